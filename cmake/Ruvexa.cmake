@@ -29,12 +29,28 @@ function(ruvexa_library name)
   endif()
 endfunction()
 
-# ruvexa_tests(<library> SOURCES ... [LABELS ...] [LIBS ...]) builds the library's one test binary.
+# Test mains: a Qt application object exists for the whole run (event loops, widgets).
+add_library(ruvexa_test_main STATIC ${PROJECT_SOURCE_DIR}/cmake/test_main.cpp)
+target_link_libraries(ruvexa_test_main PUBLIC Qt6::Core GTest::gtest)
+add_library(ruvexa_test_main_gui STATIC ${PROJECT_SOURCE_DIR}/cmake/test_main.cpp)
+target_compile_definitions(ruvexa_test_main_gui PRIVATE RUVEXA_TEST_GUI)
+target_link_libraries(ruvexa_test_main_gui PUBLIC Qt6::Widgets GTest::gtest)
+
+# ruvexa_tests(<library> [NAME <binary>] [GUI] SOURCES ... [LIBS ...] [LABELS ...]) builds a test
+# binary (by default <library>_tests, one per library) and registers its tests with ctest.
 function(ruvexa_tests lib)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   set(exe ${lib}_tests)
+  if(ARG_NAME)
+    set(exe ${ARG_NAME})
+  endif()
+  set(main ruvexa_test_main)
+  if(ARG_GUI)
+    set(main ruvexa_test_main_gui)
+  endif()
   add_executable(${exe} ${ARG_SOURCES})
-  target_link_libraries(${exe} PRIVATE ${lib} ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_options(${exe} PRIVATE -include ${PROJECT_SOURCE_DIR}/cmake/QtTestPrinters.h)
+  target_link_libraries(${exe} PRIVATE ${lib} ${ARG_LIBS} ${main} GTest::gtest)
   target_compile_definitions(${exe} PRIVATE RUVEXA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                             RUVEXA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")

@@ -1,0 +1,225 @@
+#include "platform/firebird/Database.h"
+
+#include "FbInternal.h"
+#include "platform/firebird/Statement.h"
+
+#include <QRegularExpression>
+#include <ibase.h>
+
+using namespace Firebird;
+
+namespace fb {
+namespace detail {
+
+IMaster* master()
+{
+    static IMaster* m = fb_get_master_interface();
+    return m;
+}
+
+IUtil* util()
+{
+    static IUtil* u = master()->getUtilInterface();
+    return u;
+}
+
+QByteArray toServer(const QString& text)
+{
+    return text.toUtf8();
+}
+
+} // namespace detail
+
+using detail::call;
+
+Database::Database() : d(std::make_unique<Impl>()) {}
+
+Database::Database(ConnectionParams params) : Database()
+{
+    d->params = std::move(params);
+}
+
+Database::~Database()
+{
+    try {
+        detach();
+    } catch (const Error&) {
+        // A connection that is already gone cannot be detached more cleanly than this.
+    }
+}
+
+void Database::setParams(const ConnectionParams& params)
+{
+    d->params = params;
+}
+
+const ConnectionParams& Database::params() const
+{
+    return d->params;
+}
+
+bool Database::isLocalName(const QString& databaseName)
+{
+    // An absolute or relative path names a file; "host:path" and "host/port:path" name a server.
+    return databaseName.startsWith(QLatin1Char('/')) || databaseName.startsWith(QLatin1Char('.')) ||
+           !databaseName.contains(QLatin1Char(':'));
+}
+
+namespace {
+
+IXpbBuilder* connectionDpb(ThrowStatusWrapper* st, const ConnectionParams& p)
+{
+    IXpbBuilder* dpb = detail::util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(st, isc_dpb_user_name, detail::toServer(p.user).constData());
+    if (!p.password.isEmpty())
+        dpb->insertString(st, isc_dpb_password, detail::toServer(p.password).constData());
+    if (!p.role.isEmpty()) dpb->insertString(st, isc_dpb_sql_role_name, detail::toServer(p.role).constData());
+    dpb->insertString(st, isc_dpb_lc_ctype, p.charset.toLatin1().constData());
+    dpb->insertInt(st, isc_dpb_sql_dialect, p.dialect);
+    return dpb;
+}
+
+} // namespace
+
+void Database::attach()
+{
+    if (d->att) return;
+    call([&](ThrowStatusWrapper* st) {
+        IXpbBuilder* dpb = connectionDpb(st, d->params);
+        IProvider* prov = detail::master()->getDispatcher();
+        try {
+            d->att = prov->attachDatabase(st, detail::toServer(d->params.database).constData(),
+                                          dpb->getBufferLength(st), dpb->getBuffer(st));
+        } catch (...) {
+            dpb->dispose();
+            prov->release();
+            throw;
+        }
+        dpb->dispose();
+        d->provider = prov;
+    });
+}
+
+void Database::create(int pageSize, const QString& defaultCharset)
+{
+    if (d->att) throw Error(QStringLiteral("Die Datenbank ist bereits verbunden."));
+    call([&](ThrowStatusWrapper* st) {
+        IXpbBuilder* dpb = connectionDpb(st, d->params);
+        dpb->insertInt(st, isc_dpb_page_size, pageSize);
+        dpb->insertString(st, isc_dpb_set_db_charset, defaultCharset.toLatin1().constData());
+        dpb->insertInt(st, isc_dpb_set_db_sql_dialect, d->params.dialect);
+        IProvider* prov = detail::master()->getDispatcher();
+        try {
+            d->att = prov->createDatabase(st, detail::toServer(d->params.database).constData(),
+                                          dpb->getBufferLength(st), dpb->getBuffer(st));
+        } catch (...) {
+            dpb->dispose();
+            prov->release();
+            throw;
+        }
+        dpb->dispose();
+        d->provider = prov;
+    });
+}
+
+void Database::detach()
+{
+    if (!d->att) return;
+    IAttachment* att = d->att;
+    d->att = nullptr;
+    try {
+        call([&](ThrowStatusWrapper* st) { att->detach(st); });
+        att->release();
+    } catch (const Error&) {
+        // A lost connection still has to let go of its handle.
+        att->release();
+        if (d->provider) d->provider->release();
+        d->provider = nullptr;
+        throw;
+    }
+    if (d->provider) d->provider->release();
+    d->provider = nullptr;
+}
+
+void Database::drop()
+{
+    if (!d->att) attach();
+    IAttachment* att = d->att;
+    call([&](ThrowStatusWrapper* st) { att->dropDatabase(st); });
+    att->release();
+    d->att = nullptr;
+    if (d->provider) d->provider->release();
+    d->provider = nullptr;
+}
+
+bool Database::isAttached() const
+{
+    return d->att != nullptr;
+}
+
+namespace {
+
+// Reads one database information item into its raw answer (without tag and length).
+QByteArray infoItem(IAttachment* att, unsigned char item)
+{
+    unsigned char items[] = {item, isc_info_end};
+    unsigned char buf[1024] = {};
+    call([&](ThrowStatusWrapper* st) { att->getInfo(st, sizeof items, items, sizeof buf, buf); });
+    if (buf[0] != item) return {};
+    const int len = isc_portable_integer(buf + 1, 2);
+    return QByteArray(reinterpret_cast<const char*>(buf + 3), len);
+}
+
+} // namespace
+
+bool Database::isRemote() const
+{
+    if (!d->att) return false;
+    // The identification item holds the database file and the site names; over the network the
+    // remote layer adds the client's own site, so a remote attachment answers with more names.
+    const QByteArray id = infoItem(d->att, isc_info_db_id);
+    if (id.isEmpty()) return false;
+    return static_cast<unsigned char>(id.at(0)) > 2;
+}
+
+QString Database::serverVersion() const
+{
+    if (!d->att) return {};
+    const QByteArray v = infoItem(d->att, isc_info_firebird_version);
+    // count, then counted strings; the first one is the engine's version text
+    if (v.size() < 2) return {};
+    const int len = static_cast<unsigned char>(v.at(1));
+    return QString::fromLatin1(v.mid(2, len));
+}
+
+qint64 Database::attachmentId() const
+{
+    if (!d->att) return 0;
+    const QByteArray v = infoItem(d->att, isc_info_attachment_id);
+    return isc_portable_integer(reinterpret_cast<const unsigned char*>(v.constData()),
+                                static_cast<short>(v.size()));
+}
+
+qint64 Database::genId(const QString& generator, qint64 step)
+{
+    static const QRegularExpression validName(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    if (!validName.match(generator).hasMatch())
+        throw Error(QStringLiteral("Ungültiger Generatorname: %1").arg(generator));
+    Transaction tr(*this);
+    const QVariantList row = Statement::selectRow(
+        *this, tr,
+        QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE").arg(generator.toUpper()).arg(step));
+    tr.commit();
+    return row.value(0).toLongLong();
+}
+
+void Database::executeImmediate(const QString& sql)
+{
+    Transaction tr(*this);
+    Statement st(*this, tr);
+    st.prepare(sql);
+    st.execute();
+    tr.commit();
+}
+
+} // namespace fb

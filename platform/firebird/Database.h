@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace fb {
+
+struct ConnectionParams
+{
+    // A name without host opens the file with the embedded engine; "host:path" and
+    // "host/port:path" go to a Firebird server.
+    QString database;
+    QString user = QStringLiteral("SYSDBA");
+    QString password;
+    QString role;
+    QString charset = QStringLiteral("UTF8");
+    int dialect = 1;
+};
+
+// One attachment to a database.
+class Database
+{
+public:
+    Database();
+    explicit Database(ConnectionParams params);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    void setParams(const ConnectionParams& params);
+    const ConnectionParams& params() const;
+
+    void attach();
+    void detach();
+    // Creates the database (dialect of the params, page size, default character set) and stays attached.
+    void create(int pageSize = 8192, const QString& defaultCharset = QStringLiteral("WIN1252"));
+    void drop();
+    bool isAttached() const;
+
+    // True when the attachment goes through the network protocol.
+    bool isRemote() const;
+    QString serverVersion() const;
+    qint64 attachmentId() const;
+    int dialect() const { return params().dialect; }
+
+    // Next value of a generator, in a transaction of its own.
+    qint64 genId(const QString& generator, qint64 step = 1);
+
+    // Runs one statement in a transaction of its own and commits it.
+    void executeImmediate(const QString& sql);
+
+    // True when the server name is empty (local file through the embedded engine).
+    static bool isLocalName(const QString& databaseName);
+
+    struct Impl;
+    Impl* impl() const { return d.get(); }
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace fb

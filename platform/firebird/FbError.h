@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <stdexcept>
+
+namespace fb {
+
+// A failure reported by the database client or server, with what the error translation of the
+// data modules needs: the SQL code, the GDS codes and the names the server put into its message.
+class Error : public std::runtime_error
+{
+public:
+    struct Details
+    {
+        QString message;          // the server's text, lines joined with "\n"
+        int sqlCode = 0;          // e.g. -803, -530, -836, -913
+        QList<qint64> gdsCodes;   // every isc_arg_gds code of the status vector, in order
+        QString constraintName;   // violated constraint, when the server names one
+        QString indexName;        // unique index of a duplicate, when the server names one
+        QString exceptionName;    // database exception raised in PSQL
+        QString exceptionMessage; // its message text
+    };
+
+    explicit Error(Details details);
+    explicit Error(const QString& programMessage); // a client-side misuse, sql code 0
+
+    const QString& message() const { return m_d.message; }
+    int sqlCode() const { return m_d.sqlCode; }
+    const QList<qint64>& gdsCodes() const { return m_d.gdsCodes; }
+    bool hasGds(qint64 code) const { return m_d.gdsCodes.contains(code); }
+    const QString& constraintName() const { return m_d.constraintName; }
+    const QString& indexName() const { return m_d.indexName; }
+    const QString& exceptionName() const { return m_d.exceptionName; }
+    const QString& exceptionMessage() const { return m_d.exceptionMessage; }
+
+    // The connection is gone (SQL code -902 and its network/shutdown relatives).
+    bool isConnectionLost() const;
+    bool isLockConflict() const;
+
+private:
+    Details m_d;
+};
+
+} // namespace fb

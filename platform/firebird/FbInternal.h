@@ -1,0 +1,51 @@
+#pragma once
+
+// Shared between the sources of this folder only: the client API stays out of public headers.
+
+#include "platform/firebird/Database.h"
+#include "platform/firebird/FbError.h"
+#include "platform/firebird/Transaction.h"
+
+#include <firebird/Interface.h>
+
+namespace fb::detail {
+
+Firebird::IMaster* master();
+Firebird::IUtil* util();
+
+Error makeError(const Firebird::IStatus* status);
+Error makeError(const ISC_STATUS* vector);
+
+// Runs a client call with a throwing status and turns its failure into fb::Error.
+template <typename F> auto call(F&& f)
+{
+    Firebird::ThrowStatusWrapper status(master()->getStatus());
+    struct Dispose
+    {
+        Firebird::ThrowStatusWrapper& s;
+        ~Dispose() { s.dispose(); }
+    } dispose{status};
+    try {
+        return f(&status);
+    } catch (const Firebird::FbException& e) {
+        throw makeError(e.getStatus());
+    }
+}
+
+QByteArray toServer(const QString& text); // connection character set is UTF8
+
+} // namespace fb::detail
+
+struct fb::Database::Impl
+{
+    ConnectionParams params;
+    Firebird::IAttachment* att = nullptr;
+    Firebird::IProvider* provider = nullptr;
+};
+
+struct fb::Transaction::Impl
+{
+    Database* db = nullptr;
+    Options options;
+    Firebird::ITransaction* tra = nullptr;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace fb {
+
+struct ConnectionParams;
+
+// Backup, restore and validation through the server's service manager. For a local file the
+// embedded engine serves; for "host:path" names the server's service manager does.
+class Services
+{
+public:
+    using LineCallback = std::function<void(const QString& line)>;
+
+    // The server (and credentials) are taken from the params' database name.
+    explicit Services(const ConnectionParams& params);
+
+    void backup(const QString& backupFile, const LineCallback& verbose = {});
+    void restore(const QString& backupFile, bool replace, const LineCallback& verbose = {}, int pageSize = 0);
+    // Validates the database; every line the engine reports goes to the callback.
+    void validate(const LineCallback& lines = {});
+    // Number of attachments the serving engine has open.
+    int attachmentCount();
+
+private:
+    QString m_user, m_password, m_server, m_path;
+};
+
+} // namespace fb

@@ -1,0 +1,160 @@
+#include "platform/firebird/Transaction.h"
+
+#include "FbInternal.h"
+
+#include <QRegularExpression>
+#include <ibase.h>
+
+using namespace Firebird;
+
+namespace fb {
+
+using detail::call;
+
+Transaction::Transaction(Database& db, Options options) : d(std::make_unique<Impl>())
+{
+    d->db = &db;
+    d->options = options;
+}
+
+Transaction::~Transaction()
+{
+    if (d->tra) {
+        try {
+            rollback();
+        } catch (const Error&) {
+            // The attachment may be gone; the server rolls back on its own then.
+        }
+    }
+}
+
+void Transaction::setOptions(const Options& options)
+{
+    d->options = options;
+}
+
+const Transaction::Options& Transaction::options() const
+{
+    return d->options;
+}
+
+Database& Transaction::database() const
+{
+    return *d->db;
+}
+
+void Transaction::start()
+{
+    if (d->tra) throw Error(QStringLiteral("Die Transaktion ist bereits aktiv."));
+    IAttachment* att = d->db->impl()->att;
+    if (!att) throw Error(QStringLiteral("Keine Verbindung zur Datenbank."));
+    call([&](ThrowStatusWrapper* st) {
+        IXpbBuilder* tpb = detail::util()->getXpbBuilder(st, IXpbBuilder::TPB, nullptr, 0);
+        const Options& o = d->options;
+        switch (o.isolation) {
+        case Isolation::ReadCommitted:
+            tpb->insertTag(st, isc_tpb_read_committed);
+            tpb->insertTag(st, o.recVersion ? isc_tpb_rec_version : isc_tpb_no_rec_version);
+            break;
+        case Isolation::Snapshot:
+            tpb->insertTag(st, isc_tpb_concurrency);
+            break;
+        case Isolation::SnapshotTableStability:
+            tpb->insertTag(st, isc_tpb_consistency);
+            break;
+        }
+        tpb->insertTag(st, o.wait ? isc_tpb_wait : isc_tpb_nowait);
+        if (o.wait && o.lockTimeoutSeconds > 0)
+            tpb->insertInt(st, isc_tpb_lock_timeout, o.lockTimeoutSeconds);
+        tpb->insertTag(st, o.readOnly ? isc_tpb_read : isc_tpb_write);
+        try {
+            d->tra = att->startTransaction(st, tpb->getBufferLength(st), tpb->getBuffer(st));
+        } catch (...) {
+            tpb->dispose();
+            throw;
+        }
+        tpb->dispose();
+    });
+}
+
+void Transaction::ensureStarted()
+{
+    if (!d->tra) start();
+}
+
+bool Transaction::isActive() const
+{
+    return d->tra != nullptr;
+}
+
+void Transaction::commit()
+{
+    if (!d->tra) return;
+    call([&](ThrowStatusWrapper* st) { d->tra->commit(st); });
+    d->tra = nullptr; // commit released the interface
+}
+
+void Transaction::rollback()
+{
+    if (!d->tra) return;
+    ITransaction* tra = d->tra;
+    d->tra = nullptr;
+    try {
+        call([&](ThrowStatusWrapper* st) { tra->rollback(st); });
+    } catch (const Error&) {
+        tra->release();
+        throw;
+    }
+}
+
+void Transaction::commitRetaining()
+{
+    if (!d->tra) throw Error(QStringLiteral("Die Transaktion ist nicht aktiv."));
+    call([&](ThrowStatusWrapper* st) { d->tra->commitRetaining(st); });
+}
+
+void Transaction::rollbackRetaining()
+{
+    if (!d->tra) throw Error(QStringLiteral("Die Transaktion ist nicht aktiv."));
+    call([&](ThrowStatusWrapper* st) { d->tra->rollbackRetaining(st); });
+}
+
+namespace {
+
+QString checkedSavepoint(const QString& name)
+{
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    if (!valid.match(name).hasMatch())
+        throw Error(QStringLiteral("Ungültiger Sicherungspunkt: %1").arg(name));
+    return name;
+}
+
+void runInTransaction(Transaction& t, const QString& sql)
+{
+    t.ensureStarted();
+    IAttachment* att = t.database().impl()->att;
+    const QByteArray text = detail::toServer(sql);
+    call([&](ThrowStatusWrapper* st) {
+        att->execute(st, t.impl()->tra, 0, text.constData(), t.database().dialect(), nullptr, nullptr,
+                     nullptr, nullptr);
+    });
+}
+
+} // namespace
+
+void Transaction::savepoint(const QString& name)
+{
+    runInTransaction(*this, QStringLiteral("SAVEPOINT ") + checkedSavepoint(name));
+}
+
+void Transaction::rollbackToSavepoint(const QString& name)
+{
+    runInTransaction(*this, QStringLiteral("ROLLBACK TO SAVEPOINT ") + checkedSavepoint(name));
+}
+
+void Transaction::releaseSavepoint(const QString& name)
+{
+    runInTransaction(*this, QStringLiteral("RELEASE SAVEPOINT ") + checkedSavepoint(name));
+}
+
+} // namespace fb

@@ -1,0 +1,298 @@
+#include "platform/firebird/Database.h"
+#include "platform/firebird/Events.h"
+#include "platform/firebird/FbError.h"
+#include "platform/firebird/Services.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
+#include "platform/firebird/testing/TempDatabase.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace fb;
+using fb::testing::TempDatabase;
+
+namespace {
+
+// Runs DDL and commits, so tests read like the statements they need.
+void ddl(Database& db, std::initializer_list<const char*> statements)
+{
+    for (const char* sql : statements)
+        db.executeImmediate(QString::fromUtf8(sql));
+}
+
+template <typename F> Error expectError(F&& f)
+{
+    try {
+        f();
+    } catch (const Error& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no database error";
+    return Error(QStringLiteral("none"));
+}
+
+} // namespace
+
+TEST(ParamParsing, NamesBecomePositionsOutsideLiteralsAndComments)
+{
+    struct Case
+    {
+        const char* sql;
+        const char* expectedSql;
+        QStringList names;
+    } cases[] = {
+        {"SELECT * FROM T WHERE ID = :ID", "SELECT * FROM T WHERE ID = ?", {"ID"}},
+        {"UPDATE T SET A = :A WHERE ID = :OLD_ID AND B = :a",
+         "UPDATE T SET A = ? WHERE ID = ? AND B = ?",
+         {"A", "OLD_ID", "A"}},
+        {"SELECT ':X', \":Y\" FROM T WHERE Z = ?", "SELECT ':X', \":Y\" FROM T WHERE Z = ?", {""}},
+        {"SELECT 'it''s :X' FROM T -- :C\nWHERE A=:A /* :B */",
+         "SELECT 'it''s :X' FROM T -- :C\nWHERE A=? /* :B */",
+         {"A"}},
+        {"CREATE PROCEDURE P AS DECLARE X INTEGER; BEGIN SELECT 1 FROM RDB$DATABASE INTO :X; END",
+         "CREATE PROCEDURE P AS DECLARE X INTEGER; BEGIN SELECT 1 FROM RDB$DATABASE INTO :X; END",
+         {}},
+        {"EXECUTE BLOCK AS DECLARE X INT; BEGIN X = 1; END",
+         "EXECUTE BLOCK AS DECLARE X INT; BEGIN X = 1; END",
+         {}},
+        {"EXECUTE PROCEDURE GET_ID(:N)", "EXECUTE PROCEDURE GET_ID(?)", {"N"}},
+    };
+    for (const Case& c : cases) {
+        const ParsedParams p = parseParams(QString::fromUtf8(c.sql));
+        EXPECT_EQ(p.sql, QString::fromUtf8(c.expectedSql)) << c.sql;
+        EXPECT_EQ(p.positions, c.names) << c.sql;
+    }
+}
+
+class FirebirdTest : public ::testing::Test
+{
+protected:
+    TempDatabase temp;
+    Database& db = temp.db();
+};
+
+TEST_F(FirebirdTest, DialectOneDividesExactlyAndDateKeepsTimeOfDay)
+{
+    ddl(db, {"CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, D DATE)"});
+    Transaction tr(db);
+    const QVariantList r = Statement::selectRow(db, tr, QStringLiteral("SELECT 1/2 FROM RDB$DATABASE"));
+    EXPECT_DOUBLE_EQ(r.value(0).toDouble(), 0.5);
+
+    const QDateTime stamp(QDate(2026, 1, 15), QTime(13, 45, 30));
+    Statement ins(db, tr);
+    ins.prepare(QStringLiteral("INSERT INTO T (ID, D) VALUES (:ID, :D)"));
+    ins.setParam(QStringLiteral("ID"), 1);
+    ins.setParam(QStringLiteral("D"), stamp);
+    ins.execute();
+    EXPECT_EQ(ins.rowsAffected(), 1);
+    const QVariantList back = Statement::selectRow(db, tr, QStringLiteral("SELECT D FROM T WHERE ID = 1"));
+    EXPECT_EQ(back.value(0).toDateTime(), stamp);
+}
+
+TEST_F(FirebirdTest, GermanTextRoundTripsThroughWin1252Columns)
+{
+    ddl(db, {"CREATE TABLE T (ID INTEGER NOT NULL, V VARCHAR(40), C CHAR(30), M BLOB SUB_TYPE 1)"});
+    const QString text = QStringLiteral("Jänner, Straße, 12,50 €");
+    Transaction tr(db);
+    Statement ins(db, tr);
+    ins.prepare(QStringLiteral("INSERT INTO T VALUES (1, :V, :V, :V)"));
+    ins.setParam(QStringLiteral("V"), text);
+    ins.execute();
+    tr.commit();
+
+    Transaction tr2(db);
+    const QVariantList r =
+        Statement::selectRow(db, tr2, QStringLiteral("SELECT V, C, M, OCTET_LENGTH(V) FROM T"));
+    EXPECT_EQ(r.value(0).toString(), text);
+    EXPECT_EQ(r.value(1).toString(), text); // CHAR without its padding
+    EXPECT_EQ(r.value(2).toString(), text);
+    EXPECT_EQ(r.value(3).toInt(), 23); // one byte per character in WIN1252
+}
+
+TEST_F(FirebirdTest, TypedValuesComeBackWithTheirTypes)
+{
+    ddl(db, {"CREATE TABLE T (S SMALLINT, I INTEGER, N NUMERIC(9,2), F DOUBLE PRECISION, "
+             "B BLOB SUB_TYPE 0, X VARCHAR(10))"});
+    Transaction tr(db);
+    Statement ins(db, tr);
+    ins.prepare(QStringLiteral("INSERT INTO T VALUES (?, ?, ?, ?, ?, ?)"));
+    ins.setParam(0, 7);
+    ins.setParam(1, qlonglong(123456));
+    ins.setParam(2, 12.5);
+    ins.setParam(3, 0.1);
+    ins.setParam(4, QByteArray("\x00\x01\xff", 3));
+    ins.setParam(5, QVariant());
+    ins.execute();
+    Statement sel(db, tr);
+    sel.prepare(QStringLiteral("SELECT S, I, N, F, B, X FROM T"));
+    sel.execute();
+    ASSERT_TRUE(sel.fetch());
+    EXPECT_EQ(sel.value(0).typeId(), QMetaType::Int);
+    EXPECT_EQ(sel.value(1).toInt(), 123456);
+    EXPECT_EQ(sel.column(2).scale, -2);
+    EXPECT_DOUBLE_EQ(sel.value(2).toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(sel.value(3).toDouble(), 0.1);
+    EXPECT_EQ(sel.value(4).toByteArray(), QByteArray("\x00\x01\xff", 3));
+    EXPECT_TRUE(sel.isNull(5));
+    EXPECT_EQ(sel.value(QStringLiteral("x")), QVariant());
+    EXPECT_FALSE(sel.fetch());
+}
+
+TEST_F(FirebirdTest, ConstraintViolationsNameTheConstraint)
+{
+    ddl(db, {"CREATE TABLE M (ID INTEGER NOT NULL, CONSTRAINT RVCONSTR_1 PRIMARY KEY (ID))",
+             "CREATE TABLE D (ID INTEGER NOT NULL, M_ID INTEGER, "
+             "CONSTRAINT RVCONSTR_138 FOREIGN KEY (M_ID) REFERENCES M (ID))",
+             "CREATE EXCEPTION FEHLER_TEST 'Testfehler'",
+             "CREATE PROCEDURE P_FAIL AS BEGIN EXCEPTION FEHLER_TEST 'Nicht erlaubt: Überweisung'; END"});
+    Transaction tr(db);
+    Statement ins(db, tr);
+    ins.prepare(QStringLiteral("INSERT INTO M (ID) VALUES (1)"));
+    ins.execute();
+
+    const Error dup = expectError([&] { ins.execute(); });
+    EXPECT_EQ(dup.sqlCode(), -803);
+    EXPECT_EQ(dup.constraintName(), QStringLiteral("RVCONSTR_1"));
+    EXPECT_TRUE(dup.message().contains(QStringLiteral("RVCONSTR_1")));
+
+    Statement fk(db, tr);
+    fk.prepare(QStringLiteral("INSERT INTO D (ID, M_ID) VALUES (1, 99)"));
+    const Error key = expectError([&] { fk.execute(); });
+    EXPECT_EQ(key.sqlCode(), -530);
+    EXPECT_EQ(key.constraintName(), QStringLiteral("RVCONSTR_138"));
+
+    Statement ex(db, tr);
+    ex.prepare(QStringLiteral("EXECUTE PROCEDURE P_FAIL"));
+    const Error user = expectError([&] { ex.execute(); });
+    EXPECT_EQ(user.sqlCode(), -836);
+    EXPECT_EQ(user.exceptionName(), QStringLiteral("FEHLER_TEST"));
+    EXPECT_EQ(user.exceptionMessage(), QStringLiteral("Nicht erlaubt: Überweisung"));
+}
+
+TEST_F(FirebirdTest, LockConflictWithoutWaitFailsAtOnce)
+{
+    ddl(db, {"CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, V INTEGER)", "INSERT INTO T VALUES (1, 0)"});
+    auto other = temp.attachAnother();
+    Transaction mine(db, Transaction::Options::readCommitted(false));
+    Transaction theirs(*other, Transaction::Options::readCommitted(false));
+    Statement a(db, mine);
+    a.prepare(QStringLiteral("UPDATE T SET V = 1 WHERE ID = 1"));
+    a.execute();
+    Statement b(*other, theirs);
+    b.prepare(QStringLiteral("UPDATE T SET V = 2 WHERE ID = 1"));
+    QElapsedTimer t;
+    t.start();
+    const Error e = expectError([&] { b.execute(); });
+    EXPECT_EQ(e.sqlCode(), -913);
+    EXPECT_TRUE(e.isLockConflict());
+}
+
+TEST_F(FirebirdTest, RollbackToSavepointKeepsEarlierWork)
+{
+    ddl(db, {"CREATE TABLE T (ID INTEGER NOT NULL)"});
+    Transaction tr(db);
+    Statement ins(db, tr);
+    ins.prepare(QStringLiteral("INSERT INTO T VALUES (:ID)"));
+    ins.setParam(QStringLiteral("ID"), 1);
+    ins.execute();
+    tr.savepoint(QStringLiteral("SP1"));
+    ins.setParam(QStringLiteral("ID"), 2);
+    ins.execute();
+    tr.rollbackToSavepoint(QStringLiteral("SP1"));
+    tr.commit();
+    Transaction check(db);
+    EXPECT_EQ(Statement::selectRow(db, check, QStringLiteral("SELECT COUNT(*), MIN(ID) FROM T")),
+              (QVariantList{1, 1}));
+    EXPECT_THROW(tr.savepoint(QStringLiteral("X; DROP TABLE T")), Error);
+}
+
+TEST_F(FirebirdTest, EventPostedByAnotherConnectionArrives)
+{
+    ddl(db, {"CREATE TABLE T (ID INTEGER)",
+             "CREATE TRIGGER T_AI FOR T AFTER INSERT AS BEGIN POST_EVENT 'T_GEAENDERT'; END"});
+    EventListener listener(db);
+    QStringList got;
+    QObject::connect(&listener, &EventListener::eventPosted, [&](const QString& name, int count) {
+        got << QStringLiteral("%1:%2").arg(name).arg(count);
+    });
+    listener.registerEvents({QStringLiteral("T_GEAENDERT"), QStringLiteral("ANDERES")});
+
+    auto other = temp.attachAnother();
+    other->executeImmediate(QStringLiteral("INSERT INTO T VALUES (1)"));
+    QElapsedTimer t;
+    t.start();
+    while (got.isEmpty() && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(got, QStringList{QStringLiteral("T_GEAENDERT:1")});
+}
+
+TEST_F(FirebirdTest, BackupAndRestoreKeepRowsAndLargeBlobs)
+{
+    ddl(db, {"CREATE TABLE T (ID INTEGER NOT NULL, B BLOB SUB_TYPE 0)"});
+    QByteArray big(1024 * 1024, '\0');
+    for (int i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>((i * 31 + 7) % 251);
+    {
+        Transaction tr(db);
+        Statement ins(db, tr);
+        ins.prepare(QStringLiteral("INSERT INTO T VALUES (:ID, :B)"));
+        for (int id = 1; id <= 3; ++id) {
+            ins.setParam(QStringLiteral("ID"), id);
+            ins.setParam(QStringLiteral("B"), id == 2 ? big : QByteArray("klein"));
+            ins.execute();
+        }
+        tr.commit();
+    }
+    Transaction tr(db);
+    EXPECT_EQ(
+        Statement::selectRow(db, tr, QStringLiteral("SELECT B FROM T WHERE ID = 2")).value(0).toByteArray(),
+        big);
+    tr.commit();
+
+    const QString fbk = temp.folder() + QStringLiteral("/sicherung.fbk");
+    QStringList lines;
+    Services(temp.params()).backup(fbk, [&](const QString& l) { lines << l; });
+    EXPECT_TRUE(QFile::exists(fbk));
+    EXPECT_FALSE(lines.isEmpty());
+
+    ConnectionParams restored = temp.params();
+    restored.database = temp.folder() + QStringLiteral("/wieder.fdb");
+    Services(restored).restore(fbk, false);
+    Database copy(restored);
+    copy.attach();
+    Transaction ct(copy);
+    EXPECT_EQ(Statement::selectRow(copy, ct, QStringLiteral("SELECT COUNT(*), SUM(ID) FROM T")),
+              (QVariantList{3, 6}));
+    EXPECT_EQ(
+        Statement::selectRow(copy, ct, QStringLiteral("SELECT B FROM T WHERE ID = 2")).value(0).toByteArray(),
+        big);
+    ct.commit();
+    copy.drop();
+
+    QStringList validation;
+    EXPECT_NO_THROW(Services(temp.params()).validate([&](const QString& l) { validation << l; }));
+}
+
+TEST_F(FirebirdTest, ConnectionInformation)
+{
+    EXPECT_FALSE(db.isRemote());
+    EXPECT_TRUE(db.serverVersion().contains(QStringLiteral("3.0")));
+    EXPECT_GT(db.attachmentId(), 0);
+    ddl(db, {"CREATE GENERATOR G$ID"});
+    const qint64 a = db.genId(QStringLiteral("G$ID"));
+    EXPECT_EQ(db.genId(QStringLiteral("G$ID")), a + 1);
+    EXPECT_THROW(db.genId(QStringLiteral("G$ID, 1) FROM RDB$DATABASE --")), Error);
+    EXPECT_GE(Services(temp.params()).attachmentCount(), 1);
+}
+
+TEST(DatabaseNames, LocalFilesAndServers)
+{
+    EXPECT_TRUE(Database::isLocalName(QStringLiteral("/var/lib/ruvexa/ruvexa.fdb")));
+    EXPECT_TRUE(Database::isLocalName(QStringLiteral("daten/ruvexa.fdb")));
+    EXPECT_FALSE(Database::isLocalName(QStringLiteral("server:/daten/ruvexa.fdb")));
+    EXPECT_FALSE(Database::isLocalName(QStringLiteral("127.0.0.1/3050:/daten/ruvexa.fdb")));
+}
