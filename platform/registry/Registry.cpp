@@ -2,6 +2,7 @@
 
 #include "platform/ini/IniDocument.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -345,7 +346,16 @@ std::vector<std::string> Registry::GetKeyNames() const
             folded.push_back(fc);
             names.push_back(child);
         }
-        return names;
+        // Windows lists sub-keys in the order of their names, without regard to case.
+        std::vector<size_t> order(names.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return folded[a] < folded[b]; });
+        std::vector<std::string> sorted;
+        for (size_t i : order)
+            sorted.push_back(names[i]);
+        return sorted;
     });
 }
 

@@ -63,7 +63,8 @@ public:
     // Deletes the key with all its sub-keys and values.
     bool DeleteKey(std::string_view key);
     bool HasSubKeys() const { return !GetKeyNames().empty(); }
-    std::vector<std::string> GetKeyNames() const; // direct sub-keys of the open key, as first written
+    // Direct sub-keys of the open key in the spelling first written, ordered by name without regard to case.
+    std::vector<std::string> GetKeyNames() const;
     std::vector<std::string> GetValueNames() const;
 
     bool ValueExists(std::string_view name) const;

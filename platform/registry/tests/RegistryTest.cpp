@@ -115,6 +115,7 @@ TEST_F(RegistryTest, TextsKeepQuotesBackslashesAndLineBreaks)
 TEST_F(RegistryTest, SubKeysAreListedOnceInTheirFirstSpelling)
 {
     Registry reg(RegistryRoot::LocalMachine);
+    ASSERT_TRUE(reg.CreateKey("\\SOFTWARE\\Ruvexa\\Config\\Zuletzt"));
     ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Ruvexa\\Config\\Firma A", true));
     reg.WriteString("IniPath", "/srv/a/");
     ASSERT_TRUE(reg.CreateKey("\\SOFTWARE\\Ruvexa\\Config\\Firma B\\Unter"));
@@ -125,7 +126,7 @@ TEST_F(RegistryTest, SubKeysAreListedOnceInTheirFirstSpelling)
     EXPECT_FALSE(other.KeyExists("SOFTWARE\\Ruvex"));
     EXPECT_FALSE(other.OpenKey("SOFTWARE\\Ruvexa\\Config\\Fehlt", false));
     ASSERT_TRUE(other.OpenKeyReadOnly("SOFTWARE\\RUVEXA\\config"));
-    EXPECT_EQ(other.GetKeyNames(), (std::vector<std::string>{"Firma A", "Firma B"}));
+    EXPECT_EQ(other.GetKeyNames(), (std::vector<std::string>{"Firma A", "Firma B", "Zuletzt"}));
     // a relative key goes on from the open one
     ASSERT_TRUE(other.OpenKeyReadOnly("firma a"));
     EXPECT_EQ(other.CurrentPath(), "SOFTWARE\\RUVEXA\\config\\firma a"); // as the caller spelt it
