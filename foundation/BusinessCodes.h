@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// Routines on the business codes of the firm's paperwork: e-mail addresses, Austrian phone numbers,
+// IBANs, the payment QR text and the country names of vehicle registration codes. Texts follow the
+// helper conventions: 1-based positions, no routine changes its input, none raises.
+
+// True when the at sign stands at position 3 or later and the first "." behind it (before the last two
+// characters) leaves at least one character between them.
+bool IsValidEmail(const QString& address);
+
+// Only "+" and digits, trimmed; a number beginning neither with "0" nor "+" gets the area code in front.
+QString NormalizePhoneNumber(const QString& number, const QString& areaCode);
+// True for the prefixes of the Austrian mobile networks, also in international form.
+bool IsMobileNumber(const QString& number);
+
+// The Austrian IBAN of an account number and a bank code; empty for bank code 0 or no account.
+QString BuildIbanAT(const QString& accountNumber, int bankCode);
+
+struct IbanParts
+{
+    QString country;     // first two characters, upper-cased
+    int checkDigits = 0; // positions 3 and 4
+    QString bankCode;    // positions 5 to 9 (Austrian split)
+    QString account;     // position 10 to the end
+};
+// ISO 13616 check digits (ISO 7064 MOD 97-10); `parts` is cleared first and filled as far as read.
+bool CheckIban(const QString& iban, IbanParts* parts = nullptr);
+// Groups of four characters (blanks removed first), separated by a blank when `withBlanks`.
+QString FormatIban(const QString& iban, bool withBlanks);
+// "AT61 XXXX XXXX XXXX 3201": the first group, twelve X and the rest from the 21st grouped character.
+QString MaskIban(const QString& iban, bool withBlanks);
+
+// The text of the EPC payment QR code (EPC069-12, version 002, ISO 8859-1), lines joined by CR LF.
+// `amountUnits` is the amount as the raw value of the currency type (units of 1/10000 euro).
+QString BuildEpcQrText(const QString& bic, const QString& iban, const QString& beneficiary,
+                       const QString& reference, qint64 amountUnits, const QString& information);
+
+// The German country name of an international vehicle registration code; empty for Null or unknown.
+QString GetCountryName(const QVariant& code);

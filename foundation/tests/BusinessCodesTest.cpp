@@ -1,0 +1,126 @@
+#include "foundation/BusinessCodes.h"
+
+#include <gtest/gtest.h>
+
+TEST(BusinessCodesTest, BuildIbanATFromAccountAndBankCode)
+{
+    const struct
+    {
+        const char* account;
+        int bankCode;
+        const char* iban;
+    } cases[] = {
+        {"234573201", 19043, "AT611904300234573201"},
+        {"0023-4573201", 19043, "AT611904300234573201"},
+        {"234573201", 0, ""},
+        {"", 19043, ""},
+        {"00000001", 12000, "AT851200000000000001"},
+    };
+    for (const auto& c : cases) {
+        const QString iban = BuildIbanAT(c.account, c.bankCode);
+        EXPECT_EQ(iban, QString(c.iban)) << c.account;
+        if (!iban.isEmpty()) {
+            EXPECT_TRUE(CheckIban(iban)) << iban.toStdString();
+        }
+    }
+}
+
+TEST(BusinessCodesTest, CheckIbanValidatesAndSplitsTheFields)
+{
+    IbanParts parts;
+    ASSERT_TRUE(CheckIban("AT61 1904 3002 3457 3201", &parts));
+    EXPECT_EQ(parts.country, "AT");
+    EXPECT_EQ(parts.checkDigits, 61);
+    EXPECT_EQ(parts.bankCode, "19043");
+    EXPECT_EQ(parts.account, "00234573201");
+
+    const struct
+    {
+        const char* iban;
+        bool valid;
+    } cases[] = {
+        {"DE89370400440532013000", true},
+        {"DE89 3704 0044 0532 0130 00", true},
+        {"at61 1904 3002 3457 3201", true}, // the country is upper-cased
+        {"GB82WEST12345698765432", true},   // letters in the account part
+        {"GB82west12345698765432", false},  // lower-case letters are not converted
+        {"AT611904300234573202", false},
+        {"AT61190430023", false}, // 13 characters
+        {"1T611904300234573201", false},
+        {"ATxx1904300234573201", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckIban(c.iban), c.valid) << c.iban;
+}
+
+TEST(BusinessCodesTest, FormatAndMaskIban)
+{
+    EXPECT_EQ(FormatIban("AT611904300234573201", true), "AT61 1904 3002 3457 3201");
+    EXPECT_EQ(FormatIban(" AT61 1904 3002 3457 3201 ", false), "AT611904300234573201");
+    const QString iban21 = "CH9300762011623852957";
+    EXPECT_EQ(FormatIban(iban21, false), iban21);
+    EXPECT_EQ(FormatIban(iban21, true), "CH93 0076 2011 6238 5295 7");
+    EXPECT_EQ(MaskIban("AT611904300234573201", true), "AT61 XXXX XXXX XXXX 3201");
+    EXPECT_EQ(MaskIban("DE89370400440532013000", true), "DE89 XXXX XXXX XXXX 0130 00");
+}
+
+TEST(BusinessCodesTest, EpcQrTextLinesInOrder)
+{
+    const QString text = BuildEpcQrText("BKAUATWW", "AT611904300234573201", "Rauchfangkehrer Muster",
+                                        "RF18539007547034", 1234567890, "Rechnung 4711");
+    EXPECT_EQ(text, "BCD\r\n002\r\n2\r\nSCT\r\nBKAUATWW\r\nRauchfangkehrer Muster\r\nAT611904300234573201\r\n"
+                    "EUR123456.79\r\n\r\nRF18539007547034\r\n\r\nRechnung 4711");
+    const struct
+    {
+        qint64 units;
+        const char* amount;
+    } amounts[] = {
+        {0, "EUR0.00"}, {50, "EUR0.01"}, {49, "EUR0.00"}, {10000, "EUR1.00"}, {-12345, "EUR-1.23"}};
+    for (const auto& a : amounts)
+        EXPECT_EQ(BuildEpcQrText("", "", "", "", a.units, "").split("\r\n").value(7), a.amount) << a.units;
+}
+
+TEST(BusinessCodesTest, EmailAddressRules)
+{
+    const struct
+    {
+        const char* address;
+        bool valid;
+    } cases[] = {
+        {"ab@c.de", true}, {"a@c.de", false},     {"ab@.de", false}, {"ab@cde.f", false},
+        {"abcde", false},  {"ab@cd.ef.gh", true}, {"", false},       {"ab@cdef", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsValidEmail(c.address), c.valid) << c.address;
+}
+
+TEST(BusinessCodesTest, PhoneNumbers)
+{
+    EXPECT_EQ(NormalizePhoneNumber("123 456", "0316"), "0316123456");
+    EXPECT_EQ(NormalizePhoneNumber("0664 12", "0316"), "066412");
+    EXPECT_EQ(NormalizePhoneNumber("", "0316"), "");
+    EXPECT_EQ(NormalizePhoneNumber("+43 (316) 12", "0316"), "+4331612"); // international: no area code
+    const struct
+    {
+        const char* number;
+        bool mobile;
+    } cases[] = {{"0043 664 1234567", true},
+                 {"+43 676 123456", true},
+                 {"0650/1234", true},
+                 {"0316 123456", false},
+                 {"", false},
+                 {"0699-1", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsMobileNumber(c.number), c.mobile) << c.number;
+}
+
+TEST(BusinessCodesTest, CountryNames)
+{
+    EXPECT_EQ(GetCountryName(QString("rsm")), "San Marino ");
+    EXPECT_EQ(GetCountryName(QString("A")), "Österreich");
+    EXPECT_EQ(GetCountryName(QString("d")), "Deutschland");
+    EXPECT_EQ(GetCountryName(QString("CI")), "Côte d'Ivoire");
+    EXPECT_EQ(GetCountryName(QString("XX")), "");
+    EXPECT_EQ(GetCountryName(QVariant()), "");
+}
