@@ -81,45 +81,45 @@ IXpbBuilder* connectionDpb(ThrowStatusWrapper* st, const ConnectionParams& p)
 
 } // namespace
 
-void Database::attach()
+namespace {
+
+// Opens (or creates) the database; the extra DPB items only apply to a new one.
+void open(Database::Impl& d, bool create, int pageSize = 0, const QString& defaultCharset = {})
 {
-    if (d->att) return;
     call([&](ThrowStatusWrapper* st) {
-        IXpbBuilder* dpb = connectionDpb(st, d->params);
+        IXpbBuilder* dpb = connectionDpb(st, d.params);
         IProvider* prov = detail::master()->getDispatcher();
         try {
-            d->att = prov->attachDatabase(st, detail::toServer(d->params.database).constData(),
-                                          dpb->getBufferLength(st), dpb->getBuffer(st));
+            if (create) {
+                dpb->insertInt(st, isc_dpb_page_size, pageSize);
+                dpb->insertString(st, isc_dpb_set_db_charset, defaultCharset.toLatin1().constData());
+                dpb->insertInt(st, isc_dpb_set_db_sql_dialect, d.params.dialect);
+            }
+            const QByteArray name = detail::toServer(d.params.database);
+            d.att = create ? prov->createDatabase(st, name.constData(), dpb->getBufferLength(st), dpb->getBuffer(st))
+                           : prov->attachDatabase(st, name.constData(), dpb->getBufferLength(st), dpb->getBuffer(st));
         } catch (...) {
             dpb->dispose();
             prov->release();
             throw;
         }
         dpb->dispose();
-        d->provider = prov;
+        d.provider = prov;
     });
+}
+
+} // namespace
+
+void Database::attach()
+{
+    if (d->att) return;
+    open(*d, false);
 }
 
 void Database::create(int pageSize, const QString& defaultCharset)
 {
     if (d->att) throw Error(QStringLiteral("Die Datenbank ist bereits verbunden."));
-    call([&](ThrowStatusWrapper* st) {
-        IXpbBuilder* dpb = connectionDpb(st, d->params);
-        dpb->insertInt(st, isc_dpb_page_size, pageSize);
-        dpb->insertString(st, isc_dpb_set_db_charset, defaultCharset.toLatin1().constData());
-        dpb->insertInt(st, isc_dpb_set_db_sql_dialect, d->params.dialect);
-        IProvider* prov = detail::master()->getDispatcher();
-        try {
-            d->att = prov->createDatabase(st, detail::toServer(d->params.database).constData(),
-                                          dpb->getBufferLength(st), dpb->getBuffer(st));
-        } catch (...) {
-            dpb->dispose();
-            prov->release();
-            throw;
-        }
-        dpb->dispose();
-        d->provider = prov;
-    });
+    open(*d, true, pageSize, defaultCharset);
 }
 
 void Database::detach()
