@@ -1,19 +1,12 @@
 #include "foundation/BusinessCodes.h"
 
+#include "foundation/TextHelpers.h"
+
 #include <QHash>
 #include <initializer_list>
 #include <utility>
 
 namespace {
-
-// Digits only, without leading zeros (as the helper routine of the text helpers does it).
-QString significantDigits(const QString& text)
-{
-    QString digits;
-    for (const QChar c : text)
-        if (c >= u'0' && c <= u'9' && !(digits.isEmpty() && c == u'0')) digits += c;
-    return digits;
-}
 
 // The remainder of a decimal digit text modulo 97; -1 when a character is no digit.
 int mod97(const QString& digits)
@@ -236,7 +229,7 @@ bool IsMobileNumber(const QString& number)
 QString BuildIbanAT(const QString& accountNumber, int bankCode)
 {
     if (bankCode == 0 || accountNumber.isEmpty() || bankCode < 0) return QString();
-    const QString account = significantDigits(accountNumber).rightJustified(11, u'0');
+    const QString account = GetSignificantDigits(accountNumber).rightJustified(11, u'0');
     const QString bban = QStringLiteral("%1").arg(bankCode, 5, 10, QLatin1Char('0')) + account;
     // The whole check number is reduced digit by digit, which gives the same remainder as reducing it in
     // pieces and stays right for account numbers of any length.
@@ -296,15 +289,11 @@ QString MaskIban(const QString& iban, bool withBlanks)
 }
 
 QString BuildEpcQrText(const QString& bic, const QString& iban, const QString& beneficiary,
-                       const QString& reference, qint64 amountUnits, const QString& information)
+                       const QString& reference, Currency amountValue, const QString& information)
 {
-    // "0.00" of amount / 10000, rounded half away from zero as the run time's number format does.
-    const qint64 magnitude = amountUnits < 0 ? -amountUnits : amountUnits;
-    const qint64 cents = (magnitude + 50) / 100;
-    const QString amount = QStringLiteral("%1%2.%3")
-                               .arg(amountUnits < 0 && cents > 0 ? QStringLiteral("-") : QString())
-                               .arg(cents / 100)
-                               .arg(cents % 100, 2, 10, QLatin1Char('0'));
+    // "0.00" with a decimal point, rounded half away from zero as the run time's number format does.
+    const QString amount = amountValue.format(2, Currency::Symbol::None, Currency::Grouping::None)
+                               .replace(QLatin1Char(','), QLatin1Char('.'));
     const QString crlf = QStringLiteral("\r\n");
     return QStringLiteral("BCD\r\n002\r\n2\r\nSCT\r\n") + bic + crlf + beneficiary + crlf + iban + crlf +
            QStringLiteral("EUR") + amount + crlf + crlf + reference + crlf + crlf + information;

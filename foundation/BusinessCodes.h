@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Currency.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -34,9 +36,8 @@ QString FormatIban(const QString& iban, bool withBlanks);
 QString MaskIban(const QString& iban, bool withBlanks);
 
 // The text of the EPC payment QR code (EPC069-12, version 002, ISO 8859-1), lines joined by CR LF.
-// `amountUnits` is the amount as the raw value of the currency type (units of 1/10000 euro).
 QString BuildEpcQrText(const QString& bic, const QString& iban, const QString& beneficiary,
-                       const QString& reference, qint64 amountUnits, const QString& information);
+                       const QString& reference, Currency amount, const QString& information);
 
 // The German country name of an international vehicle registration code; empty for Null or unknown.
 QString GetCountryName(const QVariant& code);

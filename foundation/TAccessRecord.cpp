@@ -1,41 +1,7 @@
 #include "foundation/TAccessRecord.h"
 
-namespace {
+#include "foundation/TextHelpers.h"
 
-// The run time's integer reading (a private copy of the text helpers' TryTextToInt): leading blanks,
-// an optional sign, decimal digits or "$"/"0x" hexadecimal, within 32 bits.
-bool isInteger(const QString& text)
-{
-    QString s = text;
-    while (s.startsWith(u' '))
-        s.remove(0, 1);
-    bool negative = false;
-    if (s.startsWith(u'-') || s.startsWith(u'+')) {
-        negative = s.startsWith(u'-');
-        s.remove(0, 1);
-    }
-    int base = 10;
-    if (s.startsWith(u'$')) {
-        base = 16;
-        s.remove(0, 1);
-    } else if (s.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-        base = 16;
-        s.remove(0, 2);
-    }
-    if (s.isEmpty()) return false;
-    for (const QChar c : s) {
-        const bool digit = c >= u'0' && c <= u'9';
-        const bool hex = (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-        if (!digit && !(base == 16 && hex)) return false;
-    }
-    bool ok = false;
-    const qulonglong v = s.toULongLong(&ok, base);
-    if (!ok) return false;
-    if (base == 16) return v <= 0xFFFFFFFFULL;
-    return negative ? v <= 2147483648ULL : v <= 2147483647ULL;
-}
-
-} // namespace
 
 TAccessRecord::TAccessRecord()
 {
@@ -68,7 +34,8 @@ void TARPerson::Validate()
 {
     m_messages.clear();
     if (Name1.isEmpty()) m_messages << QStringLiteral("Kein Name angegeben");
-    if (!Eintragstyp.isEmpty() && !isInteger(Eintragstyp))
+    int entryType = 0;
+    if (!Eintragstyp.isEmpty() && !TryTextToInt(Eintragstyp, entryType))
         m_messages << QStringLiteral("Bankleitzahl ungültig");
 }
 

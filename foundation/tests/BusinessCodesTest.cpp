@@ -68,7 +68,7 @@ TEST(BusinessCodesTest, FormatAndMaskIban)
 TEST(BusinessCodesTest, EpcQrTextLinesInOrder)
 {
     const QString text = BuildEpcQrText("BKAUATWW", "AT611904300234573201", "Rauchfangkehrer Muster",
-                                        "RF18539007547034", 1234567890, "Rechnung 4711");
+                                        "RF18539007547034", Currency::fromRaw(1234567890), "Rechnung 4711");
     EXPECT_EQ(text, "BCD\r\n002\r\n2\r\nSCT\r\nBKAUATWW\r\nRauchfangkehrer Muster\r\nAT611904300234573201\r\n"
                     "EUR123456.79\r\n\r\nRF18539007547034\r\n\r\nRechnung 4711");
     const struct
@@ -78,7 +78,7 @@ TEST(BusinessCodesTest, EpcQrTextLinesInOrder)
     } amounts[] = {
         {0, "EUR0.00"}, {50, "EUR0.01"}, {49, "EUR0.00"}, {10000, "EUR1.00"}, {-12345, "EUR-1.23"}};
     for (const auto& a : amounts)
-        EXPECT_EQ(BuildEpcQrText("", "", "", "", a.units, "").split("\r\n").value(7), a.amount) << a.units;
+        EXPECT_EQ(BuildEpcQrText("", "", "", "", Currency::fromRaw(a.units), "").split("\r\n").value(7), a.amount) << a.units;
 }
 
 TEST(BusinessCodesTest, EmailAddressRules)
