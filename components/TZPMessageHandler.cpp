@@ -29,39 +29,51 @@ TZPMessageHandler::TZPMessageHandler(QObject* owner) : QObject(owner)
 
 TZPMessageHandler::~TZPMessageHandler()
 {
-    for (const Entry& e : m_entries)
-        if (e.source) e.source->m_handler = nullptr;
+    for (TZPMessageSource* s : m_sources)
+        if (s) s->m_handler = nullptr;
 }
 
 void TZPMessageHandler::Register(TZPMessageSource* source)
 {
-    m_entries.push_back({source, source->m_owner});
+    m_sources.push_back(source);
+    if (source->m_owner) m_byOwner[source->m_owner].push_back(source);
 }
 
 void TZPMessageHandler::Unregister(TZPMessageSource* source)
 {
-    const auto it = std::find_if(m_entries.begin(), m_entries.end(),
-                                 [source](const Entry& e) { return e.source == source; });
-    if (it == m_entries.end()) return;
-    if (m_depth > 0) {
-        *it = {nullptr, nullptr};
-        m_hasHoles = true;
-    } else {
-        m_entries.erase(it);
-    }
+    const auto drop = [this](std::vector<TZPMessageSource*>& list, TZPMessageSource* s) {
+        const auto it = std::find(list.begin(), list.end(), s);
+        if (it == list.end()) return;
+        if (m_depth > 0) {
+            *it = nullptr;
+            m_hasHoles = true;
+        } else {
+            list.erase(it);
+        }
+    };
+    drop(m_sources, source);
+    if (!source->m_owner) return;
+    const auto group = m_byOwner.find(source->m_owner);
+    if (group == m_byOwner.end()) return;
+    drop(group->second, source);
+    // Groups stay while a delivery may still read them (unordered_map keeps references to its
+    // elements valid only as long as they are not erased).
+    if (m_depth == 0 && group->second.empty()) m_byOwner.erase(group);
 }
 
 void TZPMessageHandler::Compact()
 {
-    std::erase_if(m_entries, [](const Entry& e) { return e.source == nullptr; });
+    std::erase(m_sources, nullptr);
+    for (auto it = m_byOwner.begin(); it != m_byOwner.end();) {
+        std::erase(it->second, nullptr);
+        it = it->second.empty() ? m_byOwner.erase(it) : std::next(it);
+    }
     m_hasHoles = false;
 }
 
 void TZPMessageHandler::Dispatch(TZPMessage& Mess)
 {
     Mess.Handled = false;
-    // Sources registering during the delivery are appended behind this count and do not get the record.
-    const std::size_t count = m_entries.size();
     ++m_depth;
     struct Leave
     {
@@ -72,16 +84,16 @@ void TZPMessageHandler::Dispatch(TZPMessage& Mess)
         }
     } leave{this};
 
-    // The list is indexed afresh at every step: a receiver may register sources and so move the array.
-    if (QObject* const target = Mess.Target) {
-        for (std::size_t i = 0; i < count && !Mess.Handled; ++i) {
-            const Entry& e = m_entries[i];
-            if (e.owner == target && e.source) e.source->DoMessage(Mess);
-        }
-    } else {
-        for (std::size_t i = 0; i < count && !Mess.Handled; ++i)
-            if (TZPMessageSource* const s = m_entries[i].source) s->DoMessage(Mess);
+    // The lists are indexed afresh at every step: a receiver may register sources and so move them.
+    const std::vector<TZPMessageSource*>* list = &m_sources;
+    if (Mess.Target) {
+        const auto group = m_byOwner.find(Mess.Target);
+        if (group == m_byOwner.end()) return;
+        list = &group->second;
     }
+    const std::size_t count = list->size();
+    for (std::size_t i = 0; i < count && !Mess.Handled; ++i)
+        if (TZPMessageSource* const s = (*list)[i]) s->DoMessage(Mess);
 }
 
 void TZPMessageHandler::Broadcast(int Msg)
@@ -94,13 +106,12 @@ void TZPMessageHandler::Broadcast(int Msg)
 
 int TZPMessageHandler::SourceCount() const
 {
-    return int(std::count_if(m_entries.begin(), m_entries.end(),
-                             [](const Entry& e) { return e.source != nullptr; }));
+    return int(m_sources.size() - std::count(m_sources.begin(), m_sources.end(), nullptr));
 }
 
 TZPMessageSource* TZPMessageHandler::Source(int index) const
 {
-    for (const Entry& e : m_entries)
-        if (e.source && index-- == 0) return e.source;
+    for (TZPMessageSource* s : m_sources)
+        if (s && index-- == 0) return s;
     return nullptr;
 }

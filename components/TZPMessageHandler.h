@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QVariant>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 // The message bus over which windows and data modules talk without holding references to each other.
@@ -108,21 +109,19 @@ public:
 private:
     friend class TZPMessageSource;
 
-    // Owner kept beside the source so that a targeted walk touches one contiguous array.
-    struct Entry
-    {
-        TZPMessageSource* source;
-        QObject* owner;
-    };
-
     void Register(TZPMessageSource* source);
     void Unregister(TZPMessageSource* source);
     void Compact();
 
-    // Sources that unregister while a delivery runs leave an empty slot (so that the walk, which reads
-    // the list by position up to the count it took at its start, neither skips nor repeats anyone);
-    // the slots are removed when the outermost delivery ends.
-    std::vector<Entry> m_entries;
+    // All sources in registration order, for records without target; and the same sources grouped by
+    // owner, each group in registration order, so that a targeted record (every window sends each
+    // option to itself after its construction) costs a look-up and its own sources, not a walk over
+    // every registered source. A walk reads its list by position up to the size it took at its start:
+    // sources registering meanwhile come after that and do not get the record. Sources that unregister
+    // while a delivery runs leave an empty slot, so that no one is skipped or called twice; the slots
+    // are removed when the outermost delivery ends.
+    std::vector<TZPMessageSource*> m_sources;
+    std::unordered_map<QObject*, std::vector<TZPMessageSource*>> m_byOwner;
     int m_depth = 0;
     bool m_hasHoles = false;
 };

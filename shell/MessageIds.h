@@ -282,8 +282,7 @@
     /* 123: show or hide the selection panel of the object window (payload flag) */                        \
     X(123, MSG_SELEKTION_PANEL, Flag, false)                                                               \
     /* 126: appointments of the object or offer were updated; the appointments window reloads */           \
-    X(126, MSG_TERMINE_UPDATE, None, false)                                                                \
-
+    X(126, MSG_TERMINE_UPDATE, None, false)
 // clang-format on
 
 enum TMessageId : int

@@ -384,6 +384,7 @@ QVariant OptionDefault(int number, int federalState, const QVariant& option84)
 bool OptionDefaultOnlyWhenUnassigned(int number)
 {
     const TOptionDef* d = FindOptionDef(number);
-    return d && (d->Default == TOptionDefault::TextIfUnassigned ||
-                 d->Default == TOptionDefault::IntegerIfUnassigned || d->Default == TOptionDefault::FromOption84);
+    return d &&
+           (d->Default == TOptionDefault::TextIfUnassigned ||
+            d->Default == TOptionDefault::IntegerIfUnassigned || d->Default == TOptionDefault::FromOption84);
 }

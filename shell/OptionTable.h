@@ -8,7 +8,9 @@
 //
 // Slots without a stored name (55, 68, 69, 74, 76, 78, 106, 151, 152, 186 to 194, 217, 220, 252, 290)
 // have an empty name and are never loaded, saved or read. 284 TXT_AUFWAND lives in memory only; 75
-// DB_VERSION, 216 UPD_VERSION, 269 KESAVOLL and 270 KESALASTSYNC are loaded but never saved.
+// DB_VERSION, 216 UPD_VERSION, 269 KESAVOLL and 270 KESALASTSYNC are loaded but never saved. Every
+// other named option is loaded and saved, 287 to 289 included, so that what the options window saves
+// comes back at the next start instead of being replaced by the default.
 
 constexpr int kOptionCount = 290;
 

@@ -23,33 +23,33 @@ void TMM::dispatch(TZPMessage& m, QVariant& result)
     result = std::move(m.Value);
 }
 
-void TMM::Send(int Msg, const QVariant& Value, QVariant& Result, QObject* Sender)
+void TMM::Send(int Msg, QVariant Value, QVariant& Result, QObject* Sender)
 {
     TZPMessage m;
     m.Msg = Msg;
     m.Sender = Sender;
-    m.Value = Value;
+    m.Value = std::move(Value);
     dispatch(m, Result);
 }
 
-void TMM::SendTo(int Msg, const QVariant& Value, QVariant& Result, QObject* Target, QObject* Sender)
+void TMM::SendTo(int Msg, QVariant Value, QVariant& Result, QObject* Target, QObject* Sender)
 {
     TZPMessage m;
     m.Msg = Msg;
     m.Sender = Sender;
     m.Target = Target;
-    m.Value = Value;
+    m.Value = std::move(Value);
     dispatch(m, Result);
 }
 
-void TMM::SendToReceiver(int Msg, const QVariant& Value, QVariant& Result, IActionReceiver* Receiver,
+void TMM::SendToReceiver(int Msg, QVariant Value, QVariant& Result, IActionReceiver* Receiver,
                          QObject* Target, QObject* Sender)
 {
-    SendToReceiverData(Msg, Value, Result, Receiver, nullptr, Target, Sender);
+    SendToReceiverData(Msg, std::move(Value), Result, Receiver, nullptr, Target, Sender);
 }
 
-void TMM::SendToReceiverData(int Msg, const QVariant& Value, QVariant& Result, IActionReceiver* Receiver,
-                             void* Data, QObject* Target, QObject* Sender)
+void TMM::SendToReceiverData(int Msg, QVariant Value, QVariant& Result, IActionReceiver* Receiver, void* Data,
+                             QObject* Target, QObject* Sender)
 {
     TZPMessage m;
     m.Msg = Msg;
@@ -57,7 +57,7 @@ void TMM::SendToReceiverData(int Msg, const QVariant& Value, QVariant& Result, I
     m.Target = Target;
     m.Data = Data;
     m.Receiver = Receiver;
-    m.Value = Value;
+    m.Value = std::move(Value);
     dispatch(m, Result);
 }
 
@@ -67,16 +67,16 @@ void TMM::SendMessage(TZPMessage& Mess, QVariant& Result)
     Result = Mess.Value;
 }
 
-QVariant TMM::Send(int Msg, const QVariant& Value, QObject* Sender)
+QVariant TMM::Send(int Msg, QVariant Value, QObject* Sender)
 {
     QVariant result;
-    Send(Msg, Value, result, Sender);
+    Send(Msg, std::move(Value), result, Sender);
     return result;
 }
 
-QVariant TMM::SendTo(int Msg, const QVariant& Value, QObject* Target, QObject* Sender)
+QVariant TMM::SendTo(int Msg, QVariant Value, QObject* Target, QObject* Sender)
 {
     QVariant result;
-    SendTo(Msg, Value, result, Target, Sender);
+    SendTo(Msg, std::move(Value), result, Target, Sender);
     return result;
 }

@@ -32,19 +32,19 @@ public:
     TZPMessageHandler* ZP() const { return m_zp; }
     TZPMessageSource* ZPSource() const { return m_zpSource; }
 
-    void Send(int Msg, const QVariant& Value, QVariant& Result, QObject* Sender = nullptr);
+    void Send(int Msg, QVariant Value, QVariant& Result, QObject* Sender = nullptr);
     // Only the sources owned by Target receive the record.
-    void SendTo(int Msg, const QVariant& Value, QVariant& Result, QObject* Target, QObject* Sender = nullptr);
-    void SendToReceiver(int Msg, const QVariant& Value, QVariant& Result, IActionReceiver* Receiver,
-                        QObject* Target, QObject* Sender = nullptr);
-    void SendToReceiverData(int Msg, const QVariant& Value, QVariant& Result, IActionReceiver* Receiver,
-                            void* Data, QObject* Target, QObject* Sender = nullptr);
+    void SendTo(int Msg, QVariant Value, QVariant& Result, QObject* Target, QObject* Sender = nullptr);
+    void SendToReceiver(int Msg, QVariant Value, QVariant& Result, IActionReceiver* Receiver, QObject* Target,
+                        QObject* Sender = nullptr);
+    void SendToReceiverData(int Msg, QVariant Value, QVariant& Result, IActionReceiver* Receiver, void* Data,
+                            QObject* Target, QObject* Sender = nullptr);
     // Dispatches a record the caller prepared; Handled is cleared by the dispatch.
     void SendMessage(TZPMessage& Mess, QVariant& Result);
 
     // The same, for callers that only want the answer.
-    QVariant Send(int Msg, const QVariant& Value = {}, QObject* Sender = nullptr);
-    QVariant SendTo(int Msg, const QVariant& Value, QObject* Target, QObject* Sender = nullptr);
+    QVariant Send(int Msg, QVariant Value = {}, QObject* Sender = nullptr);
+    QVariant SendTo(int Msg, QVariant Value, QObject* Target, QObject* Sender = nullptr);
 
 private:
     void dispatch(TZPMessage& m, QVariant& result);

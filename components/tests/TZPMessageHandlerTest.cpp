@@ -251,6 +251,37 @@ TEST_F(MessageBusTest, SourceRegisteredDuringADeliveryGetsOnlyLaterRecords)
     EXPECT_EQ(log, QStringList({"Opener", "B", "Late"}));
 }
 
+TEST_F(MessageBusTest, TargetedDeliveryStaysSafeWhenTheTargetsSourcesChange)
+{
+    TZPMessageSource* second = nullptr;
+    QObject* window = nullptr;
+    window = AddOwner("First", [&](TZPMessage&) {
+        delete second;
+        second = nullptr;
+        AddSource(window, "Added");
+    });
+    second = AddSource(window, "Second");
+    AddSource(window, "Third");
+
+    Send(11, window);
+    EXPECT_EQ(log, QStringList({"First", "Third"}));
+
+    log.clear();
+    Send(11, window);
+    EXPECT_EQ(log, QStringList({"First", "Third", "Added"}));
+}
+
+TEST_F(MessageBusTest, OwnerThatLostAllItsSourcesGetsNothing)
+{
+    QObject* window = AddOwner("W");
+    AddOwner("Other");
+    delete window->findChild<TZPMessageSource*>();
+
+    Send(11, window);
+
+    EXPECT_TRUE(log.isEmpty());
+}
+
 TEST_F(MessageBusTest, NestedSendInsideADeliveryWalksTheWholeList)
 {
     AddOwner("A", [&](TZPMessage& m) {

@@ -501,8 +501,8 @@ TEST_F(OptionsDatabaseTest, LoadsTheRowsWithPerUserOverrides)
     EXPECT_EQ(GetOptionStr(10), QStringLiteral("2"));
     EXPECT_EQ(GetOptionStr(57), QStringLiteral("J"));
     EXPECT_TRUE(IsOptionNull(GetOptionRaw(22)));
-    EXPECT_EQ(GetOptionInt(289), 1);
-    EXPECT_EQ(changes.size(), 9); // every option row, not the KKZ and unknown rows
+    EXPECT_EQ(GetOptionInt(289), 1); // the last options of the table load like all others
+    EXPECT_EQ(changes.size(), 9);    // every option row, not the KKZ and unknown rows
     EXPECT_TRUE(seen.contains(QStringLiteral("ARCHIVIERTBIS")));
     EXPECT_TRUE(seen.contains(QStringLiteral("PRÜFBERICHT ALT")));
     EXPECT_EQ(seen.size(), 11);
