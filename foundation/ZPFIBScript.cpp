@@ -432,13 +432,14 @@ bool TZPFIBScript::reportError(const QStringList& statement, int sqlCode, const 
 
 void TZPFIBScript::commitAndRestart(const QStringList& statement)
 {
+    // After a "DATENBANK" directive the connection stays closed until the next CONNECT or RECONNECT.
     try {
         if (m_transaction->isActive()) m_transaction->commit();
-        m_transaction->start();
+        if (m_database->isAttached()) m_transaction->start();
     } catch (const fb::Error& e) {
         if (!reportError(statement, e.sqlCode(), e.message())) throw;
         if (m_transaction->isActive()) m_transaction->rollback();
-        m_transaction->start();
+        if (m_database->isAttached()) m_transaction->start();
     }
 }
 

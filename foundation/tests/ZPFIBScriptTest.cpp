@@ -250,6 +250,40 @@ TEST_F(ScriptTest, FailOnErrorAndTheErrorHandlerDecideWhetherTheRunGoesOn)
     }
 }
 
+// The engine builds an index only when its transaction commits, so a unique index over duplicates
+// fails at the COMMIT of the script.
+TEST_F(ScriptTest, FailedCommitGoesToTheErrorHandlerAndStartsAfresh)
+{
+    for (const bool failOnError : {false, true}) {
+        fb::Transaction t(temp.db());
+        TZPFIBScript s;
+        s.SetDatabase(&temp.db());
+        s.SetTransaction(&t);
+        s.SetFailOnError(failOnError);
+        QList<int> errors;
+        s.OnStatementError = [&](TZPFIBScript*, int no, const QStringList& statement, int sqlCode,
+                                 const QString&, bool&) {
+            errors << no;
+            EXPECT_EQ(statement, QStringList{QStringLiteral("COMMIT")});
+            EXPECT_EQ(sqlCode, -803);
+        };
+        bool threw = false;
+        try {
+            s.ExecuteFile(fixture("commit_error.sql"));
+        } catch (const fb::Error&) {
+            threw = true;
+        }
+        EXPECT_EQ(threw, failOnError);
+        EXPECT_EQ(errors, QList<int>{7});
+        EXPECT_FALSE(t.isActive());
+        EXPECT_EQ(rowsOfT(), failOnError ? ints({1, 1}) : ints({1, 1, 2}));
+        EXPECT_EQ(firstColumn(temp.db(), QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE "
+                                                        "RDB$INDEX_NAME='T_EINDEUTIG'")),
+                  QVariantList{0});
+        temp.db().executeImmediate(QStringLiteral("DROP TABLE T"));
+    }
+}
+
 TEST_F(ScriptTest, CreateDatabaseConnectAndReconnect)
 {
     QTemporaryDir dir;
