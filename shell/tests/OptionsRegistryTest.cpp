@@ -1,11 +1,11 @@
 #include "shell/OptionsRegistry.h"
 #include "components/TZPMessageHandler.h"
+#include "database/testing/SchemaTestDatabase.h"
 #include "foundation/EConvertError.h"
 #include "foundation/ERuVexaError.h"
 #include "platform/core/Currency.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
-#include "platform/firebird/testing/TempDatabase.h"
 #include "platform/registry/Registry.h"
 #include "shell/ApplicationPaths.h"
 #include "shell/MessageIds.h"
@@ -20,21 +20,10 @@
 
 namespace {
 
-// The program options table, as the options registry reads and writes it.
-void CreateOptionsTable(fb::Database& db)
+// One database with the whole schema for the binary; each test starts with an empty OPTIONS table.
+schema::testing::SchemaTestDatabase& Database()
 {
-    db.executeImmediate(
-        QStringLiteral("CREATE TABLE OPTIONS (NAME VARCHAR(40), WERT VARCHAR(255), ID INTEGER)"));
-}
-
-// One database for the whole binary; each test starts with an empty OPTIONS table.
-fb::testing::TempDatabase& Database()
-{
-    static std::unique_ptr<fb::testing::TempDatabase> temp = [] {
-        auto t = std::make_unique<fb::testing::TempDatabase>(QStringLiteral("options.fdb"));
-        CreateOptionsTable(t->db());
-        return t;
-    }();
+    static auto temp = std::make_unique<schema::testing::SchemaTestDatabase>(QStringLiteral("options.fdb"));
     return *temp;
 }
 
