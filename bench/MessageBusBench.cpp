@@ -1,8 +1,8 @@
 // Cost of the bus where it is hot: a window's construction, in which the window registers its source
 // and applies every one of the 290 options sent to itself, while 200 other windows and modules are
 // registered; and one option change broadcast to all of them.
-#include "components/TZPMessageHandler.h"
-#include "shell/MessageIds.h"
+#include "foundation/MessageIds.h"
+#include "foundation/TZPMessageHandler.h"
 #include "shell/OptionTable.h"
 #include "shell/OptionsRegistry.h"
 #include "shell/TMMRuvexa.h"

@@ -2,12 +2,13 @@
 
 #include "foundation/EConvertError.h"
 #include "foundation/ERuVexaError.h"
+#include "foundation/MessageIds.h"
+#include "foundation/OptionAccess.h"
 #include "platform/core/Currency.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/registry/Registry.h"
 #include "shell/ApplicationPaths.h"
-#include "shell/MessageIds.h"
 #include "shell/OptionTable.h"
 #include "shell/TMM.h"
 
@@ -30,7 +31,6 @@ struct State
     std::array<QVariant, kLastRunParameter - kFirstRunParameter + 1> runParameters;
     std::array<QVariant, kLastRunParameter2 - kFirstRunParameter2 + 1> runParameters2;
     bool confirmation = false;
-    bool busy = false;
     int iniCircle = 0;
     std::function<bool(const QString&)> ask;
     std::function<void(int, const QString&, const QString&)> rebuildTimeFormat;
@@ -41,6 +41,12 @@ State& state()
     static State s;
     return s;
 }
+
+// The data modules of the foundation read their options through this reader.
+const bool kReaderInstalled = [] {
+    SetOptionReader([](int number) { return GetOptionStr(number); });
+    return true;
+}();
 
 [[noreturn]] void unknownNumber(int number)
 {
@@ -204,7 +210,7 @@ void SetOption(int Number, const QVariant& Value, bool Force)
 {
     QVariant& slot = optionSlot(Number);
     const State& s = state();
-    if (s.busy) return;
+    if (IsGlobalBusy()) return;
     QVariant value = Value.typeId() == QMetaType::Bool ? QVariant(OptionValueText(Value)) : Value;
     if (Force || !s.confirmation || (!sameValue(value, slot) && ConfirmOptionChange(Number))) slot = value;
     // A refused change still goes out, with the old value, so that controls already showing the new
@@ -400,12 +406,12 @@ bool OptionConfirmation()
 
 void SetOptionsBusy(bool on)
 {
-    state().busy = on;
+    SetGlobalBusy(on);
 }
 
 bool OptionsBusy()
 {
-    return state().busy;
+    return IsGlobalBusy();
 }
 
 QVariant GetOptionRaw(int Number)
@@ -466,4 +472,5 @@ void SetTimeFormatRebuilder(std::function<void(int, const QString&, const QStrin
 void ClearOptions()
 {
     state() = State();
+    SetGlobalBusy(false);
 }

@@ -72,7 +72,8 @@ bool ConfirmOptionChange(int Number);
 void SetRunParameter(int Number, const QVariant& Value);
 
 // The switches: confirmation (off at start; the connection module switches it on after loading) and
-// busy (on while a data module operation runs; option changes are ignored meanwhile).
+// busy (on while a data module operation runs; option changes are ignored meanwhile). The busy switch
+// is the program's global one (IsGlobalBusy of foundation/OptionAccess.h), which the data modules set.
 void SetOptionConfirmation(bool on);
 bool OptionConfirmation();
 void SetOptionsBusy(bool on);

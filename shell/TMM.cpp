@@ -1,6 +1,7 @@
 #include "shell/TMM.h"
 
-#include "components/TZPMessageHandler.h"
+#include "foundation/ProgramMessages.h"
+#include "foundation/TZPMessageHandler.h"
 
 TMM* TMM::s_instance = nullptr;
 
@@ -10,11 +11,14 @@ TMM::TMM(QObject* owner) : QObject(owner)
     m_zp = new TZPMessageHandler(this);
     m_zpSource = new TZPMessageSource(this, m_zp);
     s_instance = this;
+    // The data modules of the lower libraries send and attach through the same handler.
+    SetProgramMessageHandler(m_zp);
 }
 
 TMM::~TMM()
 {
     if (s_instance == this) s_instance = nullptr;
+    if (ProgramMessageHandler() == m_zp) SetProgramMessageHandler(nullptr);
 }
 
 void TMM::dispatch(TZPMessage& m, QVariant& result)

@@ -1,10 +1,10 @@
 #include "shell/TMMRuvexa.h"
 
-#include "components/TZPMessageHandler.h"
+#include "foundation/MessageIds.h"
+#include "foundation/TZPMessageHandler.h"
 #include "platform/ipc/NamedPipe.h"
 #include "platform/ipc/WindowMessages.h"
 #include "shell/ApplicationPaths.h"
-#include "shell/MessageIds.h"
 
 #include <QApplication>
 #include <QMessageBox>

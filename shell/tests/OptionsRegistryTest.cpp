@@ -1,14 +1,15 @@
 #include "shell/OptionsRegistry.h"
-#include "components/TZPMessageHandler.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/EConvertError.h"
 #include "foundation/ERuVexaError.h"
+#include "foundation/MessageIds.h"
+#include "foundation/OptionAccess.h"
+#include "foundation/TZPMessageHandler.h"
 #include "platform/core/Currency.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/registry/Registry.h"
 #include "shell/ApplicationPaths.h"
-#include "shell/MessageIds.h"
 #include "shell/OptionTable.h"
 #include "shell/TDMStoreOptions.h"
 #include "shell/TMM.h"
@@ -161,12 +162,24 @@ TEST_F(OptionsTest, NothingHappensWhileBusy)
 {
     SetOption(22, QStringLiteral("alt"));
     changes.clear();
-    SetOptionsBusy(true);
+    // The data modules switch the program's global busy switch, which the registry obeys.
+    SetGlobalBusy(true);
+    EXPECT_TRUE(OptionsBusy());
 
     SetOption(22, QStringLiteral("neu"), true);
 
     EXPECT_EQ(GetOptionStr(22), QStringLiteral("alt"));
     EXPECT_TRUE(changes.isEmpty());
+    SetOptionsBusy(false);
+    EXPECT_FALSE(IsGlobalBusy());
+}
+
+TEST_F(OptionsTest, TheLowerLibrariesReadOptionsThroughTheRegistry)
+{
+    SetOption(103, QStringLiteral("J"));
+    EXPECT_EQ(ReadOption(103), QStringLiteral("J"));
+    // A number without a slot reads as not set instead of raising.
+    EXPECT_EQ(ReadOption(999), QString());
 }
 
 TEST_F(OptionsTest, ImportantOptionAsksOnceAndARefusalStillBroadcastsTheOldValue)

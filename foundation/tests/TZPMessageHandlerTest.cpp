@@ -1,4 +1,4 @@
-#include "components/TZPMessageHandler.h"
+#include "foundation/TZPMessageHandler.h"
 
 #include <gtest/gtest.h>
 #include <memory>

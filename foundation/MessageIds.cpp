@@ -1,4 +1,4 @@
-#include "shell/MessageIds.h"
+#include "foundation/MessageIds.h"
 
 #include <QString>
 #include <algorithm>

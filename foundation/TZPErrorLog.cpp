@@ -1,4 +1,4 @@
-#include "components/TZPErrorLog.h"
+#include "foundation/TZPErrorLog.h"
 
 #include "platform/core/CodePage.h"
 

@@ -1,0 +1,37 @@
+#include "foundation/ProgramMessages.h"
+
+#include "foundation/TZPMessageHandler.h"
+
+#include <QPointer>
+
+namespace {
+
+QPointer<TZPMessageHandler>& handlerSlot()
+{
+    static QPointer<TZPMessageHandler> handler;
+    return handler;
+}
+
+} // namespace
+
+void SetProgramMessageHandler(TZPMessageHandler* handler)
+{
+    handlerSlot() = handler;
+}
+
+TZPMessageHandler* ProgramMessageHandler()
+{
+    return handlerSlot().data();
+}
+
+QVariant SendProgramMessage(int Msg, QVariant Value, QObject* Sender)
+{
+    TZPMessageHandler* handler = ProgramMessageHandler();
+    if (!handler) return Value;
+    TZPMessage m;
+    m.Msg = Msg;
+    m.Sender = Sender;
+    m.Value = std::move(Value);
+    handler->Dispatch(m);
+    return std::move(m.Value);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/data/DataTypes.h"
+
+#include <QObject>
+#include <QString>
+#include <exception>
+
+namespace data {
+class DataSet;
+}
+
+// The root of every data module: it turns the database errors of its data sets into the program's
+// German exceptions.
+//
+// A data module is a QObject whose children are its components (data sets, data sources, statements,
+// transactions, nested modules), each known by its objectName(), so that windows and frames find them
+// by name ("SR" + stem for a data source, "TA" + stem for its data set). Tag 1 keeps a component or a
+// nested module out of the automatic open, close and enable walks.
+//
+// A module binds its data sets' OnPostError and OnDeleteError to OnPostError and OnDeleteError
+// (BindErrorEvents). A database error while posting or deleting then reaches the caller as
+// ERVDataSetError, ERVDeleteError or ERVDeadlock with the German text for its SQL code, its constraint
+// number or its database exception; the data set keeps its state and the typed values. A lost
+// connection is the one database error that passes unchanged, so that the main window's handler
+// closes the program's windows.
+class TDMBasis : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TDMBasis)
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+
+public:
+    explicit TDMBasis(QObject* owner = nullptr);
+    ~TDMBasis() override;
+
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+
+    // The handlers of the data sets' post and delete error events.
+    void OnPostError(data::DataSet& DataSet, const std::exception& E, data::DataAction& Action);
+    void OnDeleteError(data::DataSet& DataSet, const std::exception& E, data::DataAction& Action);
+    // Binds both handlers to the data set.
+    void BindErrorEvents(data::DataSet* DataSet);
+
+    // Each raises the exception for its kind of violation; descendants give their own texts for their
+    // constraint numbers first and call the inherited operation for the rest.
+    virtual void RaiseDeleteError(data::DataSet& DataSet, int ConstraintNumber, data::DataAction& Action);
+    virtual void RaiseReferenceError(data::DataSet& DataSet, int ConstraintNumber, data::DataAction& Action);
+    virtual void RaiseUniqueError(data::DataSet& DataSet, int ConstraintNumber, data::DataAction& Action);
+    virtual void RaiseDatabaseException(data::DataSet& DataSet, const QString& ServerMessage);
+
+private:
+    int m_tag = 0;
+};
+
+// No behaviour of its own: the common root of the data modules and the print and template sources.
+class TSRCBasis : public TDMBasis
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TSRCBasis)
+
+public:
+    explicit TSRCBasis(QObject* owner = nullptr) : TDMBasis(owner) {}
+};
+
+// The German texts of the translation, by constraint number or database exception name.
+QString UniqueErrorText(int ConstraintNumber);
+QString ReferenceErrorText(int ConstraintNumber);
+// The text of the first known exception name the server message contains, "Fehler durch
+// RuVexa-Exception" when it contains none.
+QString DatabaseExceptionText(const QString& ServerMessage);
+
+// Fixed texts the data modules share.
+extern const QString kDeleteInUseText;  // "Datensatz wird in anderen Tabellen verwendet ..."
+extern const QString kRecordInEditText; // "Der aktuelle Datensatz ist gerade in Bearbeitung. ..."

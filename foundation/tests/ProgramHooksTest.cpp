@@ -1,0 +1,59 @@
+#include "foundation/MessageIds.h"
+#include "foundation/OptionAccess.h"
+#include "foundation/ProgramMessages.h"
+#include "foundation/TZPMessageHandler.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+TEST(ProgramMessages, WithoutMessageModuleNothingIsSent)
+{
+    SetProgramMessageHandler(nullptr);
+    EXPECT_EQ(SendProgramMessage(MSG_MODIFIED, 1, nullptr), QVariant(1));
+}
+
+TEST(ProgramMessages, SendReachesEverySourceWithTheSenderAndReturnsTheAnswer)
+{
+    TZPMessageHandler handler;
+    SetProgramMessageHandler(&handler);
+    QObject module;
+    QObject window;
+    TZPMessageSource first(&module, &handler);
+    TZPMessageSource second(&window, &handler);
+    QList<QObject*> senders;
+    first.SetOnMessage([&](TZPMessage& m) { senders << m.Sender; });
+    second.SetOnMessage([&](TZPMessage& m) {
+        senders << m.Sender;
+        m.Value = QStringLiteral("Antwort");
+    });
+
+    EXPECT_EQ(SendProgramMessage(MSG_BUSY, 1, &module), QVariant(QStringLiteral("Antwort")));
+    EXPECT_EQ(senders, (QList<QObject*>{&module, &module}));
+    SetProgramMessageHandler(nullptr);
+}
+
+TEST(ProgramMessages, AFreedHandlerIsForgotten)
+{
+    auto* handler = new TZPMessageHandler;
+    SetProgramMessageHandler(handler);
+    delete handler;
+    EXPECT_EQ(ProgramMessageHandler(), nullptr);
+}
+
+TEST(OptionAccess, ReaderAndBusySwitch)
+{
+    SetOptionReader(nullptr);
+    EXPECT_EQ(ReadOption(103), QString());
+    SetOptionReader([](int number) -> QString {
+        if (number == 0) throw std::runtime_error("kein Platz");
+        return number == 103 ? QStringLiteral("J") : QString();
+    });
+    EXPECT_EQ(ReadOption(103), QStringLiteral("J"));
+    EXPECT_EQ(ReadOption(0), QString());
+    SetOptionReader(nullptr);
+
+    SetGlobalBusy(true);
+    EXPECT_TRUE(IsGlobalBusy());
+    SetGlobalBusy(false);
+    EXPECT_FALSE(IsGlobalBusy());
+}
