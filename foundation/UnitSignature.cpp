@@ -189,7 +189,7 @@ bool TZPCrypt::DecryptStream(QIODevice& source, QBuffer& target)
     }
 }
 
-bool TZPCrypt::DecryptUnzip(QBuffer& source, QBuffer& target)
+bool TZPCrypt::DecryptUnzip(QIODevice& source, QBuffer& target)
 {
     QBuffer decrypted;
     QByteArray plain;
@@ -202,7 +202,7 @@ bool TZPCrypt::DecryptUnzip(QBuffer& source, QBuffer& target)
     }
 }
 
-bool TZPCrypt::DecryptUnzipStream(QBuffer& source, QBuffer& target)
+bool TZPCrypt::DecryptUnzipStream(QIODevice& source, QBuffer& target)
 {
     const bool ok = DecryptUnzip(source, target);
     if (!ok && target.isOpen()) target.seek(0);

@@ -46,9 +46,9 @@ public:
     // DecryptStream, then the decrypted bytes unpacked as one gzip member into the target. On success
     // the target is positioned at its start; on failure (decryption or a damaged gzip stream) it is
     // left unchanged and the result is false.
-    bool DecryptUnzip(QBuffer& source, QBuffer& target);
+    bool DecryptUnzip(QIODevice& source, QBuffer& target);
     // As DecryptUnzip, but the target is positioned at its start also when the operation fails.
-    bool DecryptUnzipStream(QBuffer& source, QBuffer& target);
+    bool DecryptUnzipStream(QIODevice& source, QBuffer& target);
 
 private:
     bool m_hasKey = false;
