@@ -1,6 +1,7 @@
-// The server function library in SQL over 1,000,000 rows with the embedded engine, beside a built-in
-// function over the same rows; prints the ratio of the two. Needs the built library in Firebird's UDF
-// folder (scripts/install-udf).
+// The server function library in SQL over 1,000,000 rows with the embedded engine, beside built-in SQL
+// over the same rows: the schedule count against CHAR_LENGTH (as a ratio), the line price against the
+// plain sum of its columns (in lines per second). Needs the built library in Firebird's UDF folder
+// (scripts/install-udf).
 
 #include "serverfunctions/RVUdfLib.h"
 
@@ -48,6 +49,30 @@ void createSchedules(fb::Database& db)
         QStringLiteral("INSERT INTO BENCH_SCHEMA (S) SELECT A.S FROM BENCH_BASE A CROSS JOIN BENCH_BASE B"));
 }
 
+// 1000 different invoice lines over all tariff types, crossed with the 1000 base rows to a million.
+void createLines(fb::Database& db)
+{
+    db.executeImmediate(QStringLiteral(
+        "CREATE TABLE BENCH_LINE_BASE (TARIFTYP INTEGER, ISBRUTTO INTEGER, MONATE INTEGER, HLPREIS DOUBLE "
+        "PRECISION, "
+        "NLPREIS DOUBLE PRECISION, MINDESTPREIS DOUBLE PRECISION, STK DOUBLE PRECISION, GM DOUBLE PRECISION, "
+        "ANZAHL DOUBLE PRECISION, ZUSCHLAG DOUBLE PRECISION)"));
+    db.executeImmediate(QStringLiteral(
+        "CREATE TABLE BENCH_LINE (TARIFTYP INTEGER, ISBRUTTO INTEGER, MONATE INTEGER, HLPREIS DOUBLE "
+        "PRECISION, "
+        "NLPREIS DOUBLE PRECISION, MINDESTPREIS DOUBLE PRECISION, STK DOUBLE PRECISION, GM DOUBLE PRECISION, "
+        "ANZAHL DOUBLE PRECISION, ZUSCHLAG DOUBLE PRECISION)"));
+    db.executeImmediate(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; "
+        "BEGIN WHILE (I < 1000) DO BEGIN "
+        "INSERT INTO BENCH_LINE_BASE VALUES (MOD(:I, 23) + 100 * MOD(:I / 23, 2), MOD(:I, 4), MOD(:I, 12) + "
+        "1, "
+        "MOD(:I * 37, 10000) / 100.0, MOD(:I * 11, 3000) / 100.0, MOD(:I, 7), MOD(:I, 3) + 1, MOD(:I, 6), "
+        "MOD(:I, 5) + 1, MOD(:I, 21) - 5); I = I + 1; END END"));
+    db.executeImmediate(
+        QStringLiteral("INSERT INTO BENCH_LINE SELECT L.* FROM BENCH_LINE_BASE L CROSS JOIN BENCH_BASE B"));
+}
+
 qint64 sumOf(const QString& sql)
 {
     fb::Transaction tr(g_db->db());
@@ -88,10 +113,51 @@ void BM_GetAnzahlKehrungenDirect(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+double sumOfDouble(const QString& sql)
+{
+    fb::Transaction tr(g_db->db());
+    return fb::Statement::selectRow(g_db->db(), tr, sql).value(0).toDouble();
+}
+
+void BM_GetNewPreis(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            sumOfDouble(QStringLiteral("SELECT SUM(f_GetNewPreis(TARIFTYP, ISBRUTTO, MONATE, HLPREIS, "
+                                       "NLPREIS, MINDESTPREIS, STK, GM, ANZAHL, "
+                                       "ZUSCHLAG)) FROM BENCH_LINE")));
+    state.SetItemsProcessed(state.iterations() * 1000000);
+}
+
+void BM_PlainLineSum(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            sumOfDouble(QStringLiteral("SELECT SUM(TARIFTYP + ISBRUTTO + MONATE + HLPREIS + NLPREIS + "
+                                       "MINDESTPREIS + STK + GM + ANZAHL + "
+                                       "ZUSCHLAG) FROM BENCH_LINE")));
+    state.SetItemsProcessed(state.iterations() * 1000000);
+}
+
+void BM_GetNewPreisDirect(benchmark::State& state)
+{
+    int type = 0, isBrutto = 1, monate = 12;
+    double hl = 12.5, nl = 3.2, mindest = 5, stk = 2, gm = 3, anzahl = 4, zuschlag = 10;
+    for (auto _ : state) {
+        type = (type + 1) % 123;
+        benchmark::DoNotOptimize(
+            GetNewPreis(&type, &isBrutto, &monate, &hl, &nl, &mindest, &stk, &gm, &anzahl, &zuschlag));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(BM_CharLength)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GetAnzahlKehrungen)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_IbUdfStrlen)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GetAnzahlKehrungenDirect);
+BENCHMARK(BM_PlainLineSum)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GetNewPreis)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GetNewPreisDirect);
 
 // Keeps the mean real time of every benchmark for the ratios printed at the end.
 class Recorder : public benchmark::ConsoleReporter
@@ -118,8 +184,10 @@ int main(int argc, char** argv)
         QStringLiteral("DECLARE EXTERNAL FUNCTION ib_strlen CSTRING(32767) RETURNS INTEGER BY VALUE "
                        "ENTRY_POINT 'IB_UDF_strlen' MODULE_NAME 'ib_udf'"));
     createSchedules(g_db->db());
+    createLines(g_db->db());
     // once through the table, so that both measurements read from the cache
     sumOf(QStringLiteral("SELECT COUNT(*) FROM BENCH_SCHEMA"));
+    sumOf(QStringLiteral("SELECT COUNT(*) FROM BENCH_LINE"));
 
     Recorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
@@ -134,6 +202,13 @@ int main(int argc, char** argv)
                     "call): %.2f\n",
                     udf->second / ibUdf->second);
     }
+    const auto preis = recorder.seconds.find("BM_GetNewPreis/iterations:3");
+    const auto plain = recorder.seconds.find("BM_PlainLineSum/iterations:3");
+    if (preis != recorder.seconds.end() && plain != recorder.seconds.end())
+        std::printf(
+            "SUM(f_GetNewPreis(...)) over 1,000,000 lines: %.0f lines/s; plain arithmetic sum of the same "
+            "columns: %.0f lines/s\n",
+            1e6 / preis->second, 1e6 / plain->second);
     g_db.reset();
     benchmark::Shutdown();
     return 0;

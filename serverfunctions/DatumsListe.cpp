@@ -35,40 +35,40 @@ bool isListDate(const Day& day)
     return day.year > 1940;
 }
 
-std::string ddmm(const Day& day)
+SmallText ddmm(const Day& day)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%.2d%.2d", day.day, day.month);
-    return text;
+    return SmallText(text);
 }
 
-std::string writeSlot(std::string_view list, const RVTimestamp* datum, int position, bool replace)
+SmallText writeSlot(std::string_view list, const RVTimestamp* datum, int position, bool replace)
 {
-    if (position < 1) return std::string(list);
+    if (position < 1) return SmallText(list);
     position = std::min(position, LastUsefulPosition);
     const Day day = decodeDay(dateArg(datum));
     if (!isListDate(day)) return setField(list, {}, Sep, position);
-    if (!replace && !getField(list, Sep, position).empty()) return std::string(list);
+    if (!replace && !getField(list, Sep, position).empty()) return SmallText(list);
     return setField(list, ddmm(day), Sep, position);
 }
 
 // Slot m shown as "dd.mm"; empty for an empty or absent slot and a month outside 1..12.
-std::string slotAsDay(std::string_view list, int monat)
+SmallText slotAsDay(std::string_view list, int monat)
 {
     if (monat < 1 || monat > 12) return {};
     const std::string_view slot = getField(list, Sep, monat);
     if (slot.empty()) return {};
-    std::string day(slot.substr(0, 2));
-    day += '.';
-    day += slot.substr(std::min<std::size_t>(2, slot.size()), 2);
+    SmallText day(slot.substr(0, 2));
+    day.push_back('.');
+    day.append(slot.substr(std::min<std::size_t>(2, slot.size()), 2));
     return day;
 }
 
 int monatFuerDatum(std::string_view list, std::string_view tag)
 {
-    std::string key(tag);
-    key += Sep;
-    const std::size_t at = list.find(key);
+    SmallText key(tag);
+    key.push_back(Sep);
+    const std::size_t at = list.find(key.view());
     if (at == std::string_view::npos) return 0;
     return 1 + static_cast<int>(std::count(list.begin(), list.begin() + at, Sep));
 }
@@ -184,11 +184,11 @@ char* SetzePlanDatum(const char* Datumsliste, const RVTimestamp* Datum)
 
 char* MergeKehrTag(const char* Datumsliste, const char* Zusatzliste)
 {
-    std::string list(listArg(Datumsliste));
+    SmallText list(listArg(Datumsliste));
     const std::string_view extra = listArg(Zusatzliste);
     for (int m = 1; m <= 12; ++m) {
         const std::string_view slot = trimmed(getField(extra, Sep, m));
-        if (!slot.empty()) list = setField(list, slot, Sep, m);
+        if (!slot.empty()) list = setField(list.view(), slot, Sep, m);
     }
     return newList(list);
 }
@@ -209,14 +209,14 @@ char* KehrungNachDatum(const char* Datumsliste)
     const std::string_view list = listArg(Datumsliste);
     char result[SchemaLength];
     for (int m = 1; m <= 12; ++m)
-        result[m - 1] = trimmed(slotAsDay(list, m)).empty() ? 'F' : 'T';
+        result[m - 1] = trimmed(slotAsDay(list, m).view()).empty() ? 'F' : 'T';
     return newText(std::string_view(result, SchemaLength), SchemaLength);
 }
 
 char* SetzeKehrung(const char* Datumsliste, const char* Schema)
 {
     const std::string_view list = listArg(Datumsliste);
-    std::string schema(textArg(Schema, SchemaLength));
+    SmallText schema(textArg(Schema, SchemaLength));
     for (std::size_t i = 0; i < schema.size(); ++i)
         if (schema[i] == 'T' && slotFilled(list, static_cast<int>(i) + 1)) schema[i] = 'S';
     return newText(schema, SchemaLength);
@@ -330,7 +330,7 @@ RVTimestamp* DatumAusTag(const char* Tag, const int* Jahr)
 char* TagAusDatum(const RVTimestamp* Datum)
 {
     const Day day = decodeDay(dateArg(Datum));
-    return newText(isListDate(day) ? ddmm(day) : std::string(), 4);
+    return newText(isListDate(day) ? ddmm(day).view() : std::string_view(), 4);
 }
 
 int JahrAusDatum(const RVTimestamp* Datum)

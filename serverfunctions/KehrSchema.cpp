@@ -120,8 +120,9 @@ int KehrungImMonat(const char* Schema, const int* Monat)
 
 char* GetKehrSchema(const char* Schema)
 {
-    std::string display(schemaArg(Schema));
-    for (char& c : display) {
+    SmallText display(schemaArg(Schema));
+    for (std::size_t i = 0; i < display.size(); ++i) {
+        char& c = display[i];
         switch (c) {
         case 'F':
         case 'N':
@@ -142,9 +143,9 @@ char* GetKehrSchema(const char* Schema)
 
 char* ChangeKehrStr(const char* Schema)
 {
-    std::string result(schemaArg(Schema));
-    for (char& c : result)
-        if (c == ' ') c = 'F';
+    SmallText result(schemaArg(Schema));
+    for (std::size_t i = 0; i < result.size(); ++i)
+        if (result[i] == ' ') result[i] = 'F';
     return newSchema(result);
 }
 

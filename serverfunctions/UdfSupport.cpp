@@ -37,6 +37,21 @@ char* newText(std::string_view text, std::size_t capacity)
     return buffer;
 }
 
+char* newTextOf(std::initializer_list<std::string_view> parts)
+{
+    std::size_t length = 0;
+    for (std::string_view part : parts)
+        length += part.size();
+    char* buffer = newText({}, length);
+    if (!buffer) return nullptr;
+    char* at = buffer;
+    for (std::string_view part : parts) {
+        std::memcpy(at, part.data(), part.size());
+        at += part.size();
+    }
+    return buffer;
+}
+
 RVTimestamp* newDate(const RVTimestamp& value)
 {
     auto* result = static_cast<RVTimestamp*>(allocateResult(sizeof(RVTimestamp)));
@@ -158,10 +173,10 @@ std::string_view getField(std::string_view text, char sep, int n)
     return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
-std::string setField(std::string_view text, std::string_view value, char sep, int n)
+SmallText setField(std::string_view text, std::string_view value, char sep, int n)
 {
-    if (n < 1) return std::string(text);
-    std::string result;
+    if (n < 1) return SmallText(text);
+    SmallText result;
     std::size_t pos = 0;
     int separators = 0;
     // up to and including the (n-1)-th separator

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <initializer_list>
 #include <string_view>
 
 namespace rvudf {
@@ -42,11 +42,45 @@ inline char firstChar(const char* text)
     return text ? text[0] : '\0';
 }
 
+// A text of at most 256 characters on the stack, so that the schedule and date-list functions allocate
+// nothing but their result. Appending beyond the capacity cuts the text (their texts stay far below it).
+class SmallText
+{
+public:
+    static constexpr std::size_t Capacity = 256;
+
+    SmallText() = default;
+    explicit SmallText(std::string_view text) { append(text); }
+
+    void append(std::string_view text)
+    {
+        const std::size_t n = text.size() < Capacity - m_size ? text.size() : Capacity - m_size;
+        for (std::size_t i = 0; i < n; ++i)
+            m_data[m_size++] = text[i];
+    }
+    void append(std::size_t count, char c)
+    {
+        while (count-- > 0 && m_size < Capacity)
+            m_data[m_size++] = c;
+    }
+    void push_back(char c) { append(1, c); }
+    std::size_t size() const { return m_size; }
+    char& operator[](std::size_t i) { return m_data[i]; }
+    std::string_view view() const { return std::string_view(m_data, m_size); }
+    operator std::string_view() const { return view(); }
+
+private:
+    char m_data[Capacity];
+    std::size_t m_size = 0;
+};
+
 // ---- results
 
 // A zero-filled buffer of capacity + 1 bytes from the server's allocator (ib_util_malloc), holding the
 // text cut to capacity characters. Null when no memory is left, which the server reads as Null.
 char* newText(std::string_view text, std::size_t capacity);
+// The parts one after the other in one new buffer of exactly their length.
+char* newTextOf(std::initializer_list<std::string_view> parts);
 RVTimestamp* newDate(const RVTimestamp& value);
 
 // Replaces ib_util_malloc for new results (null restores it). Tests only: once an embedded engine is
@@ -111,7 +145,7 @@ bool truncate64(Extended value, Extended& result);
 std::string_view getField(std::string_view text, char sep, int n);
 // The text with field n replaced: the text up to its (n-1)-th separator (separators added when there are
 // fewer), the value, one separator, then the text after the old field n. Unchanged for n < 1.
-std::string setField(std::string_view text, std::string_view value, char sep, int n);
+SmallText setField(std::string_view text, std::string_view value, char sep, int n);
 // Without leading and trailing characters up to the blank (control characters and blanks).
 std::string_view trimmed(std::string_view text);
 

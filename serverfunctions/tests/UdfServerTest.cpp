@@ -64,3 +64,13 @@ TEST_F(UdfServer, VersionInTheServerProcess)
     // the server runs as another user, whose registry may hold another federal state
     udftest::checkVersion(db(), false);
 }
+
+TEST_F(UdfServer, PricesInTheServerProcess)
+{
+    udftest::checkPrices(db());
+}
+
+TEST_F(UdfServer, RoundingFormulasAndTextsInTheServerProcess)
+{
+    udftest::checkSmallFunctions(db());
+}

@@ -202,4 +202,84 @@ void checkVersion(Database& db, bool sameUser)
     }
 }
 
+void checkPrices(Database& db)
+{
+    // lines with the arguments of f_GetNewPreis, among them the cases where the precision decides the cent
+    struct Line
+    {
+        int type, isBrutto, monate;
+        double hl, nl, mindest, stk, gm, anzahl, zuschlag;
+    };
+    const Line lines[] = {
+        {0, 0, 1, 10, 2, 0, 1, 3, 2, 10},    {100, 0, 6, 10, 2, 0, 1, 3, 2, 10},
+        {2, 1, 1, 10.005, 0, 0, 1, 0, 1, 0}, {2, 2, 1, 3.333, 0, 0, 3, 0, 1, 0},
+        {2, 0, 1, 0.015, 0, 0, 1, 0, 1, 0},  {0, 0, 1, 227.25, 54, 0, 2, 3, 1, 13},
+        {15, 0, 1, 10, 5, 0, 1, 0, 2, 0},    {118, 0, 6, 12, 0, 0, 1, 0, 6, 0},
+        {119, 3, 3, 10, 2, 1, 1, 3, 1, 20},  {22, 1, 1, 55, 0, 0, 1, 45, 1, 0},
+        {216, 0, 6, 10, 2, 0, 1, 3, 2, 10},  {1, 2, 7, 12, 3.5, 4, 2, 1, 3, 5},
+    };
+    Transaction tr(db);
+    Statement select(db, tr);
+    select.prepare(QStringLiteral("SELECT f_GetNewPreis(:T, :B, :M, :HL, :NL, :MP, :STK, :GM, :AZ, :ZS), "
+                                  "f_GetPreis(:T, :M, :HL, :NL, :MP, :STK, :GM, 2, :ZS) FROM RDB$DATABASE"));
+    for (const Line& l : lines) {
+        select.setParam(QStringLiteral("T"), l.type);
+        select.setParam(QStringLiteral("B"), l.isBrutto);
+        select.setParam(QStringLiteral("M"), l.monate);
+        select.setParam(QStringLiteral("HL"), l.hl);
+        select.setParam(QStringLiteral("NL"), l.nl);
+        select.setParam(QStringLiteral("MP"), l.mindest);
+        select.setParam(QStringLiteral("STK"), l.stk);
+        select.setParam(QStringLiteral("GM"), l.gm);
+        select.setParam(QStringLiteral("AZ"), l.anzahl);
+        select.setParam(QStringLiteral("ZS"), l.zuschlag);
+        select.execute();
+        ASSERT_TRUE(select.fetch());
+        Line copy = l;
+        const double direct = GetNewPreis(&copy.type, &copy.isBrutto, &copy.monate, &copy.hl, &copy.nl,
+                                          &copy.mindest, &copy.stk, &copy.gm, &copy.anzahl, &copy.zuschlag);
+        copy = l;
+        const int two = 2;
+        const double older = GetPreis(&copy.type, &copy.monate, &copy.hl, &copy.nl, &copy.mindest, &copy.stk,
+                                      &copy.gm, &two, &copy.zuschlag);
+        EXPECT_EQ(select.value(0).toDouble(), direct) << "type " << l.type;
+        EXPECT_EQ(select.value(1).toDouble(), older) << "type " << l.type;
+        select.close();
+    }
+}
+
+void checkSmallFunctions(Database& db)
+{
+    const QVariantList r = selectRow(
+        db,
+        QStringLiteral(
+            "f_Runden(12.345, 'x11 '), f_Runden(1.0, 'x101'), f_Runden(2.5, 'x1  '), f_Absolut(-2.5), "
+            "f_MathFunc(1, -7, 2), f_MathFunc(2, 7.6, 2.0), f_CalcFormel(2, 12, 1990, 400011, 0, 0, 0, 0), "
+            "f_CalcFormel(20, 1, 3, 2, 3, 4, 5, 0), f_CalcFormel(13, 35, 2, 3, 4, 5, 10, 0), "
+            "f_GetFixwert_Typ(300123), f_GetFixwert_Wert(300123), f_StrReplace('abcabc', 'b', 'XY'), "
+            "f_GetName('Dr.', 'Huber'), f_GetStrasse(:street), f_GetRechNr(42), f_GetRechNr(-5)"),
+        {{QStringLiteral("street"), QStringLiteral("Hauptstra\u00dfe 12")}});
+    ASSERT_EQ(r.size(), 16);
+    const double v1 = 12.345, v2 = 1.0, v3 = 2.5, v4 = -2.5;
+    const int op1 = 1, op2 = 2, fix = 300123, n42 = 42, n5 = -5;
+    const double a1 = -7, b1 = 2, a2 = 7.6, b2 = 2.0;
+    EXPECT_EQ(r[0].toDouble(), Runden(&v1, "x11 "));
+    EXPECT_EQ(r[1].toDouble(), Runden(&v2, "x101"));
+    EXPECT_EQ(r[2].toDouble(), Runden(&v3, "x1  "));
+    EXPECT_EQ(r[3].toDouble(), Absolut(&v4));
+    EXPECT_EQ(r[4].toDouble(), MathFunc(&op1, &a1, &b1));
+    EXPECT_EQ(r[5].toDouble(), MathFunc(&op2, &a2, &b2));
+    EXPECT_EQ(r[6].toDouble(), CalcFormel(2, 12, 1990, 400011, 0, 0, 0, 0));
+    EXPECT_EQ(r[7].toDouble(), 0.0) << "formula 20 with G 0";
+    EXPECT_EQ(r[8].toDouble(), CalcFormel(13, 35, 2, 3, 4, 5, 10, 0));
+    EXPECT_EQ(r[9].toInt(), GetFixwert_Typ(&fix));
+    EXPECT_EQ(r[10].toInt(), GetFixwert_Wert(&fix));
+    EXPECT_EQ(str(r[11]), take(StrReplace("abcabc", "b", "XY")));
+    EXPECT_EQ(str(r[12]), take(GetName("Dr.", "Huber")));
+    // the street travels as Windows-1252 to the function and back
+    EXPECT_EQ(r[13].toString(), QStringLiteral("Hauptstra\u00dfe "));
+    EXPECT_EQ(str(r[14]), GetRechNr(&n42));
+    EXPECT_EQ(str(r[15]), GetRechNr(&n5));
+}
+
 } // namespace udftest

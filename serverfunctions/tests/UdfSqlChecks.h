@@ -13,5 +13,7 @@ void checkSchedules(fb::Database& db);
 void checkDateLists(fb::Database& db);
 void checkDueDates(fb::Database& db);
 void checkVersion(fb::Database& db, bool sameUser);
+void checkPrices(fb::Database& db);
+void checkSmallFunctions(fb::Database& db);
 
 } // namespace udftest

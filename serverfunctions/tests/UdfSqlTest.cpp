@@ -44,3 +44,13 @@ TEST_F(UdfSql, VersionAndFederalState)
 {
     udftest::checkVersion(db(), true);
 }
+
+TEST_F(UdfSql, PricesGiveTheSameResultsAsDirectCalls)
+{
+    udftest::checkPrices(db());
+}
+
+TEST_F(UdfSql, RoundingFormulasAndTextsGiveTheSameResultsAsDirectCalls)
+{
+    udftest::checkSmallFunctions(db());
+}
