@@ -319,6 +319,21 @@ const QVariantList* DataSet::CurrentRowValues() const
     return &RowAt(m_cur).values;
 }
 
+QVariantList* DataSet::CurrentRowForUpdate()
+{
+    if (m_cur < 0 || m_cur >= ViewCount()) return nullptr;
+    m_sortValid = false;
+    return &m_rows[size_t(RowIndex(m_cur))].values;
+}
+
+void DataSet::SetCursor(int viewIndex)
+{
+    const int count = ViewCount();
+    m_cur = count == 0 ? -1 : std::clamp(viewIndex, 0, count - 1);
+    m_bof = count == 0;
+    m_eof = count == 0;
+}
+
 const QVariantList* DataSet::ActiveData() const
 {
     if (m_tempData) return m_tempData;
