@@ -17,11 +17,11 @@ private:
     QByteArray m_utf8;
 };
 
-#define RUVEXA_ERROR_CLASS(Name)                                                                   \
-    class Name : public ERuVexaError                                                               \
-    {                                                                                              \
-    public:                                                                                        \
-        using ERuVexaError::ERuVexaError;                                                          \
+#define RUVEXA_ERROR_CLASS(Name)                                                                             \
+    class Name : public ERuVexaError                                                                         \
+    {                                                                                                        \
+    public:                                                                                                  \
+        using ERuVexaError::ERuVexaError;                                                                    \
     };
 
 RUVEXA_ERROR_CLASS(EOutlookSyncError)
@@ -38,7 +38,10 @@ class ERVDataSetError : public ERuVexaError
 {
 public:
     explicit ERVDataSetError(const QString& message, int code = 0) : ERuVexaError(message), m_code(code) {}
-    static ERVDataSetError CreateCode(const QString& message, int code) { return ERVDataSetError(message, code); }
+    static ERVDataSetError CreateCode(const QString& message, int code)
+    {
+        return ERVDataSetError(message, code);
+    }
     int code() const noexcept { return m_code; }
 
 private:

@@ -472,6 +472,16 @@ void DataSet::CalculateFields(const QVariantList* values, QVariantList& calc)
     restore();
 }
 
+void DataSet::CalculateCurrentFields()
+{
+    const QVariantList* values = nullptr;
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        values = &m_editBuffer;
+    else
+        values = CurrentRowValues();
+    CalculateFields(values, m_calcBuffer);
+}
+
 void DataSet::Resync()
 {
     const QVariantList* values = nullptr;

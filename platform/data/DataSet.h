@@ -332,6 +332,8 @@ protected:
     // Re-reads the calculated fields of the current record and tells the controls.
     void Resync();
     void CalculateFields(const QVariantList* values, QVariantList& calc);
+    // Computes the calculated fields of the current (or edited) record again.
+    void CalculateCurrentFields();
     bool HasCalcFields() const { return m_calcFieldCount > 0; }
     // Called while open: view positions are rebuilt after the records changed as a whole.
     void RebuildView();
