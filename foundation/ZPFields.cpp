@@ -76,8 +76,9 @@ namespace {
 QVariant wholeDay(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QDateTime) {
-        const QDateTime dt = v.toDateTime();
-        if (dt.isValid()) return QDateTime(dt.date(), QTime(0, 0));
+        const QDateTime& dt = *static_cast<const QDateTime*>(v.constData());
+        // most values are whole days already; a new date-time costs a time-zone conversion
+        if (dt.isValid() && dt.time() != QTime(0, 0)) return QDateTime(dt.date(), QTime(0, 0));
     }
     return v;
 }

@@ -443,8 +443,12 @@ void DataSet::FocusField(Field& field)
 
 void DataSet::CalculateFields(const QVariantList* values, QVariantList& calc)
 {
+    if (m_calcFieldCount == 0) {
+        if (!calc.isEmpty()) calc.clear();
+        return;
+    }
     calc = QVariantList(m_calcFieldCount);
-    if (m_calcFieldCount == 0 || !values) return;
+    if (!values) return;
     const DataSetState savedState = m_state;
     const QVariantList* savedData = m_tempData;
     QVariantList* savedCalc = m_tempCalc;
@@ -641,6 +645,7 @@ void DataSet::DataEvent(data::DataEvent event, Field* field)
 
 void DataSet::NotifySources(data::DataEvent event, Field* field)
 {
+    if (m_sources.isEmpty()) return;
     if (m_disableCount > 0) {
         if (event == data::DataEvent::LayoutChange) m_pendingLayout = true;
         return;

@@ -147,7 +147,7 @@ struct FibDataSet::Impl : TransactionListener
             // the transaction ends anyway; the records read so far stay, the rest cannot be read any more
             qWarning("%s: Datensätze konnten vor dem Ende der Transaktion nicht gelesen werden: %s",
                      qPrintable(q->objectName()), e.what());
-            cursorOpen = false;
+            closeCursor();
         }
     }
 

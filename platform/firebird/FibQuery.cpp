@@ -2,6 +2,7 @@
 
 #include "platform/data/DataTypes.h"
 #include "platform/firebird/Database.h"
+#include "platform/firebird/FbError.h"
 #include "platform/firebird/Transaction.h"
 
 #include <QHash>
@@ -36,6 +37,13 @@ struct FibQuery::Impl : TransactionListener
     void transactionEnding(fb::Transaction&) override
     {
         // the cursor dies with the transaction; the row read last stays readable
+        if (open && stmt) {
+            try {
+                stmt->close();
+            } catch (const Error&) {
+                // the connection is gone; the statement has let go of its cursor
+            }
+        }
         open = false;
         eof = true;
     }
@@ -210,6 +218,7 @@ void FibQuery::ExecQuery()
 {
     Close();
     d->prepare();
+    d->fields.ClearValues();
     for (int i = 0; i < d->params.Count(); ++i)
         d->stmt->setParam(i, d->params[i].Value());
     d->stmt->execute();

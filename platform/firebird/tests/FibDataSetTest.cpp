@@ -375,6 +375,13 @@ TEST_F(FibDataSetTest, QueryRunsOneStatementWithNamedParameters)
     q.ExecQuery();
     EXPECT_TRUE(q.Open() && q.Eof()); // no row
 
+    q.ParamByName(QStringLiteral("ORT")).SetAsString(QStringLiteral("Wien"));
+    q.ExecQuery();
+    tr.commit(); // the cursor ends with its transaction; the query runs again afterwards
+    EXPECT_TRUE(q.Eof());
+    q.ExecQuery();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("ID")).AsInteger(), 2);
+
     FibQuery upd;
     upd.SetDatabase(&db);
     upd.SetTransaction(&tr);
