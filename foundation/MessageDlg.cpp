@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdio>
 
 namespace {
 
@@ -24,6 +25,11 @@ int defaultAnswer(int buttons)
 int showBox(const QString& text, TMsgDlgType type, int buttons)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return defaultAnswer(buttons);
+    // Without a screen nobody could answer a modal box: the text goes to standard error instead.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        std::fputs((text + u'\n').toLocal8Bit().constData(), stderr);
+        return defaultAnswer(buttons);
+    }
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString title;
     switch (type) {

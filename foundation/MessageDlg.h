@@ -6,7 +6,8 @@
 // The message boxes of the non-visual modules (connection, main data module, container). Every box
 // goes through one replaceable function, so that programs without windows and tests decide what a box
 // does; by default it is a modal Qt message box (or, without a widget application, no box and the
-// default answer).
+// default answer; on the offscreen platform, where nobody could answer it, the text goes to standard
+// error and the box gives its default answer: OK, else Cancel, else No).
 
 enum class TMsgDlgType
 {

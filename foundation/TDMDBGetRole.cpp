@@ -8,8 +8,10 @@
 #include "platform/firebird/Transaction.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <cstdio>
 
 namespace {
 
@@ -101,7 +103,17 @@ bool TDMDBGetRole::Login(QString& User, QString& Password, QString& Role)
     dialog.EDUser()->addItems(names);
     dialog.EDUser()->setCurrentIndex(-1);
     dialog.EDUser()->setEditText(QString());
-    const bool ok = runner() ? runner()(dialog) : dialog.exec() == QDialog::Accepted;
+    bool ok = false;
+    if (runner()) {
+        ok = runner()(dialog);
+    } else if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        // Without a screen nobody can log in: as if the dialog were cancelled.
+        std::fputs(
+            "Datenbank Login: ohne Bildschirm nicht möglich (USERNAME und PASSWORT der Ini-Datei fehlen)\n",
+            stderr);
+    } else {
+        ok = dialog.exec() == QDialog::Accepted;
+    }
     if (!ok) return false;
     User = dialog.EDUser()->currentText();
     Password = dialog.EDPW()->text();
