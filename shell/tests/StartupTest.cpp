@@ -50,6 +50,9 @@ protected:
         ClearConnectionGlobals();
         ResetApplicationTerminated();
         SetProgramPath(folder("prog"));
+        // a runtime folder of its own, so that the mutex of parallel test programs is not this one's
+        oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", folder("runtime").toUtf8());
         Registry::setRootFolder(RegistryRoot::LocalMachine, folder("machine").toStdString());
         Registry::setRootFolder(RegistryRoot::CurrentUser, folder("user").toStdString());
         write("prog/Application.ini",
@@ -84,6 +87,10 @@ protected:
         SetProgramPath(QString());
         Registry::setRootFolder(RegistryRoot::LocalMachine, "");
         Registry::setRootFolder(RegistryRoot::CurrentUser, "");
+        if (oldRuntime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", oldRuntime);
     }
 
     QString folder(const QString& relative)
@@ -127,6 +134,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    QByteArray oldRuntime;
     std::unique_ptr<schema::testing::SchemaTestDatabase> db;
     QStringList boxes;
     int answer = mrNo;

@@ -25,6 +25,18 @@ protected:
         env.insert("XDG_DATA_HOME", dir.filePath("home/.local/share"));
         env.insert("RUVEXA_MACHINE_CONFIG", dir.filePath("machine"));
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        // the named mutex lies in the runtime folder: one of this test's own, shared with the program
+        QDir().mkpath(dir.filePath("runtime"));
+        env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
+        oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", dir.filePath("runtime").toUtf8());
+    }
+    void TearDown() override
+    {
+        if (oldRuntime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", oldRuntime);
     }
     int run(const QString& exe, const QStringList& args, QString* out = nullptr)
     {
@@ -39,6 +51,7 @@ protected:
     QTemporaryDir dir;
     QString program;
     QProcessEnvironment env;
+    QByteArray oldRuntime;
 };
 
 TEST_F(ProgramTest, DefaultConfigurationStartsTheProgramAndIsReused)
@@ -63,7 +76,6 @@ TEST_F(ProgramTest, DefaultConfigurationStartsTheProgramAndIsReused)
 
 TEST_F(ProgramTest, SecondStartDuringTheModulePhaseEndsSilently)
 {
-    // the lock folder of the named mutex is the user's runtime folder, shared with the child
     NamedMutex held(QStringLiteral("RuvexaUpdate"));
     ASSERT_TRUE(held.isHeld());
     QString out;
