@@ -303,8 +303,9 @@ void TZPCustomEditOptions::Apply()
     e->setReadOnly(m_readOnly);
     if (m_fontSet) e->setFont(m_font);
     e->setToolTip(m_showHint ? m_hint : QString());
-    // A maximum length of 0 means none.
-    e->setMaxLength(m_maxLength > 0 ? m_maxLength : 32767);
+    // A maximum length of 0 means none. (Setting it sets the text anew, so only when it differs.)
+    const int maxLength = m_maxLength > 0 ? m_maxLength : 32767;
+    if (e->maxLength() != maxLength) e->setMaxLength(maxLength);
     e->setEnabled(m_enabled && m_owner.isEnabled());
     e->setCursor(m_cursor);
 }

@@ -46,7 +46,11 @@ TZPMemo::TZPMemo(QWidget* parent) : QPlainTextEdit(parent)
     UpdateMandatoryColor();
 }
 
-TZPMemo::~TZPMemo() = default;
+TZPMemo::~TZPMemo()
+{
+    // The text edit may still report its text while it is taken down; nothing of this class is left then.
+    disconnect(this, &QPlainTextEdit::textChanged, this, nullptr);
+}
 
 void TZPMemo::SetText(const QString& text)
 {
