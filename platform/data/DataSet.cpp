@@ -218,6 +218,7 @@ void DataSet::CreateFieldsForDefs()
         std::unique_ptr<Field> f = CreateField(def);
         f->SetSize(def.size);
         f->SetOrigin(def.origin);
+        f->SetRequired(def.required);
         AddField(std::move(f), def.name, FieldKind::Data);
     }
 }
@@ -290,6 +291,7 @@ void DataSet::BindFields()
             f->m_defSize = def.size;
             if (def.size > 0 || isTextType(def.type)) f->SetSize(def.size);
             f->SetOrigin(def.origin);
+            f->SetRequired(def.required);
             bound[size_t(i)] = f.get();
             m_ownedFields.push_back(std::move(f));
         }
@@ -317,6 +319,21 @@ const QVariantList* DataSet::CurrentRowValues() const
 {
     if (m_cur < 0 || m_cur >= ViewCount()) return nullptr;
     return &RowAt(m_cur).values;
+}
+
+QVariantList* DataSet::CurrentRowForUpdate()
+{
+    if (m_cur < 0 || m_cur >= ViewCount()) return nullptr;
+    m_sortValid = false;
+    return &m_rows[size_t(RowIndex(m_cur))].values;
+}
+
+void DataSet::SetCursor(int viewIndex)
+{
+    const int count = ViewCount();
+    m_cur = count == 0 ? -1 : std::clamp(viewIndex, 0, count - 1);
+    m_bof = count == 0;
+    m_eof = count == 0;
 }
 
 const QVariantList* DataSet::ActiveData() const
@@ -428,8 +445,12 @@ void DataSet::FocusField(Field& field)
 
 void DataSet::CalculateFields(const QVariantList* values, QVariantList& calc)
 {
+    if (m_calcFieldCount == 0) {
+        if (!calc.isEmpty()) calc.clear();
+        return;
+    }
     calc = QVariantList(m_calcFieldCount);
-    if (m_calcFieldCount == 0 || !values) return;
+    if (!values) return;
     const DataSetState savedState = m_state;
     const QVariantList* savedData = m_tempData;
     QVariantList* savedCalc = m_tempCalc;
@@ -455,6 +476,16 @@ void DataSet::CalculateFields(const QVariantList* values, QVariantList& calc)
         throw;
     }
     restore();
+}
+
+void DataSet::CalculateCurrentFields()
+{
+    const QVariantList* values = nullptr;
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        values = &m_editBuffer;
+    else
+        values = CurrentRowValues();
+    CalculateFields(values, m_calcBuffer);
 }
 
 void DataSet::Resync()
@@ -616,6 +647,7 @@ void DataSet::DataEvent(data::DataEvent event, Field* field)
 
 void DataSet::NotifySources(data::DataEvent event, Field* field)
 {
+    if (m_sources.isEmpty()) return;
     if (m_disableCount > 0) {
         if (event == data::DataEvent::LayoutChange) m_pendingLayout = true;
         return;

@@ -319,6 +319,11 @@ protected:
     QVariantList& EditBuffer() { return m_editBuffer; }
     // The values of the current record as held (before editing began).
     const QVariantList* CurrentRowValues() const;
+    // The held values of the current record, for a subclass that re-read them.
+    QVariantList* CurrentRowForUpdate();
+    // Puts the cursor on a view index without events (after the records were read again).
+    void SetCursor(int viewIndex);
+    bool EnsureViewIndex(int viewIndex) { return EnsureView(viewIndex); }
     // Runs an operation; on failure the error handler decides (fail, abort, retry).
     void CheckOperation(const std::function<void()>& operation, const ErrorEvent& handler);
     void CheckActive() const;
@@ -327,6 +332,8 @@ protected:
     // Re-reads the calculated fields of the current record and tells the controls.
     void Resync();
     void CalculateFields(const QVariantList* values, QVariantList& calc);
+    // Computes the calculated fields of the current (or edited) record again.
+    void CalculateCurrentFields();
     bool HasCalcFields() const { return m_calcFieldCount > 0; }
     // Called while open: view positions are rebuilt after the records changed as a whole.
     void RebuildView();

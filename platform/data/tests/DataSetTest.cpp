@@ -425,8 +425,8 @@ TEST_F(DataSetTest, LocateAndLookupRules)
         t.Last();
         const bool found = t.Locate(QString::fromLatin1(c.fields), c.values, c.options);
         EXPECT_EQ(found, c.expectedId != 0) << c.fields;
-        if (found) EXPECT_EQ(f("ID")->AsInteger(), c.expectedId) << c.fields;
-        if (!found) EXPECT_EQ(f("ID")->AsInteger(), 3) << "not found leaves the cursor: " << c.fields;
+        // a search that finds nothing leaves the cursor on the last record
+        EXPECT_EQ(f("ID")->AsInteger(), found ? c.expectedId : 3) << c.fields;
     }
     t.First();
     EXPECT_EQ(t.Lookup(QStringLiteral("ID"), 2, QStringLiteral("NAME")).toString(), QStringLiteral("abc"));
