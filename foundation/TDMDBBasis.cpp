@@ -2,7 +2,9 @@
 
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/FileRoutines.h"
+#include "foundation/IErrorHandler.h"
 #include "foundation/MessageDlg.h"
+#include "foundation/TDMFIBVater.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/Transaction.h"
@@ -31,6 +33,9 @@ void TDMDBBasis::AfterConstruction()
     if (!m_error) ReadSettings();
     if (!m_error) ConnectDatabase();
     if (!m_error) AfterConnect();
+    // The error handler looks up the tables of violated constraints in the connection's transaction.
+    if (auto* handler = dynamic_cast<TDMFIBVater*>(GlobalErrorHandler()))
+        handler->SetTransaction(&Transaction());
 }
 
 void TDMDBBasis::ConnectDatabase()

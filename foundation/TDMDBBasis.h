@@ -6,7 +6,8 @@
 // text, the post-connect work; the laptop database swap; closing with every transaction rolled back.
 //
 // AfterConstruction runs ReadSettings, ConnectDatabase and AfterConnect, each only while the error
-// flag is clear, and then hands the connection's transaction to the program's error handler. The
+// flag is clear, and then hands the connection's transaction to the program's error handler
+// (TDMErrorHandling, SetTransaction) when one exists. The
 // error flag set means that the set-up failed and nothing may go on.
 class TDMDBBasis : public TDMDBConnect
 {

@@ -20,9 +20,10 @@ TDMDBConnect* g_global = nullptr;
 
 TDMDBConnect::TDMDBConnect(QObject* owner)
     : QObject(owner), m_db(std::make_unique<fb::Database>()),
-      m_transaction(std::make_unique<fb::Transaction>(*m_db))
+      m_transaction(std::make_unique<TZPTransaction>(*m_db, nullptr, fb::TransactionOptions{}))
 {
     setObjectName(QStringLiteral("DMDBConnect"));
+    m_transaction->setObjectName(QStringLiteral("Transaction"));
     if (!g_global) g_global = this;
 }
 
@@ -47,7 +48,7 @@ fb::Database& TDMDBConnect::DB() const
     return *m_db;
 }
 
-fb::Transaction& TDMDBConnect::Transaction() const
+TZPTransaction& TDMDBConnect::Transaction() const
 {
     return *m_transaction;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/DBConnectRoutines.h"
+#include "foundation/ZPTransaction.h"
 
 #include <QObject>
 #include <QStringList>
@@ -8,7 +9,6 @@
 
 namespace fb {
 class Database;
-class Transaction;
 } // namespace fb
 
 // The connection data module: one database connection ("DB", SQL dialect 1, character set UTF8) with
@@ -35,7 +35,7 @@ public:
     virtual void AfterConstruction() {}
 
     fb::Database& DB() const;
-    fb::Transaction& Transaction() const;
+    TZPTransaction& Transaction() const;
     bool Connected() const;
 
     QString DatabaseName() const { return m_databaseName; }
@@ -70,7 +70,7 @@ public:
 
 private:
     std::unique_ptr<fb::Database> m_db;
-    std::unique_ptr<fb::Transaction> m_transaction;
+    std::unique_ptr<TZPTransaction> m_transaction;
     QString m_databaseName;
     QStringList m_params;
     QString m_clientLibrary;

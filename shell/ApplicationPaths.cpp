@@ -3,6 +3,7 @@
 #include "foundation/ERuVexaError.h"
 #include "foundation/FileRoutines.h"
 #include "foundation/ShellRoutines.h"
+#include "foundation/TDMErrorHandling.h"
 #include "platform/ini/IniDocument.h"
 #include "platform/registry/Registry.h"
 #include "shell/TMEChooseConfig.h"
@@ -131,6 +132,12 @@ QString programFolder()
 {
     return GetProgramPath();
 }
+
+// The database error handler appends its log "Ruvexa.log" to the installation base folder.
+const bool kLogFolderInstalled = [] {
+    TDMErrorHandling::SetLogFolderFunction([] { return GetAppPath(apProgPath); });
+    return true;
+}();
 
 } // namespace
 

@@ -5,10 +5,12 @@
 #include "foundation/EConvertError.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/FileRoutines.h"
+#include "foundation/IErrorHandler.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/ShellRoutines.h"
 #include "foundation/SmallHelpers.h"
 #include "foundation/TDMDBGetRole.h"
+#include "foundation/ZPQuery.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/Statement.h"
@@ -299,16 +301,25 @@ void TDMDBRuvexa::ReadUstProz()
         version = 0; // no readable database version: an old database
     }
     m_ustProz = 20.0;
-    if (version < 2000000) return;
-    try {
-        fb::Statement st(DB(), Transaction());
-        st.prepare(QStringLiteral("SELECT Ust_Proz FROM KontoName WHERE ID=150"));
-        st.execute();
-        if (st.fetch() && !st.isNull(0)) m_ustProz = st.value(0).toDouble();
-        st.close();
-    } catch (const fb::Error&) {
-        m_ustProz = 20.0;
+    if (version >= 2000000) {
+        TZPQuery spGetUstProz(this);
+        spGetUstProz.setObjectName(QStringLiteral("SPGetUstProz"));
+        spGetUstProz.SetDatabase(&DB());
+        spGetUstProz.SetTransaction(&Transaction());
+        spGetUstProz.SetSQL(QStringLiteral("SELECT Ust_Proz FROM KontoName WHERE ID=150"));
+        try {
+            spGetUstProz.ExecQuery();
+            if (!spGetUstProz.Eof() && !spGetUstProz.Fields(0).IsNull())
+                m_ustProz = spGetUstProz.Fields(0).AsDouble();
+            spGetUstProz.Close();
+        } catch (const fb::Error& e) {
+            // The run goes on with the default; the error goes to the program's log.
+            if (IErrorHandler* handler = GlobalErrorHandler()) handler->HandleError(e, &spGetUstProz);
+            m_ustProz = 20.0;
+        }
     }
+    // The data modules' currency fields take the percent from the connection-wide value.
+    SetUstProz(m_ustProz);
 }
 
 void ReloadDatabaseOptions(TDMDBBasis& Connection, bool WithReports)

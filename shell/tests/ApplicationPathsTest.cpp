@@ -2,6 +2,7 @@
 #include "foundation/ERuVexaError.h"
 #include "foundation/FileRoutines.h"
 #include "foundation/ShellRoutines.h"
+#include "foundation/TDMErrorHandling.h"
 #include "platform/registry/Registry.h"
 #include "platform/shell/Shell.h"
 #include "shell/TMEChooseConfig.h"
@@ -157,6 +158,7 @@ TEST_F(ApplicationPathsTest, EveryPathKindOfAFullInstallation)
     for (const auto& c : cases)
         EXPECT_EQ(GetAppPath(c.kind), c.expected) << c.kind;
     EXPECT_EQ(GetIniFilePath(), dir.filePath("ini") + "/firma/Ruvexa.ini");
+    EXPECT_EQ(TDMErrorHandling::LogFileName(), prog + "Ruvexa.log");
     EXPECT_EQ(GetConfigName(), "Firma");
     EXPECT_EQ(GetConfigIndex(), 0);
     EXPECT_TRUE(chooserNames.isEmpty());
@@ -190,6 +192,7 @@ TEST_F(ApplicationPathsTest, WithoutProgPathTheFoldersLieUnderTheProgramFolder)
         for (const auto& c : cases)
             EXPECT_EQ(GetAppPath(c.kind), c.expected) << c.kind << " " << progPath.toStdString();
         EXPECT_EQ(GetIniFilePath(), program + "Ruvexa.ini");
+        EXPECT_EQ(TDMErrorHandling::LogFileName(), "Ruvexa.log"); // no base folder: the name alone
     }
 }
 

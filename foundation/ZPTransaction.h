@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/firebird/Database.h"
 #include "platform/firebird/Transaction.h"
 
 #include <QList>
@@ -8,40 +7,11 @@
 #include <QPointer>
 #include <functional>
 
-// The connection and transaction components of the data modules.
-//
-// TZPDatabase is one attachment as a named component ("DB" in a connection module). The first
-// connection module registers its database as the program's global connection, to which every data
-// module binds its data sets, queries and transactions.
-//
-// TZPTransaction is a transaction as a component: the data modules that work in it register with it,
+// A transaction as a component of a data module: the data modules that work in it register with it,
 // and it carries the updates-pending flag that tells the windows whether there is anything to save.
 // The flag is set by the modules (MarkUpdatesPending) and cleared by every end of the transaction
 // through Commit, CommitRetaining, Rollback and RollbackRetaining; the lower-case operations of
 // fb::Transaction (which the data sets' own automatic commits use) leave it alone.
-class TZPDatabase : public QObject, public fb::Database
-{
-    Q_OBJECT
-    Q_DISABLE_COPY(TZPDatabase)
-
-public:
-    explicit TZPDatabase(QObject* owner = nullptr);
-    ~TZPDatabase() override;
-
-    bool Connected() const { return isAttached(); }
-    void Open() { attach(); }
-    void Close() { detach(); }
-};
-
-// The global connection: set by the first connection module, cleared when that database goes.
-void SetGlobalDatabase(TZPDatabase* database);
-TZPDatabase* GlobalDatabase();
-
-// The VAT percent of the program (20.0 until the connection module reads it from the database); the
-// currency fields show gross amounts with it.
-double GetUstProz();
-void SetUstProz(double percent);
-
 class TZPTransaction : public QObject, public fb::Transaction
 {
     Q_OBJECT
@@ -57,7 +27,7 @@ public:
 
     TZPTransaction(fb::Database& database, QObject* owner = nullptr,
                    fb::TransactionOptions options = DefaultOptions());
-    // On the global connection; raises ERuVexaError when there is none.
+    // On the global connection (TDMDBConnect::Global); raises ERuVexaError when there is none.
     explicit TZPTransaction(QObject* owner);
     ~TZPTransaction() override;
 

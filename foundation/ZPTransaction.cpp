@@ -1,56 +1,18 @@
-#include "foundation/ZPDatabase.h"
+#include "foundation/ZPTransaction.h"
 
 #include "foundation/ERuVexaError.h"
+#include "foundation/TDMDBConnect.h"
 
 namespace {
 
-QPointer<TZPDatabase>& globalDatabase()
-{
-    static QPointer<TZPDatabase> db;
-    return db;
-}
-
-double& ustProz()
-{
-    static double percent = 20.0;
-    return percent;
-}
-
 fb::Database& requireGlobalDatabase()
 {
-    TZPDatabase* db = GlobalDatabase();
-    if (!db) throw ERuVexaError(QStringLiteral("Keine Verbindung zur Datenbank vorhanden."));
-    return *db;
+    TDMDBConnect* connection = TDMDBConnect::Global();
+    if (!connection) throw ERuVexaError(QStringLiteral("Keine Verbindung zur Datenbank vorhanden."));
+    return connection->DB();
 }
 
 } // namespace
-
-TZPDatabase::TZPDatabase(QObject* owner) : QObject(owner) {}
-
-TZPDatabase::~TZPDatabase()
-{
-    if (globalDatabase() == this) globalDatabase() = nullptr;
-}
-
-void SetGlobalDatabase(TZPDatabase* database)
-{
-    globalDatabase() = database;
-}
-
-TZPDatabase* GlobalDatabase()
-{
-    return globalDatabase().data();
-}
-
-double GetUstProz()
-{
-    return ustProz();
-}
-
-void SetUstProz(double percent)
-{
-    ustProz() = percent;
-}
 
 fb::TransactionOptions TZPTransaction::DefaultOptions()
 {

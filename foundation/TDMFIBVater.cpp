@@ -1,0 +1,175 @@
+#include "foundation/TDMFIBVater.h"
+
+#include "foundation/IErrorHandler.h"
+#include "foundation/MessageIds.h"
+#include "foundation/ProgramMessages.h"
+#include "foundation/TDMDBConnect.h"
+#include "foundation/ZPDataSet.h"
+#include "foundation/ZPQuery.h"
+#include "foundation/ZPTransaction.h"
+#include "platform/firebird/FbError.h"
+
+namespace {
+
+template <class T> QList<T*> owned(const QObject* module)
+{
+    return module->findChildren<T*>(Qt::FindDirectChildrenOnly);
+}
+
+// A data set or query without a database takes its transaction's, as a module created before the
+// connection (the error handler) gets its database only with the connection's transaction.
+template <class T> void bind(T* component, TZPTransaction* transaction)
+{
+    component->SetTransaction(transaction);
+    if (transaction && !component->Database()) component->SetDatabase(&transaction->database());
+}
+
+bool ownedBy(const QObject* component, const QObject* module)
+{
+    return component && component->parent() == module;
+}
+
+} // namespace
+
+TDMFIBVater::TDMFIBVater(QObject* owner) : TSRCBasis(owner)
+{
+    SPGetID = new TZPQuery(this);
+    SPGetID->setObjectName(QStringLiteral("SPGetID"));
+    SPGetID->SetSQL(QStringLiteral("EXECUTE PROCEDURE Get_ID"));
+}
+
+TDMFIBVater::~TDMFIBVater()
+{
+    for (TZPTransaction* t : {ReadTransaction(), Transaction(), ThirdTransaction()}) {
+        if (!ownedBy(t, this) || !t->Active()) continue;
+        try {
+            t->Commit();
+        } catch (const std::exception&) {
+            // A destructor cannot report; the server rolls the transaction back when it is lost.
+        }
+    }
+}
+
+void TDMFIBVater::AfterConstruction()
+{
+    if (m_constructed) return;
+    m_constructed = true;
+    BindDatabase();
+    LinkDataSets();
+    for (TZPTransaction* t : {ReadTransaction(), Transaction()})
+        if (ownedBy(t, this) && !t->Active()) t->StartTransaction();
+}
+
+void TDMFIBVater::SetTransaction(TZPTransaction* Transaction)
+{
+    m_transaction = Transaction;
+    bind(SPGetID, Transaction);
+    if (Transaction) Transaction->RegisterModule(this);
+    ApplyTransaction(Transaction);
+}
+
+void TDMFIBVater::SetReadTransaction(TZPTransaction* Transaction)
+{
+    m_readTransaction = Transaction;
+    ApplyReadTransaction(Transaction);
+}
+
+void TDMFIBVater::SetThirdTransaction(TZPTransaction* Transaction)
+{
+    m_thirdTransaction = Transaction;
+}
+
+void TDMFIBVater::ApplyTransaction(TZPTransaction* Transaction)
+{
+    fb::Transaction* read = ReadTransaction();
+    for (fb::FibDataSet* ds : owned<fb::FibDataSet>(this))
+        if (!read || ds->Transaction() != read) bind(ds, Transaction);
+    for (fb::FibQuery* q : owned<fb::FibQuery>(this))
+        if (!read || q->Transaction() != read) bind(q, Transaction);
+    for (TDMFIBVater* module : owned<TDMFIBVater>(this))
+        module->SetTransaction(Transaction);
+}
+
+void TDMFIBVater::ApplyReadTransaction(TZPTransaction* Transaction)
+{
+    fb::Transaction* main = this->Transaction();
+    for (fb::FibDataSet* ds : owned<fb::FibDataSet>(this))
+        if (!main || ds->Transaction() != main) bind(ds, Transaction);
+    for (fb::FibQuery* q : owned<fb::FibQuery>(this))
+        if (!main || q->Transaction() != main) bind(q, Transaction);
+    for (TDMFIBVater* module : owned<TDMFIBVater>(this))
+        module->SetReadTransaction(Transaction);
+}
+
+void TDMFIBVater::BindDatabase()
+{
+    TDMDBConnect* connection = TDMDBConnect::Global();
+    if (!connection) return;
+    fb::Database* db = &connection->DB();
+    for (fb::FibDataSet* ds : owned<fb::FibDataSet>(this))
+        ds->SetDatabase(db);
+    for (fb::FibQuery* q : owned<fb::FibQuery>(this))
+        q->SetDatabase(db);
+}
+
+void TDMFIBVater::LinkDataSets()
+{
+    for (TZPDataSet* ds : owned<TZPDataSet>(this)) {
+        ds->SetModule(this);
+        ds->OnOpenError = [this](data::DataSet& dataSet, const std::exception& error,
+                                 data::DataAction& action) { DataSetOpenError(dataSet, error, action); };
+    }
+}
+
+void TDMFIBVater::DataSetOpenError(data::DataSet& DataSet, const std::exception& Error,
+                                   data::DataAction& Action)
+{
+    const auto* fbError = dynamic_cast<const fb::Error*>(&Error);
+    if (!fbError) return;
+    int sqlCode = fbError->sqlCode();
+    if (IErrorHandler* handler = GlobalErrorHandler()) {
+        handler->HandleError(*fbError, &DataSet);
+        sqlCode = handler->GetSQLCode();
+    }
+    Action = sqlCode == -551 ? data::DataAction::Abort : data::DataAction::Fail;
+}
+
+int TDMFIBVater::NewID()
+{
+    SPGetID->ExecQuery();
+    const int id = SPGetID->Fields(0).AsInteger();
+    SPGetID->Close();
+    return id;
+}
+
+bool TDMFIBVater::UpdatesPending() const
+{
+    if (ThirdTransaction() && ThirdTransaction()->UpdatesPending()) return true;
+    return Transaction() && Transaction()->UpdatesPending();
+}
+
+void TDMFIBVater::SetModified(bool Value)
+{
+    TZPTransaction* transaction = Transaction();
+    if (!transaction || !ProgramMessageHandler()) return;
+    if (Value) {
+        if (transaction->MarkUpdatesPending()) SendProgramMessage(MSG_MODIFIED, 1, this);
+    } else {
+        SendProgramMessage(MSG_MODIFIED, 0, this);
+    }
+}
+
+void TDMFIBVater::NotifyModified(bool) {}
+
+QObject* FindModuleComponent(QObject* Module, const QString& Name)
+{
+    if (!Module) return nullptr;
+    const QObjectList& children = Module->children();
+    for (QObject* child : children)
+        if (child->objectName().compare(Name, Qt::CaseInsensitive) == 0) return child;
+    for (QObject* child : children) {
+        if (!qobject_cast<TDMBasis*>(child)) continue;
+        if (QObject* found = FindModuleComponent(child, Name)) return found;
+    }
+    return nullptr;
+}
