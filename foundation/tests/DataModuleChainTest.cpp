@@ -21,6 +21,7 @@
 #include "platform/firebird/Transaction.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -795,11 +796,22 @@ TEST_F(DataModuleChainTest, ErrorsFoundByTheProgramAreLoggedWithoutConstraint)
 
 TEST_F(DataModuleChainTest, ARunWithoutErrorsLeavesTheLogUntouched)
 {
+    const QString logFile = TDMErrorHandling::LogFileName();
+    {
+        QFile existing(logFile);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write("fruehere Zeile\r\n");
+    }
+    const QDateTime written = QFileInfo(logFile).lastModified();
     auto a = openModule(QStringLiteral("DMA"));
     a->edit(1, QStringLiteral("gut"));
     a->Save();
     errors.reset();
-    EXPECT_FALSE(QFile::exists(TDMErrorHandling::LogFileName()));
+
+    QFile f(logFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("fruehere Zeile\r\n"));
+    EXPECT_EQ(QFileInfo(logFile).lastModified(), written);
     EXPECT_EQ(GlobalErrorHandler(), nullptr);
 }
 
