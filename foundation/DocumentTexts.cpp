@@ -181,12 +181,18 @@ QString FormatTerminZeit(int vonHHMM, int bisHHMM, const QDateTime& termin)
     return wunschZeitFormat()->Format(CombineDateHHMM(vonHHMM, day), end);
 }
 
-void RebuildZeitFormat(int optionNumber)
+void RebuildZeitFormat(int optionNumber, const QString& pattern, const QString& earliest)
 {
     if (optionNumber == OptionZeitformat1)
-        fixZeitFormat() = buildZeitFormat(OptionZeitformat1);
+        fixZeitFormat() = std::make_unique<TZeitFormat>(pattern, earliest);
     else if (optionNumber == OptionZeitformat2)
-        wunschZeitFormat() = buildZeitFormat(OptionZeitformat2);
+        wunschZeitFormat() = std::make_unique<TZeitFormat>(pattern, earliest);
+}
+
+void ClearZeitFormate()
+{
+    fixZeitFormat().reset();
+    wunschZeitFormat().reset();
 }
 
 QString FormatVonBisZeit(int von, int bis, const QString& patterns)

@@ -25,9 +25,11 @@ QString IfEmptyText(const QString& text, const QString& defaultText);
 // fixed appointment shown by the fixed-time format (options 276 and 58), starting at its own time; any
 // other runs from vonHHMM and is shown by the wished-time format (options 277 and 58). Both end at bisHHMM.
 QString FormatTerminZeit(int vonHHMM, int bisHHMM, const QDateTime& termin);
-// The options registry calls this whenever option 276 or 277 changes: the matching format is built
-// again from the option and option 58. Other numbers are ignored.
-void RebuildZeitFormat(int optionNumber);
+// Builds the fixed-time (number 276) or wished-time (277) format again from its pattern and the day's
+// earliest time (option 58); other numbers are ignored. The options registry's time-format rebuilder.
+void RebuildZeitFormat(int optionNumber, const QString& pattern, const QString& earliest);
+// Drops both formats; the next FormatTerminZeit builds them from the options again.
+void ClearZeitFormate();
 
 // One of five "/"-separated patterns ("%s" stands for a time "hh:mm"): "from", "until", "about",
 // "from-to" and "no time"; missing patterns are filled from the front with the defaults, so that

@@ -6,9 +6,9 @@
 
 namespace {
 
-OptionValueReader& optionReader()
+OptionTextReader& optionReader()
 {
-    static OptionValueReader reader;
+    static OptionTextReader reader;
     return reader;
 }
 
@@ -24,34 +24,23 @@ std::function<QString()>& documentFolderReader()
     return reader;
 }
 
-QVariant readOption(int number)
-{
-    const OptionValueReader& reader = optionReader();
-    return reader ? reader(number) : QVariant();
-}
-
 } // namespace
 
-void SetOptionValueReader(OptionValueReader reader)
+void SetOptionTextReader(OptionTextReader reader)
 {
     optionReader() = std::move(reader);
 }
 
 QString ReadOptionText(int number)
 {
-    const QVariant value = readOption(number);
-    return value.isNull() ? QString() : value.toString();
+    const OptionTextReader& reader = optionReader();
+    return reader ? reader(number) : QString();
 }
 
 int ReadOptionInt(int number)
 {
-    const QVariant value = readOption(number);
-    if (value.isNull()) return 0;
-    bool ok = false;
-    const int asInt = value.toInt(&ok);
-    if (ok) return asInt;
-    int parsed = 0;
-    return TryTextToInt(value.toString(), parsed) ? parsed : 0;
+    int value = 0;
+    return TryTextToInt(ReadOptionText(number), value) ? value : 0;
 }
 
 void SetFederalStateReader(std::function<int()> reader)

@@ -70,22 +70,28 @@ TEST(DocumentTexts, FormatTerminZeitUsesTheFixedOrTheWishedFormat)
     ProgramValuesScope values;
     values.options[58] = s("07:00");
     values.options[276] = s("um VonZeit Uhr");
-    values.options[277] = s("zwischen VonZeit und BisZeit");
-    RebuildZeitFormat(276);
-    RebuildZeitFormat(277);
+    values.options[277] = s("ca. Runden(2,30)");
+    ClearZeitFormate();
     const QDate day(2024, 5, 14);
 
     // an appointment with its own time is fixed and starts at that time
     EXPECT_EQ(FormatTerminZeit(800, 1200, QDateTime(day, QTime(9, 15))), s("um 09:15 Uhr"));
-    // without a time of day the wished window from vonHHMM to bisHHMM applies
-    EXPECT_EQ(FormatTerminZeit(800, 1200, QDateTime(day, QTime(0, 0))), s("zwischen 08:00 und 12:00"));
+    // without a time of day the wished window from vonHHMM on applies, never before option 58
+    EXPECT_EQ(FormatTerminZeit(900, 1200, QDateTime(day, QTime(0, 0))), s("ca. 08:00-10:00"));
+    EXPECT_EQ(FormatTerminZeit(710, 1200, QDateTime(day, QTime(0, 0))), s("ca. 07:00-09:00"));
+    // a time of day equal to vonHHMM (also 00:00 with vonHHMM 0) counts as fixed
+    EXPECT_EQ(FormatTerminZeit(0, 1200, QDateTime(day, QTime(0, 0))), s(" Uhr")); // 00:xx shows no time
 
+    // the formats stay until the options registry rebuilds them
     values.options[276] = s("fix VonZeit-BisZeit");
-    EXPECT_EQ(FormatTerminZeit(800, 1200, QDateTime(day, QTime(9, 15))), s("um 09:15 Uhr")); // kept
-    RebuildZeitFormat(276);
+    EXPECT_EQ(FormatTerminZeit(800, 1200, QDateTime(day, QTime(9, 15))), s("um 09:15 Uhr"));
+    RebuildZeitFormat(276, s("fix VonZeit-BisZeit"), s("07:00"));
     EXPECT_EQ(FormatTerminZeit(800, 1200, QDateTime(day, QTime(9, 15))), s("fix 09:15-12:00"));
-    RebuildZeitFormat(58); // not a format option: nothing changes
+    RebuildZeitFormat(277, s("zwischen VonZeit und BisZeit"), s("07:00"));
+    EXPECT_EQ(FormatTerminZeit(800, 1200, QDateTime(day, QTime(0, 0))), s("zwischen 08:00 und 12:00"));
+    RebuildZeitFormat(58, s("x"), s("07:00")); // no format option: nothing changes
     EXPECT_EQ(FormatTerminZeit(800, 1200, QDateTime(day, QTime(9, 15))), s("fix 09:15-12:00"));
+    ClearZeitFormate();
 }
 
 TEST(DocumentTexts, PaymentSlipAmount)

@@ -12,13 +12,13 @@ class ProgramValuesScope
 public:
     ProgramValuesScope()
     {
-        SetOptionValueReader([this](int number) { return options.value(number); });
+        SetOptionTextReader([this](int number) { return options.value(number).toString(); });
         SetFederalStateReader([this] { return federalState; });
         SetDocumentFolderReader([this] { return documentFolder; });
     }
     ~ProgramValuesScope()
     {
-        SetOptionValueReader({});
+        SetOptionTextReader({});
         SetFederalStateReader({});
         SetDocumentFolderReader({});
     }
