@@ -6,7 +6,6 @@
 #include "platform/shell/Shell.h"
 #include "shell/TMEChooseConfig.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -318,10 +317,6 @@ TEST_F(ApplicationPathsTest, CompanionProgramsStartWithTheirArgumentOrOfferTheDo
 
 TEST(TMEChooseConfigTest, FirstNameSelectedAndADoubleClickChooses)
 {
-    static int argc = 1;
-    static char name[] = "shell_tests";
-    static char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
     TMEChooseConfig dialog({"Filiale", "Test", "Zentrale"});
     EXPECT_EQ(dialog.windowTitle(), "Konfiguration wählen");
     EXPECT_EQ(dialog.SelectedIndex(), 0);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace fb {
+struct ConnectionParams;
+}
+
+// Building a new database from the schema scripts of this folder (see README.md).
+namespace schema {
+
+// The script files of a schema folder in the order they run: the phase folders ("10-tables",
+// "20-views" ...) in name order and in each the "*.sql" files in name order.
+QStringList schemaFiles(const QString& schemaDir);
+
+// Creates the database params.database (dialect 1, default character set WIN1252, page size 8192)
+// and runs every script of schemaDir into it with TZPFIBScript. The user of params owns the new
+// database and every object in it; pass the service account, which then needs no grants. A failing
+// statement drops the half-built database and raises ERuVexaError naming the script file, the
+// statement number and the server's message.
+void createDatabaseFromSchema(const fb::ConnectionParams& params, const QString& schemaDir);
+
+// The schema folder of an installed program: "database" next to the program file or
+// "../share/ruvexa/database" beside its folder; empty when neither holds scripts.
+QString defaultSchemaDir();
+
+// The built-in service account that owns new databases. The settings RUVEXA_SERVICE_USER and
+// RUVEXA_SERVICE_PASSWORD (environment) replace the defaults.
+struct ServiceAccount
+{
+    QString user;
+    QString password;
+};
+ServiceAccount serviceAccount();
+
+} // namespace schema

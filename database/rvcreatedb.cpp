@@ -1,0 +1,111 @@
+// rvcreatedb: creates a new, empty Ruvexa database from the schema scripts.
+//
+//   rvcreatedb [--schema ORDNER] [--user NAME] [--password PASSWORT] [--replace] DATENBANK
+//
+// DATENBANK is a file for the embedded engine or "server:pfad" / "server/port:pfad" for a Firebird
+// server; there the user must already exist. The database belongs to the given user, by default the
+// service account of the settings.
+#include "database/SchemaBuilder.h"
+#include "foundation/ERuVexaError.h"
+#include "platform/firebird/Database.h"
+#include "platform/firebird/FbError.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+void print(FILE* out, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), out);
+    std::fputc('\n', out);
+}
+
+QString schemaDirFromBuild()
+{
+#ifdef RUVEXA_SCHEMA_SOURCE_DIR
+    const QString dir = QStringLiteral(RUVEXA_SCHEMA_SOURCE_DIR);
+    if (!schema::schemaFiles(dir).isEmpty()) return dir;
+#endif
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("rvcreatedb"));
+
+    const schema::ServiceAccount account = schema::serviceAccount();
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Legt eine neue Ruvexa-Datenbank aus den Skripten an."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("DATENBANK"),
+                                 QStringLiteral("Datei der neuen Datenbank oder server:pfad"));
+    const QCommandLineOption schemaOption(QStringLiteral("schema"), QStringLiteral("Ordner der Skripte"),
+                                          QStringLiteral("ORDNER"));
+    const QCommandLineOption userOption(QStringLiteral("user"),
+                                        QStringLiteral("Eigentümer der Datenbank (Vorgabe: Dienstbenutzer)"),
+                                        QStringLiteral("NAME"), account.user);
+    const QCommandLineOption passwordOption(QStringLiteral("password"),
+                                            QStringLiteral("Passwort des Eigentümers am Server"),
+                                            QStringLiteral("PASSWORT"));
+    const QCommandLineOption replaceOption(QStringLiteral("replace"),
+                                           QStringLiteral("Eine vorhandene Datei ersetzen"));
+    parser.addOptions({schemaOption, userOption, passwordOption, replaceOption});
+    parser.process(app);
+
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 1) {
+        print(stderr, QStringLiteral("Bitte genau eine Datenbank angeben."));
+        return 2;
+    }
+    QString schemaDir = parser.value(schemaOption);
+    if (schemaDir.isEmpty()) schemaDir = schema::defaultSchemaDir();
+    if (schemaDir.isEmpty()) schemaDir = schemaDirFromBuild();
+    if (schemaDir.isEmpty()) {
+        print(stderr,
+              QStringLiteral("Der Ordner mit den Skripten der Datenbank wurde nicht gefunden (--schema)."));
+        return 2;
+    }
+
+    fb::ConnectionParams params;
+    params.database = args.first();
+    params.user = parser.value(userOption);
+    params.password = parser.isSet(passwordOption) ? parser.value(passwordOption) : account.password;
+
+    if (fb::Database::isLocalName(params.database) && QFileInfo::exists(params.database)) {
+        if (!parser.isSet(replaceOption)) {
+            print(stderr, QStringLiteral("Die Datei \"%1\" gibt es bereits (--replace ersetzt sie).")
+                              .arg(params.database));
+            return 1;
+        }
+        if (!QFile::remove(params.database)) {
+            print(stderr, QStringLiteral("Die Datei \"%1\" kann nicht ersetzt werden.").arg(params.database));
+            return 1;
+        }
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        schema::createDatabaseFromSchema(params, schemaDir);
+    } catch (const ERuVexaError& e) {
+        print(stderr, e.message());
+        return 1;
+    } catch (const fb::Error& e) {
+        print(stderr, QStringLiteral("Die Datenbank konnte nicht angelegt werden.\n") + e.message());
+        return 1;
+    }
+    print(stdout, QStringLiteral("Datenbank \"%1\" angelegt (%2 Skripte, %3 s).")
+                      .arg(params.database)
+                      .arg(schema::schemaFiles(schemaDir).size())
+                      .arg(QString::number(timer.elapsed() / 1000.0, 'f', 1)
+                               .replace(QLatin1Char('.'), QLatin1Char(','))));
+    return 0;
+}
