@@ -77,6 +77,11 @@ void SetShellMessageFunction(ShellMessageFunction function)
     g_message = std::move(function);
 }
 
+void ShowShellMessage(const QString& text, bool isError)
+{
+    showMessage(text, isError);
+}
+
 bool IsProcessRunning(const QString& programFileName)
 {
     return Shell::isProcessRunning(programFileName);

@@ -12,6 +12,8 @@
 // Where the messages go; tests and programs without windows put in their own. Null restores the box.
 using ShellMessageFunction = std::function<void(const QString& text, bool isError)>;
 void SetShellMessageFunction(ShellMessageFunction function);
+// Shows a text where the messages go (for other helpers that warn the same way).
+void ShowShellMessage(const QString& text, bool isError = false);
 
 bool IsProcessRunning(const QString& programFileName);
 

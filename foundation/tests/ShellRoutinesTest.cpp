@@ -142,10 +142,6 @@ TEST_F(ShellRoutinesTest, MailsGoToTheMailProgramAsMailtoAddress)
 
 TEST(DownloadFileTest, FailureReachesTheCaller)
 {
-    static int argc = 1;
-    static char name[] = "foundation_tests";
-    static char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     EXPECT_THROW(DownloadFile(QUrl::fromLocalFile(dir.filePath("fehlt")).toString(), dir.filePath("ziel")),
                  ERuVexaError);

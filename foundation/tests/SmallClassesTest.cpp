@@ -6,6 +6,7 @@
 #include "platform/watch/DirectoryWatch.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -109,14 +110,11 @@ TEST(TNodeDataTest, TheNodeCarriesItsData)
 
 TEST(TProcessMonitorTest, HandsChangesToTheMainThreadAndEndsOnStop)
 {
-    static int argc = 1;
-    static char name[] = "foundation_tests";
-    static char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     DirectoryWatch watch;
     ASSERT_TRUE(watch.open(dir.path(), false, DirectoryWatch::FileName));
 
+    QEventLoop loop;
     QObject monitor;
     QList<DirectoryChange> seen;
     Qt::HANDLE handlerThread = nullptr;
@@ -124,14 +122,14 @@ TEST(TProcessMonitorTest, HandsChangesToTheMainThreadAndEndsOnStop)
         new TProcessMonitor(&watch, &monitor, [&](const QList<DirectoryChange>& c) {
             handlerThread = QThread::currentThreadId();
             seen += c;
-            if (seen.size() >= 1) app.quit();
+            if (seen.size() >= 1) loop.quit();
         });
     thread->start();
     watch.interrupt(); // a wake-up without changes is ignored
     QFile f(dir.filePath("Scan.pdf"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    app.exec();
+    loop.exec();
     EXPECT_EQ(seen, (QList<DirectoryChange>{{DirectoryChange::Added, "Scan.pdf"}}));
     EXPECT_EQ(handlerThread, QThread::currentThreadId());
 

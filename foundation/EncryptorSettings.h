@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// Values that older installations had built into the program: the encryptor's salt, the pass phrase of
+// the SMS configuration file and the host of the SMS operator's own gateway. Each is read, in this order,
+// from an environment variable, from the installation's registry key "SOFTWARE\Ruvexa\Settings" under
+// HKEY_LOCAL_MACHINE, or else it is the value the older installations used, so that their stored texts
+// still decrypt. An empty value counts as not set. The values are never written to a log.
+QString InstallationSetting(const char* environmentName, const char* registryValueName,
+                            const QString& defaultValue);
+
+namespace EncryptorSettings {
+
+// "RUVEXA_CRYPT_SALT" / "CryptSalt"
+QString Salt();
+// "RUVEXA_SMS_PASSPHRASE" / "SmsPassPhrase"
+QString SmsPassPhrase();
+// "RUVEXA_SMS_XMLAPI_HOST" / "SmsXmlApiHost": a gateway URL containing this host name gets the
+// root element of the operator's own service; empty (the default) means no gateway does.
+QString SmsXmlApiHost();
+
+} // namespace EncryptorSettings
