@@ -1,6 +1,7 @@
 #include "database/SchemaBuilder.h"
 
 #include "foundation/ERuVexaError.h"
+#include "foundation/ServiceAccount.h"
 #include "foundation/ZPFIBScript.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
@@ -86,8 +87,8 @@ QString defaultSchemaDir()
 ServiceAccount serviceAccount()
 {
     ServiceAccount account;
-    account.user = qEnvironmentVariable("RUVEXA_SERVICE_USER", QStringLiteral("VEXAMASTER"));
-    account.password = qEnvironmentVariable("RUVEXA_SERVICE_PASSWORD", QStringLiteral("tojbqe69"));
+    account.user = GetServiceUser();
+    account.password = GetServicePassword();
     return account;
 }
 

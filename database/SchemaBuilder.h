@@ -25,8 +25,8 @@ void createDatabaseFromSchema(const fb::ConnectionParams& params, const QString&
 // "../share/ruvexa/database" beside its folder; empty when neither holds scripts.
 QString defaultSchemaDir();
 
-// The built-in service account that owns new databases. The settings RUVEXA_SERVICE_USER and
-// RUVEXA_SERVICE_PASSWORD (environment) replace the defaults.
+// The built-in service account that owns new databases: GetServiceUser and GetServicePassword of the
+// foundation (foundation/ServiceAccount.h), the one place its settings are read.
 struct ServiceAccount
 {
     QString user;

@@ -8,6 +8,9 @@
 
 #include <firebird/Interface.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace fb::detail {
 
 Firebird::IMaster* master();
@@ -48,4 +51,11 @@ struct fb::Transaction::Impl
     Database* db = nullptr;
     Options options;
     Firebird::ITransaction* tra = nullptr;
+    std::vector<TransactionListener*> listeners;
+    void notifyEnding(Transaction& t)
+    {
+        const std::vector<TransactionListener*> copy = listeners;
+        for (TransactionListener* l : copy)
+            if (std::find(listeners.begin(), listeners.end(), l) != listeners.end()) l->transactionEnding(t);
+    }
 };

@@ -859,6 +859,13 @@ QVariantList Statement::row() const
     return d->row;
 }
 
+QVariantList Statement::takeRow()
+{
+    QVariantList out = std::move(d->row);
+    d->row = QVariantList(static_cast<qsizetype>(d->columns.size()));
+    return out;
+}
+
 bool Statement::isNull(int index) const
 {
     const QVariant& v = d->row.at(index);

@@ -108,6 +108,8 @@ public:
     QVariant value(const QString& name) const;
     bool isNull(int index) const;
     QVariantList row() const;
+    // Hands the current row over without copying it; value() and row() are empty until the next fetch.
+    QVariantList takeRow();
 
     // Convenience: prepare, bind by name, execute and fetch the first row.
     static QVariantList selectRow(Database& db, Transaction& tr, const QString& sql,

@@ -19,6 +19,10 @@ Transaction::Transaction(Database& db, Options options) : d(std::make_unique<Imp
 
 Transaction::~Transaction()
 {
+    const std::vector<TransactionListener*> listeners = d->listeners;
+    d->listeners.clear();
+    for (TransactionListener* l : listeners)
+        l->transactionDestroyed(*this);
     if (d->tra) {
         try {
             rollback();
@@ -87,9 +91,21 @@ bool Transaction::isActive() const
     return d->tra != nullptr;
 }
 
+void Transaction::addListener(TransactionListener* listener)
+{
+    if (std::find(d->listeners.begin(), d->listeners.end(), listener) == d->listeners.end())
+        d->listeners.push_back(listener);
+}
+
+void Transaction::removeListener(TransactionListener* listener)
+{
+    d->listeners.erase(std::remove(d->listeners.begin(), d->listeners.end(), listener), d->listeners.end());
+}
+
 void Transaction::commit()
 {
     if (!d->tra) return;
+    d->notifyEnding(*this);
     call([&](ThrowStatusWrapper* st) { d->tra->commit(st); });
     d->tra = nullptr; // commit released the interface
 }
@@ -97,6 +113,7 @@ void Transaction::commit()
 void Transaction::rollback()
 {
     if (!d->tra) return;
+    d->notifyEnding(*this);
     ITransaction* tra = d->tra;
     d->tra = nullptr;
     try {

@@ -43,6 +43,18 @@ struct TransactionOptions
     }
 };
 
+class Transaction;
+
+// Told before a transaction ends for good (commit or rollback, not the retaining forms), so that open
+// cursors can read what they still need, and when the transaction object goes away.
+class TransactionListener
+{
+public:
+    virtual ~TransactionListener() = default;
+    virtual void transactionEnding(Transaction& transaction) = 0;
+    virtual void transactionDestroyed(Transaction& transaction) = 0;
+};
+
 class Transaction
 {
 public:
@@ -67,6 +79,9 @@ public:
     bool isActive() const;
     // Starts the transaction when it is not active.
     void ensureStarted();
+
+    void addListener(TransactionListener* listener);
+    void removeListener(TransactionListener* listener);
 
     void savepoint(const QString& name);
     void rollbackToSavepoint(const QString& name);

@@ -1,0 +1,100 @@
+#include "foundation/MessageDlg.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+
+namespace {
+
+MessageDlgFunction& override()
+{
+    static MessageDlgFunction f;
+    return f;
+}
+
+bool g_terminated = false;
+
+int defaultAnswer(int buttons)
+{
+    if (buttons & mbOK) return mrOk;
+    if (buttons & mbCancel) return mrCancel;
+    if (buttons & mbNo) return mrNo;
+    return mrNone;
+}
+
+int showBox(const QString& text, TMsgDlgType type, int buttons)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return defaultAnswer(buttons);
+    // Without a screen nobody could answer a modal box: the text goes to standard error instead.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        std::fputs((text + u'\n').toLocal8Bit().constData(), stderr);
+        return defaultAnswer(buttons);
+    }
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    switch (type) {
+    case TMsgDlgType::Warning:
+        icon = QMessageBox::Warning;
+        title = QStringLiteral("Warnung");
+        break;
+    case TMsgDlgType::Error:
+        icon = QMessageBox::Critical;
+        title = QStringLiteral("Fehler");
+        break;
+    case TMsgDlgType::Information:
+        icon = QMessageBox::Information;
+        title = QStringLiteral("Information");
+        break;
+    case TMsgDlgType::Confirmation:
+        icon = QMessageBox::Question;
+        title = QStringLiteral("Bestätigen");
+        break;
+    }
+    QMessageBox box(icon, title, text, QMessageBox::NoButton, QApplication::activeWindow());
+    if (buttons & mbYes) box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+    if (buttons & mbNo) box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+    if (buttons & mbOK) box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    if (buttons & mbCancel) box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+    box.exec();
+    switch (box.buttonRole(box.clickedButton())) {
+    case QMessageBox::YesRole:
+        return mrYes;
+    case QMessageBox::NoRole:
+        return mrNo;
+    case QMessageBox::AcceptRole:
+        return mrOk;
+    case QMessageBox::RejectRole:
+        return mrCancel;
+    default:
+        return defaultAnswer(buttons);
+    }
+}
+
+} // namespace
+
+int MessageDlg(const QString& text, TMsgDlgType type, int buttons)
+{
+    if (override()) return override()(text, type, buttons);
+    return showBox(text, type, buttons);
+}
+
+void SetMessageDlgFunction(MessageDlgFunction function)
+{
+    override() = std::move(function);
+}
+
+void TerminateApplication()
+{
+    g_terminated = true;
+    QCoreApplication::exit(0);
+}
+
+bool ApplicationTerminated()
+{
+    return g_terminated;
+}
+
+void ResetApplicationTerminated()
+{
+    g_terminated = false;
+}

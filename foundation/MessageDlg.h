@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// The message boxes of the non-visual modules (connection, main data module, container). Every box
+// goes through one replaceable function, so that programs without windows and tests decide what a box
+// does; by default it is a modal Qt message box (or, without a widget application, no box and the
+// default answer; on the offscreen platform, where nobody could answer it, the text goes to standard
+// error and the box gives its default answer: OK, else Cancel, else No).
+
+enum class TMsgDlgType
+{
+    Warning,
+    Error,
+    Information,
+    Confirmation
+};
+
+// Buttons, combined with "|".
+enum TMsgDlgButton
+{
+    mbOK = 1,
+    mbCancel = 2,
+    mbYes = 4,
+    mbNo = 8
+};
+
+// Answers.
+enum TModalResult
+{
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrYes = 6,
+    mrNo = 7
+};
+
+using MessageDlgFunction = std::function<int(const QString& text, TMsgDlgType type, int buttons)>;
+
+// Shows the box and returns the answer.
+int MessageDlg(const QString& text, TMsgDlgType type, int buttons = mbOK);
+// Null restores the default box.
+void SetMessageDlgFunction(MessageDlgFunction function);
+
+// The application is told to terminate: the message loop ends (or is not entered) and no further
+// window is created. Main thread only.
+void TerminateApplication();
+bool ApplicationTerminated();
+// Back to the start (tests).
+void ResetApplicationTerminated();

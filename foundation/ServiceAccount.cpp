@@ -1,0 +1,13 @@
+#include "foundation/ServiceAccount.h"
+
+#include "foundation/EncryptorSettings.h"
+
+QString GetServiceUser()
+{
+    return InstallationSetting("RUVEXA_SERVICE_USER", "ServiceUser", QStringLiteral("VEXAMASTER"));
+}
+
+QString GetServicePassword()
+{
+    return InstallationSetting("RUVEXA_SERVICE_PASSWORD", "ServicePassword", QStringLiteral("tojbqe69"));
+}

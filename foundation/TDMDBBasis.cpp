@@ -1,0 +1,94 @@
+#include "foundation/TDMDBBasis.h"
+
+#include "foundation/ConnectionGlobals.h"
+#include "foundation/FileRoutines.h"
+#include "foundation/MessageDlg.h"
+#include "platform/firebird/Database.h"
+#include "platform/firebird/FbError.h"
+#include "platform/firebird/Transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+TDMDBBasis::TDMDBBasis(QObject* owner) : TDMDBConnect(owner)
+{
+    setObjectName(QStringLiteral("DMDBBasis"));
+}
+
+TDMDBBasis::~TDMDBBasis()
+{
+    try {
+        if (Transaction().isActive()) Transaction().rollback();
+        CloseDatabase();
+    } catch (...) {
+        // the connection may be lost already; nothing is left to undo then
+    }
+}
+
+void TDMDBBasis::AfterConstruction()
+{
+    if (!m_error) ReadSettings();
+    if (!m_error) ConnectDatabase();
+    if (!m_error) AfterConnect();
+}
+
+void TDMDBBasis::ConnectDatabase()
+{
+    if (Connected()) return;
+    try {
+        SwapLaptopDatabase();
+        if (!HasDBParam(QStringLiteral("password"))) Login();
+        OpenDatabase();
+        m_error = false;
+    } catch (const fb::Error& e) {
+        m_error = true;
+        // An error with a status from the engine is the server's answer (user, password, role); a
+        // failure inside the client (no library, misuse) has none and shows nothing.
+        if (!e.gdsCodes().isEmpty() || e.sqlCode() != 0) {
+            MessageDlg(
+                QStringLiteral("Username oder Paßwort falsch!\r\rKontrollieren Sie die Einstellungen der "
+                               "Konfigurationsdatei (") +
+                    ConfigurationFileName() + u')',
+                TMsgDlgType::Error, mbOK);
+        }
+        TerminateApplication();
+    }
+}
+
+void TDMDBBasis::Disconnect()
+{
+    try {
+        if (Transaction().isActive()) Transaction().rollback();
+    } catch (...) {
+        // a transaction of a lost connection cannot be reached; the connection is closed anyway
+    }
+    try {
+        CloseDatabase();
+    } catch (...) {
+        // the same
+    }
+}
+
+void TDMDBBasis::SwapLaptopDatabase()
+{
+    if (!m_laptopSwap) return;
+    try {
+        QString server, port, path;
+        SplitDatabaseName(DatabaseName(), server, port, path);
+        if (server.isEmpty()) server = GetProgramSettingStr(QStringLiteral("DEVICENAME"));
+        if (server.compare(GetComputerName(), Qt::CaseInsensitive) != 0) return;
+        const QFileInfo current(path);
+        const QDir folder = current.absoluteDir();
+        const QStringList found =
+            folder.entryList({QStringLiteral("0_") + server + QStringLiteral("_Ruvexa*.fb3")},
+                             QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        if (found.isEmpty()) return;
+        const QString old =
+            folder.filePath(QStringLiteral("1_") + server + QStringLiteral("_Ruvexa_Old.fb3"));
+        if (!QFile::rename(current.absoluteFilePath(), old)) return;
+        QFile::rename(folder.filePath(found.first()), folder.filePath(QStringLiteral("Ruvexa.fb3")));
+    } catch (...) {
+        // the swap is an offer: the connection goes on with the files as they are
+    }
+}

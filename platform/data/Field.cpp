@@ -1,0 +1,785 @@
+#include "platform/data/Field.h"
+
+#include "platform/data/DataSet.h"
+#include "platform/data/GermanFormat.h"
+#include "platform/data/Variants.h"
+
+#include <cmath>
+#include <limits>
+
+namespace data {
+
+namespace {
+
+const QDate kZeroDay(1899, 12, 30);
+
+QString typeText(FieldType t)
+{
+    switch (t) {
+    case FieldType::String:
+    case FieldType::FixedChar:
+        return QStringLiteral("String");
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+        return QStringLiteral("Integer");
+    case FieldType::Boolean:
+        return QStringLiteral("Boolean");
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::BCD:
+        return QStringLiteral("Float");
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime:
+        return QStringLiteral("DateTime");
+    case FieldType::Memo:
+        return QStringLiteral("Memo");
+    case FieldType::Blob:
+        return QStringLiteral("Blob");
+    default:
+        return QStringLiteral("Unbekannt");
+    }
+}
+
+// Rounds half to even, as the conversion of a number to an integer does.
+qint64 roundEven(double v)
+{
+    return qint64(std::nearbyint(v));
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------ Field
+
+Field::Field(FieldType type) : m_dataType(type) {}
+
+Field::~Field() = default;
+
+void Field::SetFieldName(const QString& name)
+{
+    if (m_dataSet && m_dataSet->Active())
+        throw EDatabaseError(
+            QStringLiteral("Operation kann bei einer geöffneten Datenmenge nicht ausgeführt werden"));
+    m_fieldName = name;
+    if (m_dataSet) m_dataSet->RebuildFieldIndex();
+}
+
+void Field::SetFieldKind(data::FieldKind kind)
+{
+    if (m_dataSet && m_dataSet->Active())
+        throw EDatabaseError(
+            QStringLiteral("Operation kann bei einer geöffneten Datenmenge nicht ausgeführt werden"));
+    m_kind = kind;
+}
+
+int Field::Index() const
+{
+    if (!m_dataSet) return -1;
+    const auto& fields = m_dataSet->Fields();
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i] == this) return int(i);
+    return -1;
+}
+
+void Field::SetDisplayLabel(const QString& label)
+{
+    m_displayLabel = label;
+    PropertyChanged(true);
+}
+
+int Field::DisplayWidth() const
+{
+    if (m_displayWidth >= 0) return m_displayWidth;
+    switch (m_dataType) {
+    case FieldType::String:
+    case FieldType::FixedChar:
+        return std::max(m_size, int(DisplayLabel().size()));
+    case FieldType::SmallInt:
+        return 6;
+    case FieldType::Integer:
+        return 11;
+    case FieldType::LargeInt:
+        return 15;
+    case FieldType::Boolean:
+        return 5;
+    case FieldType::Date:
+        return 10;
+    case FieldType::Time:
+        return 8;
+    case FieldType::DateTime:
+        return 18;
+    default:
+        return 10;
+    }
+}
+
+void Field::SetDisplayWidth(int width)
+{
+    m_displayWidth = width;
+    PropertyChanged(true);
+}
+
+void Field::SetVisible(bool visible)
+{
+    m_visible = visible;
+    PropertyChanged(true);
+}
+
+void Field::SetAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    PropertyChanged(false);
+}
+
+void Field::SetLookupDataSet(data::DataSet* dataSet)
+{
+    m_lookupDataSet = dataSet;
+}
+
+QVariant Field::GetValue() const
+{
+    if (m_validating) return m_validatingValue;
+    if (!m_dataSet) return {};
+    return m_dataSet->GetFieldValue(*this);
+}
+
+void Field::SetData(const QVariant& value)
+{
+    if (!m_dataSet) throw EDatabaseError(QStringLiteral("Feld '%1' hat keine Datenmenge").arg(m_fieldName));
+    m_dataSet->SetFieldValue(*this, IsNullValue(value) ? QVariant() : ToStorage(value));
+}
+
+QVariant Field::OldValue() const
+{
+    return m_dataSet ? m_dataSet->GetOldFieldValue(*this) : QVariant();
+}
+
+bool Field::IsNull() const
+{
+    return IsNullValue(GetValue());
+}
+
+QVariant Field::ToStorage(const QVariant& value) const
+{
+    return value;
+}
+
+void Field::RaiseConversionError(const QString& text, const QString& kind) const
+{
+    throw EDatabaseError(
+        QStringLiteral("'%1' ist kein gültiger %2 für Feld '%3'").arg(text, kind, m_fieldName));
+}
+
+void Field::RaiseAccessError(const QString& kind) const
+{
+    throw EDatabaseError(
+        QStringLiteral("Feld '%1' kann nicht als Typ %2 verwendet werden").arg(m_fieldName, kind));
+}
+
+QString Field::AsString() const
+{
+    return VariantToText(GetValue());
+}
+
+void Field::SetAsString(const QString& text)
+{
+    SetData(text.isEmpty() && m_dataType != FieldType::String && m_dataType != FieldType::FixedChar &&
+                    m_dataType != FieldType::Memo
+                ? QVariant()
+                : QVariant(text));
+}
+
+int Field::AsInteger() const
+{
+    const QVariant v = GetValue();
+    if (IsNullValue(v)) return 0;
+    if (IsNumericValue(v)) return int(roundEven(ToDouble(v)));
+    RaiseAccessError(QStringLiteral("Integer"));
+}
+
+void Field::SetAsInteger(int value)
+{
+    SetData(value);
+}
+
+qint64 Field::AsLargeInt() const
+{
+    const QVariant v = GetValue();
+    if (IsNullValue(v)) return 0;
+    if (IsNumericValue(v)) return roundEven(ToDouble(v));
+    RaiseAccessError(QStringLiteral("Integer"));
+}
+
+void Field::SetAsLargeInt(qint64 value)
+{
+    SetData(value);
+}
+
+double Field::AsFloat() const
+{
+    const QVariant v = GetValue();
+    if (IsNullValue(v)) return 0;
+    if (IsNumericValue(v) || v.typeId() == QMetaType::Bool) return ToDouble(v);
+    RaiseAccessError(QStringLiteral("Float"));
+}
+
+void Field::SetAsFloat(double value)
+{
+    SetData(value);
+}
+
+Currency Field::AsCurrency() const
+{
+    const QVariant v = GetValue();
+    if (IsNullValue(v)) return {};
+    if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>();
+    return Currency::fromDouble(AsFloat());
+}
+
+void Field::SetAsCurrency(Currency value)
+{
+    SetData(value.toDouble());
+}
+
+QDateTime Field::AsDateTime() const
+{
+    const QVariant v = GetValue();
+    if (IsNullValue(v)) return {};
+    if (IsDateTimeValue(v)) return ToDateTime(v);
+    RaiseAccessError(QStringLiteral("DateTime"));
+}
+
+void Field::SetAsDateTime(const QDateTime& value)
+{
+    SetData(value.isValid() ? QVariant(value) : QVariant());
+}
+
+bool Field::AsBoolean() const
+{
+    const QVariant v = GetValue();
+    if (IsNullValue(v)) return false;
+    if (v.typeId() == QMetaType::Bool) return v.toBool();
+    if (IsNumericValue(v)) return ToDouble(v) != 0;
+    RaiseAccessError(QStringLiteral("Boolean"));
+}
+
+void Field::SetAsBoolean(bool value)
+{
+    SetData(value);
+}
+
+void Field::GetText(QString& text, bool /*displayText*/) const
+{
+    text = AsString();
+}
+
+QString Field::DisplayText() const
+{
+    QString text;
+    if (OnGetText)
+        OnGetText(const_cast<Field&>(*this), text, true);
+    else
+        GetText(text, true);
+    return text;
+}
+
+QString Field::Text() const
+{
+    QString text;
+    if (OnGetText)
+        OnGetText(const_cast<Field&>(*this), text, false);
+    else
+        GetText(text, false);
+    return text;
+}
+
+void Field::SetText(const QString& text)
+{
+    if (OnSetText)
+        OnSetText(*this, text);
+    else
+        SetTextValue(text);
+}
+
+bool Field::CanModify() const
+{
+    if (m_readOnly || m_kind == data::FieldKind::Lookup || !m_dataSet) return false;
+    return m_dataSet->CanModify();
+}
+
+void Field::FocusControl()
+{
+    if (m_dataSet) m_dataSet->FocusField(*this);
+}
+
+void Field::PropertyChanged(bool layoutAffected)
+{
+    if (m_dataSet) m_dataSet->NotifyFieldPropertyChanged(*this, layoutAffected);
+}
+
+// ------------------------------------------------------------------------------------ StringField
+
+QVariant StringField::ToStorage(const QVariant& value) const
+{
+    QString s = value.typeId() == QMetaType::QString ? value.toString() : VariantToText(value);
+    if (s.isEmpty() && m_emptyStrToNull) return {};
+    if (Size() > 0 && s.size() > Size()) s.truncate(Size());
+    return s;
+}
+
+QString StringField::AsString() const
+{
+    return GetValue().toString();
+}
+
+void StringField::SetAsString(const QString& text)
+{
+    SetData(text);
+}
+
+int StringField::AsInteger() const
+{
+    return int(AsLargeInt());
+}
+
+qint64 StringField::AsLargeInt() const
+{
+    const QString s = AsString();
+    if (s.trimmed().isEmpty()) return 0;
+    qint64 v = 0;
+    if (!TryStrToInt64(s, &v)) RaiseConversionError(s, QStringLiteral("Integerwert"));
+    return v;
+}
+
+double StringField::AsFloat() const
+{
+    const QString s = AsString();
+    if (s.trimmed().isEmpty()) return 0;
+    double v = 0;
+    if (!TryStrToFloat(s, &v)) RaiseConversionError(s, QStringLiteral("Gleitkommawert"));
+    return v;
+}
+
+Currency StringField::AsCurrency() const
+{
+    const QString s = AsString();
+    if (s.trimmed().isEmpty()) return {};
+    Currency c;
+    if (!Currency::tryParse(s, &c)) RaiseConversionError(s, QStringLiteral("Betrag"));
+    return c;
+}
+
+QDateTime StringField::AsDateTime() const
+{
+    const QString s = AsString();
+    if (s.trimmed().isEmpty()) return {};
+    QDateTime dt;
+    if (!TryStrToDateTime(s, &dt)) RaiseConversionError(s, QStringLiteral("Datumswert"));
+    return dt;
+}
+
+bool StringField::AsBoolean() const
+{
+    const QString s = AsString();
+    if (s.isEmpty()) return false;
+    const QChar c = s.at(0).toUpper();
+    return c == u'T' || c == u'Y' || c == u'J';
+}
+
+// ----------------------------------------------------------------------------------- NumericField
+
+NumericField::NumericField(FieldType type) : Field(type)
+{
+    SetAlignment(Qt::AlignRight);
+}
+
+void NumericField::SetDisplayFormat(const QString& format)
+{
+    m_displayFormat = format;
+    PropertyChanged(false);
+}
+
+// ----------------------------------------------------------------------------------- IntegerField
+
+QVariant IntegerField::ToStorage(const QVariant& value) const
+{
+    qint64 v = 0;
+    if (value.typeId() == QMetaType::QString) {
+        const QString s = value.toString();
+        if (s.trimmed().isEmpty()) return {};
+        if (!TryStrToInt64(s, &v)) RaiseConversionError(s, QStringLiteral("Integerwert"));
+    } else if (value.typeId() == QMetaType::Bool) {
+        v = value.toBool() ? 1 : 0;
+    } else if (IsNumericValue(value)) {
+        const double d = ToDouble(value);
+        if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::ULongLong)
+            v = value.toLongLong();
+        else
+            v = roundEven(d);
+    } else {
+        RaiseConversionError(VariantToText(value), QStringLiteral("Integerwert"));
+    }
+    if (DataType() == FieldType::LargeInt) return QVariant(v);
+    const qint64 lo = DataType() == FieldType::SmallInt ? -32768 : std::numeric_limits<int>::min();
+    const qint64 hi = DataType() == FieldType::SmallInt ? 32767 : std::numeric_limits<int>::max();
+    if (v < lo || v > hi)
+        throw EDatabaseError(
+            QStringLiteral("%1 ist kein gültiger Wert für Feld '%2'. Der erlaubte Bereich ist %3 bis %4")
+                .arg(v)
+                .arg(FieldName())
+                .arg(lo)
+                .arg(hi));
+    return QVariant(int(v));
+}
+
+QString IntegerField::AsString() const
+{
+    const QVariant v = GetValue();
+    return IsNullValue(v) ? QString() : QString::number(v.toLongLong());
+}
+
+void IntegerField::SetAsString(const QString& text)
+{
+    SetData(text.trimmed().isEmpty() ? QVariant() : QVariant(text));
+}
+
+int IntegerField::AsInteger() const
+{
+    return GetValue().toInt();
+}
+
+qint64 IntegerField::AsLargeInt() const
+{
+    return GetValue().toLongLong();
+}
+
+double IntegerField::AsFloat() const
+{
+    return double(GetValue().toLongLong());
+}
+
+bool IntegerField::AsBoolean() const
+{
+    return GetValue().toLongLong() != 0;
+}
+
+void IntegerField::GetText(QString& text, bool displayText) const
+{
+    const QVariant v = GetValue();
+    if (IsNullValue(v)) {
+        text.clear();
+        return;
+    }
+    const QString& format = (displayText || EditFormat().isEmpty()) ? DisplayFormat() : EditFormat();
+    text = format.isEmpty() ? QString::number(v.toLongLong()) : FormatFloat(format, double(v.toLongLong()));
+}
+
+// ------------------------------------------------------------------------------------- FloatField
+
+void FloatField::SetCurrency(bool on)
+{
+    m_currency = on;
+    PropertyChanged(false);
+}
+
+QVariant FloatField::ToStorage(const QVariant& value) const
+{
+    if (value.typeId() == QMetaType::QString) {
+        const QString s = value.toString();
+        if (s.trimmed().isEmpty()) return {};
+        double d = 0;
+        if (!TryStrToFloat(s, &d)) RaiseConversionError(s, QStringLiteral("Gleitkommawert"));
+        return d;
+    }
+    if (IsNumericValue(value) || value.typeId() == QMetaType::Bool) return ToDouble(value);
+    RaiseConversionError(VariantToText(value), QStringLiteral("Gleitkommawert"));
+}
+
+QString FloatField::AsString() const
+{
+    const QVariant v = GetValue();
+    return IsNullValue(v) ? QString() : FloatToStr(v.toDouble());
+}
+
+void FloatField::SetAsString(const QString& text)
+{
+    SetData(text.trimmed().isEmpty() ? QVariant() : QVariant(text));
+}
+
+int FloatField::AsInteger() const
+{
+    return int(roundEven(AsFloat()));
+}
+
+qint64 FloatField::AsLargeInt() const
+{
+    return roundEven(AsFloat());
+}
+
+double FloatField::AsFloat() const
+{
+    const QVariant v = GetValue();
+    return IsNullValue(v) ? 0.0 : ToDouble(v);
+}
+
+Currency FloatField::AsCurrency() const
+{
+    const QVariant v = GetValue();
+    return IsNullValue(v) ? Currency() : Currency::fromDouble(ToDouble(v));
+}
+
+void FloatField::GetText(QString& text, bool displayText) const
+{
+    const QVariant v = GetValue();
+    if (IsNullValue(v)) {
+        text.clear();
+        return;
+    }
+    const double d = ToDouble(v);
+    const QString& format = (displayText || EditFormat().isEmpty()) ? DisplayFormat() : EditFormat();
+    if (!format.isEmpty())
+        text = FormatFloat(format, d);
+    else if (m_currency)
+        text = displayText ? FloatToStrCurrency(d, 2) : FloatToStrFixed(d, 2);
+    else
+        text = FloatToStr(d);
+}
+
+Currency BCDField::AsCurrency() const
+{
+    const QVariant v = GetValue();
+    if (IsNullValue(v)) return {};
+    return Currency::fromDouble(ToDouble(v), std::clamp(Size(), 0, 4));
+}
+
+// ----------------------------------------------------------------------------------- BooleanField
+
+void BooleanField::SetDisplayValues(const QString& values)
+{
+    m_displayValues = values;
+    const qsizetype semi = values.indexOf(u';');
+    if (semi < 0) {
+        m_true = values;
+        m_false.clear();
+    } else {
+        m_true = values.left(semi);
+        m_false = values.mid(semi + 1);
+    }
+    PropertyChanged(false);
+}
+
+QVariant BooleanField::ToStorage(const QVariant& value) const
+{
+    if (value.typeId() == QMetaType::Bool) return value;
+    if (IsNumericValue(value)) return ToDouble(value) != 0;
+    const QString s = VariantToText(value).trimmed();
+    if (s.isEmpty()) return {};
+    if (s.compare(m_true, Qt::CaseInsensitive) == 0 ||
+        s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (s.compare(m_false, Qt::CaseInsensitive) == 0 ||
+        s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    RaiseConversionError(s, QStringLiteral("Wahrheitswert"));
+}
+
+QString BooleanField::AsString() const
+{
+    const QVariant v = GetValue();
+    if (IsNullValue(v)) return {};
+    return v.toBool() ? m_true : m_false;
+}
+
+void BooleanField::SetAsString(const QString& text)
+{
+    SetData(text.trimmed().isEmpty() ? QVariant() : QVariant(text));
+}
+
+bool BooleanField::AsBoolean() const
+{
+    return GetValue().toBool();
+}
+
+int BooleanField::AsInteger() const
+{
+    return GetValue().toBool() ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------- DateTimeField
+
+void DateTimeField::SetDisplayFormat(const QString& format)
+{
+    m_displayFormat = format;
+    PropertyChanged(false);
+}
+
+QVariant DateTimeField::ToStorage(const QVariant& value) const
+{
+    QDateTime dt;
+    if (value.typeId() == QMetaType::QString) {
+        const QString s = value.toString();
+        if (s.trimmed().isEmpty()) return {};
+        if (DataType() == FieldType::Time) {
+            QTime t;
+            if (!TryStrToTime(s, &t)) RaiseConversionError(s, QStringLiteral("Zeitwert"));
+            return t;
+        }
+        if (!TryStrToDateTime(s, &dt)) RaiseConversionError(s, QStringLiteral("Datumswert"));
+    } else if (IsDateTimeValue(value)) {
+        dt = ToDateTime(value);
+    } else if (IsNumericValue(value)) {
+        // days since 30.12.1899, the fraction as the time of day
+        const double d = ToDouble(value);
+        const double days = std::floor(d);
+        dt = QDateTime(kZeroDay.addDays(qint64(days)), QTime(0, 0))
+                 .addMSecs(qint64(std::llround((d - days) * 86400000.0)));
+    } else {
+        RaiseConversionError(VariantToText(value), QStringLiteral("Datumswert"));
+    }
+    switch (DataType()) {
+    case FieldType::Date:
+        return dt.date();
+    case FieldType::Time:
+        return dt.time();
+    default:
+        return dt;
+    }
+}
+
+QString DateTimeField::AsString() const
+{
+    QString text;
+    GetText(text, false);
+    return text;
+}
+
+void DateTimeField::SetAsString(const QString& text)
+{
+    SetData(text.trimmed().isEmpty() ? QVariant() : QVariant(text));
+}
+
+QDateTime DateTimeField::AsDateTime() const
+{
+    return ToDateTime(GetValue());
+}
+
+double DateTimeField::AsFloat() const
+{
+    const QDateTime dt = AsDateTime();
+    if (!dt.isValid()) return 0;
+    const qint64 days = kZeroDay.daysTo(dt.date());
+    return double(days) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+void DateTimeField::GetText(QString& text, bool displayText) const
+{
+    const QVariant v = GetValue();
+    if (IsNullValue(v)) {
+        text.clear();
+        return;
+    }
+    if (displayText && !m_displayFormat.isEmpty()) {
+        text = FormatDateTime(m_displayFormat, ToDateTime(v));
+        return;
+    }
+    switch (DataType()) {
+    case FieldType::Date:
+        text = DateToStr(ToDateTime(v).date());
+        break;
+    case FieldType::Time:
+        text = TimeToStr(ToDateTime(v).time());
+        break;
+    default:
+        text = DateTimeToStr(ToDateTime(v));
+        break;
+    }
+}
+
+// -------------------------------------------------------------------------------------- BlobField
+
+QVariant BlobField::ToStorage(const QVariant& value) const
+{
+    if (DataType() == FieldType::Memo)
+        return value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray())
+                                                       : value.toString();
+    if (value.typeId() == QMetaType::QString) return value.toString().toUtf8();
+    return value.toByteArray();
+}
+
+QByteArray BlobField::AsBytes() const
+{
+    const QVariant v = GetValue();
+    if (v.typeId() == QMetaType::QString) return v.toString().toUtf8();
+    return v.toByteArray();
+}
+
+void BlobField::SetAsBytes(const QByteArray& data)
+{
+    SetData(data);
+}
+
+QString BlobField::AsString() const
+{
+    const QVariant v = GetValue();
+    if (v.typeId() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray());
+    return v.toString();
+}
+
+void BlobField::SetAsString(const QString& text)
+{
+    SetData(text);
+}
+
+void BlobField::GetText(QString& text, bool displayText) const
+{
+    if (!displayText) {
+        text = AsString();
+        return;
+    }
+    const bool empty = IsNull();
+    if (DataType() == FieldType::Memo)
+        text = empty ? QStringLiteral("(Memo)") : QStringLiteral("(MEMO)");
+    else
+        text = empty ? QStringLiteral("(Blob)") : QStringLiteral("(BLOB)");
+}
+
+// ------------------------------------------------------------------------------------------ factory
+
+std::unique_ptr<Field> CreateDefaultField(FieldType type)
+{
+    switch (type) {
+    case FieldType::String:
+        return std::make_unique<StringField>();
+    case FieldType::FixedChar:
+        return std::make_unique<StringField>(FieldType::FixedChar);
+    case FieldType::SmallInt:
+        return std::make_unique<SmallintField>();
+    case FieldType::Integer:
+        return std::make_unique<IntegerField>();
+    case FieldType::LargeInt:
+        return std::make_unique<LargeintField>();
+    case FieldType::Boolean:
+        return std::make_unique<BooleanField>();
+    case FieldType::Float:
+        return std::make_unique<FloatField>();
+    case FieldType::Currency:
+        return std::make_unique<CurrencyField>();
+    case FieldType::BCD:
+        return std::make_unique<BCDField>();
+    case FieldType::Date:
+        return std::make_unique<DateField>();
+    case FieldType::Time:
+        return std::make_unique<TimeField>();
+    case FieldType::DateTime:
+        return std::make_unique<DateTimeField>();
+    case FieldType::Memo:
+        return std::make_unique<MemoField>();
+    case FieldType::Blob:
+        return std::make_unique<BlobField>();
+    default:
+        throw EDatabaseError(QStringLiteral("Feldtyp %1 wird nicht unterstützt").arg(typeText(type)));
+    }
+}
+
+} // namespace data

@@ -1,0 +1,582 @@
+#include "platform/data/DataSet.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/data/MemTable.h"
+
+#include <gtest/gtest.h>
+
+using namespace data;
+
+namespace {
+
+// A memory table of persons with every event recorded in order.
+class DataSetTest : public ::testing::Test
+{
+public:
+    MemTable t;
+    QStringList events;
+
+    void SetUp() override
+    {
+        t.setObjectName(QStringLiteral("TAPerson"));
+        t.FieldDefs().Add(QStringLiteral("ID"), FieldType::Integer);
+        t.FieldDefs().Add(QStringLiteral("NAME"), FieldType::String, 30);
+        t.FieldDefs().Add(QStringLiteral("BETRAG"), FieldType::Currency);
+        t.FieldDefs().Add(QStringLiteral("DATUM"), FieldType::DateTime);
+        record();
+    }
+
+    void record()
+    {
+        auto rec = [this](const char* name) {
+            return [this, name](DataSet&) { events << QString::fromLatin1(name); };
+        };
+        t.BeforeOpen = rec("BeforeOpen");
+        t.AfterOpen = rec("AfterOpen");
+        t.BeforeClose = rec("BeforeClose");
+        t.AfterClose = rec("AfterClose");
+        t.BeforeInsert = rec("BeforeInsert");
+        t.AfterInsert = rec("AfterInsert");
+        t.BeforeEdit = rec("BeforeEdit");
+        t.AfterEdit = rec("AfterEdit");
+        t.BeforePost = rec("BeforePost");
+        t.AfterPost = rec("AfterPost");
+        t.BeforeCancel = rec("BeforeCancel");
+        t.AfterCancel = rec("AfterCancel");
+        t.BeforeDelete = rec("BeforeDelete");
+        t.AfterDelete = rec("AfterDelete");
+        t.BeforeScroll = rec("BeforeScroll");
+        t.AfterScroll = rec("AfterScroll");
+        t.OnNewRecord = rec("OnNewRecord");
+    }
+
+    void add(int id, const QString& name, double betrag = 0)
+    {
+        t.Append();
+        t.FieldByName(QStringLiteral("ID"))->SetAsInteger(id);
+        if (name.isNull())
+            t.FieldByName(QStringLiteral("NAME"))->Clear();
+        else
+            t.FieldByName(QStringLiteral("NAME"))->SetAsString(name);
+        t.FieldByName(QStringLiteral("BETRAG"))->SetAsFloat(betrag);
+        t.Post();
+    }
+
+    QStringList take()
+    {
+        QStringList e = events;
+        events.clear();
+        return e;
+    }
+
+    Field* f(const char* name) { return t.FieldByName(QString::fromLatin1(name)); }
+};
+
+} // namespace
+
+TEST_F(DataSetTest, StateTransitionsFireTheirEventsInOrder)
+{
+    struct Step
+    {
+        const char* action;
+        std::function<void(DataSetTest&)> run;
+        DataSetState state;
+        QStringList events;
+    } steps[] = {
+        {"open", [](DataSetTest& s) { s.t.Open(); }, DataSetState::Browse, {"BeforeOpen", "AfterOpen"}},
+        {"append",
+         [](DataSetTest& s) { s.t.Append(); },
+         DataSetState::Insert,
+         {"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll"}},
+        {"post",
+         [](DataSetTest& s) {
+             s.f("ID")->SetAsInteger(1);
+             s.t.Post();
+         },
+         DataSetState::Browse,
+         {"BeforePost", "AfterPost"}},
+        {"edit", [](DataSetTest& s) { s.t.Edit(); }, DataSetState::Edit, {"BeforeEdit", "AfterEdit"}},
+        {"cancel",
+         [](DataSetTest& s) { s.t.Cancel(); },
+         DataSetState::Browse,
+         {"BeforeCancel", "AfterCancel"}},
+        {"insert",
+         [](DataSetTest& s) { s.t.Insert(); },
+         DataSetState::Insert,
+         {"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll"}},
+        {"modify and move: posts",
+         [](DataSetTest& s) {
+             s.f("ID")->SetAsInteger(2);
+             s.t.Next();
+         },
+         DataSetState::Browse,
+         {"BeforePost", "AfterPost", "BeforeScroll", "AfterScroll"}},
+        {"edit unmodified and move: cancels",
+         [](DataSetTest& s) {
+             s.t.Edit();
+             s.t.First();
+         },
+         DataSetState::Browse,
+         {"BeforeEdit", "AfterEdit", "BeforeCancel", "AfterCancel", "BeforeScroll", "AfterScroll"}},
+        {"delete",
+         [](DataSetTest& s) { s.t.Delete(); },
+         DataSetState::Browse,
+         {"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}},
+        {"delete while inserting cancels",
+         [](DataSetTest& s) {
+             s.t.Insert();
+             s.take();
+             s.t.Delete();
+         },
+         DataSetState::Browse,
+         {"BeforeCancel", "AfterCancel"}},
+        {"next at the end",
+         [](DataSetTest& s) {
+             s.t.Last();
+             s.take();
+             s.t.Next();
+         },
+         DataSetState::Browse,
+         {"BeforeScroll"}},
+        {"close", [](DataSetTest& s) { s.t.Close(); }, DataSetState::Inactive, {"BeforeClose", "AfterClose"}},
+    };
+    for (Step& step : steps) {
+        events.clear();
+        step.run(*this);
+        EXPECT_EQ(t.State(), step.state) << step.action;
+        EXPECT_EQ(take(), step.events) << step.action;
+    }
+}
+
+TEST_F(DataSetTest, CursorFlagsFollowVclRules)
+{
+    t.Open();
+    EXPECT_TRUE(t.IsEmpty());
+    EXPECT_TRUE(t.Bof());
+    EXPECT_TRUE(t.Eof());
+    for (int i = 1; i <= 3; ++i)
+        add(i, QStringLiteral("P%1").arg(i));
+    t.First();
+    EXPECT_TRUE(t.Bof());
+    EXPECT_FALSE(t.Eof());
+    int seen = 0;
+    while (!t.Eof()) {
+        ++seen;
+        EXPECT_EQ(t.RecNo(), seen);
+        t.Next();
+    }
+    EXPECT_EQ(seen, 3);
+    EXPECT_EQ(f("ID")->AsInteger(), 3); // Next at the end stays on the last record
+    EXPECT_EQ(t.MoveBy(-5), -2);
+    EXPECT_TRUE(t.Bof());
+    t.SetRecNo(2);
+    EXPECT_EQ(f("ID")->AsInteger(), 2);
+    EXPECT_EQ(t.RecordCount(), 3);
+}
+
+TEST_F(DataSetTest, EditOnAnEmptyDataSetInserts)
+{
+    t.Open();
+    t.Edit();
+    EXPECT_EQ(t.State(), DataSetState::Insert);
+}
+
+TEST_F(DataSetTest, WritingOutsideEditStateIsRefused)
+{
+    t.Open();
+    add(1, QStringLiteral("A"));
+    EXPECT_THROW(f("NAME")->SetAsString(QStringLiteral("B")), EDatabaseError);
+    EXPECT_THROW(t.Post(), EDatabaseError);
+    f("NAME")->SetReadOnly(true);
+    t.Edit();
+    EXPECT_THROW(f("NAME")->SetAsString(QStringLiteral("B")), EDatabaseError);
+}
+
+TEST_F(DataSetTest, AFailedPostKeepsTheTypedValuesAndTheErrorHandlerDecides)
+{
+    t.Open();
+    add(1, QStringLiteral("Alt"));
+    int failures = 1;
+    t.BeforePost = [&](DataSet&) {
+        if (failures-- > 0) throw std::runtime_error("gesperrt");
+    };
+    t.Edit();
+    f("NAME")->SetAsString(QStringLiteral("Neu"));
+    EXPECT_THROW(t.Post(), std::runtime_error);
+    EXPECT_EQ(t.State(), DataSetState::Edit);
+    EXPECT_EQ(f("NAME")->AsString(), QStringLiteral("Neu"));
+    EXPECT_EQ(f("NAME")->OldValue().toString(), QStringLiteral("Alt"));
+    t.Post(); // the retry by the user succeeds
+    EXPECT_EQ(t.State(), DataSetState::Browse);
+    EXPECT_EQ(f("NAME")->AsString(), QStringLiteral("Neu"));
+
+    // the error event's actions, for an error raised while posting
+    f("ID")->SetRequired(true);
+    struct Case
+    {
+        DataAction action;
+        bool expectAbort;
+        int expectedCalls;
+    } cases[] = {{DataAction::Fail, false, 1}, {DataAction::Abort, true, 1}, {DataAction::Retry, false, 2}};
+    for (const Case& c : cases) {
+        t.Append();
+        int calls = 0;
+        t.OnPostError = [&](DataSet& ds, const std::exception& e, DataAction& action) {
+            ++calls;
+            EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("muss einen Wert haben")), -1);
+            action = c.action;
+            if (c.action == DataAction::Retry && calls == 2)
+                ds.FieldByName(QStringLiteral("ID"))->SetAsInteger(9);
+        };
+        if (c.action == DataAction::Retry) {
+            t.Post();
+            EXPECT_EQ(t.State(), DataSetState::Browse);
+        } else if (c.expectAbort) {
+            EXPECT_THROW(t.Post(), EAbort);
+            EXPECT_EQ(t.State(), DataSetState::Insert);
+        } else {
+            EXPECT_THROW(t.Post(), EDatabaseError);
+            EXPECT_EQ(t.State(), DataSetState::Insert);
+        }
+        EXPECT_EQ(calls, c.expectedCalls);
+        t.Cancel();
+    }
+}
+
+TEST_F(DataSetTest, OnValidateSeesTheNewValueAndCanRefuseIt)
+{
+    t.Open();
+    add(1, QStringLiteral("A"));
+    QVariant seen;
+    f("ID")->OnValidate = [&](Field& field) {
+        seen = field.Value();
+        if (field.AsInteger() < 0) throw EDatabaseError(QStringLiteral("Wert darf nicht negativ sein."));
+    };
+    int changes = 0;
+    f("ID")->OnChange = [&](Field&) { ++changes; };
+    t.Edit();
+    f("ID")->SetAsInteger(5);
+    EXPECT_EQ(seen.toInt(), 5);
+    EXPECT_THROW(f("ID")->SetAsInteger(-1), EDatabaseError);
+    EXPECT_EQ(f("ID")->AsInteger(), 5);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(DataSetTest, GermanDisplayAndEditTexts)
+{
+    auto* d = t.AddField<DateField>(QStringLiteral("TAG"), FieldKind::Calculated);
+    auto* zahl = t.AddField<FloatField>(QStringLiteral("ZAHL"), FieldKind::Calculated);
+    t.OnCalcFields = [&](DataSet& ds) {
+        ds.FieldByName(QStringLiteral("TAG"))->SetValue(ds.FieldByName(QStringLiteral("DATUM"))->Value());
+        ds.FieldByName(QStringLiteral("ZAHL"))
+            ->SetAsFloat(ds.FieldByName(QStringLiteral("BETRAG"))->AsFloat() / 3);
+    };
+    t.Open();
+    t.Append();
+    f("BETRAG")->SetText(QStringLiteral("1.234,5"));
+    f("DATUM")->SetText(QStringLiteral("12.03.2024 14:30"));
+    t.Post();
+    EXPECT_EQ(f("BETRAG")->DisplayText(), QString::fromUtf16(u"1.234,50 €"));
+    EXPECT_EQ(f("BETRAG")->Text(), QStringLiteral("1234,50"));
+    EXPECT_EQ(f("BETRAG")->AsCurrency(), Currency::parse(QStringLiteral("1234,5")));
+    EXPECT_EQ(f("DATUM")->DisplayText(), QStringLiteral("12.03.2024 14:30:00"));
+    EXPECT_EQ(d->DisplayText(), QStringLiteral("12.03.2024"));
+    EXPECT_EQ(zahl->DisplayText(), QStringLiteral("411,5"));
+    zahl->SetDisplayFormat(QStringLiteral("#,##0.000"));
+    EXPECT_EQ(zahl->DisplayText(), QStringLiteral("411,500"));
+    static_cast<DateTimeField*>(f("DATUM"))->SetDisplayFormat(QStringLiteral("dd.mm.yy hh:nn"));
+    EXPECT_EQ(f("DATUM")->DisplayText(), QStringLiteral("12.03.24 14:30"));
+    EXPECT_EQ(f("NAME")->DisplayText(), QString());
+    EXPECT_TRUE(f("NAME")->IsNull());
+
+    t.Edit();
+    EXPECT_THROW(f("BETRAG")->SetText(QStringLiteral("12.5")), EDatabaseError);
+    EXPECT_THROW(f("ID")->SetText(QStringLiteral("x")), EDatabaseError);
+    EXPECT_THROW(f("DATUM")->SetText(QStringLiteral("31.02.2024")), EDatabaseError);
+    f("ID")->SetText(QString());
+    EXPECT_TRUE(f("ID")->IsNull());
+
+    f("NAME")->OnGetText = [](Field& field, QString& text, bool) {
+        text = field.AsString() == QLatin1String("J") ? QStringLiteral("Ja") : QStringLiteral("Nein");
+    };
+    f("NAME")->OnSetText = [](Field& field, const QString& text) {
+        field.SetAsString(text == QLatin1String("Ja") ? QStringLiteral("J") : QStringLiteral("N"));
+    };
+    f("NAME")->SetText(QStringLiteral("Ja"));
+    EXPECT_EQ(f("NAME")->AsString(), QStringLiteral("J"));
+    EXPECT_EQ(f("NAME")->DisplayText(), QStringLiteral("Ja"));
+}
+
+TEST_F(DataSetTest, CalculatedAndLookupFields)
+{
+    MemTable orte;
+    orte.FieldDefs().Add(QStringLiteral("PLZ"), FieldType::String, 4);
+    orte.FieldDefs().Add(QStringLiteral("ORT"), FieldType::String, 30);
+    orte.Open();
+    orte.AppendRecord({QStringLiteral("1010"), QStringLiteral("Wien")});
+    orte.AppendRecord({QStringLiteral("5020"), QStringLiteral("Salzburg")});
+
+    t.FieldDefs().Add(QStringLiteral("PLZ"), FieldType::String, 4);
+    auto* ort = t.AddField<StringField>(QStringLiteral("ORTNAME"), FieldKind::Lookup);
+    ort->SetLookupDataSet(&orte);
+    ort->SetKeyFields(QStringLiteral("PLZ"));
+    ort->SetLookupKeyFields(QStringLiteral("PLZ"));
+    ort->SetLookupResultField(QStringLiteral("ORT"));
+    auto* label = t.AddField<StringField>(QStringLiteral("LABEL"), FieldKind::Calculated);
+    int calcs = 0;
+    t.OnCalcFields = [&](DataSet& ds) {
+        ++calcs;
+        ds.FieldByName(QStringLiteral("LABEL"))
+            ->SetAsString(ds.FieldByName(QStringLiteral("NAME"))->AsString() + QStringLiteral(", ") +
+                          ds.FieldByName(QStringLiteral("ORTNAME"))->AsString());
+    };
+    t.Open();
+    t.Append();
+    f("NAME")->SetAsString(QStringLiteral("Huber"));
+    f("PLZ")->SetAsString(QStringLiteral("5020"));
+    EXPECT_EQ(label->AsString(), QStringLiteral("Huber, Salzburg")); // recalculated while editing
+    t.Post();
+    EXPECT_EQ(ort->AsString(), QStringLiteral("Salzburg"));
+    EXPECT_THROW(label->SetAsString(QStringLiteral("x")), EDatabaseError);
+    t.SetAutoCalcFields(false);
+    t.Edit();
+    const int before = calcs;
+    f("PLZ")->SetAsString(QStringLiteral("1010"));
+    EXPECT_EQ(calcs, before);
+    t.Post();
+    EXPECT_EQ(label->AsString(), QStringLiteral("Huber, Wien"));
+}
+
+TEST_F(DataSetTest, FilterTextAndOnFilterRecord)
+{
+    t.Open();
+    add(1, QStringLiteral("Maier"), 10);
+    add(2, QStringLiteral("Müller"), 20);
+    add(3, QStringLiteral("maier-Huber"), 30);
+    add(4, QStringLiteral("Huber"), 40);
+    struct Case
+    {
+        const char* filter;
+        FilterOptions options;
+        QList<int> ids;
+    } cases[] = {
+        {"NAME = 'Maier'", {}, {1}},
+        {"NAME = 'Mai*'", {}, {1}},
+        {"NAME = 'mai*'", foCaseInsensitive, {1, 3}},
+        {"NAME = 'Mai*'", foNoPartialCompare, {}},
+        {"BETRAG >= 20 and not (ID = 4)", {}, {2, 3}},
+        {"[BETRAG] > '15,5' or ID=1", {}, {1, 2, 3, 4}},
+        {"DATUM IS NULL and ID <> 2", {}, {1, 3, 4}},
+        {"NAME <> NULL", {}, {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        t.SetFilterOptions(c.options);
+        t.SetFilter(QString::fromUtf8(c.filter));
+        t.SetFiltered(true);
+        QList<int> ids;
+        for (t.First(); !t.Eof(); t.Next())
+            ids << f("ID")->AsInteger();
+        EXPECT_EQ(ids, c.ids) << c.filter;
+        t.SetFiltered(false);
+    }
+    EXPECT_THROW(t.SetFilter(QStringLiteral("NAME = ")), EDatabaseError);
+
+    t.SetFilter(QString());
+    t.OnFilterRecord = [](DataSet& ds, bool& accept) {
+        accept = ds.FieldByName(QStringLiteral("ID"))->AsInteger() % 2 == 0;
+    };
+    t.SetFiltered(true);
+    EXPECT_EQ(t.RecordCount(), 2);
+    t.Append(); // a new record stays visible until the next refresh
+    f("ID")->SetAsInteger(5);
+    t.Post();
+    EXPECT_EQ(t.RecordCount(), 3);
+    t.Refresh();
+    EXPECT_EQ(t.RecordCount(), 2);
+}
+
+TEST_F(DataSetTest, LocateAndLookupRules)
+{
+    t.Open();
+    add(1, QStringLiteral("ABCD"), 10);
+    add(2, QStringLiteral("abc"), 20);
+    add(3, QString(), 30);
+    struct Case
+    {
+        const char* fields;
+        QVariant values;
+        LocateOptions options;
+        int expectedId; // 0: not found
+    } cases[] = {
+        {"NAME", QStringLiteral("abc"), {}, 2},
+        {"NAME", QStringLiteral("ABC"), {}, 0},
+        {"NAME", QStringLiteral("ABC"), loCaseInsensitive, 2},
+        {"NAME", QStringLiteral("abc"), loPartialKey, 2},
+        {"NAME", QStringLiteral("ab"), loPartialKey | loCaseInsensitive, 1},
+        {"NAME", QVariant(), {}, 3},
+        {"ID", QStringLiteral("2"), {}, 2},
+        {"ID", 2.0, {}, 2},
+        {"ID", QStringLiteral("zwei"), {}, 0},
+        {"ID;NAME", QVariantList{1, QStringLiteral("ABCD")}, {}, 1},
+        {"id; name", QVariantList{1, QStringLiteral("abc")}, {}, 0},
+        {"BETRAG", 20, {}, 2},
+    };
+    for (const Case& c : cases) {
+        t.Last();
+        const bool found = t.Locate(QString::fromLatin1(c.fields), c.values, c.options);
+        EXPECT_EQ(found, c.expectedId != 0) << c.fields;
+        // a search that finds nothing leaves the cursor on the last record
+        EXPECT_EQ(f("ID")->AsInteger(), found ? c.expectedId : 3) << c.fields;
+    }
+    t.First();
+    EXPECT_EQ(t.Lookup(QStringLiteral("ID"), 2, QStringLiteral("NAME")).toString(), QStringLiteral("abc"));
+    EXPECT_EQ(t.Lookup(QStringLiteral("ID"), 2, QStringLiteral("NAME;BETRAG")).toList().at(1).toDouble(),
+              20.0);
+    EXPECT_FALSE(t.Lookup(QStringLiteral("ID"), 7, QStringLiteral("NAME")).isValid());
+    EXPECT_EQ(f("ID")->AsInteger(), 1); // Lookup does not move
+    EXPECT_THROW(t.Locate(QStringLiteral("ID;NAME"), 1), EDatabaseError);
+    EXPECT_THROW(t.Locate(QStringLiteral("GIBTSNICHT"), 1), EDatabaseError);
+}
+
+TEST_F(DataSetTest, BookmarksSurviveSortingAndDeletion)
+{
+    t.Open();
+    add(1, QStringLiteral("C"));
+    add(2, QStringLiteral("a"));
+    add(3, QStringLiteral("B"));
+    t.Locate(QStringLiteral("ID"), 3);
+    const Bookmark b = t.GetBookmark();
+    t.DoSort({QStringLiteral("NAME")}, {true});
+    EXPECT_EQ(f("ID")->AsInteger(), 3); // the current record stays current
+    QStringList names;
+    for (t.First(); !t.Eof(); t.Next())
+        names << f("NAME")->AsString();
+    EXPECT_EQ(names, (QStringList{"a", "B", "C"}));
+    t.GotoBookmark(b);
+    EXPECT_EQ(f("ID")->AsInteger(), 3);
+    t.Delete();
+    EXPECT_FALSE(t.BookmarkValid(b));
+    EXPECT_THROW(t.GotoBookmark(b), EDatabaseError);
+    EXPECT_THROW(t.DoSort({QStringLiteral("GIBTSNICHT")}, {true}), EDatabaseError);
+}
+
+namespace {
+
+struct CountingLink : DataLink
+{
+    int active = 0, changed = 0, scrolled = 0, editing = 0, updates = 0;
+    void ActiveChanged() override { ++active; }
+    void DataSetChanged() override { ++changed; }
+    void DataSetScrolled() override { ++scrolled; }
+    void EditingChanged() override { ++editing; }
+    void UpdateData() override { ++updates; }
+};
+
+} // namespace
+
+TEST_F(DataSetTest, DataSourcesPassNotificationsUnlessDisabled)
+{
+    DataSource src;
+    src.SetDataSet(&t);
+    CountingLink link;
+    link.SetDataSource(&src);
+    int stateSignals = 0;
+    QObject::connect(&src, &DataSource::stateChanged, [&] { ++stateSignals; });
+
+    t.Open();
+    EXPECT_TRUE(link.Active());
+    EXPECT_EQ(link.active, 1);
+    add(1, QStringLiteral("A"));
+    add(2, QStringLiteral("B"));
+    EXPECT_EQ(link.updates, 2); // controls hand over their text before each post
+    link.scrolled = link.changed = 0;
+    t.DisableControls();
+    t.DisableControls();
+    t.First();
+    t.Next();
+    t.EnableControls();
+    EXPECT_EQ(link.scrolled + link.changed, 0); // still disabled once
+    t.EnableControls();
+    EXPECT_EQ(link.changed, 1);
+    EXPECT_EQ(link.scrolled, 0);
+
+    src.SetEnabled(false);
+    EXPECT_FALSE(link.Active());
+    EXPECT_EQ(src.State(), DataSetState::Inactive);
+    t.First();
+    EXPECT_EQ(link.changed, 1);
+    src.SetEnabled(true);
+    EXPECT_TRUE(link.Active());
+
+    const int before = stateSignals;
+    src.Edit(); // AutoEdit
+    EXPECT_EQ(t.State(), DataSetState::Edit);
+    EXPECT_TRUE(link.Editing());
+    t.Cancel();
+    EXPECT_EQ(stateSignals, before + 2);
+    t.Close();
+    EXPECT_FALSE(link.Active());
+}
+
+TEST_F(DataSetTest, FieldDataLinkFollowsItsField)
+{
+    DataSource src;
+    src.SetDataSet(&t);
+    FieldDataLink link;
+    QString shown;
+    link.SetDataSource(&src);
+    link.SetFieldName(QStringLiteral("NAME"));
+    link.OnDataChange = [&] { shown = link.Field() ? link.Field()->DisplayText() : QStringLiteral("-"); };
+    QString typed;
+    link.OnUpdateData = [&] { link.Field()->SetText(typed); };
+    t.Open();
+    add(1, QStringLiteral("Erster"));
+    EXPECT_EQ(shown, QStringLiteral("Erster"));
+    ASSERT_TRUE(link.Edit());
+    typed = QStringLiteral("Geändert");
+    link.SetModified();
+    t.Post(); // the control's text reaches the field before the post
+    EXPECT_EQ(f("NAME")->AsString(), QStringLiteral("Geändert"));
+    EXPECT_EQ(shown, QStringLiteral("Geändert"));
+    t.Close();
+    EXPECT_EQ(link.Field(), nullptr);
+}
+
+TEST_F(DataSetTest, FieldsAreFoundWithoutRegardToCaseAndSurviveReopening)
+{
+    t.Open();
+    Field* name = f("NAME");
+    EXPECT_EQ(t.FieldByName(QStringLiteral("name")), name);
+    EXPECT_EQ(t.FindField(QStringLiteral("nix")), nullptr);
+    EXPECT_THROW(t.FieldByName(QStringLiteral("nix")), EDatabaseError);
+    t.Close();
+    t.Open();
+    EXPECT_EQ(f("NAME"), name);
+    EXPECT_EQ(t.FieldNames(), (QStringList{"ID", "NAME", "BETRAG", "DATUM"}));
+}
+
+TEST_F(DataSetTest, DefaultExpressionsAndRequiredFieldsOnInsert)
+{
+    auto* flag = t.AddField<StringField>(QStringLiteral("NAME"));
+    flag->SetDefaultExpression(QStringLiteral("'N'"));
+    auto* betrag = t.AddField<CurrencyField>(QStringLiteral("BETRAG"));
+    betrag->SetDefaultExpression(QStringLiteral("0.5"));
+    t.OnApplyDefaultValue = [](DataSet&, Field& field, bool& applied) {
+        if (field.FieldName() == QLatin1String("BETRAG")) {
+            field.SetAsFloat(7);
+            applied = true;
+        }
+    };
+    t.Open();
+    t.Append();
+    EXPECT_EQ(flag->AsString(), QStringLiteral("N"));
+    EXPECT_DOUBLE_EQ(betrag->AsFloat(), 7);
+    EXPECT_FALSE(t.Modified()); // defaults alone do not make a record worth posting
+    t.Next();
+    EXPECT_TRUE(t.IsEmpty());
+    f("ID")->SetRequired(true);
+    t.Append();
+    f("NAME")->SetAsString(QStringLiteral("x"));
+    EXPECT_THROW(t.Post(), EDatabaseError);
+    EXPECT_EQ(t.State(), DataSetState::Insert);
+}

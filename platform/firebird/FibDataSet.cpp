@@ -1,0 +1,832 @@
+#include "platform/firebird/FibDataSet.h"
+
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/data/Variants.h"
+#include "platform/firebird/Database.h"
+#include "platform/firebird/FbError.h"
+#include "platform/firebird/SqlText.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
+
+#include <QTimer>
+#include <climits>
+
+namespace fb {
+
+namespace {
+
+data::FieldDef defFor(const ColumnInfo& c)
+{
+    data::FieldDef d;
+    d.name = c.name;
+    d.required = !c.nullable;
+    if (!c.relation.isEmpty() && !c.field.isEmpty()) d.origin = c.relation + QLatin1Char('.') + c.field;
+    const bool octets = c.charSet == 1;
+    switch (c.type) {
+    case ColumnType::Char:
+        d.type = octets ? data::FieldType::Blob : data::FieldType::FixedChar;
+        d.size = c.length;
+        break;
+    case ColumnType::VarChar:
+        d.type = octets ? data::FieldType::Blob : data::FieldType::String;
+        d.size = c.length;
+        break;
+    case ColumnType::SmallInt:
+    case ColumnType::Integer:
+    case ColumnType::BigInt:
+        if (c.scale < 0) {
+            d.type = c.scale >= -4 ? data::FieldType::BCD : data::FieldType::Float;
+            d.size = -c.scale;
+            d.precision = c.type == ColumnType::SmallInt ? 4 : (c.type == ColumnType::Integer ? 9 : 18);
+        } else {
+            d.type = c.type == ColumnType::SmallInt  ? data::FieldType::SmallInt
+                     : c.type == ColumnType::Integer ? data::FieldType::Integer
+                                                     : data::FieldType::LargeInt;
+        }
+        break;
+    case ColumnType::Float:
+    case ColumnType::Double:
+        d.type = data::FieldType::Float;
+        break;
+    case ColumnType::Date:
+        d.type = data::FieldType::Date;
+        break;
+    case ColumnType::Time:
+        d.type = data::FieldType::Time;
+        break;
+    case ColumnType::Timestamp:
+        d.type = data::FieldType::DateTime;
+        break;
+    case ColumnType::TextBlob:
+        d.type = octets ? data::FieldType::Blob : data::FieldType::Memo;
+        break;
+    case ColumnType::BinaryBlob:
+        d.type = data::FieldType::Blob;
+        break;
+    case ColumnType::Boolean:
+        d.type = data::FieldType::Boolean;
+        break;
+    default:
+        d.type = data::FieldType::String;
+        break;
+    }
+    return d;
+}
+
+} // namespace
+
+struct FibDataSet::Impl : TransactionListener
+{
+    struct Prepared
+    {
+        std::unique_ptr<Statement> st;
+        QString sql;
+        fb::Transaction* tr = nullptr;
+    };
+    struct Cond
+    {
+        QString name;
+        QString text;
+        bool active = true;
+    };
+
+    FibDataSet* q = nullptr;
+    fb::Database* db = nullptr;
+    fb::Transaction* tr = nullptr;
+    fb::Transaction* utr = nullptr;
+    QString selectSql, insertSql, updateSql, deleteSql, refreshSql;
+    SqlVarList params;
+    QList<Cond> conditions;
+    bool autoStart = true;
+    bool autoCommit = false;
+    bool refreshAfterPost = true;
+    bool fetchAllOnOpen = false;
+    bool cachedUpdates = false;
+    int masterDelay = 0;
+    AutoUpdateOptions au;
+
+    Prepared select, ins, upd, del, ref;
+    bool cursorOpen = false;
+    bool reexecuting = false;
+    QList<fb::Transaction*> listening;
+    QVariantList lastMasterValues;
+    QTimer* masterTimer = nullptr;
+
+    ~Impl() override
+    {
+        for (fb::Transaction* t : listening)
+            t->removeListener(this);
+    }
+
+    void listen(fb::Transaction* t)
+    {
+        if (t && !listening.contains(t)) {
+            t->addListener(this);
+            listening << t;
+        }
+    }
+
+    void forget(fb::Transaction* t)
+    {
+        if (t && t != tr && t != utr && listening.contains(t)) {
+            t->removeListener(this);
+            listening.removeAll(t);
+        }
+    }
+
+    // Reads the records still on the server before the cursor's transaction ends, so that the data
+    // set keeps all of its records.
+    void finishCursor(fb::Transaction& t)
+    {
+        if (!cursorOpen || select.tr != &t) return;
+        try {
+            while (cursorOpen)
+                q->FetchMore(INT_MAX);
+        } catch (const std::exception& e) {
+            // the transaction ends anyway; the records read so far stay, the rest cannot be read any more
+            qWarning("%s: Datensätze konnten vor dem Ende der Transaktion nicht gelesen werden: %s",
+                     qPrintable(q->objectName()), e.what());
+            closeCursor();
+        }
+    }
+
+    void transactionEnding(fb::Transaction& t) override { finishCursor(t); }
+
+    void transactionDestroyed(fb::Transaction& t) override
+    {
+        finishCursor(t);
+        cursorOpen = cursorOpen && select.tr != &t;
+        for (Prepared* p : {&select, &ins, &upd, &del, &ref})
+            if (p->tr == &t) {
+                p->st.reset();
+                p->tr = nullptr;
+            }
+        listening.removeAll(&t);
+        if (tr == &t) tr = nullptr;
+        if (utr == &t) utr = nullptr;
+    }
+
+    QString name() const { return q->objectName(); }
+
+    [[noreturn]] void raise(const QString& message) const
+    {
+        throw data::EDatabaseError(name().isEmpty() ? message : name() + QStringLiteral(": ") + message);
+    }
+
+    fb::Transaction& readTr()
+    {
+        if (!db) raise(QStringLiteral("Keine Datenbank zugeordnet"));
+        if (!tr) raise(QStringLiteral("Keine Transaktion zugeordnet"));
+        started(*tr);
+        return *tr;
+    }
+
+    fb::Transaction& writeTr()
+    {
+        fb::Transaction* t = utr ? utr : tr;
+        if (!db) raise(QStringLiteral("Keine Datenbank zugeordnet"));
+        if (!t) raise(QStringLiteral("Keine Transaktion zugeordnet"));
+        started(*t);
+        return *t;
+    }
+
+    void started(fb::Transaction& t)
+    {
+        if (t.isActive()) return;
+        if (!autoStart) raise(QStringLiteral("Die Transaktion ist nicht aktiv"));
+        t.start();
+    }
+
+    Statement& prepared(Prepared& p, const QString& sql, fb::Transaction& t)
+    {
+        if (!p.st || p.sql != sql || p.tr != &t) {
+            auto st = std::make_unique<Statement>(*db, t);
+            st->prepare(sql);
+            p.st = std::move(st);
+            p.sql = sql;
+            p.tr = &t;
+            listen(&t);
+        }
+        return *p.st;
+    }
+
+    QString effectiveSelect() const
+    {
+        QString s = selectSql;
+        for (const Cond& c : conditions)
+            if (c.active && !c.text.trimmed().isEmpty()) s = sql::AddWhereCondition(s, c.text);
+        return s;
+    }
+
+    void resetParams()
+    {
+        QStringList names;
+        for (const QString& n : parseParams(effectiveSelect()).positions)
+            if (n.isEmpty() || !names.contains(n)) names << n;
+        params.Reset(names);
+    }
+
+    data::DataSet* master() const
+    {
+        data::DataSource* src = q->DataSource();
+        data::DataSet* m = src ? src->DataSet() : nullptr;
+        return m && m->Active() ? m : nullptr;
+    }
+
+    data::Field* masterField(const QString& name) const
+    {
+        data::DataSet* m = master();
+        if (!m || name.isEmpty()) return nullptr;
+        if (name.startsWith(QLatin1String("MAS_"), Qt::CaseInsensitive))
+            if (data::Field* f = m->FindField(name.mid(4))) return f;
+        return m->FindField(name);
+    }
+
+    QVariant selectParam(int index, const QString& name, bool* fromMaster = nullptr) const
+    {
+        if (data::Field* f = masterField(name)) {
+            if (fromMaster) *fromMaster = true;
+            return f->Value();
+        }
+        if (name.isEmpty()) return index < params.Count() ? params[index].Value() : QVariant();
+        const SqlVar* p = params.Find(name);
+        return p ? p->Value() : QVariant();
+    }
+
+    QVariant recordParam(const QString& name, const QVariantList& now, const QVariantList* old) const
+    {
+        const data::FieldDefList& defs = const_cast<FibDataSet*>(q)->FieldDefs();
+        if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
+            const int i = defs.IndexOf(name.mid(4));
+            if (i >= 0) return old ? old->value(i) : QVariant();
+        }
+        if (name.startsWith(QLatin1String("NEW_"), Qt::CaseInsensitive)) {
+            const int i = defs.IndexOf(name.mid(4));
+            if (i >= 0) return now.value(i);
+        }
+        const int i = defs.IndexOf(name);
+        if (i >= 0) return now.value(i);
+        if (data::Field* f = masterField(name)) return f->Value();
+        const SqlVar* p = params.Find(name);
+        return p ? p->Value() : QVariant();
+    }
+
+    void bindRecord(Statement& st, const QVariantList& now, const QVariantList* old) const
+    {
+        const QStringList& names = st.paramNames();
+        for (int i = 0; i < names.size(); ++i)
+            st.setParam(i, recordParam(names.at(i), now, old));
+    }
+
+    QVariantList masterValues() const
+    {
+        QVariantList out;
+        if (!select.st) return out;
+        const QStringList& names = select.st->paramNames();
+        for (int i = 0; i < names.size(); ++i)
+            if (data::Field* f = masterField(names.at(i))) out << f->Value();
+        return out;
+    }
+
+    Statement& prepareSelect()
+    {
+        fb::Transaction& t = readTr();
+        const QString sql = effectiveSelect();
+        if (sql.trimmed().isEmpty()) raise(QStringLiteral("Keine Select-Anweisung"));
+        return prepared(select, sql, t);
+    }
+
+    void fillDefs(Statement& st)
+    {
+        data::FieldDefList& defs = q->FieldDefs();
+        defs.Clear();
+        QStringList seen;
+        for (int i = 0; i < st.columnCount(); ++i) {
+            data::FieldDef d = defFor(st.column(i));
+            // a name that comes twice (joined tables) gets a number, so that every column has a field
+            QString n = d.name;
+            for (int k = 1; seen.contains(n.toUpper()); ++k)
+                n = d.name + QStringLiteral("_%1").arg(k);
+            d.name = n;
+            seen << n.toUpper();
+            defs.Add(d);
+        }
+        defs.SetUpdated(true);
+    }
+
+    void execute()
+    {
+        Statement& st = prepareSelect();
+        const QStringList& names = st.paramNames();
+        for (int i = 0; i < names.size(); ++i)
+            st.setParam(i, selectParam(i, names.at(i)));
+        lastMasterValues = masterValues();
+        st.execute();
+        cursorOpen = true;
+    }
+
+    void closeCursor()
+    {
+        if (cursorOpen && select.st) {
+            try {
+                select.st->close();
+            } catch (const Error&) {
+                // the transaction or connection is gone; the cursor went with it
+            }
+        }
+        cursorOpen = false;
+    }
+
+    void refreshRow(QVariantList& values)
+    {
+        Statement& st = prepared(ref, refreshSql, writeTr());
+        bindRecord(st, values, &values);
+        st.execute();
+        if (st.fetch()) {
+            const data::FieldDefList& defs = q->FieldDefs();
+            for (int c = 0; c < st.columnCount(); ++c) {
+                const int i = defs.IndexOf(st.column(c).name);
+                if (i >= 0 && i < values.size()) values[i] = st.value(c);
+            }
+            st.close();
+        }
+    }
+
+    void takeReturning(Statement& st, QVariantList& values)
+    {
+        const data::FieldDefList& defs = q->FieldDefs();
+        for (int c = 0; c < st.columnCount(); ++c) {
+            const int i = defs.IndexOf(st.column(c).name);
+            if (i >= 0 && i < values.size()) values[i] = st.value(c);
+        }
+    }
+
+    void assignKey(bool onlyWhenNull)
+    {
+        const QString key = au.keyFields.split(u';', Qt::SkipEmptyParts).value(0).trimmed();
+        if (key.isEmpty() || au.generatorName.trimmed().isEmpty()) return;
+        data::Field* f = q->FindField(key);
+        if (!f || (onlyWhenNull && !f->IsNull())) return;
+        f->SetValue(q->GenerateKey());
+    }
+
+    // Reads every record again and stays on the record with the same key, else the same number.
+    void reread()
+    {
+        QList<data::Field*> keyFields;
+        for (const QString& k : au.keyFields.split(u';', Qt::SkipEmptyParts))
+            if (data::Field* f = q->FindField(k.trimmed())) keyFields << f;
+        QVariantList keys;
+        for (data::Field* f : keyFields)
+            keys << f->Value();
+        const int recNo = q->RecNo();
+        closeCursor();
+        q->ClearRows();
+        execute();
+        q->RebuildView();
+        int pos = -1;
+        if (!keyFields.isEmpty())
+            for (int p = 0; pos < 0 && q->EnsureViewIndex(p); ++p) {
+                data::DataSet::RecordScope scope(*q, p);
+                bool same = true;
+                for (qsizetype k = 0; k < keyFields.size() && same; ++k)
+                    same = data::EqualValues(keyFields[k]->Value(), keys.at(k));
+                if (same) pos = p;
+            }
+        if (pos < 0) {
+            q->EnsureViewIndex(recNo - 1);
+            pos = recNo - 1;
+        }
+        q->SetCursor(pos);
+    }
+};
+
+FibDataSet::FibDataSet(QObject* parent) : data::DataSet(parent), d(std::make_unique<Impl>())
+{
+    d->q = this;
+    d->masterTimer = new QTimer(this);
+    d->masterTimer->setSingleShot(true);
+    connect(d->masterTimer, &QTimer::timeout, this, [this] {
+        if (Active() && d->masterValues() != d->lastMasterValues) {
+            Close();
+            Open();
+        }
+    });
+}
+
+FibDataSet::~FibDataSet()
+{
+    DestroyingClose();
+}
+
+fb::Database* FibDataSet::Database() const
+{
+    return d->db;
+}
+
+void FibDataSet::SetDatabase(fb::Database* database)
+{
+    if (database == d->db) return;
+    Close();
+    for (Impl::Prepared* p : {&d->select, &d->ins, &d->upd, &d->del, &d->ref})
+        p->st.reset();
+    d->db = database;
+}
+
+fb::Transaction* FibDataSet::Transaction() const
+{
+    return d->tr;
+}
+
+void FibDataSet::SetTransaction(fb::Transaction* transaction)
+{
+    if (transaction == d->tr) return;
+    fb::Transaction* old = d->tr;
+    d->tr = transaction;
+    d->listen(transaction);
+    d->forget(old);
+}
+
+fb::Transaction* FibDataSet::UpdateTransaction() const
+{
+    return d->utr;
+}
+
+void FibDataSet::SetUpdateTransaction(fb::Transaction* transaction)
+{
+    if (transaction == d->utr) return;
+    fb::Transaction* old = d->utr;
+    d->utr = transaction;
+    d->listen(transaction);
+    d->forget(old);
+}
+
+const QString& FibDataSet::SelectSQL() const
+{
+    return d->selectSql;
+}
+
+void FibDataSet::SetSelectSQL(const QString& sql)
+{
+    if (sql == d->selectSql) return;
+    Close();
+    d->selectSql = sql;
+    FieldDefs().SetUpdated(false);
+    d->resetParams();
+}
+
+const QString& FibDataSet::InsertSQL() const
+{
+    return d->insertSql;
+}
+void FibDataSet::SetInsertSQL(const QString& sql)
+{
+    d->insertSql = sql;
+}
+const QString& FibDataSet::UpdateSQL() const
+{
+    return d->updateSql;
+}
+void FibDataSet::SetUpdateSQL(const QString& sql)
+{
+    d->updateSql = sql;
+}
+const QString& FibDataSet::DeleteSQL() const
+{
+    return d->deleteSql;
+}
+void FibDataSet::SetDeleteSQL(const QString& sql)
+{
+    d->deleteSql = sql;
+}
+const QString& FibDataSet::RefreshSQL() const
+{
+    return d->refreshSql;
+}
+void FibDataSet::SetRefreshSQL(const QString& sql)
+{
+    d->refreshSql = sql;
+}
+
+SqlVarList& FibDataSet::Params()
+{
+    return d->params;
+}
+
+SqlVar& FibDataSet::ParamByName(const QString& name)
+{
+    SqlVar* p = d->params.Find(name);
+    if (!p) d->raise(QStringLiteral("Parameter '%1' nicht gefunden").arg(name));
+    return *p;
+}
+
+SqlVar* FibDataSet::FindParam(const QString& name)
+{
+    return d->params.Find(name);
+}
+
+void FibDataSet::Prepare()
+{
+    Statement& st = d->prepareSelect();
+    if (!Active()) d->fillDefs(st);
+}
+
+bool FibDataSet::AutoStartTransaction() const
+{
+    return d->autoStart;
+}
+void FibDataSet::SetAutoStartTransaction(bool on)
+{
+    d->autoStart = on;
+}
+bool FibDataSet::AutoCommit() const
+{
+    return d->autoCommit;
+}
+void FibDataSet::SetAutoCommit(bool on)
+{
+    d->autoCommit = on;
+}
+bool FibDataSet::RefreshAfterPost() const
+{
+    return d->refreshAfterPost;
+}
+void FibDataSet::SetRefreshAfterPost(bool on)
+{
+    d->refreshAfterPost = on;
+}
+bool FibDataSet::FetchAllOnOpen() const
+{
+    return d->fetchAllOnOpen;
+}
+void FibDataSet::SetFetchAllOnOpen(bool on)
+{
+    d->fetchAllOnOpen = on;
+}
+bool FibDataSet::CachedUpdates() const
+{
+    return d->cachedUpdates;
+}
+void FibDataSet::SetCachedUpdates(bool on)
+{
+    d->cachedUpdates = on;
+}
+int FibDataSet::MasterScrollDelay() const
+{
+    return d->masterDelay;
+}
+void FibDataSet::SetMasterScrollDelay(int milliseconds)
+{
+    d->masterDelay = std::max(0, milliseconds);
+}
+FibDataSet::AutoUpdateOptions& FibDataSet::GetAutoUpdateOptions()
+{
+    return d->au;
+}
+void FibDataSet::SetAutoUpdateOptions(const AutoUpdateOptions& options)
+{
+    d->au = options;
+}
+
+qint64 FibDataSet::GenerateKey()
+{
+    if (!d->db) d->raise(QStringLiteral("Keine Datenbank zugeordnet"));
+    if (d->au.generatorName.trimmed().isEmpty()) d->raise(QStringLiteral("Kein Generator angegeben"));
+    return d->db->genId(d->au.generatorName.trimmed(), d->au.generatorStep);
+}
+
+// --- conditions and order
+
+void FibDataSet::AddCondition(const QString& name, const QString& condition, bool active)
+{
+    for (Impl::Cond& c : d->conditions)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0) {
+            c.text = condition;
+            c.active = active;
+            d->resetParams();
+            return;
+        }
+    d->conditions << Impl::Cond{name, condition, active};
+    d->resetParams();
+}
+
+void FibDataSet::RemoveCondition(const QString& name)
+{
+    d->conditions.removeIf(
+        [&](const Impl::Cond& c) { return c.name.compare(name, Qt::CaseInsensitive) == 0; });
+    d->resetParams();
+}
+
+void FibDataSet::ClearConditions()
+{
+    d->conditions.clear();
+    d->resetParams();
+}
+
+bool FibDataSet::HasCondition(const QString& name) const
+{
+    for (const Impl::Cond& c : d->conditions)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+QString FibDataSet::Condition(const QString& name) const
+{
+    for (const Impl::Cond& c : d->conditions)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0) return c.text;
+    return {};
+}
+
+void FibDataSet::SetConditionActive(const QString& name, bool active)
+{
+    for (Impl::Cond& c : d->conditions)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0) c.active = active;
+    d->resetParams();
+}
+
+QStringList FibDataSet::ConditionNames() const
+{
+    QStringList out;
+    for (const Impl::Cond& c : d->conditions)
+        out << c.name;
+    return out;
+}
+
+QString FibDataSet::OrderClause() const
+{
+    return sql::OrderClause(d->selectSql);
+}
+
+void FibDataSet::SetOrderClause(const QString& order)
+{
+    SetSelectSQL(sql::SetOrderClause(d->selectSql, order));
+}
+
+QString FibDataSet::MainWhereClause() const
+{
+    return sql::MainWhereClause(d->selectSql);
+}
+
+QString FibDataSet::EffectiveSelectSQL() const
+{
+    return d->effectiveSelect();
+}
+
+// --- cursor
+
+void FibDataSet::InitFieldDefs()
+{
+    d->fillDefs(d->prepareSelect());
+}
+
+void FibDataSet::InternalOpen()
+{
+    d->execute();
+    d->fillDefs(*d->select.st);
+}
+
+void FibDataSet::InternalClose()
+{
+    d->masterTimer->stop();
+    d->closeCursor();
+}
+
+bool FibDataSet::FetchMore(int count)
+{
+    if (!d->cursorOpen) return false;
+    Statement& st = *d->select.st;
+    for (int i = 0; i < count; ++i) {
+        if (!st.fetch()) {
+            d->cursorOpen = false;
+            return i > 0;
+        }
+        AppendFetchedRow(st.takeRow());
+    }
+    return true;
+}
+
+bool FibDataSet::AllRecordsFetched() const
+{
+    return !d->cursorOpen;
+}
+
+void FibDataSet::DoAfterOpen()
+{
+    if (d->fetchAllOnOpen) FetchAll();
+    data::DataSet::DoAfterOpen();
+}
+
+void FibDataSet::FullRefresh()
+{
+    CheckActive();
+    CheckBrowseMode();
+    DoBeforeRefresh();
+    d->reread();
+    Resync();
+    DoAfterRefresh();
+}
+
+void FibDataSet::InternalRefresh()
+{
+    if (d->refreshSql.trimmed().isEmpty()) {
+        d->reread();
+        return;
+    }
+    QVariantList* row = CurrentRowForUpdate();
+    if (!row) return;
+    QVariantList values = *row;
+    d->refreshRow(values);
+    if (QVariantList* again = CurrentRowForUpdate()) *again = std::move(values);
+}
+
+// --- writing
+
+bool FibDataSet::CanModifyData() const
+{
+    return d->cachedUpdates || !d->insertSql.trimmed().isEmpty() || !d->updateSql.trimmed().isEmpty() ||
+           !d->deleteSql.trimmed().isEmpty();
+}
+
+void FibDataSet::InternalInitRecord(QVariantList& values)
+{
+    data::DataSet::InternalInitRecord(values);
+    if (!d->cachedUpdates && d->insertSql.trimmed().isEmpty())
+        d->raise(QStringLiteral("Die Datenmenge kann keine Datensätze einfügen"));
+}
+
+void FibDataSet::InternalEdit()
+{
+    if (!d->cachedUpdates && d->updateSql.trimmed().isEmpty())
+        d->raise(QStringLiteral("Die Datenmenge kann keine Datensätze ändern"));
+}
+
+void FibDataSet::DoOnNewRecord()
+{
+    if (d->au.whenGetGenId == WhenGetGenId::OnNewRecord) d->assignKey(false);
+    data::DataSet::DoOnNewRecord();
+}
+
+void FibDataSet::InternalPost()
+{
+    data::DataSet::InternalPost();
+    if (d->cachedUpdates) return;
+    const bool inserting = State() == data::DataSetState::Insert;
+    if (inserting && d->au.whenGetGenId == WhenGetGenId::BeforePost) d->assignKey(true);
+    const QString& sql = inserting ? d->insertSql : d->updateSql;
+    if (sql.trimmed().isEmpty())
+        d->raise(inserting ? QStringLiteral("Die Datenmenge kann keine Datensätze einfügen")
+                           : QStringLiteral("Die Datenmenge kann keine Datensätze ändern"));
+    fb::Transaction& t = d->writeTr();
+    Statement& st = d->prepared(inserting ? d->ins : d->upd, sql, t);
+    QVariantList& values = EditBuffer();
+    d->bindRecord(st, values, inserting ? nullptr : CurrentRowValues());
+    st.execute();
+    // from here on the record is written; what follows must not make the post look failed, or a
+    // second attempt would write it twice
+    if (st.columnCount() > 0) d->takeReturning(st, values);
+    if (d->autoCommit) t.commitRetaining();
+    if (d->refreshAfterPost && !d->refreshSql.trimmed().isEmpty()) {
+        try {
+            d->refreshRow(values);
+        } catch (const std::exception& e) {
+            qWarning("%s: Der gespeicherte Datensatz konnte nicht neu gelesen werden: %s",
+                     qPrintable(objectName()), e.what());
+        }
+    }
+}
+
+void FibDataSet::InternalDelete()
+{
+    if (d->cachedUpdates) return;
+    if (d->deleteSql.trimmed().isEmpty())
+        d->raise(QStringLiteral("Die Datenmenge kann keine Datensätze löschen"));
+    fb::Transaction& t = d->writeTr();
+    Statement& st = d->prepared(d->del, d->deleteSql, t);
+    const QVariantList* values = CurrentRowValues();
+    if (!values) return;
+    d->bindRecord(st, *values, values);
+    st.execute();
+    if (d->autoCommit) t.commitRetaining();
+}
+
+// --- master
+
+void FibDataSet::MasterChanged()
+{
+    if (!Active()) return;
+    if (d->masterValues() == d->lastMasterValues) return;
+    if (d->masterDelay > 0) {
+        d->masterTimer->start(d->masterDelay);
+        return;
+    }
+    Close();
+    Open();
+}
+
+void FibDataSet::MasterDisabled()
+{
+    if (Active()) Close();
+}
+
+} // namespace fb

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "platform/data/DataSet.h"
+#include "platform/firebird/SqlVar.h"
+
+#include <memory>
+
+namespace fb {
+
+class Database;
+class Transaction;
+
+// A data set over a Firebird select: records are fetched on demand (or all at once) and held in
+// memory; posts and deletes run the insert, update and delete statements, and a refresh statement
+// re-reads one record.
+//
+// Parameters of the statements: ":NAME" is the column NAME of the record being written (its new
+// value), ":OLD_NAME" its value before editing, ":NEW_NAME" the new value; ":MAS_NAME" and any other
+// name that the master data set has as a field take the master's current value; every other name is
+// one of Params(). In the select, master fields win over Params().
+//
+// A failing post (a lock conflict, a violated constraint) leaves the data set in edit or insert state
+// with every typed value, so that the user can retry or cancel; nothing of the failed statement
+// remains in the database.
+class FibDataSet : public data::DataSet
+{
+    Q_OBJECT
+
+public:
+    enum class WhenGetGenId
+    {
+        Never,
+        OnNewRecord, // when the record is inserted, before OnNewRecord
+        BeforePost   // when an inserted record without key is posted
+    };
+    struct AutoUpdateOptions
+    {
+        QString keyFields; // the key field (first of a ";"-separated list)
+        QString generatorName;
+        int generatorStep = 1;
+        WhenGetGenId whenGetGenId = WhenGetGenId::Never;
+    };
+
+    explicit FibDataSet(QObject* parent = nullptr);
+    ~FibDataSet() override;
+
+    fb::Database* Database() const;
+    void SetDatabase(fb::Database* database);
+    // Reads the records (and runs the refresh statement of Refresh).
+    fb::Transaction* Transaction() const;
+    void SetTransaction(fb::Transaction* transaction);
+    // Runs the insert, update, delete and refresh-after-post statements; Transaction() when none.
+    fb::Transaction* UpdateTransaction() const;
+    void SetUpdateTransaction(fb::Transaction* transaction);
+
+    // Changing the select closes an open data set.
+    const QString& SelectSQL() const;
+    void SetSelectSQL(const QString& sql);
+    const QString& InsertSQL() const;
+    void SetInsertSQL(const QString& sql);
+    const QString& UpdateSQL() const;
+    void SetUpdateSQL(const QString& sql);
+    const QString& DeleteSQL() const;
+    void SetDeleteSQL(const QString& sql);
+    const QString& RefreshSQL() const;
+    void SetRefreshSQL(const QString& sql);
+
+    // Parameters of the select (with its conditions), known before it is prepared.
+    SqlVarList& Params();
+    // Raises data::EDatabaseError for an unknown name.
+    SqlVar& ParamByName(const QString& name);
+    SqlVar* FindParam(const QString& name);
+    // Prepares the select and fills FieldDefs without opening.
+    void Prepare();
+
+    // --- options
+    // Starts the transaction when it is not active (default on).
+    bool AutoStartTransaction() const;
+    void SetAutoStartTransaction(bool on);
+    // Commits (retaining) after every post and delete (default off).
+    bool AutoCommit() const;
+    void SetAutoCommit(bool on);
+    // Re-reads a posted record through the refresh statement (default on).
+    bool RefreshAfterPost() const;
+    void SetRefreshAfterPost(bool on);
+    // Fetches every record when opening (default off: records come as the cursor needs them).
+    bool FetchAllOnOpen() const;
+    void SetFetchAllOnOpen(bool on);
+    // Posts and deletes only change the records held; no statement runs (default off).
+    bool CachedUpdates() const;
+    void SetCachedUpdates(bool on);
+    // A detail waits this long after its master's last move before it reads again (0: at once).
+    int MasterScrollDelay() const;
+    void SetMasterScrollDelay(int milliseconds);
+    AutoUpdateOptions& GetAutoUpdateOptions();
+    void SetAutoUpdateOptions(const AutoUpdateOptions& options);
+    // The next key from the generator of the auto-update options.
+    qint64 GenerateKey();
+
+    // --- SQL rewriting: named conditions joined to the WHERE clause with AND (in effect from the next
+    // opening), and the ORDER BY clause of the select.
+    void AddCondition(const QString& name, const QString& condition, bool active = true);
+    void RemoveCondition(const QString& name);
+    void ClearConditions();
+    bool HasCondition(const QString& name) const;
+    QString Condition(const QString& name) const;
+    void SetConditionActive(const QString& name, bool active);
+    QStringList ConditionNames() const;
+    QString OrderClause() const;
+    // Rewrites the select (so it closes an open data set); empty removes the clause.
+    void SetOrderClause(const QString& order);
+    QString MainWhereClause() const;
+    // The select as it goes to the server, conditions included.
+    QString EffectiveSelectSQL() const;
+
+    // Reads all records again and returns to the record with the same key (or number), without
+    // closing; Refresh does this too when there is no refresh statement.
+    void FullRefresh();
+
+protected:
+    void InternalOpen() override;
+    void InternalClose() override;
+    void InitFieldDefs() override;
+    bool FetchMore(int count) override;
+    bool AllRecordsFetched() const override;
+    void InternalInitRecord(QVariantList& values) override;
+    void InternalEdit() override;
+    void InternalPost() override;
+    void InternalDelete() override;
+    void InternalRefresh() override;
+    bool CanModifyData() const override;
+    void MasterChanged() override;
+    void MasterDisabled() override;
+    void DoOnNewRecord() override;
+    void DoAfterOpen() override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace fb

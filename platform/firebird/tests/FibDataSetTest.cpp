@@ -1,0 +1,396 @@
+#include "platform/firebird/FibDataSet.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/Field.h"
+#include "platform/firebird/Database.h"
+#include "platform/firebird/FbError.h"
+#include "platform/firebird/FibQuery.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
+#include "platform/firebird/testing/TempDatabase.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+using namespace fb;
+
+namespace {
+
+// One database for the whole binary; every test fills the tables it reads.
+class FibDataSetTest : public ::testing::Test
+{
+public:
+    static inline std::unique_ptr<fb::testing::TempDatabase> temp;
+
+    static void SetUpTestSuite()
+    {
+        temp = std::make_unique<fb::testing::TempDatabase>();
+        for (const char* sql : {
+                 "CREATE TABLE KUNDE (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), SUCHNAME "
+                 "VARCHAR(40), "
+                 "ORT VARCHAR(30), SALDO DOUBLE PRECISION, GEBOREN DATE, AKTIV CHAR(1), BETRAG NUMERIC(9,2), "
+                 "NOTIZ BLOB SUB_TYPE 1)",
+                 "CREATE TABLE AUFTRAG (ID INTEGER NOT NULL PRIMARY KEY, KUNDE INTEGER, TEXT VARCHAR(40))",
+                 "CREATE GENERATOR GEN_KUNDE",
+                 "CREATE TRIGGER KUNDE_BIU FOR KUNDE BEFORE INSERT OR UPDATE AS BEGIN NEW.SUCHNAME = "
+                 "UPPER(NEW.NAME); END",
+             })
+            temp->db().executeImmediate(QString::fromUtf8(sql));
+    }
+
+    static void TearDownTestSuite() { temp.reset(); }
+
+    Database& db = temp->db();
+    Transaction tr{db, TransactionOptions::readCommitted(false)};
+
+    void SetUp() override
+    {
+        db.executeImmediate(QStringLiteral("DELETE FROM AUFTRAG"));
+        db.executeImmediate(QStringLiteral("DELETE FROM KUNDE"));
+    }
+
+    void fillKunden(int count)
+    {
+        db.executeImmediate(
+            QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                           "INSERT INTO KUNDE (ID, NAME, ORT, SALDO, BETRAG) VALUES (:I, 'Kunde ' || :I, "
+                           "IIF(MOD(:I, 2) = 0, 'Wien', 'Graz'), :I * 1.5, :I / 4.0); I = I + 1; END END")
+                .arg(count));
+    }
+
+    // The customer data set as a data module would set it up.
+    void setUpKunden(FibDataSet& ds)
+    {
+        ds.setObjectName(QStringLiteral("TAKunde"));
+        ds.SetDatabase(&db);
+        ds.SetTransaction(&tr);
+        ds.SetSelectSQL(QStringLiteral("SELECT * FROM KUNDE ORDER BY ID"));
+        ds.SetInsertSQL(
+            QStringLiteral("INSERT INTO KUNDE (ID, NAME, ORT, SALDO, GEBOREN, AKTIV, BETRAG, NOTIZ) "
+                           "VALUES (:ID, :NAME, :ORT, :SALDO, :GEBOREN, :AKTIV, :BETRAG, :NOTIZ)"));
+        ds.SetUpdateSQL(QStringLiteral("UPDATE KUNDE SET ID = :ID, NAME = :NAME, ORT = :ORT, SALDO = :SALDO, "
+                                       "GEBOREN = :GEBOREN, AKTIV = :AKTIV, BETRAG = :BETRAG, NOTIZ = :NOTIZ "
+                                       "WHERE ID = :OLD_ID"));
+        ds.SetDeleteSQL(QStringLiteral("DELETE FROM KUNDE WHERE ID = :OLD_ID"));
+        ds.SetRefreshSQL(QStringLiteral("SELECT * FROM KUNDE WHERE ID = :ID"));
+        FibDataSet::AutoUpdateOptions au;
+        au.keyFields = QStringLiteral("ID");
+        au.generatorName = QStringLiteral("GEN_KUNDE");
+        au.whenGetGenId = FibDataSet::WhenGetGenId::OnNewRecord;
+        ds.SetAutoUpdateOptions(au);
+    }
+
+    QVariant selectValue(Database& on, const QString& sql)
+    {
+        Transaction t(on);
+        const QVariantList row = Statement::selectRow(on, t, sql);
+        return row.value(0);
+    }
+
+    data::Field* f(FibDataSet& ds, const char* name) { return ds.FieldByName(QString::fromLatin1(name)); }
+};
+
+} // namespace
+
+TEST_F(FibDataSetTest, OpensWithFieldsPerColumnTypeAndFetchesOnDemand)
+{
+    fillKunden(1000);
+    FibDataSet ds;
+    setUpKunden(ds);
+    ds.Open();
+    EXPECT_FALSE(ds.AllFetched()); // only the first records are read
+    EXPECT_LT(ds.ViewCount(), 1000);
+    EXPECT_NE(dynamic_cast<data::IntegerField*>(f(ds, "ID")), nullptr);
+    auto* name = dynamic_cast<data::StringField*>(f(ds, "NAME"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->Size(), 40);
+    EXPECT_NE(dynamic_cast<data::FloatField*>(f(ds, "SALDO")), nullptr);
+    EXPECT_NE(dynamic_cast<data::DateTimeField*>(f(ds, "GEBOREN")), nullptr); // dialect 1: DATE has a time
+    EXPECT_EQ(f(ds, "BETRAG")->DataType(), data::FieldType::BCD);
+    EXPECT_EQ(f(ds, "NOTIZ")->DataType(), data::FieldType::Memo);
+    EXPECT_EQ(f(ds, "AKTIV")->DataType(), data::FieldType::FixedChar);
+    EXPECT_EQ(f(ds, "ID")->Origin(), QStringLiteral("KUNDE.ID"));
+
+    EXPECT_TRUE(ds.Locate(QStringLiteral("NAME"), QStringLiteral("Kunde 900")));
+    EXPECT_EQ(ds.RecNo(), 900);
+    EXPECT_EQ(f(ds, "BETRAG")->AsCurrency(), Currency::parse(QStringLiteral("225")));
+    EXPECT_EQ(f(ds, "SALDO")->DisplayText(), QStringLiteral("1350"));
+    EXPECT_EQ(ds.RecordCount(), 1000);
+    EXPECT_TRUE(ds.AllFetched());
+
+    FibDataSet all;
+    setUpKunden(all);
+    all.SetFetchAllOnOpen(true);
+    all.Open();
+    EXPECT_TRUE(all.AllFetched());
+    EXPECT_EQ(all.ViewCount(), 1000);
+}
+
+TEST_F(FibDataSetTest, InsertEditDeleteRoundTripWithGeneratorKeyAndRefreshAfterPost)
+{
+    FibDataSet ds;
+    setUpKunden(ds);
+    ds.SetAutoCommit(true);
+    ds.Open();
+    const qint64 before =
+        selectValue(db, QStringLiteral("SELECT GEN_ID(GEN_KUNDE, 0) FROM RDB$DATABASE")).toLongLong();
+    ds.Append();
+    EXPECT_EQ(f(ds, "ID")->AsLargeInt(), before + 1); // key drawn when the record is inserted
+    f(ds, "NAME")->SetAsString(QStringLiteral("Huber"));
+    f(ds, "SALDO")->SetText(QStringLiteral("1.234,5"));
+    f(ds, "GEBOREN")->SetText(QStringLiteral("12.03.1970"));
+    f(ds, "NOTIZ")->SetAsString(QStringLiteral("lange Notiz"));
+    ds.Post();
+    EXPECT_EQ(f(ds, "SUCHNAME")->AsString(), QStringLiteral("HUBER")); // written by the trigger, re-read
+    const int id = f(ds, "ID")->AsInteger();
+
+    auto other = temp->attachAnother();
+    EXPECT_EQ(selectValue(*other, QStringLiteral("SELECT NAME FROM KUNDE WHERE ID = %1").arg(id)).toString(),
+              QStringLiteral("Huber")); // committed
+    EXPECT_EQ(selectValue(*other, QStringLiteral("SELECT NOTIZ FROM KUNDE WHERE ID = %1").arg(id)).toString(),
+              QStringLiteral("lange Notiz"));
+
+    ds.Edit();
+    f(ds, "NAME")->SetAsString(QStringLiteral("Maier"));
+    f(ds, "ID")->SetAsInteger(id + 100); // the key itself changes: the update finds the row by :OLD_ID
+    ds.Post();
+    EXPECT_EQ(f(ds, "SUCHNAME")->AsString(), QStringLiteral("MAIER"));
+    EXPECT_EQ(
+        selectValue(*other, QStringLiteral("SELECT NAME FROM KUNDE WHERE ID = %1").arg(id + 100)).toString(),
+        QStringLiteral("Maier"));
+
+    ds.Delete();
+    EXPECT_TRUE(ds.IsEmpty());
+    EXPECT_EQ(selectValue(*other, QStringLiteral("SELECT COUNT(*) FROM KUNDE")).toInt(), 0);
+}
+
+TEST_F(FibDataSetTest, ALockConflictOnPostKeepsTheTypedValuesForARetry)
+{
+    fillKunden(2);
+    FibDataSet ds;
+    setUpKunden(ds);
+    int errorEvents = 0;
+    bool sawLockConflict = false;
+    ds.OnPostError = [&](data::DataSet&, const std::exception& e, data::DataAction&) {
+        ++errorEvents;
+        if (auto* fe = dynamic_cast<const Error*>(&e)) sawLockConflict = fe->isLockConflict();
+    };
+    ds.Open();
+
+    auto other = temp->attachAnother();
+    Transaction otherTr(*other);
+    Statement upd(*other, otherTr);
+    upd.prepare(QStringLiteral("UPDATE KUNDE SET ORT = 'Linz' WHERE ID = 1"));
+    upd.execute(); // holds the record's lock until it commits
+
+    ds.Edit();
+    f(ds, "NAME")->SetAsString(QStringLiteral("getippt"));
+    f(ds, "SALDO")->SetAsFloat(99);
+    EXPECT_THROW(ds.Post(), Error);
+    EXPECT_EQ(errorEvents, 1);
+    EXPECT_TRUE(sawLockConflict);
+    EXPECT_EQ(ds.State(), data::DataSetState::Edit);
+    EXPECT_EQ(f(ds, "NAME")->AsString(), QStringLiteral("getippt"));
+    EXPECT_DOUBLE_EQ(f(ds, "SALDO")->AsFloat(), 99);
+
+    otherTr.commit();
+    ds.Post(); // the user tries again once the other side is done
+    EXPECT_EQ(ds.State(), data::DataSetState::Browse);
+    tr.commit();
+    EXPECT_EQ(selectValue(db, QStringLiteral("SELECT NAME FROM KUNDE WHERE ID = 1")).toString(),
+              QStringLiteral("getippt"));
+}
+
+TEST_F(FibDataSetTest, DetailFollowsItsMasterAndTakesMasterValuesForItsParameters)
+{
+    fillKunden(3);
+    db.executeImmediate(QStringLiteral("INSERT INTO AUFTRAG VALUES (1, 1, 'A1')"));
+    db.executeImmediate(QStringLiteral("INSERT INTO AUFTRAG VALUES (2, 1, 'A2')"));
+    db.executeImmediate(QStringLiteral("INSERT INTO AUFTRAG VALUES (3, 2, 'B1')"));
+    FibDataSet master;
+    setUpKunden(master);
+    data::DataSource src;
+    src.SetDataSet(&master);
+    FibDataSet detail;
+    detail.setObjectName(QStringLiteral("TAAuftrag"));
+    detail.SetDatabase(&db);
+    detail.SetTransaction(&tr);
+    detail.SetSelectSQL(QStringLiteral("SELECT * FROM AUFTRAG WHERE KUNDE = :ID ORDER BY ID"));
+    detail.SetInsertSQL(QStringLiteral("INSERT INTO AUFTRAG (ID, KUNDE, TEXT) VALUES (:ID, :MAS_ID, :TEXT)"));
+    detail.SetDataSource(&src);
+    int opens = 0;
+    detail.AfterOpen = [&](data::DataSet&) { ++opens; };
+
+    master.Open();
+    detail.Open();
+    EXPECT_EQ(detail.RecordCount(), 2);
+    master.Next();
+    EXPECT_EQ(detail.RecordCount(), 1);
+    EXPECT_EQ(f(detail, "TEXT")->AsString(), QStringLiteral("B1"));
+    master.Next();
+    EXPECT_TRUE(detail.IsEmpty());
+    const int opensBefore = opens;
+    master.Refresh(); // same master key: the detail is not read again
+    EXPECT_EQ(opens, opensBefore);
+
+    detail.Append();
+    f(detail, "ID")->SetAsInteger(10);
+    f(detail, "TEXT")->SetAsString(QStringLiteral("C1"));
+    detail.Post();
+    EXPECT_EQ(Statement::selectRow(db, tr, QStringLiteral("SELECT KUNDE FROM AUFTRAG WHERE ID = 10"))
+                  .value(0)
+                  .toInt(),
+              3);
+
+    master.Close();
+    EXPECT_FALSE(detail.Active());
+}
+
+TEST_F(FibDataSetTest, NamedConditionsAndOrderClauseRewriteTheSelect)
+{
+    fillKunden(6);
+    FibDataSet ds;
+    setUpKunden(ds);
+    ds.AddCondition(QStringLiteral("ort"), QStringLiteral("ORT = :ORT"));
+    ds.ParamByName(QStringLiteral("ORT")).SetAsString(QStringLiteral("Wien"));
+    ds.AddCondition(QStringLiteral("klein"), QStringLiteral("ID < 5"));
+    EXPECT_EQ(ds.EffectiveSelectSQL(),
+              QStringLiteral("SELECT * FROM KUNDE WHERE ((ORT = :ORT)) AND (ID < 5) ORDER BY ID"));
+    ds.Open();
+    QStringList ids;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        ids << f(ds, "ID")->AsString();
+    EXPECT_EQ(ids, (QStringList{"2", "4"}));
+
+    ds.SetOrderClause(QStringLiteral("ID DESC"));
+    EXPECT_FALSE(ds.Active()); // a new select closes the data set
+    EXPECT_EQ(ds.OrderClause(), QStringLiteral("ID DESC"));
+    ds.SetConditionActive(QStringLiteral("KLEIN"), false);
+    ds.Open();
+    EXPECT_EQ(f(ds, "ID")->AsInteger(), 6);
+    EXPECT_EQ(ds.RecordCount(), 3);
+    ds.RemoveCondition(QStringLiteral("ort"));
+    EXPECT_EQ(ds.FindParam(QStringLiteral("ORT")), nullptr);
+}
+
+TEST_F(FibDataSetTest, RefreshRereadsTheCurrentRecordOrEverything)
+{
+    fillKunden(3);
+    FibDataSet ds;
+    setUpKunden(ds);
+    ds.Open();
+    ds.Locate(QStringLiteral("ID"), 2);
+    auto other = temp->attachAnother();
+    other->executeImmediate(QStringLiteral("UPDATE KUNDE SET NAME = 'neu' WHERE ID = 2"));
+    other->executeImmediate(QStringLiteral("INSERT INTO KUNDE (ID, NAME) VALUES (0, 'vorne')"));
+    ds.Refresh(); // through the refresh statement: this record only
+    EXPECT_EQ(f(ds, "NAME")->AsString(), QStringLiteral("neu"));
+    EXPECT_EQ(ds.RecordCount(), 3);
+    ds.FullRefresh(); // everything again, on the same key
+    EXPECT_EQ(ds.RecordCount(), 4);
+    EXPECT_EQ(f(ds, "ID")->AsInteger(), 2);
+    EXPECT_EQ(ds.RecNo(), 3);
+}
+
+TEST_F(FibDataSetTest, EndingTheTransactionReadsTheRemainingRecordsFirst)
+{
+    fillKunden(1000);
+    FibDataSet ds;
+    setUpKunden(ds);
+    ds.Open();
+    ASSERT_FALSE(ds.AllFetched());
+    tr.commit();
+    EXPECT_TRUE(ds.AllFetched());
+    EXPECT_EQ(ds.RecordCount(), 1000);
+    ds.Last();
+    EXPECT_EQ(f(ds, "ID")->AsInteger(), 1000);
+}
+
+TEST_F(FibDataSetTest, MisuseAndDatabaseErrorsLeaveAClearState)
+{
+    FibDataSet ds;
+    setUpKunden(ds);
+    ds.SetSelectSQL(QStringLiteral("SELECT * FROM GIBTSNICHT"));
+    EXPECT_THROW(ds.Open(), Error);
+    EXPECT_FALSE(ds.Active());
+
+    fillKunden(1);
+    FibDataSet readOnly;
+    readOnly.SetDatabase(&db);
+    readOnly.SetTransaction(&tr);
+    readOnly.SetSelectSQL(QStringLiteral("SELECT * FROM KUNDE"));
+    readOnly.Open();
+    EXPECT_THROW(readOnly.Edit(), data::EDatabaseError);
+    EXPECT_EQ(readOnly.State(), data::DataSetState::Browse);
+
+    FibDataSet noUpdate;
+    setUpKunden(noUpdate);
+    noUpdate.SetUpdateSQL(QString());
+    noUpdate.Open();
+    EXPECT_THROW(noUpdate.Edit(), data::EDatabaseError);
+
+    FibDataSet cached; // changes stay in memory
+    setUpKunden(cached);
+    cached.SetInsertSQL(QString());
+    cached.SetUpdateSQL(QString());
+    cached.SetCachedUpdates(true);
+    cached.Open();
+    cached.Edit();
+    f(cached, "NAME")->SetAsString(QStringLiteral("nur hier"));
+    cached.Post();
+    EXPECT_EQ(f(cached, "NAME")->AsString(), QStringLiteral("nur hier"));
+    EXPECT_EQ(selectValue(db, QStringLiteral("SELECT NAME FROM KUNDE WHERE ID = 1")).toString(),
+              QStringLiteral("Kunde 1"));
+
+    Transaction inactive(db);
+    FibDataSet noStart;
+    setUpKunden(noStart);
+    noStart.SetTransaction(&inactive);
+    noStart.SetAutoStartTransaction(false);
+    EXPECT_THROW(noStart.Open(), data::EDatabaseError);
+}
+
+TEST_F(FibDataSetTest, QueryRunsOneStatementWithNamedParameters)
+{
+    fillKunden(5);
+    FibQuery q;
+    q.setObjectName(QStringLiteral("QRKunde"));
+    q.SetDatabase(&db);
+    q.SetTransaction(&tr);
+    q.SetSQL(QStringLiteral("SELECT ID, NAME, SALDO FROM KUNDE WHERE ORT = :ORT AND ID > :ab ORDER BY ID"));
+    q.ParamByName(QStringLiteral("ort")).SetAsString(QStringLiteral("Graz"));
+    q.ParamByName(QStringLiteral("AB")).SetAsInteger(1);
+    q.ExecQuery();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.FieldByName(QStringLiteral("id")).AsInteger(), 3); // the first row is there at once
+    EXPECT_EQ(q.FN(QStringLiteral("SALDO")).AsString(), QStringLiteral("4,5"));
+    q.Next();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Kunde 5"));
+    q.Next();
+    EXPECT_TRUE(q.Eof());
+    EXPECT_THROW(q.FieldByName(QStringLiteral("ORT")), data::EDatabaseError);
+    EXPECT_THROW(q.ParamByName(QStringLiteral("NIX")), data::EDatabaseError);
+
+    q.ParamByName(QStringLiteral("ORT")).SetAsString(QStringLiteral("Salzburg"));
+    q.ExecQuery();
+    EXPECT_TRUE(q.Open() && q.Eof()); // no row
+
+    q.ParamByName(QStringLiteral("ORT")).SetAsString(QStringLiteral("Wien"));
+    q.ExecQuery();
+    tr.commit(); // the cursor ends with its transaction; the query runs again afterwards
+    EXPECT_TRUE(q.Eof());
+    q.ExecQuery();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("ID")).AsInteger(), 2);
+
+    FibQuery upd;
+    upd.SetDatabase(&db);
+    upd.SetTransaction(&tr);
+    upd.SetAutoCommit(true);
+    upd.SetSQL(QStringLiteral("UPDATE KUNDE SET SALDO = SALDO + :X WHERE ORT = 'Wien'"));
+    upd.ParamByName(QStringLiteral("X")).SetAsCurrency(Currency::parse(QStringLiteral("0,25")));
+    upd.ExecQuery();
+    EXPECT_EQ(upd.RowsAffected(), 2);
+    auto other = temp->attachAnother();
+    EXPECT_DOUBLE_EQ(selectValue(*other, QStringLiteral("SELECT SALDO FROM KUNDE WHERE ID = 2")).toDouble(),
+                     3.25);
+}

@@ -1,0 +1,166 @@
+// rvdefaultconfig: the embedded default configuration of a workstation, written on first use and
+// reused afterwards (every step only adds what is missing).
+//
+//   rvdefaultconfig --program-dir ORDNER --data-dir ORDNER --rvcreatedb PROGRAMM [--config NAME]
+//
+// - "Application.ini" in the program folder (registry base "SOFTWARE\Ruvexa\", program ini "Ruvexa.ini");
+// - under HKEY_LOCAL_MACHINE the configuration (default "Standard") with the data folder as "IniPath",
+//   and "ProgData" with the data folder as installation base and data path, the program folder as
+//   application path; a folder under the home folder is written as "${HOME}/...", so that every user
+//   of the machine gets a configuration of their own;
+// - in the data folder "Ruvexa.ini" naming the database "ruvexa.fdb" there, the folders Reports,
+//   Script, SQL, Temp and DATA, and the database itself, created with rvcreatedb;
+// - the login user "MEISTER" (role ROLLE_MEISTER) in the database's login list, with the role granted.
+//   The embedded engine checks no passwords; the ini's password is made up for this workstation.
+#include "foundation/ServiceAccount.h"
+#include "platform/firebird/Database.h"
+#include "platform/firebird/FbError.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
+#include "platform/ini/IniDocument.h"
+#include "platform/registry/Registry.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <cstdio>
+
+namespace {
+
+void print(FILE* out, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), out);
+    std::fputc('\n', out);
+}
+
+QString folderOf(const QString& path)
+{
+    QString f = QDir(path).absolutePath();
+    return f.endsWith(u'/') ? f : f + u'/';
+}
+
+// "${HOME}/..." for a folder under the home folder.
+QString portable(const QString& folder)
+{
+    const QString home = folderOf(QDir::homePath());
+    return folder.startsWith(home) ? QStringLiteral("${HOME}/") + folder.mid(home.size()) : folder;
+}
+
+void setIfMissing(Registry& reg, const char* name, const QString& value)
+{
+    if (!reg.ValueExists(name)) reg.WriteString(name, value.toStdString());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("rvdefaultconfig"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Legt die eingebettete Standardkonfiguration an."));
+    parser.addHelpOption();
+    const QCommandLineOption programOption(QStringLiteral("program-dir"), QStringLiteral("Programmordner"),
+                                           QStringLiteral("ORDNER"));
+    const QCommandLineOption dataOption(QStringLiteral("data-dir"), QStringLiteral("Datenordner"),
+                                        QStringLiteral("ORDNER"));
+    const QCommandLineOption createOption(QStringLiteral("rvcreatedb"), QStringLiteral("Programm rvcreatedb"),
+                                          QStringLiteral("PROGRAMM"));
+    const QCommandLineOption configOption(QStringLiteral("config"), QStringLiteral("Name der Konfiguration"),
+                                          QStringLiteral("NAME"), QStringLiteral("Standard"));
+    parser.addOptions({programOption, dataOption, createOption, configOption});
+    parser.process(app);
+    if (!parser.isSet(programOption) || !parser.isSet(dataOption) || !parser.isSet(createOption)) {
+        print(stderr, QStringLiteral("Bitte --program-dir, --data-dir und --rvcreatedb angeben."));
+        return 2;
+    }
+    const QString programDir = folderOf(parser.value(programOption));
+    const QString dataDir = folderOf(parser.value(dataOption));
+
+    try {
+        // Application.ini
+        IniDocument appIni((programDir + QStringLiteral("Application.ini")).toStdString());
+        if (!appIni.ValueExists("Settings", "REGISTRYBASE"))
+            appIni.WriteString("Settings", "REGISTRYBASE", "SOFTWARE\\Ruvexa\\");
+        if (!appIni.ValueExists("Settings", "INIFILE"))
+            appIni.WriteString("Settings", "INIFILE", "Ruvexa.ini");
+        if (!appIni.ValueExists("Settings", "APPLICATIONNAME"))
+            appIni.WriteString("Settings", "APPLICATIONNAME", "Ruvexa");
+        if (appIni.modified()) appIni.UpdateFile();
+        std::string base = appIni.ReadString("Settings", "REGISTRYBASE", "SOFTWARE\\Ruvexa\\");
+        if (base.empty() || base.back() != '\\') base += '\\';
+        const std::string iniName = appIni.ReadString("Settings", "INIFILE", "Ruvexa.ini");
+
+        // The registry entries of the installation and the configuration.
+        Registry reg(RegistryRoot::LocalMachine);
+        if (!reg.OpenKey("\\" + base + "ProgData", true)) throw RegistryError("ProgData");
+        setIfMissing(reg, "ProgPath", portable(dataDir));
+        setIfMissing(reg, "ApplicationPath", programDir);
+        setIfMissing(reg, "DataPath", portable(dataDir));
+        reg.CloseKey();
+        Registry configs(RegistryRoot::LocalMachine);
+        const bool anyConfig = configs.OpenKeyReadOnly("\\" + base + "Config") && configs.HasSubKeys();
+        if (!anyConfig) {
+            Registry cfg(RegistryRoot::LocalMachine);
+            if (!cfg.OpenKey("\\" + base + "Config\\" + parser.value(configOption).toStdString(), true))
+                throw RegistryError("Config");
+            setIfMissing(cfg, "IniPath", portable(dataDir));
+        }
+
+        // Folders, program ini, database.
+        for (const char* sub : {"Reports", "Script", "SQL", "Temp", "DATA"})
+            QDir().mkpath(dataDir + QLatin1String(sub));
+        const QString database = dataDir + QStringLiteral("ruvexa.fdb");
+        IniDocument ini((dataDir + QString::fromStdString(iniName)).toStdString());
+        if (!ini.ValueExists("Einstellungen", "DATENBANK")) {
+            ini.WriteString("Einstellungen", "DATENBANK", database.toStdString());
+            ini.WriteString("Einstellungen", "USERNAME", "MEISTER");
+            ini.WriteString("Einstellungen", "ROLLE", "ROLLE_MEISTER");
+            ini.WriteString("Einstellungen", "PASSWORT",
+                            QString::number(QRandomGenerator::system()->generate64(), 36).toStdString());
+            ini.WriteString("Einstellungen", "TEMP", (dataDir + QStringLiteral("Temp/")).toStdString());
+            ini.UpdateFile();
+        }
+        const QString iniDatabase = QString::fromStdString(ini.ReadString("Einstellungen", "DATENBANK", ""));
+        if (iniDatabase != database) {
+            print(stdout, QStringLiteral("Konfiguration vorhanden (Datenbank %1).").arg(iniDatabase));
+            return 0;
+        }
+        if (!QFileInfo::exists(database)) {
+            const int rc = QProcess::execute(parser.value(createOption), {database});
+            if (rc != 0) {
+                print(stderr, QStringLiteral("Die Datenbank %1 konnte nicht angelegt werden.").arg(database));
+                return 1;
+            }
+        }
+        // The login user of the configuration.
+        fb::ConnectionParams p;
+        p.database = database;
+        p.user = GetServiceUser();
+        p.password = GetServicePassword();
+        fb::Database db(p);
+        db.attach();
+        {
+            fb::Transaction tr(db);
+            fb::Statement st(db, tr);
+            st.prepare(QStringLiteral("UPDATE OR INSERT INTO DBUSER (NAME, ROLLE, SACHBEARBEITER) "
+                                      "VALUES ('MEISTER', 'ROLLE_MEISTER', 'Meister') MATCHING (NAME)"));
+            st.execute();
+            tr.commit();
+        }
+        db.executeImmediate(QStringLiteral("GRANT ROLLE_MEISTER TO MEISTER"));
+        db.detach();
+        print(stdout, QStringLiteral("Standardkonfiguration bereit: %1")
+                          .arg(dataDir + QString::fromStdString(iniName)));
+    } catch (const fb::Error& e) {
+        print(stderr, QStringLiteral("Datenbankfehler: %1").arg(e.message()));
+        return 1;
+    } catch (const std::exception& e) {
+        print(stderr, QStringLiteral("Fehler: %1").arg(QString::fromUtf8(e.what())));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,110 @@
+#include "shell/TCTInit.h"
+
+#include "foundation/FormatSettings.h"
+#include "foundation/TDMDBConnect.h"
+#include "platform/ipc/NamedMutex.h"
+#include "shell/ApplicationPaths.h"
+#include "shell/TDMDBRuvexa.h"
+#include "shell/TMMRuvexa.h"
+
+#include <QHash>
+#include <memory>
+
+namespace {
+
+QHash<QString, TStartupFactory>& factories()
+{
+    static QHash<QString, TStartupFactory> f;
+    return f;
+}
+
+} // namespace
+
+void RegisterStartupClass(const QString& className, TStartupFactory factory)
+{
+    factories().insert(className, std::move(factory));
+}
+
+void UnregisterStartupClass(const QString& className)
+{
+    factories().remove(className);
+}
+
+QObject* CreateStartupClass(const QString& className, QObject* owner)
+{
+    const auto it = factories().constFind(className);
+    return it == factories().constEnd() ? nullptr : (*it)(owner);
+}
+
+TCTInit::TCTInit(QObject* owner) : QObject(owner)
+{
+    setObjectName(QStringLiteral("CTInit"));
+}
+
+TCTInit::~TCTInit()
+{
+    for (qsizetype i = m_components.size() - 1; i >= 0; --i)
+        delete m_components[i].data();
+}
+
+void TCTInit::Free(QObject* object)
+{
+    m_components.removeAll(object);
+    delete object;
+}
+
+void TCTInit::Start()
+{
+    if (!CanStart()) return;
+    const QString mutexName = GetMutexName();
+    if (mutexName.isEmpty()) {
+        if (CanCreateForms()) {
+            m_formsPhase = true;
+            CreateForms();
+        }
+        return;
+    }
+    {
+        const auto mutex = std::make_unique<NamedMutex>(mutexName);
+        if (!mutex->isHeld()) {
+            m_mutexHeld = true;
+            return;
+        }
+        // The mutex goes when this block ends, also when a module fails: it guards the module phase only.
+        CreateModules();
+    }
+    if (CanCreateForms()) {
+        m_formsPhase = true;
+        CreateForms();
+    }
+}
+
+TCTBasis::TCTBasis(QObject* owner, const QStringList& arguments) : TCTInit(owner)
+{
+    setObjectName(QStringLiteral("CTBasis"));
+    ReadConfigName(arguments);
+    SetFormatSettings();
+}
+
+void TCTBasis::ReadConfigName(const QStringList& arguments)
+{
+    if (arguments.size() > 1) SetConfigName(arguments.at(1).trimmed());
+}
+
+void TCTBasis::SetFormatSettings()
+{
+    SetGermanFormatSettings();
+}
+
+void TCTBasis::CreateModules()
+{
+    Own(new TMMRuvexa(this));
+    Own(CreateStartupClass(QStringLiteral("TDMErrorHandling"), this));
+    auto* connection = Own(new TDMDBRuvexa(this));
+    connection->AfterConstruction();
+}
+
+bool TCTBasis::CanCreateForms()
+{
+    return TDMDBConnect::Global() && TDMDBConnect::Global()->Connected();
+}
