@@ -4,6 +4,8 @@
 #include "foundation/ProgramValues.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/ZeitFormat.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
 #include "platform/registry/Registry.h"
 
 #include <algorithm>
@@ -118,7 +120,115 @@ QString upperCharwise(const QString& text)
     return out;
 }
 
+QString fieldText(const data::DataSet& dataSet, const QString& name)
+{
+    const data::Field* field = dataSet.FindField(name);
+    return field ? field->AsString() : QString();
+}
+
+bool hasFields(const data::DataSet& dataSet, std::initializer_list<const char*> names)
+{
+    return std::all_of(names.begin(), names.end(),
+                       [&](const char* name) { return dataSet.FindField(QLatin1String(name)) != nullptr; });
+}
+
 } // namespace
+
+QString GetStiegeGeschossWgsnr(const data::DataSet& dataSet)
+{
+    QString text = dataSet.FieldByName(QStringLiteral("STIEGE"))->AsString();
+    for (const char* name : {"GESCHOSS", "WGSNR"}) {
+        if (!text.isEmpty()) text += u'/';
+        text += dataSet.FieldByName(QLatin1String(name))->AsString();
+    }
+    return text;
+}
+
+void ApplyEmailSyntax(data::DataSet& dataSet)
+{
+    static const struct
+    {
+        const char* marker;
+        const char* target;
+    } targets[] = {
+        {"B:", "TextBetreff"}, {"D:", "TextDateiname"}, {"G:", "TextErtragsgruppe"}, {"A:", "TextAnrede"}};
+    // In this order, so that "#RECHNR" is replaced before "#RENR" could match inside it.
+    static const struct
+    {
+        const char* placeholder;
+        const char* field;
+    } placeholders[] = {{"#RECHNR", "RECHNR"},
+                        {"#JAHR", "JAHR"},
+                        {"#FIRMA", "FIRMA"},
+                        {"#RENR", "RENR"},
+                        {"#AUFTRAG", "Auftragsreferenz"},
+                        {"#OBJEKT", "OBJEKT"},
+                        {"#KUNDE", "KUNDE"},
+                        {"#ID", "ID"},
+                        {"#BETRAG", "RECHNUNGSBETRAG"},
+                        {"#DATUM", "DATUM"}};
+    const QString syntax = fieldText(dataSet, QStringLiteral("EMAILSYNTAX"));
+    if (syntax.isEmpty()) return;
+    for (const QString& entry : syntax.split(u';')) {
+        for (const auto& target : targets) {
+            if (!entry.startsWith(QLatin1String(target.marker))) continue;
+            data::Field* field = dataSet.FindField(QLatin1String(target.target));
+            if (!field) break;
+            QString text = entry.mid(2, 253);
+            for (const auto& p : placeholders)
+                text.replace(QLatin1String(p.placeholder), fieldText(dataSet, QLatin1String(p.field)),
+                             Qt::CaseInsensitive);
+            field->SetAsString(text);
+            break;
+        }
+    }
+}
+
+QString ReplaceObjektPlaceholders(const data::DataSet& dataSet, const QString& text)
+{
+    if (!text.contains(u'[')) return text;
+    QString out = text;
+    if (hasFields(dataSet, {"ADRESSE", "PLZ", "ORT"}))
+        out.replace(QStringLiteral("[Objektadresse]"),
+                    fieldText(dataSet, QStringLiteral("ADRESSE")) + QStringLiteral(", ") +
+                        fieldText(dataSet, QStringLiteral("PLZ")) + u' ' +
+                        fieldText(dataSet, QStringLiteral("ORT")),
+                    Qt::CaseInsensitive);
+    static const struct
+    {
+        const char* placeholder;
+        const char* field;
+    } single[] = {{"[ObjektName]", "TITELNAME"},
+                  {"[ObjektName2]", "NAME2"},
+                  {"[ObjektName3]", "NAME3"},
+                  {"[Lieferdatum]", "LIEFERDATUM"}};
+    for (const auto& p : single)
+        if (hasFields(dataSet, {p.field}))
+            out.replace(QLatin1String(p.placeholder), fieldText(dataSet, QLatin1String(p.field)),
+                        Qt::CaseInsensitive);
+    return out;
+}
+
+QString ReplaceFieldPlaceholders(const QString& text, const data::DataSet& dataSet)
+{
+    QString out;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (c == u']') {
+            ++i;
+        } else if (c == u'[') {
+            const qsizetype close = text.indexOf(u']', i + 1);
+            if (close < 0) break;
+            out += fieldText(dataSet, text.mid(i + 1, close - i - 1));
+            i = close + 1;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
 
 QString EncodeUmlauts(const QString& text)
 {
@@ -298,6 +408,24 @@ int GetNummerZahl(const QString& text)
 {
     const qint64 value = splitLeadingNumber(text).value;
     return value <= std::numeric_limits<int>::max() ? int(value) : 0;
+}
+
+int GetNextFreeNummer(data::DataSet& dataSet, const QString& fieldName)
+{
+    if (!dataSet.Active()) dataSet.Open();
+    const data::Bookmark position = dataSet.GetBookmark();
+    struct QuietControls
+    {
+        data::DataSet& dataSet;
+        explicit QuietControls(data::DataSet& d) : dataSet(d) { dataSet.DisableControls(); }
+        ~QuietControls() { dataSet.EnableControls(); }
+    } quiet(dataSet);
+    const data::Field* field = dataSet.FieldByName(fieldName);
+    int highest = 0;
+    for (dataSet.First(); !dataSet.Eof(); dataSet.Next())
+        highest = std::max(highest, GetLeadingInt(field->AsString()));
+    if (position != 0 && dataSet.BookmarkValid(position)) dataSet.GotoBookmark(position);
+    return highest + 1;
 }
 
 int GetIdRange(qint64 id)

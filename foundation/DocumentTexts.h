@@ -6,11 +6,36 @@
 #include <QString>
 #include <QStringList>
 
+namespace data {
+class DataSet;
+}
+
 // Routines that windows, print modules and e-mail functions share to prepare document texts:
 // placeholders in subjects, file names and letters, appointment time texts, the payment-slip code line,
 // the billing-period text of invoices, proposals for new object and customer numbers and small text
 // routines. Conversions that fail give neutral results (0, an empty text); nothing here raises.
 // Option values, the federal state and the documents folder come through ProgramValues.h.
+
+// Placeholders and texts on the current record ---------------------------------------------------------
+
+// STIEGE, GESCHOSS and WGSNR joined by "/"; an empty part at the front is skipped, an empty later part
+// still adds its "/" ("1/2" without STIEGE, "A//3" without GESCHOSS).
+QString GetStiegeGeschossWgsnr(const data::DataSet& dataSet);
+// Fills TextBetreff ("B:"), TextDateiname ("D:"), TextErtragsgruppe ("G:") and TextAnrede ("A:") from the
+// ";"-separated entries of EMAILSYNTAX (at most 253 characters after the marker), with "#RECHNR", "#JAHR",
+// "#FIRMA", "#RENR", "#AUFTRAG", "#OBJEKT", "#KUNDE", "#ID", "#BETRAG" and "#DATUM" (any case) replaced by
+// the texts of RECHNR, JAHR, FIRMA, RENR, Auftragsreferenz, OBJEKT, KUNDE, ID, RECHNUNGSBETRAG and DATUM
+// (empty for a missing field). A target field the data set lacks is skipped.
+void ApplyEmailSyntax(data::DataSet& dataSet);
+// Only in a text with "[": "[Objektadresse]" (ADRESSE, ", ", PLZ, " ", ORT), "[ObjektName]" (TITELNAME),
+// "[ObjektName2]" (NAME2), "[ObjektName3]" (NAME3) and "[Lieferdatum]" (LIEFERDATUM), in any case, each
+// only when the data set has its fields.
+QString ReplaceObjektPlaceholders(const data::DataSet& dataSet, const QString& text);
+// Every "[Name]" becomes the text of field Name, or nothing when there is no such field; a "]" outside
+// brackets is dropped; an unclosed "[" drops the rest of the text.
+QString ReplaceFieldPlaceholders(const QString& text, const data::DataSet& dataSet);
+
+// Text routines -------------------------------------------------------------------------------------------
 
 // "Ä" ".AE.", "Ö" ".OE.", "Ü" ".UE.", "ä" ".ae.", "ö" ".oe.", "ü" ".ue.", "ß" ".ss.", then every blank ".".
 QString EncodeUmlauts(const QString& text);
@@ -55,6 +80,9 @@ QString GetAbrechnungszeitraumText(int art, int vonMonat, int bisMonat, const QS
 QString ProposeNummer(const QString& letzte, const QString& naechste);
 // The number after the leading characters that are no digits or are "0"; 0 when there is none.
 int GetNummerZahl(const QString& text);
+// 1 + the largest leading integer of the field's texts over all records (1 for none). Opens a closed
+// data set; the bound controls stay quiet and the current record stays current.
+int GetNextFreeNummer(data::DataSet& dataSet, const QString& fieldName);
 // The id range of the user or device that drew the id: id div 100000000, plus 20 for the upper half.
 int GetIdRange(qint64 id);
 

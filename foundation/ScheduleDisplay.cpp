@@ -4,6 +4,8 @@
 #include "foundation/EConvertError.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/TextHelpers.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
 
 #include <algorithm>
 
@@ -24,6 +26,11 @@ constexpr int OptionColSoll = 3;
 QChar monthChar(const QString& text, int month)
 {
     return month >= 1 && month <= text.size() ? text[month - 1] : QChar(u' ');
+}
+
+QString monthBoxName(int month)
+{
+    return QStringLiteral("KZ") + QString::number(month);
 }
 
 void addQuarterGap(QString& text, int month)
@@ -160,6 +167,32 @@ QString ShiftMonate(const QString& text, bool right)
 {
     if (text.isEmpty()) return text;
     return right ? text.right(1) + text.chopped(1) : text.mid(1) + text.left(1);
+}
+
+void SetMonatsKZ(data::DataSet& dataSet, const QString& code)
+{
+    const std::array<bool, 12> boxes = MonatsKZFromCode(code);
+    for (int month = 1; month <= 12; ++month)
+        dataSet.FieldByName(monthBoxName(month))->SetAsBoolean(boxes[month - 1]);
+}
+
+QString GetMonatsKZ(const data::DataSet& dataSet, const QString& code)
+{
+    std::array<bool, 12> boxes{};
+    for (int month = 1; month <= 12; ++month)
+        boxes[month - 1] = dataSet.FieldByName(monthBoxName(month))->AsBoolean();
+    return GetMonatsKZ(boxes, code);
+}
+
+void ShiftKehrungMonate(data::DataSet& dataSet, bool right)
+{
+    if (dataSet.State() != data::DataSetState::Edit && dataSet.State() != data::DataSetState::Insert)
+        dataSet.Edit();
+    for (const char* name : {"KEHRUNG", "KEHRUNGPLAN"}) {
+        data::Field* field = dataSet.FieldByName(QLatin1String(name));
+        const QString months = field->AsString();
+        if (!months.isEmpty()) field->SetAsString(ShiftMonate(months, right));
+    }
 }
 
 QString NormalizeTagMonat(const QString& text)

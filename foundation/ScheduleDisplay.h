@@ -6,6 +6,10 @@
 
 #include <array>
 
+namespace data {
+class DataSet;
+}
+
 // The sweep schedule of a service item as the object window, the sweep book and the print modules show
 // it: one symbol per month (symbols from the options 170 to 178 and 209), colours (options 3 to 8) and
 // the twelve month check boxes; and the "ddmm" day texts of the sweep date lists.
@@ -36,6 +40,13 @@ std::array<bool, 12> MonatsKZFromCode(const QString& code);
 // The text rotated by one month: to the right the last character moves to the front, to the left the
 // first moves to the end.
 QString ShiftMonate(const QString& text, bool right);
+
+// The same on the current record: the Boolean fields KZ1 to KZ12 are the boxes.
+void SetMonatsKZ(data::DataSet& dataSet, const QString& code);
+QString GetMonatsKZ(const data::DataSet& dataSet, const QString& code);
+// Rotates KEHRUNG and KEHRUNGPLAN of the current record by one month (ShiftMonate), entering edit state
+// when the record is in none; does not post.
+void ShiftKehrungMonate(data::DataSet& dataSet, bool right);
 
 // Day texts -----------------------------------------------------------------------------------------------
 

@@ -1,6 +1,8 @@
 #include "foundation/DocumentTexts.h"
 
 #include "ProgramValuesScope.h"
+#include "platform/data/Field.h"
+#include "platform/data/MemTable.h"
 #include "platform/registry/Registry.h"
 
 #include <QTemporaryDir>
@@ -11,6 +13,117 @@ namespace {
 QString s(const char* utf8)
 {
     return QString::fromUtf8(utf8);
+}
+
+// A memory table with text fields of the given names, opened and holding one record of the values.
+class OneRecord
+{
+public:
+    OneRecord(std::initializer_list<std::pair<const char*, QVariant>> fields)
+    {
+        QVariantList values;
+        for (const auto& [name, value] : fields) {
+            table.FieldDefs().Add(QString::fromUtf8(name), data::FieldType::String, 300);
+            values.append(value);
+        }
+        table.Open();
+        table.AppendRecord(values);
+    }
+    data::MemTable table;
+};
+
+TEST(DocumentTexts, GetStiegeGeschossWgsnr)
+{
+    const struct
+    {
+        const char *stiege, *geschoss, *wgsnr, *expected;
+    } cases[] = {{"A", "1", "2", "A/1/2"}, {"", "1", "2", "1/2"}, {"A", "", "3", "A//3"},
+                 {"", "", "3", "3"},       {"A", "", "", "A//"},  {"", "", "", ""}};
+    for (const auto& c : cases) {
+        OneRecord record{{"STIEGE", s(c.stiege)}, {"GESCHOSS", s(c.geschoss)}, {"WGSNR", s(c.wgsnr)}};
+        EXPECT_EQ(GetStiegeGeschossWgsnr(record.table), s(c.expected)) << c.expected;
+    }
+}
+
+TEST(DocumentTexts, ApplyEmailSyntaxFillsTheCalculatedTexts)
+{
+    data::MemTable invoices;
+    invoices.FieldDefs().Add(QStringLiteral("EMAILSYNTAX"), data::FieldType::String, 600);
+    invoices.FieldDefs().Add(QStringLiteral("RECHNR"), data::FieldType::String, 20);
+    invoices.FieldDefs().Add(QStringLiteral("RENR"), data::FieldType::Integer);
+    invoices.FieldDefs().Add(QStringLiteral("DATUM"), data::FieldType::Date);
+    invoices.FieldDefs().Add(QStringLiteral("Auftragsreferenz"), data::FieldType::String, 20);
+    for (const char* name : {"TextBetreff", "TextDateiname", "TextAnrede"})
+        invoices.AddField<data::StringField>(QString::fromUtf8(name), data::FieldKind::Calculated)
+            ->SetSize(300);
+    invoices.OnCalcFields = [](data::DataSet& dataSet) { ApplyEmailSyntax(dataSet); };
+    invoices.Open();
+
+    const QString longText(300, u'x');
+    invoices.AppendRecord({s("B:Rechnung #RENR vom #DATUM;D:RE_#rechnr;G:#KUNDE;X:y;A:") + longText,
+                           s("2024/17"), 17, QDate(2024, 3, 12), QVariant()});
+    EXPECT_EQ(invoices.FieldByName(s("TextBetreff"))->AsString(), s("Rechnung 17 vom 12.03.2024"));
+    EXPECT_EQ(invoices.FieldByName(s("TextDateiname"))->AsString(), s("RE_2024/17"));
+    EXPECT_EQ(invoices.FieldByName(s("TextAnrede"))->AsString(), longText.left(253));
+
+    // missing fields give empty texts; "#RECHNR" is replaced before "#RENR" could match inside it
+    invoices.AppendRecord(
+        {s("B:#KUNDE|#AUFTRAG|#RECHNR|#ReNr|#id"), s("R-1"), 5, QVariant(), s("Auftrag 9")});
+    EXPECT_EQ(invoices.FieldByName(s("TextBetreff"))->AsString(), s("|Auftrag 9|R-1|5|"));
+    EXPECT_EQ(invoices.FieldByName(s("TextDateiname"))->AsString(), QString());
+}
+
+TEST(DocumentTexts, ReplaceObjektPlaceholders)
+{
+    OneRecord object{{"ADRESSE", s("Hauptstraße 1")}, {"PLZ", s("8010")},   {"ORT", s("Graz")},
+                     {"TITELNAME", s("Huber")},       {"NAME2", s("Anna")}, {"LIEFERDATUM", QVariant()}};
+    EXPECT_EQ(
+        ReplaceObjektPlaceholders(
+            object.table, s("[objektadresse] - [ObjektName]/[OBJEKTNAME2]/[ObjektName3]/[Lieferdatum]")),
+        s("Hauptstraße 1, 8010 Graz - Huber/Anna/[ObjektName3]/"));
+    EXPECT_EQ(ReplaceObjektPlaceholders(object.table, s("ohne Klammer ObjektName]")),
+              s("ohne Klammer ObjektName]"));
+
+    OneRecord noPlace{{"ADRESSE", s("Hauptstraße 1")}, {"PLZ", s("8010")}};
+    EXPECT_EQ(ReplaceObjektPlaceholders(noPlace.table, s("[Objektadresse]")), s("[Objektadresse]"));
+}
+
+TEST(DocumentTexts, ReplaceFieldPlaceholders)
+{
+    OneRecord person{{"ANREDE", s("Frau")}, {"NAME", s("Huber")}};
+    const struct
+    {
+        const char *text, *expected;
+    } cases[] = {
+        {"Liebe [ANREDE] [name],", "Liebe Frau Huber,"},
+        {"[FEHLT]Termin", "Termin"},
+        {"a]b", "ab"},
+        {"Termin [NAME", "Termin "},
+        {"[[NAME]]", ""}, // the name "[NAME" is no field
+        {"[]x", "x"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReplaceFieldPlaceholders(s(c.text), person.table), s(c.expected)) << c.text;
+}
+
+TEST(DocumentTexts, GetNextFreeNummer)
+{
+    data::MemTable objects;
+    objects.FieldDefs().Add(QStringLiteral("OBJEKTNR"), data::FieldType::String, 10);
+    EXPECT_EQ(GetNextFreeNummer(objects, s("OBJEKTNR")), 1); // opened, and empty
+    EXPECT_TRUE(objects.Active());
+
+    for (const char* nr : {"12", "A77", " 30x", ""})
+        objects.AppendRecord({s(nr)});
+    objects.First();
+    objects.Next();
+    EXPECT_EQ(GetNextFreeNummer(objects, s("OBJEKTNR")), 31);
+    EXPECT_EQ(objects.RecNo(), 2);
+    EXPECT_FALSE(objects.ControlsDisabled());
+
+    EXPECT_THROW(GetNextFreeNummer(objects, s("FEHLT")), data::EDatabaseError);
+    EXPECT_FALSE(objects.ControlsDisabled());
 }
 
 TEST(DocumentTexts, EncodeUmlauts)

@@ -2,6 +2,8 @@
 
 #include "ProgramValuesScope.h"
 #include "foundation/EConvertError.h"
+#include "platform/data/Field.h"
+#include "platform/data/MemTable.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +154,45 @@ TEST(ScheduleDisplay, GetMonatsKZ)
     for (const auto& c : cases)
         EXPECT_EQ(GetMonatsKZ(boxes(c.boxes), s(c.code)), s(c.expected)) << c.code << " " << c.boxes;
     EXPECT_EQ(MonatsKZFromCode(s("TFS")), boxes("x.xxxxxxxxxx"));
+}
+
+TEST(ScheduleDisplay, MonthBoxesOfTheRecord)
+{
+    data::MemTable items;
+    for (int month = 1; month <= 12; ++month)
+        items.FieldDefs().Add(QStringLiteral("KZ%1").arg(month), data::FieldType::Boolean);
+    items.Open();
+    items.Append();
+    SetMonatsKZ(items, s("TFSF"));
+    const std::array<bool, 12> expected = boxes("x.x.xxxxxxxx");
+    for (int month = 1; month <= 12; ++month)
+        EXPECT_EQ(items.FieldByName(QStringLiteral("KZ%1").arg(month))->AsBoolean(), expected[month - 1])
+            << month;
+
+    SetMonatsKZ(items, s("TFFFFFFFFFFF"));
+    items.FieldByName(s("KZ1"))->SetAsBoolean(false);
+    items.FieldByName(s("KZ2"))->SetAsBoolean(true);
+    EXPECT_EQ(GetMonatsKZ(items, s("TFFFFFFFFFFF")), s("FTFFFFFFFFFF"));
+}
+
+TEST(ScheduleDisplay, ShiftKehrungMonateEditsWithoutPosting)
+{
+    data::MemTable items;
+    items.FieldDefs().Add(QStringLiteral("KEHRUNG"), data::FieldType::String, 12);
+    items.FieldDefs().Add(QStringLiteral("KEHRUNGPLAN"), data::FieldType::String, 12);
+    items.Open();
+    items.AppendRecord({s("TFFFFFFFFFFS"), QVariant()});
+    ASSERT_EQ(items.State(), data::DataSetState::Browse);
+
+    ShiftKehrungMonate(items, true);
+    EXPECT_EQ(items.State(), data::DataSetState::Edit);
+    EXPECT_EQ(items.FieldByName(s("KEHRUNG"))->AsString(), s("STFFFFFFFFFF"));
+    EXPECT_TRUE(items.FieldByName(s("KEHRUNGPLAN"))->IsNull());
+    ShiftKehrungMonate(items, false);
+    ShiftKehrungMonate(items, false);
+    EXPECT_EQ(items.FieldByName(s("KEHRUNG"))->AsString(), s("FFFFFFFFFFST"));
+    items.Cancel();
+    EXPECT_EQ(items.FieldByName(s("KEHRUNG"))->AsString(), s("TFFFFFFFFFFS")); // nothing was posted
 }
 
 TEST(ScheduleDisplay, ShiftMonate)
