@@ -13,7 +13,8 @@ class DataSet;
 // Routines that windows, print modules and e-mail functions share to prepare document texts:
 // placeholders in subjects, file names and letters, appointment time texts, the payment-slip code line,
 // the billing-period text of invoices, proposals for new object and customer numbers and small text
-// routines. Conversions that fail give neutral results (0, an empty text); nothing here raises.
+// routines. Conversions that fail give neutral results (0, an empty text); errors reach the caller only
+// from the data-set operations a routine performs (a missing field, a data set that cannot open).
 // Option values, the federal state and the documents folder come through ProgramValues.h.
 
 // Placeholders and texts on the current record ---------------------------------------------------------
