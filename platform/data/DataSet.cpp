@@ -218,6 +218,7 @@ void DataSet::CreateFieldsForDefs()
         std::unique_ptr<Field> f = CreateField(def);
         f->SetSize(def.size);
         f->SetOrigin(def.origin);
+        f->SetRequired(def.required);
         AddField(std::move(f), def.name, FieldKind::Data);
     }
 }
@@ -290,6 +291,7 @@ void DataSet::BindFields()
             f->m_defSize = def.size;
             if (def.size > 0 || isTextType(def.type)) f->SetSize(def.size);
             f->SetOrigin(def.origin);
+            f->SetRequired(def.required);
             bound[size_t(i)] = f.get();
             m_ownedFields.push_back(std::move(f));
         }

@@ -1,0 +1,449 @@
+#include "components/ZPDBStringFields.h"
+
+#include "foundation/DateArithmetic.h"
+#include "foundation/EConvertError.h"
+#include "foundation/ERuVexaError.h"
+#include "foundation/TextHelpers.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "platform/data/GermanFormat.h"
+
+#include <QIODevice>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString kSeparator = QStringLiteral(":\t");
+const QString kLineBreak = QStringLiteral("\r\n");
+
+bool isNull(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+bool looksNumeric(const QString& text)
+{
+    if (text.isEmpty()) return false;
+    for (const QChar c : text)
+        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u'-' || c == u'+')) return false;
+    return true;
+}
+
+// Same type and same value; texts compare exactly.
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (isNull(a) || isNull(b)) return isNull(a) && isNull(b);
+    if (a.typeId() != b.typeId()) return false;
+    return a == b;
+}
+
+QDateTime variantToDateTime(const QVariant& value)
+{
+    if (isNull(value)) return {};
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime();
+    case QMetaType::QDate:
+        return QDateTime(value.toDate(), QTime(0, 0));
+    case QMetaType::QString: {
+        QDateTime dt;
+        if (data::TryStrToDateTime(value.toString().trimmed(), &dt)) return dt;
+        throw EConvertError(QStringLiteral("'%1' ist kein gültiges Datum und Uhrzeit").arg(value.toString()));
+    }
+    default:
+        return DayNumberToDateTime(VarToFloat(value));
+    }
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------ TStringFields
+
+void TStringFields::Clear()
+{
+    m_lines.clear();
+    m_loaded = false;
+    m_count = 0;
+}
+
+QVariant TStringFields::ParseValue(const QString& text)
+{
+    if (!looksNumeric(text)) return text;
+    if (text.count(u'.') == 2) {
+        QDate date;
+        if (data::TryStrToDate(text.trimmed(), &date)) return date;
+        return text;
+    }
+    double number = 0;
+    if (TryTextToFloat(text, number)) return number;
+    return text;
+}
+
+QString TStringFields::ValueText(const QVariant& value)
+{
+    if (isNull(value)) return {};
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("Ja") : QStringLiteral("Nein");
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    default:
+        if (value.typeId() == qMetaTypeId<Currency>())
+            return data::FloatToStr(value.value<Currency>().toDouble());
+        return data::VariantToText(value);
+    }
+}
+
+int TStringFields::Find(const QString& name) const
+{
+    const QString wanted = name.trimmed();
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const qsizetype at = m_lines[i].indexOf(kSeparator);
+        if (at < 0) continue;
+        if (QStringView(m_lines[i]).left(at).trimmed().compare(wanted, Qt::CaseInsensitive) == 0) return i;
+    }
+    return -1;
+}
+
+QString TStringFields::GetValueText(const QString& name) const
+{
+    const int i = Find(name);
+    if (i < 0) return {};
+    const QString& line = m_lines[i];
+    return line.mid(line.indexOf(kSeparator) + kSeparator.size());
+}
+
+QVariant TStringFields::GetValue(const QString& name) const
+{
+    const int i = Find(name);
+    if (i < 0) return {};
+    const QString& line = m_lines[i];
+    return ParseValue(line.mid(line.indexOf(kSeparator) + kSeparator.size()));
+}
+
+void TStringFields::SetValue(const QString& name, const QVariant& value)
+{
+    if (name.trimmed().isEmpty()) throw ERuVexaError(QStringLiteral("Kein Feldname angegeben !"));
+    const QString line = name.trimmed() + kSeparator + ValueText(value);
+    const int i = Find(name);
+    if (i >= 0) {
+        if (sameValue(GetValue(name), value)) return;
+        m_lines[i] = line;
+    } else {
+        m_lines.append(line);
+        ++m_count;
+    }
+    if (OnChange) OnChange(*this, name, value);
+}
+
+QString TStringFields::GetText() const
+{
+    QString text;
+    for (const QString& line : m_lines)
+        text += line + kLineBreak;
+    return text;
+}
+
+void TStringFields::SetText(const QString& text)
+{
+    Clear();
+    QString normalized = text;
+    normalized.replace(kLineBreak, QStringLiteral("\n")).replace(u'\r', u'\n');
+    m_lines = normalized.split(u'\n');
+    // A text that ends with a line break has no further line.
+    if (!m_lines.isEmpty() && m_lines.last().isEmpty()) m_lines.removeLast();
+    JoinContinuationLines();
+}
+
+void TStringFields::JoinContinuationLines()
+{
+    for (qsizetype i = m_lines.size() - 1; i >= 1; --i) {
+        if (m_lines[i].contains(kSeparator)) continue;
+        m_lines[i - 1] += kLineBreak + m_lines[i];
+        m_lines.removeAt(i);
+    }
+}
+
+void TStringFields::LoadFromStream(QIODevice& stream)
+{
+    SetText(QString::fromUtf8(stream.readAll()));
+    m_loaded = true;
+}
+
+void TStringFields::SaveToStream(QIODevice& stream) const
+{
+    stream.write(GetText().toUtf8());
+}
+
+// --------------------------------------------------------------------------------- TZPFieldDataLink
+
+QVariant TZPFieldDataLink::GetValue()
+{
+    if (!Active() || !Field()) return {};
+    return Field()->Value();
+}
+
+void TZPFieldDataLink::SetValue(const QVariant& value)
+{
+    if (Active() && Field()) Field()->SetValue(value);
+}
+
+QString TZPFieldDataLink::AsString()
+{
+    return TStringFields::ValueText(GetValue());
+}
+
+int TZPFieldDataLink::AsInteger()
+{
+    try {
+        return VarToInt(GetValue());
+    } catch (const EConvertError&) {
+        return 0;
+    }
+}
+
+QDateTime TZPFieldDataLink::AsDateTime()
+{
+    try {
+        return variantToDateTime(GetValue());
+    } catch (const EConvertError&) {
+        return {};
+    }
+}
+
+QString TZPFieldDataLink::ControlText(bool focused)
+{
+    if (!Field()) return {};
+    return focused && CanModify() ? Field()->Text() : Field()->DisplayText();
+}
+
+void TZPFieldDataLink::SetControlText(const QString& text)
+{
+    if (Field()) Field()->SetText(text);
+}
+
+bool TZPFieldDataLink::IsValidChar(QChar c) const
+{
+    if (!Field()) return true;
+    const bool digitOrSign = (c >= u'0' && c <= u'9') || c == u'+' || c == u'-';
+    switch (Field()->DataType()) {
+    case data::FieldType::SmallInt:
+    case data::FieldType::Integer:
+    case data::FieldType::LargeInt:
+        return digitOrSign;
+    case data::FieldType::Float:
+    case data::FieldType::Currency:
+    case data::FieldType::BCD:
+        return digitOrSign || c == u',' || c == u'E' || c == u'e';
+    default:
+        return true;
+    }
+}
+
+// --------------------------------------------------------------------------- TZPStringFieldDataLink
+
+QVariant TZPStringFieldDataLink::GetValue()
+{
+    if (m_stringFieldName.isEmpty()) {
+        m_list.Clear();
+        return {};
+    }
+    if (!Active() || !Field()) return {};
+    if (Field()->IsNull()) {
+        m_list.Clear();
+        return {};
+    }
+    m_list.SetText(Field()->AsString());
+    return m_list.GetValue(m_stringFieldName);
+}
+
+void TZPStringFieldDataLink::SetValue(const QVariant& value)
+{
+    if (m_stringFieldName.isEmpty() || !Active() || !Field()) return;
+    if (Field()->IsNull() || Field()->AsString().isEmpty()) m_list.Clear();
+    m_list.SetValue(m_stringFieldName, value);
+    Field()->SetAsString(m_list.GetText());
+}
+
+QString TZPStringFieldDataLink::ControlText(bool)
+{
+    return AsString();
+}
+
+void TZPStringFieldDataLink::SetControlText(const QString& text)
+{
+    SetAsString(text);
+}
+
+// ----------------------------------------------------------------------------------- TZPDBFieldLink
+
+// The platform link inside the component: its notifications go to the component's virtual steps.
+class TZPDBFieldLink::FieldLink : public data::FieldDataLink
+{
+public:
+    explicit FieldLink(TZPDBFieldLink& owner) : m_owner(owner)
+    {
+        OnDataChange = [this] { m_owner.DataChange(); };
+        OnUpdateData = [this] { m_owner.UpdateData(); };
+    }
+
+private:
+    TZPDBFieldLink& m_owner;
+};
+
+TZPDBFieldLink::TZPDBFieldLink(QObject* parent) : QObject(parent), m_link(std::make_unique<FieldLink>(*this))
+{
+}
+
+TZPDBFieldLink::~TZPDBFieldLink()
+{
+    // No notification may reach the half-destroyed subclass.
+    m_link->OnDataChange = nullptr;
+    m_link->OnUpdateData = nullptr;
+}
+
+data::DataSource* TZPDBFieldLink::DataSource() const
+{
+    return m_link->DataSource();
+}
+
+void TZPDBFieldLink::SetDataSource(data::DataSource* source)
+{
+    m_link->SetDataSource(source);
+}
+
+QString TZPDBFieldLink::DataField() const
+{
+    return m_link->FieldName();
+}
+
+void TZPDBFieldLink::SetDataField(const QString& name)
+{
+    m_link->SetFieldName(name);
+}
+
+data::Field* TZPDBFieldLink::Field() const
+{
+    return m_link->Field();
+}
+
+data::FieldDataLink& TZPDBFieldLink::Link()
+{
+    return *m_link;
+}
+
+QVariant TZPDBFieldLink::GetFieldValue() const
+{
+    if (!m_link->Active() || !m_link->Field()) return {};
+    return m_link->Field()->Value();
+}
+
+void TZPDBFieldLink::SetFieldValue(const QVariant& value)
+{
+    if (m_link->Active() && m_link->Field()) m_link->Field()->SetText(TStringFields::ValueText(value));
+}
+
+void TZPDBFieldLink::Write()
+{
+    m_link->UpdateRecord();
+}
+
+void TZPDBFieldLink::UpdateData()
+{
+    if (OnUpdateData) OnUpdateData(*this);
+}
+
+// -------------------------------------------------------------------------------- TZPDBStringFields
+
+TZPDBStringFields::TZPDBStringFields(QObject* parent) : TZPDBFieldLink(parent)
+{
+    m_list.OnChange = [this](TStringFields&, const QString& name, const QVariant& value) {
+        if (OnFieldChange) OnFieldChange(*this, name, value);
+    };
+}
+
+TZPDBStringFields::~TZPDBStringFields() = default;
+
+void TZPDBStringFields::DataChange()
+{
+    if (!Field()) return;
+    m_list.Clear();
+    m_list.SetText(Field()->AsString());
+    if (OnDataChange) OnDataChange(*this);
+}
+
+void TZPDBStringFields::UpdateData()
+{
+    if (Link().Edit()) Field()->SetAsString(m_list.GetText());
+    if (OnUpdateData) OnUpdateData(*this);
+}
+
+void TZPDBStringFields::WriteValue(const QString& name, const QVariant& value)
+{
+    if (m_list.GetValueText(name) == TStringFields::ValueText(value)) return;
+    Link().Edit();
+    m_list.SetValue(name, value);
+    Link().SetModified();
+}
+
+QVariant TZPDBStringFields::FieldValue(const QString& name) const
+{
+    return m_list.GetValue(name);
+}
+
+void TZPDBStringFields::SetFieldValue(const QString& name, const QVariant& value)
+{
+    WriteValue(name, value);
+}
+
+QString TZPDBStringFields::FieldAsString(const QString& name) const
+{
+    return TStringFields::ValueText(m_list.GetValue(name));
+}
+
+void TZPDBStringFields::SetFieldAsString(const QString& name, const QString& value)
+{
+    WriteValue(name, value);
+}
+
+int TZPDBStringFields::FieldAsInteger(const QString& name) const
+{
+    return VarToInt(m_list.GetValue(name));
+}
+
+void TZPDBStringFields::SetFieldAsInteger(const QString& name, int value)
+{
+    WriteValue(name, value);
+}
+
+double TZPDBStringFields::FieldAsFloat(const QString& name) const
+{
+    return VarToFloat(m_list.GetValue(name));
+}
+
+void TZPDBStringFields::SetFieldAsFloat(const QString& name, double value)
+{
+    WriteValue(name, value);
+}
+
+QDateTime TZPDBStringFields::FieldAsDateTime(const QString& name) const
+{
+    return variantToDateTime(m_list.GetValue(name));
+}
+
+void TZPDBStringFields::SetFieldAsDateTime(const QString& name, const QDateTime& value)
+{
+    WriteValue(name, value);
+}
+
+bool TZPDBStringFields::FieldAsBoolean(const QString& name) const
+{
+    const QString text = m_list.GetValueText(name);
+    return text == QStringLiteral("J") || text.compare(QStringLiteral("Ja"), Qt::CaseInsensitive) == 0;
+}
+
+void TZPDBStringFields::SetFieldAsBoolean(const QString& name, bool value)
+{
+    WriteValue(name, value ? QStringLiteral("Ja") : QStringLiteral("Nein"));
+}
