@@ -17,4 +17,8 @@ public:
     {
         return EConvertError(QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(text));
     }
+    static EConvertError invalidDate(const QString& text)
+    {
+        return EConvertError(QStringLiteral("'%1' ist kein gültiges Datum").arg(text));
+    }
 };

@@ -1,9 +1,10 @@
 #include "foundation/TDMModuleVater.h"
 
 #include "foundation/ERuVexaError.h"
+#include "foundation/GlobalBusy.h"
 #include "foundation/MessageIds.h"
-#include "foundation/OptionAccess.h"
 #include "foundation/ProgramMessages.h"
+#include "foundation/ProgramValues.h"
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
@@ -36,7 +37,7 @@ TDMModuleVater::TDMModuleVater(QObject* owner) : TDMVater(owner)
 {
     ZPSoruce->SetOnMessage([this](TZPMessage& m) { ZPSoruceMessage(m); });
     m_busy = false;
-    m_autoSave = ReadOption(kOptionAutoSave) == QLatin1String("J");
+    m_autoSave = ReadOptionText(kOptionAutoSave) == QLatin1String("J");
 }
 
 TDMModuleVater::~TDMModuleVater()

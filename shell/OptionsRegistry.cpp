@@ -2,8 +2,8 @@
 
 #include "foundation/EConvertError.h"
 #include "foundation/ERuVexaError.h"
+#include "foundation/GlobalBusy.h"
 #include "foundation/MessageIds.h"
-#include "foundation/OptionAccess.h"
 #include "platform/core/Currency.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
@@ -41,12 +41,6 @@ State& state()
     static State s;
     return s;
 }
-
-// The data modules of the foundation read their options through this reader.
-const bool kReaderInstalled = [] {
-    SetOptionReader([](int number) { return GetOptionStr(number); });
-    return true;
-}();
 
 [[noreturn]] void unknownNumber(int number)
 {

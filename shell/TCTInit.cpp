@@ -1,9 +1,12 @@
 #include "shell/TCTInit.h"
 
+#include "foundation/DocumentTexts.h"
 #include "foundation/FormatSettings.h"
+#include "foundation/ProgramValues.h"
 #include "foundation/TDMDBConnect.h"
 #include "platform/ipc/NamedMutex.h"
 #include "shell/ApplicationPaths.h"
+#include "shell/OptionsRegistry.h"
 #include "shell/TDMDBRuvexa.h"
 #include "shell/TMMRuvexa.h"
 
@@ -84,6 +87,17 @@ TCTBasis::TCTBasis(QObject* owner, const QStringList& arguments) : TCTInit(owner
     setObjectName(QStringLiteral("CTBasis"));
     ReadConfigName(arguments);
     SetFormatSettings();
+    ConnectFoundationReaders();
+}
+
+void TCTBasis::ConnectFoundationReaders()
+{
+    // The foundation's text routines read options, the federal state and the documents folder
+    // through readers, because those live in this higher layer.
+    SetOptionTextReader(GetOptionStr);
+    SetTimeFormatRebuilder(RebuildZeitFormat);
+    SetFederalStateReader(GetConfiguredLand);
+    SetDocumentFolderReader([] { return GetAppPath(apDoc); });
 }
 
 void TCTBasis::ReadConfigName(const QStringList& arguments)

@@ -84,4 +84,5 @@ public:
     static void ReadConfigName(const QStringList& arguments);
     // The German formats for the whole process (FormatSettings.h).
     static void SetFormatSettings();
+    static void ConnectFoundationReaders();
 };

@@ -3,11 +3,11 @@
 #include "database/SchemaBuilder.h"
 #include "foundation/ERuVexaError.h"
 #include "platform/firebird/FbError.h"
+#include "platform/firebird/testing/TemplateCache.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QMutex>
 #include <QStandardPaths>
 
@@ -15,18 +15,7 @@ namespace schema::testing {
 
 namespace {
 
-QString templateFolder()
-{
-#ifdef RUVEXA_BINARY_DIR
-    return QStringLiteral(RUVEXA_BINARY_DIR "/database-templates");
-#else
-    return QDir::tempPath() + QStringLiteral("/ruvexa-database-templates");
-#endif
-}
-
-// Builds the template once per script contents. Test binaries run in parallel, so a lock file keeps
-// a second process from building the same template, and the file appears under its name only when
-// it is complete.
+// The template's name carries a hash of the scripts, so a changed script builds a new one.
 QString buildTemplate()
 {
     const QString dir = SchemaTestDatabase::schemaDir();
@@ -44,27 +33,13 @@ QString buildTemplate()
     }
     hash.addData(serviceAccount().user.toUtf8());
     const QString key = QString::fromLatin1(hash.result().toHex().left(16));
-
-    const QString folder = templateFolder();
-    QDir().mkpath(folder);
-    const QString target = folder + QStringLiteral("/schema-") + key + QStringLiteral(".fdb");
-    if (QFile::exists(target)) return target;
-
-    QLockFile lock(folder + QStringLiteral("/build.lock"));
-    lock.setStaleLockTime(5 * 60 * 1000);
-    if (!lock.lock()) throw ERuVexaError(QStringLiteral("Die Vorlage der Testdatenbank ist gesperrt."));
-    if (QFile::exists(target)) return target;
-
-    for (const QString& old : QDir(folder).entryList({QStringLiteral("schema-*.fdb*")}, QDir::Files))
-        QFile::remove(folder + QLatin1Char('/') + old);
-    const QString building = target + QStringLiteral(".neu");
-    fb::ConnectionParams p;
-    p.database = building;
-    p.user = serviceAccount().user;
-    createDatabaseFromSchema(p, dir);
-    if (!QFile::rename(building, target))
-        throw ERuVexaError(QStringLiteral("Die Vorlage \"%1\" kann nicht abgelegt werden.").arg(target));
-    return target;
+    return fb::testing::cachedTemplate(QStringLiteral("schema-"), QStringLiteral("schema-") + key,
+                                       [&](const QString& path) {
+                                           fb::ConnectionParams p;
+                                           p.database = path;
+                                           p.user = serviceAccount().user;
+                                           createDatabaseFromSchema(p, dir);
+                                       });
 }
 
 } // namespace
@@ -91,10 +66,7 @@ QString SchemaTestDatabase::templatePath()
 
 SchemaTestDatabase::SchemaTestDatabase(const QString& fileName) : m_path(m_dir.filePath(fileName))
 {
-    if (!QFile::copy(templatePath(), m_path))
-        throw ERuVexaError(
-            QStringLiteral("Die Testdatenbank \"%1\" kann nicht angelegt werden.").arg(m_path));
-    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+    fb::testing::copyTemplate(templatePath(), m_path);
     m_db = std::make_unique<fb::Database>(params());
     m_db->attach();
 }

@@ -1,9 +1,10 @@
 // The parts of the data-module chain that need no database: field validators, the yes/no display,
 // the walks over nested modules, the look-up by name, the busy switch and the bus handler.
 #include "foundation/ERuVexaError.h"
+#include "foundation/GlobalBusy.h"
 #include "foundation/MessageIds.h"
-#include "foundation/OptionAccess.h"
 #include "foundation/ProgramMessages.h"
+#include "foundation/ProgramValues.h"
 #include "foundation/TDMModuleVater.h"
 #include "foundation/TZPMessageHandler.h"
 #include "platform/data/DataSource.h"
@@ -155,7 +156,7 @@ public:
     void TearDown() override
     {
         SetProgramMessageHandler(nullptr);
-        SetOptionReader(nullptr);
+        SetOptionTextReader(nullptr);
         SetGlobalBusy(false);
     }
 };
@@ -247,7 +248,7 @@ TEST_F(DataModuleWalkTest, BusySwitchesTheModuleAndTheProgramAndTellsTheBus)
 
 TEST_F(DataModuleWalkTest, AutoSaveFollowsOptionAutosave)
 {
-    SetOptionReader([](int number) { return number == 103 ? QStringLiteral("J") : QString(); });
+    SetOptionTextReader([](int number) { return number == 103 ? QStringLiteral("J") : QString(); });
     TDMZaehler on(nullptr, QStringLiteral("DMA"));
     EXPECT_TRUE(on.AutoSaveOn());
     on.OptionChanged(103, QStringLiteral("N"));
@@ -255,7 +256,7 @@ TEST_F(DataModuleWalkTest, AutoSaveFollowsOptionAutosave)
     on.OptionChanged(104, QStringLiteral("J"));
     EXPECT_FALSE(on.AutoSaveOn());
 
-    SetOptionReader(nullptr);
+    SetOptionTextReader(nullptr);
     TDMZaehler off(nullptr, QStringLiteral("DMB"));
     EXPECT_FALSE(off.AutoSaveOn());
 }

@@ -3,9 +3,10 @@
 // error handler with its log, and the transaction component.
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/ERuVexaError.h"
+#include "foundation/GlobalBusy.h"
 #include "foundation/MessageIds.h"
-#include "foundation/OptionAccess.h"
 #include "foundation/ProgramMessages.h"
+#include "foundation/ProgramValues.h"
 #include "foundation/TDMDBConnect.h"
 #include "foundation/TDMErrorHandling.h"
 #include "foundation/TDMModuleVater.h"
@@ -176,7 +177,7 @@ public:
         connection.reset();
         reader.reset();
         bus.reset();
-        SetOptionReader(nullptr);
+        SetOptionTextReader(nullptr);
         SetGlobalBusy(false);
         TDMErrorHandling::SetLogFolderFunction(nullptr);
     }
@@ -309,7 +310,7 @@ TEST_F(DataModuleChainTest, NewRecordsGetTheirKeyFromGetID)
 TEST_F(DataModuleChainTest, AutoSaveOnlyWithTheOptionAndPendingUpdates)
 {
     QString autoSave = QStringLiteral("N");
-    SetOptionReader([&](int number) { return number == 103 ? autoSave : QString(); });
+    SetOptionTextReader([&](int number) { return number == 103 ? autoSave : QString(); });
     auto a = openModule(QStringLiteral("DMA"));
     a->edit(1, QStringLiteral("automatisch"));
     a->AutoSave();

@@ -1,10 +1,9 @@
+#include "foundation/GlobalBusy.h"
 #include "foundation/MessageIds.h"
-#include "foundation/OptionAccess.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/TZPMessageHandler.h"
 
 #include <gtest/gtest.h>
-#include <stdexcept>
 
 TEST(ProgramMessages, WithoutMessageModuleNothingIsSent)
 {
@@ -40,18 +39,8 @@ TEST(ProgramMessages, AFreedHandlerIsForgotten)
     EXPECT_EQ(ProgramMessageHandler(), nullptr);
 }
 
-TEST(OptionAccess, ReaderAndBusySwitch)
+TEST(GlobalBusy, Switch)
 {
-    SetOptionReader(nullptr);
-    EXPECT_EQ(ReadOption(103), QString());
-    SetOptionReader([](int number) -> QString {
-        if (number == 0) throw std::runtime_error("kein Platz");
-        return number == 103 ? QStringLiteral("J") : QString();
-    });
-    EXPECT_EQ(ReadOption(103), QStringLiteral("J"));
-    EXPECT_EQ(ReadOption(0), QString());
-    SetOptionReader(nullptr);
-
     SetGlobalBusy(true);
     EXPECT_TRUE(IsGlobalBusy());
     SetGlobalBusy(false);

@@ -162,6 +162,20 @@ void Services::validate(const LineCallback& lines)
         lines);
 }
 
+void Services::setForcedWrites(bool on)
+{
+    Connection c;
+    attach(c, m_server, m_user, m_password);
+    run(c,
+        [&](ThrowStatusWrapper* st, IXpbBuilder* spb) {
+            spb->insertTag(st, isc_action_svc_properties);
+            spb->insertString(st, isc_spb_dbname, m_path.toUtf8().constData());
+            const unsigned char mode = on ? isc_spb_prp_wm_sync : isc_spb_prp_wm_async;
+            spb->insertBytes(st, isc_spb_prp_write_mode, &mode, 1);
+        },
+        {});
+}
+
 int Services::attachmentCount()
 {
     Connection c;

@@ -21,6 +21,8 @@ public:
     void restore(const QString& backupFile, bool replace, const LineCallback& verbose = {}, int pageSize = 0);
     // Validates the database; every line the engine reports goes to the callback.
     void validate(const LineCallback& lines = {});
+    // Forced writes on (every page write reaches the disk before a commit returns) or off.
+    void setForcedWrites(bool on);
     // Number of attachments the serving engine has open.
     int attachmentCount();
 

@@ -2,8 +2,8 @@
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/EConvertError.h"
 #include "foundation/ERuVexaError.h"
+#include "foundation/GlobalBusy.h"
 #include "foundation/MessageIds.h"
-#include "foundation/OptionAccess.h"
 #include "foundation/TZPMessageHandler.h"
 #include "platform/core/Currency.h"
 #include "platform/firebird/Statement.h"
@@ -172,14 +172,6 @@ TEST_F(OptionsTest, NothingHappensWhileBusy)
     EXPECT_TRUE(changes.isEmpty());
     SetOptionsBusy(false);
     EXPECT_FALSE(IsGlobalBusy());
-}
-
-TEST_F(OptionsTest, TheLowerLibrariesReadOptionsThroughTheRegistry)
-{
-    SetOption(103, QStringLiteral("J"));
-    EXPECT_EQ(ReadOption(103), QStringLiteral("J"));
-    // A number without a slot reads as not set instead of raising.
-    EXPECT_EQ(ReadOption(999), QString());
 }
 
 TEST_F(OptionsTest, ImportantOptionAsksOnceAndARefusalStillBroadcastsTheOldValue)

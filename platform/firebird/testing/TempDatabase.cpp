@@ -1,13 +1,23 @@
 #include "platform/firebird/testing/TempDatabase.h"
 
 #include "platform/firebird/FbError.h"
+#include "platform/firebird/testing/TemplateCache.h"
 
 namespace fb::testing {
 
 TempDatabase::TempDatabase(const QString& fileName) : m_path(m_dir.filePath(fileName))
 {
+    static const QString empty =
+        cachedTemplate(QStringLiteral("empty-"), QStringLiteral("empty-dialect1"), [](const QString& path) {
+            ConnectionParams p;
+            p.database = path;
+            Database db(p);
+            db.create();
+            db.detach();
+        });
+    copyTemplate(empty, m_path);
     m_db = std::make_unique<Database>(params());
-    m_db->create();
+    m_db->attach();
 }
 
 TempDatabase::~TempDatabase()

@@ -1,0 +1,131 @@
+#include "shell/FormVater.h"
+
+#include "platform/registry/Registry.h"
+
+#include <QShowEvent>
+
+namespace {
+
+const char* const kStorageRoot = "\\Ruvexa\\FormStorage\\";
+
+QObject* findOwned(const QObject* owner, const QString& name)
+{
+    for (QObject* child : owner->children())
+        if (child->objectName() == name) return child;
+    return nullptr;
+}
+
+// Panels and frames: every owned widget that owns widgets in turn. The last container holding the
+// name wins, as the containers are searched one after the other.
+QObject* findInContainers(const QObject* owner, const QString& name)
+{
+    QObject* found = nullptr;
+    for (QObject* child : owner->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty()) continue;
+        if (QObject* hit = findOwned(widget, name))
+            found = hit;
+        else if (QObject* deep = findInContainers(widget, name))
+            found = deep;
+    }
+    return found;
+}
+
+} // namespace
+
+TFOVater::TFOVater(QWidget* owner, const QString& name)
+    : QWidget(owner, owner ? Qt::Window : Qt::WindowFlags())
+{
+    setObjectName(name);
+    setWindowTitle(name);
+}
+
+TFOVater::~TFOVater() = default;
+
+void TFOVater::AfterConstruction()
+{
+    m_constructed = true;
+}
+
+void TFOVater::DoWindowEvent(int /*Code*/) {}
+
+QObject* TFOVater::FindComponentDeep(const QString& Name) const
+{
+    if (QObject* own = findOwned(this, Name)) return own;
+    return findInContainers(this, Name);
+}
+
+void TFOVater::ScaleForm(int M, int D)
+{
+    if (D == 0) return;
+    m_scaleFactor = double(M) / double(D);
+    QFont f = font();
+    if (f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * m_scaleFactor);
+    setFont(f);
+    resize(int(width() * m_scaleFactor), int(height() * m_scaleFactor));
+}
+
+QString TFOVater::FormStoragePath() const
+{
+    return QString::fromLatin1(kStorageRoot).mid(1) + objectName();
+}
+
+void TFOVater::SavePlacement()
+{
+    if (!m_storageActive || objectName().isEmpty()) return;
+    try {
+        Registry reg(RegistryRoot::CurrentUser);
+        if (!reg.OpenKey((QString::fromLatin1(kStorageRoot) + objectName()).toStdString(), true)) return;
+        const QRect r = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+        reg.WriteInteger("Left", r.left());
+        reg.WriteInteger("Top", r.top());
+        reg.WriteInteger("Width", r.width());
+        reg.WriteInteger("Height", r.height());
+        reg.WriteInteger("State", isMaximized() ? 2 : isMinimized() ? 1 : 0);
+    } catch (const RegistryError&) {
+        // A placement that cannot be stored costs the user only the window's position.
+    }
+}
+
+bool TFOVater::RestorePlacement()
+{
+    if (!m_storageActive || objectName().isEmpty()) return false;
+    try {
+        Registry reg(RegistryRoot::CurrentUser);
+        if (!reg.OpenKeyReadOnly((QString::fromLatin1(kStorageRoot) + objectName()).toStdString()) ||
+            !reg.ValueExists("Width"))
+            return false;
+        const QRect r(reg.ReadInteger("Left"), reg.ReadInteger("Top"), reg.ReadInteger("Width"),
+                      reg.ReadInteger("Height"));
+        const int state = reg.ValueExists("State") ? reg.ReadInteger("State") : 0;
+        setGeometry(r);
+        if (state == 2)
+            setWindowState(windowState() | Qt::WindowMaximized);
+        else if (state == 1)
+            setWindowState(windowState() | Qt::WindowMinimized);
+    } catch (const RegistryError&) {
+        return false;
+    }
+    FormStorageAfterRestorePlacement();
+    return true;
+}
+
+void TFOVater::FormStorageAfterRestorePlacement()
+{
+    if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
+}
+
+void TFOVater::showEvent(QShowEvent* event)
+{
+    if (!m_restored && isWindow()) {
+        m_restored = true;
+        RestorePlacement();
+    }
+    QWidget::showEvent(event);
+}
+
+void TFOVater::hideEvent(QHideEvent* event)
+{
+    if (isWindow() && !event->spontaneous()) SavePlacement();
+    QWidget::hideEvent(event);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+// Root of all windows of the program. It keeps the window's placement per user (key
+// "Ruvexa\FormStorage\" + the window's object name, in the user's branch), remembers the last scale
+// factor and knows when its construction is over.
+//
+// Construction ends with AfterConstruction, which the creator calls once the most derived constructor
+// has run (CreateForm does both); descendants extend it and call the inherited one first.
+class TFOVater : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TFOVater(QWidget* owner = nullptr, const QString& name = QStringLiteral("FOVater"));
+    ~TFOVater() override;
+
+    template <class T, class... A> static T* CreateForm(A&&... args)
+    {
+        T* form = new T(std::forward<A>(args)...);
+        form->AfterConstruction();
+        return form;
+    }
+
+    virtual void AfterConstruction();
+    bool Constructed() const { return m_constructed; }
+
+    // Empty; the main window calls it with 116 after it put an existing module under a new window.
+    virtual void DoWindowEvent(int Code);
+
+    // The named object owned by the window, else the first found in the owned panels and frames
+    // (searched recursively); nullptr when nowhere.
+    QObject* FindComponentDeep(const QString& Name) const;
+
+    void ScaleForm(int M, int D);
+    double ScaleFactor() const { return m_scaleFactor; }
+
+    // Placement storage: off on the root window, switched on by descendants.
+    bool FormStorageActive() const { return m_storageActive; }
+    void SetFormStorageActive(bool on) { m_storageActive = on; }
+    // "Ruvexa\FormStorage\<name>" (the name with which the storage was set up).
+    QString FormStoragePath() const;
+    void SavePlacement();
+    // False when nothing was stored under the window's name.
+    bool RestorePlacement();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    // A window restored minimised comes back in its normal state.
+    virtual void FormStorageAfterRestorePlacement();
+
+private:
+    double m_scaleFactor = 1.0;
+    bool m_constructed = false;
+    bool m_storageActive = false;
+    bool m_restored = false;
+};

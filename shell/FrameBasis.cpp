@@ -1,0 +1,119 @@
+#include "shell/FrameBasis.h"
+
+#include "foundation/ERuVexaError.h"
+#include "foundation/ZPDataSource.h"
+#include "platform/data/DataSet.h"
+#include "shell/FormBasis.h"
+
+#include <QKeyEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFRBasis::TFRBasis(QWidget* owner, const QString& name) : QFrame(owner)
+{
+    setObjectName(name);
+}
+
+void TFRBasis::BindDataSources()
+{
+    BindDataSourcesByName(this, m_dataModule.data());
+}
+
+void TFRBasis::FrameHook() {}
+
+void TFRBasis::ActivateDataSources()
+{
+    for (QObject* child : children())
+        if (auto* source = qobject_cast<TZPDataSource*>(child)) source->SetActive(true);
+}
+
+void TFRBasis::SetDataModule(QObject* Module)
+{
+    if (m_destroyed) disconnect(m_destroyed);
+    m_dataModule = Module;
+    if (!Module) return;
+    m_destroyed = connect(Module, &QObject::destroyed, this, [this] { SetDataModule(nullptr); });
+    BindDataSources();
+}
+
+QWidget* TFRBasis::GetOwnerForm() const
+{
+    for (QObject* o = parent(); o; o = o->parent())
+        if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow()) return w;
+    return nullptr;
+}
+
+TFRGridBasis::TFRGridBasis(QWidget* owner, const QString& name) : TFRBasis(owner, name)
+{
+    m_srGrid = new TZPDataSource(this);
+    m_srGrid->setObjectName(QStringLiteral("SRGrid"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    auto makeButton = [this](const char* objectName, const QString& hint, void (TFRGridBasis::*slot)()) {
+        auto* button = new QToolButton(m_toolBar);
+        button->setObjectName(QLatin1String(objectName));
+        button->setToolTip(hint);
+        m_toolBar->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this, slot] { (this->*slot)(); });
+        return button;
+    };
+    m_toolBar->addSeparator();
+    m_tbInsert =
+        makeButton("TBInsert", QStringLiteral("Neue Leistung einfügen (F6)"), &TFRGridBasis::InsertRecord);
+    m_tbEdit = makeButton("TBEdit", QStringLiteral("Leistung ändern / Detailansicht (F7)"),
+                          &TFRGridBasis::EditRecord);
+    m_tbDelete = makeButton("TBDelete", QStringLiteral("Leistung löschen (F8)"), &TFRGridBasis::DeleteRecord);
+    layout->addWidget(m_toolBar);
+    m_grid = new QWidget(this);
+    m_grid->setObjectName(QStringLiteral("Grid"));
+    layout->addWidget(m_grid, 1);
+}
+
+void TFRGridBasis::InsertRecord()
+{
+    if (data::DataSet* ds = m_srGrid->DataSet())
+        ds->Insert();
+    else
+        throw ERuVexaError(QStringLiteral("Keine Datenmenge zugeordnet"));
+}
+
+void TFRGridBasis::EditRecord() {}
+
+void TFRGridBasis::DeleteRecord()
+{
+    data::DataSet* ds = m_srGrid->DataSet();
+    if (ds && ds->Active() && !ds->IsEmpty()) ds->Delete();
+}
+
+void TFRGridBasis::GridKeyDown(int Key)
+{
+    switch (Key) {
+    case Qt::Key_F6:
+        InsertRecord();
+        break;
+    case Qt::Key_F7:
+        EditRecord();
+        break;
+    case Qt::Key_F8:
+        DeleteRecord();
+        break;
+    default:
+        break;
+    }
+}
+
+void TFRGridBasis::keyPressEvent(QKeyEvent* event)
+{
+    GridKeyDown(event->key());
+    TFRBasis::keyPressEvent(event); // not consumed: the window sees the key as well
+}
+
+void TFRGridBasis::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    GridDblClick();
+    TFRBasis::mouseDoubleClickEvent(event);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "shell/TWindowModule.h"
+
+#include <QFrame>
+#include <QPointer>
+
+class QToolBar;
+class QToolButton;
+class TZPDataSource;
+
+// Base of the frames that work on a data module: SetDataModule binds every data source of the frame
+// ("SR" + stem) to the module's data set "TA" + stem.
+class TFRBasis : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit TFRBasis(QWidget* owner = nullptr, const QString& name = QStringLiteral("FRBasis"));
+
+    virtual void BindDataSources();
+    virtual void FrameHook();
+    virtual void ActivateDataSources();
+
+    // Rebinding moves every data source; nullptr unbinds without touching them. A destroyed module
+    // leaves the frame unbound.
+    void SetDataModule(QObject* Module);
+    QObject* DataModule() const { return m_dataModule.data(); }
+    // The nearest owner that is a window; nullptr when none.
+    QWidget* GetOwnerForm() const;
+
+private:
+    QPointer<QObject> m_dataModule;
+    QMetaObject::Connection m_destroyed;
+};
+
+// A frame with a line grid and the buttons insert, edit and delete (also F6, F7, F8 and a double
+// click); the grid's source SRGrid is bound by the descendants.
+class TFRGridBasis : public TFRBasis
+{
+    Q_OBJECT
+
+public:
+    explicit TFRGridBasis(QWidget* owner = nullptr, const QString& name = QStringLiteral("FRGridBasis"));
+
+    virtual void InsertRecord();
+    virtual void EditRecord();
+    virtual void DeleteRecord();
+
+    TZPDataSource* SRGrid() const { return m_srGrid; }
+    QToolButton* TBInsert() const { return m_tbInsert; }
+    QToolButton* TBEdit() const { return m_tbEdit; }
+    QToolButton* TBDelete() const { return m_tbDelete; }
+    // The place of the grid; the grid control itself is added by the descendants.
+    QWidget* Grid() const { return m_grid; }
+
+    void GridKeyDown(int Key);
+    void GridDblClick() { EditRecord(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    TZPDataSource* m_srGrid;
+    QToolBar* m_toolBar;
+    QToolButton* m_tbInsert;
+    QToolButton* m_tbEdit;
+    QToolButton* m_tbDelete;
+    QWidget* m_grid;
+};
