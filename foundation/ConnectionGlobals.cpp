@@ -13,6 +13,7 @@ struct Globals
     int roleNumber = 0;
     bool optionsLoaded = false;
     int archivedUntil = 2200;
+    double ustProz = 20.0;
     bool backgroundSynchronous = false;
     bool backupCheckOff = false;
     bool serverStation = false;
@@ -102,6 +103,16 @@ int GetArchivedUntilYear()
 void SetArchivedUntilYear(int year)
 {
     g().archivedUntil = year;
+}
+
+double GetInstallationUstProz()
+{
+    return g().ustProz;
+}
+
+void SetInstallationUstProz(double percent)
+{
+    g().ustProz = percent;
 }
 
 bool BackgroundTasksSynchronous()

@@ -36,6 +36,10 @@ void SetOptionsLoaded(bool loaded);
 int GetArchivedUntilYear();
 void SetArchivedUntilYear(int year);
 
+// The VAT percent of the installation: the main data module reads it at login; 20 until then.
+double GetInstallationUstProz();
+void SetInstallationUstProz(double percent);
+
 // Program ini flags: HINTERGRUNDTASKS "NEIN" (background tasks run synchronously), BACKUPCHECK "NEIN"
 // (no backup check), ISTSERVER "JA" (this station is the server).
 bool BackgroundTasksSynchronous();
