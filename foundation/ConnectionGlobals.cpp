@@ -105,12 +105,12 @@ void SetArchivedUntilYear(int year)
     g().archivedUntil = year;
 }
 
-double GetUstProz()
+double GetInstallationUstProz()
 {
     return g().ustProz;
 }
 
-void SetUstProz(double percent)
+void SetInstallationUstProz(double percent)
 {
     g().ustProz = percent;
 }

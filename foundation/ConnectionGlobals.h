@@ -36,10 +36,9 @@ void SetOptionsLoaded(bool loaded);
 int GetArchivedUntilYear();
 void SetArchivedUntilYear(int year);
 
-// The VAT percent of the program: 20.0 until the connection module reads it from the database; the
-// currency fields of the data modules show gross amounts with it.
-double GetUstProz();
-void SetUstProz(double percent);
+// The VAT percent of the installation: the main data module reads it at login; 20 until then.
+double GetInstallationUstProz();
+void SetInstallationUstProz(double percent);
 
 // Program ini flags: HINTERGRUNDTASKS "NEIN" (background tasks run synchronously), BACKUPCHECK "NEIN"
 // (no backup check), ISTSERVER "JA" (this station is the server).

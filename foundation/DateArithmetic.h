@@ -5,7 +5,7 @@
 #include <QString>
 
 // Calendar arithmetic of the whole program (Gregorian calendar). Date-times are naive: adding minutes
-// or days moves the wall-clock value and keeps the time spec, as the day-number arithmetic of the
+// or days moves the wall-clock value and keeps the time zone setting, as the day-number arithmetic of the
 // stored date-times does; there is no daylight-saving jump inside these routines.
 
 // The platform's date-time number: whole days since 30.12.1899, the time of day as fraction.

@@ -1,10 +1,22 @@
 #include "foundation/EncryptorSettings.h"
 
+#include "platform/ini/IniDocument.h"
 #include "platform/registry/Registry.h"
+
+#include <QFileInfo>
 
 namespace {
 
 const char* const kSettingsKey = "SOFTWARE\\Ruvexa\\Settings";
+
+// The installation's settings file with the defaults: named by RUVEXA_SETTINGS_FILE, else the one
+// of this build.
+QString settingsFile()
+{
+    const QString named = qEnvironmentVariable("RUVEXA_SETTINGS_FILE");
+    if (!named.isEmpty()) return named;
+    return QStringLiteral(RUVEXA_SETTINGS_FILE);
+}
 
 } // namespace
 
@@ -15,20 +27,27 @@ QString InstallationSetting(const char* environmentName, const char* registryVal
     if (!fromEnvironment.isEmpty()) return fromEnvironment;
     const QString fromRegistry = QString::fromStdString(
         Registry::readString(RegistryRoot::LocalMachine, kSettingsKey, registryValueName, ""));
-    return fromRegistry.isEmpty() ? defaultValue : fromRegistry;
+    if (!fromRegistry.isEmpty()) return fromRegistry;
+    const QString file = settingsFile();
+    if (QFileInfo::exists(file)) {
+        const IniDocument defaults(file.toStdString());
+        const QString fromFile =
+            QString::fromStdString(defaults.ReadString("Settings", registryValueName, ""));
+        if (!fromFile.isEmpty()) return fromFile;
+    }
+    return defaultValue;
 }
 
 namespace EncryptorSettings {
 
 QString Salt()
 {
-    return InstallationSetting("RUVEXA_CRYPT_SALT", "CryptSalt", QStringLiteral("rwtKbHVJXQ/pE"));
+    return InstallationSetting("RUVEXA_CRYPT_SALT", "CryptSalt", QString());
 }
 
 QString SmsPassPhrase()
 {
-    return InstallationSetting("RUVEXA_SMS_PASSPHRASE", "SmsPassPhrase",
-                               QStringLiteral("8gq5--%671??508vomtex/6ppydsyfqrzvbn747w"));
+    return InstallationSetting("RUVEXA_SMS_PASSPHRASE", "SmsPassPhrase", QString());
 }
 
 QString SmsXmlApiHost()

@@ -5,8 +5,9 @@
 // Values that older installations had built into the program: the encryptor's salt, the pass phrase of
 // the SMS configuration file and the host of the SMS operator's own gateway. Each is read, in this order,
 // from an environment variable, from the installation's registry key "SOFTWARE\Ruvexa\Settings" under
-// HKEY_LOCAL_MACHINE, or else it is the value the older installations used, so that their stored texts
-// still decrypt. An empty value counts as not set. The values are never written to a log.
+// HKEY_LOCAL_MACHINE, or from section [Settings] of the installation's settings file "Settings.ini",
+// which carries the values the older installations used, so that their stored texts still decrypt.
+// An empty value counts as not set. The values are never written to a log.
 QString InstallationSetting(const char* environmentName, const char* registryValueName,
                             const QString& defaultValue);
 

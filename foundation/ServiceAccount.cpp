@@ -4,10 +4,10 @@
 
 QString GetServiceUser()
 {
-    return InstallationSetting("RUVEXA_SERVICE_USER", "ServiceUser", QStringLiteral("VEXAMASTER"));
+    return InstallationSetting("RUVEXA_SERVICE_USER", "ServiceUser", QString());
 }
 
 QString GetServicePassword()
 {
-    return InstallationSetting("RUVEXA_SERVICE_PASSWORD", "ServicePassword", QStringLiteral("tojbqe69"));
+    return InstallationSetting("RUVEXA_SERVICE_PASSWORD", "ServicePassword", QString());
 }

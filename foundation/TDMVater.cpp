@@ -20,7 +20,7 @@ void TDMVater::NotifyModified(bool Value)
 
 void TDMVater::OnGetUstProz(double& Value)
 {
-    Value = GetUstProz();
+    Value = GetInstallationUstProz();
 }
 
 void TDMVater::GetDataSetLocation(data::DataSet*, QString& WindowKind, QString& PageName)

@@ -1,5 +1,8 @@
 #include "foundation/TPreisClass.h"
 
+#include "foundation/ZPFields.h"
+#include "platform/data/DataSet.h"
+
 #include <QVariantList>
 
 #include <cmath>
@@ -42,37 +45,65 @@ void TPreisClass::Clear()
     Kunden.Clear();
 }
 
-void TPreisClass::AddBrutto(const QString& kunde, double brutto, std::optional<double> ustProzent,
-                            std::optional<Currency> rabatt)
+namespace {
+
+std::optional<double> ustProzentOf(const TZPCurrencyField& feld)
 {
-    Brutto += brutto;
+    if (!feld.OnGetUstProz) return std::nullopt;
+    double p = 0;
+    feld.OnGetUstProz(p);
+    return p;
+}
+
+std::optional<Currency> rabattOf(const data::Field* rabattFeld)
+{
+    if (!rabattFeld) return std::nullopt;
+    return rabattFeld->AsCurrency();
+}
+
+} // namespace
+
+void TPreisClass::AddBrutto(const QString& kunde, const TZPCurrencyField& betragFeld,
+                            const data::Field* rabattFeld)
+{
+    addBetrag(kunde, GetBruttoValue(&betragFeld).toDouble(), true, ustProzentOf(betragFeld),
+              rabattOf(rabattFeld));
+}
+
+void TPreisClass::AddNetto(const QString& kunde, const TZPCurrencyField& betragFeld,
+                           const data::Field* rabattFeld)
+{
+    addBetrag(kunde, GetNettoValue(&betragFeld).toDouble(), false, ustProzentOf(betragFeld),
+              rabattOf(rabattFeld));
+}
+
+void TPreisClass::addBetrag(const QString& kunde, double betrag, bool isBrutto,
+                            std::optional<double> ustProzent, std::optional<Currency> rabatt)
+{
     double n = 0;
     double u = 0;
-    if (ustProzent) {
-        const Extended p = *ustProzent;
-        n = static_cast<double>(brutto / (p / 100 + 1));
-        u = static_cast<double>(p / 100 * n);
-        Ust += u;
-        Netto += n;
+    if (isBrutto) {
+        Brutto += betrag;
+        // without a VAT handler the gross amount cannot be split: net and VAT stay
+        if (ustProzent) {
+            const Extended p = *ustProzent;
+            n = static_cast<double>(betrag / (p / 100 + 1));
+            u = static_cast<double>(p / 100 * n);
+            Ust += u;
+            Netto += n;
+        }
+    } else {
+        Netto += betrag;
+        n = betrag;
+        if (ustProzent) {
+            u = static_cast<double>(static_cast<Extended>(betrag) * *ustProzent / 100);
+            Ust += u;
+            Brutto += betrag + u;
+        }
     }
     if (rabatt)
         AddRabatt(kunde, *rabatt, Currency::fromRaw(roundHalfEven(static_cast<Extended>(u) * 10000)),
                   Currency::fromRaw(roundHalfEven(static_cast<Extended>(n) * 10000)));
-}
-
-void TPreisClass::AddNetto(const QString& kunde, double netto, std::optional<double> ustProzent,
-                           std::optional<Currency> rabatt)
-{
-    Netto += netto;
-    double u = 0;
-    if (ustProzent) {
-        u = static_cast<double>(static_cast<Extended>(netto) * *ustProzent / 100);
-        Ust += u;
-        Brutto += netto + u;
-    }
-    if (rabatt)
-        AddRabatt(kunde, *rabatt, Currency::fromRaw(roundHalfEven(static_cast<Extended>(u) * 10000)),
-                  Currency::fromRaw(roundHalfEven(static_cast<Extended>(netto) * 10000)));
 }
 
 void TPreisClass::AddRabatt(const QString& kunde, Currency rabatt, Currency ustBetrag, Currency nettoBetrag)

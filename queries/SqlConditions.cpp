@@ -1,7 +1,5 @@
 #include "queries/SqlConditions.h"
 
-#include "queries/SqlClauses.h"
-
 int TZPConditions::indexOf(const QString& name) const
 {
     for (int i = 0; i < m_items.size(); ++i)
@@ -65,23 +63,4 @@ void TZPConditions::clear()
 void TZPConditions::changed()
 {
     if (m_onChange) m_onChange();
-}
-
-QString DataSetConditions::apply(const QString& currentSql)
-{
-    if (!m_applied) {
-        m_baseSql = currentSql;
-        m_applied = true;
-    }
-    QStringList enabled;
-    for (const Condition& c : items())
-        if (c.enabled) enabled << c.text;
-    return queries::insertWhereConditions(m_baseSql, enabled);
-}
-
-QString DataSetConditions::cancel(const QString& currentSql)
-{
-    if (!m_applied) return currentSql;
-    m_applied = false;
-    return std::exchange(m_baseSql, QString());
 }

@@ -6,8 +6,8 @@
 #include <functional>
 
 // A list of named SQL conditions, each with its text and an enabled flag; names are compared without
-// regard to case. `TZPFilter` keeps its own conditions in one; a data set that can be filtered keeps
-// the conditions of all its filters in a `DataSetConditions`.
+// regard to case. `TZPFilter` keeps its own conditions in one; the data set keeps the conditions of all
+// its filters in its own named-condition list (fb::FibDataSet::AddCondition and its relatives).
 class TZPConditions
 {
 public:
@@ -44,23 +44,4 @@ private:
 
     QList<Condition> m_items;
     std::function<void()> m_onChange;
-};
-
-// The named conditions of one data set and the select text they were applied to. Applying takes the
-// current text as the base text when none is held (else goes back to the base text) and inserts the
-// enabled conditions into its main WHERE clause; cancelling gives the base text back and forgets it,
-// so a text changed while the conditions are cancelled becomes the base text of the next apply.
-class DataSetConditions : public TZPConditions
-{
-public:
-    // The select text with the enabled conditions; remembers the base text.
-    QString apply(const QString& currentSql);
-    // The base text when conditions are applied, else the current text unchanged.
-    QString cancel(const QString& currentSql);
-    bool isApplied() const { return m_applied; }
-    const QString& baseSql() const { return m_baseSql; }
-
-private:
-    bool m_applied = false;
-    QString m_baseSql;
 };

@@ -1,11 +1,23 @@
 #include "queries/ZPFilter.h"
 
 #include "foundation/TextHelpers.h"
-#include "queries/RewritableDataSet.h"
+#include "foundation/ZPDataSet.h"
+#include "platform/data/Field.h"
+#include "platform/firebird/FibDataSet.h"
+#include "platform/firebird/SqlText.h"
+#include "platform/firebird/Transaction.h"
 #include "queries/SqlClauses.h"
 
 #include <QApplication>
 #include <QMessageBox>
+
+// Where the current record was before an application.
+struct TZPChangeSQL::Position
+{
+    bool byRecord = false;
+    TRecordPosition record;
+    data::Bookmark bookmark{};
+};
 
 namespace {
 
@@ -24,18 +36,44 @@ void showError(const QString& text)
     QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);
 }
 
-// Runs the step at the end of a scope, also when an exception leaves it.
-template <typename F> class Finally
+// A field of the data set and where the server says its values come from; relation and column stay
+// empty for expressions and for fields of the data set's own (calculated, lookup).
+struct FieldOrigin
 {
-public:
-    explicit Finally(F f) : m_f(std::move(f)) {}
-    ~Finally() { m_f(); }
-    Finally(const Finally&) = delete;
-    Finally& operator=(const Finally&) = delete;
-
-private:
-    F m_f;
+    QString name;
+    QString relation;
+    QString column;
+    int columnNumber = 0; // 1-based position in the select list, 0 when not from the server
 };
+
+// In field order; the column definitions of the last preparation when no fields exist yet.
+QList<FieldOrigin> fieldOrigins(fb::FibDataSet& ds)
+{
+    const data::FieldDefList& defs = ds.FieldDefs();
+    auto fromDef = [&](const QString& name) {
+        FieldOrigin o{name, {}, {}, 0};
+        const int i = defs.IndexOf(name);
+        if (i < 0) return o;
+        const QString& origin = defs[i].origin;
+        const qsizetype dot = origin.indexOf(u'.');
+        if (dot > 0) {
+            o.relation = origin.left(dot);
+            o.column = origin.mid(dot + 1);
+            o.columnNumber = i + 1;
+        }
+        return o;
+    };
+    QList<FieldOrigin> out;
+    if (ds.Fields().empty()) {
+        for (int i = 0; i < defs.Count(); ++i)
+            out << fromDef(defs[i].name);
+        return out;
+    }
+    for (const data::Field* f : ds.Fields())
+        out << (f->FieldKind() == data::FieldKind::Data ? fromDef(f->FieldName())
+                                                        : FieldOrigin{f->FieldName(), {}, {}, 0});
+    return out;
+}
 
 } // namespace
 
@@ -127,21 +165,19 @@ void TZPChangeSQL::SetActive(bool active)
     }
 }
 
-void TZPChangeSQL::SetDataSet(RewritableDataSet* dataSet)
+void TZPChangeSQL::SetDataSet(fb::FibDataSet* dataSet)
 {
-    RewritableDataSet* previous = m_dataSet;
+    fb::FibDataSet* previous = m_dataSet;
     if (dataSet != previous) {
         disconnect(m_lifetime);
         m_reopenPending = false;
     }
     m_dataSet = dataSet;
     if (dataSet && dataSet != previous) {
-        if (QObject* object = dataSet->lifetimeObject()) {
-            m_lifetime = connect(object, &QObject::destroyed, this, [this] {
-                m_dataSet = nullptr;
-                m_reopenPending = false;
-            });
-        }
+        m_lifetime = connect(dataSet, &QObject::destroyed, this, [this] {
+            m_dataSet = nullptr;
+            m_reopenPending = false;
+        });
     }
     if (m_active && dataSet && dataSet != previous) Apply();
 }
@@ -162,110 +198,121 @@ void TZPChangeSQL::ApplyPending()
     if (m_updatesEnabled && ((m_active && m_listsChanged) || m_activeSwitched)) Apply();
 }
 
-TZPChangeSQL::SavedParams TZPChangeSQL::saveParams(const RewritableDataSet& dataSet)
+TZPChangeSQL::SavedParams TZPChangeSQL::saveParams(fb::FibDataSet& dataSet)
 {
     SavedParams saved;
-    for (int i = 0; i < dataSet.paramCount(); ++i) {
-        saved.names << dataSet.paramName(i);
-        saved.values << dataSet.paramValue(i);
+    const fb::SqlVarList& params = dataSet.Params();
+    for (int i = 0; i < params.Count(); ++i) {
+        saved.names << params[i].Name();
+        saved.values << params[i].Value();
     }
     return saved;
 }
 
 // Values go back by name: a condition that brings parameters of its own may stand in front of the
 // old ones, so positions can move. Unnamed parameters keep their order among themselves.
-void TZPChangeSQL::writeParams(RewritableDataSet& dataSet, const SavedParams& saved)
+void TZPChangeSQL::writeParams(fb::FibDataSet& dataSet, const SavedParams& saved)
 {
     QList<int> unnamed;
     for (int i = 0; i < saved.names.size(); ++i)
         if (saved.names[i].isEmpty()) unnamed << i;
     int nextUnnamed = 0;
-    for (int i = 0; i < dataSet.paramCount(); ++i) {
-        const QString name = dataSet.paramName(i);
+    fb::SqlVarList& params = dataSet.Params();
+    for (int i = 0; i < params.Count(); ++i) {
+        const QString name = params[i].Name();
         if (name.isEmpty()) {
-            if (nextUnnamed < unnamed.size()) dataSet.setParamValue(i, saved.values[unnamed[nextUnnamed++]]);
+            if (nextUnnamed < unnamed.size()) params[i].SetValue(saved.values[unnamed[nextUnnamed++]]);
             continue;
         }
         const int from = int(saved.names.indexOf(name));
-        if (from >= 0) dataSet.setParamValue(i, saved.values[from]);
+        if (from >= 0) params[i].SetValue(saved.values[from]);
     }
-}
-
-void TZPChangeSQL::cancelConditions(RewritableDataSet& dataSet)
-{
-    const QString current = dataSet.selectSQL();
-    const QString base = dataSet.conditions().cancel(current);
-    if (base != current) dataSet.setSelectSQL(base);
-}
-
-void TZPChangeSQL::applyConditions(RewritableDataSet& dataSet)
-{
-    const QString current = dataSet.selectSQL();
-    const QString applied = dataSet.conditions().apply(current);
-    if (applied != current) dataSet.setSelectSQL(applied);
 }
 
 void TZPChangeSQL::Apply()
 {
     if (!m_dataSet || !m_updatesEnabled) return;
-    RewritableDataSet& ds = *m_dataSet;
+    fb::FibDataSet& ds = *m_dataSet;
 
-    const bool transactionWasActive = ds.isTransactionActive();
-    bool wasOpen = ds.isOpen();
-    ds.disableControls();
-    QVariant position = ds.savePosition();
+    fb::Transaction* transaction = ds.Transaction();
+    const bool transactionWasActive = transaction && transaction->isActive();
+    bool wasOpen = ds.Active();
+    ds.DisableControls();
+    Position position;
     SavedParams saved;
     bool hasSaved = false;
-    if (wasOpen && transactionWasActive) {
-        saved = saveParams(ds);
-        hasSaved = true;
-    } else if (!wasOpen && m_reopenPending) {
+    if (!wasOpen && m_reopenPending) {
         wasOpen = true;
         saved = m_pendingParams;
         hasSaved = m_pendingHasParams;
-        position = m_pendingPosition;
+        position = *m_pendingPosition;
+    } else {
+        position.byRecord = dynamic_cast<TZPDataSet*>(&ds) != nullptr;
+        if (position.byRecord)
+            SaveRecordPosition(&ds, position.record);
+        else if (wasOpen)
+            position.bookmark = ds.GetBookmark();
+        if (wasOpen && transactionWasActive) {
+            saved = saveParams(ds);
+            hasSaved = true;
+        }
     }
     m_reopenPending = false;
 
-    Finally restore([&] {
-        ds.enableControls();
-        ds.restorePosition(position);
-    });
+    auto restorePosition = [&] {
+        ds.EnableControls();
+        if (position.byRecord)
+            RestoreRecordPosition(&ds, position.record);
+        else if (position.bookmark && ds.Active() && ds.BookmarkValid(position.bookmark))
+            ds.GotoBookmark(position.bookmark);
+    };
 
     try {
-        ds.close();
+        ds.Close();
         ChangeSQL();
         if (hasSaved) {
-            ds.prepare();
+            ds.Prepare();
             writeParams(ds, saved);
             emit OnGetParams(&ds);
         }
-        if (wasOpen) ds.open();
+        if (wasOpen) ds.Open();
     } catch (...) {
         if (wasOpen) {
             // The rewritten text stays in place; the data set is tried once more with its old values.
             try {
                 if (hasSaved) {
-                    ds.prepare();
+                    ds.Prepare();
                     writeParams(ds, saved);
                 }
-                ds.open();
+                ds.Open();
             } catch (...) {
                 // The first error is the one the caller must see.
             }
-            if (!ds.isOpen()) {
+            if (!ds.Active()) {
                 m_reopenPending = true;
                 m_pendingParams = saved;
                 m_pendingHasParams = hasSaved;
-                m_pendingPosition = position;
+                m_pendingPosition = std::make_unique<Position>(position);
             }
+        }
+        try {
+            restorePosition();
+        } catch (const std::exception& e) {
+            // The error that made the application fail is the one the caller must see.
+            qWarning("%s", e.what());
         }
         throw;
     }
+    restorePosition();
 
     // Ending a transaction closes the data sets in it, which an application never intends.
-    if (ds.isTransactionActive() != transactionWasActive && (transactionWasActive || !ds.isOpen()))
-        ds.setTransactionActive(transactionWasActive);
+    if (transaction && transaction->isActive() != transactionWasActive &&
+        (transactionWasActive || !ds.Active())) {
+        if (transactionWasActive)
+            transaction->start();
+        else
+            transaction->commit();
+    }
     m_listsChanged = false;
     m_activeSwitched = false;
     emit OnActiveChange(this);
@@ -274,23 +321,23 @@ void TZPChangeSQL::Apply()
 QString TZPChangeSQL::GetFieldExpression(const QString& fieldName) const
 {
     if (!m_dataSet) return fieldName;
-    const QString expr = queries::selectListExpression(m_dataSet->selectSQL(), fieldName);
-    if (expr.trimmed().isEmpty() ||
-        expr.trimmed().compare(QLatin1StringView("FROM"), Qt::CaseInsensitive) == 0)
-        return fieldName;
-    return expr;
+    const QList<fb::sql::SelectColumn> columns = fb::sql::SelectColumns(m_dataSet->SelectSQL());
+    for (const fb::sql::SelectColumn& c : columns)
+        if (c.alias.compare(fieldName, Qt::CaseInsensitive) == 0 && !c.expression.trimmed().isEmpty())
+            return c.expression;
+    return fieldName;
 }
 
 QString TZPChangeSQL::ResolveFieldNames(const QString& text) const
 {
     if (!m_dataSet || text.isEmpty()) return text;
-    const QList<RewritableDataSet::FieldOrigin> fields = m_dataSet->fieldOrigins();
+    const QList<FieldOrigin> fields = fieldOrigins(*m_dataSet);
     QString out;
     qsizetype from = 0;
     for (;;) {
         qsizetype best = -1;
-        const RewritableDataSet::FieldOrigin* found = nullptr;
-        for (const RewritableDataSet::FieldOrigin& f : fields) {
+        const FieldOrigin* found = nullptr;
+        for (const FieldOrigin& f : fields) {
             const qsizetype at = queries::findWholeWord(text, f.name, from);
             if (at >= 0 && (best < 0 || at < best)) {
                 best = at;
@@ -447,38 +494,32 @@ int TZPFilter::IndexOfCondition(const QString& name) const
     return m_conditions.indexOf(name);
 }
 
+// The data set joins its active conditions to the select when it opens; its select text itself
+// never holds them, so there is nothing to cancel or apply here.
 void TZPFilter::ChangeSQL()
 {
-    RewritableDataSet& ds = *DataSet();
-    if (m_executeLocal) ds.setFiltered(false);
-    cancelConditions(ds);
+    fb::FibDataSet& ds = *DataSet();
+    if (m_executeLocal) ds.SetFiltered(false);
     ApplyConditions();
-    applyConditions(ds);
-    if (m_executeLocal && !ds.filterText().isEmpty()) ds.setFiltered(true);
+    if (m_executeLocal && !ds.Filter().isEmpty()) ds.SetFiltered(true);
 }
 
 void TZPFilter::ApplyConditions()
 {
-    RewritableDataSet& ds = *DataSet();
-    DataSetConditions& target = ds.conditions();
+    fb::FibDataSet& ds = *DataSet();
     const QString prefix = ConditionPrefix();
     const bool active = Active();
 
-    if (m_executeLocal) ds.setFilterText(QString());
-    for (const QString& name : std::as_const(m_removedNames)) {
-        const int i = target.lastIndexOf(prefix + name);
-        if (i >= 0) target.remove(i);
-    }
+    if (m_executeLocal) ds.SetFilter(QString());
+    // The data set holds one condition a name, so removing by name removes the last of that name.
+    for (const QString& name : std::as_const(m_removedNames))
+        ds.RemoveCondition(prefix + name);
     m_removedNames.clear();
 
     if (active && !m_executeLocal) {
-        for (const TZPConditions::Condition& c : m_conditions.items()) {
-            const int i = target.indexOf(prefix + c.name);
-            if (i >= 0)
-                target.setText(i, c.text);
-            else
-                target.add(prefix + c.name, c.text, c.enabled);
-        }
+        // Adding under a name the data set holds replaces that condition's text.
+        for (const TZPConditions::Condition& c : m_conditions.items())
+            ds.AddCondition(prefix + c.name, c.text, c.enabled);
     }
     if (active && m_executeLocal) {
         QStringList parts;
@@ -486,16 +527,17 @@ void TZPFilter::ApplyConditions()
             if (c.enabled) parts << u'(' + c.text + u')';
         QString filter = parts.join(QLatin1StringView(" and ")).trimmed();
         filter.replace(u'"', u'\'');
-        ds.setFilterText(filter);
+        ds.SetFilter(filter);
     }
     for (int i = 0; i < m_conditions.count(); ++i)
         if (m_conditions.at(i).enabled != active) m_conditions.setEnabled(i, active);
-    for (int i = target.count() - 1; i >= 0; --i) {
-        if (!target.at(i).name.contains(prefix, Qt::CaseInsensitive)) continue;
+    const QStringList names = ds.ConditionNames();
+    for (qsizetype i = names.size() - 1; i >= 0; --i) {
+        if (!names[i].contains(prefix, Qt::CaseInsensitive)) continue;
         if (active)
-            target.setEnabled(i, true);
+            ds.SetConditionActive(names[i], true);
         else
-            target.remove(i);
+            ds.RemoveCondition(names[i]);
     }
 }
 
@@ -573,17 +615,17 @@ QString TZPOrder::GetOrderText() const
     if (!Active()) return QString();
     // Indexed by the ascending flag.
     static const QString suffix[2] = {QStringLiteral("DESC"), QStringLiteral("nulls last")};
-    QList<RewritableDataSet::FieldOrigin> fields;
+    QList<FieldOrigin> fields;
     QString sql;
     if (DataSet()) {
-        fields = DataSet()->fieldOrigins();
-        sql = DataSet()->selectSQL();
+        fields = fieldOrigins(*DataSet());
+        sql = DataSet()->SelectSQL();
     }
     QStringList parts;
     for (int i = 0; i < m_order.count(); ++i) {
         QString expr = m_order.at(i);
         if (!expr.contains(u'.')) {
-            for (const RewritableDataSet::FieldOrigin& f : std::as_const(fields)) {
+            for (const FieldOrigin& f : std::as_const(fields)) {
                 if (f.name.compare(expr, Qt::CaseInsensitive) != 0) continue;
                 const QString ref = queries::orderColumnReference(sql, f.relation, f.column, f.columnNumber);
                 if (!ref.isEmpty()) expr = ref;
@@ -597,9 +639,9 @@ QString TZPOrder::GetOrderText() const
 
 void TZPOrder::Apply()
 {
-    RewritableDataSet* ds = DataSet();
+    fb::FibDataSet* ds = DataSet();
     if (!ds || !updatesEnabled()) return;
-    if (m_useLocalSorting && ds->isOpen() && !ds->hasMasterSource()) {
+    if (m_useLocalSorting && ds->Active() && !ds->DataSource()) {
         if (!m_order.isEmpty() && Active()) {
             QStringList fields;
             QList<bool> ascending;
@@ -609,10 +651,10 @@ void TZPOrder::Apply()
                 fields << (dot >= 0 ? entry.mid(dot + 1) : entry);
                 ascending << m_order.GetAscending(i);
             }
-            ds->sortInMemory(fields, ascending);
+            ds->DoSort(fields, ascending);
         } else {
-            ds->close();
-            ds->open();
+            ds->Close();
+            ds->Open();
         }
         emit OnActiveChange(this);
         return;
@@ -620,15 +662,15 @@ void TZPOrder::Apply()
     TZPChangeSQL::Apply();
 }
 
+// The named conditions stay outside the select text (the data set joins them when it opens), so the
+// order is rewritten in the text as written.
 void TZPOrder::ChangeSQL()
 {
-    RewritableDataSet* ds = DataSet();
+    fb::FibDataSet* ds = DataSet();
     if (!ds) return;
-    cancelConditions(*ds);
-    const QString sql = ds->selectSQL();
-    const QString rewritten = queries::replaceOrderBy(sql, GetOrderText());
-    if (rewritten != sql) ds->setSelectSQL(rewritten);
-    applyConditions(*ds);
+    const QString sql = ds->SelectSQL();
+    const QString rewritten = fb::sql::SetOrderClause(sql, GetOrderText());
+    if (rewritten != sql) ds->SetSelectSQL(rewritten);
 }
 
 // ---------------------------------------------------------------------------------------------------

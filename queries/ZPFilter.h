@@ -8,8 +8,11 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
-class RewritableDataSet;
+namespace fb {
+class FibDataSet;
+}
 
 // The field names or expressions of an ORDER BY, each with its direction. Names are found without
 // regard to case.
@@ -50,8 +53,9 @@ private:
 };
 
 // Common base of the components that rewrite what a data set selects: they close the data set,
-// let the subclass change its select text and reopen it with its parameter values and its current
-// record kept. Changes are applied at once unless BeginUpdate suspended them.
+// let the subclass change its select text or named conditions and reopen it with its parameter values
+// and its current record kept (record number and key for a TZPDataSet, a bookmark for any other).
+// Changes are applied at once unless BeginUpdate suspended them.
 class TZPChangeSQL : public QObject
 {
     Q_OBJECT
@@ -65,10 +69,10 @@ public:
     // Stores the value; with a data set bound and a changed value the change is applied unless
     // updates are suspended.
     void SetActive(bool active);
-    RewritableDataSet* DataSet() const { return m_dataSet; }
+    fb::FibDataSet* DataSet() const { return m_dataSet; }
     // Binds the data set; when active and the data set is another, applies at once. The previous data
     // set keeps what was put into it: switch Active off before rebinding.
-    void SetDataSet(RewritableDataSet* dataSet);
+    void SetDataSet(fb::FibDataSet* dataSet);
 
     // Suspends applying (one flag, not counted); pair with EndUpdate in a try/finally.
     void BeginUpdate();
@@ -91,7 +95,7 @@ signals:
     // At the end of every application.
     void OnActiveChange(TZPChangeSQL* sender);
     // After the saved parameter values were written back, so that the owner can set them anew.
-    void OnGetParams(RewritableDataSet* dataSet);
+    void OnGetParams(fb::FibDataSet* dataSet);
 
 protected:
     // Rewrites the closed data set's select text; nothing in the base.
@@ -99,9 +103,6 @@ protected:
     void listsChanged() { m_listsChanged = true; }
     bool updatesEnabled() const { return m_updatesEnabled; }
     void setUpdatesEnabled(bool enabled) { m_updatesEnabled = enabled; }
-    // A select text change through the data set's condition list: cancel, or apply without opening.
-    static void cancelConditions(RewritableDataSet& dataSet);
-    static void applyConditions(RewritableDataSet& dataSet);
 
 private:
     struct SavedParams
@@ -109,11 +110,12 @@ private:
         QStringList names;
         QVariantList values;
     };
-    static SavedParams saveParams(const RewritableDataSet& dataSet);
-    static void writeParams(RewritableDataSet& dataSet, const SavedParams& saved);
+    struct Position;
+    static SavedParams saveParams(fb::FibDataSet& dataSet);
+    static void writeParams(fb::FibDataSet& dataSet, const SavedParams& saved);
 
     bool m_active = false;
-    RewritableDataSet* m_dataSet = nullptr;
+    fb::FibDataSet* m_dataSet = nullptr;
     QMetaObject::Connection m_lifetime;
     bool m_updatesEnabled = true;
     bool m_listsChanged = false;
@@ -124,7 +126,7 @@ private:
     bool m_reopenPending = false;
     SavedParams m_pendingParams;
     bool m_pendingHasParams = false;
-    QVariant m_pendingPosition;
+    std::unique_ptr<Position> m_pendingPosition;
 };
 
 // Named WHERE conditions of a data set. While active, all its conditions restrict the data set
@@ -180,7 +182,7 @@ public:
 
 protected:
     void ChangeSQL() override;
-    // Transfers the own conditions into the data set's condition list or its client-side filter.
+    // Transfers the own conditions into the data set's named-condition list or its client-side filter.
     void ApplyConditions();
 
 private:
@@ -193,8 +195,8 @@ private:
     int m_textConditionCounter = 0;
 };
 
-// The ORDER BY of a data set. With UseLocalSorting the open data set is sorted in memory instead of
-// asking the server again.
+// The ORDER BY of a data set's select text. With UseLocalSorting the open data set is sorted in
+// memory instead of asking the server again.
 class TZPOrder : public TZPChangeSQL
 {
     Q_OBJECT

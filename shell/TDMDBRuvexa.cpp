@@ -319,7 +319,7 @@ void TDMDBRuvexa::ReadUstProz()
         }
     }
     // The data modules' currency fields take the percent from the connection-wide value.
-    SetUstProz(m_ustProz);
+    SetInstallationUstProz(m_ustProz);
 }
 
 void ReloadDatabaseOptions(TDMDBBasis& Connection, bool WithReports)

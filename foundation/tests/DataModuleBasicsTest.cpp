@@ -1,5 +1,6 @@
 // The parts of the data-module chain that need no database: field validators, the yes/no display,
 // the walks over nested modules, the look-up by name, the busy switch and the bus handler.
+#include "foundation/ConnectionGlobals.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/GlobalBusy.h"
 #include "foundation/MessageIds.h"
@@ -259,6 +260,16 @@ TEST_F(DataModuleWalkTest, AutoSaveFollowsOptionAutosave)
     SetOptionTextReader(nullptr);
     TDMZaehler off(nullptr, QStringLiteral("DMB"));
     EXPECT_FALSE(off.AutoSaveOn());
+}
+
+TEST_F(DataModuleWalkTest, CurrencyFieldsGetTheInstallationsVatPercent)
+{
+    TDMZaehler dm(nullptr, QStringLiteral("DMA"));
+    SetInstallationUstProz(10);
+    double percent = 0;
+    dm.OnGetUstProz(percent);
+    SetInstallationUstProz(20);
+    EXPECT_DOUBLE_EQ(percent, 10);
 }
 
 TEST_F(DataModuleWalkTest, WithoutTransactionNothingIsModified)

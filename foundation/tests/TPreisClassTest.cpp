@@ -1,4 +1,6 @@
 #include "foundation/TPreisClass.h"
+#include "foundation/ZPFields.h"
+#include "foundation/ZPMemTab.h"
 
 #include <gtest/gtest.h>
 
@@ -9,27 +11,72 @@ Currency amount(const char* text)
     return Currency::parse(QString::fromLatin1(text));
 }
 
+// Lines as the price engine hands them over: an amount field (net in the table; with its VAT handler or
+// without) and a discount percent field.
+class TPreisClassTest : public ::testing::Test
+{
+protected:
+    TZPMemTab tab;
+    TZPCurrencyField* betrag = nullptr;
+    data::Field* rabatt = nullptr;
+
+    void SetUp() override
+    {
+        tab.FieldDefs().Add(QStringLiteral("BETRAG"), data::FieldType::Currency);
+        tab.FieldDefs().Add(QStringLiteral("RABATT"), data::FieldType::Float);
+        tab.Open();
+        betrag = dynamic_cast<TZPCurrencyField*>(tab.FieldByName(QStringLiteral("BETRAG")));
+        rabatt = tab.FieldByName(QStringLiteral("RABATT"));
+        ASSERT_NE(betrag, nullptr);
+    }
+
+    // A new current line: the amount as the field takes it, the VAT percent of the handler (none without
+    // one) and the discount percent (null without one).
+    void zeile(const char* wert, std::optional<double> ustProz, const char* rabattProzent = nullptr)
+    {
+        if (ustProz)
+            betrag->OnGetUstProz = [p = *ustProz](double& v) { v = p; };
+        else
+            betrag->OnGetUstProz = nullptr;
+        tab.Append();
+        betrag->SetAsCurrency(amount(wert));
+        if (rabattProzent) rabatt->SetAsCurrency(amount(rabattProzent));
+        tab.Post();
+    }
+};
+
 } // namespace
 
-TEST(TPreisClass, GrossAmountSplitByTheVatHandler)
+TEST_F(TPreisClassTest, GrossAmountSplitByTheVatHandler)
 {
     TPreisClass preis(20);
-    preis.AddBrutto(QStringLiteral("4711"), 120, 20.0, std::nullopt);
+    zeile("100", 20.0); // net 100, shown gross: 120
+    preis.AddBrutto(QStringLiteral("4711"), *betrag);
     EXPECT_DOUBLE_EQ(preis.Brutto, 120);
     EXPECT_DOUBLE_EQ(preis.Netto, 100);
     EXPECT_DOUBLE_EQ(preis.Ust, 20);
     EXPECT_EQ(preis.Kunden.Size(), 0) << "no discount field";
 
-    preis.AddBrutto(QStringLiteral("4711"), 50, std::nullopt, std::nullopt);
-    EXPECT_DOUBLE_EQ(preis.Brutto, 170);
-    EXPECT_DOUBLE_EQ(preis.Netto, 100) << "without a VAT handler only the gross sum grows";
-    EXPECT_DOUBLE_EQ(preis.Ust, 20);
+    // a field that keeps gross amounts gives its gross value as it is
+    betrag->SetBrutto(true);
+    zeile("60", 20.0);
+    preis.AddBrutto(QStringLiteral("4711"), *betrag);
+    EXPECT_DOUBLE_EQ(preis.Brutto, 180);
+    EXPECT_DOUBLE_EQ(preis.Netto, 150);
+    betrag->SetBrutto(false);
+
+    zeile("50", std::nullopt);
+    preis.AddBrutto(QStringLiteral("4711"), *betrag);
+    EXPECT_DOUBLE_EQ(preis.Brutto, 230);
+    EXPECT_DOUBLE_EQ(preis.Netto, 150) << "without a VAT handler only the gross sum grows";
+    EXPECT_DOUBLE_EQ(preis.Ust, 30);
 }
 
-TEST(TPreisClass, NetAmountWithVat)
+TEST_F(TPreisClassTest, NetAmountWithVat)
 {
     TPreisClass preis(20);
-    preis.AddNetto(QStringLiteral("4711"), 100, 10.0, amount("-5"));
+    zeile("100", 10.0, "-5");
+    preis.AddNetto(QStringLiteral("4711"), *betrag, rabatt);
     EXPECT_DOUBLE_EQ(preis.Netto, 100);
     EXPECT_DOUBLE_EQ(preis.Ust, 10);
     EXPECT_DOUBLE_EQ(preis.Brutto, 110);
@@ -37,20 +84,36 @@ TEST(TPreisClass, NetAmountWithVat)
     EXPECT_EQ(preis.GetRabattBetrag(0, false), amount("-5"));
     EXPECT_EQ(preis.GetRabattBetrag(0, true), amount("-5,5"));
 
-    preis.AddNetto(QStringLiteral("4711"), 30, std::nullopt, std::nullopt);
-    EXPECT_DOUBLE_EQ(preis.Netto, 130);
-    EXPECT_DOUBLE_EQ(preis.Brutto, 110) << "without a VAT handler VAT and gross stay";
+    // a field that shows gross amounts gives its net value for AddNetto
+    betrag->SetBrutto(true);
+    zeile("22", 10.0);
+    preis.AddNetto(QStringLiteral("4711"), *betrag);
+    EXPECT_DOUBLE_EQ(preis.Netto, 120);
+    EXPECT_DOUBLE_EQ(preis.Brutto, 132);
+    betrag->SetBrutto(false);
+
+    zeile("30", std::nullopt);
+    preis.AddNetto(QStringLiteral("4711"), *betrag);
+    EXPECT_DOUBLE_EQ(preis.Netto, 150);
+    EXPECT_DOUBLE_EQ(preis.Brutto, 132) << "without a VAT handler VAT and gross stay";
+    EXPECT_DOUBLE_EQ(preis.Ust, 12);
 }
 
-TEST(TPreisClass, DiscountsCollectPerCustomer)
+TEST_F(TPreisClassTest, DiscountsCollectPerCustomer)
 {
     TPreisClass preis(20);
     preis.AddRabatt(QStringLiteral("4711"), Currency(), amount("20"), amount("100"));
     EXPECT_EQ(preis.Kunden.Size(), 0) << "a discount of 0 adds nothing";
+    zeile("100", 20.0);
+    preis.AddBrutto(QStringLiteral("4711"), *betrag, rabatt);
+    EXPECT_EQ(preis.Kunden.Size(), 0) << "a line without a discount percent";
 
-    preis.AddBrutto(QStringLiteral("4711"), 120, 20.0, amount("-5"));
-    preis.AddBrutto(QStringLiteral("4711"), 60, 20.0, amount("-10"));
-    preis.AddBrutto(QStringLiteral("0815"), 12, 20.0, amount("3"));
+    zeile("100", 20.0, "-5");
+    preis.AddBrutto(QStringLiteral("4711"), *betrag, rabatt);
+    zeile("50", 20.0, "-10");
+    preis.AddBrutto(QStringLiteral("4711"), *betrag, rabatt);
+    zeile("10", 20.0, "3");
+    preis.AddBrutto(QStringLiteral("0815"), *betrag, rabatt);
     ASSERT_EQ(preis.Kunden.Size(), 2);
     EXPECT_EQ(preis.GetKunde(0), QStringLiteral("4711"));
     EXPECT_EQ(preis.GetRabatt(0), amount("-5")) << "the first percent stays";
@@ -61,11 +124,17 @@ TEST(TPreisClass, DiscountsCollectPerCustomer)
     EXPECT_EQ(preis.GetRabattBetrag(0, true), amount("-9"));
     EXPECT_EQ(preis.GetRabattBetrag(1, true), amount("0,36"));
 
+    // a gross amount without a VAT handler brings no net part into the entry
+    zeile("70", std::nullopt, "10");
+    preis.AddBrutto(QStringLiteral("x"), *betrag, rabatt);
+    EXPECT_EQ(preis.GetRabattBetrag(2, true), Currency());
+
     // customer numbers compare without regard to case
-    preis.AddNetto(QStringLiteral("ab1"), 10, std::nullopt, amount("2"));
-    preis.AddNetto(QStringLiteral("AB1"), 10, std::nullopt, amount("2"));
-    EXPECT_EQ(preis.Kunden.Size(), 3);
-    EXPECT_EQ(preis.GetRabattBetrag(2, false), amount("0,4"));
+    zeile("10", std::nullopt, "2");
+    preis.AddNetto(QStringLiteral("ab1"), *betrag, rabatt);
+    preis.AddNetto(QStringLiteral("AB1"), *betrag, rabatt);
+    EXPECT_EQ(preis.Kunden.Size(), 4);
+    EXPECT_EQ(preis.GetRabattBetrag(3, false), amount("0,4"));
 }
 
 TEST(TPreisClass, DiscountAmountInWholeCents)
@@ -81,10 +150,11 @@ TEST(TPreisClass, DiscountAmountInWholeCents)
     EXPECT_EQ(preis.GetRabattBetrag(2, false), amount("0,04"));
 }
 
-TEST(TPreisClass, OutOfRangeAndClear)
+TEST_F(TPreisClassTest, OutOfRangeAndClear)
 {
     TPreisClass preis(20);
-    preis.AddNetto(QStringLiteral("1"), 10, 20.0, amount("5"));
+    zeile("10", 20.0, "5");
+    preis.AddNetto(QStringLiteral("1"), *betrag, rabatt);
     EXPECT_EQ(preis.GetKunde(1), QString());
     EXPECT_EQ(preis.GetKunde(-1), QString());
     EXPECT_EQ(preis.GetRabatt(7), Currency());

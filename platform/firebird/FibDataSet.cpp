@@ -213,10 +213,10 @@ struct FibDataSet::Impl : TransactionListener
 
     QString effectiveSelect() const
     {
-        QString s = selectSql;
+        QStringList active;
         for (const Cond& c : conditions)
-            if (c.active && !c.text.trimmed().isEmpty()) s = sql::AddWhereCondition(s, c.text);
-        return s;
+            if (c.active && !c.text.trimmed().isEmpty()) active << c.text;
+        return sql::AddWhereConditions(selectSql, active);
     }
 
     void resetParams()

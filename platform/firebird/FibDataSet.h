@@ -97,8 +97,10 @@ public:
     // The next key from the generator of the auto-update options.
     qint64 GenerateKey();
 
-    // --- SQL rewriting: named conditions joined to the WHERE clause with AND (in effect from the next
-    // opening), and the ORDER BY clause of the select.
+    // --- SQL rewriting: named conditions (names without regard to case), the active ones joined to the
+    // main WHERE clause with AND in the order they were added (sql::AddWhereConditions; in effect from
+    // the next opening, SelectSQL stays as written), and the ORDER BY clause of the select. Adding a
+    // condition under a name that exists replaces its text and active flag.
     void AddCondition(const QString& name, const QString& condition, bool active = true);
     void RemoveCondition(const QString& name);
     void ClearConditions();

@@ -1,40 +1,160 @@
 #include "platform/firebird/SqlText.h"
 
-#include <vector>
-
 namespace fb::sql {
 
 namespace {
 
-struct Word
-{
-    QString upper;
-    qsizetype start = 0;
-    qsizetype end = 0;
-};
-
-bool identStart(QChar c)
+bool isIdentStart(QChar c)
 {
     return c.isLetter() || c == u'_';
 }
 
-bool identChar(QChar c)
+bool isIdentChar(QChar c)
 {
     return c.isLetterOrNumber() || c == u'_' || c == u'$';
 }
 
-// Calls onChar for every character outside literals and comments with its bracket depth.
-template <typename F> void scan(const QString& s, F&& onChar)
+// The significant (non-comment) tokens of a statement up to its closing ";", so that clause searches
+// can look at neighbours without stepping on comments.
+class Scan
 {
-    const qsizetype n = s.size();
+public:
+    explicit Scan(const QString& sql) : text(sql), tokens(Tokenize(sql))
+    {
+        for (int i = 0; i < tokens.size(); ++i)
+            if (tokens[i].kind != SqlToken::Comment) sig << i;
+        end = int(sig.size());
+        for (int s = 0; s < end; ++s)
+            if (at(s).kind == SqlToken::Symbol && at(s).depth == 0 && text.at(at(s).begin) == u';') {
+                end = s;
+                break;
+            }
+    }
+
+    const QString& text;
+    QList<SqlToken> tokens;
+    QList<int> sig; // indexes into tokens
+    int end = 0;    // the closing ";", else the number of significant tokens
+
+    const SqlToken& at(int s) const { return tokens[sig[s]]; }
+    QString textOf(int s) const
+    {
+        const SqlToken& t = at(s);
+        return text.mid(t.begin, t.end - t.begin);
+    }
+    // Character position of a significant token; the end of the statement (its ";" or the text end)
+    // for end.
+    qsizetype beginOf(int s) const
+    {
+        if (s < int(sig.size())) return at(s).begin;
+        return text.size();
+    }
+
+    // A keyword of the main statement: a word outside brackets that is not the column part of a
+    // qualified name ("T.ORDER").
+    bool isKeyword(int s, QLatin1StringView word) const
+    {
+        const SqlToken& t = at(s);
+        if (t.kind != SqlToken::Word || t.depth != 0) return false;
+        if (s > 0 && at(s - 1).kind == SqlToken::Symbol && text.at(at(s - 1).begin) == u'.' &&
+            at(s - 1).end == t.begin)
+            return false;
+        return text.mid(t.begin, t.end - t.begin).compare(word, Qt::CaseInsensitive) == 0;
+    }
+    bool isAnyKeyword(int s, std::initializer_list<QLatin1StringView> words) const
+    {
+        for (QLatin1StringView w : words)
+            if (isKeyword(s, w)) return true;
+        return false;
+    }
+    // First significant index at or after from that is one of the keywords; limit when none.
+    int findKeyword(int from, int limit, std::initializer_list<QLatin1StringView> words) const
+    {
+        for (int s = from; s < limit; ++s)
+            if (isAnyKeyword(s, words)) return s;
+        return limit;
+    }
+    int unionIndex() const { return findKeyword(0, end, {QLatin1StringView("UNION")}); }
+    bool isSymbol(int s, QChar c) const
+    {
+        return at(s).kind == SqlToken::Symbol && text.at(at(s).begin) == c;
+    }
+};
+
+// Clauses that may follow the FROM part or the WHERE condition of a select.
+#define AFTER_WHERE                                                                                          \
+    QLatin1StringView("GROUP"), QLatin1StringView("HAVING"), QLatin1StringView("ORDER"),                     \
+        QLatin1StringView("PLAN"), QLatin1StringView("UNION"), QLatin1StringView("ROWS"),                    \
+        QLatin1StringView("OFFSET"), QLatin1StringView("FETCH"), QLatin1StringView("FOR"),                   \
+        QLatin1StringView("WINDOW")
+
+bool endsInLineComment(const QList<SqlToken>& tokens, const QString& sql)
+{
+    if (tokens.isEmpty()) return false;
+    const SqlToken& last = tokens.last();
+    return last.kind == SqlToken::Comment && last.end == sql.size() && sql.mid(last.begin, 2) == u"--";
+}
+
+QString trimmedRight(const QString& text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1).isSpace())
+        --n;
+    return text.left(n);
+}
+
+QString trimmedLeft(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    return text.mid(i);
+}
+
+// Where the ORDER BY list starting at from ends: the first clause that may follow it.
+int orderEnd(const Scan& scan, int from)
+{
+    for (int s = from; s < scan.end; ++s) {
+        if (scan.isAnyKeyword(s, {QLatin1StringView("ROWS"), QLatin1StringView("OFFSET"),
+                                  QLatin1StringView("FETCH"), QLatin1StringView("FOR")}) ||
+            (scan.isKeyword(s, QLatin1StringView("WITH")) && s + 1 < scan.end &&
+             scan.isKeyword(s + 1, QLatin1StringView("LOCK"))))
+            return s;
+    }
+    return scan.end;
+}
+
+// The significant index of the main ORDER keyword, -1 when the statement has no ORDER BY.
+int findOrder(const Scan& scan)
+{
+    for (int s = 0; s + 1 < scan.end; ++s)
+        if (scan.isKeyword(s, QLatin1StringView("ORDER")) && scan.isKeyword(s + 1, QLatin1StringView("BY")))
+            return s;
+    return -1;
+}
+
+} // namespace
+
+QList<SqlToken> Tokenize(const QString& sql)
+{
+    QList<SqlToken> out;
+    const qsizetype n = sql.size();
     int depth = 0;
     for (qsizetype i = 0; i < n;) {
-        const QChar c = s.at(i);
+        const QChar c = sql.at(i);
+        SqlToken t;
+        t.begin = i;
+        t.depth = depth;
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
         if (c == u'\'' || c == u'"') {
+            // a doubled quote stays inside the literal
             qsizetype j = i + 1;
             while (j < n) {
-                if (s.at(j) == c) {
-                    if (j + 1 < n && s.at(j + 1) == c) {
+                if (sql.at(j) == c) {
+                    if (j + 1 < n && sql.at(j + 1) == c) {
                         j += 2;
                         continue;
                     }
@@ -42,280 +162,294 @@ template <typename F> void scan(const QString& s, F&& onChar)
                 }
                 ++j;
             }
-            i = j + 1;
-            continue;
-        }
-        if (c == u'-' && i + 1 < n && s.at(i + 1) == u'-') {
-            const qsizetype e = s.indexOf(u'\n', i);
-            i = e < 0 ? n : e;
-            continue;
-        }
-        if (c == u'/' && i + 1 < n && s.at(i + 1) == u'*') {
-            const qsizetype e = s.indexOf(QLatin1String("*/"), i + 2);
-            i = e < 0 ? n : e + 2;
-            continue;
-        }
-        if (c == u'(') {
-            onChar(i, depth);
+            t.kind = SqlToken::Literal;
+            i = std::min(j + 1, n);
+        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
+            qsizetype j = sql.indexOf(u'\n', i);
+            t.kind = SqlToken::Comment;
+            i = j < 0 ? n : j;
+        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
+            const qsizetype j = sql.indexOf(QLatin1StringView("*/"), i + 2);
+            t.kind = SqlToken::Comment;
+            i = j < 0 ? n : j + 2;
+        } else if (c == u'?') {
+            t.kind = SqlToken::Parameter;
+            ++i;
+        } else if (c == u':' && i + 1 < n && isIdentStart(sql.at(i + 1))) {
+            qsizetype j = i + 1;
+            while (j < n && isIdentChar(sql.at(j)))
+                ++j;
+            t.kind = SqlToken::Parameter;
+            i = j;
+        } else if (isIdentStart(c) || c.isDigit()) {
+            qsizetype j = i + 1;
+            while (j < n && isIdentChar(sql.at(j)))
+                ++j;
+            t.kind = SqlToken::Word;
+            i = j;
+        } else if (c == u'(') {
+            t.kind = SqlToken::Open;
             ++depth;
             ++i;
-            continue;
-        }
-        if (c == u')') {
-            --depth;
-            onChar(i, depth);
+        } else if (c == u')') {
+            if (depth > 0) --depth;
+            t.depth = depth;
+            t.kind = SqlToken::Close;
             ++i;
-            continue;
+        } else {
+            t.kind = SqlToken::Symbol;
+            ++i;
         }
-        onChar(i, depth);
-        ++i;
+        t.end = i;
+        out << t;
     }
+    return out;
 }
 
-std::vector<Word> topWords(const QString& s)
+QString JoinConditions(const QStringList& conditions)
 {
-    std::vector<Word> out;
-    qsizetype wordStart = -1;
-    qsizetype prev = -2;
-    auto flush = [&](qsizetype end) {
-        if (wordStart >= 0) out.push_back({s.mid(wordStart, end - wordStart).toUpper(), wordStart, end});
-        wordStart = -1;
+    QStringList bracketed;
+    for (const QString& c : conditions)
+        bracketed << u'(' + c + u')';
+    return bracketed.join(QLatin1StringView("\nand "));
+}
+
+QString AddWhereConditions(const QString& sql, const QStringList& conditions)
+{
+    if (conditions.isEmpty()) return sql;
+    const QString joined = JoinConditions(conditions);
+    const Scan scan(sql);
+    const int unionAt = scan.unionIndex();
+    const int where = scan.findKeyword(0, unionAt, {QLatin1StringView("WHERE")});
+
+    if (where < unionAt) {
+        const int end = scan.findKeyword(where + 1, scan.end, {AFTER_WHERE});
+        if (end == where + 1) { // "WHERE" without a condition: the new ones become it
+            const qsizetype at = scan.at(where).end;
+            return sql.left(at) + u' ' + joined + sql.mid(at);
+        }
+        const qsizetype first = scan.at(where + 1).begin;
+        const qsizetype last = scan.at(end - 1).end;
+        bool hasOr = false;
+        for (int s = where + 1; s < end && !hasOr; ++s)
+            hasOr = scan.isKeyword(s, QLatin1StringView("OR"));
+        QString old = sql.mid(first, last - first);
+        if (hasOr) old = u'(' + old + u')';
+        return sql.left(first) + old + QLatin1StringView("\nand ") + joined + sql.mid(last);
+    }
+
+    // No WHERE: the clause goes where the FROM part ends.
+    const int from = scan.findKeyword(0, unionAt, {QLatin1StringView("FROM")});
+    qsizetype at = scan.beginOf(scan.end);
+    if (from < unionAt) at = scan.beginOf(scan.findKeyword(from + 1, scan.end, {AFTER_WHERE}));
+    QString clause = QStringLiteral("WHERE ") + joined + u'\n';
+    if (at == sql.size() && endsInLineComment(scan.tokens, sql))
+        clause.prepend(u'\n');
+    else if (at > 0 && !sql.at(at - 1).isSpace())
+        clause.prepend(u' ');
+    return sql.left(at) + clause + sql.mid(at);
+}
+
+QString MainWhereClause(const QString& sql)
+{
+    const Scan scan(sql);
+    const int unionAt = scan.unionIndex();
+    const int where = scan.findKeyword(0, unionAt, {QLatin1StringView("WHERE")});
+    if (where >= unionAt) return QString();
+    const int end = scan.findKeyword(where + 1, scan.end, {AFTER_WHERE});
+    if (end == where + 1) return QString();
+    return sql.mid(scan.at(where + 1).begin, scan.at(end - 1).end - scan.at(where + 1).begin);
+}
+
+QString OrderClause(const QString& sql)
+{
+    const Scan scan(sql);
+    const int order = findOrder(scan);
+    if (order < 0) return QString();
+    const int end = orderEnd(scan, order + 2);
+    if (end == order + 2) return QString();
+    return sql.mid(scan.at(order + 2).begin, scan.at(end - 1).end - scan.at(order + 2).begin);
+}
+
+QString SetOrderClause(const QString& sql, const QString& orderText)
+{
+    const Scan scan(sql);
+    qsizetype cutFrom = -1;
+    qsizetype cutTo = -1;
+    const int order = findOrder(scan);
+    if (order >= 0) {
+        cutFrom = scan.at(order).begin;
+        cutTo = scan.beginOf(orderEnd(scan, order + 2));
+    } else {
+        // A new clause goes in front of the clauses that follow ORDER BY.
+        const int from = scan.findKeyword(0, scan.end, {QLatin1StringView("FROM")});
+        cutFrom = cutTo = scan.beginOf(orderEnd(scan, from + 1));
+    }
+    const QString before = trimmedRight(sql.left(cutFrom));
+    const QString after = trimmedLeft(sql.mid(cutTo));
+    if (orderText.isEmpty() && order < 0) return sql;
+    QString out = before;
+    if (!orderText.isEmpty()) {
+        if (!out.isEmpty()) out += u'\n';
+        out += QStringLiteral("ORDER BY ") + orderText;
+    }
+    if (!after.isEmpty()) {
+        if (!out.isEmpty() && !after.startsWith(u';')) out += u'\n';
+        out += after;
+    }
+    return out;
+}
+
+QList<SqlRelation> MainRelations(const QString& sql)
+{
+    const Scan scan(sql);
+    const int unionAt = scan.unionIndex();
+    const int from = scan.findKeyword(0, unionAt, {QLatin1StringView("FROM")});
+    QList<SqlRelation> out;
+    if (from >= unionAt) return out;
+    const int end =
+        scan.findKeyword(from + 1, unionAt,
+                         {QLatin1StringView("WHERE"), QLatin1StringView("GROUP"), QLatin1StringView("HAVING"),
+                          QLatin1StringView("ORDER"), QLatin1StringView("PLAN"), QLatin1StringView("ROWS"),
+                          QLatin1StringView("OFFSET"), QLatin1StringView("FETCH"), QLatin1StringView("FOR"),
+                          QLatin1StringView("WINDOW")});
+    static const QStringList joinWords = {"ON",   "JOIN",  "LEFT",    "RIGHT", "INNER",  "OUTER",
+                                          "FULL", "CROSS", "NATURAL", "USING", "LATERAL"};
+    bool expectRelation = true;
+    bool afterRelation = false;
+    SqlRelation current;
+    auto finish = [&] {
+        if (afterRelation) out << current;
+        afterRelation = false;
     };
-    scan(s, [&](qsizetype i, int depth) {
-        const QChar c = s.at(i);
-        const bool contiguous = i == prev + 1;
-        if (wordStart >= 0 && (!contiguous || !identChar(c) || depth != 0)) flush(prev + 1);
-        // the field part of "T.NAME" and the tail of "A1B" are no words of their own
-        const bool continues = contiguous && i > 0 && (identChar(s.at(i - 1)) || s.at(i - 1) == u'.');
-        if (wordStart < 0 && depth == 0 && identStart(c) && !continues) wordStart = i;
-        prev = i;
-    });
-    flush(prev + 1);
-    return out;
-}
-
-struct Clauses
-{
-    std::vector<Word> w;
-    int select = -1, from = -1, where = -1, group = -1, having = -1, plan = -1, unionAt = -1, order = -1,
-        tail = -1;
-    qsizetype textEnd = 0;
-};
-
-bool is(const std::vector<Word>& w, size_t i, const char* a, const char* b = nullptr)
-{
-    if (i >= w.size() || w[i].upper != QLatin1String(a)) return false;
-    return !b || (i + 1 < w.size() && w[i + 1].upper == QLatin1String(b));
-}
-
-Clauses parse(const QString& s)
-{
-    Clauses c;
-    c.w = topWords(s);
-    qsizetype e = s.size();
-    while (e > 0 && (s.at(e - 1).isSpace() || s.at(e - 1) == u';'))
-        --e;
-    c.textEnd = e;
-    const auto& w = c.w;
-    for (size_t i = 0; i < w.size(); ++i) {
-        if (c.select < 0) {
-            if (is(w, i, "SELECT")) c.select = int(i);
+    for (int s = from + 1; s < end; ++s) {
+        const SqlToken& t = scan.at(s);
+        if (t.depth != 0) continue;
+        const QString word = t.kind == SqlToken::Word ? scan.textOf(s).toUpper() : QString();
+        if (expectRelation) {
+            if (t.kind == SqlToken::Word && word != u"LATERAL") {
+                current = {word, QString()};
+                expectRelation = false;
+                afterRelation = true;
+            } else if (t.kind == SqlToken::Open) {
+                current = {QString(), QString()}; // derived table: its tokens lie deeper
+                expectRelation = false;
+                afterRelation = true;
+            }
             continue;
         }
-        if (c.unionAt < 0) {
-            if (c.from < 0 && is(w, i, "FROM"))
-                c.from = int(i);
-            else if (c.from >= 0 && c.where < 0 && c.group < 0 && is(w, i, "WHERE"))
-                c.where = int(i);
-            else if (c.from >= 0 && c.group < 0 && is(w, i, "GROUP", "BY"))
-                c.group = int(i);
-            else if (c.from >= 0 && c.having < 0 && is(w, i, "HAVING"))
-                c.having = int(i);
-            else if (c.from >= 0 && c.plan < 0 && is(w, i, "PLAN"))
-                c.plan = int(i);
-            else if (is(w, i, "UNION"))
-                c.unionAt = int(i);
+        if (t.kind == SqlToken::Open || t.kind == SqlToken::Close) continue; // procedure arguments
+        if (scan.isSymbol(s, u',')) {
+            finish();
+            expectRelation = true;
+            continue;
         }
-        if (is(w, i, "ORDER", "BY")) {
-            c.order = int(i);
-            c.tail = -1;
-        } else if (c.tail < 0 &&
-                   (is(w, i, "ROWS") || is(w, i, "FOR", "UPDATE") || is(w, i, "WITH", "LOCK"))) {
-            c.tail = int(i);
+        if (t.kind != SqlToken::Word) continue;
+        if (word == u"AS") continue;
+        if (word == u"JOIN") {
+            finish();
+            expectRelation = true;
+            continue;
+        }
+        if (joinWords.contains(word)) {
+            finish();
+            continue;
+        }
+        if (afterRelation) {
+            current.alias = word;
+            finish();
         }
     }
-    return c;
-}
-
-qsizetype startOf(const Clauses& c, int idx)
-{
-    return idx < 0 ? -1 : c.w[size_t(idx)].start;
-}
-
-// The first of the given clause positions that lies after pos, else the end of the text.
-qsizetype nextClause(const Clauses& c, qsizetype pos, std::initializer_list<int> candidates)
-{
-    qsizetype best = c.textEnd;
-    for (int idx : candidates) {
-        const qsizetype p = startOf(c, idx);
-        if (p > pos && p < best) best = p;
-    }
-    return best;
-}
-
-} // namespace
-
-QString OrderClause(const QString& select)
-{
-    const Clauses c = parse(select);
-    if (c.order < 0) return {};
-    const qsizetype from = c.w[size_t(c.order) + 1].end;
-    const qsizetype to = nextClause(c, from, {c.tail});
-    return select.mid(from, to - from).trimmed();
-}
-
-QString SetOrderClause(const QString& select, const QString& order)
-{
-    const Clauses c = parse(select);
-    const QString o = order.trimmed();
-    QString out = select.left(c.textEnd);
-    const QString rest = select.mid(c.textEnd);
-    if (c.order >= 0) {
-        const qsizetype from = startOf(c, c.order);
-        const qsizetype to = nextClause(c, from, {c.tail});
-        QString replacement = o.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + o;
-        if (!replacement.isEmpty() && to < c.textEnd) replacement += u' ';
-        out.replace(from, to - from, replacement);
-        // no blank left behind before the end or the tail
-        return out.trimmed() + rest;
-    }
-    if (o.isEmpty()) return select;
-    if (c.tail >= 0) {
-        const qsizetype at = startOf(c, c.tail);
-        out.insert(at, QStringLiteral("ORDER BY ") + o + u' ');
-        return out + rest;
-    }
-    return out + QStringLiteral("\nORDER BY ") + o + rest;
-}
-
-QString MainWhereClause(const QString& select)
-{
-    const Clauses c = parse(select);
-    if (c.where < 0) return {};
-    const qsizetype from = c.w[size_t(c.where)].end;
-    const qsizetype to = nextClause(c, from, {c.group, c.having, c.plan, c.unionAt, c.order, c.tail});
-    return select.mid(from, to - from).trimmed();
-}
-
-QString AddWhereCondition(const QString& select, const QString& condition)
-{
-    const QString cond = condition.trimmed();
-    if (cond.isEmpty()) return select;
-    const Clauses c = parse(select);
-    QString out = select;
-    if (c.where >= 0) {
-        const qsizetype kwStart = startOf(c, c.where);
-        const qsizetype from = c.w[size_t(c.where)].end;
-        const qsizetype to = nextClause(c, from, {c.group, c.having, c.plan, c.unionAt, c.order, c.tail});
-        const QString existing = select.mid(from, to - from).trimmed();
-        QString replacement = QStringLiteral("WHERE (") + existing + QStringLiteral(") AND (") + cond + u')';
-        if (to < c.textEnd) replacement += u' ';
-        out.replace(kwStart, to - kwStart, replacement);
-        return out;
-    }
-    const qsizetype after = c.from >= 0 ? startOf(c, c.from) : startOf(c, c.select);
-    const qsizetype at = nextClause(c, after, {c.group, c.having, c.plan, c.unionAt, c.order, c.tail});
-    const QString clause = QStringLiteral("WHERE (") + cond + u')';
-    if (at >= c.textEnd)
-        return select.left(c.textEnd) + QStringLiteral("\n") + clause + select.mid(c.textEnd);
-    out.insert(at, clause + u' ');
+    finish();
     return out;
 }
 
-QList<SelectColumn> SelectColumns(const QString& select)
+bool HasTopLevelUnion(const QString& sql)
 {
-    const Clauses c = parse(select);
+    const Scan scan(sql);
+    return scan.unionIndex() < scan.end;
+}
+
+QList<SelectColumn> SelectColumns(const QString& sql)
+{
+    const Scan scan(sql);
     QList<SelectColumn> out;
-    if (c.select < 0) return out;
-    size_t first = size_t(c.select) + 1;
-    qsizetype start = c.w[size_t(c.select)].end;
-    // FIRST n, SKIP n, DISTINCT, ALL before the list
-    while (first < c.w.size()) {
-        const QString& u = c.w[first].upper;
-        if (u == QLatin1String("DISTINCT") || u == QLatin1String("ALL")) {
-            start = c.w[first].end;
-            ++first;
-        } else if (u == QLatin1String("FIRST") || u == QLatin1String("SKIP")) {
-            qsizetype i = c.w[first].end;
-            while (i < select.size() && select.at(i).isSpace())
-                ++i;
-            if (i < select.size() && select.at(i) == u'(') {
-                int depth = 0;
-                for (; i < select.size(); ++i) {
-                    if (select.at(i) == u'(') ++depth;
-                    if (select.at(i) == u')' && --depth == 0) {
-                        ++i;
-                        break;
-                    }
-                }
-            } else {
-                while (i < select.size() && !select.at(i).isSpace())
-                    ++i;
+    const int select = scan.findKeyword(0, scan.end, {QLatin1StringView("SELECT")});
+    if (select >= scan.end) return out;
+    int s = select + 1;
+    // FIRST n, SKIP n (a number, a parameter or a bracketed expression), DISTINCT, ALL before the list
+    for (;;) {
+        if (s < scan.end && scan.isAnyKeyword(s, {QLatin1StringView("DISTINCT"), QLatin1StringView("ALL")})) {
+            ++s;
+        } else if (s + 1 < scan.end &&
+                   scan.isAnyKeyword(s, {QLatin1StringView("FIRST"), QLatin1StringView("SKIP")}) &&
+                   !scan.isSymbol(s + 1, u',') && !scan.isSymbol(s + 1, u'.') &&
+                   !scan.isKeyword(s + 1, QLatin1StringView("FROM"))) {
+            const bool bracketed = scan.at(s + 1).kind == SqlToken::Open;
+            s += 2;
+            if (bracketed) {
+                while (s < scan.end && !(scan.at(s).kind == SqlToken::Close && scan.at(s).depth == 0))
+                    ++s;
+                ++s;
             }
-            start = i;
-            ++first;
-            while (first < c.w.size() && c.w[first].start < start)
-                ++first;
         } else {
             break;
         }
     }
-    const qsizetype end = c.from >= 0 ? startOf(c, c.from) : c.textEnd;
-    const QString list = select.mid(start, end - start);
-    // split at top-level commas
-    QList<QString> items;
-    qsizetype itemStart = 0;
-    scan(list, [&](qsizetype i, int depth) {
-        if (depth == 0 && list.at(i) == u',') {
-            items << list.mid(itemStart, i - itemStart);
-            itemStart = i + 1;
-        }
-    });
-    items << list.mid(itemStart);
+    const int listEnd = scan.findKeyword(s, scan.end, {QLatin1StringView("FROM")});
     static const QStringList keywordsAtEnd = {QStringLiteral("END"), QStringLiteral("NULL")};
-    for (const QString& raw : items) {
-        const QString item = raw.trimmed();
-        if (item.isEmpty()) continue;
+    static const QString operators = QStringLiteral("+-*/|,=<>.");
+    auto column = [&](int first, int last) { // significant indexes, last exclusive
+        if (first >= last) return;
         SelectColumn col;
-        const std::vector<Word> words = topWords(item);
-        col.expression = item;
-        if (words.size() >= 2 && words[words.size() - 2].upper == QLatin1String("AS")) {
-            col.alias = item.mid(words.back().start).trimmed();
-            col.expression = item.left(words[words.size() - 2].start).trimmed();
-        } else if (!words.empty() && words.back().end == item.size() && words.back().start > 0) {
+        const auto textBetween = [&](int a, int b) {
+            return sql.mid(scan.at(a).begin, scan.at(b - 1).end - scan.at(a).begin);
+        };
+        col.expression = textBetween(first, last);
+        const SqlToken& lastToken = scan.at(last - 1);
+        const bool named = lastToken.depth == 0 &&
+                           (lastToken.kind == SqlToken::Word ||
+                            (lastToken.kind == SqlToken::Literal && sql.at(lastToken.begin) == u'"'));
+        if (named && last - first >= 3 && scan.isKeyword(last - 2, QLatin1StringView("AS"))) {
+            col.alias = scan.textOf(last - 1);
+            col.expression = textBetween(first, last - 2);
+        } else if (named && last - first >= 2) {
             // "K.NAME KNAME": a name after a blank that does not continue an expression
-            qsizetype p = words.back().start - 1;
-            const bool blank = item.at(p).isSpace();
-            while (p >= 0 && item.at(p).isSpace())
-                --p;
-            const QChar before = p >= 0 ? item.at(p) : QChar();
-            const bool operatorBefore = QStringLiteral("+-*/|(,=<>").contains(before);
+            const SqlToken& before = scan.at(last - 2);
+            const bool blank = before.end < lastToken.begin;
+            const bool operatorBefore =
+                (before.kind == SqlToken::Symbol && operators.contains(sql.at(before.begin))) ||
+                before.kind == SqlToken::Open;
             const bool keyword =
-                keywordsAtEnd.contains(words.back().upper) ||
-                (p >= 3 && words.size() >= 2 && words[words.size() - 2].upper == QLatin1String("THEN"));
-            if (blank && !operatorBefore && !keyword && words.size() >= 1 && p >= 0) {
-                col.alias = item.mid(words.back().start);
-                col.expression = item.left(p + 1).trimmed();
+                keywordsAtEnd.contains(scan.textOf(last - 1).toUpper()) ||
+                scan.isAnyKeyword(last - 2, {QLatin1StringView("THEN"), QLatin1StringView("ELSE"),
+                                             QLatin1StringView("NOT"), QLatin1StringView("IS")});
+            if (blank && !operatorBefore && !keyword) {
+                col.alias = scan.textOf(last - 1);
+                col.expression = textBetween(first, last - 1);
             }
         }
         if (col.alias.isEmpty()) {
-            const qsizetype dot = col.expression.lastIndexOf(u'.');
-            col.alias = dot >= 0 ? col.expression.mid(dot + 1) : col.expression;
+            // a column ("NAME", "K.NAME") is named after its field, any other expression as written
+            bool plainName = scan.at(last - 1).kind == SqlToken::Word;
+            for (int i = first; i < last && plainName; ++i)
+                plainName = (i - first) % 2 == 0
+                                ? scan.at(i).kind == SqlToken::Word
+                                : scan.isSymbol(i, u'.') && scan.at(i).end == scan.at(i + 1).begin;
+            col.alias = plainName ? scan.textOf(last - 1) : col.expression;
         }
         if (col.alias.startsWith(u'"') && col.alias.endsWith(u'"') && col.alias.size() >= 2)
             col.alias = col.alias.mid(1, col.alias.size() - 2);
         out << col;
+    };
+    int itemStart = s;
+    for (int i = s; i < listEnd; ++i) {
+        if (scan.at(i).depth == 0 && scan.isSymbol(i, u',')) {
+            column(itemStart, i);
+            itemStart = i + 1;
+        }
     }
+    column(itemStart, listEnd);
     return out;
 }
 

@@ -2,26 +2,72 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
-// Reading and rewriting the clauses of a SELECT statement at its outermost level, as the data sets'
-// named conditions and ORDER BY hooks need: string literals, quoted names, comments and everything in
-// brackets (sub-selects, derived tables, function calls) are left alone.
+// Reading and rewriting the clauses of a SELECT statement as text, as the data sets' named conditions
+// and ORDER BY and the filter components need. Everything here knows string literals (in dialect 1
+// double quotes delimit strings too), comments, parameters and brackets, so that a keyword inside a
+// literal, a comment or a sub-select never counts as a clause of the main statement.
 namespace fb::sql {
 
-// The ORDER BY clause without its keywords, empty when there is none.
-QString OrderClause(const QString& select);
-// Replaces the ORDER BY clause (an empty order removes it); it stays before ROWS, FOR UPDATE and
-// WITH LOCK.
-QString SetOrderClause(const QString& select, const QString& order);
-// The WHERE clause of the main select (the first part of a UNION) without its keyword.
+struct SqlToken
+{
+    enum Kind
+    {
+        Word,      // identifier or keyword
+        Parameter, // ":NAME" or "?"
+        Literal,   // '...' or "..."
+        Comment,   // "-- ..." up to the line end, or "/* ... */"
+        Open,      // "("
+        Close,     // ")"
+        Symbol     // any other character that is not white space
+    };
+    Kind kind = Symbol;
+    qsizetype begin = 0; // 0-based, end exclusive
+    qsizetype end = 0;
+    int depth = 0; // bracket depth around the token; a bracket has the depth outside it
+};
+
+// The tokens of the statement without white space.
+QList<SqlToken> Tokenize(const QString& sql);
+
+// Every condition in brackets, joined by a line break and "and ".
+QString JoinConditions(const QStringList& conditions);
+
+// Adds conditions to the main WHERE clause (the first WHERE outside brackets, before any UNION):
+// the old condition, a line break, "and " and the joined conditions. An old condition with an OR
+// outside brackets is put in brackets so that the new conditions restrict all of it. Without a
+// WHERE, " WHERE " and the joined conditions followed by a line break go where the FROM part of the
+// main statement ends. No conditions leave the text as it is.
+QString AddWhereConditions(const QString& select, const QStringList& conditions);
+
+// The WHERE condition of the main select (the first part of a UNION) without its keyword.
 QString MainWhereClause(const QString& select);
-// Joins a condition to the main WHERE clause with AND, or adds a WHERE clause.
-QString AddWhereCondition(const QString& select, const QString& condition);
+
+// The main statement's ORDER BY list without its keywords, empty when there is none.
+QString OrderClause(const QString& select);
+// The main statement's ORDER BY clause (outside brackets, in any case) replaced by "ORDER BY " + order
+// on a line of its own; an empty order removes the clause. A statement without one gets it before
+// ROWS, OFFSET, FETCH, FOR UPDATE, WITH LOCK or a closing ";", else at the end.
+QString SetOrderClause(const QString& select, const QString& order);
+
+// The tables, views, procedures and derived tables of the main statement's FROM part, with the
+// alias the statement gives them (empty when none; a derived table has an empty name). Names are
+// upper-cased as the server reads unquoted names.
+struct SqlRelation
+{
+    QString name;
+    QString alias;
+};
+QList<SqlRelation> MainRelations(const QString& select);
+
+// True when the statement joins selects with UNION outside brackets.
+bool HasTopLevelUnion(const QString& select);
 
 struct SelectColumn
 {
     QString expression; // as written, e.g. "K.NAME" or "COALESCE(A, B)"
-    QString alias;      // the name the column gets: its alias, else the field after the last dot
+    QString alias; // its alias, else the field of a plain column ("NAME" of "K.NAME"), else the expression
 };
 // The columns of the main select list; "*" and "T.*" come back as they are written.
 QList<SelectColumn> SelectColumns(const QString& select);

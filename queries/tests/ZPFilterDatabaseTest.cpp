@@ -1,7 +1,6 @@
-#include "FbTestDataSet.h"
-
-#include "foundation/ERuVexaError.h"
-
+#include "foundation/ZPDataSet.h"
+#include "platform/data/DataTypes.h"
+#include "platform/data/Field.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/Transaction.h"
@@ -23,6 +22,25 @@ QVariantList ints(std::initializer_list<int> values)
     for (int v : values)
         out << v;
     return out;
+}
+
+// The values of a field in the records the data set shows, without moving it.
+QVariantList column(data::DataSet& ds, const char* field)
+{
+    QVariantList out;
+    if (!ds.Active()) return out;
+    ds.FetchAll();
+    data::Field* f = ds.FieldByName(q(field));
+    for (int i = 0; i < ds.ViewCount(); ++i) {
+        data::DataSet::RecordScope scope(ds, i);
+        out << f->Value();
+    }
+    return out;
+}
+
+QVariant value(data::DataSet& ds, const char* field)
+{
+    return ds.FieldByName(q(field))->Value();
 }
 
 // One database for the whole binary: the tests only read it.
@@ -55,6 +73,14 @@ protected:
         temp = nullptr;
     }
 
+    // The program's data set on the test transaction.
+    void bind(fb::FibDataSet& ds, const QString& sql)
+    {
+        ds.SetDatabase(&temp->db());
+        ds.SetTransaction(&tr);
+        ds.SetSelectSQL(sql);
+    }
+
     static fb::testing::TempDatabase* temp;
     fb::Transaction tr{temp->db()};
 };
@@ -65,10 +91,9 @@ fb::testing::TempDatabase* ZPFilterDatabase::temp = nullptr;
 
 TEST_F(ZPFilterDatabase, WorkedExampleOfOrderAndFilter)
 {
-    FbTestDataSet ds(
-        temp->db(), tr,
-        q("SELECT O.Nummer, O.Name1\nFROM Objekt O\nWHERE O.Aktiviert = 'J'\nORDER BY O.Nummer"));
-    ds.open();
+    TZPDataSet ds;
+    bind(ds, q("SELECT O.Nummer, O.Name1\nFROM Objekt O\nWHERE O.Aktiviert = 'J'\nORDER BY O.Nummer"));
+    ds.Open();
     TZPOrder order;
     order.SetUseLocalSorting(false);
     order.SetDataSet(&ds);
@@ -82,36 +107,36 @@ TEST_F(ZPFilterDatabase, WorkedExampleOfOrderAndFilter)
     filter.SetActive(true);
     filter.EndUpdate();
 
-    EXPECT_EQ(ds.selectSQL(), q("SELECT O.Nummer, O.Name1\nFROM Objekt O\nWHERE O.Aktiviert = 'J'\n"
-                                "and ((O.ORT='Graz'))\nand ((O.PLZ IS NOT NULL))\nORDER BY O.Name1 DESC"));
-    EXPECT_EQ(ds.conditions().names(),
+    EXPECT_EQ(ds.EffectiveSelectSQL(),
+              q("SELECT O.Nummer, O.Name1\nFROM Objekt O\nWHERE O.Aktiviert = 'J'\n"
+                "and ((O.ORT='Graz'))\nand ((O.PLZ IS NOT NULL))\nORDER BY O.Name1 DESC"));
+    EXPECT_EQ(ds.ConditionNames(),
               QStringList({"GRP_0_INTERNAL_COND_O.ORT", "GRP_0_INTERNAL_COND_TEXT_COND_0"}));
-    ASSERT_TRUE(ds.isOpen());
-    EXPECT_EQ(ds.column(q("NUMMER")), ints({2, 1, 6}));
+    ASSERT_TRUE(ds.Active());
+    EXPECT_EQ(column(ds, "NUMMER"), ints({2, 1, 6}));
 
     filter.SetActive(false);
-    EXPECT_EQ(ds.selectSQL(), q("SELECT O.Nummer, O.Name1\nFROM Objekt O\nWHERE O.Aktiviert = 'J'\n"
-                                "ORDER BY O.Name1 DESC"));
-    EXPECT_TRUE(ds.conditions().isEmpty());
+    EXPECT_EQ(ds.EffectiveSelectSQL(), q("SELECT O.Nummer, O.Name1\nFROM Objekt O\nWHERE O.Aktiviert = 'J'\n"
+                                         "ORDER BY O.Name1 DESC"));
+    EXPECT_TRUE(ds.ConditionNames().isEmpty());
     order.SetActive(false);
-    EXPECT_EQ(ds.selectSQL(), q("SELECT O.Nummer, O.Name1\nFROM Objekt O\nWHERE O.Aktiviert = 'J'"));
-    EXPECT_EQ(ds.column(q("NUMMER")).size(), 6);
+    EXPECT_EQ(ds.EffectiveSelectSQL(), q("SELECT O.Nummer, O.Name1\nFROM Objekt O\nWHERE O.Aktiviert = 'J'"));
+    EXPECT_EQ(column(ds, "NUMMER").size(), 6);
 
     // Switched on again, the filter puts its conditions back.
     filter.SetActive(true);
-    EXPECT_EQ(ds.column(q("NUMMER")).size(), 3);
-    EXPECT_EQ(ds.controlsDisabled(), 0);
+    EXPECT_EQ(column(ds, "NUMMER").size(), 3);
+    EXPECT_EQ(ds.ControlsDisabled(), false);
 }
 
 TEST_F(ZPFilterDatabase, ReopenKeepsParametersAndPosition)
 {
-    FbTestDataSet ds(
-        temp->db(), tr,
-        q("SELECT O.NUMMER, O.NAME1, O.ORT FROM OBJEKT O WHERE O.NUMMER >= :VON ORDER BY O.NUMMER"));
-    ds.setParam(q("VON"), 2);
-    ds.open();
-    ASSERT_TRUE(ds.locate(q("NUMMER"), 6));
-    EXPECT_EQ(ds.recNo(), 4);
+    TZPDataSet ds;
+    bind(ds, q("SELECT O.NUMMER, O.NAME1, O.ORT FROM OBJEKT O WHERE O.NUMMER >= :VON ORDER BY O.NUMMER"));
+    ds.ParamByName(q("VON")).SetValue(2);
+    ds.Open();
+    ASSERT_TRUE(ds.Locate(q("NUMMER"), 6));
+    EXPECT_EQ(ds.RecNo(), 5);
 
     TZPFilter filter;
     int activeChanges = 0;
@@ -125,27 +150,26 @@ TEST_F(ZPFilterDatabase, ReopenKeepsParametersAndPosition)
     filter.SetActive(true);
 
     EXPECT_EQ(activeChanges, 1);
-    EXPECT_EQ(ds.column(q("NUMMER")), ints({2, 4, 6})); // :VON kept: 1 stays out
-    EXPECT_EQ(ds.value(q("NUMMER")), QVariant(6));
-    EXPECT_EQ(ds.recNo(), 2);
+    EXPECT_EQ(column(ds, "NUMMER"), ints({2, 4, 6})); // :VON kept: 1 stays out
+    EXPECT_EQ(value(ds, "NUMMER"), QVariant(6));
+    EXPECT_EQ(ds.RecNo(), 3);
 }
 
 TEST_F(ZPFilterDatabase, ParametersGoBackByNameWhenAConditionBringsItsOwn)
 {
     // The new condition stands in front of HAVING, so its parameter comes first.
-    FbTestDataSet ds(temp->db(), tr,
-                     q("SELECT O.NUMMER, O.NAME1 FROM OBJEKT O GROUP BY O.NUMMER, O.NAME1 "
-                       "HAVING O.NUMMER >= :VON"));
-    ds.setParam(q("VON"), 2);
-    ds.open();
-    ASSERT_TRUE(ds.locate(q("NUMMER"), 4));
+    TZPDataSet ds;
+    bind(ds, q("SELECT O.NUMMER, O.NAME1 FROM OBJEKT O GROUP BY O.NUMMER, O.NAME1 "
+               "HAVING O.NUMMER >= :VON"));
+    ds.ParamByName(q("VON")).SetValue(2);
+    ds.Open();
+    ASSERT_TRUE(ds.Locate(q("NUMMER"), 4));
 
     TZPFilter filter;
     int getParams = 0;
-    QObject::connect(&filter, &TZPChangeSQL::OnGetParams, [&](RewritableDataSet* dataSet) {
+    QObject::connect(&filter, &TZPChangeSQL::OnGetParams, [&](fb::FibDataSet* dataSet) {
         EXPECT_EQ(dataSet, &ds);
-        for (int i = 0; i < dataSet->paramCount(); ++i)
-            if (dataSet->paramName(i) == q("KD")) dataSet->setParamValue(i, 2);
+        if (fb::SqlVar* kd = dataSet->FindParam(q("KD"))) kd->SetValue(2);
         ++getParams;
     });
     filter.SetDataSet(&ds);
@@ -153,27 +177,29 @@ TEST_F(ZPFilterDatabase, ParametersGoBackByNameWhenAConditionBringsItsOwn)
     filter.AddNamedCondition(q("KUNDE"), q("O.KUNDE = :KD"));
 
     EXPECT_EQ(getParams, 2); // switching on and the new condition each reopened it
-    EXPECT_EQ(ds.column(q("NUMMER")), ints({2, 4, 6}));
-    EXPECT_EQ(ds.value(q("NUMMER")), QVariant(4));
+    EXPECT_EQ(column(ds, "NUMMER"), ints({2, 4, 6}));
+    EXPECT_EQ(value(ds, "NUMMER"), QVariant(4));
 }
 
 TEST_F(ZPFilterDatabase, ValueWithApostropheFiltersInsteadOfBreakingTheStatement)
 {
-    FbTestDataSet ds(temp->db(), tr, q("SELECT O.NUMMER, O.NAME1 FROM OBJEKT O"));
-    ds.open();
+    TZPDataSet ds;
+    bind(ds, q("SELECT O.NUMMER, O.NAME1 FROM OBJEKT O"));
+    ds.Open();
     TZPFilter filter;
     filter.SetDataSet(&ds);
     filter.SetActive(true);
     filter.SetEqualCondition(q("O.NAME1"), q("O'Brien"));
-    EXPECT_EQ(ds.column(q("NUMMER")), ints({2}));
+    EXPECT_EQ(column(ds, "NUMMER"), ints({2}));
     filter.SetEqualCondition(q("O.NAME1"), q("x' or '1'='1"), true);
-    EXPECT_EQ(ds.column(q("NUMMER")).size(), 7); // negated: no name is that text
+    EXPECT_EQ(column(ds, "NUMMER").size(), 7); // negated: no name is that text
 }
 
 TEST_F(ZPFilterDatabase, FiltersOfTwoGroupsAddUp)
 {
-    FbTestDataSet ds(temp->db(), tr, q("SELECT O.NUMMER FROM OBJEKT O ORDER BY O.NUMMER"));
-    ds.open();
+    TZPDataSet ds;
+    bind(ds, q("SELECT O.NUMMER FROM OBJEKT O ORDER BY O.NUMMER"));
+    ds.Open();
     TZPFilter ort;
     ort.SetDataSet(&ds);
     ort.SetEqualCondition(q("O.ORT"), q("Graz"));
@@ -183,26 +209,28 @@ TEST_F(ZPFilterDatabase, FiltersOfTwoGroupsAddUp)
     plz.SetDataSet(&ds);
     plz.SetEqualCondition(q("O.PLZ"), q("null"));
     plz.SetActive(true);
-    EXPECT_EQ(ds.column(q("NUMMER")), ints({4}));
+    EXPECT_EQ(column(ds, "NUMMER"), ints({4}));
 
     ort.SetActive(false);
-    EXPECT_EQ(ds.column(q("NUMMER")), ints({4, 7}));
-    EXPECT_EQ(ds.conditions().names(), QStringList({"GRP_1_INTERNAL_COND_O.PLZ"}));
-    EXPECT_EQ(ds.selectSQL(), q("SELECT O.NUMMER FROM OBJEKT O WHERE ((O.PLZ IS NULL))\nORDER BY O.NUMMER"));
+    EXPECT_EQ(column(ds, "NUMMER"), ints({4, 7}));
+    EXPECT_EQ(ds.ConditionNames(), QStringList({"GRP_1_INTERNAL_COND_O.PLZ"}));
+    EXPECT_EQ(ds.EffectiveSelectSQL(),
+              q("SELECT O.NUMMER FROM OBJEKT O WHERE ((O.PLZ IS NULL))\nORDER BY O.NUMMER"));
 }
 
 TEST_F(ZPFilterDatabase, ReplacedAndClearedConditionsLeaveTheDataSet)
 {
-    FbTestDataSet ds(temp->db(), tr, q("SELECT O.NUMMER FROM OBJEKT O"));
-    ds.open();
+    TZPDataSet ds;
+    bind(ds, q("SELECT O.NUMMER FROM OBJEKT O"));
+    ds.Open();
     TZPFilter filter;
     filter.SetDataSet(&ds);
     filter.SetActive(true);
     filter.SetEqualCondition(q("O.ORT"), q("Graz"));
     filter.SetEqualCondition(q("O.ORT"), q("Wien"));
-    ASSERT_EQ(ds.conditions().count(), 1);
-    EXPECT_EQ(ds.conditions().at(0).text, q("(O.ORT='Wien')"));
-    EXPECT_EQ(ds.column(q("NUMMER")), ints({3, 7}));
+    ASSERT_EQ(ds.ConditionNames(), QStringList({"GRP_0_INTERNAL_COND_O.ORT"}));
+    EXPECT_EQ(ds.Condition(q("GRP_0_INTERNAL_COND_O.ORT")), q("(O.ORT='Wien')"));
+    EXPECT_EQ(column(ds, "NUMMER"), ints({3, 7}));
 
     filter.AddCondition(q("O.NUMMER > 3"));
     filter.BeginUpdate();
@@ -215,30 +243,33 @@ TEST_F(ZPFilterDatabase, ReplacedAndClearedConditionsLeaveTheDataSet)
         throw;
     }
     filter.EndUpdate();
-    EXPECT_EQ(ds.conditions().names(),
+    EXPECT_EQ(ds.ConditionNames(),
               QStringList({"GRP_0_INTERNAL_COND_TEXT_COND_0", "GRP_0_INTERNAL_COND_O.PLZ"}));
-    EXPECT_EQ(ds.column(q("NUMMER")), ints({2, 6}));
+    EXPECT_EQ(column(ds, "NUMMER"), ints({2, 6}));
 }
 
 TEST_F(ZPFilterDatabase, FilterWithoutConditionsReopensTheUnchangedStatement)
 {
     const QString sql = q("SELECT O.NUMMER FROM OBJEKT O");
-    FbTestDataSet ds(temp->db(), tr, sql);
-    ds.open();
+    TZPDataSet ds;
+    bind(ds, sql);
+    int opens = 0;
+    ds.AfterOpen = [&](data::DataSet&) { ++opens; };
+    ds.Open();
     TZPFilter filter;
     filter.SetDataSet(&ds);
     filter.SetActive(true);
-    EXPECT_EQ(ds.selectSQL(), sql);
-    EXPECT_EQ(ds.openCount(), 2);
-    EXPECT_EQ(ds.recordCount(), 7);
+    EXPECT_EQ(ds.EffectiveSelectSQL(), sql);
+    EXPECT_EQ(opens, 2);
+    EXPECT_EQ(ds.RecordCount(), 7);
 }
 
 TEST_F(ZPFilterDatabase, OrderByFieldNameUsesTheAliasOfItsTable)
 {
-    FbTestDataSet ds(temp->db(), tr,
-                     q("SELECT O.NUMMER, O.NAME1, K.NAME1 AS KUNDENAME\nFROM OBJEKT O\n"
-                       "JOIN KUNDE K ON K.ID = O.KUNDE\nORDER BY O.NUMMER"));
-    ds.open();
+    TZPDataSet ds;
+    bind(ds, q("SELECT O.NUMMER, O.NAME1, K.NAME1 AS KUNDENAME\nFROM OBJEKT O\n"
+               "JOIN KUNDE K ON K.ID = O.KUNDE\nORDER BY O.NUMMER"));
+    ds.Open();
     TZPOrder order;
     order.SetUseLocalSorting(false);
     order.SetDataSet(&ds);
@@ -248,66 +279,68 @@ TEST_F(ZPFilterDatabase, OrderByFieldNameUsesTheAliasOfItsTable)
     order.ToggleOrderField(q("NAME1"));
     order.ToggleOrderField(q("NAME1"));
     order.EndUpdate();
-    EXPECT_EQ(ds.selectSQL(), q("SELECT O.NUMMER, O.NAME1, K.NAME1 AS KUNDENAME\nFROM OBJEKT O\n"
-                                "JOIN KUNDE K ON K.ID = O.KUNDE\nORDER BY K.NAME1 nulls last, O.NAME1 DESC"));
-    EXPECT_EQ(ds.column(q("NUMMER")), ints({2, 4, 6, 5, 7, 3, 1}));
+    EXPECT_EQ(ds.EffectiveSelectSQL(),
+              q("SELECT O.NUMMER, O.NAME1, K.NAME1 AS KUNDENAME\nFROM OBJEKT O\n"
+                "JOIN KUNDE K ON K.ID = O.KUNDE\nORDER BY K.NAME1 nulls last, O.NAME1 DESC"));
+    EXPECT_EQ(column(ds, "NUMMER"), ints({2, 4, 6, 5, 7, 3, 1}));
 
     order.ClearOrder(); // an active order without entries: no ORDER BY at all
     EXPECT_EQ(
-        ds.selectSQL(),
+        ds.EffectiveSelectSQL(),
         q("SELECT O.NUMMER, O.NAME1, K.NAME1 AS KUNDENAME\nFROM OBJEKT O\nJOIN KUNDE K ON K.ID = O.KUNDE"));
-    EXPECT_EQ(ds.recordCount(), 7);
+    EXPECT_EQ(ds.RecordCount(), 7);
 }
 
 TEST_F(ZPFilterDatabase, LocalSortingLeavesTheStatementAlone)
 {
     const QString sql = q("SELECT O.NUMMER, O.NAME1 FROM OBJEKT O ORDER BY O.NUMMER");
-    FbTestDataSet ds(temp->db(), tr, sql);
-    ds.open();
+    TZPDataSet ds;
+    bind(ds, sql);
+    ds.Open();
     TZPOrder order;
     order.SetDataSet(&ds);
     order.SetActive(true);
-    ds.locate(q("NUMMER"), 3);
+    ds.Locate(q("NUMMER"), 3);
     order.ToggleOrderField(q("O.NAME1"));
-    EXPECT_EQ(ds.selectSQL(), sql);
-    EXPECT_EQ(ds.column(q("NUMMER")), ints({6, 4, 1, 3, 2, 7, 5}));
-    EXPECT_EQ(ds.value(q("NUMMER")), QVariant(3));
+    EXPECT_EQ(ds.EffectiveSelectSQL(), sql);
+    EXPECT_EQ(column(ds, "NUMMER"), ints({6, 4, 1, 3, 2, 7, 5}));
+    EXPECT_EQ(value(ds, "NUMMER"), QVariant(3));
 
-    ds.close(); // a reopen by other code gives the server's order
-    ds.open();
-    EXPECT_EQ(ds.column(q("NUMMER")), ints({1, 2, 3, 4, 5, 6, 7}));
+    ds.Close(); // a reopen by other code gives the server's order
+    ds.Open();
+    EXPECT_EQ(column(ds, "NUMMER"), ints({1, 2, 3, 4, 5, 6, 7}));
 
-    EXPECT_THROW(order.ToggleOrderField(q("NICHTDA")), ERuVexaError);
+    EXPECT_THROW(order.ToggleOrderField(q("NICHTDA")), data::EDatabaseError);
 }
 
 TEST_F(ZPFilterDatabase, FailedReopenRaisesAndACorrectedFilterBringsTheListBack)
 {
-    FbTestDataSet ds(temp->db(), tr,
-                     q("SELECT O.NUMMER FROM OBJEKT O WHERE O.NUMMER >= :VON ORDER BY O.NUMMER"));
-    ds.setParam(q("VON"), 3);
-    ds.open();
-    ds.locate(q("NUMMER"), 5);
+    TZPDataSet ds;
+    bind(ds, q("SELECT O.NUMMER FROM OBJEKT O WHERE O.NUMMER >= :VON ORDER BY O.NUMMER"));
+    ds.ParamByName(q("VON")).SetValue(3);
+    ds.Open();
+    ds.Locate(q("NUMMER"), 5);
     TZPFilter filter;
     filter.SetDataSet(&ds);
     filter.SetActive(true);
 
     EXPECT_THROW(filter.AddCondition(q("NICHTDA = 1")), fb::Error);
-    EXPECT_FALSE(ds.isOpen());
-    EXPECT_TRUE(ds.selectSQL().contains(q("NICHTDA"))); // the rewritten text stays
-    EXPECT_EQ(ds.controlsDisabled(), 0);
+    EXPECT_FALSE(ds.Active());
+    EXPECT_TRUE(ds.EffectiveSelectSQL().contains(q("NICHTDA"))); // the rewritten text stays
+    EXPECT_EQ(ds.ControlsDisabled(), false);
 
     filter.ClearConditions(); // what the filter dialog does after the error
-    ASSERT_TRUE(ds.isOpen());
-    EXPECT_EQ(ds.column(q("NUMMER")), ints({3, 4, 5, 6, 7}));
-    EXPECT_EQ(ds.value(q("NUMMER")), QVariant(5));
+    ASSERT_TRUE(ds.Active());
+    EXPECT_EQ(column(ds, "NUMMER"), ints({3, 4, 5, 6, 7}));
+    EXPECT_EQ(value(ds, "NUMMER"), QVariant(5));
 }
 
 TEST_F(ZPFilterDatabase, ResolveFieldNamesReplacesEveryDisplayedName)
 {
-    FbTestDataSet ds(temp->db(), tr,
-                     q("SELECT O.NUMMER, O.NAME1,\n  K.NAME1 KUNDENAME, O.ORT\nFROM OBJEKT O\n"
-                       "JOIN KUNDE K ON K.ID = O.KUNDE"));
-    ds.open();
+    TZPDataSet ds;
+    bind(ds, q("SELECT O.NUMMER, O.NAME1,\n  K.NAME1 KUNDENAME, O.ORT\nFROM OBJEKT O\n"
+               "JOIN KUNDE K ON K.ID = O.KUNDE"));
+    ds.Open();
     TZPFilter filter;
     EXPECT_EQ(filter.ResolveFieldNames(q("NAME1 = 'x'")), q("NAME1 = 'x'")); // no data set
     filter.SetDataSet(&ds);
@@ -332,35 +365,39 @@ TEST_F(ZPFilterDatabase, ResolveFieldNamesReplacesEveryDisplayedName)
 
     filter.SetActive(true);
     filter.AddCondition(filter.ResolveFieldNames(q("NAME1 = 'Huber' and KUNDENAME = 'Huber'")));
-    EXPECT_EQ(ds.column(q("NUMMER")), ints({1}));
+    EXPECT_EQ(column(ds, "NUMMER"), ints({1}));
 }
 
 TEST_F(ZPFilterDatabase, LocalFilterBecomesTheClientSideExpression)
 {
     const QString sql = q("SELECT O.NUMMER, O.NAME1, O.ORT FROM OBJEKT O");
-    FbTestDataSet ds(temp->db(), tr, sql);
-    ds.open();
+    TZPDataSet ds;
+    bind(ds, sql);
+    ds.Open();
     TZPFilter filter;
     filter.SetExecuteLocal(true);
     filter.SetDataSet(&ds);
     filter.SetEqualCondition(q("ORT"), q("Graz"));
     filter.AddCondition(q("NAME1 = \"Huber\""));
     filter.SetActive(true);
-    EXPECT_EQ(ds.filterText(), q("((ORT='Graz')) and (NAME1 = 'Huber')"));
-    EXPECT_TRUE(ds.filtered());
-    EXPECT_EQ(ds.selectSQL(), sql);
-    EXPECT_TRUE(ds.conditions().isEmpty());
+    EXPECT_EQ(ds.Filter(), q("((ORT='Graz')) and (NAME1 = 'Huber')"));
+    EXPECT_TRUE(ds.Filtered());
+    EXPECT_EQ(column(ds, "NUMMER"), ints({1}));
+    EXPECT_EQ(ds.EffectiveSelectSQL(), sql);
+    EXPECT_TRUE(ds.ConditionNames().isEmpty());
 
     filter.SetActive(false);
-    EXPECT_EQ(ds.filterText(), QString());
-    EXPECT_FALSE(ds.filtered());
+    EXPECT_EQ(ds.Filter(), QString());
+    EXPECT_FALSE(ds.Filtered());
+    EXPECT_EQ(column(ds, "NUMMER").size(), 7);
 }
 
 TEST_F(ZPFilterDatabase, FreedDataSetIsForgotten)
 {
     TZPFilter filter;
     {
-        FbTestDataSet ds(temp->db(), tr, q("SELECT O.NUMMER FROM OBJEKT O"));
+        TZPDataSet ds;
+        bind(ds, q("SELECT O.NUMMER FROM OBJEKT O"));
         filter.SetDataSet(&ds);
         EXPECT_EQ(filter.DataSet(), &ds);
     }
@@ -368,4 +405,19 @@ TEST_F(ZPFilterDatabase, FreedDataSetIsForgotten)
     filter.SetActive(true); // no data set: nothing to apply
     filter.AddCondition(q("A = 1"));
     EXPECT_EQ(filter.Conditions().count(), 1);
+}
+
+TEST_F(ZPFilterDatabase, PlainFirebirdDataSetIsFilteredWithItsParametersKept)
+{
+    fb::FibDataSet ds;
+    bind(ds, q("SELECT O.NUMMER FROM OBJEKT O WHERE O.NUMMER <= :BIS ORDER BY O.NUMMER"));
+    ds.ParamByName(q("BIS")).SetValue(4);
+    ds.Open();
+    TZPFilter filter;
+    filter.SetDataSet(&ds);
+    filter.AddNamedCondition(q("ORT"), q("O.ORT = 'Graz'"));
+    filter.SetActive(true);
+    EXPECT_EQ(column(ds, "NUMMER"), ints({1, 2, 4}));
+    EXPECT_EQ(ds.ParamByName(q("BIS")).Value(), QVariant(4));
+    EXPECT_FALSE(ds.ControlsDisabled());
 }

@@ -153,7 +153,7 @@ TEST_F(StartupTest, ConnectsWithTheIniCredentialsAndLoadsOptionsRoleAndVat)
     EXPECT_TRUE(OptionsLoaded());
     EXPECT_EQ(GetOptionStr(75), "3.8.0");
     EXPECT_DOUBLE_EQ(dm->UstProz(), 10.0);
-    EXPECT_DOUBLE_EQ(GetUstProz(), 10.0); // the data modules read it from here
+    EXPECT_DOUBLE_EQ(GetInstallationUstProz(), 10.0); // the data modules read it from here
     EXPECT_EQ(GetProgramSettingStr("DATENBANK"), db->path());
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
     EXPECT_FALSE(ApplicationTerminated());

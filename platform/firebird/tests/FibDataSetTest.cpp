@@ -255,7 +255,7 @@ TEST_F(FibDataSetTest, NamedConditionsAndOrderClauseRewriteTheSelect)
     ds.ParamByName(QStringLiteral("ORT")).SetAsString(QStringLiteral("Wien"));
     ds.AddCondition(QStringLiteral("klein"), QStringLiteral("ID < 5"));
     EXPECT_EQ(ds.EffectiveSelectSQL(),
-              QStringLiteral("SELECT * FROM KUNDE WHERE ((ORT = :ORT)) AND (ID < 5) ORDER BY ID"));
+              QStringLiteral("SELECT * FROM KUNDE WHERE (ORT = :ORT)\nand (ID < 5)\nORDER BY ID"));
     ds.Open();
     QStringList ids;
     for (ds.First(); !ds.Eof(); ds.Next())
