@@ -64,3 +64,17 @@ QString ReadDocumentFolder()
     const auto& reader = documentFolderReader();
     return reader ? reader() : QString();
 }
+
+namespace {
+bool g_maintenanceMode = false;
+}
+
+bool MaintenanceMode()
+{
+    return g_maintenanceMode;
+}
+
+void SetMaintenanceMode(bool on)
+{
+    g_maintenanceMode = on;
+}

@@ -22,3 +22,8 @@ int ReadFederalState();
 // The documents base folder, with a trailing separator as the application paths give it.
 void SetDocumentFolderReader(std::function<QString()> reader);
 QString ReadDocumentFolder();
+
+// The maintenance mode of the run: off at start, switched on from the about box; while on, selection
+// windows and script runs show their SQL and scripts for support work.
+bool MaintenanceMode();
+void SetMaintenanceMode(bool on);

@@ -219,6 +219,8 @@ void TFOBasis::ShowObjekt()
         mm->Send(MSG_ADD_TO_POOL, field->AsString(), this);
 }
 
+void TFOBasis::ProvideRecordData(int /*Kind*/, QObject* /*Requester*/) {}
+
 int TFOBasis::ShowAndWait()
 {
     m_closeResult = 0;

@@ -101,6 +101,9 @@ public:
     virtual void NextRecord();
     virtual void ShowObjekt();
     virtual int ShowAndWait();
+    // Empty; the main window asks for the record context of an inspection form (Kind as the form
+    // request's value) so that the window sends it to Requester.
+    virtual void ProvideRecordData(int Kind, QObject* Requester);
 
     void SetDataModule(TWindowModule* Module);
     void SetCaptionYear(const QString& Text);

@@ -4,6 +4,7 @@
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageDlg.h"
 #include "platform/firebird/FbError.h"
+#include "shell/StartupClasses.h"
 #include "shell/TCTRuvexa.h"
 #include "shell/TDM.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Ruvexa"));
     QApplication::setApplicationVersion(QStringLiteral("3.8.0"));
 
+    RegisterRuvexaStartupClasses();
     auto* container = new TCTRuvexa(&app);
     int rc = 0;
     try {

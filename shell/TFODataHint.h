@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QListWidget;
+
+// The data hint: while the user holds Alt over a data-bound control, the data windows show here where
+// its value comes from (data set, field, report alias) and the value itself.
+class TFODataHint : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TFODataHint(QWidget* owner = nullptr);
+    ~TFODataHint() override;
+
+    // The window of the run, nullptr when none exists.
+    static TFODataHint* instance();
+
+    QLabel* LblBefund() const { return m_lblBefund; }
+    QLabel* LblReport() const { return m_lblReport; }
+    QLabel* LblReportAlias() const { return m_lblReportAlias; }
+    QLabel* LblWert() const { return m_lblWert; }
+    QLabel* LblLookup() const { return m_lblLookup; }
+    QListWidget* LBFieldNames() const { return m_lbFieldNames; }
+
+private:
+    QLabel* m_lblBefund;
+    QLabel* m_lblReport;
+    QLabel* m_lblReportAlias;
+    QLabel* m_lblWert;
+    QLabel* m_lblLookup;
+    QListWidget* m_lbFieldNames;
+};
