@@ -1,15 +1,12 @@
 #include "platform/core/CodePage.h"
 
+#include "platform/core/Windows1252Table.h"
+
 #include <array>
 
 namespace {
 
 // Upper halves (0x80..0xFF) of the two code pages; the lower halves are ASCII.
-constexpr std::array<char16_t, 32> kWin1252_80_9F = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 constexpr std::array<char16_t, 128> kOem850_80_FF = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
     0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
@@ -24,8 +21,7 @@ constexpr std::array<char16_t, 128> kOem850_80_FF = {
 
 char16_t win1252ToUnicode(unsigned char b)
 {
-    if (b >= 0x80 && b <= 0x9F) return kWin1252_80_9F[b - 0x80];
-    return b;
+    return Windows1252Table::toUnicode(b);
 }
 
 char16_t oem850ToUnicode(unsigned char b)
@@ -59,11 +55,7 @@ namespace CodePage {
 
 int windows1252Code(QChar c)
 {
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
-    for (int i = 0; i < int(kWin1252_80_9F.size()); ++i)
-        if (kWin1252_80_9F[i] == u) return 0x80 + i;
-    return -1;
+    return Windows1252Table::toByte(c.unicode());
 }
 
 QString fromWindows1252(QByteArrayView bytes)

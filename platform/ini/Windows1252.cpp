@@ -1,14 +1,10 @@
 #include "platform/ini/Windows1252.h"
 
+#include "platform/core/Windows1252Table.h"
+
 #include <cstdint>
 
 namespace {
-
-// Code points of the bytes 0x80 to 0x9F; the rest of the code page equals Latin-1.
-constexpr char32_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 void appendUtf8(std::string& out, char32_t cp)
 {
@@ -67,7 +63,7 @@ std::string toUtf8(std::string_view bytes)
     out.reserve(bytes.size() + bytes.size() / 8);
     for (char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        appendUtf8(out, b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char32_t(b));
+        appendUtf8(out, Windows1252Table::toUnicode(b));
     }
     return out;
 }
@@ -85,21 +81,9 @@ std::string fromUtf8(std::string_view utf8, bool* lossless)
             continue;
         }
         i += len;
-        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
-            out += static_cast<char>(cp);
-            continue;
-        }
-        char mapped = 0;
-        for (int k = 0; k < 32; ++k) {
-            if (kHigh[k] == cp) {
-                mapped = static_cast<char>(0x80 + k);
-                break;
-            }
-        }
-        if (mapped == 0) {
-            ok = false;
-            mapped = '?';
-        }
+        const int code = Windows1252Table::toByte(cp);
+        if (code < 0) ok = false;
+        const char mapped = code < 0 ? '?' : static_cast<char>(code);
         out += mapped;
     }
     if (lossless) *lossless = ok;
