@@ -9,20 +9,44 @@
 #include "shell/TFODataHint.h"
 #include "shell/TFOJahr.h"
 
+#include <QStringList>
+
+namespace {
+
+QStringList& registered()
+{
+    static QStringList names;
+    return names;
+}
+
+void add(const char* className, TStartupFactory factory)
+{
+    const QString name = QString::fromLatin1(className);
+    RegisterStartupClass(name, std::move(factory));
+    if (!registered().contains(name)) registered() << name;
+}
+
+} // namespace
+
 // Windows of the start-up are top-level and hidden: the container that owns them is no widget, and the
 // main window shows them on demand.
 void RegisterRuvexaStartupClasses()
 {
-    RegisterStartupClass(QStringLiteral("TDMErrorHandling"),
-                         [](QObject* owner) -> QObject* { return new TDMErrorHandling(owner); });
-    RegisterStartupClass(QStringLiteral("TDMHints"),
-                         [](QObject* owner) -> QObject* { return new TDMHints(owner); });
-    RegisterStartupClass(QStringLiteral("TFOJahr"),
-                         [](QObject*) -> QObject* { return TFOVater::CreateForm<TFOJahr>(); });
-    RegisterStartupClass(QStringLiteral("TAboutBox"), [](QObject*) -> QObject* { return new TAboutBox; });
-    RegisterStartupClass(QStringLiteral("TFODataHint"), [](QObject*) -> QObject* { return new TFODataHint; });
-    RegisterStartupClass(QStringLiteral("TDMLoadDefault"), [](QObject* owner) -> QObject* {
+    add("TDMErrorHandling", [](QObject* owner) -> QObject* { return new TDMErrorHandling(owner); });
+    add("TDMHints", [](QObject* owner) -> QObject* { return new TDMHints(owner); });
+    add("TFOJahr", [](QObject*) -> QObject* { return TFOVater::CreateForm<TFOJahr>(); });
+    add("TAboutBox", [](QObject*) -> QObject* { return new TAboutBox; });
+    add("TFODataHint", [](QObject*) -> QObject* { return new TFODataHint; });
+    add("TDMLoadDefault", [](QObject* owner) -> QObject* {
         TDMLoadDefault::SetUserOptionAccess(ReadUserOption, WriteUserOption);
         return new TDMLoadDefault(owner);
     });
+}
+
+void UnregisterRuvexaStartupClasses()
+{
+    for (const QString& name : registered())
+        UnregisterStartupClass(name);
+    registered().clear();
+    TDMLoadDefault::SetUserOptionAccess(nullptr, nullptr);
 }

@@ -1,10 +1,12 @@
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/FileRoutines.h"
+#include "foundation/IErrorHandler.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/ServiceAccount.h"
 #include "foundation/ShellRoutines.h"
 #include "foundation/TDMDBGetRole.h"
+#include "foundation/TDMLoadDefault.h"
 #include "foundation/TFOLogin.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
@@ -13,8 +15,11 @@
 #include "platform/shell/Shell.h"
 #include "shell/ApplicationPaths.h"
 #include "shell/OptionsRegistry.h"
+#include "shell/StartupClasses.h"
+#include "shell/TAboutBox.h"
 #include "shell/TCTRuvexa.h"
 #include "shell/TDM.h"
+#include "shell/TFOJahr.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -75,6 +80,7 @@ protected:
     }
     void TearDown() override
     {
+        UnregisterRuvexaStartupClasses();
         TDMDBGetRole::SetDialogRunner(nullptr);
         SetMessageDlgFunction(nullptr);
         SetShellMessageFunction(nullptr);
@@ -321,6 +327,28 @@ TEST_F(StartupTest, ContainerConnectsImportsScriptsAndHoldsTheMutexOnlyDuringThe
         value("SELECT CAST(DATA AS VARCHAR(40)) FROM SCRIPT WHERE TYP = 12 AND ORIGINAL = 'J'").toString(),
         "shipped");
     EXPECT_EQ(QDir(scripts).entryList(QDir::Files), QStringList{"abc.pas"});
+}
+
+// The program's registrations: the error handler from the module phase, the default loader and the small
+// windows from the forms phase, all hidden, all gone with the container.
+TEST_F(StartupTest, RegisteredModulesAndWindowsLiveAsLongAsTheContainer)
+{
+    RegisterRuvexaStartupClasses();
+    {
+        TCTRuvexa container(nullptr, {"Ruvexa"});
+        container.Start();
+        ASSERT_TRUE(container.FormsPhaseRan());
+        EXPECT_NE(GlobalErrorHandler(), nullptr);
+        ASSERT_NE(TDMLoadDefault::Global(), nullptr);
+        ASSERT_NE(TFOJahr::instance(), nullptr);
+        EXPECT_FALSE(TFOJahr::instance()->isVisible());
+        ASSERT_NE(TAboutBox::instance(), nullptr);
+        EXPECT_FALSE(TAboutBox::instance()->isVisible());
+    }
+    EXPECT_EQ(GlobalErrorHandler(), nullptr);
+    EXPECT_EQ(TDMLoadDefault::Global(), nullptr);
+    EXPECT_EQ(TFOJahr::instance(), nullptr);
+    EXPECT_EQ(TAboutBox::instance(), nullptr);
 }
 
 TEST_F(StartupTest, FailedConnectionCreatesNoWindowPhase)
