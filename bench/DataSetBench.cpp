@@ -65,6 +65,15 @@ void RawCursor(benchmark::State& state)
     state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
 }
 
+template <typename DataSetClass> void openAll(DataSetClass& ds, fb::Database& db, fb::Transaction& tr)
+{
+    ds.SetDatabase(&db);
+    ds.SetTransaction(&tr);
+    ds.SetSelectSQL(kSelect);
+    ds.SetFetchAllOnOpen(true);
+    ds.Open();
+}
+
 template <typename DataSetClass> void DataSetWalk(benchmark::State& state)
 {
     fb::Database& db = database().db();
@@ -72,11 +81,7 @@ template <typename DataSetClass> void DataSetWalk(benchmark::State& state)
     for (auto _ : state) {
         fb::Transaction tr(db, fb::TransactionOptions::readOnlyCommitted());
         DataSetClass ds;
-        ds.SetDatabase(&db);
-        ds.SetTransaction(&tr);
-        ds.SetSelectSQL(kSelect);
-        ds.SetFetchAllOnOpen(true);
-        ds.Open();
+        openAll(ds, db, tr);
         for (ds.First(); !ds.Eof(); ds.Next()) {
             for (const QString& name : kNames)
                 benchmark::DoNotOptimize(ds.FieldByName(name)->Value());
@@ -95,11 +100,7 @@ template <typename DataSetClass> void DataSetFetchOnly(benchmark::State& state)
     for (auto _ : state) {
         fb::Transaction tr(db, fb::TransactionOptions::readOnlyCommitted());
         DataSetClass ds;
-        ds.SetDatabase(&db);
-        ds.SetTransaction(&tr);
-        ds.SetSelectSQL(kSelect);
-        ds.SetFetchAllOnOpen(true);
-        ds.Open();
+        openAll(ds, db, tr);
         rows += ds.ViewCount();
         ds.Close();
         tr.commit();

@@ -150,20 +150,8 @@ QList<SqlToken> Tokenize(const QString& sql)
             continue;
         }
         if (c == u'\'' || c == u'"') {
-            // a doubled quote stays inside the literal
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (sql.at(j) == c) {
-                    if (j + 1 < n && sql.at(j + 1) == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
             t.kind = SqlToken::Literal;
-            i = std::min(j + 1, n);
+            i = QuotedEnd(sql, i);
         } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
             qsizetype j = sql.indexOf(u'\n', i);
             t.kind = SqlToken::Comment;

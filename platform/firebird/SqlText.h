@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/firebird/SqlQuote.h"
+
 // Reading and rewriting the clauses of a SELECT statement as text, as the data sets' named conditions
 // and ORDER BY and the filter components need. Everything here knows string literals (in dialect 1
 // double quotes delimit strings too), comments, parameters and brackets, so that a keyword inside a

@@ -1,6 +1,7 @@
 #include "platform/firebird/Statement.h"
 
 #include "FbInternal.h"
+#include "platform/firebird/SqlQuote.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -78,19 +79,8 @@ ParsedParams parseParams(const QString& sql)
     for (qsizetype i = 0; i < n;) {
         const QChar c = sql.at(i);
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            // literal or quoted name; a doubled quote stays inside
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (sql.at(j) == c) {
-                    if (j + 1 < n && sql.at(j + 1) == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            j = std::min(j + 1, n);
+            // literal or quoted name
+            const qsizetype j = fb::sql::QuotedEnd(sql, i);
             out.sql += sql.mid(i, j - i);
             i = j;
         } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
