@@ -109,9 +109,11 @@ void TFOJahr::ZPSourceMessage(TZPMessage& Mess)
     bool ok = false;
     const int year = option.Value.toInt(&ok);
     if (!ok) return;
-    // The year is already the working year: the edit follows without setting it once more.
+    // The year is already the working year: the edit follows without setting it once more. It shows
+    // the year itself also where the up-down's range ends before it.
     m_settingEdit = true;
     m_udJahr->SetPosition(year);
+    if (m_edJahr->text() != QString::number(year)) m_edJahr->setText(QString::number(year));
     m_settingEdit = false;
 }
 

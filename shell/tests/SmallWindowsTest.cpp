@@ -186,6 +186,12 @@ TEST_F(SmallWindowsTest, WorkingYearChangedElsewhereMovesTheUpDown)
     // The window follows without setting the year once more.
     EXPECT_EQ(receivedIds(), std::vector<int>{MSG_OPTION_CHANGED});
 
+    // A year outside the up-down's range still shows as it is.
+    SetOption(1, 1993);
+    EXPECT_EQ(w->EDJahr()->text(), QStringLiteral("1993"));
+    EXPECT_EQ(GetOptionInt(1), 1993);
+    SetOption(1, 2027);
+
     // Another option leaves it alone; the arrow steps on from the year shown.
     SetOption(104, 2031);
     EXPECT_EQ(w->UDJahr()->Position(), 2027);
@@ -447,7 +453,7 @@ TEST_F(SmallWindowsTest, NoticeWindowOpensTheObjectOfTheCurrentRow)
     }
 }
 
-TEST_F(SmallWindowsTest, NoticeWindowButtonsActOnTheModule)
+TEST_F(SmallWindowsTest, NoticeWindowButtonsActOnTheModuleWhileItExists)
 {
     TestCheckAll module({4, 11});
     QPointer<TFOCheckAll> w = new TFOCheckAll;
@@ -460,6 +466,14 @@ TEST_F(SmallWindowsTest, NoticeWindowButtonsActOnTheModule)
     QTest::mouseClick(w->BtnRuvexa(), Qt::LeftButton);
     QTest::mouseClick(w->BtnOutlook(), Qt::LeftButton);
     EXPECT_EQ(module.resolved, (std::vector<bool>{true, false}));
+
+    // A module that goes first leaves a window that no longer asks it.
+    auto* early = new TestCheckAll({1, 2});
+    w->SetDataModule(early);
+    delete early;
+    EXPECT_EQ(w->DataModule(), nullptr);
+    QTest::mouseClick(w->BtnNext(), Qt::LeftButton);
+    EXPECT_EQ(w->CategoryIndex(), 11);
     delete w.data();
 }
 
