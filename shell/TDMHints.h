@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+class QLabel;
+class QTimer;
 class QWidget;
 
 // The tips module: a balloon tip at a control, at most five times per user and tip number. The counters
@@ -24,5 +26,20 @@ public:
 
     // Counts the display; false once the tip was shown five times or the counter cannot be read or written.
     bool MayShowTip(int Number);
+    // Shows the tip's balloon at the control for ten seconds when it may be shown.
     void ShowTip(int Number, QWidget* Control);
+
+    // The balloon ("BalloonHint"): a popup with the header "Hinweis" and the tip's text; created on the
+    // first tip. The header and text of the last tip shown stay readable after it hid.
+    QWidget* BalloonHint() const { return m_balloon; }
+    QString BalloonHeader() const;
+    QString BalloonText() const;
+
+private:
+    void showBalloon(const QString& text, QWidget* control, int milliseconds);
+
+    QWidget* m_balloon = nullptr;
+    QLabel* m_header = nullptr;
+    QLabel* m_text = nullptr;
+    QTimer* m_hideTimer = nullptr;
 };

@@ -6,7 +6,8 @@ class QLabel;
 class QListWidget;
 
 // The data hint: while the user holds Alt over a data-bound control, the data windows show here where
-// its value comes from (data set, field, report alias) and the value itself.
+// its value comes from (data set, field, report alias) and the value itself. Created once at start and
+// only hidden when closed; it stands at the screen's top left corner.
 class TFODataHint : public QWidget
 {
     Q_OBJECT
@@ -23,6 +24,9 @@ public:
     QLabel* LblReportAlias() const { return m_lblReportAlias; }
     QLabel* LblWert() const { return m_lblWert; }
     QLabel* LblLookup() const { return m_lblLookup; }
+    // The caption label of the lookup line ("Lookup:"), shown together with LblLookup.
+    QLabel* TxLookup() const { return m_txLookup; }
+    // Sorted, in two columns.
     QListWidget* LBFieldNames() const { return m_lbFieldNames; }
 
 private:
@@ -31,5 +35,6 @@ private:
     QLabel* m_lblReportAlias;
     QLabel* m_lblWert;
     QLabel* m_lblLookup;
+    QLabel* m_txLookup;
     QListWidget* m_lbFieldNames;
 };
