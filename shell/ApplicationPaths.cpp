@@ -282,6 +282,11 @@ int GetConfiguredLand()
     return code;
 }
 
+void SetConfiguredLand(int code)
+{
+    state().land = code;
+}
+
 int GetConfiguredPreisMask()
 {
     switch (GetConfiguredLand()) {

@@ -53,6 +53,8 @@ int ChooseConfiguration(const QStringList& names);
 
 // The federal state code (cached); shows the federal-state dialog while none is set.
 int GetConfiguredLand();
+// Replaces the cached code (the main window after the federal-state dialog); -1 reads it again.
+void SetConfiguredLand(int code);
 // The price mask of the federal state; raises ERuVexaError "Keine Preismaske vorhanden" for other codes.
 int GetConfiguredPreisMask();
 

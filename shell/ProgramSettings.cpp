@@ -156,7 +156,7 @@ TProgramIniValues ReadProgramSettings(IniFile& ini)
         set(QStringLiteral("RECHNUNGSKREIS"), circle);
         SetIniRechnungskreis(circle);
     }
-    for (const QString key : {QStringLiteral("FIRMAKEHRUNGEN"), QStringLiteral("FIRMAEXTRARECHNUNG")}) {
+    for (const QString& key : {QStringLiteral("FIRMAKEHRUNGEN"), QStringLiteral("FIRMAEXTRARECHNUNG")}) {
         const long long v = ini.ReadInteger(kSettings, key, -1);
         set(key, v < 0 ? QVariant() : QVariant(int(v)));
     }
@@ -171,7 +171,7 @@ TProgramIniValues ReadProgramSettings(IniFile& ini)
     set(QStringLiteral("USERNAME"), out.UserName);
     SetConfiguredUserName(out.UserName);
     for (int i = 1; i <= 3; ++i) {
-        for (const QString prefix :
+        for (const QString& prefix :
              {QStringLiteral("TREIBER_MESSGERAET"), QStringLiteral("NAME_MESSGERAET")}) {
             const QString key = prefix + QString::number(i);
             set(key, read(kDriver, key, QString()).trimmed());

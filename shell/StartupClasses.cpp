@@ -8,6 +8,7 @@
 #include "shell/TDMHints.h"
 #include "shell/TFODataHint.h"
 #include "shell/TFOJahr.h"
+#include "shell/TMF.h"
 
 #include <QStringList>
 
@@ -34,6 +35,13 @@ void RegisterRuvexaStartupClasses()
 {
     add("TDMErrorHandling", [](QObject* owner) -> QObject* { return new TDMErrorHandling(owner); });
     add("TDMHints", [](QObject* owner) -> QObject* { return new TDMHints(owner); });
+    // The main window: the first window of the forms phase; the program's loop runs while it is open.
+    add("TMF", [](QObject*) -> QObject* {
+        auto* mainWindow = new TMF;
+        mainWindow->AfterConstruction();
+        mainWindow->show();
+        return mainWindow;
+    });
     add("TFOJahr", [](QObject*) -> QObject* { return TFOVater::CreateForm<TFOJahr>(); });
     add("TAboutBox", [](QObject*) -> QObject* { return new TAboutBox; });
     add("TFODataHint", [](QObject*) -> QObject* { return new TFODataHint; });

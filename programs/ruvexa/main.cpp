@@ -1,5 +1,8 @@
 // The main program's start-up block: the application object, the container, its start, the message
-// loop while a main window exists.
+// loop while the main window is open.
+//
+// RUVEXA_SCREENSHOT=<file.png> in the environment grabs the main window into that file once it is
+// shown and ends the run (the program's start test uses it to see the window on a headless machine).
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageDlg.h"
@@ -7,13 +10,38 @@
 #include "shell/StartupClasses.h"
 #include "shell/TCTRuvexa.h"
 #include "shell/TDM.h"
+#include "shell/TMF.h"
 
 #include <QApplication>
-#include <cstdio>
+#include <QPixmap>
+#include <QTimer>
+
+namespace {
+
+// Exceptions that escape an event handler reach the main window's exception display instead of
+// ending the program.
+class RuvexaApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            TMF::HandleApplicationException(e);
+        } catch (...) {
+            TMF::HandleApplicationException(ERuVexaError(QStringLiteral("Unbekannter Fehler")));
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    RuvexaApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ruvexa"));
     QApplication::setApplicationVersion(QStringLiteral("3.8.0"));
 
@@ -32,17 +60,19 @@ int main(int argc, char** argv)
 
     if (rc == 0 && container->MutexWasHeld()) {
         // another program of the system is in its start-up: this one ends without a word
-    } else if (rc == 0 && !ApplicationTerminated() && container->MainWindow()) {
+    } else if (auto* mainWindow = qobject_cast<TMF*>(container->MainWindow());
+               rc == 0 && !ApplicationTerminated() && mainWindow) {
+        QObject::connect(mainWindow, &TMF::MainWindowClosed, &app, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+        const QString screenshot = qEnvironmentVariable("RUVEXA_SCREENSHOT");
+        if (!screenshot.isEmpty())
+            QTimer::singleShot(0, mainWindow, [mainWindow, screenshot] {
+                const bool saved = mainWindow->grab().save(screenshot, "PNG");
+                QCoreApplication::exit(saved ? 0 : 1);
+            });
         rc = app.exec();
     } else if (rc == 0 && container->FormsPhaseRan()) {
-        // Until the main window exists the run ends after the start-up, saying how far it got.
-        const TDM* dm = container->MainDataModule();
-        const QString line =
-            QStringLiteral("Ruvexa: Start abgeschlossen (Datenbank \"%1\", Benutzer \"%2\", Rolle \"%3\"); "
-                           "ein Hauptfenster gibt es noch nicht, das Programm endet.")
-                .arg(dm ? dm->DatabaseName() : QString(), GetConfiguredUserName(), GetRoleName());
-        std::fputs(line.toUtf8().constData(), stdout);
-        std::fputc('\n', stdout);
+        // the start-up ended the run on purpose (an update or a switch tool was started)
     } else {
         rc = 1;
     }

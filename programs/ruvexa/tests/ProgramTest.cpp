@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -54,7 +56,20 @@ protected:
     QByteArray oldRuntime;
 };
 
-TEST_F(ProgramTest, DefaultConfigurationStartsTheProgramAndIsReused)
+// The window is grabbed once it is shown (RUVEXA_SCREENSHOT) and the run ends; the picture shows the
+// strip of the main window with its menu and tool bar, not an empty surface.
+bool isMainWindowPicture(const QString& file)
+{
+    const QImage image(file);
+    if (image.isNull() || image.width() < 400 || image.height() < 30) return false;
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            colours.insert(image.pixel(x, y));
+    return colours.size() > 2;
+}
+
+TEST_F(ProgramTest, DefaultConfigurationOpensTheMainWindowAndIsReused)
 {
     const QStringList args = {"--program-dir", dir.filePath("prog"),
                               "--data-dir",    dir.filePath("home/.local/share/Ruvexa"),
@@ -63,15 +78,17 @@ TEST_F(ProgramTest, DefaultConfigurationStartsTheProgramAndIsReused)
     const QString database = dir.filePath("home/.local/share/Ruvexa/ruvexa.fdb");
     ASSERT_TRUE(QFile::exists(database));
     const QDateTime created = QFileInfo(database).lastModified();
-    QString out;
-    EXPECT_EQ(run(program, {}, &out), 0);
-    EXPECT_TRUE(out.contains("Ruvexa: Start abgeschlossen")) << out.toStdString();
-    EXPECT_TRUE(out.contains("Rolle \"ROLLE_MEISTER\"")) << out.toStdString();
+
+    const QString shot = dir.filePath("main.png");
+    env.insert("RUVEXA_SCREENSHOT", shot);
+    EXPECT_EQ(run(program, {}), 0);
+    EXPECT_TRUE(isMainWindowPicture(shot));
 
     ASSERT_EQ(run(RVDEFAULTCONFIG, args), 0) << "a second run reuses what is there";
     EXPECT_EQ(QFileInfo(database).lastModified() >= created, true);
-    EXPECT_EQ(run(program, {"Standard"}, &out), 0);
-    EXPECT_TRUE(out.contains("Ruvexa: Start abgeschlossen")) << out.toStdString();
+    QFile::remove(shot);
+    EXPECT_EQ(run(program, {"Standard"}), 0);
+    EXPECT_TRUE(isMainWindowPicture(shot));
 }
 
 TEST_F(ProgramTest, SecondStartDuringTheModulePhaseEndsSilently)
