@@ -142,7 +142,6 @@ private:
 
 TZPXDBGrid::TZPXDBGrid(QWidget* parent) : QTableView(parent), m_model(std::make_unique<TZPXDBGridModel>(this))
 {
-    setObjectName(QStringLiteral("Grid"));
     setModel(m_model.get());
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
