@@ -1,18 +1,34 @@
 #include "shell/FormBasis.h"
 
+#include "components/ZPCustomBox.h"
+#include "components/ZPDBMemo.h"
+#include "components/ZPDBStringFields.h"
+#include "components/ZPEditComponents.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageIds.h"
+#include "foundation/TDMVater.h"
 #include "foundation/TZPMessageHandler.h"
+#include "foundation/ZPDataSet.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
+#include "platform/shell/Shell.h"
 #include "shell/OptionsRegistry.h"
+#include "shell/TFODataHint.h"
 #include "shell/TMM.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QScreen>
 
 QPointer<TFOBasis> PositioningListWindow;
 
@@ -21,6 +37,67 @@ namespace {
 constexpr int kOptionCount = 290;
 constexpr int kOptionWorkingYear = 1;
 constexpr int kOptionDeleteOk = 99;
+constexpr int kOptionZoom = 245;
+
+// The controls that show a field and so have a data hint. Classes not (yet) in the control library
+// are recognised by name, so that they take part as soon as they exist.
+bool IsDataHintControl(const QWidget* w)
+{
+    if (qobject_cast<const TZPDBEdit*>(w) || qobject_cast<const TZPDBFloatEdit*>(w) ||
+        qobject_cast<const TZPDBMemo*>(w))
+        return true;
+    static const char* const names[] = {
+        "TDBEdit",          "TZPSFEdit",         "TDBText",          "TZPDBLookupEdit", "TZPSFLookupEdit",
+        "TZPDBRadioButton", "TZPSFRadioButton",  "TZPDBCheckBox",    "TZPSFCheckBox",   "TDBCheckBox",
+        "TDBMemo",          "TZPSFMemo",         "TZPDBComboBox",    "TZPSFComboBox",   "TZPDBDateEdit",
+        "TZPSFDateEdit",    "TZPDBTimeComboBox", "TZPSFTimeComboBox"};
+    for (const char* name : names)
+        if (w->inherits(name)) return true;
+    return false;
+}
+
+// The field link of a data-aware control; nullptr for others.
+data::FieldDataLink* ControlDataLink(QWidget* w)
+{
+    if (auto* edit = qobject_cast<TZPDBEdit*>(w)) return &edit->DataLink();
+    if (auto* edit = qobject_cast<TZPDBFloatEdit*>(w)) return &edit->DataLink();
+    if (auto* memo = qobject_cast<TZPDBMemo*>(w)) return &memo->DataLink();
+    return nullptr;
+}
+
+// A data set belongs to the module that created it.
+QObject* DataSetOwner(data::DataSet* ds)
+{
+    if (auto* zp = qobject_cast<TZPDataSet*>(ds); zp && zp->Module()) return zp->Module();
+    return ds->parent();
+}
+
+bool CanTakeFocus(const QWidget* w)
+{
+    return w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus);
+}
+
+// A panel grid steps its current panel to the one under the mouse while something is dragged over it.
+void StepPanel(QWidget* sender, int y)
+{
+    if (!sender || !sender->inherits("TDBCtrlGrid")) return;
+    const int panelHeight = sender->property("PanelHeight").toInt();
+    if (panelHeight > 0) sender->setProperty("PanelIndex", y / panelHeight);
+}
+
+// The containers a dropped remark goes to: group boxes, plain panels and the panels of a panel grid.
+bool IsDropContainer(const QWidget* w)
+{
+    if (qobject_cast<const QGroupBox*>(w) || w->inherits("TPanel") || w->inherits("TZPDBCtrlGrid") ||
+        w->inherits("TDBCtrlPanel"))
+        return true;
+    // A plain frame drawn as a panel is this toolkit's panel.
+    if (w->metaObject() == &QFrame::staticMetaObject) {
+        const auto shape = static_cast<const QFrame*>(w)->frameShape();
+        return shape == QFrame::Panel || shape == QFrame::StyledPanel || shape == QFrame::Box;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -61,6 +138,7 @@ TFOBasis::TFOBasis(QWidget* owner, const QString& name) : TFOVater(owner, name)
     m_zpSource->SetOnMessage(this, &TFOBasis::ZPSourceMessage);
     SetToolButtons(ToolButton(tbSave) | ToolButton(tbReload));
     SetEnabledToolButtons(ToolButton(tbSave) | ToolButton(tbReload));
+    ApplyZoom();
 }
 
 TFOBasis::~TFOBasis()
@@ -75,6 +153,7 @@ void TFOBasis::AfterConstruction()
     AfterInit();
     if (isVisible()) RefreshData();
     SendAllOptions();
+    AttachDataHintHandlers();
 }
 
 void TFOBasis::SendAllOptions()
@@ -416,4 +495,324 @@ void TFOBasis::changeEvent(QEvent* event)
     if (m_busyCount == 0)
         if (TMM* mm = TMM::instance()) mm->Send(MSG_WINDOW_ACTIVATED, 0, this);
     m_mayRefresh = true;
+}
+
+TWindowModule* TFOBasis::GetMasterModule() const
+{
+    TWindowModule* module = GetDataModule();
+    return module && module->inherits("TDMVaterMaster") ? module : nullptr;
+}
+
+bool TFOBasis::ShellOpen(const QString& FileName)
+{
+    const ShellStatus status = Shell::open(FileName);
+    if (status == ShellStatus::Ok) return true;
+    QString text;
+    switch (status) {
+    case ShellStatus::FileNotFound:
+    case ShellStatus::PathNotFound:
+        text = QStringLiteral("Die Datei wurde im angegebenen Pfad nicht gefunden");
+        break;
+    case ShellStatus::AccessDenied:
+        text = QStringLiteral("Die Datei wird gerade verwendet und kann daher nicht angezeigt werden");
+        break;
+    case ShellStatus::NoAssociation:
+        text = QStringLiteral("Der Datei ist keine Anwendung zugeordnet");
+        break;
+    default:
+        text = QStringLiteral("Die Datei kann nicht geöffnet werden");
+        break;
+    }
+    ShowMessageDlg(text, TMsgDlgType::Information, mbOK);
+    return false;
+}
+
+void TFOBasis::ApplyZoom()
+{
+    try {
+        const int zoom = GetOptionInt(kOptionZoom);
+        if (zoom > 0) ScaleForm(zoom, 100);
+    } catch (const std::exception&) {
+        // A zoom that is no number leaves the window at its own size.
+    }
+}
+
+void TFOBasis::AttachDataHintHandlers()
+{
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (!IsDataHintControl(w)) continue;
+        // The mouse moves over a scrolling control reach its viewport, not the control.
+        QWidget* surface = w;
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) surface = area->viewport();
+        surface->setMouseTracking(true);
+        surface->installEventFilter(this);
+        m_hintControls.insert(surface, w);
+    }
+}
+
+void TFOBasis::StrgMouseMove(QWidget* Sender, Qt::KeyboardModifiers Shift)
+{
+    if (!Sender || Sender == m_lastHintControl) return;
+    if (Sender->inherits("TDBText") && Sender->property("Tag").toInt() == 1) {
+        QFont f = Sender->font();
+        f.setUnderline(Shift & Qt::ControlModifier);
+        Sender->setFont(f);
+    }
+    TFODataHint* hint = TFODataHint::instance();
+    if (!(Shift & Qt::AltModifier)) {
+        if (hint) hint->hide();
+        return;
+    }
+    if (!hint) return;
+    try {
+        data::FieldDataLink* link = ControlDataLink(Sender);
+        data::DataSet* ds = link ? link->DataSet() : nullptr;
+        if (!ds) return;
+        m_lastHintControl = Sender;
+        QString location, alias;
+        if (auto* module = qobject_cast<TDMVater*>(DataSetOwner(ds)))
+            module->GetDataSetLocation(ds, location, alias);
+        const QString fieldName = link->FieldName();
+        const QString quoted = QLatin1Char('"') + fieldName + QLatin1Char('"');
+        hint->LblBefund()->setText(location + QStringLiteral("..") + fieldName + QLatin1Char(';'));
+        hint->LblReport()->setText(QLatin1Char('[') + ds->objectName() + QLatin1Char('.') + quoted +
+                                   QLatin1Char(']'));
+        hint->LblReportAlias()->setText(QLatin1Char('[') + alias + QLatin1Char('.') + quoted +
+                                        QLatin1Char(']'));
+        data::Field* field = link->Field();
+        hint->LblWert()->setText(!field || field->IsNull() ? QStringLiteral("[NULL]") : field->AsString());
+        hint->LblLookup()->clear();
+        for (QLabel* label : {hint->LblBefund(), hint->LblReport(), hint->LblReportAlias(), hint->LblWert(),
+                              hint->LblLookup()})
+            label->adjustSize();
+
+        QListWidget* names = hint->LBFieldNames();
+        int height = 90;
+        if (Shift & Qt::ShiftModifier) {
+            if (m_hintDataSet != ds || names->count() == 0) {
+                names->clear();
+                names->addItems(ds->FieldNames());
+                m_hintDataSet = ds;
+            }
+            const int itemHeight = names->count() > 0 && names->sizeHintForRow(0) > 0
+                                       ? names->sizeHintForRow(0)
+                                       : names->fontMetrics().height();
+            const int listHeight = (names->count() / 2) * itemHeight + 30;
+            names->resize(names->width(), listHeight);
+            names->show();
+            height = listHeight + 90;
+        } else {
+            names->hide();
+        }
+        const int width =
+            std::max(hint->LblReport()->width(), hint->LblBefund()->width()) + hint->LblBefund()->x() + 50;
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        hint->setGeometry(QRect(screen ? screen->geometry().topLeft() : QPoint(), QSize(width, height)));
+        hint->show();
+    } catch (const std::exception&) {
+        // The hint is a help for support staff; a field it cannot read shows no hint.
+    }
+}
+
+void TFOBasis::ShowFocusCtrl(QWidget* Target, QWidget* Editor, int ExtraWidth)
+{
+    if (!Target || !Editor) return;
+    m_focusGrid = nullptr;
+    m_focusColumn = -1;
+    if (Target->inherits("TDBText")) {
+        // A read-only data label: the editor edits the label's field (the boiler display stands for
+        // the type name).
+        m_focusControl = nullptr;
+        if (auto* edit = qobject_cast<TZPDBEdit*>(Editor)) {
+            QString fieldName = Target->property("DataField").toString();
+            if (fieldName.compare(QLatin1String("Kesselanzeige"), Qt::CaseInsensitive) == 0)
+                fieldName = QStringLiteral("TYPBEZEICHNUNG");
+            edit->SetDataSource(
+                qobject_cast<data::DataSource*>(Target->property("DataSource").value<QObject*>()));
+            edit->SetDataField(fieldName);
+        }
+    } else {
+        m_focusControl = Target;
+    }
+    QWidget* editorParent = Editor->parentWidget();
+    const QPoint topLeft =
+        editorParent ? editorParent->mapFromGlobal(Target->mapToGlobal(QPoint(0, 0))) : Target->pos();
+    Editor->setGeometry(topLeft.x(), topLeft.y(), Target->width() + ExtraWidth, Target->height());
+    if (auto* edit = qobject_cast<TZPCustomEdit*>(Editor)) {
+        QPointer<TFOBasis> self(this);
+        if (!edit->OnExit)
+            edit->OnExit = [self](QObject* s) {
+                if (self) self->FocusCtrlOnExit(s);
+            };
+        if (!edit->OnNextCtrl)
+            edit->OnNextCtrl = [self](QObject* s) {
+                if (self) self->FocusCtrlOnNext(s);
+            };
+        if (!edit->OnPrevCtrl)
+            edit->OnPrevCtrl = [self](QObject* s) {
+                if (self) self->FocusCtrlOnPrev(s);
+            };
+    }
+    Editor->show();
+    Editor->raise();
+    Editor->setFocus(Qt::OtherFocusReason);
+}
+
+void TFOBasis::ShowFocusCtrl(QAbstractItemView* Grid, int Column, QWidget* Editor)
+{
+    if (!Grid || !Grid->model() || !Editor) return;
+    m_focusControl = nullptr;
+    m_focusGrid = Grid;
+    m_focusColumn = Column;
+    const int row = Grid->currentIndex().isValid() ? Grid->currentIndex().row() : 0;
+    const QRect cell = Grid->visualRect(Grid->model()->index(row, Column));
+    QWidget* editorParent = Editor->parentWidget();
+    const QPoint topLeft = editorParent
+                               ? editorParent->mapFromGlobal(Grid->viewport()->mapToGlobal(cell.topLeft()))
+                               : cell.topLeft();
+    Editor->setGeometry(QRect(topLeft, cell.size()));
+    Editor->show();
+    Editor->raise();
+    Editor->setFocus(Qt::OtherFocusReason);
+}
+
+QAbstractItemView* TFOBasis::FocusGrid() const
+{
+    return static_cast<QAbstractItemView*>(m_focusGrid.data());
+}
+
+void TFOBasis::FocusCtrlOnExit(QObject* Sender)
+{
+    if (auto* editor = qobject_cast<QWidget*>(Sender)) editor->hide();
+}
+
+namespace {
+
+// The focusable sibling of a control that follows (or precedes) it in the tab order.
+QWidget* SiblingInTabOrder(QWidget* control, QObject* editor, bool next)
+{
+    QWidget* w = next ? control->nextInFocusChain() : control->previousInFocusChain();
+    while (w && w != control) {
+        if (w != editor && w->parentWidget() == control->parentWidget() && CanTakeFocus(w)) return w;
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+    }
+    return nullptr;
+}
+
+void StepGridColumn(QAbstractItemView* grid, int delta)
+{
+    grid->setFocus(Qt::OtherFocusReason);
+    const QModelIndex current = grid->currentIndex();
+    if (!current.isValid()) return;
+    const int column = current.column() + delta;
+    if (column >= 0 && column < grid->model()->columnCount())
+        grid->setCurrentIndex(grid->model()->index(current.row(), column));
+}
+
+} // namespace
+
+void TFOBasis::FocusCtrlOnNext(QObject* Sender)
+{
+    if (m_focusControl) {
+        if (QWidget* w = SiblingInTabOrder(m_focusControl, Sender, true)) w->setFocus(Qt::TabFocusReason);
+    } else if (m_focusGrid) {
+        StepGridColumn(FocusGrid(), 1);
+    }
+}
+
+void TFOBasis::FocusCtrlOnPrev(QObject* Sender)
+{
+    if (m_focusControl) {
+        if (QWidget* w = SiblingInTabOrder(m_focusControl, Sender, false))
+            w->setFocus(Qt::BacktabFocusReason);
+    } else if (m_focusGrid) {
+        StepGridColumn(FocusGrid(), -1);
+    }
+}
+
+bool TFOBasis::OnDragOver(QWidget* Sender, QObject* Source, int /*X*/, int Y)
+{
+    StepPanel(Sender, Y);
+    return Source && Source->objectName() == QLatin1String("DragBemerkung");
+}
+
+bool TFOBasis::OnDragOverMangel(QWidget* Sender, QObject* Source, int /*X*/, int Y)
+{
+    StepPanel(Sender, Y);
+    return Source && Source->inherits("TZPDragButton");
+}
+
+void TFOBasis::OnDragDrop(QWidget* Sender, QObject* Source, int /*X*/, int /*Y*/)
+{
+    if (!Source) return;
+    int tag;
+    if (Source->objectName() == QLatin1String("DragBemerkung"))
+        tag = 0;
+    else if (Source->objectName() == QLatin1String("DragMangel"))
+        tag = 1;
+    else
+        return;
+    QWidget* container = Sender;
+    while (container && !IsDropContainer(container))
+        container = container->parentWidget();
+    if (!container) return;
+    if (container->inherits("TZPDBCtrlGrid")) {
+        // The grid's current panel holds the record's controls.
+        container = container->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!container) return;
+    }
+    for (QWidget* child : container->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!child->inherits("TZPBemerkButton") || child->property("Tag").toInt() != tag) continue;
+        if (child->metaObject()->indexOfMethod("NewRemark()") >= 0)
+            QMetaObject::invokeMethod(child, "NewRemark");
+        else if (auto* button = qobject_cast<QAbstractButton*>(child))
+            button->click();
+        return;
+    }
+}
+
+void TFOBasis::AttachDropTarget(QWidget* Control, bool Mangel)
+{
+    if (!Control) return;
+    Control->setAcceptDrops(true);
+    Control->installEventFilter(this);
+    m_dropTargets.insert(Control, Mangel);
+}
+
+bool TFOBasis::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        if (QWidget* control = m_hintControls.value(watched).data())
+            StrgMouseMove(control, static_cast<QMouseEvent*>(event)->modifiers());
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        if (m_dropTargets.contains(watched)) {
+            auto* e = static_cast<QDragMoveEvent*>(event);
+            auto* target = static_cast<QWidget*>(watched);
+            const QPoint p = e->position().toPoint();
+            const bool accept = m_dropTargets.value(watched)
+                                    ? OnDragOverMangel(target, e->source(), p.x(), p.y())
+                                    : OnDragOver(target, e->source(), p.x(), p.y());
+            if (accept)
+                e->acceptProposedAction();
+            else
+                e->ignore();
+            return true;
+        }
+        break;
+    case QEvent::Drop:
+        if (m_dropTargets.contains(watched)) {
+            auto* e = static_cast<QDropEvent*>(event);
+            const QPoint p = e->position().toPoint();
+            OnDragDrop(static_cast<QWidget*>(watched), e->source(), p.x(), p.y());
+            e->acceptProposedAction();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return TFOVater::eventFilter(watched, event);
 }

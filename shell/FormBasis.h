@@ -5,11 +5,13 @@
 
 #include "foundation/MessageDlg.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QVariant>
 #include <exception>
 
 class IActionReceiver;
+class QAbstractItemView;
 class TZPMessageSource;
 struct TZPMessage;
 
@@ -106,7 +108,52 @@ public:
     virtual void ProvideRecordData(int Kind, QObject* Requester);
 
     void SetDataModule(TWindowModule* Module);
+    // The bound module when it is a master-data module (TDMVaterMaster and its descendants), else
+    // nullptr.
+    TWindowModule* GetMasterModule() const;
     void SetCaptionYear(const QString& Text);
+
+    // Opens the file with its associated program; a failure is shown as an information box with the
+    // reason. False when the file could not be opened.
+    bool ShellOpen(const QString& FileName);
+    // Scales the window by option ZOOM (245) percent when above 0; a value that is no number changes
+    // nothing.
+    void ApplyZoom();
+
+    // The data hint: every data-aware control of the window reports its mouse moves to StrgMouseMove.
+    void AttachDataHintHandlers();
+    // With Alt held, fills and shows the data-hint window for the control under the mouse (the data
+    // set, field, report names and value of its field; with Shift also the data set's field names);
+    // without Alt it hides the hint. Only for a control other than the last one shown.
+    virtual void StrgMouseMove(QWidget* Sender, Qt::KeyboardModifiers Shift);
+    QWidget* LastHintControl() const { return m_lastHintControl; }
+
+    // The floating in-place editor over a control: the editor takes the control's place (and
+    // ExtraWidth more width), is shown and focused. A read-only data label binds the editor to its
+    // field first.
+    void ShowFocusCtrl(QWidget* Target, QWidget* Editor, int ExtraWidth);
+    // The same over the cell of the current row in a grid column (0-based).
+    void ShowFocusCtrl(QAbstractItemView* Grid, int Column, QWidget* Editor);
+    QWidget* FocusControl() const { return m_focusControl; }
+    QAbstractItemView* FocusGrid() const;
+    int FocusColumn() const { return m_focusColumn; }
+    // The editor's exit hides it; its next and previous steps move to the neighbouring control (by tab
+    // order among the focusable siblings) or grid column.
+    virtual void FocusCtrlOnExit(QObject* Sender);
+    virtual void FocusCtrlOnNext(QObject* Sender);
+    virtual void FocusCtrlOnPrev(QObject* Sender);
+
+    // Dragging remarks and defects onto a record. The remark drag button is named "DragBemerkung",
+    // the defect drag buttons "DragMangel". OnDragOver accepts the remark button, OnDragOverMangel any
+    // drag button; over a panel grid the panel under the mouse becomes the current one. OnDragDrop
+    // clicks the remark button (Tag 0, or the defect button Tag 1) of the group box, panel or grid
+    // panel that holds Sender.
+    virtual bool OnDragOver(QWidget* Sender, QObject* Source, int X, int Y);
+    virtual bool OnDragOverMangel(QWidget* Sender, QObject* Source, int X, int Y);
+    virtual void OnDragDrop(QWidget* Sender, QObject* Source, int X, int Y);
+    // Makes the control a drop target whose drags go to OnDragOver (or OnDragOverMangel) and
+    // OnDragDrop.
+    void AttachDropTarget(QWidget* Control, bool Mangel = false);
 
     void BeginBusy() { ++m_busyCount; }
     void EndBusy() { --m_busyCount; }
@@ -152,6 +199,7 @@ public:
     virtual void FormClose(TCloseAction& Action);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -170,6 +218,13 @@ private:
     bool m_deleteLineConfirmed = false;
     bool m_lastSaveSucceeded = true;
     int m_tag = 0;
+    QPointer<QWidget> m_lastHintControl;
+    QPointer<QObject> m_hintDataSet;
+    QPointer<QWidget> m_focusControl;
+    QPointer<QWidget> m_focusGrid; // a QAbstractItemView
+    int m_focusColumn = -1;
+    QHash<QObject*, QPointer<QWidget>> m_hintControls;
+    QHash<QObject*, bool> m_dropTargets;
 };
 
 // The one open list window (object pool or work list) through which F3 and F4 step; nullptr when

@@ -1,7 +1,13 @@
 #include "shell/FormVater.h"
 
+#include "components/ZPCustomBox.h"
+#include "components/ZPDBMemo.h"
+#include "foundation/MessageIds.h"
+#include "foundation/TZPMessageHandler.h"
 #include "platform/registry/Registry.h"
+#include "shell/TMM.h"
 
+#include <QPointer>
 #include <QShowEvent>
 
 namespace {
@@ -44,6 +50,7 @@ TFOVater::~TFOVater() = default;
 
 void TFOVater::AfterConstruction()
 {
+    AttachMemoTextHandlers();
     m_constructed = true;
 }
 
@@ -128,4 +135,76 @@ void TFOVater::hideEvent(QHideEvent* event)
 {
     if (isWindow() && !event->spontaneous()) SavePlacement();
     QWidget::hideEvent(event);
+}
+
+QString TFOVater::LoadStoredText(const QString& Category, const QString& Title)
+{
+    TMM* mm = TMM::instance();
+    if (!mm) return {};
+    TZPMessage m;
+    m.Msg = MSG_TEXTBAUSTEIN_SHOW;
+    m.Sender = this;
+    m.Value = QVariantList{Category, Title};
+    mm->ZP()->Dispatch(m);
+    return m.Result == 1 ? m.Value.toString() : QString();
+}
+
+void TFOVater::StoreText(const QString& Category, const QString& Title, const QString& Text)
+{
+    if (TMM* mm = TMM::instance())
+        mm->Send(MSG_TEXTBAUSTEIN_CONTEXT, QVariantList{Category, Title, Text}, this);
+}
+
+void TFOVater::OnMemoTextInsert(const QString& Kategorie, QString& Text, bool& Insert)
+{
+    Insert = false;
+    TMM* mm = TMM::instance();
+    if (!mm) return;
+    TZPMessage m;
+    m.Msg = MSG_TEXTBAUSTEIN_INSERT;
+    m.Sender = this;
+    m.Value = Kategorie.left(20);
+    mm->ZP()->Dispatch(m);
+    if (m.Result != 1) return;
+    Insert = true;
+    Text = m.Value.toString();
+}
+
+void TFOVater::OnMemoTextStore(const QString& Kategorie, const QString& Text)
+{
+    if (TMM* mm = TMM::instance()) mm->Send(MSG_TEXTBAUSTEIN_STORE, QVariantList{Kategorie, Text}, this);
+}
+
+void TFOVater::AttachMemoTextHandlers()
+{
+    for (TZPMemo* memo : findChildren<TZPMemo*>()) {
+        if (memo->Kategorie().isEmpty()) continue;
+        QPointer<TFOVater> self(this);
+        if (!memo->OnTextInsert)
+            memo->OnTextInsert = [self](const QString& kategorie, QString& text, bool& insert) {
+                insert = false;
+                if (self) self->OnMemoTextInsert(kategorie, text, insert);
+            };
+        if (!memo->OnStoreText)
+            memo->OnStoreText = [self](const QString& kategorie, const QString& text) {
+                if (self) self->OnMemoTextStore(kategorie, text);
+            };
+    }
+}
+
+void TFOVater::FormDeactivate()
+{
+    // The active control may be the inner edit of a box: the box is the control that writes.
+    for (QWidget* w = focusWidget(); w && w != this; w = w->parentWidget()) {
+        if (qobject_cast<TZPDBMemo*>(w) || qobject_cast<TZPCustomBox*>(w) || w->inherits("TZPDBRichEdit")) {
+            SendExitNotification(w);
+            return;
+        }
+    }
+}
+
+void TFOVater::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isWindow() && !isActiveWindow()) FormDeactivate();
 }

@@ -46,7 +46,25 @@ public:
     // False when nothing was stored under the window's name.
     bool RestorePlacement();
 
+    // Text blocks. The stored text of [Category, Title] from the text-block loader on the bus; empty
+    // when none answers.
+    QString LoadStoredText(const QString& Category, const QString& Title);
+    // Hands [Category, Title, Text] to the text-block loader, which stores it.
+    void StoreText(const QString& Category, const QString& Title, const QString& Text);
+    // The handlers of the memos with a text-block category (F11 and Ctrl+F11 in the memo): the picker
+    // on the bus answers with the text to insert, or takes a text to store.
+    void OnMemoTextInsert(const QString& Kategorie, QString& Text, bool& Insert);
+    void OnMemoTextStore(const QString& Kategorie, const QString& Text);
+    // Gives every memo of the window that has a category and no text-block handlers of its own the
+    // two handlers above; runs at the end of the construction, and again for memos added later.
+    void AttachMemoTextHandlers();
+
+    // The window lost the activation: an active data-aware memo, rich edit or box writes its pending
+    // input to its field, as when it is left.
+    virtual void FormDeactivate();
+
 protected:
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     // A window restored minimised comes back in its normal state.

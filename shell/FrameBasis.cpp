@@ -1,11 +1,12 @@
 #include "shell/FrameBasis.h"
 
+#include "components/ZPCustomBox.h"
+#include "components/ZPDBGrid.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/data/DataSet.h"
 #include "shell/FormBasis.h"
 
-#include <QKeyEvent>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -58,7 +59,15 @@ TFRGridBasis::TFRGridBasis(QWidget* owner, const QString& name) : TFRBasis(owner
         button->setObjectName(QLatin1String(objectName));
         button->setToolTip(hint);
         m_toolBar->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, slot] { (this->*slot)(); });
+        connect(button, &QToolButton::clicked, this, [this, slot] {
+            try {
+                (this->*slot)();
+            } catch (const ERuVexaError& e) {
+                ShowZPControlError(e.message());
+            } catch (const std::exception& e) {
+                ShowZPControlError(QString::fromUtf8(e.what()));
+            }
+        });
         return button;
     };
     m_toolBar->addSeparator();
@@ -68,8 +77,11 @@ TFRGridBasis::TFRGridBasis(QWidget* owner, const QString& name) : TFRBasis(owner
                           &TFRGridBasis::EditRecord);
     m_tbDelete = makeButton("TBDelete", QStringLiteral("Leistung löschen (F8)"), &TFRGridBasis::DeleteRecord);
     layout->addWidget(m_toolBar);
-    m_grid = new QWidget(this);
+    m_grid = new TZPXDBGrid(this);
     m_grid->setObjectName(QStringLiteral("Grid"));
+    m_grid->SetDataSource(m_srGrid);
+    m_grid->OnKeyDown = [this](int key, Qt::KeyboardModifiers) { GridKeyDown(key); };
+    m_grid->OnDblClick = [this] { GridDblClick(); };
     layout->addWidget(m_grid, 1);
 }
 
@@ -104,16 +116,4 @@ void TFRGridBasis::GridKeyDown(int Key)
     default:
         break;
     }
-}
-
-void TFRGridBasis::keyPressEvent(QKeyEvent* event)
-{
-    GridKeyDown(event->key());
-    TFRBasis::keyPressEvent(event); // not consumed: the window sees the key as well
-}
-
-void TFRGridBasis::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    GridDblClick();
-    TFRBasis::mouseDoubleClickEvent(event);
 }

@@ -8,6 +8,7 @@
 class QToolBar;
 class QToolButton;
 class TZPDataSource;
+class TZPXDBGrid;
 
 // Base of the frames that work on a data module: SetDataModule binds every data source of the frame
 // ("SR" + stem) to the module's data set "TA" + stem.
@@ -34,8 +35,8 @@ private:
     QMetaObject::Connection m_destroyed;
 };
 
-// A frame with a line grid and the buttons insert, edit and delete (also F6, F7, F8 and a double
-// click); the grid's source SRGrid is bound by the descendants.
+// A frame with a line grid and the buttons insert, edit and delete (also F6, F7, F8 in the grid and a
+// double click on it); the grid shows SRGrid, which the descendants bind to their line data set.
 class TFRGridBasis : public TFRBasis
 {
     Q_OBJECT
@@ -51,15 +52,11 @@ public:
     QToolButton* TBInsert() const { return m_tbInsert; }
     QToolButton* TBEdit() const { return m_tbEdit; }
     QToolButton* TBDelete() const { return m_tbDelete; }
-    // The place of the grid; the grid control itself is added by the descendants.
-    QWidget* Grid() const { return m_grid; }
+    TZPXDBGrid* Grid() const { return m_grid; }
 
+    // The grid's keys (not consumed, the shift state is not looked at) and double click.
     void GridKeyDown(int Key);
     void GridDblClick() { EditRecord(); }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     TZPDataSource* m_srGrid;
@@ -67,5 +64,5 @@ private:
     QToolButton* m_tbInsert;
     QToolButton* m_tbEdit;
     QToolButton* m_tbDelete;
-    QWidget* m_grid;
+    TZPXDBGrid* m_grid;
 };

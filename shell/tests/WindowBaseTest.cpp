@@ -4,6 +4,8 @@
 #include "shell/FormBasisMain.h"
 #include "shell/FrameBasis.h"
 
+#include "components/ZPCustomBox.h"
+#include "components/ZPDBGrid.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
@@ -394,25 +396,80 @@ TEST_F(WindowBaseTest, SourcesBindToDataSetsByName)
     EXPECT_EQ(frame->GetOwnerForm(), w);
 }
 
+// A line frame whose detail view only counts its calls.
+class TTestGridFrame : public TFRGridBasis
+{
+public:
+    using TFRGridBasis::TFRGridBasis;
+    void BindDataSources() override
+    {
+        TFRGridBasis::BindDataSources();
+        if (auto* module = dynamic_cast<TTestModule*>(DataModule())) SRGrid()->SetDataSet(module->Master());
+    }
+    void EditRecord() override { ++edits; }
+    int edits = 0;
+};
+
+TEST_F(WindowBaseTest, GridFrameShowsTheLinesAndMovesWithThem)
+{
+    TTestWindow* w = open();
+    auto* frame = new TTestGridFrame(w, QStringLiteral("FRGridTest"));
+    frame->SetDataModule(w->module);
+    TZPXDBGrid* grid = frame->Grid();
+    EXPECT_EQ(grid->DataSource(), frame->SRGrid());
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(grid->model()->index(1, 1).data().toString(), QStringLiteral("Maier"));
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("NAME"));
+
+    w->show();
+    const QRect second = grid->visualRect(grid->model()->index(1, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(w->module->Master()->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Maier"));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(frame->edits, 1);
+    QTest::keyClick(grid, Qt::Key_F7);
+    frame->TBEdit()->click();
+    EXPECT_EQ(frame->edits, 3);
+}
+
 TEST_F(WindowBaseTest, GridFrameKeysAndButtonsAgree)
 {
     TTestWindow* w = open();
-    auto* frame = new TFRGridBasis(w, QStringLiteral("FRGridTest"));
-    frame->SRGrid()->SetDataSet(w->module->Master());
+    auto* frame = new TTestGridFrame(w, QStringLiteral("FRGridTest"));
+    frame->SetDataModule(w->module);
     TZPDataSet* ds = w->module->Master();
-    QTest::keyClick(frame, Qt::Key_F6);
+    TZPXDBGrid* grid = frame->Grid();
+    QTest::keyClick(grid, Qt::Key_F6);
     EXPECT_EQ(ds->State(), data::DataSetState::Insert);
+    EXPECT_EQ(grid->model()->rowCount(), 3); // the new line shows at once
     ds->Cancel();
+    EXPECT_EQ(grid->model()->rowCount(), 2);
     frame->TBInsert()->click();
     EXPECT_EQ(ds->State(), data::DataSetState::Insert);
     ds->Cancel();
-    const int before = ds->RecordCount();
     frame->TBDelete()->click();
-    EXPECT_EQ(ds->RecordCount(), before - 1);
-    QTest::keyClick(frame, Qt::Key_F8);
+    EXPECT_EQ(ds->RecordCount(), 1);
+    EXPECT_EQ(grid->model()->rowCount(), 1);
+    QTest::keyClick(grid, Qt::Key_F8);
     EXPECT_TRUE(ds->IsEmpty());
-    QTest::keyClick(frame, Qt::Key_F8); // nothing left: nothing happens
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    QTest::keyClick(grid, Qt::Key_F8); // nothing left: nothing happens
     EXPECT_TRUE(ds->IsEmpty());
+    EXPECT_TRUE(boxes.isEmpty()); // the frame asks nothing
+}
+
+TEST_F(WindowBaseTest, UnboundGridFrameDeletesNothing)
+{
+    QStringList messages;
+    SetZPControlMessageFunction([&](const QString& text) { messages << text; });
+    TTestGridFrame frame;
+    QTest::keyClick(frame.Grid(), Qt::Key_F8);
+    frame.TBDelete()->click();
+    EXPECT_TRUE(messages.isEmpty());
+    // Inserting needs a data set: the data layer's error is shown, nothing else happens.
+    frame.TBInsert()->click();
+    EXPECT_EQ(messages.size(), 1);
+    SetZPControlMessageFunction({});
 }
 
 TEST_F(WindowBaseTest, PlacementIsRestoredOnReopen)

@@ -1,0 +1,162 @@
+// The list grid over a data set of a real database: rows and columns, the current row in both
+// directions, following inserts and deletes, and the keys and double clicks it hands on.
+#include "ZPControlTestSupport.h"
+
+#include "components/ZPDBGrid.h"
+#include "foundation/ZPDataSet.h"
+#include "foundation/ZPDataSource.h"
+#include "platform/data/Field.h"
+#include "platform/firebird/Transaction.h"
+#include "platform/firebird/testing/TempDatabase.h"
+
+#include <QHeaderView>
+#include <memory>
+
+using namespace zptest;
+
+namespace {
+
+std::unique_ptr<fb::testing::TempDatabase> gridDb;
+
+class GridTest : public ControlTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        gridDb = std::make_unique<fb::testing::TempDatabase>();
+        gridDb->db().executeImmediate(QStringLiteral("CREATE TABLE LEISTUNG (ID INTEGER NOT NULL PRIMARY "
+                                                     "KEY, TEXT VARCHAR(40), BETRAG NUMERIC(15,2))"));
+    }
+    static void TearDownTestSuite() { gridDb.reset(); }
+
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        gridDb->db().executeImmediate(QStringLiteral("DELETE FROM LEISTUNG"));
+        gridDb->db().executeImmediate(
+            QStringLiteral("INSERT INTO LEISTUNG VALUES (1, 'Kehrung Fang', 12.5)"));
+        gridDb->db().executeImmediate(QStringLiteral("INSERT INTO LEISTUNG VALUES (2, 'Überprüfung', 30)"));
+        gridDb->db().executeImmediate(QStringLiteral("INSERT INTO LEISTUNG VALUES (3, 'Messung', NULL)"));
+        tr = std::make_unique<fb::Transaction>(gridDb->db(), fb::TransactionOptions::readCommitted(false));
+        tr->start();
+        ds = std::make_unique<TZPDataSet>();
+        ds->SetDatabase(&gridDb->db());
+        ds->SetTransaction(tr.get());
+        ds->SetSelectSQL(QStringLiteral("SELECT ID, TEXT, BETRAG FROM LEISTUNG ORDER BY ID"));
+        ds->SetInsertSQL(
+            QStringLiteral("INSERT INTO LEISTUNG (ID, TEXT, BETRAG) VALUES (:ID, :TEXT, :BETRAG)"));
+        ds->SetDeleteSQL(QStringLiteral("DELETE FROM LEISTUNG WHERE ID = :OLD_ID"));
+        source.SetDataSet(ds.get());
+        grid = window.Add<TZPXDBGrid>();
+        grid->SetDataSource(&source);
+        ds->Open();
+        ds->FieldByName(QStringLiteral("ID"))->SetVisible(false);
+        ds->FieldByName(QStringLiteral("TEXT"))->SetDisplayLabel(QStringLiteral("Leistung"));
+    }
+
+    void TearDown() override
+    {
+        delete grid;
+        source.SetDataSet(nullptr);
+        ds.reset();
+        tr.reset();
+        ControlTest::TearDown();
+    }
+
+    QString cell(int row, int column) const { return grid->model()->index(row, column).data().toString(); }
+    int currentRow() const { return grid->currentIndex().isValid() ? grid->currentIndex().row() : -1; }
+    QString currentText() const { return ds->FieldByName(QStringLiteral("TEXT"))->AsString(); }
+
+    std::unique_ptr<fb::Transaction> tr;
+    std::unique_ptr<TZPDataSet> ds;
+    TZPDataSource source;
+    TZPXDBGrid* grid = nullptr;
+};
+
+TEST_F(GridTest, ShowsTheVisibleFieldsOfEveryRecord)
+{
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    ASSERT_EQ(grid->ColumnCount(), 2); // ID is hidden
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Leistung"));
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("BETRAG"));
+    EXPECT_EQ(grid->ColumnField(1), ds->FieldByName(QStringLiteral("BETRAG")));
+    const QString expected[3][2] = {{QStringLiteral("Kehrung Fang"), QStringLiteral("12,50 €")},
+                                    {QStringLiteral("Überprüfung"), QStringLiteral("30,00 €")},
+                                    {QStringLiteral("Messung"), QString()}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ(cell(r, c), expected[r][c]) << r << "/" << c;
+    EXPECT_EQ(currentRow(), 0);
+
+    ds->Close();
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_EQ(grid->ColumnCount(), 0);
+}
+
+TEST_F(GridTest, CurrentRowAndRecordFollowEachOther)
+{
+    Show();
+    // A click on the second row moves the data set.
+    const QRect second = grid->visualRect(grid->model()->index(1, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(ds->RecNo(), 2);
+    EXPECT_EQ(currentText(), QStringLiteral("Überprüfung"));
+
+    // Moving the data set moves the grid; so does the arrow key through the grid.
+    ds->Last();
+    EXPECT_EQ(currentRow(), 2);
+    Focus(grid);
+    QTest::keyClick(grid, Qt::Key_Up);
+    EXPECT_EQ(currentText(), QStringLiteral("Überprüfung"));
+    EXPECT_EQ(currentRow(), 1);
+}
+
+TEST_F(GridTest, FollowsInsertsAndDeletes)
+{
+    ds->Last();
+    ds->Append();
+    ds->FieldByName(QStringLiteral("ID"))->SetAsInteger(4);
+    ds->FieldByName(QStringLiteral("TEXT"))->SetAsString(QStringLiteral("Abgasmessung"));
+    EXPECT_EQ(grid->model()->rowCount(), 4);
+    EXPECT_EQ(cell(currentRow(), 0), QStringLiteral("Abgasmessung"));
+    ds->Post();
+    EXPECT_EQ(grid->model()->rowCount(), 4);
+    EXPECT_EQ(cell(3, 0), QStringLiteral("Abgasmessung"));
+
+    ds->First();
+    ds->Delete();
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(cell(0, 0), QStringLiteral("Überprüfung"));
+    EXPECT_EQ(currentRow(), 0);
+}
+
+TEST_F(GridTest, HandsOnKeysAndDoubleClicks)
+{
+    Show();
+    QList<int> keys;
+    int doubleClicks = 0;
+    grid->OnKeyDown = [&](int key, Qt::KeyboardModifiers) { keys << key; };
+    grid->OnDblClick = [&] { ++doubleClicks; };
+    Focus(grid);
+    window.keys.clear();
+    for (Qt::Key key : {Qt::Key_F2, Qt::Key_F6, Qt::Key_Down})
+        QTest::keyClick(grid, key);
+    EXPECT_EQ(keys, (QList<int>{Qt::Key_F2, Qt::Key_F6, Qt::Key_Down}));
+    // Function keys go on to the window; the arrow is the grid's own.
+    EXPECT_EQ(window.keys, (QList<int>{Qt::Key_F2, Qt::Key_F6}));
+
+    const QRect third = grid->visualRect(grid->model()->index(2, 0));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, third.center());
+    EXPECT_EQ(doubleClicks, 1);
+    EXPECT_EQ(currentText(), QStringLiteral("Messung"));
+}
+
+TEST_F(GridTest, UnboundGridIsEmpty)
+{
+    grid->SetDataSource(nullptr);
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_EQ(grid->DataSet(), nullptr);
+    EXPECT_EQ(grid->ColumnField(0), nullptr);
+}
+
+} // namespace
