@@ -6,37 +6,29 @@
 #include "foundation/TDMDBConnect.h"
 #include "platform/ipc/NamedMutex.h"
 #include "shell/ApplicationPaths.h"
+#include "shell/ClassRegistry.h"
 #include "shell/OptionsRegistry.h"
 #include "shell/TDMDBRuvexa.h"
 #include "shell/TMMRuvexa.h"
 
-#include <QHash>
 #include <memory>
 
-namespace {
-
-QHash<QString, TStartupFactory>& factories()
-{
-    static QHash<QString, TStartupFactory> f;
-    return f;
-}
-
-} // namespace
+using StartupRegistry = ClassRegistry<TStartupFactory>;
 
 void RegisterStartupClass(const QString& className, TStartupFactory factory)
 {
-    factories().insert(className, std::move(factory));
+    StartupRegistry::Register(className, std::move(factory));
 }
 
 void UnregisterStartupClass(const QString& className)
 {
-    factories().remove(className);
+    StartupRegistry::Unregister(className);
 }
 
 QObject* CreateStartupClass(const QString& className, QObject* owner)
 {
-    const auto it = factories().constFind(className);
-    return it == factories().constEnd() ? nullptr : (*it)(owner);
+    const TStartupFactory factory = StartupRegistry::Find(className);
+    return factory ? factory(owner) : nullptr;
 }
 
 TCTInit::TCTInit(QObject* owner) : QObject(owner)

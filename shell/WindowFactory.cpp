@@ -1,42 +1,30 @@
 #include "shell/WindowFactory.h"
 
-#include <QHash>
+#include "shell/ClassRegistry.h"
+
 #include <QWidget>
 
-namespace {
-
-QHash<QString, TWindowCreator>& registry()
-{
-    static QHash<QString, TWindowCreator> creators;
-    return creators;
-}
-
-} // namespace
+using WindowRegistry = ClassRegistry<TWindowCreator>;
 
 void RegisterWindowClass(const QString& className, TWindowCreator creator)
 {
-    if (creator)
-        registry().insert(className, std::move(creator));
-    else
-        registry().remove(className);
+    WindowRegistry::Register(className, std::move(creator));
 }
 
 void UnregisterWindowClass(const QString& className)
 {
-    registry().remove(className);
+    WindowRegistry::Unregister(className);
 }
 
 bool IsWindowClassRegistered(const QString& className)
 {
-    return registry().contains(className);
+    return WindowRegistry::Contains(className);
 }
 
 QWidget* CreateWindowOfClass(const QString& className, QWidget* owner)
 {
-    const auto it = registry().constFind(className);
-    if (it == registry().constEnd()) return nullptr;
-    // The creator may register further classes: call a copy, not the entry.
-    const TWindowCreator creator = it.value();
+    const TWindowCreator creator = WindowRegistry::Find(className);
+    if (!creator) return nullptr;
     QWidget* window = creator(owner);
     if (window && !window->isWindow()) window->setWindowFlag(Qt::Window, true);
     return window;
