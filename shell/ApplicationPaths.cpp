@@ -322,13 +322,23 @@ QString GetCompanionProgramFolder()
         QDir::cleanPath(GetAppPath(apApplication) + QString::fromLatin1(kCompanionFolder)));
 }
 
+QString ProgramFileIn(const QString& folder, const QString& exeName)
+{
+    const QString file = folder + exeName;
+    if (!QFileInfo::exists(file) && exeName.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive) &&
+        QFileInfo::exists(folder + exeName.chopped(4)))
+        return folder + exeName.chopped(4);
+    return file;
+}
+
+QString ApplicationProgramFile(const QString& exeName)
+{
+    return ProgramFileIn(GetAppPath(apApplication), exeName);
+}
+
 bool StartCompanionProgram(const QString& exeName, const QString& parameters)
 {
-    const QString folder = GetCompanionProgramFolder();
-    QString program = folder + exeName;
-    // The programs keep their Windows names in the menus; on Linux the file may lack ".exe".
-    if (!QFileInfo::exists(program) && exeName.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
-        if (QFileInfo::exists(folder + exeName.chopped(4))) program = folder + exeName.chopped(4);
+    const QString program = ProgramFileIn(GetCompanionProgramFolder(), exeName);
     if (QFileInfo::exists(program)) return ShellOpenFile(program, parameters);
 
     const QString question = QStringLiteral("Das benötigte Programm wurde noch nicht installiert.\r\n"

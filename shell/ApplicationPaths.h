@@ -63,6 +63,11 @@ int GetConfiguredPreisMask();
 bool StartCompanionProgram(const QString& exeName, const QString& parameters);
 // The companion folder: a sibling "Zusatzprogramme" of the application folder.
 QString GetCompanionProgramFolder();
+// The file of a program in a folder under its Windows name; on Linux the file may lack the ".exe", and
+// the name without it is taken when only that exists.
+QString ProgramFileIn(const QString& folder, const QString& exeName);
+// The same in the application folder.
+QString ApplicationProgramFile(const QString& exeName);
 
 // The per-user registry base (HKEY_CURRENT_USER); the connection module sets the one of the program
 // ini. Default "SOFTWARE\Ruvexa\Version\2.0\".

@@ -28,15 +28,6 @@ namespace {
 
 // A program of the installation in the application folder (the installations name them with ".exe";
 // the Linux programs have no extension).
-QString programFile(const QString& name)
-{
-    const QString folder = GetAppPath(apApplication);
-    const QString file = folder + name;
-    if (!QFileInfo::exists(file) && name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
-        return folder + name.chopped(4);
-    return file;
-}
-
 // An option value read as a whole number; nullopt when it is none.
 std::optional<int> number(const QVariant& value)
 {
@@ -170,7 +161,7 @@ void TDMDBRuvexa::CheckProgramVersion(const QString& Text)
                            "Version zu installieren.\r\nSoll das Update gleich gestartet werden?"),
             TMsgDlgType::Confirmation, mbYes | mbNo) != mrYes)
         return;
-    ShellOpenFile(programFile(QStringLiteral("RVLiveUpdate")));
+    ShellOpenFile(ApplicationProgramFile(QStringLiteral("RVLiveUpdate")));
     m_stop = true;
 }
 
@@ -226,7 +217,7 @@ void TDMDBRuvexa::AfterConnect()
                            "auch auf diesem Computer die Umstellung vornehmen.\r\nEs wird nun das "
                            "Updateprogramm gestartet."),
             TMsgDlgType::Information, mbOK);
-        ShellOpenFile(programFile(QStringLiteral("Wechslor")));
+        ShellOpenFile(ApplicationProgramFile(QStringLiteral("Wechslor")));
         m_stop = true;
     }
     if (m_stop) {
@@ -241,7 +232,7 @@ void TDMDBRuvexa::AfterConnect()
                            "durchzuführen!"),
             TMsgDlgType::Information, mbOK);
         try {
-            ShellOpenFile(programFile(QStringLiteral("Textora.exe")));
+            ShellOpenFile(ApplicationProgramFile(QStringLiteral("Textora.exe")));
         } catch (...) {
             // the converter is an offer; the run goes on without it
         }

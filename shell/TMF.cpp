@@ -786,17 +786,6 @@ QString companionArgument()
     return GetConfigName();
 }
 
-// A program of the application folder; on Linux the file may lack the ".exe" of its Windows name.
-QString applicationProgram(const QString& exe)
-{
-    const QString folder = GetAppPath(apApplication);
-    const QString file = folder + exe;
-    if (!QFileInfo::exists(file) && exe.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive) &&
-        QFileInfo::exists(folder + exe.chopped(4)))
-        return folder + exe.chopped(4);
-    return file;
-}
-
 QStringList argumentList(const QString& argument)
 {
     return argument.isEmpty() ? QStringList() : QStringList{argument};
@@ -812,10 +801,10 @@ void TMF::MENWandoraClick(QObject* Sender)
     const QString argument = companionArgument();
     switch (row->Kind) {
     case tmf::kShell:
-        ShellOpenFile(applicationProgram(exe), argumentList(argument));
+        ShellOpenFile(ApplicationProgramFile(exe), argumentList(argument));
         break;
     case tmf::kShellNoArg:
-        ShellOpenFile(applicationProgram(exe), QStringList());
+        ShellOpenFile(ApplicationProgramFile(exe), QStringList());
         break;
     case tmf::kCompanion:
         StartCompanionProgram(exe, argument);
@@ -827,17 +816,17 @@ void TMF::MENWandoraClick(QObject* Sender)
         if (MessageDlg(u8(row->Question), TMsgDlgType::Confirmation, mbYes | mbNo) != mrYes) return;
         // The program starts also when a data window refused to close.
         close();
-        ShellOpenFile(applicationProgram(exe), argumentList(argument));
+        ShellOpenFile(ApplicationProgramFile(exe), argumentList(argument));
         break;
     case tmf::kWechslor:
         if (MessageDlg(u8(row->Question), TMsgDlgType::Confirmation, mbYes | mbNo) == mrYes) {
             close();
             QStringList args = argumentList(argument);
             args.append(QStringLiteral("Admin"));
-            const QFileInfo program(applicationProgram(exe));
+            const QFileInfo program(ApplicationProgramFile(exe));
             RunAsAdmin(program.absolutePath() + u'/', program.fileName(), args);
         } else {
-            ShellOpenFile(applicationProgram(exe), argumentList(argument));
+            ShellOpenFile(ApplicationProgramFile(exe), argumentList(argument));
         }
         break;
     case tmf::kRestore: {
