@@ -43,18 +43,7 @@ qsizetype findWholeWord(const QString& text, const QString& name, qsizetype from
     for (qsizetype i = std::max<qsizetype>(from, 0); i < n;) {
         const QChar c = text.at(i);
         if (c == u'\'' || c == u'"') { // a value is never a field name
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (text.at(j) == c) {
-                    if (j + 1 < n && text.at(j + 1) == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            i = j + 1;
+            i = fb::sql::QuotedEnd(text, i);
             continue;
         }
         if ((i == 0 || isWordDelimiter(text.at(i - 1))) && i + len <= n &&
