@@ -5,6 +5,9 @@
 #include <QKeyEvent>
 #include <QString>
 #include <exception>
+#include <functional>
+
+class QWidget;
 
 namespace zpcontrols {
 
@@ -49,5 +52,10 @@ inline QChar TypedChar(const QKeyEvent& e)
 
 // The German message of an exception of the data layer or the program.
 QString ExceptionText(const std::exception& error);
+
+// Runs a step that may fail while a control is left: on failure the control takes the focus back
+// (then `refocused` runs, e.g. to select the text) and the message is shown, both once the focus change
+// under way has ended; returns false then.
+bool GuardExitStep(QWidget* control, const std::function<void()>& step, std::function<void()> refocused = {});
 
 } // namespace zpcontrols

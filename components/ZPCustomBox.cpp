@@ -59,6 +59,24 @@ void ShowZPControlError(const QString& text)
     QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);
 }
 
+bool zpcontrols::GuardExitStep(QWidget* control, const std::function<void()>& step,
+                               std::function<void()> refocused)
+{
+    try {
+        step();
+        return true;
+    } catch (const std::exception& error) {
+        // The message box and the focus change wait until the focus change under way has ended.
+        const QString text = ExceptionText(error);
+        QTimer::singleShot(0, control, [control, text, refocused = std::move(refocused)] {
+            control->setFocus(Qt::OtherFocusReason);
+            if (refocused) refocused();
+            ShowZPControlError(text);
+        });
+        return false;
+    }
+}
+
 // ---------------------------------------------------------------------------------- ZPMandatoryRule
 
 namespace {
@@ -214,19 +232,7 @@ void TZPCustomEdit::Change()
 
 bool TZPCustomEdit::GuardExitStep(const std::function<void()>& step)
 {
-    try {
-        step();
-        return true;
-    } catch (const std::exception& error) {
-        // The message box and the focus change wait until the focus change under way has ended.
-        const QString text = zpcontrols::ExceptionText(error);
-        QTimer::singleShot(0, this, [this, text] {
-            setFocus(Qt::OtherFocusReason);
-            selectAll();
-            ShowZPControlError(text);
-        });
-        return false;
-    }
+    return zpcontrols::GuardExitStep(this, step, [this] { selectAll(); });
 }
 
 // ------------------------------------------------------------------------------------- TZPBoxButton

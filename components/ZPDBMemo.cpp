@@ -179,17 +179,7 @@ void TZPMemo::Change()
 
 bool TZPMemo::GuardExitStep(const std::function<void()>& step)
 {
-    try {
-        step();
-        return true;
-    } catch (const std::exception& error) {
-        const QString text = zpcontrols::ExceptionText(error);
-        QTimer::singleShot(0, this, [this, text] {
-            setFocus(Qt::OtherFocusReason);
-            ShowZPControlError(text);
-        });
-        return false;
-    }
+    return zpcontrols::GuardExitStep(this, step);
 }
 
 // ---------------------------------------------------------------------------------------- TZPDBMemo
