@@ -4,6 +4,21 @@
 
 namespace data {
 
+namespace {
+
+// The definition a persistent data field stands for.
+FieldDef definitionOf(const Field& f)
+{
+    FieldDef d;
+    d.name = f.FieldName();
+    d.type = f.DataType();
+    d.size = f.Size();
+    d.required = f.Required();
+    return d;
+}
+
+} // namespace
+
 MemTable::MemTable(QObject* parent) : DataSet(parent) {}
 
 MemTable::~MemTable()
@@ -17,12 +32,7 @@ void MemTable::InternalOpen()
     // no definitions: the persistent data fields define the record
     for (Field* f : Fields()) {
         if (f->FieldKind() != FieldKind::Data) continue;
-        FieldDef d;
-        d.name = f->FieldName();
-        d.type = f->DataType();
-        d.size = f->Size();
-        d.required = f->Required();
-        FieldDefs().Add(d);
+        FieldDefs().Add(definitionOf(*f));
     }
 }
 
@@ -53,12 +63,7 @@ void MemTable::CopyStructure(DataSet& source)
     FieldDefs().Clear();
     for (Field* f : source.Fields()) {
         if (f->FieldKind() != FieldKind::Data) continue;
-        FieldDef d;
-        d.name = f->FieldName();
-        d.type = f->DataType();
-        d.size = f->Size();
-        d.required = f->Required();
-        FieldDefs().Add(d);
+        FieldDefs().Add(definitionOf(*f));
     }
 }
 
