@@ -67,15 +67,12 @@ std::function<void()>& AcceptNoTasksHook()
 
 namespace {
 
+using tmf::u8;
+
 TMF* g_mainWindow = nullptr;
 
 const char* const kWindowItemProperty = "tmfWindowItem";
 const char* const kSettingsKey = "\\Software\\Ruvexa\\Settings";
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 const tmf::SidePanelRow* sidePanelByItem(const QString& name)
 {
@@ -103,15 +100,6 @@ const tmf::CompanionRow* companionByItem(const QString& name)
     for (const auto& row : tmf::Companions())
         if (name == u8(row.Item)) return &row;
     return nullptr;
-}
-
-QString optionText(int number)
-{
-    try {
-        return GetOptionStr(number);
-    } catch (const std::exception&) {
-        return QString(); // options not loaded: the report catalogue reports the empty name
-    }
 }
 
 } // namespace
@@ -401,7 +389,7 @@ QWidget* TMF::CreateMenuWindow(QObject* Sender)
         }
         return CreateWindowOfClass(cls, this);
     }
-    if (const int option = ReportOptionOfItem(name)) return runReport(name, optionText(option));
+    if (const int option = ReportOptionOfItem(name)) return runReport(name, tmf::ReportNameOfOption(option));
     if (name.startsWith(QLatin1String("REP"))) {
         auto* action = qobject_cast<QAction*>(Sender);
         const QString report = action ? action->data().toString() : QString();

@@ -30,23 +30,11 @@
 
 namespace {
 
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using tmf::u8;
 
 void setNormal(QWidget* window)
 {
     if (window->isMinimized()) window->showNormal();
-}
-
-QString optionText(int number)
-{
-    try {
-        return GetOptionStr(number);
-    } catch (const std::exception&) {
-        return QString();
-    }
 }
 
 // Every transaction of the program on the global connection: those of the modules the container owns
@@ -251,7 +239,7 @@ QWidget* TMF::OpenWindowByMessage(int Code, QObject* /*Sender*/, const QVariant&
                     if (last) continue;
                 } else {
                     if (!(value & row.bit)) continue;
-                    report = optionText(row.option);
+                    report = tmf::ReportNameOfOption(row.option);
                     if (report.isEmpty()) continue;
                 }
                 const QString form = u8(row.form);

@@ -1,6 +1,7 @@
 #include "shell/TMFTables.h"
 
 #include "foundation/MessageIds.h"
+#include "shell/OptionsRegistry.h"
 
 namespace tmf {
 
@@ -527,6 +528,15 @@ std::span<const CompanionRow> Companions()
 std::span<const char* const> ToolBarWindowClasses()
 {
     return kToolBarClasses;
+}
+
+QString ReportNameOfOption(int number)
+{
+    try {
+        return GetOptionStr(number);
+    } catch (const std::exception&) {
+        return QString();
+    }
 }
 
 } // namespace tmf

@@ -3,13 +3,23 @@
 // The data tables of the main window: its menus, the window each item opens, the report option of
 // each report item, the captions that follow report options, the tool-bar buttons and their bits, the
 // side panels and the companion programs. Private to TMF.
+#include <QString>
 #include <functional>
 #include <span>
 
-class QString;
 class QWidget;
 
 namespace tmf {
+
+// The tables' texts are UTF-8.
+inline QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// The report name a report option holds; empty when the options cannot be read (the report catalogue
+// then reports the empty name).
+QString ReportNameOfOption(int number);
 
 // One menu of the main menu and its items; an item with an empty name is a separator.
 struct MenuItemRow
