@@ -261,6 +261,23 @@ int ChooseConfiguration(const QStringList& names)
     return TMEChooseConfig::Choose(names);
 }
 
+QString FederalStateName(int code)
+{
+    static const char* const names[] = {"Wien",
+                                        "Niederösterreich",
+                                        "Oberösterreich",
+                                        "Salzburg",
+                                        "Tirol",
+                                        "Vorarlberg",
+                                        "Burgenland",
+                                        "Steiermark",
+                                        "Kärnten",
+                                        "Alle Bundesländer",
+                                        "Salzburg+Niederösterreich"};
+    if (code < 0 || code >= int(std::size(names))) return {};
+    return QString::fromUtf8(names[code]);
+}
+
 int GetConfiguredLand()
 {
     State& s = state();

@@ -53,6 +53,9 @@ int ChooseConfiguration(const QStringList& names);
 
 // The federal state code (cached); shows the federal-state dialog while none is set.
 int GetConfiguredLand();
+// The federal state's name by its code (0 Wien ... 9 "Alle Bundesländer", 10
+// "Salzburg+Niederösterreich"); empty for any other code.
+QString FederalStateName(int code);
 // Replaces the cached code (the main window after the federal-state dialog); -1 reads it again.
 void SetConfiguredLand(int code);
 // The price mask of the federal state; raises ERuVexaError "Keine Preismaske vorhanden" for other codes.

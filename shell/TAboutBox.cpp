@@ -1,5 +1,7 @@
 #include "shell/TAboutBox.h"
 
+#include "shell/ApplicationPaths.h"
+
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/PriceWrappers.h"
 #include "foundation/ProgramValues.h"
@@ -20,20 +22,6 @@ namespace {
 TAboutBox* g_about = nullptr;
 
 constexpr int kOptionDBVersion = 75;
-
-const char* const kLandNames[] = {
-    "Wien",
-    "Niederösterreich",
-    "Oberösterreich",
-    "Salzburg",
-    "Tirol",
-    "Vorarlberg",
-    "Burgenland",
-    "Steiermark",
-    "Kärnten",
-    "Alle Bundesländer",
-    "Salzburg+Niederösterreich",
-};
 
 QLabel* namedLabel(const char* name, const QString& text, QWidget* parent)
 {
@@ -110,8 +98,7 @@ TAboutBox* TAboutBox::instance()
 
 QString TAboutBox::LandName(int Code)
 {
-    if (Code < 0 || Code >= int(std::size(kLandNames))) return {};
-    return QString::fromUtf8(kLandNames[Code]);
+    return FederalStateName(Code);
 }
 
 void TAboutBox::UpdateLabels()

@@ -293,11 +293,10 @@ QString TMF::BuildCaption(const QString& Title, int FederalState)
 
 QString TMF::FederalStateCaption(int Code)
 {
-    static const char* const names[] = {"Wien",    "Niederösterreich",  "Oberösterreich", "Salzburg",
-                                        "Tirol",   "Vorarlberg",        "Burgenland",     "Steiermark",
-                                        "Kärnten", "Alle Bundesländer", "Sbg+NÖ"};
-    if (Code < 0 || Code > 10) return QString();
-    return QStringLiteral(" (") + u8(names[Code]) + QStringLiteral(")");
+    // The caption is narrow: the one combined region is abbreviated there.
+    const QString name = Code == 10 ? QStringLiteral("Sbg+NÖ") : FederalStateName(Code);
+    if (name.isEmpty()) return QString();
+    return QStringLiteral(" (") + name + QStringLiteral(")");
 }
 
 void TMF::AfterConstruction()
