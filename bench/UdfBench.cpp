@@ -3,6 +3,7 @@
 // plain sum of its columns (in lines per second). Needs the built library in Firebird's UDF folder
 // (scripts/install-udf).
 
+#include "platform/core/BuildPaths.h"
 #include "serverfunctions/RVUdfLib.h"
 
 #include "platform/firebird/Database.h"
@@ -26,7 +27,7 @@ std::unique_ptr<fb::testing::TempDatabase> g_db;
 
 void declareFunctions(fb::Database& db)
 {
-    QFile file(QStringLiteral(RUVEXA_SOURCE_DIR "/database/15-functions/02-serverfunctions.sql"));
+    QFile file(ruvexa::BuildSourceDir() + QStringLiteral("/database/15-functions/02-serverfunctions.sql"));
     if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("RVUdfLib.sql fehlt");
     QString script = QString::fromUtf8(file.readAll());
     script.remove(QRegularExpression(QStringLiteral("--[^\n]*")));

@@ -36,8 +36,22 @@ add_library(ruvexa_test_main_gui STATIC ${PROJECT_SOURCE_DIR}/cmake/test_main.cp
 target_compile_definitions(ruvexa_test_main_gui PRIVATE RUVEXA_TEST_GUI)
 target_link_libraries(ruvexa_test_main_gui PUBLIC Qt6::Widgets GTest::gtest)
 
+# Test sources precompile GoogleTest and the Qt printers (which every test file gets anyway) once.
+add_library(ruvexa_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch_dummy.cpp)
+target_include_directories(ruvexa_test_pch PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(ruvexa_test_pch PUBLIC Qt6::Core GTest::gtest)
+# Named relative to the include root: an absolute path in the header would tie it to one clone.
+target_precompile_headers(ruvexa_test_pch PRIVATE
+  <cmake/QtTestPrinters.h>
+  <gtest/gtest.h> <QObject> <QList> <QHash> <QCoreApplication> <vector> <memory>)
+
+# Each test binary is one ctest entry by default: a process per test case would pay the database
+# engine's start-up hundreds of times. RUVEXA_TEST_PER_CASE=ON registers every test case on its own
+# (handy with ctest -R); GoogleTest's output names a failing case either way.
+option(RUVEXA_TEST_PER_CASE "Register each test case as its own ctest entry" OFF)
+
 # ruvexa_tests(<library> [NAME <binary>] [GUI] SOURCES ... [LIBS ...] [LABELS ...]) builds a test
-# binary (by default <library>_tests, one per library) and registers its tests with ctest.
+# binary (by default <library>_tests, one per library) and registers it with ctest.
 function(ruvexa_tests lib)
   cmake_parse_arguments(ARG "GUI" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   set(exe ${lib}_tests)
@@ -49,14 +63,20 @@ function(ruvexa_tests lib)
     set(main ruvexa_test_main_gui)
   endif()
   add_executable(${exe} ${ARG_SOURCES})
-  target_compile_options(${exe} PRIVATE -include ${PROJECT_SOURCE_DIR}/cmake/QtTestPrinters.h)
-  target_link_libraries(${exe} PRIVATE ${lib} ${ARG_LIBS} ${main} GTest::gtest)
-  target_compile_definitions(${exe} PRIVATE RUVEXA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                                            RUVEXA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  target_precompile_headers(${exe} REUSE_FROM ruvexa_test_pch)
+  target_link_libraries(${exe} PRIVATE ${lib} ${ARG_LIBS} ${main} platform_core GTest::gtest)
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
   endif()
-  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ${props})
+  if(RUVEXA_TEST_PER_CASE)
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES ${props})
+  else()
+    add_test(NAME ${exe} COMMAND ${exe} --gtest_brief=1)
+    set_tests_properties(${exe} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+    if(ARG_LABELS)
+      set_tests_properties(${exe} PROPERTIES LABELS "${ARG_LABELS}")
+    endif()
+  endif()
 endfunction()

@@ -7,6 +7,7 @@
 // service account of the settings.
 #include "database/SchemaBuilder.h"
 #include "foundation/ERuVexaError.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 
@@ -27,10 +28,8 @@ void print(FILE* out, const QString& text)
 
 QString schemaDirFromBuild()
 {
-#ifdef RUVEXA_SCHEMA_SOURCE_DIR
-    const QString dir = QStringLiteral(RUVEXA_SCHEMA_SOURCE_DIR);
+    const QString dir = ruvexa::BuildSourceDir() + QStringLiteral("/database");
     if (!schema::schemaFiles(dir).isEmpty()) return dir;
-#endif
     return {};
 }
 

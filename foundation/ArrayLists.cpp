@@ -92,16 +92,6 @@ bool isNumberText(const QString& text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return numberChars.contains(c); });
 }
 
-QString trimBlanks(const QString& s)
-{
-    qsizetype from = 0, to = s.size();
-    while (from < to && s[from].unicode() <= 32)
-        ++from;
-    while (to > from && s[to - 1].unicode() <= 32)
-        --to;
-    return s.mid(from, to - from);
-}
-
 } // namespace
 
 bool TFieldArrayList::Add(const TFieldRec& record)
@@ -176,7 +166,7 @@ void TFieldArrayList::LoadFromStream(QIODevice& stream)
         const qsizetype colon = line.indexOf(u':');
         if (colon < 0) continue;
         TFieldRec rec{line.left(colon), QVariant()};
-        const QString value = trimBlanks(line.mid(colon + 1));
+        const QString value = Trim(line.mid(colon + 1));
         // An empty value stays an empty text; it is no number that failed.
         if (!value.isEmpty() && isNumberText(value))
             rec.Value = ParseGermanFloat(value);

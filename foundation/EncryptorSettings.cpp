@@ -1,5 +1,6 @@
 #include "foundation/EncryptorSettings.h"
 
+#include "platform/core/BuildPaths.h"
 #include "platform/ini/IniDocument.h"
 #include "platform/registry/Registry.h"
 
@@ -15,7 +16,7 @@ QString settingsFile()
 {
     const QString named = qEnvironmentVariable("RUVEXA_SETTINGS_FILE");
     if (!named.isEmpty()) return named;
-    return QStringLiteral(RUVEXA_SETTINGS_FILE);
+    return ruvexa::BuildBinaryDir() + QStringLiteral("/Settings.ini");
 }
 
 } // namespace

@@ -10,6 +10,12 @@ namespace data {
 class DataSet;
 }
 
+// The components a module owns directly, of one class, in creation order.
+template <class T> QList<T*> OwnedComponents(const QObject* module)
+{
+    return module->findChildren<T*>(Qt::FindDirectChildrenOnly);
+}
+
 // The root of every data module: it turns the database errors of its data sets into the program's
 // German exceptions.
 //

@@ -11,11 +11,6 @@
 
 namespace {
 
-template <class T> QList<T*> owned(const QObject* module)
-{
-    return module->findChildren<T*>(Qt::FindDirectChildrenOnly);
-}
-
 // A data set or query without a database takes its transaction's, as a module created before the
 // connection (the error handler) gets its database only with the connection's transaction.
 template <class T> void bind(T* component, TZPTransaction* transaction)
@@ -82,22 +77,22 @@ void TDMFIBVater::SetThirdTransaction(TZPTransaction* Transaction)
 void TDMFIBVater::ApplyTransaction(TZPTransaction* Transaction)
 {
     fb::Transaction* read = ReadTransaction();
-    for (fb::FibDataSet* ds : owned<fb::FibDataSet>(this))
+    for (fb::FibDataSet* ds : OwnedComponents<fb::FibDataSet>(this))
         if (!read || ds->Transaction() != read) bind(ds, Transaction);
-    for (fb::FibQuery* q : owned<fb::FibQuery>(this))
+    for (fb::FibQuery* q : OwnedComponents<fb::FibQuery>(this))
         if (!read || q->Transaction() != read) bind(q, Transaction);
-    for (TDMFIBVater* module : owned<TDMFIBVater>(this))
+    for (TDMFIBVater* module : OwnedComponents<TDMFIBVater>(this))
         module->SetTransaction(Transaction);
 }
 
 void TDMFIBVater::ApplyReadTransaction(TZPTransaction* Transaction)
 {
     fb::Transaction* main = this->Transaction();
-    for (fb::FibDataSet* ds : owned<fb::FibDataSet>(this))
+    for (fb::FibDataSet* ds : OwnedComponents<fb::FibDataSet>(this))
         if (!main || ds->Transaction() != main) bind(ds, Transaction);
-    for (fb::FibQuery* q : owned<fb::FibQuery>(this))
+    for (fb::FibQuery* q : OwnedComponents<fb::FibQuery>(this))
         if (!main || q->Transaction() != main) bind(q, Transaction);
-    for (TDMFIBVater* module : owned<TDMFIBVater>(this))
+    for (TDMFIBVater* module : OwnedComponents<TDMFIBVater>(this))
         module->SetReadTransaction(Transaction);
 }
 
@@ -106,15 +101,15 @@ void TDMFIBVater::BindDatabase()
     TDMDBConnect* connection = TDMDBConnect::Global();
     if (!connection) return;
     fb::Database* db = &connection->DB();
-    for (fb::FibDataSet* ds : owned<fb::FibDataSet>(this))
+    for (fb::FibDataSet* ds : OwnedComponents<fb::FibDataSet>(this))
         ds->SetDatabase(db);
-    for (fb::FibQuery* q : owned<fb::FibQuery>(this))
+    for (fb::FibQuery* q : OwnedComponents<fb::FibQuery>(this))
         q->SetDatabase(db);
 }
 
 void TDMFIBVater::LinkDataSets()
 {
-    for (TZPDataSet* ds : owned<TZPDataSet>(this)) {
+    for (TZPDataSet* ds : OwnedComponents<TZPDataSet>(this)) {
         ds->SetModule(this);
         ds->OnOpenError = [this](data::DataSet& dataSet, const std::exception& error,
                                  data::DataAction& action) { DataSetOpenError(dataSet, error, action); };

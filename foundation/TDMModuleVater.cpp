@@ -15,11 +15,6 @@ namespace {
 
 constexpr int kOptionAutoSave = 103;
 
-template <class T> QList<T*> owned(const QObject* module)
-{
-    return module->findChildren<T*>(Qt::FindDirectChildrenOnly);
-}
-
 bool editing(const data::DataSet* ds)
 {
     return ds->State() == data::DataSetState::Edit || ds->State() == data::DataSetState::Insert;
@@ -89,22 +84,22 @@ void TDMModuleVater::Rollback()
 
 void TDMModuleVater::OpenDataSets()
 {
-    for (data::DataSet* ds : owned<data::DataSet>(this))
+    for (data::DataSet* ds : OwnedComponents<data::DataSet>(this))
         if (ds->Tag() != 1) ds->Open();
 }
 
 void TDMModuleVater::CloseDataSets()
 {
-    for (data::DataSet* ds : owned<data::DataSet>(this))
+    for (data::DataSet* ds : OwnedComponents<data::DataSet>(this))
         ds->Close();
-    for (TDMModuleVater* module : owned<TDMModuleVater>(this))
+    for (TDMModuleVater* module : OwnedComponents<TDMModuleVater>(this))
         module->CloseDataSets();
 }
 
 void TDMModuleVater::OpenAll()
 {
     OpenDataSets();
-    for (TDMModuleVater* module : owned<TDMModuleVater>(this))
+    for (TDMModuleVater* module : OwnedComponents<TDMModuleVater>(this))
         if (module->Tag() != 1) module->OpenAll();
 }
 
@@ -112,9 +107,9 @@ void TDMModuleVater::PostEdits() {}
 
 void TDMModuleVater::CancelEdits()
 {
-    for (data::DataSet* ds : owned<data::DataSet>(this))
+    for (data::DataSet* ds : OwnedComponents<data::DataSet>(this))
         if (editing(ds)) ds->Cancel();
-    for (TDMModuleVater* module : owned<TDMModuleVater>(this))
+    for (TDMModuleVater* module : OwnedComponents<TDMModuleVater>(this))
         module->CancelEdits();
 }
 
@@ -151,42 +146,42 @@ void TDMModuleVater::Undo()
 void TDMModuleVater::EnableDataSources()
 {
     if (Tag() == 1) return;
-    for (data::DataSource* source : owned<data::DataSource>(this)) {
+    for (data::DataSource* source : OwnedComponents<data::DataSource>(this)) {
         if (auto* zp = qobject_cast<TZPDataSource*>(source))
             zp->SetActive(true);
         else
             source->SetEnabled(true);
     }
-    for (TDMModuleVater* module : owned<TDMModuleVater>(this))
+    for (TDMModuleVater* module : OwnedComponents<TDMModuleVater>(this))
         module->EnableDataSources();
 }
 
 void TDMModuleVater::DisableDataSources()
 {
     if (Tag() == 1) return;
-    for (data::DataSource* source : owned<data::DataSource>(this)) {
+    for (data::DataSource* source : OwnedComponents<data::DataSource>(this)) {
         if (auto* zp = qobject_cast<TZPDataSource*>(source))
             zp->SetActive(false);
         else
             source->SetEnabled(false);
     }
-    for (TDMModuleVater* module : owned<TDMModuleVater>(this))
+    for (TDMModuleVater* module : OwnedComponents<TDMModuleVater>(this))
         module->DisableDataSources();
 }
 
 void TDMModuleVater::EnableControls()
 {
-    for (data::DataSet* ds : owned<data::DataSet>(this))
+    for (data::DataSet* ds : OwnedComponents<data::DataSet>(this))
         ds->EnableControls();
-    for (TDMModuleVater* module : owned<TDMModuleVater>(this))
+    for (TDMModuleVater* module : OwnedComponents<TDMModuleVater>(this))
         module->EnableControls();
 }
 
 void TDMModuleVater::DisableControls()
 {
-    for (data::DataSet* ds : owned<data::DataSet>(this))
+    for (data::DataSet* ds : OwnedComponents<data::DataSet>(this))
         ds->DisableControls();
-    for (TDMModuleVater* module : owned<TDMModuleVater>(this))
+    for (TDMModuleVater* module : OwnedComponents<TDMModuleVater>(this))
         module->DisableControls();
 }
 

@@ -50,7 +50,7 @@ const NamedNumber kontoarten[] = {
     {14, "Lieferantenkonto"},
 };
 
-template <size_t N> QString nameOf(const NamedNumber (&table)[N], int number)
+template <size_t N> QString numberName(const NamedNumber (&table)[N], int number)
 {
     for (const NamedNumber& entry : table)
         if (entry.number == number) return QString::fromUtf8(entry.name);
@@ -237,7 +237,7 @@ bool applies(Only only, int tariftyp)
 
 QString GetTariftypName(int tariftyp)
 {
-    const QString name = nameOf(tariftypen, tariftyp);
+    const QString name = numberName(tariftypen, tariftyp);
     return name.isEmpty() ? QStringLiteral("Unbekannt") : name;
 }
 
@@ -248,7 +248,7 @@ int GetTariftypNummer(const QString& name)
 
 QString GetKontoartName(int kontoart)
 {
-    return nameOf(kontoarten, kontoart);
+    return numberName(kontoarten, kontoart);
 }
 
 int GetKontoartNummer(const QString& name)

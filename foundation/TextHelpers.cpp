@@ -18,18 +18,6 @@ bool isAsciiLetter(QChar c)
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
-// The run time's trim: every character up to the blank (controls included) goes at both ends.
-QString trimBlanks(QStringView s)
-{
-    qsizetype from = 0;
-    qsizetype to = s.size();
-    while (from < to && s[from].unicode() <= 32)
-        ++from;
-    while (to > from && s[to - 1].unicode() <= 32)
-        --to;
-    return s.mid(from, to - from).toString();
-}
-
 // 0-based index of needle in text at or after from (0-based); -1 when absent or needle empty.
 qsizetype findFrom(const QString& needle, const QString& text, qsizetype from)
 {
@@ -87,7 +75,7 @@ int toIntOrRaise(const QString& text)
 
 bool parseGermanFloat(QStringView s, double& value)
 {
-    const QString t = trimBlanks(s);
+    const QString t = Trim(s);
     std::string c;
     c.reserve(t.size());
     bool digits = false;
@@ -168,6 +156,25 @@ bool IsNumericText(const QString& text)
 QString IfThenText(bool condition, const QString& whenTrue, const QString& whenFalse)
 {
     return condition ? whenTrue : whenFalse;
+}
+
+QString Trim(QStringView text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text[from].unicode() <= 32)
+        ++from;
+    while (to > from && text[to - 1].unicode() <= 32)
+        --to;
+    return text.mid(from, to - from).toString();
+}
+
+QString TrimRight(const QString& text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1).unicode() <= 32)
+        --n;
+    return text.left(n);
 }
 
 QString FirstChar(const QString& text)
@@ -259,7 +266,7 @@ QString ReadToken(const QString& text, QChar separator, int& position)
     const qsizetype from = std::max(position, 1) - 1;
     qsizetype end = text.indexOf(separator, from);
     if (end < 0) end = text.size();
-    const QString token = trimBlanks(QStringView(text).mid(from, end - from));
+    const QString token = Trim(QStringView(text).mid(from, end - from));
     position = int(std::min(end + 2, text.size() + 1));
     return token;
 }
@@ -408,7 +415,7 @@ QString ReduceToAlphaNum(const QString& text)
         if (c.isLetter() || IsDigit(c)) {
             out += c;
         } else {
-            out = trimBlanks(out);
+            out = Trim(out);
             out += u' ';
         }
     }
@@ -486,7 +493,7 @@ bool TryTextToInt(const QString& text, int& value)
 
 int StrToIntTrim(const QString& text)
 {
-    const QString trimmed = trimBlanks(text);
+    const QString trimmed = Trim(text);
     if (trimmed.isEmpty()) return 0;
     return toIntOrRaise(trimmed);
 }
@@ -554,7 +561,7 @@ double GetLeadingFloat(const QString& text)
 
 QVariant GetLeadingNumber(const QString& text)
 {
-    const QString trimmed = trimBlanks(text);
+    const QString trimmed = Trim(text);
     qsizetype n = 0;
     while (n < trimmed.size() && IsDigit(trimmed[n]))
         ++n;

@@ -26,6 +26,9 @@ bool IsAlphaText(const QString& text);
 bool IsNumericText(const QString& text);
 QString IfThenText(bool condition, const QString& whenTrue, const QString& whenFalse);
 QString FirstChar(const QString& text);
+// The text without the blanks and control characters at both ends (the run time's trim) or at its end.
+QString Trim(QStringView text);
+QString TrimRight(const QString& text);
 // The Windows-1252 code of the first character (the Unicode value when the code page has none); 0 when empty.
 int FirstCharCode(const QString& text);
 // First character at or after start that is not NUL, LF, CR or blank; NUL when none.

@@ -1,4 +1,5 @@
 #include "foundation/ZPFIBScript.h"
+#include "foundation/TextHelpers.h"
 
 #include "foundation/ERuVexaError.h"
 #include "platform/core/CodePage.h"
@@ -12,14 +13,6 @@
 #include <QStringDecoder>
 
 namespace {
-
-QString trimRight(const QString& s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) <= QLatin1Char(' '))
-        --n;
-    return s.left(n);
-}
 
 // Where a "--" comment starts in the line, -1 when it has none. Quoted texts and "/* ... */" are
 // skipped, so a marker inside them is no comment.
@@ -53,7 +46,7 @@ QString lineCode(const QString& line)
     const qsizetype close = s.indexOf(QLatin1String("*/"));
     const QString before = open < 0 ? s : s.left(open);
     const QString after = close < 0 ? QString() : s.mid(close + 2);
-    return trimRight(before + after);
+    return TrimRight(before + after);
 }
 
 // Script files are UTF-8; older ones written on Windows are Windows-1252.
@@ -179,7 +172,7 @@ bool TZPFIBScript::ExecuteFile(const QString& FileName)
     try {
         QStringList statement;
         for (const QString& raw : std::as_const(lines)) {
-            if (!AddLine(statement, trimRight(raw))) continue;
+            if (!AddLine(statement, TrimRight(raw))) continue;
             ExecuteStatement(statement);
             ++m_statementNo;
             statement.clear();
@@ -265,11 +258,11 @@ bool TZPFIBScript::ExecuteStatement(const QStringList& Statement)
         const qsizetype lc = lineCommentAt(line);
         const QString code = lc < 0 ? line : line.left(lc);
         qsizetype at = -1;
-        const QString t = trimRight(code);
+        const QString t = TrimRight(code);
         if (t.endsWith(d) && t.size() < line.size()) {
             at = t.size() - d.size();
         } else if (const qsizetype open = code.indexOf(QLatin1String("/*")); open >= 0) {
-            const QString b = trimRight(code.left(open));
+            const QString b = TrimRight(code.left(open));
             if (b.endsWith(d)) at = b.size() - d.size();
         }
         if (at >= 0) line.replace(at, d.size(), QString(d.size(), QLatin1Char(' ')));

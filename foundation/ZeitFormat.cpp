@@ -4,14 +4,6 @@
 
 namespace {
 
-QString trimRight(const QString& s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s[n - 1].unicode() <= 32)
-        --n;
-    return s.left(n);
-}
-
 int numberOrZero(const QString& text)
 {
     int value = 0;
@@ -23,10 +15,10 @@ QString takeRounding(const QString& rest, int& rounding)
 {
     if (!rest.isEmpty() && rest[0] >= u'0' && rest[0] <= u'3') {
         rounding = rest[0].unicode() - u'0';
-        return trimRight(rest.mid(1));
+        return TrimRight(rest.mid(1));
     }
     rounding = 0;
-    return trimRight(rest);
+    return TrimRight(rest);
 }
 
 QTime readEarliest(const QString& text)

@@ -14,7 +14,6 @@ using namespace rvudf;
 namespace {
 
 constexpr std::size_t ListLength = 60;
-constexpr std::size_t SchemaLength = 12;
 constexpr char Sep = '+';
 // Every position above this one gives the same list once it is cut to 60 characters.
 constexpr int LastUsefulPosition = 62;

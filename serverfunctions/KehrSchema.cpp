@@ -13,8 +13,6 @@ namespace rvudf {
 
 namespace {
 
-constexpr std::size_t SchemaLength = 12;
-
 std::string_view schemaArg(const char* schema)
 {
     return textArg(schema, SchemaLength);

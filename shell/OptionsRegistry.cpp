@@ -23,7 +23,7 @@ constexpr int kLastRunParameter = 1005;
 constexpr int kFirstRunParameter2 = 2000;
 constexpr int kLastRunParameter2 = 2012;
 
-struct State
+struct RegistryState
 {
     // Index 0 is unused, so that the option number is the index.
     std::array<QVariant, kOptionCount + 1> current;
@@ -36,9 +36,9 @@ struct State
     std::function<void(int, const QString&, const QString&)> rebuildTimeFormat;
 };
 
-State& state()
+RegistryState& registryState()
 {
-    static State s;
+    static RegistryState s;
     return s;
 }
 
@@ -55,12 +55,12 @@ bool isOptionNumber(int number)
 QVariant& optionSlot(int number)
 {
     if (!isOptionNumber(number)) unknownNumber(number);
-    return state().current[number];
+    return registryState().current[number];
 }
 
 QVariant& runParameterSlot(int number)
 {
-    State& s = state();
+    RegistryState& s = registryState();
     if (number >= kFirstRunParameter && number <= kLastRunParameter)
         return s.runParameters[number - kFirstRunParameter];
     if (number >= kFirstRunParameter2 && number <= kLastRunParameter2)
@@ -197,13 +197,13 @@ void SetOptionByName(const QString& Name, const QVariant& Value, bool Direct)
         if (!user.isEmpty()) value = user;
     }
     SetOption(number, value, false);
-    state().stored[number] = value;
+    registryState().stored[number] = value;
 }
 
 void SetOption(int Number, const QVariant& Value, bool Force)
 {
     QVariant& slot = optionSlot(Number);
-    const State& s = state();
+    const RegistryState& s = registryState();
     if (IsGlobalBusy()) return;
     QVariant value = Value.typeId() == QMetaType::Bool ? QVariant(OptionValueText(Value)) : Value;
     if (Force || !s.confirmation || (!sameValue(value, slot) && ConfirmOptionChange(Number))) slot = value;
@@ -214,13 +214,13 @@ void SetOption(int Number, const QVariant& Value, bool Force)
 
 QString GetOptionStr(int Number)
 {
-    if (isOptionNumber(Number)) return OptionValueText(state().current[Number]);
+    if (isOptionNumber(Number)) return OptionValueText(registryState().current[Number]);
     return OptionValueText(runParameterSlot(Number));
 }
 
 int GetOptionInt(int Number)
 {
-    if (isOptionNumber(Number)) return variantToInt(state().current[Number]);
+    if (isOptionNumber(Number)) return variantToInt(registryState().current[Number]);
     return textToInt(OptionValueText(runParameterSlot(Number)));
 }
 
@@ -250,10 +250,10 @@ void GetNextOption(int& Number, QString& Name, QVariant& Value)
     Name = GetOptionName(Number);
     if (Name.isEmpty() && Number >= kOptionCount) Number = -1;
     if (Number > 0 && !Name.isEmpty()) {
-        Value = state().current[Number];
+        Value = registryState().current[Number];
         if (IsUserOption(Number)) WriteUserOption(Name, OptionValueText(Value));
-        if ((Number == 276 || Number == 277) && state().rebuildTimeFormat)
-            state().rebuildTimeFormat(Number, GetOptionStr(Number), GetOptionStr(58));
+        if ((Number == 276 || Number == 277) && registryState().rebuildTimeFormat)
+            registryState().rebuildTimeFormat(Number, GetOptionStr(Number), GetOptionStr(58));
     }
     ++Number;
 }
@@ -319,7 +319,7 @@ void WriteUserOption(const QString& Name, const QString& Value)
 int GetRechnungskreis(bool Cash)
 {
     if (Cash) return GetOptionInt(39);
-    if (state().iniCircle != 0) return state().iniCircle;
+    if (registryState().iniCircle != 0) return registryState().iniCircle;
     return GetOptionInt(38);
 }
 
@@ -376,7 +376,7 @@ bool ConfirmOptionChange(int Number)
     const QString question = QStringLiteral("Achtung - Wichtige Option wurde geändert !\r\n"
                                             "Sind Sie sicher, dass Sie die Option %1 umstellen wollen ?")
                                  .arg(what);
-    if (state().ask) return state().ask(question);
+    if (registryState().ask) return registryState().ask(question);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
     return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(),
                                  question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) ==
@@ -390,12 +390,12 @@ void SetRunParameter(int Number, const QVariant& Value)
 
 void SetOptionConfirmation(bool on)
 {
-    state().confirmation = on;
+    registryState().confirmation = on;
 }
 
 bool OptionConfirmation()
 {
-    return state().confirmation;
+    return registryState().confirmation;
 }
 
 void SetOptionsBusy(bool on)
@@ -421,13 +421,13 @@ void SetOptionDirect(int Number, const QVariant& Value)
 QVariant GetStoredOptionValue(int Number)
 {
     optionSlot(Number);
-    return state().stored[Number];
+    return registryState().stored[Number];
 }
 
 void SetStoredOptionValue(int Number, const QVariant& Value)
 {
     optionSlot(Number);
-    state().stored[Number] = Value;
+    registryState().stored[Number] = Value;
 }
 
 void LoadOptionsFromDatabase(fb::Database& db, bool Direct, bool WithReports,
@@ -450,21 +450,21 @@ void LoadOptionsFromDatabase(fb::Database& db, bool Direct, bool WithReports,
 
 void SetIniRechnungskreis(int circle)
 {
-    state().iniCircle = circle;
+    registryState().iniCircle = circle;
 }
 
 void SetOptionQuestionFunction(std::function<bool(const QString&)> ask)
 {
-    state().ask = std::move(ask);
+    registryState().ask = std::move(ask);
 }
 
 void SetTimeFormatRebuilder(std::function<void(int, const QString&, const QString&)> rebuild)
 {
-    state().rebuildTimeFormat = std::move(rebuild);
+    registryState().rebuildTimeFormat = std::move(rebuild);
 }
 
 void ClearOptions()
 {
-    state() = State();
+    registryState() = RegistryState();
     SetGlobalBusy(false);
 }

@@ -1,5 +1,6 @@
 #include "shell/TMF.h"
 
+#include "components/IconTheme.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
@@ -238,6 +239,7 @@ void TMF::buildMenus()
 
 void TMF::buildToolBar()
 {
+    UseIconTheme();
     m_toolBar = new QWidget(this);
     m_toolBar->setObjectName(QStringLiteral("PAToolBar"));
     auto* layout = new QHBoxLayout(m_toolBar);
@@ -247,7 +249,9 @@ void TMF::buildToolBar()
         auto* button = new QToolButton(m_toolBar);
         button->setObjectName(u8(row.Name));
         button->setText(u8(row.Text));
-        button->setToolTip(u8(row.Hint));
+        button->setIcon(ThemeIcon(row.Icon));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setToolTip(u8(*row.Hint ? row.Hint : row.Text));
         button->setCheckable(row.Checkable);
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);

@@ -68,10 +68,12 @@ struct CaptionRow
 };
 std::span<const CaptionRow> CaptionRows();
 
-// Tool-bar buttons in their order on the bar.
+// Tool-bar buttons in their order on the bar: a picture of the icon theme (Icon, a freedesktop name)
+// and the hint; Text names the button in the hint where the button has no hint of its own.
 struct ButtonRow
 {
     const char* Name;
+    const char* Icon;
     const char* Text;
     const char* Hint;
     bool Checkable = false;

@@ -1,4 +1,5 @@
 #include "ZPControlTestSupport.h"
+#include "platform/core/BuildPaths.h"
 
 #include "components/ZPDBMemo.h"
 #include "components/ZPEditComponents.h"
@@ -136,7 +137,7 @@ TEST(ZPControlsScreenshotTest, EveryControlOnOneForm)
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     const QPixmap shot = form.grab();
-    const QString folder = QStringLiteral(RUVEXA_BINARY_DIR "/screenshots");
+    const QString folder = ruvexa::BuildBinaryDir() + QStringLiteral("/screenshots");
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(shot.save(folder + QStringLiteral("/zp-controls.png")));
 

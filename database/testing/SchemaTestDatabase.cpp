@@ -2,6 +2,7 @@
 
 #include "database/SchemaBuilder.h"
 #include "foundation/ERuVexaError.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/testing/TemplateCache.h"
 
@@ -48,11 +49,7 @@ QString SchemaTestDatabase::schemaDir()
 {
     const QString fromEnvironment = qEnvironmentVariable("RUVEXA_SCHEMA_DIR");
     if (!fromEnvironment.isEmpty()) return fromEnvironment;
-#ifdef RUVEXA_SOURCE_DIR
-    return QStringLiteral(RUVEXA_SOURCE_DIR "/database");
-#else
-    return defaultSchemaDir();
-#endif
+    return ruvexa::BuildSourceDir() + QStringLiteral("/database");
 }
 
 QString SchemaTestDatabase::templatePath()

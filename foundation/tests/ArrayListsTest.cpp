@@ -10,11 +10,6 @@
 
 namespace {
 
-QString s(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 TEST(ArrayLists, CapacityGrowsByAQuarter)
 {
     TIntArrayList list;

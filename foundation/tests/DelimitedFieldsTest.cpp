@@ -7,11 +7,6 @@ namespace {
 const QChar kPlus(u'+');
 const QChar kFixed(0);
 
-QString s(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 TEST(DelimitedFields, GetField)
 {
     struct Case

@@ -10,11 +10,6 @@
 
 namespace {
 
-QString s(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 // A memory table with text fields of the given names, opened and holding one record of the values.
 class OneRecord
 {

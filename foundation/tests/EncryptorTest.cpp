@@ -25,25 +25,27 @@ QString letters(int count)
 
 struct KnownAnswer
 {
+    const char* name;
     QString phrase;
     QString plain;
     QString stored;
 };
 
 const KnownAnswer kAnswers[] = {
-    {"geheim", "", "cPAtLh9y/gKXgcTN2wrJJQ=="},
-    {"geheim", "Hallo Welt", "KIFRUmBCuXfr5dLbzRzfMw=="},
+    {"Empty", "geheim", "", "cPAtLh9y/gKXgcTN2wrJJQ=="},
+    {"HelloWorld", "geheim", "Hallo Welt", "KIFRUmBCuXfr5dLbzRzfMw=="},
     // Windows-1252 bytes: ü ß Ö and the euro sign 0x80
-    {"geheim", QString::fromUtf8("Grüße aus Österreich € 5"), "J5LB4WpCj2f0sQKuv3+rR+H9XExtKlfybILh4EQsi64="},
-    {"geheim", "0123456789ABCDE", "UNEPDTtX2CW/qJWfiF6cNA=="},
-    {"geheim", "0123456789ABCDEF", "UNEPDTtX2CW/qJWfiF6cc/YNfz/ZwfjQINOMhOlRMSQ="},
+    {"Windows1252Letters", "geheim", QString::fromUtf8("Grüße aus Österreich € 5"),
+     "J5LB4WpCj2f0sQKuv3+rR+H9XExtKlfybILh4EQsi64="},
+    {"FifteenBytes", "geheim", "0123456789ABCDE", "UNEPDTtX2CW/qJWfiF6cNA=="},
+    {"SixteenBytes", "geheim", "0123456789ABCDEF", "UNEPDTtX2CW/qJWfiF6cc/YNfz/ZwfjQINOMhOlRMSQ="},
     // 112 cipher bytes: a full line of 57 bytes, its CR LF, then the rest without one
-    {"geheim", letters(100),
+    {"FullLineWithCrLf", "geheim", letters(100),
      "IaJ+ekokqVrO25+RhlSWZfGrFgObw4o63gq1pPi5U97R6yzDU/CIbV6broVm5TiN9nnjVOtWj6Da\r\n"
      "Ito+JwpzfoiohdBq4u7vCiCTG8cZPUdVqZOrvat7VE5qDeXOwUKF7QAKgXKE8OLj3u0+lZVMoA=="},
     // one character of the pass phrase changed
-    {"geheiM", "Hallo Welt", "PWqmIXOQyVM3tybyfu0RCw=="},
-    {kSmsPhrase, "smsuser", "nblKyGWEqyPx4kalF0rlag=="},
+    {"PhraseChanged", "geheiM", "Hallo Welt", "PWqmIXOQyVM3tybyfu0RCw=="},
+    {"SmsPhrase", kSmsPhrase, "smsuser", "nblKyGWEqyPx4kalF0rlag=="},
 };
 
 class EncryptorKnownAnswer : public ::testing::TestWithParam<KnownAnswer>
@@ -58,7 +60,8 @@ TEST_P(EncryptorKnownAnswer, EncryptsAsTheToolsAndDecryptsBack)
     EXPECT_EQ(crypt.DecryptString(a.stored), a.plain);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, EncryptorKnownAnswer, ::testing::ValuesIn(kAnswers));
+INSTANTIATE_TEST_SUITE_P(Fixtures, EncryptorKnownAnswer, ::testing::ValuesIn(kAnswers),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Encryptor, SameKeyGivesSameCipherOnEveryObjectAndEveryCall)
 {

@@ -1,20 +1,11 @@
 #include "foundation/LeistungPreisFelder.h"
 #include "foundation/ZPFields.h"
 #include "foundation/ZPMemTab.h"
+#include "foundation/tests/TestAmounts.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-Currency amount(const char* text)
-{
-    return Currency::parse(QString::fromLatin1(text));
-}
-
-QString str(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // A service-line table as the invoice and offer modules define it, with the calculated fields.
 class LinePrices
@@ -25,11 +16,11 @@ public:
         auto& defs = tab.FieldDefs();
         defs.Add(QStringLiteral("TARIFTYP"), data::FieldType::Integer);
         for (const char* name : {"SUMME", "HLPREIS", "NLPREIS", "EKPREIS", "EKNEBENPREIS"})
-            defs.Add(str(name), data::FieldType::Currency);
+            defs.Add(s(name), data::FieldType::Currency);
         defs.Add(QStringLiteral("MINDESTPREIS"),
                  mindestAlsWaehrung ? data::FieldType::Currency : data::FieldType::Float);
         for (const char* name : {"STK", "GM", "ANZAHL", "ZUSCHLAG", "UST_PROZ"})
-            defs.Add(str(name), data::FieldType::Float);
+            defs.Add(s(name), data::FieldType::Float);
         defs.Add(QStringLiteral("ISBRUTTO"), data::FieldType::Integer);
         if (mitMonate) defs.Add(QStringLiteral("MONATE"), data::FieldType::Integer);
 
@@ -40,12 +31,12 @@ public:
              {"Brutto", "Netto", "Ust", "EKSumme", "Einzelpreis", "EinzelpreisOhneZuschlag", "Monatspreis",
               "MonatspreisOhneZuschlag", "Jahressumme", "Grundgebuehr", "GrundgebuehrJahr", "Arbeitsgebuehr",
               "NettopreisOhneZuschlag"})
-            tab.AddField<data::CurrencyField>(str(name), data::FieldKind::Calculated);
+            tab.AddField<data::CurrencyField>(s(name), data::FieldKind::Calculated);
         tab.OnCalcFields = [](data::DataSet& ds) { CalcLeistungPreisFelder(&ds); };
         tab.Open();
     }
 
-    data::Field* f(const char* name) { return tab.FieldByName(str(name)); }
+    data::Field* f(const char* name) { return tab.FieldByName(s(name)); }
     TZPCurrencyField* money(const char* name) { return dynamic_cast<TZPCurrencyField*>(f(name)); }
 
     // Appends and posts a line; values by field name.
@@ -296,7 +287,7 @@ TEST_P(CalcLeistungPreisFelderTest, FillsTheLineFields)
             {"SUMME", c.summe},
             {"UST_PROZ", 20}});
     EXPECT_EQ(t.f("Preistyp")->AsInteger(), c.preistyp);
-    EXPECT_EQ(t.f("StrErschwernis")->AsString(), str(c.erschwernis));
+    EXPECT_EQ(t.f("StrErschwernis")->AsString(), s(c.erschwernis));
     EXPECT_DOUBLE_EQ(t.f("KehrungenImZeitraum")->AsFloat(), c.kehrungen);
     EXPECT_EQ(t.shown("Einzelpreis"), expected(c.einzel));
     EXPECT_EQ(t.shown("EinzelpreisOhneZuschlag"), expected(c.einzelOhne));

@@ -1,4 +1,5 @@
 #include "foundation/PriceWrappers.h"
+#include "platform/core/BuildPaths.h"
 
 #include "serverfunctions/RVUdfLib.h"
 
@@ -107,7 +108,7 @@ std::vector<PriceLine> generatedLines()
 
 void declareFunctions(fb::Database& db)
 {
-    QFile file(QStringLiteral(RUVEXA_SOURCE_DIR "/database/15-functions/02-serverfunctions.sql"));
+    QFile file(ruvexa::BuildSourceDir() + QStringLiteral("/database/15-functions/02-serverfunctions.sql"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QString script = QString::fromUtf8(file.readAll());
     script.remove(QRegularExpression(QStringLiteral("--[^\n]*")));

@@ -2,6 +2,7 @@
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPMemTab.h"
+#include "foundation/tests/TestAmounts.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/Transaction.h"
@@ -10,16 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-Currency amount(const char* text)
-{
-    return Currency::parse(QString::fromLatin1(text));
-}
-
-QString str(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // --- cash-basis split
 
@@ -68,17 +59,14 @@ protected:
         for (const char* name :
              {"RechNettobetrag", "RechRechnungsbetrag", "BRUTTO", "MAHNSPESEN", "VERZUGSZINSEN", "NETTO20",
               "NETTO10", "NETTO0", "NETTOSONST", "UST20", "UST10", "USTSONST", "EAMS"})
-            tab.FieldDefs().Add(str(name), data::FieldType::Currency);
+            tab.FieldDefs().Add(s(name), data::FieldType::Currency);
         for (const char* name : kEA)
-            tab.FieldDefs().Add(str(name), data::FieldType::Currency);
+            tab.FieldDefs().Add(s(name), data::FieldType::Currency);
         tab.Open();
     }
     void TearDown() override { SetInstallationUstProz(20); }
 
-    void set(const char* name, const char* value)
-    {
-        tab.FieldByName(str(name))->SetAsCurrency(amount(value));
-    }
+    void set(const char* name, const char* value) { tab.FieldByName(s(name))->SetAsCurrency(amount(value)); }
 };
 
 } // namespace
@@ -108,7 +96,7 @@ TEST_P(SplitZahlungEATest, SplitsThePaymentOverTheInvoiceRates)
     }
     tab.Post();
     for (int i = 0; i < 7; ++i) {
-        data::Field* f = tab.FieldByName(str(kEA[i]));
+        data::Field* f = tab.FieldByName(s(kEA[i]));
         if (c.ea[i])
             EXPECT_EQ(f->AsCurrency(), amount(c.ea[i])) << kEA[i];
         else
@@ -130,9 +118,9 @@ TEST(SplitZahlungEA, TheExcessTakesTheInstallationsVatPercent)
     for (const char* name :
          {"RECHNUNG", "RechNettobetrag", "RechRechnungsbetrag", "BRUTTO", "MAHNSPESEN", "VERZUGSZINSEN",
           "NETTO20", "NETTO10", "NETTO0", "NETTOSONST", "UST20", "UST10", "USTSONST", "EAMS"})
-        tab.FieldDefs().Add(str(name), data::FieldType::Float);
+        tab.FieldDefs().Add(s(name), data::FieldType::Float);
     for (const char* name : kEA)
-        tab.FieldDefs().Add(str(name), data::FieldType::Float);
+        tab.FieldDefs().Add(s(name), data::FieldType::Float);
     tab.Open();
     tab.AppendRecord({1, 100, 110, 121, 0, 0, 0, 100, 0, 0, 0, 10});
     tab.Edit();
@@ -170,9 +158,9 @@ TEST(CalcQuerschnitt, AreaAndSizeText)
     tab.Open();
     for (const auto& c : faelle) {
         tab.AppendRecord({c.d1, c.d2});
-        EXPECT_EQ(tab.FieldByName(QStringLiteral("StrQuerschnitt"))->AsString(), str(c.text)) << c.d1;
+        EXPECT_EQ(tab.FieldByName(QStringLiteral("StrQuerschnitt"))->AsString(), s(c.text)) << c.d1;
         EXPECT_EQ(tab.FieldByName(QStringLiteral("Format"))->AsCurrency(), amount(c.format)) << c.d1;
-        EXPECT_EQ(tab.FieldByName(QStringLiteral("LaengeBreite"))->AsString(), str(c.groesse)) << c.d1;
+        EXPECT_EQ(tab.FieldByName(QStringLiteral("LaengeBreite"))->AsString(), s(c.groesse)) << c.d1;
     }
 }
 
@@ -198,7 +186,7 @@ public:
         tab.SortOnFields(QStringLiteral("LFDNR"));
     }
 
-    void gehe(const char* name) { ASSERT_TRUE(tab.Locate(QStringLiteral("NAME"), str(name))); }
+    void gehe(const char* name) { ASSERT_TRUE(tab.Locate(QStringLiteral("NAME"), s(name))); }
     QString aktuell() const { return tab.FieldByName(QStringLiteral("NAME"))->AsString(); }
     // "B1 A2 C3": the lines in the table's order with their numbers.
     QString stand()
@@ -251,9 +239,9 @@ TEST_P(MoveRecordLfdNrTest, MovesTheLineByItsNumber)
     Zeilen z(c.nummern);
     z.gehe(c.auf);
     MoveRecordLfdNr(&z.tab, c.hinauf);
-    EXPECT_EQ(z.aktuell(), str(c.auf)) << "stays on the moved line";
+    EXPECT_EQ(z.aktuell(), s(c.auf)) << "stays on the moved line";
     EXPECT_FALSE(z.tab.ControlsDisabled());
-    EXPECT_EQ(z.stand(), str(c.danach));
+    EXPECT_EQ(z.stand(), s(c.danach));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faelle, MoveRecordLfdNrTest, ::testing::ValuesIn(kVerschiebungen),
@@ -291,7 +279,7 @@ TEST(RecordRoutinesDatabase, LinesAreReadAgainInTheirNewOrder)
     db.executeImmediate(QStringLiteral(
         "CREATE TABLE ZEILE (ID INTEGER NOT NULL PRIMARY KEY, LFDNR INTEGER, NAME VARCHAR(5))"));
     for (const char* row : {"1, 1, 'A'", "2, 3, 'B'", "3, 3, 'C'", "4, 8, 'D'"})
-        db.executeImmediate(QStringLiteral("INSERT INTO ZEILE (ID, LFDNR, NAME) VALUES (%1)").arg(str(row)));
+        db.executeImmediate(QStringLiteral("INSERT INTO ZEILE (ID, LFDNR, NAME) VALUES (%1)").arg(s(row)));
     fb::Transaction tr{db, fb::TransactionOptions::readCommitted(false)};
     TZPDataSet ds;
     ds.SetDatabase(&db);

@@ -9,11 +9,6 @@
 
 namespace {
 
-QString s(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 class ScheduleSymbols : public ::testing::Test
 {
 protected:

@@ -1,15 +1,11 @@
 #include "foundation/TPreisClass.h"
 #include "foundation/ZPFields.h"
 #include "foundation/ZPMemTab.h"
+#include "foundation/tests/TestAmounts.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-Currency amount(const char* text)
-{
-    return Currency::parse(QString::fromLatin1(text));
-}
 
 // Lines as the price engine hands them over: an amount field (net in the table; with its VAT handler or
 // without) and a discount percent field.

@@ -6,11 +6,6 @@
 
 namespace {
 
-QString s(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 // ---------------------------------------------------------------- character and text tests
 
 TEST(TextHelpers, CharacterClassTests)

@@ -1,4 +1,5 @@
 #include "foundation/ZPFIBScript.h"
+#include "platform/core/BuildPaths.h"
 
 #include "foundation/ERuVexaError.h"
 #include "platform/core/CodePage.h"
@@ -22,7 +23,8 @@ namespace {
 
 QString fixture(const char* name)
 {
-    return QStringLiteral(RUVEXA_SOURCE_DIR "/foundation/tests/fixtures/") + QString::fromLatin1(name);
+    return ruvexa::BuildSourceDir() + QStringLiteral("/foundation/tests/fixtures/") +
+           QString::fromLatin1(name);
 }
 
 QVariantList firstColumn(fb::Database& db, const QString& sql)

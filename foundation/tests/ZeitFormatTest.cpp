@@ -9,11 +9,6 @@ QDateTime at(int h, int m)
     return QDateTime(QDate(2024, 5, 14), QTime(h, m));
 }
 
-QString s(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 TEST(ZeitFormat, ParsesStartAndEndMarkersWithRounding)
 {
     const TZeitFormat f(s("ab VonZeit1 bis BisZeit2 Uhr"), QString());

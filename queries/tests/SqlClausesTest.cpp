@@ -6,11 +6,6 @@ using namespace queries;
 
 namespace {
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 } // namespace
 
 TEST(SqlClauses, OrderColumnsAreNamedAsTheStatementNamesTheirTable)
@@ -39,7 +34,7 @@ TEST(SqlClauses, OrderColumnsAreNamedAsTheStatementNamesTheirTable)
         {"SELECT COUNT(*) N FROM OBJEKT", "", "", 1, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(orderColumnReference(q(c.sql), q(c.relation), q(c.column), c.number), q(c.expected))
+        EXPECT_EQ(orderColumnReference(s(c.sql), s(c.relation), s(c.column), c.number), s(c.expected))
             << c.sql;
 }
 
@@ -63,18 +58,18 @@ TEST(SqlClauses, WholeWordsOutsideLiterals)
         {"NAME", "NAME", 1, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(findWholeWord(q(c.text), q(c.name), c.from), c.expected) << c.text;
+        EXPECT_EQ(findWholeWord(s(c.text), s(c.name), c.from), c.expected) << c.text;
 }
 
 TEST(SqlClauses, LiteralsAndNumbers)
 {
-    EXPECT_EQ(sqlQuoted(q("O'Brien")), q("'O''Brien'"));
-    EXPECT_EQ(sqlQuoted(q("")), q("''"));
+    EXPECT_EQ(sqlQuoted(s("O'Brien")), s("'O''Brien'"));
+    EXPECT_EQ(sqlQuoted(s("")), s("''"));
     for (const char* yes : {"1", "-12", "+3.50", " 7 "})
-        EXPECT_TRUE(isSqlNumber(q(yes))) << yes;
+        EXPECT_TRUE(isSqlNumber(s(yes))) << yes;
     for (const char* no : {"", "1,5", "1 or 1=1", "1e3", "."})
-        EXPECT_FALSE(isSqlNumber(q(no))) << no;
-    EXPECT_TRUE(isParameterReference(q(":NUMMER")));
-    EXPECT_FALSE(isParameterReference(q(":NUMMER or 1=1")));
-    EXPECT_FALSE(isParameterReference(q("NUMMER")));
+        EXPECT_FALSE(isSqlNumber(s(no))) << no;
+    EXPECT_TRUE(isParameterReference(s(":NUMMER")));
+    EXPECT_FALSE(isParameterReference(s(":NUMMER or 1=1")));
+    EXPECT_FALSE(isParameterReference(s("NUMMER")));
 }

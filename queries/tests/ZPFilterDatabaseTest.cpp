@@ -11,11 +11,6 @@
 
 namespace {
 
-QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 QVariantList ints(std::initializer_list<int> values)
 {
     QVariantList out;
@@ -30,7 +25,7 @@ QVariantList column(data::DataSet& ds, const char* field)
     QVariantList out;
     if (!ds.Active()) return out;
     ds.FetchAll();
-    data::Field* f = ds.FieldByName(q(field));
+    data::Field* f = ds.FieldByName(s(field));
     for (int i = 0; i < ds.ViewCount(); ++i) {
         data::DataSet::RecordScope scope(ds, i);
         out << f->Value();
@@ -40,7 +35,7 @@ QVariantList column(data::DataSet& ds, const char* field)
 
 QVariant value(data::DataSet& ds, const char* field)
 {
-    return ds.FieldByName(q(field))->Value();
+    return ds.FieldByName(s(field))->Value();
 }
 
 // One database for the whole binary: the tests only read it.
@@ -65,7 +60,7 @@ protected:
                  "INSERT INTO OBJEKT VALUES (6, 'Adler', 'Graz', '8010', 'J', 2)",
                  "INSERT INTO OBJEKT VALUES (7, 'Ofner', 'Wien', NULL, 'J', 1)",
              })
-            temp->db().executeImmediate(q(sql));
+            temp->db().executeImmediate(s(sql));
     }
     static void TearDownTestSuite()
     {
@@ -92,23 +87,23 @@ fb::testing::TempDatabase* ZPFilterDatabase::temp = nullptr;
 TEST_F(ZPFilterDatabase, WorkedExampleOfOrderAndFilter)
 {
     TZPDataSet ds;
-    bind(ds, q("SELECT O.Nummer, O.Name1\nFROM Objekt O\nWHERE O.Aktiviert = 'J'\nORDER BY O.Nummer"));
+    bind(ds, s("SELECT O.Nummer, O.Name1\nFROM Objekt O\nWHERE O.Aktiviert = 'J'\nORDER BY O.Nummer"));
     ds.Open();
     TZPOrder order;
     order.SetUseLocalSorting(false);
     order.SetDataSet(&ds);
-    order.AddOrderField(q("O.Name1"), false);
+    order.AddOrderField(s("O.Name1"), false);
     order.SetActive(true);
     TZPFilter filter;
     filter.SetDataSet(&ds);
     filter.BeginUpdate();
-    filter.SetEqualCondition(q("O.ORT"), q("Graz"));
-    filter.AddCondition(q("(O.PLZ IS NOT NULL)"));
+    filter.SetEqualCondition(s("O.ORT"), s("Graz"));
+    filter.AddCondition(s("(O.PLZ IS NOT NULL)"));
     filter.SetActive(true);
     filter.EndUpdate();
 
     EXPECT_EQ(ds.EffectiveSelectSQL(),
-              q("SELECT O.Nummer, O.Name1\nFROM Objekt O\nWHERE O.Aktiviert = 'J'\n"
+              s("SELECT O.Nummer, O.Name1\nFROM Objekt O\nWHERE O.Aktiviert = 'J'\n"
                 "and ((O.ORT='Graz'))\nand ((O.PLZ IS NOT NULL))\nORDER BY O.Name1 DESC"));
     EXPECT_EQ(ds.ConditionNames(),
               QStringList({"GRP_0_INTERNAL_COND_O.ORT", "GRP_0_INTERNAL_COND_TEXT_COND_0"}));
@@ -116,11 +111,11 @@ TEST_F(ZPFilterDatabase, WorkedExampleOfOrderAndFilter)
     EXPECT_EQ(column(ds, "NUMMER"), ints({2, 1, 6}));
 
     filter.SetActive(false);
-    EXPECT_EQ(ds.EffectiveSelectSQL(), q("SELECT O.Nummer, O.Name1\nFROM Objekt O\nWHERE O.Aktiviert = 'J'\n"
+    EXPECT_EQ(ds.EffectiveSelectSQL(), s("SELECT O.Nummer, O.Name1\nFROM Objekt O\nWHERE O.Aktiviert = 'J'\n"
                                          "ORDER BY O.Name1 DESC"));
     EXPECT_TRUE(ds.ConditionNames().isEmpty());
     order.SetActive(false);
-    EXPECT_EQ(ds.EffectiveSelectSQL(), q("SELECT O.Nummer, O.Name1\nFROM Objekt O\nWHERE O.Aktiviert = 'J'"));
+    EXPECT_EQ(ds.EffectiveSelectSQL(), s("SELECT O.Nummer, O.Name1\nFROM Objekt O\nWHERE O.Aktiviert = 'J'"));
     EXPECT_EQ(column(ds, "NUMMER").size(), 6);
 
     // Switched on again, the filter puts its conditions back.
@@ -132,10 +127,10 @@ TEST_F(ZPFilterDatabase, WorkedExampleOfOrderAndFilter)
 TEST_F(ZPFilterDatabase, ReopenKeepsParametersAndPosition)
 {
     TZPDataSet ds;
-    bind(ds, q("SELECT O.NUMMER, O.NAME1, O.ORT FROM OBJEKT O WHERE O.NUMMER >= :VON ORDER BY O.NUMMER"));
-    ds.ParamByName(q("VON")).SetValue(2);
+    bind(ds, s("SELECT O.NUMMER, O.NAME1, O.ORT FROM OBJEKT O WHERE O.NUMMER >= :VON ORDER BY O.NUMMER"));
+    ds.ParamByName(s("VON")).SetValue(2);
     ds.Open();
-    ASSERT_TRUE(ds.Locate(q("NUMMER"), 6));
+    ASSERT_TRUE(ds.Locate(s("NUMMER"), 6));
     EXPECT_EQ(ds.RecNo(), 5);
 
     TZPFilter filter;
@@ -145,7 +140,7 @@ TEST_F(ZPFilterDatabase, ReopenKeepsParametersAndPosition)
         ++activeChanges;
     });
     filter.SetDataSet(&ds);
-    filter.SetEqualCondition(q("O.ORT"), q("Graz"));
+    filter.SetEqualCondition(s("O.ORT"), s("Graz"));
     EXPECT_EQ(activeChanges, 0); // not active: a list change only
     filter.SetActive(true);
 
@@ -159,22 +154,22 @@ TEST_F(ZPFilterDatabase, ParametersGoBackByNameWhenAConditionBringsItsOwn)
 {
     // The new condition stands in front of HAVING, so its parameter comes first.
     TZPDataSet ds;
-    bind(ds, q("SELECT O.NUMMER, O.NAME1 FROM OBJEKT O GROUP BY O.NUMMER, O.NAME1 "
+    bind(ds, s("SELECT O.NUMMER, O.NAME1 FROM OBJEKT O GROUP BY O.NUMMER, O.NAME1 "
                "HAVING O.NUMMER >= :VON"));
-    ds.ParamByName(q("VON")).SetValue(2);
+    ds.ParamByName(s("VON")).SetValue(2);
     ds.Open();
-    ASSERT_TRUE(ds.Locate(q("NUMMER"), 4));
+    ASSERT_TRUE(ds.Locate(s("NUMMER"), 4));
 
     TZPFilter filter;
     int getParams = 0;
     QObject::connect(&filter, &TZPChangeSQL::OnGetParams, [&](fb::FibDataSet* dataSet) {
         EXPECT_EQ(dataSet, &ds);
-        if (fb::SqlVar* kd = dataSet->FindParam(q("KD"))) kd->SetValue(2);
+        if (fb::SqlVar* kd = dataSet->FindParam(s("KD"))) kd->SetValue(2);
         ++getParams;
     });
     filter.SetDataSet(&ds);
     filter.SetActive(true);
-    filter.AddNamedCondition(q("KUNDE"), q("O.KUNDE = :KD"));
+    filter.AddNamedCondition(s("KUNDE"), s("O.KUNDE = :KD"));
 
     EXPECT_EQ(getParams, 2); // switching on and the new condition each reopened it
     EXPECT_EQ(column(ds, "NUMMER"), ints({2, 4, 6}));
@@ -184,30 +179,30 @@ TEST_F(ZPFilterDatabase, ParametersGoBackByNameWhenAConditionBringsItsOwn)
 TEST_F(ZPFilterDatabase, ValueWithApostropheFiltersInsteadOfBreakingTheStatement)
 {
     TZPDataSet ds;
-    bind(ds, q("SELECT O.NUMMER, O.NAME1 FROM OBJEKT O"));
+    bind(ds, s("SELECT O.NUMMER, O.NAME1 FROM OBJEKT O"));
     ds.Open();
     TZPFilter filter;
     filter.SetDataSet(&ds);
     filter.SetActive(true);
-    filter.SetEqualCondition(q("O.NAME1"), q("O'Brien"));
+    filter.SetEqualCondition(s("O.NAME1"), s("O'Brien"));
     EXPECT_EQ(column(ds, "NUMMER"), ints({2}));
-    filter.SetEqualCondition(q("O.NAME1"), q("x' or '1'='1"), true);
+    filter.SetEqualCondition(s("O.NAME1"), s("x' or '1'='1"), true);
     EXPECT_EQ(column(ds, "NUMMER").size(), 7); // negated: no name is that text
 }
 
 TEST_F(ZPFilterDatabase, FiltersOfTwoGroupsAddUp)
 {
     TZPDataSet ds;
-    bind(ds, q("SELECT O.NUMMER FROM OBJEKT O ORDER BY O.NUMMER"));
+    bind(ds, s("SELECT O.NUMMER FROM OBJEKT O ORDER BY O.NUMMER"));
     ds.Open();
     TZPFilter ort;
     ort.SetDataSet(&ds);
-    ort.SetEqualCondition(q("O.ORT"), q("Graz"));
+    ort.SetEqualCondition(s("O.ORT"), s("Graz"));
     ort.SetActive(true);
     TZPFilter plz;
     plz.SetGroupIndex(1);
     plz.SetDataSet(&ds);
-    plz.SetEqualCondition(q("O.PLZ"), q("null"));
+    plz.SetEqualCondition(s("O.PLZ"), s("null"));
     plz.SetActive(true);
     EXPECT_EQ(column(ds, "NUMMER"), ints({4}));
 
@@ -215,29 +210,29 @@ TEST_F(ZPFilterDatabase, FiltersOfTwoGroupsAddUp)
     EXPECT_EQ(column(ds, "NUMMER"), ints({4, 7}));
     EXPECT_EQ(ds.ConditionNames(), QStringList({"GRP_1_INTERNAL_COND_O.PLZ"}));
     EXPECT_EQ(ds.EffectiveSelectSQL(),
-              q("SELECT O.NUMMER FROM OBJEKT O WHERE ((O.PLZ IS NULL))\nORDER BY O.NUMMER"));
+              s("SELECT O.NUMMER FROM OBJEKT O WHERE ((O.PLZ IS NULL))\nORDER BY O.NUMMER"));
 }
 
 TEST_F(ZPFilterDatabase, ReplacedAndClearedConditionsLeaveTheDataSet)
 {
     TZPDataSet ds;
-    bind(ds, q("SELECT O.NUMMER FROM OBJEKT O"));
+    bind(ds, s("SELECT O.NUMMER FROM OBJEKT O"));
     ds.Open();
     TZPFilter filter;
     filter.SetDataSet(&ds);
     filter.SetActive(true);
-    filter.SetEqualCondition(q("O.ORT"), q("Graz"));
-    filter.SetEqualCondition(q("O.ORT"), q("Wien"));
+    filter.SetEqualCondition(s("O.ORT"), s("Graz"));
+    filter.SetEqualCondition(s("O.ORT"), s("Wien"));
     ASSERT_EQ(ds.ConditionNames(), QStringList({"GRP_0_INTERNAL_COND_O.ORT"}));
-    EXPECT_EQ(ds.Condition(q("GRP_0_INTERNAL_COND_O.ORT")), q("(O.ORT='Wien')"));
+    EXPECT_EQ(ds.Condition(s("GRP_0_INTERNAL_COND_O.ORT")), s("(O.ORT='Wien')"));
     EXPECT_EQ(column(ds, "NUMMER"), ints({3, 7}));
 
-    filter.AddCondition(q("O.NUMMER > 3"));
+    filter.AddCondition(s("O.NUMMER > 3"));
     filter.BeginUpdate();
     try {
         filter.ClearConditions();
-        filter.AddCondition(q("O.KUNDE = 2"));
-        filter.SetNullCondition(q("O.PLZ"), true);
+        filter.AddCondition(s("O.KUNDE = 2"));
+        filter.SetNullCondition(s("O.PLZ"), true);
     } catch (...) {
         filter.EndUpdate();
         throw;
@@ -250,7 +245,7 @@ TEST_F(ZPFilterDatabase, ReplacedAndClearedConditionsLeaveTheDataSet)
 
 TEST_F(ZPFilterDatabase, FilterWithoutConditionsReopensTheUnchangedStatement)
 {
-    const QString sql = q("SELECT O.NUMMER FROM OBJEKT O");
+    const QString sql = s("SELECT O.NUMMER FROM OBJEKT O");
     TZPDataSet ds;
     bind(ds, sql);
     int opens = 0;
@@ -267,7 +262,7 @@ TEST_F(ZPFilterDatabase, FilterWithoutConditionsReopensTheUnchangedStatement)
 TEST_F(ZPFilterDatabase, OrderByFieldNameUsesTheAliasOfItsTable)
 {
     TZPDataSet ds;
-    bind(ds, q("SELECT O.NUMMER, O.NAME1, K.NAME1 AS KUNDENAME\nFROM OBJEKT O\n"
+    bind(ds, s("SELECT O.NUMMER, O.NAME1, K.NAME1 AS KUNDENAME\nFROM OBJEKT O\n"
                "JOIN KUNDE K ON K.ID = O.KUNDE\nORDER BY O.NUMMER"));
     ds.Open();
     TZPOrder order;
@@ -275,33 +270,33 @@ TEST_F(ZPFilterDatabase, OrderByFieldNameUsesTheAliasOfItsTable)
     order.SetDataSet(&ds);
     order.SetActive(true);
     order.BeginUpdate();
-    order.ToggleOrderField(q("KUNDENAME"));
-    order.ToggleOrderField(q("NAME1"));
-    order.ToggleOrderField(q("NAME1"));
+    order.ToggleOrderField(s("KUNDENAME"));
+    order.ToggleOrderField(s("NAME1"));
+    order.ToggleOrderField(s("NAME1"));
     order.EndUpdate();
     EXPECT_EQ(ds.EffectiveSelectSQL(),
-              q("SELECT O.NUMMER, O.NAME1, K.NAME1 AS KUNDENAME\nFROM OBJEKT O\n"
+              s("SELECT O.NUMMER, O.NAME1, K.NAME1 AS KUNDENAME\nFROM OBJEKT O\n"
                 "JOIN KUNDE K ON K.ID = O.KUNDE\nORDER BY K.NAME1 nulls last, O.NAME1 DESC"));
     EXPECT_EQ(column(ds, "NUMMER"), ints({2, 4, 6, 5, 7, 3, 1}));
 
     order.ClearOrder(); // an active order without entries: no ORDER BY at all
     EXPECT_EQ(
         ds.EffectiveSelectSQL(),
-        q("SELECT O.NUMMER, O.NAME1, K.NAME1 AS KUNDENAME\nFROM OBJEKT O\nJOIN KUNDE K ON K.ID = O.KUNDE"));
+        s("SELECT O.NUMMER, O.NAME1, K.NAME1 AS KUNDENAME\nFROM OBJEKT O\nJOIN KUNDE K ON K.ID = O.KUNDE"));
     EXPECT_EQ(ds.RecordCount(), 7);
 }
 
 TEST_F(ZPFilterDatabase, LocalSortingLeavesTheStatementAlone)
 {
-    const QString sql = q("SELECT O.NUMMER, O.NAME1 FROM OBJEKT O ORDER BY O.NUMMER");
+    const QString sql = s("SELECT O.NUMMER, O.NAME1 FROM OBJEKT O ORDER BY O.NUMMER");
     TZPDataSet ds;
     bind(ds, sql);
     ds.Open();
     TZPOrder order;
     order.SetDataSet(&ds);
     order.SetActive(true);
-    ds.Locate(q("NUMMER"), 3);
-    order.ToggleOrderField(q("O.NAME1"));
+    ds.Locate(s("NUMMER"), 3);
+    order.ToggleOrderField(s("O.NAME1"));
     EXPECT_EQ(ds.EffectiveSelectSQL(), sql);
     EXPECT_EQ(column(ds, "NUMMER"), ints({6, 4, 1, 3, 2, 7, 5}));
     EXPECT_EQ(value(ds, "NUMMER"), QVariant(3));
@@ -310,23 +305,23 @@ TEST_F(ZPFilterDatabase, LocalSortingLeavesTheStatementAlone)
     ds.Open();
     EXPECT_EQ(column(ds, "NUMMER"), ints({1, 2, 3, 4, 5, 6, 7}));
 
-    EXPECT_THROW(order.ToggleOrderField(q("NICHTDA")), data::EDatabaseError);
+    EXPECT_THROW(order.ToggleOrderField(s("NICHTDA")), data::EDatabaseError);
 }
 
 TEST_F(ZPFilterDatabase, FailedReopenRaisesAndACorrectedFilterBringsTheListBack)
 {
     TZPDataSet ds;
-    bind(ds, q("SELECT O.NUMMER FROM OBJEKT O WHERE O.NUMMER >= :VON ORDER BY O.NUMMER"));
-    ds.ParamByName(q("VON")).SetValue(3);
+    bind(ds, s("SELECT O.NUMMER FROM OBJEKT O WHERE O.NUMMER >= :VON ORDER BY O.NUMMER"));
+    ds.ParamByName(s("VON")).SetValue(3);
     ds.Open();
-    ds.Locate(q("NUMMER"), 5);
+    ds.Locate(s("NUMMER"), 5);
     TZPFilter filter;
     filter.SetDataSet(&ds);
     filter.SetActive(true);
 
-    EXPECT_THROW(filter.AddCondition(q("NICHTDA = 1")), fb::Error);
+    EXPECT_THROW(filter.AddCondition(s("NICHTDA = 1")), fb::Error);
     EXPECT_FALSE(ds.Active());
-    EXPECT_TRUE(ds.EffectiveSelectSQL().contains(q("NICHTDA"))); // the rewritten text stays
+    EXPECT_TRUE(ds.EffectiveSelectSQL().contains(s("NICHTDA"))); // the rewritten text stays
     EXPECT_EQ(ds.ControlsDisabled(), false);
 
     filter.ClearConditions(); // what the filter dialog does after the error
@@ -338,11 +333,11 @@ TEST_F(ZPFilterDatabase, FailedReopenRaisesAndACorrectedFilterBringsTheListBack)
 TEST_F(ZPFilterDatabase, ResolveFieldNamesReplacesEveryDisplayedName)
 {
     TZPDataSet ds;
-    bind(ds, q("SELECT O.NUMMER, O.NAME1,\n  K.NAME1 KUNDENAME, O.ORT\nFROM OBJEKT O\n"
+    bind(ds, s("SELECT O.NUMMER, O.NAME1,\n  K.NAME1 KUNDENAME, O.ORT\nFROM OBJEKT O\n"
                "JOIN KUNDE K ON K.ID = O.KUNDE"));
     ds.Open();
     TZPFilter filter;
-    EXPECT_EQ(filter.ResolveFieldNames(q("NAME1 = 'x'")), q("NAME1 = 'x'")); // no data set
+    EXPECT_EQ(filter.ResolveFieldNames(s("NAME1 = 'x'")), s("NAME1 = 'x'")); // no data set
     filter.SetDataSet(&ds);
     struct Case
     {
@@ -359,28 +354,28 @@ TEST_F(ZPFilterDatabase, ResolveFieldNamesReplacesEveryDisplayedName)
         {"NICHTDA = 1", "NICHTDA = 1"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(filter.ResolveFieldNames(q(c.text)), q(c.expected)) << c.text;
-    EXPECT_EQ(filter.GetFieldExpression(q("ORT")), q("O.ORT"));
-    EXPECT_EQ(filter.GetFieldExpression(q("NICHTDA")), q("NICHTDA"));
+        EXPECT_EQ(filter.ResolveFieldNames(s(c.text)), s(c.expected)) << c.text;
+    EXPECT_EQ(filter.GetFieldExpression(s("ORT")), s("O.ORT"));
+    EXPECT_EQ(filter.GetFieldExpression(s("NICHTDA")), s("NICHTDA"));
 
     filter.SetActive(true);
-    filter.AddCondition(filter.ResolveFieldNames(q("NAME1 = 'Huber' and KUNDENAME = 'Huber'")));
+    filter.AddCondition(filter.ResolveFieldNames(s("NAME1 = 'Huber' and KUNDENAME = 'Huber'")));
     EXPECT_EQ(column(ds, "NUMMER"), ints({1}));
 }
 
 TEST_F(ZPFilterDatabase, LocalFilterBecomesTheClientSideExpression)
 {
-    const QString sql = q("SELECT O.NUMMER, O.NAME1, O.ORT FROM OBJEKT O");
+    const QString sql = s("SELECT O.NUMMER, O.NAME1, O.ORT FROM OBJEKT O");
     TZPDataSet ds;
     bind(ds, sql);
     ds.Open();
     TZPFilter filter;
     filter.SetExecuteLocal(true);
     filter.SetDataSet(&ds);
-    filter.SetEqualCondition(q("ORT"), q("Graz"));
-    filter.AddCondition(q("NAME1 = \"Huber\""));
+    filter.SetEqualCondition(s("ORT"), s("Graz"));
+    filter.AddCondition(s("NAME1 = \"Huber\""));
     filter.SetActive(true);
-    EXPECT_EQ(ds.Filter(), q("((ORT='Graz')) and (NAME1 = 'Huber')"));
+    EXPECT_EQ(ds.Filter(), s("((ORT='Graz')) and (NAME1 = 'Huber')"));
     EXPECT_TRUE(ds.Filtered());
     EXPECT_EQ(column(ds, "NUMMER"), ints({1}));
     EXPECT_EQ(ds.EffectiveSelectSQL(), sql);
@@ -397,27 +392,27 @@ TEST_F(ZPFilterDatabase, FreedDataSetIsForgotten)
     TZPFilter filter;
     {
         TZPDataSet ds;
-        bind(ds, q("SELECT O.NUMMER FROM OBJEKT O"));
+        bind(ds, s("SELECT O.NUMMER FROM OBJEKT O"));
         filter.SetDataSet(&ds);
         EXPECT_EQ(filter.DataSet(), &ds);
     }
     EXPECT_EQ(filter.DataSet(), nullptr);
     filter.SetActive(true); // no data set: nothing to apply
-    filter.AddCondition(q("A = 1"));
+    filter.AddCondition(s("A = 1"));
     EXPECT_EQ(filter.Conditions().count(), 1);
 }
 
 TEST_F(ZPFilterDatabase, PlainFirebirdDataSetIsFilteredWithItsParametersKept)
 {
     fb::FibDataSet ds;
-    bind(ds, q("SELECT O.NUMMER FROM OBJEKT O WHERE O.NUMMER <= :BIS ORDER BY O.NUMMER"));
-    ds.ParamByName(q("BIS")).SetValue(4);
+    bind(ds, s("SELECT O.NUMMER FROM OBJEKT O WHERE O.NUMMER <= :BIS ORDER BY O.NUMMER"));
+    ds.ParamByName(s("BIS")).SetValue(4);
     ds.Open();
     TZPFilter filter;
     filter.SetDataSet(&ds);
-    filter.AddNamedCondition(q("ORT"), q("O.ORT = 'Graz'"));
+    filter.AddNamedCondition(s("ORT"), s("O.ORT = 'Graz'"));
     filter.SetActive(true);
     EXPECT_EQ(column(ds, "NUMMER"), ints({1, 2, 4}));
-    EXPECT_EQ(ds.ParamByName(q("BIS")).Value(), QVariant(4));
+    EXPECT_EQ(ds.ParamByName(s("BIS")).Value(), QVariant(4));
     EXPECT_FALSE(ds.ControlsDisabled());
 }

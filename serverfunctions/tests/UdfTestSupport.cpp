@@ -1,4 +1,5 @@
 #include "serverfunctions/tests/UdfTestSupport.h"
+#include "platform/core/BuildPaths.h"
 
 #include "serverfunctions/UdfSupport.h"
 
@@ -64,7 +65,7 @@ std::string takeDate(RVTimestamp* value)
 
 void declareFunctions(fb::Database& db)
 {
-    QFile file(QStringLiteral(RUVEXA_SOURCE_DIR "/database/15-functions/02-serverfunctions.sql"));
+    QFile file(ruvexa::BuildSourceDir() + QStringLiteral("/database/15-functions/02-serverfunctions.sql"));
     if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("RVUdfLib.sql fehlt");
     QString script = QString::fromUtf8(file.readAll());
     script.remove(QRegularExpression(QStringLiteral("--[^\n]*")));

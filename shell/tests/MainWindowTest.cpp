@@ -8,6 +8,7 @@
 #include "foundation/MessageIds.h"
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/data/DataTypes.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/FbError.h"
@@ -19,13 +20,16 @@
 #include "shell/FormBasisMain.h"
 #include "shell/TMMRuvexa.h"
 #include "shell/WindowFactory.h"
+#include "shell/tests/CommittedKunde.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -75,18 +79,6 @@ private:
     TZPTransaction* m_tr;
     TZPDataSet* m_master;
 };
-
-QString committedName(int id)
-{
-    fb::Transaction tr(mwTemp->db(), fb::TransactionOptions::readCommitted(false));
-    tr.start();
-    TZPDataSet ds;
-    ds.SetDatabase(&mwTemp->db());
-    ds.SetTransaction(&tr);
-    ds.SetSelectSQL(QStringLiteral("SELECT NAME FROM KUNDE WHERE ID = %1").arg(id));
-    ds.Open();
-    return ds.IsEmpty() ? QString() : ds.FieldByName(QStringLiteral("NAME"))->AsString();
-}
 
 } // namespace
 
@@ -549,7 +541,7 @@ TEST_F(MainWindowTest, CancelInACloseQueryStopsTheShutdownNoRollsBackAndGoesOn)
     flushDeletes();
     EXPECT_TRUE(adressen.isNull());
     EXPECT_EQ(closed.count(), 1);
-    EXPECT_EQ(committedName(1), QStringLiteral("Huber"));
+    EXPECT_EQ(CommittedKundeName(mwTemp->db(), 1), QStringLiteral("Huber"));
 }
 
 TEST_F(MainWindowTest, MinimisingWithUnsavedDataAndNoBringsTheProgramBack)
@@ -651,7 +643,7 @@ TEST_F(MainWindowTest, LostConnectionClosesEveryWindowRollsBackAndEndsTheProgram
     EXPECT_EQ(types[0], TMsgDlgType::Error);
     EXPECT_TRUE(kunde.isNull());
     EXPECT_FALSE(tr->Active());
-    EXPECT_EQ(committedName(1), QStringLiteral("Huber"));
+    EXPECT_EQ(CommittedKundeName(mwTemp->db(), 1), QStringLiteral("Huber"));
     EXPECT_FALSE(mf->isVisible());
     EXPECT_EQ(closed.count(), 1);
     delete owner;
@@ -677,6 +669,29 @@ TEST_F(MainWindowTest, CaptionNamesTheFederalState)
     mf->AfterConstruction();
     EXPECT_TRUE(mf->windowTitle().contains(QStringLiteral(" (Wien)")));
     SetConfiguredLand(-1);
+}
+
+TEST_F(MainWindowTest, ToolBarShowsPicturesWithGermanHintsInANarrowStrip)
+{
+    mf->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mf.data()));
+    const QString folder = ruvexa::BuildBinaryDir() + QStringLiteral("/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(mf->grab().save(folder + QStringLiteral("/main-window.png")));
+
+    QWidget* strip = mf->centralWidget();
+    ASSERT_TRUE(strip);
+    EXPECT_LT(strip->sizeHint().width(), 1000);
+    const QList<QToolButton*> buttons = strip->findChildren<QToolButton*>();
+    EXPECT_EQ(buttons.size(), 34);
+    for (QToolButton* b : buttons) {
+        EXPECT_FALSE(b->icon().pixmap(16, 16).isNull()) << b->objectName().toStdString();
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly) << b->objectName().toStdString();
+        EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString();
+    }
+    EXPECT_EQ(mf->ToolButton(QStringLiteral("SBSave"))->toolTip(), QStringLiteral("Speichern (F2)"));
+    EXPECT_EQ(mf->ToolButton(QStringLiteral("SBNext"))->toolTip(), QStringLiteral("Nächster Datensatz"));
+    EXPECT_EQ(mf->ToolButton(QStringLiteral("SBKunde"))->toolTip(), QStringLiteral("Kunden"));
 }
 
 } // namespace

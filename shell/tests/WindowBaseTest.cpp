@@ -3,6 +3,7 @@
 #include "shell/FormBasis.h"
 #include "shell/FormBasisMain.h"
 #include "shell/FrameBasis.h"
+#include "shell/tests/CommittedKunde.h"
 
 #include "components/ZPCustomBox.h"
 #include "components/ZPDBGrid.h"
@@ -122,18 +123,6 @@ public:
     QStringList calls;
 };
 
-QString committedName(int id)
-{
-    fb::Transaction tr(temp->db(), fb::TransactionOptions::readCommitted(false));
-    tr.start();
-    TZPDataSet ds;
-    ds.SetDatabase(&temp->db());
-    ds.SetTransaction(&tr);
-    ds.SetSelectSQL(QStringLiteral("SELECT NAME FROM KUNDE WHERE ID = %1").arg(id));
-    ds.Open();
-    return ds.IsEmpty() ? QString() : ds.FieldByName(QStringLiteral("NAME"))->AsString();
-}
-
 class WindowBaseTest : public ::testing::Test
 {
 protected:
@@ -229,7 +218,7 @@ TEST_F(WindowBaseTest, F2StoresAndF4StepsTheMasterRecord)
     EXPECT_TRUE(w->module->UpdatesPending());
     QTest::keyClick(w, Qt::Key_F2);
     EXPECT_EQ(w->module->saves, 1);
-    EXPECT_EQ(committedName(1), QStringLiteral("Gruber"));
+    EXPECT_EQ(CommittedKundeName(temp->db(), 1), QStringLiteral("Gruber"));
 
     w->module->Master()->First();
     QTest::keyClick(w, Qt::Key_F4);
@@ -247,7 +236,7 @@ TEST_F(WindowBaseTest, F2WithRejectedRecordShowsTheErrorAndKeepsTheValue)
     EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Post-Error"))) << boxes[0].toStdString();
     EXPECT_FALSE(w->LastSaveSucceeded());
     EXPECT_EQ(w->module->Master()->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("FEHLER"));
-    EXPECT_EQ(committedName(1), QStringLiteral("Huber"));
+    EXPECT_EQ(CommittedKundeName(temp->db(), 1), QStringLiteral("Huber"));
 }
 
 TEST_F(WindowBaseTest, DeleteLineAsksWhenDeleteOkIsOn)
@@ -305,7 +294,7 @@ TEST_P(WindowCloseTest, CloseQueryWithUnsavedChanges)
     EXPECT_EQ(CanCloseAll, c.closes);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window.isNull(), c.closes); // main data windows are freed on close
-    EXPECT_EQ(committedName(1), QString::fromUtf8(c.committed));
+    EXPECT_EQ(CommittedKundeName(temp->db(), 1), QString::fromUtf8(c.committed));
     if (!c.closes) {
         EXPECT_EQ(w->module->Master()->FieldByName(QStringLiteral("NAME"))->AsString(),
                   QStringLiteral("Gruber"));
@@ -314,7 +303,12 @@ TEST_P(WindowCloseTest, CloseQueryWithUnsavedChanges)
 
 INSTANTIATE_TEST_SUITE_P(Answers, WindowCloseTest,
                          ::testing::Values(CloseCase{mrYes, true, "Gruber"}, CloseCase{mrNo, true, "Huber"},
-                                           CloseCase{mrCancel, false, "Huber"}));
+                                           CloseCase{mrCancel, false, "Huber"}),
+                         [](const auto& info) {
+                             return std::string(info.param.answer == mrYes  ? "Yes"
+                                                : info.param.answer == mrNo ? "No"
+                                                                            : "Cancel");
+                         });
 
 TEST_F(WindowBaseTest, CloseWithoutChangesAsksNothing)
 {
@@ -339,7 +333,7 @@ TEST_F(WindowBaseTest, FailedSaveOnCloseKeepsTheWindowAndTheValues)
     EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("Post-Error")));
     EXPECT_FALSE(CanCloseAll);
     EXPECT_EQ(w->module->Master()->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("FEHLER"));
-    EXPECT_EQ(committedName(1), QStringLiteral("Huber"));
+    EXPECT_EQ(CommittedKundeName(temp->db(), 1), QStringLiteral("Huber"));
 }
 
 TEST_F(WindowBaseTest, FailedPostOnCloseOfADataWindowKeepsItOpen)

@@ -1,5 +1,6 @@
 #include "platform/firebird/testing/TemplateCache.h"
 
+#include "platform/core/BuildPaths.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/Services.h"
@@ -14,11 +15,7 @@ namespace {
 
 QString templateFolder()
 {
-#ifdef RUVEXA_BINARY_DIR
-    return QStringLiteral(RUVEXA_BINARY_DIR "/database-templates");
-#else
-    return QDir::tempPath() + QStringLiteral("/ruvexa-database-templates");
-#endif
+    return ruvexa::BuildBinaryDir() + QStringLiteral("/database-templates");
 }
 
 } // namespace
