@@ -34,8 +34,9 @@ function(ruvexa_unity target)
     endif()
     get_filename_component(path "${src}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${path}")
-    if(rel MATCHES "^\\.\\.")
-      continue() # generated beside the build, not below the include root
+    file(RELATIVE_PATH in_build "${PROJECT_BINARY_DIR}" "${path}")
+    if(rel MATCHES "^\\.\\." OR NOT in_build MATCHES "^\\.\\.")
+      continue() # generated in the build folder: it names the clone's own paths, so it misses anyway
     endif()
     list(APPEND batch "${src}")
     string(APPEND content "#include \"${rel}\"\n")

@@ -1,6 +1,7 @@
 #include "database/SchemaBuilder.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/ERuVexaError.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/Statement.h"
@@ -366,7 +367,7 @@ TEST(CreationTool, CreatesADatabaseAndRefusesToOverwriteOne)
     const QString file = dir.filePath(QStringLiteral("Ruvexa.fdb"));
     auto run = [&](const QStringList& args) {
         QProcess p;
-        p.start(QStringLiteral(RVCREATEDB), args);
+        p.start(ruvexa::BuiltFile(RVCREATEDB), args);
         EXPECT_TRUE(p.waitForFinished(120000));
         return std::make_pair(p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError()));
     };

@@ -10,4 +10,10 @@ namespace ruvexa {
 QString BuildSourceDir();
 QString BuildBinaryDir();
 
+// A file the build made, named relative to the build folder.
+inline QString BuiltFile(const char* pathInBuild)
+{
+    return BuildBinaryDir() + QLatin1Char('/') + QString::fromUtf8(pathInBuild);
+}
+
 } // namespace ruvexa

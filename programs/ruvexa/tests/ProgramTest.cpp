@@ -1,3 +1,4 @@
+#include "platform/core/BuildPaths.h"
 #include "platform/ipc/NamedMutex.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@ protected:
     {
         ASSERT_TRUE(QDir().mkpath(dir.filePath("prog")));
         program = dir.filePath("prog/Ruvexa");
-        ASSERT_TRUE(QFile::copy(RUVEXA_PROGRAM, program));
+        ASSERT_TRUE(QFile::copy(ruvexa::BuiltFile(RUVEXA_PROGRAM), program));
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", dir.filePath("home"));
@@ -73,8 +74,8 @@ TEST_F(ProgramTest, DefaultConfigurationOpensTheMainWindowAndIsReused)
 {
     const QStringList args = {"--program-dir", dir.filePath("prog"),
                               "--data-dir",    dir.filePath("home/.local/share/Ruvexa"),
-                              "--rvcreatedb",  RVCREATEDB};
-    ASSERT_EQ(run(RVDEFAULTCONFIG, args), 0);
+                              "--rvcreatedb",  ruvexa::BuiltFile(RVCREATEDB)};
+    ASSERT_EQ(run(ruvexa::BuiltFile(RVDEFAULTCONFIG), args), 0);
     const QString database = dir.filePath("home/.local/share/Ruvexa/ruvexa.fdb");
     ASSERT_TRUE(QFile::exists(database));
     const QDateTime created = QFileInfo(database).lastModified();
@@ -84,7 +85,7 @@ TEST_F(ProgramTest, DefaultConfigurationOpensTheMainWindowAndIsReused)
     EXPECT_EQ(run(program, {}), 0);
     EXPECT_TRUE(isMainWindowPicture(shot));
 
-    ASSERT_EQ(run(RVDEFAULTCONFIG, args), 0) << "a second run reuses what is there";
+    ASSERT_EQ(run(ruvexa::BuiltFile(RVDEFAULTCONFIG), args), 0) << "a second run reuses what is there";
     EXPECT_EQ(QFileInfo(database).lastModified() >= created, true);
     QFile::remove(shot);
     EXPECT_EQ(run(program, {"Standard"}), 0);
