@@ -38,6 +38,7 @@ QString schemaDirFromBuild()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    fb::UseLockFolderOfUser();
     QCoreApplication::setApplicationName(QStringLiteral("rvcreatedb"));
 
     const schema::ServiceAccount account = schema::serviceAccount();

@@ -22,6 +22,17 @@ int defaultAnswer(int buttons)
     return mrNone;
 }
 
+} // namespace
+
+void HideStartupWindow()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("ZPStartupWindow") && w->isVisible()) w->hide();
+}
+
+namespace {
+
 int showBox(const QString& text, TMsgDlgType type, int buttons)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return defaultAnswer(buttons);

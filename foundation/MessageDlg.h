@@ -43,6 +43,10 @@ int MessageDlg(const QString& text, TMsgDlgType type, int buttons = mbOK);
 // Null restores the default box.
 void SetMessageDlgFunction(MessageDlgFunction function);
 
+// Hides the start-up window ("ZPStartupWindow") when it is showing, so that a message of a failed start
+// is not hidden behind it and the window does not stay while the user reads.
+void HideStartupWindow();
+
 // The application is told to terminate: the message loop ends (or is not entered) and no further
 // window is created. Main thread only.
 void TerminateApplication();

@@ -4,6 +4,7 @@
 #include "foundation/FileRoutines.h"
 #include "foundation/IErrorHandler.h"
 #include "foundation/MessageDlg.h"
+#include "foundation/TDMErrorHandling.h"
 #include "foundation/TDMFIBVater.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
@@ -12,6 +13,31 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+
+QString ConnectFailureText(const fb::Error& e, const QString& Database, const QString& IniName)
+{
+    const QString checkIni =
+        QStringLiteral("\r\rKontrollieren Sie die Einstellungen der Konfigurationsdatei (") + IniName + u')';
+    if (e.isLoginRefused()) return QStringLiteral("Username oder Paßwort falsch!") + checkIni;
+    const QString name = Database.trimmed();
+    if (name.isEmpty() || name == QLatin1String("*"))
+        return QStringLiteral("In der Konfigurationsdatei (%1) ist keine Datenbank angegeben.").arg(IniName);
+    if (e.isDatabaseInUse())
+        return QStringLiteral("Die Datenbank \"%1\" wird gerade von einem anderen Programm verwendet.\r\r"
+                              "Beenden Sie das andere Programm und starten Sie Ruvexa erneut.")
+            .arg(name);
+    if (e.osError() == ENOENT)
+        return QStringLiteral("Die Datenbank \"%1\" wurde nicht gefunden.").arg(name) + checkIni;
+    if (e.osError() == EACCES || e.osError() == EPERM || e.osError() == EROFS)
+        return QStringLiteral("Auf die Datenbank \"%1\" besteht keine Zugriffsberechtigung.").arg(name);
+    if (e.isDamagedDatabase())
+        return QStringLiteral("Die Datei \"%1\" ist keine gültige Datenbank oder sie ist beschädigt.")
+            .arg(name);
+    return QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden:\r\r").arg(name) +
+           ErrorMessageForSQLCode(e.sqlCode(), e.message());
+}
 
 TDMDBBasis::TDMDBBasis(QObject* owner) : TDMDBConnect(owner)
 {
@@ -48,14 +74,12 @@ void TDMDBBasis::ConnectDatabase()
         m_error = false;
     } catch (const fb::Error& e) {
         m_error = true;
-        // An error with a status from the engine is the server's answer (user, password, role); a
-        // failure inside the client (no library, misuse) has none and shows nothing.
+        // An error with a status from the engine names its cause; a failure inside the client (no
+        // library, misuse) has none and shows nothing.
         if (!e.gdsCodes().isEmpty() || e.sqlCode() != 0) {
-            MessageDlg(
-                QStringLiteral("Username oder Paßwort falsch!\r\rKontrollieren Sie die Einstellungen der "
-                               "Konfigurationsdatei (") +
-                    ConfigurationFileName() + u')',
-                TMsgDlgType::Error, mbOK);
+            HideStartupWindow();
+            MessageDlg(ConnectFailureText(e, DatabaseName(), ConfigurationFileName()), TMsgDlgType::Error,
+                       mbOK);
         }
         TerminateApplication();
     }

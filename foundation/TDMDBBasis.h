@@ -9,6 +9,15 @@
 // flag is clear, and then hands the connection's transaction to the program's error handler
 // (TDMErrorHandling, SetTransaction) when one exists. The
 // error flag set means that the set-up failed and nothing may go on.
+namespace fb {
+class Error;
+}
+
+// The German text of a refused connection, naming its cause: "Username oder Paßwort falsch!" only when
+// the server refused user or password; a missing, unreadable, damaged or busy database file, or a
+// configuration that names none, with the file and the configuration file (IniName).
+QString ConnectFailureText(const fb::Error& e, const QString& Database, const QString& IniName);
+
 class TDMDBBasis : public TDMDBConnect
 {
     Q_OBJECT
@@ -22,8 +31,8 @@ public:
     void AfterConstruction() override;
 
     // When not connected: the laptop swap, the login when the parameters hold no password, connect.
-    // A database error sets the error flag, shows "Username oder Paßwort falsch!" for an error the
-    // server reported (none for one of the client) and tells the application to terminate.
+    // A database error sets the error flag, hides the start-up window, shows ConnectFailureText for an
+    // error the engine reported (none for one of the client) and tells the application to terminate.
     virtual void ConnectDatabase();
     virtual void ReadSettings() {}
     virtual void AfterConnect() {}

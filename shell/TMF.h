@@ -89,6 +89,10 @@ public:
 
     // Shutdown: closes every data window of the list; false when one of them refused.
     void FormCloseQuery(bool& CanClose);
+    // The end the session or a signal asks for, where nobody can answer: every question of the close
+    // gets "No" (unsaved changes are dropped, not half saved), every notice OK; the windows close,
+    // open transactions are rolled back and the main window closes.
+    void EndWithoutUser();
     void CheckMinimize();
     void ShowHint(const QString& Hint);
     void ChangeFederalState();

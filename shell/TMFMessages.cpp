@@ -411,6 +411,17 @@ void TMF::connectionLost()
 
 // --- Shutdown ---------------------------------------------------------------------------------------
 
+void TMF::EndWithoutUser()
+{
+    SetMessageDlgFunction([](const QString&, TMsgDlgType, int Buttons) {
+        if (Buttons & mbNo) return int(mrNo);
+        if (Buttons & mbOK) return int(mrOk);
+        return int(mrCancel);
+    });
+    if (!close()) connectionLost();
+    rollbackAllTransactions();
+}
+
 void TMF::FormCloseQuery(bool& CanClose)
 {
     StoreSidePanels();

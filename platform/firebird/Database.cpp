@@ -3,12 +3,39 @@
 #include "FbInternal.h"
 #include "platform/firebird/Statement.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <cstdlib>
 #include <ibase.h>
+#include <unistd.h>
 
 using namespace Firebird;
 
 namespace fb {
+
+QString UseLockFolderOfUser()
+{
+    const QString named = qEnvironmentVariable("FIREBIRD_LOCK");
+    if (!named.isEmpty()) return named;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString folder =
+        !runtime.isEmpty() && QFileInfo(runtime).isDir() && QFileInfo(runtime).isWritable()
+            ? runtime + QStringLiteral("/ruvexa-firebird")
+            : QDir::tempPath() + QStringLiteral("/ruvexa-firebird-") + QString::number(::getuid());
+    QDir().mkpath(folder);
+    // A folder in the shared temp folder that someone else made (or a link) is not ours to trust.
+    const QFileInfo made(folder);
+    if (made.isSymLink() || !made.isDir() || made.ownerId() != ::getuid()) {
+        QByteArray pattern = (QDir::tempPath() + QStringLiteral("/ruvexa-firebird-XXXXXX")).toLocal8Bit();
+        if (!::mkdtemp(pattern.data())) return {};
+        folder = QString::fromLocal8Bit(pattern);
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("FIREBIRD_LOCK", folder.toLocal8Bit());
+    return folder;
+}
 namespace detail {
 
 IMaster* master()
@@ -96,8 +123,10 @@ void open(Database::Impl& d, bool create, int pageSize = 0, const QString& defau
                 dpb->insertInt(st, isc_dpb_set_db_sql_dialect, d.params.dialect);
             }
             const QByteArray name = detail::toServer(d.params.database);
-            d.att = create ? prov->createDatabase(st, name.constData(), dpb->getBufferLength(st), dpb->getBuffer(st))
-                           : prov->attachDatabase(st, name.constData(), dpb->getBufferLength(st), dpb->getBuffer(st));
+            d.att = create ? prov->createDatabase(st, name.constData(), dpb->getBufferLength(st),
+                                                  dpb->getBuffer(st))
+                           : prov->attachDatabase(st, name.constData(), dpb->getBufferLength(st),
+                                                  dpb->getBuffer(st));
         } catch (...) {
             dpb->dispose();
             prov->release();

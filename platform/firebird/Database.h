@@ -17,6 +17,14 @@ struct ConnectionParams
     int dialect = 1;
 };
 
+// The embedded engine keeps its lock files in one folder, by default one that belongs to the Firebird
+// server's user, so that nobody else could open a database file. A program calls this before its first
+// database step: unless FIREBIRD_LOCK names a folder already, the engine gets one of the user's own
+// (in the session's runtime folder, else in the temp folder). Two engines that use different folders
+// still cannot open one file together: the first one holds the file's lock, the second is refused.
+// Returns the folder.
+QString UseLockFolderOfUser();
+
 // One attachment to a database.
 class Database
 {

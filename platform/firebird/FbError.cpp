@@ -9,7 +9,7 @@ namespace fb {
 
 Error::Error(Details details) : std::runtime_error(details.message.toStdString()), m_d(std::move(details)) {}
 
-Error::Error(const QString& programMessage) : Error(Details{programMessage, 0, {}, {}, {}, {}, {}}) {}
+Error::Error(const QString& programMessage) : Error(Details{programMessage, 0, {}, {}, {}, {}, {}, 0}) {}
 
 bool Error::isConnectionLost() const
 {
@@ -20,6 +20,21 @@ bool Error::isConnectionLost() const
     for (qint64 code : lost)
         if (hasGds(code)) return true;
     return false;
+}
+
+bool Error::isLoginRefused() const
+{
+    return hasGds(isc_login);
+}
+
+bool Error::isDatabaseInUse() const
+{
+    return hasGds(isc_already_opened);
+}
+
+bool Error::isDamagedDatabase() const
+{
+    return hasGds(isc_bad_db_format) || hasGds(isc_io_read_err) || hasGds(isc_bug_check);
 }
 
 bool Error::isLockConflict() const
@@ -100,6 +115,10 @@ Error makeError(const ISC_STATUS* vector)
         }
         case isc_arg_number:
             args << QString::number(*p++);
+            break;
+        case isc_arg_unix:
+            if (!d.osError) d.osError = static_cast<int>(*p);
+            ++p;
             break;
         default:
             ++p;

@@ -20,6 +20,7 @@ public:
         QString indexName;        // unique index of a duplicate, when the server names one
         QString exceptionName;    // database exception raised in PSQL
         QString exceptionMessage; // its message text
+        int osError = 0;          // the operating system's error number (errno) of a failed file step
     };
 
     explicit Error(Details details);
@@ -33,10 +34,16 @@ public:
     const QString& indexName() const { return m_d.indexName; }
     const QString& exceptionName() const { return m_d.exceptionName; }
     const QString& exceptionMessage() const { return m_d.exceptionMessage; }
+    int osError() const { return m_d.osError; }
 
     // The connection is gone (SQL code -902 and its network/shutdown relatives).
     bool isConnectionLost() const;
     bool isLockConflict() const;
+    // Why an attachment was refused: user or password; the file held by another engine instance; a
+    // file that is no database or is damaged (too short, wrong format, consistency check).
+    bool isLoginRefused() const;
+    bool isDatabaseInUse() const;
+    bool isDamagedDatabase() const;
 
 private:
     Details m_d;

@@ -6,7 +6,9 @@
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageDlg.h"
+#include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
+#include "platform/ipc/TerminationSignals.h"
 #include "shell/StartupClasses.h"
 #include "shell/TCTRuvexa.h"
 #include "shell/TDM.h"
@@ -42,9 +44,12 @@ public:
 int main(int argc, char** argv)
 {
     RuvexaApplication app(argc, argv);
+    fb::UseLockFolderOfUser();
     QApplication::setApplicationName(QStringLiteral("Ruvexa"));
     QApplication::setApplicationVersion(QStringLiteral("3.8.0"));
 
+    // A signal during the start waits in the event loop's queue until the main window can act on it.
+    TerminationSignals termination;
     RegisterRuvexaStartupClasses();
     auto* container = new TCTRuvexa(&app);
     int rc = 0;
@@ -64,6 +69,7 @@ int main(int argc, char** argv)
                rc == 0 && !ApplicationTerminated() && mainWindow) {
         QObject::connect(mainWindow, &TMF::MainWindowClosed, &app, &QCoreApplication::quit,
                          Qt::QueuedConnection);
+        termination.SetHandler([mainWindow](int) { mainWindow->EndWithoutUser(); });
         const QString screenshot = qEnvironmentVariable("RUVEXA_SCREENSHOT");
         if (!screenshot.isEmpty())
             QTimer::singleShot(0, mainWindow, [mainWindow, screenshot] {

@@ -12,6 +12,9 @@
 //   Script, SQL, Temp and DATA, and the database itself, created with rvcreatedb;
 // - the login user "MEISTER" (role ROLLE_MEISTER) in the database's login list, with the role granted.
 //   The embedded engine checks no passwords; the ini's password is made up for this workstation.
+// The database is made only while the configuration is made, and "Ruvexa.ini" is written last: once
+// it names a database, that database is the user's, and a missing one is the program's error to report
+// (a new empty one in its place would look as if the data were gone).
 #include "foundation/ServiceAccount.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
@@ -59,6 +62,7 @@ void setIfMissing(Registry& reg, const char* name, const QString& value)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    fb::UseLockFolderOfUser();
     QCoreApplication::setApplicationName(QStringLiteral("rvdefaultconfig"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Legt die eingebettete Standardkonfiguration an."));
@@ -115,17 +119,9 @@ int main(int argc, char** argv)
             QDir().mkpath(dataDir + QLatin1String(sub));
         const QString database = dataDir + QStringLiteral("ruvexa.fdb");
         IniDocument ini((dataDir + QString::fromStdString(iniName)).toStdString());
-        if (!ini.ValueExists("Einstellungen", "DATENBANK")) {
-            ini.WriteString("Einstellungen", "DATENBANK", database.toStdString());
-            ini.WriteString("Einstellungen", "USERNAME", "MEISTER");
-            ini.WriteString("Einstellungen", "ROLLE", "ROLLE_MEISTER");
-            ini.WriteString("Einstellungen", "PASSWORT",
-                            QString::number(QRandomGenerator::system()->generate64(), 36).toStdString());
-            ini.WriteString("Einstellungen", "TEMP", (dataDir + QStringLiteral("Temp/")).toStdString());
-            ini.UpdateFile();
-        }
-        const QString iniDatabase = QString::fromStdString(ini.ReadString("Einstellungen", "DATENBANK", ""));
-        if (iniDatabase != database) {
+        if (ini.ValueExists("Einstellungen", "DATENBANK")) {
+            const QString iniDatabase =
+                QString::fromStdString(ini.ReadString("Einstellungen", "DATENBANK", ""));
             print(stdout, QStringLiteral("Konfiguration vorhanden (Datenbank %1).").arg(iniDatabase));
             return 0;
         }
@@ -153,6 +149,14 @@ int main(int argc, char** argv)
         }
         db.executeImmediate(QStringLiteral("GRANT ROLLE_MEISTER TO MEISTER"));
         db.detach();
+
+        ini.WriteString("Einstellungen", "DATENBANK", database.toStdString());
+        ini.WriteString("Einstellungen", "USERNAME", "MEISTER");
+        ini.WriteString("Einstellungen", "ROLLE", "ROLLE_MEISTER");
+        ini.WriteString("Einstellungen", "PASSWORT",
+                        QString::number(QRandomGenerator::system()->generate64(), 36).toStdString());
+        ini.WriteString("Einstellungen", "TEMP", (dataDir + QStringLiteral("Temp/")).toStdString());
+        ini.UpdateFile();
         print(stdout, QStringLiteral("Standardkonfiguration bereit: %1")
                           .arg(dataDir + QString::fromStdString(iniName)));
     } catch (const fb::Error& e) {

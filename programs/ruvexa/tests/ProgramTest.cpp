@@ -1,4 +1,6 @@
 #include "platform/core/BuildPaths.h"
+#include "platform/firebird/Database.h"
+#include "platform/firebird/FbError.h"
 #include "platform/ipc/NamedMutex.h"
 
 #include <QDir>
@@ -6,8 +8,16 @@
 #include <QImage>
 #include <QProcess>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,14 +51,27 @@ protected:
         else
             qputenv("XDG_RUNTIME_DIR", oldRuntime);
     }
-    int run(const QString& exe, const QStringList& args, QString* out = nullptr)
+    int run(const QString& exe, const QStringList& args, QString* out = nullptr, QString* err = nullptr)
     {
         QProcess p;
         p.setProcessEnvironment(env);
         p.start(exe, args);
         if (!p.waitForFinished(120000)) return -1;
         if (out) *out = QString::fromUtf8(p.readAllStandardOutput());
-        return p.exitCode();
+        if (err) *err = QString::fromUtf8(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    }
+    QStringList defaultConfigArgs() const
+    {
+        return {"--program-dir", dir.filePath("prog"),
+                "--data-dir",    dir.filePath("home/.local/share/Ruvexa"),
+                "--rvcreatedb",  ruvexa::BuiltFile(RVCREATEDB)};
+    }
+    // The embedded default configuration, made as scripts/run makes it; its database.
+    QString configure()
+    {
+        EXPECT_EQ(run(ruvexa::BuiltFile(RVDEFAULTCONFIG), defaultConfigArgs()), 0);
+        return dir.filePath("home/.local/share/Ruvexa/ruvexa.fdb");
     }
 
     QTemporaryDir dir;
@@ -72,11 +95,8 @@ bool isMainWindowPicture(const QString& file)
 
 TEST_F(ProgramTest, DefaultConfigurationOpensTheMainWindowAndIsReused)
 {
-    const QStringList args = {"--program-dir", dir.filePath("prog"),
-                              "--data-dir",    dir.filePath("home/.local/share/Ruvexa"),
-                              "--rvcreatedb",  ruvexa::BuiltFile(RVCREATEDB)};
-    ASSERT_EQ(run(ruvexa::BuiltFile(RVDEFAULTCONFIG), args), 0);
-    const QString database = dir.filePath("home/.local/share/Ruvexa/ruvexa.fdb");
+    const QStringList args = defaultConfigArgs();
+    const QString database = configure();
     ASSERT_TRUE(QFile::exists(database));
     const QDateTime created = QFileInfo(database).lastModified();
 
@@ -99,6 +119,155 @@ TEST_F(ProgramTest, SecondStartDuringTheModulePhaseEndsSilently)
     QString out;
     EXPECT_EQ(run(program, {}, &out), 0);
     EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+}
+
+// A start that cannot open its database says why, in German and naming the file, and ends with status 1;
+// the embedded default configuration is not made again over a database that went missing.
+TEST_F(ProgramTest, FailedStartsNameTheirCause)
+{
+    const QString database = configure();
+    const QString ini = dir.filePath("home/.local/share/Ruvexa/Ruvexa.ini");
+    QFile original(database);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray whole = original.readAll();
+    original.close();
+    auto writeDatabase = [&](const QByteArray& bytes) {
+        QFile f(database);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    QFile iniFile(ini);
+    ASSERT_TRUE(iniFile.open(QIODevice::ReadOnly));
+    const QByteArray iniText = iniFile.readAll();
+    iniFile.close();
+    auto writeIni = [&](const QByteArray& text) {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> prepare;
+        QString expected;
+    };
+    std::unique_ptr<fb::Database> holder;
+    const Case cases[] = {
+        {"deleted", [&] { QFile::remove(database); },
+         QStringLiteral("Die Datenbank \"%1\" wurde nicht gefunden.").arg(database)},
+        {"cut short", [&] { writeDatabase(whole.left(5000)); },
+         QStringLiteral("Die Datei \"%1\" ist keine gültige Datenbank oder sie ist beschädigt.")
+             .arg(database)},
+        {"held by another program",
+         [&] {
+             writeDatabase(whole);
+             fb::ConnectionParams p;
+             p.database = database;
+             holder = std::make_unique<fb::Database>(p);
+             holder->attach();
+         },
+         QStringLiteral("Die Datenbank \"%1\" wird gerade von einem anderen Programm verwendet.")
+             .arg(database)},
+        {"no database in the ini",
+         [&] {
+             holder.reset();
+             QByteArray text = iniText;
+             text.replace("DATENBANK=", "ALTE_DATENBANK=");
+             writeIni(text);
+         },
+         QStringLiteral("In der Konfigurationsdatei (Ruvexa.ini) ist keine Datenbank angegeben.")},
+    };
+    for (const Case& c : cases) {
+        c.prepare();
+        QString err;
+        EXPECT_EQ(run(program, {}, nullptr, &err), 1) << c.name;
+        EXPECT_TRUE(err.contains(c.expected)) << c.name << ": " << err.toStdString();
+        EXPECT_FALSE(err.contains(QStringLiteral("Paßwort"))) << c.name;
+    }
+
+    // the default configuration exists: a missing database stays missing
+    writeIni(iniText);
+    QFile::remove(database);
+    ASSERT_EQ(run(ruvexa::BuiltFile(RVDEFAULTCONFIG), defaultConfigArgs()), 0);
+    EXPECT_FALSE(QFile::exists(database));
+}
+
+// Ended by a signal, the program closes as its close does and lets go of its database.
+TEST_F(ProgramTest, TerminationSignalClosesTheProgramAndReleasesTheDatabase)
+{
+    const QString database = configure();
+    fb::ConnectionParams params;
+    params.database = database;
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, {});
+    ASSERT_TRUE(p.waitForStarted());
+    // the program holds its database from the connection on; give it time to show its window
+    bool held = false;
+    for (int i = 0; i < 300 && !held; ++i) {
+        fb::Database probe(params);
+        try {
+            probe.attach();
+            probe.detach();
+            QThread::msleep(100);
+        } catch (const fb::Error& e) {
+            held = e.isDatabaseInUse();
+        }
+    }
+    ASSERT_TRUE(held);
+    QThread::msleep(1500);
+    ASSERT_EQ(p.state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    fb::Database after(params);
+    EXPECT_NO_THROW(after.attach());
+}
+
+// Another user than root: the embedded engine's lock files go to a folder of that user's own.
+TEST_F(ProgramTest, AnotherUserThanRootStartsTheEmbeddedDefault)
+{
+    if (::getuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
+        GTEST_SKIP() << "needs root and setpriv to become another user";
+    const uid_t nobody = 65534;
+    // the user's own folders; the program folder readable by all
+    for (const char* sub : {"home", "runtime-nobody", "shots"}) {
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(sub)));
+        ASSERT_EQ(::chown(dir.filePath(sub).toLocal8Bit().constData(), nobody, nobody), 0);
+    }
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(dir.filePath("prog"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    // the built tools, copied where the user can reach them
+    const QString tools = dir.filePath("tools");
+    ASSERT_TRUE(QDir().mkpath(tools));
+    QFile::setPermissions(tools, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                     QFile::ExeOther);
+    for (const char* tool : {RVDEFAULTCONFIG, RVCREATEDB}) {
+        const QString target = tools + u'/' + QFileInfo(QString::fromUtf8(tool)).fileName();
+        ASSERT_TRUE(QFile::copy(ruvexa::BuiltFile(tool), target));
+        QFile::setPermissions(target,
+                              QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    }
+    env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime-nobody"));
+    env.insert("RUVEXA_MACHINE_CONFIG", dir.filePath("home/machine"));
+    env.remove("FIREBIRD_LOCK");
+    const QStringList asNobody = {"--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    QStringList config = asNobody;
+    config << tools + "/rvdefaultconfig"
+           << "--program-dir" << dir.filePath("prog") << "--data-dir"
+           << dir.filePath("home/.local/share/Ruvexa") << "--rvcreatedb" << tools + "/rvcreatedb";
+    QString out, err;
+    ASSERT_EQ(run("setpriv", config, &out, &err), 0) << err.toStdString();
+
+    const QString shot = dir.filePath("shots/main.png");
+    env.insert("RUVEXA_SCREENSHOT", shot);
+    EXPECT_EQ(run("setpriv", asNobody + QStringList{program}, &out, &err), 0) << err.toStdString();
+    EXPECT_TRUE(isMainWindowPicture(shot));
 }
 
 } // namespace
