@@ -80,15 +80,16 @@ void TFOJahr::EDJahrChange()
 {
     if (m_settingEdit) return;
     const QString text = m_edJahr->text();
+    // An emptied field is a year still being typed, not a wrong one.
+    if (text.isEmpty()) return;
     try {
         bool ok = false;
         int year = text.toInt(&ok);
         if (!ok) throw EConvertError::invalidInteger(text);
-        if (year > 1995) {
-            // No year change done yet (option empty) counts as 0: no year is prepared.
-            const int preparedUpTo = GetOptionStr(kOptionJahreswechselBis).trimmed().isEmpty()
-                                         ? 0
-                                         : GetOptionInt(kOptionJahreswechselBis);
+        // A database without a year change on record (option empty) sets no limit: taking it as year
+        // 0 would turn every typed year into 0.
+        if (year > 1995 && !GetOptionStr(kOptionJahreswechselBis).trimmed().isEmpty()) {
+            const int preparedUpTo = GetOptionInt(kOptionJahreswechselBis);
             if (preparedUpTo < year) {
                 year = preparedUpTo;
                 showInEdit(year);

@@ -5,6 +5,11 @@
 INSERT INTO OPTIONS (NAME, WERT) VALUES ('DB_VERSION', '3.8.0');
 INSERT INTO OPTIONS (NAME, WERT) VALUES ('KORRFELD_OOE', '2');
 
+/* Ein neuer Bestand beginnt im laufenden Jahr: es ist das Bearbeitungsjahr und das Jahr, bis zu dem
+   der Jahreswechsel vorbereitet ist. */
+INSERT INTO OPTIONS (NAME, WERT) VALUES ('JAHR', EXTRACT(YEAR FROM CAST('TODAY' AS DATE)));
+INSERT INTO OPTIONS (NAME, WERT) VALUES ('JAHRESWECHSEL_BIS', EXTRACT(YEAR FROM CAST('TODAY' AS DATE)));
+
 /* Konten, auf die die Buchungsregeln fest verweisen; 150 trägt den Umsatzsteuersatz des Landes. */
 INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (150, '4000', 'Erlöse Kehrgebühren', 1, 20);
 INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (153, '2700', 'Kassa', 7, 0);

@@ -7,6 +7,7 @@
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -206,6 +207,11 @@ TEST_F(SchemaTest, BaseRowsTheProgramsRelyOn)
     EXPECT_EQ(column(db, QStringLiteral("SELECT Ust_Proz FROM KontoName WHERE ID=150")), QVariantList{20.0});
     EXPECT_EQ(column(db, QStringLiteral("SELECT WERT FROM OPTIONS WHERE NAME='DB_VERSION'")),
               QVariantList{QStringLiteral("3.8.0")});
+    // a new database works in the current year, prepared up to it
+    const QString year = QString::number(QDate::currentDate().year());
+    EXPECT_EQ(
+        column(db, QStringLiteral("SELECT WERT FROM OPTIONS WHERE NAME IN ('JAHR', 'JAHRESWECHSEL_BIS')")),
+        (QVariantList{year, year}));
     EXPECT_EQ(
         column(db, QStringLiteral("SELECT ID FROM BEARBSTATUS WHERE ID BETWEEN 101 AND 103 ORDER BY ID")),
         (QVariantList{101, 102, 103}));

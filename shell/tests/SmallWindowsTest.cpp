@@ -144,9 +144,9 @@ TEST_F(SmallWindowsTest, TypedYearIsHeldToTheLastPreparedYear)
     } cases[] = {
         {"prepared 2024, 2026 typed", QVariant(2024), "2026", "2024", 2024},
         {"prepared 2024, 2022 typed", QVariant(2024), "2022", "2022", 2022},
-        {"nothing prepared (empty)", QVariant(QStringLiteral("")), "2026", "0", 2023},
+        {"no year change on record (empty)", QVariant(QStringLiteral("")), "2026", "2026", 2026},
         {"nothing prepared (0)", QVariant(0), "2026", "0", 2023},
-        {"unassigned", QVariant(), "2026", "0", 2023},
+        {"no year change on record (unassigned)", QVariant(), "2026", "2026", 2026},
     };
     for (const auto& c : cases) {
         ClearOptions();
@@ -163,15 +163,17 @@ TEST_F(SmallWindowsTest, TypedYearIsHeldToTheLastPreparedYear)
     EXPECT_TRUE(boxes.isEmpty());
 }
 
-TEST_F(SmallWindowsTest, EmptiedYearIsAConversionErrorAndKeepsTheYear)
+TEST_F(SmallWindowsTest, EmptiedYearWaitsForTheNewOneAndKeepsTheYear)
 {
     SetOption(1, 2023);
     SetOption(104, 2024);
     std::unique_ptr<TFOJahr> w(TFOVater::CreateForm<TFOJahr>());
     w->EDJahr()->selectAll();
     QTest::keyClick(w->EDJahr(), Qt::Key_Delete);
-    EXPECT_EQ(boxes, QStringList{QStringLiteral("'' ist kein gültiger Integerwert")});
+    EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(GetOptionInt(1), 2023);
+    QTest::keyClicks(w->EDJahr(), QStringLiteral("2022"));
+    EXPECT_EQ(GetOptionInt(1), 2022);
 }
 
 TEST_F(SmallWindowsTest, WorkingYearChangedElsewhereMovesTheUpDown)

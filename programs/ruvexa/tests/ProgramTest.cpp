@@ -203,17 +203,20 @@ TEST_F(ProgramTest, TerminationSignalClosesTheProgramAndReleasesTheDatabase)
     p.setProcessEnvironment(env);
     p.start(program, {});
     ASSERT_TRUE(p.waitForStarted());
-    // the program holds its database from the connection on; give it time to show its window
+    // the program holds its database open from the connection on (looked up in the process's open
+    // files: an attachment of the test's own would take the file from the program); then it shows
+    // its window
+    const QString canonical = QFileInfo(database).canonicalFilePath();
+    auto isOpen = [&] {
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(p.processId()));
+        for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            if (QFile::symLinkTarget(fds.filePath(fd)) == canonical) return true;
+        return false;
+    };
     bool held = false;
-    for (int i = 0; i < 300 && !held; ++i) {
-        fb::Database probe(params);
-        try {
-            probe.attach();
-            probe.detach();
-            QThread::msleep(100);
-        } catch (const fb::Error& e) {
-            held = e.isDatabaseInUse();
-        }
+    for (int i = 0; i < 600 && !held; ++i) {
+        held = isOpen();
+        if (!held) QThread::msleep(100);
     }
     ASSERT_TRUE(held);
     QThread::msleep(1500);
