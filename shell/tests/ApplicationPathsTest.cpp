@@ -1,8 +1,10 @@
 #include "shell/ApplicationPaths.h"
+#include "components/GermanQtTexts.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/FileRoutines.h"
 #include "foundation/ShellRoutines.h"
 #include "foundation/TDMErrorHandling.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/registry/Registry.h"
 #include "platform/shell/Shell.h"
 #include "shell/TMEChooseConfig.h"
@@ -10,9 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -316,6 +320,29 @@ TEST_F(ApplicationPathsTest, CompanionProgramsStartWithTheirArgumentOrOfferTheDo
     EXPECT_TRUE(recorder.opened[0].startsWith("https://")); // the page, in the browser
     EXPECT_EQ(recorder.started.size(), 1);                  // nothing downloaded is started
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(ApplicationPathsTest, DownloadQuestionAsksWithGermanButtons)
+{
+    ASSERT_TRUE(UseGermanQtTexts());
+    QStringList buttons;
+    bool grabbed = false;
+    // The box is modal: it is looked at, pictured and answered "Nein" from inside its own loop.
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        for (QAbstractButton* b : box->buttons())
+            buttons << b->text();
+        const QString folder = ruvexa::BuildBinaryDir() + QStringLiteral("/screenshots");
+        QDir().mkpath(folder);
+        grabbed = box->grab().save(folder + QStringLiteral("/download-question.png"));
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_FALSE(StartCompanionProgram("Postiro.exe", ""));
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("&Ja"), QStringLiteral("&Nein")}));
+    EXPECT_TRUE(grabbed);
+    EXPECT_TRUE(recorder.opened.isEmpty());
 }
 
 TEST(TMEChooseConfigTest, FirstNameSelectedAndADoubleClickChooses)
