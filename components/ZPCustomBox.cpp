@@ -2,6 +2,7 @@
 
 #include "components/ZPControlSupport.h"
 #include "foundation/ERuVexaError.h"
+#include "foundation/MessageDlg.h"
 #include "platform/data/DataTypes.h"
 
 #include <QAction>
@@ -56,7 +57,7 @@ void ShowZPControlError(const QString& text)
         g_message(text);
         return;
     }
-    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);
+    QMessageBox::critical(QApplication::activeWindow(), ApplicationTitle(), text);
 }
 
 bool zpcontrols::GuardExitStep(QWidget* control, const std::function<void()>& step,

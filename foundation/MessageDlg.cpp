@@ -24,6 +24,18 @@ int defaultAnswer(int buttons)
 
 } // namespace
 
+QString ApplicationTitle()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    const QString title = app ? app->property("ApplicationTitle").toString() : QString();
+    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
+
+void SetApplicationTitle(const QString& title)
+{
+    if (QCoreApplication* app = QCoreApplication::instance()) app->setProperty("ApplicationTitle", title);
+}
+
 void HideStartupWindow()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;

@@ -43,6 +43,12 @@ int MessageDlg(const QString& text, TMsgDlgType type, int buttons = mbOK);
 // Null restores the default box.
 void SetMessageDlgFunction(MessageDlgFunction function);
 
+// The application title ("Rauchfangkehrersoftware Ruvexa" once the main program is up), the caption
+// of the program's message boxes. It is kept apart from Qt's application display name, which Qt would
+// append to the caption of every window.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString& title);
+
 // Hides the start-up window ("ZPStartupWindow") when it is showing, so that a message of a failed start
 // is not hidden behind it and the window does not stay while the user reads.
 void HideStartupWindow();

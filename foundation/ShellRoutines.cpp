@@ -1,6 +1,7 @@
 #include "foundation/ShellRoutines.h"
 
 #include "foundation/ERuVexaError.h"
+#include "foundation/MessageDlg.h"
 #include "platform/shell/Shell.h"
 #include "platform/shell/UrlDownload.h"
 
@@ -24,9 +25,9 @@ void showMessage(const QString& text, bool isError = false)
         return;
     }
     if (isError)
-        QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);
+        QMessageBox::critical(QApplication::activeWindow(), ApplicationTitle(), text);
     else
-        QMessageBox::information(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);
+        QMessageBox::information(QApplication::activeWindow(), ApplicationTitle(), text);
 }
 
 QString joinPath(const QString& folder, const QString& file)

@@ -1,5 +1,6 @@
 #include "queries/ZPFilter.h"
 
+#include "foundation/MessageDlg.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/ZPDataSet.h"
 #include "platform/data/Field.h"
@@ -33,7 +34,7 @@ void showError(const QString& text)
         qWarning("%s", qPrintable(text));
         return;
     }
-    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);
+    QMessageBox::critical(QApplication::activeWindow(), ApplicationTitle(), text);
 }
 
 // A field of the data set and where the server says its values come from; relation and column stay

@@ -2,6 +2,7 @@
 
 #include "foundation/ERuVexaError.h"
 #include "foundation/FileRoutines.h"
+#include "foundation/MessageDlg.h"
 #include "foundation/ShellRoutines.h"
 #include "foundation/TDMErrorHandling.h"
 #include "platform/ini/IniDocument.h"
@@ -366,8 +367,8 @@ bool StartCompanionProgram(const QString& exeName, const QString& parameters)
     if (state().downloadQuestion) {
         yes = state().downloadQuestion(question);
     } else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        yes = QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(),
-                                    question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        yes = QMessageBox::question(QApplication::activeWindow(), ApplicationTitle(), question,
+                                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     }
     // The installer is never fetched and run unchecked by the program: the user gets the maker's
     // download page in the browser and installs from there.

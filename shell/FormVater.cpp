@@ -2,6 +2,7 @@
 
 #include "components/ZPCustomBox.h"
 #include "components/ZPDBMemo.h"
+#include "foundation/IErrorHandler.h"
 #include "foundation/MessageIds.h"
 #include "foundation/TZPMessageHandler.h"
 #include "platform/registry/Registry.h"
@@ -77,20 +78,42 @@ QString TFOVater::FormStoragePath() const
     return QString::fromLatin1(kStorageRoot).mid(1) + objectName();
 }
 
+namespace {
+
+// A placement that cannot be stored costs the user only the window's position; the program log says
+// so once per run (every window would fail the same way).
+void reportPlacementNotStored(const QString& window, const QString& reason)
+{
+    static bool reported = false;
+    if (reported) return;
+    reported = true;
+    const QString text = QStringLiteral("Die Fensterposition von \"%1\" kann nicht gespeichert werden: %2")
+                             .arg(window, reason);
+    if (IErrorHandler* handler = GlobalErrorHandler())
+        handler->SetError(QString(), text);
+    else
+        qWarning("%s", qUtf8Printable(text));
+}
+
+} // namespace
+
 void TFOVater::SavePlacement()
 {
     if (!m_storageActive || objectName().isEmpty()) return;
     try {
         Registry reg(RegistryRoot::CurrentUser);
-        if (!reg.OpenKey((QString::fromLatin1(kStorageRoot) + objectName()).toStdString(), true)) return;
+        if (!reg.OpenKey((QString::fromLatin1(kStorageRoot) + objectName()).toStdString(), true)) {
+            reportPlacementNotStored(objectName(), QStringLiteral("der Schlüssel lässt sich nicht anlegen"));
+            return;
+        }
         const QRect r = isMaximized() || isMinimized() ? normalGeometry() : geometry();
         reg.WriteInteger("Left", r.left());
         reg.WriteInteger("Top", r.top());
         reg.WriteInteger("Width", r.width());
         reg.WriteInteger("Height", r.height());
         reg.WriteInteger("State", isMaximized() ? 2 : isMinimized() ? 1 : 0);
-    } catch (const RegistryError&) {
-        // A placement that cannot be stored costs the user only the window's position.
+    } catch (const RegistryError& e) {
+        reportPlacementNotStored(objectName(), QString::fromUtf8(e.what()));
     }
 }
 

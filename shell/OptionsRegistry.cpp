@@ -3,6 +3,7 @@
 #include "foundation/EConvertError.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/GlobalBusy.h"
+#include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
 #include "platform/core/Currency.h"
 #include "platform/firebird/Statement.h"
@@ -378,8 +379,8 @@ bool ConfirmOptionChange(int Number)
                                  .arg(what);
     if (registryState().ask) return registryState().ask(question);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-    return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(),
-                                 question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) ==
+    return QMessageBox::question(QApplication::activeWindow(), ApplicationTitle(), question,
+                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) ==
            QMessageBox::Yes;
 }
 

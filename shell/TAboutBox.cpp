@@ -104,7 +104,8 @@ QString TAboutBox::LandName(int Code)
 void TAboutBox::UpdateLabels()
 {
     m_version->setText(QStringLiteral("Version ") + GetProgramVersion() + QStringLiteral(" /"));
-    m_udfVersion->setText(QString::number(GetUdfVersion()));
+    // The bare number beside "Version 3.8.0 /" read as part of the program's version.
+    m_udfVersion->setText(QStringLiteral("Serverfunktionen: ") + QString::number(GetUdfVersion()));
     m_lblDBVersion->setText(QStringLiteral("DB-Version: ") + GetOptionStr(kOptionDBVersion));
     const TDMDBConnect* connection = TDMDBConnect::Global();
     m_lblDB->setText(connection ? connection->DatabaseName() : QString());

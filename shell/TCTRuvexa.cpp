@@ -1,5 +1,6 @@
 #include "shell/TCTRuvexa.h"
 
+#include "foundation/MessageDlg.h"
 #include "shell/TDM.h"
 #include "shell/TMMRuvexa.h"
 #include "shell/TZPStartupWindow.h"
@@ -77,8 +78,7 @@ void TCTRuvexa::CreateModules()
 void TCTRuvexa::CreateForms()
 {
     if (!m_dm || !m_dm->Connected()) return;
-    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        gui->setApplicationDisplayName(QStringLiteral("Rauchfangkehrersoftware Ruvexa"));
+    SetApplicationTitle(QStringLiteral("Rauchfangkehrersoftware Ruvexa"));
 
     // The update check reports a started installer through its property "UpdateStarted"; the program
     // then ends without windows.

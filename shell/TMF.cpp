@@ -118,6 +118,8 @@ TMF::TMF(QWidget* parent) : QMainWindow(parent)
     // buttons never take it either. The window manager decides the rest.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    // Qt shows hints only in the active window, which this one never is.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setFocusPolicy(Qt::NoFocus);
 
     if (TMM* mm = TMM::instance()) {
@@ -252,6 +254,8 @@ void TMF::buildToolBar()
         button->setIcon(ThemeIcon(row.Icon));
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setToolTip(u8(*row.Hint ? row.Hint : row.Text));
+        // Pointing at a button shows its hint in the status line too.
+        button->setStatusTip(button->toolTip());
         button->setCheckable(row.Checkable);
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
@@ -291,8 +295,11 @@ void TMF::notAvailable()
 
 QString TMF::BuildCaption(const QString& Title, int FederalState)
 {
-    return QStringLiteral("RuVexa ") + Title + FederalStateCaption(FederalState) +
-           QStringLiteral("             Version:") + GetProgramVersion();
+    // The blanks that pushed the version to the right of a wide caption are one blank here: a window
+    // manager centres or cuts the caption itself.
+    QString caption = QStringLiteral("RuVexa");
+    if (!Title.trimmed().isEmpty()) caption += u' ' + Title.trimmed();
+    return caption + FederalStateCaption(FederalState) + QStringLiteral(" Version:") + GetProgramVersion();
 }
 
 QString TMF::FederalStateCaption(int Code)

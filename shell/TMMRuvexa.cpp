@@ -1,5 +1,6 @@
 #include "shell/TMMRuvexa.h"
 
+#include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
 #include "foundation/TZPMessageHandler.h"
 #include "platform/ipc/NamedPipe.h"
@@ -27,7 +28,7 @@ void showError(const QString& text)
     if (g_errorBox) {
         g_errorBox(text);
     } else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);
+        QMessageBox::critical(QApplication::activeWindow(), ApplicationTitle(), text);
     }
 }
 

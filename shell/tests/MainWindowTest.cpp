@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -660,10 +661,12 @@ TEST_F(MainWindowTest, CaptionNamesTheFederalState)
         {4, " (Tirol)"},   {5, " (Vorarlberg)"},        {6, " (Burgenland)"},     {7, " (Steiermark)"},
         {8, " (Kärnten)"}, {9, " (Alle Bundesländer)"}, {10, " (Sbg+NÖ)"},        {-1, ""}};
     for (const auto& c : cases)
-        EXPECT_EQ(TMF::BuildCaption(QStringLiteral("Muster"), c.code),
-                  QStringLiteral("RuVexa Muster") + QString::fromUtf8(c.state) +
-                      QStringLiteral("             Version:3.8.0"))
+        EXPECT_EQ(TMF::BuildCaption(QStringLiteral("Muster"), c.code), QStringLiteral("RuVexa Muster") +
+                                                                           QString::fromUtf8(c.state) +
+                                                                           QStringLiteral(" Version:3.8.0"))
             << c.code;
+    // without a title from the ini no blank is doubled
+    EXPECT_EQ(TMF::BuildCaption(QString(), 0), QStringLiteral("RuVexa (Wien) Version:3.8.0"));
 
     SetConfiguredLand(0);
     mf->AfterConstruction();
@@ -692,6 +695,19 @@ TEST_F(MainWindowTest, ToolBarShowsPicturesWithGermanHintsInANarrowStrip)
     EXPECT_EQ(mf->ToolButton(QStringLiteral("SBSave"))->toolTip(), QStringLiteral("Speichern (F2)"));
     EXPECT_EQ(mf->ToolButton(QStringLiteral("SBNext"))->toolTip(), QStringLiteral("Nächster Datensatz"));
     EXPECT_EQ(mf->ToolButton(QStringLiteral("SBKunde"))->toolTip(), QStringLiteral("Kunden"));
+}
+
+TEST_F(MainWindowTest, PointingAtAButtonShowsItsHintInTheStatusLine)
+{
+    mf->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mf.data()));
+    QToolButton* save = mf->ToolButton(QStringLiteral("SBSave"));
+    QTest::mouseMove(save);
+    QTest::qWait(50);
+    EXPECT_EQ(mf->statusBar()->currentMessage(), QStringLiteral("Speichern (F2)"));
+    QTest::mouseMove(mf->ToolButton(QStringLiteral("SBSearch")));
+    QTest::qWait(50);
+    EXPECT_EQ(mf->statusBar()->currentMessage(), QStringLiteral("Objekt suchen"));
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -128,6 +129,31 @@ TEST_F(SmallWindowsTest, RegistryErrorSuppressesTheTip)
     hints.ShowTip(1, &control);
     EXPECT_TRUE(!hints.BalloonHint() || hints.BalloonHint()->isHidden());
     EXPECT_FALSE(hints.MayShowTip(1));
+}
+
+TEST_F(SmallWindowsTest, PlacementThatCannotBeStoredIsLoggedOnce)
+{
+    QFile blocker(registryDir.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Registry::setRootFolder(RegistryRoot::CurrentUser,
+                            (blocker.fileName() + QStringLiteral("/reg")).toStdString());
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg) warnings << text;
+        });
+    for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<TFOJahr> w(TFOVater::CreateForm<TFOJahr>());
+        w->SavePlacement();
+    }
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(
+        warnings[0].startsWith(QStringLiteral("Die Fensterposition von \"FOJahr\" kann nicht gespeichert "
+                                              "werden: Registry konnte nicht geschrieben werden")))
+        << warnings[0].toStdString();
 }
 
 // ---- working year ----
@@ -262,7 +288,9 @@ TEST_F(SmallWindowsTest, AboutBoxShowsVersionsAndFederalState)
     EXPECT_EQ(box.findChild<QLabel*>(QStringLiteral("Version"))->text(), QStringLiteral("Version 3.8.0 /"));
     EXPECT_EQ(box.findChild<QLabel*>(QStringLiteral("LblDBVersion"))->text(),
               QStringLiteral("DB-Version: 3.8.0"));
-    EXPECT_FALSE(box.findChild<QLabel*>(QStringLiteral("UDFVersion"))->text().isEmpty());
+    EXPECT_TRUE(box.findChild<QLabel*>(QStringLiteral("UDFVersion"))
+                    ->text()
+                    .contains(QRegularExpression(QStringLiteral("^Serverfunktionen: \\d+$"))));
 }
 
 TEST_F(SmallWindowsTest, MaintenanceSwitchOnlyForTheMasterRole)
