@@ -20,6 +20,7 @@
 #include "shell/TCTRuvexa.h"
 #include "shell/TDM.h"
 #include "shell/TFOJahr.h"
+#include "shell/TZPStartupWindow.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -355,8 +356,20 @@ TEST_F(StartupTest, FailedConnectionCreatesNoWindowPhase)
 {
     writeIni("", true);
     write("ini/Ruvexa.ini", "[Einstellungen]\r\nDATENBANK=/nirgends/da.fdb\r\nUSERNAME=a\r\nPASSWORT=b\r\n");
+    // the start-up window goes before the box says why
+    bool startupShownAtTheBox = true;
+    SetMessageDlgFunction([&](const QString& text, TMsgDlgType, int) {
+        boxes << text;
+        const TZPStartupWindow* startup = TCTRuvexa::GlobalStartupWindow();
+        startupShownAtTheBox = startup && startup->isVisible();
+        return int(mrOk);
+    });
     TCTRuvexa container(nullptr, {"Ruvexa"});
     container.Start();
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Die Datenbank \"/nirgends/da.fdb\" wurde nicht gefunden.\r\r"
+                                                "Kontrollieren Sie die Einstellungen der Konfigurationsdatei "
+                                                "(Ruvexa.ini)")});
+    EXPECT_FALSE(startupShownAtTheBox);
     EXPECT_FALSE(container.FormsPhaseRan());
     EXPECT_TRUE(ApplicationTerminated());
     NamedMutex again(QStringLiteral("RuvexaUpdate"));
