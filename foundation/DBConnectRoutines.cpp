@@ -5,12 +5,15 @@
 
 #include <QStringList>
 
+#include <limits>
+
 namespace {
 
 int versionToInt(const QString& text, int parts, int factor)
 {
     const QStringList pieces = text.split(u'.');
-    int result = 0;
+    // Counted wide: a version beyond the integer's range ("2148.0.0") is no number, not a negative one.
+    qint64 result = 0;
     for (int i = 0; i < parts; ++i) {
         result *= factor;
         if (i < pieces.size()) {
@@ -19,8 +22,10 @@ int versionToInt(const QString& text, int parts, int factor)
             if (!TryTextToInt(part, value)) throw EConvertError::invalidInteger(part);
             result += value;
         }
+        if (result > std::numeric_limits<int>::max() || result < std::numeric_limits<int>::min())
+            throw EConvertError::invalidInteger(text);
     }
-    return result;
+    return static_cast<int>(result);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
+#include "platform/firebird/SqlQuote.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 
@@ -34,6 +35,34 @@ qsizetype lineCommentAt(const QString& line)
         }
     }
     return -1;
+}
+
+// Whether the statement gathered so far, with the new line, stops inside a quoted text (one that goes on
+// in the next line): a terminator at the end of such a line belongs to the text. Comments are skipped,
+// and a quoted text ends by the rule the statements use.
+bool endsInsideLiteral(const QStringList& statement, const QString& line)
+{
+    const QString text = statement.isEmpty() ? line : statement.join(QLatin1Char('\n')) + u'\n' + line;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype end = fb::sql::QuotedEnd(text, i);
+            if (end - 1 == i || text.at(end - 1) != c) return true;
+            i = end;
+        } else if (text.mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype j = text.indexOf(QLatin1String("*/"), i + 2);
+            if (j < 0) return false;
+            i = j + 2;
+        } else if (text.mid(i, 2) == QLatin1String("--")) {
+            const qsizetype j = text.indexOf(QLatin1Char('\n'), i);
+            if (j < 0) return false;
+            i = j + 1;
+        } else {
+            ++i;
+        }
+    }
+    return false;
 }
 
 // The code of a line for the terminator test: without a "--" comment, and with the part from the
@@ -197,6 +226,10 @@ bool TZPFIBScript::AddLine(QStringList& Statement, const QString& Line) const
 {
     if (Line.isEmpty()) {
         Statement << QString();
+        return false;
+    }
+    if (endsInsideLiteral(Statement, Line)) {
+        Statement << Line;
         return false;
     }
     const QString& d = m_delimiter;

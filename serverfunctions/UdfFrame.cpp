@@ -111,7 +111,7 @@ const char* threadText(std::string_view text)
         vars->text = buffer;
         vars->capacity = capacity;
     }
-    std::memcpy(vars->text, text.data(), text.size());
+    if (!text.empty()) std::memcpy(vars->text, text.data(), text.size());
     vars->text[text.size()] = '\0';
     return vars->text;
 }

@@ -33,7 +33,8 @@ char* newText(std::string_view text, std::size_t capacity)
     char* buffer = static_cast<char*>(allocateResult(capacity + 1));
     if (!buffer) return nullptr;
     std::memset(buffer, 0, capacity + 1);
-    std::memcpy(buffer, text.data(), std::min(text.size(), capacity));
+    // An empty view may have no data at all; copying from a null pointer is undefined even for 0 bytes.
+    if (!text.empty()) std::memcpy(buffer, text.data(), std::min(text.size(), capacity));
     return buffer;
 }
 
@@ -46,6 +47,7 @@ char* newTextOf(std::initializer_list<std::string_view> parts)
     if (!buffer) return nullptr;
     char* at = buffer;
     for (std::string_view part : parts) {
+        if (part.empty()) continue;
         std::memcpy(at, part.data(), part.size());
         at += part.size();
     }

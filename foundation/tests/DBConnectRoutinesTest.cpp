@@ -16,6 +16,11 @@ TEST(VersionToInt, PartsAreNumbersOfThreeDigits)
     EXPECT_EQ(VersionToInt2("3.8"), 3008);
     EXPECT_EQ(VersionToInt4("1.2.3.4"), 1020304);
     EXPECT_THROW(VersionToInt3("3.x"), EConvertError);
+    // beyond the integer's range: no number, not a wrapped negative one
+    EXPECT_EQ(VersionToInt3("2147.483.647"), 2147483647);
+    EXPECT_THROW(VersionToInt3("2148.0.0"), EConvertError);
+    EXPECT_THROW(VersionToInt3("-2148.0.0"), EConvertError);
+    EXPECT_THROW(VersionToInt4("2147483647.1.1.1"), EConvertError);
 }
 
 TEST(DatabaseNames, BuiltFromServerPortAndPath)

@@ -92,6 +92,17 @@ TEST(ScriptLines, StatementsEndAtTheTerminatorOutsideComments)
         {";", {"-- Kommentar;", "X;"}, {false, true}, {"-- Kommentar;", "X"}},
         {";", {"X; -- Ende"}, {true}, {"X; -- Ende"}},
         {";", {"INSERT INTO T VALUES ('a--b');"}, {true}, {"INSERT INTO T VALUES ('a--b')"}},
+        // a text that goes on in the next line keeps its terminator
+        {";",
+         {"INSERT INTO T VALUES ('erste Zeile;", "zweite Zeile');"},
+         {false, true},
+         {"INSERT INTO T VALUES ('erste Zeile;", "zweite Zeile')"}},
+        {";",
+         {"INSERT INTO T VALUES ('it''s;", "so');"},
+         {false, true},
+         {"INSERT INTO T VALUES ('it''s;", "so')"}},
+        {";", {"-- it's;", "X;"}, {false, true}, {"-- it's;", "X"}},
+        {";", {"/* it's", "*/ X;"}, {false, true}, {"/* it's", "*/ X"}},
     };
     for (const Case& c : cases) {
         TZPFIBScript script;

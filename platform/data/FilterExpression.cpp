@@ -62,6 +62,29 @@ private:
         throw EDatabaseError(QStringLiteral("Der Filter '%1' kann nicht gelesen werden").arg(m_text));
     }
 
+    // The tree is read, evaluated and freed recursively: a filter nested or chained beyond any sensible
+    // one is refused before it could exhaust the stack.
+    static constexpr int kMaxNesting = 100;
+    static constexpr int kMaxOperators = 1000;
+    void countOperator()
+    {
+        if (++m_operators > kMaxOperators)
+            throw EDatabaseError(
+                QStringLiteral("Der Filter hat zu viele Bedingungen (höchstens %1)").arg(kMaxOperators));
+    }
+    struct Nesting
+    {
+        explicit Nesting(Parser& p) : parser(p)
+        {
+            if (++parser.m_nesting > kMaxNesting)
+                throw EDatabaseError(
+                    QStringLiteral("Der Filter ist zu tief verschachtelt (höchstens %1 Ebenen)")
+                        .arg(kMaxNesting));
+        }
+        ~Nesting() { --parser.m_nesting; }
+        Parser& parser;
+    };
+
     bool isKeyword(const char* word) const
     {
         return m_tok.type == Token::Name && m_tok.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
@@ -139,6 +162,7 @@ private:
     {
         auto left = parseAnd();
         while (isKeyword("OR")) {
+            countOperator();
             next();
             auto n = std::make_unique<Node>();
             n->kind = Node::Or;
@@ -153,6 +177,7 @@ private:
     {
         auto left = parseNot();
         while (isKeyword("AND")) {
+            countOperator();
             next();
             auto n = std::make_unique<Node>();
             n->kind = Node::And;
@@ -165,6 +190,7 @@ private:
 
     std::unique_ptr<Node> parseNot()
     {
+        const Nesting nesting(*this);
         if (isKeyword("NOT")) {
             next();
             auto n = std::make_unique<Node>();
@@ -254,6 +280,10 @@ private:
     }
 
     QString m_text;
+
+    int m_nesting = 0;
+
+    int m_operators = 0;
     qsizetype m_pos = 0;
     Token m_tok;
     bool m_nullConst = false;

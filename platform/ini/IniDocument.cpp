@@ -241,8 +241,9 @@ long long IniDocument::ReadInteger(std::string_view section, std::string_view ke
             d = c - 'A' + 10;
         else
             return def;
+        // Checked before the step: a wrapped product would pass for a small number.
+        if (n > (0x7FFFFFFFFFFFFFFFULL - static_cast<unsigned>(d)) / static_cast<unsigned>(base)) return def;
         n = n * base + d;
-        if (n > 0x7FFFFFFFFFFFFFFFULL) return def;
     }
     return negative ? -static_cast<long long>(n) : static_cast<long long>(n);
 }

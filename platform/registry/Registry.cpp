@@ -331,10 +331,11 @@ std::vector<std::string> Registry::GetKeyNames() const
     return inspect(m_root, [&](const IniDocument& doc) {
         std::vector<std::string> names, folded;
         for (const auto& s : doc.ReadSections()) {
-            const std::string fs = fold(s);
+            // Compared in the normal form: a section written as "[A\]" is the key "A" itself.
+            const std::string path = normalizeKey(s);
+            const std::string fs = fold(path);
             if (fs.size() <= f.size() || !isDescendantOrSelf(fs, f)) continue;
             const size_t start = f.empty() ? 0 : f.size() + 1;
-            const std::string path = normalizeKey(s);
             size_t end = path.find('\\', start);
             const std::string child =
                 path.substr(start, end == std::string::npos ? std::string::npos : end - start);

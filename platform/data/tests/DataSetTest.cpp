@@ -380,6 +380,23 @@ TEST_F(DataSetTest, FilterTextAndOnFilterRecord)
         t.SetFiltered(false);
     }
     EXPECT_THROW(t.SetFilter(QStringLiteral("NAME = ")), EDatabaseError);
+    // nested or chained beyond reason: refused with a message, not a stack overflow
+    const auto refusal = [&](const QString& filter) -> QString {
+        try {
+            t.SetFilter(filter);
+        } catch (const EDatabaseError& e) {
+            return e.message();
+        }
+        return {};
+    };
+    EXPECT_EQ(refusal(QString(50000, u'(') + QStringLiteral("ID=1") + QString(50000, u')')),
+              QStringLiteral("Der Filter ist zu tief verschachtelt (höchstens 100 Ebenen)"));
+    EXPECT_EQ(refusal(QStringLiteral("NOT ").repeated(50000) + QStringLiteral("ID=1")),
+              QStringLiteral("Der Filter ist zu tief verschachtelt (höchstens 100 Ebenen)"));
+    EXPECT_EQ(refusal(QStringLiteral("ID=1") + QStringLiteral(" or ID=1").repeated(100000)),
+              QStringLiteral("Der Filter hat zu viele Bedingungen (höchstens 1000)"));
+    EXPECT_TRUE(refusal(QString(99, u'(') + QStringLiteral("ID=1") + QString(99, u')')).isEmpty());
+    t.SetFilter(QString());
 
     t.SetFilter(QString());
     t.OnFilterRecord = [](DataSet& ds, bool& accept) {

@@ -63,12 +63,26 @@ TEST_F(IniDocumentTest, UmlautNamesCompareWithoutCase)
 
 TEST_F(IniDocumentTest, NumbersAndFlagsAsTheRunTimeReadsThem)
 {
-    const IniDocument doc = IniDocument::fromText("[S]\na=42\nb=$1F\nc=0x10\nd=-7\ne=12x\nf=\ng=0\n");
+    const IniDocument doc = IniDocument::fromText("[S]\na=42\nb=$1F\nc=0x10\nd=-7\ne=12x\nf=\ng=0\n"
+                                                  "i=9223372036854775807\nj=9223372036854775808\n"
+                                                  "k=99999999999999999999999\nl=$FFFFFFFFFFFFFFFFF1\n");
     struct Case
     {
         const char* key;
         long long expected;
-    } cases[] = {{"a", 42}, {"b", 31}, {"c", 16}, {"d", -7}, {"e", 99}, {"f", 99}, {"g", 0}, {"h", 99}};
+    } cases[] = {{"a", 42},
+                 {"b", 31},
+                 {"c", 16},
+                 {"d", -7},
+                 {"e", 99},
+                 {"f", 99},
+                 {"g", 0},
+                 {"h", 99},
+                 // too big for the number: not a number, never a wrapped small one
+                 {"i", 9223372036854775807LL},
+                 {"j", 99},
+                 {"k", 99},
+                 {"l", 99}};
     for (const auto& c : cases)
         EXPECT_EQ(doc.ReadInteger("S", c.key, 99), c.expected) << c.key;
     EXPECT_TRUE(doc.ReadBool("S", "a", false));

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -132,6 +134,20 @@ TEST_F(RegistryTest, SubKeysAreListedOnceInTheirFirstSpelling)
     EXPECT_EQ(other.CurrentPath(), "SOFTWARE\\RUVEXA\\config\\firma a"); // as the caller spelt it
     EXPECT_EQ(other.ReadString("INIPATH"), "/srv/a/");
     EXPECT_THROW(other.WriteString("IniPath", "x"), RegistryError);
+}
+
+TEST_F(RegistryTest, ASectionWrittenWithATrailingBackslashIsTheKeyItself)
+{
+    // a file written by hand (or by another tool): "[A\]" and "[A\\B\]" beside "[A]"
+    std::filesystem::create_directories(user());
+    IniDocument doc(user() + "/HKEY_CURRENT_USER.ini", IniDocument::Encoding::Utf8,
+                    IniDocument::LineBreak::Lf);
+    doc.WriteString("A\\", "x", "\"1\"");
+    doc.WriteString("A\\B\\", "y", "\"2\"");
+    doc.UpdateFile();
+    Registry reg(RegistryRoot::CurrentUser);
+    ASSERT_TRUE(reg.OpenKeyReadOnly("A"));
+    EXPECT_EQ(reg.GetKeyNames(), std::vector<std::string>{"B"});
 }
 
 TEST_F(RegistryTest, DeletingAKeyTakesItsSubKeysAndNothingElse)
