@@ -208,13 +208,21 @@ void TDM::ImportReports()
     const QString folder = ReportFolder();
     if (folder.isEmpty()) return;
     const QDir dir(folder);
-    for (const QString& file : dir.entryList({QStringLiteral("*.dat")}, QDir::Files, QDir::Name))
-        ImportReport(folder, file.left(file.lastIndexOf(u'.')), true);
+    QStringList failed;
+    for (const QString& file : dir.entryList({QStringLiteral("*.dat")}, QDir::Files, QDir::Name)) {
+        const QString name = file.left(file.lastIndexOf(u'.'));
+        if (!ImportReport(folder, name, true)) failed << name;
+    }
     if (Transaction().isActive()) Transaction().commit();
     QFile::remove(dir.filePath(QStringLiteral("Configs.txt")));
+    if (!failed.isEmpty())
+        MessageDlg(
+            QStringLiteral("Folgende Reports konnten nicht geladen werden und bleiben im Reportordner:\r\n") +
+                failed.join(QStringLiteral("\r\n")),
+            TMsgDlgType::Warning, mbOK);
 }
 
-void TDM::ImportReport(const QString& Folder, const QString& Name, bool Delete)
+bool TDM::ImportReport(const QString& Folder, const QString& Name, bool Delete)
 {
     const QDir dir(Folder);
     const auto path = [&](const char* ext) { return dir.filePath(Name + QLatin1String(ext)); };
@@ -240,7 +248,7 @@ void TDM::ImportReport(const QString& Folder, const QString& Name, bool Delete)
                                        "umbenennen !")
                             .arg(Name),
                         TMsgDlgType::Warning, mbOK);
-                    return;
+                    return true;
                 }
                 existingId = st.value(0);
                 storedText = st.value(2).toString();
@@ -255,7 +263,7 @@ void TDM::ImportReport(const QString& Folder, const QString& Name, bool Delete)
         };
 
         QFile datFile(path(".dat"));
-        if (!datFile.open(QIODevice::ReadOnly)) return;
+        if (!datFile.open(QIODevice::ReadOnly)) return false;
         const QList<OptionLine> fileLines = parseOptions(decodeFile(datFile.readAll()));
         datFile.close();
 
@@ -383,9 +391,22 @@ void TDM::ImportReport(const QString& Folder, const QString& Name, bool Delete)
                 ReportCatalogue()(GetOptionStr(optId.toInt()), id.toInt());
             }
         }
+        if (Transaction().isActive()) Transaction().commit();
         if (Delete) removeFiles();
+        return true;
     } catch (const std::exception&) {
-        // this report is skipped; the others go on
+        // this report is skipped and its half-written rows go; the others go on
+        rollbackQuietly();
+        return false;
+    }
+}
+
+void TDM::rollbackQuietly()
+{
+    try {
+        if (Transaction().isActive()) Transaction().rollback();
+    } catch (const std::exception&) {
+        // the import's own error is the one that counts
     }
 }
 
@@ -393,18 +414,24 @@ void TDM::ImportScripts()
 {
     const QString folder = ScriptFolder();
     if (folder.isEmpty()) return;
+    const QDir dir(folder);
+    QString current;
     try {
-        const QDir dir(folder);
         for (const char* mask : {"*.pas", "*.jpg"})
-            for (const QString& file : dir.entryList({QLatin1String(mask)}, QDir::Files, QDir::Name))
-                ImportScript(folder, file);
-        if (Transaction().isActive()) Transaction().commit();
+            for (const QString& file : dir.entryList({QLatin1String(mask)}, QDir::Files, QDir::Name)) {
+                current = file;
+                if (!ImportScript(folder, file)) continue;
+                if (Transaction().isActive()) Transaction().commit();
+                QFile::remove(dir.filePath(file));
+            }
     } catch (const std::exception&) {
-        MessageDlg(QStringLiteral("Fehler beim Laden der Scripts!"), TMsgDlgType::Warning, mbOK);
+        rollbackQuietly();
+        MessageDlg(QStringLiteral("Fehler beim Laden der Scripts!\r\nDatei: ") + dir.filePath(current),
+                   TMsgDlgType::Warning, mbOK);
     }
 }
 
-void TDM::ImportScript(const QString& Folder, const QString& File)
+bool TDM::ImportScript(const QString& Folder, const QString& File)
 {
     const QString base = File.left(File.indexOf(u'.'));
     int typ = 0;
@@ -413,7 +440,7 @@ void TDM::ImportScript(const QString& Folder, const QString& File)
         user = true;
         if (!isNumber(base.mid(5, 10), typ)) typ = 0;
     } else if (!isNumber(base, typ)) {
-        return; // not a script of ours: it stays where it is
+        return false; // not a script of ours: it stays where it is
     }
     const QString path = QDir(Folder).filePath(File);
     QFile f(path);
@@ -451,7 +478,7 @@ void TDM::ImportScript(const QString& Folder, const QString& File)
     st.setParam(QStringLiteral("DATA"), data);
     st.setParam(QStringLiteral("ORIGINAL"), user ? QStringLiteral("N") : QStringLiteral("J"));
     st.execute();
-    QFile::remove(path);
+    return true;
 }
 
 void TDM::SaveUserOptions()

@@ -24,16 +24,20 @@ public:
     // When connected and the run goes on: the reports, then the scripts.
     void ImportFiles();
     // Every "*.dat" file of the reports folder with its ".frf", ".frh" and ".wsq" files into REPORT,
-    // deleting the files; then "Configs.txt" of that folder is deleted.
+    // deleting the files; then "Configs.txt" of that folder is deleted. Reports that could not be
+    // loaded are named in one warning; their files stay for the next start.
     void ImportReports();
-    // One report definition; errors skip it silently (the warning for a name taken by another author's
-    // report excepted).
-    void ImportReport(const QString& Folder, const QString& Name, bool Delete);
-    // Every "*.pas" and then every "*.jpg" file of the scripts folder into SCRIPT. An error shows
-    // "Fehler beim Laden der Scripts!" and ends the import.
+    // One report definition, committed before its files are deleted (a failed commit must not cost
+    // the files). An error rolls this report back and gives false; the warning for a name taken by
+    // another author's report is shown here and gives true (nothing failed, the files stay).
+    bool ImportReport(const QString& Folder, const QString& Name, bool Delete);
+    // Every "*.pas" and then every "*.jpg" file of the scripts folder into SCRIPT, each committed and
+    // only then deleted. An error rolls back that file, shows "Fehler beim Laden der Scripts!" with
+    // the file's name and ends the import; the files not imported stay.
     void ImportScripts();
-    // "USER_<n>.*" is the user's variant of script type n, "<n>.*" the shipped script; other files stay.
-    void ImportScript(const QString& Folder, const QString& File);
+    // "USER_<n>.*" is the user's variant of script type n, "<n>.*" the shipped script; other files stay
+    // (false). The caller commits and deletes the file.
+    bool ImportScript(const QString& Folder, const QString& File);
     // Walks all options once, which writes every per-user option's value to the registry; only when
     // connected and the options window has finished loading the options.
     void SaveUserOptions();
@@ -54,4 +58,7 @@ public:
     // The folders the import reads (the REPORTS and SKRIPT settings).
     static QString ReportFolder();
     static QString ScriptFolder();
+
+private:
+    void rollbackQuietly();
 };

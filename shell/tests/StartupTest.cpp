@@ -419,6 +419,39 @@ TEST_F(StartupTest, ReportDefinitionsMergeWithTheStoredOptions)
               "template 1.0.0.2");
 }
 
+// A file that cannot be imported keeps its files and is named; what was imported before it is committed
+// before its files go, so that nothing is lost between the two.
+TEST_F(StartupTest, FailedImportsKeepTheirFilesAndAreNamed)
+{
+    sql("CREATE EXCEPTION E_IMPORTTEST 'abgelehnt'");
+    sql("CREATE TRIGGER SCRIPT_IMPORTTEST FOR SCRIPT BEFORE INSERT AS BEGIN IF (NEW.TYP = 11) THEN EXCEPTION "
+        "E_IMPORTTEST; END");
+    sql("CREATE TRIGGER REPORT_IMPORTTEST FOR REPORT BEFORE INSERT AS BEGIN IF (NEW.NAME = 'Kaputt') THEN "
+        "EXCEPTION E_IMPORTTEST; END");
+    auto dm = start();
+    ASSERT_TRUE(dm->Connected());
+    const QString scripts = folder("base/Script");
+    for (const char* name : {"10.pas", "11.pas", "12.pas"})
+        write(QStringLiteral("base/Script/") + QLatin1String(name), "script");
+    dm->ImportScripts();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM SCRIPT WHERE TYP = 10").toInt(), 1) << "committed";
+    EXPECT_EQ(QDir(scripts).entryList(QDir::Files), (QStringList{"11.pas", "12.pas"}));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], QStringLiteral("Fehler beim Laden der Scripts!\r\nDatei: ") + scripts + "11.pas");
+
+    boxes.clear();
+    const QString reports = folder("base/Reports");
+    for (const char* name : {"Gut", "Kaputt"})
+        write(QStringLiteral("base/Reports/%1.dat").arg(QLatin1String(name)),
+              "Typ;Name;Text;Wert;Notiz;Format\r\n0;Typ;;5;;\r\n");
+    dm->ImportReports();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM REPORT WHERE NAME = 'Gut'").toInt(), 1);
+    EXPECT_EQ(QDir(reports).entryList(QDir::Files), QStringList{"Kaputt.dat"});
+    EXPECT_EQ(boxes,
+              QStringList{QStringLiteral(
+                  "Folgende Reports konnten nicht geladen werden und bleiben im Reportordner:\r\nKaputt")});
+}
+
 TEST_F(StartupTest, ReportOfAnotherAuthorIsNotReplaced)
 {
     sql("INSERT INTO REPORT (ID, NAME, ERSTELLTVON) VALUES (7001, 'Fremd', 'Anwender')");
