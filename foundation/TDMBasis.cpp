@@ -221,6 +221,11 @@ void TDMBasis::OnPostError(data::DataSet& DataSet, const std::exception& E, data
         Action = data::DataAction::Fail;
         return;
     }
+    if (fbError->isLockConflict()) {
+        // The record stays in edit state with the typed values, so that the user can save again once
+        // the other user is done, or undo.
+        throw ERVDeadlock(kRecordInEditText);
+    }
     const QString& serverMessage = fbError->message();
     switch (fbError->sqlCode()) {
     // A descendant's raise operation that raises nothing leaves the action "abort": the post ends
@@ -244,11 +249,6 @@ void TDMBasis::OnPostError(data::DataSet& DataSet, const std::exception& E, data
     case -297:
         RaiseReferenceError(DataSet, handlerConstraintNumber(), Action);
         return;
-    case -913:
-    case -901:
-        // The record stays in edit state with the typed values, so that the user can save again once
-        // the other user is done, or undo.
-        throw ERVDeadlock(kRecordInEditText);
     default:
         break;
     }
@@ -266,6 +266,7 @@ void TDMBasis::OnDeleteError(data::DataSet& DataSet, const std::exception& E, da
         Action = data::DataAction::Fail;
         return;
     }
+    if (fbError->isLockConflict()) throw ERVDeleteError(kRecordInEditText);
     switch (fbError->sqlCode()) {
     case -836:
         RaiseDatabaseException(DataSet, fbError->message());
@@ -275,8 +276,6 @@ void TDMBasis::OnDeleteError(data::DataSet& DataSet, const std::exception& E, da
         return;
     case -625:
         throw ERVDeleteError(fbError->message());
-    case -913:
-        throw ERVDeleteError(kRecordInEditText);
     default:
         break;
     }

@@ -343,41 +343,45 @@ void TMF::HandleException(const std::exception& E)
             dataWindow = nullptr; // the focus stays at the control
         }
     } else if (auto* db = dynamic_cast<const fb::Error*>(&E)) {
-        switch (db->sqlCode()) {
-        case -913:
-            warning(QStringLiteral(
-                "Der aktuelle Datensatz kann nicht gelesen werden, da er gerade in einem "
-                "anderen Fenster,\n\roder von einem anderen User bearbeitet wird.\n\r\n\rUm "
-                "fortzufahren speichern Sie alle offenen Datensätze und versuchen es erneut."));
-            break;
-        case -902:
+        // A lost connection and a record held by another transaction are told by the engine's status
+        // codes (fb::Error); the SQL codes -902 and -913 also stand for other errors.
+        if (db->isConnectionLost()) {
             MessageDlg(
                 QStringLiteral("Die Verbindung zur Datenbank wurde unterbrochen.\n\r\n\rKontrollieren Sie "
                                "die Netzwerkverbindung zu Ihrem Datenbankserver!"),
                 TMsgDlgType::Error, mbOK);
             connectionLost();
             return;
-        case -836:
-            if (db->message().contains(QLatin1String("abgeschlossenes Monat")))
-                warning(QStringLiteral(
-                    "Aktion kann nicht durchgeführt werden !\n\rDas Rechnungs/Buchungs-Datum wurde "
-                    "bereits durch den Monatsabschluß abgeschlossen.\n\r\n\rABHILFE: Erstellen Sie "
-                    "die Rechnung/Buchung mit einem späteren Datum."));
-            else
+        }
+        if (db->isLockConflict()) {
+            warning(QStringLiteral(
+                "Der aktuelle Datensatz kann nicht gelesen werden, da er gerade in einem "
+                "anderen Fenster,\n\roder von einem anderen User bearbeitet wird.\n\r\n\rUm "
+                "fortzufahren speichern Sie alle offenen Datensätze und versuchen es erneut."));
+        } else {
+            switch (db->sqlCode()) {
+            case -836:
+                if (db->message().contains(QLatin1String("abgeschlossenes Monat")))
+                    warning(QStringLiteral(
+                        "Aktion kann nicht durchgeführt werden !\n\rDas Rechnungs/Buchungs-Datum wurde "
+                        "bereits durch den Monatsabschluß abgeschlossen.\n\r\n\rABHILFE: Erstellen Sie "
+                        "die Rechnung/Buchung mit einem späteren Datum."));
+                else
+                    warning(db->message());
+                break;
+            case -802:
+                warning(QStringLiteral("Datensatz in der Datenbank verwendet unbekanntes Characterset"));
+                break;
+            case -551:
+                warning(QStringLiteral("Der User hat für diese Aktion keine Zugriffsberechtigung"));
+                break;
+            case -104:
+                warning(QStringLiteral("Diese Datenbankabfrage ist leider nicht möglich!"));
+                break;
+            default:
                 warning(db->message());
-            break;
-        case -802:
-            warning(QStringLiteral("Datensatz in der Datenbank verwendet unbekanntes Characterset"));
-            break;
-        case -551:
-            warning(QStringLiteral("Der User hat für diese Aktion keine Zugriffsberechtigung"));
-            break;
-        case -104:
-            warning(QStringLiteral("Diese Datenbankabfrage ist leider nicht möglich!"));
-            break;
-        default:
-            warning(db->message());
-            break;
+                break;
+            }
         }
     } else if (auto* dataSet = dynamic_cast<const data::EDatabaseError*>(&E)) {
         // Moving in an empty list is no news for the user.

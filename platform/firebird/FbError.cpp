@@ -16,7 +16,8 @@ bool Error::isConnectionLost() const
     static const qint64 lost[] = {isc_network_error,      isc_net_read_err, isc_net_write_err,
                                   isc_lost_db_connection, isc_conn_lost,    isc_shutdown,
                                   isc_att_shutdown,       isc_bad_db_handle};
-    if (m_d.sqlCode == -902) return true;
+    // By the engine's status codes, not by SQL code -902, which also stands for damaged files, I/O errors
+    // and other internal errors that leave the connection as it is.
     for (qint64 code : lost)
         if (hasGds(code)) return true;
     return false;
@@ -39,8 +40,8 @@ bool Error::isDamagedDatabase() const
 
 bool Error::isLockConflict() const
 {
-    return m_d.sqlCode == -913 || m_d.sqlCode == -901 || hasGds(isc_deadlock) || hasGds(isc_lock_conflict) ||
-           hasGds(isc_update_conflict);
+    // SQL codes -913 and -901 also stand for errors that are no conflict (-901 for most failed statements).
+    return hasGds(isc_deadlock) || hasGds(isc_lock_conflict) || hasGds(isc_update_conflict);
 }
 
 namespace detail {

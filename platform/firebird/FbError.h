@@ -36,7 +36,9 @@ public:
     const QString& exceptionMessage() const { return m_d.exceptionMessage; }
     int osError() const { return m_d.osError; }
 
-    // The connection is gone (SQL code -902 and its network/shutdown relatives).
+    // The one place where failures are classified, by the engine's status codes: the connection is gone
+    // (network error, lost or shut-down attachment, a handle of a connection that no longer exists);
+    // another transaction holds the record (deadlock, lock or update conflict).
     bool isConnectionLost() const;
     bool isLockConflict() const;
     // Why an attachment was refused: user or password; the file held by another engine instance; a

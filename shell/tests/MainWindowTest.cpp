@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -577,7 +578,13 @@ TEST_F(MainWindowTest, ExceptionsShowTheirGermanMessages)
          TMsgDlgType::Warning},
         {[](TMF& m) { m.HandleException(ERVDeadlock(QStringLiteral("Gesperrt"))); }, "Gesperrt",
          TMsgDlgType::Information},
-        {[&](TMF& m) { m.HandleException(fbError(-913, "lock conflict")); },
+        {[&](TMF& m) {
+             fb::Error::Details d;
+             d.sqlCode = -913;
+             d.message = QStringLiteral("deadlock");
+             d.gdsCodes = {335544336}; // isc_deadlock
+             m.HandleException(fb::Error(d));
+         },
          "Der aktuelle Datensatz kann nicht gelesen werden, da er gerade in einem anderen Fenster,\n\roder "
          "von einem "
          "anderen User bearbeitet wird.\n\r\n\rUm fortzufahren speichern Sie alle offenen Datensätze und "
@@ -633,10 +640,19 @@ TEST_F(MainWindowTest, LostConnectionClosesEveryWindowRollsBackAndEndsTheProgram
     QSignalSpy closed(mf.data(), &TMF::MainWindowClosed);
     mf->show();
 
-    fb::Error::Details d;
-    d.sqlCode = -902;
-    d.message = QStringLiteral("connection shutdown");
-    mf->HandleException(fb::Error(d));
+    // a real lost attachment: a second connection, shut down from the first through the monitoring tables
+    fb::Database lost(mwTemp->params());
+    lost.attach();
+    mwTemp->db().executeImmediate(
+        QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1").arg(lost.attachmentId()));
+    std::optional<fb::Error> error;
+    try {
+        lost.executeImmediate(QStringLiteral("UPDATE KUNDE SET NAME = NAME WHERE ID = 2"));
+    } catch (const fb::Error& e) {
+        error = e;
+    }
+    ASSERT_TRUE(error && error->isConnectionLost());
+    mf->HandleException(*error);
     flushDeletes();
 
     ASSERT_FALSE(boxes.isEmpty());

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -189,6 +190,23 @@ TEST_F(FirebirdTest, LockConflictWithoutWaitFailsAtOnce)
     const Error e = expectError([&] { b.execute(); });
     EXPECT_EQ(e.sqlCode(), -913);
     EXPECT_TRUE(e.isLockConflict());
+    EXPECT_FALSE(e.isConnectionLost());
+}
+
+TEST_F(FirebirdTest, OtherErrorsOfTheSameSqlCodesAreNeitherLostConnectionsNorConflicts)
+{
+    // -902 for a file that is missing, -901 for an ordinary failed statement
+    ConnectionParams p;
+    p.database = QDir(temp.folder()).filePath(QStringLiteral("fehlt.fdb"));
+    Database missing(p);
+    const Error notThere = expectError([&] { missing.attach(); });
+    EXPECT_EQ(notThere.sqlCode(), -902);
+    EXPECT_FALSE(notThere.isConnectionLost());
+
+    const Error failed =
+        expectError([&] { db.executeImmediate(QStringLiteral("DROP TABLE GIBT_ES_NICHT")); });
+    EXPECT_FALSE(failed.isLockConflict());
+    EXPECT_FALSE(failed.isConnectionLost());
 }
 
 TEST_F(FirebirdTest, RollbackToSavepointKeepsEarlierWork)
