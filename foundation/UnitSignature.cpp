@@ -132,6 +132,12 @@ void TZPCrypt::SetPassPhrase(const QString& passPhrase)
 {
     const QByteArray phrase = CodePage::toWindows1252(passPhrase);
     const QByteArray salt = CodePage::toWindows1252(EncryptorSettings::Salt());
+    // Without the installation's salt every installation would share one key: no key then.
+    m_missingSalt = salt.isEmpty();
+    if (m_missingSalt) {
+        m_hasKey = false;
+        return;
+    }
     const Digest d1 = sha1(phrase + salt);
     const Digest d2 = sha1(salt + phrase);
     const Digest d3 = sha1(phrase);
@@ -141,8 +147,16 @@ void TZPCrypt::SetPassPhrase(const QString& passPhrase)
     m_hasKey = true;
 }
 
+void TZPCrypt::requireSalt() const
+{
+    if (m_missingSalt)
+        throw ERuVexaError(QStringLiteral("Die Verschlüsselung ist nicht eingerichtet: die Einstellung "
+                                          "\"CryptSalt\" fehlt."));
+}
+
 QString TZPCrypt::EncryptString(const QString& text)
 {
+    requireSalt();
     QBuffer source;
     source.setData(CodePage::toWindows1252(text));
     QBuffer target;
@@ -153,6 +167,7 @@ QString TZPCrypt::EncryptString(const QString& text)
 
 QString TZPCrypt::DecryptString(const QString& text)
 {
+    requireSalt();
     QByteArray form = text.toLatin1();
     form.replace('\r', QByteArray()).replace('\n', QByteArray());
     const auto decoded = QByteArray::fromBase64Encoding(form, QByteArray::AbortOnBase64DecodingErrors);

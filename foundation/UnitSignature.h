@@ -51,7 +51,11 @@ public:
     bool DecryptUnzipStream(QIODevice& source, QBuffer& target);
 
 private:
+    // Raises the German message when the installation has no salt (the setting "CryptSalt").
+    void requireSalt() const;
+
     bool m_hasKey = false;
+    bool m_missingSalt = false;
     std::array<unsigned char, 32> m_key{};
     std::array<unsigned char, 16> m_iv{};
 };

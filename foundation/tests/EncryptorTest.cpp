@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 // Expected values made once with the command line tools: key = sha1(phrase + salt) followed by bytes 1
@@ -266,6 +269,26 @@ TEST_F(EncryptorSettingsTest, SaltComesFromEnvironmentThenRegistryThenDefault)
     EXPECT_EQ(EncryptorSettings::Salt(), QStringLiteral("ausDerUmgebung"));
     qputenv("RUVEXA_CRYPT_SALT", "");
     EXPECT_EQ(EncryptorSettings::Salt(), QStringLiteral("vonDerRegistry"));
+}
+
+TEST_F(EncryptorSettingsTest, WithoutASaltNothingIsEncryptedOrDecrypted)
+{
+    qputenv("RUVEXA_SETTINGS_FILE", dir.filePath(QStringLiteral("fehlt.ini")).toUtf8());
+    ASSERT_TRUE(EncryptorSettings::Salt().isEmpty());
+    TZPCrypt crypt(nullptr, QStringLiteral("geheim"));
+    const QString expected =
+        QStringLiteral("Die Verschlüsselung ist nicht eingerichtet: die Einstellung \"CryptSalt\" fehlt.");
+    for (const auto& step : std::vector<std::function<void()>>{
+             [&] { crypt.EncryptString(QStringLiteral("Hallo Welt")); },
+             [&] { crypt.DecryptString(QStringLiteral("KIFRUmBCuXfr5dLbzRzfMw==")); }}) {
+        try {
+            step();
+            ADD_FAILURE() << "no error";
+        } catch (const ERuVexaError& e) {
+            EXPECT_EQ(e.message(), expected);
+        }
+    }
+    qunsetenv("RUVEXA_SETTINGS_FILE");
 }
 
 TEST_F(EncryptorSettingsTest, AnotherSaltGivesAnotherKey)
