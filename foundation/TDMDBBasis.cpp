@@ -115,8 +115,12 @@ void TDMDBBasis::SwapLaptopDatabase()
         if (found.isEmpty()) return;
         const QString old =
             folder.filePath(QStringLiteral("1_") + server + QStringLiteral("_Ruvexa_Old.fb3"));
+        // A rename never replaces a file: an "_Old" file of an earlier swap stays, and the swap waits.
         if (!QFile::rename(current.absoluteFilePath(), old)) return;
-        QFile::rename(folder.filePath(found.first()), folder.filePath(QStringLiteral("Ruvexa.fb3")));
+        // When the new file cannot take the place, the old one goes back: the station must never be
+        // left without its database.
+        if (!QFile::rename(folder.filePath(found.first()), folder.filePath(QStringLiteral("Ruvexa.fb3"))))
+            QFile::rename(old, current.absoluteFilePath());
     } catch (...) {
         // the swap is an offer: the connection goes on with the files as they are
     }
