@@ -1,6 +1,7 @@
 #include "platform/firebird/Database.h"
 
 #include "FbInternal.h"
+#include "platform/core/UserFolders.h"
 #include "platform/firebird/Statement.h"
 
 #include <QDir>
@@ -19,23 +20,15 @@ QString UseLockFolderOfUser()
 {
     const QString named = qEnvironmentVariable("FIREBIRD_LOCK");
     if (!named.isEmpty()) return named;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    QString folder =
-        !runtime.isEmpty() && QFileInfo(runtime).isDir() && QFileInfo(runtime).isWritable()
-            ? runtime + QStringLiteral("/ruvexa-firebird")
-            : QDir::tempPath() + QStringLiteral("/ruvexa-firebird-") + QString::number(::getuid());
+    const QString base = UserRuntimeFolder();
+    if (base.isEmpty()) return {};
+    const QString folder = base + QStringLiteral("/ruvexa-firebird");
     QDir().mkpath(folder);
-    // A folder in the shared temp folder that someone else made (or a link) is not ours to trust.
-    const QFileInfo made(folder);
-    if (made.isSymLink() || !made.isDir() || made.ownerId() != ::getuid()) {
-        QByteArray pattern = (QDir::tempPath() + QStringLiteral("/ruvexa-firebird-XXXXXX")).toLocal8Bit();
-        if (!::mkdtemp(pattern.data())) return {};
-        folder = QString::fromLocal8Bit(pattern);
-    }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("FIREBIRD_LOCK", folder.toLocal8Bit());
     return folder;
 }
+
 namespace detail {
 
 IMaster* master()

@@ -1,5 +1,9 @@
 #include "platform/ipc/IpcNames.h"
 
+#include "platform/core/UserFolders.h"
+
+#include "platform/core/UserFolders.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -10,11 +14,7 @@ namespace IpcNames {
 
 QString runtimeFolder()
 {
-    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!xdg.isEmpty() && QFileInfo(xdg).isDir() && QFileInfo(xdg).isWritable()) return xdg;
-    const QString own = QDir::tempPath() + QStringLiteral("/ruvexa-%1").arg(::getuid());
-    ::mkdir(QFile::encodeName(own).constData(), 0700);
-    return own;
+    return UserRuntimeFolder();
 }
 
 QString objectPath(const QString& kind, const QString& name)
