@@ -6,7 +6,7 @@
 #include <QSaveFile>
 #include <QUrl>
 
-bool downloadUrlToFile(const QUrl& url, const QString& fileName, QString* error)
+bool downloadUrlToFile(const QUrl& url, const QString& fileName, QString* error, int timeoutMs)
 {
     const auto fail = [&](const QString& why) {
         if (error) *error = QStringLiteral("Download von \"%1\" fehlgeschlagen: %2").arg(url.toString(), why);
@@ -19,6 +19,7 @@ bool downloadUrlToFile(const QUrl& url, const QString& fileName, QString* error)
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(timeoutMs);
     QNetworkReply* reply = manager.get(request);
     QEventLoop loop;
     bool writeFailed = false;

@@ -2,8 +2,11 @@
 #include "platform/shell/UrlDownload.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -148,10 +151,6 @@ TEST(ShellUrls, SchemesAreUrlsAndDrivePathsAreNot)
 
 TEST(UrlDownloadTest, CopiesTheUrlIntoTheFileOrLeavesNothing)
 {
-    static int argc = 1;
-    static char name[] = "platform_shell_tests";
-    static char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString source = dir.filePath("quelle.bin");
     QFile f(source);
@@ -171,4 +170,26 @@ TEST(UrlDownloadTest, CopiesTheUrlIntoTheFileOrLeavesNothing)
     EXPECT_FALSE(downloadUrlToFile(QUrl::fromLocalFile(dir.filePath("fehlt.bin")), other, &error));
     EXPECT_TRUE(error.startsWith("Download von"));
     EXPECT_FALSE(QFile::exists(other));
+}
+
+TEST(UrlDownload, AServerThatStopsAnsweringEndsTheDownload)
+{
+    // accepts the connection and never answers
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket*> held;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* s = silent.nextPendingConnection())
+            held << s;
+    });
+    QTemporaryDir dir;
+    const QString target = dir.filePath("ziel.bin");
+    QString error;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(downloadUrlToFile(QUrl(QStringLiteral("http://127.0.0.1:%1/datei").arg(silent.serverPort())),
+                                   target, &error, 300));
+    EXPECT_TRUE(error.startsWith("Download von")) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_LT(timer.elapsed(), 30000);
 }
