@@ -3,6 +3,7 @@
 #include "platform/core/CodePage.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <algorithm>
 #include <stdexcept>
 
@@ -61,10 +62,20 @@ void TZPErrorLog::write(const QString& fileName, const QString* header, bool app
     if (header) text += CodePage::toWindows1252(*header) + "\r\n";
     for (const QString& line : m_lines)
         text += CodePage::toWindows1252(line) + "\r\n";
-    QFile file(fileName);
-    const QIODevice::OpenMode mode =
-        QIODevice::WriteOnly | (append ? QIODevice::Append : QIODevice::Truncate);
-    if (!file.open(mode) || file.write(text) != text.size() || !file.flush())
+    // Written under a temporary name and renamed: a write that fails half-way (a full disk) leaves the
+    // log as it was, not cut off.
+    QByteArray previous;
+    if (append) {
+        QFile old(fileName);
+        if (old.exists() && !old.open(QIODevice::ReadOnly))
+            throw std::runtime_error(QStringLiteral("Datei %1 kann nicht gelesen werden: %2")
+                                         .arg(fileName, old.errorString())
+                                         .toStdString());
+        if (old.isOpen()) previous = old.readAll();
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(previous) != previous.size() ||
+        file.write(text) != text.size() || !file.commit())
         throw std::runtime_error(QStringLiteral("Datei %1 kann nicht geschrieben werden: %2")
                                      .arg(fileName, file.errorString())
                                      .toStdString());
