@@ -1,10 +1,12 @@
 // rvcreatedb: creates a new, empty Ruvexa database from the schema scripts.
 //
-//   rvcreatedb [--schema ORDNER] [--user NAME] [--password PASSWORT] [--replace] DATENBANK
+//   rvcreatedb [--schema ORDNER] [--user NAME] [--password-stdin] [--replace] DATENBANK
 //
 // DATENBANK is a file for the embedded engine or "server:pfad" / "server/port:pfad" for a Firebird
 // server; there the user must already exist. The database belongs to the given user, by default the
-// service account of the settings.
+// service account of the settings. The owner's password comes from the first line of standard input
+// (--password-stdin) or the environment (RUVEXA_DB_PASSWORD), never from the command line, which every
+// user of the machine can read; without either, the service account's password of the settings.
 #include "database/SchemaBuilder.h"
 #include "foundation/ERuVexaError.h"
 #include "platform/core/BuildPaths.h"
@@ -16,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextStream>
 #include <cstdio>
 
 namespace {
@@ -52,9 +55,9 @@ int main(int argc, char** argv)
     const QCommandLineOption userOption(QStringLiteral("user"),
                                         QStringLiteral("Eigentümer der Datenbank (Vorgabe: Dienstbenutzer)"),
                                         QStringLiteral("NAME"), account.user);
-    const QCommandLineOption passwordOption(QStringLiteral("password"),
-                                            QStringLiteral("Passwort des Eigentümers am Server"),
-                                            QStringLiteral("PASSWORT"));
+    const QCommandLineOption passwordOption(QStringLiteral("password-stdin"),
+                                            QStringLiteral("Passwort des Eigentümers aus der ersten Zeile "
+                                                           "der Standardeingabe lesen"));
     const QCommandLineOption replaceOption(QStringLiteral("replace"),
                                            QStringLiteral("Eine vorhandene Datei ersetzen"));
     parser.addOptions({schemaOption, userOption, passwordOption, replaceOption});
@@ -77,7 +80,13 @@ int main(int argc, char** argv)
     fb::ConnectionParams params;
     params.database = args.first();
     params.user = parser.value(userOption);
-    params.password = parser.isSet(passwordOption) ? parser.value(passwordOption) : account.password;
+    params.password = account.password;
+    if (parser.isSet(passwordOption)) {
+        QTextStream in(stdin);
+        params.password = in.readLine();
+    } else if (!qEnvironmentVariableIsEmpty("RUVEXA_DB_PASSWORD")) {
+        params.password = qEnvironmentVariable("RUVEXA_DB_PASSWORD");
+    }
 
     if (fb::Database::isLocalName(params.database) && QFileInfo::exists(params.database)) {
         if (!parser.isSet(replaceOption)) {

@@ -389,4 +389,10 @@ TEST(CreationTool, CreatesADatabaseAndRefusesToOverwriteOne)
     const auto [code, message] = run(args);
     EXPECT_EQ(code, 1);
     EXPECT_TRUE(message.contains(QLatin1String("gibt es bereits"))) << message.toStdString();
+
+    // a password never goes on the command line, which every user of the machine can read
+    const auto [refused, why] =
+        run({QStringLiteral("--password"), QStringLiteral("geheim"), QStringLiteral("--replace"), file});
+    EXPECT_NE(refused, 0);
+    EXPECT_TRUE(QFile::exists(file));
 }

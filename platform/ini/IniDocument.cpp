@@ -422,7 +422,7 @@ void IniDocument::UpdateFile()
     struct stat st
     {
     };
-    const mode_t mode = ::stat(m_fileName.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    const mode_t mode = ::stat(m_fileName.c_str(), &st) == 0 ? (st.st_mode & 07777) : m_newFileMode;
     ::fchmod(fd, mode);
     const bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
     const int err = errno;

@@ -78,6 +78,9 @@ public:
     // Writes the document to its file (to a temporary name first, then renamed, so a failure leaves the
     // old file whole). Raises IniError when that fails. Clears the modified flag.
     void UpdateFile();
+    // The permissions of a file that UpdateFile creates (0644 by default; 0600 for files that hold
+    // passwords). A file being replaced keeps its own.
+    void SetNewFileMode(unsigned mode) { m_newFileMode = mode; }
     void saveAs(const std::string& fileName);
     // Reads the file again when it changed on disk since it was read or written; unsaved changes are lost.
     bool reloadIfChanged();
@@ -124,6 +127,7 @@ private:
     LineBreak m_lineBreak = LineBreak::CrLf;
     bool m_bom = false;
     bool m_finalLineBreak = true;
+    unsigned m_newFileMode = 0644;
     bool m_modified = false;
     FileStamp m_stamp;
 };

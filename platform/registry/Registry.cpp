@@ -100,6 +100,9 @@ template <typename F> void modify(RegistryRoot root, F change)
     }
     try {
         IniDocument& doc = documentOf(file);
+        // The user's own tree holds the user's credentials: readable by the user only. The machine's
+        // tree is read by every user of the installation.
+        doc.SetNewFileMode(root == RegistryRoot::CurrentUser ? 0600 : 0644);
         change(doc);
         if (doc.modified()) doc.UpdateFile();
     } catch (const IniError& e) {

@@ -150,6 +150,8 @@ int main(int argc, char** argv)
         db.executeImmediate(QStringLiteral("GRANT ROLLE_MEISTER TO MEISTER"));
         db.detach();
 
+        // It holds the login password: readable by its owner only.
+        ini.SetNewFileMode(0600);
         ini.WriteString("Einstellungen", "DATENBANK", database.toStdString());
         ini.WriteString("Einstellungen", "USERNAME", "MEISTER");
         ini.WriteString("Einstellungen", "ROLLE", "ROLLE_MEISTER");

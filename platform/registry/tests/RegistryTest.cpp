@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -134,6 +135,20 @@ TEST_F(RegistryTest, SubKeysAreListedOnceInTheirFirstSpelling)
     EXPECT_EQ(other.CurrentPath(), "SOFTWARE\\RUVEXA\\config\\firma a"); // as the caller spelt it
     EXPECT_EQ(other.ReadString("INIPATH"), "/srv/a/");
     EXPECT_THROW(other.WriteString("IniPath", "x"), RegistryError);
+}
+
+TEST_F(RegistryTest, TheUsersTreeIsReadableByTheUserOnly)
+{
+    for (RegistryRoot root : {RegistryRoot::CurrentUser, RegistryRoot::LocalMachine}) {
+        Registry reg(root);
+        ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Ruvexa\\SMS", true));
+        reg.WriteString("Passwort", "verschluesselt");
+    }
+    struct stat user, machine;
+    ASSERT_EQ(::stat((this->user() + "/HKEY_CURRENT_USER.ini").c_str(), &user), 0);
+    ASSERT_EQ(::stat((this->machine() + "/HKEY_LOCAL_MACHINE.ini").c_str(), &machine), 0);
+    EXPECT_EQ(user.st_mode & 0777, 0600u);
+    EXPECT_EQ(machine.st_mode & 0777, 0644u);
 }
 
 TEST_F(RegistryTest, ASectionWrittenWithATrailingBackslashIsTheKeyItself)

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -98,6 +99,11 @@ TEST_F(ProgramTest, DefaultConfigurationOpensTheMainWindowAndIsReused)
     const QStringList args = defaultConfigArgs();
     const QString database = configure();
     ASSERT_TRUE(QFile::exists(database));
+    // the program ini holds the login password: its owner's only
+    struct stat ini;
+    ASSERT_EQ(
+        ::stat(QFile::encodeName(dir.filePath("home/.local/share/Ruvexa/Ruvexa.ini")).constData(), &ini), 0);
+    EXPECT_EQ(ini.st_mode & 0777, 0600u);
     const QDateTime created = QFileInfo(database).lastModified();
 
     const QString shot = dir.filePath("main.png");
