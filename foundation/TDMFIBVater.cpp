@@ -39,8 +39,21 @@ TDMFIBVater::~TDMFIBVater()
         if (!ownedBy(t, this) || !t->Active()) continue;
         try {
             t->Commit();
-        } catch (const std::exception&) {
-            // A destructor cannot report; the server rolls the transaction back when it is lost.
+        } catch (const std::exception& e) {
+            // Nobody can be asked any more: the program log says which changes were lost, and the
+            // transaction is rolled back here instead of being left to the server.
+            const QString text =
+                QStringLiteral("Änderungen von \"%1\" konnten beim Schließen nicht gespeichert werden: %2")
+                    .arg(objectName(), QString::fromUtf8(e.what()));
+            if (IErrorHandler* handler = GlobalErrorHandler())
+                handler->SetError(QString(), text);
+            else
+                qWarning("%s", qUtf8Printable(text));
+            try {
+                t->Rollback();
+            } catch (const std::exception&) {
+                // a lost connection rolls back on the server
+            }
         }
     }
 }
