@@ -781,11 +781,27 @@ void FibDataSet::InternalPost()
     Statement& st = d->prepared(inserting ? d->ins : d->upd, sql, t);
     QVariantList& values = EditBuffer();
     d->bindRecord(st, values, inserting ? nullptr : CurrentRowValues());
+    // With the automatic commit the write and its commit succeed or fail together: a commit that is
+    // refused takes the write back, so that the failed post leaves nothing that a retry would write a
+    // second time.
+    const QString savepoint = QStringLiteral("RV_POST");
+    if (d->autoCommit) t.savepoint(savepoint);
     st.execute();
+    if (st.columnCount() > 0) d->takeReturning(st, values);
+    if (d->autoCommit) {
+        try {
+            t.commitRetaining();
+        } catch (const std::exception&) {
+            try {
+                if (t.isActive()) t.rollbackToSavepoint(savepoint);
+            } catch (const std::exception&) {
+                // a lost connection takes the write back on the server
+            }
+            throw;
+        }
+    }
     // from here on the record is written; what follows must not make the post look failed, or a
     // second attempt would write it twice
-    if (st.columnCount() > 0) d->takeReturning(st, values);
-    if (d->autoCommit) t.commitRetaining();
     if (d->refreshAfterPost && !d->refreshSql.trimmed().isEmpty()) {
         try {
             d->refreshRow(values);

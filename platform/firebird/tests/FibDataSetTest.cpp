@@ -350,6 +350,26 @@ TEST_F(FibDataSetTest, MisuseAndDatabaseErrorsLeaveAClearState)
     EXPECT_THROW(noStart.Open(), data::EDatabaseError);
 }
 
+TEST_F(FibDataSetTest, ARefusedAutomaticCommitTakesThePostBackSoThatARetryWritesOnce)
+{
+    db.executeImmediate(QStringLiteral("CREATE EXCEPTION E_NEIN 'abgelehnt'"));
+    db.executeImmediate(QStringLiteral("CREATE TRIGGER T_NEIN ON TRANSACTION COMMIT AS BEGIN "
+                                       "IF (EXISTS(SELECT 1 FROM KUNDE WHERE NAME = 'kaputt')) THEN "
+                                       "EXCEPTION E_NEIN; END"));
+    FibDataSet ds;
+    setUpKunden(ds);
+    ds.SetAutoCommit(true);
+    ds.Open();
+    ds.Append();
+    f(ds, "NAME")->SetAsString(QStringLiteral("kaputt"));
+    EXPECT_ANY_THROW(ds.Post());
+    // the user corrects the value and saves again: one row, committed
+    f(ds, "NAME")->SetAsString(QStringLiteral("gut"));
+    ds.Post();
+    EXPECT_EQ(selectValue(db, QStringLiteral("SELECT COUNT(*) FROM KUNDE")).toInt(), 1);
+    EXPECT_EQ(selectValue(db, QStringLiteral("SELECT NAME FROM KUNDE")).toString(), QStringLiteral("gut"));
+}
+
 TEST_F(FibDataSetTest, QueryRunsOneStatementWithNamedParameters)
 {
     fillKunden(5);
