@@ -21,6 +21,12 @@ QString settingsFile()
 
 } // namespace
 
+QString InstallationSecretsFile()
+{
+    const QString machine = QString::fromStdString(Registry::rootFile(RegistryRoot::LocalMachine));
+    return QFileInfo(machine).absolutePath() + QStringLiteral("/Secrets.ini");
+}
+
 QString InstallationSetting(const char* environmentName, const char* registryValueName,
                             const QString& defaultValue)
 {
@@ -29,6 +35,17 @@ QString InstallationSetting(const char* environmentName, const char* registryVal
     const QString fromRegistry = QString::fromStdString(
         Registry::readString(RegistryRoot::LocalMachine, kSettingsKey, registryValueName, ""));
     if (!fromRegistry.isEmpty()) return fromRegistry;
+    const QString secrets = InstallationSecretsFile();
+    if (QFileInfo::exists(secrets)) {
+        try {
+            const IniDocument doc(secrets.toStdString());
+            const QString fromSecrets =
+                QString::fromStdString(doc.ReadString("Settings", registryValueName, ""));
+            if (!fromSecrets.isEmpty()) return fromSecrets;
+        } catch (const IniError&) {
+            // a file this user may not read holds nothing for this user
+        }
+    }
     const QString file = settingsFile();
     if (QFileInfo::exists(file)) {
         const IniDocument defaults(file.toStdString());

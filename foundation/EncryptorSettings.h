@@ -7,9 +7,13 @@
 // from an environment variable, from the installation's registry key "SOFTWARE\Ruvexa\Settings" under
 // HKEY_LOCAL_MACHINE, or from section [Settings] of the installation's settings file "Settings.ini",
 // which carries the values the older installations used, so that their stored texts still decrypt.
+// Between the registry and the settings file comes the installation's private file of generated secrets
+// (InstallationSecretsFile), readable by its owner and the program's users' group only.
 // An empty value counts as not set. The values are never written to a log.
 QString InstallationSetting(const char* environmentName, const char* registryValueName,
                             const QString& defaultValue);
+// "Secrets.ini" beside the machine's registry file.
+QString InstallationSecretsFile();
 
 namespace EncryptorSettings {
 

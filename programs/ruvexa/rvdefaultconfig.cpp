@@ -15,6 +15,7 @@
 // The database is made only while the configuration is made, and "Ruvexa.ini" is written last: once
 // it names a database, that database is the user's, and a missing one is the program's error to report
 // (a new empty one in its place would look as if the data were gone).
+#include "foundation/EncryptorSettings.h"
 #include "foundation/ServiceAccount.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
@@ -30,6 +31,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <cstdio>
+#include <grp.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +58,25 @@ QString portable(const QString& folder)
 void setIfMissing(Registry& reg, const char* name, const QString& value)
 {
     if (!reg.ValueExists(name)) reg.WriteString(name, value.toStdString());
+}
+
+// The service account's password, made once per installation: no two installations share one, and it
+// is kept where only the file's owner (and the program users' group "ruvexa", where there is one) can
+// read it.
+void makeServicePassword()
+{
+    static const char kChars[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    QString password;
+    for (int i = 0; i < 24; ++i)
+        password += QLatin1Char(kChars[QRandomGenerator::system()->bounded(int(sizeof kChars) - 1)]);
+    const QString file = InstallationSecretsFile();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    const struct group* users = ::getgrnam("ruvexa");
+    IniDocument secrets(file.toStdString());
+    secrets.SetNewFileMode(users ? 0640 : 0600);
+    secrets.WriteString("Settings", "ServicePassword", password.toStdString());
+    secrets.UpdateFile();
+    if (users) ::chown(QFile::encodeName(file).constData(), static_cast<uid_t>(-1), users->gr_gid);
 }
 
 } // namespace
@@ -113,6 +135,8 @@ int main(int argc, char** argv)
                 throw RegistryError("Config");
             setIfMissing(cfg, "IniPath", portable(dataDir));
         }
+
+        if (GetServicePassword().isEmpty()) makeServicePassword();
 
         // Folders, program ini, database.
         for (const char* sub : {"Reports", "Script", "SQL", "Temp", "DATA"})

@@ -104,6 +104,19 @@ TEST_F(ProgramTest, DefaultConfigurationOpensTheMainWindowAndIsReused)
     ASSERT_EQ(
         ::stat(QFile::encodeName(dir.filePath("home/.local/share/Ruvexa/Ruvexa.ini")).constData(), &ini), 0);
     EXPECT_EQ(ini.st_mode & 0777, 0600u);
+    // the service account's password: made for this installation, its owner's only, kept on later runs
+    const QString secretsFile = dir.filePath("machine/Secrets.ini");
+    struct stat secrets;
+    ASSERT_EQ(::stat(QFile::encodeName(secretsFile).constData(), &secrets), 0);
+    EXPECT_EQ(secrets.st_mode & 0777, 0600u);
+    const auto servicePassword = [&] {
+        QFile f(secretsFile);
+        return f.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(f.readAll()).section(QStringLiteral("ServicePassword="), 1).trimmed()
+                   : QString();
+    };
+    const QString made = servicePassword();
+    EXPECT_EQ(made.size(), 24);
     const QDateTime created = QFileInfo(database).lastModified();
 
     const QString shot = dir.filePath("main.png");
@@ -112,6 +125,7 @@ TEST_F(ProgramTest, DefaultConfigurationOpensTheMainWindowAndIsReused)
     EXPECT_TRUE(isMainWindowPicture(shot));
 
     ASSERT_EQ(run(ruvexa::BuiltFile(RVDEFAULTCONFIG), args), 0) << "a second run reuses what is there";
+    EXPECT_EQ(servicePassword(), made);
     EXPECT_EQ(QFileInfo(database).lastModified() >= created, true);
     QFile::remove(shot);
     EXPECT_EQ(run(program, {"Standard"}), 0);
