@@ -1,5 +1,7 @@
 #include "foundation/FtpTransfer.h"
 
+#include "foundation/EncryptorSettings.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QUrl>
@@ -27,7 +29,10 @@ Handle newHandle(const FtpServer& server, const QString& remoteName)
     if (!curl) return curl;
     curl_easy_setopt(curl.get(), CURLOPT_URL, FtpFileUrl(server, remoteName).toUtf8().constData());
     curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "ftp,ftps");
-    curl_easy_setopt(curl.get(), CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    // A login never crosses the network in the clear: with a user the connection must be encrypted,
+    // unless the installation allows plain FTP for a server that cannot do better.
+    const bool requireTls = !server.user.isEmpty() && !PlainFtpAllowed();
+    curl_easy_setopt(curl.get(), CURLOPT_USE_SSL, long(requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
@@ -36,6 +41,17 @@ Handle newHandle(const FtpServer& server, const QString& remoteName)
         curl_easy_setopt(curl.get(), CURLOPT_PASSWORD, server.password.toUtf8().constData());
     }
     return curl;
+}
+
+// The German reason of a failed transfer where the user can act on it.
+bool finish(CURLcode code, QString* error)
+{
+    if (code == CURLE_OK) return true;
+    if (error && code == CURLE_USE_SSL_FAILED)
+        *error = QStringLiteral("Der FTP-Server bietet keine verschlüsselte Verbindung an: Benutzer und "
+                                "Passwort werden nicht unverschlüsselt gesendet (Einstellung "
+                                "\"FtpPlainAllowed\").");
+    return false;
 }
 
 struct Source
@@ -73,7 +89,13 @@ QString FtpFileUrl(const FtpServer& server, const QString& remoteName)
     return base + QString::fromLatin1(QUrl::toPercentEncoding(remoteName));
 }
 
-bool FtpUpload(const FtpServer& server, const QString& localFile, const QString& remoteName)
+bool PlainFtpAllowed()
+{
+    return InstallationSetting("RUVEXA_FTP_PLAIN_ALLOWED", "FtpPlainAllowed", QString())
+               .compare(QLatin1String("J"), Qt::CaseInsensitive) == 0;
+}
+
+bool FtpUpload(const FtpServer& server, const QString& localFile, const QString& remoteName, QString* error)
 {
     QFile file(localFile);
     if (!file.open(QIODevice::ReadOnly)) return false;
@@ -84,17 +106,17 @@ bool FtpUpload(const FtpServer& server, const QString& localFile, const QString&
     curl_easy_setopt(curl.get(), CURLOPT_READFUNCTION, &readChunk);
     curl_easy_setopt(curl.get(), CURLOPT_READDATA, &source);
     curl_easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, curl_off_t(source.data.size()));
-    return curl_easy_perform(curl.get()) == CURLE_OK;
+    return finish(curl_easy_perform(curl.get()), error);
 }
 
-bool FtpDownload(const FtpServer& server, const QString& remoteName, const QString& localFile)
+bool FtpDownload(const FtpServer& server, const QString& remoteName, const QString& localFile, QString* error)
 {
     QByteArray received;
     Handle curl = newHandle(server, remoteName);
     if (!curl) return false;
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &writeChunk);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &received);
-    if (curl_easy_perform(curl.get()) != CURLE_OK) return false;
+    if (!finish(curl_easy_perform(curl.get()), error)) return false;
     QSaveFile file(localFile);
     return file.open(QIODevice::WriteOnly) && file.write(received) == received.size() && file.commit();
 }

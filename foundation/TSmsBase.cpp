@@ -269,10 +269,12 @@ bool TSmsBase::writeOrderFile(const QString& identification1, const QString& ide
 bool TSmsBase::uploadOrderFile()
 {
     const FtpServer server{m_orderHost, m_orderUser, m_orderPassword};
-    if (FtpUpload(server, m_currentOrderFile, QFileInfo(m_currentOrderFile).fileName()) &&
+    QString reason;
+    if (FtpUpload(server, m_currentOrderFile, QFileInfo(m_currentOrderFile).fileName(), &reason) &&
         QFile::remove(m_currentOrderFile))
         return true;
     m_lastError = QStringLiteral("Orderfile konnte nicht gesendet werden");
+    if (!reason.isEmpty()) m_lastError += QStringLiteral("\r\n") + reason;
     return false;
 }
 

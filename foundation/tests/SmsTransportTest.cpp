@@ -470,11 +470,35 @@ TEST_F(SmsTransport, UnreachableGatewayIsAnErrorOnPostRequest)
 
 // ---------------------------------------------------------------------------------------------------------
 
+// The stub speaks plain FTP only: these tests allow that, as an installation with such a server does.
 class SmsOrder : public SmsTransport
 {
 protected:
+    void SetUp() override
+    {
+        SmsTransport::SetUp();
+        qputenv("RUVEXA_FTP_PLAIN_ALLOWED", "J");
+    }
+    void TearDown() override
+    {
+        qunsetenv("RUVEXA_FTP_PLAIN_ALLOWED");
+        SmsTransport::TearDown();
+    }
     FtpStub ftp;
 };
+
+TEST_F(SmsOrder, ALoginIsNeverSentToAServerWithoutEncryption)
+{
+    qunsetenv("RUVEXA_FTP_PLAIN_ALLOWED");
+    auto sms = sender(QString(), ftp.host());
+    EXPECT_FALSE(sms->OrderSms(QStringLiteral("RV123"), QStringLiteral("Muster GmbH"), 12, 500, 45));
+    EXPECT_EQ(sms->LastError(),
+              QStringLiteral("Orderfile konnte nicht gesendet werden\r\nDer FTP-Server bietet keine "
+                             "verschlüsselte Verbindung an: Benutzer und Passwort werden nicht "
+                             "unverschlüsselt gesendet (Einstellung \"FtpPlainAllowed\")."));
+    EXPECT_TRUE(ftp.logins().isEmpty());
+    EXPECT_TRUE(ftp.files().empty());
+}
 
 TEST_F(SmsOrder, OrderFileGoesToTheServerAndComesBackChecked)
 {
