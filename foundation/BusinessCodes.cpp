@@ -288,15 +288,34 @@ QString MaskIban(const QString& iban, bool withBlanks)
     return joined.left(4) + QStringLiteral("XXXXXXXXXXXX") + joined.mid(16, 16);
 }
 
+namespace {
+
+// At most `length` characters, never half of a character that takes two UTF-16 units: in the QR code's
+// ISO 8859-1 text every character is one byte.
+QString cutTo(const QString& text, qsizetype length)
+{
+    if (text.size() <= length) return text;
+    qsizetype end = length;
+    if (end > 0 && text.at(end - 1).isHighSurrogate()) --end;
+    return text.left(end);
+}
+
+} // namespace
+
 QString BuildEpcQrText(const QString& bic, const QString& iban, const QString& beneficiary,
                        const QString& reference, Currency amountValue, const QString& information)
 {
+    // Banking apps refuse a code that breaks the standard (EPC069-12): no code for an amount it does
+    // not allow, and every field cut at its length (which keeps the whole text under its 331 bytes).
+    // The amount as written (rounded to cents) must lie between 0.01 and 999999999.99.
+    if (amountValue.raw() < 50 || amountValue.raw() >= 9999999999950LL) return {};
     // "0.00" with a decimal point, rounded half away from zero as the run time's number format does.
     const QString amount = amountValue.format(2, Currency::Symbol::None, Currency::Grouping::None)
                                .replace(QLatin1Char(','), QLatin1Char('.'));
     const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral("BCD\r\n002\r\n2\r\nSCT\r\n") + bic + crlf + beneficiary + crlf + iban + crlf +
-           QStringLiteral("EUR") + amount + crlf + crlf + reference + crlf + crlf + information;
+    return QStringLiteral("BCD\r\n002\r\n2\r\nSCT\r\n") + cutTo(bic, 11) + crlf + cutTo(beneficiary, 70) +
+           crlf + cutTo(iban, 34) + crlf + QStringLiteral("EUR") + amount + crlf + crlf +
+           cutTo(reference, 35) + crlf + crlf + cutTo(information, 70);
 }
 
 QString GetCountryName(const QVariant& code)

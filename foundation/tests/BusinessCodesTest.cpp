@@ -1,5 +1,8 @@
 #include "foundation/BusinessCodes.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(BusinessCodesTest, BuildIbanATFromAccountAndBankCode)
@@ -71,14 +74,63 @@ TEST(BusinessCodesTest, EpcQrTextLinesInOrder)
                                         "RF18539007547034", Currency::fromRaw(1234567890), "Rechnung 4711");
     EXPECT_EQ(text, "BCD\r\n002\r\n2\r\nSCT\r\nBKAUATWW\r\nRauchfangkehrer Muster\r\nAT611904300234573201\r\n"
                     "EUR123456.79\r\n\r\nRF18539007547034\r\n\r\nRechnung 4711");
+    // amounts the standard refuses give no code at all (an empty text)
     const struct
     {
         qint64 units;
         const char* amount;
-    } amounts[] = {
-        {0, "EUR0.00"}, {50, "EUR0.01"}, {49, "EUR0.00"}, {10000, "EUR1.00"}, {-12345, "EUR-1.23"}};
+    } amounts[] = {{50, "EUR0.01"},
+                   {10000, "EUR1.00"},
+                   {9999999999949LL, "EUR999999999.99"},
+                   {0, ""},
+                   {49, ""},
+                   {-12345, ""},
+                   {9999999999950LL, ""},
+                   {20000000000000LL, ""}};
     for (const auto& a : amounts)
-        EXPECT_EQ(BuildEpcQrText("", "", "", "", Currency::fromRaw(a.units), "").split("\r\n").value(7), a.amount) << a.units;
+        EXPECT_EQ(BuildEpcQrText("", "", "", "", Currency::fromRaw(a.units), "").split("\r\n").value(7),
+                  a.amount)
+            << a.units;
+}
+
+TEST(BusinessCodesTest, EpcQrTextFieldsAreCutAtTheStandardsLengths)
+{
+    const QString longName = QString(80, u'n');
+    const QString text = BuildEpcQrText(QString(20, u'b'), QString(40, u'i'), longName, QString(50, u'r'),
+                                        Currency::fromRaw(10000), QString(69, u'x') + QStringLiteral("😀"));
+    const QStringList lines = text.split("\r\n");
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines[4].size(), 11); // BIC
+    EXPECT_EQ(lines[5].size(), 70); // beneficiary
+    EXPECT_EQ(lines[6].size(), 34); // IBAN
+    EXPECT_EQ(lines[9].size(), 35); // reference
+    EXPECT_EQ(lines[11], QString(69, u'x')) << "no half of a character";
+    EXPECT_LE(text.size(), 331);
+}
+
+// The text as a banking app reads it: encoded into a QR code and read back from the picture.
+TEST(BusinessCodesTest, EpcQrTextSurvivesAQrCodeRoundTrip)
+{
+    if (QStandardPaths::findExecutable("qrencode").isEmpty() ||
+        QStandardPaths::findExecutable("zbarimg").isEmpty())
+        GTEST_SKIP() << "qrencode and zbarimg (Debian qrencode, zbar-tools) are not installed";
+    const QString text = BuildEpcQrText("BKAUATWW", "AT611904300234573201", "Rauchfangkehrer Muster",
+                                        "RF18539007547034", Currency::fromRaw(1234500), "Rechnung 4711");
+    QTemporaryDir dir;
+    const QString picture = dir.filePath("qr.png");
+    QProcess encode;
+    encode.start("qrencode", {"-l", "M", "-o", picture});
+    ASSERT_TRUE(encode.waitForStarted());
+    encode.write(text.toLatin1());
+    encode.closeWriteChannel();
+    ASSERT_TRUE(encode.waitForFinished());
+    ASSERT_EQ(encode.exitCode(), 0);
+    QProcess decode;
+    decode.start("zbarimg", {"--quiet", "--raw", picture});
+    ASSERT_TRUE(decode.waitForFinished());
+    QString read = QString::fromUtf8(decode.readAllStandardOutput());
+    if (read.endsWith(u'\n')) read.chop(1);
+    EXPECT_EQ(read, text);
 }
 
 TEST(BusinessCodesTest, EmailAddressRules)
