@@ -19,10 +19,10 @@
 
 namespace {
 
-constexpr int kFirstRunParameter = 1000;
-constexpr int kLastRunParameter = 1005;
-constexpr int kFirstRunParameter2 = 2000;
-constexpr int kLastRunParameter2 = 2012;
+constexpr int kFirstRunParameter = PARA_RUECKSTAND;
+constexpr int kLastRunParameter = PARA_GUTHABEN;
+constexpr int kFirstRunParameter2 = PARA_KEHRZEIT;
+constexpr int kLastRunParameter2 = PARA_TERMINFILTER;
 
 struct RegistryState
 {

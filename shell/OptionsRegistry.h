@@ -71,6 +71,15 @@ bool ConfirmOptionChange(int Number);
 // Report run parameters (1000 to 1005, 2000 to 2012), written by the report catalogue.
 void SetRunParameter(int Number, const QVariant& Value);
 
+// The report run parameters by name.
+constexpr int PARA_RUECKSTAND = 1000;     // "J"/"N": print arrears
+constexpr int PARA_RUECKMONAT = 1001;     // months of arrears
+constexpr int PARA_RECHNUNGSKOPIE = 1002; // "J"/"N": print as invoice copy
+constexpr int PARA_VORLAGE = 1003;        // "J"/"N"
+constexpr int PARA_GUTHABEN = 1005;       // "J"/"N": print credit balances
+constexpr int PARA_KEHRZEIT = 2000;       // 2000 to 2011: the sweep-book price report's values
+constexpr int PARA_TERMINFILTER = 2012;   // index of the chosen appointment filter
+
 // The switches: confirmation (off at start; the connection module switches it on after loading) and
 // busy (on while a data module operation runs; option changes are ignored meanwhile). The busy switch
 // is the program's global one (IsGlobalBusy of foundation/OptionAccess.h), which the data modules set.

@@ -247,21 +247,24 @@ TEST_F(OptionsTest, RunParametersKeepTheirOwnValuesInBothRanges)
         if (m.Msg == MSG_OPTION_CHANGED && ReadOptionPayload(m.Value, p) && p.Number >= 1000)
             SetRunParameter(p.Number, p.Value);
     });
-    const QVariantList sent[] = {
-        {1000, QStringLiteral("J")}, {1001, 12}, {1005, QStringLiteral("N")}, {2000, 7}, {2012, 3}};
+    const QVariantList sent[] = {{PARA_RUECKSTAND, QStringLiteral("J")},
+                                 {PARA_RUECKMONAT, 12},
+                                 {PARA_GUTHABEN, QStringLiteral("N")},
+                                 {PARA_KEHRZEIT, 7},
+                                 {PARA_TERMINFILTER, 3}};
     for (const QVariantList& p : sent)
         mm.Send(MSG_OPTION_CHANGED, p);
 
-    EXPECT_TRUE(GetOptionBool(1000));
-    EXPECT_EQ(GetOptionInt(1001), 12);
-    EXPECT_FALSE(GetOptionBool(1005));
-    EXPECT_EQ(GetOptionStr(2000), QStringLiteral("7"));
-    EXPECT_EQ(GetOptionStr(2012), QStringLiteral("3"));
-    EXPECT_EQ(GetOptionInt(2012), 3);
-    EXPECT_EQ(GetOptionStr(2011), QString());
-    EXPECT_THROW(GetOptionInt(1002), EConvertError); // empty
-    SetRunParameter(1003, QStringLiteral("x"));
-    EXPECT_THROW(GetOptionInt(1003), EConvertError);
+    EXPECT_TRUE(GetOptionBool(PARA_RUECKSTAND));
+    EXPECT_EQ(GetOptionInt(PARA_RUECKMONAT), 12);
+    EXPECT_FALSE(GetOptionBool(PARA_GUTHABEN));
+    EXPECT_EQ(GetOptionStr(PARA_KEHRZEIT), QStringLiteral("7"));
+    EXPECT_EQ(GetOptionStr(PARA_TERMINFILTER), QStringLiteral("3"));
+    EXPECT_EQ(GetOptionInt(PARA_TERMINFILTER), 3);
+    EXPECT_EQ(GetOptionStr(PARA_KEHRZEIT + 11), QString());
+    EXPECT_THROW(GetOptionInt(PARA_RECHNUNGSKOPIE), EConvertError); // empty
+    SetRunParameter(PARA_VORLAGE, QStringLiteral("x"));
+    EXPECT_THROW(GetOptionInt(PARA_VORLAGE), EConvertError);
     EXPECT_THROW(SetRunParameter(1006, 1), ERuVexaError);
     EXPECT_THROW(SetRunParameter(2013, 1), ERuVexaError);
     // Run parameters are no options: the option slots stay as they were.
