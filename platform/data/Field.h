@@ -33,6 +33,9 @@ public:
     Field& operator=(const Field&) = delete;
 
     data::DataSet* DataSet() const { return m_dataSet; }
+    // The component name (a field made at run time is named after its data set and itself).
+    const QString& Name() const { return m_name; }
+    void SetName(const QString& name) { m_name = name; }
     const QString& FieldName() const { return m_fieldName; }
     void SetFieldName(const QString& name);
     data::FieldKind FieldKind() const { return m_kind; }
@@ -150,6 +153,7 @@ private:
     bool m_validating = false;
     QVariant m_validatingValue;
     QString m_displayLabel;
+    QString m_name;
     int m_displayWidth = -1;
     bool m_visible = true;
     bool m_readOnly = false;

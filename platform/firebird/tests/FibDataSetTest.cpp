@@ -1,6 +1,7 @@
 #include "platform/firebird/FibDataSet.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
+#include "platform/data/FieldHelpers.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/FibQuery.h"
@@ -368,6 +369,30 @@ TEST_F(FibDataSetTest, ARefusedAutomaticCommitTakesThePostBackSoThatARetryWrites
     ds.Post();
     EXPECT_EQ(selectValue(db, QStringLiteral("SELECT COUNT(*) FROM KUNDE")).toInt(), 1);
     EXPECT_EQ(selectValue(db, QStringLiteral("SELECT NAME FROM KUNDE")).toString(), QStringLiteral("gut"));
+}
+
+TEST_F(FibDataSetTest, FieldsAddedAtRunTimeReadAndWriteTheirColumns)
+{
+    fillKunden(1);
+    FibDataSet ds;
+    setUpKunden(ds);
+    data::IntegerField* id = data::AddIntegerField(ds, QStringLiteral("ID"), data::FieldKind::Data);
+    data::StringField* name = data::AddStringField(ds, QStringLiteral("NAME"), 40, data::FieldKind::Data);
+    ASSERT_TRUE(
+        data::AddDateTimeField<data::DateField>(ds, QStringLiteral("GEBOREN"), data::FieldKind::Data));
+    EXPECT_EQ(name->Name(), QStringLiteral("TAKundeNAME"));
+    ds.Open();
+    EXPECT_EQ(id->AsInteger(), 1);
+    EXPECT_EQ(name->AsString(), QStringLiteral("Kunde 1"));
+    ds.Edit();
+    name->SetAsString(QStringLiteral("Neu"));
+    ds.FieldByName(QStringLiteral("GEBOREN"))->SetAsString(QStringLiteral("15.03.1980"));
+    EXPECT_TRUE(data::FieldValueChanged(*name));
+    ds.Post();
+    tr.commit();
+    EXPECT_EQ(selectValue(db, QStringLiteral("SELECT NAME FROM KUNDE WHERE ID = 1")).toString(),
+              QStringLiteral("Neu"));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("GEBOREN"))->DisplayText(), QStringLiteral("15.03.80"));
 }
 
 TEST_F(FibDataSetTest, QueryRunsOneStatementWithNamedParameters)
