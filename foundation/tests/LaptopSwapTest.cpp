@@ -47,6 +47,20 @@ TEST_F(LaptopSwapTest, TheNewFileTakesThePlaceAndTheCurrentOneIsKept)
     EXPECT_EQ(read(dir.filePath("1_" + prefix() + "_Ruvexa_Old.fb3")), "aktuell");
 }
 
+TEST_F(LaptopSwapTest, OnAnotherStationNothingIsSwapped)
+{
+    SetProgramSetting(QStringLiteral("DEVICENAME"),
+                      TDMDBConnect::GetComputerName() + QStringLiteral("-ANDERER"));
+    write(file("Ruvexa.fb3"), "aktuell");
+    write(dir.filePath("0_" + prefix() + "_Ruvexa_neu.fb3"), "neu");
+    module.SwapLaptopDatabase();
+    EXPECT_EQ(read(file("Ruvexa.fb3")), "aktuell");
+    module.SetLaptopSwap(false);
+    SetProgramSetting(QStringLiteral("DEVICENAME"), TDMDBConnect::GetComputerName());
+    module.SwapLaptopDatabase();
+    EXPECT_EQ(read(file("Ruvexa.fb3")), "aktuell") << "without the swap flag";
+}
+
 TEST_F(LaptopSwapTest, AnOldFileOfAnEarlierSwapIsNotOverwritten)
 {
     write(file("Ruvexa.fb3"), "aktuell");
