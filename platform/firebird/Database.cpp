@@ -1,6 +1,7 @@
 #include "platform/firebird/Database.h"
 
 #include "FbInternal.h"
+#include "platform/core/ProcessTimeZone.h"
 #include "platform/core/UserFolders.h"
 #include "platform/firebird/Statement.h"
 
@@ -33,7 +34,11 @@ namespace detail {
 
 IMaster* master()
 {
-    static IMaster* m = fb_get_master_interface();
+    static IMaster* m = [] {
+        // Every date the engine hands over becomes a local date and time.
+        UseProcessTimeZone();
+        return fb_get_master_interface();
+    }();
     return m;
 }
 

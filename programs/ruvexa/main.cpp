@@ -8,6 +8,7 @@
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageDlg.h"
+#include "platform/core/ProcessTimeZone.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 #include "platform/ipc/TerminationSignals.h"
@@ -45,6 +46,7 @@ public:
 
 int main(int argc, char** argv)
 {
+    UseProcessTimeZone();
     RuvexaApplication app(argc, argv);
     fb::UseLockFolderOfUser();
     UseGermanQtTexts();

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <ctime>
 #include <gtest/gtest.h>
 
 using namespace fb;
@@ -92,6 +93,40 @@ TEST_F(FirebirdTest, DialectOneDividesExactlyAndDateKeepsTimeOfDay)
     EXPECT_EQ(ins.rowsAffected(), 1);
     const QVariantList back = Statement::selectRow(db, tr, QStringLiteral("SELECT D FROM T WHERE ID = 1"));
     EXPECT_EQ(back.value(0).toDateTime(), stamp);
+}
+
+// The time zone is read once per process (TZ names it): the dates and times read back are the stored
+// ones, in a zone with daylight-saving time, around its changes and far from 1970.
+TEST_F(FirebirdTest, DatesReadBackUnchangedInAZoneWithDaylightSavingTime)
+{
+    const QByteArray oldTz = qgetenv("TZ");
+    qputenv("TZ", ":Europe/Vienna");
+    ::tzset();
+    ddl(db, {"CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, D DATE)"});
+    const char* const stored[] = {"1950-07-01 12:00:00", "1969-12-31 23:59:59", "2024-03-31 01:59:59",
+                                  "2024-03-31 03:00:00", "2024-10-27 02:30:00", "2024-10-27 03:30:00",
+                                  "2045-06-30 08:15:00", "2099-12-31 23:59:59"};
+    Transaction tr(db);
+    int id = 0;
+    for (const char* s : stored) {
+        Statement ins(db, tr);
+        ins.prepare(
+            QStringLiteral("INSERT INTO T (ID, D) VALUES (%1, '%2')").arg(++id).arg(QLatin1String(s)));
+        ins.execute();
+    }
+    id = 0;
+    for (const char* s : stored) {
+        const QDateTime back =
+            Statement::selectRow(db, tr, QStringLiteral("SELECT D FROM T WHERE ID = %1").arg(++id))
+                .value(0)
+                .toDateTime();
+        EXPECT_EQ(back.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), QLatin1String(s));
+    }
+    if (oldTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldTz);
+    ::tzset();
 }
 
 TEST_F(FirebirdTest, GermanTextRoundTripsThroughWin1252Columns)
