@@ -1,0 +1,71 @@
+#include "components/ZPLookupComponents.h"
+
+#include <algorithm>
+
+QRect PlaceDropDown(const QPoint& boxOrigin, const QSize& boxSize, const QRect& screen, TZPGridAlign align,
+                    int dropDownWidth, int dropDownHeight, int& fitWidth)
+{
+    const int x0 = boxOrigin.x() - 2;
+    const int y0 = boxOrigin.y() - 2;
+    const int screenBottom = screen.y() + screen.height();
+    const int screenRight = screen.x() + screen.width();
+    int left = x0;
+    int top = y0 + boxSize.height();
+    int width = dropDownWidth;
+    int height = dropDownHeight;
+    const int spaceAbove = top - boxSize.height() - screen.y();
+    switch (align) {
+    case TZPGridAlign::galNone:
+        left = x0;
+        width = boxSize.width();
+        break;
+    case TZPGridAlign::galFit:
+        if (fitWidth == 0) fitWidth = width;
+        width = std::max(fitWidth, boxSize.width());
+        height = screenBottom - top;
+        left = x0 + boxSize.width() - width;
+        break;
+    case TZPGridAlign::galLeft:
+        left = x0 + boxSize.width() - width;
+        break;
+    case TZPGridAlign::galRight:
+        left = x0;
+        break;
+    case TZPGridAlign::galBottom:
+        height = screenBottom - top;
+        width = screen.width();
+        left = screen.x();
+        break;
+    case TZPGridAlign::galTop:
+        height = spaceAbove;
+        top = screen.y();
+        width = screen.width();
+        left = screen.x();
+        break;
+    case TZPGridAlign::galRightBottom:
+        height = screenBottom - top;
+        left = x0;
+        break;
+    case TZPGridAlign::galLeftBottom:
+        height = screenBottom - top;
+        left = screen.x();
+        break;
+    case TZPGridAlign::galRightTop:
+        height = spaceAbove;
+        top = screen.y();
+        left = x0;
+        width = screenRight - x0;
+        break;
+    case TZPGridAlign::galLeftTop:
+        height = spaceAbove;
+        top = screen.y();
+        left = screen.x();
+        width = x0 + boxSize.width() - screen.x();
+        break;
+    }
+    // The alignments below the box end at the bottom of the screen at the latest.
+    if (align == TZPGridAlign::galNone || align == TZPGridAlign::galFit || align == TZPGridAlign::galLeft ||
+        align == TZPGridAlign::galRight)
+        height = std::min(height, screenBottom - top);
+    return QRect(left, top, width, height);
+}

@@ -1,0 +1,60 @@
+#include "components/ZPLookupComponents.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A box of 150 × 21 whose client origin is at (100, 200) on a screen of 1366 × 768; the drop-down is set
+// to 200 × 300. X0 = 98, Y0 = 198, below the box at 219, 549 pixels to the bottom, 198 above.
+TEST(PlaceDropDown, EveryAlignment)
+{
+    const struct
+    {
+        TZPGridAlign align;
+        QRect expected;
+    } cases[] = {
+        {TZPGridAlign::galNone, QRect(98, 219, 150, 300)},
+        {TZPGridAlign::galFit, QRect(48, 219, 200, 549)},
+        {TZPGridAlign::galLeft, QRect(48, 219, 200, 300)},
+        {TZPGridAlign::galRight, QRect(98, 219, 200, 300)},
+        {TZPGridAlign::galBottom, QRect(0, 219, 1366, 549)},
+        {TZPGridAlign::galTop, QRect(0, 0, 1366, 198)},
+        {TZPGridAlign::galRightBottom, QRect(98, 219, 200, 549)},
+        {TZPGridAlign::galLeftBottom, QRect(0, 219, 200, 549)},
+        {TZPGridAlign::galRightTop, QRect(98, 0, 1268, 198)},
+        {TZPGridAlign::galLeftTop, QRect(0, 0, 248, 198)},
+    };
+    for (const auto& c : cases) {
+        int fitWidth = 0;
+        EXPECT_EQ(PlaceDropDown(QPoint(100, 200), QSize(150, 21), QRect(0, 0, 1366, 768), c.align, 200, 300,
+                                fitWidth),
+                  c.expected)
+            << int(c.align);
+    }
+}
+
+TEST(PlaceDropDown, BelowTheBoxTheWindowIsCutAtTheScreenBottom)
+{
+    int fitWidth = 0;
+    // 40 pixels between the box and the bottom of the screen
+    for (TZPGridAlign align : {TZPGridAlign::galNone, TZPGridAlign::galLeft, TZPGridAlign::galRight})
+        EXPECT_EQ(
+            PlaceDropDown(QPoint(100, 709), QSize(150, 21), QRect(0, 0, 1366, 768), align, 200, 300, fitWidth)
+                .height(),
+            40)
+            << int(align);
+}
+
+TEST(PlaceDropDown, FitRemembersItsWidthAndIsNeverNarrowerThanTheBox)
+{
+    int fitWidth = 0;
+    PlaceDropDown(QPoint(100, 200), QSize(150, 21), QRect(0, 0, 1366, 768), TZPGridAlign::galFit, 120, 300,
+                  fitWidth);
+    EXPECT_EQ(fitWidth, 120);
+    const QRect r = PlaceDropDown(QPoint(100, 200), QSize(150, 21), QRect(0, 0, 1366, 768),
+                                  TZPGridAlign::galFit, 400, 300, fitWidth);
+    EXPECT_EQ(r.width(), 150) << "the remembered width, raised to the box's";
+    EXPECT_EQ(r.right() + 1, 98 + 150) << "the right edges line up";
+}
+
+} // namespace
