@@ -69,3 +69,33 @@ QRect PlaceDropDown(const QPoint& boxOrigin, const QSize& boxSize, const QRect& 
         height = std::min(height, screenBottom - top);
     return QRect(left, top, width, height);
 }
+
+QStringList TimeComboItems(int listFrom, int listTo, int rangeTo)
+{
+    QStringList items;
+    for (int hour = listFrom; hour <= listTo; ++hour) {
+        items << QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0'));
+        if (hour < rangeTo) items << QStringLiteral("%1:30").arg(hour, 2, 10, QLatin1Char('0'));
+    }
+    return items;
+}
+
+QChar TimeComboKey(QChar key)
+{
+    if (key == QChar(u'\b') || key.isDigit() || key == u':') return key;
+    if (key == u',' || key == u'-' || key == u'.') return QChar(u':');
+    return QChar();
+}
+
+QString NormalizeTime(const QString& text)
+{
+    QString t = text;
+    if (t.size() == 3)
+        t = t.at(2) == u':' ? t + QStringLiteral("00") : QStringLiteral("0") + t.at(0) + u':' + t.mid(1);
+    if (t.size() <= 4) return {};
+    bool hourOk = false, minuteOk = false;
+    const int hour = t.left(2).toInt(&hourOk);
+    const int minute = t.mid(3, 2).toInt(&minuteOk);
+    if (!hourOk || !minuteOk || hour < 0 || hour > 23 || minute < 0 || minute >= 60) return {};
+    return t;
+}

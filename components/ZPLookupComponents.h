@@ -1,9 +1,11 @@
 #pragma once
 // The boxes with a drop-down part (combo boxes, time combos, lookup edits). So far: where the drop-down
-// window goes.
+// window goes, and the time combo's rules for its items, typed keys and leaving.
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
+#include <QStringList>
 
 // Placement of the drop-down window relative to its box.
 enum class TZPGridAlign
@@ -26,3 +28,16 @@ enum class TZPGridAlign
 // remembered). The window starts below the box; galTop and the two top alignments put it above.
 QRect PlaceDropDown(const QPoint& boxOrigin, const QSize& boxSize, const QRect& screen, TZPGridAlign align,
                     int dropDownWidth, int dropDownHeight, int& fitWidth);
+
+// The time combo's items for the hours listFrom..listTo: each full hour ("08:00"), followed by the half
+// hour ("08:30") while the hour is below rangeTo.
+QStringList TimeComboItems(int listFrom, int listTo, int rangeTo);
+
+// The time combo's key filter: Backspace, digits and ":" pass, ",", "-" and "." become ":", every other
+// character is swallowed (a null character).
+QChar TimeComboKey(QChar key);
+
+// The time combo's text on leaving: "830" becomes "08:30" and "12:" "12:00"; a text of five or more
+// characters stays when its first two are an hour up to 23 and its fourth and fifth a minute below 60;
+// everything else (four characters or fewer, a wrong hour or minute, no number) becomes empty.
+QString NormalizeTime(const QString& text);

@@ -57,4 +57,38 @@ TEST(PlaceDropDown, FitRemembersItsWidthAndIsNeverNarrowerThanTheBox)
     EXPECT_EQ(r.right() + 1, 98 + 150) << "the right edges line up";
 }
 
+TEST(TimeCombo, ItemsClosedAndOpenWithTheDefaultRange)
+{
+    // closed: 0..23, half hours up to 19:30 (range 6..20)
+    const QStringList closed = TimeComboItems(0, 23, 20);
+    EXPECT_EQ(closed.size(), 44);
+    EXPECT_EQ(closed.mid(0, 3), (QStringList{"00:00", "00:30", "01:00"}));
+    EXPECT_EQ(closed.mid(39), (QStringList{"19:30", "20:00", "21:00", "22:00", "23:00"}));
+    const QStringList open = TimeComboItems(6, 20, 20);
+    EXPECT_EQ(open.size(), 29);
+    EXPECT_EQ(open.first(), "06:00");
+    EXPECT_EQ(open.last(), "20:00");
+}
+
+TEST(TimeCombo, KeysAndTheTextOnLeaving)
+{
+    EXPECT_EQ(TimeComboKey(u'7'), QChar(u'7'));
+    EXPECT_EQ(TimeComboKey(u':'), QChar(u':'));
+    EXPECT_EQ(TimeComboKey(u'\b'), QChar(u'\b'));
+    for (QChar c : {u',', u'-', u'.'})
+        EXPECT_EQ(TimeComboKey(c), QChar(u':')) << int(c.unicode());
+    for (QChar c : {u'a', u' ', u'/'})
+        EXPECT_TRUE(TimeComboKey(c).isNull()) << int(c.unicode());
+
+    const struct
+    {
+        const char* typed;
+        const char* left;
+    } cases[] = {{"830", "08:30"},   {"12:", "12:00"}, {"12:30", "12:30"}, {"23:59", "23:59"},
+                 {"00:00", "00:00"}, {"24:00", ""},    {"12:60", ""},      {"1230", ""},
+                 {"8", ""},          {"", ""},         {"ab:cd", ""},      {"8:3", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NormalizeTime(QString::fromLatin1(c.typed)), QString::fromLatin1(c.left)) << c.typed;
+}
+
 } // namespace
