@@ -717,13 +717,17 @@ TEST_F(MainWindowTest, PointingAtAButtonShowsItsHintInTheStatusLine)
 {
     mf->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(mf.data()));
-    QToolButton* save = mf->ToolButton(QStringLiteral("SBSave"));
-    QTest::mouseMove(save);
-    QTest::qWait(50);
-    EXPECT_EQ(mf->statusBar()->currentMessage(), QStringLiteral("Speichern (F2)"));
-    QTest::mouseMove(mf->ToolButton(QStringLiteral("SBSearch")));
-    QTest::qWait(50);
-    EXPECT_EQ(mf->statusBar()->currentMessage(), QStringLiteral("Objekt suchen"));
+    // the hint arrives with the events of the move; a busy machine may take a moment
+    const auto hintAfterPointingAt = [&](const char* button) {
+        QTest::mouseMove(mf->ToolButton(QString::fromLatin1(button)));
+        for (int i = 0; i < 100 && mf->statusBar()->currentMessage().isEmpty(); ++i)
+            QTest::qWait(20);
+        const QString hint = mf->statusBar()->currentMessage();
+        mf->statusBar()->clearMessage();
+        return hint;
+    };
+    EXPECT_EQ(hintAfterPointingAt("SBSave"), QStringLiteral("Speichern (F2)"));
+    EXPECT_EQ(hintAfterPointingAt("SBSearch"), QStringLiteral("Objekt suchen"));
 }
 
 } // namespace
