@@ -1,5 +1,7 @@
 #include "components/ZPLookupComponents.h"
 
+#include "foundation/ERuVexaError.h"
+
 #include <algorithm>
 
 QRect PlaceDropDown(const QPoint& boxOrigin, const QSize& boxSize, const QRect& screen, TZPGridAlign align,
@@ -98,4 +100,22 @@ QString NormalizeTime(const QString& text)
     const int minute = t.mid(3, 2).toInt(&minuteOk);
     if (!hourOk || !minuteOk || hour < 0 || hour > 23 || minute < 0 || minute >= 60) return {};
     return t;
+}
+
+QList<TLookupColumn> ParseColumnStrings(const QStringList& lines, const QString& lookupField)
+{
+    QList<TLookupColumn> columns;
+    for (const QString& line : lines) {
+        if (line.trimmed().isEmpty()) continue;
+        const qsizetype semicolon = line.indexOf(u';');
+        if (semicolon < 0) continue;
+        const QString field = line.left(semicolon);
+        const QString width = line.mid(semicolon + 1);
+        if (field.isEmpty() || width.isEmpty()) continue;
+        bool ok = false;
+        const int pixels = width.trimmed().toInt(&ok);
+        if (!ok) throw ERuVexaError(QStringLiteral("Wrong Field Definition"));
+        columns.append({field, pixels, field.compare(lookupField, Qt::CaseInsensitive) == 0});
+    }
+    return columns;
 }

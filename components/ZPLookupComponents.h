@@ -1,6 +1,6 @@
 #pragma once
 // The boxes with a drop-down part (combo boxes, time combos, lookup edits). So far: where the drop-down
-// window goes, and the time combo's rules for its items, typed keys and leaving.
+// window goes, the time combo's rules for its items, typed keys and leaving, and the lookup's columns.
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -41,3 +41,16 @@ QChar TimeComboKey(QChar key);
 // characters stays when its first two are an hour up to 23 and its fourth and fifth a minute below 60;
 // everything else (four characters or fewer, a wrong hour or minute, no number) becomes empty.
 QString NormalizeTime(const QString& text);
+
+// One column of a lookup's drop-down grid.
+struct TLookupColumn
+{
+    QString Field;
+    int Width = 0;
+    bool IsLookupField = false; // shown in the selected font colour
+};
+
+// The columns of `ColumnStrings` ("NUMMER;40", one line per column): blank lines and lines without ";"
+// or with an empty field or width add nothing; a width that is no number raises ERuVexaError "Wrong
+// Field Definition". The column of the lookup field (compared without case) is marked.
+QList<TLookupColumn> ParseColumnStrings(const QStringList& lines, const QString& lookupField);

@@ -1,4 +1,5 @@
 #include "components/ZPLookupComponents.h"
+#include "foundation/ERuVexaError.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,25 @@ TEST(TimeCombo, KeysAndTheTextOnLeaving)
                  {"8", ""},          {"", ""},         {"ab:cd", ""},      {"8:3", ""}};
     for (const auto& c : cases)
         EXPECT_EQ(NormalizeTime(QString::fromLatin1(c.typed)), QString::fromLatin1(c.left)) << c.typed;
+}
+
+TEST(LookupColumns, LinesBecomeColumnsAndAWrongWidthIsAnError)
+{
+    const QList<TLookupColumn> columns = ParseColumnStrings(
+        {"NUMMER;40", "", "BEZEICHNUNG;200", "NUMMER", ";30", "ORT;"}, QStringLiteral("bezeichnung"));
+    ASSERT_EQ(columns.size(), 2);
+    EXPECT_EQ(columns[0].Field, "NUMMER");
+    EXPECT_EQ(columns[0].Width, 40);
+    EXPECT_FALSE(columns[0].IsLookupField);
+    EXPECT_EQ(columns[1].Field, "BEZEICHNUNG");
+    EXPECT_EQ(columns[1].Width, 200);
+    EXPECT_TRUE(columns[1].IsLookupField);
+    try {
+        ParseColumnStrings({"NUMMER;x"}, QString());
+        ADD_FAILURE() << "no error";
+    } catch (const ERuVexaError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Wrong Field Definition"));
+    }
 }
 
 } // namespace
