@@ -18,6 +18,12 @@ namespace {
 constexpr long kConnectTimeoutSeconds = 20;
 constexpr long kTransferTimeoutSeconds = 120;
 
+bool PlainFtpAllowed()
+{
+    return InstallationSetting("RUVEXA_FTP_PLAIN_ALLOWED", "FtpPlainAllowed", QString())
+               .compare(QLatin1String("J"), Qt::CaseInsensitive) == 0;
+}
+
 using Handle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 
 // libcurl copies the texts it is given.
@@ -87,12 +93,6 @@ QString FtpFileUrl(const FtpServer& server, const QString& remoteName)
         base += u'/';
     }
     return base + QString::fromLatin1(QUrl::toPercentEncoding(remoteName));
-}
-
-bool PlainFtpAllowed()
-{
-    return InstallationSetting("RUVEXA_FTP_PLAIN_ALLOWED", "FtpPlainAllowed", QString())
-               .compare(QLatin1String("J"), Qt::CaseInsensitive) == 0;
 }
 
 bool FtpUpload(const FtpServer& server, const QString& localFile, const QString& remoteName, QString* error)

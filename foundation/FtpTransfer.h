@@ -18,8 +18,6 @@ struct FtpServer
 // The URL of a file on the server; the name is percent-encoded.
 QString FtpFileUrl(const FtpServer& server, const QString& remoteName);
 
-bool PlainFtpAllowed();
-
 // Sends the local file under the remote name. False when the transfer fails; `error` then gets the
 // German reason where the user can act on it (a server without encryption), else it stays as it was.
 bool FtpUpload(const FtpServer& server, const QString& localFile, const QString& remoteName,

@@ -4,7 +4,6 @@
 // RUVEXA_SCREENSHOT=<file.png> in the environment grabs the main window into that file once it is
 // shown and ends the run (the program's start test uses it to see the window on a headless machine).
 #include "components/GermanQtTexts.h"
-#include "components/IconTheme.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageDlg.h"
@@ -50,7 +49,6 @@ int main(int argc, char** argv)
     RuvexaApplication app(argc, argv);
     fb::UseLockFolderOfUser();
     UseGermanQtTexts();
-    UseIconTheme();
     QApplication::setApplicationName(QStringLiteral("Ruvexa"));
     QApplication::setApplicationVersion(QStringLiteral("3.8.0"));
 

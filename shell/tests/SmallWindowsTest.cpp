@@ -86,6 +86,16 @@ protected:
         return ids;
     }
 
+    // The registry's folder lies below a plain file: nothing can be written there.
+    void makeRegistryUnwritable()
+    {
+        QFile blocker(registryDir.filePath(QStringLiteral("blocker")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Registry::setRootFolder(RegistryRoot::CurrentUser,
+                                (blocker.fileName() + QStringLiteral("/reg")).toStdString());
+    }
+
     QTemporaryDir registryDir;
     std::unique_ptr<TMMRuvexa> mm;
     TZPMessageSource* listener = nullptr;
@@ -117,12 +127,7 @@ TEST_F(SmallWindowsTest, TipShowsOnItsFirstFiveOccasionsAndNeverAgain)
 
 TEST_F(SmallWindowsTest, RegistryErrorSuppressesTheTip)
 {
-    // The registry's folder lies below a plain file: nothing can be written there.
-    QFile blocker(registryDir.filePath(QStringLiteral("blocker")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    Registry::setRootFolder(RegistryRoot::CurrentUser,
-                            (blocker.fileName() + QStringLiteral("/reg")).toStdString());
+    makeRegistryUnwritable();
 
     TDMHints hints;
     QPushButton control;
@@ -133,11 +138,7 @@ TEST_F(SmallWindowsTest, RegistryErrorSuppressesTheTip)
 
 TEST_F(SmallWindowsTest, PlacementThatCannotBeStoredIsLoggedOnce)
 {
-    QFile blocker(registryDir.filePath(QStringLiteral("blocker")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    Registry::setRootFolder(RegistryRoot::CurrentUser,
-                            (blocker.fileName() + QStringLiteral("/reg")).toStdString());
+    makeRegistryUnwritable();
     static QStringList warnings;
     warnings.clear();
     const QtMessageHandler previous =

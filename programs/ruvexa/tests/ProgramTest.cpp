@@ -147,24 +147,19 @@ TEST_F(ProgramTest, FailedStartsNameTheirCause)
 {
     const QString database = configure();
     const QString ini = dir.filePath("home/.local/share/Ruvexa/Ruvexa.ini");
-    QFile original(database);
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    const QByteArray whole = original.readAll();
-    original.close();
-    auto writeDatabase = [&](const QByteArray& bytes) {
-        QFile f(database);
+    const auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
     };
-    QFile iniFile(ini);
-    ASSERT_TRUE(iniFile.open(QIODevice::ReadOnly));
-    const QByteArray iniText = iniFile.readAll();
-    iniFile.close();
-    auto writeIni = [&](const QByteArray& text) {
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text);
-    };
+    const QByteArray whole = read(database);
+    const QByteArray iniText = read(ini);
+    ASSERT_FALSE(whole.isEmpty());
+    ASSERT_FALSE(iniText.isEmpty());
 
     struct Case
     {
@@ -176,12 +171,12 @@ TEST_F(ProgramTest, FailedStartsNameTheirCause)
     const Case cases[] = {
         {"deleted", [&] { QFile::remove(database); },
          QStringLiteral("Die Datenbank \"%1\" wurde nicht gefunden.").arg(database)},
-        {"cut short", [&] { writeDatabase(whole.left(5000)); },
+        {"cut short", [&] { write(database, whole.left(5000)); },
          QStringLiteral("Die Datei \"%1\" ist keine gültige Datenbank oder sie ist beschädigt.")
              .arg(database)},
         {"held by another program",
          [&] {
-             writeDatabase(whole);
+             write(database, whole);
              fb::ConnectionParams p;
              p.database = database;
              holder = std::make_unique<fb::Database>(p);
@@ -194,7 +189,7 @@ TEST_F(ProgramTest, FailedStartsNameTheirCause)
              holder.reset();
              QByteArray text = iniText;
              text.replace("DATENBANK=", "ALTE_DATENBANK=");
-             writeIni(text);
+             write(ini, text);
          },
          QStringLiteral("In der Konfigurationsdatei (Ruvexa.ini) ist keine Datenbank angegeben.")},
     };
@@ -207,7 +202,7 @@ TEST_F(ProgramTest, FailedStartsNameTheirCause)
     }
 
     // the default configuration exists: a missing database stays missing
-    writeIni(iniText);
+    write(ini, iniText);
     QFile::remove(database);
     ASSERT_EQ(run(ruvexa::BuiltFile(RVDEFAULTCONFIG), defaultConfigArgs()), 0);
     EXPECT_FALSE(QFile::exists(database));
