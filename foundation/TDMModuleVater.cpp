@@ -66,8 +66,23 @@ void TDMModuleVater::OptionChanged(int Number, const QVariant& Value)
 
 void TDMModuleVater::Commit()
 {
+    QList<TZPTransaction*> open;
     for (TZPTransaction* t : {Transaction(), ThirdTransaction()})
-        if (t && t->Active()) t->CommitRetaining();
+        if (t && t->Active() && !open.contains(t)) open << t;
+    // With two transactions a refused second commit would leave half the save written: both are
+    // prepared first (the database's commit checks run there), and a refusal undoes both.
+    if (open.size() > 1) {
+        try {
+            for (TZPTransaction* t : open)
+                t->prepare();
+        } catch (...) {
+            Rollback();
+            SetModified(false);
+            throw;
+        }
+    }
+    for (TZPTransaction* t : open)
+        t->CommitRetaining();
     if (m_notifyCommit) SendProgramMessage(MSG_COMMITTED, 1, this);
     m_notifyCommit = false;
 }

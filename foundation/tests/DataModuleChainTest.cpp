@@ -54,6 +54,9 @@ const char* const kTestObjects[] = {
     "IF (NEW.ART = 3) THEN EXCEPTION FEHLER_DEFAULT_OBJEKT; "
     "IF (NEW.ART = 4) THEN EXCEPTION RVT_UNBEKANNT; "
     "IF (NEW.ART = 5) THEN NEW.KURZ = 'viel zu lang'; END",
+    // A commit the database refuses, for the transaction that asks for it.
+    "CREATE TRIGGER RVT_COMMIT ON TRANSACTION COMMIT AS BEGIN "
+    "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'RVT_COMMIT') = 'NEIN') THEN EXCEPTION RVT_UNBEKANNT; END",
 };
 
 const char* const kTestRows[] = {
@@ -282,6 +285,45 @@ TEST_F(DataModuleChainTest, DeleteIsCommittedOnlyByTheNextSave)
     EXPECT_EQ(committedName(1), QVariant(QStringLiteral("alt")));
     a->Save();
     EXPECT_EQ(committed(QStringLiteral("SELECT COUNT(*) FROM RVT_POSTEN WHERE ID = 1")), QVariant(0));
+}
+
+TEST_F(DataModuleChainTest, ASaveOverTwoTransactionsIsWrittenWholeOrNotAtAll)
+{
+    auto a = openModule(QStringLiteral("DMA"));
+    TZPTransaction third(connection->DB(), a.get());
+    a->SetThirdTransaction(&third);
+    const auto inThird = [&](const QString& sql) {
+        fb::Statement q(connection->DB(), third);
+        q.prepare(sql);
+        q.execute();
+        if (q.isOpen()) q.fetch();
+    };
+
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "accepted");
+        a->edit(1, QStringLiteral("erster Teil"));
+        a->TAPosten->Post();
+        inThird(QStringLiteral("INSERT INTO RVT_POSTEN (ID, NAME) VALUES (7, 'zweiter Teil')"));
+        if (refused)
+            inThird(QStringLiteral(
+                "SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'RVT_COMMIT', 'NEIN') FROM RDB$DATABASE"));
+
+        if (refused) {
+            EXPECT_THROW(a->Commit(), fb::Error);
+            EXPECT_EQ(committedName(1), QVariant(QStringLiteral("alt")));
+            EXPECT_EQ(committed(QStringLiteral("SELECT COUNT(*) FROM RVT_POSTEN WHERE ID = 7")), QVariant(0));
+            EXPECT_FALSE(a->UpdatesPending());
+            EXPECT_TRUE(a->Trans->Active()); // the window can go on and save again
+            EXPECT_TRUE(third.Active());
+            a->TAPosten->Close();
+            a->TAPosten->Open();
+        } else {
+            a->Commit();
+            EXPECT_EQ(committedName(1), QVariant(QStringLiteral("erster Teil")));
+            EXPECT_EQ(committedName(7), QVariant(QStringLiteral("zweiter Teil")));
+        }
+    }
+    a->SetThirdTransaction(nullptr);
 }
 
 TEST_F(DataModuleChainTest, ModifiedIsSentOnceUntilTheTransactionEnds)

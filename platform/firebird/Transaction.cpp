@@ -130,6 +130,12 @@ void Transaction::commitRetaining()
     call([&](ThrowStatusWrapper* st) { d->tra->commitRetaining(st); });
 }
 
+void Transaction::prepare()
+{
+    if (!d->tra) throw Error(QStringLiteral("Die Transaktion ist nicht aktiv."));
+    call([&](ThrowStatusWrapper* st) { d->tra->prepare(st, 0, nullptr); });
+}
+
 void Transaction::rollbackRetaining()
 {
     if (!d->tra) throw Error(QStringLiteral("Die Transaktion ist nicht aktiv."));

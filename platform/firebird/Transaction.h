@@ -74,6 +74,9 @@ public:
     void start();
     void commit();
     void commitRetaining();
+    // First phase of a commit over several transactions: afterwards the transaction can only be
+    // committed or rolled back, and its commit cannot fail for a reason of the data any more.
+    void prepare();
     void rollback();
     void rollbackRetaining();
     bool isActive() const;
