@@ -2,6 +2,7 @@
 // reused afterwards (every step only adds what is missing).
 //
 //   rvdefaultconfig --program-dir ORDNER --data-dir ORDNER --rvcreatedb PROGRAMM [--config NAME]
+//   rvdefaultconfig --server-database HOST:DATEI [--server-admin NAME]  (admin password on stdin)
 //
 // - "Application.ini" in the program folder (registry base "SOFTWARE\Ruvexa\", program ini "Ruvexa.ini");
 // - under HKEY_LOCAL_MACHINE the configuration (default "Standard") with the data folder as "IniPath",
@@ -30,6 +31,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTextStream>
 #include <cstdio>
 #include <grp.h>
 #include <unistd.h>
@@ -79,6 +82,34 @@ void makeServicePassword()
     if (users) ::chown(QFile::encodeName(file).constData(), static_cast<uid_t>(-1), users->gr_gid);
 }
 
+// A server checks the service account's password: the server's account gets this installation's
+// password (made here when there is none yet). The administrator's password comes from standard input,
+// so that it shows in no process list.
+int setServerPassword(const QString& database, const QString& admin)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,30}$"));
+    const QString user = GetServiceUser();
+    if (!identifier.match(user).hasMatch()) {
+        print(stderr, QStringLiteral("Der Name des Dienstkontos \"%1\" ist kein gültiger Benutzername.").arg(user));
+        return 2;
+    }
+    QTextStream in(stdin);
+    const QString adminPassword = in.readLine();
+    if (GetServicePassword().isEmpty()) makeServicePassword();
+    fb::ConnectionParams p;
+    p.database = database;
+    p.user = admin;
+    p.password = adminPassword;
+    fb::Database db(p);
+    db.attach();
+    QString password = GetServicePassword();
+    password.replace(QLatin1Char('\''), QLatin1String("''"));
+    db.executeImmediate(QStringLiteral("CREATE OR ALTER USER %1 PASSWORD '%2'").arg(user, password));
+    db.detach();
+    print(stdout, QStringLiteral("Das Kennwort des Dienstkontos %1 ist auf dem Server gesetzt.").arg(user));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -97,8 +128,21 @@ int main(int argc, char** argv)
                                           QStringLiteral("PROGRAMM"));
     const QCommandLineOption configOption(QStringLiteral("config"), QStringLiteral("Name der Konfiguration"),
                                           QStringLiteral("NAME"), QStringLiteral("Standard"));
-    parser.addOptions({programOption, dataOption, createOption, configOption});
+    const QCommandLineOption serverOption(QStringLiteral("server-database"),
+                                          QStringLiteral("Datenbank auf dem Server (Kennwort des Dienstkontos setzen)"),
+                                          QStringLiteral("HOST:DATEI"));
+    const QCommandLineOption adminOption(QStringLiteral("server-admin"), QStringLiteral("Administrator des Servers"),
+                                         QStringLiteral("NAME"), QStringLiteral("SYSDBA"));
+    parser.addOptions({programOption, dataOption, createOption, configOption, serverOption, adminOption});
     parser.process(app);
+    if (parser.isSet(serverOption)) {
+        try {
+            return setServerPassword(parser.value(serverOption), parser.value(adminOption));
+        } catch (const fb::Error& e) {
+            print(stderr, QStringLiteral("Datenbankfehler: %1").arg(e.message()));
+            return 1;
+        }
+    }
     if (!parser.isSet(programOption) || !parser.isSet(dataOption) || !parser.isSet(createOption)) {
         print(stderr, QStringLiteral("Bitte --program-dir, --data-dir und --rvcreatedb angeben."));
         return 2;

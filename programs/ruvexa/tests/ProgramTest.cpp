@@ -3,6 +3,7 @@
 #include "platform/firebird/FbError.h"
 #include "platform/ipc/NamedMutex.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -52,11 +53,14 @@ protected:
         else
             qputenv("XDG_RUNTIME_DIR", oldRuntime);
     }
-    int run(const QString& exe, const QStringList& args, QString* out = nullptr, QString* err = nullptr)
+    int run(const QString& exe, const QStringList& args, QString* out = nullptr, QString* err = nullptr,
+            const QByteArray& input = {})
     {
         QProcess p;
         p.setProcessEnvironment(env);
         p.start(exe, args);
+        if (!input.isEmpty()) p.write(input);
+        p.closeWriteChannel();
         if (!p.waitForFinished(120000)) return -1;
         if (out) *out = QString::fromUtf8(p.readAllStandardOutput());
         if (err) *err = QString::fromUtf8(p.readAllStandardError());
@@ -67,6 +71,14 @@ protected:
         return {"--program-dir", dir.filePath("prog"),
                 "--data-dir",    dir.filePath("home/.local/share/Ruvexa"),
                 "--rvcreatedb",  ruvexa::BuiltFile(RVCREATEDB)};
+    }
+    // This installation's service password, as the configuration keeps it.
+    QString servicePassword() const
+    {
+        QFile f(dir.filePath("machine/Secrets.ini"));
+        return f.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(f.readAll()).section(QStringLiteral("ServicePassword="), 1).trimmed()
+                   : QString();
     }
     // The embedded default configuration, made as scripts/run makes it; its database.
     QString configure()
@@ -109,12 +121,6 @@ TEST_F(ProgramTest, DefaultConfigurationOpensTheMainWindowAndIsReused)
     struct stat secrets;
     ASSERT_EQ(::stat(QFile::encodeName(secretsFile).constData(), &secrets), 0);
     EXPECT_EQ(secrets.st_mode & 0777, 0600u);
-    const auto servicePassword = [&] {
-        QFile f(secretsFile);
-        return f.open(QIODevice::ReadOnly)
-                   ? QString::fromUtf8(f.readAll()).section(QStringLiteral("ServicePassword="), 1).trimmed()
-                   : QString();
-    };
     const QString made = servicePassword();
     EXPECT_EQ(made.size(), 24);
     const QDateTime created = QFileInfo(database).lastModified();
@@ -130,6 +136,50 @@ TEST_F(ProgramTest, DefaultConfigurationOpensTheMainWindowAndIsReused)
     QFile::remove(shot);
     EXPECT_EQ(run(program, {"Standard"}), 0);
     EXPECT_TRUE(isMainWindowPicture(shot));
+}
+
+// Needs the Firebird server that the test script starts on 127.0.0.1.
+TEST_F(ProgramTest, TheServerAccountGetsThisInstallationsServicePassword)
+{
+    const QString host = qEnvironmentVariable("RUVEXA_TEST_SERVER");
+    if (host.isEmpty()) GTEST_SKIP() << "kein Firebird-Server";
+    fb::ConnectionParams admin;
+    admin.user = qEnvironmentVariable("RUVEXA_TEST_SERVER_USER");
+    admin.password = qEnvironmentVariable("RUVEXA_TEST_SERVER_PASSWORD");
+    admin.database = host + QStringLiteral(":/tmp/ruvexa_service_test_%1.fdb").arg(QCoreApplication::applicationPid());
+    fb::Database db(admin);
+    db.create();
+    // an account of this run only, so that parallel runs do not change each other's passwords
+    const QString user = QStringLiteral("RVDIENST%1").arg(QCoreApplication::applicationPid());
+    env.insert("RUVEXA_SERVICE_USER", user);
+    env.remove("RUVEXA_SERVICE_PASSWORD");
+
+    QString out, err;
+    EXPECT_NE(run(ruvexa::BuiltFile(RVDEFAULTCONFIG),
+                  {"--server-database", admin.database, "--server-admin", admin.user}, &out, &err,
+                  "falsch\n"),
+              0);
+    EXPECT_TRUE(err.contains(QStringLiteral("Datenbankfehler"))) << err.toStdString();
+    ASSERT_EQ(run(ruvexa::BuiltFile(RVDEFAULTCONFIG),
+                  {"--server-database", admin.database, "--server-admin", admin.user}, &out, &err,
+                  admin.password.toUtf8() + '\n'),
+              0)
+        << err.toStdString();
+    const QString password = servicePassword();
+    ASSERT_EQ(password.size(), 24);
+
+    fb::ConnectionParams service = admin;
+    service.user = user;
+    service.password = password;
+    fb::Database asService(service);
+    EXPECT_NO_THROW(asService.attach());
+    asService.detach();
+    service.password = QStringLiteral("Vorgabe");
+    fb::Database withOther(service);
+    EXPECT_THROW(withOther.attach(), fb::Error);
+
+    db.executeImmediate(QStringLiteral("DROP USER %1").arg(user));
+    db.drop();
 }
 
 TEST_F(ProgramTest, SecondStartDuringTheModulePhaseEndsSilently)
