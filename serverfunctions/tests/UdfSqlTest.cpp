@@ -138,3 +138,55 @@ TEST(UdfDeclarations, ADatabaseSwitchesBetweenTheSets)
     EXPECT_EQ(after.value(0).toString(), QStringLiteral("UDR"));
     EXPECT_EQ(after.value(1), before.value(1));
 }
+
+// Null arguments, empty texts and texts of the declared length: the routines pass them to the exports
+// as the legacy interface does, so both sets give the same results (Null where the legacy one does).
+TEST(UdfDeclarations, NullEmptyAndLongestArgumentsGiveTheSameResultsInBothSets)
+{
+    const QString longText = QString(3998, QLatin1Char('x')) + QStringLiteral("ab");
+    const QString dateList = QStringLiteral("0101+0202+0303+0404+0505+0606+0707+0808+0909+1010+1111+1212");
+    const QStringList expressions = {
+        "f_GetAnzahlKehrungen(NULL)", "f_GetAnzahlKehrungen('')", "f_KehrungImMonat(NULL, NULL)",
+        "f_GetKehrSchema(NULL)", "f_GetKehrSchema('')", "f_MergeKehrSchema(NULL, 'TTTTTTTTTTTT')",
+        "f_SchemaAusZiffer(NULL)", "f_MitarbeiterImMonat(NULL, 3)",
+        "f_SetzeDatumStr(NULL, NULL, NULL)", "f_SetzeDatumStr(:LISTE, '15.03.2024', 3)",
+        "f_SetzePlanDatum(:LISTE, '01.01.2024')", "f_KehrDatumImMonat(:LISTE, 12)",
+        "f_KehrungAmDatum(NULL, NULL, NULL, NULL, NULL, NULL)", "f_TagAusDatum(NULL)", "f_JahrAusDatum(NULL)",
+        "f_DatumAusTag(NULL, NULL)", "f_DatumAusTag('3112', 2023)", "f_CalcMessdatum(NULL, NULL, NULL, NULL)",
+        "f_CalcPruefdatum(NULL, '01.06.2024', NULL, 12, 0, NULL)",
+        "f_PruefungFaellig(NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
+        "f_GetNewPreis(NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
+        "f_GetPreis(NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)", "f_Runden(NULL, NULL)",
+        "f_Runden(2.345, '0,01')", "f_MathFunc(NULL, 2, NULL)", "f_CalcFormel(NULL, 1, 2, 3, 4, 5, 6, 7)",
+        "f_StrReplace(NULL, NULL, NULL)", "f_StrReplace(:LANG, 'ab', 'xyz')", "f_StrReplace(:LANG, '', 'y')",
+        "f_GetName(NULL, NULL)", "f_GetName('', 'Müller')", "f_GetStrasse(NULL)", "f_GetRechNr(NULL)",
+        "f_GetReleaseNr(NULL)", "f_GetFixwert_Typ(NULL)", "f_VersuchImMonat(NULL, NULL)"};
+    const QVariantMap params = {{QStringLiteral("LISTE"), dateList}, {QStringLiteral("LANG"), longText}};
+
+    const auto results = [&](udftest::Declarations which) {
+        fb::testing::TempDatabase temp;
+        udftest::declareFunctions(temp.db(), which);
+        QStringList values;
+        fb::Transaction tr(temp.db(), fb::TransactionOptions::readOnlyCommitted());
+        for (const QString& expression : expressions) {
+            QVariantMap used;
+            for (auto it = params.begin(); it != params.end(); ++it)
+                if (expression.contains(u':' + it.key())) used.insert(it.key(), it.value());
+            const QVariant v = fb::Statement::selectRow(temp.db(), tr,
+                                                        QStringLiteral("SELECT ") + expression +
+                                                            QStringLiteral(" FROM RDB$DATABASE"),
+                                                        used)
+                                   .value(0);
+            values << expression + QStringLiteral(" = ") +
+                          (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        }
+        return values;
+    };
+    const QStringList routines = results(udftest::Declarations::Routines);
+    const QStringList legacy = results(udftest::Declarations::Legacy);
+    ASSERT_EQ(routines.size(), legacy.size());
+    for (int i = 0; i < routines.size(); ++i)
+        EXPECT_EQ(routines[i], legacy[i]);
+    EXPECT_TRUE(routines.contains(QStringLiteral("f_StrReplace(:LANG, 'ab', 'xyz') = ") +
+                                  QString(3998, QLatin1Char('x')) + QStringLiteral("xyz")));
+}
