@@ -5,6 +5,8 @@
 #include <ibase.h>
 #include <iberror.h>
 
+#include <cerrno>
+
 namespace fb {
 
 Error::Error(Details details) : std::runtime_error(details.message.toStdString()), m_d(std::move(details)) {}
@@ -36,6 +38,11 @@ bool Error::isDatabaseInUse() const
 bool Error::isDamagedDatabase() const
 {
     return hasGds(isc_bad_db_format) || hasGds(isc_io_read_err) || hasGds(isc_bug_check);
+}
+
+bool Error::isMissingFile() const
+{
+    return hasGds(isc_io_error) && osError() == ENOENT;
 }
 
 bool Error::isLockConflict() const
