@@ -6,6 +6,7 @@
 #include <iberror.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace fb {
 
@@ -111,8 +112,17 @@ Error makeError(const ISC_STATUS* vector)
             if (current == isc_except || current == isc_except2) raisedException = true;
             d.gdsCodes << current;
             break;
+        case isc_arg_interpreted: {
+            // A server sends the operating system's error as its text; "file not found" is told apart
+            // (the server's text in the C locale, or in the client's own language on this machine).
+            const QString text = QString::fromUtf8(reinterpret_cast<const char*>(*p++));
+            if (!d.osError && (text == QLatin1String("No such file or directory") ||
+                               text == QString::fromLocal8Bit(std::strerror(ENOENT))))
+                d.osError = ENOENT;
+            args << text;
+            break;
+        }
         case isc_arg_string:
-        case isc_arg_interpreted:
         case isc_arg_sql_state:
             args << QString::fromUtf8(reinterpret_cast<const char*>(*p++));
             break;
