@@ -99,7 +99,10 @@ void TZPFieldLink::CompareValue()
 
 TZPDBComponent::TZPDBComponent(QObject* parent) : QObject(parent), m_link(std::make_unique<TZPFieldLink>(*this))
 {
-    m_link->OnDataChange = [this] { LinkDataChange(); };
+    m_link->OnDataChange = [this] {
+        LinkDataChange();
+        m_link->CompareValue();
+    };
     m_link->OnActiveChange = [this] { LinkActiveChange(); };
 }
 
@@ -122,6 +125,8 @@ void TZPDBComponent::SetDataSource(data::DataSource* source)
     disconnect(m_stateConnection);
     disconnect(m_destroyedConnection);
     m_source = source;
+    // Through no source at all: the link finds its field anew also when both sources are open.
+    m_link->SetDataSource(nullptr);
     m_link->SetDataSource(source);
     if (source) {
         m_stateConnection = connect(source, &data::DataSource::stateChanged, this,

@@ -61,6 +61,8 @@ public:
     explicit TZPFieldLink(TZPDBComponent& owner) : m_owner(owner) {}
 
     const QVariant& LastValue() const { return m_lastValue; }
+    // Compares the field's value with the last one seen (also when the link found another field).
+    void CompareValue();
 
 protected:
     void ActiveChanged() override;
@@ -70,8 +72,6 @@ protected:
     void UpdateData() override;
 
 private:
-    void CompareValue();
-
     TZPDBComponent& m_owner;
     QVariant m_lastValue; // null at creation
 };
