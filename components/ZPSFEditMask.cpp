@@ -10,16 +10,28 @@
 
 void TZPSFEdit::DataChange()
 {
+    // The base shows the plain value first; the same masked text again keeps the caret and the
+    // selection (putting the record into edit reloads it while the user types).
+    const QString before = text();
+    const int cursor = cursorPosition();
+    const int selStart = selectionStart();
+    const int selLength = selectionLength();
+    m_maskLoading = true;
     TZPDBEdit::DataChange();
+    m_maskLoading = false;
     const QString mask = Field() ? Field()->EditMask() : QString();
     if (mask != m_mask.Mask()) m_mask.SetMask(mask);
     setAcceptDrops(!m_mask.IsMasked());
     if (!m_mask.IsMasked()) return;
     const QString shown = m_mask.EditTextOf(text());
-    if (shown == text()) return;
     m_maskLoading = true;
-    setText(shown);
+    if (shown != text()) setText(shown);
     m_maskLoading = false;
+    if (shown != before) return;
+    if (selLength > 0)
+        setSelection(selStart, selLength);
+    else
+        setCursorPosition(cursor);
 }
 
 void TZPSFEdit::Change()
