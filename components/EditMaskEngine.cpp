@@ -202,7 +202,7 @@ QString EditMaskEngine::Normalised(const QString& editText) const
 {
     QString t = EmptyEditText();
     for (int i = 0; i < Length() && i < editText.size(); ++i) {
-        if (m_positions[i].kind == Kind::Literal || editText[i] == m_blank) continue;
+        if (m_positions[i].kind == Kind::Literal || editText[i] == m_blank || editText[i] == u' ') continue;
         const QChar a = Accept(i, editText[i]);
         if (!a.isNull()) t[i] = a;
     }
@@ -285,7 +285,8 @@ bool EditMaskEngine::Type(QString& editText, int& cursor, int selStart, int selL
         }
         return false;
     }
-    t[pos] = a;
+    // A typed blank is a position left open: the value holds blanks for those.
+    t[pos] = a == u' ' ? m_blank : a;
     editText = t;
     cursor = NextInputPos(pos + 1);
     return true;

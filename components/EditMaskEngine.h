@@ -21,7 +21,8 @@
 // positions as the blank character. The value (a control's Text and what goes into the field) has
 // blanks for untyped positions and is trimmed of the blanks on the optional side (the end; the front
 // with "!" when literals are not saved); a text without any typed character is the empty value.
-// A text is valid when every required position is typed, or none is.
+// A typed blank leaves its position open. A text is valid when every required position is typed, or
+// none is.
 class EditMaskEngine
 {
 public:
