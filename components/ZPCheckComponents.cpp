@@ -81,14 +81,16 @@ void ZPBackgroundRule::Apply(QWidget& target, bool noAnswer)
 {
     const bool on = m_mandatory && noAnswer;
     if (on == m_switched) return;
+    // Buttons fill their background from the button role, other widgets from the window role.
+    const QPalette::ColorRole role = target.backgroundRole();
     QPalette p = target.palette();
     if (on) {
-        m_normal = p.color(QPalette::Window);
+        m_normal = p.color(role);
         m_normalAutoFill = target.autoFillBackground();
-        p.setColor(QPalette::Window, m_color);
+        p.setColor(role, m_color);
         target.setAutoFillBackground(true);
     } else {
-        p.setColor(QPalette::Window, m_normal);
+        p.setColor(role, m_normal);
         target.setAutoFillBackground(m_normalAutoFill);
     }
     target.setPalette(p);

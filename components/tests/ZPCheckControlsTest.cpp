@@ -187,12 +187,12 @@ TEST_F(CheckTest, CaptionGreyWhileUncheckedAndMandatoryWhileGrayed)
         bool red;
     } cases[] = {{Qt::Unchecked, true, false}, {Qt::Checked, false, false}, {Qt::PartiallyChecked, true, true},
                  {Qt::Unchecked, true, false}};
-    const QColor before = plain.palette().color(QPalette::Window);
+    const QColor before = plain.palette().color(QPalette::Button);
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.state));
         plain.setCheckState(c.state);
         EXPECT_EQ(plain.palette().color(QPalette::WindowText) == grey, c.greyCaption);
-        EXPECT_EQ(plain.palette().color(QPalette::Window), c.red ? zptest::kLightRed : before);
+        EXPECT_EQ(plain.palette().color(QPalette::Button), c.red ? zptest::kLightRed : before);
         EXPECT_EQ(plain.autoFillBackground(), c.red);
     }
     TZPDBCheckBox data;
@@ -202,9 +202,9 @@ TEST_F(CheckTest, CaptionGreyWhileUncheckedAndMandatoryWhileGrayed)
     data.SetValueChecked(s("J"));
     data.SetDataSource(&source);
     data.SetDataField(s("JN"));
-    EXPECT_EQ(data.palette().color(QPalette::Window), QColor(200, 220, 255));
+    EXPECT_EQ(data.palette().color(QPalette::Button), QColor(200, 220, 255));
     Store("JN", s("J"));
-    EXPECT_EQ(data.palette().color(QPalette::Window), before);
+    EXPECT_EQ(data.palette().color(QPalette::Button), before);
     EXPECT_NE(data.palette().color(QPalette::WindowText), grey);
 }
 
@@ -312,7 +312,7 @@ TEST_F(RadioTest, TheFieldDecidesWhichButtonIsChecked)
         Store("JN", c.value);
         EXPECT_EQ(States(), QString::fromUtf8(c.states));
         for (auto* b : buttons)
-            EXPECT_EQ(b->palette().color(QPalette::Window) == zptest::kLightRed, c.value.isNull());
+            EXPECT_EQ(b->palette().color(QPalette::Button) == zptest::kLightRed, c.value.isNull());
     }
 }
 
