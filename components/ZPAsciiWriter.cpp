@@ -148,7 +148,7 @@ void TZPAsciiWriter::WriteRecord(data::DataSet& ds, const QString& fieldSep, con
     }
     line += Quoted(m_zusatz) + fieldSep;
     line += recordSep;
-    if (m_removeLF) {
+    if (m_removeLF && (line.contains(u'\r') || line.contains(u'\n'))) {
         line = NormalisedLineBreaks(line);
         line.replace(u'\n', u' ');
         line.remove(u'\r');
@@ -189,6 +189,10 @@ void TZPAsciiWriter::SaveToFile()
 {
     if (m_filename.isEmpty()) return;
     QString text;
+    qsizetype length = 0;
+    for (const QString& line : std::as_const(m_lines))
+        length += line.size() + 2;
+    text.reserve(length);
     for (const QString& line : std::as_const(m_lines))
         text += line + QStringLiteral("\r\n");
     QSaveFile file(m_filename);
