@@ -43,12 +43,7 @@ void EditMaskEngine::SetMask(const QString& mask)
             m_leadingBlanks = true;
             continue;
         case '>':
-            if (i + 1 < end && mask[i + 1] == u'<') {
-                ++i;
-                current = Case::AsTyped;
-            } else {
-                current = Case::Upper;
-            }
+            current = Case::Upper;
             continue;
         case '<':
             if (i + 1 < end && mask[i + 1] == u'>') {

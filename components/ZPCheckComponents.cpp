@@ -114,46 +114,45 @@ void ZPCaptionColors::Apply(QWidget& target, bool isChecked) const
     target.setPalette(p);
 }
 
-// --------------------------------------------------------------------------------------- TZPCheckBox
+// ------------------------------------------------------------------------------------ ZPCheckBoxLook
 
-TZPCheckBox::TZPCheckBox(QWidget* parent) : TZPCheckBox(QString(), parent) {}
-
-TZPCheckBox::TZPCheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent)
+ZPCheckBoxLook::ZPCheckBoxLook(const QString& caption, QWidget* parent) : QCheckBox(caption, parent)
 {
     connect(this, &QCheckBox::stateChanged, this, [this] { StateSet(); });
     StateSet();
 }
 
-TZPCheckBox::~TZPCheckBox() = default;
-
-void TZPCheckBox::SetMandatory(bool on)
+void ZPCheckBoxLook::SetMandatory(bool on)
 {
     m_rule.SetMandatory(on);
     StateSet();
 }
 
-void TZPCheckBox::SetColorMandatory(const QColor& color)
-{
-    m_rule.SetColorMandatory(color);
-}
-
-void TZPCheckBox::SetColorChecked(const QColor& color)
+void ZPCheckBoxLook::SetColorChecked(const QColor& color)
 {
     m_colors.checked = color;
     StateSet();
 }
 
-void TZPCheckBox::SetColorUnChecked(const QColor& color)
+void ZPCheckBoxLook::SetColorUnChecked(const QColor& color)
 {
     m_colors.unchecked = color;
     StateSet();
 }
 
-void TZPCheckBox::StateSet()
+void ZPCheckBoxLook::StateSet()
 {
     m_colors.Apply(*this, checkState() == Qt::Checked);
     m_rule.Apply(*this, checkState() == Qt::PartiallyChecked);
 }
+
+// --------------------------------------------------------------------------------------- TZPCheckBox
+
+TZPCheckBox::TZPCheckBox(QWidget* parent) : TZPCheckBox(QString(), parent) {}
+
+TZPCheckBox::TZPCheckBox(const QString& caption, QWidget* parent) : ZPCheckBoxLook(caption, parent) {}
+
+TZPCheckBox::~TZPCheckBox() = default;
 
 void TZPCheckBox::keyPressEvent(QKeyEvent* e)
 {
@@ -169,7 +168,7 @@ TZPCustomCheckBox::TZPCustomCheckBox(QWidget* parent)
 }
 
 TZPCustomCheckBox::TZPCustomCheckBox(std::unique_ptr<TZPFieldDataLink> link, QWidget* parent)
-    : QCheckBox(parent), m_link(std::move(link)), m_valueChecked(QStringLiteral("Wahr")),
+    : ZPCheckBoxLook(QString(), parent), m_link(std::move(link)), m_valueChecked(QStringLiteral("Wahr")),
       m_valueUnchecked(QStringLiteral("Falsch"))
 {
     Bind();
@@ -187,37 +186,6 @@ void TZPCustomCheckBox::Bind()
     m_link->OnDataChange = [this] { DataChange(); };
     m_link->OnUpdateData = [this] { UpdateField(); };
     m_link->OnFocusControl = [this] { setFocus(Qt::OtherFocusReason); };
-    connect(this, &QCheckBox::stateChanged, this, [this] { StateSet(); });
-    StateSet();
-}
-
-void TZPCustomCheckBox::SetMandatory(bool on)
-{
-    m_rule.SetMandatory(on);
-    StateSet();
-}
-
-void TZPCustomCheckBox::SetColorMandatory(const QColor& color)
-{
-    m_rule.SetColorMandatory(color);
-}
-
-void TZPCustomCheckBox::SetColorChecked(const QColor& color)
-{
-    m_colors.checked = color;
-    StateSet();
-}
-
-void TZPCustomCheckBox::SetColorUnChecked(const QColor& color)
-{
-    m_colors.unchecked = color;
-    StateSet();
-}
-
-void TZPCustomCheckBox::StateSet()
-{
-    m_colors.Apply(*this, checkState() == Qt::Checked);
-    m_rule.Apply(*this, checkState() == Qt::PartiallyChecked);
 }
 
 data::DataSource* TZPCustomCheckBox::DataSource() const
@@ -297,10 +265,10 @@ void TZPCustomCheckBox::PaintCopy(QPainter& painter, const QRect& rect, const QV
     const Qt::CheckState s = FieldState(value, value.isNull());
     opt.state |= s == Qt::Checked ? QStyle::State_On : s == Qt::PartiallyChecked ? QStyle::State_NoChange
                                                                                   : QStyle::State_Off;
-    const QColor caption = s == Qt::Checked ? m_colors.checked : m_colors.unchecked;
+    const QColor caption = s == Qt::Checked ? CaptionColors().checked : CaptionColors().unchecked;
     opt.palette.setColor(QPalette::WindowText, caption);
     opt.palette.setColor(QPalette::ButtonText, caption);
-    if (m_rule.Mandatory() && s == Qt::PartiallyChecked) painter.fillRect(rect, m_rule.ColorMandatory());
+    if (Mandatory() && s == Qt::PartiallyChecked) painter.fillRect(rect, ColorMandatory());
     style()->drawControl(QStyle::CE_CheckBox, &opt, &painter, this);
 }
 

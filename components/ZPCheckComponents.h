@@ -62,7 +62,32 @@ public:
     void Apply(QWidget& target, bool isChecked) const;
 };
 
-class TZPCheckBox : public QCheckBox
+// The look both check boxes share: caption colour by state, the mandatory background while grayed.
+class ZPCheckBoxLook : public QCheckBox
+{
+public:
+    explicit ZPCheckBoxLook(const QString& caption, QWidget* parent);
+
+    bool Mandatory() const { return m_rule.Mandatory(); }
+    void SetMandatory(bool on);
+    QColor ColorMandatory() const { return m_rule.ColorMandatory(); }
+    void SetColorMandatory(const QColor& color) { m_rule.SetColorMandatory(color); }
+    QColor ColorChecked() const { return m_colors.checked; }
+    void SetColorChecked(const QColor& color);
+    QColor ColorUnChecked() const { return m_colors.unchecked; }
+    void SetColorUnChecked(const QColor& color);
+
+protected:
+    // After every change of the check state.
+    void StateSet();
+    const ZPCaptionColors& CaptionColors() const { return m_colors; }
+
+private:
+    ZPBackgroundRule m_rule;
+    ZPCaptionColors m_colors;
+};
+
+class TZPCheckBox : public ZPCheckBoxLook
 {
     Q_OBJECT
     Q_DISABLE_COPY(TZPCheckBox)
@@ -72,28 +97,14 @@ public:
     explicit TZPCheckBox(const QString& caption, QWidget* parent = nullptr);
     ~TZPCheckBox() override;
 
-    bool Mandatory() const { return m_rule.Mandatory(); }
-    void SetMandatory(bool on);
-    QColor ColorMandatory() const { return m_rule.ColorMandatory(); }
-    void SetColorMandatory(const QColor& color);
-    QColor ColorChecked() const { return m_colors.checked; }
-    void SetColorChecked(const QColor& color);
-    QColor ColorUnChecked() const { return m_colors.unchecked; }
-    void SetColorUnChecked(const QColor& color);
-
 protected:
     void keyPressEvent(QKeyEvent* e) override;
-
-private:
-    void StateSet();
-    ZPBackgroundRule m_rule;
-    ZPCaptionColors m_colors;
 };
 
 // The data-aware check box. A click toggles only when the data set can go into edit (the cycle
 // unchecked, checked, grayed when AllowGrayed); Space and Backspace put it into edit, Escape shows the
 // field again; leaving the box writes the field (a refused write keeps the focus).
-class TZPCustomCheckBox : public QCheckBox
+class TZPCustomCheckBox : public ZPCheckBoxLook
 {
     Q_OBJECT
     Q_DISABLE_COPY(TZPCustomCheckBox)
@@ -101,15 +112,6 @@ class TZPCustomCheckBox : public QCheckBox
 public:
     explicit TZPCustomCheckBox(QWidget* parent = nullptr);
     ~TZPCustomCheckBox() override;
-
-    bool Mandatory() const { return m_rule.Mandatory(); }
-    void SetMandatory(bool on);
-    QColor ColorMandatory() const { return m_rule.ColorMandatory(); }
-    void SetColorMandatory(const QColor& color);
-    QColor ColorChecked() const { return m_colors.checked; }
-    void SetColorChecked(const QColor& color);
-    QColor ColorUnChecked() const { return m_colors.unchecked; }
-    void SetColorUnChecked(const QColor& color);
 
     data::DataSource* DataSource() const;
     void SetDataSource(data::DataSource* source);
@@ -151,12 +153,9 @@ protected:
 
 private:
     void Bind();
-    void StateSet();
     void Exit();
 
     std::unique_ptr<TZPFieldDataLink> m_link;
-    ZPBackgroundRule m_rule;
-    ZPCaptionColors m_colors;
     QString m_valueChecked;
     QString m_valueUnchecked;
     bool m_loading = false;

@@ -62,6 +62,7 @@ TEST_F(MaskTest, TypingThroughTheMask)
         {"<LLL;0;_", "ABC", "abc", "abc"},
         {">L<ll;0;_", "mEI", "Mei", "Mei"},
         {">L<>ll;0;_", "mEI", "MEI", "MEI"},
+        {"><ll;0;_", "AB", "ab", "ab"},
         {"\\A99;1;_", "12", "A12", "A12"},
         {"\\A99;0;_", "12", "A12", "12"},
         {"#99;1;_", "-12", "-12", "-12"},
