@@ -125,8 +125,6 @@ void TZPDBComponent::SetDataSource(data::DataSource* source)
     disconnect(m_stateConnection);
     disconnect(m_destroyedConnection);
     m_source = source;
-    // Through no source at all: the link finds its field anew also when both sources are open.
-    m_link->SetDataSource(nullptr);
     m_link->SetDataSource(source);
     if (source) {
         m_stateConnection = connect(source, &data::DataSource::stateChanged, this,
