@@ -170,7 +170,8 @@ QString EditMaskEngine::EditTextOf(const QString& value) const
         int slotCount = 0;
         for (const Position& p : m_positions)
             if (p.kind != Kind::Literal) ++slotCount;
-        if (m_leadingBlanks && chars.size() < slotCount) chars = QString(slotCount - chars.size(), u' ') + chars;
+        if (m_leadingBlanks && chars.size() < slotCount)
+            chars = QString(slotCount - chars.size(), u' ') + chars;
         for (int i = 0; i < Length() && j < chars.size(); ++i) {
             if (m_positions[i].kind == Kind::Literal) continue;
             const QChar c = chars[j++];
@@ -318,7 +319,8 @@ void EditMaskEngine::Delete(QString& editText, int& cursor, int selStart, int se
     editText = t;
 }
 
-bool EditMaskEngine::Paste(QString& editText, int& cursor, int selStart, int selLength, const QString& text) const
+bool EditMaskEngine::Paste(QString& editText, int& cursor, int selStart, int selLength,
+                           const QString& text) const
 {
     bool any = false;
     int sStart = selStart, sLength = selLength;

@@ -197,9 +197,11 @@ void TZPAsciiWriter::SaveToFile()
         text += line + QStringLiteral("\r\n");
     QSaveFile file(m_filename);
     if (!file.open(QIODevice::WriteOnly))
-        throw EAsciiException(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(m_filename));
+        throw EAsciiException(
+            QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(m_filename));
     file.write(CodePage::toWindows1252(text));
     if (!file.commit())
-        throw EAsciiException(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(m_filename));
+        throw EAsciiException(
+            QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(m_filename));
     if (AfterFileWritten) AfterFileWritten(this);
 }

@@ -263,8 +263,9 @@ void TZPCustomCheckBox::PaintCopy(QPainter& painter, const QRect& rect, const QV
     opt.text = text();
     opt.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange | QStyle::State_HasFocus);
     const Qt::CheckState s = FieldState(value, value.isNull());
-    opt.state |= s == Qt::Checked ? QStyle::State_On : s == Qt::PartiallyChecked ? QStyle::State_NoChange
-                                                                                  : QStyle::State_Off;
+    opt.state |= s == Qt::Checked            ? QStyle::State_On
+                 : s == Qt::PartiallyChecked ? QStyle::State_NoChange
+                                             : QStyle::State_Off;
     const QColor caption = s == Qt::Checked ? CaptionColors().checked : CaptionColors().unchecked;
     opt.palette.setColor(QPalette::WindowText, caption);
     opt.palette.setColor(QPalette::ButtonText, caption);
@@ -385,7 +386,8 @@ void TZPSFCheckBox::SetStringFieldName(const QString& name)
 void TZPSFCheckBox::UpdateField()
 {
     QString text;
-    if (checkState() != Qt::PartiallyChecked) text = FirstValueEntry(isChecked() ? ValueChecked() : ValueUnchecked());
+    if (checkState() != Qt::PartiallyChecked)
+        text = FirstValueEntry(isChecked() ? ValueChecked() : ValueUnchecked());
     m_sfLink->SetAsString(text);
 }
 
@@ -445,7 +447,8 @@ void TZPRadioButton::keyPressEvent(QKeyEvent* e)
 
 // ---------------------------------------------------------------------------------- TZPDBRadioButton
 
-TZPDBRadioButton::TZPDBRadioButton(QWidget* parent) : TZPDBRadioButton(std::make_unique<TZPFieldDataLink>(), parent)
+TZPDBRadioButton::TZPDBRadioButton(QWidget* parent)
+    : TZPDBRadioButton(std::make_unique<TZPFieldDataLink>(), parent)
 {
 }
 
@@ -648,7 +651,8 @@ QRadioButton* TZPRadioBox::Button(int index) const
 
 void TZPRadioBox::mouseMoveEvent(QMouseEvent* e)
 {
-    if (OnMouseMove) OnMouseMove(this, e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
+    if (OnMouseMove)
+        OnMouseMove(this, e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
     QGroupBox::mouseMoveEvent(e);
 }
 

@@ -97,7 +97,8 @@ void TZPFieldLink::CompareValue()
 
 // -------------------------------------------------------------------------------------- TZPDBComponent
 
-TZPDBComponent::TZPDBComponent(QObject* parent) : QObject(parent), m_link(std::make_unique<TZPFieldLink>(*this))
+TZPDBComponent::TZPDBComponent(QObject* parent)
+    : QObject(parent), m_link(std::make_unique<TZPFieldLink>(*this))
 {
     m_link->OnDataChange = [this] {
         LinkDataChange();
@@ -129,7 +130,8 @@ void TZPDBComponent::SetDataSource(data::DataSource* source)
     if (source) {
         m_stateConnection = connect(source, &data::DataSource::stateChanged, this,
                                     [this] { DataEvent(data::DataEvent::UpdateState); });
-        m_destroyedConnection = connect(source, &QObject::destroyed, this, [this] { SetDataSource(nullptr); });
+        m_destroyedConnection =
+            connect(source, &QObject::destroyed, this, [this] { SetDataSource(nullptr); });
     }
 }
 

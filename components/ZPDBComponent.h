@@ -77,7 +77,8 @@ private:
 };
 
 // Sender, data set and the field's value.
-using TDBFieldChangeEvent = std::function<void(QObject* sender, data::DataSet* dataSet, const QVariant& value)>;
+using TDBFieldChangeEvent =
+    std::function<void(QObject* sender, data::DataSet* dataSet, const QVariant& value)>;
 using TDataSetNotifyEvent = std::function<void(data::DataSet* dataSet)>;
 using TZPNotifyEvent = std::function<void(QObject* sender)>;
 

@@ -44,7 +44,8 @@ bool zpmask::HandleKey(QLineEdit& edit, const EditMaskEngine& mask, QKeyEvent* e
     const bool shiftInsert = e->key() == Qt::Key_Insert && (e->modifiers() & Qt::ShiftModifier);
     if (e->matches(QKeySequence::Paste) || shiftInsert) {
         if (ro) return true;
-        if (!mask.Paste(t, cursor, selStart, selLength, QGuiApplication::clipboard()->text())) QApplication::beep();
+        if (!mask.Paste(t, cursor, selStart, selLength, QGuiApplication::clipboard()->text()))
+            QApplication::beep();
         apply();
         return true;
     }

@@ -56,34 +56,34 @@ TEST(ZPAsciiWriter, WritesHeaderAndRecordLinesByTheTable)
     const WriterCase cases[] = {
         {"plain values", ";", "(Return)", true, true, s("x"), kNull, "", "", R"("A";"B";"M";"";)",
          R"("x";5;"";"";)"},
-        {"one double quote is blanked, trailing blanks cut", ";", "(Return)", true, true, s("ab\"c  "), kNull, "",
-         "", R"("A";"B";"M";"";)", R"("ab c";5;"";"";)"},
-        {"two double quotes become apostrophes", ";", "(Return)", true, true, s("sag \"hallo\""), kNull, "", "",
-         R"("A";"B";"M";"";)", R"("sag 'hallo'";5;"";"";)"},
-        {"an RTF memo is written empty", ";", "(Return)", true, true, s("x"), s("{\\rtf1\\ansi Hallo}"), "", "",
-         R"("A";"B";"M";"";)", R"("x";5;"";"";)"},
+        {"one double quote is blanked, trailing blanks cut", ";", "(Return)", true, true, s("ab\"c  "), kNull,
+         "", "", R"("A";"B";"M";"";)", R"("ab c";5;"";"";)"},
+        {"two double quotes become apostrophes", ";", "(Return)", true, true, s("sag \"hallo\""), kNull, "",
+         "", R"("A";"B";"M";"";)", R"("sag 'hallo'";5;"";"";)"},
+        {"an RTF memo is written empty", ";", "(Return)", true, true, s("x"), s("{\\rtf1\\ansi Hallo}"), "",
+         "", R"("A";"B";"M";"";)", R"("x";5;"";"";)"},
         {"RTF further in is kept", ";", "(Return)", true, true, s("x"), s("abcd{\\rtf1}"), "", "",
          R"("A";"B";"M";"";)", R"("x";5;"abcd{\rtf1}";"";)"},
-        {"two memo lines become one with a blank", ";", "(Return)", true, true, s("x"), s("eins\r\nzwei"), "", "",
-         R"("A";"B";"M";"";)", R"("x";5;"eins zwei";"";)"},
-        {"a bare LF counts as a line break", ";", "(Return)", true, true, s("x"), s("eins\nzwei\rdrei"), "", "",
-         R"("A";"B";"M";"";)", R"("x";5;"eins zwei drei";"";)"},
-        {"without RemoveLF the line break stays", ";", "(Return)", true, false, s("x"), s("eins\r\nzwei"), "", "",
-         R"("A";"B";"M";"";)", "\"x\";5;\"eins\r\nzwei\";\"\";"},
+        {"two memo lines become one with a blank", ";", "(Return)", true, true, s("x"), s("eins\r\nzwei"), "",
+         "", R"("A";"B";"M";"";)", R"("x";5;"eins zwei";"";)"},
+        {"a bare LF counts as a line break", ";", "(Return)", true, true, s("x"), s("eins\nzwei\rdrei"), "",
+         "", R"("A";"B";"M";"";)", R"("x";5;"eins zwei drei";"";)"},
+        {"without RemoveLF the line break stays", ";", "(Return)", true, false, s("x"), s("eins\r\nzwei"), "",
+         "", R"("A";"B";"M";"";)", "\"x\";5;\"eins\r\nzwei\";\"\";"},
         {"without Textmarker values are bare, header and extra column quoted", ";", "", false, true, s("x"),
          s("m"), "", "", R"("A";"B";"M";"";)", R"(x;5;m;"";)"},
         {"tabs as field and record separator", "(TAB)", "(TAB)", true, true, s("x"), kNull, "", "",
          "\"A\"\t\"B\"\t\"M\"\t\"\"\t\t", "\"x\"\t5\t\"\"\t\"\"\t\t"},
         {"a carriage return between fields", "(Return)", "", true, false, s("x"), kNull, "", "",
          "\"A\"\r\"B\"\r\"M\"\r\"\"\r", "\"x\"\r5\r\"\"\r\"\"\r"},
-        {"RemoveLF turns a carriage return separator into a blank", "(Return)", "", true, true, s("x"), kNull, "",
-         "", "\"A\"\r\"B\"\r\"M\"\r\"\"\r", "\"x\" 5 \"\" \"\" "},
+        {"RemoveLF turns a carriage return separator into a blank", "(Return)", "", true, true, s("x"), kNull,
+         "", "", "\"A\"\r\"B\"\r\"M\"\r\"\"\r", "\"x\" 5 \"\" \"\" "},
         {"a record separator of its own", ",", "#", true, true, s("x"), kNull, "", "", R"("A","B","M","",#)",
          R"("x",5,"","",#)"},
         {"extra column with name and cleaned value", ";", "", true, true, s("x"), kNull, "Extra", "Wert \t ",
          R"("A";"B";"M";"Extra";)", R"("x";5;"";"Wert";)"},
-        {"a null text is an empty quoted value", ";", "", true, true, kNull, kNull, "", "", R"("A";"B";"M";"";)",
-         R"("";5;"";"";)"},
+        {"a null text is an empty quoted value", ";", "", true, true, kNull, kNull, "", "",
+         R"("A";"B";"M";"";)", R"("";5;"";"";)"},
     };
     for (const WriterCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,9 +241,12 @@ TEST(ZPAsciiWriter, MasterDetailWalkOverCustomersAndObjects)
     db.executeImmediate(s("INSERT INTO KUNDE (ID, NUMMER) VALUES (1, 'K1')"));
     db.executeImmediate(s("INSERT INTO KUNDE (ID, NUMMER) VALUES (2, 'K2')"));
     db.executeImmediate(s("INSERT INTO KUNDE (ID, NUMMER) VALUES (3, 'K3')"));
-    db.executeImmediate(s("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, INTERNEBEZEICHNUNG) VALUES (11, 'O1', 'K1', 'Haus')"));
-    db.executeImmediate(s("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, INTERNEBEZEICHNUNG) VALUES (12, 'O2', 'K1', 'Hütte')"));
-    db.executeImmediate(s("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, INTERNEBEZEICHNUNG) VALUES (31, 'O3', 'K3', NULL)"));
+    db.executeImmediate(
+        s("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, INTERNEBEZEICHNUNG) VALUES (11, 'O1', 'K1', 'Haus')"));
+    db.executeImmediate(
+        s("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, INTERNEBEZEICHNUNG) VALUES (12, 'O2', 'K1', 'Hütte')"));
+    db.executeImmediate(
+        s("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, INTERNEBEZEICHNUNG) VALUES (31, 'O3', 'K3', NULL)"));
 
     fb::Transaction tr(db);
     fb::FibDataSet kunden;
@@ -268,9 +271,9 @@ TEST(ZPAsciiWriter, MasterDetailWalkOverCustomersAndObjects)
     writer.SetDataField(s("OBJEKTNR"));
     writer.SetTrennFeld(s(";"));
     writer.Execute();
-    EXPECT_EQ(writer.Lines(), QStringList({s(R"("OBJEKTNR";"INTERNEBEZEICHNUNG";"ID";"";)"),
-                                           s(R"("O1";"Haus";11;"";)"), s(R"("O2";"Hütte";12;"";)"),
-                                           s(R"("";"";;"";)"), s(R"("O3";"";31;"";)")}));
+    EXPECT_EQ(writer.Lines(),
+              QStringList({s(R"("OBJEKTNR";"INTERNEBEZEICHNUNG";"ID";"";)"), s(R"("O1";"Haus";11;"";)"),
+                           s(R"("O2";"Hütte";12;"";)"), s(R"("";"";;"";)"), s(R"("O3";"";31;"";)")}));
     EXPECT_EQ(writer.FieldValues(), QStringList({s("O1"), s("O2"), s(""), s("O3")}));
 }
 

@@ -75,8 +75,8 @@ TEST_F(CheckTest, CheckBoxShowsTheFieldValue)
         {"BOOL", "J", "N", true, kNullValue, Qt::PartiallyChecked},
     };
     for (const ShowCase& c : cases) {
-        SCOPED_TRACE(std::string(c.field) + " " + c.checked + "/" + c.unchecked + " " + Shown(c.value).toStdString() +
-                     (c.allowGrayed ? " grayed allowed" : ""));
+        SCOPED_TRACE(std::string(c.field) + " " + c.checked + "/" + c.unchecked + " " +
+                     Shown(c.value).toStdString() + (c.allowGrayed ? " grayed allowed" : ""));
         Store(c.field, c.value);
         TZPDBCheckBox box;
         box.SetValueChecked(QString::fromUtf8(c.checked));
@@ -174,6 +174,25 @@ TEST_F(CheckTest, ClickingAndLeavingStoresJAndN)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+TEST_F(CheckTest, ARefusedWriteKeepsTheFocusAndShowsTheMessage)
+{
+    auto* box = window.Add<TZPDBCheckBox>();
+    auto* other = window.Add<TZPEdit>();
+    box->SetValueChecked(s("ja")); // no number for the integer column
+    box->SetValueUnchecked(s("0"));
+    box->SetDataSource(&source);
+    box->SetDataField(s("NUM"));
+    Show();
+    Focus(box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    EXPECT_EQ(box->State(), Qt::Checked);
+    other->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(box->hasFocus());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(F("NUM").IsNull());
+}
+
 TEST_F(CheckTest, CaptionGreyWhileUncheckedAndMandatoryWhileGrayed)
 {
     const QColor grey(0x80, 0x80, 0x80);
@@ -185,7 +204,9 @@ TEST_F(CheckTest, CaptionGreyWhileUncheckedAndMandatoryWhileGrayed)
         Qt::CheckState state;
         bool greyCaption;
         bool red;
-    } cases[] = {{Qt::Unchecked, true, false}, {Qt::Checked, false, false}, {Qt::PartiallyChecked, true, true},
+    } cases[] = {{Qt::Unchecked, true, false},
+                 {Qt::Checked, false, false},
+                 {Qt::PartiallyChecked, true, true},
                  {Qt::Unchecked, true, false}};
     const QColor before = plain.palette().color(QPalette::Button);
     for (const auto& c : cases) {
@@ -455,8 +476,8 @@ TEST_F(CheckListTest, WholeKeysOnly)
     {
         const char* text;
         const char* states;
-    } cases[] = {{"11;", ".x."}, {"1;", "x.."}, {"1;11;", "xx."}, {"2;11;", ".xx"}, {"11", "..."}, {"", "..."},
-                 {"x1;", "..."}};
+    } cases[] = {{"11;", ".x."}, {"1;", "x.."}, {"1;11;", "xx."}, {"2;11;", ".xx"},
+                 {"11", "..."},  {"", "..."},   {"x1;", "..."}};
     auto* list = List({s("eins"), s("elf"), s("zwei")}, {s("1"), s("11"), s("2")}, false);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

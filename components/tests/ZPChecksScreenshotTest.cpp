@@ -76,7 +76,8 @@ public:
         maengel->AddItem(QStringLiteral("Putztür undicht"));
         maengel->AddItem(QStringLiteral("Kein Zugang"));
         maengel->AddItem(QStringLiteral("Sonstiges"));
-        maengel->SetKeys({QStringLiteral("R"), QStringLiteral("P"), QStringLiteral("Z"), QStringLiteral("K")});
+        maengel->SetKeys(
+            {QStringLiteral("R"), QStringLiteral("P"), QStringLiteral("Z"), QStringLiteral("K")});
         maengel->setFixedHeight(80);
         auto* sonstiges = new TZPEdit;
         maengel->SetEditControl(sonstiges);

@@ -46,10 +46,12 @@ TEST(TZPDBComponent, ReportsAFieldChangeOnlyWhenTheValueDiffers)
         {"bound", [] {}, {s("Anna")}},
         {"next record, same name", [&] { t.table.Next(); }, {}},
         {"next record, other name", [&] { t.table.Next(); }, {s("Berta")}},
-        {"another field changes", [&] {
+        {"another field changes",
+         [&] {
              t.table.Edit();
              t.table.FieldByName(s("ORT"))->SetAsString(s("Graz"));
-         }, {}},
+         },
+         {}},
         {"the field changes", [&] { t.table.FieldByName(s("NAME"))->SetAsString(s("Carla")); }, {s("Carla")}},
         {"cancel brings the old value back", [&] { t.table.Cancel(); }, {s("Berta")}},
         {"first record", [&] { t.table.First(); }, {s("Anna")}},
@@ -102,8 +104,12 @@ TEST(TDBField, StateSourceAndActiveEvents)
     field.OnStateChange = [&](data::DataSet* ds) { events << s("state %1").arg(int(ds->State())); };
     field.OnDataSourceChange = [&](data::DataSet* ds) { events << s("source %1").arg(ds == &other.table); };
     field.OnActiveChange = [&](QObject*) { events << s("active"); };
-    field.OnDataChange = [&](QObject*, data::DataSet*, const QVariant& v) { events << s("data ") + v.toString(); };
-    field.OnUpdateData = [&](QObject*, data::DataSet*, const QVariant& v) { events << s("update ") + v.toString(); };
+    field.OnDataChange = [&](QObject*, data::DataSet*, const QVariant& v) {
+        events << s("data ") + v.toString();
+    };
+    field.OnUpdateData = [&](QObject*, data::DataSet*, const QVariant& v) {
+        events << s("update ") + v.toString();
+    };
     field.SetDataField(s("NAME"));
     field.SetDataSource(&t.source);
     EXPECT_EQ(events, QStringList({s("source 0"), s("data Anna"), s("active")}));
