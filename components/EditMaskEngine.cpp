@@ -288,33 +288,20 @@ bool EditMaskEngine::Type(QString& editText, int& cursor, int selStart, int selL
     return true;
 }
 
-void EditMaskEngine::Backspace(QString& editText, int& cursor, int selStart, int selLength) const
+void EditMaskEngine::Erase(QString& editText, int& cursor, int selStart, int selLength, bool backwards) const
 {
     if (!IsMasked()) return;
     QString t = Normalised(editText);
     if (selLength > 0) {
         ClearRange(t, selStart, selLength);
         cursor = std::clamp(selStart, 0, Length());
-    } else {
-        const int pos = PrevInputPos(cursor);
-        if (pos >= 0) {
+    } else if (backwards) {
+        if (const int pos = PrevInputPos(cursor); pos >= 0) {
             t[pos] = m_blank;
             cursor = pos;
         }
-    }
-    editText = t;
-}
-
-void EditMaskEngine::Delete(QString& editText, int& cursor, int selStart, int selLength) const
-{
-    if (!IsMasked()) return;
-    QString t = Normalised(editText);
-    if (selLength > 0) {
-        ClearRange(t, selStart, selLength);
-        cursor = std::clamp(selStart, 0, Length());
-    } else {
-        const int pos = NextInputPos(cursor);
-        if (pos < Length()) t[pos] = m_blank;
+    } else if (const int pos = NextInputPos(cursor); pos < Length()) {
+        t[pos] = m_blank;
     }
     editText = t;
 }

@@ -61,8 +61,14 @@ public:
     // the character at the next input position and moves the cursor behind it; typing the literal
     // that stands at the cursor steps over it. False when the character is refused (nothing changes).
     bool Type(QString& editText, int& cursor, int selStart, int selLength, QChar c) const;
-    void Backspace(QString& editText, int& cursor, int selStart, int selLength) const;
-    void Delete(QString& editText, int& cursor, int selStart, int selLength) const;
+    void Backspace(QString& editText, int& cursor, int selStart, int selLength) const
+    {
+        Erase(editText, cursor, selStart, selLength, true);
+    }
+    void Delete(QString& editText, int& cursor, int selStart, int selLength) const
+    {
+        Erase(editText, cursor, selStart, selLength, false);
+    }
     // Types every character of a pasted text that fits; true when any did.
     bool Paste(QString& editText, int& cursor, int selStart, int selLength, const QString& text) const;
 
@@ -91,6 +97,8 @@ private:
     };
 
     void ClearRange(QString& editText, int from, int length) const;
+    // The selection, else the input position before (backwards) or at the cursor, becomes blank.
+    void Erase(QString& editText, int& cursor, int selStart, int selLength, bool backwards) const;
     QString Normalised(const QString& editText) const;
 
     QString m_mask;
