@@ -193,6 +193,20 @@ TEST_F(CheckTest, ARefusedWriteKeepsTheFocusAndShowsTheMessage)
     EXPECT_TRUE(F("NUM").IsNull());
 }
 
+TEST_F(CheckTest, KeypadEnterMovesOnLikeTab)
+{
+    QList<QWidget*> controls{window.Add<TZPCheckBox>(), window.Add<TZPDBCheckBox>(), window.Add<TZPRadioButton>(),
+                             window.Add<TZPDBRadioButton>(), window.Add<TZPDBCheckListBox>()};
+    auto* last = window.Add<TZPEdit>();
+    Show();
+    for (int i = 0; i < controls.size(); ++i) {
+        SCOPED_TRACE(controls[i]->metaObject()->className());
+        Focus(controls[i]);
+        QTest::keyClick(controls[i], Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_TRUE((i + 1 < controls.size() ? controls[i + 1] : last)->hasFocus());
+    }
+}
+
 TEST_F(CheckTest, CaptionGreyWhileUncheckedAndMandatoryWhileGrayed)
 {
     const QColor grey(0x80, 0x80, 0x80);
