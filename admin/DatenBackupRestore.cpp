@@ -192,14 +192,17 @@ bool TDMBackupRestore::backupByGbak(const QString& database, const QString& file
     if (!pattern.isEmpty()) arguments << QStringLiteral("-skip_d") << pattern;
     arguments << ConnectionName(database) << file;
 
-    progress(StatusLine,
-             QStringLiteral("Backup der Datenbank ") + database + QStringLiteral(" übers Netzwerk gestartet"));
+    return runGbak(QStringLiteral("Backup"), database, arguments);
+}
+
+bool TDMBackupRestore::runGbak(const QString& action, const QString& database, const QStringList& arguments)
+{
+    progress(StatusLine, action + QStringLiteral(" der Datenbank ") + database + QStringLiteral(" übers Netzwerk gestartet"));
     const bool ok = RunOwnGbak(arguments, gbakEnvironment());
-    progress(StatusLine,
-             QStringLiteral("Backup der Datenbank ") + database + QStringLiteral(" übers Netzwerk beendet"));
+    progress(StatusLine, action + QStringLiteral(" der Datenbank ") + database + QStringLiteral(" übers Netzwerk beendet"));
     if (!ok) {
         // Recorded, so that the caller does not show the text of an earlier failure.
-        m_lastError = QStringLiteral("Fehler beim Backup der Datenbank ") + database;
+        m_lastError = QStringLiteral("Fehler beim ") + action + QStringLiteral(" der Datenbank ") + database;
         progress(StatusLine, m_lastError);
     }
     return ok;
@@ -262,16 +265,7 @@ bool TDMBackupRestore::restoreByGbak(const QString& database, const QString& fil
     if (m_verbose) arguments << QStringLiteral("-v");
     arguments << file << ConnectionName(database);
 
-    progress(StatusLine,
-             QStringLiteral("Restore der Datenbank ") + database + QStringLiteral(" übers Netzwerk gestartet"));
-    const bool ok = RunOwnGbak(arguments, gbakEnvironment());
-    progress(StatusLine,
-             QStringLiteral("Restore der Datenbank ") + database + QStringLiteral(" übers Netzwerk beendet"));
-    if (!ok) {
-        m_lastError = QStringLiteral("Fehler beim Restore der Datenbank ") + database;
-        progress(StatusLine, m_lastError);
-    }
-    return ok;
+    return runGbak(QStringLiteral("Restore"), database, arguments);
 }
 
 bool TDMBackupRestore::IsDatabaseInUse(const QString& Database)

@@ -96,6 +96,8 @@ private:
     bool backupByGbak(const QString& database, const QString& file, TBackupSkipGroups skip);
     bool restoreByService(const QString& database, const QString& path, const QString& file, bool replace);
     bool restoreByGbak(const QString& database, const QString& file, bool replace);
+    // Runs the program's own gbak between the status lines of the network way ("Backup"/"Restore").
+    bool runGbak(const QString& action, const QString& database, const QStringList& arguments);
     QStringList gbakEnvironment() const;
     bool addToZip(const QString& what, const QString& zipFileName, const QString& password,
                   const std::function<void()>& add);
