@@ -145,6 +145,19 @@ TEST_F(BackupRestoreTest, SkippedGroupsLeaveTheirTablesEmpty)
     EXPECT_EQ(isqlCount(restored, "OPTIONS"), 4);
 }
 
+TEST_F(BackupRestoreTest, WithoutVerboseTheServiceSucceedsWithoutItsClosingLine)
+{
+    auto m = module();
+    m->SetVerbose(false); // the engine then reports no lines at all
+    const QString fbk = dir.filePath("still.fbk");
+    ASSERT_TRUE(m->Backup(source.path(), fbk));
+    EXPECT_FALSE(sawLine(TDMBackupRestore::BackupLine, ""));
+    const QString restored = dir.filePath("still.fdb");
+    ASSERT_TRUE(m->Restore(restored, fbk, false));
+    EXPECT_FALSE(sawLine(TDMBackupRestore::RestoreLine, ""));
+    EXPECT_EQ(isqlCount(restored, "OPTIONS"), 4);
+}
+
 TEST(BackupSkipPattern, ListsTheTablesInTheFixedGroupOrder)
 {
     EXPECT_EQ(TDMBackupRestore::SkipDataPattern({}), QString());
