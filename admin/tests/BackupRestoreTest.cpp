@@ -273,6 +273,35 @@ TEST_F(BackupRestoreTest, OnlyADatabaseThatDoesNotExistCountsAsFreeWithoutAsking
     source.db().attach();
 }
 
+TEST_F(BackupRestoreTest, ADatabaseAnotherProgramHoldsIsNotReplaced)
+{
+    auto m = module();
+    const QString fbk = dir.filePath("sicherung.fbk");
+    ASSERT_TRUE(m->Backup(source.path(), fbk));
+    source.db().detach();
+    // isql, a program of its own, holds the database until its input ends; its lines come at once.
+    QProcess isql;
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(QStringLiteral("stdbuf"), {"-oL", "isql-fb", "-q", "-user", "SYSDBA", source.path()});
+    ASSERT_TRUE(isql.waitForStarted(-1));
+    isql.write("SELECT 'VERBUNDEN' FROM RDB$DATABASE;\n");
+    QByteArray output;
+    while (!output.contains("VERBUNDEN ") && isql.state() == QProcess::Running && isql.waitForReadyRead(120000))
+        output += isql.readAll();
+    ASSERT_TRUE(output.contains("VERBUNDEN ")) << output.constData();
+
+    const QByteArray before = fileHash(source.path());
+    EXPECT_TRUE(m->IsDatabaseInUse(source.path()));
+    EXPECT_FALSE(m->Restore(source.path(), fbk, true));
+    EXPECT_EQ(m->LastError(), "Datenbank ist noch in Verwendung !");
+    EXPECT_EQ(fileHash(source.path()), before);
+
+    isql.write("QUIT;\n");
+    isql.closeWriteChannel();
+    isql.waitForFinished(-1);
+    source.db().attach();
+}
+
 TEST_F(BackupRestoreTest, FilesAreZippedWithOrWithoutPassword)
 {
     for (const char* name : {"a.fbk", "b.log", ".versteckt"}) {
