@@ -30,9 +30,10 @@ fb::testing::TempDatabase& plannerDatabase()
             "VARCHAR(1), TERMINTYP SMALLINT, DURCHGEFUEHRT CHAR(1), RECHID INTEGER, BEZEICHNUNG "
             "VARCHAR(40), TEXT VARCHAR(200), PERIODE SMALLINT, PARTEIID INTEGER, TITELNAME VARCHAR(80), "
             "ADRESSE VARCHAR(80), REMINDER SMALLINT)"));
-        db.executeImmediate(QStringLiteral(
-            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 20) DO BEGIN "
-            "INSERT INTO MITARBEITER VALUES (ASCII_CHAR(65 + :I), 'Mitarbeiter ' || :I); I = I + 1; END END"));
+        db.executeImmediate(
+            QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 20) DO BEGIN "
+                           "INSERT INTO MITARBEITER VALUES (ASCII_CHAR(65 + :I), 'Mitarbeiter ' || :I); I = "
+                           "I + 1; END END"));
         db.executeImmediate(
             QStringLiteral(
                 "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
@@ -49,8 +50,7 @@ fb::testing::TempDatabase& plannerDatabase()
 
 struct Calendar
 {
-    Calendar()
-        : tr(plannerDatabase().db(), fb::TransactionOptions::readOnlyCommitted())
+    Calendar() : tr(plannerDatabase().db(), fb::TransactionOptions::readOnlyCommitted())
     {
         termine.SetDatabase(&plannerDatabase().db());
         termine.SetTransaction(&tr);

@@ -3,14 +3,10 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
-
-const char* const kMappingNames[kZPPlanFieldCount] = {
-    "AllDayEvent", "BusyStatus", "Color", "EndTime", "IsPrivate", "Resource", "Key",
-    "StartTime",   "Title",      "Erledigt", "Objekt", "Bezeichnung", "Text", "KategorieID",
-    "RechID",      "Name",       "ParteiID", "Adresse", "Reminder", "Periode"};
 
 // The variant values an item of each kind takes from its record (besides key and resource).
 constexpr TZPPlanField kAllDayValues[] = {TZPPlanField::Objekt,      TZPPlanField::Erledigt,

@@ -14,7 +14,7 @@
 // dates as all-day items and the employees of table MITARBEITER as resources.
 namespace {
 
-QDateTime at(int day, int hour, int minute = 0)
+QDateTime planAt(int day, int hour, int minute = 0)
 {
     return QDateTime(QDate(2026, 3, day), QTime(hour, minute));
 }
@@ -55,14 +55,16 @@ protected:
         db.executeImmediate(QStringLiteral("DELETE FROM TEST_ROUTENTAG"));
         db.executeImmediate(QStringLiteral("SET GENERATOR GEN_TEST_TERMIN TO 500"));
         for (const char* sql : {
-                 "INSERT INTO TEST_TERMIN VALUES (1, '2026-03-02 08:00', '2026-03-02 09:30', 'W-100', 0, 255, "
+                 "INSERT INTO TEST_TERMIN VALUES (1, '2026-03-02 08:00', '2026-03-02 09:30', 'W-100', 0, "
+                 "255, "
                  "2, 'A', 1, 'N', NULL, 'Kehrung', 'Fang reinigen', 12, 77, 'Frau Maier', 'Hauptstraße 1', "
                  "15)",
                  "INSERT INTO TEST_TERMIN VALUES (2, '2026-03-03 10:00', '2026-03-03 10:00', 'W-200', 1, 0, "
                  "0, 'K', 3, 'J', 4711, 'Messung', NULL, NULL, NULL, 'Herr Gruber', NULL, NULL)",
                  "INSERT INTO TEST_TERMIN VALUES (3, '2026-03-04 07:00', '2026-03-04 06:00', 'W-300', 0, 0, "
                  "0, 'Z', 1, 'N', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
-                 "INSERT INTO TEST_ROUTENTAG VALUES (10, '2026-03-05 00:00', '2026-03-06 00:00', 'R1', 'Nord', "
+                 "INSERT INTO TEST_ROUTENTAG VALUES (10, '2026-03-05 00:00', '2026-03-06 00:00', 'R1', "
+                 "'Nord', "
                  "1, 65280, 'A', 1, 'N', 'N', 'Route Nord', 14)",
              })
             db.executeImmediate(QString::fromUtf8(sql));
@@ -100,10 +102,11 @@ protected:
             "ROUTENNAME = :ROUTENNAME, ANZAHLOBJEKTE = :ANZAHLOBJEKTE WHERE LFDNR = :OLD_LFDNR"));
         routen->SetDeleteSQL(QStringLiteral("DELETE FROM TEST_ROUTENTAG WHERE LFDNR = :OLD_LFDNR"));
 
-        mitarbeiter = makeDataSet(QStringLiteral(
-            "SELECT M.BEZEICHNUNG, TRIM(P.VORNAME || ' ' || P.NAME1) AS TITELNAME FROM MITARBEITER M "
-            "JOIN PERSON P ON P.ID = M.PERSON ORDER BY M.BEZEICHNUNG"),
-                                  false);
+        mitarbeiter = makeDataSet(
+            QStringLiteral(
+                "SELECT M.BEZEICHNUNG, TRIM(P.VORNAME || ' ' || P.NAME1) AS TITELNAME FROM MITARBEITER M "
+                "JOIN PERSON P ON P.ID = M.PERSON ORDER BY M.BEZEICHNUNG"),
+            false);
 
         srTermine.SetDataSet(termine.get());
         srRouten.SetDataSet(routen.get());
@@ -232,8 +235,8 @@ TEST_F(PlannerSourceTest, ActivationLoadsEveryRecordWithTheCalendarMapping)
 
     const TZPDBPlanItem* a = appointment(1);
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->StartTime(), at(2, 8));
-    EXPECT_EQ(a->EndTime(), at(2, 9, 30));
+    EXPECT_EQ(a->StartTime(), planAt(2, 8));
+    EXPECT_EQ(a->EndTime(), planAt(2, 9, 30));
     EXPECT_EQ(a->Title(), "W-100");
     EXPECT_EQ(a->Objekt().toString(), "W-100");
     EXPECT_FALSE(a->AllDayEvent());
@@ -266,8 +269,8 @@ TEST_F(PlannerSourceTest, ActivationLoadsEveryRecordWithTheCalendarMapping)
 
     const TZPPlanItem* r = routeDate(10);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->StartTime(), at(5, 0));
-    EXPECT_EQ(r->EndTime(), at(6, 0));
+    EXPECT_EQ(r->StartTime(), planAt(5, 0));
+    EXPECT_EQ(r->EndTime(), planAt(6, 0));
     EXPECT_EQ(r->Title(), "R1");
     EXPECT_EQ(r->Objekt().toString(), "Nord");
     EXPECT_TRUE(r->AllDayEvent());
@@ -285,9 +288,9 @@ TEST_F(PlannerSourceTest, ActivationLoadsEveryRecordWithTheCalendarMapping)
 TEST_F(PlannerSourceTest, AnAppointmentEndsAtTheRecordsEndOnlyWhenThatIsLater)
 {
     source->SetActive(true);
-    EXPECT_EQ(appointment(1)->EndTime(), at(2, 9, 30)) << "later end";
-    EXPECT_EQ(appointment(2)->EndTime(), at(3, 10)) << "end equal to the start";
-    EXPECT_EQ(appointment(3)->EndTime(), at(4, 7)) << "end before the start: the item ends at its start";
+    EXPECT_EQ(appointment(1)->EndTime(), planAt(2, 9, 30)) << "later end";
+    EXPECT_EQ(appointment(2)->EndTime(), planAt(3, 10)) << "end equal to the start";
+    EXPECT_EQ(appointment(3)->EndTime(), planAt(4, 7)) << "end before the start: the item ends at its start";
 }
 
 TEST_F(PlannerSourceTest, MissingMappingsOfTheMainDataSetAreNamedInTheirOrder)
@@ -435,16 +438,16 @@ TEST_F(PlannerSourceTest, AMovedAppointmentIsWrittenBack)
     TZPDBPlanItem* a = appointment(1);
     int saved = 0;
     source->OnItemSave = [&](TSPCustomSource*, TSPPlanItem* item) { saved += item == a; };
-    a->SetStartTime(at(9, 13));
-    a->SetEndTime(at(9, 14, 15));
+    a->SetStartTime(planAt(9, 13));
+    a->SetEndTime(planAt(9, 14, 15));
     a->SetResource("Karl Huber");
     a->SetColor(128);
     a->SetText(QStringLiteral("verschoben"));
     source->SaveItem(a);
 
     EXPECT_EQ(saved, 1);
-    EXPECT_EQ(stored("SELECT DATUM FROM TEST_TERMIN WHERE ID = 1").toDateTime(), at(9, 13));
-    EXPECT_EQ(stored("SELECT BISDATUM FROM TEST_TERMIN WHERE ID = 1").toDateTime(), at(9, 14, 15));
+    EXPECT_EQ(stored("SELECT DATUM FROM TEST_TERMIN WHERE ID = 1").toDateTime(), planAt(9, 13));
+    EXPECT_EQ(stored("SELECT BISDATUM FROM TEST_TERMIN WHERE ID = 1").toDateTime(), planAt(9, 14, 15));
     EXPECT_EQ(stored("SELECT MITARBEITER FROM TEST_TERMIN WHERE ID = 1").toString(), "K");
     EXPECT_EQ(stored("SELECT FARBE FROM TEST_TERMIN WHERE ID = 1").toInt(), 128);
     EXPECT_EQ(stored("SELECT TEXT FROM TEST_TERMIN WHERE ID = 1").toString(), "verschoben");
@@ -461,24 +464,26 @@ TEST_F(PlannerSourceTest, AnAllDayEventOfOneDayIsWrittenWithTheEndAtItsStart)
         bool allDay;
         QDateTime start, end, written;
     } cases[] = {
-        {true, true, at(10, 0), at(11, 0), at(10, 0)},   // route date moved to a single day
-        {true, true, at(10, 0), at(12, 0), at(12, 0)},   // two days keep their end
-        {false, true, at(10, 0), at(11, 0), at(10, 0)},  // all-day appointment of one day
-        {false, true, at(10, 8), at(10, 9), at(10, 8)},  // shorter than a day
-        {false, false, at(10, 8), at(11, 8), at(11, 8)}, // not all-day: the end as it is
+        {true, true, planAt(10, 0), planAt(11, 0), planAt(10, 0)},   // route date moved to a single day
+        {true, true, planAt(10, 0), planAt(12, 0), planAt(12, 0)},   // two days keep their end
+        {false, true, planAt(10, 0), planAt(11, 0), planAt(10, 0)},  // all-day appointment of one day
+        {false, true, planAt(10, 8), planAt(10, 9), planAt(10, 8)},  // shorter than a day
+        {false, false, planAt(10, 8), planAt(11, 8), planAt(11, 8)}, // not all-day: the end as it is
     };
     source->SetActive(true);
     for (const auto& c : cases) {
         TZPPlanItem* item = c.routeDate ? routeDate(10) : appointment(1);
         item->SetAllDayEvent(c.allDay);
-        item->SetEndTime(at(28, 0));
+        item->SetEndTime(planAt(28, 0));
         item->SetStartTime(c.start);
         item->SetEndTime(c.end);
         source->SaveItem(item);
-        const QString sql = c.routeDate ? QStringLiteral("SELECT BISDATUM FROM TEST_ROUTENTAG WHERE LFDNR = 10")
-                                        : QStringLiteral("SELECT BISDATUM FROM TEST_TERMIN WHERE ID = 1");
-        EXPECT_EQ(stored(sql).toDateTime(), c.written) << c.routeDate << " " << c.start.toString().toStdString() << " "
-                                                        << c.end.toString().toStdString();
+        const QString sql = c.routeDate
+                                ? QStringLiteral("SELECT BISDATUM FROM TEST_ROUTENTAG WHERE LFDNR = 10")
+                                : QStringLiteral("SELECT BISDATUM FROM TEST_TERMIN WHERE ID = 1");
+        EXPECT_EQ(stored(sql).toDateTime(), c.written)
+            << c.routeDate << " " << c.start.toString().toStdString() << " "
+            << c.end.toString().toStdString();
     }
 }
 
@@ -487,8 +492,8 @@ TEST_F(PlannerSourceTest, ANewItemCarriesItsGeneratedKey)
     source->SetActive(true);
     auto* item = dynamic_cast<TZPDBPlanItem*>(source->NewItem());
     ASSERT_NE(item, nullptr);
-    item->SetStartTime(at(20, 11));
-    item->SetEndTime(at(20, 12));
+    item->SetStartTime(planAt(20, 11));
+    item->SetEndTime(planAt(20, 12));
     item->SetTitle(QStringLiteral("W-500"));
     item->SetObjekt(QStringLiteral("W-500"));
     item->SetResource(QStringLiteral("Anna Berger"));
@@ -545,15 +550,15 @@ TEST_F(PlannerSourceTest, SaveWithFieldsWritesFurtherFieldsAndSkipsTheOnesThatDo
 {
     source->SetActive(true);
     TZPDBPlanItem* a = appointment(1);
-    a->SetStartTime(at(2, 11));
+    a->SetStartTime(planAt(2, 11));
     a->SaveWithFields({QStringLiteral("BEZEICHNUNG=Überprüfung"), QStringLiteral("GIBTSNICHT=1"),
                        QStringLiteral("PERIODE=zwölf"), QStringLiteral("ohne Gleichheitszeichen")});
     EXPECT_EQ(stored("SELECT BEZEICHNUNG FROM TEST_TERMIN WHERE ID = 1").toString(), "Überprüfung")
         << "the line wins over the item's own value written before it";
     EXPECT_EQ(stored("SELECT PERIODE FROM TEST_TERMIN WHERE ID = 1").toInt(), 12);
-    EXPECT_EQ(stored("SELECT DATUM FROM TEST_TERMIN WHERE ID = 1").toDateTime(), at(2, 11));
-    EXPECT_EQ(stored("SELECT BISDATUM FROM TEST_TERMIN WHERE ID = 1").toDateTime(), at(2, 11));
-    EXPECT_EQ(a->SavedValues().StartTime, at(2, 11));
+    EXPECT_EQ(stored("SELECT DATUM FROM TEST_TERMIN WHERE ID = 1").toDateTime(), planAt(2, 11));
+    EXPECT_EQ(stored("SELECT BISDATUM FROM TEST_TERMIN WHERE ID = 1").toDateTime(), planAt(2, 11));
+    EXPECT_EQ(a->SavedValues().StartTime, planAt(2, 11));
 }
 
 TEST_F(PlannerSourceTest, SaveWithFieldsRestoresTheSavedCopyWhenTheRecordIsRefused)
@@ -561,13 +566,13 @@ TEST_F(PlannerSourceTest, SaveWithFieldsRestoresTheSavedCopyWhenTheRecordIsRefus
     source->SetActive(true);
     TZPDBPlanItem* a = appointment(1);
     const TSPPlanItemValues before = a->Values();
-    a->SetStartTime(at(16, 8));
-    a->SetEndTime(at(16, 10));
+    a->SetStartTime(planAt(16, 8));
+    a->SetEndTime(planAt(16, 10));
     a->SetTitle(QStringLiteral("W-999"));
     EXPECT_THROW(a->SaveWithFields({QStringLiteral("REMINDER=-1")}), std::exception)
         << "the table refuses a negative reminder";
     EXPECT_EQ(a->Values(), before);
-    EXPECT_EQ(stored("SELECT DATUM FROM TEST_TERMIN WHERE ID = 1").toDateTime(), at(2, 8));
+    EXPECT_EQ(stored("SELECT DATUM FROM TEST_TERMIN WHERE ID = 1").toDateTime(), planAt(2, 8));
     EXPECT_EQ(stored("SELECT REMINDER FROM TEST_TERMIN WHERE ID = 1").toInt(), 15);
     EXPECT_EQ(termine->State(), data::DataSetState::Browse) << "the failed post was cancelled";
     EXPECT_FALSE(source->Busy());
@@ -622,15 +627,15 @@ TEST_F(PlannerSourceTest, AChangedRecordRefreshesItsItemAndANewRecordAddsOne)
     ASSERT_TRUE(termine->Locate("ID", 1));
     termine->Edit();
     termine->FieldByName("OBJEKT")->SetAsString("W-111");
-    termine->FieldByName("BISDATUM")->SetAsDateTime(at(2, 8));
+    termine->FieldByName("BISDATUM")->SetAsDateTime(planAt(2, 8));
     EXPECT_EQ(appointment(1)->Title(), "W-100") << "editing alone shows nothing yet";
     termine->Post();
     EXPECT_EQ(appointment(1)->Title(), "W-111");
-    EXPECT_EQ(appointment(1)->EndTime(), at(2, 8)) << "the shortened appointment ends at its start";
+    EXPECT_EQ(appointment(1)->EndTime(), planAt(2, 8)) << "the shortened appointment ends at its start";
 
     termine->Append();
-    termine->FieldByName("DATUM")->SetAsDateTime(at(21, 9));
-    termine->FieldByName("BISDATUM")->SetAsDateTime(at(21, 10));
+    termine->FieldByName("DATUM")->SetAsDateTime(planAt(21, 9));
+    termine->FieldByName("BISDATUM")->SetAsDateTime(planAt(21, 10));
     termine->FieldByName("OBJEKT")->SetAsString("W-400");
     termine->FieldByName("MITARBEITER")->SetAsString("K");
     termine->Post();
@@ -694,20 +699,20 @@ TEST(PlanItem, AStartLaterThanTheEndMovesTheEndAndAnEarlierEndFails)
 {
     TSPCustomSource s;
     TSPPlanItem item(&s);
-    item.SetStartTime(at(2, 8));
-    EXPECT_EQ(item.EndTime(), at(2, 8)) << "an item without an end ends at its start";
-    item.SetEndTime(at(2, 10));
-    item.SetStartTime(at(2, 9));
-    EXPECT_EQ(item.EndTime(), at(2, 10)) << "an earlier start keeps the end";
-    item.SetStartTime(at(2, 11));
-    EXPECT_EQ(item.EndTime(), at(2, 11));
+    item.SetStartTime(planAt(2, 8));
+    EXPECT_EQ(item.EndTime(), planAt(2, 8)) << "an item without an end ends at its start";
+    item.SetEndTime(planAt(2, 10));
+    item.SetStartTime(planAt(2, 9));
+    EXPECT_EQ(item.EndTime(), planAt(2, 10)) << "an earlier start keeps the end";
+    item.SetStartTime(planAt(2, 11));
+    EXPECT_EQ(item.EndTime(), planAt(2, 11));
     try {
-        item.SetEndTime(at(2, 10));
+        item.SetEndTime(planAt(2, 10));
         ADD_FAILURE() << "an end before the start was taken";
     } catch (const ESPDBError& e) {
         EXPECT_EQ(e.message(), "End time cannot be earlier than start time");
     }
-    EXPECT_EQ(item.EndTime(), at(2, 11));
+    EXPECT_EQ(item.EndTime(), planAt(2, 11));
 }
 
 TEST(PlanItem, TheSourceOwnsItsItemsAndBracketsItsSignals)
