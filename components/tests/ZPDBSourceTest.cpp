@@ -293,28 +293,32 @@ TEST_F(PlannerSourceTest, AnAppointmentEndsAtTheRecordsEndOnlyWhenThatIsLater)
     EXPECT_EQ(appointment(3)->EndTime(), planAt(4, 7)) << "end before the start: the item ends at its start";
 }
 
-TEST_F(PlannerSourceTest, MissingMappingsOfTheMainDataSetAreNamedInTheirOrder)
+TEST_F(PlannerSourceTest, MissingTimeAndTitleMappingsAreNamedInTheirOrder)
 {
     const struct
     {
+        bool allDay; // the all-day data set's mappings, else the main data set's
         std::vector<TZPPlanField> unmapped;
         const char* property;
     } cases[] = {
-        {{TZPPlanField::EndTime}, "EndTime"},
-        {{TZPPlanField::StartTime, TZPPlanField::EndTime}, "StartTime"},
-        {{TZPPlanField::Title}, "Title"},
-        {{TZPPlanField::EndTime, TZPPlanField::Title}, "EndTime"},
-        {{TZPPlanField::StartTime, TZPPlanField::Title}, "StartTime"},
+        {false, {TZPPlanField::EndTime}, "EndTime"},
+        {false, {TZPPlanField::StartTime, TZPPlanField::EndTime}, "StartTime"},
+        {false, {TZPPlanField::Title}, "Title"},
+        {false, {TZPPlanField::EndTime, TZPPlanField::Title}, "EndTime"},
+        {false, {TZPPlanField::StartTime, TZPPlanField::Title}, "StartTime"},
+        {true, {TZPPlanField::EndTime}, "EndTime"},
+        {true, {TZPPlanField::Title}, "Title"},
     };
     for (const auto& c : cases) {
         mapCalendar(*source);
+        TZPFieldMappings& mappings = c.allDay ? *source->AllDayFieldMappings() : *source->FieldMappings();
         for (TZPPlanField f : c.unmapped)
-            source->FieldMappings()->SetFieldName(f, QString());
+            mappings.SetFieldName(f, QString());
         EXPECT_EQ(planErrorOf([&] { source->SetActive(true); }),
                   QStringLiteral("Property '%1' must be mapped to a field").arg(QLatin1String(c.property)))
-            << c.property;
-        EXPECT_FALSE(source->Active()) << c.property;
-        EXPECT_EQ(source->Count(), 0) << c.property;
+            << c.allDay << " " << c.property;
+        EXPECT_FALSE(source->Active()) << c.allDay << " " << c.property;
+        EXPECT_EQ(source->Count(), 0) << c.allDay << " " << c.property;
     }
 }
 
