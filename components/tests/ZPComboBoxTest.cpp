@@ -5,7 +5,15 @@
 #include "components/ZPLookupComponents.h"
 #include "foundation/ERuVexaError.h"
 
+#include "platform/core/BuildPaths.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/MemTable.h"
+
+#include <QDir>
+#include <QFormLayout>
 #include <QFrame>
+#include <QPainter>
+#include <QPixmap>
 
 using namespace zptest;
 
@@ -230,6 +238,64 @@ TEST_F(TimeComboTest, TimeValues)
     EXPECT_EQ(combo->Text(), QStringLiteral("08:30"));
     combo->SetText(QStringLiteral("8"));
     EXPECT_EQ(combo->GetTime(), QTime(0, 0));
+}
+
+} // namespace
+
+namespace {
+
+// A form with an open two-column lookup (the lookup field's column in red on the pale-blue grid) and
+// a time combo; the drop-down window is a window of its own, painted onto the form's picture where it
+// stands on the screen.
+TEST(ZPComboScreenshotTest, OpenLookupAndTimeCombo)
+{
+    data::MemTable routes;
+    routes.FieldDefs().Add(QStringLiteral("KURZBEZEICHNUNG"), data::FieldType::String, 10);
+    routes.FieldDefs().Add(QStringLiteral("ROUTENNAME"), data::FieldType::String, 40);
+    routes.CreateDataSet();
+    for (const auto& [kurz, name] : {std::pair{"N", "Nord"}, {"S", "Süd"}, {"W", "Weinviertel"},
+                                     {"WA", "Waldviertel"}, {"M", "Mostviertel"}, {"I", "Industrieviertel"}})
+        routes.AppendRecord({QString::fromUtf8(kurz), QString::fromUtf8(name)});
+    routes.First();
+    data::DataSource source;
+    source.SetDataSet(&routes);
+
+    QWidget form;
+    form.setWindowTitle(QStringLiteral("Routen"));
+    auto* layout = new QFormLayout(&form);
+    auto* time = new TZPTimeComboBox;
+    time->SetTimeHHMM(830);
+    layout->addRow(QStringLiteral("Beginn:"), time);
+    auto* route = new TZPLookupEdit;
+    route->SetLookupSourceValue(&source);
+    route->SetLookupField(QStringLiteral("ROUTENNAME"));
+    route->SetColumnStrings({QStringLiteral("KURZBEZEICHNUNG;40"), QStringLiteral("ROUTENNAME;140")});
+    route->SetDropDownWidth(200);
+    route->SetDropDownHeight(130);
+    route->SetDropDownAlign(TZPGridAlign::galRight);
+    layout->addRow(QStringLiteral("Route:"), route);
+    layout->addRow(QStringLiteral("Bemerkung:"), new QWidget);
+    form.resize(300, 240);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    route->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(route->InnerEdit(), QStringLiteral("w"));
+    QTest::keyClick(route->InnerEdit(), Qt::Key_Down);
+    ASSERT_TRUE(route->DropDownWindow()->isVisible());
+    EXPECT_EQ(route->Text(), QStringLiteral("Weinviertel"));
+    EXPECT_EQ(route->Grid()->ColumnCount(), 2);
+
+    QPixmap shot = form.grab();
+    {
+        QPainter p(&shot);
+        const QPoint at = route->DropDownWindow()->geometry().topLeft() - form.geometry().topLeft();
+        p.drawPixmap(at, route->DropDownWindow()->grab());
+    }
+    const QString folder = ruvexa::BuildBinaryDir() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(shot.save(folder + QStringLiteral("/zp-combos.png")));
 }
 
 } // namespace
