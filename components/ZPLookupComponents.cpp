@@ -1770,7 +1770,8 @@ TZPDBEingabeCombo::TZPDBEingabeCombo(std::unique_ptr<TZPFieldDataLink> link, QWi
 
 TZPDBEingabeCombo::~TZPDBEingabeCombo()
 {
-    EndInputFilter();
+    // The record filter refers to this box.
+    m_inputFilter.End();
 }
 
 void TZPDBEingabeCombo::SetEingabeKennung(const QString& value)
@@ -1934,9 +1935,10 @@ QVariant TZPDBLookupCombo::GetFieldValue()
     const bool filtered = m_filterActive;
     if (filtered) EndInputFilter();
     QVariant result;
+    QWidget* active = QApplication::focusWidget();
+    const bool focused = HasFocus() && (active == this || active == InnerEdit());
+    bool located = false;
     try {
-        QWidget* active = QApplication::focusWidget();
-        const bool focused = HasFocus() && (active == this || active == InnerEdit());
         if (!focused && LookupField().compare(m_keyField, Qt::CaseInsensitive) == 0) {
             result = key;
         } else if (!focused && LookupInsteadLocate()) {
@@ -1946,13 +1948,18 @@ QVariant TZPDBLookupCombo::GetFieldValue()
             else
                 result = ds.Lookup(m_keyField, key, LookupField());
         } else {
-            result = ds.Locate(m_keyField, key, {}) ? ds.FieldByName(LookupField())->Value() : QVariant();
+            located = ds.Locate(m_keyField, key, {});
+            result = located ? ds.FieldByName(LookupField())->Value() : QVariant();
         }
     } catch (...) {
         if (filtered) BeginInputFilter();
         throw;
     }
-    if (filtered) BeginInputFilter();
+    if (filtered) {
+        BeginInputFilter();
+        // Filtering again went to the first record; the lookup record stays the key's.
+        if (located) ds.Locate(m_keyField, key, {});
+    }
     return result;
 }
 
@@ -2026,7 +2033,8 @@ TZPDBLookupEingabeCombo::TZPDBLookupEingabeCombo(std::unique_ptr<TZPFieldDataLin
 
 TZPDBLookupEingabeCombo::~TZPDBLookupEingabeCombo()
 {
-    EndInputFilter();
+    // The record filter refers to this box.
+    m_inputFilter.End();
 }
 
 void TZPDBLookupEingabeCombo::SetEingabeId(int id)
@@ -2070,7 +2078,7 @@ void TZPDBLookupEingabeCombo::BeginInputFilter()
 
 void TZPDBLookupEingabeCombo::EndInputFilter()
 {
-    if (!m_eingabeFilter || !LookupDataSet()) return;
+    if (!m_eingabeFilter) return;
     m_inputFilter.End();
     SetFilterActive(false);
 }
