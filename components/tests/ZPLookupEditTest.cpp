@@ -476,4 +476,56 @@ TEST_F(LookupTest, TimeComboStoresHoursTimesHundredOrLeavesTheDate)
     lookupDb->db().executeImmediate(QStringLiteral("DELETE FROM ANWENDER_AKTIV"));
 }
 
+TEST_F(LookupTest, EditModeRenamesTheCurrentLookupRecord)
+{
+    TZPDataSource* list = Open(QStringLiteral("SELECT ID, WERT, TYP FROM EINGABE WHERE TYP = 50 ORDER BY ID"), {},
+                               QStringLiteral("UPDATE EINGABE SET WERT = :WERT WHERE ID = :OLD_ID"));
+    auto* box = Box<TZPLookupEdit>();
+    box->SetLookupSourceValue(list);
+    box->SetLookupField(QStringLiteral("WERT"));
+    box->SetAutoInsert(true);
+    Show();
+    Focus(box);
+    Type(box->InnerEdit(), QStringLiteral("mül"));
+    ASSERT_EQ(box->Text(), QStringLiteral("Müller"));
+    box->SetEditMode(true);
+    EXPECT_FALSE(box->BoxButton()->isVisible()) << "no drop-down while renaming";
+    box->InnerEdit()->selectAll();
+    Type(box->InnerEdit(), QStringLiteral("Möller"));
+    EXPECT_EQ(box->Text(), QStringLiteral("Möller")) << "no completion in edit mode";
+    Leave();
+    EXPECT_FALSE(box->EditMode());
+    EXPECT_TRUE(box->BoxButton()->isVisible());
+    EXPECT_EQ(Select(QStringLiteral("SELECT WERT FROM EINGABE WHERE ID = 5")), QVariant(QStringLiteral("Möller")));
+    EXPECT_EQ(Select(QStringLiteral("SELECT COUNT(*) FROM EINGABE WHERE TYP = 50")), QVariant(3)) << "nothing inserted";
+}
+
+TEST_F(LookupTest, TrackLookupFollowsTheLookupRecordAndTheGridPicks)
+{
+    TZPDataSource* names = Open(QStringLiteral("SELECT ID, WERT FROM EINGABE WHERE TYP = 50 ORDER BY ID"));
+    auto* box = Box<TZPLookupEdit>();
+    box->SetLookupSourceValue(names);
+    box->SetLookupField(QStringLiteral("WERT"));
+    QStringList changes;
+    box->OnSourceChange = [&](QObject*, const QVariant& value) { changes << value.toString(); };
+    Show();
+    names->DataSet()->Last();
+    EXPECT_EQ(box->Text(), QString()) << "without TrackLookup the text stays";
+    box->SetTrackLookup(true);
+    names->DataSet()->First();
+    EXPECT_EQ(box->Text(), QStringLiteral("Maier"));
+
+    Focus(box);
+    box->DropDown();
+    // Typing in the open grid searches the lookup field; a click on a cell takes the record.
+    Type(box->Grid(), QStringLiteral("mül"));
+    EXPECT_EQ(names->DataSet()->FieldByName(QStringLiteral("WERT"))->AsString(), QStringLiteral("Müller"));
+    EXPECT_EQ(changes.last(), QStringLiteral("Müller"));
+    const QRect cell = box->Grid()->visualRect(box->Grid()->model()->index(2, 0));
+    QTest::mouseClick(box->Grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_FALSE(box->DroppedDown());
+    EXPECT_EQ(box->Text(), QStringLiteral("Müllner"));
+    EXPECT_TRUE(box->UserChanged());
+}
+
 } // namespace
