@@ -139,7 +139,6 @@ QList<TLookupColumn> ParseColumnStrings(const QStringList& lines, const QString&
 
 bool IsSearchChar(QChar c)
 {
-    if (c == u' ') return false;
     if (c.isLetterOrNumber()) return true;
     const char16_t u = c.unicode();
     return (u >= u' ' && u <= u'&') || (u >= u'(' && u <= u'/') || u == u':' || u == u';' || u == u'?' ||
@@ -233,10 +232,13 @@ void TZPLookupGrid::mouseReleaseEvent(QMouseEvent* event)
 
 TZPComboButtonBox::TZPComboButtonBox(QWidget* parent) : TZPButtonBox(parent)
 {
-    // A window that never takes the focus: the inner edit keeps it and gets every key while the list
-    // is open.
-    m_dropDownWindow = new QFrame(this, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // Shown without taking the focus: the inner edit keeps it and gets the keys while the list is
+    // open. A click into the window (its scroll bar) activates it, and the list or grid gets the keys;
+    // deactivated, the window hides itself but stays marked as dropped down, so that a click on the
+    // button (which deactivated it) closes the list instead of opening it again.
+    m_dropDownWindow = new QFrame(this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     m_dropDownWindow->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_dropDownWindow->installEventFilter(this);
     m_dropDownWindow->setFrameStyle(QFrame::Box | QFrame::Plain);
     auto* layout = new QVBoxLayout(m_dropDownWindow);
     layout->setContentsMargins(1, 1, 1, 1);
@@ -337,8 +339,10 @@ void TZPComboButtonBox::ButtonClick(QObject* sender)
 void TZPComboButtonBox::CloseUp(bool accept)
 {
     const QString text = accept ? GetSelectedText() : QString();
+    const bool listActive = m_dropDownWindow->isActiveWindow();
     m_dropDownWindow->hide();
     m_droppedDown = false;
+    if (listActive) window()->activateWindow();
     InnerEdit()->setFocus(Qt::OtherFocusReason);
     if (accept) {
         m_userChanged = true;
@@ -402,7 +406,8 @@ void TZPComboButtonBox::CompleteTyped()
     if (!m_typed) return;
     m_typed = false;
     m_userChanged = true;
-    AutoComplete(Text(), true);
+    // Runs from the text change, which cannot carry an error on.
+    Guarded([this] { AutoComplete(Text(), true); });
 }
 
 void TZPComboButtonBox::TextEdited(QObject* sender)
@@ -493,6 +498,10 @@ bool TZPComboButtonBox::EditKeyEvent(QKeyEvent* e)
 
 bool TZPComboButtonBox::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_dropDownWindow) {
+        if (event->type() == QEvent::WindowDeactivate) m_dropDownWindow->hide();
+        return TZPButtonBox::eventFilter(watched, event);
+    }
     if (watched != InnerEdit()) {
         // Keys typed in the open list.
         auto* w = qobject_cast<QWidget*>(watched);
@@ -557,8 +566,10 @@ void TZPComboButtonBox::changeEvent(QEvent* e)
 {
     TZPButtonBox::changeEvent(e);
     // Another window became active: the drop-down goes, but stays marked, so the next click on the
-    // button closes it instead of opening it again.
-    if (e->type() == QEvent::ActivationChange && !isActiveWindow()) m_dropDownWindow->hide();
+    // button closes it instead of opening it again. Its own activation keeps it.
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow() &&
+        QApplication::activeWindow() != m_dropDownWindow)
+        m_dropDownWindow->hide();
 }
 
 // --------------------------------------------------------------------------------------- TZPComboBox
@@ -745,7 +756,7 @@ void TZPComboBox::EditKeyPress(QChar& key)
 {
     TZPComboButtonBox::EditKeyPress(key);
     if (key.isNull()) return;
-    SetTyped(Typed() || IsSearchChar(key));
+    SetTyped(Typed() || (IsSearchChar(key) && key != u' '));
 }
 
 void TZPComboBox::DoExit()
@@ -1448,6 +1459,8 @@ void TZPLookupEdit::EditKeyDown(int& key, Qt::KeyboardModifiers shift)
     } else {
         SetTyped(false);
         SetLastCompletion(Text());
+        // A Backspace that changed nothing leaves no whole-text search behind.
+        SetCurrentLocateOptions(LocateOptions());
     }
     if (shift & Qt::ControlModifier) return;
     switch (key) {
@@ -1489,7 +1502,7 @@ void TZPLookupEdit::EditKeyPress(QChar& key)
     if ((key == u'\r' || key == u'\x1b') && !DroppedDown()) return;
     TZPComboButtonBox::EditKeyPress(key);
     if (key.isNull()) return;
-    SetTyped(Typed() || IsSearchChar(key));
+    SetTyped(Typed() || (IsSearchChar(key) && key != u' '));
 }
 
 void TZPLookupEdit::Change(QObject* sender)

@@ -2,11 +2,11 @@
 // The boxes with a drop-down part: the combo boxes with their own item list, the time combos, and the
 // lookup edits that offer the records of a lookup data set in a drop-down grid and may add typed values
 // to it. All are button boxes (an inner edit that keeps the focus, and a button with the combo arrow);
-// the drop-down window is a frameless top-level window owned by the box that never takes the focus, so
-// the inner edit receives every key while the list is open.
+// the drop-down window is a frameless top-level window owned by the box, shown without taking the focus
+// (the inner edit receives the keys while the list is open) until the user clicks into it.
 //
-// Completion while typing: a key that types a search character (letters and digits, umlauts
-// included, the characters from "!" to "&", from "(" to "/", ":", ";", "?" and "§") makes the next
+// Completion while typing: a key that types a search character other than the blank (IsSearchChar)
+// makes the next
 // change of the text search for it; a hit replaces the text by the found value with the completed part
 // selected, a miss paints the text area in ColorOnNew (aqua). The combo boxes search the beginning of
 // their items; the lookups search the lookup field, and after Backspace or Delete the whole text.
@@ -83,7 +83,8 @@ struct TLookupColumn
 // Field Definition". The column of the lookup field (compared without case) is marked.
 QList<TLookupColumn> ParseColumnStrings(const QStringList& lines, const QString& lookupField);
 
-// A character the completion searches for (a blank is none).
+// A character the searches take: letters and digits (umlauts included), the blank to "&", "(" to
+// "/", ":", ";", "?" and "§". A typed blank completes nothing, but the open list's type-ahead takes it.
 bool IsSearchChar(QChar c);
 
 // The drop-down grid of the lookup edits: the lookup data set's records in the lookup's columns.

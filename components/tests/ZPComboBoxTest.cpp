@@ -94,8 +94,15 @@ TEST_F(ComboTest, TheButtonClosesAnOpenListWithoutOpeningItAgain)
 {
     combo->BoxButton()->click();
     EXPECT_TRUE(combo->DroppedDown());
-    // The window was deactivated in between (a click elsewhere hides it but keeps it marked).
-    combo->DropDownWindow()->hide();
+    // Clicked into, the list's window gets the keys: typing searches the list.
+    QTest::keyClicks(combo->List(), QStringLiteral("nur a"));
+    EXPECT_EQ(combo->GetSelectedText(), QStringLiteral("Nur Abbucher"));
+    // A press on the button first deactivates the list's window: it hides but stays marked ...
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(combo->DropDownWindow(), &deactivate);
+    EXPECT_FALSE(combo->DropDownWindow()->isVisible());
+    EXPECT_TRUE(combo->DroppedDown());
+    // ... so the click itself closes it.
     combo->BoxButton()->click();
     EXPECT_FALSE(combo->DroppedDown());
     EXPECT_FALSE(combo->DropDownWindow()->isVisible());
