@@ -48,7 +48,7 @@ void TypePrefix(benchmark::State& state)
 
     QWidget window;
     auto* box = new TZPLookupEdit(&window);
-    box->SetLookupSourceValue(&source);
+    box->SetLookupSource(&source);
     box->SetLookupField(QStringLiteral("WERT"));
     window.show();
     window.activateWindow();

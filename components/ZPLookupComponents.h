@@ -149,8 +149,9 @@ public:
     void SetDropDownHeight(int height);
     int DropDownCount() const { return m_dropDownCount; }
     void SetDropDownCount(int count);
-    int ItemHeight() { return GetItemHeight(); }
-    void SetItemHeightValue(int height) { SetItemHeight(height); }
+    // Row height of the list (values below 1 count as 1); writing it recomputes DropDownCount.
+    virtual int GetItemHeight();
+    virtual void SetItemHeight(int height);
     TZPGridAlign DropDownAlign() const { return m_dropDownAlign; }
     void SetDropDownAlign(TZPGridAlign align) { m_dropDownAlign = align; }
     bool DropDownOnArrow() const { return m_dropDownOnArrow; }
@@ -192,8 +193,6 @@ public:
     TZPKeyPressEvent OnKeyPress;
 
 protected:
-    virtual int GetItemHeight();
-    virtual void SetItemHeight(int height);
     void ButtonClick(QObject* sender) override;
     void Change(QObject* sender) override;
     void TextEdited(QObject* sender) override;
@@ -306,9 +305,10 @@ public:
 
     TGridKeyDeleteEvent OnGridKeyDelete;
 
-protected:
     int GetItemHeight() override;
     void SetItemHeight(int height) override;
+
+protected:
     void EditKeyDown(int& key, Qt::KeyboardModifiers shift) override;
     void EditKeyPress(QChar& key) override;
     void DoExit() override;
@@ -532,7 +532,8 @@ public:
     ~TZPLookupEdit() override;
 
     data::DataSource* LookupSource() const { return m_lookupSource; }
-    void SetLookupSourceValue(data::DataSource* source) { SetLookupSource(source); }
+    // Binds the lookup field link and the grid (and, in the lookup combos, the key link).
+    virtual void SetLookupSource(data::DataSource* source);
     data::DataSet* LookupDataSet() const;
     QString LookupField() const { return m_lookupField; }
     void SetLookupField(const QString& name);
@@ -579,7 +580,6 @@ public:
 
 protected:
     virtual void LookupDataChange();
-    virtual void SetLookupSource(data::DataSource* source);
     void EditKeyDown(int& key, Qt::KeyboardModifiers shift) override;
     void EditKeyPress(QChar& key) override;
     void Change(QObject* sender) override;
@@ -727,9 +727,10 @@ public:
     void InsertLookupRecord() override;
     void DropDown() override;
 
+    void SetLookupSource(data::DataSource* source) override;
+
 protected:
     TZPDBEingabeCombo(std::unique_ptr<TZPFieldDataLink> link, QWidget* parent);
-    void SetLookupSource(data::DataSource* source) override;
     void DoEnter() override;
     void DoExit() override;
     void BeginInputFilter();
@@ -778,10 +779,11 @@ public:
     void SetFieldValue(const QVariant& value) override;
     void InsertLookupRecord() override;
 
+    void SetLookupSource(data::DataSource* source) override;
+
 protected:
     TZPDBLookupCombo(std::unique_ptr<TZPFieldDataLink> link, QWidget* parent);
     void LookupDataChange() override;
-    void SetLookupSource(data::DataSource* source) override;
     void DoEnter() override;
     virtual void BeginInputFilter() {}
     virtual void EndInputFilter() {}
@@ -832,9 +834,10 @@ public:
 
     void InsertLookupRecord() override;
 
+    void SetLookupSource(data::DataSource* source) override;
+
 protected:
     TZPDBLookupEingabeCombo(std::unique_ptr<TZPFieldDataLink> link, QWidget* parent);
-    void SetLookupSource(data::DataSource* source) override;
     void DoEnter() override;
     void DoExit() override;
     void BeginInputFilter() override;

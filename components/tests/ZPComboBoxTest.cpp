@@ -274,7 +274,7 @@ TEST(ZPComboScreenshotTest, OpenLookupAndTimeCombo)
     time->SetTimeHHMM(830);
     layout->addRow(QStringLiteral("Beginn:"), time);
     auto* route = new TZPLookupEdit;
-    route->SetLookupSourceValue(&source);
+    route->SetLookupSource(&source);
     route->SetLookupField(QStringLiteral("ROUTENNAME"));
     route->SetColumnStrings({QStringLiteral("KURZBEZEICHNUNG;40"), QStringLiteral("ROUTENNAME;140")});
     route->SetDropDownWidth(200);

@@ -123,7 +123,7 @@ TEST_F(LookupTest, CompletionSearchesTheLookupFieldAndTheWholeTextAfterBackspace
 {
     TZPDataSource* names = Open(QStringLiteral("SELECT ID, WERT FROM EINGABE WHERE TYP = 50 ORDER BY ID"));
     auto* box = Box<TZPLookupEdit>();
-    box->SetLookupSourceValue(names);
+    box->SetLookupSource(names);
     box->SetLookupField(QStringLiteral("WERT"));
     Show();
     Focus(box);
@@ -145,7 +145,7 @@ TEST_F(LookupTest, LeavingWithMustFindAndRequired)
 {
     TZPDataSource* names = Open(QStringLiteral("SELECT ID, WERT FROM EINGABE WHERE TYP = 50 ORDER BY ID"));
     auto* box = Box<TZPLookupEdit>();
-    box->SetLookupSourceValue(names);
+    box->SetLookupSource(names);
     box->SetLookupField(QStringLiteral("WERT"));
     int valueChanged = 0;
     box->OnValueChanged = [&](QObject*) { ++valueChanged; };
@@ -180,7 +180,7 @@ TEST_F(LookupTest, InputComboOffersOneListAndAddsNewValuesToIt)
     TZPDataSource* list = OpenEingabe();
     TZPDataSource* route = OpenRoute(5);
     auto* box = Box<TZPDBEingabeCombo>();
-    box->SetLookupSourceValue(list);
+    box->SetLookupSource(list);
     box->SetLookupField(QStringLiteral("WERT"));
     box->SetEingabeKennung(QStringLiteral("46"));
     box->SetDataSource(route);
@@ -219,7 +219,7 @@ TEST_F(LookupTest, AFailedInsertIsShownAndTheLookupSetStaysBrowsable)
 {
     TZPDataSource* list = OpenEingabe();
     auto* box = Box<TZPDBEingabeCombo>();
-    box->SetLookupSourceValue(list);
+    box->SetLookupSource(list);
     box->SetLookupField(QStringLiteral("WERT"));
     box->SetEingabeId(46);
     // The window's own key makes the insert a duplicate.
@@ -248,7 +248,7 @@ TEST_F(LookupTest, LookupComboShowsTheKeysTextAndClearsTheFieldForAnUnknownText)
     TZPDataSource* bound = Open(QStringLiteral("SELECT ID, WERT, TYP FROM EINGABE WHERE ID = 8"), {},
                                 QStringLiteral("UPDATE EINGABE SET TYP = :TYP WHERE ID = :OLD_ID"));
     auto* box = Box<TZPDBLookupCombo>();
-    box->SetLookupSourceValue(routes);
+    box->SetLookupSource(routes);
     box->SetLookupField(QStringLiteral("ROUTENNAME"));
     box->SetKeyField(QStringLiteral("ID"));
     box->SetDataSource(bound);
@@ -277,7 +277,7 @@ TEST_F(LookupTest, LookupEingabeComboOffersOnlyActivatedRoutes)
                                 QStringLiteral("UPDATE EINGABE SET TYP = :TYP WHERE ID = :OLD_ID"));
     routes->DataSet()->SetFilter(QStringLiteral("ID > 5"));
     auto* box = Box<TZPDBLookupEingabeCombo>();
-    box->SetLookupSourceValue(routes);
+    box->SetLookupSource(routes);
     box->SetLookupField(QStringLiteral("ROUTENNAME"));
     box->SetKeyField(QStringLiteral("ID"));
     box->SetEingabeKennFeld(QStringLiteral("AKTIVIERT=J"));
@@ -302,7 +302,7 @@ TEST_F(LookupTest, ColumnsFromTheirLines)
 {
     TZPDataSource* list = OpenEingabe();
     auto* box = Box<TZPLookupEdit>();
-    box->SetLookupSourceValue(list);
+    box->SetLookupSource(list);
     box->SetLookupField(QStringLiteral("WERT"));
     box->SetColumnStrings({QStringLiteral("ID;40"), QStringLiteral("WERT;120"), QStringLiteral("TYP")});
     box->RebuildColumns();
@@ -333,7 +333,7 @@ TEST_F(LookupTest, DateLookupSearchesEightDigitsAsADate)
 {
     TZPDataSource* dates = Open(QStringLiteral("SELECT ID, WERT FROM EINGABE WHERE TYP = 51"));
     auto* box = Box<TZPLookupDatumEdit>();
-    box->SetLookupSourceValue(dates);
+    box->SetLookupSource(dates);
     box->SetLookupField(QStringLiteral("WERT"));
     Show();
     struct Case
@@ -361,7 +361,7 @@ TEST_F(LookupTest, DownOpensTheGridAndMovesTheLookupRecord)
 {
     TZPDataSource* names = Open(QStringLiteral("SELECT ID, WERT FROM EINGABE WHERE TYP = 50 ORDER BY ID"));
     auto* box = Box<TZPLookupEdit>();
-    box->SetLookupSourceValue(names);
+    box->SetLookupSource(names);
     box->SetLookupField(QStringLiteral("WERT"));
     box->SetDeleteEnable(false);
     Show();
@@ -385,7 +385,7 @@ TEST_F(LookupTest, DeleteInTheGridDeletesTheLookupRecord)
     TZPDataSource* list = Open(QStringLiteral("SELECT ID, WERT, TYP FROM EINGABE WHERE TYP = 50 ORDER BY ID"));
     static_cast<TZPDataSet*>(list->DataSet())->SetDeleteSQL(QStringLiteral("DELETE FROM EINGABE WHERE ID = :OLD_ID"));
     auto* box = Box<TZPLookupEdit>();
-    box->SetLookupSourceValue(list);
+    box->SetLookupSource(list);
     box->SetLookupField(QStringLiteral("WERT"));
     EXPECT_TRUE(box->DeleteEnable());
     Show();
@@ -481,7 +481,7 @@ TEST_F(LookupTest, EditModeRenamesTheCurrentLookupRecord)
     TZPDataSource* list = Open(QStringLiteral("SELECT ID, WERT, TYP FROM EINGABE WHERE TYP = 50 ORDER BY ID"), {},
                                QStringLiteral("UPDATE EINGABE SET WERT = :WERT WHERE ID = :OLD_ID"));
     auto* box = Box<TZPLookupEdit>();
-    box->SetLookupSourceValue(list);
+    box->SetLookupSource(list);
     box->SetLookupField(QStringLiteral("WERT"));
     box->SetAutoInsert(true);
     Show();
@@ -504,7 +504,7 @@ TEST_F(LookupTest, TrackLookupFollowsTheLookupRecordAndTheGridPicks)
 {
     TZPDataSource* names = Open(QStringLiteral("SELECT ID, WERT FROM EINGABE WHERE TYP = 50 ORDER BY ID"));
     auto* box = Box<TZPLookupEdit>();
-    box->SetLookupSourceValue(names);
+    box->SetLookupSource(names);
     box->SetLookupField(QStringLiteral("WERT"));
     QStringList changes;
     box->OnSourceChange = [&](QObject*, const QVariant& value) { changes << value.toString(); };

@@ -380,13 +380,13 @@ TEST_F(WindowServicesTest, DataHintNamesTheLookupOfAnInputCombo)
     listSource.setObjectName(QStringLiteral("SREingabe"));
     listSource.SetDataSet(&list);
     auto* combo = new TZPDBEingabeCombo(w);
-    combo->SetLookupSourceValue(&listSource);
+    combo->SetLookupSource(&listSource);
     combo->SetLookupField(QStringLiteral("WERT"));
     combo->SetEingabeId(12);
     combo->SetDataSource(w->source);
     combo->SetDataField(QStringLiteral("ORT"));
     auto* plainLookup = new TZPDBLookupEdit(w);
-    plainLookup->SetLookupSourceValue(&listSource);
+    plainLookup->SetLookupSource(&listSource);
     plainLookup->SetLookupField(QStringLiteral("WERT"));
     plainLookup->SetDataSource(w->source);
     plainLookup->SetDataField(QStringLiteral("NAME"));
