@@ -317,10 +317,9 @@ bool TZPComboButtonBox::Guarded(const std::function<void()>& step)
 
 bool TZPComboButtonBox::GuardedExit(const std::function<void()>& step)
 {
-    return zpcontrols::GuardExitStep(InnerEdit(), step, [this] {
-        // Taking the focus back is no new entering: the typed text and UserChanged stay.
-        m_refocusing = false;
-    });
+    // The box is still marked as focused, so taking the focus back is no new entering: the typed text
+    // and UserChanged stay.
+    return zpcontrols::GuardExitStep(InnerEdit(), step);
 }
 
 void TZPComboButtonBox::ButtonClick(QObject* sender)

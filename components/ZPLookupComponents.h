@@ -237,8 +237,6 @@ protected:
     bool Guarded(const std::function<void()>& step);
     // Runs a step of the leaving; on an error the box keeps the focus and the message is shown.
     bool GuardedExit(const std::function<void()>& step);
-    // True while the box takes the focus back after a failed leaving (entering then keeps its state).
-    bool Refocusing() const { return m_refocusing; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -264,7 +262,6 @@ private:
     bool m_hasFocus = false;
     bool m_userChanged = false;
     bool m_typed = false;
-    bool m_refocusing = false;
     QString m_lastCompletion;
     QString m_typeAhead;
     int m_fitWidth = 0;

@@ -33,7 +33,7 @@ protected:
         ControlTest::SetUp();
         fb::Database& db = lookupDb->db();
         for (const char* sql : {
-                 "DELETE FROM EINGABE", "DELETE FROM ROUTE",
+                 "DELETE FROM EINGABE", "DELETE FROM ROUTE", "DELETE FROM FIRMA", "DELETE FROM ANWENDER_AKTIV",
                  "INSERT INTO EINGABE (ID, WERT, TYP) VALUES (1, 'Herr', 46)",
                  "INSERT INTO EINGABE (ID, WERT, TYP) VALUES (2, 'Frau', 46)",
                  "INSERT INTO EINGABE (ID, WERT, TYP) VALUES (3, 'Firma', 47)",
@@ -473,7 +473,6 @@ TEST_F(LookupTest, TimeComboStoresHoursTimesHundredOrLeavesTheDate)
     Type(dateBox->InnerEdit(), QStringLiteral("#"));
     Leave();
     EXPECT_EQ(run->DataSet()->FieldByName(QStringLiteral("OFFTIME"))->Value(), before);
-    lookupDb->db().executeImmediate(QStringLiteral("DELETE FROM ANWENDER_AKTIV"));
 }
 
 TEST_F(LookupTest, EditModeRenamesTheCurrentLookupRecord)
@@ -526,6 +525,76 @@ TEST_F(LookupTest, TrackLookupFollowsTheLookupRecordAndTheGridPicks)
     EXPECT_FALSE(box->DroppedDown());
     EXPECT_EQ(box->Text(), QStringLiteral("Müllner"));
     EXPECT_TRUE(box->UserChanged());
+}
+
+TEST_F(LookupTest, StringFieldVariantsReadAndWriteTheirNamedValue)
+{
+    lookupDb->db().executeImmediate(QString::fromUtf8(
+        "INSERT INTO FIRMA (ID, BEZEICHNUNG, STRINGFELD) VALUES (1, 1, "
+        "'ANREDE:' || ASCII_CHAR(9) || 'Herr' || ASCII_CHAR(13) || ASCII_CHAR(10) || "
+        "'ZAHLART:' || ASCII_CHAR(9) || 'Bar' || ASCII_CHAR(13) || ASCII_CHAR(10) || "
+        "'BEGINN:' || ASCII_CHAR(9) || '830' || ASCII_CHAR(13) || ASCII_CHAR(10) || "
+        "'ROUTE:' || ASCII_CHAR(9) || '7' || ASCII_CHAR(13) || ASCII_CHAR(10))"));
+    TZPDataSource* firm = Open(QStringLiteral("SELECT ID, STRINGFELD FROM FIRMA WHERE ID = 1"), {},
+                               QStringLiteral("UPDATE FIRMA SET STRINGFELD = :STRINGFELD WHERE ID = :OLD_ID"));
+    TZPDataSource* list = OpenEingabe();
+    TZPDataSource* routes = Open(QStringLiteral("SELECT ID, ROUTENNAME FROM ROUTE ORDER BY ID"));
+
+    auto* anrede = Box<TZPSFEingabeCombo>();
+    anrede->SetLookupSource(list);
+    anrede->SetLookupField(QStringLiteral("WERT"));
+    anrede->SetEingabeId(46);
+    auto* zahlart = Box<TZPSFComboBox>();
+    zahlart->SetItems({QStringLiteral("Bar"), QStringLiteral("Bankeinzug")});
+    auto* beginn = Box<TZPSFTimeComboBox>();
+    beginn->SetStoreFormat(TTimeStoreFormat::tfAsShortInt);
+    auto* route = Box<TZPSFLookupCombo>();
+    route->SetLookupSource(routes);
+    route->SetLookupField(QStringLiteral("ROUTENNAME"));
+    route->SetKeyField(QStringLiteral("ID"));
+    auto* notiz = Box<TZPSFLookupEdit>();
+    notiz->SetLookupSource(list);
+    notiz->SetLookupField(QStringLiteral("WERT"));
+    auto bind = [&](auto* box, const char* name) {
+        box->SetDataSource(firm);
+        box->SetDataField(QStringLiteral("STRINGFELD"));
+        box->SetStringFieldName(QString::fromUtf8(name));
+    };
+    bind(anrede, "ANREDE");
+    bind(zahlart, "ZAHLART");
+    bind(beginn, "BEGINN");
+    bind(route, "ROUTE");
+    bind(notiz, "NOTIZ");
+    route->InnerEdit()->clear();
+    firm->DataSet()->Refresh(); // the lookup combo reads its name at the next change of the record
+    EXPECT_EQ(anrede->Text(), QStringLiteral("Herr"));
+    EXPECT_EQ(zahlart->Text(), QStringLiteral("Bar"));
+    EXPECT_EQ(beginn->Text(), QStringLiteral("08:30"));
+    EXPECT_EQ(route->Text(), QStringLiteral("Nord"));
+    EXPECT_EQ(notiz->Text(), QString());
+
+    Show();
+    struct Case
+    {
+        TZPComboButtonBox* box;
+        const char* keys;
+        const char* stored;
+    } cases[] = {
+        {anrede, "fr", "ANREDE:\tFrau"},
+        {zahlart, "bank", "ZAHLART:\tBankeinzug"},
+        {beginn, "1745", "BEGINN:\t1745"},
+        {route, "s", "ROUTE:\t5"},
+        {notiz, "firma", "NOTIZ:\tFirma"},
+    };
+    for (const Case& c : cases) {
+        Focus(c.box);
+        c.box->InnerEdit()->selectAll();
+        Type(c.box->InnerEdit(), QString::fromUtf8(c.keys));
+        Leave();
+    }
+    firm->DataSet()->Post();
+    const QString stored = Select(QStringLiteral("SELECT STRINGFELD FROM FIRMA WHERE ID = 1")).toString();
+    for (const Case& c : cases) EXPECT_TRUE(stored.contains(QString::fromUtf8(c.stored))) << c.stored << "\n" << stored.toStdString();
 }
 
 } // namespace
