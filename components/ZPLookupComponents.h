@@ -6,13 +6,14 @@
 // (the inner edit receives the keys while the list is open) until the user clicks into it.
 //
 // Completion while typing: a key that types a search character other than the blank (IsSearchChar)
-// makes the next
-// change of the text search for it; a hit replaces the text by the found value with the completed part
-// selected, a miss paints the text area in ColorOnNew (aqua). The combo boxes search the beginning of
-// their items; the lookups search the lookup field, and after Backspace or Delete the whole text.
+// makes the next change of the text search for it; a hit replaces the text by the found value with the
+// completed part selected, a miss paints the text area in ColorOnNew (aqua). The combo boxes search the
+// beginning of their items; the lookups search the lookup field, and after Backspace or Delete the
+// whole text.
 //
-// Events are single handlers like those of the other ZP controls. The box's OnExit runs at the end of
-// the box's own leaving (after a data-aware box wrote its field, before the inner edit's OnExit).
+// Events are single handlers like those of the other ZP controls. OnEnter runs first when the box gets
+// the focus; OnExit runs in the box's base leaving, after a lookup's own leaving steps (insert, MustFind)
+// and before a data-aware box writes its field on leaving.
 // Errors of the data sets while keys are handled or the box is left are shown through
 // ShowZPControlError; a box that cannot be left that way keeps the focus and its text.
 #include "components/ZPCustomBox.h"
