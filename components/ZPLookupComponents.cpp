@@ -1677,6 +1677,8 @@ void TZPDBLookupEdit::EditKeyDown(int& key, Qt::KeyboardModifiers shift)
 
 void TZPDBLookupEdit::EditKeyPress(QChar& key)
 {
+    // Enter and Escape of a closed box are the window's and leave the record alone.
+    if ((key == u'\r' || key == u'\x1b') && !DroppedDown()) return;
     m_binding.KeyPressed();
     TZPLookupEdit::EditKeyPress(key);
     m_binding.MarkModified();

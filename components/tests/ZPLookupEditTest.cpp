@@ -597,4 +597,26 @@ TEST_F(LookupTest, StringFieldVariantsReadAndWriteTheirNamedValue)
     for (const Case& c : cases) EXPECT_TRUE(stored.contains(QString::fromUtf8(c.stored))) << c.stored << "\n" << stored.toStdString();
 }
 
+TEST_F(LookupTest, FunctionKeysAndTheClosedBoxsEnterAndEscapeAreTheWindows)
+{
+    TZPDataSource* list = OpenEingabe();
+    TZPDataSource* route = OpenRoute(5);
+    auto* box = Box<TZPDBLookupEdit>();
+    box->SetLookupSource(list);
+    box->SetLookupField(QStringLiteral("WERT"));
+    box->SetDataSource(route);
+    box->SetDataField(QStringLiteral("ROUTENNAME"));
+    int boxKeys = 0;
+    box->OnKeyDown = [&](QObject*, int&, Qt::KeyboardModifiers) { ++boxKeys; };
+    Show();
+    Focus(box);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_F2, Qt::Key_F12})
+        QTest::keyClick(box->InnerEdit(), key);
+    EXPECT_EQ(window.keys, (QList<int>{Qt::Key_Return, Qt::Key_Escape, Qt::Key_F2, Qt::Key_F12}));
+    EXPECT_EQ(boxKeys, 0);
+    EXPECT_EQ(route->DataSet()->State(), data::DataSetState::Browse);
+    QTest::keyClick(box->InnerEdit(), Qt::Key_End);
+    EXPECT_EQ(boxKeys, 1);
+}
+
 } // namespace
