@@ -67,7 +67,8 @@ void TypePrefix(benchmark::State& state)
         ds.First();
         state.ResumeTiming();
         timer.start();
-        for (const QChar c : kPrefix) QTest::keyClick(box->InnerEdit(), c.toLatin1());
+        for (const QChar c : kPrefix)
+            QTest::keyClick(box->InnerEdit(), c.toLatin1());
         nanoseconds += timer.nsecsElapsed();
         keys += kPrefix.size();
     }

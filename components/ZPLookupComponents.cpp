@@ -1,7 +1,20 @@
 #include "components/ZPLookupComponents.h"
 
+#include "components/ZPControlSupport.h"
+#include "components/ZPDBStringFields.h"
+#include "foundation/EConvertError.h"
 #include "foundation/ERuVexaError.h"
+#include "foundation/MessageDlg.h"
+#include "platform/data/Field.h"
 
+#include <QApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <algorithm>
 
 QRect PlaceDropDown(const QPoint& boxOrigin, const QSize& boxSize, const QRect& screen, TZPGridAlign align,
@@ -120,22 +133,7 @@ QList<TLookupColumn> ParseColumnStrings(const QStringList& lines, const QString&
     return columns;
 }
 
-// ============================================================================ the boxes with a drop-down
-
-#include "components/ZPControlSupport.h"
-#include "components/ZPDBStringFields.h"
-#include "foundation/EConvertError.h"
-#include "foundation/MessageDlg.h"
-#include "platform/data/Field.h"
-
-#include <QApplication>
-#include <QFrame>
-#include <QGuiApplication>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QScreen>
-#include <QScrollBar>
-#include <QVBoxLayout>
+// ---------------------------------------------------------------------------------------- completion
 
 bool IsSearchChar(QChar c)
 {
@@ -607,7 +605,8 @@ void TZPComboBox::SetColorSelectedFont(const QColor& color)
 QStringList TZPComboBox::Items() const
 {
     QStringList items;
-    for (int i = 0; i < m_list->count(); ++i) items << m_list->item(i)->text();
+    for (int i = 0; i < m_list->count(); ++i)
+        items << m_list->item(i)->text();
     return items;
 }
 
@@ -622,7 +621,8 @@ void TZPComboBox::ApplyItemHeight()
 {
     // The rows are never lower than the font needs.
     const int height = std::max(StoredItemHeight(), m_list->fontMetrics().height() + 2);
-    for (int i = 0; i < m_list->count(); ++i) m_list->item(i)->setSizeHint(QSize(0, height));
+    for (int i = 0; i < m_list->count(); ++i)
+        m_list->item(i)->setSizeHint(QSize(0, height));
 }
 
 int TZPComboBox::GetItemHeight()
@@ -723,7 +723,8 @@ void TZPComboBox::EditKeyDown(int& key, Qt::KeyboardModifiers shift)
         if (DroppedDown() || !DropDownOnArrow()) {
             const int steps = key == Qt::Key_Down || key == Qt::Key_Up ? 1 : 10;
             const bool forward = key == Qt::Key_Down || key == Qt::Key_PageDown;
-            for (int i = 0; i < steps; ++i) forward ? m_list->SelectNext() : m_list->SelectPrior();
+            for (int i = 0; i < steps; ++i)
+                forward ? m_list->SelectNext() : m_list->SelectPrior();
         } else {
             DropDown();
         }
@@ -813,7 +814,8 @@ int TZPTimeComboBox::GetTimeHHMM() const
 void TZPTimeComboBox::SetTimeHHMM(int hhmm)
 {
     const QTime t(hhmm / 100, hhmm % 100);
-    if (!t.isValid() || hhmm < 0) throw EConvertError(QStringLiteral("Ungültiges Argument für Zeitcodierung"));
+    if (!t.isValid() || hhmm < 0)
+        throw EConvertError(QStringLiteral("Ungültiges Argument für Zeitcodierung"));
     SetTime(t);
 }
 
@@ -1085,7 +1087,8 @@ void TZPDBComboBox::CloseUp(bool accept)
     m_binding.UpdateRecord();
 }
 
-TZPSFComboBox::TZPSFComboBox(QWidget* parent) : TZPDBComboBox(std::make_unique<TZPStringFieldDataLink>(), parent)
+TZPSFComboBox::TZPSFComboBox(QWidget* parent)
+    : TZPDBComboBox(std::make_unique<TZPStringFieldDataLink>(), parent)
 {
 }
 
@@ -1149,7 +1152,9 @@ QVariant TZPDBTimeComboBox::GetFieldValue()
             bool ok = false;
             const int n = v.toInt(&ok);
             if (!ok) return {};
-            return QStringLiteral("%1:%2").arg(n / 100, 2, 10, QLatin1Char('0')).arg(n % 100, 2, 10, QLatin1Char('0'));
+            return QStringLiteral("%1:%2")
+                .arg(n / 100, 2, 10, QLatin1Char('0'))
+                .arg(n % 100, 2, 10, QLatin1Char('0'));
         }
         // A null date-time reads as 0, midnight.
         const QDateTime dt = v.isNull() ? QDateTime() : link.AsDateTime();
@@ -1303,7 +1308,8 @@ void TZPLookupEdit::SetColumnsRebuild(bool on)
     data::DataSet* ds = LookupDataSet();
     if (!on || !ds) return;
     QStringList lines;
-    for (const data::Field* f : ds->Fields()) lines << f->FieldName() + u';' + QString::number(f->DisplayWidth() * 6);
+    for (const data::Field* f : ds->Fields())
+        lines << f->FieldName() + u';' + QString::number(f->DisplayWidth() * 6);
     m_columnStrings = lines;
 }
 
@@ -1541,14 +1547,17 @@ void TZPLookupEdit::FitDropDown()
         return;
     QWidget* window = DropDownWindow();
     const int rows = m_grid->model()->rowCount();
-    const int rowsHeight = rows * m_grid->verticalHeader()->defaultSectionSize() +
-                           (m_grid->horizontalHeader()->isVisible() ? m_grid->horizontalHeader()->height() : 0);
+    const int rowsHeight =
+        rows * m_grid->verticalHeader()->defaultSectionSize() +
+        (m_grid->horizontalHeader()->isVisible() ? m_grid->horizontalHeader()->height() : 0);
     const int chrome = window->height() - m_grid->viewport()->height();
-    if (rowsHeight < m_grid->viewport()->height() - 15) window->resize(window->width(), rowsHeight + chrome + 15);
+    if (rowsHeight < m_grid->viewport()->height() - 15)
+        window->resize(window->width(), rowsHeight + chrome + 15);
     // Columns wider than the window show a horizontal scroll bar: the window grows instead, at most
     // five times by 10 pixels.
     int columnsWidth = m_grid->verticalHeader()->isVisible() ? m_grid->verticalHeader()->width() : 0;
-    for (int c = 0; c < m_grid->ColumnCount(); ++c) columnsWidth += m_grid->columnWidth(c);
+    for (int c = 0; c < m_grid->ColumnCount(); ++c)
+        columnsWidth += m_grid->columnWidth(c);
     const int frame = window->width() - m_grid->viewport()->width();
     bool grown = false;
     for (int i = 0; i < 5 && columnsWidth + frame > window->width(); ++i) {
@@ -1621,7 +1630,8 @@ bool TZPLookupDatumEdit::Locate(const QString& text)
 
 // ----------------------------------------------------------------------------------- TZPDBLookupEdit
 
-TZPDBLookupEdit::TZPDBLookupEdit(QWidget* parent) : TZPDBLookupEdit(std::make_unique<TZPFieldDataLink>(), parent)
+TZPDBLookupEdit::TZPDBLookupEdit(QWidget* parent)
+    : TZPDBLookupEdit(std::make_unique<TZPFieldDataLink>(), parent)
 {
 }
 

@@ -28,7 +28,8 @@ protected:
     {
         ControlTest::SetUp();
         combo = window.Add<TZPComboBox>();
-        combo->SetItems({QStringLiteral("Alle"), QStringLiteral("Nur Barzahler"), QStringLiteral("Nur Abbucher")});
+        combo->SetItems(
+            {QStringLiteral("Alle"), QStringLiteral("Nur Barzahler"), QStringLiteral("Nur Abbucher")});
         other = window.Add<QLineEdit>();
         Show();
         Focus(combo);
@@ -260,8 +261,12 @@ TEST(ZPComboScreenshotTest, OpenLookupAndTimeCombo)
     routes.FieldDefs().Add(QStringLiteral("KURZBEZEICHNUNG"), data::FieldType::String, 10);
     routes.FieldDefs().Add(QStringLiteral("ROUTENNAME"), data::FieldType::String, 40);
     routes.CreateDataSet();
-    for (const auto& [kurz, name] : {std::pair{"N", "Nord"}, {"S", "Süd"}, {"W", "Weinviertel"},
-                                     {"WA", "Waldviertel"}, {"M", "Mostviertel"}, {"I", "Industrieviertel"}})
+    for (const auto& [kurz, name] : {std::pair{"N", "Nord"},
+                                     {"S", "Süd"},
+                                     {"W", "Weinviertel"},
+                                     {"WA", "Waldviertel"},
+                                     {"M", "Mostviertel"},
+                                     {"I", "Industrieviertel"}})
         routes.AppendRecord({QString::fromUtf8(kurz), QString::fromUtf8(name)});
     routes.First();
     data::DataSource source;

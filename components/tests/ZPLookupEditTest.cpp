@@ -33,7 +33,10 @@ protected:
         ControlTest::SetUp();
         fb::Database& db = lookupDb->db();
         for (const char* sql : {
-                 "DELETE FROM EINGABE", "DELETE FROM ROUTE", "DELETE FROM FIRMA", "DELETE FROM ANWENDER_AKTIV",
+                 "DELETE FROM EINGABE",
+                 "DELETE FROM ROUTE",
+                 "DELETE FROM FIRMA",
+                 "DELETE FROM ANWENDER_AKTIV",
                  "INSERT INTO EINGABE (ID, WERT, TYP) VALUES (1, 'Herr', 46)",
                  "INSERT INTO EINGABE (ID, WERT, TYP) VALUES (2, 'Frau', 46)",
                  "INSERT INTO EINGABE (ID, WERT, TYP) VALUES (3, 'Firma', 47)",
@@ -43,7 +46,8 @@ protected:
                  "INSERT INTO EINGABE (ID, WERT, TYP) VALUES (7, '01.02.2024', 51)",
                  "INSERT INTO EINGABE (ID, WERT, TYP) VALUES (8, '830', 7)",
                  "INSERT INTO ROUTE (ID, KURZBEZEICHNUNG, ROUTENNAME, AKTIVIERT) VALUES (5, 'S', 'Süd', 'J')",
-                 "INSERT INTO ROUTE (ID, KURZBEZEICHNUNG, ROUTENNAME, AKTIVIERT) VALUES (7, 'N', 'Nord', 'J')",
+                 "INSERT INTO ROUTE (ID, KURZBEZEICHNUNG, ROUTENNAME, AKTIVIERT) VALUES (7, 'N', 'Nord', "
+                 "'J')",
                  "INSERT INTO ROUTE (ID, KURZBEZEICHNUNG, ROUTENNAME, AKTIVIERT) VALUES (9, 'A', 'Alt', 'N')",
              })
             db.executeImmediate(QString::fromUtf8(sql));
@@ -55,7 +59,8 @@ protected:
     void TearDown() override
     {
         window.hide();
-        for (QWidget* w : boxes) delete w;
+        for (QWidget* w : boxes)
+            delete w;
         sources.clear();
         dataSets.clear();
         tr.reset();
@@ -80,8 +85,9 @@ protected:
     }
     TZPDataSource* OpenEingabe()
     {
-        TZPDataSource* s = Open(QStringLiteral("SELECT ID, WERT, TYP FROM EINGABE ORDER BY ID"),
-                                QStringLiteral("INSERT INTO EINGABE (ID, WERT, TYP) VALUES (:ID, :WERT, :TYP)"));
+        TZPDataSource* s =
+            Open(QStringLiteral("SELECT ID, WERT, TYP FROM EINGABE ORDER BY ID"),
+                 QStringLiteral("INSERT INTO EINGABE (ID, WERT, TYP) VALUES (:ID, :WERT, :TYP)"));
         s->setObjectName(QStringLiteral("SREingabe"));
         s->DataSet()->OnNewRecord = [](data::DataSet& ds) {
             ds.FieldByName(QStringLiteral("ID"))->SetValue(newId++);
@@ -92,7 +98,8 @@ protected:
     TZPDataSource* OpenRoute(int id)
     {
         return Open(QStringLiteral("SELECT ID, ROUTENNAME, KEHRTAG FROM ROUTE WHERE ID = %1").arg(id), {},
-                    QStringLiteral("UPDATE ROUTE SET ROUTENNAME = :ROUTENNAME, KEHRTAG = :KEHRTAG WHERE ID = :OLD_ID"));
+                    QStringLiteral(
+                        "UPDATE ROUTE SET ROUTENNAME = :ROUTENNAME, KEHRTAG = :KEHRTAG WHERE ID = :OLD_ID"));
     }
     QVariant Select(const QString& sql)
     {
@@ -158,7 +165,7 @@ TEST_F(LookupTest, LeavingWithMustFindAndRequired)
         const char* left;
     } cases[] = {
         {true, false, "mex", "Maier"}, // "me" finds nothing either; the current record is Maier
-        {false, false, "mex", "Mex"}, // the "M" came with the completion of "m"
+        {false, false, "mex", "Mex"},  // the "M" came with the completion of "m"
         {false, true, "", "Maier"},
         {false, false, "", ""},
     };
@@ -199,7 +206,8 @@ TEST_F(LookupTest, InputComboOffersOneListAndAddsNewValuesToIt)
     EXPECT_FALSE(box->FilterActive());
     EXPECT_EQ(list->DataSet()->RecordCount(), 9) << "the list's own filter state is back";
     EXPECT_EQ(Select(QStringLiteral("SELECT TYP FROM EINGABE WHERE WERT = 'Dr. med.'")), QVariant(46));
-    EXPECT_EQ(route->DataSet()->FieldByName(QStringLiteral("ROUTENNAME"))->AsString(), QStringLiteral("Dr. med."));
+    EXPECT_EQ(route->DataSet()->FieldByName(QStringLiteral("ROUTENNAME"))->AsString(),
+              QStringLiteral("Dr. med."));
 
     // The current record's own text (blanks aside) and an empty text add nothing.
     const QVariant before = Select(QStringLiteral("SELECT COUNT(*) FROM EINGABE"));
@@ -289,7 +297,8 @@ TEST_F(LookupTest, LookupEingabeComboOffersOnlyActivatedRoutes)
     EXPECT_TRUE(box->FilterActive());
     QStringList offered;
     data::DataSet* ds = routes->DataSet();
-    for (ds->First(); !ds->Eof(); ds->Next()) offered << ds->FieldByName(QStringLiteral("ROUTENNAME"))->AsString();
+    for (ds->First(); !ds->Eof(); ds->Next())
+        offered << ds->FieldByName(QStringLiteral("ROUTENNAME"))->AsString();
     // The set's own filter text applies as well while it is filtered.
     EXPECT_EQ(offered, (QStringList{QStringLiteral("Nord")}));
     Leave();
@@ -382,8 +391,10 @@ TEST_F(LookupTest, DownOpensTheGridAndMovesTheLookupRecord)
 
 TEST_F(LookupTest, DeleteInTheGridDeletesTheLookupRecord)
 {
-    TZPDataSource* list = Open(QStringLiteral("SELECT ID, WERT, TYP FROM EINGABE WHERE TYP = 50 ORDER BY ID"));
-    static_cast<TZPDataSet*>(list->DataSet())->SetDeleteSQL(QStringLiteral("DELETE FROM EINGABE WHERE ID = :OLD_ID"));
+    TZPDataSource* list =
+        Open(QStringLiteral("SELECT ID, WERT, TYP FROM EINGABE WHERE TYP = 50 ORDER BY ID"));
+    static_cast<TZPDataSet*>(list->DataSet())
+        ->SetDeleteSQL(QStringLiteral("DELETE FROM EINGABE WHERE ID = :OLD_ID"));
     auto* box = Box<TZPLookupEdit>();
     box->SetLookupSource(list);
     box->SetLookupField(QStringLiteral("WERT"));
@@ -460,10 +471,11 @@ TEST_F(LookupTest, TimeComboStoresHoursTimesHundredOrLeavesTheDate)
     EXPECT_EQ(Select(QStringLiteral("SELECT KEHRTAG FROM ROUTE WHERE ID = 7")), QVariant(1745));
 
     // tfAsDate: an empty text leaves the stored date-time alone.
-    lookupDb->db().executeImmediate(
-        QStringLiteral("INSERT INTO ANWENDER_AKTIV (ID, NAME, OFFTIME) VALUES (1, 'x', '2024-02-01 10:15:00')"));
-    TZPDataSource* run = Open(QStringLiteral("SELECT ID, OFFTIME FROM ANWENDER_AKTIV WHERE ID = 1"), {},
-                              QStringLiteral("UPDATE ANWENDER_AKTIV SET OFFTIME = :OFFTIME WHERE ID = :OLD_ID"));
+    lookupDb->db().executeImmediate(QStringLiteral(
+        "INSERT INTO ANWENDER_AKTIV (ID, NAME, OFFTIME) VALUES (1, 'x', '2024-02-01 10:15:00')"));
+    TZPDataSource* run =
+        Open(QStringLiteral("SELECT ID, OFFTIME FROM ANWENDER_AKTIV WHERE ID = 1"), {},
+             QStringLiteral("UPDATE ANWENDER_AKTIV SET OFFTIME = :OFFTIME WHERE ID = :OLD_ID"));
     auto* dateBox = Box<TZPDBTimeComboBox>();
     dateBox->SetDataSource(run);
     dateBox->SetDataField(QStringLiteral("OFFTIME"));
@@ -477,8 +489,8 @@ TEST_F(LookupTest, TimeComboStoresHoursTimesHundredOrLeavesTheDate)
 
 TEST_F(LookupTest, EditModeRenamesTheCurrentLookupRecord)
 {
-    TZPDataSource* list = Open(QStringLiteral("SELECT ID, WERT, TYP FROM EINGABE WHERE TYP = 50 ORDER BY ID"), {},
-                               QStringLiteral("UPDATE EINGABE SET WERT = :WERT WHERE ID = :OLD_ID"));
+    TZPDataSource* list = Open(QStringLiteral("SELECT ID, WERT, TYP FROM EINGABE WHERE TYP = 50 ORDER BY ID"),
+                               {}, QStringLiteral("UPDATE EINGABE SET WERT = :WERT WHERE ID = :OLD_ID"));
     auto* box = Box<TZPLookupEdit>();
     box->SetLookupSource(list);
     box->SetLookupField(QStringLiteral("WERT"));
@@ -495,8 +507,10 @@ TEST_F(LookupTest, EditModeRenamesTheCurrentLookupRecord)
     Leave();
     EXPECT_FALSE(box->EditMode());
     EXPECT_TRUE(box->BoxButton()->isVisible());
-    EXPECT_EQ(Select(QStringLiteral("SELECT WERT FROM EINGABE WHERE ID = 5")), QVariant(QStringLiteral("Möller")));
-    EXPECT_EQ(Select(QStringLiteral("SELECT COUNT(*) FROM EINGABE WHERE TYP = 50")), QVariant(3)) << "nothing inserted";
+    EXPECT_EQ(Select(QStringLiteral("SELECT WERT FROM EINGABE WHERE ID = 5")),
+              QVariant(QStringLiteral("Möller")));
+    EXPECT_EQ(Select(QStringLiteral("SELECT COUNT(*) FROM EINGABE WHERE TYP = 50")), QVariant(3))
+        << "nothing inserted";
 }
 
 TEST_F(LookupTest, TrackLookupFollowsTheLookupRecordAndTheGridPicks)
@@ -529,14 +543,15 @@ TEST_F(LookupTest, TrackLookupFollowsTheLookupRecordAndTheGridPicks)
 
 TEST_F(LookupTest, StringFieldVariantsReadAndWriteTheirNamedValue)
 {
-    lookupDb->db().executeImmediate(QString::fromUtf8(
-        "INSERT INTO FIRMA (ID, BEZEICHNUNG, STRINGFELD) VALUES (1, 1, "
-        "'ANREDE:' || ASCII_CHAR(9) || 'Herr' || ASCII_CHAR(13) || ASCII_CHAR(10) || "
-        "'ZAHLART:' || ASCII_CHAR(9) || 'Bar' || ASCII_CHAR(13) || ASCII_CHAR(10) || "
-        "'BEGINN:' || ASCII_CHAR(9) || '830' || ASCII_CHAR(13) || ASCII_CHAR(10) || "
-        "'ROUTE:' || ASCII_CHAR(9) || '7' || ASCII_CHAR(13) || ASCII_CHAR(10))"));
-    TZPDataSource* firm = Open(QStringLiteral("SELECT ID, STRINGFELD FROM FIRMA WHERE ID = 1"), {},
-                               QStringLiteral("UPDATE FIRMA SET STRINGFELD = :STRINGFELD WHERE ID = :OLD_ID"));
+    lookupDb->db().executeImmediate(
+        QString::fromUtf8("INSERT INTO FIRMA (ID, BEZEICHNUNG, STRINGFELD) VALUES (1, 1, "
+                          "'ANREDE:' || ASCII_CHAR(9) || 'Herr' || ASCII_CHAR(13) || ASCII_CHAR(10) || "
+                          "'ZAHLART:' || ASCII_CHAR(9) || 'Bar' || ASCII_CHAR(13) || ASCII_CHAR(10) || "
+                          "'BEGINN:' || ASCII_CHAR(9) || '830' || ASCII_CHAR(13) || ASCII_CHAR(10) || "
+                          "'ROUTE:' || ASCII_CHAR(9) || '7' || ASCII_CHAR(13) || ASCII_CHAR(10))"));
+    TZPDataSource* firm =
+        Open(QStringLiteral("SELECT ID, STRINGFELD FROM FIRMA WHERE ID = 1"), {},
+             QStringLiteral("UPDATE FIRMA SET STRINGFELD = :STRINGFELD WHERE ID = :OLD_ID"));
     TZPDataSource* list = OpenEingabe();
     TZPDataSource* routes = Open(QStringLiteral("SELECT ID, ROUTENNAME FROM ROUTE ORDER BY ID"));
 
@@ -580,10 +595,8 @@ TEST_F(LookupTest, StringFieldVariantsReadAndWriteTheirNamedValue)
         const char* keys;
         const char* stored;
     } cases[] = {
-        {anrede, "fr", "ANREDE:\tFrau"},
-        {zahlart, "bank", "ZAHLART:\tBankeinzug"},
-        {beginn, "1745", "BEGINN:\t1745"},
-        {route, "s", "ROUTE:\t5"},
+        {anrede, "fr", "ANREDE:\tFrau"},   {zahlart, "bank", "ZAHLART:\tBankeinzug"},
+        {beginn, "1745", "BEGINN:\t1745"}, {route, "s", "ROUTE:\t5"},
         {notiz, "firma", "NOTIZ:\tFirma"},
     };
     for (const Case& c : cases) {
@@ -594,7 +607,8 @@ TEST_F(LookupTest, StringFieldVariantsReadAndWriteTheirNamedValue)
     }
     firm->DataSet()->Post();
     const QString stored = Select(QStringLiteral("SELECT STRINGFELD FROM FIRMA WHERE ID = 1")).toString();
-    for (const Case& c : cases) EXPECT_TRUE(stored.contains(QString::fromUtf8(c.stored))) << c.stored << "\n" << stored.toStdString();
+    for (const Case& c : cases)
+        EXPECT_TRUE(stored.contains(QString::fromUtf8(c.stored))) << c.stored << "\n" << stored.toStdString();
 }
 
 TEST_F(LookupTest, FunctionKeysAndTheClosedBoxsEnterAndEscapeAreTheWindows)
