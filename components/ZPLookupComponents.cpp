@@ -821,6 +821,11 @@ void TZPTimeComboBox::SetTimeHHMM(int hhmm)
 
 void TZPTimeComboBox::DropDown()
 {
+    // Without a button nothing opens, and the closed list stays.
+    if (!Button().Visible()) {
+        TZPComboBox::DropDown();
+        return;
+    }
     m_listFrom = m_rangeFrom;
     m_listTo = m_rangeTo;
     BuildItems();
@@ -2117,6 +2122,8 @@ void TZPDBLookupEingabeCombo::DoEnter()
 {
     TZPDBLookupCombo::DoEnter();
     BeginInputFilter();
+    // Filtering went to the first record; the lookup record is the field's again.
+    if (FilterActive()) ReadField();
 }
 
 void TZPDBLookupEingabeCombo::DoExit()
