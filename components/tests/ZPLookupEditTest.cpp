@@ -6,6 +6,7 @@
 #include "components/ZPLookupComponents.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/ERuVexaError.h"
+#include "foundation/MessageDlg.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/data/Field.h"
@@ -400,9 +401,21 @@ TEST_F(LookupTest, DeleteInTheGridDeletesTheLookupRecord)
     box->SetLookupField(QStringLiteral("WERT"));
     EXPECT_TRUE(box->DeleteEnable());
     Show();
+    box->SetGridOptions(dgConfirmDelete);
+    QStringList questions;
+    int answer = mrCancel;
+    SetMessageDlgFunction([&](const QString& text, TMsgDlgType, int) {
+        questions << text;
+        return answer;
+    });
     Focus(box);
     box->DropDown();
     QTest::keyClick(box->Grid(), Qt::Key_Delete);
+    EXPECT_EQ(questions, QStringList{QStringLiteral("Datensatz löschen?")});
+    EXPECT_EQ(list->DataSet()->RecordCount(), 3) << "the question was cancelled";
+    answer = mrOk;
+    QTest::keyClick(box->Grid(), Qt::Key_Delete);
+    SetMessageDlgFunction(nullptr);
     EXPECT_EQ(list->DataSet()->RecordCount(), 2);
     EXPECT_FALSE(Select(QStringLiteral("SELECT ID FROM EINGABE WHERE ID = 4")).isValid());
 }
