@@ -13,7 +13,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScreen>
-#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -371,11 +370,6 @@ bool TZPComboButtonBox::ShowDropDown()
     return true;
 }
 
-void TZPComboButtonBox::HideDropDown()
-{
-    m_dropDownWindow->hide();
-}
-
 void TZPComboButtonBox::DeleteItem() {}
 
 void TZPComboButtonBox::AutoComplete(const QString& text, bool colour)
@@ -455,6 +449,7 @@ void TZPComboButtonBox::ListKeyDown(int key)
         CloseUp(true);
         break;
     case Qt::Key_Escape:
+        if (m_dropDownWindow->isActiveWindow()) window()->activateWindow();
         m_dropDownWindow->hide();
         m_droppedDown = false;
         break;

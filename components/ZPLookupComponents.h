@@ -218,8 +218,6 @@ protected:
     void CompleteTyped();
     // Places the window, shows it and marks the box dropped down; false when the button is hidden.
     bool ShowDropDown();
-    // Hides the window without changing DroppedDown (the next button click then closes).
-    void HideDropDown();
     void SetTextAreaColor(const QColor& color);
     void SelectAllText();
     void SetDroppedDown(bool on) { m_droppedDown = on; }
