@@ -284,7 +284,6 @@ TEST_F(LookupTest, LookupEingabeComboOffersOnlyActivatedRoutes)
     TZPDataSource* routes = Open(QStringLiteral("SELECT ID, ROUTENNAME, AKTIVIERT FROM ROUTE ORDER BY ID"));
     TZPDataSource* bound = Open(QStringLiteral("SELECT ID, WERT, TYP FROM EINGABE WHERE ID = 8"), {},
                                 QStringLiteral("UPDATE EINGABE SET TYP = :TYP WHERE ID = :OLD_ID"));
-    routes->DataSet()->SetFilter(QStringLiteral("ID > 5"));
     auto* box = Box<TZPDBLookupEingabeCombo>();
     box->SetLookupSource(routes);
     box->SetLookupField(QStringLiteral("ROUTENNAME"));
@@ -293,19 +292,38 @@ TEST_F(LookupTest, LookupEingabeComboOffersOnlyActivatedRoutes)
     box->SetEingabeFilter(true);
     box->SetDataSource(bound);
     box->SetDataField(QStringLiteral("TYP"));
+    data::DataSet* ds = routes->DataSet();
+    auto offered = [&] {
+        QStringList names;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            names << ds->FieldByName(QStringLiteral("ROUTENNAME"))->AsString();
+        return names;
+    };
     Show();
     Focus(box);
     EXPECT_TRUE(box->FilterActive());
-    QStringList offered;
-    data::DataSet* ds = routes->DataSet();
-    for (ds->First(); !ds->Eof(); ds->Next())
-        offered << ds->FieldByName(QStringLiteral("ROUTENNAME"))->AsString();
-    // The set's own filter text applies as well while it is filtered.
-    EXPECT_EQ(offered, (QStringList{QStringLiteral("Nord")}));
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("ID"))->AsInteger(), 7) << "the lookup record is the field's";
+    EXPECT_EQ(box->Text(), QStringLiteral("Nord"));
+    EXPECT_EQ(offered(), (QStringList{QStringLiteral("Süd"), QStringLiteral("Nord")}));
     Leave();
-    EXPECT_FALSE(ds->Filtered()) << "the set's own flag is back";
+    EXPECT_FALSE(box->FilterActive());
+    EXPECT_EQ(offered().size(), 3);
+
+    // The set's own filter text applies as well while it is filtered, and stays after leaving.
+    ds->SetFilter(QStringLiteral("ID > 5"));
+    bool ownFilterCalled = false;
+    ds->OnFilterRecord = [&](data::DataSet&, bool& accept) {
+        ownFilterCalled = true;
+        accept = true;
+    };
     ds->SetFiltered(true);
-    EXPECT_EQ(ds->RecordCount(), 2) << "its own filter text still applies (Nord, Alt)";
+    Focus(box);
+    EXPECT_EQ(offered(), (QStringList{QStringLiteral("Nord")}));
+    ownFilterCalled = false;
+    Leave();
+    EXPECT_TRUE(ds->Filtered()) << "the set's own flag is back";
+    EXPECT_TRUE(ownFilterCalled) << "and its own filter event";
+    EXPECT_EQ(offered(), (QStringList{QStringLiteral("Nord"), QStringLiteral("Alt")}));
 }
 
 TEST_F(LookupTest, ColumnsFromTheirLines)
