@@ -13,6 +13,7 @@
 #include "platform/firebird/Transaction.h"
 
 #include <QFrame>
+#include <QHeaderView>
 #include <memory>
 
 using namespace zptest;
@@ -662,6 +663,35 @@ TEST_F(LookupTest, FunctionKeysAndTheClosedBoxsEnterAndEscapeAreTheWindows)
     EXPECT_EQ(route->DataSet()->State(), data::DataSetState::Browse);
     QTest::keyClick(box->InnerEdit(), Qt::Key_End);
     EXPECT_EQ(boxKeys, 1);
+}
+
+TEST_F(LookupTest, TheOpenGridFitsItsRowsAndGrowsForWideColumns)
+{
+    TZPDataSource* names = Open(QStringLiteral("SELECT ID, WERT FROM EINGABE WHERE TYP = 50 ORDER BY ID"));
+    auto* box = Box<TZPLookupEdit>();
+    box->SetLookupSource(names);
+    box->SetLookupField(QStringLiteral("WERT"));
+    box->SetColumnStrings({QStringLiteral("ID;40"), QStringLiteral("WERT;600")});
+    window.move(300, 100); // room to grow to the left
+    Show();
+    Focus(box);
+    const int boxWidth = box->width();
+    box->DropDown();
+    QWidget* dropDown = box->DropDownWindow();
+    // galFit: the width starts at the box's and grows five times by 10 pixels to the left for the wide
+    // columns.
+    EXPECT_EQ(dropDown->width(), boxWidth + 50);
+    EXPECT_EQ(box->FitWidth(), boxWidth + 50);
+    EXPECT_EQ(dropDown->geometry().right(), box->mapToGlobal(QPoint(box->width(), 0)).x() - 1);
+    // Three rows take far less than the screen: the window ends 15 pixels below them.
+    const int rowsHeight = 3 * box->Grid()->verticalHeader()->defaultSectionSize();
+    EXPECT_EQ(box->Grid()->viewport()->height(), rowsHeight + 15);
+
+    // galNone keeps the box's width.
+    QTest::keyClick(box->InnerEdit(), Qt::Key_Escape);
+    box->SetDropDownAlign(TZPGridAlign::galNone);
+    box->DropDown();
+    EXPECT_EQ(dropDown->width(), boxWidth);
 }
 
 } // namespace
