@@ -338,16 +338,18 @@ void DateEditMask::ReadDatePart(int date)
     FireDateChanged();
 }
 
+bool DateEditMask::BlankSelection()
+{
+    if (SelLength() <= 1) return false;
+    BlankRange(SelStart(), SelStart() + SelLength());
+    m_caret = SelStart();
+    SelectCaret();
+    return true;
+}
+
 void DateEditMask::Delete()
 {
-    if (ReadOnly) return;
-    if (SelLength() > 1) {
-        BlankRange(SelStart(), SelStart() + SelLength());
-        m_caret = SelStart();
-        if (!IsDigitPos(m_caret)) m_caret = NextDigitPos(m_caret);
-        SelectCaret();
-        return;
-    }
+    if (ReadOnly || BlankSelection()) return;
     const int at = SelStart();
     if (at >= MaxLength()) return;
     BlankRange(at, at + 1);
@@ -357,14 +359,7 @@ void DateEditMask::Delete()
 
 void DateEditMask::Backspace()
 {
-    if (ReadOnly) return;
-    if (SelLength() > 1) {
-        BlankRange(SelStart(), SelStart() + SelLength());
-        m_caret = SelStart();
-        if (!IsDigitPos(m_caret)) m_caret = NextDigitPos(m_caret);
-        SelectCaret();
-        return;
-    }
+    if (ReadOnly || BlankSelection()) return;
     const int p = PrevDigitPos(m_caret);
     if (p < 0) {
         SelectCaret();
@@ -419,7 +414,6 @@ QString DateEditMask::Cut()
     if (ReadOnly || cut.isEmpty()) return cut;
     BlankRange(SelStart(), SelStart() + SelLength());
     m_caret = SelStart();
-    if (!IsDigitPos(m_caret)) m_caret = NextDigitPos(m_caret);
     SelectCaret();
     return cut;
 }

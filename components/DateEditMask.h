@@ -137,6 +137,8 @@ private:
     QList<Field> Fields() const;
     void SelectCaret();
     void BlankRange(int start, int end);
+    // Blanks a selection of more than the shown digit; false when there is none.
+    bool BlankSelection();
     bool HasSelection() const { return m_anchor != m_active; }
     // The field that held `from` was left when `to` lies outside it: correct it (and read the date
     // when it was a year field).

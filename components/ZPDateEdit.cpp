@@ -19,6 +19,21 @@ bool zpDateKeypadEnter(QEvent* e, const std::function<bool(QEvent*)>& inherited,
 
 } // namespace
 
+// --------------------------------------------------------------------------------- ZPDateEditHabits
+
+void ZPDateEditHabits::SetMandatory(bool on)
+{
+    m_rule.SetMandatory(on);
+    UpdateMandatoryColor();
+}
+
+void ZPDateEditHabits::ReportDay(QObject* sender, int dayNumber)
+{
+    const bool changed = dayNumber != m_lastDayNumber;
+    m_lastDayNumber = dayNumber;
+    if (changed && OnChangeDate) OnChangeDate(sender);
+}
+
 // -------------------------------------------------------------------------------------- TZPDateEdit
 
 TZPDateEdit::TZPDateEdit(QWidget* parent) : TExDateEdit(parent)
@@ -36,12 +51,6 @@ void TZPDateEdit::SetDefaultToday(bool on)
     if (!on) return;
     FirstDate().SetToday();
     Loaded();
-}
-
-void TZPDateEdit::SetMandatory(bool on)
-{
-    m_rule.SetMandatory(on);
-    UpdateMandatoryColor();
 }
 
 void TZPDateEdit::SetColor(const QColor& color)
@@ -81,22 +90,14 @@ void TZPDateEdit::Loaded()
     UpdateMandatoryColor();
 }
 
-void TZPDateEdit::NotifyDateChange()
-{
-    const int day = FirstDate().DayNumber();
-    const bool changed = day != m_lastDayNumber;
-    m_lastDayNumber = day;
-    if (changed && OnChangeDate) OnChangeDate(this);
-}
-
 void TZPDateEdit::TextChanged()
 {
-    NotifyDateChange();
+    ReportDay(this, FirstDate().DayNumber());
 }
 
 void TZPDateEdit::DateChanged()
 {
-    NotifyDateChange();
+    ReportDay(this, FirstDate().DayNumber());
 }
 
 void TZPDateEdit::Change()
@@ -125,7 +126,7 @@ TZPDBDateEdit::TZPDBDateEdit(QWidget* parent) : TExDBDateEdit(parent)
 {
     SetFlatBorder(true);
     resize(width(), 18);
-    m_rule.Apply(*this, Empty());
+    UpdateMandatoryColor();
 }
 
 TZPDBDateEdit::~TZPDBDateEdit() = default;
@@ -135,9 +136,8 @@ bool TZPDBDateEdit::Empty() const
     return text().trimmed() == QStringLiteral(".  .");
 }
 
-void TZPDBDateEdit::SetMandatory(bool on)
+void TZPDBDateEdit::UpdateMandatoryColor()
 {
-    m_rule.SetMandatory(on);
     m_rule.Apply(*this, Empty());
 }
 
@@ -149,15 +149,12 @@ void TZPDBDateEdit::SetColor(const QColor& color)
 void TZPDBDateEdit::DateChanged()
 {
     TExDBDateEdit::DateChanged();
-    const int day = FirstDate().DayNumber();
-    const bool changed = day != m_lastDayNumber;
-    m_lastDayNumber = day;
-    if (changed && OnChangeDate) OnChangeDate(this);
+    ReportDay(this, FirstDate().DayNumber());
 }
 
 void TZPDBDateEdit::Change()
 {
-    m_rule.Apply(*this, Empty());
+    UpdateMandatoryColor();
     TExDBDateEdit::Change();
 }
 

@@ -6,11 +6,39 @@
 
 class TZPStringFieldDataLink;
 
+// What both date edits of the windows add to the date edit: the mandatory colour and the report of a
+// changed day, compared by day number with the day reported last.
+class ZPDateEditHabits
+{
+public:
+    bool Mandatory() const { return m_rule.Mandatory(); }
+    void SetMandatory(bool on);
+    QColor ColorMandatory() const { return m_rule.ColorMandatory(); }
+    // Stored only; it shows at the next change of the text.
+    void SetColorMandatory(const QColor& color) { m_rule.SetColorMandatory(color); }
+    virtual void UpdateMandatoryColor() = 0;
+
+    ZPNotifyEvent OnChangeDate;
+
+protected:
+    ZPDateEditHabits() = default;
+    virtual ~ZPDateEditHabits() = default;
+    ZPDateEditHabits(const ZPDateEditHabits&) = delete;
+    ZPDateEditHabits& operator=(const ZPDateEditHabits&) = delete;
+    // Fires OnChangeDate when the day differs from the one reported last, and remembers it.
+    void ReportDay(QObject* sender, int dayNumber);
+
+    ZPMandatoryRule m_rule;
+
+private:
+    int m_lastDayNumber = 0;
+};
+
 // The date edits the windows place: the date edit with the program's edit habits. A flat one-pixel
 // border and a height of 18 pixels; light red (ColorMandatory) while Mandatory and empty; the Enter
 // key of the numeric keypad moves on like Tab (the main Enter key does not); OnChangeDate reports a
 // changed day, compared by day number with the day reported last.
-class TZPDateEdit : public TExDateEdit
+class TZPDateEdit : public TExDateEdit, public ZPDateEditHabits
 {
     Q_OBJECT
     Q_DISABLE_COPY(TZPDateEdit)
@@ -22,12 +50,8 @@ public:
     // The date is today when the window has loaded, and at once when this is switched on.
     bool DefaultToday() const { return m_defaultToday; }
     void SetDefaultToday(bool on);
-    // An empty date (FirstDate's Value 0.0) shows in ColorMandatory.
-    bool Mandatory() const { return m_rule.Mandatory(); }
-    void SetMandatory(bool on);
-    QColor ColorMandatory() const { return m_rule.ColorMandatory(); }
-    // Stored only; it shows at the next change of the text.
-    void SetColorMandatory(const QColor& color) { m_rule.SetColorMandatory(color); }
+    // Mandatory: an empty date (FirstDate's Value 0.0) shows in ColorMandatory.
+    void UpdateMandatoryColor() override;
     QColor Color() const { return m_rule.NormalColor(*this); }
     void SetColor(const QColor& color);
 
@@ -38,8 +62,6 @@ public:
     // The same as a date; an invalid date for the cleared edit, and setting one clears.
     QDate Date() const { return FirstDate().Date(); }
     void SetDate(const QDate& date);
-
-    ZPNotifyEvent OnChangeDate;
 
     void Loaded() override;
     int GetMinHeight() const override { return 18; }
@@ -52,17 +74,12 @@ protected:
     void DoExit() override;
 
 private:
-    void UpdateMandatoryColor();
-    void NotifyDateChange();
-
-    ZPMandatoryRule m_rule;
     bool m_defaultToday = true;
-    int m_lastDayNumber = 0;
 };
 
 // The data-aware date edit of the windows: the same look and habits; mandatory while its text is the
 // empty date.
-class TZPDBDateEdit : public TExDBDateEdit
+class TZPDBDateEdit : public TExDBDateEdit, public ZPDateEditHabits
 {
     Q_OBJECT
     Q_DISABLE_COPY(TZPDBDateEdit)
@@ -71,14 +88,10 @@ public:
     explicit TZPDBDateEdit(QWidget* parent = nullptr);
     ~TZPDBDateEdit() override;
 
-    bool Mandatory() const { return m_rule.Mandatory(); }
-    void SetMandatory(bool on);
-    QColor ColorMandatory() const { return m_rule.ColorMandatory(); }
-    void SetColorMandatory(const QColor& color) { m_rule.SetColorMandatory(color); }
+    // Mandatory: the text is the empty date.
+    void UpdateMandatoryColor() override;
     QColor Color() const { return m_rule.NormalColor(*this); }
     void SetColor(const QColor& color);
-
-    ZPNotifyEvent OnChangeDate;
 
     int GetMinHeight() const override { return 18; }
     void DateChanged() override;
@@ -89,9 +102,6 @@ protected:
 
 private:
     bool Empty() const;
-
-    ZPMandatoryRule m_rule;
-    int m_lastDayNumber = 0;
 };
 
 // The date edit bound to one named value (StringFieldName) of the string-field list in a text field.

@@ -103,6 +103,23 @@ TEST(DateGridCalendar, EveryMonthFrom1900To2100MatchesPythonsCalendar)
     }
 }
 
+TEST(DateGridLayout, SizeFollowsSpacingsAndOptionsAndBack)
+{
+    TExDateGrid grid;
+    EXPECT_EQ(grid.size(), QSize(7 + 7 * 25, 50 + 6 * 17));
+    grid.SetOptions(goViewToDay | goViewWeekNumber | goSingleDate);
+    EXPECT_EQ(grid.Margin(), 30);
+    EXPECT_EQ(grid.width(), 30 + 7 * 25);
+    grid.SetHSpacing(30);
+    grid.SetVSpacing(20);
+    EXPECT_EQ(grid.size(), QSize(30 + 7 * 30, 50 + 6 * 20));
+    // Resizing the grid gives the spacings that fit.
+    grid.show();
+    grid.resize(30 + 7 * 22 + 3, 50 + 6 * 18 + 5);
+    EXPECT_EQ(grid.HSpacing(), 22);
+    EXPECT_EQ(grid.VSpacing(), 18);
+}
+
 TEST_F(DateGridTest, GreyDayOfTheNextMonthSelectsItShowsItsMonthAndClicks)
 {
     ShowGrid(QDate(2024, 1, 15));
