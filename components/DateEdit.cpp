@@ -4,6 +4,7 @@
 #include "components/ZPControlSupport.h"
 #include "components/ZPDBStringFields.h"
 #include "components/ZPFormVorlage.h"
+#include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 
 #include <QAction>
@@ -22,14 +23,14 @@
 
 namespace {
 
-const QColor kNavy(0, 0, 128);
-const QColor kGrey(128, 128, 128);
-const QColor kSilver(192, 192, 192);
+const QColor kDateNavy(0, 0, 128);
+const QColor kDateGrey(128, 128, 128);
+const QColor kDateSilver(192, 192, 192);
 
 // The button size of the edit's calendar button and up/down pair.
-constexpr int kEditButton = 16;
+constexpr int kDateEditButton = 16;
 // The calendar button's distance from the edit's right edge.
-constexpr int kCalendarGap = 5;
+constexpr int kDateCalendarGap = 5;
 
 bool dateFocusLeavesTheEdit(const QFocusEvent& e)
 {
@@ -217,8 +218,8 @@ private:
 };
 
 TExDateGrid::TExDateGrid(QWidget* parent)
-    : QWidget(parent), m_firstDate(new TZPDate(this)), m_lastDate(new TZPDate(this)), m_cursor(new TZPDate(this)),
-      m_today(QDate::currentDate())
+    : QWidget(parent), m_firstDate(new TZPDate(this)), m_lastDate(new TZPDate(this)),
+      m_cursor(new TZPDate(this)), m_today(QDate::currentDate())
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -453,8 +454,8 @@ void TExDateGrid::InvalidateChanges()
 {
     const Painted now = Current();
     if (!m_painted.valid || m_painted.cursor.isValid() != now.cursor.isValid() ||
-        (now.cursor.isValid() &&
-         QDate(m_painted.cursor.year(), m_painted.cursor.month(), 1) != QDate(now.cursor.year(), now.cursor.month(), 1))) {
+        (now.cursor.isValid() && QDate(m_painted.cursor.year(), m_painted.cursor.month(), 1) !=
+                                     QDate(now.cursor.year(), now.cursor.month(), 1))) {
         Invalidate();
         return;
     }
@@ -476,7 +477,7 @@ void TExDateGrid::paintEvent(QPaintEvent*)
     const int h = height();
     const QColor black(Qt::black);
     p.fillRect(rect(), Qt::white);
-    p.fillRect(QRect(0, 0, w, kBandHeight), kNavy);
+    p.fillRect(QRect(0, 0, w, kBandHeight), kDateNavy);
 
     // Day names over the columns, centred within the width of "00".
     QFont normal = font();
@@ -517,18 +518,19 @@ void TExDateGrid::paintEvent(QPaintEvent*)
             const QDate day = CellDate(column, row);
             const bool inMonth = day.month() == month;
             const QRect cell = CellRect(column, row);
-            const QRect number(column * m_hSpacing + Margin(), kHeaderHeight + row * m_vSpacing, digits, m_vSpacing);
+            const QRect number(column * m_hSpacing + Margin(), kHeaderHeight + row * m_vSpacing, digits,
+                               m_vSpacing);
             const QPoint mark = number.center() + QPoint(1, 0);
-            QColor text = inMonth ? black : kGrey;
+            QColor text = inMonth ? black : kDateGrey;
 
             if (range && day >= state.first && day <= state.last) {
                 QRect fill = cell;
                 if (day == state.first) fill.setLeft(mark.x());
                 if (day == state.last) fill.setRight(mark.x());
-                if (day != state.first || day != state.last) p.fillRect(fill, kNavy);
+                if (day != state.first || day != state.last) p.fillRect(fill, kDateNavy);
                 if (day == state.first || day == state.last)
                     p.drawPixmap(mark - QPoint(ellipse.width() / 2, ellipse.height() / 2), ellipse);
-                text = inMonth ? QColor(Qt::white) : kSilver;
+                text = inMonth ? QColor(Qt::white) : kDateSilver;
             } else if (day == state.first && inMonth) {
                 p.drawPixmap(mark - QPoint(ellipse.width() / 2, ellipse.height() / 2), ellipse);
                 text = Qt::white;
@@ -538,7 +540,7 @@ void TExDateGrid::paintEvent(QPaintEvent*)
             p.setPen(text);
             p.drawText(number, Qt::AlignRight | Qt::AlignVCenter, QString::number(day.day()));
             if (state.focused && day == state.cursor) {
-                p.setPen(QPen(kGrey, 1, Qt::DotLine));
+                p.setPen(QPen(kDateGrey, 1, Qt::DotLine));
                 p.drawRect(cell.adjusted(0, 0, -1, -1));
             }
         }
@@ -546,7 +548,7 @@ void TExDateGrid::paintEvent(QPaintEvent*)
     // The frame: sunken 3D or a black line with a white one inside.
     const QRect r = rect().adjusted(0, 0, -1, -1);
     if (m_ctl3D) {
-        p.setPen(kGrey);
+        p.setPen(kDateGrey);
         p.drawLine(r.topLeft(), r.topRight());
         p.drawLine(r.topLeft(), r.bottomLeft());
         p.setPen(Qt::white);
@@ -556,7 +558,7 @@ void TExDateGrid::paintEvent(QPaintEvent*)
         p.setPen(black);
         p.drawLine(inner.topLeft(), inner.topRight());
         p.drawLine(inner.topLeft(), inner.bottomLeft());
-        p.setPen(kSilver);
+        p.setPen(kDateSilver);
         p.drawLine(inner.bottomLeft(), inner.bottomRight());
         p.drawLine(inner.topRight(), inner.bottomRight());
     } else {
@@ -822,7 +824,8 @@ void TExDateGrid::focusOutEvent(QFocusEvent* e)
 // ----------------------------------------------------------------------------------- TExDateButton
 
 TExDateButton::TExDateButton(QWidget* parent)
-    : QWidget(parent), m_up(new TExDateSpeedButton(this)), m_down(new TExDateSpeedButton(this)), m_focused(m_up)
+    : QWidget(parent), m_up(new TExDateSpeedButton(this)), m_down(new TExDateSpeedButton(this)),
+      m_focused(m_up)
 {
     setFocusPolicy(Qt::TabFocus);
     for (TExDateSpeedButton* half : {m_up, m_down}) {
@@ -867,7 +870,8 @@ void TExDateButton::resizeEvent(QResizeEvent* e)
 void TExDateButton::SetFocusedButton(TExDateSpeedButton* half)
 {
     m_focused = half;
-    m_up->SetDateBtnState((m_up->DateBtnState() & ~tbFocusRect) | (half == m_up && hasFocus() ? tbFocusRect : 0));
+    m_up->SetDateBtnState((m_up->DateBtnState() & ~tbFocusRect) |
+                          (half == m_up && hasFocus() ? tbFocusRect : 0));
     m_down->SetDateBtnState((m_down->DateBtnState() & ~tbFocusRect) |
                             (half == m_down && hasFocus() ? tbFocusRect : 0));
 }
@@ -975,7 +979,7 @@ TExCustomDateEdit::TExCustomDateEdit(QWidget* parent)
     m_dropDown->resize(m_grid->size());
 
     setMaxLength(MaxLength());
-    setTextMargins(0, 0, 2 * kEditButton + kCalendarGap + 2, 0);
+    setTextMargins(0, 0, 2 * kDateEditButton + kDateCalendarGap + 2, 0);
     ShowMask();
     resize(sizeHint());
 }
@@ -1039,12 +1043,12 @@ void TExCustomDateEdit::Loaded()
 QSize TExCustomDateEdit::sizeHint() const
 {
     const int text = fontMetrics().horizontalAdvance(QString(MaxLength(), u'0'));
-    return {text + 2 * kEditButton + kCalendarGap + 12, GetMinHeight()};
+    return {text + 2 * kDateEditButton + kDateCalendarGap + 12, GetMinHeight()};
 }
 
 QSize TExCustomDateEdit::minimumSizeHint() const
 {
-    return {2 * kEditButton + kCalendarGap + 12, GetMinHeight()};
+    return {2 * kDateEditButton + kDateCalendarGap + 12, GetMinHeight()};
 }
 
 void TExCustomDateEdit::ShowMask()
@@ -1323,9 +1327,9 @@ void TExCustomDateEdit::contextMenuEvent(QContextMenuEvent* e)
 void TExCustomDateEdit::PlaceButtons()
 {
     const int h = std::max(height() - 4, 8);
-    const int calendarX = width() - kCalendarGap - kEditButton;
-    m_calendarButton->setGeometry(calendarX, 2, kEditButton, h);
-    m_upDown->setGeometry(calendarX - kEditButton, 2, kEditButton, h);
+    const int calendarX = width() - kDateCalendarGap - kDateEditButton;
+    m_calendarButton->setGeometry(calendarX, 2, kDateEditButton, h);
+    m_upDown->setGeometry(calendarX - kDateEditButton, 2, kDateEditButton, h);
 }
 
 void TExCustomDateEdit::resizeEvent(QResizeEvent* e)
@@ -1365,7 +1369,8 @@ QPoint TExCustomDateEdit::DropDownPosition(const QRect& editGlobal, const QSize&
     const int x = std::max(0, right - popup.width());
     const int bottom = editGlobal.y() + editGlobal.height();
     int y = bottom;
-    if (bottom + popup.height() > screen.y() + screen.height()) y = bottom - editGlobal.height() - popup.height() - 2;
+    if (bottom + popup.height() > screen.y() + screen.height())
+        y = bottom - editGlobal.height() - popup.height() - 2;
     return {x, y};
 }
 

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int kDateLength = 10; // "NN.NN.NNNN"
-constexpr int kSecondDate = 11; // past the "-" of a range
+constexpr int kMaskDateLength = 10; // "NN.NN.NNNN"
+constexpr int kMaskSecondDate = 11; // past the "-" of a range
 
 bool maskIsControl(QChar c)
 {
@@ -69,7 +69,8 @@ void DateEditMask::SetDateType(TExDateType type)
 
 QString DateEditMask::Mask() const
 {
-    const QString one = QStringLiteral("NN") + Separator + QStringLiteral("NN") + Separator + QStringLiteral("NNNN");
+    const QString one =
+        QStringLiteral("NN") + Separator + QStringLiteral("NN") + Separator + QStringLiteral("NNNN");
     return m_dateType == dtDateRange ? one + u'-' + one : one;
 }
 
@@ -114,7 +115,8 @@ QList<DateEditMask::Field> DateEditMask::Fields() const
 {
     QList<Field> fields{{0, 2, 0, 0}, {3, 2, 1, 0}, {6, 4, 2, 0}};
     if (m_dateType == dtDateRange)
-        fields += {{kSecondDate, 2, 0, 1}, {kSecondDate + 3, 2, 1, 1}, {kSecondDate + 6, 4, 2, 1}};
+        fields +=
+            {{kMaskSecondDate, 2, 0, 1}, {kMaskSecondDate + 3, 2, 1, 1}, {kMaskSecondDate + 6, 4, 2, 1}};
     return fields;
 }
 
@@ -280,9 +282,9 @@ DateEditMask::Result DateEditMask::TypeChar(QChar c)
     }
 
     if (c == u'-') {
-        if (m_dateType != dtDateRange || m_caret >= kSecondDate) return Result::Ignored;
+        if (m_dateType != dtDateRange || m_caret >= kMaskSecondDate) return Result::Ignored;
         const int from = m_caret;
-        m_caret = kSecondDate;
+        m_caret = kMaskSecondDate;
         SelectCaret();
         LeaveField(from, m_caret);
         return Result::Done;
@@ -327,12 +329,12 @@ void DateEditMask::ReadDatePart(int date)
     {
         BusyGuard busy(*this);
         if (date == 0) {
-            m_first.SetAsText(m_text.mid(0, kDateLength));
+            m_first.SetAsText(m_text.mid(0, kMaskDateLength));
             if (m_dateType == dtDateSingle) m_last.Assign(m_first);
-            m_text.replace(0, kDateLength, DateText(m_first));
+            m_text.replace(0, kMaskDateLength, DateText(m_first));
         } else {
-            m_last.SetAsText(m_text.mid(kSecondDate, kDateLength));
-            m_text.replace(kSecondDate, kDateLength, DateText(m_last));
+            m_last.SetAsText(m_text.mid(kMaskSecondDate, kMaskDateLength));
+            m_text.replace(kMaskSecondDate, kMaskDateLength, DateText(m_last));
         }
     }
     FireDateChanged();
@@ -446,14 +448,15 @@ bool DateEditMask::Paste(const QString& clip)
 void DateEditMask::ReadBack()
 {
     BusyGuard busy(*this);
-    m_first.SetAsText(m_text.mid(0, kDateLength));
+    m_first.SetAsText(m_text.mid(0, kMaskDateLength));
     if (m_dateType == dtDateSingle) {
         if (!m_first.IsCleared() && m_first.Year() == 1900) m_first.SetYear(GetCurrentYear());
         m_last.Assign(m_first);
     } else {
-        m_last.SetAsText(m_text.mid(kSecondDate, kDateLength));
+        m_last.SetAsText(m_text.mid(kMaskSecondDate, kMaskDateLength));
         // An empty end is no date to order by.
-        if (!maskIsEmptyDate(m_first) && !maskIsEmptyDate(m_last) && m_last.DayNumber() < m_first.DayNumber()) {
+        if (!maskIsEmptyDate(m_first) && !maskIsEmptyDate(m_last) &&
+            m_last.DayNumber() < m_first.DayNumber()) {
             TZPDate earlier;
             earlier.Assign(m_last);
             m_last.Assign(m_first);

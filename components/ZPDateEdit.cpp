@@ -116,7 +116,9 @@ void TZPDateEdit::DoExit()
 bool TZPDateEdit::event(QEvent* e)
 {
     bool done = false;
-    if (zpDateKeypadEnter(e, [this](QEvent* t) { return TExDateEdit::event(t); }, done)) return done;
+    if (zpDateKeypadEnter(
+            e, [this](QEvent* t) { return TExDateEdit::event(t); }, done))
+        return done;
     return TExDateEdit::event(e);
 }
 
@@ -161,7 +163,9 @@ void TZPDBDateEdit::Change()
 bool TZPDBDateEdit::event(QEvent* e)
 {
     bool done = false;
-    if (zpDateKeypadEnter(e, [this](QEvent* t) { return TExDBDateEdit::event(t); }, done)) return done;
+    if (zpDateKeypadEnter(
+            e, [this](QEvent* t) { return TExDBDateEdit::event(t); }, done))
+        return done;
     return TExDBDateEdit::event(e);
 }
 

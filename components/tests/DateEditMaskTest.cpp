@@ -52,19 +52,45 @@ struct MaskFixture
         QString refused;
         for (const QChar k : keys) {
             switch (k.unicode()) {
-            case '<': mask.MoveLeft(false); break;
-            case '>': mask.MoveRight(false); break;
-            case '{': mask.MoveLeft(true); break;
-            case '}': mask.MoveRight(true); break;
-            case '^': mask.Home(false); break;
-            case '$': mask.End(false); break;
-            case '[': mask.Home(true); break;
-            case ']': mask.End(true); break;
-            case '~': mask.Delete(); break;
-            case '#': mask.Backspace(); break;
-            case 'U': mask.Step(1, false); break;
-            case 'D': mask.Step(-1, false); break;
-            case 'L': mask.ReadBack(); break;
+            case '<':
+                mask.MoveLeft(false);
+                break;
+            case '>':
+                mask.MoveRight(false);
+                break;
+            case '{':
+                mask.MoveLeft(true);
+                break;
+            case '}':
+                mask.MoveRight(true);
+                break;
+            case '^':
+                mask.Home(false);
+                break;
+            case '$':
+                mask.End(false);
+                break;
+            case '[':
+                mask.Home(true);
+                break;
+            case ']':
+                mask.End(true);
+                break;
+            case '~':
+                mask.Delete();
+                break;
+            case '#':
+                mask.Backspace();
+                break;
+            case 'U':
+                mask.Step(1, false);
+                break;
+            case 'D':
+                mask.Step(-1, false);
+                break;
+            case 'L':
+                mask.ReadBack();
+                break;
             default:
                 if (mask.TypeChar(k) == DateEditMask::Result::Refused) refused += k;
             }
@@ -110,14 +136,14 @@ const MaskCase kMaskCases[] = {
     {"DeleteBlanksASelectionButNotItsSeparators", dtDateSingle, diDay, "05.03.2024", "}}~", "  . 3.2024", " ",
      ""},
     {"RangeTypedInFull", dtDateRange, diDay, "", "1.2.2024-05022024", "01.02.2024-05.02.2024", nullptr, ""},
-    {"RangeSeparatorOnlyInTheFirstDate", dtDateRange, diDay, "", "1.2.2024-5.", "01.02.2024-5 .  .    ", nullptr,
-     "."},
-    {"RangeMinusJumpsToTheSecondDate", dtDateRange, diDay, "01.02.2024-01.02.2024", "-07", "01.02.2024-07.02.2024",
+    {"RangeSeparatorOnlyInTheFirstDate", dtDateRange, diDay, "", "1.2.2024-5.", "01.02.2024-5 .  .    ",
+     nullptr, "."},
+    {"RangeMinusJumpsToTheSecondDate", dtDateRange, diDay, "01.02.2024-01.02.2024", "-07",
+     "01.02.2024-07.02.2024", nullptr, ""},
+    {"ReversedRangeIsSwappedOnLeaving", dtDateRange, diDay, "10.02.2024-05.02.2024", "L",
+     "05.02.2024-10.02.2024", nullptr, ""},
+    {"RangeStepMovesTheEnd", dtDateRange, diDay, "01.02.2024-05.02.2024", "U", "01.02.2024-06.02.2024",
      nullptr, ""},
-    {"ReversedRangeIsSwappedOnLeaving", dtDateRange, diDay, "10.02.2024-05.02.2024", "L", "05.02.2024-10.02.2024",
-     nullptr, ""},
-    {"RangeStepMovesTheEnd", dtDateRange, diDay, "01.02.2024-05.02.2024", "U", "01.02.2024-06.02.2024", nullptr,
-     ""},
     {"MinusIsNoStepInASingleDate", dtDateSingle, diDay, "05.03.2024", "-", "05.03.2024", "0", ""},
 };
 

@@ -166,11 +166,25 @@ const GridKeyCase kGridKeyCases[] = {
      {2024, 3, 15},
      {2024, 3, 15},
      {2024, 3, 15}},
-    {"SpaceSelectsTheCursor", true, {{Qt::Key_Down, 0}, {Qt::Key_Space, 0}}, {2024, 3, 22}, {2024, 3, 22}, {2024, 3, 22}},
-    {"PageDownAndUpByMonth", true, {{Qt::Key_PageDown, 0}, {Qt::Key_PageDown, 0}, {Qt::Key_PageUp, 0}},
-     {2024, 4, 15}, {2024, 3, 15}, {2024, 3, 15}},
+    {"SpaceSelectsTheCursor",
+     true,
+     {{Qt::Key_Down, 0}, {Qt::Key_Space, 0}},
+     {2024, 3, 22},
+     {2024, 3, 22},
+     {2024, 3, 22}},
+    {"PageDownAndUpByMonth",
+     true,
+     {{Qt::Key_PageDown, 0}, {Qt::Key_PageDown, 0}, {Qt::Key_PageUp, 0}},
+     {2024, 4, 15},
+     {2024, 3, 15},
+     {2024, 3, 15}},
     {"HomeAndEndOfTheMonth", true, {{Qt::Key_End, 0}}, {2024, 3, 31}, {2024, 3, 15}, {2024, 3, 15}},
-    {"UpIsAWeekBack", true, {{Qt::Key_Home, 0}, {Qt::Key_Up, 0}}, {2024, 2, 23}, {2024, 3, 15}, {2024, 3, 15}},
+    {"UpIsAWeekBack",
+     true,
+     {{Qt::Key_Home, 0}, {Qt::Key_Up, 0}},
+     {2024, 2, 23},
+     {2024, 3, 15},
+     {2024, 3, 15}},
     {"ShiftRightExtendsARange",
      false,
      {{Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_Right, Qt::ShiftModifier}},
@@ -475,7 +489,8 @@ class DropDownPlacementTest : public ::testing::TestWithParam<PlacementCase>
 TEST_P(DropDownPlacementTest, Position)
 {
     const PlacementCase& c = GetParam();
-    EXPECT_EQ(TExCustomDateEdit::DropDownPosition(c.edit, QSize(182, 152), QRect(0, 0, 1024, 768)), c.expected);
+    EXPECT_EQ(TExCustomDateEdit::DropDownPosition(c.edit, QSize(182, 152), QRect(0, 0, 1024, 768)),
+              c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DropDownPlacementTest, ::testing::ValuesIn(kPlacementCases),
@@ -589,8 +604,8 @@ protected:
     {
         ControlTest::SetUp();
         dateDb->db().executeImmediate(QStringLiteral("DELETE FROM MESSGERAET"));
-        dateDb->db().executeImmediate(
-            QStringLiteral("INSERT INTO MESSGERAET (ID, NAME, PRUEFDATUM) VALUES (1, 'Abgasmessgerät', NULL)"));
+        dateDb->db().executeImmediate(QStringLiteral(
+            "INSERT INTO MESSGERAET (ID, NAME, PRUEFDATUM) VALUES (1, 'Abgasmessgerät', NULL)"));
         dateDb->db().executeImmediate(QStringLiteral("INSERT INTO MESSGERAET (ID, NAME, PRUEFDATUM) VALUES "
                                                      "(2, 'Druckmessgerät', '2024-03-05 14:30:00')"));
         tr = std::make_unique<fb::Transaction>(dateDb->db(), fb::TransactionOptions::readCommitted(false));
@@ -628,8 +643,9 @@ protected:
         ds->Post();
         tr->commitRetaining();
         fb::Transaction reader(dateDb->db(), fb::TransactionOptions::readOnlyCommitted());
-        return fb::Statement::selectRow(dateDb->db(), reader,
-                                        QStringLiteral("SELECT PRUEFDATUM FROM MESSGERAET WHERE ID = %1").arg(id))
+        return fb::Statement::selectRow(
+                   dateDb->db(), reader,
+                   QStringLiteral("SELECT PRUEFDATUM FROM MESSGERAET WHERE ID = %1").arg(id))
             .value(0);
     }
 
