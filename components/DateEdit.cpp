@@ -32,6 +32,40 @@ constexpr int kDateEditButton = 16;
 // The calendar button's distance from the edit's right edge.
 constexpr int kDateCalendarGap = 5;
 
+enum class DateMenuCommand
+{
+    Cut,
+    Copy,
+    Paste,
+    Delete,
+    SelectAll,
+    Other
+};
+
+// A command of the line edit's standard menu: by its name where the toolkit names its actions, else by
+// the shortcut it shows behind a tab; Delete has none and follows Paste.
+DateMenuCommand dateMenuCommand(const QAction& action, bool afterPaste)
+{
+    static const struct
+    {
+        const char* name;
+        QKeySequence::StandardKey key;
+        DateMenuCommand command;
+    } kCommands[] = {{"edit-cut", QKeySequence::Cut, DateMenuCommand::Cut},
+                     {"edit-copy", QKeySequence::Copy, DateMenuCommand::Copy},
+                     {"edit-paste", QKeySequence::Paste, DateMenuCommand::Paste},
+                     {"select-all", QKeySequence::SelectAll, DateMenuCommand::SelectAll}};
+    const QString shortcut = action.text().section(u'\t', 1);
+    for (const auto& c : kCommands) {
+        if (action.objectName() == QLatin1String(c.name)) return c.command;
+        if (!shortcut.isEmpty() && shortcut == QKeySequence(c.key).toString(QKeySequence::NativeText))
+            return c.command;
+    }
+    if (action.objectName() == QLatin1String("edit-delete") || (afterPaste && shortcut.isEmpty()))
+        return DateMenuCommand::Delete;
+    return DateMenuCommand::Other;
+}
+
 bool dateFocusLeavesTheEdit(const QFocusEvent& e)
 {
     // Going to another window or a pop-up (the calendar) is not leaving.
@@ -1289,34 +1323,46 @@ void TExCustomDateEdit::mouseDoubleClickEvent(QMouseEvent* e)
 void TExCustomDateEdit::contextMenuEvent(QContextMenuEvent* e)
 {
     QPointer<QMenu> menu = createStandardContextMenu();
-    // The menu's editing commands go through the mask, as the keys do.
+    // The menu's editing commands go through the mask, as the keys do; the line edit's own handling of
+    // them (and any other command that would change the text) is taken out.
     const QList<QAction*> actions = menu->actions();
+    bool afterPaste = false;
     for (QAction* action : actions) {
-        const QString name = action->objectName();
-        std::function<void()> command;
-        if (name == QLatin1String("edit-undo") || name == QLatin1String("edit-redo")) {
-            action->setVisible(false);
+        if (action->isSeparator()) {
+            afterPaste = false;
             continue;
         }
-        if (name == QLatin1String("edit-cut"))
+        const DateMenuCommand kind = dateMenuCommand(*action, afterPaste);
+        afterPaste = kind == DateMenuCommand::Paste;
+        std::function<void()> command;
+        switch (kind) {
+        case DateMenuCommand::Cut:
             command = [this] { CutToClipboard(); };
-        else if (name == QLatin1String("edit-copy"))
+            break;
+        case DateMenuCommand::Copy:
             command = [this] { CopyToClipboard(); };
-        else if (name == QLatin1String("edit-paste"))
+            break;
+        case DateMenuCommand::Paste:
             command = [this] { PasteFromClipboard(); };
-        else if (name == QLatin1String("edit-delete"))
+            break;
+        case DateMenuCommand::Delete:
             command = [this] {
                 if (!BeforeDateChange()) return;
                 m_mask->ReadOnly = IsReadOnly();
                 m_mask->Delete();
                 ShowMask();
             };
-        else if (name == QLatin1String("select-all"))
+            break;
+        case DateMenuCommand::SelectAll:
             command = [this] {
                 m_mask->SelectAll();
                 ShowMask();
             };
-        if (!command) continue;
+            break;
+        case DateMenuCommand::Other:
+            action->setVisible(false);
+            continue;
+        }
         QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
         connect(action, &QAction::triggered, this, command);
     }

@@ -19,6 +19,7 @@
 #include "platform/firebird/Transaction.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
@@ -462,6 +463,60 @@ TEST_F(DateEditTest, ClosedByAClickElsewhereTheNextButtonClickOnlyClearsTheMark)
     EXPECT_FALSE(edit->DropDownOpen());
     Open(edit);
     EXPECT_TRUE(edit->DropDown()->isVisible());
+}
+
+TEST_F(DateEditTest, ClickPutsTheCaretOnTheDigitUnderTheMouse)
+{
+    auto* edit = AddEdit();
+    edit->SetDate(QDate(2024, 3, 5));
+    Show();
+    Focus(edit);
+    // Between the boundaries of a character lies the character; a separator gives the digit after it.
+    const auto middleOf = [edit](int index) {
+        edit->setCursorPosition(index);
+        const int left = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        edit->setCursorPosition(index + 1);
+        return QPoint((left + edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x()) / 2,
+                      edit->height() / 2);
+    };
+    const QPoint month = middleOf(4);
+    const QPoint separator = middleOf(5);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, month);
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("3"));
+    QTest::mouseClick(edit, Qt::LeftButton, {}, separator);
+    EXPECT_EQ(edit->selectionStart(), 6);
+    QTest::keyClick(edit, Qt::Key_1);
+    EXPECT_EQ(edit->text(), QStringLiteral("05.03.1024"));
+}
+
+TEST_F(DateEditTest, ContextMenuPasteGoesThroughTheMask)
+{
+    auto* edit = AddEdit();
+    edit->SetDate(QDate(2020, 1, 1));
+    Show();
+    Focus(edit);
+    QGuiApplication::clipboard()->setText(QStringLiteral("24.12.2024"));
+    bool triggered = false;
+    QTimer::singleShot(0, edit, [&triggered] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        const QString paste = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        for (QAction* action : menu->actions()) {
+            // Undo and redo would bypass the mask: they are not offered.
+            if (action->text().endsWith(QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText)))
+                EXPECT_FALSE(action->isVisible());
+            if (action->isVisible() && action->text().endsWith(paste)) {
+                action->trigger();
+                triggered = true;
+            }
+        }
+        menu->close();
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(4, 4), edit->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(edit, &menuEvent);
+    ASSERT_TRUE(triggered);
+    EXPECT_EQ(edit->text(), QStringLiteral("24.12.2024"));
+    EXPECT_EQ(edit->Date(), QDate(2024, 12, 24));
 }
 
 namespace {
