@@ -134,6 +134,8 @@ TEST_F(DateGridTest, GreyDayOfTheNextMonthSelectsItShowsItsMonthAndClicks)
     EXPECT_EQ(Last(), QDate(2024, 2, 1));
     EXPECT_EQ(grid->CursorDate().Month(), 2);
     EXPECT_EQ(grid->MonthLabel()->text(), QStringLiteral("february"));
+    // The pointer follows the day onto its cell in February's layout (row 0, Thursday).
+    EXPECT_EQ(QCursor::pos(), grid->mapToGlobal(grid->CellRect(3, 0).topLeft() + QPoint(10, 10)));
     EXPECT_EQ(clicks, 0);
     QTest::mouseRelease(grid, Qt::LeftButton, {}, grey);
     EXPECT_EQ(clicks, 1);
@@ -313,6 +315,35 @@ TEST_F(DateGridTest, HeldMonthArrowAcceleratesOverSixtyTicks)
     TExDateSpeedButton* yearBack = grid->Arrow(-12);
     QTest::mouseClick(yearBack, Qt::LeftButton);
     EXPECT_EQ(First(), QDate(2012, 2, 15));
+}
+
+TEST_F(DateGridTest, UpDownPairKeysAndFocus)
+{
+    auto* pair = window.Add<TExDateButton>();
+    auto* target = window.Add<TZPEdit>();
+    QStringList clicks;
+    pair->OnUpClick = [&](TExDateSpeedButton*) { clicks << QStringLiteral("up"); };
+    pair->OnDownClick = [&](TExDateSpeedButton*) { clicks << QStringLiteral("down"); };
+    Show();
+    pair->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(pair, Qt::Key_Down);
+    QTest::keyClick(pair, Qt::Key_Space); // the focused half: down
+    QTest::keyClick(pair, Qt::Key_Up);
+    QTest::keyClick(pair, Qt::Key_Space);
+    EXPECT_EQ(clicks, (QStringList{"down", "down", "up", "up"}));
+    // A press hands the keyboard to the control the pair serves.
+    pair->SetFocusControl(target);
+    QTest::mouseClick(pair->DownButton(), Qt::LeftButton);
+    EXPECT_TRUE(target->hasFocus());
+    EXPECT_EQ(pair->FocusedButton(), pair->DownButton());
+    EXPECT_EQ(clicks.last(), QStringLiteral("down"));
+    // No narrower than 14 pixels; the up half takes the upper half of the height.
+    TExDateButton narrow;
+    narrow.show();
+    narrow.resize(10, 18);
+    EXPECT_EQ(narrow.width(), 14);
+    EXPECT_EQ(narrow.UpButton()->geometry(), QRect(0, 0, 14, 9));
+    EXPECT_EQ(narrow.DownButton()->geometry(), QRect(0, 8, 14, 10));
 }
 
 TEST(DateSpeedButton, FailingClickStopsTheRepeatAndPropagates)
