@@ -15,6 +15,7 @@
 #include "shell/TCTRuvexa.h"
 #include "shell/TDM.h"
 #include "shell/TMF.h"
+#include "tariffs/master/TariffMasterClasses.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
     // A signal during the start waits in the event loop's queue until the main window can act on it.
     TerminationSignals termination;
     RegisterRuvexaStartupClasses();
+    RegisterTariffMasterClasses();
     auto* container = new TCTRuvexa(&app);
     int rc = 0;
     try {

@@ -1,0 +1,8 @@
+#include "tariffs/master/TariffMasterClasses.h"
+
+#include "tariffs/master/TFOLand.h"
+
+void RegisterTariffMasterClasses()
+{
+    RegisterTFOLand();
+}
