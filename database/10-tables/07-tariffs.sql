@@ -1,9 +1,6 @@
 /* Tarife und Artikel mit ihren datierten Preisen je Preisklasse, und die Rabattgruppen der Lieferanten.
    Geldspalten halten den Nettobetrag; Ja/Nein-Spalten "J" oder "N". */
 
-CREATE EXCEPTION FEHLER_TARIFNR 'Es wurde keine neue Tarifnummer angegeben';
-COMMIT;
-
 /* Rabattgruppen eines Lieferanten; ID vergibt die Datenbank, wenn sie fehlt */
 CREATE TABLE RABATTGRUPPE (
   ID INTEGER NOT NULL,

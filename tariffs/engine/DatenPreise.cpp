@@ -488,6 +488,18 @@ QVariant TDMPreise::ObjektWert(const QString& Feld) const
     return field ? field->Value() : QVariant();
 }
 
+void TDMPreise::LeereCaches()
+{
+    if (TAPreis->Active()) TAPreis->EmptyTable();
+    if (TAErschwernis->Active()) TAErschwernis->EmptyTable();
+}
+
+void RegisterPreisEngineTDMPreise()
+{
+    RegisterPreisEngine(QStringLiteral("TDMPreise"),
+                        [](QObject* owner) -> IPreisEngine* { return CreateDataModule<TDMPreise>(owner); });
+}
+
 // --- virtual operations ------------------------------------------------------------------------------
 
 void TDMPreise::CreateRechnungFields()
@@ -657,8 +669,7 @@ void TDMPreise::SetBruttoAnzeige(bool Brutto)
             dynamic_cast<TZPCurrencyField*>(TALeistung->FindField(QStringLiteral("PAUSCHALBETRAG"))))
         betrag->SetBrutto(true);
     // The caches hold amounts as the price fields showed them.
-    if (TAPreis->Active()) TAPreis->EmptyTable();
-    if (TAErschwernis->Active()) TAErschwernis->EmptyTable();
+    LeereCaches();
 }
 
 void TDMPreise::CopyPreis()

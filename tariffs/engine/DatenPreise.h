@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/IPreisEngine.h"
 #include "foundation/TDMVater.h"
 #include "platform/core/Currency.h"
 
@@ -57,7 +58,7 @@ struct TExtra
 // Its construction has the two steps of every data module (CreateDataModule): the constructor creates
 // the components, AfterConstruction defines the result fields and takes the options, so that a derived
 // engine's CreateRechnungFields, AddRechnungFields and OptionChanged run as overridden.
-class TDMPreise : public TDMVater
+class TDMPreise : public TDMVater, public IPreisEngine
 {
     Q_OBJECT
     Q_DISABLE_COPY(TDMPreise)
@@ -84,29 +85,38 @@ public:
     TZPErrorLog* ErrorLog = nullptr;
 
     // --- configuration
-    void SetBisMonat(int Monat);
-    void SetVonMonat(int Monat);
-    int GetBisMonat() const { return m_bisMonat; }
+    void SetBisMonat(int Monat) override;
+    void SetVonMonat(int Monat) override;
+    int GetBisMonat() const override { return m_bisMonat; }
     // VonMonat in Probemodus, else 1.
     int GetVonMonat() const;
     // After a computation the first month due; 0 when nothing is due.
-    int GetAbrVonMonat(bool Flag) const;
+    int GetAbrVonMonat(bool Flag) const override;
     // Gross amount of month 1..12 of the last computation; 0 for any other month.
-    Currency GetMonatsBetrag(int Monat) const;
+    Currency GetMonatsBetrag(int Monat) const override;
     // Count and net amount of category 0..5 of the last computation; any other category gives 0's.
     void GetKategorieSumme(int Kategorie, Currency& Anzahl, Currency& Betrag) const;
     void SetGanzjahr(bool Flag);
 
     // --- entry points; the amounts are net, VAT and gross.
-    bool CalcObjekt(const QString& ObjektNummer, Currency& Netto, Currency& Ust, Currency& Brutto);
+    bool CalcObjekt(const QString& ObjektNummer, Currency& Netto, Currency& Ust, Currency& Brutto) override;
     bool CalcObjektRechnung(const QString& ObjektNummer, bool NurRechnungstag, Currency& Netto, Currency& Ust,
-                            Currency& Brutto, bool Rechnung, const QDate& Rechnungsdatum);
+                            Currency& Brutto, bool Rechnung, const QDate& Rechnungsdatum) override;
     bool CalcObjektRechnungslauf(const QString& ObjektNummer, bool Rechnung, Currency& Netto, Currency& Ust,
                                  Currency& Brutto);
     // Opens the property's service items of the working year; false when that failed.
     bool LoadLeistungen(const QString& ObjektNummer);
     void GetMonateZumTag(const QString& ObjektNummer, const QDate& Datum, bool& AndererMonat, bool& FruehereOffen,
                          int& ErsterMonat, int& LetzterMonat);
+
+    // --- the interface of the lower modules
+    QObject* EngineObject() override { return this; }
+    void SetJahr(int Jahr) override { this->Jahr = Jahr; }
+    void SetProbemodus(bool Probemodus) override { this->Probemodus = Probemodus; }
+    void SetPauschalIgnorieren(bool Ignorieren) override { PauschalIgnorieren = Ignorieren; }
+    Currency GetPauschalAnteil() const override { return PauschalAnteil; }
+    TZPErrorLog* GetErrorLog() const override { return ErrorLog; }
+    void LeereCaches() override;
 
     // --- state the callers read
     int Jahr = 0;
@@ -197,6 +207,9 @@ private:
     int m_leistungOrder1 = 0; // option 84
     int m_leistungOrder2 = 0; // option 67
 };
+
+// Registers the engine under "TDMPreise" for the modules that reach it through IPreisEngine.
+void RegisterPreisEngineTDMPreise();
 
 // Each data set definition of TARechnung, in the order CreateRechnungFields gives them.
 struct TRechnungFeld

@@ -417,3 +417,35 @@ TEST_F(PreiseModelTest, EngineWithoutServiceStatementFailsToLoad)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PreiseModelTest, LowerModulesReachTheEngineByItsClassName)
+{
+    EXPECT_EQ(CreatePreisEngine(QStringLiteral("TDMPreise"), nullptr), nullptr);
+    RegisterPreisEngineTDMPreise();
+    QObject owner;
+    IPreisEngine* made = CreatePreisEngine(QStringLiteral("TDMPreise"), &owner);
+    ASSERT_NE(made, nullptr);
+    auto* preise = qobject_cast<TDMPreise*>(made->EngineObject());
+    ASSERT_NE(preise, nullptr);
+    EXPECT_EQ(preise->parent(), &owner);
+    made->SetJahr(2024);
+    made->SetProbemodus(true);
+    made->SetVonMonat(3);
+    made->SetBisMonat(20);
+    made->SetPauschalIgnorieren(true);
+    EXPECT_EQ(preise->Jahr, 2024);
+    EXPECT_EQ(preise->GetVonMonat(), 3);
+    EXPECT_EQ(made->GetBisMonat(), 12);
+    EXPECT_EQ(made->GetAbrVonMonat(false), 3);
+    EXPECT_TRUE(preise->PauschalIgnorieren);
+    EXPECT_EQ(made->GetErrorLog(), preise->ErrorLog);
+    preise->TAPreis->Append();
+    preise->TAPreis->Post();
+    made->LeereCaches();
+    EXPECT_EQ(preise->TAPreis->RecordCount(), 0);
+    RegisterPreisEngine(QStringLiteral("TDMPreise"), nullptr);
+}
+
+} // namespace

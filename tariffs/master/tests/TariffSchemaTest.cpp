@@ -1,6 +1,7 @@
 // The tariff tables and their procedures on a database built from the schema scripts.
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/ERuVexaError.h"
+#include "foundation/TDMBasis.h"
 #include "foundation/TDMDBConnect.h"
 #include "foundation/TDMErrorHandling.h"
 #include "foundation/TDMModuleVater.h"
@@ -303,6 +304,8 @@ TEST_F(TariffSchemaTest, DuplicatingCopiesTheTariffAndAllItsPriceRows)
         const fb::Error e = tarifError(db(), QStringLiteral("EXECUTE PROCEDURE DUPLIZIEREN_TARIF('ALT', :NEU)"),
                                        {{QStringLiteral("NEU"), f.neu}});
         EXPECT_EQ(e.sqlCode(), f.sqlCode);
+        if (f.sqlCode == -836)
+            EXPECT_EQ(DatabaseExceptionText(e.message()), QStringLiteral("Es wurde keine neue Tarifnummer angegeben"));
     }
     // A failed copy leaves nothing behind.
     EXPECT_EQ(tarifRows(db(), QStringLiteral("SELECT COUNT(*) FROM TARIFPREIS WHERE TARIF IN ('', '  ')"))[0][0].toInt(),
