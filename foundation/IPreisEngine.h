@@ -36,7 +36,8 @@ public:
     // Empties the caches of price rows and difficulty surcharges (after an undo, for instance).
     virtual void LeereCaches() = 0;
 
-    virtual bool CalcObjekt(const QString& ObjektNummer, Currency& Netto, Currency& Ust, Currency& Brutto) = 0;
+    virtual bool CalcObjekt(const QString& ObjektNummer, Currency& Netto, Currency& Ust,
+                            Currency& Brutto) = 0;
     virtual bool CalcObjektRechnung(const QString& ObjektNummer, bool NurRechnungstag, Currency& Netto,
                                     Currency& Ust, Currency& Brutto, bool Rechnung,
                                     const QDate& Rechnungsdatum) = 0;

@@ -50,8 +50,8 @@ struct TReportSelection
     QVariant Temp[5];
 
     // The price engine's billing switches of the last option messages it saw.
-    bool Probemodus = false;   // trial billing (option 86 "N")
-    bool Opt86J = false;       // option 86 "J"
+    bool Probemodus = false;         // trial billing (option 86 "N")
+    bool Opt86J = false;             // option 86 "J"
     bool PauschalIgnorieren = false; // option 87 "J"
 };
 

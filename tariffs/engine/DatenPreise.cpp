@@ -167,18 +167,23 @@ constexpr TRechnungFeld kPreisFelder[] = {
 };
 
 // The money fields of TARechnung that show gross by the row's own VAT percent.
-constexpr const char* kRechnungBruttoFelder[] = {"EinzelpreisOhneZuschlag", "KehrpreisOhneZuschlag",
-                                                 "Zwischensumme", "HLPreis", "NLPreis", "MindestPreis",
-                                                 "Gesamt", "GesamtimJahr"};
+constexpr const char* kRechnungBruttoFelder[] = {"EinzelpreisOhneZuschlag",
+                                                 "KehrpreisOhneZuschlag",
+                                                 "Zwischensumme",
+                                                 "HLPreis",
+                                                 "NLPreis",
+                                                 "MindestPreis",
+                                                 "Gesamt",
+                                                 "GesamtimJahr"};
 
 // The fields a split row keeps for the next rows.
 constexpr const char* kGehalteneFelder[] = {
-    "LeistungNr",  "LfdNr",     "Kennung",     "TarifDatum",  "TarifNr",         "TarifBez",
-    "TarifTyp",    "Ust_Proz",  "VonMonat",    "BisMonat",    "HLPreis",         "NLPreis",
-    "MindestPreis", "ZweitPreis", "GM",        "Zuschlag",    "AnzahlKehrungen", "Konto",
-    "Firma",       "Kunde",     "Rauchfang",   "Brennstoff",  "Erschwernis",     "Aliquot",
-    "VerwendeMindest", "Brutto", "StrZuschlag", "StrErschw",  "StrKehrungen",    "StrNL",
-    "Zwischensumme", "Gesamt",  "AbrMonate",   "Anzeige",     "Kehrtag",         "PreisID"};
+    "LeistungNr",      "LfdNr",      "Kennung",     "TarifDatum", "TarifNr",         "TarifBez",
+    "TarifTyp",        "Ust_Proz",   "VonMonat",    "BisMonat",   "HLPreis",         "NLPreis",
+    "MindestPreis",    "ZweitPreis", "GM",          "Zuschlag",   "AnzahlKehrungen", "Konto",
+    "Firma",           "Kunde",      "Rauchfang",   "Brennstoff", "Erschwernis",     "Aliquot",
+    "VerwendeMindest", "Brutto",     "StrZuschlag", "StrErschw",  "StrKehrungen",    "StrNL",
+    "Zwischensumme",   "Gesamt",     "AbrMonate",   "Anzeige",    "Kehrtag",         "PreisID"};
 
 data::FieldType preisFeldTyp(char typ)
 {
@@ -403,12 +408,10 @@ bool TDMPreise::CalcObjekt(const QString& ObjektNummer, Currency& Netto, Currenc
 }
 
 bool TDMPreise::CalcObjektRechnung(const QString& ObjektNummer, bool NurRechnungstag, Currency& Netto,
-                                   Currency& Ust, Currency& Brutto, bool Rechnung, const QDate& Rechnungsdatum)
+                                   Currency& Ust, Currency& Brutto, bool Rechnung,
+                                   const QDate& Rechnungsdatum)
 {
-    if (!LoadLeistungen(ObjektNummer)) return false;
-    const bool jahresabschluss = ObjektWert(QStringLiteral("JAHRESABSCHLUSS")).toString() == u"J";
-    Rechnungsmodus = Rechnung && (ObjektWert(QStringLiteral("ALIQUOT")).toString() == u"N" || jahresabschluss);
-    if (Rechnungsmodus && (m_bisMonat < 12 || !jahresabschluss)) Probemodus = true;
+    if (!ladeFuerRechnung(ObjektNummer, Rechnung, false)) return false;
     RechnungsTagMonat = Rechnungsdatum.toString(QStringLiteral("ddMM"));
     DatumModus = NurRechnungstag ? 1 : 2;
     return CalcPreiseGeschuetzt(Netto, Ust, Brutto);
@@ -417,15 +420,24 @@ bool TDMPreise::CalcObjektRechnung(const QString& ObjektNummer, bool NurRechnung
 bool TDMPreise::CalcObjektRechnungslauf(const QString& ObjektNummer, bool Rechnung, Currency& Netto,
                                         Currency& Ust, Currency& Brutto)
 {
+    if (!ladeFuerRechnung(ObjektNummer, Rechnung, true)) return false;
+    DatumModus = 0;
+    return CalcPreiseGeschuetzt(Netto, Ust, Brutto);
+}
+
+bool TDMPreise::ladeFuerRechnung(const QString& ObjektNummer, bool Rechnung, bool NurOhnePauschale)
+{
     if (!LoadLeistungen(ObjektNummer)) return false;
     const bool jahresabschluss = ObjektWert(QStringLiteral("JAHRESABSCHLUSS")).toString() == u"J";
-    const QVariant pauschal = ObjektWert(QStringLiteral("PAUSCHALBETRAG"));
-    const bool ohnePauschale = pauschal.isNull() || pauschal.toDouble() == 0;
+    bool ohnePauschale = true;
+    if (NurOhnePauschale) {
+        const QVariant pauschal = ObjektWert(QStringLiteral("PAUSCHALBETRAG"));
+        ohnePauschale = pauschal.isNull() || pauschal.toDouble() == 0;
+    }
     Rechnungsmodus = Rechnung && ohnePauschale &&
                      (ObjektWert(QStringLiteral("ALIQUOT")).toString() == u"N" || jahresabschluss);
     if (Rechnungsmodus && (m_bisMonat < 12 || !jahresabschluss)) Probemodus = true;
-    DatumModus = 0;
-    return CalcPreiseGeschuetzt(Netto, Ust, Brutto);
+    return true;
 }
 
 bool TDMPreise::LoadLeistungen(const QString& ObjektNummer)
@@ -529,11 +541,13 @@ void TDMPreise::CreateRechnungFields()
                 const data::Field* ust = TARechnung->FindField(QStringLiteral("UST_PROZ"));
                 v = ust && !ust->IsNull() ? ust->AsFloat() : 0;
             };
-    if (auto* mindest = dynamic_cast<data::FloatField*>(TARechnung->FindField(QStringLiteral("MindestPreis"))))
+    if (auto* mindest =
+            dynamic_cast<data::FloatField*>(TARechnung->FindField(QStringLiteral("MindestPreis"))))
         mindest->SetCurrency((Preismaske & (1 << 6)) != 0);
     if (auto* betrag = dynamic_cast<TZPCurrencyField*>(TAErschwernis->FindField(QStringLiteral("Betrag"))))
         betrag->OnGetUstProz = [this](double& v) { TALoadErschwernisBETRAGGetUstProz(v); };
-    if (auto* zuschlag = dynamic_cast<data::FloatField*>(TAErschwernis->FindField(QStringLiteral("Zuschlag"))))
+    if (auto* zuschlag =
+            dynamic_cast<data::FloatField*>(TAErschwernis->FindField(QStringLiteral("Zuschlag"))))
         zuschlag->SetCurrency(false);
 }
 
@@ -765,7 +779,8 @@ void TDMPreise::ZPSoruceMessage(TZPMessage& Mess)
 
 void TDMPreise::TALadePreisHAUPTBETRAGGetUstProz(double& Value)
 {
-    const data::Field* ust = TALadePreis->Active() ? TALadePreis->FindField(QStringLiteral("UST_PROZ")) : nullptr;
+    const data::Field* ust =
+        TALadePreis->Active() ? TALadePreis->FindField(QStringLiteral("UST_PROZ")) : nullptr;
     Value = ust && !ust->IsNull() ? ust->AsFloat() : 0;
 }
 
@@ -776,7 +791,8 @@ void TDMPreise::TALoadErschwernisBETRAGGetUstProz(double& Value)
 
 void TDMPreise::TALeistungPAUSCHALEGetUstProz(double& Value)
 {
-    const data::Field* ust = TALeistung->Active() ? TALeistung->FindField(QStringLiteral("UST_PROZ")) : nullptr;
+    const data::Field* ust =
+        TALeistung->Active() ? TALeistung->FindField(QStringLiteral("UST_PROZ")) : nullptr;
     Value = ust && !ust->IsNull() && !ust->AsString().trimmed().isEmpty() ? ust->AsFloat() : DefaultUstProz;
 }
 

@@ -106,8 +106,8 @@ public:
                                  Currency& Brutto);
     // Opens the property's service items of the working year; false when that failed.
     bool LoadLeistungen(const QString& ObjektNummer);
-    void GetMonateZumTag(const QString& ObjektNummer, const QDate& Datum, bool& AndererMonat, bool& FruehereOffen,
-                         int& ErsterMonat, int& LetzterMonat);
+    void GetMonateZumTag(const QString& ObjektNummer, const QDate& Datum, bool& AndererMonat,
+                         bool& FruehereOffen, int& ErsterMonat, int& LetzterMonat);
 
     // --- the interface of the lower modules
     QObject* EngineObject() override { return this; }
@@ -202,6 +202,9 @@ protected:
 
 private:
     void rebuildLeistungOrder();
+    // Loads the property and sets the invoice modes from its year; the invoice run prices a property with a
+    // flat amount as an ordinary computation.
+    bool ladeFuerRechnung(const QString& ObjektNummer, bool Rechnung, bool NurOhnePauschale);
 
     bool m_preiseBrutto = false;
     int m_leistungOrder1 = 0; // option 84

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr const char* kLandNamen[] = {"Wien",      "Burgenland", "Niederösterreich", "Oberösterreich",
-                                      "Salzburg",  "Steiermark", "Kärnten",          "Tirol",
+constexpr const char* kLandNamen[] = {"Wien",       "Burgenland", "Niederösterreich", "Oberösterreich",
+                                      "Salzburg",   "Steiermark", "Kärnten",          "Tirol",
                                       "Vorarlberg", "Salzburg+NÖ"};
 constexpr int kLandCodes[] = {0, 6, 1, 2, 3, 7, 8, 4, 5, 10};
 constexpr int kLandSpalten = 3;

@@ -57,9 +57,10 @@ protected:
     {
         engine->TALeistung->Close();
         engine->TALeistung->SetSelectSQL(
-            QStringLiteral("SELECT CAST('%1' AS VARCHAR(1)) ALIQUOT, CAST('%2' AS VARCHAR(1)) JAHRESABSCHLUSS, "
-                           "CAST(%3 AS DOUBLE PRECISION) PAUSCHALBETRAG, 0 MODUS, 1 KBID FROM RDB$DATABASE "
-                           "WHERE CAST(:OBJEKT AS VARCHAR(10)) IS NOT NULL AND CAST(:JAHR AS INTEGER) > 0")
+            QStringLiteral(
+                "SELECT CAST('%1' AS VARCHAR(1)) ALIQUOT, CAST('%2' AS VARCHAR(1)) JAHRESABSCHLUSS, "
+                "CAST(%3 AS DOUBLE PRECISION) PAUSCHALBETRAG, 0 MODUS, 1 KBID FROM RDB$DATABASE "
+                "WHERE CAST(:OBJEKT AS VARCHAR(10)) IS NOT NULL AND CAST(:JAHR AS INTEGER) > 0")
                 .arg(QString::fromLatin1(o.aliquot), QString::fromLatin1(o.jahresabschluss))
                 .arg(o.pauschalbetrag));
     }

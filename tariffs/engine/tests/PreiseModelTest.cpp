@@ -9,8 +9,8 @@
 #include "queries/ZPFilter.h"
 #include "shell/ApplicationPaths.h"
 #include "shell/OptionsRegistry.h"
-#include "shell/TMM.h"
 #include "shell/ReportSelection.h"
+#include "shell/TMM.h"
 #include "tariffs/engine/DatenPreise.h"
 
 #include <gtest/gtest.h>
@@ -86,26 +86,88 @@ QString feldTyp(const data::Field& f)
 TEST_F(PreiseModelTest, ResultTableHasTheFieldsInOrderWithTypesAndSizes)
 {
     // The result table as the invoice lines, the reports and the property window read it.
-    const char* const expected[] = {
-        "ID I", "PreisID I", "LfdNr I", "LeistungNr I", "Kennzahl I", "Kennung I", "SammelNr S 10",
-        "TarifDatum D", "TarifNr S 20", "TarifBez S 80", "TarifTyp I", "IsBrutto I", "GebaudeNr I", "VonMonat I",
-        "BisMonat I", "HLPreis C", "NLPreis C", "MindestPreisNetto C", "MindestPreis C", "VerwendeMindest B",
-        "ZweitPreis C", "STK F", "GM F", "GMtat F", "Zuschlag F", "Kundenrabatt F", "Kehrung S 12",
-        "KennungKehrung S 12", "Korrektur S 12", "AnzahlKehrungen I", "Probe S 1", "Konto I", "UST_PROZ C",
-        "Firma I", "Kunde S 10", "Rauchfang S 10", "ParteiID I", "Brennstoff S 2", "Erschwernis S 2", "Aliquot B",
-        "QuittierungIgnoriert B", "EinheitHL S 10", "EinheitNL S 10", "Gruppentext S 10", "Gesetzestext S 255",
-        "NameRech S 80", "Name S 80", "Rechnungstext S 255", "Erschwernistext S 255", "KLtext S 255",
-        "Plantag S 60", "Kehrtag S 60", "PlanMitarbeiter S 1", "Mitarbeiter S 12", "Plantag1 S 60",
-        "Kehrtag1 S 60", "Mitarbeiter1 S 12", "TarifHLPreis C", "TarifNLPreis C", "BetragZuschlag C",
-        "NOE_Arbeitsgebuehr C", "NOE_Grundgebuehr C", "NOE_SummeArbeitsgebuehr C", "KatArt I", "StrZuschlag S 12",
-        "StrErschw S 12", "StrKehrungen S 12", "StrNL S 5", "EinzelpreisOhneZuschlag C", "KehrpreisOhneZuschlag C",
-        "Zwischensumme C", "Grundgebuehr C", "Arbeitsgebuehr C", "Gesamt C", "GesamtimJahr C", "AbrMonate I",
-        "Anzeige S 40"};
+    const char* const expected[] = {"ID I",
+                                    "PreisID I",
+                                    "LfdNr I",
+                                    "LeistungNr I",
+                                    "Kennzahl I",
+                                    "Kennung I",
+                                    "SammelNr S 10",
+                                    "TarifDatum D",
+                                    "TarifNr S 20",
+                                    "TarifBez S 80",
+                                    "TarifTyp I",
+                                    "IsBrutto I",
+                                    "GebaudeNr I",
+                                    "VonMonat I",
+                                    "BisMonat I",
+                                    "HLPreis C",
+                                    "NLPreis C",
+                                    "MindestPreisNetto C",
+                                    "MindestPreis C",
+                                    "VerwendeMindest B",
+                                    "ZweitPreis C",
+                                    "STK F",
+                                    "GM F",
+                                    "GMtat F",
+                                    "Zuschlag F",
+                                    "Kundenrabatt F",
+                                    "Kehrung S 12",
+                                    "KennungKehrung S 12",
+                                    "Korrektur S 12",
+                                    "AnzahlKehrungen I",
+                                    "Probe S 1",
+                                    "Konto I",
+                                    "UST_PROZ C",
+                                    "Firma I",
+                                    "Kunde S 10",
+                                    "Rauchfang S 10",
+                                    "ParteiID I",
+                                    "Brennstoff S 2",
+                                    "Erschwernis S 2",
+                                    "Aliquot B",
+                                    "QuittierungIgnoriert B",
+                                    "EinheitHL S 10",
+                                    "EinheitNL S 10",
+                                    "Gruppentext S 10",
+                                    "Gesetzestext S 255",
+                                    "NameRech S 80",
+                                    "Name S 80",
+                                    "Rechnungstext S 255",
+                                    "Erschwernistext S 255",
+                                    "KLtext S 255",
+                                    "Plantag S 60",
+                                    "Kehrtag S 60",
+                                    "PlanMitarbeiter S 1",
+                                    "Mitarbeiter S 12",
+                                    "Plantag1 S 60",
+                                    "Kehrtag1 S 60",
+                                    "Mitarbeiter1 S 12",
+                                    "TarifHLPreis C",
+                                    "TarifNLPreis C",
+                                    "BetragZuschlag C",
+                                    "NOE_Arbeitsgebuehr C",
+                                    "NOE_Grundgebuehr C",
+                                    "NOE_SummeArbeitsgebuehr C",
+                                    "KatArt I",
+                                    "StrZuschlag S 12",
+                                    "StrErschw S 12",
+                                    "StrKehrungen S 12",
+                                    "StrNL S 5",
+                                    "EinzelpreisOhneZuschlag C",
+                                    "KehrpreisOhneZuschlag C",
+                                    "Zwischensumme C",
+                                    "Grundgebuehr C",
+                                    "Arbeitsgebuehr C",
+                                    "Gesamt C",
+                                    "GesamtimJahr C",
+                                    "AbrMonate I",
+                                    "Anzeige S 40"};
     QStringList want;
     for (const char* e : expected)
         want << QString::fromUtf8(e);
-    for (data::DataSet* table : {static_cast<data::DataSet*>(engine->TARechnung),
-                                 static_cast<data::DataSet*>(engine->TARech1)}) {
+    for (data::DataSet* table :
+         {static_cast<data::DataSet*>(engine->TARechnung), static_cast<data::DataSet*>(engine->TARech1)}) {
         SCOPED_TRACE(table->objectName().toStdString());
         EXPECT_TRUE(table->Active());
         QStringList got;
@@ -118,7 +180,8 @@ TEST_F(PreiseModelTest, ResultTableHasTheFieldsInOrderWithTypesAndSizes)
         erschwernis << f->FieldName() + u' ' + feldTyp(*f);
     EXPECT_EQ(erschwernis, (QStringList{"Kennung S 2", "Text S 40", "Betrag C", "Zuschlag C"}));
     EXPECT_FALSE(
-        dynamic_cast<data::FloatField*>(engine->TAErschwernis->FieldByName(QStringLiteral("Zuschlag")))->ShowsCurrency());
+        dynamic_cast<data::FloatField*>(engine->TAErschwernis->FieldByName(QStringLiteral("Zuschlag")))
+            ->ShowsCurrency());
     EXPECT_EQ(engine->TAPreis->FieldCount(), 58);
     EXPECT_TRUE(engine->TAPreis->Active());
     // The derived engine's hook ran inside the field definition, and the options reached its override.
@@ -181,7 +244,8 @@ TEST_F(PreiseModelTest, MonthAmountsAndCategorySumsOutsideTheirRangeAreZeroOrCat
     for (const auto& l : lines) {
         engine->TARechnung->Append();
         engine->TARechnung->FieldByName(QStringLiteral("KatArt"))->SetValue(l.katArt);
-        engine->AddKategorieSumme(true, 1, Currency::fromInt(1), Currency::fromInt(10), Currency::fromInt(12));
+        engine->AddKategorieSumme(true, 1, Currency::fromInt(1), Currency::fromInt(10),
+                                  Currency::fromInt(12));
         engine->TARechnung->Post();
     }
     const struct
@@ -254,7 +318,9 @@ TEST_F(PreiseModelTest, OptionEightySixIsStoredInverted)
         QVariant value;
         bool probemodus;
         bool opt86J;
-    } cases[] = {{QStringLiteral("N"), true, false}, {QStringLiteral("J"), false, true}, {QString(), false, false},
+    } cases[] = {{QStringLiteral("N"), true, false},
+                 {QStringLiteral("J"), false, true},
+                 {QString(), false, false},
                  {QVariant(), false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value.toString().toStdString());
@@ -297,12 +363,9 @@ TEST_F(PreiseModelTest, OptionMessagesReachTheEngineAndThePublishedValues)
 
 TEST_F(PreiseModelTest, ServiceOrderFollowsOptionsEightyFourAndSixtySeven)
 {
-    const QStringList first[] = {{},
-                                 {"K.LFDNR"},
-                                 {"SORTFANG"},
-                                 {"W.STIEGE", "W.GESCHOSS", "W.SORTWGSNR"},
-                                 {"TARIF", "GM"},
-                                 {"W.LFDNR"}};
+    const QStringList first[] = {
+        {},         {"K.LFDNR"}, {"SORTFANG"}, {"W.STIEGE", "W.GESCHOSS", "W.SORTWGSNR"}, {"TARIF", "GM"},
+        {"W.LFDNR"}};
     const QStringList second[] = {{"KBID"}, {"K.LFDNR"}, {"SORTFANG"}, {"TARIF", "GM"}};
     for (int o84 = 0; o84 <= 5; ++o84) {
         for (int o67 = 0; o67 <= 3; ++o67) {
@@ -362,13 +425,15 @@ TEST_F(PreiseModelTest, GrossOptionSwitchesTheDisplayAndEmptiesBothCaches)
         EXPECT_EQ(engine->TAErschwernis->RecordCount(), 0);
         EXPECT_EQ(engine->PreiseBrutto(), brutto);
         for (const char* field : {"Gesamt", "HLPreis", "Zwischensumme"})
-            EXPECT_EQ(dynamic_cast<TZPCurrencyField*>(engine->TARechnung->FieldByName(QString::fromLatin1(field)))
-                          ->Brutto(),
-                      brutto)
+            EXPECT_EQ(
+                dynamic_cast<TZPCurrencyField*>(engine->TARechnung->FieldByName(QString::fromLatin1(field)))
+                    ->Brutto(),
+                brutto)
                 << field;
-        EXPECT_EQ(dynamic_cast<TZPCurrencyField*>(engine->TAErschwernis->FieldByName(QStringLiteral("Betrag")))
-                      ->Brutto(),
-                  brutto);
+        EXPECT_EQ(
+            dynamic_cast<TZPCurrencyField*>(engine->TAErschwernis->FieldByName(QStringLiteral("Betrag")))
+                ->Brutto(),
+            brutto);
     }
 }
 

@@ -1,13 +1,13 @@
+#include "tariffs/master/TFOLand.h"
 #include "foundation/MessageDlg.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/testing/UnwritableRegistry.h"
 #include "shell/ApplicationPaths.h"
 #include "shell/WindowFactory.h"
-#include "tariffs/master/TFOLand.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QTimer>
 #include <QButtonGroup>
 #include <QDir>
 #include <QFile>
@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,14 +52,9 @@ protected:
             RegistryRoot::CurrentUser, "SOFTWARE\\Ruvexa\\Version\\2.0", "Land", "fehlt"));
     }
 
-    // The registry's folder lies below a plain file: nothing can be written there.
     void makeRegistryUnwritable()
     {
-        QFile blocker(registryDir.filePath(QStringLiteral("blocker")));
-        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        Registry::setRootFolder(RegistryRoot::CurrentUser,
-                                (blocker.fileName() + QStringLiteral("/reg")).toStdString());
+        ASSERT_TRUE(registry::testing::MakeUserRegistryUnwritable(registryDir.path()));
     }
 
     QTemporaryDir registryDir;
@@ -71,9 +67,10 @@ TEST_F(TFOLandTest, EveryItemStoresItsCode)
     {
         const char* item;
         const char* code;
-    } cases[] = {{"Wien", "0"},       {"Burgenland", "6"}, {"Niederösterreich", "1"}, {"Oberösterreich", "2"},
-                 {"Salzburg", "3"},   {"Steiermark", "7"}, {"Kärnten", "8"},          {"Tirol", "4"},
-                 {"Vorarlberg", "5"}, {"Salzburg+NÖ", "10"}};
+    } cases[] = {{"Wien", "0"},           {"Burgenland", "6"}, {"Niederösterreich", "1"},
+                 {"Oberösterreich", "2"}, {"Salzburg", "3"},   {"Steiermark", "7"},
+                 {"Kärnten", "8"},        {"Tirol", "4"},      {"Vorarlberg", "5"},
+                 {"Salzburg+NÖ", "10"}};
     int position = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);

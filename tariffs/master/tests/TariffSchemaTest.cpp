@@ -66,8 +66,9 @@ QStringList tableColumns(fb::Database& db, const char* table)
 {
     QStringList names;
     for (const QVariantList& r :
-         tarifRows(db, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE "
-                                      "RDB$RELATION_NAME = :T ORDER BY RDB$FIELD_POSITION"),
+         tarifRows(db,
+                   QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE "
+                                  "RDB$RELATION_NAME = :T ORDER BY RDB$FIELD_POSITION"),
                    {{QStringLiteral("T"), QString::fromLatin1(table)}}))
         names << r.value(0).toString();
     return names;
@@ -114,22 +115,95 @@ TEST_F(TariffSchemaTest, TablesCarryEveryColumnOfTheTariffModel)
         QStringList columns;
     } cases[] = {
         {"TARIF",
-         {"TARIFNR",     "ID",           "NAME",          "NAMEKEHRBUCH",     "NAMERECH",        "NAME2",
-          "RECHTEXTTYP", "TARIFTYP",     "KONTONAME",     "FIRMA",            "VERBUNDTARIF",    "EINHEITHL",
-          "EINHEITNL",   "ALIQUOT",      "QUITTIERUNG",   "EXTRA",            "VONRECHTS",       "VERWENDEMINDEST",
-          "RECHDRUCK",   "KEHRBUCHDRUCK", "KEHRLISTENDRUCK", "KEHRSCHEMA",    "JAHRESMODUS",     "KATEGORIE",
-          "GRUPPENTEXT", "FILTERNR",     "SORTIERUNG",    "SORTTARIF",        "AKTIVIERT",       "FUERLEISTUNG",
-          "HAUPTZEIT",   "NEBENZEIT",    "SONDERZEIT",    "SCHMUTZARBEIT",    "ROUTENINDEX",     "ROUTE",
-          "MITARBEITER", "TERMINEVERGEBEN", "STATUSID",   "TERMINTYP",        "BRENNSTOFF",      "FUERMOBILE",
-          "MOBILEPFLICHT", "FORMULAR",   "KATART",        "GRUNDGESCHOSSE",   "ARTIKELMATCHCODE", "EAN",
-          "LIEFERID",    "RABATTID",     "RABGRUPPE",     "EKPREIS",          "EKNEBENPREIS",    "ZUSCHLAG",
-          "LAGERBAR",    "LAGERMENGE",   "BESTELLMENGE",  "PALMENGE",         "LAGERORT",        "GEWICHT",
-          "ARTTXT1",     "ARTTXT2",      "ARTTXT3",       "ORGTXT1",          "ORGTXT2",         "ORGTXT3",
-          "TEXT",        "TEXTINTERN",   "LASTCHANGEID"}},
-        {"TARIFPREIS",
-         {"ID", "TARIF", "PREISKLASSE", "DATUM", "TARIFTYP", "GRUNDGESCHOSSE", "HAUPTBETRAG", "NEBENBETRAG",
-          "MINDESTBETRAG", "ZUSATZBETRAG", "OBJEKTBETRAG", "PREIS1", "PREIS2", "PREIS3", "PREIS4",
-          "EINZELZUSCHLAG", "SORTNR", "NAME", "GESETZESTEXT", "GESETZESZUSATZ"}},
+         {"TARIFNR",
+          "ID",
+          "NAME",
+          "NAMEKEHRBUCH",
+          "NAMERECH",
+          "NAME2",
+          "RECHTEXTTYP",
+          "TARIFTYP",
+          "KONTONAME",
+          "FIRMA",
+          "VERBUNDTARIF",
+          "EINHEITHL",
+          "EINHEITNL",
+          "ALIQUOT",
+          "QUITTIERUNG",
+          "EXTRA",
+          "VONRECHTS",
+          "VERWENDEMINDEST",
+          "RECHDRUCK",
+          "KEHRBUCHDRUCK",
+          "KEHRLISTENDRUCK",
+          "KEHRSCHEMA",
+          "JAHRESMODUS",
+          "KATEGORIE",
+          "GRUPPENTEXT",
+          "FILTERNR",
+          "SORTIERUNG",
+          "SORTTARIF",
+          "AKTIVIERT",
+          "FUERLEISTUNG",
+          "HAUPTZEIT",
+          "NEBENZEIT",
+          "SONDERZEIT",
+          "SCHMUTZARBEIT",
+          "ROUTENINDEX",
+          "ROUTE",
+          "MITARBEITER",
+          "TERMINEVERGEBEN",
+          "STATUSID",
+          "TERMINTYP",
+          "BRENNSTOFF",
+          "FUERMOBILE",
+          "MOBILEPFLICHT",
+          "FORMULAR",
+          "KATART",
+          "GRUNDGESCHOSSE",
+          "ARTIKELMATCHCODE",
+          "EAN",
+          "LIEFERID",
+          "RABATTID",
+          "RABGRUPPE",
+          "EKPREIS",
+          "EKNEBENPREIS",
+          "ZUSCHLAG",
+          "LAGERBAR",
+          "LAGERMENGE",
+          "BESTELLMENGE",
+          "PALMENGE",
+          "LAGERORT",
+          "GEWICHT",
+          "ARTTXT1",
+          "ARTTXT2",
+          "ARTTXT3",
+          "ORGTXT1",
+          "ORGTXT2",
+          "ORGTXT3",
+          "TEXT",
+          "TEXTINTERN",
+          "LASTCHANGEID"}},
+        {"TARIFPREIS", {"ID",
+                        "TARIF",
+                        "PREISKLASSE",
+                        "DATUM",
+                        "TARIFTYP",
+                        "GRUNDGESCHOSSE",
+                        "HAUPTBETRAG",
+                        "NEBENBETRAG",
+                        "MINDESTBETRAG",
+                        "ZUSATZBETRAG",
+                        "OBJEKTBETRAG",
+                        "PREIS1",
+                        "PREIS2",
+                        "PREIS3",
+                        "PREIS4",
+                        "EINZELZUSCHLAG",
+                        "SORTNR",
+                        "NAME",
+                        "GESETZESTEXT",
+                        "GESETZESZUSATZ"}},
         {"RABATTGRUPPE", {"ID", "KURZBEZEICHNUNG", "BEZEICHNUNG", "LIEFERID", "RABATT"}},
     };
     for (const auto& c : cases) {
@@ -138,10 +212,11 @@ TEST_F(TariffSchemaTest, TablesCarryEveryColumnOfTheTariffModel)
     }
     // Constraint numbers the programs turn into their messages.
     const QList<QVariantList> constraints = tarifRows(
-        db(), QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_NAME), TRIM(RDB$RELATION_NAME), "
-                             "TRIM(RDB$CONSTRAINT_TYPE) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME "
-                             "IN ('RVCONSTR_018', 'RVCONSTR_032', 'RVCONSTR_137', 'RVCONSTR_151', "
-                             "'RVCONSTR_133') ORDER BY 1"));
+        db(),
+        QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_NAME), TRIM(RDB$RELATION_NAME), "
+                       "TRIM(RDB$CONSTRAINT_TYPE) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME "
+                       "IN ('RVCONSTR_018', 'RVCONSTR_032', 'RVCONSTR_137', 'RVCONSTR_151', "
+                       "'RVCONSTR_133') ORDER BY 1"));
     EXPECT_EQ(constraints, (QList<QVariantList>{{"RVCONSTR_018", "TARIF", "PRIMARY KEY"},
                                                 {"RVCONSTR_032", "TARIFPREIS", "UNIQUE"},
                                                 {"RVCONSTR_133", "TARIF", "FOREIGN KEY"},
@@ -153,8 +228,9 @@ TEST_F(TariffSchemaTest, KeysLeftEmptyComeFromTheGenerator)
 {
     insertTarif(db(), QStringLiteral("SCHL1"));
     insertTarif(db(), QStringLiteral("SCHL2"));
-    const auto ids = tarifRows(db(), QStringLiteral("SELECT ID FROM TARIF WHERE TARIFNR IN ('SCHL1', 'SCHL2') "
-                                                    "ORDER BY TARIFNR"));
+    const auto ids =
+        tarifRows(db(), QStringLiteral("SELECT ID FROM TARIF WHERE TARIFNR IN ('SCHL1', 'SCHL2') "
+                                       "ORDER BY TARIFNR"));
     ASSERT_EQ(ids.size(), 2);
     EXPECT_GE(ids[0][0].toInt(), 1000);
     EXPECT_GT(ids[1][0].toInt(), ids[0][0].toInt());
@@ -167,11 +243,13 @@ TEST_F(TariffSchemaTest, KeysLeftEmptyComeFromTheGenerator)
               1000);
 
     // The new-article insert leaves the price row's key and PREIS4 to the database.
-    tarifExec(db(), QStringLiteral("INSERT INTO TARIFPREIS (TARIF, PREISKLASSE, DATUM, HAUPTBETRAG, NEBENBETRAG, "
-                                   "TARIFTYP, NAME, MINDESTBETRAG, ZUSATZBETRAG, OBJEKTBETRAG, PREIS1, PREIS2, "
-                                   "PREIS3, EINZELZUSCHLAG, GRUNDGESCHOSSE) VALUES ('SCHL1', 0, '01.01.2024', "
-                                   "10, 2, 5, 'Artikel', 0, 0, 0, 0, 0, 0, 0, 0)"));
-    const auto preis = tarifRows(db(), QStringLiteral("SELECT ID, PREIS4 FROM TARIFPREIS WHERE TARIF = 'SCHL1'"));
+    tarifExec(db(),
+              QStringLiteral("INSERT INTO TARIFPREIS (TARIF, PREISKLASSE, DATUM, HAUPTBETRAG, NEBENBETRAG, "
+                             "TARIFTYP, NAME, MINDESTBETRAG, ZUSATZBETRAG, OBJEKTBETRAG, PREIS1, PREIS2, "
+                             "PREIS3, EINZELZUSCHLAG, GRUNDGESCHOSSE) VALUES ('SCHL1', 0, '01.01.2024', "
+                             "10, 2, 5, 'Artikel', 0, 0, 0, 0, 0, 0, 0, 0)"));
+    const auto preis =
+        tarifRows(db(), QStringLiteral("SELECT ID, PREIS4 FROM TARIFPREIS WHERE TARIF = 'SCHL1'"));
     ASSERT_EQ(preis.size(), 1);
     EXPECT_GE(preis[0][0].toInt(), 1000);
     EXPECT_EQ(preis[0][1].toDouble(), 0.0);
@@ -184,8 +262,9 @@ TEST_F(TariffSchemaTest, SecondPriceOfTheSameTariffClassAndDateIsADuplicate)
     // Another class or another date is a row of its own.
     insertPreis(db(), QStringLiteral("DOPPELT"), 1, QDate(2024, 1, 1), 11);
     insertPreis(db(), QStringLiteral("DOPPELT"), 0, QDate(2024, 1, 2), 12);
-    const fb::Error e = tarifError(db(), QStringLiteral("INSERT INTO TARIFPREIS (TARIF, PREISKLASSE, DATUM, "
-                                                        "HAUPTBETRAG) VALUES ('DOPPELT', 0, '01.01.2024', 13)"));
+    const fb::Error e =
+        tarifError(db(), QStringLiteral("INSERT INTO TARIFPREIS (TARIF, PREISKLASSE, DATUM, "
+                                        "HAUPTBETRAG) VALUES ('DOPPELT', 0, '01.01.2024', 13)"));
     EXPECT_EQ(e.sqlCode(), -803);
     EXPECT_TRUE(e.message().contains(QStringLiteral("RVCONSTR_032"))) << e.message().toStdString();
     // A second tariff with the number "?" fails on the tariff's key.
@@ -203,9 +282,11 @@ public:
         Trans = new TZPTransaction(this);
         TAPreise = new TZPDataSet(this);
         TAPreise->setObjectName(QStringLiteral("TAPreise"));
-        TAPreise->SetSelectSQL(QStringLiteral("SELECT ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG FROM TARIFPREIS"));
-        TAPreise->SetInsertSQL(QStringLiteral("INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) "
-                                              "VALUES (:ID, :TARIF, :PREISKLASSE, :DATUM, :HAUPTBETRAG)"));
+        TAPreise->SetSelectSQL(
+            QStringLiteral("SELECT ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG FROM TARIFPREIS"));
+        TAPreise->SetInsertSQL(
+            QStringLiteral("INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) "
+                           "VALUES (:ID, :TARIF, :PREISKLASSE, :DATUM, :HAUPTBETRAG)"));
         BindErrorEvents(TAPreise);
         SetTransaction(Trans);
     }
@@ -247,7 +328,8 @@ TEST_F(TariffSchemaTest, PriceRowOfAnUnknownTariffReachesTheReferenceErrorWith13
             dm->TAPreise->FieldByName(QStringLiteral("ID"))->SetAsInteger(++id);
             dm->TAPreise->FieldByName(QStringLiteral("TARIF"))->SetAsString(QString::fromLatin1(c.tarif));
             dm->TAPreise->FieldByName(QStringLiteral("PREISKLASSE"))->SetAsInteger(c.klasse);
-            dm->TAPreise->FieldByName(QStringLiteral("DATUM"))->SetAsDateTime(QDateTime(QDate(2024, 1, 1), {}));
+            dm->TAPreise->FieldByName(QStringLiteral("DATUM"))
+                ->SetAsDateTime(QDateTime(QDate(2024, 1, 1), {}));
             try {
                 dm->TAPreise->Post();
                 ADD_FAILURE() << "kein Fehler";
@@ -267,7 +349,8 @@ TEST_F(TariffSchemaTest, PriceRowOfAnUnknownTariffReachesTheReferenceErrorWith13
 TEST_F(TariffSchemaTest, DuplicatingCopiesTheTariffAndAllItsPriceRows)
 {
     insertTarif(db(), QStringLiteral("ALT"));
-    tarifExec(db(), QStringLiteral("UPDATE TARIF SET KEHRSCHEMA = 'TFFFFFFFFFFF', TARIFTYP = 6 WHERE TARIFNR = 'ALT'"));
+    tarifExec(db(), QStringLiteral(
+                        "UPDATE TARIF SET KEHRSCHEMA = 'TFFFFFFFFFFF', TARIFTYP = 6 WHERE TARIFNR = 'ALT'"));
     insertPreis(db(), QStringLiteral("ALT"), 0, QDate(2023, 1, 1), 10, 1);
     insertPreis(db(), QStringLiteral("ALT"), 0, QDate(2024, 1, 1), 11, 2);
     insertPreis(db(), QStringLiteral("ALT"), 1, QDate(2024, 1, 1), 12, 3);
@@ -277,18 +360,23 @@ TEST_F(TariffSchemaTest, DuplicatingCopiesTheTariffAndAllItsPriceRows)
     EXPECT_EQ(tarifRows(db(), QStringLiteral("SELECT NAME, KEHRSCHEMA, TARIFTYP, KONTONAME FROM TARIF WHERE "
                                              "TARIFNR = 'NEU'")),
               (QList<QVariantList>{{"Tarif ALT", "TFFFFFFFFFFF", 6, 150}}));
-    const QString preise = QStringLiteral("SELECT PREISKLASSE, DATUM, HAUPTBETRAG, NEBENBETRAG FROM TARIFPREIS "
-                                          "WHERE TARIF = :T ORDER BY DATUM, PREISKLASSE");
+    const QString preise =
+        QStringLiteral("SELECT PREISKLASSE, DATUM, HAUPTBETRAG, NEBENBETRAG FROM TARIFPREIS "
+                       "WHERE TARIF = :T ORDER BY DATUM, PREISKLASSE");
     EXPECT_EQ(tarifRows(db(), preise, {{QStringLiteral("T"), QStringLiteral("NEU")}}),
               tarifRows(db(), preise, {{QStringLiteral("T"), QStringLiteral("ALT")}}));
     EXPECT_EQ(tarifRows(db(), preise, {{QStringLiteral("T"), QStringLiteral("NEU")}}).size(), 3);
     // New keys: no price row is shared, the tariff's own ID is new too.
-    EXPECT_EQ(tarifRows(db(), QStringLiteral("SELECT COUNT(*) FROM TARIFPREIS A JOIN TARIFPREIS B ON A.ID = B.ID "
-                                             "AND A.TARIF = 'ALT' AND B.TARIF = 'NEU'"))[0][0].toInt(),
-              0);
-    EXPECT_EQ(tarifRows(db(), QStringLiteral("SELECT COUNT(DISTINCT ID) FROM TARIF WHERE TARIFNR IN ('ALT', 'NEU')"))
-                  [0][0].toInt(),
-              2);
+    EXPECT_EQ(
+        tarifRows(db(), QStringLiteral("SELECT COUNT(*) FROM TARIFPREIS A JOIN TARIFPREIS B ON A.ID = B.ID "
+                                       "AND A.TARIF = 'ALT' AND B.TARIF = 'NEU'"))[0][0]
+            .toInt(),
+        0);
+    EXPECT_EQ(
+        tarifRows(db(), QStringLiteral(
+                            "SELECT COUNT(DISTINCT ID) FROM TARIF WHERE TARIFNR IN ('ALT', 'NEU')"))[0][0]
+            .toInt(),
+        2);
 
     const struct
     {
@@ -301,15 +389,19 @@ TEST_F(TariffSchemaTest, DuplicatingCopiesTheTariffAndAllItsPriceRows)
                     {"ohne Nummer", QVariant(), -836}};
     for (const auto& f : failures) {
         SCOPED_TRACE(f.name);
-        const fb::Error e = tarifError(db(), QStringLiteral("EXECUTE PROCEDURE DUPLIZIEREN_TARIF('ALT', :NEU)"),
-                                       {{QStringLiteral("NEU"), f.neu}});
+        const fb::Error e =
+            tarifError(db(), QStringLiteral("EXECUTE PROCEDURE DUPLIZIEREN_TARIF('ALT', :NEU)"),
+                       {{QStringLiteral("NEU"), f.neu}});
         EXPECT_EQ(e.sqlCode(), f.sqlCode);
         if (f.sqlCode == -836)
-            EXPECT_EQ(DatabaseExceptionText(e.message()), QStringLiteral("Es wurde keine neue Tarifnummer angegeben"));
+            EXPECT_EQ(DatabaseExceptionText(e.message()),
+                      QStringLiteral("Es wurde keine neue Tarifnummer angegeben"));
     }
     // A failed copy leaves nothing behind.
-    EXPECT_EQ(tarifRows(db(), QStringLiteral("SELECT COUNT(*) FROM TARIFPREIS WHERE TARIF IN ('', '  ')"))[0][0].toInt(),
-              0);
+    EXPECT_EQ(
+        tarifRows(db(), QStringLiteral("SELECT COUNT(*) FROM TARIFPREIS WHERE TARIF IN ('', '  ')"))[0][0]
+            .toInt(),
+        0);
 }
 
 TEST_F(TariffSchemaTest, CurrentPriceIsTheNewestClassZeroRowUpToTheReferenceDate)
@@ -333,16 +425,25 @@ TEST_F(TariffSchemaTest, CurrentPriceIsTheNewestClassZeroRowUpToTheReferenceDate
         {"heute ohne Stichtag", "AKT", QVariant(), {"AKT", QDateTime(today, {}), 20.0, 2.0}},
         {"vor dem ersten Preis", "AKT", today.addYears(-2), {QVariant(), QVariant(), QVariant(), QVariant()}},
         {"im Vorjahr", "AKT", today.addDays(-1), {"AKT", QDateTime(today.addYears(-1), {}), 10.0, 1.0}},
-        {"am Tag des Preises", "AKT", today.addYears(1), {"AKT", QDateTime(today.addYears(1), {}), 30.0, 3.0}},
-        {"nach dem letzten Preis", "AKT", today.addYears(2), {"AKT", QDateTime(today.addYears(1), {}), 30.0, 3.0}},
-        {"nur eine andere Klasse", "NURKLASSE1", QVariant(), {QVariant(), QVariant(), QVariant(), QVariant()}},
+        {"am Tag des Preises",
+         "AKT",
+         today.addYears(1),
+         {"AKT", QDateTime(today.addYears(1), {}), 30.0, 3.0}},
+        {"nach dem letzten Preis",
+         "AKT",
+         today.addYears(2),
+         {"AKT", QDateTime(today.addYears(1), {}), 30.0, 3.0}},
+        {"nur eine andere Klasse",
+         "NURKLASSE1",
+         QVariant(),
+         {QVariant(), QVariant(), QVariant(), QVariant()}},
         {"unbekannter Tarif", "GIBTSNICHT", QVariant(), {QVariant(), QVariant(), QVariant(), QVariant()}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto rows =
-            tarifRows(db(), QStringLiteral("SELECT TARIF, DATUM, HAUPTBETRAG, NEBENBETRAG FROM VWP_AktPreis(:T, :D)"),
-                      {{QStringLiteral("T"), QString::fromLatin1(c.tarif)}, {QStringLiteral("D"), c.stichtag}});
+        const auto rows = tarifRows(
+            db(), QStringLiteral("SELECT TARIF, DATUM, HAUPTBETRAG, NEBENBETRAG FROM VWP_AktPreis(:T, :D)"),
+            {{QStringLiteral("T"), QString::fromLatin1(c.tarif)}, {QStringLiteral("D"), c.stichtag}});
         ASSERT_EQ(rows.size(), 1);
         ASSERT_EQ(rows[0].size(), 4);
         for (int i = 0; i < 4; ++i) {
@@ -355,29 +456,35 @@ TEST_F(TariffSchemaTest, CurrentPriceIsTheNewestClassZeroRowUpToTheReferenceDate
         }
     }
     // The join of the lists, as the search and the explorer write it.
-    const auto joined = tarifRows(db(), QStringLiteral("SELECT T.TARIFNR, AP.HAUPTBETRAG FROM TARIF T LEFT JOIN "
-                                                       "VWP_AktPreis(T.TarifNr, NULL) AP ON AP.Tarif IS NOT NULL "
-                                                       "WHERE T.TARIFNR IN ('AKT', 'NURKLASSE1') ORDER BY 1"));
+    const auto joined =
+        tarifRows(db(), QStringLiteral("SELECT T.TARIFNR, AP.HAUPTBETRAG FROM TARIF T LEFT JOIN "
+                                       "VWP_AktPreis(T.TarifNr, NULL) AP ON AP.Tarif IS NOT NULL "
+                                       "WHERE T.TARIFNR IN ('AKT', 'NURKLASSE1') ORDER BY 1"));
     EXPECT_EQ(joined, (QList<QVariantList>{{"AKT", 20.0}, {"NURKLASSE1", QVariant()}}));
 }
 
 TEST_F(TariffSchemaTest, AddressBookEntryOfASupplierWithItsPerson)
 {
     tarifExec(db(), QStringLiteral("EXECUTE PROCEDURE INSERT_ADRESSBUCH(5001, 'Rohrbau GmbH', 'Lieferant')"));
-    EXPECT_EQ(tarifRows(db(), QStringLiteral("SELECT P.NAME1, A.PERSON, A.BEZEICHNUNG, A.EINTRAGSTYP, A.VERWENDUNG, "
-                                             "A.AKTIVIERT FROM ADRESSBUCH A JOIN PERSON P ON P.ID = A.ID WHERE "
-                                             "A.ID = 5001")),
+    EXPECT_EQ(tarifRows(db(), QStringLiteral(
+                                  "SELECT P.NAME1, A.PERSON, A.BEZEICHNUNG, A.EINTRAGSTYP, A.VERWENDUNG, "
+                                  "A.AKTIVIERT FROM ADRESSBUCH A JOIN PERSON P ON P.ID = A.ID WHERE "
+                                  "A.ID = 5001")),
               (QList<QVariantList>{{"Rohrbau GmbH", 5001, "Rohrbau GmbH", "Lieferant", 16, "J"}}));
     // The tariff window passes five values, the address-book window six.
-    tarifExec(db(), QStringLiteral("EXECUTE PROCEDURE UPDATE_ADRBUCH(5001, 5001, 'Rohrbau', 'Installateur', 16)"));
-    EXPECT_EQ(tarifRows(db(), QStringLiteral("SELECT BEZEICHNUNG, EINTRAGSTYP, AKTIVIERT FROM ADRESSBUCH WHERE "
-                                             "ID = 5001")),
-              (QList<QVariantList>{{"Rohrbau", "Installateur", "J"}}));
-    tarifExec(db(), QStringLiteral("EXECUTE PROCEDURE UPDATE_ADRBUCH(5001, 5001, 'Rohrbau', 'Lieferant', 16, 'N')"));
+    tarifExec(db(),
+              QStringLiteral("EXECUTE PROCEDURE UPDATE_ADRBUCH(5001, 5001, 'Rohrbau', 'Installateur', 16)"));
+    EXPECT_EQ(
+        tarifRows(db(), QStringLiteral("SELECT BEZEICHNUNG, EINTRAGSTYP, AKTIVIERT FROM ADRESSBUCH WHERE "
+                                       "ID = 5001")),
+        (QList<QVariantList>{{"Rohrbau", "Installateur", "J"}}));
+    tarifExec(db(), QStringLiteral(
+                        "EXECUTE PROCEDURE UPDATE_ADRBUCH(5001, 5001, 'Rohrbau', 'Lieferant', 16, 'N')"));
     EXPECT_EQ(tarifRows(db(), QStringLiteral("SELECT AKTIVIERT FROM ADRESSBUCH WHERE ID = 5001")),
               (QList<QVariantList>{{"N"}}));
     // A tariff's supplier and discount group must exist.
-    EXPECT_EQ(tarifError(db(), QStringLiteral("INSERT INTO TARIF (TARIFNR, LIEFERID) VALUES ('L1', 999999)")).sqlCode(),
+    EXPECT_EQ(tarifError(db(), QStringLiteral("INSERT INTO TARIF (TARIFNR, LIEFERID) VALUES ('L1', 999999)"))
+                  .sqlCode(),
               -530);
     tarifExec(db(), QStringLiteral("INSERT INTO TARIF (TARIFNR, LIEFERID) VALUES ('L2', 5001)"));
 }
