@@ -13,6 +13,7 @@
 #include "foundation/ZPRecordHolder.h"
 #include "foundation/ZPTransaction.h"
 #include "platform/data/Field.h"
+#include "platform/firebird/FbError.h"
 #include "platform/firebird/SqlVar.h"
 #include "queries/ZPFilter.h"
 #include "shell/ApplicationPaths.h"
@@ -451,11 +452,20 @@ bool TDMPreise::LoadLeistungen(const QString& ObjektNummer)
     AbrMonate.clear();
     ErrorLog->Clear();
     if (TALeistung->SelectSQL().isEmpty()) return false;
-    TALeistung->Close();
-    ORDLeistung->EndUpdate();
-    TALeistung->ParamByName(QStringLiteral("OBJEKT")).SetAsString(ObjektNummer);
-    TALeistung->ParamByName(QStringLiteral("JAHR")).SetAsInteger(Jahr);
-    TALeistung->Open();
+    try {
+        TALeistung->Close();
+        ORDLeistung->EndUpdate();
+        TALeistung->ParamByName(QStringLiteral("OBJEKT")).SetAsString(ObjektNummer);
+        TALeistung->ParamByName(QStringLiteral("JAHR")).SetAsInteger(Jahr);
+        TALeistung->Open();
+    } catch (const fb::Error& e) {
+        // A statement the server refuses fails already while its parameters are looked up, before the
+        // open-error event could see it; a lost connection is the main window's to handle.
+        if (e.isConnectionLost()) throw;
+        data::DataAction action = data::DataAction::Fail;
+        TALeistungOpenError(*TALeistung, e, action);
+        return false;
+    }
     if (!TALeistung->Active()) return false;
     m_objektModus = ObjektWert(QStringLiteral("MODUS")).toInt();
     return true;

@@ -1,6 +1,7 @@
 // The entry points' mode rules against a database: the property-year values come from the service
 // statement as the loader reads them.
 #include "database/testing/SchemaTestDatabase.h"
+#include "foundation/MessageDlg.h"
 #include "foundation/TDMDBConnect.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPTransaction.h"
@@ -114,6 +115,32 @@ TEST_F(PreiseModeTest, InvoicePricingModeFollowsTheProperty)
         EXPECT_FALSE(engine->Rechnungsmodus);
         EXPECT_EQ(engine->DatumModus, 0);
     }
+}
+
+TEST_F(PreiseModeTest, ServiceStatementTheDatabaseRefusesStopsTheComputation)
+{
+    QStringList boxes;
+    SetMessageDlgFunction([&](const QString& text, TMsgDlgType, int) {
+        boxes << text;
+        return int(mrOk);
+    });
+    const char* const statements[] = {
+        // refused while it is prepared
+        "SELECT GIBTSNICHT, 1 KBID FROM RDB$DATABASE WHERE CAST(:OBJEKT AS VARCHAR(10)) IS NOT NULL AND "
+        "CAST(:JAHR AS INTEGER) > 0",
+        // refused while it runs
+        "SELECT 1 KBID FROM RDB$DATABASE WHERE CAST(:OBJEKT AS INTEGER) = 1 AND CAST(:JAHR AS INTEGER) > 0",
+    };
+    for (const char* sql : statements) {
+        SCOPED_TRACE(sql);
+        boxes.clear();
+        engine->TALeistung->Close();
+        engine->TALeistung->SetSelectSQL(QString::fromLatin1(sql));
+        Currency netto, ust, brutto;
+        EXPECT_FALSE(engine->CalcObjekt(QStringLiteral("keine Zahl"), netto, ust, brutto));
+        EXPECT_EQ(boxes, QStringList{QStringLiteral("Fehler bei der Preisberechnung")});
+    }
+    SetMessageDlgFunction(nullptr);
 }
 
 } // namespace
