@@ -463,6 +463,34 @@ TEST_F(TariffSchemaTest, CurrentPriceIsTheNewestClassZeroRowUpToTheReferenceDate
     EXPECT_EQ(joined, (QList<QVariantList>{{"AKT", 20.0}, {"NURKLASSE1", QVariant()}}));
 }
 
+TEST_F(TariffSchemaTest, PriceRowsFollowTheirTariffsNumberAndGoWithIt)
+{
+    insertTarif(db(), QStringLiteral("UMBENENNEN"));
+    insertTarif(db(), QStringLiteral("MITVERBUND"));
+    tarifExec(db(),
+              QStringLiteral("UPDATE TARIF SET VERBUNDTARIF = 'UMBENENNEN' WHERE TARIFNR = 'MITVERBUND'"));
+    insertPreis(db(), QStringLiteral("UMBENENNEN"), 0, QDate(2024, 1, 1), 10);
+    insertPreis(db(), QStringLiteral("UMBENENNEN"), 1, QDate(2024, 1, 1), 11);
+
+    tarifExec(db(), QStringLiteral("UPDATE TARIF SET TARIFNR = 'NEUNAME' WHERE TARIFNR = 'UMBENENNEN'"));
+    EXPECT_EQ(tarifRows(db(), QStringLiteral("SELECT COUNT(*) FROM TARIFPREIS WHERE TARIF = 'NEUNAME'"))[0][0]
+                  .toInt(),
+              2);
+    EXPECT_EQ(tarifRows(db(), QStringLiteral("SELECT VERBUNDTARIF FROM TARIF WHERE TARIFNR = 'MITVERBUND'")),
+              (QList<QVariantList>{{"NEUNAME"}}));
+    // A linked tariff that does not exist is refused.
+    EXPECT_EQ(tarifError(db(), QStringLiteral("UPDATE TARIF SET VERBUNDTARIF = 'GIBTSNICHT' WHERE TARIFNR = "
+                                              "'MITVERBUND'"))
+                  .sqlCode(),
+              -530);
+
+    tarifExec(db(), QStringLiteral("UPDATE TARIF SET VERBUNDTARIF = NULL WHERE TARIFNR = 'MITVERBUND'"));
+    tarifExec(db(), QStringLiteral("DELETE FROM TARIF WHERE TARIFNR = 'NEUNAME'"));
+    EXPECT_EQ(tarifRows(db(), QStringLiteral("SELECT COUNT(*) FROM TARIFPREIS WHERE TARIF = 'NEUNAME'"))[0][0]
+                  .toInt(),
+              0);
+}
+
 TEST_F(TariffSchemaTest, AddressBookEntryOfASupplierWithItsPerson)
 {
     tarifExec(db(), QStringLiteral("EXECUTE PROCEDURE INSERT_ADRESSBUCH(5001, 'Rohrbau GmbH', 'Lieferant')"));
