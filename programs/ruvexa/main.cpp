@@ -15,6 +15,7 @@
 #include "shell/TCTRuvexa.h"
 #include "shell/TDM.h"
 #include "shell/TMF.h"
+#include "tariffs/master/TariffMasterClasses.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
         if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
     });
     RegisterRuvexaStartupClasses();
+    RegisterTariffMasterClasses();
     auto* container = new TCTRuvexa(&app);
     int rc = 0;
     try {

@@ -2,6 +2,7 @@
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 #include "platform/ipc/NamedMutex.h"
+#include "platform/registry/Registry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,6 +46,12 @@ protected:
         env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
         oldRuntime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", dir.filePath("runtime").toUtf8());
+        // The user chose the federal state before: the program asks for it only once.
+        Registry::setRootFolder(RegistryRoot::CurrentUser, dir.filePath("home/.config/ruvexa").toStdString());
+        Registry user(RegistryRoot::CurrentUser);
+        ASSERT_TRUE(user.OpenKey("\\Software\\Ruvexa\\Version\\2.0", true));
+        user.WriteString("Land", "0");
+        Registry::setRootFolder(RegistryRoot::CurrentUser, "");
     }
     void TearDown() override
     {
@@ -308,6 +315,12 @@ TEST_F(ProgramTest, AnotherUserThanRootStartsTheEmbeddedDefault)
         ASSERT_TRUE(QDir().mkpath(dir.filePath(sub)));
         ASSERT_EQ(::chown(dir.filePath(sub).toLocal8Bit().constData(), nobody, nobody), 0);
     }
+    // the federal state chosen before belongs to the user as well
+    QStringList userRegistry{dir.filePath("home/.config"), dir.filePath("home/.config/ruvexa")};
+    for (const QString& f : QDir(dir.filePath("home/.config/ruvexa")).entryList(QDir::Files))
+        userRegistry << dir.filePath("home/.config/ruvexa/" + f);
+    for (const QString& f : userRegistry)
+        ASSERT_EQ(::chown(f.toLocal8Bit().constData(), nobody, nobody), 0) << f.toStdString();
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                           QFile::ReadOther | QFile::ExeOther);
     QFile::setPermissions(dir.filePath("prog"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
