@@ -89,21 +89,21 @@ std::vector<Token> Tokenize(const QString& src)
                 while (i < n && src.at(i) != u'\n')
                     ++i;
             } else if (c == u'{') {
-                const int start = i;
+                const int startLine = line, startColumn = i - lineStart + 1;
                 while (i < n && src.at(i) != u'}') {
                     if (src.at(i) == u'\n') newline(i);
                     ++i;
                 }
-                if (i >= n) fail(QStringLiteral("Kommentar nicht abgeschlossen"), start);
+                if (i >= n) throw SyntaxError{QStringLiteral("Kommentar nicht abgeschlossen"), startLine, startColumn};
                 ++i;
             } else if (c == u'(' && i + 1 < n && src.at(i + 1) == u'*') {
-                const int start = i;
+                const int startLine = line, startColumn = i - lineStart + 1;
                 i += 2;
                 while (i + 1 < n && !(src.at(i) == u'*' && src.at(i + 1) == u')')) {
                     if (src.at(i) == u'\n') newline(i);
                     ++i;
                 }
-                if (i + 1 >= n) fail(QStringLiteral("Kommentar nicht abgeschlossen"), start);
+                if (i + 1 >= n) throw SyntaxError{QStringLiteral("Kommentar nicht abgeschlossen"), startLine, startColumn};
                 i += 2;
             } else {
                 break;

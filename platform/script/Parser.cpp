@@ -154,6 +154,8 @@ private:
     int m_depth = 0;
     int m_loopDepth = 0;
     int m_handlerDepth = 0;
+    std::vector<Token> m_argStarts; // first tokens of the arguments parseArgs read last
+    const Token& argStart(size_t i) const { return i < m_argStarts.size() ? m_argStarts[i] : cur(); }
 };
 
 TypeKind typeKindOf(const QString& lower, bool* known)
@@ -892,23 +894,23 @@ std::vector<ExprPtr> Parser::parseArgs(QStringList* texts)
     std::vector<ExprPtr> args;
     expect(Tok::LParen, "(");
     if (accept(Tok::RParen)) return args;
+    std::vector<Token> starts;
     do {
         const int from = cur().offset;
+        starts.push_back(cur());
         args.push_back(parseExpr());
         if (texts) texts->append(m_text.mid(from, m_toks[m_pos - 1].endOffset - from).trimmed());
     } while (accept(Tok::Comma));
     expect(Tok::RParen, ")");
+    m_argStarts = std::move(starts);
     return args;
 }
 
 void Parser::checkVarArgs(const std::vector<ExprPtr>& args, const std::vector<ParamInfo>& params)
 {
     for (size_t i = 0; i < args.size() && i < params.size(); ++i)
-        if (params[i].isVar && !args[i]->assignable()) {
-            const Expr& a = *args[i];
-            throw SyntaxError{QStringLiteral("Für den var-Parameter \"%1\" wird eine Variable erwartet").arg(params[i].name),
-                              a.line, a.column};
-        }
+        if (params[i].isVar && !args[i]->assignable())
+            failAt(argStart(i), QStringLiteral("Für den var-Parameter \"%1\" wird eine Variable erwartet").arg(params[i].name));
 }
 
 ExprPtr Parser::parseDesignator()
@@ -983,7 +985,7 @@ ExprPtr Parser::parseIdentifier()
         callArity(int(c->args.size()), b->minArgs, b->maxArgs);
         for (size_t i = 0; i < c->args.size(); ++i)
             if ((b->varMask >> i) & 1u && !c->args[i]->assignable())
-                throw SyntaxError{QStringLiteral("Variable erwartet"), c->args[i]->line, c->args[i]->column};
+                failAt(argStart(i), QStringLiteral("Variable erwartet"));
         return c;
     }
     const auto k = BuiltinConstants().constFind(lower);
