@@ -6,6 +6,7 @@
 #include "platform/script/Script.h"
 
 #include <QHash>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -135,6 +136,40 @@ struct InstanceData
     RuntimeError lastError;
     QHash<QString, std::shared_ptr<Expr>> expressions; // compiled report expressions by text
     std::vector<std::unique_ptr<ProgramData>> expressionScopes;
+};
+
+// Up to sixteen values live on the C++ stack; more go to the heap. Calls from the host and from
+// scripts pass few arguments, and this keeps the per-call path free of allocations.
+class ValueBuffer
+{
+public:
+    explicit ValueBuffer(size_t n) : m_size(n)
+    {
+        if (n > m_inline.size()) m_heap.resize(n);
+    }
+    Value* data() { return m_size > m_inline.size() ? m_heap.data() : m_inline.data(); }
+    Value& operator[](size_t i) { return data()[i]; }
+
+private:
+    size_t m_size;
+    std::array<Value, 16> m_inline;
+    std::vector<Value> m_heap;
+};
+
+class RefBuffer
+{
+public:
+    explicit RefBuffer(size_t n) : m_size(n)
+    {
+        if (n > m_inline.size()) m_heap.resize(n);
+    }
+    Value** data() { return m_size > m_inline.size() ? m_heap.data() : m_inline.data(); }
+    Value*& operator[](size_t i) { return data()[i]; }
+
+private:
+    size_t m_size;
+    std::array<Value*, 16> m_inline{};
+    std::vector<Value*> m_heap;
 };
 
 // Calls a script routine with values already evaluated (host calls). refs may be null.

@@ -20,40 +20,6 @@ struct ExceptionPayload
     QString message;
 };
 
-// Up to eight values live on the C++ stack; more go to the heap. Calls from the host and from
-// scripts pass few arguments, and this keeps the per-call path free of allocations.
-class ValueBuffer
-{
-public:
-    explicit ValueBuffer(size_t n) : m_size(n)
-    {
-        if (n > m_inline.size()) m_heap.resize(n);
-    }
-    Value* data() { return m_size > m_inline.size() ? m_heap.data() : m_inline.data(); }
-    Value& operator[](size_t i) { return data()[i]; }
-
-private:
-    size_t m_size;
-    std::array<Value, 8> m_inline;
-    std::vector<Value> m_heap;
-};
-
-class RefBuffer
-{
-public:
-    explicit RefBuffer(size_t n) : m_size(n)
-    {
-        if (n > m_inline.size()) m_heap.resize(n);
-    }
-    Value** data() { return m_size > m_inline.size() ? m_heap.data() : m_inline.data(); }
-    Value*& operator[](size_t i) { return data()[i]; }
-
-private:
-    size_t m_size;
-    std::array<Value*, 8> m_inline{};
-    std::vector<Value*> m_heap;
-};
-
 } // namespace
 
 void RaiseNotAssignable(const Expr& e)

@@ -145,12 +145,12 @@ QVariant callRoutine(Instance& inst, InstanceData& d, const QString& name, QVari
     const Environment& env = *p.env;
     d.lastError = RuntimeError();
     try {
-        std::vector<Value> vals;
-        vals.reserve(size_t(args.size()));
-        for (const QVariant& a : std::as_const(args))
-            vals.push_back(env.fromVariant(a));
-        std::vector<Value*> refs(vals.size());
-        for (size_t i = 0; i < vals.size(); ++i) {
+        const size_t n = size_t(args.size());
+        ValueBuffer vals(n);
+        for (size_t i = 0; i < n; ++i)
+            vals[i] = env.fromVariant(args.at(qsizetype(i)));
+        RefBuffer refs(r.hasVarParams ? n : 0);
+        for (size_t i = 0; i < n; ++i) {
             const ParamInfo& pi = r.sig.params[i];
             if (pi.isVar) {
                 if (!vals[i].isNull() && !vals[i].isEmpty()) vals[i] = Coerce(vals[i], pi.type);
@@ -164,7 +164,7 @@ QVariant callRoutine(Instance& inst, InstanceData& d, const QString& name, QVari
         ctx.inst = &d;
         const Value result = CallRoutine(ctx, r, vals.data(), refs.data());
         if (writeBack)
-            for (size_t i = 0; i < vals.size(); ++i)
+            for (size_t i = 0; i < n; ++i)
                 if (r.sig.params[i].isVar) args[qsizetype(i)] = Environment::toVariant(vals[i]);
         return Environment::toVariant(result);
     } catch (const ScriptError& e) {
