@@ -182,8 +182,9 @@ ScriptError ErrorFromException(const Value& object, int line);
 ScriptError ErrorFromCurrent();
 
 // Members of host objects.
+// A method's var arguments are replaced in args and marked in written.
 Value GetMember(Ctx& ctx, const Value& object, const QString& lower, const QString& name, std::vector<Value>* args,
-                bool hasParens);
+                bool hasParens, std::vector<char>* written = nullptr);
 void SetMember(Ctx& ctx, const Value& object, const QString& lower, const QString& name, const Value& v);
 Value GetIndexed(Ctx& ctx, const Value& object, const QString& lower, const QString& name, const Value& index);
 void SetIndexed(Ctx& ctx, const Value& object, const QString& lower, const QString& name, const Value& index,

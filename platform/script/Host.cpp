@@ -608,7 +608,7 @@ QVariant invokeQt(QObject* obj, const QMetaMethod& m, const QVariantList& args)
 } // namespace
 
 Value GetMember(Ctx& ctx, const Value& object, const QString& lower, const QString& name, std::vector<Value>* args,
-                bool hasParens)
+                bool hasParens, std::vector<char>* written)
 {
     const Environment& env = *ctx.inst->program->env;
     const ObjectData& od = liveObject(object, name);
@@ -649,7 +649,10 @@ Value GetMember(Ctx& ctx, const Value& object, const QString& lower, const QStri
                 throw ErrorFromCurrent();
             }
             for (size_t i = 0; i < argc; ++i)
-                if (params[i].isVar) (*args)[i] = env.fromVariant(q.at(qsizetype(i)));
+                if (params[i].isVar) {
+                    (*args)[i] = env.fromVariant(q.at(qsizetype(i)));
+                    if (written) written->at(i) = 1;
+                }
             return m->signature.isFunction ? env.fromVariant(r) : Value();
         }
     }

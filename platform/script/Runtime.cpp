@@ -353,11 +353,10 @@ Value MemberExpr::eval(Ctx& ctx) const
     vals.reserve(args.size());
     for (const ExprPtr& a : args)
         vals.push_back(a->eval(ctx));
-    const std::vector<Value> before = vals;
-    Value r = GetMember(ctx, obj, lower, name, &vals, true);
+    std::vector<char> written(vals.size(), 0);
+    Value r = GetMember(ctx, obj, lower, name, &vals, true, &written);
     for (size_t i = 0; i < args.size(); ++i)
-        if (args[i]->assignable() && !(vals[i].kind() == before[i].kind() && ValuesEqual(vals[i], before[i])))
-            args[i]->assign(ctx, vals[i]);
+        if (written[i] && args[i]->assignable()) args[i]->assign(ctx, vals[i]);
     return r;
 }
 

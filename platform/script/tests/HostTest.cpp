@@ -269,13 +269,24 @@ TEST(ScriptHost, ClassesOfferPlainAndStringIndexedPropertiesAndMethods)
         .method(QStringLiteral("procedure Write"), [](void* self, QVariantList&) {
             ++static_cast<StringFields*>(self)->writes;
             return QVariant();
+        })
+        .method(QStringLiteral("procedure Namen(var Liste: Variant)"), [](void* self, QVariantList& a) {
+            QVariantList names;
+            for (auto it = static_cast<StringFields*>(self)->values.cbegin(); it != static_cast<StringFields*>(self)->values.cend(); ++it)
+                names << it.key();
+            a[0] = names;
+            return QVariant();
         });
     env->addObject(QStringLiteral("Felder"));
     env->addObject(QStringLiteral("Haken"));
     auto program = compileOrFail(QStringLiteral(R"(
 var Alt: String;
-    Summe: Integer;
+    Summe, Anzahl: Integer;
+    Liste: Variant;
 begin
+  Liste := VarArrayOf([1]);
+  Felder.Namen(Liste);
+  Anzahl := VarArrayHighBound(Liste, 1) + 1;
   Alt := Felder.FieldAsString['NAME'];
   Felder.FieldAsString['NAME'] := Alt + ' neu';
   Summe := Felder.FieldAsInteger['ANZAHL'] + Haken.Add(2, 3);
@@ -298,6 +309,7 @@ end.
     EXPECT_EQ(fields.values.value(QStringLiteral("NAME")), QStringLiteral("Rauchfang neu"));
     EXPECT_EQ(inst.variable(QStringLiteral("Summe")), QVariant(qlonglong(9)));
     EXPECT_EQ(fields.writes, 1);
+    EXPECT_EQ(inst.variable(QStringLiteral("Anzahl")), QVariant(qlonglong(2)));
     EXPECT_EQ(box.caption(), QString::fromUtf8("Kamin geprüft"));
 
     // a read-only property and a destroyed object end in clear run-time errors, not in a crash
