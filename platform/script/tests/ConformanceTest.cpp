@@ -109,3 +109,34 @@ TEST(ScriptConformance, FreePascalStillAgreesWithTheRecordedOutputs)
         EXPECT_TRUE(log.contains(QStringLiteral("%1.pas(%2,%3)").arg(base).arg(c.line + 2).arg(c.column))) << log.toStdString();
     }
 }
+
+TEST(ScriptConformance, TheRunnerPrintsOutputAndCompileErrorsWithTheirPosition)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct
+    {
+        const char* text;
+        int exitCode;
+        QStringList output;
+    } cases[] = {
+        {"program Demo;\nconst Gruss = 'Grüß Gott';\nbegin\n  WriteLn(Gruss + #33);\n  WriteLn(IntToStr(6 * 7));\nend.\n", 0,
+         {QString::fromUtf8("Grüß Gott!"), QStringLiteral("42")}},
+        {"var i: Integer;\nbegin\n  i := 1 +;\nend.\n", 1, {QStringLiteral("(3,11) Ungültiger Ausdruck")}},
+        {"begin\n  WriteLn('vorher');\n  raise Exception.Create('Abbruch');\nend.\n", 2, {QStringLiteral("vorher")}},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString path = dir.filePath(QStringLiteral("fall%1.pas").arg(++index));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.text);
+        f.close();
+        QProcess p;
+        p.start(ruvexa::BuiltFile("platform/script/rvscript"), {path});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), c.exitCode);
+        EXPECT_EQ(Lines(QString::fromUtf8(p.readAllStandardOutput())), c.output);
+    }
+}
