@@ -17,23 +17,12 @@ void SetExceptionMessage(const Value& object, const QString& message);
 
 namespace {
 
+// Host declarations may name any class or type: what the language does not know takes the raw value.
 TypeKind declTypeKind(const QString& lower)
 {
-    static const QHash<QString, TypeKind> types = {
-        {QStringLiteral("integer"), TypeKind::Integer},   {QStringLiteral("longint"), TypeKind::Integer},
-        {QStringLiteral("word"), TypeKind::Integer},      {QStringLiteral("smallint"), TypeKind::Integer},
-        {QStringLiteral("byte"), TypeKind::Integer},      {QStringLiteral("cardinal"), TypeKind::Integer},
-        {QStringLiteral("int64"), TypeKind::Integer},     {QStringLiteral("tcolor"), TypeKind::Integer},
-        {QStringLiteral("double"), TypeKind::Double},     {QStringLiteral("extended"), TypeKind::Double},
-        {QStringLiteral("real"), TypeKind::Double},       {QStringLiteral("single"), TypeKind::Double},
-        {QStringLiteral("currency"), TypeKind::Currency}, {QStringLiteral("boolean"), TypeKind::Boolean},
-        {QStringLiteral("string"), TypeKind::String},     {QStringLiteral("widestring"), TypeKind::String},
-        {QStringLiteral("ansistring"), TypeKind::String}, {QStringLiteral("char"), TypeKind::Char},
-        {QStringLiteral("variant"), TypeKind::Variant},   {QStringLiteral("olevariant"), TypeKind::Variant},
-        {QStringLiteral("tdatetime"), TypeKind::Date},    {QStringLiteral("tdate"), TypeKind::Date},
-        {QStringLiteral("ttime"), TypeKind::Date},
-    };
-    return types.value(lower, TypeKind::Object); // class names and unknown types take the raw value
+    bool known = false;
+    const TypeKind t = TypeKindFromName(lower, &known);
+    return known ? t : TypeKind::Object;
 }
 
 } // namespace

@@ -158,30 +158,6 @@ private:
     const Token& argStart(size_t i) const { return i < m_argStarts.size() ? m_argStarts[i] : cur(); }
 };
 
-TypeKind typeKindOf(const QString& lower, bool* known)
-{
-    static const QHash<QString, TypeKind> types = {
-        {QStringLiteral("integer"), TypeKind::Integer},      {QStringLiteral("longint"), TypeKind::Integer},
-        {QStringLiteral("word"), TypeKind::Integer},         {QStringLiteral("smallint"), TypeKind::Integer},
-        {QStringLiteral("byte"), TypeKind::Integer},         {QStringLiteral("shortint"), TypeKind::Integer},
-        {QStringLiteral("cardinal"), TypeKind::Integer},     {QStringLiteral("longword"), TypeKind::Integer},
-        {QStringLiteral("int64"), TypeKind::Integer},        {QStringLiteral("tcolor"), TypeKind::Integer},
-        {QStringLiteral("double"), TypeKind::Double},        {QStringLiteral("extended"), TypeKind::Double},
-        {QStringLiteral("real"), TypeKind::Double},          {QStringLiteral("single"), TypeKind::Double},
-        {QStringLiteral("currency"), TypeKind::Currency},    {QStringLiteral("boolean"), TypeKind::Boolean},
-        {QStringLiteral("string"), TypeKind::String},        {QStringLiteral("ansistring"), TypeKind::String},
-        {QStringLiteral("widestring"), TypeKind::String},    {QStringLiteral("unicodestring"), TypeKind::String},
-        {QStringLiteral("shortstring"), TypeKind::String},   {QStringLiteral("char"), TypeKind::Char},
-        {QStringLiteral("widechar"), TypeKind::Char},        {QStringLiteral("ansichar"), TypeKind::Char},
-        {QStringLiteral("variant"), TypeKind::Variant},      {QStringLiteral("olevariant"), TypeKind::Variant},
-        {QStringLiteral("tdatetime"), TypeKind::Date},       {QStringLiteral("tdate"), TypeKind::Date},
-        {QStringLiteral("ttime"), TypeKind::Date},
-    };
-    const auto it = types.constFind(lower);
-    *known = it != types.constEnd();
-    return *known ? it.value() : TypeKind::Variant;
-}
-
 Value initialValue(TypeKind t)
 {
     switch (t) {
@@ -246,7 +222,7 @@ ParsedType Parser::parseType()
     const Token& t = cur();
     const QString name = expectIdent();
     bool known = false;
-    pt.kind = typeKindOf(name.toLower(), &known);
+    pt.kind = TypeKindFromName(name.toLower(), &known);
     pt.name = name;
     if (!known) {
         if (m_env.findClass(name)) pt.kind = TypeKind::Object;

@@ -3,6 +3,7 @@
 #include "platform/data/GermanFormat.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <cmath>
 
 namespace script {
@@ -155,6 +156,30 @@ QString TypeKindName(TypeKind type)
     case TypeKind::Object: return QStringLiteral("TObject");
     }
     return {};
+}
+
+TypeKind TypeKindFromName(const QString& lower, bool* known)
+{
+    static const QHash<QString, TypeKind> types = {
+        {QStringLiteral("integer"), TypeKind::Integer},      {QStringLiteral("longint"), TypeKind::Integer},
+        {QStringLiteral("word"), TypeKind::Integer},         {QStringLiteral("smallint"), TypeKind::Integer},
+        {QStringLiteral("byte"), TypeKind::Integer},         {QStringLiteral("shortint"), TypeKind::Integer},
+        {QStringLiteral("cardinal"), TypeKind::Integer},     {QStringLiteral("longword"), TypeKind::Integer},
+        {QStringLiteral("int64"), TypeKind::Integer},        {QStringLiteral("tcolor"), TypeKind::Integer},
+        {QStringLiteral("double"), TypeKind::Double},        {QStringLiteral("extended"), TypeKind::Double},
+        {QStringLiteral("real"), TypeKind::Double},          {QStringLiteral("single"), TypeKind::Double},
+        {QStringLiteral("currency"), TypeKind::Currency},    {QStringLiteral("boolean"), TypeKind::Boolean},
+        {QStringLiteral("string"), TypeKind::String},        {QStringLiteral("ansistring"), TypeKind::String},
+        {QStringLiteral("widestring"), TypeKind::String},    {QStringLiteral("unicodestring"), TypeKind::String},
+        {QStringLiteral("shortstring"), TypeKind::String},   {QStringLiteral("char"), TypeKind::Char},
+        {QStringLiteral("widechar"), TypeKind::Char},        {QStringLiteral("ansichar"), TypeKind::Char},
+        {QStringLiteral("variant"), TypeKind::Variant},      {QStringLiteral("olevariant"), TypeKind::Variant},
+        {QStringLiteral("tdatetime"), TypeKind::Date},       {QStringLiteral("tdate"), TypeKind::Date},
+        {QStringLiteral("ttime"), TypeKind::Date},
+    };
+    const auto it = types.constFind(lower);
+    *known = it != types.constEnd();
+    return *known ? it.value() : TypeKind::Variant;
 }
 
 Value Coerce(const Value& v, TypeKind type)

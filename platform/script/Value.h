@@ -174,6 +174,8 @@ enum class TypeKind : quint8
 // Converts to a declared type (assignment, parameter passing).
 Value Coerce(const Value& v, TypeKind type);
 QString TypeKindName(TypeKind type);
+// The type a type name (lower case) stands for; known is false for names the language does not have.
+TypeKind TypeKindFromName(const QString& lower, bool* known);
 
 // A script-level exception: its class name decides which "on E: X do" handler takes it.
 class ScriptError : public std::runtime_error
