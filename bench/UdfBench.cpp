@@ -1,9 +1,9 @@
-// The server function library in SQL over 1,000,000 rows with the embedded engine, beside built-in SQL
-// over the same rows: the schedule count against CHAR_LENGTH (as a ratio), the line price against the
-// plain sum of its columns (in lines per second). Needs the built library in Firebird's UDF folder
+// The server functions in SQL over 1,000,000 rows with the embedded engine, beside built-in SQL over the
+// same rows: the schedule count as a routine of the UDR module ("f_", the declarations of new databases)
+// and as a legacy external function (declared here as "l_"), both against CHAR_LENGTH; the line price
+// against the plain sum of its columns. Needs the built modules where Firebird loads them
 // (scripts/install-udf).
 
-#include "platform/core/BuildPaths.h"
 #include "serverfunctions/RVUdfLib.h"
 
 #include "platform/firebird/Database.h"
@@ -12,8 +12,6 @@
 #include "platform/firebird/testing/TempDatabase.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QRegularExpression>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -27,12 +25,10 @@ std::unique_ptr<fb::testing::TempDatabase> g_db;
 
 void declareFunctions(fb::Database& db)
 {
-    QFile file(ruvexa::BuildSourceDir() + QStringLiteral("/database/15-functions/02-serverfunctions.sql"));
-    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("RVUdfLib.sql fehlt");
-    QString script = QString::fromUtf8(file.readAll());
-    script.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
-    for (const QString& statement : script.split(u';'))
-        if (!statement.trimmed().isEmpty()) db.executeImmediate(statement.trimmed());
+    fb::testing::runScriptFile(db, fb::testing::serverFunctionScript());
+    QString legacy = fb::testing::scriptText(fb::testing::legacyServerFunctionScript());
+    legacy.replace(QStringLiteral("DECLARE EXTERNAL FUNCTION f_"), QStringLiteral("DECLARE EXTERNAL FUNCTION l_"));
+    fb::testing::runScript(db, legacy);
 }
 
 // 1000 different schedules, crossed with themselves to a million rows.
@@ -80,12 +76,26 @@ qint64 sumOf(const QString& sql)
     return fb::Statement::selectRow(g_db->db(), tr, sql).value(0).toLongLong();
 }
 
+// A statement over the million rows, once per iteration; "%1" becomes the prefix of the declarations
+// ("f_" the routines, "l_" the legacy functions).
+template <typename Sum> void runOverMillion(benchmark::State& state, Sum sum, const char* sql, const char* prefix)
+{
+    const QString text = QString::fromLatin1(sql).arg(QLatin1String(prefix));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sum(text));
+    state.SetItemsProcessed(state.iterations() * 1000000);
+}
+
+const char* const kScheduleSum = "SELECT SUM(%1GetAnzahlKehrungen(S)) FROM BENCH_SCHEMA";
+
 void BM_GetAnzahlKehrungen(benchmark::State& state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            sumOf(QStringLiteral("SELECT SUM(f_GetAnzahlKehrungen(S)) FROM BENCH_SCHEMA")));
-    state.SetItemsProcessed(state.iterations() * 1000000);
+    runOverMillion(state, sumOf, kScheduleSum, "f_");
+}
+
+void BM_GetAnzahlKehrungenLegacy(benchmark::State& state)
+{
+    runOverMillion(state, sumOf, kScheduleSum, "l_");
 }
 
 void BM_CharLength(benchmark::State& state)
@@ -120,14 +130,17 @@ double sumOfDouble(const QString& sql)
     return fb::Statement::selectRow(g_db->db(), tr, sql).value(0).toDouble();
 }
 
+const char* const kLineSum = "SELECT SUM(%1GetNewPreis(TARIFTYP, ISBRUTTO, MONATE, HLPREIS, NLPREIS, "
+                             "MINDESTPREIS, STK, GM, ANZAHL, ZUSCHLAG)) FROM BENCH_LINE";
+
 void BM_GetNewPreis(benchmark::State& state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            sumOfDouble(QStringLiteral("SELECT SUM(f_GetNewPreis(TARIFTYP, ISBRUTTO, MONATE, HLPREIS, "
-                                       "NLPREIS, MINDESTPREIS, STK, GM, ANZAHL, "
-                                       "ZUSCHLAG)) FROM BENCH_LINE")));
-    state.SetItemsProcessed(state.iterations() * 1000000);
+    runOverMillion(state, sumOfDouble, kLineSum, "f_");
+}
+
+void BM_GetNewPreisLegacy(benchmark::State& state)
+{
+    runOverMillion(state, sumOfDouble, kLineSum, "l_");
 }
 
 void BM_PlainLineSum(benchmark::State& state)
@@ -154,10 +167,12 @@ void BM_GetNewPreisDirect(benchmark::State& state)
 
 BENCHMARK(BM_CharLength)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GetAnzahlKehrungen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GetAnzahlKehrungenLegacy)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_IbUdfStrlen)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GetAnzahlKehrungenDirect);
 BENCHMARK(BM_PlainLineSum)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GetNewPreis)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GetNewPreisLegacy)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GetNewPreisDirect);
 
 // Keeps the mean real time of every benchmark for the ratios printed at the end.
@@ -192,24 +207,28 @@ int main(int argc, char** argv)
 
     Recorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
-    const auto udf = recorder.seconds.find("BM_GetAnzahlKehrungen/iterations:3");
-    const auto builtIn = recorder.seconds.find("BM_CharLength/iterations:3");
-    const auto ibUdf = recorder.seconds.find("BM_IbUdfStrlen/iterations:3");
-    if (udf != recorder.seconds.end() && builtIn != recorder.seconds.end() &&
-        ibUdf != recorder.seconds.end()) {
-        std::printf("f_GetAnzahlKehrungen / CHAR_LENGTH over 1,000,000 rows: %.2f (target below 2)\n",
-                    udf->second / builtIn->second);
-        std::printf("f_GetAnzahlKehrungen / ib_udf's strlen (the engine's cost of any external function "
-                    "call): %.2f\n",
-                    udf->second / ibUdf->second);
+    const auto seconds = [&](const char* name) {
+        const auto it = recorder.seconds.find(std::string(name) + "/iterations:3");
+        return it == recorder.seconds.end() ? 0.0 : it->second;
+    };
+    const double builtIn = seconds("BM_CharLength"), udr = seconds("BM_GetAnzahlKehrungen"),
+                 legacyCall = seconds("BM_GetAnzahlKehrungenLegacy"), ibUdf = seconds("BM_IbUdfStrlen");
+    if (builtIn > 0 && udr > 0 && legacyCall > 0) {
+        std::printf("ns per row over 1,000,000 rows: CHAR_LENGTH %.0f, f_GetAnzahlKehrungen as UDR routine %.0f, "
+                    "as legacy external function %.0f\n",
+                    builtIn * 1e3, udr * 1e3, legacyCall * 1e3);
+        std::printf("UDR / built-in: %.2f (target at most 5); legacy / built-in: %.2f; legacy / UDR: %.1f\n",
+                    udr / builtIn, legacyCall / builtIn, legacyCall / udr);
+        if (ibUdf > 0)
+            std::printf("legacy / ib_udf's strlen (the engine's cost of any legacy call): %.2f\n",
+                        legacyCall / ibUdf);
     }
-    const auto preis = recorder.seconds.find("BM_GetNewPreis/iterations:3");
-    const auto plain = recorder.seconds.find("BM_PlainLineSum/iterations:3");
-    if (preis != recorder.seconds.end() && plain != recorder.seconds.end())
-        std::printf(
-            "SUM(f_GetNewPreis(...)) over 1,000,000 lines: %.0f lines/s; plain arithmetic sum of the same "
-            "columns: %.0f lines/s\n",
-            1e6 / preis->second, 1e6 / plain->second);
+    const double preis = seconds("BM_GetNewPreis"), preisLegacy = seconds("BM_GetNewPreisLegacy"),
+                 plain = seconds("BM_PlainLineSum");
+    if (preis > 0 && plain > 0 && preisLegacy > 0)
+        std::printf("SUM(f_GetNewPreis(...)) over 1,000,000 lines: UDR %.0f lines/s, legacy %.0f lines/s; "
+                    "plain arithmetic sum of the same columns: %.0f lines/s\n",
+                    1e6 / preis, 1e6 / preisLegacy, 1e6 / plain);
     g_db.reset();
     benchmark::Shutdown();
     return 0;

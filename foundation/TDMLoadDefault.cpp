@@ -1,4 +1,5 @@
 #include "foundation/TDMLoadDefault.h"
+#include "foundation/ZPStringContainer.h"
 
 #include "foundation/ERuVexaError.h"
 #include "foundation/TDMDBConnect.h"
@@ -276,24 +277,27 @@ void TDMLoadDefault::build(fb::Database& database)
         "X.ID=P.ID WHERE M.Bezeichnung=:Bezeichnung"));
 
     // The firm and employee statements join Person under the alias P, so they name its key P.ID.
-    m_listSQL = {
-        {QStringLiteral("Termintypen"),
-         QStringLiteral("SELECT ID, Kategorie, DefaultPeriode, Farbe,  FarbeErledigt FROM Termintypen")},
-        {QStringLiteral("Verrechnungsarten"), QStringLiteral("Select Wert, Name FROM Fix WHERE Typ=5")},
-        {QStringLiteral("Verrechnungskonten"),
-         QStringLiteral("Select Fix.Wert, KN.ID, KN.UST_Proz FROM Fix JOIN Kontoname KN ON "
-                        "KN.verrechnungsart=Fix.Wert WHERE FIX.Typ=5")},
-        {QStringLiteral("Ertragsgruppen"),
-         QStringLiteral("SELECT Typwert, Name FROM Fixwerte WHERE Typwert>=300000 AND Typwert<301000")},
-        {QStringLiteral("Firmen"),
-         QStringLiteral(
-             "Select F.Bezeichnung,  u_Str2Name(P.Titel, P.Vorname, P.Name1) TitelName FROM Firma F "
-             "JOIN Person P ON F.Person=P.ID ORDER BY F.Bezeichnung")},
-        {QStringLiteral("Mitarbeiter"),
-         QStringLiteral("Select F.Bezeichnung,  u_Str2Name(P.Titel, P.Vorname, P.Name1) TitelName FROM "
-                        "Mitarbeiter F JOIN Person P ON F.Person=P.ID ORDER BY F.Bezeichnung")},
-        {QStringLiteral("Eingaben"), QStringLiteral("SELECT Wert, Typ FROM Eingabe WHERE Typ=46")},
-    };
+    m_listSQL = new TZPStringContainer(this);
+    m_listSQL->setObjectName(QStringLiteral("ListSQL"));
+    m_listSQL->SetStrings({
+        QStringLiteral("[Termintypen]"),
+        QStringLiteral("SELECT ID, Kategorie, DefaultPeriode, Farbe,  FarbeErledigt FROM Termintypen;"),
+        QStringLiteral("[Verrechnungsarten]"),
+        QStringLiteral("Select Wert, Name FROM Fix WHERE Typ=5;"),
+        QStringLiteral("[Verrechnungskonten]"),
+        QStringLiteral("Select Fix.Wert, KN.ID, KN.UST_Proz FROM Fix JOIN Kontoname KN ON "
+                       "KN.verrechnungsart=Fix.Wert WHERE FIX.Typ=5;"),
+        QStringLiteral("[Ertragsgruppen]"),
+        QStringLiteral("SELECT Typwert, Name FROM Fixwerte WHERE Typwert>=300000 AND Typwert<301000;"),
+        QStringLiteral("[Firmen]"),
+        QStringLiteral("Select F.Bezeichnung,  u_Str2Name(P.Titel, P.Vorname, P.Name1) TitelName FROM Firma F "
+                       "JOIN Person P ON F.Person=P.ID ORDER BY F.Bezeichnung;"),
+        QStringLiteral("[Mitarbeiter]"),
+        QStringLiteral("Select F.Bezeichnung,  u_Str2Name(P.Titel, P.Vorname, P.Name1) TitelName FROM "
+                       "Mitarbeiter F JOIN Person P ON F.Person=P.ID ORDER BY F.Bezeichnung;"),
+        QStringLiteral("[Eingaben]"),
+        QStringLiteral("SELECT Wert, Typ FROM Eingabe WHERE Typ=46;"),
+    });
 
     g_loader = this;
 }
@@ -580,7 +584,7 @@ bool TDMLoadDefault::NextFangAufgabeFields(data::DataSet& DataSet)
 void TDMLoadDefault::LoadList(QStringList& List, const QString& Section)
 {
     m_taListen->Close();
-    m_taListen->SetSelectSQL(m_listSQL.value(Section));
+    m_taListen->SetSelectSQL(m_listSQL->GetSection(Section));
     m_taListen->Open();
     for (m_taListen->First(); !m_taListen->Eof(); m_taListen->Next()) {
         const auto& f = m_taListen->Fields();
@@ -599,7 +603,7 @@ void TDMLoadDefault::LoadTermintypen()
     auto farbeErledigt = std::make_unique<TFieldArrayList>();
     auto periode = std::make_unique<TFieldArrayList>();
     m_taListen->Close();
-    m_taListen->SetSelectSQL(m_listSQL.value(QStringLiteral("Termintypen")));
+    m_taListen->SetSelectSQL(m_listSQL->GetSection(QStringLiteral("Termintypen")));
     m_taListen->Open();
     for (m_taListen->First(); !m_taListen->Eof(); m_taListen->Next()) {
         const QString id = lineText(m_taListen->FieldByName(QStringLiteral("ID"))->Value());

@@ -23,6 +23,7 @@ class Transaction;
 class TZPDataSet;
 class TZPDataSource;
 class TZPQuery;
+class TZPStringContainer;
 
 // The default loader: the template rows of the reserved object "_Vorlage" (flue, fireplaces and emission
 // measurements per fuel type, their periodic tasks) and the small lookup lists many windows share
@@ -126,8 +127,8 @@ public:
     // and "#" third column when there are three.
     void LoadList(QStringList& List, const QString& Section);
     void LoadTermintypen();
-    // The statement of a list section ("Termintypen", "Verrechnungsarten", ...); empty when unknown.
-    QString ListSQL(const QString& Section) const { return m_listSQL.value(Section); }
+    // The statements of the list sections ("[Termintypen]", "[Verrechnungsarten]", ...).
+    TZPStringContainer* ListSQL() const { return m_listSQL; }
 
     // The components, as the windows and tests find them by name.
     fb::Transaction& ReadTrans() const { return *m_readTrans; }
@@ -167,7 +168,7 @@ private:
     TZPDataSource* m_srFeuer = nullptr;
     TZPDataSource* m_srFang = nullptr;
     TZPQuery* m_spMitarbeiter = nullptr;
-    QHash<QString, QString> m_listSQL;
+    TZPStringContainer* m_listSQL = nullptr;
 
     std::unique_ptr<TFieldArrayList> m_fang;
     std::unique_ptr<TFieldArrayList> m_feuer;

@@ -1,9 +1,10 @@
 #ifndef RVUDFLIB_H
 #define RVUDFLIB_H
 
-/* The server function library RVUdfLib: the functions that the database server calls as external
- * functions ("f_" + the export name, declared in database/udf/RVUdfLib.sql) and that the programs call in
- * their own process, so that both compute schedules, date lists and line prices with the same code.
+/* The server function library RVUdfLib: the functions that the database server calls as UDR routines or
+ * legacy external functions ("f_" + the export name, see serverfunctions/README.md) and that the programs
+ * call in their own process, so that both compute schedules, date lists and line prices with the same
+ * code.
  *
  * Conventions of the server's external-function interface:
  * - every argument is passed by reference (CalcFormel alone takes its arguments by value);

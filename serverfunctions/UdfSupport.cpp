@@ -16,9 +16,11 @@ namespace rvudf {
 
 namespace {
 ResultAllocator g_allocator = nullptr;
+thread_local ResultAllocator t_allocator = nullptr;
 
 void* allocateResult(std::size_t size)
 {
+    if (t_allocator) return t_allocator(static_cast<long>(size));
     return g_allocator ? g_allocator(static_cast<long>(size)) : ib_util_malloc(static_cast<long>(size));
 }
 } // namespace
@@ -26,6 +28,11 @@ void* allocateResult(std::size_t size)
 void setResultAllocator(ResultAllocator allocator)
 {
     g_allocator = allocator;
+}
+
+void setThreadResultAllocator(ResultAllocator allocator)
+{
+    t_allocator = allocator;
 }
 
 char* newText(std::string_view text, std::size_t capacity)

@@ -88,6 +88,10 @@ RVTimestamp* newDate(const RVTimestamp& value);
 // engine's own calls.
 using ResultAllocator = void* (*)(long);
 void setResultAllocator(ResultAllocator allocator);
+// The same for the calling thread only, ahead of the process-wide one (null ends it): the routine
+// module copies every result into the engine's message and keeps the new results in a buffer of the
+// thread instead.
+void setThreadResultAllocator(ResultAllocator allocator);
 
 // Per-thread results. The text buffer starts at 4096 bytes; a text of length L needs L + 1 bytes: when
 // the buffer is smaller than that, or more than 4096 bytes larger, it becomes the smallest multiple of

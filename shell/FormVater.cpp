@@ -2,18 +2,16 @@
 
 #include "components/ZPCustomBox.h"
 #include "components/ZPDBMemo.h"
+#include "components/ZPFormStorage.h"
 #include "foundation/IErrorHandler.h"
 #include "foundation/MessageIds.h"
 #include "foundation/TZPMessageHandler.h"
-#include "platform/registry/Registry.h"
 #include "shell/TMM.h"
 
 #include <QPointer>
 #include <QShowEvent>
 
 namespace {
-
-const char* const kStorageRoot = "\\Ruvexa\\FormStorage\\";
 
 QObject* findOwned(const QObject* owner, const QString& name)
 {
@@ -45,6 +43,9 @@ TFOVater::TFOVater(QWidget* owner, const QString& name)
 {
     setObjectName(name);
     setWindowTitle(name);
+    m_formStorage = new TZPFormStorage(this);
+    m_formStorage->setObjectName(QStringLiteral("FormStorage"));
+    m_formStorage->AfterRestorePlacement = [this] { FormStorageAfterRestorePlacement(); };
 }
 
 TFOVater::~TFOVater() = default;
@@ -75,7 +76,15 @@ void TFOVater::ScaleForm(int M, int D)
 
 QString TFOVater::FormStoragePath() const
 {
-    return QString::fromLatin1(kStorageRoot).mid(1) + objectName();
+    return formStorage()->KeyOf(objectName()).mid(1);
+}
+
+TZPAppStorage* TFOVater::formStorage() const
+{
+    // Windows made without the message module (tools, tests) store where it would.
+    static TZPAppStorage fallback;
+    TMM* mm = TMM::instance();
+    return mm ? mm->AppStorage() : &fallback;
 }
 
 namespace {
@@ -100,18 +109,9 @@ void reportPlacementNotStored(const QString& window, const QString& reason)
 void TFOVater::SavePlacement()
 {
     if (!m_storageActive || objectName().isEmpty()) return;
+    m_formStorage->SetAppStorage(formStorage());
     try {
-        Registry reg(RegistryRoot::CurrentUser);
-        if (!reg.OpenKey((QString::fromLatin1(kStorageRoot) + objectName()).toStdString(), true)) {
-            reportPlacementNotStored(objectName(), QStringLiteral("der Schlüssel lässt sich nicht anlegen"));
-            return;
-        }
-        const QRect r = isMaximized() || isMinimized() ? normalGeometry() : geometry();
-        reg.WriteInteger("Left", r.left());
-        reg.WriteInteger("Top", r.top());
-        reg.WriteInteger("Width", r.width());
-        reg.WriteInteger("Height", r.height());
-        reg.WriteInteger("State", isMaximized() ? 2 : isMinimized() ? 1 : 0);
+        m_formStorage->SavePlacement();
     } catch (const RegistryError& e) {
         reportPlacementNotStored(objectName(), QString::fromUtf8(e.what()));
     }
@@ -120,24 +120,12 @@ void TFOVater::SavePlacement()
 bool TFOVater::RestorePlacement()
 {
     if (!m_storageActive || objectName().isEmpty()) return false;
+    m_formStorage->SetAppStorage(formStorage());
     try {
-        Registry reg(RegistryRoot::CurrentUser);
-        if (!reg.OpenKeyReadOnly((QString::fromLatin1(kStorageRoot) + objectName()).toStdString()) ||
-            !reg.ValueExists("Width"))
-            return false;
-        const QRect r(reg.ReadInteger("Left"), reg.ReadInteger("Top"), reg.ReadInteger("Width"),
-                      reg.ReadInteger("Height"));
-        const int state = reg.ValueExists("State") ? reg.ReadInteger("State") : 0;
-        setGeometry(r);
-        if (state == 2)
-            setWindowState(windowState() | Qt::WindowMaximized);
-        else if (state == 1)
-            setWindowState(windowState() | Qt::WindowMinimized);
+        return m_formStorage->RestorePlacement();
     } catch (const RegistryError&) {
         return false;
     }
-    FormStorageAfterRestorePlacement();
-    return true;
 }
 
 void TFOVater::FormStorageAfterRestorePlacement()

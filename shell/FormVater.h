@@ -3,6 +3,9 @@
 #include <QString>
 #include <QWidget>
 
+class TZPAppStorage;
+class TZPFormStorage;
+
 // Root of all windows of the program. It keeps the window's placement per user (key
 // "Ruvexa\FormStorage\" + the window's object name, in the user's branch), remembers the last scale
 // factor and knows when its construction is over.
@@ -40,8 +43,12 @@ public:
     // Placement storage: off on the root window, switched on by descendants.
     bool FormStorageActive() const { return m_storageActive; }
     void SetFormStorageActive(bool on) { m_storageActive = on; }
+    // The window's storage (its stored properties are set by the descendants), under the message
+    // module's app storage.
+    TZPFormStorage* FormStorage() const { return m_formStorage; }
     // "Ruvexa\FormStorage\<name>" (the name with which the storage was set up).
     QString FormStoragePath() const;
+    // Stores nothing before the placement was restored once (the first show restores it).
     void SavePlacement();
     // False when nothing was stored under the window's name.
     bool RestorePlacement();
@@ -71,6 +78,9 @@ protected:
     virtual void FormStorageAfterRestorePlacement();
 
 private:
+    TZPAppStorage* formStorage() const;
+
+    TZPFormStorage* m_formStorage = nullptr;
     double m_scaleFactor = 1.0;
     bool m_constructed = false;
     bool m_storageActive = false;

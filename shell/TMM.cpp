@@ -1,5 +1,6 @@
 #include "shell/TMM.h"
 
+#include "components/ZPFormStorage.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/TZPMessageHandler.h"
 
@@ -10,6 +11,8 @@ TMM::TMM(QObject* owner) : QObject(owner)
     setObjectName(QStringLiteral("MM"));
     m_zp = new TZPMessageHandler(this);
     m_zpSource = new TZPMessageSource(this, m_zp);
+    m_appStorage = new TZPAppStorage(this);
+    m_appStorage->setObjectName(QStringLiteral("AppStorage"));
     s_instance = this;
     // The data modules of the lower libraries send and attach through the same handler.
     SetProgramMessageHandler(m_zp);

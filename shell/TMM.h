@@ -4,6 +4,7 @@
 #include <QVariant>
 
 class IActionReceiver;
+class TZPAppStorage;
 class TZPMessageHandler;
 class TZPMessageSource;
 struct TZPMessage;
@@ -31,6 +32,8 @@ public:
 
     TZPMessageHandler* ZP() const { return m_zp; }
     TZPMessageSource* ZPSource() const { return m_zpSource; }
+    // Where the windows keep their placements and grid layouts ("Ruvexa\FormStorage" of the user).
+    TZPAppStorage* AppStorage() const { return m_appStorage; }
 
     void Send(int Msg, QVariant Value, QVariant& Result, QObject* Sender = nullptr);
     // Only the sources owned by Target receive the record.
@@ -51,6 +54,7 @@ private:
 
     TZPMessageHandler* m_zp;
     TZPMessageSource* m_zpSource;
+    TZPAppStorage* m_appStorage;
 
     static TMM* s_instance;
 };

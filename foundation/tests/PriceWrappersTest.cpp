@@ -1,5 +1,4 @@
 #include "foundation/PriceWrappers.h"
-#include "platform/core/BuildPaths.h"
 
 #include "serverfunctions/RVUdfLib.h"
 
@@ -7,8 +6,6 @@
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
 
-#include <QFile>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -106,25 +103,15 @@ std::vector<PriceLine> generatedLines()
     return lines;
 }
 
-void declareFunctions(fb::Database& db)
-{
-    QFile file(ruvexa::BuildSourceDir() + QStringLiteral("/database/15-functions/02-serverfunctions.sql"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QString script = QString::fromUtf8(file.readAll());
-    script.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
-    for (const QString& statement : script.split(u';'))
-        if (!statement.trimmed().isEmpty()) db.executeImmediate(statement.trimmed());
-}
-
 } // namespace
 
 // The database and the program price the same line to the same double: the embedded engine calls the
-// library from Firebird's UDF folder, this program the library it links.
+// routine module from Firebird's plugins/udr folder, this program the library it links.
 TEST(CalcNewPreis, SqlAndProgramGiveTheSameAmountForEveryLine)
 {
     fb::testing::TempDatabase temp;
     fb::Database& db = temp.db();
-    declareFunctions(db);
+    fb::testing::runScriptFile(db, fb::testing::serverFunctionScript());
     db.executeImmediate(QStringLiteral(
         "CREATE TABLE PREISZEILE (ID INTEGER NOT NULL PRIMARY KEY, NETTOONLY SMALLINT, TARIFTYP INTEGER, "
         "ISBRUTTO INTEGER, MONATE INTEGER, HLPREIS DOUBLE PRECISION, NLPREIS DOUBLE PRECISION, "

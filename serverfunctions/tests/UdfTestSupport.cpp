@@ -1,12 +1,10 @@
 #include "serverfunctions/tests/UdfTestSupport.h"
-#include "platform/core/BuildPaths.h"
 
 #include "serverfunctions/UdfSupport.h"
 
 #include "platform/firebird/Database.h"
+#include "platform/firebird/testing/TempDatabase.h"
 
-#include <QFile>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <cstdio>
@@ -63,15 +61,15 @@ std::string takeDate(RVTimestamp* value)
     return result;
 }
 
-void declareFunctions(fb::Database& db)
+std::string declarationsName(Declarations which)
 {
-    QFile file(ruvexa::BuildSourceDir() + QStringLiteral("/database/15-functions/02-serverfunctions.sql"));
-    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("RVUdfLib.sql fehlt");
-    QString script = QString::fromUtf8(file.readAll());
-    script.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
-    for (const QString& statement : script.split(u';')) {
-        if (!statement.trimmed().isEmpty()) db.executeImmediate(statement.trimmed());
-    }
+    return which == Declarations::Routines ? "Routinen" : "Legacy";
+}
+
+void declareFunctions(fb::Database& db, Declarations which)
+{
+    fb::testing::runScriptFile(db, which == Declarations::Routines ? fb::testing::serverFunctionScript()
+                                                                    : fb::testing::legacyServerFunctionScript());
 }
 
 } // namespace udftest

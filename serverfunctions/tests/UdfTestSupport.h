@@ -21,7 +21,14 @@ RVTimestamp date(int year, int month, int day, int hour = 0, int minute = 0);
 std::string text(const RVTimestamp* value);
 std::string takeDate(RVTimestamp* value);
 
-// Runs the declarations of database/udf/RVUdfLib.sql, statement by statement.
-void declareFunctions(fb::Database& db);
+// The two ways a database declares the functions: routines of the UDR module (what new databases get)
+// and the legacy external functions.
+enum class Declarations
+{
+    Routines,
+    Legacy
+};
+std::string declarationsName(Declarations which);
+void declareFunctions(fb::Database& db, Declarations which);
 
 } // namespace udftest

@@ -147,6 +147,7 @@ TEST_F(SmallWindowsTest, PlacementThatCannotBeStoredIsLoggedOnce)
         });
     for (int i = 0; i < 2; ++i) {
         std::unique_ptr<TFOJahr> w(TFOVater::CreateForm<TFOJahr>());
+        w->RestorePlacement(); // a placement is stored only after it was restored
         w->SavePlacement();
     }
     qInstallMessageHandler(previous);

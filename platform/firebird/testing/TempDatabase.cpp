@@ -1,7 +1,11 @@
 #include "platform/firebird/testing/TempDatabase.h"
 
 #include "platform/firebird/FbError.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/firebird/testing/TemplateCache.h"
+
+#include <QFile>
+#include <QRegularExpression>
 
 namespace fb::testing {
 
@@ -43,6 +47,40 @@ std::unique_ptr<Database> TempDatabase::attachAnother() const
     auto db = std::make_unique<Database>(params());
     db->attach();
     return db;
+}
+
+QString scriptText(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("Skript nicht lesbar: %1").arg(file));
+    return QString::fromUtf8(f.readAll());
+}
+
+void runScript(Database& db, QString script)
+{
+    script.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
+    for (const QString& statement : script.split(u';'))
+        if (!statement.trimmed().isEmpty()) db.executeImmediate(statement.trimmed());
+}
+
+void runScriptFile(Database& db, const QString& file)
+{
+    runScript(db, scriptText(file));
+}
+
+QString serverFunctionScript()
+{
+    return ruvexa::BuildSourceDir() + QStringLiteral("/database/15-functions/02-serverfunctions.sql");
+}
+
+QString legacyServerFunctionScript()
+{
+    return ruvexa::BuildSourceDir() + QStringLiteral("/database/udf/RVUdfLib.sql");
+}
+
+QString dropServerFunctionsScript()
+{
+    return ruvexa::BuildSourceDir() + QStringLiteral("/database/udf/drop-serverfunctions.sql");
 }
 
 } // namespace fb::testing

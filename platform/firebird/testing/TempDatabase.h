@@ -28,4 +28,17 @@ private:
     std::unique_ptr<Database> m_db;
 };
 
+// The statements of a script file of plain DDL (";" ends a statement, "--" comments, no terminator
+// changes), each run and committed; raises the database error of the first that fails.
+void runScriptFile(Database& db, const QString& file);
+void runScript(Database& db, QString script);
+// The text of a script file; raises when it cannot be read.
+QString scriptText(const QString& file);
+
+// The declarations of the server functions in the source tree: the routines a new database gets, and
+// the legacy external functions a database can be switched to.
+QString serverFunctionScript();
+QString legacyServerFunctionScript();
+QString dropServerFunctionsScript();
+
 } // namespace fb::testing

@@ -1,0 +1,55 @@
+-- Drops the server functions, whichever way they are declared, so that a database can be switched between
+-- the routines (database/15-functions/02-serverfunctions.sql) and the legacy external functions
+-- (RVUdfLib.sql). Run it and the other declarations in one go; Firebird refuses to drop a function that a
+-- view, procedure or trigger uses, so a database whose objects call them is left unchanged.
+DROP FUNCTION f_KehrungImMonat;
+DROP FUNCTION f_GetKehrSchema;
+DROP FUNCTION f_ChangeKehrStr;
+DROP FUNCTION f_MergeKehrSchema;
+DROP FUNCTION f_GetAnzahlKehrungen;
+DROP FUNCTION f_GetAnzahlKehrFarben;
+DROP FUNCTION f_ErstesSchemaMonat;
+DROP FUNCTION f_LetztesSchemaMonat;
+DROP FUNCTION f_ErsteKehrung;
+DROP FUNCTION f_LetzteKehrung;
+DROP FUNCTION f_ZifferAusSchema;
+DROP FUNCTION f_SchemaAusZiffer;
+DROP FUNCTION f_KehrZifferAusSchema;
+DROP FUNCTION f_SchemaAusKehrZiffer;
+DROP FUNCTION f_MitarbeiterImMonat;
+DROP FUNCTION f_SetzeDatumStr;
+DROP FUNCTION f_ErsetzeDatumStr;
+DROP FUNCTION f_SetzePlanDatum;
+DROP FUNCTION f_MergeKehrTag;
+DROP FUNCTION f_KehrDatumImMonat;
+DROP FUNCTION f_MonatFuerDatum;
+DROP FUNCTION f_KehrungNachDatum;
+DROP FUNCTION f_SetzeKehrung;
+DROP FUNCTION f_SetzeKehrStr;
+DROP FUNCTION f_KehrungAmDatum;
+DROP FUNCTION f_ErstesKehrMonat;
+DROP FUNCTION f_LetztesKehrMonat;
+DROP FUNCTION f_VersuchImMonat;
+DROP FUNCTION f_DatumAusTag;
+DROP FUNCTION f_TagAusDatum;
+DROP FUNCTION f_JahrAusDatum;
+DROP FUNCTION f_CalcMessdatum;
+DROP FUNCTION f_CalcPruefdatum;
+DROP FUNCTION f_GetPruefdatum;
+DROP FUNCTION f_PruefungFaellig;
+DROP FUNCTION f_GetNewPreis;
+DROP FUNCTION f_GetPreis;
+DROP FUNCTION f_Runden;
+DROP FUNCTION f_Absolut;
+DROP FUNCTION f_MathFunc;
+DROP FUNCTION f_CalcFormel;
+DROP FUNCTION f_GetFixwert_Typ;
+DROP FUNCTION f_GetFixwert_Wert;
+DROP FUNCTION f_StrReplace;
+DROP FUNCTION f_GetName;
+DROP FUNCTION f_GetStrasse;
+DROP FUNCTION f_GetRechNr;
+DROP FUNCTION f_GetUDFVers;
+DROP FUNCTION f_GetReleaseNr;
+DROP FUNCTION f_GetLand;
+DROP FUNCTION f_GetPreisMask;
