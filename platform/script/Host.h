@@ -118,6 +118,9 @@ class Environment
 public:
     // Knows the exception classes, TObject (any QObject), TComponent, TDataset, TDataSource and TField.
     Environment();
+    // Classes are shared by pointer with the programs compiled against an environment: no copies.
+    Environment(const Environment&) = delete;
+    Environment& operator=(const Environment&) = delete;
 
     // Adds a class or replaces the members of one of the same name. Ancestors may be added later.
     HostClass& addClass(const QString& name, const QString& ancestor = QStringLiteral("TObject"));
