@@ -23,6 +23,7 @@ struct Ctx
     Value* locals = nullptr;
     Value** refs = nullptr; // var parameters point at the caller's storage
     int depth = 0;
+    const char* stackBase = nullptr; // where the host's call entered, to bound the stack a run uses
     const ScriptError* handling = nullptr; // the exception an except block handles ("raise;")
 };
 

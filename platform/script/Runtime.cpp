@@ -9,6 +9,9 @@ namespace script {
 namespace {
 
 constexpr int kMaxCallDepth = 400;
+// Deep recursion in a script must end in a script error long before the thread's stack (8 MB on
+// Linux, for the main thread and for QThreads alike) runs out.
+constexpr std::ptrdiff_t kStackBudget = 3 * 1024 * 1024;
 
 const Environment& envOf(const Ctx& ctx)
 {
@@ -100,7 +103,8 @@ void SetExceptionMessage(const Value& object, const QString& message)
 
 Value CallRoutine(Ctx& ctx, const Routine& r, Value* args, Value** refs)
 {
-    if (ctx.depth >= kMaxCallDepth)
+    const char probe = 0;
+    if (ctx.depth >= kMaxCallDepth || (ctx.stackBase && ctx.stackBase - &probe > kStackBudget))
         throw ScriptError(QStringLiteral("EStackOverflow"), QStringLiteral("Stapelüberlauf: zu tiefe Rekursion"));
     ValueBuffer frame(size_t(r.frameSize));
     RefBuffer frameRefs(r.hasVarParams ? r.sig.params.size() : 0);
@@ -117,6 +121,7 @@ Value CallRoutine(Ctx& ctx, const Routine& r, Value* args, Value** refs)
     c.locals = frame.data();
     c.refs = frameRefs.data();
     c.depth = ctx.depth + 1;
+    c.stackBase = ctx.stackBase;
     if (r.body) ExecStmt(*r.body, c);
     return r.resultSlot >= 0 ? frame[size_t(r.resultSlot)] : Value();
 }

@@ -160,8 +160,10 @@ QVariant callRoutine(Instance& inst, InstanceData& d, const QString& name, QVari
                 vals[i] = Coerce(vals[i], pi.type);
             }
         }
+        const char base = 0;
         Ctx ctx;
         ctx.inst = &d;
+        ctx.stackBase = &base;
         const Value result = CallRoutine(ctx, r, vals.data(), refs.data());
         if (writeBack)
             for (size_t i = 0; i < n; ++i)
@@ -195,8 +197,10 @@ bool Instance::execute()
     const Routine* main = m_data->program->mainRoutine.get();
     if (!main || !main->body) return true;
     try {
+        const char base = 0;
         Ctx ctx;
         ctx.inst = m_data.get();
+        ctx.stackBase = &base;
         CallRoutine(ctx, *main, nullptr, nullptr);
         return true;
     } catch (const ScriptError& e) {
@@ -224,8 +228,10 @@ QVariant Instance::evaluate(const QString& expression, bool* ok)
         if (m_data->expressions.size() < 10000) m_data->expressions.insert(expression, e);
     }
     try {
+        const char base = 0;
         Ctx ctx;
         ctx.inst = m_data.get();
+        ctx.stackBase = &base;
         const QVariant v = Environment::toVariant(e->eval(ctx));
         if (ok) *ok = true;
         return v;
