@@ -511,13 +511,29 @@ Flow CaseStmt::exec(Ctx& ctx) const
     return otherwise ? ExecStmt(*otherwise, ctx) : Flow::Normal;
 }
 
+namespace {
+
+// Ordinal of a loop bound: characters count by their code.
+qint64 ordinal(const Value& v, bool* isChar)
+{
+    if (v.kind() == Kind::String && v.rawString().size() == 1) {
+        *isChar = true;
+        return v.rawString().at(0).unicode();
+    }
+    return v.toInt();
+}
+
+} // namespace
+
 Flow ForStmt::exec(Ctx& ctx) const
 {
-    const qint64 a = from->eval(ctx).toInt();
-    const qint64 b = to->eval(ctx).toInt();
+    bool charFrom = false, charTo = false;
+    const qint64 a = ordinal(from->eval(ctx), &charFrom);
+    const qint64 b = ordinal(to->eval(ctx), &charTo);
+    const bool chars = charFrom && charTo;
     if (down ? a < b : a > b) return Flow::Normal;
     for (qint64 i = a;; i += down ? -1 : 1) {
-        var->assign(ctx, Value::integer(i));
+        var->assign(ctx, chars ? Value::string(QString(QChar(char16_t(i)))) : Value::integer(i));
         if (body) {
             const Flow f = ExecStmt(*body, ctx);
             if (f == Flow::Break) break;

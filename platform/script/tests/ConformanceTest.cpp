@@ -15,7 +15,7 @@ using namespace scripttest;
 namespace {
 
 const char* const kCorpus[] = {"integers", "floats",     "currency", "strings", "control",
-                               "params",   "exceptions", "variants", "dates"};
+                               "params",   "exceptions", "variants", "dates",   "declarations"};
 
 // Positions as the interpreter reports them; Free Pascal reports the same ones two lines further
 // down, below the two lines of its prelude.
