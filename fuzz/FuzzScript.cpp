@@ -9,8 +9,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const auto environment = [] {
         auto env = std::make_shared<script::Environment>();
         env->addObject(QStringLiteral("TAMaster"));
-        env->addFunction(QStringLiteral("function ExecuteFunction(const MethodName: String; var Params, Val: Variant): String"),
-                         [](QVariantList&) { return QVariant(); });
+        env->addFunction(
+            QStringLiteral(
+                "function ExecuteFunction(const MethodName: String; var Params, Val: Variant): String"),
+            [](QVariantList&) { return QVariant(); });
         return env;
     }();
     static const auto empty = script::Program::compile(QStringLiteral("begin end."), environment);

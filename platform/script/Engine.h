@@ -23,7 +23,7 @@ struct Ctx
     Value* locals = nullptr;
     Value** refs = nullptr; // var parameters point at the caller's storage
     int depth = 0;
-    const char* stackBase = nullptr; // where the host's call entered, to bound the stack a run uses
+    const char* stackBase = nullptr;       // where the host's call entered, to bound the stack a run uses
     const ScriptError* handling = nullptr; // the exception an except block handles ("raise;")
 };
 
@@ -184,10 +184,11 @@ ScriptError ErrorFromCurrent();
 
 // Members of host objects.
 // A method's var arguments are replaced in args and marked in written.
-Value GetMember(Ctx& ctx, const Value& object, const QString& lower, const QString& name, std::vector<Value>* args,
-                bool hasParens, std::vector<char>* written = nullptr);
+Value GetMember(Ctx& ctx, const Value& object, const QString& lower, const QString& name,
+                std::vector<Value>* args, bool hasParens, std::vector<char>* written = nullptr);
 void SetMember(Ctx& ctx, const Value& object, const QString& lower, const QString& name, const Value& v);
-Value GetIndexed(Ctx& ctx, const Value& object, const QString& lower, const QString& name, const Value& index);
+Value GetIndexed(Ctx& ctx, const Value& object, const QString& lower, const QString& name,
+                 const Value& index);
 void SetIndexed(Ctx& ctx, const Value& object, const QString& lower, const QString& name, const Value& index,
                 const Value& v);
 

@@ -39,8 +39,10 @@ bool ParseDeclaration(const QString& declaration, Signature* out, QString* error
             if (error) *error = QStringLiteral("Deklaration \"%1\": %2 erwartet").arg(declaration, what);
             return false;
         };
-        if (cur().type == Tok::KwFunction) sig.isFunction = true;
-        else if (cur().type != Tok::KwProcedure) return fail(QStringLiteral("\"procedure\" oder \"function\""));
+        if (cur().type == Tok::KwFunction)
+            sig.isFunction = true;
+        else if (cur().type != Tok::KwProcedure)
+            return fail(QStringLiteral("\"procedure\" oder \"function\""));
         ++i;
         if (cur().type != Tok::Ident) return fail(QStringLiteral("ein Name"));
         sig.name = cur().text;
@@ -50,9 +52,12 @@ bool ParseDeclaration(const QString& declaration, Signature* out, QString* error
             ++i;
             while (cur().type != Tok::RParen) {
                 bool isVar = false, isConst = false;
-                if (cur().type == Tok::KwVar) isVar = true, ++i;
-                else if (cur().type == Tok::KwConst) isConst = true, ++i;
-                else if (cur().type == Tok::Ident && cur().lower == QLatin1String("out")) isVar = true, ++i;
+                if (cur().type == Tok::KwVar)
+                    isVar = true, ++i;
+                else if (cur().type == Tok::KwConst)
+                    isConst = true, ++i;
+                else if (cur().type == Tok::Ident && cur().lower == QLatin1String("out"))
+                    isVar = true, ++i;
                 std::vector<const Token*> names;
                 while (true) {
                     if (cur().type != Tok::Ident) return fail(QStringLiteral("ein Parametername"));
@@ -76,12 +81,15 @@ bool ParseDeclaration(const QString& declaration, Signature* out, QString* error
                         ++i;
                     }
                 }
-                const TypeKind kind = typeName.startsWith(QLatin1String("array")) ? TypeKind::Variant
-                                                                                 : declTypeKind(typeName.toLower());
+                const TypeKind kind = typeName.startsWith(QLatin1String("array"))
+                                          ? TypeKind::Variant
+                                          : declTypeKind(typeName.toLower());
                 for (const Token* n : names)
                     sig.params.push_back(ParamInfo{n->text, n->lower, kind, typeName, isVar, isConst});
-                if (cur().type == Tok::Semi) ++i;
-                else if (cur().type != Tok::RParen) return fail(QStringLiteral("\";\" oder \")\""));
+                if (cur().type == Tok::Semi)
+                    ++i;
+                else if (cur().type != Tok::RParen)
+                    return fail(QStringLiteral("\";\" oder \")\""));
             }
             ++i;
         }
@@ -130,7 +138,8 @@ HostClass& HostClass::method(const QString& declaration, Method fn)
 {
     MethodDef m;
     QString error;
-    if (!ParseDeclaration(declaration, &m.signature, &error)) throw std::invalid_argument(error.toStdString());
+    if (!ParseDeclaration(declaration, &m.signature, &error))
+        throw std::invalid_argument(error.toStdString());
     m.fn = std::move(fn);
     m_methods.insert(m.signature.lower, std::move(m));
     return *this;
@@ -185,13 +194,20 @@ data::DataSet* asDataSet(void* self)
 QString stateName(data::DataSetState s)
 {
     switch (s) {
-    case data::DataSetState::Inactive: return {};
-    case data::DataSetState::Browse: return QStringLiteral("dsBrowse");
-    case data::DataSetState::Edit: return QStringLiteral("dsEdit");
-    case data::DataSetState::Insert: return QStringLiteral("dsInsert");
-    case data::DataSetState::SetKey: return QStringLiteral("dsSetKey");
-    case data::DataSetState::CalcFields: return QStringLiteral("dsCalcFields");
-    case data::DataSetState::Filter: return QStringLiteral("dsFilter");
+    case data::DataSetState::Inactive:
+        return {};
+    case data::DataSetState::Browse:
+        return QStringLiteral("dsBrowse");
+    case data::DataSetState::Edit:
+        return QStringLiteral("dsEdit");
+    case data::DataSetState::Insert:
+        return QStringLiteral("dsInsert");
+    case data::DataSetState::SetKey:
+        return QStringLiteral("dsSetKey");
+    case data::DataSetState::CalcFields:
+        return QStringLiteral("dsCalcFields");
+    case data::DataSetState::Filter:
+        return QStringLiteral("dsFilter");
     }
     return {};
 }
@@ -201,11 +217,14 @@ void addExceptionClasses(Environment& env)
     // Message is read and written on the exception object itself (see GetMember)
     env.addClass(QStringLiteral("Exception"), QStringLiteral("TObject"));
     const char* const tree[][2] = {
-        {"EAbort", "Exception"},           {"EConvertError", "Exception"},    {"EVariantError", "Exception"},
-        {"EVariantTypeCastError", "EVariantError"}, {"EMathError", "Exception"}, {"EZeroDivide", "EMathError"},
-        {"EInvalidOp", "EMathError"},      {"EOverflow", "EMathError"},       {"EIntError", "Exception"},
-        {"EDivByZero", "EIntError"},       {"ERangeError", "EIntError"},      {"EIntOverflow", "EIntError"},
-        {"EStackOverflow", "Exception"},   {"EDatabaseError", "Exception"},   {"EAccessViolation", "Exception"},
+        {"EAbort", "Exception"},           {"EConvertError", "Exception"},
+        {"EVariantError", "Exception"},    {"EVariantTypeCastError", "EVariantError"},
+        {"EMathError", "Exception"},       {"EZeroDivide", "EMathError"},
+        {"EInvalidOp", "EMathError"},      {"EOverflow", "EMathError"},
+        {"EIntError", "Exception"},        {"EDivByZero", "EIntError"},
+        {"ERangeError", "EIntError"},      {"EIntOverflow", "EIntError"},
+        {"EStackOverflow", "Exception"},   {"EDatabaseError", "Exception"},
+        {"EAccessViolation", "Exception"},
     };
     for (const auto& e : tree)
         env.addClass(QLatin1String(e[0]), QLatin1String(e[1]));
@@ -248,7 +267,8 @@ void addDataClasses(Environment& env)
                     if (!f) return QVariant();
                     return QVariant::fromValue(ObjectRef{f, nullptr, QStringLiteral("TField")});
                 })
-        .method(QStringLiteral("function Locate(const KeyFields: String; const KeyValues: Variant; Options: Integer): Boolean"),
+        .method(QStringLiteral("function Locate(const KeyFields: String; const KeyValues: Variant; Options: "
+                               "Integer): Boolean"),
                 [](void* self, QVariantList& a) {
                     const int o = a.value(2).toInt();
                     data::LocateOptions opts;
@@ -258,47 +278,69 @@ void addDataClasses(Environment& env)
                 })
         .property(QStringLiteral("Eof"), [](void* self) { return QVariant(asDataSet(self)->Eof()); })
         .property(QStringLiteral("Bof"), [](void* self) { return QVariant(asDataSet(self)->Bof()); })
-        .property(QStringLiteral("State"), [](void* self) { return QVariant(stateName(asDataSet(self)->State())); })
-        .property(QStringLiteral("RecordCount"), [](void* self) { return QVariant(asDataSet(self)->RecordCount()); })
-        .property(QStringLiteral("RecNo"), [](void* self) { return QVariant(asDataSet(self)->RecNo()); },
-                  [](void* self, const QVariant& v) { asDataSet(self)->SetRecNo(v.toInt()); })
-        .property(QStringLiteral("Modified"), [](void* self) { return QVariant(asDataSet(self)->Modified()); })
-        .property(QStringLiteral("Active"), [](void* self) { return QVariant(asDataSet(self)->Active()); },
-                  [](void* self, const QVariant& v) { asDataSet(self)->SetActive(v.toBool()); })
-        .property(QStringLiteral("Filtered"), [](void* self) { return QVariant(asDataSet(self)->Filtered()); },
-                  [](void* self, const QVariant& v) { asDataSet(self)->SetFiltered(v.toBool()); })
-        .property(QStringLiteral("Filter"), [](void* self) { return QVariant(asDataSet(self)->Filter()); },
-                  [](void* self, const QVariant& v) { asDataSet(self)->SetFilter(v.toString()); })
+        .property(QStringLiteral("State"),
+                  [](void* self) { return QVariant(stateName(asDataSet(self)->State())); })
+        .property(QStringLiteral("RecordCount"),
+                  [](void* self) { return QVariant(asDataSet(self)->RecordCount()); })
+        .property(
+            QStringLiteral("RecNo"), [](void* self) { return QVariant(asDataSet(self)->RecNo()); },
+            [](void* self, const QVariant& v) { asDataSet(self)->SetRecNo(v.toInt()); })
+        .property(QStringLiteral("Modified"),
+                  [](void* self) { return QVariant(asDataSet(self)->Modified()); })
+        .property(
+            QStringLiteral("Active"), [](void* self) { return QVariant(asDataSet(self)->Active()); },
+            [](void* self, const QVariant& v) { asDataSet(self)->SetActive(v.toBool()); })
+        .property(
+            QStringLiteral("Filtered"), [](void* self) { return QVariant(asDataSet(self)->Filtered()); },
+            [](void* self, const QVariant& v) { asDataSet(self)->SetFiltered(v.toBool()); })
+        .property(
+            QStringLiteral("Filter"), [](void* self) { return QVariant(asDataSet(self)->Filter()); },
+            [](void* self, const QVariant& v) { asDataSet(self)->SetFilter(v.toString()); })
         .indexedProperty(
-            QStringLiteral("FieldValues"), [](void* self, const QVariant& i) { return asDataSet(self)->FieldValues(i.toString()); },
-            [](void* self, const QVariant& i, const QVariant& v) { asDataSet(self)->SetFieldValues(i.toString(), v); });
+            QStringLiteral("FieldValues"),
+            [](void* self, const QVariant& i) { return asDataSet(self)->FieldValues(i.toString()); },
+            [](void* self, const QVariant& i, const QVariant& v) {
+                asDataSet(self)->SetFieldValues(i.toString(), v);
+            });
     env.mapQtClass(QStringLiteral("data::DataSet"), QStringLiteral("TDataset"));
 
     auto field = [](void* self) { return static_cast<data::Field*>(self); };
     env.addClass(QStringLiteral("TField"), QStringLiteral("TObject"))
-        .property(QStringLiteral("AsString"), [field](void* s) { return QVariant(field(s)->AsString()); },
-                  [field](void* s, const QVariant& v) { field(s)->SetAsString(v.toString()); })
-        .property(QStringLiteral("AsInteger"), [field](void* s) { return QVariant(field(s)->AsInteger()); },
-                  [field](void* s, const QVariant& v) { field(s)->SetAsInteger(v.toInt()); })
-        .property(QStringLiteral("AsFloat"), [field](void* s) { return QVariant(field(s)->AsFloat()); },
-                  [field](void* s, const QVariant& v) { field(s)->SetAsFloat(v.toDouble()); })
-        .property(QStringLiteral("AsCurrency"), [field](void* s) { return QVariant::fromValue(field(s)->AsCurrency()); },
-                  [field](void* s, const QVariant& v) {
-                      field(s)->SetAsCurrency(v.canConvert<Currency>() && v.metaType() == QMetaType::fromType<Currency>()
-                                                  ? v.value<Currency>()
-                                                  : Currency::fromDouble(v.toDouble()));
-                  })
-        .property(QStringLiteral("AsDateTime"), [field](void* s) { return QVariant(field(s)->AsDateTime()); },
-                  [field](void* s, const QVariant& v) { field(s)->SetAsDateTime(v.toDateTime()); })
-        .property(QStringLiteral("AsBoolean"), [field](void* s) { return QVariant(field(s)->AsBoolean()); },
-                  [field](void* s, const QVariant& v) { field(s)->SetAsBoolean(v.toBool()); })
-        .property(QStringLiteral("Value"), [field](void* s) { return field(s)->Value(); },
-                  [field](void* s, const QVariant& v) { field(s)->SetValue(v); })
-        .property(QStringLiteral("AsVariant"), [field](void* s) { return field(s)->Value(); },
-                  [field](void* s, const QVariant& v) { field(s)->SetValue(v); })
-        .property(QStringLiteral("Text"), [field](void* s) { return QVariant(field(s)->Text()); },
-                  [field](void* s, const QVariant& v) { field(s)->SetText(v.toString()); })
-        .property(QStringLiteral("DisplayText"), [field](void* s) { return QVariant(field(s)->DisplayText()); })
+        .property(
+            QStringLiteral("AsString"), [field](void* s) { return QVariant(field(s)->AsString()); },
+            [field](void* s, const QVariant& v) { field(s)->SetAsString(v.toString()); })
+        .property(
+            QStringLiteral("AsInteger"), [field](void* s) { return QVariant(field(s)->AsInteger()); },
+            [field](void* s, const QVariant& v) { field(s)->SetAsInteger(v.toInt()); })
+        .property(
+            QStringLiteral("AsFloat"), [field](void* s) { return QVariant(field(s)->AsFloat()); },
+            [field](void* s, const QVariant& v) { field(s)->SetAsFloat(v.toDouble()); })
+        .property(
+            QStringLiteral("AsCurrency"),
+            [field](void* s) { return QVariant::fromValue(field(s)->AsCurrency()); },
+            [field](void* s, const QVariant& v) {
+                field(s)->SetAsCurrency(v.canConvert<Currency>() &&
+                                                v.metaType() == QMetaType::fromType<Currency>()
+                                            ? v.value<Currency>()
+                                            : Currency::fromDouble(v.toDouble()));
+            })
+        .property(
+            QStringLiteral("AsDateTime"), [field](void* s) { return QVariant(field(s)->AsDateTime()); },
+            [field](void* s, const QVariant& v) { field(s)->SetAsDateTime(v.toDateTime()); })
+        .property(
+            QStringLiteral("AsBoolean"), [field](void* s) { return QVariant(field(s)->AsBoolean()); },
+            [field](void* s, const QVariant& v) { field(s)->SetAsBoolean(v.toBool()); })
+        .property(
+            QStringLiteral("Value"), [field](void* s) { return field(s)->Value(); },
+            [field](void* s, const QVariant& v) { field(s)->SetValue(v); })
+        .property(
+            QStringLiteral("AsVariant"), [field](void* s) { return field(s)->Value(); },
+            [field](void* s, const QVariant& v) { field(s)->SetValue(v); })
+        .property(
+            QStringLiteral("Text"), [field](void* s) { return QVariant(field(s)->Text()); },
+            [field](void* s, const QVariant& v) { field(s)->SetText(v.toString()); })
+        .property(QStringLiteral("DisplayText"),
+                  [field](void* s) { return QVariant(field(s)->DisplayText()); })
         .property(QStringLiteral("IsNull"), [field](void* s) { return QVariant(field(s)->IsNull()); })
         .property(QStringLiteral("FieldName"), [field](void* s) { return QVariant(field(s)->FieldName()); })
         .method(QStringLiteral("procedure Clear"), [field](void* s, QVariantList&) {
@@ -336,8 +378,10 @@ HostClass& Environment::addClass(const QString& name, const QString& ancestor)
 {
     const QString key = name.toLower();
     auto it = m_classes.find(key);
-    if (it == m_classes.end()) it = m_classes.insert(key, std::make_shared<HostClass>(name, ancestor));
-    else (*it)->m_ancestorName = ancestor;
+    if (it == m_classes.end())
+        it = m_classes.insert(key, std::make_shared<HostClass>(name, ancestor));
+    else
+        (*it)->m_ancestorName = ancestor;
     // ancestors may be registered after their descendants: link every class again
     for (const auto& c : std::as_const(m_classes))
         link(c.get());
@@ -366,9 +410,8 @@ bool Environment::addFunction(const QString& declaration, NativeFunction fn, QSt
     return true;
 }
 
-void Environment::addObject(const QString& name, const QString& className)
+void Environment::addObject(const QString& name)
 {
-    Q_UNUSED(className);
     const QString key = name.toLower();
     if (m_objects.contains(key)) return;
     m_objects.insert(key, int(m_objectNames.size()));
@@ -450,7 +493,8 @@ Value Environment::fromVariant(const QVariant& v) const
     }
     const int id = v.metaType().id();
     switch (id) {
-    case QMetaType::Bool: return Value::boolean(v.toBool());
+    case QMetaType::Bool:
+        return Value::boolean(v.toBool());
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -461,14 +505,21 @@ Value Environment::fromVariant(const QVariant& v) const
     case QMetaType::ULong:
     case QMetaType::Char:
     case QMetaType::UChar:
-    case QMetaType::SChar: return Value::integer(v.toLongLong());
+    case QMetaType::SChar:
+        return Value::integer(v.toLongLong());
     case QMetaType::Double:
-    case QMetaType::Float: return Value::real(v.toDouble());
-    case QMetaType::QString: return Value::string(v.toString());
-    case QMetaType::QChar: return Value::string(QString(v.toChar()));
-    case QMetaType::QDate: return Value::date(DateTimeToDays(v.toDate().startOfDay()));
-    case QMetaType::QDateTime: return Value::date(DateTimeToDays(v.toDateTime()));
-    case QMetaType::QTime: return Value::date(v.toTime().msecsSinceStartOfDay() / 86400000.0);
+    case QMetaType::Float:
+        return Value::real(v.toDouble());
+    case QMetaType::QString:
+        return Value::string(v.toString());
+    case QMetaType::QChar:
+        return Value::string(QString(v.toChar()));
+    case QMetaType::QDate:
+        return Value::date(DateTimeToDays(v.toDate().startOfDay()));
+    case QMetaType::QDateTime:
+        return Value::date(DateTimeToDays(v.toDateTime()));
+    case QMetaType::QTime:
+        return Value::date(v.toTime().msecsSinceStartOfDay() / 86400000.0);
     case QMetaType::QVariantList: {
         auto a = std::make_shared<ArrayData>();
         for (const QVariant& e : v.toList())
@@ -481,7 +532,8 @@ Value Environment::fromVariant(const QVariant& v) const
             a->items.push_back(Value::string(e));
         return Value::array(std::move(a));
     }
-    default: break;
+    default:
+        break;
     }
     if (v.metaType() == QMetaType::fromType<Currency>()) return Value::currency(v.value<Currency>());
     if (v.metaType() == QMetaType::fromType<ObjectRef>()) {
@@ -497,13 +549,20 @@ QVariant Environment::toVariant(const Value& v)
 {
     switch (v.kind()) {
     case Kind::Empty:
-    case Kind::Null: return {};
-    case Kind::Boolean: return QVariant(v.rawBool());
-    case Kind::Integer: return QVariant(qlonglong(v.rawInt()));
-    case Kind::Double: return QVariant(v.rawDouble());
-    case Kind::Date: return QVariant(DaysToDateTime(v.rawDouble()));
-    case Kind::Currency: return QVariant::fromValue(v.rawCurrency());
-    case Kind::String: return QVariant(v.rawString());
+    case Kind::Null:
+        return {};
+    case Kind::Boolean:
+        return QVariant(v.rawBool());
+    case Kind::Integer:
+        return QVariant(qlonglong(v.rawInt()));
+    case Kind::Double:
+        return QVariant(v.rawDouble());
+    case Kind::Date:
+        return QVariant(DaysToDateTime(v.rawDouble()));
+    case Kind::Currency:
+        return QVariant::fromValue(v.rawCurrency());
+    case Kind::String:
+        return QVariant(v.rawString());
     case Kind::Array: {
         QVariantList list;
         for (const Value& e : v.rawArray()->items)
@@ -530,8 +589,9 @@ const ObjectData& liveObject(const Value& object, const QString& member)
                           QStringLiteral("Zugriff auf \"%1\" eines Werts, der kein Objekt ist").arg(member));
     const ObjectData* od = object.rawObject();
     if (!od->alive())
-        throw ScriptError(QStringLiteral("EAccessViolation"),
-                          QStringLiteral("Zugriff auf \"%1\" eines Objekts, das nicht mehr existiert").arg(member));
+        throw ScriptError(
+            QStringLiteral("EAccessViolation"),
+            QStringLiteral("Zugriff auf \"%1\" eines Objekts, das nicht mehr existiert").arg(member));
     return *od;
 }
 
@@ -542,8 +602,9 @@ QObject* qobjectOf(const ObjectData& od)
 
 [[noreturn]] void unknownMember(const ObjectData& od, const QString& name)
 {
-    throw ScriptError(QStringLiteral("Exception"), QStringLiteral("Unbekanntes Element \"%1\" der Klasse %2")
-                                                      .arg(name, od.cls ? od.cls->name() : QStringLiteral("TObject")));
+    throw ScriptError(QStringLiteral("Exception"),
+                      QStringLiteral("Unbekanntes Element \"%1\" der Klasse %2")
+                          .arg(name, od.cls ? od.cls->name() : QStringLiteral("TObject")));
 }
 
 int qtPropertyIndex(const QMetaObject* mo, const QString& lower)
@@ -574,42 +635,50 @@ QVariant invokeQt(QObject* obj, const QMetaMethod& m, const QVariantList& args)
         const QMetaType t = m.parameterMetaType(i);
         if (t.id() != QMetaType::QVariant && !conv[size_t(i)].convert(t))
             throw ScriptError(QStringLiteral("EConvertError"),
-                              QStringLiteral("Parameter %1 von \"%2\" hat den falschen Typ").arg(i + 1).arg(QString::fromLatin1(m.name())));
-        gargs[size_t(i)] = t.id() == QMetaType::QVariant ? QGenericArgument("QVariant", &conv[size_t(i)])
-                                                         : QGenericArgument(t.name(), conv[size_t(i)].constData());
+                              QStringLiteral("Parameter %1 von \"%2\" hat den falschen Typ")
+                                  .arg(i + 1)
+                                  .arg(QString::fromLatin1(m.name())));
+        gargs[size_t(i)] = t.id() == QMetaType::QVariant
+                               ? QGenericArgument("QVariant", &conv[size_t(i)])
+                               : QGenericArgument(t.name(), conv[size_t(i)].constData());
     }
     QVariant ret;
     QGenericReturnArgument rarg;
     if (m.returnMetaType().isValid() && m.returnMetaType().id() != QMetaType::Void) {
-        if (m.returnMetaType().id() == QMetaType::QVariant) rarg = QGenericReturnArgument("QVariant", &ret);
+        if (m.returnMetaType().id() == QMetaType::QVariant)
+            rarg = QGenericReturnArgument("QVariant", &ret);
         else {
             ret = QVariant(m.returnMetaType());
             rarg = QGenericReturnArgument(m.returnMetaType().name(), ret.data());
         }
     }
-    if (!m.invoke(obj, Qt::DirectConnection, rarg, gargs[0], gargs[1], gargs[2], gargs[3], gargs[4], gargs[5], gargs[6],
-                  gargs[7], gargs[8], gargs[9]))
-        throw ScriptError(QStringLiteral("Exception"),
-                          QStringLiteral("\"%1\" konnte nicht aufgerufen werden").arg(QString::fromLatin1(m.name())));
+    if (!m.invoke(obj, Qt::DirectConnection, rarg, gargs[0], gargs[1], gargs[2], gargs[3], gargs[4], gargs[5],
+                  gargs[6], gargs[7], gargs[8], gargs[9]))
+        throw ScriptError(
+            QStringLiteral("Exception"),
+            QStringLiteral("\"%1\" konnte nicht aufgerufen werden").arg(QString::fromLatin1(m.name())));
     return ret;
 }
 
 } // namespace
 
-Value GetMember(Ctx& ctx, const Value& object, const QString& lower, const QString& name, std::vector<Value>* args,
-                bool hasParens, std::vector<char>* written)
+Value GetMember(Ctx& ctx, const Value& object, const QString& lower, const QString& name,
+                std::vector<Value>* args, bool hasParens, std::vector<char>* written)
 {
     const Environment& env = *ctx.inst->program->env;
     const ObjectData& od = liveObject(object, name);
     const size_t argc = args ? args->size() : 0;
     if (lower == QLatin1String("classname") && argc == 0)
         return Value::string(od.cls ? od.cls->name() : QStringLiteral("TObject"));
-    if (od.cls && lower == QLatin1String("message") && argc == 0 && od.cls->inheritsFrom(QStringLiteral("exception")))
+    if (od.cls && lower == QLatin1String("message") && argc == 0 &&
+        od.cls->inheritsFrom(QStringLiteral("exception")))
         return Value::string(ExceptionMessage(object));
     if (od.cls) {
         if (const HostClass::Property* p = od.cls->findProperty(lower)) {
             if (p->indexed)
-                throw ScriptError(QStringLiteral("Exception"), QStringLiteral("Die Eigenschaft \"%1\" braucht einen Index [..]").arg(name));
+                throw ScriptError(
+                    QStringLiteral("Exception"),
+                    QStringLiteral("Die Eigenschaft \"%1\" braucht einen Index [..]").arg(name));
             if (argc > 0) unknownMember(od, name);
             try {
                 return env.fromVariant(p->get(od.ptr));
@@ -620,7 +689,8 @@ Value GetMember(Ctx& ctx, const Value& object, const QString& lower, const QStri
         if (const HostClass::MethodDef* m = od.cls->findMethod(lower)) {
             const auto& params = m->signature.params;
             if (argc > params.size())
-                throw ScriptError(QStringLiteral("Exception"), QStringLiteral("Zu viele Parameter für \"%1\"").arg(name));
+                throw ScriptError(QStringLiteral("Exception"),
+                                  QStringLiteral("Zu viele Parameter für \"%1\"").arg(name));
             QVariantList q;
             for (size_t i = 0; i < params.size(); ++i) {
                 if (i < argc) {
@@ -678,7 +748,8 @@ void SetMember(Ctx& ctx, const Value& object, const QString& lower, const QStrin
     if (od.cls) {
         if (const HostClass::Property* p = od.cls->findProperty(lower)) {
             if (p->indexed || !p->set)
-                throw ScriptError(QStringLiteral("Exception"), QStringLiteral("Die Eigenschaft \"%1\" ist schreibgeschützt").arg(name));
+                throw ScriptError(QStringLiteral("Exception"),
+                                  QStringLiteral("Die Eigenschaft \"%1\" ist schreibgeschützt").arg(name));
             try {
                 p->set(od.ptr, Environment::toVariant(v));
             } catch (...) {
@@ -693,7 +764,8 @@ void SetMember(Ctx& ctx, const Value& object, const QString& lower, const QStrin
         if (pi >= 0) {
             const QMetaProperty p = mo->property(pi);
             if (!p.isWritable())
-                throw ScriptError(QStringLiteral("Exception"), QStringLiteral("Die Eigenschaft \"%1\" ist schreibgeschützt").arg(name));
+                throw ScriptError(QStringLiteral("Exception"),
+                                  QStringLiteral("Die Eigenschaft \"%1\" ist schreibgeschützt").arg(name));
             QVariant q = Environment::toVariant(v);
             if (!p.write(qo, q))
                 throw ScriptError(QStringLiteral("EConvertError"),
@@ -728,7 +800,8 @@ void SetIndexed(Ctx& ctx, const Value& object, const QString& lower, const QStri
     const HostClass::Property* p = od.cls ? od.cls->findProperty(lower) : nullptr;
     if (!p || !p->indexed) unknownMember(od, name);
     if (!p->setIndexed)
-        throw ScriptError(QStringLiteral("Exception"), QStringLiteral("Die Eigenschaft \"%1\" ist schreibgeschützt").arg(name));
+        throw ScriptError(QStringLiteral("Exception"),
+                          QStringLiteral("Die Eigenschaft \"%1\" ist schreibgeschützt").arg(name));
     try {
         p->setIndexed(od.ptr, Environment::toVariant(index), Environment::toVariant(v));
     } catch (...) {

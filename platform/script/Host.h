@@ -78,7 +78,9 @@ public:
         Method fn;
     };
 
-    HostClass(QString name, QString ancestor) : m_name(std::move(name)), m_ancestorName(std::move(ancestor)) {}
+    HostClass(QString name, QString ancestor) : m_name(std::move(name)), m_ancestorName(std::move(ancestor))
+    {
+    }
 
     HostClass& property(const QString& name, Getter get, Setter set = {});
     HostClass& indexedProperty(const QString& name, IndexedGetter get, IndexedSetter set = {});
@@ -129,7 +131,7 @@ public:
     // False (and nothing registered) when the declaration cannot be read.
     bool addFunction(const QString& declaration, NativeFunction fn, QString* error = nullptr);
     // Makes an object name known to the compiler; each instance binds its own object to it.
-    void addObject(const QString& name, const QString& className = {});
+    void addObject(const QString& name);
 
     const HostClass* findClass(const QString& name) const;
     const NativeDef* findFunction(const QString& lower) const;

@@ -10,32 +10,56 @@ namespace {
 const QHash<QString, Tok>& lexKeywords()
 {
     static const QHash<QString, Tok> k = {
-        {QStringLiteral("and"), Tok::KwAnd},         {QStringLiteral("array"), Tok::KwArray},
-        {QStringLiteral("begin"), Tok::KwBegin},     {QStringLiteral("case"), Tok::KwCase},
-        {QStringLiteral("const"), Tok::KwConst},     {QStringLiteral("div"), Tok::KwDiv},
-        {QStringLiteral("do"), Tok::KwDo},           {QStringLiteral("downto"), Tok::KwDownto},
-        {QStringLiteral("else"), Tok::KwElse},       {QStringLiteral("end"), Tok::KwEnd},
-        {QStringLiteral("except"), Tok::KwExcept},   {QStringLiteral("finally"), Tok::KwFinally},
-        {QStringLiteral("for"), Tok::KwFor},         {QStringLiteral("function"), Tok::KwFunction},
-        {QStringLiteral("if"), Tok::KwIf},           {QStringLiteral("in"), Tok::KwIn},
-        {QStringLiteral("mod"), Tok::KwMod},         {QStringLiteral("nil"), Tok::KwNil},
-        {QStringLiteral("not"), Tok::KwNot},         {QStringLiteral("of"), Tok::KwOf},
-        {QStringLiteral("or"), Tok::KwOr},           {QStringLiteral("procedure"), Tok::KwProcedure},
-        {QStringLiteral("program"), Tok::KwProgram}, {QStringLiteral("raise"), Tok::KwRaise},
-        {QStringLiteral("repeat"), Tok::KwRepeat},   {QStringLiteral("shl"), Tok::KwShl},
-        {QStringLiteral("shr"), Tok::KwShr},         {QStringLiteral("then"), Tok::KwThen},
-        {QStringLiteral("to"), Tok::KwTo},           {QStringLiteral("try"), Tok::KwTry},
-        {QStringLiteral("until"), Tok::KwUntil},     {QStringLiteral("var"), Tok::KwVar},
-        {QStringLiteral("while"), Tok::KwWhile},     {QStringLiteral("xor"), Tok::KwXor},
-        {QStringLiteral("uses"), Tok::KwUnsupported}, {QStringLiteral("unit"), Tok::KwUnsupported},
-        {QStringLiteral("with"), Tok::KwUnsupported}, {QStringLiteral("class"), Tok::KwUnsupported},
-        {QStringLiteral("record"), Tok::KwUnsupported}, {QStringLiteral("type"), Tok::KwUnsupported},
+        {QStringLiteral("and"), Tok::KwAnd},
+        {QStringLiteral("array"), Tok::KwArray},
+        {QStringLiteral("begin"), Tok::KwBegin},
+        {QStringLiteral("case"), Tok::KwCase},
+        {QStringLiteral("const"), Tok::KwConst},
+        {QStringLiteral("div"), Tok::KwDiv},
+        {QStringLiteral("do"), Tok::KwDo},
+        {QStringLiteral("downto"), Tok::KwDownto},
+        {QStringLiteral("else"), Tok::KwElse},
+        {QStringLiteral("end"), Tok::KwEnd},
+        {QStringLiteral("except"), Tok::KwExcept},
+        {QStringLiteral("finally"), Tok::KwFinally},
+        {QStringLiteral("for"), Tok::KwFor},
+        {QStringLiteral("function"), Tok::KwFunction},
+        {QStringLiteral("if"), Tok::KwIf},
+        {QStringLiteral("in"), Tok::KwIn},
+        {QStringLiteral("mod"), Tok::KwMod},
+        {QStringLiteral("nil"), Tok::KwNil},
+        {QStringLiteral("not"), Tok::KwNot},
+        {QStringLiteral("of"), Tok::KwOf},
+        {QStringLiteral("or"), Tok::KwOr},
+        {QStringLiteral("procedure"), Tok::KwProcedure},
+        {QStringLiteral("program"), Tok::KwProgram},
+        {QStringLiteral("raise"), Tok::KwRaise},
+        {QStringLiteral("repeat"), Tok::KwRepeat},
+        {QStringLiteral("shl"), Tok::KwShl},
+        {QStringLiteral("shr"), Tok::KwShr},
+        {QStringLiteral("then"), Tok::KwThen},
+        {QStringLiteral("to"), Tok::KwTo},
+        {QStringLiteral("try"), Tok::KwTry},
+        {QStringLiteral("until"), Tok::KwUntil},
+        {QStringLiteral("var"), Tok::KwVar},
+        {QStringLiteral("while"), Tok::KwWhile},
+        {QStringLiteral("xor"), Tok::KwXor},
+        {QStringLiteral("uses"), Tok::KwUnsupported},
+        {QStringLiteral("unit"), Tok::KwUnsupported},
+        {QStringLiteral("with"), Tok::KwUnsupported},
+        {QStringLiteral("class"), Tok::KwUnsupported},
+        {QStringLiteral("record"), Tok::KwUnsupported},
+        {QStringLiteral("type"), Tok::KwUnsupported},
         {QStringLiteral("interface"), Tok::KwUnsupported},
         {QStringLiteral("implementation"), Tok::KwUnsupported},
-        {QStringLiteral("goto"), Tok::KwUnsupported}, {QStringLiteral("label"), Tok::KwUnsupported},
-        {QStringLiteral("asm"), Tok::KwUnsupported},  {QStringLiteral("object"), Tok::KwUnsupported},
-        {QStringLiteral("set"), Tok::KwUnsupported},  {QStringLiteral("packed"), Tok::KwUnsupported},
-        {QStringLiteral("file"), Tok::KwUnsupported}, {QStringLiteral("inherited"), Tok::KwUnsupported},
+        {QStringLiteral("goto"), Tok::KwUnsupported},
+        {QStringLiteral("label"), Tok::KwUnsupported},
+        {QStringLiteral("asm"), Tok::KwUnsupported},
+        {QStringLiteral("object"), Tok::KwUnsupported},
+        {QStringLiteral("set"), Tok::KwUnsupported},
+        {QStringLiteral("packed"), Tok::KwUnsupported},
+        {QStringLiteral("file"), Tok::KwUnsupported},
+        {QStringLiteral("inherited"), Tok::KwUnsupported},
         {QStringLiteral("forward"), Tok::KwUnsupported},
     };
     return k;
@@ -56,9 +80,12 @@ bool identPart(QChar c)
 QString TokenDescription(const Token& t)
 {
     switch (t.type) {
-    case Tok::End: return QStringLiteral("Ende des Textes");
-    case Tok::StrLit: return QStringLiteral("'%1'").arg(t.text.left(30));
-    default: return QStringLiteral("\"%1\"").arg(t.text);
+    case Tok::End:
+        return QStringLiteral("Ende des Textes");
+    case Tok::StrLit:
+        return QStringLiteral("'%1'").arg(t.text.left(30));
+    default:
+        return QStringLiteral("\"%1\"").arg(t.text);
     }
 }
 
@@ -69,9 +96,7 @@ std::vector<Token> Tokenize(const QString& src)
     int i = 0;
     int line = 1;
     int lineStart = 0;
-    auto fail = [&](const QString& msg, int at) {
-        throw SyntaxError{msg, line, at - lineStart + 1};
-    };
+    auto fail = [&](const QString& msg, int at) { throw SyntaxError{msg, line, at - lineStart + 1}; };
     auto newline = [&](int at) {
         ++line;
         lineStart = at + 1;
@@ -94,7 +119,9 @@ std::vector<Token> Tokenize(const QString& src)
                     if (src.at(i) == u'\n') newline(i);
                     ++i;
                 }
-                if (i >= n) throw SyntaxError{QStringLiteral("Kommentar nicht abgeschlossen"), startLine, startColumn};
+                if (i >= n)
+                    throw SyntaxError{QStringLiteral("Kommentar nicht abgeschlossen"), startLine,
+                                      startColumn};
                 ++i;
             } else if (c == u'(' && i + 1 < n && src.at(i + 1) == u'*') {
                 const int startLine = line, startColumn = i - lineStart + 1;
@@ -103,7 +130,9 @@ std::vector<Token> Tokenize(const QString& src)
                     if (src.at(i) == u'\n') newline(i);
                     ++i;
                 }
-                if (i + 1 >= n) throw SyntaxError{QStringLiteral("Kommentar nicht abgeschlossen"), startLine, startColumn};
+                if (i + 1 >= n)
+                    throw SyntaxError{QStringLiteral("Kommentar nicht abgeschlossen"), startLine,
+                                      startColumn};
                 i += 2;
             } else {
                 break;
@@ -205,7 +234,8 @@ std::vector<Token> Tokenize(const QString& src)
                     int digits = 0;
                     if (i < n && src.at(i) == u'$') {
                         ++i;
-                        while (i < n && src.at(i).unicode() < 128 && isxdigit(src.at(i).toLatin1()) && digits < 8) {
+                        while (i < n && src.at(i).unicode() < 128 && isxdigit(src.at(i).toLatin1()) &&
+                               digits < 8) {
                             code = code * 16 + QString(src.at(i)).toInt(nullptr, 16);
                             ++i;
                             ++digits;
@@ -217,7 +247,8 @@ std::vector<Token> Tokenize(const QString& src)
                             ++digits;
                         }
                     }
-                    if (digits == 0 || code > 0xFFFF) fail(QStringLiteral("Ungültiges Zeichen nach #"), start);
+                    if (digits == 0 || code > 0xFFFF)
+                        fail(QStringLiteral("Ungültiges Zeichen nach #"), start);
                     value += QChar(char16_t(code));
                 }
             }
@@ -236,31 +267,71 @@ std::vector<Token> Tokenize(const QString& src)
         } else {
             auto two = [&](char16_t a, char16_t b) { return c == a && i + 1 < n && src.at(i + 1) == b; };
             int len = 1;
-            if (two(u':', u'=')) t.type = Tok::Assign, len = 2;
-            else if (two(u'<', u'>')) t.type = Tok::Ne, len = 2;
-            else if (two(u'<', u'=')) t.type = Tok::Le, len = 2;
-            else if (two(u'>', u'=')) t.type = Tok::Ge, len = 2;
-            else if (two(u'.', u'.')) t.type = Tok::DotDot, len = 2;
+            if (two(u':', u'='))
+                t.type = Tok::Assign, len = 2;
+            else if (two(u'<', u'>'))
+                t.type = Tok::Ne, len = 2;
+            else if (two(u'<', u'='))
+                t.type = Tok::Le, len = 2;
+            else if (two(u'>', u'='))
+                t.type = Tok::Ge, len = 2;
+            else if (two(u'.', u'.'))
+                t.type = Tok::DotDot, len = 2;
             else {
                 switch (c.unicode()) {
-                case u'+': t.type = Tok::Plus; break;
-                case u'-': t.type = Tok::Minus; break;
-                case u'*': t.type = Tok::Star; break;
-                case u'/': t.type = Tok::Slash; break;
-                case u'=': t.type = Tok::Eq; break;
-                case u'<': t.type = Tok::Lt; break;
-                case u'>': t.type = Tok::Gt; break;
-                case u'(': t.type = Tok::LParen; break;
-                case u')': t.type = Tok::RParen; break;
-                case u'[': t.type = Tok::LBracket; break;
-                case u']': t.type = Tok::RBracket; break;
-                case u',': t.type = Tok::Comma; break;
-                case u';': t.type = Tok::Semi; break;
-                case u':': t.type = Tok::Colon; break;
-                case u'.': t.type = Tok::Dot; break;
-                case u'^': t.type = Tok::Caret; break;
-                case u'@': t.type = Tok::At; break;
-                default: fail(QStringLiteral("Unzulässiges Zeichen \"%1\"").arg(c), i);
+                case u'+':
+                    t.type = Tok::Plus;
+                    break;
+                case u'-':
+                    t.type = Tok::Minus;
+                    break;
+                case u'*':
+                    t.type = Tok::Star;
+                    break;
+                case u'/':
+                    t.type = Tok::Slash;
+                    break;
+                case u'=':
+                    t.type = Tok::Eq;
+                    break;
+                case u'<':
+                    t.type = Tok::Lt;
+                    break;
+                case u'>':
+                    t.type = Tok::Gt;
+                    break;
+                case u'(':
+                    t.type = Tok::LParen;
+                    break;
+                case u')':
+                    t.type = Tok::RParen;
+                    break;
+                case u'[':
+                    t.type = Tok::LBracket;
+                    break;
+                case u']':
+                    t.type = Tok::RBracket;
+                    break;
+                case u',':
+                    t.type = Tok::Comma;
+                    break;
+                case u';':
+                    t.type = Tok::Semi;
+                    break;
+                case u':':
+                    t.type = Tok::Colon;
+                    break;
+                case u'.':
+                    t.type = Tok::Dot;
+                    break;
+                case u'^':
+                    t.type = Tok::Caret;
+                    break;
+                case u'@':
+                    t.type = Tok::At;
+                    break;
+                default:
+                    fail(QStringLiteral("Unzulässiges Zeichen \"%1\"").arg(c), i);
                 }
             }
             t.text = src.mid(i, len);

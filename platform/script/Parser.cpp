@@ -60,10 +60,15 @@ private:
         next();
         return true;
     }
-    [[noreturn]] void failAt(const Token& t, const QString& msg) const { throw SyntaxError{msg, t.line, t.column}; }
+    [[noreturn]] void failAt(const Token& t, const QString& msg) const
+    {
+        throw SyntaxError{msg, t.line, t.column};
+    }
     [[noreturn]] void expected(const QString& what) const
     {
-        failAt(cur(), QStringLiteral("Syntaxfehler: %1 erwartet, aber %2 gefunden").arg(what, TokenDescription(cur())));
+        failAt(
+            cur(),
+            QStringLiteral("Syntaxfehler: %1 erwartet, aber %2 gefunden").arg(what, TokenDescription(cur())));
     }
     void expect(Tok t, const char* what)
     {
@@ -161,14 +166,21 @@ private:
 Value initialValue(TypeKind t)
 {
     switch (t) {
-    case TypeKind::Integer: return Value::integer(0);
-    case TypeKind::Double: return Value::real(0);
-    case TypeKind::Currency: return Value::currency(Currency());
-    case TypeKind::Boolean: return Value::boolean(false);
+    case TypeKind::Integer:
+        return Value::integer(0);
+    case TypeKind::Double:
+        return Value::real(0);
+    case TypeKind::Currency:
+        return Value::currency(Currency());
+    case TypeKind::Boolean:
+        return Value::boolean(false);
     case TypeKind::String:
-    case TypeKind::Char: return Value::string(QString());
-    case TypeKind::Date: return Value::date(0);
-    default: return Value();
+    case TypeKind::Char:
+        return Value::string(QString());
+    case TypeKind::Date:
+        return Value::date(0);
+    default:
+        return Value();
     }
 }
 
@@ -202,7 +214,8 @@ ParsedType Parser::parseType()
     if (accept(Tok::KwArray)) {
         const Token& bt = cur();
         if (!accept(Tok::LBracket))
-            failAt(bt, QStringLiteral("Nur Arrays mit festen Grenzen werden unterstützt, etwa array[1..10] of Integer"));
+            failAt(bt, QStringLiteral(
+                           "Nur Arrays mit festen Grenzen werden unterstützt, etwa array[1..10] of Integer"));
         auto lo = parseExpr();
         expect(Tok::DotDot, "..");
         auto hi = parseExpr();
@@ -212,7 +225,8 @@ ParsedType Parser::parseType()
         const qint64 h = evalConstant(*hi, bt).toInt();
         if (h < l || h - l >= 1000000) failAt(bt, QStringLiteral("Ungültige Array-Grenzen"));
         const ParsedType elem = parseType();
-        if (elem.arrayCount >= 0) failAt(bt, QStringLiteral("Mehrdimensionale Arrays werden nicht unterstützt"));
+        if (elem.arrayCount >= 0)
+            failAt(bt, QStringLiteral("Mehrdimensionale Arrays werden nicht unterstützt"));
         pt = elem;
         pt.arrayLow = l;
         pt.arrayCount = h - l + 1;
@@ -225,8 +239,10 @@ ParsedType Parser::parseType()
     pt.kind = TypeKindFromName(name.toLower(), &known);
     pt.name = name;
     if (!known) {
-        if (m_env.findClass(name)) pt.kind = TypeKind::Object;
-        else failAt(t, QStringLiteral("Unbekannter Typ: \"%1\"").arg(name));
+        if (m_env.findClass(name))
+            pt.kind = TypeKind::Object;
+        else
+            failAt(t, QStringLiteral("Unbekannter Typ: \"%1\"").arg(name));
     }
     return pt;
 }
@@ -300,7 +316,8 @@ void Parser::parseConstSection(bool global)
         if (typeName.isEmpty()) typeName = v.typeName();
         if (global) {
             checkFreeName(name, name.lower, false);
-            m_prog.globals.insert(name.lower, GlobalSymbol{GlobalSymbol::Constant, int(m_prog.constants.size()), type});
+            m_prog.globals.insert(name.lower,
+                                  GlobalSymbol{GlobalSymbol::Constant, int(m_prog.constants.size()), type});
             m_prog.constants.push_back(v);
             m_prog.variableInfo.push_back(VariableInfo{name.text, typeName, true});
         } else {
@@ -318,8 +335,10 @@ void Parser::parseParams(Signature& sig)
     if (accept(Tok::RParen)) return;
     while (true) {
         bool isVar = false, isConst = false;
-        if (accept(Tok::KwVar)) isVar = true;
-        else if (accept(Tok::KwConst)) isConst = true;
+        if (accept(Tok::KwVar))
+            isVar = true;
+        else if (accept(Tok::KwConst))
+            isConst = true;
         else if (at(Tok::Ident) && cur().lower == QLatin1String("out")) {
             isVar = true;
             next();
@@ -335,7 +354,8 @@ void Parser::parseParams(Signature& sig)
         }
         ParsedType pt;
         if (accept(Tok::Colon)) {
-            if (at(Tok::KwArray)) failAt(cur(), QStringLiteral("Array-Parameter werden nicht unterstützt; Variant verwenden"));
+            if (at(Tok::KwArray))
+                failAt(cur(), QStringLiteral("Array-Parameter werden nicht unterstützt; Variant verwenden"));
             pt = parseType();
         } else if (!isVar && !isConst) {
             expected(QStringLiteral("\":\""));
@@ -345,7 +365,8 @@ void Parser::parseParams(Signature& sig)
         if (at(Tok::Eq)) failAt(cur(), QStringLiteral("Vorgabewerte für Parameter werden nicht unterstützt"));
         for (const Token& n : names) {
             for (const ParamInfo& p : sig.params)
-                if (p.lower == n.lower) failAt(n, QStringLiteral("Bezeichner doppelt deklariert: \"%1\"").arg(n.text));
+                if (p.lower == n.lower)
+                    failAt(n, QStringLiteral("Bezeichner doppelt deklariert: \"%1\"").arg(n.text));
             sig.params.push_back(ParamInfo{n.text, n.lower, pt.kind, pt.name, isVar, isConst});
         }
         if (accept(Tok::RParen)) break;
@@ -370,7 +391,8 @@ void Parser::parseRoutine()
     if (isFunction) {
         expect(Tok::Colon, ":");
         const ParsedType pt = parseType();
-        if (pt.arrayCount >= 0) failAt(nameTok, QStringLiteral("Array-Ergebnisse werden nicht unterstützt; Variant verwenden"));
+        if (pt.arrayCount >= 0)
+            failAt(nameTok, QStringLiteral("Array-Ergebnisse werden nicht unterstützt; Variant verwenden"));
         routine->sig.resultType = pt.kind;
         routine->sig.resultTypeName = pt.name;
     }
@@ -387,20 +409,25 @@ void Parser::parseRoutine()
     }
     if (isFunction) {
         routine->resultSlot = newLocalSlot();
-        scope.syms.insert(QStringLiteral("result"), LocalSym{routine->resultSlot, routine->sig.resultType, false});
+        scope.syms.insert(QStringLiteral("result"),
+                          LocalSym{routine->resultSlot, routine->sig.resultType, false});
     }
     const int index = int(m_prog.routines.size());
-    m_prog.globals.insert(routine->sig.lower, GlobalSymbol{GlobalSymbol::Routine, index, routine->sig.resultType});
+    m_prog.globals.insert(routine->sig.lower,
+                          GlobalSymbol{GlobalSymbol::Routine, index, routine->sig.resultType});
     m_prog.routineByName.insert(routine->sig.lower, index);
     Routine* r = routine.get();
     m_prog.routines.push_back(std::move(routine));
 
     while (true) {
-        if (accept(Tok::KwVar)) parseVarSection(false);
-        else if (accept(Tok::KwConst)) parseConstSection(false);
+        if (accept(Tok::KwVar))
+            parseVarSection(false);
+        else if (accept(Tok::KwConst))
+            parseConstSection(false);
         else if (at(Tok::KwProcedure) || at(Tok::KwFunction))
             failAt(cur(), QStringLiteral("Verschachtelte Routinen werden nicht unterstützt"));
-        else break;
+        else
+            break;
     }
     if (!at(Tok::KwBegin)) {
         if (at(Tok::KwUnsupported)) unsupported();
@@ -420,13 +447,16 @@ void Parser::parseProgram()
     auto main = std::make_unique<Routine>();
     main->sig.name = QStringLiteral("main");
     while (true) {
-        if (accept(Tok::KwVar)) parseVarSection(true);
+        if (accept(Tok::KwVar))
+            parseVarSection(true);
         else if (accept(Tok::KwConst)) {
             LocalScope* saved = m_scope;
             parseConstSection(true);
             m_scope = saved;
-        } else if (at(Tok::KwProcedure) || at(Tok::KwFunction)) parseRoutine();
-        else break;
+        } else if (at(Tok::KwProcedure) || at(Tok::KwFunction))
+            parseRoutine();
+        else
+            break;
     }
     if (at(Tok::KwUnsupported)) unsupported();
     if (at(Tok::End)) {
@@ -484,9 +514,9 @@ std::unique_ptr<BlockStmt> Parser::parseStatementList(std::initializer_list<Tok>
         if (!accept(Tok::Semi)) {
             QStringList names;
             for (Tok t : enders)
-                names << (t == Tok::KwEnd ? QStringLiteral("\"end\"")
-                          : t == Tok::KwUntil ? QStringLiteral("\"until\"")
-                          : t == Tok::KwExcept ? QStringLiteral("\"except\"")
+                names << (t == Tok::KwEnd       ? QStringLiteral("\"end\"")
+                          : t == Tok::KwUntil   ? QStringLiteral("\"until\"")
+                          : t == Tok::KwExcept  ? QStringLiteral("\"except\"")
                           : t == Tok::KwFinally ? QStringLiteral("\"finally\"")
                                                 : QStringLiteral("\"else\""));
             expected(QStringLiteral("\";\""));
@@ -500,23 +530,35 @@ StmtPtr Parser::parseStatement()
     Nest nest(*this);
     const Token& t = cur();
     switch (t.type) {
-    case Tok::KwBegin: return parseCompound();
-    case Tok::KwIf: return parseIf();
-    case Tok::KwCase: return parseCase();
-    case Tok::KwFor: return parseFor();
-    case Tok::KwWhile: return parseWhile();
-    case Tok::KwRepeat: return parseRepeat();
-    case Tok::KwTry: return parseTry();
-    case Tok::KwRaise: return parseRaise();
+    case Tok::KwBegin:
+        return parseCompound();
+    case Tok::KwIf:
+        return parseIf();
+    case Tok::KwCase:
+        return parseCase();
+    case Tok::KwFor:
+        return parseFor();
+    case Tok::KwWhile:
+        return parseWhile();
+    case Tok::KwRepeat:
+        return parseRepeat();
+    case Tok::KwTry:
+        return parseTry();
+    case Tok::KwRaise:
+        return parseRaise();
     case Tok::Semi:
     case Tok::KwEnd:
     case Tok::KwUntil:
     case Tok::KwElse:
     case Tok::KwExcept:
-    case Tok::KwFinally: return nullptr;
-    case Tok::KwUnsupported: unsupported();
-    case Tok::Ident: break;
-    default: failAt(t, QStringLiteral("Ungültige Anweisung"));
+    case Tok::KwFinally:
+        return nullptr;
+    case Tok::KwUnsupported:
+        unsupported();
+    case Tok::Ident:
+        break;
+    default:
+        failAt(t, QStringLiteral("Ungültige Anweisung"));
     }
     const bool shadowed = m_scope && m_scope->syms.contains(t.lower);
     if (!shadowed && !m_prog.globals.contains(t.lower)) {
@@ -524,7 +566,8 @@ StmtPtr Parser::parseStatement()
         if (t.lower == QLatin1String("break") || t.lower == QLatin1String("continue")) {
             if (m_loopDepth == 0) failAt(t, QStringLiteral("\"%1\" außerhalb einer Schleife").arg(t.text));
             next();
-            auto s = std::make_unique<JumpStmt>(t.lower == QLatin1String("break") ? Flow::Break : Flow::Continue);
+            auto s =
+                std::make_unique<JumpStmt>(t.lower == QLatin1String("break") ? Flow::Break : Flow::Continue);
             s->line = t.line;
             return s;
         }
@@ -535,7 +578,8 @@ StmtPtr Parser::parseStatement()
         next();
         next();
         auto s = node<AssignStmt>(t);
-        s->target = std::make_unique<LocalExpr>(m_scope->routine->resultSlot, m_scope->routine->sig.resultType);
+        s->target =
+            std::make_unique<LocalExpr>(m_scope->routine->resultSlot, m_scope->routine->sig.resultType);
         s->value = parseExpr();
         return s;
     }
@@ -590,7 +634,8 @@ StmtPtr Parser::parseCase()
     next();
     s->selector = parseExpr();
     expect(Tok::KwOf, "of");
-    while (!at(Tok::KwElse) && !at(Tok::KwEnd) && !(at(Tok::Ident) && cur().lower == QLatin1String("otherwise"))) {
+    while (!at(Tok::KwElse) && !at(Tok::KwEnd) &&
+           !(at(Tok::Ident) && cur().lower == QLatin1String("otherwise"))) {
         CaseBranch b;
         do {
             SetElement el;
@@ -604,7 +649,8 @@ StmtPtr Parser::parseCase()
         s->branches.push_back(std::move(b));
         if (!accept(Tok::Semi)) break;
     }
-    if (accept(Tok::KwElse) || (at(Tok::Ident) && cur().lower == QLatin1String("otherwise") && (next(), true)))
+    if (accept(Tok::KwElse) ||
+        (at(Tok::Ident) && cur().lower == QLatin1String("otherwise") && (next(), true)))
         s->otherwise = parseStatementList({Tok::KwEnd});
     expect(Tok::KwEnd, "end");
     return s;
@@ -621,8 +667,10 @@ StmtPtr Parser::parseFor()
         failAt(vt, QStringLiteral("Die Zählvariable muss eine einfache Variable sein"));
     expect(Tok::Assign, ":=");
     s->from = parseExpr();
-    if (accept(Tok::KwDownto)) s->down = true;
-    else expect(Tok::KwTo, "to");
+    if (accept(Tok::KwDownto))
+        s->down = true;
+    else
+        expect(Tok::KwTo, "to");
     s->to = parseExpr();
     expect(Tok::KwDo, "do");
     ++m_loopDepth;
@@ -701,8 +749,10 @@ StmtPtr Parser::parseTry()
             }
             h.body = parseStatement();
             if (!varLower.isEmpty()) {
-                if (saved) m_scope->syms.insert(varLower, *saved);
-                else m_scope->syms.remove(varLower);
+                if (saved)
+                    m_scope->syms.insert(varLower, *saved);
+                else
+                    m_scope->syms.remove(varLower);
             }
             s->handlers.push_back(std::move(h));
             if (!accept(Tok::Semi)) break;
@@ -722,7 +772,8 @@ StmtPtr Parser::parseRaise()
     auto s = node<RaiseStmt>(t);
     next();
     if (at(Tok::Semi) || at(Tok::KwEnd) || at(Tok::KwElse) || at(Tok::KwUntil)) {
-        if (m_handlerDepth == 0) failAt(t, QStringLiteral("\"raise\" ohne Exception ist nur in einem except-Block erlaubt"));
+        if (m_handlerDepth == 0)
+            failAt(t, QStringLiteral("\"raise\" ohne Exception ist nur in einem except-Block erlaubt"));
         return s;
     }
     s->value = parseExpr();
@@ -748,22 +799,36 @@ ExprPtr Parser::parseExpr()
         const Token& t = cur();
         BinOp op;
         switch (t.type) {
-        case Tok::Eq: op = BinOp::Eq; break;
-        case Tok::Ne: op = BinOp::Ne; break;
-        case Tok::Lt: op = BinOp::Lt; break;
-        case Tok::Le: op = BinOp::Le; break;
-        case Tok::Gt: op = BinOp::Gt; break;
-        case Tok::Ge: op = BinOp::Ge; break;
+        case Tok::Eq:
+            op = BinOp::Eq;
+            break;
+        case Tok::Ne:
+            op = BinOp::Ne;
+            break;
+        case Tok::Lt:
+            op = BinOp::Lt;
+            break;
+        case Tok::Le:
+            op = BinOp::Le;
+            break;
+        case Tok::Gt:
+            op = BinOp::Gt;
+            break;
+        case Tok::Ge:
+            op = BinOp::Ge;
+            break;
         case Tok::KwIn: {
             next();
             auto in = node<InExpr>(t);
             in->value = std::move(left);
-            if (!at(Tok::LBracket)) failAt(cur(), QStringLiteral("Nach \"in\" wird eine Menge [..] erwartet"));
+            if (!at(Tok::LBracket))
+                failAt(cur(), QStringLiteral("Nach \"in\" wird eine Menge [..] erwartet"));
             in->set = parseSet();
             left = std::move(in);
             continue;
         }
-        default: return left;
+        default:
+            return left;
         }
         next();
         left = makeBinary(t, op, std::move(left), parseSimple());
@@ -777,11 +842,20 @@ ExprPtr Parser::parseSimple()
         const Token& t = cur();
         BinOp op;
         switch (t.type) {
-        case Tok::Plus: op = BinOp::Add; break;
-        case Tok::Minus: op = BinOp::Sub; break;
-        case Tok::KwOr: op = BinOp::Or; break;
-        case Tok::KwXor: op = BinOp::Xor; break;
-        default: return left;
+        case Tok::Plus:
+            op = BinOp::Add;
+            break;
+        case Tok::Minus:
+            op = BinOp::Sub;
+            break;
+        case Tok::KwOr:
+            op = BinOp::Or;
+            break;
+        case Tok::KwXor:
+            op = BinOp::Xor;
+            break;
+        default:
+            return left;
         }
         next();
         left = makeBinary(t, op, std::move(left), parseTerm());
@@ -795,14 +869,29 @@ ExprPtr Parser::parseTerm()
         const Token& t = cur();
         BinOp op;
         switch (t.type) {
-        case Tok::Star: op = BinOp::Mul; break;
-        case Tok::Slash: op = BinOp::Divide; break;
-        case Tok::KwDiv: op = BinOp::IntDiv; break;
-        case Tok::KwMod: op = BinOp::Mod; break;
-        case Tok::KwAnd: op = BinOp::And; break;
-        case Tok::KwShl: op = BinOp::Shl; break;
-        case Tok::KwShr: op = BinOp::Shr; break;
-        default: return left;
+        case Tok::Star:
+            op = BinOp::Mul;
+            break;
+        case Tok::Slash:
+            op = BinOp::Divide;
+            break;
+        case Tok::KwDiv:
+            op = BinOp::IntDiv;
+            break;
+        case Tok::KwMod:
+            op = BinOp::Mod;
+            break;
+        case Tok::KwAnd:
+            op = BinOp::And;
+            break;
+        case Tok::KwShl:
+            op = BinOp::Shl;
+            break;
+        case Tok::KwShr:
+            op = BinOp::Shr;
+            break;
+        default:
+            return left;
         }
         next();
         left = makeBinary(t, op, std::move(left), parseFactor());
@@ -814,14 +903,20 @@ ExprPtr Parser::parseFactor()
     Nest nest(*this);
     const Token& t = cur();
     switch (t.type) {
-    case Tok::IntLit: next(); return std::make_unique<ConstExpr>(Value::integer(t.intValue));
-    case Tok::RealLit: next(); return std::make_unique<ConstExpr>(Value::real(t.realValue));
+    case Tok::IntLit:
+        next();
+        return std::make_unique<ConstExpr>(Value::integer(t.intValue));
+    case Tok::RealLit:
+        next();
+        return std::make_unique<ConstExpr>(Value::real(t.realValue));
     case Tok::StrLit: {
         next();
         auto e = std::make_unique<ConstExpr>(Value::string(t.text));
         return parseSuffixes(std::move(e));
     }
-    case Tok::KwNil: next(); return std::make_unique<ConstExpr>(Value());
+    case Tok::KwNil:
+        next();
+        return std::make_unique<ConstExpr>(Value());
     case Tok::KwNot: {
         next();
         auto u = node<UnaryExpr>(t);
@@ -843,10 +938,14 @@ ExprPtr Parser::parseFactor()
         expect(Tok::RParen, ")");
         return parseSuffixes(std::move(e));
     }
-    case Tok::LBracket: return parseSet();
-    case Tok::Ident: return parseDesignator();
-    case Tok::KwUnsupported: unsupported();
-    default: failAt(t, QStringLiteral("Ungültiger Ausdruck"));
+    case Tok::LBracket:
+        return parseSet();
+    case Tok::Ident:
+        return parseDesignator();
+    case Tok::KwUnsupported:
+        unsupported();
+    default:
+        failAt(t, QStringLiteral("Ungültiger Ausdruck"));
     }
 }
 
@@ -886,7 +985,8 @@ void Parser::checkVarArgs(const std::vector<ExprPtr>& args, const std::vector<Pa
 {
     for (size_t i = 0; i < args.size() && i < params.size(); ++i)
         if (params[i].isVar && !args[i]->assignable())
-            failAt(argStart(i), QStringLiteral("Für den var-Parameter \"%1\" wird eine Variable erwartet").arg(params[i].name));
+            failAt(argStart(i), QStringLiteral("Für den var-Parameter \"%1\" wird eine Variable erwartet")
+                                    .arg(params[i].name));
 }
 
 ExprPtr Parser::parseDesignator()
@@ -908,8 +1008,10 @@ ExprPtr Parser::parseIdentifier()
         const auto it = m_scope->syms.constFind(lower);
         if (it != m_scope->syms.constEnd()) {
             ExprPtr e;
-            if (it->isVarParam) e = std::make_unique<VarParamExpr>(it->slot, it->type);
-            else e = std::make_unique<LocalExpr>(it->slot, it->type);
+            if (it->isVarParam)
+                e = std::make_unique<VarParamExpr>(it->slot, it->type);
+            else
+                e = std::make_unique<LocalExpr>(it->slot, it->type);
             e->line = t.line;
             e->column = t.column;
             return e;
@@ -926,7 +1028,8 @@ ExprPtr Parser::parseIdentifier()
             e->column = t.column;
             return e;
         }
-        case GlobalSymbol::Constant: return std::make_unique<ConstExpr>(m_prog.constants[size_t(g->index)]);
+        case GlobalSymbol::Constant:
+            return std::make_unique<ConstExpr>(m_prog.constants[size_t(g->index)]);
         case GlobalSymbol::Routine: {
             const Routine* r = m_prog.routines[size_t(g->index)].get();
             auto c = node<ScriptCallExpr>(t);

@@ -27,8 +27,9 @@ struct ExceptionPayload
 
 void RaiseNotAssignable(const Expr& e)
 {
-    throw ScriptError(QStringLiteral("Exception"),
-                      QStringLiteral("Dem Ausdruck in Spalte %1 kann nichts zugewiesen werden").arg(e.column));
+    throw ScriptError(
+        QStringLiteral("Exception"),
+        QStringLiteral("Dem Ausdruck in Spalte %1 kann nichts zugewiesen werden").arg(e.column));
 }
 
 void Expr::assign(Ctx&, const Value&) const
@@ -51,7 +52,8 @@ Flow ExecStmt(const Stmt& s, Ctx& ctx)
 Value MakeException(const Environment& env, const QString& className, const QString& message)
 {
     const HostClass* cls = env.findClass(className);
-    if (!cls || !cls->inheritsFrom(QStringLiteral("exception"))) cls = env.findClass(QStringLiteral("Exception"));
+    if (!cls || !cls->inheritsFrom(QStringLiteral("exception")))
+        cls = env.findClass(QStringLiteral("Exception"));
     auto payload = std::make_shared<ExceptionPayload>();
     payload->message = message;
     auto od = std::make_shared<ObjectData>();
@@ -65,7 +67,8 @@ ScriptError ErrorFromException(const Value& object, int line)
 {
     if (object.kind() != Kind::Object || !object.rawObject()->cls ||
         !object.rawObject()->cls->inheritsFrom(QStringLiteral("exception")))
-        return ScriptError(QStringLiteral("Exception"), QStringLiteral("Nur Exception-Objekte können ausgelöst werden"), line);
+        return ScriptError(QStringLiteral("Exception"),
+                           QStringLiteral("Nur Exception-Objekte können ausgelöst werden"), line);
     const ObjectData* od = object.rawObject();
     ScriptError e(od->cls->name(), static_cast<ExceptionPayload*>(od->ptr)->message, line);
     e.object = object;
@@ -105,13 +108,17 @@ Value CallRoutine(Ctx& ctx, const Routine& r, Value* args, Value** refs)
 {
     const char probe = 0;
     if (ctx.depth >= kMaxCallDepth || (ctx.stackBase && ctx.stackBase - &probe > kStackBudget))
-        throw ScriptError(QStringLiteral("EStackOverflow"), QStringLiteral("Stapelüberlauf: zu tiefe Rekursion"));
+        throw ScriptError(QStringLiteral("EStackOverflow"),
+                          QStringLiteral("Stapelüberlauf: zu tiefe Rekursion"));
     ValueBuffer frame(size_t(r.frameSize));
     RefBuffer frameRefs(r.hasVarParams ? r.sig.params.size() : 0);
     for (size_t i = 0; i < r.sig.params.size(); ++i) {
         const ParamInfo& p = r.sig.params[i];
-        if (p.isVar) frameRefs[i] = refs[i];
-        else frame[i] = p.type == TypeKind::Variant || p.type == TypeKind::Object ? std::move(args[i]) : Coerce(args[i], p.type);
+        if (p.isVar)
+            frameRefs[i] = refs[i];
+        else
+            frame[i] = p.type == TypeKind::Variant || p.type == TypeKind::Object ? std::move(args[i])
+                                                                                 : Coerce(args[i], p.type);
     }
     if (r.resultSlot >= 0) frame[size_t(r.resultSlot)] = Value::null();
     for (const LocalInit& init : r.inits)
@@ -240,7 +247,8 @@ Value ObjectExpr::eval(Ctx& ctx) const
 {
     const Value& v = ctx.inst->objects[size_t(index)];
     if (v.isEmpty())
-        throw ScriptError(QStringLiteral("Exception"), QStringLiteral("Dem Namen \"%1\" ist kein Objekt zugeordnet").arg(name));
+        throw ScriptError(QStringLiteral("Exception"),
+                          QStringLiteral("Dem Namen \"%1\" ist kein Objekt zugeordnet").arg(name));
     return v;
 }
 
@@ -256,7 +264,8 @@ Value ResolverExpr::eval(Ctx& ctx) const
         }
         if (known) return envOf(ctx).fromVariant(v);
     }
-    throw ScriptError(QStringLiteral("Exception"), QStringLiteral("Unbekannter Bezeichner: \"%1\"").arg(name));
+    throw ScriptError(QStringLiteral("Exception"),
+                      QStringLiteral("Unbekannter Bezeichner: \"%1\"").arg(name));
 }
 
 Value FieldRefExpr::eval(Ctx& ctx) const
@@ -265,7 +274,8 @@ Value FieldRefExpr::eval(Ctx& ctx) const
         const Value obj = base->eval(ctx);
         if (obj.kind() == Kind::Object) {
             std::vector<Value> args{Value::string(field)};
-            const Value f = GetMember(ctx, obj, QStringLiteral("fieldbyname"), QStringLiteral("FieldByName"), &args, true);
+            const Value f = GetMember(ctx, obj, QStringLiteral("fieldbyname"), QStringLiteral("FieldByName"),
+                                      &args, true);
             return GetMember(ctx, f, QStringLiteral("value"), QStringLiteral("Value"), nullptr, false);
         }
     }
@@ -279,9 +289,12 @@ Value UnaryExpr::eval(Ctx& ctx) const
 {
     const Value v = operand->eval(ctx);
     switch (op) {
-    case Neg: return Negate(v);
-    case Not: return LogicalNot(v);
-    case Plus: return v;
+    case Neg:
+        return Negate(v);
+    case Not:
+        return LogicalNot(v);
+    case Plus:
+        return v;
     }
     return v;
 }
@@ -310,7 +323,8 @@ Value SetExpr::eval(Ctx& ctx) const
     for (const SetElement& el : elements) {
         if (el.high) {
             const qint64 lo = el.low->eval(ctx).toInt(), hi = el.high->eval(ctx).toInt();
-            if (hi - lo > 65536) throw ScriptError(QStringLiteral("ERangeError"), QStringLiteral("Bereich zu groß"));
+            if (hi - lo > 65536)
+                throw ScriptError(QStringLiteral("ERangeError"), QStringLiteral("Bereich zu groß"));
             for (qint64 i = lo; i <= hi; ++i)
                 a->items.push_back(Value::integer(i));
         } else {
@@ -374,7 +388,8 @@ namespace {
 
 [[noreturn]] void indexError(qint64 i)
 {
-    throw ScriptError(QStringLiteral("ERangeError"), QStringLiteral("Index außerhalb des gültigen Bereichs: %1").arg(i));
+    throw ScriptError(QStringLiteral("ERangeError"),
+                      QStringLiteral("Index außerhalb des gültigen Bereichs: %1").arg(i));
 }
 
 Value indexValue(const Value& base, const Value& index)
@@ -400,7 +415,8 @@ Value IndexExpr::eval(Ctx& ctx) const
     if (auto* m = dynamic_cast<const MemberExpr*>(base.get()); m && !m->hasParens && indices.size() == 1) {
         const Value obj = m->base->eval(ctx);
         if (obj.kind() == Kind::Object) {
-            const HostClass::Property* p = obj.rawObject()->cls ? obj.rawObject()->cls->findProperty(m->lower) : nullptr;
+            const HostClass::Property* p =
+                obj.rawObject()->cls ? obj.rawObject()->cls->findProperty(m->lower) : nullptr;
             if (p && p->indexed) return GetIndexed(ctx, obj, m->lower, m->name, indices[0]->eval(ctx));
         }
     }
@@ -412,7 +428,8 @@ Value IndexExpr::eval(Ctx& ctx) const
 
 Value* IndexExpr::ref(Ctx&) const
 {
-    return nullptr; // elements pass by value-result, so a call cannot keep a pointer into an array it replaces
+    return nullptr; // elements pass by value-result, so a call cannot keep a pointer into an array it
+                    // replaces
 }
 
 void IndexExpr::assign(Ctx& ctx, const Value& v) const
@@ -450,7 +467,8 @@ void IndexExpr::assign(Ctx& ctx, const Value& v) const
         QString& s = cur->rawStringRef();
         if (i < 1 || i > s.size()) indexError(i);
         const QString c = v.toString();
-        if (c.size() != 1) throw ScriptError(QStringLiteral("EConvertError"), QStringLiteral("Ein Zeichen erwartet"));
+        if (c.size() != 1)
+            throw ScriptError(QStringLiteral("EConvertError"), QStringLiteral("Ein Zeichen erwartet"));
         s[qsizetype(i - 1)] = c.at(0);
     } else {
         ArrayData* a = cur->mutableArray();
@@ -465,8 +483,10 @@ void IndexExpr::assign(Ctx& ctx, const Value& v) const
 Value NewExceptionExpr::eval(Ctx& ctx) const
 {
     QString msg;
-    if (fmt) msg = DelphiFormat(args[0]->eval(ctx).toString(), args[1]->eval(ctx));
-    else msg = args[0]->eval(ctx).toString();
+    if (fmt)
+        msg = DelphiFormat(args[0]->eval(ctx).toString(), args[1]->eval(ctx));
+    else
+        msg = args[0]->eval(ctx).toString();
     return MakeException(envOf(ctx), className, msg);
 }
 
@@ -504,7 +524,8 @@ Flow CaseStmt::exec(Ctx& ctx) const
     const Value v = selector->eval(ctx);
     for (const CaseBranch& b : branches) {
         for (const SetElement& el : b.labels) {
-            const bool hit = el.high ? inRange(v, el.low->eval(ctx), el.high->eval(ctx)) : ValuesEqual(v, el.low->eval(ctx));
+            const bool hit = el.high ? inRange(v, el.low->eval(ctx), el.high->eval(ctx))
+                                     : ValuesEqual(v, el.low->eval(ctx));
             if (hit) return b.body ? ExecStmt(*b.body, ctx) : Flow::Normal;
         }
     }
@@ -586,11 +607,14 @@ Flow TryExceptStmt::exec(Ctx& ctx) const
         sub.handling = &e;
         if (!hasHandlers) return otherwise ? ExecStmt(*otherwise, sub) : Flow::Normal;
         const HostClass* thrown = env.findClass(e.className());
-        if (!thrown || !thrown->inheritsFrom(QStringLiteral("exception"))) thrown = env.findClass(QStringLiteral("Exception"));
+        if (!thrown || !thrown->inheritsFrom(QStringLiteral("exception")))
+            thrown = env.findClass(QStringLiteral("Exception"));
         for (const ExceptHandler& h : handlers) {
             if (!thrown->inheritsFrom(h.className)) continue;
             if (h.slot >= 0)
-                ctx.locals[h.slot] = e.object.kind() == Kind::Object ? e.object : MakeException(env, e.className(), e.message());
+                ctx.locals[h.slot] = e.object.kind() == Kind::Object
+                                         ? e.object
+                                         : MakeException(env, e.className(), e.message());
             return h.body ? ExecStmt(*h.body, sub) : Flow::Normal;
         }
         if (otherwise) return ExecStmt(*otherwise, sub);

@@ -15,7 +15,8 @@ QString CompileError::toString() const
 Program::Program() : m_data(std::make_unique<ProgramData>()) {}
 Program::~Program() = default;
 
-std::shared_ptr<const Program> Program::compile(const QString& text, std::shared_ptr<const Environment> environment,
+std::shared_ptr<const Program> Program::compile(const QString& text,
+                                                std::shared_ptr<const Environment> environment,
                                                 CompileError* error, const CompileOptions& options)
 {
     if (error) *error = CompileError();
@@ -45,7 +46,8 @@ QList<RoutineInfo> Program::functions() const
 {
     QList<RoutineInfo> list;
     for (const auto& r : m_data->routines)
-        list << RoutineInfo{r->sig.name, r->sig.declaration, r->sig.isFunction, int(r->sig.params.size()), r->line};
+        list << RoutineInfo{r->sig.name, r->sig.declaration, r->sig.isFunction, int(r->sig.params.size()),
+                            r->line};
     return list;
 }
 
@@ -68,11 +70,12 @@ QList<ClassInfo> Program::classes() const
 
 QStringList Program::types() const
 {
-    return {QStringLiteral("Boolean"),  QStringLiteral("Byte"),     QStringLiteral("Char"),    QStringLiteral("Currency"),
-            QStringLiteral("Double"),   QStringLiteral("Extended"), QStringLiteral("Integer"), QStringLiteral("Int64"),
-            QStringLiteral("LongInt"),  QStringLiteral("Real"),     QStringLiteral("SmallInt"), QStringLiteral("String"),
-            QStringLiteral("TColor"),   QStringLiteral("TDate"),    QStringLiteral("TDateTime"), QStringLiteral("TTime"),
-            QStringLiteral("Variant"),  QStringLiteral("Word")};
+    return {QStringLiteral("Boolean"),  QStringLiteral("Byte"),     QStringLiteral("Char"),
+            QStringLiteral("Currency"), QStringLiteral("Double"),   QStringLiteral("Extended"),
+            QStringLiteral("Integer"),  QStringLiteral("Int64"),    QStringLiteral("LongInt"),
+            QStringLiteral("Real"),     QStringLiteral("SmallInt"), QStringLiteral("String"),
+            QStringLiteral("TColor"),   QStringLiteral("TDate"),    QStringLiteral("TDateTime"),
+            QStringLiteral("TTime"),    QStringLiteral("Variant"),  QStringLiteral("Word")};
 }
 
 QList<VariableInfo> Program::variables() const
@@ -249,7 +252,8 @@ QVariant Instance::variable(const QString& name) const
     const auto it = m_data->program->globals.constFind(name.toLower());
     if (it == m_data->program->globals.constEnd()) return {};
     if (it->kind == GlobalSymbol::Variable) return Environment::toVariant(m_data->globals[size_t(it->index)]);
-    if (it->kind == GlobalSymbol::Constant) return Environment::toVariant(m_data->program->constants[size_t(it->index)]);
+    if (it->kind == GlobalSymbol::Constant)
+        return Environment::toVariant(m_data->program->constants[size_t(it->index)]);
     return {};
 }
 

@@ -62,8 +62,10 @@ class Program
 {
 public:
     // Null (and the error filled) when the text does not compile.
-    static std::shared_ptr<const Program> compile(const QString& text, std::shared_ptr<const Environment> environment,
-                                                  CompileError* error = nullptr, const CompileOptions& options = {});
+    static std::shared_ptr<const Program> compile(const QString& text,
+                                                  std::shared_ptr<const Environment> environment,
+                                                  CompileError* error = nullptr,
+                                                  const CompileOptions& options = {});
     ~Program();
 
     const Environment& environment() const;
@@ -100,7 +102,8 @@ public:
     // Answers a name the compiler did not know; false when the name is unknown here too.
     using VariableResolver = std::function<bool(const QString& name, QVariant* value)>;
     // Answers a call of a function the script does not know, with the evaluated arguments.
-    using FunctionFallback = std::function<bool(const QString& name, const QVariantList& args, QVariant* result)>;
+    using FunctionFallback =
+        std::function<bool(const QString& name, const QVariantList& args, QVariant* result)>;
     // The same with the arguments' source texts, always three, padded with empty texts (the older
     // template generation passes expressions it evaluates itself).
     using FunctionTextFallback =

@@ -115,7 +115,8 @@ Value bDelete(Ctx&, Value* a, int)
 {
     QString s = str(a[0]);
     const qint64 index = a[1].toInt(), count = a[2].toInt();
-    if (index >= 1 && index <= s.size() && count > 0) s.remove(qsizetype(index - 1), qsizetype(std::min<qint64>(count, s.size())));
+    if (index >= 1 && index <= s.size() && count > 0)
+        s.remove(qsizetype(index - 1), qsizetype(std::min<qint64>(count, s.size())));
     a[0] = Value::string(s);
     return Value();
 }
@@ -129,13 +130,34 @@ Value bInsert(Ctx&, Value* a, int)
     a[1] = Value::string(s);
     return Value();
 }
-Value bTrim(Ctx&, Value* a, int) { return Value::string(trimChars(str(a[0]), true, true)); }
-Value bTrimLeft(Ctx&, Value* a, int) { return Value::string(trimChars(str(a[0]), true, false)); }
-Value bTrimRight(Ctx&, Value* a, int) { return Value::string(trimChars(str(a[0]), false, true)); }
-Value bUpperCase(Ctx&, Value* a, int) { return Value::string(charwise(str(a[0]), true, true)); }
-Value bLowerCase(Ctx&, Value* a, int) { return Value::string(charwise(str(a[0]), false, true)); }
-Value bAnsiUpperCase(Ctx&, Value* a, int) { return Value::string(charwise(str(a[0]), true, false)); }
-Value bAnsiLowerCase(Ctx&, Value* a, int) { return Value::string(charwise(str(a[0]), false, false)); }
+Value bTrim(Ctx&, Value* a, int)
+{
+    return Value::string(trimChars(str(a[0]), true, true));
+}
+Value bTrimLeft(Ctx&, Value* a, int)
+{
+    return Value::string(trimChars(str(a[0]), true, false));
+}
+Value bTrimRight(Ctx&, Value* a, int)
+{
+    return Value::string(trimChars(str(a[0]), false, true));
+}
+Value bUpperCase(Ctx&, Value* a, int)
+{
+    return Value::string(charwise(str(a[0]), true, true));
+}
+Value bLowerCase(Ctx&, Value* a, int)
+{
+    return Value::string(charwise(str(a[0]), false, true));
+}
+Value bAnsiUpperCase(Ctx&, Value* a, int)
+{
+    return Value::string(charwise(str(a[0]), true, false));
+}
+Value bAnsiLowerCase(Ctx&, Value* a, int)
+{
+    return Value::string(charwise(str(a[0]), false, false));
+}
 Value bStringReplace(Ctx&, Value* a, int)
 {
     QString s = str(a[0]);
@@ -153,11 +175,15 @@ Value bStringReplace(Ctx&, Value* a, int)
     if (at >= 0) s.replace(at, from.size(), to);
     return Value::string(s);
 }
-Value bIntToStr(Ctx&, Value* a, int) { return Value::string(QString::number(a[0].toInt())); }
+Value bIntToStr(Ctx&, Value* a, int)
+{
+    return Value::string(QString::number(a[0].toInt()));
+}
 Value bStrToInt(Ctx&, Value* a, int)
 {
     qint64 i = 0;
-    if (!strictStrToInt(str(a[0]), &i)) convertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(str(a[0])));
+    if (!strictStrToInt(str(a[0]), &i))
+        convertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(str(a[0])));
     return Value::integer(i);
 }
 Value bStrToIntDef(Ctx&, Value* a, int)
@@ -166,7 +192,10 @@ Value bStrToIntDef(Ctx&, Value* a, int)
     if (a[0].isNull() || !strictStrToInt(str(a[0]), &i)) return Value::integer(a[1].toInt());
     return Value::integer(i);
 }
-Value bFloatToStr(Ctx&, Value* a, int) { return Value::string(data::FloatToStr(a[0].toDouble())); }
+Value bFloatToStr(Ctx&, Value* a, int)
+{
+    return Value::string(data::FloatToStr(a[0].toDouble()));
+}
 Value bStrToFloat(Ctx&, Value* a, int)
 {
     double d = 0;
@@ -180,13 +209,24 @@ Value bStrToFloatDef(Ctx&, Value* a, int)
     if (a[0].isNull() || !data::TryStrToFloat(str(a[0]), &d)) return Value::real(a[1].toDouble());
     return Value::real(d);
 }
-Value bStrToCurr(Ctx& c, Value* a, int n) { return Value::currency(bStrToFloat(c, a, n).toCurrency()); }
-Value bFormatFloat(Ctx&, Value* a, int) { return Value::string(data::FormatFloat(str(a[0]), a[1].toDouble())); }
-Value bFormat(Ctx&, Value* a, int) { return Value::string(DelphiFormat(str(a[0]), a[1])); }
+Value bStrToCurr(Ctx& c, Value* a, int n)
+{
+    return Value::currency(bStrToFloat(c, a, n).toCurrency());
+}
+Value bFormatFloat(Ctx&, Value* a, int)
+{
+    return Value::string(data::FormatFloat(str(a[0]), a[1].toDouble()));
+}
+Value bFormat(Ctx&, Value* a, int)
+{
+    return Value::string(DelphiFormat(str(a[0]), a[1]));
+}
 Value bChr(Ctx&, Value* a, int)
 {
     const qint64 c = a[0].toInt();
-    if (c < 0 || c > 0xFFFF) throw ScriptError(QStringLiteral("ERangeError"), QStringLiteral("Zeichencode außerhalb des Bereichs"));
+    if (c < 0 || c > 0xFFFF)
+        throw ScriptError(QStringLiteral("ERangeError"),
+                          QStringLiteral("Zeichencode außerhalb des Bereichs"));
     return Value::string(QString(QChar(char16_t(c))));
 }
 Value bOrd(Ctx&, Value* a, int)
@@ -236,22 +276,33 @@ Value bStringOfChar(Ctx&, Value* a, int)
     const qint64 n = std::clamp<qint64>(a[1].toInt(), 0, 1 << 20);
     return Value::string(c.isEmpty() ? QString() : QString(qsizetype(n), c.at(0)));
 }
-Value bLeftStr(Ctx&, Value* a, int) { return Value::string(str(a[0]).left(qsizetype(std::max<qint64>(0, a[1].toInt())))); }
-Value bRightStr(Ctx&, Value* a, int) { return Value::string(str(a[0]).right(qsizetype(std::max<qint64>(0, a[1].toInt())))); }
+Value bLeftStr(Ctx&, Value* a, int)
+{
+    return Value::string(str(a[0]).left(qsizetype(std::max<qint64>(0, a[1].toInt()))));
+}
+Value bRightStr(Ctx&, Value* a, int)
+{
+    return Value::string(str(a[0]).right(qsizetype(std::max<qint64>(0, a[1].toInt()))));
+}
 
 // --- numbers
 Value bAbs(Ctx&, Value* a, int)
 {
     switch (a[0].kind()) {
-    case Kind::Integer: return Value::integer(a[0].rawInt() < 0 ? -a[0].rawInt() : a[0].rawInt());
-    case Kind::Currency: return Value::currency(a[0].rawCurrency() < Currency() ? -a[0].rawCurrency() : a[0].rawCurrency());
-    case Kind::Null: return a[0];
-    default: return Value::real(std::fabs(a[0].toDouble()));
+    case Kind::Integer:
+        return Value::integer(a[0].rawInt() < 0 ? -a[0].rawInt() : a[0].rawInt());
+    case Kind::Currency:
+        return Value::currency(a[0].rawCurrency() < Currency() ? -a[0].rawCurrency() : a[0].rawCurrency());
+    case Kind::Null:
+        return a[0];
+    default:
+        return Value::real(std::fabs(a[0].toDouble()));
     }
 }
 Value bRound(Ctx&, Value* a, int)
 {
-    if (a[0].kind() == Kind::Currency) return Value::integer(a[0].rawCurrency().round(0).raw() / Currency::Scale);
+    if (a[0].kind() == Kind::Currency)
+        return Value::integer(a[0].rawCurrency().round(0).raw() / Currency::Scale);
     if (isIntegral(a[0])) return Value::integer(a[0].toInt());
     return Value::integer(RoundHalfEven(a[0].toDouble()));
 }
@@ -262,27 +313,57 @@ Value bTrunc(Ctx&, Value* a, int)
     if (!std::isfinite(d) || std::fabs(d) > 9.2e18) invalidOp();
     return Value::integer(qint64(std::trunc(d)));
 }
-Value bInt(Ctx&, Value* a, int) { return Value::real(std::trunc(a[0].toDouble())); }
+Value bInt(Ctx&, Value* a, int)
+{
+    return Value::real(std::trunc(a[0].toDouble()));
+}
 Value bFrac(Ctx&, Value* a, int)
 {
     const double d = a[0].toDouble();
     return Value::real(d - std::trunc(d));
 }
-Value bSqrt(Ctx&, Value* a, int) { return checkedReal(std::sqrt(a[0].toDouble())); }
+Value bSqrt(Ctx&, Value* a, int)
+{
+    return checkedReal(std::sqrt(a[0].toDouble()));
+}
 Value bSqr(Ctx&, Value* a, int)
 {
     if (a[0].kind() == Kind::Integer) return Value::integer(a[0].rawInt() * a[0].rawInt());
     const double d = a[0].toDouble();
     return checkedReal(d * d);
 }
-Value bPower(Ctx&, Value* a, int) { return checkedReal(std::pow(a[0].toDouble(), a[1].toDouble())); }
-Value bLn(Ctx&, Value* a, int) { return checkedReal(std::log(a[0].toDouble())); }
-Value bLog10(Ctx&, Value* a, int) { return checkedReal(std::log10(a[0].toDouble())); }
-Value bExp(Ctx&, Value* a, int) { return checkedReal(std::exp(a[0].toDouble())); }
-Value bSin(Ctx&, Value* a, int) { return checkedReal(std::sin(a[0].toDouble())); }
-Value bCos(Ctx&, Value* a, int) { return checkedReal(std::cos(a[0].toDouble())); }
-Value bArcTan(Ctx&, Value* a, int) { return checkedReal(std::atan(a[0].toDouble())); }
-Value bPi(Ctx&, Value*, int) { return Value::real(M_PI); }
+Value bPower(Ctx&, Value* a, int)
+{
+    return checkedReal(std::pow(a[0].toDouble(), a[1].toDouble()));
+}
+Value bLn(Ctx&, Value* a, int)
+{
+    return checkedReal(std::log(a[0].toDouble()));
+}
+Value bLog10(Ctx&, Value* a, int)
+{
+    return checkedReal(std::log10(a[0].toDouble()));
+}
+Value bExp(Ctx&, Value* a, int)
+{
+    return checkedReal(std::exp(a[0].toDouble()));
+}
+Value bSin(Ctx&, Value* a, int)
+{
+    return checkedReal(std::sin(a[0].toDouble()));
+}
+Value bCos(Ctx&, Value* a, int)
+{
+    return checkedReal(std::cos(a[0].toDouble()));
+}
+Value bArcTan(Ctx&, Value* a, int)
+{
+    return checkedReal(std::atan(a[0].toDouble()));
+}
+Value bPi(Ctx&, Value*, int)
+{
+    return Value::real(M_PI);
+}
 Value bMin(Ctx&, Value* a, int)
 {
     if (isIntegral(a[0]) && isIntegral(a[1])) return Value::integer(std::min(a[0].toInt(), a[1].toInt()));
@@ -293,7 +374,10 @@ Value bMax(Ctx&, Value* a, int)
     if (isIntegral(a[0]) && isIntegral(a[1])) return Value::integer(std::max(a[0].toInt(), a[1].toInt()));
     return Value::real(std::max(a[0].toDouble(), a[1].toDouble()));
 }
-Value bOdd(Ctx&, Value* a, int) { return Value::boolean(a[0].toInt() % 2 != 0); }
+Value bOdd(Ctx&, Value* a, int)
+{
+    return Value::boolean(a[0].toInt() % 2 != 0);
+}
 Value bInc(Ctx&, Value* a, int n)
 {
     a[0] = Value::integer(a[0].toInt() + (n > 1 ? a[1].toInt() : 1));
@@ -306,13 +390,23 @@ Value bDec(Ctx&, Value* a, int n)
 }
 
 // --- dates
-Value bDate(Ctx&, Value*, int) { return Value::date(DateTimeToDays(QDate::currentDate().startOfDay())); }
-Value bNow(Ctx&, Value*, int) { return Value::date(DateTimeToDays(QDateTime::currentDateTime())); }
-Value bTime(Ctx&, Value*, int) { return Value::date(QTime::currentTime().msecsSinceStartOfDay() / 86400000.0); }
+Value bDate(Ctx&, Value*, int)
+{
+    return Value::date(DateTimeToDays(QDate::currentDate().startOfDay()));
+}
+Value bNow(Ctx&, Value*, int)
+{
+    return Value::date(DateTimeToDays(QDateTime::currentDateTime()));
+}
+Value bTime(Ctx&, Value*, int)
+{
+    return Value::date(QTime::currentTime().msecsSinceStartOfDay() / 86400000.0);
+}
 Value bEncodeDate(Ctx&, Value* a, int)
 {
     const QDate d(int(a[0].toInt()), int(a[1].toInt()), int(a[2].toInt()));
-    if (!d.isValid() || d.year() < 1 || d.year() > 9999) convertError(QStringLiteral("Ungültiges Argument für Datumskodierung"));
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999)
+        convertError(QStringLiteral("Ungültiges Argument für Datumskodierung"));
     return Value::date(DateTimeToDays(d.startOfDay()));
 }
 Value bEncodeTime(Ctx&, Value* a, int)
@@ -338,13 +432,23 @@ Value bDecodeTime(Ctx&, Value* a, int)
     a[4] = Value::integer(t.msec());
     return Value();
 }
-Value bDateToStr(Ctx&, Value* a, int) { return Value::string(data::DateToStr(toDateTime(a[0]).date())); }
-Value bTimeToStr(Ctx&, Value* a, int) { return Value::string(data::TimeToStr(toDateTime(a[0]).time())); }
-Value bDateTimeToStr(Ctx&, Value* a, int) { return Value::string(data::DateTimeToStr(toDateTime(a[0]))); }
+Value bDateToStr(Ctx&, Value* a, int)
+{
+    return Value::string(data::DateToStr(toDateTime(a[0]).date()));
+}
+Value bTimeToStr(Ctx&, Value* a, int)
+{
+    return Value::string(data::TimeToStr(toDateTime(a[0]).time()));
+}
+Value bDateTimeToStr(Ctx&, Value* a, int)
+{
+    return Value::string(data::DateTimeToStr(toDateTime(a[0])));
+}
 Value bStrToDate(Ctx&, Value* a, int)
 {
     QDate d;
-    if (!data::TryStrToDate(str(a[0]), &d)) convertError(QStringLiteral("'%1' ist kein gültiges Datum").arg(str(a[0])));
+    if (!data::TryStrToDate(str(a[0]), &d))
+        convertError(QStringLiteral("'%1' ist kein gültiges Datum").arg(str(a[0])));
     return Value::date(DateTimeToDays(d.startOfDay()));
 }
 Value bStrToDateTime(Ctx&, Value* a, int)
@@ -354,8 +458,14 @@ Value bStrToDateTime(Ctx&, Value* a, int)
         convertError(QStringLiteral("'%1' ist kein gültiges Datum mit Uhrzeit").arg(str(a[0])));
     return Value::date(DateTimeToDays(d));
 }
-Value bFormatDateTime(Ctx&, Value* a, int) { return Value::string(data::FormatDateTime(str(a[0]), toDateTime(a[1]))); }
-Value bDayOfWeek(Ctx&, Value* a, int) { return Value::integer(toDateTime(a[0]).date().dayOfWeek() % 7 + 1); }
+Value bFormatDateTime(Ctx&, Value* a, int)
+{
+    return Value::string(data::FormatDateTime(str(a[0]), toDateTime(a[1])));
+}
+Value bDayOfWeek(Ctx&, Value* a, int)
+{
+    return Value::integer(toDateTime(a[0]).date().dayOfWeek() % 7 + 1);
+}
 Value bIncMonth(Ctx&, Value* a, int n)
 {
     const double days = Coerce(a[0], TypeKind::Date).rawDouble();
@@ -369,15 +479,36 @@ Value bIncDay(Ctx&, Value* a, int n)
 {
     return Value::date(Coerce(a[0], TypeKind::Date).rawDouble() + double(n > 1 ? a[1].toInt() : 1));
 }
-Value bYearOf(Ctx&, Value* a, int) { return Value::integer(toDateTime(a[0]).date().year()); }
-Value bMonthOf(Ctx&, Value* a, int) { return Value::integer(toDateTime(a[0]).date().month()); }
-Value bDayOf(Ctx&, Value* a, int) { return Value::integer(toDateTime(a[0]).date().day()); }
-Value bIsLeapYear(Ctx&, Value* a, int) { return Value::boolean(QDate::isLeapYear(int(a[0].toInt()))); }
+Value bYearOf(Ctx&, Value* a, int)
+{
+    return Value::integer(toDateTime(a[0]).date().year());
+}
+Value bMonthOf(Ctx&, Value* a, int)
+{
+    return Value::integer(toDateTime(a[0]).date().month());
+}
+Value bDayOf(Ctx&, Value* a, int)
+{
+    return Value::integer(toDateTime(a[0]).date().day());
+}
+Value bIsLeapYear(Ctx&, Value* a, int)
+{
+    return Value::boolean(QDate::isLeapYear(int(a[0].toInt())));
+}
 
 // --- variants
-Value bVarIsNull(Ctx&, Value* a, int) { return Value::boolean(a[0].isNull()); }
-Value bVarIsEmpty(Ctx&, Value* a, int) { return Value::boolean(a[0].isEmpty()); }
-Value bVarIsArray(Ctx&, Value* a, int) { return Value::boolean(a[0].kind() == Kind::Array); }
+Value bVarIsNull(Ctx&, Value* a, int)
+{
+    return Value::boolean(a[0].isNull());
+}
+Value bVarIsEmpty(Ctx&, Value* a, int)
+{
+    return Value::boolean(a[0].isEmpty());
+}
+Value bVarIsArray(Ctx&, Value* a, int)
+{
+    return Value::boolean(a[0].kind() == Kind::Array);
+}
 Value bVarToStr(Ctx&, Value* a, int)
 {
     if (a[0].isNull()) return Value::string(QString());
@@ -400,7 +531,8 @@ Value bVarArrayCreate(Ctx&, Value* a, int)
     if (a[0].kind() != Kind::Array || a[0].rawArray()->items.size() != 2)
         convertError(QStringLiteral("VarArrayCreate erwartet die Grenzen [von, bis]"));
     const qint64 lo = a[0].rawArray()->items[0].toInt(), hi = a[0].rawArray()->items[1].toInt();
-    if (hi < lo - 1 || hi - lo >= 1000000) throw ScriptError(QStringLiteral("ERangeError"), QStringLiteral("Ungültige Array-Grenzen"));
+    if (hi < lo - 1 || hi - lo >= 1000000)
+        throw ScriptError(QStringLiteral("ERangeError"), QStringLiteral("Ungültige Array-Grenzen"));
     auto arr = std::make_shared<ArrayData>();
     arr->low = lo;
     arr->items.resize(size_t(hi - lo + 1));
@@ -408,7 +540,8 @@ Value bVarArrayCreate(Ctx&, Value* a, int)
 }
 const ArrayData& arrayArg(const Value& v)
 {
-    if (v.kind() != Kind::Array) throw ScriptError(QStringLiteral("EVariantError"), QStringLiteral("Der Wert ist kein Array"));
+    if (v.kind() != Kind::Array)
+        throw ScriptError(QStringLiteral("EVariantError"), QStringLiteral("Der Wert ist kein Array"));
     return *v.rawArray();
 }
 Value bHigh(Ctx&, Value* a, int)
@@ -422,8 +555,14 @@ Value bLow(Ctx&, Value* a, int)
     if (a[0].kind() == Kind::String) return Value::integer(1);
     return Value::integer(arrayArg(a[0]).low);
 }
-Value bVarArrayHighBound(Ctx& c, Value* a, int n) { return bHigh(c, a, n); }
-Value bVarArrayLowBound(Ctx& c, Value* a, int n) { return bLow(c, a, n); }
+Value bVarArrayHighBound(Ctx& c, Value* a, int n)
+{
+    return bHigh(c, a, n);
+}
+Value bVarArrayLowBound(Ctx& c, Value* a, int n)
+{
+    return bLow(c, a, n);
+}
 Value bAssigned(Ctx&, Value* a, int)
 {
     if (a[0].kind() == Kind::Object) return Value::boolean(a[0].rawObject()->alive());
@@ -581,7 +720,8 @@ QString scientific(double v, int precision)
     QString mant = s.left(e);
     mant.replace(u'.', u',');
     const int exp = s.mid(e + 1).toInt();
-    return mant + QStringLiteral("E") + (exp < 0 ? u'-' : u'+') + QString::number(std::abs(exp)).rightJustified(3, u'0');
+    return mant + QStringLiteral("E") + (exp < 0 ? u'-' : u'+') +
+           QString::number(std::abs(exp)).rightJustified(3, u'0');
 }
 
 QString general(double v, int precision)
@@ -597,10 +737,13 @@ QString general(double v, int precision)
 QString DelphiFormat(const QString& format, const Value& argsValue)
 {
     std::vector<Value> args;
-    if (argsValue.kind() == Kind::Array) args = argsValue.rawArray()->items;
-    else if (!argsValue.isEmpty()) args.push_back(argsValue);
+    if (argsValue.kind() == Kind::Array)
+        args = argsValue.rawArray()->items;
+    else if (!argsValue.isEmpty())
+        args.push_back(argsValue);
     auto invalid = [&]() -> QString {
-        convertError(QStringLiteral("Format '%1' ungültig oder nicht mit dem Argument vereinbar").arg(format));
+        convertError(
+            QStringLiteral("Format '%1' ungültig oder nicht mit dem Argument vereinbar").arg(format));
     };
     QString out;
     size_t next = 0;
@@ -687,14 +830,20 @@ QString DelphiFormat(const QString& format, const Value& argsValue)
         case u'g': {
             if (!a.isNumeric() && a.kind() != Kind::Integer) invalid();
             const double v = a.toDouble();
-            if (type == u'f') piece = data::FloatToStrFixed(v, precision < 0 ? 2 : std::min(precision, 18));
-            else if (type == u'n') piece = data::FloatToStrNumber(v, precision < 0 ? 2 : std::min(precision, 18));
-            else if (type == u'm') piece = data::FloatToStrCurrency(v, precision < 0 ? 2 : std::min(precision, 18));
-            else if (type == u'e') piece = scientific(v, precision < 0 ? 15 : precision);
-            else piece = general(v, precision);
+            if (type == u'f')
+                piece = data::FloatToStrFixed(v, precision < 0 ? 2 : std::min(precision, 18));
+            else if (type == u'n')
+                piece = data::FloatToStrNumber(v, precision < 0 ? 2 : std::min(precision, 18));
+            else if (type == u'm')
+                piece = data::FloatToStrCurrency(v, precision < 0 ? 2 : std::min(precision, 18));
+            else if (type == u'e')
+                piece = scientific(v, precision < 0 ? 15 : precision);
+            else
+                piece = general(v, precision);
             break;
         }
-        default: invalid();
+        default:
+            invalid();
         }
         if (width > piece.size()) piece = left ? piece.leftJustified(width) : piece.rightJustified(width);
         out += piece;

@@ -18,16 +18,26 @@ ArrayData* Value::mutableArray()
 QString Value::typeName() const
 {
     switch (m_kind) {
-    case Kind::Empty: return QStringLiteral("Empty");
-    case Kind::Null: return QStringLiteral("Null");
-    case Kind::Boolean: return QStringLiteral("Boolean");
-    case Kind::Integer: return QStringLiteral("Int64");
-    case Kind::Double: return QStringLiteral("Double");
-    case Kind::Date: return QStringLiteral("Date");
-    case Kind::Currency: return QStringLiteral("Currency");
-    case Kind::String: return QStringLiteral("String");
-    case Kind::Array: return QStringLiteral("Array");
-    case Kind::Object: return QStringLiteral("Object");
+    case Kind::Empty:
+        return QStringLiteral("Empty");
+    case Kind::Null:
+        return QStringLiteral("Null");
+    case Kind::Boolean:
+        return QStringLiteral("Boolean");
+    case Kind::Integer:
+        return QStringLiteral("Int64");
+    case Kind::Double:
+        return QStringLiteral("Double");
+    case Kind::Date:
+        return QStringLiteral("Date");
+    case Kind::Currency:
+        return QStringLiteral("Currency");
+    case Kind::String:
+        return QStringLiteral("String");
+    case Kind::Array:
+        return QStringLiteral("Array");
+    case Kind::Object:
+        return QStringLiteral("Object");
     }
     return {};
 }
@@ -35,8 +45,9 @@ QString Value::typeName() const
 void RaiseConversion(const Value& v, const QString& target)
 {
     if (v.kind() == Kind::String)
-        throw ScriptError(QStringLiteral("EConvertError"),
-                          QStringLiteral("'%1' ist kein gültiger Wert für den Typ %2").arg(v.rawString(), target));
+        throw ScriptError(
+            QStringLiteral("EConvertError"),
+            QStringLiteral("'%1' ist kein gültiger Wert für den Typ %2").arg(v.rawString(), target));
     throw ScriptError(QStringLiteral("EVariantTypeCastError"),
                       QStringLiteral("Variante des Typs (%1) konnte nicht in Typ (%2) konvertiert werden")
                           .arg(v.typeName(), target));
@@ -52,12 +63,16 @@ qint64 RoundHalfEven(double d)
 bool Value::toBool() const
 {
     switch (m_kind) {
-    case Kind::Boolean: return m_int != 0;
+    case Kind::Boolean:
+        return m_int != 0;
     case Kind::Integer:
-    case Kind::Currency: return m_int != 0;
+    case Kind::Currency:
+        return m_int != 0;
     case Kind::Double:
-    case Kind::Date: return m_double != 0;
-    case Kind::Empty: return false;
+    case Kind::Date:
+        return m_double != 0;
+    case Kind::Empty:
+        return false;
     case Kind::String: {
         const QString s = m_string.trimmed();
         if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
@@ -66,7 +81,8 @@ bool Value::toBool() const
         if (data::TryStrToFloat(s, &d)) return d != 0;
         break;
     }
-    default: break;
+    default:
+        break;
     }
     RaiseConversion(*this, QStringLiteral("Boolean"));
 }
@@ -75,11 +91,15 @@ qint64 Value::toInt() const
 {
     switch (m_kind) {
     case Kind::Integer:
-    case Kind::Boolean: return m_kind == Kind::Boolean && m_int ? -1 : m_int;
+    case Kind::Boolean:
+        return m_kind == Kind::Boolean && m_int ? -1 : m_int;
     case Kind::Double:
-    case Kind::Date: return RoundHalfEven(m_double);
-    case Kind::Currency: return RoundHalfEven(double(m_int) / Currency::Scale);
-    case Kind::Empty: return 0;
+    case Kind::Date:
+        return RoundHalfEven(m_double);
+    case Kind::Currency:
+        return RoundHalfEven(double(m_int) / Currency::Scale);
+    case Kind::Empty:
+        return 0;
     case Kind::String: {
         qint64 i = 0;
         if (data::TryStrToInt64(m_string, &i)) return i;
@@ -87,7 +107,8 @@ qint64 Value::toInt() const
         if (data::TryStrToFloat(m_string, &d)) return RoundHalfEven(d);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     RaiseConversion(*this, QStringLiteral("Integer"));
 }
@@ -95,18 +116,24 @@ qint64 Value::toInt() const
 double Value::toDouble() const
 {
     switch (m_kind) {
-    case Kind::Integer: return double(m_int);
-    case Kind::Boolean: return m_int ? -1.0 : 0.0;
+    case Kind::Integer:
+        return double(m_int);
+    case Kind::Boolean:
+        return m_int ? -1.0 : 0.0;
     case Kind::Double:
-    case Kind::Date: return m_double;
-    case Kind::Currency: return double(m_int) / Currency::Scale;
-    case Kind::Empty: return 0;
+    case Kind::Date:
+        return m_double;
+    case Kind::Currency:
+        return double(m_int) / Currency::Scale;
+    case Kind::Empty:
+        return 0;
     case Kind::String: {
         double d = 0;
         if (data::TryStrToFloat(m_string, &d)) return d;
         break;
     }
-    default: break;
+    default:
+        break;
     }
     RaiseConversion(*this, QStringLiteral("Double"));
 }
@@ -114,10 +141,14 @@ double Value::toDouble() const
 Currency Value::toCurrency() const
 {
     switch (m_kind) {
-    case Kind::Currency: return Currency::fromRaw(m_int);
-    case Kind::Integer: return Currency::fromInt(m_int);
-    case Kind::Empty: return Currency();
-    default: break;
+    case Kind::Currency:
+        return Currency::fromRaw(m_int);
+    case Kind::Integer:
+        return Currency::fromInt(m_int);
+    case Kind::Empty:
+        return Currency();
+    default:
+        break;
     }
     const double d = toDouble();
     try {
@@ -130,14 +161,22 @@ Currency Value::toCurrency() const
 QString Value::toString() const
 {
     switch (m_kind) {
-    case Kind::String: return m_string;
-    case Kind::Empty: return {};
-    case Kind::Integer: return QString::number(m_int);
-    case Kind::Boolean: return m_int ? QStringLiteral("True") : QStringLiteral("False");
-    case Kind::Double: return data::FloatToStr(m_double);
-    case Kind::Currency: return data::FloatToStr(double(m_int) / Currency::Scale);
-    case Kind::Date: return data::DateTimeToStr(DaysToDateTime(m_double));
-    default: break;
+    case Kind::String:
+        return m_string;
+    case Kind::Empty:
+        return {};
+    case Kind::Integer:
+        return QString::number(m_int);
+    case Kind::Boolean:
+        return m_int ? QStringLiteral("True") : QStringLiteral("False");
+    case Kind::Double:
+        return data::FloatToStr(m_double);
+    case Kind::Currency:
+        return data::FloatToStr(double(m_int) / Currency::Scale);
+    case Kind::Date:
+        return data::DateTimeToStr(DaysToDateTime(m_double));
+    default:
+        break;
     }
     RaiseConversion(*this, QStringLiteral("String"));
 }
@@ -145,15 +184,24 @@ QString Value::toString() const
 QString TypeKindName(TypeKind type)
 {
     switch (type) {
-    case TypeKind::Variant: return QStringLiteral("Variant");
-    case TypeKind::Integer: return QStringLiteral("Integer");
-    case TypeKind::Double: return QStringLiteral("Double");
-    case TypeKind::Currency: return QStringLiteral("Currency");
-    case TypeKind::Boolean: return QStringLiteral("Boolean");
-    case TypeKind::String: return QStringLiteral("String");
-    case TypeKind::Char: return QStringLiteral("Char");
-    case TypeKind::Date: return QStringLiteral("TDateTime");
-    case TypeKind::Object: return QStringLiteral("TObject");
+    case TypeKind::Variant:
+        return QStringLiteral("Variant");
+    case TypeKind::Integer:
+        return QStringLiteral("Integer");
+    case TypeKind::Double:
+        return QStringLiteral("Double");
+    case TypeKind::Currency:
+        return QStringLiteral("Currency");
+    case TypeKind::Boolean:
+        return QStringLiteral("Boolean");
+    case TypeKind::String:
+        return QStringLiteral("String");
+    case TypeKind::Char:
+        return QStringLiteral("Char");
+    case TypeKind::Date:
+        return QStringLiteral("TDateTime");
+    case TypeKind::Object:
+        return QStringLiteral("TObject");
     }
     return {};
 }
@@ -161,20 +209,34 @@ QString TypeKindName(TypeKind type)
 TypeKind TypeKindFromName(const QString& lower, bool* known)
 {
     static const QHash<QString, TypeKind> types = {
-        {QStringLiteral("integer"), TypeKind::Integer},      {QStringLiteral("longint"), TypeKind::Integer},
-        {QStringLiteral("word"), TypeKind::Integer},         {QStringLiteral("smallint"), TypeKind::Integer},
-        {QStringLiteral("byte"), TypeKind::Integer},         {QStringLiteral("shortint"), TypeKind::Integer},
-        {QStringLiteral("cardinal"), TypeKind::Integer},     {QStringLiteral("longword"), TypeKind::Integer},
-        {QStringLiteral("int64"), TypeKind::Integer},        {QStringLiteral("tcolor"), TypeKind::Integer},
-        {QStringLiteral("double"), TypeKind::Double},        {QStringLiteral("extended"), TypeKind::Double},
-        {QStringLiteral("real"), TypeKind::Double},          {QStringLiteral("single"), TypeKind::Double},
-        {QStringLiteral("currency"), TypeKind::Currency},    {QStringLiteral("boolean"), TypeKind::Boolean},
-        {QStringLiteral("string"), TypeKind::String},        {QStringLiteral("ansistring"), TypeKind::String},
-        {QStringLiteral("widestring"), TypeKind::String},    {QStringLiteral("unicodestring"), TypeKind::String},
-        {QStringLiteral("shortstring"), TypeKind::String},   {QStringLiteral("char"), TypeKind::Char},
-        {QStringLiteral("widechar"), TypeKind::Char},        {QStringLiteral("ansichar"), TypeKind::Char},
-        {QStringLiteral("variant"), TypeKind::Variant},      {QStringLiteral("olevariant"), TypeKind::Variant},
-        {QStringLiteral("tdatetime"), TypeKind::Date},       {QStringLiteral("tdate"), TypeKind::Date},
+        {QStringLiteral("integer"), TypeKind::Integer},
+        {QStringLiteral("longint"), TypeKind::Integer},
+        {QStringLiteral("word"), TypeKind::Integer},
+        {QStringLiteral("smallint"), TypeKind::Integer},
+        {QStringLiteral("byte"), TypeKind::Integer},
+        {QStringLiteral("shortint"), TypeKind::Integer},
+        {QStringLiteral("cardinal"), TypeKind::Integer},
+        {QStringLiteral("longword"), TypeKind::Integer},
+        {QStringLiteral("int64"), TypeKind::Integer},
+        {QStringLiteral("tcolor"), TypeKind::Integer},
+        {QStringLiteral("double"), TypeKind::Double},
+        {QStringLiteral("extended"), TypeKind::Double},
+        {QStringLiteral("real"), TypeKind::Double},
+        {QStringLiteral("single"), TypeKind::Double},
+        {QStringLiteral("currency"), TypeKind::Currency},
+        {QStringLiteral("boolean"), TypeKind::Boolean},
+        {QStringLiteral("string"), TypeKind::String},
+        {QStringLiteral("ansistring"), TypeKind::String},
+        {QStringLiteral("widestring"), TypeKind::String},
+        {QStringLiteral("unicodestring"), TypeKind::String},
+        {QStringLiteral("shortstring"), TypeKind::String},
+        {QStringLiteral("char"), TypeKind::Char},
+        {QStringLiteral("widechar"), TypeKind::Char},
+        {QStringLiteral("ansichar"), TypeKind::Char},
+        {QStringLiteral("variant"), TypeKind::Variant},
+        {QStringLiteral("olevariant"), TypeKind::Variant},
+        {QStringLiteral("tdatetime"), TypeKind::Date},
+        {QStringLiteral("tdate"), TypeKind::Date},
         {QStringLiteral("ttime"), TypeKind::Date},
     };
     const auto it = types.constFind(lower);
@@ -185,7 +247,8 @@ TypeKind TypeKindFromName(const QString& lower, bool* known)
 Value Coerce(const Value& v, TypeKind type)
 {
     switch (type) {
-    case TypeKind::Variant: return v;
+    case TypeKind::Variant:
+        return v;
     case TypeKind::Integer:
         if (v.kind() == Kind::Integer) return v;
         return Value::integer(v.toInt());

@@ -141,7 +141,7 @@ public:
 
     // Conversions with the rules of Variants; raise ScriptError with the matching exception class.
     bool toBool() const;
-    qint64 toInt() const;     // doubles round half to even, as a Variant converts
+    qint64 toInt() const; // doubles round half to even, as a Variant converts
     double toDouble() const;
     Currency toCurrency() const;
     QString toString() const; // Null raises; Empty gives ""

@@ -41,7 +41,9 @@ int main(int argc, char** argv)
     if (!instance.execute()) {
         std::fflush(stdout);
         const script::RuntimeError e = instance.lastError();
-        err << QStringLiteral("Laufzeitfehler in Zeile %1: %2 (%3)\n").arg(e.line).arg(e.message, e.className);
+        err << QStringLiteral("Laufzeitfehler in Zeile %1: %2 (%3)\n")
+                   .arg(e.line)
+                   .arg(e.message, e.className);
         return 2;
     }
     std::fflush(stdout);

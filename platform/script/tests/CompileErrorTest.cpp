@@ -21,7 +21,8 @@ TEST(ScriptCompileErrors, FaultyAndUnsupportedTextsNameTheProblemAndItsPosition)
         {"type TX = Integer;\nbegin\nend.", 1, 1, "nicht unterstützt"},
         {"var a: Integer;\n    a: String;\nbegin\nend.", 2, 5, "doppelt"},
         {"procedure P;\n  procedure Q;\n  begin\n  end;\nbegin\nend;\nbegin\nend.", 2, 3, "Verschachtelte"},
-        {"function F(a: Integer): Integer;\nbegin\n  Result := a;\nend;\nbegin\n  F(1, 2);\nend.", 6, 3, "Anzahl"},
+        {"function F(a: Integer): Integer;\nbegin\n  Result := a;\nend;\nbegin\n  F(1, 2);\nend.", 6, 3,
+         "Anzahl"},
         {"procedure P(var a: Integer);\nbegin\nend;\nbegin\n  P(1 + 2);\nend.", 5, 5, "var-Parameter"},
         {"begin\n  Break;\nend.", 2, 3, "Schleife"},
         {"var s: String;\nbegin\n  s := 'offen;\nend.", 3, 8, "nicht abgeschlossen"},
@@ -35,20 +36,23 @@ TEST(ScriptCompileErrors, FaultyAndUnsupportedTextsNameTheProblemAndItsPosition)
         ASSERT_FALSE(run.compiled);
         EXPECT_EQ(run.error.line, c.line);
         EXPECT_EQ(run.error.column, c.column);
-        EXPECT_TRUE(run.error.message.contains(QString::fromUtf8(c.messagePart))) << run.error.message.toStdString();
+        EXPECT_TRUE(run.error.message.contains(QString::fromUtf8(c.messagePart)))
+            << run.error.message.toStdString();
     }
 }
 
 TEST(ScriptCompileErrors, RunTimeErrorsCarryTheLineAndHandlersSeeThem)
 {
-    const ScriptRun run = RunScript(QStringLiteral("var i, z: Integer;\nbegin\n  z := 0;\n  i := 10 div z;\nend.\n"));
+    const ScriptRun run =
+        RunScript(QStringLiteral("var i, z: Integer;\nbegin\n  z := 0;\n  i := 10 div z;\nend.\n"));
     ASSERT_TRUE(run.compiled);
     EXPECT_FALSE(run.ran);
     EXPECT_EQ(run.runtimeError.className, QStringLiteral("EDivByZero"));
     EXPECT_EQ(run.runtimeError.line, 4);
 
-    const ScriptRun deep = RunScript(QStringLiteral("function F(n: Integer): Integer;\nbegin\n  Result := F(n + 1);\nend;\n"
-                                                    "begin\n  F(0);\nend.\n"));
+    const ScriptRun deep =
+        RunScript(QStringLiteral("function F(n: Integer): Integer;\nbegin\n  Result := F(n + 1);\nend;\n"
+                                 "begin\n  F(0);\nend.\n"));
     ASSERT_TRUE(deep.compiled);
     EXPECT_FALSE(deep.ran);
     EXPECT_EQ(deep.runtimeError.className, QStringLiteral("EStackOverflow"));
@@ -56,8 +60,8 @@ TEST(ScriptCompileErrors, RunTimeErrorsCarryTheLineAndHandlersSeeThem)
 
 TEST(ScriptCompileErrors, DeeplyNestedTextIsRefusedInsteadOfExhaustingTheStack)
 {
-    const QString text = QStringLiteral("var i: Integer;\nbegin\n  i := ") + QString(5000, u'(') + QStringLiteral("1") +
-                         QString(5000, u')') + QStringLiteral(";\nend.");
+    const QString text = QStringLiteral("var i: Integer;\nbegin\n  i := ") + QString(5000, u'(') +
+                         QStringLiteral("1") + QString(5000, u')') + QStringLiteral(";\nend.");
     const ScriptRun run = RunScript(text);
     EXPECT_FALSE(run.compiled);
     EXPECT_TRUE(run.error.message.contains(QStringLiteral("verschachtelt")));

@@ -45,7 +45,8 @@ TEST(ScriptConformance, EveryCorpusProgramPrintsWhatFreePascalPrints)
     for (const char* name : kCorpus) {
         SCOPED_TRACE(name);
         const QString text = ReadText(CorpusDir() + QStringLiteral("/%1.pas").arg(QLatin1String(name)));
-        const QStringList expected = Lines(ReadText(CorpusDir() + QStringLiteral("/%1.out").arg(QLatin1String(name))));
+        const QStringList expected =
+            Lines(ReadText(CorpusDir() + QStringLiteral("/%1.out").arg(QLatin1String(name))));
         ASSERT_FALSE(text.isEmpty());
         ASSERT_FALSE(expected.isEmpty());
         const ScriptRun run = RunScript(text);
@@ -74,7 +75,8 @@ TEST(ScriptConformance, FreePascalStillAgreesWithTheRecordedOutputs)
     if (fpc.isEmpty()) GTEST_SKIP() << "fpc fehlt (Paket fp-compiler, scripts/install-deps installiert es)";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(QFile::copy(CorpusDir() + QStringLiteral("/oracle/OracleFmt.pas"), dir.filePath(QStringLiteral("OracleFmt.pas"))));
+    ASSERT_TRUE(QFile::copy(CorpusDir() + QStringLiteral("/oracle/OracleFmt.pas"),
+                            dir.filePath(QStringLiteral("OracleFmt.pas"))));
     auto compile = [&](const QString& base, const QString& text, QString* output) {
         QFile f(dir.filePath(base + QStringLiteral(".pas")));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -92,7 +94,8 @@ TEST(ScriptConformance, FreePascalStillAgreesWithTheRecordedOutputs)
         // the program's own name must not hide a unit of the prelude (variants, dates ...)
         const QString base = QStringLiteral("oracle_") + QLatin1String(name);
         QString log;
-        ASSERT_TRUE(compile(base, ReadText(CorpusDir() + QStringLiteral("/%1.pas").arg(QLatin1String(name))), &log))
+        ASSERT_TRUE(
+            compile(base, ReadText(CorpusDir() + QStringLiteral("/%1.pas").arg(QLatin1String(name))), &log))
             << log.toStdString();
         QProcess run;
         run.start(dir.filePath(base), {});
@@ -106,7 +109,8 @@ TEST(ScriptConformance, FreePascalStillAgreesWithTheRecordedOutputs)
         const QString base = QStringLiteral("syntax_%1").arg(++index);
         QString log;
         ASSERT_FALSE(compile(base, QString::fromUtf8(c.text), &log));
-        EXPECT_TRUE(log.contains(QStringLiteral("%1.pas(%2,%3)").arg(base).arg(c.line + 2).arg(c.column))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("%1.pas(%2,%3)").arg(base).arg(c.line + 2).arg(c.column)))
+            << log.toStdString();
     }
 }
 
@@ -120,10 +124,14 @@ TEST(ScriptConformance, TheRunnerPrintsOutputAndCompileErrorsWithTheirPosition)
         int exitCode;
         QStringList output;
     } cases[] = {
-        {"program Demo;\nconst Gruss = 'Grüß Gott';\nbegin\n  WriteLn(Gruss + #33);\n  WriteLn(IntToStr(6 * 7));\nend.\n", 0,
+        {"program Demo;\nconst Gruss = 'Grüß Gott';\nbegin\n  WriteLn(Gruss + #33);\n  WriteLn(IntToStr(6 * "
+         "7));\nend.\n",
+         0,
          {QString::fromUtf8("Grüß Gott!"), QStringLiteral("42")}},
         {"var i: Integer;\nbegin\n  i := 1 +;\nend.\n", 1, {QStringLiteral("(3,11) Ungültiger Ausdruck")}},
-        {"begin\n  WriteLn('vorher');\n  raise Exception.Create('Abbruch');\nend.\n", 2, {QStringLiteral("vorher")}},
+        {"begin\n  WriteLn('vorher');\n  raise Exception.Create('Abbruch');\nend.\n",
+         2,
+         {QStringLiteral("vorher")}},
     };
     int index = 0;
     for (const auto& c : cases) {

@@ -113,7 +113,10 @@ TEST(ScriptHost, CallsGiveNullForMissingRoutinesWrongArityRaisesAndUnassignedRes
         {"matching call", "Vier", {1, 2, 3, 4}, QVariant(qlonglong(10))},
         {"names without regard to case", "vIER", {1, 2, 3, "4"}, QVariant(qlonglong(10))},
         {"assigned Result", "CalcFormel", {1, 1.5, 0, 0, 0, 0, 0, 1.0}, QVariant(4.0)},
-        {"string case labels", "Art", {QString::fromUtf8("EinheitÄndern")}, QVariant(QStringLiteral("Einheit"))},
+        {"string case labels",
+         "Art",
+         {QString::fromUtf8("EinheitÄndern")},
+         QVariant(QStringLiteral("Einheit"))},
         {"string case list", "Art", {QStringLiteral("Person")}, QVariant(QStringLiteral("Stammdaten"))},
         {"string case else", "Art", {QStringLiteral("x")}, QVariant(QStringLiteral("sonst"))},
     };
@@ -138,13 +141,15 @@ TEST(ScriptHost, VarArgumentsAreWrittenBackBothWays)
     auto env = std::make_shared<Environment>();
     QString seenMethod;
     // a host function that writes its var parameters, as the appliance window's ExecuteFunction does
-    env->addFunction(QStringLiteral("function ExecuteFunction(const MethodName: String; var Params, Val: Variant): String"),
-                     [&](QVariantList& a) {
-                         seenMethod = a.at(0).toString();
-                         a[1] = QVariantList{QStringLiteral("DELETE"), a.at(1).toList().value(1)};
-                         a[2] = 42;
-                         return QVariant(QStringLiteral("ok"));
-                     });
+    env->addFunction(
+        QStringLiteral(
+            "function ExecuteFunction(const MethodName: String; var Params, Val: Variant): String"),
+        [&](QVariantList& a) {
+            seenMethod = a.at(0).toString();
+            a[1] = QVariantList{QStringLiteral("DELETE"), a.at(1).toList().value(1)};
+            a[2] = 42;
+            return QVariant(QStringLiteral("ok"));
+        });
     auto program = compileOrFail(QStringLiteral(R"(
 var P, V: Variant;
     R: String;
@@ -165,7 +170,8 @@ end.
     EXPECT_EQ(seenMethod, QStringLiteral("person"));
     EXPECT_EQ(inst.variable(QStringLiteral("R")), QVariant(QStringLiteral("ok")));
     EXPECT_EQ(inst.variable(QStringLiteral("V")), QVariant(qlonglong(42)));
-    EXPECT_EQ(inst.variable(QStringLiteral("P")), QVariant(QVariantList{QStringLiteral("DELETE"), qlonglong(17)}));
+    EXPECT_EQ(inst.variable(QStringLiteral("P")),
+              QVariant(QVariantList{QStringLiteral("DELETE"), qlonglong(17)}));
 
     QVariantList args{1, 5, 3};
     inst.callWithWriteBack(QStringLiteral("Swap"), args);
@@ -176,15 +182,17 @@ TEST(ScriptHost, HostFunctionsGetTheirDeclaredTypesAndNullForMissingTrailingArgu
 {
     auto env = std::make_shared<Environment>();
     QVariantList seen;
-    env->addFunction(QStringLiteral("function UF_Kehrtag(Datum: TDateTime; Monat: Integer; const Text: String):Double;"),
-                     [&](QVariantList& a) {
-                         seen = a;
-                         return QVariant(1.5);
-                     });
+    env->addFunction(
+        QStringLiteral("function UF_Kehrtag(Datum: TDateTime; Monat: Integer; const Text: String):Double;"),
+        [&](QVariantList& a) {
+            seen = a;
+            return QVariant(1.5);
+        });
     QString error;
     EXPECT_FALSE(env->addFunction(QStringLiteral("function Kaputt(: Integer"), {}, &error));
     EXPECT_FALSE(error.isEmpty());
-    auto program = compileOrFail(QStringLiteral("var X: Double;\nbegin\n  X := UF_Kehrtag('03.02.2025');\nend.\n"), env);
+    auto program =
+        compileOrFail(QStringLiteral("var X: Double;\nbegin\n  X := UF_Kehrtag('03.02.2025');\nend.\n"), env);
     ASSERT_TRUE(program);
     Instance inst(program);
     ASSERT_TRUE(inst.execute());
@@ -194,8 +202,9 @@ TEST(ScriptHost, HostFunctionsGetTheirDeclaredTypesAndNullForMissingTrailingArgu
     EXPECT_TRUE(seen.at(2).isNull());
     EXPECT_EQ(inst.variable(QStringLiteral("X")), QVariant(1.5));
     ASSERT_EQ(program->hostFunctions().size(), 1);
-    EXPECT_EQ(program->hostFunctions().at(0).declaration,
-              QStringLiteral("function UF_Kehrtag(Datum: TDateTime; Monat: Integer; const Text: String):Double;"));
+    EXPECT_EQ(
+        program->hostFunctions().at(0).declaration,
+        QStringLiteral("function UF_Kehrtag(Datum: TDateTime; Monat: Integer; const Text: String):Double;"));
 }
 
 TEST(ScriptHost, ScriptWalksAndEditsAMemoryTable)
@@ -248,7 +257,8 @@ end.
     table.Close();
     EXPECT_EQ(inst.evaluate(QStringLiteral("TAMaster.State")), QVariant(QString()));
     table.Open();
-    auto failing = compileOrFail(QStringLiteral("begin\n  TAMaster.First;\n  TAMaster.FieldByName('FEHLT').AsString;\nend.\n"), env);
+    auto failing = compileOrFail(
+        QStringLiteral("begin\n  TAMaster.First;\n  TAMaster.FieldByName('FEHLT').AsString;\nend.\n"), env);
     Instance inst2(failing);
     inst2.setObject(QStringLiteral("TAMaster"), &table);
     EXPECT_FALSE(inst2.execute());
@@ -262,17 +272,26 @@ TEST(ScriptHost, ClassesOfferPlainAndStringIndexedPropertiesAndMethods)
     env->addClass(QStringLiteral("TZPDBStringFields"), QStringLiteral("TComponent"))
         .indexedProperty(
             QStringLiteral("FieldAsString"),
-            [](void* self, const QVariant& i) { return QVariant(static_cast<StringFields*>(self)->values.value(i.toString())); },
-            [](void* self, const QVariant& i, const QVariant& v) { static_cast<StringFields*>(self)->values[i.toString()] = v.toString(); })
+            [](void* self, const QVariant& i) {
+                return QVariant(static_cast<StringFields*>(self)->values.value(i.toString()));
+            },
+            [](void* self, const QVariant& i, const QVariant& v) {
+                static_cast<StringFields*>(self)->values[i.toString()] = v.toString();
+            })
         .indexedProperty(QStringLiteral("FieldAsInteger"),
-                         [](void* self, const QVariant& i) { return QVariant(static_cast<StringFields*>(self)->values.value(i.toString()).toInt()); })
-        .method(QStringLiteral("procedure Write"), [](void* self, QVariantList&) {
-            ++static_cast<StringFields*>(self)->writes;
-            return QVariant();
-        })
+                         [](void* self, const QVariant& i) {
+                             return QVariant(
+                                 static_cast<StringFields*>(self)->values.value(i.toString()).toInt());
+                         })
+        .method(QStringLiteral("procedure Write"),
+                [](void* self, QVariantList&) {
+                    ++static_cast<StringFields*>(self)->writes;
+                    return QVariant();
+                })
         .method(QStringLiteral("procedure Namen(var Liste: Variant)"), [](void* self, QVariantList& a) {
             QVariantList names;
-            for (auto it = static_cast<StringFields*>(self)->values.cbegin(); it != static_cast<StringFields*>(self)->values.cend(); ++it)
+            for (auto it = static_cast<StringFields*>(self)->values.cbegin();
+                 it != static_cast<StringFields*>(self)->values.cend(); ++it)
                 names << it.key();
             a[0] = names;
             return QVariant();
@@ -380,7 +399,8 @@ end.
     EXPECT_EQ(inst.call(QStringLiteral("OnWatchdogDataChange"), {7, QVariant::fromValue<QObject*>(&watcher)}),
               QVariant(QStringLiteral("7:Wächter")));
     // event senders arrive as their component name: a class-typed parameter takes the text as it is
-    EXPECT_EQ(inst.call(QStringLiteral("Sender"), {QStringLiteral("edName")}), QVariant(QStringLiteral("von edName")));
+    EXPECT_EQ(inst.call(QStringLiteral("Sender"), {QStringLiteral("edName")}),
+              QVariant(QStringLiteral("von edName")));
 }
 
 TEST(ScriptHost, ReportExpressionsUseTheProgramTheResolverAndBothFallbacks)
@@ -409,10 +429,14 @@ end.
     Instance inst(program);
     inst.setObject(QStringLiteral("RSMaster"), &table);
     inst.setVariableResolver([](const QString& name, QVariant* v) {
-        if (name.compare(QStringLiteral("opt_logo"), Qt::CaseInsensitive) == 0) *v = true;
-        else if (name == QStringLiteral("ausw_Jahr")) *v = 2025;
-        else if (name == QStringLiteral("RSKunde.\"ANREDE\"")) *v = QStringLiteral("Frau");
-        else return false;
+        if (name.compare(QStringLiteral("opt_logo"), Qt::CaseInsensitive) == 0)
+            *v = true;
+        else if (name == QStringLiteral("ausw_Jahr"))
+            *v = 2025;
+        else if (name == QStringLiteral("RSKunde.\"ANREDE\""))
+            *v = QStringLiteral("Frau");
+        else
+            return false;
         return true;
     });
     ASSERT_TRUE(inst.execute());
