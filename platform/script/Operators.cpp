@@ -13,11 +13,6 @@ namespace {
     throw ScriptError(QStringLiteral("EVariantError"), QStringLiteral("Ungültige Variant-Typumwandlung"));
 }
 
-bool isIntLike(const Value& v)
-{
-    return v.kind() == Kind::Integer || v.kind() == Kind::Empty;
-}
-
 // A text meeting a number in arithmetic counts as the number it reads as.
 Value numericOperand(const Value& v)
 {
