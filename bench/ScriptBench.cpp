@@ -27,25 +27,22 @@ std::shared_ptr<const script::Program> formulaProgram()
     return program;
 }
 
-void BM_CallEightArgumentFunction(benchmark::State& state)
+// Eight arguments either way: the missing routine is asked exactly as the formula function is.
+void BM_HostCall(benchmark::State& state, const char* routine)
 {
     script::Instance instance(formulaProgram());
+    const QString name = QString::fromLatin1(routine);
     const QVariantList args{1, 21.0, 3.5, 20.9, 1.0, 2.0, 3.0, 4.0};
     for (auto _ : state)
-        benchmark::DoNotOptimize(instance.call(QStringLiteral("CalcFormel"), args));
+        benchmark::DoNotOptimize(instance.call(name, args));
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_CallEightArgumentFunction)->Iterations(1000000)->Unit(benchmark::kNanosecond);
-
-void BM_CallMissingRoutine(benchmark::State& state)
-{
-    script::Instance instance(formulaProgram());
-    const QVariantList args{1, 21.0, 3.5, 20.9, 1.0, 2.0, 3.0, 4.0};
-    for (auto _ : state)
-        benchmark::DoNotOptimize(instance.call(QStringLiteral("GetHaGrenz"), args));
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_CallMissingRoutine)->Iterations(1000000)->Unit(benchmark::kNanosecond);
+BENCHMARK_CAPTURE(BM_HostCall, EightArgumentFunction, "CalcFormel")
+    ->Iterations(1000000)
+    ->Unit(benchmark::kNanosecond);
+BENCHMARK_CAPTURE(BM_HostCall, MissingRoutine, "GetHaGrenz")
+    ->Iterations(1000000)
+    ->Unit(benchmark::kNanosecond);
 
 } // namespace
 

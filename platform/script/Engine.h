@@ -136,6 +136,7 @@ struct InstanceData
     Instance::FunctionTextFallback textFallback;
     RuntimeError lastError;
     QHash<QString, std::shared_ptr<Expr>> expressions; // compiled report expressions by text
+    QHash<QString, int> routineByCallName; // names as hosts spell them: routine index or -1
     std::vector<std::unique_ptr<ProgramData>> expressionScopes;
 };
 

@@ -137,12 +137,25 @@ void Instance::setFunctionTextFallback(FunctionTextFallback fallback)
 
 namespace {
 
+// The error a run ended with, from inside a catch block.
+RuntimeError CurrentRuntimeError()
+{
+    const ScriptError e = ErrorFromCurrent();
+    return RuntimeError{e.className(), e.message(), e.line()};
+}
+
 QVariant callRoutine(Instance& inst, InstanceData& d, const QString& name, QVariantList& args, bool writeBack)
 {
     const ProgramData& p = *d.program;
-    const auto it = p.routineByName.constFind(name.toLower());
-    if (it == p.routineByName.constEnd()) return {};
-    const Routine& r = *p.routines[size_t(it.value())];
+    // hosts call a fixed set of names per record: remember each spelling, so that the hot path
+    // neither folds case nor allocates
+    auto cached = d.routineByCallName.constFind(name);
+    if (cached == d.routineByCallName.constEnd()) {
+        if (d.routineByCallName.size() >= 4096) d.routineByCallName.clear();
+        cached = d.routineByCallName.insert(name, p.routineByName.value(name.toLower(), -1));
+    }
+    if (cached.value() < 0) return {};
+    const Routine& r = *p.routines[size_t(cached.value())];
     if (qsizetype(r.sig.params.size()) != args.size()) return {};
     Q_UNUSED(inst);
     const Environment& env = *p.env;
@@ -172,11 +185,8 @@ QVariant callRoutine(Instance& inst, InstanceData& d, const QString& name, QVari
             for (size_t i = 0; i < n; ++i)
                 if (r.sig.params[i].isVar) args[qsizetype(i)] = Environment::toVariant(vals[i]);
         return Environment::toVariant(result);
-    } catch (const ScriptError& e) {
-        d.lastError = RuntimeError{e.className(), e.message(), e.line()};
     } catch (...) {
-        const ScriptError e = ErrorFromCurrent();
-        d.lastError = RuntimeError{e.className(), e.message(), e.line()};
+        d.lastError = CurrentRuntimeError();
     }
     return {};
 }
@@ -206,11 +216,8 @@ bool Instance::execute()
         ctx.stackBase = &base;
         CallRoutine(ctx, *main, nullptr, nullptr);
         return true;
-    } catch (const ScriptError& e) {
-        m_data->lastError = RuntimeError{e.className(), e.message(), e.line()};
     } catch (...) {
-        const ScriptError e = ErrorFromCurrent();
-        m_data->lastError = RuntimeError{e.className(), e.message(), e.line()};
+        m_data->lastError = CurrentRuntimeError();
     }
     return false;
 }
@@ -238,11 +245,8 @@ QVariant Instance::evaluate(const QString& expression, bool* ok)
         const QVariant v = Environment::toVariant(e->eval(ctx));
         if (ok) *ok = true;
         return v;
-    } catch (const ScriptError& err) {
-        m_data->lastError = RuntimeError{err.className(), err.message(), err.line()};
     } catch (...) {
-        const ScriptError err = ErrorFromCurrent();
-        m_data->lastError = RuntimeError{err.className(), err.message(), err.line()};
+        m_data->lastError = CurrentRuntimeError();
     }
     return {};
 }
