@@ -405,7 +405,9 @@ bool Environment::addFunction(const QString& declaration, NativeFunction fn, QSt
     auto def = std::make_shared<NativeDef>();
     if (!ParseDeclaration(declaration, &def->signature, error)) return false;
     def->fn = std::move(fn);
-    if (!m_functions.contains(def->signature.lower)) m_functionOrder << def->signature.lower;
+    const auto old = m_functions.constFind(def->signature.lower);
+    if (old == m_functions.constEnd()) m_functionOrder << def->signature.lower;
+    else m_retiredFunctions.push_back(old.value()); // programs compiled before still call it
     m_functions.insert(def->signature.lower, def);
     return true;
 }

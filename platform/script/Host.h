@@ -153,6 +153,7 @@ private:
     QHash<QString, std::shared_ptr<HostClass>> m_classes;
     QHash<QString, QString> m_qtClasses;
     QHash<QString, std::shared_ptr<NativeDef>> m_functions;
+    std::vector<std::shared_ptr<NativeDef>> m_retiredFunctions;
     QStringList m_functionOrder;
     QHash<QString, int> m_objects;
     QStringList m_objectNames;

@@ -245,7 +245,8 @@ Value* GlobalExpr::ref(Ctx& ctx) const
 
 Value ObjectExpr::eval(Ctx& ctx) const
 {
-    const Value& v = ctx.inst->objects[size_t(index)];
+    // an object name declared after this instance was made is simply unbound here
+    const Value v = size_t(index) < ctx.inst->objects.size() ? ctx.inst->objects[size_t(index)] : Value();
     if (v.isEmpty())
         throw ScriptError(QStringLiteral("Exception"),
                           QStringLiteral("Dem Namen \"%1\" ist kein Objekt zugeordnet").arg(name));

@@ -107,6 +107,7 @@ bool Instance::setObject(const QString& name, QObject* object)
 {
     const int i = m_program->environment().objectIndex(name.toLower());
     if (i < 0) return false;
+    if (size_t(i) >= m_data->objects.size()) m_data->objects.resize(size_t(i) + 1);
     m_data->objects[size_t(i)] = m_program->environment().wrapQObject(object);
     return true;
 }
@@ -116,6 +117,7 @@ bool Instance::setObject(const QString& name, void* object, const QString& class
     const int i = m_program->environment().objectIndex(name.toLower());
     const HostClass* cls = m_program->environment().findClass(className);
     if (i < 0 || !cls) return false;
+    if (size_t(i) >= m_data->objects.size()) m_data->objects.resize(size_t(i) + 1);
     m_data->objects[size_t(i)] = Environment::wrapObject(object, cls);
     return true;
 }
