@@ -159,7 +159,25 @@ private:
     int m_depth = 0;
     int m_loopDepth = 0;
     int m_handlerDepth = 0;
+    int m_constDepth = 0;           // > 0 while a constant is read: only literals, constants, built-ins
     std::vector<Token> m_argStarts; // first tokens of the arguments parseArgs read last
+    ExprPtr parseConstantExpr()
+    {
+        ++m_constDepth;
+        try {
+            ExprPtr e = parseExpr();
+            --m_constDepth;
+            return e;
+        } catch (...) {
+            --m_constDepth;
+            throw;
+        }
+    }
+    void checkNotInConstant(const Token& t) const
+    {
+        if (m_constDepth > 0)
+            failAt(t, QStringLiteral("Konstanter Ausdruck erwartet: \"%1\" ist kein konstanter Wert").arg(t.text));
+    }
     const Token& argStart(size_t i) const { return i < m_argStarts.size() ? m_argStarts[i] : cur(); }
 };
 
@@ -216,9 +234,9 @@ ParsedType Parser::parseType()
         if (!accept(Tok::LBracket))
             failAt(bt, QStringLiteral(
                            "Nur Arrays mit festen Grenzen werden unterstützt, etwa array[1..10] of Integer"));
-        auto lo = parseExpr();
+        auto lo = parseConstantExpr();
         expect(Tok::DotDot, "..");
-        auto hi = parseExpr();
+        auto hi = parseConstantExpr();
         expect(Tok::RBracket, "]");
         expect(Tok::KwOf, "of");
         const qint64 l = evalConstant(*lo, bt).toInt();
@@ -310,7 +328,7 @@ void Parser::parseConstSection(bool global)
         }
         expect(Tok::Eq, "=");
         const Token& vt = cur();
-        auto e = parseExpr();
+        auto e = parseConstantExpr();
         Value v = Coerce(evalConstant(*e, vt), type);
         expect(Tok::Semi, ";");
         if (typeName.isEmpty()) typeName = v.typeName();
@@ -640,8 +658,8 @@ StmtPtr Parser::parseCase()
         do {
             SetElement el;
             const Token& lt = cur();
-            el.low = std::make_unique<ConstExpr>(evalConstant(*parseExpr(), lt));
-            if (accept(Tok::DotDot)) el.high = std::make_unique<ConstExpr>(evalConstant(*parseExpr(), lt));
+            el.low = std::make_unique<ConstExpr>(evalConstant(*parseConstantExpr(), lt));
+            if (accept(Tok::DotDot)) el.high = std::make_unique<ConstExpr>(evalConstant(*parseConstantExpr(), lt));
             b.labels.push_back(std::move(el));
         } while (accept(Tok::Comma));
         expect(Tok::Colon, ":");
@@ -1007,6 +1025,7 @@ ExprPtr Parser::parseIdentifier()
     if (m_scope) {
         const auto it = m_scope->syms.constFind(lower);
         if (it != m_scope->syms.constEnd()) {
+            checkNotInConstant(t);
             ExprPtr e;
             if (it->isVarParam)
                 e = std::make_unique<VarParamExpr>(it->slot, it->type);
@@ -1021,6 +1040,7 @@ ExprPtr Parser::parseIdentifier()
     }
     const auto g = m_prog.globals.constFind(lower);
     if (g != m_prog.globals.constEnd()) {
+        if (g->kind != GlobalSymbol::Constant) checkNotInConstant(t);
         switch (g->kind) {
         case GlobalSymbol::Variable: {
             auto e = std::make_unique<GlobalExpr>(g->index, g->type);
@@ -1043,6 +1063,7 @@ ExprPtr Parser::parseIdentifier()
         }
     }
     const int obj = m_env.objectIndex(lower);
+    if (obj >= 0) checkNotInConstant(t);
     if (obj >= 0) {
         auto e = std::make_unique<ObjectExpr>(obj, t.text);
         e->line = t.line;
@@ -1050,6 +1071,7 @@ ExprPtr Parser::parseIdentifier()
         return e;
     }
     if (const NativeDef* nd = m_env.findFunction(lower)) {
+        checkNotInConstant(t);
         auto c = node<NativeCallExpr>(t);
         c->native = nd;
         if (at(Tok::LParen)) c->args = parseArgs();
@@ -1083,7 +1105,7 @@ ExprPtr Parser::parseIdentifier()
         }
         failAt(t, QStringLiteral("Klassen können in Skripten nicht erzeugt werden: \"%1\"").arg(t.text));
     }
-    if (m_resolverNames) {
+    if (m_resolverNames && m_constDepth == 0) {
         if (at(Tok::LParen)) {
             if (!m_exprMode) failAt(t, QStringLiteral("Unbekannte Funktion: \"%1\"").arg(t.text));
             auto c = node<FallbackCallExpr>(t);

@@ -29,6 +29,9 @@ TEST(ScriptCompileErrors, FaultyAndUnsupportedTextsNameTheProblemAndItsPosition)
         {"begin\n  { kein Ende\nend.", 2, 3, "Kommentar"},
         {"var i: Integer;\nbegin\n  i := 1 ? 2;\nend.", 3, 10, "Zeichen"},
         {"begin\n  try\n  except\n    on E: TKeineKlasse do ;\n  end;\nend.", 4, 11, "Exception-Klasse"},
+        // labels and constants are read at compile time: a variable has no value yet
+        {"var i: Integer;\nbegin\n  case 1 of i: ;\n  end;\nend.", 3, 13, "Konstanter Ausdruck"},
+        {"var v: Variant;\nconst C = Length(v);\nbegin\nend.", 2, 18, "Konstanter Ausdruck"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
