@@ -14,18 +14,18 @@
 
 namespace {
 
-struct ToolRun
+struct ZipToolRun
 {
     int exitCode = -1;
     QByteArray output;
 };
 
-ToolRun runTool(const QString& program, const QStringList& arguments)
+ZipToolRun runZipTool(const QString& program, const QStringList& arguments)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, arguments);
-    ToolRun r;
+    ZipToolRun r;
     if (!p.waitForStarted(-1)) return r;
     p.waitForFinished(-1);
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -35,7 +35,7 @@ ToolRun runTool(const QString& program, const QStringList& arguments)
 
 // An archive in memory with the given entries (name, content), written by libzip directly, so that
 // it may hold names the components would never write.
-QByteArray rawArchive(const QList<std::pair<QByteArray, QByteArray>>& entries, const QTemporaryDir& dir)
+QByteArray rawZipArchive(const QList<std::pair<QByteArray, QByteArray>>& entries, const QTemporaryDir& dir)
 {
     const QString path = dir.filePath(QStringLiteral("roh-%1.zip").arg(qHash(entries.value(0).first)));
     QFile::remove(path);
@@ -140,19 +140,19 @@ TEST_F(ZipComponentsTest, ArchivesWithAndWithoutPasswordAreReadByOtherTools)
             zipper.Save();
             zipper.CloseArchive();
         }
-        const ToolRun list = runTool("unzip", {"-Z1", archive});
+        const ZipToolRun list = runZipTool("unzip", {"-Z1", archive});
         ASSERT_EQ(list.exitCode, 0) << list.output.constData();
         QStringList listed = QString::fromUtf8(list.output).split(u'\n', Qt::SkipEmptyParts);
         listed.sort();
         EXPECT_EQ(listed, c.entries);
 
         const QString password = c.password.isEmpty() ? QString() : c.password;
-        const ToolRun test = runTool("7z", {"t", "-p" + password, archive});
+        const ZipToolRun test = runZipTool("7z", {"t", "-p" + password, archive});
         EXPECT_EQ(test.exitCode, 0) << test.output.constData();
-        const ToolRun technical = runTool("7z", {"l", "-slt", "-p" + password, archive});
+        const ZipToolRun technical = runZipTool("7z", {"l", "-slt", "-p" + password, archive});
         EXPECT_EQ(technical.output.contains("AES-256"), !c.password.isEmpty()) << technical.output.constData();
         if (!c.password.isEmpty()) {
-            EXPECT_NE(runTool("7z", {"t", "-pfalsch", archive}).exitCode, 0) << "a wrong password fails";
+            EXPECT_NE(runZipTool("7z", {"t", "-pfalsch", archive}).exitCode, 0) << "a wrong password fails";
         }
     }
 }
@@ -183,8 +183,8 @@ TEST_F(ZipComponentsTest, SingleFilesGoInWithoutFoldersAndReplaceTheirEntry)
 
 TEST_F(ZipComponentsTest, OneComponentExtractsFromTwoStreamsInTurn)
 {
-    const QByteArray first = rawArchive({{"eins.txt", "1"}, {"ordner/zwei.txt", "2"}}, dir);
-    const QByteArray second = rawArchive({{"drei.txt", "3"}}, dir);
+    const QByteArray first = rawZipArchive({{"eins.txt", "1"}, {"ordner/zwei.txt", "2"}}, dir);
+    const QByteArray second = rawZipArchive({{"drei.txt", "3"}}, dir);
     const QString base = dir.filePath("ziel");
     QDir().mkpath(base);
 
@@ -222,7 +222,7 @@ TEST_F(ZipComponentsTest, EntriesLeadingOutOfTheTargetAreRefusedBeforeAnythingIs
         SCOPED_TRACE(name);
         TZPUnZipper unzipper;
         unzipper.BaseDirectory = base;
-        const QByteArray archive = rawArchive({{"gut.txt", "gut"}, {name, "böse"}}, dir);
+        const QByteArray archive = rawZipArchive({{"gut.txt", "gut"}, {name, "böse"}}, dir);
         try {
             unzipper.ExtractAllFromStream(archive);
             ADD_FAILURE() << "not refused";
@@ -235,7 +235,7 @@ TEST_F(ZipComponentsTest, EntriesLeadingOutOfTheTargetAreRefusedBeforeAnythingIs
     {
         TZPUnZipper unzipper;
         unzipper.BaseDirectory = base;
-        EXPECT_THROW(unzipper.ExtractAllFromStream(rawArchive({{"verweis/x", "böse"}}, dir)), EZipError);
+        EXPECT_THROW(unzipper.ExtractAllFromStream(rawZipArchive({{"verweis/x", "böse"}}, dir)), EZipError);
     }
     EXPECT_EQ(filesBelow(dir.filePath("draussen")), QStringList());
     EXPECT_EQ(filesBelow(dir.filePath("basis")), QStringList());
