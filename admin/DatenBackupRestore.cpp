@@ -126,6 +126,15 @@ QString TDMBackupRestore::ConnectionName(const QString& Database)
     return parts.server + (parts.port.isEmpty() ? QString() : u'/' + parts.port) + u':' + parts.path;
 }
 
+fb::ConnectionParams TDMBackupRestore::serviceLogin(const QString& database) const
+{
+    fb::ConnectionParams params;
+    params.database = database;
+    params.user = m_user;
+    params.password = m_password;
+    return params;
+}
+
 QStringList TDMBackupRestore::gbakEnvironment() const
 {
     QStringList environment{QStringLiteral("ISC_USER=") + m_user};
@@ -162,11 +171,7 @@ bool TDMBackupRestore::backupByService(const QString& database, const QString& p
 {
     try {
         progress(StatusLine, QStringLiteral("Backup der Datenbank ") + database + QStringLiteral(" läuft"));
-        fb::ConnectionParams params;
-        params.database = path;
-        params.user = m_user;
-        params.password = m_password;
-        fb::Services service(params);
+        fb::Services service(serviceLogin(path));
         service.setVerbose(m_serviceVerbose);
         service.setNoGarbageCollection(true);
         service.setSkipData(SkipDataPattern(skip));
@@ -230,11 +235,7 @@ bool TDMBackupRestore::restoreByService(const QString& database, const QString& 
     const bool viaTemporary = replace && QFileInfo::exists(path);
     const QString target = viaTemporary ? temporaryBeside(path) : path;
     try {
-        fb::ConnectionParams params;
-        params.database = target;
-        params.user = m_user;
-        params.password = m_password;
-        fb::Services service(params);
+        fb::Services service(serviceLogin(target));
         service.setVerbose(m_serviceVerbose);
         bool closed = false;
         service.restore(file, replace && !viaTemporary, [&](const QString& line) {
@@ -270,11 +271,7 @@ bool TDMBackupRestore::restoreByGbak(const QString& database, const QString& fil
 
 bool TDMBackupRestore::IsDatabaseInUse(const QString& Database)
 {
-    fb::ConnectionParams params;
-    params.database = ConnectionName(Database);
-    params.user = m_user;
-    params.password = m_password;
-    fb::Database check(params);
+    fb::Database check(serviceLogin(ConnectionName(Database)));
     try {
         check.attach();
     } catch (const fb::Error& e) {

@@ -8,6 +8,9 @@
 #include <functional>
 
 class TZPZipper;
+namespace fb {
+struct ConnectionParams;
+}
 
 // Groups of tables whose data a backup may leave out.
 enum class TBackupSkipGroup
@@ -99,6 +102,8 @@ private:
     // Runs the program's own gbak between the status lines of the network way ("Backup"/"Restore").
     bool runGbak(const QString& action, const QString& database, const QStringList& arguments);
     QStringList gbakEnvironment() const;
+    // The service account's login to the database (a path or "server[/port]:path").
+    fb::ConnectionParams serviceLogin(const QString& database) const;
     bool addToZip(const QString& what, const QString& zipFileName, const QString& password,
                   const std::function<void()>& add);
 
