@@ -26,10 +26,12 @@ QPixmap ZPResourcePixmap(const QString& name)
 
 // ------------------------------------------------------------------------------------------- layout
 
-TButtonLayoutResult CalcButtonLayout(const QRect& client, const QSize& glyphSize, const QSize& textSize,
+TButtonLayoutResult CalcButtonLayout(const QRect& client, const QSize& glyphIn, const QSize& textIn,
                                      TButtonLayout layout, int margin, int spacing)
 {
     const bool horizontal = layout == TButtonLayout::blGlyphLeft || layout == TButtonLayout::blGlyphRight;
+    const QSize glyphSize = glyphIn.isEmpty() ? QSize(0, 0) : glyphIn;
+    const QSize textSize = textIn.isEmpty() ? QSize(0, 0) : textIn;
     if (glyphSize.isEmpty() || textSize.isEmpty()) spacing = 0;
     // Main axis (along which glyph and caption follow each other) and cross axis.
     const int room = horizontal ? client.width() : client.height();

@@ -121,7 +121,7 @@ public:
     ~TZPDragButton() override;
 
     // Runs the drag (the platform's drag loop); returns the action the target took.
-    Qt::DropAction StartDrag();
+    virtual Qt::DropAction StartDrag();
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;

@@ -329,6 +329,7 @@ void TZPSizeablePanel::paintEvent(QPaintEvent* e)
 TZPKeyEvents::TZPKeyEvents(QWidget* parent) : QWidget(parent), m_color(zpcolors::Green())
 {
     resize(30, 30);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
     m_shown = ParentBackground();
 }

@@ -186,6 +186,7 @@ public:
     void SetTabStop(bool on);
     // The colour the square shows now.
     QColor ShownColor() const { return m_shown; }
+    QSize sizeHint() const override { return QSize(30, 30); }
 
     TZPKeyEvent OnKeyDown;
     TZPKeyEvent OnKeyUp;
