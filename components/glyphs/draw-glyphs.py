@@ -117,8 +117,8 @@ def kinds():
     c = Canvas(18, 18); check(c, GREEN); g["BBCOK"] = c
     c = Canvas(18, 18); c.line(4, 4, 14, 14, 2.6, RED); c.line(14, 4, 4, 14, 2.6, RED); g["BBCCANCEL"] = c
     c = Canvas(18, 18)
-    c.ring(9, 6.5, 3.5, 2.2, BLUE, 200, 20)
-    c.lines([(12.2, 8), (9, 10.5), (9, 12)], 2.2, BLUE)
+    c.ring(9, 6.5, 3.5, 2.2, BLUE, 320, 160)
+    c.lines([(11.5, 9), (9, 10.8), (9, 12.3)], 2.2, BLUE)
     c.disk(9, 15, 1.3, BLUE)
     g["BBCHELP"] = c
     c = Canvas(18, 18); check(c, DARKGREEN); c.line(3, 15.5, 15, 15.5, 1, DARKGREEN); g["BBCYES"] = c
