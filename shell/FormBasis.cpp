@@ -3,7 +3,9 @@
 #include "components/ZPCustomBox.h"
 #include "components/ZPDBMemo.h"
 #include "components/ZPDBStringFields.h"
+#include "components/ZPDBText.h"
 #include "components/ZPEditComponents.h"
+#include "components/TabOrder.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageIds.h"
@@ -62,6 +64,7 @@ data::FieldDataLink* ControlDataLink(QWidget* w)
     if (auto* edit = qobject_cast<TZPDBEdit*>(w)) return &edit->DataLink();
     if (auto* edit = qobject_cast<TZPDBFloatEdit*>(w)) return &edit->DataLink();
     if (auto* memo = qobject_cast<TZPDBMemo*>(w)) return &memo->DataLink();
+    if (auto* label = qobject_cast<TDBText*>(w)) return &label->DataLink();
     return nullptr;
 }
 
@@ -70,11 +73,6 @@ QObject* DataSetOwner(data::DataSet* ds)
 {
     if (auto* zp = qobject_cast<TZPDataSet*>(ds); zp && zp->Module()) return zp->Module();
     return ds->parent();
-}
-
-bool CanTakeFocus(const QWidget* w)
-{
-    return w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus);
 }
 
 // A panel grid steps its current panel to the one under the mouse while something is dragged over it.
@@ -688,17 +686,6 @@ void TFOBasis::FocusCtrlOnExit(QObject* Sender)
 
 namespace {
 
-// The focusable sibling of a control that follows (or precedes) it in the tab order.
-QWidget* SiblingInTabOrder(QWidget* control, QObject* editor, bool next)
-{
-    QWidget* w = next ? control->nextInFocusChain() : control->previousInFocusChain();
-    while (w && w != control) {
-        if (w != editor && w->parentWidget() == control->parentWidget() && CanTakeFocus(w)) return w;
-        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-    }
-    return nullptr;
-}
-
 void StepGridColumn(QAbstractItemView* grid, int delta)
 {
     grid->setFocus(Qt::OtherFocusReason);
@@ -714,7 +701,10 @@ void StepGridColumn(QAbstractItemView* grid, int delta)
 void TFOBasis::FocusCtrlOnNext(QObject* Sender)
 {
     if (m_focusControl) {
-        if (QWidget* w = SiblingInTabOrder(m_focusControl, Sender, true)) w->setFocus(Qt::TabFocusReason);
+        // The floating editor may sit among the control's siblings: it is stepped over.
+        QWidget* w = GetNextTabControl(m_focusControl);
+        if (w && w == Sender) w = GetNextTabControl(w);
+        if (w) w->setFocus(Qt::TabFocusReason);
     } else if (m_focusGrid) {
         StepGridColumn(FocusGrid(), 1);
     }
@@ -723,8 +713,9 @@ void TFOBasis::FocusCtrlOnNext(QObject* Sender)
 void TFOBasis::FocusCtrlOnPrev(QObject* Sender)
 {
     if (m_focusControl) {
-        if (QWidget* w = SiblingInTabOrder(m_focusControl, Sender, false))
-            w->setFocus(Qt::BacktabFocusReason);
+        QWidget* w = GetPriorTabControl(m_focusControl);
+        if (w && w == Sender) w = GetPriorTabControl(w);
+        if (w) w->setFocus(Qt::BacktabFocusReason);
     } else if (m_focusGrid) {
         StepGridColumn(FocusGrid(), -1);
     }
