@@ -21,7 +21,9 @@ namespace {
 constexpr qint64 kMaxPartBytes = 64LL * 1024 * 1024;
 constexpr qint64 kMaxFileBytes = 256LL * 1024 * 1024;
 constexpr int kMaxSheets = 255;
-constexpr qsizetype kMaxCells = 4000000;
+constexpr qsizetype kMaxCells = 2000000;
+// All parts together, so that many sheets naming one huge part cannot multiply it.
+constexpr qint64 kMaxTotalBytes = 256LL * 1024 * 1024;
 constexpr int kMaxStringLength = 32767;
 
 QString CannotRead(const QString& why)
@@ -63,7 +65,8 @@ public:
                 throw WorkbookError(CannotRead(QStringLiteral("Teil %1 ist beschädigt").arg(name)));
             }
             if (n == 0) break;
-            if (result.size() + n > kMaxPartBytes) {
+            m_totalRead += n;
+            if (result.size() + n > kMaxPartBytes || m_totalRead > kMaxTotalBytes) {
                 zip_fclose(file);
                 throw WorkbookError(CannotRead(QStringLiteral("Teil %1 ist zu groß").arg(name)));
             }
@@ -77,6 +80,7 @@ public:
 private:
     zip_source_t* m_source = nullptr;
     zip_t* m_zip = nullptr;
+    mutable qint64 m_totalRead = 0;
 };
 
 void CheckXml(const QXmlStreamReader& xml, const QString& part)

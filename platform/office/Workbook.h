@@ -15,8 +15,8 @@
 // file are not (a saved workbook holds values and formulas only). Formulas are not computed.
 //
 // Reading is guarded against hostile files: an .xls (or any file that is no zip archive) is refused,
-// a part that unpacks to more than 64 MB, sheets beyond 1,048,576 rows or 16,384 columns, more than
-// 255 sheets and more than four million cells end the reading with an error.
+// a part that unpacks to more than 64 MB (all parts together 256 MB), sheets beyond 1,048,576 rows or
+// 16,384 columns, more than 255 sheets and more than two million cells end the reading with an error.
 
 namespace office {
 

@@ -8,6 +8,7 @@
 #include "components/ZPCustomBox.h"
 #include "components/ZPDBMemo.h"
 #include "components/ZPDragButton.h"
+#include "components/ZPDBText.h"
 #include "components/ZPEditComponents.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
@@ -98,7 +99,11 @@ public:
         dbMemo->SetDataSource(source);
         dbMemo->SetDataField(QStringLiteral("BEMERKUNG"));
         box = new TZPButtonBox(this);
-        for (QWidget* w : std::initializer_list<QWidget*>{textMemo, plainMemo, edName, edPlz, dbMemo, box})
+        lblName = new TZPDBText(this);
+        lblName->SetDataSource(source);
+        lblName->SetDataField(QStringLiteral("NAME"));
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{textMemo, plainMemo, edName, edPlz, dbMemo, box, lblName})
             layout->addWidget(w);
         SetDataModule(module);
     }
@@ -111,6 +116,7 @@ public:
     TZPDBEdit* edPlz;
     TZPDBMemo* dbMemo;
     TZPButtonBox* box;
+    TZPDBText* lblName;
 };
 
 class RecordingShell : public ShellBackend
@@ -346,6 +352,12 @@ TEST_F(WindowServicesTest, DataHintShowsWhereTheValueComesFrom)
     EXPECT_TRUE(hint.LBFieldNames()->isVisible());
     move(w->dbMemo->viewport(), Qt::AltModifier);
     EXPECT_EQ(hint.LblBefund()->text(), QStringLiteral("Kunde..BEMERKUNG;"));
+
+    // A data label shows its field's hint as well.
+    move(w->lblName, Qt::AltModifier);
+    EXPECT_EQ(w->LastHintControl(), w->lblName);
+    EXPECT_EQ(hint.LblBefund()->text(), QStringLiteral("Kunde..NAME;"));
+    EXPECT_EQ(hint.LblWert()->text(), QStringLiteral("Huber"));
 
     // Without Alt the hint goes.
     move(w->edName, Qt::NoModifier);
