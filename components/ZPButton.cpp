@@ -1,5 +1,7 @@
 #include "components/ZPButton.h"
 
+#include "components/ZPBitmaps.h"
+
 #include <QDialog>
 #include <QEnterEvent>
 #include <QPainter>
@@ -7,7 +9,7 @@
 
 QImage ZPResourceBitmap(const QString& name)
 {
-    QImage image(QStringLiteral(":/zpbuttons/") + name + QStringLiteral(".xpm"));
+    const QImage image = ZPBitmap(name).toImage();
     if (image.isNull()) return image;
     return image.convertToFormat(QImage::Format_RGB32);
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the button bitmaps of the control library as XPM files (run once after a change; the files
-are committed and compiled into the program through ZPButtons.qrc).
+are committed and compiled into the program through ZPBitmaps.qrc).
 
 Every bitmap has an olive background: the buttons take the bottom-left pixel as their transparent
 colour. Kind glyphs hold two 18 x 18 cells, the picture and its disabled look (grey with a white
