@@ -76,7 +76,11 @@ void FocusFirstControl(QWidget* sheet)
     if (first && first != sheet && TakesTabFocus(first)) first->setFocus(Qt::TabFocusReason);
 }
 
-QWidget* GetNextTabControl(const QWidget* control)
+namespace {
+
+// The sibling taking the focus by Tab whose tab order comes nearest after (or before) the control's;
+// going forward only orders below 1000 count.
+QWidget* NearestTabSibling(const QWidget* control, bool next)
 {
     if (!control || !control->parentWidget()) return nullptr;
     const int own = TabOrderOf(control);
@@ -85,8 +89,8 @@ QWidget* GetNextTabControl(const QWidget* control)
     for (QWidget* c : ChildControls(control->parentWidget())) {
         if (c == control || !TakesTabFocus(c)) continue;
         const int order = TabOrderOf(c);
-        if (order <= own || order >= 1000) continue;
-        if (!best || order < bestOrder) {
+        if (next ? (order <= own || order >= 1000) : order >= own) continue;
+        if (!best || (next ? order < bestOrder : order > bestOrder)) {
             best = c;
             bestOrder = order;
         }
@@ -94,20 +98,14 @@ QWidget* GetNextTabControl(const QWidget* control)
     return best;
 }
 
+} // namespace
+
+QWidget* GetNextTabControl(const QWidget* control)
+{
+    return NearestTabSibling(control, true);
+}
+
 QWidget* GetPriorTabControl(const QWidget* control)
 {
-    if (!control || !control->parentWidget()) return nullptr;
-    const int own = TabOrderOf(control);
-    QWidget* best = nullptr;
-    int bestOrder = 0;
-    for (QWidget* c : ChildControls(control->parentWidget())) {
-        if (c == control || !TakesTabFocus(c)) continue;
-        const int order = TabOrderOf(c);
-        if (order >= own) continue;
-        if (!best || order > bestOrder) {
-            best = c;
-            bestOrder = order;
-        }
-    }
-    return best;
+    return NearestTabSibling(control, false);
 }
