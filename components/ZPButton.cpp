@@ -488,7 +488,8 @@ void TZPBitBtn::paintEvent(QPaintEvent*)
         textSize = QSize(fontMetrics().horizontalAdvance(plain), fontMetrics().height());
     }
     const QSize glyphSize = m_glyph.CellSize();
-    const TButtonLayoutResult layout = CalcButtonLayout(r, glyphSize, textSize, m_layout, m_margin, m_spacing);
+    const TButtonLayoutResult layout =
+        CalcButtonLayout(r, glyphSize, textSize, m_layout, m_margin, m_spacing);
     m_lastGlyphRect = glyphSize.isEmpty() ? QRect() : QRect(layout.glyphPos, glyphSize);
     m_lastTextRect = layout.textBounds;
 

@@ -55,14 +55,38 @@ enum class TButtonStyle
 
 // The system colours the drawing uses (the Windows defaults, so that every desktop shows the same).
 namespace zpcolors {
-inline QColor BtnFace() { return QColor(240, 240, 240); }
-inline QColor BtnShadow() { return QColor(160, 160, 160); }
-inline QColor BtnHighlight() { return QColor(255, 255, 255); }
-inline QColor WindowFrame() { return QColor(100, 100, 100); }
-inline QColor MoneyGreen() { return QColor(192, 220, 192); }
-inline QColor Green() { return QColor(0, 128, 0); }
-inline QColor Olive() { return QColor(128, 128, 0); }
-inline QColor GrayText() { return QColor(128, 128, 128); }
+inline QColor BtnFace()
+{
+    return QColor(240, 240, 240);
+}
+inline QColor BtnShadow()
+{
+    return QColor(160, 160, 160);
+}
+inline QColor BtnHighlight()
+{
+    return QColor(255, 255, 255);
+}
+inline QColor WindowFrame()
+{
+    return QColor(100, 100, 100);
+}
+inline QColor MoneyGreen()
+{
+    return QColor(192, 220, 192);
+}
+inline QColor Green()
+{
+    return QColor(0, 128, 0);
+}
+inline QColor Olive()
+{
+    return QColor(128, 128, 0);
+}
+inline QColor GrayText()
+{
+    return QColor(128, 128, 128);
+}
 } // namespace zpcolors
 
 // A bitmap of the program's resources by name ("BBCOK", "BEMERKUNG", ...); null when there is none.

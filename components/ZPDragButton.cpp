@@ -136,7 +136,8 @@ void TZPBemerkButton::NewRemark()
 {
     const QVariant key = KeyValue();
     if (key.isNull() || !key.isValid()) {
-        ShowZPControlError(QStringLiteral("Bitte geben Sie einen Wert ein,\n\rbevor Sie eine Bemerkung anfügen!"));
+        ShowZPControlError(
+            QStringLiteral("Bitte geben Sie einen Wert ein,\n\rbevor Sie eine Bemerkung anfügen!"));
         return;
     }
     if (!OnNew) return;

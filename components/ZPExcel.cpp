@@ -35,7 +35,8 @@ void TZPExcel::SetActive(bool active)
             // The old binary format (.xls) is refused by the reader: it is no zip archive.
             m_workbook = office::Workbook::Load(m_fileName);
         } catch (const office::WorkbookError&) {
-            ShowZPControlError(QStringLiteral("Datei ") + m_fileName + QStringLiteral(" kann nicht geöffnet werden!"));
+            ShowZPControlError(QStringLiteral("Datei ") + m_fileName +
+                               QStringLiteral(" kann nicht geöffnet werden!"));
             return;
         }
     } else {

@@ -10,8 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int i = 0; i < book->SheetCount(); ++i) {
             const office::Worksheet* sheet = book->Sheet(i);
             for (int r = sheet->FirstRow(); r > 0 && r <= sheet->LastRow() && r < sheet->FirstRow() + 50; ++r)
-                for (int c = sheet->FirstColumn(); c > 0 && c <= sheet->LastColumn() && c < sheet->FirstColumn() + 50;
-                     ++c)
+                for (int c = sheet->FirstColumn();
+                     c > 0 && c <= sheet->LastColumn() && c < sheet->FirstColumn() + 50; ++c)
                     sheet->GetCell(r, c).value.toString();
         }
     } catch (const office::WorkbookError&) {

@@ -1,11 +1,11 @@
 #include "shell/FormBasis.h"
 
+#include "components/TabOrder.h"
 #include "components/ZPCustomBox.h"
 #include "components/ZPDBMemo.h"
 #include "components/ZPDBStringFields.h"
 #include "components/ZPDBText.h"
 #include "components/ZPEditComponents.h"
-#include "components/TabOrder.h"
 #include "components/ZPLookupComponents.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/ERuVexaError.h"

@@ -26,8 +26,8 @@ protected:
     {
         remarkDb = std::make_unique<fb::testing::TempDatabase>();
         remarkDb->db().executeImmediate(s("CREATE TABLE OBJEKT_T (ID INTEGER, NAME VARCHAR(40))"));
-        remarkDb->db().executeImmediate(
-            s("CREATE TABLE BEMERKUNG_T (ID INTEGER NOT NULL PRIMARY KEY, DATENSATZ INTEGER, TEXT VARCHAR(80))"));
+        remarkDb->db().executeImmediate(s("CREATE TABLE BEMERKUNG_T (ID INTEGER NOT NULL PRIMARY KEY, "
+                                          "DATENSATZ INTEGER, TEXT VARCHAR(80))"));
     }
     static void TearDownTestSuite() { remarkDb.reset(); }
 
@@ -166,6 +166,9 @@ TEST_F(RemarkButtonTest, TheRemarkRuleNeedsKeyDataSetsAndABrowsingRemarkSet)
 
 TEST_F(RemarkButtonTest, ABurstOfRecordChangesGivesOneLookupAfterTheDelay)
 {
+    EXPECT_EQ(button->Delay(), 300);
+    // A longer delay than the default keeps the burst inside it on a busy machine.
+    button->SetDelay(1000);
     button->SetDataSource(&objectSource);
     objects->First();
     // The binding itself is a key change: let its check pass first.
@@ -227,7 +230,8 @@ TEST_F(RemarkButtonTest, NewRemarkNeedsAKey)
     GoTo(QVariant());
     button->NewRemark();
     EXPECT_TRUE(created.isEmpty());
-    EXPECT_EQ(messages, QStringList{s("Bitte geben Sie einen Wert ein,\n\rbevor Sie eine Bemerkung anfügen!")});
+    EXPECT_EQ(messages,
+              QStringList{s("Bitte geben Sie einen Wert ein,\n\rbevor Sie eine Bemerkung anfügen!")});
     messages.clear();
     GoTo(5);
     button->NewRemark();

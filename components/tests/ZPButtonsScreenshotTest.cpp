@@ -25,11 +25,16 @@ public:
             TZPBitBtnKind kind;
             const char* caption;
         } kinds[] = {
-            {TZPBitBtnKind::bkOK, "OK"},         {TZPBitBtnKind::bkCancel, "Abbrechen"},
-            {TZPBitBtnKind::bkHelp, "Hilfe"},    {TZPBitBtnKind::bkYes, "Ja"},
-            {TZPBitBtnKind::bkNo, "Nein"},       {TZPBitBtnKind::bkClose, "Schließen"},
-            {TZPBitBtnKind::bkAbort, "Abbruch"}, {TZPBitBtnKind::bkRetry, "Wiederholen"},
-            {TZPBitBtnKind::bkIgnore, "Ignorieren"}, {TZPBitBtnKind::bkAll, "Alle"},
+            {TZPBitBtnKind::bkOK, "OK"},
+            {TZPBitBtnKind::bkCancel, "Abbrechen"},
+            {TZPBitBtnKind::bkHelp, "Hilfe"},
+            {TZPBitBtnKind::bkYes, "Ja"},
+            {TZPBitBtnKind::bkNo, "Nein"},
+            {TZPBitBtnKind::bkClose, "Schließen"},
+            {TZPBitBtnKind::bkAbort, "Abbruch"},
+            {TZPBitBtnKind::bkRetry, "Wiederholen"},
+            {TZPBitBtnKind::bkIgnore, "Ignorieren"},
+            {TZPBitBtnKind::bkAll, "Alle"},
         };
         int i = 0;
         for (const auto& k : kinds) {

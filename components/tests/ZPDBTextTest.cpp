@@ -77,11 +77,14 @@ TEST(TZPDBText, HideZeroHidesExactZerosOfNumericFieldsOnly)
         SCOPED_TRACE(c.name);
         LabelTable t;
         QVariantList row{QVariant(), QVariant(), QVariant()};
-        const int column = QString::fromUtf8(c.field) == s("BETRAG") ? 0 : QString::fromUtf8(c.field) == s("ANZAHL") ? 1 : 2;
+        const int column = QString::fromUtf8(c.field) == s("BETRAG")   ? 0
+                           : QString::fromUtf8(c.field) == s("ANZAHL") ? 1
+                                                                       : 2;
         row[column] = c.value;
         t.Row(row[0], row[1], row[2]);
         if (*c.format)
-            static_cast<data::NumericField*>(t.table.FieldByName(s("BETRAG")))->SetDisplayFormat(QString::fromUtf8(c.format));
+            static_cast<data::NumericField*>(t.table.FieldByName(s("BETRAG")))
+                ->SetDisplayFormat(QString::fromUtf8(c.format));
         TZPDBText label;
         label.SetHideZero(c.hideZero);
         label.SetDataSource(&t.source);

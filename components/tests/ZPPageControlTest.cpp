@@ -281,8 +281,11 @@ TEST_F(KeyEventsTest, KeypadEnterMovesOnTheMainEnterKeyStaysAKey)
         QList<int> seen;
     } cases[] = {
         {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, after, {}},
-        {"Shift + keypad Enter (only the Shift key is seen)", Qt::Key_Enter, Qt::KeypadModifier | Qt::ShiftModifier,
-         before, {Qt::Key_Shift}},
+        {"Shift + keypad Enter (only the Shift key is seen)",
+         Qt::Key_Enter,
+         Qt::KeypadModifier | Qt::ShiftModifier,
+         before,
+         {Qt::Key_Shift}},
         {"main Enter", Qt::Key_Return, Qt::NoModifier, keys, {Qt::Key_Return}},
         {"a letter", Qt::Key_A, Qt::NoModifier, keys, {Qt::Key_A}},
     };

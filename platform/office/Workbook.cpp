@@ -159,8 +159,7 @@ QStringList ReadSharedStrings(const QByteArray& data, const QString& part)
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si")) {
             strings << ReadRichText(xml, part);
-            if (strings.size() > kMaxCells)
-                throw WorkbookError(CannotRead(QStringLiteral("zu viele Texte")));
+            if (strings.size() > kMaxCells) throw WorkbookError(CannotRead(QStringLiteral("zu viele Texte")));
         }
     }
     CheckXml(xml, part);
@@ -196,7 +195,9 @@ void ReadSheet(const QByteArray& data, const QString& part, const QStringList& s
     QXmlStreamReader xml(data);
     int currentRow = 0;
     int nextColumn = 1;
-    auto fail = [&](const QString& why) { throw WorkbookError(CannotRead(part + QStringLiteral(": ") + why)); };
+    auto fail = [&](const QString& why) {
+        throw WorkbookError(CannotRead(part + QStringLiteral(": ") + why));
+    };
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
         if (xml.name() == QLatin1String("row")) {
@@ -247,7 +248,8 @@ void ReadSheet(const QByteArray& data, const QString& part, const QStringList& s
             if (hasValue) {
                 bool ok = false;
                 const int index = value.trimmed().toInt(&ok);
-                if (!ok || index < 0 || index >= shared.size()) fail(QStringLiteral("ungültiger Textverweis"));
+                if (!ok || index < 0 || index >= shared.size())
+                    fail(QStringLiteral("ungültiger Textverweis"));
                 v = shared.at(index);
             }
         } else if (type == QLatin1String("inlineStr")) {
@@ -282,7 +284,8 @@ QByteArray ReadFileLimited(const QString& fileName)
 
 } // namespace
 
-WorkbookError::WorkbookError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message)
+WorkbookError::WorkbookError(const QString& message)
+    : std::runtime_error(message.toStdString()), m_message(message)
 {
 }
 
@@ -415,7 +418,8 @@ std::unique_ptr<Workbook> Workbook::LoadFromData(const QByteArray& data)
 {
     Archive archive(data);
     const QByteArray workbookXml = archive.Read(QStringLiteral("xl/workbook.xml"));
-    if (workbookXml.isNull()) throw WorkbookError(CannotRead(QStringLiteral("keine Excel-Arbeitsmappe (.xlsx)")));
+    if (workbookXml.isNull())
+        throw WorkbookError(CannotRead(QStringLiteral("keine Excel-Arbeitsmappe (.xlsx)")));
     const Relations relations = ReadRelations(archive.Read(QStringLiteral("xl/_rels/workbook.xml.rels")));
 
     QStringList shared;
@@ -428,12 +432,14 @@ std::unique_ptr<Workbook> Workbook::LoadFromData(const QByteArray& data)
     qsizetype totalCells = 0;
     QXmlStreamReader xml(workbookXml);
     while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("sheet")) continue;
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("sheet"))
+            continue;
         const QString name = xml.attributes().value(QLatin1String("name")).toString();
         QString id;
         for (const QXmlStreamAttribute& a : xml.attributes())
             if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty()) id = a.value().toString();
-        if (book->SheetCount() >= kMaxSheets) throw WorkbookError(CannotRead(QStringLiteral("zu viele Tabellenblätter")));
+        if (book->SheetCount() >= kMaxSheets)
+            throw WorkbookError(CannotRead(QStringLiteral("zu viele Tabellenblätter")));
         if (name.isEmpty() || book->SheetByName(name))
             throw WorkbookError(CannotRead(QStringLiteral("ungültiger Name eines Tabellenblatts")));
         auto* sheet = new Worksheet(name);
@@ -468,7 +474,8 @@ void WriteCell(lxw_worksheet* ws, lxw_format* dateFormat, int row, int column, c
     if (!cell.formula.isEmpty()) {
         const QByteArray f = (QStringLiteral("=") + cell.formula).toUtf8();
         if (v.typeId() == QMetaType::QString)
-            error = worksheet_write_formula_str(ws, r, c, f.constData(), nullptr, v.toString().toUtf8().constData());
+            error = worksheet_write_formula_str(ws, r, c, f.constData(), nullptr,
+                                                v.toString().toUtf8().constData());
         else
             error = worksheet_write_formula_num(ws, r, c, f.constData(), nullptr, v.toDouble());
     } else {
@@ -485,7 +492,8 @@ void WriteCell(lxw_worksheet* ws, lxw_format* dateFormat, int row, int column, c
             error = worksheet_write_number(ws, r, c, v.toDouble(), nullptr);
             break;
         case QMetaType::QDate:
-            error = worksheet_write_number(ws, r, c, ExcelDayNumber(QDateTime(v.toDate(), QTime(0, 0))), dateFormat);
+            error = worksheet_write_number(ws, r, c, ExcelDayNumber(QDateTime(v.toDate(), QTime(0, 0))),
+                                           dateFormat);
             break;
         case QMetaType::QDateTime:
             error = worksheet_write_number(ws, r, c, ExcelDayNumber(v.toDateTime()), dateFormat);

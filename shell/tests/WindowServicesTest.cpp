@@ -7,8 +7,8 @@
 
 #include "components/ZPCustomBox.h"
 #include "components/ZPDBMemo.h"
-#include "components/ZPDragButton.h"
 #include "components/ZPDBText.h"
+#include "components/ZPDragButton.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
 #include "foundation/MessageDlg.h"
@@ -515,8 +515,8 @@ TEST_F(WindowServicesTest, DroppedRemarkGoesToTheRemarkButtonOfItsPanel)
     objects.Last();
     w->OnDragDrop(target, &dragRemark, 0, 0);
     EXPECT_EQ(remarks.size(), 1);
-    EXPECT_EQ(errors,
-              QStringList{QStringLiteral("Bitte geben Sie einen Wert ein,\n\rbevor Sie eine Bemerkung anfügen!")});
+    EXPECT_EQ(errors, QStringList{QStringLiteral(
+                          "Bitte geben Sie einen Wert ein,\n\rbevor Sie eine Bemerkung anfügen!")});
     SetZPControlMessageFunction({});
     delete window.data();
 }

@@ -24,7 +24,8 @@ std::map<QString, QStringList> ReadWithXlsx2csv(const QString& file, QStringList
 {
     std::map<QString, QStringList> sheets;
     QProcess p;
-    p.start(QStringLiteral("xlsx2csv"), {QStringLiteral("-a"), QStringLiteral("-d"), QStringLiteral(";"), file});
+    p.start(QStringLiteral("xlsx2csv"),
+            {QStringLiteral("-a"), QStringLiteral("-d"), QStringLiteral(";"), file});
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     QString current;
@@ -78,8 +79,8 @@ const QByteArray kRelsXml =
 
 QByteArray SheetXml(const QByteArray& rows)
 {
-    return R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" + rows +
-           "</sheetData></worksheet>";
+    return R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
+           rows + "</sheetData></worksheet>";
 }
 
 } // namespace
@@ -175,9 +176,14 @@ TEST(Workbook, SheetNamesFollowTheSpreadsheetRules)
     {
         const char* name;
         bool ok;
-    } cases[] = {{"Kunden 2024", true}, {"", false},         {"a:b", false},
-                 {"x[1]", false},       {"Daten", false},    {"DATEN", false},
-                 {"1234567890123456789012345678901", true}, {"12345678901234567890123456789012", false}};
+    } cases[] = {{"Kunden 2024", true},
+                 {"", false},
+                 {"a:b", false},
+                 {"x[1]", false},
+                 {"Daten", false},
+                 {"DATEN", false},
+                 {"1234567890123456789012345678901", true},
+                 {"12345678901234567890123456789012", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.ok)
@@ -201,20 +207,26 @@ TEST(Workbook, HostileOrForeignFilesAreRefused)
         {"text", QByteArray("Tabelle;SQL\n")},
         {"empty", QByteArray()},
         {"zip without workbook", MakeZip(dir, {{"hallo.txt", "hallo"}})},
-        {"part unpacking beyond the limit",
-         MakeZip(dir, {{"xl/workbook.xml", kWorkbookXml}, {"xl/_rels/workbook.xml.rels", kRelsXml},
-                       {"xl/worksheets/sheet1.xml", zeros}})},
+        {"part unpacking beyond the limit", MakeZip(dir, {{"xl/workbook.xml", kWorkbookXml},
+                                                          {"xl/_rels/workbook.xml.rels", kRelsXml},
+                                                          {"xl/worksheets/sheet1.xml", zeros}})},
         {"row beyond the sheet",
-         MakeZip(dir, {{"xl/workbook.xml", kWorkbookXml}, {"xl/_rels/workbook.xml.rels", kRelsXml},
+         MakeZip(dir, {{"xl/workbook.xml", kWorkbookXml},
+                       {"xl/_rels/workbook.xml.rels", kRelsXml},
                        {"xl/worksheets/sheet1.xml", SheetXml(R"(<row r="1048577"><c><v>1</v></c></row>)")}})},
         {"column beyond the sheet",
-         MakeZip(dir, {{"xl/workbook.xml", kWorkbookXml}, {"xl/_rels/workbook.xml.rels", kRelsXml},
-                       {"xl/worksheets/sheet1.xml", SheetXml(R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)")}})},
+         MakeZip(dir,
+                 {{"xl/workbook.xml", kWorkbookXml},
+                  {"xl/_rels/workbook.xml.rels", kRelsXml},
+                  {"xl/worksheets/sheet1.xml", SheetXml(R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)")}})},
         {"shared text that does not exist",
-         MakeZip(dir, {{"xl/workbook.xml", kWorkbookXml}, {"xl/_rels/workbook.xml.rels", kRelsXml},
-                       {"xl/worksheets/sheet1.xml", SheetXml(R"(<row r="1"><c r="A1" t="s"><v>3</v></c></row>)")}})},
+         MakeZip(dir, {{"xl/workbook.xml", kWorkbookXml},
+                       {"xl/_rels/workbook.xml.rels", kRelsXml},
+                       {"xl/worksheets/sheet1.xml",
+                        SheetXml(R"(<row r="1"><c r="A1" t="s"><v>3</v></c></row>)")}})},
         {"broken XML",
-         MakeZip(dir, {{"xl/workbook.xml", kWorkbookXml}, {"xl/_rels/workbook.xml.rels", kRelsXml},
+         MakeZip(dir, {{"xl/workbook.xml", kWorkbookXml},
+                       {"xl/_rels/workbook.xml.rels", kRelsXml},
                        {"xl/worksheets/sheet1.xml", SheetXml(R"(<row r="1"><c r="A1"><v>1</c></row>)")}})},
     };
     for (const auto& c : cases) {
@@ -229,12 +241,14 @@ TEST(Workbook, ReadsSharedInlineAndRichTexts)
     const QByteArray shared =
         R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>Kehrung</t></si>)"
         R"(<si><r><t>Fett</t></r><r><t xml:space="preserve"> und normal</t></r></si></sst>)";
-    const QByteArray rows = R"(<row r="2"><c r="B2" t="s"><v>1</v></c><c t="inlineStr"><is><t>danach</t></is></c>)"
-                            R"(<c t="b"><v>0</v></c><c t="str"><f>A1&amp;"x"</f><v>Kehrungx</v></c></row>)"
-                            R"(<row><c t="s"><v>0</v></c></row>)";
-    const auto book = Workbook::LoadFromData(MakeZip(
-        dir, {{"xl/workbook.xml", kWorkbookXml}, {"xl/_rels/workbook.xml.rels", kRelsXml},
-              {"xl/sharedStrings.xml", shared}, {"xl/worksheets/sheet1.xml", SheetXml(rows)}}));
+    const QByteArray rows =
+        R"(<row r="2"><c r="B2" t="s"><v>1</v></c><c t="inlineStr"><is><t>danach</t></is></c>)"
+        R"(<c t="b"><v>0</v></c><c t="str"><f>A1&amp;"x"</f><v>Kehrungx</v></c></row>)"
+        R"(<row><c t="s"><v>0</v></c></row>)";
+    const auto book = Workbook::LoadFromData(MakeZip(dir, {{"xl/workbook.xml", kWorkbookXml},
+                                                           {"xl/_rels/workbook.xml.rels", kRelsXml},
+                                                           {"xl/sharedStrings.xml", shared},
+                                                           {"xl/worksheets/sheet1.xml", SheetXml(rows)}}));
     office::Worksheet* sheet = book->Sheet(0);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->Name(), s("Eins"));
