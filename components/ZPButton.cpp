@@ -471,7 +471,11 @@ void TZPBitBtn::paintEvent(QPaintEvent*)
         face = hot ? m_colorHot : m_color;
         p.fillRect(r, face);
     }
-    r.adjust(1, 1, -1, -1);
+    // With the focus the content is the client area less one pixel, whatever the frame took.
+    if (m_focused)
+        r = rect().adjusted(1, 1, -1, -1);
+    else
+        r.adjust(1, 1, -1, -1);
     if (pressed) r.translate(1, 1);
 
     TButtonState state = TButtonState::bsUp;
