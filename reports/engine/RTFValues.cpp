@@ -2,7 +2,6 @@
 
 #include "reports/engine/TRTFReport.h"
 
-#include "foundation/ERuVexaError.h"
 #include "platform/core/Currency.h"
 #include "platform/data/DataTypes.h"
 #include "platform/data/Field.h"
@@ -227,9 +226,9 @@ int CompareWithFallback(const QVariant& a, const QVariant& b, bool* ok)
 
 QString MessageOf(const std::exception& error)
 {
+    // Every exception of the program carries its message as UTF-8 in what(); these keep it as a QString.
     if (auto e = dynamic_cast<const ERTFReportError*>(&error)) return e->message();
     if (auto e = dynamic_cast<const data::EDatabaseError*>(&error)) return e->message();
-    if (auto e = dynamic_cast<const ERuVexaError*>(&error)) return e->message();
     if (auto e = dynamic_cast<const ECurrencyError*>(&error)) return e->message();
     return QString::fromUtf8(error.what());
 }

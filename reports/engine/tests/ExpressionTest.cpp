@@ -121,7 +121,9 @@ TEST_F(RtfExpressions, LiteralsVariablesBuiltinsAndErrors)
         SCOPED_TRACE(c.expression);
         const QVariant v = engine.Evaluate(s(c.expression));
         EXPECT_EQ(TRTFReport::ValueText(v), s(c.text));
-        if (c.type) EXPECT_EQ(v.typeId(), c.type);
+        if (c.type) {
+            EXPECT_EQ(v.typeId(), c.type);
+        }
         if (*c.message)
             EXPECT_EQ(engine.LastError(), RtfErrorText(engine.ErrorPrefix(), s(c.message)));
         else

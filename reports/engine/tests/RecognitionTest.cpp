@@ -55,8 +55,12 @@ TEST(RtfTokens, KindsValuesAndExtents)
         options.SupportNewFormat = c.newFormat;
         const RtfToken t = NextRtfToken(text, 0, options);
         EXPECT_EQ(t.kind, c.kind);
-        if (c.kind == RtfToken::Char) EXPECT_EQ(QString(t.ch), s(c.value));
-        if (c.kind == RtfToken::ControlWord) EXPECT_EQ(t.word + u':' + t.param, s(c.value));
+        if (c.kind == RtfToken::Char) {
+            EXPECT_EQ(QString(t.ch), s(c.value));
+        }
+        if (c.kind == RtfToken::ControlWord) {
+            EXPECT_EQ(t.word + u':' + t.param, s(c.value));
+        }
         EXPECT_EQ(t.end, c.end);
         EXPECT_EQ(t.next.isNull() ? QString() : QString(t.next), s(c.next));
     }
