@@ -53,9 +53,10 @@ qint64 ReplacedParameter(const QString& word, const RtfScanOptions& o)
     return -1;
 }
 
+// "\v0" switches hidden text off; a group that holds it is no hidden group.
 bool IsHiddenOn(const RtfToken& t)
 {
-    return t.kind == RtfToken::ControlWord && t.word == u"v";
+    return t.kind == RtfToken::ControlWord && t.word == u"v" && t.param != u"0";
 }
 
 } // namespace

@@ -131,6 +131,34 @@ TEST_F(RtfExpressions, LiteralsVariablesBuiltinsAndErrors)
     }
 }
 
+TEST_F(RtfExpressions, ArgumentListsGrowButBuiltinsKeepTheirLimits)
+{
+    const struct
+    {
+        const char* function;
+        int count;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"and", 100, "True", ""},
+        {"and", 101, "", "Too many arguments in \"and\""},
+        {"sum", 100, "100", ""},
+        {"sum", 101, "", "Too many arguments in \"sum\""},
+        {"echo", 150, "called echo/150", ""},
+    };
+    for (const auto& c : cases) {
+        QStringList ones;
+        for (int i = 0; i < c.count; ++i)
+            ones.append(s("1"));
+        const QString value = TRTFReport::ValueText(engine.Evaluate(s(c.function) + u'(' + ones.join(u',') + u')'));
+        EXPECT_EQ(value.left(qsizetype(strlen(c.text))), s(c.text)) << c.function << c.count;
+        if (*c.message)
+            EXPECT_EQ(engine.LastError(), RtfErrorText(engine.ErrorPrefix(), s(c.message)));
+        else
+            EXPECT_EQ(engine.LastError(), QString());
+    }
+}
+
 TEST_F(RtfExpressions, OwnerCallsMarkTheTagHandled)
 {
     const struct

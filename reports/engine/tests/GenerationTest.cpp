@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QFile>
 #include <QPointer>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -355,6 +356,16 @@ TEST_F(RtfGeneration, AbortedGivesAnEmptyDocumentAndStillFinishes)
     // The next run starts afresh.
     engine.BeforeInsertTag = nullptr;
     EXPECT_EQ(Body(Run(s("{\\v kunde.name;}"))), s("{Meier}"));
+}
+
+TEST_F(RtfGeneration, ProcessMessagesLetsAStopRequestInDuringTheRun)
+{
+    int finished = 0;
+    engine.OnFinish = [&](TRTFReport*) { ++finished; };
+    engine.ProcessMessages = true;
+    QTimer::singleShot(0, &engine, [this] { engine.Aborted = true; });
+    EXPECT_EQ(Run(s("{\\v kunde.name;}{\\v kunde.nr;}")), QString());
+    EXPECT_EQ(finished, 1);
 }
 
 TEST_F(RtfGeneration, BeforeInsertTagSeesTheSurroundings)

@@ -140,6 +140,7 @@ TEST(RtfHiddenGroups, CutsHiddenRunsAndRecordsTheirPositions)
         {"plain run", "A{\\b\\v kunde.name;}B", "AB", {{2, "{\\b", "kunde.name;"}}},
         {"prefix after \\v", "A{\\v\\b kunde.name;}B", "AB", {{2, "{\\b ", "kunde.name;"}}},
         {"group without \\v", "A{\\b fett}B", "A{\\b fett}B", {}},
+        {"hidden switched off", "A{\\b\\v0 sichtbar;}B", "A{\\b\\v0 sichtbar;}B", {}},
         {"hidden without characters", "A{\\v\\b}B", "A{\\v\\b}B", {}},
         {"adjacent groups", "A{\\b\\v kunde.}{\\i\\v name;}B", "AB", {{2, "{\\b", "kunde."}, {2, "{\\i", "name;"}}},
         {"adjacent across line breaks", "A{\\v a.}\r\n {\\v b;}B", "AB", {{2, "{", "a."}, {2, "{", "b;"}}},
