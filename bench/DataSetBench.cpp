@@ -1,5 +1,7 @@
 // Opening and walking 100,000 records of ten mixed columns: the data set against a loop over the plain
-// statement cursor on the same query. Each reads every field of every row by name.
+// statement cursor on the same query. Each reads every field of every row by name. The export of the
+// same records through the delimited text writer into a file follows.
+#include "components/ZPAsciiWriter.h"
 #include "foundation/ZPDataSet.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/Database.h"
@@ -9,6 +11,7 @@
 #include "platform/firebird/testing/TempDatabase.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -123,6 +126,33 @@ void RawFetchOnly(benchmark::State& state)
     }
     state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
 }
+// The CSV export of the writer: header and 100,000 record lines of ten columns, saved in Windows-1252.
+void AsciiWriterExport(benchmark::State& state)
+{
+    fb::Database& db = database().db();
+    QTemporaryDir dir;
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        fb::Transaction tr(db, fb::TransactionOptions::readOnlyCommitted());
+        fb::FibDataSet ds;
+        openAll(ds, db, tr);
+        data::DataSource source;
+        source.SetDataSet(&ds);
+        TZPAsciiWriter writer;
+        writer.SetDataSource(&source);
+        writer.SetTrennFeld(QStringLiteral(";"));
+        writer.SetTrennSatz(QStringLiteral("(Return)"));
+        writer.SetFilename(dir.filePath(QStringLiteral("export.csv")));
+        writer.Execute();
+        writer.SaveToFile();
+        rows += writer.Lines().size() - 1;
+        ds.Close();
+        tr.commit();
+    }
+    state.counters["records/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+}
+BENCHMARK(AsciiWriterExport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 BENCHMARK(RawFetchOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK_TEMPLATE(DataSetFetchOnly, fb::FibDataSet)
     ->Unit(benchmark::kMillisecond)

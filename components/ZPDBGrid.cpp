@@ -30,6 +30,10 @@ public:
         if (!ds || !Active() || !index.isValid() || index.column() >= int(m_columns.size())) return {};
         data::Field* field = m_columns[size_t(index.column())];
         if (role == Qt::TextAlignmentRole) return int(field->Alignment() | Qt::AlignVCenter);
+        if (role == Qt::ForegroundRole) {
+            const QColor color = m_colors[size_t(index.column())];
+            return color.isValid() ? QVariant(color) : QVariant();
+        }
         if (role != Qt::DisplayRole) return {};
         const int viewIndex = ViewIndexOfRow(index.row());
         if (viewIndex < 0) return field->DisplayText(); // the record being inserted
@@ -92,12 +96,24 @@ public:
     {
         beginResetModel();
         m_columns.clear();
+        m_colors.clear();
         data::DataSet* ds = DataSet();
-        if (ds && Active())
+        if (ds && Active() && !m_grid->m_columns.isEmpty()) {
+            for (const TZPGridColumn& c : m_grid->m_columns)
+                if (data::Field* f = ds->FindField(c.FieldName)) {
+                    m_columns.push_back(f);
+                    m_colors.push_back(c.FontColor);
+                }
+        } else if (ds && Active()) {
             for (data::Field* f : ds->Fields())
-                if (f->Visible()) m_columns.push_back(f);
+                if (f->Visible()) {
+                    m_columns.push_back(f);
+                    m_colors.push_back(QColor());
+                }
+        }
         m_rowCount = CurrentRowCount();
         endResetModel();
+        m_grid->ApplyColumnWidths();
         m_grid->SyncFromDataSet();
     }
 
@@ -137,6 +153,7 @@ protected:
 private:
     TZPXDBGrid* m_grid;
     std::vector<data::Field*> m_columns;
+    std::vector<QColor> m_colors;
     int m_rowCount = 0;
 };
 
@@ -171,6 +188,25 @@ void TZPXDBGrid::SetDataSource(data::DataSource* source)
 data::DataSet* TZPXDBGrid::DataSet() const
 {
     return m_model->DataSet();
+}
+
+void TZPXDBGrid::SetColumns(const QList<TZPGridColumn>& columns)
+{
+    m_columns = columns;
+    m_model->Rebuild();
+}
+
+void TZPXDBGrid::ApplyColumnWidths()
+{
+    // Only the columns of the explicit list that the data set has are shown, in the list's order.
+    int column = 0;
+    data::DataSet* ds = DataSet();
+    if (!ds) return;
+    for (const TZPGridColumn& c : m_columns) {
+        if (!ds->FindField(c.FieldName)) continue;
+        if (c.Width > 0) setColumnWidth(column, c.Width);
+        ++column;
+    }
 }
 
 data::Field* TZPXDBGrid::ColumnField(int column) const

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QColor>
+#include <QList>
+#include <QString>
 #include <QTableView>
 #include <functional>
 #include <memory>
@@ -22,6 +25,15 @@ class Field;
 
 class TZPXDBGridModel;
 
+// One column of a grid with an explicit column list: the field shown, the width in pixels (0: the
+// grid's default) and the font colour (invalid: the grid's).
+struct TZPGridColumn
+{
+    QString FieldName;
+    int Width = 0;
+    QColor FontColor;
+};
+
 class TZPXDBGrid : public QTableView
 {
     Q_OBJECT
@@ -43,6 +55,12 @@ public:
     int SelectedColumn() const;
     void SetSelectedColumn(int column);
 
+    // The explicit column list: with columns the grid shows these fields in this order (a name the data
+    // set does not have shows nothing); without, one column per visible field.
+    const QList<TZPGridColumn>& Columns() const { return m_columns; }
+    void SetColumns(const QList<TZPGridColumn>& columns);
+    void ClearColumns() { SetColumns({}); }
+
     // Sorting in memory instead of a new ORDER BY; on by default.
     bool LocalSorting() const { return m_localSorting; }
     void SetLocalSorting(bool on) { m_localSorting = on; }
@@ -59,8 +77,10 @@ private:
     friend class TZPXDBGridModel;
     // Puts the grid's current row on the data set's current record.
     void SyncFromDataSet();
+    void ApplyColumnWidths();
 
     std::unique_ptr<TZPXDBGridModel> m_model;
+    QList<TZPGridColumn> m_columns;
     bool m_localSorting = true;
     bool m_syncing = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/EditMaskEngine.h"
 #include "components/ZPCustomBox.h"
 
 #include <QVariant>
@@ -225,7 +226,17 @@ public:
 
     QString StringFieldName() const;
     void SetStringFieldName(const QString& name);
+    // The field's edit mask, through which the value is shown, typed and written.
+    const EditMaskEngine& MaskEngine() const { return m_mask; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void DataChange() override;
+    void UpdateData() override;
+    void Change() override;
 
 private:
     TZPStringFieldDataLink* m_sfLink;
+    EditMaskEngine m_mask;
+    bool m_maskLoading = false;
 };

@@ -4,6 +4,7 @@
 #include "components/ZPDBMemo.h"
 #include "components/ZPDBStringFields.h"
 #include "components/ZPEditComponents.h"
+#include "components/ZPLookupComponents.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageIds.h"
@@ -62,6 +63,9 @@ data::FieldDataLink* ControlDataLink(QWidget* w)
     if (auto* edit = qobject_cast<TZPDBEdit*>(w)) return &edit->DataLink();
     if (auto* edit = qobject_cast<TZPDBFloatEdit*>(w)) return &edit->DataLink();
     if (auto* memo = qobject_cast<TZPDBMemo*>(w)) return &memo->DataLink();
+    if (auto* box = qobject_cast<TZPDBComboBox*>(w)) return &box->DataLink();
+    if (auto* box = qobject_cast<TZPDBTimeComboBox*>(w)) return &box->DataLink();
+    if (auto* box = qobject_cast<TZPDBLookupEdit*>(w)) return &box->DataLink();
     return nullptr;
 }
 
@@ -547,6 +551,12 @@ void TFOBasis::AttachDataHintHandlers()
         surface->setMouseTracking(true);
         surface->installEventFilter(this);
         m_hintControls.insert(surface, w);
+        // A box's inner edit covers it.
+        if (auto* box = qobject_cast<TZPCustomBox*>(w)) {
+            box->InnerEdit()->setMouseTracking(true);
+            box->InnerEdit()->installEventFilter(this);
+            m_hintControls.insert(box->InnerEdit(), w);
+        }
     }
 }
 
@@ -582,6 +592,10 @@ void TFOBasis::StrgMouseMove(QWidget* Sender, Qt::KeyboardModifiers Shift)
         data::Field* field = link->Field();
         hint->LblWert()->setText(!field || field->IsNull() ? QStringLiteral("[NULL]") : field->AsString());
         hint->LblLookup()->clear();
+        if (auto* input = qobject_cast<TZPDBEingabeCombo*>(Sender))
+            hint->LblLookup()->setText(
+                (input->LookupSource() ? input->LookupSource()->objectName() : QString()) + QLatin1Char(' ') +
+                input->LookupField());
         for (QLabel* label : {hint->LblBefund(), hint->LblReport(), hint->LblReportAlias(), hint->LblWert(),
                               hint->LblLookup()})
             label->adjustSize();

@@ -203,6 +203,10 @@ public:
     void SetAutoCalcFields(bool on) { m_autoCalcFields = on; }
     int Tag() const { return m_tag; }
     void SetTag(int tag) { m_tag = tag; }
+    // The data set reads its source forward only and cannot go back to a record it left; components
+    // that walk a data set back and forth refuse such a one.
+    bool Unidirectional() const { return m_unidirectional; }
+    void SetUnidirectional(bool on) { m_unidirectional = on; }
 
     // --- for grids and other views of many records
     // Records held that pass the filter (all of a memory table; fetched so far of a database set).
@@ -430,6 +434,7 @@ private:
 
     bool m_autoCalcFields = true;
     int m_tag = 0;
+    bool m_unidirectional = false;
     bool m_destroying = false;
 };
 

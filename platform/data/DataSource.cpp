@@ -21,10 +21,18 @@ DataSource::~DataSource()
 void DataSource::SetDataSet(data::DataSet* dataSet)
 {
     if (dataSet == m_dataSet) return;
+    const bool wasActive = State() != DataSetState::Inactive;
     if (m_dataSet) m_dataSet->RemoveDataSource(this);
     m_dataSet = dataSet;
     if (m_dataSet) m_dataSet->AddDataSource(this);
     NotifyActive();
+    // From one open data set to another: the links still hold what they found in the old one.
+    if (wasActive && State() != DataSetState::Inactive) {
+        const QList<DataLink*> links = m_links;
+        for (DataLink* l : links)
+            if (m_links.contains(l) && l->Active()) l->LayoutChanged();
+        emit dataChanged(nullptr);
+    }
 }
 
 void DataSource::SetEnabled(bool enabled)
@@ -107,10 +115,13 @@ DataLink::~DataLink()
 void DataLink::SetDataSource(data::DataSource* source)
 {
     if (source == m_source) return;
+    const bool wasActive = m_active;
     if (m_source) m_source->RemoveLink(this);
     m_source = source;
     if (m_source) m_source->AddLink(this);
     UpdateState();
+    // From one open source to another: what the link found belongs to the old data set.
+    if (wasActive && m_active) LayoutChanged();
 }
 
 data::DataSet* DataLink::DataSet() const

@@ -8,6 +8,7 @@
 #include "components/ZPCustomBox.h"
 #include "components/ZPDBMemo.h"
 #include "components/ZPEditComponents.h"
+#include "components/ZPLookupComponents.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ProgramValues.h"
@@ -364,6 +365,51 @@ TEST_F(WindowServicesTest, DataHintShowsWhereTheValueComesFrom)
     // Without Alt the hint goes.
     move(w->edName, Qt::NoModifier);
     EXPECT_FALSE(hint.isVisible());
+}
+
+TEST_F(WindowServicesTest, DataHintNamesTheLookupOfAnInputCombo)
+{
+    TFODataHint hint;
+    TServiceWindow* w = open();
+    data::MemTable list;
+    list.FieldDefs().Add(QStringLiteral("WERT"), data::FieldType::String, 40);
+    list.FieldDefs().Add(QStringLiteral("TYP"), data::FieldType::Integer);
+    list.CreateDataSet();
+    list.AppendRecord({QStringLiteral("Linz"), 12});
+    TZPDataSource listSource;
+    listSource.setObjectName(QStringLiteral("SREingabe"));
+    listSource.SetDataSet(&list);
+    auto* combo = new TZPDBEingabeCombo(w);
+    combo->SetLookupSource(&listSource);
+    combo->SetLookupField(QStringLiteral("WERT"));
+    combo->SetEingabeId(12);
+    combo->SetDataSource(w->source);
+    combo->SetDataField(QStringLiteral("ORT"));
+    auto* plainLookup = new TZPDBLookupEdit(w);
+    plainLookup->SetLookupSource(&listSource);
+    plainLookup->SetLookupField(QStringLiteral("WERT"));
+    plainLookup->SetDataSource(w->source);
+    plainLookup->SetDataField(QStringLiteral("NAME"));
+    w->AttachDataHintHandlers();
+    showActive(w);
+    auto move = [](QWidget* target) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                      Qt::NoButton, Qt::AltModifier);
+        QApplication::sendEvent(target, &e);
+    };
+
+    // The mouse moves over the box's inner edit.
+    move(combo->InnerEdit());
+    EXPECT_EQ(w->LastHintControl(), combo);
+    EXPECT_EQ(hint.LblBefund()->text(), QStringLiteral("Kunde..ORT;"));
+    EXPECT_EQ(hint.LblWert()->text(), QStringLiteral("Linz"));
+    EXPECT_EQ(hint.LblLookup()->text(), QStringLiteral("SREingabe WERT"));
+    // Other lookups name no lookup.
+    move(plainLookup->InnerEdit());
+    EXPECT_EQ(hint.LblBefund()->text(), QStringLiteral("Kunde..NAME;"));
+    EXPECT_EQ(hint.LblLookup()->text(), QString());
+    delete combo;
+    delete plainLookup;
 }
 
 TEST_F(WindowServicesTest, FloatingEditorTakesThePlaceOfTheControl)

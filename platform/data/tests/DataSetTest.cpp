@@ -559,6 +559,42 @@ TEST_F(DataSetTest, FieldDataLinkFollowsItsField)
     EXPECT_EQ(link.Field(), nullptr);
 }
 
+TEST_F(DataSetTest, FieldDataLinkFindsItsFieldAnewInAnotherOpenDataSet)
+{
+    MemTable other;
+    other.FieldDefs().Add(QStringLiteral("NAME"), FieldType::String, 30);
+    other.CreateDataSet();
+    other.AppendRecord({QStringLiteral("Zweiter")});
+    t.Open();
+    add(1, QStringLiteral("Erster"));
+    DataSource src, otherSrc;
+    src.SetDataSet(&t);
+    otherSrc.SetDataSet(&other);
+    FieldDataLink link;
+    QString shown;
+    link.OnDataChange = [&] { shown = link.Field() ? link.Field()->DisplayText() : QStringLiteral("-"); };
+    link.SetFieldName(QStringLiteral("NAME"));
+    const struct
+    {
+        const char* step;
+        std::function<void()> action;
+        DataSet* owner;
+        const char* shown;
+    } steps[] = {
+        {"bound", [&] { link.SetDataSource(&src); }, &t, "Erster"},
+        {"another open source", [&] { link.SetDataSource(&otherSrc); }, &other, "Zweiter"},
+        {"the source gets the first data set", [&] { otherSrc.SetDataSet(&t); }, &t, "Erster"},
+        {"and the other one back", [&] { otherSrc.SetDataSet(&other); }, &other, "Zweiter"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.action();
+        ASSERT_NE(link.Field(), nullptr);
+        EXPECT_EQ(link.Field()->DataSet(), step.owner);
+        EXPECT_EQ(shown, QString::fromUtf8(step.shown));
+    }
+}
+
 TEST_F(DataSetTest, FieldsAreFoundWithoutRegardToCaseAndSurviveReopening)
 {
     t.Open();
