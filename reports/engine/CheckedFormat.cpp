@@ -1,6 +1,7 @@
 #include "reports/engine/CheckedFormat.h"
 
-#include "platform/core/Currency.h"
+#include "reports/engine/RTFValues.h"
+
 #include "platform/data/GermanFormat.h"
 
 #include <QDateTime>
@@ -10,6 +11,8 @@ namespace {
 // Beyond this a width or precision is a fault of the pattern, not a wish for megabytes of blanks.
 constexpr int kMaxWidth = 1024;
 
+// The way a value is handed to the pattern: integers as integers, numbers, currency and dates as
+// floating-point numbers, Booleans as Booleans (which no conversion takes), everything else as text.
 enum class FormatKind
 {
     Integer,
@@ -20,27 +23,13 @@ enum class FormatKind
 
 FormatKind KindForFormat(const QVariant& v)
 {
-    if (v.metaType() == QMetaType::fromType<Currency>()) return FormatKind::Float;
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Long:
-    case QMetaType::ULong:
+    switch (rtfvalues::KindOfValue(v)) {
+    case rtfvalues::ValueKind::Integer:
         return FormatKind::Integer;
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-    case QMetaType::QTime:
+    case rtfvalues::ValueKind::Float:
+    case rtfvalues::ValueKind::Date:
         return FormatKind::Float;
-    case QMetaType::Bool:
+    case rtfvalues::ValueKind::Boolean:
         return FormatKind::Boolean;
     default:
         return FormatKind::Text;
@@ -49,12 +38,7 @@ FormatKind KindForFormat(const QVariant& v)
 
 double FloatOf(const QVariant& v)
 {
-    static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
-    if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>().toDouble();
-    if (v.typeId() == QMetaType::QDate) return double(epoch.date().daysTo(v.toDate()));
-    if (v.typeId() == QMetaType::QTime) return double(QTime(0, 0).msecsTo(v.toTime())) / 86400000.0;
-    if (v.typeId() == QMetaType::QDateTime) return double(epoch.msecsTo(v.toDateTime())) / 86400000.0;
-    return v.toDouble();
+    return rtfvalues::KindOfValue(v) == rtfvalues::ValueKind::Date ? rtfvalues::DateSerial(v) : rtfvalues::NumberOf(v);
 }
 
 QString TextOf(const QVariant& v)

@@ -25,51 +25,21 @@ enum class Kind
 
 Kind KindOf(const QVariant& v)
 {
-    if (!v.isValid() || v.isNull()) return Kind::Null;
-    if (v.metaType() == QMetaType::fromType<Currency>()) return Kind::Number;
-    switch (v.typeId()) {
-    case QMetaType::Bool:
+    switch (KindOfValue(v)) {
+    case ValueKind::Null:
+        return Kind::Null;
+    case ValueKind::Boolean:
         return Kind::Boolean;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case ValueKind::Integer:
+    case ValueKind::Float:
         return Kind::Number;
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-    case QMetaType::QTime:
+    case ValueKind::Date:
         return Kind::Date;
-    case QMetaType::QString:
+    case ValueKind::Text:
         return Kind::Text;
     default:
         return Kind::Other;
     }
-}
-
-double NumberOf(const QVariant& v)
-{
-    if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>().toDouble();
-    return v.toDouble();
-}
-
-// Days since 30.12.1899 with the time as fraction, as the date values of the templates' platform count.
-double DateSerial(const QVariant& v)
-{
-    static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
-    QDateTime dt;
-    if (v.typeId() == QMetaType::QDate) dt = QDateTime(v.toDate(), QTime(0, 0));
-    else if (v.typeId() == QMetaType::QTime) dt = QDateTime(epoch.date(), v.toTime());
-    else dt = v.toDateTime();
-    return double(epoch.msecsTo(dt)) / 86400000.0;
 }
 
 [[noreturn]] void ThrowConversion(const QVariant& v, const QString& target)
@@ -85,6 +55,55 @@ bool IsNameStart(QChar c)
 }
 
 } // namespace
+
+ValueKind KindOfValue(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return ValueKind::Null;
+    if (v.metaType() == QMetaType::fromType<Currency>()) return ValueKind::Float;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return ValueKind::Boolean;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return ValueKind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return ValueKind::Float;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QTime:
+        return ValueKind::Date;
+    case QMetaType::QString:
+        return ValueKind::Text;
+    default:
+        return ValueKind::Other;
+    }
+}
+
+double NumberOf(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>().toDouble();
+    return v.toDouble();
+}
+
+double DateSerial(const QVariant& v)
+{
+    static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
+    QDateTime dt;
+    if (v.typeId() == QMetaType::QDate) dt = QDateTime(v.toDate(), QTime(0, 0));
+    else if (v.typeId() == QMetaType::QTime) dt = QDateTime(epoch.date(), v.toTime());
+    else dt = v.toDateTime();
+    return double(epoch.msecsTo(dt)) / 86400000.0;
+}
 
 QString KindName(const QVariant& v)
 {

@@ -13,6 +13,23 @@ class Field;
 // (decimal comma), and the scanning of argument texts.
 namespace rtfvalues {
 
+// The kinds the conversions tell apart; Currency counts as Float, dates and times as Date.
+enum class ValueKind
+{
+    Null,
+    Boolean,
+    Integer,
+    Float,
+    Date,
+    Text,
+    Other
+};
+ValueKind KindOfValue(const QVariant& value);
+// A date, time or date-time as days since 30.12.1899 with the time as fraction.
+double DateSerial(const QVariant& value);
+// Numbers (also Currency) as a double.
+double NumberOf(const QVariant& value);
+
 // The text of a value as a tag inserts it: numbers with decimal comma, dates "dd.MM.yyyy", Booleans
 // "True"/"False", Null as the empty text.
 QString Text(const QVariant& value);
