@@ -150,6 +150,15 @@ QVariant TRTFReport::EvaluateArgument(const QString& argument)
     if (argument.isEmpty()) return QString();
     const QChar first = argument.at(0);
     QString error;
+    struct Depth
+    {
+        int& depth;
+        ~Depth() { --depth; }
+    } depth{++m_expressionDepth};
+    if (m_expressionDepth > 200) {
+        FormatError(QStringLiteral("Nesting too deep in \"%1\"").arg(argument.left(40)), error);
+        return QString();
+    }
     if (first == u'\'') return argument.mid(1, argument.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
     if (first == u'-' || first.isDigit()) {
         bool ok = false;

@@ -81,7 +81,7 @@ void TRTFReport::Execute(QString& document)
     Aborted = false;
     m_inTag = false;
     m_markRequested = m_jumpRequested = false;
-    m_loopDepth = m_conditionDepth = m_generationDepth = 0;
+    m_loopDepth = m_conditionDepth = m_generationDepth = m_expressionDepth = 0;
     document.clear();
     auto finish = [&] {
         m_recognition.WorkingText.clear();
@@ -182,8 +182,13 @@ QString TRTFReport::ValueText(const QVariant& value)
 
 // ------------------------------------------------------------------------------------------ generation
 
+// Blocks and calls nest by recursion; a template is outside input, so its depth has a bound far
+// beyond what a letter needs, instead of the end of the stack.
+constexpr int kMaxNesting = 200;
+
 QString TRTFReport::GenerateRange(int first, int last)
 {
+    if (m_generationDepth >= kMaxNesting) return m_recognition.ErrorText(QStringLiteral("Nesting too deep"));
     ++m_generationDepth;
     Level level;
     Level* outer = m_level;

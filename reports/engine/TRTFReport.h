@@ -162,7 +162,7 @@ private:
     bool m_inTag = false;
     QString m_caseSelector, m_caseFragment, m_elseFragment;
     bool m_caseMatched = false;
-    int m_loopDepth = 0, m_conditionDepth = 0, m_generationDepth = 0;
+    int m_loopDepth = 0, m_conditionDepth = 0, m_generationDepth = 0, m_expressionDepth = 0;
     bool m_markRequested = false, m_jumpRequested = false;
     Level* m_level = nullptr;
 };

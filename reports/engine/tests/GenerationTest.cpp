@@ -330,6 +330,21 @@ TEST_F(RtfGeneration, ConditionsAndCaseBlocks)
     }
 }
 
+TEST_F(RtfGeneration, NestingHasABound)
+{
+    QString ifs, endifs;
+    for (int i = 0; i < 300; ++i) {
+        ifs += s("{\\v if(1);}");
+        endifs += s("{\\v endif;}");
+    }
+    EXPECT_EQ(UnrtfText(Run(ifs + s("x") + endifs)), s("Error: Nesting too deep"));
+    QString call = s("1");
+    for (int i = 0; i < 300; ++i)
+        call = s("not(") + call + u')';
+    engine.Evaluate(call);
+    EXPECT_EQ(engine.LastError(), Error("Nesting too deep in \"not(not(not(not(not(not(not(not(not(not(\""));
+}
+
 TEST_F(RtfGeneration, JumpToMarkGoesBackToTheMarkedTag)
 {
     const BlockCase cases[] = {
