@@ -128,6 +128,7 @@ constexpr std::pair<const char*, const char*> kExceptionTexts[] = {
     {"FEHLER_BLZ", "Bankkonto ohne Bankleitzahl angegeben"},
     {"FEHLER_DEFAULT_OBJEKT",
      "Vorlagenobjekt darf nicht gelöscht werden.\r\nSie können jedoch das Vorlagenobjekt DEAKTIVIEREN!"},
+    {"FEHLER_TARIFNR", "Es wurde keine neue Tarifnummer angegeben"},
 };
 
 template <std::size_t N> const char* findText(const NumberText (&table)[N], int number)

@@ -3,6 +3,7 @@
 #include "components/ZPCustomBox.h"
 #include "components/ZPDBMemo.h"
 #include "components/ZPFormStorage.h"
+#include "components/ZPFormVorlage.h"
 #include "foundation/IErrorHandler.h"
 #include "foundation/MessageIds.h"
 #include "foundation/TZPMessageHandler.h"
@@ -52,6 +53,9 @@ TFOVater::~TFOVater() = default;
 
 void TFOVater::AfterConstruction()
 {
+    // The controls' own rules for a built window first (a date edit starts with today), before the
+    // descendants' construction steps set their values.
+    ZPFormLoaded(this);
     AttachMemoTextHandlers();
     m_constructed = true;
 }

@@ -217,8 +217,9 @@ TEST_F(LookupTest, InputComboOffersOneListAndAddsNewValuesToIt)
         Focus(box);
         box->SetText(QString());
         Type(box->InnerEdit(), QString::fromUtf8(typed));
-        if (QString::fromUtf8(typed).trimmed() == QStringLiteral("herr"))
+        if (QString::fromUtf8(typed).trimmed() == QStringLiteral("herr")) {
             EXPECT_EQ(box->Text().trimmed(), QStringLiteral("Herr"));
+        }
         Leave();
     }
     EXPECT_EQ(Select(QStringLiteral("SELECT COUNT(*) FROM EINGABE")), before);
@@ -497,7 +498,9 @@ TEST_F(LookupTest, TimeComboStoresHoursTimesHundredOrLeavesTheDate)
         if (QString::fromUtf8(c.typed).isEmpty()) Type(box->InnerEdit(), QStringLiteral("#"));
         Leave();
         EXPECT_EQ(tag->Value().isNull(), c.stored.isNull()) << c.typed;
-        if (!c.stored.isNull()) EXPECT_EQ(tag->AsInteger(), c.stored.toInt()) << c.typed;
+        if (!c.stored.isNull()) {
+            EXPECT_EQ(tag->AsInteger(), c.stored.toInt()) << c.typed;
+        }
     }
     route->DataSet()->Post();
     EXPECT_EQ(Select(QStringLiteral("SELECT KEHRTAG FROM ROUTE WHERE ID = 7")), QVariant(1745));

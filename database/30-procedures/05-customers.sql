@@ -44,5 +44,48 @@ BEGIN
   IF (NEW.ID IS NULL) THEN NEW.ID = GEN_ID(G$ID, 1);
 END ^
 
+/* Die Verwendungsbits einer Eintragsart des Adressbuchs; 0 für eine unbekannte Art. */
+CREATE OR ALTER PROCEDURE ADRBUCH_VERWENDUNG (EINTRAGSTYP VARCHAR(40))
+RETURNS (VERWENDUNG INTEGER)
+AS
+BEGIN
+  VERWENDUNG = CASE TRIM(EINTRAGSTYP)
+    WHEN 'Mitarbeiter' THEN 1
+    WHEN 'Prüfer' THEN 2
+    WHEN 'Installateur' THEN 4
+    WHEN 'Installateure' THEN 4
+    WHEN 'Fangerrichter' THEN 8
+    WHEN 'Fanghersteller' THEN 8
+    WHEN 'Lieferant' THEN 16
+    WHEN 'Behörde' THEN 32
+    WHEN 'Gasversorger' THEN 64
+    ELSE 0 END;
+  SUSPEND;
+END ^
+
+/* Ein neuer Adressbucheintrag mit seiner Person unter derselben ID; der Name ist NAME1 der Person und
+   die Bezeichnung des Eintrags. Eine schon bestehende Person bekommt nur den Eintrag dazu. */
+CREATE OR ALTER PROCEDURE INSERT_ADRESSBUCH (ID INTEGER, NAME1 VARCHAR(40), EINTRAGSTYP VARCHAR(40))
+AS
+DECLARE VARIABLE VERWENDUNG INTEGER;
+BEGIN
+  IF (NOT EXISTS(SELECT 1 FROM PERSON WHERE ID = :ID)) THEN
+    INSERT INTO PERSON (ID, NAME1) VALUES (:ID, :NAME1);
+  SELECT VERWENDUNG FROM ADRBUCH_VERWENDUNG(:EINTRAGSTYP) INTO :VERWENDUNG;
+  INSERT INTO ADRESSBUCH (ID, PERSON, BEZEICHNUNG, EINTRAGSTYP, VERWENDUNG, AKTIVIERT)
+  VALUES (:ID, :ID, :NAME1, :EINTRAGSTYP, :VERWENDUNG, 'J');
+END ^
+
+/* Ändert Person, Bezeichnung, Eintragsart, Verwendung und Aktivierung eines Eintrags. Manche Aufrufer
+   geben die Aktivierung nicht an: dann bleibt der Eintrag aktiv. */
+CREATE OR ALTER PROCEDURE UPDATE_ADRBUCH (ID INTEGER, PERSON INTEGER, BEZEICHNUNG VARCHAR(40),
+  EINTRAGSTYP VARCHAR(40), VERWENDUNG INTEGER, AKTIVIERT D_JN = 'J')
+AS
+BEGIN
+  UPDATE ADRESSBUCH SET PERSON = :PERSON, BEZEICHNUNG = :BEZEICHNUNG, EINTRAGSTYP = :EINTRAGSTYP,
+    VERWENDUNG = :VERWENDUNG, AKTIVIERT = COALESCE(:AKTIVIERT, 'J')
+  WHERE ID = :ID;
+END ^
+
 SET TERM ; ^
 COMMIT;

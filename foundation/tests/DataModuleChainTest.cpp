@@ -33,8 +33,8 @@ namespace {
 using schema::testing::SchemaTestDatabase;
 
 // Tables of these tests only, with the constraint names and exceptions of the translation tables that
-// the schema does not carry (yet); the real schema's own constraints (BANK, ORT, ADRESSE, KONTONAME)
-// are used where it has them.
+// the schema does not carry (yet); the real schema's own constraints (BANK, ORT, ADRESSE, KONTONAME,
+// TARIFPREIS) are used where it has them.
 const char* const kTestObjects[] = {
     "CREATE TABLE RVT_POSTEN (ID INTEGER NOT NULL, NAME VARCHAR(20), CONSTRAINT RVT_POSTEN_PK PRIMARY KEY "
     "(ID))",
@@ -42,7 +42,7 @@ const char* const kTestObjects[] = {
     "CREATE DOMAIN RVT_MENGE AS INTEGER CHECK (VALUE > 0)",
     "CREATE TABLE RVT_FEHLER (ID INTEGER NOT NULL, DATUM DATE, KLASSE SMALLINT, KUNDENNR INTEGER, "
     "CODE VARCHAR(10), FRIST INTEGER, KURZ VARCHAR(5), MENGE RVT_MENGE, ART INTEGER, "
-    "CONSTRAINT RVCONSTR_L05 PRIMARY KEY (ID), CONSTRAINT RVCONSTR_032 UNIQUE (DATUM, KLASSE), "
+    "CONSTRAINT RVCONSTR_L05 PRIMARY KEY (ID), "
     "CONSTRAINT RVCONSTR_12A UNIQUE (KUNDENNR), CONSTRAINT RVCONSTR_799 UNIQUE (CODE), "
     "CONSTRAINT RVCONSTR_138 FOREIGN KEY (KLASSE) REFERENCES PREISKLASSE (ID), "
     "CONSTRAINT RVCONSTR_510 CHECK (FRIST IS NULL OR FRIST > 0))",
@@ -67,6 +67,8 @@ const char* const kTestRows[] = {
     "INSERT INTO GEMEINDE (NR, GEMEINDE) VALUES (5, 'Wels')",
     "INSERT INTO ORT (ID, PLZ, ORT, GEMEINDENR) VALUES (5, '4600', 'Wels', 5)",
     "INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (5, 'Stadtplatz', 5)",
+    "INSERT INTO TARIF (TARIFNR) VALUES ('T1')",
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM) VALUES (1, 'T1', 1, '01.01.2024')",
 };
 
 // Records MSG_MODIFIED, MSG_BEFORE_SAVE, MSG_AFTER_SAVE, MSG_BUSY and MSG_COMMITTED as
@@ -482,8 +484,8 @@ TEST_F(DataModuleChainTest, ConstraintViolationsAndExceptionsWhilePostingBecomeT
     const QString exception = QStringLiteral("Fehler durch Ruvexa-Exception\r\n");
     const PostCase cases[] = {
         {"Datum und Preisklasse doppelt (32)",
-         "RVT_FEHLER",
-         {{"ID", 10}, {"DATUM", day}, {"KLASSE", 1}},
+         "TARIFPREIS",
+         {{"ID", 10}, {"TARIF", QStringLiteral("T1")}, {"PREISKLASSE", 1}, {"DATUM", day}},
          dateText,
          32,
          -803,

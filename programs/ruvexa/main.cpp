@@ -15,6 +15,7 @@
 #include "shell/TCTRuvexa.h"
 #include "shell/TDM.h"
 #include "shell/TMF.h"
+#include "tariffs/master/TariffMasterClasses.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -52,9 +53,15 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Ruvexa"));
     QApplication::setApplicationVersion(QStringLiteral("3.8.0"));
 
-    // A signal during the start waits in the event loop's queue until the main window can act on it.
+    // A signal during the start lets the start finish (a dialog it shows is closed, as if cancelled);
+    // the program then ends as its close does. One that the start did not read yet waits in the event
+    // loop's queue until the main window can act on it.
     TerminationSignals termination;
+    termination.SetHandler([](int) {
+        if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+    });
     RegisterRuvexaStartupClasses();
+    RegisterTariffMasterClasses();
     auto* container = new TCTRuvexa(&app);
     int rc = 0;
     try {
@@ -67,7 +74,10 @@ int main(int argc, char** argv)
         rc = 1;
     }
 
-    if (rc == 0 && container->MutexWasHeld()) {
+    if (termination.Received() != 0) {
+        if (auto* mainWindow = qobject_cast<TMF*>(container->MainWindow())) mainWindow->EndWithoutUser();
+        rc = 0;
+    } else if (rc == 0 && container->MutexWasHeld()) {
         // another program of the system is in its start-up: this one ends without a word
     } else if (auto* mainWindow = qobject_cast<TMF*>(container->MainWindow());
                rc == 0 && !ApplicationTerminated() && mainWindow) {

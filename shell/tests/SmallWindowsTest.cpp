@@ -8,6 +8,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/testing/UnwritableRegistry.h"
 #include "shell/ICheckAllModule.h"
 #include "shell/OptionsRegistry.h"
 #include "shell/TAboutBox.h"
@@ -86,14 +87,9 @@ protected:
         return ids;
     }
 
-    // The registry's folder lies below a plain file: nothing can be written there.
     void makeRegistryUnwritable()
     {
-        QFile blocker(registryDir.filePath(QStringLiteral("blocker")));
-        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        Registry::setRootFolder(RegistryRoot::CurrentUser,
-                                (blocker.fileName() + QStringLiteral("/reg")).toStdString());
+        ASSERT_TRUE(registry::testing::MakeUserRegistryUnwritable(registryDir.path()));
     }
 
     QTemporaryDir registryDir;

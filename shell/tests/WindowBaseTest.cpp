@@ -6,6 +6,7 @@
 #include "shell/tests/CommittedKunde.h"
 
 #include "components/ZPCustomBox.h"
+#include "components/ZPDateEdit.h"
 #include "components/ZPDBGrid.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageDlg.h"
@@ -528,6 +529,30 @@ TEST_F(WindowBaseTest, ShowAndWaitGivesCancelForAWindowClosedWithoutResult)
     window = w;
     QTimer::singleShot(0, w, [w] { w->close(); });
     EXPECT_EQ(w->ShowAndWait(), int(mrCancel));
+}
+
+// A window built in code: its date edits get the date stored with the form in the constructor; once the
+// window is built, the edits that start with today show today.
+class TDateWindow : public TFOVater
+{
+public:
+    TDateWindow() : TFOVater(nullptr, QStringLiteral("FODatum"))
+    {
+        heute = new TZPDateEdit(this);
+        gespeichert = new TZPDateEdit(this);
+        gespeichert->SetDefaultToday(false);
+        heute->SetDate(QDate(2020, 1, 15));
+        gespeichert->SetDate(QDate(2020, 1, 15));
+    }
+    TZPDateEdit* heute;
+    TZPDateEdit* gespeichert;
+};
+
+TEST(WindowLoadedTest, DateEditsStartWithTodayWhenTheWindowIsBuilt)
+{
+    std::unique_ptr<TDateWindow> w(TFOVater::CreateForm<TDateWindow>());
+    EXPECT_EQ(w->heute->Date(), QDate::currentDate());
+    EXPECT_EQ(w->gespeichert->Date(), QDate(2020, 1, 15));
 }
 
 } // namespace

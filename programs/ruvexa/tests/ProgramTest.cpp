@@ -2,6 +2,7 @@
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 #include "platform/ipc/NamedMutex.h"
+#include "platform/registry/Registry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,6 +46,12 @@ protected:
         env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
         oldRuntime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", dir.filePath("runtime").toUtf8());
+        // The user chose the federal state before: the program asks for it only once.
+        Registry::setRootFolder(RegistryRoot::CurrentUser, dir.filePath("home/.config/ruvexa").toStdString());
+        Registry user(RegistryRoot::CurrentUser);
+        ASSERT_TRUE(user.OpenKey("\\Software\\Ruvexa\\Version\\2.0", true));
+        user.WriteString("Land", "0");
+        Registry::setRootFolder(RegistryRoot::CurrentUser, "");
     }
     void TearDown() override
     {
@@ -264,34 +271,37 @@ TEST_F(ProgramTest, TerminationSignalClosesTheProgramAndReleasesTheDatabase)
     const QString database = configure();
     fb::ConnectionParams params;
     params.database = database;
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(program, {});
-    ASSERT_TRUE(p.waitForStarted());
-    // the program holds its database open from the connection on (looked up in the process's open
-    // files: an attachment of the test's own would take the file from the program); then it shows
-    // its window
-    const QString canonical = QFileInfo(database).canonicalFilePath();
-    auto isOpen = [&] {
-        const QDir fds(QStringLiteral("/proc/%1/fd").arg(p.processId()));
-        for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-            if (QFile::symLinkTarget(fds.filePath(fd)) == canonical) return true;
-        return false;
-    };
-    bool held = false;
-    for (int i = 0; i < 600 && !held; ++i) {
-        held = isOpen();
-        if (!held) QThread::msleep(100);
+    // during the start (the program is connecting) and once its window is up
+    for (const int waitMs : {0, 1500}) {
+        SCOPED_TRACE(waitMs);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program, {});
+        ASSERT_TRUE(p.waitForStarted());
+        // the program holds its database open from the connection on (looked up in the process's open
+        // files: an attachment of the test's own would take the file from the program)
+        const QString canonical = QFileInfo(database).canonicalFilePath();
+        auto isOpen = [&] {
+            const QDir fds(QStringLiteral("/proc/%1/fd").arg(p.processId()));
+            for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+                if (QFile::symLinkTarget(fds.filePath(fd)) == canonical) return true;
+            return false;
+        };
+        bool held = false;
+        for (int i = 0; i < 600 && !held; ++i) {
+            held = isOpen();
+            if (!held) QThread::msleep(100);
+        }
+        ASSERT_TRUE(held);
+        QThread::msleep(waitMs);
+        ASSERT_EQ(p.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        fb::Database after(params);
+        EXPECT_NO_THROW(after.attach());
     }
-    ASSERT_TRUE(held);
-    QThread::msleep(1500);
-    ASSERT_EQ(p.state(), QProcess::Running);
-    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-    ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0);
-    fb::Database after(params);
-    EXPECT_NO_THROW(after.attach());
 }
 
 // Another user than root: the embedded engine's lock files go to a folder of that user's own.
@@ -305,6 +315,12 @@ TEST_F(ProgramTest, AnotherUserThanRootStartsTheEmbeddedDefault)
         ASSERT_TRUE(QDir().mkpath(dir.filePath(sub)));
         ASSERT_EQ(::chown(dir.filePath(sub).toLocal8Bit().constData(), nobody, nobody), 0);
     }
+    // the federal state chosen before belongs to the user as well
+    QStringList userRegistry{dir.filePath("home/.config"), dir.filePath("home/.config/ruvexa")};
+    for (const QString& f : QDir(dir.filePath("home/.config/ruvexa")).entryList(QDir::Files))
+        userRegistry << dir.filePath("home/.config/ruvexa/" + f);
+    for (const QString& f : userRegistry)
+        ASSERT_EQ(::chown(f.toLocal8Bit().constData(), nobody, nobody), 0) << f.toStdString();
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                           QFile::ReadOther | QFile::ExeOther);
     QFile::setPermissions(dir.filePath("prog"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |

@@ -1,0 +1,12 @@
+#include "shell/ReportSelection.h"
+
+TReportSelection& ReportSelection()
+{
+    static TReportSelection selection;
+    return selection;
+}
+
+void ClearReportSelection()
+{
+    ReportSelection() = TReportSelection();
+}

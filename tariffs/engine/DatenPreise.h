@@ -1,0 +1,224 @@
+#pragma once
+
+#include "foundation/IPreisEngine.h"
+#include "foundation/TDMVater.h"
+#include "platform/core/Currency.h"
+
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+#include <array>
+#include <exception>
+#include <span>
+
+class TZPDataSet;
+class TZPDataSource;
+class TZPErrorLog;
+class TZPFilter;
+class TZPMemTab;
+class TZPOrder;
+class TZPQuery;
+class TZPRecordHolder;
+class TZPTransaction;
+struct TZPMessage;
+namespace data {
+class DataSet;
+class Field;
+enum class DataAction;
+} // namespace data
+
+// Property-level amounts and data of one key (a building number or a customer) for the totals: per
+// month the amounts by the number of months billed on them, and the data of the month's lines.
+struct TExtra
+{
+    QString Key;
+    // [month 0..11][number of billed months - 1]
+    std::array<std::array<Currency, 12>, 12> Betrag{};
+    int Konto = 0;
+    int Firma = 0;
+    QString Kunde;
+    double Kundenrabatt = 0;
+    bool Aliquot = false;
+    std::array<bool, 12> Abgerechnet{};
+    bool VerwendeMindest = false;
+    std::array<QString, 12> Plantag;
+    std::array<QString, 12> Kehrtag;
+    std::array<QString, 12> Mitarbeiter;
+    QString Gesetzestext;
+    int SortNr = 0;
+};
+
+// The price engine: for one property and the working year it prices the active service items month by
+// month into the result table TARechnung and sums net, VAT and gross. Its owners (invoicing, the price
+// cap, reports, the property window, order billing) keep one as a component and call the entry points;
+// the statistics and report engines derive from it and override the virtual operations.
+//
+// Its construction has the two steps of every data module (CreateDataModule): the constructor creates
+// the components, AfterConstruction defines the result fields and takes the options, so that a derived
+// engine's CreateRechnungFields, AddRechnungFields and OptionChanged run as overridden.
+class TDMPreise : public TDMVater, public IPreisEngine
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TDMPreise)
+
+public:
+    explicit TDMPreise(QObject* owner = nullptr);
+    ~TDMPreise() override;
+
+    void AfterConstruction() override;
+
+    // --- components
+    TZPDataSet* TALeistung = nullptr;
+    TZPFilter* FLTLeistung = nullptr;
+    TZPOrder* ORDLeistung = nullptr;
+    TZPDataSet* TALadePreis = nullptr;
+    TZPMemTab* TAPreis = nullptr;
+    TZPDataSet* TALoadErschwernis = nullptr;
+    TZPMemTab* TAErschwernis = nullptr;
+    TZPQuery* SPGetGezahlt = nullptr;
+    TZPMemTab* TARechnung = nullptr;
+    TZPDataSource* SRRechnung = nullptr;
+    TZPMemTab* TARech1 = nullptr;
+    TZPRecordHolder* ZPRechnung = nullptr;
+    TZPErrorLog* ErrorLog = nullptr;
+
+    // --- configuration
+    void SetBisMonat(int Monat) override;
+    void SetVonMonat(int Monat) override;
+    int GetBisMonat() const override { return m_bisMonat; }
+    // VonMonat in Probemodus, else 1.
+    int GetVonMonat() const;
+    // After a computation the first month due; 0 when nothing is due.
+    int GetAbrVonMonat(bool Flag) const override;
+    // Gross amount of month 1..12 of the last computation; 0 for any other month.
+    Currency GetMonatsBetrag(int Monat) const override;
+    // Count and net amount of category 0..5 of the last computation; any other category gives 0's.
+    void GetKategorieSumme(int Kategorie, Currency& Anzahl, Currency& Betrag) const;
+    void SetGanzjahr(bool Flag);
+
+    // --- entry points; the amounts are net, VAT and gross.
+    bool CalcObjekt(const QString& ObjektNummer, Currency& Netto, Currency& Ust, Currency& Brutto) override;
+    bool CalcObjektRechnung(const QString& ObjektNummer, bool NurRechnungstag, Currency& Netto, Currency& Ust,
+                            Currency& Brutto, bool Rechnung, const QDate& Rechnungsdatum) override;
+    bool CalcObjektRechnungslauf(const QString& ObjektNummer, bool Rechnung, Currency& Netto, Currency& Ust,
+                                 Currency& Brutto);
+    // Opens the property's service items of the working year; false when that failed.
+    bool LoadLeistungen(const QString& ObjektNummer);
+    void GetMonateZumTag(const QString& ObjektNummer, const QDate& Datum, bool& AndererMonat,
+                         bool& FruehereOffen, int& ErsterMonat, int& LetzterMonat);
+
+    // --- the interface of the lower modules
+    QObject* EngineObject() override { return this; }
+    void SetJahr(int Jahr) override { this->Jahr = Jahr; }
+    void SetProbemodus(bool Probemodus) override { this->Probemodus = Probemodus; }
+    void SetPauschalIgnorieren(bool Ignorieren) override { PauschalIgnorieren = Ignorieren; }
+    Currency GetPauschalAnteil() const override { return PauschalAnteil; }
+    TZPErrorLog* GetErrorLog() const override { return ErrorLog; }
+    void LeereCaches() override;
+
+    // --- state the callers read
+    int Jahr = 0;
+    int AbrVonMonat = 0;
+    int AbrBisMonat = 0;
+    int Land = 0;
+    int Preismaske = 0;
+    bool Probemodus = false;
+    bool Opt86J = false;
+    bool Rechnungsmodus = false;
+    int DatumModus = 0;
+    QString RechnungsTagMonat;
+    bool PauschalIgnorieren = false;
+    int Rundungsmodus = 0;
+    bool KundenrabattInZeile = false;
+    bool Ganzjahr = false;
+    Currency Netto;
+    Currency Ust;
+    Currency Brutto;
+    Currency PauschalAnteil;
+    double DefaultUstProz = 0;
+    // "+" before surcharge texts where price-mask bit 7 is set, else "%" after them.
+    QString ZuschlagZeichen;
+    // Per service item (LeistungNr) the months the last computation billed, bit 0 = January.
+    QMap<int, int> AbrMonate;
+    // Whether the tariff price fields show gross amounts (option 77).
+    bool PreiseBrutto() const { return m_preiseBrutto; }
+
+    // --- virtual operations, in slot order
+    virtual void CreateRechnungFields();
+    virtual void SendAllOptions();
+    virtual void OptionChanged(int Nummer, const QVariant& Value);
+    virtual void AddRechnungFields() {}
+    virtual void CopyPreis();
+    virtual void BuildLeistungZeilen(int Kennung);
+    virtual void AddKategorieSumme(bool NettoModus, double Menge, Currency Stueck, Currency Netto,
+                                   Currency Brutto);
+    virtual void ClearSummen();
+    virtual void PrepareTabellen() {}
+    virtual void AddMonatsBetrag(int Monat, Currency Betrag);
+    virtual void BeforeLeistungAendern() {}
+    virtual void AfterLeistungAendern() {}
+
+    // --- data-module chain
+    void ApplyTransaction(TZPTransaction* Transaction) override;
+    void ApplyReadTransaction(TZPTransaction* Transaction) override;
+    void GetDataSetLocation(data::DataSet* DataSet, QString& WindowKind, QString& PageName) override;
+
+    // --- handlers
+    void TARechnungAfterInsert(data::DataSet& DataSet);
+    void ZPSoruceMessage(TZPMessage& Mess);
+    void TALadePreisHAUPTBETRAGGetUstProz(double& Value);
+    void TALoadErschwernisBETRAGGetUstProz(double& Value);
+    void TALeistungPAUSCHALEGetUstProz(double& Value);
+    void TALeistungOpenError(data::DataSet& DataSet, const std::exception& Error, data::DataAction& Action);
+
+    // The TExtra lists and records, cleared by ClearSummen.
+    QList<TExtra> GebaeudeExtras;
+    QList<TExtra> KundenExtras;
+    TExtra MindestExtra;
+    TExtra BgldKtnExtra;
+    TExtra HauptueberpruefungExtra;
+
+protected:
+    // Runs the computation of the loaded property; an ECalculationError becomes a warning box and false.
+    bool CalcPreiseGeschuetzt(Currency& Netto, Currency& Ust, Currency& Brutto);
+    // The computation of the loaded property into TARechnung and the totals; false on a logged error.
+    bool CalcPreise(Currency& Netto, Currency& Ust, Currency& Brutto);
+    // The property-year value of the loaded service items (ALIQUOT, JAHRESABSCHLUSS, PAUSCHALBETRAG, MODUS).
+    QVariant ObjektWert(const QString& Feld) const;
+    // Switches the money fields that the gross option concerns.
+    void SetBruttoAnzeige(bool Brutto);
+
+    int m_vonMonat = 1;
+    int m_bisMonat = 12;
+    // The property's billing mode (O.MODUS) of the last load.
+    int m_objektModus = 0;
+    int m_rowCounter = 0;
+    int m_builtCounter = 0;
+    std::array<Currency, 12> m_monatsBetrag{};
+    std::array<Currency, 6> m_kategorieAnzahl{};
+    std::array<Currency, 6> m_kategorieBetrag{};
+
+private:
+    void rebuildLeistungOrder();
+    // Loads the property and sets the invoice modes from its year; the invoice run prices a property with a
+    // flat amount as an ordinary computation.
+    bool ladeFuerRechnung(const QString& ObjektNummer, bool Rechnung, bool NurOhnePauschale);
+
+    bool m_preiseBrutto = false;
+    int m_leistungOrder1 = 0; // option 84
+    int m_leistungOrder2 = 0; // option 67
+};
+
+// Registers the engine under "TDMPreise" for the modules that reach it through IPreisEngine.
+void RegisterPreisEngineTDMPreise();
+
+// Each data set definition of TARechnung, in the order CreateRechnungFields gives them.
+struct TRechnungFeld
+{
+    const char* Name;
+    char Typ; // I integer, S string, C currency, F float, B Boolean, D date
+    int Laenge;
+};
+std::span<const TRechnungFeld> RechnungFelder();

@@ -1,0 +1,146 @@
+// The entry points' mode rules against a database: the property-year values come from the service
+// statement as the loader reads them.
+#include "database/testing/SchemaTestDatabase.h"
+#include "foundation/MessageDlg.h"
+#include "foundation/TDMDBConnect.h"
+#include "foundation/ZPDataSet.h"
+#include "foundation/ZPTransaction.h"
+#include "shell/ApplicationPaths.h"
+#include "shell/OptionsRegistry.h"
+#include "tariffs/engine/DatenPreise.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using schema::testing::SchemaTestDatabase;
+
+struct ObjektJahr
+{
+    const char* aliquot;
+    const char* jahresabschluss;
+    double pauschalbetrag;
+};
+
+class PreiseModeTest : public ::testing::Test
+{
+public:
+    static inline std::unique_ptr<SchemaTestDatabase> temp;
+    static void SetUpTestSuite() { temp = std::make_unique<SchemaTestDatabase>(); }
+    static void TearDownTestSuite() { temp.reset(); }
+
+protected:
+    void SetUp() override
+    {
+        ClearOptions();
+        SetConfiguredLand(0);
+        connection = std::make_unique<TDMDBConnect>();
+        connection->DB().setParams(temp->params());
+        connection->DB().attach();
+        engine.reset(CreateDataModule<TDMPreise>());
+        engine->SetJahr(2024);
+        engine->SetTransaction(&connection->Transaction());
+        engine->SetReadTransaction(&connection->Transaction());
+        if (!connection->Transaction().Active()) connection->Transaction().StartTransaction();
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        connection.reset();
+        ClearApplicationPaths();
+        ClearOptions();
+    }
+
+    // One service item of a property year with these values (sorted by its key, as options 84 and 67
+    // left empty ask).
+    void objektJahr(const ObjektJahr& o)
+    {
+        engine->TALeistung->Close();
+        engine->TALeistung->SetSelectSQL(
+            QStringLiteral(
+                "SELECT CAST('%1' AS VARCHAR(1)) ALIQUOT, CAST('%2' AS VARCHAR(1)) JAHRESABSCHLUSS, "
+                "CAST(%3 AS DOUBLE PRECISION) PAUSCHALBETRAG, 0 MODUS, 1 KBID FROM RDB$DATABASE "
+                "WHERE CAST(:OBJEKT AS VARCHAR(10)) IS NOT NULL AND CAST(:JAHR AS INTEGER) > 0")
+                .arg(QString::fromLatin1(o.aliquot), QString::fromLatin1(o.jahresabschluss))
+                .arg(o.pauschalbetrag));
+    }
+
+    std::unique_ptr<TDMDBConnect> connection;
+    std::unique_ptr<TDMPreise> engine;
+};
+
+TEST_F(PreiseModeTest, InvoicePricingModeFollowsTheProperty)
+{
+    const struct
+    {
+        const char* name;
+        ObjektJahr objekt;
+        bool rechnung;
+        int bisMonat;
+        bool nurRechnungstag;
+        bool rechnungsmodus;
+        bool probemodus;
+        bool laufRechnungsmodus; // the invoice run
+    } cases[] = {
+        {"keine Rechnung", {"N", "J", 0}, false, 12, true, false, false, false},
+        {"nicht aliquot, Jahresabschluss", {"N", "J", 0}, true, 12, true, true, false, true},
+        {"nicht aliquot, Jahresabschluss, bis Juni", {"N", "J", 0}, true, 6, false, true, true, true},
+        {"nicht aliquot ohne Jahresabschluss", {"N", "N", 0}, true, 12, false, true, true, true},
+        {"aliquot mit Jahresabschluss", {"J", "J", 0}, true, 12, true, true, false, true},
+        {"aliquot ohne Jahresabschluss", {"J", "N", 0}, true, 12, true, false, false, false},
+        {"Pauschale", {"N", "J", 150}, true, 12, true, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        objektJahr(c.objekt);
+        engine->SetBisMonat(c.bisMonat);
+        Currency netto, ust, brutto;
+
+        engine->Probemodus = false;
+        EXPECT_TRUE(engine->CalcObjektRechnung(QStringLiteral("100"), c.nurRechnungstag, netto, ust, brutto,
+                                               c.rechnung, QDate(2024, 3, 7)));
+        EXPECT_EQ(engine->Rechnungsmodus, c.rechnungsmodus);
+        EXPECT_EQ(engine->Probemodus, c.probemodus);
+        EXPECT_EQ(engine->DatumModus, c.nurRechnungstag ? 1 : 2);
+        EXPECT_EQ(engine->RechnungsTagMonat, QStringLiteral("0703"));
+
+        engine->Probemodus = false;
+        EXPECT_TRUE(engine->CalcObjektRechnungslauf(QStringLiteral("100"), c.rechnung, netto, ust, brutto));
+        EXPECT_EQ(engine->Rechnungsmodus, c.laufRechnungsmodus);
+        EXPECT_EQ(engine->Probemodus, c.laufRechnungsmodus && c.probemodus);
+        EXPECT_EQ(engine->DatumModus, 0);
+
+        EXPECT_TRUE(engine->CalcObjekt(QStringLiteral("100"), netto, ust, brutto));
+        EXPECT_FALSE(engine->Rechnungsmodus);
+        EXPECT_EQ(engine->DatumModus, 0);
+    }
+}
+
+TEST_F(PreiseModeTest, ServiceStatementTheDatabaseRefusesStopsTheComputation)
+{
+    QStringList boxes;
+    SetMessageDlgFunction([&](const QString& text, TMsgDlgType, int) {
+        boxes << text;
+        return int(mrOk);
+    });
+    const char* const statements[] = {
+        // refused while it is prepared
+        "SELECT GIBTSNICHT, 1 KBID FROM RDB$DATABASE WHERE CAST(:OBJEKT AS VARCHAR(10)) IS NOT NULL AND "
+        "CAST(:JAHR AS INTEGER) > 0",
+        // refused while it runs
+        "SELECT 1 KBID FROM RDB$DATABASE WHERE CAST(:OBJEKT AS INTEGER) = 1 AND CAST(:JAHR AS INTEGER) > 0",
+    };
+    for (const char* sql : statements) {
+        SCOPED_TRACE(sql);
+        boxes.clear();
+        engine->TALeistung->Close();
+        engine->TALeistung->SetSelectSQL(QString::fromLatin1(sql));
+        Currency netto, ust, brutto;
+        EXPECT_FALSE(engine->CalcObjekt(QStringLiteral("keine Zahl"), netto, ust, brutto));
+        EXPECT_EQ(boxes, QStringList{QStringLiteral("Fehler bei der Preisberechnung")});
+    }
+    SetMessageDlgFunction(nullptr);
+}
+
+} // namespace
