@@ -124,7 +124,9 @@ TEST(ScriptHost, CallsGiveNullForMissingRoutinesWrongArityRaisesAndUnassignedRes
         SCOPED_TRACE(c.what);
         const QVariant r = inst.call(QString::fromLatin1(c.name), c.args);
         EXPECT_EQ(r.isNull(), c.expected.isNull());
-        if (!c.expected.isNull()) EXPECT_EQ(r, c.expected);
+        if (!c.expected.isNull()) {
+            EXPECT_EQ(r, c.expected);
+        }
     }
     EXPECT_TRUE(inst.call(QStringLiteral("Wirft"), {1}).isNull());
     EXPECT_EQ(inst.lastError().className, QStringLiteral("EConvertError"));
