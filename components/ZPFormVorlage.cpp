@@ -1,5 +1,7 @@
 #include "components/ZPFormVorlage.h"
 
+#include "components/ZPDBSource.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 
@@ -31,4 +33,7 @@ void ZPFormLoaded(QWidget* form)
         QEvent loaded{QEvent::Type(ZPLoadedEventType())};
         QCoreApplication::sendEvent(w, &loaded);
     }
+    // planner sources activated while the window was being built
+    for (TZPDBSource* source : form->findChildren<TZPDBSource*>())
+        source->Loaded();
 }

@@ -534,8 +534,9 @@ TEST_F(DateEditTest, ContextMenuPasteGoesThroughTheMask)
         const QString paste = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
         for (QAction* action : menu->actions()) {
             // Undo and redo would bypass the mask: they are not offered.
-            if (action->text().endsWith(QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText)))
+            if (action->text().endsWith(QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText))) {
                 EXPECT_FALSE(action->isVisible());
+            }
             if (action->isVisible() && action->text().endsWith(paste)) {
                 action->trigger();
                 triggered = true;

@@ -1,4 +1,5 @@
 #include "components/ZPDBSource.h"
+#include "components/ZPFormVorlage.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
@@ -356,6 +357,17 @@ TEST_F(PlannerSourceTest, ActivationWhileLoadingWaitsForTheEndOfLoading)
     late.Loaded();
     EXPECT_TRUE(late.Active());
     EXPECT_EQ(late.Count(), 3);
+
+    // a window's end of construction ends the loading of its sources
+    QWidget form;
+    auto* owned = new TZPDBSource(&form);
+    owned->BeginLoading();
+    mapCalendar(*owned);
+    owned->SetDataSource(&srTermine);
+    owned->SetActive(true);
+    EXPECT_FALSE(owned->Active());
+    ZPFormLoaded(&form);
+    EXPECT_TRUE(owned->Active());
 
     TZPDBSource withdrawn;
     withdrawn.BeginLoading();

@@ -393,9 +393,10 @@ TEST_F(TariffSchemaTest, DuplicatingCopiesTheTariffAndAllItsPriceRows)
             tarifError(db(), QStringLiteral("EXECUTE PROCEDURE DUPLIZIEREN_TARIF('ALT', :NEU)"),
                        {{QStringLiteral("NEU"), f.neu}});
         EXPECT_EQ(e.sqlCode(), f.sqlCode);
-        if (f.sqlCode == -836)
+        if (f.sqlCode == -836) {
             EXPECT_EQ(DatabaseExceptionText(e.message()),
                       QStringLiteral("Es wurde keine neue Tarifnummer angegeben"));
+        }
     }
     // A failed copy leaves nothing behind.
     EXPECT_EQ(

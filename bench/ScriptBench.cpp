@@ -1,0 +1,49 @@
+// Calls from the host into a compiled script as the measurement rows make them: an eight-argument
+// formula function once per formula of every row (CalcFormel, CalcDataSet), and the same call of a
+// routine the script does not have, which must stay a plain look-up. A million calls each; the rate is
+// reported as items per second.
+#include "platform/script/Script.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const char* const kFormulaScript = R"(
+function CalcFormel(Nr: Integer; P1, P2, P3, P4, P5, P6, P7: Double): Double;
+begin
+  case Nr of
+    1: Result := (P1 - P2) * 100 / P3;
+    2: Result := P4 * P5 + P6 - P7;
+  end;
+end;
+begin
+end.
+)";
+
+std::shared_ptr<const script::Program> formulaProgram()
+{
+    static const auto program =
+        script::Program::compile(QString::fromUtf8(kFormulaScript), std::make_shared<script::Environment>());
+    return program;
+}
+
+// Eight arguments either way: the missing routine is asked exactly as the formula function is.
+void BM_HostCall(benchmark::State& state, const char* routine)
+{
+    script::Instance instance(formulaProgram());
+    const QString name = QString::fromLatin1(routine);
+    const QVariantList args{1, 21.0, 3.5, 20.9, 1.0, 2.0, 3.0, 4.0};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(instance.call(name, args));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_HostCall, EightArgumentFunction, "CalcFormel")
+    ->Iterations(1000000)
+    ->Unit(benchmark::kNanosecond);
+BENCHMARK_CAPTURE(BM_HostCall, MissingRoutine, "GetHaGrenz")
+    ->Iterations(1000000)
+    ->Unit(benchmark::kNanosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
