@@ -147,6 +147,7 @@ bool TFOCheckDBVersion::ExecuteUpdateScript(const QString& DatabaseName, const Q
 
         m_frame->ZPScript()->SkipStatements = false;
         try {
+            m_db->attach();
             m_frame->ZPScript()->ExecuteFile(FileName);
         } catch (...) {
             if (m_db->isAttached())
