@@ -85,7 +85,12 @@ TDMFastScript::TDMFastScript(QObject* Owner, TScriptRegisterEvent OnRegister)
 
 TDMFastScript::~TDMFastScript()
 {
-    delete m_editor.data();
+    delete m_editor;
+}
+
+TFOFastScriptEditor* TDMFastScript::Editor() const
+{
+    return m_editor;
 }
 
 TDMFastScript* TDMFastScript::CreateFromFile(QObject* Owner, TScriptRegisterEvent OnRegister,

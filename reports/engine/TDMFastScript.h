@@ -63,7 +63,8 @@ public:
     const script::CompileError& LastCompileError() const { return m_error; }
     std::shared_ptr<const script::Program> Program() const { return m_program; }
     script::Instance* Instance() const { return m_instance.get(); }
-    TFOFastScriptEditor* Editor() const { return m_editor.data(); }
+    // The editor window, only made in maintenance mode.
+    TFOFastScriptEditor* Editor() const;
 
     // The store hands a module the shared compile of its number or name before compiling it.
     void SetSharedProgram(std::shared_ptr<TSharedScriptProgram> shared) { m_shared = std::move(shared); }
@@ -90,5 +91,5 @@ private:
     QHash<QString, QPointer<QObject>> m_objects;
     QStringList m_functionDeclarations;
     QHash<QString, HostFunction> m_functions;
-    QPointer<TFOFastScriptEditor> m_editor;
+    TFOFastScriptEditor* m_editor = nullptr;
 };
