@@ -171,20 +171,25 @@ void TDMFastScript::Register()
     if (!m_loaded || m_registered) return;
     m_registered = true;
     if (m_onRegister) m_onRegister(*this);
-    m_environment = MakeScriptEnvironment();
-    for (const QString& name : std::as_const(m_objectNames))
-        m_environment->addObject(name);
-    for (const QString& declaration : std::as_const(m_functionDeclarations)) {
+}
+
+std::shared_ptr<script::Environment> TDMFastScript::BuildEnvironment() const
+{
+    auto environment = MakeScriptEnvironment();
+    for (const QString& name : m_objectNames)
+        environment->addObject(name);
+    for (const QString& declaration : m_functionDeclarations) {
         script::Signature signature;
         script::ParseDeclaration(declaration, &signature);
         const QString lower = signature.lower;
         // The environment may outlive this module inside a shared program: it asks the running module.
-        m_environment->addFunction(declaration, [lower](QVariantList& args) -> QVariant {
+        environment->addFunction(declaration, [lower](QVariantList& args) -> QVariant {
             if (runningModules().empty()) return {};
             const HostFunction fn = runningModules().back()->m_functions.value(lower);
             return fn ? fn(args) : QVariant();
         });
     }
+    return environment;
 }
 
 QString TDMFastScript::RegistrationKey() const
@@ -223,7 +228,7 @@ bool TDMFastScript::Compile()
             m_compiled = m_shared->compiled;
         } else {
             m_error = {};
-            m_program = script::Program::compile(m_text, m_environment, &m_error);
+            m_program = script::Program::compile(m_text, BuildEnvironment(), &m_error);
             m_compiled = m_program != nullptr;
             if (m_shared) *m_shared = TSharedScriptProgram{key, m_program, m_error, m_compiled};
         }

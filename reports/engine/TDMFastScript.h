@@ -71,7 +71,9 @@ public:
 
 private:
     TDMFastScript(QObject* Owner, TScriptRegisterEvent OnRegister);
+    // Asks the owner for its objects and functions (once per text).
     void Register();
+    std::shared_ptr<script::Environment> BuildEnvironment() const;
     void BindInstance();
     void CreateEditorWhenMaintaining();
     QString RegistrationKey() const;
@@ -82,7 +84,6 @@ private:
     bool m_registered = false;
     bool m_compiled = false;
     int m_tableNumber = 0;
-    std::shared_ptr<script::Environment> m_environment;
     std::shared_ptr<const script::Program> m_program;
     std::unique_ptr<script::Instance> m_instance;
     script::CompileError m_error;

@@ -4,6 +4,7 @@
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/ZPDataSet.h"
 #include "reports/engine/TDMFastScript.h"
+#include "shell/OptionsRegistry.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -117,9 +118,13 @@ function Woche: Integer; begin Result := Date2WeekNo(EncodeDate(2021, 1, 1)); en
 function Woche2: Integer; begin Result := Date2WeekNo(EncodeDate(2024, 12, 30)); end;
 function Zeilen: String; begin Result := StrToStrings('a;b;c', ';'); end;
 function Log: Double; begin Result := Log10(1000); end;
+function Option: String; begin Result := UF_RuvexaOption(87) + '/' + UF_RuvexaOption(88); end;
 begin end.
 )"));
     ASSERT_TRUE(module->Compile()) << module->LastCompileError().toString().toStdString();
+    ClearOptions();
+    SetOption(87, QStringLiteral("J"));
+    SetOption(88, 3);
     const std::pair<const char*, QVariant> cases[] = {
         {"Tage", qlonglong(4)},
         {"Rueckwaerts", qlonglong(-4)},
@@ -131,9 +136,11 @@ begin end.
         {"Woche2", qlonglong(1)},
         {"Zeilen", QStringLiteral("a\r\nb\r\nc")},
         {"Log", 3.0},
+        {"Option", QStringLiteral("J/3")},
     };
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(module->CallFunction(QString::fromLatin1(name), QVariant()), expected) << name;
+    ClearOptions();
 }
 
 TEST(ScriptHostTest, ScriptFileOfAUser)

@@ -5,10 +5,15 @@
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "reports/engine/TDMFastScript.h"
+#include "reports/engine/ScriptClasses.h"
 #include "reports/engine/TDMScript.h"
+#include "foundation/TDMDBConnect.h"
+#include "shell/TCTInit.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -237,6 +242,65 @@ TEST_F(ScriptStoreTest, CommandsGoToTheRowOfTheUsersIdRange)
     // a user without a row of its own: nothing is written, and that is no failure
     EXPECT_TRUE(palvi.AppendCommand(300000000, QStringLiteral("x"), false));
     EXPECT_EQ(rows().size(), 3);
+}
+
+TEST_F(ScriptStoreTest, LoadImageLoadsTheStoredPictureAndLeavesItOnFailure)
+{
+    QImage red(4, 3, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(red.save(&out, "PNG"));
+    QImage blue(2, 2, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QByteArray jpeg;
+    QBuffer outJpeg(&jpeg);
+    outJpeg.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(blue.save(&outJpeg, "JPG"));
+    scriptRow(70, png, "J");
+    scriptRow(71, jpeg, "J");
+    scriptRow(72, "kein Bild", "J");
+    scriptRow(9, "procedure Lade(Nr: Integer); begin Bild.Picture.LoadImage(Nr); end; begin end.", "J");
+
+    QLabel label;
+    QObject owner;
+    IScriptModule* module = store->GetScriptModule(&owner, 9, [&label](IScriptModule& m) {
+        m.AddObject(QStringLiteral("Bild"), &label);
+    });
+    ASSERT_TRUE(module && module->IsCompiled());
+    struct Step
+    {
+        int nr;
+        QSize size; // of the picture afterwards
+    };
+    const Step steps[] = {{70, {4, 3}}, {72, {4, 3}}, {5, {4, 3}}, {71, {2, 2}}};
+    for (const Step& s : steps) {
+        module->CallFunction(QStringLiteral("Lade"), s.nr);
+        EXPECT_EQ(label.pixmap().size(), s.size) << s.nr;
+    }
+}
+
+TEST_F(ScriptStoreTest, TheStartUpFactoryMakesTheGlobalStore)
+{
+    store.reset();
+    ASSERT_EQ(ScriptStore(), nullptr);
+    TDMDBConnect connection;
+    connection.DB().setParams(temp->params());
+    connection.DB().attach();
+    scriptRow(3, "function Drei: Integer; begin Result := 3; end; begin end.", "J");
+    RegisterScriptClasses();
+    QObject container;
+    QObject* made = CreateStartupClass(QStringLiteral("TDMScript"), &container);
+    UnregisterScriptClasses();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(dynamic_cast<IScriptStore*>(made), ScriptStore());
+    QObject owner;
+    IScriptModule* module = ScriptStore()->GetScriptModule(&owner, 3, {});
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->CallFunction(QStringLiteral("Drei"), {}), QVariant(qlonglong(3)));
+    delete made;
+    EXPECT_EQ(ScriptStore(), nullptr);
 }
 
 } // namespace
