@@ -47,7 +47,8 @@ const ClassRow kScriptClasses[] = {
     {"TImage", "TGraphicControl"},
     {"TPicture", "TObject"},
     {"TZPDataSet", "TDataset"},
-    {"TZPDataSource", "TZPDataSource"},
+    // named as its own ancestor in the old registration, which left it without TDataSource.DataSet
+    {"TZPDataSource", "TDataSource"},
     {"TJvMemoryData", "TDataset"},
     {"TZPDBText", "TDBText"},
     {"TZPDBCheckListBox", "TCheckListBox"},

@@ -1,6 +1,11 @@
 // The script host without a database: calls by name, the program's functions and classes as scripts
 // see them, and the choice of the script file for a user.
+#include "components/ZPCheckComponents.h"
+#include "components/ZPDBMemo.h"
 #include "components/ZPEditComponents.h"
+#include "components/ZPLookupComponents.h"
+#include "foundation/ZPDataSource.h"
+#include "reports/engine/ScriptEnvironment.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/ZPDataSet.h"
 #include "reports/engine/TDMFastScript.h"
@@ -13,6 +18,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -141,6 +147,48 @@ begin end.
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(module->CallFunction(QString::fromLatin1(name), QVariant()), expected) << name;
     ClearOptions();
+}
+
+TEST(ScriptHostTest, ControlsMeetTheirScriptClassesAndAncestors)
+{
+    const auto env = MakeScriptEnvironment();
+    struct Case
+    {
+        std::unique_ptr<QObject> object;
+        const char* scriptClass;
+        const char* ancestor; // somewhere up the chain
+    };
+    std::vector<Case> cases;
+    cases.push_back({std::make_unique<TZPDataSet>(), "TZPDataSet", "TDataset"});
+    cases.push_back({std::make_unique<TZPDataSource>(), "TZPDataSource", "TDataSource"});
+    cases.push_back({std::make_unique<TZPSFEdit>(), "TZPSFEdit", "TCustomEdit"});
+    cases.push_back({std::make_unique<TZPDBCurrencyEdit>(), "TZPDBCurrencyEdit", "TZPEdit"});
+    cases.push_back({std::make_unique<TZPSFMemo>(), "TZPSFMemo", "TCustomEdit"});
+    cases.push_back({std::make_unique<TZPSFLookupEingabeCombo>(), "TZPSFLookupEingabeCombo", "TZPLookupEdit"});
+    cases.push_back({std::make_unique<TZPSFTimeComboBox>(), "TZPSFTimeComboBox", "TWinControl"});
+    cases.push_back({std::make_unique<TZPSFCheckBox>(), "TZPSFCheckBox", "TCustomCheckBox"});
+    cases.push_back({std::make_unique<TZPSFRadioButton>(), "TZPSFRadioButton", "TRadioButton"});
+    cases.push_back({std::make_unique<TZPSFCheckListBox>(), "TZPSFCheckListBox", "TCustomListBox"});
+    for (const Case& c : cases) {
+        const script::HostClass* cls = env->classForQObject(c.object.get());
+        ASSERT_NE(cls, nullptr) << c.scriptClass;
+        EXPECT_EQ(cls->name(), QString::fromLatin1(c.scriptClass));
+        EXPECT_TRUE(cls->inheritsFrom(QString::fromLatin1(c.ancestor).toLower())) << c.scriptClass;
+        EXPECT_TRUE(cls->inheritsFrom(QStringLiteral("tcomponent"))) << c.scriptClass;
+    }
+
+    // the members of the table reach the controls: Check and UnCheck of the string-field check box (which
+    // change nothing without a data source, but must be callable)
+    TZPSFCheckBox box;
+    std::unique_ptr<TDMFastScript> module(TDMFastScript::CreateEmpty(nullptr, [&box](IScriptModule& m) {
+        m.AddObject(QStringLiteral("Haken"), &box);
+    }));
+    module->SetScriptText(QStringLiteral(
+        "function An: String; begin Haken.Check; Result := 'an'; end;\n"
+        "function Aus: String; begin Haken.UnCheck; Result := 'aus'; end;\nbegin end."));
+    ASSERT_TRUE(module->Compile()) << module->LastCompileError().toString().toStdString();
+    EXPECT_EQ(module->CallFunction(QStringLiteral("An"), {}), QVariant(QStringLiteral("an")));
+    EXPECT_EQ(module->CallFunction(QStringLiteral("Aus"), {}), QVariant(QStringLiteral("aus")));
 }
 
 TEST(ScriptHostTest, ScriptFileOfAUser)
