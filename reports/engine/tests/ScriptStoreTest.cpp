@@ -7,12 +7,15 @@
 #include "reports/engine/TDMFastScript.h"
 #include "reports/engine/ScriptClasses.h"
 #include "reports/engine/TDMScript.h"
+#include "reports/engine/TFOFastScriptEditor.h"
+#include "foundation/ProgramValues.h"
 #include "foundation/TDMDBConnect.h"
 #include "shell/TCTInit.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -279,6 +282,21 @@ TEST_F(ScriptStoreTest, LoadImageLoadsTheStoredPictureAndLeavesItOnFailure)
         module->CallFunction(QStringLiteral("Lade"), s.nr);
         EXPECT_EQ(label.pixmap().size(), s.size) << s.nr;
     }
+}
+
+TEST_F(ScriptStoreTest, TheEditorOfATableScriptSavesTheInstallationsOwnVersion)
+{
+    scriptRow(11, "begin end.", "J");
+    SetMaintenanceMode(true);
+    QObject owner;
+    auto* module = static_cast<TDMFastScript*>(store->GetScriptModule(&owner, 11, {}));
+    SetMaintenanceMode(false);
+    ASSERT_TRUE(module && module->Editor());
+    EXPECT_EQ(module->Editor()->Memo()->toPlainText(), QStringLiteral("begin end."));
+    module->Editor()->Memo()->setPlainText(QStringLiteral("var X: Integer; begin X := 1; end."));
+    module->Editor()->SaveScript();
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("11 J begin end."),
+                                   QStringLiteral("11 N var X: Integer; begin X := 1; end.")}));
 }
 
 TEST_F(ScriptStoreTest, TheStartUpFactoryMakesTheGlobalStore)
