@@ -5,7 +5,8 @@
 
 void RegisterScriptClasses()
 {
-    RegisterStartupClass(QStringLiteral("TDMScript"), [](QObject* owner) -> QObject* { return new TDMScript(owner); });
+    RegisterStartupClass(QStringLiteral("TDMScript"),
+                         [](QObject* owner) -> QObject* { return new TDMScript(owner); });
 }
 
 void UnregisterScriptClasses()

@@ -193,9 +193,8 @@ void addFunctions(script::Environment& env)
         const QDateTime dt = a.value(0).toDateTime();
         return QVariant(DayNumberToDateTime(DateTimeToDayNumber(dt) + a.value(1).toDouble()));
     });
-    add("function AddMonths(const DT: TDateTime; const Months: Extended): TDateTime", [](QVariantList& a) {
-        return QVariant(AddMonths(a.value(1).toDouble(), a.value(0).toDateTime()));
-    });
+    add("function AddMonths(const DT: TDateTime; const Months: Extended): TDateTime",
+        [](QVariantList& a) { return QVariant(AddMonths(a.value(1).toDouble(), a.value(0).toDateTime())); });
     add("function Date2Day(const DT: TDateTime): Word",
         [](QVariantList& a) { return QVariant(GetDayOfMonth(a.value(0).toDateTime().date())); });
     // The second date minus the first, in whole days.

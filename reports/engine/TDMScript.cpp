@@ -35,9 +35,7 @@ void rollbackQuietly(fb::Transaction& tr)
 
 } // namespace
 
-TDMScript::TDMScript(QObject* owner) : TDMScript(globalDatabase(), owner)
-{
-}
+TDMScript::TDMScript(QObject* owner) : TDMScript(globalDatabase(), owner) {}
 
 TDMScript::TDMScript(fb::Database& database, QObject* owner)
     : QObject(owner), m_db(&database), m_trans(std::make_unique<fb::Transaction>(database))
@@ -106,7 +104,8 @@ void TDMScript::SetScriptText(int Number, const QString& Text)
         }
         fb::Statement st(*m_db, *m_trans);
         if (id.isValid()) {
-            st.prepare(QStringLiteral("UPDATE SCRIPT SET TYP = :TYP, DATA = :DATA, ORIGINAL = 'N' WHERE ID = :ID"));
+            st.prepare(
+                QStringLiteral("UPDATE SCRIPT SET TYP = :TYP, DATA = :DATA, ORIGINAL = 'N' WHERE ID = :ID"));
             st.setParam(QStringLiteral("ID"), id);
         } else {
             st.prepare(QStringLiteral("INSERT INTO SCRIPT (TYP, DATA, ORIGINAL) VALUES (:TYP, :DATA, 'N')"));
@@ -159,8 +158,8 @@ void TDMScript::remember(QObject* Owner, int Number, TDMFastScript* Module)
     Module->SetSharedProgram(sharedProgram(Number));
     m_cache.insert(CacheKey{Owner, Number}, Module);
     if (Owner && !m_watched.contains(Owner))
-        m_watched.insert(Owner, connect(Owner, &QObject::destroyed, this,
-                                        [this, Owner]() { ownerDestroyed(Owner); }));
+        m_watched.insert(
+            Owner, connect(Owner, &QObject::destroyed, this, [this, Owner]() { ownerDestroyed(Owner); }));
 }
 
 void TDMScript::ownerDestroyed(QObject* Owner)
@@ -221,9 +220,7 @@ IScriptModule* TDMScript::GetScriptModuleByName(QObject* Owner, const QString& N
     return module;
 }
 
-TDMPalviScript::TDMPalviScript(QObject* owner) : TDMPalviScript(globalDatabase(), owner)
-{
-}
+TDMPalviScript::TDMPalviScript(QObject* owner) : TDMPalviScript(globalDatabase(), owner) {}
 
 TDMPalviScript::TDMPalviScript(fb::Database& database, QObject* owner)
     : QObject(owner), m_db(&database), m_trans(std::make_unique<fb::Transaction>(database))
@@ -254,8 +251,8 @@ bool TDMPalviScript::AppendCommand(qint64 Id, const QString& Text, bool AllUsers
             QString old;
             {
                 fb::Statement st(*m_db, *m_trans);
-                st.prepare(QStringLiteral(
-                    "SELECT FIRST 1 ID, DATA FROM SCRIPT WHERE TYP = :TYP AND TYP >= 20 AND TYP <= 60 ORDER BY ID"));
+                st.prepare(QStringLiteral("SELECT FIRST 1 ID, DATA FROM SCRIPT WHERE TYP = :TYP AND TYP >= "
+                                          "20 AND TYP <= 60 ORDER BY ID"));
                 st.setParam(QStringLiteral("TYP"), typ);
                 st.execute();
                 if (st.fetch()) {

@@ -21,11 +21,11 @@
 
 TPascalHighlighter::TPascalHighlighter(QTextDocument* document)
     : QSyntaxHighlighter(document),
-      m_keywords(QStringLiteral(
-                     "\\b(and|array|begin|case|const|div|do|downto|else|end|except|exit|finally|for|"
-                     "function|if|in|mod|not|of|or|procedure|program|raise|repeat|shl|shr|then|to|"
-                     "try|until|var|while|xor|on|break|continue)\\b"),
-                 QRegularExpression::CaseInsensitiveOption)
+      m_keywords(
+          QStringLiteral("\\b(and|array|begin|case|const|div|do|downto|else|end|except|exit|finally|for|"
+                         "function|if|in|mod|not|of|or|procedure|program|raise|repeat|shl|shr|then|to|"
+                         "try|until|var|while|xor|on|break|continue)\\b"),
+          QRegularExpression::CaseInsensitiveOption)
 {
     m_keywordFormat.setFontWeight(QFont::Bold);
     m_keywordFormat.setForeground(QColor(0, 0, 128));
@@ -206,10 +206,12 @@ void TFOFastScriptEditor::LoadScript()
 void TFOFastScriptEditor::SaveScript()
 {
     if (m_module && m_module->TableNumber() >= 1) {
-        if (IScriptStore* store = ScriptStore()) store->SetScriptText(m_module->TableNumber(), m_memo->toPlainText());
+        if (IScriptStore* store = ScriptStore())
+            store->SetScriptText(m_module->TableNumber(), m_memo->toPlainText());
         return;
     }
-    QFileDialog dialog(this, QStringLiteral("Ruvexa-Skript"), QString(), QStringLiteral("Pascalscript (*.pas)"));
+    QFileDialog dialog(this, QStringLiteral("Ruvexa-Skript"), QString(),
+                       QStringLiteral("Pascalscript (*.pas)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pas"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;

@@ -32,21 +32,28 @@ TEST(PasScriptTest, SplitEdgeCases)
     };
     const Case cases[] = {
         {"the default script", "begin\n\nend.", {"0:Declaration:0", "3:Main:3"}},
-        {"a script beginning with a routine", "procedure A;\nbegin\nend;\nbegin\nend.",
+        {"a script beginning with a routine",
+         "procedure A;\nbegin\nend;\nbegin\nend.",
          {"0:Declaration:0", "1:A:3", "3:Main:2"}},
-        {"header forms", "var X: Integer;\n  Function Foo(a: Integer): Integer;\nbegin\nend;\nprocedure Bar;\nbegin\nend;\n"
-                         "function Baz: Integer;\nbegin\nend;\nbegin\nend.",
+        {"header forms",
+         "var X: Integer;\n  Function Foo(a: Integer): Integer;\nbegin\nend;\nprocedure Bar;\nbegin\nend;\n"
+         "function Baz: Integer;\nbegin\nend;\nbegin\nend.",
          {"0:Declaration:1", "2:Foo:3", "1:Bar:3", "2:Baz:3", "3:Main:2"}},
-        {"a blank before the bracket stays in the name", "procedure Qux (a: Integer);\nbegin\nend;\nbegin\nend.",
+        {"a blank before the bracket stays in the name",
+         "procedure Qux (a: Integer);\nbegin\nend;\nbegin\nend.",
          {"0:Declaration:0", "1:Qux :3", "3:Main:2"}},
-        {"a header without bracket, colon or semicolon", "procedure Leer\nbegin\nend;\nbegin\nend.",
+        {"a header without bracket, colon or semicolon",
+         "procedure Leer\nbegin\nend;\nbegin\nend.",
          {"0:Declaration:0", "1::3", "3:Main:2"}},
-        {"begin and end. on one line take the last routine along", "procedure A;\nbegin\nend;\nbegin end.",
+        {"begin and end. on one line take the last routine along",
+         "procedure A;\nbegin\nend;\nbegin end.",
          {"0:Declaration:0", "1:A:0", "3:Main:4"}},
         {"a begin inside a line does not count",
          "procedure A;\nbegin\n  if x then begin\n    y;\n  end;\nend;\nbegin\n  A;\nend.",
          {"0:Declaration:0", "1:A:6", "3:Main:3"}},
-        {"nested blocks in the main block", "begin\n  begin\n    A;\n  end;\nend.", {"0:Declaration:0", "3:Main:5"}},
+        {"nested blocks in the main block",
+         "begin\n  begin\n    A;\n  end;\nend.",
+         {"0:Declaration:0", "3:Main:5"}},
     };
     for (const Case& c : cases) {
         TPasScript s;
@@ -68,15 +75,19 @@ TEST(PasScriptTest, SplitEdgeCases)
 TEST(PasScriptTest, MergeOverridesRoutinesAddsDeclarationsAndReplacesTheMainBlock)
 {
     TPasScript s;
-    s.Split(lines("var A: Integer;\nfunction F: Integer;\nbegin\n  Result := 1;\nend;\nprocedure Leer\nbegin\nend;\n"
-                  "begin\n  A := F;\nend."));
-    s.Merge(lines("var B: Integer;\nprocedure F;\nbegin\n  B := 2;\nend;\nfunction G: Integer;\nbegin\n  Result := 3;\nend;\n"
+    s.Split(lines(
+        "var A: Integer;\nfunction F: Integer;\nbegin\n  Result := 1;\nend;\nprocedure Leer\nbegin\nend;\n"
+        "begin\n  A := F;\nend."));
+    s.Merge(lines("var B: Integer;\nprocedure F;\nbegin\n  B := 2;\nend;\nfunction G: Integer;\nbegin\n  "
+                  "Result := 3;\nend;\n"
                   "procedure Leer\nbegin\nend;\nbegin\n  F;\nend."));
     EXPECT_EQ(parts(s), (QStringList{"0:Declaration:2", "1:F:4", "1::3", "3:Main:3", "2:G:4", "1::3"}));
     QStringList merged;
     s.GetMergedScript(merged);
-    EXPECT_EQ(merged, lines("var A: Integer;\nvar B: Integer;\nprocedure F;\nbegin\n  B := 2;\nend;\nprocedure Leer\nbegin\nend;\n"
-                            "function G: Integer;\nbegin\n  Result := 3;\nend;\nprocedure Leer\nbegin\nend;\nbegin\n  F;\nend."));
+    EXPECT_EQ(merged, lines("var A: Integer;\nvar B: Integer;\nprocedure F;\nbegin\n  B := "
+                            "2;\nend;\nprocedure Leer\nbegin\nend;\n"
+                            "function G: Integer;\nbegin\n  Result := 3;\nend;\nprocedure "
+                            "Leer\nbegin\nend;\nbegin\n  F;\nend."));
 }
 
 TEST(PasScriptTest, PartsGrowByAQuarterAndInsertMovesTheLaterOnes)
@@ -148,7 +159,8 @@ end.)";
     auto program = script::Program::compile(merged.join(u'\n'), MakeScriptEnvironment(), &error);
     ASSERT_TRUE(program) << error.toString().toStdString() << "\n" << merged.join(u'\n').toStdString();
     script::Instance run(program);
-    ASSERT_TRUE(run.execute()) << run.lastError().className.toStdString() << ": " << run.lastError().message.toStdString() << " line " << run.lastError().line;
+    ASSERT_TRUE(run.execute()) << run.lastError().className.toStdString() << ": "
+                               << run.lastError().message.toStdString() << " line " << run.lastError().line;
     EXPECT_EQ(run.call(QStringLiteral("Titel")), QVariant(QStringLiteral("Rechnung 2")));
     EXPECT_EQ(run.variable(QStringLiteral("Summe")), QVariant(192.0));
     EXPECT_TRUE(run.variable(QStringLiteral("Logo")).toString().endsWith(QStringLiteral("logo.png")));

@@ -79,7 +79,8 @@ TEST(ScriptEditorTest, ACompileErrorPutsItsPositionIntoTheFieldsAndTheCaret)
     EXPECT_EQ(module->CallFunction(QStringLiteral("Doppelt"), 21), QVariant(qlonglong(42)));
     QStringList branches;
     for (int i = 0; i < editor->Tree()->topLevelItemCount(); ++i)
-        if (editor->Tree()->topLevelItem(i)->childCount() > 0) branches << editor->Tree()->topLevelItem(i)->text(0);
+        if (editor->Tree()->topLevelItem(i)->childCount() > 0)
+            branches << editor->Tree()->topLevelItem(i)->text(0);
     EXPECT_EQ(branches, (QStringList{"Classes", "Functions", "Types"}));
     const QList<QTreeWidgetItem*> own =
         editor->Tree()->findItems(QStringLiteral("Doppelt"), Qt::MatchContains | Qt::MatchRecursive);

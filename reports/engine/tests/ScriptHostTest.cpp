@@ -4,17 +4,17 @@
 #include "components/ZPDBMemo.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
-#include "foundation/ZPDataSource.h"
-#include "reports/engine/ScriptEnvironment.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/ZPDataSet.h"
+#include "foundation/ZPDataSource.h"
+#include "reports/engine/ScriptEnvironment.h"
 #include "reports/engine/TDMFastScript.h"
 #include "shell/OptionsRegistry.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -164,7 +164,8 @@ TEST(ScriptHostTest, ControlsMeetTheirScriptClassesAndAncestors)
     cases.push_back({std::make_unique<TZPSFEdit>(), "TZPSFEdit", "TCustomEdit"});
     cases.push_back({std::make_unique<TZPDBCurrencyEdit>(), "TZPDBCurrencyEdit", "TZPEdit"});
     cases.push_back({std::make_unique<TZPSFMemo>(), "TZPSFMemo", "TCustomEdit"});
-    cases.push_back({std::make_unique<TZPSFLookupEingabeCombo>(), "TZPSFLookupEingabeCombo", "TZPLookupEdit"});
+    cases.push_back(
+        {std::make_unique<TZPSFLookupEingabeCombo>(), "TZPSFLookupEingabeCombo", "TZPLookupEdit"});
     cases.push_back({std::make_unique<TZPSFTimeComboBox>(), "TZPSFTimeComboBox", "TWinControl"});
     cases.push_back({std::make_unique<TZPSFCheckBox>(), "TZPSFCheckBox", "TCustomCheckBox"});
     cases.push_back({std::make_unique<TZPSFRadioButton>(), "TZPSFRadioButton", "TRadioButton"});
@@ -180,12 +181,11 @@ TEST(ScriptHostTest, ControlsMeetTheirScriptClassesAndAncestors)
     // the members of the table reach the controls: Check and UnCheck of the string-field check box (which
     // change nothing without a data source, but must be callable)
     TZPSFCheckBox box;
-    std::unique_ptr<TDMFastScript> module(TDMFastScript::CreateEmpty(nullptr, [&box](IScriptModule& m) {
-        m.AddObject(QStringLiteral("Haken"), &box);
-    }));
-    module->SetScriptText(QStringLiteral(
-        "function An: String; begin Haken.Check; Result := 'an'; end;\n"
-        "function Aus: String; begin Haken.UnCheck; Result := 'aus'; end;\nbegin end."));
+    std::unique_ptr<TDMFastScript> module(TDMFastScript::CreateEmpty(
+        nullptr, [&box](IScriptModule& m) { m.AddObject(QStringLiteral("Haken"), &box); }));
+    module->SetScriptText(
+        QStringLiteral("function An: String; begin Haken.Check; Result := 'an'; end;\n"
+                       "function Aus: String; begin Haken.UnCheck; Result := 'aus'; end;\nbegin end."));
     ASSERT_TRUE(module->Compile()) << module->LastCompileError().toString().toStdString();
     EXPECT_EQ(module->CallFunction(QStringLiteral("An"), {}), QVariant(QStringLiteral("an")));
     EXPECT_EQ(module->CallFunction(QStringLiteral("Aus"), {}), QVariant(QStringLiteral("aus")));
@@ -218,8 +218,9 @@ TEST(ScriptHostTest, ScriptFileOfAUser)
         {"../../etc/passwd", dir.filePath(QStringLiteral("Emission9.pas"))},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TDMFastScript::ScriptFileFor(folder, QStringLiteral("Emission9"), QString::fromUtf8(c.user)),
-                  c.expected)
+        EXPECT_EQ(
+            TDMFastScript::ScriptFileFor(folder, QStringLiteral("Emission9"), QString::fromUtf8(c.user)),
+            c.expected)
             << c.user;
     const QString escaped = TDMFastScript::ScriptFileFor(folder, QStringLiteral("../Emission9"), QString());
     EXPECT_TRUE(escaped.isEmpty() || QFileInfo(escaped).absolutePath() == QDir(dir.path()).absolutePath())
@@ -228,11 +229,13 @@ TEST(ScriptHostTest, ScriptFileOfAUser)
     // the MEIER case through the constructor: the module stays without text and answers Null
     SetProgramSetting(QStringLiteral("SKRIPT"), folder);
     SetConfiguredUserName(QStringLiteral("MEIER"));
-    std::unique_ptr<TDMFastScript> meier(TDMFastScript::CreateFromFile(nullptr, {}, QStringLiteral("Emission9")));
+    std::unique_ptr<TDMFastScript> meier(
+        TDMFastScript::CreateFromFile(nullptr, {}, QStringLiteral("Emission9")));
     EXPECT_FALSE(meier->Loaded());
     EXPECT_FALSE(meier->Compile());
     SetConfiguredUserName(QStringLiteral("MUELLER"));
-    std::unique_ptr<TDMFastScript> mueller(TDMFastScript::CreateFromFile(nullptr, {}, QStringLiteral("Emission9")));
+    std::unique_ptr<TDMFastScript> mueller(
+        TDMFastScript::CreateFromFile(nullptr, {}, QStringLiteral("Emission9")));
     EXPECT_TRUE(mueller->Loaded());
     EXPECT_TRUE(mueller->Compile());
     SetConfiguredUserName(QString());

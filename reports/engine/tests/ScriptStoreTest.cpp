@@ -2,21 +2,21 @@
 // touches, the modules it hands out per owner and the command rows of the mobile users.
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/ConnectionGlobals.h"
-#include "platform/firebird/Statement.h"
-#include "platform/firebird/Transaction.h"
-#include "reports/engine/TDMFastScript.h"
-#include "reports/engine/ScriptClasses.h"
-#include "reports/engine/TDMScript.h"
-#include "reports/engine/TFOFastScriptEditor.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/TDMDBConnect.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
+#include "reports/engine/ScriptClasses.h"
+#include "reports/engine/TDMFastScript.h"
+#include "reports/engine/TDMScript.h"
+#include "reports/engine/TFOFastScriptEditor.h"
 #include "shell/TCTInit.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
-#include <QPlainTextEdit>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -71,8 +71,9 @@ protected:
         st.execute();
         QStringList out;
         while (st.fetch())
-            out << QStringLiteral("%1 %2 %3").arg(st.value(0).toInt()).arg(st.value(1).toString(),
-                                                                        QString::fromUtf8(st.value(2).toByteArray()));
+            out << QStringLiteral("%1 %2 %3")
+                       .arg(st.value(0).toInt())
+                       .arg(st.value(1).toString(), QString::fromUtf8(st.value(2).toByteArray()));
         return out;
     }
 
@@ -90,8 +91,9 @@ TEST_F(ScriptStoreTest, TheInstallationsOwnVersionWinsAndWritingNeverTouchesTheD
     store->SetScriptText(12, QStringLiteral("geändert"));
     store->SetScriptText(12, QStringLiteral("noch einmal geändert"));
     store->SetScriptText(13, QStringLiteral("neu"));
-    EXPECT_EQ(rows(), (QStringList{QStringLiteral("12 J geliefert"), QString::fromUtf8("12 N noch einmal geändert"),
-                                   QStringLiteral("13 N neu")}));
+    EXPECT_EQ(rows(),
+              (QStringList{QStringLiteral("12 J geliefert"), QString::fromUtf8("12 N noch einmal geändert"),
+                           QStringLiteral("13 N neu")}));
     EXPECT_EQ(store->GetScriptText(12), QString::fromUtf8("noch einmal geändert"));
 
     exec("DELETE FROM SCRIPT WHERE TYP = 12 AND ORIGINAL = 'N'");
@@ -108,8 +110,14 @@ TEST_F(ScriptStoreTest, DataIsReadAsUtf8WhenValidElseAsWindows1252)
         QString text;
     };
     const Case cases[] = {
-        {1, QByteArray("Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac"), QString::fromUtf8("Grüße €")},
-        {2, QByteArray("Gr\xfc\xdf" "e \x80 \x84x\x93"), QString::fromUtf8("Grüße € „x“")},
+        {1,
+         QByteArray("Gr\xc3\xbc\xc3\x9f"
+                    "e \xe2\x82\xac"),
+         QString::fromUtf8("Grüße €")},
+        {2,
+         QByteArray("Gr\xfc\xdf"
+                    "e \x80 \x84x\x93"),
+         QString::fromUtf8("Grüße € „x“")},
         {3, QByteArray("plain"), QStringLiteral("plain")},
     };
     for (const Case& c : cases) {
@@ -141,9 +149,11 @@ TEST_F(ScriptStoreTest, ModulesByNumber)
 
 TEST_F(ScriptStoreTest, TwoOwnersOfOneNumberShareTheCompiledTextButNotTheirObjects)
 {
-    scriptRow(7, "var Aufrufe: Integer;\n"
-                 "function Wer: String; begin Aufrufe := Aufrufe + 1; Result := Besitzer.Name + ' ' + IntToStr(Aufrufe) + ' ' + Herkunft; end;\n"
-                 "begin end.",
+    scriptRow(7,
+              "var Aufrufe: Integer;\n"
+              "function Wer: String; begin Aufrufe := Aufrufe + 1; Result := Besitzer.Name + ' ' + "
+              "IntToStr(Aufrufe) + ' ' + Herkunft; end;\n"
+              "begin end.",
               "J");
     auto registerOwner = [](QObject* owner) {
         return [owner](IScriptModule& module) {
@@ -229,12 +239,18 @@ TEST_F(ScriptStoreTest, CommandsGoToTheRowOfTheUsersIdRange)
     };
     const Step steps[] = {
         {175000000, "RequestBefund:7", false, {QStringLiteral("41  RequestBefund:7")}},
-        {150000000, "RequestData:Befund;1", false,
+        {150000000,
+         "RequestData:Befund;1",
+         false,
          {QStringLiteral("21  RequestData:Befund;1"), QStringLiteral("41  RequestBefund:7")}},
-        {175000001, "ResendData:BEFUND;Objekt;9", false,
+        {175000001,
+         "ResendData:BEFUND;Objekt;9",
+         false,
          {QStringLiteral("21  RequestData:Befund;1"),
           QStringLiteral("41  RequestBefund:7\r\nResendData:BEFUND;Objekt;9")}},
-        {1, "Alle", true,
+        {1,
+         "Alle",
+         true,
          {QStringLiteral("20  Alle"), QStringLiteral("21  RequestData:Befund;1\r\nAlle"),
           QStringLiteral("41  RequestBefund:7\r\nResendData:BEFUND;Objekt;9\r\nAlle")}},
     };
@@ -268,9 +284,8 @@ TEST_F(ScriptStoreTest, LoadImageLoadsTheStoredPictureAndLeavesItOnFailure)
 
     QLabel label;
     QObject owner;
-    IScriptModule* module = store->GetScriptModule(&owner, 9, [&label](IScriptModule& m) {
-        m.AddObject(QStringLiteral("Bild"), &label);
-    });
+    IScriptModule* module = store->GetScriptModule(
+        &owner, 9, [&label](IScriptModule& m) { m.AddObject(QStringLiteral("Bild"), &label); });
     ASSERT_TRUE(module && module->IsCompiled());
     struct Step
     {
