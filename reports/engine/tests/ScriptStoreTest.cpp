@@ -4,6 +4,7 @@
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/TDMDBConnect.h"
+#include "foundation/TDMLoadDefault.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "reports/engine/ScriptClasses.h"
@@ -312,6 +313,48 @@ TEST_F(ScriptStoreTest, TheEditorOfATableScriptSavesTheInstallationsOwnVersion)
     module->Editor()->SaveScript();
     EXPECT_EQ(rows(), (QStringList{QStringLiteral("11 J begin end."),
                                    QStringLiteral("11 N var X: Integer; begin X := 1; end.")}));
+}
+
+TEST_F(ScriptStoreTest, EmployeeFunctionsAskTheDefaultLoader)
+{
+    for (const char* sql :
+         {"INSERT INTO PERSON (ID, TITEL, VORNAME, NAME1) VALUES (6001, 'Ing.', 'Anna', 'Berger')",
+          "INSERT INTO PERSON (ID, TITEL, VORNAME, NAME1) VALUES (6002, NULL, 'Karl', 'Huber')",
+          "INSERT INTO MITARBEITER (ID, BEZEICHNUNG, PERSON, PERSONHISTORYID) VALUES (6201, 'A', 6001, 6301)",
+          "INSERT INTO PERSONHISTORY (ID, DATUM, PERSON) VALUES (6301, '01.07.2020', 6002)"})
+        exec(sql);
+    scriptRow(4,
+              "function Name(B: String): Variant; begin Result := GetMitarbeiterName(B); end;\n"
+              "function Termin(B: String; D: TDateTime): Variant; begin Result := "
+              "GetMitarbeiterFuerTermin(B, D); end;\n"
+              "begin end.",
+              "J");
+    QObject owner;
+    IScriptModule* module = store->GetScriptModule(&owner, 4, {});
+    ASSERT_TRUE(module && module->IsCompiled());
+    // without a default loader the scripts get no answer
+    EXPECT_FALSE(module->CallFunction(QStringLiteral("Name"), QStringLiteral("A")).isValid());
+
+    TDMLoadDefault loader(temp->db());
+    struct Case
+    {
+        const char* routine;
+        QVariantList params;
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {"Name", {QStringLiteral("A")}, QStringLiteral("Ing. Anna Berger")},
+        {"Termin",
+         {QStringLiteral("A"), QDateTime(QDate(2020, 6, 30), QTime())},
+         QStringLiteral("Huber Karl")},
+        {"Termin",
+         {QStringLiteral("A"), QDateTime(QDate(2021, 1, 1), QTime())},
+         QStringLiteral("Berger Anna Ing.")},
+        {"Termin", {QStringLiteral("Z"), QDateTime(QDate(2021, 1, 1), QTime())}, QStringLiteral("")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(module->CallFunction(QString::fromLatin1(c.routine), c.params), c.expected)
+            << c.routine << " " << c.params.value(1).toDateTime().toString().toStdString();
 }
 
 TEST_F(ScriptStoreTest, TheStartUpFactoryMakesTheGlobalStore)
