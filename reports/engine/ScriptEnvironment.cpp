@@ -207,18 +207,18 @@ void addFunctions(script::Environment& env)
         [](QVariantList& a) { return QVariant(GetISOWeekNumber(a.value(0).toDateTime().date())); });
     add("function UF_RuvexaOption(OptID: Integer): String",
         [](QVariantList& a) { return QVariant(GetOptionStr(a.value(0).toInt())); });
-    add("function GetMitarbeiterName(Bez: Variant): Variant", [](QVariantList& a) {
+    // The employee's name (as it is now, or as it was on the date); Null when the designation is unknown.
+    auto employeeName = [](const QVariant& designation, const QVariant& day) {
         TDMLoadDefault* loader = TDMLoadDefault::Global();
-        if (!loader || isNullArgument(a.value(0))) return QVariant();
-        return QVariant(loader->GetMitarbeiterTitelName(a.value(0)));
-    });
-    add("function GetMitarbeiterFuerTermin(Bez: Variant; Datum: Variant): Variant", [](QVariantList& a) {
-        TDMLoadDefault* loader = TDMLoadDefault::Global();
-        if (!loader || isNullArgument(a.value(0))) return QVariant();
-        const QVariant d = a.value(1);
-        const QDate date = isNullArgument(d) ? QDate() : d.toDateTime().date();
-        return QVariant(loader->GetMitarbeiterName(a.value(0), date));
-    });
+        if (!loader || isNullArgument(designation)) return QVariant();
+        const QDate date = isNullArgument(day) ? QDate() : day.toDateTime().date();
+        const QString name = loader->GetMitarbeiterName(designation, date);
+        return name.isEmpty() ? QVariant() : QVariant(name);
+    };
+    add("function GetMitarbeiterName(Bez: Variant): Variant",
+        [employeeName](QVariantList& a) { return employeeName(a.value(0), QVariant()); });
+    add("function GetMitarbeiterFuerTermin(Bez: Variant; Datum: Variant): Variant",
+        [employeeName](QVariantList& a) { return employeeName(a.value(0), a.value(1)); });
     add("function Log10(const X: Extended): Extended",
         [](QVariantList& a) { return QVariant(std::log10(a.value(0).toDouble())); });
     add("function GetAppPath: String", [](QVariantList&) {

@@ -343,14 +343,15 @@ TEST_F(ScriptStoreTest, EmployeeFunctionsAskTheDefaultLoader)
         QVariant expected;
     };
     const Case cases[] = {
-        {"Name", {QStringLiteral("A")}, QStringLiteral("Ing. Anna Berger")},
+        {"Name", {QStringLiteral("A")}, QStringLiteral("Berger Anna Ing.")},
+        {"Name", {QStringLiteral("Z")}, QVariant()},
         {"Termin",
          {QStringLiteral("A"), QDateTime(QDate(2020, 6, 30), QTime())},
          QStringLiteral("Huber Karl")},
         {"Termin",
          {QStringLiteral("A"), QDateTime(QDate(2021, 1, 1), QTime())},
          QStringLiteral("Berger Anna Ing.")},
-        {"Termin", {QStringLiteral("Z"), QDateTime(QDate(2021, 1, 1), QTime())}, QStringLiteral("")},
+        {"Termin", {QStringLiteral("Z"), QDateTime(QDate(2021, 1, 1), QTime())}, QVariant()},
     };
     for (const Case& c : cases)
         EXPECT_EQ(module->CallFunction(QString::fromLatin1(c.routine), c.params), c.expected)
