@@ -45,6 +45,27 @@ bool saveUpdateLog(const QString& fileName, const QStringList& lines)
     return file.commit();
 }
 
+// The run has happened by now; a folder that cannot be told must not turn it into a failure.
+QString updateLogFolder()
+{
+    try {
+        const QString folder = GetAppPath(apTemp);
+        if (!folder.isEmpty())
+            return folder;
+    } catch (const std::exception&) {
+    }
+    return QDir::tempPath() + QLatin1Char('/');
+}
+
+QString programIniName()
+{
+    try {
+        return GetIniFileName();
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
 bool isBlank(const QStringList& lines)
 {
     return lines.join(QString()).trimmed().isEmpty();
@@ -86,7 +107,7 @@ TFOCheckDBVersion::~TFOCheckDBVersion()
 QString TFOCheckDBVersion::BackupFailedQuestion()
 {
     return QStringLiteral("Backup konnte nicht durchgeführt werden\r\nKontrollieren Sie den Eintrag in der Datei ") +
-           QLatin1Char('"') + GetIniFileName() + QLatin1Char('"') + QStringLiteral("\r\n") +
+           QLatin1Char('"') + programIniName() + QLatin1Char('"') + QStringLiteral("\r\n") +
            QStringLiteral("SICHERUNG=.... ") + QStringLiteral("\r\n") +
            QStringLiteral("ob der Sicherungspfad tatsächlich existiert.") + QStringLiteral("\r\n") +
            QStringLiteral("Soll das Update trotzdem durchgeführt werden ?") + QStringLiteral("\r\n") +
@@ -163,7 +184,7 @@ bool TFOCheckDBVersion::ExecuteUpdateScript(const QString& DatabaseName, const Q
 
         QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
         stamp.remove(QLatin1Char('.')).remove(QLatin1Char(':')).remove(QLatin1Char(' '));
-        const QString temp = GetAppPath(4);
+        const QString temp = updateLogFolder();
         if (!isBlank(m_frame->ErrorList()))
             saveUpdateLog(temp + QStringLiteral("Ruvexa_Update_") + stamp + QStringLiteral(".log"),
                           m_frame->ErrorList());

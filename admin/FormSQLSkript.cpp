@@ -1,5 +1,6 @@
 #include "admin/FormSQLSkript.h"
 
+#include "admin/DatenCheckDBUpdate.h"
 #include "admin/FrameSQLSkript.h"
 #include "components/ZPButton.h"
 #include "components/ZPDBMemo.h"
@@ -8,6 +9,7 @@
 #include "foundation/MessageDlg.h"
 #include "foundation/ZPFIBScript.h"
 #include "shell/ApplicationPaths.h"
+#include "shell/TCTInit.h"
 #include "shell/WindowFactory.h"
 
 #include <QHBoxLayout>
@@ -100,4 +102,5 @@ void RegisterAdminClasses()
 {
     RegisterWindowClass(QStringLiteral("TFOSQLSkript"),
                         [](QWidget* owner) { return TFOSQLSkript::CreateForCurrentUser(owner); });
+    RegisterStartupClass(QStringLiteral("TDMCheckDBUpdate"), [](QObject* owner) { return new TDMCheckDBUpdate(owner); });
 }

@@ -17,6 +17,7 @@
 #include "shell/TMF.h"
 #include "reports/engine/ScriptClasses.h"
 #include "tariffs/master/TariffMasterClasses.h"
+#include "admin/FormSQLSkript.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -64,6 +65,7 @@ int main(int argc, char** argv)
     RegisterRuvexaStartupClasses();
     RegisterTariffMasterClasses();
     RegisterScriptClasses();
+    RegisterAdminClasses();
     auto* container = new TCTRuvexa(&app);
     int rc = 0;
     try {

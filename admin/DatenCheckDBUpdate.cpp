@@ -1,0 +1,260 @@
+#include "admin/DatenCheckDBUpdate.h"
+
+#include "admin/DatenBackupRestore.h"
+#include "admin/FormCheckDBVersion.h"
+#include "foundation/ConnectionGlobals.h"
+#include "foundation/DBConnectRoutines.h"
+#include "foundation/MessageDlg.h"
+#include "foundation/SmallHelpers.h"
+#include "foundation/TDMDBConnect.h"
+#include "platform/firebird/Database.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
+#include "platform/ipc/WindowMessages.h"
+#include "shell/ApplicationPaths.h"
+#include "shell/OptionsRegistry.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <memory>
+
+namespace {
+
+const QString updateFailedText = QStringLiteral(
+    "Beim Update sind Fehler aufgetreten!\r\nBitte starten Sie den Computer neu und versuchen Sie es nochmal.");
+const QString blobFailedText =
+    QStringLiteral("Beim Update der Blobdata-Datenbank sind Fehler aufgetreten!\r\nBitte starten Sie den Computer "
+                   "neu und versuchen Sie es nochmal.");
+
+QString dbVersionText(fb::Database& db)
+{
+    fb::Transaction tr(db, fb::TransactionOptions::readOnlyCommitted());
+    fb::Statement st(db, tr);
+    st.prepare(QStringLiteral("SELECT WERT FROM Options WHERE Name='DB_VERSION'"));
+    st.execute();
+    QString text;
+    if (st.fetch())
+        text = st.value(0).toString().left(255);
+    st.close();
+    tr.commit();
+    return text;
+}
+
+QString versionText(int number)
+{
+    return QStringLiteral("%1.%2.%3").arg(number / 1000000).arg(number / 1000 % 1000).arg(number % 1000);
+}
+
+} // namespace
+
+TDMCheckDBUpdate::TDMCheckDBUpdate(QObject* owner) : QObject(owner)
+{
+    TDMDBConnect* connection = TDMDBConnect::Global();
+    if (!connection)
+        return;
+    m_context.Main = &connection->DB();
+    m_context.BlobFile = GetProgramSettingStr(QStringLiteral("BLOBDATA"));
+    m_context.BackupFolder = GetProgramSettingStr(QStringLiteral("SICHERUNG"));
+    m_context.ScriptFolder = GetAppPath(apApplication);
+    m_context.RequiredVersion = GetPreviousProgramVersion();
+    RunUpdates();
+}
+
+TDMCheckDBUpdate::TDMCheckDBUpdate(const TDBUpdateContext& context, QObject* owner) : QObject(owner), m_context(context)
+{
+    RunUpdates();
+}
+
+TDMCheckDBUpdate::~TDMCheckDBUpdate() = default;
+
+QString TDMCheckDBUpdate::StepName(int step, const QString& requiredVersion)
+{
+    const int minor = VersionToInt3(requiredVersion) / 1000 % 1000;
+    if (step == minor)
+        return QString(requiredVersion).replace(QLatin1Char('.'), QLatin1Char('_'));
+    return QStringLiteral("3_") + QString::number(step);
+}
+
+void TDMCheckDBUpdate::RunUpdates()
+{
+    if (!m_context.Main)
+        return;
+    m_mainFile = m_context.Main->params().database;
+    const int dbVersion = readDBVersion();
+    const int required = VersionToInt3(m_context.RequiredVersion);
+    if (dbVersion < required)
+        updateRun(dbVersion);
+    else if (dbVersion < VersionToInt3(QString::fromLatin1(PatchLimit)))
+        patchRun();
+}
+
+int TDMCheckDBUpdate::readDBVersion()
+{
+    if (!m_context.Main->isAttached())
+        m_context.Main->attach();
+    return VersionToInt3(dbVersionText(*m_context.Main));
+}
+
+int TDMCheckDBUpdate::startRun()
+{
+    try {
+        fb::Transaction tr(*m_context.Main);
+        fb::Statement st(*m_context.Main, tr);
+        st.prepare(QStringLiteral("EXECUTE PROCEDURE StarteSitzung(:COMPUTER, :PROZESSID)"));
+        st.setParam(QStringLiteral("COMPUTER"), QStringLiteral("DBUPDATE"));
+        st.setParam(QStringLiteral("PROZESSID"), QCoreApplication::applicationPid());
+        st.execute();
+        const int id = st.value(0).toInt();
+        tr.commit();
+        return id;
+    } catch (const std::exception&) {
+        MessageDlg(QStringLiteral("Fehler beim Starten der Sitzung für das Datenbankupdate!"), TMsgDlgType::Warning);
+        return 0;
+    }
+}
+
+void TDMCheckDBUpdate::stopRun(int id)
+{
+    try {
+        fb::Transaction tr(*m_context.Main);
+        fb::Statement st(*m_context.Main, tr);
+        st.prepare(QStringLiteral("UPDATE ANWENDER_AKTIV SET OFFTIME='NOW' WHERE ID=:ID"));
+        st.setParam(QStringLiteral("ID"), id);
+        st.execute();
+        tr.commit();
+    } catch (const std::exception&) {
+        MessageDlg(QStringLiteral("Fehler beim Starten der Sitzung für das Datenbankupdate!"), TMsgDlgType::Warning);
+    }
+}
+
+void TDMCheckDBUpdate::reloadDBVersion()
+{
+    const QString version = dbVersionText(*m_context.Main);
+    SetOption(75, version, true);
+}
+
+void TDMCheckDBUpdate::closeMain()
+{
+    // This process's own attachment would count as another user in the in-use check.
+    if (m_context.Main->isAttached())
+        m_context.Main->detach();
+}
+
+void TDMCheckDBUpdate::reopenMain()
+{
+    if (!m_context.Main->isAttached())
+        m_context.Main->attach();
+}
+
+bool TDMCheckDBUpdate::backupBefore(TFOCheckDBVersion& window, const QString& database, int dbVersion)
+{
+    // The scripts change the structure: keep a copy of the database as it was.
+    QString folder = m_context.BackupFolder;
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyhhmmss"));
+    const QString name = folder + QFileInfo(database).completeBaseName() + QLatin1Char('_') + versionText(dbVersion) +
+                         QLatin1Char('_') + stamp + QStringLiteral(".fbk");
+    if (!folder.isEmpty() && window.BackupRestore()->Backup(database, name)) {
+        Backups << name;
+        return true;
+    }
+    return MessageDlg(TFOCheckDBVersion::BackupFailedQuestion(), TMsgDlgType::Warning, mbYes | mbNo) != mrNo;
+}
+
+bool TDMCheckDBUpdate::runScript(TFOCheckDBVersion& window, const QString& database, const QString& name,
+                                 bool skipInUse)
+{
+    RanScripts << name;
+    return window.ExecuteUpdateScript(database, QStringLiteral("NoSave"), skipInUse, m_context.ScriptFolder + name);
+}
+
+void TDMCheckDBUpdate::updateRun(int dbVersion)
+{
+    const bool registered = dbVersion >= RunThreshold;
+    const int runId = registered ? startRun() : 0;
+    try {
+        SendWindowMessage(QStringLiteral("RuvexaTaskSrv"), QStringLiteral("RuvexaMessage"), 57, GetConfigIndex());
+    } catch (const std::exception&) {
+        // No task server is no error.
+    }
+    closeMain();
+    try {
+        auto window = std::make_unique<TFOCheckDBVersion>();
+        window->show();
+        window->repaint();
+        const int first = (dbVersion - 3000000) / 1000;
+        const int last = VersionToInt3(m_context.RequiredVersion) / 1000 % 1000;
+        bool mainSaved = false;
+        bool blobSaved = false;
+        for (int step = first; step <= last; ++step) {
+            const QString name = StepName(step, m_context.RequiredVersion);
+            const QString update = QStringLiteral("Update_") + name + QStringLiteral(".sql");
+            if (!mainSaved && QFileInfo::exists(m_context.ScriptFolder + update)) {
+                if (!backupBefore(*window, m_mainFile, dbVersion)) {
+                    MessageDlg(updateFailedText, TMsgDlgType::Error);
+                    break;
+                }
+                mainSaved = true;
+            }
+            if (!runScript(*window, m_mainFile, update, false)) {
+                MessageDlg(updateFailedText, TMsgDlgType::Error);
+                break;
+            }
+            const QString extra = QStringLiteral("Zusatz_") + name + QStringLiteral(".sql");
+            if (QFileInfo::exists(m_context.ScriptFolder + extra))
+                runScript(*window, m_mainFile, extra, true);
+            const QString blob = QStringLiteral("UPDBlobdata_") + name + QStringLiteral(".sql");
+            if (QFileInfo::exists(m_context.ScriptFolder + blob)) {
+                if (!blobSaved) {
+                    if (!backupBefore(*window, m_context.BlobFile, dbVersion)) {
+                        MessageDlg(blobFailedText, TMsgDlgType::Error);
+                        break;
+                    }
+                    blobSaved = true;
+                }
+                if (!runScript(*window, m_context.BlobFile, blob, true)) {
+                    MessageDlg(blobFailedText, TMsgDlgType::Error);
+                    break;
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error);
+    }
+    reopenMain();
+    if (registered)
+        stopRun(runId);
+    reloadDBVersion();
+}
+
+void TDMCheckDBUpdate::patchRun()
+{
+    const int dbVersion = readDBVersion();
+    const int runId = startRun();
+    closeMain();
+    try {
+        auto window = std::make_unique<TFOCheckDBVersion>();
+        window->show();
+        window->repaint();
+        const QString limit = QString::fromLatin1(PatchLimit).replace(QLatin1Char('.'), QLatin1Char('_'));
+        const QString patch = QStringLiteral("UPDPatch_") + limit + QStringLiteral(".sql");
+        const QString blobPatch = QStringLiteral("UPDPatchBlobdata_") + limit + QStringLiteral(".sql");
+        bool ok = true;
+        if (QFileInfo::exists(m_context.ScriptFolder + patch)) {
+            ok = backupBefore(*window, m_mainFile, dbVersion) && runScript(*window, m_mainFile, patch, true);
+            if (!ok)
+                MessageDlg(updateFailedText, TMsgDlgType::Error);
+        }
+        if (ok && QFileInfo::exists(m_context.ScriptFolder + blobPatch) &&
+            !runScript(*window, m_context.BlobFile, blobPatch, true))
+            MessageDlg(blobFailedText, TMsgDlgType::Error);
+    } catch (const std::exception& e) {
+        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error);
+    }
+    reopenMain();
+    stopRun(runId);
+    reloadDBVersion();
+}

@@ -1,0 +1,168 @@
+#include "admin/DatenCheckDBUpdate.h"
+
+#include "admin/DatenBackupRestore.h"
+#include "database/testing/SchemaTestDatabase.h"
+#include "foundation/MessageDlg.h"
+#include "platform/firebird/Database.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
+#include "platform/firebird/testing/TempDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QVariantList dbUpdateColumn(fb::Database& db, const QString& sql)
+{
+    fb::Transaction tr(db);
+    fb::Statement st(db, tr);
+    st.prepare(sql);
+    st.execute();
+    QVariantList values;
+    while (st.fetch())
+        values << st.value(0);
+    tr.commit();
+    return values;
+}
+
+// An application folder with update scripts that write their names into a log table of the database
+// they run on, a main database and a findings database.
+class DBUpdateAtStart : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        main.db().executeImmediate(s("CREATE TABLE UPD_LOG (N INTEGER, NAME VARCHAR(30))"));
+        main.db().executeImmediate(s("DELETE FROM ANWENDER_AKTIV"));
+        blob.db().executeImmediate(s("CREATE TABLE UPD_LOG (N INTEGER, NAME VARCHAR(30))"));
+        QDir().mkpath(dir.filePath(s("app")));
+        QDir().mkpath(dir.filePath(s("sicherung")));
+        SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int) {
+            boxes << text;
+            return int(mrOk);
+        });
+    }
+    void TearDown() override { SetMessageDlgFunction(nullptr); }
+
+    void setVersion(const char* version)
+    {
+        main.db().executeImmediate(
+            s("UPDATE OPTIONS SET WERT='%1' WHERE NAME='DB_VERSION'").arg(QString::fromLatin1(version)));
+    }
+    void logScript(const char* name, const char* extra = "")
+    {
+        QFile f(dir.filePath(s("app/")) + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("INSERT INTO UPD_LOG (N, NAME) VALUES ((SELECT COUNT(*) FROM UPD_LOG) + 1, '") + name +
+                "');\n" + extra);
+    }
+    TDBUpdateContext context()
+    {
+        TDBUpdateContext c;
+        c.Main = &main.db();
+        c.BlobFile = blob.path();
+        c.ScriptFolder = dir.filePath(s("app/"));
+        c.BackupFolder = dir.filePath(s("sicherung"));
+        c.RequiredVersion = s("3.7.0");
+        return c;
+    }
+    QVariantList runRows()
+    {
+        return dbUpdateColumn(main.db(), s("SELECT TRIM(TRIM(NAME) || ' ' || IIF(OFFTIME IS NULL, 'offen', 'zu')) FROM ANWENDER_AKTIV"));
+    }
+
+    QTemporaryDir dir;
+    schema::testing::SchemaTestDatabase main;
+    schema::testing::SchemaTestDatabase blob{s("blobdata.fdb")};
+    QStringList boxes;
+};
+
+} // namespace
+
+TEST(DBUpdateSteps, StepNamesFollowTheDatabaseVersion)
+{
+    struct Case
+    {
+        int step;
+        const char* name;
+    };
+    for (const Case& c : {Case{5, "3_5"}, Case{6, "3_6"}, Case{7, "3_7_0"},
+                          Case{(2003005 - 3000000) / 1000, "3_-996"}}) {
+        EXPECT_EQ(TDMCheckDBUpdate::StepName(c.step, s("3.7.0")), QString::fromLatin1(c.name));
+    }
+}
+
+TEST_F(DBUpdateAtStart, RunsThePendingScriptsInOrderAfterABackup)
+{
+    setVersion("3.5.2");
+    logScript("Update_3_5.sql");
+    logScript("Zusatz_3_5.sql");
+    logScript("Update_3_6.sql");
+    logScript("UPDBlobdata_3_6.sql");
+    logScript("Update_3_7_0.sql", "UPDATE OPTIONS SET WERT='3.7.0' WHERE NAME='DB_VERSION';\n");
+    logScript("Update_3_4.sql");
+
+    TDMCheckDBUpdate update(context());
+
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(update.RanScripts, (QStringList{s("Update_3_5.sql"), s("Zusatz_3_5.sql"), s("Update_3_6.sql"),
+                                              s("UPDBlobdata_3_6.sql"), s("Update_3_7_0.sql")}));
+    EXPECT_TRUE(main.db().isAttached()) << "the main connection is open again";
+    EXPECT_EQ(dbUpdateColumn(main.db(), s("SELECT NAME FROM UPD_LOG ORDER BY N")),
+              (QVariantList{s("Update_3_5.sql"), s("Zusatz_3_5.sql"), s("Update_3_6.sql"), s("Update_3_7_0.sql")}));
+    EXPECT_EQ(dbUpdateColumn(blob.db(), s("SELECT NAME FROM UPD_LOG")), QVariantList{s("UPDBlobdata_3_6.sql")});
+    EXPECT_EQ(dbUpdateColumn(main.db(), s("SELECT WERT FROM OPTIONS WHERE NAME='DB_VERSION'")),
+              QVariantList{s("3.7.0")});
+    EXPECT_EQ(runRows(), QVariantList{s("DBUPDATE zu")});
+
+    // One copy of each database, taken before its first script; the main one holds the old version.
+    ASSERT_EQ(update.Backups.size(), 2);
+    EXPECT_TRUE(QFileInfo(update.Backups[0]).fileName().startsWith(s("ruvexa_3.5.2_")));
+    EXPECT_TRUE(QFileInfo(update.Backups[1]).fileName().startsWith(s("blobdata_3.5.2_")));
+    TDMBackupRestore restore;
+    const QString restored = dir.filePath(s("zurueck.fdb"));
+    ASSERT_TRUE(restore.Restore(restored, update.Backups[0], false));
+    fb::ConnectionParams params = main.params();
+    params.database = restored;
+    fb::Database back(params);
+    back.attach();
+    EXPECT_EQ(dbUpdateColumn(back, s("SELECT WERT FROM OPTIONS WHERE NAME='DB_VERSION'")), QVariantList{s("3.5.2")});
+    EXPECT_EQ(dbUpdateColumn(back, s("SELECT COUNT(*) FROM UPD_LOG")), QVariantList{0});
+}
+
+TEST_F(DBUpdateAtStart, AMissingStepStopsWithTheGermanError)
+{
+    setVersion("3.5.2");
+    logScript("Update_3_5.sql");
+    logScript("Update_3_7_0.sql");
+    TDMCheckDBUpdate update(context());
+    EXPECT_EQ(update.RanScripts, (QStringList{s("Update_3_5.sql"), s("Update_3_6.sql")}));
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[0].endsWith(s("Datei: ") + dir.filePath(s("app/Update_3_6.sql")))) << boxes[0].toStdString();
+    EXPECT_EQ(boxes[1], s("Beim Update sind Fehler aufgetreten!\r\nBitte starten Sie den Computer neu und versuchen "
+                          "Sie es nochmal."));
+    EXPECT_EQ(dbUpdateColumn(main.db(), s("SELECT NAME FROM UPD_LOG")), QVariantList{s("Update_3_5.sql")});
+    EXPECT_EQ(runRows(), QVariantList{s("DBUPDATE zu")});
+}
+
+TEST_F(DBUpdateAtStart, ARecentDatabaseOnlyRegistersAPatchRunOrNothing)
+{
+    struct Case
+    {
+        const char* version;
+        QVariantList runs;
+    };
+    for (const Case& c : {Case{"3.7.0", QVariantList{s("DBUPDATE zu")}}, Case{"3.8.0", QVariantList{}}}) {
+        SCOPED_TRACE(c.version);
+        main.db().executeImmediate(s("DELETE FROM ANWENDER_AKTIV"));
+        setVersion(c.version);
+        TDMCheckDBUpdate update(context());
+        EXPECT_TRUE(update.RanScripts.isEmpty());
+        EXPECT_TRUE(update.Backups.isEmpty());
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+        EXPECT_EQ(runRows(), c.runs);
+    }
+}
