@@ -180,14 +180,19 @@ TTFODlgSonderrechnung::TTFODlgSonderrechnung(QWidget* owner)
     connect(m_btnAuftrag, &QPushButton::clicked, this, [this] { BtnAuftragClick(); });
     connect(m_btnAuftragZeigen, &QPushButton::clicked, this, [this] { BtnAuftragZeigenClick(); });
 
-    m_sfbParteiID->OnFieldChanged = [this](QObject*, data::DataSet*, const QVariant& value) {
-        m_btnAufPartei->setVisible(!value.isNull());
+    // Both watchers look at the current work again when their field changes and when the list
+    // changes its state while open (an inserted work, a cancelled edit).
+    m_sfbParteiID->OnFieldChanged = [this](QObject*, data::DataSet*, const QVariant&) {
+        UpdateOptionalButtons();
+    };
+    m_sfbParteiID->OnStateChange = [this](data::DataSet* ds) {
+        if (ds && ds->Active()) UpdateOptionalButtons();
     };
     m_dbAuftrag->OnFieldChanged = [this](QObject*, data::DataSet*, const QVariant&) {
-        UpdateAuftragButtons();
+        UpdateOptionalButtons();
     };
     m_dbAuftrag->OnStateChange = [this](data::DataSet* ds) {
-        if (ds && ds->Active()) UpdateAuftragButtons();
+        if (ds && ds->Active()) UpdateOptionalButtons();
     };
 }
 
@@ -195,6 +200,7 @@ TTFODlgSonderrechnung::~TTFODlgSonderrechnung()
 {
     // The watchers go before the data source they watch, so that unbinding reaches no button.
     m_sfbParteiID->OnFieldChanged = nullptr;
+    m_sfbParteiID->OnStateChange = nullptr;
     m_dbAuftrag->OnFieldChanged = nullptr;
     m_dbAuftrag->OnStateChange = nullptr;
     m_sfbParteiID->SetDataSource(nullptr);
@@ -206,8 +212,9 @@ IRechnungSonderarbeit* TTFODlgSonderrechnung::SonderarbeitModule() const
     return dynamic_cast<IRechnungSonderarbeit*>(GetDataModule());
 }
 
-void TTFODlgSonderrechnung::UpdateAuftragButtons()
+void TTFODlgSonderrechnung::UpdateOptionalButtons()
 {
+    m_btnAufPartei->setVisible(!FieldIsNull(m_srTermin->DataSet(), "PARTEIID"));
     const bool order = !FieldIsNull(m_srTermin->DataSet(), "AUFTRAGID");
     m_btnAuftrag->setVisible(order);
     m_btnAuftragZeigen->setVisible(order);

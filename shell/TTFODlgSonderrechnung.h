@@ -76,7 +76,8 @@ private:
     // The invoice circle of EDRechnungskreis; false after an error box when the text is no number
     // of the up-down's range.
     bool ReadRechnungskreis(int& Rechnungskreis);
-    void UpdateAuftragButtons();
+    // "Auf Partei" while the current work has a party, the order buttons while it has an order.
+    void UpdateOptionalButtons();
 
     TZPDataSource* m_srTermin;
     TZPDataSource* m_srEingabe;

@@ -433,6 +433,15 @@ TEST_F(SonderrechnungDialogTest, OptionalButtonsFollowTheCurrentWork)
     EXPECT_FALSE(fresh->BtnAuftrag()->isVisible());
     EXPECT_FALSE(fresh->BtnAuftragZeigen()->isVisible());
     delete fresh;
+    // Bound while the list stands on a work with party and order.
+    GoToWork(4);
+    fresh = CreateBound();
+    fresh->show();
+    EXPECT_TRUE(fresh->BtnAufPartei()->isVisible());
+    EXPECT_TRUE(fresh->BtnAuftrag()->isVisible());
+    EXPECT_TRUE(fresh->BtnAuftragZeigen()->isVisible());
+    delete fresh;
+    GoToWork(1);
 
     struct Expect
     {
