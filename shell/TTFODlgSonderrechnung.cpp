@@ -198,7 +198,7 @@ TTFODlgSonderrechnung::TTFODlgSonderrechnung(QWidget* owner)
 
 TTFODlgSonderrechnung::~TTFODlgSonderrechnung()
 {
-    // The watchers go before the data source they watch, so that unbinding reaches no button.
+    // The watchers are unbound first, so that no event of theirs reaches a button already freed.
     m_sfbParteiID->OnFieldChanged = nullptr;
     m_sfbParteiID->OnStateChange = nullptr;
     m_dbAuftrag->OnFieldChanged = nullptr;
@@ -273,8 +273,9 @@ void TTFODlgSonderrechnung::BtnOKClick()
     if (!LocateTemplate(module) || !ReadRechnungskreis(kreis)) return;
     const QDate datum = m_edRechDat->Date();
     data::DataSet* works = m_srTermin->DataSet();
+    const bool listOpen = works && works->Active();
     if (m_cbAlle->isChecked()) {
-        if (works) {
+        if (listOpen) {
             works->First();
             while (!works->Eof()) {
                 module->CreateRechnungSonderarbeit(kreis, false, datum);
@@ -283,7 +284,7 @@ void TTFODlgSonderrechnung::BtnOKClick()
         }
     } else {
         module->CreateRechnungSonderarbeit(kreis, false, datum);
-        if (works) works->Next();
+        if (listOpen) works->Next();
     }
     m_cbAlle->setChecked(false);
 }
