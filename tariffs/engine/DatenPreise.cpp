@@ -669,13 +669,6 @@ void TDMPreise::SetBruttoAnzeige(bool Brutto)
     LeereCaches();
 }
 
-void TDMPreise::BuildLeistungZeilen(int Kennung)
-{
-    TARechnung->Append();
-    TARechnung->FieldByName(QStringLiteral("Kennung"))->SetAsInteger(Kennung);
-    ++m_builtCounter;
-}
-
 void TDMPreise::AddKategorieSumme(bool, double, Currency Stueck, Currency Netto, Currency)
 {
     int katArt = 0;

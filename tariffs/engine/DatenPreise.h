@@ -174,6 +174,8 @@ public:
     QString ZweitpreisText;
     // The minimum-split flag of type 26 lines.
     bool MindestSplit = false;
+    // The month walk billed some month of the current item.
+    bool LeistungAbgerechnet = false;
     // While the object window recomputes one selection it sets this, and the load applies the shared
     // Leistungsfilter.
     bool MitLeistungsfilter = false;
