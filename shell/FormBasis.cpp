@@ -1,8 +1,10 @@
 #include "shell/FormBasis.h"
 
+#include "components/TabOrder.h"
 #include "components/ZPCustomBox.h"
 #include "components/ZPDBMemo.h"
 #include "components/ZPDBStringFields.h"
+#include "components/ZPDBText.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
 #include "foundation/ConnectionGlobals.h"
@@ -63,6 +65,7 @@ data::FieldDataLink* ControlDataLink(QWidget* w)
     if (auto* edit = qobject_cast<TZPDBEdit*>(w)) return &edit->DataLink();
     if (auto* edit = qobject_cast<TZPDBFloatEdit*>(w)) return &edit->DataLink();
     if (auto* memo = qobject_cast<TZPDBMemo*>(w)) return &memo->DataLink();
+    if (auto* label = qobject_cast<TDBText*>(w)) return &label->DataLink();
     if (auto* box = qobject_cast<TZPDBComboBox*>(w)) return &box->DataLink();
     if (auto* box = qobject_cast<TZPDBTimeComboBox*>(w)) return &box->DataLink();
     if (auto* box = qobject_cast<TZPDBLookupEdit*>(w)) return &box->DataLink();
@@ -74,11 +77,6 @@ QObject* DataSetOwner(data::DataSet* ds)
 {
     if (auto* zp = qobject_cast<TZPDataSet*>(ds); zp && zp->Module()) return zp->Module();
     return ds->parent();
-}
-
-bool CanTakeFocus(const QWidget* w)
-{
-    return w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus);
 }
 
 // A panel grid steps its current panel to the one under the mouse while something is dragged over it.
@@ -702,17 +700,6 @@ void TFOBasis::FocusCtrlOnExit(QObject* Sender)
 
 namespace {
 
-// The focusable sibling of a control that follows (or precedes) it in the tab order.
-QWidget* SiblingInTabOrder(QWidget* control, QObject* editor, bool next)
-{
-    QWidget* w = next ? control->nextInFocusChain() : control->previousInFocusChain();
-    while (w && w != control) {
-        if (w != editor && w->parentWidget() == control->parentWidget() && CanTakeFocus(w)) return w;
-        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-    }
-    return nullptr;
-}
-
 void StepGridColumn(QAbstractItemView* grid, int delta)
 {
     grid->setFocus(Qt::OtherFocusReason);
@@ -728,7 +715,10 @@ void StepGridColumn(QAbstractItemView* grid, int delta)
 void TFOBasis::FocusCtrlOnNext(QObject* Sender)
 {
     if (m_focusControl) {
-        if (QWidget* w = SiblingInTabOrder(m_focusControl, Sender, true)) w->setFocus(Qt::TabFocusReason);
+        // The floating editor may sit among the control's siblings: it is stepped over.
+        QWidget* w = GetNextTabControl(m_focusControl);
+        if (w && w == Sender) w = GetNextTabControl(w);
+        if (w) w->setFocus(Qt::TabFocusReason);
     } else if (m_focusGrid) {
         StepGridColumn(FocusGrid(), 1);
     }
@@ -737,8 +727,9 @@ void TFOBasis::FocusCtrlOnNext(QObject* Sender)
 void TFOBasis::FocusCtrlOnPrev(QObject* Sender)
 {
     if (m_focusControl) {
-        if (QWidget* w = SiblingInTabOrder(m_focusControl, Sender, false))
-            w->setFocus(Qt::BacktabFocusReason);
+        QWidget* w = GetPriorTabControl(m_focusControl);
+        if (w && w == Sender) w = GetPriorTabControl(w);
+        if (w) w->setFocus(Qt::BacktabFocusReason);
     } else if (m_focusGrid) {
         StepGridColumn(FocusGrid(), -1);
     }

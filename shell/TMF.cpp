@@ -1,6 +1,7 @@
 #include "shell/TMF.h"
 
 #include "components/IconTheme.h"
+#include "components/ZPDragButton.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
@@ -248,10 +249,12 @@ void TMF::buildToolBar()
     layout->setContentsMargins(2, 1, 2, 1);
     layout->setSpacing(1);
     for (const tmf::ButtonRow& row : tmf::Buttons()) {
-        auto* button = new QToolButton(m_toolBar);
+        // The remark drag button is dragged onto a record, so it is the library's drag button.
+        const bool drag = qstrcmp(row.Name, "DragBemerkung") == 0;
+        QToolButton* button = drag ? new TZPDragButton(m_toolBar) : new QToolButton(m_toolBar);
         button->setObjectName(u8(row.Name));
         button->setText(u8(row.Text));
-        button->setIcon(ThemeIcon(row.Icon));
+        if (!drag) button->setIcon(ThemeIcon(row.Icon));
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setToolTip(u8(*row.Hint ? row.Hint : row.Text));
         // Pointing at a button shows its hint in the status line too.

@@ -7,15 +7,20 @@
 
 #include "components/ZPCustomBox.h"
 #include "components/ZPDBMemo.h"
+#include "components/ZPDBText.h"
+#include "components/ZPDragButton.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/TZPMessageHandler.h"
+#include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
+#include "platform/firebird/Transaction.h"
+#include "platform/firebird/testing/TempDatabase.h"
 #include "platform/shell/Shell.h"
 #include "shell/OptionsRegistry.h"
 #include "shell/TFODataHint.h"
@@ -36,30 +41,12 @@
 
 #include <memory>
 
-// Stand-ins with the class names of the master-data module and the remark buttons, which the window
-// base recognises by name.
+// A stand-in with the class name of the master-data module, which the window base recognises by name.
 class TDMVaterMaster : public TDMModuleVater
 {
     Q_OBJECT
 public:
     using TDMModuleVater::TDMModuleVater;
-};
-
-class TZPBemerkButton : public QToolButton
-{
-    Q_OBJECT
-public:
-    TZPBemerkButton(QWidget* parent, int tag) : QToolButton(parent) { setProperty("Tag", tag); }
-};
-
-class TZPDragButton : public QToolButton
-{
-    Q_OBJECT
-public:
-    TZPDragButton(const QString& name, QWidget* parent = nullptr) : QToolButton(parent)
-    {
-        setObjectName(name);
-    }
 };
 
 namespace {
@@ -113,7 +100,11 @@ public:
         dbMemo->SetDataSource(source);
         dbMemo->SetDataField(QStringLiteral("BEMERKUNG"));
         box = new TZPButtonBox(this);
-        for (QWidget* w : std::initializer_list<QWidget*>{textMemo, plainMemo, edName, edPlz, dbMemo, box})
+        lblName = new TZPDBText(this);
+        lblName->SetDataSource(source);
+        lblName->SetDataField(QStringLiteral("NAME"));
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{textMemo, plainMemo, edName, edPlz, dbMemo, box, lblName})
             layout->addWidget(w);
         SetDataModule(module);
     }
@@ -126,6 +117,7 @@ public:
     TZPDBEdit* edPlz;
     TZPDBMemo* dbMemo;
     TZPButtonBox* box;
+    TZPDBText* lblName;
 };
 
 class RecordingShell : public ShellBackend
@@ -362,6 +354,12 @@ TEST_F(WindowServicesTest, DataHintShowsWhereTheValueComesFrom)
     move(w->dbMemo->viewport(), Qt::AltModifier);
     EXPECT_EQ(hint.LblBefund()->text(), QStringLiteral("Kunde..BEMERKUNG;"));
 
+    // A data label shows its field's hint as well.
+    move(w->lblName, Qt::AltModifier);
+    EXPECT_EQ(w->LastHintControl(), w->lblName);
+    EXPECT_EQ(hint.LblBefund()->text(), QStringLiteral("Kunde..NAME;"));
+    EXPECT_EQ(hint.LblWert()->text(), QStringLiteral("Huber"));
+
     // Without Alt the hint goes.
     move(w->edName, Qt::NoModifier);
     EXPECT_FALSE(hint.isVisible());
@@ -458,19 +456,43 @@ TEST_F(WindowServicesTest, FloatingEditorTakesThePlaceOfTheControl)
     EXPECT_EQ(grid->currentIndex().column(), 1);
 }
 
-TEST_F(WindowServicesTest, DroppedRemarkClicksTheButtonOfItsPanel)
+TEST_F(WindowServicesTest, DroppedRemarkGoesToTheRemarkButtonOfItsPanel)
 {
+    // Records of a real database, the second without a key.
+    fb::testing::TempDatabase db;
+    db.db().executeImmediate(QStringLiteral("CREATE TABLE OBJEKT_T (ID INTEGER, NAME VARCHAR(20))"));
+    db.db().executeImmediate(QStringLiteral("INSERT INTO OBJEKT_T VALUES (7, 'mit Schlüssel')"));
+    db.db().executeImmediate(QStringLiteral("INSERT INTO OBJEKT_T VALUES (NULL, 'ohne Schlüssel')"));
+    fb::Transaction tr(db.db(), fb::TransactionOptions::readCommitted(false));
+    tr.start();
+    TZPDataSet objects;
+    objects.SetDatabase(&db.db());
+    objects.SetTransaction(&tr);
+    objects.SetSelectSQL(QStringLiteral("SELECT ID, NAME FROM OBJEKT_T ORDER BY ID NULLS LAST"));
+    objects.Open();
+    TZPDataSource source;
+    source.SetDataSet(&objects);
+    QStringList errors;
+    SetZPControlMessageFunction([&](const QString& text) { errors << text; });
+
     TServiceWindow* w = open();
     auto* group = new QGroupBox(w);
     auto* target = new QLineEdit(group);
-    auto* remark = new TZPBemerkButton(group, 0);
-    auto* defect = new TZPBemerkButton(group, 1);
+    auto* remark = new TZPBemerkButton(group);
+    auto* defect = new TZPBemerkButton(group);
+    defect->SetTag(1);
+    QList<QVariant> remarks, defects;
+    for (TZPBemerkButton* b : {remark, defect}) {
+        b->SetDataSource(&source);
+        b->SetDataField(QStringLiteral("ID"));
+    }
+    remark->OnNew = [&](TZPButton*, const QVariant&, const QVariant& detail, int) { remarks << detail; };
+    defect->OnNew = [&](TZPButton*, const QVariant&, const QVariant& detail, int) { defects << detail; };
     auto* outside = new QLineEdit(w);
-    int remarks = 0, defects = 0;
-    QObject::connect(remark, &QToolButton::clicked, [&] { ++remarks; });
-    QObject::connect(defect, &QToolButton::clicked, [&] { ++defects; });
-    TZPDragButton dragRemark(QStringLiteral("DragBemerkung"));
-    TZPDragButton dragDefect(QStringLiteral("DragMangel"));
+    TZPDragButton dragRemark;
+    dragRemark.setObjectName(QStringLiteral("DragBemerkung"));
+    TZPDragButton dragDefect;
+    dragDefect.setObjectName(QStringLiteral("DragMangel"));
     QToolButton other;
     other.setObjectName(QStringLiteral("DragBemerkung"));
 
@@ -481,12 +503,22 @@ TEST_F(WindowServicesTest, DroppedRemarkClicksTheButtonOfItsPanel)
     EXPECT_FALSE(w->OnDragOverMangel(target, &other, 0, 0));
 
     w->OnDragDrop(target, &dragRemark, 0, 0);
-    EXPECT_EQ(remarks, 1);
-    EXPECT_EQ(defects, 0);
+    EXPECT_EQ(remarks, QList<QVariant>{QVariant(7)});
+    EXPECT_TRUE(defects.isEmpty());
     w->OnDragDrop(target, &dragDefect, 0, 0);
-    EXPECT_EQ(defects, 1);
+    EXPECT_EQ(defects, QList<QVariant>{QVariant(7)});
     w->OnDragDrop(outside, &dragRemark, 0, 0); // no panel holds it
-    EXPECT_EQ(remarks, 1);
+    EXPECT_EQ(remarks.size(), 1);
+    EXPECT_TRUE(errors.isEmpty());
+
+    // A record without a key: the error, and no remark is opened.
+    objects.Last();
+    w->OnDragDrop(target, &dragRemark, 0, 0);
+    EXPECT_EQ(remarks.size(), 1);
+    EXPECT_EQ(errors, QStringList{QStringLiteral(
+                          "Bitte geben Sie einen Wert ein,\n\rbevor Sie eine Bemerkung anfügen!")});
+    SetZPControlMessageFunction({});
+    delete window.data();
 }
 
 TEST_F(WindowServicesTest, MonthCodeBoxShowsDescriptionAndColour)
