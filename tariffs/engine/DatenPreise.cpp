@@ -292,6 +292,8 @@ TDMPreise::TDMPreise(QObject* owner) : TDMVater(owner)
     ErrorLog->SetDuplicates(TZPErrorLog::dupIgnore);
 
     TARechnung->AfterInsert = [this](data::DataSet& ds) { TARechnungAfterInsert(ds); };
+    // The lookup goes through the index by tariff and class; the filter serves who switches it on.
+    TAPreis->OnFilterRecord = [this](data::DataSet& ds, bool& accept) { TAPreisFilterRecord(ds, accept); };
     // Fields of the database data sets come with their statements: the VAT sources and the gross display
     // are given whenever they are opened.
     TALadePreis->AfterOpen = [this](data::DataSet& ds) {

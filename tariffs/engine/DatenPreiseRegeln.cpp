@@ -180,6 +180,7 @@ bool TDMPreise::LoadLeistungen(const QString& ObjektNummer)
 {
     m_objektNummer = ObjektNummer;
     MindestSplit = false;
+    LeistungAbgerechnet = false;
     TARechnung->SetFiltered(false);
     Land = GetConfiguredLand();
     try {
