@@ -82,6 +82,11 @@ const char* const kFixture[] = {
     "VALUES (45, 35, 2024, 'K1T', 1, 25, 'TFFFFFFFFFFF')",
     "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, STK, GM, KEHRUNG) "
     "VALUES (46, 36, 2024, 'K1T', 1, 135, 'TFFFFFFFFFFF')",
+    "INSERT INTO OBJEKT (ID, NUMMER) VALUES (13, '400')",
+    "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE) VALUES (24, '400', 2024, 'K1')",
+    "INSERT INTO OBJEKT_JAHR_RECH (ID, OBJEKT, JAHR, ABRMONAT) VALUES (24, '400', 2024, 12)",
+    "INSERT INTO PLANLEISTUNG (ID, OBJEKT, BEZEICHNUNG) VALUES (37, '400', 'Fertig')",
+    "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF) VALUES (47, 37, 2024, 'K1T')",
     "INSERT INTO ERSCHWERNIS (KENNUNG, TEXT, BETRAG, ZUSCHLAG) VALUES ('E1', 'eng', 7, 15)",
     "INSERT INTO FIX (ID, TYP, WERT, NAME) VALUES (900, 5, 7, 'Sonder')",
     "UPDATE KONTONAME SET VERRECHNUNGSART=7, UST_PROZ=10 WHERE ID=164",
@@ -194,6 +199,25 @@ TEST_F(PreiseLadenTest, LoadsTheActiveItemsOfTheYearWithTheirPropertyAndCustomer
     EXPECT_EQ(engine->TALeistung->RecordCount(), 1);
     EXPECT_TRUE(engine->TALeistung->FieldByName(QStringLiteral("KBID"))->IsNull());
     EXPECT_EQ(wert("OBJEKTKUNDE").toString(), QStringLiteral("K2"));
+}
+
+TEST_F(PreiseLadenTest, PropertyBilledToDecemberLoadsOnlyForTrialOrInvoicePricing)
+{
+    // Property 400 is billed up to December without year-end closing.
+    const struct
+    {
+        bool probe;
+        bool rechnung;
+        int zeilen;
+    } cases[] = {{false, false, 0}, {true, false, 1}, {false, true, 1}, {true, true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("Probe %1 Rechnung %2").arg(c.probe).arg(c.rechnung).toStdString());
+        engine->Probemodus = c.probe;
+        engine->Rechnungsmodus = c.rechnung;
+        ASSERT_TRUE(engine->LoadLeistungen(QStringLiteral("400")));
+        EXPECT_EQ(engine->TALeistung->RecordCount(), c.zeilen);
+        EXPECT_EQ(engine->TARechnung->Filtered(), c.probe);
+    }
 }
 
 TEST_F(PreiseLadenTest, EveryFilterKindSelectsItsItemsWithTheValueBound)
