@@ -1,6 +1,7 @@
 #include "admin/FrameSQLSkript.h"
 
 #include "components/ZPDBMemo.h"
+#include "foundation/ConnectionGlobals.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/ZPFIBScript.h"
 #include "platform/firebird/Database.h"
@@ -271,4 +272,29 @@ TEST_F(SQLSkriptFrame, LogsStatementsWhileOnAndKeepsTheEuroSign)
     EXPECT_EQ(rows(), frameTestInts({1, 2, 3}));
     // The statements shown as they start carry their number and indented lines.
     EXPECT_TRUE(frame.MemoSQL()->toPlainText().contains(s("3: \n  ")));
+}
+
+TEST_F(SQLSkriptFrame, WaitModeAndDatabaseSwitchByDirective)
+{
+    schema::testing::SchemaTestDatabase other(s("blobdata.fdb"));
+    other.db().executeImmediate(s("CREATE TABLE T_SKRIPT (A INTEGER NOT NULL PRIMARY KEY, S VARCHAR(20))"));
+    other.db().detach();
+    SetProgramSetting(s("BLOBDATA"), other.path());
+    SetProgramSetting(s("DATENBANK"), temp.path());
+
+    run(s("/*FBNOWAIT*/ INSERT INTO T_SKRIPT (A) VALUES (1);\n"));
+    EXPECT_FALSE(tr.options().wait);
+    run(s("/*FBWAIT*/ INSERT INTO T_SKRIPT (A) VALUES (2);\n"));
+    EXPECT_TRUE(tr.options().wait);
+
+    // The switch disconnects; the script's RECONNECT opens the other file.
+    run(s("/*DATENBANK BLOBDATA*/ RECONNECT;\nINSERT INTO T_SKRIPT (A) VALUES (7);\n"
+          "/*DATENBANK RUVEXA*/ RECONNECT;\nINSERT INTO T_SKRIPT (A) VALUES (3);\n"));
+    EXPECT_EQ(frame.ErrorList(), QStringList());
+    EXPECT_EQ(temp.db().params().database, temp.path());
+    EXPECT_EQ(rows(), frameTestInts({1, 2, 3}));
+    other.db().attach();
+    EXPECT_EQ(frameTestColumn(other.db(), s("SELECT A FROM T_SKRIPT")), frameTestInts({7}));
+    SetProgramSetting(s("BLOBDATA"), QVariant());
+    SetProgramSetting(s("DATENBANK"), QVariant());
 }
