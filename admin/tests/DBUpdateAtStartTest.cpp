@@ -3,6 +3,7 @@
 #include "admin/DatenBackupRestore.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageDlg.h"
+#include "shell/OptionsRegistry.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
@@ -117,6 +118,7 @@ TEST_F(DBUpdateAtStart, RunsThePendingScriptsInOrderAfterABackup)
     EXPECT_EQ(dbUpdateColumn(main.db(), s("SELECT WERT FROM OPTIONS WHERE NAME='DB_VERSION'")),
               QVariantList{s("3.7.0")});
     EXPECT_EQ(runRows(), QVariantList{s("DBUPDATE zu")});
+    EXPECT_EQ(GetOptionStr(75), s("3.7.0")) << "the new version is published";
 
     // One copy of each database, taken before its first script; the main one holds the old version.
     ASSERT_EQ(update.Backups.size(), 2);
