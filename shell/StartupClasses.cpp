@@ -6,6 +6,7 @@
 #include "shell/TAboutBox.h"
 #include "shell/TCTInit.h"
 #include "shell/TDMHints.h"
+#include "shell/FormSettings.h"
 #include "shell/TFODataHint.h"
 #include "shell/TFOJahr.h"
 #include "shell/TMF.h"
@@ -43,6 +44,8 @@ void RegisterRuvexaStartupClasses()
         return mainWindow;
     });
     add("TFOJahr", [](QObject*) -> QObject* { return TFOVater::CreateForm<TFOJahr>(); });
+    // Created hidden: completes the options with their defaults and marks them loaded.
+    add("TFOSettings", [](QObject*) -> QObject* { return TFOVater::CreateForm<TFOSettings>(); });
     add("TAboutBox", [](QObject*) -> QObject* { return new TAboutBox; });
     add("TFODataHint", [](QObject*) -> QObject* { return new TFODataHint; });
     add("TDMLoadDefault", [](QObject* owner) -> QObject* {
