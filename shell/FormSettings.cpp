@@ -475,7 +475,9 @@ void TFOSettings::InitOptions()
 
     try {
         const QString running = GetProgramVersion();
-        if (VersionToInt4(ReadUserOption(QStringLiteral("CURRENT_VERSION"), true)) < VersionToInt4(running))
+        // A station that never ran a version has none: it counts as lower, not as an unreadable mark.
+        const QString marked = ReadUserOption(QStringLiteral("CURRENT_VERSION"), true).trimmed();
+        if (marked.isEmpty() || VersionToInt4(marked) < VersionToInt4(running))
             WriteUserOption(QStringLiteral("CURRENT_VERSION"), running);
     } catch (const std::exception&) {
         // The mark only tells a later version what ran before.
