@@ -28,6 +28,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -225,7 +226,49 @@ void TFOSettings::build()
                 form->addRow(box);
                 groups.insert(key, box);
             }
-            form = static_cast<QFormLayout*>(box->layout());
+            form = qobject_cast<QFormLayout*>(box->layout());
+        }
+        const QString name0 = QString::fromLatin1(c.Name);
+        if (groupName == QLatin1String("Kehrkennzeichen ")) {
+            // One row per mark: label, colour, letter of the day list, mobile column.
+            QGroupBox* box = groups.value(QString::fromUtf8(c.Page) + QString::fromUtf8(c.SubPage) + groupName);
+            auto* grid = qobject_cast<QGridLayout*>(box->layout());
+            if (!grid) {
+                delete box->layout();
+                grid = new QGridLayout(box);
+                grid->addWidget(new QLabel(QStringLiteral("Tagesliste")), 0, 2);
+                auto* mobile = new QLabel(QStringLiteral("Mobile"));
+                mobile->setToolTip(
+                    QStringLiteral("Bei Aktivierung kann diese Kehrkennung mit MobileVexa verwendet werden"));
+                grid->addWidget(mobile, 0, 3);
+            }
+            int row = grid->rowCount() - 1;
+            if (*c.Caption) grid->addWidget(new QLabel(QString::fromUtf8(c.Caption)), ++row, 0);
+            QWidget* w = nullptr;
+            int column = 3;
+            if (c.Kind == TSettingsKind::Colour) {
+                auto* shape = new QFrame;
+                shape->setFrameShape(QFrame::Box);
+                shape->setAutoFillBackground(true);
+                shape->setFixedSize(60, 18);
+                shape->installEventFilter(this);
+                w = shape;
+                column = 1;
+            } else if (c.Kind == TSettingsKind::Check) {
+                w = new QCheckBox;
+            } else {
+                auto* edit = new QLineEdit;
+                edit->setMaxLength(1);
+                edit->setFixedWidth(40);
+                edit->setToolTip(QStringLiteral(
+                    "Dieses Zeichen wird als Kehrkennzeichen auf der Tagesliste und in das Kehrbuch gedruckt"));
+                w = edit;
+                column = name0 == QLatin1String("KKZX") ? 3 : 2;
+            }
+            w->setObjectName(name0);
+            grid->addWidget(w, row, column);
+            connectChange(w);
+            continue;
         }
         const QString name = QString::fromLatin1(c.Name);
         const QString caption = QString::fromUtf8(c.Caption);
