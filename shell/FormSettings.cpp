@@ -129,10 +129,6 @@ bool isButtonKind(TSettingsKind k)
 
 } // namespace
 
-TFOSettings::TFOSettings(QWidget* owner) : TFOSettings(TDMDBConnect::Global()->DB(), owner)
-{
-}
-
 TFOSettings::TFOSettings(fb::Database& db, QWidget* owner)
     : TFOVater(owner, QStringLiteral("FOSettings")), m_db(db), m_store(new TDMStoreOptions(db, this)),
       m_zpSource(new TZPMessageSource(this))

@@ -75,9 +75,7 @@ class TFOSettings : public TFOVater
     Q_OBJECT
 
 public:
-    // The database of the global connection.
-    explicit TFOSettings(QWidget* owner = nullptr);
-    TFOSettings(fb::Database& db, QWidget* owner = nullptr);
+    explicit TFOSettings(fb::Database& db, QWidget* owner = nullptr);
     ~TFOSettings() override;
 
     QWidget* Control(const QString& name) const;

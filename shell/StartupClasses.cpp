@@ -1,5 +1,6 @@
 #include "shell/StartupClasses.h"
 
+#include "foundation/TDMDBConnect.h"
 #include "foundation/TDMErrorHandling.h"
 #include "foundation/TDMLoadDefault.h"
 #include "shell/OptionsRegistry.h"
@@ -45,7 +46,10 @@ void RegisterRuvexaStartupClasses()
     });
     add("TFOJahr", [](QObject*) -> QObject* { return TFOVater::CreateForm<TFOJahr>(); });
     // Created hidden: completes the options with their defaults and marks them loaded.
-    add("TFOSettings", [](QObject*) -> QObject* { return TFOVater::CreateForm<TFOSettings>(); });
+    add("TFOSettings", [](QObject*) -> QObject* {
+        TDMDBConnect* connection = TDMDBConnect::Global();
+        return connection && connection->Connected() ? TFOVater::CreateForm<TFOSettings>(connection->DB()) : nullptr;
+    });
     add("TAboutBox", [](QObject*) -> QObject* { return new TAboutBox; });
     add("TFODataHint", [](QObject*) -> QObject* { return new TFODataHint; });
     add("TDMLoadDefault", [](QObject* owner) -> QObject* {
