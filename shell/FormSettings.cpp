@@ -563,6 +563,8 @@ bool TFOSettings::valueOf(const TSettingsControl& c, QWidget* w, QVariant& value
             value = index();
             return true;
         }
+        // An emptied field is a number still being typed, not a wrong one.
+        if (text().trimmed().isEmpty()) return false;
         bool ok = false;
         const int number = text().trimmed().toInt(&ok);
         if (!ok) throw EConvertError::invalidInteger(text());
@@ -613,6 +615,10 @@ void TFOSettings::ControlChanged(QWidget* control, bool colourOnly)
             const QString name = control->objectName();
             if (c->Option == kOptionJahr) {
                 auto* edit = qobject_cast<QLineEdit*>(control);
+                if (edit->text().trimmed().isEmpty()) {
+                    m_updating = wasUpdating;
+                    return;
+                }
                 bool ok = false;
                 int year = edit->text().trimmed().toInt(&ok);
                 if (!ok) throw EConvertError::invalidInteger(edit->text());

@@ -422,6 +422,18 @@ TEST_F(FormSettingsTest, WorkingYearIsHeldToTheLastPreparedYear)
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown)) << c.typed;
         EXPECT_EQ(GetOptionInt(1), c.year) << c.typed;
     }
+    // Emptied to type anew: nothing written and no message; a text that is no number is refused.
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    auto* frist = qobject_cast<QLineEdit*>(control("EDFrist"));
+    SetOption(102, 14, true);
+    frist->selectAll();
+    QTest::keyClick(frist, Qt::Key_Delete);
+    EXPECT_TRUE(boxes.isEmpty());
+    QTest::keyClicks(frist, QStringLiteral("x"));
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(GetOptionInt(102), 14);
+    EXPECT_EQ(GetOptionInt(1), 2022);
     EXPECT_EQ(window->UpDownOf(QStringLiteral("EDJahr"))->Max(), 2024);
     EXPECT_EQ(window->UpDownOf(QStringLiteral("EDJahr"))->toolTip(),
               QStringLiteral("Leistungen sind angelegt bis zum Jahr 2024"));
