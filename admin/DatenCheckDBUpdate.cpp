@@ -82,12 +82,17 @@ void TDMCheckDBUpdate::RunUpdates()
     if (!m_context.Main)
         return;
     m_mainFile = m_context.Main->params().database;
-    const int dbVersion = readDBVersion();
-    const int required = VersionToInt3(m_context.RequiredVersion);
-    if (dbVersion < required)
-        updateRun(dbVersion);
-    else if (dbVersion < VersionToInt3(QString::fromLatin1(PatchLimit)))
-        patchRun();
+    try {
+        const int dbVersion = readDBVersion();
+        const int required = VersionToInt3(m_context.RequiredVersion);
+        if (dbVersion < required)
+            updateRun(dbVersion);
+        else if (dbVersion < VersionToInt3(QString::fromLatin1(PatchLimit)))
+            patchRun();
+    } catch (const std::exception& e) {
+        // The container goes on with the program; the next start tries again.
+        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error);
+    }
 }
 
 int TDMCheckDBUpdate::readDBVersion()
