@@ -274,13 +274,16 @@ TEST_F(FormSettingsTest, UpdateIntervalFromTheUsersRegistry)
             ASSERT_TRUE(reg.OpenKey(key, true));
             reg.WriteInteger("LiveUpdate", *c.stored);
         }
-        if (c.unwritable) ASSERT_TRUE(registry::testing::MakeUserRegistryUnwritable(dir.path()));
+        if (c.unwritable) {
+            ASSERT_TRUE(registry::testing::MakeUserRegistryUnwritable(dir.path()));
+        }
         boxes.clear();
         create();
         EXPECT_EQ(window->UDLiveUpdate()->Position(), c.position) << c.name;
         EXPECT_EQ(Registry::readInteger(RegistryRoot::CurrentUser, key, "LiveUpdate", 99), c.afterwards) << c.name;
-        if (!c.stored && !c.unwritable)
+        if (!c.stored && !c.unwritable) {
             EXPECT_EQ(Registry::readString(RegistryRoot::CurrentUser, key, "LastUpdateCheck", ""), "1.1.2006");
+        }
         EXPECT_EQ(boxes.count(QStringLiteral("Registry für LiveUpdate konnte nicht geschrieben werden.")),
                   c.warnings)
             << c.name;
