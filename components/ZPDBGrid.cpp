@@ -913,20 +913,27 @@ void TZPXDBGrid::UpdateTotals()
             m_totals << (whole ? QString::number(qint64(sums[c].toDouble())) : sums[c].format(2, Currency::Symbol::None));
         }
     }
-    const int h = m_showTotals ? verticalHeader()->defaultSectionSize() : 0;
-    setViewportMargins(0, 0, 0, h);
     m_totalsBar->setVisible(m_showTotals);
-    resizeEvent(nullptr);
+    updateGeometries();
     m_totalsBar->update();
+}
+
+void TZPXDBGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (!m_totalsBar) return;
+    // the table view sets the margins for its headers; the totals row takes its own at the bottom
+    const QMargins m = viewportMargins();
+    const int h = m_showTotals ? verticalHeader()->defaultSectionSize() : 0;
+    if (m.bottom() != h) setViewportMargins(m.left(), m.top(), m.right(), h);
+    if (!m_showTotals) return;
+    const QRect vp = viewport()->geometry();
+    m_totalsBar->setGeometry(frameWidth(), vp.bottom() + 1, width() - 2 * frameWidth(), h);
 }
 
 void TZPXDBGrid::resizeEvent(QResizeEvent* event)
 {
-    if (event) QTableView::resizeEvent(event);
-    if (!m_totalsBar || !m_showTotals) return;
-    const QRect vp = viewport()->geometry();
-    m_totalsBar->setGeometry(frameWidth(), vp.bottom() + 1, width() - 2 * frameWidth(),
-                             verticalHeader()->defaultSectionSize());
+    QTableView::resizeEvent(event);
 }
 
 void TZPXDBGrid::paintEvent(QPaintEvent* event)

@@ -4,12 +4,17 @@
 #include "ZPControlTestSupport.h"
 
 #include "components/ZPDBCtrlGrid.h"
+#include "components/ZPDBGrid.h"
+#include "foundation/ZPMemoryData.h"
+#include "platform/core/BuildPaths.h"
 #include "components/ZPDBText.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
 
+#include <QDir>
+#include <QHeaderView>
 #include <memory>
 
 using namespace zptest;
@@ -114,6 +119,39 @@ TEST_F(CtrlGridTest, RowsFitTheParentsHeight)
             FitCtrlGridRows(fitted, c.offset);
         EXPECT_EQ(fitted->RowCount(), c.rows) << c.parentHeight << "/" << c.offset << "/" << c.rowHeight;
     }
+}
+
+TEST_F(CtrlGridTest, ScreenshotOfTheListGridWithTotalsAndStripesAndThePanelGrid)
+{
+    TZPMemoryData lines;
+    lines.FieldDefs().Add(QStringLiteral("LEISTUNG"), data::FieldType::String, 40);
+    lines.FieldDefs().Add(QStringLiteral("BETRAG"), data::FieldType::Float);
+    lines.CreateDataSet();
+    for (auto [text, amount] : {std::pair{"Kehrung Fang", 12.5}, {"Überprüfung", 30.0}, {"Messung", 48.2}})
+        lines.AppendRecord({QString::fromUtf8(text), amount});
+    TZPDataSource linesSource;
+    linesSource.SetDataSet(&lines);
+    auto* list = new TZPXDBGrid(&window);
+    window.layout()->addWidget(list);
+    list->setMinimumHeight(150);
+    list->SetDataSource(&linesSource);
+    list->SetStripeColors(ZPGridColor(0xFFFFFF), ZPGridColor(0xF0F0F0));
+    list->SetShowTotals(true);
+    window.resize(420, 420);
+    QApplication::processEvents();
+    EXPECT_EQ(list->TotalText(1), QStringLiteral("90,70"));
+
+    const QPixmap shot = window.grab();
+    const QString folder = ruvexa::BuildBinaryDir() + QStringLiteral("/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(shot.save(folder + QStringLiteral("/zp-grids.png")));
+    const QImage image = shot.toImage();
+    const QPoint totals = list->mapTo(&window, QPoint(list->width() / 2, list->viewport()->geometry().bottom() + 3));
+    EXPECT_EQ(image.pixelColor(totals), ZPGridColor(16776176));
+    const QRect second = list->visualRect(list->model()->index(1, 0));
+    EXPECT_EQ(image.pixelColor(list->viewport()->mapTo(&window, second.bottomRight() - QPoint(3, 2))),
+              ZPGridColor(0xF0F0F0));
+    delete list;
 }
 
 } // namespace
