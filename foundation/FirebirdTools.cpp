@@ -1,5 +1,6 @@
 #include "foundation/FirebirdTools.h"
 
+#include "foundation/sfexec.h"
 #include "platform/registry/Registry.h"
 #include "platform/shell/Shell.h"
 
@@ -71,21 +72,27 @@ QString GetOwnGfixExe()
     return dir.isEmpty() ? GetGfixExe() : dir + QStringLiteral("gfix");
 }
 
-bool RunGbak(const QStringList& Parameters)
+bool RunGbak(const QStringList& Parameters, const QStringList& Environment)
 {
-    return RunProgramMinimized(GetGbakExe(), Parameters);
+    return RunProgramMinimized(GetGbakExe(), Parameters, Environment);
 }
-bool RunOwnGbak(const QStringList& Parameters)
+bool RunOwnGbak(const QStringList& Parameters, const QStringList& Environment)
 {
-    return RunProgramMinimized(GetOwnGbakExe(), Parameters);
+    return RunProgramMinimized(GetOwnGbakExe(), Parameters, Environment);
 }
 
-bool RunProgramMinimized(const QString& Program, const QStringList& Parameters)
+bool RunProgramMinimized(const QString& Program, const QStringList& Parameters, const QStringList& Environment)
 {
     if (!isExecutableFile(Program)) return false;
-    int exitCode = -1;
-    if (!Shell::backend().execute(Program, Parameters, QString(), exitCode)) return false;
-    return exitCode == 0;
+    TsfAppExec exec;
+    exec.ApplicationName = Program;
+    exec.Parameters = QuoteCommandParameters(Parameters);
+    exec.ShowType = TsfShowType::sstMinimize;
+    exec.Wait = true;
+    exec.Environment = Environment;
+    exec.Execute();
+    // A fresh component keeps ExitCode 0 when the start failed: only a started run counts.
+    return exec.ResultCode == -1 && exec.ExitCode == 0;
 }
 
 void StartProgramMinimized(const QString& Program, const QStringList& Parameters)

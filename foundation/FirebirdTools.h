@@ -25,11 +25,14 @@ QString GetOwnGbakExe();
 QString GetOwnGfixExe();
 
 // Runs the instance's (the own) gbak and waits; true only when it started and ended with exit code 0.
-// A missing program gives false, so that the backup counts as failed.
-bool RunGbak(const QStringList& Parameters);
-bool RunOwnGbak(const QStringList& Parameters);
-// Starts the program minimised (a console tool has no window) and waits for its end; true when it
-// started and its exit code is 0.
-bool RunProgramMinimized(const QString& Program, const QStringList& Parameters);
+// A missing program gives false, so that the backup counts as failed. `Environment` ("NAME=value")
+// reaches gbak beside the caller's environment: ISC_USER and ISC_PASSWORD give it the login without
+// showing the password in the process list.
+bool RunGbak(const QStringList& Parameters, const QStringList& Environment = {});
+bool RunOwnGbak(const QStringList& Parameters, const QStringList& Environment = {});
+// Starts the program minimised (a console tool has no window) through TsfAppExec and waits for its
+// end; true when it started and its exit code is 0.
+bool RunProgramMinimized(const QString& Program, const QStringList& Parameters,
+                         const QStringList& Environment = {});
 // The same start without waiting.
 void StartProgramMinimized(const QString& Program, const QStringList& Parameters);

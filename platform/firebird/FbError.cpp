@@ -5,6 +5,9 @@
 #include <ibase.h>
 #include <iberror.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace fb {
 
 Error::Error(Details details) : std::runtime_error(details.message.toStdString()), m_d(std::move(details)) {}
@@ -36,6 +39,11 @@ bool Error::isDatabaseInUse() const
 bool Error::isDamagedDatabase() const
 {
     return hasGds(isc_bad_db_format) || hasGds(isc_io_read_err) || hasGds(isc_bug_check);
+}
+
+bool Error::isMissingFile() const
+{
+    return hasGds(isc_io_error) && osError() == ENOENT;
 }
 
 bool Error::isLockConflict() const
@@ -104,8 +112,17 @@ Error makeError(const ISC_STATUS* vector)
             if (current == isc_except || current == isc_except2) raisedException = true;
             d.gdsCodes << current;
             break;
+        case isc_arg_interpreted: {
+            // A server sends the operating system's error as its text; "file not found" is told apart
+            // (the server's text in the C locale, or in the client's own language on this machine).
+            const QString text = QString::fromUtf8(reinterpret_cast<const char*>(*p++));
+            if (!d.osError && (text == QLatin1String("No such file or directory") ||
+                               text == QString::fromLocal8Bit(std::strerror(ENOENT))))
+                d.osError = ENOENT;
+            args << text;
+            break;
+        }
         case isc_arg_string:
-        case isc_arg_interpreted:
         case isc_arg_sql_state:
             args << QString::fromUtf8(reinterpret_cast<const char*>(*p++));
             break;

@@ -46,6 +46,9 @@ public:
     bool isLoginRefused() const;
     bool isDatabaseInUse() const;
     bool isDamagedDatabase() const;
+    // The database file (or its folder) does not exist: an attachment that fails only because there is
+    // nothing to attach to yet.
+    bool isMissingFile() const;
 
 private:
     Details m_d;

@@ -127,7 +127,10 @@ void Services::backup(const QString& backupFile, const LineCallback& verbose)
             spb->insertTag(st, isc_action_svc_backup);
             spb->insertString(st, isc_spb_dbname, m_path.toUtf8().constData());
             spb->insertString(st, isc_spb_bkp_file, backupFile.toUtf8().constData());
-            spb->insertTag(st, isc_spb_verbose);
+            if (m_noGarbageCollection) spb->insertInt(st, isc_spb_options, isc_spb_bkp_no_garbage_collect);
+            if (!m_skipData.isEmpty())
+                spb->insertString(st, isc_spb_bkp_skip_data, m_skipData.toUtf8().constData());
+            if (m_verbose) spb->insertTag(st, isc_spb_verbose);
         },
         verbose);
 }
@@ -144,7 +147,7 @@ void Services::restore(const QString& backupFile, bool replace, const LineCallba
             spb->insertString(st, isc_spb_dbname, m_path.toUtf8().constData());
             spb->insertInt(st, isc_spb_options, replace ? isc_spb_res_replace : isc_spb_res_create);
             if (pageSize > 0) spb->insertInt(st, isc_spb_res_page_size, pageSize);
-            spb->insertTag(st, isc_spb_verbose);
+            if (m_verbose) spb->insertTag(st, isc_spb_verbose);
         },
         verbose);
 }

@@ -17,6 +17,13 @@ public:
     // The server (and credentials) are taken from the params' database name.
     explicit Services(const ConnectionParams& params);
 
+    // Options of the next backups and restores: verbose output (on by default), the backup without
+    // garbage collection (gbak's "-g") and the tables whose data a backup leaves out (a SIMILAR TO
+    // pattern, gbak's "-skip_data"; empty for none).
+    void setVerbose(bool on) { m_verbose = on; }
+    void setNoGarbageCollection(bool on) { m_noGarbageCollection = on; }
+    void setSkipData(const QString& pattern) { m_skipData = pattern; }
+
     void backup(const QString& backupFile, const LineCallback& verbose = {});
     void restore(const QString& backupFile, bool replace, const LineCallback& verbose = {}, int pageSize = 0);
     // Validates the database; every line the engine reports goes to the callback.
@@ -28,6 +35,9 @@ public:
 
 private:
     QString m_user, m_password, m_server, m_path;
+    bool m_verbose = true;
+    bool m_noGarbageCollection = false;
+    QString m_skipData;
 };
 
 } // namespace fb

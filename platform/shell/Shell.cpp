@@ -17,12 +17,20 @@ bool ShellBackend::startDetached(const QString& program, const QStringList& argu
 }
 
 bool ShellBackend::execute(const QString& program, const QStringList& arguments, const QString& workingFolder,
-                           int& exitCode)
+                           int& exitCode, const QStringList& environment)
 {
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
     if (!workingFolder.isEmpty()) process.setWorkingDirectory(workingFolder);
+    if (!environment.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : environment) {
+            const qsizetype eq = entry.indexOf(u'=');
+            if (eq > 0) env.insert(entry.left(eq), entry.mid(eq + 1));
+        }
+        process.setProcessEnvironment(env);
+    }
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start();
     if (!process.waitForStarted(-1)) return false;
@@ -107,15 +115,24 @@ ShellStatus open(const QString& file, const QStringList& arguments, const QStrin
 }
 
 ShellStatus runAndWait(const QString& program, const QStringList& arguments, const QString& workingFolder,
-                       int& exitCode)
+                       int& exitCode, const QStringList& environment)
 {
     exitCode = -1;
     const QFileInfo info(program);
     if (!info.exists()) return missing(info);
     if (!info.isExecutable() || info.isDir()) return ShellStatus::AccessDenied;
-    return backend().execute(info.absoluteFilePath(), arguments, workingFolder, exitCode)
+    return backend().execute(info.absoluteFilePath(), arguments, workingFolder, exitCode, environment)
                ? ShellStatus::Ok
                : ShellStatus::Failed;
+}
+
+ShellStatus start(const QString& program, const QStringList& arguments, const QString& workingFolder)
+{
+    const QFileInfo info(program);
+    if (!info.exists()) return missing(info);
+    if (!info.isExecutable() || info.isDir()) return ShellStatus::AccessDenied;
+    return backend().startDetached(info.absoluteFilePath(), arguments, workingFolder) ? ShellStatus::Ok
+                                                                                     : ShellStatus::Failed;
 }
 
 ShellStatus showInFileManager(const QString& file)

@@ -26,9 +26,11 @@ public:
     virtual ~ShellBackend() = default;
     virtual bool startDetached(const QString& program, const QStringList& arguments,
                                const QString& workingFolder);
-    // Runs the program and waits for its end; false when it could not be started.
+    // Runs the program and waits for its end; false when it could not be started. `environment` holds
+    // "NAME=value" entries the program gets besides the caller's own environment: the way to hand a
+    // secret (a database password) to a tool without showing it in the process list.
     virtual bool execute(const QString& program, const QStringList& arguments, const QString& workingFolder,
-                         int& exitCode);
+                         int& exitCode, const QStringList& environment = {});
     virtual bool openUrl(const QUrl& url);
     virtual bool moveToTrash(const QString& path);
 };
@@ -43,9 +45,12 @@ ShellBackend& backend();
 // other existing file opens with its default program (the arguments are then not used), a URL
 // ("https:", "mailto:", ...) opens in its program.
 ShellStatus open(const QString& file, const QStringList& arguments = {}, const QString& workingFolder = {});
-// Starts a program and waits for its end; `exitCode` is its exit code.
+// Starts a program and waits for its end; `exitCode` is its exit code (-1 after a crash). `environment`
+// as for ShellBackend::execute.
 ShellStatus runAndWait(const QString& program, const QStringList& arguments, const QString& workingFolder,
-                       int& exitCode);
+                       int& exitCode, const QStringList& environment = {});
+// Starts a program without waiting, with the same checks of the program file as runAndWait.
+ShellStatus start(const QString& program, const QStringList& arguments, const QString& workingFolder = {});
 // Opens the folder that holds the file (the file managers do not agree on selecting a file).
 ShellStatus showInFileManager(const QString& file);
 ShellStatus openFolder(const QString& folder);

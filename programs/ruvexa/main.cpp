@@ -15,6 +15,7 @@
 #include "shell/TCTRuvexa.h"
 #include "shell/TDM.h"
 #include "shell/TMF.h"
+#include "reports/engine/ScriptClasses.h"
 #include "tariffs/master/TariffMasterClasses.h"
 
 #include <QApplication>
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     });
     RegisterRuvexaStartupClasses();
     RegisterTariffMasterClasses();
+    RegisterScriptClasses();
     auto* container = new TCTRuvexa(&app);
     int rc = 0;
     try {

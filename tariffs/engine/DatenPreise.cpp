@@ -255,9 +255,13 @@ TDMPreise::TDMPreise(QObject* owner) : TDMVater(owner)
     ORDLeistung = new TZPOrder(this);
     ORDLeistung->setObjectName(QStringLiteral("ORDLeistung"));
     ORDLeistung->SetDataSet(TALeistung);
+    // Some sort keys are columns of the joined tables outside the select list: only the server can sort.
+    ORDLeistung->SetUseLocalSorting(false);
+    TALeistung->SetSelectSQL(LeistungSQL());
 
     TALadePreis = new TZPDataSet(this);
     TALadePreis->setObjectName(QStringLiteral("TALadePreis"));
+    TALadePreis->SetSelectSQL(LadePreisSQL());
     TAPreis = new TZPMemTab(this);
     TAPreis->setObjectName(QStringLiteral("TAPreis"));
     TALoadErschwernis = new TZPDataSet(this);
@@ -288,6 +292,8 @@ TDMPreise::TDMPreise(QObject* owner) : TDMVater(owner)
     ErrorLog->SetDuplicates(TZPErrorLog::dupIgnore);
 
     TARechnung->AfterInsert = [this](data::DataSet& ds) { TARechnungAfterInsert(ds); };
+    // The lookup goes through the index by tariff and class; the filter serves who switches it on.
+    TAPreis->OnFilterRecord = [this](data::DataSet& ds, bool& accept) { TAPreisFilterRecord(ds, accept); };
     // Fields of the database data sets come with their statements: the VAT sources and the gross display
     // are given whenever they are opened.
     TALadePreis->AfterOpen = [this](data::DataSet& ds) {
@@ -304,6 +310,13 @@ TDMPreise::TDMPreise(QObject* owner) : TDMVater(owner)
         }
     };
     TALeistung->AfterOpen = [this](data::DataSet& ds) {
+        // The defaults a row of a property without items or with empty columns stands for.
+        for (const auto& [name, wert] : {std::pair{"KEHRUNG", "FFFFFFFFFFFF"}, std::pair{"JAHR", "1990"},
+                                         std::pair{"MODUS", "6"}, std::pair{"ALIQUOT", "N"},
+                                         std::pair{"ABRECHNEN", "J"}, std::pair{"UST_PROZ", "20"},
+                                         std::pair{"SAMMELNR", "0"}})
+            if (data::Field* f = ds.FindField(QString::fromLatin1(name)))
+                f->SetDefaultExpression(QString::fromLatin1(wert));
         if (auto* pauschale = dynamic_cast<TZPCurrencyField*>(ds.FindField(QStringLiteral("PAUSCHALE")))) {
             pauschale->OnGetUstProz = [this](double& v) { TALeistungPAUSCHALEGetUstProz(v); };
             pauschale->SetBrutto(m_preiseBrutto);
@@ -441,45 +454,6 @@ bool TDMPreise::ladeFuerRechnung(const QString& ObjektNummer, bool Rechnung, boo
     return true;
 }
 
-bool TDMPreise::LoadLeistungen(const QString& ObjektNummer)
-{
-    Land = GetConfiguredLand();
-    try {
-        Preismaske = GetConfiguredPreisMask();
-    } catch (const ERuVexaError&) {
-        Preismaske = 0;
-    }
-    AbrMonate.clear();
-    ErrorLog->Clear();
-    if (TALeistung->SelectSQL().isEmpty()) return false;
-    try {
-        TALeistung->Close();
-        ORDLeistung->EndUpdate();
-        TALeistung->ParamByName(QStringLiteral("OBJEKT")).SetAsString(ObjektNummer);
-        TALeistung->ParamByName(QStringLiteral("JAHR")).SetAsInteger(Jahr);
-        TALeistung->Open();
-    } catch (const fb::Error& e) {
-        // A statement the server refuses fails already while its parameters are looked up, before the
-        // open-error event could see it; a lost connection is the main window's to handle.
-        if (e.isConnectionLost()) throw;
-        data::DataAction action = data::DataAction::Fail;
-        TALeistungOpenError(*TALeistung, e, action);
-        return false;
-    }
-    if (!TALeistung->Active()) return false;
-    m_objektModus = ObjektWert(QStringLiteral("MODUS")).toInt();
-    return true;
-}
-
-void TDMPreise::GetMonateZumTag(const QString&, const QDate&, bool& AndererMonat, bool& FruehereOffen,
-                                int& ErsterMonat, int& LetzterMonat)
-{
-    AndererMonat = false;
-    FruehereOffen = false;
-    ErsterMonat = 0;
-    LetzterMonat = 0;
-}
-
 bool TDMPreise::CalcPreiseGeschuetzt(Currency& Netto, Currency& Ust, Currency& Brutto)
 {
     try {
@@ -512,6 +486,7 @@ QVariant TDMPreise::ObjektWert(const QString& Feld) const
 
 void TDMPreise::LeereCaches()
 {
+    m_preisIndex.clear();
     if (TAPreis->Active()) TAPreis->EmptyTable();
     if (TAErschwernis->Active()) TAErschwernis->EmptyTable();
 }
@@ -694,18 +669,6 @@ void TDMPreise::SetBruttoAnzeige(bool Brutto)
         betrag->SetBrutto(true);
     // The caches hold amounts as the price fields showed them.
     LeereCaches();
-}
-
-void TDMPreise::CopyPreis()
-{
-    TAPreis->AppendCopyOf(*TALadePreis);
-}
-
-void TDMPreise::BuildLeistungZeilen(int Kennung)
-{
-    TARechnung->Append();
-    TARechnung->FieldByName(QStringLiteral("Kennung"))->SetAsInteger(Kennung);
-    ++m_builtCounter;
 }
 
 void TDMPreise::AddKategorieSumme(bool, double, Currency Stueck, Currency Netto, Currency)

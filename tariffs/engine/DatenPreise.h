@@ -10,7 +10,9 @@
 #include <QString>
 #include <QVariant>
 #include <array>
+#include <QHash>
 #include <exception>
+#include <functional>
 #include <span>
 
 class TZPDataSet;
@@ -106,8 +108,77 @@ public:
                                  Currency& Brutto);
     // Opens the property's service items of the working year; false when that failed.
     bool LoadLeistungen(const QString& ObjektNummer);
-    void GetMonateZumTag(const QString& ObjektNummer, const QDate& Datum, bool& AndererMonat,
+    // Order billing: of the months not yet billed, the last and the first swept on the day of Datum,
+    // the first (from the end) with a sweep on another day, and whether an earlier month is still open.
+    void GetMonateZumTag(const QString& ObjektNummer, const QDate& Datum, int& AndererMonat,
                          bool& FruehereOffen, int& ErsterMonat, int& LetzterMonat);
+
+    // --- price rows and the values of the current row
+    // Positions TAPreis on the price row of the tariff (for the property's price class) valid at
+    // Zeitpunkt: a date, a number above 30000 taken as a date, or a month 1..12 of Jahr. False, with
+    // nothing changed, when there is none.
+    bool LocatePreis(const QString& Tarif, const QVariant& Zeitpunkt);
+    // Appends every price row of the tariff and price class being looked up to TAPreis.
+    void LadePreise();
+    // The difficulty surcharge of a code; its second value and text go to ErschwernisWert2 and
+    // ErschwernisText. 0 for a code missing from the table.
+    double GetErschwernis(const QString& Kennung);
+    // Account and VAT of the current result row by the customer's billing kind.
+    void SetKontoUst(const QVariant& Konto, int Verrechnungsart);
+    // The billing kind's VAT percent; the percent read at login without a kind or an entry.
+    Currency GetStandardUst(int Verrechnungsart) const;
+    // TarifBez of the current result row by the tariff's text type; Zusatz takes the legal addition,
+    // Praefix "OBJ" the linked tariff's fields.
+    void SetZeilentext(bool Zusatz, const QString& Praefix);
+    QString GetGesetzestext(const QString& Text) const;
+
+    // --- month rules of the current service item and price row
+    void SetMonat(const QString& Kehrtag, int AbrStatus, int Monat, int AbrMonat);
+    bool Monatsfilter() const;
+    bool IstExtraAbgerechnet(int Monat, int AbrExtra) const;
+    bool IstAbrechenbar(const QString& Kehrung, int Monat, int AbrExtra) const;
+    bool ZeichenAbrechenbar(QChar Zeichen) const;
+    bool QuittierungErfuellt() const;
+    bool HatKehrtag() const;
+    bool VerweigerungWieKehrung(QChar Zeichen) const;
+    bool NurObjektgebuehr(QChar Zeichen) const;
+    bool KehrungVorDatum(const QString& Kehrtag, int Monat, const QDate& Datum) const;
+    // Whether a cached price row belongs to the tariff being looked up and the property's price class.
+    void TAPreisFilterRecord(data::DataSet& DataSet, bool& Accept);
+
+    // The month that SetMonat took: its sweep day ("ddmm" or empty), its date (a date, or the month
+    // number when the day is empty or invalid) and whether it was billed already.
+    int Monat = 0;
+    QString MonatKehrtag;
+    QVariant MonatDatum;
+    bool MonatAbgerechnet = false;
+    // The item's difficulty surcharge and its second value (their roles swap with price-mask bit 6).
+    double Erschwernis = 0;
+    double ErschwernisWert2 = 0;
+    QString ErschwernisText;
+    // Inspection count of tariff types 14, 15, 16 and 24 (month walk); 0 for other types.
+    int Pruefanzahl = 0;
+    // Weighted prices and date of a price change within the year (month walk); 0 and null when none.
+    Currency GewichteterHLPreis;
+    Currency GewichteterNLPreis;
+    QDate GewichteterTarifDatum;
+    // The firm of the computation and the detailed second pass of a flat-rate property.
+    int RechnungsFirma = 0;
+    bool ProbeDurchgang = false;
+    // Per month the monthly minimum and its sort key, raised by the builder, and the month the minimum
+    // was first recorded from (0 none, 1 done).
+    std::array<Currency, 12> MonatsMindest{};
+    std::array<int, 12> MonatsSortNr{};
+    int MindestAbMonat = 0;
+    // The line text of a second-price fee per customer (kind 10), set by the month walk.
+    QString ZweitpreisText;
+    // The minimum-split flag of type 26 lines.
+    bool MindestSplit = false;
+    // The month walk billed some month of the current item.
+    bool LeistungAbgerechnet = false;
+    // While the object window recomputes one selection it sets this, and the load applies the shared
+    // Leistungsfilter.
+    bool MitLeistungsfilter = false;
 
     // --- the interface of the lower modules
     QObject* EngineObject() override { return this; }
@@ -202,14 +273,34 @@ protected:
 
 private:
     void rebuildLeistungOrder();
+    void setzeLeistungsfilter();
+    // Row kind builder parts.
+    void setzeGeschosse(int Tariftyp, int Grundgeschosse, double Einzelzuschlag);
+    void setzeAbschluss(int Kennung);
     // Loads the property and sets the invoice modes from its year; the invoice run prices a property with a
     // flat amount as an ordinary computation.
     bool ladeFuerRechnung(const QString& ObjektNummer, bool Rechnung, bool NurOhnePauschale);
 
     bool m_preiseBrutto = false;
+    QString m_objektNummer;
+    QString m_preisTarif;
+    int m_preisKlasse = 0;
+    // The cached price rows by tariff and price class: record numbers of TAPreis in load order.
+    QHash<QString, QList<int>> m_preisIndex;
     int m_leistungOrder1 = 0; // option 84
     int m_leistungOrder2 = 0; // option 67
 };
+
+// "Now" of the engine (the validity date of the lines that carry no price date); tests put in a fixed
+// day. Empty restores the system clock.
+using TPreiseUhr = std::function<QDate()>;
+void SetPreiseUhr(TPreiseUhr Uhr);
+QDate PreiseHeute();
+
+// The service statement of the engine (the property's items of the working year).
+QString LeistungSQL();
+// The statement of all price rows of one tariff and price class, newest first.
+QString LadePreisSQL();
 
 // Registers the engine under "TDMPreise" for the modules that reach it through IPreisEngine.
 void RegisterPreisEngineTDMPreise();

@@ -193,3 +193,15 @@ TEST(UrlDownload, AServerThatStopsAnsweringEndsTheDownload)
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_LT(timer.elapsed(), 30000);
 }
+
+TEST_F(ShellTest, AWaitedProgramGetsTheGivenVariablesBesideTheCallersEnvironment)
+{
+    Shell::setBackend(nullptr);
+    const QString script = makeFile(
+        "env.sh", "#!/bin/sh\n[ \"$RV_GEHEIM\" = \"a=b c\" ] || exit 1\n[ -n \"$PATH\" ] || exit 2\nexit 0\n", true);
+    int exitCode = -1;
+    EXPECT_EQ(Shell::runAndWait(script, {}, {}, exitCode, {"RV_GEHEIM=a=b c"}), ShellStatus::Ok);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(Shell::runAndWait(script, {}, {}, exitCode), ShellStatus::Ok);
+    EXPECT_EQ(exitCode, 1) << "the variable is given to that run only";
+}

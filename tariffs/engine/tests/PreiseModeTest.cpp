@@ -5,6 +5,8 @@
 #include "foundation/TDMDBConnect.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPTransaction.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
 #include "shell/ApplicationPaths.h"
 #include "shell/OptionsRegistry.h"
 #include "tariffs/engine/DatenPreise.h"
@@ -52,18 +54,26 @@ protected:
         ClearOptions();
     }
 
-    // One service item of a property year with these values (sorted by its key, as options 84 and 67
-    // left empty ask).
+    // Property 100 in 2024 with these values and no service items.
     void objektJahr(const ObjektJahr& o)
     {
         engine->TALeistung->Close();
-        engine->TALeistung->SetSelectSQL(
-            QStringLiteral(
-                "SELECT CAST('%1' AS VARCHAR(1)) ALIQUOT, CAST('%2' AS VARCHAR(1)) JAHRESABSCHLUSS, "
-                "CAST(%3 AS DOUBLE PRECISION) PAUSCHALBETRAG, 0 MODUS, 1 KBID FROM RDB$DATABASE "
-                "WHERE CAST(:OBJEKT AS VARCHAR(10)) IS NOT NULL AND CAST(:JAHR AS INTEGER) > 0")
-                .arg(QString::fromLatin1(o.aliquot), QString::fromLatin1(o.jahresabschluss))
-                .arg(o.pauschalbetrag));
+        if (connection->Transaction().Active()) connection->Transaction().Commit();
+        {
+            fb::Transaction tr(connection->DB());
+            fb::Statement st(connection->DB(), tr);
+            st.prepare(QStringLiteral("UPDATE OR INSERT INTO OBJEKT (ID, NUMMER) VALUES (10, '100') MATCHING (ID)"));
+            st.execute();
+            fb::Statement jahr(connection->DB(), tr);
+            jahr.prepare(QStringLiteral("UPDATE OR INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, ALIQUOT, "
+                                        "JAHRESABSCHLUSS, PAUSCHALBETRAG, MODUS) VALUES (20, '100', 2024, "
+                                        "'%1', '%2', %3, 0) MATCHING (ID)")
+                             .arg(QString::fromLatin1(o.aliquot), QString::fromLatin1(o.jahresabschluss))
+                             .arg(o.pauschalbetrag));
+            jahr.execute();
+            tr.commit();
+        }
+        connection->Transaction().StartTransaction();
     }
 
     std::unique_ptr<TDMDBConnect> connection;
@@ -124,12 +134,12 @@ TEST_F(PreiseModeTest, ServiceStatementTheDatabaseRefusesStopsTheComputation)
         boxes << text;
         return int(mrOk);
     });
+    objektJahr({"N", "J", 0});
     const char* const statements[] = {
         // refused while it is prepared
-        "SELECT GIBTSNICHT, 1 KBID FROM RDB$DATABASE WHERE CAST(:OBJEKT AS VARCHAR(10)) IS NOT NULL AND "
-        "CAST(:JAHR AS INTEGER) > 0",
+        "SELECT GIBTSNICHT, 1 KBID FROM VW_OBJEKTJAHR O WHERE O.OBJEKT=:NUMMER",
         // refused while it runs
-        "SELECT 1 KBID FROM RDB$DATABASE WHERE CAST(:OBJEKT AS INTEGER) = 1 AND CAST(:JAHR AS INTEGER) > 0",
+        "SELECT 1 KBID FROM VW_OBJEKTJAHR O WHERE CAST(:NUMMER AS INTEGER) = 1",
     };
     for (const char* sql : statements) {
         SCOPED_TRACE(sql);

@@ -467,7 +467,7 @@ TEST_F(PreiseModelTest, DifficultyAmountsCarryVatOnlyInCarinthia)
     EXPECT_EQ(v, 20.0);
 }
 
-TEST_F(PreiseModelTest, EngineWithoutServiceStatementFailsToLoad)
+TEST_F(PreiseModelTest, EngineWithoutConnectionFailsToLoad)
 {
     engine->ErrorLog->Add(QStringLiteral("alt"));
     engine->AbrMonate.insert(5, 3);

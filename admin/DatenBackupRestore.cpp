@@ -1,0 +1,339 @@
+#include "admin/DatenBackupRestore.h"
+
+#include "components/ZPZipper.h"
+#include "components/ZipArchiveSupport.h"
+#include "foundation/FileRoutines.h"
+#include "foundation/FirebirdTools.h"
+#include "foundation/ServiceAccount.h"
+#include "platform/firebird/Database.h"
+#include "platform/firebird/FbError.h"
+#include "platform/firebird/Services.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QRandomGenerator>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// The Part's markers in the engine's verbose output: the last line of a backup and of a restore.
+const QLatin1String backupClosingLine("closing file,");
+const QLatin1String restoreClosingLine("finishing, closing");
+
+// The SQL wait cursor while an operation runs, restored however it ends.
+class WaitCursor
+{
+public:
+    WaitCursor() : m_gui(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_gui) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~WaitCursor()
+    {
+        if (m_gui) QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool m_gui;
+};
+
+struct DatabaseParts
+{
+    QString server, port, path;
+    bool local() const { return server.isEmpty(); }
+};
+
+DatabaseParts splitDatabase(const QString& database)
+{
+    DatabaseParts parts;
+    SplitDatabaseName(database, parts.server, parts.port, parts.path);
+    return parts;
+}
+
+// A name beside the target that nobody uses, for writing before the target appears complete.
+QString temporaryBeside(const QString& target)
+{
+    const QFileInfo info(target);
+    for (;;) {
+        const QString name = info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                             QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                           QLatin1Char('0'));
+        if (!QFileInfo::exists(name)) return name;
+    }
+}
+
+// The tables of each group, in the fixed order in which the skip pattern lists the groups.
+const struct
+{
+    TBackupSkipGroup group;
+    const char* tables;
+} skipGroupTables[] = {
+    {TBackupSkipGroup::sgLogs, "CHANGES|LOG_ACTIVITIES|LOG_FIELDS|LOG_BLOBFIELDS|LOG_TOSYNC|LOG_TERMINE"},
+    {TBackupSkipGroup::sgUpdates, "ANWENDER_UPDATES|UPDATES"},
+    {TBackupSkipGroup::sgPrintedReports, "REPORTS_PRINTED"},
+    {TBackupSkipGroup::sgMobileChanges, "MOBILECHANGES"},
+    {TBackupSkipGroup::sgSignatures, "SIGNATURE"},
+    {TBackupSkipGroup::sgArchivedYears, "OBJEKT_JAHR_ALT|OBJEKT_JAHR_RECH_ALT|KEHRBUCH_ALT"},
+    {TBackupSkipGroup::sgInvoices, "RECHNUNG|RECHNUNGSKONTO|OBJEKTABRECHNUNG|LEISTUNGSABRECHNUNG|BANKEINZUG|"
+                                   "ANGEBOT|ANGEBOTSZEILE|BUCHUNG|BUCHUNGSREGEL|UMBUCHUNG|MAHNUNG|"
+                                   "MAHNUNG_RECHNUNG"},
+};
+
+} // namespace
+
+TDMBackupRestore::TDMBackupRestore(QObject* owner)
+    : TDMFIBVater(owner), m_user(GetServiceUser()), m_password(GetServicePassword())
+{
+    setObjectName(QStringLiteral("DMBackupRestore"));
+    Zipper = new TZPZipper(this);
+    Zipper->setObjectName(QStringLiteral("Zipper"));
+    Zipper->AutoSave = true;
+}
+
+TDMBackupRestore::~TDMBackupRestore() = default;
+
+void TDMBackupRestore::progress(quint8 kind, const QString& line)
+{
+    if (OnProgress) OnProgress(kind, line);
+}
+
+void TDMBackupRestore::SetVerbose(bool Value)
+{
+    m_verbose = Value;
+    m_serviceVerbose = Value;
+}
+
+QString TDMBackupRestore::SkipDataPattern(TBackupSkipGroups Groups)
+{
+    QStringList tables;
+    for (const auto& entry : skipGroupTables)
+        if (Groups.testFlag(entry.group)) tables << QString::fromLatin1(entry.tables);
+    return tables.isEmpty() ? QString() : u'(' + tables.join(u'|') + u')';
+}
+
+QString TDMBackupRestore::ConnectionName(const QString& Database)
+{
+    const DatabaseParts parts = splitDatabase(Database);
+    if (parts.local()) return parts.path;
+    return parts.server + (parts.port.isEmpty() ? QString() : u'/' + parts.port) + u':' + parts.path;
+}
+
+fb::ConnectionParams TDMBackupRestore::serviceLogin(const QString& database) const
+{
+    fb::ConnectionParams params;
+    params.database = database;
+    params.user = m_user;
+    params.password = m_password;
+    return params;
+}
+
+QStringList TDMBackupRestore::gbakEnvironment() const
+{
+    QStringList environment{QStringLiteral("ISC_USER=") + m_user};
+    if (!m_password.isEmpty()) environment << QStringLiteral("ISC_PASSWORD=") + m_password;
+    return environment;
+}
+
+bool TDMBackupRestore::Backup(const QString& Database, const QString& FileName, TBackupSkipGroups Skip)
+{
+    if (QFileInfo::exists(FileName)) {
+        m_lastError = QStringLiteral("Backupfile ") + FileName + QStringLiteral(" ist schon vorhanden");
+        return false;
+    }
+    WaitCursor cursor;
+    const DatabaseParts parts = splitDatabase(Database);
+    const QString temporary = temporaryBeside(FileName);
+    const bool written = parts.local() ? backupByService(Database, parts.path, temporary, Skip)
+                                       : backupByGbak(Database, temporary, Skip);
+    if (!written) {
+        QFile::remove(temporary);
+        return false;
+    }
+    // rename never replaces: a file that appeared meanwhile stays as it is.
+    if (!QFile::rename(temporary, FileName)) {
+        QFile::remove(temporary);
+        m_lastError = QStringLiteral("Backupfile ") + FileName + QStringLiteral(" ist schon vorhanden");
+        return false;
+    }
+    return true;
+}
+
+bool TDMBackupRestore::backupByService(const QString& database, const QString& path, const QString& file,
+                                       TBackupSkipGroups skip)
+{
+    try {
+        progress(StatusLine, QStringLiteral("Backup der Datenbank ") + database + QStringLiteral(" läuft"));
+        fb::Services service(serviceLogin(path));
+        service.setVerbose(m_serviceVerbose);
+        service.setNoGarbageCollection(true);
+        service.setSkipData(SkipDataPattern(skip));
+        bool closed = false;
+        service.backup(file, [&](const QString& line) {
+            progress(BackupLine, line);
+            if (line.contains(backupClosingLine)) closed = true;
+        });
+        progress(StatusLine, QStringLiteral("Backup der Datenbank ") + database + QStringLiteral(" beendet"));
+        return !m_verbose || closed;
+    } catch (const std::exception&) {
+        m_lastError = QStringLiteral("FEHLER BEIM BACKUP DER DATENBANK ") + database + QStringLiteral(" !!!");
+        progress(StatusLine, m_lastError);
+        return false;
+    }
+}
+
+bool TDMBackupRestore::backupByGbak(const QString& database, const QString& file, TBackupSkipGroups skip)
+{
+    QStringList arguments{QStringLiteral("-b"), QStringLiteral("-user"), m_user, QStringLiteral("-g")};
+    if (m_verbose) arguments << QStringLiteral("-v");
+    const QString pattern = SkipDataPattern(skip);
+    if (!pattern.isEmpty()) arguments << QStringLiteral("-skip_d") << pattern;
+    arguments << ConnectionName(database) << file;
+
+    return runGbak(QStringLiteral("Backup"), database, arguments);
+}
+
+bool TDMBackupRestore::runGbak(const QString& action, const QString& database, const QStringList& arguments)
+{
+    progress(StatusLine, action + QStringLiteral(" der Datenbank ") + database + QStringLiteral(" übers Netzwerk gestartet"));
+    const bool ok = RunOwnGbak(arguments, gbakEnvironment());
+    progress(StatusLine, action + QStringLiteral(" der Datenbank ") + database + QStringLiteral(" übers Netzwerk beendet"));
+    if (!ok) {
+        // Recorded, so that the caller does not show the text of an earlier failure.
+        m_lastError = QStringLiteral("Fehler beim ") + action + QStringLiteral(" der Datenbank ") + database;
+        progress(StatusLine, m_lastError);
+    }
+    return ok;
+}
+
+bool TDMBackupRestore::Restore(const QString& Database, const QString& FileName, bool Replace)
+{
+    if (IsDatabaseInUse(Database)) {
+        m_lastError = QStringLiteral("Datenbank ist noch in Verwendung !");
+        return false;
+    }
+    WaitCursor cursor;
+    const DatabaseParts parts = splitDatabase(Database);
+    progress(StatusLine, QStringLiteral("Restore auf die Datenbank ") + Database + QStringLiteral(" läuft"));
+    const bool ok = parts.local() ? restoreByService(Database, parts.path, FileName, Replace)
+                                  : restoreByGbak(Database, FileName, Replace);
+    progress(StatusLine, QStringLiteral("Restore auf die Datenbank ") + Database + QStringLiteral(" beendet"));
+    return ok;
+}
+
+bool TDMBackupRestore::restoreByService(const QString& database, const QString& path, const QString& file,
+                                        bool replace)
+{
+    // An existing database is replaced only by a complete restore: until then it stays as it was.
+    const bool viaTemporary = replace && QFileInfo::exists(path);
+    const QString target = viaTemporary ? temporaryBeside(path) : path;
+    try {
+        fb::Services service(serviceLogin(target));
+        service.setVerbose(m_serviceVerbose);
+        bool closed = false;
+        service.restore(file, replace && !viaTemporary, [&](const QString& line) {
+            progress(RestoreLine, line);
+            if (line.contains(restoreClosingLine)) closed = true;
+        });
+        if (m_verbose && !closed) throw fb::Error(QStringLiteral("Der Restore wurde nicht abgeschlossen."));
+        if (viaTemporary) {
+            std::error_code error;
+            std::filesystem::rename(QFile::encodeName(target).toStdString(), QFile::encodeName(path).toStdString(),
+                                    error);
+            if (error) throw fb::Error(QString::fromStdString(error.message()));
+        }
+        return true;
+    } catch (const std::exception&) {
+        if (viaTemporary) QFile::remove(target);
+        // Recorded, so that the caller does not show the text of an earlier failure.
+        m_lastError = QStringLiteral("Fehler beim Restore der Datenbank ") + database;
+        progress(StatusLine, m_lastError);
+        return false;
+    }
+}
+
+bool TDMBackupRestore::restoreByGbak(const QString& database, const QString& file, bool replace)
+{
+    QStringList arguments{replace ? QStringLiteral("-r") : QStringLiteral("-c"), QStringLiteral("-user"), m_user};
+    if (replace) arguments << QStringLiteral("-replace_database");
+    if (m_verbose) arguments << QStringLiteral("-v");
+    arguments << file << ConnectionName(database);
+
+    return runGbak(QStringLiteral("Restore"), database, arguments);
+}
+
+bool TDMBackupRestore::IsDatabaseInUse(const QString& Database)
+{
+    fb::Database check(serviceLogin(ConnectionName(Database)));
+    try {
+        check.attach();
+    } catch (const fb::Error& e) {
+        // Only a database that is not there yet is free (a restore creates it); a database that
+        // cannot be opened for any other reason may be held by another program.
+        return !e.isMissingFile();
+    } catch (const std::exception&) {
+        return true;
+    }
+    bool inUse = true;
+    try {
+        fb::Transaction transaction(check, fb::TransactionOptions::readOnlyCommitted());
+        const QVariantList row = fb::Statement::selectRow(
+            check, transaction, QStringLiteral("Select Count(*) FROM mon$attachments WHERE MON$SYSTEM_FLAG=0"));
+        transaction.commit();
+        // The check's own attachment is one of them.
+        inUse = row.value(0).toLongLong() > 1;
+    } catch (const std::exception&) {
+        inUse = true;
+    }
+    try {
+        check.detach();
+    } catch (const std::exception&) {
+        // The attachment ends with the object anyway; the answer stands.
+    }
+    return inUse;
+}
+
+bool TDMBackupRestore::addToZip(const QString& what, const QString& zipFileName, const QString& password,
+                                const std::function<void()>& add)
+{
+    try {
+        if (QFileInfo(Zipper->FileName()).absoluteFilePath() != QFileInfo(zipFileName).absoluteFilePath() ||
+            Zipper->FileName().isEmpty())
+            Zipper->SetFileName(zipFileName);
+        Zipper->Password = password;
+        add();
+        progress(StatusLine, QStringLiteral("Komprimierung der Datei ") + what + QStringLiteral(" ins Archiv ") +
+                                 zipFileName + QStringLiteral(" abgeschlossen"));
+        return true;
+    } catch (const EZipError& e) {
+        progress(StatusLine, e.message());
+        return false;
+    } catch (const std::exception& e) {
+        progress(StatusLine, QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool TDMBackupRestore::AddFolderToZip(const QString& Mask, const QString& ZipFileName, const QString& Password)
+{
+    return addToZip(Mask, ZipFileName, Password, [&] { Zipper->AddFiles(Mask, true); });
+}
+
+bool TDMBackupRestore::AddFileToZip(const QString& FileName, const QString& ZipFileName, const QString& Password)
+{
+    // A named file that is missing is a failure; a mask may match nothing.
+    const bool mask = FileName.contains(u'*') || FileName.contains(u'?');
+    return addToZip(FileName, ZipFileName, Password, [&] {
+        if (mask)
+            Zipper->AddFiles(FileName, false);
+        else
+            Zipper->AddFile(FileName);
+    });
+}

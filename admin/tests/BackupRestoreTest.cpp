@@ -1,0 +1,336 @@
+#include "admin/DatenBackupRestore.h"
+#include "components/ZPZipper.h"
+#include "database/testing/SchemaTestDatabase.h"
+#include "platform/firebird/Database.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
+#include "platform/shell/Shell.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Rows of a table as isql, a program of its own, counts them in a database file.
+int isqlCount(const QString& database, const QString& table)
+{
+    QProcess isql;
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(QStringLiteral("isql-fb"), {"-q", "-user", "SYSDBA", database});
+    if (!isql.waitForStarted(-1)) return -2;
+    isql.write(QStringLiteral("SELECT 'ANZAHL=' || COUNT(*) FROM %1;\nQUIT;\n").arg(table).toUtf8());
+    isql.closeWriteChannel();
+    isql.waitForFinished(-1);
+    const QString output = QString::fromUtf8(isql.readAll());
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("ANZAHL=(\\d+)")).match(output);
+    if (!m.hasMatch()) ADD_FAILURE() << output.toStdString();
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(&f);
+    return hash.result();
+}
+
+// A database with rows in the update tables and in the options.
+class BackupRestoreTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    schema::testing::SchemaTestDatabase source;
+    QStringList lines;
+
+    void SetUp() override
+    {
+        sql("DELETE FROM ANWENDER_UPDATES");
+        sql("DELETE FROM UPDATES");
+        sql("DELETE FROM OPTIONS");
+        for (int i = 1; i <= 3; ++i)
+            sql(QStringLiteral("INSERT INTO UPDATES (ID, NR, VERSION) VALUES (%1, %1, '3.8.%1')").arg(i));
+        sql("INSERT INTO ANWENDER_UPDATES (ID, NAME) VALUES (1, 'PC1')");
+        for (int i = 1; i <= 4; ++i)
+            sql(QStringLiteral("INSERT INTO OPTIONS (NAME, WERT) VALUES ('OPT%1', 'W%1')").arg(i));
+    }
+    void sql(const QString& statement) { source.db().executeImmediate(statement); }
+
+    std::unique_ptr<TDMBackupRestore> module()
+    {
+        auto m = std::make_unique<TDMBackupRestore>();
+        m->OnProgress = [this](quint8 kind, const QString& line) { lines << QStringLiteral("%1 %2").arg(kind).arg(line); };
+        return m;
+    }
+    bool sawLine(quint8 kind, const QString& part) const
+    {
+        for (const QString& line : lines)
+            if (line.startsWith(QString::number(kind) + u' ') && line.contains(part)) return true;
+        return false;
+    }
+};
+
+TEST_F(BackupRestoreTest, TheServiceBacksUpAndRestoresIntoANewAndAnExistingDatabase)
+{
+    auto m = module();
+    m->SetVerbose(true); // success then rests on the engine's closing lines
+    const QString fbk = dir.filePath("voll.fbk");
+    ASSERT_TRUE(m->Backup(source.path(), fbk)) << m->LastError().toStdString();
+    EXPECT_TRUE(sawLine(TDMBackupRestore::BackupLine, "closing file,"));
+    EXPECT_TRUE(sawLine(TDMBackupRestore::StatusLine, "Backup der Datenbank " + source.path() + " läuft"));
+    EXPECT_TRUE(sawLine(TDMBackupRestore::StatusLine, "Backup der Datenbank " + source.path() + " beendet"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"voll.fbk"})
+        << "no temporary file is left";
+
+    const QString restored = dir.filePath("neu.fdb");
+    ASSERT_TRUE(m->Restore(restored, fbk, false));
+    EXPECT_TRUE(sawLine(TDMBackupRestore::RestoreLine, "finishing, closing"));
+    EXPECT_TRUE(sawLine(TDMBackupRestore::StatusLine, "Restore auf die Datenbank " + restored + " beendet"));
+    EXPECT_EQ(isqlCount(restored, "UPDATES"), 3);
+    EXPECT_EQ(isqlCount(restored, "OPTIONS"), 4);
+
+    // A second backup with one update more replaces the restored database only with the flag.
+    sql("INSERT INTO UPDATES (ID, NR, VERSION) VALUES (4, 4, '3.8.4')");
+    const QString second = dir.filePath("zweite.fbk");
+    ASSERT_TRUE(m->Backup(source.path(), second));
+    EXPECT_FALSE(m->Restore(restored, second, false));
+    EXPECT_EQ(m->LastError(), "Fehler beim Restore der Datenbank " + restored);
+    EXPECT_EQ(isqlCount(restored, "UPDATES"), 3);
+    ASSERT_TRUE(m->Restore(restored, second, true));
+    EXPECT_EQ(isqlCount(restored, "UPDATES"), 4);
+    EXPECT_EQ(isqlCount(restored, "ANWENDER_UPDATES"), 1);
+
+    // A broken backup file leaves the database it should replace as it was.
+    QFile broken(dir.filePath("kaputt.fbk"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray(4096, 'x'));
+    broken.close();
+    EXPECT_FALSE(m->Restore(restored, broken.fileName(), true));
+    EXPECT_EQ(isqlCount(restored, "UPDATES"), 4);
+    EXPECT_EQ(QDir(dir.path()).entryList({".*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST_F(BackupRestoreTest, ABackupNeverOverwritesAnExistingFile)
+{
+    const QString fbk = dir.filePath("alt.fbk");
+    QFile existing(fbk);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("alte Sicherung");
+    existing.close();
+    auto m = module();
+    EXPECT_FALSE(m->Backup(source.path(), fbk));
+    EXPECT_EQ(m->LastError(), "Backupfile " + fbk + " ist schon vorhanden");
+    QFile again(fbk);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), QByteArray("alte Sicherung"));
+    EXPECT_TRUE(lines.isEmpty()) << "nothing else happens";
+}
+
+TEST_F(BackupRestoreTest, SkippedGroupsLeaveTheirTablesEmpty)
+{
+    auto m = module();
+    const QString fbk = dir.filePath("ohne.fbk");
+    ASSERT_TRUE(m->Backup(source.path(), fbk, TBackupSkipGroup::sgUpdates | TBackupSkipGroup::sgLogs))
+        << m->LastError().toStdString();
+    const QString restored = dir.filePath("ohne.fdb");
+    ASSERT_TRUE(m->Restore(restored, fbk, false)) << m->LastError().toStdString();
+    EXPECT_EQ(isqlCount(restored, "UPDATES"), 0);
+    EXPECT_EQ(isqlCount(restored, "ANWENDER_UPDATES"), 0);
+    EXPECT_EQ(isqlCount(restored, "OPTIONS"), 4);
+}
+
+TEST_F(BackupRestoreTest, WithoutVerboseTheServiceSucceedsWithoutItsClosingLine)
+{
+    auto m = module();
+    m->SetVerbose(false); // the engine then reports no lines at all
+    const QString fbk = dir.filePath("still.fbk");
+    ASSERT_TRUE(m->Backup(source.path(), fbk));
+    EXPECT_FALSE(sawLine(TDMBackupRestore::BackupLine, ""));
+    const QString restored = dir.filePath("still.fdb");
+    ASSERT_TRUE(m->Restore(restored, fbk, false));
+    EXPECT_FALSE(sawLine(TDMBackupRestore::RestoreLine, ""));
+    EXPECT_EQ(isqlCount(restored, "OPTIONS"), 4);
+}
+
+TEST(BackupSkipPattern, ListsTheTablesInTheFixedGroupOrder)
+{
+    EXPECT_EQ(TDMBackupRestore::SkipDataPattern({}), QString());
+    EXPECT_EQ(TDMBackupRestore::SkipDataPattern(TBackupSkipGroup::sgSignatures | TBackupSkipGroup::sgUpdates),
+              "(ANWENDER_UPDATES|UPDATES|SIGNATURE)");
+    EXPECT_EQ(TDMBackupRestore::SkipDataPattern(TBackupSkipGroups(0x7f)),
+              "(CHANGES|LOG_ACTIVITIES|LOG_FIELDS|LOG_BLOBFIELDS|LOG_TOSYNC|LOG_TERMINE|ANWENDER_UPDATES|UPDATES|"
+              "REPORTS_PRINTED|MOBILECHANGES|SIGNATURE|OBJEKT_JAHR_ALT|OBJEKT_JAHR_RECH_ALT|KEHRBUCH_ALT|RECHNUNG|"
+              "RECHNUNGSKONTO|OBJEKTABRECHNUNG|LEISTUNGSABRECHNUNG|BANKEINZUG|ANGEBOT|ANGEBOTSZEILE|BUCHUNG|"
+              "BUCHUNGSREGEL|UMBUCHUNG|MAHNUNG|MAHNUNG_RECHNUNG)");
+}
+
+TEST(BackupConnectionName, ServersAreReachedOverTcp)
+{
+    const struct
+    {
+        const char* database;
+        const char* connection;
+    } cases[] = {
+        {"/daten/ruvexa.fdb", "/daten/ruvexa.fdb"},
+        {"srv:/daten/ruvexa.fdb", "srv:/daten/ruvexa.fdb"},
+        {"srv/3051:/daten/ruvexa.fdb", "srv/3051:/daten/ruvexa.fdb"},
+        {"\\\\srv\\C:\\Daten\\ruvexa.fdb", "srv:C:\\Daten\\ruvexa.fdb"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TDMBackupRestore::ConnectionName(c.database), QString::fromUtf8(c.connection)) << c.database;
+}
+
+// Records the tool's start instead of running it, and writes the file gbak would write.
+class GbakRecorder : public ShellBackend
+{
+public:
+    QString program;
+    QStringList arguments, environment;
+    bool execute(const QString& p, const QStringList& a, const QString&, int& exitCode,
+                 const QStringList& env) override
+    {
+        program = p;
+        arguments = a;
+        environment = env;
+        QFile out(a.last());
+        if (a.first() == "-b" && out.open(QIODevice::WriteOnly)) out.write("gbak");
+        exitCode = 0;
+        return true;
+    }
+};
+
+TEST_F(BackupRestoreTest, GbakGetsThePasswordThroughItsEnvironmentOnly)
+{
+    const QByteArray oldUser = qgetenv("RUVEXA_SERVICE_USER");
+    const QByteArray oldPassword = qgetenv("RUVEXA_SERVICE_PASSWORD");
+    qputenv("RUVEXA_SERVICE_USER", "DIENST");
+    qputenv("RUVEXA_SERVICE_PASSWORD", "Ge heim\"7");
+    GbakRecorder recorder;
+    Shell::setBackend(&recorder);
+    auto m = module();
+    m->SetVerbose(true);
+    const QString fbk = dir.filePath("netz.fbk");
+    const bool ok = m->Backup("srv/3051:/daten/ruvexa.fdb", fbk, TBackupSkipGroup::sgPrintedReports | TBackupSkipGroup::sgLogs);
+    Shell::setBackend(nullptr);
+    qputenv("RUVEXA_SERVICE_USER", oldUser);
+    qputenv("RUVEXA_SERVICE_PASSWORD", oldPassword);
+    if (oldUser.isEmpty()) qunsetenv("RUVEXA_SERVICE_USER");
+    if (oldPassword.isEmpty()) qunsetenv("RUVEXA_SERVICE_PASSWORD");
+
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(QFile::exists(fbk));
+    ASSERT_EQ(recorder.arguments.size(), 9);
+    EXPECT_EQ(recorder.arguments.mid(0, 8),
+              QStringList({"-b", "-user", "DIENST", "-g", "-v", "-skip_d",
+                           "(CHANGES|LOG_ACTIVITIES|LOG_FIELDS|LOG_BLOBFIELDS|LOG_TOSYNC|LOG_TERMINE|REPORTS_PRINTED)",
+                           "srv/3051:/daten/ruvexa.fdb"}));
+    EXPECT_TRUE(recorder.arguments.last().startsWith(dir.filePath(".netz.fbk.")))
+        << "written beside the target, renamed when complete";
+    for (const QString& argument : recorder.arguments)
+        EXPECT_FALSE(argument.contains("heim")) << argument.toStdString();
+    EXPECT_TRUE(recorder.environment.contains("ISC_PASSWORD=Ge heim\"7"));
+    EXPECT_TRUE(recorder.environment.contains("ISC_USER=DIENST"));
+    EXPECT_TRUE(sawLine(TDMBackupRestore::StatusLine,
+                        "Backup der Datenbank srv/3051:/daten/ruvexa.fdb übers Netzwerk gestartet"));
+    EXPECT_TRUE(sawLine(TDMBackupRestore::StatusLine,
+                        "Backup der Datenbank srv/3051:/daten/ruvexa.fdb übers Netzwerk beendet"));
+}
+
+TEST_F(BackupRestoreTest, ARestoreIsRefusedWhileAnotherConnectionIsAttached)
+{
+    auto m = module();
+    const QString fbk = dir.filePath("sicherung.fbk");
+    ASSERT_TRUE(m->Backup(source.path(), fbk));
+    auto second = source.attachAnother();
+    lines.clear();
+    const QByteArray before = fileHash(source.path());
+    EXPECT_FALSE(m->Restore(source.path(), fbk, true));
+    EXPECT_EQ(m->LastError(), "Datenbank ist noch in Verwendung !");
+    EXPECT_TRUE(lines.isEmpty()) << "nothing else happens";
+    EXPECT_EQ(fileHash(source.path()), before);
+}
+
+TEST_F(BackupRestoreTest, OnlyADatabaseThatDoesNotExistCountsAsFreeWithoutAsking)
+{
+    auto m = module();
+    QFile notADatabase(dir.filePath("kein.fdb"));
+    ASSERT_TRUE(notADatabase.open(QIODevice::WriteOnly));
+    notADatabase.write(QByteArray(8192, 'x'));
+    notADatabase.close();
+
+    EXPECT_FALSE(m->IsDatabaseInUse(dir.filePath("fehlt.fdb"))) << "a restore creates it";
+    EXPECT_FALSE(m->IsDatabaseInUse(dir.filePath("kein/ordner/fehlt.fdb")));
+    EXPECT_TRUE(m->IsDatabaseInUse(notADatabase.fileName())) << "cannot be opened: may be held";
+    EXPECT_TRUE(m->IsDatabaseInUse(source.path())) << "the fixture's own attachment";
+    source.db().detach();
+    EXPECT_FALSE(m->IsDatabaseInUse(source.path()));
+    source.db().attach();
+}
+
+TEST_F(BackupRestoreTest, ADatabaseAnotherProgramHoldsIsNotReplaced)
+{
+    auto m = module();
+    const QString fbk = dir.filePath("sicherung.fbk");
+    ASSERT_TRUE(m->Backup(source.path(), fbk));
+    source.db().detach();
+    // isql, a program of its own, holds the database until its input ends; its lines come at once.
+    QProcess isql;
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(QStringLiteral("stdbuf"), {"-oL", "isql-fb", "-q", "-user", "SYSDBA", source.path()});
+    ASSERT_TRUE(isql.waitForStarted(-1));
+    isql.write("SELECT 'VERBUNDEN' FROM RDB$DATABASE;\n");
+    QByteArray output;
+    while (!output.contains("VERBUNDEN ") && isql.state() == QProcess::Running && isql.waitForReadyRead(120000))
+        output += isql.readAll();
+    ASSERT_TRUE(output.contains("VERBUNDEN ")) << output.constData();
+
+    const QByteArray before = fileHash(source.path());
+    EXPECT_TRUE(m->IsDatabaseInUse(source.path()));
+    EXPECT_FALSE(m->Restore(source.path(), fbk, true));
+    EXPECT_EQ(m->LastError(), "Datenbank ist noch in Verwendung !");
+    EXPECT_EQ(fileHash(source.path()), before);
+
+    isql.write("QUIT;\n");
+    isql.closeWriteChannel();
+    isql.waitForFinished(-1);
+    source.db().attach();
+}
+
+TEST_F(BackupRestoreTest, FilesAreZippedWithOrWithoutPassword)
+{
+    for (const char* name : {"a.fbk", "b.log", ".versteckt"}) {
+        QFile f(dir.filePath(QStringLiteral("daten/") + name));
+        QDir().mkpath(dir.filePath("daten"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(name);
+    }
+    auto m = module();
+    const QString zip = dir.filePath("support.zip");
+    EXPECT_TRUE(m->AddFolderToZip(dir.filePath("daten/*.*"), zip, "kennwort"));
+    EXPECT_TRUE(sawLine(TDMBackupRestore::StatusLine,
+                        "Komprimierung der Datei " + dir.filePath("daten/*.*") + " ins Archiv " + zip + " abgeschlossen"));
+    EXPECT_TRUE(m->AddFileToZip(source.path(), zip, QString()));
+    m->Zipper->Save();
+    m->Zipper->SetFileName(QString());
+    EXPECT_FALSE(m->AddFileToZip(dir.filePath("fehlt.txt"), zip, QString()));
+    EXPECT_FALSE(m->AddFileToZip(source.path(), dir.filePath("fehlt/x.zip"), QString()));
+
+    QProcess unzip;
+    unzip.start("unzip", {"-Z1", zip});
+    ASSERT_TRUE(unzip.waitForFinished(-1));
+    QStringList entries = QString::fromUtf8(unzip.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    entries.sort();
+    EXPECT_EQ(entries, QStringList({".versteckt", "a.fbk", "b.log", "ruvexa.fdb"}));
+    QProcess test;
+    test.start("7z", {"t", "-pkennwort", zip});
+    ASSERT_TRUE(test.waitForFinished(-1));
+    EXPECT_EQ(test.exitCode(), 0) << test.readAll().constData();
+}
+
+} // namespace

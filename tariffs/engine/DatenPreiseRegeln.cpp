@@ -1,0 +1,707 @@
+// The price engine's loading of service items, its price-row cache, texts, accounts and month rules.
+#include "tariffs/engine/DatenPreise.h"
+
+#include "foundation/DelimitedFields.h"
+#include "foundation/Leistungsfilter.h"
+#include "foundation/ScheduleDisplay.h"
+#include "foundation/TDMLoadDefault.h"
+#include "foundation/ZPDataSet.h"
+#include "foundation/ZPMemTab.h"
+#include "platform/data/Field.h"
+#include "platform/firebird/SqlVar.h"
+#include "queries/ZPFilter.h"
+#include "shell/ApplicationPaths.h"
+#include "shell/OptionsRegistry.h"
+
+#include <algorithm>
+
+namespace {
+
+TPreiseUhr g_uhr;
+
+QString preisSchluessel(const QString& tarif, int preisklasse)
+{
+    return tarif + QChar(0x1f) + QString::number(preisklasse);
+}
+
+// The price mask of a federal-state code; the engine switches to it when a price row changes the state.
+int preismaskeVon(int land)
+{
+    switch (land) {
+    case 0:
+        return 165;
+    case 1:
+        return 164;
+    case 2:
+    case 5:
+        return 132;
+    case 3:
+        return 260;
+    case 4:
+        return 544;
+    case 6:
+        return 10;
+    case 7:
+        return 17;
+    case 8:
+        return 72;
+    case 9:
+        return 123;
+    case 10:
+        return 420;
+    default:
+        return 0;
+    }
+}
+
+// Delphi's day numbers: days since 30 December 1899.
+QDate tagesnummerDatum(double tage)
+{
+    return QDate(1899, 12, 30).addDays(qint64(tage));
+}
+
+QString feldText(const data::DataSet* ds, const QString& name)
+{
+    const data::Field* f = ds && ds->Active() ? ds->FindField(name) : nullptr;
+    return f && !f->IsNull() ? f->AsString() : QString();
+}
+
+int feldZahl(const data::DataSet* ds, const QString& name)
+{
+    const data::Field* f = ds && ds->Active() ? ds->FindField(name) : nullptr;
+    return f && !f->IsNull() ? f->AsInteger() : 0;
+}
+
+bool istJ(const QString& text)
+{
+    return text.trimmed() == u"J";
+}
+
+} // namespace
+
+void SetPreiseUhr(TPreiseUhr Uhr)
+{
+    g_uhr = std::move(Uhr);
+}
+
+QDate PreiseHeute()
+{
+    return g_uhr ? g_uhr() : QDate::currentDate();
+}
+
+QString LeistungSQL()
+{
+    return QStringLiteral(
+        "SELECT K.KBID, K.Objekt, K.Kunde, K.Tarif, K.Jahr, K.Stk, K.GM, K.Zuschlag, K.GebZuschlag, "
+        "K.Pauschale, K.Kehrung, K.Kehrtag, K.Plantag, O.AbrMonat, K.AbrStatus, K.AbrExtra, O.ObjGebMonat, "
+        "K.LfdNr, K.Rauchfang, K.Erschwernis, K.Brennstoff, K.ParteiID, O.Kunde ObjektKunde, O.Aliquot, "
+        "O.Jahresabschluss, O.Firma, O.Modus, O.Pauschalbetrag, O.Abrechnen, O.Wegzeit, O.Preisklasse, "
+        "O.ObjGeb, CASE WHEN O.Quittierung='J' AND (T.KatArt IS NULL OR T.KatArt<>4) THEN 'J' ELSE 'N' END "
+        "Quittierung, O.SammelNr, KN.Ust_Proz, K.Bezeichnung, K.Rechnungstext, K.Text, KD.Rabatt, "
+        "KD.Verrechnungsart, K.Extra, K.Planmitarbeiter, K.Mitarbeiter, W.Wgsnr, W.Stiege, W.Geschoss, "
+        "u_Str2Name(WP.Titel, WP.Vorname, WP.NAME1) ParteiTitelName "
+        "FROM VW_ObjektJahr O "
+        "LEFT JOIN VW_Leistung K ON K.Objekt=O.Objekt AND K.Jahr=O.Jahr AND K.Aktiviert='J' "
+        "LEFT JOIN Kunde KD ON KD.Nummer=COALESCE(K.Kunde, O.Kunde) "
+        "LEFT JOIN Partei W ON W.ID=K.ParteiID "
+        "LEFT JOIN Person WP ON WP.ID=W.Person "
+        "LEFT JOIN Tarif T ON T.TarifNr=K.Tarif "
+        "LEFT JOIN Kontoname KN ON KN.ID=T.Kontoname "
+        "WHERE O.Objekt=:Nummer "
+        "ORDER BY K.LfdNr, K.KBID");
+}
+
+QString LadePreisSQL()
+{
+    return QStringLiteral(
+        "SELECT T.TarifNr, T.Name, T.NameRech, T.Name2, T.Firma, T.RechDruck, T.RechTextTyp, T.Kategorie, "
+        "T.Aliquot, T.Quittierung, T.StatusID, T.EinheitHL, T.EinheitNL, T.VonRechts, T.Hauptzeit, "
+        "T.Nebenzeit, T.Sonderzeit, T.Schmutzarbeit, T.Verbundtarif, T.KatArt, T.GRUPPENTEXT, T.Kontoname, "
+        "P.Hauptbetrag, P.Nebenbetrag, P.Mindestbetrag, P.Zusatzbetrag, P.ObjektBetrag, P.Preis1, P.Preis2, "
+        "P.Preis3, P.Preis4, P.Einzelzuschlag, P.Grundgeschosse, P.Tariftyp, P.SortNr, P.Datum, "
+        "P.Preisklasse, P.ID, P.Gesetzestext, P.GesetzesZusatz, "
+        "P1.Hauptbetrag ObjHauptbetrag, P1.Nebenbetrag ObjNebenbetrag, P1.Mindestbetrag ObjMindestbetrag, "
+        "P1.Zusatzbetrag ObjZusatzbetrag, P1.ObjektBetrag ObjObjektbetrag, P1.Preis1 ObjPreis1, "
+        "P1.Preis2 ObjPreis2, P1.Preis3 ObjPreis3, P1.Preis4 ObjPreis4, P1.Einzelzuschlag ObjEinzelzuschlag, "
+        "P1.Grundgeschosse ObjGrundgeschosse, P1.Tariftyp ObjTariftyp, P1.Gesetzestext ObjGesetzestext, "
+        "T1.Name ObjName, T1.Name2 ObjName2, T1.NameRech ObjNameRech, T1.EinheitHL ObjEinheitHL, "
+        "T1.EinheitNL ObjEinheitNL, T1.Aliquot ObjAliquot, T1.RechTextTyp ObjRechTextTyp, "
+        "T1.Kontoname ObjKonto, "
+        "KN.Nummer KONTONR, KN.Bezeichnung KONTOBEZEICHNUNG, KN.UST_PROZ, "
+        "CASE WHEN T.MobilePflicht='I' AND T.Kehrbuchdruck='N' AND T.Kehrlistendruck='N' THEN 'J' ELSE 'N' "
+        "END QuittierungIgnorieren "
+        "FROM Tarif T "
+        "JOIN TarifPreis P ON T.Tarifnr=P.Tarif "
+        "LEFT JOIN Tarif T1 ON T.Verbundtarif=T1.tarifnr "
+        "LEFT JOIN TarifPreis P1 ON T.Verbundtarif=P1.Tarif AND P1.Preisklasse=P.Preisklasse AND "
+        "P1.Datum=P.Datum "
+        "JOIN Kontoname KN ON T.Kontoname=KN.ID "
+        "WHERE T.TarifNr=:Tarif AND P.Preisklasse=:Preisklasse "
+        "ORDER BY P.Datum DESC");
+}
+
+// --- loading -------------------------------------------------------------------------------------------
+
+void TDMPreise::setzeLeistungsfilter()
+{
+    FLTLeistung->ClearConditions();
+    FLTLeistung->SetCondition(QStringLiteral("O.JAHR"), QStringLiteral("(O.JAHR=%1)").arg(Jahr), true);
+    if (!Probemodus && !Rechnungsmodus)
+        FLTLeistung->SetCondition(QStringLiteral("ABRMONAT"),
+                                  QStringLiteral("(O.AbrMonat<>12 OR O.AbrMonat IS NULL OR "
+                                                 "O.Jahresabschluss='J')"),
+                                  true);
+    if (!MitLeistungsfilter) return;
+    const TLeistungsfilter& filter = Leistungsfilter();
+    const QString art = filter.Art.trimmed().toUpper();
+    // Values go into quoted literals (apostrophes doubled) or bound parameters, never into the text.
+    if (art == u"PARTEI")
+        FLTLeistung->SetCondition(QStringLiteral("PARTEIID"),
+                                  TZPFilter::EqualConditionText(QStringLiteral("PARTEIID"), filter.Wert, false),
+                                  true);
+    else if (art == u"KUNDE")
+        FLTLeistung->SetCondition(QStringLiteral("K.KUNDE"),
+                                  TZPFilter::EqualConditionText(QStringLiteral("K.KUNDE"), filter.Wert, false),
+                                  true);
+    else if (art == u"RAUCHFANG")
+        FLTLeistung->SetCondition(QStringLiteral("RAUCHFANG"),
+                                  TZPFilter::EqualConditionText(QStringLiteral("RAUCHFANG"), filter.Wert, false),
+                                  true);
+    else if (art == u"OBJEKT")
+        FLTLeistung->SetCondition(QStringLiteral("OBJEKT"), QStringLiteral("PARTEIID IS NULL"), true);
+    else if (art == u"TEXT")
+        FLTLeistung->SetCondition(QStringLiteral("TEXT"),
+                                  QStringLiteral("(K.Bezeichnung CONTAINING :LFTEXT1 OR K.Tarif CONTAINING "
+                                                 ":LFTEXT2)"),
+                                  true);
+}
+
+bool TDMPreise::LoadLeistungen(const QString& ObjektNummer)
+{
+    m_objektNummer = ObjektNummer;
+    MindestSplit = false;
+    LeistungAbgerechnet = false;
+    TARechnung->SetFiltered(false);
+    Land = GetConfiguredLand();
+    try {
+        Preismaske = GetConfiguredPreisMask();
+    } catch (const ERuVexaError&) {
+        Preismaske = 0;
+    }
+    AbrMonate.clear();
+    ErrorLog->Clear();
+    if (TALeistung->SelectSQL().isEmpty()) return false;
+    try {
+        TALeistung->Close();
+        FLTLeistung->BeginUpdate();
+        setzeLeistungsfilter();
+        if (Probemodus) TARechnung->SetFiltered(true);
+        FLTLeistung->SetActive(true);
+        FLTLeistung->EndUpdate();
+        ORDLeistung->EndUpdate();
+        if (MitLeistungsfilter && Leistungsfilter().Art.trimmed().toUpper() == u"TEXT") {
+            TALeistung->ParamByName(QStringLiteral("LFTEXT1")).SetAsString(Leistungsfilter().Wert);
+            TALeistung->ParamByName(QStringLiteral("LFTEXT2")).SetAsString(Leistungsfilter().Wert);
+        }
+        TALeistung->ParamByName(QStringLiteral("NUMMER")).SetAsString(ObjektNummer);
+        TALeistung->Open();
+    } catch (const fb::Error& e) {
+        // A statement the server refuses fails already while its parameters are looked up, before the
+        // open-error event could see it; a lost connection is the main window's to handle.
+        if (e.isConnectionLost()) throw;
+        data::DataAction action = data::DataAction::Fail;
+        TALeistungOpenError(*TALeistung, e, action);
+        TALeistung->Close();
+        return false;
+    } catch (const std::exception&) {
+        TALeistung->Close();
+        return false;
+    }
+    if (!TALeistung->Active()) return false;
+    m_objektModus = ObjektWert(QStringLiteral("MODUS")).toInt();
+    return true;
+}
+
+// --- price rows ----------------------------------------------------------------------------------------
+
+void TDMPreise::TAPreisFilterRecord(data::DataSet& DataSet, bool& Accept)
+{
+    Accept = feldText(&DataSet, QStringLiteral("Tarif")) == m_preisTarif &&
+             feldZahl(&DataSet, QStringLiteral("Preisklasse")) == m_preisKlasse;
+}
+
+void TDMPreise::LadePreise()
+{
+    TALadePreis->Close();
+    TALadePreis->ParamByName(QStringLiteral("TARIF")).SetAsString(m_preisTarif);
+    TALadePreis->ParamByName(QStringLiteral("PREISKLASSE")).SetAsInteger(m_preisKlasse);
+    TALadePreis->Open();
+    const int vorher = TAPreis->RecordCount();
+    for (TALadePreis->First(); !TALadePreis->Eof(); TALadePreis->Next())
+        CopyPreis();
+    TALadePreis->Close();
+    // Whatever CopyPreis appended belongs to this tariff and class, in load order.
+    QList<int>& zeilen = m_preisIndex[preisSchluessel(m_preisTarif, m_preisKlasse)];
+    zeilen.clear();
+    const int nachher = TAPreis->RecordCount();
+    for (int r = vorher + 1; r <= nachher; ++r)
+        zeilen << r;
+}
+
+void TDMPreise::CopyPreis()
+{
+    data::DataSet& q = *TALadePreis;
+    const auto text = [&](const char* name) { return feldText(&q, QString::fromLatin1(name)); };
+    const auto wert = [&](const char* name) {
+        const data::Field* f = q.FindField(QString::fromLatin1(name));
+        return f ? f->Value() : QVariant();
+    };
+    TAPreis->Append();
+    const auto setze = [&](const char* feld, const QVariant& v) {
+        data::Field* f = TAPreis->FindField(QString::fromLatin1(feld));
+        if (!f) return;
+        if (v.isNull() || !v.isValid())
+            f->Clear();
+        else if (f->DataType() == data::FieldType::String)
+            f->SetAsString(v.toString().left(f->Size() > 0 ? f->Size() : v.toString().size()));
+        else
+            f->SetValue(v);
+    };
+    const auto geld = [&](const char* feld, const char* quelle) {
+        const data::Field* f = q.FindField(QString::fromLatin1(quelle));
+        data::Field* z = TAPreis->FindField(QString::fromLatin1(feld));
+        if (!z) return;
+        if (!f || f->IsNull())
+            z->SetAsCurrency(Currency());
+        else
+            z->SetAsCurrency(f->AsCurrency());
+    };
+    setze("ID", wert("ID"));
+    setze("Tarif", wert("TARIFNR"));
+    setze("VerbundTarif", wert("VERBUNDTARIF"));
+    setze("Preisklasse", wert("PREISKLASSE"));
+    setze("Datum", wert("DATUM"));
+    setze("Tariftyp", wert("TARIFTYP"));
+    setze("Grundgeschosse", wert("GRUNDGESCHOSSE"));
+    setze("Name2", wert("NAME2"));
+    setze("Kontoname", wert("KONTONAME"));
+    setze("UST_PROZ", wert("UST_PROZ"));
+    setze("SortNr", wert("SORTNR"));
+    setze("StatusID", wert("STATUSID"));
+    setze("KatArt", wert("KATART"));
+    for (const char* betrag : {"Hauptbetrag", "Nebenbetrag", "Mindestbetrag", "Zusatzbetrag", "Objektbetrag",
+                               "Preis1", "Preis2", "Preis3", "Preis4", "Einzelzuschlag"}) {
+        const QByteArray obj = QByteArray("Obj") + betrag;
+        geld(betrag, QByteArray(betrag).toUpper().constData());
+        geld(obj.constData(), obj.toUpper().constData());
+    }
+    setze("ObjKonto", wert("OBJKONTO"));
+    setze("ObjTariftyp", wert("OBJTARIFTYP"));
+    setze("ObjGrundgeschosse", wert("OBJGRUNDGESCHOSSE"));
+    setze("ObjName", wert("OBJNAME"));
+    setze("ObjName2", wert("OBJNAME2"));
+    setze("ObjNameRech", wert("OBJNAMERECH"));
+    setze("ObjEinheitHL", wert("OBJEINHEITHL"));
+    setze("ObjEinheitNL", wert("OBJEINHEITNL"));
+    setze("ObjAliquot", istJ(text("OBJALIQUOT")));
+    setze("Aliquot", istJ(text("ALIQUOT")));
+    setze("Quittierung", istJ(text("QUITTIERUNG")));
+    setze("QuittierungIgnorieren", istJ(text("QUITTIERUNGIGNORIEREN")));
+    setze("VonRechts", text("VONRECHTS").trimmed() != u"N");
+    setze("Firma", text("FIRMA").trimmed().isEmpty() ? QVariant(-10) : wert("FIRMA"));
+    const int typ = feldZahl(&q, QStringLiteral("TARIFTYP"));
+    const data::Field* mindest = q.FindField(QStringLiteral("MINDESTBETRAG"));
+    setze("VerwendeMindest", mindest && !mindest->IsNull() && mindest->AsFloat() > 0 && (typ == 9 || typ == 10));
+    setze("EinheitHL", wert("EINHEITHL"));
+    setze("EinheitNL", wert("EINHEITNL"));
+    setze("Gruppentext", wert("GRUPPENTEXT"));
+    setze("Gesetzestext", wert("GESETZESTEXT"));
+    setze("GesetzesZusatz", wert("GESETZESZUSATZ"));
+    setze("NameRech", wert("NAMERECH"));
+    setze("Name", wert("NAME"));
+    setze("RechTextTyp", wert("RECHTEXTTYP"));
+    setze("ObjRechTextTyp", wert("OBJRECHTEXTTYP"));
+    setze("ObjGesetzestext", wert("OBJGESETZESTEXT"));
+    TAPreis->Post();
+}
+
+bool TDMPreise::LocatePreis(const QString& Tarif, const QVariant& Zeitpunkt)
+{
+    QDate datum;
+    switch (Zeitpunkt.metaType().id()) {
+    case QMetaType::QDate:
+        datum = Zeitpunkt.toDate();
+        break;
+    case QMetaType::QDateTime:
+        datum = Zeitpunkt.toDateTime().date();
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        datum = tagesnummerDatum(Zeitpunkt.toDouble());
+        break;
+    default: {
+        const int zahl = Zeitpunkt.toInt();
+        if (zahl > 30000)
+            datum = tagesnummerDatum(zahl);
+        else if (zahl >= 1 && zahl <= 12)
+            datum = QDate(Jahr, zahl, 1);
+        break;
+    }
+    }
+    if (!datum.isValid()) return false;
+
+    m_preisTarif = Tarif;
+    m_preisKlasse = ObjektWert(QStringLiteral("PREISKLASSE")).toInt();
+    const QString schluessel = preisSchluessel(Tarif, m_preisKlasse);
+    // Another emptied the cache (option 77): the record numbers no longer hold.
+    const int anzahl = TAPreis->RecordCount();
+    for (auto it = m_preisIndex.begin(); it != m_preisIndex.end(); ++it)
+        if (!it->isEmpty() && it->last() > anzahl) {
+            m_preisIndex.clear();
+            break;
+        }
+    if (m_preisIndex.value(schluessel).isEmpty()) LadePreise();
+
+    const QDate jahresende(Jahr, 12, 31);
+    int gefunden = 0;
+    for (int rec : m_preisIndex.value(schluessel)) {
+        TAPreis->SetRecNo(rec);
+        const QDate d = TAPreis->FieldByName(QStringLiteral("Datum"))->AsDateTime().date();
+        if (d <= datum && d <= jahresende) {
+            gefunden = rec;
+            break;
+        }
+    }
+    if (!gefunden) return false;
+    TAPreis->SetRecNo(gefunden);
+
+    if (feldZahl(TAPreis, QStringLiteral("Tariftyp")) == 21) Land = 6;
+    int konfiguriert = -1;
+    try {
+        konfiguriert = GetConfiguredLand();
+    } catch (const std::exception&) {
+    }
+    if (Land != konfiguriert) Preismaske = preismaskeVon(Land);
+
+    const QDate ab = TAPreis->FieldByName(QStringLiteral("Datum"))->AsDateTime().date();
+    if (Land == 7 && MindestAbMonat > 1 && (ab.year() < Jahr || (ab.year() == Jahr && ab.month() == 1))) {
+        const QString kehrung = ObjektWert(QStringLiteral("KEHRUNG")).toString().leftJustified(12, u'F');
+        const Currency mindest = TAPreis->FieldByName(QStringLiteral("Mindestbetrag"))->AsCurrency();
+        const int sort = feldZahl(TAPreis, QStringLiteral("SortNr")) * 100 + m_builtCounter;
+        for (int m = 0; m < 12; ++m) {
+            const QChar c = kehrung.at(m);
+            if (c == u'F' || c == u'G') continue;
+            MonatsMindest[size_t(m)] = std::max(MonatsMindest[size_t(m)], mindest);
+            MonatsSortNr[size_t(m)] = std::max(MonatsSortNr[size_t(m)], sort);
+        }
+        MindestAbMonat = 1;
+    }
+    return true;
+}
+
+// --- difficulty, account, texts ------------------------------------------------------------------------
+
+double TDMPreise::GetErschwernis(const QString& Kennung)
+{
+    const auto suche = [&] {
+        return TAErschwernis->RecordCount() > 0 &&
+               TAErschwernis->Locate(QStringLiteral("Kennung"), Kennung.trimmed());
+    };
+    bool gefunden = suche();
+    if (!gefunden) {
+        TAErschwernis->EmptyTable();
+        TALoadErschwernis->Close();
+        TALoadErschwernis->Open();
+        for (TALoadErschwernis->First(); !TALoadErschwernis->Eof(); TALoadErschwernis->Next()) {
+            TAErschwernis->Append();
+            TAErschwernis->FieldByName(QStringLiteral("Kennung"))
+                ->SetAsString(feldText(TALoadErschwernis, QStringLiteral("KENNUNG")).trimmed());
+            TAErschwernis->FieldByName(QStringLiteral("Text"))
+                ->SetAsString(feldText(TALoadErschwernis, QStringLiteral("TEXT")).left(40));
+            for (const char* f : {"Betrag", "Zuschlag"}) {
+                const data::Field* q = TALoadErschwernis->FindField(QString::fromLatin1(f).toUpper());
+                TAErschwernis->FieldByName(QString::fromLatin1(f))
+                    ->SetAsCurrency(q && !q->IsNull() ? q->AsCurrency() : Currency());
+            }
+            TAErschwernis->Post();
+        }
+        TALoadErschwernis->Close();
+        gefunden = suche();
+    }
+    if (!gefunden) {
+        ErschwernisWert2 = 0;
+        return 0;
+    }
+    const double betrag = TAErschwernis->FieldByName(QStringLiteral("Betrag"))->AsFloat();
+    const double zuschlag = TAErschwernis->FieldByName(QStringLiteral("Zuschlag"))->AsFloat();
+    ErschwernisText = feldText(TAErschwernis, QStringLiteral("Text"));
+    if (Preismaske & (1 << 6)) {
+        ErschwernisWert2 = zuschlag;
+        return betrag;
+    }
+    ErschwernisWert2 = betrag;
+    return zuschlag;
+}
+
+void TDMPreise::SetKontoUst(const QVariant& Konto, int Verrechnungsart)
+{
+    data::Field* konto = TARechnung->FieldByName(QStringLiteral("Konto"));
+    if (Verrechnungsart > 0) {
+        if (TDMLoadDefault* loader = TDMLoadDefault::Global()) {
+            const TDMLoadDefault::Konto k = loader->GetVerrechnungskonto(Verrechnungsart);
+            if (!k.ID.isNull() && k.ID.isValid()) {
+                konto->SetValue(k.ID);
+                TARechnung->FieldByName(QStringLiteral("UST_PROZ"))->SetAsCurrency(k.UstProz);
+                return;
+            }
+        }
+    }
+    if (Konto.isNull() || !Konto.isValid())
+        konto->Clear();
+    else
+        konto->SetValue(Konto);
+}
+
+Currency TDMPreise::GetStandardUst(int Verrechnungsart) const
+{
+    if (Verrechnungsart > 0)
+        if (TDMLoadDefault* loader = TDMLoadDefault::Global()) {
+            const TDMLoadDefault::Konto k = loader->GetVerrechnungskonto(Verrechnungsart);
+            if (!k.ID.isNull() && k.ID.isValid()) return k.UstProz;
+        }
+    return Currency::fromDouble(DefaultUstProz);
+}
+
+QString TDMPreise::GetGesetzestext(const QString& Text) const
+{
+    const QString zusatz = feldText(TAPreis, QStringLiteral("GesetzesZusatz"));
+    switch (feldZahl(TAPreis, QStringLiteral("RechTextTyp"))) {
+    case 5:
+        return zusatz;
+    case 6:
+        return (zusatz + u' ' + Text).trimmed();
+    case 7:
+        return (Text + u' ' + zusatz).trimmed();
+    default:
+        return Text;
+    }
+}
+
+void TDMPreise::SetZeilentext(bool Zusatz, const QString& Praefix)
+{
+    // The linked tariff's field where the cache has one, else the tariff's own.
+    const auto preisFeld = [&](const QString& name) {
+        if (!Praefix.isEmpty() && TAPreis->FindField(Praefix + name))
+            return feldText(TAPreis, Praefix + name);
+        return feldText(TAPreis, name);
+    };
+    const QString bezeichnung = feldText(TALeistung, QStringLiteral("BEZEICHNUNG"));
+    const QString rechnungstext = feldText(TALeistung, QStringLiteral("RECHNUNGSTEXT"));
+    const QString gesetz = preisFeld(Zusatz ? QStringLiteral("GesetzesZusatz") : QStringLiteral("Gesetzestext"));
+    const int typ = feldZahl(TAPreis, Praefix + QStringLiteral("RechTextTyp"));
+    QString text;
+    switch (typ) {
+    case 0:
+        switch (GetOptionInt(54)) {
+        case 1:
+            text = !feldText(TAPreis, QStringLiteral("NameRech")).isEmpty() ? preisFeld(QStringLiteral("NameRech"))
+                                                                             : bezeichnung;
+            break;
+        case 2:
+            text = rechnungstext.trimmed().isEmpty() ? bezeichnung : rechnungstext.trimmed();
+            break;
+        default:
+            text = bezeichnung;
+            break;
+        }
+        break;
+    case 1:
+        text = bezeichnung;
+        break;
+    case 2:
+        text = rechnungstext;
+        break;
+    case 3:
+        text = preisFeld(QStringLiteral("Name"));
+        break;
+    case 4:
+        text = preisFeld(QStringLiteral("NameRech"));
+        break;
+    case 5:
+        text = gesetz;
+        break;
+    case 6:
+        text = (gesetz + u' ' + bezeichnung).trimmed();
+        break;
+    case 7:
+        text = (bezeichnung + u' ' + gesetz).trimmed();
+        break;
+    case 8:
+        text = (bezeichnung + u' ' + preisFeld(QStringLiteral("NameRech"))).trimmed();
+        break;
+    case 9:
+        text = (bezeichnung + u' ' + feldText(TALeistung, QStringLiteral("TEXT"))).trimmed();
+        break;
+    default:
+        text = bezeichnung;
+        break;
+    }
+    if (text.isEmpty()) text = bezeichnung;
+    TARechnung->FieldByName(QStringLiteral("TarifBez"))->SetAsString(text.left(80));
+}
+
+// --- month rules ---------------------------------------------------------------------------------------
+
+void TDMPreise::SetMonat(const QString& Kehrtag, int AbrStatus, int Monat, int AbrMonat)
+{
+    this->Monat = Monat;
+    MonatKehrtag = GetField(Kehrtag, u'+', Monat).trimmed();
+    MonatDatum = Monat;
+    if (!MonatKehrtag.isEmpty()) {
+        try {
+            const QDate d = TagMonatToDate(MonatKehrtag, Monat, Jahr);
+            if (d.isValid()) MonatDatum = d;
+        } catch (const std::exception&) {
+            // An invalid day prices the month by its first day.
+        }
+    }
+    MonatAbgerechnet = AbrMonat >= Monat && Monat >= 1 && ((AbrStatus >> (Monat - 1)) & 1) != 0;
+}
+
+bool TDMPreise::HatKehrtag() const
+{
+    return !MonatKehrtag.isEmpty();
+}
+
+bool TDMPreise::QuittierungErfuellt() const
+{
+    if (Probemodus && !Rechnungsmodus) return true;
+    if (TAPreis->Active() && TAPreis->RecordCount() > 0 &&
+        TAPreis->FieldByName(QStringLiteral("Quittierung"))->AsBoolean())
+        return false;
+    const bool ignoriert = TAPreis->Active() && TAPreis->RecordCount() > 0 &&
+                           TAPreis->FieldByName(QStringLiteral("QuittierungIgnorieren"))->AsBoolean();
+    return ObjektWert(QStringLiteral("QUITTIERUNG")).toString().trimmed() == u"N" || ignoriert;
+}
+
+bool TDMPreise::VerweigerungWieKehrung(QChar Zeichen) const
+{
+    return Zeichen == u'V' && GetOptionBool(100);
+}
+
+bool TDMPreise::NurObjektgebuehr(QChar Zeichen) const
+{
+    if (Zeichen == u'O' && feldZahl(TAPreis, QStringLiteral("Tariftyp")) == 26)
+        return QuittierungErfuellt() || HatKehrtag();
+    return Zeichen == u'O' || (Zeichen == u'V' && GetOptionBool(25) && !GetOptionBool(100));
+}
+
+bool TDMPreise::ZeichenAbrechenbar(QChar Zeichen) const
+{
+    const int typ = feldZahl(TAPreis, QStringLiteral("Tariftyp"));
+    const bool quittiert = QuittierungErfuellt() || HatKehrtag();
+    switch (Zeichen.unicode()) {
+    case 'S':
+        return true;
+    case 'T':
+        return quittiert;
+    case '2':
+        return typ == 15 || typ == 16 || quittiert;
+    case 'O':
+        if (typ == 26 && quittiert) return true;
+        return (!feldText(TAPreis, QStringLiteral("VerbundTarif")).trimmed().isEmpty() && typ != 24) || typ == 20;
+    case 'V':
+        return (typ == 20 && NurObjektgebuehr(Zeichen)) || VerweigerungWieKehrung(Zeichen);
+    default:
+        return false;
+    }
+}
+
+bool TDMPreise::IstExtraAbgerechnet(int Monat, int AbrExtra) const
+{
+    if (Ganzjahr || AbrExtra == 0 || (Probemodus && !Opt86J) || Monat < 1) return false;
+    return ((AbrExtra >> (Monat - 1)) & 1) != 0;
+}
+
+bool TDMPreise::Monatsfilter() const
+{
+    const bool aliquot = ObjektWert(QStringLiteral("ALIQUOT")).toString().trimmed() == u"J";
+    const bool offen = !MonatAbgerechnet || aliquot || Ganzjahr;
+    if (Rechnungsmodus && !offen) return false;
+    if (!Probemodus && !offen) return false;
+    if (DatumModus == 1) return MonatKehrtag == RechnungsTagMonat;
+    if (DatumModus == 2) return MonatKehrtag != RechnungsTagMonat;
+    return true;
+}
+
+bool TDMPreise::IstAbrechenbar(const QString& Kehrung, int Monat, int AbrExtra) const
+{
+    if (Monat < 1 || Monat > 12) return false;
+    const QString schema = Kehrung.leftJustified(12, u'F');
+    return Monatsfilter() && !IstExtraAbgerechnet(Monat, AbrExtra) && ZeichenAbrechenbar(schema.at(Monat - 1));
+}
+
+bool TDMPreise::KehrungVorDatum(const QString& Kehrtag, int Monat, const QDate& Datum) const
+{
+    const QString tag = GetField(Kehrtag, u'+', Monat).trimmed();
+    if (!tag.isEmpty()) {
+        try {
+            const QDate d = TagMonatToDate(tag, Monat, Jahr);
+            if (d.isValid()) return d < Datum;
+        } catch (const std::exception&) {
+            // An invalid day counts as none.
+        }
+    }
+    if (Datum.day() == 1) return Monat < Datum.month();
+    return Monat <= Datum.month();
+}
+
+void TDMPreise::GetMonateZumTag(const QString& ObjektNummer, const QDate& Datum, int& AndererMonat,
+                                bool& FruehereOffen, int& ErsterMonat, int& LetzterMonat)
+{
+    AndererMonat = 0;
+    FruehereOffen = false;
+    ErsterMonat = 0;
+    LetzterMonat = 0;
+    if (!LoadLeistungen(ObjektNummer)) return;
+    const QString tag = Datum.toString(QStringLiteral("ddMM"));
+    QString offen(12, u'F');
+    QString tagMarke(12, u'F');
+    int ersterOffen = 1;
+    for (TALeistung->First(); !TALeistung->Eof(); TALeistung->Next()) {
+        if (TALeistung->FieldByName(QStringLiteral("KBID"))->IsNull()) continue;
+        const QVariant abrMonat = ObjektWert(QStringLiteral("ABRMONAT"));
+        ersterOffen = std::max(ersterOffen, abrMonat.isNull() ? 1 : abrMonat.toInt() + 1);
+        const QString kehrung = ObjektWert(QStringLiteral("KEHRUNG")).toString();
+        if (kehrung.trimmed().isEmpty()) continue;
+        const QString kehrtag = ObjektWert(QStringLiteral("KEHRTAG")).toString();
+        const QString schema = kehrung.leftJustified(12, u'F');
+        for (int m = 1; m <= 12; ++m) {
+            const QChar c = schema.at(m - 1);
+            if (c == u'F') continue;
+            const QString tagM = GetField(kehrtag, u'+', m).trimmed();
+            if (tagM.isEmpty() || c == u'T') offen[m - 1] = u'T';
+            if (tagM.isEmpty()) continue;
+            const QChar neu = tagM == tag ? u'S' : u'T';
+            const QChar alt = tagMarke.at(m - 1);
+            if (alt == u'F')
+                tagMarke[m - 1] = neu;
+            else if (alt != neu)
+                tagMarke[m - 1] = u'X';
+        }
+    }
+    bool getroffen = false;
+    for (int m = 12; m >= std::max(1, ersterOffen); --m) {
+        const QChar c = tagMarke.at(m - 1);
+        const bool amTag = c == u'S' || c == u'X';
+        if (!getroffen && amTag) {
+            getroffen = true;
+            LetzterMonat = m;
+        }
+        if (!getroffen) continue;
+        if (!AndererMonat && (c == u'T' || c == u'X')) AndererMonat = m;
+        if (amTag) ErsterMonat = m;
+    }
+    for (int m = 1; m <= LetzterMonat; ++m)
+        if (offen.at(m - 1) == u'T') FruehereOffen = true;
+}
