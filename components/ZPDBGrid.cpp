@@ -21,6 +21,9 @@
 #include <QDir>
 #include <QUrl>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QStyledItemDelegate>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -127,11 +130,35 @@ public:
             const QColor& color = role == Qt::ForegroundRole ? font : background;
             return color.isValid() ? QVariant(color) : QVariant();
         }
-        if (role != Qt::DisplayRole) return {};
+        if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
         const int viewIndex = ViewIndexOfRow(index.row());
-        if (viewIndex < 0) return field->DisplayText(); // the record being inserted
+        if (viewIndex < 0) return role == Qt::EditRole ? field->AsString() : field->DisplayText(); // being inserted
         data::DataSet::RecordScope scope(*ds, viewIndex);
-        return field->DisplayText();
+        return role == Qt::EditRole ? field->AsString() : field->DisplayText();
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags f = QAbstractTableModel::flags(index);
+        data::Field* field = ColumnField(index.column());
+        if (m_grid->m_editable && field && !field->ReadOnly() && DataSet() && DataSet()->CanModify())
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        data::Field* field = ColumnField(index.column());
+        data::DataSet* ds = DataSet();
+        if (role != Qt::EditRole || !field || !ds) return false;
+        try {
+            if (ds->State() == data::DataSetState::Browse) ds->Edit();
+            field->SetText(value.toString());
+        } catch (const std::exception& e) {
+            ShowZPControlError(zpcontrols::ExceptionText(e));
+            return false;
+        }
+        return true;
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -971,6 +998,7 @@ TZPDBGrid::TZPDBGrid(QWidget* parent) : TZPXDBGrid(parent)
             }
         });
     };
+    SetEditable(true);
     add("PRINT", QStringLiteral("Tabelle drucken"), [this] { ShowPrintPreview(); });
     add("EXPORT", QStringLiteral("Tabelle exportieren"), [this] { ExportToFile(); });
     add("SELECTALL", QStringLiteral("Alles markieren"), [this] { SelectAll(); });
@@ -1151,4 +1179,86 @@ void TZPDBGrid::mouseDoubleClickEvent(QMouseEvent* event)
 void TZPDBGrid::contextMenuEvent(QContextMenuEvent* event)
 {
     m_contextMenu->popup(event->globalPos());
+}
+
+// ====================================================================================== in-place editor
+
+TZPDBInplaceEdit::TZPDBInplaceEdit(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+}
+
+namespace {
+class TZPDBGridDelegate : public QStyledItemDelegate
+{
+public:
+    explicit TZPDBGridDelegate(TZPDBGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        auto* editor = new TZPDBInplaceEdit(parent);
+        editor->setObjectName(QStringLiteral("InplaceEdit"));
+        const QStringList picks = m_grid->PickList(index.column());
+        editor->addItems(picks);
+        editor->setEditable(picks.isEmpty());
+        return editor;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* e = static_cast<TZPDBInplaceEdit*>(editor);
+        const QString text = index.data(Qt::EditRole).toString();
+        if (e->isEditable())
+            e->setEditText(text);
+        else
+            e->setCurrentIndex(e->findText(text));
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        auto* e = static_cast<TZPDBInplaceEdit*>(editor);
+        const QString text = e->currentText();
+        if (text != index.data(Qt::EditRole).toString()) model->setData(index, text, Qt::EditRole);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        // Enter finishes the cell and goes on to the next as Tab does
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                auto* editor = qobject_cast<QWidget*>(object);
+                emit commitData(editor);
+                emit closeEditor(editor, NoHint);
+                const QModelIndex at = m_grid->currentIndex();
+                const int next = at.column() + (key->modifiers() & Qt::ShiftModifier ? -1 : 1);
+                if (at.isValid() && next >= 0 && next < m_grid->ColumnCount())
+                    m_grid->setCurrentIndex(at.sibling(at.row(), next));
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    TZPDBGrid* m_grid;
+};
+} // namespace
+
+void TZPDBGrid::SetEditable(bool on)
+{
+    m_editable = on;
+    if (!dynamic_cast<TZPDBGridDelegate*>(itemDelegate())) setItemDelegate(new TZPDBGridDelegate(this));
+    setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed
+                       : QAbstractItemView::NoEditTriggers);
+}
+
+QStringList TZPDBGrid::PickList(int column) const
+{
+    data::Field* f = ColumnField(column);
+    if (!f) return {};
+    for (const TZPGridColumn& c : EffectiveColumns())
+        if (c.FieldName.compare(f->FieldName(), Qt::CaseInsensitive) == 0) return c.PickList;
+    return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QComboBox>
 #include <QList>
 #include <QSet>
 #include <QStringList>
@@ -39,6 +40,8 @@ struct TZPGridColumn
     bool Visible = true;
     // Printed by the print preview.
     bool Printed = true;
+    // The values the cell editor offers instead of free text.
+    QStringList PickList;
 };
 
 // One item of a grid's sort markers: a field and its direction.
@@ -197,8 +200,21 @@ private:
     bool m_showTotals = false;
     QStringList m_totals;
     QColor m_stripeOdd, m_stripeEven;
+protected:
+    bool m_editable = false;
+private:
     QWidget* m_totalsBar = nullptr;
     QMenu* CreateDefaultFillerMenu();
+};
+
+// The cell editor of the editable grid: free text, or the column's pick list; Enter finishes the cell
+// and goes on to the next as Tab does.
+class TZPDBInplaceEdit : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit TZPDBInplaceEdit(QWidget* parent = nullptr);
 };
 
 // The editable grid of the master-data tables: export to a delimited file, range selection with Shift,
@@ -242,6 +258,10 @@ public:
     QMenu* ContextMenu() const { return m_contextMenu; }
     // Storage of the layout entries of the context menu; none: the entries do nothing.
     void SetLayoutStorage(TZPAppStorage* storage) { m_layoutStorage = storage; }
+    // Cells are edited in place (on by default); F2 stays with the window.
+    bool Editable() const { return m_editable; }
+    void SetEditable(bool on);
+    QStringList PickList(int column) const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -467,6 +467,53 @@ TEST_F(GridTablesTest, TheTotalsRowSumsTheShownRows)
     EXPECT_EQ(ZPGridColor(16776176), QColor(0xF0, 0xFB, 0xFF));
 }
 
+TEST_F(GridTablesTest, TheCellEditorWritesTheFieldAndEnterMovesOnAsTab)
+{
+    TZPMemoryData mem;
+    mem.FieldDefs().Add(QStringLiteral("NAME"), data::FieldType::String, 40);
+    mem.FieldDefs().Add(QStringLiteral("ORT"), data::FieldType::String, 40);
+    mem.FieldDefs().Add(QStringLiteral("PLZ"), data::FieldType::String, 5);
+    mem.CreateDataSet();
+    mem.AppendRecord({QStringLiteral("Huber"), QStringLiteral("Wien"), QStringLiteral("1010")});
+    mem.First();
+    TZPDataSource memSource;
+    memSource.SetDataSet(&mem);
+    auto* grid = window.Add<TZPDBGrid>();
+    grid->SetDataSource(&memSource);
+    QList<TZPGridColumn> columns = grid->EffectiveColumns();
+    columns[1].PickList = QStringList{"Graz", "Linz", "Wien"};
+    grid->SetColumns(columns);
+    Show();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+
+    struct Cell
+    {
+        int column;
+        const char* typed;
+        const char* field;
+        const char* stored;
+    } cells[] = {{0, "Auer", "NAME", "Auer"}, {1, "Linz", "ORT", "Linz"}};
+    for (const Cell& c : cells) {
+        SCOPED_TRACE(c.field);
+        // the Enter of the first cell made the second current
+        EXPECT_EQ(grid->currentIndex().column(), c.column);
+        grid->edit(grid->currentIndex());
+        auto* editor = grid->findChild<TZPDBInplaceEdit*>();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->isEditable(), c.column == 0) << "a pick list offers its values only";
+        if (editor->isEditable())
+            editor->setEditText(QLatin1String(c.typed));
+        else
+            editor->setCurrentIndex(editor->findText(QLatin1String(c.typed)));
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(mem.FieldByName(QLatin1String(c.field))->AsString(), QLatin1String(c.stored));
+        EXPECT_EQ(grid->currentIndex().column(), c.column + 1) << "Enter went on as Tab";
+    }
+    grid->SetDataSource(nullptr);
+}
+
 } // namespace
 
 #include "ZPGridTablesTest.moc"
