@@ -1,11 +1,13 @@
 #include "shell/StartupClasses.h"
 
+#include "foundation/TDMDBConnect.h"
 #include "foundation/TDMErrorHandling.h"
 #include "foundation/TDMLoadDefault.h"
 #include "shell/OptionsRegistry.h"
 #include "shell/TAboutBox.h"
 #include "shell/TCTInit.h"
 #include "shell/TDMHints.h"
+#include "shell/FormSettings.h"
 #include "shell/TFODataHint.h"
 #include "shell/TFOJahr.h"
 #include "shell/TMF.h"
@@ -43,6 +45,11 @@ void RegisterRuvexaStartupClasses()
         return mainWindow;
     });
     add("TFOJahr", [](QObject*) -> QObject* { return TFOVater::CreateForm<TFOJahr>(); });
+    // Created hidden: completes the options with their defaults and marks them loaded.
+    add("TFOSettings", [](QObject*) -> QObject* {
+        TDMDBConnect* connection = TDMDBConnect::Global();
+        return connection && connection->Connected() ? TFOVater::CreateForm<TFOSettings>(connection->DB()) : nullptr;
+    });
     add("TAboutBox", [](QObject*) -> QObject* { return new TAboutBox; });
     add("TFODataHint", [](QObject*) -> QObject* { return new TFODataHint; });
     add("TDMLoadDefault", [](QObject* owner) -> QObject* {

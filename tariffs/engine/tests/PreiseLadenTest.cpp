@@ -574,7 +574,9 @@ TEST_F(PreiseLadenTest, DifficultySurchargeSwapsItsValuesWithMaskBitSix)
         engine->Preismaske = c.preismaske;
         EXPECT_EQ(engine->GetErschwernis(QString::fromLatin1(c.kennung)), c.wert);
         EXPECT_EQ(engine->ErschwernisWert2, c.wert2);
-        if (c.wert != 0) EXPECT_EQ(engine->ErschwernisText, QStringLiteral("eng"));
+        if (c.wert != 0) {
+            EXPECT_EQ(engine->ErschwernisText, QStringLiteral("eng"));
+        }
     }
 }
 

@@ -193,8 +193,11 @@ TEST_F(PreiseZeilenTest, RowOfEachKindByFixedPriceStateStoreysAndProRata)
         } werte[] = {{"HLPreis", c.hl},       {"NLPreis", c.nl},
                      {"GM", c.gm},            {"Kennzahl", c.kennzahl},
                      {"NOE_Arbeitsgebuehr", c.noeArbeit}, {"NOE_Grundgebuehr", c.noeGrund}};
-        for (const auto& w : werte)
-            if (w.wert != X) EXPECT_DOUBLE_EQ(feld(w.feld), w.wert) << w.feld;
+        for (const auto& w : werte) {
+            if (w.wert != X) {
+                EXPECT_DOUBLE_EQ(feld(w.feld), w.wert) << w.feld;
+            }
+        }
         engine->TARechnung->Cancel();
     }
 }
