@@ -6,10 +6,93 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 
+#include "components/ZPFormStorage.h"
+#include "components/ZPGridSort.h"
+
+#include "foundation/FileRoutines.h"
+#include "foundation/MessageDlg.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/Currency.h"
+
 #include <QAbstractTableModel>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QDir>
+#include <QUrl>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QStyledItemDelegate>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+
+QColor ZPGridColor(int bgr)
+{
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+namespace {
+
+// The double click on a column title; the header itself reports only single clicks reliably.
+class TitleDblClickFilter : public QObject
+{
+public:
+    explicit TitleDblClickFilter(TZPXDBGrid* grid) : QObject(grid), m_grid(grid) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick && m_grid->OnTitleDblClick) {
+            auto* e = static_cast<QMouseEvent*>(event);
+            const int column = m_grid->horizontalHeader()->logicalIndexAt(e->position().toPoint());
+            if (column >= 0) m_grid->OnTitleDblClick(column);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TZPXDBGrid* m_grid;
+};
+
+// The bold totals row under the rows, its cells under the columns.
+class TZPGridTotalsBar : public QWidget
+{
+public:
+    explicit TZPGridTotalsBar(TZPXDBGrid* grid) : QWidget(grid), m_grid(grid) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), ZPGridColor(16776176));
+        QFont f = font();
+        f.setBold(true);
+        p.setFont(f);
+        const int offset = m_grid->verticalHeader()->width() + m_grid->frameWidth();
+        for (int c = 0; c < m_grid->ColumnCount(); ++c) {
+            const int x = m_grid->horizontalHeader()->sectionViewportPosition(c) + offset;
+            const QRect cell(x + 2, 0, m_grid->columnWidth(c) - 4, height());
+            p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, m_grid->TotalText(c));
+        }
+    }
+
+private:
+    TZPXDBGrid* m_grid;
+};
+
+} // namespace
 
 // The rows of the grid are the data set's view: the records held that pass the filter, in order. While
 // a record is inserted it stands as an extra row at its insert position and shows the edit buffer.
@@ -30,15 +113,52 @@ public:
         if (!ds || !Active() || !index.isValid() || index.column() >= int(m_columns.size())) return {};
         data::Field* field = m_columns[size_t(index.column())];
         if (role == Qt::TextAlignmentRole) return int(field->Alignment() | Qt::AlignVCenter);
-        if (role == Qt::ForegroundRole) {
-            const QColor color = m_colors[size_t(index.column())];
+        if (role == Qt::ForegroundRole || role == Qt::BackgroundRole) {
+            QColor font = m_colors[size_t(index.column())];
+            QColor background;
+            if (m_grid->RowSelected(index.row()))
+                background = m_grid->palette().color(QPalette::Highlight).lighter(160);
+            else if (m_grid->m_stripeOdd.isValid() || m_grid->m_stripeEven.isValid())
+                background = index.row() % 2 ? m_grid->m_stripeEven : m_grid->m_stripeOdd;
+            if (m_grid->OnPaintColumnCell) {
+                const int viewIndex = ViewIndexOfRow(index.row());
+                if (viewIndex >= 0) {
+                    data::DataSet::RecordScope scope(*ds, viewIndex);
+                    m_grid->OnPaintColumnCell(index.column(), background, font);
+                }
+            }
+            const QColor& color = role == Qt::ForegroundRole ? font : background;
             return color.isValid() ? QVariant(color) : QVariant();
         }
-        if (role != Qt::DisplayRole) return {};
+        if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
         const int viewIndex = ViewIndexOfRow(index.row());
-        if (viewIndex < 0) return field->DisplayText(); // the record being inserted
+        if (viewIndex < 0) return role == Qt::EditRole ? field->AsString() : field->DisplayText(); // being inserted
         data::DataSet::RecordScope scope(*ds, viewIndex);
-        return field->DisplayText();
+        return role == Qt::EditRole ? field->AsString() : field->DisplayText();
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags f = QAbstractTableModel::flags(index);
+        data::Field* field = ColumnField(index.column());
+        if (m_grid->m_editable && field && !field->ReadOnly() && DataSet() && DataSet()->CanModify())
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        data::Field* field = ColumnField(index.column());
+        data::DataSet* ds = DataSet();
+        if (role != Qt::EditRole || !field || !ds) return false;
+        try {
+            if (ds->State() == data::DataSetState::Browse) ds->Edit();
+            field->SetText(value.toString());
+        } catch (const std::exception& e) {
+            ShowZPControlError(zpcontrols::ExceptionText(e));
+            return false;
+        }
+        return true;
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -46,7 +166,8 @@ public:
         if (role != Qt::DisplayRole) return {};
         if (orientation == Qt::Vertical) return {};
         if (section < 0 || section >= int(m_columns.size())) return {};
-        return m_columns[size_t(section)]->DisplayLabel();
+        const QString& title = m_titles[size_t(section)];
+        return title.isEmpty() ? m_columns[size_t(section)]->DisplayLabel() : title;
     }
 
     bool canFetchMore(const QModelIndex& parent) const override
@@ -97,23 +218,22 @@ public:
         beginResetModel();
         m_columns.clear();
         m_colors.clear();
+        m_titles.clear();
         data::DataSet* ds = DataSet();
-        if (ds && Active() && !m_grid->m_columns.isEmpty()) {
-            for (const TZPGridColumn& c : m_grid->m_columns)
-                if (data::Field* f = ds->FindField(c.FieldName)) {
+        if (ds && Active()) {
+            for (const TZPGridColumn& c : m_grid->EffectiveColumns())
+                if (data::Field* f = ds->FindField(c.FieldName); f && c.Visible) {
                     m_columns.push_back(f);
                     m_colors.push_back(c.FontColor);
-                }
-        } else if (ds && Active()) {
-            for (data::Field* f : ds->Fields())
-                if (f->Visible()) {
-                    m_columns.push_back(f);
-                    m_colors.push_back(QColor());
+                    m_titles.push_back(c.Title);
                 }
         }
         m_rowCount = CurrentRowCount();
         endResetModel();
         m_grid->ApplyColumnWidths();
+        m_grid->UpdateSelectedRows();
+        m_grid->UpdateHeaderMarkers();
+        m_grid->UpdateTotals();
         m_grid->SyncFromDataSet();
     }
 
@@ -126,7 +246,14 @@ public:
         }
         if (m_rowCount > 0 && !m_columns.empty())
             emit dataChanged(index(0, 0), index(m_rowCount - 1, int(m_columns.size()) - 1));
+        m_grid->UpdateTotals();
         m_grid->SyncFromDataSet();
+    }
+
+    void RepaintAll()
+    {
+        if (m_rowCount > 0 && !m_columns.empty())
+            emit dataChanged(index(0, 0), index(m_rowCount - 1, int(m_columns.size()) - 1));
     }
 
 protected:
@@ -154,6 +281,7 @@ private:
     TZPXDBGrid* m_grid;
     std::vector<data::Field*> m_columns;
     std::vector<QColor> m_colors;
+    std::vector<QString> m_titles;
     int m_rowCount = 0;
 };
 
@@ -165,10 +293,24 @@ TZPXDBGrid::TZPXDBGrid(QWidget* parent) : QTableView(parent), m_model(std::make_
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     verticalHeader()->setFixedWidth(12); // the indicator column
+    horizontalHeader()->setSectionsClickable(true);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        try {
+            TitleClick(column);
+        } catch (const std::exception& e) {
+            ShowZPControlError(zpcontrols::ExceptionText(e));
+        }
+    });
+    horizontalHeader()->viewport()->installEventFilter(new TitleDblClickFilter(this));
+    m_totalsBar = new TZPGridTotalsBar(this);
+    m_totalsBar->hide();
+    m_defaultFillerMenu = CreateDefaultFillerMenu();
+    m_fillerMenu = m_defaultFillerMenu;
 }
 
 TZPXDBGrid::~TZPXDBGrid()
 {
+    m_destroying = true;
     // The link goes before the model's view does.
     m_model->SetDataSource(nullptr);
     setModel(nullptr);
@@ -203,7 +345,7 @@ void TZPXDBGrid::ApplyColumnWidths()
     data::DataSet* ds = DataSet();
     if (!ds) return;
     for (const TZPGridColumn& c : m_columns) {
-        if (!ds->FindField(c.FieldName)) continue;
+        if (!ds->FindField(c.FieldName) || !c.Visible) continue;
         if (c.Width > 0) setColumnWidth(column, c.Width);
         ++column;
     }
@@ -293,4 +435,830 @@ void TZPXDBGrid::mouseDoubleClickEvent(QMouseEvent* event)
     } catch (const std::exception& e) {
         ShowZPControlError(zpcontrols::ExceptionText(e));
     }
+}
+
+// ------------------------------------------------------------------------------------------- sorting
+
+QString TZPXDBGrid::MarkerOrderText() const
+{
+    QStringList items;
+    for (const TZPSortMarker& m : m_markers)
+        items << (m.Descending ? m.FieldName + QStringLiteral(" DESC") : m.FieldName);
+    return items.join(QLatin1Char(','));
+}
+
+void TZPXDBGrid::SetMarkerOrderText(const QString& order)
+{
+    m_markers.clear();
+    for (const TZPSortItem& item : ZPParseOrderText(order))
+        m_markers.append({item.FieldName, item.Descending});
+    UpdateHeaderMarkers();
+}
+
+void TZPXDBGrid::TitleClick(int column)
+{
+    data::Field* field = ColumnField(column);
+    if (!field) return;
+    const bool wasOnly = m_markers.size() == 1 &&
+                         m_markers.first().FieldName.compare(field->FieldName(), Qt::CaseInsensitive) == 0;
+    const bool descending = wasOnly && !m_markers.first().Descending;
+    m_markers = {{field->FieldName(), descending}};
+    UpdateHeaderMarkers();
+    ZPChangeGridOrder(*this, {});
+}
+
+void TZPXDBGrid::UpdateHeaderMarkers()
+{
+    QHeaderView* header = horizontalHeader();
+    header->setSortIndicatorShown(!m_markers.isEmpty());
+    if (m_markers.isEmpty()) return;
+    for (int c = 0; c < ColumnCount(); ++c)
+        if (ColumnField(c)->FieldName().compare(m_markers.first().FieldName, Qt::CaseInsensitive) == 0) {
+            header->setSortIndicator(c, m_markers.first().Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+            return;
+        }
+    header->setSortIndicatorShown(false);
+}
+
+void TZPXDBGrid::BeginDataUpdate()
+{
+    if (m_updateLevel++ > 0) return;
+    if (data::DataSet* ds = DataSet()) {
+        m_updateBookmark = ds->Active() ? ds->GetBookmark() : 0;
+        ds->DisableControls();
+    }
+}
+
+void TZPXDBGrid::EndDataUpdate()
+{
+    if (m_updateLevel == 0 || --m_updateLevel > 0) return;
+    if (data::DataSet* ds = DataSet()) {
+        ds->EnableControls();
+        m_model->Rebuild();
+    }
+}
+
+// ----------------------------------------------------------------------------------------- selection
+
+void TZPXDBGrid::WalkRecords(const std::function<void()>& step)
+{
+    data::DataSet* ds = DataSet();
+    ds->DisableControls();
+    const data::Bookmark mark = ds->GetBookmark();
+    try {
+        ds->First();
+        while (!ds->Eof()) {
+            step();
+            ds->Next();
+        }
+    } catch (...) {
+        ds->EnableControls();
+        throw;
+    }
+    try {
+        if (ds->BookmarkValid(mark)) ds->GotoBookmark(mark);
+    } catch (const std::exception&) {
+        // returning to the remembered record is a courtesy; the walk itself has succeeded
+    }
+    ds->EnableControls();
+}
+
+void TZPXDBGrid::SetCurrentRowSelected(bool selected)
+{
+    data::DataSet* ds = DataSet();
+    if (!ds || !ds->Active() || ds->IsEmpty()) return;
+    const data::Bookmark b = ds->GetBookmark();
+    const bool has = m_selected.contains(b);
+    if (selected && !has) m_selected.append(b);
+    if (!selected && has) m_selected.removeAll(b);
+    UpdateSelectedRows();
+}
+
+void TZPXDBGrid::SelectAll()
+{
+    data::DataSet* ds = DataSet();
+    if (!m_multiSelect || !ds || !ds->Active() || (ds->Bof() && ds->Eof()) || ds->IsEmpty()) return;
+    WalkRecords([&] {
+        const data::Bookmark b = ds->GetBookmark();
+        if (!m_selected.contains(b)) m_selected.append(b);
+    });
+    UpdateSelectedRows();
+}
+
+void TZPXDBGrid::ClearSelection()
+{
+    m_selected.clear();
+    UpdateSelectedRows();
+}
+
+void TZPXDBGrid::InvertSelection()
+{
+    data::DataSet* ds = DataSet();
+    if (!m_multiSelect || !ds || !ds->Active() || (ds->Bof() && ds->Eof()) || ds->IsEmpty()) return;
+    WalkRecords([&] {
+        const data::Bookmark b = ds->GetBookmark();
+        if (!m_selected.removeAll(b)) m_selected.append(b);
+    });
+    UpdateSelectedRows();
+}
+
+void TZPXDBGrid::ResizeSelection(int Before, int After)
+{
+    data::DataSet* ds = DataSet();
+    if (!ds || !ds->Active() || m_selected.isEmpty()) return;
+    ds->DisableControls();
+    try {
+        auto select = [&](bool on) {
+            const data::Bookmark b = ds->GetBookmark();
+            if (on && !m_selected.contains(b)) m_selected.append(b);
+            if (!on) m_selected.removeAll(b);
+        };
+        auto first = [&] {
+            data::Bookmark best = m_selected.first();
+            for (data::Bookmark b : m_selected)
+                if (ds->CompareBookmarks(b, best) < 0) best = b;
+            return best;
+        };
+        auto last = [&] {
+            data::Bookmark best = m_selected.first();
+            for (data::Bookmark b : m_selected)
+                if (ds->CompareBookmarks(b, best) > 0) best = b;
+            return best;
+        };
+        if (Before > 0) {
+            ds->GotoBookmark(first());
+            for (int i = 0; i < Before && !ds->Bof(); ++i) {
+                ds->Prior();
+                if (!ds->Bof() || ds->RecNo() == 1) select(true);
+            }
+        } else if (Before < 0) {
+            ds->GotoBookmark(first());
+            for (int i = 0; i < -Before && !ds->Eof(); ++i) {
+                select(false);
+                ds->Next();
+            }
+        }
+        if (!m_selected.isEmpty() && After > 0) {
+            ds->GotoBookmark(last());
+            for (int i = 0; i < After; ++i) {
+                ds->Next();
+                if (ds->Eof()) break;
+                select(true);
+            }
+        } else if (!m_selected.isEmpty() && After < 0) {
+            ds->GotoBookmark(last());
+            for (int i = 0; i < -After; ++i) {
+                select(false);
+                ds->Prior();
+                if (ds->Bof() && ds->RecNo() != 1) break;
+            }
+        }
+    } catch (...) {
+        ds->EnableControls();
+        throw;
+    }
+    ds->EnableControls();
+    UpdateSelectedRows();
+}
+
+void TZPXDBGrid::UpdateSelectedRows()
+{
+    m_selectedRows.clear();
+    data::DataSet* ds = DataSet();
+    if (ds && ds->Active() && !m_selected.isEmpty()) {
+        // bookmarks that no longer exist (deleted records) drop out of the selection
+        QList<data::Bookmark> kept;
+        for (data::Bookmark b : m_selected)
+            if (ds->BookmarkValid(b)) kept << b;
+        m_selected = kept;
+        if (!m_selected.isEmpty()) {
+            ds->DisableControls();
+            const data::Bookmark mark = ds->GetBookmark();
+            for (data::Bookmark b : m_selected) {
+                ds->GotoBookmark(b);
+                m_selectedRows.insert(ds->RecNo() - 1);
+            }
+            ds->GotoBookmark(mark);
+            ds->EnableControls();
+        }
+    }
+    m_model->RepaintAll();
+}
+
+// ---------------------------------------------------------------------------------------- column model
+
+QList<TZPGridColumn> TZPXDBGrid::EffectiveColumns() const
+{
+    if (!m_columns.isEmpty()) return m_columns;
+    QList<TZPGridColumn> columns;
+    if (data::DataSet* ds = DataSet())
+        for (data::Field* f : ds->Fields()) {
+            TZPGridColumn c;
+            c.FieldName = f->FieldName();
+            c.Visible = f->Visible();
+            columns << c;
+        }
+    return columns;
+}
+
+namespace {
+QString layoutPath(const QString& section)
+{
+    return section;
+}
+} // namespace
+
+void TZPXDBGrid::SaveLayout(TZPAppStorage& storage) const
+{
+    const QString path = layoutPath(m_layoutSection);
+    const QList<TZPGridColumn> columns = EffectiveColumns();
+    storage.WriteInteger(path, QStringLiteral("Count"), int(columns.size()));
+    int shown = 0;
+    for (int i = 0; i < columns.size(); ++i) {
+        const TZPGridColumn& c = columns[i];
+        int width = c.Width;
+        if (c.Visible && DataSet() && DataSet()->FindField(c.FieldName)) width = columnWidth(shown++);
+        storage.WriteString(path, QStringLiteral("Column%1").arg(i),
+                            QStringLiteral("%1,%2,%3,%4")
+                                .arg(c.FieldName)
+                                .arg(width)
+                                .arg(c.Visible ? 1 : 0)
+                                .arg(c.Printed ? 1 : 0));
+        storage.WriteString(path, QStringLiteral("Title%1").arg(i), c.Title);
+    }
+}
+
+bool TZPXDBGrid::LoadLayout(TZPAppStorage& storage)
+{
+    const QString path = layoutPath(m_layoutSection);
+    if (!storage.ValueStored(path, QStringLiteral("Count"))) return false;
+    const int count = storage.ReadInteger(path, QStringLiteral("Count"));
+    QList<TZPGridColumn> current = EffectiveColumns();
+    QList<TZPGridColumn> columns;
+    for (int i = 0; i < count; ++i) {
+        const QStringList parts = storage.ReadString(path, QStringLiteral("Column%1").arg(i)).split(QLatin1Char(','));
+        if (parts.size() != 4 || parts[0].isEmpty()) continue;
+        TZPGridColumn c;
+        // what the program sets (colours) stays; the user's choices come from the storage
+        for (const TZPGridColumn& k : current)
+            if (k.FieldName.compare(parts[0], Qt::CaseInsensitive) == 0) c = k;
+        c.FieldName = parts[0];
+        c.Width = parts[1].toInt();
+        c.Visible = parts[2] == QLatin1String("1");
+        c.Printed = parts[3] == QLatin1String("1");
+        c.Title = storage.ReadString(path, QStringLiteral("Title%1").arg(i));
+        columns << c;
+    }
+    // columns the program has gained since the layout was stored are shown at the end
+    for (const TZPGridColumn& k : current) {
+        bool found = false;
+        for (const TZPGridColumn& c : columns) found = found || c.FieldName.compare(k.FieldName, Qt::CaseInsensitive) == 0;
+        if (!found) columns << k;
+    }
+    SetColumns(columns);
+    return true;
+}
+
+namespace {
+// The chooser of the visible or printed columns; the visible one can move columns.
+bool runColumnsDialog(QWidget* parent, QList<TZPGridColumn>& columns, bool printed, const QString& title,
+                      data::DataSet* ds)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(printed ? QStringLiteral("PrintColumnsDialog") : QStringLiteral("ColumnsDialog"));
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("Columns"));
+    for (const TZPGridColumn& c : columns) {
+        data::Field* f = ds ? ds->FindField(c.FieldName) : nullptr;
+        auto* item = new QListWidgetItem(c.Title.isEmpty() && f ? f->DisplayLabel() : (c.Title.isEmpty() ? c.FieldName : c.Title), list);
+        item->setData(Qt::UserRole, c.FieldName);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState((printed ? c.Printed : c.Visible) ? Qt::Checked : Qt::Unchecked);
+    }
+    layout->addWidget(list);
+    if (!printed) {
+        auto* moves = new QHBoxLayout;
+        auto* up = new QPushButton(QStringLiteral("Nach oben"), &dialog);
+        up->setObjectName(QStringLiteral("Up"));
+        auto* down = new QPushButton(QStringLiteral("Nach unten"), &dialog);
+        down->setObjectName(QStringLiteral("Down"));
+        auto move = [list](int delta) {
+            const int row = list->currentRow();
+            if (row < 0 || row + delta < 0 || row + delta >= list->count()) return;
+            QListWidgetItem* item = list->takeItem(row);
+            list->insertItem(row + delta, item);
+            list->setCurrentRow(row + delta);
+        };
+        QObject::connect(up, &QPushButton::clicked, list, [move] { move(-1); });
+        QObject::connect(down, &QPushButton::clicked, list, [move] { move(1); });
+        moves->addWidget(up);
+        moves->addWidget(down);
+        layout->addLayout(moves);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    QList<TZPGridColumn> result;
+    for (int i = 0; i < list->count(); ++i) {
+        const QString name = list->item(i)->data(Qt::UserRole).toString();
+        for (TZPGridColumn c : columns)
+            if (c.FieldName == name) {
+                (printed ? c.Printed : c.Visible) = list->item(i)->checkState() == Qt::Checked;
+                result << c;
+                break;
+            }
+    }
+    columns = result;
+    return true;
+}
+} // namespace
+
+void TZPXDBGrid::ShowColumnsDialog()
+{
+    QList<TZPGridColumn> columns = EffectiveColumns();
+    if (runColumnsDialog(this, columns, false, QStringLiteral("Sichtbare Spalten"), DataSet())) SetColumns(columns);
+}
+
+void TZPXDBGrid::ShowPrintColumnsDialog()
+{
+    QList<TZPGridColumn> columns = EffectiveColumns();
+    if (runColumnsDialog(this, columns, true, QStringLiteral("Druckspalten"), DataSet())) SetColumns(columns);
+}
+
+void TZPXDBGrid::PrintToPdf(const QString& fileName)
+{
+    data::DataSet* ds = DataSet();
+    QList<data::Field*> fields;
+    QStringList titles;
+    if (ds && ds->Active())
+        for (const TZPGridColumn& c : EffectiveColumns())
+            if (data::Field* f = ds->FindField(c.FieldName); f && c.Printed) {
+                fields << f;
+                titles << (c.Title.isEmpty() ? f->DisplayLabel() : c.Title);
+            }
+    QPdfWriter writer(fileName);
+    writer.setPageOrientation(QPageLayout::Landscape);
+    writer.setResolution(96);
+    QPainter p(&writer);
+    const int pageWidth = writer.width();
+    const int pageHeight = writer.height();
+    const int columnWidth = fields.isEmpty() ? pageWidth : pageWidth / int(fields.size());
+    const int lineHeight = p.fontMetrics().height() + 4;
+    int y = 0;
+    auto line = [&](const QStringList& texts, bool bold) {
+        if (y + lineHeight > pageHeight) {
+            writer.newPage();
+            y = 0;
+        }
+        QFont f = p.font();
+        f.setBold(bold);
+        p.setFont(f);
+        for (int i = 0; i < texts.size(); ++i)
+            p.drawText(QRect(i * columnWidth, y, columnWidth - 4, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                       texts[i]);
+        p.drawLine(0, y + lineHeight - 1, pageWidth, y + lineHeight - 1);
+        y += lineHeight;
+    };
+    line(titles, true);
+    if (fields.isEmpty()) return;
+    WalkRecords([&] {
+        QStringList texts;
+        for (data::Field* f : fields) texts << f->DisplayText();
+        line(texts, false);
+    });
+}
+
+void TZPXDBGrid::ShowPrintPreview()
+{
+    // the table goes to a PDF file that the desktop's viewer shows and prints
+    const QString file = QDir::temp().filePath(QStringLiteral("Tabelle.pdf"));
+    PrintToPdf(file);
+    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+// ------------------------------------------------------------------------------------------ filler menu
+
+QMenu* TZPXDBGrid::CreateDefaultFillerMenu()
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("DefaultFillerMenu"));
+    auto add = [&](const char* name, const QString& caption, void (TZPXDBGrid::*run)()) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, [this, run] {
+            try {
+                (this->*run)();
+            } catch (const std::exception& e) {
+                ShowZPControlError(zpcontrols::ExceptionText(e));
+            }
+        });
+    };
+    add("SPALTEN", QStringLiteral("Sichtbare Spalten festlegen"), &TZPXDBGrid::ShowColumnsDialog);
+    add("DRUCKSPALTEN", QStringLiteral("Druckbare Spalten festlegen"), &TZPXDBGrid::ShowPrintColumnsDialog);
+    add("VORANSICHT", QStringLiteral("Tabelle drucken"), &TZPXDBGrid::ShowPrintPreview);
+    return menu;
+}
+
+QMenu* TZPXDBGrid::FillerMenu() const
+{
+    return m_fillerMenu;
+}
+
+void TZPXDBGrid::SetFillerMenu(QMenu* menu)
+{
+    if (!menu) menu = m_defaultFillerMenu;
+    m_fillerMenu = menu;
+    if (menu != m_defaultFillerMenu)
+        connect(menu, &QObject::destroyed, this, [this, menu] {
+            if (!m_destroying && m_fillerMenu == menu) m_fillerMenu = m_defaultFillerMenu;
+        });
+}
+
+void TZPXDBGrid::contextMenuEvent(QContextMenuEvent* event)
+{
+    // the menu of the empty area below the rows
+    if (indexAt(viewport()->mapFromGlobal(event->globalPos())).isValid() || !m_fillerMenu) {
+        QTableView::contextMenuEvent(event);
+        return;
+    }
+    m_fillerMenu->popup(event->globalPos());
+}
+
+// ------------------------------------------------------------------------------------------- totals
+
+void TZPXDBGrid::SetShowTotals(bool on)
+{
+    m_showTotals = on;
+    UpdateTotals();
+}
+
+QString TZPXDBGrid::TotalText(int column) const
+{
+    return column >= 0 && column < m_totals.size() ? m_totals[column] : QString();
+}
+
+void TZPXDBGrid::SetFixedColor(const QColor& color)
+{
+    QPalette pal = horizontalHeader()->palette();
+    pal.setColor(QPalette::Button, color);
+    horizontalHeader()->setPalette(pal);
+    verticalHeader()->setPalette(pal);
+}
+
+void TZPXDBGrid::UpdateTotals()
+{
+    m_totals.clear();
+    data::DataSet* ds = DataSet();
+    if (m_showTotals && ds && ds->Active()) {
+        QList<bool> numeric;
+        QList<Currency> sums;
+        for (int c = 0; c < ColumnCount(); ++c) {
+            const data::FieldType t = ColumnField(c)->DataType();
+            numeric << (t == data::FieldType::Currency || t == data::FieldType::BCD || t == data::FieldType::Float ||
+                        t == data::FieldType::Integer || t == data::FieldType::SmallInt ||
+                        t == data::FieldType::LargeInt);
+            sums << Currency();
+        }
+        for (int row = 0; row < ds->ViewCount(); ++row) {
+            data::DataSet::RecordScope scope(*ds, row);
+            for (int c = 0; c < ColumnCount(); ++c)
+                if (numeric[c] && !ColumnField(c)->IsNull())
+                    sums[c] = sums[c] + Currency::fromDouble(ColumnField(c)->Value().toDouble());
+        }
+        for (int c = 0; c < ColumnCount(); ++c) {
+            if (!numeric[c]) {
+                m_totals << QString();
+                continue;
+            }
+            const data::FieldType t = ColumnField(c)->DataType();
+            const bool whole = t == data::FieldType::Integer || t == data::FieldType::SmallInt ||
+                               t == data::FieldType::LargeInt;
+            m_totals << (whole ? QString::number(qint64(sums[c].toDouble())) : sums[c].format(2, Currency::Symbol::None));
+        }
+    }
+    m_totalsBar->setVisible(m_showTotals);
+    updateGeometries();
+    m_totalsBar->update();
+}
+
+void TZPXDBGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (!m_totalsBar) return;
+    // the table view sets the margins for its headers; the totals row takes its own at the bottom
+    const QMargins m = viewportMargins();
+    const int h = m_showTotals ? verticalHeader()->defaultSectionSize() : 0;
+    if (m.bottom() != h) setViewportMargins(m.left(), m.top(), m.right(), h);
+    if (!m_showTotals) return;
+    const QRect vp = viewport()->geometry();
+    m_totalsBar->setGeometry(frameWidth(), vp.bottom() + 1, width() - 2 * frameWidth(), h);
+}
+
+void TZPXDBGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+}
+
+void TZPXDBGrid::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+}
+
+void TZPXDBGrid::mousePressEvent(QMouseEvent* event)
+{
+    QTableView::mousePressEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index.isValid() && OnCellClick) {
+        try {
+            OnCellClick(index.column());
+        } catch (const std::exception& e) {
+            ShowZPControlError(zpcontrols::ExceptionText(e));
+        }
+    }
+}
+
+// ============================================================================================ TZPDBGrid
+
+TZPDBGrid::TZPDBGrid(QWidget* parent) : TZPXDBGrid(parent)
+{
+    m_contextMenu = new QMenu(this);
+    m_contextMenu->setObjectName(QStringLiteral("ExMenu"));
+    auto add = [this](const char* name, const QString& caption, std::function<void()> run) {
+        QAction* a = m_contextMenu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, [run = std::move(run)] {
+            try {
+                run();
+            } catch (const std::exception& e) {
+                ShowZPControlError(zpcontrols::ExceptionText(e));
+            }
+        });
+    };
+    SetEditable(true);
+    add("PRINT", QStringLiteral("Tabelle drucken"), [this] { ShowPrintPreview(); });
+    add("EXPORT", QStringLiteral("Tabelle exportieren"), [this] { ExportToFile(); });
+    add("SELECTALL", QStringLiteral("Alles markieren"), [this] { SelectAll(); });
+    add("UNSELECTALL", QStringLiteral("Markierung aufheben"), [this] { ClearSelection(); });
+    add("CUSTOMIZE", QStringLiteral("Spalten anpassen"), [this] { ShowColumnsDialog(); });
+    add("SAVELAYOUT", QStringLiteral("Layout speichern"), [this] {
+        if (m_layoutStorage) SaveLayout(*m_layoutStorage);
+    });
+    add("LOADLAYOUT", QStringLiteral("Layout laden"), [this] {
+        if (m_layoutStorage) LoadLayout(*m_layoutStorage);
+    });
+}
+
+std::function<void(const QString&)>& TZPDBGrid::InformationBox()
+{
+    static std::function<void(const QString&)> box;
+    return box;
+}
+
+void TZPDBGrid::ExportToFile(const QString& FileName)
+{
+    QString name = FileName;
+    if (name.isEmpty()) name = ExportFileName;
+    if (name.isEmpty()) name = GetProgramPath() + QStringLiteral("DataExport.Dat");
+    if (OnGetFilename) OnGetFilename(1, name);
+    QString separator;
+    switch (ExportDelimiter) {
+    case TExportDelimiter::Pipe:
+        separator = QStringLiteral("|");
+        break;
+    case TExportDelimiter::Comma:
+        separator = QStringLiteral(",");
+        break;
+    case TExportDelimiter::Quote:
+        separator = QStringLiteral("\"");
+        break;
+    case TExportDelimiter::Semicolon:
+        separator = QStringLiteral(";");
+        break;
+    }
+    WriteExportFile(name, separator);
+    const QString text = QStringLiteral("Tabelle wurde exportiert in Datei: ") + name;
+    if (InformationBox())
+        InformationBox()(text);
+    else
+        QMessageBox::information(this, ApplicationTitle(), text);
+}
+
+namespace {
+bool quotedExportType(data::FieldType t)
+{
+    switch (t) {
+    case data::FieldType::String:
+    case data::FieldType::Date:
+    case data::FieldType::Time:
+    case data::FieldType::DateTime:
+    case data::FieldType::Blob:
+    case data::FieldType::Memo:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+void TZPDBGrid::WriteExportFile(const QString& FileName, const QString& Separator)
+{
+    data::DataSet* ds = DataSet();
+    if (!ds || !ds->Active()) return;
+    QList<data::Field*> fields;
+    for (int c = 0; c < ColumnCount(); ++c) fields << ColumnField(c);
+    QStringList lines;
+    QStringList header;
+    for (data::Field* f : fields) header << f->DisplayName();
+    lines << header.join(Separator);
+    const QString quote = QStringLiteral("\"");
+    ds->DisableControls();
+    try {
+        ds->First();
+        while (!ds->Eof()) {
+            QStringList items;
+            for (data::Field* f : fields) {
+                QString value = f->AsString();
+                if (ExportWithLiteral && quotedExportType(f->DataType())) {
+                    // doubled, so that a reader of delimited files gets the value back unchanged
+                    value.replace(quote, quote + quote);
+                    value = quote + value + quote;
+                }
+                items << value;
+            }
+            lines << items.join(Separator);
+            ds->Next();
+        }
+        if (!FileName.isEmpty()) {
+            QByteArray bytes;
+            for (const QString& line : lines) bytes += CodePage::toWindows1252(line) + "\r\n";
+            QSaveFile file(FileName);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+                throw data::EDatabaseError(QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.").arg(FileName));
+        }
+    } catch (...) {
+        ds->First();
+        ds->EnableControls();
+        throw;
+    }
+    ds->First();
+    ds->EnableControls();
+}
+
+QString TZPDBGrid::GetSelectedRecNos()
+{
+    data::DataSet* ds = DataSet();
+    if (!MultiSelect() || !ds || !ds->Active() || ds->IsEmpty() || SelectedBookmarks().isEmpty()) return {};
+    QString result;
+    ds->DisableControls();
+    const data::Bookmark mark = ds->GetBookmark();
+    ds->First();
+    while (!ds->Eof()) {
+        if (SelectedBookmarks().contains(ds->GetBookmark()))
+            result += QStringLiteral(" %1 ,").arg(ds->RecNo());
+        ds->Next();
+    }
+    ds->GotoBookmark(mark);
+    ds->EnableControls();
+    result.chop(1);
+    return result;
+}
+
+void TZPDBGrid::mousePressEvent(QMouseEvent* event)
+{
+    data::DataSet* ds = DataSet();
+    const QModelIndex target = indexAt(event->position().toPoint());
+    const int previousRow = currentIndex().isValid() ? currentIndex().row() : -1;
+    TZPXDBGrid::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton || !ds || !ds->Active() || !target.isValid() || previousRow < 0) return;
+    const int distance = target.row() - previousRow;
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (distance == 0) {
+        if (!(mods & Qt::ShiftModifier)) SetCurrentRowSelected(false);
+        return;
+    }
+    if (!(mods & Qt::ShiftModifier) || !MultiSelect()) return;
+    ds->DisableControls();
+    try {
+        if (!(mods & Qt::ControlModifier)) {
+            SelectedList().clear();
+            SelectedList().append(ds->GetBookmark());
+        }
+        const int step = distance > 0 ? -1 : 1;
+        for (int i = 0; i < std::abs(distance); ++i) {
+            ds->MoveBy(step);
+            const data::Bookmark b = ds->GetBookmark();
+            if (!SelectedList().contains(b)) SelectedList().append(b);
+        }
+        ds->MoveBy(distance);
+    } catch (...) {
+        ds->EnableControls();
+        throw;
+    }
+    ds->EnableControls();
+    UpdateSelectedRows();
+}
+
+void TZPDBGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The cell under the mouse is the one reported, once; the title row has its own event.
+    const QModelIndex target = indexAt(event->position().toPoint());
+    QTableView::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton || !target.isValid()) return;
+    try {
+        if (OnCellDblClick) OnCellDblClick(target.column());
+        if (OnDblClick) OnDblClick();
+    } catch (const std::exception& e) {
+        ShowZPControlError(zpcontrols::ExceptionText(e));
+    }
+}
+
+void TZPDBGrid::contextMenuEvent(QContextMenuEvent* event)
+{
+    m_contextMenu->popup(event->globalPos());
+}
+
+// ====================================================================================== in-place editor
+
+TZPDBInplaceEdit::TZPDBInplaceEdit(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+}
+
+namespace {
+class TZPDBGridDelegate : public QStyledItemDelegate
+{
+public:
+    explicit TZPDBGridDelegate(TZPDBGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        auto* editor = new TZPDBInplaceEdit(parent);
+        editor->setObjectName(QStringLiteral("InplaceEdit"));
+        const QStringList picks = m_grid->PickList(index.column());
+        editor->addItems(picks);
+        editor->setEditable(picks.isEmpty());
+        return editor;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* e = static_cast<TZPDBInplaceEdit*>(editor);
+        const QString text = index.data(Qt::EditRole).toString();
+        if (e->isEditable())
+            e->setEditText(text);
+        else
+            e->setCurrentIndex(e->findText(text));
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        auto* e = static_cast<TZPDBInplaceEdit*>(editor);
+        const QString text = e->currentText();
+        if (text != index.data(Qt::EditRole).toString()) model->setData(index, text, Qt::EditRole);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        // Enter finishes the cell and goes on to the next as Tab does
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                auto* editor = qobject_cast<QWidget*>(object);
+                emit commitData(editor);
+                emit closeEditor(editor, NoHint);
+                const QModelIndex at = m_grid->currentIndex();
+                const int next = at.column() + (key->modifiers() & Qt::ShiftModifier ? -1 : 1);
+                if (at.isValid() && next >= 0 && next < m_grid->ColumnCount())
+                    m_grid->setCurrentIndex(at.sibling(at.row(), next));
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    TZPDBGrid* m_grid;
+};
+} // namespace
+
+void TZPDBGrid::SetEditable(bool on)
+{
+    m_editable = on;
+    if (!dynamic_cast<TZPDBGridDelegate*>(itemDelegate())) setItemDelegate(new TZPDBGridDelegate(this));
+    setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed
+                       : QAbstractItemView::NoEditTriggers);
+}
+
+QStringList TZPDBGrid::PickList(int column) const
+{
+    data::Field* f = ColumnField(column);
+    if (!f) return {};
+    for (const TZPGridColumn& c : EffectiveColumns())
+        if (c.FieldName.compare(f->FieldName(), Qt::CaseInsensitive) == 0) return c.PickList;
+    return {};
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QColor>
+#include <QComboBox>
 #include <QList>
+#include <QSet>
+#include <QStringList>
 #include <QString>
 #include <QTableView>
 #include <functional>
@@ -32,7 +35,28 @@ struct TZPGridColumn
     QString FieldName;
     int Width = 0;
     QColor FontColor;
+    // Empty: the field's display label.
+    QString Title;
+    bool Visible = true;
+    // Printed by the print preview.
+    bool Printed = true;
+    // The values the cell editor offers instead of free text.
+    QStringList PickList;
 };
+
+// One item of a grid's sort markers: a field and its direction.
+struct TZPSortMarker
+{
+    QString FieldName;
+    bool Descending = false;
+};
+
+class QMenu;
+class TZPAppStorage;
+
+// The grid colours of the settings are integers with blue in the high byte (blue-green-red); the one
+// place they become screen colours.
+QColor ZPGridColor(int bgr);
 
 class TZPXDBGrid : public QTableView
 {
@@ -67,20 +91,184 @@ public:
 
     std::function<void(int key, Qt::KeyboardModifiers shift)> OnKeyDown;
     std::function<void()> OnDblClick;
+    // A click on a data cell and a double click on a title, with the 0-based column.
+    std::function<void(int column)> OnCellClick;
+    std::function<void(int column)> OnTitleDblClick;
+    // After every sort request (also a refused one).
+    std::function<void()> OnOrderUpdated;
+    // May change a cell's colours before it is painted (record positioned on the row).
+    std::function<void(int column, QColor& background, QColor& font)> OnPaintColumnCell;
+
+    // --- sorting: a title click toggles that column's marker and asks the sort handler of the data
+    // set's class to bring the rows into the markers' order.
+    const QString& KeyFields() const { return m_keyFields; }
+    void SetKeyFields(const QString& fields) { m_keyFields = fields; }
+    const QList<TZPSortMarker>& SortMarkers() const { return m_markers; }
+    // Field names joined by ",", " DESC" after each descending one.
+    QString MarkerOrderText() const;
+    // Sets the markers from an order text (qualifiers cut, DESC after a blank) without sorting.
+    void SetMarkerOrderText(const QString& order);
+    // Toggles the marker of a column (ascending first, then flipping) and sorts.
+    void TitleClick(int column);
+    // Nested: the outermost level remembers the current record and disables the data set's controls.
+    void BeginDataUpdate();
+    void EndDataUpdate();
+
+    // --- multi-selection on a list of bookmarks (in selection order)
+    bool MultiSelect() const { return m_multiSelect; }
+    void SetMultiSelect(bool on) { m_multiSelect = on; }
+    const QList<quint64>& SelectedBookmarks() const { return m_selected; }
+    bool RowSelected(int row) const { return m_selectedRows.contains(row); }
+    // Selects or unselects the current record.
+    void SetCurrentRowSelected(bool selected);
+    void SelectAll();
+    void ClearSelection();
+    void InvertSelection();
+    void ResizeSelection(int Before, int After);
+
+    // --- column model: titles, widths, visibility, print flags and order; stored per user under
+    // "Ruvexa\" + section.
+    const QString& LayoutSection() const { return m_layoutSection; }
+    void SetLayoutSection(const QString& section) { m_layoutSection = section; }
+    // The explicit columns, or one per field of the data set when none are set.
+    QList<TZPGridColumn> EffectiveColumns() const;
+    void SaveLayout(TZPAppStorage& storage) const;
+    // False when nothing is stored under the section.
+    bool LoadLayout(TZPAppStorage& storage);
+    // The dialogs "Sichtbare Spalten" (with moving) and "Druckspalten".
+    void ShowColumnsDialog();
+    void ShowPrintColumnsDialog();
+    // The printed columns of every record, landscape, into a PDF file.
+    void PrintToPdf(const QString& fileName);
+    void ShowPrintPreview();
+
+    // --- filler menu: the popup of the empty area; when a form's menu set here goes, the default
+    // "DefaultFillerMenu" comes back.
+    QMenu* FillerMenu() const;
+    void SetFillerMenu(QMenu* menu);
+
+    // --- totals row: sums of the shown rows of the numeric columns, bold, under the rows.
+    bool ShowTotals() const { return m_showTotals; }
+    void SetShowTotals(bool on);
+    // Text of a column's sum; empty for a column that is not numeric.
+    QString TotalText(int column) const;
+    void SetStripeColors(const QColor& odd, const QColor& even)
+    {
+        m_stripeOdd = odd;
+        m_stripeEven = even;
+        viewport()->update();
+    }
+    void SetFixedColor(const QColor& color);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    // The rows of the selected bookmarks, found again after the selection or the rows changed.
+    void UpdateSelectedRows();
+    QList<quint64>& SelectedList() { return m_selected; }
 
 private:
     friend class TZPXDBGridModel;
     // Puts the grid's current row on the data set's current record.
     void SyncFromDataSet();
     void ApplyColumnWidths();
+    void UpdateHeaderMarkers();
+    void UpdateTotals();
+    void WalkRecords(const std::function<void()>& step);
 
     std::unique_ptr<TZPXDBGridModel> m_model;
     QList<TZPGridColumn> m_columns;
     bool m_localSorting = true;
     bool m_syncing = false;
+    QString m_keyFields;
+    QList<TZPSortMarker> m_markers;
+    int m_updateLevel = 0;
+    quint64 m_updateBookmark = 0;
+    bool m_multiSelect = true;
+    QList<quint64> m_selected;
+    QSet<int> m_selectedRows;
+    QString m_layoutSection;
+    QMenu* m_defaultFillerMenu = nullptr;
+    QMenu* m_fillerMenu = nullptr;
+    bool m_destroying = false;
+    bool m_showTotals = false;
+    QStringList m_totals;
+    QColor m_stripeOdd, m_stripeEven;
+protected:
+    bool m_editable = false;
+private:
+    QWidget* m_totalsBar = nullptr;
+    QMenu* CreateDefaultFillerMenu();
+};
+
+// The cell editor of the editable grid: free text, or the column's pick list; Enter finishes the cell
+// and goes on to the next as Tab does.
+class TZPDBInplaceEdit : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit TZPDBInplaceEdit(QWidget* parent = nullptr);
+};
+
+// The editable grid of the master-data tables: export to a delimited file, range selection with Shift,
+// the record numbers of the selection and the context menu of print, export, selection and layout.
+class TZPDBGrid : public TZPXDBGrid
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TZPDBGrid)
+
+public:
+    enum class TExportDelimiter
+    {
+        Pipe,
+        Comma,
+        Quote,
+        Semicolon
+    };
+    using TGetFilenameEvent = std::function<void(int Typ, QString& Filename)>;
+
+    explicit TZPDBGrid(QWidget* parent = nullptr);
+
+    QString ExportFileName;
+    bool ExportWithLiteral = true;
+    TExportDelimiter ExportDelimiter = TExportDelimiter::Semicolon;
+    TGetFilenameEvent OnGetFilename;
+    // A double click on a data cell, with that cell's column, once.
+    std::function<void(int column)> OnCellDblClick;
+    // The information box after an export; a message box when unset.
+    static std::function<void(const QString& text)>& InformationBox();
+
+    // Empty name: ExportFileName, else "DataExport.Dat" in the program's folder.
+    void ExportToFile(const QString& FileName = {});
+    // Header of display names, then one line per record; text-like values quoted when
+    // ExportWithLiteral is on, a quote inside doubled. Windows-1252, CR LF, through a temporary file.
+    void WriteExportFile(const QString& FileName, const QString& Separator);
+    // " 1, 3, 4 " style: a blank, the record number, a blank and a comma per selected record in data
+    // set order, the last comma removed; empty without a selection.
+    QString GetSelectedRecNos();
+    // The entries of the context menu (object names PRINT, EXPORT, SELECTALL, UNSELECTALL, CUSTOMIZE,
+    // SAVELAYOUT, LOADLAYOUT).
+    QMenu* ContextMenu() const { return m_contextMenu; }
+    // Storage of the layout entries of the context menu; none: the entries do nothing.
+    void SetLayoutStorage(TZPAppStorage* storage) { m_layoutStorage = storage; }
+    // Cells are edited in place (on by default); F2 stays with the window.
+    bool Editable() const { return m_editable; }
+    void SetEditable(bool on);
+    QStringList PickList(int column) const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    QMenu* m_contextMenu = nullptr;
+    TZPAppStorage* m_layoutStorage = nullptr;
 };

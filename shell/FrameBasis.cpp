@@ -80,6 +80,10 @@ TFRGridBasis::TFRGridBasis(QWidget* owner, const QString& name) : TFRBasis(owner
     m_grid = new TZPXDBGrid(this);
     m_grid->setObjectName(QStringLiteral("Grid"));
     m_grid->SetDataSource(m_srGrid);
+    // the line grids of the documents share one stored layout, sort in memory and sum their amounts
+    m_grid->SetLayoutSection(QStringLiteral("Kontobeleg"));
+    m_grid->SetLocalSorting(true);
+    m_grid->SetShowTotals(true);
     m_grid->OnKeyDown = [this](int key, Qt::KeyboardModifiers) { GridKeyDown(key); };
     m_grid->OnDblClick = [this] { GridDblClick(); };
     layout->addWidget(m_grid, 1);

@@ -1,0 +1,157 @@
+// The panel grid over a real database: the live panel follows the current record, the other panels are
+// pictures of their own records, double clicks ask for a new or the clicked record, and the rows fit
+// the parent's height.
+#include "ZPControlTestSupport.h"
+
+#include "components/ZPDBCtrlGrid.h"
+#include "components/ZPDBGrid.h"
+#include "foundation/ZPMemoryData.h"
+#include "platform/core/BuildPaths.h"
+#include "components/ZPDBText.h"
+#include "foundation/ZPDataSet.h"
+#include "foundation/ZPDataSource.h"
+#include "platform/firebird/Transaction.h"
+#include "platform/firebird/testing/TempDatabase.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <memory>
+
+using namespace zptest;
+
+namespace {
+
+class CtrlGridTest : public ControlTest
+{
+protected:
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        db = std::make_unique<fb::testing::TempDatabase>();
+        db->db().executeImmediate(QStringLiteral("CREATE TABLE GERAET (ID INTEGER NOT NULL PRIMARY KEY, "
+                                                 "BEZEICHNUNG VARCHAR(40))"));
+        for (const char* sql : {"INSERT INTO GERAET VALUES (1, 'Ölkessel')", "INSERT INTO GERAET VALUES (2, 'Kachelofen')",
+                                "INSERT INTO GERAET VALUES (3, 'Gastherme')"})
+            db->db().executeImmediate(QString::fromUtf8(sql));
+        tr = std::make_unique<fb::Transaction>(db->db());
+        ds = std::make_unique<TZPDataSet>();
+        ds->SetDatabase(&db->db());
+        ds->SetTransaction(tr.get());
+        ds->SetSelectSQL(QStringLiteral("SELECT ID, BEZEICHNUNG FROM GERAET ORDER BY ID"));
+        source.SetDataSet(ds.get());
+        grid = window.Add<TZPDBCtrlGrid>();
+        grid->setMinimumSize(300, 5 * 40);
+        grid->SetPanelHeight(40);
+        grid->SetRowCount(5);
+        label = new TDBText(grid->Panel());
+        label->setGeometry(4, 4, 200, 30);
+        label->SetDataSource(&source);
+        label->SetDataField(QStringLiteral("BEZEICHNUNG"));
+        grid->SetDataSource(&source);
+        ds->Open();
+        Show();
+    }
+    void TearDown() override
+    {
+        delete grid;
+        source.SetDataSet(nullptr);
+        ds.reset();
+        tr.reset();
+        db.reset();
+        ControlTest::TearDown();
+    }
+
+    std::unique_ptr<fb::testing::TempDatabase> db;
+    std::unique_ptr<fb::Transaction> tr;
+    std::unique_ptr<TZPDataSet> ds;
+    TZPDataSource source;
+    TZPDBCtrlGrid* grid = nullptr;
+    TDBText* label = nullptr;
+};
+
+TEST_F(CtrlGridTest, TheLivePanelFollowsTheRecordAndTheCopiesShowTheirOwnRecords)
+{
+    EXPECT_EQ(grid->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).first(), grid->Panel());
+    EXPECT_EQ(grid->property("PanelIndex").toInt(), 0);
+    const QImage copyOfSecond = grid->PanelCopy(1).toImage();
+    const QImage copyOfThird = grid->PanelCopy(2).toImage();
+    ASSERT_FALSE(copyOfSecond.isNull());
+    EXPECT_NE(copyOfSecond, copyOfThird);
+    EXPECT_TRUE(grid->PanelCopy(3).isNull()) << "no record for the fourth panel";
+    EXPECT_EQ(label->text(), QString::fromUtf8("Ölkessel")) << "back on the current record";
+
+    grid->setProperty("PanelIndex", 1);
+    EXPECT_EQ(ds->RecNo(), 2);
+    EXPECT_EQ(grid->Panel()->y(), 40);
+    EXPECT_EQ(grid->Panel()->grab().toImage(), copyOfSecond) << "the copy looked like the live panel";
+}
+
+TEST_F(CtrlGridTest, DoubleClickBelowTheLastPanelAsksForANewRecordOnAPanelToEdit)
+{
+    QStringList asked;
+    grid->WantInsert = [&](QObject*) { asked << QStringLiteral("insert"); };
+    grid->WantEdit = [&](QObject*) { asked << QStringLiteral("edit"); };
+    grid->WantDelete = [&](QObject*) { asked << QStringLiteral("delete"); };
+    QTest::mouseDClick(grid, Qt::LeftButton, {}, QPoint(250, 4 * 40 + 10));
+    QTest::mouseDClick(grid, Qt::LeftButton, {}, QPoint(250, 1 * 40 + 10));
+    EXPECT_EQ(ds->RecNo(), 2);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(asked, (QStringList{"insert", "edit", "insert", "delete"}));
+}
+
+TEST_F(CtrlGridTest, RowsFitTheParentsHeight)
+{
+    QWidget parent;
+    auto* fitted = new TDBCtrlGrid(&parent);
+    fitted->SetPanelHeight(40);
+    struct Case
+    {
+        int parentHeight, offset, rowHeight, rows;
+    } cases[] = {{200, 0, 0, 5}, {200, 39, 0, 4}, {200, 0, 30, 6}, {20, 0, 0, 6}, {239, 0, 0, 5}};
+    for (const Case& c : cases) {
+        parent.resize(300, c.parentHeight);
+        if (c.rowHeight)
+            FitCtrlGridRowsHeight(fitted, c.offset, c.rowHeight);
+        else
+            FitCtrlGridRows(fitted, c.offset);
+        EXPECT_EQ(fitted->RowCount(), c.rows) << c.parentHeight << "/" << c.offset << "/" << c.rowHeight;
+    }
+}
+
+TEST_F(CtrlGridTest, ScreenshotOfTheListGridWithTotalsAndStripesAndThePanelGrid)
+{
+    TZPMemoryData lines;
+    lines.FieldDefs().Add(QStringLiteral("LEISTUNG"), data::FieldType::String, 40);
+    lines.FieldDefs().Add(QStringLiteral("BETRAG"), data::FieldType::Float);
+    lines.CreateDataSet();
+    for (auto [text, amount] : {std::pair{"Kehrung Fang", 12.5}, {"Überprüfung", 30.0}, {"Messung", 48.2}})
+        lines.AppendRecord({QString::fromUtf8(text), amount});
+    TZPDataSource linesSource;
+    linesSource.SetDataSet(&lines);
+    auto* list = new TZPXDBGrid(&window);
+    window.layout()->addWidget(list);
+    list->setMinimumHeight(150);
+    list->SetDataSource(&linesSource);
+    list->SetStripeColors(ZPGridColor(0xFFFFFF), ZPGridColor(0xF0F0F0));
+    list->SetShowTotals(true);
+    window.resize(420, 420);
+    QApplication::processEvents();
+    EXPECT_EQ(list->TotalText(1), QStringLiteral("90,70"));
+
+    const QPixmap shot = window.grab();
+    const QString folder = ruvexa::BuildBinaryDir() + QStringLiteral("/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(shot.save(folder + QStringLiteral("/zp-grids.png")));
+    const QImage image = shot.toImage();
+    const QPoint totals = list->mapTo(&window, QPoint(list->width() / 2, list->viewport()->geometry().bottom() + 3));
+    EXPECT_EQ(image.pixelColor(totals), ZPGridColor(16776176));
+    const QRect second = list->visualRect(list->model()->index(1, 0));
+    EXPECT_EQ(image.pixelColor(list->viewport()->mapTo(&window, second.bottomRight() - QPoint(3, 2))),
+              ZPGridColor(0xF0F0F0));
+    delete list;
+}
+
+} // namespace
