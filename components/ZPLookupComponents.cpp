@@ -1355,10 +1355,19 @@ void TZPLookupEdit::BuildColumns()
     const QList<TLookupColumn> parsed = ParseColumnStrings(m_columnStrings, m_lookupField);
     QList<TZPGridColumn> columns;
     if (!m_columnStrings.isEmpty()) {
-        for (const TLookupColumn& c : parsed)
-            columns.append({c.Field, c.Width, c.IsLookupField ? m_colorSelectedFont : QColor()});
+        for (const TLookupColumn& c : parsed) {
+            TZPGridColumn column;
+            column.FieldName = c.Field;
+            column.Width = c.Width;
+            column.FontColor = c.IsLookupField ? m_colorSelectedFont : QColor();
+            columns.append(column);
+        }
     } else if (data::DataSet* ds = LookupDataSet(); ds && ds->Active() && ds->FindField(m_lookupField)) {
-        columns.append({m_lookupField, DropDownWidth() - 25, m_colorSelectedFont});
+        TZPGridColumn column;
+        column.FieldName = m_lookupField;
+        column.Width = DropDownWidth() - 25;
+        column.FontColor = m_colorSelectedFont;
+        columns.append(column);
         m_columnStrings << m_lookupField + u';' + QString::number(DropDownWidth());
     }
     m_grid->SetColumns(columns);
