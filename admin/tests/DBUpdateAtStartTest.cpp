@@ -8,10 +8,14 @@
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
+#include "platform/ipc/WindowMessages.h"
+#include "shell/ApplicationPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {
@@ -167,4 +171,41 @@ TEST_F(DBUpdateAtStart, ARecentDatabaseOnlyRegistersAPatchRunOrNothing)
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
         EXPECT_EQ(runRows(), c.runs);
     }
+}
+
+// The task server hears of the update before the scripts run: message 57 with the configuration index.
+// It listens in a thread of its own, as it would in its own program, since the notice waits for it.
+TEST_F(DBUpdateAtStart, TheTaskServerHearsOfTheUpdate)
+{
+    QThread server;
+    server.start();
+    auto* window = new MessageWindow(s("RuvexaTaskSrv"));
+    std::atomic<qint64> code{-1}, index{-1};
+    std::atomic<int> notices{0};
+    window->setHandler([&](const QString& message, qint64 wParam, qint64 lParam) -> qint64 {
+        if (message == s("RuvexaMessage")) {
+            code = wParam;
+            index = lParam;
+            ++notices;
+        }
+        return 0;
+    });
+    window->moveToThread(&server);
+    bool listening = false;
+    QMetaObject::invokeMethod(window, [&] { listening = window->listen(); }, Qt::BlockingQueuedConnection);
+    ASSERT_TRUE(listening);
+
+    setVersion("3.6.5");
+    logScript("Update_3_6.sql");
+    logScript("Update_3_7_0.sql", "UPDATE OPTIONS SET WERT='3.7.0' WHERE NAME='DB_VERSION';\n");
+    TDMCheckDBUpdate update(context());
+    EXPECT_EQ(update.RanScripts, (QStringList{s("Update_3_6.sql"), s("Update_3_7_0.sql")}));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+
+    QMetaObject::invokeMethod(window, [window] { delete window; }, Qt::BlockingQueuedConnection);
+    server.quit();
+    server.wait();
+    EXPECT_EQ(notices.load(), 1);
+    EXPECT_EQ(code.load(), 57);
+    EXPECT_EQ(index.load(), GetConfigIndex());
 }
