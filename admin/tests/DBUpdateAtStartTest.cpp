@@ -20,19 +20,6 @@
 
 namespace {
 
-QVariantList dbUpdateColumn(fb::Database& db, const QString& sql)
-{
-    fb::Transaction tr(db);
-    fb::Statement st(db, tr);
-    st.prepare(sql);
-    st.execute();
-    QVariantList values;
-    while (st.fetch())
-        values << st.value(0);
-    tr.commit();
-    return values;
-}
-
 // An application folder with update scripts that write their names into a log table of the database
 // they run on, a main database and a findings database.
 class DBUpdateAtStart : public ::testing::Test
@@ -76,7 +63,7 @@ protected:
     }
     QVariantList runRows()
     {
-        return dbUpdateColumn(main.db(), s("SELECT TRIM(TRIM(NAME) || ' ' || IIF(OFFTIME IS NULL, 'offen', 'zu')) FROM ANWENDER_AKTIV"));
+        return fb::testing::firstColumn(main.db(), s("SELECT TRIM(TRIM(NAME) || ' ' || IIF(OFFTIME IS NULL, 'offen', 'zu')) FROM ANWENDER_AKTIV"));
     }
 
     QTemporaryDir dir;
@@ -116,10 +103,10 @@ TEST_F(DBUpdateAtStart, RunsThePendingScriptsInOrderAfterABackup)
     EXPECT_EQ(update.RanScripts, (QStringList{s("Update_3_5.sql"), s("Zusatz_3_5.sql"), s("Update_3_6.sql"),
                                               s("UPDBlobdata_3_6.sql"), s("Update_3_7_0.sql")}));
     EXPECT_TRUE(main.db().isAttached()) << "the main connection is open again";
-    EXPECT_EQ(dbUpdateColumn(main.db(), s("SELECT NAME FROM UPD_LOG ORDER BY N")),
+    EXPECT_EQ(fb::testing::firstColumn(main.db(), s("SELECT NAME FROM UPD_LOG ORDER BY N")),
               (QVariantList{s("Update_3_5.sql"), s("Zusatz_3_5.sql"), s("Update_3_6.sql"), s("Update_3_7_0.sql")}));
-    EXPECT_EQ(dbUpdateColumn(blob.db(), s("SELECT NAME FROM UPD_LOG")), QVariantList{s("UPDBlobdata_3_6.sql")});
-    EXPECT_EQ(dbUpdateColumn(main.db(), s("SELECT WERT FROM OPTIONS WHERE NAME='DB_VERSION'")),
+    EXPECT_EQ(fb::testing::firstColumn(blob.db(), s("SELECT NAME FROM UPD_LOG")), QVariantList{s("UPDBlobdata_3_6.sql")});
+    EXPECT_EQ(fb::testing::firstColumn(main.db(), s("SELECT WERT FROM OPTIONS WHERE NAME='DB_VERSION'")),
               QVariantList{s("3.7.0")});
     EXPECT_EQ(runRows(), QVariantList{s("DBUPDATE zu")});
     EXPECT_EQ(GetOptionStr(75), s("3.7.0")) << "the new version is published";
@@ -135,8 +122,8 @@ TEST_F(DBUpdateAtStart, RunsThePendingScriptsInOrderAfterABackup)
     params.database = restored;
     fb::Database back(params);
     back.attach();
-    EXPECT_EQ(dbUpdateColumn(back, s("SELECT WERT FROM OPTIONS WHERE NAME='DB_VERSION'")), QVariantList{s("3.5.2")});
-    EXPECT_EQ(dbUpdateColumn(back, s("SELECT COUNT(*) FROM UPD_LOG")), QVariantList{0});
+    EXPECT_EQ(fb::testing::firstColumn(back, s("SELECT WERT FROM OPTIONS WHERE NAME='DB_VERSION'")), QVariantList{s("3.5.2")});
+    EXPECT_EQ(fb::testing::firstColumn(back, s("SELECT COUNT(*) FROM UPD_LOG")), QVariantList{0});
 }
 
 TEST_F(DBUpdateAtStart, AMissingStepStopsWithTheGermanError)
@@ -150,7 +137,7 @@ TEST_F(DBUpdateAtStart, AMissingStepStopsWithTheGermanError)
     EXPECT_TRUE(boxes[0].endsWith(s("Datei: ") + dir.filePath(s("app/Update_3_6.sql")))) << boxes[0].toStdString();
     EXPECT_EQ(boxes[1], s("Beim Update sind Fehler aufgetreten!\r\nBitte starten Sie den Computer neu und versuchen "
                           "Sie es nochmal."));
-    EXPECT_EQ(dbUpdateColumn(main.db(), s("SELECT NAME FROM UPD_LOG")), QVariantList{s("Update_3_5.sql")});
+    EXPECT_EQ(fb::testing::firstColumn(main.db(), s("SELECT NAME FROM UPD_LOG")), QVariantList{s("Update_3_5.sql")});
     EXPECT_EQ(runRows(), QVariantList{s("DBUPDATE zu")});
 }
 

@@ -1,6 +1,7 @@
 #include "admin/DatenCheckUpdatesBasis.h"
 
 #include "database/testing/SchemaTestDatabase.h"
+#include "platform/firebird/testing/TempDatabase.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
@@ -10,19 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QVariantList programRunsColumn(fb::Database& db, const QString& sql)
-{
-    fb::Transaction tr(db);
-    fb::Statement st(db, tr);
-    st.prepare(sql);
-    st.execute();
-    QVariantList values;
-    while (st.fetch())
-        values << st.value(0);
-    tr.commit();
-    return values;
-}
 
 // The id of a process that has ended (and been reaped).
 qint64 endedProcessId()
@@ -51,10 +39,10 @@ protected:
     // ID, name, open or closed, terminated flag.
     QVariantList rows()
     {
-        return programRunsColumn(temp.db(), s("SELECT ID || ' ' || TRIM(NAME) || ' ' || TRIM(IIF(OFFTIME IS NULL, 'offen', 'zu')) "
+        return fb::testing::firstColumn(temp.db(), s("SELECT ID || ' ' || TRIM(NAME) || ' ' || TRIM(IIF(OFFTIME IS NULL, 'offen', 'zu')) "
                                               "|| ' ' || COALESCE(TERMINATED, '-') FROM ANWENDER_AKTIV ORDER BY ID"));
     }
-    qint64 generator() { return programRunsColumn(temp.db(), s("SELECT GEN_ID(G$ID, 0) FROM RDB$DATABASE")).value(0).toLongLong(); }
+    qint64 generator() { return fb::testing::firstColumn(temp.db(), s("SELECT GEN_ID(G$ID, 0) FROM RDB$DATABASE")).value(0).toLongLong(); }
 
     schema::testing::SchemaTestDatabase temp;
 };

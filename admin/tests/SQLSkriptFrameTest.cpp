@@ -3,6 +3,7 @@
 #include "components/ZPDBMemo.h"
 #include "foundation/ConnectionGlobals.h"
 #include "database/testing/SchemaTestDatabase.h"
+#include "platform/firebird/testing/TempDatabase.h"
 #include "foundation/ZPFIBScript.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/Statement.h"
@@ -14,19 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QVariantList frameTestColumn(fb::Database& db, const QString& sql)
-{
-    fb::Transaction tr(db);
-    fb::Statement st(db, tr);
-    st.prepare(sql);
-    st.execute();
-    QVariantList values;
-    while (st.fetch())
-        values << st.value(0);
-    tr.commit();
-    return values;
-}
 
 QVariantList frameTestInts(std::initializer_list<int> values)
 {
@@ -70,7 +58,7 @@ protected:
         return ok;
     }
 
-    QVariantList rows() { return frameTestColumn(temp.db(), QStringLiteral("SELECT A FROM T_SKRIPT ORDER BY A")); }
+    QVariantList rows() { return fb::testing::firstColumn(temp.db(), QStringLiteral("SELECT A FROM T_SKRIPT ORDER BY A")); }
 
     schema::testing::SchemaTestDatabase temp;
     fb::Transaction tr{temp.db()};
@@ -267,7 +255,7 @@ TEST_F(SQLSkriptFrame, LogsStatementsWhileOnAndKeepsTheEuroSign)
     ASSERT_EQ(frame.LogList().size(), 3) << frame.LogList().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(frame.LogList().at(0), expectedLog.at(0));
     EXPECT_TRUE(frame.LogList().at(2).startsWith(QString::fromUtf8("'Preis 5 €'")));
-    EXPECT_EQ(frameTestColumn(temp.db(), s("SELECT S FROM T_SKRIPT WHERE A=2")),
+    EXPECT_EQ(fb::testing::firstColumn(temp.db(), s("SELECT S FROM T_SKRIPT WHERE A=2")),
               QVariantList{QString::fromUtf8("Preis 5 €")});
     EXPECT_EQ(rows(), frameTestInts({1, 2, 3}));
     // The statements shown as they start carry their number and indented lines.
@@ -294,7 +282,7 @@ TEST_F(SQLSkriptFrame, WaitModeAndDatabaseSwitchByDirective)
     EXPECT_EQ(temp.db().params().database, temp.path());
     EXPECT_EQ(rows(), frameTestInts({1, 2, 3}));
     other.db().attach();
-    EXPECT_EQ(frameTestColumn(other.db(), s("SELECT A FROM T_SKRIPT")), frameTestInts({7}));
+    EXPECT_EQ(fb::testing::firstColumn(other.db(), s("SELECT A FROM T_SKRIPT")), frameTestInts({7}));
     SetProgramSetting(s("BLOBDATA"), QVariant());
     SetProgramSetting(s("DATENBANK"), QVariant());
 }

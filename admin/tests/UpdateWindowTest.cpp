@@ -6,6 +6,7 @@
 #include "components/ZPDBMemo.h"
 #include "components/ZPFilenameEdit.h"
 #include "database/testing/SchemaTestDatabase.h"
+#include "platform/firebird/testing/TempDatabase.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/FileRoutines.h"
 #include "platform/registry/Registry.h"
@@ -25,19 +26,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QVariantList updateWindowColumn(fb::Database& db, const QString& sql)
-{
-    fb::Transaction tr(db);
-    fb::Statement st(db, tr);
-    st.prepare(sql);
-    st.execute();
-    QVariantList values;
-    while (st.fetch())
-        values << st.value(0);
-    tr.commit();
-    return values;
-}
 
 struct BoxRecord
 {
@@ -85,7 +73,7 @@ protected:
         f.write(text.toUtf8());
         return file;
     }
-    QVariantList rows() { return updateWindowColumn(temp.db(), s("SELECT A FROM T_UPD ORDER BY A")); }
+    QVariantList rows() { return fb::testing::firstColumn(temp.db(), s("SELECT A FROM T_UPD ORDER BY A")); }
 
     schema::testing::SchemaTestDatabase temp;
     QTemporaryDir dir;
@@ -136,7 +124,7 @@ TEST_F(UpdateWindowTest, ADatabaseInUseIsRefusedUnlessTheCheckIsSkipped)
     EXPECT_TRUE(window.ExecuteUpdateScript(temp.path(), s("NoSave"), true, file));
     EXPECT_FALSE(window.DB().isAttached()) << "the window closes its connection after the run";
     // The connection is UTF8: the euro sign arrives in the WIN1252 column unchanged.
-    EXPECT_EQ(updateWindowColumn(temp.db(), s("SELECT S FROM T_UPD")), QVariantList{QString::fromUtf8("5 €")});
+    EXPECT_EQ(fb::testing::firstColumn(temp.db(), s("SELECT S FROM T_UPD")), QVariantList{QString::fromUtf8("5 €")});
 
     // Error list and statement log land in the temp folder under names with a 14-digit stamp.
     const QString failing = script("f.sql", s("/*LOGON*/ INSERT INTO T_UPD (A) VALUES (2);\nINSERT INTO T_UPD (A) VALUES (2);\n"

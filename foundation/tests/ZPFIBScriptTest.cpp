@@ -27,19 +27,6 @@ QString fixture(const char* name)
            QString::fromLatin1(name);
 }
 
-QVariantList firstColumn(fb::Database& db, const QString& sql)
-{
-    fb::Transaction tr(db);
-    fb::Statement st(db, tr);
-    st.prepare(sql);
-    st.execute();
-    QVariantList values;
-    while (st.fetch())
-        values << st.value(0);
-    tr.commit();
-    return values;
-}
-
 QVariantList ints(std::initializer_list<int> values)
 {
     QVariantList out;
@@ -60,7 +47,7 @@ protected:
         script.OnComment = [this](TZPFIBScript*, int no, const QStringList& items) { comments[no] = items; };
     }
 
-    QVariantList rowsOfT() { return firstColumn(temp.db(), QStringLiteral("SELECT A FROM T ORDER BY A")); }
+    QVariantList rowsOfT() { return fb::testing::firstColumn(temp.db(), QStringLiteral("SELECT A FROM T ORDER BY A")); }
 
     TempDatabase temp;
     fb::Transaction tr{temp.db()};
@@ -132,12 +119,12 @@ TEST_F(ScriptTest, ProceduresBetweenTerminatorChangesRunAsOneStatementEach)
 {
     EXPECT_TRUE(script.ExecuteFile(fixture("procedures.sql")));
     EXPECT_EQ(script.Delimiter(), QStringLiteral(";"));
-    EXPECT_EQ(firstColumn(temp.db(), QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES "
+    EXPECT_EQ(fb::testing::firstColumn(temp.db(), QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES "
                                                     "ORDER BY 1")),
               (QVariantList{QStringLiteral("ARTIKEL_SUMME"), QStringLiteral("NEUER_ARTIKEL")}));
-    EXPECT_EQ(firstColumn(temp.db(), QStringLiteral("SELECT NAME FROM ARTIKEL ORDER BY ID")),
+    EXPECT_EQ(fb::testing::firstColumn(temp.db(), QStringLiteral("SELECT NAME FROM ARTIKEL ORDER BY ID")),
               (QVariantList{QStringLiteral("Kehrbesen"), QStringLiteral("Leiter; zweiteilig")}));
-    EXPECT_EQ(firstColumn(temp.db(), QStringLiteral("SELECT SUMME FROM ARTIKEL_SUMME")), QVariantList{111.5});
+    EXPECT_EQ(fb::testing::firstColumn(temp.db(), QStringLiteral("SELECT SUMME FROM ARTIKEL_SUMME")), QVariantList{111.5});
     // CREATE TABLE, CREATE GENERATOR, COMMIT, SET TERM, 3 bodies, SET TERM, COMMIT, 2 rows, COMMIT
     EXPECT_EQ(newStatements.size(), 12);
     EXPECT_EQ(executed, (QList<int>{1, 2, 5, 6, 7, 10, 11}));
@@ -171,9 +158,9 @@ TEST_F(ScriptTest, SplitsScriptsLikeIsql)
         "WHERE RDB$SYSTEM_FLAG = 0 "
         "UNION ALL SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
         "UNION ALL SELECT ID || ':' || NAME || ':' || PREIS FROM ARTIKEL ORDER BY 1");
-    const QVariantList ours = firstColumn(temp.db(), objects);
+    const QVariantList ours = fb::testing::firstColumn(temp.db(), objects);
     EXPECT_EQ(ours.size(), 6);
-    EXPECT_EQ(ours, firstColumn(other.db(), objects));
+    EXPECT_EQ(ours, fb::testing::firstColumn(other.db(), objects));
 }
 
 TEST_F(ScriptTest, LeadingCommentsAreReportedOnceAndTheStatementStillRuns)
@@ -290,7 +277,7 @@ TEST_F(ScriptTest, FailedCommitGoesToTheErrorHandlerAndStartsAfresh)
         EXPECT_EQ(errors, QList<int>{7});
         EXPECT_FALSE(t.isActive());
         EXPECT_EQ(rowsOfT(), failOnError ? ints({1, 1}) : ints({1, 1, 2}));
-        EXPECT_EQ(firstColumn(temp.db(), QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE "
+        EXPECT_EQ(fb::testing::firstColumn(temp.db(), QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE "
                                                         "RDB$INDEX_NAME='T_EINDEUTIG'")),
                   QVariantList{0});
         temp.db().executeImmediate(QStringLiteral("DROP TABLE T"));
@@ -312,15 +299,15 @@ TEST_F(ScriptTest, CreateDatabaseConnectAndReconnect)
     out.close();
 
     EXPECT_TRUE(script.ExecuteFile(file));
-    EXPECT_EQ(firstColumn(temp.db(), QStringLiteral("SELECT A FROM ALT ORDER BY A")), ints({2, 3}));
+    EXPECT_EQ(fb::testing::firstColumn(temp.db(), QStringLiteral("SELECT A FROM ALT ORDER BY A")), ints({2, 3}));
 
     fb::ConnectionParams p;
     p.database = created;
     fb::Database db(p);
     db.attach();
-    EXPECT_EQ(firstColumn(db, QStringLiteral("SELECT A FROM NEU")), ints({1}));
+    EXPECT_EQ(fb::testing::firstColumn(db, QStringLiteral("SELECT A FROM NEU")), ints({1}));
     EXPECT_EQ(
-        firstColumn(db, QStringLiteral("SELECT TRIM(RDB$CHARACTER_SET_NAME) || ':' || MON$SQL_DIALECT || ':' "
+        fb::testing::firstColumn(db, QStringLiteral("SELECT TRIM(RDB$CHARACTER_SET_NAME) || ':' || MON$SQL_DIALECT || ':' "
                                        "|| MON$PAGE_SIZE FROM RDB$DATABASE CROSS JOIN MON$DATABASE")),
         QVariantList{QStringLiteral("WIN1252:1:8192")});
     db.drop();
@@ -334,7 +321,7 @@ TEST_F(ScriptTest, DescribeSetsTheDescriptionOfTheObject)
         errors << QString::number(no) + QLatin1Char(':') + msg;
     };
     ASSERT_TRUE(script.ExecuteFile(fixture("describe.sql")));
-    EXPECT_EQ(firstColumn(temp.db(),
+    EXPECT_EQ(fb::testing::firstColumn(temp.db(),
                           QStringLiteral("SELECT CAST(RDB$DESCRIPTION AS VARCHAR(100)) FROM RDB$RELATIONS "
                                          "WHERE RDB$RELATION_NAME IN ('KUNDE', 'ORT') "
                                          "ORDER BY RDB$RELATION_NAME")),
@@ -374,7 +361,7 @@ TEST_F(ScriptTest, ReadsUtf8AndWindows1252Files)
         f.write(bytes);
         f.close();
         ASSERT_TRUE(s.ExecuteFile(f.fileName()));
-        EXPECT_EQ(firstColumn(temp.db(), QStringLiteral("SELECT S FROM W")),
+        EXPECT_EQ(fb::testing::firstColumn(temp.db(), QStringLiteral("SELECT S FROM W")),
                   QVariantList{QStringLiteral("Mängel ÖÜß")});
         temp.db().executeImmediate(QStringLiteral("DROP TABLE W"));
     }

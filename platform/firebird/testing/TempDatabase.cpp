@@ -1,7 +1,9 @@
 #include "platform/firebird/testing/TempDatabase.h"
 
-#include "platform/firebird/FbError.h"
 #include "platform/core/BuildPaths.h"
+#include "platform/firebird/FbError.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TemplateCache.h"
 
 #include <QFile>
@@ -47,6 +49,19 @@ std::unique_ptr<Database> TempDatabase::attachAnother() const
     auto db = std::make_unique<Database>(params());
     db->attach();
     return db;
+}
+
+QVariantList firstColumn(Database& db, const QString& sql)
+{
+    Transaction tr(db);
+    Statement st(db, tr);
+    st.prepare(sql);
+    st.execute();
+    QVariantList values;
+    while (st.fetch())
+        values << st.value(0);
+    tr.commit();
+    return values;
 }
 
 QString scriptText(const QString& file)

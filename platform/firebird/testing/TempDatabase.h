@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariantList>
 #include <memory>
 
 namespace fb::testing {
@@ -27,6 +28,9 @@ private:
     QString m_path;
     std::unique_ptr<Database> m_db;
 };
+
+// The first column of every row of a select, read in a transaction of its own.
+QVariantList firstColumn(Database& db, const QString& sql);
 
 // The statements of a script file of plain DDL (";" ends a statement, "--" comments, no terminator
 // changes), each run and committed; raises the database error of the first that fails.
