@@ -1404,17 +1404,17 @@ public:
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        // Enter finishes the cell and goes on to the next as Tab does
+        // Enter finishes the cell and becomes a Tab key of the grid (Shift: back), which goes on to the
+        // next cell and from the last cell of a row to the next record
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 auto* editor = qobject_cast<QWidget*>(object);
                 emit commitData(editor);
                 emit closeEditor(editor, NoHint);
-                const QModelIndex at = m_grid->currentIndex();
-                const int next = at.column() + (key->modifiers() & Qt::ShiftModifier ? -1 : 1);
-                if (at.isValid() && next >= 0 && next < m_grid->ColumnCount())
-                    m_grid->setCurrentIndex(at.sibling(at.row(), next));
+                const bool back = key->modifiers() & Qt::ShiftModifier;
+                QKeyEvent tab(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab, key->modifiers());
+                QCoreApplication::sendEvent(m_grid, &tab);
                 return true;
             }
         }

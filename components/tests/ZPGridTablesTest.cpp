@@ -490,6 +490,7 @@ TEST_F(GridTablesTest, TheCellEditorWritesTheFieldAndEnterMovesOnAsTab)
     mem.FieldDefs().Add(QStringLiteral("PLZ"), data::FieldType::String, 5);
     mem.CreateDataSet();
     mem.AppendRecord({QStringLiteral("Huber"), QStringLiteral("Wien"), QStringLiteral("1010")});
+    mem.AppendRecord({QStringLiteral("Zach"), QStringLiteral("Graz"), QStringLiteral("8010")});
     mem.First();
     TZPDataSource memSource;
     memSource.SetDataSet(&mem);
@@ -526,6 +527,26 @@ TEST_F(GridTablesTest, TheCellEditorWritesTheFieldAndEnterMovesOnAsTab)
         EXPECT_EQ(mem.FieldByName(QLatin1String(c.field))->AsString(), QLatin1String(c.stored));
         EXPECT_EQ(grid->currentIndex().column(), c.column + 1) << "Enter went on as Tab";
     }
+    // Enter in the last cell of a row goes on to the next record, the edited one posted; Shift+Enter
+    // goes back
+    grid->edit(grid->currentIndex());
+    auto* last = grid->findChild<TZPDBInplaceEdit*>();
+    ASSERT_NE(last, nullptr);
+    last->setEditText(QStringLiteral("1020"));
+    last->setFocus();
+    QTest::keyClick(last, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 0));
+    EXPECT_EQ(mem.RecNo(), 2);
+    EXPECT_EQ(mem.State(), data::DataSetState::Browse);
+    grid->edit(grid->currentIndex());
+    last = grid->findChild<TZPDBInplaceEdit*>();
+    ASSERT_NE(last, nullptr);
+    last->setFocus();
+    QTest::keyClick(last, Qt::Key_Return, Qt::ShiftModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(0, 2));
+    EXPECT_EQ(mem.FieldByName(QStringLiteral("PLZ"))->AsString(), QStringLiteral("1020"));
     grid->SetDataSource(nullptr);
 }
 
