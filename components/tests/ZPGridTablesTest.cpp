@@ -55,10 +55,13 @@ protected:
         for (const char* r : rows)
             db.executeImmediate(QStringLiteral("INSERT INTO KUNDE VALUES (%1)").arg(QLatin1String(r)));
         db.executeImmediate(QStringLiteral("CREATE TABLE LEER (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40))"));
-        db.executeImmediate(QStringLiteral("CREATE TABLE ORTSCHAFT (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40))"));
-        db.executeImmediate(QStringLiteral("CREATE TABLE ADRESSE (ID INTEGER NOT NULL PRIMARY KEY, ORT_ID INTEGER)"));
+        db.executeImmediate(
+            QStringLiteral("CREATE TABLE ORTSCHAFT (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40))"));
+        db.executeImmediate(
+            QStringLiteral("CREATE TABLE ADRESSE (ID INTEGER NOT NULL PRIMARY KEY, ORT_ID INTEGER)"));
         for (const char* r : {"ORTSCHAFT VALUES (10, 'Wien')", "ORTSCHAFT VALUES (20, 'Graz')",
-                              "ORTSCHAFT VALUES (30, 'Bregenz')", "ADRESSE VALUES (1, 20)", "ADRESSE VALUES (2, NULL)"})
+                              "ORTSCHAFT VALUES (30, 'Bregenz')", "ADRESSE VALUES (1, 20)",
+                              "ADRESSE VALUES (2, NULL)"})
             db.executeImmediate(QStringLiteral("INSERT INTO %1").arg(QLatin1String(r)));
     }
     static void TearDownTestSuite() { tablesDb.reset(); }

@@ -459,7 +459,8 @@ TEST_F(WindowBaseTest, GridFrameKeepsTheUsersColumnLayoutUnderKontobeleg)
 {
     TTestWindow* w = open();
     auto* frame = new TTestGridFrame(w, QStringLiteral("FRGridTest"));
-    EXPECT_EQ(frame->GridStorage()->KeyOf(QStringLiteral("Kontobeleg")), QStringLiteral("\\Ruvexa\\Kontobeleg"));
+    EXPECT_EQ(frame->GridStorage()->KeyOf(QStringLiteral("Kontobeleg")),
+              QStringLiteral("\\Ruvexa\\Kontobeleg"));
     frame->SetDataModule(w->module);
     TZPXDBGrid* grid = frame->Grid();
     ASSERT_EQ(grid->ColumnCount(), 2);
@@ -484,7 +485,8 @@ TEST_F(WindowBaseTest, GridFrameKeepsTheUsersColumnLayoutUnderKontobeleg)
     // closing the lines writes the layout as well
     grid->horizontalHeader()->moveSection(1, 0);
     w->module->Master()->Close();
-    EXPECT_TRUE(stored.ReadString(QStringLiteral("Kontobeleg"), QStringLiteral("Column0")).startsWith(QStringLiteral("ID,")));
+    EXPECT_TRUE(stored.ReadString(QStringLiteral("Kontobeleg"), QStringLiteral("Column0"))
+                    .startsWith(QStringLiteral("ID,")));
     w->module->Master()->Open();
     EXPECT_EQ(grid->ColumnField(0)->FieldName(), QStringLiteral("ID"));
     EXPECT_EQ(grid->columnWidth(1), 140) << "the width goes with its column";
