@@ -184,6 +184,93 @@ std::unique_ptr<data::MemTable> ApplianceTable()
     return t;
 }
 
+QVariantMap gasRow()
+{
+    return {{"ID", 1},
+            {"BRENNSTOFF", "Erdgas"},
+            {"BRENNSTOFFART", "G"},
+            {"BRENNERTYP", "G"},
+            {"NENNLEISTUNG_MAX", 24},
+            {"W_BAUJAHR", 2005},
+            {"V_DURCHSATZ", 2.5},
+            {"BESCHICKUNGSART", "A"},
+            {"WARMWASSER", "J"},
+            {"HEIZUNG", "J"},
+            {"STRAHLUNG_JN", "J"},
+            {"B04", "O"},
+            {"EM_O2", 4},
+            {"EM_HEIZRAUMTEMP", 20},
+            {"EM_ABGASTEMP", 140},
+            {"EM_H2OTEMP", 70},
+            {"EM_CO", 50},
+            {"EM_NOX", 40},
+            {"EM_COUNVERD", 61.76},
+            {"EINHEIT", 0},
+            {"TL_O2", 6},
+            {"TL_HEIZRAUMTEMP", 20},
+            {"TL_ABGASTEMP", 110},
+            {"TL_H2OTEMP", 60},
+            {"TL_CO", 30},
+            {"TL_NOX", 25}};
+}
+
+QVariantMap oilRow()
+{
+    return {{"ID", 2},
+            {"BRENNSTOFF", "HEL"},
+            {"BRENNSTOFFART", QString::fromUtf8("Ö")},
+            {"BRENNERTYP", "B"},
+            {"NENNLEISTUNG_MAX", 30},
+            {"W_BAUJAHR", 1995},
+            {"V_DUESENGROESSE", 0.6},
+            {"V_DURCHSATZ", 10},
+            {"BESCHICKUNGSART", "A"},
+            {"STRAHLUNG_JN", "N"},
+            {"B04", "C"},
+            {"B05", "U"},
+            {"EM_CO2", 12.5},
+            {"EM_HEIZRAUMTEMP", 20},
+            {"EM_ABGASTEMP", 180},
+            {"EM_H2OTEMP", 65},
+            {"EM_CO", 62.5},
+            {"EM_NOX", 164.32},
+            {"EINHEIT", 1},
+            {"TL_CO2", 11},
+            {"TL_HEIZRAUMTEMP", 20},
+            {"TL_ABGASTEMP", 150},
+            {"TL_CO", 25},
+            {"TL_NOX", 100}};
+}
+
+QVariantMap solidRow()
+{
+    return {{"ID", 3},
+            {"BRENNSTOFF", "Holz"},
+            {"BRENNSTOFFART", "F"},
+            {"NENNLEISTUNG_MAX", 15},
+            {"W_BAUJAHR", 1990},
+            {"BESCHICKUNGSART", "H"},
+            {"WARMWASSER", "N"},
+            {"STRAHLUNG", 1.5},
+            {"STRAHLUNG_JN", "J"},
+            {"B04", "O"},
+            {"B05", "B"},
+            {"EM_O2", 10},
+            {"EM_HEIZRAUMTEMP", 20},
+            {"EM_ABGASTEMP", 200},
+            {"EM_H2OTEMP", 75},
+            {"EM_CO", 800},
+            {"EM_NOX", 120},
+            {"O2_BEZUG", 13},
+            {"VERLUST", 14},
+            {"EINHEIT", 0},
+            {"TL_O2", 12},
+            {"TL_HEIZRAUMTEMP", 20},
+            {"TL_ABGASTEMP", 160},
+            {"TL_CO", 400},
+            {"TL_NOX", 90}};
+}
+
 void AppendRow(data::DataSet& table, const QVariantMap& values)
 {
     table.Append();

@@ -39,6 +39,12 @@ std::unique_ptr<data::MemTable> MeasurementTable();
 // An appliance data set: the appliance columns and the appliance's calculated fields.
 std::unique_ptr<data::MemTable> ApplianceTable();
 
+// The measurement rows worked out in EmissionWorkedRows.md: a gas appliance (ID 1), an oil appliance
+// with "Siegert" (ID 2) and a solid-fuel appliance with "M7510-4" (ID 3), with full and part load.
+QVariantMap gasRow();
+QVariantMap oilRow();
+QVariantMap solidRow();
+
 // Appends a row with the named values (every other column Null) and posts it.
 void AppendRow(data::DataSet& table, const QVariantMap& values);
 
