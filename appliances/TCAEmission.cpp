@@ -107,6 +107,18 @@ void writeRounded(data::DataSet& ds, const char* name, double value, Zero zero, 
         f->SetAsCurrency(RoundToCents(value));
 }
 
+// 100 - value in cents (the loss of an efficiency, the least efficiency of a loss limit); Null while the
+// value is 0, which means none was found.
+void writeRestOfHundred(data::DataSet& ds, const char* name, double value)
+{
+    data::Field* f = ds.FindField(QString::fromLatin1(name));
+    if (!f) return;
+    if (value == 0)
+        f->Clear();
+    else
+        f->SetAsCurrency(RoundToCents(100 - value));
+}
+
 void writeFourDecimals(data::DataSet& ds, const char* name, double value)
 {
     if (data::Field* f = ds.FindField(QString::fromLatin1(name)))
@@ -609,12 +621,7 @@ void TCAEmission::CalcFields(data::DataSet& DataSet, TKesselWerte& W, TMessWerte
     writeRounded(DataSet, "NOUnverd", Mv.NOUnverd, Zero::AsNull);
     writeRounded(DataSet, "NOBezug", Mv.NOBezug, Zero::AsNull);
     writeRounded(DataSet, "Lambda", Mv.Lambda, Zero::AsNull);
-    if (data::Field* verlust = DataSet.FindField(QStringLiteral("CalcVerlust"))) {
-        if (Mv.Wirkungsgrad == 0)
-            verlust->Clear();
-        else
-            verlust->SetAsCurrency(RoundToCents(100 - Mv.Wirkungsgrad));
-    }
+    writeRestOfHundred(DataSet, "CalcVerlust", Mv.Wirkungsgrad);
     writeRounded(DataSet, "Wirkungsgrad", Mv.Wirkungsgrad, Zero::AsNull);
     writeRounded(DataSet, "PNtat", Mv.PNtat, Zero::AsNull);
     writeRounded(DataSet, "hs", Mv.hs, Zero::AsNull);
@@ -786,12 +793,7 @@ bool TCAEmission::CalcApplianceFields(data::DataSet& DataSet, TKesselWerte& W, T
 
 void TCAEmission::SetLimitFields(data::DataSet& DataSet, const TKesselWerte& W)
 {
-    if (data::Field* nkMin = DataSet.FindField(QStringLiteral("nkMin"))) {
-        if (W.hAN == 0)
-            nkMin->Clear();
-        else
-            nkMin->SetAsCurrency(RoundToCents(100 - W.hAN));
-    }
+    writeRestOfHundred(DataSet, "nkMin", W.hAN);
     writeRounded(DataSet, "hAN", W.hAN, Zero::AsNull);
     writeRounded(DataSet, "hSN", W.hSN, Zero::AsNull);
     writeRounded(DataSet, "COGrenz", W.COGrenz, Zero::AsNull);
