@@ -135,6 +135,34 @@ void writeInteger(data::DataSet& ds, const char* name, qint32 value, Zero zero)
         f->SetAsInteger(value);
 }
 
+// The columns of one load stage in a measurement row.
+struct StageColumns
+{
+    const char* co2;
+    const char* o2;
+    const char* luft;
+    const char* abgas;
+    const char* wasser;
+    const char* co;
+    const char* nox;
+    const char* verlust;
+};
+
+void readStage(const data::DataSet& ds, const StageColumns& c, TMessWerte& M)
+{
+    const auto value = [&ds](const char* name) {
+        return ds.FieldByName(QString::fromLatin1(name))->AsFloat();
+    };
+    M.CO2Gemessen = value(c.co2);
+    M.O2Gemessen = value(c.o2);
+    M.TLuft = value(c.luft);
+    M.TAbgas = value(c.abgas);
+    M.TWasser = value(c.wasser);
+    M.CO = value(c.co);
+    M.NOx = value(c.nox);
+    M.Verlust = value(c.verlust);
+}
+
 // Every field that SetLimitFields or CalcFields writes: a row without constants shows none of them.
 const char* const kCalculatedFieldNames[] = {"nkMin",       "hAN",          "hSN",
                                              "COGrenz",     "NOxGrenz",     "RussGrenz",
@@ -577,27 +605,16 @@ bool TCAEmission::ReadMessung(data::DataSet& DataSet, TKesselWerte& W, TMessWert
     const bool o2BezugGesetzt = !o2Bezug->IsNull();
     const qint32 o2BezugWert = o2Bezug->AsInteger();
 
-    Mv.CO2Gemessen = f("EM_CO2")->AsFloat();
-    Mv.O2Gemessen = f("EM_O2")->AsFloat();
-    Mv.TLuft = f("EM_HEIZRAUMTEMP")->AsFloat();
-    Mv.TAbgas = f("EM_ABGASTEMP")->AsFloat();
-    Mv.TWasser = f("EM_H2OTEMP")->AsFloat();
-    Mv.CO = f("EM_CO")->AsFloat();
-    Mv.NOx = f("EM_NOX")->AsFloat();
-    Mv.O2Bezug = o2BezugWert;
-    Mv.O2BezugGesetzt = o2BezugGesetzt;
-    Mv.Verlust = f("VERLUST")->AsFloat();
-
-    Mt.CO2Gemessen = f("TL_CO2")->AsFloat();
-    Mt.O2Gemessen = f("TL_O2")->AsFloat();
-    Mt.TLuft = f("TL_HEIZRAUMTEMP")->AsFloat();
-    Mt.TAbgas = f("TL_ABGASTEMP")->AsFloat();
-    Mt.TWasser = f("TL_H2OTEMP")->AsFloat();
-    Mt.CO = f("TL_CO")->AsFloat();
-    Mt.NOx = f("TL_NOX")->AsFloat();
-    Mt.O2Bezug = o2BezugWert;
-    Mt.O2BezugGesetzt = o2BezugGesetzt;
-    Mt.Verlust = f("TL_VERLUST")->AsFloat();
+    static const StageColumns kFullLoad{"EM_CO2",     "EM_O2", "EM_HEIZRAUMTEMP", "EM_ABGASTEMP",
+                                        "EM_H2OTEMP", "EM_CO", "EM_NOX",          "VERLUST"};
+    static const StageColumns kPartLoad{"TL_CO2",     "TL_O2", "TL_HEIZRAUMTEMP", "TL_ABGASTEMP",
+                                        "TL_H2OTEMP", "TL_CO", "TL_NOX",          "TL_VERLUST"};
+    readStage(DataSet, kFullLoad, Mv);
+    readStage(DataSet, kPartLoad, Mt);
+    for (TMessWerte* stage : {&Mv, &Mt}) {
+        stage->O2Bezug = o2BezugWert;
+        stage->O2BezugGesetzt = o2BezugGesetzt;
+    }
 
     CalcMessWerte(Mv, W, K);
     CalcMessWerte(Mt, W, K);
