@@ -286,12 +286,17 @@ TDMPreise::TDMPreise(QObject* owner) : TDMVater(owner)
     for (const char* name : kGehalteneFelder)
         gehalten << QString::fromLatin1(name);
     ZPRechnung->SetFieldNames(gehalten);
+    // The holder keeps and restores the fields of a split row only when the split asks; the rows the
+    // builder appends start empty.
+    ZPRechnung->SetActive(false);
     ErrorLog = new TZPErrorLog(this);
     ErrorLog->setObjectName(QStringLiteral("ErrorLog"));
     ErrorLog->SetSorted(false);
     ErrorLog->SetDuplicates(TZPErrorLog::dupIgnore);
 
     TARechnung->AfterInsert = [this](data::DataSet& ds) { TARechnungAfterInsert(ds); };
+    TARechnung->OnCalcFields = [this](data::DataSet& ds) { TARechnungCalcFields(ds); };
+    TARechnung->OnFilterRecord = [this](data::DataSet& ds, bool& accept) { TARechnungFilterRecord(ds, accept); };
     // The lookup goes through the index by tariff and class; the filter serves who switches it on.
     TAPreis->OnFilterRecord = [this](data::DataSet& ds, bool& accept) { TAPreisFilterRecord(ds, accept); };
     // Fields of the database data sets come with their statements: the VAT sources and the gross display
