@@ -5,12 +5,12 @@
 #include "platform/core/Currency.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QVariant>
 #include <array>
-#include <QHash>
 #include <exception>
 #include <functional>
 #include <span>

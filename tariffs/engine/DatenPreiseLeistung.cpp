@@ -135,7 +135,8 @@ bool TDMPreise::objektgebuehren(const QString& Tarif, const QString& Kehrung)
         const QChar c = Kehrung.at(m - 1);
         const bool verbund = !walkText(P, "VerbundTarif").trimmed().isEmpty();
         if (typ == 20) continue;
-        if (c != u'2' && c != u'S' && c != u'T' && !NurObjektgebuehr(c) && !VerweigerungWieKehrung(c)) continue;
+        if (c != u'2' && c != u'S' && c != u'T' && !NurObjektgebuehr(c) && !VerweigerungWieKehrung(c))
+            continue;
         if (typ == 26 && NurObjektgebuehr(c) && !verbund) continue;
 
         TExtra& g = (walkIst(Land, {2, 3, 6, 8}) || typ == 17 || typ == 24)
@@ -186,7 +187,9 @@ bool TDMPreise::objektgebuehren(const QString& Tarif, const QString& Kehrung)
             monatsDaten(g.Monat[0], P->FieldByName(QStringLiteral("Kontoname"))->Value(), zeileAliquot);
         } else {
             const int objKonto = int(walkZahl(P, "ObjKonto"));
-            monatsDaten(mon, objKonto >= 1 ? QVariant(objKonto) : P->FieldByName(QStringLiteral("Kontoname"))->Value(),
+            monatsDaten(mon,
+                        objKonto >= 1 ? QVariant(objKonto)
+                                      : P->FieldByName(QStringLiteral("Kontoname"))->Value(),
                         zeileAliquot);
         }
     }
@@ -245,7 +248,8 @@ void TDMPreise::tirolGewichtung(const QString& Kehrung, const QDate& Aenderung)
     const int aenderungsMonat = Aenderung.month();
     for (int m = 1; m <= 12; ++m) {
         const QChar c = Kehrung.at(m - 1);
-        if (c != u'T' && c != u'S' && c != u'2' && !NurObjektgebuehr(c) && !VerweigerungWieKehrung(c)) continue;
+        if (c != u'T' && c != u'S' && c != u'2' && !NurObjektgebuehr(c) && !VerweigerungWieKehrung(c))
+            continue;
         int monat = m;
         const QString tag = GetField(kehrtag, u'+', m).trimmed();
         if (tag.size() >= 4) {
@@ -283,7 +287,8 @@ void TDMPreise::grundgebuehrZeile(const QString& Kehrung, int Von, Currency Basi
     data::DataSet& R = *TARechnung;
     const bool objektAliquot = walkText(L, "ALIQUOT").trimmed() == u"J";
     ZeileFuerKennung(11, QVariantList{L->FieldByName(QStringLiteral("KBID"))->AsInteger(), Basis.toDouble()});
-    int erster = (Probemodus || Jahresendmodus() || objektAliquot) ? Von : int(walkZahl(L, "OBJGEBMONAT")) + 1;
+    int erster =
+        (Probemodus || Jahresendmodus() || objektAliquot) ? Von : int(walkZahl(L, "OBJGEBMONAT")) + 1;
     const bool zeileAliquot = R.FieldByName(QStringLiteral("Aliquot"))->AsBoolean();
     if (!zeileAliquot) {
         R.FieldByName(QStringLiteral("VonMonat"))->SetAsInteger(erster);
@@ -299,7 +304,8 @@ void TDMPreise::grundgebuehrZeile(const QString& Kehrung, int Von, Currency Basi
     };
     // In 2002 the fee counted only from ten days after its price date on.
     int ab2002 = 0;
-    if (!Grundgebuehr && Jahr == 2002 && !zeileAliquot && BasisDatum.isValid()) ab2002 = BasisDatum.addDays(10).month();
+    if (!Grundgebuehr && Jahr == 2002 && !zeileAliquot && BasisDatum.isValid())
+        ab2002 = BasisDatum.addDays(10).month();
     int anzahl = 0;
     for (int m = 1; m <= 12; ++m) {
         if (!zaehlt(m) || m < ab2002) continue;
@@ -309,7 +315,8 @@ void TDMPreise::grundgebuehrZeile(const QString& Kehrung, int Von, Currency Basi
     if (!Grundgebuehr) {
         for (int m = 1; m < ab2002; ++m)
             SetMonatZeichen(m, u'F');
-        if (BasisDatum.isValid()) R.FieldByName(QStringLiteral("TarifDatum"))->SetAsDateTime(QDateTime(BasisDatum, {}));
+        if (BasisDatum.isValid())
+            R.FieldByName(QStringLiteral("TarifDatum"))->SetAsDateTime(QDateTime(BasisDatum, {}));
     }
     R.FieldByName(QStringLiteral("GM"))->SetAsFloat(anzahl);
     ZeileAbschliessen();
@@ -391,8 +398,9 @@ bool TDMPreise::PreiseLeistung(const QString& ObjektNummer, Currency& Wert)
         for (int m = 1; m <= 12; ++m) {
             SetMonat(kehrtag, abrStatus, m, abrMonat);
             const QChar c = kehrung.at(m - 1);
-            const bool zaehlt = typ == 24 ? c != u'2' && (ZeichenAbrechenbar(c) || c == u'T' || NurObjektgebuehr(c))
-                                          : ZeichenAbrechenbar(c) || c == u'T' || c == u'2' || NurObjektgebuehr(c);
+            const bool zaehlt = typ == 24
+                                    ? c != u'2' && (ZeichenAbrechenbar(c) || c == u'T' || NurObjektgebuehr(c))
+                                    : ZeichenAbrechenbar(c) || c == u'T' || c == u'2' || NurObjektgebuehr(c);
             if (zaehlt) ++anzahl;
         }
         if (anzahl == 0) return true;
@@ -417,9 +425,10 @@ bool TDMPreise::PreiseLeistung(const QString& ObjektNummer, Currency& Wert)
             SetMonat(kehrtag, abrStatus, m, abrMonat);
             const QChar c = kehrung.at(m - 1);
             if ((c == u'T' || c == u'2' || NurObjektgebuehr(c)) && !ZeichenAbrechenbar(c)) {
-                ErrorLog->Add(QStringLiteral("FEHLER: Kehrbestätigung und Aliquotabrechnung nicht gleichzeitig "
-                                             "möglich !\r\nLösung-->Kehrbestätigung DEAKTIVIEREN oder bis "
-                                             "Dezember abrechnen !"));
+                ErrorLog->Add(
+                    QStringLiteral("FEHLER: Kehrbestätigung und Aliquotabrechnung nicht gleichzeitig "
+                                   "möglich !\r\nLösung-->Kehrbestätigung DEAKTIVIEREN oder bis "
+                                   "Dezember abrechnen !"));
                 ErrorLog->MarkError();
                 return false;
             }
@@ -464,7 +473,8 @@ bool TDMPreise::PreiseLeistung(const QString& ObjektNummer, Currency& Wert)
             const QChar c = kehrung.at(m - 1);
             // 2.
             if (datum != vorherigesDatum) {
-                if (tirol && zeileAliquot && mtyp != 20 && !mitZwei) tirolGewichtung(kehrung, vorherigesDatum);
+                if (tirol && zeileAliquot && mtyp != 20 && !mitZwei)
+                    tirolGewichtung(kehrung, vorherigesDatum);
                 vorherigesDatum = datum;
             }
             // 3.
@@ -520,7 +530,8 @@ bool TDMPreise::PreiseLeistung(const QString& ObjektNummer, Currency& Wert)
                 double& stueck = MonatsStueck[size_t(m - 1)];
                 stueck += stk;
                 if (stueck > 2 && !pauschal) {
-                    QString korrektur = R.FieldByName(QStringLiteral("Korrektur"))->AsString().leftJustified(12, u'0');
+                    QString korrektur =
+                        R.FieldByName(QStringLiteral("Korrektur"))->AsString().leftJustified(12, u'0');
                     korrektur[m - 1] = QChar(u'0' + std::clamp(int(stueck) - 2, 0, 9));
                     R.FieldByName(QStringLiteral("Korrektur"))->SetAsString(korrektur);
                 }
@@ -564,8 +575,8 @@ bool TDMPreise::PreiseLeistung(const QString& ObjektNummer, Currency& Wert)
                 mon.Stueck += zeilenStk;
                 const double zuschlag = walkZahl(&R, "Zuschlag") - (KundenrabattInZeile ? rabatt : 0.0);
                 const double einmal = CalcNewPreis(m_preiseBrutto, 11, int(walkZahl(&R, "IsBrutto")), 1,
-                                                   walkZahl(&R, "HLPreis"), walkZahl(&R, "NLPreis"), 0, zeilenStk,
-                                                   walkZahl(&R, "GM"), 1, zuschlag);
+                                                   walkZahl(&R, "HLPreis"), walkZahl(&R, "NLPreis"), 0,
+                                                   zeilenStk, walkZahl(&R, "GM"), 1, zuschlag);
                 mon.Betrag[0] += walkGeld(P, "Zusatzbetrag") * zeilenStk + Currency::fromDouble(einmal);
                 monatsDaten(mon, R.FieldByName(QStringLiteral("Konto"))->Value(), zeileAliquot);
             }
@@ -633,17 +644,17 @@ bool TDMPreise::PreiseLeistung(const QString& ObjektNummer, Currency& Wert)
         return false;
     }
 
-    // After the walk. 1. The Tirol weighted prices on the item's first row.
-    if ((typ == 20 || tirol) && zeileAliquot && !pauschal && ersteZeile &&
-        (TirolHLPreis > Currency() || TirolNLPreis > Currency())) {
-        ZeileAbschliessen();
-        if (R.Locate(QStringLiteral("ID"), ersteZeile)) {
-            R.Edit();
-            if (TirolHLPreis > Currency()) R.FieldByName(QStringLiteral("HLPreis"))->SetAsCurrency(TirolHLPreis);
-            if (TirolNLPreis > Currency()) R.FieldByName(QStringLiteral("NLPreis"))->SetAsCurrency(TirolNLPreis);
-        }
-    }
+    // After the walk. Whether the last row of the walk was kept decides on the base fee below.
     const bool behalten = ZeileAbschliessen();
+    // 1. The Tirol weighted prices on the item's first row.
+    if ((typ == 20 || tirol) && zeileAliquot && !pauschal && ersteZeile &&
+        (TirolHLPreis > Currency() || TirolNLPreis > Currency()) &&
+        R.Locate(QStringLiteral("ID"), ersteZeile)) {
+        R.Edit();
+        if (TirolHLPreis > Currency()) R.FieldByName(QStringLiteral("HLPreis"))->SetAsCurrency(TirolHLPreis);
+        if (TirolNLPreis > Currency()) R.FieldByName(QStringLiteral("NLPreis"))->SetAsCurrency(TirolNLPreis);
+        ZeileAbschliessen();
+    }
     LocatePreis(tarif, 12);
 
     // 2. The base fee of type 1.

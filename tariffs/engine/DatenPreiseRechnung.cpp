@@ -67,17 +67,10 @@ Currency rechAbgeschnitten(double v)
     return Currency::fromRaw(raw / 100 * 100);
 }
 
-} // namespace
-
-// --- finding the row of a kind ------------------------------------------------------------------------
-
-bool TDMPreise::zeileHatSchluessel(int Kennung, const QVariant& Schluessel, bool NurAktuell) const
+// The kinds of the month walk, keyed by item and price date.
+bool rechDatumsKennung(int kennung)
 {
-    const data::DataSet& R = *TARechnung;
-    if (rechInt(R, "Kennung") != Kennung) return false;
-    const QVariantList teile = Schluessel.toList();
-    const auto teil = [&](int i) { return i < teile.size() ? teile.at(i) : QVariant(); };
-    switch (Kennung) {
+    switch (kennung) {
     case 0:
     case 1:
     case 9:
@@ -88,11 +81,29 @@ bool TDMPreise::zeileHatSchluessel(int Kennung, const QVariant& Schluessel, bool
     case 20:
     case 24:
     case 98:
-    case 99: {
+    case 99:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// --- finding the row of a kind ------------------------------------------------------------------------
+
+bool TDMPreise::zeileHatSchluessel(int Kennung, const QVariant& Schluessel, bool NurAktuell) const
+{
+    const data::DataSet& R = *TARechnung;
+    if (rechInt(R, "Kennung") != Kennung) return false;
+    const QVariantList teile = Schluessel.toList();
+    const auto teil = [&](int i) { return i < teile.size() ? teile.at(i) : QVariant(); };
+    if (rechDatumsKennung(Kennung)) {
         const int kbid = TALeistung->FieldByName(QStringLiteral("KBID"))->AsInteger();
         return rechInt(R, "LeistungNr") == kbid &&
                rechFeld(R, "TarifDatum")->AsDateTime().date() == Schluessel.toDate();
     }
+    switch (Kennung) {
     case 2:
         return rechInt(R, "GebaudeNr") == teil(0).toInt() &&
                rechCent(rechZahl(R, "HLPreis")) == rechCent(teil(1));
@@ -133,19 +144,8 @@ void TDMPreise::ZeileFuerKennung(int Kennung, const QVariant& Schluessel)
 
     BuildLeistungZeilen(Kennung);
     const QVariantList teile = Schluessel.toList();
+    if (rechDatumsKennung(Kennung)) return;
     switch (Kennung) {
-    case 0:
-    case 1:
-    case 9:
-    case 13:
-    case 14:
-    case 15:
-    case 18:
-    case 20:
-    case 24:
-    case 98:
-    case 99:
-        break;
     case 2: {
         const int gebaeude = teile.value(0).toInt();
         rechFeld(R, "HLPreis")->SetAsCurrency(Currency::fromDouble(teile.value(1).toDouble()));
@@ -153,7 +153,8 @@ void TDMPreise::ZeileFuerKennung(int Kennung, const QVariant& Schluessel)
         const QString text = GetOptionStr(219);
         if (gebaeude > 0 && !text.isEmpty())
             rechFeld(R, "TarifBez")
-                ->SetAsString((rechText(R, "TarifBez") + u' ' + text + u' ' + QString::number(gebaeude)).left(80));
+                ->SetAsString(
+                    (rechText(R, "TarifBez") + u' ' + text + u' ' + QString::number(gebaeude)).left(80));
         break;
     }
     case 5:
@@ -216,7 +217,8 @@ bool TDMPreise::ZeileAbschliessen()
     // Zero rows go, but for what the invoice must still show.
     if (rechZahl(R, "Zuschlag") == -100 && !GetOptionBool(267) && !Minus100Objekt) return true;
     const int gespeichert = rechInt(R, "TarifTyp");
-    if ((gespeichert == 4 || gespeichert == 104) && rechFeld(R, "HLPreis")->AsCurrency().isZero()) return true;
+    if ((gespeichert == 4 || gespeichert == 104) && rechFeld(R, "HLPreis")->AsCurrency().isZero())
+        return true;
     if (rechInt(R, "Kennzahl") == 107 && !rechFeld(R, "HLPreis")->AsCurrency().isZero()) return false;
     R.Delete();
     return false;
@@ -351,7 +353,8 @@ void TDMPreise::TARechnungCalcFields(data::DataSet& DataSet)
     if (Preismaske & (1 << 6))
         erschw = Currency::fromDouble(mindest).format(2);
     else if (data::FloatToStr(mindest) != u"0")
-        erschw = ZuschlagZeichen == u"+" ? ZuschlagZeichen + data::FloatToStr(mindest) : data::FloatToStr(mindest) + ZuschlagZeichen;
+        erschw = ZuschlagZeichen == u"+" ? ZuschlagZeichen + data::FloatToStr(mindest)
+                                         : data::FloatToStr(mindest) + ZuschlagZeichen;
     rechFeld(R, "StrErschw")->SetAsString(erschw.left(12));
     const QString gmText = data::FloatToStr(gm);
     rechFeld(R, "StrNL")->SetAsString(gmText != u"0" ? gmText.left(5) : QString());
@@ -400,7 +403,7 @@ void TDMPreise::KorrekturAufteilen()
     if (p == 0) return;
 
     ZPRechnung->Store();
-    const QString probe = rechText(R, "Probe");
+    const QString probe = ProbeDurchgang ? QStringLiteral("J") : QString();
     const double stk = rechZahl(R, "STK");
     const Currency ust = rechFeld(R, "UST_PROZ")->AsCurrency();
     const Currency zweitPreis = rechFeld(R, "ZweitPreis")->AsCurrency();

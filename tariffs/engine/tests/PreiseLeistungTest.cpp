@@ -1,33 +1,22 @@
 // The month walk of a service item on small properties of a schema database, one property per scenario.
-#include "database/testing/SchemaTestDatabase.h"
-#include "foundation/TDMDBConnect.h"
 #include "foundation/TZPErrorLog.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPMemTab.h"
-#include "foundation/ZPTransaction.h"
 #include "platform/data/Field.h"
-#include "platform/firebird/Statement.h"
-#include "platform/firebird/Transaction.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/OptionsRegistry.h"
-#include "tariffs/engine/DatenPreise.h"
 #include "tariffs/engine/tests/PreiseTestHilfen.h"
 
-#include <gtest/gtest.h>
-#include <memory>
-
 namespace {
-
-using schema::testing::SchemaTestDatabase;
 
 // Each property NNN has its items with KBID NNN0, NNN1 ... Tariffs carry their type in the name.
 const char* const kWalkFixture[] = {
     "INSERT INTO ERSCHWERNIS (KENNUNG, TEXT, BETRAG, ZUSCHLAG) VALUES ('E1', 'eng', 7, 15)",
     // W0: an ordinary tariff; W7: valid only from July; WE: with a single-sweep surcharge of 10 %.
     "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME) VALUES ('W0', 'Kehrung', 150)",
-    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES (1, 'W0', 0, '2024-01-01', 10)",
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES (1, 'W0', 0, '2024-01-01', "
+    "10)",
     "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME) VALUES ('W7', 'Ab Juli', 150)",
-    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES (2, 'W7', 0, '2024-07-01', 10)",
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES (2, 'W7', 0, '2024-07-01', "
+    "10)",
     "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME) VALUES ('WE', 'Einzeln', 150)",
     "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG, EINZELZUSCHLAG) "
     "VALUES (3, 'WE', 0, '2024-01-01', 50, 10)",
@@ -110,15 +99,6 @@ const Objekt kObjekte[] = {
     {"513", 2024, "N", "N", {{"T10", "FFTFFFFFFFFF", 3}}},
 };
 
-void walkExec(fb::Database& db, const QString& sql)
-{
-    fb::Transaction tr(db);
-    fb::Statement st(db, tr);
-    st.prepare(sql);
-    st.execute();
-    tr.commit();
-}
-
 struct Zeile
 {
     int kennung;
@@ -130,76 +110,59 @@ struct Zeile
     double gm;
 };
 
-class PreiseLeistungTest : public ::testing::Test
+class PreiseLeistungTest : public PreiseDatenbankTest<PreiseLeistungTest>
 {
 public:
-    static inline std::unique_ptr<SchemaTestDatabase> temp;
     static void SetUpTestSuite()
     {
-        temp = std::make_unique<SchemaTestDatabase>();
-        for (const char* sql : kWalkFixture)
-            walkExec(temp->db(), QString::fromUtf8(sql));
+        ErzeugeDatenbank(kWalkFixture);
         int id = 1000;
         for (const Objekt& o : kObjekte) {
             const QString nr = QString::fromLatin1(o.nummer);
-            walkExec(temp->db(), QStringLiteral("INSERT INTO OBJEKT (ID, NUMMER) VALUES (%1, '%2')").arg(++id).arg(nr));
-            walkExec(temp->db(), QStringLiteral("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, ALIQUOT, "
-                                                "QUITTIERUNG) VALUES (%1, '%2', %3, 'K1', '%4', '%5')")
-                                     .arg(id)
-                                     .arg(nr)
-                                     .arg(o.jahr)
-                                     .arg(QString::fromLatin1(o.aliquot), QString::fromLatin1(o.quittierung)));
+            PreiseSql(temp->db(),
+                      QStringLiteral("INSERT INTO OBJEKT (ID, NUMMER) VALUES (%1, '%2')").arg(++id).arg(nr));
+            PreiseSql(temp->db(),
+                      QStringLiteral("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, ALIQUOT, "
+                                     "QUITTIERUNG) VALUES (%1, '%2', %3, 'K1', '%4', '%5')")
+                          .arg(id)
+                          .arg(nr)
+                          .arg(o.jahr)
+                          .arg(QString::fromLatin1(o.aliquot), QString::fromLatin1(o.quittierung)));
             int n = 0;
             for (const Objekt::Leistung& l : o.leistungen) {
                 const int kbid = nr.toInt() * 10 + n++;
-                walkExec(temp->db(), QStringLiteral("INSERT INTO PLANLEISTUNG (ID, OBJEKT, BEZEICHNUNG, LFDNR) "
-                                                    "VALUES (%1, '%2', 'Leistung %1', %3)")
-                                         .arg(kbid)
-                                         .arg(nr)
-                                         .arg(n));
-                walkExec(temp->db(),
-                         QStringLiteral("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, STK, GM, KEHRUNG, "
-                                        "GEBZUSCHLAG, ERSCHWERNIS) VALUES (%1, %1, %2, '%3', %4, %5, '%6', %7, %8)")
-                             .arg(kbid)
-                             .arg(o.jahr)
-                             .arg(QString::fromLatin1(l.tarif))
-                             .arg(l.stk)
-                             .arg(l.gm)
-                             .arg(QString::fromLatin1(l.kehrung))
-                             .arg(l.gebaeude)
-                             .arg(*l.erschwernis ? QStringLiteral("'%1'").arg(QString::fromLatin1(l.erschwernis))
-                                                 : QStringLiteral("NULL")));
+                PreiseSql(temp->db(),
+                          QStringLiteral("INSERT INTO PLANLEISTUNG (ID, OBJEKT, BEZEICHNUNG, LFDNR) "
+                                         "VALUES (%1, '%2', 'Leistung %1', %3)")
+                              .arg(kbid)
+                              .arg(nr)
+                              .arg(n));
+                PreiseSql(temp->db(),
+                          QStringLiteral(
+                              "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, STK, GM, KEHRUNG, "
+                              "GEBZUSCHLAG, ERSCHWERNIS) VALUES (%1, %1, %2, '%3', %4, %5, '%6', %7, %8)")
+                              .arg(kbid)
+                              .arg(o.jahr)
+                              .arg(QString::fromLatin1(l.tarif))
+                              .arg(l.stk)
+                              .arg(l.gm)
+                              .arg(QString::fromLatin1(l.kehrung))
+                              .arg(l.gebaeude)
+                              .arg(*l.erschwernis
+                                       ? QStringLiteral("'%1'").arg(QString::fromLatin1(l.erschwernis))
+                                       : QStringLiteral("NULL")));
             }
         }
     }
-    static void TearDownTestSuite() { temp.reset(); }
 
 protected:
     void SetUp() override
     {
-        ClearOptions();
-        SetConfiguredLand(0);
-        SetPreiseUhr([] { return QDate(2024, 5, 17); });
-        connection = std::make_unique<TDMDBConnect>();
-        connection->DB().setParams(temp->params());
-        connection->DB().attach();
-        engine.reset(CreateDataModule<TDMPreise>());
-        engine->SetJahr(2024);
-        engine->SetTransaction(&connection->Transaction());
-        engine->SetReadTransaction(&connection->Transaction());
-        if (!connection->Transaction().Active()) connection->Transaction().StartTransaction();
+        PreiseDatenbankTest::SetUp();
         // The test computation over the whole year unless a test says otherwise.
         engine->Probemodus = true;
         engine->SetVonMonat(1);
         engine->SetBisMonat(12);
-    }
-    void TearDown() override
-    {
-        engine.reset();
-        connection.reset();
-        SetPreiseUhr(nullptr);
-        ClearApplicationPaths();
-        ClearOptions();
     }
 
     // Prices every item of the property as the totals would: sums cleared once, the items in order.
@@ -220,9 +183,10 @@ protected:
         data::DataSet& R = *engine->TARechnung;
         const auto f = [&](const char* n) { return R.FieldByName(QString::fromLatin1(n)); };
         for (R.First(); !R.Eof(); R.Next())
-            out << Zeile{f("Kennung")->AsInteger(),        f("LeistungNr")->AsInteger(), f("Kehrung")->AsString(),
-                         f("HLPreis")->AsCurrency(),       f("NLPreis")->AsCurrency(),
-                         f("TarifDatum")->AsDateTime().date(), f("GM")->AsFloat()};
+            out << Zeile{f("Kennung")->AsInteger(),  f("LeistungNr")->AsInteger(),
+                         f("Kehrung")->AsString(),   f("HLPreis")->AsCurrency(),
+                         f("NLPreis")->AsCurrency(), f("TarifDatum")->AsDateTime().date(),
+                         f("GM")->AsFloat()};
         return out;
     }
     QList<Zeile> zeilenDerArt(int kennung)
@@ -233,9 +197,6 @@ protected:
         return out;
     }
     QString fehler() const { return engine->ErrorLog->Lines().join(u'|'); }
-
-    std::unique_ptr<TDMDBConnect> connection;
-    std::unique_ptr<TDMPreise> engine;
 };
 
 TEST_F(PreiseLeistungTest, ScheduleOfElevenMonthsFailsWithTheTariff)
@@ -258,8 +219,9 @@ TEST_F(PreiseLeistungTest, ReceiptWithProRataBillingFailsWithBothLines)
     engine->Probemodus = false;
     engine->SetBisMonat(10);
     EXPECT_FALSE(preise("503"));
-    EXPECT_EQ(fehler(), QStringLiteral("FEHLER: Kehrbestätigung und Aliquotabrechnung nicht gleichzeitig möglich !"
-                                       "\r\nLösung-->Kehrbestätigung DEAKTIVIEREN oder bis Dezember abrechnen !"));
+    EXPECT_EQ(fehler(),
+              QStringLiteral("FEHLER: Kehrbestätigung und Aliquotabrechnung nicht gleichzeitig möglich !"
+                             "\r\nLösung-->Kehrbestätigung DEAKTIVIEREN oder bis Dezember abrechnen !"));
 }
 
 TEST_F(PreiseLeistungTest, Type17FeeTableOfABuildingKeepsTheLargestFeePerNumberOfMonths)
@@ -445,8 +407,9 @@ TEST_F(PreiseLeistungTest, DifficultySurchargeOfType26BecomesALineOfItsOwn)
     const Currency zeile = R.FieldByName(QStringLiteral("Gesamt"))->AsCurrency();
     R.Next();
     EXPECT_EQ(R.FieldByName(QStringLiteral("TarifBez"))->AsString(), QStringLiteral("Erschwernis 15 % eng"));
-    EXPECT_EQ(R.FieldByName(QStringLiteral("HLPreis"))->AsCurrency(), Currency::fromInt(6));       // 40 x 15 %
-    EXPECT_EQ(R.FieldByName(QStringLiteral("NLPreis"))->AsCurrency(), Currency::parse(s("0,90"))); // 15 % x 3 x 2
+    EXPECT_EQ(R.FieldByName(QStringLiteral("HLPreis"))->AsCurrency(), Currency::fromInt(6)); // 40 x 15 %
+    EXPECT_EQ(R.FieldByName(QStringLiteral("NLPreis"))->AsCurrency(),
+              Currency::parse(s("0,90"))); // 15 % x 3 x 2
     EXPECT_EQ(R.FieldByName(QStringLiteral("GM"))->AsFloat(), 1.0);
     EXPECT_EQ(R.FieldByName(QStringLiteral("Kehrung"))->AsString(), QStringLiteral("FFTFFFFFFFFF"));
     // The two lines together price what the one line with its surcharge did.

@@ -1,27 +1,15 @@
 // The rows of the result table: rounding and amounts through the line price (checked against the
 // server function in SQL), finishing and removal of zero rows, the second-price split and the filter of
 // the test computation.
-#include "database/testing/SchemaTestDatabase.h"
 #include "foundation/Leistungsfilter.h"
-#include "foundation/TDMDBConnect.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPMemTab.h"
-#include "foundation/ZPTransaction.h"
 #include "platform/data/Field.h"
-#include "platform/firebird/Statement.h"
-#include "platform/firebird/Transaction.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/OptionsRegistry.h"
-#include "tariffs/engine/DatenPreise.h"
 #include "tariffs/engine/tests/PreiseTestHilfen.h"
 
-#include <gtest/gtest.h>
 #include <map>
-#include <memory>
 
 namespace {
-
-using schema::testing::SchemaTestDatabase;
 
 // Property 100 with item 40 of tariff KZ, whose price row prints its legal addition as the line text.
 const char* const kRechnungFixture[] = {
@@ -35,68 +23,33 @@ const char* const kRechnungFixture[] = {
     "GESETZESZUSATZ) VALUES (70, 'KZ', 0, '2024-01-01', 10, 4, 'Gesetz', 'weiterer Fang')",
 };
 
-void rechnungExec(fb::Database& db, const QString& sql)
-{
-    fb::Transaction tr(db);
-    fb::Statement st(db, tr);
-    st.prepare(sql);
-    st.execute();
-    tr.commit();
-}
-
 using Werte = std::map<QString, QVariant>;
 
-class PreiseRechnungTest : public ::testing::Test
+class PreiseRechnungTest : public PreiseDatenbankTest<PreiseRechnungTest>
 {
 public:
-    static inline std::unique_ptr<SchemaTestDatabase> temp;
-    static void SetUpTestSuite()
-    {
-        temp = std::make_unique<SchemaTestDatabase>();
-        for (const char* sql : kRechnungFixture)
-            rechnungExec(temp->db(), QString::fromUtf8(sql));
-    }
-    static void TearDownTestSuite() { temp.reset(); }
+    static void SetUpTestSuite() { ErzeugeDatenbank(kRechnungFixture); }
 
 protected:
-    void SetUp() override
-    {
-        ClearOptions();
-        SetConfiguredLand(0);
-        Leistungsfilter() = {};
-        connection = std::make_unique<TDMDBConnect>();
-        connection->DB().setParams(temp->params());
-        connection->DB().attach();
-        engine.reset(CreateDataModule<TDMPreise>());
-        engine->SetJahr(2024);
-        engine->SetTransaction(&connection->Transaction());
-        engine->SetReadTransaction(&connection->Transaction());
-        if (!connection->Transaction().Active()) connection->Transaction().StartTransaction();
-    }
-    void TearDown() override
-    {
-        engine.reset();
-        connection.reset();
-        Leistungsfilter() = {};
-        ClearApplicationPaths();
-        ClearOptions();
-    }
-
     // Appends a row of the given values (an ordinary line of one piece in January unless they say
     // otherwise) and leaves it being edited.
     void zeile(const Werte& werte)
     {
         data::DataSet& R = *engine->TARechnung;
         R.Append();
-        const Werte vorgaben = {{"Kennung", 0},  {"TarifTyp", 0},  {"STK", 1.0},     {"GM", 0.0},
-                                {"VonMonat", 1}, {"BisMonat", 12}, {"Zuschlag", 0.0}, {"Kehrung", "TFFFFFFFFFFF"},
-                                {"Aliquot", false}};
+        const Werte vorgaben = {
+            {"Kennung", 0},    {"TarifTyp", 0},  {"STK", 1.0},      {"GM", 0.0},
+            {"VonMonat", 1},   {"BisMonat", 12}, {"Zuschlag", 0.0}, {"Kehrung", "TFFFFFFFFFFF"},
+            {"Aliquot", false}};
         for (const auto& [name, wert] : vorgaben)
             if (!werte.count(name)) R.FieldByName(name)->SetValue(wert);
         for (const auto& [name, wert] : werte)
             R.FieldByName(name)->SetValue(wert);
     }
-    data::Field* f(const char* name) const { return engine->TARechnung->FieldByName(QString::fromLatin1(name)); }
+    data::Field* f(const char* name) const
+    {
+        return engine->TARechnung->FieldByName(QString::fromLatin1(name));
+    }
     Currency geld(const char* name) const { return f(name)->AsCurrency(); }
 
     // The line price of the server function in SQL for the current row's stored values.
@@ -123,9 +76,6 @@ protected:
         return v;
     }
     int zeilen() const { return engine->TARechnung->RecordCount(); }
-
-    std::unique_ptr<TDMDBConnect> connection;
-    std::unique_ptr<TDMPreise> engine;
 };
 
 TEST_F(PreiseRechnungTest, UnitPricesAreStoredRoundedToCentsByTheRowsRule)
@@ -158,13 +108,18 @@ TEST_F(PreiseRechnungTest, UnitPricesAreStoredRoundedToCentsByTheRowsRule)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         engine->OptionChanged(140, QString::fromLatin1(c.rundungsmodus));
-        zeile({{"TarifTyp", c.typ}, {"Kennzahl", c.kennzahl}, {"Aliquot", c.aliquot},
-               {"HLPreis", c.hl},   {"NLPreis", c.hl},         {"MindestPreis", 3.335}});
+        zeile({{"TarifTyp", c.typ},
+               {"Kennzahl", c.kennzahl},
+               {"Aliquot", c.aliquot},
+               {"HLPreis", c.hl},
+               {"NLPreis", c.hl},
+               {"MindestPreis", 3.335}});
         engine->TARechnung->Post();
         EXPECT_EQ(geld("HLPreis"), Currency::parse(QString::fromLatin1(c.erwartet)));
         EXPECT_EQ(geld("NLPreis"), Currency::parse(QString::fromLatin1(c.erwartet)));
         // the minimum price always to the cent, half to even
-        EXPECT_EQ(Currency::fromDouble(f("MindestPreis")->AsFloat()), Currency::parse(QStringLiteral("3,34")));
+        EXPECT_EQ(Currency::fromDouble(f("MindestPreis")->AsFloat()),
+                  Currency::parse(QStringLiteral("3,34")));
     }
 }
 
@@ -177,19 +132,37 @@ TEST_F(PreiseRechnungTest, AmountsAgreeWithTheServerFunction)
         Werte werte;
         int gespeicherterTyp;
     } cases[] = {
-        {"Typ 0, zwei Kehrungen", 0,
-         {{"HLPreis", 12.5}, {"NLPreis", 1.2}, {"GM", 3.0}, {"STK", 2.0}, {"MindestPreis", 10.0},
-          {"Zuschlag", 5.0}, {"Kehrung", "TFFFTFFFFFFF"}},
+        {"Typ 0, zwei Kehrungen",
+         0,
+         {{"HLPreis", 12.5},
+          {"NLPreis", 1.2},
+          {"GM", 3.0},
+          {"STK", 2.0},
+          {"MindestPreis", 10.0},
+          {"Zuschlag", 5.0},
+          {"Kehrung", "TFFFTFFFFFFF"}},
          0},
-        {"Niederösterreich: Typ 0 als Typ 19", 1,
-         {{"HLPreis", 12.5}, {"NLPreis", 1.2}, {"GM", 3.0}, {"STK", 2.0}, {"MindestPreis", 10.0},
-          {"Zuschlag", 5.0}, {"Kehrung", "TFFFTFFFFFFF"}},
+        {"Niederösterreich: Typ 0 als Typ 19",
+         1,
+         {{"HLPreis", 12.5},
+          {"NLPreis", 1.2},
+          {"GM", 3.0},
+          {"STK", 2.0},
+          {"MindestPreis", 10.0},
+          {"Zuschlag", 5.0},
+          {"Kehrung", "TFFFTFFFFFFF"}},
          19},
-        {"Typ 14", 0,
+        {"Typ 14",
+         0,
          {{"TarifTyp", 14}, {"HLPreis", 40.0}, {"NLPreis", 3.0}, {"GM", 2.0}, {"Kehrung", "TFFFFFTFFFFF"}},
          14},
-        {"aliquot, März bis August", 0,
-         {{"HLPreis", 30.0}, {"VonMonat", 3}, {"BisMonat", 8}, {"Aliquot", true}, {"Kehrung", "FFTFFFFTFFFF"}},
+        {"aliquot, März bis August",
+         0,
+         {{"HLPreis", 30.0},
+          {"VonMonat", 3},
+          {"BisMonat", 8},
+          {"Aliquot", true},
+          {"Kehrung", "FFTFFFFTFFFF"}},
          100},
     };
     for (const auto& c : cases) {
@@ -245,11 +218,25 @@ TEST_F(PreiseRechnungTest, ZeroRowsGoUnlessTheInvoiceMustShowThem)
         {"Zeile mit Betrag", {{"HLPreis", 5.0}}, false, false, true, true},
         {"-100 %", {{"HLPreis", 5.0}, {"Zuschlag", -100.0}}, false, false, true, true},
         {"-100 % mit Option 267", {{"HLPreis", 5.0}, {"Zuschlag", -100.0}}, true, false, false, false},
-        {"-100 % mit Objektzuschlag -100 %", {{"HLPreis", 5.0}, {"Zuschlag", -100.0}}, false, true, false, false},
+        {"-100 % mit Objektzuschlag -100 %",
+         {{"HLPreis", 5.0}, {"Zuschlag", -100.0}},
+         false,
+         true,
+         false,
+         false},
         {"Typ 4 ohne Preis", {{"TarifTyp", 4}, {"HLPreis", 0.0}}, false, false, true, true},
-        {"Typ 104 ohne Preis", {{"TarifTyp", 4}, {"Aliquot", true}, {"HLPreis", 0.0}}, false, false, true, true},
-        {"Rundung 107 mit Preis", {{"Kennzahl", 107}, {"HLPreis", 0.04}, {"Kehrung", "FFFFFFFFFFFF"}}, false, false,
-         true, false},
+        {"Typ 104 ohne Preis",
+         {{"TarifTyp", 4}, {"Aliquot", true}, {"HLPreis", 0.0}},
+         false,
+         false,
+         true,
+         true},
+        {"Rundung 107 mit Preis",
+         {{"Kennzahl", 107}, {"HLPreis", 0.04}, {"Kehrung", "FFFFFFFFFFFF"}},
+         false,
+         false,
+         true,
+         false},
         {"Rundung 107 ohne Preis", {{"Kennzahl", 107}, {"HLPreis", 0.0}}, false, false, false, false},
         {"Textzeile", {{"TarifTyp", 27}, {"HLPreis", 5.0}}, false, false, true, true},
     };
@@ -280,8 +267,14 @@ TEST_F(PreiseRechnungTest, CorrectionMovesPiecesOfAMonthToTheSecondPrice)
 {
     ASSERT_TRUE(engine->LoadLeistungen(QStringLiteral("100")));
     ASSERT_TRUE(engine->LocatePreis(QStringLiteral("KZ"), 1));
-    zeile({{"LeistungNr", 40}, {"PreisID", 70}, {"STK", 3.0}, {"HLPreis", 10.0}, {"ZweitPreis", 4.0},
-           {"Kehrung", "TFFTFFFFFFFF"}, {"Korrektur", "000100000000"}, {"TarifBez", "Kamin"}});
+    zeile({{"LeistungNr", 40},
+           {"PreisID", 70},
+           {"STK", 3.0},
+           {"HLPreis", 10.0},
+           {"ZweitPreis", 4.0},
+           {"Kehrung", "TFFTFFFFFFFF"},
+           {"Korrektur", "000100000000"},
+           {"TarifBez", "Kamin"}});
     ASSERT_TRUE(engine->ZeileAbschliessen());
     const auto vorher = stueckProMonat(*engine->TARechnung);
     engine->TARechnung->First();
@@ -309,8 +302,13 @@ TEST_F(PreiseRechnungTest, CorrectionWithTwoDigitsSplitsTwice)
 {
     ASSERT_TRUE(engine->LoadLeistungen(QStringLiteral("100")));
     ASSERT_TRUE(engine->LocatePreis(QStringLiteral("KZ"), 1));
-    zeile({{"LeistungNr", 40}, {"PreisID", 70}, {"STK", 4.0}, {"HLPreis", 10.0}, {"ZweitPreis", 4.0},
-           {"Kehrung", "FFFTFFTFFFFF"}, {"Korrektur", "000100200000"}});
+    zeile({{"LeistungNr", 40},
+           {"PreisID", 70},
+           {"STK", 4.0},
+           {"HLPreis", 10.0},
+           {"ZweitPreis", 4.0},
+           {"Kehrung", "FFFTFFTFFFFF"},
+           {"Korrektur", "000100200000"}});
     ASSERT_TRUE(engine->ZeileAbschliessen());
     const auto vorher = stueckProMonat(*engine->TARechnung);
     engine->TARechnung->First();
@@ -341,9 +339,17 @@ TEST_F(PreiseRechnungTest, CorrectionWithTwoDigitsSplitsTwice)
 TEST_F(PreiseRechnungTest, TestComputationFiltersRowsByTheSelection)
 {
     const Werte zeilenWerte[] = {
-        {{"HLPreis", 1.0}, {"ParteiID", 60}, {"Kunde", "K1"}, {"Rauchfang", "R1"}, {"TarifBez", "Kamin"},
+        {{"HLPreis", 1.0},
+         {"ParteiID", 60},
+         {"Kunde", "K1"},
+         {"Rauchfang", "R1"},
+         {"TarifBez", "Kamin"},
          {"TarifNr", "KZ"}},
-        {{"HLPreis", 1.0}, {"ParteiID", 61}, {"Kunde", "K2"}, {"Rauchfang", "R2"}, {"TarifBez", "Herd"},
+        {{"HLPreis", 1.0},
+         {"ParteiID", 61},
+         {"Kunde", "K2"},
+         {"Rauchfang", "R2"},
+         {"TarifBez", "Herd"},
          {"TarifNr", "HZ"}},
         {{"HLPreis", 1.0}, {"Kunde", ""}, {"Rauchfang", ""}, {"TarifBez", "Objekt"}, {"TarifNr", "OZ"}},
     };
@@ -367,15 +373,9 @@ TEST_F(PreiseRechnungTest, TestComputationFiltersRowsByTheSelection)
         const char* wert;
         const char* erwartet;
     } cases[] = {
-        {"PARTEI", "61", "Herd"},
-        {"KUNDE", "K1", "Kamin"},
-        {"RAUCHFANG", "R2", "Herd"},
-        {"OBJEKT", "", "Objekt"},
-        {"TEXT", "HZ", "Herd"},
-        {"TEXT", "amin", "Kamin"},
-        {"KUNDE", "NULL", "Objekt"},
-        {"PARTEI", "NULL", "Objekt"},
-        {"", "", "Kamin,Herd,Objekt"},
+        {"PARTEI", "61", "Herd"},    {"KUNDE", "K1", "Kamin"},     {"RAUCHFANG", "R2", "Herd"},
+        {"OBJEKT", "", "Objekt"},    {"TEXT", "HZ", "Herd"},       {"TEXT", "amin", "Kamin"},
+        {"KUNDE", "NULL", "Objekt"}, {"PARTEI", "NULL", "Objekt"}, {"", "", "Kamin,Herd,Objekt"},
     };
     engine->Probemodus = true;
     for (const auto& c : cases) {
