@@ -296,7 +296,9 @@ TDMPreise::TDMPreise(QObject* owner) : TDMVater(owner)
 
     TARechnung->AfterInsert = [this](data::DataSet& ds) { TARechnungAfterInsert(ds); };
     TARechnung->OnCalcFields = [this](data::DataSet& ds) { TARechnungCalcFields(ds); };
-    TARechnung->OnFilterRecord = [this](data::DataSet& ds, bool& accept) { TARechnungFilterRecord(ds, accept); };
+    TARechnung->OnFilterRecord = [this](data::DataSet& ds, bool& accept) {
+        TARechnungFilterRecord(ds, accept);
+    };
     // The lookup goes through the index by tariff and class; the filter serves who switches it on.
     TAPreis->OnFilterRecord = [this](data::DataSet& ds, bool& accept) { TAPreisFilterRecord(ds, accept); };
     // Fields of the database data sets come with their statements: the VAT sources and the gross display
@@ -304,6 +306,8 @@ TDMPreise::TDMPreise(QObject* owner) : TDMVater(owner)
     TALadePreis->AfterOpen = [this](data::DataSet& ds) {
         for (data::Field* field : ds.Fields())
             if (auto* money = dynamic_cast<TZPCurrencyField*>(field)) {
+                // The VAT percent is no amount, and converting it would ask itself for its percent.
+                if (field->FieldName().compare(u"UST_PROZ", Qt::CaseInsensitive) == 0) continue;
                 money->OnGetUstProz = [this](double& v) { TALadePreisHAUPTBETRAGGetUstProz(v); };
                 money->SetBrutto(m_preiseBrutto);
             }
@@ -316,10 +320,10 @@ TDMPreise::TDMPreise(QObject* owner) : TDMVater(owner)
     };
     TALeistung->AfterOpen = [this](data::DataSet& ds) {
         // The defaults a row of a property without items or with empty columns stands for.
-        for (const auto& [name, wert] : {std::pair{"KEHRUNG", "FFFFFFFFFFFF"}, std::pair{"JAHR", "1990"},
-                                         std::pair{"MODUS", "6"}, std::pair{"ALIQUOT", "N"},
-                                         std::pair{"ABRECHNEN", "J"}, std::pair{"UST_PROZ", "20"},
-                                         std::pair{"SAMMELNR", "0"}})
+        for (const auto& [name, wert] :
+             {std::pair{"KEHRUNG", "FFFFFFFFFFFF"}, std::pair{"JAHR", "1990"}, std::pair{"MODUS", "6"},
+              std::pair{"ALIQUOT", "N"}, std::pair{"ABRECHNEN", "J"}, std::pair{"UST_PROZ", "20"},
+              std::pair{"SAMMELNR", "0"}})
             if (data::Field* f = ds.FindField(QString::fromLatin1(name)))
                 f->SetDefaultExpression(QString::fromLatin1(wert));
         if (auto* pauschale = dynamic_cast<TZPCurrencyField*>(ds.FindField(QStringLiteral("PAUSCHALE")))) {

@@ -416,4 +416,23 @@ TEST_F(PreiseLeistungTest, DifficultySurchargeOfType26BecomesALineOfItsOwn)
     EXPECT_EQ(zeile + R.FieldByName(QStringLiteral("Gesamt"))->AsCurrency(), vorher);
 }
 
+TEST_F(PreiseLeistungTest, DifficultyLineCopiesTheStoredNetAmountsUnderGrossDisplay)
+{
+    SetOption(280, QStringLiteral("Erschwernis [%] % "));
+    engine->OptionChanged(77, QStringLiteral("J"));
+    ASSERT_TRUE(preise("511"));
+    data::DataSet& R = *engine->TARechnung;
+    engine->TARechnung->DisableConversion();
+    R.First();
+    const Currency netto = R.FieldByName(QStringLiteral("HLPreis"))->AsCurrency();
+    engine->TARechnung->EnableConversion();
+
+    engine->MindestpreisZeilen();
+    ASSERT_EQ(R.RecordCount(), 2);
+    engine->TARechnung->DisableConversion();
+    R.Last();
+    EXPECT_EQ(R.FieldByName(QStringLiteral("HLPreis"))->AsCurrency(), netto * 15 / 100);
+    engine->TARechnung->EnableConversion();
+}
+
 } // namespace
