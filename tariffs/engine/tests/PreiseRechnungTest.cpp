@@ -25,6 +25,18 @@ const char* const kRechnungFixture[] = {
 
 using Werte = std::map<QString, QVariant>;
 
+// Pieces per month over all rows: the months marked "T" count the row's pieces.
+std::array<double, 12> stueckProMonat(data::DataSet& R)
+{
+    std::array<double, 12> summe{};
+    for (R.First(); !R.Eof(); R.Next()) {
+        const QString kehrung = R.FieldByName(QStringLiteral("Kehrung"))->AsString();
+        for (int m = 0; m < 12 && m < kehrung.size(); ++m)
+            if (kehrung.at(m) == u'T') summe[size_t(m)] += R.FieldByName(QStringLiteral("STK"))->AsFloat();
+    }
+    return summe;
+}
+
 class PreiseRechnungTest : public PreiseDatenbankTest<PreiseRechnungTest>
 {
 public:
@@ -76,6 +88,27 @@ protected:
         return v;
     }
     int zeilen() const { return engine->TARechnung->RecordCount(); }
+
+    // A finished row of item 40 at 10 with the second price 4, split by its correction; the pieces per
+    // month before the split.
+    std::array<double, 12> teilen(double stk, const char* kehrung, const char* korrektur)
+    {
+        EXPECT_TRUE(engine->LoadLeistungen(QStringLiteral("100")));
+        EXPECT_TRUE(engine->LocatePreis(QStringLiteral("KZ"), 1));
+        zeile({{"LeistungNr", 40},
+               {"PreisID", 70},
+               {"STK", stk},
+               {"HLPreis", 10.0},
+               {"ZweitPreis", 4.0},
+               {"Kehrung", kehrung},
+               {"Korrektur", korrektur},
+               {"TarifBez", "Kamin"}});
+        EXPECT_TRUE(engine->ZeileAbschliessen());
+        const auto vorher = stueckProMonat(*engine->TARechnung);
+        engine->TARechnung->First();
+        engine->KorrekturAufteilen();
+        return vorher;
+    }
 };
 
 TEST_F(PreiseRechnungTest, UnitPricesAreStoredRoundedToCentsByTheRowsRule)
@@ -251,34 +284,9 @@ TEST_F(PreiseRechnungTest, ZeroRowsGoUnlessTheInvoiceMustShowThem)
     }
 }
 
-// Pieces per month over all rows: the months marked "T" count the row's pieces.
-std::array<double, 12> stueckProMonat(data::DataSet& R)
-{
-    std::array<double, 12> summe{};
-    for (R.First(); !R.Eof(); R.Next()) {
-        const QString kehrung = R.FieldByName(QStringLiteral("Kehrung"))->AsString();
-        for (int m = 0; m < 12 && m < kehrung.size(); ++m)
-            if (kehrung.at(m) == u'T') summe[size_t(m)] += R.FieldByName(QStringLiteral("STK"))->AsFloat();
-    }
-    return summe;
-}
-
 TEST_F(PreiseRechnungTest, CorrectionMovesPiecesOfAMonthToTheSecondPrice)
 {
-    ASSERT_TRUE(engine->LoadLeistungen(QStringLiteral("100")));
-    ASSERT_TRUE(engine->LocatePreis(QStringLiteral("KZ"), 1));
-    zeile({{"LeistungNr", 40},
-           {"PreisID", 70},
-           {"STK", 3.0},
-           {"HLPreis", 10.0},
-           {"ZweitPreis", 4.0},
-           {"Kehrung", "TFFTFFFFFFFF"},
-           {"Korrektur", "000100000000"},
-           {"TarifBez", "Kamin"}});
-    ASSERT_TRUE(engine->ZeileAbschliessen());
-    const auto vorher = stueckProMonat(*engine->TARechnung);
-    engine->TARechnung->First();
-    engine->KorrekturAufteilen();
+    const auto vorher = teilen(3, "TFFTFFFFFFFF", "000100000000");
 
     ASSERT_EQ(zeilen(), 3);
     data::DataSet& R = *engine->TARechnung;
@@ -300,19 +308,7 @@ TEST_F(PreiseRechnungTest, CorrectionMovesPiecesOfAMonthToTheSecondPrice)
 
 TEST_F(PreiseRechnungTest, CorrectionWithTwoDigitsSplitsTwice)
 {
-    ASSERT_TRUE(engine->LoadLeistungen(QStringLiteral("100")));
-    ASSERT_TRUE(engine->LocatePreis(QStringLiteral("KZ"), 1));
-    zeile({{"LeistungNr", 40},
-           {"PreisID", 70},
-           {"STK", 4.0},
-           {"HLPreis", 10.0},
-           {"ZweitPreis", 4.0},
-           {"Kehrung", "FFFTFFTFFFFF"},
-           {"Korrektur", "000100200000"}});
-    ASSERT_TRUE(engine->ZeileAbschliessen());
-    const auto vorher = stueckProMonat(*engine->TARechnung);
-    engine->TARechnung->First();
-    engine->KorrekturAufteilen();
+    const auto vorher = teilen(4, "FFFTFFTFFFFF", "000100200000");
 
     // April keeps 3 pieces at the normal price and 1 at the second; July 2 and 1, plus the April row's
     // second-price piece; the emptied original row is gone.
