@@ -251,18 +251,19 @@ inline void fillWizardTables(fb::Database& db)
         "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, MODUS) VALUES (4, 'O4', '103', 1)",
         "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, MODUS) VALUES (5, 'O5', '103', 1)",
         "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, MODUS) VALUES (6, 'O6', '103', 6)",
-        "INSERT INTO FIX (ID, TYP, WERT, TYPWERT, NAME) VALUES (901, 3, 1, 10, 'Heizung')",
-        "INSERT INTO FIX (ID, TYP, WERT, TYPWERT, NAME) VALUES (902, 3, 2, 20, 'Kehrung')",
+        // The revenue groups' TYPWERT is TYP * 100000 + WERT (set by the table's trigger).
+        "INSERT INTO FIX (ID, TYP, WERT, TYPWERT, NAME) VALUES (901, 3, 9001, NULL, 'Testgruppe Heizung')",
+        "INSERT INTO FIX (ID, TYP, WERT, TYPWERT, NAME) VALUES (902, 3, 9002, NULL, 'Testgruppe Kehrung')",
         "INSERT INTO TEST_BANKEINZUG (ID, JAHR, LFDNR, DATUM, AUSWAHL) VALUES (1, 2026, 1, '01.03.2026', '1 - 01.03.2026')",
         "INSERT INTO TEST_BANKEINZUG (ID, JAHR, LFDNR, DATUM, AUSWAHL) VALUES (2, 2026, 2, '01.04.2026', '2 - 01.04.2026')",
         "INSERT INTO TEST_RECHNUNG VALUES (1, 2026, 1, 1, '100', 'Maier', 'Hauptstr', 'Wien', 'N', NULL, 'N', 'N', "
-        "'10.01.2026', '10.02.2026', 0, '1', 10, NULL, '0', 1)",
+        "'10.01.2026', '10.02.2026', 0, '1', 309001, NULL, '0', 1)",
         "INSERT INTO TEST_RECHNUNG VALUES (2, 2026, 1, 2, '101', 'O''Neil', 'Gasse', 'Graz', 'J', '1', 'J', 'N', "
-        "'15.03.2026', '15.04.2026', 1, '8', 20, 1, '1', NULL)",
+        "'15.03.2026', '15.04.2026', 1, '8', 309002, 1, '1', NULL)",
         "INSERT INTO TEST_RECHNUNG VALUES (3, 2026, 2, 3, '102', 'Huber', 'Weg', 'Linz', 'J', '2', 'N', 'J', "
         "'20.05.2026', '20.06.2026', 1, '1', NULL, NULL, '1', 0)",
         "INSERT INTO TEST_RECHNUNG VALUES (4, 2025, 1, 4, '103', 'Zach', 'Platz', 'Wien', 'N', NULL, 'N', 'N', "
-        "'01.12.2025', '01.01.2026', 0, '1', 10, 2, '1', 16385)",
+        "'01.12.2025', '01.01.2026', 0, '1', 309001, 2, '1', 16385)",
         "INSERT INTO TEST_RECHNUNG VALUES (5, 2026, 1, 5, '104', 'Maierhof', 'Ring', 'Graz', 'J', '1', 'N', 'N', "
         "'30.06.2026', '30.07.2026', 0, '1', NULL, NULL, '2', 128)",
         "INSERT INTO TEST_RECHNUNG VALUES (6, 2026, 1, 6, '100', 'Maier', 'Hauptstr', 'Wien', 'J', NULL, 'N', 'N', "
