@@ -11,6 +11,7 @@
 #include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
 #include "foundation/MessageIds.h"
+#include "foundation/ZPMemoryData.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -303,6 +304,19 @@ TEST_F(WizardSelectionTest, InvoiceFilterTextsAndInfo)
     w->CBBankeinzug->click();
     EXPECT_TRUE(w->EDListeNr->isHidden());
     EXPECT_EQ(lists->RecordCount(), 0);
+}
+
+TEST_F(WizardSelectionTest, ACollectionListIsShownByItsNumberAndDate)
+{
+    TWIZRechAuswahl* w = openRechnung();
+    TZPMemoryData lists;
+    lists.FieldDefs().Add(QStringLiteral("LFDNR"), data::FieldType::Integer);
+    lists.FieldDefs().Add(QStringLiteral("DATUM"), data::FieldType::Date);
+    lists.AddField<data::StringField>(QStringLiteral("Auswahl"), data::FieldKind::Calculated);
+    lists.OnCalcFields = [w](data::DataSet& ds) { w->TABankeinzugCalcFields(ds); };
+    lists.CreateDataSet();
+    lists.AppendRecord({3, QDate(2026, 4, 1)});
+    EXPECT_EQ(lists.FieldByName(QStringLiteral("Auswahl"))->AsString(), QStringLiteral("3 - 01.04.2026"));
 }
 
 TEST_F(WizardSelectionTest, CustomerConditionsSelectWhatAnIndependentQuerySelects)
