@@ -1,13 +1,13 @@
 #include "foundation/ZPFilter.h"
 
 #include "foundation/MessageDlg.h"
+#include "foundation/SqlClauses.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/ZPDataSet.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/FibDataSet.h"
 #include "platform/firebird/SqlText.h"
 #include "platform/firebird/Transaction.h"
-#include "foundation/SqlClauses.h"
 
 #include <QApplication>
 #include <QMessageBox>

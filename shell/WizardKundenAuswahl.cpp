@@ -93,7 +93,8 @@ TWIZKundenAuswahl::TWIZKundenAuswahl(QWidget* owner, const QString& name) : TWIZ
     EDFormular->SetItems(kundenFormularItems());
     CBFormular = kundenCheckBox(QStringLiteral("CBFormular"), QStringLiteral("Nicht"), Panel3);
     addRow(QStringLiteral("Formular:"), EDFormular, CBFormular);
-    CBSammelKunden = kundenCheckBox(QStringLiteral("CBSammelKunden"), QStringLiteral("Nur Sammelkunden"), Panel3);
+    CBSammelKunden =
+        kundenCheckBox(QStringLiteral("CBSammelKunden"), QStringLiteral("Nur Sammelkunden"), Panel3);
     CBSammelKunden->setToolTip(QStringLiteral("Listet nur Kunden, die mehr als eine Objekt haben"));
     page->addWidget(CBSammelKunden, row++, 1);
     CBEmailKunde = kundenCheckBox(QStringLiteral("CBEmailKunde"), QStringLiteral("Emailrechnungen"), Panel3);
@@ -103,8 +104,8 @@ TWIZKundenAuswahl::TWIZKundenAuswahl(QWidget* owner, const QString& name) : TWIZ
     page->setRowStretch(row, 1);
     page->setColumnStretch(1, 1);
 
-    for (QWidget* control : std::initializer_list<QWidget*>{EDZahlungsart, EDBank, EDFirma, EDSuchCode, EDModus,
-                                                            EDFormular, CBSammelKunden, CBEmailKunde})
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             EDZahlungsart, EDBank, EDFirma, EDSuchCode, EDModus, EDFormular, CBSammelKunden, CBEmailKunde})
         BindStrgMouseMove(control);
 }
 
@@ -115,7 +116,8 @@ void TWIZKundenAuswahl::SetPrintOptions() {}
 void TWIZKundenAuswahl::InitControls()
 {
     TWIZAuswahl::InitControls();
-    EDZahlungsart->SetItems({QStringLiteral("Erlagschein"), QStringLiteral("Bankeinzug"), QStringLiteral("Bar")});
+    EDZahlungsart->SetItems(
+        {QStringLiteral("Erlagschein"), QStringLiteral("Bankeinzug"), QStringLiteral("Bar")});
     EDModus->SetItems({QStringLiteral("1 - Monatlich"), QStringLiteral("2 - Alle 2 Monate"),
                        QStringLiteral("3 - Vierteljährlich"), QStringLiteral("4 - Alle 4 Monate"),
                        QStringLiteral("6 - Halbjährlich"), QStringLiteral("8 - Alle 8 Monate"),
@@ -157,13 +159,14 @@ void TWIZKundenAuswahl::BuildFilter()
     static const QStringList zahlungsarten{QStringLiteral("Erlagschein"), QStringLiteral("Bankeinzug"),
                                            QStringLiteral("Bar")};
     if (const int art = zahlungsarten.indexOf(EDZahlungsart->Text().trimmed()); art >= 0)
-        FLTMaster->SetRangeCondition(QStringLiteral("K.Zahlungsart"), QString::number(art), QString::number(art),
-                                     CBZahlungsart->isChecked());
+        FLTMaster->SetRangeCondition(QStringLiteral("K.Zahlungsart"), QString::number(art),
+                                     QString::number(art), CBZahlungsart->isChecked());
 
-    const QVariant bank =
-        LookupValue(QStringLiteral("TABank"), QStringLiteral("StrBankkonto"), EDBank->Text(), QStringLiteral("ID"));
+    const QVariant bank = LookupValue(QStringLiteral("TABank"), QStringLiteral("StrBankkonto"),
+                                      EDBank->Text(), QStringLiteral("ID"));
     if (!bank.isNull())
-        FLTMaster->SetRangeCondition(QStringLiteral("K.Bank"), bank.toString(), bank.toString(), CBBank->isChecked());
+        FLTMaster->SetRangeCondition(QStringLiteral("K.Bank"), bank.toString(), bank.toString(),
+                                     CBBank->isChecked());
 
     ReportSelection().Firma = EDFirma->Text().trimmed().toInt();
 
@@ -173,8 +176,9 @@ void TWIZKundenAuswahl::BuildFilter()
                                      QStringLiteral("(bin_and(P.EMAILPERMISSION,129)>0)"));
         break;
     case Qt::Unchecked:
-        FLTMaster->AddNamedCondition(QStringLiteral("P.EMAILPERMISSION"),
-                                     QStringLiteral("((P.EMAILPERMISSION IS NULL) OR (bin_and(P.EMAILPERMISSION,129)=0))"));
+        FLTMaster->AddNamedCondition(
+            QStringLiteral("P.EMAILPERMISSION"),
+            QStringLiteral("((P.EMAILPERMISSION IS NULL) OR (bin_and(P.EMAILPERMISSION,129)=0))"));
         break;
     default:
         break;
@@ -196,12 +200,14 @@ void TWIZKundenAuswahl::BuildFilter()
     }
 
     if (CBSammelKunden->isChecked())
-        FLTMaster->AddNamedCondition(QStringLiteral("Sammelkunden"),
-                                     QStringLiteral("((SELECT COUNT(*) FROM Objekt OS WHERE OS.Kunde=K.Nummer)>1)"));
+        FLTMaster->AddNamedCondition(
+            QStringLiteral("Sammelkunden"),
+            QStringLiteral("((SELECT COUNT(*) FROM Objekt OS WHERE OS.Kunde=K.Nummer)>1)"));
 
     const int form = kundenFormularItems().indexOf(EDFormular->Text().trimmed());
     if (form == 0)
         FLTMaster->AddCondition(QStringLiteral("K.FORMULARART=0 OR K.Formularart IS NULL"));
     else if (form > 0)
-        FLTMaster->SetEqualCondition(QStringLiteral("K.FORMULARART"), QString::number(form), CBFormular->isChecked());
+        FLTMaster->SetEqualCondition(QStringLiteral("K.FORMULARART"), QString::number(form),
+                                     CBFormular->isChecked());
 }

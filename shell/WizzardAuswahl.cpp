@@ -3,17 +3,17 @@
 #include "components/ZPAsciiWriter.h"
 #include "components/ZPButton.h"
 #include "components/ZPCheckComponents.h"
-#include "components/ZPEditComponents.h"
 #include "components/ZPDBGrid.h"
+#include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ProgramValues.h"
+#include "foundation/SqlClauses.h"
 #include "foundation/TDMWZBasis.h"
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
-#include "foundation/SqlClauses.h"
 #include "foundation/ZPFilter.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/Transaction.h"
@@ -39,9 +39,12 @@ QStringList wizardNameFilters(const QString& delphiFilter)
     const QStringList parts = delphiFilter.split(QLatin1Char('|'));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString pattern = parts.at(i + 1) == QStringLiteral("*.*") ? QStringLiteral("*") : parts.at(i + 1);
+        const QString pattern =
+            parts.at(i + 1) == QStringLiteral("*.*") ? QStringLiteral("*") : parts.at(i + 1);
         const QString name = parts.at(i);
-        filters << (name.endsWith(QLatin1Char(')')) ? name : name + QStringLiteral(" (") + pattern + QLatin1Char(')'));
+        filters << (name.endsWith(QLatin1Char(')'))
+                        ? name
+                        : name + QStringLiteral(" (") + pattern + QLatin1Char(')'));
     }
     return filters;
 }
@@ -122,7 +125,8 @@ bool CheckFilterInteger(const QString& Value)
     Value.trimmed().toLongLong(&ok);
     if (!ok)
         ShowFilterMessage(
-            QStringLiteral("Im Filterausdruck ist an dieser Stelle nur eine Zahl oder ein Parameter erlaubt: ") +
+            QStringLiteral(
+                "Im Filterausdruck ist an dieser Stelle nur eine Zahl oder ein Parameter erlaubt: ") +
             Value);
     return ok;
 }
@@ -197,7 +201,8 @@ TWIZAuswahl::TWIZAuswahl(QWidget* owner, const QString& name) : TWIZVater(owner,
     SBOptionen->setText(QStringLiteral("..."));
     head->addWidget(SBOptionen);
     liste->addLayout(head);
-    if (TSelectionGridCreator create = ClassRegistry<TSelectionGridCreator>::Find(QStringLiteral("TFRGridSerienbrief")))
+    if (TSelectionGridCreator create =
+            ClassRegistry<TSelectionGridCreator>::Find(QStringLiteral("TFRGridSerienbrief")))
         GridFrame = create(TSListe);
     if (!GridFrame) GridFrame = new TWIZListFrame(TSListe);
     FRGrid = GridFrame->FrameWidget();
@@ -243,7 +248,8 @@ TWIZAuswahl::TWIZAuswahl(QWidget* owner, const QString& name) : TWIZVater(owner,
     OpenDialog->setWindowTitle(QStringLiteral("Objektliste laden"));
     OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog->setDefaultSuffix(QStringLiteral("lis"));
-    OpenDialog->setNameFilters(wizardNameFilters(QStringLiteral("Ruvexa Objektliste|*.lis|Alle Dateien|*.*")));
+    OpenDialog->setNameFilters(
+        wizardNameFilters(QStringLiteral("Ruvexa Objektliste|*.lis|Alle Dateien|*.*")));
 
     connect(BtnErstellen, &QPushButton::clicked, this, [this] { BtnErstellenClick(); });
     connect(BtnVoransicht, &QPushButton::clicked, this, [this] { BtnVoransichtClick(); });
@@ -343,7 +349,8 @@ void TWIZAuswahl::PMPageEnter(QWidget* Page)
             TSListe->SetTag(0);
             if (TZPDataSet* master = report->ReportMaster()) {
                 master->Close();
-                if (fb::Transaction* transaction = master->Transaction(); transaction && transaction->isActive())
+                if (fb::Transaction* transaction = master->Transaction();
+                    transaction && transaction->isActive())
                     transaction->commit();
             }
         }
@@ -438,7 +445,8 @@ void TWIZAuswahl::SBOptionenClick()
 
 void TWIZAuswahl::OnStrgMouseMove(QWidget* Sender, Qt::KeyboardModifiers Shift)
 {
-    if (Sender && (Shift & Qt::ControlModifier)) sendWizardMessage(MSG_CTRL_MOUSE_MOVE, Sender->objectName(), this);
+    if (Sender && (Shift & Qt::ControlModifier))
+        sendWizardMessage(MSG_CTRL_MOUSE_MOVE, Sender->objectName(), this);
 }
 
 void TWIZAuswahl::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
@@ -487,7 +495,8 @@ void TWIZAuswahl::ApplySuchcodeFilter(const QString& Text, bool Negate)
         FLTMaster->AddCondition(QStringLiteral("(K.SuchCode NOT LIKE ") + literal +
                                 QStringLiteral(" OR K.Suchcode IS NULL OR K.Suchcode='')"));
     else if (code == QStringLiteral("%"))
-        FLTMaster->AddCondition(QStringLiteral("(K.SuchCode LIKE ") + literal + QStringLiteral(" AND K.Suchcode<>'')"));
+        FLTMaster->AddCondition(QStringLiteral("(K.SuchCode LIKE ") + literal +
+                                QStringLiteral(" AND K.Suchcode<>'')"));
     else
         FLTMaster->AddCondition(QStringLiteral("(K.SuchCode LIKE ") + literal + QStringLiteral(")"));
 }

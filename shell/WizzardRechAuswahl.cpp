@@ -26,10 +26,10 @@ namespace {
 
 const QStringList& rechFormularItems()
 {
-    static const QStringList items{QStringLiteral("Erlagschein"),    QStringLiteral("Sammelrech"),
-                                   QStringLiteral("Spezial"),        QStringLiteral("Vorschreibung"),
-                                   QStringLiteral("Lastschriften"),  QStringLiteral("Einmalrechnung"),
-                                   QStringLiteral("Emailrechnung"),  QStringLiteral("eRechnung"),
+    static const QStringList items{QStringLiteral("Erlagschein"),       QStringLiteral("Sammelrech"),
+                                   QStringLiteral("Spezial"),           QStringLiteral("Vorschreibung"),
+                                   QStringLiteral("Lastschriften"),     QStringLiteral("Einmalrechnung"),
+                                   QStringLiteral("Emailrechnung"),     QStringLiteral("eRechnung"),
                                    QStringLiteral("Parteienabrechnung")};
     return items;
 }
@@ -68,7 +68,8 @@ TWIZRechAuswahl::TWIZRechAuswahl(QWidget* owner, const QString& name) : TWIZAusw
     auto* numbers = new QGridLayout(PARAuswahl);
     numbers->addWidget(new QLabel(QStringLiteral("Von Rech.Nr:"), PARAuswahl), 0, 0);
     numbers->addWidget(new QLabel(QStringLiteral("Bis Rech.Nr:"), PARAuswahl), 1, 0);
-    if (TRechNrFrameCreator create = ClassRegistry<TRechNrFrameCreator>::Find(QStringLiteral("TFRRechNrAuswahl"))) {
+    if (TRechNrFrameCreator create =
+            ClassRegistry<TRechNrFrameCreator>::Find(QStringLiteral("TFRRechNrAuswahl"))) {
         FRRechNrVon = create(PARAuswahl);
         FRRechNrBis = create(PARAuswahl);
     }
@@ -92,7 +93,8 @@ TWIZRechAuswahl::TWIZRechAuswahl(QWidget* owner, const QString& name) : TWIZAusw
     auto* page = new QGridLayout(Panel3);
     page->setContentsMargins(0, 0, 0, 0);
     int row = 0;
-    if (TDatumFrameCreator create = ClassRegistry<TDatumFrameCreator>::Find(QStringLiteral("TFRDatumAuswahl")))
+    if (TDatumFrameCreator create =
+            ClassRegistry<TDatumFrameCreator>::Find(QStringLiteral("TFRDatumAuswahl")))
         FRDatumAuswahl = create(Panel3);
     if (FRDatumAuswahl) {
         FRDatumAuswahl->FrameWidget()->setObjectName(QStringLiteral("FRDatumAuswahl"));
@@ -111,8 +113,8 @@ TWIZRechAuswahl::TWIZRechAuswahl(QWidget* owner, const QString& name) : TWIZAusw
 
     CBGedruckt = rechCheckBox(QStringLiteral("CBGedruckt"), QStringLiteral("Gedruckte Rechnungen"), Panel3);
     CBGedruckt->setToolTip(QStringLiteral("Bereits gedruckte Rechnungen auswählen (nochmal drucken)"));
-    CBDruckRechnung =
-        rechCheckBox(QStringLiteral("CBDruckRechnung"), QStringLiteral("Nicht zu druckende Rechnungen"), Panel3);
+    CBDruckRechnung = rechCheckBox(QStringLiteral("CBDruckRechnung"),
+                                   QStringLiteral("Nicht zu druckende Rechnungen"), Panel3);
     page->addWidget(CBGedruckt, row, 0, 1, 2);
     page->addWidget(CBDruckRechnung, row++, 2, 1, 2);
 
@@ -162,8 +164,8 @@ TWIZRechAuswahl::TWIZRechAuswahl(QWidget* owner, const QString& name) : TWIZAusw
     auto* mail = new QVBoxLayout(GBEmail);
     CBEmail = rechCheckBox(QStringLiteral("CBEmail"), QStringLiteral("Emailrechnungen"), GBEmail);
     CBEmail->setTristate(true);
-    CBEmailKopie =
-        rechCheckBox(QStringLiteral("CBEmailKopie"), QStringLiteral("Bereits erstellte Emails nochmal"), GBEmail);
+    CBEmailKopie = rechCheckBox(QStringLiteral("CBEmailKopie"),
+                                QStringLiteral("Bereits erstellte Emails nochmal"), GBEmail);
     LbEmailInfo = new QLabel(QStringLiteral("Es werden keine Emailrechnungen geladen."), GBEmail);
     LbEmailInfo->setObjectName(QStringLiteral("LbEmailInfo"));
     mail->addWidget(CBEmail);
@@ -183,8 +185,9 @@ TWIZRechAuswahl::TWIZRechAuswahl(QWidget* owner, const QString& name) : TWIZAusw
     for (QCheckBox* box : {CBEmail, CBEmailKopie, CBErechnung})
         connect(box, &QCheckBox::clicked, this, [this] { CBEmailClick(); });
     PM->OnNextPage = [this](QWidget* page) { PMNextPage(page); };
-    for (QWidget* control : std::initializer_list<QWidget*>{EDRFirma, EDFormular, EDErtragsgruppe, EDSuchCode,
-                                                            CBGedruckt, CBDruckRechnung, CBBankeinzug, RBExtra})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{EDRFirma, EDFormular, EDErtragsgruppe, EDSuchCode, CBGedruckt,
+                                         CBDruckRechnung, CBBankeinzug, RBExtra})
         BindStrgMouseMove(control);
     m_selection = 0;
 }
@@ -205,7 +208,8 @@ void TWIZRechAuswahl::AfterConstruction()
 
 void TWIZRechAuswahl::CreateLookupModule()
 {
-    if (TLookupModuleCreator create = ClassRegistry<TLookupModuleCreator>::Find(QStringLiteral("TDMWZRechnung")))
+    if (TLookupModuleCreator create =
+            ClassRegistry<TLookupModuleCreator>::Find(QStringLiteral("TDMWZRechnung")))
         LookupModule = create(this);
 }
 
@@ -230,8 +234,8 @@ void TWIZRechAuswahl::RGAuswahlClick()
         const char* field;
         const char* label;
     };
-    static const KindLookup lookups[] = {{"KUNDE", "Kundennummer"}, {"NAME1", "Name"}, {"STRASSE", "Adresse"},
-                                         {"ORT", "Ort"}};
+    static const KindLookup lookups[] = {
+        {"KUNDE", "Kundennummer"}, {"NAME1", "Name"}, {"STRASSE", "Adresse"}, {"ORT", "Ort"}};
     if (kind >= 4 && kind <= 7) {
         EDVon->SetLookupField(QString::fromLatin1(lookups[kind - 4].field));
         LblVon->setText(QString::fromUtf8(lookups[kind - 4].label));
@@ -283,9 +287,10 @@ void TWIZRechAuswahl::CBEmailClick()
     if (CBEmailKopie->isChecked()) CBGedruckt->setChecked(true);
     switch (CBEmail->checkState()) {
     case Qt::Checked:
-        LbEmailInfo->setText(CBEmailKopie->isChecked()
-                                 ? QStringLiteral("AUSSCHLIESSLICH Emailrechnungen inklusive bereits erstellten")
-                                 : QStringLiteral("AUSSCHLIESSLICH neue Emailrechnungen"));
+        LbEmailInfo->setText(
+            CBEmailKopie->isChecked()
+                ? QStringLiteral("AUSSCHLIESSLICH Emailrechnungen inklusive bereits erstellten")
+                : QStringLiteral("AUSSCHLIESSLICH neue Emailrechnungen"));
         break;
     case Qt::Unchecked:
         LbEmailInfo->setText(QStringLiteral("KEINE Emailrechnungen"));
@@ -312,7 +317,8 @@ void TWIZRechAuswahl::BuildFilter()
     const int kind = RGAuswahl->ItemIndex();
     const int dateChoice = FRDatumAuswahl ? FRDatumAuswahl->Auswahl() : 0;
 
-    if (dateChoice == 1) FLTMaster->SetEqualCondition(QStringLiteral("R.Jahr"), QString::number(FRDatumAuswahl->Jahr()));
+    if (dateChoice == 1)
+        FLTMaster->SetEqualCondition(QStringLiteral("R.Jahr"), QString::number(FRDatumAuswahl->Jahr()));
 
     switch (kind) {
     case 1:
@@ -325,7 +331,8 @@ void TWIZRechAuswahl::BuildFilter()
         if (FRRechNrVon) {
             FLTMaster->SetRangeCondition(QStringLiteral("JAHR"), FRRechNrVon->Jahr(), FRRechNrBis->Jahr());
             FLTMaster->SetRangeCondition(QStringLiteral("FIRMA"), FRRechNrVon->Firma(), FRRechNrBis->Firma());
-            FLTMaster->SetRangeCondition(QStringLiteral("RECHNR"), FRRechNrVon->RechNr(), FRRechNrBis->RechNr());
+            FLTMaster->SetRangeCondition(QStringLiteral("RECHNR"), FRRechNrVon->RechNr(),
+                                         FRRechNrBis->RechNr());
         }
         break;
     case 4:
@@ -372,13 +379,15 @@ void TWIZRechAuswahl::BuildFilter()
         const QString vonText = von.isValid() ? von.toString(QStringLiteral("dd.MM.yyyy")) : QString();
         if (dateChoice == 2) {
             // "Bis" + 0.99 day: the whole last day of the range.
-            const QString bisText = bis.isValid() ? QDateTime(bis, QTime(0, 0)).addSecs(85536).toString(
-                                                        QStringLiteral("dd.MM.yyyy hh:mm:ss"))
+            const QString bisText = bis.isValid() ? QDateTime(bis, QTime(0, 0))
+                                                        .addSecs(85536)
+                                                        .toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))
                                                   : QString();
             FLTMaster->SetRangeCondition(QStringLiteral("R.Datum"), vonText, bisText);
         } else {
             FLTMaster->SetRangeCondition(QStringLiteral("R.Faellig"), vonText,
-                                         bis.isValid() ? bis.toString(QStringLiteral("dd.MM.yyyy")) : QString());
+                                         bis.isValid() ? bis.toString(QStringLiteral("dd.MM.yyyy"))
+                                                       : QString());
         }
         ReportSelection().VonDatum = von;
         ReportSelection().BisDatum = bis;
@@ -402,8 +411,8 @@ void TWIZRechAuswahl::BuildFilter()
         const QString value = gruppe.toString().trimmed();
         if (CBErtragNicht->isChecked())
             FLTMaster->AddNamedCondition(QStringLiteral("R.ERTRAGSGRUPPE"),
-                                         QStringLiteral("(R.ERTRAGSGRUPPE IS NULL OR R.ERTRAGSGRUPPE<>") + value +
-                                             QStringLiteral(")"));
+                                         QStringLiteral("(R.ERTRAGSGRUPPE IS NULL OR R.ERTRAGSGRUPPE<>") +
+                                             value + QStringLiteral(")"));
         else
             FLTMaster->SetEqualCondition(QStringLiteral("R.ERTRAGSGRUPPE"), value);
     }
@@ -413,8 +422,8 @@ void TWIZRechAuswahl::BuildFilter()
     if (CBBankeinzug->isChecked()) {
         const QString liste = EDListeNr->Text().trimmed();
         if (!liste.isEmpty()) {
-            const QVariant id =
-                LookupValue(QStringLiteral("TABankeinzug"), QStringLiteral("AUSWAHL"), liste, QStringLiteral("ID"));
+            const QVariant id = LookupValue(QStringLiteral("TABankeinzug"), QStringLiteral("AUSWAHL"), liste,
+                                            QStringLiteral("ID"));
             if (!id.isNull() && CheckFilterInteger(id.toString()))
                 FLTMaster->SetEqualCondition(QStringLiteral("R.Bankeinzug"), id.toString().trimmed());
         } else {
@@ -429,12 +438,14 @@ void TWIZRechAuswahl::BuildFilter()
                 QStringLiteral("R.KUNDEEMAILPERMISSION"),
                 CBEmailKopie->isChecked() || CBEmailKopie->isHidden()
                     ? QStringLiteral("(bin_and(R.KUNDEEMAILPERMISSION,129)>0)")
-                    : QStringLiteral("(bin_and(R.KUNDEEMAILPERMISSION,129)>0 AND R.KUNDEEMAILPERMISSION<16384)"));
+                    : QStringLiteral(
+                          "(bin_and(R.KUNDEEMAILPERMISSION,129)>0 AND R.KUNDEEMAILPERMISSION<16384)"));
             break;
         case Qt::Unchecked:
             FLTMaster->AddNamedCondition(
                 QStringLiteral("R.KUNDEEMAILPERMISSION"),
-                QStringLiteral("((R.KUNDEEMAILPERMISSION IS NULL) OR (bin_and(R.KundeEmailPermission,129)=0))"));
+                QStringLiteral(
+                    "((R.KUNDEEMAILPERMISSION IS NULL) OR (bin_and(R.KundeEmailPermission,129)=0))"));
             break;
         default:
             break;

@@ -23,7 +23,8 @@ class TWIZRechAuswahl : public TWIZAuswahl
     Q_DISABLE_COPY(TWIZRechAuswahl)
 
 public:
-    explicit TWIZRechAuswahl(QWidget* owner = nullptr, const QString& name = QStringLiteral("WIZRechAuswahl"));
+    explicit TWIZRechAuswahl(QWidget* owner = nullptr,
+                             const QString& name = QStringLiteral("WIZRechAuswahl"));
     ~TWIZRechAuswahl() override;
 
     void AfterConstruction() override;

@@ -2,9 +2,9 @@
 
 #include "components/ZPButton.h"
 #include "components/ZPCheckComponents.h"
-#include "components/ZPEditComponents.h"
 #include "components/ZPCustomBox.h"
 #include "components/ZPDateEdit.h"
+#include "components/ZPEditComponents.h"
 #include "components/ZPPageControl.h"
 #include "foundation/MessageIds.h"
 #include "foundation/TZPMessageHandler.h"

@@ -52,7 +52,8 @@ protected:
         listener = new TZPMessageSource(mm.get());
         listener->SetMessageHandler(mm->ZP());
         listener->SetOnMessage([this](TZPMessage& m) {
-            if (m.Msg != MSG_OPTION_INIT && m.Msg != MSG_WINDOW_ACTIVATED) bus.push_back({m.Msg, m.Value, m.Sender});
+            if (m.Msg != MSG_OPTION_INIT && m.Msg != MSG_WINDOW_ACTIVATED)
+                bus.push_back({m.Msg, m.Value, m.Sender});
         });
         SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int) {
             boxes << text;

@@ -6,6 +6,7 @@
 
 #include "components/ZPButton.h"
 #include "components/ZPCheckComponents.h"
+#include "components/ZPDBGrid.h"
 #include "components/ZPDateEdit.h"
 #include "components/ZPPageControl.h"
 #include "foundation/MessageIds.h"
@@ -14,8 +15,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QTabBar>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <QTest>
 
 using namespace wizardtest;
@@ -189,7 +190,8 @@ TEST_F(WizardFrameworkTest, ABusyModuleOffersOnlyAbbruchAndKeepsTheWizardOpen)
     w->show();
     w->StartForReport(1);
     TDMModuleVater::SetBusy(reportOf(w), true);
-    const QList<QWidget*> normal{w->BtnBack, w->BtnNext, w->BtnFertig, w->BtnClose, w->BtnVoransicht, w->BtnDruck};
+    const QList<QWidget*> normal{w->BtnBack,  w->BtnNext,       w->BtnFertig,
+                                 w->BtnClose, w->BtnVoransicht, w->BtnDruck};
     for (QWidget* b : normal)
         EXPECT_TRUE(b->isHidden()) << qPrintable(b->objectName());
     EXPECT_FALSE(w->BtnAbbruch->isHidden());
@@ -234,11 +236,13 @@ TEST_F(WizardFrameworkTest, PresetsSetTodayForNowAndLeaveACheckBoxOnAnUnknownVal
     for (bool before : {false, true}) {
         w->CBTest->setChecked(before);
         w->CBJa->setChecked(false);
-        ReportPresetList() = {QVariant(), QVariantList{QStringLiteral("EDDatum"), QStringLiteral("now")},
+        ReportPresetList() = {QVariant(),
+                              QVariantList{QStringLiteral("EDDatum"), QStringLiteral("now")},
                               QVariantList{QStringLiteral("CBTest"), QStringLiteral("X")},
                               QVariantList{QStringLiteral("CBJa"), QStringLiteral("J")},
                               QVariantList{QStringLiteral("RGAuswahl"), QStringLiteral("1")},
-                              QVariantList{QStringLiteral("KeinSolches"), QStringLiteral("J")}, QVariant()};
+                              QVariantList{QStringLiteral("KeinSolches"), QStringLiteral("J")},
+                              QVariant()};
         TWIZVater::ApplyPresetValues(w);
         EXPECT_EQ(w->EDDatum->Date(), QDate::currentDate());
         EXPECT_EQ(w->CBTest->isChecked(), before);
@@ -276,7 +280,8 @@ TEST_F(WizardFrameworkTest, ActionsGoToTheReportCatalogueWithTheReportAndTheWiza
 TEST_F(WizardFrameworkTest, CtrlMouseMoveOverAFilterControlSendsItsName)
 {
     TWIZTest* w = open();
-    QMouseEvent plain(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent plain(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(w->CBTest, &plain);
     EXPECT_TRUE(recorded(MSG_CTRL_MOUSE_MOVE).empty());
     QMouseEvent ctrl(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton,
@@ -285,6 +290,28 @@ TEST_F(WizardFrameworkTest, CtrlMouseMoveOverAFilterControlSendsItsName)
     const auto sent = recorded(MSG_CTRL_MOUSE_MOVE);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].value.toString(), QStringLiteral("CBTest"));
+}
+
+TEST_F(WizardFrameworkTest, TheMarkedRowsGoToTheObjectPool)
+{
+    auto* w = openWizard<TWIZTest>(QStringLiteral("SELECT ID, NUMMER AS OBJEKT FROM OBJEKT ORDER BY ID"));
+    w->StartForReport(1);
+    w->BtnFertig->click();
+    w->ShowObjekt();
+    EXPECT_TRUE(recorded(MSG_ADD_TO_POOL).empty()); // nothing marked: nothing sent
+    auto* grid = qobject_cast<TZPXDBGrid*>(w->GridFrame->Grid());
+    ASSERT_NE(grid, nullptr);
+    TZPDataSet* master = reportOf(w)->TAMaster;
+    master->First();
+    grid->SetCurrentRowSelected(true);
+    master->Next();
+    master->Next();
+    grid->SetCurrentRowSelected(true);
+    w->ShowObjekt();
+    QStringList sent;
+    for (const BusRecord& r : recorded(MSG_ADD_TO_POOL))
+        sent << r.value.toString();
+    EXPECT_EQ(sent, (QStringList{QStringLiteral("O1"), QStringLiteral("O3")}));
 }
 
 TEST_F(WizardFrameworkTest, TheWizardCarriesReloadAndSortAndTheDialogsOfTheLists)
@@ -298,8 +325,8 @@ TEST_F(WizardFrameworkTest, TheWizardCarriesReloadAndSortAndTheDialogsOfTheLists
               (QStringList{QStringLiteral("Textdatei (*.txt)"), QStringLiteral("csv-Format (Excel) (*.csv)"),
                            QStringLiteral("Ruvexa Objektliste (*.lis)"), QStringLiteral("Alle Files (*)")}));
     EXPECT_EQ(w->OpenDialog->windowTitle(), QStringLiteral("Objektliste laden"));
-    EXPECT_EQ(w->OpenDialog->nameFilters(),
-              (QStringList{QStringLiteral("Ruvexa Objektliste (*.lis)"), QStringLiteral("Alle Dateien (*)")}));
+    EXPECT_EQ(w->OpenDialog->nameFilters(), (QStringList{QStringLiteral("Ruvexa Objektliste (*.lis)"),
+                                                         QStringLiteral("Alle Dateien (*)")}));
     EXPECT_TRUE(w->PageControl->tabBar()->isHidden());
 }
 

@@ -153,8 +153,10 @@ TEST_F(WizardSelectionTest, InvoiceConditionsSelectWhatAnIndependentQuerySelects
          },
          {QStringLiteral("(R.Jahr='2025')")},
          "R.JAHR=2025"},
-        {"firm", [](TWIZRechAuswahl& w) { w.EDRFirma->SetText(QStringLiteral("2")); },
-         {QStringLiteral("(R.Firma='2')")}, "R.FIRMA=2"},
+        {"firm",
+         [](TWIZRechAuswahl& w) { w.EDRFirma->SetText(QStringLiteral("2")); },
+         {QStringLiteral("(R.Firma='2')")},
+         "R.FIRMA=2"},
         {"new e-mail invoices only",
          [](TWIZRechAuswahl& w) { w.CBEmail->setCheckState(Qt::Checked); },
          {QStringLiteral("(bin_and(R.KUNDEEMAILPERMISSION,129)>0 AND R.KUNDEEMAILPERMISSION<16384)")},
@@ -176,16 +178,24 @@ TEST_F(WizardSelectionTest, InvoiceConditionsSelectWhatAnIndependentQuerySelects
          "K.FORMULARART=0 OR K.FORMULARART IS NULL"},
         {"collective form",
          [](TWIZRechAuswahl& w) { w.EDFormular->SetText(QStringLiteral("Sammelrech")); },
-         {QStringLiteral("(K.FORMULARART='1')")}, "K.FORMULARART=1"},
-        {"extra invoices only", [](TWIZRechAuswahl& w) { w.RBExtra->SetItemIndex(1); },
-         {QStringLiteral("(Extrarechnung='J')")}, "R.EXTRARECHNUNG='J'"},
-        {"no collective invoices", [](TWIZRechAuswahl& w) { w.RBExtra->SetItemIndex(4); },
-         {QStringLiteral("(Sammelrechnung='N')")}, "R.SAMMELRECHNUNG='N'"},
+         {QStringLiteral("(K.FORMULARART='1')")},
+         "K.FORMULARART=1"},
+        {"extra invoices only",
+         [](TWIZRechAuswahl& w) { w.RBExtra->SetItemIndex(1); },
+         {QStringLiteral("(Extrarechnung='J')")},
+         "R.EXTRARECHNUNG='J'"},
+        {"no collective invoices",
+         [](TWIZRechAuswahl& w) { w.RBExtra->SetItemIndex(4); },
+         {QStringLiteral("(Sammelrechnung='N')")},
+         "R.SAMMELRECHNUNG='N'"},
         {"invoices not to print are left out",
          [](TWIZRechAuswahl& w) { w.CBDruckRechnung->setChecked(false); },
-         {QStringLiteral("(K.DruckRechnung='J')")}, "K.DRUCKRECHNUNG='J'"},
-        {"e-invoices only", [](TWIZRechAuswahl& w) { w.CBErechnung->setCheckState(Qt::Checked); },
-         {QStringLiteral("(K.ERECHNUNG='J')")}, "K.ERECHNUNG='J'"},
+         {QStringLiteral("(K.DruckRechnung='J')")},
+         "K.DRUCKRECHNUNG='J'"},
+        {"e-invoices only",
+         [](TWIZRechAuswahl& w) { w.CBErechnung->setCheckState(Qt::Checked); },
+         {QStringLiteral("(K.ERECHNUNG='J')")},
+         "K.ERECHNUNG='J'"},
         {"name range",
          [](TWIZRechAuswahl& w) {
              w.RGAuswahl->SetItemIndex(5);
@@ -218,9 +228,9 @@ TEST_F(WizardSelectionTest, InvoiceConditionsSelectWhatAnIndependentQuerySelects
         c.set(*w);
         enterList(*w);
         EXPECT_EQ(conditionTexts(*w->FLTMaster), c.conditions);
-        const QList<int> expected =
-            oracle(QStringLiteral("SELECT R.ID FROM TEST_RECHNUNG R JOIN KUNDE K ON K.NUMMER = R.KUNDE WHERE ") +
-                   QString::fromUtf8(c.where) + QStringLiteral(" ORDER BY R.ID"));
+        const QList<int> expected = oracle(
+            QStringLiteral("SELECT R.ID FROM TEST_RECHNUNG R JOIN KUNDE K ON K.NUMMER = R.KUNDE WHERE ") +
+            QString::fromUtf8(c.where) + QStringLiteral(" ORDER BY R.ID"));
         EXPECT_FALSE(expected.isEmpty());
         EXPECT_EQ(reportOf(w)->ids(), expected);
         EXPECT_EQ(w->BtnVoransicht->isEnabled(), !expected.isEmpty());
@@ -336,13 +346,18 @@ TEST_F(WizardSelectionTest, CustomerConditionsSelectWhatAnIndependentQuerySelect
          },
          {QStringLiteral("not (K.Zahlungsart>='2' and K.Zahlungsart<='2')")},
          "K.ZAHLUNGSART<>'2'"},
-        {"bank collection", [](TWIZKundenAuswahl& w) { w.EDZahlungsart->SetText(QStringLiteral("Bankeinzug")); },
-         {QStringLiteral("(K.Zahlungsart>='1' and K.Zahlungsart<='1')")}, "K.ZAHLUNGSART='1'"},
-        {"any non-empty search code", [](TWIZKundenAuswahl& w) { w.EDSuchCode->setText(QStringLiteral("*")); },
-         {QStringLiteral("(K.SuchCode LIKE '%' AND K.Suchcode<>'')")}, "K.SUCHCODE<>''"},
+        {"bank collection",
+         [](TWIZKundenAuswahl& w) { w.EDZahlungsart->SetText(QStringLiteral("Bankeinzug")); },
+         {QStringLiteral("(K.Zahlungsart>='1' and K.Zahlungsart<='1')")},
+         "K.ZAHLUNGSART='1'"},
+        {"any non-empty search code",
+         [](TWIZKundenAuswahl& w) { w.EDSuchCode->setText(QStringLiteral("*")); },
+         {QStringLiteral("(K.SuchCode LIKE '%' AND K.Suchcode<>'')")},
+         "K.SUCHCODE<>''"},
         {"search code with an apostrophe",
          [](TWIZKundenAuswahl& w) { w.EDSuchCode->setText(QStringLiteral("O'Neil")); },
-         {QStringLiteral("(K.SuchCode LIKE 'O''Neil')")}, "K.SUCHCODE='O''Neil'"},
+         {QStringLiteral("(K.SuchCode LIKE 'O''Neil')")},
+         "K.SUCHCODE='O''Neil'"},
         {"collective customers with a negated mode",
          [](TWIZKundenAuswahl& w) {
              w.EDModus->SetText(QStringLiteral("12 - Jährlich"));
@@ -353,20 +368,27 @@ TEST_F(WizardSelectionTest, CustomerConditionsSelectWhatAnIndependentQuerySelect
           QStringLiteral("((SELECT COUNT(*) FROM Objekt OS WHERE OS.Kunde=K.Nummer)>1)")},
          "K.NUMMER IN (SELECT KUNDE FROM OBJEKT GROUP BY KUNDE HAVING COUNT(*)>1) AND K.NUMMER NOT IN "
          "(SELECT KUNDE FROM OBJEKT WHERE MODUS=12)"},
-        {"mode", [](TWIZKundenAuswahl& w) { w.EDModus->SetText(QStringLiteral("6 - Halbjährlich")); },
+        {"mode",
+         [](TWIZKundenAuswahl& w) { w.EDModus->SetText(QStringLiteral("6 - Halbjährlich")); },
          {QStringLiteral("EXISTS (SELECT * FROM Objekt O WHERE O.Kunde=K.Nummer AND O.Modus=6)")},
          "K.NUMMER IN (SELECT KUNDE FROM OBJEKT WHERE MODUS=6)"},
-        {"bank account", [](TWIZKundenAuswahl& w) { w.EDBank->SetText(QStringLiteral("AT222")); },
-         {QStringLiteral("(K.Bank>='2' and K.Bank<='2')")}, "K.BANK=2"},
+        {"bank account",
+         [](TWIZKundenAuswahl& w) { w.EDBank->SetText(QStringLiteral("AT222")); },
+         {QStringLiteral("(K.Bank>='2' and K.Bank<='2')")},
+         "K.BANK=2"},
         {"not that bank account",
          [](TWIZKundenAuswahl& w) {
              w.EDBank->SetText(QStringLiteral("AT222"));
              w.CBBank->setChecked(true);
          },
-         {QStringLiteral("not (K.Bank>='2' and K.Bank<='2')")}, "K.BANK<>2"},
-        {"e-mail invoices", [](TWIZKundenAuswahl& w) { w.CBEmailKunde->setCheckState(Qt::Checked); },
-         {QStringLiteral("(bin_and(P.EMAILPERMISSION,129)>0)")}, "BIN_AND(P.EMAILPERMISSION,129)>0"},
-        {"no e-mail invoices", [](TWIZKundenAuswahl& w) { w.CBEmailKunde->setCheckState(Qt::Unchecked); },
+         {QStringLiteral("not (K.Bank>='2' and K.Bank<='2')")},
+         "K.BANK<>2"},
+        {"e-mail invoices",
+         [](TWIZKundenAuswahl& w) { w.CBEmailKunde->setCheckState(Qt::Checked); },
+         {QStringLiteral("(bin_and(P.EMAILPERMISSION,129)>0)")},
+         "BIN_AND(P.EMAILPERMISSION,129)>0"},
+        {"no e-mail invoices",
+         [](TWIZKundenAuswahl& w) { w.CBEmailKunde->setCheckState(Qt::Unchecked); },
          {QStringLiteral("((P.EMAILPERMISSION IS NULL) OR (bin_and(P.EMAILPERMISSION,129)=0))")},
          "P.EMAILPERMISSION IS NULL OR BIN_AND(P.EMAILPERMISSION,129)=0"},
         {"not the special form",
@@ -374,7 +396,8 @@ TEST_F(WizardSelectionTest, CustomerConditionsSelectWhatAnIndependentQuerySelect
              w.EDFormular->SetText(QStringLiteral("Spezial"));
              w.CBFormular->setChecked(true);
          },
-         {QStringLiteral("not (K.FORMULARART='2')")}, "K.FORMULARART<>2"},
+         {QStringLiteral("not (K.FORMULARART='2')")},
+         "K.FORMULARART<>2"},
         {"number range",
          [](TWIZKundenAuswahl& w) {
              w.RGAuswahl->SetItemIndex(1);
@@ -382,7 +405,8 @@ TEST_F(WizardSelectionTest, CustomerConditionsSelectWhatAnIndependentQuerySelect
              w.EDVon->SetText(QStringLiteral("101"));
              w.EDBis->SetText(QStringLiteral("103"));
          },
-         {QStringLiteral("(K.Nummer>='101' and K.Nummer<='103')")}, "K.NUMMER BETWEEN '101' AND '103'"},
+         {QStringLiteral("(K.Nummer>='101' and K.Nummer<='103')")},
+         "K.NUMMER BETWEEN '101' AND '103'"},
     };
     for (const CustomerCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -390,9 +414,10 @@ TEST_F(WizardSelectionTest, CustomerConditionsSelectWhatAnIndependentQuerySelect
         c.set(*w);
         enterList(*w);
         EXPECT_EQ(conditionTexts(*w->FLTMaster), c.conditions);
-        const QList<int> expected = oracle(QStringLiteral("SELECT K.ID FROM KUNDE K LEFT JOIN PERSON P ON P.ID = "
-                                                          "K.PERSON WHERE ") +
-                                           QString::fromUtf8(c.where) + QStringLiteral(" ORDER BY K.ID"));
+        const QList<int> expected =
+            oracle(QStringLiteral("SELECT K.ID FROM KUNDE K LEFT JOIN PERSON P ON P.ID = "
+                                  "K.PERSON WHERE ") +
+                   QString::fromUtf8(c.where) + QStringLiteral(" ORDER BY K.ID"));
         EXPECT_FALSE(expected.isEmpty());
         EXPECT_EQ(reportOf(w)->ids(), expected);
         delete w;
@@ -405,9 +430,9 @@ TEST_F(WizardSelectionTest, AModeThatIsNoNumberIsRefusedWithTheFilterMessage)
     EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Auswahl der Kunden")));
     w->EDModus->SetText(QStringLiteral("1) OR (1=1"));
     enterList(*w);
-    EXPECT_EQ(filterMessages,
-              QStringList{QStringLiteral("Im Filterausdruck ist an dieser Stelle nur eine Zahl oder ein Parameter "
-                                         "erlaubt: 1)")});
+    EXPECT_EQ(filterMessages, QStringList{QStringLiteral(
+                                  "Im Filterausdruck ist an dieser Stelle nur eine Zahl oder ein Parameter "
+                                  "erlaubt: 1)")});
     EXPECT_TRUE(conditionTexts(*w->FLTMaster).isEmpty());
 }
 

@@ -86,18 +86,22 @@ class RechnungLookup : public TDMWZBasis
 public:
     explicit RechnungLookup(QObject* owner) : TDMWZBasis(owner)
     {
-        lookupSet(this, QStringLiteral("TAFirma"), QStringLiteral("SELECT ID, BEZEICHNUNG FROM FIRMA ORDER BY BEZEICHNUNG"));
+        lookupSet(this, QStringLiteral("TAFirma"),
+                  QStringLiteral("SELECT ID, BEZEICHNUNG FROM FIRMA ORDER BY BEZEICHNUNG"));
         lookupSet(this, QStringLiteral("TAErtragsgruppe"),
                   QStringLiteral("SELECT TYPWERT, NAME FROM FIX WHERE Typ=3 ORDER BY NAME"));
-        lookupSet(this, QStringLiteral("TABankeinzug"),
-                  QStringLiteral("SELECT ID, LFDNR, DATUM, AUSWAHL FROM TEST_BANKEINZUG WHERE JAHR = :JAHR ORDER BY LFDNR"));
+        lookupSet(
+            this, QStringLiteral("TABankeinzug"),
+            QStringLiteral(
+                "SELECT ID, LFDNR, DATUM, AUSWAHL FROM TEST_BANKEINZUG WHERE JAHR = :JAHR ORDER BY LFDNR"));
     }
     void PrepareMaster(int Kind) override
     {
         lastKind = Kind;
         TAMaster->Close();
-        TAMaster->SetSelectSQL(QStringLiteral("SELECT DISTINCT KUNDE, KUNDENAME1 AS NAME1, KUNDESTRASSE AS STRASSE, "
-                                              "KUNDEORT AS ORT FROM TEST_RECHNUNG"));
+        TAMaster->SetSelectSQL(
+            QStringLiteral("SELECT DISTINCT KUNDE, KUNDENAME1 AS NAME1, KUNDESTRASSE AS STRASSE, "
+                           "KUNDEORT AS ORT FROM TEST_RECHNUNG"));
     }
     int lastKind = -1;
 };
@@ -108,7 +112,8 @@ class KundeLookup : public TDMWZBasis
 public:
     explicit KundeLookup(QObject* owner) : TDMWZBasis(owner)
     {
-        lookupSet(this, QStringLiteral("TAFirma"), QStringLiteral("SELECT ID, BEZEICHNUNG FROM FIRMA ORDER BY BEZEICHNUNG"));
+        lookupSet(this, QStringLiteral("TAFirma"),
+                  QStringLiteral("SELECT ID, BEZEICHNUNG FROM FIRMA ORDER BY BEZEICHNUNG"));
         lookupSet(this, QStringLiteral("TABank"),
                   QStringLiteral("SELECT ID, IBAN AS STRBANKKONTO FROM BANKKONTO ORDER BY ID"));
     }
@@ -132,7 +137,8 @@ public:
         choice->setObjectName(QStringLiteral("RGDatum"));
         choice->setTitle(QStringLiteral("Auswahl nach "));
         choice->SetItems({QStringLiteral("Keine Auswahl"), QStringLiteral("Nur aktuelles Jahr"),
-                          QStringLiteral("Von-Bis Rechnungsdatum"), QStringLiteral("Von-Bis Fälligkeitsdatum")});
+                          QStringLiteral("Von-Bis Rechnungsdatum"),
+                          QStringLiteral("Von-Bis Fälligkeitsdatum")});
         choice->SetItemIndex(0);
         year = new QSpinBox(this);
         year->setObjectName(QStringLiteral("EDJahr"));
@@ -221,12 +227,15 @@ struct RegisteredParts
 inline void fillWizardTables(fb::Database& db)
 {
     static const char* const statements[] = {
-        "CREATE TABLE TEST_RECHNUNG (ID INTEGER NOT NULL PRIMARY KEY, JAHR INTEGER, FIRMA INTEGER, RECHNR INTEGER, "
+        "CREATE TABLE TEST_RECHNUNG (ID INTEGER NOT NULL PRIMARY KEY, JAHR INTEGER, FIRMA INTEGER, RECHNR "
+        "INTEGER, "
         "KUNDE VARCHAR(10), KUNDENAME1 VARCHAR(40), KUNDESTRASSE VARCHAR(40), KUNDEORT VARCHAR(40), "
-        "UEBERNOMMEN VARCHAR(1), RECHNUNGART VARCHAR(1), EXTRARECHNUNG VARCHAR(1), SAMMELRECHNUNG VARCHAR(1), "
+        "UEBERNOMMEN VARCHAR(1), RECHNUNGART VARCHAR(1), EXTRARECHNUNG VARCHAR(1), SAMMELRECHNUNG "
+        "VARCHAR(1), "
         "DATUM DATE, FAELLIG DATE, DRUCKSTATUS SMALLINT, STATUS VARCHAR(1), ERTRAGSGRUPPE INTEGER, "
         "BANKEINZUG INTEGER, ZAHLUNGSART VARCHAR(1), KUNDEEMAILPERMISSION INTEGER)",
-        "CREATE TABLE TEST_BANKEINZUG (ID INTEGER NOT NULL PRIMARY KEY, JAHR INTEGER, LFDNR INTEGER, DATUM DATE, "
+        "CREATE TABLE TEST_BANKEINZUG (ID INTEGER NOT NULL PRIMARY KEY, JAHR INTEGER, LFDNR INTEGER, DATUM "
+        "DATE, "
         "AUSWAHL VARCHAR(30))",
         "INSERT INTO PERSON (ID, EMAILPERMISSION) VALUES (1, 1)",
         "INSERT INTO PERSON (ID, EMAILPERMISSION) VALUES (2, NULL)",
@@ -235,15 +244,20 @@ inline void fillWizardTables(fb::Database& db)
         "INSERT INTO BANK (BLZ, BANKNAME) VALUES (12000, 'Testbank')",
         "INSERT INTO BANKKONTO (ID, BLZ, IBAN) VALUES (1, 12000, 'AT111')",
         "INSERT INTO BANKKONTO (ID, BLZ, IBAN) VALUES (2, 12000, 'AT222')",
-        "INSERT INTO KUNDE (ID, NUMMER, PERSON, ZAHLUNGSART, BANK, SUCHCODE, FORMULARART, DRUCKRECHNUNG, ERECHNUNG) "
+        "INSERT INTO KUNDE (ID, NUMMER, PERSON, ZAHLUNGSART, BANK, SUCHCODE, FORMULARART, DRUCKRECHNUNG, "
+        "ERECHNUNG) "
         "VALUES (1, '100', 1, '0', NULL, 'MAIER', 0, 'J', 'N')",
-        "INSERT INTO KUNDE (ID, NUMMER, PERSON, ZAHLUNGSART, BANK, SUCHCODE, FORMULARART, DRUCKRECHNUNG, ERECHNUNG) "
+        "INSERT INTO KUNDE (ID, NUMMER, PERSON, ZAHLUNGSART, BANK, SUCHCODE, FORMULARART, DRUCKRECHNUNG, "
+        "ERECHNUNG) "
         "VALUES (2, '101', 2, '1', 1, 'O''Neil', 1, 'J', 'J')",
-        "INSERT INTO KUNDE (ID, NUMMER, PERSON, ZAHLUNGSART, BANK, SUCHCODE, FORMULARART, DRUCKRECHNUNG, ERECHNUNG) "
+        "INSERT INTO KUNDE (ID, NUMMER, PERSON, ZAHLUNGSART, BANK, SUCHCODE, FORMULARART, DRUCKRECHNUNG, "
+        "ERECHNUNG) "
         "VALUES (3, '102', 3, '2', NULL, '', NULL, 'N', 'N')",
-        "INSERT INTO KUNDE (ID, NUMMER, PERSON, ZAHLUNGSART, BANK, SUCHCODE, FORMULARART, DRUCKRECHNUNG, ERECHNUNG) "
+        "INSERT INTO KUNDE (ID, NUMMER, PERSON, ZAHLUNGSART, BANK, SUCHCODE, FORMULARART, DRUCKRECHNUNG, "
+        "ERECHNUNG) "
         "VALUES (4, '103', 4, '1', 2, NULL, 2, 'J', 'N')",
-        "INSERT INTO KUNDE (ID, NUMMER, PERSON, ZAHLUNGSART, BANK, SUCHCODE, FORMULARART, DRUCKRECHNUNG, ERECHNUNG) "
+        "INSERT INTO KUNDE (ID, NUMMER, PERSON, ZAHLUNGSART, BANK, SUCHCODE, FORMULARART, DRUCKRECHNUNG, "
+        "ERECHNUNG) "
         "VALUES (5, '104', NULL, '2', NULL, 'MAIERHOF', 0, 'J', 'N')",
         "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, MODUS) VALUES (1, 'O1', '100', 6)",
         "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, MODUS) VALUES (2, 'O2', '100', 12)",
@@ -254,19 +268,26 @@ inline void fillWizardTables(fb::Database& db)
         // The revenue groups' TYPWERT is TYP * 100000 + WERT (set by the table's trigger).
         "INSERT INTO FIX (ID, TYP, WERT, TYPWERT, NAME) VALUES (901, 3, 9001, NULL, 'Testgruppe Heizung')",
         "INSERT INTO FIX (ID, TYP, WERT, TYPWERT, NAME) VALUES (902, 3, 9002, NULL, 'Testgruppe Kehrung')",
-        "INSERT INTO TEST_BANKEINZUG (ID, JAHR, LFDNR, DATUM, AUSWAHL) VALUES (1, 2026, 1, '01.03.2026', '1 - 01.03.2026')",
-        "INSERT INTO TEST_BANKEINZUG (ID, JAHR, LFDNR, DATUM, AUSWAHL) VALUES (2, 2026, 2, '01.04.2026', '2 - 01.04.2026')",
-        "INSERT INTO TEST_RECHNUNG VALUES (1, 2026, 1, 1, '100', 'Maier', 'Hauptstr', 'Wien', 'N', NULL, 'N', 'N', "
+        "INSERT INTO TEST_BANKEINZUG (ID, JAHR, LFDNR, DATUM, AUSWAHL) VALUES (1, 2026, 1, '01.03.2026', '1 "
+        "- 01.03.2026')",
+        "INSERT INTO TEST_BANKEINZUG (ID, JAHR, LFDNR, DATUM, AUSWAHL) VALUES (2, 2026, 2, '01.04.2026', '2 "
+        "- 01.04.2026')",
+        "INSERT INTO TEST_RECHNUNG VALUES (1, 2026, 1, 1, '100', 'Maier', 'Hauptstr', 'Wien', 'N', NULL, "
+        "'N', 'N', "
         "'10.01.2026', '10.02.2026', 0, '1', 309001, NULL, '0', 1)",
-        "INSERT INTO TEST_RECHNUNG VALUES (2, 2026, 1, 2, '101', 'O''Neil', 'Gasse', 'Graz', 'J', '1', 'J', 'N', "
+        "INSERT INTO TEST_RECHNUNG VALUES (2, 2026, 1, 2, '101', 'O''Neil', 'Gasse', 'Graz', 'J', '1', 'J', "
+        "'N', "
         "'15.03.2026', '15.04.2026', 1, '8', 309002, 1, '1', NULL)",
         "INSERT INTO TEST_RECHNUNG VALUES (3, 2026, 2, 3, '102', 'Huber', 'Weg', 'Linz', 'J', '2', 'N', 'J', "
         "'20.05.2026', '20.06.2026', 1, '1', NULL, NULL, '1', 0)",
-        "INSERT INTO TEST_RECHNUNG VALUES (4, 2025, 1, 4, '103', 'Zach', 'Platz', 'Wien', 'N', NULL, 'N', 'N', "
+        "INSERT INTO TEST_RECHNUNG VALUES (4, 2025, 1, 4, '103', 'Zach', 'Platz', 'Wien', 'N', NULL, 'N', "
+        "'N', "
         "'01.12.2025', '01.01.2026', 0, '1', 309001, 2, '1', 16385)",
-        "INSERT INTO TEST_RECHNUNG VALUES (5, 2026, 1, 5, '104', 'Maierhof', 'Ring', 'Graz', 'J', '1', 'N', 'N', "
+        "INSERT INTO TEST_RECHNUNG VALUES (5, 2026, 1, 5, '104', 'Maierhof', 'Ring', 'Graz', 'J', '1', 'N', "
+        "'N', "
         "'30.06.2026', '30.07.2026', 0, '1', NULL, NULL, '2', 128)",
-        "INSERT INTO TEST_RECHNUNG VALUES (6, 2026, 1, 6, '100', 'Maier', 'Hauptstr', 'Wien', 'J', NULL, 'N', 'N', "
+        "INSERT INTO TEST_RECHNUNG VALUES (6, 2026, 1, 6, '100', 'Maier', 'Hauptstr', 'Wien', 'J', NULL, "
+        "'N', 'N', "
         "'01.07.2026', '01.08.2026', 1, '8', NULL, NULL, '0', NULL)",
     };
     for (const char* sql : statements)
@@ -286,9 +307,9 @@ inline const QString& rechnungSelect()
 
 inline const QString& kundeSelect()
 {
-    static const QString sql =
-        QStringLiteral("SELECT K.ID, K.NUMMER, K.ZAHLUNGSART, K.BANK, K.SUCHCODE, K.FORMULARART, P.EMAILPERMISSION "
-                       "FROM KUNDE K LEFT JOIN PERSON P ON P.ID = K.PERSON ORDER BY K.ID");
+    static const QString sql = QStringLiteral(
+        "SELECT K.ID, K.NUMMER, K.ZAHLUNGSART, K.BANK, K.SUCHCODE, K.FORMULARART, P.EMAILPERMISSION "
+        "FROM KUNDE K LEFT JOIN PERSON P ON P.ID = K.PERSON ORDER BY K.ID");
     return sql;
 }
 
