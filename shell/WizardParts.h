@@ -8,6 +8,7 @@
 class QObject;
 class QWidget;
 class TDMWZBasis;
+class TZPAsciiWriter;
 class TZPDataSet;
 class TZPFilter;
 class TDMModuleVater;
@@ -56,6 +57,12 @@ public:
     virtual void OpenCurrentRecord() = 0;
     // The values of the field in the marked rows, in row order.
     virtual QVariantList MarkedValues(const QString& FieldName) = 0;
+    // The frame's own list export, whose events the wizard routes back to the handlers below (the
+    // serial-letter script extends the data file and offers to store the written letter); none here.
+    virtual TZPAsciiWriter* FrameAsciiWriter() { return nullptr; }
+    virtual void AsciiWriterBeforeWriteFieldNames(QString& /*Rec*/, bool& /*Skip*/) {}
+    virtual void AsciiWriterBeforeWriteRecord(QString& /*Rec*/, bool& /*Skip*/) {}
+    virtual void AsciiWriterAfterFileWritten(QObject* /*Sender*/) {}
 };
 using TSelectionGridCreator = std::function<ISelectionGridFrame*(QWidget* Parent)>;
 

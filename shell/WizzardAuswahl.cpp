@@ -209,6 +209,17 @@ TWIZAuswahl::TWIZAuswahl(QWidget* owner, const QString& name) : TWIZVater(owner,
     FRGrid->setObjectName(QStringLiteral("FRGrid"));
     liste->addWidget(FRGrid, 1);
     GridFrame->SetSettingsSection(QStringLiteral("Ruvexa\\Auswahl\\") + objectName());
+    if (TZPAsciiWriter* frameWriter = GridFrame->FrameAsciiWriter()) {
+        frameWriter->BeforeWriteFieldNames = [this](QString& rec, bool& skip) {
+            FRGridAsciiWriterBeforeWriteFieldNames(rec, skip);
+        };
+        frameWriter->BeforeWriteRecord = [this](QString& rec, bool& skip) {
+            FRGridAsciiWriterBeforeWriteRecord(rec, skip);
+        };
+        frameWriter->AfterFileWritten = [this](QObject* sender) {
+            FRGridAsciiWriterAfterFileWritten(sender);
+        };
+    }
 
     BtnErstellen = new TZPBitBtn(PABottom);
     BtnErstellen->setObjectName(QStringLiteral("BtnErstellen"));
@@ -456,6 +467,21 @@ void TWIZAuswahl::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
         return;
     }
     TWIZVater::FormKeyDown(Key, Shift);
+}
+
+void TWIZAuswahl::FRGridAsciiWriterBeforeWriteFieldNames(QString& Rec, bool& Skip)
+{
+    GridFrame->AsciiWriterBeforeWriteFieldNames(Rec, Skip);
+}
+
+void TWIZAuswahl::FRGridAsciiWriterBeforeWriteRecord(QString& Rec, bool& Skip)
+{
+    GridFrame->AsciiWriterBeforeWriteRecord(Rec, Skip);
+}
+
+void TWIZAuswahl::FRGridAsciiWriterAfterFileWritten(QObject* Sender)
+{
+    GridFrame->AsciiWriterAfterFileWritten(Sender);
 }
 
 void TWIZAuswahl::BindStrgMouseMove(QWidget* Control)

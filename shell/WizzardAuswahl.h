@@ -93,6 +93,10 @@ public:
     // Ctrl held over a filter control: its component name goes out with message 41.
     virtual void OnStrgMouseMove(QWidget* Sender, Qt::KeyboardModifiers Shift);
     void FormKeyDown(int Key, Qt::KeyboardModifiers Shift) override;
+    // The events of the grid frame's list export, forwarded to the frame's handlers.
+    virtual void FRGridAsciiWriterBeforeWriteFieldNames(QString& Rec, bool& Skip);
+    virtual void FRGridAsciiWriterBeforeWriteRecord(QString& Rec, bool& Skip);
+    virtual void FRGridAsciiWriterAfterFileWritten(QObject* Sender);
 
     // Makes the control (and its children) report mouse moves to OnStrgMouseMove.
     void BindStrgMouseMove(QWidget* Control);

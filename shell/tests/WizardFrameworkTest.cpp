@@ -4,6 +4,7 @@
 #include "shell/WizzardAuswahl.h"
 #include "shell/tests/WizardFixture.h"
 
+#include "components/ZPAsciiWriter.h"
 #include "components/ZPButton.h"
 #include "components/ZPCheckComponents.h"
 #include "components/ZPDBGrid.h"
@@ -312,6 +313,54 @@ TEST_F(WizardFrameworkTest, TheMarkedRowsGoToTheObjectPool)
     for (const BusRecord& r : recorded(MSG_ADD_TO_POOL))
         sent << r.value.toString();
     EXPECT_EQ(sent, (QStringList{QStringLiteral("O1"), QStringLiteral("O3")}));
+}
+
+// A registered selection grid frame: what the wizard hands it and asks of it.
+class TestGridFrame : public QWidget, public ISelectionGridFrame
+{
+public:
+    explicit TestGridFrame(QWidget* parent) : QWidget(parent), writer(new TZPAsciiWriter(this)) {}
+    QWidget* FrameWidget() override { return this; }
+    QWidget* Grid() override { return this; }
+    void SetReportModule(TDMModuleVater* Module) override { module = Module; }
+    void SetSettingsSection(const QString& Section) override { section = Section; }
+    void OpenCurrentRecord() override { calls << QStringLiteral("OpenCurrentRecord"); }
+    QVariantList MarkedValues(const QString&) override { return {}; }
+    TZPAsciiWriter* FrameAsciiWriter() override { return writer; }
+    void AsciiWriterBeforeWriteFieldNames(QString& Rec, bool&) override
+    {
+        calls << QStringLiteral("names ") + Rec;
+    }
+    void AsciiWriterBeforeWriteRecord(QString& Rec, bool&) override
+    {
+        calls << QStringLiteral("record ") + Rec;
+    }
+    void AsciiWriterAfterFileWritten(QObject*) override { calls << QStringLiteral("written"); }
+
+    TZPAsciiWriter* writer;
+    TDMModuleVater* module = nullptr;
+    QString section;
+    QStringList calls;
+};
+
+TEST_F(WizardFrameworkTest, ARegisteredGridFrameGetsTheModuleItsSettingsAndTheExportEvents)
+{
+    ClassRegistry<TSelectionGridCreator>::Register(QStringLiteral("TFRGridSerienbrief"),
+                                                   [](QWidget* parent) { return new TestGridFrame(parent); });
+    TWIZTest* w = open();
+    ClassRegistry<TSelectionGridCreator>::Unregister(QStringLiteral("TFRGridSerienbrief"));
+    auto* frame = dynamic_cast<TestGridFrame*>(w->GridFrame);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->section, QStringLiteral("Ruvexa\\Auswahl\\WIZTest"));
+    EXPECT_EQ(frame->module, w->GetDataModule());
+    QString rec = QStringLiteral("A");
+    bool skip = false;
+    frame->writer->BeforeWriteFieldNames(rec, skip);
+    frame->writer->BeforeWriteRecord(rec, skip);
+    frame->writer->AfterFileWritten(frame->writer);
+    w->FormKeyDown(Qt::Key_F11, Qt::NoModifier);
+    EXPECT_EQ(frame->calls, (QStringList{QStringLiteral("names A"), QStringLiteral("record A"),
+                                         QStringLiteral("written"), QStringLiteral("OpenCurrentRecord")}));
 }
 
 TEST_F(WizardFrameworkTest, TheWizardCarriesReloadAndSortAndTheDialogsOfTheLists)
