@@ -1,4 +1,5 @@
 #include "platform/reportkit/PreparedReport.h"
+#include "platform/reportkit/XmlReading.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -24,10 +25,10 @@ QString colorName(const QColor& c)
     return c.isValid() ? c.name(QColor::HexArgb) : QString();
 }
 
-class PreparedReader
+class PreparedReader : XmlReaderBase
 {
 public:
-    explicit PreparedReader(QXmlStreamReader& xml) : m_xml(xml) {}
+    explicit PreparedReader(QXmlStreamReader& xml) : XmlReaderBase(xml, "im gespeicherten Ausdruck") {}
 
     PreparedReport read()
     {
@@ -36,16 +37,16 @@ public:
             || m_xml.namespaceUri() != kPreparedNamespace)
             fail(QStringLiteral("Die Datei ist kein gespeicherter Ausdruck"));
         r.name = attr("name");
-        while (next()) {
+        while (nextChild()) {
             if (m_xml.name() != QLatin1String("page")) unexpected();
             PreparedPage p;
-            p.width = number("w");
-            p.height = number("h");
+            p.width = number("w", 0);
+            p.height = number("h", 0);
             if (p.width < 1 || p.height < 1) fail(QStringLiteral("Ungültige Seitengröße"));
             p.orientation = attr("orientation") == QLatin1String("landscape") ? Orientation::Landscape
                                                                                : Orientation::Portrait;
             p.bin = attr("bin");
-            while (next())
+            while (nextChild())
                 p.objects.push_back(readObject());
             r.pages.push_back(std::move(p));
             if (r.pages.size() > 100000) fail(QStringLiteral("Zu viele Seiten"));
@@ -55,41 +56,6 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const QString& message)
-    {
-        throw TemplateError(QStringLiteral("Fehler im gespeicherten Ausdruck (Zeile %1): %2")
-                                .arg(m_xml.lineNumber())
-                                .arg(message));
-    }
-    [[noreturn]] void unexpected()
-    {
-        fail(QStringLiteral("Unerwartetes Element \"%1\"").arg(m_xml.name().toString()));
-    }
-    bool next()
-    {
-        const bool found = m_xml.readNextStartElement();
-        if (!found && m_xml.hasError()) fail(m_xml.errorString());
-        return found;
-    }
-    QString attr(const char* name) const { return m_xml.attributes().value(QLatin1String(name)).toString(); }
-    double number(const char* name, double fallback = 0)
-    {
-        if (!m_xml.attributes().hasAttribute(QLatin1String(name))) return fallback;
-        bool ok = false;
-        const double v = attr(name).toDouble(&ok);
-        if (!ok || !std::isfinite(v) || std::abs(v) > 100000)
-            fail(QStringLiteral("Attribut \"%1\" ist keine gültige Zahl").arg(QLatin1String(name)));
-        return v;
-    }
-    QColor color(const char* name)
-    {
-        const QString v = attr(name);
-        if (v.isEmpty()) return QColor();
-        const QColor c = QColor::fromString(v);
-        if (!c.isValid()) fail(QStringLiteral("Attribut \"%1\" ist keine Farbe").arg(QLatin1String(name)));
-        return c;
-    }
-
     PreparedObject readObject()
     {
         if (m_xml.name() != QLatin1String("object")) unexpected();
@@ -106,25 +72,25 @@ private:
         o.className = attr("class");
         o.tag = attr("tag");
         o.description = attr("description");
-        o.rect = QRectF(number("x"), number("y"), number("w"), number("h"));
+        o.rect = QRectF(number("x", 0), number("y", 0), number("w", 0), number("h", 0));
         o.font = FontSpec::fromText(attr("font"));
         if (o.font.size <= 0 || o.font.size > 500) fail(QStringLiteral("Ungültige Schriftgröße"));
-        o.textColor = color("color");
-        o.fillColor = color("fill");
-        o.frameColor = color("frame");
+        o.textColor = color("color", QColor());
+        o.fillColor = color("fill", QColor());
+        o.frameColor = color("frame", QColor());
         o.frameWidth = number("frameWidth", 0.2);
-        o.hAlign = HAlign(qBound(0, int(number("align")), 3));
-        o.vAlign = VAlign(qBound(0, int(number("valign")), 2));
+        o.hAlign = HAlign(qBound(0, int(number("align", 0)), 3));
+        o.vAlign = VAlign(qBound(0, int(number("valign", 0)), 2));
         o.wordWrap = attr("wordWrap") != QLatin1String("false");
         o.keepAspect = attr("keepAspect") != QLatin1String("false");
-        o.shape = ShapeKind(qBound(0, int(number("shape")), 2));
+        o.shape = ShapeKind(qBound(0, int(number("shape", 0)), 2));
         o.cornerRadius = number("radius", 2);
         o.barcodeType = attr("type");
         o.barcodeEcc = attr("ecc");
         o.latin1 = attr("latin1") == QLatin1String("true");
         o.onTop = attr("onTop") == QLatin1String("true");
         o.visible = attr("visible") != QLatin1String("false");
-        while (next()) {
+        while (nextChild()) {
             if (m_xml.name() == QLatin1String("text"))
                 o.text = m_xml.readElementText();
             else if (m_xml.name() == QLatin1String("picture"))
@@ -135,8 +101,6 @@ private:
         }
         return o;
     }
-
-    QXmlStreamReader& m_xml;
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/reportkit/ReportTemplate.h"
+#include "platform/reportkit/XmlReading.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -57,10 +58,10 @@ const ObjectKindText& objectKindText(ObjectKind kind)
 
 // --- reading
 
-class Reader
+class Reader : XmlReaderBase
 {
 public:
-    explicit Reader(QXmlStreamReader& xml) : m_xml(xml) {}
+    explicit Reader(QXmlStreamReader& xml) : XmlReaderBase(xml, "in der Berichtsvorlage") {}
 
     ReportTemplate readReport()
     {
@@ -100,16 +101,6 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const QString& message)
-    {
-        throw TemplateError(QStringLiteral("Fehler in der Berichtsvorlage (Zeile %1): %2")
-                                .arg(m_xml.lineNumber())
-                                .arg(message));
-    }
-    [[noreturn]] void unexpected()
-    {
-        fail(QStringLiteral("Unerwartetes Element \"%1\"").arg(m_xml.name().toString()));
-    }
     void expect(const char* name)
     {
         if (m_xml.name() != QLatin1String(name)) unexpected();
@@ -125,26 +116,7 @@ private:
         if (m_xml.hasError()) fail(m_xml.errorString());
         return false;
     }
-    // The next child start element of the current element; false at its end.
-    bool nextChild()
-    {
-        const bool found = m_xml.readNextStartElement();
-        if (!found && m_xml.hasError()) fail(m_xml.errorString());
-        return found;
-    }
 
-    QString attr(const char* name) const { return m_xml.attributes().value(QLatin1String(name)).toString(); }
-    bool has(const char* name) const { return m_xml.attributes().hasAttribute(QLatin1String(name)); }
-
-    double number(const char* name, double fallback)
-    {
-        if (!has(name)) return fallback;
-        bool ok = false;
-        const double v = attr(name).toDouble(&ok);
-        if (!ok || !std::isfinite(v) || v < -100000 || v > 100000)
-            fail(QStringLiteral("Attribut \"%1\" ist keine gültige Zahl").arg(QLatin1String(name)));
-        return v;
-    }
     bool boolValue(const QString& v, const char* name)
     {
         if (v == QLatin1String("true")) return true;
@@ -155,16 +127,6 @@ private:
     {
         return has(name) ? boolValue(attr(name), name) : fallback;
     }
-    QColor color(const char* name, const QColor& fallback)
-    {
-        if (!has(name)) return fallback;
-        const QString v = attr(name);
-        if (v.isEmpty() || v == QLatin1String("none")) return QColor();
-        const QColor c = QColor::fromString(v);
-        if (!c.isValid()) fail(QStringLiteral("Attribut \"%1\" ist keine Farbe").arg(QLatin1String(name)));
-        return c;
-    }
-
     void readVariables(ReportTemplate& t)
     {
         while (nextChild()) {
@@ -372,8 +334,6 @@ private:
         }
         return c;
     }
-
-    QXmlStreamReader& m_xml;
 };
 
 // --- writing

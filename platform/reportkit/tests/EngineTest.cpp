@@ -39,6 +39,18 @@ struct PostingsReport
     }
 };
 
+struct InvoiceReport
+{
+    InvoiceTables tables = MakeInvoices();
+    Report report;
+    explicit InvoiceReport(bool moveInvoices = true)
+    {
+        report.setTemplate(LoadFixture("invoices.rptx"));
+        report.addDataSet(s("RSRechnung"), tables.invoices.get(), moveInvoices);
+        report.addDataSet(s("RSPosition"), tables.lines.get());
+    }
+};
+
 } // namespace
 
 TEST(ReportEngine, GroupsGetTheirTotalsAndEveryPageKnowsThePageCount)
@@ -85,11 +97,8 @@ TEST(ReportEngine, ATemplateSavedAndLoadedAgainGivesTheSamePreparedPages)
 
 TEST(ReportEngine, MasterDetailGivesEveryInvoiceItsOwnPageAndLines)
 {
-    InvoiceTables tables = MakeInvoices();
-    Report report;
-    report.setTemplate(LoadFixture("invoices.rptx"));
-    report.addDataSet(s("RSRechnung"), tables.invoices.get());
-    report.addDataSet(s("RSPosition"), tables.lines.get());
+    InvoiceReport r;
+    Report& report = r.report;
     QList<QVariantList> printed;
     report.events().userFunction = [&](const QString& name, const QVariantList& args, QVariant* result) {
         if (name.compare(s("UF_Gedruckt"), Qt::CaseInsensitive) != 0) return false;
@@ -118,12 +127,10 @@ TEST(ReportEngine, MasterDetailGivesEveryInvoiceItsOwnPageAndLines)
 
 TEST(ReportEngine, WithTheSwitchOffTheReportLeavesTheDataSetWhereItStood)
 {
-    InvoiceTables tables = MakeInvoices();
+    InvoiceReport r(false);
+    Report& report = r.report;
+    InvoiceTables& tables = r.tables;
     tables.invoices->Next(); // invoice 102
-    Report report;
-    report.setTemplate(LoadFixture("invoices.rptx"));
-    report.addDataSet(s("RSRechnung"), tables.invoices.get(), false);
-    report.addDataSet(s("RSPosition"), tables.lines.get());
     ASSERT_TRUE(report.prepare()) << report.lastError().toStdString();
     ASSERT_EQ(report.prepared().pageCount(), 1);
     EXPECT_EQ(Texts(report.prepared().pages[0]).first(), s("Rechnung 102 an Berger"));
@@ -230,11 +237,8 @@ TEST(ReportEngine, StretchedMemosGrowTheirBandAndPushTheNextOneDown)
 
 TEST(PreparedReport, PagesAreSearchedClickedStrippedAndStoredInTheKitsOwnForm)
 {
-    InvoiceTables tables = MakeInvoices();
-    Report report;
-    report.setTemplate(LoadFixture("invoices.rptx"));
-    report.addDataSet(s("RSRechnung"), tables.invoices.get());
-    report.addDataSet(s("RSPosition"), tables.lines.get());
+    InvoiceReport r;
+    Report& report = r.report;
     report.events().userFunction = [](const QString&, const QVariantList&, QVariant*) { return true; };
     ASSERT_TRUE(report.prepare());
 

@@ -40,6 +40,20 @@ ReportObject Memo(const QString& name)
     return o;
 }
 
+// A template of one page with one band holding the objects.
+ReportTemplate OneBand(std::vector<ReportObject> objects)
+{
+    ReportTemplate t;
+    Page page;
+    page.name = s("Seite1");
+    Band band;
+    band.name = s("Daten");
+    band.objects = std::move(objects);
+    page.bands.push_back(std::move(band));
+    t.pages.push_back(std::move(page));
+    return t;
+}
+
 } // namespace
 
 TEST(ReportTemplate, EveryTemplateInTheRepositoryValidatesAgainstTheSchema)
@@ -155,16 +169,11 @@ TEST(ReportTemplate, BrokenTemplatesAreRefusedWithAGermanMessage)
 
 TEST(ReportTemplate, InvalidAndRepeatedNamesGetTheBaseNameAndTheLowestFreeNumber)
 {
-    ReportTemplate t;
-    Page page;
-    page.name = s("Seite1");
-    Band band;
-    band.name = s("Daten");
+    std::vector<ReportObject> objects;
     for (const char* name : {"Memo1", "Memo 1", "Memo1", "", "Betrag.Netto", "Memo3"})
-        band.objects.push_back(Memo(QString::fromUtf8(name)));
-    band.objects[3].kind = ObjectKind::Picture;
-    page.bands.push_back(band);
-    t.pages.push_back(page);
+        objects.push_back(Memo(QString::fromUtf8(name)));
+    objects[3].kind = ObjectKind::Picture;
+    ReportTemplate t = OneBand(std::move(objects));
 
     ReportTemplate checked = t;
     EXPECT_FALSE(checked.validateNames(true));
@@ -180,16 +189,11 @@ TEST(ReportTemplate, InvalidAndRepeatedNamesGetTheBaseNameAndTheLowestFreeNumber
 
 TEST(ReportTemplate, RepairFailsWhenAllTenThousandNumbersAreTaken)
 {
-    ReportTemplate t;
-    Page page;
-    page.name = s("Seite");
-    Band band;
-    band.name = s("Band");
+    std::vector<ReportObject> objects;
     for (int i = 1; i <= 10000; ++i)
-        band.objects.push_back(Memo(QStringLiteral("Memo%1").arg(i)));
-    band.objects.push_back(Memo(s("Memo 0")));
-    page.bands.push_back(std::move(band));
-    t.pages.push_back(std::move(page));
+        objects.push_back(Memo(QStringLiteral("Memo%1").arg(i)));
+    objects.push_back(Memo(s("Memo 0")));
+    ReportTemplate t = OneBand(std::move(objects));
     EXPECT_TRUE(t.uniqueName(s("Memo")).isEmpty());
     EXPECT_FALSE(t.validateNames());
     EXPECT_EQ(t.uniqueName(s("Text")), s("Text1"));
