@@ -14,10 +14,8 @@
 #include <QTextDocument>
 #include <QAbstractTextDocumentLayout>
 
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFWriter.hh>
-#include <qpdf/Buffer.hh>
+// qpdf's C interface: its C++ headers do not compile with clang's C++20 (the fuzzing build)
+#include <qpdf/qpdf-c.h>
 #include <zint.h>
 
 namespace reportkit {
@@ -207,11 +205,6 @@ double PxPerMm(const QPaintDevice* device)
     return device->logicalDpiX() / 25.4;
 }
 
-std::string Utf8(const QString& s)
-{
-    return s.toStdString();
-}
-
 } // namespace
 
 QFont MakeFont(const FontSpec& spec)
@@ -334,54 +327,58 @@ bool WritePdf(const PreparedReport& report, const QString& fileName, const PdfOp
 
     // document information and compression; the page boxes take the exact millimetre size (the
     // writer rounds them to whole points), keeping the top edge where the page was drawn
-    try {
-        QPDF pdf;
-        pdf.processFile(QFile::encodeName(raw).constData());
-        QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
-        auto put = [&](const char* key, const QString& value) {
-            if (!value.isEmpty()) info.replaceKey(key, QPDFObjectHandle::newUnicodeString(Utf8(value)));
-        };
-        put("/Title", options.title);
-        put("/Author", options.author);
-        put("/Subject", options.subject);
-        put("/Keywords", options.keywords);
-        put("/Creator", options.creator);
-        put("/Producer", QStringLiteral("Ruvexa"));
-        pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(info));
-        const auto& pdfPages = pdf.getAllPages();
-        for (size_t i = 0; i < pdfPages.size() && i < size_t(pageNumbers.size()); ++i) {
-            const PreparedPage& page = report.pages[size_t(pageNumbers[qsizetype(i)] - 1)];
-            QPDFObjectHandle pageObject = pdfPages[i];
-            QPDFObjectHandle box = pageObject.getKey("/MediaBox");
-            if (!box.isArray() || box.getArrayNItems() != 4) continue;
-            const double top = box.getArrayItem(3).getNumericValue();
-            const double w = page.width / 25.4 * 72;
-            const double h = page.height / 25.4 * 72;
-            QPDFObjectHandle exact = QPDFObjectHandle::newArray();
-            exact.appendItem(QPDFObjectHandle::newReal(0.0, 4));
-            exact.appendItem(QPDFObjectHandle::newReal(top - h, 4));
-            exact.appendItem(QPDFObjectHandle::newReal(w, 4));
-            exact.appendItem(QPDFObjectHandle::newReal(top, 4));
-            pageObject.replaceKey("/MediaBox", exact);
-            if (pageObject.hasKey("/CropBox")) pageObject.removeKey("/CropBox");
+    struct Session
+    {
+        qpdf_data q = qpdf_init();
+        ~Session() { qpdf_cleanup(&q); }
+        QString error()
+        {
+            if (!qpdf_has_error(q)) return QString();
+            return QString::fromUtf8(qpdf_get_error_full_text(q, qpdf_get_error(q)));
         }
-        QPDFWriter out(pdf);
-        out.setOutputMemory();
-        out.setStreamDataMode(options.compress ? qpdf_s_compress : qpdf_s_uncompress);
-        if (!options.compress) out.setObjectStreamMode(qpdf_o_disable);
-        out.setStaticID(false);
-        out.write();
-        std::shared_ptr<Buffer> buffer = out.getBufferSharedPointer();
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly)
-            || file.write(reinterpret_cast<const char*>(buffer->getBuffer()), qint64(buffer->getSize()))
-                   != qint64(buffer->getSize())
-            || !file.commit())
-            return failWith(QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden: %2")
-                                .arg(fileName, file.errorString()));
-    } catch (const std::exception& e) {
-        return failWith(QStringLiteral("Die PDF-Datei kann nicht fertiggestellt werden: %1").arg(QString::fromUtf8(e.what())));
+    } session;
+    qpdf_data q = session.q;
+    qpdf_silence_errors(q);
+    qpdf_set_suppress_warnings(q, QPDF_TRUE);
+    if (qpdf_read(q, QFile::encodeName(raw).constData(), nullptr) & QPDF_ERRORS)
+        return failWith(QStringLiteral("Die PDF-Datei kann nicht fertiggestellt werden: %1").arg(session.error()));
+    const qpdf_oh info = qpdf_oh_new_dictionary(q);
+    auto put = [&](const char* key, const QString& value) {
+        if (!value.isEmpty()) qpdf_oh_replace_key(q, info, key, qpdf_oh_new_unicode_string(q, value.toUtf8().constData()));
+    };
+    put("/Title", options.title);
+    put("/Author", options.author);
+    put("/Subject", options.subject);
+    put("/Keywords", options.keywords);
+    put("/Creator", options.creator);
+    put("/Producer", QStringLiteral("Ruvexa"));
+    qpdf_oh_replace_key(q, qpdf_get_trailer(q), "/Info", qpdf_make_indirect_object(q, info));
+    const int pdfPages = qpdf_get_num_pages(q);
+    for (int i = 0; i < pdfPages && i < pageNumbers.size(); ++i) {
+        const PreparedPage& page = report.pages[size_t(pageNumbers[i] - 1)];
+        const qpdf_oh pageObject = qpdf_get_page_n(q, size_t(i));
+        const qpdf_oh box = qpdf_oh_get_key(q, pageObject, "/MediaBox");
+        if (!qpdf_oh_is_array(q, box) || qpdf_oh_get_array_n_items(q, box) != 4) continue;
+        const double top = qpdf_oh_get_numeric_value(q, qpdf_oh_get_array_item(q, box, 3));
+        const double w = page.width / 25.4 * 72;
+        const double h = page.height / 25.4 * 72;
+        const qpdf_oh exact = qpdf_oh_new_array(q);
+        for (const double v : {0.0, top - h, w, top})
+            qpdf_oh_append_item(q, exact, qpdf_oh_new_real_from_double(q, v, 4));
+        qpdf_oh_replace_key(q, pageObject, "/MediaBox", exact);
+        qpdf_oh_remove_key(q, pageObject, "/CropBox");
     }
+    if (qpdf_init_write_memory(q) & QPDF_ERRORS)
+        return failWith(QStringLiteral("Die PDF-Datei kann nicht fertiggestellt werden: %1").arg(session.error()));
+    qpdf_set_stream_data_mode(q, options.compress ? qpdf_s_compress : qpdf_s_uncompress);
+    if (!options.compress) qpdf_set_object_stream_mode(q, qpdf_o_disable);
+    if (qpdf_write(q) & QPDF_ERRORS)
+        return failWith(QStringLiteral("Die PDF-Datei kann nicht fertiggestellt werden: %1").arg(session.error()));
+    QSaveFile file(fileName);
+    const qint64 length = qint64(qpdf_get_buffer_length(q));
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(reinterpret_cast<const char*>(qpdf_get_buffer(q)), length) != length || !file.commit())
+        return failWith(QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden: %2").arg(fileName, file.errorString()));
     return true;
 }
 

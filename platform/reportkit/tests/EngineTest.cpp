@@ -296,3 +296,55 @@ TEST(PreparedReport, PicturesAndDescribedObjectsCanBeRemoved)
     EXPECT_TRUE(page.removeByDescription(s("DMS")));
     EXPECT_TRUE(page.objects.empty());
 }
+
+TEST(ReportEngine, TheOlderGenerationHandsUserFunctionsTheirArgumentTexts)
+{
+    Report report;
+    report.setTemplate(ReportTemplate::fromXml(QByteArray(R"(<report xmlns="urn:reportkit:1"><page name="P">
+  <band kind="reportTitle" name="T"><memo name="M">Wert: [UF_Alt(1 + 2, 'b')]</memo></band>
+ </page></report>)")));
+    QVariantList seen;
+    report.events().userFunction = [&](const QString& name, const QVariantList& args, QVariant* result) {
+        if (name != s("UF_Alt")) return false;
+        seen = args;
+        *result = s("ok");
+        return true;
+    };
+    report.setPassArgumentTexts(true);
+    ASSERT_TRUE(report.prepare()) << report.lastError().toStdString();
+    EXPECT_EQ(seen, (QVariantList{s("1 + 2"), s("'b'"), QString()}));
+    EXPECT_EQ(report.prepared().pages[0].find(s("M"))->text, s("Wert: ok"));
+
+    // the newer generation gets the values
+    report.setPassArgumentTexts(false);
+    ASSERT_TRUE(report.prepare());
+    EXPECT_EQ(seen, (QVariantList{qlonglong(3), s("b")}));
+}
+
+TEST(ReportEngine, PicturesComeFromAFieldAStreamOrTheTemplate)
+{
+    data::MemTable firm;
+    firm.FieldDefs().Add(s("LOGO"), data::FieldType::Blob);
+    firm.CreateDataSet();
+    firm.AppendRecord({QByteArray("aus dem Feld")});
+    Report report;
+    report.setTemplate(ReportTemplate::fromXml(QByteArray(R"(<report xmlns="urn:reportkit:1"><page name="P">
+  <band kind="reportTitle" name="T">
+   <picture name="Feld" source="field" field="RSFirma.&quot;LOGO&quot;"/>
+   <picture name="Strom" source="stream" stream="Unterschrift" description="LOADSTREAM"/>
+   <picture name="Vorlage">YXVzIGRlciBWb3JsYWdl</picture>
+   <picture name="Fehlt" source="field" field="RSFirma.BILD"/>
+  </band>
+ </page></report>)")));
+    report.addDataSet(s("RSFirma"), &firm);
+    report.setPictureStream(s("unterschrift"), QByteArray("aus dem Strom"));
+    EXPECT_FALSE(report.prepare());
+    EXPECT_TRUE(report.lastError().contains(s("BILD"))) << report.lastError().toStdString();
+
+    report.reportTemplate().pages[0].bands[0].objects.pop_back();
+    ASSERT_TRUE(report.prepare()) << report.lastError().toStdString();
+    const PreparedPage& page = report.prepared().pages[0];
+    EXPECT_EQ(page.find(s("Feld"))->picture, QByteArray("aus dem Feld"));
+    EXPECT_EQ(page.find(s("Strom"))->picture, QByteArray("aus dem Strom"));
+    EXPECT_EQ(page.find(s("Vorlage"))->picture, QByteArray("aus der Vorlage"));
+}

@@ -114,6 +114,17 @@ TEST(ReportOutput, APdfOfTheGroupedListHasItsPagesTextsMetadataAndEmbeddedFonts)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll().contains("/FlateDecode"), compress);
     }
+
+    // a chosen set of pages, as the e-mail export writes one file per document
+    const QString part = dir.filePath(s("teil.pdf"));
+    PdfOptions options;
+    options.pages = {1, 3};
+    ASSERT_TRUE(report.exportPdf(part, options));
+    EXPECT_TRUE(Tool(s("pdfinfo"), {part}).contains(QRegularExpression(s("Pages:\\s+2\\n"))));
+    EXPECT_TRUE(Tool(s("pdftotext"), {s("-f"), s("2"), s("-l"), s("2"), part, s("-")}).contains(s("Seite 3 von 3")));
+    options.pages = {4};
+    EXPECT_FALSE(report.exportPdf(part, options));
+    EXPECT_TRUE(report.lastError().contains(s("Seite 4")));
 }
 
 TEST(ReportOutput, ThePaymentQrDecodesToTheEpcTextByteForByteInLatin1)
