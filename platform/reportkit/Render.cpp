@@ -261,6 +261,18 @@ double MeasureTextHeight(const FontSpec& font, double widthMm, const QString& te
     return used.height() / pxPerMm;
 }
 
+double MeasureRichTextHeight(const FontSpec& font, double widthMm, const QString& html)
+{
+    const double pxPerMm = kMeasureDpi / 25.4;
+    QTextDocument doc;
+    doc.documentLayout()->setPaintDevice(const_cast<QImage*>(&MeasureDevice()));
+    doc.setDefaultFont(MakeFont(font));
+    doc.setDocumentMargin(0);
+    doc.setHtml(html);
+    doc.setTextWidth(widthMm * pxPerMm);
+    return doc.size().height() / pxPerMm;
+}
+
 void RenderPage(QPainter& painter, const PreparedPage& page)
 {
     const double pxPerMm = PxPerMm(painter.device());

@@ -612,6 +612,8 @@ private:
                 double needed = po.rect.height();
                 if (po.kind == ObjectKind::Memo)
                     needed = MeasureTextHeight(po.font, po.rect.width(), po.text, po.wordWrap) + 0.5;
+                else if (po.kind == ObjectKind::RichText)
+                    needed = MeasureRichTextHeight(po.font, po.rect.width(), po.text) + 0.5;
                 if (needed > po.rect.height()) po.rect.setHeight(needed);
                 height = std::max(height, co.src->y + po.rect.height());
             }

@@ -12,5 +12,7 @@ QFont MakeFont(const FontSpec& spec);
 int TextFlags(HAlign h, VAlign v, bool wordWrap);
 // Height in millimetres that the text needs in a box of the given width.
 double MeasureTextHeight(const FontSpec& font, double widthMm, const QString& text, bool wordWrap);
+// The same for Qt rich text.
+double MeasureRichTextHeight(const FontSpec& font, double widthMm, const QString& html);
 
 } // namespace reportkit

@@ -217,22 +217,42 @@ TEST(ReportEngine, ErrorsStopThePreparationWithAGermanMessage)
     }
 }
 
-TEST(ReportEngine, StretchedMemosGrowTheirBandAndPushTheNextOneDown)
+TEST(ReportEngine, StretchedTextsGrowTheirBandAndPushTheNextOneDown)
 {
-    auto postings = MakePostings();
-    Report report;
-    report.setTemplate(ReportTemplate::fromXml(QByteArray(R"(<report xmlns="urn:reportkit:1">
+    for (const char* element : {"memo", "richtext"}) {
+        SCOPED_TRACE(element);
+        auto postings = MakePostings();
+        Report report;
+        report.setTemplate(ReportTemplate::fromXml(QStringLiteral(R"(<report xmlns="urn:reportkit:1">
  <page name="P" margins="10,10,10,10">
   <band kind="masterData" name="D" dataSet="RS" height="5">
-   <memo name="Lang" x="0" y="0" w="20" h="5" stretch="true">[RS."TEXT"] [RS."TEXT"] [RS."TEXT"]</memo>
+   <%1 name="Lang" x="0" y="0" w="20" h="5" stretch="true">[RS."TEXT"] [RS."TEXT"] [RS."TEXT"]</%1>
   </band>
+ </page></report>)").arg(QLatin1String(element)).toUtf8()));
+        report.addDataSet(s("RS"), postings.get());
+        ASSERT_TRUE(report.prepare()) << report.lastError().toStdString();
+        const PreparedPage& page = report.prepared().pages[0];
+        ASSERT_GE(page.objects.size(), 2u);
+        EXPECT_GT(page.objects[0].rect.height(), 5);
+        EXPECT_DOUBLE_EQ(page.objects[1].rect.top(), page.objects[0].rect.bottom());
+    }
+}
+
+TEST(ReportEngine, OverlaysLieUnderThePageUnlessPrintedOnTop)
+{
+    Report report;
+    report.setTemplate(ReportTemplate::fromXml(QByteArray(R"(<report xmlns="urn:reportkit:1"><page name="P">
+  <band kind="overlay" name="Unten" height="10"><memo name="Wasserzeichen">Entwurf</memo></band>
+  <band kind="overlay" name="Oben" height="10" printOnTop="true"><memo name="Stempel">Bezahlt</memo></band>
+  <band kind="reportTitle" name="T" height="10"><memo name="Titel">Rechnung</memo></band>
+  <memo name="Lose">Seitenrand</memo>
  </page></report>)")));
-    report.addDataSet(s("RS"), postings.get());
     ASSERT_TRUE(report.prepare()) << report.lastError().toStdString();
-    const PreparedPage& page = report.prepared().pages[0];
-    ASSERT_GE(page.objects.size(), 2u);
-    EXPECT_GT(page.objects[0].rect.height(), 5);
-    EXPECT_DOUBLE_EQ(page.objects[1].rect.top(), page.objects[0].rect.bottom());
+    QStringList order;
+    for (const PreparedObject& o : report.prepared().pages[0].objects)
+        order << o.name;
+    EXPECT_EQ(order, (QStringList{s("Lose"), s("Wasserzeichen"), s("Titel"), s("Stempel")}));
+    EXPECT_TRUE(report.prepared().pages[0].objects.back().onTop);
 }
 
 TEST(PreparedReport, PagesAreSearchedClickedStrippedAndStoredInTheKitsOwnForm)
