@@ -90,11 +90,6 @@ bool IsIdentChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
-QString HtmlEscape(const QString& s)
-{
-    return s.toHtmlEscaped();
-}
-
 bool TruthOf(const QVariant& v)
 {
     if (v.isNull() || !v.isValid()) return false;
@@ -340,9 +335,7 @@ private:
     std::vector<Segment> rewrite(const ReportObject& o, const CBand& band)
     {
         std::vector<Segment> segments = SplitSegments(o.text);
-        if (o.kind == ObjectKind::Picture || o.kind == ObjectKind::Line || o.kind == ObjectKind::Shape) {
-            if (o.kind != ObjectKind::Shape) segments.clear();
-        }
+        if (o.kind == ObjectKind::Picture || o.kind == ObjectKind::Line) segments.clear(); // no text
         for (Segment& s : segments)
             if (s.expression) s.text = rewriteAggregates(s.text, band);
         return segments;
@@ -529,7 +522,7 @@ private:
                 continue;
             }
             const QString v = FormatValue(evaluate(s.text, co.src->name), co.src->displayFormat);
-            text += html ? HtmlEscape(v) : v;
+            text += html ? v.toHtmlEscaped() : v;
         }
         return text;
     }
