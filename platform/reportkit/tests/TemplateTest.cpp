@@ -65,7 +65,8 @@ TEST(ReportTemplate, EveryTemplateInTheRepositoryValidatesAgainstTheSchema)
     while (it.hasNext()) {
         const QString file = it.next();
         if (QFileInfo(file).canonicalFilePath().startsWith(build + QLatin1Char('/'))) continue;
-        if (file.contains(QLatin1String("/build"))) continue;
+        // build folders (build/, build-fuzz/ ...) hold copies, not templates of their own
+        if (QDir(root).relativeFilePath(file).startsWith(QLatin1String("build"))) continue;
         ++count;
         QString message;
         EXPECT_TRUE(ValidatesAgainstSchema(file, &message)) << file.toStdString() << "\n" << message.toStdString();
