@@ -1,0 +1,31 @@
+#pragma once
+
+// Stand-ins with the class names of the master-data module chain, which the window bases recognise by
+// name (QObject::inherits), for the shell's tests. The real modules live in higher subsystems.
+
+#include "foundation/IMasterEditModule.h"
+#include "foundation/TDMModuleVater.h"
+
+class TDMVaterMaster : public TDMModuleVater
+{
+    Q_OBJECT
+public:
+    using TDMModuleVater::TDMModuleVater;
+};
+
+class TDMMaster : public TDMVaterMaster
+{
+    Q_OBJECT
+public:
+    using TDMVaterMaster::TDMVaterMaster;
+};
+
+// Hands out the notes module its owner gives it.
+class TDMMasterEdit : public TDMMaster, public IMasterEditModule
+{
+    Q_OBJECT
+public:
+    using TDMMaster::TDMMaster;
+    TDMModuleVater* GetNoteModule() override { return NoteModule; }
+    TDMModuleVater* NoteModule = nullptr;
+};
