@@ -29,3 +29,11 @@ public:
     TDMModuleVater* GetNoteModule() override { return NoteModule; }
     TDMModuleVater* NoteModule = nullptr;
 };
+
+// The object pool's module.
+class TDMPool : public TDMVaterMaster
+{
+    Q_OBJECT
+public:
+    using TDMVaterMaster::TDMVaterMaster;
+};
