@@ -2,6 +2,7 @@
 
 #include "shell/ClassRegistry.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -76,6 +77,15 @@ public:
     virtual void SetFieldNames(const QStringList& Names) = 0;
     virtual void SetApplyHook(std::function<void()> Hook) = 0;
     virtual void SetFieldNameHook(std::function<QString(const QString&)> Hook) = 0;
+};
+
+// The object report module ("TDMFRObjekt") as the work-list window uses it: the day list of one
+// employee for one day into its master data set.
+class ITageslisteModule
+{
+public:
+    virtual ~ITageslisteModule() = default;
+    virtual void LoadTagesliste(const QString& Mitarbeiter, const QDate& Datum) = 0;
 };
 
 template <class I> using TShellPartCreator = std::function<I*(QWidget* Parent)>;

@@ -12,7 +12,7 @@
 #include "platform/firebird/testing/TempDatabase.h"
 #include "shell/ListeBasis.h"
 #include "shell/ShellParts.h"
-#include "shell/tests/MasterModuleStandIns.h"
+#include "shell/tests/ModuleStandIns.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -17,7 +17,7 @@
 #include "shell/FormMaske.h"
 #include "shell/INoteWindow.h"
 #include "shell/WindowFactory.h"
-#include "shell/tests/MasterModuleStandIns.h"
+#include "shell/tests/ModuleStandIns.h"
 
 #include <QApplication>
 #include <QDir>

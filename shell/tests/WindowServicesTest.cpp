@@ -4,7 +4,7 @@
 #include "shell/FormBasis.h"
 #include "shell/FormSelectLeistungColor.h"
 #include "shell/FrameSelectColor.h"
-#include "shell/tests/MasterModuleStandIns.h"
+#include "shell/tests/ModuleStandIns.h"
 
 #include "components/ZPCustomBox.h"
 #include "components/ZPDBMemo.h"
