@@ -66,8 +66,14 @@ TFOMaske::TFOMaske(QWidget* owner, const QString& name)
         edit->setObjectName(QStringLiteral("DBIdent%1").arg(i + 1));
         edit->SetLookupSource(m_srMaster);
         edit->SetColor(ColorFromBgr(13434879));
-        edit->SetColorOnEdit(kRed);
         edit->SetColorSelectedFont(kRed);
+        edit->SetColorGrid(QColor(0xFF, 0xFF, 0xE1)); // clInfoBk
+        edit->SetColorOnNew(kRed);
+        edit->SetLocateOptions(data::loCaseInsensitive | data::loPartialKey);
+        edit->SetDropDownWidth(151);
+        edit->SetDropDownHeight(91);
+        edit->SetDropDownCount(7);
+        edit->SetDropDownAlign(TZPGridAlign::galBottom);
         edit->SetTrackLookup(true);
         edit->SetMustFind(true);
         edit->OnExit = [this](QObject*) { DBIdent1Exit(); };

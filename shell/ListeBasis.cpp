@@ -82,6 +82,10 @@ TLIBasis::TLIBasis(QWidget* owner, const QString& name)
     m_edSearch->SetLookupSource(m_dataSource);
     m_edSearch->SetLocateOptions(data::loCaseInsensitive | data::loPartialKey);
     m_edSearch->SetMustFind(false);
+    m_edSearch->Button().SetVisible(false);
+    m_edSearch->SetDropDownWidth(182);
+    m_edSearch->SetDropDownHeight(494);
+    m_edSearch->SetDropDownCount(38);
     auto* bar = new QHBoxLayout(controlBar);
     bar->setContentsMargins(2, 2, 2, 2);
     bar->addWidget(m_tbFilter);
