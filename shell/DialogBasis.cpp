@@ -22,7 +22,8 @@ TDLGBasis::TDLGBasis(QWidget* owner, const QString& name)
     m_btnEsc->setObjectName(QStringLiteral("BtnEsc"));
     m_btnEsc->SetKind(TZPBitBtnKind::bkCancel);
     m_btnEsc->setText(QStringLiteral("Abbruch"));
-    for (TZPBitBtn* b : {m_btnSpeichern, m_btnEsc}) b->setMinimumWidth(90);
+    for (TZPBitBtn* b : {m_btnSpeichern, m_btnEsc})
+        b->setMinimumWidth(90);
 
     auto* buttons = new QHBoxLayout(m_paButton);
     buttons->addStretch(1);

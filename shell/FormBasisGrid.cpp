@@ -21,27 +21,11 @@
 
 namespace {
 
-data::DataSet* ModuleSet(QObject* module, const char* name)
-{
-    if (!module) return nullptr;
-    return module->findChild<data::DataSet*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-}
-
-TZPBitBtn* LoadButton(const char* name, const char* hint, const char* icon, QWidget* parent)
-{
-    auto* b = new TZPBitBtn(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(QString::fromUtf8(hint));
-    UseIconTheme();
-    b->SetGlyph(ThemeIcon(icon).pixmap(22, 22).toImage());
-    b->setFixedSize(36, 34);
-    return b;
-}
-
 bool IsEmployeeStep(int Key, Qt::KeyboardModifiers Shift)
 {
     // Only Ctrl and Shift are looked at; Alt may be held as well.
-    return (Key == Qt::Key_Up || Key == Qt::Key_Down) && (Shift & Qt::ControlModifier) && (Shift & Qt::ShiftModifier);
+    return (Key == Qt::Key_Up || Key == Qt::Key_Down) && (Shift & Qt::ControlModifier) &&
+           (Shift & Qt::ShiftModifier);
 }
 
 } // namespace
@@ -50,11 +34,13 @@ TFOBasisGrid::TFOBasisGrid(QWidget* owner, const QString& name)
     : TFOBasisMain(owner, name), m_paTop(new QFrame(this))
 {
     m_paTop->setObjectName(QStringLiteral("PATop"));
-    m_tbLaden = LoadButton("TBLaden", "Arbeitsliste laden", "document-open", m_paTop);
+    m_tbLaden =
+        ThemeGlyphButton("TBLaden", "Arbeitsliste laden", "document-open", m_paTop, 22, QSize(36, 34));
     m_tbLaden->SetLayout(TButtonLayout::blGlyphTop);
-    m_tbSave = LoadButton("TBSave", "Speichern", "document-save", m_paTop);
+    m_tbSave = ThemeGlyphButton("TBSave", "Speichern", "document-save", m_paTop, 22, QSize(36, 34));
     m_tbSave->setEnabled(false);
-    m_tbDatLaden = LoadButton("TBDatLaden", "Tagesliste nach Datum laden", "view-calendar-day", m_paTop);
+    m_tbDatLaden = ThemeGlyphButton("TBDatLaden", "Tagesliste nach Datum laden", "view-calendar-day", m_paTop,
+                                    22, QSize(36, 34));
     m_edDatum = new TZPDateEdit(m_paTop);
     m_edDatum->setObjectName(QStringLiteral("EDDatum"));
     m_edDatum->setToolTip(QStringLiteral("Datum der Tagesliste"));
@@ -122,29 +108,74 @@ QList<TZPGridColumn> TFOBasisGrid::GridColumns()
         bool visible;
     };
     static const Column columns[] = {
-        {"MITARBEITER", "Ges", true},  {"OBJEKT", "Objekt", true},    {"TITELNAME", "Name", true},
-        {"ADRESSE", "Adresse", true},  {"PLZ", nullptr, false},        {"ORT", "Ort", false},
-        {"KEHRBUCH", "Kehrbuch", true}, {"NAME1", nullptr, false},     {"NAME2", nullptr, false},
-        {"NAME3", nullptr, false},     {"HNR", nullptr, false},        {"HNRTXT", nullptr, false},
-        {"PAUSCHALBETRAG", nullptr, false}, {"HK", nullptr, false},    {"KUNDE", nullptr, false},
-        {"KENNUNG", nullptr, false},   {"FIRMA", nullptr, false},      {"SAMMELNR", nullptr, false},
-        {"SUCHCODE", nullptr, false},  {"OBJEKTTYP", nullptr, false},  {"QUITTIERUNG", nullptr, false},
-        {"MODUS", nullptr, false},     {"KEHRKARTE", nullptr, false},  {"PREISKLASSE", nullptr, false},
-        {"ALIQUOT", nullptr, false},   {"JAHRESABSCHLUSS", nullptr, false}, {"ABRECHNEN", nullptr, false},
-        {"WEGZEIT", nullptr, false},   {"VORNAME", nullptr, false},    {"ANREDE", nullptr, false},
-        {"TITEL", nullptr, false},     {"STRASSE", nullptr, false},    {"GEBIET", nullptr, false},
-        {"GEMEINDENR", nullptr, false}, {"TEL1", nullptr, false},      {"TEL2", nullptr, false},
-        {"FAX", nullptr, false},       {"EMAIL", nullptr, false},      {"ZAHLUNGSART", nullptr, false},
-        {"DETAILLIERT", nullptr, false}, {"KUNDEVORNAME", nullptr, false}, {"KUNDENAME1", nullptr, false},
-        {"KUNDENAME2", nullptr, false}, {"KUNDENAME3", nullptr, false}, {"KUNDEANREDE", nullptr, false},
-        {"KUNDETITEL", nullptr, false}, {"KUNDETITELNAME", nullptr, false}, {"KUNDEADRESSE", nullptr, false},
-        {"KUNDESTRASSE", nullptr, false}, {"KUNDEHNR", nullptr, false}, {"KUNDEHNRTXT", nullptr, false},
-        {"KUNDESTAAT", nullptr, false}, {"KUNDEPLZ", nullptr, false},  {"KUNDEORT", nullptr, false},
-        {"KUNDETEL1", nullptr, false}, {"KUNDETEL2", nullptr, false},  {"KUNDEFAX", nullptr, false},
-        {"KUNDEEMAIL", nullptr, false}, {"BLZ", nullptr, false},       {"KTONR", nullptr, false},
-        {"ROUTE", nullptr, false},     {"ROUTENNAME", nullptr, false}, {"BisherVerrechnet", nullptr, false},
-        {"AbgerechnetBis", nullptr, false}, {"Brutto", nullptr, false}, {"Netto", nullptr, false},
-        {"MonPr", "Preis", true},      {"MonOffen", nullptr, false},
+        {"MITARBEITER", "Ges", true},
+        {"OBJEKT", "Objekt", true},
+        {"TITELNAME", "Name", true},
+        {"ADRESSE", "Adresse", true},
+        {"PLZ", nullptr, false},
+        {"ORT", "Ort", false},
+        {"KEHRBUCH", "Kehrbuch", true},
+        {"NAME1", nullptr, false},
+        {"NAME2", nullptr, false},
+        {"NAME3", nullptr, false},
+        {"HNR", nullptr, false},
+        {"HNRTXT", nullptr, false},
+        {"PAUSCHALBETRAG", nullptr, false},
+        {"HK", nullptr, false},
+        {"KUNDE", nullptr, false},
+        {"KENNUNG", nullptr, false},
+        {"FIRMA", nullptr, false},
+        {"SAMMELNR", nullptr, false},
+        {"SUCHCODE", nullptr, false},
+        {"OBJEKTTYP", nullptr, false},
+        {"QUITTIERUNG", nullptr, false},
+        {"MODUS", nullptr, false},
+        {"KEHRKARTE", nullptr, false},
+        {"PREISKLASSE", nullptr, false},
+        {"ALIQUOT", nullptr, false},
+        {"JAHRESABSCHLUSS", nullptr, false},
+        {"ABRECHNEN", nullptr, false},
+        {"WEGZEIT", nullptr, false},
+        {"VORNAME", nullptr, false},
+        {"ANREDE", nullptr, false},
+        {"TITEL", nullptr, false},
+        {"STRASSE", nullptr, false},
+        {"GEBIET", nullptr, false},
+        {"GEMEINDENR", nullptr, false},
+        {"TEL1", nullptr, false},
+        {"TEL2", nullptr, false},
+        {"FAX", nullptr, false},
+        {"EMAIL", nullptr, false},
+        {"ZAHLUNGSART", nullptr, false},
+        {"DETAILLIERT", nullptr, false},
+        {"KUNDEVORNAME", nullptr, false},
+        {"KUNDENAME1", nullptr, false},
+        {"KUNDENAME2", nullptr, false},
+        {"KUNDENAME3", nullptr, false},
+        {"KUNDEANREDE", nullptr, false},
+        {"KUNDETITEL", nullptr, false},
+        {"KUNDETITELNAME", nullptr, false},
+        {"KUNDEADRESSE", nullptr, false},
+        {"KUNDESTRASSE", nullptr, false},
+        {"KUNDEHNR", nullptr, false},
+        {"KUNDEHNRTXT", nullptr, false},
+        {"KUNDESTAAT", nullptr, false},
+        {"KUNDEPLZ", nullptr, false},
+        {"KUNDEORT", nullptr, false},
+        {"KUNDETEL1", nullptr, false},
+        {"KUNDETEL2", nullptr, false},
+        {"KUNDEFAX", nullptr, false},
+        {"KUNDEEMAIL", nullptr, false},
+        {"BLZ", nullptr, false},
+        {"KTONR", nullptr, false},
+        {"ROUTE", nullptr, false},
+        {"ROUTENNAME", nullptr, false},
+        {"BisherVerrechnet", nullptr, false},
+        {"AbgerechnetBis", nullptr, false},
+        {"Brutto", nullptr, false},
+        {"Netto", nullptr, false},
+        {"MonPr", "Preis", true},
+        {"MonOffen", nullptr, false},
     };
     QList<TZPGridColumn> out;
     for (const Column& c : columns) {
@@ -183,10 +214,11 @@ void TFOBasisGrid::DataModuleChanged()
     TFOBasisMain::DataModuleChanged();
     TWindowModule* report = GetReportModule();
     if (!report) return;
-    if (m_frGrid && m_frGrid->SRMaster()) m_frGrid->SRMaster()->SetDataSet(ModuleSet(report, "TAMaster"));
+    if (m_frGrid && m_frGrid->SRMaster())
+        m_frGrid->SRMaster()->SetDataSet(ModuleDataSet(report, QStringLiteral("TAMaster")));
     if (m_frMitarbeiter) {
         if (data::DataSource* source = m_frMitarbeiter->SRMitarbeiter())
-            source->SetDataSet(ModuleSet(report, "TAMitarbeiter"));
+            source->SetDataSet(ModuleDataSet(report, QStringLiteral("TAMitarbeiter")));
         if (TZPLookupEdit* edit = m_frMitarbeiter->EDMitarbeiter()) edit->RefreshText();
     }
 }
@@ -228,16 +260,17 @@ void TFOBasisGrid::TBDatLadenClick()
     if (!report || !report->inherits("TDMFRObjekt")) return;
     auto* tagesliste = dynamic_cast<ITageslisteModule*>(report);
     if (!tagesliste) return;
-    if (data::DataSet* master = ModuleSet(report, "TAMaster")) master->Close();
-    const QString employee =
-        m_frMitarbeiter && m_frMitarbeiter->EDMitarbeiter() ? m_frMitarbeiter->EDMitarbeiter()->Text() : QString();
+    if (data::DataSet* master = ModuleDataSet(report, QStringLiteral("TAMaster"))) master->Close();
+    const QString employee = m_frMitarbeiter && m_frMitarbeiter->EDMitarbeiter()
+                                 ? m_frMitarbeiter->EDMitarbeiter()->Text()
+                                 : QString();
     tagesliste->LoadTagesliste(employee, m_edDatum->Date());
 }
 
 bool TFOBasisGrid::StepEmployee(int Key, Qt::KeyboardModifiers Shift)
 {
     if (!IsEmployeeStep(Key, Shift)) return false;
-    if (data::DataSet* employees = ModuleSet(GetReportModule(), "TAMitarbeiter")) {
+    if (data::DataSet* employees = ModuleDataSet(GetReportModule(), QStringLiteral("TAMitarbeiter"))) {
         if (Key == Qt::Key_Up)
             employees->Next();
         else

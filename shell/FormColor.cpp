@@ -62,13 +62,28 @@ TFOColor::TFOColor(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FOColor"));
     setWindowTitle(QStringLiteral("Farbauswahl"));
-    const quint32 colours[ShapeCount] = {
-        8454143u,           NamedColor("clLime"),   16777088u,           16744448u,
-        12615935u,          12615808u,              NamedColor("clFuchsia"), NamedColor("clRed"),
-        4227327u,           4210816u,               NamedColor("clMaroon"), NamedColor("clOlive"),
-        NamedColor("clGreen"), 16384u,              NamedColor("clGray"), NamedColor("clBlack"),
-        NamedColor("clBlue"), NamedColor("clWhite"), 14277100u,          16711808u,
-        16764108u,          12320699u};
+    const quint32 colours[ShapeCount] = {8454143u,
+                                         NamedColor("clLime"),
+                                         16777088u,
+                                         16744448u,
+                                         12615935u,
+                                         12615808u,
+                                         NamedColor("clFuchsia"),
+                                         NamedColor("clRed"),
+                                         4227327u,
+                                         4210816u,
+                                         NamedColor("clMaroon"),
+                                         NamedColor("clOlive"),
+                                         NamedColor("clGreen"),
+                                         16384u,
+                                         NamedColor("clGray"),
+                                         NamedColor("clBlack"),
+                                         NamedColor("clBlue"),
+                                         NamedColor("clWhite"),
+                                         14277100u,
+                                         16711808u,
+                                         16764108u,
+                                         12320699u};
     auto* grid = new QGridLayout;
     for (int i = 0; i < ShapeCount; ++i) {
         auto* shape = new TColorShape(colours[i], this);

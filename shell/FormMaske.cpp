@@ -29,13 +29,6 @@
 
 namespace {
 
-// The master data set of a module: its own "TAMaster".
-data::DataSet* ModuleDataSet(QObject* module, const char* name)
-{
-    if (!module) return nullptr;
-    return module->findChild<data::DataSet*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-}
-
 const QColor kRed(255, 0, 0);
 
 } // namespace
@@ -45,8 +38,8 @@ TFOMaske::TFOMaske(QWidget* owner, const QString& name)
       m_gpIdentifikation(new QGroupBox(QStringLiteral("Suche "), m_paRahmen)),
       m_gpInformation(new QGroupBox(m_paRahmen)), m_sbIdent1(new TZPBitBtn(m_gpIdentifikation)),
       m_sbReload(new TZPBitBtn(m_gpIdentifikation)), m_pageControl(new TZPPageControl(this)),
-      m_dbCheckState(new TDBField(this)), m_srMaster(new TZPDataSource(this)), m_srNotiz(new TZPDataSource(this)),
-      m_srEingabe(new TZPDataSource(this))
+      m_dbCheckState(new TDBField(this)), m_srMaster(new TZPDataSource(this)),
+      m_srNotiz(new TZPDataSource(this)), m_srEingabe(new TZPDataSource(this))
 {
     m_paRahmen->setObjectName(QStringLiteral("PARahmen"));
     m_gpIdentifikation->setObjectName(QStringLiteral("GPIdentifikation"));
@@ -92,7 +85,8 @@ TFOMaske::TFOMaske(QWidget* owner, const QString& name)
     UseIconTheme();
     m_sbIdent1->SetGlyph(ThemeIcon("document-edit").pixmap(16, 16).toImage());
     m_sbReload->SetGlyph(ThemeIcon("view-refresh").pixmap(16, 16).toImage());
-    for (TZPBitBtn* b : {m_sbIdent1, m_sbReload}) b->setFixedSize(25, 25);
+    for (TZPBitBtn* b : {m_sbIdent1, m_sbReload})
+        b->setFixedSize(25, 25);
     identLayout->addWidget(m_sbIdent1, 0, 2);
     identLayout->addWidget(m_sbReload, 1, 2);
     connect(m_sbIdent1, &QAbstractButton::clicked, this, [this] { SBIdent1Click(); });
@@ -153,9 +147,11 @@ TFOMaske::~TFOMaske()
 void TFOMaske::AfterConstruction()
 {
     TFOMaskeBasis::AfterConstruction();
-    for (TZPDataSource* source : {m_srMaster, m_srNotiz, m_srEingabe}) source->SetActive(true);
+    for (TZPDataSource* source : {m_srMaster, m_srNotiz, m_srEingabe})
+        source->SetActive(true);
     if (TWindowModule* master = GetMasterModule())
-        if (data::DataSet* ds = ModuleDataSet(master, "TAMaster"); ds && ds->Active()) ds->First();
+        if (data::DataSet* ds = ModuleDataSet(master, QStringLiteral("TAMaster")); ds && ds->Active())
+            ds->First();
     const bool identShown = m_dbIdent[0]->isVisibleTo(this);
     if (identShown) m_dbIdent[0]->setFocus();
     if (!identShown) m_sbIdent1->hide();
@@ -175,10 +171,12 @@ void TFOMaske::DataModuleChanged()
     TDMModuleVater* notes = nullptr;
     if (module && module->inherits("TDMMasterEdit"))
         if (auto* edit = dynamic_cast<IMasterEditModule*>(module)) notes = edit->GetNoteModule();
-    if (notes) m_srNotiz->SetDataSet(ModuleDataSet(notes, "TAMaster"));
-    if (module && module->inherits("TDMMaster")) m_srEingabe->SetDataSet(ModuleDataSet(module, "TAEingabe"));
+    if (notes) m_srNotiz->SetDataSet(ModuleDataSet(notes, QStringLiteral("TAMaster")));
+    if (module && module->inherits("TDMMaster"))
+        m_srEingabe->SetDataSet(ModuleDataSet(module, QStringLiteral("TAEingabe")));
     if (auto* noteWindow = qobject_cast<TFOBasis*>(m_noteWindow.data())) noteWindow->SetDataModule(notes);
-    if (TWindowModule* master = GetMasterModule()) m_srMaster->SetDataSet(ModuleDataSet(master, "TAMaster"));
+    if (TWindowModule* master = GetMasterModule())
+        m_srMaster->SetDataSet(ModuleDataSet(master, QStringLiteral("TAMaster")));
 }
 
 void TFOMaske::NewRecord()
@@ -196,7 +194,8 @@ void TFOMaske::DeleteRecord()
 {
     TWindowModule* module = GetDataModule();
     if (!module) return;
-    if (ShowMessageDlg(QStringLiteral("Datensatz löschen ?"), TMsgDlgType::Information, mbYes | mbNo) == mrYes)
+    if (ShowMessageDlg(QStringLiteral("Datensatz löschen ?"), TMsgDlgType::Information, mbYes | mbNo) ==
+        mrYes)
         module->Delete();
 }
 
@@ -301,7 +300,7 @@ void TFOMaske::SBIdent1Click()
 void TFOMaske::SBReloadClick()
 {
     TWindowModule* master = GetMasterModule();
-    data::DataSet* ds = ModuleDataSet(master, "TAMaster");
+    data::DataSet* ds = ModuleDataSet(master, QStringLiteral("TAMaster"));
     if (!ds) return;
     TRecordPosition position;
     SaveRecordPosition(ds, position);
@@ -384,7 +383,8 @@ bool TFOMaske::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_pageControl && event->type() == QEvent::KeyPress) {
         auto* e = static_cast<QKeyEvent*>(event);
-        if ((e->modifiers() & Qt::ControlModifier) && (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab)) {
+        if ((e->modifiers() & Qt::ControlModifier) &&
+            (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab)) {
             const int step = e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier) ? -1 : 1;
             const int count = m_pageControl->count();
             if (count > 1) ChangePage((m_pageControl->currentIndex() + step + count) % count);

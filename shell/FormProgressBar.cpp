@@ -8,10 +8,11 @@
 TFOProgressBar::TFOProgressBar(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
       m_progressBar(new QProgressBar(this)),
-      m_lblText(new QLabel(QStringLiteral("Es werden nun zum Speichern die Logos aus dem Report entfernt. Sie "
-                                          "können diesen Vorgang abbrechen, es wird der Ausdruck dann "
-                                          "allerdings nicht gespeichert !"),
-                           this)),
+      m_lblText(
+          new QLabel(QStringLiteral("Es werden nun zum Speichern die Logos aus dem Report entfernt. Sie "
+                                    "können diesen Vorgang abbrechen, es wird der Ausdruck dann "
+                                    "allerdings nicht gespeichert !"),
+                     this)),
       m_btnCancel(new QPushButton(QStringLiteral("Abbruch"), this))
 {
     setObjectName(QStringLiteral("FOProgressBar"));

@@ -12,6 +12,7 @@
 #include "foundation/ZPFilter.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "shell/FormBasis.h"
 #include "shell/MessageVater.h"
 #include "shell/ShellParts.h"
 
@@ -24,17 +25,6 @@
 namespace {
 
 const char* const kSearchHint = "Klicken Sie auf die Tabelle um das aktuelle Feld zu ändern";
-
-TZPBitBtn* ListButton(const char* name, const char* hint, const char* icon, QWidget* parent)
-{
-    auto* b = new TZPBitBtn(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(QString::fromUtf8(hint));
-    UseIconTheme();
-    b->SetGlyph(ThemeIcon(icon).pixmap(16, 16).toImage());
-    b->setFixedSize(28, 25);
-    return b;
-}
 
 // The display name up to (not including) its first "(".
 QString LabelBeforeBracket(const QString& name)
@@ -65,8 +55,9 @@ TLIBasis::TLIBasis(QWidget* owner, const QString& name)
 
     auto* controlBar = new QFrame(this);
     controlBar->setObjectName(QStringLiteral("ControlBar1"));
-    m_tbFilter = ListButton("TBFilter", "Filter setzen", "view-filter", controlBar);
-    m_tbSpalten = ListButton("TBSpalten", "Anzuzeigende Spalten auswählen", "view-list-details", controlBar);
+    m_tbFilter = ThemeGlyphButton("TBFilter", "Filter setzen", "view-filter", controlBar);
+    m_tbSpalten =
+        ThemeGlyphButton("TBSpalten", "Anzuzeigende Spalten auswählen", "view-list-details", controlBar);
     auto* label1 = new QLabel(QStringLiteral("Suche nach:"), controlBar);
     label1->setObjectName(QStringLiteral("Label1"));
     label1->setToolTip(QString::fromUtf8(kSearchHint));
@@ -75,7 +66,7 @@ TLIBasis::TLIBasis(QWidget* owner, const QString& name)
     m_lblFeldname->setToolTip(QString::fromUtf8(kSearchHint));
     m_lblFeldname->setFixedHeight(22);
     m_lblFeldname->setMinimumWidth(90);
-    m_tbSuchen = ListButton("TBSuchen", "Weitersuchen", "go-next", controlBar);
+    m_tbSuchen = ThemeGlyphButton("TBSuchen", "Weitersuchen", "go-next", controlBar);
     m_edSearch = new TZPLookupEdit(controlBar);
     m_edSearch->setObjectName(QStringLiteral("EDSearch"));
     m_edSearch->setToolTip(QStringLiteral("Sucheingabe (Suche erfolgt im aktuellen Feld)"));
@@ -141,7 +132,8 @@ TLIBasis::TLIBasis(QWidget* owner, const QString& name)
     if (m_filterDialog) {
         m_filterDialog->SetList(&m_conditionList);
         m_filterDialog->SetApplyHook([this] { FilterDialogApplied(); });
-        m_filterDialog->SetFieldNameHook([this](const QString& text) { return m_filter->ResolveFieldNames(text); });
+        m_filterDialog->SetFieldNameHook(
+            [this](const QString& text) { return m_filter->ResolveFieldNames(text); });
     }
     resize(420, 560);
 }
@@ -175,7 +167,8 @@ void TLIBasis::ApplyConditions()
     m_filter->BeginUpdate();
     try {
         m_filter->ClearConditions();
-        for (const QString& line : m_conditionList) m_filter->AddCondition(line);
+        for (const QString& line : m_conditionList)
+            m_filter->AddCondition(line);
     } catch (...) {
         m_filter->EndUpdate();
         throw;
@@ -323,7 +316,7 @@ void TLIBasis::GridPaintColumnCell(int Column, QColor& Background, QColor& Font)
 {
     if (Column != m_searchColumn) return;
     Background = QColor(0xFF, 0xFF, 0xE1); // clInfoBk
-    Font = QColor(Qt::black);               // clWindowText
+    Font = QColor(Qt::black);              // clWindowText
 }
 
 void TLIBasis::ZPFilterActiveChange()

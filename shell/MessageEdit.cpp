@@ -95,8 +95,8 @@ bool EditFieldValue(data::Field* Field)
         // A value the field refuses must not be reported as stored: the changes go and the user is
         // told why, whatever kind of error the field raised.
         if (ds) ds->Cancel();
-        const QString message =
-            Field->ConstraintErrorMessage().isEmpty() ? EditErrorText(error) : Field->ConstraintErrorMessage();
+        const QString message = Field->ConstraintErrorMessage().isEmpty() ? EditErrorText(error)
+                                                                          : Field->ConstraintErrorMessage();
         MessageDlg(message, TMsgDlgType::Error, mbOK);
         return false;
     }

@@ -12,9 +12,12 @@ TMSStatus::TMSStatus(QWidget* parent) : TMSVater(parent)
     setObjectName(QStringLiteral("MSStatus"));
     setWindowTitle(QStringLiteral("Bearbeitungsstatus"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    static const char* const captions[] = {"Mangelhinweis",           "Aufgenommen",
-                                           "Kontrolle negativ",       "Mängelmeldung an Kunden",
-                                           "Mängelmeldung an Gemeinde", "Behebung gemeldet",
+    static const char* const captions[] = {"Mangelhinweis",
+                                           "Aufgenommen",
+                                           "Kontrolle negativ",
+                                           "Mängelmeldung an Kunden",
+                                           "Mängelmeldung an Gemeinde",
+                                           "Behebung gemeldet",
                                            "Behoben"};
     auto* grid = new QGridLayout(this);
     auto* group = new QButtonGroup(this);

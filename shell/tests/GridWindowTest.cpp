@@ -49,7 +49,8 @@ public:
 class TFakeLoadObjekte : public QFrame, public ILoadObjekteFrame
 {
 public:
-    explicit TFakeLoadObjekte(QWidget* parent) : QFrame(parent), grid(new TZPXDBGrid(this)), source(new TZPDataSource(this))
+    explicit TFakeLoadObjekte(QWidget* parent)
+        : QFrame(parent), grid(new TZPXDBGrid(this)), source(new TZPDataSource(this))
     {
         grid->SetDataSource(source);
         (new QHBoxLayout(this))->addWidget(grid);
@@ -123,7 +124,8 @@ public:
         TAMitarbeiter->setObjectName(s("TAMitarbeiter"));
         TAMitarbeiter->FieldDefs().Add(s("BEZEICHNUNG"), data::FieldType::String, 1);
         TAMitarbeiter->CreateDataSet();
-        for (const char* code : {"A", "B", "C"}) TAMitarbeiter->AppendRecord({QString::fromLatin1(code)});
+        for (const char* code : {"A", "B", "C"})
+            TAMitarbeiter->AppendRecord({QString::fromLatin1(code)});
         TAMitarbeiter->First();
     }
     void Save() override { ++saves; }
@@ -139,8 +141,8 @@ protected:
     {
         wizardsMade = 0;
         pagesEntered.clear();
-        RegisterShellPart<IMitarbeiterFrame>(s("TFRMitarbeiter"),
-                                             [](QWidget* parent) { return new TFakeMitarbeiterFrame(parent); });
+        RegisterShellPart<IMitarbeiterFrame>(
+            s("TFRMitarbeiter"), [](QWidget* parent) { return new TFakeMitarbeiterFrame(parent); });
         RegisterShellPart<ILoadObjekteFrame>(s("TFRGridLoadObjekte"),
                                              [](QWidget* parent) { return new TFakeLoadObjekte(parent); });
         RegisterWindowClass(s("TWIZTestLaden"), [](QWidget* owner) -> QWidget* {
@@ -161,7 +163,10 @@ protected:
         RegisterShellPart<ILoadObjekteFrame>(s("TFRGridLoadObjekte"), {});
     }
 
-    TFakeMitarbeiterFrame* Mitarbeiter() const { return static_cast<TFakeMitarbeiterFrame*>(window->FRMitarbeiter()); }
+    TFakeMitarbeiterFrame* Mitarbeiter() const
+    {
+        return static_cast<TFakeMitarbeiterFrame*>(window->FRMitarbeiter());
+    }
     TFakeLoadObjekte* Grid() const { return static_cast<TFakeLoadObjekte*>(window->FRGrid()); }
 
     // Clicks "Arbeitsliste laden"; the wizard picks employee "C" while it shows and closes.
@@ -192,8 +197,8 @@ TEST_F(GridWindowTest, BindingTheReportModuleBindsGridAndEmployees)
     QStringList shown;
     for (const TZPGridColumn& c : columns)
         if (c.Visible) shown << c.FieldName + QLatin1Char('=') + c.Title;
-    EXPECT_EQ(shown, (QStringList{s("MITARBEITER=Ges"), s("OBJEKT=Objekt"), s("TITELNAME=Name"), s("ADRESSE=Adresse"),
-                                  s("KEHRBUCH=Kehrbuch"), s("MonPr=Preis")}));
+    EXPECT_EQ(shown, (QStringList{s("MITARBEITER=Ges"), s("OBJEKT=Objekt"), s("TITELNAME=Name"),
+                                  s("ADRESSE=Adresse"), s("KEHRBUCH=Kehrbuch"), s("MonPr=Preis")}));
     EXPECT_FALSE(window->TBSave()->isEnabled());
 }
 
@@ -284,8 +289,8 @@ TEST_F(GridWindowTest, ForwardingHandlersReachTheFrame)
     window->FRGridBtnSerienbriefClick();
     window->FRGridBtnOutlookClick();
     EXPECT_EQ(Grid()->calls, (QStringList{s("SBAuswahl"), s("SBEntfernen"), s("BtnLocate"), s("BtnPool"),
-                                          s("BtnPoolSelected"), s("BtnBack"), s("BtnNext"), s("BtnSerienbrief"),
-                                          s("BtnOutlook")}));
+                                          s("BtnPoolSelected"), s("BtnBack"), s("BtnNext"),
+                                          s("BtnSerienbrief"), s("BtnOutlook")}));
 }
 
 TEST_F(GridWindowTest, DayListNeedsTheObjectReportModule)

@@ -1,5 +1,6 @@
 // The sort list on a Firebird data set, with a stand-in selection grid frame (the program's grid over
 // its own data source) and a stand-in filter dialog that writes the condition list the test gives it.
+#include "shell/ListeBasis.h"
 #include "components/ZPCheckComponents.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPEditComponents.h"
@@ -10,7 +11,6 @@
 #include "platform/data/Field.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
-#include "shell/ListeBasis.h"
 #include "shell/ShellParts.h"
 #include "shell/tests/ModuleStandIns.h"
 
@@ -25,7 +25,8 @@ namespace {
 class TFakeAuswahlGrid : public QFrame, public IAuswahlGridFrame
 {
 public:
-    explicit TFakeAuswahlGrid(QWidget* parent) : QFrame(parent), grid(new TZPXDBGrid(this)), source(new TZPDataSource(this))
+    explicit TFakeAuswahlGrid(QWidget* parent)
+        : QFrame(parent), grid(new TZPXDBGrid(this)), source(new TZPDataSource(this))
     {
         source->setObjectName(QStringLiteral("SRMaster"));
         grid->SetDataSource(source);
@@ -72,12 +73,13 @@ protected:
     static void SetUpTestSuite()
     {
         temp = new fb::testing::TempDatabase(QStringLiteral("liste.fdb"));
-        for (const char* sql : {"CREATE TABLE KUNDE (ID INTEGER NOT NULL PRIMARY KEY, NAME1 VARCHAR(40), ORT VARCHAR(30))",
-                                "INSERT INTO KUNDE VALUES (1, 'Huber', 'Graz')",
-                                "INSERT INTO KUNDE VALUES (2, 'Maier', 'Wien')",
-                                "INSERT INTO KUNDE VALUES (3, 'Huemer', 'Linz')",
-                                "INSERT INTO KUNDE VALUES (4, 'Berger', 'Graz')",
-                                "INSERT INTO KUNDE VALUES (5, 'Hubmann', 'Graz')"})
+        for (const char* sql :
+             {"CREATE TABLE KUNDE (ID INTEGER NOT NULL PRIMARY KEY, NAME1 VARCHAR(40), ORT VARCHAR(30))",
+              "INSERT INTO KUNDE VALUES (1, 'Huber', 'Graz')",
+              "INSERT INTO KUNDE VALUES (2, 'Maier', 'Wien')",
+              "INSERT INTO KUNDE VALUES (3, 'Huemer', 'Linz')",
+              "INSERT INTO KUNDE VALUES (4, 'Berger', 'Graz')",
+              "INSERT INTO KUNDE VALUES (5, 'Hubmann', 'Graz')"})
             temp->db().executeImmediate(s(sql));
     }
     static void TearDownTestSuite()
@@ -90,7 +92,8 @@ protected:
     {
         RegisterShellPart<IAuswahlGridFrame>(s("TFRAuswahlGrid"),
                                              [](QWidget* parent) { return new TFakeAuswahlGrid(parent); });
-        RegisterShellPart<IFilterDialog>(s("TFOFilter"), [](QWidget* parent) { return new TFakeFilterDialog(parent); });
+        RegisterShellPart<IFilterDialog>(s("TFOFilter"),
+                                         [](QWidget* parent) { return new TFakeFilterDialog(parent); });
         module.setObjectName(s("DMKunde"));
         ds = Kunden(&module, "TAMaster");
         list = TFOVater::CreateForm<TLIBasis>();

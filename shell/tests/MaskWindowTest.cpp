@@ -34,7 +34,8 @@ data::MemTable* MaskTable(QObject* owner, const char* name, std::initializer_lis
     auto* t = new data::MemTable(owner);
     t->setObjectName(QString::fromLatin1(name));
     t->FieldDefs().Add(QStringLiteral("ID"), data::FieldType::Integer);
-    for (const char* f : textFields) t->FieldDefs().Add(QString::fromLatin1(f), data::FieldType::String, 40);
+    for (const char* f : textFields)
+        t->FieldDefs().Add(QString::fromLatin1(f), data::FieldType::String, 40);
     t->CreateDataSet();
     return t;
 }
@@ -151,7 +152,8 @@ class MaskWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        RegisterWindowClass(s("TBEMNotiz"), [](QWidget* owner) -> QWidget* { return new TFakeNoteWindow(owner); });
+        RegisterWindowClass(s("TBEMNotiz"),
+                            [](QWidget* owner) -> QWidget* { return new TFakeNoteWindow(owner); });
         SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int) {
             messages << text;
             return answer;
@@ -192,7 +194,8 @@ TEST_F(MaskWindowTest, ConstructionBindsModuleNotesAndToolBar)
     EXPECT_EQ(window->BemerkungSource(), window->NoteWindow());
     EXPECT_EQ(window->PageControl()->currentIndex(), 0);
     EXPECT_EQ(window->DBIdent(1)->Text(), s("Aigner"));
-    EXPECT_TRUE(window->DBIdent(1)->hasFocus() || window->DBIdent(1)->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(window->DBIdent(1)->hasFocus() ||
+                window->DBIdent(1)->isAncestorOf(QApplication::focusWidget()));
 }
 
 TEST_F(MaskWindowTest, StepKeysRefreshTheIdentifierFields)

@@ -75,9 +75,9 @@ TEST(MessageFormsTest, StatusChooserSelectsByTable)
         int status;
         int button;
     };
-    for (const Case& c : {Case{0, 0}, Case{10, 0}, Case{7, 1}, Case{101, 1}, Case{11, 1}, Case{1, 1},
-                          Case{12, 2}, Case{2, 2}, Case{13, 3}, Case{4, 4}, Case{15, 5}, Case{6, 6},
-                          Case{16, 6}, Case{-3, 1}}) {
+    for (const Case& c :
+         {Case{0, 0}, Case{10, 0}, Case{7, 1}, Case{101, 1}, Case{11, 1}, Case{1, 1}, Case{12, 2}, Case{2, 2},
+          Case{13, 3}, Case{4, 4}, Case{15, 5}, Case{6, 6}, Case{16, 6}, Case{-3, 1}}) {
         TMSStatus form;
         EXPECT_EQ(form.GetStatus(), 0);
         form.SetStatus(c.status);
@@ -143,9 +143,7 @@ TEST(MessageFormsTest, ColorChooserGivesNullOrTheShapesColour)
     }
     {
         TFOColor form;
-        OnModal<TFOColor>([](TFOColor* d) {
-            QTest::mouseClick(d->Shape(1), Qt::LeftButton);
-        });
+        OnModal<TFOColor>([](TFOColor* d) { QTest::mouseClick(d->Shape(1), Qt::LeftButton); });
         form.exec();
         OnModal<TFOColor>([](TFOColor* d) { d->BitBtn2()->click(); });
         EXPECT_EQ(form.exec(), mrOk);
@@ -270,7 +268,8 @@ TEST_F(EditFieldValueTest, EditKindFollowsTheFieldType)
         int scale;
         int maxLength;
     };
-    for (const Case& c : {Case{"ANZAHL", true, 0, 11}, Case{"BETRAG", true, 2, 10}, Case{"DATUM", false, 0, 18}}) {
+    for (const Case& c :
+         {Case{"ANZAHL", true, 0, 11}, Case{"BETRAG", true, 2, 10}, Case{"DATUM", false, 0, 18}}) {
         bool seen = false;
         OnModal<TMSEdit>([&](TMSEdit* d) {
             seen = true;

@@ -587,4 +587,3 @@ TEST_F(WindowServicesTest, PickerUnderTheBoxSetsTheChosenCode)
 }
 
 } // namespace
-
