@@ -106,7 +106,7 @@ TFOMaske::TFOMaske(QWidget* owner, const QString& name)
     m_pageControl->tabBar()->installEventFilter(this);
     m_pageControl->installEventFilter(this);
     connect(m_pageControl, &QTabWidget::currentChanged, this, [this] { PageControlChange(); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (now && m_pageControl->isAncestorOf(now) && !(old && m_pageControl->isAncestorOf(old)))
             PageControlEnter();
     });
@@ -136,6 +136,8 @@ TFOMaske::TFOMaske(QWidget* owner, const QString& name)
 
 TFOMaske::~TFOMaske()
 {
+    // The focus moves while the children go; the page control may be gone by then.
+    disconnect(m_focusConnection);
     delete m_noteWindow.data();
     SetBemerkungSource(nullptr);
     // The window owns its module.

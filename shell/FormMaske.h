@@ -90,6 +90,7 @@ private:
     void RefreshIdentFields();
 
     QPointer<QWidget> m_noteWindow;
+    QMetaObject::Connection m_focusConnection;
     QFrame* m_paRahmen;
     QGroupBox* m_gpIdentifikation;
     QGroupBox* m_gpInformation;

@@ -367,3 +367,50 @@ TEST(EingabeBasisTest, EscapeClosesAndTellsTheWindow)
     EXPECT_FALSE(input.isVisible());
     EXPECT_EQ(input.closed, 1);
 }
+
+namespace {
+
+// A remark window with two data sets of its own; the one with Tag 1 is opened by the window itself.
+class TTestBemerkung : public TFOBasisBemerkung
+{
+public:
+    explicit TTestBemerkung(QWidget* owner = nullptr)
+        : TFOBasisBemerkung(owner, QStringLiteral("FOTestBemerkung"))
+    {
+        eigene = MaskTable(this, "TAEigene", {"TEXT"});
+        eigene->Close();
+        spaeter = MaskTable(this, "TASpaeter", {"TEXT"});
+        spaeter->Close();
+        spaeter->SetTag(1);
+    }
+    data::MemTable* eigene;
+    data::MemTable* spaeter;
+};
+
+} // namespace
+
+TEST(RemarkWindowBaseTest, OwnDataSetsCloseHidesAndChildrenShareTheNoteWindow)
+{
+    TTestBemerkung* window = TFOVater::CreateForm<TTestBemerkung>();
+    EXPECT_TRUE(window->eigene->Active());
+    EXPECT_FALSE(window->spaeter->Active());
+
+    // An undo reopens the window's own data sets.
+    window->spaeter->Open();
+    window->CancelChanges();
+    EXPECT_TRUE(window->eigene->Active());
+    EXPECT_FALSE(window->spaeter->Active());
+
+    TFakeNoteWindow note(nullptr);
+    window->SetBemerkungSource(&note);
+    TTestBemerkung* child = TFOVater::CreateForm<TTestBemerkung>(window);
+    EXPECT_EQ(child->BemerkungSource(), &note);
+
+    QPointer<TTestBemerkung> guard(window);
+    window->show();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(guard.isNull()); // hidden, not freed
+    EXPECT_FALSE(window->isVisible());
+    delete window;
+}
