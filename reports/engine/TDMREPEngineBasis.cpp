@@ -308,7 +308,12 @@ void TDMREPEngineBasis::BindReportEvents(reportkit::Report& report)
         GetVariableValue(name, *value);
         return true;
     };
-    ev.userFunction = [this](const QString& name, const QVariantList& args, QVariant* result) {
+    ev.userFunction = [this, &report](const QString& name, const QVariantList& args, QVariant* result) {
+        // With two passes the first one's pages are thrown away: its print notices would record every
+        // document twice.
+        const bool printNotice = name.compare(u"UF_Gedruckt", Qt::CaseInsensitive) == 0 ||
+                                 name.compare(u"UF_TerminGedruckt", Qt::CaseInsensitive) == 0;
+        if (printNotice && report.isPreparing() && !report.isFinalPass()) return true;
         // a function that neither the engine nor the module knows leaves the result as it was
         QVariantList params = args;
         CallUserFunction(name, params, *result);

@@ -268,6 +268,7 @@ TEST_F(EngineBasis, TemplateReachesVariablesAndFunctionsThroughTheKit)
   <band kind="reportTitle" name="Titel" height="20">
    <memo name="Text" x="0" y="0" w="150" h="5">[opt_Kopf] [UF_Monat(1)] [ausw_termintyp] [UF_Unbekannt(1)]</memo>
    <memo name="Druck" x="0" y="6" w="100" h="5">[UF_Gedruckt(7)]</memo>
+   <memo name="Seiten" x="0" y="12" w="100" h="5">Seiten: [TotalPages]</memo>
   </band>
  </page>
 </report>)"));
@@ -285,7 +286,8 @@ TEST_F(EngineBasis, TemplateReachesVariablesAndFunctionsThroughTheKit)
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text.trimmed(), s("Jahr 2024 Jänner 1"));
     EXPECT_TRUE(engine->Printed);
-    EXPECT_TRUE(reached.contains(s("UF_Gedruckt:7")));
+    // two passes (TotalPages), but the module hears of the printed document once
+    EXPECT_EQ(reached.count(s("UF_Gedruckt:7")), 1);
     EXPECT_TRUE(reached.contains(s("UF_Unbekannt:1")));
     EXPECT_EQ(catalogue.wizardEnabled, 1);
 }
