@@ -1,5 +1,10 @@
 #include "shell/FormSettings.h"
 
+#include "components/ZPButton.h"
+#include "components/ZPCheckComponents.h"
+#include "components/ZPLookupComponents.h"
+#include "components/ZPMaskEdit.h"
+#include "components/ZPPageControl.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/DBConnectRoutines.h"
 #include "foundation/EConvertError.h"
@@ -23,10 +28,8 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QColorDialog>
-#include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -35,10 +38,10 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QMouseEvent>
-#include <QPushButton>
+#include <QPainter>
+#include <QPainterPath>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -89,29 +92,39 @@ int configuredPriceMask()
     }
 }
 
-QButtonGroup* buttonGroupOf(QWidget* w)
+// The field combos and the separator combos select nothing for an index outside their items.
+void setComboIndex(TZPComboBox* box, int index)
 {
-    return w ? w->findChild<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-}
-
-int radioGroupIndex(QWidget* w)
-{
-    QButtonGroup* g = buttonGroupOf(w);
-    return g ? g->checkedId() : -1;
-}
-
-void setRadioGroupIndex(QWidget* w, int index)
-{
-    QButtonGroup* g = buttonGroupOf(w);
-    if (!g) return;
-    if (QAbstractButton* b = g->button(index)) {
-        b->setChecked(true);
+    if (index >= 0 && index < box->Items().size()) {
+        box->SetItemIndex(index);
         return;
     }
-    g->setExclusive(false);
-    for (QAbstractButton* b : g->buttons())
-        b->setChecked(false);
-    g->setExclusive(true);
+    box->List()->setCurrentRow(-1);
+    box->SetText(QString());
+}
+
+// The time fields' «hh:mm»: the literal stays in the value, so the option keeps its colon.
+const QString kTimeMask = QStringLiteral("!90:00;1;_");
+
+// The arrow that points at the colour field whose dialog is open.
+QPixmap arrowPicture()
+{
+    const int w = 16, h = 12;
+    QPixmap pm(w, h);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath arrow;
+    arrow.moveTo(0, h / 2.0);
+    arrow.lineTo(7, 0);
+    arrow.lineTo(7, 3.5);
+    arrow.lineTo(w, 3.5);
+    arrow.lineTo(w, h - 3.5);
+    arrow.lineTo(7, h - 3.5);
+    arrow.lineTo(7, h);
+    arrow.closeSubpath();
+    p.fillPath(arrow, QColor(Qt::black));
+    return pm;
 }
 
 void setColourField(QWidget* w, int value)
@@ -176,11 +189,11 @@ TUpDown* TFOSettings::UpDownOf(const QString& name) const
 void TFOSettings::build()
 {
     auto* root = new QVBoxLayout(this);
-    m_pages = new QTabWidget(this);
+    m_pages = new TZPPageControl(this);
     m_pages->setObjectName(QStringLiteral("PageControlBasis"));
     root->addWidget(m_pages, 1);
 
-    QMap<QString, QTabWidget*> subPageControls;
+    QMap<QString, TZPPageControl*> subPageControls;
     QMap<QString, QFormLayout*> forms;   // by page + sub-page
     QMap<QString, QGroupBox*> groups;    // by page + sub-page + group
     QMap<QString, QButtonGroup*> radios; // single radio buttons by option
@@ -198,9 +211,9 @@ void TFOSettings::build()
         if (sub.isEmpty()) {
             m_pages->addTab(scroll, page);
         } else {
-            QTabWidget* subPages = subPageControls.value(page);
+            TZPPageControl* subPages = subPageControls.value(page);
             if (!subPages) {
-                subPages = new QTabWidget;
+                subPages = new TZPPageControl;
                 subPageControls.insert(page, subPages);
                 m_pages->addTab(subPages, page);
             }
@@ -251,7 +264,7 @@ void TFOSettings::build()
                 w = shape;
                 column = 1;
             } else if (c.Kind == TSettingsKind::Check) {
-                w = new QCheckBox;
+                w = new TZPCheckBox;
             } else {
                 auto* edit = new QLineEdit;
                 edit->setMaxLength(1);
@@ -272,7 +285,7 @@ void TFOSettings::build()
         bool captionInside = false;
         switch (c.Kind) {
         case TSettingsKind::Check:
-            w = new QCheckBox(caption);
+            w = new TZPCheckBox(caption);
             captionInside = true;
             break;
         case TSettingsKind::Radio: {
@@ -285,24 +298,17 @@ void TFOSettings::build()
             break;
         }
         case TSettingsKind::RadioGroup: {
-            auto* box = new QGroupBox(caption);
-            auto* g = new QButtonGroup(box);
-            auto* l = new QVBoxLayout(box);
-            int id = 0;
-            for (const QString& item : SettingsItems(c)) {
-                auto* b = new QRadioButton(item, box);
-                g->addButton(b, id++);
-                l->addWidget(b);
-            }
+            auto* box = new TZPRadioBox;
+            box->setTitle(caption);
+            box->SetItems(SettingsItems(c));
             w = box;
             captionInside = true;
             break;
         }
         case TSettingsKind::Combo:
         case TSettingsKind::Separator: {
-            auto* box = new QComboBox;
-            box->addItems(SettingsItems(c));
-            box->setCurrentIndex(-1);
+            auto* box = new TZPComboBox;
+            box->SetItems(SettingsItems(c));
             w = box;
             break;
         }
@@ -316,8 +322,8 @@ void TFOSettings::build()
             break;
         }
         case TSettingsKind::Time: {
-            auto* edit = new QLineEdit;
-            edit->setInputMask(QStringLiteral("99:99"));
+            auto* edit = new TZPMaskEdit;
+            edit->SetEditMask(kTimeMask);
             w = edit;
             break;
         }
@@ -370,7 +376,7 @@ void TFOSettings::build()
         l->addStretch();
         sonstiges->addRow(holder);
     }
-    if (QTabWidget* prog = subPageControls.value(QStringLiteral("Programmoptionen   "))) {
+    if (TZPPageControl* prog = subPageControls.value(QStringLiteral("Programmoptionen   "))) {
         auto* page = new QWidget;
         auto* l = new QVBoxLayout(page);
         auto* info = new QLabel(QStringLiteral(
@@ -394,19 +400,27 @@ void TFOSettings::build()
                               .arg(QLatin1String(ed) == QLatin1String("EDAnlFang") ? QStringLiteral("Rauchfang:")
                                                                                    : QStringLiteral("Feuerstätte:")));
 
-    m_imPfeil = new QLabel(QStringLiteral("➜"), this);
+    m_imPfeil = new QLabel(this);
     m_imPfeil->setObjectName(QStringLiteral("IMPfeil"));
+    m_imPfeil->setPixmap(arrowPicture());
+    m_imPfeil->setFixedSize(m_imPfeil->pixmap().size());
     m_imPfeil->hide();
+    m_colorDialog = new QColorDialog(this);
+    m_colorDialog->setObjectName(QStringLiteral("ColorDialog"));
+    // The same dialog on every desktop, and one that a test can drive.
+    m_colorDialog->setOption(QColorDialog::DontUseNativeDialog);
 
     auto* bottom = new QHBoxLayout;
     m_lblOptNr = new QLabel(QStringLiteral("OptNr: "), this);
     m_lblOptNr->setObjectName(QStringLiteral("LblOptNr"));
-    m_btnDefault = new QPushButton(QStringLiteral("Default"), this);
+    m_btnDefault = new TZPBitBtn(this);
+    m_btnDefault->setText(QStringLiteral("Default"));
     m_btnDefault->setObjectName(QStringLiteral("BtnDefault"));
     m_btnDefault->setToolTip(QStringLiteral("Standardwerte neu aus Datenbank laden"));
-    m_btnSchliessen = new QPushButton(QStringLiteral("Schließen"), this);
+    m_btnSchliessen = new TZPBitBtn(this);
+    m_btnSchliessen->setText(QStringLiteral("Schließen"));
     m_btnSchliessen->setObjectName(QStringLiteral("BtnSchliessen"));
-    m_btnSchliessen->setDefault(true);
+    m_btnSchliessen->SetDefault(true);
     bottom->addWidget(m_lblOptNr);
     bottom->addStretch();
     bottom->addWidget(m_btnDefault);
@@ -420,18 +434,14 @@ void TFOSettings::build()
 void TFOSettings::connectChange(QWidget* w)
 {
     auto changed = [this, w] { ControlChanged(w, false); };
-    if (auto* cb = qobject_cast<QCheckBox*>(w)) connect(cb, &QCheckBox::toggled, this, changed);
+    if (auto* cb = qobject_cast<TZPCheckBox*>(w)) connect(cb, &QCheckBox::toggled, this, changed);
     else if (auto* rb = qobject_cast<QRadioButton*>(w))
         connect(rb, &QRadioButton::toggled, this, [this, w](bool on) {
             if (on) ControlChanged(w, false);
         });
     else if (auto* ed = qobject_cast<QLineEdit*>(w)) connect(ed, &QLineEdit::textChanged, this, changed);
-    else if (auto* box = qobject_cast<QComboBox*>(w))
-        connect(box, &QComboBox::currentIndexChanged, this, changed);
-    else if (QButtonGroup* g = buttonGroupOf(w))
-        connect(g, &QButtonGroup::idToggled, this, [this, w](int, bool on) {
-            if (on) ControlChanged(w, false);
-        });
+    else if (auto* box = qobject_cast<TZPComboBox*>(w)) box->OnChange = [changed](QObject*) { changed(); };
+    else if (auto* group = qobject_cast<TZPRadioBox*>(w)) group->OnClick = [changed](QObject*) { changed(); };
 }
 
 void TFOSettings::applyVisibility()
@@ -540,13 +550,15 @@ bool TFOSettings::valueOf(const TSettingsControl& c, QWidget* w, QVariant& value
         return false;
     }();
     auto text = [w]() -> QString {
+        if (auto* e = qobject_cast<TZPMaskEdit*>(w)) return e->Text();
         if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-        if (auto* b = qobject_cast<QComboBox*>(w)) return b->currentText();
+        if (auto* b = qobject_cast<TZPComboBox*>(w)) return b->Text();
         return {};
     };
     auto index = [w]() -> int {
-        if (auto* b = qobject_cast<QComboBox*>(w)) return b->currentIndex();
-        return radioGroupIndex(w);
+        if (auto* b = qobject_cast<TZPComboBox*>(w)) return b->GetItemIndex();
+        if (auto* g = qobject_cast<TZPRadioBox*>(w)) return g->ItemIndex();
+        return -1;
     };
     switch (c.Rule) {
     case TSettingsRule::YesNo:
@@ -585,7 +597,7 @@ bool TFOSettings::valueOf(const TSettingsControl& c, QWidget* w, QVariant& value
         int sum = 0;
         for (const TSettingsControl& m : SettingsControls())
             if (m.Rule == TSettingsRule::MobileBit)
-                if (auto* b = qobject_cast<QCheckBox*>(Control(QLatin1String(m.Name))); b && b->isChecked())
+                if (auto* b = qobject_cast<TZPCheckBox*>(Control(QLatin1String(m.Name))); b && b->isChecked())
                     sum += m.Extra;
         value = sum;
         return true;
@@ -629,24 +641,24 @@ void TFOSettings::ControlChanged(QWidget* control, bool colourOnly)
                     edit->setText(QString::number(year));
                 }
             } else if (name == QLatin1String("CBZeit")) {
-                if (!qobject_cast<QCheckBox*>(control)->isChecked())
-                    if (auto* b = qobject_cast<QCheckBox*>(Control(QStringLiteral("CBUhrzeit")))) {
+                if (!qobject_cast<TZPCheckBox*>(control)->isChecked())
+                    if (auto* b = qobject_cast<TZPCheckBox*>(Control(QStringLiteral("CBUhrzeit")))) {
                         b->setChecked(false);
                         m_updating = false;
                         ControlChanged(b, false);
                         m_updating = true;
                     }
             } else if (name == QLatin1String("CBUhrzeit")) {
-                if (qobject_cast<QCheckBox*>(control)->isChecked())
-                    if (auto* b = qobject_cast<QCheckBox*>(Control(QStringLiteral("CBZeit")))) {
+                if (qobject_cast<TZPCheckBox*>(control)->isChecked())
+                    if (auto* b = qobject_cast<TZPCheckBox*>(Control(QStringLiteral("CBZeit")))) {
                         b->setChecked(true);
                         m_updating = false;
                         ControlChanged(b, false);
                         m_updating = true;
                     }
             } else if (name == QLatin1String("CBCalcVerweigerung")) {
-                const bool on = qobject_cast<QCheckBox*>(control)->isChecked();
-                if (auto* b = qobject_cast<QCheckBox*>(Control(QStringLiteral("CBCalcVerwObj")))) {
+                const bool on = qobject_cast<TZPCheckBox*>(control)->isChecked();
+                if (auto* b = qobject_cast<TZPCheckBox*>(Control(QStringLiteral("CBCalcVerwObj")))) {
                     b->setEnabled(!on);
                     if (on && b->isChecked()) {
                         b->setChecked(false);
@@ -675,6 +687,16 @@ void TFOSettings::ControlChanged(QWidget* control, bool colourOnly)
 void TFOSettings::paintChanged(const TSettingsControl& c, QWidget* w)
 {
     const bool changed = !sameOptionValue(GetOptionRaw(c.Option), GetStoredOptionValue(c.Option));
+    const QColor textArea = changed ? QColor(Qt::yellow) : QApplication::palette().color(QPalette::Base);
+    // The program's own edits keep their colour through every later text change.
+    if (auto* box = qobject_cast<TZPComboBox*>(w)) {
+        box->SetColor(textArea);
+        return;
+    }
+    if (auto* edit = qobject_cast<TZPCustomEdit*>(w)) {
+        edit->SetColor(textArea);
+        return;
+    }
     QPalette p = w->palette();
     if (isButtonKind(c.Kind)) {
         w->setAutoFillBackground(true);
@@ -682,7 +704,7 @@ void TFOSettings::paintChanged(const TSettingsControl& c, QWidget* w)
     } else if (c.Kind == TSettingsKind::Colour) {
         return;
     } else {
-        p.setColor(QPalette::Base, changed ? QColor(Qt::yellow) : QApplication::palette().color(QPalette::Base));
+        p.setColor(QPalette::Base, textArea);
     }
     w->setPalette(p);
 }
@@ -728,7 +750,7 @@ void TFOSettings::showControl(const TSettingsControl& c, QWidget* w, const QVari
     const QString name = QString::fromLatin1(c.Name);
     switch (c.Kind) {
     case TSettingsKind::Check: {
-        auto* b = qobject_cast<QCheckBox*>(w);
+        auto* b = qobject_cast<TZPCheckBox*>(w);
         bool on = false;
         if (c.Rule == TSettingsRule::MobileBit) on = (GetOptionInt(kOptionMobile) & c.Extra) != 0;
         else if (c.Rule == TSettingsRule::NoYes) on = text == QLatin1String("N");
@@ -760,21 +782,23 @@ void TFOSettings::showControl(const TSettingsControl& c, QWidget* w, const QVari
         break;
     }
     case TSettingsKind::RadioGroup:
-        setRadioGroupIndex(w, GetOptionInt(c.Option));
+        qobject_cast<TZPRadioBox*>(w)->SetItemIndex(GetOptionInt(c.Option));
         break;
     case TSettingsKind::Combo:
-        qobject_cast<QComboBox*>(w)->setCurrentIndex(GetOptionInt(c.Option));
+        setComboIndex(qobject_cast<TZPComboBox*>(w), GetOptionInt(c.Option));
         break;
     case TSettingsKind::Separator: {
-        auto* box = qobject_cast<QComboBox*>(w);
-        box->setCurrentIndex(box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        auto* box = qobject_cast<TZPComboBox*>(w);
+        setComboIndex(box, box->Items().indexOf(text));
         break;
     }
     case TSettingsKind::Colour:
         setColourField(w, GetOptionInt(c.Option));
         break;
-    case TSettingsKind::Edit:
     case TSettingsKind::Time:
+        qobject_cast<TZPMaskEdit*>(w)->SetText(text);
+        break;
+    case TSettingsKind::Edit:
         if (c.Rule == TSettingsRule::Amount) {
             bool ok = false;
             QString t = text.trimmed();
@@ -908,9 +932,9 @@ void TFOSettings::PAColPlanMouseDown(QWidget* shape)
     if (colourChooser()) {
         confirmed = colourChooser()(this, colour);
     } else {
-        const QColor chosen = QColorDialog::getColor(colourFromValue(colour), this);
-        confirmed = chosen.isValid();
-        if (confirmed) colour = valueFromColour(chosen);
+        m_colorDialog->setCurrentColor(colourFromValue(colour));
+        confirmed = m_colorDialog->exec() == QDialog::Accepted;
+        if (confirmed) colour = valueFromColour(m_colorDialog->selectedColor());
     }
     if (confirmed) setColourField(shape, colour);
     m_imPfeil->hide();

@@ -7,12 +7,13 @@
 #include <functional>
 #include <span>
 
+class QColorDialog;
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class QTabWidget;
 class TDMStoreOptions;
 class TUpDown;
+class TZPBitBtn;
+class TZPPageControl;
 class TZPMessageSource;
 struct TZPMessage;
 
@@ -80,9 +81,12 @@ public:
 
     QWidget* Control(const QString& name) const;
     QLabel* LblOptNr() const { return m_lblOptNr; }
-    QPushButton* BtnDefault() const { return m_btnDefault; }
-    QPushButton* BtnSchliessen() const { return m_btnSchliessen; }
-    QTabWidget* PageControlBasis() const { return m_pages; }
+    TZPBitBtn* BtnDefault() const { return m_btnDefault; }
+    TZPBitBtn* BtnSchliessen() const { return m_btnSchliessen; }
+    TZPPageControl* PageControlBasis() const { return m_pages; }
+    // The arrow beside the colour field whose dialog is open, and that dialog.
+    QLabel* IMPfeil() const { return m_imPfeil; }
+    QColorDialog* ColorDialog() const { return m_colorDialog; }
     TUpDown* UpDownOf(const QString& name) const;
     QLineEdit* EDLiveUpdate() const { return m_edLiveUpdate; }
     TUpDown* UDLiveUpdate() const { return m_udLiveUpdate; }
@@ -123,13 +127,14 @@ private:
     QSet<int> m_decided;
     bool m_updating = false;
     bool m_loaded = false;
-    QTabWidget* m_pages = nullptr;
+    TZPPageControl* m_pages = nullptr;
     QLabel* m_lblOptNr = nullptr;
-    QPushButton* m_btnDefault = nullptr;
-    QPushButton* m_btnSchliessen = nullptr;
+    TZPBitBtn* m_btnDefault = nullptr;
+    TZPBitBtn* m_btnSchliessen = nullptr;
     QLineEdit* m_edLiveUpdate = nullptr;
     TUpDown* m_udLiveUpdate = nullptr;
     QLabel* m_lblZession = nullptr;
     QLabel* m_imPfeil = nullptr;
+    QColorDialog* m_colorDialog = nullptr;
     TZPMessageSource* m_zpSource = nullptr;
 };

@@ -1,11 +1,18 @@
 #include "shell/FormSettings.h"
 
+#include "components/ZPButton.h"
+#include "components/ZPCheckComponents.h"
+#include "components/ZPLookupComponents.h"
+#include "components/ZPMaskEdit.h"
+#include "components/ZPPageControl.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ProgramValues.h"
+#include "foundation/ServiceAccount.h"
 #include "foundation/SmallHelpers.h"
+#include "foundation/TDMDBBasis.h"
 #include "foundation/TZPMessageHandler.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/firebird/Statement.h"
@@ -19,9 +26,8 @@
 #include "shell/UpDown.h"
 
 #include <QApplication>
-#include <QButtonGroup>
+#include <QColorDialog>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -31,6 +37,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -95,6 +102,8 @@ struct SettingsMessage
 
 bool isYellow(const TSettingsControl& c, QWidget* w)
 {
+    // A combo box shows its colour in the edit it types into.
+    if (auto* box = qobject_cast<TZPComboBox*>(w)) w = box->InnerEdit();
     const bool button = c.Kind == TSettingsKind::Check || c.Kind == TSettingsKind::Radio ||
                         c.Kind == TSettingsKind::RadioGroup;
     return w->palette().color(button ? QPalette::Window : QPalette::Base) == QColor(Qt::yellow);
@@ -113,11 +122,11 @@ QString shownText(const TSettingsControl& c, QWidget* w)
     case TSettingsKind::Radio:
         return qobject_cast<QRadioButton*>(w)->isChecked() ? QString::number(c.Extra) : QStringLiteral("-");
     case TSettingsKind::RadioGroup:
-        return QString::number(w->findChild<QButtonGroup*>()->checkedId());
+        return QString::number(qobject_cast<TZPRadioBox*>(w)->ItemIndex());
     case TSettingsKind::Combo:
-        return QString::number(qobject_cast<QComboBox*>(w)->currentIndex());
+        return QString::number(qobject_cast<TZPComboBox*>(w)->GetItemIndex());
     case TSettingsKind::Separator:
-        return qobject_cast<QComboBox*>(w)->currentText();
+        return qobject_cast<TZPComboBox*>(w)->Text();
     case TSettingsKind::Colour:
         return QString::number(w->property("ColourValue").toInt());
     default:
@@ -361,13 +370,13 @@ TEST_F(FormSettingsTest, EveryControlWritesItsOptionAndFollowsIt)
             qobject_cast<QAbstractButton*>(w)->click();
             break;
         case TSettingsKind::RadioGroup:
-            w->findChild<QButtonGroup*>()->button(1)->click();
+            qobject_cast<TZPRadioBox*>(w)->Button(1)->click();
             break;
         case TSettingsKind::Combo:
-            qobject_cast<QComboBox*>(w)->setCurrentIndex(1);
+            qobject_cast<TZPComboBox*>(w)->SetItemIndex(1);
             break;
         case TSettingsKind::Separator:
-            qobject_cast<QComboBox*>(w)->setCurrentText(b);
+            qobject_cast<TZPComboBox*>(w)->SetText(b);
             break;
         case TSettingsKind::Colour:
             QTest::mouseClick(w, Qt::LeftButton);
@@ -503,10 +512,10 @@ TEST_F(FormSettingsTest, DependentCheckBoxesAndMobileBits)
     // A separator that is no item leaves both boxes without a selection.
     SetOption(118, QStringLiteral("xx"), true);
     SetOption(119, QStringLiteral("xx"), true);
-    EXPECT_EQ(qobject_cast<QComboBox*>(control("EDTrennFeld"))->currentIndex(), -1);
-    EXPECT_EQ(qobject_cast<QComboBox*>(control("EDTrennSatz"))->currentIndex(), -1);
+    EXPECT_EQ(qobject_cast<TZPComboBox*>(control("EDTrennFeld"))->GetItemIndex(), -1);
+    EXPECT_EQ(qobject_cast<TZPComboBox*>(control("EDTrennSatz"))->GetItemIndex(), -1);
     SetOption(118, QStringLiteral("|"), true);
-    EXPECT_EQ(qobject_cast<QComboBox*>(control("EDTrennFeld"))->currentText(), QStringLiteral("|"));
+    EXPECT_EQ(qobject_cast<TZPComboBox*>(control("EDTrennFeld"))->Text(), QStringLiteral("|"));
 
     // Any other value of the old planned services checks "vorletztem Jahr".
     SetOption(266, QStringLiteral("7"), true);
@@ -604,6 +613,171 @@ TEST_F(FormSettingsTest, DefaultAsksBeforeReloading)
                                                 "zurückgesetzt")});
     EXPECT_EQ(window->BtnDefault()->text(), QStringLiteral("Default"));
     EXPECT_EQ(window->BtnSchliessen()->text(), QStringLiteral("Schließen"));
+}
+
+TEST_F(FormSettingsTest, DefaultOkTakesEveryOptionFromTheTableAgain)
+{
+    // The program's connection, through which the table is read again.
+    TDMDBBasis connection;
+    connection.SetDatabaseName(settingsDatabase().path());
+    connection.DBParams() << QStringLiteral("user_name=") + GetServiceUser()
+                          << QStringLiteral("password=") + GetServicePassword();
+    ASSERT_TRUE(connection.Connect());
+    ASSERT_EQ(TDMDBConnect::Global(), &connection);
+
+    // A per-user option holding the user's own value from the registry.
+    int user = 0;
+    for (int n = 1; n <= 290 && !user; ++n)
+        if (IsUserOption(n) && !GetOptionName(n).isEmpty() && !OptionDefault(n, 6, {}).isValid()) user = n;
+    ASSERT_TRUE(user);
+    SetOptionDirect(user, QStringLiteral("7"));
+    SetStoredOptionValue(user, QStringLiteral("7"));
+    create();
+    window->show();
+    execSql(QStringLiteral("INSERT INTO OPTIONS (NAME, WERT) VALUES (:NAME, '8')"), GetOptionName(user));
+    execSql(QStringLiteral("UPDATE OPTIONS SET WERT = '90' WHERE NAME = 'ZOOM'"));
+    execSql(QStringLiteral("UPDATE OR INSERT INTO OPTIONS (NAME, WERT) VALUES (:NAME, 'J') MATCHING (NAME)"),
+            GetOptionName(77));
+    // Changed in the window and not saved.
+    auto* zoom = qobject_cast<QLineEdit*>(control("EDZoom"));
+    zoom->selectAll();
+    QTest::keyClicks(zoom, QStringLiteral("125"));
+    ASSERT_EQ(GetOptionInt(245), 125);
+
+    auto readTable = [] {
+        std::map<QString, QString> rows;
+        fb::Transaction tr(settingsDatabase().db());
+        fb::Statement st(settingsDatabase().db(), tr);
+        st.prepare(QStringLiteral("SELECT NAME, WERT FROM OPTIONS"));
+        st.execute();
+        while (st.fetch())
+            rows[st.value(0).toString().toUpper()] = st.isNull(1) ? QString() : st.value(1).toString();
+        st.close();
+        tr.commit();
+        return rows;
+    };
+    const std::map<QString, QString> before = readTable();
+    boxes.clear();
+    received.clear();
+    answer = mrOk;
+    window->BtnDefault()->click();
+
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_FALSE(connection.ErrorFlag());
+    // Every option with a row holds the row's value again, the user's own one included.
+    int compared = 0;
+    for (int n = 1; n <= 290; ++n) {
+        const QString name = GetOptionName(n).toUpper();
+        const auto row = before.find(name);
+        if (name.isEmpty() || row == before.end() || name.startsWith(QLatin1String("KKZ"))) continue;
+        EXPECT_EQ(GetOptionStr(n), row->second) << n;
+        ++compared;
+    }
+    EXPECT_EQ(compared, int(before.size()));
+    EXPECT_EQ(GetOptionStr(user), QStringLiteral("8"));
+    // Every value went out, so the window shows the table's values.
+    EXPECT_EQ(zoom->text(), QStringLiteral("90"));
+    EXPECT_TRUE(qobject_cast<QCheckBox*>(control("CBBrutto"))->isChecked());
+    EXPECT_EQ(messagesFor(245), 1);
+    EXPECT_EQ(messagesFor(user), 1);
+    // Reading writes nothing.
+    EXPECT_EQ(readTable(), before);
+}
+
+TEST_F(FormSettingsTest, ColourFieldTakesTheColourChosenInTheColourDialog)
+{
+    create();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QWidget* shape = control("PAColGemacht");
+    const QColor chosen(0x12, 0x34, 0x56);
+    const QString chosenValue = QString::number(0x563412); // as the class library writes colours
+    for (const bool confirm : {true, false}) {
+        SetStoredOptionValue(4, QStringLiteral("65280"));
+        SetOption(4, QStringLiteral("65280"), true);
+        received.clear();
+        bool dialogSeen = false;
+        QColor offered;
+        bool arrowShown = false;
+        QPoint arrowAt;
+        // Runs inside the dialog's own event loop.
+        QTimer::singleShot(0, window.get(), [&] {
+            QColorDialog* dialog = window->ColorDialog();
+            dialogSeen = dialog->isVisible() && QApplication::activeModalWidget() == dialog;
+            offered = dialog->currentColor();
+            arrowShown = window->IMPfeil()->isVisible();
+            arrowAt = window->IMPfeil()->pos();
+            dialog->setCurrentColor(chosen);
+            if (confirm) dialog->accept();
+            else dialog->reject();
+        });
+        QTest::mouseClick(shape, Qt::LeftButton);
+
+        EXPECT_TRUE(dialogSeen) << confirm;
+        EXPECT_EQ(offered, QColor(0, 0xFF, 0)) << confirm;
+        // The arrow stands right of the field, 2 pixels below its top, while the dialog is open.
+        const QPoint shapeAt = shape->mapTo(window.get(), QPoint(0, 0));
+        EXPECT_TRUE(arrowShown) << confirm;
+        EXPECT_EQ(arrowAt.y(), shapeAt.y() + 2) << confirm;
+        EXPECT_GE(arrowAt.x(), shapeAt.x() + shape->width()) << confirm;
+        EXPECT_FALSE(window->IMPfeil()->isVisible()) << confirm;
+
+        const QString expected = confirm ? chosenValue : QStringLiteral("65280");
+        EXPECT_EQ(GetOptionStr(4), expected) << confirm;
+        EXPECT_EQ(shape->palette().color(QPalette::Window), confirm ? chosen : QColor(0, 0xFF, 0)) << confirm;
+        EXPECT_EQ(window->LblOptNr()->text(), QStringLiteral("OptNr: 4")) << confirm;
+        bool sent = false;
+        for (const SettingsMessage& m : received)
+            sent = sent || (m.msg == MSG_OPTION_CHANGED && m.number == 4 && OptionValueText(m.value) == expected);
+        EXPECT_TRUE(sent) << confirm;
+    }
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(FormSettingsTest, ControlsAreTheProgramsOwn)
+{
+    create();
+    for (const TSettingsControl& c : SettingsControls()) {
+        QWidget* w = control(c.Name);
+        ASSERT_TRUE(w) << c.Name;
+        switch (c.Kind) {
+        case TSettingsKind::Check:
+            EXPECT_TRUE(qobject_cast<TZPCheckBox*>(w)) << c.Name;
+            break;
+        case TSettingsKind::RadioGroup: {
+            auto* box = qobject_cast<TZPRadioBox*>(w);
+            ASSERT_TRUE(box) << c.Name;
+            EXPECT_EQ(box->title(), QString::fromUtf8(c.Caption)) << c.Name;
+            EXPECT_EQ(box->Items(), SettingsItems(c)) << c.Name;
+            break;
+        }
+        case TSettingsKind::Combo:
+        case TSettingsKind::Separator: {
+            auto* box = qobject_cast<TZPComboBox*>(w);
+            ASSERT_TRUE(box) << c.Name;
+            EXPECT_EQ(box->Items(), SettingsItems(c)) << c.Name;
+            break;
+        }
+        case TSettingsKind::Time: {
+            auto* edit = qobject_cast<TZPMaskEdit*>(w);
+            ASSERT_TRUE(edit) << c.Name;
+            EXPECT_TRUE(edit->IsMasked()) << c.Name;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    TZPPageControl* pages = window->PageControlBasis();
+    ASSERT_EQ(pages->count(), 4);
+    for (int i : {0, 1})
+        EXPECT_TRUE(qobject_cast<TZPPageControl*>(pages->widget(i))) << i;
+    EXPECT_EQ(window->BtnDefault()->toolTip(), QStringLiteral("Standardwerte neu aus Datenbank laden"));
+    EXPECT_TRUE(window->BtnSchliessen()->Default());
+    // The arrow is a picture, hidden until a colour field is clicked.
+    EXPECT_TRUE(window->IMPfeil()->isHidden());
+    EXPECT_TRUE(window->IMPfeil()->text().isEmpty());
+    EXPECT_FALSE(window->IMPfeil()->pixmap().isNull());
 }
 
 TEST_F(FormSettingsTest, PagesAndSubPagesWithScreenshots)
