@@ -287,6 +287,14 @@ QByteArray infoItem(IAttachment* att, unsigned char item)
     return QByteArray(reinterpret_cast<const char*>(buf + 3), len);
 }
 
+// The first of the counted strings of an answer that starts with their count.
+QByteArray firstCountedString(const QByteArray& answer)
+{
+    if (answer.size() < 2) return {};
+    const int len = static_cast<unsigned char>(answer.at(1));
+    return answer.mid(2, len);
+}
+
 } // namespace
 
 bool Database::isRemote() const
@@ -302,21 +310,15 @@ bool Database::isRemote() const
 QString Database::serverVersion() const
 {
     if (!d->att) return {};
-    const QByteArray v = infoItem(d->att, isc_info_firebird_version);
-    // count, then counted strings; the first one is the engine's version text
-    if (v.size() < 2) return {};
-    const int len = static_cast<unsigned char>(v.at(1));
-    return QString::fromLatin1(v.mid(2, len));
+    // the first name is the engine's version text
+    return QString::fromLatin1(firstCountedString(infoItem(d->att, isc_info_firebird_version)));
 }
 
 QString Database::fileName() const
 {
     if (!d->att) return {};
-    // count of names, then counted strings: the database file first, then the site
-    const QByteArray id = infoItem(d->att, isc_info_db_id);
-    if (id.size() < 2) return {};
-    const int len = static_cast<unsigned char>(id.at(1));
-    return QString::fromUtf8(id.mid(2, len));
+    // the database file first, then the site
+    return QString::fromUtf8(firstCountedString(infoItem(d->att, isc_info_db_id)));
 }
 
 std::vector<Database*> Database::otherAttachmentsOfThisThread() const
