@@ -4,6 +4,7 @@
 #include "shell/FormBasis.h"
 #include "shell/FormSelectLeistungColor.h"
 #include "shell/FrameSelectColor.h"
+#include "shell/tests/ModuleStandIns.h"
 
 #include "components/ZPCustomBox.h"
 #include "components/ZPDBMemo.h"
@@ -40,14 +41,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-// A stand-in with the class name of the master-data module, which the window base recognises by name.
-class TDMVaterMaster : public TDMModuleVater
-{
-    Q_OBJECT
-public:
-    using TDMModuleVater::TDMModuleVater;
-};
 
 namespace {
 
@@ -594,5 +587,3 @@ TEST_F(WindowServicesTest, PickerUnderTheBoxSetsTheChosenCode)
 }
 
 } // namespace
-
-#include "WindowServicesTest.moc"
