@@ -130,6 +130,13 @@ TEST_F(ReportOptions, SaveWritesFixedRowsAndQuotesValues)
     });
     EXPECT_EQ(frame.OptionText(), expected);
 
+    // the e-mail variant writes, of the presets, only "EmailPermission"
+    AppendReportPreset(s("emailpermission"), s("2"));
+    frame.SaveEmailPermissionOptions();
+    EXPECT_FALSE(frame.OptionText().contains(s("CBJa")));
+    EXPECT_TRUE(frame.OptionText().endsWith(s("10;emailpermission;;\"2\";\"\";\r\n")));
+
+    frame.SaveOptions();
     // what was saved loads into the same values
     TFRReportOptions again;
     again.LoadOptions(frame.OptionText(), true);
