@@ -895,6 +895,123 @@ TEST_F(WizardObjekteTest, SelectionsSelectWhatIndependentQueriesSelect)
     }
 }
 
+// Test-only stand-ins of what the schema does not hold yet: appointments, findings, pools and the
+// sweep procedures (their real bodies come with the sweep-book tables); each is made only while missing.
+void fillAppointmentTables()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    fb::Database& db = wizardDatabase().db();
+    auto missing = [&db](const char* name) {
+        const QString n = QString::fromLatin1(name);
+        return fb::testing::firstColumn(
+                   db,
+                   s("SELECT (SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1') + (SELECT "
+                     "COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = '%1') FROM RDB$DATABASE")
+                       .arg(n))
+                   .value(0)
+                   .toInt() == 0;
+    };
+    const std::pair<const char*, const char*> objects[] = {
+        {"TERMIN",
+         "CREATE TABLE TERMIN (ID INTEGER NOT NULL PRIMARY KEY, OBJEKT VARCHAR(10), JAHR SMALLINT, "
+         "MONAT SMALLINT, DATUM DATE, TERMINTYP SMALLINT, STATUSID INTEGER, MITARBEITER VARCHAR(12), "
+         "ERLEDIGTID INTEGER)"},
+        {"BEFUND",
+         "CREATE TABLE BEFUND (ID INTEGER NOT NULL PRIMARY KEY, OBJEKT VARCHAR(10), DATUM DATE, ART "
+         "VARCHAR(20), NAME VARCHAR(40), NR INTEGER)"},
+        {"POOLOBJEKT", "CREATE TABLE POOLOBJEKT (OBJEKT VARCHAR(10), POOLID INTEGER)"},
+        {"GET_KEHRUNG",
+         "CREATE PROCEDURE GET_KEHRUNG (OBJEKT VARCHAR(10), JAHR INTEGER) RETURNS (KEHRUNG VARCHAR(12)) AS "
+         "BEGIN "
+         "KEHRUNG = 'FFFFFFFFFFFF'; SELECT FIRST 1 K.KEHRUNG FROM PLANLEISTUNG PL JOIN KEHRBUCH K ON "
+         "K.PLANLEISTUNG = PL.ID WHERE PL.OBJEKT = :OBJEKT AND K.JAHR = :JAHR INTO :KEHRUNG; SUSPEND; END"},
+        {"GET_ANZAHLKEHRUNGEN",
+         "CREATE PROCEDURE GET_ANZAHLKEHRUNGEN (OBJEKT VARCHAR(10), JAHR INTEGER, X INTEGER) RETURNS (ANZAHL "
+         "INTEGER) AS BEGIN SELECT COUNT(*) FROM PLANLEISTUNG PL JOIN KEHRBUCH K ON K.PLANLEISTUNG = PL.ID "
+         "WHERE "
+         "PL.OBJEKT = :OBJEKT AND K.JAHR = :JAHR INTO :ANZAHL; SUSPEND; END"},
+    };
+    for (const auto& [name, ddl] : objects)
+        if (missing(name)) db.executeImmediate(QString::fromUtf8(ddl));
+    static const char* const rows[] = {
+        "INSERT INTO TERMIN VALUES (1, 'A1', 2026, 3, '10.03.2026', 1, NULL, 'HM', NULL)",
+        "INSERT INTO TERMIN VALUES (2, 'A2', 2026, 5, '12.05.2026', 1, NULL, 'XY', 7)",
+        "INSERT INTO TERMIN VALUES (3, 'A4', 2025, 3, '10.03.2025', 1, NULL, 'XY', NULL)",
+        "INSERT INTO BEFUND VALUES (1, 'A4', '01.02.2026', 'Abgas', 'Abgasmessung', 3)",
+        "INSERT INTO BEFUND VALUES (2, 'A6', '01.03.2026', 'Abgas', 'O''Neil-Test', 5)",
+        "INSERT INTO POOLOBJEKT VALUES ('A3', 9)",
+        "INSERT INTO POOLOBJEKT VALUES ('A5', 9)",
+        "INSERT INTO AUFGABEN (ID, OBJEKT, MITARBEITER, BEZEICHNUNG, TERMINTYP, FAELLIGBIS) VALUES (901, "
+        "'A3', "
+        "'H', 'Messung', 2, '15.05.2026')",
+        "INSERT INTO AUFGABEN (ID, OBJEKT, MITARBEITER, BEZEICHNUNG, TERMINTYP, FAELLIGBIS) VALUES (902, "
+        "'A5', "
+        "'K', 'Reinigung', 2, '01.08.2026')",
+        "INSERT INTO AUFGABEN (ID, OBJEKT, MITARBEITER, BEZEICHNUNG, TERMINTYP, FAELLIGBIS) VALUES (903, "
+        "'A7', "
+        "'H', 'Messung', 1, '01.01.2026')",
+    };
+    for (const char* sql : rows)
+        db.executeImmediate(QString::fromUtf8(sql));
+}
+
+TEST_F(WizardObjekteTest, AppointmentTaskFindingAndSweepSelectionsRunOnTheDatabase)
+{
+    fillAppointmentTables();
+    const RunCase cases[] = {
+        {"pool",
+         [](TWIZObjekteAuswahl& w) {
+             w.RGAuswahl->SetItemIndex(10);
+             w.RGAuswahlClick();
+             w.EDVon->SetText(s("Pool"));
+         },
+         "OBJEKT IN ('A3', 'A5')"},
+        {"without appointment in March", [](TWIZObjekteAuswahl& w) { w.EDKehrtermin->SetItemIndex(2); },
+         "OBJEKT <> 'A1'"},
+        {"without any appointment of the year",
+         [](TWIZObjekteAuswahl& w) { w.EDKehrtermin->SetItemIndex(12); }, "OBJEKT NOT IN ('A1', 'A2')"},
+        {"planned appointments in March",
+         [](TWIZObjekteAuswahl& w) {
+             w.RGAuswahl->SetItemIndex(5);
+             w.RGAuswahlClick();
+             w.EDTerminVon->SetDate(QDate(2026, 3, 1));
+             w.EDTerminBis->SetDate(QDate(2026, 5, 12));
+             static_cast<TermintypFrame*>(w.FRTermintypBereich)->filter = 2;
+         },
+         "OBJEKT = 'A1'"},
+        {"one sweep line in the year", [](TWIZObjekteAuswahl& w) { w.EDAnzahlKehrungen->setText(s("1")); },
+         "OBJEKT IN ('A1', 'A2', 'A9')"},
+        {"planned in January",
+         [](TWIZObjekteAuswahl& w) { static_cast<MonateFrame*>(w.FRKehrmonate)->mask = s("T___________"); },
+         "OBJEKT = 'A1'"},
+        {"tasks due up to June named Mess%",
+         [](TWIZObjekteAuswahl& w) {
+             w.CBSonder->setChecked(true);
+             w.EDSonderBisDatum->SetDate(QDate(2026, 6, 30));
+             w.EDSBezeichnung->SetText(s("Mess%"));
+         },
+         "OBJEKT = 'A3'"},
+        {"findings named O'%",
+         [](TWIZObjekteAuswahl& w) {
+             w.CBBefund->setChecked(true);
+             w.CBBefundVon->setChecked(false);
+             w.EDBefundName->SetText(s("O'%"));
+         },
+         "OBJEKT = 'A6'"},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWIZObjekteAuswahl* w = open();
+        c.set(*w);
+        const QList<int> expected =
+            oracle(s("SELECT ID FROM TEST_OBJEKT WHERE ") + QString::fromUtf8(c.where) + s(" ORDER BY ID"));
+        EXPECT_EQ(select(w), expected);
+        boxes.clear();
+    }
+}
+
 TEST_F(WizardObjekteTest, OlderServerFunctionsRunOnTheDatabase)
 {
     udf = 3;
