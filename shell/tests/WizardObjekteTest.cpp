@@ -341,6 +341,36 @@ TEST_F(WizardObjekteTest, ObjectFilterWritesThePartsConditionTexts)
              w.EDVon->SetText(s("Nord"));
          },
          {s("(AO.Gebiet='Nord')")}},
+        {"sweep book range",
+         [](TWIZObjekteAuswahl& w) {
+             w.RGAuswahl->SetItemIndex(4);
+             w.RGAuswahlClick();
+             w.EDVon->SetText(s("K1"));
+             w.EDBis->SetText(s("K9"));
+         },
+         {s("(O.Kehrbuch>='K1' and O.Kehrbuch<='K9')")}},
+        {"street range",
+         [](TWIZObjekteAuswahl& w) {
+             w.RGAuswahl->SetItemIndex(6);
+             w.RGAuswahlClick();
+             w.EDVon->SetText(s("Gasse"));
+             w.EDBis->SetText(s("Weg"));
+         },
+         {s("(AO.Strasse>='Gasse' and AO.Strasse<='Weg')")}},
+        {"place with apostrophe",
+         [](TWIZObjekteAuswahl& w) {
+             w.RGAuswahl->SetItemIndex(8);
+             w.RGAuswahlClick();
+             w.EDVon->SetText(s("St. Marein's"));
+         },
+         {s("(OO.Ort='St. Marein''s')")}},
+        {"municipality",
+         [](TWIZObjekteAuswahl& w) {
+             w.RGAuswahl->SetItemIndex(9);
+             w.RGAuswahlClick();
+             w.EDVon->SetText(s("60101"));
+         },
+         {s("(O.Gemeindenr='60101')")}},
         {"pool",
          [](TWIZObjekteAuswahl& w) {
              w.RGAuswahl->SetItemIndex(10);
@@ -576,6 +606,10 @@ TEST_F(WizardObjekteTest, ServiceFilterInBothServerFunctionForms)
         {"month March, Kehrung im", [](TWIZObjekteAuswahl& w) { w.EDMonat->SetItemIndex(2); },
          head + s(" and ((f_GetAnzahlKehrFarben(K.Kehrung, 'TV2OG', 3, 3)>0))))"),
          head + s(" and ((f_KehrungImMonat(K.Kehrung,3) IN (1,2,4,5,6)))))")},
+        {"Egal: any month of the year, no month period",
+         [](TWIZObjekteAuswahl& w) { w.EDMonat->SetItemIndex(12); },
+         head + s(" and ((f_GetAnzahlKehrFarben(K.Kehrung, 'TV2OG', 1, 12)>0))))"),
+         head + s(" and ((f_GetAnzahlKehrungen(K.Kehrung)>0))))")},
         {"no month, Kehrung im", [](TWIZObjekteAuswahl&) {},
          head + s(" and ((f_GetAnzahlKehrFarben(K.Kehrung, 'TV2OG', 1, 12)>0))))"),
          head + s(" and ((f_GetAnzahlKehrungen(K.Kehrung)>0))))")},
