@@ -9,9 +9,16 @@ TReportSelection& ReportSelection()
     return selection;
 }
 
+TParaKehrliste& ParaKehrliste()
+{
+    static TParaKehrliste para;
+    return para;
+}
+
 void ClearReportSelection()
 {
     ReportSelection() = TReportSelection();
+    ParaKehrliste() = TParaKehrliste();
 }
 
 QVariantList& ReportPresetList()

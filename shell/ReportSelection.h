@@ -60,6 +60,25 @@ struct TReportSelection
 
 // The one set of the program.
 TReportSelection& ReportSelection();
+
+// The sweep-list parameters that the object selection hands to the day and work lists: which dates
+// the list covers and the employee whose work list it is.
+struct TParaKehrliste
+{
+    enum TDatumsart
+    {
+        daKeine,  // no date restriction
+        daMonat,  // the month Monat, Von to Bis its first and last day
+        daBereich // the range Von to Bis
+    };
+    TDatumsart Datumsart = daKeine;
+    int Monat = 0;
+    QDate Von;
+    QDate Bis;
+    // The employee code (BEZEICHNUNG) of the work list; empty for all.
+    QString Mitarbeiter;
+};
+TParaKehrliste& ParaKehrliste();
 // Back to the start values (tests, a new program run).
 void ClearReportSelection();
 
