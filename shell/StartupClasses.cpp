@@ -8,6 +8,7 @@
 #include "shell/TCTInit.h"
 #include "shell/TDMHints.h"
 #include "shell/FormFilter.h"
+#include "shell/FrameAuswahlGrid.h"
 #include "shell/FormSettings.h"
 #include "shell/TFODataHint.h"
 #include "shell/TFOJahr.h"
@@ -38,6 +39,7 @@ void RegisterRuvexaStartupClasses()
 {
     // The parts that the list windows make by class name.
     RegisterFilterDialog();
+    RegisterAuswahlGrid();
     add("TDMErrorHandling", [](QObject* owner) -> QObject* { return new TDMErrorHandling(owner); });
     add("TDMHints", [](QObject* owner) -> QObject* { return new TDMHints(owner); });
     // The main window: the first window of the forms phase; the program's loop runs while it is open.
@@ -67,5 +69,6 @@ void UnregisterRuvexaStartupClasses()
         UnregisterStartupClass(name);
     registered().clear();
     RegisterShellPart<IFilterDialog>(QStringLiteral("TFOFilter"), {});
+    RegisterShellPart<IAuswahlGridFrame>(QStringLiteral("TFRAuswahlGrid"), {});
     TDMLoadDefault::SetUserOptionAccess(nullptr, nullptr);
 }
