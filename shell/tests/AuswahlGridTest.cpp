@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -347,4 +348,10 @@ TEST_F(AuswahlGridTest, ATitleDoubleClickSortsThroughTheOrder)
     EXPECT_TRUE(frame->ORDMaster()->IsAscending(s("OBJEKT")));
     EXPECT_EQ(frame->GridMaster()->EffectiveColumns().at(0).Title, s("OBJEKT(Auf)"));
     EXPECT_EQ(Listed().size(), 4);
+    ds->First();
+    Mark({s("O1"), s("O4")});
+    const QString folder = ruvexa::BuildBinaryDir() + QStringLiteral("/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    EXPECT_TRUE(frame->grab().save(folder + s("/auswahl-grid.png")));
 }

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include "platform/core/BuildPaths.h"
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -231,6 +233,13 @@ TEST_F(FilterDialogListTest, AnApostropheFiltersInsteadOfBreakingTheStatement)
     EXPECT_EQ(ds->FieldByName(s("ID"))->AsInteger(), 2);
     // Shown again from the list, the value reads as typed.
     EXPECT_EQ(dialog->EDWert(1)->text(), s("O'Brien"));
+    dialog->EDFeld(2)->setEditText(s("ORT"));
+    dialog->EDOp(2)->setCurrentIndex(7);
+    dialog->EDWert(2)->setText(s("Wien"));
+    const QString folder = ruvexa::BuildBinaryDir() + QStringLiteral("/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_TRUE(dialog->grab().save(folder + s("/filter-setzen.png")));
 
     // "Alle Filter löschen" drops the conditions and the list shows all rows again.
     dialog->TBClearClick();

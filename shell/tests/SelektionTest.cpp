@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
+#include "platform/core/BuildPaths.h"
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -171,6 +173,9 @@ TEST_F(SelektionDatabaseTest, TheWindowWritesTheObjectsKeywords)
     EXPECT_EQ(ds.FieldByName(s("SELEKTION"))->AsString(), s("AB;C;"));
     Press(*window->FRSelektion(), window->FRSelektion()->BtnDel(), "AB");
     EXPECT_EQ(ds.FieldByName(s("SELEKTION"))->AsString(), s("C;"));
+    const QString folder = ruvexa::BuildBinaryDir() + QStringLiteral("/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(window->grab().save(folder + s("/selektionskriterien.png")));
     ds.Post();
     tr.commit();
     EXPECT_EQ(Numbers(s("NUMMER = '2'")), QStringList{s("2")});
