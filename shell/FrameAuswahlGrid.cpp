@@ -165,14 +165,25 @@ data::DataSet* TFRAuswahlGrid::DataSet() const
 void TFRAuswahlGrid::SetDataSet(data::DataSet* DataSet)
 {
     m_srMaster->SetDataSet(DataSet);
-    auto* zp = dynamic_cast<TZPDataSet*>(DataSet);
+    UpdateButtons();
+}
+
+void TFRAuswahlGrid::SyncBinding()
+{
+    data::DataSet* ds = DataSet();
+    if (ds == m_bound) return;
+    // The previous list keeps nothing of the frame's filter and order.
+    m_fltMaster->SetActive(false);
+    m_ordMaster->SetActive(false);
+    auto* zp = dynamic_cast<TZPDataSet*>(ds);
     m_ordMaster->SetDataSet(zp);
     m_fltMaster->SetDataSet(zp);
-    UpdateButtons();
+    m_bound = ds;
 }
 
 void TFRAuswahlGrid::UpdateButtons()
 {
+    SyncBinding();
     data::DataSet* ds = DataSet();
     if (!ds) return;
     const bool exportOk = ds->Active() && !ds->IsEmpty();
@@ -370,6 +381,7 @@ void TFRAuswahlGrid::BtnSaveClick()
 
 void TFRAuswahlGrid::BtnOpenClick()
 {
+    SyncBinding();
     auto* ds = dynamic_cast<TZPDataSet*>(DataSet());
     if (!ds || !ds->FindField(QStringLiteral("OBJEKT"))) return;
     const QString fileName =
@@ -465,6 +477,7 @@ void TFRAuswahlGrid::BtnSmsClick()
 
 void TFRAuswahlGrid::GridTitleDblClick(int Column)
 {
+    SyncBinding();
     auto* zp = dynamic_cast<TZPDataSet*>(DataSet());
     if (!zp || !zp->Active()) return;
     if (ToggleColumnOrder(*m_grid, Column, *m_ordMaster)) return;

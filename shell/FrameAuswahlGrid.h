@@ -3,6 +3,7 @@
 #include "shell/ShellParts.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 
@@ -111,6 +112,8 @@ public:
 
 private:
     QString StartFolder() const;
+    // Binds filter and order to the list when a caller put another data set into SRMaster directly.
+    void SyncBinding();
     // Runs a step with the list's controls disabled (and the hourglass when asked).
     void BulkPass(bool Hourglass, const std::function<void()>& Step);
 
@@ -128,6 +131,7 @@ private:
     TZPOrder* m_ordMaster = nullptr;
     TZPFilter* m_fltMaster = nullptr;
     TZPAsciiWriter* m_asciiWriter = nullptr;
+    QPointer<data::DataSet> m_bound;
 };
 
 // Registers the frame as "TFRAuswahlGrid" for the list windows.

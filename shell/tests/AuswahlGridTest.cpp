@@ -199,6 +199,24 @@ TEST_F(AuswahlGridTest, ALoadedListRestrictsTheRows)
     EXPECT_TRUE(boxes.isEmpty());
 }
 
+TEST_F(AuswahlGridTest, AListPutIntoTheDataSourceDirectlyGetsTheFilterToo)
+{
+    WriteFile("(\"O2\")");
+    Objects();
+    auto other = std::make_unique<TZPDataSet>();
+    other->SetDatabase(&temp->db());
+    other->SetTransaction(tr.get());
+    other->SetSelectSQL(s("SELECT O.NUMMER AS OBJEKT FROM OBJEKT O WHERE O.ID > 11"));
+    other->Open();
+    // As the list windows bind their lists.
+    frame->SRMaster()->SetDataSet(other.get());
+    frame->BtnOpenClick();
+    EXPECT_EQ(frame->FLTMaster()->DataSet(), other.get());
+    other->FetchAll();
+    EXPECT_EQ(other->RecordCount(), 1);
+    frame->SetDataSet(nullptr);
+}
+
 TEST_F(AuswahlGridTest, AFileOfAnotherFormChangesNothing)
 {
     Objects();
