@@ -20,8 +20,10 @@ struct OperatorWord
     bool hasValue;
 };
 const OperatorWord kOperatorWords[] = {
-    {"startet mit", "STARTING WITH", true}, {"beinhaltet", "CONTAINING", true},
-    {"ist leer", "IS NULL", false},         {"ist nicht leer", "IS NOT NULL", false},
+    {"startet mit", "STARTING WITH", true},
+    {"beinhaltet", "CONTAINING", true},
+    {"ist leer", "IS NULL", false},
+    {"ist nicht leer", "IS NOT NULL", false},
     {"ist wie", "LIKE", true},
 };
 
@@ -33,7 +35,7 @@ struct ShownKeyword
     bool hasValue;
 };
 const ShownKeyword kShownKeywords[] = {
-    {"CONTAINING ", "beinhaltet", true}, {"STARTING WITH ", "startet mit", true}, {"LIKE ", "ist wie", true},
+    {"CONTAINING ", "beinhaltet", true}, {"STARTING WITH ", "startet mit", true},  {"LIKE ", "ist wie", true},
     {"IS NULL", "ist leer", false},      {"IS NOT NULL", "ist nicht leer", false},
 };
 
@@ -72,11 +74,12 @@ QString ShownValue(const QString& rest)
 
 const QStringList& TFOFilter::OperatorItems()
 {
-    static const QStringList items{
-        QStringLiteral("="),           QStringLiteral("<>"),         QStringLiteral(">"),
-        QStringLiteral(">="),          QStringLiteral("<"),          QStringLiteral("<="),
-        QStringLiteral("startet mit"), QStringLiteral("beinhaltet"), QStringLiteral("ist leer"),
-        QStringLiteral("ist nicht leer"), QStringLiteral("ist wie")};
+    static const QStringList items{QStringLiteral("="),           QStringLiteral("<>"),
+                                   QStringLiteral(">"),           QStringLiteral(">="),
+                                   QStringLiteral("<"),           QStringLiteral("<="),
+                                   QStringLiteral("startet mit"), QStringLiteral("beinhaltet"),
+                                   QStringLiteral("ist leer"),    QStringLiteral("ist nicht leer"),
+                                   QStringLiteral("ist wie")};
     return items;
 }
 
@@ -103,7 +106,8 @@ TFOFilter::TFOFilter(QWidget* owner) : TFOStrEdit(owner, QStringLiteral("FOFilte
         op->setInsertPolicy(QComboBox::NoInsert);
         op->addItems(OperatorItems());
         op->setCurrentIndex(-1);
-        op->setObjectName(n == 3 || n == 5 ? QStringLiteral("EDOP%1").arg(n) : QStringLiteral("EDOp%1").arg(n));
+        op->setObjectName(n == 3 || n == 5 ? QStringLiteral("EDOP%1").arg(n)
+                                           : QStringLiteral("EDOp%1").arg(n));
         op->setMinimumWidth(110);
         auto* wert = new QLineEdit(Client());
         wert->setObjectName(QStringLiteral("EDWert%1").arg(n));
@@ -219,7 +223,7 @@ QString TFOFilter::BuildCondition(const QString& Field, const QString& Operator,
     QString sql;
     bool hasValue = true;
     for (const OperatorWord& w : kOperatorWords) {
-        if (typed == QString::fromUtf8(w.item)) {
+        if (typed.compare(QString::fromUtf8(w.item), Qt::CaseInsensitive) == 0) {
             sql = QString::fromLatin1(w.sql);
             hasValue = w.hasValue;
         } else if (typed.simplified().compare(QString::fromLatin1(w.sql), Qt::CaseInsensitive) == 0) {
@@ -239,8 +243,8 @@ QString TFOFilter::BuildCondition(const QString& Field, const QString& Operator,
 void TFOFilter::WriteList(QStringList& List)
 {
     for (int n = 1; n <= RowCount; ++n) {
-        const QString line = BuildCondition(m_feld[n - 1]->currentText(), m_op[n - 1]->currentText(),
-                                            m_wert[n - 1]->text());
+        const QString line =
+            BuildCondition(m_feld[n - 1]->currentText(), m_op[n - 1]->currentText(), m_wert[n - 1]->text());
         if (!line.isEmpty()) List << line;
     }
 }

@@ -25,8 +25,12 @@ TFOSelektion::TFOSelektion(QWidget* owner) : TFOVater(owner, QStringLiteral("FOS
     m_dbSelektion->SetDelay(0);
     m_dbSelektion->SetDataSource(m_srObjekt);
     m_dbSelektion->SetDataField(QStringLiteral("SELEKTION"));
-    m_dbSelektion->OnDataChange = [this](QObject*, data::DataSet*, const QVariant&) { DBSelektionDataChange(); };
-    m_dbSelektion->OnFieldChanged = [this](QObject*, data::DataSet*, const QVariant&) { DBSelektionDataChange(); };
+    m_dbSelektion->OnDataChange = [this](QObject*, data::DataSet*, const QVariant&) {
+        DBSelektionDataChange();
+    };
+    m_dbSelektion->OnFieldChanged = [this](QObject*, data::DataSet*, const QVariant&) {
+        DBSelektionDataChange();
+    };
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

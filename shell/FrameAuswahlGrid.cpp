@@ -87,15 +87,18 @@ TFRAuswahlGrid::TFRAuswahlGrid(QWidget* parent)
     auto* toolBar = new QFrame(this);
     toolBar->setObjectName(QStringLiteral("PanelTools"));
     m_sbAuswahl = ThemeGlyphButton("SBAuswahl", "Auswahl umkehren", "edit-select-invert", toolBar);
-    m_sbEntfernen = ThemeGlyphButton("SBEntfernen", "Ausgewählte Objekte aus der Liste entfernen", "list-remove", toolBar);
+    m_sbEntfernen = ThemeGlyphButton("SBEntfernen", "Ausgewählte Objekte aus der Liste entfernen",
+                                     "list-remove", toolBar);
     m_btnLocate = ThemeGlyphButton("BtnLocate", "Sucht das Objekt (F11)", "edit-find", toolBar);
     m_btnOpen = ThemeGlyphButton("BtnOpen", "Gespeicherte Liste laden", "document-open", toolBar);
     m_btnSave = ThemeGlyphButton("BtnSave", "Liste speichern", "document-save", toolBar);
     m_btnAscii = ThemeGlyphButton("BtnAscii", "In Ascii-Datei exportieren", "document-export", toolBar);
-    m_btnPool = ThemeGlyphButton("BtnPool", "Schreibt ALLE aufgelisteten Objekte in ein Objektpool", "folder-new", toolBar);
-    m_btnPoolSelected = ThemeGlyphButton("BtnPoolSelected", "Schreibt alle MARKIERTEN Objekte in ein Objektpool",
-                                         "folder-add", toolBar);
-    m_btnSms = ThemeGlyphButton("BtnSms", "Öffnet den SMS-Versand für die angegebene Liste", "mail-send", toolBar);
+    m_btnPool = ThemeGlyphButton("BtnPool", "Schreibt ALLE aufgelisteten Objekte in ein Objektpool",
+                                 "folder-new", toolBar);
+    m_btnPoolSelected = ThemeGlyphButton(
+        "BtnPoolSelected", "Schreibt alle MARKIERTEN Objekte in ein Objektpool", "folder-add", toolBar);
+    m_btnSms =
+        ThemeGlyphButton("BtnSms", "Öffnet den SMS-Versand für die angegebene Liste", "mail-send", toolBar);
     m_btnOpen->setEnabled(false);
     m_btnSave->setEnabled(false);
     m_btnAscii->setEnabled(false);
@@ -138,10 +141,12 @@ TFRAuswahlGrid::TFRAuswahlGrid(QWidget* parent)
     connect(m_srMaster, &data::DataSource::stateChanged, this, [this] { UpdateButtons(); });
     m_srMaster->OnActiveChange = [this](QObject*, bool) { UpdateButtons(); };
 
-    OpenDialog = [this](const QString& title, const QString& ext, const QString& filter, const QString& proposed) {
+    OpenDialog = [this](const QString& title, const QString& ext, const QString& filter,
+                        const QString& proposed) {
         return FileDialogAnswer(this, false, title, ext, filter, proposed);
     };
-    SaveDialog = [this](const QString& title, const QString& ext, const QString& filter, const QString& proposed) {
+    SaveDialog = [this](const QString& title, const QString& ext, const QString& filter,
+                        const QString& proposed) {
         return FileDialogAnswer(this, true, title, ext, filter, proposed);
     };
 }
@@ -358,10 +363,13 @@ void TFRAuswahlGrid::BtnSaveClick()
     auto* ds = dynamic_cast<TZPDataSet*>(DataSet());
     if (!ds || !ds->Active() || !ds->FindField(QStringLiteral("OBJEKT"))) return;
     const QString fileName =
-        SaveDialog ? SaveDialog(QStringLiteral("Steuerdatei"), QStringLiteral("*.lis"),
-                                QStringLiteral("Ruvexa Objektliste (*.lis);;Textdatei (*.txt);;Exceldatei (*.csv);;Alle Dateien (*)"),
-                                StartFolder())
-                   : QString();
+        SaveDialog
+            ? SaveDialog(
+                  QStringLiteral("Steuerdatei"), QStringLiteral("*.lis"),
+                  QStringLiteral(
+                      "Ruvexa Objektliste (*.lis);;Textdatei (*.txt);;Exceldatei (*.csv);;Alle Dateien (*)"),
+                  StartFolder())
+            : QString();
     if (fileName.isEmpty()) return;
     QStringList numbers;
     data::Field* objekt = ds->FieldByName(QStringLiteral("OBJEKT"));
@@ -391,7 +399,8 @@ void TFRAuswahlGrid::BtnOpenClick()
     if (fileName.isEmpty() || !QFileInfo::exists(fileName)) return;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        MessageDlg(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(fileName), TMsgDlgType::Error, mbOK);
+        MessageDlg(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(fileName),
+                   TMsgDlgType::Error, mbOK);
         return;
     }
     const QString text = CodePage::fromWindows1252(file.readAll());
@@ -412,10 +421,13 @@ void TFRAuswahlGrid::BtnAsciiClick()
     data::DataSet* ds = DataSet();
     if (!ds || !ds->Active()) return;
     const QString fileName =
-        SaveDialog ? SaveDialog(QStringLiteral("Steuerdatei"), QStringLiteral("csv"),
-                                QStringLiteral("Ruvexa Objektliste (*.lis);;Textdatei (*.txt);;Exceldatei (*.csv);;Alle Dateien (*)"),
-                                StartFolder())
-                   : QString();
+        SaveDialog
+            ? SaveDialog(
+                  QStringLiteral("Steuerdatei"), QStringLiteral("csv"),
+                  QStringLiteral(
+                      "Ruvexa Objektliste (*.lis);;Textdatei (*.txt);;Exceldatei (*.csv);;Alle Dateien (*)"),
+                  StartFolder())
+            : QString();
     if (fileName.isEmpty()) return;
     m_asciiWriter->SetFilename(fileName);
     m_asciiWriter->SetTrennFeld(GetOptionValue(118).toString());
@@ -497,7 +509,7 @@ void TFRAuswahlGrid::GridTitleDblClick(int Column)
 
 void RegisterAuswahlGrid()
 {
-    RegisterShellPart<IAuswahlGridFrame>(QStringLiteral("TFRAuswahlGrid"), [](QWidget* parent) -> IAuswahlGridFrame* {
-        return new TFRAuswahlGrid(parent);
-    });
+    RegisterShellPart<IAuswahlGridFrame>(
+        QStringLiteral("TFRAuswahlGrid"),
+        [](QWidget* parent) -> IAuswahlGridFrame* { return new TFRAuswahlGrid(parent); });
 }

@@ -27,10 +27,12 @@ TFRSelektion::TFRSelektion(QWidget* parent) : QFrame(parent)
     m_edNeu->SetDropDownCount(19);
     m_btnAdd = ThemeGlyphButton("BtnAdd", "Fügt das Kriterium der Liste hinzu", "list-add", this);
     m_btnAdd->setDefault(true);
-    m_btnDel = ThemeGlyphButton("BtnDel", "Entfernt das aktuelle Kriterium als der Liste", "list-remove", this);
+    m_btnDel =
+        ThemeGlyphButton("BtnDel", "Entfernt das aktuelle Kriterium als der Liste", "list-remove", this);
     m_listBox = new QListWidget(this);
     m_listBox->setObjectName(QStringLiteral("ListBox"));
-    m_listBox->setToolTip(QStringLiteral("Wird verwendet, um Objekte mit den angegebenen Selektonskriterien zu filtern"));
+    m_listBox->setToolTip(
+        QStringLiteral("Wird verwendet, um Objekte mit den angegebenen Selektonskriterien zu filtern"));
     m_rbUnd = new QRadioButton(QStringLiteral("UND"), this);
     m_rbUnd->setObjectName(QStringLiteral("RBUnd"));
     m_rbUnd->setToolTip(QStringLiteral("Objekte, die ALLE angegebenen Selektionskriterien enthalten"));

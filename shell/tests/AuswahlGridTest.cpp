@@ -1,6 +1,5 @@
 // The selection grid frame over objects and customers of the real schema: object list files, marking,
 // removing, locating on a recorded bus, export, pools and SMS through stand-ins of their windows.
-#include "shell/FrameAuswahlGrid.h"
 #include "components/ZPButton.h"
 #include "components/ZPDBGrid.h"
 #include "database/testing/SchemaTestDatabase.h"
@@ -13,9 +12,11 @@
 #include "platform/data/Field.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/registry/Registry.h"
+#include "shell/FrameAuswahlGrid.h"
 #include "shell/OptionsRegistry.h"
 #include "shell/TMMRuvexa.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,7 +24,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -58,7 +58,10 @@ class TSmsStandIn : public ISmsWindow
 {
 public:
     void AddRecipients(data::DataSet* DataSet) override { all = DataSet; }
-    void AddRecipient(data::DataSet* DataSet) override { single << DataSet->FieldByName(s("OBJEKT"))->AsString(); }
+    void AddRecipient(data::DataSet* DataSet) override
+    {
+        single << DataSet->FieldByName(s("OBJEKT"))->AsString();
+    }
     void ShowWindow() override { shown = true; }
     data::DataSet* all = nullptr;
     QStringList single;
@@ -74,10 +77,14 @@ protected:
         fb::Database& db = temp->db();
         db.executeImmediate(s("INSERT INTO KUNDE (ID, NUMMER) VALUES (1, 'K1')"));
         db.executeImmediate(s("INSERT INTO KUNDE (ID, NUMMER) VALUES (2, 'K2')"));
-        db.executeImmediate(s("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, INTERNEBEZEICHNUNG) VALUES (11, 'O1', 'K1', 'Haus')"));
-        db.executeImmediate(s("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, INTERNEBEZEICHNUNG) VALUES (12, 'O2', 'K1', 'Hütte')"));
-        db.executeImmediate(s("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, INTERNEBEZEICHNUNG) VALUES (13, 'O''3', 'K2', 'Stall; alt')"));
-        db.executeImmediate(s("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, INTERNEBEZEICHNUNG) VALUES (14, 'O4', 'K2', NULL)"));
+        db.executeImmediate(
+            s("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, INTERNEBEZEICHNUNG) VALUES (11, 'O1', 'K1', 'Haus')"));
+        db.executeImmediate(
+            s("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, INTERNEBEZEICHNUNG) VALUES (12, 'O2', 'K1', 'Hütte')"));
+        db.executeImmediate(s("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, INTERNEBEZEICHNUNG) VALUES (13, "
+                              "'O''3', 'K2', 'Stall; alt')"));
+        db.executeImmediate(
+            s("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, INTERNEBEZEICHNUNG) VALUES (14, 'O4', 'K2', NULL)"));
     }
     static void TearDownTestSuite()
     {
@@ -92,7 +99,8 @@ protected:
         listener = new TZPMessageSource(mm.get());
         listener->SetMessageHandler(mm->ZP());
         listener->SetOnMessage([this](TZPMessage& m) {
-            if (m.Msg == MSG_LOCATE || m.Msg == MSG_LOCATE_DONE || m.Msg == MSG_ADD_TO_POOL || m.Msg == MSG_OPEN_SMS)
+            if (m.Msg == MSG_LOCATE || m.Msg == MSG_LOCATE_DONE || m.Msg == MSG_ADD_TO_POOL ||
+                m.Msg == MSG_OPEN_SMS)
                 bus.push_back({m.Msg, m.Value});
         });
         SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int) {
@@ -103,7 +111,9 @@ protected:
         tr->start();
         frame = new TFRAuswahlGrid;
         frame->resize(600, 300);
-        frame->OpenDialog = [this](const QString&, const QString&, const QString&, const QString&) { return fileName; };
+        frame->OpenDialog = [this](const QString&, const QString&, const QString&, const QString&) {
+            return fileName;
+        };
         frame->SaveDialog = frame->OpenDialog;
         frame->show();
     }
@@ -122,8 +132,8 @@ protected:
         ds = std::make_unique<TZPDataSet>();
         ds->SetDatabase(&temp->db());
         ds->SetTransaction(tr.get());
-        ds->SetSelectSQL(s("SELECT O.NUMMER AS OBJEKT, O.KUNDE, O.INTERNEBEZEICHNUNG FROM OBJEKT O ") + s(where) +
-                         s(" ORDER BY O.NUMMER"));
+        ds->SetSelectSQL(s("SELECT O.NUMMER AS OBJEKT, O.KUNDE, O.INTERNEBEZEICHNUNG FROM OBJEKT O ") +
+                         s(where) + s(" ORDER BY O.NUMMER"));
         ds->Open();
         frame->SetDataSet(ds.get());
         return ds.get();
@@ -225,8 +235,8 @@ TEST_F(AuswahlGridTest, AFileOfAnotherFormChangesNothing)
         QByteArray bytes;
         bool message;
     };
-    for (const Case& c : {Case{"(\"1\") OR (1=1", true}, Case{"(\"O1\", \"O2\")", true}, Case{"O1\r\nO2\r\n", true},
-                          Case{"()", false}}) {
+    for (const Case& c : {Case{"(\"1\") OR (1=1", true}, Case{"(\"O1\", \"O2\")", true},
+                          Case{"O1\r\nO2\r\n", true}, Case{"()", false}}) {
         boxes.clear();
         WriteFile(c.bytes);
         frame->BtnOpenClick();
@@ -317,9 +327,10 @@ TEST_F(AuswahlGridTest, ExportIsReadBackByPython)
     EXPECT_EQ(boxes, QStringList{s("Die Steuerdatei wurde erstellt")});
 
     QProcess py;
-    py.start(python, {s("-c"), s("import csv, json, sys\n"
-                                 "with open(sys.argv[1], newline='', encoding='cp1252') as f:\n"
-                                 "    print(json.dumps([r[:3] for r in csv.reader(f, delimiter=';')]))\n"),
+    py.start(python, {s("-c"),
+                      s("import csv, json, sys\n"
+                        "with open(sys.argv[1], newline='', encoding='cp1252') as f:\n"
+                        "    print(json.dumps([r[:3] for r in csv.reader(f, delimiter=';')]))\n"),
                       fileName});
     ASSERT_TRUE(py.waitForFinished(60000));
     ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().constData();
@@ -333,7 +344,8 @@ TEST_F(AuswahlGridTest, ExportIsReadBackByPython)
 
 TEST_F(AuswahlGridTest, PoolsAndSmsGetTheListOrTheMarkedRows)
 {
-    RegisterShellPart<IObjektpoolDialog>(s("TDLGObjektpool"), [](QWidget* p) -> IObjektpoolDialog* { return new TPoolStandIn(p); });
+    RegisterShellPart<IObjektpoolDialog>(
+        s("TDLGObjektpool"), [](QWidget* p) -> IObjektpoolDialog* { return new TPoolStandIn(p); });
     TSmsStandIn sms;
     RegisterShellPart<ISmsWindow>(s("TFOSMS"), [&sms](QWidget*) -> ISmsWindow* { return &sms; });
     Objects();

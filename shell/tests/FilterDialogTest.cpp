@@ -1,6 +1,5 @@
 // The filter dialog "Filter setzen": rows written as condition lines and shown again from them, and
 // the dialog working for a real sort list over a Firebird data set.
-#include "shell/FormFilter.h"
 #include "components/ZPCheckComponents.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/ZPDataSet.h"
@@ -8,14 +7,15 @@
 #include "platform/data/Field.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
+#include "shell/FormFilter.h"
 #include "shell/ListeBasis.h"
 
+#include "platform/core/BuildPaths.h"
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
-#include "platform/core/BuildPaths.h"
-#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -163,11 +163,12 @@ protected:
     static void SetUpTestSuite()
     {
         temp = new fb::testing::TempDatabase(QStringLiteral("filterdialog.fdb"));
-        for (const char* sql : {"CREATE TABLE KUNDE (ID INTEGER NOT NULL PRIMARY KEY, NAME1 VARCHAR(40), ORT VARCHAR(30))",
-                                "INSERT INTO KUNDE VALUES (1, 'Huber', 'Graz')",
-                                "INSERT INTO KUNDE VALUES (2, 'O''Brien', 'Wien')",
-                                "INSERT INTO KUNDE VALUES (3, 'Obrien', 'Linz')",
-                                "INSERT INTO KUNDE VALUES (4, 'Berger', NULL)"})
+        for (const char* sql :
+             {"CREATE TABLE KUNDE (ID INTEGER NOT NULL PRIMARY KEY, NAME1 VARCHAR(40), ORT VARCHAR(30))",
+              "INSERT INTO KUNDE VALUES (1, 'Huber', 'Graz')",
+              "INSERT INTO KUNDE VALUES (2, 'O''Brien', 'Wien')",
+              "INSERT INTO KUNDE VALUES (3, 'Obrien', 'Linz')",
+              "INSERT INTO KUNDE VALUES (4, 'Berger', NULL)"})
             temp->db().executeImmediate(s(sql));
     }
     static void TearDownTestSuite()

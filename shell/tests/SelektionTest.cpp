@@ -1,7 +1,5 @@
 // Selection keywords: the frame's value and condition, and the keyword window writing the object's
 // SELEKTION field; conditions run against a Firebird table.
-#include "shell/FormSelektion.h"
-#include "shell/FrameSelektion.h"
 #include "components/ZPButton.h"
 #include "components/ZPLookupComponents.h"
 #include "foundation/ZPDataSet.h"
@@ -9,13 +7,15 @@
 #include "platform/data/Field.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
+#include "shell/FormSelektion.h"
+#include "shell/FrameSelektion.h"
 
+#include "platform/core/BuildPaths.h"
 #include <QCheckBox>
+#include <QDir>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
-#include "platform/core/BuildPaths.h"
-#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,10 +45,9 @@ TEST(SelectionKeywords, AddAndRemoveWholeKeywords)
         QString value;
     };
     const QList<Step> steps{
-        {true, "A", s("A;")},         {true, "B", s("A;B;")},   {true, "A", s("A;B;")},
-        {true, "AB", s("A;B;AB;")},   {false, "B", s("A;AB;")}, {false, "X", s("A;AB;")},
-        {false, "ab", s("A;")},       {true, "O'Neil", s("A;O'Neil;")},
-        {false, "a", s("O'Neil;")},
+        {true, "A", s("A;")},       {true, "B", s("A;B;")},           {true, "A", s("A;B;")},
+        {true, "AB", s("A;B;AB;")}, {false, "B", s("A;AB;")},         {false, "X", s("A;AB;")},
+        {false, "ab", s("A;")},     {true, "O'Neil", s("A;O'Neil;")}, {false, "a", s("O'Neil;")},
     };
     TFRSelektion frame;
     int changes = 0;
@@ -104,11 +103,10 @@ protected:
     static void SetUpTestSuite()
     {
         temp = new fb::testing::TempDatabase(QStringLiteral("selektion.fdb"));
-        for (const char* sql : {"CREATE TABLE OBJEKT (NUMMER VARCHAR(10) NOT NULL PRIMARY KEY, SELEKTION VARCHAR(200))",
-                                "INSERT INTO OBJEKT VALUES ('1', 'A;B;')",
-                                "INSERT INTO OBJEKT VALUES ('2', 'AB;')",
-                                "INSERT INTO OBJEKT VALUES ('3', NULL)",
-                                "INSERT INTO OBJEKT VALUES ('4', 'O''Neil;A;')"})
+        for (const char* sql :
+             {"CREATE TABLE OBJEKT (NUMMER VARCHAR(10) NOT NULL PRIMARY KEY, SELEKTION VARCHAR(200))",
+              "INSERT INTO OBJEKT VALUES ('1', 'A;B;')", "INSERT INTO OBJEKT VALUES ('2', 'AB;')",
+              "INSERT INTO OBJEKT VALUES ('3', NULL)", "INSERT INTO OBJEKT VALUES ('4', 'O''Neil;A;')"})
             temp->db().executeImmediate(s(sql));
     }
     static void TearDownTestSuite()
