@@ -194,9 +194,8 @@ bool TDMPreise::calcPreise(Currency& Netto, Currency& Ust, Currency& Brutto, boo
     if (pauschalBetrag == 0) {
         PauschalAnteil = Currency();
     } else {
-        double anteil = pauschalBetrag / 12 * std::max(1, AbrBisMonat - AbrVonMonat + 1);
-        // The field holds what the gross option says; the share is always gross.
-        if (!m_preiseBrutto) anteil *= 1 + DefaultUstProz / 100;
+        // The flat amount always shows gross.
+        const double anteil = pauschalBetrag / 12 * std::max(1, AbrBisMonat - AbrVonMonat + 1);
         PauschalAnteil = summenCent(anteil);
     }
 
@@ -207,7 +206,7 @@ bool TDMPreise::calcPreise(Currency& Netto, Currency& Ust, Currency& Brutto, boo
             detailAngefordert = true;
             aliquot = true;
         }
-        gesamt.SetBrutto(pauschalBetrag);
+        bool pauschalZeile = true;
         if (!Probemodus && !jahresende) {
             Currency bezahltNetto, bezahltUst;
             int bezahltBis = 0;
@@ -231,12 +230,13 @@ bool TDMPreise::calcPreise(Currency& Netto, Currency& Ust, Currency& Brutto, boo
                 }
                 if (erfuellt) break;
             }
-            if (!erfuellt) gesamt.Clear();
+            if (!erfuellt) pauschalZeile = false;
         }
-        if (gesamt.Brutto != 0) {
+        // The line is counted with the others in the totals.
+        if (pauschalZeile) {
             L->First();
-            const double schluessel = m_preiseBrutto ? gesamt.Brutto : gesamt.Netto;
-            ZeileFuerKennung(4, schluessel);
+            const data::Field* feld = L->FindField(QStringLiteral("PAUSCHALBETRAG"));
+            ZeileFuerKennung(4, m_preiseBrutto ? pauschalBetrag : GetNettoValue(feld).toDouble());
             ZeileAbschliessen();
         }
         if (!GetOptionBool(23))

@@ -23,6 +23,21 @@ const char* const kSummenFixture[] = {
     "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME) VALUES ('S131', 'Kehrung teuer', 151)",
     "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES (3, 'S131', 0, '2024-01-01', "
     "131)",
+    // SE: 50 a sweep with a single-sweep surcharge of 10 %.
+    "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME) VALUES ('SE', 'Einzeln', 151)",
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG, EINZELZUSCHLAG) "
+    "VALUES (4, 'SE', 0, '2024-01-01', 50, 10)",
+    // What property 607 was billed in 2024: only the invoice of status 1 counts.
+    "INSERT INTO RECHNUNG (ID, JAHR, KUNDE, BISMONAT, STATUS, EXTRARECHNUNG) VALUES (1, 2024, 'K1', 6, '1', 'N')",
+    "INSERT INTO RECHNUNG (ID, JAHR, KUNDE, BISMONAT, STATUS, EXTRARECHNUNG) VALUES (2, 2024, 'K1', 6, '0', 'N')",
+    "INSERT INTO RECHNUNG (ID, JAHR, KUNDE, BISMONAT, STATUS, EXTRARECHNUNG) VALUES (3, 2024, 'K1', 6, '7', 'N')",
+    "INSERT INTO RECHNUNG (ID, JAHR, KUNDE, BISMONAT, STATUS, EXTRARECHNUNG) VALUES (4, 2024, 'K1', 6, '1', 'J')",
+    "INSERT INTO RECHNUNG (ID, JAHR, KUNDE, BISMONAT, STATUS, EXTRARECHNUNG) VALUES (5, 2023, 'K1', 6, '1', 'N')",
+    "INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG, BETRAG, UST) VALUES ('607', 1, 50, 10)",
+    "INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG, BETRAG, UST) VALUES ('607', 2, 7, 1)",
+    "INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG, BETRAG, UST) VALUES ('607', 3, 11, 2)",
+    "INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG, BETRAG, UST) VALUES ('607', 4, 13, 3)",
+    "INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG, BETRAG, UST) VALUES ('607', 5, 17, 4)",
 };
 
 struct SummenObjekt
@@ -33,6 +48,7 @@ struct SummenObjekt
     double objGeb;
     const char* tarif;
     const char* kehrung;
+    double pauschal = 0;
 };
 
 const SummenObjekt kSummenObjekte[] = {
@@ -42,10 +58,14 @@ const SummenObjekt kSummenObjekte[] = {
     {"604", "K1", 0, 0, "S1001", "FFTFFFFFFFFF"},
     {"605", "K1", 0, 0, "S100", "FFTFFFFFFFFF"},
     {"606", "K1", 0, 100, "S131", "FFTFFFFFFFFF"},
+    {"607", "K1", 0, 0, "S100", "FFTFFFFFFFFF"},
+    {"608", "K1", 0, 0, "S100", "FFTFFFFFTFFF", 240},
+    {"609", "K1", 0, 0, "SE", "FFTFFFFFFFFF"},
 };
 
 struct SummenZeile
 {
+    bool probe;
     int kennung;
     QString text;
     Currency hl;
@@ -64,12 +84,13 @@ public:
             PreiseSql(temp->db(),
                       QStringLiteral("INSERT INTO OBJEKT (ID, NUMMER) VALUES (%1, '%2')").arg(++id).arg(nr));
             PreiseSql(temp->db(), QStringLiteral("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, ALIQUOT, "
-                                                 "QUITTIERUNG, MODUS, OBJGEB) VALUES (%1, '%2', 2024, '%3', "
-                                                 "'N', 'N', %4, %5)")
+                                                 "QUITTIERUNG, MODUS, OBJGEB, PAUSCHALBETRAG) VALUES (%1, '%2', "
+                                                 "2024, '%3', 'N', 'N', %4, %5, %6)")
                                       .arg(id)
                                       .arg(nr, QString::fromLatin1(o.kunde))
                                       .arg(o.modus)
-                                      .arg(o.objGeb));
+                                      .arg(o.objGeb)
+                                      .arg(o.pauschal != 0 ? QString::number(o.pauschal) : s("NULL")));
             const int kbid = nr.toInt() * 10;
             PreiseSql(temp->db(), QStringLiteral("INSERT INTO PLANLEISTUNG (ID, OBJEKT, BEZEICHNUNG, LFDNR) "
                                                  "VALUES (%1, '%2', 'Leistung %1', 1)")
@@ -101,7 +122,7 @@ protected:
         QList<SummenZeile> out;
         data::DataSet& R = *engine->TARechnung;
         for (R.First(); !R.Eof(); R.Next())
-            out << SummenZeile{R.FieldByName(s("Kennung"))->AsInteger(), R.FieldByName(s("TarifBez"))->AsString(),
+            out << SummenZeile{R.FieldByName(s("Probe"))->AsString() == u"J",R.FieldByName(s("Kennung"))->AsInteger(), R.FieldByName(s("TarifBez"))->AsString(),
                                R.FieldByName(s("HLPreis"))->AsCurrency(),
                                R.FieldByName(s("Gesamt"))->AsCurrency()};
         return out;
@@ -191,6 +212,52 @@ TEST_F(PreiseSummenTest, StyrianCapFailsWithTheTotalsSet)
     EXPECT_TRUE(engine->ErrorLog->Lines().join(u'|').startsWith(s("30%-Klausel !! Maximal zulässig: ")));
     EXPECT_TRUE(engine->ErrorLog->Lines().join(u'|').contains(s("130")));
     EXPECT_EQ(brutto, Currency::fromInt(131));
+}
+
+TEST_F(PreiseSummenTest, YearEndModeSubtractsWhatWasBilled)
+{
+    // Of the invoices only the one of status 1 of 2024 that is no extra invoice counts.
+    bruttoPreise(false);
+    engine->SetGanzjahr(true);
+    ASSERT_TRUE(rechne("607")) << engine->ErrorLog->Lines().join(u'|').toStdString();
+    const auto bezahlt = zeileDerArt(5);
+    ASSERT_TRUE(bezahlt.has_value());
+    EXPECT_EQ(bezahlt->hl, Currency::fromInt(-50));
+    EXPECT_EQ(netto, Currency::fromInt(50));
+}
+
+TEST_F(PreiseSummenTest, DetailedFlatRateShowsTheItemsWithoutCountingThem)
+{
+    bruttoPreise(true);
+    SetOption(23, s("J"));
+    ASSERT_TRUE(rechne("608")) << engine->ErrorLog->Lines().join(u'|').toStdString();
+    int probe = 0;
+    for (const SummenZeile& z : zeilen()) {
+        if (z.kennung == 4) {
+            EXPECT_FALSE(z.probe);
+            continue;
+        }
+        EXPECT_TRUE(z.probe) << z.kennung;
+        ++probe;
+    }
+    EXPECT_GE(probe, 1);
+    ASSERT_TRUE(zeileDerArt(4).has_value());
+    // The flat amount is kept net; its gross share carries the VAT of the flat line.
+    EXPECT_EQ(netto, Currency::fromInt(240));
+    EXPECT_EQ(engine->GetPauschalAnteil(), Currency::fromInt(288));
+}
+
+TEST_F(PreiseSummenTest, MergedSingleSweepSurchargeIsBilledOnce)
+{
+    SetConfiguredLand(6);
+    bruttoPreise(false);
+    for (const char* option141 : {"J", "N"}) {
+        SetOption(141, s(option141));
+        ASSERT_TRUE(rechne("609")) << option141;
+        // 50 and its surcharge of 10 %, either in the line or as a line of its own.
+        EXPECT_EQ(netto, Currency::fromInt(55)) << option141;
+        EXPECT_EQ(zeileDerArt(7).has_value(), *option141 == 'N') << option141;
+    }
 }
 
 } // namespace
