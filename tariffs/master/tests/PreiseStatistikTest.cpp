@@ -1,0 +1,126 @@
+// The statistics price engine on small properties of a schema database.
+#include "foundation/ZPDataSet.h"
+#include "foundation/ZPMemTab.h"
+#include "platform/data/Field.h"
+#include "tariffs/engine/tests/PreiseTestHilfen.h"
+#include "tariffs/master/DatenPreiseStatistik.h"
+
+namespace {
+
+const char* const kStatistikFixture[] = {
+    "INSERT INTO KONTONAME (ID, NUMMER, UST_PROZ) VALUES (151, '151', 0)",
+    "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME, KATEGORIE, HAUPTZEIT, NEBENZEIT, SCHMUTZARBEIT) "
+    "VALUES ('SK', 'Kehrung', 151, 'Kehrung', 10, 2, 50)",
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES (1, 'SK', 0, '2024-01-01', 10)",
+    "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME) VALUES ('SO', 'Ohne', 151)",
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES (2, 'SO', 0, '2024-01-01', 5)",
+    "INSERT INTO OBJEKT (ID, NUMMER) VALUES (3001, '701')",
+    "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, ALIQUOT, QUITTIERUNG) VALUES (3001, '701', 2024, 'K1', "
+    "'N', 'N')",
+    "INSERT INTO PLANLEISTUNG (ID, OBJEKT, BEZEICHNUNG, LFDNR) VALUES (7010, '701', 'Leistung 1', 1)",
+    "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, STK, GM, KEHRUNG) "
+    "VALUES (7010, 7010, 2024, 'SK', 2, 3, 'FFTFFFFFFFFF')",
+    "INSERT INTO PLANLEISTUNG (ID, OBJEKT, BEZEICHNUNG, LFDNR) VALUES (7011, '701', 'Leistung 2', 2)",
+    "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, STK, GM, KEHRUNG) "
+    "VALUES (7011, 7011, 2024, 'SO', 1, 0, 'FFTFFFFFFFFF')",
+};
+
+class PreiseStatistikTest : public PreiseDatenbankTest<PreiseStatistikTest>
+{
+public:
+    static void SetUpTestSuite() { ErzeugeDatenbank(kStatistikFixture); }
+
+protected:
+    void SetUp() override
+    {
+        PreiseDatenbankTest::SetUp();
+        engine.reset();
+        statistik.reset(CreateDataModule<TDMPreiseStatistik>());
+        statistik->SetJahr(2024);
+        statistik->SetTransaction(&connection->Transaction());
+        statistik->SetReadTransaction(&connection->Transaction());
+        statistik->Probemodus = true;
+        statistik->SetVonMonat(1);
+        statistik->SetBisMonat(12);
+    }
+    void TearDown() override
+    {
+        statistik.reset();
+        PreiseDatenbankTest::TearDown();
+    }
+    bool rechne()
+    {
+        Currency n, u, b;
+        return statistik->CalcObjekt(s("701"), n, u, b);
+    }
+    // Kennung -> [Stk, MulStk]
+    QMap<QString, QPair<double, double>> summen()
+    {
+        QMap<QString, QPair<double, double>> out;
+        data::DataSet& S = *statistik->TAStatistik;
+        for (S.First(); !S.Eof(); S.Next())
+            out[S.FieldByName(s("Kennung"))->AsString()] = {S.FieldByName(s("Stk"))->AsFloat(),
+                                                            S.FieldByName(s("MulStk"))->AsFloat()};
+        return out;
+    }
+
+    std::unique_ptr<TDMPreiseStatistik> statistik;
+};
+
+TEST_F(PreiseStatistikTest, CategoryTextsByKind)
+{
+    struct Fall
+    {
+        int kennung;
+        const char* kategorie;
+        const char* text;
+    };
+    const Fall faelle[] = {
+        {0, "Kehrung", "Kehrung"},
+        {0, "", "Keiner Kategorie zugeordnet"},
+        {1, "Kehrung", "Sonderpreis Kehrung"},
+        {1, "", "Sonderpreis"},
+        {13, "Kehrung", "Blau Kehrung"},
+        {2, "Kehrung", "Objektgebühr"},
+        {3, "", "Mindestkehrgebühr"},
+        {5, "", "Bereits verrechnet"},
+        {19, "", "Kundenrabatt"},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(TDMPreiseStatistik::KategorieText(f.kennung, QString::fromUtf8(f.kategorie)),
+                  QString::fromUtf8(f.text))
+            << f.kennung << f.kategorie;
+}
+
+TEST_F(PreiseStatistikTest, SumsPerCategoryWithTheMultiplier)
+{
+    statistik->StatistikAktiv = true;
+    statistik->Multiplikator = 3;
+    ASSERT_TRUE(rechne());
+    const auto s1 = summen();
+    ASSERT_TRUE(s1.contains(s("Kehrung")));
+    EXPECT_EQ(s1[s("Kehrung")].first, 2);
+    EXPECT_EQ(s1[s("Kehrung")].second, 6);
+    ASSERT_TRUE(s1.contains(s("Keiner Kategorie zugeordnet")));
+    EXPECT_EQ(s1[s("Keiner Kategorie zugeordnet")].first, 1);
+    // The working time of the line: pieces x (main time + storeys x extra time).
+    data::DataSet& R = *statistik->TARechnung;
+    ASSERT_TRUE(R.Locate(s("TarifNr"), s("SK")));
+    EXPECT_EQ(R.FieldByName(s("Arbeitszeit"))->AsFloat(), 2 * (10 + 3 * 2));
+    EXPECT_EQ(R.FieldByName(s("Kategorie"))->AsString(), s("Kehrung"));
+
+    // The sums go on over the next computation until cleared.
+    ASSERT_TRUE(rechne());
+    EXPECT_EQ(summen()[s("Kehrung")].first, 4);
+    statistik->ClearStatistik();
+    EXPECT_EQ(statistik->TAStatistik->RecordCount(), 0);
+}
+
+TEST_F(PreiseStatistikTest, InactiveStatisticsLeaveTheTableAlone)
+{
+    ASSERT_TRUE(rechne());
+    EXPECT_EQ(statistik->TAStatistik->RecordCount(), 0);
+    EXPECT_GT(statistik->TARechnung->RecordCount(), 0);
+}
+
+} // namespace
