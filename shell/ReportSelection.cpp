@@ -6,9 +6,16 @@ TReportSelection& ReportSelection()
     return selection;
 }
 
+TParaPreisDruck& ParaPreisDruck()
+{
+    static TParaPreisDruck para;
+    return para;
+}
+
 void ClearReportSelection()
 {
     ReportSelection() = TReportSelection();
+    ParaPreisDruck() = TParaPreisDruck();
 }
 
 QVariantList& ReportPresetList()

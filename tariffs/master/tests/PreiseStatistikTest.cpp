@@ -3,7 +3,8 @@
 #include "foundation/ZPMemTab.h"
 #include "platform/data/Field.h"
 #include "tariffs/engine/tests/PreiseTestHilfen.h"
-#include "tariffs/master/DatenPreiseStatistik.h"
+#include "shell/ReportSelection.h"
+#include "tariffs/master/DatenPreiseDruck.h"
 
 namespace {
 
@@ -23,6 +24,16 @@ const char* const kStatistikFixture[] = {
     "INSERT INTO PLANLEISTUNG (ID, OBJEKT, BEZEICHNUNG, LFDNR) VALUES (7011, '701', 'Leistung 2', 2)",
     "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, STK, GM, KEHRUNG) "
     "VALUES (7011, 7011, 2024, 'SO', 1, 0, 'FFTFFFFFFFFF')",
+    // Two items of the same tariff and schedule (their lines differ only in their item).
+    "INSERT INTO OBJEKT (ID, NUMMER) VALUES (3002, '702')",
+    "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, ALIQUOT, QUITTIERUNG) VALUES (3002, '702', 2024, 'K1', "
+    "'N', 'N')",
+    "INSERT INTO PLANLEISTUNG (ID, OBJEKT, BEZEICHNUNG, LFDNR) VALUES (7020, '702', 'Kehrung', 1)",
+    "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, STK, GM, KEHRUNG) "
+    "VALUES (7020, 7020, 2024, 'SO', 1, 0, 'FFTFFFFFFFFF')",
+    "INSERT INTO PLANLEISTUNG (ID, OBJEKT, BEZEICHNUNG, LFDNR) VALUES (7021, '702', 'Kehrung', 2)",
+    "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, STK, GM, KEHRUNG) "
+    "VALUES (7021, 7021, 2024, 'SO', 1, 0, 'FFTFFFFFFFFF')",
 };
 
 class PreiseStatistikTest : public PreiseDatenbankTest<PreiseStatistikTest>
@@ -121,6 +132,114 @@ TEST_F(PreiseStatistikTest, InactiveStatisticsLeaveTheTableAlone)
     ASSERT_TRUE(rechne());
     EXPECT_EQ(statistik->TAStatistik->RecordCount(), 0);
     EXPECT_GT(statistik->TARechnung->RecordCount(), 0);
+}
+
+class PreiseDruckTest : public PreiseStatistikTest
+{
+protected:
+    void SetUp() override
+    {
+        PreiseStatistikTest::SetUp();
+        statistik.reset();
+        ClearReportSelection();
+        druck.reset(CreateDataModule<TDMPreiseDruck>());
+        druck->SetJahr(2024);
+        druck->SetTransaction(&connection->Transaction());
+        druck->SetReadTransaction(&connection->Transaction());
+    }
+    void TearDown() override
+    {
+        druck.reset();
+        ClearReportSelection();
+        PreiseStatistikTest::TearDown();
+    }
+    bool uf(const char* name, const QVariant& p1 = {}, const QVariant& p2 = {}, const QVariant& p3 = {})
+    {
+        return druck->ExecuteUserFunction(QString::fromLatin1(name), p1, p2, p3, val);
+    }
+
+    std::unique_ptr<TDMPreiseDruck> druck;
+    QVariant val;
+};
+
+TEST_F(PreiseDruckTest, StartValuesOfThePricePrintParameters)
+{
+    EXPECT_EQ(ParaPreisDruck().Preisberechnung, 1);
+    EXPECT_TRUE(ParaPreisDruck().ZeigeBetrag);
+    EXPECT_FALSE(ParaPreisDruck().ZeigeKleinbetrag);
+    EXPECT_TRUE(ParaPreisDruck().ZeigeAbgerechnet);
+}
+
+TEST_F(PreiseDruckTest, UnknownFunctionIsNotHandled)
+{
+    EXPECT_FALSE(uf("UF_Unbekannt"));
+    EXPECT_TRUE(uf("uf_clearpreis"));
+}
+
+TEST_F(PreiseDruckTest, MonthPriceUpToDecember)
+{
+    val = QVariant();
+    ASSERT_TRUE(uf("UF_MonPreis", s("701"), 15));
+    EXPECT_EQ(druck->GetBisMonat(), 12);
+    EXPECT_FALSE(druck->Probemodus);
+    // 2 x 10 and 5, without VAT.
+    EXPECT_EQ(val.value<Currency>(), Currency::fromInt(25));
+}
+
+TEST_F(PreiseDruckTest, GroupingSumsLinesThatAgreeInEveryOtherField)
+{
+    druck->Probemodus = true;
+    druck->SetVonMonat(1);
+    druck->SetBisMonat(12);
+    ASSERT_TRUE(uf("UF_CalculateGroup", s("702"), s("1")));
+    EXPECT_EQ(druck->TARechnung->RecordCount(), 2);
+    ASSERT_EQ(druck->TAEinzelleistungen->RecordCount(), 1);
+    druck->TAEinzelleistungen->First();
+    EXPECT_EQ(druck->TAEinzelleistungen->FieldByName(s("STK"))->AsFloat(), 2);
+    EXPECT_EQ(druck->TAEinzelleistungen->FieldByName(s("Gesamt"))->AsCurrency(), Currency::fromInt(10));
+    // A line of another tariff stays a row of its own.
+    ASSERT_TRUE(uf("UF_CalculateGroup", s("701"), s("0")));
+    EXPECT_EQ(druck->TAEinzelleistungen->RecordCount(), 2);
+    EXPECT_FALSE(druck->StatistikAktiv);
+}
+
+TEST_F(PreiseDruckTest, PricePeriodsTakenOverByTheEngine)
+{
+    struct Fall
+    {
+        const char* p2;
+        int von, bis;
+        bool probe, fest;
+    };
+    SetOption(88, 2);
+    SetOption(89, 5);
+    ReportSelection().Monat = 4;
+    ReportSelection().Jahr = 2023;
+    const Fall faelle[] = {
+        {"0", 1, 12, true, true},
+        {"1", 1, 4, false, false},
+        {"2", 1, 12, false, true},
+        {"3", 2, 5, false, false},
+        // Another value leaves everything as it was.
+        {"9", 2, 5, false, false},
+    };
+    for (const Fall& f : faelle) {
+        ASSERT_TRUE(uf("UF_Preis", s("2"), s(f.p2), s("1"))) << f.p2;
+        EXPECT_EQ(ReportSelection().VonMonat, f.von) << f.p2;
+        EXPECT_EQ(ReportSelection().BisMonat, f.bis) << f.p2;
+        EXPECT_EQ(ReportSelection().AuswProbe, f.probe) << f.p2;
+        EXPECT_EQ(ReportSelection().FesterZeitraum, f.fest) << f.p2;
+        EXPECT_EQ(druck->GetBisMonat(), f.bis) << f.p2;
+        EXPECT_EQ(druck->Probemodus, f.probe) << f.p2;
+        EXPECT_EQ(druck->Jahr, 2023) << f.p2;
+        EXPECT_TRUE(druck->PauschalIgnorieren) << f.p2;
+    }
+    EXPECT_EQ(ParaPreisDruck().Preisberechnung, 2);
+    EXPECT_EQ(ReportSelection().Monat, 5);
+    // A price mode outside 0..2 is left.
+    ASSERT_TRUE(uf("UF_Preis", s("7"), s("9"), s("0")));
+    EXPECT_EQ(ParaPreisDruck().Preisberechnung, 2);
+    EXPECT_FALSE(druck->PauschalIgnorieren);
 }
 
 } // namespace
