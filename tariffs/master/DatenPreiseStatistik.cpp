@@ -1,7 +1,10 @@
 // The statistics price engine: working times of the lines and sums per tariff category.
 #include "tariffs/master/DatenPreiseStatistik.h"
 
+#include "foundation/DelimitedFields.h"
+#include "foundation/ScheduleDisplay.h"
 #include "foundation/ZPDataSet.h"
+#include "foundation/ZPMemoryData.h"
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPMemTab.h"
 #include "platform/data/Field.h"
@@ -39,6 +42,17 @@ TDMPreiseStatistik::TDMPreiseStatistik(QObject* owner) : TDMPreise(owner)
     SRStatistik = new TZPDataSource(this);
     SRStatistik->setObjectName(QStringLiteral("SRStatistik"));
     SRStatistik->SetDataSet(TAStatistik);
+    const auto tabelle = [this](const char* name, const char* quelle, TZPDataSource*& source) {
+        auto* t = new TZPMemoryData(this);
+        t->setObjectName(QString::fromLatin1(name));
+        source = new TZPDataSource(this);
+        source->setObjectName(QString::fromLatin1(quelle));
+        source->SetDataSet(t);
+        return t;
+    };
+    TAGeplant = tabelle("TAGeplant", "SRGeplant", SRGeplant);
+    TAErledigt = tabelle("TAErledigt", "SRErledigt", SRErledigt);
+    TAMonatsleistung = tabelle("TAMonatsleistung", "SRMonatsLeistung", SRMonatsLeistung);
 }
 
 TDMPreiseStatistik::~TDMPreiseStatistik() = default;
@@ -54,6 +68,25 @@ void TDMPreiseStatistik::AfterConstruction()
                              "MulBetrag", "MulNetto", "MulBrutto"})
         defs.Add(QString::fromLatin1(name), data::FieldType::Currency);
     TAStatistik->Open();
+    for (TZPMemoryData* t : {TAGeplant, TAErledigt, TAMonatsleistung}) {
+        auto& d = t->FieldDefs();
+        d.Clear();
+        if (t != TAMonatsleistung) d.Add(QStringLiteral("Datum"), data::FieldType::Date);
+        d.Add(QStringLiteral("Monat"), data::FieldType::Integer);
+        d.Add(QStringLiteral("Planmitarbeiter"), data::FieldType::String, 1);
+        d.Add(QStringLiteral("Mitarbeiter"), data::FieldType::String, 1);
+        d.Add(QStringLiteral("Stk"), data::FieldType::Float);
+        d.Add(QStringLiteral("Wegzeit"), data::FieldType::Currency);
+        d.Add(QStringLiteral("ArbeitsZeit"), data::FieldType::Float);
+        d.Add(QStringLiteral("Schmutzzeit"), data::FieldType::Float);
+        d.Add(QStringLiteral("KehrgangZeit"), data::FieldType::Currency);
+        d.Add(QStringLiteral("Betrag"), data::FieldType::Currency);
+        if (t != TAErledigt) {
+            for (const char* name : {"EStk", "EWegzeit", "EArbeitszeit", "EKehrgangZeit", "EBetrag"})
+                d.Add(QString::fromLatin1(name), data::FieldType::Currency);
+            d.Add(QStringLiteral("ESchmutzzeit"), data::FieldType::Float);
+        }
+    }
     bool ok = false;
     const double zuschlag = GetOptionValue(59).toString().trimmed().toDouble(&ok);
     WegzeitZuschlag = ok ? zuschlag : 0;
@@ -213,9 +246,141 @@ void TDMPreiseStatistik::AddKategorieSumme(bool NettoModus, double Menge, Curren
     S.Post();
 }
 
+void TDMPreiseStatistik::GetDataSetLocation(data::DataSet* DataSet, QString& WindowKind, QString& PageName)
+{
+    if (DataSet == TAErledigt || DataSet == TAMonatsleistung || DataSet == TAGeplant) {
+        WindowKind.clear();
+        PageName.clear();
+        return;
+    }
+    TDMPreise::GetDataSetLocation(DataSet, WindowKind, PageName);
+}
+
+void TDMPreiseStatistik::PrepareTabellen()
+{
+    TDMPreise::PrepareTabellen();
+    TAGeplant->SortOnFields(QStringLiteral("Datum"));
+    TAErledigt->SortOnFields(QStringLiteral("Datum"));
+    TAMonatsleistung->SortOnFields(QStringLiteral("Monat"));
+}
+
+void TDMPreiseStatistik::figurenErfassen(data::DataSet& Zeile, Currency Betrag)
+{
+    const data::DataSet& R = *TARechnung;
+    const double arbeit = statistikZahl(R, "Arbeitszeit");
+    const auto plus = [&](const char* name, double v) {
+        data::Field* f = Zeile.FieldByName(QString::fromLatin1(name));
+        f->SetAsFloat((f->IsNull() ? 0 : f->AsFloat()) + v);
+    };
+    Zeile.FieldByName(QStringLiteral("Planmitarbeiter"))->SetAsString(statistikText(R, "PlanMitarbeiter").left(1));
+    plus("Betrag", Betrag.toDouble());
+    plus("Stk", statistikZahl(R, "STK"));
+    plus("ArbeitsZeit", arbeit);
+    plus("Schmutzzeit", statistikZahl(R, "Schmutzarbeit") * arbeit / 100);
+    Zeile.FieldByName(QStringLiteral("KehrgangZeit"))
+        ->SetAsCurrency(Currency::fromDouble(Zeile.FieldByName(QStringLiteral("ArbeitsZeit"))->AsFloat() + Wegzeit));
+}
+
+void TDMPreiseStatistik::erledigtErfassen(data::DataSet& Zeile, const QString& Mitarbeiter, Currency Betrag)
+{
+    const data::DataSet& R = *TARechnung;
+    const double arbeit = statistikZahl(R, "Arbeitszeit");
+    const auto plus = [&](const char* name, double v) {
+        data::Field* f = Zeile.FieldByName(QString::fromLatin1(name));
+        f->SetAsFloat((f->IsNull() ? 0 : f->AsFloat()) + v);
+    };
+    Zeile.FieldByName(QStringLiteral("Mitarbeiter"))->SetAsString(Mitarbeiter);
+    plus("EBetrag", Betrag.toDouble());
+    plus("EStk", statistikZahl(R, "STK"));
+    plus("EArbeitszeit", arbeit);
+    plus("ESchmutzzeit", statistikZahl(R, "Schmutzarbeit") * arbeit / 100);
+    Zeile.FieldByName(QStringLiteral("EWegzeit"))->SetAsCurrency(Currency::fromDouble(Wegzeit));
+    Zeile.FieldByName(QStringLiteral("EKehrgangZeit"))
+        ->SetAsCurrency(Currency::fromDouble(Zeile.FieldByName(QStringLiteral("EArbeitszeit"))->AsFloat() + Wegzeit));
+}
+
+bool TDMPreiseStatistik::tagErfassen(TZPMemoryData* Tabelle, const QString& Tag, int Monat, Currency Betrag,
+                                     bool MitErledigt)
+{
+    const QString e = GetCharAt(statistikText(*TARechnung, "Mitarbeiter"), Monat).trimmed();
+    QDate datum;
+    try {
+        datum = TagMonatToDate(Tag, Monat, Jahr);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!datum.isValid()) return false;
+    data::DataSet& T = *Tabelle;
+    bool gefunden = T.Locate(QStringLiteral("Datum"), datum);
+    if (gefunden) {
+        const QString ma = T.FieldByName(QStringLiteral("Mitarbeiter"))->AsString().trimmed();
+        // Two employees on one day are two rows.
+        if (!ma.isEmpty() && !e.isEmpty() && ma != e)
+            gefunden = T.Locate(QStringLiteral("Datum;Mitarbeiter"), QVariantList{datum, e});
+    }
+    if (gefunden) {
+        T.Edit();
+    } else {
+        T.Append();
+        T.FieldByName(QStringLiteral("Datum"))->SetValue(datum);
+        T.FieldByName(QStringLiteral("Monat"))->SetAsInteger(Monat);
+        for (const char* name : {"Betrag", "Stk", "ArbeitsZeit", "Schmutzzeit", "KehrgangZeit"})
+            T.FieldByName(QString::fromLatin1(name))->SetAsFloat(0);
+        T.FieldByName(QStringLiteral("Wegzeit"))->SetAsCurrency(Currency::fromDouble(Wegzeit));
+        if (MitErledigt) {
+            for (const char* name : {"EStk", "EArbeitszeit", "EKehrgangZeit", "EBetrag", "ESchmutzzeit"})
+                T.FieldByName(QString::fromLatin1(name))->SetAsFloat(0);
+            T.FieldByName(QStringLiteral("EWegzeit"))->SetAsCurrency(Currency::fromDouble(Wegzeit));
+        }
+    }
+    T.FieldByName(QStringLiteral("Mitarbeiter"))->SetAsString(e);
+    figurenErfassen(T, Betrag);
+    T.Post();
+    return true;
+}
+
+void TDMPreiseStatistik::AddMonatsBetrag(int Monat, Currency Betrag)
+{
+    TDMPreise::AddMonatsBetrag(Monat, Betrag);
+    if (Monat < 1 || Monat > 12) return;
+    const data::DataSet& R = *TARechnung;
+    const QString kehrtag = GetField(statistikText(R, "Kehrtag"), u'+', Monat).trimmed();
+    const QString plantag = GetField(statistikText(R, "Plantag"), u'+', Monat).trimmed();
+    const QString e = GetCharAt(statistikText(R, "Mitarbeiter"), Monat).trimmed();
+    const bool erledigt = !kehrtag.isEmpty() && tagErfassen(TAErledigt, kehrtag, Monat, Betrag, false);
+    const bool geplant = !plantag.isEmpty() && tagErfassen(TAGeplant, plantag, Monat, Betrag, true);
+    // A completed day goes to the planned row of its own month only; without a planned day the month
+    // row alone takes it.
+    if (erledigt && geplant) {
+        TAGeplant->Edit();
+        erledigtErfassen(*TAGeplant, e, Betrag);
+        TAGeplant->Post();
+    }
+
+    data::DataSet& M = *TAMonatsleistung;
+    if (M.Locate(QStringLiteral("Monat"), Monat)) {
+        M.Edit();
+    } else {
+        M.Append();
+        M.FieldByName(QStringLiteral("Monat"))->SetAsInteger(Monat);
+        for (const char* name : {"Betrag", "Stk", "ArbeitsZeit", "KehrgangZeit", "EStk", "EArbeitszeit",
+                                 "EKehrgangZeit", "EBetrag", "ESchmutzzeit"})
+            M.FieldByName(QString::fromLatin1(name))->SetAsFloat(0);
+        M.FieldByName(QStringLiteral("Wegzeit"))->SetAsCurrency(Currency::fromDouble(Wegzeit));
+        M.FieldByName(QStringLiteral("EWegzeit"))->SetAsCurrency(Currency::fromDouble(Wegzeit));
+    }
+    figurenErfassen(M, Betrag);
+    if (erledigt) erledigtErfassen(M, e, Betrag);
+    M.Post();
+}
+
 void TDMPreiseStatistik::ClearSummen()
 {
     TDMPreise::ClearSummen();
+    for (TZPMemoryData* t : {TAGeplant, TAErledigt, TAMonatsleistung}) {
+        if (!t->Active()) t->Open();
+        t->EmptyTable();
+    }
     Wegzeit = (TALeistung->Active() ? statistikZahl(*TALeistung, "WEGZEIT") : 0) + WegzeitZuschlag;
     SummeHauptzeit = SummeNebenzeit = SummeSonderzeit = SummeArbeitszeit = MaxSchmutzarbeit = 0;
 }

@@ -2,6 +2,8 @@
 
 #include "tariffs/engine/DatenPreise.h"
 
+class TZPMemoryData;
+
 // The price engine that prices a property exactly as TDMPreise does and records beside it the working
 // time of every line and, while StatistikAktiv is on, the sums of pieces, sweeps and amounts per tariff
 // category over all properties priced since the last ClearStatistik.
@@ -15,6 +17,14 @@ public:
     ~TDMPreiseStatistik() override;
 
     void AfterConstruction() override;
+
+    // The planned and completed sweep days and the months of the property of the last computation.
+    TZPMemoryData* TAGeplant = nullptr;
+    TZPMemoryData* TAErledigt = nullptr;
+    TZPMemoryData* TAMonatsleistung = nullptr;
+    TZPDataSource* SRGeplant = nullptr;
+    TZPDataSource* SRErledigt = nullptr;
+    TZPDataSource* SRMonatsLeistung = nullptr;
 
     // One row per category and year.
     TZPMemTab* TAStatistik = nullptr;
@@ -45,7 +55,17 @@ public:
     void BuildLeistungZeilen(int Kennung) override;
     void AddKategorieSumme(bool NettoModus, double Menge, Currency Stueck, Currency Netto,
                            Currency Brutto) override;
+    void GetDataSetLocation(data::DataSet* DataSet, QString& WindowKind, QString& PageName) override;
     void ClearSummen() override;
+    void PrepareTabellen() override;
+    void AddMonatsBetrag(int Monat, Currency Betrag) override;
     void BeforeLeistungAendern() override;
     void AfterLeistungAendern() override;
+
+private:
+    // Records the day "ddmm" of month m in a day table; false when the day is no valid date.
+    bool tagErfassen(TZPMemoryData* Tabelle, const QString& Tag, int Monat, Currency Betrag, bool MitErledigt);
+    // The completed figures of the current line on the current row of a table.
+    void erledigtErfassen(data::DataSet& Zeile, const QString& Mitarbeiter, Currency Betrag);
+    void figurenErfassen(data::DataSet& Zeile, Currency Betrag);
 };

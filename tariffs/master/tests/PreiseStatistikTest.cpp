@@ -1,5 +1,6 @@
 // The statistics price engine on small properties of a schema database.
 #include "foundation/ZPDataSet.h"
+#include "foundation/ZPMemoryData.h"
 #include "foundation/ZPMemTab.h"
 #include "platform/data/Field.h"
 #include "tariffs/engine/tests/PreiseTestHilfen.h"
@@ -34,6 +35,20 @@ const char* const kStatistikFixture[] = {
     "INSERT INTO PLANLEISTUNG (ID, OBJEKT, BEZEICHNUNG, LFDNR) VALUES (7021, '702', 'Kehrung', 2)",
     "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, STK, GM, KEHRUNG) "
     "VALUES (7021, 7021, 2024, 'SO', 1, 0, 'FFTFFFFFFFFF')",
+    // Sweep days: December swept on 5 January, and two employees on 10 March.
+    "INSERT INTO OBJEKT (ID, NUMMER) VALUES (3003, '703')",
+    "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, ALIQUOT, QUITTIERUNG) VALUES (3003, '703', 2024, 'K1', "
+    "'N', 'N')",
+    "INSERT INTO PLANLEISTUNG (ID, OBJEKT, BEZEICHNUNG, LFDNR) VALUES (7030, '703', 'Dezember', 1)",
+    "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, STK, GM, KEHRUNG, KEHRTAG, PLANTAG, MITARBEITER) "
+    "VALUES (7030, 7030, 2024, 'SK', 1, 0, 'FFFFFFFFFFFT', '+++++++++++0501', '+++++++++++1512', "
+    "'           A')",
+    "INSERT INTO PLANLEISTUNG (ID, OBJEKT, BEZEICHNUNG, LFDNR) VALUES (7031, '703', 'März A', 2)",
+    "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, STK, GM, KEHRUNG, KEHRTAG, MITARBEITER) "
+    "VALUES (7031, 7031, 2024, 'SO', 1, 0, 'FFTFFFFFFFFF', '++1003', '  A')",
+    "INSERT INTO PLANLEISTUNG (ID, OBJEKT, BEZEICHNUNG, LFDNR) VALUES (7032, '703', 'März B', 3)",
+    "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, STK, GM, KEHRUNG, KEHRTAG, MITARBEITER) "
+    "VALUES (7032, 7032, 2024, 'SO', 1, 0, 'FFTFFFFFFFFF', '++1003', '  B')",
 };
 
 class PreiseStatistikTest : public PreiseDatenbankTest<PreiseStatistikTest>
@@ -132,6 +147,38 @@ TEST_F(PreiseStatistikTest, InactiveStatisticsLeaveTheTableAlone)
     ASSERT_TRUE(rechne());
     EXPECT_EQ(statistik->TAStatistik->RecordCount(), 0);
     EXPECT_GT(statistik->TARechnung->RecordCount(), 0);
+}
+
+TEST_F(PreiseStatistikTest, DayAndMonthTablesOfTheProperty)
+{
+    Currency n, u, b;
+    ASSERT_TRUE(statistik->CalcObjekt(s("703"), n, u, b));
+    QStringList erledigt;
+    data::DataSet& E = *statistik->TAErledigt;
+    for (E.First(); !E.Eof(); E.Next())
+        erledigt << E.FieldByName(s("Datum"))->AsDateTime().date().toString(Qt::ISODate) + u' ' +
+                        E.FieldByName(s("Mitarbeiter"))->AsString() + u' ' +
+                        QString::number(E.FieldByName(s("Monat"))->AsInteger());
+    // Sorted by date; the December sweep of 5 January lies in the next year.
+    std::sort(erledigt.begin(), erledigt.begin() + 2);
+    EXPECT_EQ(erledigt, (QStringList{s("2024-03-10 A 3"), s("2024-03-10 B 3"), s("2025-01-05 A 12")}));
+
+    // The planned December day takes the completed figures of its month.
+    data::DataSet& G = *statistik->TAGeplant;
+    ASSERT_EQ(G.RecordCount(), 1);
+    G.First();
+    EXPECT_EQ(G.FieldByName(s("Datum"))->AsDateTime().date(), QDate(2024, 12, 15));
+    EXPECT_EQ(G.FieldByName(s("EStk"))->AsFloat(), 1);
+    EXPECT_EQ(G.FieldByName(s("EArbeitszeit"))->AsFloat(), 10);
+
+    // The March sweep without a planned day goes to the month row only.
+    data::DataSet& M = *statistik->TAMonatsleistung;
+    ASSERT_TRUE(M.Locate(s("Monat"), 3));
+    EXPECT_EQ(M.FieldByName(s("Stk"))->AsFloat(), 2);
+    EXPECT_EQ(M.FieldByName(s("EStk"))->AsFloat(), 2);
+    // Month amounts are gross: 2 x 5 with the default VAT of 20 %.
+    EXPECT_EQ(M.FieldByName(s("Betrag"))->AsCurrency(), Currency::fromInt(12));
+    EXPECT_EQ(statistik->TAMonatsleistung->RecordCount(), 2);
 }
 
 class PreiseDruckTest : public PreiseStatistikTest
