@@ -357,6 +357,11 @@ private:
     QString leistungsKunde() const;
 
     bool m_preiseBrutto = false;
+    // The configured federal state as the last load read it (-1 unknown): the registry is read once per
+    // property, not once per price lookup.
+    int m_konfiguriertesLand = -1;
+    // What the conditions of the service statement were last written for.
+    QString m_filterSchluessel;
     QString m_objektNummer;
     QString m_preisTarif;
     int m_preisKlasse = 0;
