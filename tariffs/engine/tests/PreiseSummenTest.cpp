@@ -27,6 +27,13 @@ const char* const kSummenFixture[] = {
     "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME) VALUES ('SE', 'Einzeln', 151)",
     "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG, EINZELZUSCHLAG) "
     "VALUES (4, 'SE', 0, '2024-01-01', 50, 10)",
+    // Two tariffs with a monthly minimum of 30.
+    "INSERT INTO TARIF (TARIFNR, NAME, NAMERECH, KONTONAME) VALUES ('MA', 'Kehrung A', 'Kehrung A', 151)",
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG, MINDESTBETRAG) "
+    "VALUES (5, 'MA', 0, '2024-01-01', 10, 30)",
+    "INSERT INTO TARIF (TARIFNR, NAME, NAMERECH, KONTONAME) VALUES ('MB', 'Kehrung B', 'Kehrung B', 151)",
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG, MINDESTBETRAG) "
+    "VALUES (6, 'MB', 0, '2024-01-01', 5, 30)",
     // What property 607 was billed in 2024: only the invoice of status 1 counts.
     "INSERT INTO RECHNUNG (ID, JAHR, KUNDE, BISMONAT, STATUS, EXTRARECHNUNG) VALUES (1, 2024, 'K1', 6, '1', 'N')",
     "INSERT INTO RECHNUNG (ID, JAHR, KUNDE, BISMONAT, STATUS, EXTRARECHNUNG) VALUES (2, 2024, 'K1', 6, '0', 'N')",
@@ -61,6 +68,7 @@ const SummenObjekt kSummenObjekte[] = {
     {"607", "K1", 0, 0, "S100", "FFTFFFFFFFFF"},
     {"608", "K1", 0, 0, "S100", "FFTFFFFFTFFF", 240},
     {"609", "K1", 0, 0, "SE", "FFTFFFFFFFFF"},
+    {"610", "K1", 0, 0, "MA", "FFTFFFFFFFFF"},
 };
 
 struct SummenZeile
@@ -245,6 +253,22 @@ TEST_F(PreiseSummenTest, DetailedFlatRateShowsTheItemsWithoutCountingThem)
     // The flat amount is kept net; its gross share carries the VAT of the flat line.
     EXPECT_EQ(netto, Currency::fromInt(240));
     EXPECT_EQ(engine->GetPauschalAnteil(), Currency::fromInt(288));
+}
+
+TEST_F(PreiseSummenTest, MonthlyMinimumTakesOverTheLinesOfItsMonth)
+{
+    bruttoPreise(false);
+    SetOption(122, s("Mindestgebühr"));
+    ASSERT_TRUE(rechne("610")) << engine->ErrorLog->Lines().join(u'|').toStdString();
+    const auto mindest = zeileDerArt(3);
+    ASSERT_TRUE(mindest.has_value());
+    EXPECT_EQ(mindest->hl, Currency::fromInt(30));
+    ASSERT_TRUE(engine->TARechnung->Locate(s("Kennung"), 3));
+    EXPECT_EQ(engine->TARechnung->FieldByName(s("Rechnungstext"))->AsString(), s("für Leistung 6100"));
+    EXPECT_EQ(engine->TARechnung->FieldByName(s("TarifBez"))->AsString(), s("Mindestgebühr"));
+    // The item gave up its month: only the minimum is billed.
+    EXPECT_FALSE(zeileDerArt(0).has_value());
+    EXPECT_EQ(netto, Currency::fromInt(30));
 }
 
 TEST_F(PreiseSummenTest, MergedSingleSweepSurchargeIsBilledOnce)
