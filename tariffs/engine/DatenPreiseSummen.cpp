@@ -12,9 +12,9 @@
 #include "foundation/ZPFields.h"
 #include "foundation/ZPMemTab.h"
 #include "foundation/ZPQuery.h"
-#include "platform/firebird/SqlVar.h"
 #include "platform/data/Field.h"
 #include "platform/data/GermanFormat.h"
+#include "platform/firebird/SqlVar.h"
 #include "shell/ApplicationPaths.h"
 #include "shell/OptionsRegistry.h"
 
@@ -89,17 +89,16 @@ bool TDMPreise::spGetGezahlt(const QString& Kunde, Currency& Netto, int& BisMona
     Ust = Currency();
     BisMonat = 0;
     if (SPGetGezahlt->SQL().isEmpty())
-        SPGetGezahlt->SetSQL(QStringLiteral(
-            "SELECT SUM(OA.Betrag), MAX(R.BisMonat), SUM(OA.Ust) "
-            "FROM Objektabrechnung OA "
-            "JOIN Rechnung R ON OA.Rechnung=R.ID "
-            "WHERE OA.Objekt=:Objekt "
-            "AND R.Kunde=:Kunde "
-            "AND COALESCE(R.Extrarechnung, 'N')<>'J' "
-            "AND R.Jahr=:Jahr "
-            "AND R.Status<>'0' AND R.Status<>'7' "
-            "AND Betrag<>0 "
-            "AND (R.UEBERNOMMEN='J' OR R.BisMonat<12)"));
+        SPGetGezahlt->SetSQL(QStringLiteral("SELECT SUM(OA.Betrag), MAX(R.BisMonat), SUM(OA.Ust) "
+                                            "FROM Objektabrechnung OA "
+                                            "JOIN Rechnung R ON OA.Rechnung=R.ID "
+                                            "WHERE OA.Objekt=:Objekt "
+                                            "AND R.Kunde=:Kunde "
+                                            "AND COALESCE(R.Extrarechnung, 'N')<>'J' "
+                                            "AND R.Jahr=:Jahr "
+                                            "AND R.Status<>'0' AND R.Status<>'7' "
+                                            "AND Betrag<>0 "
+                                            "AND (R.UEBERNOMMEN='J' OR R.BisMonat<12)"));
     SPGetGezahlt->Close();
     SPGetGezahlt->ParamByName(QStringLiteral("OBJEKT")).SetAsString(m_objektNummer);
     SPGetGezahlt->ParamByName(QStringLiteral("KUNDE")).SetAsString(Kunde);
@@ -185,7 +184,8 @@ bool TDMPreise::calcPreise(Currency& Netto, Currency& Ust, Currency& Brutto, boo
 
     // 7.
     const bool jahresende = Jahresendmodus();
-    if (jahresende && int(lZahl("ABRMONAT")) == 12 && !GetOptionBool(155) && !Rechnungsmodus) return ende(false);
+    if (jahresende && int(lZahl("ABRMONAT")) == 12 && !GetOptionBool(155) && !Rechnungsmodus)
+        return ende(false);
     m_jahresPaare.clear();
 
     // 8.
@@ -347,7 +347,8 @@ bool TDMPreise::calcPreise(Currency& Netto, Currency& Ust, Currency& Brutto, boo
         for (const TExtra& geb : std::as_const(GebaeudeExtras)) {
             int n = 0;
             for (const TExtraMonat& M : geb.Monat)
-                if (std::any_of(M.Betrag.begin(), M.Betrag.end(), [](Currency c) { return !c.isZero(); })) ++n;
+                if (std::any_of(M.Betrag.begin(), M.Betrag.end(), [](Currency c) { return !c.isZero(); }))
+                    ++n;
             if (n == 0) continue;
             for (int m = vonBereich; m <= bisBereich; ++m) {
                 const TExtraMonat& M = geb.Monat[size_t(m - 1)];
@@ -402,9 +403,8 @@ bool TDMPreise::calcPreise(Currency& Netto, Currency& Ust, Currency& Brutto, boo
                     for (int k = m; k <= 12; ++k) {
                         TExtraMonat& K = BgldKtnExtra.Monat[size_t(k - 1)];
                         const QChar c = kehrung.at(k - 1);
-                        if (K.Betrag[0] > Currency() &&
-                            (c == u'2' || c == u'S' || c == u'T' || VerweigerungWieKehrung(c) ||
-                             NurObjektgebuehr(c))) {
+                        if (K.Betrag[0] > Currency() && (c == u'2' || c == u'S' || c == u'T' ||
+                                                         VerweigerungWieKehrung(c) || NurObjektgebuehr(c))) {
                             summe += K.Betrag[0].toDouble();
                             K.Betrag[0] = Currency();
                         }
@@ -434,7 +434,8 @@ bool TDMPreise::calcPreise(Currency& Netto, Currency& Ust, Currency& Brutto, boo
             SetKontoUst(erster.Konto, erster.Verrechnungsart);
             setz("TarifTyp", 13);
             for (int m = 1; m <= 12; ++m)
-                if (!HauptueberpruefungExtra.Monat[size_t(m - 1)].Betrag[0].isZero()) SetMonatZeichen(m, u'T');
+                if (!HauptueberpruefungExtra.Monat[size_t(m - 1)].Betrag[0].isZero())
+                    SetMonatZeichen(m, u'T');
             ZeileAbschliessen();
         }
     }
@@ -472,8 +473,14 @@ bool TDMPreise::calcPreise(Currency& Netto, Currency& Ust, Currency& Brutto, boo
                 QString Gesetz, Gruppe, Plantag, Kehrtag, Mitarbeiter;
             };
             std::array<Gesammelt, 12> gesammelt;
-            for (R.First(); !R.Eof(); R.Next()) {
-                if (!summenFeld(R, "VerwendeMindest")->AsBoolean() || summenInt(R, "Kennung") == 3) continue;
+            // A line that gives up all its months goes, so the lines are walked by their IDs: a walk by
+            // position would skip the line that moves into the place of a first line that went.
+            QList<int> zeilenIds;
+            for (R.First(); !R.Eof(); R.Next())
+                if (summenFeld(R, "VerwendeMindest")->AsBoolean() && summenInt(R, "Kennung") != 3)
+                    zeilenIds << summenInt(R, "ID");
+            for (const int zeilenId : std::as_const(zeilenIds)) {
+                if (!R.Locate(QStringLiteral("ID"), zeilenId)) continue;
                 const QString kehrung = summenText(R, "Kehrung").leftJustified(12, u'F');
                 bool geaendert = false;
                 for (int m = 1; m <= 12; ++m) {
@@ -499,15 +506,7 @@ bool TDMPreise::calcPreise(Currency& Netto, Currency& Ust, Currency& Brutto, boo
                         g.Mitarbeiter = ma.at(m - 1);
                     SetMonatZeichen(m, u'F');
                 }
-                if (geaendert) {
-                    const int id = summenInt(R, "ID");
-                    if (!ZeileAbschliessen()) {
-                        // The row went; the walk goes on from the row that took its place.
-                        R.Prior();
-                        continue;
-                    }
-                    R.Locate(QStringLiteral("ID"), id);
-                }
+                if (geaendert) ZeileAbschliessen();
             }
             for (int m = 1; m <= 12; ++m) {
                 if (mindestId[size_t(m - 1)] == 0) continue;
@@ -521,8 +520,9 @@ bool TDMPreise::calcPreise(Currency& Netto, Currency& Ust, Currency& Brutto, boo
                 setz("Rechnungstext", QStringLiteral("für ") + g.Texte.join(QStringLiteral(" und ")));
                 setz("Plantag", SetField(summenText(R, "Plantag"), g.Plantag, u'+', m));
                 setz("Kehrtag", SetField(summenText(R, "Kehrtag"), g.Kehrtag, u'+', m));
-                setz("Mitarbeiter", SetCharAt(summenText(R, "Mitarbeiter"),
-                                              g.Mitarbeiter.isEmpty() ? QChar(u' ') : g.Mitarbeiter.at(0), m));
+                setz("Mitarbeiter",
+                     SetCharAt(summenText(R, "Mitarbeiter"),
+                               g.Mitarbeiter.isEmpty() ? QChar(u' ') : g.Mitarbeiter.at(0), m));
                 AfterLeistungAendern();
                 ZeileAbschliessen();
             }

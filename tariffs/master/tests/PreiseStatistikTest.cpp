@@ -1,10 +1,11 @@
 // The statistics price engine on small properties of a schema database.
+#include "foundation/TZPErrorLog.h"
 #include "foundation/ZPDataSet.h"
-#include "foundation/ZPMemoryData.h"
 #include "foundation/ZPMemTab.h"
+#include "foundation/ZPMemoryData.h"
 #include "platform/data/Field.h"
-#include "tariffs/engine/tests/PreiseTestHilfen.h"
 #include "shell/ReportSelection.h"
+#include "tariffs/engine/tests/PreiseTestHilfen.h"
 #include "tariffs/master/DatenPreiseDruck.h"
 
 namespace {
@@ -13,11 +14,14 @@ const char* const kStatistikFixture[] = {
     "INSERT INTO KONTONAME (ID, NUMMER, UST_PROZ) VALUES (151, '151', 0)",
     "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME, KATEGORIE, HAUPTZEIT, NEBENZEIT, SCHMUTZARBEIT) "
     "VALUES ('SK', 'Kehrung', 151, 'Kehrung', 10, 2, 50)",
-    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES (1, 'SK', 0, '2024-01-01', 10)",
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES (1, 'SK', 0, '2024-01-01', "
+    "10)",
     "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME) VALUES ('SO', 'Ohne', 151)",
-    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES (2, 'SO', 0, '2024-01-01', 5)",
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES (2, 'SO', 0, '2024-01-01', "
+    "5)",
     "INSERT INTO OBJEKT (ID, NUMMER) VALUES (3001, '701')",
-    "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, ALIQUOT, QUITTIERUNG) VALUES (3001, '701', 2024, 'K1', "
+    "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, ALIQUOT, QUITTIERUNG) VALUES (3001, '701', 2024, "
+    "'K1', "
     "'N', 'N')",
     "INSERT INTO PLANLEISTUNG (ID, OBJEKT, BEZEICHNUNG, LFDNR) VALUES (7010, '701', 'Leistung 1', 1)",
     "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, STK, GM, KEHRUNG) "
@@ -27,7 +31,8 @@ const char* const kStatistikFixture[] = {
     "VALUES (7011, 7011, 2024, 'SO', 1, 0, 'FFTFFFFFFFFF')",
     // Two items of the same tariff and schedule (their lines differ only in their item).
     "INSERT INTO OBJEKT (ID, NUMMER) VALUES (3002, '702')",
-    "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, ALIQUOT, QUITTIERUNG) VALUES (3002, '702', 2024, 'K1', "
+    "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, ALIQUOT, QUITTIERUNG) VALUES (3002, '702', 2024, "
+    "'K1', "
     "'N', 'N')",
     "INSERT INTO PLANLEISTUNG (ID, OBJEKT, BEZEICHNUNG, LFDNR) VALUES (7020, '702', 'Kehrung', 1)",
     "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, STK, GM, KEHRUNG) "
@@ -37,7 +42,8 @@ const char* const kStatistikFixture[] = {
     "VALUES (7021, 7021, 2024, 'SO', 1, 0, 'FFTFFFFFFFFF')",
     // Sweep days: December swept on 5 January, and two employees on 10 March.
     "INSERT INTO OBJEKT (ID, NUMMER) VALUES (3003, '703')",
-    "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, ALIQUOT, QUITTIERUNG) VALUES (3003, '703', 2024, 'K1', "
+    "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, ALIQUOT, QUITTIERUNG) VALUES (3003, '703', 2024, "
+    "'K1', "
     "'N', 'N')",
     "INSERT INTO PLANLEISTUNG (ID, OBJEKT, BEZEICHNUNG, LFDNR) VALUES (7030, '703', 'Dezember', 1)",
     "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, STK, GM, KEHRUNG, KEHRTAG, PLANTAG, MITARBEITER) "
@@ -49,6 +55,25 @@ const char* const kStatistikFixture[] = {
     "INSERT INTO PLANLEISTUNG (ID, OBJEKT, BEZEICHNUNG, LFDNR) VALUES (7032, '703', 'März B', 3)",
     "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, STK, GM, KEHRUNG, KEHRTAG, MITARBEITER) "
     "VALUES (7032, 7032, 2024, 'SO', 1, 0, 'FFTFFFFFFFFF', '++1003', '  B')",
+    // Two items of 20 and 5 in March below their monthly minimum of 30.
+    "INSERT INTO TARIF (TARIFNR, NAME, NAMERECH, KONTONAME, HAUPTZEIT, NEBENZEIT, SCHMUTZARBEIT) "
+    "VALUES ('MSA', 'Kehrung A', 'Kehrung A', 151, 10, 2, 20)",
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG, MINDESTBETRAG) "
+    "VALUES (3, 'MSA', 0, '2024-01-01', 10, 30)",
+    "INSERT INTO TARIF (TARIFNR, NAME, NAMERECH, KONTONAME, HAUPTZEIT, SCHMUTZARBEIT) "
+    "VALUES ('MSB', 'Kehrung B', 'Kehrung B', 151, 4, 30)",
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG, MINDESTBETRAG) "
+    "VALUES (4, 'MSB', 0, '2024-01-01', 5, 30)",
+    "INSERT INTO OBJEKT (ID, NUMMER) VALUES (3004, '704')",
+    "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, ALIQUOT, QUITTIERUNG) VALUES (3004, '704', 2024, "
+    "'K1', "
+    "'N', 'N')",
+    "INSERT INTO PLANLEISTUNG (ID, OBJEKT, BEZEICHNUNG, LFDNR) VALUES (7040, '704', 'Kehrung A', 1)",
+    "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, STK, GM, KEHRUNG) "
+    "VALUES (7040, 7040, 2024, 'MSA', 2, 3, 'FFTFFFFFFFFF')",
+    "INSERT INTO PLANLEISTUNG (ID, OBJEKT, BEZEICHNUNG, LFDNR) VALUES (7041, '704', 'Kehrung B', 2)",
+    "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, STK, GM, KEHRUNG) "
+    "VALUES (7041, 7041, 2024, 'MSB', 1, 0, 'FFTFFFFFFFFF')",
 };
 
 class PreiseStatistikTest : public PreiseDatenbankTest<PreiseStatistikTest>
@@ -140,6 +165,23 @@ TEST_F(PreiseStatistikTest, SumsPerCategoryWithTheMultiplier)
     EXPECT_EQ(summen()[s("Kehrung")].first, 4);
     statistik->ClearStatistik();
     EXPECT_EQ(statistik->TAStatistik->RecordCount(), 0);
+}
+
+TEST_F(PreiseStatistikTest, MinimumLineTakesOverTheWorkingTimesOfItsLines)
+{
+    Currency n, u, b;
+    ASSERT_TRUE(statistik->CalcObjekt(s("704"), n, u, b))
+        << statistik->ErrorLog->Lines().join(u'|').toStdString();
+    EXPECT_EQ(n, Currency::fromInt(30));
+    data::DataSet& R = *statistik->TARechnung;
+    ASSERT_TRUE(R.Locate(s("Kennung"), 3));
+    const auto zeit = [&](const char* name) { return R.FieldByName(QString::fromLatin1(name))->AsFloat(); };
+    // The times add up over the lines; of the dirty work the longest counts.
+    EXPECT_EQ(zeit("Arbeitszeit"), 2 * (10 + 3 * 2) + 4);
+    EXPECT_EQ(zeit("Hauptzeit"), 14);
+    EXPECT_EQ(zeit("Nebenzeit"), 2);
+    EXPECT_EQ(zeit("Schmutzarbeit"), 30);
+    EXPECT_EQ(R.FieldByName(s("Kategorie"))->AsString(), s("Mindestkehrgebühr"));
 }
 
 TEST_F(PreiseStatistikTest, InactiveStatisticsLeaveTheTableAlone)
