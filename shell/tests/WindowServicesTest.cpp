@@ -2,6 +2,7 @@
 // when the window loses the activation, zoom, opening files, the data hint, the floating editor,
 // dropping remarks, and the month-code box.
 #include "shell/FormBasis.h"
+#include "foundation/DatenVaterMaster.h"
 #include "shell/FormSelectLeistungColor.h"
 #include "shell/FrameSelectColor.h"
 
@@ -41,12 +42,13 @@
 
 #include <memory>
 
-// A stand-in with the class name of the master-data module, which the window base recognises by name.
-class TDMVaterMaster : public TDMModuleVater
+// A master-data module, which the window base recognises by its class name.
+class TServiceMasterModule : public TDMVaterMaster
 {
     Q_OBJECT
 public:
-    using TDMModuleVater::TDMModuleVater;
+    using TDMVaterMaster::TDMVaterMaster;
+    void GetNewNummer(QVariant&) override {}
 };
 
 namespace {
@@ -316,7 +318,7 @@ TEST_F(WindowServicesTest, MasterModuleOnlyForMasterDataModules)
 {
     TServiceWindow* w = open();
     EXPECT_EQ(w->GetMasterModule(), nullptr);
-    auto* master = new TDMVaterMaster(w);
+    auto* master = new TServiceMasterModule(w);
     w->SetDataModule(master);
     EXPECT_EQ(w->GetMasterModule(), master);
     w->SetDataModule(nullptr);
