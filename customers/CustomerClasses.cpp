@@ -1,0 +1,10 @@
+#include "customers/CustomerClasses.h"
+
+#include "customers/DatenPerson.h"
+#include "foundation/ModuleRegistry.h"
+
+void RegisterCustomerClasses()
+{
+    RegisterModuleClass(QStringLiteral("TDMPerson"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMPerson>(owner); });
+}
