@@ -15,11 +15,9 @@
 #include "platform/core/Currency.h"
 
 #include <QAbstractTableModel>
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QDir>
-#include <QUrl>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
@@ -31,6 +29,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSignalBlocker>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QHeaderView>
@@ -215,6 +216,9 @@ public:
 
     void Rebuild()
     {
+        // the header's resizes while the columns are set up are not the user's
+        const bool wasRebuilding = m_grid->m_rebuilding;
+        m_grid->m_rebuilding = true;
         beginResetModel();
         m_columns.clear();
         m_colors.clear();
@@ -231,6 +235,7 @@ public:
         m_rowCount = CurrentRowCount();
         endResetModel();
         m_grid->ApplyColumnWidths();
+        m_grid->m_rebuilding = wasRebuilding;
         m_grid->UpdateSelectedRows();
         m_grid->UpdateHeaderMarkers();
         m_grid->UpdateTotals();
@@ -302,6 +307,23 @@ TZPXDBGrid::TZPXDBGrid(QWidget* parent) : QTableView(parent), m_model(std::make_
         }
     });
     horizontalHeader()->viewport()->installEventFilter(new TitleDblClickFilter(this));
+    // Columns are moved by their titles; the column list takes the new order and the header keeps the
+    // plain order of the model.
+    horizontalHeader()->setSectionsMovable(true);
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this](int, int from, int to) {
+        if (m_rebuilding) return;
+        {
+            const QSignalBlocker block(horizontalHeader());
+            horizontalHeader()->moveSection(to, from);
+        }
+        try {
+            ColumnMoved(from, to);
+        } catch (const std::exception& e) {
+            ShowZPControlError(zpcontrols::ExceptionText(e));
+        }
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) { SectionResized(column, width); });
     m_totalsBar = new TZPGridTotalsBar(this);
     m_totalsBar->hide();
     m_defaultFillerMenu = CreateDefaultFillerMenu();
@@ -344,7 +366,7 @@ void TZPXDBGrid::ApplyColumnWidths()
     int column = 0;
     data::DataSet* ds = DataSet();
     if (!ds) return;
-    for (const TZPGridColumn& c : m_columns) {
+    for (const TZPGridColumn& c : EffectiveColumns()) {
         if (!ds->FindField(c.FieldName) || !c.Visible) continue;
         if (c.Width > 0) setColumnWidth(column, c.Width);
         ++column;
@@ -656,6 +678,7 @@ QList<TZPGridColumn> TZPXDBGrid::EffectiveColumns() const
             TZPGridColumn c;
             c.FieldName = f->FieldName();
             c.Visible = f->Visible();
+            c.Width = m_userWidths.value(f->FieldName().toUpper());
             columns << c;
         }
     return columns;
@@ -677,7 +700,10 @@ void TZPXDBGrid::SaveLayout(TZPAppStorage& storage) const
     for (int i = 0; i < columns.size(); ++i) {
         const TZPGridColumn& c = columns[i];
         int width = c.Width;
-        if (c.Visible && DataSet() && DataSet()->FindField(c.FieldName)) width = columnWidth(shown++);
+        // a shown column has its width on the screen; a closed data set shows none
+        if (data::Field* f = ColumnField(shown);
+            c.Visible && f && f->FieldName().compare(c.FieldName, Qt::CaseInsensitive) == 0)
+            width = columnWidth(shown++);
         storage.WriteString(path, QStringLiteral("Column%1").arg(i),
                             QStringLiteral("%1,%2,%3,%4")
                                 .arg(c.FieldName)
@@ -789,7 +815,7 @@ void TZPXDBGrid::ShowPrintColumnsDialog()
     if (runColumnsDialog(this, columns, true, QStringLiteral("Druckspalten"), DataSet())) SetColumns(columns);
 }
 
-void TZPXDBGrid::PrintToPdf(const QString& fileName)
+void TZPXDBGrid::PaintPrintColumns(QPagedPaintDevice& device)
 {
     data::DataSet* ds = DataSet();
     QList<data::Field*> fields;
@@ -800,25 +826,23 @@ void TZPXDBGrid::PrintToPdf(const QString& fileName)
                 fields << f;
                 titles << (c.Title.isEmpty() ? f->DisplayLabel() : c.Title);
             }
-    QPdfWriter writer(fileName);
-    writer.setPageOrientation(QPageLayout::Landscape);
-    writer.setResolution(96);
-    QPainter p(&writer);
-    const int pageWidth = writer.width();
-    const int pageHeight = writer.height();
+    QPainter p(&device);
+    const int pageWidth = device.width();
+    const int pageHeight = device.height();
     const int columnWidth = fields.isEmpty() ? pageWidth : pageWidth / int(fields.size());
-    const int lineHeight = p.fontMetrics().height() + 4;
+    const int lineHeight = p.fontMetrics().height() * 5 / 4;
+    const int gap = p.fontMetrics().averageCharWidth() / 2;
     int y = 0;
     auto line = [&](const QStringList& texts, bool bold) {
         if (y + lineHeight > pageHeight) {
-            writer.newPage();
+            device.newPage();
             y = 0;
         }
         QFont f = p.font();
         f.setBold(bold);
         p.setFont(f);
         for (int i = 0; i < texts.size(); ++i)
-            p.drawText(QRect(i * columnWidth, y, columnWidth - 4, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+            p.drawText(QRect(i * columnWidth, y, columnWidth - gap, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
                        texts[i]);
         p.drawLine(0, y + lineHeight - 1, pageWidth, y + lineHeight - 1);
         y += lineHeight;
@@ -832,12 +856,61 @@ void TZPXDBGrid::PrintToPdf(const QString& fileName)
     });
 }
 
+void TZPXDBGrid::PrintToPdf(const QString& fileName)
+{
+    QPdfWriter writer(fileName);
+    writer.setPageOrientation(QPageLayout::Landscape);
+    writer.setResolution(96);
+    PaintPrintColumns(writer);
+}
+
 void TZPXDBGrid::ShowPrintPreview()
 {
-    // the table goes to a PDF file that the desktop's viewer shows and prints
-    const QString file = QDir::temp().filePath(QStringLiteral("Tabelle.pdf"));
-    PrintToPdf(file);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName(QStringLiteral("Tabelle"));
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setObjectName(QStringLiteral("PrintPreview"));
+    preview.setWindowTitle(QStringLiteral("Druckvorschau"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pages) {
+        try {
+            PaintPrintColumns(*pages);
+        } catch (const std::exception& e) {
+            ShowZPControlError(zpcontrols::ExceptionText(e));
+        }
+    });
+    preview.exec();
+}
+
+void TZPXDBGrid::ColumnMoved(int from, int to)
+{
+    data::DataSet* ds = DataSet();
+    QList<TZPGridColumn> columns = EffectiveColumns();
+    QList<int> shown; // positions in the list of the columns on the screen
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].Visible && ds && ds->FindField(columns[i].FieldName)) shown << i;
+    if (from == to || from < 0 || to < 0 || from >= shown.size() || to >= shown.size()) return;
+    QList<TZPGridColumn> onScreen;
+    for (int k = 0; k < shown.size(); ++k) {
+        TZPGridColumn c = columns[shown[k]];
+        c.Width = columnWidth(k);
+        onScreen << c;
+    }
+    onScreen.move(from, to);
+    for (int k = 0; k < shown.size(); ++k) columns[shown[k]] = onScreen[k];
+    SetColumns(columns);
+}
+
+void TZPXDBGrid::SectionResized(int column, int width)
+{
+    data::Field* f = ColumnField(column);
+    if (m_rebuilding || !f) return;
+    if (m_columns.isEmpty()) {
+        m_userWidths[f->FieldName().toUpper()] = width;
+        return;
+    }
+    for (TZPGridColumn& c : m_columns)
+        if (c.FieldName.compare(f->FieldName(), Qt::CaseInsensitive) == 0) c.Width = width;
 }
 
 // ------------------------------------------------------------------------------------------ filler menu
@@ -1181,12 +1254,100 @@ void TZPDBGrid::contextMenuEvent(QContextMenuEvent* event)
     m_contextMenu->popup(event->globalPos());
 }
 
+void TZPDBGrid::ColumnMoved(int from, int to)
+{
+    TZPXDBGrid::ColumnMoved(from, to);
+    if (OnCustomize) OnCustomize();
+}
+
 // ====================================================================================== in-place editor
 
 TZPDBInplaceEdit::TZPDBInplaceEdit(QWidget* parent) : QComboBox(parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+}
+
+void TZPDBInplaceEdit::SetPickList(const QStringList& items, int dropDownRows)
+{
+    m_lookupField = nullptr;
+    clear();
+    addItems(items);
+    setEditable(items.isEmpty());
+    setMaxVisibleItems(std::max(1, dropDownRows));
+}
+
+namespace {
+QStringList keyNames(const QString& list)
+{
+    QStringList names;
+    for (const QString& n : list.split(QLatin1Char(';'), Qt::SkipEmptyParts)) names << n.trimmed();
+    return names;
+}
+} // namespace
+
+void TZPDBInplaceEdit::SetLookupField(data::Field* field, int dropDownRows)
+{
+    m_lookupField = field;
+    clear();
+    setEditable(false);
+    setMaxVisibleItems(std::max(1, dropDownRows));
+    data::DataSet* lookup = field ? field->LookupDataSet() : nullptr;
+    data::DataSet* ds = field ? field->DataSet() : nullptr;
+    if (!lookup || !lookup->Active() || !ds) return;
+    const QStringList lookupKeys = keyNames(field->LookupKeyFields());
+    const QStringList ownKeys = keyNames(field->KeyFields());
+    data::Field* result = lookup->FindField(field->LookupResultField());
+    if (!result || lookupKeys.isEmpty() || lookupKeys.size() != ownKeys.size()) return;
+    QVariantList current;
+    for (const QString& k : ownKeys)
+        if (data::Field* f = ds->FindField(k)) current << f->Value();
+    // the lookup data set is walked without moving its controls and left on its record
+    lookup->DisableControls();
+    const data::Bookmark mark = lookup->GetBookmark();
+    int chosen = -1;
+    try {
+        lookup->First();
+        while (!lookup->Eof()) {
+            QVariantList key;
+            for (const QString& k : lookupKeys) key << lookup->FieldByName(k)->Value();
+            if (key == current) chosen = count();
+            addItem(result->DisplayText(), key);
+            lookup->Next();
+        }
+        if (lookup->BookmarkValid(mark)) lookup->GotoBookmark(mark);
+    } catch (...) {
+        lookup->EnableControls();
+        throw;
+    }
+    lookup->EnableControls();
+    setCurrentIndex(chosen);
+}
+
+QVariantList TZPDBInplaceEdit::ChosenKey() const
+{
+    return currentIndex() >= 0 ? currentData().toList() : QVariantList();
+}
+
+bool TZPDBInplaceEdit::WriteLookupKey()
+{
+    data::DataSet* ds = m_lookupField ? m_lookupField->DataSet() : nullptr;
+    const QVariantList key = ChosenKey();
+    if (!ds || key.isEmpty()) return false;
+    QList<data::Field*> targets;
+    for (const QString& k : keyNames(m_lookupField->KeyFields())) {
+        data::Field* f = ds->FindField(k);
+        if (!f || f->ReadOnly() || f->Calculated() || f->Lookup() || !ds->CanModify()) return false;
+        targets << f;
+    }
+    if (targets.size() != key.size()) return false;
+    bool same = true;
+    for (int i = 0; i < targets.size(); ++i) same = same && targets[i]->Value() == key[i];
+    if (same) return true;
+    if (ds->State() == data::DataSetState::Browse) ds->Edit();
+    if (ds->State() != data::DataSetState::Edit && ds->State() != data::DataSetState::Insert) return false;
+    for (int i = 0; i < targets.size(); ++i) targets[i]->SetValue(key[i]);
+    return true;
 }
 
 namespace {
@@ -1199,14 +1360,26 @@ public:
     {
         auto* editor = new TZPDBInplaceEdit(parent);
         editor->setObjectName(QStringLiteral("InplaceEdit"));
-        const QStringList picks = m_grid->PickList(index.column());
-        editor->addItems(picks);
-        editor->setEditable(picks.isEmpty());
+        int rows = 7;
+        for (const TZPGridColumn& c : m_grid->EffectiveColumns())
+            if (data::Field* f = m_grid->ColumnField(index.column());
+                f && c.FieldName.compare(f->FieldName(), Qt::CaseInsensitive) == 0)
+                rows = c.DropDownRows;
+        data::Field* field = m_grid->ColumnField(index.column());
+        try {
+            if (field && field->Lookup())
+                editor->SetLookupField(field, rows);
+            else
+                editor->SetPickList(m_grid->PickList(index.column()), rows);
+        } catch (const std::exception& e) {
+            ShowZPControlError(zpcontrols::ExceptionText(e));
+        }
         return editor;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         auto* e = static_cast<TZPDBInplaceEdit*>(editor);
+        if (e->LookupField()) return; // the list chose the current key when it was filled
         const QString text = index.data(Qt::EditRole).toString();
         if (e->isEditable())
             e->setEditText(text);
@@ -1216,6 +1389,14 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         auto* e = static_cast<TZPDBInplaceEdit*>(editor);
+        if (e->LookupField()) {
+            try {
+                e->WriteLookupKey();
+            } catch (const std::exception& ex) {
+                ShowZPControlError(zpcontrols::ExceptionText(ex));
+            }
+            return;
+        }
         const QString text = e->currentText();
         if (text != index.data(Qt::EditRole).toString()) model->setData(index, text, Qt::EditRole);
     }
@@ -1223,17 +1404,17 @@ public:
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        // Enter finishes the cell and goes on to the next as Tab does
+        // Enter finishes the cell and becomes a Tab key of the grid (Shift: back), which goes on to the
+        // next cell and from the last cell of a row to the next record
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 auto* editor = qobject_cast<QWidget*>(object);
                 emit commitData(editor);
                 emit closeEditor(editor, NoHint);
-                const QModelIndex at = m_grid->currentIndex();
-                const int next = at.column() + (key->modifiers() & Qt::ShiftModifier ? -1 : 1);
-                if (at.isValid() && next >= 0 && next < m_grid->ColumnCount())
-                    m_grid->setCurrentIndex(at.sibling(at.row(), next));
+                const bool back = key->modifiers() & Qt::ShiftModifier;
+                QKeyEvent tab(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab, key->modifiers());
+                QCoreApplication::sendEvent(m_grid, &tab);
                 return true;
             }
         }

@@ -2,10 +2,12 @@
 
 #include <QColor>
 #include <QComboBox>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QStringList>
 #include <QString>
+#include <QVariant>
 #include <QTableView>
 #include <functional>
 #include <memory>
@@ -42,6 +44,8 @@ struct TZPGridColumn
     bool Printed = true;
     // The values the cell editor offers instead of free text.
     QStringList PickList;
+    // Entries the cell editor's drop-down list shows at once.
+    int DropDownRows = 7;
 };
 
 // One item of a grid's sort markers: a field and its direction.
@@ -52,6 +56,7 @@ struct TZPSortMarker
 };
 
 class QMenu;
+class QPagedPaintDevice;
 class TZPAppStorage;
 
 // The grid colours of the settings are integers with blue in the high byte (blue-green-red); the one
@@ -140,7 +145,10 @@ public:
     void ShowPrintColumnsDialog();
     // The printed columns of every record, landscape, into a PDF file.
     void PrintToPdf(const QString& fileName);
+    // The same pages in a preview window, from which the user prints.
     void ShowPrintPreview();
+    // Paints the table of the print columns on the pages of a printer or PDF writer.
+    void PaintPrintColumns(QPagedPaintDevice& device);
 
     // --- filler menu: the popup of the empty area; when a form's menu set here goes, the default
     // "DefaultFillerMenu" comes back.
@@ -171,6 +179,9 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     // The rows of the selected bookmarks, found again after the selection or the rows changed.
     void UpdateSelectedRows();
+    // A column dragged by its title from one shown position to another (0-based): the column list
+    // takes the new order; hidden columns keep their places.
+    virtual void ColumnMoved(int from, int to);
     QList<quint64>& SelectedList() { return m_selected; }
 
 private:
@@ -204,17 +215,37 @@ protected:
     bool m_editable = false;
 private:
     QWidget* m_totalsBar = nullptr;
+    // Widths the user gave the columns of a grid without an explicit column list, by field name.
+    QHash<QString, int> m_userWidths;
+    bool m_rebuilding = false;
     QMenu* CreateDefaultFillerMenu();
+    void SectionResized(int column, int width);
 };
 
-// The cell editor of the editable grid: free text, or the column's pick list; Enter finishes the cell
-// and goes on to the next as Tab does.
+// The cell editor of the editable grid: free text, the column's pick list, or for a lookup field the
+// result values of its lookup data set in a drop-down list; Enter finishes the cell and goes on to the
+// next as Tab does.
 class TZPDBInplaceEdit : public QComboBox
 {
     Q_OBJECT
 
 public:
     explicit TZPDBInplaceEdit(QWidget* parent = nullptr);
+
+    // Offers the values of a pick list; the typed text is not free then.
+    void SetPickList(const QStringList& items, int dropDownRows);
+    // Offers the records of the lookup field's lookup data set by their result values, the record of
+    // the current key values chosen. Without an open lookup data set the list stays empty.
+    void SetLookupField(data::Field* field, int dropDownRows);
+    data::Field* LookupField() const { return m_lookupField; }
+    // The lookup key values of the chosen entry (one per key field); empty when none is chosen.
+    QVariantList ChosenKey() const;
+    // Writes the chosen key into the lookup field's key fields, putting the record into edit state;
+    // false (nothing written) when a key field cannot be modified or the record cannot be edited.
+    bool WriteLookupKey();
+
+private:
+    data::Field* m_lookupField = nullptr;
 };
 
 // The editable grid of the master-data tables: export to a delimited file, range selection with Shift,
@@ -242,6 +273,8 @@ public:
     TGetFilenameEvent OnGetFilename;
     // A double click on a data cell, with that cell's column, once.
     std::function<void(int column)> OnCellDblClick;
+    // After the user moved a column by its title.
+    std::function<void()> OnCustomize;
     // The information box after an export; a message box when unset.
     static std::function<void(const QString& text)>& InformationBox();
 
@@ -267,6 +300,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void ColumnMoved(int from, int to) override;
 
 private:
     QMenu* m_contextMenu = nullptr;

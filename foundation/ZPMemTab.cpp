@@ -84,7 +84,12 @@ void TZPMemTab::InternalPost()
     if (AutoCalcFields() && !m_inCalculation) {
         m_inCalculation = true;
         try {
-            CalculateCurrentFields();
+            // A table without calculated fields computes data fields in its handler: it runs on the
+            // record being stored, whose fields can still be written, so the values are stored with it.
+            if (!HasCalcFields() && OnCalcFields)
+                DoOnCalcFields();
+            else
+                CalculateCurrentFields();
         } catch (...) {
             m_inCalculation = false;
             throw;

@@ -5,7 +5,8 @@
 // In-memory table whose owner defines its fields (text with size, small integer, integer, Boolean,
 // float, currency, date, time) before opening it. Currency fields with Brutto on show and take gross
 // amounts unless the conversion is switched off; calculated fields are computed once before a record is
-// stored.
+// stored. A table without calculated fields runs its OnCalcFields handler then on the record itself, so
+// that the data fields it writes are stored.
 class TZPMemTab : public data::MemTable
 {
     Q_OBJECT

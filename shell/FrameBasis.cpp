@@ -2,6 +2,8 @@
 
 #include "components/ZPCustomBox.h"
 #include "components/ZPDBGrid.h"
+#include "components/ZPFormStorage.h"
+#include "foundation/IErrorHandler.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/data/DataSet.h"
@@ -84,9 +86,66 @@ TFRGridBasis::TFRGridBasis(QWidget* owner, const QString& name) : TFRBasis(owner
     m_grid->SetLayoutSection(QStringLiteral("Kontobeleg"));
     m_grid->SetLocalSorting(true);
     m_grid->SetShowTotals(true);
+    m_grid->SetStripeColors(QColor(), ZPGridColor(16510694));
+    m_grid->SetFixedColor(ZPGridColor(11104860));
+    m_gridStorage = new TZPAppStorage(this);
+    m_gridStorage->setObjectName(QStringLiteral("GridStorage"));
+    m_gridStorage->SetRoot(QStringLiteral("Ruvexa"));
+    connect(m_srGrid, &data::DataSource::stateChanged, this, &TFRGridBasis::GridStateChanged);
     m_grid->OnKeyDown = [this](int key, Qt::KeyboardModifiers) { GridKeyDown(key); };
     m_grid->OnDblClick = [this] { GridDblClick(); };
     layout->addWidget(m_grid, 1);
+}
+
+namespace {
+// A layout that cannot be read or stored costs the user only the column order and widths; the program
+// log says so once per run (every grid frame would fail the same way).
+void reportGridLayout(const QString& failed, const QString& reason)
+{
+    static bool reported = false;
+    if (reported) return;
+    reported = true;
+    const QString text =
+        QStringLiteral("Das Spaltenlayout der Tabelle kann nicht %1 werden: %2").arg(failed, reason);
+    if (IErrorHandler* handler = GlobalErrorHandler())
+        handler->SetError(QString(), text);
+    else
+        qWarning("%s", qUtf8Printable(text));
+}
+} // namespace
+
+TFRGridBasis::~TFRGridBasis()
+{
+    // the data source goes with the frame's children and must not call back into a frame half gone
+    disconnect(m_srGrid, nullptr, this, nullptr);
+    SaveGridLayout();
+}
+
+void TFRGridBasis::GridStateChanged()
+{
+    const bool active = m_srGrid->State() != data::DataSetState::Inactive;
+    if (active && !m_layoutRead) {
+        // the stored layout needs the data set's fields: it is read when they are first there
+        m_layoutRead = true;
+        try {
+            m_grid->LoadLayout(*m_gridStorage);
+        } catch (const RegistryError& e) {
+            reportGridLayout(QStringLiteral("gelesen"), QString::fromUtf8(e.what()));
+        }
+    } else if (!active) {
+        SaveGridLayout();
+    }
+}
+
+void TFRGridBasis::SaveGridLayout()
+{
+    // a grid that never showed its data has no layout of the user's to keep
+    if (!m_layoutRead || m_grid->EffectiveColumns().isEmpty()) return;
+    try {
+        m_grid->SaveLayout(*m_gridStorage);
+    } catch (const RegistryError& e) {
+        reportGridLayout(QStringLiteral("gespeichert"), QString::fromUtf8(e.what()));
+    }
 }
 
 void TFRGridBasis::InsertRecord()

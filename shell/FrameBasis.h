@@ -7,6 +7,7 @@
 
 class QToolBar;
 class QToolButton;
+class TZPAppStorage;
 class TZPDataSource;
 class TZPXDBGrid;
 
@@ -36,13 +37,16 @@ private:
 };
 
 // A frame with a line grid and the buttons insert, edit and delete (also F6, F7, F8 in the grid and a
-// double click on it); the grid shows SRGrid, which the descendants bind to their line data set.
+// double click on it); the grid shows SRGrid, which the descendants bind to their line data set. The
+// grid's column layout is the user's, under "Ruvexa\Kontobeleg": read when the grid first shows an open
+// data set, written when that data set closes and when the frame goes.
 class TFRGridBasis : public TFRBasis
 {
     Q_OBJECT
 
 public:
     explicit TFRGridBasis(QWidget* owner = nullptr, const QString& name = QStringLiteral("FRGridBasis"));
+    ~TFRGridBasis() override;
 
     virtual void InsertRecord();
     virtual void EditRecord();
@@ -53,6 +57,8 @@ public:
     QToolButton* TBEdit() const { return m_tbEdit; }
     QToolButton* TBDelete() const { return m_tbDelete; }
     TZPXDBGrid* Grid() const { return m_grid; }
+    // The storage of the grid's layout (root "Ruvexa" in the user's branch).
+    TZPAppStorage* GridStorage() const { return m_gridStorage; }
 
     // The grid's keys (not consumed, the shift state is not looked at) and double click.
     void GridKeyDown(int Key);
@@ -65,4 +71,9 @@ private:
     QToolButton* m_tbEdit;
     QToolButton* m_tbDelete;
     TZPXDBGrid* m_grid;
+    TZPAppStorage* m_gridStorage;
+    bool m_layoutRead = false;
+
+    void GridStateChanged();
+    void SaveGridLayout();
 };

@@ -23,6 +23,14 @@ public:
     // routine raises; never throws. Params Null (or an empty list) calls a routine without parameters;
     // a variant array (QVariantList) gives the arguments in order, any other value is the only one.
     virtual QVariant CallFunction(const QString& Name, const QVariant& Params) = 0;
+    // Whether the compiled script defines a routine of that name, so that a caller calling it very
+    // often can ask once and skip the calls of a script that lacks it. A module that cannot tell
+    // answers true.
+    virtual bool HasFunction(const QString& Name) const
+    {
+        Q_UNUSED(Name);
+        return true;
+    }
     // Runs the main block; false when there is no compiled script or it raised.
     virtual bool Execute() = 0;
     // Makes an object known under Name; each module binds its own objects, also when the compiled text

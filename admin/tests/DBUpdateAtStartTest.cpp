@@ -164,6 +164,17 @@ TEST_F(DBUpdateAtStart, ARecentDatabaseOnlyRegistersAPatchRunOrNothing)
 // It listens in a thread of its own, as it would in its own program, since the notice waits for it.
 TEST_F(DBUpdateAtStart, TheTaskServerHearsOfTheUpdate)
 {
+    // A private runtime folder: a task server (or this test) running at the same time for another
+    // checkout of the program must not hear this notice, nor this listener theirs.
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    struct Restore {
+        QByteArray value;
+        ~Restore() { value.isEmpty() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", value); }
+    } restore{oldRuntime};
+
     QThread server;
     server.start();
     auto* window = new MessageWindow(s("RuvexaTaskSrv"));

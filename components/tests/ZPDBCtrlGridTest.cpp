@@ -8,12 +8,17 @@
 #include "foundation/ZPMemoryData.h"
 #include "platform/core/BuildPaths.h"
 #include "components/ZPDBText.h"
+#include "components/ZPDragButton.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
 
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QHeaderView>
 #include <memory>
 
@@ -100,6 +105,79 @@ TEST_F(CtrlGridTest, DoubleClickBelowTheLastPanelAsksForANewRecordOnAPanelToEdit
     QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
     QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(asked, (QStringList{"insert", "edit", "insert", "delete"}));
+}
+
+TEST_F(CtrlGridTest, TheDeleteButtonLooksActiveOnlyOnTheCurrentPanel)
+{
+    auto* button = new TZPDeleteButton(grid->Panel());
+    button->move(270, 10);
+    button->show();
+    const QRect at = button->geometry();
+    button->SetActive(true);
+    const QImage active = grid->Panel()->grab(at).toImage();
+    button->SetActive(false);
+    const QImage inactive = grid->Panel()->grab(at).toImage();
+    ASSERT_NE(active, inactive) << "the two glyphs differ";
+
+    grid->SetDeleteButton(button);
+    grid->RefreshPanels();
+    EXPECT_TRUE(button->Active()) << "the live panel is the current one";
+    EXPECT_EQ(grid->Panel()->grab(at).toImage(), active);
+    EXPECT_EQ(grid->PanelCopy(1).copy(at).toImage(), inactive);
+    EXPECT_EQ(grid->PanelCopy(2).copy(at).toImage(), inactive);
+
+    ds->SetRecNo(3);
+    EXPECT_EQ(grid->PanelIndex(), 2);
+    EXPECT_TRUE(button->Active());
+    EXPECT_EQ(grid->PanelCopy(0).copy(at).toImage(), inactive) << "the former current panel";
+
+    delete button;
+    EXPECT_EQ(grid->DeleteButton(), nullptr);
+    grid->RefreshPanels(); // paints without the button
+}
+
+TEST_F(CtrlGridTest, DroppedFilesReachOnDropFileWhenTheWindowTakesThem)
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("Befund Kachelofen.pdf"));
+    // longer than the 254 characters a name could once have: it arrives whole
+    const QString longName = dir.filePath(QString(120, QLatin1Char('a')) + QLatin1Char('/') +
+                                          QString(150, QLatin1Char('b')) + QStringLiteral(".txt"));
+    ASSERT_GT(longName.size(), 254);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(plain), QUrl(QStringLiteral("https://example.org/liste.csv")),
+                  QUrl::fromLocalFile(longName)});
+    auto enter = [&] {
+        QDragEnterEvent e(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        e.ignore();
+        QApplication::sendEvent(grid, &e);
+        return e.isAccepted();
+    };
+    auto drop = [&] {
+        QDropEvent e(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        e.ignore();
+        QApplication::sendEvent(grid, &e);
+        return e.isAccepted();
+    };
+    QList<QPair<QObject*, QStringList>> dropped;
+    grid->OnDropFile = [&](QObject* sender, const QStringList& files) { dropped.append({sender, files}); };
+
+    EXPECT_FALSE(grid->AcceptDraggedFiles());
+    EXPECT_FALSE(grid->acceptDrops());
+    EXPECT_FALSE(enter()) << "the window did not ask for dropped files";
+    grid->SetAcceptDraggedFiles(true);
+    EXPECT_TRUE(grid->acceptDrops());
+    EXPECT_TRUE(enter());
+    EXPECT_TRUE(drop());
+    ASSERT_EQ(dropped.size(), 1);
+    EXPECT_EQ(dropped[0].first, grid);
+    EXPECT_EQ(dropped[0].second, (QStringList{plain, longName})) << "the files, not the web address";
+
+    grid->OnDropFile = nullptr;
+    EXPECT_FALSE(drop()) << "nobody takes them";
+    grid->SetAcceptDraggedFiles(false);
+    EXPECT_FALSE(enter());
+    EXPECT_EQ(dropped.size(), 1);
 }
 
 TEST_F(CtrlGridTest, RowsFitTheParentsHeight)

@@ -19,6 +19,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
@@ -51,6 +55,14 @@ protected:
         for (const char* r : rows)
             db.executeImmediate(QStringLiteral("INSERT INTO KUNDE VALUES (%1)").arg(QLatin1String(r)));
         db.executeImmediate(QStringLiteral("CREATE TABLE LEER (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40))"));
+        db.executeImmediate(
+            QStringLiteral("CREATE TABLE ORTSCHAFT (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40))"));
+        db.executeImmediate(
+            QStringLiteral("CREATE TABLE ADRESSE (ID INTEGER NOT NULL PRIMARY KEY, ORT_ID INTEGER)"));
+        for (const char* r : {"ORTSCHAFT VALUES (10, 'Wien')", "ORTSCHAFT VALUES (20, 'Graz')",
+                              "ORTSCHAFT VALUES (30, 'Bregenz')", "ADRESSE VALUES (1, 20)",
+                              "ADRESSE VALUES (2, NULL)"})
+            db.executeImmediate(QStringLiteral("INSERT INTO %1").arg(QLatin1String(r)));
     }
     static void TearDownTestSuite() { tablesDb.reset(); }
 
@@ -397,6 +409,15 @@ TEST_F(GridTablesTest, ATitleClickTogglesTheMarkerAndSorts)
 
 // ------------------------------------------------------------------------------ layouts and printing
 
+// The text of a PDF file as pdftotext lays it out.
+QString pdfText(const QString& pdf)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!text.waitForFinished(60000)) return {};
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
 TEST_F(GridTablesTest, AHiddenAndAMovedColumnSurviveANewGridUnderTheSameSection)
 {
     openKunde();
@@ -426,10 +447,7 @@ TEST_F(GridTablesTest, AHiddenAndAMovedColumnSurviveANewGridUnderTheSameSection)
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("Tabelle.pdf"));
     again->PrintToPdf(pdf);
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(60000));
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    const QString printed = pdfText(pdf);
     EXPECT_TRUE(printed.contains(QStringLiteral("BETRAG")));
     EXPECT_TRUE(printed.contains(QStringLiteral("Bregenz")));
     EXPECT_TRUE(printed.contains(QStringLiteral("Huber"))) << "hidden on screen, printed all the same";
@@ -475,6 +493,7 @@ TEST_F(GridTablesTest, TheCellEditorWritesTheFieldAndEnterMovesOnAsTab)
     mem.FieldDefs().Add(QStringLiteral("PLZ"), data::FieldType::String, 5);
     mem.CreateDataSet();
     mem.AppendRecord({QStringLiteral("Huber"), QStringLiteral("Wien"), QStringLiteral("1010")});
+    mem.AppendRecord({QStringLiteral("Zach"), QStringLiteral("Graz"), QStringLiteral("8010")});
     mem.First();
     TZPDataSource memSource;
     memSource.SetDataSet(&mem);
@@ -511,7 +530,176 @@ TEST_F(GridTablesTest, TheCellEditorWritesTheFieldAndEnterMovesOnAsTab)
         EXPECT_EQ(mem.FieldByName(QLatin1String(c.field))->AsString(), QLatin1String(c.stored));
         EXPECT_EQ(grid->currentIndex().column(), c.column + 1) << "Enter went on as Tab";
     }
+    // Enter in the last cell of a row goes on to the next record, the edited one posted; Shift+Enter
+    // goes back
+    grid->edit(grid->currentIndex());
+    auto* last = grid->findChild<TZPDBInplaceEdit*>();
+    ASSERT_NE(last, nullptr);
+    last->setEditText(QStringLiteral("1020"));
+    last->setFocus();
+    QTest::keyClick(last, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(1, 0));
+    EXPECT_EQ(mem.RecNo(), 2);
+    EXPECT_EQ(mem.State(), data::DataSetState::Browse);
+    grid->edit(grid->currentIndex());
+    last = grid->findChild<TZPDBInplaceEdit*>();
+    ASSERT_NE(last, nullptr);
+    last->setFocus();
+    QTest::keyClick(last, Qt::Key_Return, Qt::ShiftModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(0, 2));
+    EXPECT_EQ(mem.FieldByName(QStringLiteral("PLZ"))->AsString(), QStringLiteral("1020"));
     grid->SetDataSource(nullptr);
+}
+
+TEST_F(GridTablesTest, AColumnMovedByItsTitleKeepsItsPlaceInTheStoredLayoutAndRaisesOnCustomize)
+{
+    openKunde();
+    TZPAppStorage storage;
+    storage.SetRoot(QStringLiteral("Ruvexa"));
+    auto* grid = addGrid<TZPDBGrid>();
+    grid->SetLayoutSection(QStringLiteral("Kontobeleg"));
+    Show();
+    QList<TZPGridColumn> columns = grid->EffectiveColumns();
+    columns[1].Visible = false; // NAME hidden: ID, ORT, BETRAG on the screen
+    grid->SetColumns(columns);
+    grid->setColumnWidth(2, 111);
+    QStringList events;
+    grid->OnCustomize = [&] {
+        QStringList shown;
+        for (int c = 0; c < grid->ColumnCount(); ++c) shown << grid->ColumnField(c)->FieldName();
+        events << shown.join(QLatin1Char(','));
+    };
+    // what dragging the title of BETRAG in front of ID does
+    grid->horizontalHeader()->moveSection(2, 0);
+    EXPECT_EQ(events, QStringList{QStringLiteral("BETRAG,ID,ORT")}) << "raised once, after the move";
+    EXPECT_EQ(grid->horizontalHeader()->logicalIndex(0), 0) << "the header shows the model's order";
+    EXPECT_EQ(grid->columnWidth(0), 111) << "the moved column keeps its width";
+    QStringList listed;
+    for (const TZPGridColumn& c : grid->EffectiveColumns()) listed << c.FieldName;
+    EXPECT_EQ(listed, (QStringList{"BETRAG", "NAME", "ID", "ORT"})) << "the hidden column keeps its place";
+
+    grid->horizontalHeader()->moveSection(0, 0);
+    EXPECT_EQ(events.size(), 1) << "no move, no event";
+    grid->SaveLayout(storage);
+    auto* again = addGrid<TZPXDBGrid>();
+    again->SetLayoutSection(QStringLiteral("Kontobeleg"));
+    ASSERT_TRUE(again->LoadLayout(storage));
+    ASSERT_EQ(again->ColumnCount(), 3);
+    EXPECT_EQ(again->ColumnField(0)->FieldName(), QStringLiteral("BETRAG"));
+    EXPECT_EQ(again->columnWidth(0), 111);
+}
+
+TEST_F(GridTablesTest, ALookupColumnDropsDownItsLookupRecordsAndWritesTheChosenKey)
+{
+    TZPDataSet orte;
+    orte.SetDatabase(&tablesDb->db());
+    orte.SetTransaction(tr.get());
+    orte.SetSelectSQL(QStringLiteral("SELECT ID, NAME FROM ORTSCHAFT ORDER BY NAME"));
+    orte.Open();
+    orte.Last();
+    auto set = std::make_unique<TZPDataSet>();
+    set->SetDatabase(&tablesDb->db());
+    set->SetTransaction(tr.get());
+    set->SetSelectSQL(QStringLiteral("SELECT ID, ORT_ID FROM ADRESSE ORDER BY ID"));
+    set->SetUpdateSQL(QStringLiteral("UPDATE ADRESSE SET ORT_ID = :ORT_ID WHERE ID = :OLD_ID"));
+    auto* ortName = set->AddField<data::StringField>(QStringLiteral("ORTNAME"), data::FieldKind::Lookup);
+    ortName->SetLookupDataSet(&orte);
+    ortName->SetKeyFields(QStringLiteral("ORT_ID"));
+    ortName->SetLookupKeyFields(QStringLiteral("ID"));
+    ortName->SetLookupResultField(QStringLiteral("NAME"));
+    ds = std::move(set);
+    source.SetDataSet(ds.get());
+    ds->Open();
+    auto* grid = addGrid<TZPDBGrid>();
+    TZPGridColumn lookupColumn;
+    lookupColumn.FieldName = QStringLiteral("ORTNAME");
+    lookupColumn.DropDownRows = 2;
+    TZPGridColumn idColumn;
+    idColumn.FieldName = QStringLiteral("ID");
+    grid->SetColumns({lookupColumn, idColumn});
+    Show();
+
+    auto editLookup = [&]() -> TZPDBInplaceEdit* {
+        grid->setCurrentIndex(grid->model()->index(ds->RecNo() - 1, 0));
+        grid->edit(grid->currentIndex());
+        return grid->findChild<TZPDBInplaceEdit*>();
+    };
+    auto choose = [&](TZPDBInplaceEdit* editor, const char* text) {
+        editor->setCurrentIndex(editor->findText(QLatin1String(text)));
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    TZPDBInplaceEdit* editor = editLookup();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->isEditable()) << "a lookup offers its records only";
+    EXPECT_EQ(editor->maxVisibleItems(), 2);
+    QStringList offered;
+    for (int i = 0; i < editor->count(); ++i) offered << editor->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"Bregenz", "Graz", "Wien"}));
+    EXPECT_EQ(editor->currentText(), QStringLiteral("Graz")) << "the record's own key is chosen";
+    choose(editor, "Wien");
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("ORT_ID"))->AsInteger(), 10);
+    EXPECT_EQ(ortName->AsString(), QStringLiteral("Wien"));
+    EXPECT_EQ(grid->currentIndex().column(), 1) << "Enter went on as Tab";
+    EXPECT_EQ(orte.RecNo(), 3) << "the lookup set stays on its record";
+    ds->Post();
+
+    // a record without a key has nothing chosen; a key field that cannot be written is left alone
+    ds->Next();
+    editor = editLookup();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->currentIndex(), -1);
+    ds->FieldByName(QStringLiteral("ORT_ID"))->SetReadOnly(true);
+    choose(editor, "Bregenz");
+    EXPECT_TRUE(ds->FieldByName(QStringLiteral("ORT_ID"))->IsNull());
+    EXPECT_EQ(ds->State(), data::DataSetState::Browse);
+    ds->FieldByName(QStringLiteral("ORT_ID"))->SetReadOnly(false);
+    editor = editLookup();
+    ASSERT_NE(editor, nullptr);
+    choose(editor, "Bregenz");
+    ds->Post();
+    tr->commit();
+    EXPECT_EQ(fb::testing::firstColumn(tablesDb->db(), QStringLiteral("SELECT ORT_ID FROM ADRESSE ORDER BY ID")),
+              (QVariantList{10, 30}));
+    grid->SetDataSource(nullptr);
+}
+
+TEST_F(GridTablesTest, TheFillerMenusPreviewShowsTheLandscapePagesOfThePrintColumns)
+{
+    openKunde();
+    auto* grid = addGrid<TZPXDBGrid>();
+    QList<TZPGridColumn> columns = grid->EffectiveColumns();
+    columns[0].Printed = false; // ID
+    columns[2].Visible = false; // ORT: not on the screen, printed all the same
+    grid->SetColumns(columns);
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("Vorschau.pdf"));
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(preview, nullptr);
+        seen = true;
+        auto* pages = preview->findChild<QPrintPreviewWidget*>();
+        EXPECT_EQ(pages->orientation(), QPageLayout::Landscape);
+        EXPECT_GE(pages->pageCount(), 1);
+        // what the user prints from the preview
+        preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+        preview->printer()->setOutputFileName(pdf);
+        pages->print();
+        preview->reject();
+    });
+    QAction* item = grid->FillerMenu()->findChild<QAction*>(QStringLiteral("VORANSICHT"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    ASSERT_TRUE(seen);
+    const QString printed = pdfText(pdf);
+    EXPECT_TRUE(printed.contains(QStringLiteral("BETRAG")) && printed.contains(QStringLiteral("Bregenz")))
+        << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("ID"))) << printed.toStdString();
 }
 
 } // namespace

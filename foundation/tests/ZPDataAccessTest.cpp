@@ -590,3 +590,32 @@ TEST(ZPMemoryTables, MemTabRefusesTypesItCannotHoldAndConvertsCurrency)
     EXPECT_TRUE(t.IsEmpty());
     EXPECT_EQ(t.State(), data::DataSetState::Browse);
 }
+
+TEST(ZPMemoryTables, MemTabWithoutCalculatedFieldsStoresWhatItsCalculationWrites)
+{
+    TZPMemTab t;
+    t.FieldDefs().Add(QStringLiteral("NR"), data::FieldType::Integer);
+    t.FieldDefs().Add(QStringLiteral("DOPPELT"), data::FieldType::Integer);
+    int calcs = 0;
+    t.OnCalcFields = [&](data::DataSet& d) {
+        ++calcs;
+        d.FieldByName(QStringLiteral("DOPPELT"))
+            ->SetAsInteger(d.FieldByName(QStringLiteral("NR"))->AsInteger() * 2);
+    };
+    t.Open();
+    t.Append();
+    t.FieldByName(QStringLiteral("NR"))->SetAsInteger(21);
+    t.Post();
+    EXPECT_EQ(calcs, 1);
+    EXPECT_EQ(t.FieldByName(QStringLiteral("DOPPELT"))->AsInteger(), 42);
+    // Stored: reading the record again, without a calculation, gives the value.
+    t.First();
+    EXPECT_EQ(t.FieldByName(QStringLiteral("DOPPELT"))->AsInteger(), 42);
+    EXPECT_EQ(calcs, 1);
+    // Without automatic calculation nothing is written.
+    t.Edit();
+    t.FieldByName(QStringLiteral("NR"))->SetAsInteger(5);
+    t.SetAutoCalcFields(false);
+    t.Post();
+    EXPECT_EQ(t.FieldByName(QStringLiteral("DOPPELT"))->AsInteger(), 42);
+}

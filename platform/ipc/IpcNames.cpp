@@ -2,8 +2,6 @@
 
 #include "platform/core/UserFolders.h"
 
-#include "platform/core/UserFolders.h"
-
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>

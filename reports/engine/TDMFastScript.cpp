@@ -258,6 +258,11 @@ QVariant TDMFastScript::CallFunction(const QString& Name, const QVariant& Params
     }
 }
 
+bool TDMFastScript::HasFunction(const QString& Name) const
+{
+    return IsCompiled() && m_program && m_program->hasRoutine(Name);
+}
+
 bool TDMFastScript::Execute()
 {
     if (!IsCompiled() || !m_instance) return false;

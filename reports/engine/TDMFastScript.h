@@ -49,6 +49,7 @@ public:
     bool Compile() override;
     bool IsCompiled() const override { return m_loaded && m_compiled; }
     QVariant CallFunction(const QString& Name, const QVariant& Params) override;
+    bool HasFunction(const QString& Name) const override;
     bool Execute() override;
     void AddObject(const QString& Name, QObject* Object) override;
     bool AddFunction(const QString& Declaration, HostFunction Function) override;

@@ -8,6 +8,7 @@
 #include "components/ZPCustomBox.h"
 #include "components/ZPDateEdit.h"
 #include "components/ZPDBGrid.h"
+#include "components/ZPFormStorage.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
@@ -21,6 +22,7 @@
 #include "shell/OptionsRegistry.h"
 #include "shell/TMMRuvexa.h"
 
+#include <QHeaderView>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -451,6 +453,43 @@ TEST_F(WindowBaseTest, GridFrameKeysAndButtonsAgree)
     QTest::keyClick(grid, Qt::Key_F8); // nothing left: nothing happens
     EXPECT_TRUE(ds->IsEmpty());
     EXPECT_TRUE(boxes.isEmpty()); // the frame asks nothing
+}
+
+TEST_F(WindowBaseTest, GridFrameKeepsTheUsersColumnLayoutUnderKontobeleg)
+{
+    TTestWindow* w = open();
+    auto* frame = new TTestGridFrame(w, QStringLiteral("FRGridTest"));
+    EXPECT_EQ(frame->GridStorage()->KeyOf(QStringLiteral("Kontobeleg")),
+              QStringLiteral("\\Ruvexa\\Kontobeleg"));
+    frame->SetDataModule(w->module);
+    TZPXDBGrid* grid = frame->Grid();
+    ASSERT_EQ(grid->ColumnCount(), 2);
+    EXPECT_EQ(grid->model()->index(0, 0).data(Qt::BackgroundRole), QVariant());
+    EXPECT_EQ(grid->model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), ZPGridColor(16510694));
+    w->show();
+    // the user drags NAME in front of ID and widens it
+    grid->horizontalHeader()->moveSection(1, 0);
+    grid->setColumnWidth(0, 140);
+    delete frame;
+
+    TZPAppStorage stored;
+    stored.SetRoot(QStringLiteral("Ruvexa"));
+    EXPECT_EQ(stored.ReadInteger(QStringLiteral("Kontobeleg"), QStringLiteral("Count")), 2);
+    auto* again = new TTestGridFrame(w, QStringLiteral("FRGridTest"));
+    again->SetDataModule(w->module);
+    grid = again->Grid();
+    ASSERT_EQ(grid->ColumnCount(), 2);
+    EXPECT_EQ(grid->ColumnField(0)->FieldName(), QStringLiteral("NAME"));
+    EXPECT_EQ(grid->columnWidth(0), 140);
+
+    // closing the lines writes the layout as well
+    grid->horizontalHeader()->moveSection(1, 0);
+    w->module->Master()->Close();
+    EXPECT_TRUE(stored.ReadString(QStringLiteral("Kontobeleg"), QStringLiteral("Column0"))
+                    .startsWith(QStringLiteral("ID,")));
+    w->module->Master()->Open();
+    EXPECT_EQ(grid->ColumnField(0)->FieldName(), QStringLiteral("ID"));
+    EXPECT_EQ(grid->columnWidth(1), 140) << "the width goes with its column";
 }
 
 TEST_F(WindowBaseTest, UnboundGridFrameDeletesNothing)

@@ -286,12 +286,19 @@ TDMPreise::TDMPreise(QObject* owner) : TDMVater(owner)
     for (const char* name : kGehalteneFelder)
         gehalten << QString::fromLatin1(name);
     ZPRechnung->SetFieldNames(gehalten);
+    // The holder keeps and restores the fields of a split row only when the split asks; the rows the
+    // builder appends start empty.
+    ZPRechnung->SetActive(false);
     ErrorLog = new TZPErrorLog(this);
     ErrorLog->setObjectName(QStringLiteral("ErrorLog"));
     ErrorLog->SetSorted(false);
     ErrorLog->SetDuplicates(TZPErrorLog::dupIgnore);
 
     TARechnung->AfterInsert = [this](data::DataSet& ds) { TARechnungAfterInsert(ds); };
+    TARechnung->OnCalcFields = [this](data::DataSet& ds) { TARechnungCalcFields(ds); };
+    TARechnung->OnFilterRecord = [this](data::DataSet& ds, bool& accept) {
+        TARechnungFilterRecord(ds, accept);
+    };
     // The lookup goes through the index by tariff and class; the filter serves who switches it on.
     TAPreis->OnFilterRecord = [this](data::DataSet& ds, bool& accept) { TAPreisFilterRecord(ds, accept); };
     // Fields of the database data sets come with their statements: the VAT sources and the gross display
@@ -299,6 +306,8 @@ TDMPreise::TDMPreise(QObject* owner) : TDMVater(owner)
     TALadePreis->AfterOpen = [this](data::DataSet& ds) {
         for (data::Field* field : ds.Fields())
             if (auto* money = dynamic_cast<TZPCurrencyField*>(field)) {
+                // The VAT percent is no amount, and converting it would ask itself for its percent.
+                if (field->FieldName().compare(u"UST_PROZ", Qt::CaseInsensitive) == 0) continue;
                 money->OnGetUstProz = [this](double& v) { TALadePreisHAUPTBETRAGGetUstProz(v); };
                 money->SetBrutto(m_preiseBrutto);
             }
@@ -311,10 +320,10 @@ TDMPreise::TDMPreise(QObject* owner) : TDMVater(owner)
     };
     TALeistung->AfterOpen = [this](data::DataSet& ds) {
         // The defaults a row of a property without items or with empty columns stands for.
-        for (const auto& [name, wert] : {std::pair{"KEHRUNG", "FFFFFFFFFFFF"}, std::pair{"JAHR", "1990"},
-                                         std::pair{"MODUS", "6"}, std::pair{"ALIQUOT", "N"},
-                                         std::pair{"ABRECHNEN", "J"}, std::pair{"UST_PROZ", "20"},
-                                         std::pair{"SAMMELNR", "0"}})
+        for (const auto& [name, wert] :
+             {std::pair{"KEHRUNG", "FFFFFFFFFFFF"}, std::pair{"JAHR", "1990"}, std::pair{"MODUS", "6"},
+              std::pair{"ALIQUOT", "N"}, std::pair{"ABRECHNEN", "J"}, std::pair{"UST_PROZ", "20"},
+              std::pair{"SAMMELNR", "0"}})
             if (data::Field* f = ds.FindField(QString::fromLatin1(name)))
                 f->SetDefaultExpression(QString::fromLatin1(wert));
         if (auto* pauschale = dynamic_cast<TZPCurrencyField*>(ds.FindField(QStringLiteral("PAUSCHALE")))) {

@@ -5,12 +5,12 @@
 #include "platform/core/Currency.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QVariant>
 #include <array>
-#include <QHash>
 #include <exception>
 #include <functional>
 #include <span>
@@ -31,25 +31,39 @@ class Field;
 enum class DataAction;
 } // namespace data
 
-// Property-level amounts and data of one key (a building number or a customer) for the totals: per
-// month the amounts by the number of months billed on them, and the data of the month's lines.
-struct TExtra
+// What a key (a building number or a customer) holds for one month: the amounts by the number of months
+// billed on it, and the data of the month's lines that the property-level line takes over.
+struct TExtraMonat
 {
-    QString Key;
-    // [month 0..11][number of billed months - 1]
-    std::array<std::array<Currency, 12>, 12> Betrag{};
-    int Konto = 0;
+    // [number of billed months - 1]; the single records use slot 0 only.
+    std::array<Currency, 12> Betrag{};
+    QVariant Konto;
+    int Verrechnungsart = 0;
     int Firma = 0;
     QString Kunde;
     double Kundenrabatt = 0;
     bool Aliquot = false;
-    std::array<bool, 12> Abgerechnet{};
+    bool Abgerechnet = false;
     bool VerwendeMindest = false;
-    std::array<QString, 12> Plantag;
-    std::array<QString, 12> Kehrtag;
-    std::array<QString, 12> Mitarbeiter;
+    QString Plantag;
+    QString Kehrtag;
+    QString Mitarbeiter;
     QString Gesetzestext;
     int SortNr = 0;
+    // Pieces of the month (second-price fees per customer).
+    double Stueck = 0;
+    // Single-sweep surcharge: some item of the month has been met (a further one blocks), or it is blocked.
+    bool Belegt = false;
+    bool Gesperrt = false;
+};
+
+// Property-level amounts and data of one key for the totals, month by month.
+struct TExtra
+{
+    QString Key;
+    // The property's object-fee month (kept on building record 0).
+    int ObjGebMonat = 0;
+    std::array<TExtraMonat, 12> Monat;
 };
 
 // The price engine: for one property and the working year it prices the active service items month by
@@ -180,6 +194,42 @@ public:
     // Leistungsfilter.
     bool MitLeistungsfilter = false;
 
+    // --- the month walk and the rows of TARechnung
+    // Prices the current service item into TARechnung and the property-level records; Wert is the sum of
+    // its month values (type 2: the last one). False after a logged error.
+    bool PreiseLeistung(const QString& ObjektNummer, Currency& Wert);
+    // Makes the row of a kind and key current (creating it when missing) and leaves it in edit state.
+    // Key: the price date (kinds of the month walk), [building, amount] (2), [firm, customer] (5),
+    // [item, amount] (8, 11), [customer, amount] (10), else the amount.
+    void ZeileFuerKennung(int Kennung, const QVariant& Schluessel);
+    // Finishes the row being edited (display schedule, billed-month masks, post, removal of a zero row);
+    // false when the row was removed, or a zero rounding line was left in place.
+    bool ZeileAbschliessen();
+    // The month's character in the current row's schedule; "F" also clears the month's days.
+    void SetMonatZeichen(int Monat, QChar Zeichen);
+    // Splits the current row by its Korrektur digits: those pieces of those months go to rows of their own,
+    // the last of them at the second price.
+    void KorrekturAufteilen();
+    // Turns the difficulty surcharges of the rows into lines of their own.
+    void MindestpreisZeilen();
+    void TARechnungCalcFields(data::DataSet& DataSet);
+    void TARechnungFilterRecord(data::DataSet& DataSet, bool& Accept);
+    // Year-end mode of the computation: Ganzjahr, or December with year-end closing outside Probemodus.
+    bool Jahresendmodus() const;
+
+    // Per month the piece marker of the pre-scan of the property (2: kind 9 from the third piece on) and
+    // the pieces of types 9 and 10 the walk has met.
+    std::array<int, 12> MonatsMarker{};
+    std::array<double, 12> MonatsStueck{};
+    // The last sweep month of the property and its pre-scanned value (set by the totals before the walk).
+    int LetzterKehrmonat = 12;
+    int LetzterKehrmonatVorab = 12;
+    // A property surcharge of -100 percent was met (kinds 2 and 8).
+    bool Minus100Objekt = false;
+    // The Tirol weighted prices of a pro-rata line with a price change (0 when none).
+    Currency TirolHLPreis;
+    Currency TirolNLPreis;
+
     // --- the interface of the lower modules
     QObject* EngineObject() override { return this; }
     void SetJahr(int Jahr) override { this->Jahr = Jahr; }
@@ -250,6 +300,9 @@ public:
     TExtra MindestExtra;
     TExtra BgldKtnExtra;
     TExtra HauptueberpruefungExtra;
+    // The record of a building number (record 0 is building 0) and of a customer, appended when new.
+    TExtra& GebaeudeExtra(int Gebaeude);
+    TExtra& KundenExtra(const QString& Kunde);
 
 protected:
     // Runs the computation of the loaded property; an ECalculationError becomes a warning box and false.
@@ -280,6 +333,19 @@ private:
     // Loads the property and sets the invoice modes from its year; the invoice run prices a property with a
     // flat amount as an ordinary computation.
     bool ladeFuerRechnung(const QString& ObjektNummer, bool Rechnung, bool NurOhnePauschale);
+    // Parts of the month walk.
+    bool objektgebuehren(const QString& Tarif, const QString& Kehrung);
+    void preisaenderung(const QString& Tarif, const QString& Kehrung, const QDate& Referenz);
+    void tirolGewichtung(const QString& Kehrung, const QDate& Aenderung);
+    // The base fee (type 1) or handling fee (type 16) row of the item.
+    void grundgebuehrZeile(const QString& Kehrung, int Von, Currency Basis, const QDate& BasisDatum,
+                           bool Grundgebuehr);
+    // The month's attributes of the current item and row into a record month.
+    void monatsDaten(TExtraMonat& M, const QVariant& Konto, bool Aliquot) const;
+    // The key values of kinds and the key comparisons of ZeileFuerKennung.
+    bool zeileHatSchluessel(int Kennung, const QVariant& Schluessel, bool NurAktuell) const;
+    // The item's customer, the property's when the item has none.
+    QString leistungsKunde() const;
 
     bool m_preiseBrutto = false;
     QString m_objektNummer;

@@ -181,6 +181,7 @@ bool TDMPreise::LoadLeistungen(const QString& ObjektNummer)
     m_objektNummer = ObjektNummer;
     MindestSplit = false;
     LeistungAbgerechnet = false;
+    Minus100Objekt = false;
     TARechnung->SetFiltered(false);
     Land = GetConfiguredLand();
     try {

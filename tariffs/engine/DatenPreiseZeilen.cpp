@@ -257,6 +257,7 @@ void TDMPreise::BuildLeistungZeilen(int Kennung)
         setz("Gesetzestext", zeilenText(P, "GesetzesZusatz"));
         ohneEinheiten();
         setz("Zuschlag", Land == 7 ? 0.0 : zeilenZahl(L, "OBJGEB"));
+        if (zahl("Zuschlag") == -100) Minus100Objekt = true;
         break;
     case 3:
         ohneEinheiten();
@@ -356,6 +357,7 @@ void TDMPreise::BuildLeistungZeilen(int Kennung)
         } else if (Kennung == 8) {
             setz("Zuschlag", Land == 7 ? 0.0 : objGeb);
         }
+        if (Kennung == 8 && zahl("Zuschlag") == -100) Minus100Objekt = true;
         const bool geplant = zeilenText(L, "KEHRUNG") != u"FFFFFFFFFFFF" && !zeilenText(L, "KEHRUNG").isEmpty();
         setz("GM", geplant && (LeistungAbgerechnet || QuittierungErfuellt()) ? 0 : 1);
         break;

@@ -64,6 +64,17 @@ QVariantList firstColumn(Database& db, const QString& sql)
     return values;
 }
 
+void execute(Database& db, const QString& sql, const QVariantList& params)
+{
+    Transaction tr(db);
+    Statement st(db, tr);
+    st.prepare(sql);
+    for (int i = 0; i < params.size(); ++i)
+        st.setParam(i, params.at(i));
+    st.execute();
+    tr.commit();
+}
+
 QString scriptText(const QString& file)
 {
     QFile f(file);

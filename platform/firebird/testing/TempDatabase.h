@@ -31,6 +31,8 @@ private:
 
 // The first column of every row of a select, read in a transaction of its own.
 QVariantList firstColumn(Database& db, const QString& sql);
+// One statement with its positional parameters, run and committed in a transaction of its own.
+void execute(Database& db, const QString& sql, const QVariantList& params = {});
 
 // The statements of a script file of plain DDL (";" ends a statement, "--" comments, no terminator
 // changes), each run and committed; raises the database error of the first that fails.

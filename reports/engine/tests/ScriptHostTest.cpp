@@ -106,6 +106,11 @@ TEST(ScriptHostTest, CallFunctionAnswersNullInsteadOfRaising)
         EXPECT_NO_THROW(result = c.module->CallFunction(QString::fromLatin1(c.name), c.params)) << c.what;
         EXPECT_EQ(result, c.expected) << c.what;
     }
+    EXPECT_TRUE(module->HasFunction(QStringLiteral("summe"))) << "names are case-insensitive";
+    EXPECT_TRUE(module->HasFunction(QStringLiteral("Zaehle")));
+    EXPECT_FALSE(module->HasFunction(QStringLiteral("GibtEsNicht")));
+    EXPECT_FALSE(notCompiled->HasFunction(QStringLiteral("Summe"))) << "a module that is not compiled";
+    EXPECT_FALSE(empty->HasFunction(QStringLiteral("Summe")));
     EXPECT_TRUE(module->Execute());
     EXPECT_FALSE(notCompiled->Execute());
 }

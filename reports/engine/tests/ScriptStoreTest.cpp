@@ -7,6 +7,7 @@
 #include "foundation/TDMLoadDefault.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
+#include "platform/firebird/testing/TempDatabase.h"
 #include "reports/engine/ScriptClasses.h"
 #include "reports/engine/TDMFastScript.h"
 #include "reports/engine/TDMScript.h"
@@ -50,13 +51,7 @@ protected:
 
     void exec(const char* sql, const QVariantList& params = {})
     {
-        fb::Transaction tr(temp->db());
-        fb::Statement st(temp->db(), tr);
-        st.prepare(QString::fromUtf8(sql));
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        tr.commit();
+        fb::testing::execute(temp->db(), QString::fromUtf8(sql), params);
     }
     void scriptRow(int typ, const QByteArray& data, const char* original)
     {

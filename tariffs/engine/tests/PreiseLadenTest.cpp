@@ -1,34 +1,13 @@
 // The engine's loading, price rows, texts, accounts and month rules against a schema database.
-#include "database/testing/SchemaTestDatabase.h"
 #include "foundation/Leistungsfilter.h"
 #include "foundation/MessageDlg.h"
-#include "foundation/TDMDBConnect.h"
 #include "foundation/TDMLoadDefault.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPMemTab.h"
-#include "foundation/ZPTransaction.h"
 #include "platform/data/Field.h"
-#include "platform/firebird/Statement.h"
-#include "platform/firebird/Transaction.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/OptionsRegistry.h"
-#include "tariffs/engine/DatenPreise.h"
-
-#include <gtest/gtest.h>
-#include <memory>
+#include "tariffs/engine/tests/PreiseTestHilfen.h"
 
 namespace {
-
-using schema::testing::SchemaTestDatabase;
-
-void ladenExec(fb::Database& db, const QString& sql)
-{
-    fb::Transaction tr(db);
-    fb::Statement st(db, tr);
-    st.prepare(sql);
-    st.execute();
-    tr.commit();
-}
 
 // Property 100 (2024, customer K1 with 5 % discount, receipt required, billed up to February) with
 // three active items (KBID 40 to 42), an inactive one (43) and one of 2023 (44); property 200 (price
@@ -53,11 +32,16 @@ const char* const kFixture[] = {
     "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME, KATART) VALUES ('K1T', 'Kehrung', 150, 1)",
     "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME, KATART) VALUES ('K4T', 'Deckel', 150, 4)",
     "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME) VALUES ('B21', 'Burgenland', 150)",
-    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES (70, 'K1T', 0, '2024-01-01', 10)",
-    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES (71, 'K1T', 0, '2024-07-01', 20)",
-    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES (72, 'K1T', 0, '2025-01-01', 30)",
-    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES (73, 'K1T', 1, '2024-01-01', 99)",
-    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, TARIFTYP) VALUES (74, 'B21', 0, '2024-01-01', 21)",
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES (70, 'K1T', 0, '2024-01-01', "
+    "10)",
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES (71, 'K1T', 0, '2024-07-01', "
+    "20)",
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES (72, 'K1T', 0, '2025-01-01', "
+    "30)",
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES (73, 'K1T', 1, '2024-01-01', "
+    "99)",
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, TARIFTYP) VALUES (74, 'B21', 0, '2024-01-01', "
+    "21)",
     "INSERT INTO PLANLEISTUNG (ID, OBJEKT, PARTEIID, RAUCHFANG, LFDNR, SORTFANG, BEZEICHNUNG, "
     "RECHNUNGSTEXT, TEXT) VALUES (30, '100', 60, 'R1', 3, 'B', 'Kamin O''Brien', 'Rechnung', 'Info')",
     "INSERT INTO PLANLEISTUNG (ID, OBJEKT, KUNDE, PARTEIID, RAUCHFANG, LFDNR, SORTFANG, BEZEICHNUNG) "
@@ -92,42 +76,14 @@ const char* const kFixture[] = {
     "UPDATE KONTONAME SET VERRECHNUNGSART=7, UST_PROZ=10 WHERE ID=164",
 };
 
-class PreiseLadenTest : public ::testing::Test
+class PreiseLadenTest : public PreiseDatenbankTest<PreiseLadenTest>
 {
 public:
-    static inline std::unique_ptr<SchemaTestDatabase> temp;
-    static void SetUpTestSuite()
-    {
-        temp = std::make_unique<SchemaTestDatabase>();
-        for (const char* sql : kFixture)
-            ladenExec(temp->db(), QString::fromUtf8(sql));
-    }
-    static void TearDownTestSuite() { temp.reset(); }
+    static void SetUpTestSuite() { ErzeugeDatenbank(kFixture); }
 
 protected:
-    void SetUp() override
-    {
-        ClearOptions();
-        SetConfiguredLand(1);
-        Leistungsfilter() = {};
-        connection = std::make_unique<TDMDBConnect>();
-        connection->DB().setParams(temp->params());
-        connection->DB().attach();
-        engine.reset(CreateDataModule<TDMPreise>());
-        engine->SetJahr(2024);
-        engine->SetTransaction(&connection->Transaction());
-        engine->SetReadTransaction(&connection->Transaction());
-        if (!connection->Transaction().Active()) connection->Transaction().StartTransaction();
-    }
-    void TearDown() override
-    {
-        engine.reset();
-        connection.reset();
-        Leistungsfilter() = {};
-        ClearApplicationPaths();
-        ClearOptions();
-    }
-
+    // The engine is made in Lower Austria.
+    PreiseLadenTest() { land = 1; }
     QList<int> geladeneKBIDs()
     {
         QList<int> ids;
@@ -140,23 +96,18 @@ protected:
         return engine->TALeistung->FieldByName(QString::fromLatin1(feld))->Value();
     }
     // Positions the loaded items on a KBID.
-    void aufLeistung(int kbid)
-    {
-        ASSERT_TRUE(engine->TALeistung->Locate(QStringLiteral("KBID"), kbid));
-    }
+    void aufLeistung(int kbid) { ASSERT_TRUE(engine->TALeistung->Locate(QStringLiteral("KBID"), kbid)); }
     // A price row of our own as the current cache row.
     void preisZeile(int tariftyp, bool quittierungIgnorieren, const QString& verbund = {})
     {
         engine->TAPreis->Append();
         engine->TAPreis->FieldByName(QStringLiteral("Tariftyp"))->SetAsInteger(tariftyp);
         engine->TAPreis->FieldByName(QStringLiteral("Quittierung"))->SetAsBoolean(false);
-        engine->TAPreis->FieldByName(QStringLiteral("QuittierungIgnorieren"))->SetAsBoolean(quittierungIgnorieren);
+        engine->TAPreis->FieldByName(QStringLiteral("QuittierungIgnorieren"))
+            ->SetAsBoolean(quittierungIgnorieren);
         engine->TAPreis->FieldByName(QStringLiteral("VerbundTarif"))->SetAsString(verbund);
         engine->TAPreis->Post();
     }
-
-    std::unique_ptr<TDMDBConnect> connection;
-    std::unique_ptr<TDMPreise> engine;
 };
 
 TEST_F(PreiseLadenTest, LoadsTheActiveItemsOfTheYearWithTheirPropertyAndCustomerValues)
@@ -187,7 +138,7 @@ TEST_F(PreiseLadenTest, LoadsTheActiveItemsOfTheYearWithTheirPropertyAndCustomer
     {
         const char* feld;
         const char* vorgabe;
-    } vorgaben[] = {{"KEHRUNG", "FFFFFFFFFFFF"}, {"JAHR", "1990"}, {"MODUS", "6"}, {"ALIQUOT", "N"},
+    } vorgaben[] = {{"KEHRUNG", "FFFFFFFFFFFF"}, {"JAHR", "1990"},   {"MODUS", "6"},   {"ALIQUOT", "N"},
                     {"ABRECHNEN", "J"},          {"UST_PROZ", "20"}, {"SAMMELNR", "0"}};
     for (const auto& v : vorgaben)
         EXPECT_EQ(engine->TALeistung->FieldByName(QString::fromLatin1(v.feld))->DefaultExpression(),
@@ -230,12 +181,9 @@ TEST_F(PreiseLadenTest, EveryFilterKindSelectsItsItemsWithTheValueBound)
         QList<int> kbids;
     } cases[] = {
         {false, "PARTEI", "60", {40, 41, 42}}, // only while the object window recomputes
-        {true, "PARTEI", "60", {40}},
-        {true, "KUNDE", "K2", {41}},
-        {true, "RAUCHFANG", "R3", {42}},
-        {true, "OBJEKT", "", {42}},
-        {true, "TEXT", "O'Brien", {40}},
-        {true, "TEXT", "K4", {41}},
+        {true, "PARTEI", "60", {40}},          {true, "KUNDE", "K2", {41}},
+        {true, "RAUCHFANG", "R3", {42}},       {true, "OBJEKT", "", {42}},
+        {true, "TEXT", "O'Brien", {40}},       {true, "TEXT", "K4", {41}},
         {true, "TEXT", "' OR 1=1 --", {}},
     };
     for (const auto& c : cases) {
@@ -339,11 +287,11 @@ TEST_F(PreiseLadenTest, ScheduleCharacterIsBilledByReceiptSweepDayAndTariffType)
         const char* verbund;
         const char* ergebnis;
     } cases[] = {
-        {'S', 15, "", "1111"},  {'S', 26, "", "1111"},  {'T', 15, "", "0111"},  {'T', 20, "", "0111"},
-        {'T', 24, "", "0111"},  {'2', 15, "", "1111"},  {'2', 16, "", "1111"},  {'2', 20, "", "0111"},
-        {'2', 24, "", "0111"},  {'2', 26, "", "0111"},  {'O', 15, "", "0000"},  {'O', 16, "", "0000"},
-        {'O', 20, "", "1111"},  {'O', 24, "", "0000"},  {'O', 26, "", "0111"},  {'O', 15, "V1", "1111"},
-        {'O', 24, "V1", "0000"}, {'V', 20, "", "0000"},  {'V', 15, "", "0000"},  {'F', 16, "", "0000"},
+        {'S', 15, "", "1111"},   {'S', 26, "", "1111"}, {'T', 15, "", "0111"}, {'T', 20, "", "0111"},
+        {'T', 24, "", "0111"},   {'2', 15, "", "1111"}, {'2', 16, "", "1111"}, {'2', 20, "", "0111"},
+        {'2', 24, "", "0111"},   {'2', 26, "", "0111"}, {'O', 15, "", "0000"}, {'O', 16, "", "0000"},
+        {'O', 20, "", "1111"},   {'O', 24, "", "0000"}, {'O', 26, "", "0111"}, {'O', 15, "V1", "1111"},
+        {'O', 24, "V1", "0000"}, {'V', 20, "", "0000"}, {'V', 15, "", "0000"}, {'F', 16, "", "0000"},
         {'G', 20, "", "0000"},
     };
     for (const auto& c : cases)
@@ -369,7 +317,8 @@ TEST_F(PreiseLadenTest, ScheduleCharacterIsBilledByReceiptSweepDayAndTariffType)
         const char* opt100;
         int typ;
         bool ergebnis;
-    } verweigert[] = {{"N", "J", 15, true}, {"J", "N", 20, true}, {"J", "N", 15, false}, {"N", "N", 20, false}};
+    } verweigert[] = {
+        {"N", "J", 15, true}, {"J", "N", 20, true}, {"J", "N", 15, false}, {"N", "N", 20, false}};
     for (const auto& v : verweigert) {
         SCOPED_TRACE(QStringLiteral("25=%1 100=%2 Typ %3").arg(v.opt25, v.opt100).arg(v.typ).toStdString());
         SetOption(25, QString::fromLatin1(v.opt25));
@@ -427,10 +376,11 @@ TEST_F(PreiseLadenTest, MonthFilterKeepsTheInvoiceDayOrTheOthers)
         int datumModus;
         const char* kehrtag;
         bool ergebnis;
-    } cases[] = {{0, "++0603", true}, {1, "++0503", true}, {1, "++0603", false}, {1, "", false},
+    } cases[] = {{0, "++0603", true},  {1, "++0503", true}, {1, "++0603", false}, {1, "", false},
                  {2, "++0503", false}, {2, "++0603", true}, {2, "", true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.datumModus).arg(QString::fromLatin1(c.kehrtag)).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1 %2").arg(c.datumModus).arg(QString::fromLatin1(c.kehrtag)).toStdString());
         engine->DatumModus = c.datumModus;
         engine->SetMonat(QString::fromLatin1(c.kehrtag), 0, 3, 0);
         EXPECT_EQ(engine->Monatsfilter(), c.ergebnis);
@@ -446,8 +396,8 @@ TEST_F(PreiseLadenTest, SweepBeforeADateOnAndOffTheFirstOfAMonth)
         QDate datum;
         bool ergebnis;
     } cases[] = {
-        {"", 3, QDate(2024, 3, 1), false},     {"", 2, QDate(2024, 3, 1), true},
-        {"", 3, QDate(2024, 3, 15), true},     {"", 4, QDate(2024, 3, 15), false},
+        {"", 3, QDate(2024, 3, 1), false},       {"", 2, QDate(2024, 3, 1), true},
+        {"", 3, QDate(2024, 3, 15), true},       {"", 4, QDate(2024, 3, 15), false},
         {"++1003", 3, QDate(2024, 3, 15), true}, {"++1003", 3, QDate(2024, 3, 10), false},
         {"++1003", 3, QDate(2024, 3, 5), false}, {"++3103", 3, QDate(2024, 4, 1), true},
         {"++9903", 3, QDate(2024, 3, 15), true}, // an invalid day counts as none
@@ -533,7 +483,8 @@ TEST_F(PreiseLadenTest, LineTextByTextTypeAndOptionFiftyFour)
         engine->TAPreis->FieldByName(QStringLiteral("GesetzesZusatz"))->SetAsString(QStringLiteral("Zusatz"));
         engine->TAPreis->Post();
         engine->SetZeilentext(c.zusatz, QString());
-        EXPECT_EQ(engine->TARechnung->FieldByName(QStringLiteral("TarifBez"))->AsString(), QString::fromUtf8(c.text));
+        EXPECT_EQ(engine->TARechnung->FieldByName(QStringLiteral("TarifBez"))->AsString(),
+                  QString::fromUtf8(c.text));
     }
     engine->TARechnung->Cancel();
 }
@@ -556,7 +507,8 @@ TEST_F(PreiseLadenTest, AccountAndVatFollowTheBillingKind)
         EXPECT_EQ(engine->TARechnung->FieldByName(QStringLiteral("Konto"))->AsInteger(), c.konto);
         EXPECT_EQ(engine->TARechnung->FieldByName(QStringLiteral("UST_PROZ"))->AsFloat(), c.ust);
         engine->TARechnung->Cancel();
-        EXPECT_EQ(engine->GetStandardUst(c.verrechnungsart), Currency::fromDouble(c.verrechnungsart == 7 ? 10 : 20));
+        EXPECT_EQ(engine->GetStandardUst(c.verrechnungsart),
+                  Currency::fromDouble(c.verrechnungsart == 7 ? 10 : 20));
     }
 }
 
@@ -570,7 +522,8 @@ TEST_F(PreiseLadenTest, DifficultySurchargeSwapsItsValuesWithMaskBitSix)
         double wert2;
     } cases[] = {{164, "E1", 15, 7}, {72, "E1", 7, 15}, {164, "XX", 0, 0}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.preismaske).arg(QString::fromLatin1(c.kennung)).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1 %2").arg(c.preismaske).arg(QString::fromLatin1(c.kennung)).toStdString());
         engine->Preismaske = c.preismaske;
         EXPECT_EQ(engine->GetErschwernis(QString::fromLatin1(c.kennung)), c.wert);
         EXPECT_EQ(engine->ErschwernisWert2, c.wert2);

@@ -1,22 +1,10 @@
 // The entry points' mode rules against a database: the property-year values come from the service
 // statement as the loader reads them.
-#include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageDlg.h"
-#include "foundation/TDMDBConnect.h"
 #include "foundation/ZPDataSet.h"
-#include "foundation/ZPTransaction.h"
-#include "platform/firebird/Statement.h"
-#include "platform/firebird/Transaction.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/OptionsRegistry.h"
-#include "tariffs/engine/DatenPreise.h"
-
-#include <gtest/gtest.h>
-#include <memory>
+#include "tariffs/engine/tests/PreiseTestHilfen.h"
 
 namespace {
-
-using schema::testing::SchemaTestDatabase;
 
 struct ObjektJahr
 {
@@ -25,35 +13,12 @@ struct ObjektJahr
     double pauschalbetrag;
 };
 
-class PreiseModeTest : public ::testing::Test
+class PreiseModeTest : public PreiseDatenbankTest<PreiseModeTest>
 {
 public:
-    static inline std::unique_ptr<SchemaTestDatabase> temp;
-    static void SetUpTestSuite() { temp = std::make_unique<SchemaTestDatabase>(); }
-    static void TearDownTestSuite() { temp.reset(); }
+    static void SetUpTestSuite() { ErzeugeDatenbank({}); }
 
 protected:
-    void SetUp() override
-    {
-        ClearOptions();
-        SetConfiguredLand(0);
-        connection = std::make_unique<TDMDBConnect>();
-        connection->DB().setParams(temp->params());
-        connection->DB().attach();
-        engine.reset(CreateDataModule<TDMPreise>());
-        engine->SetJahr(2024);
-        engine->SetTransaction(&connection->Transaction());
-        engine->SetReadTransaction(&connection->Transaction());
-        if (!connection->Transaction().Active()) connection->Transaction().StartTransaction();
-    }
-    void TearDown() override
-    {
-        engine.reset();
-        connection.reset();
-        ClearApplicationPaths();
-        ClearOptions();
-    }
-
     // Property 100 in 2024 with these values and no service items.
     void objektJahr(const ObjektJahr& o)
     {
@@ -62,7 +27,8 @@ protected:
         {
             fb::Transaction tr(connection->DB());
             fb::Statement st(connection->DB(), tr);
-            st.prepare(QStringLiteral("UPDATE OR INSERT INTO OBJEKT (ID, NUMMER) VALUES (10, '100') MATCHING (ID)"));
+            st.prepare(
+                QStringLiteral("UPDATE OR INSERT INTO OBJEKT (ID, NUMMER) VALUES (10, '100') MATCHING (ID)"));
             st.execute();
             fb::Statement jahr(connection->DB(), tr);
             jahr.prepare(QStringLiteral("UPDATE OR INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, ALIQUOT, "
@@ -75,9 +41,6 @@ protected:
         }
         connection->Transaction().StartTransaction();
     }
-
-    std::unique_ptr<TDMDBConnect> connection;
-    std::unique_ptr<TDMPreise> engine;
 };
 
 TEST_F(PreiseModeTest, InvoicePricingModeFollowsTheProperty)

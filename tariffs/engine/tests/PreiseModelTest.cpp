@@ -442,10 +442,11 @@ TEST_F(PreiseModelTest, GrossLineAmountsUseTheRowsOwnVat)
     engine->OptionChanged(77, QStringLiteral("J"));
     engine->TARechnung->Append();
     engine->TARechnung->FieldByName(QStringLiteral("UST_PROZ"))->SetAsFloat(10);
-    engine->TARechnung->FieldByName(QStringLiteral("Gesamt"))->SetAsFloat(110); // gross typed in
+    // Gesamt is the row's computed amount: a unit price typed in gross shows the conversion.
+    engine->TARechnung->FieldByName(QStringLiteral("HLPreis"))->SetAsFloat(110); // gross typed in
     engine->TARechnung->Post();
     engine->OptionChanged(77, QStringLiteral("N"));
-    EXPECT_DOUBLE_EQ(engine->TARechnung->FieldByName(QStringLiteral("Gesamt"))->AsFloat(), 100.0);
+    EXPECT_DOUBLE_EQ(engine->TARechnung->FieldByName(QStringLiteral("HLPreis"))->AsFloat(), 100.0);
 }
 
 TEST_F(PreiseModelTest, DifficultyAmountsCarryVatOnlyInCarinthia)

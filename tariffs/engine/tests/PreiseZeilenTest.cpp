@@ -1,23 +1,11 @@
 // The row builder over the row kinds, fixed prices, federal states, storeys and pro rata, on items loaded
 // from a schema database and price rows of the test's own.
-#include "database/testing/SchemaTestDatabase.h"
-#include "foundation/TDMDBConnect.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPMemTab.h"
-#include "foundation/ZPTransaction.h"
 #include "platform/data/Field.h"
-#include "platform/firebird/Statement.h"
-#include "platform/firebird/Transaction.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/OptionsRegistry.h"
-#include "tariffs/engine/DatenPreise.h"
-
-#include <gtest/gtest.h>
-#include <memory>
+#include "tariffs/engine/tests/PreiseTestHilfen.h"
 
 namespace {
-
-using schema::testing::SchemaTestDatabase;
 
 // Property 100 (not pro rata): item 40 with 3 storeys, item 41 with the fixed price 55; property 300
 // (pro rata): items 45 and 46 with 25 and 135 storeys.
@@ -40,15 +28,6 @@ const char* const kZeilenFixture[] = {
     "VALUES (46, 36, 2024, 'K1T', 1, 135, 'TFFFFFFFFFFF')",
 };
 
-void zeilenExec(fb::Database& db, const QString& sql)
-{
-    fb::Transaction tr(db);
-    fb::Statement st(db, tr);
-    st.prepare(sql);
-    st.execute();
-    tr.commit();
-}
-
 struct Preis
 {
     int typ = 0;
@@ -59,42 +38,12 @@ struct Preis
     QDate datum = QDate(2024, 1, 1);
 };
 
-class PreiseZeilenTest : public ::testing::Test
+class PreiseZeilenTest : public PreiseDatenbankTest<PreiseZeilenTest>
 {
 public:
-    static inline std::unique_ptr<SchemaTestDatabase> temp;
-    static void SetUpTestSuite()
-    {
-        temp = std::make_unique<SchemaTestDatabase>();
-        for (const char* sql : kZeilenFixture)
-            zeilenExec(temp->db(), QString::fromUtf8(sql));
-    }
-    static void TearDownTestSuite() { temp.reset(); }
+    static void SetUpTestSuite() { ErzeugeDatenbank(kZeilenFixture); }
 
 protected:
-    void SetUp() override
-    {
-        ClearOptions();
-        SetConfiguredLand(0);
-        SetPreiseUhr([] { return QDate(2024, 5, 17); });
-        connection = std::make_unique<TDMDBConnect>();
-        connection->DB().setParams(temp->params());
-        connection->DB().attach();
-        engine.reset(CreateDataModule<TDMPreise>());
-        engine->SetJahr(2024);
-        engine->SetTransaction(&connection->Transaction());
-        engine->SetReadTransaction(&connection->Transaction());
-        if (!connection->Transaction().Active()) connection->Transaction().StartTransaction();
-    }
-    void TearDown() override
-    {
-        engine.reset();
-        connection.reset();
-        SetPreiseUhr(nullptr);
-        ClearApplicationPaths();
-        ClearOptions();
-    }
-
     // Loads the item's property, positions on it and makes a price row of the given values current.
     void vorbereiten(const char* objekt, int kbid, const Preis& preis)
     {
@@ -134,9 +83,6 @@ protected:
     {
         return engine->TARechnung->FieldByName(QString::fromLatin1(name))->AsFloat();
     }
-
-    std::unique_ptr<TDMDBConnect> connection;
-    std::unique_ptr<TDMPreise> engine;
 };
 
 TEST_F(PreiseZeilenTest, RowOfEachKindByFixedPriceStateStoreysAndProRata)
@@ -190,9 +136,12 @@ TEST_F(PreiseZeilenTest, RowOfEachKindByFixedPriceStateStoreysAndProRata)
         {
             const char* feld;
             double wert;
-        } werte[] = {{"HLPreis", c.hl},       {"NLPreis", c.nl},
-                     {"GM", c.gm},            {"Kennzahl", c.kennzahl},
-                     {"NOE_Arbeitsgebuehr", c.noeArbeit}, {"NOE_Grundgebuehr", c.noeGrund}};
+        } werte[] = {{"HLPreis", c.hl},
+                     {"NLPreis", c.nl},
+                     {"GM", c.gm},
+                     {"Kennzahl", c.kennzahl},
+                     {"NOE_Arbeitsgebuehr", c.noeArbeit},
+                     {"NOE_Grundgebuehr", c.noeGrund}};
         for (const auto& w : werte) {
             if (w.wert != X) {
                 EXPECT_DOUBLE_EQ(feld(w.feld), w.wert) << w.feld;
@@ -208,14 +157,17 @@ TEST_F(PreiseZeilenTest, CommonFieldsAndTheDaysOfTheBilledMonths)
     engine->AbrVonMonat = 3;
     engine->AbrBisMonat = 8;
     engine->BuildLeistungZeilen(0);
-    const auto text = [&](const char* f) { return engine->TARechnung->FieldByName(QString::fromLatin1(f))->AsString(); };
+    const auto text = [&](const char* f) {
+        return engine->TARechnung->FieldByName(QString::fromLatin1(f))->AsString();
+    };
     EXPECT_EQ(engine->TARechnung->FieldByName(QStringLiteral("LeistungNr"))->AsInteger(), 40);
     EXPECT_EQ(engine->TARechnung->FieldByName(QStringLiteral("PreisID"))->AsInteger(), 70);
     EXPECT_EQ(engine->TARechnung->FieldByName(QStringLiteral("LfdNr"))->AsInteger(), 501);
     EXPECT_EQ(engine->TARechnung->FieldByName(QStringLiteral("VonMonat"))->AsInteger(), 3);
     EXPECT_EQ(engine->TARechnung->FieldByName(QStringLiteral("BisMonat"))->AsInteger(), 8);
     EXPECT_EQ(engine->TARechnung->FieldByName(QStringLiteral("AbrMonate"))->AsInteger(), 6);
-    EXPECT_EQ(engine->TARechnung->FieldByName(QStringLiteral("TarifDatum"))->AsDateTime().date(), QDate(2024, 1, 1));
+    EXPECT_EQ(engine->TARechnung->FieldByName(QStringLiteral("TarifDatum"))->AsDateTime().date(),
+              QDate(2024, 1, 1));
     EXPECT_EQ(text("TarifNr"), QStringLiteral("K1T"));
     EXPECT_EQ(text("TarifBez"), QStringLiteral("Kamin"));
     EXPECT_EQ(text("Kehrung"), QStringLiteral("FFFFFFFFFFFF"));
@@ -226,7 +178,8 @@ TEST_F(PreiseZeilenTest, CommonFieldsAndTheDaysOfTheBilledMonths)
     // Lines without a price date take today from the engine's clock, closing lines sort last.
     vorbereiten("100", 40, {});
     engine->BuildLeistungZeilen(17);
-    EXPECT_EQ(engine->TARechnung->FieldByName(QStringLiteral("TarifDatum"))->AsDateTime().date(), QDate(2024, 5, 17));
+    EXPECT_EQ(engine->TARechnung->FieldByName(QStringLiteral("TarifDatum"))->AsDateTime().date(),
+              QDate(2024, 5, 17));
     EXPECT_EQ(engine->TARechnung->FieldByName(QStringLiteral("LfdNr"))->AsInteger(), 10002);
     EXPECT_EQ(text("Kehrung"), QStringLiteral("TFFFFFFFFFFF"));
     engine->TARechnung->Cancel();

@@ -1,0 +1,29 @@
+// "Emission.ini" and the constants text of an appliance, as the emission calculator reads them.
+#include "appliances/TCAEmission.h"
+#include "foundation/TSectionStringList.h"
+#include "fuzz/FuzzInput.h"
+#include "platform/core/CodePage.h"
+#include "platform/data/Field.h"
+#include "platform/data/MemTable.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString text =
+        CodePage::fromWindows1252(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+    static TCAEmission calculator;
+    calculator.LoadConstants(TSectionStringList::fromText(text));
+    data::MemTable& table = *calculator.TAKonstanten();
+    TKParam k;
+    for (table.First(); !table.Eof(); table.Next())
+        calculator.GetConstantsByName(table.FieldByName(QStringLiteral("Name"))->AsString(), k);
+    calculator.MapFuelName(text.left(40));
+
+    data::MemTable appliance;
+    appliance.FieldDefs().Add(QStringLiteral("BRENNSTOFFKOEFFIZIENTEN"), data::FieldType::Memo);
+    appliance.CreateDataSet();
+    appliance.Append();
+    appliance.FieldByName(QStringLiteral("BRENNSTOFFKOEFFIZIENTEN"))->SetAsString(text);
+    TCAEmission::GetConstantsFromText(appliance.FieldByName(QStringLiteral("BRENNSTOFFKOEFFIZIENTEN")), k);
+    appliance.Cancel();
+    return 0;
+}
