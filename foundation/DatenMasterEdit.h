@@ -1,11 +1,12 @@
 #pragma once
 
 #include "foundation/DatenMaster.h"
+#include "foundation/IMasterEditModule.h"
 
 // A master-data module with transactions of its own and the notes of its master record: the notes
 // module "TDMNotiz" is made by class name (foundation/ModuleRegistry.h) and follows TAMaster; while no
 // library registers it, the module goes without notes.
-class TDMMasterEdit : public TDMMaster
+class TDMMasterEdit : public TDMMaster, public IMasterEditModule
 {
     Q_OBJECT
     Q_DISABLE_COPY(TDMMasterEdit)
@@ -26,6 +27,7 @@ public:
 
     // The notes module, nullptr when none is registered.
     TDMModuleVater* NotizModule() const { return m_notiz; }
+    TDMModuleVater* GetNoteModule() override { return m_notiz; }
 
 private:
     TDMModuleVater* m_notiz = nullptr;

@@ -1,8 +1,9 @@
 #include "queries/GridColumnOrder.h"
 
 #include "components/ZPDBGrid.h"
+#include "foundation/ZPFilter.h"
+#include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
-#include "queries/ZPFilter.h"
 
 bool ToggleColumnOrder(TZPXDBGrid& Grid, int Column, TZPOrder& Order)
 {

@@ -1,6 +1,8 @@
 #include "shell/FormBasis.h"
 
+#include "components/IconTheme.h"
 #include "components/TabOrder.h"
+#include "components/ZPButton.h"
 #include "components/ZPCustomBox.h"
 #include "components/ZPDBMemo.h"
 #include "components/ZPDBStringFields.h"
@@ -820,4 +822,22 @@ bool TFOBasis::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return TFOVater::eventFilter(watched, event);
+}
+
+data::DataSet* ModuleDataSet(QObject* Module, const QString& Name)
+{
+    if (!Module) return nullptr;
+    return Module->findChild<data::DataSet*>(Name, Qt::FindDirectChildrenOnly);
+}
+
+TZPBitBtn* ThemeGlyphButton(const char* Name, const char* Hint, const char* Icon, QWidget* Parent,
+                            int GlyphSize, QSize ButtonSize)
+{
+    auto* b = new TZPBitBtn(Parent);
+    b->setObjectName(QString::fromLatin1(Name));
+    b->setToolTip(QString::fromUtf8(Hint));
+    UseIconTheme();
+    b->SetGlyph(ThemeIcon(Icon).pixmap(GlyphSize, GlyphSize).toImage());
+    b->setFixedSize(ButtonSize);
+    return b;
 }

@@ -7,11 +7,13 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSize>
 #include <QVariant>
 #include <exception>
 
 class IActionReceiver;
 class QAbstractItemView;
+class TZPBitBtn;
 class TZPMessageSource;
 struct TZPMessage;
 
@@ -49,6 +51,14 @@ constexpr TToolButtons ToolButton(TToolButtonKind kind)
 // when the module owns none or Module is nullptr. ERuVexaError when the component of that name is
 // not a data set.
 void BindDataSourcesByName(QObject* Owner, QObject* Module);
+// The data set of that name owned directly by the module (no search in nested modules); nullptr
+// when there is none or Module is nullptr.
+data::DataSet* ModuleDataSet(QObject* Module, const QString& Name);
+
+// A tool button of a window: the hint and the icon theme's picture of the freedesktop name as glyph,
+// of a fixed size.
+TZPBitBtn* ThemeGlyphButton(const char* Name, const char* Hint, const char* Icon, QWidget* Parent,
+                            int GlyphSize = 16, QSize ButtonSize = QSize(28, 25));
 
 // An error that knows the control in which it arose; ShowError focuses that control.
 class EControlError : public std::exception

@@ -10,3 +10,9 @@ void ClearReportSelection()
 {
     ReportSelection() = TReportSelection();
 }
+
+QVariantList& ReportPresetList()
+{
+    static QVariantList presets;
+    return presets;
+}

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 // The program-wide choices of the selection wizards, print dialogs and the price engine that the report
 // engines hand to templates as "ausw_" variables. One plain set of values for the whole program; the
@@ -59,3 +60,8 @@ struct TReportSelection
 TReportSelection& ReportSelection();
 // Back to the start values (tests, a new program run).
 void ClearReportSelection();
+
+// The presets the report options keep for a report run: a variant array whose positions 1 to its
+// high bound - 1 hold [control name, value] pairs (each a two-entry list); the selection wizards
+// apply them to their controls. Empty outside a report run.
+QVariantList& ReportPresetList();

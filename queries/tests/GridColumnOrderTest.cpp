@@ -6,7 +6,7 @@
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "queries/GridColumnOrder.h"
-#include "queries/ZPFilter.h"
+#include "foundation/ZPFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // when the window loses the activation, zoom, opening files, the data hint, the floating editor,
 // dropping remarks, and the month-code box.
 #include "shell/FormBasis.h"
-#include "foundation/DatenVaterMaster.h"
 #include "shell/FormSelectLeistungColor.h"
 #include "shell/FrameSelectColor.h"
+#include "shell/tests/ModuleStandIns.h"
 
 #include "components/ZPCustomBox.h"
 #include "components/ZPDBMemo.h"
@@ -41,15 +41,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-// A master-data module, which the window base recognises by its class name.
-class TServiceMasterModule : public TDMVaterMaster
-{
-    Q_OBJECT
-public:
-    using TDMVaterMaster::TDMVaterMaster;
-    void GetNewNummer(QVariant&) override {}
-};
 
 namespace {
 
@@ -318,7 +309,7 @@ TEST_F(WindowServicesTest, MasterModuleOnlyForMasterDataModules)
 {
     TServiceWindow* w = open();
     EXPECT_EQ(w->GetMasterModule(), nullptr);
-    auto* master = new TServiceMasterModule(w);
+    auto* master = new TDMVaterMaster(w);
     w->SetDataModule(master);
     EXPECT_EQ(w->GetMasterModule(), master);
     w->SetDataModule(nullptr);
@@ -596,5 +587,3 @@ TEST_F(WindowServicesTest, PickerUnderTheBoxSetsTheChosenCode)
 }
 
 } // namespace
-
-#include "WindowServicesTest.moc"

@@ -15,7 +15,7 @@
 #include "platform/data/Field.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/SqlVar.h"
-#include "queries/ZPFilter.h"
+#include "foundation/ZPFilter.h"
 #include "shell/ApplicationPaths.h"
 #include "shell/OptionsRegistry.h"
 #include "shell/ReportSelection.h"

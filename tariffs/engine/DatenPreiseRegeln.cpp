@@ -9,7 +9,7 @@
 #include "foundation/ZPMemTab.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/SqlVar.h"
-#include "queries/ZPFilter.h"
+#include "foundation/ZPFilter.h"
 #include "shell/ApplicationPaths.h"
 #include "shell/OptionsRegistry.h"
 

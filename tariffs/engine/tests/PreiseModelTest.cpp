@@ -6,7 +6,7 @@
 #include "foundation/ZPFields.h"
 #include "foundation/ZPMemTab.h"
 #include "platform/data/Field.h"
-#include "queries/ZPFilter.h"
+#include "foundation/ZPFilter.h"
 #include "shell/ApplicationPaths.h"
 #include "shell/OptionsRegistry.h"
 #include "shell/ReportSelection.h"

@@ -1,4 +1,4 @@
-#include "queries/ZPFilter.h"
+#include "foundation/ZPFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
-#include "queries/ZPFilter.h"
+#include "foundation/ZPFilter.h"
 
 #include <gtest/gtest.h>
 

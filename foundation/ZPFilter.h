@@ -1,6 +1,6 @@
 #pragma once
 
-#include "queries/SqlConditions.h"
+#include "foundation/SqlConditions.h"
 
 #include <QList>
 #include <QObject>
@@ -247,3 +247,5 @@ QString ExtractBetween(const QString& delimiter, const QString& text, int& posit
 // restores the message box.
 using FilterMessageFunction = std::function<void(const QString& text)>;
 void SetFilterMessageFunction(FilterMessageFunction function);
+// Shows a message of the filter components there.
+void ShowFilterMessage(const QString& text);

@@ -1,4 +1,4 @@
-#include "queries/SqlClauses.h"
+#include "foundation/SqlClauses.h"
 
 #include "platform/firebird/SqlText.h"
 

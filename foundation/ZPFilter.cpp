@@ -1,13 +1,13 @@
-#include "queries/ZPFilter.h"
+#include "foundation/ZPFilter.h"
 
 #include "foundation/MessageDlg.h"
+#include "foundation/SqlClauses.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/ZPDataSet.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/FibDataSet.h"
 #include "platform/firebird/SqlText.h"
 #include "platform/firebird/Transaction.h"
-#include "queries/SqlClauses.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -81,6 +81,11 @@ QList<FieldOrigin> fieldOrigins(fb::FibDataSet& ds)
 void SetFilterMessageFunction(FilterMessageFunction function)
 {
     g_message = std::move(function);
+}
+
+void ShowFilterMessage(const QString& text)
+{
+    showError(text);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "queries/SqlConditions.h"
+#include "foundation/SqlConditions.h"
 
 int TZPConditions::indexOf(const QString& name) const
 {

@@ -1,4 +1,4 @@
-#include "queries/SqlClauses.h"
+#include "foundation/SqlClauses.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "components/ZPFormVorlage.h"
+
+#include <QColor>
+
+class TZPBitBtn;
+enum class TZPBitBtnKind;
+
+// The pale blue of the message forms and their buttons.
+QColor MessageFormColor();
+
+// Root of the small modal message forms: pale blue, centred on the screen.
+class TMSVater : public TZPForm
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TMSVater)
+
+public:
+    explicit TMSVater(QWidget* parent = nullptr);
+    ~TMSVater() override;
+
+    // Escape and the window's close box answer Cancel, as the cancel buttons do.
+    void reject() override;
+
+protected:
+    // A button of the form's colour with the given kind (its default, cancel and modal result) and
+    // caption.
+    TZPBitBtn* AddButton(const char* name, const QString& caption, TZPBitBtnKind kind);
+    void showEvent(QShowEvent* event) override;
+};
