@@ -5,6 +5,8 @@
 #include "components/ZPLookupComponents.h"
 #include "customers/DatenPerson.h"
 #include "customers/DialogOrt.h"
+#include "customers/EingabePerson.h"
+#include "foundation/MessageDlg.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/data/Field.h"
@@ -259,7 +261,11 @@ void TFRPerson::BtnSpeichernClick()
 {
     BtnSpeichern->setFocus();
     if (!Save()) return;
-    if (auto* dialog = qobject_cast<QDialog*>(GetOwnerForm())) dialog->done(QDialog::Accepted);
+    QWidget* owner = GetOwnerForm();
+    if (auto* input = qobject_cast<TEINPerson*>(owner))
+        input->SetModalResult(mrOk);
+    else if (auto* dialog = qobject_cast<QDialog*>(owner))
+        dialog->done(QDialog::Accepted);
 }
 
 bool TFRPerson::eventFilter(QObject* watched, QEvent* event)
