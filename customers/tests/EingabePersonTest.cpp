@@ -4,7 +4,9 @@
 #include "customers/tests/CustomerTestDatabase.h"
 
 #include "components/ZPEditComponents.h"
+#include "components/ZPLookupComponents.h"
 #include "customers/CustomerClasses.h"
+#include "customers/DialogInputPerson.h"
 #include "customers/DatenPerson.h"
 #include "customers/EingabePerson.h"
 #include "customers/FrameNummer.h"
@@ -185,6 +187,33 @@ TEST_F(EingabePersonTest, PersonModuleAndWindowAreMadeByName)
     delete window;
     UnregisterModuleClass(QStringLiteral("TDMPerson"));
     UnregisterWindowClass(QStringLiteral("TEINPerson"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EingabePersonTest, InputPersonDialogEditsTheDocumentsAddressFields)
+{
+    data::MemTable rechnung;
+    for (const char* f : {"ANREDE", "TITEL", "VORNAME", "NAME1", "NAME2", "NAME3", "STAAT", "PLZ", "ORT", "STRASSE",
+                          "HAUSNR", "EMAIL", "HNRTXT"})
+        rechnung.FieldDefs().Add(QStringLiteral("KUNDE") + QString::fromLatin1(f), data::FieldType::String, 40);
+    rechnung.FieldDefs().Add(QStringLiteral("KUNDEHNR"), data::FieldType::Integer);
+    rechnung.CreateDataSet();
+    rechnung.AppendRecord({});
+    TDLGInputPerson dialog;
+    dialog.SetFeldPrefix(&rechnung, QStringLiteral("KUNDE"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Person ändern"));
+    EXPECT_EQ(dialog.FRInputPerson->CBStrasse->Items(), QStringList{QStringLiteral("Stadtplatz")});
+    EXPECT_EQ(dialog.FRInputPerson->CBOrt->Items(), QStringList{QStringLiteral("Wels")});
+
+    rechnung.Edit();
+    rechnung.FieldByName(QStringLiteral("KUNDEHAUSNR"))->SetAsString(QStringLiteral("7/3"));
+    dialog.BtnSpeichernClick();
+    EXPECT_EQ(rechnung.FieldByName(QStringLiteral("KUNDEHNR"))->AsInteger(), 7);
+    EXPECT_EQ(rechnung.FieldByName(QStringLiteral("KUNDEHNRTXT"))->AsString(), QStringLiteral("/3"));
+    EXPECT_EQ(dialog.ModalResult(), int(mrOk));
 }
 
 } // namespace
