@@ -10,6 +10,7 @@
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/data/Field.h"
+#include "shell/TDMHints.h"
 
 #include <QDialog>
 #include <QGridLayout>
@@ -207,6 +208,11 @@ TFRPerson::TFRPerson(QWidget* owner) : TFRBasis(owner, QStringLiteral("FRPerson"
         key = QChar();
     };
     CBStrasse->OnValueChanged = [this](QObject*) { StreetChosen(); };
+    // Entries of these pick lists can be deleted in the open list.
+    for (TZPDBEingabeCombo* box : {CBAnrede, CBTitel})
+        box->OnDropDown = [box](QObject*) {
+            if (TDMHints* hints = TDMHints::instance()) hints->ShowTip(5, box);
+        };
     // A fresh place is named "?": its name is typed in the place box.
     auto placeEditMode = [this](QObject*) {
         if (CBOrt->Text() == QLatin1String("?")) CBOrt->SetEditMode(true);
