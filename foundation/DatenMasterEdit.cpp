@@ -35,3 +35,8 @@ void TDMMasterEdit::PostEdits()
     TDMMaster::PostEdits();
     if (m_notiz) m_notiz->PostEdits();
 }
+
+TDMModuleVater* TDMMasterEdit::GetNoteModule()
+{
+    return m_notiz;
+}

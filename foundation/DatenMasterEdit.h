@@ -27,7 +27,7 @@ public:
 
     // The notes module, nullptr when none is registered.
     TDMModuleVater* NotizModule() const { return m_notiz; }
-    TDMModuleVater* GetNoteModule() override { return m_notiz; }
+    TDMModuleVater* GetNoteModule() override;
 
 private:
     TDMModuleVater* m_notiz = nullptr;

@@ -7,6 +7,7 @@
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
+#include "foundation/ZPFilter.h"
 
 namespace {
 
@@ -44,6 +45,13 @@ TDMVaterMaster::TDMVaterMaster(QObject* owner) : TDMModuleVater(owner)
     MSMaster->setObjectName(QStringLiteral("MSMaster"));
     MSMaster->SetAutoOpen(false);
     TAMaster->SetDataSource(MSMaster);
+    FLTMaster = new TZPFilter(this);
+    FLTMaster->setObjectName(QStringLiteral("FLTMaster"));
+    FLTMaster->SetExecuteLocal(false);
+    FLTMaster->SetGroupIndex(0);
+    FLTMaster->SetDataSet(TAMaster);
+    connect(FLTMaster, &TZPChangeSQL::OnActiveChange, this,
+            [this](TZPChangeSQL* filter) { FLTMasterActiveChange(filter->Active()); });
     BindStateChange(TAMaster);
     TAMaster->AfterOpen = [this](data::DataSet& ds) { TAMasterAfterOpen(ds); };
     SkipUndoQuestion = false;

@@ -8,6 +8,7 @@
 
 class TZPDataSet;
 class TZPDataSource;
+class TZPFilter;
 
 // A record filter frame that a module asks whether a row of its master data set is shown (the findings
 // filter of the findings window is one). The module detaches it when the frame's component goes.
@@ -26,9 +27,7 @@ public:
 // source SRMaster that windows bind and the master link MSMaster. Save and undo keep the current row,
 // undo asks before it throws changes away, a new record is inserted and posted at once, the module is
 // linked once to a master module, and every program option reaches the module right after it is built.
-//
-// The filter component of TAMaster lives in the query layer: whoever attaches one calls
-// FLTMasterActiveChange when it is switched on or off.
+// Switching the SQL filter FLTMaster of TAMaster on or off tells the windows (MSG_FILTER_ACTIVE).
 class TDMVaterMaster : public TDMModuleVater
 {
     Q_OBJECT
@@ -41,6 +40,7 @@ public:
     TZPDataSet* TAMaster = nullptr;
     TZPDataSource* SRMaster = nullptr;
     TZPDataSource* MSMaster = nullptr;
+    TZPFilter* FLTMaster = nullptr;
 
     // Set by a descendant that asked a question of its own covering the loss: the next undo asks
     // nothing. The undo clears it again, so that a later undo does not drop unsaved work unasked.

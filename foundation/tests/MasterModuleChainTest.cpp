@@ -14,6 +14,7 @@
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
+#include "foundation/ZPFilter.h"
 #include "foundation/ZPTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/testing/TempDatabase.h"
@@ -388,6 +389,23 @@ TEST_F(MasterModuleChainTest, NewRecordStoresItsPersonFirstAndSkipsMissingFields
               QVariantList{1});
     EXPECT_EQ(committed(QStringLiteral("SELECT NUMMER FROM RVT_MASTER WHERE PID = %1").arg(pid.toInt())),
               QVariantList{"N1"});
+}
+
+TEST_F(MasterModuleChainTest, SwitchingTheFilterTellsTheWindows)
+{
+    QList<int> values;
+    QObject window;
+    TZPMessageSource listener(&window, &bus);
+    listener.SetOnMessage([&](TZPMessage& m) {
+        if (m.Msg == MSG_FILTER_ACTIVE) values << m.Value.toInt();
+    });
+    auto dm = openModule();
+    dm->FLTMaster->AddCondition(QStringLiteral("ID > 10"));
+    dm->FLTMaster->SetActive(true);
+    EXPECT_EQ(dm->TAMaster->RecordCount(), 2);
+    dm->FLTMaster->SetActive(false);
+    EXPECT_EQ(dm->TAMaster->RecordCount(), 3);
+    EXPECT_EQ(values, (QList<int>{1, 0}));
 }
 
 TEST_F(MasterModuleChainTest, DeleteRecordOnAnEmptyMasterDoesNothing)
