@@ -153,7 +153,7 @@ public:
     virtual ~ISelektionFrame() = default;
     virtual QWidget* FrameWidget() = 0;
     // The SQL condition of the chosen keywords, empty when none.
-    virtual QString GetSelectionCondition() = 0;
+    virtual QString GetSelectionCondition() const = 0;
     // The widget whose entry reopens the keyword pick list (kind 70); may be null.
     virtual QWidget* EntryWidget() = 0;
 };

@@ -94,7 +94,7 @@ class SelektionFrame : public QWidget, public ISelektionFrame
 public:
     explicit SelektionFrame(QWidget* parent) : QWidget(parent) {}
     QWidget* FrameWidget() override { return this; }
-    QString GetSelectionCondition() override { return condition; }
+    QString GetSelectionCondition() const override { return condition; }
     QWidget* EntryWidget() override { return nullptr; }
     QString condition;
 };
