@@ -18,6 +18,7 @@
 #include "reports/engine/ScriptClasses.h"
 #include "tariffs/master/TariffMasterClasses.h"
 #include "admin/FormSQLSkript.h"
+#include "customers/CustomerClasses.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -66,6 +67,7 @@ int main(int argc, char** argv)
     RegisterTariffMasterClasses();
     RegisterScriptClasses();
     RegisterAdminClasses();
+    RegisterCustomerClasses();
     auto* container = new TCTRuvexa(&app);
     int rc = 0;
     try {
