@@ -29,6 +29,7 @@ bool TLISuchtabelle::event(QEvent* e)
 
 void RegisterListeSuchtabelle()
 {
-    RegisterWindowClass(QStringLiteral("TLISuchtabelle"),
-                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TLISuchtabelle>(owner); });
+    RegisterWindowClass(QStringLiteral("TLISuchtabelle"), [](QWidget* owner) -> QWidget* {
+        return TFOVater::CreateForm<TLISuchtabelle>(owner);
+    });
 }

@@ -1,14 +1,17 @@
 #pragma once
 // What the list-window tests share: a stand-in selection grid frame (the program's grid over its own
 // data source) and a stand-in filter dialog that writes the condition list the test gives it, both
-// registered under their class names for the life of a RegisteredListParts.
+// registered under their class names for the life of a RegisteredListParts, and a customer database.
 #include "components/ZPDBGrid.h"
+#include "database/testing/SchemaTestDatabase.h"
 #include "foundation/ZPDataSource.h"
 #include "shell/ShellParts.h"
 
 #include <QFrame>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <memory>
 
 namespace listtest {
 
@@ -56,6 +59,22 @@ public:
     std::function<void()> apply;
     std::function<QString(const QString&)> resolve;
 };
+
+// One schema database for the list tests, with three customers (NUMMER 100 to 102, SUCHCODE MAIER,
+// HUBER, BERGER) and the object O1 of customer 100. Tests work in a transaction they roll back.
+inline schema::testing::SchemaTestDatabase& listDatabase()
+{
+    static auto db = [] {
+        auto created = std::make_unique<schema::testing::SchemaTestDatabase>(QStringLiteral("listen.fdb"));
+        for (const char* sql : {"INSERT INTO KUNDE (ID, NUMMER, SUCHCODE) VALUES (1, '100', 'MAIER')",
+                                "INSERT INTO KUNDE (ID, NUMMER, SUCHCODE) VALUES (2, '101', 'HUBER')",
+                                "INSERT INTO KUNDE (ID, NUMMER, SUCHCODE) VALUES (3, '102', 'BERGER')",
+                                "INSERT INTO OBJEKT (ID, NUMMER, KUNDE) VALUES (1, 'O1', '100')"})
+            created->db().executeImmediate(QString::fromLatin1(sql));
+        return created;
+    }();
+    return *db;
+}
 
 // Registers both stand-ins while it lives.
 struct RegisteredListParts

@@ -3,7 +3,6 @@
 #include "shell/ListeAuswahl.h"
 
 #include "components/ZPButton.h"
-#include "database/testing/SchemaTestDatabase.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/core/BuildPaths.h"
@@ -22,20 +21,6 @@
 
 namespace {
 
-schema::testing::SchemaTestDatabase& pickDatabase()
-{
-    static auto db = [] {
-        auto created = std::make_unique<schema::testing::SchemaTestDatabase>(QStringLiteral("auswahl.fdb"));
-        for (const char* sql : {"INSERT INTO KUNDE (ID, NUMMER, SUCHCODE) VALUES (1, '100', 'MAIER')",
-                                "INSERT INTO KUNDE (ID, NUMMER, SUCHCODE) VALUES (2, '101', 'HUBER')",
-                                "INSERT INTO KUNDE (ID, NUMMER, SUCHCODE) VALUES (3, '102', 'BERGER')",
-                                "INSERT INTO OBJEKT (ID, NUMMER, KUNDE) VALUES (1, 'O1', '100')"})
-            created->db().executeImmediate(QString::fromLatin1(sql));
-        return created;
-    }();
-    return *db;
-}
-
 // The pick lists open now.
 QList<TLIAuswahl*> openPickLists()
 {
@@ -50,7 +35,7 @@ class ListeAuswahlTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        tr = std::make_unique<fb::Transaction>(pickDatabase().db());
+        tr = std::make_unique<fb::Transaction>(listtest::listDatabase().db());
         tr->start();
         kunden = dataSet("SELECT NUMMER, SUCHCODE FROM KUNDE ORDER BY NUMMER");
         objekte = dataSet("SELECT ID, NUMMER, KUNDE FROM OBJEKT ORDER BY ID");
@@ -72,7 +57,7 @@ protected:
     std::unique_ptr<TZPDataSet> dataSet(const char* select)
     {
         auto d = std::make_unique<TZPDataSet>();
-        d->SetDatabase(&pickDatabase().db());
+        d->SetDatabase(&listtest::listDatabase().db());
         d->SetTransaction(tr.get());
         d->SetSelectSQL(QString::fromLatin1(select));
         d->Open();
@@ -134,8 +119,9 @@ TEST_F(ListeAuswahlTest, UebernehmenEditsAndPostsTheBrowsedRecord)
     EXPECT_EQ(objekte->State(), data::DataSetState::Browse);
     EXPECT_EQ(kunde(), s("101"));
     EXPECT_EQ(posts, 1);
-    EXPECT_EQ(fb::testing::firstColumn(pickDatabase().db(), s("SELECT KUNDE FROM OBJEKT WHERE ID = 1")),
-              QVariantList{s("100")}); // not committed: the caller saves
+    EXPECT_EQ(
+        fb::testing::firstColumn(listtest::listDatabase().db(), s("SELECT KUNDE FROM OBJEKT WHERE ID = 1")),
+        QVariantList{s("100")}); // not committed: the caller saves
     QCoreApplication::processEvents();
     EXPECT_TRUE(openPickLists().isEmpty());
 }

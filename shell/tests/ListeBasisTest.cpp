@@ -54,10 +54,7 @@ protected:
         list->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
     }
-    void TearDown() override
-    {
-        delete list.data();
-    }
+    void TearDown() override { delete list.data(); }
 
     TZPDataSet* Kunden(QObject* owner, const char* name)
     {

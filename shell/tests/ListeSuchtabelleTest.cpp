@@ -3,7 +3,6 @@
 #include "shell/ListeSuchtabelle.h"
 
 #include "components/ZPCheckComponents.h"
-#include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageIds.h"
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
@@ -21,19 +20,6 @@
 
 namespace {
 
-schema::testing::SchemaTestDatabase& sortDatabase()
-{
-    static auto db = [] {
-        auto created = std::make_unique<schema::testing::SchemaTestDatabase>(QStringLiteral("sortiert.fdb"));
-        for (const char* sql : {"INSERT INTO KUNDE (ID, NUMMER, SUCHCODE) VALUES (1, '100', 'MAIER')",
-                                "INSERT INTO KUNDE (ID, NUMMER, SUCHCODE) VALUES (2, '101', 'HUBER')",
-                                "INSERT INTO KUNDE (ID, NUMMER, SUCHCODE) VALUES (3, '102', 'BERGER')"})
-            created->db().executeImmediate(QString::fromLatin1(sql));
-        return created;
-    }();
-    return *db;
-}
-
 class ListeSuchtabelleTest : public ::testing::Test
 {
 protected:
@@ -45,12 +31,12 @@ protected:
         listener->SetOnMessage([this](TZPMessage& m) {
             if (m.Msg == MSG_FILTER_ACTIVE) filterActive << m.Value.toInt();
         });
-        tr = std::make_unique<fb::Transaction>(sortDatabase().db());
+        tr = std::make_unique<fb::Transaction>(listtest::listDatabase().db());
         tr->start();
         module.setObjectName(s("DMKunde"));
         ds = new TZPDataSet(&module);
         ds->setObjectName(s("TAMaster"));
-        ds->SetDatabase(&sortDatabase().db());
+        ds->SetDatabase(&listtest::listDatabase().db());
         ds->SetTransaction(tr.get());
         ds->SetSelectSQL(s("SELECT NUMMER, SUCHCODE FROM KUNDE ORDER BY NUMMER"));
         ds->Open();
