@@ -733,10 +733,6 @@ TEST_F(MainWindowTest, PointingAtAButtonShowsItsHintInTheStatusLine)
     EXPECT_EQ(hintAfterPointingAt("SBSearch"), QStringLiteral("Objekt suchen"));
 }
 
-} // namespace
-
-#include "MainWindowTest.moc"
-
 TEST_F(MainWindowTest, SortTableOpensOverTheActiveWindowsMasterAndClosesAgain)
 {
     listtest::RegisteredListParts parts;
@@ -758,3 +754,7 @@ TEST_F(MainWindowTest, SortTableOpensOverTheActiveWindowsMasterAndClosesAgain)
     EXPECT_TRUE(boxes.isEmpty());
     UnregisterWindowClass(QStringLiteral("TLISuchtabelle"));
 }
+
+} // namespace
+
+#include "MainWindowTest.moc"
