@@ -142,15 +142,33 @@ void TDMCheckDBUpdate::reloadDBVersion()
 
 void TDMCheckDBUpdate::closeMain()
 {
-    // This process's own attachment would count as another user in the in-use check.
-    if (m_context.Main->isAttached())
-        m_context.Main->detach();
+    // The in-use check counts every attachment to the file, this program's own too: the main
+    // connection and every other connection of this thread to the main database close for the run,
+    // their transactions committed, and open again afterwards.
+    m_closed = m_context.Main->otherAttachmentsOfThisThread();
+    m_closed.push_back(m_context.Main);
+    for (fb::Database* db : m_closed) {
+        try {
+            db->suspend();
+        } catch (const std::exception& e) {
+            // The connection is closed all the same; what did not commit is told.
+            MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error);
+        }
+    }
 }
 
 void TDMCheckDBUpdate::reopenMain()
 {
-    if (!m_context.Main->isAttached())
-        m_context.Main->attach();
+    for (fb::Database* db : m_closed) {
+        if (!fb::Database::exists(db) || db->isAttached())
+            continue;
+        try {
+            db->attach();
+        } catch (const std::exception& e) {
+            MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error);
+        }
+    }
+    m_closed.clear();
 }
 
 bool TDMCheckDBUpdate::backupBefore(TFOCheckDBVersion& window, const QString& database, int dbVersion)

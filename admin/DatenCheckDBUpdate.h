@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class TFOCheckDBVersion;
 namespace fb {
@@ -59,4 +60,5 @@ private:
 
     TDBUpdateContext m_context;
     QString m_mainFile;
+    std::vector<fb::Database*> m_closed; // the connections to the main database closed for the run
 };

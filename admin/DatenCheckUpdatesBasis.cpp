@@ -143,12 +143,19 @@ void TDMCheckUpdatesBasis::RegisterRun()
     } catch (const fb::Error& e) {
         reportError(e);
     }
-    try {
-        if (m_global) {
-            TDMDBConnect* connection = TDMDBConnect::Global();
+    if (m_global) {
+        // A failed close (a transaction that would not commit) still leaves the connection closed:
+        // it is opened again in any case.
+        TDMDBConnect* connection = TDMDBConnect::Global();
+        try {
             connection->CloseDatabase();
-            connection->OpenDatabase();
+        } catch (const fb::Error& e) {
+            reportError(e);
         }
+    }
+    try {
+        if (m_global)
+            TDMDBConnect::Global()->OpenDatabase();
         try {
             m_runId = startSession();
         } catch (const fb::Error& e) {

@@ -122,7 +122,8 @@ void TDMDBConnect::OpenDatabase()
 
 void TDMDBConnect::CloseDatabase()
 {
-    if (Connected()) m_db->detach();
+    // The data modules keep their transactions and statements over a close and a new open.
+    if (Connected()) m_db->suspend();
 }
 
 QString TDMDBConnect::GetComputerName()

@@ -60,6 +60,8 @@ public:
     // The connect step itself: chooses the client library by the file's extension, opens a
     // "LOCAL/port:" name without a server, and attaches. Raises fb::Error.
     void OpenDatabase();
+    // Commits the connection's active transactions and disconnects; the next OpenDatabase starts those
+    // transactions again, and the data sets and queries made before work on the new connection.
     void CloseDatabase();
 
     // The station's name: the DEVICENAME setting; else, on a remote connection, the computer name for a

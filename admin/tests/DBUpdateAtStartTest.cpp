@@ -1,6 +1,7 @@
 #include "admin/DatenCheckDBUpdate.h"
 
 #include "admin/DatenBackupRestore.h"
+#include "admin/FormCheckDBVersion.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageDlg.h"
 #include "shell/OptionsRegistry.h"
@@ -13,10 +14,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
+#include <deque>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -34,7 +39,11 @@ protected:
         QDir().mkpath(dir.filePath(s("sicherung")));
         SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int) {
             boxes << text;
-            return int(mrOk);
+            if (answers.empty())
+                return int(mrOk);
+            const int answer = answers.front();
+            answers.pop_front();
+            return answer;
         });
     }
     void TearDown() override { SetMessageDlgFunction(nullptr); }
@@ -66,11 +75,40 @@ protected:
         return fb::testing::firstColumn(main.db(), s("SELECT TRIM(TRIM(NAME) || ' ' || IIF(OFFTIME IS NULL, 'offen', 'zu')) FROM ANWENDER_AKTIV"));
     }
 
+    // Restores a backup with the command-line tool into a new file and reads the version and the log
+    // rows it holds.
+    QVariantList restoredWithGbak(const QString& backup, const char* sql)
+    {
+        const QString target = dir.filePath(QFileInfo(backup).completeBaseName() + s(".fdb"));
+        QProcess gbak;
+        gbak.start(s("gbak"), {s("-c"), s("-user"), main.params().user, backup, target});
+        EXPECT_TRUE(gbak.waitForFinished(120000));
+        EXPECT_EQ(gbak.exitCode(), 0) << gbak.readAllStandardError().toStdString();
+        fb::ConnectionParams params = main.params();
+        params.database = target;
+        fb::Database back(params);
+        back.attach();
+        return fb::testing::firstColumn(back, QString::fromLatin1(sql));
+    }
+    // The backups in the backup folder, by file name.
+    QStringList backupFiles() { return QDir(dir.filePath(s("sicherung"))).entryList(QDir::Files, QDir::Name); }
+
     QTemporaryDir dir;
     schema::testing::SchemaTestDatabase main;
     schema::testing::SchemaTestDatabase blob{s("blobdata.fdb")};
     QStringList boxes;
+    std::deque<int> answers; // of the questions, in order; OK when none is left
 };
+
+const char* const versionAndLog =
+    "SELECT (SELECT WERT FROM OPTIONS WHERE NAME='DB_VERSION') || ' ' || (SELECT COUNT(*) FROM UPD_LOG) "
+    "FROM RDB$DATABASE";
+const QString updateFailed =
+    s("Beim Update sind Fehler aufgetreten!\r\nBitte starten Sie den Computer neu und versuchen Sie es nochmal.");
+const QString blobUpdateFailed = s("Beim Update der Blobdata-Datenbank sind Fehler aufgetreten!\r\nBitte starten Sie "
+                                   "den Computer neu und versuchen Sie es nochmal.");
+const QString inUseRefusal = s("Update kann nicht durchgeführt werden !\r\n\r\nDie Datenbank wird gerade "
+                               "verwendet. Schließen Sie Ruvexa und Berigo auf ALLEN Computern!");
 
 } // namespace
 
@@ -206,4 +244,127 @@ TEST_F(DBUpdateAtStart, TheTaskServerHearsOfTheUpdate)
     EXPECT_EQ(notices.load(), 1);
     EXPECT_EQ(code.load(), 57);
     EXPECT_EQ(index.load(), GetConfigIndex());
+}
+
+// The copies are taken before the first "Update_" script and before the first "UPDBlobdata_" script,
+// named by the database, its old version and a date-time stamp, and a plain gbak restores each to the
+// state before the scripts.
+TEST_F(DBUpdateAtStart, TheBackupsBeforeTheScriptsRestoreWithGbakToTheOldState)
+{
+    setVersion("3.5.2");
+    logScript("Update_3_5.sql");
+    logScript("Update_3_6.sql");
+    logScript("UPDBlobdata_3_6.sql");
+    logScript("Update_3_7_0.sql", "UPDATE OPTIONS SET WERT='3.7.0' WHERE NAME='DB_VERSION';\n");
+    TDMCheckDBUpdate update(context());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+
+    const QStringList files = backupFiles();
+    ASSERT_EQ(files.size(), 2) << files.join(u'|').toStdString();
+    const QRegularExpression rule(s("^(blobdata|ruvexa)_3\\.5\\.2_\\d{14}\\.fbk$"));
+    for (const QString& file : files)
+        EXPECT_TRUE(rule.match(file).hasMatch()) << file.toStdString();
+    const QString folder = dir.filePath(s("sicherung")) + u'/';
+    EXPECT_EQ(update.Backups, (QStringList{folder + files[1], folder + files[0]})) << "the main database first";
+    EXPECT_EQ(restoredWithGbak(folder + files[1], versionAndLog), QVariantList{s("3.5.2 0")});
+    EXPECT_EQ(restoredWithGbak(folder + files[0], "SELECT COUNT(*) FROM UPD_LOG"), QVariantList{0});
+    EXPECT_EQ(fb::testing::firstColumn(main.db(), s(versionAndLog)), QVariantList{s("3.7.0 3")});
+}
+
+TEST_F(DBUpdateAtStart, ThePatchScriptRunsAfterABackup)
+{
+    setVersion("3.7.0");
+    logScript("UPDPatch_3_7_9.sql");
+    TDMCheckDBUpdate update(context());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(update.RanScripts, QStringList{s("UPDPatch_3_7_9.sql")});
+    const QStringList files = backupFiles();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(QRegularExpression(s("^ruvexa_3\\.7\\.0_\\d{14}\\.fbk$")).match(files[0]).hasMatch())
+        << files[0].toStdString();
+    EXPECT_EQ(restoredWithGbak(dir.filePath(s("sicherung/")) + files[0], versionAndLog), QVariantList{s("3.7.0 0")});
+    EXPECT_EQ(fb::testing::firstColumn(main.db(), s("SELECT NAME FROM UPD_LOG")), QVariantList{s("UPDPatch_3_7_9.sql")});
+}
+
+// A backup that cannot be made (no backup folder) asks whether to go on; No fails the step, Yes runs
+// it without a copy.
+TEST_F(DBUpdateAtStart, AFailedBackupAsksAndNoFailsTheStep)
+{
+    const QString question = TFOCheckDBVersion::BackupFailedQuestion();
+    ASSERT_TRUE(question.startsWith(s("Backup konnte nicht durchgeführt werden\r\n")));
+    struct Case
+    {
+        const char* version;
+        std::deque<int> answers;
+        QStringList ran;
+        QStringList boxes;
+        QVariantList mainLog;
+    };
+    const Case cases[] = {
+        {"3.6.0", {mrNo}, {}, {question, updateFailed}, {}},
+        {"3.6.0", {mrYes, mrNo}, {s("Update_3_6.sql")}, {question, question, blobUpdateFailed}, {s("Update_3_6.sql")}},
+        {"3.6.0",
+         {mrYes, mrYes},
+         {s("Update_3_6.sql"), s("UPDBlobdata_3_6.sql"), s("Update_3_7_0.sql")},
+         {question, question},
+         {s("Update_3_6.sql"), s("Update_3_7_0.sql")}},
+        {"3.7.0", {mrNo}, {}, {question, updateFailed}, {}},
+        {"3.7.0", {mrYes}, {s("UPDPatch_3_7_9.sql")}, {question}, {s("UPDPatch_3_7_9.sql")}},
+    };
+    logScript("Update_3_6.sql");
+    logScript("UPDBlobdata_3_6.sql");
+    logScript("Update_3_7_0.sql");
+    logScript("UPDPatch_3_7_9.sql");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " answers " + std::to_string(c.answers.size()));
+        main.db().executeImmediate(s("DELETE FROM UPD_LOG"));
+        setVersion(c.version);
+        boxes.clear();
+        answers = c.answers;
+        TDBUpdateContext missingFolder = context();
+        missingFolder.BackupFolder = dir.filePath(s("fehlt"));
+        TDMCheckDBUpdate update(missingFolder);
+        EXPECT_EQ(update.RanScripts, c.ran);
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_TRUE(update.Backups.isEmpty());
+        EXPECT_EQ(fb::testing::firstColumn(main.db(), s("SELECT NAME FROM UPD_LOG ORDER BY N")), c.mainLog);
+    }
+}
+
+// The in-use check must not count the program itself: every connection of this thread to the main
+// database closes for the run and comes back afterwards with its transaction and statements. A
+// connection of another thread stands for someone else and makes the check refuse.
+TEST_F(DBUpdateAtStart, TheInUseCheckCountsOnlyOthers)
+{
+    setVersion("3.6.5");
+    logScript("Update_3_6.sql");
+    logScript("Update_3_7_0.sql", "UPDATE OPTIONS SET WERT='3.7.0' WHERE NAME='DB_VERSION';\n");
+    std::unique_ptr<fb::Database> module = main.attachAnother();
+    fb::Transaction moduleWork(*module);
+    fb::Statement count(*module, moduleWork);
+    count.prepare(s("SELECT COUNT(*) FROM UPD_LOG WHERE NAME LIKE :PREFIX"));
+    count.setParam(s("PREFIX"), s("Update%"));
+    count.execute();
+    ASSERT_TRUE(count.fetch());
+    EXPECT_EQ(count.value(0).toInt(), 0);
+    count.close();
+
+    TDMCheckDBUpdate update(context());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(update.RanScripts, (QStringList{s("Update_3_6.sql"), s("Update_3_7_0.sql")}));
+    ASSERT_TRUE(module->isAttached()) << "the module's connection is back";
+    EXPECT_TRUE(moduleWork.isActive());
+    count.execute();
+    ASSERT_TRUE(count.fetch());
+    EXPECT_EQ(count.value(0).toInt(), 2) << "the statement prepared before runs on the new attachment";
+
+    // Someone else: an attachment this run cannot close.
+    setVersion("3.6.5");
+    std::unique_ptr<fb::Database> other;
+    std::thread([&] { other = main.attachAnother(); }).join();
+    boxes.clear();
+    TDMCheckDBUpdate refused(context());
+    EXPECT_EQ(refused.RanScripts, QStringList{s("Update_3_6.sql")});
+    EXPECT_EQ(boxes, (QStringList{inUseRefusal, updateFailed}));
+    EXPECT_TRUE(other->isAttached());
 }

@@ -1,6 +1,13 @@
 #include "admin/DatenCheckUpdatesBasis.h"
 
 #include "database/testing/SchemaTestDatabase.h"
+#include "foundation/IErrorHandler.h"
+#include "foundation/TDMDBConnect.h"
+#include "foundation/TDMFIBVater.h"
+#include "foundation/ZPDataSet.h"
+#include "foundation/ZPTransaction.h"
+#include "platform/data/Field.h"
+#include "platform/firebird/FbError.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/Statement.h"
@@ -22,6 +29,61 @@ qint64 endedProcessId()
     EXPECT_TRUE(p.waitForFinished());
     return pid;
 }
+
+// A data module of the program over a small table, as the windows' modules are: its own transaction on
+// the global connection, a data set that reads and writes, and the key procedure.
+class TDMRunMemo : public TDMFIBVater
+{
+public:
+    explicit TDMRunMemo(QObject* owner) : TDMFIBVater(owner)
+    {
+        Trans = new TZPTransaction(this);
+        TAMemo = new TZPDataSet(this);
+        TAMemo->setObjectName(s("TAMemo"));
+        TAMemo->SetSelectSQL(s("SELECT ID, TEXT FROM RUN_MEMO ORDER BY ID"));
+        TAMemo->SetInsertSQL(s("INSERT INTO RUN_MEMO (ID, TEXT) VALUES (:ID, :TEXT)"));
+        TAMemo->SetUpdateSQL(s("UPDATE RUN_MEMO SET TEXT = :TEXT WHERE ID = :OLD_ID"));
+        TAMemo->SetRefreshSQL(s("SELECT ID, TEXT FROM RUN_MEMO WHERE ID = :ID"));
+        SetTransaction(Trans);
+    }
+    void write(int id, const char* text)
+    {
+        if (TAMemo->Locate(s("ID"), id)) {
+            TAMemo->Edit();
+        } else {
+            TAMemo->Append();
+            TAMemo->FieldByName(s("ID"))->SetAsInteger(id);
+        }
+        TAMemo->FieldByName(s("TEXT"))->SetAsString(QString::fromLatin1(text));
+        TAMemo->Post();
+    }
+    QStringList texts()
+    {
+        QStringList result;
+        for (TAMemo->First(); !TAMemo->Eof(); TAMemo->Next())
+            result << TAMemo->FieldByName(s("TEXT"))->AsString();
+        return result;
+    }
+
+    TZPTransaction* Trans = nullptr;
+    TZPDataSet* TAMemo = nullptr;
+};
+
+// Records what goes to the global error handler.
+class RunErrors : public IErrorHandler
+{
+public:
+    RunErrors() { SetGlobalErrorHandler(this); }
+    ~RunErrors() override { SetGlobalErrorHandler(nullptr); }
+    void AnalyseError(const fb::Error& e) override { texts << QString::fromUtf8(e.what()); }
+    void HandleError(const fb::Error& e, QObject*) override { texts << QString::fromUtf8(e.what()); }
+    void AnalyseErrorIn(const fb::Error& e, fb::Transaction*) override { texts << QString::fromUtf8(e.what()); }
+    void SetError(const QString&, const QString& message) override { texts << message; }
+    QString GetMessage() override { return texts.value(texts.size() - 1); }
+    int GetConstraintNumber() override { return -1; }
+    int GetSQLCode() override { return 0; }
+    QStringList texts;
+};
 
 class ProgramRuns : public ::testing::Test
 {
@@ -80,4 +142,53 @@ TEST_F(ProgramRuns, ATakenKeyClearsOnlyThisStationsFinishedRows)
     EXPECT_EQ(runs.RunId(), g + 2);
     EXPECT_EQ(rows(), (QVariantList{QString::number(g + 1) + s(" PC2 offen -"), QString::number(g + 2) + s(" PC1 offen -"),
                                     QString::number(g + 5) + s(" DBUPDATE offen -")}));
+}
+
+// Registering the run closes the global connection and opens it again. The modules made before keep
+// working on the new attachment: their transaction runs again, what they had posted is committed and
+// not lost, their data sets and the key procedure prepared before run again, and a data set opened
+// only afterwards reads too.
+TEST_F(ProgramRuns, ModulesMadeBeforeTheRunKeepWorkingOnTheNewConnection)
+{
+    sql(s("CREATE TABLE RUN_MEMO (ID INTEGER NOT NULL PRIMARY KEY, TEXT VARCHAR(20))"));
+    sql(s("INSERT INTO RUN_MEMO (ID, TEXT) VALUES (1, 'eins')"));
+    RunErrors errors;
+    TDMDBConnect connection;
+    ASSERT_EQ(TDMDBConnect::Global(), &connection);
+    connection.SetDatabaseName(temp.path());
+    connection.DBParams() << s("user_name=") + temp.params().user << s("password=") + temp.params().password;
+    connection.OpenDatabase();
+    connection.Transaction().start();
+
+    std::unique_ptr<TDMRunMemo> used(CreateDataModule<TDMRunMemo>(nullptr));
+    used->TAMemo->Open();
+    used->write(1, "vorher");
+    const int keyBefore = used->NewID();
+    std::unique_ptr<TDMRunMemo> unopened(CreateDataModule<TDMRunMemo>(nullptr));
+    const qint64 attachmentBefore = connection.DB().attachmentId();
+
+    TDMCheckUpdatesBasis runs;
+    runs.RegisterRun();
+    EXPECT_TRUE(errors.texts.isEmpty()) << errors.texts.join(u'|').toStdString();
+    ASSERT_GT(runs.RunId(), 0);
+    ASSERT_TRUE(connection.Connected());
+    EXPECT_NE(connection.DB().attachmentId(), attachmentBefore) << "the connection was opened anew";
+
+    EXPECT_TRUE(used->Trans->Active());
+    EXPECT_TRUE(connection.Transaction().isActive());
+    EXPECT_EQ(used->texts(), QStringList{s("vorher")}) << "the records read before stay";
+    used->write(2, "nachher");
+    EXPECT_GT(used->NewID(), keyBefore) << "the key procedure prepared before runs";
+    used->Trans->Commit();
+    EXPECT_EQ(fb::testing::firstColumn(temp.db(), s("SELECT TEXT FROM RUN_MEMO ORDER BY ID")),
+              (QVariantList{s("vorher"), s("nachher")}));
+    used->TAMemo->Close();
+    used->TAMemo->Open();
+    EXPECT_EQ(used->texts(), (QStringList{s("vorher"), s("nachher")}));
+    unopened->TAMemo->Open();
+    EXPECT_EQ(unopened->texts(), (QStringList{s("vorher"), s("nachher")}));
+
+    // The run row belongs to this program and closes with the module.
+    EXPECT_EQ(rows(), QVariantList{QString::number(runs.RunId()) + s(" ") + connection.GetStationName().trimmed() +
+                                   s(" offen -")});
 }

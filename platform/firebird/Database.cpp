@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cstdlib>
+#include <optional>
 #include <ibase.h>
 #include <unistd.h>
 
@@ -57,7 +58,19 @@ QByteArray toServer(const QString& text)
 
 using detail::call;
 
-Database::Database() : d(std::make_unique<Impl>()) {}
+namespace {
+
+// Every database object of the process, so that one can find the others on the same file.
+std::mutex databaseRegistryMutex;
+std::vector<Database*> databaseRegistry;
+
+} // namespace
+
+Database::Database() : d(std::make_unique<Impl>())
+{
+    const std::lock_guard<std::mutex> lock(databaseRegistryMutex);
+    databaseRegistry.push_back(this);
+}
 
 Database::Database(ConnectionParams params) : Database()
 {
@@ -66,11 +79,27 @@ Database::Database(ConnectionParams params) : Database()
 
 Database::~Database()
 {
+    {
+        const std::lock_guard<std::mutex> lock(databaseRegistryMutex);
+        databaseRegistry.erase(std::remove(databaseRegistry.begin(), databaseRegistry.end(), this), databaseRegistry.end());
+    }
     try {
         detach();
     } catch (const Error&) {
         // A connection that is already gone cannot be detached more cleanly than this.
     }
+    // Transactions that outlive their database must not reach back into it.
+    const std::lock_guard<std::mutex> lock(d->mutex);
+    for (Transaction* t : d->transactions)
+        t->impl()->registered = false;
+    d->transactions.clear();
+    d->suspended.clear();
+}
+
+bool Database::exists(const Database* database)
+{
+    const std::lock_guard<std::mutex> lock(databaseRegistryMutex);
+    return std::find(databaseRegistry.begin(), databaseRegistry.end(), database) != databaseRegistry.end();
 }
 
 void Database::setParams(const ConnectionParams& params)
@@ -141,15 +170,76 @@ void Database::attach()
 {
     if (d->att) return;
     open(*d, false);
+    ++d->generation;
+    d->attachedIn = std::this_thread::get_id();
+    std::vector<Transaction*> resume;
+    {
+        const std::lock_guard<std::mutex> lock(d->mutex);
+        resume.swap(d->suspended);
+    }
+    std::optional<Error> failure;
+    for (Transaction* t : resume) {
+        try {
+            t->ensureStarted();
+        } catch (const Error& e) {
+            if (!failure) failure = e;
+        }
+    }
+    if (failure) throw *failure;
 }
 
 void Database::create(int pageSize, const QString& defaultCharset)
 {
     if (d->att) throw Error(QStringLiteral("Die Datenbank ist bereits verbunden."));
     open(*d, true, pageSize, defaultCharset);
+    ++d->generation;
+    d->attachedIn = std::this_thread::get_id();
+}
+
+void Database::suspend()
+{
+    if (!d->att) return;
+    std::vector<Transaction*> active;
+    {
+        const std::lock_guard<std::mutex> lock(d->mutex);
+        for (Transaction* t : d->transactions)
+            if (t->isActive()) active.push_back(t);
+    }
+    std::optional<Error> failure;
+    for (Transaction* t : active) {
+        try {
+            t->commit();
+        } catch (const Error& e) {
+            if (!failure) failure = e;
+            try {
+                t->rollback();
+            } catch (const Error&) {
+                // rollback lets go of the handle on any outcome; the detach ends the rest
+            }
+        }
+    }
+    {
+        const std::lock_guard<std::mutex> lock(d->mutex);
+        d->suspended = active;
+    }
+    try {
+        detachAttachment();
+    } catch (const Error& e) {
+        if (!failure) failure = e;
+    }
+    if (failure) throw *failure;
 }
 
 void Database::detach()
+{
+    {
+        const std::lock_guard<std::mutex> lock(d->mutex);
+        d->suspended.clear();
+    }
+    detachAttachment();
+}
+
+void Database::detachAttachment()
 {
     if (!d->att) return;
     IAttachment* att = d->att;
@@ -197,6 +287,14 @@ QByteArray infoItem(IAttachment* att, unsigned char item)
     return QByteArray(reinterpret_cast<const char*>(buf + 3), len);
 }
 
+// The first of the counted strings of an answer that starts with their count.
+QByteArray firstCountedString(const QByteArray& answer)
+{
+    if (answer.size() < 2) return {};
+    const int len = static_cast<unsigned char>(answer.at(1));
+    return answer.mid(2, len);
+}
+
 } // namespace
 
 bool Database::isRemote() const
@@ -212,11 +310,32 @@ bool Database::isRemote() const
 QString Database::serverVersion() const
 {
     if (!d->att) return {};
-    const QByteArray v = infoItem(d->att, isc_info_firebird_version);
-    // count, then counted strings; the first one is the engine's version text
-    if (v.size() < 2) return {};
-    const int len = static_cast<unsigned char>(v.at(1));
-    return QString::fromLatin1(v.mid(2, len));
+    // the first name is the engine's version text
+    return QString::fromLatin1(firstCountedString(infoItem(d->att, isc_info_firebird_version)));
+}
+
+QString Database::fileName() const
+{
+    if (!d->att) return {};
+    // the database file first, then the site
+    return QString::fromUtf8(firstCountedString(infoItem(d->att, isc_info_db_id)));
+}
+
+std::vector<Database*> Database::otherAttachmentsOfThisThread() const
+{
+    const QString mine = fileName();
+    if (mine.isEmpty()) return {};
+    std::vector<Database*> candidates;
+    {
+        const std::lock_guard<std::mutex> lock(databaseRegistryMutex);
+        for (Database* db : databaseRegistry)
+            if (db != this && db->d->att && db->d->attachedIn == std::this_thread::get_id())
+                candidates.push_back(db);
+    }
+    std::vector<Database*> same;
+    for (Database* db : candidates)
+        if (db->fileName() == mine) same.push_back(db);
+    return same;
 }
 
 qint64 Database::attachmentId() const

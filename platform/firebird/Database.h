@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace fb {
 
@@ -38,8 +39,15 @@ public:
     void setParams(const ConnectionParams& params);
     const ConnectionParams& params() const;
 
+    // Attaches; the transactions that suspend() ended start again on the new attachment.
     void attach();
     void detach();
+    // Closes the attachment for a while, as a connection that is disconnected and connected again:
+    // commits the active transactions made on this database (their data sets read what their cursors
+    // still hold first) and detaches; the next attach() starts those transactions again, and the
+    // statements prepared before prepare again on their next run. A transaction whose commit fails is
+    // rolled back and the first such error is raised after the detach.
+    void suspend();
     // Creates the database (dialect of the params, page size, default character set) and stays attached.
     void create(int pageSize = 8192, const QString& defaultCharset = QStringLiteral("WIN1252"));
     void drop();
@@ -49,6 +57,14 @@ public:
     bool isRemote() const;
     QString serverVersion() const;
     qint64 attachmentId() const;
+    // The database file as the engine names it (the full path on its machine); empty when not attached.
+    QString fileName() const;
+    // This process's other attached objects that were attached in the calling thread and work on the
+    // same database file as this one. Attachments of other threads are left out: they belong to work
+    // that runs there and cannot be closed from here.
+    std::vector<Database*> otherAttachmentsOfThisThread() const;
+    // Whether the object still exists (a list of the objects above may outlive some of them).
+    static bool exists(const Database* database);
     int dialect() const { return params().dialect; }
 
     // Next value of a generator, in a transaction of its own.
@@ -64,6 +80,8 @@ public:
     Impl* impl() const { return d.get(); }
 
 private:
+    void detachAttachment();
+
     std::unique_ptr<Impl> d;
 };
 

@@ -9,6 +9,8 @@
 #include <firebird/Interface.h>
 
 #include <algorithm>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace fb::detail {
@@ -44,11 +46,20 @@ struct fb::Database::Impl
     ConnectionParams params;
     Firebird::IAttachment* att = nullptr;
     Firebird::IProvider* provider = nullptr;
+    // Counts the attachments this object has made: a statement prepared under an earlier one
+    // prepares again before it runs.
+    quint64 generation = 0;
+    std::thread::id attachedIn; // the thread that made the attachment
+
+    std::mutex mutex;                      // guards the two lists
+    std::vector<Transaction*> transactions; // made on this database and still alive
+    std::vector<Transaction*> suspended;    // ended by suspend(), started again by the next attach
 };
 
 struct fb::Transaction::Impl
 {
     Database* db = nullptr;
+    bool registered = false; // listed in the database's transactions
     Options options;
     Firebird::ITransaction* tra = nullptr;
     std::vector<TransactionListener*> listeners;

@@ -119,6 +119,7 @@ struct Statement::Impl
     QString sql;
     ParsedParams parsed;
     IStatement* stmt = nullptr;
+    quint64 generation = 0; // the database's attachment the statement was prepared on
     IMessageMetadata* inMeta = nullptr; // as the server describes the parameters
     IMessageMetadata* outMeta = nullptr;
     IMessageMetadata* bindMeta = nullptr; // parameters as we send them
@@ -142,17 +143,18 @@ struct Statement::Impl
 
     void freeAll()
     {
-        auto safe = [](auto fn) {
+        // A failed close or free (the attachment is gone) leaves the handle to be released.
+        auto safe = [](auto fn, auto* handle) {
             try {
                 fn();
             } catch (const Error&) {
-                // the attachment is gone; the handles die with it
+                handle->release();
             }
         };
         if (rs) {
             IResultSet* r = rs;
             rs = nullptr;
-            safe([&] { call([&](ThrowStatusWrapper* st) { r->close(st); }); });
+            safe([&] { call([&](ThrowStatusWrapper* st) { r->close(st); }); }, r);
         }
         for (IMessageMetadata** m : {&inMeta, &outMeta, &bindMeta})
             if (*m) {
@@ -162,7 +164,7 @@ struct Statement::Impl
         if (stmt) {
             IStatement* s = stmt;
             stmt = nullptr;
-            safe([&] { call([&](ThrowStatusWrapper* st) { s->free(st); }); });
+            safe([&] { call([&](ThrowStatusWrapper* st) { s->free(st); }); }, s);
         }
         bindSignature.clear();
     }
@@ -610,6 +612,7 @@ void Statement::prepare(const QString& sql)
     IAttachment* att = d->db->impl()->att;
     if (!att) throw Error(QStringLiteral("Keine Verbindung zur Datenbank."));
     const QByteArray text = detail::toServer(d->parsed.sql);
+    d->generation = d->db->impl()->generation;
     call([&](ThrowStatusWrapper* st) {
         d->stmt = att->prepare(st, d->tra(), 0, text.constData(), static_cast<unsigned>(d->db->dialect()),
                                IStatement::PREPARE_PREFETCH_METADATA);
@@ -756,6 +759,13 @@ void Statement::clearParams()
 void Statement::execute()
 {
     if (!d->stmt) throw Error(QStringLiteral("Die Anweisung ist nicht vorbereitet."));
+    if (d->generation != d->db->impl()->generation) {
+        // The connection was closed and opened again since: the same text on the new attachment,
+        // with the parameter values already set.
+        const QVariantList values = d->values;
+        prepare(QString(d->sql));
+        d->values = values;
+    }
     close();
     d->affected = 0;
     call([&](ThrowStatusWrapper* st) {

@@ -15,10 +15,23 @@ Transaction::Transaction(Database& db, Options options) : d(std::make_unique<Imp
 {
     d->db = &db;
     d->options = options;
+    Database::Impl& owner = *db.impl();
+    const std::lock_guard<std::mutex> lock(owner.mutex);
+    owner.transactions.push_back(this);
+    d->registered = true;
 }
 
 Transaction::~Transaction()
 {
+    if (d->registered) {
+        Database::Impl& owner = *d->db->impl();
+        const std::lock_guard<std::mutex> lock(owner.mutex);
+        auto& all = owner.transactions;
+        all.erase(std::remove(all.begin(), all.end(), this), all.end());
+        auto& suspended = owner.suspended;
+        suspended.erase(std::remove(suspended.begin(), suspended.end(), this), suspended.end());
+        d->registered = false;
+    }
     const std::vector<TransactionListener*> listeners = d->listeners;
     d->listeners.clear();
     for (TransactionListener* l : listeners)

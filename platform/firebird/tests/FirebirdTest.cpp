@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <ctime>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace fb;
@@ -340,6 +342,76 @@ TEST_F(FirebirdTest, ConnectionInformation)
     EXPECT_EQ(db.genId(QStringLiteral("G$ID")), a + 1);
     EXPECT_THROW(db.genId(QStringLiteral("G$ID, 1) FROM RDB$DATABASE --")), Error);
     EXPECT_GE(Services(temp.params()).attachmentCount(), 1);
+}
+
+// A connection closed for a while and opened again: the transactions that were active run again, a
+// statement prepared before runs on the new attachment with the values set before, and posted work was
+// committed, not lost.
+TEST_F(FirebirdTest, ASuspendedConnectionResumesItsTransactionsAndStatements)
+{
+    ddl(db, {"CREATE TABLE T (ID INTEGER, NAME VARCHAR(10))", "INSERT INTO T VALUES (1, 'eins')"});
+    Transaction work(db);
+    Transaction idle(db);
+    Statement insert(db, work);
+    insert.prepare(QStringLiteral("INSERT INTO T VALUES (:ID, :NAME)"));
+    insert.setParam(QStringLiteral("ID"), 2);
+    insert.setParam(QStringLiteral("NAME"), QStringLiteral("zwei"));
+    insert.execute();
+    Statement select(db, work);
+    select.prepare(QStringLiteral("SELECT NAME FROM T WHERE ID = :ID"));
+    select.setParam(QStringLiteral("ID"), 2);
+    const qint64 before = db.attachmentId();
+
+    db.suspend();
+    EXPECT_FALSE(db.isAttached());
+    EXPECT_FALSE(work.isActive());
+    EXPECT_FALSE(idle.isActive());
+    db.attach();
+    EXPECT_NE(db.attachmentId(), before);
+    EXPECT_TRUE(work.isActive()) << "the active transaction runs again";
+    EXPECT_FALSE(idle.isActive()) << "one that was not active stays so";
+
+    select.execute();
+    ASSERT_TRUE(select.fetch());
+    EXPECT_EQ(select.value(0).toString(), QStringLiteral("zwei")) << "the posted row was committed";
+    insert.setParam(QStringLiteral("ID"), 3);
+    insert.execute();
+    work.commit();
+    EXPECT_EQ(fb::testing::firstColumn(db, QStringLiteral("SELECT ID FROM T ORDER BY ID")), (QVariantList{1, 2, 3}));
+
+    // A plain detach forgets the transactions: the next attach starts none.
+    work.start();
+    work.commit();
+    db.detach();
+    db.attach();
+    EXPECT_FALSE(work.isActive());
+}
+
+// The other connections of this thread to the same file are found by the file, however they name it;
+// connections to another file and those made in another thread are not.
+TEST_F(FirebirdTest, OtherAttachmentsOfThisThreadToTheSameFile)
+{
+    std::unique_ptr<Database> same = temp.attachAnother();
+    ConnectionParams viaOtherName = temp.params();
+    viaOtherName.database = temp.folder() + QStringLiteral("/./") + QFileInfo(temp.path()).fileName();
+    Database other(viaOtherName);
+    other.attach();
+    TempDatabase elsewhere(QStringLiteral("anders.fdb"));
+    Database detached(temp.params());
+    std::unique_ptr<Database> inThread;
+    std::thread([&] { inThread = temp.attachAnother(); }).join();
+    ASSERT_TRUE(inThread->isAttached());
+
+    EXPECT_EQ(db.fileName(), QFileInfo(temp.path()).canonicalFilePath());
+    std::vector<Database*> found = db.otherAttachmentsOfThisThread();
+    std::sort(found.begin(), found.end());
+    std::vector<Database*> expected{same.get(), &other};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+    EXPECT_TRUE(Database::exists(same.get()));
+    Database* gone = same.get();
+    same.reset();
+    EXPECT_FALSE(Database::exists(gone));
 }
 
 TEST(DatabaseNames, LocalFilesAndServers)
