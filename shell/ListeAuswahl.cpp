@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 TLIAuswahl::TLIAuswahl(QWidget* owner)
     : TLIBasis(owner, QStringLiteral("LIAuswahl")), m_writeSource(new TZPDataSource(this))
