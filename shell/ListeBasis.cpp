@@ -132,6 +132,7 @@ TLIBasis::TLIBasis(QWidget* owner, const QString& name)
     if (m_filterDialog) {
         m_filterDialog->SetList(&m_conditionList);
         m_filterDialog->SetApplyHook([this] { FilterDialogApplied(); });
+        m_filterDialog->SetListChangeHook([this] { ApplyConditions(); });
         m_filterDialog->SetFieldNameHook(
             [this](const QString& text) { return m_filter->ResolveFieldNames(text); });
     }

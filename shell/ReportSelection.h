@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <QPair>
+#include <QStringList>
 
 // The program-wide choices of the selection wizards, print dialogs and the price engine that the report
 // engines hand to templates as "ausw_" variables. One plain set of values for the whole program; the
@@ -58,6 +60,25 @@ struct TReportSelection
 
 // The one set of the program.
 TReportSelection& ReportSelection();
+
+// The sweep-list parameters that the object selection hands to the day and work lists: which dates
+// the list covers and the employee whose work list it is.
+struct TParaKehrliste
+{
+    enum TDatumsart
+    {
+        daKeine,  // no date restriction
+        daMonat,  // the month Monat, Von to Bis its first and last day
+        daBereich // the range Von to Bis
+    };
+    TDatumsart Datumsart = daKeine;
+    int Monat = 0;
+    QDate Von;
+    QDate Bis;
+    // The employee code (BEZEICHNUNG) of the work list; empty for all.
+    QString Mitarbeiter;
+};
+TParaKehrliste& ParaKehrliste();
 // Back to the start values (tests, a new program run).
 void ClearReportSelection();
 
@@ -65,3 +86,31 @@ void ClearReportSelection();
 // high bound - 1 hold [control name, value] pairs (each a two-entry list); the selection wizards
 // apply them to their controls. Empty outside a report run.
 QVariantList& ReportPresetList();
+
+// Appends a [control name, value] pair to the presets, keeping the closing empty entry.
+void AppendReportPreset(const QString& name, const QString& value);
+// The pairs of the presets in order.
+QList<QPair<QString, QString>> ReportPresets();
+
+// The current values of the report options of the report being run, as (option name, value as text)
+// in the options window's order; the report engines read them as "opt_" variables.
+QList<QPair<QString, QString>>& ReportOptionValues();
+
+// The index of the printer chosen for the report run in ReportPrinterNames(); -1 when none was chosen.
+int& ChosenPrinterIndex();
+// Off at start; nothing in this program sets it. When on, the script engine splits every added script.
+bool& ScriptMergeSwitch();
+
+// The program's own current printer for reports: an index into the system's printer list. Switching it
+// changes only what this program prints on, never the desktop's default printer.
+QStringList ReportPrinterNames();
+// The index of the system's default printer in ReportPrinterNames(); -1 when there is none.
+int DefaultReportPrinterIndex();
+int CurrentReportPrinterIndex();
+QString CurrentReportPrinterName();
+// -1 switches to the default printer; an index outside the list leaves the printer as it was.
+// Returns whether the printer is now the one asked for.
+bool SwitchReportPrinter(int index);
+// Machines without printers (tests, servers): a fixed list and its default replace the system's.
+void SetReportPrinterListForTesting(const QStringList& names, const QString& defaultName);
+void ResetReportPrinterList();

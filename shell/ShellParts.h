@@ -77,6 +77,8 @@ public:
     virtual void SetFieldNames(const QStringList& Names) = 0;
     virtual void SetApplyHook(std::function<void()> Hook) = 0;
     virtual void SetFieldNameHook(std::function<QString(const QString&)> Hook) = 0;
+    // Runs whenever the dialog replaced the list (also when it drops all conditions).
+    virtual void SetListChangeHook(std::function<void()> /*Hook*/) {}
 };
 
 // The object report module ("TDMFRObjekt") as the work-list window uses it: the day list of one

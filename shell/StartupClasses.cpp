@@ -7,6 +7,9 @@
 #include "shell/TAboutBox.h"
 #include "shell/TCTInit.h"
 #include "shell/TDMHints.h"
+#include "shell/FormFilter.h"
+#include "shell/FrameAuswahlGrid.h"
+#include "shell/FrameSelektion.h"
 #include "shell/FormSettings.h"
 #include "shell/TFODataHint.h"
 #include "shell/TFOJahr.h"
@@ -35,6 +38,10 @@ void add(const char* className, TStartupFactory factory)
 // main window shows them on demand.
 void RegisterRuvexaStartupClasses()
 {
+    // The parts that the list windows make by class name.
+    RegisterFilterDialog();
+    RegisterAuswahlGrid();
+    RegisterSelektionFrame();
     add("TDMErrorHandling", [](QObject* owner) -> QObject* { return new TDMErrorHandling(owner); });
     add("TDMHints", [](QObject* owner) -> QObject* { return new TDMHints(owner); });
     // The main window: the first window of the forms phase; the program's loop runs while it is open.
@@ -63,5 +70,8 @@ void UnregisterRuvexaStartupClasses()
     for (const QString& name : registered())
         UnregisterStartupClass(name);
     registered().clear();
+    RegisterShellPart<IFilterDialog>(QStringLiteral("TFOFilter"), {});
+    RegisterShellPart<IAuswahlGridFrame>(QStringLiteral("TFRAuswahlGrid"), {});
+    ClassRegistry<TSelektionFrameCreator>::Unregister(QStringLiteral("TFRSelektion"));
     TDMLoadDefault::SetUserOptionAccess(nullptr, nullptr);
 }

@@ -1,6 +1,7 @@
 #include "shell/TDM.h"
 
 #include "foundation/MessageDlg.h"
+#include "foundation/ReportOptionStream.h"
 #include "platform/core/CodePage.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
@@ -36,56 +37,12 @@ struct OptionLine
     QString format() const { return field(5); }
 };
 
-// Fields separated by ";", a field in double quotes may hold ";" and doubled quotes.
-QStringList splitCsv(const QString& line)
-{
-    QStringList out;
-    QString cur;
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < line.size() && line[i + 1] == u'"') {
-                cur += u'"';
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                cur += c;
-            }
-        } else if (c == u'"' && cur.isEmpty()) {
-            quoted = true;
-        } else if (c == u';') {
-            out << cur;
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    out << cur;
-    return out;
-}
-
-QString joinCsv(const QStringList& fields)
-{
-    QStringList out;
-    for (QString f : fields) {
-        if (f.contains(u';') || f.contains(u'"')) f = u'"' + f.replace(u'"', QLatin1String("\"\"")) + u'"';
-        out << f;
-    }
-    return out.join(u';');
-}
-
 // The option lines of a text (the header line left out).
 QList<OptionLine> parseOptions(const QString& text)
 {
     QList<OptionLine> lines;
-    for (QString line : text.split(u'\n')) {
-        if (line.endsWith(u'\r')) line.chop(1);
-        if (line.trimmed().isEmpty()) continue;
-        if (line.compare(kOptionHeader, Qt::CaseInsensitive) == 0) continue;
-        lines.append({splitCsv(line)});
-    }
+    for (const QStringList& fields : TZPReportOptionStream::ReadRecords(text))
+        lines.append({fields});
     return lines;
 }
 
@@ -325,7 +282,7 @@ bool TDM::ImportReport(const QString& Folder, const QString& Name, bool Delete)
                     if (!seen.contains(s.name())) out.append(s);
             QStringList text{kOptionHeader};
             for (const OptionLine& l : out)
-                text << joinCsv(l.fields);
+                text << TZPReportOptionStream::JoinFields(l.fields);
 
             const OptionLine typ = header.value(QStringLiteral("Typ"));
             const OptionLine dmTyp = header.value(QStringLiteral("DMTyp"));

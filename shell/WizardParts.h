@@ -100,3 +100,70 @@ using TDatumFrameCreator = std::function<IDatumFrame*(QWidget* Parent)>;
 
 // The lookup modules of the wizards ("TDMWZRechnung", "TDMWZKunde"), owned by the wizard.
 using TLookupModuleCreator = std::function<TDMWZBasis*(QObject* Owner)>;
+
+// The lookup module of the object wizard ("TDMWZObjekt"): a TDMWZBasis that also implements this.
+// Its data sets: the range lists in TAMaster, "TAEingabe" (pick list by kind), "TAPreisklasse",
+// "TAMitarbeiter", "TAFirma", "TARoute", "TARoutentermine", "TABefundart", "TABefundName".
+class IObjektLookup
+{
+public:
+    virtual ~IObjektLookup() = default;
+    // Reopens the pick list "TAEingabe" with the kind (18 object types, 40 tariff categories, 46 task
+    // names, 70 keywords).
+    virtual void OpenEingabe(int Kind) = 0;
+    // The routes with a route date between From and To as a bracketed list "(3,7)", empty when none;
+    // Monat gets the month slot of those dates, 0 when none was found.
+    virtual QString GetRoutenImZeitraum(const QDate& To, const QDate& From, int& Monat) = 0;
+    // The number of distinct routes the tariffs name ("SELECT Count(Distinct Route) FROM Tarif").
+    virtual int TarifRouten() = 0;
+};
+
+// The appointment-type frame ("TFRTermintyp"): the appointment filter (0 "Geplant" to 6
+// "Verweigerungen"), the chosen types and a status with its "Nicht" box.
+class ITermintypFrame
+{
+public:
+    virtual ~ITermintypFrame() = default;
+    virtual QWidget* FrameWidget() = 0;
+    virtual int GetTerminFilter() = 0;
+    // The chosen types as a bracketed list "(1,4)" when the frame restricts them, else empty.
+    virtual QString GetTermintypenFilter() = 0;
+    virtual QString GetTermintypenIn() = 0;
+    // The chosen status, Null when none.
+    virtual QVariant GetStatus() = 0;
+    virtual bool StatusNicht() = 0;
+    virtual void SetStatusVisible(bool Visible) = 0;
+};
+using TTermintypFrameCreator = std::function<ITermintypFrame*(QWidget* Parent)>;
+
+// The month frame ("TFRMonate"): one character a month, "T" chosen, "F" excluded, "_" any.
+class IMonateFrame
+{
+public:
+    virtual ~IMonateFrame() = default;
+    virtual QWidget* FrameWidget() = 0;
+    virtual QString GetMonatsString() = 0;
+};
+using TMonateFrameCreator = std::function<IMonateFrame*(QWidget* Parent)>;
+
+// The keyword selection frame ("TFRSelektion").
+class ISelektionFrame
+{
+public:
+    virtual ~ISelektionFrame() = default;
+    virtual QWidget* FrameWidget() = 0;
+    // The SQL condition of the chosen keywords, empty when none.
+    virtual QString GetSelectionCondition() const = 0;
+    // The widget whose entry reopens the keyword pick list (kind 70); may be null.
+    virtual QWidget* EntryWidget() = 0;
+};
+using TSelektionFrameCreator = std::function<ISelektionFrame*(QWidget* Parent)>;
+
+// The run parameters of a report module's master ("TDMFR.SetMasterParam"): parameters the master
+// does not have are ignored.
+class IReportParams
+{
+public:
+    virtual ~IReportParams() = default;
+    virtual void SetMasterParam(const QString& Name, const QVariant& Value) = 0;
+};

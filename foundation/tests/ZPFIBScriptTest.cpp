@@ -27,13 +27,7 @@ QString fixture(const char* name)
            QString::fromLatin1(name);
 }
 
-QVariantList ints(std::initializer_list<int> values)
-{
-    QVariantList out;
-    for (int v : values)
-        out << v;
-    return out;
-}
+using fb::testing::ints;
 
 class ScriptTest : public ::testing::Test
 {

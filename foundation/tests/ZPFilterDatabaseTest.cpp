@@ -11,13 +11,7 @@
 
 namespace {
 
-QVariantList ints(std::initializer_list<int> values)
-{
-    QVariantList out;
-    for (int v : values)
-        out << v;
-    return out;
-}
+using fb::testing::ints;
 
 // The values of a field in the records the data set shows, without moving it.
 QVariantList column(data::DataSet& ds, const char* field)

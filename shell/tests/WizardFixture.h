@@ -6,6 +6,7 @@
 
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageDlg.h"
+#include "foundation/MessageIds.h"
 #include "foundation/TDMDBConnect.h"
 #include "foundation/TZPMessageHandler.h"
 #include "platform/firebird/testing/TempDatabase.h"

@@ -14,6 +14,7 @@
 #include "foundation/ZPFilter.h"
 #include "foundation/ZPTransaction.h"
 #include "platform/data/Field.h"
+#include "platform/firebird/Database.h"
 #include "shell/ClassRegistry.h"
 
 #include <QLineEdit>

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariantList>
+#include <initializer_list>
 #include <memory>
 
 namespace fb::testing {
@@ -31,6 +32,14 @@ private:
 
 // The first column of every row of a select, read in a transaction of its own.
 QVariantList firstColumn(Database& db, const QString& sql);
+// Expected whole-number rows, in the form `firstColumn` and field columns give them.
+inline QVariantList ints(std::initializer_list<int> values)
+{
+    QVariantList out;
+    for (int v : values)
+        out << v;
+    return out;
+}
 // One statement with its positional parameters, run and committed in a transaction of its own.
 void execute(Database& db, const QString& sql, const QVariantList& params = {});
 

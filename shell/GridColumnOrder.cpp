@@ -1,4 +1,4 @@
-#include "queries/GridColumnOrder.h"
+#include "shell/GridColumnOrder.h"
 
 #include "components/ZPDBGrid.h"
 #include "foundation/ZPFilter.h"

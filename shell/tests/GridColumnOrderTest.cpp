@@ -5,7 +5,7 @@
 #include "platform/data/Field.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
-#include "queries/GridColumnOrder.h"
+#include "shell/GridColumnOrder.h"
 #include "foundation/ZPFilter.h"
 
 #include <gtest/gtest.h>
