@@ -45,6 +45,9 @@ public:
     void RaiseReferenceError(data::DataSet& DataSet, int ConstraintNumber, data::DataAction& Action) override;
     void RaiseUniqueError(data::DataSet& DataSet, int ConstraintNumber, data::DataAction& Action) override;
     bool ErrorSeen() const { return m_errorSeen; }
+    // The master-data chain uses the flag as its one-shot retry guard: it clears the flag before each
+    // post and sets it when it retries.
+    void SetErrorSeen(bool Value) { m_errorSeen = Value; }
 
     // Option 103 AUTOSAVE switches auto-save; descendants handle their own options and call this.
     virtual void OptionChanged(int Number, const QVariant& Value);

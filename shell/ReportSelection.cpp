@@ -9,6 +9,12 @@ TReportSelection& ReportSelection()
     return selection;
 }
 
+TParaPreisDruck& ParaPreisDruck()
+{
+    static TParaPreisDruck para;
+    return para;
+}
+
 TParaKehrliste& ParaKehrliste()
 {
     static TParaKehrliste para;
@@ -18,6 +24,7 @@ TParaKehrliste& ParaKehrliste()
 void ClearReportSelection()
 {
     ReportSelection() = TReportSelection();
+    ParaPreisDruck() = TParaPreisDruck();
     ParaKehrliste() = TParaKehrliste();
 }
 

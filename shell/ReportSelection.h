@@ -56,6 +56,23 @@ struct TReportSelection
     bool Probemodus = false;         // trial billing (option 86 "N")
     bool Opt86J = false;             // option 86 "J"
     bool PauschalIgnorieren = false; // option 87 "J"
+
+    // The billing switches the price reports choose (the report price engines take them over).
+    bool AuswProbe = false;
+    bool AuswDefinitiv = false;
+    bool AuswPauschalIgnorieren = false;
+    // The month range applies to every property as chosen.
+    bool FesterZeitraum = false;
+};
+
+// The price-print parameters of the program: whether the reports price their properties (0 no, 1 every
+// property, 2 only cash payers) and which priced properties they print.
+struct TParaPreisDruck
+{
+    int Preisberechnung = 0;
+    bool ZeigeBetrag = false;
+    bool ZeigeKleinbetrag = false;
+    bool ZeigeAbgerechnet = false;
 };
 
 // The one set of the program.
@@ -79,7 +96,9 @@ struct TParaKehrliste
     QString Mitarbeiter;
 };
 TParaKehrliste& ParaKehrliste();
-// Back to the start values (tests, a new program run).
+// The one set of price-print parameters of the program.
+TParaPreisDruck& ParaPreisDruck();
+// Back to the start values (tests, a new program run), the price-print and sweep-list parameters included.
 void ClearReportSelection();
 
 // The presets the report options keep for a report run: a variant array whose positions 1 to its

@@ -19,6 +19,7 @@
 #include "reports/engine/ScriptClasses.h"
 #include "tariffs/master/TariffMasterClasses.h"
 #include "admin/FormSQLSkript.h"
+#include "customers/CustomerClasses.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
     RegisterScriptClasses();
     RegisterAdminClasses();
     RegisterListeSuchtabelle();
+    RegisterCustomerClasses();
     auto* container = new TCTRuvexa(&app);
     int rc = 0;
     try {

@@ -473,19 +473,6 @@ bool TDMPreise::CalcPreiseGeschuetzt(Currency& Netto, Currency& Ust, Currency& B
     }
 }
 
-bool TDMPreise::CalcPreise(Currency& Netto, Currency& Ust, Currency& Brutto)
-{
-    ClearSummen();
-    TARechnung->EmptyTable();
-    m_rowCounter = 0;
-    m_builtCounter = 0;
-    PrepareTabellen();
-    Netto = this->Netto;
-    Ust = this->Ust;
-    Brutto = this->Brutto;
-    return !ErrorLog->HasError();
-}
-
 QVariant TDMPreise::ObjektWert(const QString& Feld) const
 {
     if (!TALeistung->Active()) return {};

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <array>
 #include <exception>
@@ -309,6 +310,13 @@ protected:
     bool CalcPreiseGeschuetzt(Currency& Netto, Currency& Ust, Currency& Brutto);
     // The computation of the loaded property into TARechnung and the totals; false on a logged error.
     bool CalcPreise(Currency& Netto, Currency& Ust, Currency& Brutto);
+    // The amount already billed to the customer for the property in the working year: net, the highest
+    // month billed, VAT.
+    bool spGetGezahlt(const QString& Kunde, Currency& Netto, int& BisMonat, Currency& Ust);
+    // The firm and customer pairs ("firm;customer") priced in year-end mode.
+    QStringList m_jahresPaare;
+    // The gross total of the last computation.
+    Currency m_letztesBrutto;
     // The property-year value of the loaded service items (ALIQUOT, JAHRESABSCHLUSS, PAUSCHALBETRAG, MODUS).
     QVariant ObjektWert(const QString& Feld) const;
     // Switches the money fields that the gross option concerns.
@@ -325,6 +333,7 @@ protected:
     std::array<Currency, 6> m_kategorieBetrag{};
 
 private:
+    bool calcPreise(Currency& Netto, Currency& Ust, Currency& Brutto, bool Detailpass);
     void rebuildLeistungOrder();
     void setzeLeistungsfilter();
     // Row kind builder parts.
@@ -348,6 +357,11 @@ private:
     QString leistungsKunde() const;
 
     bool m_preiseBrutto = false;
+    // The configured federal state as the last load read it (-1 unknown): the registry is read once per
+    // property, not once per price lookup.
+    int m_konfiguriertesLand = -1;
+    // What the conditions of the service statement were last written for.
+    QString m_filterSchluessel;
     QString m_objektNummer;
     QString m_preisTarif;
     int m_preisKlasse = 0;

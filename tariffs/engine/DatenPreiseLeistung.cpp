@@ -446,13 +446,7 @@ bool TDMPreise::PreiseLeistung(const QString& ObjektNummer, Currency& Wert)
 
     const bool pauschal = !L->FieldByName(QStringLiteral("PAUSCHALE"))->IsNull();
     const bool mitZwei = kehrung.contains(u'2');
-    const bool tirol = [] {
-        try {
-            return GetConfiguredLand() == 4;
-        } catch (const std::exception&) {
-            return false;
-        }
-    }();
+    const bool tirol = m_konfiguriertesLand == 4;
     const double stk = walkZahl(L, "STK");
     const double rabatt = walkZahl(L, "RABATT");
     int ersteZeile = 0;

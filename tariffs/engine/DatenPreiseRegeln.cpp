@@ -184,6 +184,7 @@ bool TDMPreise::LoadLeistungen(const QString& ObjektNummer)
     Minus100Objekt = false;
     TARechnung->SetFiltered(false);
     Land = GetConfiguredLand();
+    m_konfiguriertesLand = Land;
     try {
         Preismaske = GetConfiguredPreisMask();
     } catch (const ERuVexaError&) {
@@ -194,12 +195,24 @@ bool TDMPreise::LoadLeistungen(const QString& ObjektNummer)
     if (TALeistung->SelectSQL().isEmpty()) return false;
     try {
         TALeistung->Close();
-        FLTLeistung->BeginUpdate();
-        setzeLeistungsfilter();
+        // A run over many properties keeps its statement: the conditions are rewritten only when what
+        // they depend on changed.
+        const QString filterSchluessel = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                                             .arg(Jahr)
+                                             .arg(int(Probemodus))
+                                             .arg(int(Rechnungsmodus))
+                                             .arg(int(MitLeistungsfilter))
+                                             .arg(MitLeistungsfilter ? Leistungsfilter().Art : QString(),
+                                                  MitLeistungsfilter ? Leistungsfilter().Wert : QString());
+        if (filterSchluessel != m_filterSchluessel) {
+            FLTLeistung->BeginUpdate();
+            setzeLeistungsfilter();
+            FLTLeistung->SetActive(true);
+            FLTLeistung->EndUpdate();
+            ORDLeistung->EndUpdate();
+            m_filterSchluessel = filterSchluessel;
+        }
         if (Probemodus) TARechnung->SetFiltered(true);
-        FLTLeistung->SetActive(true);
-        FLTLeistung->EndUpdate();
-        ORDLeistung->EndUpdate();
         if (MitLeistungsfilter && Leistungsfilter().Art.trimmed().toUpper() == u"TEXT") {
             TALeistung->ParamByName(QStringLiteral("LFTEXT1")).SetAsString(Leistungsfilter().Wert);
             TALeistung->ParamByName(QStringLiteral("LFTEXT2")).SetAsString(Leistungsfilter().Wert);
@@ -377,12 +390,7 @@ bool TDMPreise::LocatePreis(const QString& Tarif, const QVariant& Zeitpunkt)
     TAPreis->SetRecNo(gefunden);
 
     if (feldZahl(TAPreis, QStringLiteral("Tariftyp")) == 21) Land = 6;
-    int konfiguriert = -1;
-    try {
-        konfiguriert = GetConfiguredLand();
-    } catch (const std::exception&) {
-    }
-    if (Land != konfiguriert) Preismaske = preismaskeVon(Land);
+    if (Land != m_konfiguriertesLand) Preismaske = preismaskeVon(Land);
 
     const QDate ab = TAPreis->FieldByName(QStringLiteral("Datum"))->AsDateTime().date();
     if (Land == 7 && MindestAbMonat > 1 && (ab.year() < Jahr || (ab.year() == Jahr && ab.month() == 1))) {
