@@ -4,13 +4,13 @@
 #include "admin/FormCheckDBVersion.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageDlg.h"
+#include "shell/OptionsRegistry.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "platform/ipc/WindowMessages.h"
 #include "shell/ApplicationPaths.h"
-#include "shell/OptionsRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +39,8 @@ protected:
         QDir().mkpath(dir.filePath(s("sicherung")));
         SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int) {
             boxes << text;
-            if (answers.empty()) return int(mrOk);
+            if (answers.empty())
+                return int(mrOk);
             const int answer = answers.front();
             answers.pop_front();
             return answer;
@@ -56,8 +57,8 @@ protected:
     {
         QFile f(dir.filePath(s("app/")) + QString::fromLatin1(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("INSERT INTO UPD_LOG (N, NAME) VALUES ((SELECT COUNT(*) FROM UPD_LOG) + 1, '") +
-                name + "');\n" + extra);
+        f.write(QByteArray("INSERT INTO UPD_LOG (N, NAME) VALUES ((SELECT COUNT(*) FROM UPD_LOG) + 1, '") + name +
+                "');\n" + extra);
     }
     TDBUpdateContext context()
     {
@@ -71,9 +72,7 @@ protected:
     }
     QVariantList runRows()
     {
-        return fb::testing::firstColumn(
-            main.db(),
-            s("SELECT TRIM(TRIM(NAME) || ' ' || IIF(OFFTIME IS NULL, 'offen', 'zu')) FROM ANWENDER_AKTIV"));
+        return fb::testing::firstColumn(main.db(), s("SELECT TRIM(TRIM(NAME) || ' ' || IIF(OFFTIME IS NULL, 'offen', 'zu')) FROM ANWENDER_AKTIV"));
     }
 
     // Restores a backup with the command-line tool into a new file and reads the version and the log
@@ -92,10 +91,7 @@ protected:
         return fb::testing::firstColumn(back, QString::fromLatin1(sql));
     }
     // The backups in the backup folder, by file name.
-    QStringList backupFiles()
-    {
-        return QDir(dir.filePath(s("sicherung"))).entryList(QDir::Files, QDir::Name);
-    }
+    QStringList backupFiles() { return QDir(dir.filePath(s("sicherung"))).entryList(QDir::Files, QDir::Name); }
 
     QTemporaryDir dir;
     schema::testing::SchemaTestDatabase main;
@@ -107,11 +103,10 @@ protected:
 const char* const versionAndLog =
     "SELECT (SELECT WERT FROM OPTIONS WHERE NAME='DB_VERSION') || ' ' || (SELECT COUNT(*) FROM UPD_LOG) "
     "FROM RDB$DATABASE";
-const QString updateFailed = s("Beim Update sind Fehler aufgetreten!\r\nBitte starten Sie den Computer neu "
-                               "und versuchen Sie es nochmal.");
-const QString blobUpdateFailed =
-    s("Beim Update der Blobdata-Datenbank sind Fehler aufgetreten!\r\nBitte starten Sie "
-      "den Computer neu und versuchen Sie es nochmal.");
+const QString updateFailed =
+    s("Beim Update sind Fehler aufgetreten!\r\nBitte starten Sie den Computer neu und versuchen Sie es nochmal.");
+const QString blobUpdateFailed = s("Beim Update der Blobdata-Datenbank sind Fehler aufgetreten!\r\nBitte starten Sie "
+                                   "den Computer neu und versuchen Sie es nochmal.");
 const QString inUseRefusal = s("Update kann nicht durchgeführt werden !\r\n\r\nDie Datenbank wird gerade "
                                "verwendet. Schließen Sie Ruvexa und Berigo auf ALLEN Computern!");
 
@@ -124,8 +119,8 @@ TEST(DBUpdateSteps, StepNamesFollowTheDatabaseVersion)
         int step;
         const char* name;
     };
-    for (const Case& c :
-         {Case{5, "3_5"}, Case{6, "3_6"}, Case{7, "3_7_0"}, Case{(2003005 - 3000000) / 1000, "3_-996"}}) {
+    for (const Case& c : {Case{5, "3_5"}, Case{6, "3_6"}, Case{7, "3_7_0"},
+                          Case{(2003005 - 3000000) / 1000, "3_-996"}}) {
         EXPECT_EQ(TDMCheckDBUpdate::StepName(c.step, s("3.7.0")), QString::fromLatin1(c.name));
     }
 }
@@ -146,11 +141,9 @@ TEST_F(DBUpdateAtStart, RunsThePendingScriptsInOrderAfterABackup)
     EXPECT_EQ(update.RanScripts, (QStringList{s("Update_3_5.sql"), s("Zusatz_3_5.sql"), s("Update_3_6.sql"),
                                               s("UPDBlobdata_3_6.sql"), s("Update_3_7_0.sql")}));
     EXPECT_TRUE(main.db().isAttached()) << "the main connection is open again";
-    EXPECT_EQ(
-        fb::testing::firstColumn(main.db(), s("SELECT NAME FROM UPD_LOG ORDER BY N")),
-        (QVariantList{s("Update_3_5.sql"), s("Zusatz_3_5.sql"), s("Update_3_6.sql"), s("Update_3_7_0.sql")}));
-    EXPECT_EQ(fb::testing::firstColumn(blob.db(), s("SELECT NAME FROM UPD_LOG")),
-              QVariantList{s("UPDBlobdata_3_6.sql")});
+    EXPECT_EQ(fb::testing::firstColumn(main.db(), s("SELECT NAME FROM UPD_LOG ORDER BY N")),
+              (QVariantList{s("Update_3_5.sql"), s("Zusatz_3_5.sql"), s("Update_3_6.sql"), s("Update_3_7_0.sql")}));
+    EXPECT_EQ(fb::testing::firstColumn(blob.db(), s("SELECT NAME FROM UPD_LOG")), QVariantList{s("UPDBlobdata_3_6.sql")});
     EXPECT_EQ(fb::testing::firstColumn(main.db(), s("SELECT WERT FROM OPTIONS WHERE NAME='DB_VERSION'")),
               QVariantList{s("3.7.0")});
     EXPECT_EQ(runRows(), QVariantList{s("DBUPDATE zu")});
@@ -167,8 +160,7 @@ TEST_F(DBUpdateAtStart, RunsThePendingScriptsInOrderAfterABackup)
     params.database = restored;
     fb::Database back(params);
     back.attach();
-    EXPECT_EQ(fb::testing::firstColumn(back, s("SELECT WERT FROM OPTIONS WHERE NAME='DB_VERSION'")),
-              QVariantList{s("3.5.2")});
+    EXPECT_EQ(fb::testing::firstColumn(back, s("SELECT WERT FROM OPTIONS WHERE NAME='DB_VERSION'")), QVariantList{s("3.5.2")});
     EXPECT_EQ(fb::testing::firstColumn(back, s("SELECT COUNT(*) FROM UPD_LOG")), QVariantList{0});
 }
 
@@ -180,13 +172,10 @@ TEST_F(DBUpdateAtStart, AMissingStepStopsWithTheGermanError)
     TDMCheckDBUpdate update(context());
     EXPECT_EQ(update.RanScripts, (QStringList{s("Update_3_5.sql"), s("Update_3_6.sql")}));
     ASSERT_EQ(boxes.size(), 2);
-    EXPECT_TRUE(boxes[0].endsWith(s("Datei: ") + dir.filePath(s("app/Update_3_6.sql"))))
-        << boxes[0].toStdString();
-    EXPECT_EQ(boxes[1],
-              s("Beim Update sind Fehler aufgetreten!\r\nBitte starten Sie den Computer neu und versuchen "
-                "Sie es nochmal."));
-    EXPECT_EQ(fb::testing::firstColumn(main.db(), s("SELECT NAME FROM UPD_LOG")),
-              QVariantList{s("Update_3_5.sql")});
+    EXPECT_TRUE(boxes[0].endsWith(s("Datei: ") + dir.filePath(s("app/Update_3_6.sql")))) << boxes[0].toStdString();
+    EXPECT_EQ(boxes[1], s("Beim Update sind Fehler aufgetreten!\r\nBitte starten Sie den Computer neu und versuchen "
+                          "Sie es nochmal."));
+    EXPECT_EQ(fb::testing::firstColumn(main.db(), s("SELECT NAME FROM UPD_LOG")), QVariantList{s("Update_3_5.sql")});
     EXPECT_EQ(runRows(), QVariantList{s("DBUPDATE zu")});
 }
 
@@ -219,8 +208,7 @@ TEST_F(DBUpdateAtStart, TheTaskServerHearsOfTheUpdate)
     ASSERT_TRUE(runtime.isValid());
     const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    struct Restore
-    {
+    struct Restore {
         QByteArray value;
         ~Restore() { value.isEmpty() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", value); }
     } restore{oldRuntime};
@@ -240,8 +228,7 @@ TEST_F(DBUpdateAtStart, TheTaskServerHearsOfTheUpdate)
     });
     window->moveToThread(&server);
     bool listening = false;
-    QMetaObject::invokeMethod(
-        window, [&] { listening = window->listen(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(window, [&] { listening = window->listen(); }, Qt::BlockingQueuedConnection);
     ASSERT_TRUE(listening);
 
     setVersion("3.6.5");
@@ -251,8 +238,7 @@ TEST_F(DBUpdateAtStart, TheTaskServerHearsOfTheUpdate)
     EXPECT_EQ(update.RanScripts, (QStringList{s("Update_3_6.sql"), s("Update_3_7_0.sql")}));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
 
-    QMetaObject::invokeMethod(
-        window, [window] { delete window; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(window, [window] { delete window; }, Qt::BlockingQueuedConnection);
     server.quit();
     server.wait();
     EXPECT_EQ(notices.load(), 1);
@@ -279,8 +265,7 @@ TEST_F(DBUpdateAtStart, TheBackupsBeforeTheScriptsRestoreWithGbakToTheOldState)
     for (const QString& file : files)
         EXPECT_TRUE(rule.match(file).hasMatch()) << file.toStdString();
     const QString folder = dir.filePath(s("sicherung")) + u'/';
-    EXPECT_EQ(update.Backups, (QStringList{folder + files[1], folder + files[0]}))
-        << "the main database first";
+    EXPECT_EQ(update.Backups, (QStringList{folder + files[1], folder + files[0]})) << "the main database first";
     EXPECT_EQ(restoredWithGbak(folder + files[1], versionAndLog), QVariantList{s("3.5.2 0")});
     EXPECT_EQ(restoredWithGbak(folder + files[0], "SELECT COUNT(*) FROM UPD_LOG"), QVariantList{0});
     EXPECT_EQ(fb::testing::firstColumn(main.db(), s(versionAndLog)), QVariantList{s("3.7.0 3")});
@@ -297,10 +282,8 @@ TEST_F(DBUpdateAtStart, ThePatchScriptRunsAfterABackup)
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(QRegularExpression(s("^ruvexa_3\\.7\\.0_\\d{14}\\.fbk$")).match(files[0]).hasMatch())
         << files[0].toStdString();
-    EXPECT_EQ(restoredWithGbak(dir.filePath(s("sicherung/")) + files[0], versionAndLog),
-              QVariantList{s("3.7.0 0")});
-    EXPECT_EQ(fb::testing::firstColumn(main.db(), s("SELECT NAME FROM UPD_LOG")),
-              QVariantList{s("UPDPatch_3_7_9.sql")});
+    EXPECT_EQ(restoredWithGbak(dir.filePath(s("sicherung/")) + files[0], versionAndLog), QVariantList{s("3.7.0 0")});
+    EXPECT_EQ(fb::testing::firstColumn(main.db(), s("SELECT NAME FROM UPD_LOG")), QVariantList{s("UPDPatch_3_7_9.sql")});
 }
 
 // A backup that cannot be made (no backup folder) asks whether to go on; No fails the step, Yes runs
@@ -319,11 +302,7 @@ TEST_F(DBUpdateAtStart, AFailedBackupAsksAndNoFailsTheStep)
     };
     const Case cases[] = {
         {"3.6.0", {mrNo}, {}, {question, updateFailed}, {}},
-        {"3.6.0",
-         {mrYes, mrNo},
-         {s("Update_3_6.sql")},
-         {question, question, blobUpdateFailed},
-         {s("Update_3_6.sql")}},
+        {"3.6.0", {mrYes, mrNo}, {s("Update_3_6.sql")}, {question, question, blobUpdateFailed}, {s("Update_3_6.sql")}},
         {"3.6.0",
          {mrYes, mrYes},
          {s("Update_3_6.sql"), s("UPDBlobdata_3_6.sql"), s("Update_3_7_0.sql")},
