@@ -44,7 +44,8 @@ public:
     void GridOrderUpdated();
     void GridCellClick(int Column);
     void GridPaintColumnCell(int Column, QColor& Background, QColor& Font);
-    void ZPFilterActiveChange();
+    // The filter was switched on or off; descendants add to it and call this one first.
+    virtual void ZPFilterActiveChange();
 
     // The filter conditions, one a line; a new list is applied at once.
     const QStringList& ConditionList() const { return m_conditionList; }

@@ -11,6 +11,7 @@
 #include "foundation/MessageIds.h"
 #include "foundation/PriceWrappers.h"
 #include "foundation/SqlClauses.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/TDMWZBasis.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
@@ -60,10 +61,10 @@ const QStringList& objektZahlungsarten()
 
 QStringList objektMonatItems()
 {
+    // The program's own month names, whatever the desktop's language.
     QStringList items;
-    const QLocale locale;
     for (int m = 1; m <= 12; ++m)
-        items << locale.monthName(m, QLocale::LongFormat);
+        items << GetMonthName(m, true);
     items << QStringLiteral("Egal");
     return items;
 }

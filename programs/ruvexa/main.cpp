@@ -11,6 +11,7 @@
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 #include "platform/ipc/TerminationSignals.h"
+#include "shell/ListeSuchtabelle.h"
 #include "shell/StartupClasses.h"
 #include "shell/TCTRuvexa.h"
 #include "shell/TDM.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv)
     RegisterTariffMasterClasses();
     RegisterScriptClasses();
     RegisterAdminClasses();
+    RegisterListeSuchtabelle();
     RegisterCustomerClasses();
     auto* container = new TCTRuvexa(&app);
     int rc = 0;

@@ -1,5 +1,4 @@
-// The sort list on a Firebird data set, with a stand-in selection grid frame (the program's grid over
-// its own data source) and a stand-in filter dialog that writes the condition list the test gives it.
+// The sort list on a Firebird data set, with the stand-in selection grid frame and filter dialog.
 #include "shell/ListeBasis.h"
 #include "components/ZPCheckComponents.h"
 #include "components/ZPDBGrid.h"
@@ -12,6 +11,7 @@
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "shell/ShellParts.h"
+#include "shell/tests/ListStandIns.h"
 #include "shell/tests/ModuleStandIns.h"
 
 #include <QFrame>
@@ -22,50 +22,7 @@
 
 namespace {
 
-class TFakeAuswahlGrid : public QFrame, public IAuswahlGridFrame
-{
-public:
-    explicit TFakeAuswahlGrid(QWidget* parent)
-        : QFrame(parent), grid(new TZPXDBGrid(this)), source(new TZPDataSource(this))
-    {
-        source->setObjectName(QStringLiteral("SRMaster"));
-        grid->SetDataSource(source);
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(grid);
-    }
-    QWidget* FrameWidget() override { return this; }
-    TZPXDBGrid* GridMaster() override { return grid; }
-    data::DataSource* SRMaster() override { return source; }
-    void OpenCurrentRecord() override {}
-    void SBAuswahlClick() override {}
-    void SBEntfernenClick() override {}
-    void BtnLocateClick() override {}
-    void BtnPoolClick() override {}
-    void BtnPoolSelectedClick() override {}
-    TZPXDBGrid* grid;
-    TZPDataSource* source;
-};
-
-class TFakeFilterDialog : public QWidget, public IFilterDialog
-{
-public:
-    explicit TFakeFilterDialog(QWidget* parent) : QWidget(parent, Qt::Window) {}
-    QWidget* DialogWidget() override { return this; }
-    void SetList(QStringList* List) override { list = List; }
-    void SetFieldNames(const QStringList& Names) override { fieldNames = Names; }
-    void SetApplyHook(std::function<void()> Hook) override { apply = std::move(Hook); }
-    void SetFieldNameHook(std::function<QString(const QString&)> Hook) override { resolve = std::move(Hook); }
-    // The user's apply: the dialog writes the list, then runs the hook.
-    void Apply(const QStringList& lines)
-    {
-        *list = lines;
-        apply();
-    }
-    QStringList* list = nullptr;
-    QStringList fieldNames;
-    std::function<void()> apply;
-    std::function<QString(const QString&)> resolve;
-};
+using listtest::TFakeFilterDialog;
 
 class ListeBasisTest : public ::testing::Test
 {
@@ -90,10 +47,6 @@ protected:
 
     void SetUp() override
     {
-        RegisterShellPart<IAuswahlGridFrame>(s("TFRAuswahlGrid"),
-                                             [](QWidget* parent) { return new TFakeAuswahlGrid(parent); });
-        RegisterShellPart<IFilterDialog>(s("TFOFilter"),
-                                         [](QWidget* parent) { return new TFakeFilterDialog(parent); });
         module.setObjectName(s("DMKunde"));
         ds = Kunden(&module, "TAMaster");
         list = TFOVater::CreateForm<TLIBasis>();
@@ -101,12 +54,7 @@ protected:
         list->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
     }
-    void TearDown() override
-    {
-        delete list.data();
-        RegisterShellPart<IAuswahlGridFrame>(s("TFRAuswahlGrid"), {});
-        RegisterShellPart<IFilterDialog>(s("TFOFilter"), {});
-    }
+    void TearDown() override { delete list.data(); }
 
     TZPDataSet* Kunden(QObject* owner, const char* name)
     {
@@ -129,6 +77,7 @@ protected:
     }
 
     static fb::testing::TempDatabase* temp;
+    listtest::RegisteredListParts parts;
     fb::Transaction tr{temp->db()};
     QObject module;
     TZPDataSet* ds = nullptr;

@@ -8,6 +8,7 @@
 #include "foundation/MessageIds.h"
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
+#include "foundation/ZPDataSource.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/DataTypes.h"
 #include "platform/data/Field.h"
@@ -18,9 +19,11 @@
 #include "platform/registry/Registry.h"
 #include "shell/ApplicationPaths.h"
 #include "shell/FormBasisMain.h"
+#include "shell/ListeSuchtabelle.h"
 #include "shell/TMMRuvexa.h"
 #include "shell/WindowFactory.h"
 #include "shell/tests/CommittedKunde.h"
+#include "shell/tests/ListStandIns.h"
 
 #include <QAction>
 #include <QApplication>
@@ -728,6 +731,28 @@ TEST_F(MainWindowTest, PointingAtAButtonShowsItsHintInTheStatusLine)
     };
     EXPECT_EQ(hintAfterPointingAt("SBSave"), QStringLiteral("Speichern (F2)"));
     EXPECT_EQ(hintAfterPointingAt("SBSearch"), QStringLiteral("Objekt suchen"));
+}
+
+TEST_F(MainWindowTest, SortTableOpensOverTheActiveWindowsMasterAndClosesAgain)
+{
+    listtest::RegisteredListParts parts;
+    RegisterListeSuchtabelle();
+    auto* kunde = static_cast<TFOKunde*>(open("MENKunde", "TFOKunde"));
+    ASSERT_TRUE(kunde);
+    activate(kunde);
+
+    click("MENSuchTab");
+    auto* table = qobject_cast<TLISuchtabelle*>(mf->SortTable());
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(table->isVisible());
+    EXPECT_EQ(table->DataSource()->DataSet(), kunde->module->GetMasterDataSet());
+    EXPECT_EQ(table->FRGrid()->SRMaster()->DataSet(), kunde->module->GetMasterDataSet());
+
+    click("MENSuchTab"); // the second click closes and frees it
+    flushDeletes();
+    EXPECT_EQ(mf->SortTable(), nullptr);
+    EXPECT_TRUE(boxes.isEmpty());
+    UnregisterWindowClass(QStringLiteral("TLISuchtabelle"));
 }
 
 } // namespace

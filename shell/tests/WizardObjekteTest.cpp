@@ -567,6 +567,10 @@ TEST_F(WizardObjekteTest, AppointmentRangeHeadsAndTails)
 
     // The chosen appointment's employee goes into the prefix instead of the object condition.
     TWIZObjekteAuswahl* w = open();
+    // The month lists speak the program's German, whatever the desktop's language.
+    EXPECT_EQ(w->EDMonat->Items().value(0), s("Jänner"));
+    EXPECT_EQ(w->EDKehrtermin->Items().value(11), s("Dezember"));
+    EXPECT_EQ(w->EDMonat->Items().value(12), s("Egal"));
     w->StartForReport(1);
     w->RGAuswahl->SetItemIndex(5);
     w->RGAuswahlClick();
