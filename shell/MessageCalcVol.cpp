@@ -57,8 +57,12 @@ TMSCalcVol::TMSCalcVol(QWidget* parent)
     m_edLaenge->OnExit = [this](QObject*) { EDLaengeExit(); };
     m_edBreite->OnExit = [this](QObject*) { EDLaengeExit(); };
     m_edHoehe->OnExit = [this](QObject*) { EDHoeheExit(); };
-    // The area is taken before the dialog closes with OK.
-    connect(m_btnOk, &QAbstractButton::clicked, this, [this] { EDLaengeExit(); });
+    // OK takes what the dialog shows: the area, and with a typed height the volume, so that a width
+    // changed after the height was left does not return a volume of the old width.
+    connect(m_btnOk, &QAbstractButton::clicked, this, [this] {
+        EDLaengeExit();
+        if (!m_edHoehe->Empty()) EDHoeheExit();
+    });
 }
 
 TMSCalcVol::~TMSCalcVol() = default;

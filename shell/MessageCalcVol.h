@@ -6,7 +6,8 @@ class QLabel;
 class TZPFloatEdit;
 
 // "Raumgröße berechnen": length × width (the area), times height (the volume). Leaving length or
-// width, or OK, computes the area; leaving the height the volume; each is kept and shown.
+// width computes the area, leaving the height the volume; each is kept and shown. OK computes the area
+// and, when a height is typed, the volume again.
 class TMSCalcVol : public TMSVater
 {
     Q_OBJECT
@@ -47,7 +48,7 @@ private:
     double m_volume = 0;
 };
 
-// Shows the calculator and returns the room volume it kept (0 when no height was left), whatever
+// Shows the calculator and returns the room volume it kept (0 when no height was typed), whatever
 // button closed it.
 double CalcRaumvolumen();
 // Shows the calculator as cross-section form and returns the area it kept.

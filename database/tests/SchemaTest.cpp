@@ -189,6 +189,12 @@ TEST_F(SchemaTest, StatementsOfTheProgramsCompile)
         "UPDATE Route SET Planungstyp=8 WHERE Aktiviert='J' AND ID<>100",
         "EXECUTE PROCEDURE Get_ID",
         "EXECUTE PROCEDURE CHECKGENERATOR",
+        "SELECT * FROM KESAFANGHERSTELLER",
+        "SELECT * FROM KESAKESSELHERSTELLER",
+        "SELECT * FROM KESAFANGTYPEN WHERE HerstellerID=:ID",
+        "SELECT KT.Bezeichnung Kategorie, KB.Bezeichnung Brennstoff, K.* FROM KESAKesselTYPEN K LEFT JOIN "
+        "KesaBrennstoff KB ON KB.ID=K.BrennstoffID LEFT JOIN KesaKategorie KT ON KT.ID=K.KategorieID WHERE "
+        "K.HerstellerID=:ID",
     };
     fb::Transaction tr(temp.db());
     for (const char* sql : statements) {

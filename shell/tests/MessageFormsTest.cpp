@@ -177,6 +177,18 @@ TEST(MessageFormsTest, CalculatorKeepsAreaAndVolume)
     });
     EXPECT_EQ(CalcRaumvolumen(), 20.0);
 
+    // A width changed after the height was left: OK returns the volume of what the dialog shows.
+    OnModal<TMSCalcVol>([](TMSCalcVol* d) {
+        TypeAndLeave(d->EDLaenge(), s("4"), d->EDBreite());
+        TypeAndLeave(d->EDBreite(), s("3"), d->EDHoehe());
+        TypeAndLeave(d->EDHoehe(), s("2,5"), d->EDLaenge());
+        EXPECT_EQ(d->Volume(), 30.0);
+        TypeAndLeave(d->EDBreite(), s("4"), d->EDLaenge());
+        d->BtnOk()->click();
+        EXPECT_EQ(d->LblVol()->text(), s("40"));
+    });
+    EXPECT_EQ(CalcRaumvolumen(), 40.0);
+
     // The cross-section: OK takes the width that was typed but not yet left.
     OnModal<TMSCalcVol>([](TMSCalcVol* d) {
         EXPECT_FALSE(d->EDHoehe()->isVisible());
