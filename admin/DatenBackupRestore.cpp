@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QRandomGenerator>
@@ -281,16 +282,22 @@ bool TDMBackupRestore::IsDatabaseInUse(const QString& Database)
     } catch (const std::exception&) {
         return true;
     }
+    // A backup made just before (the update makes one) leaves its service attachment behind for a
+    // moment after it reports done: look again for a short while before calling the database used.
     bool inUse = true;
-    try {
-        fb::Transaction transaction(check, fb::TransactionOptions::readOnlyCommitted());
-        const QVariantList row = fb::Statement::selectRow(
-            check, transaction, QStringLiteral("Select Count(*) FROM mon$attachments WHERE MON$SYSTEM_FLAG=0"));
-        transaction.commit();
-        // The check's own attachment is one of them.
-        inUse = row.value(0).toLongLong() > 1;
-    } catch (const std::exception&) {
-        inUse = true;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (attempt > 0) QThread::msleep(200);
+        try {
+            fb::Transaction transaction(check, fb::TransactionOptions::readOnlyCommitted());
+            const QVariantList row = fb::Statement::selectRow(
+                check, transaction, QStringLiteral("Select Count(*) FROM mon$attachments WHERE MON$SYSTEM_FLAG=0"));
+            transaction.commit();
+            // The check's own attachment is one of them.
+            inUse = row.value(0).toLongLong() > 1;
+        } catch (const std::exception&) {
+            inUse = true;
+        }
+        if (!inUse) break;
     }
     try {
         check.detach();
