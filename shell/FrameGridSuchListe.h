@@ -1,0 +1,66 @@
+#pragma once
+
+#include "shell/FrameGridListe.h"
+
+#include <QStringList>
+
+#include <functional>
+
+class QCheckBox;
+class QFrame;
+class QLineEdit;
+class TZPTimer;
+
+namespace data {
+class DataSet;
+}
+
+// The work list's result grid: a row of filter fields over the columns narrows the fetched rows on
+// the client while the user types.
+class TFRGridSuchListe : public TFRGridListe
+{
+    Q_OBJECT
+
+public:
+    explicit TFRGridSuchListe(QWidget* parent = nullptr);
+    ~TFRGridSuchListe() override;
+
+    // Set by the owner once it is ready; the row is built only afterwards.
+    bool FilterRowEnabled() const { return m_filterRowEnabled; }
+    void SetFilterRowEnabled(bool on);
+    bool FilterRowBuilt() const { return m_filterRowBuilt; }
+    // Integer fields the owner shows as yes/no boxes (boolean fields always are).
+    QStringList CheckBoxFields;
+
+    // Restarts the one-tick timer: a burst of resizes or openings builds the row once.
+    void RestartBuildTimer();
+    void BuildFilterRow();
+    // Run by every change of a filter control; decides by the changed control only.
+    void ApplyColumnFilter(QObject* Sender);
+    void FilterRecord(data::DataSet& DataSet, bool& Accept);
+    void FilterEditKeyDown(QLineEdit* Edit, int Key);
+
+    std::function<void(QObject* sender)> OnFilterEditClick;
+    // Counts the row's builds, so a burst can be seen to build once.
+    int FilterRowBuilds() const { return m_builds; }
+
+    QFrame* PASuch() const { return m_paSuch; }
+    TZPTimer* ZPTimer() const { return m_timer; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool IsCheckBoxColumn(int column);
+    void PlaceFilterRow();
+
+    QFrame* m_paSuch;
+    TZPTimer* m_timer;
+    bool m_filterRowEnabled = false;
+    bool m_filterRowBuilt = false;
+    int m_builds = 0;
+    bool m_keptFilterSet = false;
+    std::function<void(data::DataSet&, bool&)> m_keptFilter;
+    QList<QWidget*> m_controls;
+};
+
