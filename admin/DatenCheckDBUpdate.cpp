@@ -178,8 +178,13 @@ bool TDMCheckDBUpdate::backupBefore(TFOCheckDBVersion& window, const QString& da
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyhhmmss"));
-    const QString name = folder + QFileInfo(database).completeBaseName() + QLatin1Char('_') + versionText(dbVersion) +
-                         QLatin1Char('_') + stamp + QStringLiteral(".fbk");
+    const QString base = folder + QFileInfo(database).completeBaseName() + QLatin1Char('_') + versionText(dbVersion) +
+                         QLatin1Char('_') + stamp;
+    // The stamp is to the second and the backup refuses an existing file: two runs within one second
+    // (or a copy left by an earlier run) get a numbered name instead of a failed backup.
+    QString name = base + QStringLiteral(".fbk");
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = base + QStringLiteral("_%1.fbk").arg(n);
     if (!folder.isEmpty() && window.BackupRestore()->Backup(database, name)) {
         Backups << name;
         return true;

@@ -12,6 +12,7 @@
 #include "platform/ipc/WindowMessages.h"
 #include "shell/ApplicationPaths.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -286,6 +287,31 @@ TEST_F(DBUpdateAtStart, ThePatchScriptRunsAfterABackup)
     EXPECT_EQ(fb::testing::firstColumn(main.db(), s("SELECT NAME FROM UPD_LOG")), QVariantList{s("UPDPatch_3_7_9.sql")});
 }
 
+// Backup names are stamped to the second: a name already taken (a run a moment before) gets a number
+// instead of failing the backup.
+TEST_F(DBUpdateAtStart, ABackupNameAlreadyTakenGetsANumber)
+{
+    setVersion("3.7.0");
+    logScript("UPDPatch_3_7_9.sql");
+    QStringList taken;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int second = 0; second <= 30; ++second) {
+        const QString name = s("ruvexa_3.7.0_") + now.addSecs(second).toString(s("ddMMyyyyhhmmss")) + s(".fbk");
+        QFile file(dir.filePath(s("sicherung/") + name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        taken << name;
+    }
+    TDMCheckDBUpdate update(context());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(update.RanScripts, QStringList{s("UPDPatch_3_7_9.sql")});
+    ASSERT_EQ(update.Backups.size(), 1);
+    const QFileInfo made(update.Backups[0]);
+    EXPECT_FALSE(taken.contains(made.fileName()));
+    EXPECT_TRUE(QRegularExpression(s("^ruvexa_3\\.7\\.0_\\d{14}_2\\.fbk$")).match(made.fileName()).hasMatch())
+        << made.fileName().toStdString();
+    EXPECT_GT(made.size(), 0);
+}
+
 // A backup that cannot be made (no backup folder) asks whether to go on; No fails the step, Yes runs
 // it without a copy.
 TEST_F(DBUpdateAtStart, AFailedBackupAsksAndNoFailsTheStep)
@@ -363,9 +389,6 @@ TEST_F(DBUpdateAtStart, TheInUseCheckCountsOnlyOthers)
     std::unique_ptr<fb::Database> other;
     std::thread([&] { other = main.attachAnother(); }).join();
     boxes.clear();
-    // The backups are named to the second: those of the run above could take this run's names.
-    for (const QString& file : backupFiles())
-        QFile::remove(dir.filePath(s("sicherung/") + file));
     TDMCheckDBUpdate refused(context());
     EXPECT_EQ(refused.RanScripts, QStringList{s("Update_3_6.sql")});
     EXPECT_EQ(boxes, (QStringList{inUseRefusal, updateFailed}));
