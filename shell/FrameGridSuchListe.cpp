@@ -4,9 +4,18 @@
 #include "components/ZPDBGrid.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "components/ZPButton.h"
+#include "foundation/ConnectionGlobals.h"
+#include "shell/ApplicationPaths.h"
+#include "shell/FormBasis.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -39,6 +48,36 @@ TFRGridSuchListe::TFRGridSuchListe(QWidget* parent)
     : TFRGridListe(parent), m_paSuch(new QFrame(this)), m_timer(new TZPTimer(this))
 {
     setObjectName(QStringLiteral("FRGridSuchListe"));
+    auto* toolBar = findChild<QWidget*>(QStringLiteral("PanelTools"));
+    QWidget* barParent = toolBar ? toolBar : this;
+    m_btnSwitchFilter = ThemeGlyphButton("BtnSwitchFilter", "Automatische Filterung ein/ausschalten",
+                                         "view-filter", barParent);
+    m_btnSwitchFilter->setCheckable(true);
+    m_btnSwitchFilter->setChecked(true);
+    m_btnCalcSumme = ThemeGlyphButton("BtnCalcSumme", "Gesamtsummen und Anzahl berechnen", "accessories-calculator",
+                                      barParent);
+    m_btnCalcSumme->setCheckable(true);
+    m_btnTools = ThemeGlyphButton("BtnTools", "Bearbeitungsfenster öffnen", "preferences-other", barParent);
+    m_btnLayoutStore = ThemeGlyphButton("BtnLayoutStore", "Spaltenlayout speichern", "document-save-as", barParent);
+    m_btnLayoutLoad = ThemeGlyphButton("BtnLayoutLoad", "Spaltenlayout laden", "document-open", barParent);
+    m_btnLayoutOpt = ThemeGlyphButton("BtnLayoutOpt", "Optimales Layout für aktuelle Ansicht laden",
+                                      "view-restore", barParent);
+    if (auto* bar = toolBar ? qobject_cast<QHBoxLayout*>(toolBar->layout()) : nullptr) {
+        int at = bar->count() - 1; // before the stretch
+        for (TZPBitBtn* b : {m_btnSwitchFilter, m_btnCalcSumme, m_btnTools, m_btnLayoutStore, m_btnLayoutLoad,
+                             m_btnLayoutOpt})
+            bar->insertWidget(at++, b);
+    }
+    connect(m_btnCalcSumme, &QAbstractButton::clicked, this, [this] { BtnCalcSummeClick(); });
+    connect(m_btnLayoutStore, &QAbstractButton::clicked, this, [this] { BtnLayoutStoreClick(); });
+    connect(m_btnLayoutLoad, &QAbstractButton::clicked, this, [this] { BtnLayoutLoadClick(); });
+    connect(m_btnLayoutOpt, &QAbstractButton::clicked, this, [this] { BtnLayoutOptClick(); });
+    DataFolder = [] { return GetAppPath(apData); };
+    ProgramFolder = [] {
+        QString folder = GetProgramSettingStr(QStringLiteral("PROGRAMMVERZEICHNIS"));
+        if (!folder.isEmpty() && !folder.endsWith(u'/') && !folder.endsWith(u'\\')) folder += u'/';
+        return folder;
+    };
     m_paSuch->setObjectName(QStringLiteral("PASuch"));
     m_paSuch->setFixedHeight(QLineEdit().sizeHint().height() + 4);
     // The filter row sits right above the grid.
@@ -238,4 +277,56 @@ bool TFRGridSuchListe::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return TFRGridListe::eventFilter(watched, event);
+}
+
+void TFRGridSuchListe::LoadLayout(const QString& FileName)
+{
+    m_layoutFileName = FileName;
+    const QString user = DataFolder() + FileName;
+    const QString shared = ProgramFolder() + FileName;
+    if (QFileInfo::exists(user)) {
+        LoadLayoutFile(user);
+    } else if (!ProgramFolder().isEmpty() && QFileInfo::exists(shared)) {
+        LoadLayoutFile(shared);
+        // The user's copy from now on; an older one is replaced.
+        QDir().mkpath(DataFolder());
+        QFile::remove(user);
+        QFile::copy(shared, user);
+    }
+}
+
+void TFRGridSuchListe::LoadLayoutFile(const QString& Path)
+{
+    GridMaster()->LoadLayoutFile(Path);
+    // The row follows the loaded columns.
+    RestartBuildTimer();
+}
+
+void TFRGridSuchListe::BtnLayoutLoadClick()
+{
+    const QString file = OpenDialog ? OpenDialog(QStringLiteral("Spaltenlayout laden"), QStringLiteral("*.ini"),
+                                                 QStringLiteral("Layout (*.ini);;Alle Dateien (*.*)"), DataFolder())
+                                    : QString();
+    if (!file.isEmpty()) LoadLayoutFile(file);
+}
+
+void TFRGridSuchListe::BtnLayoutStoreClick()
+{
+    const QString file =
+        SaveDialog ? SaveDialog(QStringLiteral("Spaltenlayout speichern"), QStringLiteral("ini"),
+                                QStringLiteral("Layout (*.ini);;Alle Dateien (*.*)"), DataFolder() + m_layoutFileName)
+                   : QString();
+    if (!file.isEmpty()) GridMaster()->SaveLayoutFile(file);
+}
+
+void TFRGridSuchListe::BtnLayoutOptClick()
+{
+    if (m_layoutFileName.isEmpty() || ProgramFolder().isEmpty()) return;
+    const QString shared = ProgramFolder() + m_layoutFileName;
+    if (QFileInfo::exists(shared)) LoadLayoutFile(shared);
+}
+
+void TFRGridSuchListe::BtnCalcSummeClick()
+{
+    GridMaster()->SetShowTotals(m_btnCalcSumme->isChecked());
 }

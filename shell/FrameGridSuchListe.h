@@ -41,6 +41,26 @@ public:
     void FilterEditKeyDown(QLineEdit* Edit, int Key);
 
     std::function<void(QObject* sender)> OnFilterEditClick;
+
+    // --- column layouts as ini files: the user's copy in the data folder, the shared "optimal" copy in
+    // the program folder (both with a trailing "/").
+    std::function<QString()> DataFolder;
+    std::function<QString()> ProgramFolder;
+    const QString& LayoutFileName() const { return m_layoutFileName; }
+    // Loads the data folder's copy, else the program folder's, which is then copied down.
+    void LoadLayout(const QString& FileName);
+    void LoadLayoutFile(const QString& Path);
+    void BtnLayoutLoadClick();
+    void BtnLayoutStoreClick();
+    void BtnLayoutOptClick();
+    void BtnCalcSummeClick();
+
+    TZPBitBtn* BtnSwitchFilter() const { return m_btnSwitchFilter; }
+    TZPBitBtn* BtnCalcSumme() const { return m_btnCalcSumme; }
+    TZPBitBtn* BtnTools() const { return m_btnTools; }
+    TZPBitBtn* BtnLayoutStore() const { return m_btnLayoutStore; }
+    TZPBitBtn* BtnLayoutLoad() const { return m_btnLayoutLoad; }
+    TZPBitBtn* BtnLayoutOpt() const { return m_btnLayoutOpt; }
     // Counts the row's builds, so a burst can be seen to build once.
     int FilterRowBuilds() const { return m_builds; }
 
@@ -62,5 +82,12 @@ private:
     bool m_keptFilterSet = false;
     std::function<void(data::DataSet&, bool&)> m_keptFilter;
     QList<QWidget*> m_controls;
+    QString m_layoutFileName;
+    TZPBitBtn* m_btnSwitchFilter;
+    TZPBitBtn* m_btnCalcSumme;
+    TZPBitBtn* m_btnTools;
+    TZPBitBtn* m_btnLayoutStore;
+    TZPBitBtn* m_btnLayoutLoad;
+    TZPBitBtn* m_btnLayoutOpt;
 };
 

@@ -10,7 +10,9 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QCoreApplication>
@@ -171,4 +173,62 @@ TEST_F(FrameGridSuchListeTest, DownAndUpMoveRowsClickIsReported)
                       Qt::NoModifier);
     QCoreApplication::sendEvent(control<QLineEdit>(2), &press);
     EXPECT_EQ(clicked, control<QLineEdit>(2));
+}
+
+TEST_F(FrameGridSuchListeTest, LayoutsComeFromTheDataOrProgramFolder)
+{
+    QTemporaryDir dataDir, programDir;
+    frame->DataFolder = [&] { return dataDir.path() + u'/'; };
+    frame->ProgramFolder = [&] { return programDir.path() + u'/'; };
+    frame->GridMaster()->SetLayoutSection(s("Ruvexa\\GridSuche"));
+
+    // The shared layout shows only NR and NAME.
+    QList<TZPGridColumn> columns = frame->GridMaster()->EffectiveColumns();
+    for (TZPGridColumn& c : columns)
+        c.Visible = c.FieldName == s("NR") || c.FieldName == s("NAME");
+    frame->GridMaster()->SetColumns(columns);
+    const QString shared = programDir.filePath(s("Suche.ini"));
+    frame->GridMaster()->SaveLayoutFile(shared);
+    frame->GridMaster()->ClearColumns();
+    frame->RestartBuildTimer();
+    tick();
+    ASSERT_TRUE(control<QCheckBox>(4));
+    const int builds = frame->FilterRowBuilds();
+
+    frame->LoadLayout(s("Suche.ini"));
+    EXPECT_EQ(frame->LayoutFileName(), s("Suche.ini"));
+    EXPECT_TRUE(QFileInfo::exists(dataDir.filePath(s("Suche.ini")))); // copied down
+    tick();
+    EXPECT_EQ(frame->FilterRowBuilds(), builds + 1);
+    EXPECT_EQ(frame->PASuch()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 2);
+    EXPECT_EQ(frame->GridMaster()->ColumnField(0)->FieldName(), s("NR"));
+    EXPECT_TRUE(control<QLineEdit>(1));
+    EXPECT_FALSE(control<QCheckBox>(4));
+
+    // The user's own copy wins over the shared one from then on.
+    frame->GridMaster()->ClearColumns();
+    frame->GridMaster()->SaveLayoutFile(dataDir.filePath(s("Suche.ini")));
+    frame->LoadLayout(s("Suche.ini"));
+    tick();
+    EXPECT_TRUE(control<QCheckBox>(4));
+
+    // "Optimales Layout" takes the shared copy again.
+    frame->BtnLayoutOpt()->click();
+    tick();
+    EXPECT_FALSE(control<QCheckBox>(4));
+
+    // A file missing everywhere changes nothing.
+    frame->LoadLayout(s("Fehlt.ini"));
+    EXPECT_FALSE(QFileInfo::exists(dataDir.filePath(s("Fehlt.ini"))));
+    EXPECT_EQ(frame->GridMaster()->ColumnCount(), 2);
+}
+
+TEST_F(FrameGridSuchListeTest, TotalsOnAndOff)
+{
+    EXPECT_FALSE(frame->GridMaster()->ShowTotals());
+    frame->BtnCalcSumme()->click();
+    EXPECT_TRUE(frame->GridMaster()->ShowTotals());
+    EXPECT_TRUE(frame->GridMaster()->TotalText(1).contains(s("256"))) << frame->GridMaster()->TotalText(1).toStdString();
+    frame->BtnCalcSumme()->click();
+    EXPECT_FALSE(frame->GridMaster()->ShowTotals());
 }
