@@ -5,11 +5,13 @@
 #include "components/ZPDBComponent.h"
 #include "components/ZPDBGrid.h"
 #include "foundation/ZPDataSet.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/firebird/Transaction.h"
 #include "shell/tests/ListStandIns.h"
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QTemporaryDir>
@@ -103,6 +105,17 @@ TEST_F(FrameGridSuchListeTest, RowFollowsTheColumns)
     frame->RestartBuildTimer();
     tick();
     EXPECT_TRUE(control<QLineEdit>(2)->isReadOnly());
+
+    ds->FieldByName(s("NAME"))->SetTag(0);
+    frame->RestartBuildTimer();
+    tick();
+    control<QLineEdit>(2)->setText(s("ab"));
+    control<QCheckBox>(4)->setCheckState(Qt::Checked);
+    frame->ApplyColumnFilter(control<QCheckBox>(4));
+    frame->show();
+    const QString folder = ruvexa::BuildBinaryDir() + QStringLiteral("/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(frame->grab().save(folder + s("/gridsuchliste.png")));
 }
 
 TEST_F(FrameGridSuchListeTest, FilterTable)
