@@ -104,6 +104,9 @@ TFRGridSuchListe::TFRGridSuchListe(QWidget* parent)
 
 TFRGridSuchListe::~TFRGridSuchListe()
 {
+    disconnect(GridMaster()->horizontalScrollBar(), nullptr, this, nullptr);
+    disconnect(GridMaster()->horizontalHeader(), nullptr, this, nullptr);
+    GridMaster()->removeEventFilter(this);
     // The owner's record filter goes back to its data set when the frame goes first.
     if (m_keptFilterSet)
         if (data::DataSet* ds = DataSet()) ds->OnFilterRecord = m_keptFilter;
@@ -134,7 +137,8 @@ void TFRGridSuchListe::BuildFilterRow()
 {
     if (m_filterRowBuilt || !m_filterRowEnabled) return;
     m_paSuch->setUpdatesEnabled(false);
-    qDeleteAll(m_controls);
+    for (const QPointer<QWidget>& w : std::as_const(m_controls))
+        delete w.data();
     m_controls.clear();
     for (QWidget* w : m_paSuch->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         delete w;
@@ -162,7 +166,7 @@ void TFRGridSuchListe::BuildFilterRow()
         m_controls << control;
     }
     PlaceFilterRow();
-    for (QWidget* w : std::as_const(m_controls))
+    for (const QPointer<QWidget>& w : std::as_const(m_controls))
         w->show();
     m_paSuch->setUpdatesEnabled(true);
     m_filterRowBuilt = true;
@@ -178,6 +182,7 @@ void TFRGridSuchListe::PlaceFilterRow()
     int left = origin + (m_controls.isEmpty() ? 0 : header->sectionViewportPosition(0)) + 2;
     for (int column = 0; column < m_controls.size(); ++column) {
         QWidget* control = m_controls[column];
+        if (!control) continue;
         const int width = header->sectionSize(column);
         const int height = m_paSuch->height() - 4;
         if (qobject_cast<QCheckBox*>(control))
@@ -225,7 +230,7 @@ void TFRGridSuchListe::FilterRecord(data::DataSet& DataSet, bool& Accept)
     for (int column = 0; Accept && column < m_controls.size(); ++column) {
         const data::Field* field = grid->ColumnField(column);
         if (!field) continue;
-        if (auto* edit = qobject_cast<QLineEdit*>(m_controls[column])) {
+        if (auto* edit = qobject_cast<QLineEdit*>(m_controls[column].data())) {
             const QString text = edit->text();
             if (text.isEmpty()) continue;
             if (suchListeDigitsOnly(text) && suchListeIntegerField(field)) {
@@ -236,7 +241,7 @@ void TFRGridSuchListe::FilterRecord(data::DataSet& DataSet, bool& Accept)
             } else {
                 Accept = field->AsString().toUpper().contains(text.toUpper());
             }
-        } else if (auto* box = qobject_cast<QCheckBox*>(m_controls[column])) {
+        } else if (auto* box = qobject_cast<QCheckBox*>(m_controls[column].data())) {
             const Qt::CheckState state = box->checkState();
             if (state == Qt::PartiallyChecked) continue;
             const bool checked = state == Qt::Checked;

@@ -2,6 +2,7 @@
 
 #include "shell/FrameGridListe.h"
 
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -81,7 +82,8 @@ private:
     int m_builds = 0;
     bool m_keptFilterSet = false;
     std::function<void(data::DataSet&, bool&)> m_keptFilter;
-    QList<QWidget*> m_controls;
+    // Guarded: the panel's children go before the grid stops reporting while the frame is destroyed.
+    QList<QPointer<QWidget>> m_controls;
     QString m_layoutFileName;
     TZPBitBtn* m_btnSwitchFilter;
     TZPBitBtn* m_btnCalcSumme;

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
@@ -244,4 +245,21 @@ TEST_F(FrameGridSuchListeTest, TotalsOnAndOff)
     EXPECT_TRUE(frame->GridMaster()->TotalText(1).contains(s("256"))) << frame->GridMaster()->TotalText(1).toStdString();
     frame->BtnCalcSumme()->click();
     EXPECT_FALSE(frame->GridMaster()->ShowTotals());
+}
+
+TEST_F(FrameGridSuchListeTest, RowFollowsHorizontalScrolling)
+{
+    QHeaderView* header = frame->GridMaster()->horizontalHeader();
+    for (int column = 0; column < 5; ++column)
+        header->resizeSection(column, 300);
+    tick();
+    frame->show();
+    QScrollBar* bar = frame->GridMaster()->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const int before = control<QLineEdit>(1)->x();
+    bar->setValue(bar->maximum());
+    const int shift = header->sectionViewportPosition(1) - 300;
+    EXPECT_LT(shift, 0);
+    EXPECT_EQ(control<QLineEdit>(1)->x(), before + shift);
+    EXPECT_EQ(frame->FilterRowBuilds(), 2); // moved, not built anew
 }
