@@ -2,6 +2,10 @@
 // days, with a user registry in a temporary folder and a shell that only records.
 #include "appliances/KesaSync.h"
 
+#include "appliances/DatenKesaFeuer.h"
+#include "foundation/TDMDBConnect.h"
+#include "platform/firebird/testing/TempDatabase.h"
+
 #include "foundation/FileRoutines.h"
 #include "platform/registry/Registry.h"
 #include "platform/shell/Shell.h"
@@ -12,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -111,4 +116,21 @@ TEST_F(KesaSyncTest, NoDateMeansTheFirstOfJanuary2010AndAStarMeansNoProgram)
     EXPECT_FALSE(CheckKesaSync(QVariant(), QString()));
     EXPECT_TRUE(recorder.started.isEmpty());
     EXPECT_EQ(KesaSyncNotice(), s("Kesa-Daten sind nicht aktuell! - Das Synchronisationsprogramm wird gestartet!"));
+}
+
+TEST_F(KesaSyncTest, AProductModuleChecksOnceBuilt)
+{
+    setProgDir(aladin);
+    SetConfigName(s("Firma B"));
+    touchDataFile(QDateTime::currentDateTime());
+    // The module only needs a connection to be built; the check reads no table.
+    fb::testing::TempDatabase database;
+    TDMDBConnect connection;
+    connection.DB().setParams(database.params());
+    connection.DB().attach();
+    std::unique_ptr<TDMKesaFeuer> dm(CreateDataModule<TDMKesaFeuer>());
+    EXPECT_TRUE(dm->SyncStarted());
+    ASSERT_EQ(recorder.started.size(), 1);
+    EXPECT_EQ(recorder.arguments[0], QStringList{s("Firma B")});
+    SetConfigName(QString());
 }

@@ -1,0 +1,179 @@
+// The product modules against a real catalogue: maker and type search, type designation and detail
+// text, and a product copied into a flue and an appliance record.
+#include "appliances/DatenKesaFang.h"
+#include "appliances/DatenKesaFeuer.h"
+#include "database/testing/SchemaTestDatabase.h"
+#include "foundation/TDMDBConnect.h"
+#include "foundation/ZPDataSet.h"
+#include "foundation/ZPTransaction.h"
+#include "platform/data/Field.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using schema::testing::SchemaTestDatabase;
+
+const char* const kKesaFixture[] = {
+    "INSERT INTO KESAFANGHERSTELLER (ID, KURZBEZEICHNUNG, NAME) VALUES (1, 'Schornag', 'Schornag GmbH')",
+    "INSERT INTO KESAFANGHERSTELLER (ID, KURZBEZEICHNUNG, NAME) VALUES (2, 'Rohrwerk', 'Rohrwerk AG')",
+    "INSERT INTO KESAFANGTYPEN (ID, HERSTELLERID, BEZEICHNUNG, BEZEICHNUNGB, BEZEICHNUNGC, KLASSTEMP, "
+    "KLASSDRUCK, KLASSTROCKENFEUCHT, KORROSIONSWID, RUSSBRANDBEST, KONFORMITAET) VALUES "
+    "(11, 1, 'Ab12 X', 'Zweite', 'Dritte', 'T400', 'N1', 'W1', 'V2', 'G50', 'CE 0036')",
+    "INSERT INTO KESAFANGTYPEN (ID, HERSTELLERID, BEZEICHNUNG, KLASSTROCKENFEUCHT) VALUES "
+    "(12, 1, 'AB-12X', 'D')",
+    "INSERT INTO KESAFANGTYPEN (ID, HERSTELLERID, BEZEICHNUNG) VALUES (21, 2, 'Ab12 Z')",
+    "INSERT INTO KESAKESSELHERSTELLER (ID, KURZBEZEICHNUNG) VALUES (5, 'Heizwerk')",
+    "INSERT INTO KESABRENNSTOFF (ID, BEZEICHNUNG) VALUES (20, 'Erdgas')",
+    "INSERT INTO KESABRENNSTOFF (ID, BEZEICHNUNG) VALUES (86, 'Getreide')",
+    "INSERT INTO KESAKATEGORIE (ID, BEZEICHNUNG) VALUES (70, 'Pelletkessel')",
+    "INSERT INTO KESAKESSELTYPEN (ID, HERSTELLERID, BEZEICHNUNG, KATEGORIEID, BRENNSTOFFID, "
+    "NENNWAERMELEISTUNG, UEBERUNTERDRUCK, ABGASSTUTZEN, ERSTAUFNAHME, DATA) VALUES "
+    "(51, 5, 'Therm 24', 70, 20, 24.5, 'L', 130, 2015, 'Daten des Kessels')",
+    "INSERT INTO KESAKESSELTYPEN (ID, HERSTELLERID, BEZEICHNUNG, KATEGORIEID, BRENNSTOFFID) VALUES "
+    "(52, 5, 'Korn 30', 99, 86)",
+    // The records the products are copied into.
+    "CREATE TABLE RVT_FANG (ID INTEGER NOT NULL PRIMARY KEY, FABRIKAT VARCHAR(255), FANGTYPE VARCHAR(255), "
+    "BEZ1 VARCHAR(255), BEZ2 VARCHAR(255), TEMPERATURKLASSE VARCHAR(10), FANGART_DRUCK VARCHAR(10), "
+    "RUSSBRANDKLASSE VARCHAR(10), KONDENSATKLASSE VARCHAR(1), Z07 VARCHAR(10), CEZEICHEN VARCHAR(255), "
+    "CEZEICHENVORH VARCHAR(1), KESAHERSTELLERID INTEGER, KESATYPID INTEGER, FANGART VARCHAR(2))",
+    "INSERT INTO RVT_FANG (ID, FANGART) VALUES (1, 'XX')",
+    "CREATE TABLE RVT_FEUER (ID INTEGER NOT NULL PRIMARY KEY, KESSELHERSTELLER VARCHAR(255), "
+    "W_TYPE VARCHAR(255), NENNLEISTUNG_MAX DOUBLE PRECISION, W_BAUJAHR INTEGER, VB_ABGASSTUTZEN INTEGER, "
+    "VBDRUCKKLASSE VARCHAR(2), KESAHERSTELLERID INTEGER, KESATYPID INTEGER, BRENNSTOFFART VARCHAR(1), "
+    "BRENNSTOFFTYP VARCHAR(2), BEZ1 VARCHAR(255), BRENNERTYP VARCHAR(1))",
+    "INSERT INTO RVT_FEUER (ID, BRENNSTOFFART, BRENNSTOFFTYP, BRENNERTYP, VBDRUCKKLASSE) "
+    "VALUES (1, 'F', 'KK', 'Z', 'P9')",
+};
+
+class KesaModulesTest : public ::testing::Test
+{
+protected:
+    static inline std::unique_ptr<SchemaTestDatabase> temp;
+
+    static void SetUpTestSuite()
+    {
+        temp = std::make_unique<SchemaTestDatabase>();
+        for (const char* sql : kKesaFixture)
+            temp->db().executeImmediate(QString::fromUtf8(sql));
+    }
+    static void TearDownTestSuite() { temp.reset(); }
+
+    std::unique_ptr<TDMDBConnect> connection;
+
+    void SetUp() override
+    {
+        connection = std::make_unique<TDMDBConnect>();
+        connection->DB().setParams(temp->params());
+        connection->DB().attach();
+    }
+    void TearDown() override { connection.reset(); }
+
+    // A record of the test table, kept in the data set's cache.
+    std::unique_ptr<TZPDataSet> record(const QString& table, TZPTransaction& trans)
+    {
+        auto ds = std::make_unique<TZPDataSet>();
+        ds->SetDatabase(&connection->DB());
+        ds->SetTransaction(&trans);
+        ds->SetCachedUpdates(true);
+        ds->SetSelectSQL(QStringLiteral("SELECT * FROM %1").arg(table));
+        ds->Open();
+        return ds;
+    }
+    static QStringList types(TDMBasisKesa& dm)
+    {
+        QStringList out;
+        for (dm.TAType->First(); !dm.TAType->Eof(); dm.TAType->Next())
+            out << dm.TAType->FieldByName(QStringLiteral("BEZEICHNUNG"))->AsString();
+        return out;
+    }
+};
+
+TEST_F(KesaModulesTest, TypeSearchIgnoresBlanksAndCase)
+{
+    std::unique_ptr<TDMKesaFang> dm(CreateDataModule<TDMKesaFang>());
+    dm->SetHerstellerFilter(s("chorn"));
+    EXPECT_EQ(dm->HerstellerFilter(), s("CHORN"));
+    EXPECT_EQ(dm->TAMaster->RecordCount(), 1);
+    EXPECT_EQ(dm->TAMaster->FieldByName(s("ID"))->AsInteger(), 1);
+    dm->TAType->Open(); // the picker opens the types with its grid
+    EXPECT_EQ(types(*dm), (QStringList{s("Ab12 X"), s("AB-12X")}));
+    dm->SetTypFilter(s("ab 12"));
+    EXPECT_EQ(types(*dm), QStringList{s("Ab12 X")});
+    dm->ResetFilters();
+    EXPECT_EQ(dm->TAMaster->RecordCount(), 2);
+    EXPECT_EQ(types(*dm).size(), 2);
+}
+
+TEST_F(KesaModulesTest, TypeDesignationAndDetailText)
+{
+    std::unique_ptr<TDMKesaFeuer> feuer(CreateDataModule<TDMKesaFeuer>());
+    feuer->SetHerstellerFilter(s("xyz"));
+    EXPECT_EQ(feuer->GetTypBezeichnung(5, 51), s("Therm 24"));
+    EXPECT_TRUE(feuer->HerstellerFilter().isEmpty());
+    EXPECT_EQ(feuer->GetTypData(5, 51), s("Daten des Kessels"));
+    EXPECT_EQ(feuer->GetTypBezeichnung(6, 51), QString());
+    EXPECT_EQ(feuer->GetTypBezeichnung(5, 99), QString());
+    std::unique_ptr<TDMKesaFang> fang(CreateDataModule<TDMKesaFang>());
+    EXPECT_EQ(fang->GetTypBezeichnung(2, 21), s("Ab12 Z"));
+    EXPECT_EQ(fang->GetTypData(2, 21), QString()); // flue types carry no detail text
+}
+
+TEST_F(KesaModulesTest, FlueProductIsCopiedIntoTheRecord)
+{
+    std::unique_ptr<TDMKesaFang> dm(CreateDataModule<TDMKesaFang>());
+    TZPTransaction trans(connection->DB());
+    auto fang = record(s("RVT_FANG"), trans);
+    ASSERT_FALSE(dm->GetTypBezeichnung(1, 11).isEmpty());
+    dm->ApplyProduct(fang.get());
+    const struct
+    {
+        const char* column;
+        QVariant value;
+    } cases[] = {{"FABRIKAT", s("Schornag")},   {"FANGTYPE", s("Ab12 X")},      {"BEZ1", s("Zweite")},
+                 {"BEZ2", s("Dritte")},         {"TEMPERATURKLASSE", s("T400")}, {"FANGART_DRUCK", s("N1")},
+                 {"RUSSBRANDKLASSE", s("G50")}, {"KONDENSATKLASSE", s("W")},    {"Z07", s("V2")},
+                 {"CEZEICHEN", s("CE 0036")},   {"CEZEICHENVORH", s("J")},      {"KESAHERSTELLERID", 1},
+                 {"KESATYPID", 11},             {"FANGART", s("FU")}};
+    for (const auto& c : cases)
+        EXPECT_EQ(fang->FieldByName(QString::fromLatin1(c.column))->AsString(), c.value.toString()) << c.column;
+
+    ASSERT_FALSE(dm->GetTypBezeichnung(1, 12).isEmpty());
+    dm->ApplyProduct(fang.get());
+    EXPECT_EQ(fang->FieldByName(s("KONDENSATKLASSE"))->AsString(), s("D"));
+    EXPECT_EQ(fang->FieldByName(s("FANGART"))->AsString(), s("FE"));
+    EXPECT_EQ(fang->FieldByName(s("CEZEICHENVORH"))->AsString(), s("N"));
+}
+
+TEST_F(KesaModulesTest, ApplianceProductIsCopiedIntoTheRecord)
+{
+    std::unique_ptr<TDMKesaFeuer> dm(CreateDataModule<TDMKesaFeuer>());
+    TZPTransaction trans(connection->DB());
+    auto feuer = record(s("RVT_FEUER"), trans);
+    ASSERT_FALSE(dm->GetTypBezeichnung(5, 51).isEmpty());
+    dm->ApplyProduct(feuer.get());
+    const struct
+    {
+        const char* column;
+        const char* value;
+    } cases[] = {{"KESSELHERSTELLER", "Heizwerk"}, {"W_TYPE", "Therm 24"},     {"VB_ABGASSTUTZEN", "13"},
+                 {"W_BAUJAHR", "2015"},            {"VBDRUCKKLASSE", "N1"},     {"KESAHERSTELLERID", "5"},
+                 {"KESATYPID", "51"},              {"BRENNSTOFFART", "G"},      {"BRENNSTOFFTYP", "EG"},
+                 {"BEZ1", "Pelletkessel"},         {"BRENNERTYP", "B"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(feuer->FieldByName(QString::fromLatin1(c.column))->AsString(), QString::fromUtf8(c.value))
+            << c.column;
+    EXPECT_DOUBLE_EQ(feuer->FieldByName(s("NENNLEISTUNG_MAX"))->Value().toDouble(), 24.5);
+
+    // Fuel 86 and an unknown category leave kind, type and burner as they were.
+    ASSERT_FALSE(dm->GetTypBezeichnung(5, 52).isEmpty());
+    dm->ApplyProduct(feuer.get());
+    EXPECT_EQ(feuer->FieldByName(s("BRENNSTOFFART"))->AsString(), s("G"));
+    EXPECT_EQ(feuer->FieldByName(s("BRENNSTOFFTYP"))->AsString(), s("EG"));
+    EXPECT_EQ(feuer->FieldByName(s("BRENNERTYP"))->AsString(), s("B"));
+    EXPECT_EQ(feuer->FieldByName(s("VBDRUCKKLASSE"))->AsString(), s("N1"));
+    EXPECT_EQ(feuer->FieldByName(s("W_TYPE"))->AsString(), s("Korn 30"));
+}
+
+} // namespace
