@@ -1,5 +1,7 @@
 #include "components/ZPDBGrid.h"
 
+#include "platform/ini/IniFile.h"
+
 #include "components/ZPControlSupport.h"
 #include "components/ZPCustomBox.h"
 #include "platform/data/DataSet.h"
@@ -19,6 +21,7 @@
 #include <QSaveFile>
 #include <QDir>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QStyledItemDelegate>
@@ -689,13 +692,45 @@ QString layoutPath(const QString& section)
 {
     return section;
 }
+// A layout file holds one grid: its section is the last part of the grid's layout section.
+QString layoutFileSection(const QString& section)
+{
+    const QString last = section.section(QLatin1Char('\\'), -1);
+    return last.isEmpty() ? QStringLiteral("Layout") : last;
+}
 } // namespace
 
 void TZPXDBGrid::SaveLayout(TZPAppStorage& storage) const
 {
     const QString path = layoutPath(m_layoutSection);
+    WriteLayout([&](const QString& name, const QString& value) { storage.WriteString(path, name, value); });
+}
+
+void TZPXDBGrid::SaveLayoutFile(const QString& fileName) const
+{
+    IniFile ini(fileName);
+    const QString section = layoutFileSection(m_layoutSection);
+    ini.document().EraseSection(section.toStdString());
+    WriteLayout([&](const QString& name, const QString& value) {
+        ini.document().WriteString(section.toStdString(), name.toStdString(), value.toStdString());
+    });
+    ini.UpdateFile();
+}
+
+bool TZPXDBGrid::LoadLayoutFile(const QString& fileName)
+{
+    if (!QFileInfo::exists(fileName)) return false;
+    IniFile ini(fileName);
+    const QString section = layoutFileSection(m_layoutSection);
+    if (!ini.ValueExists(section, QStringLiteral("Count"))) return false;
+    ReadLayout([&](const QString& name) { return ini.ReadString(section, name, {}); });
+    return true;
+}
+
+void TZPXDBGrid::WriteLayout(const std::function<void(const QString&, const QString&)>& write) const
+{
     const QList<TZPGridColumn> columns = EffectiveColumns();
-    storage.WriteInteger(path, QStringLiteral("Count"), int(columns.size()));
+    write(QStringLiteral("Count"), QString::number(columns.size()));
     int shown = 0;
     for (int i = 0; i < columns.size(); ++i) {
         const TZPGridColumn& c = columns[i];
@@ -704,13 +739,13 @@ void TZPXDBGrid::SaveLayout(TZPAppStorage& storage) const
         if (data::Field* f = ColumnField(shown);
             c.Visible && f && f->FieldName().compare(c.FieldName, Qt::CaseInsensitive) == 0)
             width = columnWidth(shown++);
-        storage.WriteString(path, QStringLiteral("Column%1").arg(i),
+        write(QStringLiteral("Column%1").arg(i),
                             QStringLiteral("%1,%2,%3,%4")
                                 .arg(c.FieldName)
                                 .arg(width)
                                 .arg(c.Visible ? 1 : 0)
                                 .arg(c.Printed ? 1 : 0));
-        storage.WriteString(path, QStringLiteral("Title%1").arg(i), c.Title);
+        write(QStringLiteral("Title%1").arg(i), c.Title);
     }
 }
 
@@ -718,11 +753,17 @@ bool TZPXDBGrid::LoadLayout(TZPAppStorage& storage)
 {
     const QString path = layoutPath(m_layoutSection);
     if (!storage.ValueStored(path, QStringLiteral("Count"))) return false;
-    const int count = storage.ReadInteger(path, QStringLiteral("Count"));
+    ReadLayout([&](const QString& name) { return storage.ReadString(path, name); });
+    return true;
+}
+
+void TZPXDBGrid::ReadLayout(const std::function<QString(const QString&)>& read)
+{
+    const int count = read(QStringLiteral("Count")).trimmed().toInt();
     QList<TZPGridColumn> current = EffectiveColumns();
     QList<TZPGridColumn> columns;
     for (int i = 0; i < count; ++i) {
-        const QStringList parts = storage.ReadString(path, QStringLiteral("Column%1").arg(i)).split(QLatin1Char(','));
+        const QStringList parts = read(QStringLiteral("Column%1").arg(i)).split(QLatin1Char(','));
         if (parts.size() != 4 || parts[0].isEmpty()) continue;
         TZPGridColumn c;
         // what the program sets (colours) stays; the user's choices come from the storage
@@ -732,7 +773,7 @@ bool TZPXDBGrid::LoadLayout(TZPAppStorage& storage)
         c.Width = parts[1].toInt();
         c.Visible = parts[2] == QLatin1String("1");
         c.Printed = parts[3] == QLatin1String("1");
-        c.Title = storage.ReadString(path, QStringLiteral("Title%1").arg(i));
+        c.Title = read(QStringLiteral("Title%1").arg(i));
         columns << c;
     }
     // columns the program has gained since the layout was stored are shown at the end
@@ -742,7 +783,6 @@ bool TZPXDBGrid::LoadLayout(TZPAppStorage& storage)
         if (!found) columns << k;
     }
     SetColumns(columns);
-    return true;
 }
 
 namespace {

@@ -140,6 +140,9 @@ public:
     void SaveLayout(TZPAppStorage& storage) const;
     // False when nothing is stored under the section.
     bool LoadLayout(TZPAppStorage& storage);
+    // The same settings in an ini file of its own; false when the file holds none for this grid.
+    void SaveLayoutFile(const QString& fileName) const;
+    bool LoadLayoutFile(const QString& fileName);
     // The dialogs "Sichtbare Spalten" (with moving) and "Druckspalten".
     void ShowColumnsDialog();
     void ShowPrintColumnsDialog();
@@ -192,6 +195,8 @@ private:
     void UpdateHeaderMarkers();
     void UpdateTotals();
     void WalkRecords(const std::function<void()>& step);
+    void WriteLayout(const std::function<void(const QString&, const QString&)>& write) const;
+    void ReadLayout(const std::function<QString(const QString&)>& read);
 
     std::unique_ptr<TZPXDBGridModel> m_model;
     QList<TZPGridColumn> m_columns;
