@@ -250,6 +250,7 @@ bool TDMBackupRestore::restoreByService(const QString& database, const QString& 
                                     error);
             if (error) throw fb::Error(QString::fromStdString(error.message()));
         }
+        waitUntilOnline(database);
         return true;
     } catch (const std::exception&) {
         if (viaTemporary) QFile::remove(target);
@@ -257,6 +258,26 @@ bool TDMBackupRestore::restoreByService(const QString& database, const QString& 
         m_lastError = QStringLiteral("Fehler beim Restore der Datenbank ") + database;
         progress(StatusLine, m_lastError);
         return false;
+    }
+}
+
+void TDMBackupRestore::waitUntilOnline(const QString& database)
+{
+    // The service reports the end of a restore a moment before the engine has brought the new database
+    // online; an attachment in that moment is refused as "shutdown", and callers open it at once.
+    constexpr qint64 shutdown = 335544528;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        try {
+            fb::Database probe(serviceLogin(ConnectionName(database)));
+            probe.attach();
+            probe.detach();
+            return;
+        } catch (const fb::Error& e) {
+            if (!e.hasGds(shutdown)) return;
+        } catch (const std::exception&) {
+            return;
+        }
+        QThread::msleep(100);
     }
 }
 

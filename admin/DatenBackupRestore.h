@@ -98,6 +98,7 @@ private:
                          TBackupSkipGroups skip);
     bool backupByGbak(const QString& database, const QString& file, TBackupSkipGroups skip);
     bool restoreByService(const QString& database, const QString& path, const QString& file, bool replace);
+    void waitUntilOnline(const QString& database);
     bool restoreByGbak(const QString& database, const QString& file, bool replace);
     // Runs the program's own gbak between the status lines of the network way ("Backup"/"Restore").
     bool runGbak(const QString& action, const QString& database, const QStringList& arguments);
