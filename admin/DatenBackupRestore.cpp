@@ -23,7 +23,7 @@
 
 namespace {
 
-// The Part's markers in the engine's verbose output: the last line of a backup and of a restore.
+// The markers in the engine's verbose output: the last line of a backup and of a restore.
 const QLatin1String backupClosingLine("closing file,");
 const QLatin1String restoreClosingLine("finishing, closing");
 

@@ -66,6 +66,31 @@ qint32 textInteger(const QStringList& lines, const char* name)
     return value;
 }
 
+// The constants of one fuel, read by name from whatever holds them (the constants table's row, an
+// appliance's own constants text): one list of the names for both.
+template <typename Integer, typename Number, typename Text>
+TKParam readConstants(Integer integer, Number number, Text text)
+{
+    TKParam K;
+    K.K1 = integer("K1");
+    K.Typ = integer("Typ");
+    K.Formel = text("Formel");
+    K.Hu = number("Hu");
+    K.HuB = number("HuB");
+    K.VL = number("VL");
+    K.VAtr = number("VAtr");
+    K.Vw = number("Vw");
+    K.CO2Max = number("CO2Max");
+    K.A = number("A");
+    K.F1 = number("F1");
+    K.F2 = number("F2");
+    K.A2 = number("A2");
+    K.B = number("B");
+    K.F = number("F");
+    K.O2Bezug = integer("O2Bezug");
+    return K;
+}
+
 // The calculated values of a load stage go; what its owner set stays.
 void clearStage(TMessWerte& M)
 {
@@ -385,22 +410,9 @@ bool TCAEmission::GetConstantsByName(const QString& Name, TKParam& K) const
     // positioned on the fuel's row, so that the script reads the same section
     if (!m_konstanten->Active() || !m_konstanten->Locate(QStringLiteral("Name"), Name)) return false;
     const auto f = [this](const char* name) { return m_konstanten->FieldByName(QString::fromLatin1(name)); };
-    K.K1 = f("K1")->AsInteger();
-    K.Typ = f("Typ")->AsInteger();
-    K.Formel = f("Formel")->AsString();
-    K.Hu = f("Hu")->AsFloat();
-    K.HuB = f("HuB")->AsFloat();
-    K.VL = f("VL")->AsFloat();
-    K.VAtr = f("VAtr")->AsFloat();
-    K.Vw = f("Vw")->AsFloat();
-    K.CO2Max = f("CO2Max")->AsFloat();
-    K.A = f("A")->AsFloat();
-    K.F1 = f("F1")->AsFloat();
-    K.F2 = f("F2")->AsFloat();
-    K.A2 = f("A2")->AsFloat();
-    K.B = f("B")->AsFloat();
-    K.F = f("F")->AsFloat();
-    K.O2Bezug = f("O2Bezug")->AsInteger();
+    K = readConstants([&](const char* name) { return f(name)->AsInteger(); },
+                      [&](const char* name) { return f(name)->AsFloat(); },
+                      [&](const char* name) { return f(name)->AsString(); });
     return true;
 }
 
@@ -408,23 +420,9 @@ bool TCAEmission::GetConstantsFromText(const data::Field* Field, TKParam& K)
 {
     if (!Field || Field->IsNull()) return false;
     const QStringList lines = TSectionStringList::fromText(Field->AsString());
-    K = TKParam{};
-    K.K1 = textInteger(lines, "K1");
-    K.Typ = textInteger(lines, "Typ");
-    K.Formel = keyValue(lines, QStringLiteral("Formel"));
-    K.Hu = textNumber(lines, "Hu");
-    K.HuB = textNumber(lines, "HuB");
-    K.VL = textNumber(lines, "VL");
-    K.VAtr = textNumber(lines, "VAtr");
-    K.Vw = textNumber(lines, "Vw");
-    K.CO2Max = textNumber(lines, "CO2Max");
-    K.A = textNumber(lines, "A");
-    K.F1 = textNumber(lines, "F1");
-    K.F2 = textNumber(lines, "F2");
-    K.A2 = textNumber(lines, "A2");
-    K.B = textNumber(lines, "B");
-    K.F = textNumber(lines, "F");
-    K.O2Bezug = textInteger(lines, "O2Bezug");
+    K = readConstants([&](const char* name) { return textInteger(lines, name); },
+                      [&](const char* name) { return textNumber(lines, name); },
+                      [&](const char* name) { return keyValue(lines, QString::fromLatin1(name)); });
     return true;
 }
 

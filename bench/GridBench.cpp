@@ -60,13 +60,3 @@ BENCHMARK(BM_SortInMemory)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_ExportToFile)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,23 +2,12 @@
 // formula function once per formula of every row (CalcFormel, CalcDataSet), and the same call of a
 // routine the script does not have, which must stay a plain look-up. A million calls each; the rate is
 // reported as items per second.
+#include "bench/FormulaScript.h"
 #include "platform/script/Script.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-const char* const kFormulaScript = R"(
-function CalcFormel(Nr: Integer; P1, P2, P3, P4, P5, P6, P7: Double): Double;
-begin
-  case Nr of
-    1: Result := (P1 - P2) * 100 / P3;
-    2: Result := P4 * P5 + P6 - P7;
-  end;
-end;
-begin
-end.
-)";
 
 std::shared_ptr<const script::Program> formulaProgram()
 {
@@ -32,9 +21,8 @@ void BM_HostCall(benchmark::State& state, const char* routine)
 {
     script::Instance instance(formulaProgram());
     const QString name = QString::fromLatin1(routine);
-    const QVariantList args{1, 21.0, 3.5, 20.9, 1.0, 2.0, 3.0, 4.0};
     for (auto _ : state)
-        benchmark::DoNotOptimize(instance.call(name, args));
+        benchmark::DoNotOptimize(instance.call(name, kFormulaArguments));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK_CAPTURE(BM_HostCall, EightArgumentFunction, "CalcFormel")

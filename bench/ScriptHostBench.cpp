@@ -1,6 +1,7 @@
 // An eight-argument script function called a million times through the script host (variant array in,
 // Null on any failure, the running module noted for host functions), beside the same call made
 // directly on the interpreter's instance. Rates are reported as items per second.
+#include "bench/FormulaScript.h"
 #include "platform/script/Script.h"
 #include "reports/engine/ScriptEnvironment.h"
 #include "reports/engine/TDMFastScript.h"
@@ -10,27 +11,13 @@
 
 namespace {
 
-const char* const kFormulaScript = R"(
-function CalcFormel(Nr: Integer; P1, P2, P3, P4, P5, P6, P7: Double): Double;
-begin
-  case Nr of
-    1: Result := (P1 - P2) * 100 / P3;
-    2: Result := P4 * P5 + P6 - P7;
-  end;
-end;
-begin
-end.
-)";
-
-const QVariantList kArguments{1, 21.0, 3.5, 20.9, 1.0, 2.0, 3.0, 4.0};
-
 void BM_ThroughHost(benchmark::State& state)
 {
     std::unique_ptr<TDMFastScript> module(TDMFastScript::CreateEmpty(nullptr, {}));
     module->SetScriptText(QString::fromUtf8(kFormulaScript));
     if (!module->Compile()) state.SkipWithError("script does not compile");
     const QString name = QStringLiteral("CalcFormel");
-    const QVariant params(kArguments);
+    const QVariant params(kFormulaArguments);
     for (auto _ : state)
         benchmark::DoNotOptimize(module->CallFunction(name, params));
     state.SetItemsProcessed(state.iterations());
@@ -44,7 +31,7 @@ void BM_InterpreterDirect(benchmark::State& state)
     script::Instance instance(program);
     const QString name = QStringLiteral("CalcFormel");
     for (auto _ : state)
-        benchmark::DoNotOptimize(instance.call(name, kArguments));
+        benchmark::DoNotOptimize(instance.call(name, kFormulaArguments));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_InterpreterDirect)->Iterations(1000000)->Unit(benchmark::kNanosecond);

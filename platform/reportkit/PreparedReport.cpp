@@ -73,7 +73,7 @@ private:
         o.tag = attr("tag");
         o.description = attr("description");
         o.rect = QRectF(number("x", 0), number("y", 0), number("w", 0), number("h", 0));
-        o.font = FontSpec::fromText(attr("font"));
+        o.font = TextFont::fromText(attr("font"));
         if (o.font.size <= 0 || o.font.size > 500) fail(QStringLiteral("Ungültige Schriftgröße"));
         o.textColor = color("color", QColor());
         o.fillColor = color("fill", QColor());

@@ -21,7 +21,7 @@ struct PreparedObject
     QString tag;
     QString description;
     QRectF rect; // millimetres from the page's top left corner
-    FontSpec font;
+    TextFont font;
     QColor textColor = Qt::black;
     QColor fillColor;
     QColor frameColor;

@@ -207,14 +207,14 @@ double PxPerMm(const QPaintDevice* device)
 
 } // namespace
 
-QFont MakeFont(const FontSpec& spec)
+QFont MakeFont(const TextFont& font)
 {
-    QFont f(spec.family);
-    f.setPointSizeF(spec.size);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
-    f.setStrikeOut(spec.strikeOut);
+    QFont f(font.family);
+    f.setPointSizeF(font.size);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
+    f.setStrikeOut(font.strikeOut);
     // the same glyph widths on the measuring device, the screen, the printer and the PDF
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;
@@ -252,7 +252,7 @@ int TextFlags(HAlign h, VAlign v, bool wordWrap)
     return flags;
 }
 
-double MeasureTextHeight(const FontSpec& font, double widthMm, const QString& text, bool wordWrap)
+double MeasureTextHeight(const TextFont& font, double widthMm, const QString& text, bool wordWrap)
 {
     const double pxPerMm = kMeasureDpi / 25.4;
     QFontMetricsF fm(MakeFont(font), &MeasureDevice());
@@ -261,7 +261,7 @@ double MeasureTextHeight(const FontSpec& font, double widthMm, const QString& te
     return used.height() / pxPerMm;
 }
 
-double MeasureRichTextHeight(const FontSpec& font, double widthMm, const QString& html)
+double MeasureRichTextHeight(const TextFont& font, double widthMm, const QString& html)
 {
     const double pxPerMm = kMeasureDpi / 25.4;
     QTextDocument doc;

@@ -231,7 +231,7 @@ private:
         o.y = number("y", 0);
         o.width = number("w", 0);
         o.height = number("h", 0);
-        if (has("font")) o.font = FontSpec::fromText(attr("font"));
+        if (has("font")) o.font = TextFont::fromText(attr("font"));
         if (o.font.size <= 0 || o.font.size > 500) fail(QStringLiteral("Ungültige Schriftgröße"));
         o.textColor = color("color", o.textColor);
         o.fillColor = color("fill", QColor());
@@ -477,7 +477,7 @@ private:
         m_xml.writeAttribute(QStringLiteral("y"), num(o.y));
         m_xml.writeAttribute(QStringLiteral("w"), num(o.width));
         m_xml.writeAttribute(QStringLiteral("h"), num(o.height));
-        if (!(o.font == FontSpec())) m_xml.writeAttribute(QStringLiteral("font"), o.font.toText());
+        if (!(o.font == TextFont())) m_xml.writeAttribute(QStringLiteral("font"), o.font.toText());
         if (o.textColor != QColor(Qt::black)) m_xml.writeAttribute(QStringLiteral("color"), colorText(o.textColor));
         if (o.fillColor.isValid()) m_xml.writeAttribute(QStringLiteral("fill"), colorText(o.fillColor));
         if (o.frameColor.isValid()) m_xml.writeAttribute(QStringLiteral("frame"), colorText(o.frameColor));
@@ -598,7 +598,7 @@ QString baseNameOf(const QString& name, const QString& fallback)
 
 } // namespace
 
-QString FontSpec::toText() const
+QString TextFont::toText() const
 {
     QString t = family + QLatin1Char(',') + num(size);
     if (bold) t += QStringLiteral(",bold");
@@ -608,9 +608,9 @@ QString FontSpec::toText() const
     return t;
 }
 
-FontSpec FontSpec::fromText(const QString& text)
+TextFont TextFont::fromText(const QString& text)
 {
-    FontSpec f;
+    TextFont f;
     const QStringList parts = text.split(QLatin1Char(','));
     if (!parts.value(0).trimmed().isEmpty()) f.family = parts[0].trimmed();
     bool ok = false;

@@ -17,7 +17,7 @@ class QIODevice;
 // property the model has.
 namespace reportkit {
 
-struct FontSpec
+struct TextFont
 {
     QString family = QStringLiteral("Arial");
     double size = 10;
@@ -25,10 +25,10 @@ struct FontSpec
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const TextFont&) const = default;
     // "Arial,10" or "Arial,10,bold,italic" as the XML holds it.
     QString toText() const;
-    static FontSpec fromText(const QString& text);
+    static TextFont fromText(const QString& text);
 };
 
 enum class ObjectKind
@@ -81,7 +81,7 @@ struct ReportObject
     QString tag;
     QString description;
     double x = 0, y = 0, width = 0, height = 0;
-    FontSpec font;
+    TextFont font;
     QColor textColor = Qt::black;
     QColor fillColor;  // invalid: transparent
     QColor frameColor; // invalid: no frame

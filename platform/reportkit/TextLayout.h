@@ -8,11 +8,11 @@
 
 namespace reportkit {
 
-QFont MakeFont(const FontSpec& spec);
+QFont MakeFont(const TextFont& font);
 int TextFlags(HAlign h, VAlign v, bool wordWrap);
 // Height in millimetres that the text needs in a box of the given width.
-double MeasureTextHeight(const FontSpec& font, double widthMm, const QString& text, bool wordWrap);
+double MeasureTextHeight(const TextFont& font, double widthMm, const QString& text, bool wordWrap);
 // The same for Qt rich text.
-double MeasureRichTextHeight(const FontSpec& font, double widthMm, const QString& html);
+double MeasureRichTextHeight(const TextFont& font, double widthMm, const QString& html);
 
 } // namespace reportkit

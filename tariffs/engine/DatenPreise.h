@@ -342,7 +342,7 @@ private:
     // Loads the property and sets the invoice modes from its year; the invoice run prices a property with a
     // flat amount as an ordinary computation.
     bool ladeFuerRechnung(const QString& ObjektNummer, bool Rechnung, bool NurOhnePauschale);
-    // Parts of the month walk.
+    // Steps of the month walk.
     bool objektgebuehren(const QString& Tarif, const QString& Kehrung);
     void preisaenderung(const QString& Tarif, const QString& Kehrung, const QDate& Referenz);
     void tirolGewichtung(const QString& Kehrung, const QDate& Aenderung);
