@@ -3,6 +3,7 @@
 #include "appliances/MessageBogen.h"
 #include "appliances/MessageHdbStatus.h"
 #include "appliances/MessageNeuanlageFeuer.h"
+#include "appliances/tests/ApplianceTestSupport.h"
 
 #include "components/ZPButton.h"
 #include "components/ZPMaskEdit.h"
@@ -34,16 +35,6 @@ template <class D> void AnswerDialog(std::function<void(D*)> step)
         ASSERT_NE(dialog, nullptr);
         step(dialog);
     });
-}
-
-void SaveDialogShot(QWidget& w, const char* name)
-{
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    const QString folder = ruvexa::BuildBinaryDir() + QStringLiteral("/screenshots");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(w.grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name)));
-    w.hide();
 }
 
 class HdbStatusTest : public ::testing::Test

@@ -1,0 +1,15 @@
+#pragma once
+
+class QWidget;
+namespace fb {
+class Database;
+}
+
+// Shows the window, grabs it into build/screenshots/<name> and hides it again.
+void SaveDialogShot(QWidget& w, const char* name);
+
+// The product catalogue of the tests: flue makers 1 "Schornag" (types 11 "Ab12 X", 12 "AB-12X") and
+// 2 "Rohrwerk" (21 "Ab12 Z"), appliance maker 5 "Heizwerk" (51 "Therm 24", 52 "Korn 30"), their fuel
+// and category names, and the tables RVT_FANG and RVT_FEUER (one row with ID 1 each) that products are
+// copied into.
+void InsertKesaFixture(fb::Database& db);
