@@ -9,7 +9,6 @@
 #include "components/ZPMaskEdit.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageDlg.h"
-#include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/FibDataSet.h"
 #include "platform/firebird/Statement.h"
@@ -17,7 +16,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
