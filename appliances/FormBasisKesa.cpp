@@ -212,9 +212,15 @@ void TFOBasisKesa::SetKesaModule(TDMBasisKesa* Module)
     SetDataModule(Module);
 }
 
-void TFOBasisKesa::SetTypeColumns(const QList<TZPGridColumn>& Columns, const QString& LayoutSection)
+void TFOBasisKesa::SetTypeColumns(const QStringList& Fields, const QString& LayoutSection)
 {
-    m_gridType->SetColumns(Columns);
+    QList<TZPGridColumn> columns;
+    for (const QString& field : Fields) {
+        TZPGridColumn column;
+        column.FieldName = field;
+        columns << column;
+    }
+    m_gridType->SetColumns(columns);
     m_gridType->SetLayoutSection(LayoutSection);
 }
 

@@ -15,7 +15,6 @@ class TZPDataSource;
 class TZPDBGrid;
 class TZPEdit;
 class TZPMemo;
-struct TZPGridColumn;
 
 namespace data {
 class DataSet;
@@ -70,8 +69,8 @@ protected:
     virtual void CreateKesaModule() = 0;
     void SetKesaModule(TDMBasisKesa* Module);
 
-    // The derived window's type columns and the section their layout is stored under.
-    void SetTypeColumns(const QList<TZPGridColumn>& Columns, const QString& LayoutSection);
+    // The derived window's type columns (fields, in order) and the section their layout is stored under.
+    void SetTypeColumns(const QStringList& Fields, const QString& LayoutSection);
     // One line of the detail panel: the caption and a data label per field of the type (or, for
     // KURZBEZEICHNUNG, of the maker), the column as its hint; Unit is appended to a value shown.
     void AddDetail(const QString& Caption, const QStringList& Fields, const QString& Unit = QString());

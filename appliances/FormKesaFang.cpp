@@ -1,20 +1,15 @@
 #include "appliances/FormKesaFang.h"
 
 #include "appliances/DatenKesaFang.h"
-#include "components/ZPDBGrid.h"
 
 TFOKesaFang::TFOKesaFang(QWidget* owner) : TFOBasisKesa(owner, QStringLiteral("FOKesaFang"))
 {
     setWindowTitle(QStringLiteral("KESA Abgasanlagen"));
-    QList<TZPGridColumn> columns;
-    for (const char* name :
-         {"BEZEICHNUNG", "BEZEICHNUNGB", "BEZEICHNUNGC", "KLASSTEMP", "KLASSDRUCK", "KLASSTROCKENFEUCHT",
-          "KORROSIONSWID", "RUSSBRANDBEST", "KONFORMITAET", "ZERTGEGENSTAND", "ZERTGUELTIG", "ZULASSUNG",
-          "ZUSZULASSUNG", "LEISTA", "LEISTB", "CEZEICHEN", "ZULASSUNGA", "ZULASSUNGB"}) {
-        TZPGridColumn column;
-        column.FieldName = QString::fromLatin1(name);
-        columns << column;
-    }
+    const QStringList columns = QStringLiteral("BEZEICHNUNG BEZEICHNUNGB BEZEICHNUNGC KLASSTEMP KLASSDRUCK "
+                                               "KLASSTROCKENFEUCHT KORROSIONSWID RUSSBRANDBEST KONFORMITAET "
+                                               "ZERTGEGENSTAND ZERTGUELTIG ZULASSUNG ZUSZULASSUNG LEISTA LEISTB "
+                                               "CEZEICHEN ZULASSUNGA ZULASSUNGB")
+                                    .split(u' ');
     SetTypeColumns(columns, QStringLiteral("Ruvexa\\GridKesaFangtypen"));
 
     struct Detail

@@ -1,18 +1,13 @@
 #include "appliances/FormKesaFeuer.h"
 
 #include "appliances/DatenKesaFeuer.h"
-#include "components/ZPDBGrid.h"
 
 TFOKesaFeuer::TFOKesaFeuer(QWidget* owner) : TFOBasisKesa(owner, QStringLiteral("FOKesaFeuer"))
 {
     setWindowTitle(QStringLiteral("KESA Feuerungsanlagen"));
-    QList<TZPGridColumn> columns;
-    for (const char* name : {"BEZEICHNUNG", "BRENNSTOFF", "KATEGORIE", "NENNWAERMELEISTUNG", "UEBERUNTERDRUCK",
-                             "ABGASTEMP", "STANDWAND", "ABGASSTUTZEN", "ERSTAUFNAHME"}) {
-        TZPGridColumn column;
-        column.FieldName = QString::fromLatin1(name);
-        columns << column;
-    }
+    const QStringList columns = QStringLiteral("BEZEICHNUNG BRENNSTOFF KATEGORIE NENNWAERMELEISTUNG "
+                                               "UEBERUNTERDRUCK ABGASTEMP STANDWAND ABGASSTUTZEN ERSTAUFNAHME")
+                                    .split(u' ');
     // A section of its own: the base's section belongs to the work list's grid, whose stored columns
     // would hide these.
     SetTypeColumns(columns, QStringLiteral("Ruvexa\\GridKesaKesseltypen"));

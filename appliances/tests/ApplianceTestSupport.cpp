@@ -1,5 +1,9 @@
 #include "appliances/tests/ApplianceTestSupport.h"
 
+#include "database/testing/SchemaTestDatabase.h"
+#include "foundation/TDMDBConnect.h"
+#include "foundation/ZPDataSet.h"
+#include "foundation/ZPTransaction.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/firebird/Database.h"
 
@@ -42,6 +46,8 @@ const char* const kKesaFixture[] = {
     "VALUES (1, 'F', 'KK', 'Z', 'P9')",
 };
 
+std::unique_ptr<schema::testing::SchemaTestDatabase> kesaCatalogueDatabase;
+
 } // namespace
 
 void InsertKesaFixture(fb::Database& db)
@@ -58,4 +64,41 @@ void SaveDialogShot(QWidget& w, const char* name)
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(w.grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name)));
     w.hide();
+}
+
+KesaCatalogueTest::KesaCatalogueTest() = default;
+KesaCatalogueTest::~KesaCatalogueTest() = default;
+
+void KesaCatalogueTest::SetUpTestSuite()
+{
+    kesaCatalogueDatabase = std::make_unique<schema::testing::SchemaTestDatabase>();
+    InsertKesaFixture(kesaCatalogueDatabase->db());
+}
+
+void KesaCatalogueTest::TearDownTestSuite()
+{
+    kesaCatalogueDatabase.reset();
+}
+
+void KesaCatalogueTest::SetUp()
+{
+    connection = std::make_unique<TDMDBConnect>();
+    connection->DB().setParams(kesaCatalogueDatabase->params());
+    connection->DB().attach();
+}
+
+void KesaCatalogueTest::TearDown()
+{
+    connection.reset();
+}
+
+std::unique_ptr<TZPDataSet> KesaCatalogueTest::cachedTable(const QString& table, TZPTransaction& trans)
+{
+    auto ds = std::make_unique<TZPDataSet>();
+    ds->SetDatabase(&connection->DB());
+    ds->SetTransaction(&trans);
+    ds->SetCachedUpdates(true);
+    ds->SetSelectSQL(QStringLiteral("SELECT * FROM %1").arg(table));
+    ds->Open();
+    return ds;
 }

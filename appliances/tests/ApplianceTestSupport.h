@@ -1,6 +1,13 @@
 #pragma once
 
+#include <QString>
+#include <gtest/gtest.h>
+#include <memory>
+
 class QWidget;
+class TDMDBConnect;
+class TZPDataSet;
+class TZPTransaction;
 namespace fb {
 class Database;
 }
@@ -13,3 +20,21 @@ void SaveDialogShot(QWidget& w, const char* name);
 // and category names, and the tables RVT_FANG and RVT_FEUER (one row with ID 1 each) that products are
 // copied into.
 void InsertKesaFixture(fb::Database& db);
+
+// Tests on that catalogue: a fresh database with the whole schema and the fixture per suite, attached as
+// the program's connection for each test.
+class KesaCatalogueTest : public ::testing::Test
+{
+protected:
+    KesaCatalogueTest();
+    ~KesaCatalogueTest() override;
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // The rows of a test table in a data set that keeps its changes in its cache.
+    std::unique_ptr<TZPDataSet> cachedTable(const QString& table, TZPTransaction& trans);
+
+    std::unique_ptr<TDMDBConnect> connection;
+};

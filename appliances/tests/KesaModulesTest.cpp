@@ -3,7 +3,6 @@
 #include "appliances/DatenKesaFang.h"
 #include "appliances/DatenKesaFeuer.h"
 #include "appliances/tests/ApplianceTestSupport.h"
-#include "database/testing/SchemaTestDatabase.h"
 #include "foundation/TDMDBConnect.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPTransaction.h"
@@ -14,41 +13,9 @@
 
 namespace {
 
-using schema::testing::SchemaTestDatabase;
-
-class KesaModulesTest : public ::testing::Test
+class KesaModulesTest : public KesaCatalogueTest
 {
 protected:
-    static inline std::unique_ptr<SchemaTestDatabase> temp;
-
-    static void SetUpTestSuite()
-    {
-        temp = std::make_unique<SchemaTestDatabase>();
-        InsertKesaFixture(temp->db());
-    }
-    static void TearDownTestSuite() { temp.reset(); }
-
-    std::unique_ptr<TDMDBConnect> connection;
-
-    void SetUp() override
-    {
-        connection = std::make_unique<TDMDBConnect>();
-        connection->DB().setParams(temp->params());
-        connection->DB().attach();
-    }
-    void TearDown() override { connection.reset(); }
-
-    // A record of the test table, kept in the data set's cache.
-    std::unique_ptr<TZPDataSet> record(const QString& table, TZPTransaction& trans)
-    {
-        auto ds = std::make_unique<TZPDataSet>();
-        ds->SetDatabase(&connection->DB());
-        ds->SetTransaction(&trans);
-        ds->SetCachedUpdates(true);
-        ds->SetSelectSQL(QStringLiteral("SELECT * FROM %1").arg(table));
-        ds->Open();
-        return ds;
-    }
     static QStringList types(TDMBasisKesa& dm)
     {
         QStringList out;
@@ -92,7 +59,7 @@ TEST_F(KesaModulesTest, FlueProductIsCopiedIntoTheRecord)
 {
     std::unique_ptr<TDMKesaFang> dm(CreateDataModule<TDMKesaFang>());
     TZPTransaction trans(connection->DB());
-    auto fang = record(s("RVT_FANG"), trans);
+    auto fang = cachedTable(s("RVT_FANG"), trans);
     ASSERT_FALSE(dm->GetTypBezeichnung(1, 11).isEmpty());
     dm->ApplyProduct(fang.get());
     const struct
@@ -118,7 +85,7 @@ TEST_F(KesaModulesTest, ApplianceProductIsCopiedIntoTheRecord)
 {
     std::unique_ptr<TDMKesaFeuer> dm(CreateDataModule<TDMKesaFeuer>());
     TZPTransaction trans(connection->DB());
-    auto feuer = record(s("RVT_FEUER"), trans);
+    auto feuer = cachedTable(s("RVT_FEUER"), trans);
     ASSERT_FALSE(dm->GetTypBezeichnung(5, 51).isEmpty());
     dm->ApplyProduct(feuer.get());
     const struct

@@ -13,7 +13,6 @@
 #include "components/ZPDBMemo.h"
 #include "components/ZPDBText.h"
 #include "components/ZPEditComponents.h"
-#include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/TDMDBConnect.h"
 #include "foundation/ZPDataSet.h"
@@ -32,8 +31,6 @@
 #include <memory>
 
 namespace {
-
-using schema::testing::SchemaTestDatabase;
 
 // The window test's own seam: a catalogue whose check always started the synchronisation.
 class KesaFangSyncStarted : public TDMKesaFang
@@ -55,14 +52,13 @@ protected:
 };
 
 // The user registry in a temporary folder (placements and grid layouts go there) and every message
-// box recorded with its answer OK.
-class KesaPickerBase : public ::testing::Test
+// box recorded with its answer OK, for the life of the object.
+struct PickerEnvironment
 {
-protected:
     QTemporaryDir registryDir;
     QStringList messages;
 
-    void SetUp() override
+    PickerEnvironment()
     {
         Registry::setRootFolder(RegistryRoot::CurrentUser, registryDir.path().toStdString());
         SetMessageDlgFunction([this](const QString& text, TMsgDlgType type, int) {
@@ -70,52 +66,35 @@ protected:
             return int(mrOk);
         });
     }
-    void TearDown() override
+    ~PickerEnvironment()
     {
         SetMessageDlgFunction(nullptr);
         Registry::setRootFolder(RegistryRoot::CurrentUser, "");
     }
 };
 
-class KesaPickerTest : public KesaPickerBase
+class KesaPickerTest : public KesaCatalogueTest
 {
 protected:
-    static inline std::unique_ptr<SchemaTestDatabase> temp;
-
-    static void SetUpTestSuite()
-    {
-        temp = std::make_unique<SchemaTestDatabase>();
-        InsertKesaFixture(temp->db());
-    }
-    static void TearDownTestSuite() { temp.reset(); }
-
-    std::unique_ptr<TDMDBConnect> connection;
+    PickerEnvironment environment;
+    QStringList& messages = environment.messages;
     std::unique_ptr<TZPTransaction> trans;
 
     void SetUp() override
     {
-        KesaPickerBase::SetUp();
-        connection = std::make_unique<TDMDBConnect>();
-        connection->DB().setParams(temp->params());
-        connection->DB().attach();
+        KesaCatalogueTest::SetUp();
         trans = std::make_unique<TZPTransaction>(connection->DB());
     }
     void TearDown() override
     {
         trans.reset();
-        connection.reset();
-        KesaPickerBase::TearDown();
+        KesaCatalogueTest::TearDown();
     }
 
     // The record of the test table with the given product keys (Null for none), in the data set's cache.
     std::unique_ptr<TZPDataSet> record(const QString& table, const QVariant& maker, const QVariant& type)
     {
-        auto ds = std::make_unique<TZPDataSet>();
-        ds->SetDatabase(&connection->DB());
-        ds->SetTransaction(trans.get());
-        ds->SetCachedUpdates(true);
-        ds->SetSelectSQL(QStringLiteral("SELECT * FROM %1").arg(table));
-        ds->Open();
+        auto ds = cachedTable(table, *trans);
         ds->Edit();
         ds->FieldByName(s("KESAHERSTELLERID"))->SetValue(maker);
         ds->FieldByName(s("KESATYPID"))->SetValue(type);
@@ -324,8 +303,10 @@ TEST_F(KesaPickerTest, PickersAreCreatedByClassName)
 
 // Without the catalogue's tables (the synchronisation never ran) the picker says so once and then
 // does nothing.
-TEST_F(KesaPickerBase, AMissingCatalogueLeavesThePickerUnusable)
+TEST(KesaPickerMissingTest, AMissingCatalogueLeavesThePickerUnusable)
 {
+    PickerEnvironment environment;
+    const QStringList& messages = environment.messages;
     fb::testing::TempDatabase database;
     fb::testing::execute(database.db(), s("CREATE TABLE RVT_FANG (ID INTEGER NOT NULL PRIMARY KEY, "
                                           "FANGTYPE VARCHAR(40), KESAHERSTELLERID INTEGER, KESATYPID INTEGER)"));
