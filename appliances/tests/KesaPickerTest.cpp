@@ -24,6 +24,7 @@
 #include "shell/WindowFactory.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -212,6 +213,26 @@ TEST_F(KesaPickerTest, PreselectPositionsOnTheRecordsProduct)
         EXPECT_EQ(rows(w->GridHersteller()).size(), c.makerRows) << label.toStdString();
         EXPECT_EQ(detail(*w, "BEZEICHNUNG"), QString::fromUtf8(c.currentType)) << label.toStdString();
     }
+}
+
+TEST_F(KesaPickerTest, PreselectStaysOnAMakerWhoseNameIsPartOfAnEarlierOne)
+{
+    // "Rohr" also finds "Rohrwerk", which comes first.
+    connection->DB().executeImmediate(s("INSERT INTO KESAFANGHERSTELLER (ID, KURZBEZEICHNUNG) VALUES (3, 'Rohr')"));
+    connection->DB().executeImmediate(s("INSERT INTO KESAFANGTYPEN (ID, HERSTELLERID, BEZEICHNUNG) VALUES "
+                                        "(31, 3, 'Ab12')"));
+    const auto cleanUp = qScopeGuard([this] {
+        connection->DB().executeImmediate(s("DELETE FROM KESAFANGTYPEN WHERE ID = 31"));
+        connection->DB().executeImmediate(s("DELETE FROM KESAFANGHERSTELLER WHERE ID = 3"));
+    });
+    std::unique_ptr<TFOKesaFang> w(TFOVater::CreateForm<TFOKesaFang>());
+    ASSERT_TRUE(w->Usable());
+    auto fang = record(s("RVT_FANG"), 3, 31);
+    w->Preselect(fang.get());
+    EXPECT_EQ(rows(w->GridHersteller()), (QStringList{s("Rohrwerk"), s("Rohr")}));
+    EXPECT_EQ(current(w->KesaModule()->TAMaster, "ID"), s("3"));
+    EXPECT_EQ(w->EDType()->text(), s("Ab12"));
+    EXPECT_EQ(current(w->KesaModule()->TAType, "ID"), s("31"));
 }
 
 TEST_F(KesaPickerTest, ChooseProductCopiesOnOkOnly)
