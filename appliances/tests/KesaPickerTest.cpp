@@ -235,6 +235,25 @@ TEST_F(KesaPickerTest, PreselectStaysOnAMakerWhoseNameIsPartOfAnEarlierOne)
     EXPECT_EQ(current(w->KesaModule()->TAType, "ID"), s("31"));
 }
 
+TEST_F(KesaPickerTest, GridLayoutsAreKeptForTheNextRun)
+{
+    {
+        std::unique_ptr<TFOKesaFang> w(TFOVater::CreateForm<TFOKesaFang>());
+        QList<TZPGridColumn> columns = w->GridHersteller()->Columns();
+        columns[1].Visible = false; // NAME
+        columns[4].Visible = true;  // PLZORT
+        w->GridHersteller()->SetColumns(columns);
+    }
+    Registry reg(RegistryRoot::CurrentUser);
+    EXPECT_TRUE(reg.OpenKeyReadOnly("\\Ruvexa\\GridKesaHersteller"));
+    EXPECT_TRUE(reg.OpenKeyReadOnly("\\Ruvexa\\GridKesaFangtypen"));
+    std::unique_ptr<TFOKesaFang> again(TFOVater::CreateForm<TFOKesaFang>());
+    QStringList shown;
+    for (const TZPGridColumn& c : again->GridHersteller()->EffectiveColumns())
+        if (c.Visible) shown << c.FieldName;
+    EXPECT_EQ(shown, (QStringList{s("KURZBEZEICHNUNG"), s("PLZORT")}));
+}
+
 TEST_F(KesaPickerTest, ChooseProductCopiesOnOkOnly)
 {
     std::unique_ptr<TFOKesaFang> w(TFOVater::CreateForm<TFOKesaFang>());
