@@ -5,6 +5,7 @@
 #include "foundation/ModuleRegistry.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/ZPDataSet.h"
+#include "foundation/ZPDataSource.h"
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPTransaction.h"
 #include "platform/firebird/FbError.h"

@@ -108,13 +108,16 @@ protected:
     QStringList boxes;
 };
 
-// An appliance row of property 'O1' with free values; the columns not named stay null.
-void insertAppliance(fb::Database& db, const char* bezeichnung, const QString& columns, const QString& values)
+// An appliance row of property 'O1' with free values; the columns not named stay null (also the status,
+// whose default would count as a value for the migrations).
+void insertAppliance(fb::Database& db, const char* bezeichnung, QString columns, QString values)
 {
-    db.executeImmediate(s("INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, ANLAGENSTATUS%1) "
-                          "VALUES (GEN_ID(G$ID, 1), 'O1', '%2', NULL%3)")
-                            .arg(columns.isEmpty() ? QString() : s(", ") + columns, QString::fromUtf8(bezeichnung),
-                                 values.isEmpty() ? QString() : s(", ") + values));
+    if (!columns.contains(QLatin1String("ANLAGENSTATUS"))) {
+        columns = columns.isEmpty() ? s("ANLAGENSTATUS") : columns + s(", ANLAGENSTATUS");
+        values = values.isEmpty() ? s("NULL") : values + s(", NULL");
+    }
+    db.executeImmediate(s("INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, %1) VALUES (GEN_ID(G$ID, 1), 'O1', '%2', %3)")
+                            .arg(columns, QString::fromUtf8(bezeichnung), values));
 }
 
 } // namespace
