@@ -12,6 +12,7 @@
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
+#include "shell/TCTInit.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -460,4 +461,12 @@ TEST_F(DatabaseTasks, TheQueueEntryOfTheLowerLibrariesReachesTheRunner)
     ASSERT_EQ(TDMTasks::Global(), &tasks);
     RunDatabaseTasks({s("Reset_Mahnstufe")});
     EXPECT_EQ(committed("SELECT MAHNTYP FROM KUNDE"), QVariantList{s("0")});
+}
+
+TEST_F(DatabaseTasks, TheContainerMakesTheRunnerByName)
+{
+    std::unique_ptr<QObject> made(CreateStartupClass(s("TDMTasks"), nullptr));
+    auto* tasks = qobject_cast<TDMTasks*>(made.get());
+    ASSERT_NE(tasks, nullptr);
+    EXPECT_EQ(TDMTasks::Global(), tasks);
 }
