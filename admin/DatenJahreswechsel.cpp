@@ -158,19 +158,34 @@ bool TDMJahreswechsel::JahrAnlegen(int Jahr)
 bool TDMJahreswechsel::ExecJahrAnlegen(int Jahr)
 {
     if (Jahr <= 2000) return false;
-    const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    if (gui) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    bool result = false;
+    // Whatever the outcome, the year's rows wait in the transaction for the window's save or undo, and
+    // the wait cursor goes before a message shows.
+    struct Outcome
+    {
+        TDMJahreswechsel* module;
+        bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+        explicit Outcome(TDMJahreswechsel* m) : module(m)
+        {
+            if (gui) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+        ~Outcome() { end(); }
+        void end()
+        {
+            if (!module) return;
+            if (gui) QGuiApplication::restoreOverrideCursor();
+            module->SetModified(true);
+            module = nullptr;
+        }
+    } outcome(this);
     try {
         SPJahrAnlegen->Close();
         SPJahrAnlegen->ParamByName(QStringLiteral("Jahr")).SetAsInteger(Jahr);
         SPJahrAnlegen->ExecQuery();
         SPJahrAnlegen->Close();
-        result = true;
+        return true;
     } catch (const fb::Error& e) {
         SPJahrAnlegen->Close();
-        if (gui) QGuiApplication::restoreOverrideCursor();
-        SetModified(true);
+        outcome.end();
         QString message = QString::fromUtf8(e.what());
         if (IErrorHandler* handler = GlobalErrorHandler()) {
             handler->HandleError(e, SPJahrAnlegen);
@@ -178,14 +193,7 @@ bool TDMJahreswechsel::ExecJahrAnlegen(int Jahr)
         }
         MessageDlg(message, TMsgDlgType::Error, mbOK);
         return false;
-    } catch (...) {
-        if (gui) QGuiApplication::restoreOverrideCursor();
-        SetModified(true);
-        throw;
     }
-    if (gui) QGuiApplication::restoreOverrideCursor();
-    SetModified(true);
-    return result;
 }
 
 void TDMJahreswechsel::ExecKorrektur()
