@@ -379,9 +379,11 @@ TEST_F(Gen4Fixture, DmsExportWithoutDialogRemovesTheMarksAndWaitsForTheNextShowi
     last.dmsObject = true;
     Show({first, {}, last});
     ASSERT_TRUE(Tool("BtnDMS")->isEnabled());
+    const QString configName = GetConfigName();
     SetConfigName(s("Haupt Kanzlei"));
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     Tool("BtnDMS")->click();
+    SetConfigName(configName);
 
     const QString folder = dir.filePath(s("PDF/DMS/ERSTELLT"));
     const QStringList files = Files(folder);
@@ -495,4 +497,19 @@ TEST_F(Gen4Fixture, ScreenshotsOfBothWindows)
     EXPECT_TRUE(window->grab().save(folder + s("/fr3-preview.png")));
     EXPECT_TRUE(gen2->grab().save(folder + s("/fast-preview.png")));
     delete gen2;
+}
+
+TEST_F(Gen4Fixture, WithoutAnExportFolderNothingIsWrittenAndTheUserIsTold)
+{
+    PageMarks a{"1:Aigner:a@example.at"};
+    a.pdfInfo = "DateiName=RE-1";
+    Show({a});
+    window->SetMailFolder(QString());
+    window->SetEmailEnabled(true);
+    Tool("TBPdf")->click();
+    Tool("TBEmail")->click();
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_TRUE(actions.isEmpty());
+    EXPECT_EQ(afterExports, 0);
+    EXPECT_TRUE(window->isVisible());
 }
