@@ -7,6 +7,7 @@
 #include "platform/reportkit/Report.h"
 #include "platform/reportkit/ReportPreview.h"
 #include "platform/shell/Shell.h"
+#include "reports/engine/PreviewFormats.h"
 #include "reports/engine/TDlgDMSDruck.h"
 #include "shell/ApplicationPaths.h"
 #include "shell/FormProgressBar.h"
@@ -356,19 +357,24 @@ void TFOFR3Preview::ExportAs(const QString& entry)
 {
     reportkit::Report* report = Report();
     if (!report || report->prepared().pageCount() == 0) return;
-    if (entry == QLatin1String("Excel") || entry == QLatin1String("Word")) {
-        MessageDlg(QStringLiteral("Diese Funktion ist in dieser Version noch nicht verfügbar."),
-                   TMsgDlgType::Information, mbOK);
-        return;
-    }
     const bool pdf = entry == QLatin1String("PDF");
-    const QString filter = pdf ? QStringLiteral("PDF-Datei (*.pdf)") : QStringLiteral("JPEG-Bild (*.jpg)");
+    const bool excel = entry == QLatin1String("Excel");
+    const bool word = entry == QLatin1String("Word");
+    const QString filter = pdf     ? QStringLiteral("PDF-Datei (*.pdf)")
+                           : excel ? QStringLiteral("Excel-Arbeitsmappe (*.xlsx)")
+                           : word  ? QStringLiteral("RTF-Dokument (*.rtf)")
+                                   : QStringLiteral("JPEG-Bild (*.jpg)");
     const QString caption = QStringLiteral("Exportieren als %1").arg(entry);
     QString fileName = SaveFileNameHook() ? SaveFileNameHook()(this, caption, filter)
                                           : QFileDialog::getSaveFileName(this, caption, MailFolder, filter);
     if (fileName.isEmpty()) return;
-    const QString suffix = pdf ? QStringLiteral(".pdf") : QStringLiteral(".jpg");
+    const QString suffix = pdf     ? QStringLiteral(".pdf")
+                           : excel ? QStringLiteral(".xlsx")
+                           : word  ? QStringLiteral(".rtf")
+                                   : QStringLiteral(".jpg");
     if (QFileInfo(fileName).suffix().isEmpty()) fileName += suffix;
+    if (excel) return ExportSpreadsheet(report->prepared(), fileName);
+    if (word) return ExportRtf(report->prepared(), fileName);
     if (pdf) {
         TPdfExport exportObject = CreatePdfExport(PdfExportFlags());
         exportObject.Options.title = report->prepared().name;

@@ -49,7 +49,8 @@ public:
     void TBEmailClick();
     void TBPdfClick();
     void BtnDMSClick();
-    // The export menu's entries: "Excel", "PDF", "Word", "JPEG".
+    // The export menu's entries: "Excel" (an .xlsx workbook of the page texts), "PDF", "Word" (an RTF
+    // document of the page texts), "JPEG" (one picture per page).
     void ExportAs(const QString& entry);
     QMenu* ExportMenu() const { return m_exportMenu; }
 

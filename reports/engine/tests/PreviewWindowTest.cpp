@@ -6,6 +6,7 @@
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/MessageDlg.h"
 #include "platform/data/MemTable.h"
+#include "platform/office/Workbook.h"
 #include "platform/registry/Registry.h"
 #include "platform/reportkit/Report.h"
 #include "platform/reportkit/ReportPreview.h"
@@ -463,9 +464,18 @@ TEST_F(Gen4Fixture, DmsDialogCancelEndsTheExportAndItsCheckBoxIsStored)
     EXPECT_EQ(info.author, s("Huber"));
 }
 
-TEST_F(Gen4Fixture, ExportMenuWritesPdfAndPicturesAndSaysWhatIsNotThere)
+TEST_F(Gen4Fixture, ExportMenuWritesPdfPicturesWorkbooksAndRtf)
 {
-    Show({{}, {}});
+    reportkit::PreparedReport pages = MarkedPages({{}, {}});
+    reportkit::PreparedObject amount = Memo(s("Betrag"), s("1.234,50"), true);
+    amount.rect = QRectF(150, 21, 30, 6);
+    pages.pages[0].objects.push_back(amount);
+    pages.pages[0].objects.push_back(Memo(s("Text"), s("Kehrung {Fang} ü"), true));
+    pages.pages[0].objects.back().rect = QRectF(20, 40, 100, 6);
+    report.setPrepared(pages);
+    window->Preview()->refresh();
+    window->show();
+
     QString answer = dir.filePath(s("ganz"));
     TFOFR3Preview::SaveFileNameHook() = [&](QWidget*, const QString&, const QString&) { return answer; };
     window->ExportAs(s("PDF"));
@@ -474,10 +484,26 @@ TEST_F(Gen4Fixture, ExportMenuWritesPdfAndPicturesAndSaysWhatIsNotThere)
     window->ExportAs(s("JPEG"));
     EXPECT_FALSE(QImage(dir.filePath(s("bild_1.jpg"))).isNull());
     EXPECT_FALSE(QImage(dir.filePath(s("bild_2.jpg"))).isNull());
+
+    answer = dir.filePath(s("tabelle"));
     window->ExportAs(s("Excel"));
+    const auto book = office::Workbook::Load(answer + s(".xlsx"));
+    const office::Worksheet* sheet = book->Sheet(0);
+    EXPECT_EQ(sheet->Name(), s("Bericht"));
+    EXPECT_EQ(sheet->Value(1, 1).toString(), s("Seite 1"));
+    EXPECT_DOUBLE_EQ(sheet->Value(1, 2).toDouble(), 1234.5);
+    EXPECT_EQ(sheet->Value(2, 1).toString(), s("Kehrung {Fang} ü"));
+    EXPECT_EQ(sheet->Value(4, 1).toString(), s("Seite 2")); // an empty row between the pages
+
+    answer = dir.filePath(s("dokument"));
     window->ExportAs(s("Word"));
-    EXPECT_EQ(messages, (QStringList{s("Diese Funktion ist in dieser Version noch nicht verfügbar."),
-                                     s("Diese Funktion ist in dieser Version noch nicht verfügbar.")}));
+    const QString text = RunTool(s("unrtf"), {s("--text"), answer + s(".rtf")});
+    const int first = text.indexOf(s("Seite 1"));
+    EXPECT_GE(first, 0) << text.toStdString();
+    EXPECT_GT(text.indexOf(s("1.234,50")), first);
+    EXPECT_GT(text.indexOf(s("Kehrung {Fang}")), text.indexOf(s("1.234,50")));
+    EXPECT_GT(text.indexOf(s("Seite 2")), text.indexOf(s("Kehrung {Fang}")));
+    EXPECT_TRUE(messages.isEmpty());
     TFOFR3Preview::SaveFileNameHook() = nullptr;
 }
 
