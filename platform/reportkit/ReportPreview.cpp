@@ -130,7 +130,8 @@ void ReportPreview::refresh()
     if (m_page >= count) m_page = std::max(0, count - 1);
     if (m_thumbs->isVisible() || m_thumbs->count() > 0) fillThumbnails();
     if (m_outline->isVisible() || m_outline->topLevelItemCount() > 0) fillOutline();
-    showPage();
+    // pages that arrive while the user reads keep the place he scrolled to
+    showPage(false);
 }
 
 int ReportPreview::pageCount() const
@@ -206,7 +207,7 @@ void ReportPreview::prior() { setPageNo(pageNo() - 1); }
 void ReportPreview::next() { setPageNo(pageNo() + 1); }
 void ReportPreview::last() { setPageNo(pageCount()); }
 
-void ReportPreview::showPage()
+void ReportPreview::showPage(bool toTop)
 {
     m_views[0]->setPage(m_page);
     m_views[1]->setPage(m_page + 1);
@@ -215,7 +216,7 @@ void ReportPreview::showPage()
         const QSignalBlocker block(m_thumbs);
         m_thumbs->setCurrentRow(m_page);
     }
-    m_scroll->verticalScrollBar()->setValue(0);
+    if (toTop) m_scroll->verticalScrollBar()->setValue(0);
 }
 
 void ReportPreview::keyPressEvent(QKeyEvent* event)

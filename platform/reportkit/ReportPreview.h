@@ -115,7 +115,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void showPage();
+    void showPage(bool toTop = true);
     void applyZoom();
     void fillThumbnails();
     void fillOutline();

@@ -14,6 +14,7 @@
 #include "reports/engine/TDlgDMSDruck.h"
 #include "reports/engine/TFOFR3Preview.h"
 #include "reports/engine/TFastPreview.h"
+#include "shell/FormProgressBar.h"
 #include "reports/engine/tests/PreviewTestSupport.h"
 #include "shell/ApplicationPaths.h"
 
@@ -412,6 +413,23 @@ TEST_F(Gen4Fixture, DmsExportWithoutDialogRemovesTheMarksAndWaitsForTheNextShowi
     window->show();
     window->SetBusy(false);
     EXPECT_TRUE(Tool("BtnDMS")->isEnabled());
+}
+
+TEST_F(Gen4Fixture, AbbruchInTheDmsProgressKeepsTheMarksAndStillExports)
+{
+    window->SetDismissDMSDialog(1);
+    PageMarks first;
+    first.metazeileDms = true;
+    PageMarks last;
+    last.dmsObject = true;
+    Show({first, last});
+    window->OnDmsProgressShown = [](TFOProgressBar* progress) { progress->BtnCancelClick(); };
+    Tool("BtnDMS")->click();
+    EXPECT_NE(report.prepared().pages[1].find(s("DMSCode")), nullptr);
+    const QString folder = dir.filePath(s("PDF/DMS/ERSTELLT"));
+    ASSERT_EQ(Files(folder).size(), 1);
+    EXPECT_TRUE(PdfPageTexts(folder + u'/' + Files(folder)[0]).join(u' ').contains(s("DMS-STEUERZEILE")));
+    EXPECT_EQ(actions.size(), 1);
 }
 
 TEST_F(Gen4Fixture, DmsButtonNeedsTheMarkOnThePagesFirstPageOutsideEInvoiceMode)
