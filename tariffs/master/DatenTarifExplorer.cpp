@@ -5,6 +5,7 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPFilter.h"
+#include "foundation/ZPTransaction.h"
 #include "platform/data/Field.h"
 
 #include <QStyle>
@@ -49,6 +50,10 @@ private:
 
 TDMTarifExplorer::TDMTarifExplorer(QObject* owner) : TDMBasisTree(owner)
 {
+    // The explorer only reads; a transaction of its own sees what other windows saved at each redraw.
+    auto* trans = new TZPTransaction(this);
+    trans->setObjectName(QStringLiteral("Transaction"));
+    SetTransaction(trans);
     m_gruppenFeld = QStringLiteral("BEZEICHNUNG");
     TAMaster->SetSelectSQL(QStringLiteral(
         "SELECT AB.BEZEICHNUNG, T.ORGTXT1, T.ORGTXT2, T.ORGTXT3, T.ID, T.KATEGORIE, T.GRUPPENTEXT, T.FILTERNR, "

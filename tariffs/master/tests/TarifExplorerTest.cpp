@@ -180,6 +180,9 @@ TEST_F(TarifExplorerTest, ShortSearchTextsWaitForF9)
     frame->EDSuche->setText(s("k"));
     frame->EDSuche->setText(s("ke"));
     EXPECT_EQ(artikel(), (QStringList{s("A2"), s("A1"), s("B1")}));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    frame->EDSuche->setFocus();
     QTest::keyClick(frame->EDSuche, Qt::Key_F9);
     EXPECT_EQ(artikel(), QStringList{s("B1")});
     // The third character redraws at once.
@@ -227,6 +230,8 @@ TEST_F(TarifExplorerTest, SelectingAndDoubleClickingReportTheTariffNumber)
     auto doppelklick = [this](QTreeWidgetItem* node) {
         tree->scrollToItem(node);
         const QPoint mitte = tree->visualItemRect(node).center();
+        // The view takes a double click only on the node the first click pressed.
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, mitte);
         QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, mitte);
     };
     doppelklick(knoten(s("B1 - Kehrbesen:  20,00")));
