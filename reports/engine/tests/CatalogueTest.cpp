@@ -1,0 +1,240 @@
+#include "reports/engine/tests/CatalogueTestSupport.h"
+
+#include "foundation/ArrayLists.h"
+#include "foundation/MessageIds.h"
+
+using namespace cataloguetest;
+
+namespace {
+
+struct Built
+{
+    TDMFRBasis* module;
+    TWIZVater* wizard;
+};
+
+Built current(TDMREPAuswahlRuvexa* c)
+{
+    return {c->DataModule.data(), c->Wizard.data()};
+}
+
+} // namespace
+
+// One report after another: what stays and what is rebuilt.
+TEST_F(CatalogueFixture, LoadKeepsOnlyWhatTheNextRowAllows)
+{
+    struct Step
+    {
+        int id;
+        bool moduleStays;
+        bool wizardStays;
+        const char* why;
+    };
+    const Step steps[] = {
+        {12, false, false, "first load builds both"},
+        {12, true, true, "the same report twice builds nothing"},
+        {13, true, true, "same DMTYP >= 100, FRVERSION and DMNAME, no WSQ"},
+        {14, false, false, "another DMNAME"},
+        {12, false, false, "back to DATEN"},
+        {15, false, false, "a dataset definition rebuilds"},
+        {12, true, true, "only the new row's dataset definition counts"},
+        {16, true, false, "no wizard type: the module stays, the wizard goes"},
+        {12, true, false, "a new wizard for the kept module"},
+        {17, false, false, "another FRVERSION"},
+        {20, false, false, "DMTYP below 100"},
+        {21, false, false, "DMTYP below 100 always rebuilds"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.why);
+        const int modulesBefore = TestReportModule::built();
+        const int wizardsBefore = TestWizard::built();
+        TDMFRBasis* moduleBefore = catalogue->DataModule;
+        TWIZVater* wizardBefore = catalogue->Wizard;
+        ASSERT_TRUE(catalogue->LoadReport(step.id, false));
+        ASSERT_TRUE(catalogue->DataModule);
+        EXPECT_EQ(TestReportModule::built(), modulesBefore + (step.moduleStays ? 0 : 1));
+        if (step.moduleStays) EXPECT_EQ(catalogue->DataModule.data(), moduleBefore);
+        if (step.wizardStays) {
+            EXPECT_EQ(catalogue->Wizard.data(), wizardBefore);
+            EXPECT_EQ(TestWizard::built(), wizardsBefore);
+        } else if (step.id == 16) {
+            EXPECT_EQ(catalogue->Wizard.data(), nullptr);
+        } else {
+            EXPECT_EQ(TestWizard::built(), wizardsBefore + 1);
+        }
+        if (catalogue->Wizard) EXPECT_EQ(catalogue->Wizard->GetDataModule(), catalogue->DataModule.data());
+        EXPECT_EQ(catalogue->LoadedReportId, step.id);
+    }
+    EXPECT_FALSE(catalogue->LoadReport(99, false));
+    EXPECT_EQ(catalogue->LoadedReportId, 21) << "an absent row changes nothing";
+}
+
+TEST_F(CatalogueFixture, ModuleAndWizardAreNamedAfterTheRow)
+{
+    auto* probe = TFOVater::CreateForm<TestWizard>();
+    const QString caption = probe->windowTitle();
+    delete probe;
+    ASSERT_TRUE(catalogue->LoadReport(14, false));
+    EXPECT_EQ(catalogue->DataModule->objectName(), s("ANDERS"));
+    EXPECT_EQ(catalogue->CurrentDmName, s("ANDERS"));
+    EXPECT_EQ(catalogue->Wizard->objectName(), s("WZANDERS"));
+    EXPECT_EQ(catalogue->Wizard->windowTitle(), caption + s(" Objektliste neu"));
+    EXPECT_EQ(catalogue->Wizard->ReportID, 14);
+    EXPECT_EQ(catalogue->Wizard->GetDataModule(), catalogue->DataModule.data());
+}
+
+TEST_F(CatalogueFixture, StarRunsWithoutBackgroundAndThePlainNameReloads)
+{
+    TWIZVater* wizard = catalogue->RunReportByName(s("Tagesliste*"));
+    ASSERT_TRUE(wizard);
+    ASSERT_TRUE(engine2);
+    EXPECT_EQ(engine2->loadedWithBackground, QList<bool>{false});
+    EXPECT_EQ(recorded(MSG_REPORT_DONE).size(), 1u);
+    EXPECT_EQ(recorded(MSG_REPORT_DONE).front().sender, catalogue);
+    EXPECT_EQ(wizard->CloseAction, int(TWIZVater::caHide));
+
+    catalogue->RunReportByName(s("Tagesliste"));
+    EXPECT_EQ(engine2->loadedWithBackground, (QList<bool>{false, true}));
+    catalogue->RunReportByName(s("Tagesliste"));
+    EXPECT_EQ(engine2->loads, 2) << "the same run again loads nothing";
+}
+
+TEST_F(CatalogueFixture, GenerationFourLoadsTwiceAndFiveOnce)
+{
+    catalogue->LoadReport(30, false);
+    ASSERT_TRUE(engine4);
+    EXPECT_EQ(engine4->loads, 2);
+    catalogue->LoadReport(31, false);
+    EXPECT_EQ(engine4->loads, 3);
+    EXPECT_FALSE(engine2) << "FRVERSION above 3 uses generation 4 only";
+}
+
+TEST_F(CatalogueFixture, PreviewReportBindsTheCallersTransactionUntilTheNextStart)
+{
+    callerTransaction = new TZPTransaction(static_cast<QObject*>(nullptr));
+    catalogue->GetParams().Add({s("ID"), 12});
+    catalogue->PreviewReport(s("Objektliste"), true);
+    auto* module = dynamic_cast<TestReportModule*>(catalogue->DataModule.data());
+    ASSERT_TRUE(module);
+    EXPECT_EQ(module->Transaction(), callerTransaction);
+    EXPECT_EQ(module->ReadTransaction(), callerTransaction);
+    EXPECT_TRUE(catalogue->BoundToCaller);
+    EXPECT_EQ(module->TAMaster->ParamByName(s("ID")).AsInteger(), 12);
+    EXPECT_EQ(engine2->previews, 1);
+    EXPECT_TRUE(engine2->OldStyleProgress);
+    EXPECT_EQ(recorded(MSG_GET_TRANSACTION).size(), 1u);
+
+    const int builtBefore = TestReportModule::built();
+    catalogue->StartReport(12, false);
+    EXPECT_EQ(TestReportModule::built(), builtBefore + 1) << "the same report is rebuilt on its own transaction";
+    auto* rebuilt = dynamic_cast<TestReportModule*>(catalogue->DataModule.data());
+    ASSERT_TRUE(rebuilt);
+    EXPECT_NE(rebuilt->Transaction(), callerTransaction);
+    EXPECT_FALSE(catalogue->BoundToCaller);
+}
+
+TEST_F(CatalogueFixture, ReportNamesByIdListOrAll)
+{
+    QList<std::pair<QString, int>> list;
+    catalogue->GetReportNames(list, s("12;99;7"));
+    EXPECT_EQ(list, (QList<std::pair<QString, int>>{{s("Objektliste"), 12}, {s("Tagesliste"), 7}}));
+
+    catalogue->LocateId(30);
+    catalogue->GetReportNames(list, QString());
+    QStringList names;
+    for (const auto& [name, id] : list)
+        names << name;
+    QStringList expected;
+    for (const QVariant& v : fb::testing::firstColumn(catalogueDatabase().db(),
+                                                      s("SELECT NAME FROM REPORT WHERE AKTIV='J' ORDER BY NAME")))
+        expected << v.toString();
+    EXPECT_EQ(names, expected);
+    EXPECT_FALSE(names.contains(s("Inaktiv")));
+}
+
+TEST_F(CatalogueFixture, StartReportForWithoutWizardShowsNothing)
+{
+    auto* own = CreateDataModule<TestReportModule>(nullptr);
+    EXPECT_EQ(catalogue->StartReportFor(s("Rechnung"), own), nullptr);
+    EXPECT_EQ(catalogue->DataModule.data(), own) << "the caller's module is used";
+    EXPECT_EQ(engine4->previews, 0);
+    EXPECT_TRUE(boxes.isEmpty());
+    delete own;
+    EXPECT_EQ(catalogue->DataModule.data(), nullptr);
+    EXPECT_EQ(catalogue->CurrentDmTyp, -1) << "a destroyed module is forgotten";
+}
+
+TEST_F(CatalogueFixture, StartReportWithoutWizardPreviewsDirectly)
+{
+    EXPECT_EQ(catalogue->StartReport(16, false), nullptr);
+    EXPECT_EQ(engine2->previews, 1);
+}
+
+TEST_F(CatalogueFixture, RunByEmptyOrUnknownNameShowsTheBoxes)
+{
+    EXPECT_EQ(catalogue->RunReportByName(QString()), nullptr);
+    EXPECT_EQ(catalogue->RunReportByName(s("Gibtsnicht*")), nullptr);
+    const QString second =
+        s("Bitte definieren sie unter \"Extras/Reports einstellen\" einen Report, die bei diesem Menüpunkt "
+          "gestartet werden soll!");
+    EXPECT_EQ(boxes, (QStringList{s("Kein Report zum Druck ausgwählt:\r\n") + second,
+                                  s("Der eingestellte Report \"Gibtsnicht* existiert nicht:\r\n") + second}));
+    EXPECT_EQ(catalogue->LoadedReportId, -1);
+}
+
+TEST_F(CatalogueFixture, MessagesRunAndStoreParameters)
+{
+    TZPMessage m;
+    m.Msg = MSG_REPORT_PRINT;
+    m.Value = 16;
+    mm->ZP()->Dispatch(m);
+    ASSERT_TRUE(engine2);
+    EXPECT_EQ(engine2->printDialogs, QList<bool>{true});
+    TZPMessage p;
+    p.Msg = MSG_REPORT_PREVIEW;
+    p.Value = 16;
+    mm->ZP()->Dispatch(p);
+    EXPECT_EQ(engine2->previews, 1);
+}
+
+TEST_F(CatalogueFixture, PreviewActionsAskAndOnlyYesStartsTheProgram)
+{
+    boxAnswer = mrNo;
+    catalogue->PreviewAction(nullptr, 2, 3);
+    catalogue->PreviewAction(nullptr, 3, 1);
+    catalogue->PreviewAction(nullptr, 4, 5);
+    EXPECT_EQ(boxes, (QStringList{
+                         s("3 Dateien für den Emailversand erstellt!\r\nSoll das MAIL-Programm gleich geöffnet werden?"),
+                         s("1 Dateien für den Ferndruck via DMS erstellt!\r\nSoll das MAIL-Programm zum Versenden "
+                           "gleich geöffnet werden?"),
+                         s("5 PDF-Rechnungen für den E-Rechnungs-Versand erstellt!\r\nSoll das Programm zum Versenden "
+                           "der e-Rechnungen gleich geöffnet werden?")}));
+}
+
+TEST_F(CatalogueFixture, TheCatalogueIsTheProgramsReportHandlerWhileItLives)
+{
+    EXPECT_EQ(ReportHandler(), static_cast<IReportHandler*>(catalogue));
+    delete catalogue;
+    catalogue = nullptr;
+    EXPECT_EQ(ReportHandler(), nullptr);
+}
+
+// The transfer after an import keeps the target's header rows and rows of type 10.
+TEST(CatalogueOptions, MergeTakesTheSourceRowsExceptHeaderAndTypeTen)
+{
+    const QString target = s("Typ;Name;Text;Wert;Notiz;Format\r\n"
+                             "0;DMTyp;;110;;\r\n"
+                             "1;Logo;Logo drucken;N;;\r\n"
+                             "10;Drucker;;Ziel;;\r\n"
+                             "2;Nur Ziel;Neu;X;;\r\n");
+    const QString source = s("Typ;Name;Text;Wert;Notiz;Format\r\n"
+                             "0;DMTyp;;50;;\r\n"
+                             "1;LOGO;Logo drucken;J;;\r\n"
+                             "10;Drucker;;Quelle;;\r\n");
+    EXPECT_EQ(TDMREPAuswahl::MergeReportOptions(target, source),
+              s("Typ;Name;Text;Wert;Notiz;Format\r\n"
+                "0;DMTyp;;110;;\r\n"
+                "1;LOGO;Logo drucken;J;;\r\n"
+                "10;Drucker;;Ziel;;\r\n"
+                "2;Nur Ziel;Neu;X;;\r\n"));
+}
