@@ -143,6 +143,13 @@ TDMREPAuswahlBasis::~TDMREPAuswahlBasis()
     delete OptionsWindow;
 }
 
+void TDMREPAuswahlBasis::postReport()
+{
+    TAReport->Post();
+    // the catalogue's changes are single rows; each is kept at once
+    Trans->CommitRetaining();
+}
+
 data::DataSet* TDMREPAuswahlBasis::Reports() const
 {
     return TAReport;
@@ -563,7 +570,7 @@ void TDMREPAuswahlBasis::SaveOptions()
     TFRReportOptions* frame = OptionsWindow->FRReportOptions();
     TAReport->Edit();
     TAReport->FieldByName(QStringLiteral("OPTIONS"))->SetAsString(frame->OptionText());
-    TAReport->Post();
+    postReport();
 }
 
 void TDMREPAuswahlBasis::PreviewAction(QWidget*, int ActionType, const QVariant& Value)
@@ -692,14 +699,14 @@ void TDMREPAuswahl::TransferSettings(int TargetId, bool Background, bool Options
         if (file.open(QIODevice::ReadOnly)) {
             TAReport->Edit();
             TAReport->FieldByName(QStringLiteral("HINTERGRUND"))->SetAsVariant(file.readAll());
-            TAReport->Post();
+            postReport();
         }
     }
     if (Options) {
         TAReport->Edit();
         TAReport->FieldByName(QStringLiteral("OPTIONS"))
             ->SetAsString(MergeReportOptions(fieldText(QStringLiteral("OPTIONS")), ReportOptionStream->Text()));
-        TAReport->Post();
+        postReport();
     }
     ResetReport();
     LoadReport(TargetId, false);
@@ -709,7 +716,7 @@ void TDMREPAuswahl::TransferSettings(int TargetId, bool Background, bool Options
         Engine->SaveToStream(stream, true);
         TAReport->Edit();
         TAReport->FieldByName(QStringLiteral("HINTERGRUND"))->SetAsVariant(stream.data());
-        TAReport->Post();
+        postReport();
         ResetReport();
         LoadReport(TargetId, false);
     }
@@ -735,7 +742,7 @@ void TDMREPAuswahl::ImportReportOptionsImpl(const QString& SourceName, int Targe
         }
         PostEdits();
         if (TAReport->State() == data::DataSetState::Edit || TAReport->State() == data::DataSetState::Insert)
-            TAReport->Post();
+            postReport();
     } catch (const std::exception& e) {
         // the import of the new report has succeeded already; a failed transfer must not undo it
         qCWarning(lcCatalogue) << "Einstellungen von" << SourceName << "nicht übertragen:" << e.what();

@@ -114,6 +114,8 @@ protected:
     virtual void ApplyCallerParams(TDMFRBasis* Module) { Q_UNUSED(Module); }
     // The engine of a generation, made on first demand and kept; OnPreviewAction goes to the catalogue.
     TDMREPEngineBasis* MakeEngine(int Generation);
+    // Posts the current row and commits it.
+    void postReport();
     QString fieldText(const QString& Name) const;
     int fieldInt(const QString& Name) const;
 

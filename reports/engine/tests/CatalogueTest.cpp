@@ -2,6 +2,7 @@
 
 #include "foundation/ArrayLists.h"
 #include "foundation/MessageIds.h"
+#include "shell/TDM.h"
 
 using namespace cataloguetest;
 
@@ -237,4 +238,44 @@ TEST(CatalogueOptions, MergeTakesTheSourceRowsExceptHeaderAndTypeTen)
                 "1;LOGO;Logo drucken;J;;\r\n"
                 "10;Drucker;;Ziel;;\r\n"
                 "2;Nur Ziel;Neu;X;;\r\n"));
+}
+
+TEST_F(CatalogueFixture, ImportedReportTakesBackgroundAndOptionsOfTheFormerOne)
+{
+    fb::Database& db = catalogueDatabase().db();
+    exec(db,
+         s("INSERT INTO REPORT (ID, NAME, DMTYP, WIZARDTYP, FRVERSION, AKTIV, OPTIONS, HINTERGRUND) "
+           "VALUES (?, ?, 110, 0, 2, 'J', ?, ?)"),
+         {801, s("Mahnung alt"),
+          s("Typ;Name;Text;Wert;Notiz;Format\r\n0;DMTyp;;50;;\r\n1;Logo;Logo drucken;J;;\r\n10;Drucker;;Alt;;\r\n"),
+          QByteArray("old background")});
+    exec(db,
+         s("INSERT INTO REPORT (ID, NAME, DMTYP, WIZARDTYP, FRVERSION, AKTIV, OPTIONS) "
+           "VALUES (?, ?, 110, 0, 2, 'J', ?)"),
+         {802, s("Mahnung neu"),
+          s("Typ;Name;Text;Wert;Notiz;Format\r\n0;DMTyp;;110;;\r\n1;Logo;Logo drucken;N;;\r\n10;Drucker;;Neu;;\r\n")});
+    catalogue->GetEngine(2);
+    engine2->writesFiles = true;
+
+    // the start-up import reaches the catalogue through the main module's hook
+    ASSERT_TRUE(TDM::ReportCatalogue());
+    TDM::ReportCatalogue()(s("Mahnung alt"), 802);
+
+    EXPECT_EQ(fb::testing::firstColumn(db, s("SELECT OPTIONS FROM REPORT WHERE ID = 802")),
+              QVariantList{s("Typ;Name;Text;Wert;Notiz;Format\r\n0;DMTyp;;110;;\r\n1;Logo;Logo drucken;J;;\r\n"
+                             "10;Drucker;;Neu;;\r\n")});
+    EXPECT_EQ(fb::testing::firstColumn(db, s("SELECT HINTERGRUND FROM REPORT WHERE ID = 802")),
+              QVariantList{QByteArray("background as saved")});
+    EXPECT_EQ(fb::testing::firstColumn(db, s("SELECT OPTIONS FROM REPORT WHERE ID = 801")).value(0).toString(),
+              s("Typ;Name;Text;Wert;Notiz;Format\r\n0;DMTyp;;50;;\r\n1;Logo;Logo drucken;J;;\r\n10;Drucker;;Alt;;\r\n"))
+        << "the source stays as it was";
+}
+
+TEST_F(CatalogueFixture, AFailedTemplateExportSkipsTheTransfer)
+{
+    catalogue->ImportReportOptions(s("Objektliste"), 13);
+    EXPECT_EQ(fb::testing::firstColumn(catalogueDatabase().db(), s("SELECT HINTERGRUND FROM REPORT WHERE ID = 13")),
+              QVariantList{QVariant()});
+    catalogue->ImportReportOptions(s("Gibtsnicht"), 13);
+    EXPECT_TRUE(boxes.isEmpty());
 }

@@ -3,6 +3,7 @@
 // the bus, caught message boxes, a small engine of each generation, and a report module and a wizard
 // registered under two class names each.
 #include "database/testing/SchemaTestDatabase.h"
+#include "foundation/FileRoutines.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
 #include "foundation/TDMDBConnect.h"
@@ -16,10 +17,14 @@
 #include "reports/engine/ReportClassRegistry.h"
 #include "reports/engine/TDMFRBasis.h"
 #include "reports/engine/TDMREPAuswahlRuvexa.h"
+#include "shell/ApplicationPaths.h"
 #include "shell/ReportSelection.h"
 #include "shell/TMMRuvexa.h"
 #include "shell/WizzardVater.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -52,8 +57,23 @@ public:
         loadedWithBackground << withBackground;
     }
     void LoadFromFile(const QString&) override {}
-    bool SaveToFile(const QString&, bool) override { return false; }
-    void SaveToStream(QIODevice&, bool) override {}
+    // With files on, the template and its background (".frh") are written as a generation writes them.
+    bool writesFiles = false;
+    bool SaveToFile(const QString& fileName, bool) override
+    {
+        if (!writesFiles) return false;
+        QDir().mkpath(QFileInfo(fileName).absolutePath());
+        QFile report(fileName);
+        QFile background(fileName.section(QLatin1Char('.'), 0, 0) + QStringLiteral(".frh"));
+        if (!report.open(QIODevice::WriteOnly) || !background.open(QIODevice::WriteOnly)) return false;
+        report.write("template");
+        background.write("background from file");
+        return true;
+    }
+    void SaveToStream(QIODevice& stream, bool background) override
+    {
+        if (background) stream.write("background as saved");
+    }
     void SaveToDataSet(QObject*) override {}
     void SaveBackgroundToDataSet(QObject*) override {}
     void ShowPreview() override { ++previews; }
@@ -179,6 +199,15 @@ protected:
     void SetUp() override
     {
         Registry::setRootFolder(RegistryRoot::CurrentUser, registryDir.path().toStdString());
+        // an installation in the temporary folder: the program's temp folder lies there
+        ClearApplicationPaths();
+        QDir().mkpath(registryDir.filePath(QStringLiteral("prog")));
+        SetProgramPath(registryDir.filePath(QStringLiteral("prog")));
+        Registry::setRootFolder(RegistryRoot::LocalMachine, registryDir.filePath(QStringLiteral("machine")).toStdString());
+        QFile app(registryDir.filePath(QStringLiteral("prog/Application.ini")));
+        if (app.open(QIODevice::WriteOnly))
+            app.write("[Settings]\r\nREGISTRYBASE=SOFTWARE\\Ruvexa\r\nINIFILE=Ruvexa.ini\r\n");
+        app.close();
         connection = std::make_unique<TDMDBConnect>();
         connection->DB().setParams(catalogueDatabase().params());
         connection->DB().attach();
@@ -225,6 +254,9 @@ protected:
         for (const char* name : {"TWIZFRObjekt", "TWIZTagesliste"})
             RegisterReportWizardClass(QString::fromLatin1(name), nullptr);
         SetMessageDlgFunction(nullptr);
+        ClearApplicationPaths();
+        SetProgramPath(QString());
+        Registry::setRootFolder(RegistryRoot::LocalMachine, "");
         mm.reset();
         connection.reset();
     }
