@@ -13,6 +13,7 @@
 #include "foundation/ZPTransaction.h"
 #include "platform/firebird/FbError.h"
 #include "reports/engine/TDMFRBasis.h"
+#include "reports/engine/TFORepUebernehmen.h"
 #include "reports/engine/TFRReportOptions.h"
 #include "shell/ApplicationPaths.h"
 #include "shell/IReportHandler.h"
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -67,9 +69,9 @@ struct BusyGuard
     ~BusyGuard() { flag = false; }
 };
 
-std::function<bool(const QString&, bool&, bool&)>& transferDialogRunner()
+std::function<bool(TFORepUebernehmen&)>& transferDialogRunner()
 {
-    static std::function<bool(const QString&, bool&, bool&)> runner;
+    static std::function<bool(TFORepUebernehmen&)> runner;
     return runner;
 }
 
@@ -436,7 +438,7 @@ void TDMREPAuswahlBasis::ShowWizard()
     Wizard->show();
 }
 
-void TDMREPAuswahlBasis::PreviewById(int Id)
+void TDMREPAuswahlBasis::runById(int Id, bool Print)
 {
     if (Busy) return;
     BusyGuard guard(Busy);
@@ -445,19 +447,20 @@ void TDMREPAuswahlBasis::PreviewById(int Id)
     if (!LoadReport(Id, false)) return;
     if (DataModule) DataModule->PrepareAuswahl();
     if (Wizard) Wizard->Disable();
-    Engine->ShowPreview();
+    if (Print)
+        Engine->Print(true);
+    else
+        Engine->ShowPreview();
+}
+
+void TDMREPAuswahlBasis::PreviewById(int Id)
+{
+    runById(Id, false);
 }
 
 void TDMREPAuswahlBasis::PrintById(int Id)
 {
-    if (Busy) return;
-    BusyGuard guard(Busy);
-    OpenReports();
-    DirectRun = false;
-    if (!LoadReport(Id, false)) return;
-    if (DataModule) DataModule->PrepareAuswahl();
-    if (Wizard) Wizard->Disable();
-    Engine->Print(true);
+    runById(Id, true);
 }
 
 void TDMREPAuswahlBasis::PreviewByName(const QString& Name)
@@ -483,7 +486,7 @@ void TDMREPAuswahlBasis::BindCallerContext()
     ApplyCallerParams(DataModule);
 }
 
-void TDMREPAuswahlBasis::PreviewReportImpl(const QString& Name, bool WithBackground)
+void TDMREPAuswahlBasis::runForCaller(const QString& Name, bool WithBackground, bool Print)
 {
     if (Busy) return;
     BusyGuard guard(Busy);
@@ -494,21 +497,20 @@ void TDMREPAuswahlBasis::PreviewReportImpl(const QString& Name, bool WithBackgro
     LoadReport(fieldInt(QStringLiteral("ID")), false);
     BindCallerContext();
     Engine->SetOldStyleProgress(true);
-    Engine->ShowPreview();
+    if (Print)
+        Engine->Print(false);
+    else
+        Engine->ShowPreview();
+}
+
+void TDMREPAuswahlBasis::PreviewReportImpl(const QString& Name, bool WithBackground)
+{
+    runForCaller(Name, WithBackground, false);
 }
 
 void TDMREPAuswahlBasis::PrintReportImpl(const QString& Name, bool WithBackground)
 {
-    if (Busy) return;
-    BusyGuard guard(Busy);
-    OpenReports();
-    DirectRun = true;
-    SetWithBackground(WithBackground);
-    if (!LocateName(Name)) return;
-    LoadReport(fieldInt(QStringLiteral("ID")), false);
-    BindCallerContext();
-    Engine->SetOldStyleProgress(true);
-    Engine->Print(false);
+    runForCaller(Name, WithBackground, true);
 }
 
 void TDMREPAuswahlBasis::GetReportNamesImpl(QList<std::pair<QString, int>>& List, const QString& IdList)
@@ -658,7 +660,7 @@ void TDMREPAuswahl::BindEngine(IReportTemplateReceiver* Receiver)
     if (Receiver && m_engine4) Receiver->SetScriptMerger(m_engine4);
 }
 
-void TDMREPAuswahl::SetTransferDialogRunner(std::function<bool(const QString&, bool&, bool&)> Runner)
+void TDMREPAuswahl::SetTransferDialogRunner(std::function<bool(TFORepUebernehmen&)> Runner)
 {
     transferDialogRunner() = std::move(Runner);
 }
@@ -687,9 +689,11 @@ void TDMREPAuswahl::TransferSettings(int TargetId, bool Background, bool Options
 {
     const QString sourceName = QFileInfo(TransferFile).fileName().section(QLatin1Char('.'), 0, 0);
     if (!Background && !Options) {
-        Background = true;
-        Options = true;
-        if (transferDialogRunner() && !transferDialogRunner()(sourceName, Background, Options)) return;
+        TFORepUebernehmen dialog(sourceName);
+        const bool ok = transferDialogRunner() ? transferDialogRunner()(dialog) : dialog.exec() == QDialog::Accepted;
+        if (!ok) return;
+        Background = dialog.CBHintergrund()->isChecked();
+        Options = dialog.CBOptionen()->isChecked();
     }
     if (TransferFile.isEmpty()) return;
     const QString backgroundFile = TransferFile.section(QLatin1Char('.'), 0, 0) + QStringLiteral(".frh");

@@ -121,6 +121,9 @@ protected:
 
 private:
     void moduleDestroyed(QObject* Module);
+    // Preview or print by id (the wizards' messages) and for a caller (its parameters and transaction).
+    void runById(int Id, bool Print);
+    void runForCaller(const QString& Name, bool WithBackground, bool Print);
     void startWizard();
     QList<QPointer<TDMREPEngineBasis>> m_engines;
 };
@@ -149,9 +152,9 @@ public:
     // and of type 10 stay the target's, as do rows the source lacks.
     static QString MergeReportOptions(const QString& TargetOptions, const QString& SourceOptions);
 
-    // Asks which parts to transfer ("Einstellungen übertragen"); tests answer instead.
-    static void SetTransferDialogRunner(std::function<bool(const QString& ReportName, bool& Background,
-                                                           bool& Options)> Runner);
+    // Asks which parts to transfer ("Einstellungen übertragen") when neither was chosen; tests answer
+    // instead (true = OK).
+    static void SetTransferDialogRunner(std::function<bool(class TFORepUebernehmen& Dialog)> Runner);
 
 private:
     TDMREPEngineBasis* m_engine2 = nullptr;

@@ -15,7 +15,6 @@
 
 #include <QBuffer>
 #include <QLoggingCategory>
-#include <QRegularExpression>
 
 Q_LOGGING_CATEGORY(lcRuvexaCatalogue, "ruvexa.reports.catalogue.main")
 
@@ -107,9 +106,7 @@ void TDMREPAuswahlRuvexa::StorePrintout(TDMREPEngineBasis* engine)
 
 QStringList TDMREPAuswahlRuvexa::PrintoutLines(const QString& RefIDs)
 {
-    // only a bracketed list of keys may take the macro's place
-    static const QRegularExpression re(QStringLiteral("^\\(\\s*-?\\d+(\\s*,\\s*-?\\d+)*\\s*\\)$"));
-    if (!re.match(RefIDs).hasMatch()) return {};
+    if (!TDMSaveReport::IsIdList(RefIDs)) return {};
     QRPrinted->Close();
     QRPrinted->SetTransaction(Trans);
     QRPrinted->SetSQL(QStringLiteral("SELECT REPORTID, ARCHIVID FROM  REPORTS_PRINTED WHERE RefID IN ") + RefIDs +

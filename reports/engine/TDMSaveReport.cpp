@@ -30,13 +30,6 @@ std::function<bool(TMSPrintedReports&)>& chooseRunner()
     return runner;
 }
 
-// Only a bracketed list of whole numbers may take the place of the id macro.
-bool isIdList(const QString& text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\(\\s*-?\\d+(\\s*,\\s*-?\\d+)*\\s*\\)$"));
-    return re.match(text).hasMatch();
-}
-
 } // namespace
 
 TDMSaveReport::TDMSaveReport(QObject* owner) : TDMVater(owner)
@@ -66,6 +59,12 @@ TDMSaveReport::TDMSaveReport(QObject* owner) : TDMVater(owner)
 
 TDMSaveReport::~TDMSaveReport() = default;
 
+bool TDMSaveReport::IsIdList(const QString& Text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\(\\s*-?\\d+(\\s*,\\s*-?\\d+)*\\s*\\)$"));
+    return re.match(Text).hasMatch();
+}
+
 void TDMSaveReport::SetChooseRunner(std::function<bool(TMSPrintedReports&)> Runner)
 {
     chooseRunner() = std::move(Runner);
@@ -94,8 +93,8 @@ QByteArray TDMSaveReport::ZipPrintout(const QByteArray& Data)
             ok = zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9) == 0;
     }
     if (!ok || zip_close(archive) != 0) {
-        if (ok) zip_discard(archive);
-        else zip_discard(archive);
+        // an archive that was not written is still open
+        zip_discard(archive);
         zip_source_free(buffer);
         zip_error_fini(&error);
         return {};
@@ -184,7 +183,7 @@ int TDMSaveReport::ChoosePrintout(const QStringList& List, QIODevice& Stream)
         const QString name = line.left(eq);
         const QString ids = line.mid(eq + 1);
         if (ids.size() <= 2) continue;
-        if (!isIdList(ids)) {
+        if (!IsIdList(ids)) {
             qCWarning(lcPrintouts) << "Ungültige Liste von Ausdrucken übergangen:" << ids;
             continue;
         }

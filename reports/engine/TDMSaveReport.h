@@ -46,6 +46,8 @@ public:
     // none or the user cancels.
     int ChoosePrintout(const QStringList& List, QIODevice& Stream);
 
+    // "(1,2,3)": only such a list of keys may take the place of an id macro in a statement.
+    static bool IsIdList(const QString& Text);
     // A zip archive in memory holding Data as the single entry "Report.frp", deflated at the highest
     // level; empty when libzip fails.
     static QByteArray ZipPrintout(const QByteArray& Data);

@@ -2,7 +2,13 @@
 
 #include "foundation/ArrayLists.h"
 #include "foundation/MessageIds.h"
+#include "foundation/ReportOptionStream.h"
+#include "platform/data/Field.h"
+#include "reports/engine/TFORepUebernehmen.h"
 #include "shell/TDM.h"
+
+#include <QCheckBox>
+#include <QLabel>
 
 using namespace cataloguetest;
 
@@ -82,6 +88,9 @@ TEST_F(CatalogueFixture, ModuleAndWizardAreNamedAfterTheRow)
     EXPECT_EQ(catalogue->Wizard->windowTitle(), caption + s(" Objektliste neu"));
     EXPECT_EQ(catalogue->Wizard->ReportID, 14);
     EXPECT_EQ(catalogue->Wizard->GetDataModule(), catalogue->DataModule.data());
+    // the engine's connector holds the module, and the module the engine
+    EXPECT_EQ(engine2->BoundModule(), catalogue->DataModule.data());
+    EXPECT_EQ(catalogue->DataModule->Engine(), engine2);
 }
 
 TEST_F(CatalogueFixture, StarRunsWithoutBackgroundAndThePlainNameReloads)
@@ -278,4 +287,48 @@ TEST_F(CatalogueFixture, AFailedTemplateExportSkipsTheTransfer)
               QVariantList{QVariant()});
     catalogue->ImportReportOptions(s("Gibtsnicht"), 13);
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(CatalogueFixture, BaseReportIsReadAndAChangedBaseIdNoted)
+{
+    fb::Database& db = catalogueDatabase().db();
+    exec(db, s("INSERT INTO REPORT (ID, NAME, AKTIV, BASEID) VALUES (901, 'Abgeleitet', 'J', NULL)"));
+    auto* loader = CreateDataModule<TDMREPLoadBase>(nullptr);
+    EXPECT_FALSE(loader->LoadBase(901, 99999, 0)) << "no base row";
+    EXPECT_TRUE(loader->LoadBase(901, 12, 12));
+    EXPECT_EQ(fb::testing::firstColumn(db, s("SELECT BASEID FROM REPORT WHERE ID = 901")), QVariantList{QVariant()})
+        << "an unchanged base id is not written";
+    EXPECT_TRUE(loader->LoadBase(901, 12, 0));
+    EXPECT_EQ(loader->TABase->FieldByName(s("NAME"))->AsString(), s("Objektliste"));
+    EXPECT_EQ(fb::testing::firstColumn(db, s("SELECT BASEID FROM REPORT WHERE ID = 901")), QVariantList{12});
+    delete loader;
+}
+
+TEST_F(CatalogueFixture, TheTransferDialogChoosesWhatGoesOver)
+{
+    fb::Database& db = catalogueDatabase().db();
+    exec(db,
+         s("INSERT INTO REPORT (ID, NAME, DMTYP, WIZARDTYP, FRVERSION, AKTIV, OPTIONS) VALUES (?, ?, 110, 0, 2, 'J', ?)"),
+         {811, s("Ziel"), s("Typ;Name;Text;Wert;Notiz;Format\r\n1;Logo;Logo drucken;N;;\r\n")});
+    catalogue->GetEngine(2);
+    engine2->writesFiles = true;
+    catalogue->TransferFile = QDir(registryDir.path()).filePath(s("Temp/Quelle.fr3"));
+    ASSERT_TRUE(engine2->SaveToFile(catalogue->TransferFile, true));
+    catalogue->ReportOptionStream->SetText(s("Typ;Name;Text;Wert;Notiz;Format\r\n1;Logo;Logo drucken;J;;\r\n"));
+
+    TDMREPAuswahl::SetTransferDialogRunner([](TFORepUebernehmen& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), s("Einstellungen übertragen"));
+        EXPECT_EQ(dialog.LBReport()->text(), s("Quelle"));
+        EXPECT_TRUE(dialog.CBHintergrund()->isChecked());
+        EXPECT_TRUE(dialog.CBOptionen()->isChecked());
+        dialog.CBOptionen()->setChecked(false);
+        return true;
+    });
+    catalogue->TransferSettings(811, false, false);
+    TDMREPAuswahl::SetTransferDialogRunner(nullptr);
+    EXPECT_EQ(fb::testing::firstColumn(db, s("SELECT HINTERGRUND FROM REPORT WHERE ID = 811")),
+              QVariantList{QByteArray("background as saved")});
+    EXPECT_EQ(fb::testing::firstColumn(db, s("SELECT OPTIONS FROM REPORT WHERE ID = 811")),
+              QVariantList{s("Typ;Name;Text;Wert;Notiz;Format\r\n1;Logo;Logo drucken;N;;\r\n")})
+        << "options were not chosen";
 }
