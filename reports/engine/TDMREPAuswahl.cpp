@@ -648,7 +648,13 @@ TDMREPAuswahl::~TDMREPAuswahl() = default;
 TDMREPEngineBasis* TDMREPAuswahl::GetEngine(int FrVersion)
 {
     if (FrVersion > 3) {
-        if (!m_engine4) m_engine4 = MakeEngine(4);
+        if (!m_engine4) {
+            m_engine4 = MakeEngine(4);
+            // the base report's options come in beside the report's own
+            m_engine4->OnBaseReportLoaded = [this](const QString& baseOptions) {
+                OptionsWindow->FRReportOptions()->LoadOptions(baseOptions, false);
+            };
+        }
         return m_engine4;
     }
     if (!m_engine2) m_engine2 = MakeEngine(2);

@@ -137,6 +137,8 @@ public:
     int OffsetY = 0;
     TUserFunctionEvent OnUserFunction;
     TPreviewActionEvent OnPreviewAction;
+    // Generation 4: the option lines of a base report the engine has read while loading a report.
+    std::function<void(const QString& baseOptions)> OnBaseReportLoaded;
 
     // --- virtual operations, in the order of the interface
     virtual void SetOldStyleProgress(bool flag) { OldStyleProgress = flag; }

@@ -5,6 +5,8 @@
 #include "foundation/ReportOptionStream.h"
 #include "platform/data/Field.h"
 #include "reports/engine/TFORepUebernehmen.h"
+#include "reports/engine/TFRReportOptions.h"
+#include "shell/OptionsRegistry.h"
 #include "shell/TDM.h"
 
 #include <QCheckBox>
@@ -331,4 +333,69 @@ TEST_F(CatalogueFixture, TheTransferDialogChoosesWhatGoesOver)
     EXPECT_EQ(fb::testing::firstColumn(db, s("SELECT OPTIONS FROM REPORT WHERE ID = 811")),
               QVariantList{s("Typ;Name;Text;Wert;Notiz;Format\r\n1;Logo;Logo drucken;N;;\r\n")})
         << "options were not chosen";
+}
+
+namespace {
+
+class TemplateTaker : public QObject, public IReportTemplateConsumer, public IReportTemplateReceiver
+{
+public:
+    IReportTemplateReceiver* GetTemplateReceiver() override { return this; }
+    QObject* ConsumerObject() override { return this; }
+    void SetScriptMerger(QObject* Merger) override { merger = Merger; }
+    void LoadForm(QIODevice& Template, QObject* Consumer) override
+    {
+        loaded = Template.readAll();
+        consumer = Consumer;
+    }
+    QObject* merger = nullptr;
+    QObject* consumer = nullptr;
+    QByteArray loaded;
+};
+
+} // namespace
+
+TEST_F(CatalogueFixture, ATemplateGoesIntoADynamicFormWithoutTouchingTheModule)
+{
+    exec(catalogueDatabase().db(), s("UPDATE REPORT SET REPORT = ? WHERE ID = 31"), {QByteArray("<form/>")});
+    TemplateTaker taker;
+    catalogue->LoadReportTo(s("Rechnung fr5"), &taker);
+    EXPECT_EQ(taker.loaded, QByteArray("<form/>"));
+    EXPECT_EQ(taker.consumer, &taker);
+    EXPECT_EQ(taker.merger, engine4) << "the generation-4 engine merges the form's scripts";
+    EXPECT_EQ(catalogue->LoadedReportId, 31);
+    EXPECT_EQ(catalogue->DataModule.data(), nullptr);
+    EXPECT_EQ(engine4->loads, 0);
+}
+
+TEST_F(CatalogueFixture, OptionMessagesSaveTheWindowsOptionsAndStoreRunParameters)
+{
+    ASSERT_TRUE(catalogue->LoadReport(21, false));
+    const QString options = s("Typ;Name;Text;Wert;Notiz;Format\r\n1;Kopie;Als Kopie drucken;J;;\r\n");
+    catalogue->OptionsWindow->FRReportOptions()->LoadOptions(options, true);
+    TZPMessage saved;
+    saved.Msg = MSG_REPORT_OPTIONS_CHANGED;
+    mm->ZP()->Dispatch(saved);
+    EXPECT_EQ(fb::testing::firstColumn(catalogueDatabase().db(), s("SELECT OPTIONS FROM REPORT WHERE ID = 21"))
+                  .value(0)
+                  .toString(),
+              catalogue->OptionsWindow->FRReportOptions()->OptionText());
+    EXPECT_TRUE(catalogue->OptionsWindow->FRReportOptions()->OptionText().contains(s("Kopie")));
+
+    TZPMessage run;
+    run.Msg = MSG_OPTION_CHANGED;
+    run.Value = MakeOptionPayload(1001, 7);
+    mm->ZP()->Dispatch(run);
+    EXPECT_EQ(GetOptionInt(1001), 7);
+}
+
+TEST_F(CatalogueFixture, BaseReportOptionsAreAddedBesideTheReportsOwn)
+{
+    ASSERT_TRUE(catalogue->LoadReport(30, false));
+    TFRReportOptions* frame = catalogue->OptionsWindow->FRReportOptions();
+    frame->LoadOptions(s("Typ;Name;Text;Wert;Notiz;Format\r\n1;Eigen;Eigene Option;J;;\r\n"), true);
+    ASSERT_TRUE(engine4->OnBaseReportLoaded);
+    engine4->OnBaseReportLoaded(s("Typ;Name;Text;Wert;Notiz;Format\r\n1;Basis;Basisoption;N;;\r\n"));
+    EXPECT_TRUE(frame->FindOption(s("Eigen")));
+    EXPECT_TRUE(frame->FindOption(s("Basis")));
 }
