@@ -86,9 +86,18 @@ QBuffer* TDMFRBasis::signature(int index)
     return m_signatures[index];
 }
 
-QBuffer* TDMFRBasis::GetSignatureStream() { return signature(0); }
-QBuffer* TDMFRBasis::GetSignatureStream2() { return signature(1); }
-QBuffer* TDMFRBasis::GetSignatureStream3() { return signature(2); }
+QBuffer* TDMFRBasis::GetSignatureStream()
+{
+    return signature(0);
+}
+QBuffer* TDMFRBasis::GetSignatureStream2()
+{
+    return signature(1);
+}
+QBuffer* TDMFRBasis::GetSignatureStream3()
+{
+    return signature(2);
+}
 
 void TDMFRBasis::Notify()
 {

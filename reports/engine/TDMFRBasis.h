@@ -35,7 +35,8 @@ public:
     virtual void SetEngine(TDMREPEngineBasis* Engine) = 0;
     virtual void SetOnCalcDataSet(std::function<void(const QString& DataSetName)> Handler) = 0;
 };
-using TReportDataReaderCreator = std::function<IReportDataReader*(QObject* Owner, TZPTransaction* ReadTransaction)>;
+using TReportDataReaderCreator =
+    std::function<IReportDataReader*(QObject* Owner, TZPTransaction* ReadTransaction)>;
 
 // The base of every report data module. The report catalogue creates it by its DMTYP (see
 // ReportClassRegistry.h) with itself as owner, binds the engine (SetEngine) and calls ResetData after

@@ -1,16 +1,16 @@
 #include "reports/engine/TDMREPAuswahl.h"
 
+#include "foundation/ConnectionGlobals.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/ReportOptionStream.h"
 #include "foundation/TZPMessageHandler.h"
-#include "foundation/ConnectionGlobals.h"
 #include "foundation/ZPDataSet.h"
-#include "platform/data/Field.h"
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPTransaction.h"
+#include "platform/data/Field.h"
 #include "platform/firebird/FbError.h"
 #include "reports/engine/TDMFRBasis.h"
 #include "reports/engine/TFORepUebernehmen.h"
@@ -113,8 +113,10 @@ TDMREPAuswahlBasis::TDMREPAuswahlBasis(QObject* owner) : TWindowModule(owner)
         ":WIZARDTYP, :ERSTELLTVON, :DATUM, :WSQ, :REPORT, :BESCHREIBUNG, :OPTIONS, :DMNAME, :HINTERGRUND, "
         ":FRVERSION, :BASEID, :AKTIV, :OPTID)"));
     TAReport->SetUpdateSQL(QStringLiteral(
-        "UPDATE REPORT SET NAME=:NAME, TYP=:TYP, DMTYP=:DMTYP, WIZARDTYP=:WIZARDTYP, ERSTELLTVON=:ERSTELLTVON, "
-        "DATUM=:DATUM, WSQ=:WSQ, REPORT=:REPORT, BESCHREIBUNG=:BESCHREIBUNG, OPTIONS=:OPTIONS, DMNAME=:DMNAME, "
+        "UPDATE REPORT SET NAME=:NAME, TYP=:TYP, DMTYP=:DMTYP, WIZARDTYP=:WIZARDTYP, "
+        "ERSTELLTVON=:ERSTELLTVON, "
+        "DATUM=:DATUM, WSQ=:WSQ, REPORT=:REPORT, BESCHREIBUNG=:BESCHREIBUNG, OPTIONS=:OPTIONS, "
+        "DMNAME=:DMNAME, "
         "HINTERGRUND=:HINTERGRUND, FRVERSION=:FRVERSION, BASEID=:BASEID, AKTIV=:AKTIV, OPTID=:OPTID "
         "WHERE ID=:OLD_ID"));
     TAReport->SetDeleteSQL(QStringLiteral("DELETE FROM REPORT WHERE ID=:OLD_ID"));
@@ -139,7 +141,8 @@ TDMREPAuswahlBasis::~TDMREPAuswahlBasis()
         Wizard->SetDataModule(nullptr);
         delete Wizard.data();
     }
-    if (DataModule && DataModule.data() != static_cast<QObject*>(ExternalModule.data())) delete DataModule.data();
+    if (DataModule && DataModule.data() != static_cast<QObject*>(ExternalModule.data()))
+        delete DataModule.data();
     for (const QPointer<TDMREPEngineBasis>& e : std::as_const(m_engines))
         delete e.data();
     delete OptionsWindow;
@@ -204,7 +207,8 @@ void TDMREPAuswahlBasis::StorePrintout(TDMREPEngineBasis*) {}
 TDMREPEngineBasis* TDMREPAuswahlBasis::MakeEngine(int Generation)
 {
     const TReportEngineCreator create = ReportEngineCreator(Generation);
-    if (!create) throw ERuVexaError(QStringLiteral("Keine Druckmaschine der Generation %1 vorhanden").arg(Generation));
+    if (!create)
+        throw ERuVexaError(QStringLiteral("Keine Druckmaschine der Generation %1 vorhanden").arg(Generation));
     TDMREPEngineBasis* engine = create(this);
     engine->OnPreviewAction = [this](QWidget* preview, int type, const QVariant& value) {
         PreviewAction(preview, type, value);
@@ -228,7 +232,8 @@ void TDMREPAuswahlBasis::FreeWizard()
 
 void TDMREPAuswahlBasis::FreeModule()
 {
-    if (DataModule && static_cast<QObject*>(DataModule.data()) != static_cast<QObject*>(ExternalModule.data())) {
+    if (DataModule &&
+        static_cast<QObject*>(DataModule.data()) != static_cast<QObject*>(ExternalModule.data())) {
         TDMFRBasis* module = DataModule;
         DataModule = nullptr;
         disconnect(module, &QObject::destroyed, this, nullptr);
@@ -270,8 +275,7 @@ void TDMREPAuswahlBasis::CreateModule(int DmTyp, bool HasWsq, bool UseExternal)
             module = create(this);
         }
         DataModule = module;
-        if (module)
-            connect(module, &QObject::destroyed, this, [this](QObject* m) { moduleDestroyed(m); });
+        if (module) connect(module, &QObject::destroyed, this, [this](QObject* m) { moduleDestroyed(m); });
     }
     if (DataModule) {
         DataModule->setObjectName(fieldText(QStringLiteral("DMNAME")));
@@ -323,7 +327,8 @@ void TDMREPAuswahlBasis::PrepareRun()
     const QString wsq = fieldText(QStringLiteral("WSQ"));
     if (!wsq.isEmpty() && DataModule) {
         DataModule->CreateWSQReader();
-        if (IReportDataReader* reader = DataModule->WSQReader()) reader->LoadDefinition(wsq, objectName(), false);
+        if (IReportDataReader* reader = DataModule->WSQReader())
+            reader->LoadDefinition(wsq, objectName(), false);
     }
     if (Engine->Connector) Engine->Connector->SetDataModule(DataModule);
     // generation 4 reads the report data sets while loading: now that they exist, once more
@@ -337,13 +342,13 @@ bool TDMREPAuswahlBasis::LoadReport(int Id, bool UseExternal)
     if (Id != LoadedReportId || DirectRun != BoundToCaller) {
         WaitCursor cursor;
         const int dmTyp = fieldInt(QStringLiteral("DMTYP"));
-        const bool moduleStays = dmTyp == CurrentDmTyp && fieldInt(QStringLiteral("FRVERSION")) == CurrentFrVersion &&
-                                 BoundToCaller == DirectRun && fieldText(QStringLiteral("WSQ")).trimmed().isEmpty() &&
-                                 dmTyp >= 100 && fieldText(QStringLiteral("DMNAME")) == CurrentDmName;
+        const bool moduleStays =
+            dmTyp == CurrentDmTyp && fieldInt(QStringLiteral("FRVERSION")) == CurrentFrVersion &&
+            BoundToCaller == DirectRun && fieldText(QStringLiteral("WSQ")).trimmed().isEmpty() &&
+            dmTyp >= 100 && fieldText(QStringLiteral("DMNAME")) == CurrentDmName;
         if (!moduleStays) FreeModule();
         if (fieldInt(QStringLiteral("WIZARDTYP")) != CurrentWizardTyp) FreeWizard();
-        if (CurrentDmTyp == -1)
-            CreateModule(dmTyp, !fieldText(QStringLiteral("WSQ")).isEmpty(), UseExternal);
+        if (CurrentDmTyp == -1) CreateModule(dmTyp, !fieldText(QStringLiteral("WSQ")).isEmpty(), UseExternal);
         if (CurrentWizardTyp == -1) CreateWizard(fieldInt(QStringLiteral("WIZARDTYP")));
         PrepareRun();
         if (Wizard) TWIZVater::ApplyPresetValues(Wizard);
@@ -683,8 +688,8 @@ QString TDMREPAuswahl::MergeReportOptions(const QString& TargetOptions, const QS
         const QString typ = optionType(target);
         QString line = target.RecordText();
         if (typ != QLatin1String("0") && typ != QLatin1String("10") &&
-            source.Locate(QStringLiteral("Typ;Name"),
-                          {target.GetFieldValue(QStringLiteral("Typ")), target.GetFieldValue(QStringLiteral("Name"))}))
+            source.Locate(QStringLiteral("Typ;Name"), {target.GetFieldValue(QStringLiteral("Typ")),
+                                                       target.GetFieldValue(QStringLiteral("Name"))}))
             line = source.RecordText();
         result += line + crlf;
     }
@@ -696,7 +701,8 @@ void TDMREPAuswahl::TransferSettings(int TargetId, bool Background, bool Options
     const QString sourceName = QFileInfo(TransferFile).fileName().section(QLatin1Char('.'), 0, 0);
     if (!Background && !Options) {
         TFORepUebernehmen dialog(sourceName);
-        const bool ok = transferDialogRunner() ? transferDialogRunner()(dialog) : dialog.exec() == QDialog::Accepted;
+        const bool ok =
+            transferDialogRunner() ? transferDialogRunner()(dialog) : dialog.exec() == QDialog::Accepted;
         if (!ok) return;
         Background = dialog.CBHintergrund()->isChecked();
         Options = dialog.CBOptionen()->isChecked();
@@ -715,7 +721,8 @@ void TDMREPAuswahl::TransferSettings(int TargetId, bool Background, bool Options
     if (Options) {
         TAReport->Edit();
         TAReport->FieldByName(QStringLiteral("OPTIONS"))
-            ->SetAsString(MergeReportOptions(fieldText(QStringLiteral("OPTIONS")), ReportOptionStream->Text()));
+            ->SetAsString(
+                MergeReportOptions(fieldText(QStringLiteral("OPTIONS")), ReportOptionStream->Text()));
         postReport();
     }
     ResetReport();

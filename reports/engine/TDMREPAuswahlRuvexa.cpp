@@ -38,12 +38,10 @@ TDMREPAuswahlRuvexa::TDMREPAuswahlRuvexa(QObject* owner)
     Printouts = new TDMSaveReport(this);
     Printouts->SetTransaction(Trans);
     if (!ReportHandler()) SetReportHandler(this);
-    TMF::SetReportRunner([this](const QString& Report, const QString&) -> QWidget* {
-        return RunReportByName(Report);
-    });
-    TDM::SetReportCatalogue([this](const QString& ReportName, int ReportId) {
-        ImportReportOptions(ReportName, ReportId);
-    });
+    TMF::SetReportRunner(
+        [this](const QString& Report, const QString&) -> QWidget* { return RunReportByName(Report); });
+    TDM::SetReportCatalogue(
+        [this](const QString& ReportName, int ReportId) { ImportReportOptions(ReportName, ReportId); });
 }
 
 TDMREPAuswahlRuvexa::~TDMREPAuswahlRuvexa()
@@ -109,8 +107,8 @@ QStringList TDMREPAuswahlRuvexa::PrintoutLines(const QString& RefIDs)
     if (!TDMSaveReport::IsIdList(RefIDs)) return {};
     QRPrinted->Close();
     QRPrinted->SetTransaction(Trans);
-    QRPrinted->SetSQL(QStringLiteral("SELECT REPORTID, ARCHIVID FROM  REPORTS_PRINTED WHERE RefID IN ") + RefIDs +
-                      QStringLiteral(" ORDER BY ArchivID, ReportID"));
+    QRPrinted->SetSQL(QStringLiteral("SELECT REPORTID, ARCHIVID FROM  REPORTS_PRINTED WHERE RefID IN ") +
+                      RefIDs + QStringLiteral(" ORDER BY ArchivID, ReportID"));
     if (!Trans->Active()) Trans->StartTransaction();
     QRPrinted->ExecQuery();
     QStringList lines;
@@ -156,15 +154,17 @@ void TDMREPAuswahlRuvexa::RestorePrintout(const QString& Name)
         if (!fr) return;
         const QString refIds = fr->GetRefIDString();
         if (!refIds.startsWith(QLatin1Char('('))) {
-            MessageDlg(QStringLiteral("Bitte vor der Druckwiederherstellung auf den Datensatz positionieren!"),
-                       TMsgDlgType::Confirmation, mbOK);
+            MessageDlg(
+                QStringLiteral("Bitte vor der Druckwiederherstellung auf den Datensatz positionieren!"),
+                TMsgDlgType::Confirmation, mbOK);
             return;
         }
         QBuffer stream;
         stream.open(QIODevice::ReadWrite);
         const int version = FindPrintouts(refIds, stream);
         if (version <= 0) {
-            MessageDlg(QStringLiteral("Kein abgespeicherter Ausdruck vorhanden!"), TMsgDlgType::Information, mbOK);
+            MessageDlg(QStringLiteral("Kein abgespeicherter Ausdruck vorhanden!"), TMsgDlgType::Information,
+                       mbOK);
             return;
         }
         SelectEngine(version)->ShowStoredPrintout(stream.data());
@@ -236,8 +236,9 @@ void TDMREPAuswahlRuvexa::SetPreviewMode(int Mode)
 
 void RegisterReportCatalogue()
 {
-    RegisterReportModuleClass(QStringLiteral("TDMFRBasis"),
-                              [](QObject* owner) -> TDMFRBasis* { return CreateDataModule<TDMFRBasis>(owner); });
+    RegisterReportModuleClass(QStringLiteral("TDMFRBasis"), [](QObject* owner) -> TDMFRBasis* {
+        return CreateDataModule<TDMFRBasis>(owner);
+    });
     RegisterReportModuleClass(QStringLiteral("TDMFR"),
                               [](QObject* owner) -> TDMFRBasis* { return CreateDataModule<TDMFR>(owner); });
     RegisterStartupClass(QStringLiteral("TDMREPAuswahlRuvexa"), [](QObject* owner) -> QObject* {

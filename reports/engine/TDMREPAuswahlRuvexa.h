@@ -22,7 +22,8 @@ public:
 
     std::unique_ptr<TFieldArrayList> Params;
     TDMSaveReport* Printouts = nullptr;
-    // "SELECT REPORTID, ARCHIVID FROM  REPORTS_PRINTED WHERE RefID IN @RefIDString ORDER BY ArchivID, ReportID"
+    // "SELECT REPORTID, ARCHIVID FROM  REPORTS_PRINTED WHERE RefID IN @RefIDString ORDER BY ArchivID,
+    // ReportID"
     TZPQuery* QRPrinted = nullptr;
 
     // The printout id of the current run (the print write-back's); 0 before the first printed record.

@@ -4,11 +4,11 @@
 #include "components/ZPDBGrid.h"
 #include "components/ZPUnZipper.h"
 #include "foundation/ZPDataSet.h"
-#include "platform/data/Field.h"
 #include "foundation/ZPDataSource.h"
-#include "platform/data/MemTable.h"
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPTransaction.h"
+#include "platform/data/Field.h"
+#include "platform/data/MemTable.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -175,8 +175,10 @@ void TDMSaveReport::openDaten(const QVariant& ArchivId, const QString& IdList)
 
 int TDMSaveReport::ChoosePrintout(const QStringList& List, QIODevice& Stream)
 {
-    if (TAReports->Active()) TAReports->EmptyTable();
-    else TAReports->Open();
+    if (TAReports->Active())
+        TAReports->EmptyTable();
+    else
+        TAReports->Open();
     for (const QString& line : List) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0) continue;
@@ -209,8 +211,9 @@ int TDMSaveReport::ChoosePrintout(const QStringList& List, QIODevice& Stream)
     const data::Field* dataField = TAReports->FieldByName(QStringLiteral("DATA"));
     if (!dataField->IsNull()) {
         const QByteArray bytes = dataField->AsVariant().toByteArray();
-        const QByteArray report =
-            TAReports->FieldByName(QStringLiteral("REPORTTYP"))->AsInteger() == 2 ? UnzipPrintout(bytes) : bytes;
+        const QByteArray report = TAReports->FieldByName(QStringLiteral("REPORTTYP"))->AsInteger() == 2
+                                      ? UnzipPrintout(bytes)
+                                      : bytes;
         if (!Stream.isOpen()) Stream.open(QIODevice::ReadWrite);
         Stream.write(report);
         Stream.seek(0);

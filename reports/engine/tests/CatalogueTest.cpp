@@ -138,7 +138,8 @@ TEST_F(CatalogueFixture, PreviewReportBindsTheCallersTransactionUntilTheNextStar
 
     const int builtBefore = TestReportModule::built();
     catalogue->StartReport(12, false);
-    EXPECT_EQ(TestReportModule::built(), builtBefore + 1) << "the same report is rebuilt on its own transaction";
+    EXPECT_EQ(TestReportModule::built(), builtBefore + 1)
+        << "the same report is rebuilt on its own transaction";
     auto* rebuilt = dynamic_cast<TestReportModule*>(catalogue->DataModule.data());
     ASSERT_TRUE(rebuilt);
     EXPECT_NE(rebuilt->Transaction(), callerTransaction);
@@ -157,8 +158,8 @@ TEST_F(CatalogueFixture, ReportNamesByIdListOrAll)
     for (const auto& [name, id] : list)
         names << name;
     QStringList expected;
-    for (const QVariant& v : fb::testing::firstColumn(catalogueDatabase().db(),
-                                                      s("SELECT NAME FROM REPORT WHERE AKTIV='J' ORDER BY NAME")))
+    for (const QVariant& v : fb::testing::firstColumn(
+             catalogueDatabase().db(), s("SELECT NAME FROM REPORT WHERE AKTIV='J' ORDER BY NAME")))
         expected << v.toString();
     EXPECT_EQ(names, expected);
     EXPECT_FALSE(names.contains(s("Inaktiv")));
@@ -215,12 +216,14 @@ TEST_F(CatalogueFixture, PreviewActionsAskAndOnlyYesStartsTheProgram)
     catalogue->PreviewAction(nullptr, 2, 3);
     catalogue->PreviewAction(nullptr, 3, 1);
     catalogue->PreviewAction(nullptr, 4, 5);
-    EXPECT_EQ(boxes, (QStringList{
-                         s("3 Dateien für den Emailversand erstellt!\r\nSoll das MAIL-Programm gleich geöffnet werden?"),
-                         s("1 Dateien für den Ferndruck via DMS erstellt!\r\nSoll das MAIL-Programm zum Versenden "
-                           "gleich geöffnet werden?"),
-                         s("5 PDF-Rechnungen für den E-Rechnungs-Versand erstellt!\r\nSoll das Programm zum Versenden "
-                           "der e-Rechnungen gleich geöffnet werden?")}));
+    EXPECT_EQ(
+        boxes,
+        (QStringList{
+            s("3 Dateien für den Emailversand erstellt!\r\nSoll das MAIL-Programm gleich geöffnet werden?"),
+            s("1 Dateien für den Ferndruck via DMS erstellt!\r\nSoll das MAIL-Programm zum Versenden "
+              "gleich geöffnet werden?"),
+            s("5 PDF-Rechnungen für den E-Rechnungs-Versand erstellt!\r\nSoll das Programm zum Versenden "
+              "der e-Rechnungen gleich geöffnet werden?")}));
 }
 
 TEST_F(CatalogueFixture, TheCatalogueIsTheProgramsReportHandlerWhileItLives)
@@ -243,12 +246,11 @@ TEST(CatalogueOptions, MergeTakesTheSourceRowsExceptHeaderAndTypeTen)
                              "0;DMTyp;;50;;\r\n"
                              "1;LOGO;Logo drucken;J;;\r\n"
                              "10;Drucker;;Quelle;;\r\n");
-    EXPECT_EQ(TDMREPAuswahl::MergeReportOptions(target, source),
-              s("Typ;Name;Text;Wert;Notiz;Format\r\n"
-                "0;DMTyp;;110;;\r\n"
-                "1;LOGO;Logo drucken;J;;\r\n"
-                "10;Drucker;;Ziel;;\r\n"
-                "2;Nur Ziel;Neu;X;;\r\n"));
+    EXPECT_EQ(TDMREPAuswahl::MergeReportOptions(target, source), s("Typ;Name;Text;Wert;Notiz;Format\r\n"
+                                                                   "0;DMTyp;;110;;\r\n"
+                                                                   "1;LOGO;Logo drucken;J;;\r\n"
+                                                                   "10;Drucker;;Ziel;;\r\n"
+                                                                   "2;Nur Ziel;Neu;X;;\r\n"));
 }
 
 TEST_F(CatalogueFixture, ImportedReportTakesBackgroundAndOptionsOfTheFormerOne)
@@ -258,13 +260,15 @@ TEST_F(CatalogueFixture, ImportedReportTakesBackgroundAndOptionsOfTheFormerOne)
          s("INSERT INTO REPORT (ID, NAME, DMTYP, WIZARDTYP, FRVERSION, AKTIV, OPTIONS, HINTERGRUND) "
            "VALUES (?, ?, 110, 0, 2, 'J', ?, ?)"),
          {801, s("Mahnung alt"),
-          s("Typ;Name;Text;Wert;Notiz;Format\r\n0;DMTyp;;50;;\r\n1;Logo;Logo drucken;J;;\r\n10;Drucker;;Alt;;\r\n"),
+          s("Typ;Name;Text;Wert;Notiz;Format\r\n0;DMTyp;;50;;\r\n1;Logo;Logo "
+            "drucken;J;;\r\n10;Drucker;;Alt;;\r\n"),
           QByteArray("old background")});
     exec(db,
          s("INSERT INTO REPORT (ID, NAME, DMTYP, WIZARDTYP, FRVERSION, AKTIV, OPTIONS) "
            "VALUES (?, ?, 110, 0, 2, 'J', ?)"),
          {802, s("Mahnung neu"),
-          s("Typ;Name;Text;Wert;Notiz;Format\r\n0;DMTyp;;110;;\r\n1;Logo;Logo drucken;N;;\r\n10;Drucker;;Neu;;\r\n")});
+          s("Typ;Name;Text;Wert;Notiz;Format\r\n0;DMTyp;;110;;\r\n1;Logo;Logo "
+            "drucken;N;;\r\n10;Drucker;;Neu;;\r\n")});
     catalogue->GetEngine(2);
     engine2->writesFiles = true;
 
@@ -272,21 +276,25 @@ TEST_F(CatalogueFixture, ImportedReportTakesBackgroundAndOptionsOfTheFormerOne)
     ASSERT_TRUE(TDM::ReportCatalogue());
     TDM::ReportCatalogue()(s("Mahnung alt"), 802);
 
-    EXPECT_EQ(fb::testing::firstColumn(db, s("SELECT OPTIONS FROM REPORT WHERE ID = 802")),
-              QVariantList{s("Typ;Name;Text;Wert;Notiz;Format\r\n0;DMTyp;;110;;\r\n1;Logo;Logo drucken;J;;\r\n"
-                             "10;Drucker;;Neu;;\r\n")});
+    EXPECT_EQ(
+        fb::testing::firstColumn(db, s("SELECT OPTIONS FROM REPORT WHERE ID = 802")),
+        QVariantList{s("Typ;Name;Text;Wert;Notiz;Format\r\n0;DMTyp;;110;;\r\n1;Logo;Logo drucken;J;;\r\n"
+                       "10;Drucker;;Neu;;\r\n")});
     EXPECT_EQ(fb::testing::firstColumn(db, s("SELECT HINTERGRUND FROM REPORT WHERE ID = 802")),
               QVariantList{QByteArray("background as saved")});
-    EXPECT_EQ(fb::testing::firstColumn(db, s("SELECT OPTIONS FROM REPORT WHERE ID = 801")).value(0).toString(),
-              s("Typ;Name;Text;Wert;Notiz;Format\r\n0;DMTyp;;50;;\r\n1;Logo;Logo drucken;J;;\r\n10;Drucker;;Alt;;\r\n"))
+    EXPECT_EQ(
+        fb::testing::firstColumn(db, s("SELECT OPTIONS FROM REPORT WHERE ID = 801")).value(0).toString(),
+        s("Typ;Name;Text;Wert;Notiz;Format\r\n0;DMTyp;;50;;\r\n1;Logo;Logo "
+          "drucken;J;;\r\n10;Drucker;;Alt;;\r\n"))
         << "the source stays as it was";
 }
 
 TEST_F(CatalogueFixture, AFailedTemplateExportSkipsTheTransfer)
 {
     catalogue->ImportReportOptions(s("Objektliste"), 13);
-    EXPECT_EQ(fb::testing::firstColumn(catalogueDatabase().db(), s("SELECT HINTERGRUND FROM REPORT WHERE ID = 13")),
-              QVariantList{QVariant()});
+    EXPECT_EQ(
+        fb::testing::firstColumn(catalogueDatabase().db(), s("SELECT HINTERGRUND FROM REPORT WHERE ID = 13")),
+        QVariantList{QVariant()});
     catalogue->ImportReportOptions(s("Gibtsnicht"), 13);
     EXPECT_TRUE(boxes.isEmpty());
 }
@@ -298,7 +306,8 @@ TEST_F(CatalogueFixture, BaseReportIsReadAndAChangedBaseIdNoted)
     auto* loader = CreateDataModule<TDMREPLoadBase>(nullptr);
     EXPECT_FALSE(loader->LoadBase(901, 99999, 0)) << "no base row";
     EXPECT_TRUE(loader->LoadBase(901, 12, 12));
-    EXPECT_EQ(fb::testing::firstColumn(db, s("SELECT BASEID FROM REPORT WHERE ID = 901")), QVariantList{QVariant()})
+    EXPECT_EQ(fb::testing::firstColumn(db, s("SELECT BASEID FROM REPORT WHERE ID = 901")),
+              QVariantList{QVariant()})
         << "an unchanged base id is not written";
     EXPECT_TRUE(loader->LoadBase(901, 12, 0));
     EXPECT_EQ(loader->TABase->FieldByName(s("NAME"))->AsString(), s("Objektliste"));
@@ -310,13 +319,15 @@ TEST_F(CatalogueFixture, TheTransferDialogChoosesWhatGoesOver)
 {
     fb::Database& db = catalogueDatabase().db();
     exec(db,
-         s("INSERT INTO REPORT (ID, NAME, DMTYP, WIZARDTYP, FRVERSION, AKTIV, OPTIONS) VALUES (?, ?, 110, 0, 2, 'J', ?)"),
+         s("INSERT INTO REPORT (ID, NAME, DMTYP, WIZARDTYP, FRVERSION, AKTIV, OPTIONS) VALUES (?, ?, 110, 0, "
+           "2, 'J', ?)"),
          {811, s("Ziel"), s("Typ;Name;Text;Wert;Notiz;Format\r\n1;Logo;Logo drucken;N;;\r\n")});
     catalogue->GetEngine(2);
     engine2->writesFiles = true;
     catalogue->TransferFile = QDir(registryDir.path()).filePath(s("Temp/Quelle.fr3"));
     ASSERT_TRUE(engine2->SaveToFile(catalogue->TransferFile, true));
-    catalogue->ReportOptionStream->SetText(s("Typ;Name;Text;Wert;Notiz;Format\r\n1;Logo;Logo drucken;J;;\r\n"));
+    catalogue->ReportOptionStream->SetText(
+        s("Typ;Name;Text;Wert;Notiz;Format\r\n1;Logo;Logo drucken;J;;\r\n"));
 
     TDMREPAuswahl::SetTransferDialogRunner([](TFORepUebernehmen& dialog) {
         EXPECT_EQ(dialog.windowTitle(), s("Einstellungen übertragen"));
@@ -376,10 +387,11 @@ TEST_F(CatalogueFixture, OptionMessagesSaveTheWindowsOptionsAndStoreRunParameter
     TZPMessage saved;
     saved.Msg = MSG_REPORT_OPTIONS_CHANGED;
     mm->ZP()->Dispatch(saved);
-    EXPECT_EQ(fb::testing::firstColumn(catalogueDatabase().db(), s("SELECT OPTIONS FROM REPORT WHERE ID = 21"))
-                  .value(0)
-                  .toString(),
-              catalogue->OptionsWindow->FRReportOptions()->OptionText());
+    EXPECT_EQ(
+        fb::testing::firstColumn(catalogueDatabase().db(), s("SELECT OPTIONS FROM REPORT WHERE ID = 21"))
+            .value(0)
+            .toString(),
+        catalogue->OptionsWindow->FRReportOptions()->OptionText());
     EXPECT_TRUE(catalogue->OptionsWindow->FRReportOptions()->OptionText().contains(s("Kopie")));
 
     TZPMessage run;

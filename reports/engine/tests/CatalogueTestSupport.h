@@ -11,8 +11,8 @@
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPTransaction.h"
 #include "platform/firebird/Statement.h"
-#include "platform/firebird/testing/TempDatabase.h"
 #include "platform/firebird/Transaction.h"
+#include "platform/firebird/testing/TempDatabase.h"
 #include "platform/registry/Registry.h"
 #include "reports/engine/ReportClassRegistry.h"
 #include "reports/engine/TDMFRBasis.h"
@@ -176,10 +176,12 @@ inline schema::testing::SchemaTestDatabase& catalogueDatabase()
         auto created = std::make_unique<schema::testing::SchemaTestDatabase>(QStringLiteral("catalogue.fdb"));
         for (const ReportRow& r : kRows)
             exec(created->db(),
-                 QStringLiteral("INSERT INTO REPORT (ID, NAME, DMTYP, WIZARDTYP, FRVERSION, DMNAME, WSQ, AKTIV, "
-                                "OPTIONS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {r.id, QString::fromUtf8(r.name), r.dmTyp, r.wizardTyp, r.frVersion, QString::fromLatin1(r.dmName),
-                  QString::fromLatin1(r.wsq), r.id == 40 ? QStringLiteral("N") : QStringLiteral("J"),
+                 QStringLiteral(
+                     "INSERT INTO REPORT (ID, NAME, DMTYP, WIZARDTYP, FRVERSION, DMNAME, WSQ, AKTIV, "
+                     "OPTIONS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {r.id, QString::fromUtf8(r.name), r.dmTyp, r.wizardTyp, r.frVersion,
+                  QString::fromLatin1(r.dmName), QString::fromLatin1(r.wsq),
+                  r.id == 40 ? QStringLiteral("N") : QStringLiteral("J"),
                   QStringLiteral("Typ;Name;Text;Wert;Notiz;Format\r\n")});
         return created;
     }();
@@ -203,7 +205,8 @@ protected:
         ClearApplicationPaths();
         QDir().mkpath(registryDir.filePath(QStringLiteral("prog")));
         SetProgramPath(registryDir.filePath(QStringLiteral("prog")));
-        Registry::setRootFolder(RegistryRoot::LocalMachine, registryDir.filePath(QStringLiteral("machine")).toStdString());
+        Registry::setRootFolder(RegistryRoot::LocalMachine,
+                                registryDir.filePath(QStringLiteral("machine")).toStdString());
         QFile app(registryDir.filePath(QStringLiteral("prog/Application.ini")));
         if (app.open(QIODevice::WriteOnly))
             app.write("[Settings]\r\nREGISTRYBASE=SOFTWARE\\Ruvexa\r\nINIFILE=Ruvexa.ini\r\n");
@@ -227,16 +230,19 @@ protected:
         });
         ClearReportSelection();
         RegisterReportCatalogue();
-        RegisterReportEngine(2, [this](QObject* owner) { return engine2 = TDMREPEngineBasis::Create<CountingEngine>(owner, 2); });
-        RegisterReportEngine(4, [this](QObject* owner) { return engine4 = TDMREPEngineBasis::Create<CountingEngine>(owner, 4); });
+        RegisterReportEngine(2, [this](QObject* owner) {
+            return engine2 = TDMREPEngineBasis::Create<CountingEngine>(owner, 2);
+        });
+        RegisterReportEngine(4, [this](QObject* owner) {
+            return engine4 = TDMREPEngineBasis::Create<CountingEngine>(owner, 4);
+        });
         for (const char* name : {"TDMFRObjekt", "TDMFRKehrliste", "TDMFR"})
             RegisterReportModuleClass(QString::fromLatin1(name), [](QObject* owner) -> TDMFRBasis* {
                 return CreateDataModule<TestReportModule>(owner);
             });
         for (const char* name : {"TWIZFRObjekt", "TWIZTagesliste"})
-            RegisterReportWizardClass(QString::fromLatin1(name), []() -> TWIZVater* {
-                return TFOVater::CreateForm<TestWizard>();
-            });
+            RegisterReportWizardClass(QString::fromLatin1(name),
+                                      []() -> TWIZVater* { return TFOVater::CreateForm<TestWizard>(); });
         TestReportModule::built() = 0;
         TestWizard::built() = 0;
         TestReportModule::refIds().clear();

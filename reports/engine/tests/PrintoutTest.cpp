@@ -1,8 +1,8 @@
 #include "reports/engine/tests/CatalogueTestSupport.h"
 
 #include "components/ZPDBGrid.h"
-#include "platform/data/MemTable.h"
 #include "platform/core/BuildPaths.h"
+#include "platform/data/MemTable.h"
 #include "platform/reportkit/PreparedReport.h"
 #include "reports/engine/TDMSaveReport.h"
 
@@ -77,7 +77,8 @@ TEST_F(CatalogueFixture, PrintedPagesAreStoredZippedAndRestoredForTheRecord)
         ASSERT_TRUE(p.waitForFinished());
         const QString listing = QString::fromUtf8(p.readAllStandardOutput());
         EXPECT_TRUE(listing.contains(s("Report.frp"))) << listing.toStdString();
-        EXPECT_TRUE(listing.contains(s("Defl:X"))) << "deflated at the highest level: " << listing.toStdString();
+        EXPECT_TRUE(listing.contains(s("Defl:X")))
+            << "deflated at the highest level: " << listing.toStdString();
         EXPECT_TRUE(listing.contains(s("1 file"))) << listing.toStdString();
     }
 
@@ -118,7 +119,8 @@ TEST_F(CatalogueFixture, PrintoutLinesGroupByArchiveInQueryOrder)
     EXPECT_EQ(catalogue->PrintoutLines(s("(8001, 8002)")),
               (QStringList{s("NULL=(103)"), s("2=(104)"), s("5=(101,102)")}));
     EXPECT_TRUE(catalogue->PrintoutLines(s("(7999)")).isEmpty());
-    EXPECT_TRUE(catalogue->PrintoutLines(s("(1) OR 1=1")).isEmpty()) << "only a list of keys takes the macro's place";
+    EXPECT_TRUE(catalogue->PrintoutLines(s("(1) OR 1=1")).isEmpty())
+        << "only a list of keys takes the macro's place";
 }
 
 TEST_F(CatalogueFixture, PrintoutsOfAnotherArchiveGiveNoRowsYet)
@@ -167,8 +169,10 @@ TEST_F(CatalogueFixture, RestoringWithoutARecordOrPrintoutSaysSo)
 
 TEST_F(CatalogueFixture, PrintedReportsWindowShot)
 {
-    exec(catalogueDatabase().db(), s("EXECUTE PROCEDURE BLOB_EDIT_REPORTS (701, '14.12.2026 10:15', 1, 4, NULL)"));
-    exec(catalogueDatabase().db(), s("EXECUTE PROCEDURE BLOB_EDIT_REPORTS (702, '15.12.2026 08:30', 1, 4, NULL)"));
+    exec(catalogueDatabase().db(),
+         s("EXECUTE PROCEDURE BLOB_EDIT_REPORTS (701, '14.12.2026 10:15', 1, 4, NULL)"));
+    exec(catalogueDatabase().db(),
+         s("EXECUTE PROCEDURE BLOB_EDIT_REPORTS (702, '15.12.2026 08:30', 1, 4, NULL)"));
     TDMSaveReport::SetChooseRunner([](TMSPrintedReports& window) {
         window.show();
         QCoreApplication::processEvents();
