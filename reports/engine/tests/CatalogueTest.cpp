@@ -14,20 +14,6 @@
 
 using namespace cataloguetest;
 
-namespace {
-
-struct Built
-{
-    TDMFRBasis* module;
-    TWIZVater* wizard;
-};
-
-Built current(TDMREPAuswahlRuvexa* c)
-{
-    return {c->DataModule.data(), c->Wizard.data()};
-}
-
-} // namespace
 
 // One report after another: what stays and what is rebuilt.
 TEST_F(CatalogueFixture, LoadKeepsOnlyWhatTheNextRowAllows)
@@ -62,7 +48,9 @@ TEST_F(CatalogueFixture, LoadKeepsOnlyWhatTheNextRowAllows)
         ASSERT_TRUE(catalogue->LoadReport(step.id, false));
         ASSERT_TRUE(catalogue->DataModule);
         EXPECT_EQ(TestReportModule::built(), modulesBefore + (step.moduleStays ? 0 : 1));
-        if (step.moduleStays) EXPECT_EQ(catalogue->DataModule.data(), moduleBefore);
+        if (step.moduleStays) {
+            EXPECT_EQ(catalogue->DataModule.data(), moduleBefore);
+        }
         if (step.wizardStays) {
             EXPECT_EQ(catalogue->Wizard.data(), wizardBefore);
             EXPECT_EQ(TestWizard::built(), wizardsBefore);
@@ -71,7 +59,9 @@ TEST_F(CatalogueFixture, LoadKeepsOnlyWhatTheNextRowAllows)
         } else {
             EXPECT_EQ(TestWizard::built(), wizardsBefore + 1);
         }
-        if (catalogue->Wizard) EXPECT_EQ(catalogue->Wizard->GetDataModule(), catalogue->DataModule.data());
+        if (catalogue->Wizard) {
+            EXPECT_EQ(catalogue->Wizard->GetDataModule(), catalogue->DataModule.data());
+        }
         EXPECT_EQ(catalogue->LoadedReportId, step.id);
     }
     EXPECT_FALSE(catalogue->LoadReport(99, false));
