@@ -166,6 +166,12 @@ void TDMREPAuswahlBasis::OpenReports()
     if (TAReport->FindParam(QStringLiteral("Aktiv"))->IsNull())
         TAReport->ParamByName(QStringLiteral("Aktiv")).SetAsString(QStringLiteral("J"));
     TAReport->Open();
+    // a changed engine generation of a row makes its next run load everything again
+    if (data::Field* frVersion = TAReport->FindField(QStringLiteral("FRVERSION")))
+        frVersion->OnChange = [this](data::Field&) {
+            LoadedReportId = -1;
+            CurrentFrVersion = -1;
+        };
 }
 
 bool TDMREPAuswahlBasis::LocateName(const QString& Name)

@@ -1,6 +1,7 @@
 #include "reports/engine/tests/CatalogueTestSupport.h"
 
 #include "foundation/ArrayLists.h"
+#include "foundation/ClassRegistry.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ReportOptionStream.h"
 #include "platform/data/Field.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 
 using namespace cataloguetest;
-
 
 // One report after another: what stays and what is rebuilt.
 TEST_F(CatalogueFixture, LoadKeepsOnlyWhatTheNextRowAllows)
@@ -400,4 +400,86 @@ TEST_F(CatalogueFixture, BaseReportOptionsAreAddedBesideTheReportsOwn)
     engine4->OnBaseReportLoaded(s("Typ;Name;Text;Wert;Notiz;Format\r\n1;Basis;Basisoption;N;;\r\n"));
     EXPECT_TRUE(frame->FindOption(s("Eigen")));
     EXPECT_TRUE(frame->FindOption(s("Basis")));
+}
+
+namespace {
+
+// Records what the module asks of its dataset-definition reader.
+class RecordingReader : public QObject, public IReportDataReader
+{
+public:
+    explicit RecordingReader(QObject* owner) : QObject(owner) { setObjectName(QStringLiteral("WSQReader")); }
+    QObject* ReaderObject() override { return this; }
+    void LoadDefinition(const QString& Definition, const QString& OwnerName, bool KeepOpen) override
+    {
+        definitions << Definition;
+        ownerName = OwnerName;
+        keptOpen = KeepOpen;
+    }
+    void ReopenDataSets() override { ++reopened; }
+    QList<QPair<QString, QString>> UserFunctionDeclarations() override
+    {
+        return {{s("function WSQ_Summe(Name: String): Double"), s("Summe eines Feldes")}};
+    }
+    bool CallUserFunction(const QString& Name, QVariantList&, QVariant& Result) override
+    {
+        if (Name.compare(s("WSQ_Summe"), Qt::CaseInsensitive) != 0) return false;
+        Result = 42;
+        return true;
+    }
+    void SetEngine(TDMREPEngineBasis* Engine) override { engine = Engine; }
+    void SetOnCalcDataSet(std::function<void(const QString&)> Handler) override
+    {
+        onCalc = std::move(Handler);
+    }
+
+    QStringList definitions;
+    QString ownerName;
+    bool keptOpen = true;
+    int reopened = 0;
+    TDMREPEngineBasis* engine = nullptr;
+    std::function<void(const QString&)> onCalc;
+};
+
+} // namespace
+
+TEST_F(CatalogueFixture, ADatasetDefinitionGetsItsReaderOnTheModule)
+{
+    RecordingReader* reader = nullptr;
+    ClassRegistry<TReportDataReaderCreator>::Register(
+        s("TDMLeseWSQReport"), [&reader](QObject* owner, TZPTransaction*) -> IReportDataReader* {
+            return reader = new RecordingReader(owner);
+        });
+    int notified = 0;
+    catalogue->OnModuleNotify = [&notified](TDMREPAuswahlBasis*) { ++notified; };
+    ASSERT_TRUE(catalogue->LoadReport(15, false));
+    ClassRegistry<TReportDataReaderCreator>::Unregister(s("TDMLeseWSQReport"));
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->parent(), catalogue->DataModule.data());
+    EXPECT_EQ(reader->definitions, QStringList{s("[TADaten]\r\nSELECT 1 FROM RDB$DATABASE")});
+    EXPECT_EQ(reader->ownerName, catalogue->objectName());
+    EXPECT_FALSE(reader->keptOpen);
+    EXPECT_EQ(reader->engine, engine2);
+    EXPECT_EQ(reader->reopened, 1) << "every load resets the module's data";
+
+    // the engine's user functions go to the reader first
+    QVariantList params;
+    QVariant result;
+    ASSERT_TRUE(engine2->OnUserFunction);
+    EXPECT_TRUE(engine2->OnUserFunction(s("WSQ_Summe"), params, result));
+    EXPECT_EQ(result, QVariant(42));
+    EXPECT_FALSE(engine2->OnUserFunction(s("Unbekannt"), params, result));
+
+    catalogue->DataModule->Notify();
+    EXPECT_EQ(notified, 1);
+}
+
+TEST_F(CatalogueFixture, ChangingARowsGenerationForcesAFullReload)
+{
+    ASSERT_TRUE(catalogue->LoadReport(12, false));
+    catalogue->TAReport->Edit();
+    catalogue->TAReport->FieldByName(s("FRVERSION"))->SetAsInteger(4);
+    catalogue->TAReport->Cancel();
+    EXPECT_EQ(catalogue->LoadedReportId, -1);
+    EXPECT_EQ(catalogue->CurrentFrVersion, -1);
 }
