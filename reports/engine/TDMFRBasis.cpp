@@ -13,10 +13,8 @@ TDMFRBasis::TDMFRBasis(QObject* owner) : TWindowModule(owner)
     setObjectName(QStringLiteral("DMFRBasis"));
 }
 
-TDMFRBasis::~TDMFRBasis()
-{
-    if (m_engine && m_engine->OnUserFunction) m_engine->OnUserFunction = nullptr;
-}
+// The engine's user-function handler holds the module weakly and answers nothing once it is gone.
+TDMFRBasis::~TDMFRBasis() = default;
 
 void TDMFRBasis::SetEngine(TDMREPEngineBasis* Engine)
 {

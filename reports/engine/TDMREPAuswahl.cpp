@@ -130,6 +130,7 @@ TDMREPAuswahlBasis::TDMREPAuswahlBasis(QObject* owner) : TWindowModule(owner)
         OptionsWindow->FRReportOptions()->LoadOptions(fieldText(QStringLiteral("OPTIONS")), true);
     };
     TAReport->Params().Reset({QStringLiteral("Aktiv")});
+    TAReport->ParamByName(QStringLiteral("Aktiv")).SetAsString(QStringLiteral("J"));
     BindErrorEvents(TAReport);
     SetTransaction(Trans);
     OptionsWindow = TFOVater::CreateForm<TFOReportOptionen>();
@@ -138,11 +139,11 @@ TDMREPAuswahlBasis::TDMREPAuswahlBasis(QObject* owner) : TWindowModule(owner)
 TDMREPAuswahlBasis::~TDMREPAuswahlBasis()
 {
     if (Wizard) {
+        disconnect(Wizard, &QObject::destroyed, this, nullptr);
         Wizard->SetDataModule(nullptr);
         delete Wizard.data();
     }
-    if (DataModule && DataModule.data() != static_cast<QObject*>(ExternalModule.data()))
-        delete DataModule.data();
+    if (DataModule && m_ownsModule) delete DataModule.data();
     for (const QPointer<TDMREPEngineBasis>& e : std::as_const(m_engines))
         delete e.data();
     delete OptionsWindow;
@@ -163,8 +164,6 @@ data::DataSet* TDMREPAuswahlBasis::Reports() const
 void TDMREPAuswahlBasis::OpenReports()
 {
     if (TAReport->Active()) return;
-    if (TAReport->FindParam(QStringLiteral("Aktiv"))->IsNull())
-        TAReport->ParamByName(QStringLiteral("Aktiv")).SetAsString(QStringLiteral("J"));
     TAReport->Open();
     // a changed engine generation of a row makes its next run load everything again
     if (data::Field* frVersion = TAReport->FindField(QStringLiteral("FRVERSION")))
@@ -229,6 +228,7 @@ void TDMREPAuswahlBasis::FreeWizard()
 {
     if (Wizard) {
         // the module belongs to the catalogue, not to the wizard
+        disconnect(Wizard, &QObject::destroyed, this, nullptr);
         Wizard->SetDataModule(nullptr);
         delete Wizard.data();
     }
@@ -238,15 +238,17 @@ void TDMREPAuswahlBasis::FreeWizard()
 
 void TDMREPAuswahlBasis::FreeModule()
 {
-    if (DataModule &&
-        static_cast<QObject*>(DataModule.data()) != static_cast<QObject*>(ExternalModule.data())) {
+    // only what the catalogue built: a lent module stays its caller's, also after the loan ended
+    if (DataModule && m_ownsModule) {
         TDMFRBasis* module = DataModule;
         DataModule = nullptr;
         disconnect(module, &QObject::destroyed, this, nullptr);
         module->CloseDataSets();
         delete module;
     }
+    if (DataModule) disconnect(DataModule, &QObject::destroyed, this, nullptr);
     DataModule = nullptr;
+    m_ownsModule = false;
     CurrentDmTyp = -1;
     CurrentDmName.clear();
     FreeWizard();
@@ -279,6 +281,7 @@ void TDMREPAuswahlBasis::CreateModule(int DmTyp, bool HasWsq, bool UseExternal)
             module = qobject_cast<TDMFRBasis*>(ExternalModule.data());
         } else if (const TReportModuleCreator create = GetModuleClass(DmTyp)) {
             module = create(this);
+            m_ownsModule = module != nullptr;
         }
         DataModule = module;
         if (module) connect(module, &QObject::destroyed, this, [this](QObject* m) { moduleDestroyed(m); });
@@ -304,6 +307,8 @@ void TDMREPAuswahlBasis::CreateWizard(int WizardTyp)
     TWIZVater* wizard = create();
     if (!wizard) return;
     Wizard = wizard;
+    // a wizard freed elsewhere is built again by the next load
+    connect(wizard, &QObject::destroyed, this, [this] { CurrentWizardTyp = -1; });
     CurrentWizardTyp = WizardTyp;
     wizard->SetDataModule(DataModule);
     wizard->setObjectName(QStringLiteral("WZ") + fieldText(QStringLiteral("DMNAME")));

@@ -126,6 +126,7 @@ private:
     void runForCaller(const QString& Name, bool WithBackground, bool Print);
     void startWizard();
     QList<QPointer<TDMREPEngineBasis>> m_engines;
+    bool m_ownsModule = false;
 };
 
 // Owns one engine of each generation and carries the settings transfer between two reports.

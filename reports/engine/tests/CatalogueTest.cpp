@@ -483,3 +483,27 @@ TEST_F(CatalogueFixture, ChangingARowsGenerationForcesAFullReload)
     EXPECT_EQ(catalogue->LoadedReportId, -1);
     EXPECT_EQ(catalogue->CurrentFrVersion, -1);
 }
+
+// A lent module stays its caller's, also when a later run of the same report went on with it.
+TEST_F(CatalogueFixture, ALentModuleIsNeverFreedByTheCatalogue)
+{
+    auto* own = CreateDataModule<TestReportModule>(nullptr);
+    QPointer<TestReportModule> alive(own);
+    ASSERT_TRUE(catalogue->StartReportFor(s("Objektliste"), own));
+    EXPECT_EQ(catalogue->Wizard->GetDataModule(), own);
+    catalogue->StartReport(12, false);
+    EXPECT_EQ(catalogue->DataModule.data(), own) << "the same report again rebuilds nothing";
+    ASSERT_TRUE(catalogue->LoadReport(14, false));
+    EXPECT_TRUE(alive);
+    EXPECT_NE(catalogue->DataModule.data(), own);
+    delete own;
+}
+
+TEST_F(CatalogueFixture, AWizardClosedForGoodIsBuiltAgain)
+{
+    ASSERT_TRUE(catalogue->LoadReport(12, false));
+    delete catalogue->Wizard.data();
+    EXPECT_EQ(catalogue->CurrentWizardTyp, -1);
+    ASSERT_TRUE(catalogue->LoadReport(13, false));
+    EXPECT_TRUE(catalogue->Wizard);
+}
