@@ -38,8 +38,7 @@ FormatKind KindForFormat(const QVariant& v)
 
 double FloatOf(const QVariant& v)
 {
-    return rtfvalues::KindOfValue(v) == rtfvalues::ValueKind::Date ? rtfvalues::DateSerial(v)
-                                                                   : rtfvalues::NumberOf(v);
+    return rtfvalues::KindOfValue(v) == rtfvalues::ValueKind::Date ? rtfvalues::DateSerial(v) : rtfvalues::NumberOf(v);
 }
 
 QString TextOf(const QVariant& v)
@@ -139,8 +138,7 @@ bool CheckedFormat(const QString& pattern, const QVariantList& args, QString& re
             error = invalid;
             return false;
         }
-        if (width > piece.size())
-            piece = left ? piece.leftJustified(width, u' ') : piece.rightJustified(width, u' ');
+        if (width > piece.size()) piece = left ? piece.leftJustified(width, u' ') : piece.rightJustified(width, u' ');
         result += piece;
     }
     return true;

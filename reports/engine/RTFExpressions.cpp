@@ -25,33 +25,13 @@ struct Builtin
 
 // The order is the dispatch order of CallBuiltin.
 constexpr Builtin kBuiltins[] = {
-    {u"currentrecord", 1, 1},
-    {u"now", 1, 1},
-    {u"datetimetostr", 2, 2},
-    {u"lt", 2, 2},
-    {u"le", 2, 2},
-    {u"gt", 2, 2},
-    {u"ge", 2, 2},
-    {u"eq", 2, 2},
-    {u"ne", 2, 2},
-    {u"contains", 2, 2},
-    {u"and", 2, 100},
-    {u"or", 2, 100},
-    {u"xor", 2, 2},
-    {u"not", 1, 1},
-    {u"sum", 2, 100},
-    {u"diff", 2, 100},
-    {u"mul", 2, 2},
-    {u"div", 2, 2},
-    {u"mod", 2, 2},
-    {u"round", 1, 1},
-    {u"currency", 1, 1},
-    {u"trunc", 1, 1},
-    {u"frac", 1, 1},
-    {u"percent", 2, 2},
-    {u"format", 2, 100},
-    {u"case", 1, 1},
-    {u"caseelse", 0, 1},
+    {u"currentrecord", 1, 1}, {u"now", 1, 1},      {u"datetimetostr", 2, 2}, {u"lt", 2, 2},
+    {u"le", 2, 2},            {u"gt", 2, 2},       {u"ge", 2, 2},            {u"eq", 2, 2},
+    {u"ne", 2, 2},            {u"contains", 2, 2}, {u"and", 2, 100},         {u"or", 2, 100},
+    {u"xor", 2, 2},           {u"not", 1, 1},      {u"sum", 2, 100},         {u"diff", 2, 100},
+    {u"mul", 2, 2},           {u"div", 2, 2},      {u"mod", 2, 2},           {u"round", 1, 1},
+    {u"currency", 1, 1},      {u"trunc", 1, 1},    {u"frac", 1, 1},          {u"percent", 2, 2},
+    {u"format", 2, 100},      {u"case", 1, 1},     {u"caseelse", 0, 1},
 };
 
 enum BuiltinId
@@ -119,8 +99,7 @@ QDateTime DateTimeOf(const QVariant& v, bool* ok)
         bool numberOk = false;
         const double serial = rtfvalues::ToFloat(v, &numberOk);
         if (numberOk && v.typeId() != QMetaType::Bool && std::isfinite(serial) && std::fabs(serial) < 3.0e6)
-            return QDateTime(QDate(1899, 12, 30), QTime(0, 0))
-                .addMSecs(qint64(std::llround(serial * 86400000.0)));
+            return QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addMSecs(qint64(std::llround(serial * 86400000.0)));
         break;
     }
     }
@@ -156,8 +135,7 @@ QVariant TRTFReport::EvaluateExpression(const QString& text)
     if (!rest.trimmed().isEmpty()) {
         // The name of the function or variable, empty for a literal.
         QString name;
-        if (!argument.isEmpty() && argument.at(0) != u'\'' && argument.at(0) != u'-' &&
-            !argument.at(0).isDigit()) {
+        if (!argument.isEmpty() && argument.at(0) != u'\'' && argument.at(0) != u'-' && !argument.at(0).isDigit()) {
             const qsizetype open = argument.indexOf(u'(');
             name = open < 0 ? argument : argument.left(open);
         }
@@ -181,8 +159,7 @@ QVariant TRTFReport::EvaluateArgument(const QString& argument)
         FormatError(QStringLiteral("Nesting too deep in \"%1\"").arg(argument.left(40)), error);
         return QString();
     }
-    if (first == u'\'')
-        return argument.mid(1, argument.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    if (first == u'\'') return argument.mid(1, argument.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
     if (first == u'-' || first.isDigit()) {
         bool ok = false;
         const double v = argument.toDouble(&ok); // QString reads the C locale: the decimal point
@@ -262,9 +239,8 @@ QVariant TRTFReport::CallBuiltin(int builtin, const QString& name, TArgList& arg
         try {
             index = FindTableIndex(Text(args.at(0)));
         } catch (const std::exception&) {
-            FormatError(
-                QStringLiteral("Error opening table \"%1\"").arg(Text(args.at(0)).trimmed().toLower()),
-                ignored);
+            FormatError(QStringLiteral("Error opening table \"%1\"").arg(Text(args.at(0)).trimmed().toLower()),
+                        ignored);
             return QString();
         }
         return m_tables.at(index).CurrentRecord;

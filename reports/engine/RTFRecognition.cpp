@@ -36,10 +36,11 @@ bool IsNewFormatSpace(QChar c)
 // The groups that never hold tags; they are passed over whole.
 bool IsSkippedDestination(const QString& word)
 {
-    static const QSet<QString> words{
-        QStringLiteral("fonttbl"), QStringLiteral("stylesheet"), QStringLiteral("colortbl"),
-        QStringLiteral("pict"),    QStringLiteral("info"),       QStringLiteral("xe"),
-        QStringLiteral("tc"),      QStringLiteral("object"),     QStringLiteral("*")};
+    static const QSet<QString> words{QStringLiteral("fonttbl"), QStringLiteral("stylesheet"),
+                                     QStringLiteral("colortbl"), QStringLiteral("pict"),
+                                     QStringLiteral("info"),     QStringLiteral("xe"),
+                                     QStringLiteral("tc"),       QStringLiteral("object"),
+                                     QStringLiteral("*")};
     return words.contains(word);
 }
 
@@ -47,8 +48,7 @@ bool IsSkippedDestination(const QString& word)
 qint64 ReplacedParameter(const QString& word, const RtfScanOptions& o)
 {
     if (word == u"fcharset") return o.Charset == 1 ? -1 : qint64(o.Charset);
-    if (word == u"lang" || word == u"deflang" || word == u"deflangfe")
-        return o.LangID ? qint64(o.LangID) : -1;
+    if (word == u"lang" || word == u"deflang" || word == u"deflangfe") return o.LangID ? qint64(o.LangID) : -1;
     if (word == u"ansicpg") return o.ANSICodePage ? qint64(o.ANSICodePage) : -1;
     return -1;
 }
@@ -440,8 +440,8 @@ void TRTFRecognition::AddTag(int position, const QString& tag, const QString& pr
     const QString lower = tag.toLower();
     static const QStringList bare{QStringLiteral("else"), QStringLiteral("endif"), QStringLiteral("endloop"),
                                   QStringLiteral("defend"), QStringLiteral("defelse")};
-    static const QStringList opened{QStringLiteral("if("), QStringLiteral("loop("),
-                                    QStringLiteral("endloop("), QStringLiteral("defcase(")};
+    static const QStringList opened{QStringLiteral("if("), QStringLiteral("loop("), QStringLiteral("endloop("),
+                                    QStringLiteral("defcase(")};
     if (bare.contains(lower)) {
         info.Keyword = lower;
         Tags.append(info);
@@ -601,13 +601,11 @@ void TRTFRecognition::CheckStructure()
             if (afterElse)
                 error = isIf ? QStringLiteral("Missing \"endif\"") : QStringLiteral("Missing \"defend\"");
             else if (depth < 1)
-                error =
-                    isIf ? QStringLiteral("Missing \"if(...)\"") : QStringLiteral("Missing \"defcase(...)\"");
+                error = isIf ? QStringLiteral("Missing \"if(...)\"") : QStringLiteral("Missing \"defcase(...)\"");
             afterElse = true;
         } else if (k == u"endif" || k == u"defend") {
             if (--depth < 0) {
-                error = k == u"endif" ? QStringLiteral("Missing \"if(...)\"")
-                                      : QStringLiteral("Missing \"defcase(...)\"");
+                error = k == u"endif" ? QStringLiteral("Missing \"if(...)\"") : QStringLiteral("Missing \"defcase(...)\"");
                 depth = 0;
             }
             afterElse = false;

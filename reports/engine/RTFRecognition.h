@@ -34,9 +34,9 @@ struct RtfToken
 
 struct RtfScanOptions
 {
-    int Charset = 0;          // 1 leaves "\fcharset" alone
-    quint32 LangID = 0;       // 0 leaves "\lang", "\deflang" and "\deflangfe" alone
-    quint32 ANSICodePage = 0; // 0 leaves "\ansicpg" alone
+    int Charset = 0;           // 1 leaves "\fcharset" alone
+    quint32 LangID = 0;        // 0 leaves "\lang", "\deflang" and "\deflangfe" alone
+    quint32 ANSICodePage = 0;  // 0 leaves "\ansicpg" alone
     bool SupportNewFormat = true;
 };
 

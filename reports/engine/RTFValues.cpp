@@ -99,12 +99,9 @@ double DateSerial(const QVariant& v)
 {
     static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
     QDateTime dt;
-    if (v.typeId() == QMetaType::QDate)
-        dt = QDateTime(v.toDate(), QTime(0, 0));
-    else if (v.typeId() == QMetaType::QTime)
-        dt = QDateTime(epoch.date(), v.toTime());
-    else
-        dt = v.toDateTime();
+    if (v.typeId() == QMetaType::QDate) dt = QDateTime(v.toDate(), QTime(0, 0));
+    else if (v.typeId() == QMetaType::QTime) dt = QDateTime(epoch.date(), v.toTime());
+    else dt = v.toDateTime();
     return double(epoch.msecsTo(dt)) / 86400000.0;
 }
 
@@ -117,8 +114,7 @@ QString KindName(const QVariant& v)
         return QStringLiteral("Boolean");
     case Kind::Number:
         if (v.metaType() == QMetaType::fromType<Currency>()) return QStringLiteral("Currency");
-        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-            return QStringLiteral("Double");
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) return QStringLiteral("Double");
         return v.typeId() == QMetaType::LongLong ? QStringLiteral("Int64") : QStringLiteral("Integer");
     case Kind::Date:
         return QStringLiteral("Date");
@@ -228,8 +224,7 @@ int Compare(const QVariant& a, const QVariant& b)
     if (ka == Kind::Text && kb == Kind::Date) return -Compare(b, a);
     if (ka == Kind::Boolean && kb == Kind::Text) return Sign(a.toBool(), ToBooleanOrThrow(b));
     if (ka == Kind::Text && kb == Kind::Boolean) return Sign(ToBooleanOrThrow(a), b.toBool());
-    if (ka == Kind::Other || kb == Kind::Other)
-        ThrowConversion(ka == Kind::Other ? a : b, KindName(ka == Kind::Other ? b : a));
+    if (ka == Kind::Other || kb == Kind::Other) ThrowConversion(ka == Kind::Other ? a : b, KindName(ka == Kind::Other ? b : a));
     // Numbers, dates as numbers, Booleans as numbers, a text read as a number.
     return Sign(ToFloatOrThrow(a), ToFloatOrThrow(b));
 }
@@ -305,8 +300,7 @@ bool TakeArgument(QString& text, QString& argument, QString& error)
         text = t.mid(1);
         return true;
     } else if (c == u'-' || (c >= u'0' && c <= u'9')) {
-        while (end < n &&
-               (t.at(end) == u'-' || t.at(end) == u'.' || (t.at(end) >= u'0' && t.at(end) <= u'9')))
+        while (end < n && (t.at(end) == u'-' || t.at(end) == u'.' || (t.at(end) >= u'0' && t.at(end) <= u'9')))
             ++end;
     } else if (IsNameStart(c)) {
         int depth = 0;

@@ -3,8 +3,8 @@
 #include "foundation/TDMFIBVater.h"
 #include "platform/data/DataSet.h"
 #include "platform/reportkit/PreparedReport.h"
-#include "platform/reportkit/Report.h"
 #include "reports/engine/TDMFRBasis.h"
+#include "platform/reportkit/Report.h"
 #include "shell/FormProgressBar.h"
 #include "shell/ReportSelection.h"
 
@@ -61,15 +61,9 @@ void TDMREPEngineBasis::AfterConstruction()
     RegisterUserFunctions();
 }
 
-QObject* TDMREPEngineBasis::BoundModule() const
-{
-    return Connector ? Connector->BoundModule() : nullptr;
-}
+QObject* TDMREPEngineBasis::BoundModule() const { return Connector ? Connector->BoundModule() : nullptr; }
 
-IReportCatalogue* TDMREPEngineBasis::Catalogue() const
-{
-    return dynamic_cast<IReportCatalogue*>(parent());
-}
+IReportCatalogue* TDMREPEngineBasis::Catalogue() const { return dynamic_cast<IReportCatalogue*>(parent()); }
 
 void TDMREPEngineBasis::SetPrintParams(const TPrintParams& params)
 {
@@ -88,8 +82,8 @@ void TDMREPEngineBasis::DoPreviewAction(QWidget* preview, int actionType, const 
     if (OnPreviewAction) OnPreviewAction(preview, actionType, value);
 }
 
-bool TDMREPEngineBasis::DoClickObject(Qt::MouseButton button, Qt::KeyboardModifiers shift,
-                                      const QString& text, const QString& tag, const QString& className)
+bool TDMREPEngineBasis::DoClickObject(Qt::MouseButton button, Qt::KeyboardModifiers shift, const QString& text,
+                                      const QString& tag, const QString& className)
 {
     auto* module = dynamic_cast<IReportEngineModule*>(BoundModule());
     return module && module->ObjectClicked(button, shift, text, tag, className);
@@ -102,8 +96,7 @@ void TDMREPEngineBasis::DoPrintReport()
 
 void TDMREPEngineBasis::DoProgress(int progressType, int position)
 {
-    if (auto* module = dynamic_cast<IReportEngineModule*>(BoundModule()))
-        module->DoProgress(progressType, position);
+    if (auto* module = dynamic_cast<IReportEngineModule*>(BoundModule())) module->DoProgress(progressType, position);
     QApplication::processEvents();
 }
 
@@ -134,10 +127,7 @@ void TDMREPEngineBasis::SelectPrinter()
 
 namespace {
 
-QVariant dayCount(double value)
-{
-    return QVariant(value);
-}
+QVariant dayCount(double value) { return QVariant(value); }
 
 // The values of the selection that templates read, by lower-case name; Null for unknown names.
 QVariant selectionValue(const QString& key, bool oldStyleProgress, bool* known)
@@ -147,14 +137,10 @@ QVariant selectionValue(const QString& key, bool oldStyleProgress, bool* known)
     if (key == u"termin") return dayCount(r.Termin);
     if (key == u"termintyp") {
         switch (r.Termintyp) {
-        case 2:
-            return 1;
-        case 1:
-            return 2;
-        case 0:
-            return 0;
-        default:
-            return QVariant();
+        case 2: return 1;
+        case 1: return 2;
+        case 0: return 0;
+        default: return QVariant();
         }
     }
     if (key == u"terminbis") return dayCount(r.TerminBis);
@@ -279,10 +265,7 @@ void TDMREPEngineBasis::GetVariableValue(const QString& name, QVariant& value)
         value = ExpandExpressions(value.toString());
 }
 
-QString TDMREPEngineBasis::ExpandExpressions(const QString& text)
-{
-    return expand(text, 0);
-}
+QString TDMREPEngineBasis::ExpandExpressions(const QString& text) { return expand(text, 0); }
 
 QString TDMREPEngineBasis::expand(const QString& text, int depth)
 {
@@ -292,10 +275,8 @@ QString TDMREPEngineBasis::expand(const QString& text, int depth)
     int count = 1;
     qsizetype i = open + 1;
     for (; i < text.size() && count > 0; ++i) {
-        if (text[i] == u'[')
-            ++count;
-        else if (text[i] == u']')
-            --count;
+        if (text[i] == u'[') ++count;
+        else if (text[i] == u']') --count;
     }
     if (count > 0) return text;
     try {
@@ -316,70 +297,39 @@ void TDMREPEngineBasis::SetSelectionValue(const QString& name, const QVariant& v
     if (!lower.startsWith(u"ausw_")) return;
     const QString key = lower.mid(5);
     TReportSelection& r = ReportSelection();
-    if (key == u"termin")
-        r.Termin = toDayCount(value);
+    if (key == u"termin") r.Termin = toDayCount(value);
     else if (key == u"termintyp") {
         const int t = toInt(value);
-        if (t == 1)
-            r.Termintyp = 2;
-        else if (t == 2)
-            r.Termintyp = 1;
-        else if (t == 0)
-            r.Termintyp = 0;
-    } else if (key == u"terminbis")
-        r.TerminBis = toDayCount(value);
-    else if (key == u"titel")
-        r.Titel = value.toString();
-    else if (key == u"monat")
-        r.Monat = toInt(value);
-    else if (key == u"mitarbeiter")
-        r.Mitarbeiter = value.toString();
-    else if (key == u"bereich")
-        r.Bereich = toInt(value);
-    else if (key == u"route")
-        r.Route = value.toString();
-    else if (key == u"jahr" || key == u"abrjahr")
-        r.Jahr = qint16(toInt(value));
-    else if (key == u"text1")
-        r.Text1 = value.toString();
-    else if (key == u"text2")
-        r.Text2 = value.toString();
-    else if (key == u"preistext1")
-        r.Preistext1 = value.toString();
-    else if (key == u"preistext2")
-        r.Preistext2 = value.toString();
-    else if (key == u"vonmonat")
-        r.VonMonat = qint16(toInt(value));
-    else if (key == u"bismonat")
-        r.BisMonat = qint16(toInt(value));
-    else if (key == u"vondatum")
-        r.VonDatum = toDate(value);
-    else if (key == u"bisdatum")
-        r.BisDatum = toDate(value);
-    else if (key == u"kontoid")
-        r.KontoID = toInt(value);
-    else if (key == u"kontonr")
-        r.KontoNr = toInt(value);
-    else if (key == u"kontoname")
-        r.Kontoname = value.toString();
-    else if (key == u"firma")
-        r.Firma = toInt(value);
-    else if (key == u"auswahltyp")
-        r.Auswahltyp = toInt(value);
-    else if (key == u"detailliert")
-        r.Detailliert = toInt(value);
-    else if (key == u"rechdat")
-        r.RechDat = toDayCount(value);
-    else if (key == u"faelligdat")
-        r.FaelligDat = toDayCount(value);
-    else if (key == u"rechtext")
-        r.RechText = value.toString();
-    else if (key == u"datumneu")
-        r.DatumNeu = toBool(value);
-    else if (key == u"tageslosung")
-        r.Tageslosung = toBool(value);
-    else if (key == u"buchungskonto")
-        r.Buchungskonto = toInt(value);
+        if (t == 1) r.Termintyp = 2;
+        else if (t == 2) r.Termintyp = 1;
+        else if (t == 0) r.Termintyp = 0;
+    } else if (key == u"terminbis") r.TerminBis = toDayCount(value);
+    else if (key == u"titel") r.Titel = value.toString();
+    else if (key == u"monat") r.Monat = toInt(value);
+    else if (key == u"mitarbeiter") r.Mitarbeiter = value.toString();
+    else if (key == u"bereich") r.Bereich = toInt(value);
+    else if (key == u"route") r.Route = value.toString();
+    else if (key == u"jahr" || key == u"abrjahr") r.Jahr = qint16(toInt(value));
+    else if (key == u"text1") r.Text1 = value.toString();
+    else if (key == u"text2") r.Text2 = value.toString();
+    else if (key == u"preistext1") r.Preistext1 = value.toString();
+    else if (key == u"preistext2") r.Preistext2 = value.toString();
+    else if (key == u"vonmonat") r.VonMonat = qint16(toInt(value));
+    else if (key == u"bismonat") r.BisMonat = qint16(toInt(value));
+    else if (key == u"vondatum") r.VonDatum = toDate(value);
+    else if (key == u"bisdatum") r.BisDatum = toDate(value);
+    else if (key == u"kontoid") r.KontoID = toInt(value);
+    else if (key == u"kontonr") r.KontoNr = toInt(value);
+    else if (key == u"kontoname") r.Kontoname = value.toString();
+    else if (key == u"firma") r.Firma = toInt(value);
+    else if (key == u"auswahltyp") r.Auswahltyp = toInt(value);
+    else if (key == u"detailliert") r.Detailliert = toInt(value);
+    else if (key == u"rechdat") r.RechDat = toDayCount(value);
+    else if (key == u"faelligdat") r.FaelligDat = toDayCount(value);
+    else if (key == u"rechtext") r.RechText = value.toString();
+    else if (key == u"datumneu") r.DatumNeu = toBool(value);
+    else if (key == u"tageslosung") r.Tageslosung = toBool(value);
+    else if (key == u"buchungskonto") r.Buchungskonto = toInt(value);
 }
 
 // --- the report component's events
@@ -420,9 +370,9 @@ void TDMREPEngineBasis::StorePreparedPages(const reportkit::PreparedReport& page
 {
     TFOProgressBar progress;
     progress.setWindowTitle(QStringLiteral("Fortschritt"));
-    progress.LblText()->setText(QStringLiteral("Es werden nun zum Speichern die Logos aus dem Report "
-                                               "entfernt. Sie können diesen Vorgang abbrechen, es "
-                                               "wird der Ausdruck dann allerdings nicht gespeichert !"));
+    progress.LblText()->setText(QStringLiteral(
+        "Es werden nun zum Speichern die Logos aus dem Report entfernt. Sie können diesen Vorgang abbrechen, es "
+        "wird der Ausdruck dann allerdings nicht gespeichert !"));
     progress.show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {

@@ -112,11 +112,11 @@ class TDMREPEngineBasis : public QObject
     Q_DISABLE_COPY(TDMREPEngineBasis)
 
 public:
-    using TUserFunctionEvent =
-        std::function<bool(const QString& name, QVariantList& params, QVariant& result)>;
+    using TUserFunctionEvent = std::function<bool(const QString& name, QVariantList& params, QVariant& result)>;
     using TPreviewActionEvent = std::function<void(QWidget* preview, int actionType, const QVariant& value)>;
 
-    template <class T, class... Args> static T* Create(QObject* owner, Args&&... args)
+    template <class T, class... Args>
+    static T* Create(QObject* owner, Args&&... args)
     {
         auto* engine = new T(owner, std::forward<Args>(args)...);
         engine->AfterConstruction();
@@ -178,10 +178,7 @@ public:
     virtual void DesignBackground() = 0;
     virtual QString GetPassword() = 0;
     virtual void ClosePreview() {}
-    virtual void AddUserFunctions(const QList<QPair<QString, QString>>& declarations)
-    {
-        Q_UNUSED(declarations);
-    }
+    virtual void AddUserFunctions(const QList<QPair<QString, QString>>& declarations) { Q_UNUSED(declarations); }
     virtual void CallScriptFunction(const QString& functionName, const QVariantList& params)
     {
         Q_UNUSED(functionName);

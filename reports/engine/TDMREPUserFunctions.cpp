@@ -79,10 +79,7 @@ QDateTime dateTimeOf(const QVariant& v)
     return epoch.addDays(qint64(whole)).addMSecs(qint64(std::llround((days - whole) * 86400000.0)));
 }
 
-bool is(const QString& name, const char* candidate)
-{
-    return name.compare(QLatin1String(candidate), Qt::CaseInsensitive) == 0;
-}
+bool is(const QString& name, const char* candidate) { return name.compare(QLatin1String(candidate), Qt::CaseInsensitive) == 0; }
 
 } // namespace
 
@@ -144,10 +141,8 @@ bool TDMREPEngineBasis::runOwnFunction(const QString& name, QVariantList& params
             QString collected;
             for (QChar c : text) {
                 if (c == u' ') continue;
-                if (c.isDigit() || c == u',' || c == u'-' || c == u'.')
-                    collected += c;
-                else
-                    break;
+                if (c.isDigit() || c == u',' || c == u'-' || c == u'.') collected += c;
+                else break;
             }
             result = collected.isEmpty() ? 0.0 : ParseGermanFloat(collected);
         } catch (...) {
@@ -166,10 +161,8 @@ bool TDMREPEngineBasis::runOwnFunction(const QString& name, QVariantList& params
     if (is(name, "UF_WOCHENSTART")) {
         const QDateTime dt = dateTimeOf(param(0));
         const QDateTime monday = dt.addDays(1 - dt.date().dayOfWeek());
-        if (dt.time() == QTime(0, 0))
-            result = monday.date();
-        else
-            result = monday;
+        if (dt.time() == QTime(0, 0)) result = monday.date();
+        else result = monday;
         return true;
     }
     if (is(name, "UF_PROTECTED")) {

@@ -58,15 +58,13 @@ TFRReportOptions::TFRReportOptions(QWidget* owner) : QFrame(owner)
     m_edX = new QLineEdit(m_panelTop);
     m_edX->setObjectName(QStringLiteral("EDX"));
     m_edX->setValidator(new QIntValidator(m_edX));
-    m_edX->setToolTip(
-        QStringLiteral("Positionsverschiebung des Reports RECHTS !  (Negative Zahlen nach LINKS)"));
+    m_edX->setToolTip(QStringLiteral("Positionsverschiebung des Reports RECHTS !  (Negative Zahlen nach LINKS)"));
     m_edX->setMaximumWidth(60);
     m_lblY = new QLabel(QStringLiteral("Y:"), m_panelTop);
     m_edY = new QLineEdit(m_panelTop);
     m_edY->setObjectName(QStringLiteral("EDY"));
     m_edY->setValidator(new QIntValidator(m_edY));
-    m_edY->setToolTip(
-        QStringLiteral("Positionsverschiebung des Reports UNTEN !  (Negative Zahlen nach OBEN)"));
+    m_edY->setToolTip(QStringLiteral("Positionsverschiebung des Reports UNTEN !  (Negative Zahlen nach OBEN)"));
     m_edY->setMaximumWidth(60);
     m_lblDrucker = new QLabel(QStringLiteral("Drucker:"), m_panelTop);
     m_cbDrucker = new QComboBox(m_panelTop);
@@ -155,10 +153,8 @@ void TFRReportOptions::frameFocused(QWidget* now)
 bool TFRReportOptions::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
-        if (watched == m_cbDrucker)
-            m_memo->setPlainText(kPrinterHint);
-        else if (watched == m_box)
-            m_memo->clear();
+        if (watched == m_cbDrucker) m_memo->setPlainText(kPrinterHint);
+        else if (watched == m_box) m_memo->clear();
     }
     return QFrame::eventFilter(watched, event);
 }
@@ -178,18 +174,9 @@ TFROption* TFRReportOptions::FindOption(const QString& name) const
     return nullptr;
 }
 
-QString TFRReportOptions::PrinterText() const
-{
-    return m_cbDrucker->currentText();
-}
-int TFRReportOptions::XValue() const
-{
-    return m_edX->text().trimmed().toInt();
-}
-int TFRReportOptions::YValue() const
-{
-    return m_edY->text().trimmed().toInt();
-}
+QString TFRReportOptions::PrinterText() const { return m_cbDrucker->currentText(); }
+int TFRReportOptions::XValue() const { return m_edX->text().trimmed().toInt(); }
+int TFRReportOptions::YValue() const { return m_edY->text().trimmed().toInt(); }
 
 void TFRReportOptions::createInput(int typ, const QString& name, const QString& text, const QString& wert,
                                    const QString& notiz, const QString& format)
@@ -201,8 +188,7 @@ void TFRReportOptions::createInput(int typ, const QString& name, const QString& 
         TFROption* frame = nullptr;
         try {
             const QString fmt = typ == 5 || typ == 6 ? format : QString();
-            frame = TFROption::CreateOptionOfType(typ, m_box, name, text, typ == 2 ? QString() : wert, notiz,
-                                                  fmt);
+            frame = TFROption::CreateOptionOfType(typ, m_box, name, text, typ == 2 ? QString() : wert, notiz, fmt);
         } catch (const std::exception&) {
             MessageDlg(QStringLiteral("Name der Option bereits vergeben!"), TMsgDlgType::Error, mbOK);
             return;
@@ -216,8 +202,7 @@ void TFRReportOptions::createInput(int typ, const QString& name, const QString& 
             const int index = wert.trimmed().toInt(&ok);
             group->EDOption()->SetItemIndex(ok ? index : -1);
             // the height of two columns of items; our radio box stacks them, so it takes what they need
-            frame->setFixedHeight(
-                std::max(int((items.size() + 1) / 2) * 20 + 25, frame->sizeHint().height()));
+            frame->setFixedHeight(std::max(int((items.size() + 1) / 2) * 20 + 25, frame->sizeHint().height()));
         }
         // appended at the bottom, above the closing stretch
         m_boxLayout->removeWidget(frame);
@@ -293,13 +278,12 @@ void TFRReportOptions::writeOptions(bool emailPermissionOnly)
     m_optionStream.Clear();
     m_optionStream.WriteLine(TZPReportOptionStream::Header);
     for (TFROption* frame : OptionFrames())
-        m_optionStream.WriteOption(QString::number(frame->GetOptionType()), frame->OptionName(),
-                                   frame->Caption(), frame->GetValue(), frame->Description(),
-                                   frame->GetValueFormat());
-    m_optionStream.WriteOption(QStringLiteral("7"), QStringLiteral("X"), QString(), m_edX->text(),
-                               m_edX->toolTip(), QString());
-    m_optionStream.WriteOption(QStringLiteral("7"), QStringLiteral("Y"), QString(), m_edY->text(),
-                               m_edY->toolTip(), QString());
+        m_optionStream.WriteOption(QString::number(frame->GetOptionType()), frame->OptionName(), frame->Caption(),
+                                   frame->GetValue(), frame->Description(), frame->GetValueFormat());
+    m_optionStream.WriteOption(QStringLiteral("7"), QStringLiteral("X"), QString(), m_edX->text(), m_edX->toolTip(),
+                               QString());
+    m_optionStream.WriteOption(QStringLiteral("7"), QStringLiteral("Y"), QString(), m_edY->text(), m_edY->toolTip(),
+                               QString());
     m_optionStream.WriteOption(QStringLiteral("8"), QStringLiteral("DEFAULTDRUCKER"), QString(),
                                m_cbDrucker->currentText(), m_cbDrucker->toolTip(), QString());
     QSet<QString> written;
@@ -311,15 +295,9 @@ void TFRReportOptions::writeOptions(bool emailPermissionOnly)
     }
 }
 
-void TFRReportOptions::SaveOptions()
-{
-    writeOptions(false);
-}
+void TFRReportOptions::SaveOptions() { writeOptions(false); }
 
-void TFRReportOptions::SaveEmailPermissionOptions()
-{
-    writeOptions(true);
-}
+void TFRReportOptions::SaveEmailPermissionOptions() { writeOptions(true); }
 
 void TFRReportOptions::StoreOptions()
 {
@@ -327,10 +305,9 @@ void TFRReportOptions::StoreOptions()
     m_modified = false;
     if (m_printerOrPositionChanged) {
         m_printerOrPositionChanged = false;
-        MessageDlg(
-            QStringLiteral("Änderung des Druckers, bzw. der Druckposition wird erst nach dem Neustart, \r\n"
-                           "bzw. nachdem die Voransicht eines anderen Reports geöffnet wurde, wirksam!"),
-            TMsgDlgType::Information, mbOK);
+        MessageDlg(QStringLiteral("Änderung des Druckers, bzw. der Druckposition wird erst nach dem Neustart, \r\n"
+                                  "bzw. nachdem die Voransicht eines anderen Reports geöffnet wurde, wirksam!"),
+                   TMsgDlgType::Information, mbOK);
     }
 }
 
@@ -345,12 +322,11 @@ void TFRReportOptions::rebuildOptionValues()
 void TFRReportOptions::BtnNeuClick()
 {
     TFONeueOption dialog(window());
-    const bool ok =
-        newOptionDialogRunner() ? newOptionDialogRunner()(dialog) : dialog.exec() == QDialog::Accepted;
+    const bool ok = newOptionDialogRunner() ? newOptionDialogRunner()(dialog) : dialog.exec() == QDialog::Accepted;
     if (!ok) return;
     m_modified = true;
-    createInput(dialog.FrameType(), dialog.EDName()->text().trimmed(), dialog.EDText()->text(), QString(),
-                dialog.EDBeschreibung()->text(), dialog.ValueText());
+    createInput(dialog.FrameType(), dialog.EDName()->text().trimmed(), dialog.EDText()->text(),
+                QString(), dialog.EDBeschreibung()->text(), dialog.ValueText());
 }
 
 void TFRReportOptions::BtnLoeschenClick()

@@ -77,8 +77,8 @@ protected:
 
 private:
     // The input of one option row; false when it could not be created.
-    void createInput(int typ, const QString& name, const QString& text, const QString& wert,
-                     const QString& notiz, const QString& format);
+    void createInput(int typ, const QString& name, const QString& text, const QString& wert, const QString& notiz,
+                     const QString& format);
     void writeOptions(bool emailPermissionOnly);
     void positionChanged();
     void frameFocused(QWidget* now);

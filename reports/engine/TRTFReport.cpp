@@ -34,8 +34,7 @@ TRTFReport::~TRTFReport()
 bool TRTFReport::LoadFromFile(const QString& fileName)
 {
     if (m_inTag)
-        throw ERTFReportError(
-            QStringLiteral("Function should neve be called while generation is in progress"));
+        throw ERTFReportError(QStringLiteral("Function should neve be called while generation is in progress"));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         Template.clear();
@@ -325,8 +324,8 @@ int TRTFReport::GenerateIf(int index, Level& level)
         ~Lower() { --depth; }
     } lower{m_conditionDepth};
     int elseIndex = -1;
-    const int endIndex =
-        FindClosing(index, QStringLiteral("if"), QStringLiteral("else"), QStringLiteral("endif"), &elseIndex);
+    const int endIndex = FindClosing(index, QStringLiteral("if"), QStringLiteral("else"), QStringLiteral("endif"),
+                                     &elseIndex);
     if (endIndex < 0) {
         level.pieces.append(m_recognition.ErrorText(QStringLiteral("Missing \"endif\"")));
         return index;
@@ -368,8 +367,7 @@ int TRTFReport::GenerateDefcase(int index, Level& level)
 int TRTFReport::GenerateLoop(int index, Level& level)
 {
     const QString& args = m_recognition.Tags.at(index).Args;
-    const int endIndex =
-        FindClosing(index, QStringLiteral("loop"), QString(), QStringLiteral("endloop"), nullptr);
+    const int endIndex = FindClosing(index, QStringLiteral("loop"), QString(), QStringLiteral("endloop"), nullptr);
 
     // Table, condition (kept as text) and sort key.
     QString remaining = args;
@@ -412,8 +410,7 @@ int TRTFReport::GenerateLoop(int index, Level& level)
         }
         CollectRecords(m_tables[table], sortKey + (descending ? QStringLiteral("\x01") : QString()));
         for (m_tables[table].LoopIndex = 0;
-             m_tables[table].LoopIndex < m_tables[table].RecordCount && !Aborted;
-             ++m_tables[table].LoopIndex) {
+             m_tables[table].LoopIndex < m_tables[table].RecordCount && !Aborted; ++m_tables[table].LoopIndex) {
             // An error left by the previous record's last tag is that tag's, not this record's.
             m_lastError.clear();
             if (!condition.isEmpty()) {
@@ -492,9 +489,8 @@ void TRTFReport::CollectRecords(TTableInfo& table, const QString& sortKeyWithDir
     QList<QPair<QString, int>> entries;
     auto take = [&] {
         const int recNo = ds->RecNo();
-        entries.append(
-            {field ? rtfvalues::SortKeyText(*field) : QString::number(recNo).rightJustified(16, u' '),
-             recNo});
+        entries.append({field ? rtfvalues::SortKeyText(*field) : QString::number(recNo).rightJustified(16, u' '),
+                        recNo});
     };
     if (OnSearchNext) {
         TPRTyp process = prYes;

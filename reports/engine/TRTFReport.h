@@ -29,10 +29,8 @@ enum TPRTyp
 // The arguments of one call; ArgCnt says how many are used. It grows with the call.
 using TArgList = QList<QVariant>;
 
-using TTagEvent =
-    std::function<QVariant(TRTFReport* Sender, const QString& FunctionName, TArgList& Args, int ArgCnt)>;
-using TGetTableEvent =
-    std::function<void(TRTFReport* Sender, const QString& TableName, data::DataSet*& DataSet)>;
+using TTagEvent = std::function<QVariant(TRTFReport* Sender, const QString& FunctionName, TArgList& Args, int ArgCnt)>;
+using TGetTableEvent = std::function<void(TRTFReport* Sender, const QString& TableName, data::DataSet*& DataSet)>;
 using TBeforeInsertEvent =
     std::function<void(bool InLoop, const QString& RepStart, const QString& Tag, const QString& RepEnd)>;
 using TBeforeInsertTextEvent = std::function<void(QString& TextToInsert)>;
