@@ -17,6 +17,7 @@
 #include "shell/TDM.h"
 #include "shell/TMF.h"
 #include "reports/engine/ScriptClasses.h"
+#include "reports/engine/TDMREPAuswahlRuvexa.h"
 #include "tariffs/master/TariffMasterClasses.h"
 #include "admin/FormSQLSkript.h"
 #include "customers/CustomerClasses.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
     RegisterRuvexaStartupClasses();
     RegisterTariffMasterClasses();
     RegisterScriptClasses();
+    RegisterReportCatalogue();
     RegisterAdminClasses();
     RegisterListeSuchtabelle();
     RegisterCustomerClasses();
