@@ -393,7 +393,6 @@ TDMAllgemein::TDMAllgemein(QObject* owner) : TDMVaterMaster(owner)
     TABearbStatus->AfterOpen = [](data::DataSet& ds) {
         allgemeinLabels(ds, {{"ID", "Nr"}, {"KURZ", "KurzBez"}, {"BEZ", "Bezeichnung"}});
         allgemeinHide(ds, {"TYP"});
-        allgemeinField(ds, "ID")->SetReadOnly(true);
     };
 
     TAEingabe = allgemeinDataSet(this, "TAEingabe");
@@ -804,7 +803,12 @@ void TDMAllgemein::strasseBeforePost(data::DataSet& DataSet)
     m_query->ExecQuery();
     const QVariant ort = m_query->Fields(0).AsVariant();
     m_query->Close();
-    if (!ort.isNull() && ort.isValid()) allgemeinField(DataSet, "ORTID")->SetValue(ort);
+    if (ort.isNull() || !ort.isValid()) return;
+    // Read-only for the user; the place comes from the postcode and name only.
+    data::Field* ortId = allgemeinField(DataSet, "ORTID");
+    ortId->SetReadOnly(false);
+    ortId->SetValue(ort);
+    ortId->SetReadOnly(true);
 }
 
 void TDMAllgemein::strasseAfterPost(data::DataSet& DataSet)

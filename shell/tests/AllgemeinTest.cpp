@@ -1,7 +1,7 @@
 // The general master data against a real database: what each page may write, the key rules, the
 // module's rules for places, streets, bank accounts, contact kinds and users, and the procedures
 // that merge places and streets and replace municipality numbers.
-#include "database/testing/SchemaTestDatabase.h"
+#include "shell/tests/AllgemeinFixture.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/TDMDBConnect.h"
@@ -20,62 +20,8 @@
 
 namespace {
 
-using schema::testing::SchemaTestDatabase;
-
-class AllgemeinTest : public ::testing::Test
+class AllgemeinTest : public AllgemeinFixture
 {
-public:
-    std::unique_ptr<SchemaTestDatabase> temp;
-    QTemporaryDir logDir;
-    TZPMessageHandler bus;
-    std::unique_ptr<TDMDBConnect> connection;
-    std::unique_ptr<TDMErrorHandling> errors;
-    QStringList boxes;
-    int answer = mrYes;
-
-    void SetUp() override
-    {
-        temp = std::make_unique<SchemaTestDatabase>();
-        SetProgramMessageHandler(&bus);
-        TDMErrorHandling::SetLogFolderFunction([this] { return logDir.path(); });
-        errors.reset(CreateDataModule<TDMErrorHandling>());
-        connection = std::make_unique<TDMDBConnect>();
-        connection->DB().setParams(temp->params());
-        connection->DB().attach();
-        errors->SetTransaction(&connection->Transaction());
-        SetConfiguredLand(0);
-        SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int) {
-            boxes << text;
-            return answer;
-        });
-    }
-    void TearDown() override
-    {
-        SetMessageDlgFunction(nullptr);
-        errors.reset();
-        connection.reset();
-        TDMErrorHandling::SetLogFolderFunction(nullptr);
-        SetProgramMessageHandler(nullptr);
-        SetConfiguredLand(-1);
-        temp.reset();
-    }
-
-    void exec(const char* sql) { temp->db().executeImmediate(QString::fromUtf8(sql)); }
-    void execAll(std::initializer_list<const char*> sqls)
-    {
-        for (const char* sql : sqls) exec(sql);
-    }
-    // What another user sees: only committed work.
-    QVariantList committed(const char* sql)
-    {
-        auto reader = temp->attachAnother();
-        return fb::testing::firstColumn(*reader, QString::fromUtf8(sql));
-    }
-    std::unique_ptr<TDMAllgemein> module()
-    {
-        return std::unique_ptr<TDMAllgemein>(CreateDataModule<TDMAllgemein>());
-    }
-    static data::Field* f(data::DataSet* ds, const char* name) { return ds->FieldByName(QString::fromLatin1(name)); }
 };
 
 // ---- procedures
@@ -272,7 +218,7 @@ TEST_F(AllgemeinTest, AStreetTakesThePlaceFoundByPostcodeAndNameAndANewAreaJoins
     EXPECT_EQ(committed("SELECT COUNT(*) FROM EINGABE WHERE TYP = 52 AND WERT = 'Kehrgebiet Nord'"), QVariantList{1});
 
     // Streets are never added here.
-    dm->TAStrassen->Append();
+    EXPECT_THROW(dm->TAStrassen->Append(), data::EAbort);
     EXPECT_EQ(dm->TAStrassen->State(), data::DataSetState::Browse);
 }
 
