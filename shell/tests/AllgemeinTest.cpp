@@ -2,6 +2,7 @@
 // module's rules for places, streets, bank accounts, contact kinds and users, and the procedures
 // that merge places and streets and replace municipality numbers.
 #include "shell/tests/AllgemeinFixture.h"
+#include "foundation/ConnectionGlobals.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/TDMDBConnect.h"
@@ -365,6 +366,51 @@ TEST_F(AllgemeinTest, MergingAndReplacingMarkTheModuleModifiedUntilSaved)
     EXPECT_EQ(committed("SELECT COUNT(*) FROM GEMEINDE WHERE NR = 40102"), QVariantList{0});
     dm->Save();
     EXPECT_EQ(committed("SELECT GEMEINDENR FROM ORT WHERE ID = 9001"), QVariantList{40102});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AllgemeinTest, ADatabaseExceptionOnAnAccountShowsTheServersTextAndCancelsTheEdit)
+{
+    auto dm = module();
+    ASSERT_TRUE(dm->OpenPageData(dm->TAMaster));
+    ASSERT_TRUE(dm->TAMaster->Locate(QStringLiteral("ID"), 150));
+    const int kind = f(dm->TAMaster, "KONTOART")->AsInteger();
+    dm->TAMaster->Edit();
+    f(dm->TAMaster, "KONTOART")->SetAsInteger(kind == 3 ? 4 : 3);
+    try {
+        dm->TAMaster->Post();
+    } catch (const data::EAbort&) {
+    }
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().contains(QStringLiteral("Dieses Konto wird vom System verwendet"))) << boxes.first().toStdString();
+    EXPECT_EQ(dm->TAMaster->State(), data::DataSetState::Browse);
+    EXPECT_EQ(f(dm->TAMaster, "KONTOART")->AsInteger(), kind);
+}
+
+TEST_F(AllgemeinTest, TheSurchargeAmountIsShownGrossInKaerntenWhenOption77IsOn)
+{
+    const double oldUst = GetInstallationUstProz();
+    SetInstallationUstProz(20);
+    exec("INSERT INTO ERSCHWERNIS (KENNUNG, TEXT, BETRAG) VALUES ('T1', 'Test', 10)");
+    auto dm = module();
+    ASSERT_TRUE(dm->OpenPageData(dm->TAErschwernis));
+    ASSERT_TRUE(dm->TAErschwernis->Locate(QStringLiteral("KENNUNG"), QStringLiteral("T1")));
+    const struct
+    {
+        int land;
+        const char* brutto;
+        double shown;
+    } cases[] = {{8, "J", 12}, {8, "N", 10}, {0, "J", 10}};
+    for (const auto& c : cases) {
+        dm->ApplySurchargeColumns(c.land, 0x40);
+        dm->OptionChanged(77, QString::fromLatin1(c.brutto));
+        dm->TAErschwernis->Refresh();
+        EXPECT_DOUBLE_EQ(f(dm->TAErschwernis, "BETRAG")->AsFloat(), c.shown) << c.land << c.brutto;
+    }
+    SetInstallationUstProz(oldUst);
 }
 
 } // namespace

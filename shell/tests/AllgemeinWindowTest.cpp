@@ -31,6 +31,14 @@ public:
     bool Ansprechpartner() const override { return false; }
 };
 
+// The address dialog noting the person it was asked to show.
+class FakePersonDialog : public QWidget, public IPersonAddressDialog
+{
+public:
+    static inline QVariant shown;
+    void ShowPerson(TDMModuleVater*, const QVariant& PersonID) override { shown = PersonID; }
+};
+
 class AllgemeinWindowTest : public AllgemeinFixture
 {
 public:
@@ -45,6 +53,7 @@ public:
     {
         delete window;
         UnregisterWindowClass(QStringLiteral("TMSChangeGemeinde"));
+        UnregisterWindowClass(QStringLiteral("TEINPerson"));
         AllgemeinFixture::TearDown();
     }
     bool buttonShown(const char* name) const
@@ -150,6 +159,23 @@ TEST_F(AllgemeinWindowTest, ReplacingAMunicipalityNeedsAnIntegerNumber)
     window->BtnErsetzenClick();
     window->SaveChanges();
     EXPECT_EQ(committed("SELECT GEMEINDE FROM GEMEINDE WHERE NR >= 40101"), QVariantList{"Neustadt"});
+}
+
+TEST_F(AllgemeinWindowTest, AddressOfAContactKindWithoutPersonCreatesAnEmptyOne)
+{
+    exec("INSERT INTO KONTAKTART (ID, BEZEICHNUNG) VALUES (60, 'Hausverwaltung')");
+    RegisterWindowClass(QStringLiteral("TEINPerson"), [](QWidget*) -> QWidget* { return new FakePersonDialog; });
+    window->ShowPage(TFOAllgemein::PgKontaktart);
+    ASSERT_TRUE(window->Module()->TAKontaktart->Locate(QStringLiteral("ID"), 60));
+    FakePersonDialog::shown = QVariant();
+    window->BtnAdresseClick();
+    ASSERT_TRUE(FakePersonDialog::shown.isValid());
+    window->SaveChanges();
+    EXPECT_EQ(committed("SELECT PERSONID FROM KONTAKTART WHERE ID = 60"), QVariantList{FakePersonDialog::shown});
+    auto reader = temp->attachAnother();
+    EXPECT_EQ(fb::testing::firstColumn(*reader, QStringLiteral("SELECT NAME1 FROM PERSON WHERE ID = %1")
+                                                    .arg(FakePersonDialog::shown.toInt())),
+              QVariantList{QString()});
 }
 
 TEST_F(AllgemeinWindowTest, Screenshots)
