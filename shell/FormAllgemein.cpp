@@ -4,6 +4,7 @@
 #include "components/ZPDBGrid.h"
 #include "components/ZPDBMemo.h"
 #include "components/ZPEditComponents.h"
+#include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
@@ -75,6 +76,10 @@ TFOAllgemein::TFOAllgemein(QWidget* owner, const QString& name) : TFOBasisMain(o
     m_pages = new TZPPageControl(this);
     m_pages->setObjectName(QStringLiteral("PageControl"));
     layout->addWidget(m_pages, 1);
+
+    m_srPruefer = new TZPDataSource(this);
+    m_srPruefer->setObjectName(QStringLiteral("SRPruefer"));
+    m_srPruefer->SetAutoOpen(false);
 
     for (int i = 0; i < PgAnzahl; ++i) {
         const TAllgemeinPage& def = kAllgemeinPages[i];
@@ -157,10 +162,22 @@ TFOAllgemein::TFOAllgemein(QWidget* owner, const QString& name) : TFOBasisMain(o
                 panel->setObjectName(QStringLiteral("PanelMessgeraet"));
                 auto* form = new QFormLayout(panel);
                 const char* const edits[][2] = {{"ZWECK", "Verwendung für"}, {"NAME", "Name"},
-                                                {"PRUEFERNR", "Zugeordneter Prüfer"},
+                                                {"PRUEFER", "Zugeordneter Prüfer"},
                                                 {"PRUEFSTELLE", "Prüfstelle"}, {"PRUEFDATUM", "Prüfdatum"},
                                                 {"NR", "Sortiernummer"}, {"TYPE", "Type"}, {"SERNO", "Ser-No"}};
                 for (const auto& e : edits) {
+                    if (QByteArray(e[0]) == "PRUEFER") {
+                        // The examiner is chosen from the address book's examiners.
+                        auto* combo = new TZPDBLookupCombo(panel);
+                        combo->setObjectName(QStringLiteral("EDPRUEFER"));
+                        combo->SetLookupSource(m_srPruefer);
+                        combo->SetLookupField(QStringLiteral("BEZEICHNUNG"));
+                        combo->SetKeyField(QStringLiteral("ID"));
+                        combo->SetDataSource(source);
+                        combo->SetDataField(QStringLiteral("PRUEFER"));
+                        form->addRow(QString::fromUtf8(e[1]), combo);
+                        continue;
+                    }
                     auto* edit = new TZPDBEdit(panel);
                     edit->setObjectName(QStringLiteral("ED") + QString::fromLatin1(e[0]));
                     edit->SetDataSource(source);
@@ -179,10 +196,6 @@ TFOAllgemein::TFOAllgemein(QWidget* owner, const QString& name) : TFOBasisMain(o
         }
         m_pages->addTab(page, QString::fromUtf8(def.caption));
     }
-    m_srPruefer = new TZPDataSource(this);
-    m_srPruefer->setObjectName(QStringLiteral("SRPruefer"));
-    m_srPruefer->SetAutoOpen(false);
-
     // The bottom panel.
     auto* bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("PanelBottom"));

@@ -182,8 +182,11 @@ TEST_F(AllgemeinWindowTest, Screenshots)
 {
     execAll({"INSERT INTO ORT (ID, PLZ, ORT, BEZIRK) VALUES (9001, '4020', 'Linz', 'Linz-Stadt')",
              "INSERT INTO ORT (ID, PLZ, ORT, BEZIRK) VALUES (9002, '1010', 'Wien', 'Innere Stadt')",
-             "INSERT INTO MESSGERAET (ID, NR, ZWECK, NAME, TYPE, SERNO, PRUEFSTELLE) VALUES (9601, 1, 'Abgasmessung', "
-             "'Testo', '330-2', 'A-1234', 'Eichamt Linz')"});
+             "INSERT INTO PERSON (ID, TITEL, VORNAME, NAME1) VALUES (9701, 'Ing.', 'Franz', 'Prüfmann')",
+             "INSERT INTO ADRESSBUCH (ID, PERSON, BEZEICHNUNG, EINTRAGSTYP) VALUES (9801, 9701, 'Prüfstelle Linz', "
+             "'Prüfer')",
+             "INSERT INTO MESSGERAET (ID, NR, ZWECK, NAME, TYPE, SERNO, PRUEFSTELLE, PRUEFER, PRUEFDATUM) VALUES (9601, 1, "
+             "'Abgasmessung', 'Testo', '330-2', 'A-1234', 'Eichamt Linz', 9801, '2021-03-01')"});
     const QString folder = ruvexa::BuildBinaryDir() + QStringLiteral("/screenshots");
     ASSERT_TRUE(QDir().mkpath(folder));
     const struct
@@ -193,6 +196,7 @@ TEST_F(AllgemeinWindowTest, Screenshots)
     } shots[] = {{TFOAllgemein::PgKonten, "allgemein-konten.png"},
                  {TFOAllgemein::PgOrte, "allgemein-orte.png"},
                  {TFOAllgemein::PgMessgeraete, "allgemein-messgeraete.png"}};
+    ReopenDataSet(window->Module()->TAMaster);
     window->show();
     for (const auto& s : shots) {
         window->ShowPage(s.page);
