@@ -203,11 +203,24 @@ TEST_F(JahrAktualisierenTest, CreatingAYear)
     EXPECT_EQ(boxes, QStringList{window->EDWarnung()->toPlainText()});
     EXPECT_TRUE(module->created.isEmpty());
 
+    // The current year asks once more; Cancel stops.
+    exec("UPDATE RVT_JAHR SET WERT = '2020'");
+    module->JahrRow()->Close();
+    boxes.clear();
+    answer = mrCancel;
+    window->BtnJahrAnlegenClick();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("ACHTUNG !\n\rSie führen den Jahreswechsel")));
+    EXPECT_TRUE(module->created.isEmpty());
+
     // Up to 2000 nothing is created and the stored year stays.
+    exec("UPDATE RVT_JAHR SET WERT = '1999'");
+    module->JahrRow()->Close();
     boxes.clear();
     answer = mrOk;
     window->EDJahr()->setValue(2000);
     window->BtnJahrAnlegenClick();
+    EXPECT_EQ(boxes.size(), 1);
     EXPECT_TRUE(module->created.isEmpty());
     EXPECT_EQ(GetOptionStr(104), QStringLiteral("2021"));
 
@@ -218,6 +231,13 @@ TEST_F(JahrAktualisierenTest, CreatingAYear)
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(module->created, QList<int>{2022});
     EXPECT_EQ(GetOptionInt(104), 2022);
+}
+
+TEST_F(JahrAktualisierenTest, TheDatabaseCorrectionRunsWithoutAsking)
+{
+    window->BtnKorrekturClick();
+    EXPECT_EQ(module->corrections, 1);
+    EXPECT_TRUE(boxes.isEmpty());
 }
 
 TEST_F(JahrAktualisierenTest, Screenshot)
