@@ -67,6 +67,13 @@ QPushButton* allgemeinButton(QWidget* parent, const char* name, const char* capt
     return b;
 }
 
+// A dialog that a higher subsystem has not registered.
+void allgemeinNotAvailable()
+{
+    MessageDlg(QStringLiteral("Diese Funktion ist in dieser Version noch nicht verfügbar."), TMsgDlgType::Information,
+               mbOK);
+}
+
 } // namespace
 
 TFOAllgemein::TFOAllgemein(QWidget* owner, const QString& name) : TFOBasisMain(owner, name)
@@ -414,8 +421,7 @@ void TFOAllgemein::EditAccount(bool New)
     auto* dialog = dynamic_cast<IBuchKontoDialog*>(window);
     if (!dialog) {
         delete window;
-        MessageDlg(QStringLiteral("Diese Funktion ist in dieser Version nicht verfügbar."),
-                   TMsgDlgType::Information);
+        allgemeinNotAvailable();
         return;
     }
     m_module->OpenPageData(m_module->TAMaster);
@@ -438,6 +444,7 @@ void TFOAllgemein::BtnAdresseClick()
     if (person.isNull() || !person.isValid()) person = m_module->CreateEmptyPerson(ds, personField);
     QWidget* window = CreateWindowOfClass(QStringLiteral("TEINPerson"), this);
     if (auto* dialog = dynamic_cast<IPersonAddressDialog*>(window)) dialog->ShowPerson(m_module->DMPerson, person);
+    else allgemeinNotAvailable();
     delete window;
     if (page == PgKontaktart) ReopenDataSet(ds);
     else ds->Refresh();
@@ -486,8 +493,7 @@ void TFOAllgemein::BtnErsetzenClick()
     auto* dialog = dynamic_cast<IChangeGemeindeDialog*>(window);
     if (!dialog) {
         delete window;
-        MessageDlg(QStringLiteral("Diese Funktion ist in dieser Version nicht verfügbar."),
-                   TMsgDlgType::Information);
+        allgemeinNotAvailable();
         return;
     }
     const QVariant person = ds->FieldByName(QStringLiteral("PERSON"))->Value();
