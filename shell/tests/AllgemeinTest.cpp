@@ -141,6 +141,7 @@ TEST_F(AllgemeinTest, EachPageInsertsEditsAndDeletesItsRows)
         const char* count;
     };
     const Page pages[] = {
+        {"TAMaster", {{"NUMMER", "9999"}, {"BEZEICHNUNG", "Testkonto"}}, "BEZEICHNUNG", "SELECT COUNT(*) FROM KONTONAME WHERE NUMMER = '9999'"},
         {"TABank", {{"BLZ", 12000}, {"BANKNAME", "Bank Austria"}}, "BANKNAME", "SELECT COUNT(*) FROM BANK WHERE BLZ = 12000"},
         {"TABankkonto", {{"BLZ", 20111}, {"KTONR", "123"}}, "KTONR", "SELECT COUNT(*) FROM BANKKONTO WHERE KTONR STARTING '123'"},
         {"TAPreisklasse", {{"NAME", "Gewerbe"}}, "NAME", "SELECT COUNT(*) FROM PREISKLASSE WHERE NAME STARTING 'Gewerbe'"},
@@ -287,6 +288,17 @@ TEST_F(AllgemeinTest, TheLaptopOptionMitRechStoresROrNothing)
         EXPECT_EQ(committed("SELECT OPTIONS FROM ANWENDER WHERE NAME = 'LAPTOP1'"), QVariantList{c.options})
             << c.mitRech;
     }
+}
+
+TEST_F(AllgemeinTest, UsersAreDeletedByName)
+{
+    exec("INSERT INTO ANWENDER (NAME, AKTIV) VALUES ('LAPTOP2', 'J')");
+    auto dm = module();
+    ASSERT_TRUE(dm->OpenPageData(dm->TAAnwender));
+    ASSERT_TRUE(dm->TAAnwender->Locate(QStringLiteral("NAME"), QStringLiteral("LAPTOP2")));
+    dm->TAAnwender->Delete();
+    dm->Save();
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM ANWENDER WHERE NAME = 'LAPTOP2'"), QVariantList{0});
 }
 
 TEST_F(AllgemeinTest, TheAccountFilterShowsOnlyCashAccounts)
