@@ -163,6 +163,12 @@ TDMAllgemein::TDMAllgemein(QObject* owner) : TDMVaterMaster(owner)
         allgemeinLabels(ds, {{"NUMMER", "Nr"}, {"BEZEICHNUNG", "Konto"}, {"KONTOART", "Kontoart"},
                              {"UST_PROZ", "Ust"}, {"USTKTONUMMER", "UstKonto"}, {"AKTIV", "Aktiv"},
                              {"SICHTBAR", "Sichtbar"}});
+        // Percentages, not money.
+        for (const char* percent : {"UST_PROZ", "PRIVATANTEIL", "ZUSATZPROZ"})
+            if (auto* p = dynamic_cast<TZPCurrencyField*>(ds.FindField(QString::fromLatin1(percent)))) {
+                p->SetCurrency(false);
+                p->SetAttachString(QStringLiteral(" %"));
+            }
         // The kind is shown and typed as its name.
         data::Field* art = allgemeinField(ds, "KONTOART");
         art->OnGetText = [](data::Field& f, QString& text, bool) {

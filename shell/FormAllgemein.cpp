@@ -104,10 +104,27 @@ TFOAllgemein::TFOAllgemein(QWidget* owner, const QString& name) : TFOBasisMain(o
         m_grids << grid;
 
         switch (i) {
-        case PgKonten:
+        case PgKonten: {
             grid->SetEditable(false);
+            QList<TZPGridColumn> columns;
+            const char* const kontoColumns[][2] = {
+                {"NUMMER", "Nr"},         {"BEZEICHNUNG", "Konto"},   {"KONTOART", "Kontoart"},
+                {"UST_PROZ", "Ust"},      {"USTKTONUMMER", "UstKonto"}, {"AKTIV", "Aktiv"},
+                {"SICHTBAR", "Sichtbar"}, {"UVACODE", "UVA-Code"},    {"UVASOLL", "UVA-Soll"},
+                {"BAWCODE", "BAW-Code"},  {"BAWSOLL", "BAW-Soll"},    {"EACODE", "EA-Code"},
+                {"EASOLL", "EA-Soll"},    {"PRIVATANTEIL", "Privatanteil"}, {"ZUSATZPROZ", "Zusatz %"},
+                {"VERRECHNUNGSART", "Verrechnungsart"}, {"RECHHINWEIS", "Rechnungshinweis"},
+                {"STGRUNDLAGE", "Steuergrundlage"}};
+            for (const auto& c : kontoColumns) {
+                TZPGridColumn column;
+                column.FieldName = QString::fromLatin1(c[0]);
+                column.Title = QString::fromUtf8(c[1]);
+                columns << column;
+            }
+            grid->SetColumns(columns);
             grid->OnCellDblClick = [this](int) { EditAccount(false); };
             break;
+        }
         case PgGemeinden:
             pageLayout->addWidget(buildFilter(page, PgGemeinden, {{"NR", "Nr"}, {"GEMEINDE", "Gemeinde"}}, false));
             grid->OnCellDblClick = [this](int) { BtnAdresseClick(); };
