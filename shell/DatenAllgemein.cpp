@@ -280,7 +280,8 @@ TDMAllgemein::TDMAllgemein(QObject* owner) : TDMVaterMaster(owner)
     TAOrte->OnNewRecord = [](data::DataSet& ds) { allgemeinField(ds, "STAAT")->SetAsString(QStringLiteral("A")); };
     TAOrte->BeforePost = [this](data::DataSet& ds) { ortBeforePost(ds); };
     TAOrte->AfterOpen = [](data::DataSet& ds) {
-        allgemeinLabels(ds, {{"GEMEINDENR", "Nr"}, {"GEMEINDE", "Gemeinde"}, {"VORWAHL", "Telefonvorwahl"},
+        allgemeinLabels(ds, {{"STAAT", "Staat"}, {"ORT", "Ort"}, {"GEMEINDENR", "Nr"}, {"GEMEINDE", "Gemeinde"},
+                             {"VORWAHL", "Telefonvorwahl"},
                              {"BEZIRK", "Bezirk"}, {"NAME1", "Ansprechpartner"}});
         allgemeinHide(ds, {"ID"});
     };
@@ -299,7 +300,7 @@ TDMAllgemein::TDMAllgemein(QObject* owner) : TDMVaterMaster(owner)
     TAStrassen->AfterOpen = [](data::DataSet& ds) {
         allgemeinField(ds, "ID")->SetReadOnly(true);
         allgemeinField(ds, "ORTID")->SetReadOnly(true);
-        allgemeinLabels(ds, {{"STRASSE", "Strasse"}, {"GEBIET", "Gebiet"}, {"GEMEINDENR", "Gemeindenr"},
+        allgemeinLabels(ds, {{"STRASSE", "Strasse"}, {"GEBIET", "Gebiet"}, {"STAAT", "Staat"}, {"ORT", "Ort"}, {"GEMEINDENR", "Gemeindenr"},
                              {"GEMEINDEORT", "Gemeinde Ort"}});
     };
 

@@ -180,8 +180,12 @@ TEST_F(AllgemeinWindowTest, AddressOfAContactKindWithoutPersonCreatesAnEmptyOne)
 
 TEST_F(AllgemeinWindowTest, Screenshots)
 {
-    execAll({"INSERT INTO ORT (ID, PLZ, ORT, BEZIRK) VALUES (9001, '4020', 'Linz', 'Linz-Stadt')",
-             "INSERT INTO ORT (ID, PLZ, ORT, BEZIRK) VALUES (9002, '1010', 'Wien', 'Innere Stadt')",
+    execAll({"INSERT INTO GEMEINDE (NR, GEMEINDE) VALUES (40101, 'Linz')",
+             "INSERT INTO GEMEINDE (NR, GEMEINDE) VALUES (90001, 'Wien')",
+             "INSERT INTO ORT (ID, PLZ, ORT, BEZIRK, GEMEINDENR, VORWAHL) VALUES (9001, '4020', 'Linz', 'Linz-Stadt', "
+             "40101, '0732')",
+             "INSERT INTO ORT (ID, PLZ, ORT, BEZIRK, GEMEINDENR, VORWAHL) VALUES (9002, '1010', 'Wien', 'Innere Stadt', "
+             "90001, '01')",
              "INSERT INTO PERSON (ID, TITEL, VORNAME, NAME1) VALUES (9701, 'Ing.', 'Franz', 'Prüfmann')",
              "INSERT INTO ADRESSBUCH (ID, PERSON, BEZEICHNUNG, EINTRAGSTYP) VALUES (9801, 9701, 'Prüfstelle Linz', "
              "'Prüfer')",
