@@ -681,7 +681,10 @@ void TDMAllgemein::SetGemeindeFilter(bool Active, const QString& FieldName, cons
 void TDMAllgemein::SetInputHelpFilter(bool Active, const QString& FieldName, const QString& Value)
 {
     setFilter(FLTEingabehilfe, Active, FieldName, Value, QString(), false);
-    m_inputType = Active && !Value.isEmpty() ? QVariant(Value.toInt()) : QVariant();
+    // New rows take the type filtered by; the other columns leave it alone.
+    if (!Active) m_inputType = QVariant();
+    else if (FieldName.compare(QLatin1String("TYP"), Qt::CaseInsensitive) == 0)
+        m_inputType = Value.isEmpty() ? QVariant() : QVariant(Value.toInt());
 }
 
 int TDMAllgemein::NextPreisklasseID()

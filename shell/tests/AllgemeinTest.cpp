@@ -336,6 +336,24 @@ TEST_F(AllgemeinTest, PlaceFilterTakesTheOnlyWithObjectsCondition)
     EXPECT_GE(dm->TAOrte->RecordCount(), 2);
 }
 
+TEST_F(AllgemeinTest, NewInputHelpRowsTakeTheFilteredType)
+{
+    auto dm = module();
+    ASSERT_TRUE(dm->OpenPageData(dm->TAEingabehilfe));
+    dm->SetInputHelpFilter(true, QStringLiteral("TYP"), QStringLiteral("500"));
+    dm->SetInputHelpFilter(true, QStringLiteral("WERT"), QString());
+    dm->TAEingabehilfe->Append();
+    EXPECT_EQ(f(dm->TAEingabehilfe, "TYP")->AsInteger(), 500);
+    dm->TAEingabehilfe->Cancel();
+    for (dm->TAEingabehilfe->First(); !dm->TAEingabehilfe->Eof(); dm->TAEingabehilfe->Next())
+        EXPECT_EQ(f(dm->TAEingabehilfe, "TYP")->AsInteger(), 500);
+
+    dm->SetInputHelpFilter(false, QString(), QString());
+    dm->TAEingabehilfe->Append();
+    EXPECT_TRUE(f(dm->TAEingabehilfe, "TYP")->IsNull());
+    dm->TAEingabehilfe->Cancel();
+}
+
 TEST_F(AllgemeinTest, SurchargeColumnsFollowTheFederalState)
 {
     auto dm = module();
