@@ -15,6 +15,8 @@
 #include "shell/ApplicationPaths.h"
 #include "shell/OptionsRegistry.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kOptionBrutto = 77;
@@ -438,6 +440,16 @@ TDMAllgemein::TDMAllgemein(QObject* owner) : TDMVaterMaster(owner)
         "UPDATE KONTAKTART SET BEZEICHNUNG = :BEZEICHNUNG, PERSONID = :PERSONID WHERE ID = :OLD_ID"));
     TAKontaktart->SetDeleteSQL(QStringLiteral("DELETE FROM KONTAKTART WHERE ID = :OLD_ID"));
     TAKontaktart->BeforePost = [this](data::DataSet& ds) { kontaktartBeforePost(ds); };
+    // The key is required before the row is written and re-read; the next free number after the two
+    // fixed kinds, as the database would give it.
+    TAKontaktart->OnNewRecord = [this](data::DataSet& ds) {
+        m_query->Close();
+        m_query->SetSQL(QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1 FROM KONTAKTART"));
+        m_query->ExecQuery();
+        const int next = std::max(3, m_query->Fields(0).AsInteger());
+        m_query->Close();
+        allgemeinField(ds, "ID")->SetAsInteger(next);
+    };
     TAKontaktart->AfterOpen = [](data::DataSet& ds) {
         allgemeinLabels(ds, {{"BEZEICHNUNG", "Bezeichnung"}, {"NAME1", "Ansprechpartner"}});
         allgemeinHide(ds, {"ID", "PERSONID"});

@@ -290,6 +290,17 @@ TEST_F(AllgemeinTest, TheLaptopOptionMitRechStoresROrNothing)
     }
 }
 
+TEST_F(AllgemeinTest, ANewContactKindGetsItsKeyFromTheDatabase)
+{
+    auto dm = module();
+    ASSERT_TRUE(dm->OpenPageData(dm->TAKontaktart));
+    dm->TAKontaktart->Append();
+    f(dm->TAKontaktart, "BEZEICHNUNG")->SetAsString(QStringLiteral("Nachbar"));
+    dm->TAKontaktart->Post();
+    dm->Save();
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM KONTAKTART WHERE BEZEICHNUNG = 'Nachbar' AND ID >= 3"), QVariantList{1});
+}
+
 TEST_F(AllgemeinTest, UsersAreDeletedByName)
 {
     exec("INSERT INTO ANWENDER (NAME, AKTIV) VALUES ('LAPTOP2', 'J')");
