@@ -3,6 +3,7 @@
 #include "components/ZPButton.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPPageControl.h"
+#include "foundation/ERuVexaError.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/ModuleRegistry.h"
 #include "foundation/TDMModuleVater.h"
@@ -11,7 +12,7 @@
 #include "platform/data/Field.h"
 #include "platform/firebird/Transaction.h"
 #include "shell/FrameButtonGrid.h"
-#include "shell/IJahreswechselModule.h"
+#include "shell/FormBasis.h"
 #include "shell/OptionsRegistry.h"
 #include "shell/WindowFactory.h"
 
@@ -30,6 +31,7 @@ constexpr int kOptionJahreswechselBis = 104;
 const char* const kListPages[] = {"Jahr kontrollieren", "Deaktivierte", "Terminplanung überprüfen",
                                   "Mehrjährige Leistungen", "Bisher nicht durchgeführte"};
 const char* const kListSources[] = {"SRKontrolle", "SRDeaktiviert", "SRTermine", "SRRyhtmus", "SRNichtErledigt"};
+const char* const kListSets[] = {"TAKontrolle", "TADeaktiviert", "TATermine", "TARhytmus", "TANichtErledigt"};
 
 const char* const kInfoTexts[] = {
     "Mit dieser Funktion wird ein neues Jahr angelegt.\n"
@@ -127,7 +129,7 @@ TFOJahrAktualisieren::TFOJahrAktualisieren(QWidget* owner, const QString& name) 
     connect(m_btnJahrAnlegen, &QAbstractButton::clicked, this, [this] { BtnJahrAnlegenClick(); });
 
     // The five lists.
-    for (int i = 0; i < IJahreswechselModule::ListenAnzahl; ++i) {
+    for (int i = 0; i < TFOJahrAktualisieren::ListenAnzahl; ++i) {
         auto* page = new QWidget(m_pages);
         page->setObjectName(QStringLiteral("TSListe%1").arg(i));
         auto* pageLayout = new QVBoxLayout(page);
@@ -137,9 +139,9 @@ TFOJahrAktualisieren::TFOJahrAktualisieren(QWidget* owner, const QString& name) 
         pageLayout->addWidget(frame, 1);
         TZPBitBtn* button = frame->BtnDoAktion();
         button->setVisible(true);
-        if (i != IJahreswechselModule::ListeNichtErledigt) {
+        if (i != TFOJahrAktualisieren::ListeNichtErledigt) {
             button->setText(QStringLiteral("Korrigieren"));
-            button->setToolTip(i == IJahreswechselModule::ListeRhythmus
+            button->setToolTip(i == TFOJahrAktualisieren::ListeRhythmus
                                    ? QStringLiteral("Setzt für die markierten Leistungen die Kästchen gemäß dem "
                                                     "eingestellten Rhytmus")
                                    : QStringLiteral("Legt für die markierten Datensätze das Jahr neu an, bzw. "
@@ -201,15 +203,26 @@ void TFOJahrAktualisieren::InitControls()
             SetDataModule(module);
 }
 
+data::DataSet* TFOJahrAktualisieren::JahrRow() const
+{
+    return ModuleDataSet(m_module, QStringLiteral("TAMaster"));
+}
+
+data::DataSet* TFOJahrAktualisieren::Liste(int Index) const
+{
+    if (Index < 0 || Index >= ListenAnzahl) return nullptr;
+    return ModuleDataSet(m_module, QString::fromLatin1(kListSets[Index]));
+}
+
 void TFOJahrAktualisieren::DataModuleChanged()
 {
     TFOBasisMain::DataModuleChanged();
-    m_module = dynamic_cast<IJahreswechselModule*>(GetDataModule());
+    m_module = GetDataModule();
     if (!m_module) return;
-    m_srJahr->SetDataSet(m_module->JahrRow());
+    m_srJahr->SetDataSet(JahrRow());
     for (int i = 0; i < m_sources.size(); ++i) {
-        m_sources[i]->SetDataSet(m_module->Liste(i));
-        m_frames[i]->SetDataSet(m_module->Liste(i));
+        m_sources[i]->SetDataSet(Liste(i));
+        m_frames[i]->SetDataSet(Liste(i));
     }
     UpdateControls();
 }
@@ -220,8 +233,8 @@ void TFOJahrAktualisieren::OptionChanged(int Number, const QVariant& Value)
     if (Number != kOptionJahr) return;
     m_lblJahr->setText(QStringLiteral("Anzeige für Jahr: %1").arg(Value.toInt()));
     if (m_module)
-        for (int i = 0; i < IJahreswechselModule::ListenAnzahl; ++i)
-            if (data::DataSet* list = m_module->Liste(i)) list->Close();
+        for (int i = 0; i < TFOJahrAktualisieren::ListenAnzahl; ++i)
+            if (data::DataSet* list = Liste(i)) list->Close();
     UpdateControls();
 }
 
@@ -235,7 +248,7 @@ void TFOJahrAktualisieren::UpdateControls()
 {
     if (!m_module) return;
     JahrBusyCursor busy;
-    if (data::DataSet* row = m_module->JahrRow()) {
+    if (data::DataSet* row = JahrRow()) {
         if (!row->Active()) row->Open();
         data::Field* wert = row->FindField(QStringLiteral("WERT"));
         m_lblJahrBis->setText(QStringLiteral("Die Leistungen sind angelegt bis zum Jahr ") +
@@ -244,10 +257,10 @@ void TFOJahrAktualisieren::UpdateControls()
     const int page = m_pages->currentIndex();
     m_lblJahrBis->setVisible(page != 0);
     m_lblJahr->setVisible(page != 0);
-    for (int i = 0; i < IJahreswechselModule::ListenAnzahl; ++i) {
+    for (int i = 0; i < TFOJahrAktualisieren::ListenAnzahl; ++i) {
         const bool shown = page == i + 1;
         m_sources[i]->SetEnabled(shown);
-        data::DataSet* list = m_module->Liste(i);
+        data::DataSet* list = Liste(i);
         if (!list) continue;
         if (shown && !list->Active()) list->Open();
         if (!shown && list->Active()) list->Close();
@@ -261,8 +274,8 @@ void TFOJahrAktualisieren::BtnJahrAnlegenClick()
 
 bool TFOJahrAktualisieren::ConfirmExistingYear()
 {
-    if (!m_module || !m_module->JahrRow()) return true;
-    data::DataSet* row = m_module->JahrRow();
+    if (!JahrRow()) return true;
+    data::DataSet* row = JahrRow();
     if (!row->Active()) row->Open();
     data::Field* wert = row->FindField(QStringLiteral("WERT"));
     bool ok = false;
@@ -281,7 +294,11 @@ void TFOJahrAktualisieren::CreateYear()
                    TMsgDlgType::Warning, mbOK | mbCancel) != mrOk)
         return;
     try {
-        if (m_module->JahrAnlegen(year)) SetOption(kOptionJahreswechselBis, year);
+        bool created = false;
+        if (!QMetaObject::invokeMethod(m_module, "JahrAnlegen", Qt::DirectConnection, Q_RETURN_ARG(bool, created),
+                                       Q_ARG(int, year)))
+            throw ERuVexaError(QStringLiteral("Das Jahr kann mit diesem Modul nicht angelegt werden."));
+        if (created) SetOption(kOptionJahreswechselBis, year);
     } catch (const std::exception& e) {
         MessageDlg(jahrMessage(e), TMsgDlgType::Error);
     }
@@ -301,7 +318,7 @@ void TFOJahrAktualisieren::BtnKorrRhytmusClick(int Liste)
         MessageDlg(QStringLiteral("ACHTUNG: \r\nAktion wird für das aktuelle Jahr durchgeführt! - Sind sie sicher?"),
                    TMsgDlgType::Warning, mbOK | mbCancel) != mrOk)
         return;
-    data::DataSet* list = m_module->Liste(Liste);
+    data::DataSet* list = this->Liste(Liste);
     TFRButtonGrid* frame = m_frames.value(Liste);
     if (!list || !frame || !list->Active() || list->IsEmpty()) return;
     const QList<quint64> marked = frame->GridMaster()->SelectedBookmarks();
@@ -315,7 +332,7 @@ void TFOJahrAktualisieren::BtnKorrRhytmusClick(int Liste)
         }
     } else {
         JahrBusyCursor busy;
-        fb::Transaction* trans = m_module->RepairTransaction();
+        fb::Transaction* trans = m_module->Transaction();
         trans->savepoint(QStringLiteral("GLOBRH"));
         try {
             for (list->First(); !list->Eof(); list->Next()) {
@@ -325,7 +342,7 @@ void TFOJahrAktualisieren::BtnKorrRhytmusClick(int Liste)
             }
         } catch (const std::exception& e) {
             MessageDlg(QStringLiteral("Fehler: ") + jahrMessage(e), TMsgDlgType::Error);
-            if (auto* module = dynamic_cast<TDMModuleVater*>(m_module)) module->CancelEdits();
+            m_module->CancelEdits();
             if (list->State() != data::DataSetState::Browse) list->Cancel();
             trans->rollbackToSavepoint(QStringLiteral("GLOBRH"));
         }
@@ -341,7 +358,12 @@ void TFOJahrAktualisieren::BtnKorrRhytmusClick(int Liste)
 
 void TFOJahrAktualisieren::BtnKorrekturClick()
 {
-    if (m_module) m_module->ExecKorrektur();
+    if (!m_module) return;
+    try {
+        QMetaObject::invokeMethod(m_module, "ExecKorrektur", Qt::DirectConnection);
+    } catch (const std::exception& e) {
+        MessageDlg(jahrMessage(e), TMsgDlgType::Error);
+    }
 }
 
 void TFOJahrAktualisieren::PageControlChanging(int From)

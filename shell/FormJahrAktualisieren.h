@@ -6,7 +6,11 @@
 #include <QList>
 #include <functional>
 
-class IJahreswechselModule;
+namespace data {
+class DataSet;
+}
+
+class TDMModuleVater;
 class QLabel;
 class QPlainTextEdit;
 class QSpinBox;
@@ -17,8 +21,10 @@ class TZPPageControl;
 
 // "Jahr anlegen / Aktualisieren": creates the services of a working year and repairs, list by list,
 // what the year change left inconsistent. The work is the year-change module's ("TDMJahreswechsel",
-// made by class name and freed with the window); the window decides when to ask, which year to use and
-// how marked rows are repaired.
+// made by class name and freed with the window): its master row TAMaster holds in WERT the year up to
+// which services exist, its lists TAKontrolle, TADeaktiviert, TATermine, TARhytmus and TANichtErledigt
+// repair a row when it is posted, and it offers the invokable JahrAnlegen(int) -> bool and
+// ExecKorrektur(). The window decides when to ask, which year to use and how marked rows are repaired.
 class TFOJahrAktualisieren : public TFOBasisMain
 {
     Q_OBJECT
@@ -48,7 +54,20 @@ public:
     // The page change; leaving the first page may move the working year to the next calendar year.
     void PageControlChanging(int From);
 
-    IJahreswechselModule* Module() const { return m_module; }
+    // The list pages in their order.
+    enum TListe
+    {
+        ListeKontrolle,
+        ListeDeaktiviert,
+        ListeTermine,
+        ListeRhythmus,
+        ListeNichtErledigt,
+        ListenAnzahl
+    };
+
+    TDMModuleVater* Module() const { return m_module; }
+    data::DataSet* JahrRow() const;
+    data::DataSet* Liste(int Index) const;
     TZPPageControl* PageControl() const { return m_pages; }
     QSpinBox* EDJahr() const { return m_edJahr; }
     QPlainTextEdit* EDWarnung() const { return m_edWarnung; }
@@ -68,7 +87,7 @@ private:
     TZPDataSource* m_srJahr = nullptr;
     QList<TFRButtonGrid*> m_frames;
     QList<TZPDataSource*> m_sources;
-    IJahreswechselModule* m_module = nullptr;
+    TDMModuleVater* m_module = nullptr;
     int m_lastPage = 0;
 };
 void RegisterJahrAktualisierenWindow();

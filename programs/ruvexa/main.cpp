@@ -21,6 +21,7 @@
 #include "tariffs/master/TariffMasterClasses.h"
 #include "admin/FormSQLSkript.h"
 #include "customers/CustomerClasses.h"
+#include "appliances/ApplianceClasses.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -72,6 +73,7 @@ int main(int argc, char** argv)
     RegisterListeSuchtabelle();
     RegisterAllgemeinClasses();
     RegisterCustomerClasses();
+    RegisterApplianceClasses();
     auto* container = new TCTRuvexa(&app);
     int rc = 0;
     try {

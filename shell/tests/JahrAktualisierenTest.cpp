@@ -7,7 +7,6 @@
 #include "foundation/ZPTransaction.h"
 #include "shell/FormJahrAktualisieren.h"
 #include "shell/FrameButtonGrid.h"
-#include "shell/IJahreswechselModule.h"
 #include "shell/OptionsRegistry.h"
 #include "platform/core/BuildPaths.h"
 #include "shell/tests/AllgemeinFixture.h"
@@ -27,19 +26,23 @@ const char* const kJahrObjects[] = {
     "RVT_KAPUTT; END",
 };
 
-// A year module whose lists repair a row by marking it; a row with FEHLER 'J' refuses.
-class TDMTestJahreswechsel : public TDMModuleVater, public IJahreswechselModule
+// A year module whose lists repair a row by marking it; a row with FEHLER 'J' refuses. It offers what
+// the window looks for: the master row, the lists by name, JahrAnlegen and ExecKorrektur.
+class TDMTestJahreswechsel : public TDMModuleVater
 {
+    Q_OBJECT
+
 public:
     explicit TDMTestJahreswechsel(QObject* owner) : TDMModuleVater(owner)
     {
         Trans = new TZPTransaction(this);
         jahr = new TZPDataSet(this);
-        jahr->setObjectName(QStringLiteral("TAJahr"));
+        jahr->setObjectName(QStringLiteral("TAMaster"));
         jahr->SetSelectSQL(QStringLiteral("SELECT WERT FROM RVT_JAHR"));
-        for (int i = 0; i < ListenAnzahl; ++i) {
+        const char* const names[] = {"TAKontrolle", "TADeaktiviert", "TATermine", "TARhytmus", "TANichtErledigt"};
+        for (int i = 0; i < TFOJahrAktualisieren::ListenAnzahl; ++i) {
             auto* list = new TZPDataSet(this);
-            list->setObjectName(QStringLiteral("TAListe%1").arg(i));
+            list->setObjectName(QString::fromLatin1(names[i]));
             list->SetSelectSQL(QStringLiteral("SELECT ID, LISTE, REPARIERT, FEHLER FROM RVT_LISTE WHERE LISTE = %1 "
                                               "AND REPARIERT = 'N' ORDER BY ID").arg(i));
             list->SetUpdateSQL(QStringLiteral("UPDATE RVT_LISTE SET REPARIERT = 'J' WHERE ID = :OLD_ID"));
@@ -49,16 +52,15 @@ public:
         }
         SetTransaction(Trans);
     }
-    data::DataSet* JahrRow() override { return jahr; }
-    data::DataSet* Liste(int Index) override { return lists.value(Index); }
-    bool JahrAnlegen(int Jahr) override
+    data::DataSet* Liste(int Index) { return lists.value(Index); }
+    data::DataSet* JahrRow() { return jahr; }
+    Q_INVOKABLE bool JahrAnlegen(int Jahr)
     {
         if (Jahr <= 2000) return false;
         created << Jahr;
         return true;
     }
-    void ExecKorrektur() override { ++corrections; }
-    fb::Transaction* RepairTransaction() override { return Trans; }
+    Q_INVOKABLE void ExecKorrektur() { ++corrections; }
 
     TZPTransaction* Trans = nullptr;
     TZPDataSet* jahr = nullptr;
@@ -253,3 +255,5 @@ TEST_F(JahrAktualisierenTest, Screenshot)
 }
 
 } // namespace
+
+#include "JahrAktualisierenTest.moc"
