@@ -11,6 +11,7 @@
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 #include "platform/ipc/TerminationSignals.h"
+#include "shell/FormAllgemein.h"
 #include "shell/ListeSuchtabelle.h"
 #include "shell/StartupClasses.h"
 #include "shell/TCTRuvexa.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv)
     RegisterReportCatalogue();
     RegisterAdminClasses();
     RegisterListeSuchtabelle();
+    RegisterAllgemeinClasses();
     RegisterCustomerClasses();
     RegisterApplianceClasses();
     auto* container = new TCTRuvexa(&app);
