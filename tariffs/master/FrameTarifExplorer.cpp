@@ -2,6 +2,7 @@
 
 #include "components/ZPButton.h"
 #include "components/ZPTreeView.h"
+#include "foundation/MessageDlg.h"
 #include "foundation/TNodeData.h"
 #include "shell/FormBasis.h"
 #include "tariffs/master/DatenTarifExplorer.h"
@@ -14,6 +15,22 @@
 #include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <exception>
+
+namespace {
+
+// A redraw runs from a button or an edit: a database error becomes a message instead of leaving the
+// event loop.
+template <class Step> void zeichneMitMeldung(Step step)
+{
+    try {
+        step();
+    } catch (const std::exception& e) {
+        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Warning, mbOK);
+    }
+}
+
+} // namespace
 
 TFRTarifExplorer::TFRTarifExplorer(QWidget* owner) : TFRBasisTree(owner, QStringLiteral("FRTarifExplorer"))
 {
@@ -99,7 +116,7 @@ void TFRTarifExplorer::SetEnabled(bool Value)
     if (TDMTarifExplorer* dm = Explorer()) {
         dm->SetGruppierung(CBGruppierung->currentText());
         dm->SetSuchtext(EDSuche->text());
-        dm->SetTreeActive(Value);
+        zeichneMitMeldung([dm, Value] { dm->SetTreeActive(Value); });
     }
 }
 
@@ -109,7 +126,7 @@ void TFRTarifExplorer::Aktualisieren()
     if (!dm) return;
     dm->SetGruppierung(CBGruppierung->currentText());
     dm->SetSuchtext(EDSuche->text());
-    dm->BuildTree(QVariant());
+    zeichneMitMeldung([dm] { dm->BuildTree(QVariant()); });
 }
 
 void TFRTarifExplorer::AufZuklappen()

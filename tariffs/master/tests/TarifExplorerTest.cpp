@@ -6,21 +6,17 @@
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ProgramMessages.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/TDMErrorHandling.h"
 #include "foundation/TNodeData.h"
-#include "foundation/TZPMessageHandler.h"
 #include "platform/core/BuildPaths.h"
 #include "tariffs/master/DatenTarifExplorer.h"
 #include "tariffs/master/FormTarifExplorer.h"
 #include "tariffs/master/FrameTarifExplorer.h"
+#include "tariffs/master/tests/TarifProgrammUmgebung.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
@@ -56,25 +52,14 @@ public:
     }
     static void TearDownTestSuite() { temp.reset(); }
 
-    QTemporaryDir logDir;
-    std::unique_ptr<TZPMessageHandler> bus;
-    std::unique_ptr<TDMDBConnect> connection;
-    std::unique_ptr<TDMErrorHandling> errors;
+    std::unique_ptr<TarifProgrammUmgebung> programm;
     std::unique_ptr<TFOTarifExplorer> window;
     TFRTarifExplorer* frame = nullptr;
     TZPTreeView* tree = nullptr;
 
     void SetUp() override
     {
-        bus = std::make_unique<TZPMessageHandler>();
-        SetProgramMessageHandler(bus.get());
-        SetOptionTextReader([](int n) { return n == 1 ? QStringLiteral("2026") : QString(); });
-        TDMErrorHandling::SetLogFolderFunction([this] { return logDir.path(); });
-        errors.reset(CreateDataModule<TDMErrorHandling>());
-        connection = std::make_unique<TDMDBConnect>();
-        connection->DB().setParams(temp->params());
-        connection->DB().attach();
-        errors->SetTransaction(&connection->Transaction());
+        programm = std::make_unique<TarifProgrammUmgebung>(temp->params());
         window.reset(TFOTarifExplorer::CreateForm<TFOTarifExplorer>());
         frame = window->FRTarifExplorer();
         tree = frame->TreeView();
@@ -84,12 +69,7 @@ public:
     void TearDown() override
     {
         window.reset();
-        errors.reset();
-        connection.reset();
-        TDMErrorHandling::SetLogFolderFunction(nullptr);
-        SetOptionTextReader(nullptr);
-        SetProgramMessageHandler(nullptr);
-        bus.reset();
+        programm.reset();
     }
 
     // One line a node, indented by depth, with the node data's level.

@@ -16,6 +16,7 @@
 #include "platform/firebird/testing/TempDatabase.h"
 #include "shell/MessageEdit.h"
 #include "tariffs/master/DatenTarifArtikel.h"
+#include "tariffs/master/tests/TarifProgrammUmgebung.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -48,10 +49,8 @@ public:
     }
     static void TearDownTestSuite() { temp.reset(); }
 
-    QTemporaryDir logDir;
-    std::unique_ptr<TZPMessageHandler> bus;
-    std::unique_ptr<TDMDBConnect> connection;
-    std::unique_ptr<TDMErrorHandling> errors;
+    std::unique_ptr<TarifProgrammUmgebung> programm;
+    TDMDBConnect* connection = nullptr;
     std::unique_ptr<TDMTarifArtikel> dm;
     QStringList boxes;
     int answer = mrOk;
@@ -59,15 +58,8 @@ public:
 
     void SetUp() override
     {
-        bus = std::make_unique<TZPMessageHandler>();
-        SetProgramMessageHandler(bus.get());
-        SetOptionTextReader([](int n) { return n == 1 ? QStringLiteral("2026") : QString(); });
-        TDMErrorHandling::SetLogFolderFunction([this] { return logDir.path(); });
-        errors.reset(CreateDataModule<TDMErrorHandling>());
-        connection = std::make_unique<TDMDBConnect>();
-        connection->DB().setParams(temp->params());
-        connection->DB().attach();
-        errors->SetTransaction(&connection->Transaction());
+        programm = std::make_unique<TarifProgrammUmgebung>(temp->params());
+        connection = programm->connection.get();
         SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int) {
             boxes << text;
             return answer;
@@ -86,12 +78,7 @@ public:
         dm.reset();
         SetInputQueryFunction(nullptr);
         SetMessageDlgFunction(nullptr);
-        errors.reset();
-        connection.reset();
-        TDMErrorHandling::SetLogFolderFunction(nullptr);
-        SetOptionTextReader(nullptr);
-        SetProgramMessageHandler(nullptr);
-        bus.reset();
+        programm.reset();
     }
 
     data::Field* master(const char* name) { return dm->TAMaster->FieldByName(QString::fromLatin1(name)); }
