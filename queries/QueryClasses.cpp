@@ -1,0 +1,13 @@
+#include "queries/QueryClasses.h"
+
+#include "queries/FormDBStatistik.h"
+#include "queries/FormStatistik.h"
+#include "shell/WindowFactory.h"
+
+void RegisterQueryClasses()
+{
+    RegisterWindowClass(QStringLiteral("TFOStatistik"),
+                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOStatistik>(owner); });
+    RegisterWindowClass(QStringLiteral("TFODBStatistik"),
+                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFODBStatistik>(owner); });
+}
