@@ -9,18 +9,9 @@
 #include "shell/ListeBasisSQL.h"
 #include "shell/ListeWSQ.h"
 #include "shell/OptionsRegistry.h"
-
-#include <QRegularExpression>
+#include "shell/WSQDefinition.h"
 
 namespace {
-
-enum class WsqSection
-{
-    None,
-    Sql,
-    Filter,
-    Order
-};
 
 // Parsing and opening run with this flag set, whatever they raise.
 class ParsingScope
@@ -46,15 +37,6 @@ QString ParamValue(const QString& line)
 {
     const qsizetype eq = line.indexOf(QLatin1Char('='));
     return eq < 0 ? QString() : line.mid(eq + 1).trimmed();
-}
-
-// The SELECT of a block: its lines joined, trimmed and without any trailing ";".
-QStringList CleanSelect(const QStringList& lines)
-{
-    QString text = lines.join(QLatin1Char('\n')).trimmed();
-    while (text.endsWith(QLatin1Char(';')))
-        text = text.chopped(1).trimmed();
-    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -98,7 +80,7 @@ bool TDMLeseWSQ::LoadWSQ(const QString& Name, const QString& Text)
 {
     if (Name == m_loadedName) return true;
     ClearDataSets();
-    m_definitionLines = Text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    m_definitionLines = WSQLines(Text);
     ParseWSQ();
     ApplyParams();
     OpenDataSets();
@@ -175,105 +157,25 @@ void TDMLeseWSQ::ParseWSQ()
     ParsingScope parsing(m_parsing);
     m_params.clear();
     m_objectSelection = false;
-
-    bool inBlock = false;
-    bool inParams = false;
-    TLIBasisSQL* window = nullptr;
-    TZPDataSet* ds = nullptr;
-    WsqSection section = WsqSection::None;
-    QStringList sql;
-    bool filterOn = false;
-    bool orderOn = false;
-
-    for (const QString& raw : m_definitionLines) {
-        if (!inBlock) {
-            if (raw.contains(QLatin1Char('['))) {
-                const qsizetype open = raw.indexOf(QLatin1Char('['));
-                const qsizetype close = raw.indexOf(QLatin1Char(']'), open + 1);
-                const QString name = close < 0 ? raw.mid(open + 1) : raw.mid(open + 1, close - open - 1);
-                inParams = false;
-                inBlock = true;
-                ds = CreateDataSet(name);
-                window = ListWindowOf(ds);
-                section = WsqSection::None;
-                sql.clear();
-                filterOn = false;
-                orderOn = false;
-            } else if (inParams) {
-                if (raw.toUpper().contains(QLatin1String("(END)")))
-                    inParams = false;
-                else if (!raw.trimmed().isEmpty())
-                    m_params << raw.trimmed();
-            } else if (raw.contains(QLatin1String("(Parameter)"))) {
-                inParams = true;
-                m_params.clear();
-            }
-            continue;
-        }
-
-        const QString line = raw.trimmed();
-        const QString upper = line.toUpper();
-        bool intoSection = false;
-        if (upper.startsWith(QLatin1String("(FILTER)"))) {
-            if (window) window->ClearFilterLines();
-            section = WsqSection::Filter;
-        } else if (upper.startsWith(QLatin1String("(ORDER)"))) {
-            if (window) window->ClearSortFields();
-            section = WsqSection::Order;
-        } else if (upper.startsWith(QLatin1String("SELECT"))) {
-            section = WsqSection::Sql;
-            sql << line;
-        } else if (upper.startsWith(QLatin1String("MASTERSOURCE"))) {
-            const qsizetype eq = line.indexOf(QLatin1Char('='));
-            const QString master = eq < 0 ? QString() : line.mid(eq + 1).trimmed();
-            if (ds) ds->SetDataSource(master.isEmpty() ? nullptr : FindDataSource(master));
-            section = WsqSection::None;
-        } else if (upper.startsWith(QLatin1String("FILTER"))) {
-            filterOn = upper.contains(QLatin1String("ON"));
-            section = WsqSection::None;
-        } else if (upper.startsWith(QLatin1String("ORDER="))) {
-            orderOn = upper.contains(QLatin1String("ON"));
-            section = WsqSection::None;
-        } else if (upper.startsWith(QLatin1String("FENSTER"))) {
-            if (window && upper.contains(QLatin1String("OFF")))
-                window->setWindowState(window->windowState() | Qt::WindowMinimized);
-            intoSection = true;
-        } else if (upper.startsWith(QLatin1String("AKTIV"))) {
-            if (window && upper.contains(QLatin1String("OFF"))) window->CBAktiv()->setChecked(false);
-            intoSection = true;
-        } else if (upper.startsWith(QLatin1String("OBJEKTAUSWAHL"))) {
-            m_objectSelection = true;
-            intoSection = true;
-        } else if (upper.contains(QLatin1String("[END]"))) {
-            if (window) {
-                window->SetSQLList(CleanSelect(sql));
-                window->SetFilterSwitch(filterOn);
-                window->SetOrderSwitch(orderOn);
-            }
-            inBlock = false;
-            window = nullptr;
-            ds = nullptr;
-            section = WsqSection::None;
-        } else if (upper.contains(QLatin1String("(END)"))) {
-            section = WsqSection::None;
-        } else {
-            intoSection = true;
-        }
-        if (!intoSection) continue;
-        switch (section) {
-        case WsqSection::Sql:
-            if (!line.isEmpty()) sql << line;
-            break;
-        case WsqSection::Filter:
-            if (window) window->AddFilterLine(line);
-            break;
-        case WsqSection::Order:
-            if (window) window->SetSortFields(line);
-            break;
-        case WsqSection::None:
-            break;
-        }
+    const TWSQDefinition definition = ReadWSQDefinition(m_definitionLines);
+    for (const TWSQBlock& block : definition.Blocks) {
+        TZPDataSet* ds = CreateDataSet(block.Name);
+        TLIBasisSQL* window = ListWindowOf(ds);
+        // Looked up once its own block and those before it exist.
+        if (block.HasMasterSource)
+            ds->SetDataSource(block.MasterSource.isEmpty() ? nullptr : FindDataSource(block.MasterSource));
+        if (!window) continue;
+        if (block.Minimized) window->setWindowState(window->windowState() | Qt::WindowMinimized);
+        window->CBAktiv()->setChecked(block.Aktiv);
+        window->SetConditionList(block.FilterLines);
+        window->SetSortFields(block.SortFields);
+        if (!block.Ended) continue;
+        window->SetSQLList(block.SQL);
+        window->SetFilterSwitch(block.FilterOn);
+        window->SetOrderSwitch(block.OrderOn);
     }
+    m_params = definition.Params;
+    m_objectSelection = definition.ObjectSelection;
     m_paramWindow->SetList(&m_params);
     if (m_paramWindow->isVisible()) m_paramWindow->ShowList();
 }

@@ -128,18 +128,6 @@ void TLIBasisSQL::TBAsciiClick()
     m_asciiWriter->SaveToFile();
 }
 
-void TLIBasisSQL::ClearFilterLines()
-{
-    SetConditionList({});
-}
-
-void TLIBasisSQL::AddFilterLine(const QString& Line)
-{
-    QStringList lines = ConditionList();
-    lines << Line;
-    SetConditionList(lines);
-}
-
 void TLIBasisSQL::SetFilterSwitch(bool On)
 {
     CBFilter()->setChecked(On);
@@ -149,11 +137,6 @@ void TLIBasisSQL::SetFilterSwitch(bool On)
 void TLIBasisSQL::SetOrderSwitch(bool On)
 {
     CBOrder()->setChecked(On);
-}
-
-void TLIBasisSQL::ClearSortFields()
-{
-    SetSortFields(QString());
 }
 
 void TLIBasisSQL::SetSortFields(const QString& Fields)

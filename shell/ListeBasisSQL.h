@@ -32,12 +32,10 @@ public:
     const QStringList& SQLList() const { return m_sqlList; }
     void SetSQLList(const QStringList& Lines);
 
-    // What a definition presets: filter conditions, the grid's sort fields and the two switches.
-    void ClearFilterLines();
-    void AddFilterLine(const QString& Line);
+    // What a definition presets besides the filter conditions: the grid's sort fields and the two
+    // switches.
     void SetFilterSwitch(bool On);
     void SetOrderSwitch(bool On);
-    void ClearSortFields();
     void SetSortFields(const QString& Fields);
     QString SortFields() const;
     // Sorts the open data set by the grid's sort fields when the sort switch is on.
