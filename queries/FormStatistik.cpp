@@ -140,22 +140,24 @@ void TFOStatistik::AfterConstruction()
 
 void TFOStatistik::LBReportsClick()
 {
-    m_lbAbfragen->clearSelection();
-    m_lbAbfragen->setCurrentRow(-1);
-    const QListWidgetItem* item = m_lbReports->currentItem();
-    const bool selected = item && item->isSelected();
-    m_btnVoransicht->setEnabled(selected);
-    if (selected && m_katalog) m_edBeschreibung->setPlainText(m_katalog->GetBeschreibung(item->text()));
+    ListClick(m_lbReports, m_lbAbfragen);
 }
 
 void TFOStatistik::LBAbfragenClick()
 {
-    m_lbReports->clearSelection();
-    m_lbReports->setCurrentRow(-1);
-    const QListWidgetItem* item = m_lbAbfragen->currentItem();
+    ListClick(m_lbAbfragen, m_lbReports);
+}
+
+void TFOStatistik::ListClick(QListWidget* Clicked, QListWidget* Other)
+{
+    Other->clearSelection();
+    Other->setCurrentRow(-1);
+    const QListWidgetItem* item = Clicked->currentItem();
     const bool selected = item && item->isSelected();
     m_btnVoransicht->setEnabled(selected);
-    if (selected && m_katalog) m_edBeschreibung->setPlainText(m_katalog->GetStatistikTitel(item->text()));
+    if (!selected || !m_katalog) return;
+    m_edBeschreibung->setPlainText(Clicked == m_lbReports ? m_katalog->GetBeschreibung(item->text())
+                                                          : m_katalog->GetStatistikTitel(item->text()));
 }
 
 void TFOStatistik::BtnVoransichtClick()

@@ -38,6 +38,8 @@ public:
     TZPXDBGrid* Grid() const { return m_grid; }
 
 private:
+    // A click in one list clears the other and shows the report's description or the query's title.
+    void ListClick(QListWidget* Clicked, QListWidget* Other);
     void SetTotals();
 
     IStatistikKatalog* m_katalog = nullptr;

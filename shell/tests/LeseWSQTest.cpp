@@ -17,6 +17,9 @@
 
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QPointer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -327,6 +330,55 @@ TEST_F(LeseWSQTest, ParameterEditorShowsOneRowEachAndRestoresRefusedValues)
     params->TBExecuteClick();
     EXPECT_EQ(messages, QStringList{s("Parameter ungültig")});
     EXPECT_EQ(reader->Params(), QStringList{s("JAHR=2025")});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LeseWSQTest, ExportWritesTheDataSetAsSemicolonLines)
+{
+    reader->LoadWSQ(s("R"), s("[Kunden]\nSELECT NUMMER, SUCHCODE FROM KUNDE ORDER BY NUMMER\n[END]\n"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(s("kunden.txt"));
+    QStringList asked;
+    Window(0)->SaveDialog = [&](const QString&, const QString& ext, const QString& filter) {
+        asked << ext << filter;
+        return file;
+    };
+    Window(0)->TBAscii()->click();
+    EXPECT_EQ(asked, (QStringList{s("*.txt"), s("Textdatei (*.txt)")}));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(written.readAll()).split(s("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << lines.join(u'|').toStdString();
+    EXPECT_TRUE(lines[1].contains(s("100")) && lines[1].contains(s(";")) && lines[1].contains(s("MAIER")))
+        << lines[1].toStdString();
+}
+
+TEST_F(LeseWSQTest, ToolWindowsAreShownAndMinimiseInsteadOfClosing)
+{
+    reader->SetUseToolWindows(true);
+    reader->LoadWSQ(s("R"), s("[Kunden]\nSELECT ID FROM KUNDE\n[END]\n"));
+    QPointer<TLIBasisSQL> window = Window(0);
+    EXPECT_TRUE(window->inherits("TLIWSQ"));
+    EXPECT_TRUE(window->isVisible());
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->windowState() & Qt::WindowMinimized);
+    EXPECT_EQ(reader->ListWindows().size(), 1);
+}
+
+TEST_F(LeseWSQTest, ListWindowFreedElsewhereLeavesTheList)
+{
+    reader->LoadWSQ(s("R"), s("[Kunden]\nSELECT ID FROM KUNDE\n[END]\n[Rechnungen]\nSELECT ID FROM RECHNUNG\n[END]\n"));
+    Window(0)->close(); // a plain list window is freed when closed
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(reader->ListWindows().size(), 1);
+    EXPECT_EQ(Window(0)->objectName(), s("FORechnungen"));
+    reader->ClearDataSets();
+    EXPECT_FALSE(DataSet("TAkunden"));
 }
 
 } // namespace
