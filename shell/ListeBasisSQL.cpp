@@ -66,6 +66,12 @@ void TLIBasisSQL::SetSQLDataSet(TZPDataSet* DataSet, TZPDataSource* Source)
     SetDataSet(DataSet);
     m_asciiWriter->SetDataSource(Source);
     if (Source) connect(Source, &data::DataSource::stateChanged, this, [this] { SourceStateChanged(); });
+    // The data set had no fields when the window got it: once the grid shows it, the search takes the
+    // first column.
+    if (data::DataSource* shown = FRGrid() ? FRGrid()->SRMaster() : nullptr)
+        connect(shown, &data::DataSource::stateChanged, this, [this] {
+            if (SearchField().isEmpty() && m_dataSet && m_dataSet->Active()) GridCellClick(0);
+        });
 }
 
 void TLIBasisSQL::SetSQLList(const QStringList& Lines)
@@ -94,7 +100,8 @@ void TLIBasisSQL::SQLListChanged()
 
 void TLIBasisSQL::SourceStateChanged()
 {
-    m_cbAktiv->setChecked(m_dataSet && m_dataSet->Active());
+    const bool open = m_dataSet && m_dataSet->Active();
+    m_cbAktiv->setChecked(open);
 }
 
 void TLIBasisSQL::CBAktivClick()

@@ -133,6 +133,7 @@ TEST_F(LeseWSQTest, BlocksBecomeNamedDataSetsWithMasterFilterAndLastOrder)
     EXPECT_TRUE(qobject_cast<TZPFilter*>(FindModuleComponent(reader, s("FLTKunden"))));
     EXPECT_EQ(Window(0)->objectName(), s("FOKunden"));
     EXPECT_EQ(Window(0)->windowTitle(), s("Kunden"));
+    EXPECT_EQ(Window(0)->SearchField(), s("ID")) << "the search is in the first column";
 
     // Empty lines dropped, every trailing ";" gone.
     EXPECT_EQ(kunden->SelectSQL(), s("SELECT ID, NUMMER, SUCHCODE FROM KUNDE\nORDER BY NUMMER"));
@@ -223,6 +224,15 @@ TEST_F(LeseWSQTest, SwitchesFilterOffAktivOffFensterOffAndObjectSelection)
     EXPECT_TRUE(DataSet("TArechnungen")->Active());
     DataSet("TArechnungen")->Close();
     EXPECT_FALSE(Window(1)->CBAktiv()->isChecked());
+}
+
+TEST_F(LeseWSQTest, RefusedSelectReachesTheCallerAndNothingCountsAsLoaded)
+{
+    EXPECT_THROW(reader->LoadWSQ(s("R"), s("[Kunden]\nSELECT GIBTSNICHT FROM KUNDE\n[END]\n")), std::exception);
+    EXPECT_TRUE(reader->LoadedName().isEmpty());
+    EXPECT_EQ(states, QList<int>{0});
+    EXPECT_FALSE(reader->LoadWSQ(s("R"), s("[Kunden]\nSELECT ID FROM KUNDE\n[END]\n"))) << "loads anew";
+    EXPECT_TRUE(DataSet("TAkunden")->Active());
 }
 
 TEST_F(LeseWSQTest, BlockWithoutEndKeepsItsDataSetWithoutSelect)
