@@ -21,6 +21,7 @@
 #include "admin/FormSQLSkript.h"
 #include "customers/CustomerClasses.h"
 #include "queries/QueryClasses.h"
+#include "appliances/ApplianceClasses.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -72,6 +73,7 @@ int main(int argc, char** argv)
     RegisterListeSuchtabelle();
     RegisterCustomerClasses();
     RegisterQueryClasses();
+    RegisterApplianceClasses();
     auto* container = new TCTRuvexa(&app);
     int rc = 0;
     try {
