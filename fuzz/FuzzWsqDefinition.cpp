@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const TWSQBlock& block : definition.Blocks) {
         // A SELECT only for an ended block, never with a trailing ";" or empty first line.
         if (!block.Ended && !block.SQL.isEmpty()) std::abort();
-        if (!block.SQL.isEmpty() && (block.SQL.last().endsWith(u';') || block.SQL.first().isEmpty())) std::abort();
+        if (!block.SQL.isEmpty() && (block.SQL.last().endsWith(u';') || block.SQL.first().isEmpty()))
+            std::abort();
         heads += 1;
     }
     if (heads > lines.size()) std::abort();

@@ -130,7 +130,8 @@ TFOStatistik::~TFOStatistik()
 void TFOStatistik::AfterConstruction()
 {
     TFOVater::AfterConstruction();
-    if (const TStatistikKatalogCreator create = StatistikKatalogRegistry::Find(QStringLiteral("TDMREPAuswahlStatistik")))
+    if (const TStatistikKatalogCreator create =
+            StatistikKatalogRegistry::Find(QStringLiteral("TDMREPAuswahlStatistik")))
         m_katalog = create(this);
     if (!m_katalog) return;
     m_source->SetDataSet(m_katalog->QueryDataSet());

@@ -8,6 +8,7 @@ void RegisterQueryClasses()
 {
     RegisterWindowClass(QStringLiteral("TFOStatistik"),
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOStatistik>(owner); });
-    RegisterWindowClass(QStringLiteral("TFODBStatistik"),
-                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFODBStatistik>(owner); });
+    RegisterWindowClass(QStringLiteral("TFODBStatistik"), [](QWidget* owner) -> QWidget* {
+        return TFOVater::CreateForm<TFODBStatistik>(owner);
+    });
 }

@@ -129,8 +129,9 @@ TZPDataSet* TDMLeseWSQ::CreateDataSet(const QString& Name)
     filter->setObjectName(QStringLiteral("FLT") + Name);
     filter->SetDataSet(ds);
 
-    TLIBasisSQL* window = m_useToolWindows ? TFOVater::CreateForm<TLIWSQ>(nullptr, QStringLiteral("FO") + Name)
-                                           : TFOVater::CreateForm<TLIBasisSQL>(nullptr, QStringLiteral("FO") + Name);
+    TLIBasisSQL* window = m_useToolWindows
+                              ? TFOVater::CreateForm<TLIWSQ>(nullptr, QStringLiteral("FO") + Name)
+                              : TFOVater::CreateForm<TLIBasisSQL>(nullptr, QStringLiteral("FO") + Name);
     window->setWindowTitle(Name);
     window->SetSQLDataSet(ds, source);
     window->OnListChange = [this](QObject* sender) {

@@ -39,7 +39,8 @@ TFROption* TFOParameter::Input(const QString& Name) const
 {
     const QString component = QStringLiteral("FR") + Name;
     for (QObject* child : m_contents->children())
-        if (child->objectName().compare(component, Qt::CaseInsensitive) == 0) return qobject_cast<TFROption*>(child);
+        if (child->objectName().compare(component, Qt::CaseInsensitive) == 0)
+            return qobject_cast<TFROption*>(child);
     return nullptr;
 }
 

@@ -18,7 +18,8 @@
 
 namespace {
 
-QString AskSaveFileName(QWidget* parent, const QString& title, const QString& defaultExt, const QString& filter)
+QString AskSaveFileName(QWidget* parent, const QString& title, const QString& defaultExt,
+                        const QString& filter)
 {
     QFileDialog dialog(parent, title);
     dialog.setNameFilter(filter);
@@ -124,8 +125,8 @@ void TLIBasisSQL::TBSQLClick()
 void TLIBasisSQL::TBAsciiClick()
 {
     if (!SaveDialog) return;
-    const QString fileName =
-        SaveDialog(QStringLiteral("Speichern unter"), QStringLiteral("*.txt"), QStringLiteral("Textdatei (*.txt)"));
+    const QString fileName = SaveDialog(QStringLiteral("Speichern unter"), QStringLiteral("*.txt"),
+                                        QStringLiteral("Textdatei (*.txt)"));
     if (fileName.isEmpty()) return;
     m_asciiWriter->SetTextmarker(true);
     m_asciiWriter->SetTrennFeld(QStringLiteral(";"));

@@ -16,13 +16,14 @@ namespace {
 int ToolAttachments(const QString& host, const QString& user, const QString& password)
 {
     QProcess tool;
-    tool.start(QStringLiteral("fbsvcmgr"), {host + QStringLiteral(":service_mgr"), QStringLiteral("user"), user,
-                                            QStringLiteral("password"), password, QStringLiteral("info_svr_db_info")});
+    tool.start(QStringLiteral("fbsvcmgr"),
+               {host + QStringLiteral(":service_mgr"), QStringLiteral("user"), user,
+                QStringLiteral("password"), password, QStringLiteral("info_svr_db_info")});
     if (!tool.waitForFinished(30000)) return -1;
     const QString out = QString::fromUtf8(tool.readAllStandardOutput());
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Number of attachments:\\s*(\\d+)"), QRegularExpression::CaseInsensitiveOption)
-            .match(out);
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Number of attachments:\\s*(\\d+)"),
+                                                         QRegularExpression::CaseInsensitiveOption)
+                                          .match(out);
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
@@ -34,7 +35,8 @@ TEST(DBStatistikServer, AttachmentsAsTheServersServiceToolCountsThem)
     if (host.isEmpty()) GTEST_SKIP() << "kein Firebird-Server";
     const QString user = qEnvironmentVariable("RUVEXA_TEST_SERVER_USER");
     const QString password = qEnvironmentVariable("RUVEXA_TEST_SERVER_PASSWORD");
-    const QString path = QStringLiteral("/tmp/ruvexa_dbstatistik_%1.fdb").arg(QCoreApplication::applicationPid());
+    const QString path =
+        QStringLiteral("/tmp/ruvexa_dbstatistik_%1.fdb").arg(QCoreApplication::applicationPid());
 
     fb::ConnectionParams params;
     params.database = host + QStringLiteral(":") + path;
@@ -47,7 +49,8 @@ TEST(DBStatistikServer, AttachmentsAsTheServersServiceToolCountsThem)
     {
         TDMDBConnect connection;
         connection.SetDatabaseName(params.database);
-        connection.DBParams() << QStringLiteral("user_name=") + user << QStringLiteral("password=") + password;
+        connection.DBParams() << QStringLiteral("user_name=") + user
+                              << QStringLiteral("password=") + password;
         connection.OpenDatabase();
         TFODBStatistik window;
         window.ShowStatistik();

@@ -19,7 +19,8 @@ protected:
     void SetUp() override
     {
         connection.SetDatabaseName(temp.params().database);
-        connection.DBParams() << s("user_name=") + temp.params().user << s("password=") + temp.params().password;
+        connection.DBParams() << s("user_name=") + temp.params().user
+                              << s("password=") + temp.params().password;
         connection.OpenDatabase();
         window = TFOVater::CreateForm<TFODBStatistik>();
     }

@@ -9,9 +9,9 @@
 #include "platform/core/BuildPaths.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
+#include "queries/QueryClasses.h"
 #include "shell/IStatistikKatalog.h"
 #include "shell/WindowFactory.h"
-#include "queries/QueryClasses.h"
 
 #include <QDir>
 #include <QListWidget>
@@ -25,11 +25,12 @@ fb::testing::TempDatabase& statistikDatabase()
 {
     static auto db = [] {
         auto created = std::make_unique<fb::testing::TempDatabase>(QStringLiteral("statistik.fdb"));
-        for (const char* sql : {"CREATE TABLE UMSATZ (KUNDE VARCHAR(20), JAHR INTEGER, BETRAG DOUBLE PRECISION, "
-                                "ANZAHL INTEGER, SKONTO DOUBLE PRECISION)",
-                                "INSERT INTO UMSATZ VALUES ('Huber', 2025, 120.5, 2, 1.25)",
-                                "INSERT INTO UMSATZ VALUES ('Maier', 2025, 1000, 1, NULL)",
-                                "INSERT INTO UMSATZ VALUES ('Berger', 2024, 80.25, 4, 0.5)"})
+        for (const char* sql :
+             {"CREATE TABLE UMSATZ (KUNDE VARCHAR(20), JAHR INTEGER, BETRAG DOUBLE PRECISION, "
+              "ANZAHL INTEGER, SKONTO DOUBLE PRECISION)",
+              "INSERT INTO UMSATZ VALUES ('Huber', 2025, 120.5, 2, 1.25)",
+              "INSERT INTO UMSATZ VALUES ('Maier', 2025, 1000, 1, NULL)",
+              "INSERT INTO UMSATZ VALUES ('Berger', 2024, 80.25, 4, 0.5)"})
             created->db().executeImmediate(QString::fromLatin1(sql));
         return created;
     }();
@@ -40,15 +41,22 @@ fb::testing::TempDatabase& statistikDatabase()
 class TFakeKatalog : public QObject, public IStatistikKatalog
 {
 public:
-    explicit TFakeKatalog(QObject* owner) : QObject(owner), tr(statistikDatabase().db()), query(new TZPDataSet(this))
+    explicit TFakeKatalog(QObject* owner)
+        : QObject(owner), tr(statistikDatabase().db()), query(new TZPDataSet(this))
     {
         query->SetDatabase(&statistikDatabase().db());
         query->SetTransaction(&tr);
     }
     QObject* ModuleObject() override { return this; }
-    QStringList GetReportNames() override { return {QStringLiteral("Umsatz je Monat"), QStringLiteral("Kehrungen")}; }
+    QStringList GetReportNames() override
+    {
+        return {QStringLiteral("Umsatz je Monat"), QStringLiteral("Kehrungen")};
+    }
     QStringList GetStatistikNames() override { return sections.keys(); }
-    QString GetBeschreibung(const QString& Name) override { return QStringLiteral("Beschreibung von ") + Name; }
+    QString GetBeschreibung(const QString& Name) override
+    {
+        return QStringLiteral("Beschreibung von ") + Name;
+    }
     QString GetStatistikTitel(const QString& Name) override
     {
         const QString text = sections.value(Name);
@@ -68,7 +76,8 @@ public:
 
     QMap<QString, QString> sections{
         {QStringLiteral("A Umsatz"),
-         QStringLiteral("Umsatz der Kunden # SELECT KUNDE, BETRAG, ANZAHL, SKONTO FROM UMSATZ ORDER BY KUNDE")},
+         QStringLiteral(
+             "Umsatz der Kunden # SELECT KUNDE, BETRAG, ANZAHL, SKONTO FROM UMSATZ ORDER BY KUNDE")},
         {QStringLiteral("B Jahre"), QStringLiteral("SELECT BETRAG, JAHR FROM UMSATZ")}};
     QStringList previewed;
     fb::Transaction tr;

@@ -6,11 +6,11 @@
 #include "platform/core/BuildPaths.h"
 #include "shell/FrameOption.h"
 
+#include "components/ZPButton.h"
 #include <QDir>
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
-#include "components/ZPButton.h"
 #include <gtest/gtest.h>
 
 namespace {

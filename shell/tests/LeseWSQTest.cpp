@@ -15,11 +15,11 @@
 #include "shell/ListeBasisSQL.h"
 #include "shell/tests/ListStandIns.h"
 
+#include <QFile>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QFile>
-#include <QPointer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -137,7 +137,8 @@ TEST_F(LeseWSQTest, BlocksBecomeNamedDataSetsWithMasterFilterAndLastOrder)
 
     // Empty lines dropped, every trailing ";" gone.
     EXPECT_EQ(kunden->SelectSQL(), s("SELECT ID, NUMMER, SUCHCODE FROM KUNDE\nORDER BY NUMMER"));
-    EXPECT_EQ(rechnungen->SelectSQL(), s("select ID, KUNDE, JAHR, RECHNUNGSBETRAG from RECHNUNG\nwhere KUNDE = :NUMMER"));
+    EXPECT_EQ(rechnungen->SelectSQL(),
+              s("select ID, KUNDE, JAHR, RECHNUNGSBETRAG from RECHNUNG\nwhere KUNDE = :NUMMER"));
 
     // Both conditions active; only the last order line sorts.
     EXPECT_EQ(Window(0)->ConditionList(), (QStringList{s("NUMMER >= '100'"), s("SUCHCODE <> 'HUBER'")}));
@@ -172,8 +173,9 @@ TEST_F(LeseWSQTest, MasterSourceIsFoundInTheReaderThenInItsOwnerElseNone)
     } cases[] = {{"Erster", "SRErster"}, {"aussen", "SRAussen"}, {"Nirgends", ""}};
     int round = 0;
     for (const auto& c : cases) {
-        const QString text = s("[Erster]\nSELECT ID FROM KUNDE\n[END]\n[Zweiter]\nSELECT ID FROM RECHNUNG\nMASTERSOURCE=") +
-                             QString::fromLatin1(c.master) + s("\n[END]\n");
+        const QString text =
+            s("[Erster]\nSELECT ID FROM KUNDE\n[END]\n[Zweiter]\nSELECT ID FROM RECHNUNG\nMASTERSOURCE=") +
+            QString::fromLatin1(c.master) + s("\n[END]\n");
         reader->LoadWSQ(s("R%1").arg(++round), text);
         TZPDataSet* second = DataSet("TAzweiter");
         ASSERT_TRUE(second) << c.master;
@@ -228,7 +230,8 @@ TEST_F(LeseWSQTest, SwitchesFilterOffAktivOffFensterOffAndObjectSelection)
 
 TEST_F(LeseWSQTest, RefusedSelectReachesTheCallerAndNothingCountsAsLoaded)
 {
-    EXPECT_THROW(reader->LoadWSQ(s("R"), s("[Kunden]\nSELECT GIBTSNICHT FROM KUNDE\n[END]\n")), std::exception);
+    EXPECT_THROW(reader->LoadWSQ(s("R"), s("[Kunden]\nSELECT GIBTSNICHT FROM KUNDE\n[END]\n")),
+                 std::exception);
     EXPECT_TRUE(reader->LoadedName().isEmpty());
     EXPECT_EQ(states, QList<int>{0});
     EXPECT_FALSE(reader->LoadWSQ(s("R"), s("[Kunden]\nSELECT ID FROM KUNDE\n[END]\n"))) << "loads anew";
@@ -328,7 +331,9 @@ TEST_F(LeseWSQTest, RefusedSelectIsReportedAndThePreviousOneOpensAgain)
 
 TEST_F(LeseWSQTest, ParameterEditorShowsOneRowEachAndRestoresRefusedValues)
 {
-    reader->LoadWSQ(s("R"), s("(Parameter)\nJAHR=2025\n(END)\n[Jahr]\nSELECT ID FROM RECHNUNG WHERE JAHR = :JAHR\n[END]\n"));
+    reader->LoadWSQ(
+        s("R"),
+        s("(Parameter)\nJAHR=2025\n(END)\n[Jahr]\nSELECT ID FROM RECHNUNG WHERE JAHR = :JAHR\n[END]\n"));
     TFOParams* params = reader->ParamWindow();
     params->show();
     ASSERT_EQ(params->Grid()->rowCount(), 1);
@@ -382,7 +387,8 @@ TEST_F(LeseWSQTest, ToolWindowsAreShownAndMinimiseInsteadOfClosing)
 
 TEST_F(LeseWSQTest, ListWindowFreedElsewhereLeavesTheList)
 {
-    reader->LoadWSQ(s("R"), s("[Kunden]\nSELECT ID FROM KUNDE\n[END]\n[Rechnungen]\nSELECT ID FROM RECHNUNG\n[END]\n"));
+    reader->LoadWSQ(
+        s("R"), s("[Kunden]\nSELECT ID FROM KUNDE\n[END]\n[Rechnungen]\nSELECT ID FROM RECHNUNG\n[END]\n"));
     Window(0)->close(); // a plain list window is freed when closed
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(reader->ListWindows().size(), 1);
