@@ -290,9 +290,11 @@ QString TDMSuche::SearchConditionText(const TSuchTerm& Term)
 {
     const QString& F = Term.Field;
     const QString& op = Term.Operator;
+    // The pattern has only a to z upper-cased; the server (and the client filter) upper-cases the rest
+    // by the same rule as the field, so that "mül" finds "Müller".
     if (op == QLatin1String("~"))
-        return QStringLiteral("(UPPER(") + F + QStringLiteral(") LIKE ") +
-               queries::sqlQuoted(MakeLikePattern(Term.Value)) + u')';
+        return QStringLiteral("(UPPER(") + F + QStringLiteral(") LIKE UPPER(") +
+               queries::sqlQuoted(MakeLikePattern(Term.Value)) + QStringLiteral("))");
     if (op == QLatin1String("#")) return u'(' + F + u'=' + numberValue(Term) + u')';
     if (op == QLatin1String("=")) return u'(' + F + u'=' + queries::sqlQuoted(Term.Value) + u')';
     return u'(' + F + op + numberValue(Term) + u')';

@@ -71,7 +71,7 @@ TEST(SucheTerms, ConditionTexts)
         {"RE.Jahr=2024", "(RE.Jahr='2024')"},
         {"RE.Rechnungsbetrag>=100,5", "(RE.Rechnungsbetrag>=100.5)"},
         {"RE.Rechnungsbetrag<= 7", "(RE.Rechnungsbetrag<=7)"},
-        {"Name~o'brien", "(UPPER(Name) LIKE 'O''BRIEN%')"},
+        {"Name~o'brien", "(UPPER(Name) LIKE UPPER('O''BRIEN%'))"},
         {"Suchcode=a'b", "(Suchcode='a''b')"},
     };
     for (const Case& c : cases)
@@ -227,7 +227,7 @@ TEST_F(SucheModuleTest, RefinementFiltersFetchedRowsWithoutAQuery)
     dm->FilterLocal();
     EXPECT_EQ(opens, 1);
     EXPECT_EQ(column("NUMMER"), QStringList{s("105")});
-    EXPECT_EQ(dm->TAMaster->Filter(), s("((UPPER(NAME) LIKE 'MEIERH%'))"));
+    EXPECT_EQ(dm->TAMaster->Filter(), s("((UPPER(NAME) LIKE UPPER('MEIERH%')))"));
     dm->ClearSearch();
     EXPECT_FALSE(dm->TAMaster->Active());
 }

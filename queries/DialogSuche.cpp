@@ -1,0 +1,21 @@
+#include "queries/DialogSuche.h"
+
+#include "customers/NeighbourSeams.h"
+
+TDlgSuche::TDlgSuche(QWidget* owner) : TDlgSucheObjekt(owner, QStringLiteral("DlgSuche"))
+{
+    setWindowTitle(QStringLiteral("Suchfenster"));
+    setToolTip(QStringLiteral("Suche nach bestimmten Objekten, Rechnungen, Anlgen, etc."));
+}
+
+void TDlgSuche::SetOnSelect(std::function<void(const QString& KeyFieldName, const QString& Value)> Select)
+{
+    OnSelect = std::move(Select);
+}
+
+void RegisterQueryClasses()
+{
+    RegisterNeighbour<ISuchfenster>(QStringLiteral("TDlgSuche"), [](QWidget* Parent) -> ISuchfenster* {
+        return TFOVater::CreateForm<TDlgSuche>(Parent);
+    });
+}
