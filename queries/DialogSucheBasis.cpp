@@ -20,6 +20,7 @@
 TDlgSucheBasis::TDlgSucheBasis(QWidget* owner, const QString& name) : TDLGBasis(owner, name)
 {
     setWindowTitle(QStringLiteral("Suche in der Objektverwaltung"));
+    resize(900, 650);
     DMSuche = ::CreateDataModule<TDMSuche>(this);
     SRMaster = new TZPDataSource(this);
     SRMaster->setObjectName(QStringLiteral("SRMaster"));
@@ -36,6 +37,7 @@ TDlgSucheBasis::TDlgSucheBasis(QWidget* owner, const QString& name) : TDLGBasis(
     BtnClear->setObjectName(QStringLiteral("BtnClear"));
     BtnClear->setText(QStringLiteral("&Felder löschen"));
     BtnClear->setToolTip(QStringLiteral("Felder löschen (Taste Alt-F)"));
+    BtnClear->setMinimumWidth(130);
     BtnSuchen = new TZPBitBtn(PAButton());
     BtnSuchen->setObjectName(QStringLiteral("BtnSuchen"));
     BtnSuchen->setText(QStringLiteral("&Suchen (F9)"));

@@ -189,9 +189,15 @@ QWidget* TDlgSucheObjekt::addPage(const char* Name, const char* Caption, TZPData
     auto* sheet = new QWidget(PageControl);
     sheet->setObjectName(QLatin1String(Name));
     auto* layout = new QVBoxLayout(sheet);
+    // The page's own fields on the left, its name frame on the right, the result below.
+    auto* top = new QHBoxLayout;
     auto* fields = new QFormLayout;
     fields->setObjectName(QStringLiteral("Felder"));
-    layout->addLayout(fields);
+    auto* names = new QVBoxLayout;
+    names->setObjectName(QStringLiteral("Namen"));
+    top->addLayout(fields, 1);
+    top->addLayout(names, 1);
+    layout->addLayout(top);
     auto* grid = new TZPXDBGrid(sheet);
     grid->setObjectName(QLatin1String(GridName));
     grid->SetDataSource(Source);
@@ -223,7 +229,10 @@ TFRSucheName* TDlgSucheObjekt::addNameFrame(QWidget* Sheet, const char* Name)
 {
     auto* frame = new TFRSucheName(Sheet, QLatin1String(Name));
     frame->OnChange = [this](QObject* sender) { OnChange(sender); };
-    if (auto* fields = Sheet->findChild<QFormLayout*>(QStringLiteral("Felder"))) fields->addRow(frame);
+    if (auto* names = Sheet->findChild<QVBoxLayout*>(QStringLiteral("Namen"))) {
+        names->addWidget(frame);
+        names->addStretch(1);
+    }
     return frame;
 }
 

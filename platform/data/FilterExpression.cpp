@@ -222,7 +222,11 @@ private:
             operand(name, value, inner);
             if (m_tok.type != Token::RParen) fail();
             next();
-            upper = true;
+            // A constant is upper-cased once here, not for every record.
+            if (name.isEmpty() && value.typeId() == QMetaType::QString)
+                value = value.toString().toUpper();
+            else
+                upper = !name.isEmpty();
             return;
         }
         operand(name, value);
@@ -355,9 +359,11 @@ QChar likeFold(QChar c, bool caseInsensitive)
 }
 
 // SQL LIKE: "%" any run of characters, "_" one character. Greedy with one back-tracking point, so the
-// test stays linear for the patterns the searches build and allocates nothing.
-bool likeMatch(QStringView text, QStringView pattern, bool caseInsensitive)
+// test stays linear for the patterns the searches build and allocates nothing. upperText compares the
+// text as UPPER() of it.
+bool likeMatch(QStringView text, QStringView pattern, bool caseInsensitive, bool upperText = false)
 {
+    const auto textChar = [&](qsizetype i) { return upperText ? text[i].toUpper() : text[i]; };
     qsizetype t = 0, p = 0, starP = -1, starT = 0;
     while (t < text.size()) {
         if (p < pattern.size() && pattern[p] == u'%') {
@@ -365,7 +371,7 @@ bool likeMatch(QStringView text, QStringView pattern, bool caseInsensitive)
             starT = t;
         } else if (p < pattern.size() &&
                    (pattern[p] == u'_' ||
-                    likeFold(pattern[p], caseInsensitive) == likeFold(text[t], caseInsensitive))) {
+                    likeFold(pattern[p], caseInsensitive) == likeFold(textChar(t), caseInsensitive))) {
             ++p;
             ++t;
         } else if (starP >= 0) {
@@ -420,6 +426,13 @@ bool eval(const FilterExpression::Node& n, const DataSet& ds, FilterOptions opti
         const Field* rf = n.rightField.isEmpty() ? nullptr : ds.FieldByName(n.rightField);
         QVariant a = lf ? lf->Value() : constantFor(rf, n.leftConst);
         QVariant b = rf ? rf->Value() : constantFor(lf, n.rightConst);
+        if (n.op == QLatin1String("LIKE") && !n.rightUpper) {
+            // The usual refinement UPPER(field) LIKE 'PATTERN': compared without an upper-cased copy.
+            if (IsNullValue(a) || IsNullValue(b)) return false;
+            const bool like = likeMatch(VariantToText(a), VariantToText(b), options.testFlag(foCaseInsensitive),
+                                        n.leftUpper);
+            return n.negated ? !like : like;
+        }
         if (n.leftUpper && !IsNullValue(a)) a = VariantToText(a).toUpper();
         if (n.rightUpper && !IsNullValue(b)) b = VariantToText(b).toUpper();
         const bool result = compare(n.op, a, b, options.testFlag(foCaseInsensitive),

@@ -228,8 +228,8 @@ TEST_F(SucheWindowTest, FuzzyPage)
 TEST_F(SucheWindowTest, RowColoursOfAllKinds)
 {
     dlg->CBAlle->setChecked(true);
-    dlg->resize(1000, 600);
     dlg->show();
+    dlg->resize(1000, 650);
     type(dlg->FRObjekt->EDName1, s(" mei"));
     QMap<QString, QString> colours;
     for (result()->First(); !result()->Eof(); result()->Next()) {
