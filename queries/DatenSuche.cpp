@@ -251,23 +251,7 @@ void TDMSuche::SetSearchTerms(const QStringList& Terms)
 
 QString TDMSuche::MakeLikePattern(const QString& Value)
 {
-    if (Value.trimmed().isEmpty()) return {};
-    QString s = Value + u'%';
-    if (s.startsWith(u' ')) s = u'%' + s.trimmed();
-    // Pairs of blanks from the left, without overlap, become one blank.
-    QString single;
-    single.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        single += s[i];
-        if (s[i] == u' ' && i + 1 < s.size() && s[i + 1] == u' ') ++i;
-    }
-    for (QChar& c : single) {
-        if (c == u' ' || c == u'*')
-            c = u'%';
-        else if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - 'a' + 'A');
-    }
-    return single;
+    return queries::likePattern(Value);
 }
 
 void TDMSuche::SetOrderFor(const QString& Field)
