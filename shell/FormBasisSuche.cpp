@@ -40,6 +40,7 @@ TFOBasisSuche::TFOBasisSuche(QWidget* owner, const QString& name) : TFOVater(own
     BtnClear->setObjectName(QStringLiteral("BtnClear"));
     BtnClear->setText(QStringLiteral("&Felder löschen"));
     BtnClear->setToolTip(QStringLiteral("Felder löschen"));
+    BtnClear->setMinimumWidth(130);
     BtnSuchen = new TZPBitBtn(this);
     BtnSuchen->setObjectName(QStringLiteral("BtnSuchen"));
     BtnSuchen->setText(QStringLiteral("&Suchen (F9)"));
@@ -344,6 +345,11 @@ void TFOBasisKONTOSuche::AfterConstruction()
     ds->SetDatabase(&TDMDBConnect::Global()->DB());
     ds->SetTransaction(trans);
     ds->SetSelectSQL(QStringLiteral("SELECT ID, NUMMER, BEZEICHNUNG, AKTIV, UST_PROZ FROM KONTONAME"));
+    // The VAT rate is a percentage, not an amount.
+    ds->AfterOpen = [](data::DataSet& d) {
+        if (auto* ust = dynamic_cast<data::NumericField*>(d.FindField(QStringLiteral("UST_PROZ"))))
+            ust->SetDisplayFormat(QStringLiteral("0.## %"));
+    };
     TAMaster = ds;
     SetDataSet(ds);
     SetResultField(QStringLiteral("ID"));

@@ -16,6 +16,7 @@
 #include "queries/tests/SucheTestData.h"
 #include "shell/ApplicationPaths.h"
 #include "shell/SucheFarben.h"
+#include "platform/core/BuildPaths.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -244,8 +245,9 @@ TEST_F(SucheWindowTest, RowColoursOfAllKinds)
     EXPECT_EQ(colours.value(s("Meierhof/O")), s("#c0dcc0"));
     EXPECT_EQ(colours.value(s("Meiler/P")), s("#ffff00"));
     EXPECT_EQ(colours.value(s("Meinl/B")), s("#00ff00"));
-    const QString dir = qEnvironmentVariable("RUVEXA_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) dlg->grab().save(QDir(dir).filePath(s("Suchfenster.png")));
+    const QString folder = ruvexa::BuildBinaryDir() + QStringLiteral("/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(dlg->grab().save(folder + s("/suchfenster.png")));
 }
 
 TEST_F(SucheWindowTest, ClearFieldsEmptiesEveryEditAndTheResult)

@@ -9,6 +9,7 @@
 #include "platform/data/Field.h"
 #include "shell/FormBasisSuche.h"
 #include "shell/FrameKommaFilter.h"
+#include "platform/core/BuildPaths.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -86,7 +87,7 @@ protected:
         connection->DB().setParams(temp->params());
         connection->DB().attach();
         form.reset(TFOVater::CreateForm<TFOBasisKONTOSuche>());
-        form->TAMaster->AfterOpen = [this](data::DataSet&) { ++opens; };
+        form->TAMaster->BeforeOpen = [this](data::DataSet&) { ++opens; };
     }
     void TearDown() override
     {
@@ -168,12 +169,11 @@ TEST_F(KontoSucheTest, OkGivesTheIdAndAClosedResultNothing)
     form->BtnCancelClick();
     EXPECT_FALSE(form->Result.isValid());
 
-    const QString dir = qEnvironmentVariable("RUVEXA_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) {
-        type(form->EDName1, s("zähl"));
-        form->show();
-        form->grab().save(QDir(dir).filePath(s("Suche_Buchhaltungskonto.png")));
-    }
+    type(form->EDName1, s("zähl"));
+    form->show();
+    const QString folder = ruvexa::BuildBinaryDir() + QStringLiteral("/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(form->grab().save(folder + s("/suche-buchhaltungskonto.png")));
 }
 
 TEST_F(KontoSucheTest, ClearFieldsClosesAndEmpties)
