@@ -9,6 +9,7 @@
 #include "platform/data/Field.h"
 #include "shell/FormBasisSuche.h"
 #include "shell/FrameKommaFilter.h"
+#include "shell/FormSucheRV.h"
 #include "platform/core/BuildPaths.h"
 
 #include <QCheckBox>
@@ -183,6 +184,133 @@ TEST_F(KontoSucheTest, ClearFieldsClosesAndEmpties)
     EXPECT_TRUE(form->EDName1->text().isEmpty());
     EXPECT_FALSE(form->TAMaster->Active());
     EXPECT_EQ(form->FLTFilter->Conditions().count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+class PersonSucheTest : public ::testing::Test
+{
+protected:
+    static inline std::unique_ptr<SchemaTestDatabase> temp;
+
+    static void SetUpTestSuite()
+    {
+        temp = std::make_unique<SchemaTestDatabase>();
+        for (const char* sql : {
+                 "INSERT INTO ORT (ID, PLZ, ORT) VALUES (1, '5020', 'Salzburg')",
+                 "INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (1, 'Hauptstraße', 1)",
+                 "INSERT INTO PERSON (ID, NAME1, VORNAME, ADRESSE, HNR) VALUES (1, 'Meier', 'Anna', 1, 3)",
+                 "INSERT INTO PERSON (ID, NAME1, VORNAME, ADRESSE, HNR) VALUES (2, 'Meierhof', 'Eva', 1, 7)",
+                 "INSERT INTO PERSON (ID, NAME1, VORNAME, ADRESSE, HNR) VALUES (3, 'Meiler', 'Rosa', 1, 4)",
+                 "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER) VALUES (1, '101', 'K1', 1)",
+                 "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER) VALUES (2, '102', NULL, 2)",
+                 "INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (1, 'K1', 1)",
+                 "INSERT INTO PARTEI (ID, OBJEKT, WGSNR, PERSON) VALUES (1, '101', '1', 3)",
+                 "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, KUNDENAME1, KUNDESTRASSE) VALUES "
+                 "(1, 2024, 1, 5, '2024/1/5', 'K1', 'O''Brien', 'Hauptstraße')",
+                 "INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG) VALUES ('101', 1)",
+             })
+            temp->db().executeImmediate(s(sql));
+    }
+    static void TearDownTestSuite() { temp.reset(); }
+
+    std::unique_ptr<TDMDBConnect> connection;
+    std::unique_ptr<TFOSuche> form;
+    int opens = 0;
+
+    void SetUp() override
+    {
+        connection = std::make_unique<TDMDBConnect>();
+        connection->DB().setParams(temp->params());
+        connection->DB().attach();
+        form.reset(TFOVater::CreateForm<TFOSuche>());
+        form->TAMaster->BeforeOpen = [this](data::DataSet&) { ++opens; };
+    }
+    void TearDown() override
+    {
+        form.reset();
+        connection.reset();
+    }
+
+    QStringList column(const char* name)
+    {
+        QStringList out;
+        data::DataSet* ds = form->TAMaster;
+        if (!ds->Active()) return out;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            out << ds->FieldByName(s(name))->AsString();
+        return out;
+    }
+
+    static void type(QLineEdit* edit, const QString& text)
+    {
+        const qsizetype from = text.startsWith(edit->text()) ? edit->text().size() + 1 : 1;
+        if (from == 1) edit->clear();
+        for (qsizetype i = from; i <= text.size(); ++i)
+            edit->setText(text.left(i));
+    }
+};
+
+TEST_F(PersonSucheTest, TypingRuleAndKinds)
+{
+    struct Step
+    {
+        const char* typed;
+        bool open;
+        int opens;
+        const char* current; // NAME1 of the current row
+    } steps[] = {
+        {"mei", false, 0, nullptr},
+        {"meie", true, 1, "Meier"},
+        {"meierh", true, 1, "Meierhof"}, // located, not searched again
+    };
+    for (const Step& step : steps) {
+        type(form->EDName1, s(step.typed));
+        EXPECT_EQ(form->TAMaster->Active(), step.open) << step.typed;
+        EXPECT_EQ(opens, step.opens) << step.typed;
+        if (step.current) EXPECT_EQ(form->TAMaster->FieldByName(s("NAME1"))->AsString(), s(step.current));
+    }
+    EXPECT_EQ(column("NUMMER"), (QStringList{s("101"), s("102")})); // objects only
+
+    form->EDName1->clear();
+    type(form->EDName1, s("%mei"));
+    EXPECT_FALSE(form->TAMaster->Active());
+    form->BtnOKClick();
+    EXPECT_FALSE(form->Result.isValid());
+}
+
+TEST_F(PersonSucheTest, InvoiceModeOnAndOff)
+{
+    form->CBRechnung->click();
+    EXPECT_FALSE(form->CBObjekt->isChecked());
+    EXPECT_FALSE(form->EDTel->isVisibleTo(form.get()));
+    form->EDJahr->setText(s("2024"));
+    form->EDFirma->setText(s("1"));
+    form->EDRechNr->setText(s("0"));
+    form->FLTFilter->ClearConditions();
+    form->SetSearchConditions();
+    for (const auto& c : form->FLTFilter->Conditions().items())
+        EXPECT_FALSE(c.text.contains(s("RechNr"), Qt::CaseInsensitive)) << c.text.toStdString();
+    form->FLTFilter->ClearConditions();
+    type(form->EDName1, s("o'br"));
+    EXPECT_EQ(column("RENR"), QStringList{s("2024/1/5")});
+
+    const QString folder = ruvexa::BuildBinaryDir() + QStringLiteral("/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    form->show();
+    EXPECT_TRUE(form->grab().save(folder + s("/suche-rechnungen.png")));
+
+    form->CBRechnung->click();
+    EXPECT_TRUE(form->CBObjekt->isChecked());
+    EXPECT_TRUE(form->CBKunde->isChecked());
+    EXPECT_FALSE(form->CBPartei->isChecked());
+    EXPECT_FALSE(form->CBKontakt->isChecked());
+    EXPECT_TRUE(form->EDTel->isVisibleTo(form.get()));
+    form->BtnClearClick();
+    type(form->EDName1, s("meie"));
+    EXPECT_TRUE(form->grab().save(folder + s("/suche-personen.png")));
 }
 
 } // namespace
