@@ -20,6 +20,7 @@
 #include "tariffs/master/TariffMasterClasses.h"
 #include "admin/FormSQLSkript.h"
 #include "customers/CustomerClasses.h"
+#include "appliances/ApplianceClasses.h"
 #include "queries/DialogSuche.h"
 
 #include <QApplication>
@@ -72,6 +73,7 @@ int main(int argc, char** argv)
     RegisterListeSuchtabelle();
     RegisterCustomerClasses();
     RegisterQueryClasses();
+    RegisterApplianceClasses();
     auto* container = new TCTRuvexa(&app);
     int rc = 0;
     try {
