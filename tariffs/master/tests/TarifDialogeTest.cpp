@@ -1,5 +1,6 @@
-// "Neuen Artikel anlegen" on a real database: the article and its price row in the caller's transaction,
-// net prices from gross ones by the account's VAT rate, the refused number and the cancel.
+// The small tariff dialogs on a real database: "Neuen Artikel anlegen" (the article and its price row in
+// the caller's transaction, net prices from gross ones by the account's VAT rate, the refused number and
+// the cancel) and the pickers "Tarifnummer ändern" and "Tarif auswählen" over a caller's tariff list.
 #include "database/testing/SchemaTestDatabase.h"
 #include "components/ZPButton.h"
 #include "components/ZPEditComponents.h"
@@ -10,12 +11,18 @@
 #include "foundation/TDMErrorHandling.h"
 #include "foundation/TDMModuleVater.h"
 #include "foundation/TZPMessageHandler.h"
+#include "foundation/ZPDataSet.h"
+#include "foundation/ZPDataSource.h"
 #include "foundation/ZPTransaction.h"
+#include "components/ZPLookupComponents.h"
+#include "tariffs/master/TarifAuswahl.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/firebird/Statement.h"
 #include "tariffs/master/DatenNeuArtikel.h"
+#include "tariffs/master/DatenWZTarif.h"
 #include "tariffs/master/FormNeuArtikel.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -30,20 +37,33 @@ const char* const kNeuArtikelZeilen[] = {
     "INSERT INTO EINGABE (ID, WERT, TYP) VALUES (9001, 'Ersatzteile', 61)",
     "INSERT INTO EINGABE (ID, WERT, TYP) VALUES (9002, 'Zubehör', 61)",
     "INSERT INTO EINGABE (ID, WERT, TYP) VALUES (9003, 'Kehrung', 40)",
+    "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME, GRUPPENTEXT, KATEGORIE) VALUES ('K100', 'Kehrung', 150, "
+    "'Kehren', 'Leistung')",
+    "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME, GRUPPENTEXT, KATEGORIE) VALUES ('K200', 'Messung', 150, "
+    "'Messen', 'Leistung')",
 };
 
-// The document module that opens the dialog: the article is written in its transaction.
+// The module that opens the dialogs: the article is written in its transaction, and its tariff list is
+// what the pickers offer.
 class NeuArtikelAufrufer : public TDMModuleVater
 {
 public:
+    TZPDataSet* TATarife = nullptr;
+    TZPDataSource* SRTarife = nullptr;
+
     NeuArtikelAufrufer()
     {
         setObjectName(QStringLiteral("DMAufrufer"));
+        TATarife = new TZPDataSet(this);
+        TATarife->setObjectName(QStringLiteral("TATarife"));
+        TATarife->SetSelectSQL(QStringLiteral("SELECT TARIFNR, NAME FROM TARIF ORDER BY TARIFNR"));
+        SRTarife = new TZPDataSource(this);
+        SRTarife->SetDataSet(TATarife);
         SetTransaction(new TZPTransaction(this));
     }
 };
 
-class NeuArtikelTest : public ::testing::Test
+class TarifDialogTest : public ::testing::Test
 {
 public:
     static inline std::unique_ptr<schema::testing::SchemaTestDatabase> temp;
@@ -118,7 +138,7 @@ public:
     }
 };
 
-TEST_F(NeuArtikelTest, GrossPricesAreDividedByTheChosenAccountsRate)
+TEST_F(TarifDialogTest, GrossPricesAreDividedByTheChosenAccountsRate)
 {
     struct Fall
     {
@@ -163,7 +183,7 @@ TEST_F(NeuArtikelTest, GrossPricesAreDividedByTheChosenAccountsRate)
     }
 }
 
-TEST_F(NeuArtikelTest, ArticleRowsCarryTheTextsAndAreKeptWithTheCallersSave)
+TEST_F(TarifDialogTest, ArticleRowsCarryTheTextsAndAreKeptWithTheCallersSave)
 {
     const QString bezeichnung = QString(60, u'B').replace(0, 10, QStringLiteral("Kaminhaube"));
     auto dlg = dialog(160);
@@ -222,7 +242,7 @@ TEST_F(NeuArtikelTest, ArticleRowsCarryTheTextsAndAreKeptWithTheCallersSave)
     EXPECT_TRUE(sql(QStringLiteral("SELECT TARIFNR FROM TARIF WHERE TARIFNR='KH-60'")).isEmpty());
 }
 
-TEST_F(NeuArtikelTest, ExistingOrEmptyNumberIsRefusedAndTheDialogStaysOpen)
+TEST_F(TarifDialogTest, ExistingOrEmptyNumberIsRefusedAndTheDialogStaysOpen)
 {
     auto erst = dialog();
     erst->EDTarifNr->setText(QStringLiteral("DOPPELT"));
@@ -255,7 +275,7 @@ TEST_F(NeuArtikelTest, ExistingOrEmptyNumberIsRefusedAndTheDialogStaysOpen)
     EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM TARIF WHERE NAME='Zweiter'")).value(0).toInt(), 0);
 }
 
-TEST_F(NeuArtikelTest, CancelLeavesNoRowAndNoNumber)
+TEST_F(TarifDialogTest, CancelLeavesNoRowAndNoNumber)
 {
     auto dlg = dialog(160);
     dlg->EDTarifNr->setText(QStringLiteral("ABBRUCH"));
@@ -276,6 +296,82 @@ TEST_F(NeuArtikelTest, CancelLeavesNoRowAndNoNumber)
     EXPECT_EQ(dlg->ModalResult(), int(mrCancel));
     EXPECT_TRUE(sql(QStringLiteral("SELECT TARIFNR FROM TARIF WHERE TARIFNR='ABBRUCH'")).isEmpty());
     EXPECT_FALSE(aufrufer->UpdatesPending());
+}
+
+TEST_F(TarifDialogTest, ChangeTarifGivesOnlyANumberOfTheListAndTheEditedName)
+{
+    aufrufer->TATarife->Open();
+    TMSChangeTarif dlg;
+    dlg.SetTarifListe(aufrufer->SRTarife);
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Tarifnummer ändern"));
+    // The name appears only while the designation is to change with the number.
+    EXPECT_FALSE(dlg.EDName->isVisible());
+    dlg.CHBezeichnung->setChecked(true);
+    EXPECT_TRUE(dlg.EDName->isVisible());
+
+    dlg.CBTarif->SetText(QStringLiteral("K200"));
+    EXPECT_EQ(dlg.NeueTarifnummer(), QStringLiteral("K200"));
+    EXPECT_EQ(dlg.EDName->text(), QStringLiteral("Messung"));
+    dlg.EDName->setText(QStringLiteral("Messung neu"));
+    EXPECT_EQ(dlg.NeuerName().toString(), QStringLiteral("Messung neu"));
+    dlg.CHBezeichnung->setChecked(false);
+    EXPECT_TRUE(dlg.NeuerName().isNull());
+
+    // A number the list does not hold gives no number.
+    dlg.CBTarif->SetText(QStringLiteral("K999"));
+    EXPECT_TRUE(dlg.NeueTarifnummer().isEmpty());
+    dlg.BtnOK()->click();
+    EXPECT_EQ(dlg.result(), int(mrOk));
+
+    // OK without a number cancels.
+    dlg.show();
+    dlg.CBTarif->SetText(QString());
+    dlg.BtnOK()->click();
+    EXPECT_EQ(dlg.result(), int(mrCancel));
+}
+
+TEST_F(TarifDialogTest, AuswahlTarifShowsTheChosenTariffsName)
+{
+    aufrufer->TATarife->Open();
+    TFOAuswahlTarif dlg;
+    dlg.SetTarifListe(aufrufer->SRTarife);
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Tarif auswählen"));
+    EXPECT_EQ(dlg.BtnOK->text(), QStringLiteral("OK "));
+    dlg.CBTarif->SetText(QStringLiteral("K100"));
+    EXPECT_EQ(dlg.LAName->text(), QStringLiteral("Kehrung"));
+    dlg.CBTarif->SetText(QStringLiteral("K999"));
+    EXPECT_TRUE(dlg.LAName->text().isEmpty());
+    dlg.CBTarif->SetText(QStringLiteral("K200"));
+    dlg.BtnOK->click();
+    EXPECT_EQ(dlg.result(), int(mrOk));
+    EXPECT_EQ(dlg.CBTarif->Text(), QStringLiteral("K200"));
+    EXPECT_EQ(dlg.LAName->text(), QStringLiteral("Messung"));
+}
+
+TEST_F(TarifDialogTest, WizardLookupOffersTheValuesOfTheChosenKind)
+{
+    std::unique_ptr<TDMWZTarif> dm(CreateDataModule<TDMWZTarif>());
+    auto werte = [&dm] {
+        QStringList out;
+        if (!dm->TAMaster->Active()) return out;
+        for (dm->TAMaster->First(); !dm->TAMaster->Eof(); dm->TAMaster->Next())
+            out << dm->TAMaster->Fields()[0]->AsString();
+        return out;
+    };
+    dm->PrepareMaster(1);
+    EXPECT_EQ(werte(), (QStringList{QStringLiteral("K100"), QStringLiteral("K200")}));
+    dm->PrepareMaster(2);
+    EXPECT_EQ(werte(), (QStringList{QStringLiteral("Kehren"), QStringLiteral("Messen")}));
+    dm->PrepareMaster(3);
+    EXPECT_EQ(werte(), QStringList{QStringLiteral("Leistung")});
+    dm->PrepareMaster(0);
+    EXPECT_FALSE(dm->TAMaster->Active());
+    dm->OpenMaster();
+    EXPECT_FALSE(dm->TAMaster->Active());
+    ASSERT_TRUE(dm->TAPreisklasse->Active());
+    EXPECT_EQ(dm->TAPreisklasse->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Standard"));
 }
 
 } // namespace
