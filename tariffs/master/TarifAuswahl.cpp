@@ -6,13 +6,12 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
+#include "shell/MessageVater.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -158,10 +157,5 @@ void TFOAuswahlTarif::tarifGewaehlt()
 void TFOAuswahlTarif::showEvent(QShowEvent* event)
 {
     TZPForm::showEvent(event);
-    if (event->spontaneous()) return;
-    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    if (!event->spontaneous()) CenterOnScreen(this);
 }
