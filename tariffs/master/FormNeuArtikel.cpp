@@ -1,5 +1,6 @@
 #include "tariffs/master/FormNeuArtikel.h"
 
+#include "components/ZPButton.h"
 #include "components/ZPDBMemo.h"
 #include "components/ZPEditComponents.h"
 #include "foundation/ProgramValues.h"
@@ -49,7 +50,7 @@ TZPFloatEdit* preisEdit(QWidget* parent, const char* name)
 TDLGNeuArtikel::TDLGNeuArtikel(QWidget* owner, const QString& name) : TDLGBasis(owner, name)
 {
     setWindowTitle(QStringLiteral("Neuen Artikel anlegen"));
-    DMNeuArtikel = CreateDataModule<TDMNeuArtikel>(this);
+    DMNeuArtikel = ::CreateDataModule<TDMNeuArtikel>(this);
 
     QWidget* oben = PAOben();
     auto* grid = new QGridLayout(oben);

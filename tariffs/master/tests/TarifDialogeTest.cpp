@@ -99,7 +99,7 @@ public:
             return int(mrOk);
         });
         aufrufer.reset(CreateDataModule<NeuArtikelAufrufer>());
-        aufrufer->Transaction()->StartTransaction();
+        aufrufer->Transaction()->ensureStarted();
     }
     void TearDown() override
     {
