@@ -141,7 +141,9 @@ TEST(PreviewWindows, ControlsCarryTheirHintsAndCaptions)
         QToolButton* b4 = gen4->Tool(QString::fromUtf8(row.name));
         ASSERT_NE(b4, nullptr) << row.name;
         EXPECT_EQ(b4->toolTip(), QString::fromUtf8(row.hint));
-        if (*row.caption) EXPECT_EQ(b4->text(), QString::fromUtf8(row.caption));
+        if (*row.caption) {
+            EXPECT_EQ(b4->text(), QString::fromUtf8(row.caption));
+        }
         EXPECT_EQ(gen2->Tool(QString::fromUtf8(row.name)) != nullptr, row.inGen2) << row.name;
     }
     EXPECT_EQ(gen4->windowTitle(), s("Druckvoransicht"));
