@@ -715,6 +715,12 @@ void TZPDBCheckListBox::SetKeys(const QStringList& keys)
     ShowField();
 }
 
+// Out of line: the edit's class is only declared in the header, so users need not include it.
+TZPEdit* TZPDBCheckListBox::EditControl() const
+{
+    return m_edit;
+}
+
 void TZPDBCheckListBox::SetEditControl(TZPEdit* edit)
 {
     disconnect(m_editConnection);

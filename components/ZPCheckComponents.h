@@ -343,7 +343,7 @@ public:
     data::Field* Field() const;
     QStringList Keys() const { return m_keys; }
     void SetKeys(const QStringList& keys);
-    TZPEdit* EditControl() const { return m_edit; }
+    TZPEdit* EditControl() const;
     void SetEditControl(TZPEdit* edit);
     bool AllowGrayed() const { return m_allowGrayed; }
     void SetAllowGrayed(bool on) { m_allowGrayed = on; }
