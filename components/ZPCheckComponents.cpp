@@ -715,10 +715,9 @@ void TZPDBCheckListBox::SetKeys(const QStringList& keys)
     ShowField();
 }
 
-// Out of line: the edit's class is only declared in the header, so users need not include it.
 TZPEdit* TZPDBCheckListBox::EditControl() const
 {
-    return m_edit;
+    return m_edit.data();
 }
 
 void TZPDBCheckListBox::SetEditControl(TZPEdit* edit)
