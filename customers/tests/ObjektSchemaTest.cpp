@@ -20,12 +20,15 @@ public:
     // a value found in the wrong column shows.
     static QVariant generated(const fb::ColumnInfo& info, int index, const QString& nummer)
     {
+        // Keys differ from call to call, the other values only within a call.
+        static int calls = 0;
+        if (index == 0) ++calls;
         const QString name = info.name.toUpper();
         if (name == QLatin1String("NUMMER") || name == QLatin1String("OLD_NUMMER")) return nummer;
         switch (info.type) {
         case fb::ColumnType::SmallInt:
         case fb::ColumnType::Integer:
-            return 100 + index;
+            return 1000 * calls + 100 + index;
         case fb::ColumnType::Double:
         case fb::ColumnType::Float:
             return 1000.25 + index;
@@ -168,6 +171,10 @@ public:
     void SetUp() override
     {
         ObjektSchemaTest::SetUp();
+        for (const char* sql : {"DELETE FROM OBJEKTABRECHNUNG WHERE OBJEKT STARTING 'R40'",
+                                "DELETE FROM AUFGABEN WHERE OBJEKT STARTING 'R40'",
+                                "DELETE FROM OBJEKT WHERE NUMMER STARTING 'R40'"})
+            execute(sql);
         callGenerated(QStringLiteral("OBJEKT_INS2"), 104, QStringLiteral("R400"), {{QStringLiteral("JAHR"), 2024}});
         for (const char* sql :
              {"INSERT INTO OBJEKT_JAHR_RECH (ID, OBJEKT, JAHR) SELECT ID, OBJEKT, JAHR FROM OBJEKT_JAHR WHERE OBJEKT = 'R400'",
