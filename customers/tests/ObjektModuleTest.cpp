@@ -8,6 +8,8 @@
 #include "customers/DatenObjekt.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/ERuVexaError.h"
+#include "foundation/MessageIds.h"
+#include "foundation/TZPMessageHandler.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPRecordHolder.h"
@@ -366,6 +368,126 @@ TEST_F(ObjektModuleTest, LastDates)
         EXPECT_EQ(day("LETZTERTERMIN12345"), c.t12345) << c.daten;
         EXPECT_EQ(day("LETZTERTERMINALLE"), c.alle) << c.daten;
     }
+}
+
+TEST_F(ObjektModuleTest, MessagesMoveTheListAndAnswerTheNumber)
+{
+    property(QStringLiteral("8100"), QStringLiteral("8100"));
+    property(QStringLiteral("8200"), QStringLiteral("9200"));
+    property(QStringLiteral("8300"), QStringLiteral("8300"));
+    execute("DELETE FROM OBJEKTABRECHNUNG WHERE RECHNUNG = 95000");
+    execute("DELETE FROM RECHNUNG WHERE ID = 95000");
+    execute("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, KUNDE) VALUES (95000, 2024, 1, 17, '8300')");
+    execute("INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG) VALUES ('8300', 95000)");
+    open();
+    auto send = [this](int msg, const QVariant& value) {
+        TZPMessage mess;
+        mess.Msg = msg;
+        mess.Value = value;
+        dm->ZPSoruceMessage(mess);
+        return mess;
+    };
+    auto current = [this] { return dm->TAMaster->FieldByName(QStringLiteral("NUMMER"))->AsString(); };
+    struct Case
+    {
+        int msg;
+        QVariant value;
+        const char* nummer;
+    };
+    const Case cases[] = {
+        {MSG_LOCATE, QVariantList{QStringLiteral("OBJEKT"), QStringLiteral("8200")}, "8200"},
+        {MSG_LOCATE, QVariantList{QStringLiteral("KUNDENR"), QStringLiteral("8100")}, "8100"},
+        {MSG_LOCATE, QVariantList{QStringLiteral("RECHNUNG"), QVariantList{2024, 1, 17}}, "8300"},
+        {MSG_LOCATE, QVariantList{QStringLiteral("KUNDE"), QStringLiteral("9200")}, "8200"},
+        {MSG_OBJEKT_NAVIGATE, 2, "8100"},
+        {MSG_OBJEKT_NAVIGATE, 1, "8200"},
+    };
+    for (const Case& c : cases) {
+        send(c.msg, c.value);
+        EXPECT_EQ(current(), QString::fromLatin1(c.nummer)) << c.msg << " " << c.value.toList().value(0).toString().toStdString();
+    }
+    const TZPMessage answer = send(MSG_GET_OBJEKT_NUMMER, QVariant());
+    EXPECT_EQ(answer.Value.toString(), QStringLiteral("8200"));
+}
+
+TEST_F(ObjektModuleTest, ListOrderFollowsTheOption)
+{
+    property(QStringLiteral("8500"), QStringLiteral("8502"));
+    property(QStringLiteral("8501"), QStringLiteral("8501"));
+    execute("UPDATE OBJEKT SET KEHRBUCH = 'B' WHERE NUMMER = '8500'");
+    execute("UPDATE OBJEKT SET KEHRBUCH = 'C' WHERE NUMMER = '8501'");
+    open();
+    auto order = [this] {
+        QStringList n;
+        for (dm->TAMaster->First(); !dm->TAMaster->Eof(); dm->TAMaster->Next())
+            n << dm->TAMaster->FieldByName(QStringLiteral("NUMMER"))->AsString();
+        return n.join(u' ');
+    };
+    struct Case
+    {
+        const char* option;
+        const char* order;
+    };
+    const Case cases[] = {{"0", "8500 8501"}, {"2", "8501 8500"}, {"1", "8500 8501"}, {"", "8500 8501"}};
+    for (const Case& c : cases) {
+        dm->OptionChanged(164, QString::fromLatin1(c.option));
+        EXPECT_EQ(order(), QString::fromLatin1(c.order)) << c.option;
+    }
+    dm->SetKehrkundeFilter(0);
+    EXPECT_EQ(order(), QString());
+    dm->SetKehrkundeFilter(2);
+    EXPECT_EQ(order(), QStringLiteral("8500 8501"));
+}
+
+TEST_F(ObjektModuleTest, NewPersonsOfThePropertyWithAndWithoutCopy)
+{
+    execute("INSERT INTO ORT (ID, PLZ, ORT) VALUES (95100, '4600', 'Wels')");
+    execute("INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (95101, 'Ring', 95100)");
+    property(QStringLiteral("8600"), QStringLiteral("8600"));
+    execute("UPDATE PERSON SET ADRESSE = 95101, HNR = 4, TEL1 = '0664 1', EMAIL = 'a@b.at', KTONR = '99' "
+            "WHERE NAME1 = 'Huber 8600'");
+    open();
+    gotoObjekt("8600");
+    QVariant kopie, leer;
+    dm->CreatePerson(true, kopie);
+    dm->CreatePerson(false, leer);
+    dm->Save();
+    EXPECT_EQ(text(QStringLiteral("SELECT NAME1 || '|' || VORNAME || '|' || ADRESSE || '|' || HNR || '|' || TEL1 || "
+                                  "'|' || EMAIL || '|' || COALESCE(KTONR, '-') FROM PERSON WHERE ID = %1")
+                       .arg(kopie.toInt())),
+              QStringLiteral("Huber 8600|Anna|95101|4|0664 1|a@b.at|-"));
+    EXPECT_EQ(text(QStringLiteral("SELECT '[' || NAME1 || ']' || ADRESSE || '|' || COALESCE(HNR, 0) || "
+                                  "COALESCE(VORNAME, '-') FROM PERSON WHERE ID = %1")
+                       .arg(leer.toInt())),
+              QStringLiteral("[]95101|0-"));
+}
+
+TEST_F(ObjektModuleTest, DiscountOfTheCurrentAndOfAnotherCustomer)
+{
+    property(QStringLiteral("8700"), QStringLiteral("8700"));
+    property(QStringLiteral("8800"), QStringLiteral("8800"));
+    execute("UPDATE KUNDE SET RABATT = 5 WHERE NUMMER = '8700'");
+    execute("UPDATE KUNDE SET RABATT = 7.5 WHERE NUMMER = '8800'");
+    open();
+    gotoObjekt("8700");
+    dm->TAKunde->Open();
+    EXPECT_DOUBLE_EQ(dm->GetKundenRabatt(QStringLiteral("8700")), 5.0);
+    EXPECT_DOUBLE_EQ(dm->GetKundenRabatt(QStringLiteral("8800")), 7.5);
+    // The customer data set follows the property again.
+    dm->TAKunde->Open();
+    EXPECT_EQ(dm->TAKunde->FieldByName(QStringLiteral("NUMMER"))->AsString(), QStringLiteral("8700"));
+}
+
+TEST_F(ObjektModuleTest, DeletingAPropertyKeepsACustomerOtherPropertiesStillUse)
+{
+    property(QStringLiteral("8900"), QStringLiteral("8900"));
+    property(QStringLiteral("8901"), QStringLiteral("8900"));
+    open();
+    gotoObjekt("8900");
+    dm->Delete();
+    dm->Save();
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM OBJEKT WHERE NUMMER = '8900'")), QStringLiteral("0"));
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM KUNDE WHERE NUMMER = '8900'")), QStringLiteral("1"));
 }
 
 // ---- template records
