@@ -1,6 +1,8 @@
 #include "admin/FormSQLSkript.h"
 
 #include "admin/DatenCheckDBUpdate.h"
+#include "admin/DatenJahreswechsel.h"
+#include "admin/DatenTasks.h"
 #include "admin/FrameSQLSkript.h"
 #include "components/ZPButton.h"
 #include "components/ZPDBMemo.h"
@@ -103,4 +105,6 @@ void RegisterAdminClasses()
     RegisterWindowClass(QStringLiteral("TFOSQLSkript"),
                         [](QWidget* owner) { return TFOSQLSkript::CreateForCurrentUser(owner); });
     RegisterStartupClass(QStringLiteral("TDMCheckDBUpdate"), [](QObject* owner) { return new TDMCheckDBUpdate(owner); });
+    RegisterDatabaseTaskClasses();
+    RegisterJahreswechselModule();
 }

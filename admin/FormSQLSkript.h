@@ -34,6 +34,6 @@ private:
     TZPBitBtn* m_cancel = nullptr;
 };
 
-// Registers the update window's script window with the window factory and the database update at start
-// with the start-up factory.
+// Registers the update window's script window with the window factory, the database update at start
+// with the start-up factory, the background task runner and the year change module.
 void RegisterAdminClasses();

@@ -47,6 +47,12 @@ TDMBasisKesa::TDMBasisKesa(const QString& MakerSQL, const QString& TypeSQL, QObj
         accept = KesaTypPasst(m_typFilter, kesaFieldText(&ds, QStringLiteral("BEZEICHNUNG")));
     };
     TAType->SetFiltered(true);
+    // the catalogue's numbers are powers, temperatures and sizes, not the money the program's float
+    // fields show by default
+    TAType->AfterOpen = [](data::DataSet& ds) {
+        for (data::Field* field : ds.Fields())
+            if (auto* number = dynamic_cast<data::FloatField*>(field)) number->SetCurrency(false);
+    };
 }
 
 void TDMBasisKesa::AfterConstruction()

@@ -102,3 +102,29 @@ bool EditFieldValue(data::Field* Field)
     }
     return true;
 }
+
+namespace {
+std::function<bool(const QString&, QString&)>& inputQueryFunction()
+{
+    static std::function<bool(const QString&, QString&)> function;
+    return function;
+}
+} // namespace
+
+void SetInputQueryFunction(std::function<bool(const QString& Label, QString& Value)> function)
+{
+    inputQueryFunction() = std::move(function);
+}
+
+bool InputQueryText(const QString& Label, QString& Value)
+{
+    if (inputQueryFunction()) return inputQueryFunction()(Label, Value);
+    auto dialog = std::make_unique<TMSEdit>(QApplication::activeWindow());
+    dialog->LblName()->setText(Label);
+    dialog->EDZahl()->hide();
+    dialog->EDKennung()->setText(Value);
+    dialog->EDKennung()->setFocus();
+    if (dialog->exec() != mrOk) return false;
+    Value = dialog->EDKennung()->text();
+    return true;
+}

@@ -2,6 +2,8 @@
 
 #include "shell/MessageVater.h"
 
+#include <functional>
+
 class QLabel;
 class TZPEdit;
 class TZPFloatEdit;
@@ -41,3 +43,8 @@ private:
 // constraint message (or the error's own) and answers false. Cancel cancels the data set's pending
 // changes, also those made before the dialog opened. A null field answers false at once.
 bool EditFieldValue(data::Field* Field);
+
+// "Eingabe" with a label and a text edit: true and the typed text on OK, false on cancel. Tests and
+// programs without windows replace the dialog (nullptr restores it).
+bool InputQueryText(const QString& Label, QString& Value);
+void SetInputQueryFunction(std::function<bool(const QString& Label, QString& Value)> function);

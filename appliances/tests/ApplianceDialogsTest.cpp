@@ -3,12 +3,12 @@
 #include "appliances/MessageBogen.h"
 #include "appliances/MessageHdbStatus.h"
 #include "appliances/MessageNeuanlageFeuer.h"
+#include "appliances/tests/ApplianceTestSupport.h"
 
 #include "components/ZPButton.h"
 #include "components/ZPMaskEdit.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageDlg.h"
-#include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/FibDataSet.h"
 #include "platform/firebird/Statement.h"
@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -34,16 +33,6 @@ template <class D> void AnswerDialog(std::function<void(D*)> step)
         ASSERT_NE(dialog, nullptr);
         step(dialog);
     });
-}
-
-void SaveDialogShot(QWidget& w, const char* name)
-{
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    const QString folder = ruvexa::BuildBinaryDir() + QStringLiteral("/screenshots");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(w.grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name)));
-    w.hide();
 }
 
 class HdbStatusTest : public ::testing::Test

@@ -2,7 +2,7 @@
 // text, and a product copied into a flue and an appliance record.
 #include "appliances/DatenKesaFang.h"
 #include "appliances/DatenKesaFeuer.h"
-#include "database/testing/SchemaTestDatabase.h"
+#include "appliances/tests/ApplianceTestSupport.h"
 #include "foundation/TDMDBConnect.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPTransaction.h"
@@ -13,74 +13,9 @@
 
 namespace {
 
-using schema::testing::SchemaTestDatabase;
-
-const char* const kKesaFixture[] = {
-    "INSERT INTO KESAFANGHERSTELLER (ID, KURZBEZEICHNUNG, NAME) VALUES (1, 'Schornag', 'Schornag GmbH')",
-    "INSERT INTO KESAFANGHERSTELLER (ID, KURZBEZEICHNUNG, NAME) VALUES (2, 'Rohrwerk', 'Rohrwerk AG')",
-    "INSERT INTO KESAFANGTYPEN (ID, HERSTELLERID, BEZEICHNUNG, BEZEICHNUNGB, BEZEICHNUNGC, KLASSTEMP, "
-    "KLASSDRUCK, KLASSTROCKENFEUCHT, KORROSIONSWID, RUSSBRANDBEST, KONFORMITAET) VALUES "
-    "(11, 1, 'Ab12 X', 'Zweite', 'Dritte', 'T400', 'N1', 'W1', 'V2', 'G50', 'CE 0036')",
-    "INSERT INTO KESAFANGTYPEN (ID, HERSTELLERID, BEZEICHNUNG, KLASSTROCKENFEUCHT) VALUES "
-    "(12, 1, 'AB-12X', 'D')",
-    "INSERT INTO KESAFANGTYPEN (ID, HERSTELLERID, BEZEICHNUNG) VALUES (21, 2, 'Ab12 Z')",
-    "INSERT INTO KESAKESSELHERSTELLER (ID, KURZBEZEICHNUNG) VALUES (5, 'Heizwerk')",
-    "INSERT INTO KESABRENNSTOFF (ID, BEZEICHNUNG) VALUES (20, 'Erdgas')",
-    "INSERT INTO KESABRENNSTOFF (ID, BEZEICHNUNG) VALUES (86, 'Getreide')",
-    "INSERT INTO KESAKATEGORIE (ID, BEZEICHNUNG) VALUES (70, 'Pelletkessel')",
-    "INSERT INTO KESAKESSELTYPEN (ID, HERSTELLERID, BEZEICHNUNG, KATEGORIEID, BRENNSTOFFID, "
-    "NENNWAERMELEISTUNG, UEBERUNTERDRUCK, ABGASSTUTZEN, ERSTAUFNAHME, DATA) VALUES "
-    "(51, 5, 'Therm 24', 70, 20, 24.5, 'L', 130, 2015, 'Daten des Kessels')",
-    "INSERT INTO KESAKESSELTYPEN (ID, HERSTELLERID, BEZEICHNUNG, KATEGORIEID, BRENNSTOFFID) VALUES "
-    "(52, 5, 'Korn 30', 99, 86)",
-    // The records the products are copied into.
-    "CREATE TABLE RVT_FANG (ID INTEGER NOT NULL PRIMARY KEY, FABRIKAT VARCHAR(255), FANGTYPE VARCHAR(255), "
-    "BEZ1 VARCHAR(255), BEZ2 VARCHAR(255), TEMPERATURKLASSE VARCHAR(10), FANGART_DRUCK VARCHAR(10), "
-    "RUSSBRANDKLASSE VARCHAR(10), KONDENSATKLASSE VARCHAR(1), Z07 VARCHAR(10), CEZEICHEN VARCHAR(255), "
-    "CEZEICHENVORH VARCHAR(1), KESAHERSTELLERID INTEGER, KESATYPID INTEGER, FANGART VARCHAR(2))",
-    "INSERT INTO RVT_FANG (ID, FANGART) VALUES (1, 'XX')",
-    "CREATE TABLE RVT_FEUER (ID INTEGER NOT NULL PRIMARY KEY, KESSELHERSTELLER VARCHAR(255), "
-    "W_TYPE VARCHAR(255), NENNLEISTUNG_MAX DOUBLE PRECISION, W_BAUJAHR INTEGER, VB_ABGASSTUTZEN INTEGER, "
-    "VBDRUCKKLASSE VARCHAR(2), KESAHERSTELLERID INTEGER, KESATYPID INTEGER, BRENNSTOFFART VARCHAR(1), "
-    "BRENNSTOFFTYP VARCHAR(2), BEZ1 VARCHAR(255), BRENNERTYP VARCHAR(1))",
-    "INSERT INTO RVT_FEUER (ID, BRENNSTOFFART, BRENNSTOFFTYP, BRENNERTYP, VBDRUCKKLASSE) "
-    "VALUES (1, 'F', 'KK', 'Z', 'P9')",
-};
-
-class KesaModulesTest : public ::testing::Test
+class KesaModulesTest : public KesaCatalogueTest
 {
 protected:
-    static inline std::unique_ptr<SchemaTestDatabase> temp;
-
-    static void SetUpTestSuite()
-    {
-        temp = std::make_unique<SchemaTestDatabase>();
-        for (const char* sql : kKesaFixture)
-            temp->db().executeImmediate(QString::fromUtf8(sql));
-    }
-    static void TearDownTestSuite() { temp.reset(); }
-
-    std::unique_ptr<TDMDBConnect> connection;
-
-    void SetUp() override
-    {
-        connection = std::make_unique<TDMDBConnect>();
-        connection->DB().setParams(temp->params());
-        connection->DB().attach();
-    }
-    void TearDown() override { connection.reset(); }
-
-    // A record of the test table, kept in the data set's cache.
-    std::unique_ptr<TZPDataSet> record(const QString& table, TZPTransaction& trans)
-    {
-        auto ds = std::make_unique<TZPDataSet>();
-        ds->SetDatabase(&connection->DB());
-        ds->SetTransaction(&trans);
-        ds->SetCachedUpdates(true);
-        ds->SetSelectSQL(QStringLiteral("SELECT * FROM %1").arg(table));
-        ds->Open();
-        return ds;
-    }
     static QStringList types(TDMBasisKesa& dm)
     {
         QStringList out;
@@ -124,7 +59,7 @@ TEST_F(KesaModulesTest, FlueProductIsCopiedIntoTheRecord)
 {
     std::unique_ptr<TDMKesaFang> dm(CreateDataModule<TDMKesaFang>());
     TZPTransaction trans(connection->DB());
-    auto fang = record(s("RVT_FANG"), trans);
+    auto fang = cachedTable(s("RVT_FANG"), trans);
     ASSERT_FALSE(dm->GetTypBezeichnung(1, 11).isEmpty());
     dm->ApplyProduct(fang.get());
     const struct
@@ -150,7 +85,7 @@ TEST_F(KesaModulesTest, ApplianceProductIsCopiedIntoTheRecord)
 {
     std::unique_ptr<TDMKesaFeuer> dm(CreateDataModule<TDMKesaFeuer>());
     TZPTransaction trans(connection->DB());
-    auto feuer = record(s("RVT_FEUER"), trans);
+    auto feuer = cachedTable(s("RVT_FEUER"), trans);
     ASSERT_FALSE(dm->GetTypBezeichnung(5, 51).isEmpty());
     dm->ApplyProduct(feuer.get());
     const struct

@@ -20,6 +20,7 @@
 #include "tariffs/master/TariffMasterClasses.h"
 #include "admin/FormSQLSkript.h"
 #include "customers/CustomerClasses.h"
+#include "appliances/ApplianceClasses.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -70,6 +71,7 @@ int main(int argc, char** argv)
     RegisterAdminClasses();
     RegisterListeSuchtabelle();
     RegisterCustomerClasses();
+    RegisterApplianceClasses();
     auto* container = new TCTRuvexa(&app);
     int rc = 0;
     try {

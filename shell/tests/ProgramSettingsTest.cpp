@@ -100,3 +100,19 @@ TEST(RegistryBase, IniValueBecomesThePerUserKey)
 }
 
 } // namespace
+
+TEST_F(ProgramSettingsTest, BackgroundTasksRunSynchronouslyOnlyForNeinInAnyCase)
+{
+    const struct
+    {
+        const char* line;
+        bool synchronous;
+    } cases[] = {{"HINTERGRUNDTASKS=nein\r\n", true}, {"HINTERGRUNDTASKS=NEIN\r\n", true},
+                 {"HINTERGRUNDTASKS=Nein\r\n", true}, {"HINTERGRUNDTASKS=ja\r\n", false},
+                 {"HINTERGRUNDTASKS=nein bitte\r\n", false}, {"", false}};
+    for (const auto& c : cases) {
+        SetBackgroundTasksSynchronous(!c.synchronous);
+        read(QByteArray("[Einstellungen]\r\n") + c.line);
+        EXPECT_EQ(BackgroundTasksSynchronous(), c.synchronous) << c.line;
+    }
+}

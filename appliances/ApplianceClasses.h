@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the appliance subsystem's windows by class name: the product pickers "TFOKesaFang" and
+// "TFOKesaFeuer", which the appliance module creates by name.
+void RegisterApplianceClasses();
