@@ -2,9 +2,9 @@
 
 #include "components/ZPDBComponent.h"
 #include "customers/INotizModule.h"
-#include "customers/ITaskModule.h"
 #include "customers/NeighbourSeams.h"
 #include "foundation/ConnectionGlobals.h"
+#include "foundation/DatabaseTasks.h"
 #include "foundation/DocumentTexts.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageDlg.h"
@@ -973,6 +973,5 @@ void TDMObjekt::DeleteRecord()
 
 void StartObjektTasks()
 {
-    std::unique_ptr<ITaskModule> tasks(CreateNeighbourModule<ITaskModule>(QStringLiteral("TDMTasks"), nullptr));
-    if (tasks) tasks->RunTasks({QStringLiteral("Refresh_Objektstatus"), QStringLiteral("Rewrite_Blobs")});
+    RunDatabaseTasks({QStringLiteral("Refresh_Objektstatus"), QStringLiteral("Rewrite_Blobs")});
 }

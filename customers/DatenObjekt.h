@@ -138,6 +138,6 @@ private:
     TDMModuleVater* m_sepaMandat = nullptr;
 };
 
-// Hands the background tasks "Refresh_Objektstatus" and "Rewrite_Blobs" to the task module; the
-// property window calls it when it closes. Nothing happens while no task module is registered.
+// Hands the background tasks "Refresh_Objektstatus" and "Rewrite_Blobs" to the task runner as one unit of
+// work; the property window calls it when it closes.
 void StartObjektTasks();

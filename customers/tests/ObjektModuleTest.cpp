@@ -7,6 +7,7 @@
 #include "customers/DatenDefaultObjekt.h"
 #include "customers/DatenObjekt.h"
 #include "foundation/ConnectionGlobals.h"
+#include "foundation/DatabaseTasks.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageIds.h"
 #include "foundation/TZPMessageHandler.h"
@@ -488,6 +489,16 @@ TEST_F(ObjektModuleTest, DeletingAPropertyKeepsACustomerOtherPropertiesStillUse)
     dm->Save();
     EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM OBJEKT WHERE NUMMER = '8900'")), QStringLiteral("0"));
     EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM KUNDE WHERE NUMMER = '8900'")), QStringLiteral("1"));
+}
+
+TEST_F(ObjektModuleTest, ClosingThePropertyWindowHandsTwoTasksToTheRunnerAsOneUnit)
+{
+    QList<QStringList> units;
+    SetDatabaseTaskRunner([&units](const QStringList& names) { units << names; });
+    StartObjektTasks();
+    SetDatabaseTaskRunner(nullptr);
+    ASSERT_EQ(units.size(), 1);
+    EXPECT_EQ(units.at(0), (QStringList{QStringLiteral("Refresh_Objektstatus"), QStringLiteral("Rewrite_Blobs")}));
 }
 
 // ---- template records
