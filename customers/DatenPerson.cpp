@@ -47,15 +47,6 @@ TZPDataSet* makeDataSet(QObject* owner, const char* name)
     return ds;
 }
 
-void keyFromGenerator(TZPDataSet* ds, const char* key)
-{
-    fb::FibDataSet::AutoUpdateOptions options;
-    options.keyFields = QString::fromLatin1(key);
-    options.generatorName = QStringLiteral("G$ID");
-    options.whenGetGenId = fb::FibDataSet::WhenGetGenId::OnNewRecord;
-    ds->SetAutoUpdateOptions(options);
-}
-
 QString text(const data::DataSet* ds, const char* name)
 {
     return ds->FieldByName(QString::fromLatin1(name))->AsString().trimmed();
@@ -114,7 +105,7 @@ TDMPerson::TDMPerson(QObject* owner) : TDMMaster(owner)
     TAAdresse->SetInsertSQL(QStringLiteral("INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (:ID, :STRASSE, :ORTID)"));
     TAAdresse->SetUpdateSQL(QStringLiteral("UPDATE ADRESSE SET STRASSE = :STRASSE, ORT = :ORTID WHERE ID = :OLD_ID"));
     TAAdresse->SetDeleteSQL(QStringLiteral("DELETE FROM ADRESSE WHERE ID = :OLD_ID"));
-    keyFromGenerator(TAAdresse, "ID");
+    TAAdresse->KeyFromGenerator();
     // A new street without place lies in the place the place list stands on.
     TAAdresse->BeforePost = [this](data::DataSet& ds) {
         emptyTextsToNull(ds);
@@ -132,7 +123,7 @@ TDMPerson::TDMPerson(QObject* owner) : TDMMaster(owner)
     TAOrt->SetUpdateSQL(QStringLiteral("UPDATE ORT SET PLZ = :PLZ, STAAT = :STAAT, ORT = :ORT, "
                                        "GEMEINDENR = :GEMEINDENR WHERE ID = :OLD_ID"));
     TAOrt->SetDeleteSQL(QStringLiteral("DELETE FROM ORT WHERE ID = :OLD_ID"));
-    keyFromGenerator(TAOrt, "ID");
+    TAOrt->KeyFromGenerator();
     TAOrt->OnNewRecord = [](data::DataSet& ds) {
         ds.FieldByName(QStringLiteral("ORT"))->SetAsString(QStringLiteral("?"));
         ds.FieldByName(QStringLiteral("STAAT"))->SetAsString(QStringLiteral("A"));

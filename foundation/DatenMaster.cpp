@@ -24,11 +24,7 @@ TDMMaster::TDMMaster(QObject* owner) : TDMVaterMaster(owner)
         };
     };
     bindErrors(TAMaster);
-    fb::FibDataSet::AutoUpdateOptions masterKey;
-    masterKey.keyFields = QStringLiteral("ID");
-    masterKey.generatorName = QStringLiteral("G$ID");
-    masterKey.whenGetGenId = fb::FibDataSet::WhenGetGenId::OnNewRecord;
-    TAMaster->SetAutoUpdateOptions(masterKey);
+    TAMaster->KeyFromGenerator();
 
     TAEingabe = new TZPDataSet(this);
     TAEingabe->setObjectName(QStringLiteral("TAEingabe"));

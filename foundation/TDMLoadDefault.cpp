@@ -249,11 +249,7 @@ void TDMLoadDefault::build(fb::Database& database)
             "INSERT INTO Aufgaben (ID, OBJEKT, FAELLIGBIS, REFERENZ, TERMINTYP, BEZEICHNUNG, REFERENZID, "
             "PERIODE, PARTEIID, STATUSID) VALUES (:ID, :OBJEKT, :FAELLIGBIS, :REFERENZ, :TERMINTYP, "
             ":BEZEICHNUNG, :REFERENZID, :PERIODE, :PARTEIID, :STATUSID)"));
-        fb::FibDataSet::AutoUpdateOptions options;
-        options.keyFields = QStringLiteral("ID");
-        options.generatorName = QStringLiteral("G$ID");
-        options.whenGetGenId = fb::FibDataSet::WhenGetGenId::OnNewRecord;
-        tasks->SetAutoUpdateOptions(options);
+        tasks->KeyFromGenerator();
     }
 
     m_srFeuer = new TZPDataSource(this);

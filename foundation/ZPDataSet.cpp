@@ -49,6 +49,15 @@ TZPDataSet::TZPDataSet(QObject* parent) : fb::FibDataSet(parent) {}
 
 TZPDataSet::~TZPDataSet() = default;
 
+void TZPDataSet::KeyFromGenerator(const QString& KeyField)
+{
+    AutoUpdateOptions options;
+    options.keyFields = KeyField;
+    options.generatorName = QStringLiteral("G$ID");
+    options.whenGetGenId = WhenGetGenId::OnNewRecord;
+    SetAutoUpdateOptions(options);
+}
+
 void TZPDataSet::SetBusyCursorHooks(std::function<void()> begin, std::function<void()> end)
 {
     busyBegin() = std::move(begin);

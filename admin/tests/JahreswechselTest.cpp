@@ -13,6 +13,12 @@
 #include "platform/firebird/Database.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/testing/TempDatabase.h"
+#include "components/ZPPageControl.h"
+#include "platform/data/DataSet.h"
+#include "shell/FormJahrAktualisieren.h"
+#include "shell/OptionsRegistry.h"
+
+#include <QSpinBox>
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -311,3 +317,40 @@ TEST_F(YearChange, TheYearWindowMakesTheModuleByClassName)
     EXPECT_FALSE(created);
     UnregisterModuleClass(s("TDMJahreswechsel"));
 }
+
+namespace {
+
+// The year window of the shell on this module: it finds the master row and the lists by name, opens
+// only the shown list and reaches the year creation.
+TEST_F(YearChange, TheYearWindowWorksOnThisModule)
+{
+    RegisterJahreswechselModule();
+    const QVariant oldJahr = GetOptionRaw(1);
+    SetOptionDirect(1, 2026);
+    TFOJahrAktualisieren::Today = [] { return QDate(2025, 6, 1); };
+    auto* window = TFOVater::CreateForm<TFOJahrAktualisieren>();
+    ASSERT_NE(qobject_cast<TDMJahreswechsel*>(window->Module()), nullptr);
+    ASSERT_NE(window->JahrRow(), nullptr);
+    for (int i = 0; i < TFOJahrAktualisieren::ListenAnzahl; ++i) EXPECT_NE(window->Liste(i), nullptr) << i;
+
+    window->PageControl()->setCurrentIndex(2);
+    EXPECT_TRUE(window->Liste(TFOJahrAktualisieren::ListeDeaktiviert)->Active());
+    EXPECT_FALSE(window->Liste(TFOJahrAktualisieren::ListeKontrolle)->Active());
+    window->PageControl()->setCurrentIndex(1);
+    EXPECT_TRUE(window->Liste(TFOJahrAktualisieren::ListeKontrolle)->Active());
+    EXPECT_FALSE(window->Liste(TFOJahrAktualisieren::ListeDeaktiviert)->Active());
+
+    // A year up to 2000 is refused by the module; the stored year stays.
+    const QVariant oldBis = GetOptionRaw(104);
+    window->PageControl()->setCurrentIndex(0);
+    window->EDJahr()->setValue(1999);
+    window->CreateYear();
+    EXPECT_EQ(GetOptionRaw(104), oldBis);
+
+    delete window;
+    TFOJahrAktualisieren::Today = [] { return QDate::currentDate(); };
+    SetOptionDirect(1, oldJahr);
+    UnregisterModuleClass(s("TDMJahreswechsel"));
+}
+
+} // namespace

@@ -78,7 +78,7 @@ TEST_F(SchemaTest, BaseObjectsExist)
     EXPECT_EQ(
         names(db, QStringLiteral("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0 "
                                  "ORDER BY 1")),
-        (QStringList{QStringLiteral("E$ID"), QStringLiteral("G$ID")}));
+        (QStringList{QStringLiteral("E$ID"), QStringLiteral("G$ID"), QStringLiteral("G$REPID")}));
     EXPECT_EQ(
         names(db, QStringLiteral("SELECT RDB$ROLE_NAME FROM RDB$ROLES WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1")),
         (QStringList{QStringLiteral("ROLLE_GESELLE"), QStringLiteral("ROLLE_LAPTOP"),

@@ -46,8 +46,13 @@ public:
             p.orientation = attr("orientation") == QLatin1String("landscape") ? Orientation::Landscape
                                                                                : Orientation::Portrait;
             p.bin = attr("bin");
-            while (nextChild())
-                p.objects.push_back(readObject());
+            while (nextChild()) {
+                if (m_xml.name() == QLatin1String("outline")) {
+                    p.outline.push_back({attr("text"), number("top", 0)});
+                    m_xml.skipCurrentElement();
+                } else
+                    p.objects.push_back(readObject());
+            }
             r.pages.push_back(std::move(p));
             if (r.pages.size() > 100000) fail(QStringLiteral("Zu viele Seiten"));
         }
@@ -172,6 +177,12 @@ QByteArray PreparedReport::toXml() const
         if (p.orientation == Orientation::Landscape)
             xml.writeAttribute(QStringLiteral("orientation"), QStringLiteral("landscape"));
         if (!p.bin.isEmpty()) xml.writeAttribute(QStringLiteral("bin"), p.bin);
+        for (const OutlineEntry& e : p.outline) {
+            xml.writeStartElement(QStringLiteral("outline"));
+            xml.writeAttribute(QStringLiteral("text"), e.text);
+            xml.writeAttribute(QStringLiteral("top"), exact(e.top));
+            xml.writeEndElement();
+        }
         for (const PreparedObject& o : p.objects) {
             xml.writeStartElement(QStringLiteral("object"));
             auto opt = [&](const char* n, const QString& v) {

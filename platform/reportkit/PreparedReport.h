@@ -44,6 +44,15 @@ struct PreparedObject
     bool operator==(const PreparedObject&) const = default;
 };
 
+// An entry of the preview's outline: a band marked with an outline text printed here.
+struct OutlineEntry
+{
+    QString text;
+    double top = 0; // millimetres from the page's top edge
+
+    bool operator==(const OutlineEntry&) const = default;
+};
+
 struct PreparedPage
 {
     double width = 210;  // millimetres, orientation applied
@@ -51,6 +60,7 @@ struct PreparedPage
     Orientation orientation = Orientation::Portrait;
     QString bin;
     std::vector<PreparedObject> objects; // in drawing order
+    std::vector<OutlineEntry> outline;
 
     bool operator==(const PreparedPage&) const = default;
     int indexOf(const QString& objectName) const; // -1 when missing

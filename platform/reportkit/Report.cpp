@@ -631,6 +631,8 @@ private:
         }
         for (PreparedObject& o : objects)
             m_current->objects.push_back(std::move(o));
+        if (!band.src->outlineText.trimmed().isEmpty())
+            m_current->outline.push_back({evaluate(band.src->outlineText, band.src->name).toString(), m_y});
         if (!fixedPosition) m_y += height;
         ++band.printed;
         if (isData) m_pageHasData = true;

@@ -71,6 +71,14 @@ struct ReportEvents
     std::function<void()> progressStopped; // a page-by-page preparation ended or was cancelled
 };
 
+// How the prepared report goes to a printer: the preview asks with the print dialog while it is on,
+// else it prints at once on the named printer (empty: the system's default printer).
+struct PrintOptions
+{
+    bool showDialog = true;
+    QString printerName;
+};
+
 struct PdfOptions
 {
     QString title;
@@ -110,6 +118,7 @@ public:
     void setPassArgumentTexts(bool on) { m_passArgumentTexts = on; }
 
     ReportEvents& events() { return m_events; }
+    PrintOptions& printOptions() { return m_printOptions; }
 
     // --- preparation
     // Prepares the whole report; false on an error (lastError()) or when cancelled.
@@ -157,6 +166,7 @@ private:
     QHash<QString, QVariant> m_variables; // lower-cased names
     QHash<QString, QByteArray> m_pictureStreams;
     ReportEvents m_events;
+    PrintOptions m_printOptions;
     PreparedReport m_prepared;
     QString m_lastError;
     bool m_passArgumentTexts = false;

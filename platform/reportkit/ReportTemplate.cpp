@@ -212,6 +212,7 @@ private:
         b.startNewPage = flag("startNewPage", false);
         b.printOnTop = flag("printOnTop", false);
         b.onBeforePrint = attr("onBeforePrint");
+        b.outlineText = attr("outlineText");
         while (nextChild())
             b.objects.push_back(readObject());
         return b;
@@ -460,6 +461,7 @@ private:
         flag("startNewPage", b.startNewPage, false);
         flag("printOnTop", b.printOnTop, false);
         opt("onBeforePrint", b.onBeforePrint);
+        opt("outlineText", b.outlineText);
         for (const ReportObject& o : b.objects)
             writeObject(o);
         m_xml.writeEndElement();

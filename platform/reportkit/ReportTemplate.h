@@ -152,6 +152,7 @@ struct Band
     bool startNewPage = false; // every print of the band but the report's first starts a new page
     bool printOnTop = false;   // overlays: drawn over the page's other objects
     QString onBeforePrint;     // script procedure run before the band prints
+    QString outlineText;       // an expression: each print adds its value to the preview's outline
     std::vector<ReportObject> objects;
 };
 

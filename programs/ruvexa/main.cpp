@@ -11,12 +11,14 @@
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 #include "platform/ipc/TerminationSignals.h"
+#include "shell/FormAllgemein.h"
 #include "shell/ListeSuchtabelle.h"
 #include "shell/StartupClasses.h"
 #include "shell/TCTRuvexa.h"
 #include "shell/TDM.h"
 #include "shell/TMF.h"
 #include "reports/engine/ScriptClasses.h"
+#include "reports/engine/TDMREPAuswahlRuvexa.h"
 #include "tariffs/master/TariffMasterClasses.h"
 #include "admin/FormSQLSkript.h"
 #include "customers/CustomerClasses.h"
@@ -68,8 +70,10 @@ int main(int argc, char** argv)
     RegisterRuvexaStartupClasses();
     RegisterTariffMasterClasses();
     RegisterScriptClasses();
+    RegisterReportCatalogue();
     RegisterAdminClasses();
     RegisterListeSuchtabelle();
+    RegisterAllgemeinClasses();
     RegisterCustomerClasses();
     RegisterApplianceClasses();
     auto* container = new TCTRuvexa(&app);

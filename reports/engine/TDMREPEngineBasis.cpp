@@ -1,6 +1,9 @@
 #include "reports/engine/TDMREPEngineBasis.h"
 
+#include "foundation/TDMFIBVater.h"
+#include "platform/data/DataSet.h"
 #include "platform/reportkit/PreparedReport.h"
+#include "reports/engine/TDMFRBasis.h"
 #include "platform/reportkit/Report.h"
 #include "shell/FormProgressBar.h"
 #include "shell/ReportSelection.h"
@@ -12,6 +15,39 @@
 #include <QProgressBar>
 
 TDMREPConnector::TDMREPConnector(TDMREPEngineBasis* engine) : QObject(engine), m_engine(engine) {}
+
+TDMREPConnector::~TDMREPConnector()
+{
+    for (const QPointer<QObject>& ds : std::as_const(m_reportDataSets))
+        delete ds.data();
+}
+
+void TDMREPConnector::SetDataModule(QObject* module)
+{
+    if (module == m_module.data()) return;
+    if (m_module) disconnect(m_module, &QObject::destroyed, this, nullptr);
+    m_module = module;
+    if (!module) return;
+    connect(module, &QObject::destroyed, this, [this] { m_module = nullptr; });
+    if (auto* report = qobject_cast<TDMFRBasis*>(module); report && m_engine && report->Engine() != m_engine)
+        report->SetEngine(m_engine);
+    for (const QPointer<QObject>& ds : std::as_const(m_reportDataSets))
+        delete ds.data();
+    m_reportDataSets.clear();
+    walkModule(module);
+}
+
+void TDMREPConnector::walkModule(QObject* module)
+{
+    const QString prefix = module->property("ReportPrefix").toString();
+    for (QObject* child : module->children()) {
+        if (qobject_cast<data::DataSet*>(child)) {
+            if (QObject* reportDataSet = AddDataSet(child, prefix)) m_reportDataSets << reportDataSet;
+        } else if (qobject_cast<TDMFIBVater*>(child)) {
+            walkModule(child);
+        }
+    }
+}
 
 TDMREPEngineBasis::TDMREPEngineBasis(QObject* owner) : QObject(owner) {}
 
@@ -49,7 +85,7 @@ void TDMREPEngineBasis::DoPreviewAction(QWidget* preview, int actionType, const 
 bool TDMREPEngineBasis::DoClickObject(Qt::MouseButton button, Qt::KeyboardModifiers shift, const QString& text,
                                       const QString& tag, const QString& className)
 {
-    auto* module = dynamic_cast<IReportModule*>(BoundModule());
+    auto* module = dynamic_cast<IReportEngineModule*>(BoundModule());
     return module && module->ObjectClicked(button, shift, text, tag, className);
 }
 
@@ -60,7 +96,7 @@ void TDMREPEngineBasis::DoPrintReport()
 
 void TDMREPEngineBasis::DoProgress(int progressType, int position)
 {
-    if (auto* module = dynamic_cast<IReportModule*>(BoundModule())) module->DoProgress(progressType, position);
+    if (auto* module = dynamic_cast<IReportEngineModule*>(BoundModule())) module->DoProgress(progressType, position);
     QApplication::processEvents();
 }
 

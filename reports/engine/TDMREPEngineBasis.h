@@ -31,7 +31,7 @@ public:
 };
 
 // A report data module that also follows the run and answers clicks on report objects.
-class IReportModule : public IReportModuleBasis
+class IReportEngineModule : public IReportModuleBasis
 {
 public:
     virtual bool ObjectClicked(Qt::MouseButton button, Qt::KeyboardModifiers shift, const QString& text,
@@ -56,13 +56,40 @@ class TDMREPConnector : public QObject
     Q_OBJECT
 public:
     explicit TDMREPConnector(TDMREPEngineBasis* engine);
+    ~TDMREPConnector() override;
     TDMREPEngineBasis* Engine() const { return m_engine; }
+    // Only remembers the module (no report data sets); SetDataModule is the full binding.
     virtual void Bind(QObject* module) { m_module = module; }
     QObject* BoundModule() const { return m_module; }
 
+    // Remembers the module; for a new one the engine is handed to a report module, the report data sets
+    // made for the former module are freed and every data set of the module and of its nested data
+    // modules (walked in child order) gets one through AddDataSet. A destroyed module is forgotten.
+    void SetDataModule(QObject* module);
+    // The module's data set behind a report data set name; none here.
+    virtual QObject* FindDataSet(const QString& reportDataSetName)
+    {
+        Q_UNUSED(reportDataSetName);
+        return nullptr;
+    }
+
+protected:
+    // The report data set of the generation for one data set of the module; none here. The connector
+    // owns what it returns.
+    virtual QObject* AddDataSet(QObject* dataSet, const QString& reportPrefix)
+    {
+        Q_UNUSED(dataSet);
+        Q_UNUSED(reportPrefix);
+        return nullptr;
+    }
+    const QList<QPointer<QObject>>& ReportDataSets() const { return m_reportDataSets; }
+
 private:
+    void walkModule(QObject* module);
+
     TDMREPEngineBasis* m_engine;
     QPointer<QObject> m_module;
+    QList<QPointer<QObject>> m_reportDataSets;
 };
 
 struct TPrintParams
@@ -110,6 +137,8 @@ public:
     int OffsetY = 0;
     TUserFunctionEvent OnUserFunction;
     TPreviewActionEvent OnPreviewAction;
+    // Generation 4: the option lines of a base report the engine has read while loading a report.
+    std::function<void(const QString& baseOptions)> OnBaseReportLoaded;
 
     // --- virtual operations, in the order of the interface
     virtual void SetOldStyleProgress(bool flag) { OldStyleProgress = flag; }

@@ -145,13 +145,7 @@ TDMTarif::TDMTarif(QObject* owner) : TDMMasterPerson(owner)
         ":EINZELZUSCHLAG, SORTNR = :SORTNR, NAME = :NAME, GESETZESTEXT = :GESETZESTEXT, GESETZESZUSATZ = "
         ":GESETZESZUSATZ WHERE ID = :OLD_ID"));
     TAPreise->SetDeleteSQL(QStringLiteral("DELETE FROM TARIFPREIS WHERE ID = :OLD_ID"));
-    {
-        fb::FibDataSet::AutoUpdateOptions options;
-        options.keyFields = QStringLiteral("ID");
-        options.generatorName = QStringLiteral("G$ID");
-        options.whenGetGenId = fb::FibDataSet::WhenGetGenId::OnNewRecord;
-        TAPreise->SetAutoUpdateOptions(options);
-    }
+    TAPreise->KeyFromGenerator();
     TAPreise->SetDataSource(SMPreise);
     SRPreise = new TZPDataSource(this);
     SRPreise->setObjectName(QStringLiteral("SRPreise"));
@@ -185,13 +179,7 @@ TDMTarif::TDMTarif(QObject* owner) : TDMMasterPerson(owner)
         ":PLANUNGSTYP, :KEHRTAG)"));
     TARoute->SetUpdateSQL(
         QStringLiteral("UPDATE ROUTE SET KURZBEZEICHNUNG = :KURZBEZEICHNUNG WHERE ID = :OLD_ID"));
-    {
-        fb::FibDataSet::AutoUpdateOptions options;
-        options.keyFields = QStringLiteral("ID");
-        options.generatorName = QStringLiteral("G$ID");
-        options.whenGetGenId = fb::FibDataSet::WhenGetGenId::OnNewRecord;
-        TARoute->SetAutoUpdateOptions(options);
-    }
+    TARoute->KeyFromGenerator();
     // A route made from the window's lookup is a plain route with no sweep day yet.
     TARoute->OnNewRecord = [](data::DataSet& ds) {
         setze(&ds, "PLANUNGSTYP", 0);

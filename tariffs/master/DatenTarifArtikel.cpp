@@ -19,15 +19,6 @@ QStringList artikelSpalten(QStringList spalten)
     return spalten;
 }
 
-void keyFromGeneratorArtikel(TZPDataSet* ds)
-{
-    fb::FibDataSet::AutoUpdateOptions options;
-    options.keyFields = QStringLiteral("ID");
-    options.generatorName = QStringLiteral("G$ID");
-    options.whenGetGenId = fb::FibDataSet::WhenGetGenId::OnNewRecord;
-    ds->SetAutoUpdateOptions(options);
-}
-
 bool feldGeaendert(const data::DataSet& ds, const char* name)
 {
     const data::Field* f = ds.FindField(QString::fromLatin1(name));
@@ -59,7 +50,7 @@ TDMTarifArtikel::TDMTarifArtikel(QObject* owner) : TDMTarif(owner)
     TAAdrBuch->SetInsertSQL(QStringLiteral("EXECUTE PROCEDURE INSERT_ADRESSBUCH(:ID, :NAME1, :EINTRAGSTYP)"));
     TAAdrBuch->SetUpdateSQL(QStringLiteral(
         "EXECUTE PROCEDURE UPDATE_ADRBUCH(:ID, :PERSON, :BEZEICHNUNG, :EINTRAGSTYP, :VERWENDUNG, :AKTIVIERT)"));
-    keyFromGeneratorArtikel(TAAdrBuch);
+    TAAdrBuch->KeyFromGenerator();
     BindErrorEvents(TAAdrBuch);
     BindStateChange(TAAdrBuch);
     SRAdrBuch = new TZPDataSource(this);
@@ -77,7 +68,7 @@ TDMTarifArtikel::TDMTarifArtikel(QObject* owner) : TDMTarif(owner)
         "UPDATE RABATTGRUPPE SET KURZBEZEICHNUNG = :KURZBEZEICHNUNG, BEZEICHNUNG = :BEZEICHNUNG, LIEFERID = "
         ":LIEFERID, RABATT = :RABATT WHERE ID = :OLD_ID"));
     TARabattgruppen->SetDeleteSQL(QStringLiteral("DELETE FROM RABATTGRUPPE WHERE ID = :OLD_ID"));
-    keyFromGeneratorArtikel(TARabattgruppen);
+    TARabattgruppen->KeyFromGenerator();
     BindErrorEvents(TARabattgruppen);
     BindStateChange(TARabattgruppen);
     TARabattgruppen->OnNewRecord = [this](data::DataSet& ds) {

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace reportkit {
+class PreparedReport;
+}
+
+// The preview's exports into office formats, as near as the prepared pages allow: the pages hold
+// positioned texts, not tables or flowing text. Both raise ERuVexaError when the file cannot be written.
+
+// A workbook with one sheet "Bericht": each page's visible texts in rows by their top edge and in
+// columns by their left edge, the pages one below the other with an empty row between. Texts that
+// are German numbers ("1.234,50") become numbers.
+void ExportSpreadsheet(const reportkit::PreparedReport& report, const QString& fileName);
+
+// An RTF document: each page's visible texts in reading order (top to bottom, left to right), one
+// line of the document per row of the page, and a page break between the pages.
+void ExportRtf(const reportkit::PreparedReport& report, const QString& fileName);

@@ -1,0 +1,163 @@
+#include "reports/engine/TDMFRBasis.h"
+
+#include "foundation/ClassRegistry.h"
+#include "foundation/ZPDataSet.h"
+#include "foundation/ZPDataSource.h"
+#include "foundation/ZPFilter.h"
+#include "foundation/ZPTransaction.h"
+
+#include <QBuffer>
+
+TDMFRBasis::TDMFRBasis(QObject* owner) : TWindowModule(owner)
+{
+    setObjectName(QStringLiteral("DMFRBasis"));
+}
+
+// The engine's user-function handler holds the module weakly and answers nothing once it is gone.
+TDMFRBasis::~TDMFRBasis() = default;
+
+void TDMFRBasis::SetEngine(TDMREPEngineBasis* Engine)
+{
+    m_engine = Engine;
+    if (m_reader) m_reader->SetEngine(Engine);
+    if (Engine) RegisterWithEngine();
+}
+
+void TDMFRBasis::RegisterWithEngine()
+{
+    if (!m_engine) return;
+    QList<QPair<QString, QString>> declarations;
+    if (m_reader) declarations += m_reader->UserFunctionDeclarations();
+    declarations += OwnUserFunctions();
+    m_engine->AddUserFunctions(declarations);
+    QPointer<TDMFRBasis> self(this);
+    m_engine->OnUserFunction = [self](const QString& name, QVariantList& params, QVariant& result) {
+        if (!self) return false;
+        if (self->m_reader && self->m_reader->CallUserFunction(name, params, result)) return true;
+        return self->CallOwnUserFunction(name, params, result);
+    };
+}
+
+bool TDMFRBasis::CallOwnUserFunction(const QString&, QVariantList&, QVariant&)
+{
+    return false;
+}
+
+void TDMFRBasis::ResetData()
+{
+    PrintedFlag = false;
+    if (m_reader) m_reader->ReopenDataSets();
+}
+
+void TDMFRBasis::CreateWSQReader()
+{
+    if (m_reader) return;
+    const TReportDataReaderCreator create =
+        ClassRegistry<TReportDataReaderCreator>::Find(QStringLiteral("TDMLeseWSQReport"));
+    if (!create) return;
+    m_reader = create(this, ReadTransaction() ? ReadTransaction() : Transaction());
+    if (!m_reader) return;
+    // the reader is a component of the module; forget it when it goes first
+    connect(m_reader->ReaderObject(), &QObject::destroyed, this, [this] { m_reader = nullptr; });
+    m_reader->SetEngine(m_engine);
+    QPointer<TDMFRBasis> self(this);
+    m_reader->SetOnCalcDataSet([self](const QString& dataSetName) {
+        if (self && self->m_engine)
+            self->m_engine->CallScriptFunction(QStringLiteral("CalcDataSet"), {dataSetName.mid(2)});
+    });
+}
+
+void TDMFRBasis::DoProgress(int, int) {}
+
+bool TDMFRBasis::ObjectClicked(Qt::MouseButton, Qt::KeyboardModifiers, const QString&, const QString&,
+                               const QString&)
+{
+    return false;
+}
+
+QBuffer* TDMFRBasis::signature(int index)
+{
+    if (!m_signatures[index]) {
+        m_signatures[index] = new QBuffer(this);
+        m_signatures[index]->open(QIODevice::ReadWrite);
+    }
+    return m_signatures[index];
+}
+
+QBuffer* TDMFRBasis::GetSignatureStream()
+{
+    return signature(0);
+}
+QBuffer* TDMFRBasis::GetSignatureStream2()
+{
+    return signature(1);
+}
+QBuffer* TDMFRBasis::GetSignatureStream3()
+{
+    return signature(2);
+}
+
+void TDMFRBasis::Notify()
+{
+    if (OnNotify) OnNotify(this);
+}
+
+TDMFR::TDMFR(QObject* owner) : TDMFRBasis(owner)
+{
+    setObjectName(QStringLiteral("DMFR"));
+    Trans = new TZPTransaction(this);
+    Trans->setObjectName(QStringLiteral("Trans"));
+    TAMaster = new TZPDataSet(this);
+    TAMaster->setObjectName(QStringLiteral("TAMaster"));
+    SRMaster = new TZPDataSource(this);
+    SRMaster->setObjectName(QStringLiteral("SRMaster"));
+    SRMaster->SetDataSet(TAMaster);
+    FLTMaster = new TZPFilter(this);
+    FLTMaster->setObjectName(QStringLiteral("FLTMaster"));
+    FLTMaster->SetDataSet(TAMaster);
+    SetTransaction(Trans);
+    SetReadTransaction(Trans);
+}
+
+TDMFR::~TDMFR() = default;
+
+void TDMFR::ClearParams()
+{
+    TAMaster->Params().ClearValues();
+}
+
+void TDMFR::SetMasterParam(const QString& Name, const QVariant& Value)
+{
+    if (fb::SqlVar* param = TAMaster->FindParam(Name)) param->SetValue(Value);
+}
+
+void TDMFR::SelectMasterSQL(const QString& Name)
+{
+    if (Name.isEmpty() || !MasterSQLs.contains(Name)) return;
+    const bool wasActive = TAMaster->Active();
+    TAMaster->Close();
+    TAMaster->SetSelectSQL(MasterSQLs.value(Name));
+    if (wasActive) TAMaster->Open();
+}
+
+data::DataSource* TDMFR::ReportMasterSource()
+{
+    return SRMaster;
+}
+
+void TDMFR::PrepareMaster(QWidget*)
+{
+    if (m_masterPrepared) return;
+    m_masterPrepared = true;
+    if (TAMaster->Active()) TAMaster->CreateMissingFields();
+}
+
+data::DataSet* TDMFR::GetMainDataSet()
+{
+    return TAMaster;
+}
+
+data::DataSet* TDMFR::GetMasterDataSet()
+{
+    return TAMaster;
+}
