@@ -26,7 +26,8 @@
 
 namespace {
 
-// The browse list: one row per property with its occupant, its customer's payment kind and the route.
+// The browse list: one row per active property with its occupant, its customer's payment kind and the
+// route; deactivated properties have a window of their own.
 const QString kMasterSelect = QStringLiteral(
     "SELECT O.ID, O.NUMMER, O.OBJEKTTYP, O.KUNDE, K.ZAHLUNGSART, R.KURZBEZEICHNUNG AS ROUTEKURZ, R.ROUTENNAME, "
     "O.FIRMA, O.MITARBEITER, O.SUCHCODE, O.BEWOHNER AS PID, O.HK, O.PAUSCHALBETRAG, O.PREISKLASSE, O.MODUS, "
@@ -38,7 +39,8 @@ const QString kMasterSelect = QStringLiteral(
     "O.JAHRESABSCHLUSS, O.KEHRKARTE, O.DRUCKTERMINE, O.DRUCKKEHRTERMINE, O.GEBIET, O.SUBDIR, O.SUBDIRCREATED, "
     "(SELECT MAX(N.TYP) FROM NOTIZ N WHERE N.OBJEKT = O.NUMMER AND N.QUITTIERT = 'N' AND (N.WARNDATUM IS NULL "
     "OR N.WARNDATUM <= 'NOW' OR N.TYP = 200005)) AS NOTIZTYP "
-    "FROM KEHROBJEKTE O LEFT JOIN KUNDE K ON K.NUMMER = O.KUNDE LEFT JOIN ROUTE R ON R.ID = O.ROUTE");
+    "FROM KEHROBJEKTE O LEFT JOIN KUNDE K ON K.NUMMER = O.KUNDE LEFT JOIN ROUTE R ON R.ID = O.ROUTE "
+    "WHERE O.AKTIVIERT = 'J'");
 
 const QString kObjektSelect = QStringLiteral("SELECT * FROM JAHRESOBJEKTE O WHERE O.NUMMER = :NUMMER AND O.JAHR = :JAHR");
 

@@ -88,6 +88,15 @@ void TEINPerson::InputClosed()
         if (TDMPerson* dm = PersonModule()) dm->CancelEdits();
 }
 
+void TEINPerson::ShowPerson(TDMModuleVater* PersonModule, const QVariant& PersonID)
+{
+    auto* person = qobject_cast<TDMPerson*>(PersonModule);
+    if (!person) return;
+    SetPersonModule(person);
+    FRPerson->SetPersonID(PersonID);
+    ShowModal();
+}
+
 // ---------------------------------------------------------------------------------- TEINPersonBezeichnung
 
 TEINPersonBezeichnung::TEINPersonBezeichnung(QWidget* owner, const QString& name) : TEINPerson(owner, name)

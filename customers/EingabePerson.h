@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/EingabeBasis.h"
+#include "shell/IAllgemeinDialogs.h"
 
 #include <QVariant>
 #include <functional>
@@ -15,7 +16,7 @@ class TZPDBEingabeCombo;
 
 // "Adressdaten eingeben": the person frame with its OK button, shown modally by its caller. OK saves
 // through the frame and closes with mrOk; any other close throws the person's pending input away.
-class TEINPerson : public TEINBasis
+class TEINPerson : public TEINBasis, public IPersonAddressDialog
 {
     Q_OBJECT
 
@@ -36,6 +37,8 @@ public:
     void SetModalResult(int Result);
     // The close hook: the person's pending input is cancelled unless the window closed with OK.
     void InputClosed() override;
+    // The general master data window's address dialog: the person of that module, shown modally.
+    void ShowPerson(TDMModuleVater* PersonModule, const QVariant& PersonID) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -317,7 +317,9 @@ TEST_F(DatabaseTasks, MigrationsMoveTheirFieldsOnceAndWriteTheirMarker)
         for (const auto& [column, expected] : c.columns) {
             const QVariant got = committed(s("SELECT %1 FROM %2").arg(column, table)).value(0);
             EXPECT_EQ(got.isNull(), expected.isNull()) << column.toStdString();
-            if (!expected.isNull()) EXPECT_EQ(got.toString(), expected.toString()) << column.toStdString();
+            if (!expected.isNull()) {
+                EXPECT_EQ(got.toString(), expected.toString()) << column.toStdString();
+            }
         }
         TStringFields entries;
         entries.SetText(committed(s("SELECT %1 FROM %2").arg(sf, table)).value(0).toString());

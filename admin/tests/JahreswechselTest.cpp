@@ -261,7 +261,9 @@ TEST_F(YearChange, PostingARowOfEachListRepairsItAndUndoTakesItBack)
         const QString probe = QString::fromUtf8(c.probe);
         list->Open();
         ASSERT_FALSE(list->IsEmpty());
-        if (data::Field* year = list->FindField(s("JAHR"))) EXPECT_EQ(year->AsInteger(), 2026);
+        if (data::Field* year = list->FindField(s("JAHR"))) {
+            EXPECT_EQ(year->AsInteger(), 2026);
+        }
         EXPECT_EQ(inModule(probe).toString(), QString::fromUtf8(c.before));
         list->Edit();
         list->Post();

@@ -133,6 +133,28 @@ TEST_F(EingabePersonTest, OkSavesThePersonAndClosesWithOk)
     EXPECT_EQ(committed(QStringLiteral("SELECT NAME1 FROM PERSON WHERE ID = 70")), QVariantList{"Maier"});
 }
 
+TEST_F(EingabePersonTest, AddressDialogOfTheMasterDataWindowEditsThePersonItIsGiven)
+{
+    RegisterCustomerClasses();
+    std::unique_ptr<QWidget> window(CreateWindowOfClass(QStringLiteral("TEINPerson"), nullptr));
+    auto* dialog = dynamic_cast<IPersonAddressDialog*>(window.get());
+    ASSERT_NE(dialog, nullptr);
+    auto* ein = qobject_cast<TEINPerson*>(window.get());
+    QTimer::singleShot(0, ein, [&] {
+        EXPECT_EQ(dm->TAMaster->FieldByName(QStringLiteral("NAME1"))->AsString(), QStringLiteral("Huber"));
+        dm->TAMaster->Edit();
+        dm->TAMaster->FieldByName(QStringLiteral("NAME1"))->SetAsString(QStringLiteral("Gruber"));
+        ein->FRPerson->BtnSpeichern->click();
+    });
+    dialog->ShowPerson(dm, 70);
+    EXPECT_EQ(ein->ModalResult(), int(mrOk));
+    trans->Commit();
+    EXPECT_EQ(committed(QStringLiteral("SELECT NAME1 FROM PERSON WHERE ID = 70")), QVariantList{"Gruber"});
+    window.reset();
+    UnregisterModuleClass(QStringLiteral("TDMPerson"));
+    UnregisterWindowClass(QStringLiteral("TEINPerson"));
+}
+
 TEST_F(EingabePersonTest, PartyNumberButtonBuildsTheCustomerNumber)
 {
     struct Case

@@ -29,7 +29,9 @@ TEST_F(PersonSchemaTest, AddressLineAndHouseNumberText)
     for (const Case& c : cases) {
         const QVariant v = one(QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(c.call).toUtf8().constData());
         EXPECT_EQ(v.isNull(), c.expected.isNull()) << c.call;
-        if (!c.expected.isNull()) EXPECT_EQ(v.toString(), c.expected.toString()) << c.call;
+        if (!c.expected.isNull()) {
+            EXPECT_EQ(v.toString(), c.expected.toString()) << c.call;
+        }
     }
 }
 

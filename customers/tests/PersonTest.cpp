@@ -94,13 +94,14 @@ TEST_F(PersonTest, AddressRowsAreMadeOnlyForACompleteNewAddress)
         EXPECT_EQ(!personColumn("ADRESSE", "Huber").value(0).isNull(), c.hasAddress) << c.what;
         EXPECT_EQ(count("SELECT COUNT(*) FROM ADRESSE"), c.adressen) << c.what;
         EXPECT_EQ(count("SELECT COUNT(*) FROM ORT"), c.orte) << c.what;
-        if (c.hasAddress)
+        if (c.hasAddress) {
             EXPECT_EQ(committed(QStringLiteral("SELECT A.STRASSE || '/' || O.PLZ || '/' || O.ORT FROM PERSON P "
                                                "JOIN ADRESSE A ON A.ID = P.ADRESSE JOIN ORT O ON O.ID = A.ORT")),
                       QVariantList{QStringLiteral("%1/%2/%3").arg(QString::fromUtf8(c.strasse),
                                                                    QString::fromUtf8(c.plz),
                                                                    QString::fromUtf8(c.ort))})
                 << c.what;
+        }
         TearDown();
         SetUp();
     }
@@ -156,7 +157,9 @@ TEST_F(PersonTest, HouseNumberIsSplitIntoNumberAndRest)
         save();
         const QVariantList row = committed(QStringLiteral("SELECT HNR FROM PERSON"));
         EXPECT_EQ(row.value(0).isNull(), c.hnr.isNull()) << c.hausnr;
-        if (!c.hnr.isNull()) EXPECT_EQ(row.value(0).toInt(), c.hnr.toInt()) << c.hausnr;
+        if (!c.hnr.isNull()) {
+            EXPECT_EQ(row.value(0).toInt(), c.hnr.toInt()) << c.hausnr;
+        }
         EXPECT_EQ(personColumn("HNRTXT", "Huber").value(0), c.hnrtxt) << c.hausnr;
         // Read back, the two parts give the typed house number again.
         dm->TAMaster->Close();
@@ -191,7 +194,9 @@ TEST_F(PersonTest, EmailBitsAreStoredOnlyWithAnAtSign)
         save();
         const QVariant stored = personColumn("EMAILPERMISSION", "Huber").value(0);
         EXPECT_EQ(stored.isNull(), c.permission.isNull()) << c.email;
-        if (!c.permission.isNull()) EXPECT_EQ(stored.toInt(), c.permission.toInt()) << c.email;
+        if (!c.permission.isNull()) {
+            EXPECT_EQ(stored.toInt(), c.permission.toInt()) << c.email;
+        }
         EXPECT_EQ(personColumn("SMSINDEX", "Huber"), QVariantList{9}) << c.email;
         TearDown();
         SetUp();

@@ -22,6 +22,7 @@
 #include "tariffs/master/TariffMasterClasses.h"
 #include "admin/FormSQLSkript.h"
 #include "customers/CustomerClasses.h"
+#include "queries/QueryClasses.h"
 #include "appliances/ApplianceClasses.h"
 
 #include <QApplication>
@@ -75,6 +76,7 @@ int main(int argc, char** argv)
     RegisterListeSuchtabelle();
     RegisterAllgemeinClasses();
     RegisterCustomerClasses();
+    RegisterQueryClasses();
     RegisterApplianceClasses();
     auto* container = new TCTRuvexa(&app);
     int rc = 0;

@@ -288,7 +288,9 @@ TEST_F(PreiseSummenTest, SumRoundingOnGrossPrices)
         EXPECT_EQ(rundung->hl, Currency::fromDouble(f.zeile)) << f.modus;
         // The gross +0.09 of mode 3 is a net of half a cent more (0.075): the line-price function rounds
         // that down where the totals round it up, so the database sum is a cent short there.
-        if (f.modus != 3) EXPECT_EQ(sqlNetto(), netto) << f.modus;
+        if (f.modus != 3) {
+            EXPECT_EQ(sqlNetto(), netto) << f.modus;
+        }
     }
     // An already round total gets no rounding line.
     SetOption(149, 3);
@@ -404,7 +406,9 @@ TEST_F(PreiseSummenTest, BurgenlandRoundsTheYearDownToWholeEuros)
         ASSERT_TRUE(rechne(f.objekt)) << fall << engine->ErrorLog->Lines().join(u'|').toStdString();
         const auto rundung = zeileDerArt(16);
         ASSERT_EQ(rundung.has_value(), f.zeile.has_value()) << fall;
-        if (rundung) EXPECT_EQ(rundung->hl, Currency::fromDouble(*f.zeile)) << fall;
+        if (rundung) {
+            EXPECT_EQ(rundung->hl, Currency::fromDouble(*f.zeile)) << fall;
+        }
         EXPECT_EQ(netto, Currency::fromDouble(f.netto)) << fall;
         EXPECT_EQ(sqlNetto(), netto) << fall;
     }
