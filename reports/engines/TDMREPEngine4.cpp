@@ -275,7 +275,7 @@ void TDMREPEngine4::ClearScript() { Splitter->Clear(); }
 
 void TDMREPEngine4::AddScript(const QStringList& lines)
 {
-    if ((ReplaceScripts && !ScriptMergeSwitch()) || Splitter->Count() == 0)
+    if ((ReplaceScripts && ScriptMergeSwitch()) || Splitter->Count() == 0)
         Splitter->Split(lines);
     else
         Splitter->Merge(lines);
