@@ -19,7 +19,7 @@
 #include "shell/TMF.h"
 #include "reports/engine/ScriptClasses.h"
 #include "reports/engine/TDMREPAuswahlRuvexa.h"
-#include "reports/engines/TDMREPEngine4.h"
+#include "reports/engines/TDMREPEngine2.h"
 #include "tariffs/master/TariffMasterClasses.h"
 #include "admin/FormSQLSkript.h"
 #include "customers/CustomerClasses.h"

@@ -641,12 +641,3 @@ void TDMREPEngine4::DesignBackground()
         if (pages.size() < 3 && !dataBand) return;
     }
 }
-
-// --- registration ------------------------------------------------------------------------------------
-
-void RegisterReportEngines()
-{
-    RegisterReportEngine(4, [](QObject* owner) -> TDMREPEngineBasis* {
-        return TDMREPEngineBasis::Create<TDMREPEngine4>(owner);
-    });
-}

@@ -132,5 +132,3 @@ private:
     QVariant calculate(const QString& text, const QString& inner, bool* ok);
 };
 
-// Registers the engines of both generations with the report catalogue.
-void RegisterReportEngines();

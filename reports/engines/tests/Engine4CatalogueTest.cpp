@@ -2,6 +2,7 @@
 // chain, one compilation per load, and a preview printed to PDF.
 #include "platform/data/MemTable.h"
 #include "reports/engine/tests/CatalogueTestSupport.h"
+#include "reports/engines/TDMREPEngine2.h"
 #include "reports/engines/TDMREPEngine4.h"
 
 #include <QProcess>
