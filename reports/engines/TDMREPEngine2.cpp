@@ -4,6 +4,7 @@
 #include "foundation/TDMFIBVater.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "reports/engines/ReportRowBlobs.h"
 #include "platform/reportkit/ReportPreview.h"
 #include "reports/engine/TDMREPAuswahl.h"
 #include "reports/engine/TFastPreview.h"
@@ -17,37 +18,6 @@
 #include <QFileInfo>
 #include <QLabel>
 
-namespace {
-
-data::DataSet* dataSetOf(QObject* object) { return qobject_cast<data::DataSet*>(object); }
-
-QByteArray blobBytes(data::DataSet* ds, const QString& field)
-{
-    data::Field* f = ds ? ds->FindField(field) : nullptr;
-    if (!f || f->IsNull()) return {};
-    if (auto* blob = dynamic_cast<data::BlobField*>(f)) return blob->AsBytes();
-    return f->AsString().toUtf8();
-}
-
-void storeBlob(data::DataSet* ds, const QString& field, const QByteArray& bytes)
-{
-    data::Field* f = ds->FindField(field);
-    if (auto* blob = dynamic_cast<data::BlobField*>(f))
-        blob->SetAsBytes(bytes);
-    else if (f)
-        f->SetAsString(QString::fromUtf8(bytes));
-}
-
-QString baseNameOf(const QString& name)
-{
-    QString base = name;
-    while (!base.isEmpty() && base.back().isDigit())
-        base.chop(1);
-    return base.isEmpty() ? QStringLiteral("Object") : base;
-}
-
-} // namespace
-
 // --- component ---------------------------------------------------------------------------------------
 
 TZPFRReport::TZPFRReport(QObject* parent) : reportkit::Report(parent)
@@ -58,8 +28,7 @@ TZPFRReport::TZPFRReport(QObject* parent) : reportkit::Report(parent)
 
 bool TZPFRReport::ValidateNames(bool checkOnly)
 {
-    const bool valid = reportTemplate().validateNames(checkOnly);
-    return valid;
+    return reportTemplate().validateNames(checkOnly);
 }
 
 void TZPFRReport::LoadPreparedReport(QIODevice& stream)
@@ -126,7 +95,7 @@ QString TDMREPConnector2::ReportDataSetName(const QString& ownerName, const QStr
 
 QObject* TDMREPConnector2::AddDataSet(QObject* dataSet, const QString&)
 {
-    auto* ds = dataSetOf(dataSet);
+    auto* ds = reportrow::DataSetOf(dataSet);
     QObject* owner = dataSet->parent();
     if (!ds || !owner) return nullptr;
     bool ownedAbove = false;
@@ -159,7 +128,7 @@ QObject* TDMREPConnector2::FindDataSet(const QString& reference)
         if (!next) break;
         current = next;
     }
-    return dataSetOf(current);
+    return reportrow::DataSetOf(current);
 }
 
 // --- engine ------------------------------------------------------------------------------------------
@@ -238,12 +207,12 @@ TDMREPConnector* TDMREPEngine2::CreateConnector() { return new TDMREPConnector2(
 
 void TDMREPEngine2::LoadFromDataSet(QObject* reportDataSet, bool withBackground)
 {
-    data::DataSet* ds = dataSetOf(reportDataSet);
+    data::DataSet* ds = reportrow::DataSetOf(reportDataSet);
     const QString name = ds ? ds->FieldByName(QStringLiteral("NAME"))->AsString() : QString();
-    const QByteArray bytes = blobBytes(ds, QStringLiteral("REPORT"));
+    const QByteArray bytes = reportrow::ReadBlob(ds, QStringLiteral("REPORT"));
     frReport->setTemplate(bytes.isEmpty() ? reportkit::ReportTemplate{} : reportkit::ReportTemplate::fromXml(bytes));
     frReport->FileName = GetAppPath(apReports) + name + QStringLiteral(".frf");
-    const QByteArray background = blobBytes(ds, QStringLiteral("HINTERGRUND"));
+    const QByteArray background = reportrow::ReadBlob(ds, QStringLiteral("HINTERGRUND"));
     frBackground->setTemplate(background.isEmpty() ? reportkit::ReportTemplate{}
                                                    : reportkit::ReportTemplate::fromXml(background));
     frBackground->FileName = GetAppPath(apReports) + name + QStringLiteral(".frh");
@@ -262,17 +231,17 @@ void TDMREPEngine2::MergeBackground()
     const reportkit::Page& bgPage = bg.pages.front();
     for (const reportkit::ReportObject& object : bgPage.objects) {
         reportkit::ReportObject copy = object;
-        copy.name = tmpl.uniqueName(baseNameOf(object.name));
+        copy.name = tmpl.uniqueName(reportrow::NameBase(object.name, QStringLiteral("Object")));
         page.objects.push_back(std::move(copy));
     }
     for (const reportkit::Band& band : bgPage.bands) {
         reportkit::Band copy = band;
-        copy.name = tmpl.uniqueName(baseNameOf(band.name));
+        copy.name = tmpl.uniqueName(reportrow::NameBase(band.name, QStringLiteral("Band")));
         copy.objects.clear();
         page.bands.push_back(std::move(copy));
         for (const reportkit::ReportObject& object : band.objects) {
             reportkit::ReportObject o = object;
-            o.name = tmpl.uniqueName(baseNameOf(object.name));
+            o.name = tmpl.uniqueName(reportrow::NameBase(object.name, QStringLiteral("Object")));
             page.bands.back().objects.push_back(std::move(o));
         }
     }
@@ -332,18 +301,18 @@ void TDMREPEngine2::SaveToStream(QIODevice& stream, bool background)
 
 void TDMREPEngine2::SaveToDataSet(QObject* reportDataSet)
 {
-    data::DataSet* ds = dataSetOf(reportDataSet);
+    data::DataSet* ds = reportrow::DataSetOf(reportDataSet);
     ds->Edit();
-    storeBlob(ds, QStringLiteral("REPORT"), frReport->reportTemplate().toXml());
+    reportrow::WriteBlob(ds, QStringLiteral("REPORT"), frReport->reportTemplate().toXml());
     ds->FieldByName(QStringLiteral("FRVERSION"))->SetAsInteger(2);
     ds->Post();
 }
 
 void TDMREPEngine2::SaveBackgroundToDataSet(QObject* reportDataSet)
 {
-    data::DataSet* ds = dataSetOf(reportDataSet);
+    data::DataSet* ds = reportrow::DataSetOf(reportDataSet);
     ds->Edit();
-    storeBlob(ds, QStringLiteral("HINTERGRUND"), frBackground->reportTemplate().toXml());
+    reportrow::WriteBlob(ds, QStringLiteral("HINTERGRUND"), frBackground->reportTemplate().toXml());
     ds->Post();
 }
 

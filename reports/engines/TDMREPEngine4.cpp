@@ -6,6 +6,7 @@
 #include "foundation/ZPDataSet.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "reports/engines/ReportRowBlobs.h"
 #include "platform/reportkit/ReportPreview.h"
 #include "reports/engine/TDMFRBasis.h"
 #include "reports/engine/TDMREPAuswahl.h"
@@ -21,24 +22,6 @@
 
 namespace {
 
-data::DataSet* asDataSet(QObject* object) { return qobject_cast<data::DataSet*>(object); }
-
-QByteArray blobOf(data::DataSet* ds, const QString& field)
-{
-    data::Field* f = ds ? ds->FindField(field) : nullptr;
-    if (!f || f->IsNull()) return {};
-    if (auto* blob = dynamic_cast<data::BlobField*>(f)) return blob->AsBytes();
-    return f->AsString().toUtf8();
-}
-
-void setBlob(data::DataSet* ds, const QString& field, const QByteArray& bytes)
-{
-    data::Field* f = ds->FindField(field);
-    if (auto* blob = dynamic_cast<data::BlobField*>(f))
-        blob->SetAsBytes(bytes);
-    else if (f)
-        f->SetAsString(QString::fromUtf8(bytes));
-}
 
 QStringList scriptLines(const QString& script) { return script.split(QLatin1Char('\n')); }
 
@@ -60,15 +43,6 @@ int defaultPosNumber(const QString& part)
     return value;
 }
 
-// A copied object's name: its own name's letters plus the lowest free number.
-QString copyName(const reportkit::ReportTemplate& tmpl, const QString& name, const QString& fallback)
-{
-    QString base = name;
-    while (!base.isEmpty() && base.back().isDigit())
-        base.chop(1);
-    if (base.isEmpty()) base = fallback;
-    return tmpl.uniqueName(base);
-}
 
 // The text inside the outermost brackets of a value.
 QString innerText(const QString& text)
@@ -118,7 +92,7 @@ TDMREPConnector4::TDMREPConnector4(TDMREPEngineBasis* engine, reportkit::Report&
 
 QObject* TDMREPConnector4::AddDataSet(QObject* dataSet, const QString& reportPrefix)
 {
-    auto* ds = asDataSet(dataSet);
+    auto* ds = reportrow::DataSetOf(dataSet);
     if (!ds) return nullptr;
     const QString userName = reportPrefix + dataSet->objectName().mid(2);
     auto* link = new TZPfrxDataSetLink(dataSet->parent(), m_report, userName);
@@ -156,7 +130,7 @@ QObject* TDMREPConnector4::findIn(QObject* module, const QString& name)
     const QString wanted = QStringLiteral("TA") + (found.isEmpty() ? name : name.mid(found.length()).trimmed());
     if (found.isEmpty() || module->property("ReportPrefix").toString().compare(found, Qt::CaseInsensitive) == 0) {
         for (QObject* child : module->children())
-            if (asDataSet(child) && child->objectName().compare(wanted, Qt::CaseInsensitive) == 0) return child;
+            if (reportrow::DataSetOf(child) && child->objectName().compare(wanted, Qt::CaseInsensitive) == 0) return child;
     }
     for (QObject* child : module->children())
         if (qobject_cast<TDMFIBVater*>(child))
@@ -261,7 +235,7 @@ void TDMREPEngine4::DoBeginDoc()
 
 void TDMREPEngine4::ReadReportKeys(QObject* reportDataSet)
 {
-    data::DataSet* ds = asDataSet(reportDataSet);
+    data::DataSet* ds = reportrow::DataSetOf(reportDataSet);
     if (!ds) return;
     data::Field* id = ds->FindField(QStringLiteral("ID"));
     data::Field* base = ds->FindField(QStringLiteral("BASEID"));
@@ -313,7 +287,7 @@ void TDMREPEngine4::LoadBaseTemplate(reportkit::Report& report, const QString& t
     if (!ok) templateId = 0;
     if (!LoadBase->LoadBase(LoadingReportId, templateId, BaseId.isNull() ? 0 : BaseId.toInt())) return;
     data::DataSet* base = LoadBase->TABase;
-    const QByteArray bytes = blobOf(base, QStringLiteral("REPORT"));
+    const QByteArray bytes = reportrow::ReadBlob(base, QStringLiteral("REPORT"));
     const QString options = base->FieldByName(QStringLiteral("OPTIONS"))->AsString();
     data::Field* baseOfBase = base->FindField(QStringLiteral("BASEID"));
     LoadingReportId = templateId;
@@ -328,16 +302,16 @@ void TDMREPEngine4::LoadBaseTemplate(reportkit::Report& report, const QString& t
 
 void TDMREPEngine4::LoadFromDataSet(QObject* reportDataSet, bool withBackground)
 {
-    data::DataSet* ds = asDataSet(reportDataSet);
+    data::DataSet* ds = reportrow::DataSetOf(reportDataSet);
     frxReport->SetScriptPrepared(false);
-    const QByteArray bytes = blobOf(ds, QStringLiteral("REPORT"));
+    const QByteArray bytes = reportrow::ReadBlob(ds, QStringLiteral("REPORT"));
     ClearScript();
     ReadReportKeys(reportDataSet);
     if (!bytes.isEmpty())
         loadTemplate(*frxReport, bytes);
     else
         frxReport->setTemplate({});
-    const QByteArray background = blobOf(ds, QStringLiteral("HINTERGRUND"));
+    const QByteArray background = reportrow::ReadBlob(ds, QStringLiteral("HINTERGRUND"));
     frxBackground->setTemplate(background.isEmpty() ? reportkit::ReportTemplate{}
                                                     : reportkit::ReportTemplate::fromXml(background));
     if (withBackground) MergeBackground();
@@ -380,7 +354,7 @@ void TDMREPEngine4::MergeBackground()
             if (i >= tmpl.pages.size()) break;
             auto copyInto = [&](std::vector<ReportObject>& target, const ReportObject& object) {
                 ReportObject copy = object;
-                copy.name = copyName(tmpl, object.name, QStringLiteral("Object"));
+                copy.name = tmpl.uniqueName(reportrow::NameBase(object.name, QStringLiteral("Object")));
                 target.push_back(std::move(copy));
             };
             for (const Band& bgBand : bgPage.bands) {
@@ -605,18 +579,18 @@ void TDMREPEngine4::SaveToStream(QIODevice& stream, bool background)
 
 void TDMREPEngine4::SaveToDataSet(QObject* reportDataSet)
 {
-    data::DataSet* ds = asDataSet(reportDataSet);
+    data::DataSet* ds = reportrow::DataSetOf(reportDataSet);
     ds->Edit();
-    setBlob(ds, QStringLiteral("REPORT"), frxReport->reportTemplate().toXml());
+    reportrow::WriteBlob(ds, QStringLiteral("REPORT"), frxReport->reportTemplate().toXml());
     ds->FieldByName(QStringLiteral("FRVERSION"))->SetAsInteger(4);
     ds->Post();
 }
 
 void TDMREPEngine4::SaveBackgroundToDataSet(QObject* reportDataSet)
 {
-    data::DataSet* ds = asDataSet(reportDataSet);
+    data::DataSet* ds = reportrow::DataSetOf(reportDataSet);
     ds->Edit();
-    setBlob(ds, QStringLiteral("HINTERGRUND"), frxBackground->reportTemplate().toXml());
+    reportrow::WriteBlob(ds, QStringLiteral("HINTERGRUND"), frxBackground->reportTemplate().toXml());
     ds->Post();
 }
 

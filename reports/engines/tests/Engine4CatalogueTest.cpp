@@ -4,6 +4,8 @@
 #include "reports/engine/tests/CatalogueTestSupport.h"
 #include "reports/engines/TDMREPEngine2.h"
 #include "reports/engines/TDMREPEngine4.h"
+#include "reports/engine/TFastPreview.h"
+#include "shell/ApplicationPaths.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -53,12 +55,47 @@ Band band(BandKind kind, const char* name, const char* description = "", const c
     return b;
 }
 
-void insertReport(int id, const char* name, const QByteArray& report, const QByteArray& background)
+void insertReport(int id, const char* name, const QByteArray& report, const QByteArray& background,
+                  int generation = 4)
 {
     exec(catalogueDatabase().db(),
          s("INSERT INTO REPORT (ID, NAME, DMTYP, WIZARDTYP, FRVERSION, DMNAME, WSQ, AKTIV, OPTIONS, REPORT, "
-           "HINTERGRUND) VALUES (?, ?, 110, 0, 4, 'DATEN', '', 'J', ?, ?, ?)"),
-         {id, s(name), s("Typ;Name;Text;Wert;Notiz;Format\r\n"), report, background});
+           "HINTERGRUND) VALUES (?, ?, 110, 0, ?, 'DATEN', '', 'J', ?, ?, ?)"),
+         {id, s(name), generation, s("Typ;Name;Text;Wert;Notiz;Format\r\n"), report, background});
+}
+
+// The band template: the customers under "RS" names; the logo comes as a loose background object.
+QByteArray bandCustomerList()
+{
+    ReportTemplate tmpl;
+    Page page;
+    page.name = s("Seite1");
+    Band rows = band(BandKind::MasterData, "Zeilen", "", "RSKunden");
+    rows.objects.push_back(memo("Name1", "[RSKunden.\"NAME\"]", 0));
+    rows.objects.back().y = 0;
+    page.bands.push_back(band(BandKind::PageHeader, "Kopf"));
+    page.bands.back().height = 20;
+    page.bands.push_back(rows);
+    tmpl.pages.push_back(page);
+    return tmpl.toXml();
+}
+
+QByteArray bandBackground()
+{
+    ReportTemplate bg;
+    Page page;
+    page.name = s("Hintergrund");
+    page.objects.push_back(memo("Logo1", "Rauchfangkehrer Logo"));
+    bg.pages.push_back(page);
+    return bg.toXml();
+}
+
+QString pdfWords(const QString& pdf)
+{
+    QProcess text;
+    text.start(s("pdftotext"), {s("-bbox"), pdf, s("-")});
+    if (!text.waitForFinished(60000)) return {};
+    return QString::fromUtf8(text.readAllStandardOutput());
 }
 
 QByteArray backgroundWithLogo(const char* mainBlock)
@@ -121,6 +158,7 @@ protected:
             child.script = s("procedure Setze;\nbegin\n  Gruss := 'Kind';\nend;\n\nbegin\n  Setze;\nend.");
             insertReport(62, "Kindbericht", child.toXml(), backgroundWithLogo("begin\n  Setze;\nend."));
             insertReport(61, "Kundenliste", customerList(), backgroundWithLogo("begin\nend."));
+            insertReport(63, "Kundenliste alt", bandCustomerList(), bandBackground(), 2);
         }
         RegisterReportEngines();
         RegisterReportModuleClass(s("TDMFRObjekt"), [](QObject* owner) -> TDMFRBasis* {
@@ -186,10 +224,7 @@ TEST_F(Engine4CatalogueFixture, APreviewPrintsToPdfWithItsDataBackgroundAndPosit
     EXPECT_EQ(engine()->GetVersion(), 4);
     const QString pdf = registryDir.filePath(s("Kundenliste.pdf"));
     ASSERT_TRUE(engine()->frxReport->exportPdf(pdf));
-    QProcess text;
-    text.start(s("pdftotext"), {s("-bbox"), pdf, s("-")});
-    ASSERT_TRUE(text.waitForFinished(60000));
-    const QString html = QString::fromUtf8(text.readAllStandardOutput());
+    const QString html = pdfWords(pdf);
     EXPECT_TRUE(html.contains(u">Huber<"));
     EXPECT_TRUE(html.contains(u">Gruber<"));
     // the background's logo went into the LOGOBAND, placed at DEFAULTPOS 20 mm left, 15 mm top
@@ -201,4 +236,29 @@ TEST_F(Engine4CatalogueFixture, APreviewPrintsToPdfWithItsDataBackgroundAndPosit
     EXPECT_LT(m.captured(1).toDouble(), 23 * mm);
     EXPECT_GE(m.captured(2).toDouble(), 15 * mm - 0.5);
     EXPECT_LT(m.captured(2).toDouble(), 19 * mm);
+}
+
+TEST_F(Engine4CatalogueFixture, ABandReportPrintsToPdfWithItsDataAndBackground)
+{
+    catalogue->StartReport(63, false);
+    auto* engine2 = dynamic_cast<TDMREPEngine2*>(catalogue->Engine);
+    ASSERT_NE(engine2, nullptr);
+    EXPECT_EQ(engine2->GetVersion(), 2);
+    EXPECT_TRUE(engine2->frReport->lastError().isEmpty()) << engine2->frReport->lastError().toStdString();
+    EXPECT_TRUE(engine2->Preview->isVisible());
+    EXPECT_EQ(engine2->GetFileName(), GetAppPath(apReports) + s("Kundenliste alt.frf"));
+    const QString pdf = registryDir.filePath(s("Kundenliste alt.pdf"));
+    ASSERT_TRUE(engine2->frReport->exportPdf(pdf));
+    const QString html = pdfWords(pdf);
+    EXPECT_TRUE(html.contains(u">Huber<")) << html.toStdString();
+    EXPECT_TRUE(html.contains(u">Gruber<"));
+    // the loose logo sits at the page's margins (10 mm), the rows below the 20 mm header
+    static const QRegularExpression logo(s("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>Rauchfangkehrer<"));
+    static const QRegularExpression huber(s("yMin=\"([0-9.]+)\"[^>]*>Huber<"));
+    const QRegularExpressionMatch m = logo.match(html);
+    ASSERT_TRUE(m.hasMatch());
+    const double mm = 72.0 / 25.4;
+    EXPECT_GE(m.captured(1).toDouble(), 10 * mm - 0.5);
+    EXPECT_LT(m.captured(1).toDouble(), 13 * mm);
+    EXPECT_GE(huber.match(html).captured(1).toDouble(), 30 * mm - 0.5);
 }
