@@ -2,6 +2,9 @@
 // prefix connector and UF_PrepareEmail on their own; the base chain, the compile-once preparation and a
 // preview printed to PDF through the catalogue against the catalogue's database.
 #include "foundation/EConvertError.h"
+#include "foundation/MessageDlg.h"
+#include "foundation/TDMFIBVater.h"
+#include "shell/ReportSelection.h"
 #include "platform/data/MemTable.h"
 #include "platform/reportkit/Report.h"
 #include "reports/engine/TFOFR3Preview.h"
@@ -346,4 +349,84 @@ TEST(Engine4Email, PrepareEmailAnswersAndEnablesTheButton)
     QVariant result(s("vorher"));
     EXPECT_FALSE(h.engine->CallUserFunction(s("UF_PrepareEmail"), params, result));
     EXPECT_EQ(result.toString(), s("vorher"));
+}
+
+// --- expressions, presets, user functions, background design
+
+TEST(Engine4Expressions, ValuesAndTheirFallbacks)
+{
+    Engine4Holder h;
+    struct Case
+    {
+        QVariant value;
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {QVariant(), QVariant()},
+        {s("kein Ausdruck"), s("kein Ausdruck")},
+        {s("['Rauch' + 'fang']"), s("Rauchfang")},
+        {s("[1 + 2]"), 3},
+        // an expression that cannot be calculated gives its text
+        {s("[1 +]"), s("1 +")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString());
+        const QVariant result = h.engine->EvaluateExpression(c.value);
+        EXPECT_EQ(result.isNull(), c.expected.isNull());
+        EXPECT_EQ(result.toString(), c.expected.toString());
+    }
+}
+
+TEST(Engine4Presets, EmailPermissionComesFromThePresetsAndStays)
+{
+    Engine4Holder h;
+    ReportPresetList().clear();
+    AppendReportPreset(s("emailpermission"), s("3"));
+    h.engine->ReadEmailPermission();
+    EXPECT_EQ(h.engine->EmailPermission, 3);
+    EXPECT_EQ(h.engine->Preview->PermissionMask, 3);
+    ReportPresetList().clear();
+    h.engine->ReadEmailPermission();
+    EXPECT_EQ(h.engine->EmailPermission, 3);
+    AppendReportPreset(s("EmailPermission"), s("viel"));
+    h.engine->ReadEmailPermission();
+    EXPECT_EQ(h.engine->EmailPermission, 3);
+    ReportPresetList().clear();
+}
+
+TEST(Engine4Functions, TheEnginesFunctionsAreRegisteredOnce)
+{
+    Engine4Holder h;
+    const int own = int(h.engine->UserFunctionList.size());
+    EXPECT_TRUE(h.engine->UserFunctionList.last().first.contains(u"UF_PrepareEmail"));
+    h.engine->AddUserFunctions({{s("function UF_Modul(A: String): String"), s("Modul")}});
+    h.engine->AddUserFunctions({});
+    EXPECT_EQ(h.engine->RegisteredFunctions.size(), own + 1);
+    EXPECT_TRUE(h.engine->UserFunctionList.isEmpty());
+}
+
+TEST(Engine4Design, TheBackgroundIsDesignedAgainUntilItHasOnePageWithoutDataBands)
+{
+    Engine4Holder h;
+    QStringList boxes;
+    SetMessageDlgFunction([&](const QString& text, TMsgDlgType, int) {
+        boxes << text;
+        return int(mrOk);
+    });
+    int rounds = 0;
+    h.engine->OnDesign = [&](Report& background) {
+        ReportTemplate tmpl;
+        ++rounds;
+        const int pages = rounds == 1 ? 3 : 1;
+        for (int i = 0; i < pages; ++i)
+            tmpl.pages.push_back(reportPage("Seite"));
+        if (rounds == 2) tmpl.pages[0].bands.push_back(bandOf(BandKind::MasterData, "Daten"));
+        background.setTemplate(tmpl);
+    };
+    h.engine->DesignBackground();
+    SetMessageDlgFunction(nullptr);
+    EXPECT_EQ(rounds, 3);
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0], s("Hintergrundreport darf nur eine Seite enthalten!"));
+    EXPECT_TRUE(boxes[1].startsWith(u"Datenbänder können in Hintergrundreports nicht verwendet werden!\r\n"));
 }
