@@ -1009,6 +1009,12 @@ void TZPXDBGrid::SetShowTotals(bool on)
     UpdateTotals();
 }
 
+void TZPXDBGrid::SetTotalsRule(TTotalsRule rule)
+{
+    m_totalsRule = std::move(rule);
+    UpdateTotals();
+}
+
 QString TZPXDBGrid::TotalText(int column) const
 {
     return column >= 0 && column < m_totals.size() ? m_totals[column] : QString();
@@ -1026,7 +1032,9 @@ void TZPXDBGrid::UpdateTotals()
 {
     m_totals.clear();
     data::DataSet* ds = DataSet();
-    if (m_showTotals && ds && ds->Active()) {
+    if (m_showTotals && ds && ds->Active() && m_totalsRule) {
+        m_totals = m_totalsRule(*this);
+    } else if (m_showTotals && ds && ds->Active()) {
         QList<bool> numeric;
         QList<Currency> sums;
         for (int c = 0; c < ColumnCount(); ++c) {

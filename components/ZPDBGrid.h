@@ -163,6 +163,10 @@ public:
     void SetShowTotals(bool on);
     // Text of a column's sum; empty for a column that is not numeric.
     QString TotalText(int column) const;
+    // Another rule for the totals row: the text of each column, computed over the open data set
+    // (empty: the sums above).
+    using TTotalsRule = std::function<QStringList(TZPXDBGrid& grid)>;
+    void SetTotalsRule(TTotalsRule rule);
     void SetStripeColors(const QColor& odd, const QColor& even)
     {
         m_stripeOdd = odd;
@@ -215,6 +219,7 @@ private:
     bool m_destroying = false;
     bool m_showTotals = false;
     QStringList m_totals;
+    TTotalsRule m_totalsRule;
     QColor m_stripeOdd, m_stripeEven;
 protected:
     bool m_editable = false;

@@ -179,33 +179,43 @@ void Services::setForcedWrites(bool on)
         {});
 }
 
-int Services::attachmentCount()
+Services::DatabaseInfo Services::databaseInfo()
 {
     Connection c;
     attach(c, m_server, m_user, m_password);
     return call([&](ThrowStatusWrapper* st) {
+        DatabaseInfo info;
         const unsigned char receive[] = {isc_info_svc_svr_db_info};
-        unsigned char out[8192] = {};
-        c.svc->query(st, 0, nullptr, sizeof receive, receive, sizeof out, out);
-        const unsigned char* p = out;
-        if (*p++ != isc_info_svc_svr_db_info) return 0;
-        int attachments = 0;
-        while (p < out + sizeof out && *p != isc_info_flag_end && *p != isc_info_end) {
+        std::vector<unsigned char> out(65000); // lengths in the answer are 16-bit
+        c.svc->query(st, 0, nullptr, sizeof receive, receive, static_cast<unsigned>(out.size()), out.data());
+        const unsigned char* p = out.data();
+        const unsigned char* const end = out.data() + out.size();
+        if (*p++ != isc_info_svc_svr_db_info) return info;
+        while (p < end && *p != isc_info_flag_end && *p != isc_info_end) {
             const unsigned char tag = *p++;
-            if (tag == isc_spb_num_att) {
-                attachments = isc_portable_integer(p, 4);
+            if (tag == isc_spb_num_att && p + 4 <= end) {
+                info.attachments = isc_portable_integer(p, 4);
                 p += 4;
-            } else if (tag == isc_spb_num_db) {
+            } else if (tag == isc_spb_num_db && p + 4 <= end) {
+                info.databases = isc_portable_integer(p, 4);
                 p += 4;
-            } else if (tag == isc_spb_dbname) {
+            } else if (tag == isc_spb_dbname && p + 2 <= end) {
                 const int len = isc_portable_integer(p, 2);
-                p += 2 + len;
+                p += 2;
+                if (p + len > end) break;
+                info.names << QString::fromUtf8(reinterpret_cast<const char*>(p), len);
+                p += len;
             } else {
                 break;
             }
         }
-        return attachments;
+        return info;
     });
+}
+
+int Services::attachmentCount()
+{
+    return databaseInfo().attachments;
 }
 
 } // namespace fb

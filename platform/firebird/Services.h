@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace fb {
@@ -30,6 +31,14 @@ public:
     void validate(const LineCallback& lines = {});
     // Forced writes on (every page write reaches the disk before a commit returns) or off.
     void setForcedWrites(bool on);
+    // What the serving engine has open: attachments, databases and the databases' file names.
+    struct DatabaseInfo
+    {
+        int attachments = 0;
+        int databases = 0;
+        QStringList names;
+    };
+    DatabaseInfo databaseInfo();
     // Number of attachments the serving engine has open.
     int attachmentCount();
 

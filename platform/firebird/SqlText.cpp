@@ -160,10 +160,10 @@ QList<SqlToken> Tokenize(const QString& sql)
             const qsizetype j = sql.indexOf(QLatin1StringView("*/"), i + 2);
             t.kind = SqlToken::Comment;
             i = j < 0 ? n : j + 2;
-        } else if (c == u'?') {
+        } else if (c == u'?' && !(i + 1 < n && isIdentStart(sql.at(i + 1)))) {
             t.kind = SqlToken::Parameter;
             ++i;
-        } else if (c == u':' && i + 1 < n && isIdentStart(sql.at(i + 1))) {
+        } else if ((c == u':' || c == u'?') && i + 1 < n && isIdentStart(sql.at(i + 1))) {
             qsizetype j = i + 1;
             while (j < n && isIdentChar(sql.at(j)))
                 ++j;

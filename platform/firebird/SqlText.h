@@ -17,7 +17,7 @@ struct SqlToken
     enum Kind
     {
         Word,      // identifier or keyword
-        Parameter, // ":NAME" or "?"
+        Parameter, // ":NAME", "?NAME" (the same named parameter) or "?"
         Literal,   // '...' or "..."
         Comment,   // "-- ..." up to the line end, or "/* ... */"
         Open,      // "("

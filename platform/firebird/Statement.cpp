@@ -93,11 +93,13 @@ ParsedParams parseParams(const QString& sql)
             j = j < 0 ? n : j + 2;
             out.sql += sql.mid(i, j - i);
             i = j;
-        } else if (c == QLatin1Char('?')) {
+        } else if (c == QLatin1Char('?') && !(i + 1 < n && isIdentStart(sql.at(i + 1)))) {
             out.sql += c;
             out.positions << QString();
             ++i;
-        } else if (c == QLatin1Char(':') && i + 1 < n && isIdentStart(sql.at(i + 1))) {
+        } else if ((c == QLatin1Char(':') || c == QLatin1Char('?')) && i + 1 < n && isIdentStart(sql.at(i + 1))) {
+            // Report dataset definitions write "?NAME" for the named parameter ":NAME".
+
             qsizetype j = i + 1;
             while (j < n && isIdentChar(sql.at(j)))
                 ++j;

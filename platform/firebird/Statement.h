@@ -122,8 +122,8 @@ private:
 };
 
 // Splits a statement into the text the server gets ("?" for every parameter) and the parameter
-// name of each "?" in order. Names inside string literals, quoted identifiers and comments are
-// left alone. Exposed for the script runner and the SQL rewriting, which must agree with it.
+// name of each "?" in order; ":NAME" and "?NAME" name the same parameter. Names inside string
+// literals, quoted identifiers and comments are left alone. Exposed for the script runner and the SQL rewriting, which must agree with it.
 struct ParsedParams
 {
     QString sql;

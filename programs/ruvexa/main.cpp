@@ -23,6 +23,7 @@
 #include "tariffs/master/TariffMasterClasses.h"
 #include "admin/FormSQLSkript.h"
 #include "customers/CustomerClasses.h"
+#include "queries/QueryClasses.h"
 #include "appliances/ApplianceClasses.h"
 
 #include <QApplication>
@@ -77,6 +78,7 @@ int main(int argc, char** argv)
     RegisterListeSuchtabelle();
     RegisterAllgemeinClasses();
     RegisterCustomerClasses();
+    RegisterQueryClasses();
     RegisterApplianceClasses();
     auto* container = new TCTRuvexa(&app);
     int rc = 0;

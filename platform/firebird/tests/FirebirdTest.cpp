@@ -64,6 +64,9 @@ TEST(ParamParsing, NamesBecomePositionsOutsideLiteralsAndComments)
          "EXECUTE BLOCK AS DECLARE X INT; BEGIN X = 1; END",
          {}},
         {"EXECUTE PROCEDURE GET_ID(:N)", "EXECUTE PROCEDURE GET_ID(?)", {"N"}},
+        {"SELECT * FROM T WHERE JAHR = ?JAHR AND X = :jahr AND Y = ? AND Z = '?JAHR'",
+         "SELECT * FROM T WHERE JAHR = ? AND X = ? AND Y = ? AND Z = '?JAHR'",
+         {"JAHR", "JAHR", ""}},
     };
     for (const Case& c : cases) {
         const ParsedParams p = parseParams(QString::fromUtf8(c.sql));
@@ -342,6 +345,11 @@ TEST_F(FirebirdTest, ConnectionInformation)
     EXPECT_EQ(db.genId(QStringLiteral("G$ID")), a + 1);
     EXPECT_THROW(db.genId(QStringLiteral("G$ID, 1) FROM RDB$DATABASE --")), Error);
     EXPECT_GE(Services(temp.params()).attachmentCount(), 1);
+    const Services::DatabaseInfo info = Services(temp.params()).databaseInfo();
+    EXPECT_GE(info.attachments, 1);
+    EXPECT_GE(info.databases, 1);
+    EXPECT_EQ(info.names.size(), info.databases);
+    EXPECT_TRUE(info.names.contains(temp.params().database)) << info.names.join(u'|').toStdString();
 }
 
 // A connection closed for a while and opened again: the transactions that were active run again, a
