@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/ZPCustomBox.h"
+#include "components/ZPEditComponents.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
