@@ -7,6 +7,7 @@
 #include "reports/engine/TFastPreview.h"
 #include "shell/ApplicationPaths.h"
 
+#include <QBuffer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -261,4 +262,37 @@ TEST_F(Engine4CatalogueFixture, ABandReportPrintsToPdfWithItsDataAndBackground)
     EXPECT_GE(m.captured(1).toDouble(), 10 * mm - 0.5);
     EXPECT_LT(m.captured(1).toDouble(), 13 * mm);
     EXPECT_GE(huber.match(html).captured(1).toDouble(), 30 * mm - 0.5);
+}
+
+TEST_F(Engine4CatalogueFixture, PicturesLoadFromTheModulesSignatureStreams)
+{
+    auto* engine = TDMREPEngineBasis::Create<TDMREPEngine4>(nullptr);
+    auto* module = CreateDataModule<KundenModule>(nullptr);
+    module->GetSignatureStream()->write("erste");
+    module->GetSignatureStream2()->write("zweite");
+    module->GetSignatureStream3()->write("dritte");
+    ReportTemplate tmpl;
+    Page page;
+    page.name = s("Seite1");
+    const char* descriptions[] = {"Unterschrift LOADSTREAM", "LOADSTREAM2", "x LOADSTREAM3", "Logo"};
+    for (const char* description : descriptions) {
+        ReportObject picture;
+        picture.kind = ObjectKind::Picture;
+        picture.name = s("Bild") + QString::number(page.objects.size() + 1);
+        picture.description = s(description);
+        picture.picture = "vorlage";
+        picture.width = picture.height = 10;
+        page.objects.push_back(picture);
+    }
+    tmpl.pages.push_back(page);
+    engine->frxReport->setTemplate(tmpl);
+    engine->Connector->SetDataModule(module);
+    ASSERT_TRUE(engine->frxReport->prepare()) << engine->frxReport->lastError().toStdString();
+    QList<QByteArray> pictures;
+    for (const PreparedObject& o : engine->frxReport->prepared().pages.at(0).objects)
+        pictures << o.picture;
+    EXPECT_EQ(pictures, (QList<QByteArray>{"erste", "zweite", "dritte", "vorlage"}));
+    engine->Connector->SetDataModule(nullptr);
+    delete module;
+    delete engine;
 }
