@@ -1,11 +1,13 @@
 // The band report engine (generation 2): report data set names, background merge, default position,
 // object clicks and the progress window.
+#include "foundation/MessageDlg.h"
 #include "foundation/TDMFIBVater.h"
 #include "platform/data/MemTable.h"
 #include "reports/engines/TDMREPEngine2.h"
 #include "shell/FormProgress.h"
 
 #include <QLabel>
+#include <QTemporaryDir>
 
 using namespace reportkit;
 
@@ -225,4 +227,60 @@ TEST(Engine2Run, UserFunctionsGetTheirArgumentTexts)
     ASSERT_TRUE(h.engine->frReport->prepare()) << h.engine->frReport->lastError().toStdString();
     EXPECT_EQ(seen, (QStringList{s("1 + 2"), s("'a'"), s("Page")}));
     EXPECT_EQ(h.engine->frReport->prepared().pages[0].objects[0].text, s("fertig"));
+}
+
+TEST(Engine2Files, SavingWithCheckRepairsNamesAndWritesTheBackgroundBeside)
+{
+    Engine2Holder h;
+    QTemporaryDir dir;
+    ReportTemplate tmpl;
+    Page page;
+    page.name = s("Seite1");
+    page.objects = {memo2("1 kaputt", "x")};
+    tmpl.pages = {page};
+    h.engine->frReport->setTemplate(tmpl);
+    ReportTemplate bg;
+    bg.pages = {page};
+    bg.pages[0].objects[0].text = s("Hintergrund");
+    h.engine->frBackground->setTemplate(bg);
+    const QString file = dir.filePath(s("Liste.frf"));
+    EXPECT_TRUE(h.engine->SaveToFile(file, true));
+    const ReportTemplate saved = ReportTemplate::fromFile(file);
+    EXPECT_TRUE(IsValidIdentifier(saved.pages.at(0).objects.at(0).name));
+    const ReportTemplate savedBg = ReportTemplate::fromFile(dir.filePath(s("Liste.frh")));
+    EXPECT_EQ(savedBg.pages.at(0).objects.at(0).text, s("Hintergrund"));
+}
+
+TEST(Engine2Design, TheBackgroundIsDesignedAgainUntilItHasOnePageWithoutDataBands)
+{
+    Engine2Holder h;
+    QStringList boxes;
+    SetMessageDlgFunction([&](const QString& text, TMsgDlgType, int) {
+        boxes << text;
+        return int(mrOk);
+    });
+    int rounds = 0;
+    h.engine->OnDesign = [&](Report& background) {
+        ReportTemplate tmpl;
+        ++rounds;
+        const int pages = rounds == 1 ? 2 : 1;
+        for (int i = 0; i < pages; ++i) {
+            Page page;
+            page.name = s("Seite");
+            tmpl.pages.push_back(page);
+        }
+        if (rounds == 2) {
+            Band data;
+            data.kind = BandKind::DetailData;
+            data.name = s("Daten");
+            tmpl.pages[0].bands.push_back(data);
+        }
+        background.setTemplate(tmpl);
+    };
+    h.engine->DesignBackground();
+    SetMessageDlgFunction(nullptr);
+    EXPECT_EQ(rounds, 3);
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0], s("Hintergrundreports darf nur eine Seite enthalten!"));
+    EXPECT_TRUE(boxes[1].endsWith(u"\"Hauptdaten\", \"Detaildaten\", \"Unterdetail Daten\""));
 }
