@@ -430,3 +430,29 @@ TEST(Engine4Design, TheBackgroundIsDesignedAgainUntilItHasOnePageWithoutDataBand
     EXPECT_EQ(boxes[0], s("Hintergrundreport darf nur eine Seite enthalten!"));
     EXPECT_TRUE(boxes[1].startsWith(u"Datenbänder können in Hintergrundreports nicht verwendet werden!\r\n"));
 }
+
+TEST(Engine4Printouts, AStoredPrintoutIsShownOrTheFailureSaid)
+{
+    Engine4Holder h;
+    QStringList boxes;
+    SetMessageDlgFunction([&](const QString& text, TMsgDlgType, int) {
+        boxes << text;
+        return int(mrOk);
+    });
+    ReportTemplate tmpl;
+    Page page = reportPage("Seite1");
+    page.objects = {memoAt("Memo1", "Gespeichert")};
+    tmpl.pages = {page};
+    Report source;
+    source.setTemplate(tmpl);
+    ASSERT_TRUE(source.prepare());
+    h.engine->ShowStoredPrintout(source.prepared().toXml());
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(h.engine->frxReport->prepared().pageCount(), 1);
+    EXPECT_TRUE(h.engine->Preview->isVisible());
+    h.engine->ShowStoredPrintout("kein Ausdruck");
+    SetMessageDlgFunction(nullptr);
+    EXPECT_EQ(boxes, QStringList{s("Fehler beim Öffnen des gespeicherten Ausdrucks")});
+    // the preview keeps what it showed
+    EXPECT_EQ(h.engine->frxReport->prepared().pageCount(), 1);
+}
