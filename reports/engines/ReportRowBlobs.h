@@ -4,6 +4,7 @@
 #include "platform/data/Field.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QString>
 
 // The template blobs of a REPORT row (REPORT, HINTERGRUND) as both engines read and write them.
@@ -27,6 +28,23 @@ inline void WriteBlob(data::DataSet* ds, const QString& field, const QByteArray&
         blob->SetAsBytes(bytes);
     else if (f)
         f->SetAsString(QString::fromUtf8(bytes));
+}
+
+// Writes a template into its field of the row, in one edit; with a generation, FRVERSION too.
+inline void StoreTemplate(QObject* row, const QString& field, const QByteArray& bytes, int generation = 0)
+{
+    data::DataSet* ds = DataSetOf(row);
+    ds->Edit();
+    WriteBlob(ds, field, bytes);
+    if (generation > 0) ds->FieldByName(QStringLiteral("FRVERSION"))->SetAsInteger(generation);
+    ds->Post();
+}
+
+// The background's file beside the template's: the same name with ".frh".
+inline QString BackgroundFileName(const QString& templateFile)
+{
+    const QFileInfo info(templateFile);
+    return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".frh");
 }
 
 // A copied object's name base: its own name without the trailing number.

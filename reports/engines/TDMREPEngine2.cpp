@@ -288,9 +288,7 @@ bool TDMREPEngine2::SaveToFile(const QString& fileName, bool check)
     if (check && !frReport->ValidateNames(false)) return false;
     frReport->reportTemplate().saveToFile(name);
     const bool result = check ? frBackground->ValidateNames(false) : true;
-    const QFileInfo info(name);
-    frBackground->reportTemplate().saveToFile(info.path() + QLatin1Char('/') + info.completeBaseName() +
-                                              QStringLiteral(".frh"));
+    frBackground->reportTemplate().saveToFile(reportrow::BackgroundFileName(name));
     return result;
 }
 
@@ -301,19 +299,12 @@ void TDMREPEngine2::SaveToStream(QIODevice& stream, bool background)
 
 void TDMREPEngine2::SaveToDataSet(QObject* reportDataSet)
 {
-    data::DataSet* ds = reportrow::DataSetOf(reportDataSet);
-    ds->Edit();
-    reportrow::WriteBlob(ds, QStringLiteral("REPORT"), frReport->reportTemplate().toXml());
-    ds->FieldByName(QStringLiteral("FRVERSION"))->SetAsInteger(2);
-    ds->Post();
+    reportrow::StoreTemplate(reportDataSet, QStringLiteral("REPORT"), frReport->reportTemplate().toXml(), 2);
 }
 
 void TDMREPEngine2::SaveBackgroundToDataSet(QObject* reportDataSet)
 {
-    data::DataSet* ds = reportrow::DataSetOf(reportDataSet);
-    ds->Edit();
-    reportrow::WriteBlob(ds, QStringLiteral("HINTERGRUND"), frBackground->reportTemplate().toXml());
-    ds->Post();
+    reportrow::StoreTemplate(reportDataSet, QStringLiteral("HINTERGRUND"), frBackground->reportTemplate().toXml());
 }
 
 void TDMREPEngine2::ShowPreview()

@@ -566,9 +566,7 @@ bool TDMREPEngine4::SaveToFile(const QString& fileName, bool)
 {
     const QString name = fileName.isEmpty() ? frxReport->FileName : fileName;
     frxReport->reportTemplate().saveToFile(name);
-    const QFileInfo info(name);
-    frxBackground->reportTemplate().saveToFile(info.path() + QLatin1Char('/') + info.completeBaseName() +
-                                               QStringLiteral(".frh"));
+    frxBackground->reportTemplate().saveToFile(reportrow::BackgroundFileName(name));
     return true;
 }
 
@@ -579,19 +577,12 @@ void TDMREPEngine4::SaveToStream(QIODevice& stream, bool background)
 
 void TDMREPEngine4::SaveToDataSet(QObject* reportDataSet)
 {
-    data::DataSet* ds = reportrow::DataSetOf(reportDataSet);
-    ds->Edit();
-    reportrow::WriteBlob(ds, QStringLiteral("REPORT"), frxReport->reportTemplate().toXml());
-    ds->FieldByName(QStringLiteral("FRVERSION"))->SetAsInteger(4);
-    ds->Post();
+    reportrow::StoreTemplate(reportDataSet, QStringLiteral("REPORT"), frxReport->reportTemplate().toXml(), 4);
 }
 
 void TDMREPEngine4::SaveBackgroundToDataSet(QObject* reportDataSet)
 {
-    data::DataSet* ds = reportrow::DataSetOf(reportDataSet);
-    ds->Edit();
-    reportrow::WriteBlob(ds, QStringLiteral("HINTERGRUND"), frxBackground->reportTemplate().toXml());
-    ds->Post();
+    reportrow::StoreTemplate(reportDataSet, QStringLiteral("HINTERGRUND"), frxBackground->reportTemplate().toXml());
 }
 
 void TDMREPEngine4::DesignBackground()

@@ -1,6 +1,6 @@
 // The band report engine (generation 2): report data set names, background merge, default position,
 // object clicks and the progress window.
-#include "foundation/MessageDlg.h"
+#include "reports/engines/tests/CaughtBoxes.h"
 #include "foundation/TDMFIBVater.h"
 #include "platform/data/MemTable.h"
 #include "reports/engines/TDMREPEngine2.h"
@@ -254,11 +254,8 @@ TEST(Engine2Files, SavingWithCheckRepairsNamesAndWritesTheBackgroundBeside)
 TEST(Engine2Design, TheBackgroundIsDesignedAgainUntilItHasOnePageWithoutDataBands)
 {
     Engine2Holder h;
-    QStringList boxes;
-    SetMessageDlgFunction([&](const QString& text, TMsgDlgType, int) {
-        boxes << text;
-        return int(mrOk);
-    });
+    CaughtBoxes caught;
+    const QStringList& boxes = caught.texts;
     int rounds = 0;
     h.engine->OnDesign = [&](Report& background) {
         ReportTemplate tmpl;
@@ -278,7 +275,6 @@ TEST(Engine2Design, TheBackgroundIsDesignedAgainUntilItHasOnePageWithoutDataBand
         background.setTemplate(tmpl);
     };
     h.engine->DesignBackground();
-    SetMessageDlgFunction(nullptr);
     EXPECT_EQ(rounds, 3);
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_EQ(boxes[0], s("Hintergrundreports darf nur eine Seite enthalten!"));

@@ -2,7 +2,7 @@
 // prefix connector and UF_PrepareEmail on their own; the base chain, the compile-once preparation and a
 // preview printed to PDF through the catalogue against the catalogue's database.
 #include "foundation/EConvertError.h"
-#include "foundation/MessageDlg.h"
+#include "reports/engines/tests/CaughtBoxes.h"
 #include "foundation/TDMFIBVater.h"
 #include "shell/ReportSelection.h"
 #include "platform/data/MemTable.h"
@@ -408,11 +408,8 @@ TEST(Engine4Functions, TheEnginesFunctionsAreRegisteredOnce)
 TEST(Engine4Design, TheBackgroundIsDesignedAgainUntilItHasOnePageWithoutDataBands)
 {
     Engine4Holder h;
-    QStringList boxes;
-    SetMessageDlgFunction([&](const QString& text, TMsgDlgType, int) {
-        boxes << text;
-        return int(mrOk);
-    });
+    CaughtBoxes caught;
+    const QStringList& boxes = caught.texts;
     int rounds = 0;
     h.engine->OnDesign = [&](Report& background) {
         ReportTemplate tmpl;
@@ -424,7 +421,6 @@ TEST(Engine4Design, TheBackgroundIsDesignedAgainUntilItHasOnePageWithoutDataBand
         background.setTemplate(tmpl);
     };
     h.engine->DesignBackground();
-    SetMessageDlgFunction(nullptr);
     EXPECT_EQ(rounds, 3);
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_EQ(boxes[0], s("Hintergrundreport darf nur eine Seite enthalten!"));
@@ -434,11 +430,8 @@ TEST(Engine4Design, TheBackgroundIsDesignedAgainUntilItHasOnePageWithoutDataBand
 TEST(Engine4Printouts, AStoredPrintoutIsShownOrTheFailureSaid)
 {
     Engine4Holder h;
-    QStringList boxes;
-    SetMessageDlgFunction([&](const QString& text, TMsgDlgType, int) {
-        boxes << text;
-        return int(mrOk);
-    });
+    CaughtBoxes caught;
+    const QStringList& boxes = caught.texts;
     ReportTemplate tmpl;
     Page page = reportPage("Seite1");
     page.objects = {memoAt("Memo1", "Gespeichert")};
@@ -451,7 +444,6 @@ TEST(Engine4Printouts, AStoredPrintoutIsShownOrTheFailureSaid)
     EXPECT_EQ(h.engine->frxReport->prepared().pageCount(), 1);
     EXPECT_TRUE(h.engine->Preview->isVisible());
     h.engine->ShowStoredPrintout("kein Ausdruck");
-    SetMessageDlgFunction(nullptr);
     EXPECT_EQ(boxes, QStringList{s("Fehler beim Öffnen des gespeicherten Ausdrucks")});
     // the preview keeps what it showed
     EXPECT_EQ(h.engine->frxReport->prepared().pageCount(), 1);
