@@ -3,7 +3,7 @@
 // the display text with the VAT of the tariff's own revenue account.
 #include "components/ZPButton.h"
 #include "components/ZPTreeView.h"
-#include "database/testing/SchemaTestDatabase.h"
+#include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/TNodeData.h"
@@ -11,7 +11,6 @@
 #include "tariffs/master/DatenTarifExplorer.h"
 #include "tariffs/master/FormTarifExplorer.h"
 #include "tariffs/master/FrameTarifExplorer.h"
-#include "tariffs/master/tests/TarifProgrammUmgebung.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -40,26 +39,22 @@ const char* const kExplorerZeilen[] = {
     "INSERT INTO TARIFPREIS (TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES ('B1', 0, '2020-01-01', 20)",
 };
 
-class TarifExplorerTest : public ::testing::Test
+class TarifExplorerTest : public ModuleDatabaseTest
 {
 public:
-    static inline std::unique_ptr<schema::testing::SchemaTestDatabase> temp;
-
     static void SetUpTestSuite()
     {
-        temp = std::make_unique<schema::testing::SchemaTestDatabase>();
+        ModuleDatabaseTest::SetUpTestSuite();
         for (const char* sql : kExplorerZeilen) temp->db().executeImmediate(QString::fromUtf8(sql));
     }
-    static void TearDownTestSuite() { temp.reset(); }
 
-    std::unique_ptr<TarifProgrammUmgebung> programm;
     std::unique_ptr<TFOTarifExplorer> window;
     TFRTarifExplorer* frame = nullptr;
     TZPTreeView* tree = nullptr;
 
     void SetUp() override
     {
-        programm = std::make_unique<TarifProgrammUmgebung>(temp->params());
+        ModuleDatabaseTest::SetUp();
         window.reset(TFOTarifExplorer::CreateForm<TFOTarifExplorer>());
         frame = window->FRTarifExplorer();
         tree = frame->TreeView();
@@ -69,7 +64,7 @@ public:
     void TearDown() override
     {
         window.reset();
-        programm.reset();
+        ModuleDatabaseTest::TearDown();
     }
 
     // One line a node, indented by depth, with the node data's level.
