@@ -1,6 +1,7 @@
 #include "queries/QueryClasses.h"
 
 #include "queries/FormDBStatistik.h"
+#include "queries/FormDatenbankabfrage.h"
 #include "queries/FormStatistik.h"
 #include "shell/WindowFactory.h"
 
@@ -10,5 +11,8 @@ void RegisterQueryClasses()
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOStatistik>(owner); });
     RegisterWindowClass(QStringLiteral("TFODBStatistik"), [](QWidget* owner) -> QWidget* {
         return TFOVater::CreateForm<TFODBStatistik>(owner);
+    });
+    RegisterWindowClass(QStringLiteral("TFODatenbankabfrage"), [](QWidget* owner) -> QWidget* {
+        return TFOVater::CreateForm<TFODatenbankabfrage>(owner);
     });
 }
