@@ -1,8 +1,10 @@
 #include "queries/QueryClasses.h"
 
+#include "queries/DatenCalcStatistik.h"
 #include "queries/FormDBStatistik.h"
 #include "queries/FormDatenbankabfrage.h"
 #include "queries/FormStatistik.h"
+#include "shell/ShellParts.h"
 #include "shell/WindowFactory.h"
 
 void RegisterQueryClasses()
@@ -14,5 +16,8 @@ void RegisterQueryClasses()
     });
     RegisterWindowClass(QStringLiteral("TFODatenbankabfrage"), [](QWidget* owner) -> QWidget* {
         return TFOVater::CreateForm<TFODatenbankabfrage>(owner);
+    });
+    RegisterShellPart<ICalcStatistik>(QStringLiteral("TDMCalcStatistik"), [](QWidget* owner) -> ICalcStatistik* {
+        return CreateDataModule<TDMCalcStatistik>(owner);
     });
 }
