@@ -1,6 +1,7 @@
 #include "queries/QueryClasses.h"
 
 #include "queries/DatenCalcStatistik.h"
+#include "queries/FormAbfragengenerator.h"
 #include "queries/FormDBStatistik.h"
 #include "queries/FormDatenbankabfrage.h"
 #include "queries/FormStatistik.h"
@@ -19,5 +20,8 @@ void RegisterQueryClasses()
     });
     RegisterShellPart<ICalcStatistik>(QStringLiteral("TDMCalcStatistik"), [](QWidget* owner) -> ICalcStatistik* {
         return CreateDataModule<TDMCalcStatistik>(owner);
+    });
+    RegisterWindowClass(QStringLiteral("TFOAbfragengenerator"), [](QWidget* owner) -> QWidget* {
+        return TFOVater::CreateForm<TFOAbfragengenerator>(owner);
     });
 }
