@@ -74,4 +74,24 @@ bool isParameterReference(const QString& text)
     return param.match(text).hasMatch();
 }
 
+QString likePattern(const QString& text)
+{
+    if (text.trimmed().isEmpty()) return {};
+    QString s = text + u'%';
+    if (s.startsWith(u' ')) s = u'%' + s.trimmed();
+    QString single;
+    single.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        single += s[i];
+        if (s[i] == u' ' && i + 1 < s.size() && s[i + 1] == u' ') ++i;
+    }
+    for (QChar& c : single) {
+        if (c == u' ' || c == u'*')
+            c = u'%';
+        else if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
+    return single;
+}
+
 } // namespace queries

@@ -25,4 +25,10 @@ bool isSqlNumber(const QString& text);
 // A parameter reference ":NAME".
 bool isParameterReference(const QString& text);
 
+// The LIKE pattern of text typed into a search field: empty for blank text; otherwise "%" appended, a
+// leading blank turns into a leading "%" (the text trimmed), every two blanks counted from the left
+// become one, every blank and "*" becomes "%", and a to z are upper-cased (other letters keep their
+// case). "meier" MEIER%, " meier" %MEIER%, "hans mei" HANS%MEI%.
+QString likePattern(const QString& text);
+
 } // namespace queries

@@ -1,6 +1,8 @@
 #include "queries/QueryClasses.h"
 
+#include "customers/NeighbourSeams.h"
 #include "queries/DatenCalcStatistik.h"
+#include "queries/DialogSuche.h"
 #include "queries/FormAbfragengenerator.h"
 #include "queries/FormDBStatistik.h"
 #include "queries/FormDatenbankabfrage.h"
@@ -23,5 +25,8 @@ void RegisterQueryClasses()
     });
     RegisterWindowClass(QStringLiteral("TFOAbfragengenerator"), [](QWidget* owner) -> QWidget* {
         return TFOVater::CreateForm<TFOAbfragengenerator>(owner);
+    });
+    RegisterNeighbour<ISuchfenster>(QStringLiteral("TDlgSuche"), [](QWidget* Parent) -> ISuchfenster* {
+        return TFOVater::CreateForm<TDlgSuche>(Parent);
     });
 }

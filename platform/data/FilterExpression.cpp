@@ -17,12 +17,14 @@ struct FilterExpression::Node
         Compare,
         IsNull
     } kind = Compare;
-    QString op; // "=", "<>", "<", ">", "<=", ">="
+    QString op; // "=", "<>", "<", ">", "<=", ">=", "LIKE"
     std::unique_ptr<Node> left, right;
     // operands of a comparison: a field name or a constant
     QString leftField, rightField;
     QVariant leftConst, rightConst;
-    bool negated = false; // IS NOT NULL
+    // UPPER(...) around an operand
+    bool leftUpper = false, rightUpper = false;
+    bool negated = false; // IS NOT NULL, NOT LIKE
 };
 
 namespace {
@@ -208,6 +210,28 @@ private:
         return parseComparison();
     }
 
+    // Reads one operand, also inside UPPER( ): a field name into name, a constant into value.
+    void operand(QString& name, QVariant& value, bool& upper)
+    {
+        upper = false;
+        if (isKeyword("UPPER")) {
+            next();
+            if (m_tok.type != Token::LParen) fail();
+            next();
+            bool inner = false;
+            operand(name, value, inner);
+            if (m_tok.type != Token::RParen) fail();
+            next();
+            // A constant is upper-cased once here, not for every record.
+            if (name.isEmpty() && value.typeId() == QMetaType::QString)
+                value = value.toString().toUpper();
+            else
+                upper = !name.isEmpty();
+            return;
+        }
+        operand(name, value);
+    }
+
     // Reads one operand: a field name into name, a constant into value.
     void operand(QString& name, QVariant& value)
     {
@@ -253,7 +277,7 @@ private:
     {
         auto n = std::make_unique<Node>();
         m_nullConst = false;
-        operand(n->leftField, n->leftConst);
+        operand(n->leftField, n->leftConst, n->leftUpper);
         if (isKeyword("IS")) {
             next();
             n->kind = Node::IsNull;
@@ -265,11 +289,21 @@ private:
             next();
             return n;
         }
-        if (m_tok.type != Token::Op) fail();
-        n->op = m_tok.text;
+        if (isKeyword("NOT")) {
+            next();
+            if (!isKeyword("LIKE")) fail();
+            n->negated = true;
+        }
+        if (isKeyword("LIKE")) {
+            n->op = QStringLiteral("LIKE");
+        } else {
+            if (m_tok.type != Token::Op || n->negated) fail();
+            n->op = m_tok.text;
+        }
         next();
         m_nullConst = false;
-        operand(n->rightField, n->rightConst);
+        operand(n->rightField, n->rightConst, n->rightUpper);
+        if (m_nullConst && n->op == QLatin1String("LIKE")) fail();
         if (m_nullConst) {
             // "X = NULL" and "X <> NULL" test for null
             if (n->op != QLatin1String("=") && n->op != QLatin1String("<>")) fail();
@@ -319,9 +353,43 @@ QVariant constantFor(const Field* field, const QVariant& c)
     }
 }
 
+QChar likeFold(QChar c, bool caseInsensitive)
+{
+    return caseInsensitive ? c.toUpper() : c;
+}
+
+// SQL LIKE: "%" any run of characters, "_" one character. Greedy with one back-tracking point, so the
+// test stays linear for the patterns the searches build and allocates nothing. upperText compares the
+// text as UPPER() of it.
+bool likeMatch(QStringView text, QStringView pattern, bool caseInsensitive, bool upperText = false)
+{
+    const auto textChar = [&](qsizetype i) { return upperText ? text[i].toUpper() : text[i]; };
+    qsizetype t = 0, p = 0, starP = -1, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == u'%') {
+            starP = ++p;
+            starT = t;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == u'_' ||
+                    likeFold(pattern[p], caseInsensitive) == likeFold(textChar(t), caseInsensitive))) {
+            ++p;
+            ++t;
+        } else if (starP >= 0) {
+            p = starP;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'%')
+        ++p;
+    return p == pattern.size();
+}
+
 bool compare(const QString& op, const QVariant& a, const QVariant& b, bool caseInsensitive, bool partial)
 {
     if (IsNullValue(a) || IsNullValue(b)) return false;
+    if (op == QLatin1String("LIKE")) return likeMatch(VariantToText(a), VariantToText(b), caseInsensitive);
     if (partial && b.typeId() == QMetaType::QString && b.toString().endsWith(u'*') &&
         (op == QLatin1String("=") || op == QLatin1String("<>"))) {
         const QString prefix = b.toString().chopped(1);
@@ -356,10 +424,22 @@ bool eval(const FilterExpression::Node& n, const DataSet& ds, FilterOptions opti
     default: {
         const Field* lf = n.leftField.isEmpty() ? nullptr : ds.FieldByName(n.leftField);
         const Field* rf = n.rightField.isEmpty() ? nullptr : ds.FieldByName(n.rightField);
-        const QVariant a = lf ? lf->Value() : constantFor(rf, n.leftConst);
-        const QVariant b = rf ? rf->Value() : constantFor(lf, n.rightConst);
-        return compare(n.op, a, b, options.testFlag(foCaseInsensitive),
-                       !rf && !options.testFlag(foNoPartialCompare));
+        QVariant a = lf ? lf->Value() : constantFor(rf, n.leftConst);
+        QVariant b = rf ? rf->Value() : constantFor(lf, n.rightConst);
+        if (n.op == QLatin1String("LIKE") && !n.rightUpper) {
+            // The usual refinement UPPER(field) LIKE 'PATTERN': compared without an upper-cased copy.
+            if (IsNullValue(a) || IsNullValue(b)) return false;
+            const bool like = likeMatch(VariantToText(a), VariantToText(b), options.testFlag(foCaseInsensitive),
+                                        n.leftUpper);
+            return n.negated ? !like : like;
+        }
+        if (n.leftUpper && !IsNullValue(a)) a = VariantToText(a).toUpper();
+        if (n.rightUpper && !IsNullValue(b)) b = VariantToText(b).toUpper();
+        const bool result = compare(n.op, a, b, options.testFlag(foCaseInsensitive),
+                                    !rf && !options.testFlag(foNoPartialCompare));
+        // NOT LIKE; a Null operand is neither like nor unlike the pattern
+        if (n.negated) return !result && !IsNullValue(a) && !IsNullValue(b);
+        return result;
     }
     }
 }

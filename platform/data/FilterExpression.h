@@ -12,7 +12,8 @@ namespace data {
 class DataSet;
 
 // The filter text of a data set: comparisons of a field with a constant or another field
-// (=, <>, !=, <, >, <=, >=, IS [NOT] NULL, = NULL), joined by AND, OR, NOT and brackets. Field names
+// (=, <>, !=, <, >, <=, >=, [NOT] LIKE with "%" and "_", IS [NOT] NULL, = NULL), joined by AND, OR, NOT and
+// brackets; UPPER( ) upper-cases an operand. Field names
 // may stand in square brackets; texts in single or double quotes; numbers with a decimal point or
 // comma. A text constant ending in "*" matches every text that begins with the part before it, unless
 // partial comparison is switched off.

@@ -368,6 +368,14 @@ TEST_F(DataSetTest, FilterTextAndOnFilterRecord)
         {"[BETRAG] > '15,5' or ID=1", {}, {1, 2, 3, 4}},
         {"DATUM IS NULL and ID <> 2", {}, {1, 3, 4}},
         {"NAME <> NULL", {}, {1, 2, 3, 4}},
+        {"UPPER(NAME) LIKE 'MAIER%'", {}, {1, 3}},
+        {"UPPER(NAME) LIKE 'MÜL%'", {}, {2}},
+        {"NAME LIKE '%Hub_r'", {}, {3, 4}},
+        {"NAME LIKE 'm%'", {}, {3}},
+        {"NAME LIKE 'm%'", foCaseInsensitive, {1, 2, 3}},
+        {"NAME NOT LIKE '%er' AND (UPPER(NAME) LIKE '%')", {}, {}},
+        {"(UPPER(NAME) LIKE '%HUBER') AND (BETRAG >= 35)", {}, {4}},
+        {"NAME LIKE 'M__er'", {}, {1}},
     };
     for (const Case& c : cases) {
         t.SetFilterOptions(c.options);
@@ -380,6 +388,8 @@ TEST_F(DataSetTest, FilterTextAndOnFilterRecord)
         t.SetFiltered(false);
     }
     EXPECT_THROW(t.SetFilter(QStringLiteral("NAME = ")), EDatabaseError);
+    EXPECT_THROW(t.SetFilter(QStringLiteral("UPPER(NAME LIKE 'A'")), EDatabaseError);
+    EXPECT_THROW(t.SetFilter(QStringLiteral("NAME NOT = 'A'")), EDatabaseError);
     // nested or chained beyond reason: refused with a message, not a stack overflow
     const auto refusal = [&](const QString& filter) -> QString {
         try {
