@@ -715,6 +715,11 @@ void TZPDBCheckListBox::SetKeys(const QStringList& keys)
     ShowField();
 }
 
+TZPEdit* TZPDBCheckListBox::EditControl() const
+{
+    return m_edit.data();
+}
+
 void TZPDBCheckListBox::SetEditControl(TZPEdit* edit)
 {
     disconnect(m_editConnection);

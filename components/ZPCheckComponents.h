@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/ZPCustomBox.h"
+#include "components/ZPEditComponents.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -29,7 +30,7 @@ class DataSet;
 class Field;
 } // namespace data
 class QPainter;
-class TZPEdit;
+// TZPEdit comes complete: the edit control is held by a QPointer whose conversion needs the full type.
 class TZPFieldDataLink;
 class TZPStringFieldDataLink;
 
@@ -343,7 +344,7 @@ public:
     data::Field* Field() const;
     QStringList Keys() const { return m_keys; }
     void SetKeys(const QStringList& keys);
-    TZPEdit* EditControl() const { return m_edit; }
+    TZPEdit* EditControl() const;
     void SetEditControl(TZPEdit* edit);
     bool AllowGrayed() const { return m_allowGrayed; }
     void SetAllowGrayed(bool on) { m_allowGrayed = on; }
