@@ -245,7 +245,12 @@ void TFODatenbankabfrage::HistoryNext()
 void TFODatenbankabfrage::BtnEditClick()
 {
     if (!m_module) return;
-    m_module->UpdateCell(m_chosenField, m_edBlob->toPlainText());
+    try {
+        m_module->UpdateCell(m_chosenField, m_edBlob->toPlainText());
+    } catch (const std::exception& e) {
+        // No ID column, no such table, text after the table name: the server's reason is shown.
+        ShowError(e);
+    }
     UpdateControls();
 }
 

@@ -195,6 +195,17 @@ TEST_F(DatenbankabfrageTest, AValueChangeUpdatesTheTableByIdAndRereadsTheRow)
     EXPECT_EQ(committed("SELECT INTERNEBEZEICHNUNG FROM OBJEKT WHERE ID=11"), s("Haus"));
 }
 
+TEST_F(DatenbankabfrageTest, AValueChangeWithoutAnIdColumnIsShownAndChangesNothing)
+{
+    run("SELECT NUMMER, INTERNEBEZEICHNUNG FROM OBJEKT WHERE ID=11");
+    window->ChooseColumn(1);
+    window->EDBlob()->setPlainText(s("Anders"));
+    window->BtnEditClick();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_FALSE(window->Module()->UpdatesPending());
+    EXPECT_EQ(result()->FieldByName(s("INTERNEBEZEICHNUNG"))->AsString(), s("Haus"));
+}
+
 TEST_F(DatenbankabfrageTest, TableAndRefreshStatementFollowTheTextAfterFrom)
 {
     struct Case
