@@ -39,11 +39,15 @@ TZPBitBtn* TMSVater::AddButton(const char* name, const QString& caption, TZPBitB
 void TMSVater::showEvent(QShowEvent* event)
 {
     TZPForm::showEvent(event);
-    if (event->spontaneous()) return;
-    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
+    if (!event->spontaneous()) CenterOnScreen(this);
+}
+
+void CenterOnScreen(QWidget* Window)
+{
+    if (QScreen* screen = Window->screen() ? Window->screen() : QGuiApplication::primaryScreen()) {
+        QRect r = Window->frameGeometry();
         r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
+        Window->move(r.topLeft());
     }
 }
 

@@ -10,6 +10,9 @@ enum class TZPBitBtnKind;
 // The pale blue of the message forms and their buttons.
 QColor MessageFormColor();
 
+// Moves the window so that its frame is centred on its screen's available area.
+void CenterOnScreen(QWidget* Window);
+
 // Root of the small modal message forms: pale blue, centred on the screen.
 class TMSVater : public TZPForm
 {
