@@ -1,5 +1,7 @@
 #include "customers/CustomerClasses.h"
 
+#include "customers/DatenDefaultObjekt.h"
+#include "customers/DatenObjekt.h"
 #include "customers/DatenPerson.h"
 #include "customers/EingabePerson.h"
 #include "shell/WindowFactory.h"
@@ -9,6 +11,8 @@ void RegisterCustomerClasses()
 {
     RegisterModuleClass(QStringLiteral("TDMPerson"),
                         [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMPerson>(owner); });
+    RegisterModuleClass(QStringLiteral("TDMObjekt"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMObjekt>(owner); });
     RegisterWindowClass(QStringLiteral("TEINPerson"),
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TEINPerson>(owner); });
 }

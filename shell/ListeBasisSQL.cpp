@@ -3,6 +3,7 @@
 #include "components/ZPAsciiWriter.h"
 #include "components/ZPButton.h"
 #include "components/ZPCheckComponents.h"
+#include "components/ZPEditComponents.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPGridSort.h"
 #include "foundation/ZPDataSet.h"

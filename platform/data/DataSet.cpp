@@ -1369,7 +1369,34 @@ bool DataSet::FieldMatches(const Field& field, const QVariant& fieldValue, const
 bool DataSet::RowMatches(int viewIndex, const QList<Field*>& fields, const QVariantList& values,
                          LocateOptions options)
 {
-    RecordScope scope(*this, viewIndex);
+    // Searches on text columns (the incremental search of the lists) read the stored values directly:
+    // neither the calculated fields nor the field conversions are needed for them.
+    bool direct = true;
+    bool calculated = false;
+    for (const Field* f : fields) {
+        calculated = calculated || f->FieldKind() != FieldKind::Data;
+        direct = direct && f->FieldKind() == FieldKind::Data && f->m_dataIndex >= 0 && isTextType(f->DataType());
+    }
+    if (direct) {
+        const QVariantList& row = RowAt(viewIndex).values;
+        const Qt::CaseSensitivity cs = options.testFlag(loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            const int index = fields[i]->m_dataIndex;
+            if (index >= row.size()) return false;
+            const QVariant& v = row.at(index);
+            const QVariant& key = values.at(i);
+            if (key.typeId() == QMetaType::QString && v.typeId() == QMetaType::QString) {
+                // The common case without conversions: both are texts.
+                const QString& fs = *static_cast<const QString*>(v.constData());
+                const QString& ks = *static_cast<const QString*>(key.constData());
+                if (options.testFlag(loPartialKey) ? !fs.startsWith(ks, cs) : fs.compare(ks, cs) != 0) return false;
+            } else if (!FieldMatches(*fields[i], v, key, options)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    RecordScope scope(*this, viewIndex, calculated);
     for (qsizetype i = 0; i < fields.size(); ++i)
         if (!FieldMatches(*fields[i], fields[i]->Value(), values.at(i), options)) return false;
     return true;
@@ -1562,14 +1589,17 @@ void DataSet::DoSort(const QStringList& fieldNames, const QList<bool>& ascending
 
 // --- RecordScope
 
-DataSet::RecordScope::RecordScope(DataSet& dataSet, int viewIndex)
+DataSet::RecordScope::RecordScope(DataSet& dataSet, int viewIndex, bool calculate)
     : m_ds(dataSet), m_savedData(dataSet.m_tempData), m_savedCalc(dataSet.m_tempCalc)
 {
     if (!dataSet.Active() || viewIndex < 0) return;
     if (dataSet.m_state == DataSetState::Edit && viewIndex == dataSet.m_cur && !dataSet.m_tempData) return;
     if (!dataSet.EnsureView(viewIndex)) return;
     const QVariantList* values = &dataSet.RowAt(viewIndex).values;
-    if (dataSet.m_calcFieldCount > 0) dataSet.CalculateFields(values, m_calc);
+    if (dataSet.m_calcFieldCount > 0) {
+        if (calculate) dataSet.CalculateFields(values, m_calc);
+        else m_calc.resize(dataSet.m_calcFieldCount);
+    }
     dataSet.m_tempData = values;
     dataSet.m_tempCalc = &m_calc;
     m_active = true;

@@ -218,7 +218,9 @@ public:
     class RecordScope
     {
     public:
-        RecordScope(DataSet& dataSet, int viewIndex);
+        // Calculate off: only data fields are read in the scope (searches on data fields), so the
+        // calculated fields are not computed for the record.
+        RecordScope(DataSet& dataSet, int viewIndex, bool calculate = true);
         ~RecordScope();
         RecordScope(const RecordScope&) = delete;
         RecordScope& operator=(const RecordScope&) = delete;

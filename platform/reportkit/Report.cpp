@@ -772,6 +772,11 @@ ReportDataSet* Report::findDataSet(const QString& name)
     return nullptr;
 }
 
+void Report::removeDataSet(const QString& name)
+{
+    std::erase_if(m_dataSets, [&](const ReportDataSet& d) { return d.name.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
 void Report::clearDataSets()
 {
     m_dataSets.clear();
@@ -795,6 +800,7 @@ void Report::setPictureStream(const QString& name, const QByteArray& bytes)
 
 bool Report::compileScript()
 {
+    ++m_compileCount;
     auto env = std::make_shared<script::Environment>();
     for (const QString& declaration : m_template.functionDeclarations) {
         script::Signature sig;
@@ -888,7 +894,8 @@ bool Report::run(bool yieldPerPage)
     m_prepared = PreparedReport();
     m_prepared.name = m_template.name;
     if (m_events.beginDoc) m_events.beginDoc();
-    bool ok = compileScript();
+    const bool keep = m_script->instance && m_scriptPrepared && m_scriptPrepared();
+    bool ok = keep || compileScript();
     if (ok) {
         bool twoPasses = m_template.doublePass == DoublePass::On;
         if (m_template.doublePass == DoublePass::Auto) {

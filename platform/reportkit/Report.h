@@ -106,6 +106,7 @@ public:
     // --- data
     void addDataSet(const QString& name, data::DataSet* dataSet, bool moveDataSet = true);
     ReportDataSet* findDataSet(const QString& name);
+    void removeDataSet(const QString& name);
     const std::vector<ReportDataSet>& dataSets() const { return m_dataSets; }
     void clearDataSets();
 
@@ -138,6 +139,10 @@ public:
 
     // --- script and expressions (available after a preparation, or after compileScript)
     bool compileScript();
+    // Asked before a preparation compiles: true keeps the script compiled before (with its globals).
+    void setScriptPreparedQuery(std::function<bool()> query) { m_scriptPrepared = std::move(query); }
+    // How often the script was compiled since the component was made.
+    int compileCount() const { return m_compileCount; }
     // Evaluates an expression in the report's context; Null and ok = false on an error.
     QVariant evaluate(const QString& expression, bool* ok = nullptr);
     // Calls a routine of the template's script; Null when it is missing or fails.
@@ -170,6 +175,8 @@ private:
     PreparedReport m_prepared;
     QString m_lastError;
     bool m_passArgumentTexts = false;
+    std::function<bool()> m_scriptPrepared;
+    int m_compileCount = 0;
     bool m_preparing = false;
     bool m_cancelled = false;
     bool m_finalPass = false;

@@ -2,6 +2,7 @@
 #include "platform/reportkit/XmlReading.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
@@ -72,6 +73,7 @@ public:
             fail(QStringLiteral("Die Vorlage hat nicht den Namensraum %1").arg(kNamespace));
         t.name = attr("name");
         t.description = attr("description");
+        t.inherits = attr("inherits");
         t.password = attr("password");
         const QString dp = attr("doublePass");
         if (dp.isEmpty() || dp == QLatin1String("auto"))
@@ -364,6 +366,7 @@ public:
         m_xml.writeStartElement(QStringLiteral("report"));
         opt("name", t.name);
         opt("description", t.description);
+        opt("inherits", t.inherits);
         opt("password", t.password);
         if (t.doublePass != DoublePass::Auto)
             m_xml.writeAttribute(QStringLiteral("doublePass"),
@@ -812,6 +815,69 @@ const Variable* ReportTemplate::findVariable(const QString& variableName) const
         for (const Variable& v : c.variables)
             if (v.name.compare(variableName, Qt::CaseInsensitive) == 0) return &v;
     return nullptr;
+}
+
+} // namespace reportkit
+
+namespace reportkit {
+
+namespace {
+template <class T> void overlayByName(std::vector<T>& base, const std::vector<T>& child)
+{
+    for (const T& item : child) {
+        auto it = std::find_if(base.begin(), base.end(), [&](const T& b) {
+            return !item.name.isEmpty() && b.name.compare(item.name, Qt::CaseInsensitive) == 0;
+        });
+        if (it != base.end())
+            *it = item;
+        else
+            base.push_back(item);
+    }
+}
+} // namespace
+
+void InheritTemplate(ReportTemplate& base, const ReportTemplate& child)
+{
+    if (!child.name.isEmpty()) base.name = child.name;
+    if (!child.description.isEmpty()) base.description = child.description;
+    if (!child.password.isEmpty()) base.password = child.password;
+    if (child.doublePass != DoublePass::Auto) base.doublePass = child.doublePass;
+    for (const VariableCategory& category : child.variableCategories) {
+        if (VariableCategory* own = base.findCategory(category.name))
+            overlayByName(own->variables, category.variables);
+        else
+            base.variableCategories.push_back(category);
+    }
+    for (const QString& declaration : child.functionDeclarations)
+        if (!base.functionDeclarations.contains(declaration)) base.functionDeclarations << declaration;
+    for (const Page& page : child.pages) {
+        auto it = std::find_if(base.pages.begin(), base.pages.end(), [&](const Page& b) {
+            return !page.name.isEmpty() && b.name.compare(page.name, Qt::CaseInsensitive) == 0;
+        });
+        if (it == base.pages.end()) {
+            base.pages.push_back(page);
+            continue;
+        }
+        std::vector<Band> bands = std::move(it->bands);
+        std::vector<ReportObject> objects = std::move(it->objects);
+        *it = page;
+        it->bands = std::move(bands);
+        it->objects = std::move(objects);
+        for (const Band& band : page.bands) {
+            auto b = std::find_if(it->bands.begin(), it->bands.end(), [&](const Band& own) {
+                return own.name.compare(band.name, Qt::CaseInsensitive) == 0;
+            });
+            if (b == it->bands.end()) {
+                it->bands.push_back(band);
+                continue;
+            }
+            std::vector<ReportObject> bandObjects = std::move(b->objects);
+            *b = band;
+            b->objects = std::move(bandObjects);
+            overlayByName(b->objects, band.objects);
+        }
+        overlayByName(it->objects, page.objects);
+    }
 }
 
 } // namespace reportkit

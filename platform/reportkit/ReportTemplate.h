@@ -236,6 +236,9 @@ struct ReportTemplate
     QString name;
     QString description;
     QString password;
+    // The name of the base template this one inherits from (the engine knows where bases are kept);
+    // an inheriting template holds only what it adds to or changes in its base.
+    QString inherits;
     DoublePass doublePass = DoublePass::Auto;
     QString script;
     std::vector<VariableCategory> variableCategories;
@@ -277,5 +280,11 @@ template <class T, class F> void ForEachObject(T& tmpl, F&& fn)
 }
 
 bool IsValidIdentifier(const QString& name);
+
+// Lays an inheriting template over its base: pages of the same name take the child's settings, its
+// bands and objects replace those of the same name and the new ones are appended; pages the base lacks
+// are appended. Name, description, password, variables and declarations of the child win where it has
+// them; the script is left to the caller, which merges the scripts part by part.
+void InheritTemplate(ReportTemplate& base, const ReportTemplate& child);
 
 } // namespace reportkit

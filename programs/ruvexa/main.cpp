@@ -19,6 +19,7 @@
 #include "shell/TMF.h"
 #include "reports/engine/ScriptClasses.h"
 #include "reports/engine/TDMREPAuswahlRuvexa.h"
+#include "reports/engines/TDMREPEngine2.h"
 #include "tariffs/master/TariffMasterClasses.h"
 #include "admin/FormSQLSkript.h"
 #include "customers/CustomerClasses.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv)
     RegisterTariffMasterClasses();
     RegisterScriptClasses();
     RegisterReportCatalogue();
+    RegisterReportEngines();
     RegisterAdminClasses();
     RegisterListeSuchtabelle();
     RegisterAllgemeinClasses();

@@ -40,7 +40,9 @@ void TDMREPConnector::SetDataModule(QObject* module)
 void TDMREPConnector::walkModule(QObject* module)
 {
     const QString prefix = module->property("ReportPrefix").toString();
-    for (QObject* child : module->children()) {
+    // report data sets may be made as children of the module walked: walk a copy of its list
+    const QObjectList children = module->children();
+    for (QObject* child : children) {
         if (qobject_cast<data::DataSet*>(child)) {
             if (QObject* reportDataSet = AddDataSet(child, prefix)) m_reportDataSets << reportDataSet;
         } else if (qobject_cast<TDMFIBVater*>(child)) {

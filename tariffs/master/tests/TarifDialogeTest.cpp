@@ -1,7 +1,7 @@
 // The small tariff dialogs on a real database: "Neuen Artikel anlegen" (the article and its price row in
 // the caller's transaction, net prices from gross ones by the account's VAT rate, the refused number and
 // the cancel) and the pickers "Tarifnummer ändern" and "Tarif auswählen" over a caller's tariff list.
-#include "database/testing/SchemaTestDatabase.h"
+#include "database/testing/ModuleDatabaseTest.h"
 #include "components/ZPButton.h"
 #include "components/ZPEditComponents.h"
 #include "foundation/MessageDlg.h"
@@ -63,41 +63,22 @@ public:
     }
 };
 
-class TarifDialogTest : public ::testing::Test
+class TarifDialogTest : public ModuleDatabaseTest
 {
 public:
-    static inline std::unique_ptr<schema::testing::SchemaTestDatabase> temp;
-
     static void SetUpTestSuite()
     {
-        temp = std::make_unique<schema::testing::SchemaTestDatabase>();
+        ModuleDatabaseTest::SetUpTestSuite();
         for (const char* sql : kNeuArtikelZeilen) temp->db().executeImmediate(QString::fromUtf8(sql));
     }
-    static void TearDownTestSuite() { temp.reset(); }
 
-    QTemporaryDir logDir;
-    std::unique_ptr<TZPMessageHandler> bus;
-    std::unique_ptr<TDMDBConnect> connection;
-    std::unique_ptr<TDMErrorHandling> errors;
     std::unique_ptr<NeuArtikelAufrufer> aufrufer;
-    QStringList boxes;
     QString brutto = QStringLiteral("J");
 
     void SetUp() override
     {
-        bus = std::make_unique<TZPMessageHandler>();
-        SetProgramMessageHandler(bus.get());
         SetOptionTextReader([this](int n) { return n == 97 ? brutto : QString(); });
-        TDMErrorHandling::SetLogFolderFunction([this] { return logDir.path(); });
-        errors.reset(CreateDataModule<TDMErrorHandling>());
-        connection = std::make_unique<TDMDBConnect>();
-        connection->DB().setParams(temp->params());
-        connection->DB().attach();
-        errors->SetTransaction(&connection->Transaction());
-        SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int) {
-            boxes << text;
-            return int(mrOk);
-        });
+        ModuleDatabaseTest::SetUp();
         aufrufer.reset(CreateDataModule<NeuArtikelAufrufer>());
         aufrufer->Transaction()->ensureStarted();
     }
@@ -106,13 +87,8 @@ public:
         // Nothing a test wrote stays for the next one.
         if (aufrufer->Transaction()->Active()) aufrufer->Transaction()->Rollback();
         aufrufer.reset();
-        SetMessageDlgFunction(nullptr);
-        errors.reset();
-        connection.reset();
-        TDMErrorHandling::SetLogFolderFunction(nullptr);
+        ModuleDatabaseTest::TearDown();
         SetOptionTextReader(nullptr);
-        SetProgramMessageHandler(nullptr);
-        bus.reset();
     }
 
     // What the caller's transaction sees.

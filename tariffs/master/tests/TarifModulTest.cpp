@@ -1,23 +1,16 @@
 // The tariff module on a real database: the date a price class's first row is stored with, the price
 // fields a type does not use, duplicate dates, a price row of a tariff still being inserted, the price
 // copies between classes and tariffs, the unnumbered tariff and the list filter from the options.
-#include "database/testing/SchemaTestDatabase.h"
+#include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/ERuVexaError.h"
-#include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
-#include "foundation/ProgramMessages.h"
 #include "foundation/ProgramValues.h"
-#include "foundation/TDMDBConnect.h"
-#include "foundation/TDMErrorHandling.h"
-#include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPTransaction.h"
 #include "platform/data/Field.h"
-#include "platform/firebird/testing/TempDatabase.h"
 #include "shell/MessageEdit.h"
 #include "tariffs/master/DatenTarifArtikel.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -36,42 +29,22 @@ const char* const kTarifZeilen[] = {
     "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME, FILTERNR, AKTIVIERT) VALUES ('400', 'Alt', 150, 3, 'N')",
 };
 
-class TarifModulTest : public ::testing::Test
+class TarifModulTest : public ModuleDatabaseTest
 {
 public:
-    static inline std::unique_ptr<schema::testing::SchemaTestDatabase> temp;
-
     static void SetUpTestSuite()
     {
-        temp = std::make_unique<schema::testing::SchemaTestDatabase>();
+        ModuleDatabaseTest::SetUpTestSuite();
         for (const char* sql : kTarifZeilen) temp->db().executeImmediate(QString::fromUtf8(sql));
     }
-    static void TearDownTestSuite() { temp.reset(); }
 
-    QTemporaryDir logDir;
-    std::unique_ptr<TZPMessageHandler> bus;
-    std::unique_ptr<TDMDBConnect> connection;
-    std::unique_ptr<TDMErrorHandling> errors;
     std::unique_ptr<TDMTarifArtikel> dm;
-    QStringList boxes;
-    int answer = mrOk;
     QStringList eingaben;
 
     void SetUp() override
     {
-        bus = std::make_unique<TZPMessageHandler>();
-        SetProgramMessageHandler(bus.get());
         SetOptionTextReader([](int n) { return n == 1 ? QStringLiteral("2026") : QString(); });
-        TDMErrorHandling::SetLogFolderFunction([this] { return logDir.path(); });
-        errors.reset(CreateDataModule<TDMErrorHandling>());
-        connection = std::make_unique<TDMDBConnect>();
-        connection->DB().setParams(temp->params());
-        connection->DB().attach();
-        errors->SetTransaction(&connection->Transaction());
-        SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int) {
-            boxes << text;
-            return answer;
-        });
+        ModuleDatabaseTest::SetUp();
         SetInputQueryFunction([this](const QString&, QString& value) {
             if (eingaben.isEmpty()) return false;
             value = eingaben.takeFirst();
@@ -85,13 +58,8 @@ public:
         if (dm) dm->Undo();
         dm.reset();
         SetInputQueryFunction(nullptr);
-        SetMessageDlgFunction(nullptr);
-        errors.reset();
-        connection.reset();
-        TDMErrorHandling::SetLogFolderFunction(nullptr);
+        ModuleDatabaseTest::TearDown();
         SetOptionTextReader(nullptr);
-        SetProgramMessageHandler(nullptr);
-        bus.reset();
     }
 
     data::Field* master(const char* name) { return dm->TAMaster->FieldByName(QString::fromLatin1(name)); }

@@ -1,0 +1,5 @@
+/* Grunddaten der Kunden und Objekte. */
+
+/* Die Person 10 steht für "kein Bewohner": ein Objekt, dessen Bewohner sie ist, wird nicht gespeichert. */
+INSERT INTO PERSON (ID, NAME1) VALUES (10, '');
+COMMIT;
