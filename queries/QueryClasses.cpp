@@ -1,9 +1,13 @@
 #include "queries/QueryClasses.h"
 
 #include "customers/NeighbourSeams.h"
+#include "queries/DatenCalcStatistik.h"
 #include "queries/DialogSuche.h"
+#include "queries/FormAbfragengenerator.h"
 #include "queries/FormDBStatistik.h"
+#include "queries/FormDatenbankabfrage.h"
 #include "queries/FormStatistik.h"
+#include "shell/ShellParts.h"
 #include "shell/WindowFactory.h"
 
 void RegisterQueryClasses()
@@ -12,6 +16,15 @@ void RegisterQueryClasses()
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOStatistik>(owner); });
     RegisterWindowClass(QStringLiteral("TFODBStatistik"), [](QWidget* owner) -> QWidget* {
         return TFOVater::CreateForm<TFODBStatistik>(owner);
+    });
+    RegisterWindowClass(QStringLiteral("TFODatenbankabfrage"), [](QWidget* owner) -> QWidget* {
+        return TFOVater::CreateForm<TFODatenbankabfrage>(owner);
+    });
+    RegisterShellPart<ICalcStatistik>(QStringLiteral("TDMCalcStatistik"), [](QWidget* owner) -> ICalcStatistik* {
+        return CreateDataModule<TDMCalcStatistik>(owner);
+    });
+    RegisterWindowClass(QStringLiteral("TFOAbfragengenerator"), [](QWidget* owner) -> QWidget* {
+        return TFOVater::CreateForm<TFOAbfragengenerator>(owner);
     });
     RegisterNeighbour<ISuchfenster>(QStringLiteral("TDlgSuche"), [](QWidget* Parent) -> ISuchfenster* {
         return TFOVater::CreateForm<TDlgSuche>(Parent);

@@ -138,7 +138,9 @@ TEST_F(KontoSucheTest, TypingRule)
             type(form->EDName1, s(step.typed));
         EXPECT_EQ(form->TAMaster->Active(), step.open) << step.typed;
         EXPECT_EQ(opens, step.opens) << step.typed;
-        if (step.message) EXPECT_EQ(form->LblMess->text(), s(step.message)) << step.typed;
+        if (step.message) {
+            EXPECT_EQ(form->LblMess->text(), s(step.message)) << step.typed;
+        }
     }
     // A text beginning with "%" never opens the result.
     type(form->EDName1, s("%zäh"));
@@ -270,7 +272,9 @@ TEST_F(PersonSucheTest, TypingRuleAndKinds)
         type(form->EDName1, s(step.typed));
         EXPECT_EQ(form->TAMaster->Active(), step.open) << step.typed;
         EXPECT_EQ(opens, step.opens) << step.typed;
-        if (step.current) EXPECT_EQ(form->TAMaster->FieldByName(s("NAME1"))->AsString(), s(step.current));
+        if (step.current) {
+            EXPECT_EQ(form->TAMaster->FieldByName(s("NAME1"))->AsString(), s(step.current));
+        }
     }
     EXPECT_EQ(column("NUMMER"), (QStringList{s("101"), s("102")})); // objects only
 

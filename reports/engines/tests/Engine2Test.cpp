@@ -72,7 +72,9 @@ TEST(Engine2Connector, ReportDataSetNamesFollowTheOwner)
         SCOPED_TRACE(std::string(c.owner) + " " + c.dataSet);
         bool ownedAbove = false;
         EXPECT_EQ(TDMREPConnector2::ReportDataSetName(s(c.owner), s(c.dataSet), &ownedAbove), s(c.name));
-        if (*c.name) EXPECT_EQ(ownedAbove, c.ownedAbove);
+        if (*c.name) {
+            EXPECT_EQ(ownedAbove, c.ownedAbove);
+        }
     }
 }
 

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "shell/FormBasisMain.h"
+
+#include <QStringList>
+#include <functional>
+
+class QPlainTextEdit;
+class TDMDatenbankabfrage;
+class TZPAsciiWriter;
+class TZPBitBtn;
+class TZPDBGrid;
+class TZPDataSource;
+class TZPMemo;
+
+namespace data {
+class Field;
+}
+
+// "Datenbankabfrage": any statement the user types runs against the main database, a SELECT into the
+// grid, everything else in the module's own transaction until "Speichern" commits or "Tabellen neu
+// öffnen" rolls back. Running what the user types is the window's job, so the text goes to the server
+// as it stands. The factory opens a new window for every request.
+class TFODatenbankabfrage : public TFOBasisMain
+{
+    Q_OBJECT
+
+public:
+    explicit TFODatenbankabfrage(QWidget* owner = nullptr,
+                                 const QString& name = QStringLiteral("FODatenbankabfrage"));
+    ~TFODatenbankabfrage() override;
+
+    // The save dialog of the ASCII export (title, default extension, filter, folder); tests answer it.
+    using TFileDialogFunction = std::function<QString(const QString& Title, const QString& DefaultExt,
+                                                      const QString& Filter, const QString& Folder)>;
+    static TFileDialogFunction SaveDialog;
+
+    void InitControls() override;
+    void DataModuleChanged() override;
+    void UpdateControls() override;
+    void SaveChanges() override;
+    void CancelChanges() override;
+    void FormCloseQuery(bool& CanClose) override;
+    void FormKeyDown(int Key, Qt::KeyboardModifiers Shift) override;
+    void ZPSourceMessage(TZPMessage& Mess) override;
+
+    // Runs the memo's statement; errors are shown and leave the history alone.
+    void Execute();
+    void HistoryBack();
+    void HistoryNext();
+    // "Wert ändern": the chosen field of the current row gets the text of EDBlob.
+    void BtnEditClick();
+    // Makes the grid column's field the chosen one and shows its value.
+    void ChooseColumn(int Column);
+    void BtnSuchenClick();
+    void BtnAsciiClick();
+    void BtnPoolClick();
+
+    TDMDatenbankabfrage* Module() const { return m_module; }
+    TZPMemo* EDMemo() const { return m_edMemo; }
+    QPlainTextEdit* EDBlob() const { return m_edBlob; }
+    TZPDBGrid* DBGrid() const { return m_grid; }
+    const QStringList& History() const { return m_history; }
+    int HistoryPos() const { return m_historyPos; }
+    data::Field* ChosenField() const { return m_chosenField; }
+    TZPBitBtn* Button(const QString& Name) const;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void showChosenValue();
+    void forgetChosenField();
+    void addToHistory(const QString& Text);
+
+    TDMDatenbankabfrage* m_module = nullptr;
+    TZPMemo* m_edMemo = nullptr;
+    QPlainTextEdit* m_edBlob = nullptr;
+    TZPDBGrid* m_grid = nullptr;
+    TZPDataSource* m_srField = nullptr;
+    TZPAsciiWriter* m_asciiWriter = nullptr;
+    QStringList m_history;
+    int m_historyPos = -1;
+    data::Field* m_chosenField = nullptr;
+};
