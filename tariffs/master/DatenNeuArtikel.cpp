@@ -5,6 +5,7 @@
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPTransaction.h"
+#include "platform/data/Field.h"
 
 #include <QDate>
 
