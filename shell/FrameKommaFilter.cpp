@@ -24,7 +24,7 @@ TFRKommaFilter::TFRKommaFilter(QWidget* owner, const QString& name) : QFrame(own
     EDFilterarten->installEventFilter(this);
 }
 
-void TFRKommaFilter::NormalizeFilterList(QString& Text)
+QString NormalizedFilterList(const QString& Text)
 {
     QStringList kept;
     for (const QString& part : Text.split(u',', Qt::SkipEmptyParts)) {
@@ -33,7 +33,12 @@ void TFRKommaFilter::NormalizeFilterList(QString& Text)
         trimmed.toInt(&ok);
         if (ok) kept << trimmed;
     }
-    Text = kept.join(u',');
+    return kept.join(u',');
+}
+
+void TFRKommaFilter::NormalizeFilterList(QString& Text)
+{
+    Text = NormalizedFilterList(Text);
     if (OnChange) OnChange(Text);
 }
 

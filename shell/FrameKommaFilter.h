@@ -6,6 +6,10 @@
 class QLabel;
 class QLineEdit;
 
+// The cleaning rule of the frame, for modules that receive such a list from elsewhere (an option, a
+// message): integers as typed, trimmed, joined by ","; empty parts and other text dropped.
+QString NormalizedFilterList(const QString& Text);
+
 // A one-line list of filter numbers separated by commas. Leaving the edit cleans the text into such a
 // list (integers as typed, joined by "," without blanks, empty parts and other text dropped, repeats
 // kept) and reports it through OnChange, also when it is empty.

@@ -14,6 +14,7 @@
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPRecordHolder.h"
 #include "platform/data/Field.h"
+#include "shell/FrameKommaFilter.h"
 #include "shell/MessageEdit.h"
 
 namespace {
@@ -87,18 +88,6 @@ QDate alsDatum(const QVariant& v)
 }
 
 } // namespace
-
-QString NormalizeFilterNummern(const QString& Text)
-{
-    QStringList nummern;
-    for (const QString& teil : Text.split(u',')) {
-        const QString t = teil.trimmed();
-        bool ok = false;
-        t.toInt(&ok);
-        if (!t.isEmpty() && ok) nummern << t;
-    }
-    return nummern.join(u',');
-}
 
 QString QuoteTarifGruppen(const QString& Text)
 {
@@ -305,7 +294,7 @@ void TDMTarif::SetLeistungFilter(int Mode)
 
 void TDMTarif::SetFilterNummern(const QString& Text)
 {
-    m_filterNummern = NormalizeFilterNummern(Text);
+    m_filterNummern = NormalizedFilterList(Text);
     ApplyTarifFilter();
 }
 
@@ -553,10 +542,7 @@ void TDMTarif::bindMoneyFields(data::DataSet& DataSet)
 {
     for (const char* name : kBruttoFelder)
         if (auto* money = dynamic_cast<TZPCurrencyField*>(feld(&DataSet, name))) {
-            money->OnGetUstProz = [this](double& v) {
-                const data::Field* ust = TAMaster->Active() ? feld(TAMaster, "UST_PROZ") : nullptr;
-                v = ust && !ust->IsNull() ? ust->AsFloat() : 0;
-            };
+            money->OnGetUstProz = [this](double& v) { TarifUstProz(v); };
             money->SetBrutto(m_brutto);
         }
     if (ReadFederalState() == 6) {
@@ -572,6 +558,12 @@ void TDMTarif::bindMoneyFields(data::DataSet& DataSet)
             p2->SetAttachString(QString());
         }
     }
+}
+
+void TDMTarif::TarifUstProz(double& Value) const
+{
+    const data::Field* ust = TAMaster->Active() ? feld(TAMaster, "UST_PROZ") : nullptr;
+    Value = ust && !ust->IsNull() ? ust->AsFloat() : 0;
 }
 
 void TDMTarif::SetBruttoAnzeige(bool Brutto)

@@ -63,15 +63,11 @@ public:
     // A comma list of group texts in apostrophes, as the group frame sends it.
     void SetTarifGruppen(const QString& Text);
     void ApplyTarifFilter();
-    int AktivFilter() const { return m_aktivModus; }
-    int LeistungFilter() const { return m_leistungModus; }
     const QString& FilterNummern() const { return m_filterNummern; }
-    const QString& TarifGruppen() const { return m_tarifGruppen; }
 
     // The date the current price row is stored with: the first row of its class moves back to 1 January
     // of the working year, every other date loses its time of day.
     QDateTime GetPreisDatum(data::DataSet& Preis);
-    QDate DefaultDatum() const { return m_defaultDatum; }
 
     // "Preisklassen kopieren": the current price row into every class that has no row at its date.
     void CopyPreisToKlassen();
@@ -102,11 +98,11 @@ public:
     void ZPSoruceMessage(TZPMessage& Mess) override;
     void InitDetails() override;
 
-    bool PreiseBrutto() const { return m_brutto; }
-
 protected:
     // The gross display of the price fields; the article module adds the purchase prices.
     virtual void SetBruttoAnzeige(bool Brutto);
+    // The VAT percent of the current tariff's revenue account, by which its money fields show gross.
+    void TarifUstProz(double& Value) const;
     // The tariff list's select (the article module joins the supplier).
     virtual QString MasterSelect() const;
     // The TARIF columns the module writes, and the insert and update texts for them.
@@ -138,7 +134,5 @@ private:
     std::array<TTarifPreisSlot, kClipboardSlots> m_clipboard;
 };
 
-// Whole numbers of a comma list, as typed, joined with ","; empty and other entries go.
-QString NormalizeFilterNummern(const QString& Text);
 // The group texts of a comma list, each in apostrophes (inner apostrophes doubled), joined with ",".
 QString QuoteTarifGruppen(const QString& Text);

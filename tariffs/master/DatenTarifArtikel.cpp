@@ -115,10 +115,7 @@ void TDMTarifArtikel::SetBruttoAnzeige(bool Brutto)
     if (!TAMaster->Active()) return;
     for (const char* name : {"EKPREIS", "EKNEBENPREIS"})
         if (auto* money = dynamic_cast<TZPCurrencyField*>(TAMaster->FindField(QString::fromLatin1(name)))) {
-            money->OnGetUstProz = [this](double& v) {
-                const data::Field* ust = TAMaster->FindField(QStringLiteral("UST_PROZ"));
-                v = ust && !ust->IsNull() ? ust->AsFloat() : 0;
-            };
+            money->OnGetUstProz = [this](double& v) { TarifUstProz(v); };
             money->SetBrutto(Brutto);
         }
 }

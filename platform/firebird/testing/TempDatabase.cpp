@@ -64,6 +64,19 @@ QVariantList firstColumn(Database& db, const QString& sql)
     return values;
 }
 
+QVariantList seenIn(Database& db, Transaction& tr, const QString& sql)
+{
+    Statement st(db, tr);
+    st.prepare(sql);
+    st.execute();
+    QVariantList values;
+    if (st.columnCount() == 0) return values;
+    while (st.fetch())
+        for (int i = 0; i < st.columnCount(); ++i)
+            values << st.value(i);
+    return values;
+}
+
 void execute(Database& db, const QString& sql, const QVariantList& params)
 {
     Transaction tr(db);

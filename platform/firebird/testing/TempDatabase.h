@@ -8,6 +8,10 @@
 #include <initializer_list>
 #include <memory>
 
+namespace fb {
+class Transaction;
+}
+
 namespace fb::testing {
 
 // A fresh database with the embedded engine in a temporary folder, dropped with the object.
@@ -32,6 +36,9 @@ private:
 
 // The first column of every row of a select, read in a transaction of its own.
 QVariantList firstColumn(Database& db, const QString& sql);
+// Every value of every row, row by row, as the given (uncommitted) transaction sees them; a statement
+// without result columns runs and gives nothing.
+QVariantList seenIn(Database& db, Transaction& tr, const QString& sql);
 // Expected whole-number rows, in the form `firstColumn` and field columns give them.
 inline QVariantList ints(std::initializer_list<int> values)
 {

@@ -94,14 +94,7 @@ public:
     // What the caller's transaction sees.
     QVariantList sql(const QString& text)
     {
-        QVariantList out;
-        fb::Statement st(connection->DB(), *aufrufer->Transaction());
-        st.prepare(text);
-        st.execute();
-        if (st.columnCount() == 0) return out;
-        while (st.fetch())
-            for (int i = 0; i < st.columnCount(); ++i) out << st.value(i);
-        return out;
+        return fb::testing::seenIn(connection->DB(), *aufrufer->Transaction(), text);
     }
 
     std::unique_ptr<TDLGNeuArtikel> dialog(const QVariant& konto = {})

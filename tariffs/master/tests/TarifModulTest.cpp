@@ -79,13 +79,7 @@ public:
     // What the module's transaction sees.
     QVariantList sql(const char* text)
     {
-        QVariantList out;
-        fb::Statement st(connection->DB(), *dm->Transaction());
-        st.prepare(QString::fromUtf8(text));
-        st.execute();
-        if (st.columnCount() == 0) return out;
-        while (st.fetch()) out << st.value(0);
-        return out;
+        return fb::testing::seenIn(connection->DB(), *dm->Transaction(), QString::fromUtf8(text));
     }
     QStringList liste()
     {
