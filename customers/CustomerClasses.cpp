@@ -3,9 +3,13 @@
 #include "customers/DatenDefaultObjekt.h"
 #include "customers/DatenObjekt.h"
 #include "customers/DatenPerson.h"
+#include "customers/DatenWZKunde.h"
+#include "customers/DatenWZObjekt.h"
 #include "customers/EingabePerson.h"
 #include "shell/WindowFactory.h"
+#include "foundation/ClassRegistry.h"
 #include "foundation/ModuleRegistry.h"
+#include "shell/WizardParts.h"
 
 void RegisterCustomerClasses()
 {
@@ -13,6 +17,11 @@ void RegisterCustomerClasses()
                         [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMPerson>(owner); });
     RegisterModuleClass(QStringLiteral("TDMObjekt"),
                         [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMObjekt>(owner); });
+    // The selection wizards make their lookup modules by these names.
+    ClassRegistry<TLookupModuleCreator>::Register(
+        QStringLiteral("TDMWZObjekt"), [](QObject* owner) -> TDMWZBasis* { return CreateDataModule<TDMWZObjekt>(owner); });
+    ClassRegistry<TLookupModuleCreator>::Register(
+        QStringLiteral("TDMWZKunde"), [](QObject* owner) -> TDMWZBasis* { return CreateDataModule<TDMWZKunde>(owner); });
     RegisterWindowClass(QStringLiteral("TEINPerson"),
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TEINPerson>(owner); });
 }
