@@ -5,6 +5,7 @@
 #include "customers/DatenPerson.h"
 #include "customers/DatenWZKunde.h"
 #include "customers/DatenWZObjekt.h"
+#include "customers/DialogChangeObjekt.h"
 #include "customers/EingabePerson.h"
 #include "shell/WindowFactory.h"
 #include "foundation/ClassRegistry.h"
@@ -22,6 +23,9 @@ void RegisterCustomerClasses()
         QStringLiteral("TDMWZObjekt"), [](QObject* owner) -> TDMWZBasis* { return CreateDataModule<TDMWZObjekt>(owner); });
     ClassRegistry<TLookupModuleCreator>::Register(
         QStringLiteral("TDMWZKunde"), [](QObject* owner) -> TDMWZBasis* { return CreateDataModule<TDMWZKunde>(owner); });
+    // The done-appointment dialog moves a signature or a done record with it.
+    RegisterWindowClass(QStringLiteral("TDlgChangeObjekt"),
+                        [](QWidget* owner) -> QWidget* { return new TDlgChangeObjekt(owner); });
     RegisterWindowClass(QStringLiteral("TEINPerson"),
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TEINPerson>(owner); });
 }

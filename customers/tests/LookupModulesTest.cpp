@@ -3,6 +3,7 @@
 #include "customers/tests/CustomerTestDatabase.h"
 
 #include "components/ZPLookupComponents.h"
+#include "customers/CustomerClasses.h"
 #include "customers/DatenChangeObjekt.h"
 #include "customers/DatenWZKunde.h"
 #include "customers/DatenWZObjekt.h"
@@ -10,6 +11,7 @@
 #include "foundation/ModuleRegistry.h"
 #include "foundation/ZPDataSet.h"
 #include "platform/data/Field.h"
+#include "shell/WindowFactory.h"
 
 #include <QDate>
 #include <QLabel>
@@ -150,6 +152,9 @@ TEST_F(LookupModulesTest, CustomerLookupListsNumbersAndNamedBankAccounts)
 
 TEST_F(LookupModulesTest, AssignDialogShowsTheChosenProperty)
 {
+    RegisterCustomerClasses();
+    std::unique_ptr<QWidget> made(CreateWindowOfClass(QStringLiteral("TDlgChangeObjekt"), nullptr));
+    ASSERT_NE(dynamic_cast<TDlgChangeObjekt*>(made.get()), nullptr);
     TDlgChangeObjekt dlg;
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Anderes Objekt zuweisen"));
     dlg.SetObjekt(QStringLiteral("W2"));
