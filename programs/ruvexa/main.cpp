@@ -25,6 +25,7 @@
 #include "customers/CustomerClasses.h"
 #include "queries/QueryClasses.h"
 #include "appliances/ApplianceClasses.h"
+#include "appliances/ApplianceWizardClasses.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
     RegisterCustomerClasses();
     RegisterQueryClasses();
     RegisterApplianceClasses();
+    RegisterApplianceWizardClasses();
     auto* container = new TCTRuvexa(&app);
     int rc = 0;
     try {
