@@ -234,7 +234,9 @@ TEST_F(KontoSucheTest, KeysMoveSearchAndTake)
 
 namespace {
 
-class PersonSucheTest : public ::testing::Test
+// Persons with their objects, customers, parties, invoices and appointments; the form under test on a
+// connection of its own, the user's registry in a folder of its own.
+template <class Form> class SucheFormTest : public ::testing::Test
 {
 protected:
     static inline std::unique_ptr<SchemaTestDatabase> temp;
@@ -255,6 +257,12 @@ protected:
                  "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, KUNDENAME1, KUNDESTRASSE) VALUES "
                  "(1, 2024, 1, 5, '2024/1/5', 'K1', 'O''Brien', 'Hauptstraße')",
                  "INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG) VALUES ('101', 1)",
+                 "INSERT INTO TERMINTYPEN (ID, KATEGORIE) VALUES (1, 'Kehrung')",
+                 "INSERT INTO TERMINTYPEN (ID, KATEGORIE) VALUES (2, 'Feuerbeschau')",
+                 "INSERT INTO TERMIN (ID, OBJEKT, JAHR, DATUM, TERMINTYP, BEZEICHNUNG) VALUES "
+                 "(501, '101', 2024, '2024-03-04 08:30:00', 1, 'Kehrung März')",
+                 "INSERT INTO TERMIN (ID, OBJEKT, JAHR, DATUM, TERMINTYP, BEZEICHNUNG) VALUES "
+                 "(502, '101', 2024, '2024-05-06 10:00:00', 2, 'Beschau Mai')",
              })
             temp->db().executeImmediate(s(sql));
     }
@@ -262,7 +270,7 @@ protected:
 
     QTemporaryDir registryDir;
     std::unique_ptr<TDMDBConnect> connection;
-    std::unique_ptr<TFOSuche> form;
+    std::unique_ptr<Form> form;
     int opens = 0;
 
     void SetUp() override
@@ -272,7 +280,7 @@ protected:
         connection = std::make_unique<TDMDBConnect>();
         connection->DB().setParams(temp->params());
         connection->DB().attach();
-        form.reset(TFOVater::CreateForm<TFOSuche>());
+        form.reset(TFOVater::CreateForm<Form>());
         form->TAMaster->BeforeOpen = [this](data::DataSet&) { ++opens; };
     }
     void TearDown() override
@@ -300,6 +308,8 @@ protected:
             edit->setText(text.left(i));
     }
 };
+
+using PersonSucheTest = SucheFormTest<TFOSuche>;
 
 TEST_F(PersonSucheTest, TypingRuleAndKinds)
 {
@@ -501,72 +511,23 @@ TEST_F(PersonSucheTest, KindBoxesAndGridLayoutAreKeptForTheUser)
 
 namespace {
 
-class SucheFBTest : public ::testing::Test
+using SucheFBTest = SucheFormTest<TFOSucheFB>;
+
+// NUMMER/ID of every row.
+QStringList objectsAndAppointments(data::DataSet* ds)
 {
-protected:
-    static inline std::unique_ptr<SchemaTestDatabase> temp;
-
-    static void SetUpTestSuite()
-    {
-        temp = std::make_unique<SchemaTestDatabase>();
-        for (const char* sql : {
-                 "INSERT INTO ORT (ID, PLZ, ORT) VALUES (1, '5020', 'Salzburg')",
-                 "INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (1, 'Hauptstraße', 1)",
-                 "INSERT INTO PERSON (ID, NAME1, VORNAME, ADRESSE, HNR) VALUES (1, 'Meier', 'Anna', 1, 3)",
-                 "INSERT INTO PERSON (ID, NAME1, VORNAME, ADRESSE, HNR) VALUES (2, 'Meierhof', 'Eva', 1, 7)",
-                 "INSERT INTO PERSON (ID, NAME1, VORNAME, ADRESSE, HNR) VALUES (3, 'Huber', 'Rosa', 1, 4)",
-                 "INSERT INTO OBJEKT (ID, NUMMER, BEWOHNER) VALUES (1, '101', 1)",
-                 "INSERT INTO OBJEKT (ID, NUMMER, BEWOHNER) VALUES (2, '102', 2)",
-                 "INSERT INTO OBJEKT (ID, NUMMER, BEWOHNER) VALUES (3, '103', 3)",
-                 "INSERT INTO TERMINTYPEN (ID, KATEGORIE) VALUES (1, 'Kehrung')",
-                 "INSERT INTO TERMINTYPEN (ID, KATEGORIE) VALUES (2, 'Feuerbeschau')",
-                 "INSERT INTO TERMIN (ID, OBJEKT, JAHR, DATUM, TERMINTYP, BEZEICHNUNG) VALUES "
-                 "(501, '101', 2024, '2024-03-04 08:30:00', 1, 'Kehrung März')",
-                 "INSERT INTO TERMIN (ID, OBJEKT, JAHR, DATUM, TERMINTYP, BEZEICHNUNG) VALUES "
-                 "(502, '101', 2024, '2024-05-06 10:00:00', 2, 'Beschau Mai')",
-                 "INSERT INTO TERMIN (ID, OBJEKT, JAHR, DATUM, TERMINTYP, BEZEICHNUNG) VALUES "
-                 "(503, '103', 2024, '2024-06-07 09:00:00', 2, 'Beschau Juni')",
-             })
-            temp->db().executeImmediate(s(sql));
-    }
-    static void TearDownTestSuite() { temp.reset(); }
-
-    QTemporaryDir registryDir;
-    std::unique_ptr<TDMDBConnect> connection;
-    std::unique_ptr<TFOSucheFB> form;
-
-    void SetUp() override
-    {
-        Registry::setRootFolder(RegistryRoot::CurrentUser, registryDir.path().toStdString());
-        connection = std::make_unique<TDMDBConnect>();
-        connection->DB().setParams(temp->params());
-        connection->DB().attach();
-        form.reset(TFOVater::CreateForm<TFOSucheFB>());
-    }
-    void TearDown() override
-    {
-        form.reset();
-        connection.reset();
-        Registry::setRootFolder(RegistryRoot::CurrentUser, "");
-    }
-
-    QStringList rows()
-    {
-        QStringList out;
-        data::DataSet* ds = form->TAMaster;
-        if (!ds->Active()) return out;
-        for (ds->First(); !ds->Eof(); ds->Next())
-            out << ds->FieldByName(s("NUMMER"))->AsString() + u'/' + ds->FieldByName(s("ID"))->AsString();
-        return out;
-    }
-};
+    QStringList out;
+    if (!ds->Active()) return out;
+    for (ds->First(); !ds->Eof(); ds->Next())
+        out << ds->FieldByName(s("NUMMER"))->AsString() + u'/' + ds->FieldByName(s("ID"))->AsString();
+    return out;
+}
 
 TEST_F(SucheFBTest, ReturnsTheInspectionAppointmentOfTheTypedOccupant)
 {
-    for (const QChar c : s("meie"))
-        form->EDName1->setText(form->EDName1->text() + c);
+    type(form->EDName1, s("meie"));
     // Sweep appointments (type 1) are no inspections: the property without one shows once, empty.
-    EXPECT_EQ(rows(), (QStringList{s("101/502"), s("102/")}));
+    EXPECT_EQ(objectsAndAppointments(form->TAMaster), (QStringList{s("101/502"), s("102/")}));
     ASSERT_TRUE(form->TAMaster->Locate(s("ID"), 502, {}));
     EXPECT_EQ(form->TAMaster->FieldByName(s("DATUM"))->DisplayText(), s("06.05.2024"));
     EXPECT_EQ(form->TAMaster->FieldByName(s("KATEGORIE"))->AsString(), s("Feuerbeschau"));
@@ -574,13 +535,12 @@ TEST_F(SucheFBTest, ReturnsTheInspectionAppointmentOfTheTypedOccupant)
     EXPECT_EQ(form->Result.toInt(), 502);
 }
 
-TEST_F(SucheFBTest, NumberAndStreetFilterTheAppointmentStatement)
+TEST_F(SucheFBTest, TheNumberFiltersTheAppointmentStatement)
 {
-    for (const QChar c : s("103"))
-        form->EDNr->setText(form->EDNr->text() + c);
+    type(form->EDNr, s("101"));
     EXPECT_FALSE(form->TAMaster->Active()); // three characters
     form->BtnSuchenClick();
-    EXPECT_EQ(rows(), QStringList{s("103/503")});
+    EXPECT_EQ(objectsAndAppointments(form->TAMaster), QStringList{s("101/502")});
     EXPECT_FALSE(form->CBRechnung->isVisibleTo(form.get()));
     EXPECT_EQ(form->InvoiceStatement(), false);
 }

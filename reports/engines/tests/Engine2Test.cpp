@@ -34,6 +34,17 @@ ReportObject memo2(const char* name, const char* text, double x = 0)
     return o;
 }
 
+// A template of one page "Seite1" with the objects.
+ReportTemplate onePage(std::vector<ReportObject> objects)
+{
+    ReportTemplate tmpl;
+    Page page;
+    page.name = s("Seite1");
+    page.objects = std::move(objects);
+    tmpl.pages = {page};
+    return tmpl;
+}
+
 // A module that accepts clicks on objects tagged "ja".
 class ClickModule : public QObject, public IReportEngineModule
 {
@@ -223,12 +234,7 @@ TEST(Engine2Run, UserFunctionsGetTheirArgumentTexts)
         result = s("fertig");
         return true;
     };
-    ReportTemplate tmpl;
-    Page page;
-    page.name = s("Seite1");
-    page.objects = {memo2("Memo1", "[UF_Test(1 + 2, 'a', Page)]")};
-    tmpl.pages = {page};
-    h.engine->frReport->setTemplate(tmpl);
+    h.engine->frReport->setTemplate(onePage({memo2("Memo1", "[UF_Test(1 + 2, 'a', Page)]")}));
     ASSERT_TRUE(h.engine->frReport->prepare()) << h.engine->frReport->lastError().toStdString();
     EXPECT_EQ(seen, (QStringList{s("1 + 2"), s("'a'"), s("Page")}));
     EXPECT_EQ(h.engine->frReport->prepared().pages[0].objects[0].text, s("fertig"));
@@ -296,11 +302,7 @@ TEST(Engine2Files, CheckingNamesDropsThePasswordOfAnUnprotectedTemplate)
     } cases[] = {{true, "geheim", "geheim"}, {false, "", ""}};
     for (const Case& c : cases) {
         Engine2Holder h;
-        ReportTemplate tmpl;
-        Page page;
-        page.name = s("Seite1");
-        page.objects = {memo2("Text", "x")};
-        tmpl.pages = {page};
+        ReportTemplate tmpl = onePage({memo2("Text", "x")});
         tmpl.password = s("geheim");
         tmpl.passwordProtected = c.guarded;
         h.engine->frReport->setTemplate(tmpl);
