@@ -3,11 +3,13 @@
 #include "components/ZPButton.h"
 #include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
+#include "foundation/IErrorHandler.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPTransaction.h"
 #include "platform/data/Field.h"
+#include "platform/firebird/FbError.h"
 #include "platform/ini/IniDocument.h"
 #include "shell/ApplicationPaths.h"
 #include "shell/OptionsRegistry.h"
@@ -536,6 +538,9 @@ void TFOReports::storeOption(int Option, const QString& Value)
     } catch (const std::exception& e) {
         if (m_taOptionen->State() != data::DataSetState::Browse && m_taOptionen->Active())
             m_taOptionen->Cancel();
+        const auto* dbError = dynamic_cast<const fb::Error*>(&e);
+        if (IErrorHandler* handler = GlobalErrorHandler(); handler && dbError)
+            handler->HandleError(*dbError, m_taOptionen);
         ShowError(e);
     }
 }

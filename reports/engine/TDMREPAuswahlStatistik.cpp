@@ -1,5 +1,6 @@
 #include "reports/engine/TDMREPAuswahlStatistik.h"
 
+#include "foundation/IErrorHandler.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPFields.h"
@@ -7,6 +8,7 @@
 #include "foundation/ZPTransaction.h"
 #include "platform/core/CodePage.h"
 #include "platform/data/Field.h"
+#include "platform/firebird/FbError.h"
 #include "platform/firebird/SqlText.h"
 #include "platform/firebird/SqlVar.h"
 #include "reports/engine/ReportClassRegistry.h"
@@ -119,8 +121,7 @@ void TDMREPAuswahlStatistik::OpenStatistik(const QString& Name)
         year->SetValue(GetOptionInt(kOptionJahr));
     // a cancelled question keeps the values the parameters had
     AskParams(statement);
-    if (!Trans->isActive()) Trans->start();
-    TAMaster->Open();
+    if (!openMaster()) return;
     for (data::Field* field : TAMaster->Fields()) {
         if (auto* money = dynamic_cast<TZPCurrencyField*>(field)) {
             money->SetCurrency(false);
@@ -128,6 +129,27 @@ void TDMREPAuswahlStatistik::OpenStatistik(const QString& Name)
         }
         if (field->DisplayWidth() > kMaxDisplayWidth) field->SetDisplayWidth(kMaxDisplayWidth);
     }
+}
+
+bool TDMREPAuswahlStatistik::openMaster()
+{
+    // The windows that open queries run in the event loop, which an exception must not reach: the
+    // error goes to the global handler, which logs it, and the user reads it in a box.
+    try {
+        if (!Trans->isActive()) Trans->start();
+        TAMaster->Open();
+        return true;
+    } catch (const fb::Error& e) {
+        QString text;
+        if (IErrorHandler* handler = GlobalErrorHandler()) {
+            handler->HandleError(e, TAMaster);
+            text = handler->GetMessage();
+        }
+        MessageDlg(text.isEmpty() ? QString::fromUtf8(e.what()) : text, TMsgDlgType::Error, mbOK);
+    } catch (const std::exception& e) {
+        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+    }
+    return false;
 }
 
 bool TDMREPAuswahlStatistik::AskParams(const QString& Statement)

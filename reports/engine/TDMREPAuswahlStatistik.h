@@ -58,6 +58,8 @@ public:
     static void SetParameterDialogRunner(std::function<int(TFOParameter& Dialog)> Runner);
 
 private:
+    // Opens TAMaster; false after the error box.
+    bool openMaster();
     // Asks the parameters of TAMaster's statement; true when the user confirmed.
     bool AskParams(const QString& Statement);
 };

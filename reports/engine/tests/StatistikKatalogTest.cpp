@@ -186,6 +186,14 @@ TEST_F(StatistikKatalogTest, AStatementWithoutParametersAsksNothing)
     EXPECT_EQ(Column("ID"), (QStringList{s("1"), s("2")}));
 }
 
+TEST_F(StatistikKatalogTest, AnUnknownQueryFailsInTheDatabaseWithAMessage)
+{
+    Katalog()->OpenStatistik(s("Gibt es nicht"));
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(Katalog()->TAMaster->Active());
+    EXPECT_EQ(boxes.size(), 1);
+}
+
 TEST_F(StatistikKatalogTest, MoneyShowsAsAPlainNumberAndWideColumnsAreCut)
 {
     typed[s("KUNDE")] = s("100");
