@@ -32,28 +32,6 @@ std::function<int(TFOParameter&)>& parameterDialogRunner()
     return runner;
 }
 
-// The file as text: UTF-8 when it is valid UTF-8, else Windows-1252 (the older files).
-QStringList statistikLines(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) text = CodePage::fromWindows1252(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
-}
-
-// The statement's parameters in the order they are used, a name as often as it is used.
-QStringList statementParams(const QString& sql)
-{
-    QStringList names;
-    for (const fb::sql::SqlToken& token : fb::sql::Tokenize(sql))
-        if (token.kind == fb::sql::SqlToken::Parameter && token.end - token.begin > 1)
-            names << sql.mid(token.begin + 1, token.end - token.begin - 1);
-    return names;
-}
-
 bool isYearParam(const QString& name)
 {
     return name.compare(QLatin1String("Jahr"), Qt::CaseInsensitive) == 0;
@@ -66,6 +44,33 @@ QString inputName(const QString& param)
 }
 
 } // namespace
+
+QStringList StatistikFileLines(const QByteArray& Bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(Bytes);
+    if (utf8.hasError()) text = CodePage::fromWindows1252(Bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+TStatistikQuery SplitStatistikSection(const QString& Text)
+{
+    const qsizetype hash = Text.indexOf(QLatin1Char('#'));
+    if (hash < 0) return {QString(), Text};
+    return {Text.left(hash).trimmed(), Text.mid(hash + 1)};
+}
+
+QStringList StatistikStatementParams(const QString& Sql)
+{
+    QStringList names;
+    for (const fb::sql::SqlToken& token : fb::sql::Tokenize(Sql))
+        if (token.kind == fb::sql::SqlToken::Parameter && token.end - token.begin > 1)
+            names << Sql.mid(token.begin + 1, token.end - token.begin - 1);
+    return names;
+}
 
 TDMREPAuswahlStatistik::TDMREPAuswahlStatistik(QObject* owner) : TDMREPAuswahl(owner)
 {
@@ -107,14 +112,12 @@ void TDMREPAuswahlStatistik::LoadStatistik()
                    TMsgDlgType::Warning, mbOK);
         return;
     }
-    SQLMaster->SetStrings(statistikLines(file.readAll()));
+    SQLMaster->SetStrings(StatistikFileLines(file.readAll()));
 }
 
 void TDMREPAuswahlStatistik::OpenStatistik(const QString& Name)
 {
-    const QString text = SQLMaster->GetSection(Name);
-    const qsizetype hash = text.indexOf(QLatin1Char('#'));
-    const QString statement = hash < 0 ? text : text.mid(hash + 1);
+    const QString statement = SplitStatistikSection(SQLMaster->GetSection(Name)).Statement;
     TAMaster->Close();
     TAMaster->SetSelectSQL(statement);
     if (fb::SqlVar* year = TAMaster->FindParam(QStringLiteral("JAHR")))
@@ -154,7 +157,7 @@ bool TDMREPAuswahlStatistik::openMaster()
 
 bool TDMREPAuswahlStatistik::AskParams(const QString& Statement)
 {
-    const QStringList params = statementParams(Statement);
+    const QStringList params = StatistikStatementParams(Statement);
     if (params.isEmpty()) return false;
     TFOParameter dialog;
     QStringList textInputs;
@@ -194,9 +197,7 @@ bool TDMREPAuswahlStatistik::GetBeschreibung(const QString& Name, QString& Text)
 
 void TDMREPAuswahlStatistik::GetStatistikTitel(const QString& Name, QString& Title)
 {
-    const QString text = SQLMaster->GetSection(Name);
-    const qsizetype hash = text.indexOf(QLatin1Char('#'));
-    Title = hash < 0 ? QString() : text.left(hash).trimmed();
+    Title = SplitStatistikSection(SQLMaster->GetSection(Name)).Title;
 }
 
 void TDMREPAuswahlStatistik::GetStatistikNames(QStringList& List)

@@ -64,5 +64,18 @@ private:
     bool AskParams(const QString& Statement);
 };
 
+// "Statistik.sql" as text lines: UTF-8 when the bytes are valid UTF-8, else Windows-1252.
+QStringList StatistikFileLines(const QByteArray& Bytes);
+// A section of the file: the trimmed text before the first "#" as its title (empty without "#") and
+// the rest as its statement (the whole text without "#").
+struct TStatistikQuery
+{
+    QString Title;
+    QString Statement;
+};
+TStatistikQuery SplitStatistikSection(const QString& Text);
+// The parameters of a statement in the order they are used, a name as often as it is used.
+QStringList StatistikStatementParams(const QString& Sql);
+
 // Makes the catalogue known to the statistics window under "TDMREPAuswahlStatistik".
 void RegisterStatistikKatalog();

@@ -206,6 +206,15 @@ TEST_F(StatistikKatalogTest, MoneyShowsAsAPlainNumberAndWideColumnsAreCut)
         << "a column of 255 characters";
 }
 
+TEST_F(StatistikKatalogTest, AnOlderFileInWindows1252IsReadAsWell)
+{
+    WriteStatistik("[Gr\xf6\xdf"
+                   "e]\r\nGr\xf6\xdf"
+                   "e der Kunden # SELECT ID FROM KUNDE;\r\n");
+    EXPECT_EQ(Katalog()->GetStatistikNames(), QStringList{s("Größe")});
+    EXPECT_EQ(Katalog()->GetStatistikTitel(s("Größe")), s("Größe der Kunden"));
+}
+
 TEST_F(StatistikKatalogTest, AMissingFileWarnsAndListsNothing)
 {
     QFile::remove(folder->File(s("Statistik.sql")));
