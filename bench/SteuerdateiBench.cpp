@@ -2,6 +2,7 @@
 // listing selected through the wizard, then the export of every row with its renamed header and fuel
 // codes. Printed: rows per second of the export (a timed run).
 #include "appliances/WizardMessung.h"
+#include "components/ZPPageControl.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/TDMDBConnect.h"
@@ -50,8 +51,8 @@ int main(int argc, char** argv)
     steuerSql(temp.db(),
               QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
                              "INSERT INTO EMISSION (ID, OBJEKT, FEUERSTAETTE, DATUM, ANLASS, EM_ABGASTEMP, EM_CO2) "
-                             "VALUES (200000 + :I, 'B' || MOD(:I, %2), '1', DATEADD(MOD(:I, 300) DAY TO DATE "
-                             "'01.01.2026'), 'EEF', 100 + MOD(:I, 50), 5 + MOD(:I, 10)); I = I + 1; END END")
+                             "VALUES (200000 + :I, 'B' || MOD(:I, %2), '1', CAST('01.01.2026' AS DATE) + "
+                             "MOD(:I, 300), 'EEF', 100 + MOD(:I, 50), 5 + MOD(:I, 10)); I = I + 1; END END")
                   .arg(kMessungen)
                   .arg(kMessungen / 4));
 
