@@ -42,6 +42,17 @@ END ^
 SET TERM ; ^
 COMMIT;
 
+/* Personen mit Name und Anschrift, wie die Geräte sie als Partei, Verfüger, Eigentümer, Prüfer und
+   Installateur zeigen. */
+CREATE OR ALTER VIEW PERSONENDATEN AS
+  SELECT P.ID, P.ANREDE, P.TITEL, P.VORNAME, P.NAME1, P.NAME2, P.NAME3,
+    U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) AS TITELNAME, P.TEL1, P.TEL2, P.TEL3, P.FAX, P.EMAIL, P.EMAIL2,
+    A.STRASSE, P.HNR, P.HNRTXT, U_STR2ADRESSE(A.STRASSE, P.HNR, P.HNRTXT) AS ANSCHRIFT, O.PLZ, O.ORT, O.STAAT
+  FROM PERSON P
+  LEFT JOIN ADRESSE A ON A.ID = P.ADRESSE
+  LEFT JOIN ORT O ON O.ID = A.ORT;
+COMMIT;
+
 /* Feuerstätten mit ihren gelesenen Zusatzspalten: FEUERNR ist die Bezeichnung, VB_ROHRWAAGRECHT die
    Anschlusshöhe des Verbindungsstücks, AGGREGATSZUSTAND und BRENNWERT folgen aus Brennstoffart und
    Brennertyp; dazu Brennstoff, Partei, Installateur und Eigentümer. Die Messaufgabe verbindet das
