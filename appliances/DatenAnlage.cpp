@@ -653,7 +653,8 @@ void TDMAnlage::OptionChanged(int Number, const QVariant& Value)
     TDMVaterMaster::OptionChanged(Number, Value);
     switch (Number) {
     case 70:
-        // The calculator reads the unit from the option itself whenever it loads an appliance.
+        // The unit of the gas throughput, handed to the calculator with every appliance.
+        m_gasEinheit = Value.toString().trimmed().toInt();
         break;
     case 268: {
         bool ok = false;
@@ -1091,6 +1092,7 @@ void TDMAnlage::TAFeuerCalcFields(data::DataSet& DataSet)
     if (m_emission) {
         try {
             TKesselWerte w;
+            w.GasEinheit = m_gasEinheit;
             TMessWerte m;
             TKParam k;
             m_emission->CalcApplianceFields(DataSet, w, m, k);
@@ -1495,6 +1497,16 @@ void TDMAnlage::HandleMangelRequest(int Action, const QVariant& Value)
                             fromValue ? list.value(0) : m_mangelKatalog, fromValue ? list.value(1) : m_mangelEintrag);
     }
     SendProgramMessage(MSG_ANLAGE_STATE, QVariant(), this);
+}
+
+void TDMAnlage::RaiseReferenceError(data::DataSet& DataSet, int ConstraintNumber, data::DataAction& Action)
+{
+    if (&DataSet == TAFeuer && ConstraintNumber == 771) {
+        SetErrorSeen(true);
+        const data::Field* f = anlField(DataSet, "PARTEIID");
+        throw ERVDataSetError(f ? f->ConstraintErrorMessage() : QStringLiteral("Ungültige Wohnungsangabe"));
+    }
+    TDMVaterMaster::RaiseReferenceError(DataSet, ConstraintNumber, Action);
 }
 
 void TDMAnlage::ReceiveAction(int Action, const QVariant& Value, QVariant&)

@@ -121,6 +121,8 @@ public:
     // Codes 71 (defect of the current measurement) and 72 (remember the catalogue entry).
     void HandleMangelRequest(int Action, const QVariant& Value);
     void ReceiveAction(int Action, const QVariant& Value, QVariant& Result) override;
+    // A party that does not exist: "Ungültige Wohnungsangabe".
+    void RaiseReferenceError(data::DataSet& DataSet, int ConstraintNumber, data::DataAction& Action) override;
     QObject* GetReceiverOwner() override { return this; }
 
     IAnlageMangel* Mangel() const { return m_mangel; }
@@ -188,6 +190,7 @@ private:
     QString m_nextFang;
     QString m_nextFeuer;
     int m_kesselanzeige = 0;
+    int m_gasEinheit = 0;
     int m_messungTyp = 3;
     bool m_refresh = false;
     bool m_inScroll = false;

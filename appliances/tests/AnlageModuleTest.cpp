@@ -571,6 +571,85 @@ TEST_F(AnlageModuleTest, TaskMarkedDoneGetsItsDoneRecord)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
 }
 
+TEST_F(AnlageModuleTest, PropertyValuesAreWrittenAndReadFromTheProperty)
+{
+    dm->TAMaster->Edit();
+    set(dm->TAMaster, "BAUJAHR", 1965);
+    set(dm->TAMaster, "GEOHOEHE", 480);
+    set(dm->TAMaster, "FREI3", s("Hanglage"));
+    set(dm->TAMaster, "B02", s("J"));
+    dm->Save();
+    EXPECT_EQ(value(s("SELECT BAUJAHR FROM OBJEKT WHERE NUMMER = 'A1'")).toInt(), 1965);
+    dm->SetObjekt(s("A1"), 2024);
+    EXPECT_EQ(field(dm->TAMaster, "BAUJAHR")->AsInteger(), 1965);
+    EXPECT_EQ(field(dm->TAMaster, "GEOHOEHE")->AsInteger(), 480);
+    EXPECT_EQ(text(dm->TAMaster, "FREI3"), s("Hanglage"));
+    EXPECT_EQ(text(dm->TAMaster, "B02"), s("J"));
+    EXPECT_EQ(field(dm->TAMaster, "PERSON")->AsInteger(), 1001); // the customer's person
+}
+
+TEST_F(AnlageModuleTest, RefusedValuesOfAppliancesSayWhichField)
+{
+    open(dm->TAFeuer);
+    dm->SetBrennstoffart(s("G"));
+    dm->TAFeuer->Append();
+    set(dm->TAFeuer, "PARTEIID", 999999);
+    try {
+        dm->TAFeuer->Post();
+        ADD_FAILURE();
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), s("Ungültige Wohnungsangabe"));
+    }
+    set(dm->TAFeuer, "PARTEIID", QVariant());
+    set(dm->TAFeuer, "OBJEKT", QVariant());
+    try {
+        dm->TAFeuer->Post();
+        ADD_FAILURE();
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), s("Objektnummer für Kessel nicht angegeben"));
+    }
+    dm->TAFeuer->Cancel();
+}
+
+TEST_F(AnlageModuleTest, MessagesOfTheExplorerAndTheWindows)
+{
+    execute("INSERT INTO RAUCHFANG (ID, OBJEKT, BEZEICHNUNG) VALUES (7701, 'A1', '1')");
+    execute("INSERT INTO RAUCHFANG (ID, OBJEKT, BEZEICHNUNG) VALUES (7702, 'A1', '2')");
+    execute("INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, RAUCHFANG, TYPBEZEICHNUNG) VALUES (7703, 'A1', '1', "
+            "'2', 'Therme')");
+    dm->Transaction()->Commit();
+    TZPMessage select;
+    select.Msg = MSG_ANLAGE_SELECT;
+    select.Value = QVariantList{2, 7702};
+    dm->ZPSoruceMessage(select);
+    for (TZPDataSet* ds : {dm->TAFang, dm->TAFeuer, dm->TAWohnung, dm->TAEmission, dm->TAErledigt})
+        EXPECT_TRUE(ds->Active()) << ds->objectName().toStdString();
+    EXPECT_EQ(field(dm->TAFang, "ID")->AsInteger(), 7702);
+    EXPECT_EQ(field(dm->TAFeuer, "ID")->AsInteger(), 7703); // the first appliance on that flue
+
+    TZPMessage get;
+    get.Msg = MSG_GET_ANLAGE_VALUE;
+    get.Value = s("[TAFeuer.\"TYPBEZEICHNUNG\"]");
+    dm->ZPSoruceMessage(get);
+    EXPECT_TRUE(get.Handled);
+    EXPECT_EQ(get.Value.toString(), s("Therme"));
+    TZPMessage other;
+    other.Msg = MSG_GET_ANLAGE_VALUE;
+    other.Value = s("[TAAnderes.\"X\"]");
+    dm->ZPSoruceMessage(other);
+    EXPECT_FALSE(other.Handled);
+
+    // Without a stored measurement there is no defect to make.
+    dm->HandleMangelRequest(71, QVariant());
+    EXPECT_EQ(boxes, QStringList{s("Messung wurde noch nicht angelegt, bzw. Durchführungsdatum noch nicht eingetragen.")});
+    // The copy tool is not part of this installation.
+    boxes.clear();
+    TZPMessage copy;
+    copy.Msg = MSG_OPEN_COPYTOOL;
+    dm->ZPSoruceMessage(copy);
+    EXPECT_EQ(boxes, QStringList{s("Diese Funktion ist in dieser Version noch nicht verfügbar.")});
+}
+
 TEST_F(AnlageModuleTest, ModuleIsRegisteredByItsQtClassName)
 {
     RegisterApplianceClasses();
