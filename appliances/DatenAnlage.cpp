@@ -225,6 +225,15 @@ bool anlIsZero(const data::DataSet& ds, const char* name)
     return f && !f->IsNull() && f->AsString().trimmed() == QLatin1String("0");
 }
 
+// Stair, storey and door of the party joined with "/"; an empty stair is left out.
+QString anlStGeTuer(const data::DataSet& ds)
+{
+    QStringList teile;
+    for (const char* name : {"STIEGE", "GESCHOSS", "WGSNR"}) teile << anlText(ds, name);
+    if (teile.first().isEmpty()) teile.removeFirst();
+    return teile.join(QLatin1Char('/'));
+}
+
 TDMAnlage::FuelKindQuestion& fuelKindQuestion()
 {
     static TDMAnlage::FuelKindQuestion question;
@@ -847,13 +856,23 @@ void TDMAnlage::TAFangAfterPost(data::DataSet& DataSet)
     afterStored(DataSet);
 }
 
-void TDMAnlage::TAFangAfterScroll(data::DataSet& DataSet)
+void TDMAnlage::followScroll(data::DataSet& DataSet, TZPDataSet* Detail, const QString& KeyField)
 {
-    if (m_inNumbering || m_inScroll || !TAFeuer->Active() || anlEditing(TAFeuer)) return;
+    if (m_inNumbering || m_inScroll || !Detail->Active() || anlEditing(Detail)) return;
     m_inScroll = true;
     const QVariant nummer = anlValue(DataSet, "BEZEICHNUNG");
-    if (!nummer.isNull()) TAFeuer->Locate(QStringLiteral("RAUCHFANG"), nummer);
+    try {
+        if (!nummer.isNull()) Detail->Locate(KeyField, nummer);
+    } catch (...) {
+        m_inScroll = false;
+        throw;
+    }
     m_inScroll = false;
+}
+
+void TDMAnlage::TAFangAfterScroll(data::DataSet& DataSet)
+{
+    followScroll(DataSet, TAFeuer, QStringLiteral("RAUCHFANG"));
 }
 
 void TDMAnlage::TAFangCalcFields(data::DataSet& DataSet)
@@ -1048,19 +1067,12 @@ void TDMAnlage::TAFeuerAfterPost(data::DataSet& DataSet)
 
 void TDMAnlage::TAFeuerAfterScroll(data::DataSet& DataSet)
 {
-    if (m_inNumbering || m_inScroll || !TAEmission->Active() || anlEditing(TAEmission)) return;
-    m_inScroll = true;
-    const QVariant nummer = anlValue(DataSet, "BEZEICHNUNG");
-    if (!nummer.isNull()) TAEmission->Locate(QStringLiteral("FEUERSTAETTE"), nummer);
-    m_inScroll = false;
+    followScroll(DataSet, TAEmission, QStringLiteral("FEUERSTAETTE"));
 }
 
 void TDMAnlage::TAFeuerCalcFields(data::DataSet& DataSet)
 {
-    QStringList teile;
-    for (const char* name : {"STIEGE", "GESCHOSS", "WGSNR"}) teile << anlText(DataSet, name);
-    if (teile.first().isEmpty()) teile.removeFirst();
-    anlSetCalc(DataSet, "StGeTuer", teile.join(QLatin1Char('/')));
+    anlSetCalc(DataSet, "StGeTuer", anlStGeTuer(DataSet));
     anlSetCalc(DataSet, "Jahr", anlValue(*TAMaster, "JAHR"));
     const data::Field* gefaesse = anlField(DataSet, "T_GEFAESSE");
     const data::Field* volumen = anlField(DataSet, "T_VOLUMEN");
@@ -1104,10 +1116,7 @@ void TDMAnlage::TAFeuerCalcFields(data::DataSet& DataSet)
 
 void TDMAnlage::TAWohnungCalcFields(data::DataSet& DataSet)
 {
-    QStringList teile;
-    for (const char* name : {"STIEGE", "GESCHOSS", "WGSNR"}) teile << anlText(DataSet, name);
-    if (teile.first().isEmpty()) teile.removeFirst();
-    anlSetCalc(DataSet, "StGeTuer", teile.join(QLatin1Char('/')));
+    anlSetCalc(DataSet, "StGeTuer", anlStGeTuer(DataSet));
 }
 
 void TDMAnlage::SetBrennstoffart(const QVariant& Art)

@@ -170,6 +170,8 @@ private:
     bool deleteTasksOf(TZPDataSet* Tasks, const QString& Question);
     void postAufgaben(TZPDataSet* Tasks);
     void afterStored(data::DataSet& DataSet);
+    // Moves the detail to the first row whose key field holds the current row's number.
+    void followScroll(data::DataSet& DataSet, TZPDataSet* Detail, const QString& KeyField);
     void sendCaption();
     void setMessungTyp(int Typ);
     QString nextNummer(TZPDataSet* DataSet);
