@@ -290,6 +290,7 @@ TDMAnlage::~TDMAnlage()
     for (TZPDataSet* ds : {TAFangAufgaben, TAFeuerAufgaben, TAErledigt, TAEmission, TAFeuer, TAFang, TAWohnung,
                            TAInstallateur, TAPruefer, TAEingabe, TAMaster})
         if (anlEditing(ds)) ds->Cancel();
+    delete m_person;
     delete m_kesaFang.data();
     delete m_kesaFeuer.data();
     delete m_leistungZuEvidenzObject;
@@ -1461,6 +1462,18 @@ QVariant TDMAnlage::CopyNode(int Ebene, const QVariant& ID)
     }
     SendProgramMessage(MSG_MANGEL_REFRESH, newID, this);
     return newID;
+}
+
+TDMModuleVater* TDMAnlage::GetPersonModule()
+{
+    if (!m_person) {
+        m_person = CreateModuleOfClass(QStringLiteral("TDMPerson"), this);
+        if (auto* fib = qobject_cast<TDMFIBVater*>(m_person)) {
+            fib->SetTransaction(Transaction());
+            fib->SetReadTransaction(ReadTransaction());
+        }
+    }
+    return m_person;
 }
 
 void TDMAnlage::ExportFangKesa(data::DataSet* DataSet)

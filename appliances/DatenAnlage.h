@@ -125,6 +125,9 @@ public:
     void RaiseReferenceError(data::DataSet& DataSet, int ConstraintNumber, data::DataAction& Action) override;
     QObject* GetReceiverOwner() override { return this; }
 
+    // The person module ("TDMPerson"), made on first use on the module's transactions; nullptr when the
+    // customers subsystem did not register it.
+    TDMModuleVater* GetPersonModule();
     IAnlageMangel* Mangel() const { return m_mangel; }
     TCAEmission* Emission() const { return m_emission; }
     // The next flue or appliance number: one more than the highest leading number of the designations.
@@ -181,6 +184,7 @@ private:
     TCAEmission* m_emission = nullptr;
     IAnlageMangel* m_mangel = nullptr;
     QObject* m_mangelObject = nullptr;
+    TDMModuleVater* m_person = nullptr;
     IAnlageLeistungZuEvidenz* m_leistungZuEvidenz = nullptr;
     QObject* m_leistungZuEvidenzObject = nullptr;
     IAnlageCopyTool* m_copyTool = nullptr;

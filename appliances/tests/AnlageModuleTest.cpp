@@ -650,6 +650,35 @@ TEST_F(AnlageModuleTest, MessagesOfTheExplorerAndTheWindows)
     EXPECT_EQ(boxes, QStringList{s("Diese Funktion ist in dieser Version noch nicht verfügbar.")});
 }
 
+TEST_F(AnlageModuleTest, NewTasksWalkTheTemplateOfTheirKind)
+{
+    execute("INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, BRENNSTOFFART, PARTEIID) VALUES (7801, 'A1', '1', "
+            "'Ö', NULL)");
+    execute("INSERT INTO RAUCHFANG (ID, OBJEKT, BEZEICHNUNG) VALUES (7802, 'A1', '1')");
+    dm->Transaction()->Commit();
+    open(dm->TAFeuer);
+    open(dm->TAFeuerAufgaben);
+    // The first template task of the oil appliance is the measurement (type 3).
+    dm->TAFeuerAufgaben->Append();
+    set(dm->TAFeuerAufgaben, "TERMINTYP", 3);
+    set(dm->TAFeuerAufgaben, "DATUMDURCHFUEHRUNG", QDateTime(QDate(2024, 4, 1), QTime()));
+    dm->TAFeuerAufgaben->Post();
+    EXPECT_EQ(text(dm->TAFeuerAufgaben, "BEZEICHNUNG"), s("Messung"));
+    EXPECT_EQ(field(dm->TAFeuerAufgaben, "PERIODE")->AsInteger(), 12);
+    EXPECT_EQ(field(dm->TAFeuerAufgaben, "REFERENZID")->AsInteger(), 7801);
+    // A flue task takes the flue template's task and the type 100 when it has none.
+    open(dm->TAFang);
+    open(dm->TAFangAufgaben);
+    dm->TAFangAufgaben->Append();
+    dm->TAFangAufgaben->Post();
+    EXPECT_EQ(text(dm->TAFangAufgaben, "BEZEICHNUNG"), s("Kehrung Fang"));
+    EXPECT_EQ(field(dm->TAFangAufgaben, "TERMINTYP")->AsInteger(), 100);
+    dm->Save();
+    EXPECT_EQ(value(s("SELECT BEZEICHNUNG FROM AUFGABEN WHERE REFERENZID = 7801")).toString(), s("Messung"));
+    EXPECT_EQ(value(s("SELECT DATUM FROM TERMINERLEDIGT WHERE REFERENZID = 7801")).toDate(), QDate(2024, 4, 1));
+    EXPECT_EQ(value(s("SELECT REFERENZ FROM AUFGABEN WHERE REFERENZID = 7802")).toString(), s("1"));
+}
+
 TEST_F(AnlageModuleTest, ModuleIsRegisteredByItsQtClassName)
 {
     RegisterApplianceClasses();
