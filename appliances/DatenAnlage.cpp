@@ -365,7 +365,7 @@ void TDMAnlage::buildDataSets()
             }
     };
     BindErrorEvents(TAFang);
-    BindStateChange(TAFang);
+    bindState(TAFang);
     SRFang = anlSource(this, "SRFang", TAFang);
     FLTFang = new TZPFilter(this);
     FLTFang->setObjectName(QStringLiteral("FLTFang"));
@@ -406,7 +406,7 @@ void TDMAnlage::buildDataSets()
     TAFeuer->AfterOpen = [this](data::DataSet& ds) { TAFeuerAfterOpen(ds); };
     TAFeuer->AfterDelete = [this](data::DataSet&) { m_refresh = true; };
     BindErrorEvents(TAFeuer);
-    BindStateChange(TAFeuer);
+    bindState(TAFeuer);
     SRFeuer = anlSource(this, "SRFeuer", TAFeuer);
     FLTFeuer = new TZPFilter(this);
     FLTFeuer->setObjectName(QStringLiteral("FLTFeuer"));
@@ -418,7 +418,7 @@ void TDMAnlage::buildDataSets()
         QStringLiteral("SELECT E.* FROM EMISSION E WHERE E.OBJEKT = :NUMMER ORDER BY E.FEUERSTAETTE, E.DATUM"));
     TAEmission->SetDataSource(SRMaster);
     BindErrorEvents(TAEmission);
-    BindStateChange(TAEmission);
+    bindState(TAEmission);
     SREmission = anlSource(this, "SREmission", TAEmission);
 
     // Tasks of the current flue and appliance.
@@ -438,7 +438,7 @@ void TDMAnlage::buildDataSets()
             MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
             action = data::DataAction::Abort;
         };
-        BindStateChange(ds);
+        bindState(ds);
         return ds;
     };
     TAFangAufgaben = makeTasks("TAFangAufgaben", SRFang);
@@ -470,7 +470,7 @@ void TDMAnlage::buildDataSets()
     TAErledigt->BeforePost = [this](data::DataSet& ds) { TAErledigtBeforePost(ds); };
     TAErledigt->AfterPost = [this](data::DataSet& ds) { TAErledigtAfterPost(ds); };
     BindErrorEvents(TAErledigt);
-    BindStateChange(TAErledigt);
+    bindState(TAErledigt);
     SRErledigt = anlSource(this, "SRErledigt", TAErledigt);
 
     // Parties.
@@ -492,7 +492,7 @@ void TDMAnlage::buildDataSets()
     TAWohnung->OnCalcFields = [this](data::DataSet& ds) { TAWohnungCalcFields(ds); };
     TAWohnung->BeforePost = [this](data::DataSet& ds) { CommonBeforePost(ds); };
     BindErrorEvents(TAWohnung);
-    BindStateChange(TAWohnung);
+    bindState(TAWohnung);
     SRWohnung = anlSource(this, "SRWohnung", TAWohnung);
 
     TAVerfueger = anlDataSet(
@@ -520,7 +520,7 @@ void TDMAnlage::buildDataSets()
         TAEingabe->SetAutoUpdateOptions(o);
     }
     BindErrorEvents(TAEingabe);
-    BindStateChange(TAEingabe);
+    bindState(TAEingabe);
     SREingabe = anlSource(this, "SREingabe", TAEingabe);
     TABefundFeld = anlDataSet(this, "TABefundFeld", QStringLiteral("SELECT * FROM BEFUNDFELD ORDER BY ID"));
     TABefundFeld->SetInsertSQL(QStringLiteral("INSERT INTO BEFUNDFELD (ID, FELDNAME) VALUES (:ID, :FELDNAME)"));
@@ -611,6 +611,15 @@ void TDMAnlage::buildDataSets()
                        "PERIODE = :PERIODE, PARTEIID = :PARTEIID, BASISDATUM = :BASISDATUM, STRINGFELD = :STRINGFELD "
                        "WHERE ID = :ID"));
     SPResetGis = anlQuery(this, "SPResetGis", QStringLiteral("EXECUTE PROCEDURE Reset_Gis(:Objekt, :Feuerstaette)"));
+}
+
+void TDMAnlage::bindState(TZPDataSet* DataSet)
+{
+    // Editing marks the module modified, and the windows show whose data is being changed.
+    DataSet->OnChange = [this](QObject* sender) {
+        StateChange(sender);
+        sendCaption();
+    };
 }
 
 void TDMAnlage::SetObjekt(const QString& Nummer, int Jahr)
@@ -1538,6 +1547,7 @@ void TDMAnlage::ReceiveAction(int Action, const QVariant& Value, QVariant&)
 
 void TDMAnlage::sendCaption()
 {
+    if (!TAMaster->Active()) return;
     SendProgramMessage(MSG_CAPTION, anlText(*TAMaster, "NUMMER") + u' ' + anlText(*TAMaster, "TITELNAME"), this);
 }
 
@@ -1648,9 +1658,6 @@ void TDMAnlage::ZPSoruceMessage(TZPMessage& Mess)
     case MSG_ANLAGE_118:
         Mess.Receiver = this;
         Mess.Result = 1;
-        break;
-    case MSG_MODIFIED:
-        if (Mess.Sender == this) sendCaption();
         break;
     default:
         break;

@@ -176,6 +176,7 @@ private:
     // Moves the detail to the first row whose key field holds the current row's number.
     void followScroll(data::DataSet& DataSet, TZPDataSet* Detail, const QString& KeyField);
     void sendCaption();
+    void bindState(TZPDataSet* DataSet);
     void setMessungTyp(int Typ);
     QString nextNummer(TZPDataSet* DataSet);
     void locateNode(int Ebene, const QVariant& ID);

@@ -290,7 +290,13 @@ TEST_F(AnlageModuleTest, FieldRulesOfAppliances)
             "'G', '2')");
     dm->Transaction()->Commit();
     open(dm->TAFeuer);
+    QStringList captions;
+    TZPMessageSource listener(owner.get(), bus.get());
+    listener.SetOnMessage([&](TZPMessage& m) {
+        if (m.Msg == MSG_CAPTION) captions << m.Value.toString();
+    });
     dm->TAFeuer->Edit();
+    EXPECT_EQ(captions, QStringList{s("A1 Anna Huber")});
     set(dm->TAFeuer, "BRENNSTOFFTYP", s("EG"));
     EXPECT_EQ(text(dm->TAFeuer, "BRENNSTOFF"), s("Erdgas"));
     set(dm->TAFeuer, "BRENNSTOFF", s("Flüssiggas"));
