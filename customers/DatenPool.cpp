@@ -339,18 +339,23 @@ bool TDMPool::appendEntry(const QString& Objekt, const QVariant& SortNr, bool Ch
     } catch (const data::EAbort&) {
         // A duplicate (the key refused it) or an insert that a handler stopped.
         cancelPending(TAObjekte);
-    } catch (const fb::Error&) {
+    } catch (const fb::Error& e) {
         cancelPending(TAObjekte);
-        handleAddError();
-    } catch (const ERuVexaError&) {
+        handleAddError(e.message());
+    } catch (const ERuVexaError& e) {
         cancelPending(TAObjekte);
-        handleAddError();
+        handleAddError(e.message());
     }
     return false;
 }
 
-bool TDMPool::handleAddError()
+bool TDMPool::handleAddError(const QString& Message)
 {
+    // A single property (message 39) is not a filling to go on with: the user learns why it failed.
+    if (m_single) {
+        MessageDlg(Message, TMsgDlgType::Error, mbOK);
+        return false;
+    }
     if (!m_askErrors) return true;
     if (MessageDlg(kAddErrorQuestion, TMsgDlgType::Warning, mbYes | mbNo) == mrYes) {
         m_askErrors = false;
@@ -452,9 +457,14 @@ void TDMPool::AddObjekt(const QVariant& Objekt)
     }
     OpenPools();
     if (CurrentPoolID().isNull()) return;
-    m_askErrors = true;
-    m_stop = false;
-    appendEntry(objekt, QVariant(), false);
+    m_single = true;
+    try {
+        appendEntry(objekt, QVariant(), false);
+    } catch (...) {
+        m_single = false;
+        throw;
+    }
+    m_single = false;
 }
 
 void TDMPool::DeletePool()

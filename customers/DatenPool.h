@@ -82,13 +82,14 @@ private:
     void AddFromDataSet(data::DataSet* DataSet, const QString& KeyField, bool Check);
     void addFromQuery(TZPDataSet* Query, const QString& Param, const QVariant& Value, bool Check);
     bool appendEntry(const QString& Objekt, const QVariant& SortNr, bool Check);
-    bool handleAddError();
+    bool handleAddError(const QString& Message);
     void poolChanged();
     void applyOrder();
 
     // The error question of a filling: after Yes it is not asked again, after No the walk stops.
     bool m_askErrors = true;
     bool m_stop = false;
+    bool m_single = false;
     QVariant m_shownPool;
     TOrderStringList m_order;
 };

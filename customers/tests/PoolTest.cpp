@@ -282,6 +282,9 @@ TEST_F(PoolTest, EveryPoolModuleAnswersMessage39AndAnEmptyNumberWarns)
     SendProgramMessage(MSG_ADD_TO_POOL, QString(), nullptr);
     SendProgramMessage(MSG_ADD_TO_POOL, QVariant(), nullptr);
     EXPECT_EQ(boxes, QStringList(2, QStringLiteral("Keine ObjektNr ! --> Kann nicht hinzugefügt werden !")));
+    boxes.clear();
+    SendProgramMessage(MSG_ADD_TO_POOL, QStringLiteral("W1234567890"), nullptr); // told, not asked
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Die Objektnummer \"W1234567890\" ist zu lang.")});
     EXPECT_EQ(entries(first), QStringList{"W3"});
 }
 
