@@ -3,6 +3,7 @@
 #include "tariffs/engine/DatenPreise.h"
 #include "tariffs/master/FormCSVImportArtikel.h"
 #include "tariffs/master/FormRabattgruppen.h"
+#include "tariffs/master/FormTarif.h"
 #include "tariffs/master/TFOLand.h"
 
 void RegisterTariffMasterClasses()
@@ -11,4 +12,5 @@ void RegisterTariffMasterClasses()
     RegisterTFOLand();
     RegisterTFORabattgruppen();
     RegisterTFOCSVImportArtikel();
+    RegisterTFOTarifArtikel();
 }
