@@ -169,6 +169,43 @@ TZPDBCheckBox* TFOTarif::AddDBCheck(QWidget* Page, const QString& Caption, const
     return check;
 }
 
+QWidget* TFOTarif::AddDBLookup(QWidget* Page, QFormLayout* Form, const QString& Caption, const char* Field,
+                               const char* ListName, const char* KeyField, const char* LookupField,
+                               const QString& Hint)
+{
+    auto* source = new TZPDataSource(this);
+    source->setObjectName(QStringLiteral("SR") + QString::fromLatin1(ListName + 2) + QString::fromLatin1(Field));
+    m_listSources.append({source, QString::fromLatin1(ListName)});
+    auto* combo = new TZPDBLookupCombo(Page);
+    combo->setObjectName(QStringLiteral("ED") + QString::fromLatin1(Field));
+    combo->SetLookupSource(source);
+    combo->SetLookupField(QString::fromLatin1(LookupField));
+    combo->SetKeyField(QString::fromLatin1(KeyField));
+    combo->SetDataSource(SRMaster());
+    combo->SetDataField(QString::fromLatin1(Field));
+    combo->SetLocateOptions(data::loCaseInsensitive | data::loPartialKey);
+    if (!Hint.isEmpty()) combo->setToolTip(Hint);
+    Form->addRow(Caption, combo);
+    return combo;
+}
+
+QWidget* TFOTarif::AddDBEingabe(QWidget* Page, QFormLayout* Form, const QString& Caption, const char* Field, int Typ,
+                                const QString& Hint)
+{
+    auto* combo = new TZPDBEingabeCombo(Page);
+    combo->setObjectName(QStringLiteral("ED") + QString::fromLatin1(Field));
+    combo->SetLookupSource(SREingabe());
+    combo->SetLookupField(QStringLiteral("WERT"));
+    combo->SetEingabeKennFeld(QStringLiteral("TYP"));
+    combo->SetEingabeId(Typ);
+    combo->SetMustFind(false);
+    combo->SetDataSource(SRMaster());
+    combo->SetDataField(QString::fromLatin1(Field));
+    if (!Hint.isEmpty()) combo->setToolTip(Hint);
+    Form->addRow(Caption, combo);
+    return combo;
+}
+
 void TFOTarif::buildTarifstamm()
 {
     m_tsTarifstamm = AddPage(QStringLiteral("TSTarifstamm"), QStringLiteral("Tarifstamm"));
@@ -191,15 +228,15 @@ void TFOTarif::buildTarifstamm()
 
     auto* verr = new QGroupBox(QStringLiteral("Verrechnungseinstellungen "), m_tsTarifstamm);
     auto* verrForm = new QFormLayout(verr);
-    AddDBEdit(verr, verrForm, QStringLiteral("Verrechnungsfirma"), "FIRMA");
+    AddDBLookup(verr, verrForm, QStringLiteral("Verrechnungsfirma"), "FIRMA", "TAFirma", "ID", "BEZEICHNUNG");
     AddDBEdit(verr, verrForm, QStringLiteral("Einheit Haupt/Neben"), "EINHEITHL");
     AddDBEdit(verr, verrForm, QString(), "EINHEITNL");
-    AddDBEdit(verr, verrForm, QStringLiteral("Verknüpfter Tarif:"), "VERBUNDTARIF");
+    AddDBLookup(verr, verrForm, QStringLiteral("Verknüpfter Tarif:"), "VERBUNDTARIF", "TATarife", "TARIFNR", "TARIFNR");
     verrForm->addRow(QString(), AddDBCheck(verr, QStringLiteral("Aliquotierung zulassen"), "ALIQUOT"));
     verrForm->addRow(QString(),
                      AddDBCheck(verr, QStringLiteral("Kehrbestätigung für Verrechnung erforderlich"), "QUITTIERUNG"));
     verrForm->addRow(QString(), AddDBCheck(verr, QStringLiteral("Extratarif"), "EXTRA"));
-    AddDBEdit(verr, verrForm, QStringLiteral("Erlöskonto:"), "KONTONAME");
+    AddDBLookup(verr, verrForm, QStringLiteral("Erlöskonto:"), "KONTONAME", "TAKontoName", "ID", "BEZEICHNUNG");
     page->addWidget(verr, 0, 1);
 
     auto* org = new QGroupBox(QStringLiteral("Organisation"), m_tsTarifstamm);
@@ -208,10 +245,10 @@ void TFOTarif::buildTarifstamm()
     AddDBEdit(org, orgForm, QStringLiteral("Kehrschema"), "KEHRSCHEMA");
     AddDBEdit(org, orgForm, QStringLiteral("Alle"), "JAHRESMODUS");
     orgForm->addRow(QString(), new QLabel(QStringLiteral("Jahre"), org));
-    AddDBEdit(org, orgForm, QStringLiteral("Kategorie:"), "KATEGORIE");
+    AddDBEingabe(org, orgForm, QStringLiteral("Kategorie:"), "KATEGORIE", 40);
     AddDBEdit(org, orgForm, QStringLiteral("Filternr:"), "FILTERNR");
-    AddDBEdit(org, orgForm, QStringLiteral("Gruppe:"), "GRUPPENTEXT");
-    AddDBEdit(org, orgForm, QStringLiteral("Brennstoff:"), "BRENNSTOFF");
+    AddDBEingabe(org, orgForm, QStringLiteral("Gruppe:"), "GRUPPENTEXT", 50);
+    AddDBLookup(org, orgForm, QStringLiteral("Brennstoff:"), "BRENNSTOFF", "TABrennstoff", "KENNUNG", "TEXT");
     orgForm->addRow(QString(), AddDBCheck(org, QStringLiteral("Neuanlage mit Mobilevexa"), "FUERMOBILE"));
     AddDBEdit(org, orgForm, QStringLiteral("Behandlung mit MobileVexa:"), "MOBILEPFLICHT");
     page->addWidget(org, 1, 0);
@@ -225,16 +262,17 @@ void TFOTarif::buildTarifstamm()
     m_paRoute->setObjectName(QStringLiteral("PARoute"));
     auto* routeVorgabe = new QFormLayout(m_paRoute);
     routeVorgabe->setContentsMargins(0, 0, 0, 0);
-    AddDBEdit(m_paRoute, routeVorgabe, QStringLiteral("Vorgabe Route:"), "ROUTE");
-    AddDBEdit(m_paRoute, routeVorgabe, QStringLiteral("Vorgabe Mitarbeiter:"), "MITARBEITER");
+    AddDBLookup(m_paRoute, routeVorgabe, QStringLiteral("Vorgabe Route:"), "ROUTE", "TARoute", "ID", "KURZBEZEICHNUNG");
+    AddDBLookup(m_paRoute, routeVorgabe, QStringLiteral("Vorgabe Mitarbeiter:"), "MITARBEITER", "TAMitarbeiter",
+                "BEZEICHNUNG", "BEZEICHNUNG");
     routeForm->addRow(m_paRoute);
     AddDBEdit(route, routeForm, QStringLiteral("Hauptzeit: "), "HAUPTZEIT");
     AddDBEdit(route, routeForm, QStringLiteral("Nebenzeit: "), "NEBENZEIT");
     AddDBEdit(route, routeForm, QStringLiteral("Sonderzeit: "), "SONDERZEIT");
     AddDBEdit(route, routeForm, QStringLiteral("Schmutzarbeit: "), "SCHMUTZARBEIT");
-    AddDBEdit(route, routeForm, QStringLiteral("Erledigungsstatus:"), "STATUSID");
-    AddDBEdit(route, routeForm, QStringLiteral("Termintyp:"), "TERMINTYP",
-              QStringLiteral("Bei Erledigung werden Aufgaben mit diesem Termintyp bestätigt"));
+    AddDBLookup(route, routeForm, QStringLiteral("Erledigungsstatus:"), "STATUSID", "TABearbStatus", "ID", "ANZEIGE");
+    AddDBLookup(route, routeForm, QStringLiteral("Termintyp:"), "TERMINTYP", "TATermintyp", "ID", "KATEGORIE",
+                QStringLiteral("Bei Erledigung werden Aufgaben mit diesem Termintyp bestätigt"));
     auto* duplizieren = new QPushButton(QStringLiteral("Tarif duplizieren"), route);
     duplizieren->setObjectName(QStringLiteral("BtnDuplizieren"));
     duplizieren->setToolTip(QStringLiteral("Tarif duplizieren"));
@@ -363,6 +401,7 @@ void TFOTarif::DataModuleChanged()
     m_dm->OpenDataSets();
     if (SRMaster()->DataSet() != m_dm->TAMaster) SRMaster()->SetDataSet(m_dm->TAMaster);
     m_srPreise->SetDataSet(m_dm->TAPreise);
+    for (const auto& [source, name] : m_listSources) source->SetDataSet(ModuleDataSet(m_dm, name));
     QList<TZPGridColumn> columns;
     for (const auto& [field, title] : {std::pair{"DATUM", "Datum"}, std::pair{"STRPREISKLASSE", "Preisklasse"},
                                        std::pair{"TARIFTYP", "Tariftyp"}}) {
@@ -631,9 +670,22 @@ TFOTarifArtikel::TFOTarifArtikel(QWidget* owner) : TFOTarif(owner, QStringLitera
     auto* artikel = new QGroupBox(QStringLiteral("Artikel"), TSTarifstamm());
     auto* artikelForm = new QFormLayout(artikel);
     artikelForm->addRow(QString(), AddDBCheck(artikel, QStringLiteral("für Leistungen verw."), "FUERLEISTUNG"));
-    AddDBEdit(artikel, artikelForm, QStringLiteral("Tarifart:"), "KATART",
-              QStringLiteral("Dient zur Erfassung von statistischen Auswertungen über die Zusammenstellung der "
-                             "Jahreskehrbeträge"));
+    m_cbKatArt = new QComboBox(artikel);
+    m_cbKatArt->setObjectName(QStringLiteral("CBKatArt"));
+    m_cbKatArt->addItems({QString(), QStringLiteral("Kehrung"), QStringLiteral("Verwaltung"), QStringLiteral("Messung"),
+                          QStringLiteral("Deckelung"), QStringLiteral("Sonstiges")});
+    m_cbKatArt->setToolTip(QStringLiteral("Dient zur Erfassung von statistischen Auswertungen über die "
+                                          "Zusammenstellung der Jahreskehrbeträge"));
+    connect(m_cbKatArt, &QComboBox::activated, this, [this](int index) {
+        if (!m_dm || !m_dm->TAMaster->Active()) return;
+        try {
+            if (!tarifEditing(m_dm->TAMaster)) m_dm->TAMaster->Edit();
+            m_dm->TAMaster->FieldByName(QStringLiteral("KATART"))->SetValue(index > 0 ? QVariant(index) : QVariant());
+        } catch (const std::exception& e) {
+            ShowError(e);
+        }
+    });
+    artikelForm->addRow(QStringLiteral("Tarifart:"), m_cbKatArt);
     AddDBEdit(artikel, artikelForm, QStringLiteral("Formulare:"), "FORMULAR",
               QStringLiteral("Namen der Formulare, die bei diesem Tarif mit AppVexa geöffnet werden können.  "
                              "(Mehrere Formulare mit Komma trennen)"));
@@ -646,6 +698,7 @@ TFOTarifArtikel::TFOTarifArtikel(QWidget* owner) : TFOTarif(owner, QStringLitera
     auto* allgemein = new QFormLayout;
     AddDBEdit(m_tsLieferant, allgemein, QStringLiteral("Matchcode:"), "ARTIKELMATCHCODE");
     AddDBEdit(m_tsLieferant, allgemein, QStringLiteral("EAN:"), "EAN");
+    AddDBLookup(m_tsLieferant, allgemein, QStringLiteral("Lieferant:"), "LIEFERID", "TAAdrBuch", "ID", "BEZEICHNUNG");
     auto* neu = new QPushButton(QStringLiteral("Neuen Lieferanten anlegen"), m_tsLieferant);
     neu->setObjectName(QStringLiteral("BtnNeuerLieferant"));
     connect(neu, &QPushButton::clicked, this, [this] {
@@ -659,7 +712,8 @@ TFOTarifArtikel::TFOTarifArtikel(QWidget* owner) : TFOTarif(owner, QStringLitera
                                          std::pair{"PLZ:", "LPLZ"}, std::pair{"Ort:", "LORT"},
                                          std::pair{"Telefon:", "LTEL1"}, std::pair{"Telefon 2:", "LTEL2"}})
         AddDBEdit(liefer, lieferForm, QString::fromUtf8(caption), field);
-    AddDBEdit(m_tsLieferant, allgemein, QStringLiteral("Rabattgruppe:"), "RABATTID");
+    AddDBLookup(m_tsLieferant, allgemein, QStringLiteral("Rabattgruppe:"), "RABATTID", "TARabattgruppen", "ID",
+                "KURZBEZEICHNUNG");
     auto* ek = new QGroupBox(QStringLiteral("Durchschnittlicher Einkaufspreis "), m_tsLieferant);
     auto* ekForm = new QFormLayout(ek);
     AddDBEdit(ek, ekForm, QStringLiteral("Einkaufspreis Hauptleistung: "), "EKPREIS");
@@ -674,7 +728,7 @@ TFOTarifArtikel::TFOTarifArtikel(QWidget* owner) : TFOTarif(owner, QStringLitera
     lagerDetail->setContentsMargins(0, 0, 0, 0);
     AddDBEdit(m_paLager, lagerDetail, QStringLiteral("Bestellmenge: "), "BESTELLMENGE");
     AddDBEdit(m_paLager, lagerDetail, QStringLiteral("Lagerbestand: "), "LAGERMENGE");
-    AddDBEdit(m_paLager, lagerDetail, QStringLiteral("Lagerort:"), "LAGERORT");
+    AddDBEingabe(m_paLager, lagerDetail, QStringLiteral("Lagerort:"), "LAGERORT", 60);
     lagerForm->addRow(m_paLager);
     AddDBEdit(lager, lagerForm, QStringLiteral("Gewicht:"), "GEWICHT");
     AddDBEdit(lager, lagerForm, QStringLiteral("Paletten-Menge:"), "PALMENGE");
@@ -692,7 +746,7 @@ TFOTarifArtikel::TFOTarifArtikel(QWidget* owner) : TFOTarif(owner, QStringLitera
     }
     for (int i = 1; i <= 3; ++i) {
         const QByteArray field = "ORGTXT" + QByteArray::number(i);
-        AddDBEdit(m_tsArtikel, artForm, QStringLiteral("Kategorie %1:").arg(i), field.constData());
+        AddDBEingabe(m_tsArtikel, artForm, QStringLiteral("Kategorie %1:").arg(i), field.constData(), 61);
     }
     AddDBEdit(m_tsArtikel, artForm, QStringLiteral("Text:"), "TEXT");
     auto* textButtons = new QHBoxLayout;
@@ -729,6 +783,20 @@ void TFOTarifArtikel::UpdateControls()
     TFOTarif::UpdateControls();
     if (!m_dm || !m_dm->TAMaster->Active()) return;
     m_paLager->setEnabled(m_dm->TAMaster->FieldByName(QStringLiteral("LAGERBAR"))->AsString().trimmed() == u"J");
+    const data::Field* katart = m_dm->TAMaster->FieldByName(QStringLiteral("KATART"));
+    const int art = katart->IsNull() ? 0 : katart->AsInteger();
+    m_cbKatArt->setCurrentIndex(art >= 1 && art <= 5 ? art : 0);
+    // The discount groups offered are the supplier's.
+    const QVariant liefer = m_dm->TAMaster->FieldByName(QStringLiteral("LIEFERID"))->Value();
+    if (auto* artikelModul = qobject_cast<TDMTarifArtikel*>(m_dm); artikelModul && (!m_rabattGesetzt || liefer != m_rabattLieferant)) {
+        m_rabattGesetzt = true;
+        m_rabattLieferant = liefer;
+        try {
+            artikelModul->SetRabattLieferant(liefer);
+        } catch (const std::exception& e) {
+            ShowError(e);
+        }
+    }
     if (QWidget* liefer = findChild<QWidget*>(QStringLiteral("GPLieferant")))
         liefer->setEnabled(!m_dm->TAMaster->FieldByName(QStringLiteral("LIEFERID"))->IsNull());
 }

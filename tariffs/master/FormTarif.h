@@ -87,6 +87,15 @@ protected:
     QWidget* AddDBEdit(QWidget* Page, class QFormLayout* Form, const QString& Caption, const char* Field,
                        const QString& Hint = QString());
     TZPDBCheckBox* AddDBCheck(QWidget* Page, const QString& Caption, const char* Field, const QString& Hint = QString());
+    // A field that holds the key of a row of one of the module's lists, shown by that row's text.
+    QWidget* AddDBLookup(QWidget* Page, class QFormLayout* Form, const QString& Caption, const char* Field,
+                         const char* ListName, const char* KeyField, const char* LookupField,
+                         const QString& Hint = QString());
+    // A field offered the entries of a pick list (EINGABE of that type).
+    QWidget* AddDBEingabe(QWidget* Page, class QFormLayout* Form, const QString& Caption, const char* Field, int Typ,
+                          const QString& Hint = QString());
+    // The list sources: bound to the module's lists of those names when the module comes.
+    QList<QPair<TZPDataSource*, QString>> m_listSources;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
     TDMTarif* m_dm = nullptr;
@@ -144,6 +153,7 @@ public:
 
     QCheckBox* CBLeistung() const { return m_cbLeistung; }
     QPushButton* BtnExplorer() const { return m_btnExplorer; }
+    QComboBox* CBKatArt() const { return m_cbKatArt; }
     QWidget* TSLieferant() const { return m_tsLieferant; }
     QWidget* TSArtikel() const { return m_tsArtikel; }
     TFOTarifExplorer* Explorer() const;
@@ -154,6 +164,9 @@ private:
     QWidget* m_tsLieferant = nullptr;
     QWidget* m_tsArtikel = nullptr;
     QWidget* m_paLager = nullptr;
+    QComboBox* m_cbKatArt = nullptr;
+    QVariant m_rabattLieferant;
+    bool m_rabattGesetzt = false;
     QPointer<TFOTarifExplorer> m_explorer;
 };
 

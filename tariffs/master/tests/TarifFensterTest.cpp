@@ -40,6 +40,10 @@ const char* const kFensterZeilen[] = {
     "VALUES ('300', 'Abgasprüfung', 150, 4, 'Abgas', 'J', 24)",
     "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG, EINZELZUSCHLAG, TARIFTYP) "
     "VALUES (9801, '300', 0, '2025-01-01', 40, 5, 22)",
+    "INSERT INTO ADRESSBUCH (ID, BEZEICHNUNG, EINTRAGSTYP) VALUES (9901, 'Huber Ofenbau', 'Lieferant')",
+    "INSERT INTO ADRESSBUCH (ID, BEZEICHNUNG, EINTRAGSTYP) VALUES (9902, 'Maier Kamine', 'Lieferant')",
+    "INSERT INTO RABATTGRUPPE (ID, KURZBEZEICHNUNG, LIEFERID, RABATT) VALUES (9911, 'A', 9901, -10)",
+    "INSERT INTO RABATTGRUPPE (ID, KURZBEZEICHNUNG, LIEFERID, RABATT) VALUES (9912, 'B', 9902, -5)",
 };
 
 class TarifFensterTest : public ModuleDatabaseTest
@@ -246,6 +250,49 @@ TEST_F(TarifFensterTest, ClosingWithAnUnnumberedTariffStaysOpen)
     window->FormCloseQuery(canClose);
     EXPECT_FALSE(canClose);
     EXPECT_TRUE(boxes.contains(s("Bitte geben Sie zuerst eine Nummer ein !")));
+}
+
+TEST_F(TarifFensterTest, TariffKindShowsItsTextAndStoresItsNumber)
+{
+    aufTarif("100");
+    for (const auto& [art, text] : {std::pair{3, "Messung"}, std::pair{1, "Kehrung"}, std::pair{7, ""}, std::pair{0, ""}}) {
+        setze("KATART", art);
+        window->UpdateControls();
+        EXPECT_EQ(window->CBKatArt()->currentText(), QString::fromLatin1(text)) << art;
+    }
+    window->CBKatArt()->setCurrentIndex(4);
+    emit window->CBKatArt()->activated(4);
+    EXPECT_EQ(dm()->TAMaster->FieldByName(s("KATART"))->AsInteger(), 4);
+    dm()->TAMaster->Cancel();
+}
+
+TEST_F(TarifFensterTest, TheSupplierRestrictsTheDiscountGroups)
+{
+    auto* artikel = qobject_cast<TDMTarifArtikel*>(dm());
+    ASSERT_NE(artikel, nullptr);
+    aufTarif("100");
+    for (int liefer : {9901, 9902}) {
+        setze("LIEFERID", liefer);
+        window->UpdateControls();
+        QStringList gruppen;
+        for (artikel->TARabattgruppen->First(); !artikel->TARabattgruppen->Eof(); artikel->TARabattgruppen->Next())
+            gruppen << artikel->TARabattgruppen->FieldByName(s("KURZBEZEICHNUNG"))->AsString();
+        EXPECT_EQ(gruppen, (QStringList{liefer == 9901 ? s("A") : s("B")})) << liefer;
+    }
+    dm()->TAMaster->Cancel();
+}
+
+TEST_F(TarifFensterTest, InvoiceFilterFrameKeepsItsListInOption22)
+{
+    SetOption(22, s("1,x;DROP,3"), true);
+    TFRTarifFilterRech frame;
+    EXPECT_EQ(frame.EDFilterarten->text(), s("1,3"));
+    EXPECT_EQ(GetOptionStr(22), s("1,3"));
+    frame.EDFilterarten->setText(s(" 5 , 6,"));
+    frame.EDFilterartenExit();
+    EXPECT_EQ(frame.EDFilterarten->text(), s("5,6"));
+    EXPECT_EQ(GetOptionStr(22), s("5,6"));
+    SetOption(22, QString(), true);
 }
 
 TEST_F(TarifFensterTest, Screenshots)
