@@ -3,6 +3,7 @@
 #include "components/ZPButton.h"
 #include "components/ZPCheckComponents.h"
 #include "components/ZPDBGrid.h"
+#include "components/ZPDateEdit.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
@@ -332,6 +333,43 @@ void TFOTarif::buildPreise()
     m_gridPreise->viewport()->installEventFilter(this);
     page->addWidget(m_gridPreise, 1);
 
+    // The floating editors over the grid's cells.
+    m_srPreisklasse = new TZPDataSource(this);
+    m_srPreisklasse->setObjectName(QStringLiteral("SRPreisklasseLookup"));
+    auto* klasse = new TZPDBLookupCombo(m_tsPreise);
+    klasse->setObjectName(QStringLiteral("EDPreisklasse"));
+    klasse->SetLookupSource(m_srPreisklasse);
+    klasse->SetLookupField(QStringLiteral("NAME"));
+    klasse->SetKeyField(QStringLiteral("ID"));
+    klasse->SetDataSource(m_srPreise);
+    klasse->SetDataField(QStringLiteral("PREISKLASSE"));
+    m_edPreisklasse = klasse;
+    m_cbPreisTyp = new QComboBox(m_tsPreise);
+    m_cbPreisTyp->setObjectName(QStringLiteral("CBPreisTyp"));
+    connect(m_cbPreisTyp, &QComboBox::activated, this, [this](int index) {
+        if (!m_dm || index < 0 || index >= m_typCodes.size() || !m_dm->TAPreise->Active()) return;
+        try {
+            if (!tarifEditing(m_dm->TAPreise)) m_dm->TAPreise->Edit();
+            m_dm->TAPreise->FieldByName(QStringLiteral("TARIFTYP"))->SetValue(m_typCodes[index]);
+        } catch (const std::exception& e) {
+            ShowError(e);
+        }
+    });
+    auto* datum = new TZPDBDateEdit(m_tsPreise);
+    datum->setObjectName(QStringLiteral("EDPreisDatum"));
+    datum->SetDataSource(m_srPreise);
+    datum->SetDataField(QStringLiteral("DATUM"));
+    datum->installEventFilter(this);
+    m_edPreisDatum = datum;
+    for (QWidget* editor : {m_edPreisklasse, static_cast<QWidget*>(m_cbPreisTyp), m_edPreisDatum}) editor->hide();
+    m_gridPreise->OnCellClick = [this](int column) {
+        if (column == 0) PreisZelle(0);
+    };
+    connect(m_gridPreise->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& now, const QModelIndex& before) {
+                if (now.column() != before.column() && (now.column() == 1 || now.column() == 2)) PreisZelle(now.column());
+            });
+
     m_lblClipboard = new QLabel(m_tsPreise);
     m_lblClipboard->setObjectName(QStringLiteral("LblClipboard"));
     m_lblClipboard->setToolTip(QStringLiteral("In der Zwischenablage gespeicherter Preis (immer nur aktuellstes Datum)"));
@@ -390,6 +428,8 @@ void TFOTarif::InitControls()
     m_typCodes = GetTariftypCodes(ReadFederalState());
     m_cbTariftyp->clear();
     m_cbTariftyp->addItems(GetTariftypListe(ReadFederalState()));
+    m_cbPreisTyp->clear();
+    m_cbPreisTyp->addItems(GetTariftypListe(ReadFederalState()));
     if (!GetDataModule()) SetDataModule(CreateTarifModule());
 }
 
@@ -402,6 +442,7 @@ void TFOTarif::DataModuleChanged()
     if (SRMaster()->DataSet() != m_dm->TAMaster) SRMaster()->SetDataSet(m_dm->TAMaster);
     m_srPreise->SetDataSet(m_dm->TAPreise);
     for (const auto& [source, name] : m_listSources) source->SetDataSet(ModuleDataSet(m_dm, name));
+    m_srPreisklasse->SetDataSet(m_dm->TAPreisklasse);
     QList<TZPGridColumn> columns;
     for (const auto& [field, title] : {std::pair{"DATUM", "Datum"}, std::pair{"STRPREISKLASSE", "Preisklasse"},
                                        std::pair{"TARIFTYP", "Tariftyp"}}) {
@@ -485,6 +526,10 @@ QString TFOTarif::GridHint(int Column) const
 
 bool TFOTarif::eventFilter(QObject* Watched, QEvent* Event)
 {
+    if (Watched == m_edPreisDatum && Event->type() == QEvent::FocusOut) {
+        m_edPreisDatum->hide();
+        m_gridPreise->setFocus();
+    }
     if (Watched == m_lblBrutto && Event->type() == QEvent::MouseButtonDblClick) {
         LblBruttoDblClick();
         return true;
@@ -494,6 +539,24 @@ bool TFOTarif::eventFilter(QObject* Watched, QEvent* Event)
         m_gridPreise->viewport()->setToolTip(GridHint(m_gridPreise->columnAt(move->position().toPoint().x())));
     }
     return TFOMaske::eventFilter(Watched, Event);
+}
+
+void TFOTarif::PreisZelle(int Column)
+{
+    if (!m_dm || !m_dm->TAPreise->Active()) return;
+    QWidget* editor = Column == 0 ? m_edPreisDatum : Column == 1 ? m_edPreisklasse : Column == 2 ? m_cbPreisTyp : nullptr;
+    if (!editor) return;
+    if (editor == m_cbPreisTyp) {
+        const data::Field* typ = m_dm->TAPreise->FindField(QStringLiteral("TARIFTYP"));
+        m_cbPreisTyp->setCurrentIndex(int(m_typCodes.indexOf(typ && !typ->IsNull() ? typ->AsInteger() : 0)));
+    }
+    ShowFocusCtrl(m_gridPreise, Column, editor);
+}
+
+void TFOTarif::WindowDeactivated()
+{
+    TFOMaske::WindowDeactivated();
+    for (QWidget* editor : {m_edPreisklasse, static_cast<QWidget*>(m_cbPreisTyp), m_edPreisDatum}) editor->hide();
 }
 
 void TFOTarif::showBrutto()

@@ -44,6 +44,7 @@ public:
     void InsertLine() override;
     void DeleteLine() override;
     void UpdateControls() override;
+    void WindowDeactivated() override;
     bool AcceptNewRecord() override;
     void FormKeyDown(int Key, Qt::KeyboardModifiers Shift) override;
     void FormCloseQuery(bool& CanClose) override;
@@ -53,6 +54,9 @@ public:
     void ApplyTariftyp(int Tariftyp);
     // The grid's hint over a column (0-based).
     QString GridHint(int Column) const;
+    // The floating editor over the price grid's cell: the price-class lookup in "Preisklasse", the type
+    // list in "Tariftyp", the date editor in "Datum" (0-based grid column).
+    void PreisZelle(int Column);
     // Handlers.
     void Suche();
     void CBAktivClick();
@@ -81,6 +85,9 @@ public:
     TZPDBEdit* EDTarifNr() const { return m_edTarifNr; }
     QWidget* PARoute() const { return m_paRoute; }
     TZPDataSource* SRPreise() const { return m_srPreise; }
+    QWidget* EDPreisklasse() const { return m_edPreisklasse; }
+    QComboBox* CBPreisTyp() const { return m_cbPreisTyp; }
+    QWidget* EDPreisDatum() const { return m_edPreisDatum; }
 
 protected:
     QGroupBox* GPFilter() const { return m_gpFilter; }
@@ -126,6 +133,10 @@ private:
     TZPXDBGrid* m_gridPreise = nullptr;
     TZPDBCheckBox* m_cbVonRechts = nullptr;
     TZPDataSource* m_srPreise = nullptr;
+    TZPDataSource* m_srPreisklasse = nullptr;
+    QWidget* m_edPreisklasse = nullptr;
+    QComboBox* m_cbPreisTyp = nullptr;
+    QWidget* m_edPreisDatum = nullptr;
     QMetaObject::Connection m_masterConnection;
     QList<int> m_typCodes;
     int m_tariftyp = -1;

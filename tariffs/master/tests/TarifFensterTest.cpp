@@ -295,6 +295,29 @@ TEST_F(TarifFensterTest, InvoiceFilterFrameKeepsItsListInOption22)
     SetOption(22, QString(), true);
 }
 
+TEST_F(TarifFensterTest, FloatingEditorsOverThePriceGrid)
+{
+    aufTarif("300");
+    window->PageControl()->setCurrentWidget(window->TSPreise());
+    QApplication::processEvents();
+    TZPXDBGrid* grid = window->GridPreise();
+    grid->setCurrentIndex(grid->model()->index(0, 3));
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    EXPECT_FALSE(window->EDPreisklasse()->isHidden());
+    grid->setCurrentIndex(grid->model()->index(0, 2));
+    EXPECT_FALSE(window->CBPreisTyp()->isHidden());
+    window->PreisZelle(0);
+    EXPECT_FALSE(window->EDPreisDatum()->isHidden());
+    // the editor stands over the cell
+    const QRect zelle = grid->visualRect(grid->model()->index(0, 0));
+    EXPECT_EQ(window->EDPreisDatum()->width(), zelle.width());
+    EXPECT_EQ(window->EDPreisDatum()->mapToGlobal(QPoint(0, 0)), grid->viewport()->mapToGlobal(zelle.topLeft()));
+    window->WindowDeactivated();
+    EXPECT_TRUE(window->EDPreisklasse()->isHidden());
+    EXPECT_TRUE(window->CBPreisTyp()->isHidden());
+    EXPECT_TRUE(window->EDPreisDatum()->isHidden());
+}
+
 TEST_F(TarifFensterTest, Screenshots)
 {
     aufTarif("300");
