@@ -6,6 +6,7 @@
 #include "foundation/ZPTransaction.h"
 #include "platform/data/Field.h"
 #include "tariffs/master/ArtikelImportRegeln.h"
+#include "tariffs/master/Rabattgruppen.h"
 
 #include <stdexcept>
 
@@ -93,19 +94,13 @@ TDMCSVImportArtikel::TDMCSVImportArtikel(QObject* owner) : TDMCSVImportBasis(own
     TARabattgruppen = new TZPDataSet(this);
     TARabattgruppen->setObjectName(QStringLiteral("TARabattgruppen"));
     TARabattgruppen->SetSelectSQL(QStringLiteral("SELECT * FROM RABATTGRUPPE ORDER BY KURZBEZEICHNUNG"));
-    TARabattgruppen->SetInsertSQL(QStringLiteral(
-        "INSERT INTO RABATTGRUPPE (ID, KURZBEZEICHNUNG, BEZEICHNUNG, LIEFERID, RABATT) VALUES (:ID, "
-        ":KURZBEZEICHNUNG, :BEZEICHNUNG, :LIEFERID, :RABATT)"));
-    TARabattgruppen->KeyFromGenerator();
+    SetRabattgruppeSQL(TARabattgruppen);
     BindErrorEvents(TARabattgruppen);
     FLTRabatt = new TZPFilter(this);
     FLTRabatt->setObjectName(QStringLiteral("FLTRabatt"));
     FLTRabatt->SetDataSet(TARabattgruppen);
 
-    TAAdrBuch = new TZPDataSet(this);
-    TAAdrBuch->setObjectName(QStringLiteral("TAAdrBuch"));
-    TAAdrBuch->SetSelectSQL(QStringLiteral("SELECT AB.ID, AB.BEZEICHNUNG, P.NAME1 FROM ADRESSBUCH AB LEFT JOIN "
-                                           "PERSON P ON P.ID = AB.PERSON ORDER BY AB.BEZEICHNUNG"));
+    TAAdrBuch = CreateAdressbuchListe(this);
     SRAdrBuch = new TZPDataSource(this);
     SRAdrBuch->setObjectName(QStringLiteral("SRAdrBuch"));
     SRAdrBuch->SetDataSet(TAAdrBuch);
@@ -175,19 +170,7 @@ void TDMCSVImportArtikel::TAMasterNewRecord(data::DataSet& DataSet)
 void TDMCSVImportArtikel::setRabattLieferant(const QVariant& ID)
 {
     if (m_rabattGefiltert && m_rabattLieferant == ID && TARabattgruppen->Active()) return;
-    FLTRabatt->BeginUpdate();
-    try {
-        FLTRabatt->ClearConditions();
-        FLTRabatt->SetCondition(QStringLiteral("LIEFERID"),
-                                ID.isNull() ? QStringLiteral("LIEFERID IS NULL")
-                                            : QStringLiteral("LIEFERID = %1").arg(ID.toLongLong()),
-                                true);
-        FLTRabatt->SetActive(true);
-    } catch (...) {
-        FLTRabatt->EndUpdate();
-        throw;
-    }
-    FLTRabatt->EndUpdate();
+    SetRabattLieferantFilter(FLTRabatt, ID);
     if (!TARabattgruppen->Active()) TARabattgruppen->Open();
     m_rabattLieferant = ID;
     m_rabattGefiltert = true;

@@ -5,6 +5,7 @@
 #include "foundation/ZPFields.h"
 #include "foundation/ZPFilter.h"
 #include "foundation/ZPTransaction.h"
+#include "tariffs/master/Rabattgruppen.h"
 
 TDMRabattgruppen::TDMRabattgruppen(QObject* owner) : TDMVaterMaster(owner)
 {
@@ -14,16 +15,7 @@ TDMRabattgruppen::TDMRabattgruppen(QObject* owner) : TDMVaterMaster(owner)
     TAMaster->SetSelectSQL(
         QStringLiteral("SELECT ID, KURZBEZEICHNUNG, BEZEICHNUNG, LIEFERID, RABATT FROM RABATTGRUPPE ORDER BY "
                        "KURZBEZEICHNUNG"));
-    TAMaster->SetInsertSQL(QStringLiteral(
-        "INSERT INTO RABATTGRUPPE (ID, KURZBEZEICHNUNG, BEZEICHNUNG, LIEFERID, RABATT) VALUES (:ID, "
-        ":KURZBEZEICHNUNG, :BEZEICHNUNG, :LIEFERID, :RABATT)"));
-    TAMaster->SetUpdateSQL(QStringLiteral(
-        "UPDATE RABATTGRUPPE SET KURZBEZEICHNUNG = :KURZBEZEICHNUNG, BEZEICHNUNG = :BEZEICHNUNG, LIEFERID = "
-        ":LIEFERID, RABATT = :RABATT WHERE ID = :OLD_ID"));
-    TAMaster->SetDeleteSQL(QStringLiteral("DELETE FROM RABATTGRUPPE WHERE ID = :OLD_ID"));
-    TAMaster->SetRefreshSQL(QStringLiteral(
-        "SELECT ID, KURZBEZEICHNUNG, BEZEICHNUNG, LIEFERID, RABATT FROM RABATTGRUPPE WHERE ID = :ID"));
-    TAMaster->KeyFromGenerator();
+    SetRabattgruppeSQL(TAMaster);
     BindErrorEvents(TAMaster);
     // The discount is a percentage, not an amount.
     TAMaster->AfterOpen = [base = TAMaster->AfterOpen](data::DataSet& ds) {
@@ -34,10 +26,7 @@ TDMRabattgruppen::TDMRabattgruppen(QObject* owner) : TDMVaterMaster(owner)
         }
     };
 
-    TAAdrBuch = new TZPDataSet(this);
-    TAAdrBuch->setObjectName(QStringLiteral("TAAdrBuch"));
-    TAAdrBuch->SetSelectSQL(QStringLiteral("SELECT AB.ID, AB.BEZEICHNUNG, P.NAME1 FROM ADRESSBUCH AB LEFT JOIN "
-                                           "PERSON P ON P.ID = AB.PERSON ORDER BY AB.BEZEICHNUNG"));
+    TAAdrBuch = CreateAdressbuchListe(this);
     SRAdrBuch = new TZPDataSource(this);
     SRAdrBuch->setObjectName(QStringLiteral("SRAdrBuch"));
     SRAdrBuch->SetDataSet(TAAdrBuch);
@@ -60,18 +49,5 @@ void TDMRabattgruppen::GetNewNummer(QVariant& Nummer)
 
 void TDMRabattgruppen::SetLieferant(const QVariant& LieferID)
 {
-    FLTMaster->BeginUpdate();
-    try {
-        FLTMaster->ClearConditions();
-        // The key of the chosen entry, as a number: no text of the user reaches the statement.
-        FLTMaster->SetCondition(QStringLiteral("LIEFERID"),
-                                LieferID.isNull() ? QStringLiteral("LIEFERID IS NULL")
-                                                  : QStringLiteral("LIEFERID = %1").arg(LieferID.toLongLong()),
-                                true);
-        FLTMaster->SetActive(true);
-    } catch (...) {
-        FLTMaster->EndUpdate();
-        throw;
-    }
-    FLTMaster->EndUpdate();
+    SetRabattLieferantFilter(FLTMaster, LieferID);
 }

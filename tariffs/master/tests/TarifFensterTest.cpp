@@ -16,6 +16,7 @@
 #include "shell/OptionsRegistry.h"
 #include "tariffs/master/DatenTarifArtikel.h"
 #include "tariffs/master/FormTarif.h"
+#include "tariffs/master/FormTarifExplorer.h"
 #include "tariffs/master/FrameTarifgruppe.h"
 
 #include <QApplication>
@@ -316,6 +317,21 @@ TEST_F(TarifFensterTest, FloatingEditorsOverThePriceGrid)
     EXPECT_TRUE(window->EDPreisklasse()->isHidden());
     EXPECT_TRUE(window->CBPreisTyp()->isHidden());
     EXPECT_TRUE(window->EDPreisDatum()->isHidden());
+}
+
+TEST_F(TarifFensterTest, ChoosingAnArticleInTheExplorerPositionsTheWindow)
+{
+    aufTarif("100");
+    window->BtnExplorer()->click();
+    ASSERT_NE(window->Explorer(), nullptr);
+    EXPECT_TRUE(window->Explorer()->isVisible());
+    ASSERT_TRUE(window->Explorer()->OnKeySelected);
+    window->Explorer()->OnKeySelected(s("200"));
+    EXPECT_EQ(dm()->TAMaster->FieldByName(s("TARIFNR"))->AsString(), s("200"));
+    // the same explorer comes again
+    TFOTarifExplorer* explorer = window->Explorer();
+    window->BtnExplorer()->click();
+    EXPECT_EQ(window->Explorer(), explorer);
 }
 
 TEST_F(TarifFensterTest, Screenshots)
