@@ -622,9 +622,9 @@ void TFOTarif::DeleteLine()
     if (!m_dm || PageControl()->currentWidget() != m_tsPreise || !m_dm->TAPreise->Active() ||
         m_dm->TAPreise->RecordCount() == 0)
         return;
-    if (GetOptionBool(99) &&
-        ShowMessageDlg(QStringLiteral("Zeile löschen ?"), TMsgDlgType::Confirmation, mbYes | mbNo) != mrYes)
-        return;
+    // The base window asks (option 99) and stores pending edits first.
+    TFOMaske::DeleteLine();
+    if (!DeleteLineConfirmed()) return;
     try {
         m_dm->TAPreise->Delete();
     } catch (const std::exception& e) {

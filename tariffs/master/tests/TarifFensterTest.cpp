@@ -334,6 +334,30 @@ TEST_F(TarifFensterTest, ChoosingAnArticleInTheExplorerPositionsTheWindow)
     EXPECT_EQ(window->Explorer(), explorer);
 }
 
+TEST_F(TarifFensterTest, LineOperationsBelongToThePricePage)
+{
+    aufTarif("300");
+    window->PageControl()->setCurrentWidget(window->TSTarifstamm());
+    window->UpdateControls();
+    EXPECT_FALSE(window->EnabledToolButtons() & ToolButton(tbInsertLine));
+    window->InsertLine();
+    EXPECT_EQ(dm()->TAPreise->State(), data::DataSetState::Browse);
+    window->PageControl()->setCurrentWidget(window->TSPreise());
+    window->UpdateControls();
+    EXPECT_TRUE(window->EnabledToolButtons() & ToolButton(tbInsertLine));
+    EXPECT_TRUE(window->EnabledToolButtons() & ToolButton(tbDeleteLine));
+
+    SetOption(99, s("J"), true);
+    answer = mrCancel;
+    window->DeleteLine();
+    EXPECT_EQ(boxes, (QStringList{s("Zeile löschen ?")}));
+    EXPECT_EQ(dm()->TAPreise->RecordCount(), 1);
+    answer = mrOk;
+    window->DeleteLine();
+    EXPECT_EQ(dm()->TAPreise->RecordCount(), 0);
+    SetOption(99, QString(), true);
+}
+
 TEST_F(TarifFensterTest, Screenshots)
 {
     aufTarif("300");
