@@ -300,6 +300,21 @@ TEST_F(ArtikelImportTest, SchemaIsStoredPerFileAndASchemaFileOverridesItsLines)
     EXPECT_EQ(boxes, (QStringList{s("Schema passt nicht zur Datei!")}));
 }
 
+TEST_F(ArtikelImportTest, CancellingStopsBeforeTheNextRecord)
+{
+    QList<int> schritte;
+    dm->OnProgress = [&schritte](int prozent) {
+        schritte << prozent;
+        return schritte.size() < 2; // the second report meets the user's cancel
+    };
+    dm->ImportFile(fixture("artikel-b.csv"), true, true);
+    EXPECT_TRUE(dm->Cancelled());
+    ASSERT_GE(schritte.size(), 2);
+    EXPECT_LT(schritte[0], schritte[1]);
+    // the first record is in, the second was not started
+    EXPECT_EQ(sql(s("SELECT COUNT(*) FROM TARIF WHERE TARIFNR IN ('AAA000000004', 'AAA000000008')")).value(0).toInt(), 1);
+}
+
 TEST_F(ArtikelImportTest, ReadsTheRecordsTheWayPythonsCsvDoes)
 {
     QFile f(fixture("artikel-a.csv"));
