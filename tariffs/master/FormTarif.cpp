@@ -470,6 +470,10 @@ void TFOTarif::masterChanged()
     const data::Field* typ = m_dm->TAMaster->FindField(QStringLiteral("TARIFTYP"));
     const int tariftyp = typ && !typ->IsNull() ? typ->AsInteger() : 0;
     if (tariftyp != m_tariftyp) ApplyTariftyp(tariftyp);
+    // The number field stays open until the new tariff has a number of its own.
+    if (m_dm->TAMaster->State() == data::DataSetState::Browse &&
+        m_dm->TAMaster->FieldByName(QStringLiteral("TARIFNR"))->AsString().trimmed() != u"?")
+        m_edTarifNr->setEnabled(false);
     UpdateControls();
 }
 

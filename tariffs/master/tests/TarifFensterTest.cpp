@@ -251,6 +251,10 @@ TEST_F(TarifFensterTest, ClosingWithAnUnnumberedTariffStaysOpen)
     window->FormCloseQuery(canClose);
     EXPECT_FALSE(canClose);
     EXPECT_TRUE(boxes.contains(s("Bitte geben Sie zuerst eine Nummer ein !")));
+    // numbered and stored, the field closes again
+    setze("TARIFNR", s("500"));
+    dm()->TAMaster->Post();
+    EXPECT_FALSE(window->EDTarifNr()->isEnabled());
 }
 
 TEST_F(TarifFensterTest, TariffKindShowsItsTextAndStoresItsNumber)
