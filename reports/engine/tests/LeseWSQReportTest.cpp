@@ -15,6 +15,8 @@
 #include "reports/engine/TDMFRBasis.h"
 #include "reports/engines/TDMREPEngine2.h"
 #include "reports/engines/TDMREPEngine4.h"
+#include "shell/ICalcStatistik.h"
+#include "shell/ShellParts.h"
 #include "shell/tests/ListStandIns.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +217,52 @@ TEST_F(LeseWSQReportTest, AReportModuleMakesTheReaderAndOffersItsFunctionsToTheE
     EXPECT_EQ(result.toInt(), 12632256);
     delete module;
     ClassRegistry<TReportDataReaderCreator>::Unregister(s("TDMLeseWSQReport"));
+}
+
+class StatistikStandIn : public QObject, public ICalcStatistik
+{
+public:
+    void Clear() override { calls << s("Clear"); }
+    bool AskParameters() override
+    {
+        calls << s("AskParameters");
+        return true;
+    }
+    void AddObjekt(const QString& Nummer) override { calls << s("AddObjekt ") + Nummer; }
+    void ShowChart() override { calls << s("ShowChart"); }
+    QStringList calls;
+};
+
+// The template's statistics functions reach one statistics module, made on first use under the report
+// module and named after it.
+TEST_F(LeseWSQReportTest, AReportModuleRunsTheWorkStatisticsThroughOneStatisticsModule)
+{
+    int made = 0;
+    StatistikStandIn* statistik = nullptr;
+    RegisterShellPart<ICalcStatistik>(s("TDMCalcStatistik"), [&](QWidget*) -> ICalcStatistik* {
+        ++made;
+        statistik = new StatistikStandIn;
+        return statistik;
+    });
+    auto* module = CreateDataModule<TDMFR>(nullptr);
+    module->SetEngine(Engine4WithKundenVariables());
+    EXPECT_TRUE(engine4->RegisteredFunctions.contains(
+        {s("procedure UF_CalcStatistik(Objekt: String)"),
+         s("Legt für das übergebene Objekt einen Datensatz im Statistik-Modul an")}));
+    QVariant result;
+    for (const auto& [name, argument] : {std::pair{"uf_clearstatistik", QVariant()},
+                                         std::pair{"UF_CalcStatistik", QVariant(s("W1"))},
+                                         std::pair{"UF_ShowStatistik", QVariant()}}) {
+        QVariantList params;
+        if (argument.isValid()) params << argument;
+        EXPECT_TRUE(engine4->OnUserFunction(QString::fromLatin1(name), params, result)) << name;
+    }
+    ASSERT_EQ(made, 1);
+    EXPECT_EQ(statistik->calls, (QStringList{s("Clear"), s("AskParameters"), s("AddObjekt W1"), s("ShowChart")}));
+    EXPECT_EQ(statistik->parent(), module);
+    EXPECT_EQ(statistik->objectName(), module->objectName() + s("_STATISTIK"));
+    delete module;
+    RegisterShellPart<ICalcStatistik>(s("TDMCalcStatistik"), {});
 }
 
 } // namespace
