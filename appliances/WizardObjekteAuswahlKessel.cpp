@@ -315,8 +315,13 @@ void TWIZObjekteAuswahlKessel::AddApplianceCondition()
         FLTMaster->RemoveCondition(QStringLiteral("FEUER_VORHANDEN"));
         return;
     }
+    // The table has no condensing flag of its own: the appliance view derives it from the burner type,
+    // so the master condition asks the table the same way.
     const QString conditions =
-        FilterText(*FLTFeuer).replace(QStringLiteral(":ParteiID"), QStringLiteral("OB.ParteiID"), Qt::CaseInsensitive);
+        FilterText(*FLTFeuer)
+            .replace(QStringLiteral(":ParteiID"), QStringLiteral("OB.ParteiID"), Qt::CaseInsensitive)
+            .replace(QStringLiteral("(F.Brennwert="), QStringLiteral("(IIF(F.BRENNERTYP='B', 'J', 'N')="),
+                     Qt::CaseInsensitive);
     const QString join = CBAbDat->isChecked() || CBBisDat->isChecked()
                              ? QStringLiteral("LEFT JOIN VWP_ObjektEvidenzen(F.Objekt, 0, 1, 1) EV ON F.ID=EV.ReferenzID")
                              : QString();

@@ -237,6 +237,19 @@ TEST_F(WizardKesselTest, ObjectsThatStayOnTheDatabase)
         w->EDPruefDatum->SetDate(QDate::currentDate());
         EXPECT_EQ(select(w), (QList<int>{1, 5, 7})) << "due from today on";
     }
+    {
+        TWIZObjekteAuswahlKessel* w = open();
+        kesselOn(*w);
+        w->CBBrennwert->setCheckState(Qt::Checked);
+        EXPECT_EQ(select(w), (QList<int>{7})) << "condensing: burner type B";
+        EXPECT_EQ(conditionTexts(*w->FLTFeuer).last(), s("(F.Brennwert='J')")) << "the appliance lines' view has it";
+    }
+    {
+        TWIZObjekteAuswahlKessel* w = open();
+        kesselOn(*w);
+        w->CBBrennwert->setCheckState(Qt::Unchecked);
+        EXPECT_EQ(select(w), (QList<int>{1, 8}));
+    }
 }
 
 } // namespace
