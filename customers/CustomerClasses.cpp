@@ -1,5 +1,6 @@
 #include "customers/CustomerClasses.h"
 
+#include "customers/DatenAdressbuch.h"
 #include "customers/DatenDefaultObjekt.h"
 #include "customers/DatenObjekt.h"
 #include "customers/DatenPerson.h"
@@ -7,6 +8,7 @@
 #include "customers/DatenWZObjekt.h"
 #include "customers/DialogChangeObjekt.h"
 #include "customers/EingabePerson.h"
+#include "customers/FormAdressbuch.h"
 #include "shell/WindowFactory.h"
 #include "foundation/ClassRegistry.h"
 #include "foundation/ModuleRegistry.h"
@@ -16,6 +18,8 @@ void RegisterCustomerClasses()
 {
     RegisterModuleClass(QStringLiteral("TDMPerson"),
                         [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMPerson>(owner); });
+    RegisterModuleClass(QStringLiteral("TDMAdressbuch"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMAdressbuch>(owner); });
     RegisterModuleClass(QStringLiteral("TDMObjekt"),
                         [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMObjekt>(owner); });
     // The selection wizards make their lookup modules by these names.
@@ -26,6 +30,7 @@ void RegisterCustomerClasses()
     // The done-appointment dialog moves a signature or a done record with it.
     RegisterWindowClass(QStringLiteral("TDlgChangeObjekt"),
                         [](QWidget* owner) -> QWidget* { return new TDlgChangeObjekt(owner); });
+    RegisterAdressbuchWindow();
     RegisterWindowClass(QStringLiteral("TEINPerson"),
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TEINPerson>(owner); });
 }
