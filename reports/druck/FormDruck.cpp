@@ -54,6 +54,13 @@ QFileInfoList druckFiles(const QString& folder, const QString& mask, const char*
     return files;
 }
 
+// The template source finishes after every run, also when the run raised.
+struct SourceFinish
+{
+    ITemplatePrintSource* source;
+    ~SourceFinish() { source->Finish(); }
+};
+
 } // namespace
 
 TFODruck::TFODruck(QWidget* owner, const QString& name) : TFOBasisDruck(owner, name)
@@ -156,11 +163,7 @@ void TFODruck::GenerateTemplate()
     if (!LBTemplates->currentItem()) return;
     m_source->SetVorlage(SelectedTemplateFile());
     SetSelectionParams(m_source->GetFieldList());
-    struct FinishGuard
-    {
-        ITemplatePrintSource* source;
-        ~FinishGuard() { source->Finish(); }
-    } finish{m_source};
+    const SourceFinish finish{m_source};
     m_source->Execute();
     if (!m_source->TemplateUnusable() && !m_source->Stopped() && OnDocument) OnDocument(m_source->GetResult());
 }
@@ -172,11 +175,7 @@ void TFODruck::FillPdf()
     if (!item) return;
     m_source->SetPdfFormular(item->text());
     SetSelectionParams(m_source->GetFieldList());
-    struct FinishGuard
-    {
-        ITemplatePrintSource* source;
-        ~FinishGuard() { source->Finish(); }
-    } finish{m_source};
+    const SourceFinish finish{m_source};
     m_source->StartPdfFormular();
 }
 

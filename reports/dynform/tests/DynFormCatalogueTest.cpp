@@ -3,69 +3,18 @@
 #include "reports/engine/tests/CatalogueTestSupport.h"
 
 #include "components/ZPEditComponents.h"
-#include "platform/data/DataSource.h"
-#include "platform/data/MemTable.h"
 #include "platform/reportkit/ReportTemplate.h"
 #include "reports/dynform/TDMDynForm.h"
+#include "reports/dynform/tests/DynFormTestHost.h"
 #include "reports/engines/TDMREPEngine2.h"
 #include "reports/engines/TDMREPEngine4.h"
 #include "shell/TMF.h"
 
-#include <QTabWidget>
 #include <QTest>
-#include <QVBoxLayout>
 
 using namespace cataloguetest;
 
 namespace {
-
-// An appliance-like window that makes its form module by class name on first use.
-class CatalogueHost : public QWidget, public IDynFormHost
-{
-public:
-    CatalogueHost()
-    {
-        auto* layout = new QVBoxLayout(this);
-        tabs = new QTabWidget;
-        layout->addWidget(tabs);
-        table.FieldDefs().Add(s("NAME"), data::FieldType::String, 40);
-        table.CreateDataSet();
-        table.AppendRecord({s("Therme Nord")});
-        source.SetDataSet(&table);
-    }
-    QWidget* GetPageContainer(const QString& PageName) override
-    {
-        auto* sheet = new QWidget;
-        sheet->setObjectName(PageName);
-        tabs->addTab(sheet, s("?"));
-        return sheet;
-    }
-    data::DataSource* GetDataSource(const QString& Name) override
-    {
-        return Name == QLatin1String("SRObjekt") ? &source : nullptr;
-    }
-    IReportTemplateReceiver* GetTemplateReceiver() override
-    {
-        if (!form) form = CreateDynForm(this);
-        return form;
-    }
-    QObject* ConsumerObject() override { return this; }
-    void RegisterScriptObjects(IScriptModule& Module) override
-    {
-        Module.AddFunction(s("procedure Merke(S: String)"), [this](QVariantList& args) {
-            recorded << args.value(0).toString();
-            return QVariant();
-        });
-    }
-    void TextInsert(const QString&, QString&, bool&) override {}
-    void StoreText(const QString&, const QString&) override {}
-
-    QTabWidget* tabs = nullptr;
-    data::MemTable table;
-    data::DataSource source;
-    IDynForm* form = nullptr;
-    QStringList recorded;
-};
 
 class DynFormCatalogueFixture : public CatalogueFixture
 {
@@ -116,7 +65,7 @@ protected:
 
 TEST_F(DynFormCatalogueFixture, InheritingFormTemplateComesWithItsBasePageAndScript)
 {
-    CatalogueHost host;
+    DynFormTestHost host(s("Therme Nord"));
     catalogue->LoadReportTo(s("Anlagenmaske"), &host);
     ASSERT_TRUE(host.form);
     EXPECT_EQ(host.tabs->count(), 1);

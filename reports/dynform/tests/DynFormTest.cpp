@@ -4,20 +4,17 @@
 #include "components/ZPDBText.h"
 #include "components/ZPEditComponents.h"
 #include "platform/core/BuildPaths.h"
-#include "platform/data/DataSource.h"
-#include "platform/data/MemTable.h"
 #include "platform/reportkit/ReportTemplate.h"
 #include "reports/dynform/DynFormClasses.h"
 #include "reports/dynform/TDMDynForm.h"
+#include "reports/dynform/tests/DynFormTestHost.h"
 #include "reports/engine/TDMFastScript.h"
 #include "reports/engines/TDMREPEngine4.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QLabel>
-#include <QTabWidget>
 #include <QTest>
-#include <QVBoxLayout>
 
 using reportkit::DialogControl;
 
@@ -34,58 +31,6 @@ DialogControl dialogControl(const char* kind, const char* name, const char* desc
     c.items = std::move(items);
     return c;
 }
-
-// The window the form is built on: one tab sheet per dialog page, the object's data source, and a
-// script function "Merke" that records what the script hands it.
-class DynHost : public QWidget, public IDynFormHost
-{
-public:
-    DynHost()
-    {
-        setWindowTitle(s("Anlage (dynamische Seite)"));
-        resize(420, 260);
-        auto* layout = new QVBoxLayout(this);
-        tabs = new QTabWidget;
-        layout->addWidget(tabs);
-        table.FieldDefs().Add(s("NAME"), data::FieldType::String, 40);
-        table.FieldDefs().Add(s("GEPRUEFT"), data::FieldType::String, 1);
-        table.CreateDataSet();
-        table.AppendRecord({s("Kessel Süd"), s("J")});
-        source.SetDataSet(&table);
-        source.setObjectName(s("SRObjekt"));
-    }
-
-    QWidget* GetPageContainer(const QString& PageName) override
-    {
-        pagesAsked << PageName;
-        auto* sheet = new QWidget;
-        sheet->setObjectName(PageName);
-        tabs->addTab(sheet, PageName);
-        return sheet;
-    }
-    data::DataSource* GetDataSource(const QString& Name) override
-    {
-        return Name == QLatin1String("SRObjekt") ? &source : nullptr;
-    }
-    IReportTemplateReceiver* GetTemplateReceiver() override { return form; }
-    QObject* ConsumerObject() override { return this; }
-    void RegisterScriptObjects(IScriptModule& Module) override
-    {
-        Module.AddFunction(s("procedure Merke(S: String)"), [this](QVariantList& args) {
-            recorded << args.value(0).toString();
-            return QVariant();
-        });
-    }
-    void TextInsert(const QString&, QString&, bool&) override {}
-    void StoreText(const QString&, const QString&) override {}
-
-    QTabWidget* tabs = nullptr;
-    data::MemTable table;
-    data::DataSource source;
-    TDMDynForm* form = nullptr;
-    QStringList pagesAsked;
-    QStringList recorded;
-};
 
 reportkit::ReportTemplate dialogTemplate(const char* script)
 {
@@ -135,20 +80,22 @@ end.
 struct LoadedForm
 {
     explicit LoadedForm(const char* script, bool withMerger = true)
-        : engine(TDMREPEngineBasis::Create<TDMREPEngine4>(nullptr))
+        : engine(TDMREPEngineBasis::Create<TDMREPEngine4>(nullptr)), host(s("Kessel Süd"))
     {
-        host.form = new TDMDynForm(&host);
-        if (withMerger) host.form->SetScriptMerger(engine);
+        module = new TDMDynForm(&host);
+        host.form = module;
+        if (withMerger) module->SetScriptMerger(engine);
         QBuffer buffer;
         buffer.setData(dialogTemplate(script).toXml());
         buffer.open(QIODevice::ReadOnly);
-        host.form->LoadForm(buffer, &host);
+        module->LoadForm(buffer, &host);
     }
     ~LoadedForm() { delete engine; }
     template <class T> T* control(const char* name) { return host.findChild<T*>(s(name)); }
 
     TDMREPEngine4* engine;
-    DynHost host;
+    DynFormTestHost host;
+    TDMDynForm* module = nullptr;
 };
 
 } // namespace
@@ -230,7 +177,7 @@ TEST(DynFormClasses, EventFamiliesAndDataHint)
 
 TEST(DynFormClasses, DescriptionValues)
 {
-    DynHost host;
+    DynFormTestHost host(s("Kessel Süd"));
     TZPDBEdit edit;
     EXPECT_TRUE(ApplyDynFormDescriptionItem(&edit, s("ReadOnly"), s(" True"), &host));
     EXPECT_TRUE(edit.ReadOnly());
@@ -252,7 +199,8 @@ TEST(DynForm, TemplatePageBecomesLiveControls)
 {
     LoadedForm f(kFormScript);
     EXPECT_EQ(f.host.pagesAsked, QStringList{s("Heizung")});
-    ASSERT_TRUE(f.host.form->Script()->IsCompiled()) << f.host.form->Script()->LastCompileError().message.toStdString();
+    EXPECT_EQ(f.host.tabs->tabText(0), s("Heizung"));
+    ASSERT_TRUE(f.module->Script()->IsCompiled()) << f.module->Script()->LastCompileError().message.toStdString();
     // "AfterCreation" ran once
     EXPECT_EQ(f.host.recorded, QStringList{s("AfterCreation")});
 
@@ -281,11 +229,11 @@ TEST(DynForm, TemplatePageBecomesLiveControls)
     ASSERT_TRUE(button);
     EXPECT_EQ(button->parentWidget()->objectName(), s("GBRahmen"));
 
-    EXPECT_EQ(f.host.form->Events(),
+    EXPECT_EQ(f.module->Events(),
               (QStringList{s("DBEdName_OnClick=EdNameClick"), s("BtnPruefen_OnClick=EdNameClick")}));
     // page container first, then the controls in creation order
     QStringList names;
-    for (QWidget* w : f.host.form->Controls())
+    for (QWidget* w : f.module->Controls())
         names << w->objectName();
     EXPECT_EQ(names, (QStringList{s("Heizung"), s("SFTitel"), s("DBEdName"), s("DBChkGeprueft"), s("GBRahmen"),
                                   s("BtnPruefen")}));
@@ -306,14 +254,14 @@ TEST(DynForm, WithoutMergerNoControlIsMade)
 {
     LoadedForm f(kFormScript, false);
     EXPECT_TRUE(f.host.pagesAsked.isEmpty());
-    EXPECT_TRUE(f.host.form->Controls().isEmpty());
+    EXPECT_TRUE(f.module->Controls().isEmpty());
     EXPECT_FALSE(f.host.findChild<TZPDBEdit*>());
 }
 
 TEST(DynForm, ScriptThatDoesNotCompileLeavesControlsWithoutBehaviour)
 {
     LoadedForm f("procedure EdNameClick(Name: String); begin Merke(Name) end; begin");
-    EXPECT_FALSE(f.host.form->Script()->IsCompiled());
+    EXPECT_FALSE(f.module->Script()->IsCompiled());
     auto* edit = f.control<TZPDBEdit>("DBEdName");
     ASSERT_TRUE(edit);
     f.host.show();
