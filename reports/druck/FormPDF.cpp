@@ -7,9 +7,12 @@
 #include <QPdfView>
 #include <QVBoxLayout>
 
-TPdfFileView::TPdfFileView(QWidget* parent)
+TPdfFileView::TPdfFileView(TFOVater* parent)
     : m_document(new QPdfDocument(parent)), m_view(new QPdfView(parent))
 {
+    parent->setWindowTitle(QStringLiteral("PDF-Datei"));
+    parent->resize(600, 800);
+    parent->SetFormStorageActive(true);
     m_view->setObjectName(QStringLiteral("WebBrowser"));
     m_view->setDocument(m_document);
     m_view->setPageMode(QPdfView::PageMode::MultiPage);
@@ -43,12 +46,7 @@ void TPdfFileView::Clear()
     m_fileName.clear();
 }
 
-TFOPDF::TFOPDF(QWidget* owner, const QString& name) : TFOVater(owner, name), m_pdf(this)
-{
-    setWindowTitle(QStringLiteral("PDF-Datei"));
-    resize(600, 800);
-    SetFormStorageActive(true);
-}
+TFOPDF::TFOPDF(QWidget* owner, const QString& name) : TFOVater(owner, name), m_pdf(this) {}
 
 TFOPDF::~TFOPDF() = default;
 
@@ -74,12 +72,7 @@ void TFOPDF::DBIDFieldChanged(const QVariant&)
     m_pdf.Clear();
 }
 
-TFOShowPDF::TFOShowPDF(QWidget* owner, const QString& name) : TFOVater(owner, name), m_pdf(this)
-{
-    setWindowTitle(QStringLiteral("PDF-Datei"));
-    resize(600, 800);
-    SetFormStorageActive(true);
-}
+TFOShowPDF::TFOShowPDF(QWidget* owner, const QString& name) : TFOVater(owner, name), m_pdf(this) {}
 
 TFOShowPDF::~TFOShowPDF() = default;
 

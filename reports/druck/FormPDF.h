@@ -8,12 +8,12 @@ class IPenPdfSource;
 class QPdfDocument;
 class QPdfView;
 
-// The view of one PDF file filling a window. "about:blank" of the former browser control is the empty
+// The view of one PDF file filling a window ("PDF-Datei", its placement kept per user). "about:blank" of the former browser control is the empty
 // document. A name is loaded only when it differs from the one shown.
 class TPdfFileView
 {
 public:
-    explicit TPdfFileView(QWidget* parent);
+    explicit TPdfFileView(TFOVater* parent);
     QPdfView* View() const { return m_view; }
     QPdfDocument* Document() const { return m_document; }
     // The file shown ("" for the empty document).
