@@ -933,8 +933,8 @@ TEST_F(WizardObjekteTest, SelectionsSelectWhatIndependentQueriesSelect)
     }
 }
 
-// Test-only stand-ins of what the schema does not hold yet: appointments, findings, pools and the
-// sweep procedures (their real bodies come with the sweep-book tables); each is made only while missing.
+// Test-only stand-ins of what the schema does not hold yet: the sweep procedures (their real bodies come
+// with the sweep-book tables); each is made only while missing.
 void fillAppointmentTables()
 {
     static bool done = false;
@@ -952,14 +952,6 @@ void fillAppointmentTables()
                    .toInt() == 0;
     };
     const std::pair<const char*, const char*> objects[] = {
-        {"TERMIN",
-         "CREATE TABLE TERMIN (ID INTEGER NOT NULL PRIMARY KEY, OBJEKT VARCHAR(10), JAHR SMALLINT, "
-         "MONAT SMALLINT, DATUM DATE, TERMINTYP SMALLINT, STATUSID INTEGER, MITARBEITER VARCHAR(12), "
-         "ERLEDIGTID INTEGER)"},
-        {"BEFUND",
-         "CREATE TABLE BEFUND (ID INTEGER NOT NULL PRIMARY KEY, OBJEKT VARCHAR(10), DATUM DATE, ART "
-         "VARCHAR(20), NAME VARCHAR(40), NR INTEGER)"},
-        {"POOLOBJEKT", "CREATE TABLE POOLOBJEKT (OBJEKT VARCHAR(10), POOLID INTEGER)"},
         {"GET_KEHRUNG",
          "CREATE PROCEDURE GET_KEHRUNG (OBJEKT VARCHAR(10), JAHR INTEGER) RETURNS (KEHRUNG VARCHAR(12)) AS "
          "BEGIN "
@@ -974,13 +966,16 @@ void fillAppointmentTables()
     for (const auto& [name, ddl] : objects)
         if (missing(name)) db.executeImmediate(QString::fromUtf8(ddl));
     static const char* const rows[] = {
-        "INSERT INTO TERMIN VALUES (1, 'A1', 2026, 3, '10.03.2026', 1, NULL, 'HM', NULL)",
-        "INSERT INTO TERMIN VALUES (2, 'A2', 2026, 5, '12.05.2026', 1, NULL, 'XY', 7)",
-        "INSERT INTO TERMIN VALUES (3, 'A4', 2025, 3, '10.03.2025', 1, NULL, 'XY', NULL)",
-        "INSERT INTO BEFUND VALUES (1, 'A4', '01.02.2026', 'Abgas', 'Abgasmessung', 3)",
-        "INSERT INTO BEFUND VALUES (2, 'A6', '01.03.2026', 'Abgas', 'O''Neil-Test', 5)",
-        "INSERT INTO POOLOBJEKT VALUES ('A3', 9)",
-        "INSERT INTO POOLOBJEKT VALUES ('A5', 9)",
+        "INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP, STATUSID, MITARBEITER, ERLEDIGTID) "
+        "VALUES (1, 'A1', 2026, 3, '10.03.2026', 1, NULL, 'H', NULL)",
+        "INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP, STATUSID, MITARBEITER, ERLEDIGTID) "
+        "VALUES (2, 'A2', 2026, 5, '12.05.2026', 1, NULL, 'X', 7)",
+        "INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP, STATUSID, MITARBEITER, ERLEDIGTID) "
+        "VALUES (3, 'A4', 2025, 3, '10.03.2025', 1, NULL, 'X', NULL)",
+        "INSERT INTO BEFUND (ID, OBJEKT, DATUM, ART, NAME, NR) VALUES (1, 'A4', '01.02.2026', 'Abgas', 'Abgasmessung', 3)",
+        "INSERT INTO BEFUND (ID, OBJEKT, DATUM, ART, NAME, NR) VALUES (2, 'A6', '01.03.2026', 'Abgas', 'O''Neil-Test', 5)",
+        "INSERT INTO POOLOBJEKT (OBJEKT, POOLID) VALUES ('A3', 9)",
+        "INSERT INTO POOLOBJEKT (OBJEKT, POOLID) VALUES ('A5', 9)",
         "INSERT INTO AUFGABEN (ID, OBJEKT, MITARBEITER, BEZEICHNUNG, TERMINTYP, FAELLIGBIS) VALUES (901, "
         "'A3', "
         "'H', 'Messung', 2, '15.05.2026')",
