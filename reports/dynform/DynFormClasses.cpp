@@ -384,6 +384,13 @@ bool setReadOnly(QWidget* w, bool on)
 
 } // namespace
 
+bool DynFormStringFieldName(QWidget* w, QString* name)
+{
+    return asOneOf<TZPSFEdit, TZPSFMemo, TZPSFCheckBox, TZPSFRadioButton, TZPSFCheckListBox, TZPSFComboBox,
+                   TZPSFTimeComboBox, TZPSFLookupEingabeCombo, TZPSFLookupCombo, TZPSFEingabeCombo, TZPSFLookupEdit,
+                   TZPSFDateEdit>(w, [name](auto* c) { *name = c->StringFieldName(); });
+}
+
 void ApplyDynFormColor(QWidget* w, const QColor& colour)
 {
     if (!colour.isValid()) return;

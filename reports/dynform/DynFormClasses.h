@@ -47,5 +47,7 @@ void ApplyDynFormColor(QWidget* control, const QColor& colour);
 // understood although they are no properties. False when the control has no such property.
 bool ApplyDynFormDescriptionItem(QWidget* control, const QString& name, const QString& value,
                                  IDynFormHost* host);
+// The string field a control of a string-field class ("TZPSF...") is bound to; false for other controls.
+bool DynFormStringFieldName(QWidget* control, QString* name);
 // Splits a description at ";" into its "Name:=Value" items (items without ":=" are left out).
 QList<QPair<QString, QString>> SplitDynFormDescription(const QString& description);

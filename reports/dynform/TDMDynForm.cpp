@@ -12,6 +12,7 @@
 #include "reports/engine/TDMFastScript.h"
 #include "reports/engines/TDMREPEngine4.h"
 #include "shell/FormBasis.h"
+#include "shell/TFODataHint.h"
 #include "shell/TMF.h"
 
 #include <QAbstractButton>
@@ -410,12 +411,20 @@ void TDMDynForm::RunEvent(QObject* Sender, const QString& EventName)
     CallFunction(procedure, QVariant(QVariantList{name}));
 }
 
-void TDMDynForm::ShowDataHint(QWidget* Control)
+void TDMDynForm::ShowDataHint(QWidget* Control, Qt::KeyboardModifiers Modifiers)
 {
-    // The shared data hint of the window bases (filled from the control's data link).
+    // The shared data hint of the window bases, filled from the control's data link.
     auto* basis = qobject_cast<TFOBasis*>(Control->window());
     if (!basis) return;
-    basis->StrgMouseMove(Control, QGuiApplication::queryKeyboardModifiers());
+    basis->StrgMouseMove(Control, Modifiers);
+    TFODataHint* hint = TFODataHint::instance();
+    if (!hint || !hint->isVisible() || basis->LastHintControl() != Control) return;
+    // A form names no report alias; a string-field control shows its string field instead.
+    QString stringField;
+    const bool sf = DynFormStringFieldName(Control, &stringField);
+    hint->LbAlias()->setText(sf ? QStringLiteral("Stringfeld:") : QStringLiteral("Alias:"));
+    hint->LblReportAlias()->setText(sf ? stringField : QString());
+    hint->LblReportAlias()->adjustSize();
 }
 
 bool TDMDynForm::eventFilter(QObject* watched, QEvent* event)
@@ -440,7 +449,7 @@ bool TDMDynForm::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::MouseMove:
         if (m_hintControls.value(control)) {
-            ShowDataHint(control);
+            ShowDataHint(control, QGuiApplication::queryKeyboardModifiers());
         } else {
             RunEvent(control, QStringLiteral("OnMouseMove"));
         }

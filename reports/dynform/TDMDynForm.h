@@ -47,6 +47,9 @@ public:
 
     // Runs the event of a control: the procedure named for it is called with the control's name.
     void RunEvent(QObject* Sender, const QString& EventName);
+    // The mouse moved over a data-aware control without a script procedure for it: with Alt held the
+    // window's data hint shows where the control's value comes from.
+    void ShowDataHint(QWidget* Control, Qt::KeyboardModifiers Modifiers);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,7 +59,6 @@ private:
     void CreateControl(const reportkit::DialogControl& Control, QWidget* Container);
     void ConnectEvents(const reportkit::DialogControl& Control, QWidget* Created, const QString& ClassName);
     QString EventProcedure(const QString& ControlName, const QString& EventName) const;
-    void ShowDataHint(QWidget* Control);
 
     TDMFastScript* m_script = nullptr;
     QList<QPointer<QWidget>> m_controls;

@@ -10,6 +10,8 @@
 #include "reports/dynform/tests/DynFormTestHost.h"
 #include "reports/engine/TDMFastScript.h"
 #include "reports/engines/TDMREPEngine4.h"
+#include "shell/FormBasis.h"
+#include "shell/TFODataHint.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -268,4 +270,29 @@ TEST(DynForm, ScriptThatDoesNotCompileLeavesControlsWithoutBehaviour)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.host));
     QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_TRUE(f.host.recorded.isEmpty());
+}
+
+TEST(DynForm, DataHintNamesTheStringFieldOfStringFieldControls)
+{
+    TFODataHint hint;
+    DynFormTestHost data(s("Kessel Süd"));
+    std::unique_ptr<TFOBasis> window(TFOVater::CreateForm<TFOBasis>());
+    auto* plain = new TZPDBEdit(window.get());
+    plain->SetDataSource(&data.source);
+    plain->SetDataField(s("NAME"));
+    auto* sf = new TZPSFEdit(window.get());
+    sf->SetDataSource(&data.source);
+    sf->SetDataField(s("NAME"));
+    sf->SetStringFieldName(s("BRENNER"));
+    window->show();
+    TDMDynForm form;
+
+    form.ShowDataHint(sf, Qt::AltModifier);
+    ASSERT_TRUE(hint.isVisible());
+    EXPECT_EQ(hint.LbAlias()->text(), s("Stringfeld:"));
+    EXPECT_EQ(hint.LblReportAlias()->text(), s("BRENNER"));
+    form.ShowDataHint(plain, Qt::AltModifier);
+    EXPECT_EQ(hint.LbAlias()->text(), s("Alias:"));
+    EXPECT_EQ(hint.LblReportAlias()->text(), QString());
+    EXPECT_EQ(hint.LblWert()->text(), s("Kessel Süd"));
 }
