@@ -20,6 +20,8 @@
 #include "reports/engine/ScriptClasses.h"
 #include "reports/engine/TDMREPAuswahlRuvexa.h"
 #include "reports/engines/TDMREPEngine2.h"
+#include "reports/druck/FormDruck.h"
+#include "reports/dynform/TDMDynForm.h"
 #include "tariffs/master/TariffMasterClasses.h"
 #include "admin/FormSQLSkript.h"
 #include "customers/CustomerClasses.h"
@@ -75,6 +77,8 @@ int main(int argc, char** argv)
     RegisterScriptClasses();
     RegisterReportCatalogue();
     RegisterReportEngines();
+    RegisterDynForms();
+    RegisterDruckWindows();
     RegisterAdminClasses();
     RegisterListeSuchtabelle();
     RegisterAllgemeinClasses();
