@@ -34,7 +34,12 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     schema::testing::SchemaTestDatabase temp(QStringLiteral("emissionbench.fdb"));
-    emBenchSql(temp.db(), QStringLiteral("INSERT INTO OBJEKT (ID, NUMMER, JAHR) VALUES (1, 'B1', 2024)"));
+    emBenchSql(temp.db(), QStringLiteral("INSERT INTO PERSON (ID, NAME1) VALUES (5, 'Huber')"));
+    emBenchSql(temp.db(), QStringLiteral("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (6, 'K1', 5)"));
+    emBenchSql(temp.db(), QStringLiteral("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, JAHR) VALUES (1, 'B1', "
+                                         "'K1', 5, 2024)"));
+    emBenchSql(temp.db(), QStringLiteral("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER) VALUES (7, "
+                                         "'B1', 2024, 'K1', 5)"));
     emBenchSql(temp.db(), QStringLiteral("INSERT INTO BRENNSTOFF (KENNUNG, TEXT, BRENNSTOFFART) VALUES "
                                          "('EG', 'Erdgas', 'G')"));
     emBenchSql(temp.db(), QStringLiteral("INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, BRENNSTOFFART, "
@@ -44,7 +49,7 @@ int main(int argc, char** argv)
                QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
                               "INSERT INTO EMISSION (ID, OBJEKT, FEUERSTAETTE, DATUM, EINHEIT, EM_O2, EM_CO, EM_NOX, "
                               "EM_ABGASTEMP, EM_HEIZRAUMTEMP, TL_O2, TL_CO) VALUES (1000 + :I, 'B1', '1', "
-                              "DATEADD(-:I DAY TO DATE '2024-12-31'), MOD(:I, 3), 3 + MOD(:I, 8), 20 + MOD(:I, 90), "
+                              "CAST('2024-12-31' AS TIMESTAMP) - :I, MOD(:I, 3), 3 + MOD(:I, 8), 20 + MOD(:I, 90), "
                               "30 + MOD(:I, 50), 120 + MOD(:I, 60), 20, 6, 15); I = I + 1; END END")
                    .arg(kMessungen));
     SetOptionTextReader([](int number) { return number == 1 ? QStringLiteral("2024") : QString(); });
