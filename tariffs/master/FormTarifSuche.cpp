@@ -33,7 +33,7 @@ const char* const kWortteilHinweis = "Um nach Wortteilen zu suchen, geben Sie zu
 TFOTarifSuche::TFOTarifSuche(QWidget* owner) : TFOBasisFIBSuche(owner, QStringLiteral("FOTarifSuche"))
 {
     setWindowTitle(QStringLiteral("Suche nach Artikel / Tarif"));
-    LblNr->setText(QStringLiteral("Tarifnr:"));
+    SetNumberCaption(QStringLiteral("Tarifnr:"));
     EDMatchcode = AddSearchEdit(QStringLiteral("EDMatchcode"), QStringLiteral("Matchcode:"));
     EDBezeichnung = AddSearchEdit(QStringLiteral("EDBezeichnung"), QStringLiteral("Bezeichnung:"));
     EDLieferant = AddSearchEdit(QStringLiteral("EDLieferant"), QStringLiteral("Lieferant:"));
