@@ -1,8 +1,9 @@
 // The property tables, views and procedures: what Objekt_INS2 stores comes back through the views,
 // OBJEKT_UPD renumbers a property everywhere, a delete takes the property's own rows and is refused
-// by a row that refers to the property.
+// by a row that refers to the property or by a signed done record.
 #include "customers/tests/CustomerTestDatabase.h"
 
+#include "platform/firebird/FbError.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 
@@ -173,6 +174,7 @@ public:
         ObjektSchemaTest::SetUp();
         for (const char* sql : {"DELETE FROM OBJEKTABRECHNUNG WHERE OBJEKT STARTING 'R40'",
                                 "DELETE FROM AUFGABEN WHERE OBJEKT STARTING 'R40'",
+                                "UPDATE TERMINERLEDIGT SET LOCKED = 'N' WHERE OBJEKT STARTING 'R40'",
                                 "DELETE FROM OBJEKT WHERE NUMMER STARTING 'R40'"})
             execute(sql);
         callGenerated(QStringLiteral("OBJEKT_INS2"), 104, QStringLiteral("R400"), {{QStringLiteral("JAHR"), 2024}});
@@ -184,7 +186,9 @@ public:
               "INSERT INTO PLANLEISTUNG (ID, OBJEKT) VALUES (94003, 'R400')",
               "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR) VALUES (94004, 94003, 2024)",
               "INSERT INTO NOTIZ (ID, OBJEKT, TYP) VALUES (94005, 'R400', 200002)",
-              "INSERT INTO RAUCHFANG (ID, OBJEKT, BEZEICHNUNG) VALUES (94006, 'R400', 'RF1')"})
+              "INSERT INTO RAUCHFANG (ID, OBJEKT, BEZEICHNUNG) VALUES (94006, 'R400', 'RF1')",
+              "INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, STATUSID) VALUES (94007, 'R400', 2024, 101)",
+              "INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, ERLEDIGTID) VALUES (94008, 'R400', 2024, 3, 94007)"})
             execute(sql);
     }
 };
@@ -218,6 +222,26 @@ TEST_F(ObjektRowsTest, ARowReferringToThePropertyRefusesTheDeleteAndKeepsEveryth
     EXPECT_ANY_THROW(execute("DELETE FROM OBJEKT WHERE NUMMER = 'R400'"));
     EXPECT_EQ(rowsUnderNumber(temp->db(), QStringLiteral("R400")), before);
     execute("DROP TABLE T_OBJEKTBEZUG");
+}
+
+// A customer's signature proves the work: neither the done record nor its property goes until the lock is
+// released.
+TEST_F(ObjektRowsTest, ASignedDoneRecordRefusesItsDeleteUntilReleased)
+{
+    execute("UPDATE TERMINERLEDIGT SET UNTERSCHRIFT = 'sig' WHERE ID = 94007");
+    const int before = rowsUnderNumber(temp->db(), QStringLiteral("R400"));
+    for (const char* sql : {"DELETE FROM TERMINERLEDIGT WHERE ID = 94007", "DELETE FROM OBJEKT WHERE NUMMER = 'R400'"}) {
+        try {
+            execute(sql);
+            ADD_FAILURE() << sql << " was not refused";
+        } catch (const fb::Error& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String("Unterschriebener Termin"))) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(rowsUnderNumber(temp->db(), QStringLiteral("R400")), before);
+    execute("UPDATE TERMINERLEDIGT SET LOCKED = 'N' WHERE ID = 94007");
+    execute("DELETE FROM OBJEKT WHERE NUMMER = 'R400'");
+    EXPECT_EQ(rowsUnderNumber(temp->db(), QStringLiteral("R400")), 0);
 }
 
 TEST_F(ObjektSchemaTest, TheTemplatePropertyCannotBeDeleted)

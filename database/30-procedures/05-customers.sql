@@ -170,6 +170,8 @@ BEGIN
   UPDATE FEUERSTAETTE SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
   UPDATE EMISSION SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
   UPDATE AUFGABEN SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
+  UPDATE TERMIN SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
+  UPDATE TERMINERLEDIGT SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
   UPDATE OBJEKTABRECHNUNG SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
 END ^
 
@@ -181,8 +183,9 @@ BEGIN
 END ^
 
 /* Mit dem Objekt gehen seine Jahre (auch die archivierten), Parteien, Notizen, geplanten Leistungen mit
-   ihren Kehrbuchzeilen, Rauchfänge, Feuerstätten und Messungen. Rechnungen und unterschriebene
-   Durchführungen verweisen mit einer Fremdschlüsselbedingung auf das Objekt und verhindern das Löschen. */
+   ihren Kehrbuchzeilen, Rauchfänge, Feuerstätten, Messungen, Termine und Durchführungen. Eine
+   unterschriebene, gesperrte Durchführung verweigert ihr Löschen und damit das des Objekts; Rechnungen
+   sollen es mit einer Fremdschlüsselbedingung verhindern. */
 CREATE OR ALTER TRIGGER OBJEKT_AD FOR OBJEKT ACTIVE AFTER DELETE POSITION 0
 AS
 DECLARE VARIABLE PL INTEGER;
@@ -203,6 +206,8 @@ BEGIN
   DELETE FROM EMISSION WHERE OBJEKT = OLD.NUMMER;
   DELETE FROM FEUERSTAETTE WHERE OBJEKT = OLD.NUMMER;
   DELETE FROM RAUCHFANG WHERE OBJEKT = OLD.NUMMER;
+  DELETE FROM TERMIN WHERE OBJEKT = OLD.NUMMER;
+  DELETE FROM TERMINERLEDIGT WHERE OBJEKT = OLD.NUMMER;
 END ^
 
 /* Legt ein Objekt mit seiner Jahreszeile an (das Objekt nur, wenn es die Nummer noch nicht gibt). Die
