@@ -295,7 +295,7 @@ TDMObjektLeistung::TDMObjektLeistung(QObject* owner) : TDMObjekt(owner)
     TATermine->SetUpdateSQL(QStringLiteral(
         "EXECUTE PROCEDURE Change_Kehrtermin1(:ID, :Datum, :VONZEIT, :BISZEIT, :Mitarbeiter, :Text, :HK)"));
     TATermine->SetDeleteSQL(QStringLiteral("DELETE FROM TerminErledigt WHERE ID = :ErledigtID"));
-    TATermine->SetRefreshSQL(QStringLiteral("SELECT * FROM VWP_KEHRTERMIN(:NUMMER, :JAHR, :TYP) WHERE ID = :ID"));
+    TATermine->SetRefreshSQL(QStringLiteral("SELECT * FROM VWP_KEHRTERMIN(:OBJEKT, :RJAHR, :RTYP) WHERE ID = :ID"));
     TATermine->AddField<data::StringField>(QStringLiteral("StrDatum"), data::FieldKind::Calculated)->SetSize(60);
     TATermine->BeforeOpen = [this](data::DataSet&) {
         TATermine->ParamByName(QStringLiteral("JAHR")).SetValue(Arbeitsjahr());
@@ -709,7 +709,7 @@ void TDMObjektLeistung::OnGetLeistungUstProz(double& Value)
 
 void TDMObjektLeistung::TAEingabePreparePost(data::DataSet& DataSet)
 {
-    if (DataSet.Filtered() && DataSet.Filter().remove(u' ').compare(QLatin1String("TYP=80"), Qt::CaseInsensitive) == 0)
+    if (DataSet.Filtered() && QString(DataSet.Filter()).remove(u' ').compare(QLatin1String("TYP=80"), Qt::CaseInsensitive) == 0)
         olSet(&DataSet, "TYP", 80);
 }
 
