@@ -301,6 +301,11 @@ TDMObjektLeistung::TDMObjektLeistung(QObject* owner) : TDMObjekt(owner)
         TATermine->ParamByName(QStringLiteral("JAHR")).SetValue(Arbeitsjahr());
         TATermine->ParamByName(QStringLiteral("TYP")).SetValue(m_geplant ? 1 : 2);
     };
+    TATermine->AfterOpen = [this](data::DataSet& ds) {
+        // Appointments carry their time of day.
+        for (const char* name : {"DATUM", "DATUMDURCHFUEHRUNG", "KEHRDATUM"})
+            if (auto* f = dynamic_cast<TZPDateField*>(ds.FindField(QString::fromLatin1(name)))) f->SetWithTime(true);
+    };
     TATermine->BeforePost = [this](data::DataSet& ds) { TATermineBeforePost(ds); };
     TATermine->OnCalcFields = [this](data::DataSet& ds) { TATermineCalcFields(ds); };
     BindStateChange(TATermine);
@@ -407,6 +412,9 @@ void TDMObjektLeistung::TALeistungBeforeOpen(data::DataSet&)
 
 void TDMObjektLeistung::bindLeistungFields()
 {
+    // The rows are written through procedures that decide what a missing value means; the key columns of
+    // the view and the constants of the grouping are no input a new row must carry.
+    for (data::Field* f : TALeistung->Fields()) f->SetRequired(false);
     if (auto* f = dynamic_cast<TZPCurrencyField*>(TALeistung->FindField(QStringLiteral("PAUSCHALE")))) {
         f->OnGetUstProz = [this](double& v) { OnGetLeistungUstProz(v); };
         f->SetBrutto(m_brutto);
@@ -493,7 +501,9 @@ void TDMObjektLeistung::SetGruppierung(int Stufe)
     TALeistung->Close();
     m_stufe = Stufe < 0 ? 0 : Stufe;
     loadLeistungStatements();
-    TALeistung->Open();
+    // The order lives in the select text: the new statement gets it again.
+    applyLeistungOrder();
+    if (!TALeistung->Active()) TALeistung->Open();
 }
 
 void TDMObjektLeistung::RenumberLfdNr()

@@ -21,6 +21,7 @@
 #include "shell/WindowFactory.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QDir>
 #include <QPushButton>
 #include <QTest>
