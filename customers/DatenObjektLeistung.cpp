@@ -1190,11 +1190,6 @@ void TDMObjektLeistung::RaiseDeleteError(data::DataSet& DataSet, int ConstraintN
     TDMObjekt::RaiseDeleteError(DataSet, ConstraintNumber, Action);
 }
 
-void TDMObjektLeistung::ApplyTransaction(TZPTransaction* Transaction)
-{
-    TDMObjekt::ApplyTransaction(Transaction);
-}
-
 void TDMObjektLeistung::ApplyReadTransaction(TZPTransaction* Transaction)
 {
     TDMObjekt::ApplyReadTransaction(Transaction);

@@ -58,7 +58,8 @@ public:
 
     void AfterConstruction() override;
     void RaiseDeleteError(data::DataSet& DataSet, int ConstraintNumber, data::DataAction& Action) override;
-    void ApplyTransaction(TZPTransaction* Transaction) override;
+    // The tariffs and pick lists read in the read transaction; the rest and the sub-modules get the main
+    // transaction from the base.
     void ApplyReadTransaction(TZPTransaction* Transaction) override;
     void GetDataSetLocation(data::DataSet* DataSet, QString& WindowKind, QString& PageName) override;
     void OptionChanged(int Number, const QVariant& Value) override;

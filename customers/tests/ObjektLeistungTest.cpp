@@ -717,3 +717,132 @@ TEST_F(ObjektLeistungTest, ASignedDoneSweepIsDeletedOnlyAfterTheQuestion)
 }
 
 } // namespace
+
+namespace {
+
+class TFakeArbeitEintragen : public IArbeitEintragenDialog
+{
+public:
+    static inline QDateTime datum;
+    void SetDatumZeit(const QDateTime&) override {}
+    void SetMitarbeiter(const QString&) override {}
+    void SetMinuten(int, bool) override {}
+    void SetStatusSichtbar(bool) override {}
+    bool Execute() override { return true; }
+    QDateTime GetDatumZeit() const override { return datum; }
+    bool UhrzeitGewaehlt() const override { return false; }
+    QString Mitarbeiter() const override { return QStringLiteral("Q"); }
+};
+
+TEST_F(ObjektLeistungTest, TheOrderFollowsOptions84And67)
+{
+    property(QStringLiteral("P1"));
+    const int a = item(QStringLiteral("P1"), 1, QStringLiteral("TFFFFFFFFFFF"), {}, QStringLiteral("A"), QStringLiteral("K1"));
+    const int b = item(QStringLiteral("P1"), 2, QStringLiteral("TFFFFFFFFFFF"), {}, QStringLiteral("B"), QStringLiteral("KDeckel"));
+    execute("UPDATE TARIF SET SORTIERUNG = 2 WHERE TARIFNR = 'K1'");
+    execute("UPDATE TARIF SET SORTIERUNG = 1 WHERE TARIFNR = 'KDeckel'");
+    struct Case
+    {
+        const char* o84;
+        const char* o67;
+        int erster;
+    };
+    for (const Case& c : {Case{"1", "0", a}, Case{"6", "0", b}, Case{"0", "4", b}, Case{"4", "1", a}}) {
+        owner = std::make_unique<QObject>();
+        options[84] = QString::fromLatin1(c.o84);
+        options[67] = QString::fromLatin1(c.o67);
+        open();
+        dm->TALeistung->First();
+        EXPECT_EQ(field("KBID")->AsInteger(), c.erster) << c.o84 << "/" << c.o67;
+    }
+}
+
+TEST_F(ObjektLeistungTest, TheOldYearWarningComesOnceAfterMarch)
+{
+    options[1] = QStringLiteral("2023");
+    property(QStringLiteral("P1"), 2023);
+    item(QStringLiteral("P1"), 1, QStringLiteral("TFFFFFFFFFFF"), {}, QStringLiteral("Fang"), QStringLiteral("K1"), 2023);
+    SetProgramClock([] { return QDateTime(QDate(2024, 4, 2), QTime(9, 0)); });
+    open();
+    for (int i = 0; i < 2; ++i) {
+        dm->TALeistung->Edit();
+        dm->TALeistung->Cancel();
+    }
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first(), QStringLiteral("ACHTUNG: Sie befinden sich im Jahr 2023\r\nÄnderungen im alten Jahr wirken sich "
+                                            "NICHT auf das aktuelle oder künftige Jahre aus!"));
+    SetProgramClock([] { return QDateTime(QDate(2024, 3, 2), QTime(9, 0)); });
+    dm->TALeistung->Edit();
+    dm->TALeistung->Cancel();
+    EXPECT_EQ(boxes.size(), 1);
+}
+
+TEST_F(ObjektLeistungTest, ANewItemOfAPartlyBilledYearHintsAtTheYearEnd)
+{
+    property(QStringLiteral("P1"));
+    execute("INSERT INTO OBJEKT_JAHR_RECH (ID, OBJEKT, JAHR, ABRMONAT, OBJGEBMONAT) VALUES (770001, 'P1', 2024, 3, 12)");
+    open();
+    dm->TALeistung->Insert();
+    field("TARIF")->SetAsString(QStringLiteral("K1"));
+    dm->TALeistung->Post();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.last(), QStringLiteral("Jahresabschluss sollte aktiviert werden!"));
+}
+
+TEST_F(ObjektLeistungTest, WorkEntryFillsEmptySweepDaysOfSweptMonths)
+{
+    RegisterNeighbour<IArbeitEintragenDialog>(QStringLiteral("TDLGTerminEintragen"),
+                                              [](QWidget*) -> IArbeitEintragenDialog* { return new TFakeArbeitEintragen(); });
+    TFakeArbeitEintragen::datum = QDateTime(QDate(2024, 5, 7), QTime(0, 0));
+    property(QStringLiteral("P1"));
+    const int leer = item(QStringLiteral("P1"), 1, QStringLiteral("FFFFTFFFFFFF"));
+    const int belegt = item(QStringLiteral("P1"), 2, QStringLiteral("FFFFTFFFFFFF"), {}, QStringLiteral("Fang"),
+                            QStringLiteral("K1"), 2024, "KEHRBUCH", QStringLiteral("++++0205+"));
+    const int frei = item(QStringLiteral("P1"), 3, QStringLiteral("TFFFFFFFFFFF"));
+    open();
+    dm->ArbeitEintragen(5);
+    dm->Save();
+    RegisterNeighbour<IArbeitEintragenDialog>(QStringLiteral("TDLGTerminEintragen"), {});
+    EXPECT_EQ(kb(leer, "KEHRTAG"), QStringLiteral("++++0705+"));
+    EXPECT_EQ(kb(leer, "MITARBEITER").trimmed(), QStringLiteral("Q"));
+    EXPECT_EQ(kb(belegt, "KEHRTAG"), QStringLiteral("++++0205+"));
+    EXPECT_EQ(kb(frei, "KEHRTAG"), QString());
+    EXPECT_EQ(GetArbeitsdatum().date(), QDate(2024, 5, 7));
+    EXPECT_EQ(GetStandardMitarbeiter(), QStringLiteral("Q"));
+}
+
+TEST_F(ObjektLeistungTest, TheBillingMonthMarksTheSweepsUpToIt)
+{
+    property(QStringLiteral("P1"));
+    const int kbid = item(QStringLiteral("P1"), 1, QStringLiteral("TFFTFFTFFTFF"));
+    open();
+    dm->ChangeAbrMonat(6, 12);
+    dm->Save();
+    EXPECT_EQ(text(QStringLiteral("SELECT ABRMONAT || '/' || OBJGEBMONAT FROM OBJEKT_JAHR_RECH WHERE OBJEKT = 'P1'")),
+              QStringLiteral("6/12"));
+    EXPECT_EQ(kb(kbid, "ABRSTATUS"), QStringLiteral("9"));
+    EXPECT_EQ(field("ABRMONAT")->AsInteger(), 6);
+}
+
+TEST_F(ObjektLeistungTest, RunningNumbersAreRenumberedAndARouteWithoutShortNameIsDropped)
+{
+    property(QStringLiteral("P1"));
+    const int a = item(QStringLiteral("P1"), 5, QStringLiteral("TFFFFFFFFFFF"));
+    const int b = item(QStringLiteral("P1"), 9, QStringLiteral("TFFFFFFFFFFF"));
+    open();
+    dm->RenumberLfdNr();
+    dm->TARoute->Open();
+    const int routen = dm->TARoute->RecordCount();
+    dm->TARoute->Insert();
+    dm->TARoute->FieldByName(QStringLiteral("KURZBEZEICHNUNG"))->SetAsString(QStringLiteral("  "));
+    dm->TARoute->Post();
+    EXPECT_EQ(dm->TARoute->RecordCount(), routen);
+    dm->Save();
+    EXPECT_EQ(text(QStringLiteral("SELECT LIST(P.LFDNR) FROM (SELECT P.LFDNR FROM KEHRBUCH K JOIN PLANLEISTUNG P ON "
+                                  "P.ID = K.PLANLEISTUNG WHERE K.KBID IN (%1, %2) ORDER BY K.KBID) P")
+                       .arg(a)
+                       .arg(b)),
+              QStringLiteral("1,2"));
+}
+
+} // namespace
