@@ -3,6 +3,7 @@
 #include "components/ZPDBComponent.h"
 #include "customers/INotizModule.h"
 #include "customers/NeighbourSeams.h"
+#include "foundation/BusinessCodes.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/DatabaseTasks.h"
 #include "foundation/DocumentTexts.h"
@@ -90,7 +91,7 @@ const QString kKundeColumns = QStringLiteral(
     "K.AUFTRAGSREFERENZ, P.ANREDE, U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) AS TITELNAME, P.NAME1, P.NAME2, "
     "P.NAME3, P.TEL1, P.TEL2, P.TEL3, P.FAX, P.EMAIL, P.EMAIL2, P.VORNAME, P.TITEL, P.EMAILPERMISSION, "
     "U_STR2ADRESSE(A.STRASSE, P.HNR, P.HNRTXT) AS ADRESSE, A.STRASSE, P.HNR, P.HNRTXT, ORT.PLZ, ORT.ORT, "
-    "P.VORWAHL, P.BLZ, P.KTONR, K.DETAILLIERT, K.FORMULARART, K.AKONTO, K.BANK, K.MAHNTYP, K.SUCHCODE, "
+    "ORT.VORWAHL, P.BLZ, P.KTONR, K.DETAILLIERT, K.FORMULARART, K.AKONTO, K.BANK, K.MAHNTYP, K.SUCHCODE, "
     "K.STEUERNR, K.SKONTO, K.RABATT, K.MAHNSPESEN, K.DRUCKRECHNUNG, K.ERECHNUNG, SM.IBAN, SM.BIC "
     "FROM PERSON P JOIN KUNDE K ON K.PERSON = P.ID AND K.NUMMER = :KUNDE LEFT JOIN ADRESSE A ON A.ID = P.ADRESSE "
     "LEFT JOIN ORT ON ORT.ID = A.ORT LEFT JOIN SEPAMANDAT SM ON SM.ID = K.MANDATID");
@@ -265,9 +266,18 @@ TDMObjekt::TDMObjekt(QObject* owner) : TDMMasterPerson(owner)
 
     TAReferenzperson = objDataSet(
         this, "TAReferenzperson",
-        QStringLiteral("SELECT P.*, A.STRASSE, ORT.PLZ, ORT.ORT FROM PERSON P LEFT JOIN ADRESSE A ON A.ID = P.ADRESSE "
-                       "LEFT JOIN ORT ON ORT.ID = A.ORT WHERE P.ID = :BEWOHNER"));
+        QStringLiteral("SELECT P.ID, P.ANREDE, P.TITEL, P.VORNAME, P.NAME1, P.NAME2, P.NAME3, U_STR2NAME(P.TITEL, "
+                       "P.VORNAME, P.NAME1) AS TITELNAME, P.ADRESSE AS AID, U_STR2ADRESSE(A.STRASSE, P.HNR, P.HNRTXT) AS "
+                       "ADRESSE, A.STRASSE, P.HNR, P.HNRTXT, ORT.PLZ, ORT.ORT, ORT.STAAT, ORT.VORWAHL, P.TEL1, P.TEL2, "
+                       "P.TEL3, P.FAX, P.WWW, P.EMAIL, P.EMAIL2, P.EMAILPERMISSION, P.SMSINDEX, P.BLZ, P.KTONR, P.IBAN "
+                       "FROM PERSON P LEFT JOIN ADRESSE A ON A.ID = P.ADRESSE LEFT JOIN ORT ON ORT.ID = A.ORT "
+                       "WHERE P.ID = :BEWOHNER"));
     TAReferenzperson->SetDataSource(SRMaster);
+    for (TZPDataSet* ds : {TAKunde, TAReferenzperson}) {
+        for (const char* name : {"ANZTEL1", "ANZTEL2", "ANZTEL3"}) objCalculated<data::StringField>(ds, name, 101);
+        objCalculated<data::StringField>(ds, "ANZEMAIL", 80);
+        ds->OnCalcFields = [this](data::DataSet& d) { TACalcTelFields(d); };
+    }
     TAMitarbeiter = objDataSet(
         this, "TAMitarbeiter",
         QStringLiteral("SELECT M.ID, M.BEZEICHNUNG, M.PERSON, P.TITEL, P.VORNAME, P.NAME1, P.NAME2, P.TEL1, P.TEL2, "
@@ -780,6 +790,15 @@ void TDMObjekt::TAMasterCalcFields(data::DataSet& DataSet)
     objSet(&DataSet, "ANZTXT1", Anzeigetext(m_anzeige[0], DataSet));
     objSet(&DataSet, "ANZTXT2", Anzeigetext(m_anzeige[1], DataSet));
     objSet(&DataSet, "ANZTXT3", Anzeigetext(m_anzeige[2], DataSet));
+}
+
+void TDMObjekt::TACalcTelFields(data::DataSet& DataSet)
+{
+    const QString vorwahl = objText(&DataSet, "VORWAHL");
+    objSet(&DataSet, "ANZTEL1", PhoneDisplay(vorwahl, objText(&DataSet, "TEL1")));
+    objSet(&DataSet, "ANZTEL2", PhoneDisplay(vorwahl, objText(&DataSet, "TEL2")));
+    objSet(&DataSet, "ANZTEL3", PhoneDisplay(vorwahl, objText(&DataSet, "TEL3")));
+    objSet(&DataSet, "ANZEMAIL", EmailDisplay(objText(&DataSet, "EMAIL"), objText(&DataSet, "EMAIL2")));
 }
 
 void TDMObjekt::TAMasterAfterScroll(data::DataSet&)

@@ -110,6 +110,7 @@ public:
     void TAObjektBeforeOpen(data::DataSet& DataSet);
     void TAObjektCalcFields(data::DataSet& DataSet);
     void TAMasterCalcFields(data::DataSet& DataSet);
+    void TACalcTelFields(data::DataSet& DataSet);
     void TAMasterAfterScroll(data::DataSet& DataSet);
     void TAKundeAfterInsert(data::DataSet& DataSet);
     void TAKundeBeforePost(data::DataSet& DataSet);

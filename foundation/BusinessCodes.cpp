@@ -214,6 +214,21 @@ QString NormalizePhoneNumber(const QString& number, const QString& areaCode)
     return n;
 }
 
+QString PhoneDisplay(const QString& areaCode, const QString& number)
+{
+    const QString n = number.trimmed();
+    if (n.isEmpty()) return {};
+    if (n.startsWith(u'0') || n.startsWith(u'+')) return number;
+    const QString code = areaCode.trimmed();
+    // Without an area code a leading blank would only shift the number in its text.
+    return code.isEmpty() ? number : code + u' ' + number;
+}
+
+QString EmailDisplay(const QString& first, const QString& second)
+{
+    return first.trimmed().isEmpty() ? second : first;
+}
+
 bool IsMobileNumber(const QString& number)
 {
     QString n = NormalizePhoneNumber(number, QString());

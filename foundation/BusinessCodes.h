@@ -15,6 +15,11 @@ bool IsValidEmail(const QString& address);
 
 // Only "+" and digits, trimmed; a number beginning neither with "0" nor "+" gets the area code in front.
 QString NormalizePhoneNumber(const QString& number, const QString& areaCode);
+// What a phone field shows: nothing for no number, the number as typed when it carries its own prefix
+// ("0" or "+"), else the place's area code, a blank and the number.
+QString PhoneDisplay(const QString& areaCode, const QString& number);
+// The address a person is written to: the first one, or the second when the first is empty.
+QString EmailDisplay(const QString& first, const QString& second);
 // True for the prefixes of the Austrian mobile networks, also in international form.
 bool IsMobileNumber(const QString& number);
 

@@ -330,6 +330,28 @@ TEST_F(ObjektModuleTest, DisplayColumns)
     EXPECT_EQ(dm->TAMaster->FieldByName(QStringLiteral("JAHR"))->AsInteger(), 2024);
 }
 
+// Customer and occupant show their phones with the area code of their place and the address mail goes to.
+TEST_F(ObjektModuleTest, PhonesAndMailOfCustomerAndOccupant)
+{
+    property(QStringLiteral("7100"), QStringLiteral("7100"));
+    execute("INSERT INTO ORT (ID, PLZ, ORT, VORWAHL) VALUES (9101, '8010', 'Graz', '0316')");
+    execute("INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (9102, 'Herrengasse', 9101)");
+    execute("UPDATE PERSON SET ADRESSE = 9102, HNR = 3, TEL1 = '123 45', TEL2 = '0664 1', TEL3 = NULL, EMAIL = NULL, "
+            "EMAIL2 = 'h@graz.at' WHERE NAME1 = 'Huber 7100'");
+    open();
+    gotoObjekt("7100");
+    for (TZPDataSet* ds : {dm->TAKunde, dm->TAReferenzperson}) {
+        ds->Open();
+        ASSERT_FALSE(ds->IsEmpty()) << ds->objectName().toStdString();
+        const auto shown = [ds](const char* name) { return ds->FieldByName(QString::fromLatin1(name))->AsString(); };
+        EXPECT_EQ(shown("ANZTEL1"), QStringLiteral("0316 123 45")) << ds->objectName().toStdString();
+        EXPECT_EQ(shown("ANZTEL2"), QStringLiteral("0664 1"));
+        EXPECT_EQ(shown("ANZTEL3"), QString());
+        EXPECT_EQ(shown("ANZEMAIL"), QStringLiteral("h@graz.at"));
+    }
+    EXPECT_EQ(dm->TAReferenzperson->FieldByName(QStringLiteral("ADRESSE"))->AsString(), QStringLiteral("Herrengasse 3"));
+}
+
 TEST_F(ObjektModuleTest, LastDates)
 {
     struct Case

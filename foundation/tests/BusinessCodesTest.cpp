@@ -167,6 +167,25 @@ TEST(BusinessCodesTest, PhoneNumbers)
         EXPECT_EQ(IsMobileNumber(c.number), c.mobile) << c.number;
 }
 
+TEST(BusinessCodesTest, PhoneAndEmailDisplay)
+{
+    struct Case
+    {
+        const char* areaCode;
+        const char* number;
+        const char* shown;
+    } cases[] = {
+        {"0316", "123456", "0316 123456"}, {"0316", "0664 12", "0664 12"}, {"0316", "+43 1 234", "+43 1 234"},
+        {"0316", "  ", ""},                {"", "123456", "123456"},      {" 0512 ", "22 33", "0512 22 33"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PhoneDisplay(QString::fromUtf8(c.areaCode), QString::fromUtf8(c.number)), QString::fromUtf8(c.shown))
+            << c.number;
+    EXPECT_EQ(EmailDisplay("a@b.at", "c@d.at"), "a@b.at");
+    EXPECT_EQ(EmailDisplay("", "c@d.at"), "c@d.at");
+    EXPECT_EQ(EmailDisplay(" ", ""), "");
+}
+
 TEST(BusinessCodesTest, CountryNames)
 {
     EXPECT_EQ(GetCountryName(QString("rsm")), "San Marino ");

@@ -933,7 +933,7 @@ TEST_F(WizardObjekteTest, SelectionsSelectWhatIndependentQueriesSelect)
     }
 }
 
-// Test-only stand-ins of what the schema does not hold yet: appointments, findings, pools and the
+// Test-only stand-ins of what the schema does not hold yet: findings, pools and the
 // sweep procedures (their real bodies come with the sweep-book tables); each is made only while missing.
 void fillAppointmentTables()
 {
@@ -952,10 +952,6 @@ void fillAppointmentTables()
                    .toInt() == 0;
     };
     const std::pair<const char*, const char*> objects[] = {
-        {"TERMIN",
-         "CREATE TABLE TERMIN (ID INTEGER NOT NULL PRIMARY KEY, OBJEKT VARCHAR(10), JAHR SMALLINT, "
-         "MONAT SMALLINT, DATUM DATE, TERMINTYP SMALLINT, STATUSID INTEGER, MITARBEITER VARCHAR(12), "
-         "ERLEDIGTID INTEGER)"},
         {"BEFUND",
          "CREATE TABLE BEFUND (ID INTEGER NOT NULL PRIMARY KEY, OBJEKT VARCHAR(10), DATUM DATE, ART "
          "VARCHAR(20), NAME VARCHAR(40), NR INTEGER)"},
@@ -974,9 +970,12 @@ void fillAppointmentTables()
     for (const auto& [name, ddl] : objects)
         if (missing(name)) db.executeImmediate(QString::fromUtf8(ddl));
     static const char* const rows[] = {
-        "INSERT INTO TERMIN VALUES (1, 'A1', 2026, 3, '10.03.2026', 1, NULL, 'HM', NULL)",
-        "INSERT INTO TERMIN VALUES (2, 'A2', 2026, 5, '12.05.2026', 1, NULL, 'XY', 7)",
-        "INSERT INTO TERMIN VALUES (3, 'A4', 2025, 3, '10.03.2025', 1, NULL, 'XY', NULL)",
+        "INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP, STATUSID, MITARBEITER, ERLEDIGTID) "
+        "VALUES (1, 'A1', 2026, 3, '10.03.2026', 1, NULL, 'H', NULL)",
+        "INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP, STATUSID, MITARBEITER, ERLEDIGTID) "
+        "VALUES (2, 'A2', 2026, 5, '12.05.2026', 1, NULL, 'X', 7)",
+        "INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP, STATUSID, MITARBEITER, ERLEDIGTID) "
+        "VALUES (3, 'A4', 2025, 3, '10.03.2025', 1, NULL, 'X', NULL)",
         "INSERT INTO BEFUND VALUES (1, 'A4', '01.02.2026', 'Abgas', 'Abgasmessung', 3)",
         "INSERT INTO BEFUND VALUES (2, 'A6', '01.03.2026', 'Abgas', 'O''Neil-Test', 5)",
         "INSERT INTO POOLOBJEKT VALUES ('A3', 9)",
