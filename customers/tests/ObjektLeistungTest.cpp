@@ -846,3 +846,24 @@ TEST_F(ObjektLeistungTest, RunningNumbersAreRenumberedAndARouteWithoutShortNameI
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ObjektLeistungTest, AnotherRefusalOfAnAppointmentDeleteIsShown)
+{
+    property(QStringLiteral("P1"));
+    execute("INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP) VALUES "
+            "(881002, 'P1', 2024, 3, '2024-03-12 10:00', 1)");
+    execute("CREATE TRIGGER T_TEST_ERLEDIGT_BD FOR TERMINERLEDIGT ACTIVE BEFORE DELETE POSITION 5 AS BEGIN "
+            "IF (OLD.ID = 881002) THEN EXCEPTION FEHLER_BLZ; END");
+    open();
+    dm->SetTerminTyp(false);
+    dm->DeleteTermin();
+    owner.reset();
+    execute("DROP TRIGGER T_TEST_ERLEDIGT_BD");
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().contains(QStringLiteral("Bankkonto ohne Bankleitzahl angegeben")));
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM TERMINERLEDIGT WHERE ID = 881002")), QStringLiteral("1"));
+}
+
+} // namespace
