@@ -14,6 +14,7 @@
 #include "foundation/ModuleRegistry.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/ProgramValues.h"
+#include "foundation/RecordRoutines.h"
 #include "foundation/ScheduleDisplay.h"
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
@@ -508,14 +509,7 @@ void TDMObjektLeistung::SetGruppierung(int Stufe)
 
 void TDMObjektLeistung::RenumberLfdNr()
 {
-    int nr = 0;
-    olJedeZeile(TALeistung, [&] {
-        ++nr;
-        if (olValue(TALeistung, "LFDNR").toInt() == nr && !olIsNull(TALeistung, "LFDNR")) return;
-        TALeistung->Edit();
-        olSet(TALeistung, "LFDNR", nr);
-        TALeistung->Post();
-    });
+    ::RenumberLfdNr(TALeistung);
 }
 
 void TDMObjektLeistung::ChangeAbrMonat(int Monat, const QVariant& ObjGebMonat)
