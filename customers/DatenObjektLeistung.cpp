@@ -493,8 +493,11 @@ void TDMObjektLeistung::reopenTermine()
 
 void TDMObjektLeistung::SetAlleLeistungen(bool Alle)
 {
-    FLTLeistung->SetCondition(QStringLiteral("L.Aktiviert"), QStringLiteral("L.Aktiviert = 'J'"), !Alle);
-    FLTLeistung->ApplyPending();
+    FLTLeistung->BeginUpdate();
+    if (Alle) FLTLeistung->RemoveCondition(QStringLiteral("L.Aktiviert"));
+    else FLTLeistung->SetCondition(QStringLiteral("L.Aktiviert"), QStringLiteral("L.Aktiviert = 'J'"), true);
+    FLTLeistung->EndUpdate();
+    FLTLeistung->Apply();
 }
 
 void TDMObjektLeistung::SetGruppierung(int Stufe)

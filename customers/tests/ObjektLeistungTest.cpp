@@ -867,3 +867,35 @@ TEST_F(ObjektLeistungTest, AnotherRefusalOfAnAppointmentDeleteIsShown)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ObjektLeistungTest, DeactivatedItemsLocateAssignAndTheExtraColumn)
+{
+    property(QStringLiteral("P1"));
+    const int aktiv = item(QStringLiteral("P1"), 1, QStringLiteral("TFFFFFFFFFFF"));
+    const int aus = item(QStringLiteral("P1"), 2, QStringLiteral("TFFFFFFFFFFF"));
+    execute(QStringLiteral("UPDATE KEHRBUCH SET AKTIVIERT = 'N' WHERE KBID = %1").arg(aus));
+    execute(QStringLiteral("UPDATE PLANLEISTUNG SET RAUCHFANG = 'R7' WHERE ID = %1").arg(aktiv));
+    options[288] = QStringLiteral("2");
+    open();
+    EXPECT_EQ(dm->TALeistung->RecordCount(), 1);
+    EXPECT_EQ(field("AnzLfdNr")->AsString(), QStringLiteral("R7"));
+    dm->SetAlleLeistungen(true);
+    EXPECT_EQ(dm->TALeistung->RecordCount(), 2);
+    dm->TALeistung->Last();
+    send(MSG_LEISTUNG_LOCATE, QVariantList{2, QStringLiteral("R7")});
+    EXPECT_EQ(field("KBID")->AsInteger(), aktiv);
+
+    // Assigning a flue from the explorer works only on the services page.
+    send(MSG_LEISTUNG_FILTER_ASSIGN, QVariantList{QStringLiteral("RAUCHFANG"), QStringLiteral("R9")});
+    EXPECT_EQ(field("RAUCHFANG")->AsString(), QStringLiteral("R7"));
+    dm->SetPageName(QStringLiteral("TSLeistung"));
+    send(MSG_LEISTUNG_FILTER_ASSIGN, QVariantList{QStringLiteral("RAUCHFANG"), QStringLiteral("R9")});
+    dm->Save();
+    EXPECT_EQ(text(QStringLiteral("SELECT RAUCHFANG FROM PLANLEISTUNG WHERE ID = %1").arg(aktiv)), QStringLiteral("R9"));
+    dm->SetAlleLeistungen(false);
+    EXPECT_EQ(dm->TALeistung->RecordCount(), 1);
+}
+
+} // namespace
