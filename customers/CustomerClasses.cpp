@@ -4,9 +4,14 @@
 #include "customers/DatenObjekt.h"
 #include "customers/DatenObjektLeistung.h"
 #include "customers/DatenPerson.h"
+#include "customers/DatenWZKunde.h"
+#include "customers/DatenWZObjekt.h"
+#include "customers/DialogChangeObjekt.h"
 #include "customers/EingabePerson.h"
 #include "shell/WindowFactory.h"
+#include "foundation/ClassRegistry.h"
 #include "foundation/ModuleRegistry.h"
+#include "shell/WizardParts.h"
 
 void RegisterCustomerClasses()
 {
@@ -16,6 +21,14 @@ void RegisterCustomerClasses()
                         [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMObjekt>(owner); });
     RegisterModuleClass(QStringLiteral("TDMObjektLeistung"),
                         [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMObjektLeistung>(owner); });
+    // The selection wizards make their lookup modules by these names.
+    ClassRegistry<TLookupModuleCreator>::Register(
+        QStringLiteral("TDMWZObjekt"), [](QObject* owner) -> TDMWZBasis* { return CreateDataModule<TDMWZObjekt>(owner); });
+    ClassRegistry<TLookupModuleCreator>::Register(
+        QStringLiteral("TDMWZKunde"), [](QObject* owner) -> TDMWZBasis* { return CreateDataModule<TDMWZKunde>(owner); });
+    // The done-appointment dialog moves a signature or a done record with it.
+    RegisterWindowClass(QStringLiteral("TDlgChangeObjekt"),
+                        [](QWidget* owner) -> QWidget* { return new TDlgChangeObjekt(owner); });
     RegisterWindowClass(QStringLiteral("TEINPerson"),
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TEINPerson>(owner); });
 }

@@ -1,6 +1,7 @@
 #include "queries/DatenDatenbankabfrage.h"
 
 #include "foundation/ZPDataSet.h"
+#include "foundation/ZPFields.h"
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPTransaction.h"
 #include "platform/data/Field.h"
@@ -17,6 +18,19 @@ TDMDatenbankabfrage::TDMDatenbankabfrage(QObject* owner) : TDMVaterMaster(owner)
     SPSQL->setObjectName(QStringLiteral("SPSQL"));
     SPSQL->SetAutoCommit(false);
     SetTransaction(Trans);
+    // Free statements look at exact times: every date-time column keeps its time of day (the data
+    // sets of the modules cut it by default) and shows its seconds; the date columns of the database's
+    // dialect are date-times too.
+    const auto masterAfterOpen = TAMaster->AfterOpen;
+    TAMaster->AfterOpen = [masterAfterOpen](data::DataSet& ds) {
+        for (data::Field* f : ds.Fields()) {
+            auto* dt = dynamic_cast<data::DateTimeField*>(f);
+            if (!dt || dynamic_cast<data::DateField*>(f) || dynamic_cast<data::TimeField*>(f)) continue;
+            if (auto* zp = dynamic_cast<TZPDateField*>(f)) zp->SetWithTime(true);
+            dt->SetDisplayFormat(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+        }
+        if (masterAfterOpen) masterAfterOpen(ds);
+    };
 }
 
 TDMDatenbankabfrage::~TDMDatenbankabfrage() = default;

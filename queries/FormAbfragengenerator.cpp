@@ -1,12 +1,14 @@
 #include "queries/FormAbfragengenerator.h"
 
 #include "components/ZPButton.h"
+#include "components/ZPFormStorage.h"
 #include "queries/DatenAbfragengenerator.h"
 #include "shell/ApplicationPaths.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -55,6 +57,11 @@ TFOAbfragengenerator::TFOAbfragengenerator(QWidget* owner, const QString& name) 
     m_progBar->setObjectName(QStringLiteral("ProgBar"));
     layout->addWidget(m_progBar);
 
+    // The open dialog's settings that outlive the window: its folder goes with the placement.
+    m_openDialog = new QObject(this);
+    m_openDialog->setObjectName(QStringLiteral("OpenDialog"));
+    FormStorage()->SetStoredProps({QStringLiteral("OpenDialog.InitialDir")});
+
     connect(m_tbLaden, &QPushButton::clicked, this, [this] { TBLadenClick(); });
     connect(m_btnExecute, &QPushButton::clicked, this, [this] { BtnExecuteClick(); });
     connect(m_btnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
@@ -77,9 +84,19 @@ void TFOAbfragengenerator::DataModuleChanged()
         m_module->OnProgress = [this](const QString& Name, int Row, int Count) { Progress(Name, Row, Count); };
 }
 
+QString TFOAbfragengenerator::StoredFolder() const
+{
+    return m_openDialog->property("InitialDir").toString();
+}
+
+void TFOAbfragengenerator::SetStoredFolder(const QString& Folder)
+{
+    m_openDialog->setProperty("InitialDir", Folder);
+}
+
 QString TFOAbfragengenerator::StartFolder()
 {
-    if (!StoredFolder.isEmpty()) return StoredFolder;
+    if (const QString stored = StoredFolder(); !stored.isEmpty()) return stored;
     const QString folder = QDir(GetAppPath(apData)).filePath(QStringLiteral("Excel"));
     QDir().mkpath(folder);
     return folder;
@@ -92,7 +109,9 @@ void TFOAbfragengenerator::TBLadenClick()
                                 QStringLiteral("Excel 2003 (*.xls);;Excel (*.xlsx)"), QStringLiteral("xls"),
                                 StartFolder())
                    : QString();
-    if (!fileName.isEmpty()) LoadFile(fileName);
+    if (fileName.isEmpty()) return;
+    SetStoredFolder(QFileInfo(fileName).absolutePath());
+    LoadFile(fileName);
 }
 
 void TFOAbfragengenerator::LoadFile(const QString& FileName)

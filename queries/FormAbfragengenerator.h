@@ -35,9 +35,13 @@ public:
     void BtnExecuteClick();
     void BtnCancelClick();
     void Progress(const QString& Name, int Row, int Count);
-    // The open dialog's folder: the stored one, else "Excel" under the data path (created).
+    // The open dialog's folder: the one kept with the window's placement, else "Excel" under the data
+    // path (created).
     QString StartFolder();
-    QString StoredFolder;
+    // The folder kept with the placement ("OpenDialog.InitialDir"): the folder of the workbook opened
+    // last.
+    QString StoredFolder() const;
+    void SetStoredFolder(const QString& Folder);
 
     TDMAbfragengenerator* Module() const { return m_module; }
     QListWidget* LBTables() const { return m_lbTables; }
@@ -49,6 +53,7 @@ public:
 private:
     TDMAbfragengenerator* m_module = nullptr;
     TZPBitBtn* m_tbLaden = nullptr;
+    QObject* m_openDialog = nullptr;
     QListWidget* m_lbTables = nullptr;
     QPushButton* m_btnExecute = nullptr;
     QPushButton* m_btnCancel = nullptr;

@@ -4,6 +4,7 @@
 #include "components/ZPButton.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPDBMemo.h"
+#include "components/ZPFormStorage.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
@@ -83,7 +84,15 @@ TFODatenbankabfrage::TFODatenbankabfrage(QWidget* owner, const QString& name) : 
     m_grid->setObjectName(QStringLiteral("DBGrid"));
     m_edBlob = new QPlainTextEdit(lower);
     m_edBlob->setObjectName(QStringLiteral("EDBlob"));
+    // A larger window gives the room to the grid; the memos keep the sizes the user gave them.
+    splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
+    lower->setStretchFactor(0, 1);
+    lower->setStretchFactor(1, 0);
+    m_splitter = splitter;
+    m_lower = lower;
+    FormStorage()->SetAppStoragePath(QStringLiteral("FODatenbankabfrage\\"));
+    FormStorage()->SetStoredProps({objectName() + QStringLiteral(".MemoHeight"), objectName() + QStringLiteral(".PanelWidth")});
     m_srField = new TZPDataSource(this);
     m_srField->setObjectName(QStringLiteral("SRField"));
     m_srField->SetAutoOpen(false);
@@ -113,6 +122,45 @@ TFODatenbankabfrage::TFODatenbankabfrage(QWidget* owner, const QString& name) : 
 }
 
 TFODatenbankabfrage::~TFODatenbankabfrage() = default;
+
+int TFODatenbankabfrage::MemoHeight() const
+{
+    return m_splitter->sizes().value(0);
+}
+
+void TFODatenbankabfrage::SetMemoHeight(int Height)
+{
+    m_memoHeight = Height;
+}
+
+int TFODatenbankabfrage::PanelWidth() const
+{
+    return m_lower->sizes().value(1);
+}
+
+void TFODatenbankabfrage::SetPanelWidth(int Width)
+{
+    m_panelWidth = Width;
+}
+
+void TFODatenbankabfrage::FormStorageAfterRestorePlacement()
+{
+    TFOBasisMain::FormStorageAfterRestorePlacement();
+    applySplit();
+}
+
+void TFODatenbankabfrage::applySplit()
+{
+    // The stored sizes are in pixels of the stored placement: the splitters get their room first.
+    if (layout()) layout()->activate();
+    const auto split = [](QSplitter* splitter, int index, int size) {
+        const int total = splitter->orientation() == Qt::Vertical ? splitter->height() : splitter->width();
+        if (size <= 0 || total <= size) return;
+        splitter->setSizes(index == 0 ? QList<int>{size, total - size} : QList<int>{total - size, size});
+    };
+    split(m_splitter, 0, m_memoHeight);
+    split(m_lower, 1, m_panelWidth);
+}
 
 TZPBitBtn* TFODatenbankabfrage::Button(const QString& Name) const
 {

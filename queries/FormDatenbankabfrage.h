@@ -6,6 +6,7 @@
 #include <functional>
 
 class QPlainTextEdit;
+class QSplitter;
 class TDMDatenbankabfrage;
 class TZPAsciiWriter;
 class TZPBitBtn;
@@ -24,6 +25,9 @@ class Field;
 class TFODatenbankabfrage : public TFOBasisMain
 {
     Q_OBJECT
+    // The split of the window, kept per user under "FODatenbankabfrage\".
+    Q_PROPERTY(int MemoHeight READ MemoHeight WRITE SetMemoHeight)
+    Q_PROPERTY(int PanelWidth READ PanelWidth WRITE SetPanelWidth)
 
 public:
     explicit TFODatenbankabfrage(QWidget* owner = nullptr,
@@ -65,18 +69,31 @@ public:
     data::Field* ChosenField() const { return m_chosenField; }
     TZPBitBtn* Button(const QString& Name) const;
 
+    // The statement memo's height and the value memo's width in pixels; a stored size is applied once
+    // the window has its stored placement.
+    int MemoHeight() const;
+    void SetMemoHeight(int Height);
+    int PanelWidth() const;
+    void SetPanelWidth(int Width);
+
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void FormStorageAfterRestorePlacement() override;
 
 private:
     void showChosenValue();
     void forgetChosenField();
     void addToHistory(const QString& Text);
+    void applySplit();
 
     TDMDatenbankabfrage* m_module = nullptr;
     TZPMemo* m_edMemo = nullptr;
     QPlainTextEdit* m_edBlob = nullptr;
     TZPDBGrid* m_grid = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QSplitter* m_lower = nullptr;
+    int m_memoHeight = 0;
+    int m_panelWidth = 0;
     TZPDataSource* m_srField = nullptr;
     TZPAsciiWriter* m_asciiWriter = nullptr;
     QStringList m_history;

@@ -96,6 +96,11 @@ TFOBasisSuche::~TFOBasisSuche() = default;
 void TFOBasisSuche::AfterConstruction()
 {
     TFOVater::AfterConstruction();
+    RememberFirstFocus();
+}
+
+void TFOBasisSuche::RememberFirstFocus()
+{
     m_firstFocus = focusWidget() ? focusWidget() : EDNr;
 }
 
@@ -106,6 +111,13 @@ QLineEdit* TFOBasisSuche::AddSearchEdit(const QString& Name, const QString& Capt
     if (auto* fields = qobject_cast<QFormLayout*>(PAEdits->layout())) fields->addRow(Caption, edit);
     connect(edit, &QLineEdit::textChanged, this, [this, edit] { Search(edit); });
     return edit;
+}
+
+void TFOBasisSuche::SetNumberCaption(const QString& Caption)
+{
+    LblNr->setText(Caption);
+    LblNr->updateGeometry();
+    if (QLayout* fields = PAEdits->layout()) fields->invalidate();
 }
 
 void TFOBasisSuche::SetDataSet(data::DataSet* DataSet)
@@ -325,7 +337,7 @@ void TFOBasisFIBSuche::AddLikeConditionOrderBy(const QString& Field, const QStri
 TFOBasisKONTOSuche::TFOBasisKONTOSuche(QWidget* owner) : TFOBasisFIBSuche(owner, QStringLiteral("FOBasisKONTOSuche"))
 {
     setWindowTitle(QStringLiteral("Suche Buchhaltungskonto"));
-    LblNr->setText(QStringLiteral("Nummer"));
+    SetNumberCaption(QStringLiteral("Nummer"));
     EDName1 = AddSearchEdit(QStringLiteral("EDName1"), QStringLiteral("Name:"));
     CBNurAktive = new QCheckBox(QStringLiteral("Nur aktive Konten durchsuchen"), PAEdits);
     CBNurAktive->setObjectName(QStringLiteral("CBNurAktive"));

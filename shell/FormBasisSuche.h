@@ -79,12 +79,19 @@ public:
     // Shows the form modally and returns its modal result (1 OK, 2 Abbruch).
     int ShowModal();
 
+    // Relabels EDNr. The field panel is laid out anew: a form not shown yet would keep the width of the
+    // label's first text and clip a longer one.
+    void SetNumberCaption(const QString& Caption);
+
     // Adds a text field whose changes run the typing rule.
     QLineEdit* AddSearchEdit(const QString& Name, const QString& Caption);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // "Felder löschen" gives the focus back to the control focused now; descendants whose construction
+    // moves the focus call it again at its end.
+    void RememberFirstFocus();
 
 private:
     QString m_resultField;

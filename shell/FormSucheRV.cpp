@@ -1,6 +1,7 @@
 #include "shell/FormSucheRV.h"
 
 #include "components/ZPDBGrid.h"
+#include "components/ZPFormStorage.h"
 #include "foundation/BusinessCodes.h"
 #include "foundation/MessageIds.h"
 #include "foundation/TDMDBConnect.h"
@@ -15,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QScopedValueRollback>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,11 +48,26 @@ void setParam(TZPDataSet* ds, const char* name, const QVariant& value)
     if (fb::SqlVar* p = ds->FindParam(QLatin1String(name))) p->SetValue(value);
 }
 
+// The person search's result: the kind boxes hide fetched rows, or show them again, without asking
+// the server.
+class SucheRVResultSet : public TZPDataSet
+{
+public:
+    using TZPDataSet::TZPDataSet;
+
+    void ApplyRowFilter()
+    {
+        CheckBrowseMode();
+        RebuildView();
+        First();
+    }
+};
+
 } // namespace
 
 TFOSucheRV::TFOSucheRV(QWidget* owner, const QString& name) : TFOBasisFIBSuche(owner, name)
 {
-    LblNr->setText(QStringLiteral("Objektnr:"));
+    SetNumberCaption(QStringLiteral("Objektnr:"));
     EDName1 = AddSearchEdit(QStringLiteral("EDName1"), QStringLiteral("Name:"));
     EDStrasse = AddSearchEdit(QStringLiteral("EDStrasse"), QStringLiteral("Straße:"));
     EDPlz = AddSearchEdit(QStringLiteral("EDPlz"), QStringLiteral("PLZ:"));
@@ -100,7 +117,7 @@ TFOSucheRV::TFOSucheRV(QWidget* owner, const QString& name) : TFOBasisFIBSuche(o
 
     Transaction = new TZPTransaction(this);
     Transaction->setObjectName(QStringLiteral("Transaction"));
-    TAMaster = new TZPDataSet(this);
+    TAMaster = new SucheRVResultSet(this);
     TAMaster->setObjectName(QStringLiteral("TAMaster"));
     TAMaster->SetDatabase(&TDMDBConnect::Global()->DB());
     TAMaster->SetTransaction(Transaction);
@@ -126,6 +143,12 @@ TFOSucheRV::TFOSucheRV(QWidget* owner, const QString& name) : TFOBasisFIBSuche(o
     }
     Grid->SetColumns(columns);
     Grid->SetLayoutSection(QStringLiteral("Suche"));
+
+    SetFormStorageActive(true);
+    FormStorage()->SetAppStoragePath(QStringLiteral("FOSuche\\"));
+    FormStorage()->SetStoredProps({QStringLiteral("CBObjekt.checked"), QStringLiteral("CBKunde.checked"),
+                                   QStringLiteral("CBPartei.checked"), QStringLiteral("CBKontakt.checked"),
+                                   QStringLiteral("CBRechnung.checked")});
     Grid->OnPaintColumnCell = [this](int, QColor& background, QColor&) {
         try {
             SucheZeilenFarbe(*TAMaster, background);
@@ -151,6 +174,7 @@ void TFOSucheRV::ApplyMode()
     TAMaster->Close();
     FLTFilter->ClearConditions();
     TAMaster->SetSelectSQL(QString::fromUtf8(invoice ? kInvoiceSQL : kPersonSQL));
+    m_invoiceStatement = invoice;
     if (invoice) {
         const QSignalBlocker block(EDNr);
         EDNr->clear();
@@ -158,7 +182,7 @@ void TFOSucheRV::ApplyMode()
         if (EDFirma->text().isEmpty()) EDFirma->setText(QStringLiteral("1"));
         EDJahr->setFocus();
     } else {
-        LblNr->setText(QStringLiteral("ObjektNr:"));
+        SetNumberCaption(QStringLiteral("ObjektNr:"));
         EDName1->setFocus();
     }
     SetResultField(QStringLiteral("NUMMER"));
@@ -258,7 +282,7 @@ void TFOSucheRV::GetLocateValues(QStringList& Values, QString& Fields)
 void TFOSucheRV::KindClicked(QCheckBox* Box)
 {
     if (m_inKindClick) return;
-    m_inKindClick = true;
+    const QScopedValueRollback<bool> guard(m_inKindClick, true);
     if (Box == CBRechnung) {
         const bool on = CBRechnung->isChecked();
         CBObjekt->setChecked(!on);
@@ -268,19 +292,42 @@ void TFOSucheRV::KindClicked(QCheckBox* Box)
     } else if (Box->isChecked()) {
         CBRechnung->setChecked(false);
     }
-    if (Box->isChecked() && TAMaster->Active()) SetSearchParams();
-    LblNr->setText(InvoiceMode() ? QStringLiteral("ID") : QStringLiteral("ObjNr"));
-    // Reopened, also when it was closed, so that the row filter applies to the new choice.
+    const bool invoice = InvoiceMode();
+    SetNumberCaption(invoice ? QStringLiteral("ID") : QStringLiteral("ObjNr"));
+    PARechnung->setVisible(invoice);
+    // Checking a person kind also leaves invoice mode, so the mode, not the box, decides whether the
+    // statement changes; the new statement waits for the next search.
+    if (invoice != m_invoiceStatement) {
+        ApplyMode();
+        return;
+    }
+    // Without a result there is nothing to show anew: fetching here would list persons that do not
+    // match the (perhaps emptied) fields. The next search asks for the kinds now checked.
+    if (!TAMaster->Active()) return;
     try {
-        TAMaster->Close();
-        TAMaster->Open();
-    } catch (const std::exception&) {
-        // Without a statement or parameters the result stays closed until the next search.
+        if (Box->isChecked()) {
+            SetSearchParams();
+            TAMaster->Close();
+            TAMaster->Open();
+        } else {
+            refilter();
+        }
+    } catch (const std::exception& e) {
+        // A box is no place for an error box: the result closes and the next search shows the error.
+        qWarning("%s", e.what());
         TAMaster->Close();
     }
-    PARechnung->setVisible(InvoiceMode());
-    if (Box == CBRechnung) ApplyMode();
-    m_inKindClick = false;
+}
+
+void TFOSucheRV::refilter()
+{
+    static_cast<SucheRVResultSet*>(TAMaster)->ApplyRowFilter();
+}
+
+void TFOSucheRV::FormStorageAfterRestorePlacement()
+{
+    TFOBasisFIBSuche::FormStorageAfterRestorePlacement();
+    if (Constructed() && InvoiceMode() != m_invoiceStatement) ApplyMode();
 }
 
 void TFOSucheRV::EDRechNrExit()
@@ -320,10 +367,28 @@ bool TFOSucheRV::eventFilter(QObject* watched, QEvent* event)
 TFOSuche::TFOSuche(QWidget* owner) : TFOSucheRV(owner, QStringLiteral("FOSuche"))
 {
     setWindowTitle(QStringLiteral("Suche"));
+    GridStorage = new TZPAppStorage(this);
+    GridStorage->setObjectName(QStringLiteral("GridStorage"));
+    GridStorage->SetRoot(QStringLiteral("Ruvexa"));
+}
+
+TFOSuche::~TFOSuche()
+{
+    try {
+        Grid->SaveLayout(*GridStorage);
+    } catch (const std::exception&) {
+        // A layout that cannot be stored is chosen again next time.
+    }
 }
 
 void TFOSuche::AfterConstruction()
 {
     TFOSucheRV::AfterConstruction();
     ApplyMode();
+    RememberFirstFocus();
+    try {
+        Grid->LoadLayout(*GridStorage);
+    } catch (const std::exception&) {
+        // An unreadable layout leaves the program's columns.
+    }
 }

@@ -162,7 +162,7 @@ void TWIZKundenAuswahl::BuildFilter()
         FLTMaster->SetRangeCondition(QStringLiteral("K.Zahlungsart"), QString::number(art),
                                      QString::number(art), CBZahlungsart->isChecked());
 
-    const QVariant bank = LookupValue(QStringLiteral("TABank"), QStringLiteral("StrBankkonto"),
+    const QVariant bank = LookupValue(QStringLiteral("TABankkonto"), QStringLiteral("StrBankkonto"),
                                       EDBank->Text(), QStringLiteral("ID"));
     if (!bank.isNull())
         FLTMaster->SetRangeCondition(QStringLiteral("K.Bank"), bank.toString(), bank.toString(),

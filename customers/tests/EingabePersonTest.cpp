@@ -20,6 +20,7 @@
 #include "platform/data/MemTable.h"
 #include "shell/WindowFactory.h"
 
+#include <QLabel>
 #include <QApplication>
 #include <QLabel>
 #include <QDir>

@@ -2,9 +2,11 @@
 
 #include "FbInternal.h"
 #include "platform/firebird/SqlQuote.h"
+#include "platform/firebird/StatementCount.h"
 
 #include <QDateTime>
 #include <QHash>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <ibase.h>
@@ -758,9 +760,19 @@ void Statement::clearParams()
         v = QVariant();
 }
 
+namespace {
+std::atomic<std::uint64_t> executedStatements{0};
+} // namespace
+
+std::uint64_t ExecutedStatementCount()
+{
+    return executedStatements.load(std::memory_order_relaxed);
+}
+
 void Statement::execute()
 {
     if (!d->stmt) throw Error(QStringLiteral("Die Anweisung ist nicht vorbereitet."));
+    executedStatements.fetch_add(1, std::memory_order_relaxed);
     if (d->generation != d->db->impl()->generation) {
         // The connection was closed and opened again since: the same text on the new attachment,
         // with the parameter values already set.

@@ -832,7 +832,12 @@ bool Report::compileScript()
     }
     m_script->env = env;
     m_script->program = program;
-    m_script->instance = std::make_unique<script::Instance>(program);
+    return startScript();
+}
+
+bool Report::startScript()
+{
+    m_script->instance = std::make_unique<script::Instance>(m_script->program);
     script::Instance& inst = *m_script->instance;
     for (const ReportDataSet& d : m_dataSets)
         if (d.dataSet) inst.setObject(d.name, d.dataSet);
@@ -912,8 +917,8 @@ bool Report::run(bool yieldPerPage)
             m_script->engine = nullptr;
             if (!ok) m_lastError = first.m_error;
             total = int(first.pages.size());
-            // the script's globals start again for the kept pass
-            if (ok) ok = compileScript();
+            // The script's globals start again for the kept pass; the compiled program is kept.
+            if (ok) ok = startScript();
         }
         if (ok) {
             m_finalPass = true;
@@ -951,22 +956,37 @@ void Report::cancel()
     if (m_preparing) m_cancelled = true;
 }
 
-bool Report::clickAt(int page, const QPointF& pointMm, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+bool Report::objectAt(int page, const QPointF& pointMm, ObjectClick& object) const
 {
     if (page < 0 || page >= m_prepared.pageCount()) return false;
     const PreparedPage& p = m_prepared.pages[size_t(page)];
     const int index = p.hitTest(pointMm);
     if (index < 0) return false;
     const PreparedObject& o = p.objects[size_t(index)];
+    object.text = o.kind == ObjectKind::Memo ? o.text : o.tag;
+    object.tag = o.tag;
+    object.className = o.className;
+    object.page = page;
+    object.object = index;
+    return true;
+}
+
+bool Report::clickAt(int page, const QPointF& pointMm, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
     ObjectClick click;
+    if (!objectAt(page, pointMm, click)) return false;
     click.button = button;
     click.modifiers = modifiers;
-    click.text = o.kind == ObjectKind::Memo ? o.text : o.tag;
-    click.tag = o.tag;
-    click.className = o.className;
-    click.page = page;
-    click.object = index;
     return m_events.objectClick && m_events.objectClick(click);
+}
+
+bool Report::mouseOverAt(int page, const QPointF& pointMm, Qt::KeyboardModifiers modifiers)
+{
+    if (!m_events.mouseOver) return false;
+    ObjectClick object;
+    if (!objectAt(page, pointMm, object)) return false;
+    object.modifiers = modifiers;
+    return m_events.mouseOver(object);
 }
 
 } // namespace reportkit

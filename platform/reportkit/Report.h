@@ -67,6 +67,8 @@ struct ReportEvents
     std::function<void(ProgressType type, int page)> progress;
     // True when the module accepted the click.
     std::function<bool(const ObjectClick& click)> objectClick;
+    // The mouse rests on an object (button left at its default); true: it shows the hand cursor.
+    std::function<bool(const ObjectClick& object)> mouseOver;
     std::function<void()> afterPrint;
     std::function<void()> progressStopped; // a page-by-page preparation ended or was cancelled
 };
@@ -141,7 +143,8 @@ public:
     bool compileScript();
     // Asked before a preparation compiles: true keeps the script compiled before (with its globals).
     void setScriptPreparedQuery(std::function<bool()> query) { m_scriptPrepared = std::move(query); }
-    // How often the script was compiled since the component was made.
+    // How often the script was compiled since the component was made (the two passes of a report share
+    // one compilation).
     int compileCount() const { return m_compileCount; }
     // Evaluates an expression in the report's context; Null and ok = false on an error.
     QVariant evaluate(const QString& expression, bool* ok = nullptr);
@@ -157,6 +160,9 @@ public:
     // A click at a point (millimetres) of a prepared page; the objectClick answer.
     bool clickAt(int page, const QPointF& pointMm, Qt::MouseButton button = Qt::LeftButton,
                  Qt::KeyboardModifiers modifiers = {});
+    // The mouse at a point of a prepared page: the mouseOver answer for the object there (false
+    // without one).
+    bool mouseOverAt(int page, const QPointF& pointMm, Qt::KeyboardModifiers modifiers = {});
 
 signals:
     void pagePrepared(int pageNumber);
@@ -165,6 +171,11 @@ signals:
 private:
     friend class BandEngine;
     bool run(bool yieldPerPage);
+    // The object at a point of a prepared page, described as the click and mouse events give it; false
+    // when there is none.
+    bool objectAt(int page, const QPointF& pointMm, ObjectClick& object) const;
+    // A fresh run of the compiled script: its globals start again, its main block runs.
+    bool startScript();
 
     ReportTemplate m_template;
     std::vector<ReportDataSet> m_dataSets;

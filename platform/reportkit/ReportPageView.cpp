@@ -10,6 +10,8 @@ namespace reportkit {
 ReportPageView::ReportPageView(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The cursor follows the object under the mouse without a button held.
+    setMouseTracking(true);
 }
 
 void ReportPageView::setReport(Report* report)
@@ -73,6 +75,16 @@ void ReportPageView::mousePressEvent(QMouseEvent* event)
         update();
         emit objectClicked(m_page, object);
     }
+}
+
+void ReportPageView::mouseMoveEvent(QMouseEvent* event)
+{
+    const bool hand = m_report && m_report->mouseOverAt(m_page, toPage(event->position()), event->modifiers());
+    if (hand)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+    QWidget::mouseMoveEvent(event);
 }
 
 } // namespace reportkit

@@ -3,7 +3,8 @@
 #include <QWidget>
 
 // One prepared page on the screen: drawn by the same renderer as printer and PDF, zoomed, and
-// clickable; a click goes to the report's object-click event with the point in millimetres. The preview
+// clickable; a click goes to the report's object-click event with the point in millimetres, and the
+// mouse resting on an object asks the report's mouse-over event whether to show the hand cursor. The preview
 // windows put it into a scroll area.
 namespace reportkit {
 
@@ -37,6 +38,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     double pixelsPerMm() const;

@@ -75,6 +75,7 @@ public:
         t.description = attr("description");
         t.inherits = attr("inherits");
         t.password = attr("password");
+        t.passwordProtected = flag("protected", !t.password.isEmpty());
         const QString dp = attr("doublePass");
         if (dp.isEmpty() || dp == QLatin1String("auto"))
             t.doublePass = DoublePass::Auto;
@@ -368,6 +369,9 @@ public:
         opt("description", t.description);
         opt("inherits", t.inherits);
         opt("password", t.password);
+        if (t.passwordProtected || !t.password.isEmpty())
+            m_xml.writeAttribute(QStringLiteral("protected"),
+                                 t.passwordProtected ? QStringLiteral("true") : QStringLiteral("false"));
         if (t.doublePass != DoublePass::Auto)
             m_xml.writeAttribute(QStringLiteral("doublePass"),
                                  t.doublePass == DoublePass::On ? QStringLiteral("true") : QStringLiteral("false"));
@@ -840,7 +844,10 @@ void InheritTemplate(ReportTemplate& base, const ReportTemplate& child)
 {
     if (!child.name.isEmpty()) base.name = child.name;
     if (!child.description.isEmpty()) base.description = child.description;
-    if (!child.password.isEmpty()) base.password = child.password;
+    if (!child.password.isEmpty()) {
+        base.password = child.password;
+        base.passwordProtected = child.passwordProtected;
+    }
     if (child.doublePass != DoublePass::Auto) base.doublePass = child.doublePass;
     for (const VariableCategory& category : child.variableCategories) {
         if (VariableCategory* own = base.findCategory(category.name))

@@ -236,6 +236,9 @@ struct ReportTemplate
     QString name;
     QString description;
     QString password;
+    // Whether the password guards the template. A template stored without the flag counts as protected
+    // exactly when it has a password.
+    bool passwordProtected = false;
     // The name of the base template this one inherits from (the engine knows where bases are kept);
     // an inheriting template holds only what it adds to or changes in its base.
     QString inherits;

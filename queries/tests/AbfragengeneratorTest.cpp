@@ -12,11 +12,13 @@
 #include "foundation/TDMErrorHandling.h"
 #include "foundation/TZPMessageHandler.h"
 #include "platform/office/Workbook.h"
+#include "platform/registry/Registry.h"
 #include "platform/shell/Shell.h"
 #include "shell/FormParameter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -318,7 +320,7 @@ TEST_F(AbfragengeneratorTest, TheWindowShowsStartOnlyAfterALoadAndRestoresItsBut
 {
     const auto realDialog = TFOAbfragengenerator::OpenDialog;
     auto* window = TFOVater::CreateForm<TFOAbfragengenerator>();
-    window->StoredFolder = dir.path();
+    window->SetStoredFolder(dir.path());
     const QString file = workbook("fenster.xlsx", {kObjekte, kKunden});
     TFOAbfragengenerator::OpenDialog = [&](const QString& title, const QString&, const QString&, const QString& folder) {
         EXPECT_EQ(title, s("Excelauswertung öffnen"));
@@ -335,4 +337,32 @@ TEST_F(AbfragengeneratorTest, TheWindowShowsStartOnlyAfterALoadAndRestoresItsBut
     EXPECT_EQ(window->LblTabName()->text(), s("Kunden"));
     delete window;
     TFOAbfragengenerator::OpenDialog = realDialog;
+}
+
+TEST_F(AbfragengeneratorTest, TheOpenDialogStartsInTheFolderOfTheLastWorkbook)
+{
+    QTemporaryDir registryDir;
+    Registry::setRootFolder(RegistryRoot::CurrentUser, registryDir.path().toStdString());
+    const auto realDialog = TFOAbfragengenerator::OpenDialog;
+    QTemporaryDir other;
+    const QString file = workbook("ordner.xlsx", {kObjekte});
+    QStringList folders;
+    TFOAbfragengenerator::OpenDialog = [&](const QString&, const QString&, const QString&, const QString& folder) {
+        folders << folder;
+        return file;
+    };
+    auto* window = TFOVater::CreateForm<TFOAbfragengenerator>();
+    window->SetStoredFolder(other.path());
+    window->show(); // nothing stored yet: the folder set stays
+    window->findChild<QPushButton*>(s("TBLaden"))->click();
+    window->hide(); // the placement is stored with the dialog's folder
+    delete window;
+
+    window = TFOVater::CreateForm<TFOAbfragengenerator>();
+    window->show();
+    window->findChild<QPushButton*>(s("TBLaden"))->click();
+    delete window;
+    TFOAbfragengenerator::OpenDialog = realDialog;
+    Registry::setRootFolder(RegistryRoot::CurrentUser, "");
+    EXPECT_EQ(folders, (QStringList{other.path(), QFileInfo(file).absolutePath()}));
 }

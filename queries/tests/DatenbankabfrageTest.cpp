@@ -7,6 +7,7 @@
 #include "components/ZPButton.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPDBMemo.h"
+#include "components/ZPFormStorage.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
@@ -25,6 +26,8 @@
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QLayout>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -288,4 +291,44 @@ TEST_F(DatenbankabfrageTest, ClosingAsksAndNoRollsBackSoIsqlSeesTheRowUnchanged)
     ASSERT_TRUE(p.waitForFinished(60000));
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(out.contains(s("<Haus>"))) << out.toStdString() << p.readAllStandardError().toStdString();
+}
+
+TEST_F(DatenbankabfrageTest, DateTimesShowTheirSeconds)
+{
+    run("select CAST('2024-03-05 07:08:09' AS TIMESTAMP) ZEIT, CAST('2024-03-05' AS DATE) TAG from RDB$DATABASE");
+    ASSERT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(result()->FieldByName(s("ZEIT"))->DisplayText(), s("05.03.2024 07:08:09"));
+    EXPECT_EQ(result()->FieldByName(s("TAG"))->DisplayText(), s("05.03.2024 00:00:00"));
+}
+
+TEST_F(DatenbankabfrageTest, MemoHeightAndPanelWidthAreKeptForTheUser)
+{
+    window->findChild<QSplitter*>(s("Splitter"))->setSizes({120, 330});
+    qobject_cast<QSplitter*>(window->DBGrid()->parentWidget())->setSizes({470, 240});
+    const int memo = window->MemoHeight();
+    const int panel = window->PanelWidth();
+    window->hide(); // stores the placement
+    TZPAppStorage storage;
+    EXPECT_EQ(storage.ReadInteger(s("FODatenbankabfrage\\"), s("FODatenbankabfrage.MemoHeight")), memo);
+
+    std::unique_ptr<TFODatenbankabfrage> second(TFOVater::CreateForm<TFODatenbankabfrage>());
+    second->show();
+    EXPECT_EQ(second->MemoHeight(), memo);
+    EXPECT_EQ(second->PanelWidth(), panel);
+    // A larger window gives its room to the grid.
+    second->resize(second->width() + 100, second->height() + 100);
+    QCoreApplication::sendPostedEvents();
+    second->layout()->activate();
+    EXPECT_EQ(second->MemoHeight(), memo);
+    EXPECT_EQ(second->PanelWidth(), panel);
+}
+
+TEST_F(DatenbankabfrageTest, AModuleFreedWithItsTransactionOpenCommitsIt)
+{
+    // The transaction's time-out action is commit; no time-out is set, so it ends only with the module.
+    auto* module = CreateDataModule<TDMDatenbankabfrage>();
+    module->ExecSQL(s("UPDATE OBJEKT SET INTERNEBEZEICHNUNG='Ende' WHERE ID=12"));
+    EXPECT_EQ(committed("SELECT INTERNEBEZEICHNUNG FROM OBJEKT WHERE ID=12"), s("Stall"));
+    delete module;
+    EXPECT_EQ(committed("SELECT INTERNEBEZEICHNUNG FROM OBJEKT WHERE ID=12"), s("Ende"));
 }

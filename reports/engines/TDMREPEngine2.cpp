@@ -12,6 +12,7 @@
 #include "shell/ApplicationPaths.h"
 #include "shell/FormProgress.h"
 #include "shell/ReportSelection.h"
+#include "shell/TMM.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -28,7 +29,10 @@ TZPFRReport::TZPFRReport(QObject* parent) : reportkit::Report(parent)
 
 bool TZPFRReport::ValidateNames(bool checkOnly)
 {
-    return reportTemplate().validateNames(checkOnly);
+    reportkit::ReportTemplate& tmpl = reportTemplate();
+    const bool valid = tmpl.validateNames(checkOnly);
+    if (!tmpl.passwordProtected) tmpl.password.clear();
+    return valid;
 }
 
 void TZPFRReport::LoadPreparedReport(QIODevice& stream)
@@ -37,6 +41,7 @@ void TZPFRReport::LoadPreparedReport(QIODevice& stream)
     tmpl.description.clear();
     tmpl.name.clear();
     tmpl.password.clear();
+    tmpl.passwordProtected = false;
     stream.seek(0);
     setPrepared(reportkit::PreparedReport::fromStream(stream));
 }
@@ -176,6 +181,7 @@ TDMREPEngine2::TDMREPEngine2(QObject* owner) : TDMREPEngineBasis(owner)
         }
         return accepted;
     };
+    ev.mouseOver = [](const reportkit::ObjectClick& object) { return ShowsHandCursor(object); };
     frReport->AfterPrintReport = [this] { DoAfterPrint(); };
     // The band report kit speaks German itself: there is no language library to load.
 }
@@ -346,6 +352,20 @@ bool TDMREPEngine2::DoClickObject(Qt::MouseButton button, Qt::KeyboardModifiers 
     const bool accepted = TDMREPEngineBasis::DoClickObject(button, shift, text, tag, className);
     if (accepted) Preview->Preview()->refresh();
     return accepted;
+}
+
+QString TDMREPEngine2::GetPassword()
+{
+    const reportkit::ReportTemplate& tmpl = frReport->reportTemplate();
+    return tmpl.passwordProtected ? tmpl.password : QString();
+}
+
+bool TDMREPEngine2::ShowsHandCursor(const reportkit::ObjectClick& object)
+{
+    if (object.className == QLatin1String("TFRRoundRectView")) return true;
+    // The keyboard tells no left from right Ctrl here; either one counts.
+    return TMM::instance() && object.modifiers.testFlag(Qt::ControlModifier) &&
+           object.text.trimmed().size() <= 10;
 }
 
 QVariant TDMREPEngine2::EvaluateExpression(const QVariant& value)

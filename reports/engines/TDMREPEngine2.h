@@ -24,7 +24,8 @@ public:
     std::function<void()> AfterPrintReport;
 
     // Names that are no valid identifier get the kind's base name and the lowest free number (unless
-    // checkOnly); true when every name is valid afterwards.
+    // checkOnly); true when every name is valid afterwards. An unprotected template loses the password
+    // it may still carry.
     bool ValidateNames(bool checkOnly);
     // The stored pages as they are; the template's own details are reset.
     void LoadPreparedReport(QIODevice& stream);
@@ -103,11 +104,16 @@ public:
     void Print(bool showDialog) override;
     void DesignReport() override {}
     void DesignBackground() override;
-    QString GetPassword() override { return frReport->reportTemplate().password; }
+    // The template's password while it guards the template, else empty.
+    QString GetPassword() override;
     void ClosePreview() override;
     bool DoClickObject(Qt::MouseButton button, Qt::KeyboardModifiers shift, const QString& text, const QString& tag,
                        const QString& className) override;
     QVariant EvaluateExpression(const QVariant& value) override;
+    // The hand cursor over an object: always over a rounded rectangle; over any other object while the
+    // message module exists, Ctrl is held and the object's text, trimmed, has at most 10 characters (an
+    // object number that a Ctrl+click opens).
+    static bool ShowsHandCursor(const reportkit::ObjectClick& object);
 
     // The progress of a page (the component's progress event).
     void Progress(int page);

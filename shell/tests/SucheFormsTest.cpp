@@ -2,26 +2,42 @@
 // at the fourth, locate afterwards), OK and Abbruch, the LIKE conditions with typed apostrophes, and the
 // account search with and without "Nur aktive Konten durchsuchen".
 #include "components/ZPDBGrid.h"
+#include "components/ZPFormStorage.h"
 #include "database/testing/SchemaTestDatabase.h"
+#include "foundation/MessageIds.h"
 #include "foundation/TDMDBConnect.h"
+#include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPFilter.h"
 #include "platform/data/Field.h"
+#include "platform/firebird/StatementCount.h"
+#include "platform/registry/Registry.h"
 #include "shell/FormBasisSuche.h"
 #include "shell/FrameKommaFilter.h"
+#include "shell/FormSucheFB.h"
 #include "shell/FormSucheRV.h"
+#include "shell/TMM.h"
 #include "platform/core/BuildPaths.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
 using schema::testing::SchemaTestDatabase;
+
+void press(QWidget* target, int key)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
 
 TEST(KommaFilter, NormalisesToAListOfIntegers)
 {
@@ -181,18 +197,46 @@ TEST_F(KontoSucheTest, OkGivesTheIdAndAClosedResultNothing)
 
 TEST_F(KontoSucheTest, ClearFieldsClosesAndEmpties)
 {
+    form->EDName1->setFocus();
     type(form->EDName1, s("zähl"));
     form->BtnClearClick();
     EXPECT_TRUE(form->EDName1->text().isEmpty());
     EXPECT_FALSE(form->TAMaster->Active());
     EXPECT_EQ(form->FLTFilter->Conditions().count(), 0);
+    EXPECT_EQ(form->focusWidget(), form->EDNr); // the field first in line when the form was made
+}
+
+TEST_F(KontoSucheTest, KeysMoveSearchAndTake)
+{
+    type(form->EDName1, s("zähl"));
+    struct Step
+    {
+        int key;
+        int id;
+        std::uint64_t statements;
+    } steps[] = {
+        {Qt::Key_Down, 11, 0},   {Qt::Key_Up, 12, 0}, {Qt::Key_PageDown, 11, 0},
+        {Qt::Key_PageUp, 12, 0}, {Qt::Key_F9, 12, 1},
+    };
+    for (const Step& step : steps) {
+        const std::uint64_t before = fb::ExecutedStatementCount();
+        press(form.get(), step.key);
+        EXPECT_EQ(form->TAMaster->FieldByName(s("ID"))->AsInteger(), step.id) << step.key;
+        EXPECT_EQ(fb::ExecutedStatementCount() - before, step.statements) << step.key;
+    }
+    form->TAMaster->Next();
+    press(form->Grid, Qt::Key_Enter);
+    EXPECT_EQ(form->ModalResult, 1);
+    EXPECT_EQ(form->Result.toInt(), 11);
 }
 
 } // namespace
 
 namespace {
 
-class PersonSucheTest : public ::testing::Test
+// Persons with their objects, customers, parties, invoices and appointments; the form under test on a
+// connection of its own, the user's registry in a folder of its own.
+template <class Form> class SucheFormTest : public ::testing::Test
 {
 protected:
     static inline std::unique_ptr<SchemaTestDatabase> temp;
@@ -213,27 +257,37 @@ protected:
                  "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, KUNDENAME1, KUNDESTRASSE) VALUES "
                  "(1, 2024, 1, 5, '2024/1/5', 'K1', 'O''Brien', 'Hauptstraße')",
                  "INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG) VALUES ('101', 1)",
+                 "INSERT INTO TERMINTYPEN (ID, KATEGORIE) VALUES (1, 'Kehrung')",
+                 "INSERT INTO TERMINTYPEN (ID, KATEGORIE) VALUES (2, 'Feuerbeschau')",
+                 "INSERT INTO TERMIN (ID, OBJEKT, JAHR, DATUM, TERMINTYP, BEZEICHNUNG) VALUES "
+                 "(501, '101', 2024, '2024-03-04 08:30:00', 1, 'Kehrung März')",
+                 "INSERT INTO TERMIN (ID, OBJEKT, JAHR, DATUM, TERMINTYP, BEZEICHNUNG) VALUES "
+                 "(502, '101', 2024, '2024-05-06 10:00:00', 2, 'Beschau Mai')",
              })
             temp->db().executeImmediate(s(sql));
     }
     static void TearDownTestSuite() { temp.reset(); }
 
+    QTemporaryDir registryDir;
     std::unique_ptr<TDMDBConnect> connection;
-    std::unique_ptr<TFOSuche> form;
+    std::unique_ptr<Form> form;
     int opens = 0;
 
     void SetUp() override
     {
+        // The form keeps its kind boxes and its grid layout in the user's registry.
+        Registry::setRootFolder(RegistryRoot::CurrentUser, registryDir.path().toStdString());
         connection = std::make_unique<TDMDBConnect>();
         connection->DB().setParams(temp->params());
         connection->DB().attach();
-        form.reset(TFOVater::CreateForm<TFOSuche>());
+        form.reset(TFOVater::CreateForm<Form>());
         form->TAMaster->BeforeOpen = [this](data::DataSet&) { ++opens; };
     }
     void TearDown() override
     {
         form.reset();
         connection.reset();
+        Registry::setRootFolder(RegistryRoot::CurrentUser, "");
     }
 
     QStringList column(const char* name)
@@ -255,6 +309,8 @@ protected:
     }
 };
 
+using PersonSucheTest = SucheFormTest<TFOSuche>;
+
 TEST_F(PersonSucheTest, TypingRuleAndKinds)
 {
     struct Step
@@ -262,14 +318,17 @@ TEST_F(PersonSucheTest, TypingRuleAndKinds)
         const char* typed;
         bool open;
         int opens;
-        const char* current; // NAME1 of the current row
+        std::uint64_t statements; // sent to the server by this step
+        const char* current;      // NAME1 of the current row
     } steps[] = {
-        {"mei", false, 0, nullptr},
-        {"meie", true, 1, "Meier"},
-        {"meierh", true, 1, "Meierhof"}, // located, not searched again
+        {"mei", false, 0, 0, nullptr},
+        {"meie", true, 1, 1, "Meier"},
+        {"meierh", true, 1, 0, "Meierhof"}, // located, not searched again
     };
     for (const Step& step : steps) {
+        const std::uint64_t before = fb::ExecutedStatementCount();
         type(form->EDName1, s(step.typed));
+        EXPECT_EQ(fb::ExecutedStatementCount() - before, step.statements) << step.typed;
         EXPECT_EQ(form->TAMaster->Active(), step.open) << step.typed;
         EXPECT_EQ(opens, step.opens) << step.typed;
         if (step.current) {
@@ -312,9 +371,178 @@ TEST_F(PersonSucheTest, InvoiceModeOnAndOff)
     EXPECT_FALSE(form->CBPartei->isChecked());
     EXPECT_FALSE(form->CBKontakt->isChecked());
     EXPECT_TRUE(form->EDTel->isVisibleTo(form.get()));
+    // The longer caption of the person mode gets its room.
+    EXPECT_EQ(form->LblNr->text(), s("ObjektNr:"));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_GE(form->LblNr->width(), form->LblNr->sizeHint().width());
     form->BtnClearClick();
     type(form->EDName1, s("meie"));
     EXPECT_TRUE(form->grab().save(folder + s("/suche-personen.png")));
+}
+
+TEST_F(PersonSucheTest, KindBoxesFilterFetchedRowsAndFetchOnlyNewKinds)
+{
+    const auto kinds = [&] { return column("KENNUNG"); };
+    std::uint64_t before = fb::ExecutedStatementCount();
+    // Nothing typed: a box changes the choice for the next search and fetches nothing.
+    form->CBKunde->click();
+    EXPECT_EQ(fb::ExecutedStatementCount() - before, 0u);
+    EXPECT_FALSE(form->TAMaster->Active());
+
+    type(form->EDName1, s("meie"));
+    EXPECT_EQ(kinds(), (QStringList{s("O"), s("K"), s("O")}));
+
+    struct Click
+    {
+        QCheckBox* TFOSucheRV::*box;
+        std::uint64_t statements;
+        QStringList kinds;
+    } clicks[] = {
+        {&TFOSucheRV::CBKunde, 0, {s("O"), s("O")}},          // unchecked: fetched rows hidden
+        {&TFOSucheRV::CBObjekt, 0, {}},                       // nothing left to show
+        {&TFOSucheRV::CBKunde, 1, {s("K")}},                  // checked: asked of the server
+        {&TFOSucheRV::CBObjekt, 1, {s("O"), s("K"), s("O")}}, // the procedure delivers one kind after the other
+    };
+    for (const Click& c : clicks) {
+        before = fb::ExecutedStatementCount();
+        (form.get()->*c.box)->click();
+        EXPECT_EQ(fb::ExecutedStatementCount() - before, c.statements) << (form.get()->*c.box)->text().toStdString();
+        EXPECT_EQ(kinds(), c.kinds) << (form.get()->*c.box)->text().toStdString();
+    }
+    EXPECT_EQ(form->LblNr->text(), s("ObjNr"));
+}
+
+TEST_F(PersonSucheTest, CheckingAPersonKindLeavesInvoiceMode)
+{
+    form->CBRechnung->click();
+    ASSERT_TRUE(form->InvoiceStatement());
+    form->CBPartei->click();
+    EXPECT_FALSE(form->CBRechnung->isChecked());
+    EXPECT_FALSE(form->InvoiceStatement()); // the person statement, not the invoices' under person kinds
+    EXPECT_FALSE(form->PARechnung->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->EDTel->isVisibleTo(form.get()));
+    type(form->EDName1, s("meil"));
+    EXPECT_EQ(column("KENNUNG"), QStringList{s("P")});
+}
+
+TEST_F(PersonSucheTest, EveryRowChangeBroadcastsTheObjectNumber)
+{
+    TMM mm;
+    std::vector<QVariant> scrolls;
+    auto* listener = new TZPMessageSource(&mm);
+    listener->SetMessageHandler(mm.ZP());
+    listener->SetOnMessage([&](TZPMessage& m) {
+        if (m.Msg == MSG_SEARCH_SCROLL) scrolls.push_back(m.Value);
+    });
+    type(form->EDName1, s("meie"));
+    ASSERT_FALSE(scrolls.empty());
+    EXPECT_EQ(scrolls.back(), QVariant(QVariantList{1, s("101")}));
+    const size_t before = scrolls.size();
+    press(form.get(), Qt::Key_Down);
+    ASSERT_EQ(scrolls.size(), before + 1);
+    EXPECT_EQ(scrolls.back(), QVariant(QVariantList{1, s("102")}));
+}
+
+TEST_F(PersonSucheTest, KeysMoveSearchAndTake)
+{
+    type(form->EDName1, s("meie"));
+    struct Step
+    {
+        int key;
+        const char* nummer;
+        std::uint64_t statements;
+    } steps[] = {
+        {Qt::Key_Down, "102", 0}, {Qt::Key_Up, "101", 0},     {Qt::Key_PageDown, "102", 0},
+        {Qt::Key_PageUp, "101", 0}, {Qt::Key_F9, "101", 1}, // "Suchen" fetches anew with all fields
+    };
+    for (const Step& step : steps) {
+        const std::uint64_t before = fb::ExecutedStatementCount();
+        press(form.get(), step.key);
+        EXPECT_EQ(form->TAMaster->FieldByName(s("NUMMER"))->AsString(), s(step.nummer)) << step.key;
+        EXPECT_EQ(fb::ExecutedStatementCount() - before, step.statements) << step.key;
+    }
+    // The grid's own cursor keys stay the grid's; Enter in the grid takes the row.
+    form->TAMaster->Next();
+    press(form->Grid, Qt::Key_Return);
+    EXPECT_EQ(form->ModalResult, 1);
+    EXPECT_EQ(form->Result.toString(), s("102"));
+}
+
+TEST_F(PersonSucheTest, ClearFieldsFocusesTheFieldOfTheStart)
+{
+    EXPECT_EQ(form->focusWidget(), form->EDName1);
+    form->EDStrasse->setFocus();
+    type(form->EDStrasse, s("haupt"));
+    ASSERT_TRUE(form->TAMaster->Active());
+    form->BtnClearClick();
+    EXPECT_TRUE(form->EDStrasse->text().isEmpty());
+    EXPECT_FALSE(form->TAMaster->Active());
+    EXPECT_EQ(form->focusWidget(), form->EDName1);
+}
+
+TEST_F(PersonSucheTest, KindBoxesAndGridLayoutAreKeptForTheUser)
+{
+    form->show(); // the first showing restores what is stored
+    form->CBRechnung->click();
+    QList<TZPGridColumn> columns = form->Grid->EffectiveColumns();
+    for (TZPGridColumn& c : columns)
+        if (c.FieldName == s("SUCHNAME")) c.Visible = false;
+    form->Grid->SetColumns(columns);
+    form->BtnCancelClick(); // hides the form: the boxes are stored
+    form.reset();           // the layout is stored when the form goes
+
+    TZPAppStorage storage;
+    EXPECT_TRUE(storage.ReadBoolean(s("FOSuche\\"), s("CBRechnung.checked")));
+    EXPECT_FALSE(storage.ReadBoolean(s("FOSuche\\"), s("CBObjekt.checked"), true));
+
+    form.reset(TFOVater::CreateForm<TFOSuche>());
+    for (const TZPGridColumn& c : form->Grid->EffectiveColumns())
+        if (c.FieldName == s("SUCHNAME")) {
+            EXPECT_FALSE(c.Visible);
+        }
+    form->show();
+    EXPECT_TRUE(form->CBRechnung->isChecked());
+    EXPECT_FALSE(form->CBObjekt->isChecked());
+    EXPECT_TRUE(form->InvoiceStatement()); // the restored choice has its statement
+    EXPECT_TRUE(form->PARechnung->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+using SucheFBTest = SucheFormTest<TFOSucheFB>;
+
+// NUMMER/ID of every row.
+QStringList objectsAndAppointments(data::DataSet* ds)
+{
+    QStringList out;
+    if (!ds->Active()) return out;
+    for (ds->First(); !ds->Eof(); ds->Next())
+        out << ds->FieldByName(s("NUMMER"))->AsString() + u'/' + ds->FieldByName(s("ID"))->AsString();
+    return out;
+}
+
+TEST_F(SucheFBTest, ReturnsTheInspectionAppointmentOfTheTypedOccupant)
+{
+    type(form->EDName1, s("meie"));
+    // Sweep appointments (type 1) are no inspections: the property without one shows once, empty.
+    EXPECT_EQ(objectsAndAppointments(form->TAMaster), (QStringList{s("101/502"), s("102/")}));
+    ASSERT_TRUE(form->TAMaster->Locate(s("ID"), 502, {}));
+    EXPECT_EQ(form->TAMaster->FieldByName(s("DATUM"))->DisplayText(), s("06.05.2024"));
+    EXPECT_EQ(form->TAMaster->FieldByName(s("KATEGORIE"))->AsString(), s("Feuerbeschau"));
+    form->BtnOKClick();
+    EXPECT_EQ(form->Result.toInt(), 502);
+}
+
+TEST_F(SucheFBTest, TheNumberFiltersTheAppointmentStatement)
+{
+    type(form->EDNr, s("101"));
+    EXPECT_FALSE(form->TAMaster->Active()); // three characters
+    form->BtnSuchenClick();
+    EXPECT_EQ(objectsAndAppointments(form->TAMaster), QStringList{s("101/502")});
+    EXPECT_FALSE(form->CBRechnung->isVisibleTo(form.get()));
+    EXPECT_EQ(form->InvoiceStatement(), false);
 }
 
 } // namespace

@@ -933,8 +933,8 @@ TEST_F(WizardObjekteTest, SelectionsSelectWhatIndependentQueriesSelect)
     }
 }
 
-// Test-only stand-ins of what the schema does not hold yet: findings, pools and the
-// sweep procedures (their real bodies come with the sweep-book tables); each is made only while missing.
+// Test-only stand-ins of what the schema does not hold yet: the sweep procedures (their real bodies come
+// with the sweep-book tables); each is made only while missing.
 void fillAppointmentTables()
 {
     static bool done = false;
@@ -952,10 +952,6 @@ void fillAppointmentTables()
                    .toInt() == 0;
     };
     const std::pair<const char*, const char*> objects[] = {
-        {"BEFUND",
-         "CREATE TABLE BEFUND (ID INTEGER NOT NULL PRIMARY KEY, OBJEKT VARCHAR(10), DATUM DATE, ART "
-         "VARCHAR(20), NAME VARCHAR(40), NR INTEGER)"},
-        {"POOLOBJEKT", "CREATE TABLE POOLOBJEKT (OBJEKT VARCHAR(10), POOLID INTEGER)"},
         {"GET_KEHRUNG",
          "CREATE PROCEDURE GET_KEHRUNG (OBJEKT VARCHAR(10), JAHR INTEGER) RETURNS (KEHRUNG VARCHAR(12)) AS "
          "BEGIN "
@@ -976,10 +972,10 @@ void fillAppointmentTables()
         "VALUES (2, 'A2', 2026, 5, '12.05.2026', 1, NULL, 'X', 7)",
         "INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP, STATUSID, MITARBEITER, ERLEDIGTID) "
         "VALUES (3, 'A4', 2025, 3, '10.03.2025', 1, NULL, 'X', NULL)",
-        "INSERT INTO BEFUND VALUES (1, 'A4', '01.02.2026', 'Abgas', 'Abgasmessung', 3)",
-        "INSERT INTO BEFUND VALUES (2, 'A6', '01.03.2026', 'Abgas', 'O''Neil-Test', 5)",
-        "INSERT INTO POOLOBJEKT VALUES ('A3', 9)",
-        "INSERT INTO POOLOBJEKT VALUES ('A5', 9)",
+        "INSERT INTO BEFUND (ID, OBJEKT, DATUM, ART, NAME, NR) VALUES (1, 'A4', '01.02.2026', 'Abgas', 'Abgasmessung', 3)",
+        "INSERT INTO BEFUND (ID, OBJEKT, DATUM, ART, NAME, NR) VALUES (2, 'A6', '01.03.2026', 'Abgas', 'O''Neil-Test', 5)",
+        "INSERT INTO POOLOBJEKT (OBJEKT, POOLID) VALUES ('A3', 9)",
+        "INSERT INTO POOLOBJEKT (OBJEKT, POOLID) VALUES ('A5', 9)",
         "INSERT INTO AUFGABEN (ID, OBJEKT, MITARBEITER, BEZEICHNUNG, TERMINTYP, FAELLIGBIS) VALUES (901, "
         "'A3', "
         "'H', 'Messung', 2, '15.05.2026')",

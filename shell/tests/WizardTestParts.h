@@ -115,7 +115,7 @@ public:
     {
         lookupSet(this, QStringLiteral("TAFirma"),
                   QStringLiteral("SELECT ID, BEZEICHNUNG FROM FIRMA ORDER BY BEZEICHNUNG"));
-        lookupSet(this, QStringLiteral("TABank"),
+        lookupSet(this, QStringLiteral("TABankkonto"),
                   QStringLiteral("SELECT ID, IBAN AS STRBANKKONTO FROM BANKKONTO ORDER BY ID"));
     }
     void PrepareMaster(int Kind) override

@@ -1,10 +1,17 @@
 #include "tariffs/master/TariffMasterClasses.h"
 
 #include "tariffs/engine/DatenPreise.h"
+#include "tariffs/master/DatenWZObjektTarif.h"
 #include "tariffs/master/TFOLand.h"
+#include "foundation/ClassRegistry.h"
+#include "foundation/ModuleRegistry.h"
+#include "shell/WizardParts.h"
 
 void RegisterTariffMasterClasses()
 {
     RegisterPreisEngineTDMPreise();
     RegisterTFOLand();
+    ClassRegistry<TLookupModuleCreator>::Register(QStringLiteral("TDMWZObjektTarif"), [](QObject* owner) -> TDMWZBasis* {
+        return CreateDataModule<TDMWZObjektTarif>(owner);
+    });
 }

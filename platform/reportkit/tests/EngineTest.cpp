@@ -368,3 +368,43 @@ TEST(ReportEngine, PicturesComeFromAFieldAStreamOrTheTemplate)
     EXPECT_EQ(page.find(s("Strom"))->picture, QByteArray("aus dem Strom"));
     EXPECT_EQ(page.find(s("Vorlage"))->picture, QByteArray("aus der Vorlage"));
 }
+
+TEST(ReportEngine, TwoPassesShareOneCompilationAndStartTheScriptsGlobalsAgain)
+{
+    PostingsReport r;
+    Report& report = r.report;
+    // "9 Zeilen": the line counter of the script starts at 0 for the kept pass
+    const auto summary = [&] { return Texts(report.prepared().pages.back()).join(u'|'); };
+    ASSERT_TRUE(report.prepare()) << report.lastError().toStdString();
+    EXPECT_EQ(report.compileCount(), 1);
+    EXPECT_TRUE(summary().contains(u"9 Zeilen")) << summary().toStdString();
+
+    // A component that keeps its compiled script compiles no more, whatever the number of passes.
+    report.setScriptPreparedQuery([] { return true; });
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(report.prepare()) << report.lastError().toStdString();
+        EXPECT_EQ(report.compileCount(), 1);
+        EXPECT_TRUE(summary().contains(u"9 Zeilen")) << summary().toStdString();
+    }
+}
+
+TEST(PreparedReport, TheMouseOverAnObjectAsksTheModule)
+{
+    InvoiceReport r;
+    Report& report = r.report;
+    report.events().userFunction = [](const QString&, const QVariantList&, QVariant*) { return true; };
+    ASSERT_TRUE(report.prepare());
+    EXPECT_FALSE(report.mouseOverAt(1, QPointF(20 + 160, 20 + 4))) << "no handler: no hand";
+    ObjectClick seen;
+    report.events().mouseOver = [&](const ObjectClick& object) {
+        seen = object;
+        return object.modifiers.testFlag(Qt::ControlModifier);
+    };
+    EXPECT_TRUE(report.mouseOverAt(1, QPointF(20 + 160, 20 + 4), Qt::ControlModifier));
+    EXPECT_EQ(seen.className, s("TFRRoundRectView"));
+    EXPECT_EQ(seen.page, 1);
+    EXPECT_FALSE(report.mouseOverAt(1, QPointF(20 + 160, 20 + 4)));
+    seen = {};
+    EXPECT_FALSE(report.mouseOverAt(1, QPointF(5, 5), Qt::ControlModifier));
+    EXPECT_EQ(seen.page, -1) << "nothing under the mouse: the module is not asked";
+}

@@ -3,7 +3,9 @@
 #include "platform/reportkit/ReportPageView.h"
 #include "platform/reportkit/tests/ReportKitTestSupport.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -58,4 +60,15 @@ TEST(ReportPageView, ShowsThePageAtItsZoomAndPassesClicksOn)
 
     QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(int(150 * pxPerMm), int(200 * pxPerMm)));
     EXPECT_EQ(spy.count(), 1);
+
+    // The mouse resting on the box: the module decides about the hand cursor.
+    report.events().mouseOver = [](const ObjectClick& object) { return object.className == s("TFRRoundRectView"); };
+    const auto move = [&](QPointF mm) {
+        QMouseEvent event(QEvent::MouseMove, mm * pxPerMm, view.mapToGlobal(mm * pxPerMm), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &event);
+        return view.cursor().shape();
+    };
+    EXPECT_EQ(move(QPointF(40, 30)), Qt::PointingHandCursor);
+    EXPECT_EQ(move(QPointF(150, 200)), Qt::ArrowCursor);
 }

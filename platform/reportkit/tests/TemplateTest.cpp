@@ -199,3 +199,33 @@ TEST(ReportTemplate, RepairFailsWhenAllTenThousandNumbersAreTaken)
     EXPECT_FALSE(t.validateNames());
     EXPECT_EQ(t.uniqueName(s("Text")), s("Text1"));
 }
+
+TEST(ReportTemplate, APasswordGuardsTheTemplateUnlessItSaysOtherwise)
+{
+    struct Case
+    {
+        const char* attributes;
+        const char* password;
+        bool guarded;
+    } cases[] = {
+        {"", "", false},
+        {R"( password="geheim")", "geheim", true}, // written before the flag existed
+        {R"( password="geheim" protected="false")", "geheim", false},
+        {R"( password="geheim" protected="true")", "geheim", true},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        const ReportTemplate t = ReportTemplate::fromXml(
+            QByteArray(R"(<report xmlns="urn:reportkit:1")") + c.attributes + R"(><page name="P"/></report>)");
+        EXPECT_EQ(t.password, s(c.password));
+        EXPECT_EQ(t.passwordProtected, c.guarded);
+        const QString file = dir.filePath(s("passwort.rptx"));
+        ASSERT_TRUE(t.saveToFile(file));
+        QString message;
+        EXPECT_TRUE(ValidatesAgainstSchema(file, &message)) << message.toStdString();
+        const ReportTemplate again = ReportTemplate::fromFile(file);
+        EXPECT_EQ(again.password, t.password);
+        EXPECT_EQ(again.passwordProtected, t.passwordProtected);
+    }
+}

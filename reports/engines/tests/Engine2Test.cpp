@@ -5,9 +5,12 @@
 #include "platform/data/MemTable.h"
 #include "reports/engines/TDMREPEngine2.h"
 #include "shell/FormProgress.h"
+#include "shell/TMM.h"
 
+#include <QBuffer>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <memory>
 
 using namespace reportkit;
 
@@ -29,6 +32,17 @@ ReportObject memo2(const char* name, const char* text, double x = 0)
     o.width = 60;
     o.height = 8;
     return o;
+}
+
+// A template of one page "Seite1" with the objects.
+ReportTemplate onePage(std::vector<ReportObject> objects)
+{
+    ReportTemplate tmpl;
+    Page page;
+    page.name = s("Seite1");
+    page.objects = std::move(objects);
+    tmpl.pages = {page};
+    return tmpl;
 }
 
 // A module that accepts clicks on objects tagged "ja".
@@ -220,12 +234,7 @@ TEST(Engine2Run, UserFunctionsGetTheirArgumentTexts)
         result = s("fertig");
         return true;
     };
-    ReportTemplate tmpl;
-    Page page;
-    page.name = s("Seite1");
-    page.objects = {memo2("Memo1", "[UF_Test(1 + 2, 'a', Page)]")};
-    tmpl.pages = {page};
-    h.engine->frReport->setTemplate(tmpl);
+    h.engine->frReport->setTemplate(onePage({memo2("Memo1", "[UF_Test(1 + 2, 'a', Page)]")}));
     ASSERT_TRUE(h.engine->frReport->prepare()) << h.engine->frReport->lastError().toStdString();
     EXPECT_EQ(seen, (QStringList{s("1 + 2"), s("'a'"), s("Page")}));
     EXPECT_EQ(h.engine->frReport->prepared().pages[0].objects[0].text, s("fertig"));
@@ -281,4 +290,60 @@ TEST(Engine2Design, TheBackgroundIsDesignedAgainUntilItHasOnePageWithoutDataBand
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_EQ(boxes[0], s("Hintergrundreports darf nur eine Seite enthalten!"));
     EXPECT_TRUE(boxes[1].endsWith(u"\"Hauptdaten\", \"Detaildaten\", \"Unterdetail Daten\""));
+}
+
+TEST(Engine2Files, CheckingNamesDropsThePasswordOfAnUnprotectedTemplate)
+{
+    struct Case
+    {
+        bool guarded;
+        const char* password; // afterwards
+        const char* given;    // GetPassword
+    } cases[] = {{true, "geheim", "geheim"}, {false, "", ""}};
+    for (const Case& c : cases) {
+        Engine2Holder h;
+        ReportTemplate tmpl = onePage({memo2("Text", "x")});
+        tmpl.password = s("geheim");
+        tmpl.passwordProtected = c.guarded;
+        h.engine->frReport->setTemplate(tmpl);
+        EXPECT_EQ(h.engine->GetPassword(), s(c.given)) << c.guarded;
+        EXPECT_TRUE(h.engine->frReport->ValidateNames(true));
+        EXPECT_EQ(h.engine->frReport->reportTemplate().password, s(c.password)) << c.guarded;
+    }
+    // A stored printout has no password of its own.
+    Engine2Holder h;
+    h.engine->frReport->reportTemplate().password = s("geheim");
+    h.engine->frReport->reportTemplate().passwordProtected = true;
+    QBuffer stored;
+    stored.open(QIODevice::ReadWrite);
+    ASSERT_TRUE(PreparedReport().saveToStream(stored));
+    h.engine->frReport->LoadPreparedReport(stored);
+    EXPECT_FALSE(h.engine->frReport->reportTemplate().passwordProtected);
+    EXPECT_TRUE(h.engine->GetPassword().isEmpty());
+}
+
+TEST(Engine2Run, TheHandCursorShowsOverRoundedBoxesAndCtrlOverShortTexts)
+{
+    struct Case
+    {
+        const char* className;
+        const char* text;
+        bool ctrl;
+        bool messageModule;
+        bool hand;
+    } cases[] = {
+        {"TFRRoundRectView", "Rechnung 2024/1/5 zahlen", false, false, true},
+        {"Memo", " 4711 ", true, true, true},
+        {"Memo", "4711", false, true, false},
+        {"Memo", "Objekt 4711 Hauptstraße", true, true, false},
+        {"Memo", "4711", true, false, false},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TMM> mm(c.messageModule ? new TMM : nullptr);
+        ObjectClick object;
+        object.className = s(c.className);
+        object.text = s(c.text);
+        object.modifiers = c.ctrl ? Qt::ControlModifier : Qt::NoModifier;
+        EXPECT_EQ(TDMREPEngine2::ShowsHandCursor(object), c.hand) << c.className << " " << c.text;
+    }
 }
