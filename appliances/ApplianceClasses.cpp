@@ -1,7 +1,9 @@
 #include "appliances/ApplianceClasses.h"
 
+#include "appliances/DatenAnlage.h"
 #include "appliances/FormKesaFang.h"
 #include "appliances/FormKesaFeuer.h"
+#include "foundation/ModuleRegistry.h"
 #include "shell/WindowFactory.h"
 
 void RegisterApplianceClasses()
@@ -10,4 +12,7 @@ void RegisterApplianceClasses()
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOKesaFang>(owner); });
     RegisterWindowClass(QStringLiteral("TFOKesaFeuer"),
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOKesaFeuer>(owner); });
+    // The appliance module of the property input module, made there by class name.
+    RegisterModuleClass(QStringLiteral("TDMAnlage"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMAnlage>(owner); });
 }

@@ -1,6 +1,8 @@
 #include "reports/engine/TDMFRBasis.h"
 
 #include "foundation/ClassRegistry.h"
+#include "shell/ICalcStatistik.h"
+#include "shell/ShellParts.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPFilter.h"
@@ -160,4 +162,45 @@ data::DataSet* TDMFR::GetMainDataSet()
 data::DataSet* TDMFR::GetMasterDataSet()
 {
     return TAMaster;
+}
+
+QList<QPair<QString, QString>> TDMFR::OwnUserFunctions()
+{
+    return {{QStringLiteral("procedure UF_ShowStatistik"), QStringLiteral("Zeigt die berechnete Statistik an")},
+            {QStringLiteral("procedure UF_ClearStatistik"), QStringLiteral("Löscht die Tabellen im Statistik-Modul")},
+            {QStringLiteral("procedure UF_CalcStatistik(Objekt: String)"),
+             QStringLiteral("Legt für das übergebene Objekt einen Datensatz im Statistik-Modul an")}};
+}
+
+ICalcStatistik* TDMFR::Statistik()
+{
+    if (m_statistik) return m_statistik;
+    m_statistik = CreateShellPart<ICalcStatistik>(QStringLiteral("TDMCalcStatistik"), nullptr);
+    if (auto* module = dynamic_cast<QObject*>(m_statistik)) {
+        module->setParent(this);
+        module->setObjectName(objectName() + QStringLiteral("_STATISTIK"));
+        connect(module, &QObject::destroyed, this, [this] { m_statistik = nullptr; });
+    }
+    return m_statistik;
+}
+
+bool TDMFR::CallOwnUserFunction(const QString& Name, QVariantList& Params, QVariant& Result)
+{
+    const auto is = [&Name](const char* candidate) {
+        return Name.compare(QLatin1String(candidate), Qt::CaseInsensitive) == 0;
+    };
+    if (!is("UF_ClearStatistik") && !is("UF_CalcStatistik") && !is("UF_ShowStatistik"))
+        return TDMFRBasis::CallOwnUserFunction(Name, Params, Result);
+    ICalcStatistik* statistik = Statistik();
+    if (!statistik) return true;
+    if (is("UF_ClearStatistik")) {
+        statistik->Clear();
+        statistik->AskParameters();
+    } else if (is("UF_CalcStatistik")) {
+        const QVariant objekt = Engine() ? Engine()->EvaluateExpression(Params.value(0)) : Params.value(0);
+        statistik->AddObjekt(objekt.toString());
+    } else {
+        statistik->ShowChart();
+    }
+    return true;
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class ICalcStatistik;
 class QBuffer;
 class TZPDataSet;
 class TZPDataSource;
@@ -124,6 +125,13 @@ public:
     // Switches the master to the SELECT stored under the name; an empty or unknown name keeps it.
     virtual void SelectMasterSQL(const QString& Name);
 
+    // The work statistics functions "UF_ClearStatistik", "UF_CalcStatistik" and "UF_ShowStatistik".
+    QList<QPair<QString, QString>> OwnUserFunctions() override;
+    bool CallOwnUserFunction(const QString& Name, QVariantList& Params, QVariant& Result) override;
+    // The statistics module, made on first use, owned by this module and named after it with
+    // "_STATISTIK"; nullptr when no statistics module is registered.
+    ICalcStatistik* Statistik();
+
     // IReportModule
     TZPDataSet* ReportMaster() override { return TAMaster; }
     TZPFilter* ReportFilter() override { return FLTMaster; }
@@ -134,4 +142,5 @@ public:
 
 private:
     bool m_masterPrepared = false;
+    ICalcStatistik* m_statistik = nullptr;
 };

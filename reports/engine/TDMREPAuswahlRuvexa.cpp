@@ -7,7 +7,10 @@
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPTransaction.h"
+#include "reports/engine/DatenLeseWSQReport.h"
+#include "reports/engine/FormReports.h"
 #include "reports/engine/TDMFRBasis.h"
+#include "reports/engine/TDMREPAuswahlStatistik.h"
 #include "reports/engine/TDMSaveReport.h"
 #include "shell/TCTInit.h"
 #include "shell/TDM.h"
@@ -244,4 +247,7 @@ void RegisterReportCatalogue()
     RegisterStartupClass(QStringLiteral("TDMREPAuswahlRuvexa"), [](QObject* owner) -> QObject* {
         return CreateDataModule<TDMREPAuswahlRuvexa>(owner);
     });
+    RegisterReportDataReader();
+    RegisterStatistikKatalog();
+    RegisterReportWindows();
 }

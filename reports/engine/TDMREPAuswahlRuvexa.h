@@ -62,5 +62,6 @@ protected:
 };
 
 // Makes the catalogue known to the start-up factory and the base report modules (20, 50) to the
-// class registry.
+// class registry; with it the dataset-definition reader, the statistics catalogue and the window
+// "Reports einstellen".
 void RegisterReportCatalogue();

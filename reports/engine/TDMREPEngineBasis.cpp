@@ -406,3 +406,35 @@ void TDMREPEngineBasis::StorePreparedPages(const reportkit::PreparedReport& page
     }
     QApplication::restoreOverrideCursor();
 }
+
+namespace {
+reportkit::Report* variableComponent(const TDMREPEngineBasis& engine)
+{
+    return engine.findChild<reportkit::Report*>(QStringLiteral("frxReport"), Qt::FindDirectChildrenOnly);
+}
+} // namespace
+
+QStringList TDMREPEngineBasis::GetCategoryVariables(const QString& category)
+{
+    QStringList names;
+    reportkit::Report* report = variableComponent(*this);
+    if (!report) return names;
+    if (const reportkit::VariableCategory* own = report->reportTemplate().findCategory(category))
+        for (const reportkit::Variable& v : own->variables)
+            names << v.name;
+    return names;
+}
+
+QVariant TDMREPEngineBasis::GetReportVariable(const QString& name)
+{
+    reportkit::Report* report = variableComponent(*this);
+    if (!report) return {};
+    // a value the engine set wins over the template's expression
+    const QVariant set = report->variable(name);
+    if (set.isValid()) return set;
+    const reportkit::Variable* v = report->reportTemplate().findVariable(name);
+    if (!v) return {};
+    bool ok = false;
+    const QVariant value = report->evaluate(v->expression, &ok);
+    return ok ? value : QVariant(v->expression);
+}

@@ -195,6 +195,12 @@ public:
         Q_UNUSED(value);
     }
     virtual QVariant EvaluateExpression(const QVariant& value) { return value; }
+    // What the report data sets of a dataset definition ask of the template: the names of the
+    // variables of a category, and the value of a variable (Null when there is none). Only the report
+    // component that keeps variable categories answers (the one named "frxReport", the newer
+    // generation's); the band templates give an empty list and Null.
+    virtual QStringList GetCategoryVariables(const QString& category);
+    virtual QVariant GetReportVariable(const QString& name);
     virtual void SetPreviewMode(int mode) { Q_UNUSED(mode); }
     // Template editing of the report generator program; the main program's engines leave them so.
     virtual bool MergeReport() { return false; }

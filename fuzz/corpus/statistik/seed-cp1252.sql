@@ -1,0 +1,2 @@
+[Grφίe]
+Grφίe # SELECT :Grφίe FROM RDB$DATABASE;

@@ -1,0 +1,5 @@
+Auswertungen
+[Umsatz]
+  Umsatz eines Kunden # SELECT R.ID FROM RECHNUNG R WHERE R.JAHR = :JAHR AND R.KUNDE = ?KUNDE;
+[Offene]
+SELECT ID FROM RECHNUNG WHERE :JNOFFEN = 'J' AND ID > :ZLANZAHL;
