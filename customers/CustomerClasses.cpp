@@ -7,10 +7,14 @@
 #include "customers/DatenWZKunde.h"
 #include "customers/DatenWZObjekt.h"
 #include "customers/DialogChangeObjekt.h"
+#include "customers/DialogObjektpool.h"
+#include "customers/FormPool.h"
+#include "customers/NeighbourSeams.h"
 #include "customers/EingabePerson.h"
 #include "shell/WindowFactory.h"
 #include "foundation/ClassRegistry.h"
 #include "foundation/ModuleRegistry.h"
+#include "shell/ShellParts.h"
 #include "shell/WizardParts.h"
 
 void RegisterCustomerClasses()
@@ -29,6 +33,16 @@ void RegisterCustomerClasses()
     // The done-appointment dialog moves a signature or a done record with it.
     RegisterWindowClass(QStringLiteral("TDlgChangeObjekt"),
                         [](QWidget* owner) -> QWidget* { return new TDlgChangeObjekt(owner); });
+    // The main window's pool button and menu open the pool window.
+    RegisterWindowClass(QStringLiteral("TFOPool"),
+                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOPool>(owner); });
+    // Selection grids, query windows and the object search write their rows into a pool through it.
+    RegisterShellPart<IObjektpoolDialog>(QStringLiteral("TDLGObjektpool"), [](QWidget* owner) -> IObjektpoolDialog* {
+        return TFOVater::CreateForm<TDLGObjektpool>(owner);
+    });
+    RegisterNeighbour<IObjektpoolDialog>(QStringLiteral("TDLGObjektpool"), [](QWidget* owner) -> IObjektpoolDialog* {
+        return TFOVater::CreateForm<TDLGObjektpool>(owner);
+    });
     RegisterWindowClass(QStringLiteral("TEINPerson"),
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TEINPerson>(owner); });
 }

@@ -17,17 +17,5 @@ public:
     virtual void SetKeepOpen(bool KeepOpen) = 0;
 };
 
-namespace data {
-class DataSet;
-}
-
-// "Objektpool schreiben": the user chooses or names an object pool; after OK every row of a data set is
-// written into it (the object number from the key field, "NUMMER" when none is given).
-class IObjektpoolDialog
-{
-public:
-    virtual ~IObjektpoolDialog() = default;
-    // True after OK.
-    virtual bool Execute() = 0;
-    virtual void AddObjekte(data::DataSet* DataSet, const QString& KeyField) = 0;
-};
+// "Objektpool schreiben", made by its class name "TDLGObjektpool" (CreateNeighbour<IObjektpoolDialog>).
+#include "shell/IObjektpoolDialog.h"

@@ -37,6 +37,9 @@ public:
     void Next();
     bool Eof() const { return m_eof; }
     int GetRecNo() const { return m_recNo; }
+    // Where the cursor stands in the text and the text's length: the progress of a long read.
+    qsizetype Position() const { return m_pos; }
+    qsizetype Size() const { return m_text.size(); }
 
     // Field names of the header, lower case, in header order.
     const QStringList& FieldNames() const { return m_fieldNames; }

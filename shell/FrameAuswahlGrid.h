@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/IObjektpoolDialog.h"
 #include "shell/ShellParts.h"
 
 #include <QFrame>
@@ -17,18 +18,6 @@ class TZPXDBGrid;
 namespace data {
 class DataSet;
 }
-
-// The pool dialog "Objektpool schreiben" ("TDLGObjektpool", made by class name): the user picks a
-// pool; then the dialog fills it from every record of a data set or from a list of keys.
-class IObjektpoolDialog
-{
-public:
-    virtual ~IObjektpoolDialog() = default;
-    // Shows the dialog; true after OK.
-    virtual bool Execute() = 0;
-    virtual void WriteDataSet(data::DataSet* DataSet) = 0;
-    virtual void WriteKeys(const QStringList& Keys, const QString& KeyField) = 0;
-};
 
 // The SMS sending window, once the main window opened it: found by class name ("TFOSMS"; the creator
 // returns the open window, nullptr when there is none).

@@ -42,8 +42,8 @@ class TPoolStandIn : public QWidget, public IObjektpoolDialog
 public:
     explicit TPoolStandIn(QWidget* parent) : QWidget(parent) {}
     bool Execute() override { return answer; }
-    void WriteDataSet(data::DataSet* DataSet) override { written = DataSet; }
-    void WriteKeys(const QStringList& Keys, const QString& KeyField) override
+    void AddObjekte(data::DataSet* DataSet, const QString&) override { written = DataSet; }
+    void AddObjekteListe(const QStringList& Keys, const QString& KeyField) override
     {
         keys = Keys;
         keyField = KeyField;

@@ -6,6 +6,7 @@
 #include "foundation/ZPFields.h"
 #include "foundation/ZPFilter.h"
 #include "platform/data/Field.h"
+#include "tariffs/master/Rabattgruppen.h"
 
 namespace {
 
@@ -60,15 +61,7 @@ TDMTarifArtikel::TDMTarifArtikel(QObject* owner) : TDMTarif(owner)
     TARabattgruppen = new TZPDataSet(this);
     TARabattgruppen->setObjectName(QStringLiteral("TARabattgruppen"));
     TARabattgruppen->SetSelectSQL(QStringLiteral("SELECT * FROM RABATTGRUPPE ORDER BY KURZBEZEICHNUNG"));
-    TARabattgruppen->SetRefreshSQL(QStringLiteral("SELECT * FROM RABATTGRUPPE WHERE ID = :ID"));
-    TARabattgruppen->SetInsertSQL(QStringLiteral(
-        "INSERT INTO RABATTGRUPPE (ID, KURZBEZEICHNUNG, BEZEICHNUNG, LIEFERID, RABATT) VALUES (:ID, "
-        ":KURZBEZEICHNUNG, :BEZEICHNUNG, :LIEFERID, :RABATT)"));
-    TARabattgruppen->SetUpdateSQL(QStringLiteral(
-        "UPDATE RABATTGRUPPE SET KURZBEZEICHNUNG = :KURZBEZEICHNUNG, BEZEICHNUNG = :BEZEICHNUNG, LIEFERID = "
-        ":LIEFERID, RABATT = :RABATT WHERE ID = :OLD_ID"));
-    TARabattgruppen->SetDeleteSQL(QStringLiteral("DELETE FROM RABATTGRUPPE WHERE ID = :OLD_ID"));
-    TARabattgruppen->KeyFromGenerator();
+    SetRabattgruppeSQL(TARabattgruppen);
     BindErrorEvents(TARabattgruppen);
     BindStateChange(TARabattgruppen);
     TARabattgruppen->OnNewRecord = [this](data::DataSet& ds) {
@@ -141,19 +134,7 @@ void TDMTarifArtikel::TAMasterBeforePostArtikel(data::DataSet& DataSet)
 
 void TDMTarifArtikel::SetRabattLieferant(const QVariant& LieferID)
 {
-    FLTRabatt->BeginUpdate();
-    try {
-        FLTRabatt->ClearConditions();
-        FLTRabatt->SetCondition(QStringLiteral("LIEFERID"),
-                                LieferID.isNull() ? QStringLiteral("LIEFERID IS NULL")
-                                                  : QStringLiteral("LIEFERID = %1").arg(LieferID.toLongLong()),
-                                true);
-        FLTRabatt->SetActive(true);
-    } catch (...) {
-        FLTRabatt->EndUpdate();
-        throw;
-    }
-    FLTRabatt->EndUpdate();
+    SetRabattLieferantFilter(FLTRabatt, LieferID);
 }
 
 void TDMTarifArtikel::LocateLieferant(const QVariant& ID)

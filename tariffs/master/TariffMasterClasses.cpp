@@ -2,6 +2,9 @@
 
 #include "tariffs/engine/DatenPreise.h"
 #include "tariffs/master/DatenWZObjektTarif.h"
+#include "tariffs/master/FormCSVImportArtikel.h"
+#include "tariffs/master/FormRabattgruppen.h"
+#include "tariffs/master/FormTarif.h"
 #include "tariffs/master/TFOLand.h"
 #include "foundation/ClassRegistry.h"
 #include "foundation/ModuleRegistry.h"
@@ -11,6 +14,9 @@ void RegisterTariffMasterClasses()
 {
     RegisterPreisEngineTDMPreise();
     RegisterTFOLand();
+    RegisterTFORabattgruppen();
+    RegisterTFOCSVImportArtikel();
+    RegisterTFOTarifArtikel();
     ClassRegistry<TLookupModuleCreator>::Register(QStringLiteral("TDMWZObjektTarif"), [](QObject* owner) -> TDMWZBasis* {
         return CreateDataModule<TDMWZObjektTarif>(owner);
     });

@@ -1,0 +1,379 @@
+// The tariff window offscreen on a schema database: the price captions and grid columns that follow the
+// default type, the type lists per federal state, the filter frames and buttons, sorting, the gross/net
+// label, F12, the route defaults and closing an unnumbered tariff. Screenshots of the pages "Tarifstamm"
+// and "Preise" go to build/screenshots/.
+#include "components/ZPCheckComponents.h"
+#include "components/ZPDBGrid.h"
+#include "components/ZPEditComponents.h"
+#include "components/ZPPageControl.h"
+#include "database/testing/ModuleDatabaseTest.h"
+#include "foundation/ProgramValues.h"
+#include "foundation/ZPDataSet.h"
+#include "foundation/ZPFields.h"
+#include "platform/core/BuildPaths.h"
+#include "platform/data/Field.h"
+#include "shell/FrameKommaFilter.h"
+#include "shell/OptionsRegistry.h"
+#include "tariffs/master/DatenTarifArtikel.h"
+#include "tariffs/master/FormTarif.h"
+#include "tariffs/master/FormTarifExplorer.h"
+#include "tariffs/master/FrameTarifgruppe.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+const char* const kFensterZeilen[] = {
+    "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME, FILTERNR, GRUPPENTEXT, AKTIVIERT, TARIFTYP, ROUTENINDEX) "
+    "VALUES ('100', 'Kehrung', 150, 1, 'Kehren', 'J', 0, '1')",
+    "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME, FILTERNR, GRUPPENTEXT, AKTIVIERT, TARIFTYP) "
+    "VALUES ('200', 'Messung', 150, 2, 'Messen', 'J', 2)",
+    "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME, FILTERNR, GRUPPENTEXT, AKTIVIERT, TARIFTYP) "
+    "VALUES ('300', 'Abgasprüfung', 150, 4, 'Abgas', 'J', 24)",
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG, EINZELZUSCHLAG, TARIFTYP) "
+    "VALUES (9801, '300', 0, '2025-01-01', 40, 5, 22)",
+    "INSERT INTO ADRESSBUCH (ID, BEZEICHNUNG, EINTRAGSTYP) VALUES (9901, 'Huber Ofenbau', 'Lieferant')",
+    "INSERT INTO ADRESSBUCH (ID, BEZEICHNUNG, EINTRAGSTYP) VALUES (9902, 'Maier Kamine', 'Lieferant')",
+    "INSERT INTO RABATTGRUPPE (ID, KURZBEZEICHNUNG, LIEFERID, RABATT) VALUES (9911, 'A', 9901, -10)",
+    "INSERT INTO RABATTGRUPPE (ID, KURZBEZEICHNUNG, LIEFERID, RABATT) VALUES (9912, 'B', 9902, -5)",
+};
+
+class TarifFensterTest : public ModuleDatabaseTest
+{
+public:
+    static void SetUpTestSuite()
+    {
+        ModuleDatabaseTest::SetUpTestSuite();
+        for (const char* sql : kFensterZeilen) temp->db().executeImmediate(QString::fromUtf8(sql));
+    }
+
+    std::unique_ptr<TFOTarifArtikel> window;
+    int land = 1;
+
+    void SetUp() override
+    {
+        ModuleDatabaseTest::SetUp();
+        SetFederalStateReader([this] { return land; });
+        SetOptionTextReader([](int n) { return n == 1 ? QStringLiteral("2026") : GetOptionStr(n); });
+        open();
+    }
+    void open()
+    {
+        window.reset(TFOTarifArtikel::CreateForm<TFOTarifArtikel>());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override
+    {
+        TFOTarif::SetSearchFunction(nullptr);
+        if (window && window->Tarif()) window->Tarif()->Rollback();
+        window.reset();
+        SetOptionTextReader(nullptr);
+        SetFederalStateReader(nullptr);
+        ModuleDatabaseTest::TearDown();
+    }
+    TDMTarif* dm() { return window->Tarif(); }
+    void aufTarif(const char* nr) { ASSERT_TRUE(dm()->TAMaster->Locate(s("TARIFNR"), QString::fromLatin1(nr))) << nr; }
+    void setze(const char* feld, const QVariant& wert)
+    {
+        dm()->TAMaster->Edit();
+        dm()->TAMaster->FieldByName(QString::fromLatin1(feld))->SetValue(wert);
+    }
+    int sichtbareBeschriftungen()
+    {
+        int n = 0;
+        for (int i = 0; i < 11; ++i) n += window->LblPreis(i)->isHidden() ? 0 : 1;
+        return n;
+    }
+    QStringList liste()
+    {
+        QStringList nummern;
+        for (dm()->TAMaster->First(); !dm()->TAMaster->Eof(); dm()->TAMaster->Next())
+            nummern << dm()->TAMaster->FieldByName(s("TARIFNR"))->AsString();
+        return nummern;
+    }
+};
+
+TEST_F(TarifFensterTest, PriceColumnsFollowTheDefaultType)
+{
+    aufTarif("100");
+    setze("TARIFTYP", 24);
+    EXPECT_EQ(sichtbareBeschriftungen(), 11);
+    for (int i = 0; i < 11; ++i) EXPECT_FALSE(window->LblPreis(i)->text().isEmpty()) << i;
+
+    setze("TARIFTYP", 2);
+    EXPECT_EQ(sichtbareBeschriftungen(), 0);
+    const QList<TZPGridColumn> spalten = window->GridPreise()->Columns();
+    ASSERT_EQ(spalten.size(), 14);
+    for (int i = 3; i < 14; ++i) {
+        EXPECT_TRUE(spalten[i].Title.isEmpty()) << i;
+        EXPECT_EQ(spalten[i].Visible, i < 7) << i;
+    }
+    EXPECT_EQ(window->GridHint(0), s("Gültigkeitsdatum des Tarifs"));
+    EXPECT_EQ(window->GridHint(1), s("Ortsklasse"));
+    dm()->TAMaster->Cancel();
+
+    // the suffix of the single surcharge, and the own-line box only for 11 and 26
+    aufTarif("300");
+    struct Fall
+    {
+        int typ;
+        const char* suffix;
+        bool eigeneZeile;
+    };
+    for (const Fall& f : {Fall{22, " min", false}, Fall{11, " %", true}, Fall{26, " %", true}, Fall{24, " %", false}}) {
+        setze("TARIFTYP", f.typ);
+        auto* zuschlag = dynamic_cast<TZPCurrencyField*>(dm()->TAPreise->FindField(s("EINZELZUSCHLAG")));
+        ASSERT_NE(zuschlag, nullptr);
+        EXPECT_EQ(zuschlag->AttachString(), QString::fromLatin1(f.suffix)) << f.typ;
+        EXPECT_EQ(!window->CBVonRechts()->isHidden(), f.eigeneZeile) << f.typ;
+        if (f.typ == 24) EXPECT_EQ(window->GridHint(3), window->LblPreis(0)->toolTip());
+    }
+    dm()->TAMaster->Cancel();
+}
+
+TEST_F(TarifFensterTest, TypeListsFollowTheFederalState)
+{
+    EXPECT_EQ(window->CBTariftyp()->itemText(0), s("Normalpreis NÖ"));
+    land = 8;
+    open();
+    EXPECT_EQ(window->CBTariftyp()->findText(s("Normaler")), -1);
+    EXPECT_GT(window->CBTariftyp()->count(), 0);
+}
+
+TEST_F(TarifFensterTest, AddingTheCurrentFilterNumberAndGroup)
+{
+    aufTarif("300");
+    window->FRFilterNr()->EDFilterarten->setText(s("1,3"));
+    window->BtnAddFilter()->click();
+    EXPECT_EQ(window->FRFilterNr()->EDFilterarten->text(), s("1,3,4"));
+    EXPECT_EQ(dm()->FilterNummern(), s("1,3,4"));
+
+    window->FRFilterNr()->EDFilterarten->setText(QString());
+    window->FRFilterNr()->EDFilterartenExit();
+    aufTarif("300");
+    window->BtnAddFilter()->click();
+    EXPECT_EQ(window->FRFilterNr()->EDFilterarten->text(), s("4"));
+    EXPECT_EQ(liste(), (QStringList{s("300")}));
+}
+
+TEST_F(TarifFensterTest, AGroupTypedInQuotesIsAppliedBare)
+{
+    window->FRTarifgruppe()->EDGruppe->setText(s(" 'Kehren' , Messen,,"));
+    window->FRTarifgruppe()->ApplyGruppen();
+    EXPECT_EQ(window->FRTarifgruppe()->EDGruppe->text(), s("Kehren,Messen"));
+    EXPECT_EQ(liste(), (QStringList{s("100"), s("200")}));
+    aufTarif("100");
+    window->FRTarifgruppe()->EDGruppe->setText(s("Abgas"));
+    window->FRTarifgruppe()->ApplyGruppen();
+    EXPECT_EQ(liste(), (QStringList{s("300")}));
+    window->BtnAddGruppe()->click();
+    EXPECT_EQ(window->FRTarifgruppe()->EDGruppe->text(), s("Abgas,Abgas"));
+}
+
+TEST_F(TarifFensterTest, SortingByGroupDoesNotReload)
+{
+    int geoeffnet = 0;
+    dm()->OnMasterAfterOpen = [&geoeffnet](data::DataSet&) { ++geoeffnet; };
+    window->RBTarifgruppe()->setChecked(true);
+    EXPECT_EQ(liste(), (QStringList{s("300"), s("100"), s("200")}));
+    window->RBTarifnummer()->setChecked(true);
+    EXPECT_EQ(liste(), (QStringList{s("100"), s("200"), s("300")}));
+    EXPECT_EQ(geoeffnet, 0);
+}
+
+TEST_F(TarifFensterTest, ActivationBoxHasThreeStates)
+{
+    execute("UPDATE TARIF SET AKTIVIERT = 'N' WHERE TARIFNR = '200'");
+    dm()->SetAktivFilter(1);
+    EXPECT_EQ(liste(), (QStringList{s("100"), s("300")}));
+    EXPECT_EQ(window->CBAktiv()->checkState(), Qt::Checked);
+    EXPECT_EQ(window->CBLeistung()->checkState(), Qt::PartiallyChecked);
+    window->CBAktiv()->click(); // ticked → unticked: only deactivated
+    EXPECT_EQ(window->CBAktiv()->checkState(), Qt::Unchecked);
+    EXPECT_EQ(liste(), (QStringList{s("200")}));
+    window->CBAktiv()->click(); // unticked → grey: both
+    EXPECT_EQ(window->CBAktiv()->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(liste(), (QStringList{s("100"), s("200"), s("300")}));
+    execute("UPDATE TARIF SET AKTIVIERT = 'J' WHERE TARIFNR = '200'");
+}
+
+TEST_F(TarifFensterTest, DoubleClickOnTheGrossLabelTogglesOption77)
+{
+    SetOption(77, s("N"), true);
+    EXPECT_EQ(window->LblBrutto()->text(), s("Preise sind NETTO !"));
+    QTest::mouseDClick(window->LblBrutto(), Qt::LeftButton);
+    EXPECT_EQ(GetOptionStr(77), s("J"));
+    EXPECT_EQ(window->LblBrutto()->text(), s("Preise sind BRUTTO !"));
+    QTest::mouseDClick(window->LblBrutto(), Qt::LeftButton);
+    EXPECT_EQ(GetOptionStr(77), s("N"));
+}
+
+TEST_F(TarifFensterTest, F12FindsAndPositions)
+{
+    TFOTarif::SetSearchFunction([](QWidget*) { return s("300"); });
+    aufTarif("100");
+    window->FormKeyDown(Qt::Key_F12, Qt::NoModifier);
+    EXPECT_EQ(dm()->TAMaster->FieldByName(s("TARIFNR"))->AsString(), s("300"));
+    // a cancelled search stays
+    TFOTarif::SetSearchFunction([](QWidget*) { return QString(); });
+    window->FormKeyDown(Qt::Key_F12, Qt::NoModifier);
+    EXPECT_EQ(dm()->TAMaster->FieldByName(s("TARIFNR"))->AsString(), s("300"));
+}
+
+TEST_F(TarifFensterTest, RouteDefaultsOnlyAboveIndexOne)
+{
+    aufTarif("100");
+    for (const auto& [index, sichtbar] : {std::pair{"1", false}, std::pair{"2", true}, std::pair{"3", true},
+                                          std::pair{"", false}, std::pair{"0", false}}) {
+        setze("ROUTENINDEX", QString::fromLatin1(index));
+        window->UpdateControls();
+        EXPECT_EQ(!window->PARoute()->isHidden(), sichtbar) << index;
+    }
+    dm()->TAMaster->Cancel();
+}
+
+TEST_F(TarifFensterTest, ClosingWithAnUnnumberedTariffStaysOpen)
+{
+    window->NewRecord();
+    EXPECT_TRUE(window->EDTarifNr()->isEnabled());
+    EXPECT_EQ(window->EDTarifNr()->text(), s("?"));
+    bool canClose = true;
+    window->FormCloseQuery(canClose);
+    EXPECT_FALSE(canClose);
+    EXPECT_TRUE(boxes.contains(s("Bitte geben Sie zuerst eine Nummer ein !")));
+    // numbered and stored, the field closes again
+    setze("TARIFNR", s("500"));
+    dm()->TAMaster->Post();
+    EXPECT_FALSE(window->EDTarifNr()->isEnabled());
+}
+
+TEST_F(TarifFensterTest, TariffKindShowsItsTextAndStoresItsNumber)
+{
+    aufTarif("100");
+    for (const auto& [art, text] : {std::pair{3, "Messung"}, std::pair{1, "Kehrung"}, std::pair{7, ""}, std::pair{0, ""}}) {
+        setze("KATART", art);
+        window->UpdateControls();
+        EXPECT_EQ(window->CBKatArt()->currentText(), QString::fromLatin1(text)) << art;
+    }
+    window->CBKatArt()->setCurrentIndex(4);
+    emit window->CBKatArt()->activated(4);
+    EXPECT_EQ(dm()->TAMaster->FieldByName(s("KATART"))->AsInteger(), 4);
+    dm()->TAMaster->Cancel();
+}
+
+TEST_F(TarifFensterTest, TheSupplierRestrictsTheDiscountGroups)
+{
+    auto* artikel = qobject_cast<TDMTarifArtikel*>(dm());
+    ASSERT_NE(artikel, nullptr);
+    aufTarif("100");
+    for (int liefer : {9901, 9902}) {
+        setze("LIEFERID", liefer);
+        window->UpdateControls();
+        QStringList gruppen;
+        for (artikel->TARabattgruppen->First(); !artikel->TARabattgruppen->Eof(); artikel->TARabattgruppen->Next())
+            gruppen << artikel->TARabattgruppen->FieldByName(s("KURZBEZEICHNUNG"))->AsString();
+        EXPECT_EQ(gruppen, (QStringList{liefer == 9901 ? s("A") : s("B")})) << liefer;
+    }
+    dm()->TAMaster->Cancel();
+}
+
+TEST_F(TarifFensterTest, InvoiceFilterFrameKeepsItsListInOption22)
+{
+    SetOption(22, s("1,x;DROP,3"), true);
+    TFRTarifFilterRech frame;
+    EXPECT_EQ(frame.EDFilterarten->text(), s("1,3"));
+    EXPECT_EQ(GetOptionStr(22), s("1,3"));
+    frame.EDFilterarten->setText(s(" 5 , 6,"));
+    frame.EDFilterartenExit();
+    EXPECT_EQ(frame.EDFilterarten->text(), s("5,6"));
+    EXPECT_EQ(GetOptionStr(22), s("5,6"));
+    SetOption(22, QString(), true);
+}
+
+TEST_F(TarifFensterTest, FloatingEditorsOverThePriceGrid)
+{
+    aufTarif("300");
+    window->PageControl()->setCurrentWidget(window->TSPreise());
+    QApplication::processEvents();
+    TZPXDBGrid* grid = window->GridPreise();
+    grid->setCurrentIndex(grid->model()->index(0, 3));
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    EXPECT_FALSE(window->EDPreisklasse()->isHidden());
+    grid->setCurrentIndex(grid->model()->index(0, 2));
+    EXPECT_FALSE(window->CBPreisTyp()->isHidden());
+    window->PreisZelle(0);
+    EXPECT_FALSE(window->EDPreisDatum()->isHidden());
+    // the editor stands over the cell
+    const QRect zelle = grid->visualRect(grid->model()->index(0, 0));
+    EXPECT_EQ(window->EDPreisDatum()->width(), zelle.width());
+    EXPECT_EQ(window->EDPreisDatum()->mapToGlobal(QPoint(0, 0)), grid->viewport()->mapToGlobal(zelle.topLeft()));
+    window->WindowDeactivated();
+    EXPECT_TRUE(window->EDPreisklasse()->isHidden());
+    EXPECT_TRUE(window->CBPreisTyp()->isHidden());
+    EXPECT_TRUE(window->EDPreisDatum()->isHidden());
+}
+
+TEST_F(TarifFensterTest, ChoosingAnArticleInTheExplorerPositionsTheWindow)
+{
+    aufTarif("100");
+    window->BtnExplorer()->click();
+    ASSERT_NE(window->Explorer(), nullptr);
+    EXPECT_TRUE(window->Explorer()->isVisible());
+    ASSERT_TRUE(window->Explorer()->OnKeySelected);
+    window->Explorer()->OnKeySelected(s("200"));
+    EXPECT_EQ(dm()->TAMaster->FieldByName(s("TARIFNR"))->AsString(), s("200"));
+    // the same explorer comes again
+    TFOTarifExplorer* explorer = window->Explorer();
+    window->BtnExplorer()->click();
+    EXPECT_EQ(window->Explorer(), explorer);
+}
+
+TEST_F(TarifFensterTest, LineOperationsBelongToThePricePage)
+{
+    aufTarif("300");
+    window->PageControl()->setCurrentWidget(window->TSTarifstamm());
+    window->UpdateControls();
+    EXPECT_FALSE(window->EnabledToolButtons() & ToolButton(tbInsertLine));
+    window->InsertLine();
+    EXPECT_EQ(dm()->TAPreise->State(), data::DataSetState::Browse);
+    window->PageControl()->setCurrentWidget(window->TSPreise());
+    window->UpdateControls();
+    EXPECT_TRUE(window->EnabledToolButtons() & ToolButton(tbInsertLine));
+    EXPECT_TRUE(window->EnabledToolButtons() & ToolButton(tbDeleteLine));
+
+    SetOption(99, s("J"), true);
+    answer = mrCancel;
+    window->DeleteLine();
+    EXPECT_EQ(boxes, (QStringList{s("Zeile löschen ?")}));
+    EXPECT_EQ(dm()->TAPreise->RecordCount(), 1);
+    answer = mrOk;
+    window->DeleteLine();
+    EXPECT_EQ(dm()->TAPreise->RecordCount(), 0);
+    SetOption(99, QString(), true);
+}
+
+TEST_F(TarifFensterTest, Screenshots)
+{
+    aufTarif("300");
+    window->resize(1100, 760);
+    const QString folder = ruvexa::BuildBinaryDir() + QStringLiteral("/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    window->PageControl()->setCurrentWidget(window->TSTarifstamm());
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/tariff-window-stamm.png")));
+    window->PageControl()->setCurrentWidget(window->TSPreise());
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/tariff-window-preise.png")));
+}
+
+} // namespace
