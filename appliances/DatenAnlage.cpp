@@ -412,13 +412,8 @@ void TDMAnlage::buildDataSets()
     FLTFeuer->setObjectName(QStringLiteral("FLTFeuer"));
     FLTFeuer->SetDataSet(TAFeuer);
 
-    // Measurements: their rules and statements come with the measurement layer.
-    TAEmission = anlDataSet(
-        this, "TAEmission",
-        QStringLiteral("SELECT E.* FROM EMISSION E WHERE E.OBJEKT = :NUMMER ORDER BY E.FEUERSTAETTE, E.DATUM"));
-    TAEmission->SetDataSource(SRMaster);
-    BindErrorEvents(TAEmission);
-    bindState(TAEmission);
+    // Measurements.
+    buildEmission();
     SREmission = anlSource(this, "SREmission", TAEmission);
 
     // Tasks of the current flue and appliance.
@@ -1462,11 +1457,28 @@ QVariant TDMAnlage::CopyNode(int Ebene, const QVariant& ID)
             TAFeuer->Post();
         }
         break;
+    case 4:
+        if (!TAEmission->Active()) TAEmission->Open();
+        if (!TAEmission->Locate(QStringLiteral("ID"), ID)) break;
+        {
+            QVariantList values;
+            for (data::Field* f : TAEmission->Fields()) values << f->Value();
+            const QStringList names = TAEmission->FieldNames();
+            if (TAFeuer->Active()) TAFeuer->Locate(QStringLiteral("BEZEICHNUNG"), anlValue(*TAEmission, "FEUERSTAETTE"));
+            TAEmission->Append();
+            for (int i = 0; i < names.size(); ++i) {
+                data::Field* f = TAEmission->FindField(names.at(i));
+                if (!f || f->Calculated() || names.at(i).compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0) continue;
+                f->SetValue(values.at(i));
+            }
+            newID = anlValue(*TAEmission, "ID");
+            TAEmission->Post();
+        }
+        break;
     case 5:
         if (m_mangel) newID = m_mangel->CopyMangel(ID);
         break;
     default:
-        // Measurements are copied by the measurement layer.
         break;
     }
     SendProgramMessage(MSG_MANGEL_REFRESH, newID, this);

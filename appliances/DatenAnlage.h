@@ -13,6 +13,7 @@ class IAnlageMangel;
 class TCAEmission;
 class TZPDataSource;
 class TZPFilter;
+class TZPMemoryData;
 class TZPQuery;
 class TZPTransaction;
 
@@ -23,8 +24,8 @@ class TZPTransaction;
 //
 // It lives either under the property input module (on that module's transactions, its MSMaster linked
 // to the property row) or as the own module of the technical-data window (own transactions, the
-// property chosen with SetObjekt). The measurements (TAEmission) keep their place here for the
-// measurement layer.
+// property chosen with SetObjekt). The measurements (TAEmission) hold CO and NOx in ppm; their fields
+// show and take them in the unit of the row, and TAMessung offers CO in its other forms for editing.
 class TDMAnlage : public TDMVaterMaster, public IActionReceiver
 {
     Q_OBJECT
@@ -55,6 +56,7 @@ public:
     TZPDataSet* TABearbStatus = nullptr;
     TZPDataSet* TAMitarbeiter = nullptr;
     TZPDataSet* TATermintypen = nullptr;
+    TZPMemoryData* TAMessung = nullptr;
     TZPDataSource* SRFang = nullptr;
     TZPDataSource* SRFeuer = nullptr;
     TZPDataSource* SREmission = nullptr;
@@ -66,6 +68,7 @@ public:
     TZPDataSource* SRPruefer = nullptr;
     TZPDataSource* SREingabe = nullptr;
     TZPDataSource* SRBrennstoff = nullptr;
+    TZPDataSource* SRMessung = nullptr;
     TZPQuery* SPInsertAufgaben = nullptr;
     TZPQuery* SPGetFeuerID = nullptr;
     TZPQuery* SPMaxID = nullptr;
@@ -107,6 +110,13 @@ public:
     void LocateCurrentNode();
     void AppendMessung(const QVariant& Termintyp, const QVariant& Datum, const QVariant& Anlass,
                        const QVariant& Pruefer);
+    // Refills the CO edit table from the calculated fields of the current measurement; filling it does
+    // not edit the measurement.
+    void RefreshCOTable();
+    // The unit suffix of the CO and NOx fields and their calculated forms.
+    void SetEinheitAnzeige(int Einheit);
+    // The active devices of the tester become MESSGERAET1-3 (those beyond the tester's count stay).
+    void SetMessgeraete(const QVariant& Pruefer);
     // Marks the current task of the data set done on the date.
     void SetAufgabeErledigt(data::DataSet* Aufgaben, const QVariant& Mitarbeiter, const QString& Tarif, int Zeit,
                             const QVariant& StatusID, const QVariant& Datum);
@@ -164,9 +174,17 @@ public:
     void TAErledigtBeforePost(data::DataSet& DataSet);
     void TAErledigtAfterPost(data::DataSet& DataSet);
     void CommonBeforePost(data::DataSet& DataSet);
+    void TAEmissionCalcFields(data::DataSet& DataSet);
+    void TAEmissionNewRecord(data::DataSet& DataSet);
+    void TAEmissionBeforePost(data::DataSet& DataSet);
+    void TAEmissionAfterPost(data::DataSet& DataSet);
+    void TAEmissionAfterOpen(data::DataSet& DataSet);
 
 private:
     void buildDataSets();
+    void buildEmission();
+    void messungEdited(data::Field& Field);
+    void sootChanged(data::Field& Field);
     void bindFeuerFields(data::DataSet& DataSet);
     void bindAufgabenFields(data::DataSet& DataSet);
     void insertTemplateTasks(bool Fang, const QVariant& ID, const QString& Nummer, const QString& Fuel);
@@ -206,6 +224,13 @@ private:
     QVariant m_newFeuerID;
     QString m_newFeuerFuel;
     bool m_altFrageGestellt = false;
+    bool m_fillingCO = false;
+    bool m_inPrueferLookup = false;
+    bool m_inSoot = false;
+    bool m_emInserting = false;
+    bool m_emEditing = false;
+    bool m_feuerFromEmission = false;
+    QVariant m_deletedEmission;
     QVariant m_mangelKatalog;
     QVariant m_mangelEintrag;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appliances/DatenBasisKesa.h"
 #include "shell/FormBasis.h"
 
 #include <QPointer>
@@ -8,7 +9,6 @@
 class QFrame;
 class QGridLayout;
 class QLabel;
-class TDMBasisKesa;
 class TZPAppStorage;
 class TZPBitBtn;
 class TZPDataSource;

@@ -1,5 +1,6 @@
 #include "customers/CustomerClasses.h"
 
+#include "customers/DatenAdressbuch.h"
 #include "customers/DatenDefaultObjekt.h"
 #include "customers/DatenObjekt.h"
 #include "customers/DatenObjektLeistung.h"
@@ -11,6 +12,7 @@
 #include "customers/FormPool.h"
 #include "customers/NeighbourSeams.h"
 #include "customers/EingabePerson.h"
+#include "customers/FormAdressbuch.h"
 #include "shell/WindowFactory.h"
 #include "foundation/ClassRegistry.h"
 #include "foundation/ModuleRegistry.h"
@@ -21,6 +23,8 @@ void RegisterCustomerClasses()
 {
     RegisterModuleClass(QStringLiteral("TDMPerson"),
                         [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMPerson>(owner); });
+    RegisterModuleClass(QStringLiteral("TDMAdressbuch"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMAdressbuch>(owner); });
     RegisterModuleClass(QStringLiteral("TDMObjekt"),
                         [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMObjekt>(owner); });
     RegisterModuleClass(QStringLiteral("TDMObjektLeistung"),
@@ -33,6 +37,7 @@ void RegisterCustomerClasses()
     // The done-appointment dialog moves a signature or a done record with it.
     RegisterWindowClass(QStringLiteral("TDlgChangeObjekt"),
                         [](QWidget* owner) -> QWidget* { return new TDlgChangeObjekt(owner); });
+    RegisterAdressbuchWindow();
     // The main window's pool button and menu open the pool window.
     RegisterWindowClass(QStringLiteral("TFOPool"),
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOPool>(owner); });

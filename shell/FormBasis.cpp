@@ -589,6 +589,7 @@ void TFOBasis::StrgMouseMove(QWidget* Sender, Qt::KeyboardModifiers Shift)
                                    QLatin1Char(']'));
         hint->LblReportAlias()->setText(QLatin1Char('[') + alias + QLatin1Char('.') + quoted +
                                         QLatin1Char(']'));
+        hint->LbAlias()->setText(QStringLiteral("Alias:"));
         data::Field* field = link->Field();
         hint->LblWert()->setText(!field || field->IsNull() ? QStringLiteral("[NULL]") : field->AsString());
         hint->LblLookup()->clear();

@@ -73,6 +73,13 @@ struct TParaPreisDruck
     bool ZeigeBetrag = false;
     bool ZeigeKleinbetrag = false;
     bool ZeigeAbgerechnet = false;
+    // The selection kind the price page chose (item of its list, 0 all objects).
+    int Auswahl = 0;
+    // The tolerance of the comparisons as a currency value times 10,000 (percent times 10,000 for
+    // the flat-fee comparison).
+    qint64 Toleranz = 0;
+    // The billing month of "objects without invoice up to month".
+    int Abrechnungsmonat = 0;
 };
 
 // The one set of the program.

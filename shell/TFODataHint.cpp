@@ -23,7 +23,8 @@ QLabel* caption(const char* name, const char* text, QWidget* parent)
 
 TFODataHint::TFODataHint(QWidget* owner)
     : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint), m_lblBefund(new QLabel(this)),
-      m_lblReport(new QLabel(this)), m_lblReportAlias(new QLabel(this)), m_lblWert(new QLabel(this)),
+      m_lblReport(new QLabel(this)), m_lblReportAlias(new QLabel(this)),
+      m_lbAlias(caption("LbAlias", "Alias:", this)), m_lblWert(new QLabel(this)),
       m_lblLookup(new QLabel(this)), m_txLookup(caption("TxLookup", "Lookup:", this)),
       m_lbFieldNames(new QListWidget(this))
 {
@@ -52,7 +53,7 @@ TFODataHint::TFODataHint(QWidget* owner)
     const std::pair<QLabel*, QLabel*> rows[] = {
         {caption("LbBefund", "Befund:", this), m_lblBefund},
         {caption("LbReport", "Report:", this), m_lblReport},
-        {caption("LbAlias", "Alias:", this), m_lblReportAlias},
+        {m_lbAlias, m_lblReportAlias},
         {caption("", "Wert:", this), m_lblWert},
         {m_txLookup, m_lblLookup},
     };

@@ -22,6 +22,8 @@ public:
     QLabel* LblBefund() const { return m_lblBefund; }
     QLabel* LblReport() const { return m_lblReport; }
     QLabel* LblReportAlias() const { return m_lblReportAlias; }
+    // The caption of the alias line: "Alias:", or "Stringfeld:" where a control names a string field.
+    QLabel* LbAlias() const { return m_lbAlias; }
     QLabel* LblWert() const { return m_lblWert; }
     QLabel* LblLookup() const { return m_lblLookup; }
     // The caption label of the lookup line ("Lookup:"), shown together with LblLookup.
@@ -33,6 +35,7 @@ private:
     QLabel* m_lblBefund;
     QLabel* m_lblReport;
     QLabel* m_lblReportAlias;
+    QLabel* m_lbAlias;
     QLabel* m_lblWert;
     QLabel* m_lblLookup;
     QLabel* m_txLookup;

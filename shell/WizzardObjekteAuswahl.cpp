@@ -1,5 +1,7 @@
 #include "shell/WizzardObjekteAuswahl.h"
 
+#include "shell/SelectionParams.h"
+
 #include "components/ZPButton.h"
 #include "components/ZPCheckComponents.h"
 #include "components/ZPDateEdit.h"
@@ -1601,16 +1603,8 @@ void TWIZObjekteAuswahl::SetReportParams()
     params->SetMasterParam(QStringLiteral("UhrzeitSort"), CBSortUhrzeit->isChecked());
     params->SetMasterParam(QStringLiteral("Listentyp"), RGListentyp->ItemIndex());
     params->SetMasterParam(QStringLiteral("Jahr"), BearbeitungsJahr().toInt());
-    QVariant answer;
-    if (TMM* mm = TMM::instance()) answer = mm->Send(MSG_GET_SELECTION_SQL, QVariant(), this);
-    static const char* const names[] = {"OMaxResults", "O1", "O2", "O3", "O4", "O5",
-                                        "KMaxResults", "K1", "K2", "K3", "K4", "K5"};
-    QVariantList values = answer.toList();
-    if (answer.typeId() != QMetaType::QVariantList || values.size() != 12)
-        values = {1, 1, QVariant(), QVariant(), QVariant(), QVariant(),
-                  1, 2, QVariant(), QVariant(), QVariant(), QVariant()};
-    for (int i = 0; i < 12; ++i)
-        params->SetMasterParam(QString::fromLatin1(names[i]), values.at(i));
+    for (const auto& [name, value] : AskSelectionParams(this))
+        params->SetMasterParam(name, value);
 }
 
 bool TWIZObjekteAuswahl::eventFilter(QObject* watched, QEvent* event)

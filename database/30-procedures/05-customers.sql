@@ -64,7 +64,8 @@ BEGIN
 END ^
 
 /* Ein neuer Adressbucheintrag mit seiner Person unter derselben ID; der Name ist NAME1 der Person und
-   die Bezeichnung des Eintrags. Eine schon bestehende Person bekommt nur den Eintrag dazu. */
+   die Bezeichnung des Eintrags. Die ID ist auch sein Schlüssel in der Personenhistorie. Eine schon
+   bestehende Person bekommt nur den Eintrag dazu. */
 CREATE OR ALTER PROCEDURE INSERT_ADRESSBUCH (ID INTEGER, NAME1 VARCHAR(40), EINTRAGSTYP VARCHAR(40))
 AS
 DECLARE VARIABLE VERWENDUNG INTEGER;
@@ -72,8 +73,8 @@ BEGIN
   IF (NOT EXISTS(SELECT 1 FROM PERSON WHERE ID = :ID)) THEN
     INSERT INTO PERSON (ID, NAME1) VALUES (:ID, :NAME1);
   SELECT VERWENDUNG FROM ADRBUCH_VERWENDUNG(:EINTRAGSTYP) INTO :VERWENDUNG;
-  INSERT INTO ADRESSBUCH (ID, PERSON, BEZEICHNUNG, EINTRAGSTYP, VERWENDUNG, AKTIVIERT)
-  VALUES (:ID, :ID, :NAME1, :EINTRAGSTYP, :VERWENDUNG, 'J');
+  INSERT INTO ADRESSBUCH (ID, PERSON, BEZEICHNUNG, EINTRAGSTYP, PERSONHISTORYID, VERWENDUNG, AKTIVIERT)
+  VALUES (:ID, :ID, :NAME1, :EINTRAGSTYP, :ID, :VERWENDUNG, 'J');
 END ^
 
 /* Ändert Person, Bezeichnung, Eintragsart, Verwendung und Aktivierung eines Eintrags. Manche Aufrufer
@@ -136,8 +137,8 @@ AS
 BEGIN
   IF (NOT EXISTS(SELECT 1 FROM PERSON WHERE ID = :ID)) THEN
     INSERT INTO PERSON (ID, NAME1) VALUES (:ID, :NAME1);
-  INSERT INTO ADRESSBUCH (ID, PERSON, BEZEICHNUNG, EINTRAGSTYP, VERWENDUNG, AKTIVIERT)
-  VALUES (:ID, :ID, :NAME1, :EINTRAGSTYP, COALESCE(:VERWENDUNG, 0), 'J');
+  INSERT INTO ADRESSBUCH (ID, PERSON, BEZEICHNUNG, EINTRAGSTYP, PERSONHISTORYID, VERWENDUNG, AKTIVIERT)
+  VALUES (:ID, :ID, :NAME1, :EINTRAGSTYP, :ID, COALESCE(:VERWENDUNG, 0), 'J');
 END ^
 
 /* Legt zwei Adressbucheinträge zusammen: jeder Verweis auf den alten Eintrag zeigt danach auf den

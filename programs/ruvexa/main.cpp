@@ -20,11 +20,14 @@
 #include "reports/engine/ScriptClasses.h"
 #include "reports/engine/TDMREPAuswahlRuvexa.h"
 #include "reports/engines/TDMREPEngine2.h"
+#include "reports/druck/FormDruck.h"
+#include "reports/dynform/TDMDynForm.h"
 #include "tariffs/master/TariffMasterClasses.h"
 #include "admin/FormSQLSkript.h"
 #include "customers/CustomerClasses.h"
 #include "queries/QueryClasses.h"
 #include "appliances/ApplianceClasses.h"
+#include "appliances/ApplianceWizardClasses.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -74,12 +77,15 @@ int main(int argc, char** argv)
     RegisterScriptClasses();
     RegisterReportCatalogue();
     RegisterReportEngines();
+    RegisterDynForms();
+    RegisterDruckWindows();
     RegisterAdminClasses();
     RegisterListeSuchtabelle();
     RegisterAllgemeinClasses();
     RegisterCustomerClasses();
     RegisterQueryClasses();
     RegisterApplianceClasses();
+    RegisterApplianceWizardClasses();
     auto* container = new TCTRuvexa(&app);
     int rc = 0;
     try {
