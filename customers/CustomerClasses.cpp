@@ -3,6 +3,7 @@
 #include "customers/DatenAdressbuch.h"
 #include "customers/DatenDefaultObjekt.h"
 #include "customers/DatenObjekt.h"
+#include "customers/DatenObjektLeistung.h"
 #include "customers/DatenPerson.h"
 #include "customers/DatenWZKunde.h"
 #include "customers/DatenWZObjekt.h"
@@ -26,6 +27,8 @@ void RegisterCustomerClasses()
                         [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMAdressbuch>(owner); });
     RegisterModuleClass(QStringLiteral("TDMObjekt"),
                         [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMObjekt>(owner); });
+    RegisterModuleClass(QStringLiteral("TDMObjektLeistung"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMObjektLeistung>(owner); });
     // The selection wizards make their lookup modules by these names.
     ClassRegistry<TLookupModuleCreator>::Register(
         QStringLiteral("TDMWZObjekt"), [](QObject* owner) -> TDMWZBasis* { return CreateDataModule<TDMWZObjekt>(owner); });

@@ -22,6 +22,7 @@
 
 #include <QLabel>
 #include <QApplication>
+#include <QLabel>
 #include <QDir>
 #include <QPushButton>
 #include <QTest>
