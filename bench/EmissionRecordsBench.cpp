@@ -7,8 +7,7 @@
 #include "foundation/TDMDBConnect.h"
 #include "foundation/ZPDataSet.h"
 #include "platform/data/Field.h"
-#include "platform/firebird/Statement.h"
-#include "platform/firebird/Transaction.h"
+#include "platform/firebird/testing/TempDatabase.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,14 +18,6 @@ namespace {
 
 constexpr int kMessungen = 2000;
 
-void emBenchSql(fb::Database& db, const QString& sql)
-{
-    fb::Transaction tr(db);
-    fb::Statement st(db, tr);
-    st.prepare(sql);
-    st.execute();
-    tr.commit();
-}
 
 } // namespace
 
@@ -34,18 +25,18 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     schema::testing::SchemaTestDatabase temp(QStringLiteral("emissionbench.fdb"));
-    emBenchSql(temp.db(), QStringLiteral("INSERT INTO PERSON (ID, NAME1) VALUES (5, 'Huber')"));
-    emBenchSql(temp.db(), QStringLiteral("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (6, 'K1', 5)"));
-    emBenchSql(temp.db(), QStringLiteral("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, JAHR) VALUES (1, 'B1', "
+    fb::testing::execute(temp.db(), QStringLiteral("INSERT INTO PERSON (ID, NAME1) VALUES (5, 'Huber')"));
+    fb::testing::execute(temp.db(), QStringLiteral("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (6, 'K1', 5)"));
+    fb::testing::execute(temp.db(), QStringLiteral("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, JAHR) VALUES (1, 'B1', "
                                          "'K1', 5, 2024)"));
-    emBenchSql(temp.db(), QStringLiteral("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER) VALUES (7, "
+    fb::testing::execute(temp.db(), QStringLiteral("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER) VALUES (7, "
                                          "'B1', 2024, 'K1', 5)"));
-    emBenchSql(temp.db(), QStringLiteral("INSERT INTO BRENNSTOFF (KENNUNG, TEXT, BRENNSTOFFART) VALUES "
+    fb::testing::execute(temp.db(), QStringLiteral("INSERT INTO BRENNSTOFF (KENNUNG, TEXT, BRENNSTOFFART) VALUES "
                                          "('EG', 'Erdgas', 'G')"));
-    emBenchSql(temp.db(), QStringLiteral("INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, BRENNSTOFFART, "
+    fb::testing::execute(temp.db(), QStringLiteral("INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, BRENNSTOFFART, "
                                          "BRENNSTOFFTYP, BRENNSTOFF, NENNLEISTUNG_MAX) VALUES (2, 'B1', '1', 'G', "
                                          "'EG', 'Erdgas', 24)"));
-    emBenchSql(temp.db(),
+    fb::testing::execute(temp.db(),
                QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
                               "INSERT INTO EMISSION (ID, OBJEKT, FEUERSTAETTE, DATUM, EINHEIT, EM_O2, EM_CO, EM_NOX, "
                               "EM_ABGASTEMP, EM_HEIZRAUMTEMP, TL_O2, TL_CO) VALUES (1000 + :I, 'B1', '1', "

@@ -8,10 +8,9 @@
 #include "foundation/TDMDBConnect.h"
 #include "foundation/ZPDataSet.h"
 #include "platform/data/Field.h"
-#include "platform/firebird/Statement.h"
-#include "platform/firebird/Transaction.h"
 #include "shell/OptionsRegistry.h"
 #include "shell/tests/WizardTestParts.h"
+#include "platform/firebird/testing/TempDatabase.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,14 +23,6 @@ namespace {
 
 constexpr int kMessungen = 10000;
 
-void steuerSql(fb::Database& db, const QString& sql)
-{
-    fb::Transaction tr(db);
-    fb::Statement st(db, tr);
-    st.prepare(sql);
-    st.execute();
-    tr.commit();
-}
 
 } // namespace
 
@@ -41,14 +32,14 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     schema::testing::SchemaTestDatabase temp(QStringLiteral("steuerbench.fdb"));
     std::printf("Filling %d measurements of %d appliances ...\n", kMessungen, kMessungen / 4);
-    steuerSql(temp.db(),
+    fb::testing::execute(temp.db(),
               QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
                              "INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, BRENNSTOFFART, BRENNSTOFFTYP, "
                              "BRENNSTOFF, W_LAGE) VALUES (100000 + :I, 'B' || :I, '1', IIF(MOD(:I, 3) = 0, 'F', "
                              "IIF(MOD(:I, 3) = 1, 'G', 'Ö')), IIF(MOD(:I, 2) = 0, 'HS', 'XX'), 'Heizöl', "
                              "'Keller \"Nord\"'); I = I + 1; END END")
                   .arg(kMessungen / 4));
-    steuerSql(temp.db(),
+    fb::testing::execute(temp.db(),
               QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
                              "INSERT INTO EMISSION (ID, OBJEKT, FEUERSTAETTE, DATUM, ANLASS, EM_ABGASTEMP, EM_CO2) "
                              "VALUES (200000 + :I, 'B' || MOD(:I, %2), '1', CAST('01.01.2026' AS DATE) + "

@@ -25,6 +25,19 @@ void CommitPoolChoice(TDMPool* Module, TZPLookupEdit* Box)
     Box->RefreshText();
 }
 
+TZPLookupEdit* CreatePoolAuswahl(QWidget* Parent, TZPDataSource* SRPool)
+{
+    auto* edit = new TZPLookupEdit(Parent);
+    edit->setObjectName(QStringLiteral("EDAuswahl"));
+    edit->setToolTip(QStringLiteral("Name des Pools"));
+    edit->SetLookupField(QStringLiteral("BEZEICHNUNG"));
+    edit->SetColumnStrings({QStringLiteral("BEZEICHNUNG;200")});
+    edit->SetLocateOptions(data::loCaseInsensitive | data::loPartialKey);
+    edit->SetTrackLookup(true);
+    edit->SetLookupSource(SRPool);
+    return edit;
+}
+
 TDLGObjektpool::TDLGObjektpool(QWidget* owner) : TDLGBasis(owner, QStringLiteral("DLGObjektpool"))
 {
     setWindowTitle(QStringLiteral("Objektpool schreiben"));
@@ -36,14 +49,7 @@ TDLGObjektpool::TDLGObjektpool(QWidget* owner) : TDLGBasis(owner, QStringLiteral
 
     auto* row = new QHBoxLayout(PAOben());
     auto* label = new QLabel(QStringLiteral("Objektpool auswählen: "), PAOben());
-    EDAuswahl = new TZPLookupEdit(PAOben());
-    EDAuswahl->setObjectName(QStringLiteral("EDAuswahl"));
-    EDAuswahl->setToolTip(QStringLiteral("Name des Pools"));
-    EDAuswahl->SetLookupField(QStringLiteral("BEZEICHNUNG"));
-    EDAuswahl->SetColumnStrings({QStringLiteral("BEZEICHNUNG;200")});
-    EDAuswahl->SetLocateOptions(data::loCaseInsensitive | data::loPartialKey);
-    EDAuswahl->SetTrackLookup(true);
-    EDAuswahl->SetLookupSource(SRPool);
+    EDAuswahl = CreatePoolAuswahl(PAOben(), SRPool);
     label->setBuddy(EDAuswahl);
     row->addWidget(label);
     row->addWidget(EDAuswahl, 1);

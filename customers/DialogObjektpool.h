@@ -6,6 +6,10 @@
 class TDMPool;
 class TZPDataSource;
 class TZPLookupEdit;
+class QWidget;
+
+// "EDAuswahl", the pick of a pool by its name over the pool list of the source (dialog and window alike).
+TZPLookupEdit* CreatePoolAuswahl(QWidget* Parent, TZPDataSource* SRPool);
 
 // Chooses or names a pool for the box EDAuswahl over the pool list: a name that no pool has makes a
 // new pool (the box shows it aqua while typed). Another window then writes its rows into the pool.

@@ -97,14 +97,7 @@ TFOPool::TFOPool(QWidget* owner) : TFOBasisMain(owner, QStringLiteral("FOPool"))
     BtnSort = button("BtnSort", "Sortiernummer neu vergeben (in 10er Schritten)", "view-sort-ascending");
 
     auto* auswahlLabel = new QLabel(QStringLiteral("Objektpool auswählen: "), this);
-    EDAuswahl = new TZPLookupEdit(this);
-    EDAuswahl->setObjectName(QStringLiteral("EDAuswahl"));
-    EDAuswahl->setToolTip(QStringLiteral("Name des Pools"));
-    EDAuswahl->SetLookupField(QStringLiteral("BEZEICHNUNG"));
-    EDAuswahl->SetColumnStrings({QStringLiteral("BEZEICHNUNG;200")});
-    EDAuswahl->SetLocateOptions(data::loCaseInsensitive | data::loPartialKey);
-    EDAuswahl->SetTrackLookup(true);
-    EDAuswahl->SetLookupSource(SRPool);
+    EDAuswahl = CreatePoolAuswahl(this, SRPool);
     EDAuswahl->setMinimumWidth(200);
     auswahlLabel->setBuddy(EDAuswahl);
 
