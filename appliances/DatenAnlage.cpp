@@ -9,6 +9,7 @@
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ModuleRegistry.h"
+#include "foundation/NamedFields.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/RecordRoutines.h"
@@ -175,53 +176,26 @@ template <class F> F* anlCalculated(TZPDataSet* ds, const char* name, int size =
     return f;
 }
 
-data::Field* anlField(const data::DataSet& ds, const char* name)
-{
-    return ds.FindField(QString::fromLatin1(name));
-}
-
-QVariant anlValue(const data::DataSet& ds, const char* name)
-{
-    const data::Field* f = anlField(ds, name);
-    return f ? f->Value() : QVariant();
-}
-
-QString anlText(const data::DataSet& ds, const char* name)
-{
-    const data::Field* f = anlField(ds, name);
-    return f ? f->AsString() : QString();
-}
-
 bool anlEmpty(const data::DataSet& ds, const char* name)
 {
-    const data::Field* f = anlField(ds, name);
+    const data::Field* f = NamedField(ds, name);
     return !f || f->IsNull() || f->AsString().isEmpty();
-}
-
-void anlSet(data::DataSet& ds, const char* name, const QVariant& value)
-{
-    if (data::Field* f = anlField(ds, name)) f->SetValue(value);
 }
 
 void anlSetIfEmpty(data::DataSet& ds, const char* name, const QVariant& value)
 {
-    if (anlEmpty(ds, name)) anlSet(ds, name, value);
-}
-
-void anlSetCalc(data::DataSet& ds, const char* name, const QVariant& value)
-{
-    if (data::Field* f = anlField(ds, name)) f->SetValue(value);
+    if (anlEmpty(ds, name)) SetNamed(ds, name, value);
 }
 
 void anlAttach(data::DataSet& ds, const char* name, const QString& suffix)
 {
-    if (auto* f = dynamic_cast<TZPCurrencyField*>(anlField(ds, name))) f->SetAttachString(suffix);
+    if (auto* f = dynamic_cast<TZPCurrencyField*>(NamedField(ds, name))) f->SetAttachString(suffix);
 }
 
 // An unreadable value, a year "0" and Null are the same to the rules.
 bool anlIsZero(const data::DataSet& ds, const char* name)
 {
-    const data::Field* f = anlField(ds, name);
+    const data::Field* f = NamedField(ds, name);
     return f && !f->IsNull() && f->AsString().trimmed() == QLatin1String("0");
 }
 
@@ -229,7 +203,7 @@ bool anlIsZero(const data::DataSet& ds, const char* name)
 QString anlStGeTuer(const data::DataSet& ds)
 {
     QStringList teile;
-    for (const char* name : {"STIEGE", "GESCHOSS", "WGSNR"}) teile << anlText(ds, name);
+    for (const char* name : {"STIEGE", "GESCHOSS", "WGSNR"}) teile << NamedText(ds, name);
     if (teile.first().isEmpty()) teile.removeFirst();
     return teile.join(QLatin1Char('/'));
 }
@@ -339,7 +313,7 @@ void TDMAnlage::buildDataSets()
     TAFang->AfterScroll = [this](data::DataSet& ds) { TAFangAfterScroll(ds); };
     TAFang->AfterDelete = [this](data::DataSet&) { m_refresh = true; };
     TAFang->AfterOpen = [](data::DataSet& ds) {
-        if (data::Field* f = anlField(ds, "WAERMESCHUTZ")) {
+        if (data::Field* f = NamedField(ds, "WAERMESCHUTZ")) {
             f->SetConstraintErrorMessage(QStringLiteral("Dämmklasse von 1-4 !!"));
             f->OnValidate = [](data::Field& field) {
                 if (field.IsNull()) return;
@@ -352,12 +326,12 @@ void TDMAnlage::buildDataSets()
         for (int i = 1; i <= 12; ++i)
             if (data::Field* f = ds.FindField(QStringLiteral("ANR%1").arg(i))) f->SetReadOnly(false);
         for (const char* name : {"ALT", "FANGT"})
-            if (data::Field* f = anlField(ds, name)) {
+            if (data::Field* f = NamedField(ds, name)) {
                 f->SetReadOnly(false);
                 f->SetRequired(false);
             }
         for (const char* name : {"BEZEICHNUNG", "TYPBEZEICHNUNG"})
-            if (data::Field* f = anlField(ds, name)) {
+            if (data::Field* f = NamedField(ds, name)) {
                 auto* module = qobject_cast<TDMAnlage*>(ds.parent());
                 f->OnChange = [module](data::Field&) {
                     if (module) module->m_refresh = true;
@@ -390,7 +364,7 @@ void TDMAnlage::buildDataSets()
             text.clear();
             return;
         }
-        const bool fest = anlText(*f.DataSet(), "BRENNSTOFFART") == QLatin1String("F");
+        const bool fest = NamedText(*f.DataSet(), "BRENNSTOFFART") == QLatin1String("F");
         text = data::FloatToStr(f.AsFloat()) + (fest ? QStringLiteral(" m³") : QStringLiteral(" l"));
     };
     for (const char* name : {"Grenzwerttyp", "O2Bezug"}) anlCalculated<data::IntegerField>(TAFeuer, name);
@@ -548,9 +522,9 @@ void TDMAnlage::buildDataSets()
     BindGetID(TAInstallateur);
     TAInstallateur->BeforePost = [this](data::DataSet& ds) { CommonBeforePost(ds); };
     TAInstallateur->AfterOpen = [](data::DataSet& ds) {
-        if (data::Field* f = anlField(ds, "BEZEICHNUNG"))
+        if (data::Field* f = NamedField(ds, "BEZEICHNUNG"))
             f->SetConstraintErrorMessage(QStringLiteral("Eine Bezeichnung muss angegeben werden!"));
-        if (data::Field* f = anlField(ds, "NAME1"))
+        if (data::Field* f = NamedField(ds, "NAME1"))
             f->SetConstraintErrorMessage(QStringLiteral("Name muss angegeben werden !"));
     };
     BindErrorEvents(TAInstallateur);
@@ -565,7 +539,7 @@ void TDMAnlage::buildDataSets()
                               QStringLiteral("SELECT KENNUNG, TEXT, BRENNSTOFFART, KOEFFIZIENTEN FROM BRENNSTOFF ORDER BY "
                                              "KENNUNG"));
     TABrennstoff->OnFilterRecord = [this](data::DataSet& ds, bool& accept) {
-        const QString art = anlText(ds, "BRENNSTOFFART");
+        const QString art = NamedText(ds, "BRENNSTOFFART");
         accept = art.isEmpty() || m_brennstoffart.isNull() || art == m_brennstoffart.toString();
     };
     TABrennstoff->SetFiltered(true);
@@ -736,7 +710,7 @@ void TDMAnlage::Save()
     };
     QList<Kept> kept;
     for (TZPDataSet* ds : {TAWohnung, TAFang, TAFeuer, TAEmission, TAErledigt, TAFangAufgaben, TAFeuerAufgaben})
-        if (ds->Active()) kept << Kept{ds, ds->IsEmpty() ? QVariant() : anlValue(*ds, "ID")};
+        if (ds->Active()) kept << Kept{ds, ds->IsEmpty() ? QVariant() : NamedValue(*ds, "ID")};
     const auto reopen = [&kept] {
         for (const Kept& k : kept) {
             if (!k.DataSet->Active()) k.DataSet->Open();
@@ -764,7 +738,7 @@ void TDMAnlage::GetNewNummer(QVariant& Nummer)
 
 QVariant TDMAnlage::objektNummer() const
 {
-    return anlValue(*TAMaster, "NUMMER");
+    return NamedValue(*TAMaster, "NUMMER");
 }
 
 // --- numbers
@@ -787,7 +761,7 @@ QString TDMAnlage::nextNummer(TZPDataSet* DataSet)
     try {
         DataSet->First();
         while (!DataSet->Eof()) {
-            highest = qMax(highest, LeadingNumber(anlText(*DataSet, "BEZEICHNUNG")));
+            highest = qMax(highest, LeadingNumber(NamedText(*DataSet, "BEZEICHNUNG")));
             DataSet->Next();
         }
         if (recNo > 0) DataSet->SetRecNo(recNo);
@@ -820,7 +794,7 @@ void TDMAnlage::TAFangBeforeInsert(data::DataSet&)
 
 void TDMAnlage::TAFangAfterInsert(data::DataSet& DataSet)
 {
-    anlSet(DataSet, "OBJEKT", objektNummer());
+    SetNamed(DataSet, "OBJEKT", objektNummer());
     TDMLoadDefault* loader = TDMLoadDefault::Global();
     if (!loader) return;
     loader->SetFangDefaults(DataSet);
@@ -828,7 +802,7 @@ void TDMAnlage::TAFangAfterInsert(data::DataSet& DataSet)
     for (const char* name : {"BEFEUERUNG", "KEHRTUER", "PUTZTUER"}) anlSetIfEmpty(DataSet, name, QStringLiteral("J"));
     for (const char* name : {"ZUGANG", "CEZEICHENVORH", "UAZEICHENVORH"})
         anlSetIfEmpty(DataSet, name, QStringLiteral("N"));
-    anlSet(DataSet, "BEZEICHNUNG", m_nextFang);
+    SetNamed(DataSet, "BEZEICHNUNG", m_nextFang);
 }
 
 void TDMAnlage::TAFangBeforePost(data::DataSet& DataSet)
@@ -838,14 +812,14 @@ void TDMAnlage::TAFangBeforePost(data::DataSet& DataSet)
         const data::Field* f = DataSet.FindField(QStringLiteral("ANR%1").arg(i));
         geschosse += f && f->AsString() == QLatin1String("J") ? u'J' : u'N';
     }
-    anlSet(DataSet, "ANRGESCHOSSE", geschosse);
-    const data::Field* alt = anlField(DataSet, "ALT");
+    SetNamed(DataSet, "ANRGESCHOSSE", geschosse);
+    const data::Field* alt = NamedField(DataSet, "ALT");
     const bool istAlt = alt && alt->AsString() == QLatin1String("J");
     if (alt && DataSet.State() == data::DataSetState::Edit && alt->OldValue().toString() != alt->AsString())
         m_refresh = true;
-    const int fangT = anlValue(DataSet, "FANGT").toInt() & 1;
-    anlSet(DataSet, "FTYP", fangT | (istAlt ? 4 : 0));
-    m_newFangID = DataSet.State() == data::DataSetState::Insert ? anlValue(DataSet, "ID") : QVariant();
+    const int fangT = NamedValue(DataSet, "FANGT").toInt() & 1;
+    SetNamed(DataSet, "FTYP", fangT | (istAlt ? 4 : 0));
+    m_newFangID = DataSet.State() == data::DataSetState::Insert ? NamedValue(DataSet, "ID") : QVariant();
     CommonBeforePost(DataSet);
 }
 
@@ -854,9 +828,9 @@ void TDMAnlage::TAFangAfterPost(data::DataSet& DataSet)
     if (!m_newFangID.isNull()) {
         const QVariant id = m_newFangID;
         m_newFangID = QVariant();
-        insertTemplateTasks(true, id, anlText(DataSet, "BEZEICHNUNG"), QString());
+        insertTemplateTasks(true, id, NamedText(DataSet, "BEZEICHNUNG"), QString());
     }
-    if (anlText(DataSet, "ALT") == QLatin1String("J"))
+    if (NamedText(DataSet, "ALT") == QLatin1String("J"))
         deleteTasksOf(TAFangAufgaben, QStringLiteral("Alle Aufgaben für unbenützte Abgasanlage löschen?"));
     afterStored(DataSet);
 }
@@ -865,7 +839,7 @@ void TDMAnlage::followScroll(data::DataSet& DataSet, TZPDataSet* Detail, const Q
 {
     if (m_inNumbering || m_inScroll || !Detail->Active() || anlEditing(Detail)) return;
     m_inScroll = true;
-    const QVariant nummer = anlValue(DataSet, "BEZEICHNUNG");
+    const QVariant nummer = NamedValue(DataSet, "BEZEICHNUNG");
     try {
         if (!nummer.isNull()) Detail->Locate(KeyField, nummer);
     } catch (...) {
@@ -883,18 +857,18 @@ void TDMAnlage::TAFangAfterScroll(data::DataSet& DataSet)
 void TDMAnlage::TAFangCalcFields(data::DataSet& DataSet)
 {
     CalcQuerschnitt(&DataSet);
-    anlSetCalc(DataSet, "StrFangName", anlText(DataSet, "BEZEICHNUNG") + u' ' + anlText(DataSet, "TYPBEZEICHNUNG"));
-    const QString art = anlText(DataSet, "FANGART");
-    anlSetCalc(DataSet, "Feuchteempfindlich",
+    SetNamed(DataSet, "StrFangName", NamedText(DataSet, "BEZEICHNUNG") + u' ' + NamedText(DataSet, "TYPBEZEICHNUNG"));
+    const QString art = NamedText(DataSet, "FANGART");
+    SetNamed(DataSet, "Feuchteempfindlich",
                art == QLatin1String("FE") ? QStringLiteral("D") : art == QLatin1String("FU") ? QStringLiteral("W") : QString());
     const auto z = [&](const char* name) {
-        const data::Field* f = anlField(DataSet, name);
+        const data::Field* f = NamedField(DataSet, name);
         return f && !f->IsNull() ? f->AsString() : QString();
     };
-    anlSetCalc(DataSet, "Leistungsmerkmale",
-               anlText(DataSet, "TEMPERATURKLASSE") + u' ' + anlText(DataSet, "FANGART_DRUCK") + u' ' +
-                   anlText(DataSet, "KONDENSATKLASSE") + z("Z07") + u' ' + anlText(DataSet, "RUSSBRANDKLASSE") + z("Z08") +
-                   u' ' + anlText(DataSet, "FREI7"));
+    SetNamed(DataSet, "Leistungsmerkmale",
+               NamedText(DataSet, "TEMPERATURKLASSE") + u' ' + NamedText(DataSet, "FANGART_DRUCK") + u' ' +
+                   NamedText(DataSet, "KONDENSATKLASSE") + z("Z07") + u' ' + NamedText(DataSet, "RUSSBRANDKLASSE") + z("Z08") +
+                   u' ' + NamedText(DataSet, "FREI7"));
 }
 
 // --- appliances
@@ -906,7 +880,7 @@ void TDMAnlage::TAFeuerBeforeInsert(data::DataSet&)
 
 void TDMAnlage::TAFeuerAfterInsert(data::DataSet& DataSet)
 {
-    anlSet(DataSet, "OBJEKT", objektNummer());
+    SetNamed(DataSet, "OBJEKT", objektNummer());
     TDMLoadDefault* loader = TDMLoadDefault::Global();
     if (!loader) return;
     QVariant art = m_brennstoffart;
@@ -926,22 +900,22 @@ void TDMAnlage::TAFeuerAfterInsert(data::DataSet& DataSet)
         }
         art = chosen;
     }
-    anlSet(DataSet, "BRENNSTOFFART", art);
+    SetNamed(DataSet, "BRENNSTOFFART", art);
     loader->SetFeuerDefaults(DataSet);
     for (const char* name : {"W_BAUJAHR", "V_BAUJAHR"})
-        if (anlIsZero(DataSet, name)) anlSet(DataSet, name, QVariant());
+        if (anlIsZero(DataSet, name)) SetNamed(DataSet, name, QVariant());
     anlSetIfEmpty(DataSet, "T_GEFAESSE", 0);
     anlSetIfEmpty(DataSet, "EIGENPRUEFUNG", QStringLiteral("J"));
     anlSetIfEmpty(DataSet, "PRUEFINTERVALL", 0);
     anlSetIfEmpty(DataSet, "HDBSTATUS", QStringLiteral("0"));
     for (const char* name : {"T_TEMPWAECHTER", "T_TAGESBEHAELTER", "VBFIXVERLEGT", "ALTANLAGE"})
         anlSetIfEmpty(DataSet, name, QStringLiteral("N"));
-    anlSet(DataSet, "BEZEICHNUNG", m_nextFeuer);
-    anlSet(DataSet, "RAUCHFANG", QVariant());
-    anlSet(DataSet, "PARTEIID", m_partei);
+    SetNamed(DataSet, "BEZEICHNUNG", m_nextFeuer);
+    SetNamed(DataSet, "RAUCHFANG", QVariant());
+    SetNamed(DataSet, "PARTEIID", m_partei);
     SPGetFeuerID->Close();
     SPGetFeuerID->ExecQuery();
-    anlSet(DataSet, "ID", SPGetFeuerID->Fields(0).Value());
+    SetNamed(DataSet, "ID", SPGetFeuerID->Fields(0).Value());
     SPGetFeuerID->Close();
 }
 
@@ -955,21 +929,21 @@ void TDMAnlage::bindFeuerFields(data::DataSet& DataSet)
 {
     const auto setRefresh = [this](data::Field&) { m_refresh = true; };
     for (const char* name : {"BEZEICHNUNG", "TYPBEZEICHNUNG"})
-        if (data::Field* f = anlField(DataSet, name)) f->OnChange = setRefresh;
-    if (data::Field* f = anlField(DataSet, "BRENNSTOFFTYP"))
+        if (data::Field* f = NamedField(DataSet, name)) f->OnChange = setRefresh;
+    if (data::Field* f = NamedField(DataSet, "BRENNSTOFFTYP"))
         f->OnChange = [this](data::Field& field) {
             if (field.AsString().isEmpty()) return;
             if (!TABrennstoff->Active()) TABrennstoff->Open();
             const QVariant text = TABrennstoff->Lookup(QStringLiteral("KENNUNG"), field.AsString(), QStringLiteral("TEXT"));
             if (!text.isNull()) SetFieldValueIfChanged(TAFeuer, QStringLiteral("BRENNSTOFF"), text);
         };
-    if (data::Field* f = anlField(DataSet, "BRENNSTOFF"))
+    if (data::Field* f = NamedField(DataSet, "BRENNSTOFF"))
         f->OnChange = [this](data::Field& field) {
             if (!TABrennstoff->Active()) TABrennstoff->Open();
             const QVariant kennung = TABrennstoff->Lookup(QStringLiteral("TEXT"), field.AsString(), QStringLiteral("KENNUNG"));
             if (!kennung.isNull()) SetFieldValueIfChanged(TAFeuer, QStringLiteral("BRENNSTOFFTYP"), kennung);
         };
-    if (data::Field* f = anlField(DataSet, "AGGREGATSZUSTAND")) {
+    if (data::Field* f = NamedField(DataSet, "AGGREGATSZUSTAND")) {
         f->SetReadOnly(false);
         f->OnChange = [this](data::Field& field) {
             const QString zustand = field.AsString();
@@ -977,27 +951,27 @@ void TDMAnlage::bindFeuerFields(data::DataSet& DataSet)
             SetFieldValueIfChanged(TAFeuer, QStringLiteral("BRENNSTOFFART"), art.isEmpty() ? QVariant() : QVariant(art));
         };
     }
-    if (data::Field* f = anlField(DataSet, "BRENNWERT")) {
+    if (data::Field* f = NamedField(DataSet, "BRENNWERT")) {
         f->SetReadOnly(false);
         f->OnChange = [this](data::Field& field) {
             if (field.AsString() == QLatin1String("J")) SetFieldValueIfChanged(TAFeuer, QStringLiteral("BRENNERTYP"), QStringLiteral("B"));
         };
     }
-    if (data::Field* f = anlField(DataSet, "BRENNSTOFFART"))
+    if (data::Field* f = NamedField(DataSet, "BRENNSTOFFART"))
         f->OnChange = [this](data::Field& field) {
             m_refresh = true;
             if (!TABrennstoff->Active()) TABrennstoff->Open();
             TABrennstoff->Refresh();
             SetBrennstoffart(field.Value());
         };
-    if (data::Field* f = anlField(DataSet, "VB_ROHRWAAGRECHT")) {
+    if (data::Field* f = NamedField(DataSet, "VB_ROHRWAAGRECHT")) {
         f->SetReadOnly(false);
         f->OnChange = [this](data::Field& field) {
             SetFieldValueIfChanged(TAFeuer, QStringLiteral("VB_ANSCHLUSSHOEHE"), field.Value());
         };
     }
     for (const char* name : {"INSTALLATEUR", "LETZTEPRUEFUNG", "PRUEFINTERVALL"})
-        if (data::Field* f = anlField(DataSet, name)) f->SetReadOnly(false);
+        if (data::Field* f = NamedField(DataSet, name)) f->SetReadOnly(false);
     // What the view derives is never asked of the user.
     for (const QString& name : anlColumns(kFeuerViewColumns))
         if (data::Field* f = DataSet.FindField(name)) f->SetRequired(false);
@@ -1011,15 +985,15 @@ void TDMAnlage::bindFeuerFields(data::DataSet& DataSet)
                     {"W_BAUJAHR", "Ungültiges Kesselbaujahr"},
                     {"V_BAUJAHR", "Ungültiges Brennerbaujahr"}};
     for (const auto& m : messages)
-        if (data::Field* f = anlField(DataSet, m.field)) f->SetConstraintErrorMessage(QString::fromUtf8(m.message));
+        if (data::Field* f = NamedField(DataSet, m.field)) f->SetConstraintErrorMessage(QString::fromUtf8(m.message));
 }
 
 void TDMAnlage::TAFeuerBeforePost(data::DataSet& DataSet)
 {
     for (const char* name : {"W_BAUJAHR", "V_BAUJAHR"})
-        if (anlIsZero(DataSet, name)) anlSet(DataSet, name, QVariant());
+        if (anlIsZero(DataSet, name)) SetNamed(DataSet, name, QVariant());
     const bool neu = DataSet.State() == data::DataSetState::Insert;
-    if (const data::Field* datum = anlField(DataSet, "LETZTEPRUEFUNG");
+    if (const data::Field* datum = NamedField(DataSet, "LETZTEPRUEFUNG");
         datum && !neu && !datum->IsNull() && datum->OldValue() != datum->Value()) {
         if (!TAFeuerAufgaben->Active()) TAFeuerAufgaben->Open();
         if (TAFeuerAufgaben->Locate(QStringLiteral("TERMINTYP"), m_messungTyp)) {
@@ -1028,28 +1002,28 @@ void TDMAnlage::TAFeuerBeforePost(data::DataSet& DataSet)
             TAFeuerAufgaben->Post();
         }
     }
-    if (DataSet.State() == data::DataSetState::Edit && anlText(DataSet, "HDBSTATUS") == QLatin1String("2"))
-        anlSet(DataSet, "HDBSTATUS", QStringLiteral("1"));
+    if (DataSet.State() == data::DataSetState::Edit && NamedText(DataSet, "HDBSTATUS") == QLatin1String("2"))
+        SetNamed(DataSet, "HDBSTATUS", QStringLiteral("1"));
     if (anlEditing(TAInstallateur)) TAInstallateur->Post();
-    if (const data::Field* inst = anlField(DataSet, "INSTALLATEUR");
+    if (const data::Field* inst = NamedField(DataSet, "INSTALLATEUR");
         inst && inst->OldValue().toString() != inst->AsString() && !inst->AsString().trimmed().isEmpty()) {
         const QString text = inst->AsString().trimmed();
         if (!TAInstallateur->Active()) TAInstallateur->Open();
         QVariant id;
         if (TAInstallateur->Locate(QStringLiteral("BEZEICHNUNG"), text, data::loCaseInsensitive)) {
-            id = anlValue(*TAInstallateur, "ID");
+            id = NamedValue(*TAInstallateur, "ID");
         } else {
             TAInstallateur->Append();
-            anlSet(*TAInstallateur, "BEZEICHNUNG", text);
-            anlSet(*TAInstallateur, "NAME1", text);
-            anlSet(*TAInstallateur, "VERWENDUNG", 4);
-            id = anlValue(*TAInstallateur, "ID");
+            SetNamed(*TAInstallateur, "BEZEICHNUNG", text);
+            SetNamed(*TAInstallateur, "NAME1", text);
+            SetNamed(*TAInstallateur, "VERWENDUNG", 4);
+            id = NamedValue(*TAInstallateur, "ID");
             TAInstallateur->Post();
         }
-        anlSet(DataSet, "INSTALLATIONSFIRMA", id);
+        SetNamed(DataSet, "INSTALLATIONSFIRMA", id);
     }
-    m_newFeuerID = neu ? anlValue(DataSet, "ID") : QVariant();
-    m_newFeuerFuel = anlText(DataSet, "BRENNSTOFFART");
+    m_newFeuerID = neu ? NamedValue(DataSet, "ID") : QVariant();
+    m_newFeuerFuel = NamedText(DataSet, "BRENNSTOFFART");
     CommonBeforePost(DataSet);
 }
 
@@ -1058,9 +1032,9 @@ void TDMAnlage::TAFeuerAfterPost(data::DataSet& DataSet)
     if (!m_newFeuerID.isNull()) {
         const QVariant id = m_newFeuerID;
         m_newFeuerID = QVariant();
-        insertTemplateTasks(false, id, anlText(DataSet, "BEZEICHNUNG"), m_newFeuerFuel);
+        insertTemplateTasks(false, id, NamedText(DataSet, "BEZEICHNUNG"), m_newFeuerFuel);
     }
-    if (anlText(DataSet, "ALTANLAGE") == QLatin1String("J") && !m_altFrageGestellt) {
+    if (NamedText(DataSet, "ALTANLAGE") == QLatin1String("J") && !m_altFrageGestellt) {
         if (!TAFeuerAufgaben->Active()) TAFeuerAufgaben->Open();
         if (!TAFeuerAufgaben->IsEmpty()) {
             m_altFrageGestellt = true;
@@ -1077,34 +1051,34 @@ void TDMAnlage::TAFeuerAfterScroll(data::DataSet& DataSet)
 
 void TDMAnlage::TAFeuerCalcFields(data::DataSet& DataSet)
 {
-    anlSetCalc(DataSet, "StGeTuer", anlStGeTuer(DataSet));
-    anlSetCalc(DataSet, "Jahr", anlValue(*TAMaster, "JAHR"));
-    const data::Field* gefaesse = anlField(DataSet, "T_GEFAESSE");
-    const data::Field* volumen = anlField(DataSet, "T_VOLUMEN");
+    SetNamed(DataSet, "StGeTuer", anlStGeTuer(DataSet));
+    SetNamed(DataSet, "Jahr", NamedValue(*TAMaster, "JAHR"));
+    const data::Field* gefaesse = NamedField(DataSet, "T_GEFAESSE");
+    const data::Field* volumen = NamedField(DataSet, "T_VOLUMEN");
     if (gefaesse && volumen && !gefaesse->IsNull() && !volumen->IsNull())
-        anlSetCalc(DataSet, "Tankvolumen", gefaesse->AsFloat() * volumen->AsFloat());
+        SetNamed(DataSet, "Tankvolumen", gefaesse->AsFloat() * volumen->AsFloat());
     else
-        anlSetCalc(DataSet, "Tankvolumen", QVariant());
+        SetNamed(DataSet, "Tankvolumen", QVariant());
     QString anzeige;
     switch (m_kesselanzeige % 10) {
     case 1:
-        anzeige = (anlText(DataSet, "KESSELHERSTELLER") + u' ' + anlText(DataSet, "W_TYPE")).trimmed();
+        anzeige = (NamedText(DataSet, "KESSELHERSTELLER") + u' ' + NamedText(DataSet, "W_TYPE")).trimmed();
         break;
     case 2:
-        anzeige = anlText(DataSet, "BEZ1");
+        anzeige = NamedText(DataSet, "BEZ1");
         break;
     default:
-        anzeige = anlText(DataSet, "TYPBEZEICHNUNG");
+        anzeige = NamedText(DataSet, "TYPBEZEICHNUNG");
         break;
     }
-    const QString anlnr = anlText(DataSet, "ANLNR");
+    const QString anlnr = NamedText(DataSet, "ANLNR");
     if (m_kesselanzeige >= 10 && !anlnr.isEmpty()) anzeige += QStringLiteral(" (") + anlnr + u')';
-    anlSetCalc(DataSet, "Kesselanzeige", anzeige);
-    anlSetCalc(DataSet, "StrFeuerName", anlText(DataSet, "BEZEICHNUNG") + u' ' + anzeige);
-    const QString betrieb = anlText(DataSet, "HDBBETRIEB");
-    anlSetCalc(DataSet, "HdbAnlNr", betrieb.isEmpty() ? anlnr : betrieb + u'-' + anlnr);
+    SetNamed(DataSet, "Kesselanzeige", anzeige);
+    SetNamed(DataSet, "StrFeuerName", NamedText(DataSet, "BEZEICHNUNG") + u' ' + anzeige);
+    const QString betrieb = NamedText(DataSet, "HDBBETRIEB");
+    SetNamed(DataSet, "HdbAnlNr", betrieb.isEmpty() ? anlnr : betrieb + u'-' + anlnr);
 
-    const QVariant art = anlValue(DataSet, "BRENNSTOFFART");
+    const QVariant art = NamedValue(DataSet, "BRENNSTOFFART");
     if (art != m_brennstoffart && !art.isNull()) SetBrennstoffart(art);
     if (m_emission) {
         try {
@@ -1121,7 +1095,7 @@ void TDMAnlage::TAFeuerCalcFields(data::DataSet& DataSet)
 
 void TDMAnlage::TAWohnungCalcFields(data::DataSet& DataSet)
 {
-    anlSetCalc(DataSet, "StGeTuer", anlStGeTuer(DataSet));
+    SetNamed(DataSet, "StGeTuer", anlStGeTuer(DataSet));
 }
 
 void TDMAnlage::SetBrennstoffart(const QVariant& Art)
@@ -1135,7 +1109,7 @@ void TDMAnlage::SetBrennstoffart(const QVariant& Art)
 
 void TDMAnlage::UpdateBrennstoffFilter()
 {
-    SetBrennstoffart(TAFeuer->Active() ? anlValue(*TAFeuer, "BRENNSTOFFART") : QVariant());
+    SetBrennstoffart(TAFeuer->Active() ? NamedValue(*TAFeuer, "BRENNSTOFFART") : QVariant());
 }
 
 // --- tasks
@@ -1179,23 +1153,23 @@ void TDMAnlage::AufgabeNewRecord(data::DataSet& DataSet)
 {
     const bool fang = &DataSet == TAFangAufgaben;
     const data::DataSet& owner = fang ? *TAFang : *TAFeuer;
-    anlSet(DataSet, "OBJEKT", anlValue(owner, "OBJEKT"));
-    anlSet(DataSet, "REFERENZID", anlValue(owner, "ID"));
-    anlSet(DataSet, "REFERENZ", anlValue(owner, "BEZEICHNUNG"));
-    anlSet(DataSet, "PARTEIID", fang ? QVariant() : anlValue(owner, "PARTEIID"));
+    SetNamed(DataSet, "OBJEKT", NamedValue(owner, "OBJEKT"));
+    SetNamed(DataSet, "REFERENZID", NamedValue(owner, "ID"));
+    SetNamed(DataSet, "REFERENZ", NamedValue(owner, "BEZEICHNUNG"));
+    SetNamed(DataSet, "PARTEIID", fang ? QVariant() : NamedValue(owner, "PARTEIID"));
 }
 
 void TDMAnlage::bindAufgabenFields(data::DataSet& DataSet)
 {
     const bool feuer = &DataSet == TAFeuerAufgaben;
-    if (data::Field* f = anlField(DataSet, "DATUMDURCHFUEHRUNG"))
+    if (data::Field* f = NamedField(DataSet, "DATUMDURCHFUEHRUNG"))
         f->OnChange = [feuer](data::Field& field) {
             data::DataSet* ds = field.DataSet();
-            anlSet(*ds, "FAELLIGBIS", QVariant());
+            SetNamed(*ds, "FAELLIGBIS", QVariant());
             if (!feuer) return;
             const QDateTime alt = field.OldValue().toDateTime();
             const QDateTime neu = field.AsDateTime();
-            if (alt.isValid() && neu.isValid() && alt.date().daysTo(neu.date()) > 30) anlSet(*ds, "ERLEDIGTID", QVariant());
+            if (alt.isValid() && neu.isValid() && alt.date().daysTo(neu.date()) > 30) SetNamed(*ds, "ERLEDIGTID", QVariant());
         };
     // The columns of the procedure's result are the task's own: the module writes them.
     for (data::Field* f : DataSet.Fields()) f->SetReadOnly(false);
@@ -1206,19 +1180,19 @@ void TDMAnlage::AufgabeBeforePost(data::DataSet& DataSet)
     TDMLoadDefault* loader = TDMLoadDefault::Global();
     if (DataSet.State() == data::DataSetState::Insert && loader) {
         if (&DataSet == TAFeuerAufgaben) {
-            const QString fuel = anlText(*TAFeuer, "BRENNSTOFFART");
-            const QVariant typ = anlValue(DataSet, "TERMINTYP");
+            const QString fuel = NamedText(*TAFeuer, "BRENNSTOFFART");
+            const QVariant typ = NamedValue(DataSet, "TERMINTYP");
             if (!loader->NextFeuerAufgabeFields(fuel, typ, DataSet)) {
                 // The walk starts again with the next new task.
             }
             if (anlEmpty(DataSet, "PERIODE") && !anlEmpty(DataSet, "DATUMDURCHFUEHRUNG"))
-                anlSet(DataSet, "PERIODE", loader->GetTermintypPeriode(anlValue(DataSet, "TERMINTYP")));
+                SetNamed(DataSet, "PERIODE", loader->GetTermintypPeriode(NamedValue(DataSet, "TERMINTYP")));
         } else {
             loader->NextFangAufgabeFields(DataSet);
             anlSetIfEmpty(DataSet, "TERMINTYP", 100);
-            if (anlEmpty(DataSet, "PERIODE") && !anlEmpty(DataSet, "DATUMDURCHFUEHRUNG")) anlSet(DataSet, "PERIODE", 0);
+            if (anlEmpty(DataSet, "PERIODE") && !anlEmpty(DataSet, "DATUMDURCHFUEHRUNG")) SetNamed(DataSet, "PERIODE", 0);
         }
-        anlSetIfEmpty(DataSet, "DURCHGEFUEHRTVON", anlValue(DataSet, "TERMINMITARBEITER"));
+        anlSetIfEmpty(DataSet, "DURCHGEFUEHRTVON", NamedValue(DataSet, "TERMINMITARBEITER"));
     }
     CommonBeforePost(DataSet);
     m_refresh = true;
@@ -1233,14 +1207,14 @@ void TDMAnlage::TAErledigtAfterPost(data::DataSet& DataSet)
 {
     if (!anlEmpty(DataSet, "AUFGABENID")) {
         SPUpdAufgabe->Close();
-        SPUpdAufgabe->ParamByName(QStringLiteral("MITARBEITER")).SetValue(anlValue(DataSet, "AMITARBEITER"));
-        SPUpdAufgabe->ParamByName(QStringLiteral("BEZEICHNUNG")).SetValue(anlValue(DataSet, "ABEZEICHNUNG"));
-        SPUpdAufgabe->ParamByName(QStringLiteral("TEXT")).SetValue(anlValue(DataSet, "ATEXT"));
-        SPUpdAufgabe->ParamByName(QStringLiteral("PERIODE")).SetValue(anlValue(DataSet, "PERIODE"));
-        SPUpdAufgabe->ParamByName(QStringLiteral("PARTEIID")).SetValue(anlValue(DataSet, "PARTEIID"));
-        SPUpdAufgabe->ParamByName(QStringLiteral("BASISDATUM")).SetValue(anlValue(DataSet, "BASISDATUM"));
-        SPUpdAufgabe->ParamByName(QStringLiteral("STRINGFELD")).SetValue(anlValue(DataSet, "ASTRINGFELD"));
-        SPUpdAufgabe->ParamByName(QStringLiteral("ID")).SetValue(anlValue(DataSet, "AUFGABENID"));
+        SPUpdAufgabe->ParamByName(QStringLiteral("MITARBEITER")).SetValue(NamedValue(DataSet, "AMITARBEITER"));
+        SPUpdAufgabe->ParamByName(QStringLiteral("BEZEICHNUNG")).SetValue(NamedValue(DataSet, "ABEZEICHNUNG"));
+        SPUpdAufgabe->ParamByName(QStringLiteral("TEXT")).SetValue(NamedValue(DataSet, "ATEXT"));
+        SPUpdAufgabe->ParamByName(QStringLiteral("PERIODE")).SetValue(NamedValue(DataSet, "PERIODE"));
+        SPUpdAufgabe->ParamByName(QStringLiteral("PARTEIID")).SetValue(NamedValue(DataSet, "PARTEIID"));
+        SPUpdAufgabe->ParamByName(QStringLiteral("BASISDATUM")).SetValue(NamedValue(DataSet, "BASISDATUM"));
+        SPUpdAufgabe->ParamByName(QStringLiteral("STRINGFELD")).SetValue(NamedValue(DataSet, "ASTRINGFELD"));
+        SPUpdAufgabe->ParamByName(QStringLiteral("ID")).SetValue(NamedValue(DataSet, "AUFGABENID"));
         SPUpdAufgabe->ExecQuery();
     }
     TAErledigt->Refresh();
@@ -1251,7 +1225,7 @@ void TDMAnlage::CommonBeforePost(data::DataSet& DataSet)
     if (WindowBeforePost) WindowBeforePost(DataSet);
     if (TemplateBeforePost) TemplateBeforePost(DataSet);
     if (&DataSet == TAFeuer) {
-        if (const data::Field* f = anlField(DataSet, "ALTANLAGE"); f && f->OldValue() != f->Value()) m_refresh = true;
+        if (const data::Field* f = NamedField(DataSet, "ALTANLAGE"); f && f->OldValue() != f->Value()) m_refresh = true;
     }
 }
 
@@ -1259,7 +1233,7 @@ void TDMAnlage::afterStored(data::DataSet& DataSet)
 {
     if (!m_refresh) return;
     m_refresh = false;
-    SendProgramMessage(MSG_ANLAGE_POSTED, anlValue(DataSet, "ID"), this);
+    SendProgramMessage(MSG_ANLAGE_POSTED, NamedValue(DataSet, "ID"), this);
     if (TAFeuerAufgaben->Active()) ReopenDataSet(TAFeuerAufgaben);
     if (TAEmission->Active() && !anlEditing(TAEmission)) ReopenDataSet(TAEmission);
 }
@@ -1270,8 +1244,8 @@ void TDMAnlage::SetAufgabeErledigt(data::DataSet* Aufgaben, const QVariant& Mita
     if (!Aufgaben || !Aufgaben->Active() || Aufgaben->IsEmpty()) return;
     if (anlEditing(Aufgaben)) Aufgaben->Post();
     SPEvidenzEintragen->Close();
-    SPEvidenzEintragen->ParamByName(QStringLiteral("AUFGABENID")).SetValue(anlValue(*Aufgaben, "ID"));
-    SPEvidenzEintragen->ParamByName(QStringLiteral("TERMINID")).SetValue(anlValue(*Aufgaben, "TERMINID"));
+    SPEvidenzEintragen->ParamByName(QStringLiteral("AUFGABENID")).SetValue(NamedValue(*Aufgaben, "ID"));
+    SPEvidenzEintragen->ParamByName(QStringLiteral("TERMINID")).SetValue(NamedValue(*Aufgaben, "TERMINID"));
     SPEvidenzEintragen->ParamByName(QStringLiteral("ERLEDIGTAM")).SetValue(Datum);
     SPEvidenzEintragen->ParamByName(QStringLiteral("ERLEDIGTVON")).SetValue(Mitarbeiter);
     SPEvidenzEintragen->ParamByName(QStringLiteral("ZEIT")).SetValue(Zeit < 1 ? QVariant() : QVariant(Zeit));
@@ -1279,8 +1253,8 @@ void TDMAnlage::SetAufgabeErledigt(data::DataSet* Aufgaben, const QVariant& Mita
     SPEvidenzEintragen->ExecQuery();
     SPEvidenzEintragen->Close();
     SetModified(true);
-    const QVariant parteiID = anlValue(*Aufgaben, "PARTEIID");
-    const QVariant bezeichnung = anlValue(*Aufgaben, "BEZEICHNUNG");
+    const QVariant parteiID = NamedValue(*Aufgaben, "PARTEIID");
+    const QVariant bezeichnung = NamedValue(*Aufgaben, "BEZEICHNUNG");
     Aufgaben->Refresh();
     if (Tarif.isEmpty()) return;
     if (!m_leistungZuEvidenz) {
@@ -1294,7 +1268,7 @@ void TDMAnlage::SetAufgabeErledigt(data::DataSet* Aufgaben, const QVariant& Mita
     }
     if (!m_leistungZuEvidenz) return; // billing of tasks is not part of this installation
     data::DataSet* master = GetMasterDataSet();
-    m_leistungZuEvidenz->EinmaligeLeistung(master ? anlValue(*master, "KUNDE") : anlValue(*TAMaster, "KUNDE"),
+    m_leistungZuEvidenz->EinmaligeLeistung(master ? NamedValue(*master, "KUNDE") : NamedValue(*TAMaster, "KUNDE"),
                                            objektNummer(), Datum, 20, Mitarbeiter, parteiID, bezeichnung, Tarif);
 }
 
@@ -1344,7 +1318,7 @@ void TDMAnlage::SetParteiFilter(const QString& Kind, const QVariant& Value)
 void TDMAnlage::OpenAllDetails()
 {
     data::DataSet* master = GetMasterDataSet();
-    if (master && master->Active() && TAMaster->Active() && anlValue(*master, "NUMMER") != objektNummer())
+    if (master && master->Active() && TAMaster->Active() && NamedValue(*master, "NUMMER") != objektNummer())
         ReopenDataSet(TAMaster);
     if (!TAMaster->Active()) TAMaster->Open();
     for (TZPDataSet* ds : {TAWohnung, TAFang, TAFeuer, TAEmission})
@@ -1377,7 +1351,7 @@ void TDMAnlage::locateNode(int Ebene, const QVariant& ID)
         break;
     case 4:
         if (TAEmission->Locate(QStringLiteral("ID"), ID)) {
-            TAFeuer->Locate(QStringLiteral("BEZEICHNUNG"), anlValue(*TAEmission, "FEUERSTAETTE"));
+            TAFeuer->Locate(QStringLiteral("BEZEICHNUNG"), NamedValue(*TAEmission, "FEUERSTAETTE"));
             if (TAFeuerAufgaben->Active()) ReopenDataSet(TAFeuerAufgaben);
         }
         break;
@@ -1396,12 +1370,12 @@ void TDMAnlage::AppendMessung(const QVariant& Termintyp, const QVariant& Datum, 
                               const QVariant& Pruefer)
 {
     if (!TAEmission->Active()) TAEmission->Open();
-    if (!TAEmission->IsEmpty() && anlValue(*TAEmission, "DATUM").toDate() == Datum.toDate()) return;
+    if (!TAEmission->IsEmpty() && NamedValue(*TAEmission, "DATUM").toDate() == Datum.toDate()) return;
     TAEmission->Append();
-    anlSet(*TAEmission, "TERMINTYP", Termintyp);
-    anlSet(*TAEmission, "DATUM", Datum);
-    if (!Pruefer.toString().isEmpty()) anlSet(*TAEmission, "PRUEFER", Pruefer);
-    if (!Anlass.toString().isEmpty()) anlSet(*TAEmission, "ANLASS", Anlass);
+    SetNamed(*TAEmission, "TERMINTYP", Termintyp);
+    SetNamed(*TAEmission, "DATUM", Datum);
+    if (!Pruefer.toString().isEmpty()) SetNamed(*TAEmission, "PRUEFER", Pruefer);
+    if (!Anlass.toString().isEmpty()) SetNamed(*TAEmission, "ANLASS", Anlass);
     TAEmission->Post();
     if (TAFeuerAufgaben->Active()) ReopenDataSet(TAFeuerAufgaben);
 }
@@ -1428,7 +1402,7 @@ QVariant TDMAnlage::CopyNode(int Ebene, const QVariant& ID)
                 if (!f || f->Calculated() || skip.contains(names.at(i), Qt::CaseInsensitive)) continue;
                 f->SetValue(values.at(i));
             }
-            newID = anlValue(*TAFang, "ID");
+            newID = NamedValue(*TAFang, "ID");
             TAFang->Post();
         }
         break;
@@ -1441,7 +1415,7 @@ QVariant TDMAnlage::CopyNode(int Ebene, const QVariant& ID)
             const QStringList names = TAFeuer->FieldNames();
             // The copy is of a known fuel kind: no question.
             const QVariant preset = m_brennstoffart;
-            m_brennstoffart = anlValue(*TAFeuer, "BRENNSTOFFART");
+            m_brennstoffart = NamedValue(*TAFeuer, "BRENNSTOFFART");
             TAFeuer->Append();
             m_brennstoffart = preset;
             if (TAFeuer->State() != data::DataSetState::Insert) break;
@@ -1453,7 +1427,7 @@ QVariant TDMAnlage::CopyNode(int Ebene, const QVariant& ID)
                 if (!f || f->Calculated() || skip.contains(names.at(i), Qt::CaseInsensitive)) continue;
                 f->SetValue(values.at(i));
             }
-            newID = anlValue(*TAFeuer, "ID");
+            newID = NamedValue(*TAFeuer, "ID");
             TAFeuer->Post();
         }
         break;
@@ -1464,14 +1438,14 @@ QVariant TDMAnlage::CopyNode(int Ebene, const QVariant& ID)
             QVariantList values;
             for (data::Field* f : TAEmission->Fields()) values << f->Value();
             const QStringList names = TAEmission->FieldNames();
-            if (TAFeuer->Active()) TAFeuer->Locate(QStringLiteral("BEZEICHNUNG"), anlValue(*TAEmission, "FEUERSTAETTE"));
+            if (TAFeuer->Active()) TAFeuer->Locate(QStringLiteral("BEZEICHNUNG"), NamedValue(*TAEmission, "FEUERSTAETTE"));
             TAEmission->Append();
             for (int i = 0; i < names.size(); ++i) {
                 data::Field* f = TAEmission->FindField(names.at(i));
                 if (!f || f->Calculated() || names.at(i).compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0) continue;
                 f->SetValue(values.at(i));
             }
-            newID = anlValue(*TAEmission, "ID");
+            newID = NamedValue(*TAEmission, "ID");
             TAEmission->Post();
         }
         break;
@@ -1512,8 +1486,8 @@ void TDMAnlage::ExportFeuerKesa(data::DataSet* DataSet)
 void TDMAnlage::ResetGis()
 {
     SPResetGis->Close();
-    SPResetGis->ParamByName(QStringLiteral("OBJEKT")).SetValue(anlValue(*TAFeuer, "OBJEKT"));
-    SPResetGis->ParamByName(QStringLiteral("FEUERSTAETTE")).SetValue(anlValue(*TAFeuer, "BEZEICHNUNG"));
+    SPResetGis->ParamByName(QStringLiteral("OBJEKT")).SetValue(NamedValue(*TAFeuer, "OBJEKT"));
+    SPResetGis->ParamByName(QStringLiteral("FEUERSTAETTE")).SetValue(NamedValue(*TAFeuer, "BEZEICHNUNG"));
     SPResetGis->ExecQuery();
     SetModified(true);
 }
@@ -1535,8 +1509,8 @@ void TDMAnlage::HandleMangelRequest(int Action, const QVariant& Value)
     if (m_mangel) {
         const QVariantList list = Value.toList();
         const bool fromValue = !list.isEmpty();
-        m_mangel->NewMangel(anlValue(*TAEmission, "OBJEKT"), anlValue(*TAFeuer, "ID"), anlValue(*TAEmission, "ID"),
-                            anlValue(*TAFeuer, "PARTEIID"), anlValue(*TAEmission, "FRIST"), 100012,
+        m_mangel->NewMangel(NamedValue(*TAEmission, "OBJEKT"), NamedValue(*TAFeuer, "ID"), NamedValue(*TAEmission, "ID"),
+                            NamedValue(*TAFeuer, "PARTEIID"), NamedValue(*TAEmission, "FRIST"), 100012,
                             fromValue ? list.value(0) : m_mangelKatalog, fromValue ? list.value(1) : m_mangelEintrag);
     }
     SendProgramMessage(MSG_ANLAGE_STATE, QVariant(), this);
@@ -1546,7 +1520,7 @@ void TDMAnlage::RaiseReferenceError(data::DataSet& DataSet, int ConstraintNumber
 {
     if (&DataSet == TAFeuer && ConstraintNumber == 771) {
         SetErrorSeen(true);
-        const data::Field* f = anlField(DataSet, "PARTEIID");
+        const data::Field* f = NamedField(DataSet, "PARTEIID");
         throw ERVDataSetError(f ? f->ConstraintErrorMessage() : QStringLiteral("Ungültige Wohnungsangabe"));
     }
     TDMVaterMaster::RaiseReferenceError(DataSet, ConstraintNumber, Action);
@@ -1560,7 +1534,7 @@ void TDMAnlage::ReceiveAction(int Action, const QVariant& Value, QVariant&)
 void TDMAnlage::sendCaption()
 {
     if (!TAMaster->Active()) return;
-    SendProgramMessage(MSG_CAPTION, anlText(*TAMaster, "NUMMER") + u' ' + anlText(*TAMaster, "TITELNAME"), this);
+    SendProgramMessage(MSG_CAPTION, NamedText(*TAMaster, "NUMMER") + u' ' + NamedText(*TAMaster, "TITELNAME"), this);
 }
 
 void TDMAnlage::ZPSoruceMessage(TZPMessage& Mess)

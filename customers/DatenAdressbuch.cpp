@@ -2,6 +2,7 @@
 
 #include "customers/DatenPerson.h"
 #include "customers/MessagePerson.h"
+#include "foundation/NamedFields.h"
 #include "foundation/SqlClauses.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
@@ -32,23 +33,6 @@ TZPQuery* adrQuery(QObject* owner, const char* name, const QString& sql)
     return q;
 }
 
-QString adrText(const data::DataSet* ds, const char* name)
-{
-    const data::Field* f = ds->FindField(QString::fromLatin1(name));
-    return f ? f->AsString() : QString();
-}
-
-QVariant adrValue(const data::DataSet* ds, const char* name)
-{
-    const data::Field* f = ds->FindField(QString::fromLatin1(name));
-    return f ? f->Value() : QVariant();
-}
-
-void adrSet(data::DataSet* ds, const char* name, const QVariant& value)
-{
-    if (data::Field* f = ds->FindField(QString::fromLatin1(name))) f->SetValue(value);
-}
-
 // An empty slot takes the value; a filled one keeps its own.
 void adrFill(QString& slot, const QString& value)
 {
@@ -74,7 +58,7 @@ TDMAdressbuch::TDMAdressbuch(QObject* owner) : TDMMasterPerson(owner)
     BindStateChange(TAMaster);
 
     TAEingabe->SetSelectSQL(QStringLiteral("SELECT * FROM EINGABE WHERE TYP = 45 ORDER BY WERT"));
-    TAEingabe->AfterInsert = [](data::DataSet& ds) { adrSet(&ds, "TYP", 45); };
+    TAEingabe->AfterInsert = [](data::DataSet& ds) { SetNamed(&ds, "TYP", 45); };
 
     MSVerwendung = new TZPDataSource(this);
     MSVerwendung->setObjectName(QStringLiteral("MSVerwendung"));
@@ -121,12 +105,12 @@ void TDMAdressbuch::NewRecord()
     GetNewNummer(nummer);
     if (!TAMaster->Active()) TAMaster->Open();
     TAMaster->Insert();
-    adrSet(TAMaster, "PID", id);
-    adrSet(TAMaster, "ABID", id);
-    adrSet(TAMaster, "PERSONHISTORYID", id);
-    adrSet(TAMaster, "BEZEICHNUNG", nummer);
-    adrSet(TAMaster, "EINTRAGSTYP", m_kategorie.isEmpty() ? QStringLiteral("Prüfer") : m_kategorie);
-    adrSet(TAMaster, "AKTIVIERT", QStringLiteral("J"));
+    SetNamed(TAMaster, "PID", id);
+    SetNamed(TAMaster, "ABID", id);
+    SetNamed(TAMaster, "PERSONHISTORYID", id);
+    SetNamed(TAMaster, "BEZEICHNUNG", nummer);
+    SetNamed(TAMaster, "EINTRAGSTYP", m_kategorie.isEmpty() ? QStringLiteral("Prüfer") : m_kategorie);
+    SetNamed(TAMaster, "AKTIVIERT", QStringLiteral("J"));
     TAMaster->Post();
     SetModified(true);
 }
@@ -136,32 +120,32 @@ void TDMAdressbuch::TAMasterBeforePost(data::DataSet& DataSet)
     if (DataSet.State() == data::DataSetState::Insert) return;
     int summe = 0;
     for (int bit : kVerwendungsbits)
-        if (adrValue(&DataSet, QStringLiteral("VW%1").arg(bit).toLatin1().constData()).toInt() != 0) summe += bit;
-    adrSet(&DataSet, "VERWENDUNG", summe);
+        if (NamedValue(&DataSet, QStringLiteral("VW%1").arg(bit).toLatin1().constData()).toInt() != 0) summe += bit;
+    SetNamed(&DataSet, "VERWENDUNG", summe);
 }
 
 void TDMAdressbuch::ChangePerson(const QDate& Datum)
 {
     if (!TAMaster->Active() || TAMaster->IsEmpty()) return;
     if (TAMaster->State() != data::DataSetState::Browse) TAMaster->Post();
-    QVariant historyId = adrValue(TAMaster, "PERSONHISTORYID");
+    QVariant historyId = NamedValue(TAMaster, "PERSONHISTORYID");
     if (historyId.isNull()) {
         // Entries from before the history key was given keep their own key as history key.
-        historyId = adrValue(TAMaster, "ABID");
+        historyId = NamedValue(TAMaster, "ABID");
         SPSetHistoryID->ParamByName(QStringLiteral("ID")).SetValue(historyId);
         SPSetHistoryID->ExecQuery();
     }
     SPMitarbeiterwechsel->ParamByName(QStringLiteral("ID")).SetValue(historyId);
     SPMitarbeiterwechsel->ParamByName(QStringLiteral("Datum")).SetValue(Datum);
-    SPMitarbeiterwechsel->ParamByName(QStringLiteral("Person")).SetValue(adrValue(TAMaster, "PID"));
+    SPMitarbeiterwechsel->ParamByName(QStringLiteral("Person")).SetValue(NamedValue(TAMaster, "PID"));
     SPMitarbeiterwechsel->ExecQuery();
     SetModified(true);
 
     TAMaster->Edit();
     QVariant person;
     CreatePerson(person);
-    adrSet(TAMaster, "PID", person);
-    adrSet(TAMaster, "PERSONHISTORYID", historyId);
+    SetNamed(TAMaster, "PID", person);
+    SetNamed(TAMaster, "PERSONHISTORYID", historyId);
     TAMaster->Post();
 }
 
@@ -179,29 +163,29 @@ void TDMAdressbuch::CollectDuplicate(bool First)
         m_collected.clear();
     }
     const data::DataSet* ds = TAMaster;
-    adrFill(rec.Anrede, adrText(ds, "ANREDE"));
-    adrFill(rec.Titel, adrText(ds, "TITEL"));
-    adrFill(rec.Vorname, adrText(ds, "VORNAME"));
-    adrFill(rec.Name1, adrText(ds, "NAME1"));
-    adrFill(rec.Name2, adrText(ds, "NAME2"));
-    adrFill(rec.Name3, adrText(ds, "NAME3"));
-    adrFill(rec.Strasse, adrText(ds, "STRASSE"));
+    adrFill(rec.Anrede, NamedText(ds, "ANREDE"));
+    adrFill(rec.Titel, NamedText(ds, "TITEL"));
+    adrFill(rec.Vorname, NamedText(ds, "VORNAME"));
+    adrFill(rec.Name1, NamedText(ds, "NAME1"));
+    adrFill(rec.Name2, NamedText(ds, "NAME2"));
+    adrFill(rec.Name3, NamedText(ds, "NAME3"));
+    adrFill(rec.Strasse, NamedText(ds, "STRASSE"));
     // The house number is one slot: number and rest come from the same entry.
     if (rec.Hnr.isEmpty() && rec.HnrTxt.isEmpty()) {
-        rec.Hnr = adrText(ds, "HNR");
-        rec.HnrTxt = adrText(ds, "HNRTXT");
+        rec.Hnr = NamedText(ds, "HNR");
+        rec.HnrTxt = NamedText(ds, "HNRTXT");
     }
-    adrFill(rec.Plz, adrText(ds, "PLZ"));
-    adrFill(rec.Ort, adrText(ds, "ORT"));
-    adrFill(rec.Tel1, adrText(ds, "TEL1"));
-    adrFill(rec.Tel2, adrText(ds, "TEL2"));
-    adrFill(rec.Tel3, adrText(ds, "TEL3"));
-    adrFill(rec.Fax, adrText(ds, "FAX"));
-    adrFill(rec.Email, adrText(ds, "EMAIL"));
-    adrFill(rec.Email2, adrText(ds, "EMAIL2"));
-    adrFill(rec.Bezeichnung, adrText(ds, "BEZEICHNUNG"));
-    adrFill(rec.Eintragstyp, adrText(ds, "EINTRAGSTYP"));
-    m_collected << adrValue(ds, "ABID").toInt();
+    adrFill(rec.Plz, NamedText(ds, "PLZ"));
+    adrFill(rec.Ort, NamedText(ds, "ORT"));
+    adrFill(rec.Tel1, NamedText(ds, "TEL1"));
+    adrFill(rec.Tel2, NamedText(ds, "TEL2"));
+    adrFill(rec.Tel3, NamedText(ds, "TEL3"));
+    adrFill(rec.Fax, NamedText(ds, "FAX"));
+    adrFill(rec.Email, NamedText(ds, "EMAIL"));
+    adrFill(rec.Email2, NamedText(ds, "EMAIL2"));
+    adrFill(rec.Bezeichnung, NamedText(ds, "BEZEICHNUNG"));
+    adrFill(rec.Eintragstyp, NamedText(ds, "EINTRAGSTYP"));
+    m_collected << NamedValue(ds, "ABID").toInt();
 }
 
 QVariant TDMAdressbuch::VerwendungFuerKategorie(const QString& Kategorie)

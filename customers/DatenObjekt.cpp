@@ -11,6 +11,7 @@
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ModuleRegistry.h"
+#include "foundation/NamedFields.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/TZPMessageHandler.h"
@@ -130,29 +131,6 @@ template <class F> F* objCalculated(TZPDataSet* ds, const char* name, int size =
     F* f = ds->AddField<F>(QString::fromLatin1(name), data::FieldKind::Calculated);
     if (size > 0) f->SetSize(size);
     return f;
-}
-
-QVariant objValue(const data::DataSet* ds, const char* name)
-{
-    const data::Field* f = ds ? ds->FindField(QString::fromLatin1(name)) : nullptr;
-    return f ? f->Value() : QVariant();
-}
-
-QString objText(const data::DataSet* ds, const char* name)
-{
-    const data::Field* f = ds ? ds->FindField(QString::fromLatin1(name)) : nullptr;
-    return f ? f->AsString() : QString();
-}
-
-void objSet(data::DataSet* ds, const char* name, const QVariant& value)
-{
-    if (data::Field* f = ds->FindField(QString::fromLatin1(name))) f->SetValue(value);
-}
-
-bool objIsNull(const data::DataSet* ds, const char* name)
-{
-    const data::Field* f = ds->FindField(QString::fromLatin1(name));
-    return !f || f->IsNull();
 }
 
 const QStringList kWochentage = {QStringLiteral("Montag"),  QStringLiteral("Dienstag"), QStringLiteral("Mittwoch"),
@@ -483,9 +461,9 @@ void TDMObjekt::OptionChanged(int Number, const QVariant& Value)
 
 void TDMObjekt::sendCaption(const QString& NameField)
 {
-    const QString name = TAMaster->Active() ? objText(TAMaster, NameField.toLatin1().constData()) : QString();
+    const QString name = TAMaster->Active() ? NamedText(TAMaster, NameField.toLatin1().constData()) : QString();
     if (name.trimmed().isEmpty()) return;
-    SendProgramMessage(MSG_CAPTION, objText(TAMaster, "NUMMER") + u' ' + name, this);
+    SendProgramMessage(MSG_CAPTION, NamedText(TAMaster, "NUMMER") + u' ' + name, this);
 }
 
 void TDMObjekt::ZPSoruceMessage(TZPMessage& Mess)
@@ -531,7 +509,7 @@ void TDMObjekt::ZPSoruceMessage(TZPMessage& Mess)
         break;
     case MSG_GET_OBJEKT_NUMMER:
         if (TAMaster->Active() && !TAMaster->IsEmpty()) {
-            Mess.Value = objValue(TAMaster, "NUMMER");
+            Mess.Value = NamedValue(TAMaster, "NUMMER");
             Mess.Result = 1;
         }
         break;
@@ -550,7 +528,7 @@ void TDMObjekt::ZPSoruceMessage(TZPMessage& Mess)
 
 void TDMObjekt::GetNewNummer(QVariant& Nummer)
 {
-    const QString aktuell = TAMaster->Active() && !TAMaster->IsEmpty() ? objText(TAMaster, "NUMMER") : QString();
+    const QString aktuell = TAMaster->Active() && !TAMaster->IsEmpty() ? NamedText(TAMaster, "NUMMER") : QString();
     if (ReadOptionText(26).trimmed() != QLatin1String("J")) {
         SPGetNewNumber->Close();
         SPGetNewNumber->ParamByName(QStringLiteral("AKTUELLENUMMER")).SetValue(aktuell);
@@ -593,16 +571,16 @@ void TDMObjekt::CreatePerson(bool Copy, QVariant& Key)
     SPCreatePerson->ParamByName(QStringLiteral("ID")).SetValue(Key);
     SPCreatePerson->ParamByName(QStringLiteral("NAME1")).SetValue(QString());
     if (TAObjekt->Active()) {
-        SPCreatePerson->ParamByName(QStringLiteral("AID")).SetValue(objValue(TAObjekt, "AID"));
+        SPCreatePerson->ParamByName(QStringLiteral("AID")).SetValue(NamedValue(TAObjekt, "AID"));
         if (Copy)
             for (const char* name : {"VORNAME", "NAME1", "NAME2", "NAME3", "ANREDE", "TITEL", "HNR", "HNRTXT", "TEL1",
                                      "TEL2", "FAX", "EMAIL"})
-                SPCreatePerson->ParamByName(QString::fromLatin1(name)).SetValue(objValue(TAObjekt, name));
+                SPCreatePerson->ParamByName(QString::fromLatin1(name)).SetValue(NamedValue(TAObjekt, name));
     } else {
-        SPCreatePerson->ParamByName(QStringLiteral("AID")).SetValue(TAMaster->Active() ? objValue(TAMaster, "AID") : QVariant());
+        SPCreatePerson->ParamByName(QStringLiteral("AID")).SetValue(TAMaster->Active() ? NamedValue(TAMaster, "AID") : QVariant());
         if (Copy && TAMaster->Active())
             for (const char* name : {"HNR", "HNRTXT"})
-                SPCreatePerson->ParamByName(QString::fromLatin1(name)).SetValue(objValue(TAMaster, name));
+                SPCreatePerson->ParamByName(QString::fromLatin1(name)).SetValue(NamedValue(TAMaster, name));
     }
     SPCreatePerson->ExecQuery();
 }
@@ -613,9 +591,9 @@ void TDMObjekt::NewRecord()
     TDMMasterPerson::NewRecord();
     if (!TAObjekt->Active()) TAObjekt->Open();
     TAObjekt->Insert();
-    objSet(TAObjekt, "NUMMER", objValue(TAMaster, "NUMMER"));
-    objSet(TAObjekt, "KUNDE", objValue(TAMaster, "KUNDE"));
-    objSet(TAObjekt, "PID", objValue(TAMaster, "PID"));
+    SetNamed(TAObjekt, "NUMMER", NamedValue(TAMaster, "NUMMER"));
+    SetNamed(TAObjekt, "KUNDE", NamedValue(TAMaster, "KUNDE"));
+    SetNamed(TAObjekt, "PID", NamedValue(TAMaster, "PID"));
     TAObjekt->Post();
 }
 
@@ -623,17 +601,17 @@ void TDMObjekt::TAObjektAfterInsert(data::DataSet& DataSet)
 {
     SHObjekt->RestoreToDataSet(&DataSet);
     SHDefault->RestoreToDataSet(&DataSet);
-    objSet(&DataSet, "ID", NewID());
-    objSet(&DataSet, "KEHRPLANANKUNDE", QStringLiteral("N"));
-    objSet(&DataSet, "ABRECHNEN", QStringLiteral("J"));
-    objSet(&DataSet, "PERADRESSE", QStringLiteral("N"));
-    objSet(&DataSet, "KEHRKUNDE", QStringLiteral("J"));
-    objSet(&DataSet, "AKTIVIERT", QStringLiteral("J"));
-    if (objIsNull(&DataSet, "MITARBEITER") && TAMitarbeiter->Active() && !TAMitarbeiter->IsEmpty())
-        objSet(&DataSet, "MITARBEITER", objValue(TAMitarbeiter, "BEZEICHNUNG"));
-    if (objIsNull(&DataSet, "PREISKLASSE") && TAPreisKlasse->Active() && !TAPreisKlasse->IsEmpty())
-        objSet(&DataSet, "PREISKLASSE", objValue(TAPreisKlasse, "ID"));
-    objSet(&DataSet, "JAHR", m_arbeitsjahr);
+    SetNamed(&DataSet, "ID", NewID());
+    SetNamed(&DataSet, "KEHRPLANANKUNDE", QStringLiteral("N"));
+    SetNamed(&DataSet, "ABRECHNEN", QStringLiteral("J"));
+    SetNamed(&DataSet, "PERADRESSE", QStringLiteral("N"));
+    SetNamed(&DataSet, "KEHRKUNDE", QStringLiteral("J"));
+    SetNamed(&DataSet, "AKTIVIERT", QStringLiteral("J"));
+    if (NamedIsNull(&DataSet, "MITARBEITER") && TAMitarbeiter->Active() && !TAMitarbeiter->IsEmpty())
+        SetNamed(&DataSet, "MITARBEITER", NamedValue(TAMitarbeiter, "BEZEICHNUNG"));
+    if (NamedIsNull(&DataSet, "PREISKLASSE") && TAPreisKlasse->Active() && !TAPreisKlasse->IsEmpty())
+        SetNamed(&DataSet, "PREISKLASSE", NamedValue(TAPreisKlasse, "ID"));
+    SetNamed(&DataSet, "JAHR", m_arbeitsjahr);
 }
 
 void TDMObjekt::TAObjektPreparePost(data::DataSet& DataSet)
@@ -645,18 +623,18 @@ void TDMObjekt::TAObjektPreparePost(data::DataSet& DataSet)
         return;
     }
     if (DataSet.State() == data::DataSetState::Insert) {
-        if (CreateKunde(objValue(&DataSet, "PID"), objText(&DataSet, "NUMMER")))
-            objSet(&DataSet, "KUNDE", objValue(&DataSet, "NUMMER"));
+        if (CreateKunde(NamedValue(&DataSet, "PID"), NamedText(&DataSet, "NUMMER")))
+            SetNamed(&DataSet, "KUNDE", NamedValue(&DataSet, "NUMMER"));
     }
     if (data::Field* f = DataSet.FindField(QStringLiteral("BEARBEITUNG"))) {
         if (f->IsNull() || f->AsDateTime().date() != QDate::currentDate()) f->SetValue(QDateTime::currentDateTime());
     }
-    if (objValue(&DataSet, "PID").toInt() == 10) throw ERVFieldError(QStringLiteral("Kein Bewohner angegeben!"));
-    if (objIsNull(&DataSet, "ALIQUOT")) objSet(&DataSet, "ALIQUOT", QStringLiteral("N"));
-    if (objIsNull(&DataSet, "MODUS")) objSet(&DataSet, "MODUS", 6);
-    if (objIsNull(&DataSet, "ABRECHNEN")) objSet(&DataSet, "ABRECHNEN", QStringLiteral("J"));
-    if (objIsNull(&DataSet, "PREISKLASSE") && TAPreisKlasse->Active() && !TAPreisKlasse->IsEmpty())
-        objSet(&DataSet, "PREISKLASSE", objValue(TAPreisKlasse, "ID"));
+    if (NamedValue(&DataSet, "PID").toInt() == 10) throw ERVFieldError(QStringLiteral("Kein Bewohner angegeben!"));
+    if (NamedIsNull(&DataSet, "ALIQUOT")) SetNamed(&DataSet, "ALIQUOT", QStringLiteral("N"));
+    if (NamedIsNull(&DataSet, "MODUS")) SetNamed(&DataSet, "MODUS", 6);
+    if (NamedIsNull(&DataSet, "ABRECHNEN")) SetNamed(&DataSet, "ABRECHNEN", QStringLiteral("J"));
+    if (NamedIsNull(&DataSet, "PREISKLASSE") && TAPreisKlasse->Active() && !TAPreisKlasse->IsEmpty())
+        SetNamed(&DataSet, "PREISKLASSE", NamedValue(TAPreisKlasse, "ID"));
 }
 
 void TDMObjekt::TAObjektBeforePost(data::DataSet& DataSet)
@@ -668,12 +646,12 @@ void TDMObjekt::TAObjektBeforePost(data::DataSet& DataSet)
         if (alt != neu) {
             m_nummernGeaendert = true;
             if (!TAKunde->Active()) TAKunde->Open();
-            if (!TAKunde->IsEmpty() && objText(TAKunde, "NUMMER") == alt) {
+            if (!TAKunde->IsEmpty() && NamedText(TAKunde, "NUMMER") == alt) {
                 try {
                     TAKunde->Edit();
-                    objSet(TAKunde, "NUMMER", neu);
+                    SetNamed(TAKunde, "NUMMER", neu);
                     TAKunde->Post();
-                    objSet(&DataSet, "KUNDE", neu);
+                    SetNamed(&DataSet, "KUNDE", neu);
                 } catch (const std::exception&) {
                     // The property keeps its customer; the renumbering of the property itself goes on.
                     if (objEditing(TAKunde)) TAKunde->Cancel();
@@ -681,20 +659,20 @@ void TDMObjekt::TAObjektBeforePost(data::DataSet& DataSet)
             }
         }
     }
-    if (objIsNull(&DataSet, "SAMMELNR")) objSet(&DataSet, "SAMMELNR", QStringLiteral("0"));
+    if (NamedIsNull(&DataSet, "SAMMELNR")) SetNamed(&DataSet, "SAMMELNR", QStringLiteral("0"));
 }
 
 void TDMObjekt::TAObjektAfterPost(data::DataSet& DataSet)
 {
     if (!TAMaster->Active() || TAMaster->IsEmpty()) return;
-    if (objText(TAMaster, "NUMMER") != objText(&DataSet, "NUMMER") &&
-        objText(TAMaster, "NUMMER") != DataSet.FieldByName(QStringLiteral("NUMMER"))->OldValue().toString())
+    if (NamedText(TAMaster, "NUMMER") != NamedText(&DataSet, "NUMMER") &&
+        NamedText(TAMaster, "NUMMER") != DataSet.FieldByName(QStringLiteral("NUMMER"))->OldValue().toString())
         return;
     TAMaster->Edit();
     for (const char* name : {"TITELNAME", "SUCHNAME", "SAMMELNR", "PID", "BESITZER", "NAME1", "NAME2", "NAME3", "PLZ", "ORT"})
-        objSet(TAMaster, name, objValue(&DataSet, name));
-    objSet(TAMaster, "BEWOHNER", objValue(&DataSet, "PID"));
-    objSet(TAMaster, "ADRESSE", objValue(&DataSet, "SUCHADRESSE"));
+        SetNamed(TAMaster, name, NamedValue(&DataSet, name));
+    SetNamed(TAMaster, "BEWOHNER", NamedValue(&DataSet, "PID"));
+    SetNamed(TAMaster, "ADRESSE", NamedValue(&DataSet, "SUCHADRESSE"));
     TAMaster->Post();
 }
 
@@ -719,15 +697,15 @@ QVariant TDMObjekt::SpaeteresDatum(const QVariant& A, const QVariant& B)
 
 void TDMObjekt::TAObjektCalcFields(data::DataSet& DataSet)
 {
-    const QVariant t1 = objValue(&DataSet, "LETZTERTERMIN1");
-    const QVariant t23 = SpaeteresDatum(objValue(&DataSet, "LETZTERTERMIN2"), objValue(&DataSet, "LETZTERTERMIN3"));
-    const QVariant t24 = SpaeteresDatum(objValue(&DataSet, "LETZTERTERMIN2"), objValue(&DataSet, "LETZTERTERMIN4"));
+    const QVariant t1 = NamedValue(&DataSet, "LETZTERTERMIN1");
+    const QVariant t23 = SpaeteresDatum(NamedValue(&DataSet, "LETZTERTERMIN2"), NamedValue(&DataSet, "LETZTERTERMIN3"));
+    const QVariant t24 = SpaeteresDatum(NamedValue(&DataSet, "LETZTERTERMIN2"), NamedValue(&DataSet, "LETZTERTERMIN4"));
     const QVariant t12345 =
-        SpaeteresDatum(SpaeteresDatum(t23, t24), SpaeteresDatum(t1, objValue(&DataSet, "LETZTERTERMIN5")));
-    objSet(&DataSet, "LETZTERTERMIN23", t23);
-    objSet(&DataSet, "LETZTERTERMIN24", t24);
-    objSet(&DataSet, "LETZTERTERMIN12345", t12345);
-    objSet(&DataSet, "LETZTERTERMINALLE", SpaeteresDatum(t12345, objValue(&DataSet, "LETZTERTERMIN7")));
+        SpaeteresDatum(SpaeteresDatum(t23, t24), SpaeteresDatum(t1, NamedValue(&DataSet, "LETZTERTERMIN5")));
+    SetNamed(&DataSet, "LETZTERTERMIN23", t23);
+    SetNamed(&DataSet, "LETZTERTERMIN24", t24);
+    SetNamed(&DataSet, "LETZTERTERMIN12345", t12345);
+    SetNamed(&DataSet, "LETZTERTERMINALLE", SpaeteresDatum(t12345, NamedValue(&DataSet, "LETZTERTERMIN7")));
 }
 
 void TDMObjekt::TAObjektMODUSValidate(data::Field& Sender)
@@ -760,45 +738,45 @@ QString TDMObjekt::Anzeigetext(int Einstellung, const data::DataSet& Liste)
 {
     const data::DataSet* l = &Liste;
     switch (Einstellung) {
-    case 0: return objText(l, "SAMMELNR");
+    case 0: return NamedText(l, "SAMMELNR");
     case 1: {
         const data::Field* f = l->FindField(QStringLiteral("PAUSCHALBETRAG"));
         if (!f || f->IsNull()) return {};
         return data::FloatToStrCurrency(f->AsFloat(), 2).rightJustified(15);
     }
-    case 2: return objText(l, "MODUS");
+    case 2: return NamedText(l, "MODUS");
     case 3: {
-        QString text = objText(l, "ABRECHNEN");
-        const QString art = objText(l, "ZAHLUNGSART").trimmed();
+        QString text = NamedText(l, "ABRECHNEN");
+        const QString art = NamedText(l, "ZAHLUNGSART").trimmed();
         if (art == QLatin1String("1")) text += QStringLiteral(" / Einzug");
         else if (art == QLatin1String("2")) text += QStringLiteral(" / Bar");
         return text;
     }
-    case 4: return objText(l, "QUITTIERUNG");
-    case 5: return objText(l, "ALIQUOT") + QStringLiteral("   ") + objText(l, "JAHRESABSCHLUSS");
-    case 6: return objText(l, "PREISKLASSE");
-    case 7: return objText(l, "FIRMA");
-    case 8: return objText(l, "GEBIET");
-    case 9: return objText(l, "KEHRBUCH");
+    case 4: return NamedText(l, "QUITTIERUNG");
+    case 5: return NamedText(l, "ALIQUOT") + QStringLiteral("   ") + NamedText(l, "JAHRESABSCHLUSS");
+    case 6: return NamedText(l, "PREISKLASSE");
+    case 7: return NamedText(l, "FIRMA");
+    case 8: return NamedText(l, "GEBIET");
+    case 9: return NamedText(l, "KEHRBUCH");
     default: return {};
     }
 }
 
 void TDMObjekt::TAMasterCalcFields(data::DataSet& DataSet)
 {
-    objSet(&DataSet, "JAHR", m_arbeitsjahr);
-    objSet(&DataSet, "ANZTXT1", Anzeigetext(m_anzeige[0], DataSet));
-    objSet(&DataSet, "ANZTXT2", Anzeigetext(m_anzeige[1], DataSet));
-    objSet(&DataSet, "ANZTXT3", Anzeigetext(m_anzeige[2], DataSet));
+    SetNamed(&DataSet, "JAHR", m_arbeitsjahr);
+    SetNamed(&DataSet, "ANZTXT1", Anzeigetext(m_anzeige[0], DataSet));
+    SetNamed(&DataSet, "ANZTXT2", Anzeigetext(m_anzeige[1], DataSet));
+    SetNamed(&DataSet, "ANZTXT3", Anzeigetext(m_anzeige[2], DataSet));
 }
 
 void TDMObjekt::TACalcTelFields(data::DataSet& DataSet)
 {
-    const QString vorwahl = objText(&DataSet, "VORWAHL");
-    objSet(&DataSet, "ANZTEL1", PhoneDisplay(vorwahl, objText(&DataSet, "TEL1")));
-    objSet(&DataSet, "ANZTEL2", PhoneDisplay(vorwahl, objText(&DataSet, "TEL2")));
-    objSet(&DataSet, "ANZTEL3", PhoneDisplay(vorwahl, objText(&DataSet, "TEL3")));
-    objSet(&DataSet, "ANZEMAIL", EmailDisplay(objText(&DataSet, "EMAIL"), objText(&DataSet, "EMAIL2")));
+    const QString vorwahl = NamedText(&DataSet, "VORWAHL");
+    SetNamed(&DataSet, "ANZTEL1", PhoneDisplay(vorwahl, NamedText(&DataSet, "TEL1")));
+    SetNamed(&DataSet, "ANZTEL2", PhoneDisplay(vorwahl, NamedText(&DataSet, "TEL2")));
+    SetNamed(&DataSet, "ANZTEL3", PhoneDisplay(vorwahl, NamedText(&DataSet, "TEL3")));
+    SetNamed(&DataSet, "ANZEMAIL", EmailDisplay(NamedText(&DataSet, "EMAIL"), NamedText(&DataSet, "EMAIL2")));
 }
 
 void TDMObjekt::TAMasterAfterScroll(data::DataSet&)
@@ -827,7 +805,7 @@ void TDMObjekt::SetObjektKunde(const QString& Kundennummer)
     for (TZPDataSet* ds : {TAObjekt, TAMaster}) {
         if (!ds->Active() || ds->IsEmpty()) continue;
         if (!objEditing(ds)) ds->Edit();
-        objSet(ds, "KUNDE", Kundennummer);
+        SetNamed(ds, "KUNDE", Kundennummer);
         ds->Post();
     }
 }
@@ -841,15 +819,15 @@ QString TDMObjekt::GetBearbStatusBez(const QVariant& StatusID)
 
 double TDMObjekt::GetKundenRabatt(const QString& Kundennummer)
 {
-    if (TAKunde->Active() && !TAKunde->IsEmpty() && objText(TAKunde, "NUMMER") == Kundennummer)
-        return objValue(TAKunde, "RABATT").toDouble();
+    if (TAKunde->Active() && !TAKunde->IsEmpty() && NamedText(TAKunde, "NUMMER") == Kundennummer)
+        return NamedValue(TAKunde, "RABATT").toDouble();
     TAKunde->Close();
     TAKunde->SetDataSource(nullptr);
     double rabatt = 0;
     try {
         TAKunde->ParamByName(QStringLiteral("KUNDE")).SetValue(Kundennummer);
         TAKunde->Open();
-        rabatt = TAKunde->IsEmpty() ? 0.0 : objValue(TAKunde, "RABATT").toDouble();
+        rabatt = TAKunde->IsEmpty() ? 0.0 : NamedValue(TAKunde, "RABATT").toDouble();
     } catch (...) {
         TAKunde->Close();
         TAKunde->SetDataSource(MSKunde);
@@ -862,9 +840,9 @@ double TDMObjekt::GetKundenRabatt(const QString& Kundennummer)
 
 void TDMObjekt::TABankkontoCalcFields(data::DataSet& DataSet)
 {
-    objSet(&DataSet, "STRBANKKONTO",
-             objText(&DataSet, "BLZ") + QStringLiteral(" - ") + objText(&DataSet, "KTONR") + QStringLiteral("  /  ") +
-                 objText(&DataSet, "BANKNAME"));
+    SetNamed(&DataSet, "STRBANKKONTO",
+             NamedText(&DataSet, "BLZ") + QStringLiteral(" - ") + NamedText(&DataSet, "KTONR") + QStringLiteral("  /  ") +
+                 NamedText(&DataSet, "BANKNAME"));
 }
 
 // ---- customer
@@ -878,9 +856,9 @@ bool TDMObjekt::CreateKunde(const QVariant& PersonID, const QString& Kundennumme
             person = PersonModule()->TAMaster->FieldByName(QStringLiteral("ID"))->Value();
         if (!TAKunde->Active()) TAKunde->Open();
         TAKunde->Insert();
-        objSet(TAKunde, "PID", person);
-        objSet(TAKunde, "NUMMER", Kundennummer);
-        objSet(TAKunde, "ERECHNUNG", QStringLiteral("N"));
+        SetNamed(TAKunde, "PID", person);
+        SetNamed(TAKunde, "NUMMER", Kundennummer);
+        SetNamed(TAKunde, "ERECHNUNG", QStringLiteral("N"));
         TAKunde->Post();
     } catch (const std::exception& e) {
         if (objEditing(TAKunde)) TAKunde->Cancel();
@@ -898,9 +876,9 @@ bool TDMObjekt::CreateKunde(const QVariant& PersonID, const QString& Kundennumme
 void TDMObjekt::TAKundeAfterInsert(data::DataSet& DataSet)
 {
     SHKunde->RestoreToDataSet(&DataSet);
-    objSet(&DataSet, "ID", NewID());
-    if (objIsNull(&DataSet, "ZAHLUNGSART")) objSet(&DataSet, "ZAHLUNGSART", QStringLiteral("0"));
-    objSet(&DataSet, "MAHNTYP", QStringLiteral("0"));
+    SetNamed(&DataSet, "ID", NewID());
+    if (NamedIsNull(&DataSet, "ZAHLUNGSART")) SetNamed(&DataSet, "ZAHLUNGSART", QStringLiteral("0"));
+    SetNamed(&DataSet, "MAHNTYP", QStringLiteral("0"));
 }
 
 void TDMObjekt::TAKundeBeforePost(data::DataSet& DataSet)
@@ -911,7 +889,7 @@ void TDMObjekt::TAKundeBeforePost(data::DataSet& DataSet)
     if (nummer->OldValue().toString() != nummer->AsString()) m_nummernGeaendert = true;
     const data::Field* art = DataSet.FieldByName(QStringLiteral("ZAHLUNGSART"));
     if (art->OldValue().toString() != art->AsString())
-        objSet(&DataSet, "MAHNTYP", art->AsString().trimmed() == QLatin1String("1") ? QStringLiteral("3") : QStringLiteral("0"));
+        SetNamed(&DataSet, "MAHNTYP", art->AsString().trimmed() == QLatin1String("1") ? QStringLiteral("3") : QStringLiteral("0"));
 }
 
 void TDMObjekt::TAKundeAfterPost(data::DataSet& DataSet)
@@ -925,12 +903,12 @@ void TDMObjekt::TAKundeAfterPost(data::DataSet& DataSet)
 void TDMObjekt::PostEdits()
 {
     if (m_nummernGeaendert && TAMaster->Active() && !TAMaster->IsEmpty() && TAObjekt->Active() && !TAObjekt->IsEmpty()) {
-        const QString kunde = TAKunde->Active() && !TAKunde->IsEmpty() ? objText(TAKunde, "NUMMER") : objText(TAObjekt, "KUNDE");
-        const QString nummer = objText(TAObjekt, "NUMMER");
-        if (objText(TAMaster, "KUNDE") != kunde || objText(TAMaster, "NUMMER") != nummer) {
+        const QString kunde = TAKunde->Active() && !TAKunde->IsEmpty() ? NamedText(TAKunde, "NUMMER") : NamedText(TAObjekt, "KUNDE");
+        const QString nummer = NamedText(TAObjekt, "NUMMER");
+        if (NamedText(TAMaster, "KUNDE") != kunde || NamedText(TAMaster, "NUMMER") != nummer) {
             TAMaster->Edit();
-            objSet(TAMaster, "KUNDE", kunde);
-            objSet(TAMaster, "NUMMER", nummer);
+            SetNamed(TAMaster, "KUNDE", kunde);
+            SetNamed(TAMaster, "NUMMER", nummer);
             TAMaster->Post();
         }
         m_nummernGeaendert = false;
@@ -951,7 +929,7 @@ void TDMObjekt::RaiseDeleteError(data::DataSet& DataSet, int ConstraintNumber, d
     if (&DataSet == TAObjekt) {
         // Invoices or signed appointments keep the property: it is deactivated instead. The list row goes
         // in DeleteRecord, outside the data set's own delete.
-        SPDelObjekt->ParamByName(QStringLiteral("OBJEKT")).SetValue(objText(TAObjekt, "NUMMER"));
+        SPDelObjekt->ParamByName(QStringLiteral("OBJEKT")).SetValue(NamedText(TAObjekt, "NUMMER"));
         SPDelObjekt->ExecQuery();
         m_deaktiviert = true;
         Action = data::DataAction::Abort;
@@ -968,7 +946,7 @@ void TDMObjekt::DeleteRecord()
         TDMMasterPerson::DeleteRecord();
         return;
     }
-    const QString kunde = objText(TAObjekt, "KUNDE");
+    const QString kunde = NamedText(TAObjekt, "KUNDE");
     m_deaktiviert = false;
     try {
         TAObjekt->Delete();

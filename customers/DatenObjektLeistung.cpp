@@ -12,6 +12,7 @@
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ModuleRegistry.h"
+#include "foundation/NamedFields.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/RecordRoutines.h"
@@ -128,33 +129,10 @@ TZPQuery* olQuery(QObject* owner, const char* name, const QString& sql)
     return q;
 }
 
-QVariant olValue(const data::DataSet* ds, const char* name)
-{
-    const data::Field* f = ds ? ds->FindField(QString::fromLatin1(name)) : nullptr;
-    return f ? f->Value() : QVariant();
-}
-
-QString olText(const data::DataSet* ds, const char* name)
-{
-    const data::Field* f = ds ? ds->FindField(QString::fromLatin1(name)) : nullptr;
-    return f ? f->AsString() : QString();
-}
-
-void olSet(data::DataSet* ds, const char* name, const QVariant& value)
-{
-    if (data::Field* f = ds->FindField(QString::fromLatin1(name))) f->SetValue(value);
-}
-
-bool olIsNull(const data::DataSet* ds, const char* name)
-{
-    const data::Field* f = ds->FindField(QString::fromLatin1(name));
-    return !f || f->IsNull();
-}
-
 // The schedule with twelve months ("F" for the missing ones).
 QString olKehrung(const data::DataSet* ds)
 {
-    return olText(ds, "KEHRUNG").leftJustified(12, QLatin1Char('F'), true);
+    return NamedText(ds, "KEHRUNG").leftJustified(12, QLatin1Char('F'), true);
 }
 
 QString olMonatsfeld(const QString& liste, int monat)
@@ -517,7 +495,7 @@ void TDMObjektLeistung::RenumberLfdNr()
 
 void TDMObjektLeistung::ChangeAbrMonat(int Monat, const QVariant& ObjGebMonat)
 {
-    const QString nummer = olText(TAMaster, "NUMMER");
+    const QString nummer = NamedText(TAMaster, "NUMMER");
     SPAbrMonat->ParamByName(QStringLiteral("OBJEKT")).SetValue(nummer);
     SPAbrMonat->ParamByName(QStringLiteral("JAHR")).SetValue(Arbeitsjahr());
     SPAbrMonat->ParamByName(QStringLiteral("ABRMONAT")).SetValue(Monat);
@@ -539,7 +517,7 @@ void TDMObjektLeistung::AbrStatusAnpassen()
     // post that asked for it.
     try {
         TALeistung->Post();
-        SPAbrMonateAkt->ParamByName(QStringLiteral("OBJEKT")).SetValue(olText(TAMaster, "NUMMER"));
+        SPAbrMonateAkt->ParamByName(QStringLiteral("OBJEKT")).SetValue(NamedText(TAMaster, "NUMMER"));
         SPAbrMonateAkt->ParamByName(QStringLiteral("JAHR")).SetValue(Arbeitsjahr());
         SPAbrMonateAkt->ExecQuery();
         SetModified(true);
@@ -553,7 +531,7 @@ void TDMObjektLeistung::AbrStatusSetzen()
     // As AbrStatusAnpassen: the recomputation is repeated by the billing.
     try {
         TALeistung->Post();
-        SPAbrStatusSetzen->ParamByName(QStringLiteral("OBJEKT")).SetValue(olText(TAMaster, "NUMMER"));
+        SPAbrStatusSetzen->ParamByName(QStringLiteral("OBJEKT")).SetValue(NamedText(TAMaster, "NUMMER"));
         SPAbrStatusSetzen->ParamByName(QStringLiteral("JAHR")).SetValue(Arbeitsjahr());
         SPAbrStatusSetzen->ExecQuery();
         SetModified(true);
@@ -564,27 +542,27 @@ void TDMObjektLeistung::AbrStatusSetzen()
 
 void TDMObjektLeistung::TALeistungBeforeInsert(data::DataSet& DataSet)
 {
-    m_letzteLfdNr = DataSet.Active() && !DataSet.IsEmpty() ? olValue(&DataSet, "LFDNR") : QVariant();
+    m_letzteLfdNr = DataSet.Active() && !DataSet.IsEmpty() ? NamedValue(&DataSet, "LFDNR") : QVariant();
 }
 
 void TDMObjektLeistung::TALeistungAfterInsert(data::DataSet& DataSet)
 {
     m_eingefuegt = true;
-    olSet(&DataSet, "KBID", NewID());
-    olSet(&DataSet, "OBJEKT", olValue(TAMaster, "NUMMER"));
-    olSet(&DataSet, "KUNDE", olValue(TAMaster, "KUNDE"));
-    olSet(&DataSet, "AKTIVIERT", QStringLiteral("J"));
-    olSet(&DataSet, "KEHRUNGPLAN", kLeer);
-    olSet(&DataSet, "JAHR", Arbeitsjahr());
-    olSet(&DataSet, "JAHRNEXT", Arbeitsjahr());
-    olSet(&DataSet, "STK", 1);
-    olSet(&DataSet, "GM", 0);
-    olSet(&DataSet, "KEHRUNG", kLeer);
-    olSet(&DataSet, "MITARBEITER", QString(12, QLatin1Char(' ')));
-    olSet(&DataSet, "LFDNR", m_letzteLfdNr.toInt() + 1);
+    SetNamed(&DataSet, "KBID", NewID());
+    SetNamed(&DataSet, "OBJEKT", NamedValue(TAMaster, "NUMMER"));
+    SetNamed(&DataSet, "KUNDE", NamedValue(TAMaster, "KUNDE"));
+    SetNamed(&DataSet, "AKTIVIERT", QStringLiteral("J"));
+    SetNamed(&DataSet, "KEHRUNGPLAN", kLeer);
+    SetNamed(&DataSet, "JAHR", Arbeitsjahr());
+    SetNamed(&DataSet, "JAHRNEXT", Arbeitsjahr());
+    SetNamed(&DataSet, "STK", 1);
+    SetNamed(&DataSet, "GM", 0);
+    SetNamed(&DataSet, "KEHRUNG", kLeer);
+    SetNamed(&DataSet, "MITARBEITER", QString(12, QLatin1Char(' ')));
+    SetNamed(&DataSet, "LFDNR", m_letzteLfdNr.toInt() + 1);
     const TLeistungsfilter& filter = Leistungsfilter();
-    if (filter.Art == QLatin1String("KUNDE")) olSet(&DataSet, "KUNDE", filter.Wert);
-    else if (filter.Art == QLatin1String("PARTEI")) olSet(&DataSet, "PARTEIID", filter.Wert.toInt());
+    if (filter.Art == QLatin1String("KUNDE")) SetNamed(&DataSet, "KUNDE", filter.Wert);
+    else if (filter.Art == QLatin1String("PARTEI")) SetNamed(&DataSet, "PARTEIID", filter.Wert.toInt());
 }
 
 void TDMObjektLeistung::TALeistungTARIFChange(data::Field& Sender)
@@ -599,14 +577,14 @@ void TDMObjektLeistung::TALeistungTARIFChange(data::Field& Sender)
     m_tarifSperre = true;
     try {
         if (einfuegen) {
-            olSet(TALeistung, "KEHRUNGPLAN", olValue(TATarif, "KEHRSCHEMA"));
-            olSet(TALeistung, "KEHRUNG", olValue(TATarif, "KEHRSCHEMA"));
-            olSet(TALeistung, "JAHRESMODUS", olValue(TATarif, "JAHRESMODUS"));
-            olSet(TALeistung, "EXTRA", olValue(TATarif, "EXTRA"));
-            olSet(TALeistung, "BRENNSTOFF", olValue(TATarif, "BRENNSTOFF"));
+            SetNamed(TALeistung, "KEHRUNGPLAN", NamedValue(TATarif, "KEHRSCHEMA"));
+            SetNamed(TALeistung, "KEHRUNG", NamedValue(TATarif, "KEHRSCHEMA"));
+            SetNamed(TALeistung, "JAHRESMODUS", NamedValue(TATarif, "JAHRESMODUS"));
+            SetNamed(TALeistung, "EXTRA", NamedValue(TATarif, "EXTRA"));
+            SetNamed(TALeistung, "BRENNSTOFF", NamedValue(TATarif, "BRENNSTOFF"));
             SendProgramMessage(MSG_LEISTUNG_LOADED, 0, this);
         }
-        olSet(TALeistung, "BEZEICHNUNG", olValue(TATarif, "NAME"));
+        SetNamed(TALeistung, "BEZEICHNUNG", NamedValue(TATarif, "NAME"));
     } catch (...) {
         m_tarifSperre = false;
         throw;
@@ -629,7 +607,7 @@ void TDMObjektLeistung::TALeistungPreparePost(data::DataSet& DataSet)
         DataSet.Cancel();
         return;
     }
-    if (olValue(&DataSet, "STUFE").toInt() > 0 && olValue(&DataSet, "ANZAHLLEISTUNGEN").toInt() > 1) {
+    if (NamedValue(&DataSet, "STUFE").toInt() > 0 && NamedValue(&DataSet, "ANZAHLLEISTUNGEN").toInt() > 1) {
         MessageDlg(QStringLiteral("Änderung an gruppierten Leistungen nicht möglich\n\rGruppierung wird zurückgeschaltet"),
                    TMsgDlgType::Warning, mbOK);
         DataSet.Cancel();
@@ -639,18 +617,18 @@ void TDMObjektLeistung::TALeistungPreparePost(data::DataSet& DataSet)
 
 void TDMObjektLeistung::TALeistungBeforePost(data::DataSet& DataSet)
 {
-    if (olIsNull(&DataSet, "JAHRESMODUS")) olSet(&DataSet, "JAHRESMODUS", 0);
-    if (!olIsNull(&DataSet, "ZUSCHLAG") && olValue(&DataSet, "ZUSCHLAG").toDouble() == 0.0)
-        olSet(&DataSet, "ZUSCHLAG", QVariant());
-    if (olIsNull(&DataSet, "GM")) olSet(&DataSet, "GM", 0);
-    if (olIsNull(&DataSet, "STK")) olSet(&DataSet, "STK", 0);
+    if (NamedIsNull(&DataSet, "JAHRESMODUS")) SetNamed(&DataSet, "JAHRESMODUS", 0);
+    if (!NamedIsNull(&DataSet, "ZUSCHLAG") && NamedValue(&DataSet, "ZUSCHLAG").toDouble() == 0.0)
+        SetNamed(&DataSet, "ZUSCHLAG", QVariant());
+    if (NamedIsNull(&DataSet, "GM")) SetNamed(&DataSet, "GM", 0);
+    if (NamedIsNull(&DataSet, "STK")) SetNamed(&DataSet, "STK", 0);
     const data::Field* kehrung = DataSet.FieldByName(QStringLiteral("KEHRUNG"));
     m_schemaGeaendert = kehrung->OldValue().toString() != kehrung->AsString();
-    if (DataSet.State() == data::DataSetState::Edit && olText(&DataSet, "TARIF") == QLatin1String("KDeckel")) {
+    if (DataSet.State() == data::DataSetState::Edit && NamedText(&DataSet, "TARIF") == QLatin1String("KDeckel")) {
         const data::Field* pauschale = DataSet.FieldByName(QStringLiteral("PAUSCHALE"));
         if (m_schemaGeaendert || pauschale->OldValue() != pauschale->Value()) {
             m_tarifSperre = true;
-            olSet(&DataSet, "TARIF", QStringLiteral("K2Deckel"));
+            SetNamed(&DataSet, "TARIF", QStringLiteral("K2Deckel"));
             m_tarifSperre = false;
         }
     }
@@ -661,19 +639,19 @@ void TDMObjektLeistung::TALeistungAfterPost(data::DataSet& DataSet)
     if (m_schemaGeaendert) {
         m_schemaGeaendert = false;
         if (m_geplant) reopenTermine();
-        if (m_nichtAbgerechnetAktualisieren && olValue(&DataSet, "ABRMONAT").toInt() > 0 && olKehrung(&DataSet) != kLeer)
+        if (m_nichtAbgerechnetAktualisieren && NamedValue(&DataSet, "ABRMONAT").toInt() > 0 && olKehrung(&DataSet) != kLeer)
             AbrStatusAnpassen();
     }
     if (!m_eingefuegt) return;
     m_eingefuegt = false;
     // Year-end hint for a new item of a property billed in part already.
-    if (olText(&DataSet, "JAHRESABSCHLUSS") != QLatin1String("N") || olValue(&DataSet, "ABRMONAT").toInt() <= 0 ||
-        olValue(&DataSet, "ANZAHLKEHRUNGEN").toInt() <= 0 || !olIsNull(&DataSet, "PAUSCHALBETRAG"))
+    if (NamedText(&DataSet, "JAHRESABSCHLUSS") != QLatin1String("N") || NamedValue(&DataSet, "ABRMONAT").toInt() <= 0 ||
+        NamedValue(&DataSet, "ANZAHLKEHRUNGEN").toInt() <= 0 || !NamedIsNull(&DataSet, "PAUSCHALBETRAG"))
         return;
-    if (olText(&DataSet, "ALIQUOT") == QLatin1String("J")) {
+    if (NamedText(&DataSet, "ALIQUOT") == QLatin1String("J")) {
         MessageDlg(QStringLiteral("Jahresabschluss sollte aktiviert werden!"), TMsgDlgType::Warning, mbOK);
-    } else if (olText(&DataSet, "ALIQUOT") == QLatin1String("N") && olValue(&DataSet, "TARIFTYP").toInt() == 1 &&
-               olValue(&DataSet, "OBJGEBMONAT").toInt() == 12) {
+    } else if (NamedText(&DataSet, "ALIQUOT") == QLatin1String("N") && NamedValue(&DataSet, "TARIFTYP").toInt() == 1 &&
+               NamedValue(&DataSet, "OBJGEBMONAT").toInt() == 12) {
         MessageDlg(QStringLiteral("Jahresabschluss sollte aktiviert werden!\r\nGrundgebühr wird sonst nicht mehr verrechnet!"),
                    TMsgDlgType::Warning, mbOK);
     }
@@ -698,26 +676,26 @@ void TDMObjektLeistung::TALeistungCalcFields(data::DataSet& DataSet)
 {
     QString zusatz;
     switch (m_anzeigeZusatz) {
-    case 1: zusatz = olText(&DataSet, "LFDNR"); break;
-    case 2: zusatz = olText(&DataSet, "RAUCHFANG"); break;
-    case 3: zusatz = olText(&DataSet, "WGSNR"); break;
-    case 4: zusatz = olText(&DataSet, "WH"); break;
+    case 1: zusatz = NamedText(&DataSet, "LFDNR"); break;
+    case 2: zusatz = NamedText(&DataSet, "RAUCHFANG"); break;
+    case 3: zusatz = NamedText(&DataSet, "WGSNR"); break;
+    case 4: zusatz = NamedText(&DataSet, "WH"); break;
     default: break;
     }
-    olSet(&DataSet, "AnzLfdNr", zusatz);
-    olSet(&DataSet, "Schema", FormatKehrschema(olText(&DataSet, "KEHRUNG"), QString(), 0));
+    SetNamed(&DataSet, "AnzLfdNr", zusatz);
+    SetNamed(&DataSet, "Schema", FormatKehrschema(NamedText(&DataSet, "KEHRUNG"), QString(), 0));
 }
 
 void TDMObjektLeistung::OnGetLeistungUstProz(double& Value)
 {
-    if (TALeistung->Active() && !olIsNull(TALeistung, "UST_PROZ")) Value = olValue(TALeistung, "UST_PROZ").toDouble();
+    if (TALeistung->Active() && !NamedIsNull(TALeistung, "UST_PROZ")) Value = NamedValue(TALeistung, "UST_PROZ").toDouble();
     else OnGetUstProz(Value);
 }
 
 void TDMObjektLeistung::TAEingabePreparePost(data::DataSet& DataSet)
 {
     if (DataSet.Filtered() && QString(DataSet.Filter()).remove(u' ').compare(QLatin1String("TYP=80"), Qt::CaseInsensitive) == 0)
-        olSet(&DataSet, "TYP", 80);
+        SetNamed(&DataSet, "TYP", 80);
 }
 
 void TDMObjektLeistung::AltesJahrWarnung()
@@ -740,25 +718,25 @@ void TDMObjektLeistung::AltesJahrWarnung()
 void TDMObjektLeistung::TATermineBeforePost(data::DataSet& DataSet)
 {
     for (const char* name : {"VONZEIT", "BISZEIT"})
-        if (!olIsNull(&DataSet, name) && olValue(&DataSet, name).toInt() == 0) olSet(&DataSet, name, QVariant());
+        if (!NamedIsNull(&DataSet, name) && NamedValue(&DataSet, name).toInt() == 0) SetNamed(&DataSet, name, QVariant());
 }
 
 void TDMObjektLeistung::TATermineCalcFields(data::DataSet& DataSet)
 {
-    const QDateTime datum = olValue(&DataSet, "DATUM").toDateTime();
+    const QDateTime datum = NamedValue(&DataSet, "DATUM").toDateTime();
     if (!datum.isValid()) {
-        olSet(&DataSet, "StrDatum", QVariant());
+        SetNamed(&DataSet, "StrDatum", QVariant());
         return;
     }
     const QLocale deutsch(QLocale::German, QLocale::Austria);
-    olSet(&DataSet, "StrDatum",
+    SetNamed(&DataSet, "StrDatum",
           deutsch.dayName(datum.date().dayOfWeek(), QLocale::LongFormat) + QStringLiteral(", ") +
-              datum.toString(QStringLiteral("dd.MM")) + QStringLiteral(", ") + olText(&DataSet, "MITARBEITER"));
+              datum.toString(QStringLiteral("dd.MM")) + QStringLiteral(", ") + NamedText(&DataSet, "MITARBEITER"));
 }
 
 void TDMObjektLeistung::TARouteBeforePost(data::DataSet& DataSet)
 {
-    if (olText(&DataSet, "KURZBEZEICHNUNG").trimmed().isEmpty()) DataSet.Cancel();
+    if (NamedText(&DataSet, "KURZBEZEICHNUNG").trimmed().isEmpty()) DataSet.Cancel();
 }
 
 void TDMObjektLeistung::SetTerminTyp(bool Geplant)
@@ -771,12 +749,12 @@ void TDMObjektLeistung::SetTerminTyp(bool Geplant)
 void TDMObjektLeistung::DeleteTermin()
 {
     if (m_geplant || !TATermine->Active() || TATermine->IsEmpty()) return;
-    const QVariant erledigt = olValue(TATermine, "ERLEDIGTID");
+    const QVariant erledigt = NamedValue(TATermine, "ERLEDIGTID");
     auto entsperren = [&] {
         SPRemoveLock->ParamByName(QStringLiteral("ERLEDIGTID")).SetValue(erledigt);
         SPRemoveLock->ExecQuery();
     };
-    if (olText(TATermine, "UNTERSCHRIFT").isEmpty()) entsperren();
+    if (NamedText(TATermine, "UNTERSCHRIFT").isEmpty()) entsperren();
     try {
         TATermine->Delete();
     } catch (const std::exception& e) {
@@ -799,7 +777,7 @@ QStringList TDMObjektLeistung::mitarbeiterListe()
 {
     QStringList liste;
     if (!TAMitarbeiter->Active()) TAMitarbeiter->Open();
-    olJedeZeile(TAMitarbeiter, [&] { liste << olText(TAMitarbeiter, "BEZEICHNUNG"); });
+    olJedeZeile(TAMitarbeiter, [&] { liste << NamedText(TAMitarbeiter, "BEZEICHNUNG"); });
     return liste;
 }
 
@@ -811,22 +789,22 @@ void TDMObjektLeistung::NeuerTermin(int Monat, const QString& Mitarbeiter)
     dlg->SetMitarbeiter(Mitarbeiter);
     dlg->SetBezugsMonat(Monat);
     if (TAObjekt->Active() && !TAObjekt->IsEmpty())
-        dlg->SetZeiten(olValue(TAObjekt, "VONZEIT"), olValue(TAObjekt, "BISZEIT"));
+        dlg->SetZeiten(NamedValue(TAObjekt, "VONZEIT"), NamedValue(TAObjekt, "BISZEIT"));
     if (dlg->Execute() != mrOk) return;
 
-    const QString nummer = olText(TAMaster, "NUMMER");
+    const QString nummer = NamedText(TAMaster, "NUMMER");
     if (m_termine) m_termine->SetTerminNachkehrung(nummer, Arbeitsjahr(), Monat, dlg->GetTerminDatumZeit());
     SetTerminTyp(true);
     const QDate tag = dlg->GetTerminDatum();
     for (TATermine->First(); !TATermine->Eof(); TATermine->Next()) {
-        if (olValue(TATermine, "DATUM").toDateTime().date() != tag) continue;
+        if (NamedValue(TATermine, "DATUM").toDateTime().date() != tag) continue;
         TATermine->Edit();
-        olSet(TATermine, "DATUM", dlg->FixeUhrzeit() ? dlg->GetTerminDatumZeit() : QDateTime(tag, QTime(0, 0)));
-        olSet(TATermine, "TEXT", dlg->Text());
-        olSet(TATermine, "MITARBEITER", dlg->Mitarbeiter());
-        olSet(TATermine, "VONZEIT", dlg->VonZeit());
-        olSet(TATermine, "BISZEIT", dlg->BisZeit());
-        olSet(TATermine, "HK", dlg->Hauptkehrung() ? QStringLiteral("J") : QStringLiteral("N"));
+        SetNamed(TATermine, "DATUM", dlg->FixeUhrzeit() ? dlg->GetTerminDatumZeit() : QDateTime(tag, QTime(0, 0)));
+        SetNamed(TATermine, "TEXT", dlg->Text());
+        SetNamed(TATermine, "MITARBEITER", dlg->Mitarbeiter());
+        SetNamed(TATermine, "VONZEIT", dlg->VonZeit());
+        SetNamed(TATermine, "BISZEIT", dlg->BisZeit());
+        SetNamed(TATermine, "HK", dlg->Hauptkehrung() ? QStringLiteral("J") : QStringLiteral("N"));
         TATermine->Post();
         break;
     }
@@ -835,8 +813,8 @@ void TDMObjektLeistung::NeuerTermin(int Monat, const QString& Mitarbeiter)
         if (olKehrung(TALeistung).at(Monat - 1) != u'V') return;
         TALeistung->Refresh();
         TALeistung->Edit();
-        olSet(TALeistung, "KEHRTAG", SetField(olText(TALeistung, "KEHRTAG"), QString(), QLatin1Char('+'), Monat));
-        olSet(TALeistung, "KEHRUNG", SetCharAt(olKehrung(TALeistung), u'T', Monat));
+        SetNamed(TALeistung, "KEHRTAG", SetField(NamedText(TALeistung, "KEHRTAG"), QString(), QLatin1Char('+'), Monat));
+        SetNamed(TALeistung, "KEHRUNG", SetCharAt(olKehrung(TALeistung), u'T', Monat));
         TALeistung->Post();
     });
 }
@@ -861,8 +839,8 @@ void TDMObjektLeistung::KehrtermineEintragen(TZPDataSource* Quelle)
             QString plantage, kehrtage;
             for (TALeistung->First(); !TALeistung->Eof(); TALeistung->Next()) {
                 maske = OverlayText(maske, olKehrung(TALeistung).replace(QLatin1Char('F'), QLatin1Char(' ')));
-                plantage = MergeFields(plantage, olText(TALeistung, "PLANTAG"), QLatin1Char('+'), 1, 12);
-                kehrtage = MergeFields(kehrtage, olText(TALeistung, "KEHRTAG"), QLatin1Char('+'), 1, 12);
+                plantage = MergeFields(plantage, NamedText(TALeistung, "PLANTAG"), QLatin1Char('+'), 1, 12);
+                kehrtage = MergeFields(kehrtage, NamedText(TALeistung, "KEHRTAG"), QLatin1Char('+'), 1, 12);
             }
             dlg->SetMitarbeiterListe(mitarbeiterListe());
             dlg->SetMonate(maske, plantage, kehrtage, m_defaultPlantage, m_defaultKehrtage);
@@ -878,8 +856,8 @@ void TDMObjektLeistung::KehrtermineEintragen(TZPDataSource* Quelle)
                 const QString mitarbeiter = dlg->Mitarbeiter();
                 for (TALeistung->Last(); !TALeistung->Bof();) {
                     const QString kehrung = olKehrung(TALeistung);
-                    const QString plan = olText(TALeistung, "PLANTAG");
-                    const QString kehr = olText(TALeistung, "KEHRTAG");
+                    const QString plan = NamedText(TALeistung, "PLANTAG");
+                    const QString kehr = NamedText(TALeistung, "KEHRTAG");
                     QString plan2 = plan, kehr2 = kehr;
                     for (int m = 1; m <= 12; ++m) {
                         if (!nehmen(m) || kehrung.at(m - 1) == u'F') continue;
@@ -889,15 +867,15 @@ void TDMObjektLeistung::KehrtermineEintragen(TZPDataSource* Quelle)
                             kehr2 = SetField(kehr2, k, QLatin1Char('+'), m);
                     }
                     if (plan2 != plan || kehr2 != kehr) {
-                        QString ma = olText(TALeistung, "MITARBEITER").leftJustified(12, QLatin1Char(' '), true);
+                        QString ma = NamedText(TALeistung, "MITARBEITER").leftJustified(12, QLatin1Char(' '), true);
                         if (!mitarbeiter.isEmpty())
                             for (int m = 1; m <= 12; ++m)
                                 if (olMonatsfeld(kehr2, m) != olMonatsfeld(kehr, m)) ma = olMitarbeiterMonat(ma, mitarbeiter.at(0), m);
                         while (ma.endsWith(u' ')) ma.chop(1);
                         TALeistung->Edit();
-                        olSet(TALeistung, "PLANTAG", plan2);
-                        olSet(TALeistung, "KEHRTAG", kehr2);
-                        olSet(TALeistung, "MITARBEITER", ma);
+                        SetNamed(TALeistung, "PLANTAG", plan2);
+                        SetNamed(TALeistung, "KEHRTAG", kehr2);
+                        SetNamed(TALeistung, "MITARBEITER", ma);
                         TALeistung->Post();
                     }
                     if (TALeistung->RecNo() <= 1) break;
@@ -929,14 +907,14 @@ bool TDMObjektLeistung::markiereMonat(int Monat, bool& NaechsterBevorzugt, bool 
     bool gefunden = false;
     olJedeZeile(TALeistung, [&] {
         if (!gefunden && PruefeNaechsten && Monat < 12) {
-            const QDate naechster = olTagDatum(olMonatsfeld(olText(TALeistung, "PLANTAG"), Monat + 1), jahr);
+            const QDate naechster = olTagDatum(olMonatsfeld(NamedText(TALeistung, "PLANTAG"), Monat + 1), jahr);
             const qint64 tage = naechster.isValid() ? arbeitsdatum.date().daysTo(naechster) : -1;
             if (tage >= 0 && tage <= 10) NaechsterBevorzugt = true;
         }
         const QString kehrung = olKehrung(TALeistung);
         const QChar code = kehrung.at(Monat - 1);
         if (code != u'2' && code != u'O' && code != u'T') return;
-        const QString plan = olMonatsfeld(olText(TALeistung, "PLANTAG"), Monat);
+        const QString plan = olMonatsfeld(NamedText(TALeistung, "PLANTAG"), Monat);
         QChar neu = code;
         if (const QDate geplant = olTagDatum(plan, jahr); geplant.isValid()) {
             if (geplant <= heute) neu = u'S';
@@ -944,10 +922,10 @@ bool TDMObjektLeistung::markiereMonat(int Monat, bool& NaechsterBevorzugt, bool 
             neu = u'S';
         }
         TALeistung->Edit();
-        olSet(TALeistung, "KEHRUNG", SetCharAt(kehrung, neu, Monat));
-        olSet(TALeistung, "KEHRTAG", SetField(olText(TALeistung, "KEHRTAG"), kehrtag, QLatin1Char('+'), Monat));
+        SetNamed(TALeistung, "KEHRUNG", SetCharAt(kehrung, neu, Monat));
+        SetNamed(TALeistung, "KEHRTAG", SetField(NamedText(TALeistung, "KEHRTAG"), kehrtag, QLatin1Char('+'), Monat));
         if (!mitarbeiter.isEmpty())
-            olSet(TALeistung, "MITARBEITER", olMitarbeiterMonat(olText(TALeistung, "MITARBEITER"), mitarbeiter.at(0), Monat));
+            SetNamed(TALeistung, "MITARBEITER", olMitarbeiterMonat(NamedText(TALeistung, "MITARBEITER"), mitarbeiter.at(0), Monat));
         TALeistung->Post();
         gefunden = true;
     });
@@ -967,7 +945,7 @@ void TDMObjektLeistung::ErledigtMarkieren()
         const bool getroffen = zweiter >= 1 && zweiter <= 12 && markiereMonat(zweiter, egal, false);
         if (!getroffen && dritter >= 1 && dritter <= 12) markiereMonat(dritter, egal, false);
     }
-    if (ArbeitsdatumHatUhrzeit() && m_termine) m_termine->SetKehrZeit(olText(TAMaster, "NUMMER"), arbeitsdatum);
+    if (ArbeitsdatumHatUhrzeit() && m_termine) m_termine->SetKehrZeit(NamedText(TAMaster, "NUMMER"), arbeitsdatum);
 }
 
 void TDMObjektLeistung::ArbeitEintragen(int Monat)
@@ -988,14 +966,14 @@ void TDMObjektLeistung::ArbeitEintragen(int Monat)
     if (TALeistung->Active())
         olJedeZeile(TALeistung, [&] {
             if (olKehrung(TALeistung).at(Monat - 1) == u'F') return;
-            if (!olMonatsfeld(olText(TALeistung, "KEHRTAG"), Monat).isEmpty()) return;
+            if (!olMonatsfeld(NamedText(TALeistung, "KEHRTAG"), Monat).isEmpty()) return;
             TALeistung->Edit();
-            olSet(TALeistung, "KEHRTAG", SetField(olText(TALeistung, "KEHRTAG"), tag, QLatin1Char('+'), Monat));
+            SetNamed(TALeistung, "KEHRTAG", SetField(NamedText(TALeistung, "KEHRTAG"), tag, QLatin1Char('+'), Monat));
             if (!mitarbeiter.isEmpty())
-                olSet(TALeistung, "MITARBEITER", olMitarbeiterMonat(olText(TALeistung, "MITARBEITER"), mitarbeiter.at(0), Monat));
+                SetNamed(TALeistung, "MITARBEITER", olMitarbeiterMonat(NamedText(TALeistung, "MITARBEITER"), mitarbeiter.at(0), Monat));
             TALeistung->Post();
         });
-    if (dlg->UhrzeitGewaehlt() && m_termine) m_termine->SetKehrZeit(olText(TAMaster, "NUMMER"), datum);
+    if (dlg->UhrzeitGewaehlt() && m_termine) m_termine->SetKehrZeit(NamedText(TAMaster, "NUMMER"), datum);
     reopenTermine();
 }
 
@@ -1003,7 +981,7 @@ void TDMObjektLeistung::ArbeitEintragen(int Monat)
 
 void TDMObjektLeistung::ChangeKunde(const QString& KundeAlt)
 {
-    const QString nummer = olText(TAMaster, "NUMMER");
+    const QString nummer = NamedText(TAMaster, "NUMMER");
     try {
         SPChangeKunde->ParamByName(QStringLiteral("OBJEKT")).SetValue(nummer);
         SPChangeKunde->ParamByName(QStringLiteral("KUNDEALT")).SetValue(KundeAlt);
@@ -1038,7 +1016,7 @@ void TDMObjektLeistung::AktiviereObjekt(const QString& Nummer)
 
 void TDMObjektLeistung::AktualisiereKehrbuch()
 {
-    const QString nummer = olText(TAMaster, "NUMMER");
+    const QString nummer = NamedText(TAMaster, "NUMMER");
     SPJahreswechsel->ParamByName(QStringLiteral("OBJEKT")).SetValue(nummer);
     SPJahreswechsel->ParamByName(QStringLiteral("JAHR")).SetValue(Arbeitsjahr());
     SPJahreswechsel->ExecQuery();
@@ -1085,7 +1063,7 @@ bool TDMObjektLeistung::PreisVorschau(Currency& Netto, Currency& Ust, Currency& 
     IPreisEngine* preise = GetPreise();
     if (!preise || !TAMaster->Active() || TAMaster->IsEmpty()) return false;
     olPreiseVorbereiten(preise, Arbeitsjahr());
-    const bool ok = preise->CalcObjekt(olText(TAMaster, "NUMMER"), Netto, Ust, Brutto);
+    const bool ok = preise->CalcObjekt(NamedText(TAMaster, "NUMMER"), Netto, Ust, Brutto);
     ObjektChanged(Brutto);
     return ok;
 }
@@ -1097,7 +1075,7 @@ bool TDMObjektLeistung::PreisVorschauZeitraum(bool NurDatum, bool Nachverrechnun
     IPreisEngine* preise = GetPreise();
     if (!preise || !TAMaster->Active() || TAMaster->IsEmpty()) return false;
     olPreiseVorbereiten(preise, Arbeitsjahr());
-    return preise->CalcObjektRechnung(olText(TAMaster, "NUMMER"), NurDatum, Netto, Ust, Brutto, Nachverrechnung, Datum);
+    return preise->CalcObjektRechnung(NamedText(TAMaster, "NUMMER"), NurDatum, Netto, Ust, Brutto, Nachverrechnung, Datum);
 }
 
 void TDMObjektLeistung::ObjektChanged(Currency) {}
@@ -1134,7 +1112,7 @@ void TDMObjektLeistung::UpdateDeckelung()
         ShowNotAvailable();
         return;
     }
-    deckelung->ApplyDeckelung(GetPreise(), olText(TAMaster, "NUMMER"), Arbeitsjahr());
+    deckelung->ApplyDeckelung(GetPreise(), NamedText(TAMaster, "NUMMER"), Arbeitsjahr());
     reopenLeistung();
 }
 
@@ -1303,7 +1281,7 @@ void TDMObjektLeistung::ZPSoruceMessage(TZPMessage& Mess)
                                                              : nullptr;
         if (!feld) break;
         TALeistung->Edit();
-        olSet(TALeistung, feld, args.value(1));
+        SetNamed(TALeistung, feld, args.value(1));
         TALeistung->Post();
         break;
     }
@@ -1325,9 +1303,9 @@ void TDMObjektLeistung::ZPSoruceMessage(TZPMessage& Mess)
     case MSG_GET_CURRENT_KEY: {
         const QString key = Mess.Value.toString().trimmed().toUpper();
         QVariant antwort;
-        if (key == QLatin1String("OBJEKT")) antwort = olValue(TAMaster, "NUMMER");
-        else if (key == QLatin1String("KUNDE")) antwort = olValue(TAMaster, "KUNDE");
-        else if (key == QLatin1String("SAMMELNR")) antwort = olValue(TAMaster, "SAMMELNR");
+        if (key == QLatin1String("OBJEKT")) antwort = NamedValue(TAMaster, "NUMMER");
+        else if (key == QLatin1String("KUNDE")) antwort = NamedValue(TAMaster, "KUNDE");
+        else if (key == QLatin1String("SAMMELNR")) antwort = NamedValue(TAMaster, "SAMMELNR");
         else if (key == QLatin1String("RECHID")) {
             const QVariant id = m_rechnung ? m_rechnung->AktuelleRechnungID() : QVariant();
             antwort = id.isNull() || !id.isValid() ? QStringLiteral("0") : id.toString();
