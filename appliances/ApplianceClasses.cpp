@@ -1,6 +1,7 @@
 #include "appliances/ApplianceClasses.h"
 
 #include "appliances/DatenAnlage.h"
+#include "appliances/FlueProgramLauncher.h"
 #include "appliances/FormKesaFang.h"
 #include "appliances/FormKesaFeuer.h"
 #include "foundation/ModuleRegistry.h"
@@ -15,4 +16,6 @@ void RegisterApplianceClasses()
     // The appliance module of the property input module, made there by class name.
     RegisterModuleClass(QStringLiteral("TDMAnlage"),
                         [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMAnlage>(owner); });
+    // The launchers of the flue calculation programs behind the object window's add-on buttons.
+    RegisterFlueProgramLauncher();
 }
