@@ -1,5 +1,6 @@
 // "Kontaktprioritäten" headless on a real database: the ranking lists, their reordering, the answer to
-// the selection request and the settings kept across closing and reopening.
+// the selection request and the settings kept across closing and reopening; a screenshot of the window
+// goes to build/screenshots/.
 #include "customers/tests/CustomerTestDatabase.h"
 
 #include "components/ZPFormStorage.h"
@@ -7,9 +8,11 @@
 #include "customers/FormKontakte.h"
 #include "customers/FrameKontakte.h"
 #include "foundation/MessageIds.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/registry/Registry.h"
 #include "shell/WindowFactory.h"
 
+#include <QDir>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -104,6 +107,12 @@ TEST_F(KontakteWindowTest, ControlsAndDefaults)
     EXPECT_EQ(entries(2), (QStringList{"Kunde+", "Objekt", "Hausverwaltung", "Installateur", "Hausmeister",
                                        "Eigentümer"}));
     EXPECT_EQ(askSelection(), (QVariantList{1, 1, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0}));
+
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QString folder = ruvexa::BuildBinaryDir() + s("/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(window->grab().save(folder + s("/fo-kontakte.png")));
 }
 
 TEST_F(KontakteWindowTest, SixTickedKindsUseTheFirstFive)
