@@ -180,6 +180,9 @@ TEST_F(EmissionRecordsTest, EveryParameterIsStoredAndTheUpdateKeepsTheAppointmen
             dm->TAEmission->FieldByName(name) != f)
             continue;
         if (name == u"TERMINTYP") v = 7;
+        // The tester and the devices must exist: the database refers them to the address book and devices.
+        else if (name == u"PRUEFER") v = 1201;
+        else if (name.startsWith(u"MESSGERAET")) v = 1300 + name.right(1).toInt();
         else if (name == u"EM_RUSSZAHL" || name.startsWith(u"RUSS")) v = i % 10;
         else if (name == u"DATUM") v = QDateTime(QDate(2024, 5, 6), QTime(0, 0));
         else if (name == u"FRIST") v = QDateTime(QDate(2024, 7, 8), QTime(0, 0));
@@ -284,6 +287,8 @@ TEST_F(EmissionRecordsTest, NewMeasurementTakesTheLastTesterDevicesAndToday)
 
 TEST_F(EmissionRecordsTest, StoredMeasurementTakesTesterDevicesAndAveragesSoot)
 {
+    for (int nr : {7, 8, 9})
+        execute(s("INSERT INTO MESSGERAET (ID, NR, NAME, AKTIV) VALUES (%1, %1, 'Alt', 'N')").arg(nr).toUtf8().constData());
     storedRow(7004, s("PRUEFER, MESSGERAET1, MESSGERAET2, MESSGERAET3"), s("1202, 9, 8, 7"));
     dm->TAEmission->Edit();
     set(dm->TAEmission, "PRUEFERNAME", s("Prüfmann"));
