@@ -184,6 +184,7 @@ private:
     void buildDataSets();
     void buildEmission();
     void messungEdited(data::Field& Field);
+    void writeCOForms(const data::Field* except);
     void sootChanged(data::Field& Field);
     void bindFeuerFields(data::DataSet& DataSet);
     void bindAufgabenFields(data::DataSet& DataSet);

@@ -140,9 +140,12 @@ TEST_F(EmissionRecordsTest, EditsOfTheCOTableStoreTheirValueInPpm)
         ASSERT_EQ(dm->TAEmission->State(), data::DataSetState::Browse) << "refilling edited the measurement";
         dm->TAMessung->Edit();
         dm->TAMessung->FieldByName(QString::fromLatin1(c.form))->SetAsFloat(150);
+        const bool tl = QByteArray(c.form).startsWith("TL_");
+        // The ppm form of the same load follows before the row is posted; the typed form keeps its value.
+        EXPECT_NEAR(dm->TAMessung->FieldByName(s(tl ? "TL_COppm" : "COppm"))->AsFloat(), c.expected, 1e-4);
+        EXPECT_EQ(dm->TAMessung->FieldByName(QString::fromLatin1(c.form))->AsFloat(), 150);
         dm->TAMessung->Post();
         EXPECT_EQ(dm->TAEmission->State(), data::DataSetState::Edit);
-        const bool tl = QByteArray(c.form).startsWith("TL_");
         EXPECT_NEAR(field(dm->TAEmission, tl ? "TL_CO" : "EM_CO")->AsFloat(), c.expected, 1e-4);
         EXPECT_NEAR(field(dm->TAEmission, tl ? "EM_CO" : "TL_CO")->AsFloat(), tl ? 40 : 30, 1e-9);
         dm->TAEmission->Cancel();
