@@ -78,6 +78,8 @@ public:
         TAFang = new TZPDataSet(this);
         TAFang->setObjectName(QStringLiteral("TAFang"));
         TAFang->SetSelectSQL(QStringLiteral("SELECT ID, OBJEKT, BEZEICHNUNG FROM RAUCHFANG ORDER BY BEZEICHNUNG"));
+        TAFang->SetInsertSQL(
+            QStringLiteral("INSERT INTO RAUCHFANG (ID, OBJEKT, BEZEICHNUNG) VALUES (:ID, :OBJEKT, :BEZEICHNUNG)"));
     }
     void GetNewNummer(QVariant&) override {}
 };
@@ -658,6 +660,83 @@ TEST_F(ObjektEingabeTest, TheReloadFlagMakesTheSaveReadTheTemplatesAgain)
     EXPECT_TRUE(dm->ReloadDefaults());
     EXPECT_NO_THROW(dm->Save());
     EXPECT_TRUE(dm->ReloadDefaults());
+}
+
+TEST_F(ObjektEingabeTest, APendingFlueIsPostedAndTheSaveRetriedOnce)
+{
+    RegisterModuleClass(s("TDMAnlage"), [](QObject* o) -> TDMModuleVater* { return CreateDataModule<TFakeAnlage>(o); });
+    property(QStringLiteral("P1"));
+    open();
+    auto* anlage = dynamic_cast<TFakeAnlage*>(dm->GetAnlage());
+    ASSERT_NE(anlage, nullptr);
+    anlage->TAFang->Open();
+    anlage->TAFang->Insert();
+    anlage->TAFang->FieldByName(s("ID"))->SetValue(7301);
+    anlage->TAFang->FieldByName(s("OBJEKT"))->SetAsString(s("P1"));
+    anlage->TAFang->FieldByName(s("BEZEICHNUNG"))->SetAsString(s("R7"));
+
+    data::DataAction action = data::DataAction::Fail;
+    dm->SetErrorSeen(false);
+    dm->RaiseReferenceError(*dm->TALeistung, 140, action);
+    EXPECT_EQ(action, data::DataAction::Retry);
+    EXPECT_EQ(anlage->TAFang->State(), data::DataSetState::Browse);
+    EXPECT_TRUE(dm->ErrorSeen());
+
+    // The second failure of the same save is reported.
+    anlage->TAFang->Insert();
+    action = data::DataAction::Fail;
+    EXPECT_THROW(dm->RaiseReferenceError(*dm->TALeistung, 140, action), ERuVexaError);
+    EXPECT_EQ(anlage->TAFang->State(), data::DataSetState::Insert);
+    anlage->TAFang->Cancel();
+    dm->Save();
+    EXPECT_EQ(text(s("SELECT BEZEICHNUNG FROM RAUCHFANG WHERE ID = 7301")), s("R7"));
+}
+
+TEST_F(ObjektEingabeTest, TheOrderOfThePartiesFollowsOption167)
+{
+    property(QStringLiteral("P1"));
+    const int a = person(s("Bauer"));
+    const int b = person(s("Zach"));
+    const int c = person(s("Moser"));
+    execute(QStringLiteral("INSERT INTO PARTEI (ID, OBJEKT, WGSNR, LFDNR, STIEGE, PERSON) VALUES (8401, 'P1', 'B', 1, '2', %1)").arg(a));
+    execute(QStringLiteral("INSERT INTO PARTEI (ID, OBJEKT, WGSNR, LFDNR, STIEGE, PERSON) VALUES (8402, 'P1', 'A', 2, '1', %1)").arg(b));
+    execute(QStringLiteral("INSERT INTO PARTEI (ID, OBJEKT, WGSNR, LFDNR, STIEGE, PERSON) VALUES (8403, 'P1', 'C', 3, '1', %1)").arg(c));
+    open();
+    const struct
+    {
+        const char* wert;
+        const char* tueren;
+    } cases[] = {{"0", "BAC"}, {"1", "ABC"}, {"2", "ACB"}, {"3", "BCA"}, {"", "BAC"}};
+    for (const auto& c : cases) {
+        dm->OptionChanged(167, s(c.wert));
+        QString tueren;
+        for (dm->TAWohnung->First(); !dm->TAWohnung->Eof(); dm->TAWohnung->Next()) tueren += wohnung("WGSNR")->AsString();
+        EXPECT_EQ(tueren, s(c.tueren)) << c.wert;
+    }
+}
+
+TEST_F(ObjektEingabeTest, AFilterAssignmentGivesTheCurrentFindingItsPartyOnTheFindingsPageOnly)
+{
+    RegisterModuleClass(s("TDMBefund"), [](QObject* o) -> TDMModuleVater* { return CreateDataModule<TFakeBefund>(o); });
+    property(QStringLiteral("P1"));
+    execute("INSERT INTO PARTEI (ID, OBJEKT, WGSNR, LFDNR) VALUES (8501, 'P1', '1', 1)");
+    execute("INSERT INTO BEFUND (ID, OBJEKT, ART, NAME) VALUES (8502, 'P1', 'DATEI', 'Brief')");
+    open();
+    auto* befund = qobject_cast<TDMVaterMaster*>(dm->GetBefund());
+    ASSERT_NE(befund, nullptr);
+    befund->TAMaster->Open();
+    ASSERT_FALSE(befund->TAMaster->IsEmpty());
+
+    dm->SetPageName(s("TSLeistung"));
+    send(MSG_LEISTUNG_FILTER_ASSIGN, QVariantList{s("PARTEI"), 8501});
+    EXPECT_TRUE(befund->TAMaster->FieldByName(s("PARTEIID"))->IsNull());
+
+    dm->SetPageName(s("TSBefund"));
+    send(MSG_LEISTUNG_FILTER_ASSIGN, QVariantList{s("KUNDE"), s("P1")});
+    EXPECT_TRUE(befund->TAMaster->FieldByName(s("PARTEIID"))->IsNull());
+    send(MSG_LEISTUNG_FILTER_ASSIGN, QVariantList{s("PARTEI"), 8501});
+    dm->Save();
+    EXPECT_EQ(text(s("SELECT PARTEIID FROM BEFUND WHERE ID = 8502")), s("8501"));
 }
 
 } // namespace
