@@ -517,16 +517,23 @@ TEST_F(ObjektEingabeTest, ThirtyQuickMovesThroughTheListCountOnce)
 {
     property(QStringLiteral("P1"));
     property(QStringLiteral("P2"));
+    execute("INSERT INTO PARTEI (ID, OBJEKT, WGSNR, LFDNR) VALUES (8601, 'P1', '1', 1)");
     open<TDMObjektAngebot>();
-    for (int i = 0; i < 30; ++i) {
+    ASSERT_EQ(dm->TAWohnung->RecordCount(), 1);
+    for (int i = 0; i < 31; ++i) {
         if (i % 2 == 0) dm->TAMaster->Next();
         else dm->TAMaster->Prior();
     }
+    ASSERT_EQ(dm->TAMaster->FieldByName(s("NUMMER"))->AsString(), s("P2"));
+    // The parties of the offers layer wait for the list to stop before they read again.
+    EXPECT_EQ(dm->TAWohnung->RecordCount(), 1);
     EXPECT_TRUE(kopfzeilen.isEmpty());
     EXPECT_TRUE(dm->TIMERRecords->Enabled());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !kopfzeilen.isEmpty(); }, 10000));
     EXPECT_FALSE(dm->TIMERRecords->Enabled());
     EXPECT_EQ(kopfzeilen.size(), 1);
+    EXPECT_EQ(kopfzeilen.first().value(0).toInt(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dm->TAWohnung->IsEmpty(); }, 10000));
 }
 
 TEST_F(ObjektEingabeTest, AFailingCountSendsNothingAndRaisesNothing)
