@@ -347,7 +347,8 @@ TEST_F(ObjektEingabeTest, AContactTakesItsKindByNameAndANewCustomerNumberCreates
     kontakt("KUNDE")->SetAsString(s("P2"));
     dm->TAKontakt->Post();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes.first().startsWith(s("Achtung: Die Kundennummer P2 existiert schon.\r\nSoll diese Kundennummer (")));
+    EXPECT_EQ(boxes.first(), s("Achtung: Die Kundennummer P2 existiert schon.\r\nSoll diese Kundennummer (Berger P2) für den "
+                               "Kontakt verwendet werden?"));
     EXPECT_TRUE(kontakt("KUNDE")->IsNull());
     EXPECT_TRUE(kontakt("KONTAKTART")->IsNull());
 }
