@@ -2,6 +2,7 @@
 
 #include "components/ZPDBComponent.h"
 #include "customers/DatenDefaultObjekt.h"
+#include "customers/DatenKontakt.h"
 #include "customers/NeighbourSeams.h"
 #include "customers/ObjektEingabeSeams.h"
 #include "customers/ObjektLeistungSeams.h"
@@ -15,7 +16,6 @@
 #include "foundation/NamedFields.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/ProgramValues.h"
-#include "foundation/SqlClauses.h"
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
@@ -469,30 +469,16 @@ void TDMObjektEingabe::applyFilter(const QString& Art, const QVariant& Wert)
 {
     const QString wert = Wert.toString();
     FLTWohnung->BeginUpdate();
-    FLTKontakt->BeginUpdate();
     try {
         for (const char* name : {"Partei.KUNDE", "Partei.ID"}) FLTWohnung->RemoveCondition(QString::fromLatin1(name));
-        for (const char* name : {"K.PARTEIID", "W.KUNDE", "TEXT"}) FLTKontakt->RemoveCondition(QString::fromLatin1(name));
-        if (Art == QLatin1String("PARTEI")) {
-            FLTWohnung->SetEqualCondition(QStringLiteral("Partei.ID"), wert);
-            FLTKontakt->SetEqualCondition(QStringLiteral("K.PARTEIID"), wert);
-        } else if (Art == QLatin1String("KUNDE")) {
-            FLTWohnung->SetEqualCondition(QStringLiteral("Partei.KUNDE"), wert);
-            FLTKontakt->SetEqualCondition(QStringLiteral("W.KUNDE"), wert);
-        } else if (Art == QLatin1String("OBJEKT")) {
-            FLTKontakt->AddNamedCondition(QStringLiteral("K.PARTEIID"), QStringLiteral("K.PARTEIID IS NULL"));
-        } else if (Art == QLatin1String("TEXT")) {
-            // The typed text is a string literal, never SQL.
-            FLTKontakt->AddNamedCondition(QStringLiteral("TEXT"),
-                                          QStringLiteral("(NAME1 CONTAINING %1)").arg(queries::sqlQuoted(wert)));
-        }
+        if (Art == QLatin1String("PARTEI")) FLTWohnung->SetEqualCondition(QStringLiteral("Partei.ID"), wert);
+        else if (Art == QLatin1String("KUNDE")) FLTWohnung->SetEqualCondition(QStringLiteral("Partei.KUNDE"), wert);
     } catch (...) {
-        FLTKontakt->EndUpdate();
         FLTWohnung->EndUpdate();
         throw;
     }
-    FLTKontakt->EndUpdate();
     FLTWohnung->EndUpdate();
+    ApplyKontaktFilter(FLTKontakt, Art, wert);
 }
 
 void TDMObjektEingabe::ZPSoruceMessage(TZPMessage& Mess)
