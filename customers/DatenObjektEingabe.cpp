@@ -320,7 +320,17 @@ IBlobdata* TDMObjektEingabe::GetBlobdata()
 
 TDMModuleVater* TDMObjektEingabe::GetOLE() { return SubModule(m_ole, "TDMOLE", true); }
 TDMModuleVater* TDMObjektEingabe::GetAnlage() { return SubModule(m_anlage, "TDMAnlage", true); }
-TDMModuleVater* TDMObjektEingabe::GetKontakt() { return SubModule(m_kontakt, "TDMKontakt", true); }
+TDMModuleVater* TDMObjektEingabe::GetKontakt()
+{
+    // The contacts module belongs to this library: made directly, on this module's transactions.
+    if (!m_kontakt) {
+        m_kontakt = CreateDataModule<TDMKontakt>(this);
+        m_kontakt->SetTransaction(Transaction());
+        if (ReadTransaction()) m_kontakt->SetReadTransaction(ReadTransaction());
+        m_kontakt->SetMasterModule(this);
+    }
+    return m_kontakt;
+}
 TDMModuleVater* TDMObjektEingabe::GetEvidenzen() { return SubModule(m_evidenzen, "TDMEvidenzenObjekt", false); }
 TDMModuleVater* TDMObjektEingabe::GetTerminChange() { return SubModule(m_terminChange, "TDMTerminChangeObjekt", true); }
 TDMModuleVater* TDMObjektEingabe::GetObjektPreise() { return SubModule(m_objektPreise, "TDMObjektPreise", true); }

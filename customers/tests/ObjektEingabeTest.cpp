@@ -7,6 +7,7 @@
 
 #include "customers/CustomerClasses.h"
 #include "customers/DatenObjektAngebot.h"
+#include "customers/DatenKontakt.h"
 #include "customers/DatenObjektEingabe.h"
 #include "customers/ObjektEingabeSeams.h"
 #include "foundation/Arbeitsdatum.h"
@@ -745,6 +746,23 @@ TEST_F(ObjektEingabeTest, AFilterAssignmentGivesTheCurrentFindingItsPartyOnTheFi
     send(MSG_LEISTUNG_FILTER_ASSIGN, QVariantList{s("PARTEI"), 8501});
     dm->Save();
     EXPECT_EQ(text(s("SELECT PARTEIID FROM BEFUND WHERE ID = 8502")), s("8501"));
+}
+
+TEST_F(ObjektEingabeTest, TheContactPersonsFollowTheCurrentProperty)
+{
+    property(QStringLiteral("P1"));
+    property(QStringLiteral("P2"));
+    open();
+    auto* kontakte = qobject_cast<TDMKontakt*>(dm->GetKontakt());
+    ASSERT_NE(kontakte, nullptr);
+    EXPECT_EQ(dm->GetKontakt(), kontakte);
+    auto erster = [&] {
+        data::DataSet* liste = kontakte->GetKontakte(1, 1, 0, 0, 0, 0);
+        return liste->IsEmpty() ? QString() : liste->FieldByName(s("NAME1"))->AsString();
+    };
+    EXPECT_EQ(erster(), s("Berger P1"));
+    ASSERT_TRUE(dm->TAMaster->Locate(s("NUMMER"), s("P2")));
+    EXPECT_EQ(erster(), s("Berger P2"));
 }
 
 } // namespace
