@@ -52,7 +52,7 @@ TEST(CsvHandler, ConfigurationRenamesColumnsAndMapsValues)
         seen << handler.GetFieldValue(s("KUNDENNR")) + s("|") + handler.GetFieldValue(s("Brennstoff")) + s("|") +
                     handler.GetFieldValue(s("CODE")) + s("|") + handler.GetFieldValue(s("ORT")) + s("|") +
                     handler.GetFieldValue(s("SONST")) + s("|") + handler.GetFieldValue(s("GER_NR"));
-    EXPECT_EQ(seen, QStringList({s("100|HEL|CD|Graz||"), s("101|?|||||"), s("102|Erdgas|||||")}));
+    EXPECT_EQ(seen, QStringList({s("100|HEL|CD|Graz||"), s("101|?||||"), s("102|Erdgas||||")}));
 }
 
 TEST(CsvHandler, LowerCaseRuleAndOemConversion)

@@ -67,9 +67,9 @@ TEST(CsvFileStream, RecordsFollowTheQuoteRules)
 TEST(CsvFileStream, HeaderCommentInBracesIsTakenOut)
 {
     TZPCSVFileStream stream;
-    stream.SetData("Typ;\"Name\"  {Kommentar 1}\r\nF1;x\r\n");
+    stream.SetData("\"Typ\";Name  {Kommentar 1}\r\nF1;x\r\n");
     stream.First();
-    EXPECT_EQ(stream.HeaderText(), s("Typ;\"Name\""));
+    EXPECT_EQ(stream.HeaderText(), s("\"Typ\";Name"));
     EXPECT_EQ(stream.HeaderComment(), s("Kommentar 1"));
     EXPECT_EQ(stream.FieldNames(), QStringList({s("typ"), s("name")}));
     EXPECT_EQ(stream.GetFieldValue(s("NAME")), s("x"));
