@@ -91,11 +91,34 @@ public:
     static void SetDefaultPicker(std::function<std::unique_ptr<IFeuerstaettePicker>()> Factory);
     static void SetDefaultLeser(std::function<std::unique_ptr<IMessdatenLeser>()> Factory);
 
-    // The driver chooser ("Gerätetreiber suchen"): true with the chosen path. Tests put in their own.
+    // The driver chooser ("Gerätetreiber suchen"): true with the chosen path. Without one, the open
+    // dialog asks.
     std::function<bool(QString& Pfad)> FindTreiber;
+    // The program ini ReadTreiber reads and writes; empty: the configuration's (GetIniFilePath).
+    QString ProgramIni;
 
 private:
     struct Private;
     std::unique_ptr<Private> d;
     TCAEmission* m_emission = nullptr;
+
+    // The outcome of the search by appliance ID.
+    enum class TTreffer
+    {
+        Keiner,   // no appliance (or the wrong one): the property number decides
+        Anlage,   // the appliance is known
+        Vorhanden // a measurement of that appliance and day is already there
+    };
+
+    void openMaster(const QVariant& MaxID);
+    void reopenFeuer(const QString& Objekt);
+    TTreffer matchByAnlagenID();
+    bool matchByObjekt();
+    void writeMatched();
+    void completeValues();
+    QString tempFolder() const;
+    QString zivDatei() const;
+    QString testoFile(const QString& Port);
+    QString geraeteprogrammFile(int Nummer);
+    bool runProgram(const QString& Program, const QStringList& Arguments);
 };
