@@ -69,8 +69,6 @@ void TMessdatenImportLeser::Sink::WriteCSVRow(int Layout)
         } else if (Layout == 5) {
             feuer->Insert();
             inserting = true;
-            if (NamedIsNull(feuer, "ID"))
-                m.GetID(*feuer);
             SetNamed(feuer, "OBJEKT", rec.KundenNr);
             SetNamed(feuer, "BEZEICHNUNG", rec.KesselNr);
             auto text = [&](const char* column, const QString& value) {
