@@ -14,6 +14,7 @@
 #include "foundation/TZPErrorLog.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
+#include "foundation/ZPFields.h"
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPTransaction.h"
 #include "platform/ini/IniFile.h"
@@ -165,6 +166,12 @@ TDMMessdatenImport::TDMMessdatenImport(QObject* owner) : TDMMaster(owner), d(std
         QStringLiteral("EXECUTE PROCEDURE EMISSION_INS(%1)").arg(params.join(QStringLiteral(", "))));
     TAMaster->SetDeleteSQL(QStringLiteral("DELETE FROM EMISSION WHERE ID = :OLD_ID"));
     TAMaster->AfterInsert = [this](data::DataSet& ds) { TAMasterAfterInsert(ds); };
+    // A measurement keeps its time of day: the same appliance may be measured twice a day, and the
+    // import tells such measurements apart by date and time.
+    TAMaster->AfterOpen = [this](data::DataSet& ds) {
+        if (auto* f = dynamic_cast<TZPDateField*>(ds.FindField(QStringLiteral("DATUM")))) f->SetWithTime(true);
+        TAMasterAfterOpen(ds);
+    };
 
     TAEingabe->SetSelectSQL(QStringLiteral("SELECT * FROM EINGABE WHERE TYP=5 OR TYP=34"));
 
