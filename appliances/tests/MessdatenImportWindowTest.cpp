@@ -8,6 +8,7 @@
 #include "components/ZPFilenameEdit.h"
 #include "components/ZPLookupComponents.h"
 #include "platform/core/BuildPaths.h"
+#include "platform/registry/Registry.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,10 +26,19 @@ namespace {
 class MessdatenFensterTest : public MessdatenImportTest
 {
 public:
+    // Window placements go to a registry of the test's own.
+    QTemporaryDir registryDir;
+
+    void SetUp() override
+    {
+        MessdatenImportTest::SetUp();
+        Registry::setRootFolder(RegistryRoot::CurrentUser, registryDir.path().toStdString());
+    }
     void TearDown() override
     {
         delete window;
         window = nullptr;
+        Registry::setRootFolder(RegistryRoot::CurrentUser, "");
         MessdatenImportTest::TearDown();
     }
 
@@ -197,4 +207,21 @@ TEST_F(MessdatenFensterTest, PickerForAPropertyWithoutAppliancesProposesANewOne)
     whenPickerShows([](TFOMessdatenimportAnlage& d) { d.Buttons->button(QDialogButtonBox::Cancel)->click(); });
     write(s("99999"), s("0"), at(7, 4));
     EXPECT_EQ(logLines().last(), s("Anlage nicht gefunden:  Objekt: 99999   AnlagenID: 0   Datum:04.07.2024"));
+}
+
+TEST_F(MessdatenFensterTest, ChosenInterfaceIsKeptForTheNextOpening)
+{
+    TFOMessdatenImport* w = open();
+    EXPECT_EQ(w->FormStoragePath(), s("Ruvexa\\FormStorage\\FOMessdatenimport"));
+    w->RestorePlacement();
+    w->CBSchnittstelle->setCurrentIndex(2);
+    w->SavePlacement();
+    delete window;
+
+    w = open();
+    EXPECT_EQ(w->CBSchnittstelle->currentIndex(), 0);
+    w->RestorePlacement();
+    EXPECT_EQ(w->CBSchnittstelle->currentText(), s("Testo T300"));
+    EXPECT_FALSE(w->CBPort->isHidden());
+    EXPECT_EQ(w->LblText->text(), s("Messdaten werden direkt aus dem Testo-Messgerät übernommen."));
 }
