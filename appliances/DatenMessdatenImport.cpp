@@ -187,8 +187,10 @@ TDMMessdatenImport::TDMMessdatenImport(QObject* owner) : TDMMaster(owner), d(std
         feuerValues << u':' + c;
         feuerSets << c + QStringLiteral(" = :") + c;
     }
+    // A delivered property number is compared, never taken as a pattern; the comparison also uses the
+    // index of the appliances.
     TAFeuer = imDataSet(this, "TAFeuer",
-                        QStringLiteral("SELECT F.* FROM VW_FEUER F WHERE F.OBJEKT LIKE :OBJEKT "
+                        QStringLiteral("SELECT F.* FROM VW_FEUER F WHERE F.OBJEKT = :OBJEKT "
                                        "ORDER BY F.OBJEKT, F.BEZEICHNUNG"));
     TAFeuer->SetRefreshSQL(QStringLiteral("SELECT F.* FROM VW_FEUER F WHERE F.ID = :ID"));
     TAFeuer->SetInsertSQL(QStringLiteral("INSERT INTO FEUERSTAETTE (%1) VALUES (%2)")
@@ -209,11 +211,14 @@ TDMMessdatenImport::TDMMessdatenImport(QObject* owner) : TDMMaster(owner), d(std
     SRObjekt->SetAutoOpen(false);
     SRObjekt->SetDataSet(TAObjekte);
 
+    // Outer joins fix the join order (service, book row, tariff): with inner joins Firebird 3 may start
+    // from the few tariffs and read the whole sweep book for every measurement. The conditions on the
+    // book row and the tariff keep the rows of the inner join.
     TAMessleistung = imDataSet(
         this, "TAMessleistung",
         QStringLiteral("SELECT P.ID, P.JAHRESMODUS, P.JAHRNEXT, K.KBID, K.PLANTAG, K.KEHRTAG, K.KEHRUNG, "
-                       "P.KEHRUNGPLAN, K.MITARBEITER FROM PLANLEISTUNG P JOIN KEHRBUCH K ON P.ID=K.PLANLEISTUNG "
-                       "JOIN TARIF T ON K.TARIF=T.TARIFNR WHERE P.OBJEKT=:OBJEKT AND K.JAHR=:JAHR AND "
+                       "P.KEHRUNGPLAN, K.MITARBEITER FROM PLANLEISTUNG P LEFT JOIN KEHRBUCH K ON P.ID=K.PLANLEISTUNG "
+                       "LEFT JOIN TARIF T ON K.TARIF=T.TARIFNR WHERE P.OBJEKT=:OBJEKT AND K.JAHR=:JAHR AND "
                        "P.FEUERSTAETTE=:FEUERSTAETTE AND T.KATEGORIE='Messung' AND "
                        "f_GetAnzahlKehrungen(K.KEHRUNG)<=1"));
     TAMessleistung->SetUpdateSQL(QStringLiteral(

@@ -1,122 +1,111 @@
-// The measurement import end to end: a ZIV file and a CSV file ("Messdaten" layout) of 10,000
-// measurements each, on 2,500 properties with one appliance each, read, matched and written through the
-// import module into a fresh database. Printed: measurements per second of each run (a timed run).
+// The writing step of the measurement import: 10,000 import records over 1,000 properties (one oil
+// appliance each, with a measurement service in the sweep book) written into one transaction, half of
+// them matched by the appliance ID and half by the property number. A second run hands over the same
+// records, which are all skipped as present. Printed: records per second of both runs.
 #include "appliances/DatenMessdatenImport.h"
-#include "appliances/DatenMessdatenImportLeser.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/ConnectionGlobals.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/TDMDBConnect.h"
 #include "foundation/TZPErrorLog.h"
-#include "foundation/ZPDataSet.h"
 #include "foundation/ZPTransaction.h"
-#include "platform/core/CodePage.h"
-#include "platform/firebird/testing/TempDatabase.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 
 namespace {
 
+constexpr int kObjekte = 1000;
 constexpr int kMessungen = 10000;
-constexpr int kObjekte = 2500;
 
-void writeFile(const QString& path, const QString& text)
+void importBenchSql(fb::Database& db, const QString& sql)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(CodePage::toWindows1252(text)) < 0)
-        std::printf("Datei %s nicht geschrieben\n", qPrintable(path));
+    fb::Transaction tr(db);
+    fb::Statement st(db, tr);
+    st.prepare(sql);
+    st.execute();
+    tr.commit();
 }
 
-// Property i, appliance ID 100000 + i, its measurement n on day n / kObjekte of 2024.
-QString zivText()
+void fuelleDatenbank(fb::Database& db)
 {
-    QString text = QStringLiteral("0010001 ,\r\n0010100 tt.mm.jjjj\r\n");
-    for (int n = 0; n < kMessungen; ++n) {
-        const int i = n % kObjekte;
-        const QDate day = QDate(2024, 1, 1).addDays(n / kObjekte);
-        text += QStringLiteral("5300002 %1\r\n5300001 O%2\r\n5356004 %3\r\n5351130 Heizöl EL\r\n5356012 180,5\r\n"
-                               "5356011 20\r\n5356020 5,5\r\n5356021 11,9\r\n5356022 25\r\n5356026 40\r\n"
-                               "5356031 1\r\n5356032 1\r\n5356033 2\r\n5356050 0,12\r\n5356060 6,5\r\n")
-                    .arg(100000 + i)
-                    .arg(i)
-                    .arg(day.toString(QStringLiteral("dd.MM.yyyy")));
-    }
-    return text;
+    importBenchSql(db, QStringLiteral("INSERT INTO TARIF (TARIFNR, NAME, KATEGORIE) VALUES ('MESS', 'Messung', 'Messung')"));
+    importBenchSql(db, QStringLiteral("INSERT INTO PERSON (ID, NAME1) VALUES (900, 'Prüfer')"));
+    importBenchSql(db, QStringLiteral("INSERT INTO ADRESSBUCH (ID, PERSON, BEZEICHNUNG) VALUES (901, 900, 'P1')"));
+    importBenchSql(db, QStringLiteral("INSERT INTO MITARBEITER (ID, BEZEICHNUNG, PERSON, PRUEFER) VALUES (902, 'K', 900, 901)"));
+    importBenchSql(db, QStringLiteral(
+                   "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE N VARCHAR(10); BEGIN WHILE (I < %1) DO BEGIN "
+                   "N = LPAD(:I, 6, '0'); "
+                   "INSERT INTO ADRESSE (ID, STRASSE) VALUES (10000 + :I, 'Gasse ' || :I); "
+                   "INSERT INTO PERSON (ID, NAME1, ADRESSE, HNR) VALUES (20000 + :I, 'Name' || :I, 10000 + :I, 1); "
+                   "INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (30000 + :I, :N, 20000 + :I); "
+                   "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, JAHR) VALUES (40000 + :I, :N, :N, 20000 + :I, 2024); "
+                   "INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, BRENNSTOFFART) VALUES (50000 + :I, :N, '1', 'Ö'); "
+                   "INSERT INTO PLANLEISTUNG (ID, OBJEKT, FEUERSTAETTE, JAHRESMODUS) VALUES (60000 + :I, :N, '1', 1); "
+                   "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF) VALUES (70000 + :I, 60000 + :I, 2024, 'MESS'); "
+                   "I = I + 1; END END")
+                   .arg(kObjekte));
 }
 
-QString csvText()
+double laufe(TDMMessdatenImport& dm)
 {
-    QString text = QStringLiteral("KUNDENNR;KESSELNR;DATUM;AT;VT;CO2;O2;COMG;NOXMG;RUSSZAHL;ZUG;OELDERIVATE\r\n");
-    for (int n = 0; n < kMessungen; ++n) {
-        const QDate day = QDate(2024, 6, 1).addDays(n / kObjekte);
-        text += QStringLiteral("O%1;1;%2;175,5;21;12,1;4,8;31,25;82,16;1;12;Nein\r\n")
-                    .arg(n % kObjekte)
-                    .arg(day.toString(QStringLiteral("dd.MM.yyyy")));
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < kMessungen; ++i) {
+        const int objekt = i % kObjekte;
+        const int folge = i / kObjekte; // 10 measurements per appliance, on different days
+        TFeuerRec& r = dm.ImportRec;
+        if (i % 2 == 0)
+            r.AnlagenID = QString::number(50000 + objekt);
+        else
+            r.KundenNr = QString::number(objekt);
+        r.Emission.Datum = QDateTime(QDate(2024, 1 + folge, 10), QTime(9, 0));
+        r.Emission.AT = 150 + folge;
+        r.Emission.CO2 = 11.2;
+        r.Emission.O2 = 5.1;
+        r.Emission.CO = 30;
+        r.Emission.Russ1 = 1;
+        r.Emission.Russ2 = 2;
+        r.Emission.Russ3 = 2;
+        dm.WriteMessung();
     }
-    return text;
+    return double(t.nsecsElapsed()) / 1e9;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     schema::testing::SchemaTestDatabase temp(QStringLiteral("messimportbench.fdb"));
-    std::printf("Filling %d properties with one appliance each ...\n", kObjekte);
-    fb::testing::execute(temp.db(), QStringLiteral("INSERT INTO ADRESSE (ID, STRASSE) VALUES (900000, 'Ringweg')"));
-    fb::testing::execute(temp.db(),
-                         QStringLiteral("INSERT INTO PERSON (ID, NAME1, ADRESSE, HNR) VALUES (900000, 'Prüfer', "
-                                        "900000, 1)"));
-    fb::testing::execute(temp.db(),
-                         QStringLiteral("INSERT INTO ADRESSBUCH (ID, PERSON, BEZEICHNUNG) VALUES (900001, 900000, 'P1')"));
-    fb::testing::execute(temp.db(),
-                         QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
-                                        "INSERT INTO OBJEKT (ID, NUMMER, BEWOHNER, JAHR) VALUES (100000 + :I, "
-                                        "'O' || :I, 900000, 2024); "
-                                        "INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, BRENNSTOFFART, "
-                                        "BRENNSTOFF) VALUES (100000 + :I, 'O' || :I, '1', 'Ö', 'HEL'); "
-                                        "I = I + 1; END END")
-                             .arg(kObjekte));
+    std::printf("Filling %d properties with an appliance and a measurement service each ...\n", kObjekte);
+    fuelleDatenbank(temp.db());
+    SetOptionTextReader([](int) { return QString(); });
+    SetMessageDlgFunction([](const QString&, TMsgDlgType, int) { return int(mrNo); });
 
     auto connection = std::make_unique<TDMDBConnect>();
     connection->DB().setParams(temp.params());
     connection->DB().attach();
-    SetMessageDlgFunction([](const QString&, TMsgDlgType, int) { return int(mrNo); });
-    SetOptionTextReader([](int number) { return number == 63 ? QStringLiteral("0") : QString(); });
-    QTemporaryDir dir;
-    SetProgramSetting(QStringLiteral("TEMP"), dir.path() + QLatin1Char('/'));
-    SetProgramSetting(QStringLiteral("ZIVDATEI"), dir.filePath(QStringLiteral("EMDat.txt")));
-    writeFile(dir.filePath(QStringLiteral("EMDat.txt")), zivText());
-    writeFile(dir.filePath(QStringLiteral("messdaten.csv")), csvText());
+    std::unique_ptr<TDMMessdatenImport> dm(CreateDataModule<TDMMessdatenImport>());
+    TMessParams p;
+    p.Typ = 0;
+    p.PrueferNr = QStringLiteral("P1");
+    p.Anlass = QStringLiteral("Routine");
+    dm->SetImportParams(p);
 
-    for (const int typ : {0, 4}) {
-        auto* dm = CreateDataModule<TDMMessdatenImport>();
-        dm->SetLeser(std::make_unique<TMessdatenImportLeser>());
-        TMessParams params;
-        params.Typ = typ;
-        params.PrueferNr = QStringLiteral("P1");
-        params.Datei = dir.filePath(QStringLiteral("messdaten.csv"));
-        dm->SetImportParams(params);
-        QElapsedTimer timer;
-        timer.start();
-        dm->RunImport();
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        const int written = dm->TAMaster->RecordCount();
-        std::printf("%s: %d of %d measurements written in %.1f s, %.0f measurements per second (%lld log lines)\n",
-                    typ == 0 ? "ZIV file" : "CSV file", written, kMessungen, seconds, written / seconds,
-                    static_cast<long long>(dm->ErrorLog->Lines().size()));
-        dm->Transaction->Rollback();
-        delete dm;
-    }
+    const double erster = laufe(*dm);
+    std::printf("First run: %d records written in %.2f s, %.0f records per second (%d log lines)\n", kMessungen,
+                erster, kMessungen / erster, dm->ErrorLog->GetCount());
+    dm->ErrorLog->Clear();
+    const double zweiter = laufe(*dm);
+    std::printf("Second run: %d records skipped as present in %.2f s, %.0f records per second (%d log lines)\n",
+                kMessungen, zweiter, kMessungen / zweiter, dm->ErrorLog->GetCount());
+    dm->Transaction->Rollback();
     SetMessageDlgFunction(nullptr);
     SetOptionTextReader(nullptr);
-    ClearConnectionGlobals();
     return 0;
 }
