@@ -90,6 +90,14 @@ TFOMessdatenimportAnlage::TFOMessdatenimportAnlage(QWidget* owner) : TFOVater(ow
                       column("BRENNSTOFFART", "Brst", 40), column("KESSELNAME", "Kessel", 140),
                       column("NENNLEISTUNG_MAX", "kW", 50), column("ID", "ID", 60)});
     Grid->SetDataSource(SRFeuer);
+    // The footer counts the property's appliances under "Nr".
+    Grid->SetShowTotals(true);
+    Grid->SetTotalsRule([this](TZPXDBGrid&) {
+        QStringList texts(6);
+        data::DataSet* feuer = SRFeuer->DataSet();
+        texts[0] = QString::number(feuer && feuer->Active() ? feuer->RecordCount() : 0);
+        return texts;
+    });
     layout->addWidget(Grid, 1);
 
     auto* choice = new QGridLayout;

@@ -174,6 +174,7 @@ TEST_F(MessdatenFensterTest, PickerForAnUnknownPropertyFindsTheApplianceByItsID)
         EXPECT_TRUE(d.DBObjekt->isHidden());
         EXPECT_TRUE(d.DBNr->isHidden());
         EXPECT_EQ(d.LBObjekt->text(), s("4711"));
+        EXPECT_EQ(d.Grid->TotalText(0), s("3"));
         d.RB1->setChecked(true);
         EXPECT_FALSE(d.DBObjekt->isHidden());
         d.RB2->setChecked(true);
