@@ -152,6 +152,14 @@ TEST_F(MessdatenFensterTest, ImportRunsAndSpeichernSavesThePendingRows)
     EXPECT_EQ(w->DM->TAMaster->RecordCount(), 1);
     EXPECT_EQ(committed(s("SELECT COUNT(*) FROM EMISSION")).value(0).toInt(), before);
 
+    // Closing with the run's rows pending asks first; Cancel keeps the window and the rows.
+    answer = mrCancel;
+    bool canClose = true;
+    w->FormCloseQuery(canClose);
+    EXPECT_FALSE(canClose);
+    EXPECT_EQ(boxes, QStringList{s("Änderungen nicht gespeichert!\n\rJetzt speichern ?")});
+    EXPECT_EQ(w->DM->TAMaster->RecordCount(), 1);
+
     w->FormKeyDown(Qt::Key_F2, Qt::NoModifier);
     EXPECT_FALSE(w->BtnSpeichern->isEnabled());
     EXPECT_EQ(committed(s("SELECT COUNT(*) FROM EMISSION WHERE OBJEKT='00123' AND EM_ABGASTEMP=175")).value(0).toInt(), 1);
