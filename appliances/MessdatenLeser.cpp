@@ -191,7 +191,8 @@ void TMessdatenLeser::ReadZIV(const QByteArray& Bytes, const QString& Schnittste
     m_ecom = Schnittstelle.toUpper().contains(QLatin1String("ECOM"));
     m_sink.ClearImportRecord();
     m_ziv->SetData(Bytes);
-    for (m_ziv->First(); !m_ziv->Eof(); m_ziv->Next())
+    // A file without any appliance line (a header alone) holds no measurement.
+    for (m_ziv->First(); !m_ziv->Eof() && !m_ziv->RecordKey().isEmpty(); m_ziv->Next())
         if (ReadZIVRecord())
             m_sink.WriteMessung();
 }
@@ -517,8 +518,9 @@ void TMessdatenLeser::ReadCSV(const QByteArray& Bytes, int Layout)
 {
     m_csv->Clear();
     m_csv->OpenBytes(Bytes);
-    if (m_csv->GetHeader().trimmed().isEmpty() || m_csv->Input().FieldNames().size() < 2)
-        throw ERuVexaError(QStringLiteral("Die CSV-Datei hat keine Kopfzeile mit Spaltennamen."));
+    // Every layout names its property: a first line without that column is no header, but data.
+    if (m_csv->IndexOfField(QStringLiteral("KUNDENNR")) < 0)
+        throw ERuVexaError(QStringLiteral("Die CSV-Datei hat keine Kopfzeile mit der Spalte KUNDENNR."));
     m_sink.ClearImportRecord();
     for (; !m_csv->Eof(); m_csv->Next())
         if (ParseCSVRow())

@@ -197,7 +197,7 @@ TEST_F(MessdatenDateiTest, BadFilesWriteNothingHalf)
          R"(<Export><Customer CustomerId="4711"><Fireplace FireplaceNumber="2011"><OilGasMeasurement>
             <Date>2024-04-09</Date></OilGasMeasurement></Fireplace><Fireplace></Customer></Export>)",
          "Die XML-Datei ist fehlerhaft (Zeile 2, ", "", 0},
-        {"CSV without header", 4, QByteArray(), "Die CSV-Datei hat keine Kopfzeile mit Spaltennamen.", "", 0},
+        {"CSV without header", 4, QByteArray(), "Die CSV-Datei hat keine Kopfzeile mit der Spalte KUNDENNR.", "", 0},
     };
     int expected = before;
     for (const Case& c : cases) {

@@ -20,6 +20,8 @@ QByteArray zivAppliance(const QStringList& lines)
                    QStringList{s("5300001 100"), s("5356004 17.03.2026")});
 }
 
+const QStringList kZivHeaderOnly = {QStringLiteral("0000000 Messprogramm"), QStringLiteral("0010001 ,")};
+
 const TEmissionRec& onlyEmission(const RecordingMessdatenSink& sink)
 {
     static const TEmissionRec none;
@@ -163,6 +165,15 @@ TEST(MessdatenLeserZiv, UnreadableRecordsAreLoggedAndSkipped)
         EXPECT_EQ(sink.written.front().rec.KundenNr, s("101"));
         EXPECT_EQ(sink.log, QStringList{s(c.logLine)});
     }
+}
+
+TEST(MessdatenLeserZiv, HeaderAloneHoldsNoMeasurement)
+{
+    RecordingMessdatenSink sink;
+    TMessdatenLeser leser(sink);
+    leser.ReadZIV(zivFile(kZivHeaderOnly), s("ZIV"));
+    EXPECT_TRUE(sink.written.empty());
+    EXPECT_TRUE(sink.log.isEmpty());
 }
 
 TEST(MessdatenLeserZiv, RecordCutShortKeepsWhatItHas)
@@ -343,12 +354,12 @@ TEST(MessdatenLeserCsv, FileWithoutHeaderIsRefused)
 {
     RecordingMessdatenSink sink;
     TMessdatenLeser leser(sink);
-    for (const QByteArray& bytes : {QByteArray(), QByteArray("100\r\n101\r\n")}) {
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("100\r\n101\r\n"), QByteArray("100;1;17.03.2026\r\n")}) {
         try {
             leser.ReadCSV(bytes, 4);
             ADD_FAILURE();
         } catch (const ERuVexaError& e) {
-            EXPECT_EQ(e.message(), s("Die CSV-Datei hat keine Kopfzeile mit Spaltennamen."));
+            EXPECT_EQ(e.message(), s("Die CSV-Datei hat keine Kopfzeile mit der Spalte KUNDENNR."));
         }
     }
     EXPECT_TRUE(sink.written.empty());
