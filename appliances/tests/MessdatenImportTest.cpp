@@ -189,8 +189,8 @@ TEST_F(MessdatenImportTest, StoresTheValuesOfTheRecord)
         {"O2 0 is left", [](TFeuerRec& r) { r.Emission.O2 = 0; }, "COALESCE(EM_O2, -1)", -1.0},
         {"O2", [](TFeuerRec& r) { r.Emission.O2 = 4.2; }, "EM_O2", 4.2},
         {"defaults of the run", [](TFeuerRec&) {},
-         "CAST(BELASTUNG AS INTEGER)||'/'||STRAHLUNG_JN||'/'||MESSGERAET1||'/'||COALESCE(MESSGERAET2, '-')||'/'||ANLASS||'/'||PRUEFER",
-         QStringLiteral("100/N/4001/-/Routine/3001")},
+         "CAST(BELASTUNG AS INTEGER)||'/'||STRAHLUNG_JN||'/'||MESSGERAET1||'/'||COALESCE(MESSGERAET2, '-')||'/'||ANLASS||'/'||PRUEFER||'/'||TERMINTYP",
+         QStringLiteral("100/N/4001/-/Routine/3001/3")},
     };
     ASSERT_TRUE(dm->SetImportParams(params()));
     int day = 1;

@@ -1,8 +1,10 @@
 #include "appliances/tests/MessdatenImportFixture.h"
 #include "platform/ini/IniFile.h"
+#include "platform/shell/Shell.h"
 
 #include <QDir>
 #include <QFile>
+#include <QUrl>
 
 namespace {
 
@@ -161,4 +163,38 @@ TEST_F(MessdatenImportTreiberTest, TheFilesOfTheOtherInterfaces)
     EXPECT_EQ(dm->GetImportFile(9, QStringLiteral("/a/b.csv")), "");
     SetProgramSetting(QStringLiteral("ZIVDATEI"), QVariant());
     EXPECT_EQ(dm->GetImportFile(0, QString()), temp(QStringLiteral("EMDat.txt")));
+}
+
+namespace {
+
+// Opens nothing; notes what the desktop would have opened.
+class RecordingShell : public ShellBackend
+{
+public:
+    QList<QUrl> opened;
+    bool openUrl(const QUrl& url) override
+    {
+        opened << url;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(MessdatenImportTreiberTest, TheLogOpensWhenTheUserAsksForIt)
+{
+    RecordingShell shell;
+    Shell::setBackend(&shell);
+    configure(QStringLiteral("TESTO_T300"), bin(QStringLiteral("fehlt.exe")));
+    answer = mrYes;
+    run(2, QStringLiteral("COM1"));
+    Shell::setBackend(nullptr);
+    ASSERT_EQ(shell.opened.size(), 1);
+    EXPECT_EQ(shell.opened.at(0).toLocalFile(), temp(QStringLiteral("ErrorLog.txt")));
+
+    // A log that cannot be written is said so, and nothing is asked.
+    SetProgramSetting(QStringLiteral("TEMP"), temp(QStringLiteral("fehlt/")));
+    boxes.clear();
+    run(2, QStringLiteral("COM1"));
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Fehler beim Schreiben des Logfiles.")});
 }
