@@ -16,6 +16,7 @@
 #include "foundation/TNodeData.h"
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
+#include "foundation/ZPDataSource.h"
 #include "foundation/ZPFilter.h"
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPTransaction.h"
@@ -165,9 +166,6 @@ TDMAnlagenexplorer::TDMAnlagenexplorer(QObject* owner) : TDMBasisTree(owner)
 {
     setObjectName(QStringLiteral("DMAnlagenexplorer"));
     anlexInitIcons();
-    auto* trans = new TZPTransaction(this);
-    trans->setObjectName(QStringLiteral("Transaction"));
-    SetTransaction(trans);
     TAMaster->SetSelectSQL(kMasterSQL);
 
     SPChangeAnlagenexlorer = anlexQuery(
@@ -211,6 +209,10 @@ TDMAnlagenexplorer::TDMAnlagenexplorer(QObject* owner) : TDMBasisTree(owner)
 
     // The defects of other subsystems, when they registered their helper.
     m_mangel = CreateModuleOfClass(QStringLiteral("TDMHelperMangel"), this);
+    // Last, so that every statement gets it; the main window hands over the property module's.
+    auto* trans = new TZPTransaction(this);
+    trans->setObjectName(QStringLiteral("Transaction"));
+    SetTransaction(trans);
 }
 
 TDMAnlagenexplorer::~TDMAnlagenexplorer()
@@ -504,7 +506,7 @@ void TDMAnlagenexplorer::BuildTree(const QVariant& Key)
         AnlexTreeUpdate update(view, TAMaster);
         if (!TAMaster->Active()) TAMaster->Open();
         view->ClearNodes();
-        std::array<QTreeWidgetItem*, 7> slots{};
+        std::array<QTreeWidgetItem*, 7> parentSlots{};
         try {
             for (TAMaster->First(); !TAMaster->Eof(); TAMaster->Next()) {
                 const int ebene = NamedValue(*TAMaster, "EBENE").toInt();
@@ -514,21 +516,21 @@ void TDMAnlagenexplorer::BuildTree(const QVariant& Key)
                 if (!accept) {
                     // The children of a left-out row become root nodes (as under hidden parties), not
                     // children of the last node shown on that level.
-                    for (int i = ebene; i < 7; ++i) slots[i] = nullptr;
+                    for (int i = ebene; i < 7; ++i) parentSlots[i] = nullptr;
                     continue;
                 }
                 const QVariant parentLevel = NamedValue(*TAMaster, "PARENTEBENE");
                 QTreeWidgetItem* parent = nullptr;
                 if (!parentLevel.isNull()) {
                     const int p = parentLevel.toInt();
-                    if (p >= 0 && p < 7) parent = slots[p];
+                    if (p >= 0 && p < 7) parent = parentSlots[p];
                 }
                 auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(view);
                 fillNode(node);
                 const TAnlNodeData* d = NodeData(node);
                 if (d->HasInfo) parteiInfo = true;
-                slots[ebene] = node;
-                for (int i = ebene + 1; i < 7; ++i) slots[i] = nullptr;
+                parentSlots[ebene] = node;
+                for (int i = ebene + 1; i < 7; ++i) parentSlots[i] = nullptr;
                 if (!wanted.isNull() && d->Key == wanted) found = node;
             }
         } catch (...) {
@@ -828,7 +830,7 @@ IAufgabeDialog* TDMAnlagenexplorer::aufgabeDialog()
         widget = dynamic_cast<QWidget*>(dialog);
         m_aufgabeDialog = dialog;
     } else if (IsWindowClassRegistered(QStringLiteral("TDlgAufgabeAnl"))) {
-        widget = CreateRegisteredWindow(QStringLiteral("TDlgAufgabeAnl"));
+        widget = CreateWindowOfClass(QStringLiteral("TDlgAufgabeAnl"), nullptr);
         m_aufgabeDialog = dynamic_cast<IAufgabeDialog*>(widget);
     }
     if (!m_aufgabeDialog) {

@@ -53,10 +53,12 @@ public:
     {
         ModuleDatabaseTest::SetUp();
         for (const char* sql :
-             {"DELETE FROM MANGEL", "DELETE FROM AUFGABEN", "UPDATE TERMINERLEDIGT SET LOCKED = 'N'",
+             {"UPDATE MANGEL SET ID = 8998 WHERE ID = 8999", "DELETE FROM MANGEL", "DELETE FROM AUFGABEN", "UPDATE TERMINERLEDIGT SET LOCKED = 'N'",
               "DELETE FROM TERMINERLEDIGT", "DELETE FROM EMISSION", "DELETE FROM FEUERSTAETTE", "DELETE FROM RAUCHFANG",
               "DELETE FROM PARTEI", "DELETE FROM OBJEKT_JAHR", "DELETE FROM OBJEKT WHERE NUMMER <> '_Vorlage'",
-              "DELETE FROM TERMINTYPEN", "DELETE FROM PERSON WHERE ID >= 1000"})
+              "DELETE FROM TERMINTYPEN", "DELETE FROM PERSON WHERE ID >= 1000",
+              // New keys above the fixture's, so that a new row never shares a key with one of them.
+              "SET GENERATOR G$ID TO 100000"})
             execute(sql);
         for (const char* sql : {
                  "INSERT INTO PERSON (ID, NAME1, VORNAME) VALUES (1001, 'Huber', 'Anna')",

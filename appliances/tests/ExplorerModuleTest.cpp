@@ -31,9 +31,10 @@ TEST_F(ExplorerTest, ProcedureRowsFollowTheirParents)
         QSet<QString> seen;
         for (const QVariant& row : rows) {
             const QStringList parts = row.toString().split(u';');
-            if (!parts.at(1).isEmpty())
+            if (!parts.at(1).isEmpty()) {
                 EXPECT_TRUE(seen.contains(parts.at(1))) << "Quelle " << quelle << ": " << parts.at(0).toStdString()
                                                         << " vor " << parts.at(1).toStdString();
+            }
             EXPECT_FALSE(seen.contains(parts.at(0))) << parts.at(0).toStdString();
             seen.insert(parts.at(0));
         }

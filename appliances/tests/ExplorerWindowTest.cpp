@@ -61,6 +61,8 @@ public:
     std::unique_ptr<TFOAnlagenExplorer> openWindow()
     {
         auto w = std::unique_ptr<TFOAnlagenExplorer>(TFOVater::CreateForm<TFOAnlagenExplorer>(nullptr));
+        // Windows listen on the message module's bus; here that is the test's.
+        w->ZPSource()->SetMessageHandler(bus.get());
         w->DMAnlagenexplorer()->TAMaster->ParamByName(s("NUMMER")).SetValue(s("A1"));
         w->show();
         return w;
