@@ -222,9 +222,10 @@ TDMAnlagenexplorer* TFRAnlagenexplorer::Explorer() const
 
 void TFRAnlagenexplorer::checkBoxColour(QCheckBox* Box)
 {
+    // The colour of an enabled frame, also while the frame is still disabled.
+    const QColor colour = Box->isChecked() ? palette().color(QPalette::Active, QPalette::WindowText) : QColor(Qt::gray);
     QPalette p = Box->palette();
-    p.setColor(QPalette::WindowText,
-               Box->isChecked() ? palette().color(QPalette::WindowText) : QColor(Qt::gray));
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) p.setColor(group, QPalette::WindowText, colour);
     Box->setPalette(p);
 }
 

@@ -135,6 +135,16 @@ TEST_F(ExplorerWindowTest, ExpandStepsRunFromSixToZeroAndRound)
     EXPECT_EQ(steps, (QList<int>{0, 1, 2, 3, 0}));
 }
 
+TEST_F(ExplorerWindowTest, TickedSwitchesShowTheirCaptionInWindowTextColour)
+{
+    for (QCheckBox* box : {frame()->CBPartei, frame()->CBMangel, frame()->CBAlt, frame()->CBMangelErledigt}) {
+        const QColor colour = box->palette().color(QPalette::Active, QPalette::WindowText);
+        const QColor expected =
+            box->isChecked() ? frame()->palette().color(QPalette::Active, QPalette::WindowText) : QColor(Qt::gray);
+        EXPECT_EQ(colour, expected) << box->objectName().toStdString();
+    }
+}
+
 TEST_F(ExplorerWindowTest, DefectSwitchesExcludeEachOther)
 {
     // Nothing stored yet: the defects of appliances are shown.
