@@ -53,10 +53,10 @@ int main(int argc, char** argv)
                           "PARTEIID, BRENNSTOFFART) VALUES (20000 + :I, 'B1', :I + 1, MOD(:I, 60) + 1, 2000 + MOD(:I, 10), "
                           "'G'); I = I + 1; END I = 0; "
                           "WHILE (I < 2000) DO BEGIN INSERT INTO EMISSION (ID, OBJEKT, FEUERSTAETTE, DATUM) VALUES "
-                          "(30000 + :I, 'B1', MOD(:I, 200) + 1, DATEADD(:I DAY TO DATE '2015-01-01')); I = I + 1; END "
+                          "(30000 + :I, 'B1', MOD(:I, 200) + 1, DATEADD(:I DAY TO CAST('2015-01-01' AS DATE))); I = I + 1; END "
                           "I = 0; "
                           "WHILE (I < 100) DO BEGIN INSERT INTO TERMINERLEDIGT (ID, OBJEKT, DATUM, TERMINTYP, "
-                          "BEZEICHNUNG, REFERENZID) VALUES (40000 + :I, 'B1', DATE '2024-01-01', 7, 'Arbeit', "
+                          "BEZEICHNUNG, REFERENZID) VALUES (40000 + :I, 'B1', CAST('2024-01-01' AS DATE), 7, 'Arbeit', "
                           "20000 + :I); INSERT INTO MANGEL (ID, OBJEKT, TABELLE, DATENSATZ, LFDNR, TEXT, ERLEDIGTID) "
                           "VALUES (50000 + :I, 'B1', 100012, 20000 + :I, :I, 'Mangel', IIF(MOD(:I, 2) = 0, 40000 + :I, "
                           "NULL)); I = I + 1; END END"));
