@@ -12,6 +12,7 @@
 #include "platform/firebird/FbError.h"
 
 #include <QFile>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QSaveFile>
 
