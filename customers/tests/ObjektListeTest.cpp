@@ -1,10 +1,12 @@
 #include "customers/DatenObjektListe.h"
+#include "customers/DatenObjektListeRegeln.h"
 #include "customers/tests/CustomerTestDatabase.h"
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/DatabaseTasks.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ProgramValues.h"
+#include "foundation/TDMLoadDefault.h"
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPQuery.h"
@@ -611,4 +613,70 @@ TEST_F(ObjektListeTest, WorkStatesFollowTheServicesAndAppointmentsOfTheYear)
     execute("EXECUTE PROCEDURE UPDATE_OBJEKTSTATUS('L1', 2026)");
     EXPECT_EQ(committed(s("SELECT ARBEITSSTATUS FROM OBJEKT_JAHR WHERE ID = 7001")), QVariantList{s("100030400200")});
     EXPECT_EQ(committed(s("SELECT ARBEITSSTATUS FROM OBJEKT_JAHR WHERE ID = 7002")), QVariantList{s("000000000000")});
+}
+
+TEST_F(ObjektListeTest, AppointmentTypeColoursReplaceTheStatesAndTheMainSweepIsDarker)
+{
+    execute("DELETE FROM TERMINTYPEN");
+    execute("INSERT INTO TERMINTYPEN (ID, KATEGORIE, FARBE, FARBEERLEDIGT) VALUES (1, 'Kehrung', 658437, 255)");
+    execute("UPDATE TERMIN SET HK = 'J' WHERE ID = 7701");
+    TDMLoadDefault defaults;
+    dm->TermintypFarbe = true;
+    dm->SetStatusMonate(s("TTTTTTTTTTTT")); // no state is ticked: the filter lets every row pass
+    load(s("Allgemein"), 0);
+    EXPECT_EQ(dm->TAMaster->RecordCount(), 2);
+    locate("L1");
+    // 0x0A0C85 with every part times 0.9
+    EXPECT_EQ(field("Color"), QVariant(objektliste::Abgedunkelt(658437)));
+    locate("L2");
+    EXPECT_TRUE(field("Color").isNull());
+    dm->TAMaster->Close();
+    execute("UPDATE TERMIN SET ERLEDIGTID = 7801 WHERE ID = 7701");
+    load(s("Allgemein"), 0);
+    locate("L1");
+    EXPECT_EQ(field("Color"), QVariant(255));
+    execute("DELETE FROM TERMINTYPEN");
+}
+
+TEST_F(ObjektListeTest, PickListsFillFromFirmsEmployeesAndUsers)
+{
+    execute("DELETE FROM MITARBEITER");
+    execute("INSERT INTO MITARBEITER (ID, BEZEICHNUNG, PERSON, AKTIV) VALUES (6201, 'A', 5001, 'J')");
+    execute("INSERT INTO MITARBEITER (ID, BEZEICHNUNG, PERSON, AKTIV) VALUES (6202, 'B', 5002, 'N')");
+    QStringList mitarbeiter;
+    dm->FillMitarbeiter(mitarbeiter);
+    EXPECT_EQ(mitarbeiter, QStringList{s("A - Huber")});
+    QStringList anwender;
+    QVariantList bereiche;
+    dm->FillAnwender(anwender, bereiche);
+    EXPECT_EQ(anwender.size(), bereiche.size());
+    QStringList firmen;
+    EXPECT_NO_THROW(dm->FillFirmen(firmen));
+    execute("DELETE FROM MITARBEITER");
+}
+
+TEST_F(ObjektListeTest, TheServiceListTakesTheConditionOfTheServiceFilter)
+{
+    execute("INSERT INTO PLANLEISTUNG (ID, OBJEKT, KUNDE, LFDNR, JAHRESMODUS, KEHRUNGPLAN) VALUES (7902, 'L1', 'K1', "
+            "5, 1, 'FFFFFFFFFFFT')");
+    execute("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG) VALUES (7902, 7902, 2026, 'K9', "
+            "'FFFFFFFFFFFT')");
+    load(s("Allgemein"), 0);
+    locate("L1");
+    dm->SetLeistungSQL(s("SELECT X FROM VW_Leistung L WHERE L.Objekt=:Objekt AND L.Jahr=:Jahr AND L.Tarif='K9'"));
+    ASSERT_EQ(dm->TALeistung->RecordCount(), 1);
+    EXPECT_EQ(dm->TALeistung->FieldByName(s("KBID"))->Value(), QVariant(7902));
+    EXPECT_TRUE(dm->TALeistung->FieldByName(s("Dez"))->AsBoolean());
+    EXPECT_FALSE(dm->TALeistung->FieldByName(s("Jan"))->AsBoolean());
+    // Sweep months change only the listed services.
+    dm->ChangeKehrmonate(1, s("FFFFFFFFFFTF"));
+    EXPECT_EQ(pending(s("SELECT KEHRUNG FROM KEHRBUCH WHERE KBID = 7902")), QVariant(s("FFFFFFFFFFTF")));
+    EXPECT_EQ(pending(s("SELECT KEHRUNG FROM KEHRBUCH WHERE KBID = 7901")), QVariant(s("TFFFSFFFFTFF")));
+}
+
+TEST_F(ObjektListeTest, DoneRecordStatusIsSetPending)
+{
+    dm->UpdateTerminStatus(7801, 104);
+    EXPECT_EQ(pending(s("SELECT STATUSID FROM TERMINERLEDIGT WHERE ID = 7801")), QVariant(104));
+    EXPECT_TRUE(dm->UpdatesPending());
 }
