@@ -293,7 +293,6 @@ TDMObjektListe::TDMObjektListe(QObject* owner) : TDMVaterMaster(owner)
         SetNamed(ds, "GELOESCHT", QStringLiteral("N"));
     };
     BindErrorEvents(TALeistung);
-    m_leistungSelect = TALeistung->SelectSQL();
 
     TAFeuer = lstDataSet(this, "TAFeuer", SQLDetail->GetSection(QStringLiteral("Kessel")).trimmed());
     TAFeuer->SetUpdateSQL(SQLDetail->GetSection(QStringLiteral("KesselEdit")).trimmed());
@@ -1090,14 +1089,29 @@ void TDMObjektListe::setTerminDauer(int Dauer, const QString& Mitarbeiter, const
     TerminDauer = minuten + int(std::trunc(Wegzeit));
 }
 
-bool TDMObjektListe::SetzeTermin(int Monat, const QString& Mitarbeiter, int BisMonat, bool MitPlan, int Dauer,
-                                 const QDateTime& Datum)
+bool TDMObjektListe::terminSetzen(const QDateTime& Datum, const QString& Mitarbeiter, int Dauer,
+                                  const std::function<void()>& Setzen)
 {
     if (Datum < ProgramNow()) {
         MessageDlg(QStringLiteral("Datum liegt in der Vergangenheit!"), TMsgDlgType::Error, mbOK);
         return false;
     }
     try {
+        Setzen();
+        SetModified(true);
+        setTerminDauer(Dauer, Mitarbeiter, Datum);
+        refreshRow();
+        return true;
+    } catch (const std::exception&) {
+        // The bulk run goes on with the next row; the row shows no new appointment.
+        return false;
+    }
+}
+
+bool TDMObjektListe::SetzeTermin(int Monat, const QString& Mitarbeiter, int BisMonat, bool MitPlan, int Dauer,
+                                 const QDateTime& Datum)
+{
+    return terminSetzen(Datum, Mitarbeiter, Dauer, [&] {
         fb::FibQuery* q = nullptr;
         if (Monat >= 1) {
             q = SPTerminInsert;
@@ -1114,31 +1128,19 @@ bool TDMObjektListe::SetzeTermin(int Monat, const QString& Mitarbeiter, int BisM
         q->ParamByName(QStringLiteral("JAHR")).SetValue(Arbeitsjahr());
         q->ParamByName(QStringLiteral("DATUM")).SetValue(Datum);
         lstExec(q);
-        SetModified(true);
-        if (!Mitarbeiter.isEmpty()) {
-            SPTerminMitarbeiter1->ParamByName(QStringLiteral("MITARBEITER")).SetValue(Mitarbeiter);
-            SPTerminMitarbeiter1->ParamByName(QStringLiteral("OBJEKT")).SetValue(objekt());
-            SPTerminMitarbeiter1->ParamByName(QStringLiteral("TERMINTYP")).SetValue(1);
-            SPTerminMitarbeiter1->ParamByName(QStringLiteral("DATUM")).SetValue(Datum);
-            lstExec(SPTerminMitarbeiter1);
-        }
-        setTerminDauer(Dauer, Mitarbeiter, Datum);
-        refreshRow();
-        return true;
-    } catch (const std::exception&) {
-        // The bulk run goes on with the next row; the row shows no appointment.
-        return false;
-    }
+        if (Mitarbeiter.isEmpty()) return;
+        SPTerminMitarbeiter1->ParamByName(QStringLiteral("MITARBEITER")).SetValue(Mitarbeiter);
+        SPTerminMitarbeiter1->ParamByName(QStringLiteral("OBJEKT")).SetValue(objekt());
+        SPTerminMitarbeiter1->ParamByName(QStringLiteral("TERMINTYP")).SetValue(1);
+        SPTerminMitarbeiter1->ParamByName(QStringLiteral("DATUM")).SetValue(Datum);
+        lstExec(SPTerminMitarbeiter1);
+    });
 }
 
 bool TDMObjektListe::SetzeTerminRoute(int Monat, const QString& Mitarbeiter, int RoutenIndex, bool MitPlan, int Dauer,
                                       const QDateTime& Datum)
 {
-    if (Datum < ProgramNow()) {
-        MessageDlg(QStringLiteral("Datum liegt in der Vergangenheit!"), TMsgDlgType::Error, mbOK);
-        return false;
-    }
-    try {
+    return terminSetzen(Datum, Mitarbeiter, Dauer, [&] {
         SPTerminInsertSonder->ParamByName(QStringLiteral("OBJEKT")).SetValue(objekt());
         SPTerminInsertSonder->ParamByName(QStringLiteral("ROUTENINDEX")).SetValue(RoutenIndex);
         SPTerminInsertSonder->ParamByName(QStringLiteral("DATUM")).SetValue(Datum);
@@ -1148,13 +1150,7 @@ bool TDMObjektListe::SetzeTerminRoute(int Monat, const QString& Mitarbeiter, int
         SPTerminInsertSonder->ParamByName(QStringLiteral("MONAT")).SetValue(Monat < 1 ? QVariant() : QVariant(Monat));
         SPTerminInsertSonder->ParamByName(QStringLiteral("MITPLAN")).SetValue(MitPlan ? 1 : 0);
         lstExec(SPTerminInsertSonder);
-        SetModified(true);
-        setTerminDauer(Dauer, Mitarbeiter, Datum);
-        refreshRow();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    });
 }
 
 bool TDMObjektListe::SetzeSonderTermin(const QVariantList& Werte, const QVariant& ErsatzTyp)

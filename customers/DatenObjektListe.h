@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <array>
+#include <functional>
 
 class TZPQuery;
 class TZPStringContainer;
@@ -161,6 +162,8 @@ private:
     QString objekt() const;
     void refreshRow();
     void setTerminDauer(int Dauer, const QString& Mitarbeiter, const QDateTime& Datum);
+    // The past-date refusal, the step, the duration and the refreshed row of the appointment setters.
+    bool terminSetzen(const QDateTime& Datum, const QString& Mitarbeiter, int Dauer, const std::function<void()>& Setzen);
     void postRow();
 
     QString m_statusMonate;
@@ -169,7 +172,6 @@ private:
     std::array<bool, 8> m_sichtbar{};
     bool m_abgerechnet = false;
     bool m_abgeschlossen = false;
-    QString m_leistungSelect;
     QVariant m_jahrParam;
     TDMModuleVater* m_report = nullptr;
 };
