@@ -59,6 +59,30 @@ TZPQuery* lstQuery(QObject* owner, const char* name, const QString& sql)
     return q;
 }
 
+struct LstFeld
+{
+    const char* name;
+    const char* label;   // nullptr: the field keeps its name
+    bool sichtbar;
+    const char* format;  // date display format, nullptr: none
+};
+
+// The grid columns of a data set: labels, hidden columns and date formats, set on every open (the
+// fields come with the statement).
+void lstFelder(data::DataSet& ds, std::initializer_list<LstFeld> felder)
+{
+    for (const LstFeld& f : felder) {
+        data::Field* field = ds.FindField(QString::fromLatin1(f.name));
+        if (!field) continue;
+        if (f.label) field->SetDisplayLabel(QString::fromUtf8(f.label));
+        field->SetVisible(f.sichtbar);
+        if (auto* datum = dynamic_cast<data::DateTimeField*>(field); datum && f.format)
+            datum->SetDisplayFormat(QString::fromLatin1(f.format));
+        if (auto* zp = dynamic_cast<TZPDateField*>(field); zp && f.format && QByteArray(f.format).contains("hh"))
+            zp->SetWithTime(true);
+    }
+}
+
 // A parameter is set only when the statement has it: one text serves several parameter sets.
 void lstParam(fb::FibQuery* q, const char* name, const QVariant& value)
 {
@@ -259,13 +283,24 @@ TDMObjektListe::TDMObjektListe(QObject* owner) : TDMVaterMaster(owner)
     BindErrorEvents(TAMaster);
     // The list and appointment dates carry their time of day.
     TAMaster->AfterOpen = [before = TAMaster->AfterOpen](data::DataSet& ds) {
-        for (const char* name : {"DATUM", "TERMIN"})
-            if (auto* f = dynamic_cast<TZPDateField*>(ds.FindField(QString::fromLatin1(name)))) f->SetWithTime(true);
+        lstFelder(ds, {{"DATUM", nullptr, true, "dd.MM.yyyy hh:mm"},
+                       {"TERMIN", nullptr, true, "dd.MM.yyyy hh:mm"},
+                       {"KENNFARBE", nullptr, false, nullptr},
+                       {"ARBEITSSTATUS", nullptr, false, nullptr},
+                       {"JAHR", nullptr, false, nullptr},
+                       {"ABRMONAT", nullptr, false, nullptr},
+                       {"Color", nullptr, false, nullptr},
+                       {"ColorState", nullptr, false, nullptr},
+                       {"MonatHK", "Monat HK", true, nullptr}});
+        // The month of an appointment shows only in the appointment lists.
+        if (data::Field* monat = ds.FindField(QStringLiteral("MONAT")))
+            monat->SetVisible(!ds.IsEmpty() && monat->AsInteger() > 0);
         if (before) before(ds);
     };
 
     TADetail = lstDataSet(this, "TADetail", SQLDetail->GetSection(QStringLiteral("MobileChanges")).trimmed());
     TADetail->SetDataSource(SRMaster);
+    TADetail->AfterOpen = [](data::DataSet& ds) { lstFelder(ds, {{"DATUM", nullptr, true, "dd.MM.yyyy hh:mm"}}); };
 
     TALeistung = lstDataSet(this, "TALeistung",
                             QStringLiteral("SELECT %1 FROM VW_Leistung L WHERE L.Objekt=:Objekt AND L.Jahr=:Jahr AND "
@@ -282,6 +317,19 @@ TDMObjektListe::TDMObjektListe(QObject* owner) : TDMVaterMaster(owner)
     for (const char* name : kMonatsfelder)
         TALeistung->AddField<data::BooleanField>(QString::fromLatin1(name), data::FieldKind::Calculated);
     TALeistung->OnCalcFields = [this](data::DataSet& ds) { TALstCalcFields(ds); };
+    TALeistung->AfterOpen = [](data::DataSet& ds) {
+        static const char* const gezeigt[] = {"TARIF", "BEZEICHNUNG", "STK", "GM", "ANZAHLKEHRUNGEN",
+                                              "BRENNSTOFF", "ERSCHWERNIS", "TEXT"};
+        for (data::Field* f : ds.Fields()) {
+            bool sichtbar = f->Calculated();
+            for (const char* name : gezeigt) sichtbar = sichtbar || f->FieldName() == QLatin1String(name);
+            f->SetVisible(sichtbar);
+        }
+        lstFelder(ds, {{"TARIF", "Tarif", true, nullptr}, {"BEZEICHNUNG", "Bezeichnung", true, nullptr},
+                       {"STK", "Stk", true, nullptr}, {"GM", "G/kW", true, nullptr},
+                       {"ANZAHLKEHRUNGEN", "Anz", true, nullptr}, {"BRENNSTOFF", "Brst", true, nullptr},
+                       {"ERSCHWERNIS", "Erschw", true, nullptr}, {"TEXT", "Text", true, nullptr}});
+    };
     TALeistung->OnNewRecord = [](data::DataSet& ds) {
         for (const char* name : {"STK", "GM", "LFDNR"}) SetNamed(ds, name, 0);
         SetNamed(ds, "KEHRUNG", objektliste::KeinMonat);
@@ -297,6 +345,14 @@ TDMObjektListe::TDMObjektListe(QObject* owner) : TDMVaterMaster(owner)
     TAFeuer = lstDataSet(this, "TAFeuer", SQLDetail->GetSection(QStringLiteral("Kessel")).trimmed());
     TAFeuer->SetUpdateSQL(SQLDetail->GetSection(QStringLiteral("KesselEdit")).trimmed());
     TAFeuer->SetDataSource(SRMaster);
+    TAFeuer->AfterOpen = [](data::DataSet& ds) {
+        lstFelder(ds, {{"ID", nullptr, false, nullptr}, {"DATUM", "Messung", true, "dd.MM.yyyy"},
+                       {"BEZEICHNUNG", "Nr", true, nullptr}, {"TYPBEZEICHNUNG", "Bezeichnung", true, nullptr},
+                       {"BRENNSTOFFART", "Brst", true, nullptr}, {"NENNLEISTUNG_MAX", "kW", true, nullptr},
+                       {"ANLNR", "Anl-Nr", true, nullptr}, {"HDBSTATUS", "Status", true, nullptr},
+                       {"HDBDATUM", "Syncdatum", true, nullptr}, {"HDBERRMESS", "Fehler", true, nullptr},
+                       {"OBJEKT", nullptr, false, nullptr}});
+    };
     BindErrorEvents(TAFeuer);
 
     TARoute = lstDataSet(this, "TARoute",

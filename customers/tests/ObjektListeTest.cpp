@@ -193,6 +193,7 @@ TEST_F(ObjektListeTest, EverySectionAndEveryRefreshTextRunsOnTheFixture)
         EXPECT_FALSE(refresh.contains(s("'today'"), Qt::CaseInsensitive));
         EXPECT_FALSE(refresh.contains(s("ORDER BY"), Qt::CaseInsensitive));
         EXPECT_FALSE(refresh.contains(s(" AS ERLEDIGTID")));
+        EXPECT_FALSE(refresh.contains(s(" AS TERMINHK")));
         TZPQuery q(owner.get());
         q.SetDatabase(dm->TAMaster->Database());
         q.SetTransaction(dm->Transaction);
@@ -283,6 +284,8 @@ TEST_F(ObjektListeTest, ColourStatesAndTheRecordFilterOnRealRows)
     EXPECT_EQ(field("Color"), QVariant(0x100));
     EXPECT_EQ(field("MonatHK"), QVariant(5));
     EXPECT_EQ(field("Mrz"), QVariant(1));
+    EXPECT_EQ(dm->TAMaster->FieldByName(s("MonatHK"))->DisplayLabel(), s("Monat HK"));
+    EXPECT_FALSE(dm->TAMaster->FieldByName(s("ARBEITSSTATUS"))->Visible());
     EXPECT_EQ(field("Apr"), QVariant(0));
     dm->TAMaster->Close();
 
