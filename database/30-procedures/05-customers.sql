@@ -1,4 +1,4 @@
-/* Kunden und Objekte: die Person zu einem Datum und die Schlüssel neuer Zeilen. */
+/* Kunden und Objekte: die Person zu einem Datum, die Kontaktpersonen eines Objekts und die Schlüssel neuer Zeilen. */
 
 SET TERM ^ ;
 
@@ -18,6 +18,78 @@ BEGIN
   IF (ID IS NULL) THEN ID = PERSON;
   ID = COALESCE(ID, 0);
   SUSPEND;
+END ^
+
+/* Bis zu MAXRESULTS Kontaktpersonen des Objekts (und der Partei PARTEIID, wenn angegeben), in der
+   Reihenfolge der Kontaktarten K1..K5 (0 oder NULL: keine). Art 1 ist der Bewohner (bei einer Partei
+   deren Person, sonst der Bewohner des Objekts), Art 2 die Person des Kunden (der Partei, sonst des
+   Objekts); danach folgen je Art die aktiven Zeilen von KONTAKT, die am Objekt selbst oder an der Partei
+   hängen, nach ihrer ID. Eine Person kommt nur einmal, mit der Art, unter der sie zuerst gefunden wurde.
+   Die Berichte verbinden mit "ON KONTAKTART > 0": jede gelieferte Zeile hat eine Art über 0. */
+CREATE OR ALTER PROCEDURE GET_KONTAKTID (OBJEKT VARCHAR(10), PARTEIID INTEGER, MAXRESULTS INTEGER,
+  K1 INTEGER, K2 INTEGER, K3 INTEGER, K4 INTEGER, K5 INTEGER)
+RETURNS (ID INTEGER, KONTAKTART INTEGER, INFO VARCHAR(255))
+AS
+  DECLARE VARIABLE I INTEGER;
+  DECLARE VARIABLE K INTEGER;
+  DECLARE VARIABLE ANZAHL INTEGER;
+  DECLARE VARIABLE GESEHEN VARCHAR(8000);
+  DECLARE VARIABLE PERSON INTEGER;
+  DECLARE VARIABLE KUNDENNR VARCHAR(10);
+  DECLARE VARIABLE KINFO VARCHAR(255);
+BEGIN
+  IF (MAXRESULTS IS NULL OR MAXRESULTS < 1) THEN EXIT;
+  ANZAHL = 0;
+  GESEHEN = ',';
+  I = 1;
+  WHILE (I <= 5) DO
+  BEGIN
+    K = DECODE(I, 1, K1, 2, K2, 3, K3, 4, K4, K5);
+    I = I + 1;
+    IF (K > 0) THEN
+    BEGIN
+      PERSON = NULL;
+      IF (K = 1) THEN
+      BEGIN
+        IF (PARTEIID IS NOT NULL) THEN
+          SELECT P.PERSON FROM PARTEI P WHERE P.ID = :PARTEIID INTO :PERSON;
+        IF (PERSON IS NULL) THEN
+          SELECT O.BEWOHNER FROM OBJEKT O WHERE O.NUMMER = :OBJEKT INTO :PERSON;
+      END
+      ELSE IF (K = 2) THEN
+      BEGIN
+        KUNDENNR = NULL;
+        IF (PARTEIID IS NOT NULL) THEN
+          SELECT P.KUNDE FROM PARTEI P WHERE P.ID = :PARTEIID INTO :KUNDENNR;
+        IF (KUNDENNR IS NULL) THEN
+          SELECT O.KUNDE FROM OBJEKT O WHERE O.NUMMER = :OBJEKT INTO :KUNDENNR;
+        IF (KUNDENNR IS NOT NULL) THEN
+          SELECT KU.PERSON FROM KUNDE KU WHERE KU.NUMMER = :KUNDENNR INTO :PERSON;
+      END
+      /* Die feste Person der Art zuerst, dann die Kontaktzeilen nach ihrer ID. */
+      FOR SELECT C.PID, C.CINFO FROM (
+          SELECT CAST(:PERSON AS INTEGER) AS PID, CAST(NULL AS VARCHAR(255)) AS CINFO, 0 AS REIHE
+          FROM RDB$DATABASE WHERE :PERSON IS NOT NULL
+          UNION ALL
+          SELECT KT.PERSONID, KT.INFO, KT.ID FROM KONTAKT KT
+          WHERE KT.OBJEKT = :OBJEKT AND KT.KONTAKTART = :K AND KT.PERSONID IS NOT NULL
+            AND COALESCE(KT.AKTIV, 'J') <> 'N'
+            AND (KT.PARTEIID IS NULL OR KT.PARTEIID = :PARTEIID)) C
+        ORDER BY C.REIHE
+        INTO :PERSON, :KINFO
+      DO
+        IF (POSITION(',' || PERSON || ',' IN GESEHEN) = 0) THEN
+        BEGIN
+          ID = PERSON;
+          KONTAKTART = K;
+          INFO = KINFO;
+          GESEHEN = GESEHEN || PERSON || ',';
+          ANZAHL = ANZAHL + 1;
+          SUSPEND;
+          IF (ANZAHL >= MAXRESULTS) THEN EXIT;
+        END
+    END
+  END
 END ^
 
 CREATE OR ALTER TRIGGER PERSON_BI FOR PERSON ACTIVE BEFORE INSERT POSITION 0
