@@ -13,7 +13,6 @@
 
 #include <QCursor>
 #include <QFile>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QSaveFile>
 
