@@ -3,6 +3,8 @@
 #include "customers/DatenAdressbuch.h"
 #include "customers/DatenDefaultObjekt.h"
 #include "customers/DatenObjekt.h"
+#include "customers/DatenObjektAngebot.h"
+#include "customers/DatenObjektEingabe.h"
 #include "customers/DatenObjektLeistung.h"
 #include "customers/DatenPerson.h"
 #include "customers/DatenWZKunde.h"
@@ -30,6 +32,10 @@ void RegisterCustomerClasses()
                         [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMObjekt>(owner); });
     RegisterModuleClass(QStringLiteral("TDMObjektLeistung"),
                         [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMObjektLeistung>(owner); });
+    RegisterModuleClass(QStringLiteral("TDMObjektEingabe"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMObjektEingabe>(owner); });
+    RegisterModuleClass(QStringLiteral("TDMObjektAngebot"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMObjektAngebot>(owner); });
     // The selection wizards make their lookup modules by these names.
     ClassRegistry<TLookupModuleCreator>::Register(
         QStringLiteral("TDMWZObjekt"), [](QObject* owner) -> TDMWZBasis* { return CreateDataModule<TDMWZObjekt>(owner); });
