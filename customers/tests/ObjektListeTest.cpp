@@ -655,6 +655,12 @@ TEST_F(ObjektListeTest, PickListsFillFromFirmsEmployeesAndUsers)
     EXPECT_EQ(anwender.size(), bereiche.size());
     QStringList firmen;
     EXPECT_NO_THROW(dm->FillFirmen(firmen));
+    // Every pick list of the filter pages opens on the schema.
+    for (TZPDataSet* ds : {dm->TARoute, dm->TAGemeinde, dm->TAStrasse, dm->TAMangelgruppe, dm->TAMangelKatalog,
+                           dm->TAObjektpool, dm->TAEingabe, dm->TAEingabeBez, dm->TAPruefer, dm->TATarife}) {
+        EXPECT_NO_THROW(ds->Open()) << ds->objectName().toStdString();
+        ds->Close();
+    }
     execute("DELETE FROM MITARBEITER");
 }
 
@@ -677,9 +683,14 @@ TEST_F(ObjektListeTest, TheServiceListTakesTheConditionOfTheServiceFilter)
     EXPECT_EQ(pending(s("SELECT KEHRUNG FROM KEHRBUCH WHERE KBID = 7901")), QVariant(s("TFFFSFFFFTFF")));
 }
 
-TEST_F(ObjektListeTest, DoneRecordStatusIsSetPending)
+TEST_F(ObjektListeTest, DoneRecordStatusIsSetPendingWithItsOpenDefects)
 {
+    execute("DELETE FROM MANGEL");
+    execute("INSERT INTO MANGEL (ID, OBJEKT, ERLEDIGTID, STATUS) VALUES (7811, 'L1', 7801, 1)");
+    execute("INSERT INTO MANGEL (ID, OBJEKT, ERLEDIGTID, STATUS, BEHEBUNGSDATUM) VALUES (7812, 'L1', 7801, 6, "
+            "'2026-02-10')");
     dm->UpdateTerminStatus(7801, 104);
     EXPECT_EQ(pending(s("SELECT STATUSID FROM TERMINERLEDIGT WHERE ID = 7801")), QVariant(104));
+    EXPECT_EQ(pending(s("SELECT LIST(STATUS) FROM (SELECT STATUS FROM MANGEL ORDER BY ID)")), QVariant(s("4,6")));
     EXPECT_TRUE(dm->UpdatesPending());
 }

@@ -160,10 +160,11 @@ BEGIN
 END ^
 
 SET TERM ; ^
+COMMIT;
 
 SET TERM ^ ;
 
-/* Datum ohne Uhrzeit (Mitternacht desselben Tages); Null bleibt Null */
+/* Der Tag eines Zeitpunkts ohne Uhrzeit (Mitternacht); Null bleibt Null. */
 CREATE OR ALTER FUNCTION U_STRIPTIME (D TIMESTAMP)
 RETURNS TIMESTAMP
 AS
