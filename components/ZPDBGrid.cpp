@@ -134,6 +134,14 @@ public:
             const QColor& color = role == Qt::ForegroundRole ? font : background;
             return color.isValid() ? QVariant(color) : QVariant();
         }
+        if (role == Qt::FontRole) {
+            const int viewIndex = ViewIndexOfRow(index.row());
+            if (!m_grid->OnCellFont || viewIndex < 0) return {};
+            QFont font = m_grid->font();
+            data::DataSet::RecordScope scope(*ds, viewIndex);
+            m_grid->OnCellFont(index.column(), font);
+            return font == m_grid->font() ? QVariant() : QVariant(font);
+        }
         if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
         const int viewIndex = ViewIndexOfRow(index.row());
         if (viewIndex < 0) return role == Qt::EditRole ? field->AsString() : field->DisplayText(); // being inserted

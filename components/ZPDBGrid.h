@@ -103,6 +103,8 @@ public:
     std::function<void()> OnOrderUpdated;
     // May change a cell's colours before it is painted (record positioned on the row).
     std::function<void(int column, QColor& background, QColor& font)> OnPaintColumnCell;
+    // May change a cell's font (bold rows and the like), record positioned on the row.
+    std::function<void(int column, QFont& font)> OnCellFont;
 
     // --- sorting: a title click toggles that column's marker and asks the sort handler of the data
     // set's class to bring the rows into the markers' order.
