@@ -147,6 +147,8 @@ TDLGNeueLeistung::TDLGNeueLeistung(QWidget* owner, const QString& name) : TDLGBa
 
 TDLGNeueLeistung::~TDLGNeueLeistung()
 {
+    // the controls go after the sources; unbound first, they do not follow a source being freed
+    for (TZPDataSource* s : {SRTarif, SRErschwernis, SRBrennstoff, SRLeistung}) s->SetDataSet(nullptr);
     DBSchema->SetDataSource(nullptr);
     TALeistung->Close();
 }

@@ -88,6 +88,14 @@ Box* frameLookup(QWidget* owner, const char* name, TZPDataSource* source, const 
     return box;
 }
 
+// The controls go after the sources (children are freed in creation order); unbound first, they do not
+// follow a source that is being freed.
+void unbindSources(QObject* owner)
+{
+    for (QObject* child : owner->children())
+        if (auto* source = qobject_cast<TZPDataSource*>(child)) source->SetDataSet(nullptr);
+}
+
 void bindSource(TZPDataSource* source, data::DataSet* dataSet)
 {
     if (source) source->SetDataSet(dataSet);
@@ -229,7 +237,10 @@ TFRLeistung::TFRLeistung(QWidget* owner, const QString& name) : TFRBasis(owner, 
     m_grid->setColumnStretch(4, 1);
 }
 
-TFRLeistung::~TFRLeistung() = default;
+TFRLeistung::~TFRLeistung()
+{
+    unbindSources(this);
+}
 
 void TFRLeistung::BindSources(data::DataSet* Leistung, data::DataSet* Tarif, data::DataSet* Brennstoff,
                               data::DataSet* Erschwernis, data::DataSet* Mitarbeiter)
@@ -391,6 +402,7 @@ TFRLeistungDetail::~TFRLeistungDetail()
 {
     disconnect(SRLeistung, nullptr, this, nullptr);
     disconnect(SRObjekt, nullptr, this, nullptr);
+    unbindSources(this);
 }
 
 void TFRLeistungDetail::BindDataSources()

@@ -2,6 +2,8 @@
 
 #include "shell/FrameBasis.h"
 
+#include "platform/data/DataSource.h"
+
 #include <QVariant>
 #include <functional>
 
@@ -16,7 +18,7 @@ class TZPDBLookupCombo;
 class TZPDBLookupEdit;
 class TZPDBMemo;
 class TZPDataSource;
-class TFRTermine;
+
 
 // The fields of one service item with its twelve-month schedule row (DBSchema), bound to SRLeistung;
 // the tariff, fuel and difficulty lists and the employees come from SRTarif, SRBrennstoff,

@@ -7,6 +7,7 @@
 #include "components/ZPCheckComponents.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
+#include "foundation/ZPMemTab.h"
 
 #include <QLabel>
 #include <QTest>

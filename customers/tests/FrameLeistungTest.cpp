@@ -12,6 +12,7 @@
 #include "platform/data/MemTable.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>

@@ -30,7 +30,7 @@ TEST(LeistungsZeileGeometry, TheMonthUnderAPointFollowsTheCellsAndGaps)
         {243, 62, 0},  {243, 63, 0},  {243, 64, 4},   {243, 116, 6},  {243, 117, 0},  {243, 126, 0},
         {243, 127, 7}, {243, 179, 9}, {243, 180, 0},  {243, 189, 0},  {243, 190, 10}, {243, 242, 12},
         {243, 243, 0}, {243, -1, 0},  {27, 0, 1},     {27, 5, 3},     {27, 6, 0},     {27, 7, 0},
-        {27, 8, 4},    {27, 26, 12},  {20, 3, 0},     {189, 41, 6},   {189, 42, 0},   {189, 49, 0},
+        {27, 8, 4},    {27, 26, 12},  {20, 3, 0},     {189, 41, 3},   {189, 42, 0},   {189, 49, 0},
         {189, 50, 4}};
     for (const MonthCase& c : cases)
         EXPECT_EQ(TLeistungsZeile::MonthAt(c.width / 27, c.x), c.month) << "width " << c.width << " x " << c.x;
@@ -48,7 +48,7 @@ TEST(LeistungsZeileGeometry, MonthsStartAfterTheirGapsAndTheWidthIsCutToAMultipl
     EXPECT_EQ(row.height(), 25);
     row.SetBounds(0, 0, 250, 30);
     EXPECT_EQ(row.width(), 243);
-    row.resize(60, 25);
+    row.SetBounds(0, 0, 60, 25);
     EXPECT_EQ(row.width(), 54);
 }
 
@@ -323,7 +323,8 @@ TEST_F(LeistungsZeilePaintTest, ScreenshotOfARowWithEveryCode)
     const QString folder = ruvexa::BuildBinaryDir() + QStringLiteral("/screenshots");
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(img.save(folder + QStringLiteral("/leistungszeile.png")));
-    EXPECT_EQ(sweep(img, 2), row->ColorKehr());
+    // beside the employee letter
+    EXPECT_EQ(at(img, TLeistungsZeile::MonthLeft(9, 2) + 14, 3), row->ColorKehr());
     EXPECT_EQ(background(img, 11), row->ColorSchonAbgerechnet());
 }
 
