@@ -1471,6 +1471,25 @@ TDMModuleVater* TDMAnlage::GetPersonModule()
     return m_person;
 }
 
+IAnlageCopyTool* TDMAnlage::GetCopyTool()
+{
+    if (!m_copyTool) {
+        if (TDMModuleVater* m = CreateModuleOfClass(QStringLiteral("TDMCopyTool"), this)) {
+            m_copyTool = dynamic_cast<IAnlageCopyTool*>(m);
+            if (!m_copyTool) {
+                delete m;
+                return nullptr;
+            }
+            m_copyToolObject = m;
+            if (auto* fib = qobject_cast<TDMFIBVater*>(m)) {
+                fib->SetTransaction(Transaction());
+                fib->SetReadTransaction(ReadTransaction());
+            }
+        }
+    }
+    return m_copyTool;
+}
+
 void TDMAnlage::ExportFangKesa(data::DataSet* DataSet)
 {
     if (!m_kesaFang) m_kesaFang = CreateWindowOfClass(QStringLiteral("TFOKesaFang"), nullptr);
@@ -1615,16 +1634,7 @@ void TDMAnlage::ZPSoruceMessage(TZPMessage& Mess)
     case MSG_COPYTOOL_ADD:
     case MSG_COPYTOOL_TARGET:
     case MSG_OPEN_COPYTOOL: {
-        if (!m_copyTool) {
-            if (TDMModuleVater* m = CreateModuleOfClass(QStringLiteral("TDMCopyTool"), this)) {
-                m_copyTool = dynamic_cast<IAnlageCopyTool*>(m);
-                if (m_copyTool)
-                    m_copyToolObject = m;
-                else
-                    delete m;
-            }
-        }
-        if (!m_copyTool) {
+        if (!GetCopyTool()) {
             if (Mess.Msg == MSG_OPEN_COPYTOOL)
                 MessageDlg(QStringLiteral("Diese Funktion ist in dieser Version noch nicht verfügbar."),
                            TMsgDlgType::Information, mbOK);

@@ -138,6 +138,8 @@ public:
     // The person module ("TDMPerson"), made on first use on the module's transactions; nullptr when the
     // customers subsystem did not register it.
     TDMModuleVater* GetPersonModule();
+    // The copy tool on this module's transactions, created on first use; null while no copy tool is installed.
+    IAnlageCopyTool* GetCopyTool();
     IAnlageMangel* Mangel() const { return m_mangel; }
     TCAEmission* Emission() const { return m_emission; }
     // The next flue or appliance number: one more than the highest leading number of the designations.
@@ -184,6 +186,7 @@ private:
     void buildDataSets();
     void buildEmission();
     void messungEdited(data::Field& Field);
+    void writeCOForms(const data::Field* except);
     void sootChanged(data::Field& Field);
     void bindFeuerFields(data::DataSet& DataSet);
     void bindAufgabenFields(data::DataSet& DataSet);

@@ -429,29 +429,35 @@ void TDMAnlage::RefreshCOTable()
             TAMessung->Append();
         else
             TAMessung->Edit();
-        const bool any = TAEmission->Active() && !TAEmission->IsEmpty() && !m_emInserting;
-        const auto put = [this, any](const char* name, double value) {
-            data::Field* f = TAMessung->FieldByName(QString::fromLatin1(name));
-            if (any)
-                f->SetAsFloat(value);
-            else
-                f->Clear();
-        };
-        const data::DataSet& e = *TAEmission;
-        put("COppm", any ? emFloat(e, "EM_CO") : 0);
-        put("COmg", any ? emFloat(e, "COmg") : 0);
-        put("COBezugMg", any ? emFloat(e, "COBezugMg") : 0);
-        put("COBezugppm", any ? emFloat(e, "COBezugMg") / 1.25 : 0);
-        put("TL_COppm", any ? emFloat(e, "TL_CO") : 0);
-        put("TL_COmg", any ? emFloat(e, "TL_COmg") : 0);
-        put("TL_COBezugMg", any ? emFloat(e, "TL_COBezugMg") : 0);
-        put("TL_COBezugppm", any ? emFloat(e, "TL_COBezugMg") / 1.25 : 0);
+        writeCOForms(nullptr);
         TAMessung->Post();
     } catch (...) {
         m_fillingCO = false;
         throw;
     }
     m_fillingCO = false;
+}
+
+void TDMAnlage::writeCOForms(const data::Field* except)
+{
+    const bool any = TAEmission->Active() && !TAEmission->IsEmpty() && !m_emInserting;
+    const auto put = [this, any, except](const char* name, double value) {
+        data::Field* f = TAMessung->FieldByName(QString::fromLatin1(name));
+        if (f == except) return;
+        if (any)
+            f->SetAsFloat(value);
+        else
+            f->Clear();
+    };
+    const data::DataSet& e = *TAEmission;
+    put("COppm", any ? emFloat(e, "EM_CO") : 0);
+    put("COmg", any ? emFloat(e, "COmg") : 0);
+    put("COBezugMg", any ? emFloat(e, "COBezugMg") : 0);
+    put("COBezugppm", any ? emFloat(e, "COBezugMg") / 1.25 : 0);
+    put("TL_COppm", any ? emFloat(e, "TL_CO") : 0);
+    put("TL_COmg", any ? emFloat(e, "TL_COmg") : 0);
+    put("TL_COBezugMg", any ? emFloat(e, "TL_COBezugMg") : 0);
+    put("TL_COBezugppm", any ? emFloat(e, "TL_COBezugMg") / 1.25 : 0);
 }
 
 void TDMAnlage::messungEdited(data::Field& Field)
@@ -488,6 +494,8 @@ void TDMAnlage::messungEdited(data::Field& Field)
             emission_units::StoredToShown(ppm, einheit, Gas::CO, emConversionO2(e, partLoad));
         TAEmission->FieldByName(partLoad ? QStringLiteral("TL_CO") : QStringLiteral("EM_CO"))
             ->SetText(QString::number(shown, 'f', 10).replace(u'.', u','));
+        // The other forms follow the new value at once; the typed one keeps what the user entered.
+        writeCOForms(&Field);
     } catch (...) {
         m_fillingCO = false;
         throw;

@@ -1,12 +1,15 @@
 // The appliance module against a real database: numbers of new flues and appliances, the template
 // values and tasks of new rows, the calculated fields, the field rules, old appliances with tasks, the
 // party filter, the measurement-task switch, copies and refused tasks.
+#include "appliances/AnlTreeData.h"
+#include "appliances/AnlageSeams.h"
 #include "appliances/ApplianceClasses.h"
 #include "appliances/DatenAnlage.h"
 #include "appliances/tests/AnlageModuleFixture.h"
 #include "foundation/ModuleRegistry.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/MessageIds.h"
+#include "foundation/TDMModuleVater.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/TDMLoadDefault.h"
 #include "foundation/TZPMessageHandler.h"
@@ -19,6 +22,51 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// A copy tool that records what the appliance module hands it.
+class TFakeCopyTool : public TDMModuleVater, public IAnlageCopyTool
+{
+public:
+    explicit TFakeCopyTool(QObject* owner) : TDMModuleVater(owner) {}
+    int Art() const override { return 1; }
+    void SetQuelle(const QVariant& Objekt) override { calls << s("Quelle %1").arg(Objekt.toString()); }
+    void AddFang(const QVariant& ID) override { calls << s("Fang %1").arg(ID.toInt()); }
+    void AddFeuer(const QVariant& ID) override { calls << s("Feuer %1").arg(ID.toInt()); }
+    void SetZiel(const QVariant& Objekt, const QVariant& ParteiID) override
+    {
+        calls << s("Ziel %1 %2").arg(Objekt.toString()).arg(ParteiID.toInt());
+    }
+    void ShowDialog() override { calls << s("Dialog"); }
+    QStringList calls;
+};
+
+TEST_F(AnlageModuleTest, CopyToolIsMadeOnceOnTheModulesTransactionsAndGetsTheExplorersSelection)
+{
+    int made = 0;
+    RegisterModuleClass(s("TDMCopyTool"), [&made](QObject* owner) -> TDMModuleVater* {
+        ++made;
+        return new TFakeCopyTool(owner);
+    });
+    auto* tool = dynamic_cast<TFakeCopyTool*>(dm->GetCopyTool());
+    UnregisterModuleClass(s("TDMCopyTool"));
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(dm->GetCopyTool(), tool);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(tool->Transaction(), dm->Transaction());
+    EXPECT_EQ(tool->ReadTransaction(), dm->ReadTransaction());
+
+    const TAnlTreeData saved = CurrentAnlTreeData();
+    CurrentAnlTreeData().Ebene = 2;
+    CurrentAnlTreeData().ID = 4711;
+    CurrentAnlTreeData().ParteiID = 12;
+    for (int msg : {MSG_OPEN_COPYTOOL, MSG_COPYTOOL_TARGET}) {
+        TZPMessage m;
+        m.Msg = msg;
+        dm->ZPSoruceMessage(m);
+    }
+    CurrentAnlTreeData() = saved;
+    EXPECT_EQ(tool->calls, (QStringList{s("Dialog"), s("Quelle A1"), s("Fang 4711"), s("Ziel A1 12")}));
+}
 
 TEST_F(AnlageModuleTest, NewNumbersContinueAfterTheHighestLeadingNumber)
 {

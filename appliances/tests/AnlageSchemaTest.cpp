@@ -183,4 +183,27 @@ TEST_F(AnlageSchemaTest, AppliancesOfAPartyThatGoesStayWithoutParty)
     EXPECT_THROW(sql(s("UPDATE FEUERSTAETTE SET PARTEIID = 99999999 WHERE ID = 71601")), std::exception);
 }
 
+TEST_F(AnlageSchemaTest, MeasurementsFollowTheirApplianceAndKeepTesterAndDevices)
+{
+    sql(s("INSERT INTO PERSON (ID, NAME1) VALUES (71700, 'Prüfer')"));
+    sql(s("INSERT INTO ADRESSBUCH (ID, PERSON, BEZEICHNUNG) VALUES (71701, 71700, 'P')"));
+    sql(s("INSERT INTO MESSGERAET (ID, NR, NAME, PRUEFER) VALUES (71702, 1, 'Abgas', 71701)"));
+    sql(s("INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG) VALUES (71703, 'S8', '1')"));
+    sql(s("INSERT INTO EMISSION (ID, OBJEKT, FEUERSTAETTE, PRUEFER, MESSGERAET1) VALUES (71704, 'S8', '1', 71701, "
+          "71702)"));
+    // Renamed, then moved to another property number: the measurement goes along.
+    sql(s("UPDATE FEUERSTAETTE SET BEZEICHNUNG = '2' WHERE ID = 71703"));
+    sql(s("EXECUTE PROCEDURE OBJEKT_UMNUMMERIEREN ('S8', 'S9')"));
+    EXPECT_EQ(column(s("SELECT OBJEKT || '/' || FEUERSTAETTE FROM EMISSION WHERE ID = 71704")),
+              QVariantList{s("S9/2")});
+    // Nothing may point at a missing appliance, tester or device.
+    for (const char* refused : {"INSERT INTO EMISSION (ID, OBJEKT, FEUERSTAETTE) VALUES (71705, 'S9', '7')",
+                                "UPDATE EMISSION SET MESSGERAET3 = 99999999 WHERE ID = 71704",
+                                "DELETE FROM ADRESSBUCH WHERE ID = 71701", "DELETE FROM MESSGERAET WHERE ID = 71702"})
+        EXPECT_THROW(sql(s(refused)), std::exception) << refused;
+    // The appliance takes its measurements with it.
+    sql(s("DELETE FROM FEUERSTAETTE WHERE ID = 71703"));
+    EXPECT_EQ(one(s("SELECT COUNT(*) FROM EMISSION WHERE ID = 71704")).toInt(), 0);
+}
+
 } // namespace

@@ -140,9 +140,12 @@ TEST_F(EmissionRecordsTest, EditsOfTheCOTableStoreTheirValueInPpm)
         ASSERT_EQ(dm->TAEmission->State(), data::DataSetState::Browse) << "refilling edited the measurement";
         dm->TAMessung->Edit();
         dm->TAMessung->FieldByName(QString::fromLatin1(c.form))->SetAsFloat(150);
+        const bool tl = QByteArray(c.form).startsWith("TL_");
+        // The ppm form of the same load follows before the row is posted; the typed form keeps its value.
+        EXPECT_NEAR(dm->TAMessung->FieldByName(s(tl ? "TL_COppm" : "COppm"))->AsFloat(), c.expected, 1e-4);
+        EXPECT_EQ(dm->TAMessung->FieldByName(QString::fromLatin1(c.form))->AsFloat(), 150);
         dm->TAMessung->Post();
         EXPECT_EQ(dm->TAEmission->State(), data::DataSetState::Edit);
-        const bool tl = QByteArray(c.form).startsWith("TL_");
         EXPECT_NEAR(field(dm->TAEmission, tl ? "TL_CO" : "EM_CO")->AsFloat(), c.expected, 1e-4);
         EXPECT_NEAR(field(dm->TAEmission, tl ? "EM_CO" : "TL_CO")->AsFloat(), tl ? 40 : 30, 1e-9);
         dm->TAEmission->Cancel();
@@ -180,6 +183,9 @@ TEST_F(EmissionRecordsTest, EveryParameterIsStoredAndTheUpdateKeepsTheAppointmen
             dm->TAEmission->FieldByName(name) != f)
             continue;
         if (name == u"TERMINTYP") v = 7;
+        // The tester and the devices must exist: the database refers them to the address book and devices.
+        else if (name == u"PRUEFER") v = 1201;
+        else if (name.startsWith(u"MESSGERAET")) v = 1300 + name.right(1).toInt();
         else if (name == u"EM_RUSSZAHL" || name.startsWith(u"RUSS")) v = i % 10;
         else if (name == u"DATUM") v = QDateTime(QDate(2024, 5, 6), QTime(0, 0));
         else if (name == u"FRIST") v = QDateTime(QDate(2024, 7, 8), QTime(0, 0));
@@ -284,6 +290,8 @@ TEST_F(EmissionRecordsTest, NewMeasurementTakesTheLastTesterDevicesAndToday)
 
 TEST_F(EmissionRecordsTest, StoredMeasurementTakesTesterDevicesAndAveragesSoot)
 {
+    for (int nr : {7, 8, 9})
+        execute(s("INSERT INTO MESSGERAET (ID, NR, NAME, AKTIV) VALUES (%1, %1, 'Alt', 'N')").arg(nr).toUtf8().constData());
     storedRow(7004, s("PRUEFER, MESSGERAET1, MESSGERAET2, MESSGERAET3"), s("1202, 9, 8, 7"));
     dm->TAEmission->Edit();
     set(dm->TAEmission, "PRUEFERNAME", s("Prüfmann"));
