@@ -3,6 +3,8 @@
 #include "customers/DatenAdressbuch.h"
 #include "customers/DatenDefaultObjekt.h"
 #include "customers/DatenObjekt.h"
+#include "customers/DatenObjektAngebot.h"
+#include "customers/DatenObjektEingabe.h"
 #include "customers/DatenObjektLeistung.h"
 #include "customers/DatenPerson.h"
 #include "customers/DatenSchnellLeistung.h"
@@ -40,6 +42,10 @@ void RegisterCustomerClasses()
                         [](QWidget* owner) -> QWidget* { return new TFRGridLeistungen(owner); });
     RegisterWindowClass(QStringLiteral("TDLGNeueLeistung"),
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TDLGNeueLeistung>(owner); });
+    RegisterModuleClass(QStringLiteral("TDMObjektEingabe"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMObjektEingabe>(owner); });
+    RegisterModuleClass(QStringLiteral("TDMObjektAngebot"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMObjektAngebot>(owner); });
     // The selection wizards make their lookup modules by these names.
     ClassRegistry<TLookupModuleCreator>::Register(
         QStringLiteral("TDMWZObjekt"), [](QObject* owner) -> TDMWZBasis* { return CreateDataModule<TDMWZObjekt>(owner); });

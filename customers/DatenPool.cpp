@@ -11,6 +11,7 @@
 #include "platform/data/Field.h"
 #include "platform/firebird/FbError.h"
 
+#include <QCursor>
 #include <QFile>
 #include <QGuiApplication>
 #include <QSaveFile>

@@ -489,3 +489,19 @@ CREATE TABLE POOLOBJEKT (
 );
 CREATE INDEX POOLOBJEKT_OBJEKT ON POOLOBJEKT (OBJEKT);
 COMMIT;
+
+/* Verknüpfte Dokumentdateien eines Objekts; PFAD steht relativ zum Dokumentenordner, außer er enthält ":" */
+CREATE TABLE DOKUMENT (
+  ID INTEGER NOT NULL,
+  OBJEKT VARCHAR(10),
+  PFAD VARCHAR(1024),
+  TITEL VARCHAR(255),
+  ERFASSUNG DATE,
+  CONSTRAINT RVCONSTR_836 PRIMARY KEY (ID)
+);
+CREATE INDEX DOKUMENT_OBJEKT ON DOKUMENT (OBJEKT);
+COMMIT;
+
+/* Eine Partei wird zum eigenen Objekt: die neue Objekt- oder Kundennummer ist schon vergeben */
+CREATE EXCEPTION FEHLER_PARTEIALSOBJEKT 'Objektnummer oder Kundennummer schon vorhanden';
+COMMIT;
