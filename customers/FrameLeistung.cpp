@@ -5,6 +5,7 @@
 #include "components/ZPDBText.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
+#include "customers/DatenObjektEingabe.h"
 #include "customers/LeistungsZeile.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ScheduleDisplay.h"
@@ -326,7 +327,11 @@ void TFRLeistungAnlage::BindDataSources()
 {
     TFRLeistung::BindDataSources();
     TLeistungAnlageListen listen;
-    if (!anlageQuelle() || !anlageQuelle()(DataModule(), listen)) return;
+    if (anlageQuelle()) {
+        if (!anlageQuelle()(DataModule(), listen)) return;
+    } else if (!EingabeListen(DataModule(), listen)) {
+        return;
+    }
     bindSource(SRPartei, listen.Partei);
     bindSource(SRFang, listen.Fang);
     bindSource(SRFeuer, listen.Feuer);
@@ -334,6 +339,22 @@ void TFRLeistungAnlage::BindDataSources()
     bindSource(SRBrennstoff, listen.Brennstoff);
     bindSource(SRErschwernis, listen.Erschwernis);
     bindSource(SRMitarbeiter, listen.Mitarbeiter);
+}
+
+bool TFRLeistungAnlage::EingabeListen(QObject* Module, TLeistungAnlageListen& Listen)
+{
+    auto* eingabe = qobject_cast<TDMObjektEingabe*>(Module);
+    if (!eingabe) return false;
+    Listen.Partei = eingabe->TAWohnung;
+    // the flues and appliances of the appliance module, made on first use; absent without appliances
+    TDMModuleVater* anlage = eingabe->GetAnlage();
+    Listen.Fang = ModuleDataSet(anlage, QStringLiteral("TAFang"));
+    Listen.Feuer = ModuleDataSet(anlage, QStringLiteral("TAFeuer"));
+    Listen.Tarif = eingabe->TATarif;
+    Listen.Brennstoff = eingabe->TABrennstoff;
+    Listen.Erschwernis = eingabe->TAErschwernis;
+    Listen.Mitarbeiter = eingabe->TAMitarbeiter;
+    return true;
 }
 
 // ---- TFRLeistungDetail ----------------------------------------------------------------------------------------

@@ -93,6 +93,22 @@ public:
     TZPDBMemo* EDRechnungstext = nullptr;
 };
 
+// The lists a service frame with party, flue and appliance shows.
+struct TLeistungAnlageListen
+{
+    data::DataSet* Partei = nullptr;
+    data::DataSet* Fang = nullptr;
+    data::DataSet* Feuer = nullptr;
+    data::DataSet* Tarif = nullptr;
+    data::DataSet* Brennstoff = nullptr;
+    data::DataSet* Erschwernis = nullptr;
+    data::DataSet* Mitarbeiter = nullptr;
+};
+// Replaces the question which module supplies the lists (tests); without it only a property input
+// module does. Fills the lists and returns true for a module that has them.
+using TLeistungAnlageQuelle = std::function<bool(QObject* Module, TLeistungAnlageListen& Listen)>;
+void SetLeistungAnlageQuelle(TLeistungAnlageQuelle quelle);
+
 // The service fields with party, flue and appliance.
 class TFRLeistungAnlage : public TFRLeistung
 {
@@ -105,6 +121,8 @@ public:
     // By name, and for a property input module also the parties, the appliance module's flues and
     // appliances and the object-year module's lists.
     void BindDataSources() override;
+    // The lists of a property input module; false for any other module.
+    static bool EingabeListen(QObject* Module, TLeistungAnlageListen& Listen);
 
     TZPDataSource* SRPartei = nullptr;
     TZPDataSource* SRFang = nullptr;
@@ -113,22 +131,6 @@ public:
     TZPDBLookupEdit* EDRauchfang = nullptr;
     TZPDBLookupEdit* EDFeuerstaette = nullptr;
 };
-
-// How the property input module hands its party, flue and appliance lists to the service frame; the
-// module registers it (the frame library does not know the module).
-struct TLeistungAnlageListen
-{
-    data::DataSet* Partei = nullptr;
-    data::DataSet* Fang = nullptr;
-    data::DataSet* Feuer = nullptr;
-    data::DataSet* Tarif = nullptr;
-    data::DataSet* Brennstoff = nullptr;
-    data::DataSet* Erschwernis = nullptr;
-    data::DataSet* Mitarbeiter = nullptr;
-};
-// Fills the lists when the module is a property input module; false otherwise.
-using TLeistungAnlageQuelle = std::function<bool(QObject* Module, TLeistungAnlageListen& Listen)>;
-void SetLeistungAnlageQuelle(TLeistungAnlageQuelle quelle);
 
 // The pick list of the invoice recipient, replaceable for the tests.
 using TKundeAuswahl = std::function<bool(const QString& Caption, data::DataSource* WriteSource,

@@ -1,6 +1,7 @@
 // Quick entry of a property's service items for an appointment, against a real database: defaults of a
 // new row, the appointment's month for a tariff without schedule, the month columns of the grid frame
 // and the plan day and employee letter of a newly switched-on month.
+#include "customers/DatenObjektEingabe.h"
 #include "customers/DatenSchnellLeistung.h"
 #include "customers/FrameGridLeistungen.h"
 #include "customers/FrameLeistung.h"
@@ -200,6 +201,24 @@ TEST_F(SchnellLeistungTest, TheInputWindowPostsOnOkAndThrowsEditsAwayOtherwise)
     dm->Save();
     EXPECT_EQ(committed(QStringLiteral("SELECT BEZEICHNUNG FROM PLANLEISTUNG WHERE ID = 62401")).value(0).toString(),
               s("Übernommen"));
+}
+
+TEST_F(SchnellLeistungTest, OnlyAPropertyInputModuleGivesTheServiceFrameItsPartiesAndLists)
+{
+    TFRLeistungAnlage frame;
+    frame.SetDataModule(dm);
+    EXPECT_EQ(frame.SRPartei->DataSet(), nullptr);
+    EXPECT_EQ(frame.SRTarif->DataSet(), dm->TATarif); // by name
+    auto* eingabe = CreateDataModule<TDMObjektEingabe>(owner.get());
+    frame.SetDataModule(eingabe);
+    EXPECT_EQ(frame.SRPartei->DataSet(), eingabe->TAWohnung);
+    EXPECT_EQ(frame.SRTarif->DataSet(), eingabe->TATarif);
+    EXPECT_EQ(frame.SRBrennstoff->DataSet(), eingabe->TABrennstoff);
+    EXPECT_EQ(frame.SRErschwernis->DataSet(), eingabe->TAErschwernis);
+    EXPECT_EQ(frame.SRMitarbeiter->DataSet(), eingabe->TAMitarbeiter);
+    // no appliance module in this program: no flue and appliance lists
+    EXPECT_EQ(frame.SRFang->DataSet(), nullptr);
+    frame.SetDataModule(nullptr);
 }
 
 } // namespace
