@@ -46,6 +46,8 @@ struct TZPGridColumn
     QStringList PickList;
     // Entries the cell editor's drop-down list shows at once.
     int DropDownRows = 7;
+    // The title's hint; empty for none.
+    QString Hint;
 };
 
 // One item of a grid's sort markers: a field and its direction.

@@ -65,20 +65,24 @@ TFRGridLeistungen::TFRGridLeistungen(QWidget* owner, const QString& name) : TFRG
     SRTarif = new TZPDataSource(this);
     SRTarif->setObjectName(QStringLiteral("SRTarif"));
     QList<TZPGridColumn> columns;
-    auto column = [&](const QString& field, const QString& title, int width) {
+    auto column = [&](const QString& field, const QString& title, int width, const QString& hint = {}) {
         TZPGridColumn c;
         c.FieldName = field;
         c.Title = title;
         c.Width = width;
+        c.Hint = hint;
         columns << c;
     };
+    static const char* const kMonate[] = {"Jänner", "Februar", "März",      "April",   "Mai",      "Juni",
+                                          "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
     column(QStringLiteral("TARIF"), QStringLiteral("Tarif"), 70);
     column(QStringLiteral("BEZEICHNUNG"), QString(), 160);
     column(QStringLiteral("STK"), QStringLiteral("Stk"), 35);
-    column(QStringLiteral("GM"), QStringLiteral("G"), 35);
+    column(QStringLiteral("GM"), QStringLiteral("G"), 35, QStringLiteral("Geschosse / Meter / kW"));
     column(QStringLiteral("ERSCHWERNIS"), QStringLiteral("Er"), 30);
     column(QStringLiteral("BRENNSTOFF"), QStringLiteral("Br"), 30);
-    for (int m = 1; m <= 12; ++m) column(QStringLiteral("KZ%1").arg(m), QString::number(m), 22);
+    for (int m = 1; m <= 12; ++m)
+        column(QStringLiteral("KZ%1").arg(m), QString::number(m), 22, QString::fromUtf8(kMonate[m - 1]));
     column(QStringLiteral("ZUSCHLAG"), QStringLiteral("%"), 40);
     column(QStringLiteral("PAUSCHALE"), QStringLiteral("Pausch"), 60);
     column(QStringLiteral("LFDNR"), QStringLiteral("Nr"), 30);

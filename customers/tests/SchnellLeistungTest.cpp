@@ -164,6 +164,10 @@ TEST_F(SchnellLeistungTest, RowsPlannedOnTheAppointmentsDayAreBold)
     ASSERT_EQ(model->rowCount(), 2);
     EXPECT_TRUE(model->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
     EXPECT_FALSE(model->index(1, 0).data(Qt::FontRole).value<QFont>().bold());
+    // the month columns carry the month names as hints
+    EXPECT_EQ(model->headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(), s("1"));
+    EXPECT_EQ(model->headerData(6, Qt::Horizontal, Qt::ToolTipRole).toString(), s("Jänner"));
+    EXPECT_EQ(model->headerData(3, Qt::Horizontal, Qt::ToolTipRole).toString(), s("Geschosse / Meter / kW"));
 }
 
 TEST_F(SchnellLeistungTest, TheFlatAmountFollowsTheGrossOption)
