@@ -110,10 +110,35 @@ bool TZPFormStorage::RestorePlacement()
     return stored;
 }
 
+void TZPFormStorage::AddStoredValue(const QString& name, const QVariant& defaultValue)
+{
+    if (!m_valueNames.contains(name)) m_valueNames << name;
+    m_values.insert(name, defaultValue);
+}
+
+QVariant TZPFormStorage::StoredValue(const QString& name) const
+{
+    return m_values.value(name);
+}
+
+bool TZPFormStorage::SetStoredValue(const QString& name, const QVariant& value)
+{
+    if (!m_values.contains(name)) return false;
+    m_values.insert(name, value);
+    return true;
+}
+
+QStringList TZPFormStorage::StoredValueNames() const
+{
+    return m_valueNames;
+}
+
 bool TZPFormStorage::restoreValues()
 {
     if (!m_appStorage) return false;
     const QString path = AppStoragePath();
+    for (const QString& name : std::as_const(m_valueNames))
+        if (m_appStorage->ValueStored(path, name)) m_values.insert(name, m_appStorage->ReadString(path, name));
     for (const QString& prop : std::as_const(m_storedProps)) {
         QByteArray property;
         QObject* object = storedObject(m_form, prop, property);
@@ -137,6 +162,7 @@ bool TZPFormStorage::restoreValues()
 void TZPFormStorage::SavePlacement()
 {
     if (!m_restored || !m_appStorage) return;
+    if (BeforeSavePlacement) BeforeSavePlacement();
     const QString path = AppStoragePath();
     const QRect r = m_form->isMaximized() || m_form->isMinimized() ? m_form->normalGeometry() : m_form->geometry();
     m_appStorage->WriteInteger(path, QStringLiteral("Left"), r.left());
@@ -150,4 +176,6 @@ void TZPFormStorage::SavePlacement()
         if (QObject* object = storedObject(m_form, prop, property))
             m_appStorage->WriteString(path, prop, object->property(property.constData()).toString());
     }
+    for (const QString& name : std::as_const(m_valueNames))
+        m_appStorage->WriteString(path, name, m_values.value(name).toString());
 }

@@ -2,10 +2,12 @@
 
 #include "platform/registry/Registry.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 class QWidget;
@@ -76,6 +78,16 @@ public:
 
     std::function<void()> BeforeRestorePlacement;
     std::function<void()> AfterRestorePlacement;
+    // Runs before anything is written, so that the window can hand over its stored values.
+    std::function<void()> BeforeSavePlacement;
+
+    // Named settings of the window, stored beside the placement under their own names. Until a
+    // restore finds one stored, it keeps its default.
+    void AddStoredValue(const QString& name, const QVariant& defaultValue);
+    QVariant StoredValue(const QString& name) const;
+    // A name not added is refused (false), so that a typing error does not go unnoticed.
+    bool SetStoredValue(const QString& name, const QVariant& value);
+    QStringList StoredValueNames() const;
 
     // Sets the restored flag and reads what is stored between the two events; false when no placement
     // was stored under the path.
@@ -90,5 +102,7 @@ private:
     QPointer<TZPAppStorage> m_appStorage;
     QString m_path;
     QStringList m_storedProps;
+    QStringList m_valueNames;
+    QHash<QString, QVariant> m_values;
     bool m_restored = false;
 };

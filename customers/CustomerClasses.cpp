@@ -18,6 +18,7 @@
 #include "customers/NeighbourSeams.h"
 #include "customers/EingabePerson.h"
 #include "customers/FormAdressbuch.h"
+#include "customers/FormKontakte.h"
 #include "shell/WindowFactory.h"
 #include "foundation/ClassRegistry.h"
 #include "foundation/ModuleRegistry.h"
@@ -55,6 +56,8 @@ void RegisterCustomerClasses()
     RegisterWindowClass(QStringLiteral("TDlgChangeObjekt"),
                         [](QWidget* owner) -> QWidget* { return new TDlgChangeObjekt(owner); });
     RegisterAdressbuchWindow();
+    // "Kontaktprioritäten" from the main window's contact button and menu.
+    RegisterKontakteWindow();
     // The main window's pool button and menu open the pool window.
     RegisterWindowClass(QStringLiteral("TFOPool"),
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOPool>(owner); });

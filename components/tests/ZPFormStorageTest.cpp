@@ -89,6 +89,33 @@ TEST_F(ZPFormStorageTest, ChosenPropertiesTravelWithThePlacement)
     EXPECT_TRUE(check2->isChecked());
 }
 
+TEST_F(ZPFormStorageTest, StoredValuesKeepTheirDefaultsUntilStored)
+{
+    QWidget form;
+    form.setObjectName(QStringLiteral("FOWerte"));
+    TZPFormStorage storage(&form);
+    storage.SetAppStorage(&app);
+    storage.AddStoredValue(QStringLiteral("Anzahl"), 1);
+    storage.AddStoredValue(QStringLiteral("Art"), 0);
+    EXPECT_FALSE(storage.SetStoredValue(QStringLiteral("Unbekannt"), 5));
+    storage.RestorePlacement();
+    EXPECT_EQ(storage.StoredValue(QStringLiteral("Anzahl")).toInt(), 1);
+    // The window hands its values over just before they are written.
+    storage.BeforeSavePlacement = [&] { storage.SetStoredValue(QStringLiteral("Anzahl"), 4); };
+    storage.SavePlacement();
+
+    TZPFormStorage again(&form);
+    again.SetAppStorage(&app);
+    again.AddStoredValue(QStringLiteral("Anzahl"), 1);
+    again.AddStoredValue(QStringLiteral("Art"), 7);
+    again.AddStoredValue(QStringLiteral("Neu"), 9);
+    again.RestorePlacement();
+    EXPECT_EQ(again.StoredValue(QStringLiteral("Anzahl")).toInt(), 4);
+    EXPECT_EQ(again.StoredValue(QStringLiteral("Art")).toInt(), 0);
+    EXPECT_EQ(again.StoredValue(QStringLiteral("Neu")).toInt(), 9) << "never stored";
+    EXPECT_EQ(app.ReadInteger(QStringLiteral("FOWerte"), QStringLiteral("Anzahl")), 4);
+}
+
 TEST_F(ZPFormStorageTest, TrueAndFalseTexts)
 {
     const struct
