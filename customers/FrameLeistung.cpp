@@ -9,6 +9,7 @@
 #include "customers/LeistungsZeile.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ScheduleDisplay.h"
+#include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"

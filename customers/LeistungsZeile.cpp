@@ -366,7 +366,8 @@ void TLeistungsZeile::InputMitarbeiter(const QPoint& pos)
     if (m_month == 0) return;
     const int month = m_month;
     m_month = 0;
-    const QPoint screen = mapToGlobal(QPoint(pos.x() + 50, pos.y()));
+    // the box's place: the control's own position (Left + 50, Top) taken as a client point
+    const QPoint screen = mapToGlobal(QPoint(geometry().left() + 50, geometry().top()));
     QString letter;
     QPointer<TLeistungsZeile> self(this);
     const bool ok = kennBuchstInput() ? kennBuchstInput()(this, screen, letter) : showKennBuchst(this, screen, letter);

@@ -10,6 +10,7 @@
 #include "foundation/ZPMemTab.h"
 
 #include <QLabel>
+#include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>

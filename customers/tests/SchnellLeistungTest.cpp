@@ -11,6 +11,7 @@
 #include "foundation/NamedFields.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/ZPDataSet.h"
+#include "foundation/ZPDataSource.h"
 #include "foundation/ZPFields.h"
 #include "platform/data/Field.h"
 
