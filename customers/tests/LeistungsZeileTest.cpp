@@ -193,7 +193,7 @@ TEST_F(LeistungsZeileTest, TheEmployeeLetterIsWrittenOnlyWhenAccepted)
         click(upper(2), Qt::RightButton);
         EXPECT_EQ(value("MITARBEITER"), QString::fromLatin1(c.expected));
     }
-    EXPECT_EQ(askedAt, row->mapToGlobal(QPoint(row->x() + 50, row->y())));
+    EXPECT_EQ(askedAt, row->mapToGlobal(QPoint(row->geometry().left() + 50, row->geometry().top())));
     // In a gap nobody is asked.
     askedAt = {};
     click({60, 5}, Qt::RightButton);
