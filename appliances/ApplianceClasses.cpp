@@ -3,6 +3,7 @@
 #include "appliances/DatenAnlage.h"
 #include "appliances/FormKesaFang.h"
 #include "appliances/FormKesaFeuer.h"
+#include "appliances/FormMessdatenImport.h"
 #include "foundation/ModuleRegistry.h"
 #include "shell/WindowFactory.h"
 
@@ -13,6 +14,7 @@ void RegisterApplianceClasses()
     RegisterWindowClass(QStringLiteral("TFOKesaFeuer"),
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOKesaFeuer>(owner); });
     // The appliance module of the property input module, made there by class name.
+    RegisterMessdatenImport();
     RegisterModuleClass(QStringLiteral("TDMAnlage"),
                         [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMAnlage>(owner); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
 // Registers the appliance subsystem's windows by class name: the product pickers "TFOKesaFang" and
-// "TFOKesaFeuer", which the appliance module creates by name, and the appliance module "TDMAnlage" itself.
+// "TFOKesaFeuer", which the appliance module creates by name, the appliance module "TDMAnlage" itself
+// and the measurement import window "TFOMessdatenImport" with its picker and file readers.
 void RegisterApplianceClasses();

@@ -227,6 +227,15 @@ void TDMAnlage::SetFuelKindQuestion(FuelKindQuestion Question)
     fuelKindQuestion() = std::move(Question);
 }
 
+bool TDMAnlage::AskFuelKind(QString& Art)
+{
+    if (fuelKindQuestion()) return fuelKindQuestion()(Art);
+    TMSNeuanlageFeuer dialog;
+    if (dialog.exec() != QDialog::Accepted) return false;
+    Art = dialog.Brennstoffart();
+    return true;
+}
+
 TDMAnlage::TDMAnlage(QObject* owner, TZPTransaction* Trans_, TZPTransaction* ReadTrans_) : TDMVaterMaster(owner)
 {
     setObjectName(QStringLiteral("DMAnlage"));
@@ -886,15 +895,7 @@ void TDMAnlage::TAFeuerAfterInsert(data::DataSet& DataSet)
     QVariant art = m_brennstoffart;
     if (art.isNull() || art.toString().isEmpty()) {
         QString chosen;
-        bool ok = false;
-        if (fuelKindQuestion()) {
-            ok = fuelKindQuestion()(chosen);
-        } else {
-            TMSNeuanlageFeuer dialog;
-            ok = dialog.exec() == QDialog::Accepted;
-            chosen = dialog.Brennstoffart();
-        }
-        if (!ok) {
+        if (!AskFuelKind(chosen)) {
             DataSet.Cancel();
             return;
         }

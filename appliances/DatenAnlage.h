@@ -151,6 +151,8 @@ public:
     // tests may put in their own.
     using FuelKindQuestion = std::function<bool(QString& Art)>;
     static void SetFuelKindQuestion(FuelKindQuestion Question);
+    // Asks it (the installed question, else the dialog); false on Cancel.
+    static bool AskFuelKind(QString& Art);
 
     // Optional before-post hooks: the window's and the template source's.
     std::function<void(data::DataSet&)> WindowBeforePost;

@@ -2,6 +2,7 @@
 
 #include "components/ZPDBComponent.h"
 #include "customers/DatenDefaultObjekt.h"
+#include "customers/DatenKontakt.h"
 #include "customers/NeighbourSeams.h"
 #include "customers/ObjektEingabeSeams.h"
 #include "customers/ObjektLeistungSeams.h"
@@ -15,7 +16,6 @@
 #include "foundation/NamedFields.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/ProgramValues.h"
-#include "foundation/SqlClauses.h"
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
@@ -140,6 +140,11 @@ TDMObjektEingabe::TDMObjektEingabe(QObject* owner) : TDMObjektLeistung(owner)
 
     TAEingabe->SetSelectSQL(QStringLiteral("SELECT * FROM EINGABE WHERE TYP IN (18, 23, 46, 70, 80) ORDER BY WERT"));
 
+    // The question about a contact's existing customer number names that customer.
+    TAKundenliste->SetSelectSQL(QStringLiteral(
+        "SELECT K.*, P.NAME1, P.VORNAME, P.TITEL, U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) AS TITELNAME, A.STRASSE, "
+        "P.HNR, P.HNRTXT, ORT.PLZ, ORT.ORT FROM KUNDE K LEFT JOIN PERSON P ON P.ID = K.PERSON LEFT JOIN ADRESSE A ON "
+        "A.ID = P.ADRESSE LEFT JOIN ORT ON ORT.ID = A.ORT ORDER BY K.NUMMER"));
     // A customer made for a contact starts like any new customer: template values and a new key.
     TAKundenliste->SetInsertSQL(QStringLiteral(
         "INSERT INTO KUNDE (ID, PERSON, NUMMER, ZAHLUNGSART, RECHTEXT, DETAILLIERT, FORMULARART, BANK, MAHNTYP, "
@@ -315,7 +320,17 @@ IBlobdata* TDMObjektEingabe::GetBlobdata()
 
 TDMModuleVater* TDMObjektEingabe::GetOLE() { return SubModule(m_ole, "TDMOLE", true); }
 TDMModuleVater* TDMObjektEingabe::GetAnlage() { return SubModule(m_anlage, "TDMAnlage", true); }
-TDMModuleVater* TDMObjektEingabe::GetKontakt() { return SubModule(m_kontakt, "TDMKontakt", true); }
+TDMModuleVater* TDMObjektEingabe::GetKontakt()
+{
+    // The contacts module belongs to this library: made directly, on this module's transactions.
+    if (!m_kontakt) {
+        m_kontakt = CreateDataModule<TDMKontakt>(this);
+        m_kontakt->SetTransaction(Transaction());
+        if (ReadTransaction()) m_kontakt->SetReadTransaction(ReadTransaction());
+        m_kontakt->SetMasterModule(this);
+    }
+    return m_kontakt;
+}
 TDMModuleVater* TDMObjektEingabe::GetEvidenzen() { return SubModule(m_evidenzen, "TDMEvidenzenObjekt", false); }
 TDMModuleVater* TDMObjektEingabe::GetTerminChange() { return SubModule(m_terminChange, "TDMTerminChangeObjekt", true); }
 TDMModuleVater* TDMObjektEingabe::GetObjektPreise() { return SubModule(m_objektPreise, "TDMObjektPreise", true); }
@@ -464,30 +479,16 @@ void TDMObjektEingabe::applyFilter(const QString& Art, const QVariant& Wert)
 {
     const QString wert = Wert.toString();
     FLTWohnung->BeginUpdate();
-    FLTKontakt->BeginUpdate();
     try {
         for (const char* name : {"Partei.KUNDE", "Partei.ID"}) FLTWohnung->RemoveCondition(QString::fromLatin1(name));
-        for (const char* name : {"K.PARTEIID", "W.KUNDE", "TEXT"}) FLTKontakt->RemoveCondition(QString::fromLatin1(name));
-        if (Art == QLatin1String("PARTEI")) {
-            FLTWohnung->SetEqualCondition(QStringLiteral("Partei.ID"), wert);
-            FLTKontakt->SetEqualCondition(QStringLiteral("K.PARTEIID"), wert);
-        } else if (Art == QLatin1String("KUNDE")) {
-            FLTWohnung->SetEqualCondition(QStringLiteral("Partei.KUNDE"), wert);
-            FLTKontakt->SetEqualCondition(QStringLiteral("W.KUNDE"), wert);
-        } else if (Art == QLatin1String("OBJEKT")) {
-            FLTKontakt->AddNamedCondition(QStringLiteral("K.PARTEIID"), QStringLiteral("K.PARTEIID IS NULL"));
-        } else if (Art == QLatin1String("TEXT")) {
-            // The typed text is a string literal, never SQL.
-            FLTKontakt->AddNamedCondition(QStringLiteral("TEXT"),
-                                          QStringLiteral("(NAME1 CONTAINING %1)").arg(queries::sqlQuoted(wert)));
-        }
+        if (Art == QLatin1String("PARTEI")) FLTWohnung->SetEqualCondition(QStringLiteral("Partei.ID"), wert);
+        else if (Art == QLatin1String("KUNDE")) FLTWohnung->SetEqualCondition(QStringLiteral("Partei.KUNDE"), wert);
     } catch (...) {
-        FLTKontakt->EndUpdate();
         FLTWohnung->EndUpdate();
         throw;
     }
-    FLTKontakt->EndUpdate();
     FLTWohnung->EndUpdate();
+    ApplyKontaktFilter(FLTKontakt, Art, wert);
 }
 
 void TDMObjektEingabe::ZPSoruceMessage(TZPMessage& Mess)
@@ -777,9 +778,7 @@ void TDMObjektEingabe::TAKontaktPreparePost(data::DataSet& DataSet)
         gefunden = TAKundenliste->Locate(QStringLiteral("NUMMER"), nummer);
     }
     if (gefunden) {
-        const QString name = NamedText(TAKundenliste, "TITELNAME").isEmpty()
-                                 ? (NamedText(TAKundenliste, "VORNAME") + u' ' + NamedText(TAKundenliste, "NAME1")).trimmed()
-                                 : NamedText(TAKundenliste, "TITELNAME");
+        const QString name = NamedText(TAKundenliste, "TITELNAME");
         if (MessageDlg(QStringLiteral("Achtung: Die Kundennummer ") + nummer + QStringLiteral(" existiert schon.") +
                            QStringLiteral("\r\n") + QStringLiteral("Soll diese Kundennummer (") + name +
                            QStringLiteral(") für den Kontakt verwendet werden?"),

@@ -15,7 +15,7 @@ class TDMModuleVater;
 //
 // Modules made by class name and used only through the module protocol and their data sets by name:
 // "TDMOLE" (sketches), "TDMAnlage" (flues and appliances: TAFang, TAFeuer), "TDMKontakt" (contact
-// persons), "TDMEvidenzenObjekt" (tasks: TAErledigt), "TDMTerminChangeObjekt" (appointment changes),
+// persons, made directly: it is of this library), "TDMEvidenzenObjekt" (tasks: TAErledigt), "TDMTerminChangeObjekt" (appointment changes),
 // "TDMAngebot" (offers: TAMaster), "TDMTour" (tours).
 
 // The document store of a findings or sketch module.

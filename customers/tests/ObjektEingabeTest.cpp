@@ -7,6 +7,7 @@
 
 #include "customers/CustomerClasses.h"
 #include "customers/DatenObjektAngebot.h"
+#include "customers/DatenKontakt.h"
 #include "customers/DatenObjektEingabe.h"
 #include "customers/ObjektEingabeSeams.h"
 #include "foundation/Arbeitsdatum.h"
@@ -79,6 +80,8 @@ public:
         TAFang = new TZPDataSet(this);
         TAFang->setObjectName(QStringLiteral("TAFang"));
         TAFang->SetSelectSQL(QStringLiteral("SELECT ID, OBJEKT, BEZEICHNUNG FROM RAUCHFANG ORDER BY BEZEICHNUNG"));
+        TAFang->SetInsertSQL(
+            QStringLiteral("INSERT INTO RAUCHFANG (ID, OBJEKT, BEZEICHNUNG) VALUES (:ID, :OBJEKT, :BEZEICHNUNG)"));
     }
     void GetNewNummer(QVariant&) override {}
 };
@@ -346,7 +349,8 @@ TEST_F(ObjektEingabeTest, AContactTakesItsKindByNameAndANewCustomerNumberCreates
     kontakt("KUNDE")->SetAsString(s("P2"));
     dm->TAKontakt->Post();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes.first().startsWith(s("Achtung: Die Kundennummer P2 existiert schon.\r\nSoll diese Kundennummer (")));
+    EXPECT_EQ(boxes.first(), s("Achtung: Die Kundennummer P2 existiert schon.\r\nSoll diese Kundennummer (Berger P2) für den "
+                               "Kontakt verwendet werden?"));
     EXPECT_TRUE(kontakt("KUNDE")->IsNull());
     EXPECT_TRUE(kontakt("KONTAKTART")->IsNull());
 }
@@ -516,16 +520,23 @@ TEST_F(ObjektEingabeTest, ThirtyQuickMovesThroughTheListCountOnce)
 {
     property(QStringLiteral("P1"));
     property(QStringLiteral("P2"));
+    execute("INSERT INTO PARTEI (ID, OBJEKT, WGSNR, LFDNR) VALUES (8601, 'P1', '1', 1)");
     open<TDMObjektAngebot>();
-    for (int i = 0; i < 30; ++i) {
+    ASSERT_EQ(dm->TAWohnung->RecordCount(), 1);
+    for (int i = 0; i < 31; ++i) {
         if (i % 2 == 0) dm->TAMaster->Next();
         else dm->TAMaster->Prior();
     }
+    ASSERT_EQ(dm->TAMaster->FieldByName(s("NUMMER"))->AsString(), s("P2"));
+    // The parties of the offers layer wait for the list to stop before they read again.
+    EXPECT_EQ(dm->TAWohnung->RecordCount(), 1);
     EXPECT_TRUE(kopfzeilen.isEmpty());
     EXPECT_TRUE(dm->TIMERRecords->Enabled());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !kopfzeilen.isEmpty(); }, 10000));
     EXPECT_FALSE(dm->TIMERRecords->Enabled());
     EXPECT_EQ(kopfzeilen.size(), 1);
+    EXPECT_EQ(kopfzeilen.first().value(0).toInt(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dm->TAWohnung->IsEmpty(); }, 10000));
 }
 
 TEST_F(ObjektEingabeTest, AFailingCountSendsNothingAndRaisesNothing)
@@ -659,6 +670,100 @@ TEST_F(ObjektEingabeTest, TheReloadFlagMakesTheSaveReadTheTemplatesAgain)
     EXPECT_TRUE(dm->ReloadDefaults());
     EXPECT_NO_THROW(dm->Save());
     EXPECT_TRUE(dm->ReloadDefaults());
+}
+
+TEST_F(ObjektEingabeTest, APendingFlueIsPostedAndTheSaveRetriedOnce)
+{
+    RegisterModuleClass(s("TDMAnlage"), [](QObject* o) -> TDMModuleVater* { return CreateDataModule<TFakeAnlage>(o); });
+    property(QStringLiteral("P1"));
+    open();
+    auto* anlage = dynamic_cast<TFakeAnlage*>(dm->GetAnlage());
+    ASSERT_NE(anlage, nullptr);
+    anlage->TAFang->Open();
+    anlage->TAFang->Insert();
+    anlage->TAFang->FieldByName(s("ID"))->SetValue(7301);
+    anlage->TAFang->FieldByName(s("OBJEKT"))->SetAsString(s("P1"));
+    anlage->TAFang->FieldByName(s("BEZEICHNUNG"))->SetAsString(s("R7"));
+
+    data::DataAction action = data::DataAction::Fail;
+    dm->SetErrorSeen(false);
+    dm->RaiseReferenceError(*dm->TALeistung, 140, action);
+    EXPECT_EQ(action, data::DataAction::Retry);
+    EXPECT_EQ(anlage->TAFang->State(), data::DataSetState::Browse);
+    EXPECT_TRUE(dm->ErrorSeen());
+
+    // The second failure of the same save is reported.
+    anlage->TAFang->Insert();
+    action = data::DataAction::Fail;
+    EXPECT_THROW(dm->RaiseReferenceError(*dm->TALeistung, 140, action), ERuVexaError);
+    EXPECT_EQ(anlage->TAFang->State(), data::DataSetState::Insert);
+    anlage->TAFang->Cancel();
+    dm->Save();
+    EXPECT_EQ(text(s("SELECT BEZEICHNUNG FROM RAUCHFANG WHERE ID = 7301")), s("R7"));
+}
+
+TEST_F(ObjektEingabeTest, TheOrderOfThePartiesFollowsOption167)
+{
+    property(QStringLiteral("P1"));
+    const int a = person(s("Bauer"));
+    const int b = person(s("Zach"));
+    const int c = person(s("Moser"));
+    execute(QStringLiteral("INSERT INTO PARTEI (ID, OBJEKT, WGSNR, LFDNR, STIEGE, PERSON) VALUES (8401, 'P1', 'B', 1, '2', %1)").arg(a));
+    execute(QStringLiteral("INSERT INTO PARTEI (ID, OBJEKT, WGSNR, LFDNR, STIEGE, PERSON) VALUES (8402, 'P1', 'A', 2, '1', %1)").arg(b));
+    execute(QStringLiteral("INSERT INTO PARTEI (ID, OBJEKT, WGSNR, LFDNR, STIEGE, PERSON) VALUES (8403, 'P1', 'C', 3, '1', %1)").arg(c));
+    open();
+    const struct
+    {
+        const char* wert;
+        const char* tueren;
+    } cases[] = {{"0", "BAC"}, {"1", "ABC"}, {"2", "ACB"}, {"3", "BCA"}, {"", "BAC"}};
+    for (const auto& c : cases) {
+        dm->OptionChanged(167, s(c.wert));
+        QString tueren;
+        for (dm->TAWohnung->First(); !dm->TAWohnung->Eof(); dm->TAWohnung->Next()) tueren += wohnung("WGSNR")->AsString();
+        EXPECT_EQ(tueren, s(c.tueren)) << c.wert;
+    }
+}
+
+TEST_F(ObjektEingabeTest, AFilterAssignmentGivesTheCurrentFindingItsPartyOnTheFindingsPageOnly)
+{
+    RegisterModuleClass(s("TDMBefund"), [](QObject* o) -> TDMModuleVater* { return CreateDataModule<TFakeBefund>(o); });
+    property(QStringLiteral("P1"));
+    execute("INSERT INTO PARTEI (ID, OBJEKT, WGSNR, LFDNR) VALUES (8501, 'P1', '1', 1)");
+    execute("INSERT INTO BEFUND (ID, OBJEKT, ART, NAME) VALUES (8502, 'P1', 'DATEI', 'Brief')");
+    open();
+    auto* befund = qobject_cast<TDMVaterMaster*>(dm->GetBefund());
+    ASSERT_NE(befund, nullptr);
+    befund->TAMaster->Open();
+    ASSERT_FALSE(befund->TAMaster->IsEmpty());
+
+    dm->SetPageName(s("TSLeistung"));
+    send(MSG_LEISTUNG_FILTER_ASSIGN, QVariantList{s("PARTEI"), 8501});
+    EXPECT_TRUE(befund->TAMaster->FieldByName(s("PARTEIID"))->IsNull());
+
+    dm->SetPageName(s("TSBefund"));
+    send(MSG_LEISTUNG_FILTER_ASSIGN, QVariantList{s("KUNDE"), s("P1")});
+    EXPECT_TRUE(befund->TAMaster->FieldByName(s("PARTEIID"))->IsNull());
+    send(MSG_LEISTUNG_FILTER_ASSIGN, QVariantList{s("PARTEI"), 8501});
+    dm->Save();
+    EXPECT_EQ(text(s("SELECT PARTEIID FROM BEFUND WHERE ID = 8502")), s("8501"));
+}
+
+TEST_F(ObjektEingabeTest, TheContactPersonsFollowTheCurrentProperty)
+{
+    property(QStringLiteral("P1"));
+    property(QStringLiteral("P2"));
+    open();
+    auto* kontakte = qobject_cast<TDMKontakt*>(dm->GetKontakt());
+    ASSERT_NE(kontakte, nullptr);
+    EXPECT_EQ(dm->GetKontakt(), kontakte);
+    auto erster = [&] {
+        data::DataSet* liste = kontakte->GetKontakte(1, 1, 0, 0, 0, 0);
+        return liste->IsEmpty() ? QString() : liste->FieldByName(s("NAME1"))->AsString();
+    };
+    EXPECT_EQ(erster(), s("Berger P1"));
+    ASSERT_TRUE(dm->TAMaster->Locate(s("NUMMER"), s("P2")));
+    EXPECT_EQ(erster(), s("Berger P2"));
 }
 
 } // namespace

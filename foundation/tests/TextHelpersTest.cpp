@@ -1,6 +1,7 @@
 #include "foundation/TextHelpers.h"
 
 #include "foundation/EConvertError.h"
+#include "foundation/FieldTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -502,6 +503,34 @@ TEST(TextHelpers, WildcardDistance)
     EXPECT_EQ(WildcardDistance(s("Maier"), s("Meier")), 1);
     const QString fifty(50, u'a');
     EXPECT_EQ(WildcardDistance(fifty + s("xyz"), fifty + s("123")), 0);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- caption templates
+
+namespace {
+
+TEST(FieldTemplate, BracketedNamesBecomeColumnTexts)
+{
+    const auto lookup = [](const QString& name) -> std::optional<QString> {
+        if (name.compare(s("FELD1"), Qt::CaseInsensitive) == 0) return s("Schiedel");
+        if (name == s("FELD2")) return QString();
+        return std::nullopt;
+    };
+    const struct
+    {
+        const char* tmpl;
+        const char* expected;
+    } cases[] = {
+        {"[FELD1] Typ", "Schiedel Typ"},
+        {"[feld1]/[FELD2]/", "Schiedel//"},
+        {"[KEINE] bleibt leer", " bleibt leer"},
+        {"offen [FELD1", "offen [FELD1"},
+        {"", ""},
+        {"ohne", "ohne"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FillFieldTemplate(QString::fromUtf8(c.tmpl), lookup), QString::fromUtf8(c.expected)) << c.tmpl;
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include "queries/QueryClasses.h"
 #include "appliances/ApplianceClasses.h"
 #include "appliances/ApplianceWizardClasses.h"
+#include "appliances/ExplorerClasses.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -86,6 +87,7 @@ int main(int argc, char** argv)
     RegisterQueryClasses();
     RegisterApplianceClasses();
     RegisterApplianceWizardClasses();
+    RegisterApplianceExplorerClasses();
     auto* container = new TCTRuvexa(&app);
     int rc = 0;
     try {

@@ -1,0 +1,11 @@
+#include "appliances/ExplorerClasses.h"
+
+#include "appliances/FormAnlagenExplorer.h"
+#include "shell/WindowFactory.h"
+
+void RegisterApplianceExplorerClasses()
+{
+    RegisterWindowClass(QStringLiteral("TFOAnlagenExplorer"), [](QWidget* owner) -> QWidget* {
+        return TFOVater::CreateForm<TFOAnlagenExplorer>(owner);
+    });
+}

@@ -1,0 +1,350 @@
+#include "appliances/TCAEmission.h"
+#include "appliances/tests/MessdatenImportFixture.h"
+
+#include <QFile>
+
+namespace {
+
+struct MatchCase
+{
+    const char* name;
+    const char* kunde;
+    const char* anlagenID;
+    const char* anlagenNummer;
+    const char* brennstoff;
+    const char* objekt; // expected property and appliance of the written measurement
+    const char* kessel;
+};
+
+} // namespace
+
+TEST_F(MessdatenImportTest, MatchesEveryMeasurementToItsAppliance)
+{
+    const MatchCase cases[] = {
+        {"ID without property number", "", "2001", "", "", "00123", "1"},
+        {"ID with property number 1", "1", "2001", "", "", "00123", "1"},
+        {"ID with the right number", "00123", "2001", "", "", "00123", "1"},
+        {"ID with a short contradicting number", "555", "2001", "", "", "00123", "1"},
+        {"contradicting number searches by number", "4711", "2001", "X-9", "", "4711", "A"},
+        {"one appliance, leading zeros", "123", "0", "", "", "00123", "1"},
+        {"designation equals the ID", "4711", "77", "", "", "4711", "77"},
+        {"designation equals the appliance number", "4711", "", "B", "", "4711", "B"},
+        {"outside appliance number", "4711", "", "X-9", "", "4711", "A"},
+        {"fuel", "4711", "", "", "Erdgas", "4711", "B"},
+    };
+    ASSERT_TRUE(dm->SetImportParams(params()));
+    int day = 1;
+    for (const MatchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QDateTime datum = at(3, day++);
+        write(QString::fromUtf8(c.kunde), QString::fromUtf8(c.anlagenID), datum, [&](TFeuerRec& r) {
+            r.AnlagenNummer = QString::fromUtf8(c.anlagenNummer);
+            r.Emission.Brennstoff = QString::fromUtf8(c.brennstoff);
+        });
+        EXPECT_EQ(inRun(QStringLiteral("SELECT OBJEKT, FEUERSTAETTE FROM EMISSION WHERE DATUM = '%1'")
+                            .arg(datum.toString(QStringLiteral("yyyy-MM-dd hh:mm")))),
+                  (QVariantList{QString::fromUtf8(c.objekt), QString::fromUtf8(c.kessel)}));
+    }
+    EXPECT_EQ(picker->calls, 0);
+    EXPECT_TRUE(logLines().isEmpty()) << logLines().join(u'\n').toStdString();
+    // The list of the run shows exactly what it wrote.
+    dm->TAMaster->FetchAll();
+    EXPECT_EQ(dm->TAMaster->RecordCount(), int(std::size(cases)));
+}
+
+TEST_F(MessdatenImportTest, FindsPropertiesByNumberStreetAndHouseNumber)
+{
+    struct Case
+    {
+        const char* nummer;
+        const char* strasse;
+        const char* hausNr;
+        bool found;
+    } cases[] = {
+        {"123", "", "", true},
+        {"000123", "", "", true},
+        {"12", "", "", false},
+        {"123", "Haupt strasse", "5 A", true},
+        {"123", "HAUPTSTRASSE", "5a", true},
+        {"123", "Hauptstraße", "6", false},
+        {"123", "Ringweg", "5a", false},
+        {"4711", "ringweg", "12", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nummer + std::string(" ") + c.strasse);
+        QString nummer = QString::fromUtf8(c.nummer);
+        dm->ClearImportRecord();
+        EXPECT_EQ(dm->FindObjekt(nummer, QString::fromUtf8(c.strasse), QString::fromUtf8(c.hausNr)), c.found);
+        if (c.found) {
+            EXPECT_TRUE(nummer == QLatin1String("00123") || nummer == QLatin1String("4711"));
+            EXPECT_FALSE(dm->ImportRec.TitelName.isEmpty());
+        }
+    }
+    QString nummer = QStringLiteral("0123");
+    ASSERT_TRUE(dm->FindObjekt(nummer, QString(), QString()));
+    EXPECT_EQ(nummer, "00123");
+    EXPECT_EQ(dm->ImportRec.Strasse, "Hauptstraße");
+    EXPECT_EQ(dm->ImportRec.HausNr, "5a");
+    EXPECT_EQ(dm->ImportRec.TitelName, "Anna Huber");
+}
+
+TEST_F(MessdatenImportTest, AsksThePickerWhenNoApplianceAnswers)
+{
+    ASSERT_TRUE(dm->SetImportParams(params()));
+    // Several appliances, nothing names one: the user chooses "4711"/"B".
+    picker->antwort = {IFeuerstaettePicker::Vorhanden, QStringLiteral("4711"), QStringLiteral("B")};
+    write(QStringLiteral("4711"), QString(), at(4, 1));
+    EXPECT_EQ(picker->calls, 1);
+    EXPECT_EQ(picker->gefragtKunde, "4711");
+    EXPECT_EQ(inRun(QStringLiteral("SELECT OBJEKT, FEUERSTAETTE FROM EMISSION")),
+              (QVariantList{QStringLiteral("4711"), QStringLiteral("B")}));
+
+    // A property without appliances: a new appliance with the fuel of the record.
+    picker->antwort = {IFeuerstaettePicker::Neu, QStringLiteral("555"), QStringLiteral("N1")};
+    write(QStringLiteral("555"), QString(), at(4, 2), [](TFeuerRec& r) {
+        r.Emission.Brennstoff = QStringLiteral("Erdgas");
+        r.Emission.BrennstoffArtText = QStringLiteral("G");
+    });
+    EXPECT_EQ(inRun(QStringLiteral("SELECT BRENNSTOFF, BRENNSTOFFART, PRUEFPFLICHT, PRUEFBAR FROM FEUERSTAETTE "
+                                   "WHERE OBJEKT = '555' AND BEZEICHNUNG = 'N1'")),
+              (QVariantList{QStringLiteral("Erdgas"), QStringLiteral("G"), QStringLiteral("J"), QStringLiteral("J")}));
+    EXPECT_EQ(countInRun(QStringLiteral("SELECT COUNT(*) FROM EMISSION WHERE OBJEKT = '555' AND FEUERSTAETTE = 'N1'")),
+              1);
+
+    // A number that is taken: the appliance is stored as "M1".
+    picker->antwort = {IFeuerstaettePicker::Neu, QStringLiteral("4711"), QStringLiteral("A")};
+    write(QStringLiteral("4711"), QString(), at(4, 3));
+    EXPECT_EQ(countInRun(QStringLiteral("SELECT COUNT(*) FROM EMISSION WHERE OBJEKT = '4711' AND FEUERSTAETTE = 'M1' "
+                                        "AND DATUM = '2024-04-03 10:30'")),
+              1);
+
+    // Cancel: the measurement is reported and not written.
+    picker->antwort = {};
+    write(QStringLiteral("999"), QStringLiteral("0"), at(4, 4));
+    EXPECT_EQ(logLines(), QStringList{QStringLiteral("Anlage nicht gefunden:  Objekt: 999   AnlagenID: 0   Datum:04.04.2024")});
+    EXPECT_EQ(countInRun(QStringLiteral("SELECT COUNT(*) FROM EMISSION")), 3);
+    // Every record leaves the import record empty for the next one.
+    EXPECT_TRUE(dm->ImportRec.KundenNr.isEmpty());
+    EXPECT_FALSE(dm->ImportRec.Emission.Datum.isValid());
+}
+
+TEST_F(MessdatenImportTest, TheSameMeasurementIsWrittenOnce)
+{
+    ASSERT_TRUE(dm->SetImportParams(params()));
+    for (int i = 0; i < 2; ++i) {
+        write(QStringLiteral(""), QStringLiteral("2001"), at(3, 15));
+        write(QStringLiteral("4711"), QStringLiteral("0"), at(3, 16), [](TFeuerRec& r) {
+            r.AnlagenNummer = QStringLiteral("B");
+        });
+    }
+    EXPECT_EQ(logLines(), QStringList{QStringLiteral("Meßdaten für Anlage 00123, 1 wurden bereits übernommen.")});
+    EXPECT_EQ(countInRun(QStringLiteral("SELECT COUNT(*) FROM EMISSION WHERE OBJEKT = '00123'")), 1);
+    EXPECT_EQ(countInRun(QStringLiteral("SELECT COUNT(*) FROM EMISSION WHERE OBJEKT = '4711'")), 1);
+    // Another time of the same day by appliance ID counts as taken over too.
+    write(QStringLiteral(""), QStringLiteral("2001"), at(3, 15, 14, 0));
+    EXPECT_EQ(logLines().size(), 2);
+    EXPECT_EQ(countInRun(QStringLiteral("SELECT COUNT(*) FROM EMISSION")), 2);
+}
+
+TEST_F(MessdatenImportTest, StoresTheValuesOfTheRecord)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(TFeuerRec&)> fill;
+        const char* column;
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {"soot number from readings",
+         [](TFeuerRec& r) {
+             r.Emission.Russ1 = 1;
+             r.Emission.Russ2 = 2;
+             r.Emission.Russ3 = 2;
+         },
+         "EM_RUSSZAHL||'/'||RUSS1||'/'||RUSS2||'/'||RUSS3", QStringLiteral("2/1/2/2")},
+        {"a missing reading counts 0",
+         [](TFeuerRec& r) {
+             r.Emission.Russ1 = 2;
+             r.Emission.Russ3 = 3;
+         },
+         "EM_RUSSZAHL||'/'||RUSS1||'/'||RUSS2||'/'||RUSS3", QStringLiteral("2/2/2/3")},
+        {"readings from the soot number", [](TFeuerRec& r) { r.Emission.Russ = 3; },
+         "EM_RUSSZAHL||'/'||RUSS1||'/'||RUSS2||'/'||RUSS3", QStringLiteral("3/3/3/3")},
+        {"no soot", [](TFeuerRec&) {}, "COALESCE(EM_RUSSZAHL, RUSS1, -1)", -1},
+        {"water temperature 0 is none", [](TFeuerRec& r) { r.Emission.WTT = 0; }, "COALESCE(EM_H2OTEMP, -1)", -1.0},
+        {"water temperature", [](TFeuerRec& r) { r.Emission.WTT = 55.5; }, "EM_H2OTEMP", 55.5},
+        {"reference oxygen only when set", [](TFeuerRec& r) { r.Emission.O2Bezug = 3; }, "COALESCE(O2_BEZUG, -1)",
+         -1.0},
+        {"reference oxygen",
+         [](TFeuerRec& r) {
+             r.Emission.O2Bezug = 3;
+             r.Emission.O2BezugGesetzt = true;
+         },
+         "O2_BEZUG", 3.0},
+        {"CO in ppm as delivered", [](TFeuerRec& r) { r.Emission.CO = 123.45678; }, "EM_CO", 123.4568},
+        {"oil derivatives", [](TFeuerRec& r) { r.Emission.Oelfrei = false; }, "OELFREIHEIT", QStringLiteral("N")},
+        {"draught", [](TFeuerRec& r) { r.Emission.Zug = 12.5; }, "EM_DRUCK", 12.5},
+        {"no draught", [](TFeuerRec&) {}, "COALESCE(EM_DRUCK, -1)", -1.0},
+        {"O2 0 is left", [](TFeuerRec& r) { r.Emission.O2 = 0; }, "COALESCE(EM_O2, -1)", -1.0},
+        {"O2", [](TFeuerRec& r) { r.Emission.O2 = 4.2; }, "EM_O2", 4.2},
+        {"defaults of the run", [](TFeuerRec&) {},
+         "CAST(BELASTUNG AS INTEGER)||'/'||STRAHLUNG_JN||'/'||MESSGERAET1||'/'||COALESCE(MESSGERAET2, '-')||'/'||ANLASS||'/'||PRUEFER||'/'||TERMINTYP",
+         QStringLiteral("100/N/4001/-/Routine/3001/3")},
+    };
+    ASSERT_TRUE(dm->SetImportParams(params()));
+    int day = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QDateTime datum = at(5, day++);
+        write(QStringLiteral("00123"), QString(), datum, c.fill);
+        const QVariant value = inRun(QStringLiteral("SELECT %1 FROM EMISSION WHERE DATUM = '%2'")
+                                         .arg(QString::fromLatin1(c.column),
+                                              datum.toString(QStringLiteral("yyyy-MM-dd hh:mm"))))
+                                   .value(0);
+        if (c.expected.typeId() == QMetaType::Double)
+            EXPECT_NEAR(value.toDouble(), c.expected.toDouble(), 1e-9);
+        else
+            EXPECT_EQ(value.toString(), c.expected.toString());
+    }
+    EXPECT_TRUE(logLines().isEmpty()) << logLines().join(u'\n').toStdString();
+}
+
+TEST_F(MessdatenImportTest, TheUnitComesFromTheOptionAndLeavesPpmAlone)
+{
+    options[63] = QStringLiteral("1");
+    ASSERT_TRUE(dm->SetImportParams(params()));
+    write(QStringLiteral("00123"), QString(), at(5, 1), [](TFeuerRec& r) {
+        r.Emission.CO = 100;
+        r.Emission.NOx = 40;
+    });
+    EXPECT_EQ(inRun(QStringLiteral("SELECT EINHEIT, EM_CO, EM_NOX FROM EMISSION")),
+              (QVariantList{1, 100.0, 40.0}));
+}
+
+TEST_F(MessdatenImportTest, MarksTheMeasurementServiceOfTheMonth)
+{
+    ASSERT_TRUE(dm->SetImportParams(params()));
+    write(QStringLiteral("00123"), QString(), at(3, 15));
+    EXPECT_EQ(inRun(QStringLiteral("SELECT KEHRUNG, KEHRTAG, MITARBEITER FROM KEHRBUCH WHERE KBID = 6001")),
+              (QVariantList{QStringLiteral("FFSFFFFFFFFF"), QStringLiteral("0101+0202+1503+"), QStringLiteral("ABK ")}));
+    // Two sweeps, or a service that is no measurement: untouched.
+    EXPECT_EQ(inRun(QStringLiteral("SELECT KEHRUNG FROM KEHRBUCH WHERE KBID = 6003")),
+              QVariantList{QStringLiteral("TFFFFFTFFFFF")});
+    EXPECT_EQ(inRun(QStringLiteral("SELECT KEHRUNG FROM KEHRBUCH WHERE KBID = 6004")),
+              QVariantList{QStringLiteral("FFFFFFFFFFFF")});
+
+    // A service every third year remembers the year; a tester who is no employee leaves no letter.
+    TMessParams p = params();
+    p.PrueferNr = QStringLiteral("P2");
+    ASSERT_TRUE(dm->SetImportParams(p));
+    write(QStringLiteral("4711"), QString(), at(11, 2), [](TFeuerRec& r) { r.AnlagenNummer = QStringLiteral("X-9"); });
+    EXPECT_EQ(inRun(QStringLiteral("SELECT K.KEHRUNG, K.KEHRTAG, COALESCE(K.MITARBEITER, '-'), P.JAHRNEXT FROM KEHRBUCH "
+                                   "K JOIN PLANLEISTUNG P ON P.ID = K.PLANLEISTUNG WHERE K.KBID = 6002")),
+              (QVariantList{QStringLiteral("FFFFFFFFFFSF"), QStringLiteral("++++++++++0211+"), QStringLiteral("-"), 2024}));
+    EXPECT_EQ(inRun(QStringLiteral("SELECT PRUEFER FROM EMISSION WHERE OBJEKT = '4711'")), QVariantList{3002});
+}
+
+TEST_F(MessdatenImportTest, ARefusedWriteLeavesNothingAndTheRunGoesOn)
+{
+    // The database refuses the book row of "4711"/"B": the measurement written before stands, the
+    // refused one leaves neither its row nor its marks, the next one is written.
+    execute("INSERT INTO PLANLEISTUNG (ID, OBJEKT, FEUERSTAETTE, JAHRESMODUS) VALUES (5005, '4711', 'B', 1)");
+    execute("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG) VALUES (6005, 5005, 2024, 'MESS', "
+            "'FFFFFFFFFFFF')");
+    execute("CREATE TRIGGER KEHRBUCH_REFUSE FOR KEHRBUCH ACTIVE BEFORE UPDATE AS BEGIN IF (NEW.KBID = 6005) THEN "
+            "NEW.KBID = 1 / 0; END");
+    struct DropTrigger
+    {
+        MessdatenImportTest* t;
+        ~DropTrigger() { t->execute("DROP TRIGGER KEHRBUCH_REFUSE"); }
+    } dropTrigger{this};
+    ASSERT_TRUE(dm->SetImportParams(params()));
+    write(QStringLiteral("00123"), QString(), at(3, 1));
+    write(QStringLiteral("4711"), QStringLiteral("2012"), at(3, 2));
+    write(QStringLiteral("4711"), QStringLiteral("2011"), at(3, 3));
+
+    ASSERT_EQ(logLines().size(), 1);
+    EXPECT_TRUE(logLines().at(0).startsWith(QStringLiteral("Fehler beim Schreiben der Meßwerte von Anlage 2012, Objekt 4711:  ")))
+        << logLines().at(0).toStdString();
+    EXPECT_EQ(countInRun(QStringLiteral("SELECT COUNT(*) FROM EMISSION WHERE FEUERSTAETTE = 'B'")), 0);
+    EXPECT_EQ(inRun(QStringLiteral("SELECT KEHRUNG FROM KEHRBUCH WHERE KBID = 6005")),
+              QVariantList{QStringLiteral("FFFFFFFFFFFF")});
+    EXPECT_EQ(countInRun(QStringLiteral("SELECT COUNT(*) FROM EMISSION")), 2);
+    EXPECT_EQ(inRun(QStringLiteral("SELECT KEHRUNG FROM KEHRBUCH WHERE KBID = 6001")),
+              QVariantList{QStringLiteral("FFSFFFFFFFFF")});
+    dm->TAMaster->FetchAll();
+    EXPECT_EQ(dm->TAMaster->RecordCount(), 2);
+    // Nothing reached the database for other users.
+    EXPECT_EQ(committed(QStringLiteral("SELECT COUNT(*) FROM EMISSION")).value(0).toInt(), 0);
+}
+
+TEST_F(MessdatenImportTest, StartsOnlyWithAKnownInterfaceAndATester)
+{
+    struct Case
+    {
+        int typ;
+        const char* pruefer;
+        bool ok;
+        QStringList messages;
+    } cases[] = {
+        {-1, "P1", false, {QStringLiteral("Unbekannte Schnittstelle")}},
+        {-1, " ", false, {QStringLiteral("Unbekannte Schnittstelle"), QStringLiteral("Kein Prüfer angegeben")}},
+        {0, "", false, {QStringLiteral("Kein Prüfer angegeben")}},
+        {3, "", true, {}},
+        {4, "P1", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typ);
+        boxes.clear();
+        EXPECT_EQ(dm->SetImportParams(params(c.typ, QString::fromUtf8(c.pruefer))), c.ok);
+        EXPECT_EQ(boxes, c.messages);
+    }
+}
+
+TEST_F(MessdatenImportTest, LooksUpTheDevicesAndLoadsTheFirstDevicesConstants)
+{
+    TMessParams p = params();
+    p.Geraet2 = QStringLiteral("Wöhler");
+    p.Geraet3 = QStringLiteral("Unbekannt");
+    ASSERT_TRUE(dm->SetImportParams(p));
+    EXPECT_EQ(dm->Params.GeraetID1, QVariant(4001));
+    EXPECT_EQ(dm->Params.GeraetID2, QVariant(4002));
+    EXPECT_TRUE(dm->Params.GeraetID3.isNull());
+    TKParam k;
+    ASSERT_TRUE(dm->Emission()->GetConstantsByName(QStringLiteral("Testöl"), k));
+    EXPECT_EQ(k.Typ, 2);
+    EXPECT_DOUBLE_EQ(k.CO2Max, 15.4);
+}
+
+TEST_F(MessdatenImportTest, ARunAddsItsOccasionAndOffersTheLog)
+{
+    TMessParams p = params(4);
+    p.Datei = QStringLiteral("/daten/messung.csv");
+    p.Anlass = QStringLiteral("Neuer Anlass");
+    ASSERT_TRUE(dm->SetImportParams(p));
+    answer = mrNo;
+    dm->RunImport();
+    EXPECT_EQ(gelesen, QStringList{QStringLiteral("4|/daten/messung.csv")});
+    EXPECT_EQ(countInRun(QStringLiteral("SELECT COUNT(*) FROM EINGABE WHERE TYP = 5 AND WERT = 'Neuer Anlass'")), 1);
+    EXPECT_TRUE(boxes.isEmpty());
+
+    // A second run with the same occasion adds nothing; a run with problems offers its log.
+    struct Failing : IMessdatenLeser
+    {
+        void ReadImportFile(TDMMessdatenImport& m, int, const QString&) override
+        {
+            m.ImportRec.KundenNr = QStringLiteral("999");
+            m.ImportRec.AnlagenID = QStringLiteral("0");
+            m.WriteMessung();
+        }
+    };
+    dm->SetLeser(std::make_unique<Failing>());
+    dm->RunImport();
+    EXPECT_EQ(countInRun(QStringLiteral("SELECT COUNT(*) FROM EINGABE WHERE TYP = 5 AND WERT = 'Neuer Anlass'")), 1);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral(
+                         "Beim Übernehmen der Daten sind Fehler aufgetreten.\n\rWollen Sie die Fehler anzeigen?")});
+    QFile log(tempDir.filePath(QStringLiteral("ErrorLog.txt")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().startsWith("Anlage nicht gefunden:  Objekt: 999   AnlagenID: 0   Datum:"));
+}

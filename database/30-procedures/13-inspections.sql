@@ -1,0 +1,12 @@
+/* Feuerbeschau und Mängel: die Schlüssel neuer Mängel. */
+
+SET TERM ^ ;
+
+CREATE OR ALTER TRIGGER MANGEL_BI FOR MANGEL ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.ID IS NULL) THEN NEW.ID = GEN_ID(G$ID, 1);
+END ^
+
+SET TERM ; ^
+COMMIT;
