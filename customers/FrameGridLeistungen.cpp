@@ -3,6 +3,8 @@
 #include "components/ZPDBGrid.h"
 #include "customers/DatenSchnellLeistung.h"
 #include "customers/FrameLeistung.h"
+#include "foundation/ERuVexaError.h"
+#include "foundation/MessageDlg.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/data/DataSet.h"
@@ -52,7 +54,16 @@ void TFOInputLeistung::done(int result)
     if (editing) {
         if (result == QDialog::Accepted) {
             BtnOK->setFocus(); // the focused editor hands over its text
-            ds->Post();        // a failure keeps the window open with the row
+            // a refused post keeps the window open with the row and says why
+            try {
+                ds->Post();
+            } catch (const ERuVexaError& e) {
+                MessageDlg(e.message(), TMsgDlgType::Error, mbOK);
+                return;
+            } catch (const std::exception& e) {
+                MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+                return;
+            }
         } else {
             ds->Cancel();
         }

@@ -203,6 +203,17 @@ TEST_F(SchnellLeistungTest, TheInputWindowPostsOnOkAndThrowsEditsAwayOtherwise)
     SetNamed(dm->TAMaster, "BEZEICHNUNG", QStringLiteral("Übernommen"));
     input->accept();
     EXPECT_EQ(dm->TAMaster->State(), data::DataSetState::Browse);
+    // A post the database refuses keeps the window open with the row.
+    frame.EditRecord();
+    dm->TAMaster->Edit();
+    SetNamed(dm->TAMaster, "TARIF", QStringLiteral("UNBEKANNT"));
+    boxes.clear();
+    input->accept();
+    EXPECT_TRUE(input->isVisible());
+    EXPECT_NE(dm->TAMaster->State(), data::DataSetState::Browse);
+    EXPECT_FALSE(boxes.isEmpty());
+    input->reject();
+    EXPECT_EQ(field("TARIF"), s("KJAN"));
     dm->Save();
     EXPECT_EQ(committed(QStringLiteral("SELECT BEZEICHNUNG FROM PLANLEISTUNG WHERE ID = 62401")).value(0).toString(),
               s("Übernommen"));
