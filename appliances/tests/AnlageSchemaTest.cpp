@@ -201,6 +201,14 @@ TEST_F(AnlageSchemaTest, MeasurementsFollowTheirApplianceAndKeepTesterAndDevices
                                 "UPDATE EMISSION SET MESSGERAET3 = 99999999 WHERE ID = 71704",
                                 "DELETE FROM ADRESSBUCH WHERE ID = 71701", "DELETE FROM MESSGERAET WHERE ID = 71702"})
         EXPECT_THROW(sql(s(refused)), std::exception) << refused;
+    // A party that becomes a property of its own takes its appliance and the appliance's measurements.
+    sql(s("INSERT INTO PERSON (ID, NAME1) VALUES (71706, 'Partei')"));
+    sql(s("INSERT INTO OBJEKT (ID, NUMMER) VALUES (71707, 'S9')"));
+    sql(s("INSERT INTO PARTEI (ID, OBJEKT, WGSNR, PERSON) VALUES (71708, 'S9', '4', 71706)"));
+    sql(s("UPDATE FEUERSTAETTE SET PARTEIID = 71708 WHERE ID = 71703"));
+    sql(s("EXECUTE PROCEDURE PARTEIALSOBJEKT (71708, 'S10', 'K10')"));
+    EXPECT_EQ(column(s("SELECT OBJEKT || '/' || FEUERSTAETTE FROM EMISSION WHERE ID = 71704")),
+              QVariantList{s("S10/2")});
     // The appliance takes its measurements with it.
     sql(s("DELETE FROM FEUERSTAETTE WHERE ID = 71703"));
     EXPECT_EQ(one(s("SELECT COUNT(*) FROM EMISSION WHERE ID = 71704")).toInt(), 0);
