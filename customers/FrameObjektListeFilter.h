@@ -1,0 +1,162 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QWidget>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QRadioButton;
+class QToolBox;
+class TDMObjektListe;
+
+// The filter side of the work list: the navigation pane with one page per kind of list, the object
+// filter panel and the list type group. Every change of a control turns the state of the active page
+// and of the object filter panel into conditions of the module's FLTMaster and opens the list; the
+// window that hosts this frame only shows the list.
+//
+// Values typed by the user never reach the select text as written: texts go in as SQL strings with
+// doubled apostrophes, and boxes that stand for numbers accept digits only. A state the database
+// refuses leaves the list closed and empty (the bulk actions act on every listed row, so an
+// unrestricted list would be the worst fallback) and keeps the settings for correction.
+class TFRObjektListeFilter : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The index of the pages in NavPanel.
+    enum Page {
+        PageAllgemein,
+        PageTermin,
+        PageAufgaben,
+        PageLeistung,
+        PageKessel,
+        PageMessung,
+        PageMangel,
+        PageMobileVexa,
+        PageFeuerbeschau,
+        PageRoute,
+        PageDiverses,
+    };
+
+    explicit TFRObjektListeFilter(TDMObjektListe* DM, QWidget* parent = nullptr);
+
+    TDMObjektListe* DM = nullptr;
+
+    // The grid frame's automatic-filter switch; switching it on loads with the current settings.
+    bool AutoFilter() const { return m_autoFilter; }
+    void SetAutoFilter(bool On);
+
+    // Loads the list for the active page; nothing while automatic filtering is off.
+    void ApplyFilter();
+    // The conditions of the object filter panel (every page).
+    void FilterObjekt();
+    // Sets the parameters the chosen select text has.
+    void SetParams();
+    // The list type index of RGListentyp.
+    int Listentyp() const;
+    // The section the active page loads (for "Diverse Listen" without its index).
+    QString Section() const;
+    // The first and last day of the appointment period.
+    QDate ZeitraumVon() const;
+    QDate ZeitraumBis() const;
+
+    // One builder per page: each only adds conditions to FLTMaster.
+    void FilterAllgemein();
+    void FilterTermin();
+    void FilterFeuerbeschau();
+
+    // The text "n" or "n-m" of a count box as its bounds, each part reduced to its digits; false when
+    // a part holds no digit.
+    static bool AnzahlBereich(const QString& Text, QString& Von, QString& Bis);
+    // The search code mask as LIKE pattern: the first "*", then the first double blank, then a leading
+    // blank become "%".
+    static QString SuchcodeMaske(const QString& Text);
+
+    QToolBox* NavPanel = nullptr;
+    QGroupBox* RGListentyp = nullptr;
+    QButtonGroup* ListentypGruppe = nullptr;
+
+    // "Allgemein"
+    QLineEdit* EDFirma = nullptr;
+    QComboBox* EDMitarbeiter = nullptr;
+    QComboBox* EDMitarbeiterGruppe = nullptr;
+    QCheckBox* CBKehrkunde = nullptr;
+    QCheckBox* CBKehrkarte = nullptr;
+    QCheckBox* CBAbrechnen = nullptr;
+    QCheckBox* CBQuittiert = nullptr;
+    QCheckBox* CBJahresabschluss = nullptr;
+    QCheckBox* CBAliquot = nullptr;
+    QCheckBox* CBKehrplan = nullptr;
+    QCheckBox* CBPauschale = nullptr;
+    QCheckBox* CBEMail = nullptr;
+    QCheckBox* CBEmailRech = nullptr;
+    QCheckBox* CBDetailliert = nullptr;
+    QCheckBox* CBDruckRechnung = nullptr;
+    QComboBox* EDModus = nullptr;
+    QComboBox* EDZahlungsart = nullptr;
+    QCheckBox* CBOVon = nullptr;
+    QDateEdit* EDOChangeVon = nullptr;
+    QCheckBox* CBOBis = nullptr;
+    QDateEdit* EDOChangeBis = nullptr;
+
+    // "Termine"
+    QComboBox* EDTMitarbeiter = nullptr;
+    QDateEdit* EDTVonDatum = nullptr;
+    QDateEdit* EDTBisDatum = nullptr;
+
+    // "Einteilung Feuerbeschau"
+    QCheckBox* CBFBAnzJahr = nullptr;
+    QLineEdit* EDFBJahr = nullptr;
+    QCheckBox* CBJahrNicht = nullptr;
+    QCheckBox* CBFBArt = nullptr;
+    QLineEdit* EDFBArt = nullptr;
+    QCheckBox* CBArtNicht = nullptr;
+
+    // "Diverse Listen"
+    QListWidget* LBDiverses = nullptr;
+
+    // "Objektfilter"
+    QLineEdit* EDOVon = nullptr;
+    QLineEdit* EDOBis = nullptr;
+    QLineEdit* EDOKbVon = nullptr;
+    QLineEdit* EDOKBBis = nullptr;
+    QLineEdit* EDOObjekttyp = nullptr;
+    QLineEdit* EDKehrtag = nullptr;
+    QLineEdit* EDOGebiet = nullptr;
+    QLineEdit* EDOSuchcode = nullptr;
+    QCheckBox* CBOSuchcodeNicht = nullptr;
+    QLineEdit* EDOAnzahl = nullptr;
+
+signals:
+    // After every load attempt (also a refused one).
+    void Loaded();
+
+private:
+    QWidget* buildAllgemein();
+    QWidget* buildTermin();
+    QWidget* buildFeuerbeschau();
+    QWidget* buildDiverses();
+    QWidget* buildObjektfilter();
+    QCheckBox* triState(QWidget* parent, const char* name, const QString& caption);
+    void connectReload(QWidget* control);
+    // The condition of a tri-state box from its ticked text and unticked text; grey adds nothing.
+    void triCondition(QCheckBox* Box, const QString& Name, const QString& Ja, const QString& Nein);
+    void yesNo(QCheckBox* Box, const char* Field);
+    // The employee condition over the three routes for the letter, restricted by the group index.
+    void mitarbeiter(const QString& Letter, int Gruppe);
+    void invalid() { m_invalid = true; }
+    QString col(const char* Field) const;
+
+    bool m_autoFilter = true;
+    bool m_loading = false;
+    // A control held a value that cannot become a condition.
+    bool m_invalid = false;
+};
