@@ -2,6 +2,7 @@
 
 #include "customers/DatenObjektListe.h"
 #include "foundation/MessageDlg.h"
+#include "foundation/ProgramValues.h"
 #include "foundation/SqlClauses.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPFilter.h"
@@ -49,6 +50,8 @@ TFRObjektListeFilter::TFRObjektListeFilter(TDMObjektListe* dm, QWidget* parent)
     , DM(dm)
 {
     setObjectName(QStringLiteral("FRObjektListeFilter"));
+    // The presets set while building load nothing.
+    m_loading = true;
     auto* layout = new QHBoxLayout(this);
 
     NavPanel = new QToolBox(this);
@@ -60,11 +63,11 @@ TFRObjektListeFilter::TFRObjektListeFilter(TDMObjektListe* dm, QWidget* parent)
     page(buildAllgemein(), "NavPanAllgemein", QStringLiteral("Allgemein"));
     page(buildTermin(), "NavPanTermin", QStringLiteral("Termine"));
     page(new QWidget, "NavPanAufgaben", QStringLiteral("Aufgaben"));
-    page(new QWidget, "NavPanLeistung", QStringLiteral("Leistungen"));
+    page(buildLeistung(), "NavPanLeistung", QStringLiteral("Leistungen"));
     page(new QWidget, "NavPanKessel", QStringLiteral("Feuerstätten"));
     page(new QWidget, "NavPanMessung", QStringLiteral("Messungen"));
-    page(new QWidget, "NavPanMangel", QStringLiteral("Mängel"));
-    page(new QWidget, "NavPanMobileVexa", QStringLiteral("MobileVexa"));
+    page(buildMangel(), "NavPanMangel", QStringLiteral("Mängel"));
+    page(buildMobile(), "NavPanMobileVexa", QStringLiteral("MobileVexa"));
     page(buildFeuerbeschau(), "NavPanFeuerbeschau", QStringLiteral("Einteilung Feuerbeschau"));
     page(new QWidget, "NavPanRoute", QStringLiteral("Routenplanung"));
     page(buildDiverses(), "NavPanDiverses", QStringLiteral("Diverse Listen"));
@@ -91,6 +94,7 @@ TFRObjektListeFilter::TFRObjektListeFilter(TDMObjektListe* dm, QWidget* parent)
 
     layout->addWidget(NavPanel, 1);
     layout->addLayout(right);
+    m_loading = false;
 }
 
 QCheckBox* TFRObjektListeFilter::triState(QWidget* parent, const char* name, const QString& caption)
@@ -278,6 +282,139 @@ QWidget* TFRObjektListeFilter::buildFeuerbeschau()
     return w;
 }
 
+QWidget* TFRObjektListeFilter::buildLeistung()
+{
+    auto* w = new QWidget;
+    auto* form = new QFormLayout(w);
+    const auto edit = [&](const char* name, const QString& caption, const QString& hint = QString()) {
+        auto* e = new QLineEdit(w);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setToolTip(hint);
+        connectReload(e);
+        form->addRow(caption, e);
+        return e;
+    };
+    EDLFirma = edit("EDLFirma", QStringLiteral("Firma:"));
+    QStringList mitarbeiter;
+    if (DM) DM->FillMitarbeiter(mitarbeiter);
+    EDLMitarbeiter = new QComboBox(w);
+    EDLMitarbeiter->setObjectName(QStringLiteral("EDLMitarbeiter"));
+    EDLMitarbeiter->addItem(QString());
+    EDLMitarbeiter->addItems(mitarbeiter);
+    connectReload(EDLMitarbeiter);
+    form->addRow(QStringLiteral("Mitarbeiter:"), EDLMitarbeiter);
+    EDKategorie = edit("EDKategorie", QStringLiteral("Tarifkategorie:"));
+    EDRoutenart = new QComboBox(w);
+    EDRoutenart->setObjectName(QStringLiteral("EDRoutenart"));
+    EDRoutenart->addItems({QString(), QStringLiteral("Hauptroute"), QStringLiteral("Nebenroute"),
+                           QStringLiteral("Sonderroute")});
+    connectReload(EDRoutenart);
+    form->addRow(QStringLiteral("Routenart:"), EDRoutenart);
+    EDVonTarif = edit("EDVonTarif", QStringLiteral("Von - Bis Tarifnummer: "));
+    EDBisTarif = edit("EDBisTarif", QString());
+    // Typing a from number copies it into the to box.
+    connect(EDVonTarif, &QLineEdit::textEdited, EDBisTarif, &QLineEdit::setText);
+    EDLVonGM = edit("EDLVonGM", QStringLiteral("Von - Bis GM/kW:"));
+    EDLBisGM = edit("EDLBisGM", QString());
+    EDJahresrhytmus = edit("EDJahresrhytmus", QStringLiteral("Alle x Jahre:"));
+    EDLBrennstoff = edit("EDLBrennstoff", QStringLiteral("Brennstoff:"));
+    EDLErschwernis = edit("EDLErschwernis", QStringLiteral("Erschw.:"));
+    EDLBezeichnung = edit("EDLBezeichnung", QStringLiteral("Bezeichnung:"));
+    EDLAnzahl = edit("EDLAnzahl", QStringLiteral("Anzahl Kehrungen:"), QStringLiteral("Anzahl Kehrungen (zB: 1 oder 4-5)"));
+    CBLOhne = new QCheckBox(QStringLiteral("Nur Objekte OHNE entspr. Leistung"), w);
+    CBLOhne->setObjectName(QStringLiteral("CBLOhne"));
+    connectReload(CBLOhne);
+    form->addRow(CBLOhne);
+    return w;
+}
+
+QWidget* TFRObjektListeFilter::buildMangel()
+{
+    auto* w = new QWidget;
+    auto* form = new QFormLayout(w);
+    const auto ticked = [&](const char* name, const QString& caption) {
+        QCheckBox* cb = triState(w, name, caption);
+        cb->setCheckState(Qt::Checked);
+        form->addRow(cb);
+        return cb;
+    };
+    CBMFeuerbeschau = ticked("CBMFeuerbeschau", QStringLiteral("Nur Überprüfungen"));
+    CBMOffen = ticked("CBMOffen", QStringLiteral("Offene Mängel"));
+    CBMBeanstandung = ticked("CBMBeanstandung", QStringLiteral("Beanstandung"));
+    CBMFrist = ticked("CBMFrist", QStringLiteral("Nur Mängel mit Frist"));
+    CBMFristabgelaufen = ticked("CBMFristabgelaufen", QStringLiteral("abgelaufen"));
+    connect(CBMFrist, &QCheckBox::stateChanged, this,
+            [this] { CBMFristabgelaufen->setVisible(CBMFrist->checkState() == Qt::Checked); });
+    EDMAbDatum = new QDateEdit(QDate(1950, 1, 1), w);
+    EDMAbDatum->setObjectName(QStringLiteral("EDMAbDatum"));
+    EDMAbDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    connectReload(EDMAbDatum);
+    form->addRow(QStringLiteral("Ab Datum:"), EDMAbDatum);
+    auto* status = new QGroupBox(QStringLiteral("Mängelstatus "), w);
+    auto* sv = new QVBoxLayout(status);
+    const QStringList namen{QStringLiteral("Mangelhinweis"),           QStringLiteral("Aufgenommen"),
+                            QStringLiteral("Kontrolle negativ"),       QStringLiteral("Mängelmeldung an Kunden"),
+                            QStringLiteral("Mängelmeldung an Gemeinde"), QStringLiteral("Behebung gemeldet"),
+                            QStringLiteral("Behoben")};
+    for (int i = 0; i < namen.size(); ++i) {
+        auto* cb = new QCheckBox(namen.at(i), status);
+        cb->setObjectName(QStringLiteral("CBMStatus%1").arg(i));
+        connectReload(cb);
+        sv->addWidget(cb);
+        CBMStatus << cb;
+    }
+    form->addRow(status);
+    const auto edit = [&](const char* name, const QString& caption) {
+        auto* e = new QLineEdit(w);
+        e->setObjectName(QString::fromLatin1(name));
+        connectReload(e);
+        form->addRow(caption, e);
+        return e;
+    };
+    EDMKatalog = edit("EDMKatalog", QStringLiteral("Mangel:"));
+    EDMGruppe = edit("EDMGruppe", QStringLiteral("Mängelgruppen:"));
+    CBMangelBefund = triState(w, "CBMangelBefund", QStringLiteral("Befund"));
+    CBMangelFB = triState(w, "CBMangelFB", QStringLiteral("Feuerbeschau"));
+    CBMangelGefahr = triState(w, "CBMangelGefahr", QStringLiteral("Gefahr in Verzug"));
+    form->addRow(CBMangelBefund);
+    form->addRow(CBMangelFB);
+    form->addRow(CBMangelGefahr);
+    EDMFirma = edit("EDMFirma", QStringLiteral("Firma:"));
+    return w;
+}
+
+QWidget* TFRObjektListeFilter::buildMobile()
+{
+    auto* w = new QWidget;
+    auto* form = new QFormLayout(w);
+    form->addRow(new QLabel(QStringLiteral("Zeitraum der Änderungen"), w));
+    EDUser = new QComboBox(w);
+    EDUser->setObjectName(QStringLiteral("EDUser"));
+    EDUser->addItem(QString());
+    UserRanges << QVariant();
+    if (DM) {
+        QStringList users;
+        DM->FillAnwender(users, UserRanges);
+        EDUser->addItems(users);
+    }
+    connectReload(EDUser);
+    form->addRow(QStringLiteral("Nur Änderungen von:"), EDUser);
+    auto* group = new QButtonGroup(w);
+    RBMAlle = new QRadioButton(QStringLiteral("Alle Änderungen"), w);
+    RBMNichtQuittiert = new QRadioButton(QStringLiteral("Nicht quittierte Änderungen"), w);
+    RBMAuchQuittiert = new QRadioButton(QStringLiteral("Auch bereits quittierte Änderungen"), w);
+    RBMAlle->setObjectName(QStringLiteral("RBMAlle"));
+    RBMNichtQuittiert->setObjectName(QStringLiteral("RBMNichtQuittiert"));
+    RBMAuchQuittiert->setObjectName(QStringLiteral("RBMAuchQuittiert"));
+    for (QRadioButton* rb : {RBMAlle, RBMNichtQuittiert, RBMAuchQuittiert}) {
+        group->addButton(rb);
+        form->addRow(rb);
+    }
+    RBMNichtQuittiert->setChecked(true);
+    connect(group, &QButtonGroup::buttonClicked, this, [this] { ApplyFilter(); });
+    return w;
+}
+
 QWidget* TFRObjektListeFilter::buildDiverses()
 {
     auto* w = new QWidget;
@@ -381,6 +518,7 @@ void TFRObjektListeFilter::ApplyFilter()
         filter->BeginUpdate();
         filter->ClearConditions();
         m_invalid = false;
+        m_detail = nullptr;
         const int page = NavPanel->currentIndex();
         DM->SetListenTyp(Section(), page == PageDiverses ? LBDiverses->currentRow() : Listentyp());
         switch (page) {
@@ -393,6 +531,15 @@ void TFRObjektListeFilter::ApplyFilter()
         case PageFeuerbeschau:
             FilterFeuerbeschau();
             break;
+        case PageLeistung:
+            FilterLeistung();
+            break;
+        case PageMangel:
+            FilterMangel();
+            break;
+        case PageMobileVexa:
+            FilterMobile();
+            break;
         default:
             break;
         }
@@ -402,6 +549,7 @@ void TFRObjektListeFilter::ApplyFilter()
         filter->EndUpdate();
         SetParams();
         DM->TAMaster->Open();
+        if (m_detail) m_detail();
     } catch (const std::exception& e) {
         ok = false;
         fehler = QString::fromUtf8(e.what());
@@ -574,6 +722,146 @@ void TFRObjektListeFilter::FilterFeuerbeschau()
                                 ? QStringLiteral("O.FBART IS NULL OR O.FBArt<>%1").arg(queries::sqlQuoted(art))
                                 : QStringLiteral("O.FBArt=%1").arg(queries::sqlQuoted(art)));
     }
+}
+
+QString TFRObjektListeFilter::LeistungSubquery()
+{
+    QString from = QStringLiteral("VW_Leistung L");
+    QString s;
+    const QString kategorie = EDKategorie->text().trimmed();
+    const int routenart = EDRoutenart->currentIndex();
+    if (!kategorie.isEmpty() || routenart > 0) {
+        from += QStringLiteral(" JOIN Tarif T ON L.Tarif=T.TarifNr ");
+        if (!kategorie.isEmpty()) s += QStringLiteral("AND T.Kategorie=") + queries::sqlQuoted(kategorie);
+        if (routenart > 0) s += QStringLiteral(" AND T.Routenindex=%1").arg(routenart);
+    }
+    // Tariff numbers are texts; the GM/kW values and the year rhythm are numbers and taken only as such.
+    if (!EDVonTarif->text().isEmpty()) s += QStringLiteral(" AND L.Tarif>=") + queries::sqlQuoted(EDVonTarif->text());
+    if (!EDBisTarif->text().isEmpty()) s += QStringLiteral(" AND L.Tarif<=") + queries::sqlQuoted(EDBisTarif->text());
+    const auto number = [this](QLineEdit* e) {
+        const QString t = e->text().trimmed();
+        if (t.isEmpty()) return QString();
+        if (!queries::isSqlNumber(t)) invalid();
+        return queries::isSqlNumber(t) ? t : QString();
+    };
+    const QString vonGM = number(EDLVonGM), bisGM = number(EDLBisGM), modus = number(EDJahresrhytmus);
+    if (!vonGM.isEmpty()) s += QStringLiteral(" AND L.GM>=") + vonGM;
+    if (!bisGM.isEmpty()) s += QStringLiteral(" AND L.GM<=") + bisGM;
+    if (!modus.isEmpty()) s += QStringLiteral(" AND L.JAHRESMODUS=") + modus;
+    if (!EDLBrennstoff->text().isEmpty())
+        s += QStringLiteral(" AND L.Brennstoff=") + queries::sqlQuoted(EDLBrennstoff->text());
+    if (!EDLErschwernis->text().isEmpty())
+        s += QStringLiteral(" AND L.Erschwernis=") + queries::sqlQuoted(EDLErschwernis->text());
+    if (!EDLBezeichnung->text().isEmpty())
+        s += QStringLiteral(" AND L.Bezeichnung LIKE ") + queries::sqlQuoted(EDLBezeichnung->text() + u'%');
+    s += anzahlKehrungen(EDLAnzahl->text());
+    return QStringLiteral("SELECT * FROM ") + from + QStringLiteral(" WHERE ((L.Jahr=:Jahr) AND (L.Objekt=O.Objekt)) ") + s;
+}
+
+QString TFRObjektListeFilter::anzahlKehrungen(const QString& Text)
+{
+    if (Text.trimmed().isEmpty()) return {};
+    QString n, m;
+    if (!AnzahlBereich(Text, n, m)) {
+        invalid();
+        return {};
+    }
+    if (m.isEmpty()) return QStringLiteral(" AND f_GetAnzahlKehrungen(L.Kehrung)=") + n;
+    return QStringLiteral(" AND f_GetAnzahlKehrungen(L.Kehrung) >= ") + n +
+           QStringLiteral(" AND f_GetAnzahlKehrungen(L.Kehrung) <= ") + m;
+}
+
+void TFRObjektListeFilter::FilterLeistung()
+{
+    TZPFilter* f = DM->FLTMaster;
+    QString s = LeistungSubquery();
+    const QString detail = s;
+    if (ReadOptionText(85).trimmed() != QLatin1String("J")) s += QStringLiteral(" AND L.Aktiviert='J' ");
+    f->AddCondition((CBLOhne->isChecked() ? QStringLiteral("NOT EXISTS (") : QStringLiteral("EXISTS (")) + s +
+                    u')');
+    const QString firma = wholeNumber(EDLFirma->text());
+    if (firma.isEmpty() && !EDLFirma->text().trimmed().isEmpty()) invalid();
+    f->SetEqualCondition(col("FIRMA"), firma);
+    if (!EDLMitarbeiter->currentText().isEmpty()) mitarbeiter(EDLMitarbeiter->currentText().left(1), 0);
+    m_detail = [this, detail] {
+        QString d = detail;
+        d.replace(QStringLiteral("L.Objekt=O.Objekt"), QStringLiteral("L.Objekt=:Nummer"));
+        DM->SetLeistungSQL(d);
+    };
+}
+
+void TFRObjektListeFilter::FilterMangel()
+{
+    TZPFilter* f = DM->FLTMaster;
+    const auto tri = [](QCheckBox* box, const char* ja, const char* nein) {
+        if (box->checkState() == Qt::Checked) return QString::fromLatin1(ja);
+        if (box->checkState() == Qt::Unchecked) return QString::fromLatin1(nein);
+        return QString();
+    };
+    QString p = tri(CBMFeuerbeschau, " AND M.ErledigtID IS NOT NULL", " AND M.ErledigtID IS NULL");
+    p += tri(CBMOffen, " AND M.Behebungsdatum IS NULL", " AND M.Behebungsdatum IS NOT NULL");
+    p += tri(CBMBeanstandung, " AND M.Beanstandung='J'", " AND M.Beanstandung='N'");
+    if (CBMFrist->checkState() == Qt::Checked)
+        p += tri(CBMFristabgelaufen, " AND (M.Warndatum < 'now')", " AND  M.Warndatum >= 'now'");
+    if (CBMFrist->checkState() == Qt::Checked && CBMFristabgelaufen->checkState() == Qt::PartiallyChecked)
+        p += QStringLiteral(" AND  (M.Warndatum IS NOT NULL)");
+    if (CBMFrist->checkState() == Qt::Unchecked) p += QStringLiteral(" AND  (M.Warndatum IS NULL)");
+    if (EDMAbDatum->date() > QDate(1950, 1, 1))
+        p += QStringLiteral(" AND (M.Erstelldatum>='%1')").arg(dayText(EDMAbDatum->date()));
+    QStringList status;
+    for (int i = 0; i < CBMStatus.size(); ++i)
+        if (CBMStatus.at(i)->isChecked()) status << QString::number(i);
+    p += status.isEmpty() ? QStringLiteral(" AND (M.Status<7 OR M.Status IS NULL)")
+                          : QStringLiteral(" AND (M.Status IN (") + status.join(u',') + QStringLiteral("))");
+    if (!EDMKatalog->text().isEmpty()) p += QStringLiteral(" AND M.Nummer=") + queries::sqlQuoted(EDMKatalog->text());
+
+    const QString wo = QStringLiteral(" WHERE ((M.Objekt=O.Objekt) AND ((M.ParteiID=OB.ParteiID) OR (M.ParteiID IS NULL "
+                                      "AND OB.ParteiID IS NULL)))");
+    QString q = QStringLiteral("SELECT * FROM Mangel M ");
+    const QString gruppeText = EDMGruppe->text().trimmed();
+    const QString gruppe = wholeNumber(gruppeText);
+    if (!gruppeText.isEmpty() && gruppe.isEmpty()) invalid();
+    if (!gruppe.isEmpty() || CBMangelBefund->checkState() != Qt::PartiallyChecked ||
+        CBMangelFB->checkState() != Qt::PartiallyChecked) {
+        q += QStringLiteral(" LEFT JOIN Mangelinhalt K ON M.MangelID=K.ID") + wo + u' ';
+        if (!gruppe.isEmpty()) q += QStringLiteral(" AND K.Gruppe = ") + gruppe;
+        q += tri(CBMangelBefund, " AND K.Befund = 'J'", " AND K.Befund = 'N'");
+        q += tri(CBMangelFB, " AND K.Feuerbeschau = 'J'", " AND K.Feuerbeschau = 'N'");
+    } else {
+        q += wo;
+    }
+    q += tri(CBMangelGefahr, " AND M.Lebensgefahr = 'J'", " AND M.Lebensgefahr = 'N'");
+    q += p;
+    f->AddCondition(QStringLiteral("EXISTS (") + q + u')');
+    const QString firma = wholeNumber(EDMFirma->text());
+    if (firma.isEmpty() && !EDMFirma->text().trimmed().isEmpty()) invalid();
+    f->SetEqualCondition(col("FIRMA"), firma);
+}
+
+void TFRObjektListeFilter::FilterMobile()
+{
+    const QString von = dayText(ZeitraumVon());
+    const QString bis = dayText(ZeitraumBis().addDays(1));
+    const int user = EDUser->currentIndex();
+    QString c;
+    if (RBMAlle->isChecked()) {
+        c = QStringLiteral("LA.Change_Time>='%1' AND LA.Change_Time<'%2'").arg(von, bis);
+        if (user > 0) c += QStringLiteral(" AND LA.USER_NAME=") + queries::sqlQuoted(EDUser->currentText());
+        DM->FLTMaster->AddCondition(QStringLiteral("EXISTS (SELECT * FROM LOG_ACTIVITIES LA WHERE LA.Objekt=O.NUMMER AND ") +
+                                    c + u')');
+        m_detail = [this, c] { DM->LoadDetail(QStringLiteral("MobileLog"), c); };
+        return;
+    }
+    c = QStringLiteral("MC.Datum>='%1' AND MC.Datum<'%2'").arg(von, bis);
+    if (user > 0 && user < UserRanges.size() && !UserRanges.at(user).isNull()) {
+        // Every user's changes lie in his own block of keys.
+        const qint64 r = UserRanges.at(user).toLongLong();
+        c += QStringLiteral(" AND MC.ID>%1 AND MC.ID<%2").arg(r * 100000000).arg((r + 1) * 100000000);
+    }
+    if (RBMNichtQuittiert->isChecked()) c += QStringLiteral(" AND MC.Quittiert='N'");
+    DM->FLTMaster->AddCondition(QStringLiteral("EXISTS (SELECT * FROM MobileChanges MC WHERE MC.Objekt=O.NUMMER AND ") + c +
+                                u')');
+    m_detail = [this, c] { DM->LoadDetail(QStringLiteral("MobileChanges"), c); };
 }
 
 bool TFRObjektListeFilter::AnzahlBereich(const QString& Text, QString& Von, QString& Bis)

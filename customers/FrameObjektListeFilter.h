@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
+#include <functional>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -72,6 +74,11 @@ public:
     void FilterAllgemein();
     void FilterTermin();
     void FilterFeuerbeschau();
+    void FilterLeistung();
+    void FilterMangel();
+    void FilterMobile();
+    // The services subquery of the services page up to the activity test, with "L.Objekt=O.Objekt".
+    QString LeistungSubquery();
 
     // The text "n" or "n-m" of a count box as its bounds, each part reduced to its digits; false when
     // a part holds no digit.
@@ -112,6 +119,44 @@ public:
     QDateEdit* EDTVonDatum = nullptr;
     QDateEdit* EDTBisDatum = nullptr;
 
+    // "Leistungen"
+    QLineEdit* EDKategorie = nullptr;
+    QComboBox* EDRoutenart = nullptr;
+    QLineEdit* EDVonTarif = nullptr;
+    QLineEdit* EDBisTarif = nullptr;
+    QLineEdit* EDLVonGM = nullptr;
+    QLineEdit* EDLBisGM = nullptr;
+    QLineEdit* EDJahresrhytmus = nullptr;
+    QLineEdit* EDLBrennstoff = nullptr;
+    QLineEdit* EDLErschwernis = nullptr;
+    QLineEdit* EDLBezeichnung = nullptr;
+    QLineEdit* EDLAnzahl = nullptr;
+    QLineEdit* EDLFirma = nullptr;
+    QComboBox* EDLMitarbeiter = nullptr;
+    QCheckBox* CBLOhne = nullptr;
+
+    // "Mängel"
+    QCheckBox* CBMFeuerbeschau = nullptr;
+    QCheckBox* CBMOffen = nullptr;
+    QCheckBox* CBMBeanstandung = nullptr;
+    QCheckBox* CBMFrist = nullptr;
+    QCheckBox* CBMFristabgelaufen = nullptr;
+    QDateEdit* EDMAbDatum = nullptr;
+    QList<QCheckBox*> CBMStatus; // "Mangelhinweis" 0 .. "Behoben" 6
+    QLineEdit* EDMKatalog = nullptr;
+    QLineEdit* EDMGruppe = nullptr;
+    QCheckBox* CBMangelBefund = nullptr;
+    QCheckBox* CBMangelFB = nullptr;
+    QCheckBox* CBMangelGefahr = nullptr;
+    QLineEdit* EDMFirma = nullptr;
+
+    // "MobileVexa" (the period is the one of the appointments page)
+    QComboBox* EDUser = nullptr;
+    QVariantList UserRanges;
+    QRadioButton* RBMAlle = nullptr;
+    QRadioButton* RBMNichtQuittiert = nullptr;
+    QRadioButton* RBMAuchQuittiert = nullptr;
+
     // "Einteilung Feuerbeschau"
     QCheckBox* CBFBAnzJahr = nullptr;
     QLineEdit* EDFBJahr = nullptr;
@@ -143,6 +188,9 @@ private:
     QWidget* buildAllgemein();
     QWidget* buildTermin();
     QWidget* buildFeuerbeschau();
+    QWidget* buildLeistung();
+    QWidget* buildMangel();
+    QWidget* buildMobile();
     QWidget* buildDiverses();
     QWidget* buildObjektfilter();
     QCheckBox* triState(QWidget* parent, const char* name, const QString& caption);
@@ -154,9 +202,13 @@ private:
     void mitarbeiter(const QString& Letter, int Gruppe);
     void invalid() { m_invalid = true; }
     QString col(const char* Field) const;
+    // The count condition of a services subquery for "n" or "n-m".
+    QString anzahlKehrungen(const QString& Text);
 
     bool m_autoFilter = true;
     bool m_loading = false;
     // A control held a value that cannot become a condition.
     bool m_invalid = false;
+    // The detail panel of the page, loaded after the list opened.
+    std::function<void()> m_detail;
 };

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBox>
@@ -39,6 +40,17 @@ const char* const kFilterFixture[] = {
     "UPDATE OBJEKT SET SUCHCODE = 'ABC*', FBJAHR = 2024, FBART = '''' WHERE NUMMER = 'L1'",
     "UPDATE OBJEKT SET SUCHCODE = 'ABCX', FBJAHR = 2025, FBART = 'H' WHERE NUMMER = 'L2'",
     "UPDATE KUNDE SET ZAHLUNGSART = '1' WHERE NUMMER = 'K2'",
+    "INSERT INTO PLANLEISTUNG (ID, OBJEKT, KUNDE, LFDNR, BEZEICHNUNG, JAHRESMODUS, KEHRUNGPLAN) VALUES "
+    "(7902, 'L2', 'K2', 1, 'Ofen''s Rohr', 2, 'TFFFFFFFFFFF')",
+    "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG, STK, GM) VALUES (7902, 7902, 2026, 'K9', "
+    "'TFFFFFFFFFFF', 1, 30)",
+    "UPDATE KEHRBUCH SET AKTIVIERT = 'J'",
+    "DELETE FROM MANGEL",
+    "INSERT INTO MANGEL (ID, OBJEKT, NUMMER, ERLEDIGTID, STATUS, BEANSTANDUNG, WARNDATUM) VALUES "
+    "(7401, 'L1', 'M1', 7801, 2, 'J', '2026-01-01')",
+    "INSERT INTO MANGEL (ID, OBJEKT, NUMMER, ERLEDIGTID, STATUS, BEANSTANDUNG, WARNDATUM) VALUES "
+    "(7402, 'L2', 'M1', 7801, 7, 'J', '2026-01-01')",
+    "INSERT INTO MOBILECHANGES (ID, OBJEKT, DATUM, MSG, QUITTIERT) VALUES (300000005, 'L2', '2026-03-02', 'Neu', 'N')",
 };
 
 using Setter = std::function<void(TFRObjektListeFilter&)>;
@@ -211,8 +223,8 @@ TEST_F(ObjektListeFilterTest, ObjectPanelControlsBecomeConditions)
          "(((Select Anzahl FROM Get_AnzahlKehrungen(O.Objekt, :Jahr, NULL)) >= 4) AND ((Select Anzahl FROM "
          "Get_AnzahlKehrungen(O.Objekt, :Jahr, NULL)) <= 5))",
          ""},
-        {"sweeps none", text(&TFRObjektListeFilter::EDOAnzahl, "0"),
-         "((Select Anzahl FROM Get_AnzahlKehrungen(O.Objekt, :Jahr, NULL)) = 0)", "L2"},
+        {"sweeps one", text(&TFRObjektListeFilter::EDOAnzahl, "1"),
+         "((Select Anzahl FROM Get_AnzahlKehrungen(O.Objekt, :Jahr, NULL)) = 1)", "L2"},
         {"sweeps without digits", text(&TFRObjektListeFilter::EDOAnzahl, "x-y"), "", "-"},
     };
     for (const FilterCase& c : cases) run(c);
@@ -279,6 +291,76 @@ TEST_F(ObjektListeFilterTest, InspectionDiverseAndAppointmentPagesChooseTheirLis
     // The old appointments keep the employee in the year objects' column.
     EXPECT_EQ(conditions(), s("(O.TerminMitarbeiter='A')"));
     EXPECT_TRUE(dm->TAMaster->Active());
+}
+
+TEST_F(ObjektListeFilterTest, ServicesDefectsAndMobilePagesTestTheirSubqueries)
+{
+    const auto page = [](int index, Setter then) {
+        return [index, then](TFRObjektListeFilter& f) {
+            f.NavPanel->setCurrentIndex(index);
+            then(f);
+        };
+    };
+    const auto leistung = [page](Setter then) { return page(TFRObjektListeFilter::PageLeistung, then); };
+    const auto mangel = [page](Setter then) { return page(TFRObjektListeFilter::PageMangel, then); };
+    const auto mobil = [page](Setter then) {
+        return page(TFRObjektListeFilter::PageMobileVexa, [then](TFRObjektListeFilter& f) {
+            f.EDTVonDatum->setDate(QDate(2026, 3, 1));
+            f.EDTBisDatum->setDate(QDate(2026, 3, 5));
+            f.EDUser->addItem(s("MOBIL3"));
+            f.UserRanges << 3;
+            then(f);
+        });
+    };
+    const char* const s0 = "EXISTS (SELECT * FROM VW_Leistung L WHERE ((L.Jahr=:Jahr) AND (L.Objekt=O.Objekt)) ";
+    const QString mangelWo = s("EXISTS (SELECT * FROM Mangel M  WHERE ((M.Objekt=O.Objekt) AND ((M.ParteiID=OB.ParteiID) "
+                               "OR (M.ParteiID IS NULL AND OB.ParteiID IS NULL))) AND M.ErledigtID IS NOT NULL AND "
+                               "M.Behebungsdatum IS NULL AND M.Beanstandung='J' AND (M.Warndatum < 'now')");
+    const std::string mangelStatus7 = (mangelWo + s(" AND (M.Status<7 OR M.Status IS NULL))")).toStdString();
+    const std::string mangelStatus2 = (mangelWo + s(" AND (M.Status IN (2)))")).toStdString();
+    const std::string mangelKatalog =
+        (mangelWo + s(" AND (M.Status<7 OR M.Status IS NULL) AND M.Nummer='x''y')")).toStdString();
+    const std::string leer = std::string(s0) + " AND L.Aktiviert='J' )";
+    const std::string name = std::string(s0) + " AND L.Bezeichnung LIKE 'Ofen''s%' AND L.Aktiviert='J' )";
+    const std::string ohne = "NOT " + name;
+    const std::string tarif = std::string(s0) + " AND L.Tarif>='K9' AND L.Aktiviert='J' )";
+    const std::string anzahl = std::string(s0) + " AND f_GetAnzahlKehrungen(L.Kehrung)=1 AND L.Aktiviert='J' )";
+    const FilterCase cases[] = {
+        {"services none", leistung([](TFRObjektListeFilter&) {}), leer.c_str(), "L1,L2"},
+        {"services name with an apostrophe",
+         leistung([](TFRObjektListeFilter& f) { f.EDLBezeichnung->setText(s("Ofen's")); }), name.c_str(), "L2"},
+        {"objects without that service",
+         leistung([](TFRObjektListeFilter& f) {
+             f.EDLBezeichnung->setText(s("Ofen's"));
+             f.CBLOhne->setChecked(true);
+         }),
+         ohne.c_str(), "L1"},
+        {"services tariff from", leistung([](TFRObjektListeFilter& f) { f.EDVonTarif->setText(s("K9")); }),
+         tarif.c_str(), "L2"},
+        {"services one sweep", leistung([](TFRObjektListeFilter& f) { f.EDLAnzahl->setText(s("1")); }),
+         anzahl.c_str(), "L2"},
+        {"services GM not a number", leistung([](TFRObjektListeFilter& f) { f.EDLVonGM->setText(s("1' OR '1")); }),
+         "", "-"},
+        {"defects without a status box", mangel([](TFRObjektListeFilter&) {}), mangelStatus7.c_str(), "L1"},
+        {"defects of one status", mangel([](TFRObjektListeFilter& f) { f.CBMStatus.at(2)->setChecked(true); }),
+         mangelStatus2.c_str(), "L1"},
+        {"defect number with an apostrophe", mangel([](TFRObjektListeFilter& f) { f.EDMKatalog->setText(s("x'y")); }),
+         mangelKatalog.c_str(), ""},
+        {"mobile changes not acknowledged", mobil([](TFRObjektListeFilter&) {}),
+         "EXISTS (SELECT * FROM MobileChanges MC WHERE MC.Objekt=O.NUMMER AND MC.Datum>='01.03.2026' AND "
+         "MC.Datum<'06.03.2026' AND MC.Quittiert='N')",
+         "L1,L2"},
+        {"mobile changes of a user with range 3",
+         mobil([](TFRObjektListeFilter& f) { f.EDUser->setCurrentIndex(f.EDUser->count() - 1); }),
+         "EXISTS (SELECT * FROM MobileChanges MC WHERE MC.Objekt=O.NUMMER AND MC.Datum>='01.03.2026' AND "
+         "MC.Datum<'06.03.2026' AND MC.ID>300000000 AND MC.ID<400000000 AND MC.Quittiert='N')",
+         "L2"},
+        {"change log", mobil([](TFRObjektListeFilter& f) { f.RBMAlle->setChecked(true); }),
+         "EXISTS (SELECT * FROM LOG_ACTIVITIES LA WHERE LA.Objekt=O.NUMMER AND LA.Change_Time>='01.03.2026' AND "
+         "LA.Change_Time<'06.03.2026')",
+         ""},
+    };
+    for (const FilterCase& c : cases) run(c);
 }
 
 TEST_F(ObjektListeFilterTest, AutomaticFilteringOffLoadsNothingUntilSwitchedOn)
