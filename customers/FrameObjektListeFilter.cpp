@@ -64,8 +64,8 @@ TFRObjektListeFilter::TFRObjektListeFilter(TDMObjektListe* dm, QWidget* parent)
     page(buildTermin(), "NavPanTermin", QStringLiteral("Termine"));
     page(new QWidget, "NavPanAufgaben", QStringLiteral("Aufgaben"));
     page(buildLeistung(), "NavPanLeistung", QStringLiteral("Leistungen"));
-    page(new QWidget, "NavPanKessel", QStringLiteral("Feuerstätten"));
-    page(new QWidget, "NavPanMessung", QStringLiteral("Messungen"));
+    page(buildKessel(), "NavPanKessel", QStringLiteral("Feuerstätten"));
+    page(buildMessung(), "NavPanMessung", QStringLiteral("Messungen"));
     page(buildMangel(), "NavPanMangel", QStringLiteral("Mängel"));
     page(buildMobile(), "NavPanMobileVexa", QStringLiteral("MobileVexa"));
     page(buildFeuerbeschau(), "NavPanFeuerbeschau", QStringLiteral("Einteilung Feuerbeschau"));
@@ -415,6 +415,172 @@ QWidget* TFRObjektListeFilter::buildMobile()
     return w;
 }
 
+QButtonGroup* TFRObjektListeFilter::hdbGroup(QWidget* parent, QFormLayout* form, bool keinBer)
+{
+    auto* box = new QGroupBox(QStringLiteral("Übertragungsstatus HDB "), parent);
+    auto* v = new QVBoxLayout(box);
+    auto* group = new QButtonGroup(box);
+    const QStringList texte{QStringLiteral("Keine Auswahl"),      QStringLiteral("Nicht übertragen"),
+                            QStringLiteral("Vorbereitet"),        QStringLiteral("Korrekt übertragen"),
+                            QStringLiteral("GIS fehlt"),          QStringLiteral("Kein Ber."),
+                            QStringLiteral("Fehler bei der Übertragung")};
+    for (int i = 0; i < texte.size(); ++i) {
+        if (i == 5 && !keinBer) continue;
+        auto* rb = new QRadioButton(texte.at(i), box);
+        group->addButton(rb, i);
+        v->addWidget(rb);
+    }
+    group->button(0)->setChecked(true);
+    connect(group, &QButtonGroup::idClicked, this, [this] { ApplyFilter(); });
+    form->addRow(box);
+    return group;
+}
+
+QList<QCheckBox*> TFRObjektListeFilter::brennstoffBoxes(QWidget* parent, QFormLayout* form, const char* prefix)
+{
+    QList<QCheckBox*> boxes;
+    auto* row = new QHBoxLayout;
+    const QStringList texte{QStringLiteral("Öl"), QStringLiteral("Fest"), QStringLiteral("Gas"), QStringLiteral("?"),
+                            QStringLiteral("Frei")};
+    const QStringList namen{QStringLiteral("Oel"), QStringLiteral("Fest"), QStringLiteral("Gas"),
+                            QStringLiteral("Unbekannt"), QStringLiteral("Frei")};
+    for (int i = 0; i < texte.size(); ++i) {
+        auto* cb = new QCheckBox(texte.at(i), parent);
+        cb->setObjectName(QString::fromLatin1(prefix) + namen.at(i));
+        cb->setChecked(true);
+        connectReload(cb);
+        row->addWidget(cb);
+        boxes << cb;
+    }
+    form->addRow(row);
+    return boxes;
+}
+
+QWidget* TFRObjektListeFilter::buildKessel()
+{
+    auto* w = new QWidget;
+    auto* form = new QFormLayout(w);
+    RGKHdb = hdbGroup(w, form, true);
+    const auto tri = [&](const char* name, const QString& caption) {
+        QCheckBox* cb = triState(w, name, caption);
+        form->addRow(cb);
+        return cb;
+    };
+    const auto box = [&](const char* name, const QString& caption, QLineEdit* a = nullptr, QLineEdit* b = nullptr) {
+        auto* cb = new QCheckBox(caption, w);
+        cb->setObjectName(QString::fromLatin1(name));
+        connectReload(cb);
+        auto* row = new QHBoxLayout;
+        row->addWidget(cb);
+        for (QLineEdit* e : {a, b})
+            if (e) {
+                connectReload(e);
+                row->addWidget(e);
+            }
+        form->addRow(row);
+        return cb;
+    };
+    const auto edit = [&](const char* name, const char* preset) {
+        auto* e = new QLineEdit(QString::fromLatin1(preset), w);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+    CBKPruefpflichtig = tri("CBKPruefpflichtig", QStringLiteral("Prüfpflichtig"));
+    CBKPruefbar = tri("CBKPruefbar", QStringLiteral("Prüfbar"));
+    CBKEigen = tri("CBKEigen", QStringLiteral("Eigenprüfungen"));
+    CBKAnlNr = tri("CBKAnlNr", QStringLiteral("Mit Anl-Nr"));
+    CBKAlt = tri("CBKAlt", QStringLiteral("Alt"));
+    CBKAlt->setCheckState(Qt::Unchecked);
+    CBKBauartEO = tri("CBKBauartEO", QStringLiteral("EO"));
+    CBKBauartZH = tri("CBKBauartZH", QStringLiteral("ZH"));
+    EDKBaujahrVon = edit("EDKBaujahrVon", "1900");
+    EDKBaujahrBis = edit("EDKBaujahrBis", "2100");
+    CBKBaujahr = box("CBKBaujahr", QStringLiteral("Baujahr zwischen"), EDKBaujahrVon, EDKBaujahrBis);
+    EDKLeistungVon = edit("EDKLeistungVon", "0");
+    EDKLeistungBis = edit("EDKLeistungBis", "50");
+    CBKLeistung = box("CBKLeistung", QStringLiteral("Leistung zwischen"), EDKLeistungVon, EDKLeistungBis);
+    CBRaumluft = tri("CBRaumluft", QStringLiteral("Raumluftabhängig"));
+    CBKBrennstoff = brennstoffBoxes(w, form, "CBK");
+    EDBrennWert = new QComboBox(w);
+    EDBrennWert->setObjectName(QStringLiteral("EDBrennWert"));
+    EDBrennWert->addItems({QString(), QStringLiteral("Gebläse"), QStringLiteral("Atmosp."), QStringLiteral("Brennwert")});
+    connectReload(EDBrennWert);
+    form->addRow(QStringLiteral("Geb/Atm./BW:"), EDBrennWert);
+    const int jahr = DM ? DM->Arbeitsjahr() : QDate::currentDate().year();
+    EDKVonDatum = new QDateEdit(QDate(jahr, 1, 1), w);
+    EDKVonDatum->setObjectName(QStringLiteral("EDKVonDatum"));
+    EDKBisDatum = new QDateEdit(QDate(jahr, 12, 31), w);
+    EDKBisDatum->setObjectName(QStringLiteral("EDKBisDatum"));
+    CBKMessung = box("CBKMessung", QStringLiteral("Messung fällig:"));
+    CBKMessungGemacht = box("CBKMessungGemacht", QStringLiteral("Letzte Messung:"));
+    connectReload(EDKVonDatum);
+    connectReload(EDKBisDatum);
+    form->addRow(EDKVonDatum, EDKBisDatum);
+    EDKIntervall = edit("EDKIntervall", "12");
+    CBKIntervall = box("CBKIntervall", QStringLiteral("Messintervall"), EDKIntervall);
+    // The three measurement restrictions exclude each other; the boxes show what the chosen one needs.
+    const auto sichtbar = [this] {
+        const bool datum = CBKMessung->isChecked() || CBKMessungGemacht->isChecked();
+        EDKVonDatum->setVisible(datum);
+        EDKBisDatum->setVisible(datum);
+        EDKIntervall->setVisible(CBKIntervall->isChecked());
+    };
+    const auto exklusiv = [this, sichtbar](QCheckBox* an, const QList<QCheckBox*>& aus) {
+        connect(an, &QCheckBox::toggled, this, [this, an, aus, sichtbar](bool on) {
+            if (on) {
+                m_loading = true;
+                for (QCheckBox* cb : aus) cb->setChecked(false);
+                m_loading = false;
+            }
+            sichtbar();
+        });
+    };
+    exklusiv(CBKMessung, {CBKMessungGemacht, CBKIntervall});
+    exklusiv(CBKMessungGemacht, {CBKMessung, CBKIntervall});
+    exklusiv(CBKIntervall, {CBKMessung, CBKMessungGemacht});
+    sichtbar();
+    return w;
+}
+
+QWidget* TFRObjektListeFilter::buildMessung()
+{
+    auto* w = new QWidget;
+    auto* form = new QFormLayout(w);
+    RGMHdb = hdbGroup(w, form, false);
+    CBMMaengel = triState(w, "CBMMaengel", QStringLiteral("Mängel vorhanden"));
+    form->addRow(CBMMaengel);
+    const auto edit = [&](const char* name, const QString& caption) {
+        auto* e = new QLineEdit(w);
+        e->setObjectName(QString::fromLatin1(name));
+        connectReload(e);
+        form->addRow(caption, e);
+        return e;
+    };
+    EDMArt = edit("EDMArt", QStringLiteral("Art:"));
+    EDMAnlass = edit("EDMAnlass", QStringLiteral("Anlass:"));
+    CBMDatum = new QCheckBox(QStringLiteral("Nach Datum:"), w);
+    CBMDatum->setObjectName(QStringLiteral("CBMDatum"));
+    CBMDatum->setChecked(true);
+    connectReload(CBMDatum);
+    const int jahr = DM ? DM->Arbeitsjahr() : QDate::currentDate().year();
+    EDMVonDatum = new QDateEdit(QDate(jahr, 1, 1), w);
+    EDMVonDatum->setObjectName(QStringLiteral("EDMVonDatum"));
+    EDMBisDatum = new QDateEdit(QDate(jahr, 12, 31), w);
+    EDMBisDatum->setObjectName(QStringLiteral("EDMBisDatum"));
+    connectReload(EDMVonDatum);
+    connectReload(EDMBisDatum);
+    form->addRow(CBMDatum);
+    form->addRow(EDMVonDatum, EDMBisDatum);
+    CBMBrennstoff = brennstoffBoxes(w, form, "CBM");
+    CBMAnlNr = triState(w, "CBMAnlNr", QStringLiteral("Mit Anl-Nr"));
+    CBEPruefPf = triState(w, "CBEPruefPf", QStringLiteral("Prüfpflicht"));
+    CBEigenpruef = triState(w, "CBEigenpruef", QStringLiteral("Eigenprüfung"));
+    form->addRow(CBMAnlNr);
+    form->addRow(CBEPruefPf);
+    form->addRow(CBEigenpruef);
+    return w;
+}
+
 QWidget* TFRObjektListeFilter::buildDiverses()
 {
     auto* w = new QWidget;
@@ -539,6 +705,12 @@ void TFRObjektListeFilter::ApplyFilter()
             break;
         case PageMobileVexa:
             FilterMobile();
+            break;
+        case PageKessel:
+            FilterKessel();
+            break;
+        case PageMessung:
+            FilterMessung();
             break;
         default:
             break;
@@ -862,6 +1034,118 @@ void TFRObjektListeFilter::FilterMobile()
     DM->FLTMaster->AddCondition(QStringLiteral("EXISTS (SELECT * FROM MobileChanges MC WHERE MC.Objekt=O.NUMMER AND ") + c +
                                 u')');
     m_detail = [this, c] { DM->LoadDetail(QStringLiteral("MobileChanges"), c); };
+}
+
+namespace {
+
+QString triPart(QCheckBox* box, const char* ja, const char* nein)
+{
+    if (box->checkState() == Qt::Checked) return QString::fromUtf8(ja);
+    if (box->checkState() == Qt::Unchecked) return QString::fromUtf8(nein);
+    return {};
+}
+
+QString brennstoffPart(const QList<QCheckBox*>& boxes)
+{
+    static const char* const arten[] = {"Ö", "F", "G", "?", "-"};
+    QString part;
+    for (int i = 0; i < boxes.size(); ++i)
+        if (!boxes.at(i)->isChecked())
+            part += QStringLiteral(" AND (FT.BRENNSTOFFART<>'%1')").arg(QString::fromUtf8(arten[i]));
+    return part;
+}
+
+} // namespace
+
+void TFRObjektListeFilter::FilterKessel()
+{
+    QString f;
+    switch (RGKHdb->checkedId()) {
+    case 1: f += QStringLiteral(" AND (FT.HDBStatus IS NULL OR FT.HDBStatus=0)"); break;
+    case 2: f += QStringLiteral(" AND (FT.HDBStatus=1 OR FT.HDBStatus=4 OR FT.HDBStatus=5)"); break;
+    case 3: f += QStringLiteral(" AND (FT.HDBStatus=3)"); break;
+    case 4: f += QStringLiteral(" AND (FT.HDBStatus=6)"); break;
+    case 5: f += QStringLiteral(" AND (FT.HDBStatus=7)"); break;
+    case 6: f += QStringLiteral(" AND (FT.HDBStatus=2)"); break;
+    default: break;
+    }
+    f += triPart(CBKPruefpflichtig, " AND (FT.Pruefpflicht='J')", " AND (FT.Pruefpflicht='N')");
+    f += triPart(CBKPruefbar, " AND (FT.Pruefbar='J')", " AND (FT.Pruefbar='N')");
+    f += triPart(CBKEigen, " AND (FT.Eigenpruefung='J')", " AND (FT.Eigenpruefung='N')");
+    f += triPart(CBKAnlNr, " AND (FT.AnlNr IS NOT NULL)", " AND (FT.AnlNr IS NULL)");
+    f += triPart(CBKAlt, " AND (FT.Altanlage='J')", " AND (FT.Altanlage='N')");
+    f += triPart(CBKBauartEO, " AND (FT.W_BAUART='EO')", " AND (FT.W_BAUART<>'EO' OR FT.W_BAUART IS NULL)");
+    f += triPart(CBKBauartZH, " AND (FT.W_BAUART='ZH')", " AND (FT.W_BAUART<>'ZH' OR FT.W_BAUART IS NULL)");
+    const auto zahl = [this](QLineEdit* e) {
+        const QString t = e->text().trimmed();
+        if (!queries::isSqlNumber(t)) invalid();
+        return queries::isSqlNumber(t) ? t : QStringLiteral("0");
+    };
+    if (CBKBaujahr->isChecked())
+        f += QStringLiteral(" AND (FT.W_BAUJAHR>=%1 AND FT.W_BAUJAHR<=%2)").arg(zahl(EDKBaujahrVon), zahl(EDKBaujahrBis));
+    if (CBKLeistung->isChecked())
+        f += QStringLiteral(" AND (FT.NENNLEISTUNG_MAX>=%1 AND FT.NENNLEISTUNG_MAX<=%2)")
+                 .arg(zahl(EDKLeistungVon), zahl(EDKLeistungBis));
+    f += triPart(CBRaumluft, " AND (FT.LUFTVERBUND='RLA')", " AND (FT.LUFTVERBUND='RLUA')");
+    f += brennstoffPart(CBKBrennstoff);
+    static const char* const brenner[] = {"", " AND (FT.BRENNERTYP='G')", " AND (FT.BRENNERTYP='A')",
+                                          " AND (FT.BRENNERTYP='B')"};
+    if (EDBrennWert->currentIndex() > 0) f += QString::fromLatin1(brenner[EDBrennWert->currentIndex()]);
+    QString join;
+    const QString von = dayText(EDKVonDatum->date()), bis = dayText(EDKBisDatum->date());
+    if (CBKMessung->isChecked() || CBKMessungGemacht->isChecked() || CBKIntervall->isChecked())
+        join = QStringLiteral("Feuerstaette FT LEFT JOIN Aufgaben EV ON EV.termintyp=3 AND EV.Objekt=FT.Objekt AND "
+                              "FT.ID=EV.ReferenzID ");
+    if (CBKMessung->isChecked())
+        f += QStringLiteral(" AND EV.FaelligBis>='%1' AND EV.FaelligBis<='%2' ").arg(von, bis);
+    else if (CBKMessungGemacht->isChecked())
+        f += QStringLiteral(" AND EV.LETZTEDURCHFUEHRUNG>='%1' AND EV.LETZTEDURCHFUEHRUNG<='%2' ").arg(von, bis);
+    else if (CBKIntervall->isChecked())
+        f += QStringLiteral(" AND EV.Periode=") + zahl(EDKIntervall);
+    const QString from = join.isEmpty() ? QStringLiteral("Feuerstaette FT ") : join;
+    DM->FLTMaster->AddCondition(QStringLiteral("EXISTS (SELECT * FROM ") + from +
+                                QStringLiteral("WHERE (FT.Objekt=O.Objekt) ") + f + u')');
+    m_detail = [this, f, join] {
+        DM->LoadAnlagenDetail(false, QStringLiteral("SELECT * FROM Feuerstaette FT WHERE (FT.Objekt=:Nummer) ") + f,
+                              join);
+    };
+}
+
+void TFRObjektListeFilter::FilterMessung()
+{
+    QString e;
+    switch (RGMHdb->checkedId()) {
+    case 1: e += QStringLiteral(" AND (EM.HDBStatus IS NULL OR EM.HDBStatus=0)"); break;
+    case 2: e += QStringLiteral(" AND (EM.HDBStatus=1 OR EM.HDBStatus>=4)"); break;
+    case 3: e += QStringLiteral(" AND (EM.HDBStatus=3)"); break;
+    case 4: e += QStringLiteral(" AND (EM.HDBStatus=6)"); break;
+    case 6: e += QStringLiteral(" AND (EM.HDBStatus=2)"); break;
+    default: break;
+    }
+    e += triPart(CBMMaengel, " AND (EM.OK='N')", " AND (EM.OK='J')");
+    if (!EDMArt->text().isEmpty()) e += QStringLiteral(" AND (EM.Art=%1)").arg(queries::sqlQuoted(EDMArt->text()));
+    if (!EDMAnlass->text().isEmpty())
+        e += QStringLiteral(" AND (EM.Anlass=%1)").arg(queries::sqlQuoted(EDMAnlass->text()));
+    if (CBMDatum->isChecked())
+        e += QStringLiteral(" AND EM.Datum>='%1' AND EM.Datum<='%2' ")
+                 .arg(dayText(EDMVonDatum->date()), dayText(EDMBisDatum->date()));
+    const QString fuel = brennstoffPart(CBMBrennstoff);
+    QString join;
+    if (!fuel.isEmpty() || CBMAnlNr->checkState() != Qt::PartiallyChecked ||
+        CBEPruefPf->checkState() != Qt::PartiallyChecked || CBEigenpruef->checkState() != Qt::PartiallyChecked) {
+        join = QStringLiteral("Emission EM JOIN Feuerstaette FT ON FT.Objekt=EM.Objekt AND FT.Bezeichnung=EM.Feuerstaette ");
+        e += fuel;
+        e += triPart(CBMAnlNr, " AND (FT.AnlNr IS NOT NULL)", " AND (FT.AnlNr IS NULL)");
+        e += triPart(CBEPruefPf, " AND (FT.Pruefpflicht='J')", " AND (FT.Pruefpflicht='N')");
+        e += triPart(CBEigenpruef, " AND (FT.Eigenpruefung ='J')", " AND (FT.Eigenpruefung ='N')");
+    }
+    const QString from = join.isEmpty() ? QStringLiteral("Emission EM ") : join;
+    DM->FLTMaster->AddCondition(QStringLiteral("EXISTS (SELECT * FROM ") + from +
+                                QStringLiteral("WHERE (EM.Objekt=O.Objekt) ") + e + u')');
+    // The detail's own select joins the fireplace already.
+    m_detail = [this, e] {
+        DM->LoadAnlagenDetail(true, QStringLiteral("SELECT * FROM Emission EM WHERE (EM.Objekt=:Nummer) ") + e, QString());
+    };
 }
 
 bool TFRObjektListeFilter::AnzahlBereich(const QString& Text, QString& Von, QString& Bis)

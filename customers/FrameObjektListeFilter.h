@@ -12,6 +12,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QFormLayout;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
@@ -77,6 +78,8 @@ public:
     void FilterLeistung();
     void FilterMangel();
     void FilterMobile();
+    void FilterKessel();
+    void FilterMessung();
     // The services subquery of the services page up to the activity test, with "L.Objekt=O.Objekt".
     QString LeistungSubquery();
 
@@ -135,6 +138,45 @@ public:
     QComboBox* EDLMitarbeiter = nullptr;
     QCheckBox* CBLOhne = nullptr;
 
+    // "Feuerstätten": transfer state 0 "Keine Auswahl", 1 "Nicht übertragen", 2 "Vorbereitet",
+    // 3 "Korrekt übertragen", 4 "GIS fehlt", 5 "Kein Ber.", 6 "Fehler bei der Übertragung"
+    QButtonGroup* RGKHdb = nullptr;
+    QCheckBox* CBKPruefpflichtig = nullptr;
+    QCheckBox* CBKPruefbar = nullptr;
+    QCheckBox* CBKEigen = nullptr;
+    QCheckBox* CBKAnlNr = nullptr;
+    QCheckBox* CBKAlt = nullptr;
+    QCheckBox* CBKBauartEO = nullptr;
+    QCheckBox* CBKBauartZH = nullptr;
+    QCheckBox* CBKBaujahr = nullptr;
+    QLineEdit* EDKBaujahrVon = nullptr;
+    QLineEdit* EDKBaujahrBis = nullptr;
+    QCheckBox* CBKLeistung = nullptr;
+    QLineEdit* EDKLeistungVon = nullptr;
+    QLineEdit* EDKLeistungBis = nullptr;
+    QCheckBox* CBRaumluft = nullptr;
+    QList<QCheckBox*> CBKBrennstoff; // "Öl", "Fest", "Gas", "?", "Frei"
+    QComboBox* EDBrennWert = nullptr;
+    QCheckBox* CBKMessung = nullptr;
+    QCheckBox* CBKMessungGemacht = nullptr;
+    QDateEdit* EDKVonDatum = nullptr;
+    QDateEdit* EDKBisDatum = nullptr;
+    QCheckBox* CBKIntervall = nullptr;
+    QLineEdit* EDKIntervall = nullptr;
+
+    // "Messungen": transfer state as above without "Kein Ber." (5)
+    QButtonGroup* RGMHdb = nullptr;
+    QCheckBox* CBMMaengel = nullptr;
+    QLineEdit* EDMArt = nullptr;
+    QLineEdit* EDMAnlass = nullptr;
+    QCheckBox* CBMDatum = nullptr;
+    QDateEdit* EDMVonDatum = nullptr;
+    QDateEdit* EDMBisDatum = nullptr;
+    QList<QCheckBox*> CBMBrennstoff;
+    QCheckBox* CBMAnlNr = nullptr;
+    QCheckBox* CBEPruefPf = nullptr;
+    QCheckBox* CBEigenpruef = nullptr;
+
     // "Mängel"
     QCheckBox* CBMFeuerbeschau = nullptr;
     QCheckBox* CBMOffen = nullptr;
@@ -191,6 +233,10 @@ private:
     QWidget* buildLeistung();
     QWidget* buildMangel();
     QWidget* buildMobile();
+    QWidget* buildKessel();
+    QWidget* buildMessung();
+    QButtonGroup* hdbGroup(QWidget* parent, QFormLayout* form, bool keinBer);
+    QList<QCheckBox*> brennstoffBoxes(QWidget* parent, QFormLayout* form, const char* prefix);
     QWidget* buildDiverses();
     QWidget* buildObjektfilter();
     QCheckBox* triState(QWidget* parent, const char* name, const QString& caption);

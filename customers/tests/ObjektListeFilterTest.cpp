@@ -51,6 +51,14 @@ const char* const kFilterFixture[] = {
     "INSERT INTO MANGEL (ID, OBJEKT, NUMMER, ERLEDIGTID, STATUS, BEANSTANDUNG, WARNDATUM) VALUES "
     "(7402, 'L2', 'M1', 7801, 7, 'J', '2026-01-01')",
     "INSERT INTO MOBILECHANGES (ID, OBJEKT, DATUM, MSG, QUITTIERT) VALUES (300000005, 'L2', '2026-03-02', 'Neu', 'N')",
+    "UPDATE FEUERSTAETTE SET ALTANLAGE = 'N', BRENNSTOFFART = 'G', PRUEFPFLICHT = 'J' WHERE ID = 7951",
+    "INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, ALTANLAGE, BRENNSTOFFART, PRUEFPFLICHT) VALUES "
+    "(7952, 'L2', '1', 'N', 'Ö', 'N')",
+    "DELETE FROM EMISSION",
+    "INSERT INTO EMISSION (ID, OBJEKT, FEUERSTAETTE, DATUM, ART, OK) VALUES (7961, 'L1', '1', '2026-02-01', "
+    "'Abgas''s Messung', 'J')",
+    "INSERT INTO EMISSION (ID, OBJEKT, FEUERSTAETTE, DATUM, ART, OK) VALUES (7962, 'L2', '1', '2026-02-02', "
+    "'Normal', 'N')",
 };
 
 using Setter = std::function<void(TFRObjektListeFilter&)>;
@@ -359,6 +367,66 @@ TEST_F(ObjektListeFilterTest, ServicesDefectsAndMobilePagesTestTheirSubqueries)
          "EXISTS (SELECT * FROM LOG_ACTIVITIES LA WHERE LA.Objekt=O.NUMMER AND LA.Change_Time>='01.03.2026' AND "
          "LA.Change_Time<'06.03.2026')",
          ""},
+    };
+    for (const FilterCase& c : cases) run(c);
+}
+
+TEST_F(ObjektListeFilterTest, FireplaceAndMeasurementPagesTestTheAppliances)
+{
+    const auto kessel = [](Setter then) {
+        return [then](TFRObjektListeFilter& f) {
+            f.NavPanel->setCurrentIndex(TFRObjektListeFilter::PageKessel);
+            then(f);
+        };
+    };
+    const auto messung = [](Setter then) {
+        return [then](TFRObjektListeFilter& f) {
+            f.NavPanel->setCurrentIndex(TFRObjektListeFilter::PageMessung);
+            then(f);
+        };
+    };
+    const FilterCase cases[] = {
+        {"fireplaces preset leaves old ones out", kessel([](TFRObjektListeFilter&) {}),
+         "EXISTS (SELECT * FROM Feuerstaette FT WHERE (FT.Objekt=O.Objekt)  AND (FT.Altanlage='N'))", "L1,L2"},
+        {"fireplaces without gas", kessel([](TFRObjektListeFilter& f) { f.CBKBrennstoff.at(2)->setChecked(false); }),
+         "EXISTS (SELECT * FROM Feuerstaette FT WHERE (FT.Objekt=O.Objekt)  AND (FT.Altanlage='N') AND "
+         "(FT.BRENNSTOFFART<>'G'))",
+         "L2"},
+        {"fireplaces to be inspected",
+         kessel([](TFRObjektListeFilter& f) { f.CBKPruefpflichtig->setCheckState(Qt::Checked); }),
+         "EXISTS (SELECT * FROM Feuerstaette FT WHERE (FT.Objekt=O.Objekt)  AND (FT.Pruefpflicht='J') AND "
+         "(FT.Altanlage='N'))",
+         "L1"},
+        {"fireplaces with a measurement interval",
+         kessel([](TFRObjektListeFilter& f) { f.CBKIntervall->setChecked(true); }),
+         "EXISTS (SELECT * FROM Feuerstaette FT LEFT JOIN Aufgaben EV ON EV.termintyp=3 AND EV.Objekt=FT.Objekt AND "
+         "FT.ID=EV.ReferenzID WHERE (FT.Objekt=O.Objekt)  AND (FT.Altanlage='N') AND EV.Periode=12)",
+         ""},
+        {"fireplaces year of make not a number",
+         kessel([](TFRObjektListeFilter& f) {
+             f.CBKBaujahr->setChecked(true);
+             f.EDKBaujahrVon->setText(s("19x0"));
+         }),
+         "", "-"},
+        {"measurements of the year", messung([](TFRObjektListeFilter&) {}),
+         "EXISTS (SELECT * FROM Emission EM WHERE (EM.Objekt=O.Objekt)  AND EM.Datum>='01.01.2026' AND "
+         "EM.Datum<='31.12.2026' )",
+         "L1,L2"},
+        {"measurement kind with an apostrophe",
+         messung([](TFRObjektListeFilter& f) { f.EDMArt->setText(s("Abgas's Messung")); }),
+         "EXISTS (SELECT * FROM Emission EM WHERE (EM.Objekt=O.Objekt)  AND (EM.Art='Abgas''s Messung') AND "
+         "EM.Datum>='01.01.2026' AND EM.Datum<='31.12.2026' )",
+         "L1"},
+        {"measurements with defects", messung([](TFRObjektListeFilter& f) { f.CBMMaengel->setCheckState(Qt::Checked); }),
+         "EXISTS (SELECT * FROM Emission EM WHERE (EM.Objekt=O.Objekt)  AND (EM.OK='N') AND EM.Datum>='01.01.2026' AND "
+         "EM.Datum<='31.12.2026' )",
+         "L2"},
+        {"measurements without gas join the fireplace",
+         messung([](TFRObjektListeFilter& f) { f.CBMBrennstoff.at(2)->setChecked(false); }),
+         "EXISTS (SELECT * FROM Emission EM JOIN Feuerstaette FT ON FT.Objekt=EM.Objekt AND "
+         "FT.Bezeichnung=EM.Feuerstaette WHERE (EM.Objekt=O.Objekt)  AND EM.Datum>='01.01.2026' AND "
+         "EM.Datum<='31.12.2026'  AND (FT.BRENNSTOFFART<>'G'))",
+         "L2"},
     };
     for (const FilterCase& c : cases) run(c);
 }
