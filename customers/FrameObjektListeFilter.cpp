@@ -69,7 +69,7 @@ TFRObjektListeFilter::TFRObjektListeFilter(TDMObjektListe* dm, QWidget* parent)
     page(buildMangel(), "NavPanMangel", QStringLiteral("Mängel"));
     page(buildMobile(), "NavPanMobileVexa", QStringLiteral("MobileVexa"));
     page(buildFeuerbeschau(), "NavPanFeuerbeschau", QStringLiteral("Einteilung Feuerbeschau"));
-    page(new QWidget, "NavPanRoute", QStringLiteral("Routenplanung"));
+    page(buildRoute(), "NavPanRoute", QStringLiteral("Routenplanung"));
     page(buildDiverses(), "NavPanDiverses", QStringLiteral("Diverse Listen"));
     connect(NavPanel, &QToolBox::currentChanged, this, [this] { ApplyFilter(); });
 
@@ -581,6 +581,33 @@ QWidget* TFRObjektListeFilter::buildMessung()
     return w;
 }
 
+QWidget* TFRObjektListeFilter::buildRoute()
+{
+    auto* w = new QWidget;
+    auto* form = new QFormLayout(w);
+    EDRFirma = new QLineEdit(w);
+    EDRFirma->setObjectName(QStringLiteral("EDRFirma"));
+    connectReload(EDRFirma);
+    form->addRow(QStringLiteral("Firma:"), EDRFirma);
+    QStringList mitarbeiter;
+    if (DM) DM->FillMitarbeiter(mitarbeiter);
+    EDRMitarbeiter = new QComboBox(w);
+    EDRMitarbeiter->setObjectName(QStringLiteral("EDRMitarbeiter"));
+    EDRMitarbeiter->addItem(QString());
+    EDRMitarbeiter->addItems(mitarbeiter);
+    connectReload(EDRMitarbeiter);
+    form->addRow(QStringLiteral("Mitarbeiter:"), EDRMitarbeiter);
+    EDLAnzahl1 = new QLineEdit(w);
+    EDLAnzahl1->setObjectName(QStringLiteral("EDLAnzahl1"));
+    connectReload(EDLAnzahl1);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Leistungsfilter: Nur"), w));
+    row->addWidget(EDLAnzahl1);
+    row->addWidget(new QLabel(QStringLiteral("Kehrungen"), w));
+    form->addRow(row);
+    return w;
+}
+
 QWidget* TFRObjektListeFilter::buildDiverses()
 {
     auto* w = new QWidget;
@@ -708,6 +735,9 @@ void TFRObjektListeFilter::ApplyFilter()
             break;
         case PageKessel:
             FilterKessel();
+            break;
+        case PageRoute:
+            FilterRoute();
             break;
         case PageMessung:
             FilterMessung();
@@ -957,6 +987,23 @@ void TFRObjektListeFilter::FilterLeistung()
     if (!EDLMitarbeiter->currentText().isEmpty()) mitarbeiter(EDLMitarbeiter->currentText().left(1), 0);
     m_detail = [this, detail] {
         QString d = detail;
+        d.replace(QStringLiteral("L.Objekt=O.Objekt"), QStringLiteral("L.Objekt=:Nummer"));
+        DM->SetLeistungSQL(d);
+    };
+}
+
+void TFRObjektListeFilter::FilterRoute()
+{
+    TZPFilter* f = DM->FLTMaster;
+    const QString firma = wholeNumber(EDRFirma->text());
+    if (firma.isEmpty() && !EDRFirma->text().trimmed().isEmpty()) invalid();
+    f->SetEqualCondition(col("FIRMA"), firma);
+    if (!EDRMitarbeiter->currentText().isEmpty()) mitarbeiter(EDRMitarbeiter->currentText().left(1), 0);
+    const QString s =
+        QStringLiteral("SELECT * FROM VW_Leistung L WHERE ((L.Jahr=:Jahr) AND (L.Objekt=O.Objekt)) ") + anzahlKehrungen(EDLAnzahl1->text());
+    if (!EDLAnzahl1->text().trimmed().isEmpty()) f->AddCondition(QStringLiteral("EXISTS (") + s + u')');
+    m_detail = [this, s] {
+        QString d = s;
         d.replace(QStringLiteral("L.Objekt=O.Objekt"), QStringLiteral("L.Objekt=:Nummer"));
         DM->SetLeistungSQL(d);
     };

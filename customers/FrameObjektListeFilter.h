@@ -79,6 +79,7 @@ public:
     void FilterMangel();
     void FilterMobile();
     void FilterKessel();
+    void FilterRoute();
     void FilterMessung();
     // The services subquery of the services page up to the activity test, with "L.Objekt=O.Objekt".
     QString LeistungSubquery();
@@ -177,6 +178,11 @@ public:
     QCheckBox* CBEPruefPf = nullptr;
     QCheckBox* CBEigenpruef = nullptr;
 
+    // "Routenplanung"
+    QLineEdit* EDRFirma = nullptr;
+    QComboBox* EDRMitarbeiter = nullptr;
+    QLineEdit* EDLAnzahl1 = nullptr;
+
     // "Mängel"
     QCheckBox* CBMFeuerbeschau = nullptr;
     QCheckBox* CBMOffen = nullptr;
@@ -234,6 +240,7 @@ private:
     QWidget* buildMangel();
     QWidget* buildMobile();
     QWidget* buildKessel();
+    QWidget* buildRoute();
     QWidget* buildMessung();
     QButtonGroup* hdbGroup(QWidget* parent, QFormLayout* form, bool keinBer);
     QList<QCheckBox*> brennstoffBoxes(QWidget* parent, QFormLayout* form, const char* prefix);

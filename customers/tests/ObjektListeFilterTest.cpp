@@ -333,7 +333,13 @@ TEST_F(ObjektListeFilterTest, ServicesDefectsAndMobilePagesTestTheirSubqueries)
     const std::string ohne = "NOT " + name;
     const std::string tarif = std::string(s0) + " AND L.Tarif>='K9' AND L.Aktiviert='J' )";
     const std::string anzahl = std::string(s0) + " AND f_GetAnzahlKehrungen(L.Kehrung)=1 AND L.Aktiviert='J' )";
+    const auto route = [page](Setter then) { return page(TFRObjektListeFilter::PageRoute, then); };
+    const std::string routeAnzahl = std::string(s0) + " AND f_GetAnzahlKehrungen(L.Kehrung)=1)";
     const FilterCase cases[] = {
+        {"route planning firm", route([](TFRObjektListeFilter& f) { f.EDRFirma->setText(s("2")); }), "(O.FIRMA='2')",
+         "L2"},
+        {"route planning services with one sweep", route([](TFRObjektListeFilter& f) { f.EDLAnzahl1->setText(s("1")); }),
+         routeAnzahl.c_str(), "L2"},
         {"services none", leistung([](TFRObjektListeFilter&) {}), leer.c_str(), "L1,L2"},
         {"services name with an apostrophe",
          leistung([](TFRObjektListeFilter& f) { f.EDLBezeichnung->setText(s("Ofen's")); }), name.c_str(), "L2"},
