@@ -7,6 +7,7 @@
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPFilter.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,7 +63,7 @@ TFRObjektListeFilter::TFRObjektListeFilter(TDMObjektListe* dm, QWidget* parent)
     };
     page(buildAllgemein(), "NavPanAllgemein", QStringLiteral("Allgemein"));
     page(buildTermin(), "NavPanTermin", QStringLiteral("Termine"));
-    page(new QWidget, "NavPanAufgaben", QStringLiteral("Aufgaben"));
+    page(buildAufgaben(), "NavPanAufgaben", QStringLiteral("Aufgaben"));
     page(buildLeistung(), "NavPanLeistung", QStringLiteral("Leistungen"));
     page(buildKessel(), "NavPanKessel", QStringLiteral("Feuerstätten"));
     page(buildMessung(), "NavPanMessung", QStringLiteral("Messungen"));
@@ -608,6 +609,213 @@ QWidget* TFRObjektListeFilter::buildRoute()
     return w;
 }
 
+QWidget* TFRObjektListeFilter::buildAufgaben()
+{
+    auto* w = new QWidget;
+    auto* form = new QFormLayout(w);
+    auto* art = new QButtonGroup(w);
+    const auto radio = [&](const char* name, const QString& caption) {
+        auto* rb = new QRadioButton(caption, w);
+        rb->setObjectName(QString::fromLatin1(name));
+        art->addButton(rb);
+        form->addRow(rb);
+        return rb;
+    };
+    RBAufgaben = radio("RBAufgaben", QStringLiteral("Fällige Aufgaben"));
+    RBAufgabenPlus = radio("RBAufgabenPlus", QStringLiteral("Fällig+nicht geplant"));
+    RBFixtermine = radio("RBFixtermine", QStringLiteral("Termine"));
+    RBDurchgefuehrte = radio("RBDurchgefuehrte", QStringLiteral("Durchgeführte"));
+    RBAufgaben->setChecked(true);
+    const auto box = [&](const char* name, const QString& caption) {
+        auto* cb = new QCheckBox(caption, w);
+        cb->setObjectName(QString::fromLatin1(name));
+        return cb;
+    };
+    CBOhneSonder = box("CBOhneSonder", QStringLiteral("Nur Objekte OHNE entspr. Aufgabe"));
+    form->addRow(CBOhneSonder);
+    EDSPeriode = new QLineEdit(w);
+    EDSPeriode->setObjectName(QStringLiteral("EDSPeriode"));
+    form->addRow(QStringLiteral("Periode:"), EDSPeriode);
+    QStringList mitarbeiter;
+    if (DM) DM->FillMitarbeiter(mitarbeiter);
+    EDSMitarbeiter = new QComboBox(w);
+    EDSMitarbeiter->setObjectName(QStringLiteral("EDSMitarbeiter"));
+    EDSMitarbeiter->addItem(QString());
+    EDSMitarbeiter->addItems(mitarbeiter);
+    form->addRow(QStringLiteral("Mitarbeiter: "), EDSMitarbeiter);
+    const int jahr = DM ? DM->Arbeitsjahr() : QDate::currentDate().year();
+    CBSonderAbDat = box("CBSonderAbDat", QStringLiteral("Von Fälligkeit:"));
+    EDSonderAbDatum = new QDateEdit(QDate(jahr, 1, 1), w);
+    EDSonderAbDatum->setObjectName(QStringLiteral("EDSonderAbDatum"));
+    CBSonderBisDat = box("CBSonderBisDat", QStringLiteral("Bis Fälligkeit:"));
+    CBSonderBisDat->setChecked(true);
+    EDSonderBisDatum = new QDateEdit(QDate(jahr, 12, 31), w);
+    EDSonderBisDatum->setObjectName(QStringLiteral("EDSonderBisDatum"));
+    form->addRow(CBSonderAbDat, EDSonderAbDatum);
+    form->addRow(CBSonderBisDat, EDSonderBisDatum);
+    PanTStatus = new QWidget(w);
+    auto* tv = new QHBoxLayout(PanTStatus);
+    auto* tgroup = new QButtonGroup(PanTStatus);
+    RBTAlle = new QRadioButton(QStringLiteral("Alle"), PanTStatus);
+    RBTOffen = new QRadioButton(QStringLiteral("Noch offen"), PanTStatus);
+    RBTGemacht = new QRadioButton(QStringLiteral("Gemacht"), PanTStatus);
+    for (QRadioButton* rb : {RBTAlle, RBTOffen, RBTGemacht}) {
+        tgroup->addButton(rb);
+        tv->addWidget(rb);
+    }
+    RBTAlle->setChecked(true);
+    form->addRow(PanTStatus);
+    EDSBezeichnung = new QLineEdit(w);
+    EDSBezeichnung->setObjectName(QStringLiteral("EDSBezeichnung"));
+    form->addRow(QStringLiteral("Bezeichnung:"), EDSBezeichnung);
+    CBAMangel = triState(w, "CBAMangel", QStringLiteral("Überprüfungen mit/ohne Mängel"));
+    form->addRow(CBAMangel);
+    CBOhneTermin = box("CBOhneTermin", QStringLiteral("Ohne Termin"));
+    CBOhneTermin->setChecked(true);
+    CBMitTermin = box("CBMitTermin", QStringLiteral("Mit Termin"));
+    form->addRow(CBOhneTermin);
+    form->addRow(CBMitTermin);
+
+    // One handler for every control of the page; the changes it makes itself do not run it again.
+    const auto change = [this] {
+        if (m_inAufgabenChange) return;
+        m_inAufgabenChange = true;
+        AufgabenChange();
+        m_inAufgabenChange = false;
+        ApplyFilter();
+    };
+    connect(art, &QButtonGroup::buttonClicked, this, [this, change](QAbstractButton* b) {
+        if (!m_inAufgabenChange) {
+            m_inAufgabenChange = true;
+            const QSignalBlocker block(CBSonderAbDat);
+            CBSonderAbDat->setChecked(b == RBDurchgefuehrte || b == RBFixtermine);
+            m_inAufgabenChange = false;
+        }
+        change();
+    });
+    connect(tgroup, &QButtonGroup::buttonClicked, this, change);
+    for (QCheckBox* cb : {CBOhneSonder, CBSonderAbDat, CBSonderBisDat, CBAMangel})
+        connect(cb, &QCheckBox::stateChanged, this, change);
+    connect(CBOhneTermin, &QCheckBox::toggled, this, [this, change](bool on) {
+        if (on && !m_inAufgabenChange) {
+            const QSignalBlocker block(CBMitTermin);
+            CBMitTermin->setChecked(false);
+        }
+        change();
+    });
+    connect(CBMitTermin, &QCheckBox::toggled, this, [this, change](bool on) {
+        if (on && !m_inAufgabenChange) {
+            const QSignalBlocker block(CBOhneTermin);
+            CBOhneTermin->setChecked(false);
+        }
+        change();
+    });
+    connect(EDSMitarbeiter, &QComboBox::currentTextChanged, this, change);
+    for (QLineEdit* e : {EDSPeriode, EDSBezeichnung}) connect(e, &QLineEdit::editingFinished, this, change);
+    for (QDateEdit* d : {EDSonderAbDatum, EDSonderBisDatum}) connect(d, &QDateEdit::dateChanged, this, change);
+    AufgabenChange();
+    return w;
+}
+
+void TFRObjektListeFilter::AufgabenChange()
+{
+    const bool plus = RBAufgabenPlus->isChecked();
+    const bool faellig = RBAufgaben->isChecked();
+    const bool durch = RBDurchgefuehrte->isChecked();
+    CBSonderAbDat->setVisible(!plus);
+    EDSonderAbDatum->setVisible(!plus);
+    EDSMitarbeiter->setVisible(!plus);
+    EDSBezeichnung->setVisible(!plus);
+    CBOhneSonder->setVisible(!plus);
+    CBOhneTermin->setVisible(faellig || plus);
+    CBMitTermin->setVisible(plus);
+    EDSPeriode->setVisible(faellig || plus);
+    CBAMangel->setVisible(durch);
+    PanTStatus->setVisible(RBFixtermine->isChecked());
+    CBAMangel->setText(CBAMangel->checkState() == Qt::PartiallyChecked ? QStringLiteral("Überprüfungen mit/ohne Mängel")
+                       : CBAMangel->isChecked()                        ? QStringLiteral("Nur Überprüfungen mit Mängel")
+                                                                       : QStringLiteral("Nur Überprüfungen ohne Mängel"));
+    CBSonderAbDat->setText(faellig ? QStringLiteral("Von Fälligkeit:") : QStringLiteral("Von Datum:"));
+    CBSonderBisDat->setText(faellig ? QStringLiteral("Bis Fälligkeit:") : QStringLiteral("Bis Datum:"));
+}
+
+void TFRObjektListeFilter::aufgabenDatum(QString& Von, QString& Bis) const
+{
+    const QString format = QStringLiteral("dd.MM.yyyy hh:mm:ss");
+    Von = CBSonderAbDat->isChecked() ? QDateTime(EDSonderAbDatum->date(), QTime(0, 0)).toString(format)
+                                     : QStringLiteral("01.01.1800 00:00:00");
+    // 0.999 of a day after the to date.
+    Bis = CBSonderBisDat->isChecked() ? QDateTime(EDSonderBisDatum->date(), QTime(23, 58, 33)).toString(format)
+                                      : QStringLiteral("01.01.2500 00:00:00");
+}
+
+void TFRObjektListeFilter::FilterAufgaben()
+{
+    TZPFilter* f = DM->FLTMaster;
+    const bool plus = RBAufgabenPlus->isChecked();
+    const bool faellig = RBAufgaben->isChecked();
+    const bool durch = RBDurchgefuehrte->isChecked();
+    const QString periodeText = EDSPeriode->text().trimmed();
+    if (!periodeText.isEmpty() && wholeNumber(periodeText).isEmpty()) invalid();
+    if (!plus && (faellig) && !periodeText.isEmpty()) f->SetEqualCondition(QStringLiteral("A.PERIODE"), wholeNumber(periodeText));
+    if (!plus && !EDSMitarbeiter->currentText().isEmpty())
+        f->SetEqualCondition(QStringLiteral("A.MITARBEITER"), EDSMitarbeiter->currentText().left(1));
+    if (!plus && (CBSonderAbDat->isChecked() || CBSonderBisDat->isChecked())) {
+        QString von, bis;
+        aufgabenDatum(von, bis);
+        f->SetRangeCondition(faellig ? QStringLiteral("A.FAELLIGBIS") : QStringLiteral("A.DATUM"), von, bis);
+    }
+    if (RBFixtermine->isChecked()) {
+        if (RBTOffen->isChecked()) f->AddNamedCondition(QStringLiteral("A.ERLEDIGTID"), QStringLiteral("(A.ERLEDIGTID IS NULL)"));
+        if (RBTGemacht->isChecked())
+            f->AddNamedCondition(QStringLiteral("A.ERLEDIGTID"), QStringLiteral("(A.ERLEDIGTID IS NOT NULL)"));
+    }
+    if (!plus) f->SetEqualCondition(QStringLiteral("A.BEZEICHNUNG"), EDSBezeichnung->text());
+    if (durch)
+        triCondition(CBAMangel, QStringLiteral("MAENGEL"),
+                     QStringLiteral("(EXISTS (SELECT * FROM Mangel M WHERE M.ErledigtID=A.ID))"),
+                     QStringLiteral("(NOT EXISTS (SELECT * FROM Mangel M WHERE M.ErledigtID=A.ID))"));
+    if (plus) {
+        if (CBOhneTermin->isChecked())
+            f->AddNamedCondition(QStringLiteral("TX.DATUM"), QStringLiteral("(TX.Datum IS NULL)"));
+        else if (CBMitTermin->isChecked())
+            f->AddNamedCondition(QStringLiteral("TX.DATUM"), QStringLiteral("(TX.Datum IS NOT NULL)"));
+    } else if (faellig && CBOhneTermin->isChecked()) {
+        f->AddNamedCondition(QStringLiteral("A.NAECHSTERTERMIN"),
+                             QStringLiteral("(A.NaechsterTermin IS NULL OR A.NaechsterTermin<'now')"));
+    }
+}
+
+void TFRObjektListeFilter::FilterNichtAufgaben()
+{
+    const bool faellig = RBAufgaben->isChecked();
+    const bool durch = RBDurchgefuehrte->isChecked();
+    const QString tabelle = faellig ? QStringLiteral("AUFGABEN") : durch ? QStringLiteral("VW_TERMINERLEDIGT")
+                                                                         : QStringLiteral("VW_TERMIN");
+    QString s = QStringLiteral("SELECT A.ID FROM ") + tabelle + QStringLiteral(" A ");
+    if (durch && CBAMangel->checkState() == Qt::Checked) s += QStringLiteral("JOIN Mangel M ON M.ErledigtID=A.ID ");
+    s += QStringLiteral("WHERE A.Objekt=O.Objekt AND A.Termintyp<>1");
+    if (Listentyp() > 0)
+        s += QStringLiteral(" AND ((A.ParteiID=OB.ParteiID) OR (A.ParteiID IS NULL AND OB.ParteiID IS NULL))");
+    const QString periodeText = EDSPeriode->text().trimmed();
+    const QString periode = wholeNumber(periodeText);
+    if (!periodeText.isEmpty() && periode.isEmpty()) invalid();
+    if (faellig && !periode.isEmpty()) s += QStringLiteral(" AND A.PERIODE=") + periode;
+    if (!EDSMitarbeiter->currentText().isEmpty())
+        s += QStringLiteral(" AND (A.MITARBEITER=%1)").arg(queries::sqlQuoted(EDSMitarbeiter->currentText().left(1)));
+    if (CBSonderAbDat->isChecked() || CBSonderBisDat->isChecked()) {
+        QString von, bis;
+        aufgabenDatum(von, bis);
+        const QString spalte = faellig ? QStringLiteral("A.FAELLIGBIS") : QStringLiteral("A.DATUM");
+        s += QStringLiteral(" AND (%1>='%2' AND %1<'%3')").arg(spalte, von, bis);
+    }
+    if (!EDSBezeichnung->text().isEmpty())
+        s += QStringLiteral(" AND (A.BEZEICHNUNG = %1)").arg(queries::sqlQuoted(EDSBezeichnung->text()));
+    if (durch && CBAMangel->checkState() == Qt::Unchecked)
+        s += QStringLiteral(" AND NOT EXISTS (SELECT * FROM Mangel M WHERE M.ErledigtID=A.ID) ");
+    DM->FLTMaster->AddCondition(QStringLiteral("NOT EXISTS (") + s + u')');
+}
+
 QWidget* TFRObjektListeFilter::buildDiverses()
 {
     auto* w = new QWidget;
@@ -647,6 +855,11 @@ QWidget* TFRObjektListeFilter::buildObjektfilter()
     EDOObjekttyp = edit("EDOObjekttyp", QStringLiteral("Objekttyp:"));
     EDKehrtag = edit("EDKehrtag", QStringLiteral("Wunschtag:"),
                      QStringLiteral("1=Montag, 2=Dienstag, ..., 0=KEIN Wunschtag, 9=Irgendein Wunschtag"));
+    EDOStrasse = new QComboBox(box);
+    EDOStrasse->setObjectName(QStringLiteral("EDOStrasse"));
+    EDOStrasse->addItem(QString());
+    connectReload(EDOStrasse);
+    form->addRow(QStringLiteral("Straße:"), EDOStrasse);
     EDOGebiet = edit("EDOGebiet", QStringLiteral("Gebiet:"));
     EDOSuchcode = edit("EDOSuchcode", QStringLiteral("Suchcode:"),
                        QStringLiteral("_= Platzhalter für 1 Zeichen, *=Platzhalter für beliebige Zeichen"));
@@ -689,6 +902,12 @@ QString TFRObjektListeFilter::Section() const
         return ZeitraumVon().year() == DM->Arbeitsjahr() ? QStringLiteral("Termine") : QStringLiteral("AlteTermine");
     case PageMangel:
         return QStringLiteral("Mangel");
+    case PageAufgaben:
+        if (!RBAufgabenPlus->isChecked() && CBOhneSonder->isChecked()) return QStringLiteral("NichtAufgaben");
+        if (RBAufgabenPlus->isChecked()) return QStringLiteral("FaelligUndNichtGeplant");
+        if (RBFixtermine->isChecked()) return QStringLiteral("AufgabenTermine");
+        if (RBDurchgefuehrte->isChecked()) return QStringLiteral("AufgabenErledigt");
+        return QStringLiteral("Aufgaben");
     case PageFeuerbeschau:
         return QStringLiteral("Feuerbeschau");
     case PageDiverses:
@@ -739,6 +958,12 @@ void TFRObjektListeFilter::ApplyFilter()
         case PageRoute:
             FilterRoute();
             break;
+        case PageAufgaben:
+            if (!RBAufgabenPlus->isChecked() && CBOhneSonder->isChecked())
+                FilterNichtAufgaben();
+            else
+                FilterAufgaben();
+            break;
         case PageMessung:
             FilterMessung();
             break;
@@ -782,10 +1007,16 @@ void TFRObjektListeFilter::SetParams()
         set("BISDAT", QDateTime(ZeitraumBis(), QTime(0, 0)));
         set("ERLEDIGTTYP", 0);
     }
+    if (NavPanel->currentIndex() == PageAufgaben) {
+        set("BISDAT", QDateTime(EDSonderBisDatum->date(), QTime(0, 0)));
+        const QString periode = EDSPeriode->text().trimmed();
+        set("PERIODE", periode.isEmpty() ? QVariant() : QVariant(periode.toInt()));
+    } else {
+        set("PERIODE", QVariant());
+    }
     set("JAHR", DM->Arbeitsjahr());
     set("LISTENTYP", Listentyp());
     set("TETYP", QVariant());
-    set("PERIODE", QVariant());
     DM->ListenTyp = Listentyp();
 }
 
@@ -1245,6 +1476,21 @@ void TFRObjektListeFilter::FilterObjekt()
             invalid();
         else
             f->SetEqualCondition(QStringLiteral("O.WUNSCHTAG"), tag);
+    }
+    const QVariant adresse = EDOStrasse->currentData();
+    if (EDOStrasse->currentIndex() > 0 && !adresse.isNull()) {
+        const int page = NavPanel->currentIndex();
+        QString spalte = QStringLiteral("ADRESSEID");
+        if (page == PageMangel)
+            spalte = QStringLiteral("PO.ADRESSE");
+        else if (page == PageAufgaben)
+            spalte = (CBOhneSonder->isChecked() && !RBAufgabenPlus->isChecked()) ||
+                             (RBAufgabenPlus->isChecked() && Listentyp() == 0)
+                         ? QStringLiteral("O.AID")
+                         : QStringLiteral("AO.ID");
+        else
+            spalte = col("ADRESSEID");
+        f->SetEqualCondition(spalte, QString::number(adresse.toLongLong()));
     }
     f->SetEqualCondition(col("GEBIET"), EDOGebiet->text());
 

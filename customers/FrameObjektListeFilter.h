@@ -80,6 +80,11 @@ public:
     void FilterMobile();
     void FilterKessel();
     void FilterRoute();
+    void FilterAufgaben();
+    // Objects without a task of the chosen kind ("Nur Objekte OHNE entspr. Aufgabe").
+    void FilterNichtAufgaben();
+    // Visibility and captions of the tasks page after a change there.
+    void AufgabenChange();
     void FilterMessung();
     // The services subquery of the services page up to the activity test, with "L.Objekt=O.Objekt".
     QString LeistungSubquery();
@@ -178,6 +183,30 @@ public:
     QCheckBox* CBEPruefPf = nullptr;
     QCheckBox* CBEigenpruef = nullptr;
 
+    // "Aufgaben"
+    QRadioButton* RBAufgaben = nullptr;
+    QRadioButton* RBAufgabenPlus = nullptr;
+    QRadioButton* RBFixtermine = nullptr;
+    QRadioButton* RBDurchgefuehrte = nullptr;
+    QCheckBox* CBOhneSonder = nullptr;
+    QLineEdit* EDSPeriode = nullptr;
+    QComboBox* EDSMitarbeiter = nullptr;
+    QCheckBox* CBSonderAbDat = nullptr;
+    QDateEdit* EDSonderAbDatum = nullptr;
+    QCheckBox* CBSonderBisDat = nullptr;
+    QDateEdit* EDSonderBisDatum = nullptr;
+    QWidget* PanTStatus = nullptr;
+    QRadioButton* RBTAlle = nullptr;
+    QRadioButton* RBTOffen = nullptr;
+    QRadioButton* RBTGemacht = nullptr;
+    QLineEdit* EDSBezeichnung = nullptr;
+    QCheckBox* CBAMangel = nullptr;
+    QCheckBox* CBOhneTermin = nullptr;
+    QCheckBox* CBMitTermin = nullptr;
+
+    // "Objektfilter": the street with its address key as item data
+    QComboBox* EDOStrasse = nullptr;
+
     // "Routenplanung"
     QLineEdit* EDRFirma = nullptr;
     QComboBox* EDRMitarbeiter = nullptr;
@@ -241,6 +270,9 @@ private:
     QWidget* buildMobile();
     QWidget* buildKessel();
     QWidget* buildRoute();
+    QWidget* buildAufgaben();
+    // The from and to texts of the tasks page's date range.
+    void aufgabenDatum(QString& Von, QString& Bis) const;
     QWidget* buildMessung();
     QButtonGroup* hdbGroup(QWidget* parent, QFormLayout* form, bool keinBer);
     QList<QCheckBox*> brennstoffBoxes(QWidget* parent, QFormLayout* form, const char* prefix);
@@ -262,6 +294,7 @@ private:
     bool m_loading = false;
     // A control held a value that cannot become a condition.
     bool m_invalid = false;
+    bool m_inAufgabenChange = false;
     // The detail panel of the page, loaded after the list opened.
     std::function<void()> m_detail;
 };

@@ -437,6 +437,65 @@ TEST_F(ObjektListeFilterTest, FireplaceAndMeasurementPagesTestTheAppliances)
     for (const FilterCase& c : cases) run(c);
 }
 
+TEST_F(ObjektListeFilterTest, TasksPageChoosesItsListAndTheStreetColumn)
+{
+    const auto aufgaben = [](Setter then) {
+        return [then](TFRObjektListeFilter& f) {
+            f.NavPanel->setCurrentIndex(TFRObjektListeFilter::PageAufgaben);
+            f.EDOStrasse->addItem(s("Anichstraße"), 802);
+            then(f);
+        };
+    };
+    const FilterCase cases[] = {
+        {"due tasks preset", aufgaben([](TFRObjektListeFilter&) {}),
+         "(A.FAELLIGBIS>='01.01.1800 00:00:00' and A.FAELLIGBIS<='31.12.2026 23:58:33') | (A.NaechsterTermin IS NULL "
+         "OR A.NaechsterTermin<'now')",
+         "L1"},
+        {"due tasks of a designation with an apostrophe",
+         aufgaben([](TFRObjektListeFilter& f) { f.EDSBezeichnung->setText(s("Mess'ung")); }),
+         "(A.FAELLIGBIS>='01.01.1800 00:00:00' and A.FAELLIGBIS<='31.12.2026 23:58:33') | (A.BEZEICHNUNG='Mess''ung') | "
+         "(A.NaechsterTermin IS NULL OR A.NaechsterTermin<'now')",
+         ""},
+        {"objects without such a task",
+         aufgaben([](TFRObjektListeFilter& f) {
+             f.CBOhneSonder->setChecked(true);
+             f.EDOStrasse->setCurrentIndex(1);
+         }),
+         "NOT EXISTS (SELECT A.ID FROM AUFGABEN A WHERE A.Objekt=O.Objekt AND A.Termintyp<>1 AND "
+         "(A.FAELLIGBIS>='01.01.1800 00:00:00' AND A.FAELLIGBIS<'31.12.2026 23:58:33')) | (O.AID='802')",
+         "L2"},
+        {"due and not planned, objects: street of the object",
+         aufgaben([](TFRObjektListeFilter& f) {
+             f.RBAufgabenPlus->setChecked(true);
+             f.EDOStrasse->setCurrentIndex(1);
+         }),
+         "(TX.Datum IS NULL) | (O.AID='802')", "L2"},
+        {"due and not planned, objects and parties: street of the party",
+         aufgaben([](TFRObjektListeFilter& f) {
+             f.RBAufgabenPlus->setChecked(true);
+             f.ListentypGruppe->button(2)->setChecked(true);
+             f.EDOStrasse->setCurrentIndex(1);
+         }),
+         "(TX.Datum IS NULL) | (AO.ID='802')", "L1,L2"},
+        {"period not a number", aufgaben([](TFRObjektListeFilter& f) { f.EDSPeriode->setText(s("12'")); }), "", "-"},
+    };
+    for (const FilterCase& c : cases) run(c);
+    EXPECT_EQ(dm->ListenSection(), s("Aufgaben"));
+
+    // Choosing "Durchgeführte" switches the from date on and shows the defect box.
+    auto f = frame();
+    f->NavPanel->setCurrentIndex(TFRObjektListeFilter::PageAufgaben);
+    f->RBDurchgefuehrte->click();
+    EXPECT_TRUE(f->CBSonderAbDat->isChecked());
+    EXPECT_FALSE(f->CBAMangel->isHidden());
+    EXPECT_EQ(f->CBSonderAbDat->text(), s("Von Datum:"));
+    EXPECT_EQ(dm->ListenSection(), s("AufgabenErledigt"));
+    f->CBAMangel->setCheckState(Qt::Checked);
+    EXPECT_EQ(f->CBAMangel->text(), s("Nur Überprüfungen mit Mängel"));
+    EXPECT_TRUE(conditions().contains(s("(EXISTS (SELECT * FROM Mangel M WHERE M.ErledigtID=A.ID))")));
+    EXPECT_TRUE(dm->TAMaster->Active());
+}
+
 TEST_F(ObjektListeFilterTest, AutomaticFilteringOffLoadsNothingUntilSwitchedOn)
 {
     auto f = frame();
