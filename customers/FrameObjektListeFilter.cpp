@@ -6,6 +6,7 @@
 #include "foundation/SqlClauses.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPFilter.h"
+#include "platform/data/Field.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -858,6 +859,17 @@ QWidget* TFRObjektListeFilter::buildObjektfilter()
     EDOStrasse = new QComboBox(box);
     EDOStrasse->setObjectName(QStringLiteral("EDOStrasse"));
     EDOStrasse->addItem(QString());
+    if (DM && DM->TAStrasse) {
+        try {
+            TZPDataSet* ds = DM->TAStrasse;
+            if (!ds->Active()) ds->Open();
+            for (ds->First(); !ds->Eof(); ds->Next())
+                EDOStrasse->addItem(ds->FieldByName(QStringLiteral("Anzeige"))->AsString(),
+                                    ds->FieldByName(QStringLiteral("ID"))->Value());
+        } catch (const std::exception&) {
+            // Without the street list the panel still filters by everything else.
+        }
+    }
     connectReload(EDOStrasse);
     form->addRow(QStringLiteral("Straße:"), EDOStrasse);
     EDOGebiet = edit("EDOGebiet", QStringLiteral("Gebiet:"));

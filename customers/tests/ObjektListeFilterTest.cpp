@@ -442,7 +442,6 @@ TEST_F(ObjektListeFilterTest, TasksPageChoosesItsListAndTheStreetColumn)
     const auto aufgaben = [](Setter then) {
         return [then](TFRObjektListeFilter& f) {
             f.NavPanel->setCurrentIndex(TFRObjektListeFilter::PageAufgaben);
-            f.EDOStrasse->addItem(s("Anichstraße"), 802);
             then(f);
         };
     };
@@ -459,7 +458,7 @@ TEST_F(ObjektListeFilterTest, TasksPageChoosesItsListAndTheStreetColumn)
         {"objects without such a task",
          aufgaben([](TFRObjektListeFilter& f) {
              f.CBOhneSonder->setChecked(true);
-             f.EDOStrasse->setCurrentIndex(1);
+             f.EDOStrasse->setCurrentIndex(f.EDOStrasse->findText(s("Anichstraße - Innsbruck")));
          }),
          "NOT EXISTS (SELECT A.ID FROM AUFGABEN A WHERE A.Objekt=O.Objekt AND A.Termintyp<>1 AND "
          "(A.FAELLIGBIS>='01.01.1800 00:00:00' AND A.FAELLIGBIS<'31.12.2026 23:58:33')) | (O.AID='802')",
@@ -467,14 +466,14 @@ TEST_F(ObjektListeFilterTest, TasksPageChoosesItsListAndTheStreetColumn)
         {"due and not planned, objects: street of the object",
          aufgaben([](TFRObjektListeFilter& f) {
              f.RBAufgabenPlus->setChecked(true);
-             f.EDOStrasse->setCurrentIndex(1);
+             f.EDOStrasse->setCurrentIndex(f.EDOStrasse->findText(s("Anichstraße - Innsbruck")));
          }),
          "(TX.Datum IS NULL) | (O.AID='802')", "L2"},
         {"due and not planned, objects and parties: street of the party",
          aufgaben([](TFRObjektListeFilter& f) {
              f.RBAufgabenPlus->setChecked(true);
              f.ListentypGruppe->button(2)->setChecked(true);
-             f.EDOStrasse->setCurrentIndex(1);
+             f.EDOStrasse->setCurrentIndex(f.EDOStrasse->findText(s("Anichstraße - Innsbruck")));
          }),
          "(TX.Datum IS NULL) | (AO.ID='802')", "L1,L2"},
         {"period not a number", aufgaben([](TFRObjektListeFilter& f) { f.EDSPeriode->setText(s("12'")); }), "", "-"},
