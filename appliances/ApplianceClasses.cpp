@@ -1,7 +1,7 @@
 #include "appliances/ApplianceClasses.h"
 
 #include "appliances/DatenAnlage.h"
-#include "appliances/FormAnlage.h"
+#include "appliances/FormAnlageFix.h"
 #include "appliances/FormKesaFang.h"
 #include "appliances/FormKesaFeuer.h"
 #include "appliances/FormMessdatenImport.h"
@@ -14,8 +14,7 @@ void RegisterApplianceClasses()
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOKesaFang>(owner); });
     RegisterWindowClass(QStringLiteral("TFOKesaFeuer"),
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOKesaFeuer>(owner); });
-    RegisterWindowClass(QStringLiteral("TFOAnlage"),
-                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOAnlage>(owner); });
+    RegisterApplianceWindows();
     // The appliance module of the property input module, made there by class name.
     RegisterMessdatenImport();
     RegisterModuleClass(QStringLiteral("TDMAnlage"),

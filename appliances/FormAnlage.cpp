@@ -1,6 +1,7 @@
 #include "appliances/FormAnlage.h"
 
 #include "appliances/DatenAnlage.h"
+#include "appliances/AnlageSeams.h"
 #include "appliances/MessageHdbStatus.h"
 #include "components/ZPButton.h"
 #include "components/ZPDBComponent.h"

@@ -69,6 +69,7 @@ public:
         dm->Transaction()->Commit();
         window = TFOVater::CreateForm<RecordingAnlageWindow>(nullptr);
         window->SetDataModule(dm);
+        window->ZPSource()->SetMessageHandler(bus.get());
     }
     void TearDown() override
     {
