@@ -145,6 +145,9 @@ void TFOAnlage::buildSources()
     const auto source = [this](const char* name) {
         auto* s = new TZPDataSource(this);
         s->setObjectName(QString::fromLatin1(name));
+        // The module keeps its own master links: switching a window's source must not switch them.
+        s->SetAutoEnableMaster(false);
+        s->SetAutoDisableMaster(false);
         s->SetActive(false);
         return s;
     };
@@ -500,7 +503,9 @@ void TFOAnlage::ShowNode(int Ebene, const QVariant& ID)
     try {
         TDMAnlage* dm = Anlage();
         const auto locate = [&](data::DataSet* ds, const QVariant& key) {
-            if (ds && ds->Active() && !key.isNull()) ds->Locate(QStringLiteral("ID"), key);
+            if (!ds || key.isNull()) return;
+            if (!ds->Active()) ds->Open();
+            ds->Locate(QStringLiteral("ID"), key);
         };
         QWidget* page = nullptr;
         QWidget* header = nullptr;
@@ -524,7 +529,7 @@ void TFOAnlage::ShowNode(int Ebene, const QVariant& ID)
             if (dm) {
                 locate(dm->TAEmission, ID);
                 if (dm->TAEmission && dm->TAEmission->Active() && !dm->TAEmission->IsEmpty())
-                    if (dm->TAFeuer && dm->TAFeuer->Active())
+                    if (dm->TAFeuer && (dm->TAFeuer->Active() || (dm->TAFeuer->Open(), true)))
                         dm->TAFeuer->Locate(QStringLiteral("BEZEICHNUNG"),
                                             dm->TAEmission->FieldByName(QStringLiteral("FEUERSTAETTE"))->Value());
             }

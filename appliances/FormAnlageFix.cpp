@@ -570,7 +570,7 @@ void TFOAnlageFix::SetRegion(int Land)
 void TFOAnlageFix::applyVariant()
 {
     Varianten->setCurrentWidget(m_variante == QLatin1String("Stmk") ? VarStmk
-                                : m_variante == QLatin1String("NÖ") ? VarNOe
+                                : m_variante == QStringLiteral("NÖ") ? VarNOe
                                                                     : VarSonst);
     const bool alt = ReadOptionText(255).trimmed() == QLatin1String("J");
     for (MessBox& m : m_boxen) m.Box->setVisible(!m_sicht);
@@ -630,7 +630,7 @@ void TFOAnlageFix::BrennstoffChanged(const QString& Art)
         }
     }
     const bool fest = Art == QLatin1String("F");
-    const bool oelGas = Art == QLatin1String("Ö") || Art == QLatin1String("G");
+    const bool oelGas = Art == QStringLiteral("Ö") || Art == QLatin1String("G");
     if (QWidget* stmk = SichtBox(QStringLiteral("Stmk"))) {
         for (const char* col : {"HEIZFLAECHE", "ROST", "STROEMUNG"})
             if (QWidget* row = SichtZeile(stmk, QString::fromLatin1(col))) row->setVisible(fest);

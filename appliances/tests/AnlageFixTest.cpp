@@ -234,6 +234,7 @@ TEST_F(AnlageFixTest, RoundFlueHidesTheSecondDimensionAndClearsIt)
     window->RundEckig(false);
     EXPECT_EQ(window->LblDurchmesser->text(), s("Format"));
     EXPECT_FALSE(window->EDDurchmesser2->isHidden());
+    dm->TAFang->Edit();
     set(dm->TAFang, "DURCHMESSER2", 20);
     window->RundEckig(true);
     EXPECT_EQ(window->LblDurchmesser->text(), s("Durchmesser"));
