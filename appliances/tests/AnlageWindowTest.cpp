@@ -276,9 +276,11 @@ TEST_F(AnlageWindowTest, MeasurementNodeMovesTheApplianceAndColoursTheStatusButt
 TEST_F(AnlageWindowTest, ScriptSeesNodeChangesAndPostsWithTheirNodeKinds)
 {
     bool hookedEarlier = false;
-    window->SetDataModule(nullptr);
+    delete window;
     dm->WindowBeforePost = [&](data::DataSet&) { hookedEarlier = true; };
+    window = TFOVater::CreateForm<RecordingAnlageWindow>(nullptr);
     window->SetDataModule(dm);
+    window->ZPSource()->SetMessageHandler(bus.get());
     loadForm();
     ASSERT_TRUE(window->PCFang->findChild<QWidget*>(s("DBEdFangName")));
     EXPECT_EQ(window->PCFang->tabText(window->PCFang->indexOf(window->GetTabSheet(s("TABFangTestseite")))),
