@@ -1,6 +1,7 @@
 #include "appliances/ApplianceClasses.h"
 
 #include "appliances/DatenAnlage.h"
+#include "appliances/FlueProgramLauncher.h"
 #include "appliances/FormAnlageFix.h"
 #include "appliances/FormKesaFang.h"
 #include "appliances/FormKesaFeuer.h"
@@ -19,4 +20,6 @@ void RegisterApplianceClasses()
     RegisterMessdatenImport();
     RegisterModuleClass(QStringLiteral("TDMAnlage"),
                         [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMAnlage>(owner); });
+    // The launchers of the flue calculation programs behind the object window's add-on buttons.
+    RegisterFlueProgramLauncher();
 }

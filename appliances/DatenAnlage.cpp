@@ -589,6 +589,10 @@ void TDMAnlage::buildDataSets()
                        "PERIODE = :PERIODE, PARTEIID = :PARTEIID, BASISDATUM = :BASISDATUM, STRINGFELD = :STRINGFELD "
                        "WHERE ID = :ID"));
     SPResetGis = anlQuery(this, "SPResetGis", QStringLiteral("EXECUTE PROCEDURE Reset_Gis(:Objekt, :Feuerstaette)"));
+    // The appliance product type of the flue calculation program's exchange file.
+    SPKesaTyp = anlQuery(this, "SPKesaTyp",
+                         QStringLiteral("SELECT BEZEICHNUNG, DATA FROM KESAKESSELTYPEN WHERE ID = :TYP AND "
+                                        "HERSTELLERID = :HERSTELLER"));
 }
 
 void TDMAnlage::bindState(TZPDataSet* DataSet)
@@ -614,7 +618,8 @@ void TDMAnlage::ApplyTransaction(TZPTransaction* Transaction)
     for (TZPDataSet* ds : {TAMaster, TAEingabe, TAFang, TAFeuer, TAFangAufgaben, TAFeuerAufgaben, TAEmission,
                            TAPruefer, TAInstallateur, TAWohnung, TABefundFeld, TAErledigt})
         if (ds) ds->SetTransaction(Transaction);
-    for (TZPQuery* q : {SPInsertAufgaben, SPGetFeuerID, SPMaxID, SPEvidenzEintragen, SPUpdAufgabe, SPResetGis})
+    for (TZPQuery* q :
+         {SPInsertAufgaben, SPGetFeuerID, SPMaxID, SPEvidenzEintragen, SPUpdAufgabe, SPResetGis, SPKesaTyp})
         if (q) q->SetTransaction(Transaction);
     if (auto* mangel = qobject_cast<TDMFIBVater*>(m_mangelObject)) mangel->SetTransaction(Transaction);
 }
@@ -1510,6 +1515,92 @@ void TDMAnlage::ResetGis()
     SPResetGis->ParamByName(QStringLiteral("FEUERSTAETTE")).SetValue(NamedValue(*TAFeuer, "BEZEICHNUNG"));
     SPResetGis->ExecQuery();
     SetModified(true);
+}
+
+void TDMAnlage::WriteAladinFeuerstaetten(QStringList& Lines)
+{
+    if (!TAFeuer->Active() || !NamedField(*TAFeuer, "KESAHERSTELLERID")) return;
+    const QVariant answer = SendProgramMessage(MSG_ANLAGE_QUERY, QVariant(), this);
+    QString fang = answer.isNull() ? QString() : answer.toString();
+    if (fang.isEmpty() && TAFang->Active()) fang = NamedText(*TAFang, "BEZEICHNUNG");
+    TAFeuer->CheckBrowseMode();
+
+    struct Feuer
+    {
+        QVariant Hersteller;
+        QVariant Typ;
+        int Stockwerk;
+    };
+    QList<Feuer> feuer;
+    const bool wasFiltered = TAFeuer->Filtered();
+    const QString oldFilter = TAFeuer->Filter();
+    const data::DataSet::FilterRecordEvent oldOnFilter = TAFeuer->OnFilterRecord;
+    const auto bookmark = TAFeuer->GetBookmark();
+    TAFeuer->DisableControls();
+    const auto restore = [&] {
+        TAFeuer->SetFiltered(false);
+        TAFeuer->OnFilterRecord = oldOnFilter;
+        TAFeuer->SetFilter(oldFilter);
+        TAFeuer->SetFiltered(wasFiltered);
+        if (TAFeuer->BookmarkValid(bookmark)) TAFeuer->GotoBookmark(bookmark);
+        TAFeuer->EnableControls();
+    };
+    try {
+        // The flue's designation is compared as a value, never built into a filter text.
+        TAFeuer->SetFiltered(false);
+        TAFeuer->SetFilter(QString());
+        // A record filter of the window still applies, as it did to the replaced filter text.
+        const data::DataSet::FilterRecordEvent windowFilter =
+            wasFiltered ? oldOnFilter : data::DataSet::FilterRecordEvent();
+        TAFeuer->OnFilterRecord = [fang, windowFilter](data::DataSet& ds, bool& accept) {
+            accept = NamedText(ds, "RAUCHFANG") == fang && NamedText(ds, "ALTANLAGE") == QLatin1String("N");
+            if (accept && windowFilter) windowFilter(ds, accept);
+        };
+        TAFeuer->SetFiltered(true);
+        for (TAFeuer->First(); !TAFeuer->Eof(); TAFeuer->Next())
+            feuer.append({NamedValue(*TAFeuer, "KESAHERSTELLERID"), NamedValue(*TAFeuer, "KESATYPID"),
+                          NamedValue(*TAFeuer, "STOCKWERK").toInt()});
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    if (feuer.isEmpty()) return;
+
+    Lines << QStringLiteral("  Belegungen = %1").arg(feuer.size());
+    for (int i = 1; i <= feuer.size(); ++i)
+        Lines << QStringLiteral("  FeuAnBel%1 = 1").arg(i);
+    TZPQuery& typ = *SPKesaTyp;
+    QList<int> stockwerke;
+    QStringList raeume;
+    for (int n = 1; n <= feuer.size(); ++n) {
+        const Feuer& f = feuer[n - 1];
+        QString bezeichnung, daten;
+        if (!f.Hersteller.isNull() && !f.Typ.isNull()) {
+            typ.Close();
+            typ.ParamByName(QStringLiteral("TYP")).SetValue(f.Typ);
+            typ.ParamByName(QStringLiteral("HERSTELLER")).SetValue(f.Hersteller);
+            typ.ExecQuery();
+            if (!typ.Eof()) {
+                bezeichnung = typ.Fields(0).AsString();
+                daten = typ.Fields(1).AsString();
+            }
+            typ.Close();
+        }
+        Lines << QStringLiteral("  Feuerstaette = %1").arg(n)
+              << QStringLiteral("  HerstellerNr = ") +
+                     (f.Hersteller.isNull() ? QString() : f.Hersteller.toString())
+              << QStringLiteral("  Typ = ") + bezeichnung << QStringLiteral("  FDetailWerte = ") + daten;
+        const int at = stockwerke.indexOf(f.Stockwerk);
+        if (at < 0) {
+            stockwerke << f.Stockwerk;
+            raeume << QString::number(n);
+        } else {
+            raeume[at] += QString::number(n);
+        }
+    }
+    for (const QString& raum : raeume)
+        Lines << QStringLiteral("  Aufstellraum = ") + raum << QStringLiteral("  Zuluft = 2");
 }
 
 void TDMAnlage::HandleMangelRequest(int Action, const QVariant& Value)

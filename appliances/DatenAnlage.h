@@ -75,6 +75,7 @@ public:
     TZPQuery* SPEvidenzEintragen = nullptr;
     TZPQuery* SPUpdAufgabe = nullptr;
     TZPQuery* SPResetGis = nullptr;
+    TZPQuery* SPKesaTyp = nullptr;
     TZPFilter* FLTFang = nullptr;
     TZPFilter* FLTFeuer = nullptr;
     TZPTransaction* Trans = nullptr;
@@ -124,6 +125,11 @@ public:
     void ExportFangKesa(data::DataSet* DataSet);
     void ExportFeuerKesa(data::DataSet* DataSet);
     void ResetGis();
+    // Appends the appliance lines of the flue calculation program's exchange file for the flue the
+    // explorer has selected (else the current flue): the appliances on it that are not old, their
+    // product types and the storeys they stand on. Nothing without such appliances, and nothing when
+    // the appliance rows carry no product maker. The appliance filter and row are kept.
+    void WriteAladinFeuerstaetten(QStringList& Lines);
     // The party filter of message 35: kind and value, or an empty kind to clear it.
     void SetParteiFilter(const QString& Kind, const QVariant& Value);
     // Message 80: a copy of the row of the node kind; the new ID, Null when nothing was copied.

@@ -468,6 +468,17 @@ QString MakeValidFilePath(const QString& text)
     return replaceInvalid(text, true);
 }
 
+QString XmlEscape(const QString& text)
+{
+    QString out = text;
+    out.replace(u'&', QStringLiteral("&amp;"));
+    out.replace(u'<', QStringLiteral("&lt;"));
+    out.replace(u'>', QStringLiteral("&gt;"));
+    out.replace(u'"', QStringLiteral("&quot;"));
+    out.replace(u'\'', QStringLiteral("&apos;"));
+    return out;
+}
+
 void GetSearchWords(const QString& text, QStringList& words)
 {
     static const QString kept = QStringLiteral(" 0123456789abcdefghijklmnopqrstuvwxyzßäöü");

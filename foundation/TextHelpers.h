@@ -74,6 +74,8 @@ QString ReduceToAlphaNum(const QString& text);
 QString LowerCaseWordTails(const QString& text);
 QString MakeValidFileName(const QString& text);
 QString MakeValidFilePath(const QString& text);
+// The five XML markup characters as entities: & first, then < > " and '.
+QString XmlEscape(const QString& text);
 void GetSearchWords(const QString& text, QStringList& words);
 // Text in the OEM code page (850) as read from a file, decoded to the program's text.
 QString OemToAnsiText(const QByteArray& oemText);

@@ -160,8 +160,7 @@ TEST_F(DatabaseTasks, SectionsHoldTheStatementsWithTheirLineBreaks)
 
 TEST_F(DatabaseTasks, EverySqlTaskRunsAgainstTheSchema)
 {
-    // Refresh_Objektstatus belongs to the work list and is not part of the schema yet.
-    const char* const names[] = {"RefreshIndizes",  "RefreshTerminstatus",     "CHECK_GUTHABEN",
+    const char* const names[] = {"Refresh_Objektstatus", "RefreshIndizes",  "RefreshTerminstatus",     "CHECK_GUTHABEN",
                                  "Refresh_Leistungsroute", "Reset_Mahnstufe", "Korr_Rauchfangzuordnung",
                                  "Refresh_Terminzuordnung", "KORR_FalscheRoute", "KORR_Bauart"};
     TDMDBTask task;

@@ -11,6 +11,7 @@
 #include "customers/DatenObjektEingabe.h"
 #include "customers/ObjektEingabeSeams.h"
 #include "foundation/Arbeitsdatum.h"
+#include "foundation/ConnectionGlobals.h"
 #include "foundation/DatenVaterMaster.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageIds.h"

@@ -48,7 +48,7 @@ public:
                  "INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG) VALUES ('W1', 9321)",
                  "INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG) VALUES ('W2', 9321)",
                  "INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG) VALUES ('W4', 9322)",
-                 "INSERT INTO POOL (ID, BEZEICHNUNG) VALUES (100, 'Standard')"})
+                 "UPDATE OR INSERT INTO POOL (ID, BEZEICHNUNG) VALUES (100, 'Standard') MATCHING (ID)"})
             db.executeImmediate(QString::fromUtf8(sql));
     }
 

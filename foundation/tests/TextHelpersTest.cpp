@@ -218,6 +218,13 @@ TEST(TextHelpers, MakeValidFileNameAndPath)
     EXPECT_EQ(MakeValidFilePath(s("C:\\Temp\\a/b?.txt")), s("C:\\Temp\\a_b_.txt"));
 }
 
+TEST(TextHelpers, XmlEscapeReplacesTheAmpersandFirst)
+{
+    EXPECT_EQ(XmlEscape(s("a&b <c> \"d\" 'e' &amp;")),
+              s("a&amp;b &lt;c&gt; &quot;d&quot; &apos;e&apos; &amp;amp;"));
+    EXPECT_EQ(XmlEscape(QString()), QString());
+}
+
 TEST(TextHelpers, GetSearchWords)
 {
     QStringList words{s("old")};

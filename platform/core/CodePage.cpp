@@ -1,5 +1,6 @@
 #include "platform/core/CodePage.h"
 
+#include "platform/core/Iso885915Table.h"
 #include "platform/core/Windows1252Table.h"
 
 #include <array>
@@ -85,6 +86,21 @@ QString fromOem850(QByteArrayView bytes)
 QByteArray toOem850(QStringView text, char replacement)
 {
     return encode(text, replacement, oem850Code);
+}
+
+int iso885915Code(char32_t codePoint)
+{
+    return Iso885915Table::toByte(codePoint);
+}
+
+QString fromIso885915(QByteArrayView bytes)
+{
+    return decode(bytes, Iso885915Table::toUnicode);
+}
+
+QByteArray toIso885915(QStringView text, char replacement)
+{
+    return encode(text, replacement, [](QChar c) { return Iso885915Table::toByte(c.unicode()); });
 }
 
 } // namespace CodePage

@@ -5,9 +5,10 @@
 #include <QString>
 #include <QStringView>
 
-// Byte-exact conversion between Unicode texts and the two 8-bit code pages the system's files use:
-// Windows-1252 (texts, ini files, exchange files) and the OEM code page 850 (DOS-era measurement and
-// bank files). Qt only converts UTF and Latin-1, so both tables are kept here.
+// Byte-exact conversion between Unicode texts and the 8-bit code pages the system's files use:
+// Windows-1252 (texts, ini files, exchange files), the OEM code page 850 (DOS-era measurement and
+// bank files) and ISO-8859-15 (the project files of a flue calculation program). Qt only converts UTF
+// and Latin-1, so the tables are kept here.
 //
 // The five bytes that Windows-1252 leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) decode to the C1
 // control of the same value and encode back to it, as Windows does, so every byte survives a round trip.
@@ -23,5 +24,10 @@ QByteArray toWindows1252(QStringView text, char replacement = '?');
 int oem850Code(QChar c);
 QString fromOem850(QByteArrayView bytes);
 QByteArray toOem850(QStringView text, char replacement = '?');
+
+// The ISO-8859-15 byte of a code point, or -1 when the code page has none.
+int iso885915Code(char32_t codePoint);
+QString fromIso885915(QByteArrayView bytes);
+QByteArray toIso885915(QStringView text, char replacement = '?');
 
 } // namespace CodePage

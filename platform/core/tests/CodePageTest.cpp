@@ -48,6 +48,19 @@ TEST(CodePage, Oem850MatchesTheCLibraryForEveryByte)
     expectTableMatchesReference("CP850", CodePage::fromOem850, CodePage::toOem850);
 }
 
+TEST(CodePage, Iso885915MatchesTheCLibraryForEveryByte)
+{
+    expectTableMatchesReference("ISO-8859-15", CodePage::fromIso885915, CodePage::toIso885915);
+}
+
+TEST(CodePage, Iso885915HasTheEuroWhereLatin1HadTheCurrencySign)
+{
+    EXPECT_EQ(CodePage::toIso885915(u"€ Ö Œ ¤ ½", '?'), QByteArray("\xa4 \xd6 \xbc ? ?"));
+    EXPECT_EQ(CodePage::iso885915Code(0x20AC), 0xA4);
+    EXPECT_EQ(CodePage::iso885915Code(0x00A4), -1);
+    EXPECT_EQ(CodePage::iso885915Code(0x1F600), -1);
+}
+
 TEST(CodePage, UnassignedWindows1252BytesSurviveARoundTrip)
 {
     const QByteArray bytes("\x81\x8d\x8f\x90\x9d", 5);
