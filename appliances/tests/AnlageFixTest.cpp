@@ -7,7 +7,11 @@
 #include "foundation/MessageIds.h"
 #include "foundation/ProgramMessages.h"
 #include "platform/core/BuildPaths.h"
+#include "platform/registry/Registry.h"
 #include "shell/ApplicationPaths.h"
+#include "shell/OptionsRegistry.h"
+#include "shell/TMF.h"
+#include "shell/TMMRuvexa.h"
 #include "shell/WindowFactory.h"
 
 #include <QApplication>
@@ -17,6 +21,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -287,4 +292,38 @@ TEST_F(AnlageFixTest, ScreenshotsOfEveryPageInTheThreeVariants)
         QApplication::processEvents();
         screenshot(s("AnlageFix_%1_Mangel").arg(s(name)));
     }
+}
+
+TEST_F(AnlageFixTest, MainWindowOpensConfiguredMasksOrElseTheFixedForm)
+{
+    QTemporaryDir registryDir;
+    Registry::setRootFolder(RegistryRoot::CurrentUser, registryDir.path().toStdString());
+    auto mm = std::make_unique<TMMRuvexa>();
+    RegisterApplianceWindows();
+    auto* mf = new TMF;
+    const auto openWindows = [&] {
+        QStringList names;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("TFOAnlage") && w->isVisible()) names << w->objectName();
+        names.sort();
+        return names;
+    };
+    const auto closeAll = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("TFOAnlage") && w != window) delete w;
+    };
+
+    for (int n : {260, 261, 262}) SetOptionDirect(n, QString());
+    mf->OpenWindowByMessage(MSG_OPEN_ANLAGE, nullptr, 2 | 8, nullptr, dm);
+    EXPECT_EQ(openWindows(), QStringList{s("FOAnlageFix")});
+    closeAll();
+
+    SetOptionDirect(260, s("Anlagenmaske"));
+    mf->OpenWindowByMessage(MSG_OPEN_ANLAGE, nullptr, 2 | 8, nullptr, dm);
+    EXPECT_EQ(openWindows(), QStringList{s("FOANLAGE1")});
+    closeAll();
+    SetOptionDirect(260, QString());
+    delete mf;
+    mm.reset();
+    SetProgramMessageHandler(bus.get());
 }

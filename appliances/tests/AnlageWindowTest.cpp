@@ -4,6 +4,7 @@
 #include "appliances/tests/AnlageModuleFixture.h"
 #include "components/ZPButton.h"
 #include "components/ZPDBComponent.h"
+#include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/ZPDataSource.h"
@@ -321,4 +322,28 @@ TEST_F(AnlageWindowTest, ScreenshotOfAWindowWithATestPage)
     const QString dir = ruvexa::BuiltFile("screenshots");
     QDir().mkpath(dir);
     EXPECT_TRUE(window->grab().save(dir + s("/Feuerungsanlage_Testseite.png")));
+}
+
+TEST_F(AnlageWindowTest, PageChangeWithARefusedPostStaysOnThePage)
+{
+    QStringList boxes;
+    SetMessageDlgFunction([&](const QString& text, TMsgDlgType, int) {
+        boxes << text;
+        return int(mrOk);
+    });
+    QWidget* a = window->GetTabSheet(s("TABFeuerAllgemein"));
+    QWidget* b = window->GetTabSheet(s("TABFeuerMessung"));
+    select(3, 7703);
+    window->PCFeuer->setCurrentWidget(a);
+    dm->TAFeuer->Edit();
+    set(dm->TAFeuer, "OBJEKT", QVariant());
+    window->PCFeuer->setCurrentWidget(b);
+    EXPECT_EQ(window->PCFeuer->currentWidget(), a);
+    EXPECT_EQ(boxes, QStringList{s("Objektnummer für Kessel nicht angegeben")});
+
+    set(dm->TAFeuer, "OBJEKT", s("A1"));
+    window->PCFeuer->setCurrentWidget(b);
+    EXPECT_EQ(window->PCFeuer->currentWidget(), b);
+    EXPECT_EQ(dm->TAFeuer->State(), data::DataSetState::Browse);
+    SetMessageDlgFunction(nullptr);
 }
