@@ -1,6 +1,7 @@
 // The measurements of the appliance data module: their statements, the unit of CO and NOx, the CO edit
 // table, the tester and device presets, the soot rules and the field messages.
 #include "appliances/DatenAnlage.h"
+#include "appliances/ColumnWords.h"
 
 #include "appliances/EmissionUnits.h"
 #include "appliances/TCAEmission.h"
@@ -105,19 +106,6 @@ const char* const kEinheitCalculated[] = {"COVerd", "COunverd", "COBezug", "COGr
 const char* const kCOForms[] = {"COppm",     "COmg",     "COBezugMg",     "COBezugppm",
                                 "TL_COppm", "TL_COmg", "TL_COBezugMg", "TL_COBezugppm"};
 
-QStringList emWords(const char* list)
-{
-    QStringList out;
-    for (const QString& word : QString::fromLatin1(list).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (word == QLatin1String("@FREI"))
-            for (int i = 1; i <= 15; ++i) out << QStringLiteral("FREI%1").arg(i);
-        else if (word == QLatin1String("@B") || word == QLatin1String("@Z"))
-            for (int i = 1; i <= 15; ++i) out << QStringLiteral("%1%2").arg(word.mid(1)).arg(i, 2, 10, QLatin1Char('0'));
-        else
-            out << word;
-    }
-    return out;
-}
 
 data::Field* emField(const data::DataSet& ds, const char* name)
 {
@@ -150,7 +138,7 @@ bool emEditing(const data::DataSet* ds)
 QString emSelect(const QString& where)
 {
     QStringList cols;
-    for (const QString& c : emWords(kEmissionFeuerColumns)) cols << QStringLiteral("F.") + c;
+    for (const QString& c : ColumnWords(kEmissionFeuerColumns)) cols << QStringLiteral("F.") + c;
     return QStringLiteral("SELECT E.*, %1, A.BEZEICHNUNG AS PRUEFERNR, P.NAME1 AS PRUEFERNAME FROM EMISSION E "
                           "LEFT JOIN VW_FEUER F ON F.OBJEKT = E.OBJEKT AND F.BEZEICHNUNG = E.FEUERSTAETTE "
                           "LEFT JOIN ADRESSBUCH A ON A.ID = E.PRUEFER LEFT JOIN PERSON P ON P.ID = A.PERSON WHERE %2")
@@ -205,12 +193,12 @@ void TDMAnlage::buildEmission()
     TAEmission->SetSelectSQL(emSelect(QStringLiteral("E.OBJEKT = :NUMMER ORDER BY E.DATUM DESC, E.ID DESC")));
     TAEmission->SetRefreshSQL(emSelect(QStringLiteral("E.ID = :ID")));
     QStringList params;
-    for (const QString& p : emWords(kEmissionInsertParams))
+    for (const QString& p : ColumnWords(kEmissionInsertParams))
         params << (p == QLatin1String("VERLUSTMANUELL") || p == QLatin1String("LASTCHANGEID") ? QStringLiteral("NULL")
                                                                                                 : u':' + p);
     TAEmission->SetInsertSQL(QStringLiteral("EXECUTE PROCEDURE EMISSION_INS1(%1)").arg(params.join(QStringLiteral(", "))));
     QStringList sets;
-    for (const QString& p : emWords(kEmissionInsertParams))
+    for (const QString& p : ColumnWords(kEmissionInsertParams))
         if (p != QLatin1String("TERMINTYP") && p != QLatin1String("VERLUSTMANUELL") && p != QLatin1String("LASTCHANGEID") &&
             p != QLatin1String("ARCHIVID") && p != QLatin1String("ID"))
             sets << p + QStringLiteral(" = :") + p;

@@ -1,4 +1,5 @@
 #include "appliances/DatenMessdatenImport.h"
+#include "appliances/ColumnWords.h"
 
 #include "appliances/DatenMessdatenImportPicker.h"
 #include "appliances/TCAEmission.h"
@@ -54,24 +55,11 @@ const char* const kImportFeuerWrite =
     "ID OBJEKT BEZEICHNUNG TYPBEZEICHNUNG BRENNSTOFF BRENNSTOFFART PRUEFPFLICHT PRUEFBAR ANLAGENNUMMER "
     "KESSELHERSTELLER BRENNERHERSTELLER W_TYPE V_TYPE NENNLEISTUNG_MIN NENNLEISTUNG_MAX W_LAGE W_BAUJAHR NOTIZ";
 
-QStringList imWords(const char* list)
-{
-    QStringList out;
-    for (const QString& word : QString::fromLatin1(list).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (word == QLatin1String("@FREI"))
-            for (int i = 1; i <= 15; ++i) out << QStringLiteral("FREI%1").arg(i);
-        else if (word == QLatin1String("@B") || word == QLatin1String("@Z"))
-            for (int i = 1; i <= 15; ++i) out << QStringLiteral("%1%2").arg(word.mid(1)).arg(i, 2, 10, QLatin1Char('0'));
-        else
-            out << word;
-    }
-    return out;
-}
 
 QString imMasterSelect(const QString& where)
 {
     QStringList cols;
-    for (const QString& c : imWords(kImportFeuerColumns)) cols << QStringLiteral("F.") + c;
+    for (const QString& c : ColumnWords(kImportFeuerColumns)) cols << QStringLiteral("F.") + c;
     return QStringLiteral("SELECT E.*, F.ID AS ANLAGENID, F.ANLNR, AB.BEZEICHNUNG AS PRUEFERNR, P.NAME1 AS PRUEFERNAME, "
                           "%1 FROM EMISSION E LEFT JOIN ADRESSBUCH AB ON AB.ID = E.PRUEFER LEFT JOIN PERSON P ON "
                           "P.ID = AB.PERSON LEFT JOIN FEUERSTAETTE F ON E.OBJEKT = F.OBJEKT AND E.FEUERSTAETTE = "
@@ -161,7 +149,7 @@ TDMMessdatenImport::TDMMessdatenImport(QObject* owner) : TDMMaster(owner), d(std
     TAMaster->SetSelectSQL(imMasterSelect(QStringLiteral("E.ID > :ID ORDER BY E.ID")));
     TAMaster->SetRefreshSQL(imMasterSelect(QStringLiteral("E.ID = :ID")));
     QStringList params;
-    for (const QString& p : imWords(kImportInsertParams)) params << u':' + p;
+    for (const QString& p : ColumnWords(kImportInsertParams)) params << u':' + p;
     TAMaster->SetInsertSQL(
         QStringLiteral("EXECUTE PROCEDURE EMISSION_INS(%1)").arg(params.join(QStringLiteral(", "))));
     TAMaster->SetDeleteSQL(QStringLiteral("DELETE FROM EMISSION WHERE ID = :OLD_ID"));
@@ -181,7 +169,7 @@ TDMMessdatenImport::TDMMessdatenImport(QObject* owner) : TDMMaster(owner), d(std
                                          "LEFT JOIN MITARBEITER M ON A.ID=M.PRUEFER"));
     TAMessgeraet = imDataSet(this, "TAMessgeraet", QStringLiteral("SELECT * FROM MESSGERAET"));
 
-    const QStringList feuerColumns = imWords(kImportFeuerWrite);
+    const QStringList feuerColumns = ColumnWords(kImportFeuerWrite);
     QStringList feuerValues, feuerSets;
     for (const QString& c : feuerColumns) {
         feuerValues << u':' + c;

@@ -134,6 +134,14 @@ public:
             const QColor& color = role == Qt::ForegroundRole ? font : background;
             return color.isValid() ? QVariant(color) : QVariant();
         }
+        if (role == Qt::FontRole) {
+            const int viewIndex = ViewIndexOfRow(index.row());
+            if (!m_grid->OnCellFont || viewIndex < 0) return {};
+            QFont font = m_grid->font();
+            data::DataSet::RecordScope scope(*ds, viewIndex);
+            m_grid->OnCellFont(index.column(), font);
+            return font == m_grid->font() ? QVariant() : QVariant(font);
+        }
         if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
         const int viewIndex = ViewIndexOfRow(index.row());
         if (viewIndex < 0) return role == Qt::EditRole ? field->AsString() : field->DisplayText(); // being inserted
@@ -167,9 +175,10 @@ public:
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        if (role != Qt::DisplayRole) return {};
+        if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
         if (orientation == Qt::Vertical) return {};
         if (section < 0 || section >= int(m_columns.size())) return {};
+        if (role == Qt::ToolTipRole) return m_hints[size_t(section)].isEmpty() ? QVariant() : QVariant(m_hints[size_t(section)]);
         const QString& title = m_titles[size_t(section)];
         return title.isEmpty() ? m_columns[size_t(section)]->DisplayLabel() : title;
     }
@@ -226,6 +235,7 @@ public:
         m_columns.clear();
         m_colors.clear();
         m_titles.clear();
+        m_hints.clear();
         data::DataSet* ds = DataSet();
         if (ds && Active()) {
             for (const TZPGridColumn& c : m_grid->EffectiveColumns())
@@ -233,6 +243,7 @@ public:
                     m_columns.push_back(f);
                     m_colors.push_back(c.FontColor);
                     m_titles.push_back(c.Title);
+                    m_hints.push_back(c.Hint);
                 }
         }
         m_rowCount = CurrentRowCount();
@@ -290,6 +301,7 @@ private:
     std::vector<data::Field*> m_columns;
     std::vector<QColor> m_colors;
     std::vector<QString> m_titles;
+    std::vector<QString> m_hints;
     int m_rowCount = 0;
 };
 

@@ -46,6 +46,8 @@ struct TZPGridColumn
     QStringList PickList;
     // Entries the cell editor's drop-down list shows at once.
     int DropDownRows = 7;
+    // The title's hint; empty for none.
+    QString Hint;
 };
 
 // One item of a grid's sort markers: a field and its direction.
@@ -103,6 +105,8 @@ public:
     std::function<void()> OnOrderUpdated;
     // May change a cell's colours before it is painted (record positioned on the row).
     std::function<void(int column, QColor& background, QColor& font)> OnPaintColumnCell;
+    // May change a cell's font (bold rows and the like), record positioned on the row.
+    std::function<void(int column, QFont& font)> OnCellFont;
 
     // --- sorting: a title click toggles that column's marker and asks the sort handler of the data
     // set's class to bring the rows into the markers' order.

@@ -7,6 +7,9 @@
 #include "customers/DatenObjektEingabe.h"
 #include "customers/DatenObjektLeistung.h"
 #include "customers/DatenPerson.h"
+#include "customers/DatenSchnellLeistung.h"
+#include "customers/DialogNeueLeistung.h"
+#include "customers/FrameGridLeistungen.h"
 #include "customers/DatenWZKunde.h"
 #include "customers/DatenWZObjekt.h"
 #include "customers/DialogChangeObjekt.h"
@@ -32,6 +35,14 @@ void RegisterCustomerClasses()
                         [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMObjekt>(owner); });
     RegisterModuleClass(QStringLiteral("TDMObjektLeistung"),
                         [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMObjektLeistung>(owner); });
+    // The appointment-change windows embed the quick entry of a property's services with its grid, the
+    // work recording screen asks for a new service line.
+    RegisterModuleClass(QStringLiteral("TDMSchnellLeistung"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMSchnellLeistung>(owner); });
+    RegisterWindowClass(QStringLiteral("TFRGridLeistungen"),
+                        [](QWidget* owner) -> QWidget* { return new TFRGridLeistungen(owner); });
+    RegisterWindowClass(QStringLiteral("TDLGNeueLeistung"),
+                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TDLGNeueLeistung>(owner); });
     RegisterModuleClass(QStringLiteral("TDMObjektEingabe"),
                         [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMObjektEingabe>(owner); });
     RegisterModuleClass(QStringLiteral("TDMObjektAngebot"),

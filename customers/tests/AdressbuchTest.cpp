@@ -14,6 +14,7 @@
 #include "platform/data/Field.h"
 #include "shell/WindowFactory.h"
 
+#include <QPushButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
