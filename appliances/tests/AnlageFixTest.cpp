@@ -6,6 +6,7 @@
 #include "components/ZPEditComponents.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ProgramMessages.h"
+#include "foundation/TZPMessageHandler.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/registry/Registry.h"
 #include "shell/ApplicationPaths.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -326,4 +328,25 @@ TEST_F(AnlageFixTest, MainWindowOpensConfiguredMasksOrElseTheFixedForm)
     delete mf;
     mm.reset();
     SetProgramMessageHandler(bus.get());
+}
+
+TEST_F(AnlageFixTest, DeleteInTheDateFieldDeletesTheMeasurementAndDefectsGoToTheCatalogue)
+{
+    execute("INSERT INTO EMISSION (ID, OBJEKT, FEUERSTAETTE, DATUM) VALUES (8805, 'A1', '1', '2024-03-01')");
+    dm->Transaction()->Commit();
+    select(4, 8805);
+    ASSERT_EQ(field(dm->TAEmission, "ID")->AsInteger(), 8805);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_TRUE(QApplication::sendEvent(window->EDDatum, &del));
+    EXPECT_FALSE(dm->TAEmission->Locate(s("ID"), 8805));
+
+    QObject catalogueOwner;
+    TZPMessageSource catalogue(&catalogueOwner, bus.get());
+    TZPMessage seen;
+    catalogue.SetOnMessage([&](TZPMessage& m) {
+        if (m.Msg == MSG_OPEN_MANGELKATALOG) seen = m;
+    });
+    window->MaengelAnlegen();
+    EXPECT_EQ(seen.Msg, int(MSG_OPEN_MANGELKATALOG));
+    EXPECT_EQ(seen.Receiver, static_cast<IActionReceiver*>(dm));
 }
