@@ -13,6 +13,7 @@
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPMemoryData.h"
 #include "platform/data/Field.h"
+#include "shell/ApplicationPaths.h"
 #include "shell/IScriptStore.h"
 
 #include <QApplication>
@@ -384,7 +385,7 @@ QString TFOAnlage::ExecuteFunction(const QString& MethodName, QVariant& Params, 
             if (Params.isNull() || !Params.isValid() || !dm) return QString();
             data::DataSet* row = Params.toString() == QLatin1String("3") ? dm->TAEmission : dm->TAFeuer;
             if (!row || !row->Active()) return QString();
-            TMSHdbStatus dialog(row, 0, [dm] { dm->ResetGis(); }, this);
+            TMSHdbStatus dialog(row, GetConfiguredLand(), [dm] { dm->ResetGis(); }, this);
             dialog.exec();
             return QString();
         }
@@ -482,7 +483,7 @@ void TFOAnlage::hdbClicked()
     if (!dm || m_hdbEbene == 0) return;
     data::DataSet* row = m_hdbEbene == 4 ? static_cast<data::DataSet*>(dm->TAEmission) : dm->TAFeuer;
     if (!row || !row->Active() || row->IsEmpty()) return;
-    TMSHdbStatus dialog(row, 0, [dm] {
+    TMSHdbStatus dialog(row, GetConfiguredLand(), [dm] {
         dm->ResetGis();
         dm->SetModified(true);
     }, this);

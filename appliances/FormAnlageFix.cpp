@@ -434,11 +434,13 @@ QWidget* TFOAnlageFix::buildMessBox(const QString& Name, bool Stmk, bool Noe2015
         form->addRow(QString::fromLatin1(value) + u':', text);
         m.Werte << text;
     }
-    for (const char* value : {"VERLUST", "EM_RUSSZAHL"}) {
+    // The entered loss and soot number take their verdict colour too.
+    for (const auto& [value, caption] : {std::pair{"VERLUST", "Verlust eingeg.:"}, std::pair{"EM_RUSSZAHL", "Rußzahl:"}}) {
         auto* text = new TDBText;
         text->setProperty("Wert", QString::fromLatin1(value));
         text->SetDataSource(SREmission);
         text->SetDataField(QString::fromLatin1(value));
+        form->addRow(fixText(caption), text);
         m.Werte << text;
     }
     auto* ergebnis = new QGroupBox(QStringLiteral("Ergebnis "));
