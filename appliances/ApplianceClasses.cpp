@@ -2,6 +2,7 @@
 
 #include "appliances/DatenAnlage.h"
 #include "appliances/FlueProgramLauncher.h"
+#include "appliances/FormAnlageFix.h"
 #include "appliances/FormKesaFang.h"
 #include "appliances/FormKesaFeuer.h"
 #include "appliances/FormMessdatenImport.h"
@@ -14,6 +15,7 @@ void RegisterApplianceClasses()
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOKesaFang>(owner); });
     RegisterWindowClass(QStringLiteral("TFOKesaFeuer"),
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOKesaFeuer>(owner); });
+    RegisterApplianceWindows();
     // The appliance module of the property input module, made there by class name.
     RegisterMessdatenImport();
     RegisterModuleClass(QStringLiteral("TDMAnlage"),

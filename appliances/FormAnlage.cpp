@@ -1,0 +1,738 @@
+#include "appliances/FormAnlage.h"
+
+#include "appliances/DatenAnlage.h"
+#include "appliances/AnlageSeams.h"
+#include "appliances/MessageHdbStatus.h"
+#include "components/ZPButton.h"
+#include "components/ZPDBComponent.h"
+#include "foundation/ERuVexaError.h"
+#include "foundation/MessageIds.h"
+#include "foundation/ProgramMessages.h"
+#include "foundation/TZPMessageHandler.h"
+#include "foundation/ZPDataSet.h"
+#include "foundation/ZPDataSource.h"
+#include "foundation/ZPMemoryData.h"
+#include "platform/data/Field.h"
+#include "shell/ApplicationPaths.h"
+#include "shell/IScriptStore.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+int g_openApplianceWindows = 0;
+
+// The outer pages, in tab order: object name, caption.
+struct AnlagePage
+{
+    const char* sheet;
+    const char* inner;
+    const char* caption;
+};
+constexpr AnlagePage kAnlagePages[] = {
+    {"TSObjekt", "PCObjekt", "Objekt"},     {"TSPartei", "PCPartei", "Partei"},
+    {"TSFang", "PCFang", "Fang"},           {"TSFeuer", "PCFeuer", "Feuerstätte"},
+    {"TSEmission", "PCMessung", "Messung"}, {"TSMangel", "PCMangel", "Mängel"},
+    {"TSErledigt", "PCErledigt", "Sonderarbeit"},
+};
+
+// The sheet names a form may ask for, on which inner page control they land (index into kAnlagePages).
+struct SheetPrefix
+{
+    const char* prefix;
+    int page;
+};
+constexpr SheetPrefix kSheetPrefixes[] = {
+    {"TABObjekt", 0}, {"TABFang", 2}, {"TABFeuer", 3},   {"TABMessung", 4},
+    {"TABMangel", 5}, {"TABPartei", 1}, {"TABErledigt", 6},
+};
+
+bool anlageKindIn(int k, std::initializer_list<int> kinds)
+{
+    for (int i : kinds)
+        if (i == k) return true;
+    return false;
+}
+
+QString anlageText(const QVariant& v)
+{
+    return v.isNull() || !v.isValid() ? QString() : v.toString();
+}
+
+} // namespace
+
+TFOAnlage::TFOAnlage(QWidget* owner, const QString& name) : TFOBasis(owner, name)
+{
+    setWindowTitle(QStringLiteral("Feuerungsanlage"));
+    resize(760, 560);
+    buildPages();
+    buildSources();
+}
+
+TFOAnlage::~TFOAnlage()
+{
+    m_destroying = true;
+    if (m_hookedModule) m_hookedModule->WindowBeforePost = m_modulePost;
+    qDeleteAll(m_watchdogs);
+    m_watchdogs.clear();
+    if (auto* form = dynamic_cast<QObject*>(m_dynForm)) delete form;
+    m_dynForm = nullptr;
+}
+
+void TFOAnlage::buildPages()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+
+    PageControlKopf = new QTabWidget(this);
+    PageControlKopf->setObjectName(QStringLiteral("PageControlKopf"));
+    PageControlKopf->tabBar()->hide();
+    const auto kopf = [this](const char* name, const char* caption) {
+        auto* sheet = new QWidget;
+        sheet->setObjectName(QString::fromLatin1(name));
+        PageControlKopf->addTab(sheet, QString::fromUtf8(caption));
+        return sheet;
+    };
+    TSKFang = kopf("TSKFang", "Fang");
+    TSKFeuer = kopf("TSKFeuer", "Feuerstätte");
+    TSKMangel = kopf("TSKMangel", "Mängel");
+    TSKPartei = kopf("TSKPartei", "Partei");
+    TSKErledigt = kopf("TSKErledigt", "Sonderarbeit");
+    for (QWidget* header : {TSKFang, TSKFeuer}) {
+        auto* row = new QHBoxLayout(header);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* panel = new QWidget(header);
+        panel->setObjectName(header == TSKFang ? QStringLiteral("PATSKFang") : QStringLiteral("PATSKFeuer"));
+        row->addWidget(panel, 1);
+        (header == TSKFang ? PATSKFang : PATSKFeuer) = panel;
+    }
+    BtnHdb = new TZPBitBtn(TSKFeuer);
+    BtnHdb->setObjectName(QStringLiteral("BtnHdb"));
+    BtnHdb->setAutoFillBackground(true);
+    TSKFeuer->layout()->addWidget(BtnHdb);
+    connect(BtnHdb, &QAbstractButton::clicked, this, [this] { hdbClicked(); });
+    layout->addWidget(PageControlKopf);
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    QWidget** sheets[] = {&TSObjekt, &TSPartei, &TSFang, &TSFeuer, &TSEmission, &TSMangel, &TSErledigt};
+    QTabWidget** inners[] = {&PCObjekt, &PCPartei, &PCFang, &PCFeuer, &PCMessung, &PCMangel, &PCErledigt};
+    for (int i = 0; i < 7; ++i) {
+        auto* sheet = new QWidget;
+        sheet->setObjectName(QString::fromLatin1(kAnlagePages[i].sheet));
+        auto* inner = new QTabWidget(sheet);
+        inner->setObjectName(QString::fromLatin1(kAnlagePages[i].inner));
+        auto* sheetLayout = new QVBoxLayout(sheet);
+        sheetLayout->setContentsMargins(0, 0, 0, 0);
+        sheetLayout->addWidget(inner);
+        PageControl->addTab(sheet, QString::fromUtf8(kAnlagePages[i].caption));
+        // All pages stay hidden until a node asks for one.
+        PageControl->setTabVisible(i, false);
+        *sheets[i] = sheet;
+        *inners[i] = inner;
+        connect(inner, &QTabWidget::currentChanged, this, [this, inner](int index) { pageChanged(inner, index); });
+    }
+    connect(PageControl, &QTabWidget::currentChanged, this,
+            [this](int index) { pageChanged(PageControl, index); });
+    layout->addWidget(PageControl, 1);
+}
+
+void TFOAnlage::buildSources()
+{
+    const auto source = [this](const char* name) {
+        auto* s = new TZPDataSource(this);
+        s->setObjectName(QString::fromLatin1(name));
+        // The module keeps its own master links: switching a window's source must not switch them.
+        s->SetAutoEnableMaster(false);
+        s->SetAutoDisableMaster(false);
+        s->SetActive(false);
+        return s;
+    };
+    SRObjekt = source("SRObjekt");
+    SRFang = source("SRFang");
+    SRFeuer = source("SRFeuer");
+    SREmission = source("SREmission");
+    SRMangel = source("SRMangel");
+    SRErledigt = source("SRErledigt");
+    SRInstallateur = source("SRInstallateur");
+    SRPruefer = source("SRPruefer");
+    SRWohnung = source("SRWohnung");
+    SRPartei = source("SRPartei");
+    SRGasgeraete = source("SRGasgeraete");
+    SRBrennstoff = source("SRBrennstoff");
+    SRMessgeraet = source("SRMessgeraet");
+    SREingabe = source("SREingabe");
+    SRMitarbeiter = source("SRMitarbeiter");
+    SRMessung = source("SRMessung");
+    SRFangAufgabe = source("SRFangAufgabe");
+    SRFeuerAufgabe = source("SRFeuerAufgabe");
+
+    const auto watcher = [this](const char* name, TZPDataSource* src, const char* field) {
+        auto* w = new TDBField(this);
+        w->setObjectName(QString::fromLatin1(name));
+        w->SetDataSource(src);
+        w->SetDataField(QString::fromLatin1(field));
+        return w;
+    };
+    DFAggregat = watcher("DFAggregat", SRFeuer, "BRENNSTOFFART");
+    DBFCalc = watcher("DBFCalc", SREmission, "CalcVerlust");
+    DBObjektID = watcher("DBObjektID", SRObjekt, "ID");
+    DBFangID = watcher("DBFangID", SRFang, "ID");
+    DBFeuerID = watcher("DBFeuerID", SRFeuer, "ID");
+    DBEmissionID = watcher("DBEmissionID", SREmission, "ID");
+    DFAggregat->OnFieldChanged = [this](QObject*, data::DataSet*, const QVariant& v) {
+        if (m_destroying) return;
+        CallScript(QStringLiteral("OnChangeBrennstoff"), {v});
+        BrennstoffChanged(anlageText(v));
+    };
+    DBFCalc->OnFieldChanged = [this](QObject*, data::DataSet*, const QVariant&) {
+        if (m_destroying) return;
+        CallScript(QStringLiteral("OnCalc"), {});
+        CalcChanged();
+    };
+    const struct
+    {
+        TDBField* w;
+        const char* proc;
+    } loads[] = {{DBObjektID, "OnLoadObjekt"},
+                 {DBFangID, "OnLoadFang"},
+                 {DBFeuerID, "OnLoadFeuer"},
+                 {DBEmissionID, "OnLoadEmission"}};
+    for (const auto& l : loads) {
+        const QString proc = QString::fromLatin1(l.proc);
+        l.w->OnFieldChanged = [this, proc](QObject*, data::DataSet*, const QVariant& v) { CallScript(proc, {v}); };
+    }
+}
+
+void TFOAnlage::AfterConstruction()
+{
+    TFOBasis::AfterConstruction();
+    SetToolButtons(1037);
+}
+
+TDMAnlage* TFOAnlage::Anlage() const
+{
+    return qobject_cast<TDMAnlage*>(GetDataModule());
+}
+
+void TFOAnlage::DataModuleChanged()
+{
+    TFOBasis::DataModuleChanged();
+    if (m_hookedModule && m_hookedModule != Anlage()) {
+        m_hookedModule->WindowBeforePost = m_modulePost;
+        m_hookedModule = nullptr;
+        m_modulePost = nullptr;
+    }
+    TDMAnlage* dm = Anlage();
+    const struct
+    {
+        TZPDataSource* source;
+        data::DataSet* set;
+    } bindings[] = {
+        {SRObjekt, dm ? dm->TAMaster : nullptr},
+        {SRFang, dm ? dm->TAFang : nullptr},
+        {SRFeuer, dm ? dm->TAFeuer : nullptr},
+        {SREmission, dm ? dm->TAEmission : nullptr},
+        {SRErledigt, dm ? dm->TAErledigt : nullptr},
+        {SRInstallateur, dm ? dm->TAInstallateur : nullptr},
+        {SRPruefer, dm ? dm->TAPruefer : nullptr},
+        {SRWohnung, dm ? dm->TAWohnung : nullptr},
+        {SRPartei, dm ? dm->TAWohnung : nullptr},
+        {SRGasgeraete, dm ? dm->TAGasgeraete : nullptr},
+        {SRBrennstoff, dm ? dm->TABrennstoff : nullptr},
+        {SRMessgeraet, dm ? dm->TAMessgeraet : nullptr},
+        {SREingabe, dm ? dm->TAEingabe : nullptr},
+        {SRMitarbeiter, dm ? dm->TAMitarbeiter : nullptr},
+        {SRMessung, dm ? static_cast<data::DataSet*>(dm->TAMessung) : nullptr},
+        {SRFangAufgabe, dm ? dm->TAFangAufgaben : nullptr},
+        {SRFeuerAufgabe, dm ? dm->TAFeuerAufgaben : nullptr},
+    };
+    for (const auto& b : bindings) b.source->SetDataSet(b.set);
+    if (dm && m_hookedModule != dm) {
+        m_hookedModule = dm;
+        m_modulePost = dm->WindowBeforePost;
+        dm->WindowBeforePost = [this](data::DataSet& DataSet) { windowPost(DataSet); };
+    }
+}
+
+int TFOAnlage::nodeKindOf(const data::DataSet* DataSet) const
+{
+    const TDMAnlage* dm = Anlage();
+    if (!dm || !DataSet) return -1;
+    if (DataSet == dm->TAMaster) return 0;
+    if (DataSet == dm->TAWohnung) return 1;
+    if (DataSet == dm->TAFang) return 2;
+    if (DataSet == dm->TAFeuer) return 3;
+    if (DataSet == dm->TAEmission) return 4;
+    if (DataSet == dm->TAErledigt) return 6;
+    if (DataSet == dm->TAFangAufgaben) return 8;
+    if (DataSet == dm->TAFeuerAufgaben) return 9;
+    return 5;
+}
+
+void TFOAnlage::windowPost(data::DataSet& DataSet)
+{
+    // The hook the module had before keeps running, and first.
+    if (m_modulePost) m_modulePost(DataSet);
+    CallScript(QStringLiteral("OnPost"), {nodeKindOf(&DataSet)});
+}
+
+IDynForm* TFOAnlage::GetDynForm()
+{
+    if (!m_dynForm && !m_destroying) m_dynForm = CreateDynForm(this);
+    return m_dynForm;
+}
+
+IReportTemplateReceiver* TFOAnlage::GetTemplateReceiver()
+{
+    return GetDynForm();
+}
+
+QVariant TFOAnlage::CallScript(const QString& Name, const QVariantList& Params)
+{
+    if (m_destroying || !m_dynForm) return QVariant();
+    return m_dynForm->CallFunction(Name, Params);
+}
+
+QTabWidget* TFOAnlage::innerPagesOf(const QString& Name, QString& Caption)
+{
+    QTabWidget* inners[] = {PCObjekt, PCPartei, PCFang, PCFeuer, PCMessung, PCMangel, PCErledigt};
+    for (const SheetPrefix& p : kSheetPrefixes) {
+        const QString prefix = QString::fromLatin1(p.prefix);
+        if (!Name.startsWith(prefix)) continue;
+        Caption = Name.mid(prefix.size()).left(25);
+        return inners[p.page];
+    }
+    return nullptr;
+}
+
+QWidget* TFOAnlage::GetTabSheet(const QString& Name)
+{
+    if (Name.startsWith(QLatin1String("TSKFeuer"))) return PATSKFeuer;
+    if (Name.startsWith(QLatin1String("TSKFang"))) return PATSKFang;
+    if (Name.startsWith(QLatin1String("TSKMangel"))) return TSKMangel;
+    if (Name.startsWith(QLatin1String("TSKErledigt"))) return TSKErledigt;
+    QString caption;
+    QTabWidget* pages = innerPagesOf(Name, caption);
+    if (!pages) return nullptr;
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->widget(i)->objectName() == Name) return pages->widget(i);
+    auto* sheet = new QWidget;
+    sheet->setObjectName(Name);
+    pages->addTab(sheet, caption);
+    return sheet;
+}
+
+data::DataSource* TFOAnlage::GetDataSource(const QString& Name)
+{
+    const QString n = Name.toLower();
+    if (n == QLatin1String("sreingabebefund")) return SREingabe;
+    for (TZPDataSource* s : {SRObjekt, SRFang, SRFeuer, SREmission, SRMessung, SRMangel, SREingabe, SRInstallateur,
+                             SRMessgeraet, SRPruefer, SRMitarbeiter, SRGasgeraete, SRBrennstoff, SRWohnung, SRPartei,
+                             SRErledigt})
+        if (s->objectName().toLower() == n) return s;
+    return nullptr;
+}
+
+void TFOAnlage::RegisterScriptObjects(IScriptModule& Module)
+{
+    Module.AddFunction(
+        QStringLiteral("function ExecuteFunction(const MethodName: String; var Params, Val: Variant): String"),
+        [this](QVariantList& args) -> QVariant {
+            QVariant params = args.value(1);
+            QVariant val = args.value(2);
+            const QString result = ExecuteFunction(args.value(0).toString(), params, val);
+            if (args.size() > 2) {
+                args[1] = params;
+                args[2] = val;
+            }
+            return result;
+        });
+    Module.AddFunction(
+        QStringLiteral("function RegisterWatchdog(const DataSourceName: String; DataField: String; ResultID: Integer): String"),
+        [this](QVariantList& args) -> QVariant {
+            return RegisterWatchdog(args.value(0).toString(), args.value(1).toString(), args.value(2));
+        });
+    for (TZPDataSource* s : {SRObjekt, SRFang, SRFeuer, SREmission, SRMessung, SRMangel, SREingabe, SRInstallateur,
+                             SRMessgeraet, SRPruefer, SRMitarbeiter, SRGasgeraete, SRBrennstoff, SRWohnung, SRPartei,
+                             SRErledigt})
+        Module.AddObject(s->objectName(), s);
+}
+
+void TFOAnlage::TextInsert(const QString&, QString&, bool&) {}
+
+void TFOAnlage::StoreText(const QString&, const QString&) {}
+
+QString TFOAnlage::ExecuteFunction(const QString& MethodName, QVariant& Params, QVariant& Val)
+{
+    const QString method = MethodName.toLower();
+    try {
+        TDMAnlage* dm = Anlage();
+        if (method == QStringLiteral("einheitändern")) {
+            bool isNumber = false;
+            const int unit = Val.toString().toInt(&isNumber);
+            if (!dm || !isNumber || unit < 0 || unit > 3 || !dm->TAFang || !dm->TAFang->Active()) return QString();
+            if (Params.toString().compare(QLatin1String("Leckrate"), Qt::CaseInsensitive) != 0) return QString();
+            if (dm->TAFang->State() == data::DataSetState::Browse) dm->TAFang->Edit();
+            dm->TAFang->FieldByName(QStringLiteral("Z01"))->SetValue(unit);
+            return QString::number(unit);
+        }
+        if (method == QLatin1String("hdbstatus")) {
+            if (Params.isNull() || !Params.isValid() || !dm) return QString();
+            data::DataSet* row = Params.toString() == QLatin1String("3") ? dm->TAEmission : dm->TAFeuer;
+            if (!row || !row->Active()) return QString();
+            TMSHdbStatus dialog(row, GetConfiguredLand(), [dm] { dm->ResetGis(); }, this);
+            dialog.exec();
+            return QString();
+        }
+        // The address-book and person dialogs belong to the master-data subsystem, which this window
+        // does not reach yet: those requests change nothing.
+    } catch (const std::exception&) {
+        // Script functions never break the script that called them.
+    }
+    return QString();
+}
+
+QString TFOAnlage::RegisterWatchdog(const QString& DataSourceName, const QString& DataField, const QVariant& ResultID)
+{
+    const QString n = DataSourceName.toLower();
+    data::DataSource* source = nullptr;
+    if (n == QLatin1String("srfangaufgabe")) source = SRFangAufgabe;
+    else if (n == QLatin1String("srfeueraufgabe")) source = SRFeuerAufgabe;
+    else if (n != QLatin1String("srmessung") && n != QLatin1String("sreingabebefund")) source = GetDataSource(DataSourceName);
+    if (!source) return QString();
+    bool isNumber = false;
+    int id = ResultID.toString().trimmed().toInt(&isNumber);
+    if (!isNumber) id = 0;
+    auto* watcher = new TDBField(this);
+    watcher->setObjectName(QStringLiteral("Watchdog%1").arg(m_watchdogs.size() + 1));
+    watcher->setProperty("ResultID", id);
+    watcher->SetDataSource(source);
+    watcher->SetDataField(DataField);
+    watcher->OnFieldChanged = [this, id, watcher](QObject*, data::DataSet*, const QVariant&) {
+        CallScript(QStringLiteral("OnWatchdogDataChange"),
+                   {id, QVariant::fromValue(static_cast<QObject*>(watcher))});
+    };
+    m_watchdogs << watcher;
+    return QString();
+}
+
+void TFOAnlage::ActivateSources(int k)
+{
+    const struct
+    {
+        TZPDataSource* source;
+        bool on;
+    } rules[] = {
+        {SREingabe, true},
+        {SRInstallateur, true},
+        {SRObjekt, k >= 0},
+        {SRFang, anlageKindIn(k, {1, 2, 3, 4, 6, 7})},
+        {SRFeuer, anlageKindIn(k, {1, 3, 4, 6})},
+        {SRGasgeraete, anlageKindIn(k, {1, 3, 4, 6})},
+        {SRBrennstoff, anlageKindIn(k, {1, 3, 4, 6})},
+        {SRWohnung, anlageKindIn(k, {3, 4})},
+        {SRPruefer, anlageKindIn(k, {3, 4})},
+        {SRPartei, k == 1},
+        {SREmission, k == 4},
+        {SRErledigt, k == 6},
+        {SRMangel, k == 5},
+        {SRMitarbeiter, anlageKindIn(k, {1, 6})},
+        {SRMessgeraet, anlageKindIn(k, {1, 4, 6})},
+        {SRMessung, false},
+    };
+    for (const auto& r : rules) r.source->SetActive(r.on);
+    SRFeuerAufgabe->SetActive(SRFeuer->Active());
+    SRFangAufgabe->SetActive(SRFang->Active());
+}
+
+QColor TFOAnlage::HdbButtonColor(const QString& Status)
+{
+    static const QHash<QString, QColor> colors = {
+        {QStringLiteral("1"), Qt::yellow}, {QStringLiteral("2"), Qt::red},    {QStringLiteral("3"), QColor(0, 255, 0)},
+        {QStringLiteral("4"), Qt::yellow}, {QStringLiteral("5"), Qt::yellow}, {QStringLiteral("6"), Qt::blue},
+    };
+    return colors.value(Status.trimmed());
+}
+
+void TFOAnlage::showHdbButton(int Ebene)
+{
+    TDMAnlage* dm = Anlage();
+    data::DataSet* row = !dm ? nullptr : Ebene == 4 ? static_cast<data::DataSet*>(dm->TAEmission) : dm->TAFeuer;
+    QString status, caption;
+    if (row && row->Active() && !row->IsEmpty()) {
+        if (data::Field* f = row->FindField(QStringLiteral("HDBSTATUS"))) status = f->AsString();
+        if (data::Field* f = row->FindField(QStringLiteral("ANLNR"))) caption = f->AsString();
+    }
+    m_hdbEbene = Ebene;
+    BtnHdb->setText(caption);
+    QPalette pal = BtnHdb->palette();
+    const QColor color = HdbButtonColor(status);
+    pal.setColor(QPalette::Button, color.isValid() ? color : QApplication::palette().color(QPalette::Button));
+    BtnHdb->setPalette(pal);
+    BtnHdb->setProperty("HdbStatus", status);
+}
+
+void TFOAnlage::hdbClicked()
+{
+    TDMAnlage* dm = Anlage();
+    if (!dm || m_hdbEbene == 0) return;
+    data::DataSet* row = m_hdbEbene == 4 ? static_cast<data::DataSet*>(dm->TAEmission) : dm->TAFeuer;
+    if (!row || !row->Active() || row->IsEmpty()) return;
+    TMSHdbStatus dialog(row, GetConfiguredLand(), [dm] {
+        dm->ResetGis();
+        dm->SetModified(true);
+    }, this);
+    dialog.exec();
+    try {
+        for (data::DataSet* ds : {static_cast<data::DataSet*>(dm->TAFeuer), static_cast<data::DataSet*>(dm->TAEmission)})
+            if (ds && ds->Active() && ds->State() != data::DataSetState::Browse) ds->Post();
+        if (dm->TAEmission && dm->TAEmission->Active()) dm->TAEmission->Refresh();
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+    showHdbButton(m_hdbEbene);
+}
+
+void TFOAnlage::ShowNode(int Ebene, const QVariant& ID)
+{
+    if (m_destroying) return;
+    try {
+        TDMAnlage* dm = Anlage();
+        const auto locate = [&](data::DataSet* ds, const QVariant& key) {
+            if (!ds || key.isNull()) return;
+            if (!ds->Active()) ds->Open();
+            ds->Locate(QStringLiteral("ID"), key);
+        };
+        QWidget* page = nullptr;
+        QWidget* header = nullptr;
+        switch (Ebene) {
+        case 0:
+            page = TSObjekt;
+            header = TSKFang;
+            break;
+        case 1:
+            if (dm) locate(dm->TAWohnung, ID);
+            page = TSPartei;
+            header = TSKPartei;
+            break;
+        case 3:
+            if (dm) locate(dm->TAFeuer, ID);
+            page = TSFeuer;
+            header = TSKFeuer;
+            showHdbButton(3);
+            break;
+        case 4:
+            if (dm) {
+                locate(dm->TAEmission, ID);
+                if (dm->TAEmission && dm->TAEmission->Active() && !dm->TAEmission->IsEmpty())
+                    if (dm->TAFeuer && (dm->TAFeuer->Active() || (dm->TAFeuer->Open(), true)))
+                        dm->TAFeuer->Locate(QStringLiteral("BEZEICHNUNG"),
+                                            dm->TAEmission->FieldByName(QStringLiteral("FEUERSTAETTE"))->Value());
+            }
+            page = TSEmission;
+            header = TSKFeuer;
+            showHdbButton(4);
+            break;
+        case 5:
+            if (dm && dm->Mangel()) dm->Mangel()->LocateMangel(ID);
+            page = TSMangel;
+            header = TSKMangel;
+            break;
+        case 6:
+            if (dm) locate(dm->TAErledigt, ID);
+            page = TSErledigt;
+            header = TSKErledigt;
+            break;
+        case 2:
+        case 7:
+            if (dm) locate(dm->TAFang, ID);
+            page = TSFang;
+            header = TSKFang;
+            break;
+        default:
+            break;
+        }
+        if (page) {
+            const int index = PageControl->indexOf(page);
+            for (int i = 0; i < PageControl->count(); ++i) PageControl->setTabVisible(i, i == index);
+            m_revertingPage = true;
+            PageControl->setCurrentIndex(index);
+            m_lastPage[PageControl] = index;
+            m_revertingPage = false;
+        }
+        if (header) PageControlKopf->setCurrentWidget(header);
+    } catch (const std::exception&) {
+        // A node the lists cannot find leaves the window as it was.
+    }
+    CallScript(QStringLiteral("OnChangeNode"), {Ebene, ID});
+}
+
+void TFOAnlage::BrennstoffChanged(const QString&) {}
+
+bool TFOAnlage::PostBeforePageChange()
+{
+    TWindowModule* dm = GetDataModule();
+    if (!dm) return true;
+    try {
+        dm->PostEdits();
+    } catch (const std::exception& e) {
+        ShowError(e);
+        return false;
+    }
+    return true;
+}
+
+void TFOAnlage::pageChanged(QTabWidget* Pages, int Index)
+{
+    if (m_revertingPage || m_destroying) return;
+    if (!PostBeforePageChange()) {
+        m_revertingPage = true;
+        Pages->setCurrentIndex(m_lastPage.value(Pages, 0));
+        m_revertingPage = false;
+        return;
+    }
+    m_lastPage[Pages] = Index;
+    if (Pages != PageControl) return;
+    SREingabe->SetActive(true);
+    SRInstallateur->SetActive(true);
+    QWidget* page = PageControl->widget(Index);
+    if (page == TSFang) SRFang->SetActive(true);
+    else if (page == TSFeuer) SRFeuer->SetActive(true);
+    else if (page == TSEmission) {
+        SREmission->SetActive(true);
+        SRPruefer->SetActive(true);
+    } else if (page == TSMangel) SRMangel->SetActive(true);
+    else if (page == TSErledigt) {
+        SRErledigt->SetActive(true);
+        SRMitarbeiter->SetActive(true);
+    }
+}
+
+void TFOAnlage::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
+{
+    if (Key == Qt::Key_F12) {
+        SendProgramMessage(MSG_KEY_F12_ANLAGE, 0, this);
+        return;
+    }
+    if (Key == Qt::Key_F8) {
+        TDMAnlage* dm = Anlage();
+        QWidget* page = PageControl->currentWidget();
+        data::DataSet* ds = !dm                  ? nullptr
+                            : page == TSFang     ? static_cast<data::DataSet*>(dm->TAFang)
+                            : page == TSFeuer    ? static_cast<data::DataSet*>(dm->TAFeuer)
+                            : page == TSEmission ? static_cast<data::DataSet*>(dm->TAEmission)
+                                                 : nullptr;
+        try {
+            if (page == TSMangel && dm && dm->Mangel()) {
+                // The defect module deletes its own rows.
+            } else if (ds && ds->Active() && !ds->IsEmpty()) {
+                ds->Delete();
+                if (dm) dm->SetModified(true);
+            }
+        } catch (const std::exception& e) {
+            ShowError(e);
+        }
+        return;
+    }
+    TFOBasis::FormKeyDown(Key, Shift);
+}
+
+void TFOAnlage::WindowDeactivated()
+{
+    TFOBasis::WindowDeactivated();
+    // The focused edit hands its text over before the module posts.
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) focusNextChild();
+    if (TWindowModule* dm = GetDataModule()) {
+        try {
+            dm->PostEdits();
+        } catch (const std::exception& e) {
+            ShowError(e);
+        }
+    }
+}
+
+void TFOAnlage::ZPSourceMessage(TZPMessage& Mess)
+{
+    TFOBasis::ZPSourceMessage(Mess);
+    switch (Mess.Msg) {
+    case MSG_ANLAGE_SELECT:
+    case MSG_OBJEKT_TO_ANLAGE: {
+        const QVariantList node = Mess.Value.toList();
+        if (node.size() < 2) break;
+        const int ebene = node.value(0).toInt();
+        ActivateSources(ebene);
+        ShowNode(ebene, node.value(1));
+        break;
+    }
+    case MSG_ANLAGENEXPLORER_HIDDEN:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void TFOAnlage::ProvideRecordData(int Kind, QObject* Requester)
+{
+    TFOBasis::ProvideRecordData(Kind, Requester);
+    TDMAnlage* dm = Anlage();
+    if (!dm) return;
+    const auto value = [](data::DataSet* ds, const char* name) -> QVariant {
+        if (!ds || !ds->Active() || ds->IsEmpty()) return QVariant();
+        data::Field* f = ds->FindField(QString::fromLatin1(name));
+        return f ? f->Value() : QVariant();
+    };
+    const QVariantList werte{1, value(dm->TAMaster, "NUMMER"), value(dm->TAFeuer, "BEZEICHNUNG"),
+                             value(dm->TAFeuer, "PARTEIID"), value(dm->TAEmission, "DATUM")};
+    if (TZPMessageHandler* bus = ProgramMessageHandler()) {
+        TZPMessage m;
+        m.Msg = MSG_FORMULAR_CONTEXT;
+        m.Sender = this;
+        m.Target = Requester;
+        m.Value = werte;
+        bus->Dispatch(m);
+    }
+}
+
+void TFOAnlage::showEvent(QShowEvent* event)
+{
+    TFOBasis::showEvent(event);
+    if (!property("AnlageOffen").toBool()) {
+        setProperty("AnlageOffen", true);
+        ++g_openApplianceWindows;
+    }
+    SRObjekt->SetActive(true);
+    QObject* owner = GetDataModule() ? GetDataModule()->parent() : nullptr;
+    TZPMessage m;
+    m.Msg = MSG_OPEN_ANLAGENEXPLORER;
+    m.Sender = this;
+    m.Data = owner;
+    if (TZPMessageHandler* bus = ProgramMessageHandler()) bus->Dispatch(m);
+}
+
+void TFOAnlage::FormClose(TCloseAction& Action)
+{
+    TFOBasis::FormClose(Action);
+    if (TWindowModule* dm = GetDataModule()) {
+        try {
+            dm->PostEdits();
+        } catch (const std::exception& e) {
+            ShowError(e);
+        }
+    }
+    if (property("AnlageOffen").toBool()) {
+        setProperty("AnlageOffen", false);
+        --g_openApplianceWindows;
+    }
+    SendProgramMessage(MSG_ANLAGE_CLOSED, QVariant(), this);
+}
+
+bool TFOAnlage::AnlagenFensterOffen()
+{
+    return g_openApplianceWindows > 0;
+}

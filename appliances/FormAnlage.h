@@ -1,0 +1,124 @@
+#pragma once
+
+#include "shell/FormBasis.h"
+#include "shell/IDynForm.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <functional>
+
+class QLabel;
+class QTabWidget;
+class TDBField;
+class TDMAnlage;
+class TZPBitBtn;
+class TZPDataSource;
+
+// "Feuerungsanlage": edits one node of a property's appliance tree at a time on the property's
+// appliance module, following the appliance explorer. Its pages stay empty until a report template's
+// dialog pages are loaded into it as a dynamic form, so that each firm lays out its own masks; the
+// window answers the form's questions for sheets and data sources and calls the form's script at the
+// moments listed with CallScript's callers.
+class TFOAnlage : public TFOBasis, public IDynFormHost
+{
+    Q_OBJECT
+
+public:
+    explicit TFOAnlage(QWidget* owner = nullptr, const QString& name = QStringLiteral("FOAnlage"));
+    ~TFOAnlage() override;
+
+    void AfterConstruction() override;
+    void DataModuleChanged() override;
+    void WindowDeactivated() override;
+    void ProvideRecordData(int Kind, QObject* Requester) override;
+    void ZPSourceMessage(TZPMessage& Mess) override;
+    void FormKeyDown(int Key, Qt::KeyboardModifiers Shift) override;
+
+    // The fuel kind of the current appliance changed (script "OnChangeBrennstoff" first).
+    virtual void BrennstoffChanged(const QString& Art);
+    // Shows the page and header of the node kind (0 property ... 6 done record, 7 flue) and moves the
+    // module's lists to the node; then "OnChangeNode".
+    virtual void ShowNode(int Ebene, const QVariant& ID);
+    // Switches the data sources on that the node kind needs and the others off.
+    void ActivateSources(int Ebene);
+
+    // What the dynamic form asks for.
+    QWidget* GetTabSheet(const QString& Name);
+    QWidget* GetPageContainer(const QString& PageName) override { return GetTabSheet(PageName); }
+    data::DataSource* GetDataSource(const QString& Name) override;
+    IReportTemplateReceiver* GetTemplateReceiver() override;
+    QObject* ConsumerObject() override { return this; }
+    void RegisterScriptObjects(IScriptModule& Module) override;
+    void TextInsert(const QString& Category, QString& Text, bool& Insert) override;
+    void StoreText(const QString& Category, const QString& Text) override;
+    // The dynamic form, made by class name on first use; nullptr while no form module is registered.
+    IDynForm* GetDynForm();
+    IDynForm* DynForm() const { return m_dynForm; }
+
+    // The script functions the window answers.
+    QString ExecuteFunction(const QString& MethodName, QVariant& Params, QVariant& Val);
+    QString RegisterWatchdog(const QString& DataSourceName, const QString& DataField, const QVariant& ResultID);
+    QList<TDBField*> Watchdogs() const { return m_watchdogs; }
+
+    // Calls a procedure of the form's script: only with a form and not while the window is destroyed.
+    QVariant CallScript(const QString& Name, const QVariantList& Params);
+
+    // Posts the module's edits before a page change; false (after showing the error) refuses it.
+    bool PostBeforePageChange();
+
+    TDMAnlage* Anlage() const;
+
+    // The heating-database button's status colour of a HDBSTATUS value; invalid: the normal colour.
+    static QColor HdbButtonColor(const QString& Status);
+    // Whether an appliance window is open anywhere in the program.
+    static bool AnlagenFensterOffen();
+
+    QTabWidget* PageControl = nullptr;
+    QWidget *TSObjekt = nullptr, *TSPartei = nullptr, *TSFang = nullptr, *TSFeuer = nullptr, *TSEmission = nullptr,
+            *TSMangel = nullptr, *TSErledigt = nullptr;
+    QTabWidget *PCObjekt = nullptr, *PCPartei = nullptr, *PCFang = nullptr, *PCFeuer = nullptr,
+               *PCMessung = nullptr, *PCMangel = nullptr, *PCErledigt = nullptr;
+    QTabWidget* PageControlKopf = nullptr;
+    QWidget *TSKFang = nullptr, *TSKFeuer = nullptr, *TSKMangel = nullptr, *TSKPartei = nullptr,
+            *TSKErledigt = nullptr;
+    QWidget* PATSKFang = nullptr;
+    QWidget* PATSKFeuer = nullptr;
+    TZPBitBtn* BtnHdb = nullptr;
+    // The node kind the heating-database button shows (3 appliance, 4 measurement; 0 none).
+    int HdbEbene() const { return m_hdbEbene; }
+
+    TZPDataSource *SRObjekt = nullptr, *SRFang = nullptr, *SRFeuer = nullptr, *SREmission = nullptr,
+                  *SRMangel = nullptr, *SRErledigt = nullptr, *SRInstallateur = nullptr, *SRPruefer = nullptr,
+                  *SRWohnung = nullptr, *SRPartei = nullptr, *SRGasgeraete = nullptr, *SRBrennstoff = nullptr,
+                  *SRMessgeraet = nullptr, *SREingabe = nullptr, *SRMitarbeiter = nullptr, *SRMessung = nullptr,
+                  *SRFangAufgabe = nullptr, *SRFeuerAufgabe = nullptr;
+    TDBField *DFAggregat = nullptr, *DBFCalc = nullptr, *DBFangID = nullptr, *DBFeuerID = nullptr,
+             *DBEmissionID = nullptr, *DBObjektID = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void FormClose(TCloseAction& Action) override;
+    // After the verdict-relevant calculation ran ("OnCalc" first).
+    virtual void CalcChanged() {}
+    bool Destroying() const { return m_destroying; }
+
+private:
+    void buildPages();
+    void buildSources();
+    void pageChanged(QTabWidget* Pages, int Index);
+    void showHdbButton(int Ebene);
+    void hdbClicked();
+    void windowPost(data::DataSet& DataSet);
+    int nodeKindOf(const data::DataSet* DataSet) const;
+    QTabWidget* innerPagesOf(const QString& Name, QString& Caption);
+
+    IDynForm* m_dynForm = nullptr;
+    std::function<void(data::DataSet&)> m_modulePost;
+    QPointer<TDMAnlage> m_hookedModule;
+    QList<TDBField*> m_watchdogs;
+    QHash<QTabWidget*, int> m_lastPage;
+    int m_hdbEbene = 0;
+    bool m_destroying = false;
+    bool m_revertingPage = false;
+};

@@ -1,0 +1,349 @@
+// The configurable appliance window on a fixture property with the real module, the program bus and a
+// dynamic form whose script records the procedures the window calls.
+#include "appliances/FormAnlage.h"
+#include "appliances/tests/AnlageModuleFixture.h"
+#include "components/ZPButton.h"
+#include "components/ZPDBComponent.h"
+#include "foundation/MessageDlg.h"
+#include "foundation/MessageIds.h"
+#include "foundation/ProgramMessages.h"
+#include "foundation/ZPDataSource.h"
+#include "platform/core/BuildPaths.h"
+#include "platform/reportkit/ReportTemplate.h"
+#include "reports/dynform/TDMDynForm.h"
+#include "reports/engines/TDMREPEngine4.h"
+#include "shell/IScriptStore.h"
+#include "shell/TMF.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QTabWidget>
+
+namespace {
+
+// The window with one more script function, "Merke", that records what the script hands it.
+class RecordingAnlageWindow : public TFOAnlage
+{
+public:
+    using TFOAnlage::TFOAnlage;
+    void RegisterScriptObjects(IScriptModule& Module) override
+    {
+        TFOAnlage::RegisterScriptObjects(Module);
+        Module.AddFunction(QStringLiteral("procedure Merke(S: String)"), [this](QVariantList& args) {
+            recorded << args.value(0).toString();
+            return QVariant();
+        });
+    }
+    QStringList recorded;
+};
+
+const char* const kAnlageScript = R"(
+procedure OnPost(K: Integer);
+begin
+  Merke('OnPost ' + IntToStr(K));
+end;
+procedure OnChangeNode(K: Integer; ID: Variant);
+begin
+  Merke('OnChangeNode ' + IntToStr(K));
+end;
+begin
+end.
+)";
+
+class AnlageWindowTest : public AnlageModuleTest
+{
+public:
+    RecordingAnlageWindow* window = nullptr;
+    TDMREPEngine4* engine = nullptr;
+
+    void SetUp() override
+    {
+        AnlageModuleTest::SetUp();
+        execute("INSERT INTO RAUCHFANG (ID, OBJEKT, BEZEICHNUNG) VALUES (7701, 'A1', '1')");
+        execute("INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, RAUCHFANG, BRENNSTOFFART, ANLNR, HDBSTATUS) "
+                "VALUES (7703, 'A1', '1', '1', 'Ö', 'H-1', '0')");
+        execute("INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, RAUCHFANG, BRENNSTOFFART, ANLNR, HDBSTATUS) "
+                "VALUES (7704, 'A1', '2', '1', 'G', 'H-2', '0')");
+        execute("INSERT INTO EMISSION (ID, OBJEKT, FEUERSTAETTE, DATUM, HDBSTATUS) VALUES (7705, 'A1', '2', "
+                "'2024-03-01', '2')");
+        dm->Transaction()->Commit();
+        window = TFOVater::CreateForm<RecordingAnlageWindow>(nullptr);
+        window->SetDataModule(dm);
+        window->ZPSource()->SetMessageHandler(bus.get());
+    }
+    void TearDown() override
+    {
+        delete window;
+        window = nullptr;
+        delete engine;
+        engine = nullptr;
+        RegisterDynFormClass(nullptr);
+        TMF::SetDialogReportLoader(nullptr);
+        AnlageModuleTest::TearDown();
+    }
+    void select(int Ebene, const QVariant& ID) { SendProgramMessage(MSG_ANLAGE_SELECT, QVariantList{Ebene, ID}, nullptr); }
+    // Loads a template with a page for the flue pages and the recording script into the window.
+    void loadForm()
+    {
+        RegisterDynForms();
+        engine = TDMREPEngineBasis::Create<TDMREPEngine4>(nullptr);
+        auto* form = dynamic_cast<TDMDynForm*>(window->GetDynForm());
+        ASSERT_TRUE(form);
+        form->SetScriptMerger(engine);
+        reportkit::ReportTemplate t;
+        t.name = s("Anlagenmaske");
+        t.script = QString::fromUtf8(kAnlageScript);
+        reportkit::Page page;
+        page.kind = reportkit::PageKind::Dialog;
+        page.name = s("TABFangTestseite");
+        page.caption = s("Testseite");
+        reportkit::DialogControl edit;
+        edit.className = s("edit");
+        edit.name = s("DBEdFangName");
+        edit.x = 8, edit.y = 8, edit.width = 200, edit.height = 23;
+        edit.properties.insert(s("Description"), s("DataSource:=[SRFang];DataField:='BEZEICHNUNG'"));
+        page.controls.push_back(edit);
+        t.pages.push_back(page);
+        QBuffer buffer;
+        buffer.setData(t.toXml());
+        buffer.open(QIODevice::ReadOnly);
+        form->LoadForm(buffer, window);
+    }
+};
+
+} // namespace
+
+TEST_F(AnlageWindowTest, TabSheetsByPrefixAreMadeOnceOnTheirPages)
+{
+    const struct
+    {
+        const char* name;
+        QTabWidget* RecordingAnlageWindow::*pages;
+        const char* caption;
+    } rows[] = {
+        {"TABObjektDaten", &RecordingAnlageWindow::PCObjekt, "Daten"},
+        {"TABFangDaten", &RecordingAnlageWindow::PCFang, "Daten"},
+        {"TABFeuerKessel", &RecordingAnlageWindow::PCFeuer, "Kessel"},
+        {"TABMessungWerte", &RecordingAnlageWindow::PCMessung, "Werte"},
+        {"TABMangelListe", &RecordingAnlageWindow::PCMangel, "Liste"},
+        {"TABParteiWohnung", &RecordingAnlageWindow::PCPartei, "Wohnung"},
+        {"TABErledigtArbeit", &RecordingAnlageWindow::PCErledigt, "Arbeit"},
+        {"TABFangEinSehrLangerNameMitMehrAlsFuenfundzwanzig", &RecordingAnlageWindow::PCFang,
+         "EinSehrLangerNameMitMehrA"},
+    };
+    for (const auto& row : rows) {
+        QWidget* sheet = window->GetTabSheet(s(row.name));
+        ASSERT_TRUE(sheet) << row.name;
+        QTabWidget* pages = window->*row.pages;
+        const int index = pages->indexOf(sheet);
+        ASSERT_GE(index, 0) << row.name;
+        EXPECT_EQ(pages->tabText(index), s(row.caption));
+        const int count = pages->count();
+        EXPECT_EQ(window->GetTabSheet(s(row.name)), sheet);
+        EXPECT_EQ(pages->count(), count);
+    }
+    EXPECT_EQ(window->GetTabSheet(s("TSKFeuerX")), window->PATSKFeuer);
+    EXPECT_EQ(window->GetTabSheet(s("TSKFang")), window->PATSKFang);
+    EXPECT_EQ(window->GetTabSheet(s("TSKMangel")), window->TSKMangel);
+    EXPECT_EQ(window->GetTabSheet(s("TSKErledigt")), window->TSKErledigt);
+    EXPECT_EQ(window->GetTabSheet(s("Brenner")), nullptr);
+}
+
+TEST_F(AnlageWindowTest, DataSourcesAreFoundWithoutRegardToCase)
+{
+    const struct
+    {
+        const char* name;
+        TZPDataSource* RecordingAnlageWindow::*source;
+    } rows[] = {
+        {"SRObjekt", &RecordingAnlageWindow::SRObjekt},   {"srfang", &RecordingAnlageWindow::SRFang},
+        {"SRFEUER", &RecordingAnlageWindow::SRFeuer},     {"SREmission", &RecordingAnlageWindow::SREmission},
+        {"SRMessung", &RecordingAnlageWindow::SRMessung}, {"SRMangel", &RecordingAnlageWindow::SRMangel},
+        {"SREingabe", &RecordingAnlageWindow::SREingabe}, {"SREingabeBefund", &RecordingAnlageWindow::SREingabe},
+        {"SRPartei", &RecordingAnlageWindow::SRPartei},   {"SRErledigt", &RecordingAnlageWindow::SRErledigt},
+    };
+    for (const auto& row : rows) EXPECT_EQ(window->GetDataSource(s(row.name)), window->*row.source) << row.name;
+    EXPECT_EQ(window->GetDataSource(s("SRFangAufgabe")), nullptr);
+    EXPECT_EQ(window->GetDataSource(s("SRAnderes")), nullptr);
+    EXPECT_EQ(window->SRFeuer->DataSet(), dm->TAFeuer);
+    EXPECT_EQ(window->SRPartei->DataSet(), dm->TAWohnung);
+}
+
+TEST_F(AnlageWindowTest, WatchdogsOnlyForKnownSourcesWithNumericIds)
+{
+    const struct
+    {
+        const char* source;
+        const char* id;
+        bool made;
+        int resultId;
+    } rows[] = {
+        {"SRFeuer", "12", true, 12},    {"srfang", "x7", true, 0},         {"SRFangAufgabe", "3", true, 3},
+        {"SRFeuerAufgabe", "4", true, 4}, {"SRMessung", "5", false, 0},    {"SREingabeBefund", "6", false, 0},
+        {"SRAnderes", "7", false, 0},
+    };
+    for (const auto& row : rows) {
+        const int before = window->Watchdogs().size();
+        window->RegisterWatchdog(s(row.source), s("BEZEICHNUNG"), s(row.id));
+        ASSERT_EQ(window->Watchdogs().size(), before + (row.made ? 1 : 0)) << row.source;
+        if (row.made) EXPECT_EQ(window->Watchdogs().last()->property("ResultID").toInt(), row.resultId) << row.source;
+    }
+}
+
+TEST_F(AnlageWindowTest, LeakRateUnitIsSetOnlyForUnitsZeroToThree)
+{
+    select(2, 7701);
+    ASSERT_TRUE(dm->TAFang->Active());
+    QVariant params = s("Leckrate");
+    QVariant val = 2;
+    EXPECT_EQ(window->ExecuteFunction(s("EinheitÄndern"), params, val), s("2"));
+    EXPECT_EQ(field(dm->TAFang, "Z01")->AsInteger(), 2);
+    val = 5;
+    EXPECT_EQ(window->ExecuteFunction(s("einheitändern"), params, val), QString());
+    EXPECT_EQ(field(dm->TAFang, "Z01")->AsInteger(), 2);
+}
+
+TEST_F(AnlageWindowTest, NodeSelectionShowsItsPageHeaderAndSources)
+{
+    const struct
+    {
+        int ebene;
+        int id;
+        QWidget* RecordingAnlageWindow::*page;
+        QWidget* RecordingAnlageWindow::*header;
+        std::vector<TZPDataSource* RecordingAnlageWindow::*> active;
+        std::vector<TZPDataSource* RecordingAnlageWindow::*> inactive;
+    } rows[] = {
+        {0, 0, &RecordingAnlageWindow::TSObjekt, &RecordingAnlageWindow::TSKFang,
+         {&RecordingAnlageWindow::SRObjekt, &RecordingAnlageWindow::SREingabe},
+         {&RecordingAnlageWindow::SRFang, &RecordingAnlageWindow::SRFeuer}},
+        {2, 7701, &RecordingAnlageWindow::TSFang, &RecordingAnlageWindow::TSKFang,
+         {&RecordingAnlageWindow::SRFang, &RecordingAnlageWindow::SRFangAufgabe},
+         {&RecordingAnlageWindow::SRFeuer, &RecordingAnlageWindow::SRFeuerAufgabe}},
+        {3, 7703, &RecordingAnlageWindow::TSFeuer, &RecordingAnlageWindow::TSKFeuer,
+         {&RecordingAnlageWindow::SRFeuer, &RecordingAnlageWindow::SRPruefer, &RecordingAnlageWindow::SRWohnung},
+         {&RecordingAnlageWindow::SREmission, &RecordingAnlageWindow::SRPartei}},
+        {4, 7705, &RecordingAnlageWindow::TSEmission, &RecordingAnlageWindow::TSKFeuer,
+         {&RecordingAnlageWindow::SREmission, &RecordingAnlageWindow::SRMessgeraet},
+         {&RecordingAnlageWindow::SRErledigt}},
+        {1, 0, &RecordingAnlageWindow::TSPartei, &RecordingAnlageWindow::TSKPartei,
+         {&RecordingAnlageWindow::SRPartei, &RecordingAnlageWindow::SRMitarbeiter},
+         {&RecordingAnlageWindow::SREmission}},
+        {5, 0, &RecordingAnlageWindow::TSMangel, &RecordingAnlageWindow::TSKMangel,
+         {&RecordingAnlageWindow::SRMangel},
+         {&RecordingAnlageWindow::SRFang}},
+        {6, 0, &RecordingAnlageWindow::TSErledigt, &RecordingAnlageWindow::TSKErledigt,
+         {&RecordingAnlageWindow::SRErledigt, &RecordingAnlageWindow::SRMitarbeiter},
+         {&RecordingAnlageWindow::SRPruefer}},
+        {7, 7701, &RecordingAnlageWindow::TSFang, &RecordingAnlageWindow::TSKFang,
+         {&RecordingAnlageWindow::SRFang},
+         {&RecordingAnlageWindow::SRFeuer}},
+    };
+    for (const auto& row : rows) {
+        select(row.ebene, row.id);
+        QWidget* page = window->*row.page;
+        EXPECT_EQ(window->PageControl->currentWidget(), page) << row.ebene;
+        for (int i = 0; i < window->PageControl->count(); ++i)
+            EXPECT_EQ(window->PageControl->isTabVisible(i), window->PageControl->widget(i) == page) << row.ebene;
+        EXPECT_EQ(window->PageControlKopf->currentWidget(), window->*row.header) << row.ebene;
+        for (auto src : row.active) EXPECT_TRUE((window->*src)->Active()) << row.ebene;
+        for (auto src : row.inactive) EXPECT_FALSE((window->*src)->Active()) << row.ebene;
+    }
+    // Kinds beyond 7 change no page.
+    select(9, 0);
+    EXPECT_EQ(window->PageControl->currentWidget(), window->TSFang);
+}
+
+TEST_F(AnlageWindowTest, MeasurementNodeMovesTheApplianceAndColoursTheStatusButton)
+{
+    select(3, 7703);
+    EXPECT_EQ(window->BtnHdb->text(), s("H-1"));
+    EXPECT_EQ(window->HdbEbene(), 3);
+    select(4, 7705);
+    EXPECT_EQ(field(dm->TAFeuer, "ID")->AsInteger(), 7704);
+    EXPECT_EQ(window->HdbEbene(), 4);
+    EXPECT_EQ(window->BtnHdb->palette().color(QPalette::Button), QColor(Qt::red));
+
+    const struct
+    {
+        const char* status;
+        QColor color;
+    } rows[] = {{"1", Qt::yellow}, {"2", Qt::red},    {"3", QColor(0, 255, 0)}, {"4", Qt::yellow},
+                {"5", Qt::yellow}, {"6", Qt::blue},   {"0", QColor()},          {"", QColor()}};
+    for (const auto& row : rows) EXPECT_EQ(TFOAnlage::HdbButtonColor(s(row.status)), row.color) << row.status;
+}
+
+TEST_F(AnlageWindowTest, ScriptSeesNodeChangesAndPostsWithTheirNodeKinds)
+{
+    bool hookedEarlier = false;
+    delete window;
+    dm->WindowBeforePost = [&](data::DataSet&) { hookedEarlier = true; };
+    window = TFOVater::CreateForm<RecordingAnlageWindow>(nullptr);
+    window->SetDataModule(dm);
+    window->ZPSource()->SetMessageHandler(bus.get());
+    loadForm();
+    ASSERT_TRUE(window->PCFang->findChild<QWidget*>(s("DBEdFangName")));
+    EXPECT_EQ(window->PCFang->tabText(window->PCFang->indexOf(window->GetTabSheet(s("TABFangTestseite")))),
+              s("Testseite"));
+
+    select(2, 7701);
+    select(3, 7703);
+    EXPECT_EQ(window->recorded, (QStringList{s("OnChangeNode 2"), s("OnChangeNode 3")}));
+    window->recorded.clear();
+
+    dm->TAFang->Edit();
+    set(dm->TAFang, "TYPBEZEICHNUNG", s("Abgasanlage"));
+    dm->TAFang->Post();
+    dm->TAFeuer->Edit();
+    set(dm->TAFeuer, "TYPBEZEICHNUNG", s("Ölkessel"));
+    dm->TAFeuer->Post();
+    EXPECT_TRUE(hookedEarlier);
+    EXPECT_TRUE(window->recorded.contains(s("OnPost 2"))) << window->recorded.join(u'|').toStdString();
+    EXPECT_TRUE(window->recorded.contains(s("OnPost 3"))) << window->recorded.join(u'|').toStdString();
+
+    // Closing hands the module its earlier hook back.
+    delete window;
+    window = nullptr;
+    hookedEarlier = false;
+    dm->TAFang->Edit();
+    set(dm->TAFang, "TYPBEZEICHNUNG", s("Abgasleitung"));
+    dm->TAFang->Post();
+    EXPECT_TRUE(hookedEarlier);
+}
+
+TEST_F(AnlageWindowTest, ScreenshotOfAWindowWithATestPage)
+{
+    loadForm();
+    select(2, 7701);
+    window->PCFang->setCurrentWidget(window->GetTabSheet(s("TABFangTestseite")));
+    window->show();
+    QApplication::processEvents();
+    const QString dir = ruvexa::BuiltFile("screenshots");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(window->grab().save(dir + s("/Feuerungsanlage_Testseite.png")));
+}
+
+TEST_F(AnlageWindowTest, PageChangeWithARefusedPostStaysOnThePage)
+{
+    QStringList boxes;
+    SetMessageDlgFunction([&](const QString& text, TMsgDlgType, int) {
+        boxes << text;
+        return int(mrOk);
+    });
+    QWidget* a = window->GetTabSheet(s("TABFeuerAllgemein"));
+    QWidget* b = window->GetTabSheet(s("TABFeuerMessung"));
+    select(3, 7703);
+    window->PCFeuer->setCurrentWidget(a);
+    dm->TAFeuer->Edit();
+    set(dm->TAFeuer, "OBJEKT", QVariant());
+    window->PCFeuer->setCurrentWidget(b);
+    EXPECT_EQ(window->PCFeuer->currentWidget(), a);
+    EXPECT_EQ(boxes, QStringList{s("Objektnummer für Kessel nicht angegeben")});
+
+    set(dm->TAFeuer, "OBJEKT", s("A1"));
+    window->PCFeuer->setCurrentWidget(b);
+    EXPECT_EQ(window->PCFeuer->currentWidget(), b);
+    EXPECT_EQ(dm->TAFeuer->State(), data::DataSetState::Browse);
+    SetMessageDlgFunction(nullptr);
+}
