@@ -8,6 +8,7 @@
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ModuleRegistry.h"
+#include "foundation/NamedComponents.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/ProgramValues.h"
@@ -45,14 +46,6 @@ TDMAnlagenexplorer::AufgabeDialogFactory& aufgabeDialogFactory()
 {
     static TDMAnlagenexplorer::AufgabeDialogFactory factory;
     return factory;
-}
-
-TZPQuery* anlexQuery(QObject* owner, const char* name, const QString& sql = QString())
-{
-    auto* q = new TZPQuery(owner);
-    q->setObjectName(QString::fromLatin1(name));
-    if (!sql.isEmpty()) q->SetSQL(sql);
-    return q;
 }
 
 void setParam(TZPQuery* q, const char* name, const QVariant& value)
@@ -168,34 +161,34 @@ TDMAnlagenexplorer::TDMAnlagenexplorer(QObject* owner) : TDMBasisTree(owner)
     anlexInitIcons();
     TAMaster->SetSelectSQL(kMasterSQL);
 
-    SPChangeAnlagenexlorer = anlexQuery(
+    SPChangeAnlagenexlorer = NamedQuery(
         this, "SPChangeAnlagenexlorer",
         QStringLiteral("EXECUTE PROCEDURE CHANGE_ANLAGENEXPLORER :OBJEKT, :EBENE, :ID, :NEUEBENE, :NEUPARENTID, "
                        ":PARTEIID"));
     SPDeleteAnlage =
-        anlexQuery(this, "SPDeleteAnlage", QStringLiteral("EXECUTE PROCEDURE DELETE_ANLAGENEXPLORER :OBJEKT, :EBENE, :ID"));
-    SPRemoveLock = anlexQuery(this, "SPRemoveLock",
+        NamedQuery(this, "SPDeleteAnlage", QStringLiteral("EXECUTE PROCEDURE DELETE_ANLAGENEXPLORER :OBJEKT, :EBENE, :ID"));
+    SPRemoveLock = NamedQuery(this, "SPRemoveLock",
                               QStringLiteral("UPDATE TerminErledigt SET LOCKED='N' WHERE ID=:ERLEDIGTID"));
     // The inserts name every column of their table; their texts are read from the catalogue on first use.
-    SPInsertFang = anlexQuery(this, "SPInsertFang");
-    SPInsertFeuer = anlexQuery(this, "SPInsertFeuer");
-    SPInsertEmission = anlexQuery(this, "SPInsertEmission");
-    SPInsertAufgaben = anlexQuery(
+    SPInsertFang = NamedQuery(this, "SPInsertFang");
+    SPInsertFeuer = NamedQuery(this, "SPInsertFeuer");
+    SPInsertEmission = NamedQuery(this, "SPInsertEmission");
+    SPInsertAufgaben = NamedQuery(
         this, "SPInsertAufgaben",
         QStringLiteral("INSERT INTO Aufgaben (ID, Objekt, Datum, Bezeichnung, Periode, Termintyp, ParteiID, "
                        "ReferenzID, Referenz) VALUES (:ID, :OBJEKT, :DATUM, :BEZEICHNUNG, :PERIODE, :TERMINTYP, "
                        ":PARTEIID, :REFERENZID, :REFERENZ)"));
-    SPInsertErledigung = anlexQuery(
+    SPInsertErledigung = NamedQuery(
         this, "SPInsertErledigung",
         QStringLiteral("SELECT EID FROM INSUPD_AUFGABE(:AUFGABENID, :TERMINID, :ERLEDIGTID, :OBJEKT, :PARTEIID, "
                        ":PERIODE, :BEZEICHNUNG, :TERMINTYP, :REFERENZID, :REFERENZ, :ERLEDIGTAM, :FAELLIGAM, "
                        ":STATUSID)"));
     // One key space for flues, appliances and the rest, as the appliance module has it.
-    SPGetFeuerID = anlexQuery(this, "SPGetFeuerID", QStringLiteral("SELECT FIRST 1 GEN_ID(G$ID, 1) FROM RDB$DATABASE"));
-    SPGetAufgabe = anlexQuery(this, "SPGetAufgabe", kAufgabeSQL);
-    SPMitarb = anlexQuery(this, "SPMitarb",
+    SPGetFeuerID = NamedQuery(this, "SPGetFeuerID", QStringLiteral("SELECT FIRST 1 GEN_ID(G$ID, 1) FROM RDB$DATABASE"));
+    SPGetAufgabe = NamedQuery(this, "SPGetAufgabe", kAufgabeSQL);
+    SPMitarb = NamedQuery(this, "SPMitarb",
                           QStringLiteral("UPDATE TerminErledigt SET Mitarbeiter=:Mitarbeiter WHERE ID=:ID"));
-    SPMaxBez = anlexQuery(this, "SPMaxBez",
+    SPMaxBez = NamedQuery(this, "SPMaxBez",
                           QStringLiteral("SELECT MAX_INTEGER FROM GET_MAX_INTEGER('BEZEICHNUNG', :TABLENAME, :OBJEKT)"));
 
     TAErledigt = new TZPDataSet(this);

@@ -6,6 +6,7 @@
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/DelimitedFields.h"
 #include "foundation/MessageDlg.h"
+#include "foundation/NamedComponents.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/ShellRoutines.h"
@@ -65,22 +66,6 @@ QString imMasterSelect(const QString& where)
                           "P.ID = AB.PERSON LEFT JOIN FEUERSTAETTE F ON E.OBJEKT = F.OBJEKT AND E.FEUERSTAETTE = "
                           "F.BEZEICHNUNG WHERE %2")
         .arg(cols.join(QStringLiteral(", ")), where);
-}
-
-TZPDataSet* imDataSet(QObject* owner, const char* name, const QString& select)
-{
-    auto* ds = new TZPDataSet(owner);
-    ds->setObjectName(QString::fromLatin1(name));
-    ds->SetSelectSQL(select);
-    return ds;
-}
-
-TZPQuery* imQuery(QObject* owner, const char* name, const QString& sql)
-{
-    auto* q = new TZPQuery(owner);
-    q->setObjectName(QString::fromLatin1(name));
-    q->SetSQL(sql);
-    return q;
 }
 
 // Streets and house numbers compare without blanks and case, "ß" as "ss".
@@ -163,11 +148,11 @@ TDMMessdatenImport::TDMMessdatenImport(QObject* owner) : TDMMaster(owner), d(std
 
     TAEingabe->SetSelectSQL(QStringLiteral("SELECT * FROM EINGABE WHERE TYP=5 OR TYP=34"));
 
-    TAPruefer = imDataSet(this, "TAPruefer",
+    TAPruefer = NamedDataSet(this, "TAPruefer",
                           QStringLiteral("SELECT A.ID, A.BEZEICHNUNG, A.PERSON, P.NAME1, M.BEZEICHNUNG MITARBEITER "
                                          "FROM ADRESSBUCH A JOIN PERSON P ON A.PERSON=P.ID "
                                          "LEFT JOIN MITARBEITER M ON A.ID=M.PRUEFER"));
-    TAMessgeraet = imDataSet(this, "TAMessgeraet", QStringLiteral("SELECT * FROM MESSGERAET"));
+    TAMessgeraet = NamedDataSet(this, "TAMessgeraet", QStringLiteral("SELECT * FROM MESSGERAET"));
 
     const QStringList feuerColumns = ColumnWords(kImportFeuerWrite);
     QStringList feuerValues, feuerSets;
@@ -177,7 +162,7 @@ TDMMessdatenImport::TDMMessdatenImport(QObject* owner) : TDMMaster(owner), d(std
     }
     // A delivered property number is compared, never taken as a pattern; the comparison also uses the
     // index of the appliances.
-    TAFeuer = imDataSet(this, "TAFeuer",
+    TAFeuer = NamedDataSet(this, "TAFeuer",
                         QStringLiteral("SELECT F.* FROM VW_FEUER F WHERE F.OBJEKT = :OBJEKT "
                                        "ORDER BY F.OBJEKT, F.BEZEICHNUNG"));
     TAFeuer->SetRefreshSQL(QStringLiteral("SELECT F.* FROM VW_FEUER F WHERE F.ID = :ID"));
@@ -188,7 +173,7 @@ TDMMessdatenImport::TDMMessdatenImport(QObject* owner) : TDMMaster(owner), d(std
             .arg(feuerSets.join(QStringLiteral(", "))));
     TAFeuer->AfterInsert = [this](data::DataSet& ds) { SetNamed(ds, "ID", NewID()); };
 
-    TAObjekte = imDataSet(
+    TAObjekte = NamedDataSet(
         this, "TAObjekte",
         QStringLiteral("SELECT O.NUMMER OBJEKT, U_STR2ADRESSE(A.STRASSE, P.HNR, P.HNRTXT) ADRESSE, "
                        "U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) TITELNAME FROM OBJEKT O "
@@ -202,7 +187,7 @@ TDMMessdatenImport::TDMMessdatenImport(QObject* owner) : TDMMaster(owner), d(std
     // Outer joins fix the join order (service, book row, tariff): with inner joins Firebird 3 may start
     // from the few tariffs and read the whole sweep book for every measurement. The conditions on the
     // book row and the tariff keep the rows of the inner join.
-    TAMessleistung = imDataSet(
+    TAMessleistung = NamedDataSet(
         this, "TAMessleistung",
         QStringLiteral("SELECT P.ID, P.JAHRESMODUS, P.JAHRNEXT, K.KBID, K.PLANTAG, K.KEHRTAG, K.KEHRUNG, "
                        "P.KEHRUNGPLAN, K.MITARBEITER FROM PLANLEISTUNG P LEFT JOIN KEHRBUCH K ON P.ID=K.PLANLEISTUNG "
@@ -213,21 +198,21 @@ TDMMessdatenImport::TDMMessdatenImport(QObject* owner) : TDMMaster(owner), d(std
         "UPDATE KEHRBUCH SET KEHRUNG=:KEHRUNG, KEHRTAG=:KEHRTAG, MITARBEITER=:MITARBEITER WHERE KBID=:KBID"));
     TAMessleistung->SetRefreshAfterPost(false);
 
-    SPGetMaxID = imQuery(this, "SPGetMaxID", QStringLiteral("SELECT MAX(ID) FROM EMISSION"));
-    SPGetAnlage = imQuery(this, "SPGetAnlage",
+    SPGetMaxID = NamedQuery(this, "SPGetMaxID", QStringLiteral("SELECT MAX(ID) FROM EMISSION"));
+    SPGetAnlage = NamedQuery(this, "SPGetAnlage",
                           QStringLiteral("SELECT F.OBJEKT, F.BEZEICHNUNG, E.ID FROM FEUERSTAETTE F "
                                          "LEFT JOIN EMISSION E ON E.OBJEKT=F.OBJEKT AND E.FEUERSTAETTE=F.BEZEICHNUNG "
                                          "AND U_STRIPTIME(E.DATUM)=U_STRIPTIME(:DATUM) WHERE F.ID=:ID"));
-    SPFindeObjekt = imQuery(this, "SPFindeObjekt",
+    SPFindeObjekt = NamedQuery(this, "SPFindeObjekt",
                             QStringLiteral("SELECT O.NUMMER, A.STRASSE, P.HNR, P.HNRTXT, "
                                            "U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) TITELNAME FROM OBJEKT O "
                                            "JOIN PERSON P ON O.BEWOHNER=P.ID JOIN ADRESSE A ON P.ADRESSE=A.ID "
                                            "WHERE O.NUMMER LIKE :OBJEKT"));
-    SPFindeMessung = imQuery(this, "SPFindeMessung",
+    SPFindeMessung = NamedQuery(this, "SPFindeMessung",
                              QStringLiteral("SELECT ID FROM EMISSION WHERE OBJEKT=:OBJEKT "
                                             "AND FEUERSTAETTE=:FEUERSTAETTE AND DATUM=:DATUM"));
     SPSetNextMessung =
-        imQuery(this, "SPSetNextMessung", QStringLiteral("UPDATE PLANLEISTUNG SET JAHRNEXT=:JAHRNEXT WHERE ID=:ID"));
+        NamedQuery(this, "SPSetNextMessung", QStringLiteral("UPDATE PLANLEISTUNG SET JAHRNEXT=:JAHRNEXT WHERE ID=:ID"));
 
     SetTransaction(Transaction);
 }

@@ -9,6 +9,7 @@
 #include "foundation/ZPDataSet.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
+#include "platform/firebird/testing/TempDatabase.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,15 +18,6 @@
 #include <memory>
 
 namespace {
-
-void anlexBenchSql(fb::Database& db, const QString& sql)
-{
-    fb::Transaction tr(db);
-    fb::Statement st(db, tr);
-    st.prepare(sql);
-    st.execute();
-    tr.commit();
-}
 
 double anlexMs(const QElapsedTimer& t)
 {
@@ -40,9 +32,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     schema::testing::SchemaTestDatabase temp(QStringLiteral("anlexbench.fdb"));
     fb::Database& db = temp.db();
-    anlexBenchSql(db, QStringLiteral("INSERT INTO OBJEKT (ID, NUMMER, JAHR) VALUES (1000, 'B1', 2024)"));
-    anlexBenchSql(db, QStringLiteral("INSERT INTO TERMINTYPEN (ID, KATEGORIE, ANZEIGE) VALUES (7, 'Sonderarbeit', 'J')"));
-    anlexBenchSql(db, QStringLiteral(
+    fb::testing::execute(db, QStringLiteral("INSERT INTO OBJEKT (ID, NUMMER, JAHR) VALUES (1000, 'B1', 2024)"));
+    fb::testing::execute(db, QStringLiteral("INSERT INTO TERMINTYPEN (ID, KATEGORIE, ANZEIGE) VALUES (7, 'Sonderarbeit', 'J')"));
+    fb::testing::execute(db, QStringLiteral(
                           "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
                           "WHILE (I < 10) DO BEGIN INSERT INTO PARTEI (ID, OBJEKT, WGSNR) VALUES (2000 + :I, 'B1', "
                           "'Top ' || :I); I = I + 1; END I = 0; "

@@ -9,8 +9,7 @@
 #include "foundation/TDMDBConnect.h"
 #include "foundation/TZPErrorLog.h"
 #include "foundation/ZPTransaction.h"
-#include "platform/firebird/Statement.h"
-#include "platform/firebird/Transaction.h"
+#include "platform/firebird/testing/TempDatabase.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,22 +21,13 @@ namespace {
 constexpr int kObjekte = 1000;
 constexpr int kMessungen = 10000;
 
-void importBenchSql(fb::Database& db, const QString& sql)
-{
-    fb::Transaction tr(db);
-    fb::Statement st(db, tr);
-    st.prepare(sql);
-    st.execute();
-    tr.commit();
-}
-
 void fuelleDatenbank(fb::Database& db)
 {
-    importBenchSql(db, QStringLiteral("INSERT INTO TARIF (TARIFNR, NAME, KATEGORIE) VALUES ('MESS', 'Messung', 'Messung')"));
-    importBenchSql(db, QStringLiteral("INSERT INTO PERSON (ID, NAME1) VALUES (900, 'Prüfer')"));
-    importBenchSql(db, QStringLiteral("INSERT INTO ADRESSBUCH (ID, PERSON, BEZEICHNUNG) VALUES (901, 900, 'P1')"));
-    importBenchSql(db, QStringLiteral("INSERT INTO MITARBEITER (ID, BEZEICHNUNG, PERSON, PRUEFER) VALUES (902, 'K', 900, 901)"));
-    importBenchSql(db, QStringLiteral(
+    fb::testing::execute(db, QStringLiteral("INSERT INTO TARIF (TARIFNR, NAME, KATEGORIE) VALUES ('MESS', 'Messung', 'Messung')"));
+    fb::testing::execute(db, QStringLiteral("INSERT INTO PERSON (ID, NAME1) VALUES (900, 'Prüfer')"));
+    fb::testing::execute(db, QStringLiteral("INSERT INTO ADRESSBUCH (ID, PERSON, BEZEICHNUNG) VALUES (901, 900, 'P1')"));
+    fb::testing::execute(db, QStringLiteral("INSERT INTO MITARBEITER (ID, BEZEICHNUNG, PERSON, PRUEFER) VALUES (902, 'K', 900, 901)"));
+    fb::testing::execute(db, QStringLiteral(
                    "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE N VARCHAR(10); BEGIN WHILE (I < %1) DO BEGIN "
                    "N = LPAD(:I, 6, '0'); "
                    "INSERT INTO ADRESSE (ID, STRASSE) VALUES (10000 + :I, 'Gasse ' || :I); "

@@ -10,6 +10,7 @@
 #include "platform/data/Field.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
+#include "platform/firebird/testing/TempDatabase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,24 +22,15 @@ namespace {
 constexpr int kObjekte = 100000;
 constexpr int kErsterBildschirm = 40;
 
-void benchSql(fb::Database& db, const QString& sql)
-{
-    fb::Transaction tr(db);
-    fb::Statement st(db, tr);
-    st.prepare(sql);
-    st.execute();
-    tr.commit();
-}
-
 void fuelleDatenbank(fb::Database& db)
 {
-    benchSql(db, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 100) DO BEGIN "
+    fb::testing::execute(db, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 100) DO BEGIN "
                                 "INSERT INTO ORT (ID, PLZ, ORT) VALUES (10000 + :I, 4000 + :I, 'Ort ' || :I); "
                                 "I = I + 1; END END"));
-    benchSql(db, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 2000) DO BEGIN "
+    fb::testing::execute(db, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 2000) DO BEGIN "
                                 "INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (20000 + :I, 'Gasse ' || :I, "
                                 "10000 + MOD(:I, 100)); I = I + 1; END END"));
-    benchSql(db, QStringLiteral(
+    fb::testing::execute(db, QStringLiteral(
                      "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE N VARCHAR(10); BEGIN WHILE (I < %1) DO BEGIN "
                      "N = LPAD(:I, 6, '0'); "
                      "INSERT INTO PERSON (ID, NAME1, VORNAME, ADRESSE, HNR) VALUES (1000000 + :I, "

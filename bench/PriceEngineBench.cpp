@@ -4,8 +4,7 @@
 #include "foundation/TDMDBConnect.h"
 #include "foundation/ZPMemTab.h"
 #include "foundation/ZPTransaction.h"
-#include "platform/firebird/Statement.h"
-#include "platform/firebird/Transaction.h"
+#include "platform/firebird/testing/TempDatabase.h"
 #include "shell/OptionsRegistry.h"
 #include "tariffs/engine/DatenPreise.h"
 
@@ -19,21 +18,12 @@ namespace {
 constexpr int kObjekte = 20000;
 constexpr int kTarife = 20;
 
-void benchSql(fb::Database& db, const QString& sql)
-{
-    fb::Transaction tr(db);
-    fb::Statement st(db, tr);
-    st.prepare(sql);
-    st.execute();
-    tr.commit();
-}
-
 // The rows are made by the server: one block per table.
 void fuelleDatenbank(fb::Database& db)
 {
-    benchSql(db, QStringLiteral("INSERT INTO KUNDE (ID, NUMMER, RABATT) VALUES (1, 'K1', 0)"));
-    benchSql(db, QStringLiteral("INSERT INTO PREISKLASSE (ID, NAME) VALUES (1, 'Zwei')"));
-    benchSql(db, QStringLiteral(
+    fb::testing::execute(db, QStringLiteral("INSERT INTO KUNDE (ID, NUMMER, RABATT) VALUES (1, 'K1', 0)"));
+    fb::testing::execute(db, QStringLiteral("INSERT INTO PREISKLASSE (ID, NAME) VALUES (1, 'Zwei')"));
+    fb::testing::execute(db, QStringLiteral(
                      "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
                      "WHILE (I < %1) DO BEGIN "
                      "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME) VALUES ('B' || :I, 'Tarif ' || :I, 150); "
@@ -43,7 +33,7 @@ void fuelleDatenbank(fb::Database& db)
                      "VALUES (1001 + :I * 2, 'B' || :I, 1, '2024-01-01', 12 + :I); "
                      "I = I + 1; END END")
                      .arg(kTarife));
-    benchSql(db, QStringLiteral(
+    fb::testing::execute(db, QStringLiteral(
                      "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE J INTEGER; BEGIN "
                      "WHILE (I < %1) DO BEGIN "
                      "INSERT INTO OBJEKT (ID, NUMMER) VALUES (100000 + :I, 'O' || :I); "
@@ -70,7 +60,7 @@ int main(int argc, char** argv)
     std::printf("Filling %d properties of three items over %d tariffs ...\n", kObjekte, kTarife);
     fuelleDatenbank(temp.db());
     // The new dated price of one tariff.
-    benchSql(temp.db(), QStringLiteral("INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) "
+    fb::testing::execute(temp.db(), QStringLiteral("INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) "
                                        "VALUES (5000, 'B3', 0, '2024-07-01', 99)"));
 
     auto connection = std::make_unique<TDMDBConnect>();

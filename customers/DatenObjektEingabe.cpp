@@ -13,6 +13,7 @@
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ModuleRegistry.h"
+#include "foundation/NamedComponents.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/ProgramValues.h"
@@ -89,30 +90,6 @@ bool oeEditing(const data::DataSet* ds)
     return ds && (ds->State() == data::DataSetState::Edit || ds->State() == data::DataSetState::Insert);
 }
 
-TZPDataSet* oeDataSet(QObject* owner, const char* name, const QString& select)
-{
-    auto* ds = new TZPDataSet(owner);
-    ds->setObjectName(QString::fromLatin1(name));
-    ds->SetSelectSQL(select);
-    return ds;
-}
-
-TZPQuery* oeQuery(QObject* owner, const char* name, const QString& sql)
-{
-    auto* q = new TZPQuery(owner);
-    q->setObjectName(QString::fromLatin1(name));
-    q->SetSQL(sql);
-    return q;
-}
-
-TZPDataSource* oeSource(QObject* owner, const char* name, data::DataSet* ds)
-{
-    auto* s = new TZPDataSource(owner);
-    s->setObjectName(QString::fromLatin1(name));
-    s->SetDataSet(ds);
-    return s;
-}
-
 // The module's own list (its TAMaster), not the master row it follows.
 data::DataSet* oeListe(TDMModuleVater* module)
 {
@@ -158,8 +135,8 @@ TDMObjektEingabe::TDMObjektEingabe(QObject* owner) : TDMObjektLeistung(owner)
     TAMaster->AfterScroll = [this](data::DataSet& ds) { TAMasterAfterScroll(ds); };
 
     // Parties
-    MSWohnung = oeSource(this, "MSWohnung", TAMaster);
-    TAWohnung = oeDataSet(this, "TAWohnung", kWohnungSpalten + QStringLiteral("WHERE Partei.OBJEKT = :NUMMER"));
+    MSWohnung = NamedSource(this, "MSWohnung", TAMaster);
+    TAWohnung = NamedDataSet(this, "TAWohnung", kWohnungSpalten + QStringLiteral("WHERE Partei.OBJEKT = :NUMMER"));
     TAWohnung->SetDataSource(MSWohnung);
     TAWohnung->SetRefreshSQL(kWohnungSpalten + QStringLiteral("WHERE Partei.ID = :ID"));
     TAWohnung->SetInsertSQL(oeParteiCall("INSERT_PARTEI"));
@@ -189,14 +166,14 @@ TDMObjektEingabe::TDMObjektEingabe(QObject* owner) : TDMObjektLeistung(owner)
     ORDWohnung->setObjectName(QStringLiteral("ORDWohnung"));
 
     // Occupants of the year: read when asked for.
-    MSBewohner = oeSource(this, "MSBewohner", TAMaster);
-    TABewohner = oeDataSet(this, "TABewohner", QStringLiteral("SELECT * FROM VWP_BEWOHNER(:NUMMER, :JAHR) B"));
+    MSBewohner = NamedSource(this, "MSBewohner", TAMaster);
+    TABewohner = NamedDataSet(this, "TABewohner", QStringLiteral("SELECT * FROM VWP_BEWOHNER(:NUMMER, :JAHR) B"));
     TABewohner->SetDataSource(MSBewohner);
     TABewohner->SetTag(1);
 
     // Linked documents
-    MSDokument = oeSource(this, "MSDokument", TAMaster);
-    TADokument = oeDataSet(this, "TADokument", QStringLiteral("SELECT ID, OBJEKT, PFAD, TITEL, ERFASSUNG FROM DOKUMENT "
+    MSDokument = NamedSource(this, "MSDokument", TAMaster);
+    TADokument = NamedDataSet(this, "TADokument", QStringLiteral("SELECT ID, OBJEKT, PFAD, TITEL, ERFASSUNG FROM DOKUMENT "
                                                               "WHERE OBJEKT = :NUMMER ORDER BY ERFASSUNG, ID"));
     TADokument->SetDataSource(MSDokument);
     TADokument->SetInsertSQL(QStringLiteral("INSERT INTO DOKUMENT (ID, OBJEKT, PFAD, TITEL, ERFASSUNG) VALUES (:ID, "
@@ -213,8 +190,8 @@ TDMObjektEingabe::TDMObjektEingabe(QObject* owner) : TDMObjektLeistung(owner)
     TADokument->AfterInsert = [this](data::DataSet& ds) { TADokumentAfterInsert(ds); };
 
     // Contacts
-    MSKontakt = oeSource(this, "MSKontakt", TAMaster);
-    TAKontakt = oeDataSet(this, "TAKontakt", kKontaktSpalten + QStringLiteral("WHERE K.OBJEKT = :NUMMER"));
+    MSKontakt = NamedSource(this, "MSKontakt", TAMaster);
+    TAKontakt = NamedDataSet(this, "TAKontakt", kKontaktSpalten + QStringLiteral("WHERE K.OBJEKT = :NUMMER"));
     TAKontakt->SetDataSource(MSKontakt);
     TAKontakt->SetRefreshSQL(kKontaktSpalten + QStringLiteral("WHERE K.ID = :ID"));
     TAKontakt->SetInsertSQL(QStringLiteral("INSERT INTO KONTAKT (ID, OBJEKT, KUNDE, KONTAKTART, PARTEIID, PERSONID, INFO, "
@@ -232,7 +209,7 @@ TDMObjektEingabe::TDMObjektEingabe(QObject* owner) : TDMObjektLeistung(owner)
     TAKontakt->OnPreparePost = [this](data::DataSet& ds) { TAKontaktPreparePost(ds); };
     FLTKontakt = new TZPFilter(this);
     FLTKontakt->setObjectName(QStringLiteral("FLTKontakt"));
-    TAKontaktart = oeDataSet(this, "TAKontaktart",
+    TAKontaktart = NamedDataSet(this, "TAKontaktart",
                              QStringLiteral("SELECT ID, BEZEICHNUNG FROM KONTAKTART WHERE ID > 2 ORDER BY ID"));
     TAKontaktart->SetTag(1);
 
@@ -241,14 +218,14 @@ TDMObjektEingabe::TDMObjektEingabe(QObject* owner) : TDMObjektLeistung(owner)
         BindStateChange(ds);
     }
 
-    SPGet_Records = oeQuery(this, "SPGet_Records", kRecordsSelect);
-    SPGetNr = oeQuery(this, "SPGetNr", QStringLiteral("Select Max(Nr) FROM Befund\nWHERE Art=:Art\nAND Objekt=:Objekt"));
-    SPGetKunde = oeQuery(this, "SPGetKunde", QStringLiteral("Select Nummer FROM Kunde WHERE Nummer=:Nummer"));
-    SPMaxLfdNr = oeQuery(this, "SPMaxLfdNr", QStringLiteral("Select Max(LfdNr) FROM Partei WHERE Objekt=:Objekt"));
+    SPGet_Records = NamedQuery(this, "SPGet_Records", kRecordsSelect);
+    SPGetNr = NamedQuery(this, "SPGetNr", QStringLiteral("Select Max(Nr) FROM Befund\nWHERE Art=:Art\nAND Objekt=:Objekt"));
+    SPGetKunde = NamedQuery(this, "SPGetKunde", QStringLiteral("Select Nummer FROM Kunde WHERE Nummer=:Nummer"));
+    SPMaxLfdNr = NamedQuery(this, "SPMaxLfdNr", QStringLiteral("Select Max(LfdNr) FROM Partei WHERE Objekt=:Objekt"));
     SPWriteKundeWohnung =
-        oeQuery(this, "SPWriteKundeWohnung", QStringLiteral("UPDATE Kunde SET Person=:Person WHERE Nummer=:Kunde"));
+        NamedQuery(this, "SPWriteKundeWohnung", QStringLiteral("UPDATE Kunde SET Person=:Person WHERE Nummer=:Kunde"));
     SPParteiAlsObjekt =
-        oeQuery(this, "SPParteiAlsObjekt", QStringLiteral("EXECUTE PROCEDURE ParteiAlsObjekt(:ParteiID, :Objekt, :KUNDE)"));
+        NamedQuery(this, "SPParteiAlsObjekt", QStringLiteral("EXECUTE PROCEDURE ParteiAlsObjekt(:ParteiID, :Objekt, :KUNDE)"));
 }
 
 TDMObjektEingabe::~TDMObjektEingabe()

@@ -7,6 +7,7 @@
 #include "foundation/DatabaseTasks.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
+#include "foundation/NamedComponents.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/TDMLoadDefault.h"
@@ -41,22 +42,6 @@ QStringList lstResourceLines(const QString& name)
     QFile file(QStringLiteral(":/objektliste/") + name);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(file.readAll()).split(u'\n');
-}
-
-TZPDataSet* lstDataSet(QObject* owner, const char* name, const QString& select)
-{
-    auto* ds = new TZPDataSet(owner);
-    ds->setObjectName(QString::fromLatin1(name));
-    ds->SetSelectSQL(select);
-    return ds;
-}
-
-TZPQuery* lstQuery(QObject* owner, const char* name, const QString& sql)
-{
-    auto* q = new TZPQuery(owner);
-    q->setObjectName(QString::fromLatin1(name));
-    q->SetSQL(sql);
-    return q;
 }
 
 struct LstFeld
@@ -298,11 +283,11 @@ TDMObjektListe::TDMObjektListe(QObject* owner) : TDMVaterMaster(owner)
         if (before) before(ds);
     };
 
-    TADetail = lstDataSet(this, "TADetail", SQLDetail->GetSection(QStringLiteral("MobileChanges")).trimmed());
+    TADetail = NamedDataSet(this, "TADetail", SQLDetail->GetSection(QStringLiteral("MobileChanges")).trimmed());
     TADetail->SetDataSource(SRMaster);
     TADetail->AfterOpen = [](data::DataSet& ds) { lstFelder(ds, {{"DATUM", nullptr, true, "dd.MM.yyyy hh:mm"}}); };
 
-    TALeistung = lstDataSet(this, "TALeistung",
+    TALeistung = NamedDataSet(this, "TALeistung",
                             QStringLiteral("SELECT %1 FROM VW_Leistung L WHERE L.Objekt=:Objekt AND L.Jahr=:Jahr AND "
                                            "L.Aktiviert='J' ORDER BY L.LfdNr, L.KBID")
                                 .arg(QString::fromLatin1(kLeistungSpaltenListe)));
@@ -342,7 +327,7 @@ TDMObjektListe::TDMObjektListe(QObject* owner) : TDMVaterMaster(owner)
     };
     BindErrorEvents(TALeistung);
 
-    TAFeuer = lstDataSet(this, "TAFeuer", SQLDetail->GetSection(QStringLiteral("Kessel")).trimmed());
+    TAFeuer = NamedDataSet(this, "TAFeuer", SQLDetail->GetSection(QStringLiteral("Kessel")).trimmed());
     TAFeuer->SetUpdateSQL(SQLDetail->GetSection(QStringLiteral("KesselEdit")).trimmed());
     TAFeuer->SetDataSource(SRMaster);
     TAFeuer->AfterOpen = [](data::DataSet& ds) {
@@ -355,7 +340,7 @@ TDMObjektListe::TDMObjektListe(QObject* owner) : TDMVaterMaster(owner)
     };
     BindErrorEvents(TAFeuer);
 
-    TARoute = lstDataSet(this, "TARoute",
+    TARoute = NamedDataSet(this, "TARoute",
                          QStringLiteral("SELECT ID, Kurzbezeichnung, Routenname FROM ROUTE WHERE Aktiviert='J' ORDER BY "
                                         "KURZBEZEICHNUNG"));
     TARoute->SetInsertSQL(
@@ -365,23 +350,23 @@ TDMObjektListe::TDMObjektListe(QObject* owner) : TDMVaterMaster(owner)
     TARoute->OnCalcFields = [](data::DataSet& ds) {
         SetNamed(ds, "Anzeige", NamedText(ds, "KURZBEZEICHNUNG") + QStringLiteral(" - ") + NamedText(ds, "ROUTENNAME"));
     };
-    TAGemeinde = lstDataSet(this, "TAGemeinde", QStringLiteral("SELECT NR, GEMEINDE FROM GEMEINDE ORDER BY NR"));
+    TAGemeinde = NamedDataSet(this, "TAGemeinde", QStringLiteral("SELECT NR, GEMEINDE FROM GEMEINDE ORDER BY NR"));
     TAGemeinde->AddField<data::StringField>(QStringLiteral("Anzeige"), data::FieldKind::Calculated)->SetSize(120);
     TAGemeinde->OnCalcFields = [](data::DataSet& ds) {
         SetNamed(ds, "Anzeige", NamedText(ds, "NR") + QStringLiteral(" - ") + NamedText(ds, "GEMEINDE"));
     };
-    TAStrasse = lstDataSet(this, "TAStrasse",
+    TAStrasse = NamedDataSet(this, "TAStrasse",
                            QStringLiteral("SELECT A.ID, A.STRASSE, Ort.ORT FROM ADRESSE A JOIN Ort ON A.Ort=Ort.ID "
                                           "ORDER BY A.Strasse, Ort.Ort"));
     TAStrasse->AddField<data::StringField>(QStringLiteral("Anzeige"), data::FieldKind::Calculated)->SetSize(90);
     TAStrasse->OnCalcFields = [](data::DataSet& ds) {
         SetNamed(ds, "Anzeige", NamedText(ds, "STRASSE") + QStringLiteral(" - ") + NamedText(ds, "ORT"));
     };
-    TAMangelgruppe = lstDataSet(this, "TAMangelgruppe", QStringLiteral("SELECT ID, BEZ FROM MANGELGRUPPE"));
-    TAMangelKatalog = lstDataSet(this, "TAMangelKatalog",
+    TAMangelgruppe = NamedDataSet(this, "TAMangelgruppe", QStringLiteral("SELECT ID, BEZ FROM MANGELGRUPPE"));
+    TAMangelKatalog = NamedDataSet(this, "TAMangelKatalog",
                                  QStringLiteral("SELECT M.Nummer, M.Titel FROM MANGELKATALOG K JOIN MangelInhalt M ON "
                                                 "K.ID=M.KatalogID WHERE K.Aktiv='J' ORDER BY M.Nummer"));
-    TAObjektpool = lstDataSet(this, "TAObjektpool",
+    TAObjektpool = NamedDataSet(this, "TAObjektpool",
                               QStringLiteral("SELECT ID, BEZEICHNUNG, DATUM, ORDERSTRING FROM POOL ORDER BY BEZEICHNUNG"));
     TAObjektpool->SetInsertSQL(QStringLiteral(
         "INSERT INTO POOL (ID, BEZEICHNUNG, DATUM, ORDERSTRING) VALUES (:ID, :BEZEICHNUNG, :DATUM, :ORDERSTRING)"));
@@ -391,10 +376,10 @@ TDMObjektListe::TDMObjektListe(QObject* owner) : TDMVaterMaster(owner)
     TAObjektpool->SetRefreshSQL(
         QStringLiteral("SELECT ID, BEZEICHNUNG, DATUM, ORDERSTRING FROM POOL WHERE ID = :ID"));
     TAObjektpool->KeyFromGenerator();
-    TAEingabe = lstDataSet(this, "TAEingabe",
+    TAEingabe = NamedDataSet(this, "TAEingabe",
                            QStringLiteral("SELECT ID, WERT, TYP, KENNUNG FROM EINGABE WHERE Typ=18 OR Typ=40 OR Typ=70 OR "
                                           "Typ=5 OR Typ=46 ORDER BY Wert"));
-    TAEingabeBez = lstDataSet(this, "TAEingabeBez",
+    TAEingabeBez = NamedDataSet(this, "TAEingabeBez",
                               QStringLiteral("SELECT ID, WERT, TYP, KENNUNG FROM EINGABE WHERE Typ=46 ORDER BY WERT"));
     for (TZPDataSet* ds : {TAEingabe, TAEingabeBez}) {
         ds->SetInsertSQL(
@@ -403,64 +388,64 @@ TDMObjektListe::TDMObjektListe(QObject* owner) : TDMVaterMaster(owner)
             "UPDATE EINGABE SET WERT = :WERT, TYP = :TYP, KENNUNG = :KENNUNG WHERE ID = :OLD_ID"));
         ds->SetDeleteSQL(QStringLiteral("DELETE FROM EINGABE WHERE ID = :OLD_ID"));
     }
-    TAPruefer = lstDataSet(this, "TAPruefer",
+    TAPruefer = NamedDataSet(this, "TAPruefer",
                            QStringLiteral("SELECT A.Id, A.Bezeichnung, A.Person, A.Eintragstyp, P.Name1 FROM Adressbuch A "
                                           "JOIN Person P ON A.Person=P.ID WHERE bin_and(A.Verwendung, 2)=2 AND "
                                           "A.Aktiviert='J'"));
     TAPruefer->SetInsertSQL(QStringLiteral("EXECUTE PROCEDURE INSERT_ADRESSBUCH(:ID, :Bezeichnung, 'Prüfer')"));
     TAPruefer->SetUpdateSQL(
         QStringLiteral("EXECUTE PROCEDURE UPDATE_ADRBUCH(:ID, :ID, :Bezeichnung, 'Prüfer', 2, 'J')"));
-    TATarife = lstDataSet(this, "TATarife", QStringLiteral("SELECT TarifNr, Name FROM Tarif ORDER BY TarifNr"));
-    TAChangePool = lstDataSet(this, "TAChangePool", QStringLiteral("SELECT ID, BEZEICHNUNG FROM POOL WHERE ID=5"));
+    TATarife = NamedDataSet(this, "TATarife", QStringLiteral("SELECT TarifNr, Name FROM Tarif ORDER BY TarifNr"));
+    TAChangePool = NamedDataSet(this, "TAChangePool", QStringLiteral("SELECT ID, BEZEICHNUNG FROM POOL WHERE ID=5"));
     TAChangePool->SetInsertSQL(QStringLiteral("INSERT INTO POOL( ID, BEZEICHNUNG ) VALUES( 5, :BEZEICHNUNG )"));
     TAChangePool->SetUpdateSQL(QStringLiteral("UPDATE POOL SET BEZEICHNUNG = :BEZEICHNUNG WHERE ID = 5"));
     TAChangePool->SetDeleteSQL(QStringLiteral("DELETE FROM POOLOBJEKT WHERE POOLID = 5"));
 
-    SPGetFirma = lstQuery(this, "SPGetFirma", QStringLiteral("SELECT Bezeichnung FROM Firma"));
-    SPGetMitarbeiter = lstQuery(this, "SPGetMitarbeiter",
+    SPGetFirma = NamedQuery(this, "SPGetFirma", QStringLiteral("SELECT Bezeichnung FROM Firma"));
+    SPGetMitarbeiter = NamedQuery(this, "SPGetMitarbeiter",
                                 QStringLiteral("SELECT Bezeichnung, u_Str2SuchName(Titel, Vorname, Name1) SuchName FROM "
                                                "Mitarbeiter M JOIN Person ON M.Person=Person.ID WHERE M.Aktiv='J' "
                                                "ORDER BY Bezeichnung"));
-    SPGetUsers = lstQuery(this, "SPGetUsers",
+    SPGetUsers = NamedQuery(this, "SPGetUsers",
                           QStringLiteral("SELECT DB.NAME, A.IDRange FROM DBUSER DB LEFT JOIN anwender A ON DB.Name=A.Name"));
-    SPQuittieren = lstQuery(this, "SPQuittieren", QStringLiteral("UPDATE MOBILECHANGES SET QUITTIERT = 'J' WHERE ID = :ID"));
-    SPChangeObjekt = lstQuery(this, "SPChangeObjekt", QString());
+    SPQuittieren = NamedQuery(this, "SPQuittieren", QStringLiteral("UPDATE MOBILECHANGES SET QUITTIERT = 'J' WHERE ID = :ID"));
+    SPChangeObjekt = NamedQuery(this, "SPChangeObjekt", QString());
     SPDeleteFromPool =
-        lstQuery(this, "SPDeleteFromPool", QStringLiteral("DELETE FROM PoolObjekt WHERE PoolID=:PoolID AND Objekt=:Objekt"));
-    SPUpdTerminStatus = lstQuery(this, "SPUpdTerminStatus",
+        NamedQuery(this, "SPDeleteFromPool", QStringLiteral("DELETE FROM PoolObjekt WHERE PoolID=:PoolID AND Objekt=:Objekt"));
+    SPUpdTerminStatus = NamedQuery(this, "SPUpdTerminStatus",
                                  QStringLiteral("EXECUTE PROCEDURE UPD_ERLEDIGTSTATUS(:ID, :StatusID, :MangelStatus)"));
-    SPChangeIntervall = lstQuery(this, "SPChangeIntervall",
+    SPChangeIntervall = NamedQuery(this, "SPChangeIntervall",
                                  QStringLiteral("EXECUTE PROCEDURE INSUPD_MESSAUFGABE(:OBJEKT, :FID, :PERIODE, :TERMINTYP, "
                                                 ":BEZEICHNUNG)"));
-    SPGetKehrungen = lstQuery(this, "SPGetKehrungen", QStringLiteral("SELECT * FROM Get_Kehrung(:Objekt, :Jahr)"));
-    SPTerminDatum = lstQuery(this, "SPTerminDatum", QString());
-    SPTerminMitarbeiter = lstQuery(this, "SPTerminMitarbeiter",
+    SPGetKehrungen = NamedQuery(this, "SPGetKehrungen", QStringLiteral("SELECT * FROM Get_Kehrung(:Objekt, :Jahr)"));
+    SPTerminDatum = NamedQuery(this, "SPTerminDatum", QString());
+    SPTerminMitarbeiter = NamedQuery(this, "SPTerminMitarbeiter",
                                    QStringLiteral("UPDATE Termin SET Mitarbeiter=:Mitarbeiter WHERE ID=:TerminID"));
-    SPTerminMitarbeiter1 = lstQuery(this, "SPTerminMitarbeiter1",
+    SPTerminMitarbeiter1 = NamedQuery(this, "SPTerminMitarbeiter1",
                                     QStringLiteral("UPDATE Termin SET Mitarbeiter=:Mitarbeiter WHERE Objekt=:Objekt AND "
                                                    "u_StripTime(Datum)=u_StripTime(:Datum) AND Termintyp=:Termintyp"));
-    SPTerminInsert = lstQuery(this, "SPTerminInsert",
+    SPTerminInsert = NamedQuery(this, "SPTerminInsert",
                               QStringLiteral("EXECUTE PROCEDURE TERMIN_SETZEN(:OBJEKT, :JAHR, :MONAT, :DATUM)"));
-    SPTerminInsert1 = lstQuery(this, "SPTerminInsert1",
+    SPTerminInsert1 = NamedQuery(this, "SPTerminInsert1",
                                QStringLiteral("EXECUTE PROCEDURE TERMIN_SETZEN1(:OBJEKT, :JAHR, :DATUM, :MITPLAN)"));
-    SPTerminInsert2 = lstQuery(this, "SPTerminInsert2",
+    SPTerminInsert2 = NamedQuery(this, "SPTerminInsert2",
                                QStringLiteral("EXECUTE PROCEDURE TERMIN_SETZEN2(:OBJEKT, :JAHR, :DATUM, :BISMON, :MITPLAN)"));
-    SPTerminInsertSonder = lstQuery(this, "SPTerminInsertSonder",
+    SPTerminInsertSonder = NamedQuery(this, "SPTerminInsertSonder",
                                     QStringLiteral("EXECUTE PROCEDURE TERMIN_SETZEN_SONDER(:OBJEKT, :ROUTENINDEX, :DATUM, "
                                                    ":Mitarbeiter, :JAHR, :MONAT, :MITPLAN)"));
-    SPTerminSonderarbeit = lstQuery(this, "SPTerminSonderarbeit",
+    SPTerminSonderarbeit = NamedQuery(this, "SPTerminSonderarbeit",
                                     QStringLiteral("EXECUTE PROCEDURE INSUPD_TERMIN2(:AUFGABENID, :TERMINID, :OBJEKT, "
                                                    ":PARTEIID, :PERIODE, :BEZEICHNUNG, :TEXT, :TERMINTYP, :MITARBEITER, "
                                                    ":REFERENZID, :REFERENZ, :DATUM, :VONZEIT, :BISZEIT, :ZEIT)"));
-    SPGetKehrzeit = lstQuery(this, "SPGetKehrzeit",
+    SPGetKehrzeit = NamedQuery(this, "SPGetKehrzeit",
                              QStringLiteral("SELECT WEGZEIT+KEHRZEIT FROM GET_KEHRZEIT(:OBJEKT, :JAHR, NULL, :DATUM, NULL, "
                                             ":MITARBEITER, NULL, 0)"));
-    SPDeleteTermin = lstQuery(this, "SPDeleteTermin", QStringLiteral("EXECUTE PROCEDURE DELETE_TERMIN(:ID)"));
-    SPAddToChangePool = lstQuery(this, "SPAddToChangePool",
+    SPDeleteTermin = NamedQuery(this, "SPDeleteTermin", QStringLiteral("EXECUTE PROCEDURE DELETE_TERMIN(:ID)"));
+    SPAddToChangePool = NamedQuery(this, "SPAddToChangePool",
                                  QStringLiteral("UPDATE OR INSERT INTO POOLOBJEKT (POOLID, OBJEKT, SORTNR) VALUES (5, "
                                                 ":OBJEKT, :SORTNR) MATCHING (POOLID, OBJEKT)"));
     SPUpdObjektstatus =
-        lstQuery(this, "SPUpdObjektstatus", QStringLiteral("EXECUTE PROCEDURE UPDATE_ObjektStatus(:Objekt, :Jahr)"));
+        NamedQuery(this, "SPUpdObjektstatus", QStringLiteral("EXECUTE PROCEDURE UPDATE_ObjektStatus(:Objekt, :Jahr)"));
 }
 
 TDMObjektListe::~TDMObjektListe() = default;

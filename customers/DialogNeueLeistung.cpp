@@ -8,6 +8,7 @@
 #include "customers/DatenWZNeueLeistung.h"
 #include "customers/LeistungsZeile.h"
 #include "foundation/MessageDlg.h"
+#include "foundation/NamedComponents.h"
 #include "foundation/NamedFields.h"
 #include "foundation/TDMFIBVater.h"
 #include "foundation/ZPDataSet.h"
@@ -23,13 +24,6 @@
 namespace {
 
 const QString kNeuLeer = QStringLiteral("FFFFFFFFFFFF");
-
-TZPDataSource* neuSource(QObject* owner, const char* name)
-{
-    auto* s = new TZPDataSource(owner);
-    s->setObjectName(QString::fromLatin1(name));
-    return s;
-}
 
 TZPFloatEdit* neuZahl(QWidget* owner, const char* name, int scale)
 {
@@ -55,10 +49,10 @@ TZPLookupEdit* neuLookup(QWidget* owner, const char* name, TZPDataSource* list, 
 TDLGNeueLeistung::TDLGNeueLeistung(QWidget* owner, const QString& name) : TDLGBasis(owner, name)
 {
     setWindowTitle(QStringLiteral("Neue Leistung"));
-    SRTarif = neuSource(this, "SRTarif");
-    SRErschwernis = neuSource(this, "SRErschwernis");
-    SRBrennstoff = neuSource(this, "SRBrennstoff");
-    SRLeistung = neuSource(this, "SRLeistung");
+    SRTarif = NamedSource(this, "SRTarif");
+    SRErschwernis = NamedSource(this, "SRErschwernis");
+    SRBrennstoff = NamedSource(this, "SRBrennstoff");
+    SRLeistung = NamedSource(this, "SRLeistung");
     TALeistung = new TZPMemTab(this);
     TALeistung->setObjectName(QStringLiteral("TALeistung"));
     TALeistung->FieldDefs().Add(QStringLiteral("KEHRUNG"), data::FieldType::String, 12);

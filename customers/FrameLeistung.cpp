@@ -7,6 +7,7 @@
 #include "components/ZPLookupComponents.h"
 #include "customers/DatenObjektEingabe.h"
 #include "customers/LeistungsZeile.h"
+#include "foundation/NamedComponents.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ScheduleDisplay.h"
 #include "foundation/ZPDataSet.h"
@@ -33,13 +34,6 @@ TKundeAuswahl& kundeAuswahl()
 {
     static TKundeAuswahl auswahl;
     return auswahl;
-}
-
-TZPDataSource* frameSource(QObject* owner, const char* name)
-{
-    auto* s = new TZPDataSource(owner);
-    s->setObjectName(QString::fromLatin1(name));
-    return s;
 }
 
 TZPDBEdit* frameEdit(QWidget* owner, const char* name, TZPDataSource* source, const char* field, const QString& hint = {})
@@ -122,11 +116,11 @@ void SetKundeAuswahl(TKundeAuswahl auswahl)
 
 TFRLeistung::TFRLeistung(QWidget* owner, const QString& name) : TFRBasis(owner, name)
 {
-    SRLeistung = frameSource(this, "SRLeistung");
-    SRTarif = frameSource(this, "SRTarif");
-    SRMitarbeiter = frameSource(this, "SRMitarbeiter");
-    SRBrennstoff = frameSource(this, "SRBrennstoff");
-    SRErschwernis = frameSource(this, "SRErschwernis");
+    SRLeistung = NamedSource(this, "SRLeistung");
+    SRTarif = NamedSource(this, "SRTarif");
+    SRMitarbeiter = NamedSource(this, "SRMitarbeiter");
+    SRBrennstoff = NamedSource(this, "SRBrennstoff");
+    SRErschwernis = NamedSource(this, "SRErschwernis");
 
     m_grid = new QGridLayout(this);
     m_grid->setContentsMargins(4, 4, 4, 4);
@@ -301,9 +295,9 @@ TFRLeistungEingabe::~TFRLeistungEingabe() = default;
 
 TFRLeistungAnlage::TFRLeistungAnlage(QWidget* owner, const QString& name) : TFRLeistung(owner, name)
 {
-    SRPartei = frameSource(this, "SRPartei");
-    SRFang = frameSource(this, "SRFang");
-    SRFeuer = frameSource(this, "SRFeuer");
+    SRPartei = NamedSource(this, "SRPartei");
+    SRFang = NamedSource(this, "SRFang");
+    SRFeuer = NamedSource(this, "SRFeuer");
     EDPartei = frameLookup<TZPDBLookupCombo>(this, "EDPartei", SRLeistung, "PARTEIID", SRPartei, "WGSNR",
                                              {QStringLiteral("WGSNR;60"), QStringLiteral("NAME1;200")});
     EDPartei->SetKeyField(QStringLiteral("ID"));
@@ -362,9 +356,9 @@ bool TFRLeistungAnlage::EingabeListen(QObject* Module, TLeistungAnlageListen& Li
 
 TFRLeistungDetail::TFRLeistungDetail(QWidget* owner, const QString& name) : TFRBasis(owner, name)
 {
-    SRLeistung = frameSource(this, "SRLeistung");
-    SRObjekt = frameSource(this, "SRObjekt");
-    SRKundenliste = frameSource(this, "SRKundenliste");
+    SRLeistung = NamedSource(this, "SRLeistung");
+    SRObjekt = NamedSource(this, "SRObjekt");
+    SRKundenliste = NamedSource(this, "SRKundenliste");
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(2, 2, 2, 2);
     FRLeistung = new TFRLeistungAnlage(this, QStringLiteral("FRLeistung"));
