@@ -1,66 +1,58 @@
 #include "customers/CustomerClasses.h"
 
 #include "customers/DatenAdressbuch.h"
-#include "customers/DatenDefaultObjekt.h"
 #include "customers/DatenLoadPersonalisierung.h"
+#include "customers/DatenDefaultObjekt.h"
 #include "customers/DatenObjekt.h"
 #include "customers/DatenObjektAngebot.h"
 #include "customers/DatenObjektEingabe.h"
 #include "customers/DatenObjektLeistung.h"
 #include "customers/DatenPerson.h"
 #include "customers/DatenSchnellLeistung.h"
+#include "customers/DialogNeueLeistung.h"
+#include "customers/FrameGridLeistungen.h"
 #include "customers/DatenWZKunde.h"
 #include "customers/DatenWZObjekt.h"
 #include "customers/DialogChangeObjekt.h"
-#include "customers/DialogNeueLeistung.h"
 #include "customers/DialogObjektpool.h"
+#include "customers/FormPool.h"
+#include "customers/NeighbourSeams.h"
 #include "customers/EingabePerson.h"
 #include "customers/FormAdressbuch.h"
 #include "customers/FormKontakte.h"
-#include "customers/FormPool.h"
-#include "customers/FrameGridLeistungen.h"
-#include "customers/NeighbourSeams.h"
+#include "shell/WindowFactory.h"
 #include "foundation/ClassRegistry.h"
 #include "foundation/ModuleRegistry.h"
 #include "shell/ShellParts.h"
-#include "shell/WindowFactory.h"
 #include "shell/WizardParts.h"
 
 void RegisterCustomerClasses()
 {
     RegisterModuleClass(QStringLiteral("TDMPerson"),
                         [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMPerson>(owner); });
-    RegisterModuleClass(QStringLiteral("TDMAdressbuch"), [](QObject* owner) -> TDMModuleVater* {
-        return CreateDataModule<TDMAdressbuch>(owner);
-    });
+    RegisterModuleClass(QStringLiteral("TDMAdressbuch"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMAdressbuch>(owner); });
     RegisterModuleClass(QStringLiteral("TDMObjekt"),
                         [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMObjekt>(owner); });
-    RegisterModuleClass(QStringLiteral("TDMObjektLeistung"), [](QObject* owner) -> TDMModuleVater* {
-        return CreateDataModule<TDMObjektLeistung>(owner);
-    });
+    RegisterModuleClass(QStringLiteral("TDMObjektLeistung"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMObjektLeistung>(owner); });
     // The appointment-change windows embed the quick entry of a property's services with its grid, the
     // work recording screen asks for a new service line.
-    RegisterModuleClass(QStringLiteral("TDMSchnellLeistung"), [](QObject* owner) -> TDMModuleVater* {
-        return CreateDataModule<TDMSchnellLeistung>(owner);
-    });
+    RegisterModuleClass(QStringLiteral("TDMSchnellLeistung"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMSchnellLeistung>(owner); });
     RegisterWindowClass(QStringLiteral("TFRGridLeistungen"),
                         [](QWidget* owner) -> QWidget* { return new TFRGridLeistungen(owner); });
-    RegisterWindowClass(QStringLiteral("TDLGNeueLeistung"), [](QWidget* owner) -> QWidget* {
-        return TFOVater::CreateForm<TDLGNeueLeistung>(owner);
-    });
-    RegisterModuleClass(QStringLiteral("TDMObjektEingabe"), [](QObject* owner) -> TDMModuleVater* {
-        return CreateDataModule<TDMObjektEingabe>(owner);
-    });
-    RegisterModuleClass(QStringLiteral("TDMObjektAngebot"), [](QObject* owner) -> TDMModuleVater* {
-        return CreateDataModule<TDMObjektAngebot>(owner);
-    });
+    RegisterWindowClass(QStringLiteral("TDLGNeueLeistung"),
+                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TDLGNeueLeistung>(owner); });
+    RegisterModuleClass(QStringLiteral("TDMObjektEingabe"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMObjektEingabe>(owner); });
+    RegisterModuleClass(QStringLiteral("TDMObjektAngebot"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMObjektAngebot>(owner); });
     // The selection wizards make their lookup modules by these names.
     ClassRegistry<TLookupModuleCreator>::Register(
-        QStringLiteral("TDMWZObjekt"),
-        [](QObject* owner) -> TDMWZBasis* { return CreateDataModule<TDMWZObjekt>(owner); });
+        QStringLiteral("TDMWZObjekt"), [](QObject* owner) -> TDMWZBasis* { return CreateDataModule<TDMWZObjekt>(owner); });
     ClassRegistry<TLookupModuleCreator>::Register(
-        QStringLiteral("TDMWZKunde"),
-        [](QObject* owner) -> TDMWZBasis* { return CreateDataModule<TDMWZKunde>(owner); });
+        QStringLiteral("TDMWZKunde"), [](QObject* owner) -> TDMWZBasis* { return CreateDataModule<TDMWZKunde>(owner); });
     // The done-appointment dialog moves a signature or a done record with it.
     RegisterWindowClass(QStringLiteral("TDlgChangeObjekt"),
                         [](QWidget* owner) -> QWidget* { return new TDlgChangeObjekt(owner); });
@@ -71,12 +63,12 @@ void RegisterCustomerClasses()
     RegisterWindowClass(QStringLiteral("TFOPool"),
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOPool>(owner); });
     // Selection grids, query windows and the object search write their rows into a pool through it.
-    RegisterShellPart<IObjektpoolDialog>(
-        QStringLiteral("TDLGObjektpool"),
-        [](QWidget* owner) -> IObjektpoolDialog* { return TFOVater::CreateForm<TDLGObjektpool>(owner); });
-    RegisterNeighbour<IObjektpoolDialog>(
-        QStringLiteral("TDLGObjektpool"),
-        [](QWidget* owner) -> IObjektpoolDialog* { return TFOVater::CreateForm<TDLGObjektpool>(owner); });
+    RegisterShellPart<IObjektpoolDialog>(QStringLiteral("TDLGObjektpool"), [](QWidget* owner) -> IObjektpoolDialog* {
+        return TFOVater::CreateForm<TDLGObjektpool>(owner);
+    });
+    RegisterNeighbour<IObjektpoolDialog>(QStringLiteral("TDLGObjektpool"), [](QWidget* owner) -> IObjektpoolDialog* {
+        return TFOVater::CreateForm<TDLGObjektpool>(owner);
+    });
     // The appliance window relabels its controls with the firm's texts while it is built.
     RegisterPersonalisierungClass([](QObject* owner) -> IPersonalisierung* {
         return CreateDataModule<TDMLoadPersonalisierung>(owner);
