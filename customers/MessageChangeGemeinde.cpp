@@ -1,6 +1,5 @@
 #include "customers/MessageChangeGemeinde.h"
 
-#include "components/ZPButton.h"
 #include "components/ZPLookupComponents.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/data/DataSet.h"
@@ -9,19 +8,17 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-TMSChangeGemeinde::TMSChangeGemeinde(QWidget* parent) : TMSVater(parent)
+TMSChangeGemeinde::TMSChangeGemeinde(QWidget* parent) : TMSDialog(parent)
 {
     setObjectName(QStringLiteral("MSChangeGemeinde"));
     setWindowTitle(QStringLiteral("Gemeinden zusammenfassen"));
     SRGemeinde = new TZPDataSource(this);
     SRGemeinde->setObjectName(QStringLiteral("SRGemeinde"));
 
-    auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     auto* lblDie = new QLabel(QStringLiteral("Die Gemeinde "), this);
     lblDie->setObjectName(QStringLiteral("LblDieGemeinde"));
@@ -48,14 +45,7 @@ TMSChangeGemeinde::TMSChangeGemeinde(QWidget* parent) : TMSVater(parent)
     grid->addWidget(EDGemeindeNeu, 2, 0);
     grid->addWidget(EDName, 2, 1);
     grid->addWidget(CBAnsprechpartner, 3, 0, 1, 2);
-    layout->addLayout(grid);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    BtnOK = AddButton("BtnOK", QStringLiteral("OK"), TZPBitBtnKind::bkOK);
-    BtnCancel = AddButton("BtnCancel", QStringLiteral("Abbrechen"), TZPBitBtnKind::bkCancel);
-    buttons->addWidget(BtnOK);
-    buttons->addWidget(BtnCancel);
-    layout->addLayout(buttons);
+    ContentLayout()->addLayout(grid);
 }
 
 TMSChangeGemeinde::~TMSChangeGemeinde()

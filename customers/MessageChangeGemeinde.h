@@ -1,18 +1,17 @@
 #pragma once
 
 #include "shell/IAllgemeinDialogs.h"
-#include "shell/MessageVater.h"
+#include "shell/MessageDialog.h"
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class TZPBitBtn;
 class TZPDataSource;
 class TZPLookupEdit;
 
 // "Gemeinden zusammenfassen": the municipality that replaces another, chosen from the caller's list by
 // number; choosing one proposes its name, which may be typed over.
-class TMSChangeGemeinde : public TMSVater, public IChangeGemeindeDialog
+class TMSChangeGemeinde : public TMSDialog, public IChangeGemeindeDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY(TMSChangeGemeinde)
@@ -36,8 +35,6 @@ public:
     TZPLookupEdit* EDGemeindeNeu = nullptr;
     QLineEdit* EDName = nullptr;
     QCheckBox* CBAnsprechpartner = nullptr;
-    TZPBitBtn* BtnOK = nullptr;
-    TZPBitBtn* BtnCancel = nullptr;
 };
 
 // Registers the dialog with the window factory for the general data window.

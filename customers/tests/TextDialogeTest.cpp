@@ -92,7 +92,7 @@ TEST(ChangeGemeindeTest, OkAndCancelAnswerTheCaller)
         auto list = textDialogGemeinden();
         TMSChangeGemeinde dialog;
         dialog.SetGemeinden(list.get(), s("1 Altdorf"), false);
-        QTimer::singleShot(0, &dialog, [&] { (ok ? dialog.BtnOK : dialog.BtnCancel)->click(); });
+        QTimer::singleShot(0, &dialog, [&] { (ok ? dialog.BtnOK() : dialog.BtnCancel())->click(); });
         EXPECT_EQ(dialog.ShowModal(), ok ? int(mrOk) : int(mrCancel));
     }
 }
