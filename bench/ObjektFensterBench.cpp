@@ -95,6 +95,7 @@ int main(int argc, char** argv)
     const QString suchname = liste->FieldByName(QStringLiteral("SUCHNAME"))->AsString().toLower().left(8);
     const QString adresse = liste->FieldByName(QStringLiteral("ADRESSE"))->AsString().toLower().left(8);
     window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) std::printf("The window did not become active.\n");
     tippe(*window, 1, "NUMMER", nummer);
     tippe(*window, 2, "SUCHNAME", suchname);
     tippe(*window, 3, "ADRESSE", adresse);

@@ -1,6 +1,7 @@
 #include "customers/FormObjektLeistung.h"
 
 #include "components/IconTheme.h"
+#include "components/ZPDBComponent.h"
 #include "components/ZPButton.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPDBMemo.h"
@@ -201,6 +202,15 @@ void TFOObjektLeistung::buildFrame()
     m_srGemeinde->setObjectName(QStringLiteral("SRGemeinde"));
     m_srReferenzperson = new TZPDataSource(this);
     m_srReferenzperson->setObjectName(QStringLiteral("SRReferenzperson"));
+    // A new current property: its number changes, and once the list has stopped, the delayed check.
+    auto* dbfId = new TDBField(this);
+    dbfId->setObjectName(QStringLiteral("DBFId"));
+    dbfId->SetDataSource(SRMaster());
+    dbfId->SetDataField(QStringLiteral("NUMMER"));
+    dbfId->OnDataChange = [this](QObject*, data::DataSet*, const QVariant&) { DBFIdFieldChanged(); };
+    DBCheckState()->OnDelayedFieldChange = [this](QObject*, data::DataSet*, const QVariant&) {
+        DBCheckStateDelayedFieldChange();
+    };
 
     TZPPageControl* pages = PageControl();
     pages->setTabText(0, QStringLiteral(" Objektstamm "));
@@ -219,15 +229,15 @@ void TFOObjektLeistung::buildFrame()
     grid->addWidget(namedLabel(daten, "LblObjPauschale", QStringLiteral("Pauschale")), 0, 0);
     grid->addWidget(dbEdit(daten, "DBObjPauschale", "PAUSCHALBETRAG", objekt), 0, 1);
     grid->addWidget(namedLabel(daten, "LblObjGeb", QStringLiteral("Objektgeb.")), 1, 0);
-    grid->addWidget(dbEdit(daten, "DBObjgeb", "OBJEKTGEBUEHR", objekt), 1, 1);
+    grid->addWidget(dbEdit(daten, "DBObjgeb", "OBJGEB", objekt), 1, 1);
     grid->addWidget(namedLabel(daten, "LblTarifBrutto", QStringLiteral("Netto")), 0, 2);
     grid->addWidget(namedLabel(daten, "LblBruttoPausch", QStringLiteral("Netto")), 1, 2);
     grid->addWidget(namedLabel(daten, "LblAkonto", QStringLiteral("Akonto/Saldo")), 2, 0);
     grid->addWidget(dbEdit(daten, "DBAkonto", "AKONTO", Source(bitKunde)), 2, 1);
     auto* kunde = new TZPDBText(daten);
     kunde->setObjectName(QStringLiteral("DBLKunde"));
-    kunde->SetDataSource(objekt);
-    kunde->SetDataField(QStringLiteral("KUNDE"));
+    kunde->SetDataSource(Source(bitKunde));
+    kunde->SetDataField(QStringLiteral("NUMMER"));
     grid->addWidget(kunde, 3, 1);
     static_cast<QVBoxLayout*>(stamm->layout())->insertWidget(1, daten);
 
@@ -704,7 +714,7 @@ void TFOObjektLeistung::ActivateDataSources(quint32 Mask)
             bool on = Mask & Bit(bit);
             // The customer balance is not for journeymen and technicians.
             if (bit == bitSaldo && journeyman()) on = false;
-            if (source->Active() != on || (on && source->DataSet() && !source->DataSet()->Active())) source->SetActive(on);
+            source->SetActive(on);
         }
         if (Mask & Bit(bitObjekt)) m_srGemeinde->SetActive(true);
         m_srReferenzperson->SetActive(true);
@@ -1106,6 +1116,20 @@ void TFOObjektLeistung::DBFIdFieldChanged()
         QPalette p = kunde->palette();
         p.setColor(QPalette::WindowText, masterText("KUNDE") != masterText("NUMMER") ? Qt::red : Qt::black);
         kunde->setPalette(p);
+    }
+}
+
+void TFOObjektLeistung::DBCheckStateDelayedFieldChange()
+{
+    try {
+        if (masterText("NUMMER") == m_preisObjekt) return;
+        const QString autoCalc = ReadOptionText(218).trimmed();
+        if (optionJ(autoCalc) || autoCalc == QLatin1String("1"))
+            ShowPreisUebersicht();
+        else
+            clearPreise();
+    } catch (const std::exception&) {
+        // The price display is a convenience: a failing preview leaves it empty until the next move.
     }
 }
 

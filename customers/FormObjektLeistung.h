@@ -125,6 +125,7 @@ public:
     void BtnObjektAnlegenClick();
     void CBKKClick();
     void DBFIdFieldChanged();
+    void DBCheckStateDelayedFieldChange();
     // The price summary of the property on the price panel.
     virtual void ShowPreisUebersicht();
     // The operations of the upper layers behind the shortcuts; "not available" in this layer.

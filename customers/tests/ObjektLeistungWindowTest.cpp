@@ -96,6 +96,7 @@ public:
              {"DELETE FROM TERMIN", "UPDATE TERMINERLEDIGT SET LOCKED = 'N'", "DELETE FROM TERMINERLEDIGT",
               "DELETE FROM RECHNUNG", "DELETE FROM OBJEKT WHERE NUMMER <> '_Vorlage'", "DELETE FROM KUNDE WHERE NUMMER <> '_Vorlage'",
               "DELETE FROM OBJEKT_JAHR WHERE OBJEKT <> '_Vorlage'", "DELETE FROM PARTEI",
+              "DELETE FROM KEHRBUCH WHERE KBID = 71990", "DELETE FROM PLANLEISTUNG WHERE ID = 71990",
               "DELETE FROM PERSON WHERE ID >= 70000 AND ID < 80000", "DELETE FROM ADRESSE WHERE ID = 71901",
               "DELETE FROM ORT WHERE ID = 71900"})
             execute(sql);
@@ -109,6 +110,8 @@ public:
                    {116, QStringLiteral("J")}, {266, QStringLiteral("2")}};
         SetOptionTextReader([this](int number) { return options.value(number); });
         SetProgramClock([this] { return QDateTime(heute, QTime(9, 0)); });
+        archiviertBis = GetArchivedUntilYear();
+        SetArchivedUntilYear(2020);
         Shell::setBackend(&shell);
     }
     void TearDown() override
@@ -118,6 +121,7 @@ public:
         RegisterPreisEngine(QStringLiteral("TDMPreise"), nullptr);
         RegisterNeighbour<IVerlaufFenster>(QStringLiteral("TFOHistory"), {});
         SetProgramClock(nullptr);
+        SetArchivedUntilYear(archiviertBis);
         SetConnectionCredentials(QString(), QString());
         SetOptionTextReader(nullptr);
         CustomerDatabaseTest::TearDown();
@@ -148,6 +152,7 @@ public:
         SetConnectionCredentials(QString(), QString::fromLatin1(rolle));
         window = TFOVater::CreateForm<TFOObjektLeistung>();
         module = CreateDataModule<TDMObjektLeistung>(nullptr);
+        for (auto it = options.cbegin(); it != options.cend(); ++it) module->OptionChanged(it.key(), it.value());
         module->OpenDataSets();
         window->SetDataModule(module);
         for (auto it = options.cbegin(); it != options.cend(); ++it) window->OptionChanged(it.key(), it.value());
@@ -165,6 +170,7 @@ public:
 
     QMap<int, QString> options;
     QDate heute{2024, 3, 15};
+    int archiviertBis = 0;
     QPointer<TFOObjektLeistung> window;
     QPointer<TDMObjektLeistung> module;
     ObjektFensterShell shell;
@@ -393,6 +399,12 @@ TEST_F(ObjektLeistungWindowTest, TheHistoryGetsTheVisitedProperties)
 
 TEST_F(ObjektLeistungWindowTest, ScreenshotsOfTheTabs)
 {
+    execute("DELETE FROM TARIF WHERE TARIFNR = 'KS1'");
+    execute("INSERT INTO TARIF (TARIFNR, NAME, KEHRSCHEMA, JAHRESMODUS) VALUES ('KS1', 'Kehrung Fang', 'TFFTFFTFFTFF', 1)");
+    execute("INSERT INTO PLANLEISTUNG (ID, OBJEKT, KUNDE, LFDNR, BEZEICHNUNG, JAHRESMODUS) VALUES "
+            "(71990, 'P1', 'P1', 1, 'Fang Küche', 1)");
+    execute("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG, PLANTAG, STK) VALUES "
+            "(71990, 71990, 2024, 'KS1', 'TFFTFFTFFTFF', '', 1)");
     open();
     const QString dir = ruvexa::BuiltFile("screenshots");
     QDir().mkpath(dir);
