@@ -74,19 +74,26 @@ int main(int argc, char** argv)
     connection->DB().setParams(temp.params());
     connection->DB().attach();
 
-    QElapsedTimer t;
+    QElapsedTimer t, phase;
     t.start();
+    phase.start();
     auto* window = TFOVater::CreateForm<TFOObjektLeistung>();
+    const double fenster = ms(phase);
+    phase.restart();
     auto* module = CreateDataModule<TDMObjektLeistung>(nullptr);
     module->OpenDataSets();
+    const double modul = ms(phase);
+    phase.restart();
     window->SetDataModule(module);
     window->resize(1000, 700);
     window->show();
     window->UpdateControls();
     const QPixmap bild = window->grab();
+    const double anzeige = ms(phase);
     const double aufbau = ms(t);
-    std::printf("Object window with %d properties until the first screen is painted (%dx%d): %.0f ms\n",
-                module->TAMaster->RecordCount(), bild.width(), bild.height(), aufbau);
+    std::printf("Object window with %d properties until the first screen is painted (%dx%d): %.0f ms\n"
+                "  (window %.0f ms, module with the list fetched %.0f ms, binding, tab sources and paint %.0f ms)\n",
+                module->TAMaster->RecordCount(), bild.width(), bild.height(), aufbau, fenster, modul, anzeige);
 
     // Words of a row near the end of the list, typed in lower case.
     TZPDataSet* liste = module->TAMaster;

@@ -208,6 +208,13 @@ void TFOObjektLeistung::buildFrame()
     dbfId->SetDataSource(SRMaster());
     dbfId->SetDataField(QStringLiteral("NUMMER"));
     dbfId->OnDataChange = [this](QObject*, data::DataSet*, const QVariant&) { DBFIdFieldChanged(); };
+    // The property has no row of the working year: the panel offers to create it.
+    auto* dbfJahr = new TDBField(this);
+    dbfJahr->setObjectName(QStringLiteral("DBFJahr"));
+    dbfJahr->SetDataSource(Source(bitObjekt));
+    dbfJahr->SetDataField(QStringLiteral("NUMMER"));
+    dbfJahr->OnDataChange = [this](QObject*, data::DataSet*, const QVariant&) { UpdatePASize(); };
+    dbfJahr->OnActiveChange = [this](QObject*) { UpdatePASize(); };
     DBCheckState()->OnDelayedFieldChange = [this](QObject*, data::DataSet*, const QVariant&) {
         DBCheckStateDelayedFieldChange();
     };
@@ -1117,6 +1124,54 @@ void TFOObjektLeistung::DBFIdFieldChanged()
         p.setColor(QPalette::WindowText, masterText("KUNDE") != masterText("NUMMER") ? Qt::red : Qt::black);
         kunde->setPalette(p);
     }
+}
+
+void TFOObjektLeistung::UpdatePASize()
+{
+    data::DataSet* objekt = Source(bitObjekt)->DataSet();
+    data::DataSet* master = SRMaster()->DataSet();
+    const bool fehlt = objekt && objekt->Active() && objekt->IsEmpty() && master && master->Active() &&
+                       !master->IsEmpty();
+    m_paSize->setVisible(fehlt);
+}
+
+QVariant TFOObjektLeistung::GetMaster()
+{
+    const QString nummer = masterText("NUMMER");
+    return nummer.isEmpty() ? QVariant() : QVariant(nummer);
+}
+
+void TFOObjektLeistung::WantEdit()
+{
+    EditLine();
+}
+
+void TFOObjektLeistung::WantInsert()
+{
+    InsertLine();
+}
+
+void TFOObjektLeistung::BemBeforeLookup(data::DataSet* Bemerkungen)
+{
+    if (!Bemerkungen) return;
+    const QString nummer = masterText("NUMMER");
+    auto* zp = dynamic_cast<TZPDataSet*>(Bemerkungen);
+    auto* param = zp ? zp->FindParam(QStringLiteral("NUMMER")) : nullptr;
+    if (!param || param->Value().toString() == nummer) return;
+    zp->Close();
+    zp->FindParam(QStringLiteral("NUMMER"))->SetValue(nummer);
+    zp->Open();
+}
+
+void TFOObjektLeistung::FormActivate()
+{
+    if (currentPage() == m_tsPreis && masterText("NUMMER") != m_preisObjekt) ShowPreisUebersicht();
+}
+
+bool TFOObjektLeistung::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate) FormActivate();
+    return TFOObjektVater::event(e);
 }
 
 void TFOObjektLeistung::DBCheckStateDelayedFieldChange()

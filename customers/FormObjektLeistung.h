@@ -126,6 +126,16 @@ public:
     void CBKKClick();
     void DBFIdFieldChanged();
     void DBCheckStateDelayedFieldChange();
+    // PASize shows while the current property has no row of the working year.
+    void UpdatePASize();
+    // The remark and defect buttons of the detail lists: the master key, edit and insert, and the
+    // remark list following the current property.
+    QVariant GetMaster();
+    void WantEdit();
+    void WantInsert();
+    void BemBeforeLookup(data::DataSet* Bemerkungen);
+    // On TSPreis the prices follow the property when the window is activated.
+    void FormActivate();
     // The price summary of the property on the price panel.
     virtual void ShowPreisUebersicht();
     // The operations of the upper layers behind the shortcuts; "not available" in this layer.
@@ -183,6 +193,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* e) override;
 
 private:
     void buildFrame();

@@ -25,6 +25,8 @@
 #include "platform/shell/Shell.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QDir>
 #include <QLabel>
 #include <QMap>
@@ -413,6 +415,54 @@ TEST_F(ObjektLeistungWindowTest, ScreenshotsOfTheTabs)
         const QString file = dir + s("/objektverwaltung-") + page->objectName() + s(".png");
         ASSERT_TRUE(window->grab().save(file));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjektLeistungWindowTest, TheKKBoxFiltersSweepCustomersInThreeStates)
+{
+    execute("UPDATE OBJEKT SET KEHRKUNDE = 'N' WHERE NUMMER = 'P2'");
+    open();
+    const int alle = module->TAMaster->RecordCount();
+    EXPECT_EQ(window->CBKK()->checkState(), Qt::PartiallyChecked);
+    const struct
+    {
+        Qt::CheckState state;
+        bool hasP1, hasP2;
+    } cases[] = {{Qt::Checked, true, false}, {Qt::Unchecked, false, true}, {Qt::PartiallyChecked, true, true}};
+    for (const auto& c : cases) {
+        window->CBKK()->click();
+        ASSERT_EQ(window->CBKK()->checkState(), c.state);
+        EXPECT_EQ(module->TAMaster->Locate(s("NUMMER"), s("P1")), c.hasP1) << int(c.state);
+        EXPECT_EQ(module->TAMaster->Locate(s("NUMMER"), s("P2")), c.hasP2) << int(c.state);
+    }
+    EXPECT_EQ(module->TAMaster->RecordCount(), alle);
+}
+
+TEST_F(ObjektLeistungWindowTest, APropertyWithoutItsYearOffersToCreateIt)
+{
+    property("P4");
+    execute("DELETE FROM OBJEKT_JAHR WHERE OBJEKT = 'P4'");
+    open();
+    EXPECT_FALSE(window->PASize()->isVisible());
+    ASSERT_TRUE(module->TAMaster->Locate(s("NUMMER"), s("P4")));
+    EXPECT_TRUE(window->PASize()->isVisible());
+    EXPECT_EQ(window->BtnObjektAnlegen()->text(), s("Objekt jetzt anlegen"));
+    window->BtnObjektAnlegen()->click();
+    EXPECT_EQ(module->TAMaster->FieldByName(s("NUMMER"))->AsString(), s("P4"));
+    EXPECT_FALSE(window->PASize()->isVisible());
+}
+
+TEST_F(ObjektLeistungWindowTest, TheInvoiceRecipientNumberIsRedWhenTheCustomerDiffers)
+{
+    execute("UPDATE OBJEKT SET KUNDE = 'P1' WHERE NUMMER = 'P2'");
+    open();
+    auto colour = [this] { return window->Label(s("DBLKunde"))->palette().color(QPalette::WindowText); };
+    EXPECT_EQ(colour(), QColor(Qt::black));
+    ASSERT_TRUE(module->TAMaster->Locate(s("NUMMER"), s("P2")));
+    EXPECT_EQ(colour(), QColor(Qt::red));
 }
 
 } // namespace
