@@ -1054,6 +1054,10 @@ void TFOObjektLeistung::DeleteLine()
         if (currentPage() == m_tsLeistung) {
             if (dm->TALeistung->Active() && !dm->TALeistung->IsEmpty()) dm->TALeistung->Delete();
             m_dbSchema->update();
+        } else if (currentPage() == m_tsRechnung) {
+            // An invoice goes only after its cancellation, which the billing subsystem does.
+            data::DataSet* rechnungen = Source(bitRechnung)->DataSet();
+            if (rechnungen && rechnungen->Active() && !rechnungen->IsEmpty()) ShowNotAvailable();
         }
     } catch (const std::exception& e) {
         ShowError(e);
