@@ -663,21 +663,30 @@ void TFOObjektLeistung::bindSources()
     m_srGemeinde->SetDataSet(dm->TAGemeinde);
     m_srReferenzperson->SetDataSet(dm->TAReferenzperson);
     SRPerson()->SetDataSet(dm->TAObjekt);
-    if (TEINPersonBezeichnung* dialog = PersonDialog(); dialog && dialog->FRNummer)
-        dialog->FRNummer->SetDataModule(dm);
+    bindNummer();
+}
+
+void TFOObjektLeistung::bindNummer()
+{
+    TDMObjektLeistung* dm = GetLeistungModule();
+    TEINPersonBezeichnung* dialog = PersonDialog();
+    if (!dm || !dialog || !dialog->FRNummer) return;
+    dialog->FRNummer->SetDataModule(dm);
+    // The number of the address dialog is the property row's.
+    dialog->FRNummer->SRMaster->SetDataSet(dm->TAObjekt);
 }
 
 TEINPersonBezeichnung* TFOObjektLeistung::CreatePersonDialog()
 {
     TEINPersonBezeichnung* dialog = TFOObjektVater::CreatePersonDialog();
-    if (dialog && dialog->FRNummer) dialog->FRNummer->EDNummer->setObjectName(QStringLiteral("EDNummer"));
+    if (dialog && dialog->FRNummer) dialog->FRNummer->EDNummer->SetDataField(QStringLiteral("NUMMER"));
     return dialog;
 }
 
 bool TFOObjektLeistung::EditPerson(bool NummerEditable)
 {
     TDMObjektLeistung* dm = GetLeistungModule();
-    if (dm && PersonDialog() && PersonDialog()->FRNummer) PersonDialog()->FRNummer->SetDataModule(dm);
+    bindNummer();
     const bool ok = TFOObjektVater::EditPerson(NummerEditable);
     if (dm && dm->TAObjekt->Active() && !dm->TAObjekt->IsEmpty()) {
         try {

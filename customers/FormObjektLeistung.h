@@ -200,6 +200,7 @@ private:
     void buildPanels();
     void buildMenus();
     void bindSources();
+    void bindNummer();
     void applyRegion();
     void fillPreisklassen();
     void applyPlanColumn();

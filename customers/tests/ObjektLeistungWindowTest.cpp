@@ -7,6 +7,9 @@
 #include "components/ZPPageControl.h"
 #include "customers/CustomerClasses.h"
 #include "customers/DatenObjektLeistung.h"
+#include "customers/EingabePerson.h"
+#include "customers/FrameNummer.h"
+#include "components/ZPEditComponents.h"
 #include "customers/FormObjektLeistung.h"
 #include "customers/IVerlaufFenster.h"
 #include "customers/LeistungsZeile.h"
@@ -33,6 +36,8 @@
 #include <QSlider>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -463,6 +468,62 @@ TEST_F(ObjektLeistungWindowTest, TheInvoiceRecipientNumberIsRedWhenTheCustomerDi
     EXPECT_EQ(colour(), QColor(Qt::black));
     ASSERT_TRUE(module->TAMaster->Locate(s("NUMMER"), s("P2")));
     EXPECT_EQ(colour(), QColor(Qt::red));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjektLeistungWindowTest, ThePoolGetsThePropertyNumberAndDeletingAsksFirst)
+{
+    open();
+    QObject listener;
+    TZPMessageSource pool(&listener, bus.get());
+    QStringList numbers;
+    pool.SetOnMessage([&](TZPMessage& m) {
+        if (m.Msg == MSG_ADD_TO_POOL) numbers << m.Value.toString();
+    });
+    window->ShowObjekt();
+    EXPECT_EQ(numbers, QStringList{s("P1")});
+
+    answer = mrNo;
+    const int count = module->TAMaster->RecordCount();
+    window->DeleteRecord();
+    EXPECT_EQ(boxes, QStringList{s("Wollen Sie das Objekt wirklich löschen ?")});
+    EXPECT_EQ(module->TAMaster->RecordCount(), count);
+}
+
+TEST_F(ObjektLeistungWindowTest, DoubleClickOnTheInformationPanelOpensTheAddressOnTheMasterTab)
+{
+    open();
+    tab(window->TSLeistung());
+    bool shown = false;
+    QTimer::singleShot(0, window, [&] {
+        TEINPersonBezeichnung* dialog = window->PersonDialog();
+        shown = dialog->isVisible();
+        EXPECT_FALSE(dialog->FRNummer->EDNummer->isEnabled());
+        EXPECT_EQ(dialog->FRNummer->EDNummer->text(), s("P1"));
+        dialog->close();
+    });
+    QTest::mouseDClick(window->GPInformation(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(window->PageControl()->currentWidget(), window->TSStamm());
+
+    // The template property keeps its address.
+    module->TAObjekt->Edit();
+    module->TAObjekt->FieldByName(s("NUMMER"))->SetAsString(s("_Vorlage"));
+    shown = false;
+    // Should the dialog open after all, the test closes it rather than hang.
+    QTimer::singleShot(0, window, [&] {
+        if (!window->PersonDialog()->isVisible()) return;
+        shown = true;
+        window->PersonDialog()->close();
+    });
+    QTest::mouseDClick(window->GPInformation(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(boxes, QStringList{s("Adresse der Vorlage kann nicht geändert werden.")});
+    module->TAObjekt->Cancel();
 }
 
 } // namespace
