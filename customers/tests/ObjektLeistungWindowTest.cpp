@@ -11,12 +11,14 @@
 #include "customers/FrameNummer.h"
 #include "components/ZPEditComponents.h"
 #include "customers/FormObjektLeistung.h"
+#include "customers/ISuchfenster.h"
 #include "customers/IVerlaufFenster.h"
 #include "customers/LeistungsZeile.h"
 #include "customers/NeighbourSeams.h"
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/IPreisEngine.h"
+#include "foundation/LeistungPreisFelder.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/ProgramValues.h"
@@ -127,6 +129,9 @@ public:
         Shell::setBackend(nullptr);
         RegisterPreisEngine(QStringLiteral("TDMPreise"), nullptr);
         RegisterNeighbour<IVerlaufFenster>(QStringLiteral("TFOHistory"), {});
+        RegisterNeighbour<ISuchfenster>(QStringLiteral("TDlgSuche"), {});
+        SetFederalStateReader(nullptr);
+        SetPreisMaskSource(nullptr);
         SetProgramClock(nullptr);
         SetArchivedUntilYear(archiviertBis);
         SetConnectionCredentials(QString(), QString());
@@ -524,6 +529,77 @@ TEST_F(ObjektLeistungWindowTest, DoubleClickOnTheInformationPanelOpensTheAddress
     EXPECT_FALSE(shown);
     EXPECT_EQ(boxes, QStringList{s("Adresse der Vorlage kann nicht geändert werden.")});
     module->TAObjekt->Cancel();
+}
+
+} // namespace
+
+namespace {
+
+class TSucheStandIn : public QWidget, public ISuchfenster
+{
+public:
+    using QWidget::QWidget;
+    void SetOnSelect(std::function<void(const QString&, const QString&)> OnSelect) override { select = std::move(OnSelect); }
+    void SetKeepOpen(bool) override {}
+    std::function<void(const QString&, const QString&)> select;
+};
+
+TEST_F(ObjektLeistungWindowTest, RegionCodeAndPriceMaskLabelTheWindow)
+{
+    const struct
+    {
+        int land;
+        int mask;
+        const char* gebCaption; // nullptr: hidden
+        bool deckel;
+        const char* objGeb;
+        const char* gm;
+    } cases[] = {
+        {0, 0x20, "%Grundg.", false, "Objektgeb.", "G/M"}, {2, 0, "GebäudeNr", false, "Objektgeb.", "G/M"},
+        {6, 0, "GebäudeNr", false, "Objektgeb.", "G/M"},   {8, 0, "GebäudeNr", true, "Objektgeb.", "G/M"},
+        {4, 0, nullptr, false, "Objektgeb.", "G/M"},      {7, 0, nullptr, false, "Zuletzt verrechnet", "G/kW"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.land);
+        SetFederalStateReader([&c] { return c.land; });
+        SetPreisMaskSource([&c] { return c.mask; });
+        open();
+        QLabel* geb = window->Label(s("LblGebZuschlag"));
+        EXPECT_EQ(!geb->isHidden(), c.gebCaption != nullptr);
+        if (c.gebCaption) EXPECT_EQ(geb->text(), QString::fromUtf8(c.gebCaption));
+        if (c.land == 2)
+            EXPECT_EQ(window->Control(s("DBGebZuschlag"))->toolTip(),
+                      s("Für jede unterschiedliche Nummer wird eine eigene Objektgebühr verrechnet."));
+        EXPECT_EQ(!window->Control(s("BtnDeckel"))->isHidden(), c.deckel);
+        EXPECT_EQ(window->Label(s("LblObjGeb"))->text(), QString::fromUtf8(c.objGeb));
+        EXPECT_EQ(window->Label(s("LblGM"))->text(), QString::fromUtf8(c.gm));
+        delete window.data();
+    }
+    // Region 1 before 2002 has no month amounts.
+    SetFederalStateReader([] { return 1; });
+    options[1] = s("2001");
+    open();
+    EXPECT_TRUE(window->Label(s("LblMonPreis"))->isHidden());
+}
+
+TEST_F(ObjektLeistungWindowTest, FastLoadingShowsTheSearchAndLoadsOnlyTheChosenProperty)
+{
+    auto* suche = new TSucheStandIn;
+    RegisterNeighbour<ISuchfenster>(s("TDlgSuche"), [suche](QWidget* parent) -> ISuchfenster* {
+        suche->setParent(parent, Qt::Window);
+        return suche;
+    });
+    options[57] = s("1");
+    open();
+    ASSERT_EQ(window->Suchfenster(), suche);
+    module->TAMaster->Close();
+    tab(window->TSLeistung());
+    EXPECT_TRUE(suche->isVisible());
+    ASSERT_TRUE(suche->select);
+    suche->select(s("NUMMER"), s("P2"));
+    ASSERT_TRUE(module->TAMaster->Active());
+    EXPECT_EQ(module->TAMaster->RecordCount(), 1);
+    EXPECT_EQ(module->TAMaster->FieldByName(s("NUMMER"))->AsString(), s("P2"));
 }
 
 } // namespace
