@@ -645,6 +645,8 @@ void TFOObjektLeistung::DataModuleChanged()
 {
     TFOObjektVater::DataModuleChanged();
     bindSources();
+    // A module bound after the construction brings the price classes with it.
+    if (m_preisklassen.isEmpty()) fillPreisklassen();
 }
 
 void TFOObjektLeistung::bindSources()

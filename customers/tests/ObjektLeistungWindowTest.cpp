@@ -603,3 +603,63 @@ TEST_F(ObjektLeistungWindowTest, FastLoadingShowsTheSearchAndLoadsOnlyTheChosenP
 }
 
 } // namespace
+
+namespace {
+
+struct TAddOnAufruf
+{
+    bool aladinDa = false;
+    QStringList setups;
+};
+
+class TAddOnStandIn : public IFlueCalculationPrograms
+{
+public:
+    explicit TAddOnStandIn(TAddOnAufruf& a) : aufruf(a) {}
+    bool SetupAladinButton(QAbstractButton* Button) override
+    {
+        aufruf.setups << s("aladin:") + Button->objectName();
+        return aufruf.aladinDa;
+    }
+    bool SetupEuroKAMButton(QAbstractButton* Button) override
+    {
+        aufruf.setups << s("eurokam:") + Button->objectName();
+        return true;
+    }
+    void CallAladin(QAbstractButton*) override {}
+    void CallEuroKAM(QAbstractButton*) override {}
+    TAddOnAufruf& aufruf;
+};
+
+TEST_F(ObjektLeistungWindowTest, AddOnButtonsGetTheFlueCalculationPrograms)
+{
+    for (const bool aladin : {true, false}) {
+        TAddOnAufruf aufruf;
+        aufruf.aladinDa = aladin;
+        RegisterFlueCalculationPrograms(
+            [&aufruf](IAddOnWindow&) -> std::unique_ptr<IFlueCalculationPrograms> {
+                return std::make_unique<TAddOnStandIn>(aufruf);
+            });
+        open();
+        EXPECT_EQ(aufruf.setups, aladin ? (QStringList{s("aladin:BtnAddOn1"), s("eurokam:BtnAddOn2")})
+                                        : (QStringList{s("aladin:BtnAddOn1"), s("eurokam:BtnAddOn1")}));
+        EXPECT_EQ(window->BtnAddOn(3)->property("Tag").toInt(), 3);
+        delete window.data();
+    }
+    RegisterFlueCalculationPrograms({});
+}
+
+TEST_F(ObjektLeistungWindowTest, ThePriceClassMapNamesEveryClass)
+{
+    execute("DELETE FROM PREISKLASSE WHERE ID = 71");
+    execute("INSERT INTO PREISKLASSE (ID, NAME) VALUES (71, 'Sonderklasse')");
+    open();
+    EXPECT_EQ(window->PreisklassenNamen().value(s("71")), s("Sonderklasse"));
+    const QVariantList ids = committed(s("SELECT ID FROM PREISKLASSE ORDER BY ID"));
+    const QVariantList names = committed(s("SELECT NAME FROM PREISKLASSE ORDER BY ID"));
+    ASSERT_EQ(window->PreisklassenNamen().size(), ids.size());
+    for (int i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(window->PreisklassenNamen().value(ids[i].toString()), names[i].toString());
+}
+
+} // namespace
