@@ -28,6 +28,8 @@
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
 #include "platform/shell/Shell.h"
+#include "shell/FrameAuswahlGrid.h"
+#include "shell/ShellParts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -660,6 +662,31 @@ TEST_F(ObjektLeistungWindowTest, ThePriceClassMapNamesEveryClass)
     ASSERT_EQ(window->PreisklassenNamen().size(), ids.size());
     for (int i = 0; i < ids.size(); ++i)
         EXPECT_EQ(window->PreisklassenNamen().value(ids[i].toString()), names[i].toString());
+}
+
+} // namespace
+
+namespace {
+
+class TSmsStandIn : public ISmsWindow
+{
+public:
+    void AddRecipients(data::DataSet*) override {}
+    void AddRecipient(data::DataSet* DataSet) override { recipients << DataSet; }
+    void ShowWindow() override {}
+    QList<data::DataSet*> recipients;
+};
+
+TEST_F(ObjektLeistungWindowTest, AnOpenSmsWindowGetsTheReferencePerson)
+{
+    open();
+    window->SendSms();
+    TSmsStandIn sms;
+    RegisterShellPart<ISmsWindow>(s("TFOSMS"), [&sms](QWidget*) -> ISmsWindow* { return &sms; });
+    window->SendSms();
+    RegisterShellPart<ISmsWindow>(s("TFOSMS"), {});
+    EXPECT_EQ(sms.recipients, QList<data::DataSet*>{module->TAReferenzperson});
+    EXPECT_TRUE(boxes.isEmpty());
 }
 
 } // namespace
