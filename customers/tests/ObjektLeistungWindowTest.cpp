@@ -29,6 +29,7 @@
 #include "platform/data/Field.h"
 #include "platform/shell/Shell.h"
 #include "shell/FrameAuswahlGrid.h"
+#include "shell/FormSelektion.h"
 #include "shell/ShellParts.h"
 
 #include <QAction>
@@ -687,6 +688,21 @@ TEST_F(ObjektLeistungWindowTest, AnOpenSmsWindowGetsTheReferencePerson)
     RegisterShellPart<ISmsWindow>(s("TFOSMS"), {});
     EXPECT_EQ(sms.recipients, QList<data::DataSet*>{module->TAReferenzperson});
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjektLeistungWindowTest, TheSelectionWindowShowsThePropertysKeywords)
+{
+    open();
+    SendProgramMessage(MSG_SELEKTION_PANEL, true, nullptr);
+    TFOSelektion* selektion = window->GetSelektion();
+    EXPECT_TRUE(selektion->isVisible());
+    EXPECT_EQ(selektion->SRObjekt()->DataSet(), module->TAObjekt);
+    EXPECT_EQ(selektion->SREingabe()->DataSet(), window->SREingabe()->DataSet());
+    EXPECT_EQ(window->GetSelektion(), selektion);
 }
 
 } // namespace
