@@ -10,6 +10,7 @@
 #include "customers/DatenObjekt.h"
 #include "customers/FormInfos.h"
 #include "customers/INotizModule.h"
+#include "foundation/ConnectionGlobals.h"
 #include "foundation/ModuleRegistry.h"
 #include "foundation/NamedComponents.h"
 #include "foundation/ProgramValues.h"
