@@ -193,6 +193,16 @@ void TDMFirma::GetNewNummer(QVariant& Nummer)
     Nummer = kandidat >= 10 ? QVariant() : QVariant(kandidat);
 }
 
+void TDMFirma::NewRecord()
+{
+    QVariant nummer;
+    GetNewNummer(nummer);
+    if (nummer.isNull())
+        throw ERVDataSetError(QStringLiteral("Es ist keine Firmennummer mehr frei: Firmen werden von 1 bis 9 "
+                                             "nummeriert."));
+    TDMMasterPerson::NewRecord();
+}
+
 void TDMFirma::TAMasterPreparePost(data::DataSet& DataSet)
 {
     for (const char* name : kFirmaTexte) {

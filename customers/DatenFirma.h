@@ -35,6 +35,9 @@ public:
     void ApplyTransaction(TZPTransaction* Transaction) override;
     // The first free firm number above the current firm's; Null when none below 10 is free.
     void GetNewNummer(QVariant& Nummer) override;
+    // A new firm with the proposed number and an empty owner; refused before anything is written when
+    // no number is free.
+    void NewRecord() override;
 
     // Points BANK at the firm bank account of the owner's bank code and account number; an account not
     // yet known is created (with a bank ledger account) when the user agrees.

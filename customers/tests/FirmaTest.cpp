@@ -8,6 +8,8 @@
 #include "components/ZPPageControl.h"
 #include "customers/CustomerClasses.h"
 #include "customers/DatenFirma.h"
+#include "customers/EingabePerson.h"
+#include "customers/FramePerson.h"
 #include "customers/FormFirma.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/NamedFields.h"
@@ -26,6 +28,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,6 +120,26 @@ TEST_F(FirmaFixture, NewFirmTakesTheProposalAndAnEmptyOwner)
     module->Save();
     EXPECT_EQ(one(QStringLiteral("SELECT PERSON FROM FIRMA WHERE BEZEICHNUNG = 3")).toInt(), pid.toInt());
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM FIRMA WHERE BEZEICHNUNG = 3 AND STRINGFELD IS NULL")).toInt(), 1);
+}
+
+TEST_F(FirmaFixture, TenthFirmIsRefusedBeforeAnythingIsWritten)
+{
+    module->TAMaster->Close();
+    execute("DELETE FROM FIRMA");
+    for (int f = 1; f <= 9; ++f)
+        temp->db().executeImmediate(QStringLiteral("INSERT INTO FIRMA (ID, BEZEICHNUNG) VALUES (%1, %2)").arg(9700 + f).arg(f));
+    module->TAMaster->Open();
+    gotoFirma(9);
+    const int personen = one(QStringLiteral("SELECT COUNT(*) FROM PERSON")).toInt();
+    try {
+        module->NewRecord();
+        FAIL() << "a tenth firm was made";
+    } catch (const ERuVexaError& e) {
+        EXPECT_EQ(e.message(), s("Es ist keine Firmennummer mehr frei: Firmen werden von 1 bis 9 nummeriert."));
+    }
+    module->Save();
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM PERSON")).toInt(), personen);
+    EXPECT_EQ(module->TAMaster->RecordCount(), 9);
 }
 
 TEST_F(FirmaFixture, UnknownAccountWithYesCreatesLedgerAndBankAccount)
@@ -400,6 +424,18 @@ TEST_F(FirmaWindowFixture, TextSelectionBindsTheEditorToTheChosenText)
     EXPECT_TRUE(drei.contains(s("Neu drei"))) << drei.toStdString();
     EXPECT_EQ(one(QStringLiteral("SELECT TEXT1 FROM FIRMA WHERE ID = 9701")).toString(), s("Erster"));
     EXPECT_TRUE(one(QStringLiteral("SELECT TEXT2 FROM FIRMA WHERE ID = 9701")).isNull());
+}
+
+TEST_F(FirmaWindowFixture, AddressClosedWithOkFollowsTheOwnersBankAccount)
+{
+    execute("INSERT INTO BANKKONTO (ID, BLZ, KTONR) VALUES (9901, 20111, '12345')");
+    module->TABankkonto->Close();
+    ASSERT_TRUE(module->TAMaster->Locate(QStringLiteral("BEZEICHNUNG"), 1));
+    QTimer::singleShot(0, window, [this] { window->PersonDialog()->FRPerson->BtnSpeichern->click(); });
+    EXPECT_TRUE(window->EditPerson(false));
+    module->Save();
+    EXPECT_EQ(one(QStringLiteral("SELECT BANK FROM FIRMA WHERE ID = 9701")).toInt(), 9901);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
 TEST_F(FirmaWindowFixture, RegisteredAndPictured)
