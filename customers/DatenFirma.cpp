@@ -78,6 +78,18 @@ QString passwortPassPhrase()
     return phrase;
 }
 
+// The stored form of a password, empty for an empty one; raises ERuVexaError when it cannot be stored.
+QString encipherPasswort(const QString& Plain)
+{
+    if (Plain.isEmpty()) return {};
+    TZPCrypt crypt(nullptr, passwortPassPhrase());
+    const QString stored = crypt.EncryptString(Plain);
+    // Characters outside the stored code page would come back changed.
+    if (crypt.DecryptString(stored) != Plain)
+        throw ERuVexaError(QStringLiteral("Das Passwort enthält Zeichen, die nicht gespeichert werden können."));
+    return stored;
+}
+
 } // namespace
 
 TDMFirma::TDMFirma(QObject* owner) : TDMMasterPerson(owner)
@@ -279,13 +291,8 @@ QString TDMFirma::DecryptPasswort(const QString& Stored)
 
 QString TDMFirma::EncryptPasswort(const QString& Plain)
 {
-    if (Plain.isEmpty()) return {};
     try {
-        TZPCrypt crypt(nullptr, passwortPassPhrase());
-        const QString stored = crypt.EncryptString(Plain);
-        // Characters outside the stored code page would come back changed.
-        if (crypt.DecryptString(stored) != Plain) return {};
-        return stored;
+        return encipherPasswort(Plain);
     } catch (const std::exception&) {
         return {};
     }
@@ -294,14 +301,8 @@ QString TDMFirma::EncryptPasswort(const QString& Plain)
 void TDMFirma::SetPasswort(const char* Column, const QString& Plain)
 {
     if (!TAMaster->Active() || TAMaster->IsEmpty()) return;
-    QString stored;
-    if (!Plain.isEmpty()) {
-        // The reason of a failure is told; the stored password stays as it was.
-        TZPCrypt crypt(nullptr, passwortPassPhrase());
-        stored = crypt.EncryptString(Plain);
-        if (crypt.DecryptString(stored) != Plain)
-            throw ERuVexaError(QStringLiteral("Das Passwort enthält Zeichen, die nicht gespeichert werden können."));
-    }
+    // The reason of a failure is told; the stored password stays as it was.
+    const QString stored = encipherPasswort(Plain);
     if (TAMaster->State() == data::DataSetState::Browse) TAMaster->Edit();
     SetNamed(TAMaster, Column, stored.isEmpty() ? QVariant() : QVariant(stored));
     TAMaster->Post();

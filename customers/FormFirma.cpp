@@ -361,17 +361,22 @@ bool TFOFirma::EditPerson(bool NummerEditable)
     return ok;
 }
 
-void TFOFirma::TextauswahlClick(int Nummer)
+bool TFOFirma::postZusatztext()
 {
     storeRichText(*m_zusatz);
-    if (m_module) {
-        try {
-            m_module->PostEdits();
-        } catch (const std::exception& e) {
-            ShowError(e);
-            return;
-        }
+    if (!m_module) return true;
+    try {
+        m_module->PostEdits();
+        return true;
+    } catch (const std::exception& e) {
+        ShowError(e);
+        return false;
     }
+}
+
+void TFOFirma::TextauswahlClick(int Nummer)
+{
+    if (!postZusatztext()) return;
     if (QAbstractButton* b = RGTextauswahl->button(Nummer)) b->setChecked(true);
     m_zusatz->watch->SetDataField(QStringLiteral("TEXT%1").arg(Nummer));
     loadRichText(*m_zusatz);
@@ -453,14 +458,7 @@ bool TFOFirma::eventFilter(QObject* watched, QEvent* event)
         if (watched == m_kopf->edit) storeRichText(*m_kopf);
     } else if (event->type() == QEvent::FocusIn && RGTextauswahl &&
                RGTextauswahl->buttons().contains(qobject_cast<QAbstractButton*>(watched))) {
-        storeRichText(*m_zusatz);
-        if (m_module) {
-            try {
-                m_module->PostEdits();
-            } catch (const std::exception& e) {
-                ShowError(e);
-            }
-        }
+        postZusatztext();
     }
     return TFOMaskePerson::eventFilter(watched, event);
 }

@@ -77,6 +77,8 @@ private:
     void storePasswort(PasswortEdit& Edit);
     void loadRichText(RichText& Text);
     void storeRichText(RichText& Text);
+    // The additional text being edited and the module's pending edits are posted; false after an error.
+    bool postZusatztext();
 
     TDMFirma* m_module = nullptr;
     std::unique_ptr<PasswortEdit> m_hdb;
