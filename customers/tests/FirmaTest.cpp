@@ -17,6 +17,7 @@
 #include "foundation/ZPDataSet.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
+#include "platform/firebird/FbError.h"
 #include "shell/ApplicationPaths.h"
 #include "shell/WindowFactory.h"
 
@@ -120,6 +121,41 @@ TEST_F(FirmaFixture, NewFirmTakesTheProposalAndAnEmptyOwner)
     module->Save();
     EXPECT_EQ(one(QStringLiteral("SELECT PERSON FROM FIRMA WHERE BEZEICHNUNG = 3")).toInt(), pid.toInt());
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM FIRMA WHERE BEZEICHNUNG = 3 AND STRINGFELD IS NULL")).toInt(), 1);
+}
+
+TEST_F(FirmaFixture, DatabaseRulesOfFirmsAndClients)
+{
+    execute("INSERT INTO BANKKONTO (ID, BLZ, KTONR) VALUES (9901, 20111, '1')");
+    execute("UPDATE FIRMA SET BANK = 9901 WHERE ID = 9701");
+    execute("INSERT INTO MANDANTEN (MANDANT, FIRMA) VALUES (1, 1)");
+    struct Case
+    {
+        const char* sql;
+        int sqlCode;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"INSERT INTO FIRMA (ID, BEZEICHNUNG, PERSON) VALUES (9709, 9, 123456)", -530, "RVCONSTR_110"},
+        {"UPDATE FIRMA SET BANK = 123456 WHERE ID = 9701", -530, "RVCONSTR_111"},
+        {"DELETE FROM BANKKONTO WHERE ID = 9901", -530, "RVCONSTR_111"},
+        {"DELETE FROM PERSON WHERE ID = 9601", -530, "RVCONSTR_110"},
+        {"INSERT INTO MANDANTEN (MANDANT, FIRMA) VALUES (1, 1)", -803, "RVCONSTR_890"},
+        // An owner without address is refused once the firm is changed.
+        {"UPDATE FIRMA SET UIDNR = 'ATU1' WHERE ID = 9703", -836, "FEHLER_ADRESSE"},
+        {"UPDATE FIRMA SET PERSON = 9603 WHERE ID = 9702", -836, "FEHLER_ADRESSE"},
+    };
+    for (const Case& c : cases) {
+        try {
+            execute(c.sql);
+            ADD_FAILURE() << c.sql;
+        } catch (const fb::Error& e) {
+            EXPECT_EQ(e.sqlCode(), c.sqlCode) << c.sql;
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.name))) << c.sql << "\n" << e.message().toStdString();
+        }
+    }
+    // A firm without owner may change.
+    execute("UPDATE FIRMA SET PERSON = NULL WHERE ID = 9703");
+    execute("UPDATE FIRMA SET UIDNR = 'ATU2' WHERE ID = 9703");
 }
 
 TEST_F(FirmaFixture, TenthFirmIsRefusedBeforeAnythingIsWritten)
