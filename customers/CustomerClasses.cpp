@@ -70,4 +70,9 @@ void RegisterCustomerClasses()
     });
     RegisterWindowClass(QStringLiteral("TEINPerson"),
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TEINPerson>(owner); });
+    // The appliance window opens address-book entries and persons of its scripts with these.
+    RegisterWindowClass(QStringLiteral("TEINPersonAdrBuch"),
+                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TEINPersonAdrBuch>(owner); });
+    RegisterWindowClass(QStringLiteral("TEINPersonDelete"),
+                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TEINPersonDelete>(owner); });
 }

@@ -4,6 +4,7 @@
 #include "appliances/tests/AnlageModuleFixture.h"
 #include "components/ZPDBText.h"
 #include "components/ZPEditComponents.h"
+#include "components/ZPLookupComponents.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/TZPMessageHandler.h"
@@ -20,6 +21,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -99,6 +101,7 @@ TEST_F(AnlageFixTest, FuelKindAndRegionDecidePanelsAndCheckRows)
         EXPECT_EQ(window->PCFeuer->isTabVisible(window->PCFeuer->indexOf(window->TABKesseldaten)), row.kessel) << where;
         EXPECT_EQ(window->GBTankBox->title(), s(row.tankTitel)) << where;
         EXPECT_EQ(window->Auswahlliste(), row.liste) << where;
+        if (row.liste) EXPECT_EQ(window->CBBrennstoff->EingabeKennung(), QString::number(row.liste)) << where;
         QWidget* box = window->SichtBox(row.land == 7 ? s("Stmk") : s("Sonst"));
         for (const char* col : row.rowsShown) EXPECT_TRUE(shown(window->SichtZeile(box, s(col)))) << where << col;
         for (const char* col : row.rowsHidden)
@@ -310,9 +313,12 @@ TEST_F(AnlageFixTest, MainWindowOpensConfiguredMasksOrElseTheFixedForm)
         names.sort();
         return names;
     };
+    // A window takes its own pop-up lists with it: only windows still alive are deleted.
     const auto closeAll = [&] {
+        QList<QPointer<QWidget>> windows;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->inherits("TFOAnlage") && w != window) delete w;
+            if (w->inherits("TFOAnlage") && w != window) windows << w;
+        for (const QPointer<QWidget>& w : windows) delete w.data();
     };
 
     for (int n : {260, 261, 262}) SetOptionDirect(n, QString());
@@ -349,4 +355,43 @@ TEST_F(AnlageFixTest, DeleteInTheDateFieldDeletesTheMeasurementAndDefectsGoToThe
     window->MaengelAnlegen();
     EXPECT_EQ(seen.Msg, int(MSG_OPEN_MANGELKATALOG));
     EXPECT_EQ(seen.Receiver, static_cast<IActionReceiver*>(dm));
+}
+
+TEST_F(AnlageFixTest, AirSupplyControlAndGasTypeChooseWhatIsShown)
+{
+    execute("INSERT INTO GASGERAETETYPEN (BEZEICHNUNG, TEXT) VALUES ('B11', 'Raumluftabhängig mit Strömungssicherung')");
+    if (dm->Transaction()->Active()) dm->Transaction()->Commit();
+    select(3, 8803);
+    const struct
+    {
+        const char* field;
+        QVariant value;
+        QWidget* TFOAnlageFix::*shownWidget;
+        QWidget* TFOAnlageFix::*hiddenWidget;
+    } rows[] = {
+        {"LUFTZUFUHR", s("Raum"), &TFOAnlageFix::PARaum, &TFOAnlageFix::PAQuerschnitt},
+        {"LUFTZUFUHR", s("Frei"), &TFOAnlageFix::PAQuerschnitt, &TFOAnlageFix::PARaum},
+        {"LUFTZUFUHR", QVariant(), &TFOAnlageFix::PAQuerschnitt, &TFOAnlageFix::PARaum},
+    };
+    dm->TAFeuer->Edit();
+    for (const auto& row : rows) {
+        set(dm->TAFeuer, row.field, row.value);
+        EXPECT_TRUE(shown(window->*row.shownWidget)) << row.value.toString().toStdString();
+        EXPECT_FALSE(shown(window->*row.hiddenWidget)) << row.value.toString().toStdString();
+    }
+    // The control type and outside sensor only with automatic control.
+    set(dm->TAFeuer, "REGELUNG_MAN", s("N"));
+    EXPECT_TRUE(shown(window->PARegelungAuto));
+    set(dm->TAFeuer, "REGELUNG_MAN", s("J"));
+    EXPECT_FALSE(shown(window->PARegelungAuto));
+    // The gas appliance type brings its text.
+    window->SRGasgeraete->SetActive(true);
+    set(dm->TAFeuer, "GERAETETYP", s("B11"));
+    EXPECT_EQ(window->LblGasTyp->text(), s("Raumluftabhängig mit Strömungssicherung"));
+    EXPECT_TRUE(shown(window->LblGasTyp));
+    set(dm->TAFeuer, "GERAETETYP", QVariant());
+    EXPECT_FALSE(shown(window->LblGasTyp));
+    dm->TAFeuer->Cancel();
+    // The installer and tester address buttons are there.
+    for (const char* name : {"BtnInstallateur", "BtnPruefer"}) EXPECT_TRUE(window->findChild<QWidget*>(s(name))) << name;
 }
