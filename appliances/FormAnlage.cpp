@@ -19,6 +19,7 @@
 #include "platform/data/Field.h"
 #include "shell/ApplicationPaths.h"
 #include "shell/IPersonDialogs.h"
+#include "shell/IPersonalisierung.h"
 #include "shell/IScriptStore.h"
 #include "shell/WindowFactory.h"
 
@@ -332,6 +333,16 @@ void TFOAnlage::AfterConstruction()
 {
     TFOBasis::AfterConstruction();
     SetToolButtons(1037);
+    if (GetDataModule()) personalisieren();
+}
+
+void TFOAnlage::personalisieren()
+{
+    // Once, with the module as owner so that the texts are read in its transaction; a window made
+    // without a module gets it when the module is bound right after.
+    if (m_personalisiert) return;
+    m_personalisiert = true;
+    ApplyPersonalisierung(GetDataModule(), this);
 }
 
 TDMAnlage* TFOAnlage::Anlage() const
@@ -372,6 +383,7 @@ void TFOAnlage::DataModuleChanged()
         {SRFeuerAufgabe, dm ? dm->TAFeuerAufgaben : nullptr},
     };
     for (const auto& b : bindings) b.source->SetDataSet(b.set);
+    if (dm && Constructed()) personalisieren();
     if (dm && m_hookedModule != dm) {
         m_hookedModule = dm;
         m_modulePost = dm->WindowBeforePost;

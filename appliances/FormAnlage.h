@@ -129,6 +129,7 @@ private:
     void buildPages();
     void buildSources();
     void buildHeaders();
+    void personalisieren();
     void pageChanged(QTabWidget* Pages, int Index);
     void showHdbButton(int Ebene);
     void hdbClicked();
@@ -144,5 +145,6 @@ private:
     QList<QWidget*> m_headerEdits;
     int m_hdbEbene = 0;
     bool m_destroying = false;
+    bool m_personalisiert = false;
     bool m_revertingPage = false;
 };

@@ -6,6 +6,7 @@
 #include "components/ZPCheckComponents.h"
 #include "components/ZPDBComponent.h"
 #include "components/ZPEditComponents.h"
+#include "customers/DatenLoadPersonalisierung.h"
 #include "customers/DatenPerson.h"
 #include "customers/EingabePerson.h"
 #include "customers/FrameNummer.h"
@@ -19,6 +20,7 @@
 #include "platform/reportkit/ReportTemplate.h"
 #include "reports/dynform/TDMDynForm.h"
 #include "reports/engines/TDMREPEngine4.h"
+#include "shell/IPersonalisierung.h"
 #include "shell/IScriptStore.h"
 #include "shell/TMF.h"
 #include "shell/WindowFactory.h"
@@ -467,4 +469,20 @@ TEST_F(AnlageWindowTest, HeadersShowTheNodeAndLeavingTheirEditsStoresIt)
     QApplication::processEvents();
     EXPECT_EQ(dm->TAFang->State(), data::DataSetState::Browse);
     EXPECT_EQ(text(dm->TAFang, "TYPBEZEICHNUNG"), s("Abgasanlage"));
+}
+
+TEST_F(AnlageWindowTest, FirmTextsRelabelTheWindowOnceItHasItsModule)
+{
+    execute("DELETE FROM TEXTE WHERE KATEGORIE = 'PERSONALISIERUNG'");
+    execute("INSERT INTO TEXTE (ID, KATEGORIE, TITEL, INHALT) VALUES (7720, 'PERSONALISIERUNG', 'CBFangAlt', "
+            "'Stillgelegt')");
+    if (dm->Transaction()->Active()) dm->Transaction()->Commit();
+    RegisterPersonalisierungClass(
+        [](QObject* owner) -> IPersonalisierung* { return CreateDataModule<TDMLoadPersonalisierung>(owner); });
+    delete window;
+    window = TFOVater::CreateForm<RecordingAnlageWindow>(nullptr);
+    EXPECT_EQ(window->CBFangAlt->text(), s("Unbenützt"));
+    window->SetDataModule(dm);
+    EXPECT_EQ(window->CBFangAlt->text(), s("Stillgelegt"));
+    RegisterPersonalisierungClass(nullptr);
 }
