@@ -133,6 +133,8 @@ QGroupBox* fixRadios(const char* caption, data::DataSource* source, const char* 
 {
     auto* group = new QGroupBox(fixText(caption));
     group->setObjectName(QStringLiteral("GB") + QString::fromLatin1(field));
+    // A choice keeps the height of its buttons; the page's spare room goes below its last row.
+    group->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* row = new QHBoxLayout(group);
     for (const auto& [value, text] : choices) {
         auto* rb = new TZPDBRadioButton(group);
@@ -375,6 +377,7 @@ void TFOAnlageFix::buildFlue()
     for (TZPDBCheckBox* box : {CBNebenluft, CBExplosion})
         connect(box, &QCheckBox::toggled, this, [this] { updateVisibility(); });
     for (TZPDBRadioButton* rb : druck) connect(rb, &QRadioButton::toggled, this, [this] { updateVisibility(); });
+    grid->setRowStretch(grid->rowCount(), 1);
 }
 
 void TFOAnlageFix::buildAppliance()
@@ -477,6 +480,7 @@ void TFOAnlageFix::buildAppliance()
                               {{"0", "Nicht in Betrieb"}, {"1", "Fallweise in Betr."}, {"2", "Heizperiode"},
                                {"3", "Ganzjährig"}, {"5", "Notheizung"}}),
                     4, 0, 1, 2);
+    grid->setRowStretch(grid->rowCount(), 1);
 
     TABVerbindung = GetTabSheet(QStringLiteral("TABFeuerVerbindungsstück, Tank"));
     auto* vgrid = new QGridLayout(TABVerbindung);
@@ -517,6 +521,7 @@ void TFOAnlageFix::buildAppliance()
     tank->addRow(QString(), LblTankEinheit);
     tank->addRow(QStringLiteral("Gesamtlagermenge: "), fixValue(SRFeuer, "Tankvolumen"));
     vgrid->addWidget(GBTankBox, 1, 1);
+    vgrid->setRowStretch(vgrid->rowCount(), 1);
 
     TABAllgemein = GetTabSheet(QStringLiteral("TABFeuerAllgemeine Daten"));
     auto* agrid = new QGridLayout(TABAllgemein);
@@ -579,6 +584,7 @@ void TFOAnlageFix::buildAppliance()
                                      {"LASTAUSGLEICH", "Pufferspeicher vorh.", nullptr}}));
     fixEdit(allg, "Notiz:", SRFeuer, "NOTIZ");
     agrid->addLayout(allg, 4, 0, 1, 2);
+    agrid->setRowStretch(agrid->rowCount(), 1);
 
     // The appliance header adds the appliance number and the burner type.
     auto* kopf = new QWidget(TSKFeuer);
