@@ -17,12 +17,14 @@
 #include "foundation/ProgramMessages.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/core/BuildPaths.h"
+#include "platform/registry/Registry.h"
 #include "platform/reportkit/ReportTemplate.h"
 #include "reports/dynform/TDMDynForm.h"
 #include "reports/engines/TDMREPEngine4.h"
 #include "shell/IPersonalisierung.h"
 #include "shell/IScriptStore.h"
 #include "shell/TMF.h"
+#include "shell/TMMRuvexa.h"
 #include "shell/WindowFactory.h"
 
 #include <QApplication>
@@ -31,6 +33,7 @@
 #include <QFocusEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -485,4 +488,34 @@ TEST_F(AnlageWindowTest, FirmTextsRelabelTheWindowOnceItHasItsModule)
     window->SetDataModule(dm);
     EXPECT_EQ(window->CBFangAlt->text(), s("Stillgelegt"));
     RegisterPersonalisierungClass(nullptr);
+}
+
+TEST_F(AnlageWindowTest, MemosOfTheMaskAskForTextBlocksAndStoreThem)
+{
+    QTemporaryDir registryDir;
+    Registry::setRootFolder(RegistryRoot::CurrentUser, registryDir.path().toStdString());
+    auto mm = std::make_unique<TMMRuvexa>();
+    QList<std::pair<int, QVariant>> received;
+    auto* blocks = new TZPMessageSource(mm.get());
+    blocks->SetMessageHandler(mm->ZP());
+    blocks->SetOnMessage([&](TZPMessage& m) {
+        if (m.Msg != MSG_TEXTBAUSTEIN_INSERT && m.Msg != MSG_TEXTBAUSTEIN_STORE) return;
+        received << std::pair{m.Msg, m.Value};
+        if (m.Msg == MSG_TEXTBAUSTEIN_INSERT) {
+            m.Result = 1;
+            m.Value = s("Kessel verrußt");
+        }
+    });
+    QString text;
+    bool insert = false;
+    window->TextInsert(s("Feuerstättenbemerkungen Kessel"), text, insert);
+    EXPECT_TRUE(insert);
+    EXPECT_EQ(text, s("Kessel verrußt"));
+    window->StoreText(s("Mangel"), s("Rauchrohr undicht"));
+    ASSERT_EQ(received.size(), 2);
+    EXPECT_EQ(received[0].second.toString(), s("Feuerstättenbemerkun")); // the first 20 characters
+    EXPECT_EQ(received[1].first, MSG_TEXTBAUSTEIN_STORE);
+    EXPECT_EQ(received[1].second.toList(), (QVariantList{s("Mangel"), s("Rauchrohr undicht")}));
+    mm.reset();
+    SetProgramMessageHandler(bus.get());
 }
