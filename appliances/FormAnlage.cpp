@@ -18,6 +18,7 @@
 #include "foundation/ZPMemoryData.h"
 #include "platform/data/Field.h"
 #include "shell/ApplicationPaths.h"
+#include "shell/FrameBasis.h"
 #include "shell/IPersonDialogs.h"
 #include "shell/IPersonalisierung.h"
 #include "shell/IScriptStore.h"
@@ -309,6 +310,26 @@ void TFOAnlage::buildHeaders()
     CBAltanlage = check(TSKFeuer, SRFeuer, "ALTANLAGE", "Alt", "CBAltanlage");
     place(TSKFeuer, {new QLabel(QStringLiteral("Feuerstätte:"), TSKFeuer), EDFeuerNummer, EDFeuerTyp, arten,
                      CBBrennstoffTyp, CBBrennstoff, CBAltanlage});
+
+    // Before the panel of loaded controls where the header has one.
+    const auto frame = [](const char* className, const char* name, QWidget* header, QWidget* panel) -> TFRBasis* {
+        QWidget* made = CreateWindowOfClass(QString::fromLatin1(className), header);
+        auto* f = qobject_cast<TFRBasis*>(made);
+        if (!f) {
+            delete made;
+            return nullptr;
+        }
+        f->setObjectName(QString::fromLatin1(name));
+        f->setWindowFlags(Qt::Widget); // the factory makes windows; this one lives in the header
+        if (!header->layout()) new QHBoxLayout(header);
+        auto* row = static_cast<QBoxLayout*>(header->layout());
+        const int at = panel ? row->indexOf(panel) : -1;
+        row->insertWidget(at < 0 ? row->count() : at, f);
+        return f;
+    };
+    FRFangAufgabe = frame("TFRFangAufgabe", "FRFangAufgabe", TSKFang, PATSKFang);
+    FRAufgaben = frame("TFRKesselAufgabe", "FRAufgaben", TSKFeuer, PATSKFeuer);
+    FRMangel = frame("TFRMangel", "FRMangel", TSKMangel, nullptr);
 }
 
 bool TFOAnlage::eventFilter(QObject* watched, QEvent* event)
@@ -383,6 +404,9 @@ void TFOAnlage::DataModuleChanged()
         {SRFeuerAufgabe, dm ? dm->TAFeuerAufgaben : nullptr},
     };
     for (const auto& b : bindings) b.source->SetDataSet(b.set);
+    if (FRFangAufgabe) FRFangAufgabe->SetDataModule(dm);
+    if (FRAufgaben) FRAufgaben->SetDataModule(dm);
+    if (FRMangel) FRMangel->SetDataModule(dm ? dynamic_cast<QObject*>(dm->Mangel()) : nullptr);
     if (dm && Constructed()) personalisieren();
     if (dm && m_hookedModule != dm) {
         m_hookedModule = dm;
@@ -632,6 +656,13 @@ void TFOAnlage::ActivateSources(int k)
     for (const auto& r : rules) r.source->SetActive(r.on);
     SRFeuerAufgabe->SetActive(SRFeuer->Active());
     SRFangAufgabe->SetActive(SRFang->Active());
+    const auto follow = [](TFRBasis* frame, bool on) {
+        if (!frame) return;
+        for (TZPDataSource* s : frame->findChildren<TZPDataSource*>()) s->SetActive(on);
+    };
+    follow(FRFangAufgabe, SRFang->Active());
+    follow(FRAufgaben, SRFeuer->Active());
+    follow(FRMangel, k == 5);
 }
 
 QColor TFOAnlage::HdbButtonColor(const QString& Status)

@@ -16,6 +16,7 @@ class TZPDBEingabeCombo;
 class TZPDBLookupCombo;
 class TZPDBRadioButton;
 class TDBField;
+class TFRBasis;
 class TDMAnlage;
 class TZPBitBtn;
 class TZPDataSource;
@@ -106,6 +107,10 @@ public:
     TZPDBLookupCombo* CBBrennstoffTyp = nullptr;
     TZPDBEingabeCombo* CBBrennstoff = nullptr;
     TZPDBCheckBox* CBAltanlage = nullptr;
+    // The task frames of the flue and the appliance and the defect frame belong to the inspections
+    // subsystem: made by class name ("TFRFangAufgabe", "TFRKesselAufgabe", "TFRMangel") when it is
+    // there, else nullptr.
+    TFRBasis *FRFangAufgabe = nullptr, *FRAufgaben = nullptr, *FRMangel = nullptr;
     // The node kind the heating-database button shows (3 appliance, 4 measurement; 0 none).
     int HdbEbene() const { return m_hdbEbene; }
 

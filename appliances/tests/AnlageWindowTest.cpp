@@ -21,6 +21,7 @@
 #include "platform/reportkit/ReportTemplate.h"
 #include "reports/dynform/TDMDynForm.h"
 #include "reports/engines/TDMREPEngine4.h"
+#include "shell/FrameBasis.h"
 #include "shell/IPersonalisierung.h"
 #include "shell/IScriptStore.h"
 #include "shell/TMF.h"
@@ -518,4 +519,32 @@ TEST_F(AnlageWindowTest, MemosOfTheMaskAskForTextBlocksAndStoreThem)
     EXPECT_EQ(received[1].second.toList(), (QVariantList{s("Mangel"), s("Rauchrohr undicht")}));
     mm.reset();
     SetProgramMessageHandler(bus.get());
+}
+
+TEST_F(AnlageWindowTest, TaskFramesOfOtherSubsystemsAreHostedInTheHeadersAndFollowTheirLevel)
+{
+    // A task frame as the inspections subsystem registers it: its source binds to the module's list.
+    RegisterWindowClass(QStringLiteral("TFRKesselAufgabe"), [](QWidget* owner) -> QWidget* {
+        auto* frame = new TFRBasis(owner, QStringLiteral("FRKesselAufgabe"));
+        auto* source = new TZPDataSource(frame);
+        source->setObjectName(QStringLiteral("SRFeuerAufgaben"));
+        return frame;
+    });
+    delete window;
+    window = TFOVater::CreateForm<RecordingAnlageWindow>(nullptr);
+    window->SetDataModule(dm);
+    window->ZPSource()->SetMessageHandler(bus.get());
+    UnregisterWindowClass(QStringLiteral("TFRKesselAufgabe"));
+
+    ASSERT_TRUE(window->FRAufgaben);
+    EXPECT_EQ(window->FRFangAufgabe, nullptr);
+    EXPECT_EQ(window->FRAufgaben->objectName(), s("FRAufgaben"));
+    EXPECT_EQ(window->FRAufgaben->parentWidget(), window->TSKFeuer);
+    EXPECT_FALSE(window->FRAufgaben->isWindow());
+    auto* source = window->FRAufgaben->findChild<TZPDataSource*>(s("SRFeuerAufgaben"));
+    EXPECT_EQ(source->DataSet(), dm->TAFeuerAufgaben);
+    select(3, 7703);
+    EXPECT_TRUE(source->Active());
+    select(2, 7701);
+    EXPECT_FALSE(source->Active());
 }
