@@ -12,6 +12,7 @@
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ProgramMessages.h"
+#include "foundation/TDMModuleVater.h"
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
@@ -406,7 +407,10 @@ void TFOAnlage::DataModuleChanged()
     for (const auto& b : bindings) b.source->SetDataSet(b.set);
     if (FRFangAufgabe) FRFangAufgabe->SetDataModule(dm);
     if (FRAufgaben) FRAufgaben->SetDataModule(dm);
-    if (FRMangel) FRMangel->SetDataModule(dm ? dynamic_cast<QObject*>(dm->Mangel()) : nullptr);
+    // The defects' master set, where the defect module of the inspections subsystem is there.
+    auto* mangel = dm ? qobject_cast<TDMModuleVater*>(dynamic_cast<QObject*>(dm->Mangel())) : nullptr;
+    SRMangel->SetDataSet(mangel ? mangel->GetMasterDataSet() : nullptr);
+    if (FRMangel) FRMangel->SetDataModule(mangel);
     if (dm && Constructed()) personalisieren();
     if (dm && m_hookedModule != dm) {
         m_hookedModule = dm;

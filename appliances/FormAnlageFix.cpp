@@ -4,6 +4,7 @@
 #include "appliances/MessageBogen.h"
 #include "components/ZPButton.h"
 #include "components/ZPCheckComponents.h"
+#include "components/ZPDBMemo.h"
 #include "components/ZPDBText.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
@@ -255,9 +256,23 @@ TFOAnlageFix::TFOAnlageFix(QWidget* owner, const QString& name) : TFOAnlage(owne
     buildFlue();
     buildAppliance();
     buildMessung();
+    // The current defect: its text, the proposal for its removal and the law, which is not edited here.
     TABMangel = GetTabSheet(QStringLiteral("TABMangelMangel"));
-    auto* mangel = new QFormLayout(TABMangel);
-    mangel->addRow(QStringLiteral("Mangel:"), new QLabel);
+    auto* mangel = new QVBoxLayout(TABMangel);
+    for (const auto& [field, hint, label] :
+         {std::tuple{"TEXT", "Mängeltext", "Mangel:"}, std::tuple{"ZUSATZ", "Behebungsvorschlag", "Behebungsvorschlag:"},
+          std::tuple{"GESETZ", "Geregelt in Gesetz", "Gesetz:"}}) {
+        auto* memo = new TZPDBMemo(TABMangel);
+        memo->setObjectName(QStringLiteral("DBMangel") + QString::fromLatin1(field));
+        memo->SetDataSource(SRMangel);
+        memo->SetDataField(QString::fromLatin1(field));
+        memo->SetKategorie(QStringLiteral("Mangel"));
+        memo->setToolTip(fixText(hint));
+        if (qstrcmp(field, "GESETZ") == 0) memo->SetReadOnly(true);
+        mangel->addWidget(new QLabel(fixText(label), TABMangel));
+        mangel->addWidget(memo, qstrcmp(field, "GESETZ") == 0 ? 1 : 2);
+    }
+    AttachMemoTextHandlers();
     Rechner = [this](bool Querschnitt, double& Wert) {
         TMSCalcVol dialog(this);
         if (Querschnitt) dialog.SetQuerschnitt();

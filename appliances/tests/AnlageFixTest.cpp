@@ -1,7 +1,11 @@
 // The fixed appliance form: fuel kind and region decide the panels and visual-check rows, the load
 // choice rebinds every box, units and verdicts look the same on every box, the calculators store.
 #include "appliances/FormAnlageFix.h"
+#include "appliances/AnlageSeams.h"
 #include "appliances/tests/AnlageModuleFixture.h"
+#include "components/ZPDBMemo.h"
+#include "foundation/ModuleRegistry.h"
+#include "platform/data/MemTable.h"
 #include "components/ZPDBText.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
@@ -394,4 +398,61 @@ TEST_F(AnlageFixTest, AirSupplyControlAndGasTypeChooseWhatIsShown)
     dm->TAFeuer->Cancel();
     // The installer and tester address buttons are there.
     for (const char* name : {"BtnInstallateur", "BtnPruefer"}) EXPECT_TRUE(window->findChild<QWidget*>(s(name))) << name;
+}
+
+namespace {
+
+// The defect module of the inspections subsystem as the appliance module makes it by name: two defects.
+class DefectListModule : public TDMModuleVater, public IAnlageMangel
+{
+public:
+    explicit DefectListModule(QObject* owner) : TDMModuleVater(owner)
+    {
+        defects.FieldDefs().Add(QStringLiteral("ID"), data::FieldType::Integer);
+        for (const char* name : {"TEXT", "ZUSATZ", "GESETZ"})
+            defects.FieldDefs().Add(QString::fromLatin1(name), data::FieldType::String, 200);
+        defects.CreateDataSet();
+        defects.AppendRecord({1, s("Rauchrohr undicht"), s("Abdichten"), s("FAV § 12")});
+        defects.AppendRecord({2, s("Putztür fehlt"), s("Putztür einbauen"), s("Bauordnung § 3")});
+    }
+    data::DataSet* GetMasterDataSet() override { return &defects; }
+    void SetMasterSource(data::DataSource*) override {}
+    void OpenMangel() override {}
+    void PostMangel() override {}
+    bool LocateMangel(const QVariant& ID) override { return defects.Locate(QStringLiteral("ID"), ID); }
+    QVariant CurrentMangelID() override { return defects.FieldByName(QStringLiteral("ID"))->Value(); }
+    void NewMangel(const QVariant&, const QVariant&, const QVariant&, const QVariant&, const QVariant&, int,
+                   const QVariant&, const QVariant&) override
+    {
+    }
+    QVariant CopyMangel(const QVariant&) override { return {}; }
+
+    data::MemTable defects;
+};
+
+} // namespace
+
+TEST_F(AnlageFixTest, DefectPageShowsTheDefectOfTheSelectedNode)
+{
+    RegisterModuleClass(QStringLiteral("TDMMangel"),
+                        [](QObject* owner) -> TDMModuleVater* { return new DefectListModule(owner); });
+    auto* anlage = CreateDataModule<TDMAnlage>(owner.get());
+    UnregisterModuleClass(QStringLiteral("TDMMangel"));
+    anlage->SetObjekt(s("A1"), 2024);
+    delete window;
+    window = TFOVater::CreateForm<TFOAnlageFix>(nullptr);
+    window->SetDataModule(anlage);
+    window->ZPSource()->SetMessageHandler(bus.get());
+    select(5, 2);
+    const auto memo = [this](const char* name) { return window->findChild<TZPDBMemo*>(s(name)); };
+    ASSERT_TRUE(memo("DBMangelTEXT"));
+    EXPECT_EQ(memo("DBMangelTEXT")->toPlainText(), s("Putztür fehlt"));
+    EXPECT_EQ(memo("DBMangelZUSATZ")->toPlainText(), s("Putztür einbauen"));
+    EXPECT_EQ(memo("DBMangelGESETZ")->toPlainText(), s("Bauordnung § 3"));
+    EXPECT_TRUE(memo("DBMangelGESETZ")->ReadOnly());
+    EXPECT_FALSE(memo("DBMangelTEXT")->ReadOnly());
+    EXPECT_EQ(memo("DBMangelTEXT")->Kategorie(), s("Mangel"));
+    delete window;
+    window = nullptr;
+    delete anlage;
 }
