@@ -1071,14 +1071,22 @@ void TFOAnlageFix::InstallateurAdresse()
 {
     TDMAnlage* dm = Anlage();
     if (!dm || !dm->TAFeuer->Active() || dm->TAFeuer->IsEmpty()) return;
-    AdressbuchBearbeiten(dm->TAFeuer->FieldByName(QStringLiteral("INSTALLATIONSFIRMA"))->Value());
+    try {
+        AdressbuchBearbeiten(dm->TAFeuer->FieldByName(QStringLiteral("INSTALLATIONSFIRMA"))->Value());
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
 }
 
 void TFOAnlageFix::PrueferAdresse()
 {
     TDMAnlage* dm = Anlage();
     if (!dm || !dm->TAEmission->Active() || dm->TAEmission->IsEmpty()) return;
-    AdressbuchBearbeiten(dm->TAEmission->FieldByName(QStringLiteral("PRUEFER"))->Value());
+    try {
+        AdressbuchBearbeiten(dm->TAEmission->FieldByName(QStringLiteral("PRUEFER"))->Value());
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
 }
 
 void TFOAnlageFix::RundEckig(bool Rund)
