@@ -19,6 +19,10 @@
 #include "customers/NeighbourSeams.h"
 #include "customers/EingabePerson.h"
 #include "customers/FormAdressbuch.h"
+#include "customers/DatenFirma.h"
+#include "customers/DatenMandant.h"
+#include "customers/FormFirma.h"
+#include "customers/FormMandanten.h"
 #include "customers/FormKontakte.h"
 #include "customers/FormDeaktivierteObjekte.h"
 #include "customers/FormInfos.h"
@@ -60,6 +64,13 @@ void RegisterCustomerClasses()
     RegisterWindowClass(QStringLiteral("TDlgChangeObjekt"),
                         [](QWidget* owner) -> QWidget* { return new TDlgChangeObjekt(owner); });
     RegisterAdressbuchWindow();
+    // "Firmenverwaltung" and "Mandanten anlegen" from the main window's menu.
+    RegisterModuleClass(QStringLiteral("TDMFirma"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMFirma>(owner); });
+    RegisterModuleClass(QStringLiteral("TDMMandant"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMMandant>(owner); });
+    RegisterFirmaWindows();
+    RegisterMandantenWindow();
     // "Kontaktprioritäten" from the main window's contact button and menu.
     RegisterKontakteWindow();
     // The main window's pool button and menu open the pool window.
@@ -83,4 +94,9 @@ void RegisterCustomerClasses()
     });
     RegisterWindowClass(QStringLiteral("TEINPerson"),
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TEINPerson>(owner); });
+    // The appliance window opens address-book entries and persons of its scripts with these.
+    RegisterWindowClass(QStringLiteral("TEINPersonAdrBuch"),
+                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TEINPersonAdrBuch>(owner); });
+    RegisterWindowClass(QStringLiteral("TEINPersonDelete"),
+                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TEINPersonDelete>(owner); });
 }
