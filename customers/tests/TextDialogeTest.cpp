@@ -1,6 +1,7 @@
 // The two small text dialogs through their real widgets: "Gemeinden zusammenfassen" (the old
 // municipality, the contact box, a chosen number proposing its name, creation by class name) and
 // "Bauartentext auswählen" (its list keys, confirming from the grid, where the short mark goes).
+#include "components/ZPButton.h"
 #include "components/ZPCheckComponents.h"
 #include "components/ZPCustomBox.h"
 #include "components/ZPDBGrid.h"
