@@ -189,16 +189,33 @@ TFOObjektListe::TFOObjektListe(QWidget* owner) : TFOBasisMain(owner, QStringLite
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     layout->addWidget(splitter);
 
-    FRFilter = new TFRObjektListeFilter(DM, splitter);
+    auto* links = new QWidget(splitter);
+    auto* linksLayout = new QVBoxLayout(links);
+    linksLayout->setContentsMargins(0, 0, 0, 0);
+    auto* leiste = new QHBoxLayout;
+    BtnNav1 = listeButton(links, "BtnNav1", QStringLiteral("»"), QStringLiteral("Objektfilter anzeigen"));
+    BtnNav2 = listeButton(links, "BtnNav2", QStringLiteral("«"), QStringLiteral("Objektfilter schließen"));
+    TOn1 = listeButton(links, "TOn1", QStringLiteral("Objektfilter"), QStringLiteral("Objektfilter anzeigen"));
+    TBack5 = listeButton(links, "TBack5", QStringLiteral("×"), QStringLiteral("Objektfilter schließen"));
+    for (QPushButton* b : {BtnNav1, BtnNav2, TOn1, TBack5}) leiste->addWidget(b);
+    leiste->addStretch();
+    linksLayout->addLayout(leiste);
+    FRFilter = new TFRObjektListeFilter(DM, links);
     // Nothing loads before the stored settings are back.
     FRFilter->SetAutoFilter(false);
-    splitter->addWidget(FRFilter);
+    linksLayout->addWidget(FRFilter, 1);
+    splitter->addWidget(links);
+    BtnNav1->setVisible(false);
+    connect(BtnNav1, &QPushButton::clicked, this, [this] { SetNavigationShown(true); });
+    connect(BtnNav2, &QPushButton::clicked, this, [this] { SetNavigationShown(false); });
 
     PAObjektfilter = new QWidget(splitter);
     PAObjektfilter->setObjectName(QStringLiteral("PAObjektfilter"));
     PAObjektfilter->setFixedWidth(220);
     buildStatusPanel(PAObjektfilter);
     splitter->addWidget(PAObjektfilter);
+    connect(TOn1, &QPushButton::clicked, this, [this] { PAObjektfilter->setVisible(true); });
+    connect(TBack5, &QPushButton::clicked, this, [this] { PAObjektfilter->setVisible(false); });
 
     auto* right = new QSplitter(Qt::Vertical, splitter);
     FRGrid = new TFRGridSuchListe(right);
@@ -237,6 +254,9 @@ TFOObjektListe::TFOObjektListe(QWidget* owner) : TFOBasisMain(owner, QStringLite
     right->setStretchFactor(1, 1);
     splitter->addWidget(right);
     splitter->setStretchFactor(2, 1);
+    // The navigation pane is 220 wide when shown.
+    FRFilter->NavPanel->setMinimumWidth(220);
+    splitter->setSizes({520, 220, 700});
 
     buildActions();
 
@@ -396,9 +416,12 @@ void TFOObjektListe::buildStatusPanel(QWidget* Parent)
     auto* sl = new QVBoxLayout(status);
     if (TMonateFrameCreator create = ClassRegistry<TMonateFrameCreator>::Find(QStringLiteral("TFRMonate"))) {
         if (IMonateFrame* frame = create(status)) {
+            m_abeitsstatus = frame;
             FRAbeitsstatus = frame->FrameWidget();
             FRAbeitsstatus->setObjectName(QStringLiteral("FRAbeitsstatus"));
             sl->addWidget(FRAbeitsstatus);
+            for (QCheckBox* cb : FRAbeitsstatus->findChildren<QCheckBox*>())
+                connect(cb, &QCheckBox::clicked, this, [this] { StatusMonateChanged(); });
         }
     }
     static const char* const captions[] = {"Leere Objekte",          "Nicht fällige Objekte", "Offene Objekte anzeigen",
@@ -559,7 +582,6 @@ void TFOObjektListe::AfterConstruction()
     m_shownYear = jahr;
     SetCaptionYear(QString::number(jahr));
     setWindowTitle(QStringLiteral("Bearbeitungsliste - ") + QString::number(jahr));
-    m_periodeVon = m_periodeBis = QDate::currentDate();
     // Transfer states of the state register exist only in these regions.
     const int land = GetConfiguredLand();
     const bool hdb = land == 0 || land == 1 || land == 3 || land == 6 || land == 7 || land == 10;
@@ -724,6 +746,7 @@ void TFOObjektListe::ApplyOnChange(QObject* Sender)
         const int len = int(FRFilter->EDFBJahr->text().trimmed().size());
         if (len >= 1 && len <= 3) return;
     }
+    if (FRFilter->NavPanel->currentIndex() != TFRObjektListeFilter::PageAllgemein) SetNavigationShown(true);
     updateJahrFlag();
     loadList();
 }
@@ -784,6 +807,15 @@ void TFOObjektListe::PageChanged()
     FilterChanged(FRFilter->NavPanel);
 }
 
+void TFOObjektListe::SetNavigationShown(bool Shown)
+{
+    FRFilter->NavPanel->setVisible(Shown);
+    BtnNav1->setVisible(!Shown);
+    BtnNav2->setVisible(Shown);
+    // The planned months belong to the pages and go with them.
+    if (QWidget* geplant = FRFilter->findChild<QWidget*>(QStringLiteral("FRKehrmonate"))) geplant->setVisible(Shown);
+}
+
 QString TFOObjektListe::PageName() const
 {
     QWidget* w = FRFilter->NavPanel->currentWidget();
@@ -792,10 +824,8 @@ QString TFOObjektListe::PageName() const
 
 int TFOObjektListe::AktionsMonat() const
 {
-    for (const char* name : {"FRKehrmonate", "FRAbeitsstatus"}) {
-        QWidget* frame = FRFilter->findChild<QWidget*>(QString::fromLatin1(name));
-        if (!frame && FRAbeitsstatus && FRAbeitsstatus->objectName() == QLatin1String(name)) frame = FRAbeitsstatus;
-        auto* months = dynamic_cast<IMonateFrame*>(frame);
+    auto* geplant = dynamic_cast<IMonateFrame*>(FRFilter->findChild<QWidget*>(QStringLiteral("FRKehrmonate")));
+    for (IMonateFrame* months : {geplant, m_abeitsstatus}) {
         if (!months) continue;
         if (const int m = listeEinzelmonat(months->GetMonatsString())) return m;
     }
@@ -1286,6 +1316,14 @@ void TFOObjektListe::SetStatusFarbe(int State, int Colour)
     applyShape(JvShape[std::size_t(State)], Colour);
     DM->SetStatusFarbe(State, Colour);
     GridMaster->viewport()->update();
+}
+
+void TFOObjektListe::StatusMonateChanged()
+{
+    if (!m_abeitsstatus) return;
+    DM->SetStatusMonate(m_abeitsstatus->GetMonatsString());
+    if (m_tools) m_tools->SetMonat(AktionsMonat());
+    if (DM->TAMaster->Active()) guarded([this] { DM->RefreshKeepPosition(); });
 }
 
 void TFOObjektListe::StatusChanged()

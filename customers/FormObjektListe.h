@@ -10,6 +10,7 @@
 #include <array>
 
 class IBearbTools;
+class IMonateFrame;
 class IWerteDialog;
 class QCheckBox;
 class QComboBox;
@@ -117,6 +118,9 @@ public:
     void SetStatusFarbe(int State, int Colour);
     int StatusFarbe(int State) const { return m_farben.at(std::size_t(State)); }
     void StatusChanged();
+    // The months of "FRAbeitsstatus" went to the module.
+    void StatusMonateChanged();
+    void SetNavigationShown(bool Shown);
 
     // --- tools window and click mode
     IBearbTools* Tools() const { return m_tools; }
@@ -145,6 +149,10 @@ public:
     TZPXDBGrid* GridMaster = nullptr;
     TZPXDBGrid* GridDetail = nullptr;
     TZPDataSource* SRDetail = nullptr;
+    QPushButton* BtnNav1 = nullptr;
+    QPushButton* BtnNav2 = nullptr;
+    QPushButton* TOn1 = nullptr;
+    QPushButton* TBack5 = nullptr;
     QWidget* PAObjektfilter = nullptr;
     QWidget* PADetail = nullptr;
     QWidget* PAQuittierung = nullptr;
@@ -223,10 +231,9 @@ private:
     int m_shownYear = 0;
     std::array<int, 8> m_farben{};
     IBearbTools* m_tools = nullptr;
+    IMonateFrame* m_abeitsstatus = nullptr;
     QPointer<TDLGNeueLeistungBearb> m_leistungDialog;
     QVariantList m_kehrungWahl;
-    QDate m_periodeVon;
-    QDate m_periodeBis;
     // For code 21: the date of the previous row of a run.
     QDateTime m_laufDatum;
     // Click mode.

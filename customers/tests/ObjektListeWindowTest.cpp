@@ -14,6 +14,8 @@
 #include "customers/tests/CustomerTestDatabase.h"
 #include "customers/tests/ObjektListeFixture.h"
 #include "foundation/DatabaseTasks.h"
+#include "foundation/MessageIds.h"
+#include "foundation/ProgramMessages.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPQuery.h"
@@ -175,6 +177,7 @@ public:
     QStringList rows() const
     {
         QStringList out;
+        if (!list()->Active() || list()->IsEmpty()) return out;
         const data::Bookmark b = list()->GetBookmark();
         for (list()->First(); !list()->Eof(); list()->Next()) out << list()->FieldByName(s("OBJEKT"))->AsString();
         list()->GotoBookmark(b);
@@ -273,6 +276,17 @@ TEST_F(ObjektListeWindowTest, OpensLoadedWithTheYearInItsCaption)
     window->FRGrid->CBPosition()->setChecked(true);
     EXPECT_EQ(window->Tag(), 1);
     EXPECT_FALSE(window->BtnChange->isVisibleTo(window)) << "no year flag chosen";
+    // A module that saved or undid its changes reloads the list.
+    list()->Close();
+    SendProgramMessage(MSG_AFTER_SAVE, 0, nullptr);
+    EXPECT_TRUE(list()->Active());
+    SetOptionTextReader([](int number) { return number == 1 ? QStringLiteral("2027") : QString(); });
+    window->OptionChanged(1, 2027);
+    EXPECT_EQ(window->windowTitle(), s("Bearbeitungsliste - 2027"));
+    EXPECT_EQ(rows().size(), 0) << "no property has a row for 2027";
+    SetOptionTextReader([](int number) { return number == 1 ? QStringLiteral("2026") : QString(); });
+    window->OptionChanged(1, 2026);
+    EXPECT_EQ(rows().size(), 14);
     RegisterCustomerClasses();
     QWidget* other = CreateWindowOfClass(s("TFOObjektListe"), nullptr);
     ASSERT_NE(qobject_cast<TFOObjektListe*>(other), nullptr);
