@@ -305,8 +305,13 @@ TFOObjektListe::TFOObjektListe(QWidget* owner) : TFOBasisMain(owner, QStringLite
             }
             return;
         }
-        if (data::Field* colour = ds->FindField(QStringLiteral("Color")); colour && colour->AsInteger() > 0)
-            background = ZPGridColor(colour->AsInteger());
+        if (data::Field* colour = ds->FindField(QStringLiteral("Color")); colour && colour->AsInteger() > 0) {
+            // A marked row keeps the marking's background and shows its state in the text.
+            if (GridMaster->SelectedBookmarks().contains(ds->GetBookmark()))
+                font = ZPGridColor(colour->AsInteger());
+            else
+                background = ZPGridColor(colour->AsInteger());
+        }
     };
     GridMaster->OnCellClick = [this](int column) { GridCellClick(column); };
     GridMaster->viewport()->installEventFilter(this);
@@ -586,8 +591,7 @@ void TFOObjektListe::AfterConstruction()
     const int land = GetConfiguredLand();
     const bool hdb = land == 0 || land == 1 || land == 3 || land == 6 || land == 7 || land == 10;
     for (QButtonGroup* group : {FRFilter->RGKHdb, FRFilter->RGMHdb})
-        if (group && !group->buttons().isEmpty())
-            if (QWidget* box = group->buttons().constFirst()->parentWidget()) box->setVisible(hdb);
+        if (auto* box = group ? qobject_cast<QGroupBox*>(group->parent()) : nullptr) box->setVisible(hdb);
     m_aktiveLeistungen = ReadOptionText(85).trimmed().toUpper() == QStringLiteral("J");
     DataModuleChanged();
     PageChanged();
@@ -909,13 +913,32 @@ void TFOObjektListe::CancelChanges()
     guarded([this] { loadList(); });
 }
 
+QVariant TFOObjektListe::GefilterterPool() const
+{
+    if (!FilteredPool.isNull()) return FilteredPool;
+    // The pool chosen on the object filter panel, found through its designation.
+    auto* box = FRFilter->findChild<QComboBox*>(QStringLiteral("EDOObjektpool"));
+    const QString name = box ? box->currentText().trimmed() : QString();
+    if (name.isEmpty()) return {};
+    if (box->currentData().isValid()) return box->currentData();
+    data::DataSet* pools = DM->TAObjektpool;
+    try {
+        if (!pools->Active()) pools->Open();
+        if (pools->Locate(QStringLiteral("BEZEICHNUNG"), name)) return pools->FieldByName(QStringLiteral("ID"))->Value();
+    } catch (const std::exception&) {
+        // Without the pool list no line can be removed.
+    }
+    return {};
+}
+
 void TFOObjektListe::DeleteLine()
 {
-    if (m_running || FilteredPool.isNull()) return;
+    const QVariant pool = GefilterterPool();
+    if (m_running || pool.isNull()) return;
     if (ReadOptionText(99).trimmed().toUpper() == QStringLiteral("J") &&
         ShowMessageDlg(QStringLiteral("Zeile löschen ?"), TMsgDlgType::Confirmation, mbOK | mbCancel) != mrOk)
         return;
-    RunAction(4, FilteredPool, false);
+    RunAction(4, pool, false);
     guarded([this] { DM->RefreshKeepPosition(); });
 }
 

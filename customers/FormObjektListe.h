@@ -193,8 +193,10 @@ public:
     QPushButton* BtnPeriode = nullptr;
     QPushButton* BtnDivChange = nullptr;
     TZPBitBtn* BtnOk = nullptr;
-    // The key of the pool chosen in "Objektpool:", Null when none.
+    // A pool key set by the caller; Null: the pool chosen in "Objektpool:" of the filter frame.
     QVariant FilteredPool;
+    // The key of the filtered pool, Null when none.
+    QVariant GefilterterPool() const;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;

@@ -608,6 +608,33 @@ TEST_F(ObjektListeWindowTest, ClickModeNumbersOneRowPerPressAndEndsOnOtherClicks
     EXPECT_EQ(tools->states.constLast(), QVariant(QVariantList{2, false}));
 }
 
+TEST_F(ObjektListeWindowTest, F8RemovesTheMarkedRowsFromTheFilteredPool)
+{
+    for (const char* sql : {"UPDATE OR INSERT INTO POOL (ID, BEZEICHNUNG) VALUES (100, 'Tour') MATCHING (ID)",
+                            "DELETE FROM POOLOBJEKT WHERE POOLID = 100",
+                            "INSERT INTO POOLOBJEKT (POOLID, OBJEKT, SORTNR) VALUES (100, 'A01', 10)",
+                            "INSERT INTO POOLOBJEKT (POOLID, OBJEKT, SORTNR) VALUES (100, 'A02', 20)",
+                            "INSERT INTO POOLOBJEKT (POOLID, OBJEKT, SORTNR) VALUES (100, 'A03', 30)"})
+        execute(sql);
+    window->FormKeyDown(Qt::Key_F8, {});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM POOLOBJEKT WHERE POOLID = 100"), 3) << "no pool filtered";
+
+    window->FilteredPool = 100;
+    SetOptionTextReader([](int number) {
+        return number == 1 ? QStringLiteral("2026") : number == 99 ? QStringLiteral("J") : QString();
+    });
+    mark("A01");
+    mark("A02");
+    answer = mrCancel;
+    window->FormKeyDown(Qt::Key_F8, {});
+    EXPECT_EQ(boxes, QStringList{s("Zeile löschen ?")});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM POOLOBJEKT WHERE POOLID = 100"), 3);
+    answer = mrOk;
+    window->FormKeyDown(Qt::Key_F8, {});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM POOLOBJEKT WHERE POOLID = 100"), 1);
+    EXPECT_EQ(pending(s("SELECT OBJEKT FROM POOLOBJEKT WHERE POOLID = 100")), QVariant(s("A03")));
+}
+
 TEST_F(ObjektListeWindowTest, ScreenshotOfTheGeneralPage)
 {
     tickAbrechnen();
