@@ -608,6 +608,45 @@ TEST_F(ObjektListeWindowTest, ClickModeNumbersOneRowPerPressAndEndsOnOtherClicks
     EXPECT_EQ(tools->states.constLast(), QVariant(QVariantList{2, false}));
 }
 
+namespace {
+
+// The dialog "Monatskehrungen global ändern" behind its seam: it answers the prepared values and keeps
+// what it was preset with.
+struct FensterKehrungDialog : IWerteDialog
+{
+    static inline QVariantList antwort;
+    static inline QList<QVariantList> vorgaben;
+    bool Execute(QVariantList& werte) override
+    {
+        vorgaben << werte;
+        werte = antwort;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(ObjektListeWindowTest, SweepMonthsChangeThroughTheDialogSeamOnTheCurrentObject)
+{
+    RegisterNeighbour<IWerteDialog>(s("TMSChangeKehrung"),
+                                    [](QWidget*) -> IWerteDialog* { return new FensterKehrungDialog; });
+    FensterKehrungDialog::vorgaben.clear();
+    FensterKehrungDialog::antwort = {0, s("FFTFFFFFTFFF"), false};
+    go("L1");
+    window->BtnChangeKehrungClick();
+    EXPECT_EQ(pending(s("SELECT KEHRUNGPLAN FROM PLANLEISTUNG WHERE ID = 7901")), QVariant(s("FFTFFFFFTFFF")));
+    EXPECT_EQ(pending(s("SELECT SORTNR FROM POOLOBJEKT WHERE POOLID = 5 AND OBJEKT = 'L1'")), QVariant(14));
+    // Keeping the number of sweeps is its own action; the dialog comes preset with the last choice.
+    FensterKehrungDialog::antwort = {0, s("FFTFFFFFTFFF"), true};
+    go("L1");
+    window->BtnChangeKehrungClick();
+    EXPECT_EQ(pending(s("SELECT SORTNR FROM POOLOBJEKT WHERE POOLID = 5 AND OBJEKT = 'L1'")), QVariant(26));
+    ASSERT_EQ(FensterKehrungDialog::vorgaben.size(), 2);
+    EXPECT_EQ(FensterKehrungDialog::vorgaben.at(0), QVariantList{});
+    EXPECT_EQ(FensterKehrungDialog::vorgaben.at(1), (QVariantList{0, s("FFTFFFFFTFFF")}));
+    RegisterNeighbour<IWerteDialog>(s("TMSChangeKehrung"), nullptr);
+}
+
 TEST_F(ObjektListeWindowTest, F8RemovesTheMarkedRowsFromTheFilteredPool)
 {
     for (const char* sql : {"UPDATE OR INSERT INTO POOL (ID, BEZEICHNUNG) VALUES (100, 'Tour') MATCHING (ID)",
