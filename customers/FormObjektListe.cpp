@@ -21,6 +21,7 @@
 #include "shell/ApplicationPaths.h"
 #include "shell/FormColor.h"
 #include "shell/FrameGridSuchListe.h"
+#include "shell/FrameSelektion.h"
 #include "shell/WizardParts.h"
 #include "shell/ClassRegistry.h"
 
@@ -204,6 +205,8 @@ TFOObjektListe::TFOObjektListe(QWidget* owner) : TFOBasisMain(owner, QStringLite
     // Nothing loads before the stored settings are back.
     FRFilter->SetAutoFilter(false);
     linksLayout->addWidget(FRFilter, 1);
+    buildSelektion(links, leiste);
+    linksLayout->addWidget(PASelektionsfilter);
     splitter->addWidget(links);
     BtnNav1->setVisible(false);
     connect(BtnNav1, &QPushButton::clicked, this, [this] { SetNavigationShown(true); });
@@ -470,6 +473,54 @@ void TFOObjektListe::buildStatusPanel(QWidget* Parent)
     v->addStretch();
 }
 
+void TFOObjektListe::buildSelektion(QWidget* Parent, QHBoxLayout* Leiste)
+{
+    auto* zeigen = listeButton(Parent, "BtnSelektionsfilter", QStringLiteral("Selektion"),
+                               QStringLiteral("Selektionsfilter anzeigen"));
+    Leiste->insertWidget(Leiste->count() - 1, zeigen);
+    PASelektionsfilter = new QGroupBox(QStringLiteral("Selektionsfilter"), Parent);
+    PASelektionsfilter->setObjectName(QStringLiteral("PASelektionsfilter"));
+    PASelektionsfilter->setVisible(false);
+    auto* v = new QVBoxLayout(PASelektionsfilter);
+    // The filter frame's keyword frame when it has one (its keywords narrow the list); else one of the
+    // window's own for the two actions.
+    FRSelektion = FRFilter->findChild<TFRSelektion*>(QStringLiteral("FRSelektion"));
+    if (!FRSelektion) {
+        FRSelektion = new TFRSelektion(PASelektionsfilter);
+        FRSelektion->setObjectName(QStringLiteral("FRSelektion"));
+        FRSelektion->OnChange = [this](QObject* sender) { FilterChanged(sender); };
+        v->addWidget(FRSelektion);
+    }
+    auto* zeile = new QHBoxLayout;
+    BtnSelZuweisen = listeButton(PASelektionsfilter, "BtnSelZuweisen", QStringLiteral("Zuweisen"));
+    BtnSelEntfernen = listeButton(PASelektionsfilter, "BtnSelEntfernen", QStringLiteral("Entfernen"));
+    auto* schliessen = listeButton(PASelektionsfilter, "BtnSelektionSchliessen", QStringLiteral("×"),
+                                   QStringLiteral("Selektionsfilter schließen"));
+    for (QPushButton* b : {BtnSelZuweisen, BtnSelEntfernen, schliessen}) zeile->addWidget(b);
+    zeile->addStretch();
+    v->addLayout(zeile);
+    connect(zeigen, &QPushButton::clicked, this, [this] { PASelektionsfilter->setVisible(true); });
+    connect(schliessen, &QPushButton::clicked, this, [this] { PASelektionsfilter->setVisible(false); });
+    connect(BtnSelZuweisen, &QPushButton::clicked, this, [this] { BtnSelektionClick(true); });
+    connect(BtnSelEntfernen, &QPushButton::clicked, this, [this] { BtnSelektionClick(false); });
+    updateSelektionButtons();
+}
+
+void TFOObjektListe::updateSelektionButtons()
+{
+    const bool gewaehlt = !TFRSelektion::Keywords(FRSelektion->GetSelection().toString()).isEmpty();
+    BtnSelZuweisen->setVisible(gewaehlt);
+    BtnSelEntfernen->setVisible(gewaehlt);
+}
+
+void TFOObjektListe::BtnSelektionClick(bool Zuweisen)
+{
+    if (m_running) return;
+    const QString stichworte = FRSelektion->GetSelection().toString();
+    if (TFRSelektion::Keywords(stichworte).isEmpty()) return;
+    RunAction(Zuweisen ? 10 : 11, stichworte, false);
+}
+
 void TFOObjektListe::buildActions()
 {
     using P = TFRObjektListeFilter;
@@ -725,6 +776,7 @@ void TFOObjektListe::FilterChanged(QObject* Sender)
 {
     if (!Constructed()) return;
     FRFilter->EDMitarbeiterGruppe->setVisible(!FRFilter->EDMitarbeiter->currentText().isEmpty());
+    updateSelektionButtons();
     clickModeOff();
     if (m_tools) m_tools->ApplyListState({2, false});
     updateJahrFlag();

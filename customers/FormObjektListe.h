@@ -22,6 +22,8 @@ class TDLGNeueLeistungBearb;
 class TDMObjektListe;
 class TFRGridSuchListe;
 class TFRObjektListeFilter;
+class TFRSelektion;
+class QHBoxLayout;
 class TZPBitBtn;
 class TZPDataSource;
 class TZPXDBGrid;
@@ -111,6 +113,8 @@ public:
     void BtnPeriodeClick();
     void BtnDivChangeClick();
     void BtnOkClick();
+    // "Zuweisen" and "Entfernen" of the selection panel: the chosen keywords to or from every object.
+    void BtnSelektionClick(bool Zuweisen);
     void BtnObjektLocateClick();
     void BtnCalcSummeClick();
 
@@ -154,6 +158,10 @@ public:
     QPushButton* TOn1 = nullptr;
     QPushButton* TBack5 = nullptr;
     QWidget* PAObjektfilter = nullptr;
+    QWidget* PASelektionsfilter = nullptr;
+    TFRSelektion* FRSelektion = nullptr;
+    QPushButton* BtnSelZuweisen = nullptr;
+    QPushButton* BtnSelEntfernen = nullptr;
     QWidget* PADetail = nullptr;
     QWidget* PAQuittierung = nullptr;
     QWidget* SBObjektfilter1 = nullptr;
@@ -204,6 +212,8 @@ protected:
 
 private:
     void buildActions();
+    void buildSelektion(QWidget* Parent, QHBoxLayout* Leiste);
+    void updateSelektionButtons();
     void buildStatusPanel(QWidget* Parent);
     void loadList();
     void updateJahrFlag();

@@ -25,6 +25,7 @@
 #include "platform/data/Field.h"
 #include "platform/registry/Registry.h"
 #include "shell/FrameGridSuchListe.h"
+#include "shell/FrameSelektion.h"
 #include "shell/WindowFactory.h"
 
 #include <QCheckBox>
@@ -645,6 +646,22 @@ TEST_F(ObjektListeWindowTest, SweepMonthsChangeThroughTheDialogSeamOnTheCurrentO
     EXPECT_EQ(FensterKehrungDialog::vorgaben.at(0), QVariantList{});
     EXPECT_EQ(FensterKehrungDialog::vorgaben.at(1), (QVariantList{0, s("FFTFFFFFTFFF")}));
     RegisterNeighbour<IWerteDialog>(s("TMSChangeKehrung"), nullptr);
+}
+
+TEST_F(ObjektListeWindowTest, KeywordsGoToAndFromTheMarkedObjects)
+{
+    EXPECT_TRUE(window->BtnSelZuweisen->isHidden()) << "no keyword chosen";
+    window->FRSelektion->SetSelection(s("B;"));
+    EXPECT_FALSE(window->BtnSelZuweisen->isHidden());
+    mark("A01");
+    mark("L1");
+    window->BtnSelektionClick(true);
+    EXPECT_EQ(pending(s("SELECT SELEKTION FROM OBJEKT WHERE NUMMER = 'A01'")), QVariant(s("B;")));
+    EXPECT_EQ(pending(s("SELECT SELEKTION FROM OBJEKT WHERE NUMMER = 'L1'")), QVariant(s("AB;B;")))
+        << "B is a keyword of its own beside AB";
+    window->BtnSelektionClick(false);
+    EXPECT_EQ(pending(s("SELECT SELEKTION FROM OBJEKT WHERE NUMMER = 'A01'")), QVariant());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM POOLOBJEKT WHERE POOLID = 5 AND SORTNR = 11"), 2);
 }
 
 TEST_F(ObjektListeWindowTest, F8RemovesTheMarkedRowsFromTheFilteredPool)
