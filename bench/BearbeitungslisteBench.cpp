@@ -1,7 +1,7 @@
 // The work list window over 20,000 properties of one year: opening the page "Allgemein" with the work
 // state colours, "Umstellen" over every row (code 5, grid frozen) and "Kehrungen ändern" mode 1 over every
 // row (code 14, details live). Each run sets its savepoint and nothing is committed. Printed: rows per
-// second of each step.
+// second of each step. A first argument sets another number of properties.
 #include "customers/DatenObjektListe.h"
 #include "customers/FormObjektListe.h"
 #include "customers/FrameObjektListeFilter.h"
@@ -18,11 +18,12 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
 
-constexpr int kObjekte = 20000;
+int kObjekte = 20000;
 
 void fuelleDatenbank(fb::Database& db)
 {
@@ -46,6 +47,11 @@ void fuelleDatenbank(fb::Database& db)
                                  "(5000000 + :I, 5000000 + :I, 2026, 'K1', 'TFFFTFFFFTFF', 1, 'J'); "
                                  "I = I + 1; END END")
                                  .arg(kObjekte));
+    // The index statistics of a database as a restore leaves them, so that the plans are those of a
+    // working database and not of one filled after its indices were made.
+    fb::testing::execute(db, QStringLiteral("EXECUTE BLOCK AS DECLARE N VARCHAR(63); BEGIN FOR SELECT TRIM(RDB$INDEX_NAME) "
+                                            "FROM RDB$INDICES INTO :N DO EXECUTE STATEMENT 'SET STATISTICS INDEX ' || :N; "
+                                            "END"));
 }
 
 double sekunden(const QElapsedTimer& t)
@@ -58,6 +64,9 @@ double sekunden(const QElapsedTimer& t)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    // Another number of properties as first argument, for a quick look.
+    if (argc > 1 && std::atoi(argv[1]) > 0) kObjekte = std::atoi(argv[1]);
     QApplication app(argc, argv);
     QTemporaryDir registry;
     schema::testing::SchemaTestDatabase temp(QStringLiteral("bearbeitungsliste-bench.fdb"));

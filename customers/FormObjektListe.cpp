@@ -185,6 +185,7 @@ TFOObjektListe::TFOObjektListe(QWidget* owner) : TFOBasisMain(owner, QStringLite
     SetToolButtons(1292);
     SetEnabledToolButtons(1292);
     DM = ::CreateDataModule<TDMObjektListe>(this);
+    SetDataModule(DM);
 
     auto* layout = new QHBoxLayout(this);
     auto* splitter = new QSplitter(Qt::Horizontal, this);
@@ -651,7 +652,8 @@ void TFOObjektListe::AfterConstruction()
 void TFOObjektListe::DataModuleChanged()
 {
     TFOBasisMain::DataModuleChanged();
-    if (!DM) return;
+    // The binding during construction comes before the controls; AfterConstruction binds again.
+    if (!DM || !EDSetMitarbeiter) return;
     QStringList mitarbeiter;
     try {
         DM->FillMitarbeiter(mitarbeiter);

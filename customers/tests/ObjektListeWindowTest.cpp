@@ -313,6 +313,20 @@ TEST_F(ObjektListeWindowTest, UmstellenWithoutMarksChangesEveryListedRowAndLogsI
         << "nothing is committed before saving";
 }
 
+TEST_F(ObjektListeWindowTest, SavingCommitsTheRunAndUndoingTakesItBack)
+{
+    tickAbrechnen();
+    window->BtnChangeClick();
+    window->CancelChanges();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM OBJEKT_JAHR WHERE JAHR = 2026 AND ABRECHNEN = 'N'"), 1);
+    EXPECT_TRUE(list()->Active()) << "the list is loaded again";
+    EXPECT_EQ(rows().size(), 13);
+    window->BtnChangeClick();
+    window->SaveChanges();
+    EXPECT_TRUE(window->LastSaveSucceeded());
+    EXPECT_EQ(committed(s("SELECT COUNT(*) FROM OBJEKT_JAHR WHERE JAHR = 2026 AND ABRECHNEN = 'N'")), QVariantList{14});
+}
+
 TEST_F(ObjektListeWindowTest, UmstellenWithOneMarkedRowChangesTheCurrentRowAndMovesOn)
 {
     tickAbrechnen();
