@@ -87,6 +87,8 @@ int main(int argc, char** argv)
     auto* window = TFOVater::CreateForm<TFOObjektListe>();
     QElapsedTimer t;
     t.start();
+    // Every month of interest, so that each row gets its work state colour.
+    window->DM->SetStatusMonate(QStringLiteral("TTTTTTTTTTTT"));
     window->FRFilter->SetAutoFilter(true);
     window->DM->TAMaster->Last();
     const int zeilen = window->DM->TAMaster->RecordCount();

@@ -1398,7 +1398,11 @@ void TFOObjektListe::SetStatusFarbe(int State, int Colour)
 void TFOObjektListe::StatusMonateChanged()
 {
     if (!m_abeitsstatus) return;
-    DM->SetStatusMonate(m_abeitsstatus->GetMonatsString());
+    // Only the ticked months are of interest; the frame's "any" months are not.
+    QString monate = m_abeitsstatus->GetMonatsString().left(12).leftJustified(12, u'F');
+    for (QChar& c : monate)
+        if (c != u'T') c = u'F';
+    DM->SetStatusMonate(monate);
     if (m_tools) m_tools->SetMonat(AktionsMonat());
     if (DM->TAMaster->Active()) guarded([this] { DM->RefreshKeepPosition(); });
 }
