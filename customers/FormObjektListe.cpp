@@ -207,7 +207,7 @@ TFOObjektListe::TFOObjektListe(QWidget* owner) : TFOBasisMain(owner, QStringLite
     FRFilter->SetAutoFilter(false);
     linksLayout->addWidget(FRFilter, 1);
     buildSelektion(links, leiste);
-    linksLayout->addWidget(PASelektionsfilter);
+    if (PASelektionsfilter->parentWidget() == links) linksLayout->addWidget(PASelektionsfilter);
     splitter->addWidget(links);
     BtnNav1->setVisible(false);
     connect(BtnNav1, &QPushButton::clicked, this, [this] { SetNavigationShown(true); });
@@ -399,6 +399,12 @@ void TFOObjektListe::buildStatusPanel(QWidget* Parent)
     row1->addWidget(ShapeColor);
     row1->addWidget(CBFarbe);
     fl->addRow(QStringLiteral("Kennfarbe:"), row1);
+    // A filter frame with a mark-colour filter of its own keeps it; the window then only assigns.
+    if (FRFilter->findChild<QWidget*>(QStringLiteral("CBFarbe"))) {
+        ShapeColor->hide();
+        CBFarbe->hide();
+        if (QWidget* label = fl->labelForField(row1)) label->hide();
+    }
     ShapeColorNeu = listeButton(farbe, "ShapeColorNeu", QString());
     ShapeColorNeu->setFixedSize(40, 20);
     BtnFarbeZuweisen = listeButton(farbe, "BtnFarbeZuweisen", QStringLiteral("Zuweisen"));
@@ -479,19 +485,28 @@ void TFOObjektListe::buildSelektion(QWidget* Parent, QHBoxLayout* Leiste)
     auto* zeigen = listeButton(Parent, "BtnSelektionsfilter", QStringLiteral("Selektion"),
                                QStringLiteral("Selektionsfilter anzeigen"));
     Leiste->insertWidget(Leiste->count() - 1, zeigen);
-    PASelektionsfilter = new QGroupBox(QStringLiteral("Selektionsfilter"), Parent);
-    PASelektionsfilter->setObjectName(QStringLiteral("PASelektionsfilter"));
-    PASelektionsfilter->setVisible(false);
-    auto* v = new QVBoxLayout(PASelektionsfilter);
-    // The filter frame's keyword frame when it has one (its keywords narrow the list); else one of the
-    // window's own for the two actions.
+    // The filter frame's keyword frame and panel when it has them (its keywords narrow the list); else
+    // the window's own for the two actions.
     FRSelektion = FRFilter->findChild<TFRSelektion*>(QStringLiteral("FRSelektion"));
+    QWidget* eigenerPanel = FRFilter->findChild<QWidget*>(QStringLiteral("PASelektionsfilter"));
+    QBoxLayout* v = eigenerPanel ? qobject_cast<QBoxLayout*>(eigenerPanel->layout()) : nullptr;
+    if (FRSelektion && v) {
+        PASelektionsfilter = eigenerPanel;
+    } else {
+        PASelektionsfilter = new QGroupBox(QStringLiteral("Selektionsfilter"), Parent);
+        PASelektionsfilter->setObjectName(QStringLiteral("PASelektionsfilter"));
+        v = new QVBoxLayout(PASelektionsfilter);
+    }
+    PASelektionsfilter->setVisible(false);
     if (!FRSelektion) {
         FRSelektion = new TFRSelektion(PASelektionsfilter);
-        FRSelektion->setObjectName(QStringLiteral("FRSelektion"));
-        FRSelektion->OnChange = [this](QObject* sender) { FilterChanged(sender); };
         v->addWidget(FRSelektion);
     }
+    // The keyword frame's own reaction (the frame's load) first, then the window's.
+    FRSelektion->OnChange = [this, vorher = FRSelektion->OnChange](QObject* sender) {
+        if (vorher) vorher(sender);
+        FilterChanged(sender);
+    };
     auto* zeile = new QHBoxLayout;
     BtnSelZuweisen = listeButton(PASelektionsfilter, "BtnSelZuweisen", QStringLiteral("Zuweisen"));
     BtnSelEntfernen = listeButton(PASelektionsfilter, "BtnSelEntfernen", QStringLiteral("Entfernen"));
@@ -646,6 +661,8 @@ void TFOObjektListe::AfterConstruction()
         if (auto* box = group ? qobject_cast<QGroupBox*>(group->parent()) : nullptr) box->setVisible(hdb);
     m_aktiveLeistungen = ReadOptionText(85).trimmed().toUpper() == QStringLiteral("J");
     DataModuleChanged();
+    // The module starts with the states of the panel, also before any setting is restored.
+    StatusChanged();
     PageChanged();
 }
 
