@@ -1,6 +1,7 @@
 #include "customers/CustomerClasses.h"
 
 #include "customers/DatenAdressbuch.h"
+#include "customers/DatenLoadPersonalisierung.h"
 #include "customers/DatenDefaultObjekt.h"
 #include "customers/DatenObjekt.h"
 #include "customers/DatenObjektAngebot.h"
@@ -19,6 +20,10 @@
 #include "customers/NeighbourSeams.h"
 #include "customers/EingabePerson.h"
 #include "customers/FormAdressbuch.h"
+#include "customers/DatenFirma.h"
+#include "customers/DatenMandant.h"
+#include "customers/FormFirma.h"
+#include "customers/FormMandanten.h"
 #include "customers/FormKontakte.h"
 #include "shell/WindowFactory.h"
 #include "foundation/ClassRegistry.h"
@@ -57,6 +62,13 @@ void RegisterCustomerClasses()
     RegisterWindowClass(QStringLiteral("TDlgChangeObjekt"),
                         [](QWidget* owner) -> QWidget* { return new TDlgChangeObjekt(owner); });
     RegisterAdressbuchWindow();
+    // "Firmenverwaltung" and "Mandanten anlegen" from the main window's menu.
+    RegisterModuleClass(QStringLiteral("TDMFirma"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMFirma>(owner); });
+    RegisterModuleClass(QStringLiteral("TDMMandant"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMMandant>(owner); });
+    RegisterFirmaWindows();
+    RegisterMandantenWindow();
     // "Kontaktprioritäten" from the main window's contact button and menu.
     RegisterKontakteWindow();
     // The main window's pool button and menu open the pool window.
@@ -72,6 +84,15 @@ void RegisterCustomerClasses()
     RegisterNeighbour<IObjektpoolDialog>(QStringLiteral("TDLGObjektpool"), [](QWidget* owner) -> IObjektpoolDialog* {
         return TFOVater::CreateForm<TDLGObjektpool>(owner);
     });
+    // The appliance window relabels its controls with the firm's texts while it is built.
+    RegisterPersonalisierungClass([](QObject* owner) -> IPersonalisierung* {
+        return CreateDataModule<TDMLoadPersonalisierung>(owner);
+    });
     RegisterWindowClass(QStringLiteral("TEINPerson"),
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TEINPerson>(owner); });
+    // The appliance window opens address-book entries and persons of its scripts with these.
+    RegisterWindowClass(QStringLiteral("TEINPersonAdrBuch"),
+                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TEINPersonAdrBuch>(owner); });
+    RegisterWindowClass(QStringLiteral("TEINPersonDelete"),
+                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TEINPersonDelete>(owner); });
 }
