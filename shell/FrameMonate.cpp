@@ -1,0 +1,106 @@
+#include "shell/FrameMonate.h"
+
+#include "shell/ClassRegistry.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+
+TFRMonate::TFRMonate(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("FRMonate"));
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(0);
+    auto* kopf = new QLabel(QStringLiteral("1  2  3     4   5   6    7   8   9   10 11 12"), this);
+    kopf->setObjectName(QStringLiteral("Label1"));
+    grid->addWidget(kopf, 0, 0, 1, 12);
+    const QString hint = QStringLiteral(
+        "Monate, in denen eine Kehrung erfolgen soll. (Häkchen=Kehrung, kein Häkchen=KEINE Kehrung, Graues Häkchen "
+        "bedeutet \"egal\")");
+    for (int i = 1; i <= 12; ++i) {
+        auto* cb = new QCheckBox(this);
+        cb->setObjectName(QStringLiteral("CB%1").arg(i));
+        cb->setTristate(true);
+        cb->setCheckState(Qt::PartiallyChecked);
+        cb->setToolTip(hint);
+        grid->addWidget(cb, 1, i - 1);
+        connect(cb, &QCheckBox::stateChanged, this, [this] {
+            if (!m_verteilen) changed();
+        });
+        m_monate << cb;
+    }
+    CBA = new QCheckBox(this);
+    CBA->setObjectName(QStringLiteral("CBA"));
+    CBA->setTristate(true);
+    CBA->setCheckState(Qt::PartiallyChecked);
+    CBA->setToolTip(QStringLiteral("Alle Monate"));
+    grid->addWidget(CBA, 1, 12);
+    // The all-box hands its state to every month and reports one change.
+    connect(CBA, &QCheckBox::stateChanged, this, [this](int state) {
+        m_verteilen = true;
+        for (QCheckBox* cb : m_monate) cb->setCheckState(Qt::CheckState(state));
+        m_verteilen = false;
+        changed();
+    });
+}
+
+void TFRMonate::changed()
+{
+    if (OnChange) OnChange(this);
+    emit Changed();
+}
+
+QString TFRMonate::GetMonatsString()
+{
+    QString text;
+    for (QCheckBox* cb : m_monate)
+        text += cb->checkState() == Qt::Checked ? u'T' : cb->checkState() == Qt::Unchecked ? u'F' : u'_';
+    return text;
+}
+
+void TFRMonate::SetMonatsString(const QString& Text)
+{
+    if (Text.size() < 12) return;
+    m_verteilen = true;
+    for (int i = 0; i < 12; ++i)
+        m_monate.at(i)->setCheckState(Text.at(i) == u'T' ? Qt::Checked : Qt::Unchecked);
+    m_verteilen = false;
+    changed();
+}
+
+int TFRMonate::GetFirstMonat() const
+{
+    for (int i = 0; i < 12; ++i)
+        if (m_monate.at(i)->checkState() == Qt::Checked) return i + 1;
+    return 0;
+}
+
+int TFRMonate::GetSingleMonat() const
+{
+    int monat = 0;
+    for (int i = 0; i < 12; ++i) {
+        if (m_monate.at(i)->checkState() != Qt::Checked) continue;
+        if (monat) return 0;
+        monat = i + 1;
+    }
+    return monat;
+}
+
+void TFRMonate::ClearMonateAb(int Monat)
+{
+    bool geaendert = false;
+    m_verteilen = true;
+    for (int i = std::max(Monat, 1); i <= 12; ++i) {
+        geaendert = geaendert || m_monate.at(i - 1)->checkState() != Qt::Unchecked;
+        m_monate.at(i - 1)->setCheckState(Qt::Unchecked);
+    }
+    m_verteilen = false;
+    if (geaendert) changed();
+}
+
+void RegisterMonateFrame()
+{
+    ClassRegistry<TMonateFrameCreator>::Register(QStringLiteral("TFRMonate"),
+                                                 [](QWidget* parent) { return new TFRMonate(parent); });
+}
