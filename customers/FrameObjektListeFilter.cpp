@@ -6,8 +6,8 @@
 #include "foundation/ProgramValues.h"
 #include "foundation/SqlClauses.h"
 #include "foundation/ZPDataSet.h"
-#include "foundation/ZPFilter.h"
 #include "foundation/ZPDataSource.h"
+#include "foundation/ZPFilter.h"
 #include "platform/data/Field.h"
 #include "shell/FormColor.h"
 #include "shell/FrameMonate.h"
@@ -16,9 +16,9 @@
 #include "shell/TMM.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QAction>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDateEdit>
@@ -150,7 +150,8 @@ void TFRObjektListeFilter::SetPickList(QLineEdit* Edit, const QStringList& Value
     completer->setFilterMode(Qt::MatchStartsWith);
     completer->setMaxVisibleItems(19);
     Edit->setCompleter(completer);
-    QAction* liste = Edit->addAction(QIcon::fromTheme(QStringLiteral("go-down")), QLineEdit::TrailingPosition);
+    QAction* liste =
+        Edit->addAction(QIcon::fromTheme(QStringLiteral("go-down")), QLineEdit::TrailingPosition);
     liste->setObjectName(QStringLiteral("Liste"));
     liste->setToolTip(QStringLiteral("Auswahlliste"));
     // The arrow shows the whole list, whatever is typed.
@@ -525,7 +526,8 @@ QButtonGroup* TFRObjektListeFilter::hdbGroup(QWidget* parent, QFormLayout* form,
                             QStringLiteral("GIS fehlt"),          QStringLiteral("Kein Ber."),
                             QStringLiteral("Fehler bei der Übertragung")};
     // The colours of the transfer states as the appliance window shows them (blue-green-red values).
-    const quint32 farben[] = {TFOColor::FormColor(), 0x00FFFF, 0x00FF00, 0xFF0000, TFOColor::FormColor(), 0x0000FF};
+    const quint32 farben[] = {TFOColor::FormColor(), 0x00FFFF, 0x00FF00, 0xFF0000,
+                              TFOColor::FormColor(), 0x0000FF};
     for (int i = 0; i < texte.size(); ++i) {
         if (i == 5 && !keinBer) continue;
         auto* rb = new QRadioButton(texte.at(i), box);
@@ -850,7 +852,8 @@ QWidget* TFRObjektListeFilter::buildAufgaben()
     });
     connect(EDSMitarbeiter, &QComboBox::currentTextChanged, this, change);
     for (QLineEdit* e : {EDSPeriode, EDSBezeichnung}) connect(e, &QLineEdit::editingFinished, this, change);
-    for (QDateEdit* d : {EDSonderAbDatum, EDSonderBisDatum}) reloadOnDateLeft(d);
+    for (QDateEdit* d : {EDSonderAbDatum, EDSonderBisDatum})
+        reloadOnDateLeft(d);
     AufgabenChange();
     return w;
 }
@@ -913,11 +916,13 @@ void TFRObjektListeFilter::FilterAufgaben()
     if (!plus) {
         const QString typen = FRTermintypAufgaben->GetTermintypenIn();
         if (!typen.isEmpty())
-            f->AddNamedCondition(QStringLiteral("A.TERMINTYP"), QStringLiteral("(A.Termintyp IN ") + typen + u')');
+            f->AddNamedCondition(QStringLiteral("A.TERMINTYP"),
+                                 QStringLiteral("(A.Termintyp IN ") + typen + u')');
     }
     const QVariant status = FRTermintypAufgaben->GetStatus();
     if (durch && status.isValid() && !status.isNull())
-        f->SetEqualCondition(QStringLiteral("A.STATUSID"), status.toString(), FRTermintypAufgaben->StatusNicht());
+        f->SetEqualCondition(QStringLiteral("A.STATUSID"), status.toString(),
+                             FRTermintypAufgaben->StatusNicht());
     const QString offen = FRTermintypAufgaben->GetOffenStatusCondition();
     if (!offen.isEmpty()) f->AddNamedCondition(QStringLiteral("BEARBEITUNGSSTATUS"), offen);
     if (!plus) f->SetEqualCondition(QStringLiteral("A.BEZEICHNUNG"), EDSBezeichnung->text());
@@ -1025,8 +1030,10 @@ QWidget* TFRObjektListeFilter::buildObjektfilter()
     EDOObjektpool = lookup("EDOObjektpool", QStringLiteral("Objektpool:"), DM ? DM->TAObjektpool : nullptr,
                            "BEZEICHNUNG", "ID");
     EDORoute = lookup("EDORoute", QStringLiteral("Route:"), DM ? DM->TARoute : nullptr, "Anzeige", "ID");
-    EDOGemeinde = lookup("EDOGemeinde", QStringLiteral("Gemeinde:"), DM ? DM->TAGemeinde : nullptr, "Anzeige", "NR");
-    EDOStrasse = lookup("EDOStrasse", QStringLiteral("Straße:"), DM ? DM->TAStrasse : nullptr, "Anzeige", "ID");
+    EDOGemeinde =
+        lookup("EDOGemeinde", QStringLiteral("Gemeinde:"), DM ? DM->TAGemeinde : nullptr, "Anzeige", "NR");
+    EDOStrasse =
+        lookup("EDOStrasse", QStringLiteral("Straße:"), DM ? DM->TAStrasse : nullptr, "Anzeige", "ID");
     EDOGebiet = edit("EDOGebiet", QStringLiteral("Gebiet:"));
     EDOSuchcode = edit("EDOSuchcode", QStringLiteral("Suchcode:"),
                        QStringLiteral("_= Platzhalter für 1 Zeichen, *=Platzhalter für beliebige Zeichen"));
@@ -1070,7 +1077,8 @@ QWidget* TFRObjektListeFilter::buildSelektion()
 
 QVariant TFRObjektListeFilter::Kennfarbe() const
 {
-    return ShapeColor->BrushColor() == TFOColor::FormColor() ? QVariant() : QVariant(qint64(ShapeColor->BrushColor()));
+    return ShapeColor->BrushColor() == TFOColor::FormColor() ? QVariant()
+                                                             : QVariant(qint64(ShapeColor->BrushColor()));
 }
 
 void TFRObjektListeFilter::SetKennfarbe(const QVariant& Colour)
@@ -1514,10 +1522,11 @@ void TFRObjektListeFilter::FilterRoute()
     for (int monat = 1; monat <= 12; ++monat) {
         const QChar c = termine.at(monat - 1);
         if (c == u'_') continue;
-        f->AddCondition((c == u'T' ? QStringLiteral("EXISTS") : QStringLiteral("NOT EXISTS")) +
-                        QStringLiteral(" (SELECT * FROM Termin TX WHERE TX.Objekt=O.Nummer AND TX.Jahr=O.JAHR AND "
-                                       "TX.Monat=%1)")
-                            .arg(monat));
+        f->AddCondition(
+            (c == u'T' ? QStringLiteral("EXISTS") : QStringLiteral("NOT EXISTS")) +
+            QStringLiteral(" (SELECT * FROM Termin TX WHERE TX.Objekt=O.Nummer AND TX.Jahr=O.JAHR AND "
+                           "TX.Monat=%1)")
+                .arg(monat));
     }
     m_detail = [this, s] {
         QString d = s;
@@ -1796,8 +1805,9 @@ void TFRObjektListeFilter::FilterObjekt()
     m_filterPool = QVariant();
     if (EDOObjektpool->currentIndex() > 0 && !EDOObjektpool->currentData().isNull()) {
         m_filterPool = EDOObjektpool->currentData();
-        f->AddCondition(QStringLiteral("(EXISTS (SELECT * FROM Poolobjekt PO WHERE PO.Objekt=O.Objekt AND PO.PoolID=%1))")
-                            .arg(m_filterPool.toLongLong()));
+        f->AddCondition(
+            QStringLiteral("(EXISTS (SELECT * FROM Poolobjekt PO WHERE PO.Objekt=O.Objekt AND PO.PoolID=%1))")
+                .arg(m_filterPool.toLongLong()));
     }
     if (EDORoute->currentIndex() > 0 && !EDORoute->currentData().isNull()) {
         const QString id = QString::number(EDORoute->currentData().toLongLong());

@@ -2,12 +2,12 @@
 
 #include <QDate>
 #include <QList>
-#include <functional>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QWidget>
+#include <functional>
 
 class QButtonGroup;
 class QCheckBox;

@@ -9,10 +9,12 @@ TDMLoadTermintypen::TDMLoadTermintypen(QObject* owner) : TDMFIBVater(owner)
     setObjectName(QStringLiteral("DMLoadTermintypen"));
     auto* transaction = new TZPTransaction(this);
     transaction->setObjectName(QStringLiteral("Transaction"));
-    TAMaster = NamedDataSet(this, "TAMaster",
-                            QStringLiteral("SELECT ID, KATEGORIE, FARBE, FARBEERLEDIGT, MUSTERRECHNUNGID, DOSYNC FROM "
-                                           "TERMINTYPEN WHERE ID>0 ORDER BY SortNr, ID"));
-    TAStatus = NamedDataSet(this, "TAStatus", QStringLiteral("SELECT ID, KURZ, BEZ FROM BEARBSTATUS WHERE ID<104 ORDER BY ID"));
+    TAMaster = NamedDataSet(
+        this, "TAMaster",
+        QStringLiteral("SELECT ID, KATEGORIE, FARBE, FARBEERLEDIGT, MUSTERRECHNUNGID, DOSYNC FROM "
+                       "TERMINTYPEN WHERE ID>0 ORDER BY SortNr, ID"));
+    TAStatus = NamedDataSet(this, "TAStatus",
+                            QStringLiteral("SELECT ID, KURZ, BEZ FROM BEARBSTATUS WHERE ID<104 ORDER BY ID"));
     SetTransaction(transaction);
 }
 

@@ -15,9 +15,9 @@ TFRMonate::TFRMonate(QWidget* parent) : QFrame(parent)
     auto* kopf = new QLabel(QStringLiteral("1  2  3     4   5   6    7   8   9   10 11 12"), this);
     kopf->setObjectName(QStringLiteral("Label1"));
     grid->addWidget(kopf, 0, 0, 1, 12);
-    const QString hint = QStringLiteral(
-        "Monate, in denen eine Kehrung erfolgen soll. (Häkchen=Kehrung, kein Häkchen=KEINE Kehrung, Graues Häkchen "
-        "bedeutet \"egal\")");
+    const QString hint = QStringLiteral("Monate, in denen eine Kehrung erfolgen soll. (Häkchen=Kehrung, kein "
+                                        "Häkchen=KEINE Kehrung, Graues Häkchen "
+                                        "bedeutet \"egal\")");
     for (int i = 1; i <= 12; ++i) {
         auto* cb = new QCheckBox(this);
         cb->setObjectName(QStringLiteral("CB%1").arg(i));
@@ -39,7 +39,8 @@ TFRMonate::TFRMonate(QWidget* parent) : QFrame(parent)
     // The all-box hands its state to every month and reports one change.
     connect(CBA, &QCheckBox::stateChanged, this, [this](int state) {
         m_verteilen = true;
-        for (QCheckBox* cb : m_monate) cb->setCheckState(Qt::CheckState(state));
+        for (QCheckBox* cb : m_monate)
+            cb->setCheckState(Qt::CheckState(state));
         m_verteilen = false;
         changed();
     });

@@ -129,7 +129,8 @@ TFRTermintyp::TFRTermintyp(QWidget* parent) : QFrame(parent)
     connect(offenGroup, &QButtonGroup::idClicked, this, [this] { RBGeplantClick(); });
     connect(CBStatus, &QComboBox::activated, this, [this] { RBGeplantClick(); });
     connect(CBStatusNicht, &QCheckBox::clicked, this, [this] { RBGeplantClick(); });
-    connect(LBTermintyp, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) { itemChanged(item); });
+    connect(LBTermintyp, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem* item) { itemChanged(item); });
 }
 
 TFRTermintyp::~TFRTermintyp() = default;
@@ -150,7 +151,8 @@ void TFRTermintyp::SetStatusList(const QStringList& Names, const QVariantList& I
 {
     CBStatus->clear();
     CBStatus->addItem(QString());
-    for (int i = 0; i < Names.size(); ++i) CBStatus->addItem(Names.at(i), IDs.value(i));
+    for (int i = 0; i < Names.size(); ++i)
+        CBStatus->addItem(Names.at(i), IDs.value(i));
 }
 
 QListWidgetItem* TFRTermintyp::typItem(int Row) const
@@ -175,10 +177,12 @@ void TFRTermintyp::RBGeplantClick()
         const int current = LBTermintyp->currentRow();
         if (current == 0) {
             const bool alle = typItem(0)->checkState() == Qt::Checked && !m_single;
-            for (int i = 0; i < LBTermintyp->count(); ++i) typItem(i)->setCheckState(alle ? Qt::Checked : Qt::Unchecked);
+            for (int i = 0; i < LBTermintyp->count(); ++i)
+                typItem(i)->setCheckState(alle ? Qt::Checked : Qt::Unchecked);
         } else if (current > 0 && m_single) {
             const bool on = typItem(current)->checkState() == Qt::Checked;
-            for (int i = 0; i < LBTermintyp->count(); ++i) typItem(i)->setCheckState(Qt::Unchecked);
+            for (int i = 0; i < LBTermintyp->count(); ++i)
+                typItem(i)->setCheckState(Qt::Unchecked);
             if (on) typItem(current)->setCheckState(Qt::Checked);
         }
     }
@@ -230,7 +234,8 @@ QString TFRTermintyp::GetCheckedTermintypen() const
 {
     QString stored;
     for (int i = 1; i < LBTermintyp->count(); ++i)
-        if (typItem(i)->checkState() == Qt::Checked) stored += typItem(i)->data(Qt::UserRole).toString() + u';';
+        if (typItem(i)->checkState() == Qt::Checked)
+            stored += typItem(i)->data(Qt::UserRole).toString() + u';';
     return stored;
 }
 
@@ -252,7 +257,8 @@ void TFRTermintyp::SetTermintypChecked(const QVariant& ID, bool Checked)
 {
     const QSignalBlocker block(LBTermintyp);
     for (int i = 0; i < LBTermintyp->count(); ++i)
-        if (typItem(i)->data(Qt::UserRole) == ID) typItem(i)->setCheckState(Checked ? Qt::Checked : Qt::Unchecked);
+        if (typItem(i)->data(Qt::UserRole) == ID)
+            typItem(i)->setCheckState(Checked ? Qt::Checked : Qt::Unchecked);
 }
 
 void TFRTermintyp::SetTermintypEnabled(const QVariant& ID, bool Enabled)
@@ -267,7 +273,8 @@ void TFRTermintyp::SetTermintypEnabled(const QVariant& ID, bool Enabled)
 void TFRTermintyp::UncheckAllTermintypen()
 {
     const QSignalBlocker block(LBTermintyp);
-    for (int i = 0; i < LBTermintyp->count(); ++i) typItem(i)->setCheckState(Qt::Unchecked);
+    for (int i = 0; i < LBTermintyp->count(); ++i)
+        typItem(i)->setCheckState(Qt::Unchecked);
 }
 
 void TFRTermintyp::CheckFirstTermintyp(bool Only)

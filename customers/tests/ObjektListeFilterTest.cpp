@@ -5,10 +5,6 @@
 #include "customers/FrameObjektListeFilter.h"
 #include "customers/tests/CustomerTestDatabase.h"
 #include "customers/tests/ObjektListeFixture.h"
-#include "shell/FormColor.h"
-#include "shell/FrameMonate.h"
-#include "shell/FrameSelektion.h"
-#include "shell/FrameTermintyp.h"
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/DatabaseTasks.h"
 #include "foundation/MessageDlg.h"
@@ -17,6 +13,10 @@
 #include "foundation/ZPFilter.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
+#include "shell/FormColor.h"
+#include "shell/FrameMonate.h"
+#include "shell/FrameSelektion.h"
+#include "shell/FrameTermintyp.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -40,7 +40,8 @@ namespace {
 // What the filter pages need beyond the list fixture: two firms, employees on different routes,
 // search codes, inspection years and kinds (one kind is an apostrophe) and a payment kind.
 const char* const kFilterFixture[] = {
-    "UPDATE OBJEKT_JAHR SET FIRMA = 1, MITARBEITER = 'A', KEHRKUNDE = 'J', WUNSCHTAG = 3, MODUS = 3 WHERE ID = 7001",
+    "UPDATE OBJEKT_JAHR SET FIRMA = 1, MITARBEITER = 'A', KEHRKUNDE = 'J', WUNSCHTAG = 3, MODUS = 3 WHERE ID "
+    "= 7001",
     "UPDATE OBJEKT_JAHR SET FIRMA = 2, MITARBEITER2 = 'A', KEHRKUNDE = 'N', WUNSCHTAG = NULL, MODUS = 12 "
     "WHERE ID = 7002",
     "UPDATE OBJEKT SET SUCHCODE = 'ABC*', FBJAHR = 2024, FBART = '''' WHERE NUMMER = 'L1'",
@@ -48,7 +49,8 @@ const char* const kFilterFixture[] = {
     "UPDATE KUNDE SET ZAHLUNGSART = '1' WHERE NUMMER = 'K2'",
     "INSERT INTO PLANLEISTUNG (ID, OBJEKT, KUNDE, LFDNR, BEZEICHNUNG, JAHRESMODUS, KEHRUNGPLAN) VALUES "
     "(7902, 'L2', 'K2', 1, 'Ofen''s Rohr', 2, 'TFFFFFFFFFFF')",
-    "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG, STK, GM) VALUES (7902, 7902, 2026, 'K9', "
+    "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG, STK, GM) VALUES (7902, 7902, 2026, "
+    "'K9', "
     "'TFFFFFFFFFFF', 1, 30)",
     "UPDATE KEHRBUCH SET AKTIVIERT = 'J'",
     "DELETE FROM MANGEL",
@@ -56,7 +58,8 @@ const char* const kFilterFixture[] = {
     "(7401, 'L1', 'M1', 7801, 2, 'J', '2026-01-01')",
     "INSERT INTO MANGEL (ID, OBJEKT, NUMMER, ERLEDIGTID, STATUS, BEANSTANDUNG, WARNDATUM) VALUES "
     "(7402, 'L2', 'M1', 7801, 7, 'J', '2026-01-01')",
-    "INSERT INTO MOBILECHANGES (ID, OBJEKT, DATUM, MSG, QUITTIERT) VALUES (300000005, 'L2', '2026-03-02', 'Neu', 'N')",
+    "INSERT INTO MOBILECHANGES (ID, OBJEKT, DATUM, MSG, QUITTIERT) VALUES (300000005, 'L2', '2026-03-02', "
+    "'Neu', 'N')",
     "UPDATE FEUERSTAETTE SET ALTANLAGE = 'N', BRENNSTOFFART = 'G', PRUEFPFLICHT = 'J' WHERE ID = 7951",
     "INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, ALTANLAGE, BRENNSTOFFART, PRUEFPFLICHT) VALUES "
     "(7952, 'L2', '1', 'N', 'Ö', 'N')",
@@ -71,7 +74,8 @@ const char* const kFilterFixture[] = {
     "INSERT INTO TERMINTYPEN (ID, KATEGORIE, SORTNR) VALUES (1, 'Kehrung', 1)",
     "INSERT INTO TERMINTYPEN (ID, KATEGORIE, SORTNR) VALUES (3, 'Messung', 2)",
     "INSERT INTO TERMINTYPEN (ID, KATEGORIE, SORTNR) VALUES (4, 'Sonstiges', 3)",
-    "DELETE FROM POOL WHERE ID = 7", "INSERT INTO POOL (ID, BEZEICHNUNG) VALUES (7, 'Pool A')",
+    "DELETE FROM POOL WHERE ID = 7",
+    "INSERT INTO POOL (ID, BEZEICHNUNG) VALUES (7, 'Pool A')",
     "INSERT INTO POOLOBJEKT (POOLID, OBJEKT) VALUES (7, 'L1')",
     "DELETE FROM ROUTE WHERE ID = 11",
     "INSERT INTO ROUTE (ID, KURZBEZEICHNUNG, ROUTENNAME) VALUES (11, 'R11', 'Route Elf')",
@@ -79,11 +83,15 @@ const char* const kFilterFixture[] = {
     "DELETE FROM GEMEINDE WHERE NR = 70101",
     "INSERT INTO GEMEINDE (NR, GEMEINDE) VALUES (70101, 'Innsbruck')",
     "UPDATE OBJEKT SET GEMEINDENR = 70101, KENNFARBE = 255 WHERE NUMMER = 'L1'",
-    "DELETE FROM ADRESSBUCH WHERE ID = 5101", "DELETE FROM PERSON WHERE ID = 990",
+    "DELETE FROM ADRESSBUCH WHERE ID = 5101",
+    "DELETE FROM PERSON WHERE ID = 990",
     "INSERT INTO PERSON (ID, NAME1) VALUES (990, 'Huber')",
-    "INSERT INTO ADRESSBUCH (ID, PERSON, BEZEICHNUNG, VERWENDUNG, AKTIVIERT) VALUES (5101, 990, 'Prüfer Huber', 2, 'J')",
+    "INSERT INTO ADRESSBUCH (ID, PERSON, BEZEICHNUNG, VERWENDUNG, AKTIVIERT) VALUES (5101, 990, 'Prüfer "
+    "Huber', 2, 'J')",
     "UPDATE EMISSION SET PRUEFER = 5101 WHERE ID = 7961",
-    "DELETE FROM MANGELINHALT", "DELETE FROM MANGELKATALOG", "DELETE FROM MANGELGRUPPE",
+    "DELETE FROM MANGELINHALT",
+    "DELETE FROM MANGELKATALOG",
+    "DELETE FROM MANGELGRUPPE",
     "INSERT INTO MANGELGRUPPE (ID, BEZ) VALUES (3, 'Abgas''anlage')",
     "INSERT INTO MANGELKATALOG (ID, BEZEICHNUNG, AKTIV) VALUES (1, 'Katalog', 'J')",
     "INSERT INTO MANGELINHALT (ID, KATALOGID, NUMMER, TITEL, GRUPPE) VALUES (9001, 1, 'M1', 'Rohr', 3)",
@@ -275,7 +283,9 @@ TEST_F(ObjektListeFilterTest, ObjectPanelControlsBecomeConditions)
 TEST_F(ObjektListeFilterTest, ObjectPanelLookupsColourAndKeywords)
 {
     const auto choose = [](QComboBox* TFRObjektListeFilter::*box, const char* text) {
-        return [box, text](TFRObjektListeFilter& f) { (f.*box)->setCurrentIndex((f.*box)->findText(QString::fromUtf8(text))); };
+        return [box, text](TFRObjektListeFilter& f) {
+            (f.*box)->setCurrentIndex((f.*box)->findText(QString::fromUtf8(text)));
+        };
     };
     const auto onPage = [](int index, Setter then) {
         return [index, then](TFRObjektListeFilter& f) {
@@ -283,35 +293,41 @@ TEST_F(ObjektListeFilterTest, ObjectPanelLookupsColourAndKeywords)
             then(f);
         };
     };
-    const char* const pool = "(EXISTS (SELECT * FROM Poolobjekt PO WHERE PO.Objekt=O.Objekt AND PO.PoolID=7))";
+    const char* const pool =
+        "(EXISTS (SELECT * FROM Poolobjekt PO WHERE PO.Objekt=O.Objekt AND PO.PoolID=7))";
     const std::string mangelPool =
-        "EXISTS (SELECT * FROM Mangel M  WHERE ((M.Objekt=O.Objekt) AND ((M.ParteiID=OB.ParteiID) OR (M.ParteiID IS "
+        "EXISTS (SELECT * FROM Mangel M  WHERE ((M.Objekt=O.Objekt) AND ((M.ParteiID=OB.ParteiID) OR "
+        "(M.ParteiID IS "
         "NULL AND OB.ParteiID IS NULL))) AND M.ErledigtID IS NOT NULL AND M.Behebungsdatum IS NULL AND "
-        "M.Beanstandung='J' AND (M.Warndatum < 'now') AND (M.Status<7 OR M.Status IS NULL)) | " + std::string(pool);
+        "M.Beanstandung='J' AND (M.Warndatum < 'now') AND (M.Status<7 OR M.Status IS NULL)) | " +
+        std::string(pool);
     const FilterCase cases[] = {
         {"pool", choose(&TFRObjektListeFilter::EDOObjektpool, "Pool A"), pool, "L1"},
-        {"pool on the defects page", onPage(TFRObjektListeFilter::PageMangel,
-                                            choose(&TFRObjektListeFilter::EDOObjektpool, "Pool A")),
+        {"pool on the defects page",
+         onPage(TFRObjektListeFilter::PageMangel, choose(&TFRObjektListeFilter::EDOObjektpool, "Pool A")),
          mangelPool.c_str(), "L1"},
         {"route on any of the three routes", choose(&TFRObjektListeFilter::EDORoute, "R11 - Route Elf"),
          "O.ROUTE=11 OR O.ROUTE2=11 OR O.ROUTE3=11", "L2"},
-        {"municipality", choose(&TFRObjektListeFilter::EDOGemeinde, "70101 - Innsbruck"), "(O.GEMEINDENR='70101')",
-         "L1"},
-        {"no mark colour", [](TFRObjektListeFilter& f) { f.CBFarbe->setChecked(true); }, "(O.Kennfarbe IS NULL )",
-         "L2"},
+        {"municipality", choose(&TFRObjektListeFilter::EDOGemeinde, "70101 - Innsbruck"),
+         "(O.GEMEINDENR='70101')", "L1"},
+        {"no mark colour", [](TFRObjektListeFilter& f) { f.CBFarbe->setChecked(true); },
+         "(O.Kennfarbe IS NULL )", "L2"},
         {"mark colour",
          [](TFRObjektListeFilter& f) {
              f.SetKennfarbe(255);
              f.CBFarbe->setChecked(true);
          },
          "(O.Kennfarbe='255')", "L1"},
-        {"mark colour chosen but filtering off", [](TFRObjektListeFilter& f) { f.SetKennfarbe(255); }, "", "L1,L2"},
+        {"mark colour chosen but filtering off", [](TFRObjektListeFilter& f) { f.SetKennfarbe(255); }, "",
+         "L1,L2"},
         {"keyword", [](TFRObjektListeFilter& f) { f.FRSelektion->SetSelection(s("AB;")); },
          "(SELEKTION CONTAINING 'AB;')", "L1"},
-        {"keyword with an apostrophe", [](TFRObjektListeFilter& f) { f.FRSelektion->SetSelection(s("A'B;")); },
+        {"keyword with an apostrophe",
+         [](TFRObjektListeFilter& f) { f.FRSelektion->SetSelection(s("A'B;")); },
          "(SELEKTION CONTAINING 'A''B;')", ""},
     };
-    for (const FilterCase& c : cases) run(c);
+    for (const FilterCase& c : cases)
+        run(c);
 
     // The pool of the last load is kept for removing lines from it, and reported when it changes.
     auto f = frame();
@@ -335,7 +351,8 @@ TEST_F(ObjektListeFilterTest, ObjectPanelLookupsColourAndKeywords)
 
 TEST_F(ObjektListeFilterTest, MonthFramesTypeFramesAndPickLists)
 {
-    const auto monate = [](TFRMonate* TFRObjektListeFilter::*frame, int page, int monat, Qt::CheckState state) {
+    const auto monate = [](TFRMonate* TFRObjektListeFilter::*frame, int page, int monat,
+                           Qt::CheckState state) {
         return [frame, page, monat, state](TFRObjektListeFilter& f) {
             f.NavPanel->setCurrentIndex(page);
             (f.*frame)->Monat(monat)->setCheckState(state);
@@ -347,13 +364,15 @@ TEST_F(ObjektListeFilterTest, MonthFramesTypeFramesAndPickLists)
             then(f);
         };
     };
-    const std::string leistungOktober =
-        "EXISTS (SELECT * FROM VW_Leistung L WHERE ((L.Jahr=:Jahr) AND (L.Objekt=O.Objekt))  AND L.Kehrung LIKE "
-        "'_________T__' AND L.Aktiviert='J' )";
+    const std::string leistungOktober = "EXISTS (SELECT * FROM VW_Leistung L WHERE ((L.Jahr=:Jahr) AND "
+                                        "(L.Objekt=O.Objekt))  AND L.Kehrung LIKE "
+                                        "'_________T__' AND L.Aktiviert='J' )";
     const std::string mangelGruppe =
-        "EXISTS (SELECT * FROM Mangel M  LEFT JOIN Mangelinhalt K ON M.MangelID=K.ID WHERE ((M.Objekt=O.Objekt) AND "
+        "EXISTS (SELECT * FROM Mangel M  LEFT JOIN Mangelinhalt K ON M.MangelID=K.ID WHERE "
+        "((M.Objekt=O.Objekt) AND "
         "((M.ParteiID=OB.ParteiID) OR (M.ParteiID IS NULL AND OB.ParteiID IS NULL)))  AND K.Gruppe = 3 AND "
-        "M.ErledigtID IS NOT NULL AND M.Behebungsdatum IS NULL AND M.Beanstandung='J' AND (M.Warndatum < 'now') AND "
+        "M.ErledigtID IS NOT NULL AND M.Behebungsdatum IS NULL AND M.Beanstandung='J' AND (M.Warndatum < "
+        "'now') AND "
         "(M.Status<7 OR M.Status IS NULL))";
     const FilterCase cases[] = {
         {"planned sweep in October", monate(&TFRObjektListeFilter::FRKehrmonate, 0, 10, Qt::Checked),
@@ -368,7 +387,8 @@ TEST_F(ObjektListeFilterTest, MonthFramesTypeFramesAndPickLists)
          "EXISTS (SELECT * FROM Termin TX WHERE TX.Objekt=O.Nummer AND TX.Jahr=O.JAHR AND TX.Monat=4)", "L1"},
         {"no sweep appointment in April",
          monate(&TFRObjektListeFilter::FRKehrtermine, TFRObjektListeFilter::PageRoute, 4, Qt::Unchecked),
-         "NOT EXISTS (SELECT * FROM Termin TX WHERE TX.Objekt=O.Nummer AND TX.Jahr=O.JAHR AND TX.Monat=4)", "L2"},
+         "NOT EXISTS (SELECT * FROM Termin TX WHERE TX.Objekt=O.Nummer AND TX.Jahr=O.JAHR AND TX.Monat=4)",
+         "L2"},
         {"appointments without sweeps",
          onPage(TFRObjektListeFilter::PageTermin,
                 [](TFRObjektListeFilter& f) {
@@ -378,30 +398,36 @@ TEST_F(ObjektListeFilterTest, MonthFramesTypeFramesAndPickLists)
         {"appointments not of a status",
          onPage(TFRObjektListeFilter::PageTermin,
                 [](TFRObjektListeFilter& f) {
-                    f.FRTermintypTag->CBStatus->setCurrentIndex(f.FRTermintypTag->CBStatus->findText(s("Erledigt")));
+                    f.FRTermintypTag->CBStatus->setCurrentIndex(
+                        f.FRTermintypTag->CBStatus->findText(s("Erledigt")));
                     f.FRTermintypTag->CBStatusNicht->setChecked(true);
                 }),
          "not (O.StatusID='101')", ""},
-        {"inspector", onPage(TFRObjektListeFilter::PageMessung,
-                             [](TFRObjektListeFilter& f) {
-                                 f.EDMPruefer->setCurrentIndex(f.EDMPruefer->findText(s("Prüfer Huber")));
-                             }),
+        {"inspector",
+         onPage(TFRObjektListeFilter::PageMessung,
+                [](TFRObjektListeFilter& f) {
+                    f.EDMPruefer->setCurrentIndex(f.EDMPruefer->findText(s("Prüfer Huber")));
+                }),
          "EXISTS (SELECT * FROM Emission EM WHERE (EM.Objekt=O.Objekt)  AND (EM.Pruefer=5101) AND "
          "EM.Datum>='01.01.2026' AND EM.Datum<='31.12.2026' )",
          "L1"},
-        {"defect group by its name", onPage(TFRObjektListeFilter::PageMangel,
-                                            [](TFRObjektListeFilter& f) { f.EDMGruppe->setText(s("Abgas'anlage")); }),
+        {"defect group by its name",
+         onPage(TFRObjektListeFilter::PageMangel,
+                [](TFRObjektListeFilter& f) { f.EDMGruppe->setText(s("Abgas'anlage")); }),
          mangelGruppe.c_str(), "L1"},
-        {"defect group unknown", onPage(TFRObjektListeFilter::PageMangel,
-                                        [](TFRObjektListeFilter& f) { f.EDMGruppe->setText(s("Dach")); }),
+        {"defect group unknown",
+         onPage(TFRObjektListeFilter::PageMangel,
+                [](TFRObjektListeFilter& f) { f.EDMGruppe->setText(s("Dach")); }),
          "", "-"},
     };
-    for (const FilterCase& c : cases) run(c);
+    for (const FilterCase& c : cases)
+        run(c);
 
     auto f = frame();
     // The pick lists come from the database.
     const auto liste = [](QLineEdit* e) {
-        return e->completer() ? qobject_cast<QStringListModel*>(e->completer()->model())->stringList() : QStringList();
+        return e->completer() ? qobject_cast<QStringListModel*>(e->completer()->model())->stringList()
+                              : QStringList();
     };
     EXPECT_EQ(liste(f->EDMArt), QStringList{s("Abgasmessung")});
     EXPECT_EQ(liste(f->EDMAnlass), QStringList{s("Kontrolle")});
@@ -665,7 +691,8 @@ TEST_F(ObjektListeFilterTest, FireplaceAndMeasurementPagesTestTheAppliances)
     // A click on the coloured shape beside a transfer state chooses it.
     auto f = frame();
     f->NavPanel->setCurrentIndex(TFRObjektListeFilter::PageKessel);
-    auto* shape = f->NavPanel->widget(TFRObjektListeFilter::PageKessel)->findChild<TColorShape*>(s("ShapeHdb6"));
+    auto* shape =
+        f->NavPanel->widget(TFRObjektListeFilter::PageKessel)->findChild<TColorShape*>(s("ShapeHdb6"));
     ASSERT_NE(shape, nullptr);
     emit shape->clicked();
     EXPECT_EQ(f->RGKHdb->checkedId(), 6);
@@ -682,26 +709,27 @@ TEST_F(ObjektListeFilterTest, TasksPageChoosesItsListAndTheStreetColumn)
     };
     const FilterCase cases[] = {
         {"due tasks preset", aufgaben([](TFRObjektListeFilter&) {}),
-         "(A.FAELLIGBIS>='01.01.1800 00:00:00' and A.FAELLIGBIS<='31.12.2026 23:58:33') | (A.Termintyp IN (3,4)) | "
+         "(A.FAELLIGBIS>='01.01.1800 00:00:00' and A.FAELLIGBIS<='31.12.2026 23:58:33') | (A.Termintyp IN "
+         "(3,4)) | "
          "(A.NaechsterTermin IS NULL OR A.NaechsterTermin<'now')",
          "L1"},
         {"due tasks of a designation with an apostrophe",
          aufgaben([](TFRObjektListeFilter& f) { f.EDSBezeichnung->setText(s("Mess'ung")); }),
-         "(A.FAELLIGBIS>='01.01.1800 00:00:00' and A.FAELLIGBIS<='31.12.2026 23:58:33') | (A.Termintyp IN (3,4)) | "
+         "(A.FAELLIGBIS>='01.01.1800 00:00:00' and A.FAELLIGBIS<='31.12.2026 23:58:33') | (A.Termintyp IN "
+         "(3,4)) | "
          "(A.BEZEICHNUNG='Mess''ung') | "
          "(A.NaechsterTermin IS NULL OR A.NaechsterTermin<'now')",
          ""},
-        {"objects without such a task",
-         aufgaben([](TFRObjektListeFilter& f) {
+        {"objects without such a task", aufgaben([](TFRObjektListeFilter& f) {
              f.CBOhneSonder->setChecked(true);
              f.EDOStrasse->setCurrentIndex(f.EDOStrasse->findText(s("Anichstraße - Innsbruck")));
          }),
          "NOT EXISTS (SELECT A.ID FROM AUFGABEN A WHERE A.Objekt=O.Objekt AND A.Termintyp<>1 AND "
-         "(A.FAELLIGBIS>='01.01.1800 00:00:00' AND A.FAELLIGBIS<'31.12.2026 23:58:33') AND (A.Termintyp IN (3,4))) | "
+         "(A.FAELLIGBIS>='01.01.1800 00:00:00' AND A.FAELLIGBIS<'31.12.2026 23:58:33') AND (A.Termintyp IN "
+         "(3,4))) | "
          "(O.AID='802')",
          "L2"},
-        {"due and not planned, objects: street of the object",
-         aufgaben([](TFRObjektListeFilter& f) {
+        {"due and not planned, objects: street of the object", aufgaben([](TFRObjektListeFilter& f) {
              f.RBAufgabenPlus->setChecked(true);
              f.EDOStrasse->setCurrentIndex(f.EDOStrasse->findText(s("Anichstraße - Innsbruck")));
          }),
@@ -713,7 +741,8 @@ TEST_F(ObjektListeFilterTest, TasksPageChoosesItsListAndTheStreetColumn)
              f.EDOStrasse->setCurrentIndex(f.EDOStrasse->findText(s("Anichstraße - Innsbruck")));
          }),
          "(TX.Datum IS NULL) | (AO.ID='802')", "L1,L2"},
-        {"period not a number", aufgaben([](TFRObjektListeFilter& f) { f.EDSPeriode->setText(s("12'")); }), "", "-"},
+        {"period not a number", aufgaben([](TFRObjektListeFilter& f) { f.EDSPeriode->setText(s("12'")); }),
+         "", "-"},
     };
     for (const FilterCase& c : cases) run(c);
     EXPECT_EQ(dm->ListenSection(), s("Aufgaben"));

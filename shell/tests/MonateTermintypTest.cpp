@@ -14,7 +14,8 @@ TEST(MonthFrame, BoxesGiveTheMonthText)
     TFRMonate frame;
     EXPECT_EQ(frame.GetMonatsString(), s("____________"));
     frame.Monat(1)->setCheckState(Qt::Checked);
-    for (int m = 3; m <= 12; ++m) frame.Monat(m)->setCheckState(Qt::Unchecked);
+    for (int m = 3; m <= 12; ++m)
+        frame.Monat(m)->setCheckState(Qt::Unchecked);
     EXPECT_EQ(frame.GetMonatsString(), s("T_FFFFFFFFFF"));
     EXPECT_EQ(frame.GetFirstMonat(), 1);
     EXPECT_EQ(frame.GetSingleMonat(), 1);
