@@ -329,6 +329,23 @@ TEST_F(ObjektListeFilterTest, ObjectPanelLookupsColourAndKeywords)
     for (const FilterCase& c : cases)
         run(c);
 
+    // The keyword, route and municipality conditions hold on the list of every page.
+    for (int page = 0; page < TFRObjektListeFilter::PageDiverses + 1; ++page) {
+        SCOPED_TRACE(page);
+        auto g = frame();
+        g->SetAutoFilter(false);
+        g->NavPanel->setCurrentIndex(page);
+        g->FRSelektion->SetSelection(s("AB;"));
+        g->EDORoute->setCurrentIndex(1);
+        g->EDOGemeinde->setCurrentIndex(g->EDOGemeinde->findText(s("70101 - Innsbruck")));
+        g->EDOObjektpool->setCurrentIndex(g->EDOObjektpool->findText(s("Pool A")));
+        g->CBFarbe->setChecked(true);
+        messages.clear();
+        g->SetAutoFilter(true);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        EXPECT_TRUE(dm->TAMaster->Active());
+    }
+
     // The pool of the last load is kept for removing lines from it, and reported when it changes.
     auto f = frame();
     QSignalSpy pools(f.get(), &TFRObjektListeFilter::FilterPoolChanged);
