@@ -12,9 +12,13 @@ TFRMonate::TFRMonate(QWidget* parent) : QFrame(parent)
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(0);
-    auto* kopf = new QLabel(QStringLiteral("1  2  3     4   5   6    7   8   9   10 11 12"), this);
-    kopf->setObjectName(QStringLiteral("Label1"));
-    grid->addWidget(kopf, 0, 0, 1, 12);
+    // The month numbers stand over their boxes.
+    for (int i = 1; i <= 12; ++i) {
+        auto* kopf = new QLabel(QString::number(i), this);
+        kopf->setObjectName(QStringLiteral("LabelMonat%1").arg(i));
+        kopf->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        grid->addWidget(kopf, 0, i - 1, Qt::AlignHCenter);
+    }
     const QString hint = QStringLiteral("Monate, in denen eine Kehrung erfolgen soll. (Häkchen=Kehrung, kein "
                                         "Häkchen=KEINE Kehrung, Graues Häkchen "
                                         "bedeutet \"egal\")");
@@ -24,7 +28,7 @@ TFRMonate::TFRMonate(QWidget* parent) : QFrame(parent)
         cb->setTristate(true);
         cb->setCheckState(Qt::PartiallyChecked);
         cb->setToolTip(hint);
-        grid->addWidget(cb, 1, i - 1);
+        grid->addWidget(cb, 1, i - 1, Qt::AlignHCenter);
         connect(cb, &QCheckBox::stateChanged, this, [this] {
             if (!m_verteilen) changed();
         });

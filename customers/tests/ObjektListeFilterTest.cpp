@@ -484,6 +484,15 @@ TEST_F(ObjektListeFilterTest, AppointmentFilterAndSingleTypeBecomeParameters)
     EXPECT_TRUE(f->FRTermintypAufgaben->PAStatus->isHidden());
     f->RBDurchgefuehrte->click();
     EXPECT_FALSE(f->FRTermintypAufgaben->PAStatus->isHidden());
+
+    // Leaving a date box reloads only a changed date.
+    QSignalSpy loaded(f.get(), &TFRObjektListeFilter::Loaded);
+    f->EDSonderBisDatum->setDate(QDate(2026, 6, 30));
+    EXPECT_EQ(loaded.count(), 0);
+    emit f->EDSonderBisDatum->editingFinished();
+    EXPECT_EQ(loaded.count(), 1);
+    emit f->EDSonderBisDatum->editingFinished();
+    EXPECT_EQ(loaded.count(), 1);
 }
 
 TEST_F(ObjektListeFilterTest, LoadReturnsToTheRememberedRowAndWorkStateMonthsAreCleared)
