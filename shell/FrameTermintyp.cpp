@@ -13,7 +13,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
+#include <array>
 #include <exception>
+#include <initializer_list>
 
 namespace {
 
@@ -32,28 +34,26 @@ TFRTermintyp::TFRTermintyp(QWidget* parent) : QFrame(parent)
     auto* fv = new QVBoxLayout(filter);
     fv->setContentsMargins(0, 0, 0, 0);
     auto* filterGroup = new QButtonGroup(filter);
-    const struct
-    {
-        const char* name;
-        const char* text;
-        const char* hint;
-    } filters[] = {
-        {"RBGeplant", "Geplant (P)", "Alle geplanten Kehrtermine"},
-        {"RBDurchgefuehrt", "Durchgeführt (D)", "Nur durchgeführte Kehrtermine"},
-        {"RBOffen", "Offene Termine (O)", "Noch nicht besuchte Objekte"},
-        {"RBUnerledigt", "Unerledigte Termine", "Noch nicht durchgeführte Kehrungen"},
-        {"RBErledigt", "Erledigte", "Nur positiv erledigte Kehrungen"},
-        {"RBKehrversuche", "Kehrversuche", "Nur Kehrversuche"},
-        {"RBVerweigerungen", "Verweigerungen", "Nur Kehrverweigerungen"},
+    // One radio button per row: component name, caption, hint.
+    const auto radios = [](std::initializer_list<std::array<const char*, 3>> rows, QWidget* panel,
+                           QBoxLayout* box, QButtonGroup* group, QList<QRadioButton*>& list) {
+        for (const auto& row : rows) {
+            auto* rb = new QRadioButton(QString::fromUtf8(row[1]), panel);
+            rb->setObjectName(QString::fromLatin1(row[0]));
+            rb->setToolTip(QString::fromUtf8(row[2]));
+            group->addButton(rb, int(list.size()));
+            box->addWidget(rb);
+            list << rb;
+        }
     };
-    for (const auto& f : filters) {
-        auto* rb = new QRadioButton(QString::fromUtf8(f.text), filter);
-        rb->setObjectName(QString::fromLatin1(f.name));
-        rb->setToolTip(QString::fromUtf8(f.hint));
-        filterGroup->addButton(rb, int(RBFilter.size()));
-        fv->addWidget(rb);
-        RBFilter << rb;
-    }
+    radios({{"RBGeplant", "Geplant (P)", "Alle geplanten Kehrtermine"},
+            {"RBDurchgefuehrt", "Durchgeführt (D)", "Nur durchgeführte Kehrtermine"},
+            {"RBOffen", "Offene Termine (O)", "Noch nicht besuchte Objekte"},
+            {"RBUnerledigt", "Unerledigte Termine", "Noch nicht durchgeführte Kehrungen"},
+            {"RBErledigt", "Erledigte", "Nur positiv erledigte Kehrungen"},
+            {"RBKehrversuche", "Kehrversuche", "Nur Kehrversuche"},
+            {"RBVerweigerungen", "Verweigerungen", "Nur Kehrverweigerungen"}},
+           filter, fv, filterGroup, RBFilter);
     RBFilter.first()->setChecked(true);
     layout->addWidget(filter, 0, 0, 2, 1);
 
@@ -63,26 +63,12 @@ TFRTermintyp::TFRTermintyp(QWidget* parent) : QFrame(parent)
     ov->setContentsMargins(0, 0, 0, 0);
     ov->addWidget(new QLabel(QStringLiteral("Offen:"), PAOffen));
     auto* offenGroup = new QButtonGroup(PAOffen);
-    const struct
-    {
-        const char* name;
-        const char* text;
-        const char* hint;
-    } schritte[] = {
-        {"RBOffenD", "D", "Termine mit unvollständigen Daten"},
-        {"RBOffenK", "K", "Noch nicht kontrollierte Termine"},
-        {"RBOffenB", "B", "Noch kein Befund erstellt"},
-        {"RBOffenR", "R", "noch keine Rechnung erstellt"},
-        {"RBOffenKeine", "-", "Keine weitere Filterung"},
-    };
-    for (const auto& s : schritte) {
-        auto* rb = new QRadioButton(QString::fromLatin1(s.text), PAOffen);
-        rb->setObjectName(QString::fromLatin1(s.name));
-        rb->setToolTip(QString::fromUtf8(s.hint));
-        offenGroup->addButton(rb);
-        ov->addWidget(rb);
-        RBOffenSchritt << rb;
-    }
+    radios({{"RBOffenD", "D", "Termine mit unvollständigen Daten"},
+            {"RBOffenK", "K", "Noch nicht kontrollierte Termine"},
+            {"RBOffenB", "B", "Noch kein Befund erstellt"},
+            {"RBOffenR", "R", "noch keine Rechnung erstellt"},
+            {"RBOffenKeine", "-", "Keine weitere Filterung"}},
+           PAOffen, ov, offenGroup, RBOffenSchritt);
     RBOffenSchritt.last()->setChecked(true);
     PAOffen->setVisible(false);
     layout->addWidget(PAOffen, 2, 0, 1, 2);

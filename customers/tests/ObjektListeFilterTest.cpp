@@ -8,6 +8,8 @@
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/DatabaseTasks.h"
 #include "foundation/MessageDlg.h"
+#include "foundation/MessageIds.h"
+#include "foundation/TZPMessageHandler.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPFilter.h"
@@ -17,6 +19,7 @@
 #include "shell/FrameMonate.h"
 #include "shell/FrameSelektion.h"
 #include "shell/FrameTermintyp.h"
+#include "shell/TMMRuvexa.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -470,6 +473,17 @@ TEST_F(ObjektListeFilterTest, AppointmentFilterAndSingleTypeBecomeParameters)
     EXPECT_EQ(conditions(), s("bin_and(BEARBEITUNGSSTATUS, 16) IS DISTINCT FROM 16"));
     EXPECT_TRUE(dm->TAMaster->Active());
 
+    // The appointment filter chooses open or done appointments of the period (rows coloured by their
+    // type, as the window presets on this page, so that no work-state filter hides them).
+    dm->TermintypFarbe = true;
+    f->EDTVonDatum->setDate(QDate(2099, 4, 1));
+    f->EDTBisDatum->setDate(QDate(2099, 4, 30));
+    EXPECT_EQ(rows(), s(""));
+    f->FRTermintypTag->RBFilter.at(2)->click();
+    EXPECT_EQ(rows(), s("L1"));
+    f->FRTermintypTag->LBTermintyp->item(1)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(rows(), s(""));
+
     // "Fällig+nicht geplant" allows one type: two ticked types are unticked, a new tick is the only one.
     f->NavPanel->setCurrentIndex(TFRObjektListeFilter::PageAufgaben);
     f->RBAufgabenPlus->click();
@@ -832,4 +846,24 @@ TEST_F(ObjektListeFilterTest, ScreenshotOfEveryPage)
         EXPECT_TRUE(f->grab().save(folder + s("/objektliste-filter-") + name + s(".png")));
     }
     f->hide();
+}
+
+TEST_F(ObjektListeFilterTest, ServiceModeSendsTheSelectToTheSqlWindow)
+{
+    TMMRuvexa mm;
+    auto* listener = new TZPMessageSource(&mm);
+    listener->SetMessageHandler(mm.ZP());
+    QStringList shown;
+    listener->SetOnMessage([&](TZPMessage& m) {
+        if (m.Msg == MSG_SHOW_SQL) shown << m.Value.toString();
+    });
+    auto f = frame();
+    f->EDFirma->setText(s("2"));
+    SetMaintenanceMode(true);
+    emit f->EDFirma->editingFinished();
+    SetMaintenanceMode(false);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.at(0).contains(s("(O.FIRMA='2')"))) << shown.at(0).toStdString();
+    emit f->EDFirma->editingFinished();
+    EXPECT_EQ(shown.size(), 1);
 }
