@@ -2,6 +2,7 @@
 
 #include "customers/DatenObjektListe.h"
 #include "foundation/MessageDlg.h"
+#include "foundation/MessageIds.h"
 #include "foundation/NamedComponents.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/SqlClauses.h"
