@@ -19,6 +19,7 @@
 #include "customers/EingabePerson.h"
 #include "customers/FormAdressbuch.h"
 #include "customers/FormKontakte.h"
+#include "customers/FormKunde.h"
 #include "shell/WindowFactory.h"
 #include "foundation/ClassRegistry.h"
 #include "foundation/ModuleRegistry.h"
@@ -56,6 +57,8 @@ void RegisterCustomerClasses()
     RegisterWindowClass(QStringLiteral("TDlgChangeObjekt"),
                         [](QWidget* owner) -> QWidget* { return new TDlgChangeObjekt(owner); });
     RegisterAdressbuchWindow();
+    // "Kundenverwaltung" from the main window's customer menu and button.
+    RegisterKundeWindow();
     // "Kontaktprioritäten" from the main window's contact button and menu.
     RegisterKontakteWindow();
     // The main window's pool button and menu open the pool window.

@@ -114,7 +114,9 @@ CREATE TABLE KUNDE (
   DRUCKRECHNUNG D_JN DEFAULT 'J',
   MANDATID INTEGER,
   CONSTRAINT RVCONSTR_743 PRIMARY KEY (ID),
-  CONSTRAINT RVCONSTR_012 UNIQUE (NUMMER)
+  CONSTRAINT RVCONSTR_012 UNIQUE (NUMMER),
+  CONSTRAINT RVCONSTR_109 FOREIGN KEY (PERSON) REFERENCES PERSON (ID),
+  CONSTRAINT RVCONSTR_781 FOREIGN KEY (BANK) REFERENCES BANKKONTO (ID)
 );
 
 /* Objekte (Liegenschaften); NUMMER '_Vorlage' ist das Vorlageobjekt. Die Werte eines Jahres stehen in
@@ -443,6 +445,7 @@ COMMIT;
 /* Verweigerungen der Leistungsprozeduren */
 CREATE EXCEPTION FEHLER_LEISTUNG_LOESCHEN 'Die Leistung kann nicht gelöscht werden';
 CREATE EXCEPTION FEHLER_KUNDENWECHSEL 'Bisherige Kundennummer konnte nicht geändert werden';
+CREATE EXCEPTION FEHLER_KUNDE_LOESCHEN 'Ein Kunde kann nur gelöscht werden, wenn keine Leistungen sowie keine Rechnungen zum Kunden vorhanden sind.';
 COMMIT;
 
 /* Kontakte eines Objekts oder Kunden: eine Person in einer Rolle (KONTAKTART) */
