@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kKundeSelect = QStringLiteral(
+const QString kKdMasterSelect = QStringLiteral(
     "SELECT K.ID, K.PERSON AS PID, K.NUMMER, K.ZAHLUNGSART, K.RECHTEXT, K.UIDNR, K.DETAILLIERT, K.FORMULARART, "
     "K.AKONTO, K.BANK, K.MAHNTYP, K.SKONTO, K.RABATT, K.MAHNSPESEN, K.SUCHCODE, K.VERRECHNUNGSART, "
     "K.AUFTRAGSREFERENZ, K.EMAILSYNTAX, K.STEUERNR, K.ERECHNUNG, K.DRUCKRECHNUNG, K.MANDATID, A.ID AS AID, "
@@ -26,7 +26,7 @@ const QString kKundeSelect = QStringLiteral(
     "FROM KUNDE K LEFT JOIN PERSON P ON P.ID = K.PERSON LEFT JOIN ADRESSE A ON A.ID = P.ADRESSE "
     "LEFT JOIN ORT ON ORT.ID = A.ORT LEFT JOIN SEPAMANDAT SM ON SM.ID = K.MANDATID");
 
-const QString kObjektSelect = QStringLiteral(
+const QString kKdObjektSelect = QStringLiteral(
     "SELECT O.ID, O.NUMMER, O.AKTIVIERT, O.OBJEKTTYP, O.JAHR, OJ.KUNDE, OJ.PREISKLASSE, OJ.ALIQUOT, "
     "OJ.JAHRESABSCHLUSS, OJ.FIRMA, OJ.MODUS, OJ.PAUSCHALBETRAG, OJ.ABRECHNEN, OJ.OBJGEB, OJ.SAMMELNR, "
     "OJ.KEHRBUCHTEXT, U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) AS TITELNAME, P.NAME1, P.NAME2, P.NAME3, P.TEL1, "
@@ -36,7 +36,7 @@ const QString kObjektSelect = QStringLiteral(
     "LEFT JOIN ORT ON ORT.ID = A.ORT WHERE OJ.KUNDE = :NUMMER ORDER BY OJ.SAMMELNR, O.NUMMER");
 
 // The property an invoice is addressed by is the first of its shares ("#OBJEKT" of the e-mail texts).
-const QString kRechnungSelect = QStringLiteral(
+const QString kKdRechnungSelect = QStringLiteral(
     "SELECT R.ID, R.JAHR, R.FIRMA, R.RECHNR, R.RENR, R.KUNDE, R.DATUM, R.VONMONAT, R.BISMONAT, R.NETTOBETRAG, "
     "R.UST, R.RUECKSTAND, R.MAHNSPESEN, R.VERZUGSZINSEN, R.RECHNUNGSBETRAG, R.SAMMELRECHNUNG, R.EXTRARECHNUNG, "
     "R.STATUS, R.RECHNUNGART, R.UEBERNOMMEN, R.SAMMELNR, R.SOLL, R.HABEN, R.SALDO, R.EINGANG, "
@@ -46,7 +46,7 @@ const QString kRechnungSelect = QStringLiteral(
     "FROM VW_RECHNUNG R JOIN KUNDE K ON K.NUMMER = R.KUNDE LEFT JOIN BANKEINZUG B ON B.ID = R.BANKEINZUG "
     "WHERE R.KUNDE = :NUMMER ORDER BY R.ID DESC");
 
-const QString kKundeColumns = QStringLiteral(
+const QString kKdSetColumns = QStringLiteral(
     "ZAHLUNGSART = :ZAHLUNGSART, RECHTEXT = :RECHTEXT, UIDNR = :UIDNR, DETAILLIERT = :DETAILLIERT, "
     "FORMULARART = :FORMULARART, AKONTO = :AKONTO, BANK = :BANK, MAHNTYP = :MAHNTYP, SKONTO = :SKONTO, "
     "RABATT = :RABATT, MAHNSPESEN = :MAHNSPESEN, SUCHCODE = :SUCHCODE, VERRECHNUNGSART = :VERRECHNUNGSART, "
@@ -79,16 +79,16 @@ const QString TDMKunde::kLoeschWarnung = QStringLiteral(
 TDMKunde::TDMKunde(QObject* owner) : TDMMasterPerson(owner)
 {
     setObjectName(QStringLiteral("DMKunde"));
-    TAMaster->SetSelectSQL(kKundeSelect);
+    TAMaster->SetSelectSQL(kKdMasterSelect);
     TAMaster->SetOrderClause(QStringLiteral("K.NUMMER"));
-    TAMaster->SetRefreshSQL(kKundeSelect + QStringLiteral(" WHERE K.NUMMER = :NUMMER"));
+    TAMaster->SetRefreshSQL(kKdMasterSelect + QStringLiteral(" WHERE K.NUMMER = :NUMMER"));
     TAMaster->SetInsertSQL(QStringLiteral(
         "INSERT INTO KUNDE (ID, PERSON, NUMMER, ZAHLUNGSART, RECHTEXT, UIDNR, DETAILLIERT, FORMULARART, AKONTO, BANK, "
         "MAHNTYP, SKONTO, RABATT, MAHNSPESEN, SUCHCODE, VERRECHNUNGSART, AUFTRAGSREFERENZ, EMAILSYNTAX, STEUERNR, "
         "ERECHNUNG, DRUCKRECHNUNG) VALUES (:ID, :PID, :NUMMER, :ZAHLUNGSART, :RECHTEXT, :UIDNR, :DETAILLIERT, "
         ":FORMULARART, :AKONTO, :BANK, :MAHNTYP, :SKONTO, :RABATT, :MAHNSPESEN, :SUCHCODE, :VERRECHNUNGSART, "
         ":AUFTRAGSREFERENZ, :EMAILSYNTAX, :STEUERNR, :ERECHNUNG, :DRUCKRECHNUNG)"));
-    TAMaster->SetUpdateSQL(QStringLiteral("UPDATE KUNDE SET PERSON = :PID, NUMMER = :NUMMER, ") + kKundeColumns +
+    TAMaster->SetUpdateSQL(QStringLiteral("UPDATE KUNDE SET PERSON = :PID, NUMMER = :NUMMER, ") + kKdSetColumns +
                            QStringLiteral(" WHERE NUMMER = :OLD_NUMMER"));
     TAMaster->SetDeleteSQL(QStringLiteral("DELETE FROM KUNDE WHERE NUMMER = :OLD_NUMMER"));
     fb::FibDataSet::AutoUpdateOptions key;
@@ -111,13 +111,13 @@ TDMKunde::TDMKunde(QObject* owner) : TDMMasterPerson(owner)
     TAEingabe->SetSelectSQL(QStringLiteral("SELECT * FROM EINGABE ORDER BY TYP, WERT"));
 
     SRObjekt = NamedSource(this, "SRObjekt");
-    TAObjekt = NamedDataSet(this, "TAObjekt", kObjektSelect);
+    TAObjekt = NamedDataSet(this, "TAObjekt", kKdObjektSelect);
     TAObjekt->SetDeleteSQL(QStringLiteral("DELETE FROM OBJEKT WHERE NUMMER = :OLD_NUMMER"));
     TAObjekt->SetUpdateSQL(QStringLiteral("UPDATE OBJEKT SET OBJEKTTYP = :OBJEKTTYP WHERE NUMMER = :OLD_NUMMER"));
     SRObjekt->SetDataSet(TAObjekt);
 
     SRRechnung = NamedSource(this, "SRRechnung");
-    TARechnung = NamedDataSet(this, "TARechnung", kRechnungSelect);
+    TARechnung = NamedDataSet(this, "TARechnung", kKdRechnungSelect);
     TARechnung->SetDeleteSQL(QStringLiteral("DELETE FROM RECHNUNG WHERE ID = :OLD_ID"));
     kdCalculated<data::CurrencyField>(TARechnung, "Endbetrag");
     kdCalculated<data::CurrencyField>(TARechnung, "Spesen");
@@ -231,6 +231,17 @@ const QStringList& TDMKunde::Formulararten()
         QStringLiteral("Vorschreibung"),  QStringLiteral("Lastschriften"), QStringLiteral("Einmalrechnung"),
         QStringLiteral("Emailrechnung"),  QStringLiteral("eRechnung"),     QStringLiteral("Parteienabrechnung")};
     return texte;
+}
+
+QString TDMKunde::FormularartText(int Wert)
+{
+    return Wert >= 0 && Wert < Formulararten().size() ? Formulararten().at(Wert) : QString();
+}
+
+QVariant TDMKunde::FormularartWert(const QString& Text)
+{
+    const qsizetype index = Formulararten().indexOf(Text.trimmed());
+    return index < 0 ? QVariant() : QVariant(int(index));
 }
 
 QString TDMKunde::MahntypFuerZahlungsart(const QString& Zahlungsart)

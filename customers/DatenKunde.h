@@ -57,6 +57,10 @@ public:
     static QString ZahlungsartWert(const QString& Text);
     // The invoice forms in the order of their numbers, 0 "Erlagschein" to 8 "Parteienabrechnung".
     static const QStringList& Formulararten();
+    // The text of an invoice form number, empty for numbers outside 0..8.
+    static QString FormularartText(int Wert);
+    // The number of an invoice form text; Null for any other text.
+    static QVariant FormularartWert(const QString& Text);
     // The dunning type after a change of the payment type: 3 for direct debit, else 0.
     static QString MahntypFuerZahlungsart(const QString& Zahlungsart);
 

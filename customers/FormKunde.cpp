@@ -116,6 +116,7 @@ TFOKunde::TFOKunde(QWidget* owner, const QString& name) : TFOMaskePerson(owner, 
     BtnEmailSyntax = new TZPBitBtn(GPInformation());
     BtnEmailSyntax->setObjectName(QStringLiteral("BtnEmailSyntax"));
     BtnEmailSyntax->setText(QStringLiteral("Eingabefenster für Syntax"));
+    BtnEmailSyntax->setMinimumWidth(BtnEmailSyntax->fontMetrics().horizontalAdvance(BtnEmailSyntax->text()) + 24);
     connect(BtnEmailSyntax, &QPushButton::clicked, this, [this] { BtnEmailSyntaxClick(); });
     info->addWidget(BtnEmailSyntax, 1, 1);
     DBLBetreff = kdText(GPInformation(), "DBLBetreff", SRRechnung, "TextBetreff");
@@ -124,6 +125,7 @@ TFOKunde::TFOKunde(QWidget* owner, const QString& name) : TFOMaskePerson(owner, 
     BtnSucheObjekt->setObjectName(QStringLiteral("BtnSucheObjekt"));
     BtnSucheObjekt->setText(QStringLiteral("Sucht das Objekt"));
     BtnSucheObjekt->setToolTip(QStringLiteral("Sucht das Objekt"));
+    BtnSucheObjekt->setMinimumWidth(BtnSucheObjekt->fontMetrics().horizontalAdvance(BtnSucheObjekt->text()) + 24);
     connect(BtnSucheObjekt, &QPushButton::clicked, this, [this] { SucheObjekt(); });
     info->addWidget(BtnSucheObjekt, 2, 1);
 
@@ -173,6 +175,10 @@ void TFOKunde::BuildStammdaten(QWidget* Page)
     DBZahlungsart = new TZPDBComboBox(stamm);
     DBZahlungsart->setObjectName(QStringLiteral("DBZahlungsart"));
     DBZahlungsart->SetItems({QStringLiteral("Erlagschein"), QStringLiteral("Bankeinzug"), QStringLiteral("Bar")});
+    DBZahlungsart->OnGetValue = [](QObject*, QVariant& value) {
+        value = value.isNull() ? QVariant() : QVariant(TDMKunde::ZahlungsartText(value.toString()));
+    };
+    DBZahlungsart->OnSetValue = [](QObject*, QVariant& value) { value = TDMKunde::ZahlungsartWert(value.toString()); };
     DBZahlungsart->SetDataSource(SRMaster());
     DBZahlungsart->SetDataField(QStringLiteral("ZAHLUNGSART"));
     addRow(QStringLiteral("Zahlungsart"), DBZahlungsart);
@@ -190,7 +196,12 @@ void TFOKunde::BuildStammdaten(QWidget* Page)
     DBFormular = new TZPDBComboBox(stamm);
     DBFormular->setObjectName(QStringLiteral("DBFormular"));
     DBFormular->SetItems(TDMKunde::Formulararten());
-    DBFormular->SetIndexAsValue(true);
+    DBFormular->OnGetValue = [](QObject*, QVariant& value) {
+        bool ok = false;
+        const int index = value.isNull() ? -1 : value.toInt(&ok);
+        value = ok ? QVariant(TDMKunde::FormularartText(index)) : QVariant();
+    };
+    DBFormular->OnSetValue = [](QObject*, QVariant& value) { value = TDMKunde::FormularartWert(value.toString()); };
     DBFormular->SetDataSource(SRMaster());
     DBFormular->SetDataField(QStringLiteral("FORMULARART"));
     addRow(QStringLiteral("Formular"), DBFormular);
@@ -302,6 +313,7 @@ void TFOKunde::BuildObjekte()
     };
     panel->addWidget(notiz);
     layout->addWidget(GridObjekt, 1);
+    TSObjekte->installEventFilter(this);
 }
 
 void TFOKunde::BuildRechnungen()
@@ -347,8 +359,10 @@ void TFOKunde::BuildRechnungen()
     panel->addWidget(kdText(GridRechnung->Panel(), "DBArt", SRRechnung, "StrArt"), 0, 9);
     panel->addWidget(kdText(GridRechnung->Panel(), "DBSammelnr", SRRechnung, "SAMMELNR"), 0, 10);
     // The second line of the two-line view.
-    panel->addWidget(kdText(GridRechnung->Panel(), "DBEingang", SRRechnung, "StrEingang"), 1, 0, 1, 2);
-    panel->addWidget(kdText(GridRechnung->Panel(), "DBBankeinzug", SRRechnung, "StrBankeinzugLang"), 1, 2, 1, 6);
+    m_zweiteZeile = {kdText(GridRechnung->Panel(), "DBEingang", SRRechnung, "StrEingang"),
+                     kdText(GridRechnung->Panel(), "DBBankeinzug", SRRechnung, "StrBankeinzugLang")};
+    panel->addWidget(m_zweiteZeile.at(0), 1, 0, 1, 2);
+    panel->addWidget(m_zweiteZeile.at(1), 1, 2, 1, 6);
     auto* notiz = new TZPBemerkButton(GridRechnung->Panel());
     notiz->setObjectName(QStringLiteral("BemRechnung"));
     notiz->SetDataSource(SRRechnung);
@@ -363,6 +377,7 @@ void TFOKunde::BuildRechnungen()
     };
     panel->addWidget(notiz, 0, 11);
     layout->addWidget(GridRechnung, 1);
+    TSRechnungen->installEventFilter(this);
 
     PMRechnung = new QMenu(this);
     PMRechnung->setObjectName(QStringLiteral("PMRechnung"));
@@ -408,9 +423,11 @@ void TFOKunde::UpdateControls()
     const bool objekte = page == TSObjekte;
     const bool rechnungen = page == TSRechnungen;
     const bool stamm = !objekte && !rechnungen;
+    // Only the window's own sources are switched: switching their masters off would close the lists
+    // of the other pages with the customer list.
     const auto follow = [](TZPDataSource* source, TZPDataSet* ds, bool on) {
         if (on && !ds->Active()) ds->Open();
-        source->SetActive(on);
+        source->SetEnabled(on);
     };
     follow(SRBankkonto, m_module->TABankkonto, stamm);
     follow(SRObjekt, m_module->TAObjekt, objekte);
@@ -427,7 +444,9 @@ void TFOKunde::OptionChanged(int Number, const QVariant& Value)
 void TFOKunde::SetZweizeilig(bool On)
 {
     GridRechnung->SetPanelHeight(On ? 39 : 20);
+    for (QWidget* w : m_zweiteZeile) w->setVisible(On);
     MENZweizeilig->setChecked(On);
+    FitGrids();
 }
 
 void TFOKunde::ZweizeiligClick()
@@ -451,9 +470,8 @@ void TFOKunde::RechnungPaint()
     kdSetRed(DBSaldo, saldo && !saldo->IsNull() && SaldoRot(saldo->AsFloat()));
 }
 
-void TFOKunde::resizeEvent(QResizeEvent* event)
+void TFOKunde::FitGrids()
 {
-    TFOMaskePerson::resizeEvent(event);
     FitCtrlGridRowsHeight(GridObjekt, 0, 25);
     FitCtrlGridRowsHeight(GridRechnung, m_rechnungKopf->height(), GridRechnung->PanelHeight());
 }
@@ -512,6 +530,7 @@ void TFOKunde::SucheObjekt()
 
 bool TFOKunde::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize && (watched == TSObjekte || watched == TSRechnungen)) FitGrids();
     if (event->type() == QEvent::MouseButtonDblClick && PASepa &&
         (watched == PASepa || (watched->isWidgetType() && PASepa->isAncestorOf(static_cast<QWidget*>(watched))))) {
         SepaMandatClick();

@@ -92,7 +92,6 @@ public:
     TZPDataSource* SRBankkonto = nullptr;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -101,9 +100,12 @@ private:
     void BuildRechnungen();
     void RechnungPaint();
     void SetZweizeilig(bool On);
+    // The panels fill their page: properties at 25 pixels, invoices below their header.
+    void FitGrids();
 
     TDMKunde* m_module = nullptr;
     QWidget* m_rechnungKopf = nullptr;
+    QList<QWidget*> m_zweiteZeile;
 };
 
 void RegisterKundeWindow();

@@ -1,6 +1,7 @@
 #include "customers/MessageEmailSyntax.h"
 
 #include "components/ZPButton.h"
+#include "foundation/MessageDlg.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

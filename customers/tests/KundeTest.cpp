@@ -198,6 +198,20 @@ TEST(KundeSaldo, RedFromOneCent)
     for (const auto& c : cases) EXPECT_EQ(TFOKunde::SaldoRot(c.saldo), c.rot) << c.saldo;
 }
 
+TEST(KundeFormular, NineFormsBothWays)
+{
+    const struct
+    {
+        const char* text;
+        QVariant wert;
+    } cases[] = {{"Erlagschein", 0}, {"eRechnung", 7}, {"Parteienabrechnung", 8}, {"Sonstiges", QVariant()}, {"", QVariant()}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(TDMKunde::FormularartWert(QString::fromLatin1(c.text)), c.wert) << c.text;
+        if (!c.wert.isNull()) EXPECT_EQ(TDMKunde::FormularartText(c.wert.toInt()), QString::fromLatin1(c.text));
+    }
+    EXPECT_TRUE(TDMKunde::FormularartText(9).isEmpty());
+}
+
 TEST_F(KundeModuleTest, CustomerInUseRefusesDeletionWithTheWarning)
 {
     gehe("100");
@@ -346,7 +360,7 @@ TEST_F(KundeWindowTest, PagesListsAndLocates)
 
 TEST_F(KundeWindowTest, NinthInvoiceFormIsShownAndKept)
 {
-    EXPECT_EQ(window->DBFormular->text(), QStringLiteral("Parteienabrechnung"));
+    EXPECT_EQ(window->DBFormular->Text(), QStringLiteral("Parteienabrechnung"));
     window->Module()->TAMaster->Edit();
     SetNamed(window->Module()->TAMaster, "SUCHCODE", QStringLiteral("GRUBER"));
     window->Module()->Save();
