@@ -277,6 +277,24 @@ void TFOKunde::BuildStammdaten(QWidget* Page)
     }
 }
 
+TZPBemerkButton* TFOKunde::NotizButton(QWidget* Parent, const char* Name, TZPDataSource* Source, const char* Field)
+{
+    // The notes of a panel are those of its property.
+    auto* notiz = new TZPBemerkButton(Parent);
+    notiz->setObjectName(QString::fromLatin1(Name));
+    notiz->SetDataSource(Source);
+    notiz->SetDataField(QString::fromLatin1(Field));
+    notiz->SetBemerkungSource(SRNotiz());
+    notiz->SetBemerkungKey(QStringLiteral("OBJEKT"));
+    notiz->OnEdit = [this](TZPButton* sender, const QVariant& master, const QVariant& detail, int typ) {
+        BemerkungEdit(sender, master, typ, detail);
+    };
+    notiz->OnNew = [this](TZPButton* sender, const QVariant& master, const QVariant& detail, int typ) {
+        BemerkungNew(sender, master, typ, detail);
+    };
+    return notiz;
+}
+
 void TFOKunde::BuildObjekte()
 {
     TSObjekte = AddPage(QStringLiteral("TSObjekte"), QStringLiteral("Objekte"));
@@ -299,19 +317,7 @@ void TFOKunde::BuildObjekte()
                    {"DBObjStrasse", "ADRESSE", 3}, {"DBObjPLZ", "PLZ", 1},        {"DBObjOrt", "ORT", 2},
                    {"DBObjSammelnr", "SAMMELNR", 1}};
     for (const auto& c : columns) panel->addWidget(kdText(GridObjekt->Panel(), c.name, SRObjekt, c.field), c.stretch);
-    auto* notiz = new TZPBemerkButton(GridObjekt->Panel());
-    notiz->setObjectName(QStringLiteral("BemObjekt"));
-    notiz->SetDataSource(SRObjekt);
-    notiz->SetDataField(QStringLiteral("NUMMER"));
-    notiz->SetBemerkungSource(SRNotiz());
-    notiz->SetBemerkungKey(QStringLiteral("OBJEKT"));
-    notiz->OnEdit = [this](TZPButton* sender, const QVariant& master, const QVariant& detail, int typ) {
-        BemerkungEdit(sender, master, typ, detail);
-    };
-    notiz->OnNew = [this](TZPButton* sender, const QVariant& master, const QVariant& detail, int typ) {
-        BemerkungNew(sender, master, typ, detail);
-    };
-    panel->addWidget(notiz);
+    panel->addWidget(NotizButton(GridObjekt->Panel(), "BemObjekt", SRObjekt, "NUMMER"));
     layout->addWidget(GridObjekt, 1);
     TSObjekte->installEventFilter(this);
 }
@@ -363,19 +369,7 @@ void TFOKunde::BuildRechnungen()
                      kdText(GridRechnung->Panel(), "DBBankeinzug", SRRechnung, "StrBankeinzugLang")};
     panel->addWidget(m_zweiteZeile.at(0), 1, 0, 1, 2);
     panel->addWidget(m_zweiteZeile.at(1), 1, 2, 1, 6);
-    auto* notiz = new TZPBemerkButton(GridRechnung->Panel());
-    notiz->setObjectName(QStringLiteral("BemRechnung"));
-    notiz->SetDataSource(SRRechnung);
-    notiz->SetDataField(QStringLiteral("OBJEKT"));
-    notiz->SetBemerkungSource(SRNotiz());
-    notiz->SetBemerkungKey(QStringLiteral("OBJEKT"));
-    notiz->OnEdit = [this](TZPButton* sender, const QVariant& master, const QVariant& detail, int typ) {
-        BemerkungEdit(sender, master, typ, detail);
-    };
-    notiz->OnNew = [this](TZPButton* sender, const QVariant& master, const QVariant& detail, int typ) {
-        BemerkungNew(sender, master, typ, detail);
-    };
-    panel->addWidget(notiz, 0, 11);
+    panel->addWidget(NotizButton(GridRechnung->Panel(), "BemRechnung", SRRechnung, "OBJEKT"), 0, 11);
     layout->addWidget(GridRechnung, 1);
     TSRechnungen->installEventFilter(this);
 
@@ -474,6 +468,9 @@ void TFOKunde::FitGrids()
 {
     FitCtrlGridRowsHeight(GridObjekt, 0, 25);
     FitCtrlGridRowsHeight(GridRechnung, m_rechnungKopf->height(), GridRechnung->PanelHeight());
+    // The pictures of the other panels are taken again at the new size.
+    for (TZPDBCtrlGrid* grid : {GridObjekt, GridRechnung})
+        if (grid->isVisible()) grid->RefreshPanels();
 }
 
 void TFOKunde::BtnEmailSyntaxClick()

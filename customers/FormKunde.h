@@ -2,6 +2,7 @@
 
 #include "customers/FormMaskePerson.h"
 
+#include <QList>
 #include <functional>
 
 class QAction;
@@ -10,6 +11,7 @@ class QLineEdit;
 class QMenu;
 class TDMKunde;
 class TMSEmailSyntax;
+class TZPBemerkButton;
 class TZPBitBtn;
 class TZPDBCheckBox;
 class TZPDBComboBox;
@@ -98,6 +100,7 @@ private:
     void BuildStammdaten(QWidget* Page);
     void BuildObjekte();
     void BuildRechnungen();
+    TZPBemerkButton* NotizButton(QWidget* Parent, const char* Name, TZPDataSource* Source, const char* Field);
     void RechnungPaint();
     void SetZweizeilig(bool On);
     // The panels fill their page: properties at 25 pixels, invoices below their header.

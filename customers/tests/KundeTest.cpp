@@ -9,6 +9,8 @@
 #include "customers/DatenKunde.h"
 #include "customers/FormKunde.h"
 #include "customers/MessageEmailSyntax.h"
+#include "customers/NeighbourSeams.h"
+#include "customers/SepaMandatSeam.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageIds.h"
 #include "foundation/NamedFields.h"
@@ -390,6 +392,40 @@ TEST_F(KundeWindowTest, SepaWithoutBillingLeavesTheCustomerAsItWas)
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Diese Funktion ist in dieser Version noch nicht verfügbar.")});
     EXPECT_EQ(NamedText(window->Module()->TAMaster, "ZAHLUNGSART"), QStringLiteral("0"));
     EXPECT_FALSE(window->Module()->UpdatesPending());
+}
+
+class SepaStandIn : public ISepaMandatDialog
+{
+public:
+    explicit SepaStandIn(std::function<bool(const QString&)> run) : m_run(std::move(run)) {}
+    bool Execute(const QString& Kunde, TDMModuleVater*) override { return m_run(Kunde); }
+
+private:
+    std::function<bool(const QString&)> m_run;
+};
+
+TEST_F(KundeWindowTest, StoredMandateMakesTheCustomerADirectDebitPayer)
+{
+    execute("INSERT INTO SEPAMANDAT (ID) VALUES (9760)");
+    execute("UPDATE KUNDE SET MANDATID = 9760 WHERE NUMMER = '120'");
+    QStringList gefragt;
+    RegisterNeighbour<ISepaMandatDialog>(QStringLiteral("TDLGSepaMandat"), [&](QWidget*) -> ISepaMandatDialog* {
+        return new SepaStandIn([&](const QString& kunde) {
+            gefragt << kunde;
+            execute("UPDATE SEPAMANDAT SET IBAN = 'AT611904300234573201', BIC = 'BKAUATWW' WHERE ID = 9760");
+            return true;
+        });
+    });
+    window->Module()->TAMaster->Refresh();
+    ASSERT_TRUE(window->Module()->TAMaster->Locate(QStringLiteral("NUMMER"), QStringLiteral("120")));
+    QTest::mouseDClick(window->DBIban, Qt::LeftButton);
+    RegisterNeighbour<ISepaMandatDialog>(QStringLiteral("TDLGSepaMandat"), nullptr);
+    EXPECT_EQ(gefragt, QStringList{QStringLiteral("120")});
+    EXPECT_EQ(NamedText(window->Module()->TAMaster, "IBAN"), QStringLiteral("AT611904300234573201"));
+    window->Module()->Save();
+    EXPECT_EQ(committedText(QStringLiteral("SELECT ZAHLUNGSART || MAHNTYP FROM KUNDE WHERE NUMMER = '120'")),
+              QStringLiteral("13"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
 TEST_F(KundeWindowTest, Picture)
