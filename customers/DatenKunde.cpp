@@ -146,6 +146,13 @@ TDMKunde::TDMKunde(QObject* owner) : TDMMasterPerson(owner)
     }
     TABankkonto->SetTag(1);
 
+    // The database keeps no reference from properties or invoices to the customer row: the module
+    // looks before it deletes.
+    SPKundeVerwendet = NamedQuery(
+        this, "SPKundeVerwendet",
+        QStringLiteral("SELECT FIRST 1 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM OBJEKT WHERE KUNDE = :NUMMER) "
+                       "OR EXISTS (SELECT 1 FROM OBJEKT_JAHR WHERE KUNDE = :NUMMER) "
+                       "OR EXISTS (SELECT 1 FROM RECHNUNG WHERE KUNDE = :NUMMER)"));
     SPGetNewNumber = NamedQuery(this, "SPGetNewNumber",
                                 QStringLiteral("SELECT MIN(Nummer) FROM Kunde WHERE Nummer>:AktuelleNummer"));
 }
@@ -357,10 +364,6 @@ void TDMKunde::RaiseDeleteError(data::DataSet& DataSet, int ConstraintNumber, da
 
 void TDMKunde::RaiseDatabaseException(data::DataSet& DataSet, const QString& ServerMessage)
 {
-    if (IsKundenDataSet(DataSet) && ServerMessage.contains(QLatin1String("FEHLER_KUNDE_LOESCHEN"), Qt::CaseInsensitive)) {
-        MessageDlg(kLoeschWarnung, TMsgDlgType::Warning, mbOK);
-        return;
-    }
     // A refused delete leaves the data set browsing; a refused post is in edit or insert state.
     if (IsKundenDataSet(DataSet) && DataSet.State() == data::DataSetState::Browse) {
         if (&DataSet == TAMaster) throw ERVDeleteError(QStringLiteral("Der Kunde kann nicht gelöscht werden"));
@@ -368,6 +371,22 @@ void TDMKunde::RaiseDatabaseException(data::DataSet& DataSet, const QString& Ser
         throw ERVDeleteError(QStringLiteral("Die Rechnung kann nicht gelöscht werden"));
     }
     TDMMasterPerson::RaiseDatabaseException(DataSet, ServerMessage);
+}
+
+void TDMKunde::DeleteRecord()
+{
+    if (TAMaster->Active() && !TAMaster->IsEmpty() && TAMaster->State() == data::DataSetState::Browse) {
+        SPKundeVerwendet->Close();
+        SPKundeVerwendet->ParamByName(QStringLiteral("NUMMER")).SetValue(NamedValue(TAMaster, "NUMMER"));
+        SPKundeVerwendet->ExecQuery();
+        const bool verwendet = !SPKundeVerwendet->Eof();
+        SPKundeVerwendet->Close();
+        if (verwendet) {
+            MessageDlg(kLoeschWarnung, TMsgDlgType::Warning, mbOK);
+            throw data::EAbort();
+        }
+    }
+    TDMMasterPerson::DeleteRecord();
 }
 
 void TDMKunde::ZPSoruceMessage(TZPMessage& Mess)

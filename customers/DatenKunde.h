@@ -35,9 +35,13 @@ public:
     // -530 on a customer, property or invoice: the warning, then the delete ends without a further
     // message; other numbers go to the inherited handler.
     void RaiseDeleteError(data::DataSet& DataSet, int ConstraintNumber, data::DataAction& Action) override;
-    // The database's refusal to delete a customer that is still used answers as -530 does; another
-    // refused delete of a customer, property or invoice gets its own sentence.
+    // A refused delete of a customer, property or invoice gets its own sentence.
     void RaiseDatabaseException(data::DataSet& DataSet, const QString& ServerMessage) override;
+    // A customer that properties, property years or invoices still name stays: the warning, then the
+    // delete ends without a further message (data::EAbort).
+    void DeleteRecord() override;
+    // "SELECT FIRST 1 1 ..." over the properties, property years and invoices of :NUMMER.
+    TZPQuery* SPKundeVerwendet = nullptr;
     void ApplyTransaction(TZPTransaction* Transaction) override;
     void ApplyReadTransaction(TZPTransaction* Transaction) override;
     // The notes shown are those of the customer's properties.

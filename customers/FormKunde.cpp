@@ -105,8 +105,8 @@ TFOKunde::TFOKunde(QWidget* owner, const QString& name) : TFOMaskePerson(owner, 
     DBIdent(2)->SetLookupField(QStringLiteral("NAME1"));
     DBIdent(3)->SetLookupField(QStringLiteral("STRASSE"));
     for (int i = 1; i <= 3; ++i)
-        DBIdent(i)->SetColumnStrings({QStringLiteral("NUMMER"), QStringLiteral("NAME1"), QStringLiteral("STRASSE"),
-                                      QStringLiteral("PLZ"), QStringLiteral("ORT")});
+        DBIdent(i)->SetColumnStrings({QStringLiteral("NUMMER;70"), QStringLiteral("NAME1;150"), QStringLiteral("STRASSE;150"),
+                                      QStringLiteral("PLZ;50"), QStringLiteral("ORT;120")});
 
     // Information panel: the e-mail syntax and the subject it gives the current invoice.
     auto* info = new QGridLayout(GPInformation());
@@ -408,6 +408,14 @@ TEINPersonBezeichnung* TFOKunde::CreatePersonDialog()
     return dialog;
 }
 
+void TFOKunde::DeleteRecord()
+{
+    try {
+        TFOMaskePerson::DeleteRecord();
+    } catch (const data::EAbort&) {
+    }
+}
+
 void TFOKunde::UpdateControls()
 {
     TFOMaskePerson::UpdateControls();
@@ -427,6 +435,9 @@ void TFOKunde::UpdateControls()
     follow(SRObjekt, m_module->TAObjekt, objekte);
     follow(SRRechnung, m_module->TARechnung, rechnungen);
     if (rechnungen) RechnungPaint();
+    // The pictures of the other panels were taken, if at all, while the list was switched off.
+    if (objekte) GridObjekt->RefreshPanels();
+    if (rechnungen) GridRechnung->RefreshPanels();
 }
 
 void TFOKunde::OptionChanged(int Number, const QVariant& Value)

@@ -42,6 +42,8 @@ public:
     void UpdateControls() override;
     // The address dialog with its number edit on the customer number.
     TEINPersonBezeichnung* CreatePersonDialog() override;
+    // A customer still in use stays; the module has told the user why.
+    void DeleteRecord() override;
 
     TDMKunde* Module() const { return m_module; }
 

@@ -7,6 +7,10 @@
 #include "components/ZPPageControl.h"
 #include "customers/CustomerClasses.h"
 #include "customers/DatenKunde.h"
+#include "customers/EingabePerson.h"
+#include "customers/FrameNummer.h"
+#include "components/ZPDBCtrlGrid.h"
+#include "components/ZPEditComponents.h"
 #include "customers/FormKunde.h"
 #include "customers/MessageEmailSyntax.h"
 #include "customers/NeighbourSeams.h"
@@ -24,6 +28,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QAction>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -217,14 +222,14 @@ TEST(KundeFormular, NineFormsBothWays)
 TEST_F(KundeModuleTest, CustomerInUseRefusesDeletionWithTheWarning)
 {
     gehe("100");
-    EXPECT_THROW(dm->TAMaster->Delete(), data::EAbort);
+    EXPECT_THROW(dm->Delete(), data::EAbort);
     EXPECT_EQ(boxes, QStringList{TDMKunde::kLoeschWarnung});
     EXPECT_EQ(committedText(QStringLiteral("SELECT COUNT(*) FROM KUNDE WHERE NUMMER = '100'")), QStringLiteral("1"));
 
     // A customer without properties and invoices goes.
     boxes.clear();
     gehe("120");
-    dm->TAMaster->Delete();
+    dm->Delete();
     dm->Save();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
     EXPECT_EQ(committedText(QStringLiteral("SELECT COUNT(*) FROM KUNDE WHERE NUMMER = '120'")), QStringLiteral("0"));
@@ -426,6 +431,18 @@ TEST_F(KundeWindowTest, StoredMandateMakesTheCustomerADirectDebitPayer)
     EXPECT_EQ(committedText(QStringLiteral("SELECT ZAHLUNGSART || MAHNTYP FROM KUNDE WHERE NUMMER = '120'")),
               QStringLiteral("13"));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+}
+
+TEST_F(KundeWindowTest, TwoLineInvoicesAndTheNumberOfTheAddressDialog)
+{
+    window->OptionChanged(90, QStringLiteral("J"));
+    EXPECT_EQ(window->GridRechnung->PanelHeight(), 39);
+    EXPECT_TRUE(window->MENZweizeilig->isChecked());
+    window->OptionChanged(90, QStringLiteral("N"));
+    EXPECT_EQ(window->GridRechnung->PanelHeight(), 20);
+    EXPECT_FALSE(window->MENZweizeilig->isChecked());
+    ASSERT_NE(window->PersonDialog(), nullptr);
+    EXPECT_EQ(window->PersonDialog()->FRNummer->EDNummer->DataField(), QStringLiteral("NUMMER"));
 }
 
 TEST_F(KundeWindowTest, Picture)

@@ -445,7 +445,6 @@ COMMIT;
 /* Verweigerungen der Leistungsprozeduren */
 CREATE EXCEPTION FEHLER_LEISTUNG_LOESCHEN 'Die Leistung kann nicht gelöscht werden';
 CREATE EXCEPTION FEHLER_KUNDENWECHSEL 'Bisherige Kundennummer konnte nicht geändert werden';
-CREATE EXCEPTION FEHLER_KUNDE_LOESCHEN 'Ein Kunde kann nur gelöscht werden, wenn keine Leistungen sowie keine Rechnungen zum Kunden vorhanden sind.';
 COMMIT;
 
 /* Kontakte eines Objekts oder Kunden: eine Person in einer Rolle (KONTAKTART) */
