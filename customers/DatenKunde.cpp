@@ -2,6 +2,7 @@
 
 #include "customers/INotizModule.h"
 #include "customers/NeighbourSeams.h"
+#include "customers/NummerVorschlag.h"
 #include "foundation/DocumentTexts.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageDlg.h"
@@ -204,12 +205,7 @@ TDMModuleVater* TDMKunde::GetSepaMandat()
 void TDMKunde::GetNewNummer(QVariant& Nummer)
 {
     const QString aktuell = TAMaster->Active() && !TAMaster->IsEmpty() ? NamedText(TAMaster, "NUMMER") : QString();
-    SPGetNewNumber->Close();
-    SPGetNewNumber->ParamByName(QStringLiteral("AKTUELLENUMMER")).SetValue(aktuell);
-    SPGetNewNumber->ExecQuery();
-    const QString naechste = SPGetNewNumber->Eof() ? QString() : SPGetNewNumber->Fields(0).Value().toString();
-    SPGetNewNumber->Close();
-    Nummer = ProposeNummer(aktuell, naechste);
+    Nummer = ProposeNummerNach(*SPGetNewNumber, aktuell);
 }
 
 // ---- field rules
