@@ -3,6 +3,8 @@
 // locate message; the e-mail syntax dialog; and "Kundenverwaltung" through its widgets, with a picture.
 #include "customers/tests/CustomerTestDatabase.h"
 
+#include "components/ZPButton.h"
+#include "components/ZPDBText.h"
 #include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
 #include "customers/CustomerClasses.h"
