@@ -488,6 +488,23 @@ void TFOTarif::DataModuleChanged()
     m_dm->OpenDataSets();
     if (SRMaster()->DataSet() != m_dm->TAMaster) SRMaster()->SetDataSet(m_dm->TAMaster);
     m_srPreise->SetDataSet(m_dm->TAPreise);
+    if (m_preiseSortiert != m_dm) {
+        m_preiseSortiert = m_dm;
+        // The price rows of the next tariff come in the order the user chose by a title click.
+        m_dm->TAPreise->AfterOpen = [grid = QPointer<TZPXDBGrid>(m_gridPreise),
+                                     base = m_dm->TAPreise->AfterOpen](data::DataSet& ds) {
+            if (base) base(ds);
+            auto* preise = qobject_cast<TZPDataSet*>(&ds);
+            if (!grid || !preise || grid->SortMarkers().isEmpty()) return;
+            QStringList felder;
+            QList<bool> aufsteigend;
+            for (const TZPSortMarker& marker : grid->SortMarkers()) {
+                felder << marker.FieldName;
+                aufsteigend << !marker.Descending;
+            }
+            preise->DoSort(felder, aufsteigend);
+        };
+    }
     for (const auto& [source, name] : m_listSources) source->SetDataSet(ModuleDataSet(m_dm, name));
     m_srPreisklasse->SetDataSet(m_dm->TAPreisklasse);
     if (!m_masterConnection)

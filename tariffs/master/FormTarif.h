@@ -155,6 +155,8 @@ private:
     QWidget* m_edPreisDatum = nullptr;
     TZPAppStorage* m_preisStorage = nullptr;
     QHash<QString, int> m_preisBreiten;
+    // The module whose price rows keep the grid's order when they reload.
+    QPointer<TDMTarif> m_preiseSortiert;
     QMetaObject::Connection m_masterConnection;
     QList<int> m_typCodes;
     int m_tariftyp = -1;

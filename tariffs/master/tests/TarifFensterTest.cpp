@@ -526,6 +526,10 @@ TEST_F(TarifFensterTest, ATitleClickSortsThePricesInMemory)
     QHeaderView* titel = grid->horizontalHeader();
     QTest::mouseClick(titel->viewport(), Qt::LeftButton, {}, QPoint(titel->sectionViewportPosition(0) + 5, 5));
     EXPECT_EQ(daten(), (QStringList{s("2024"), s("2026")}));
+    // the rows of the next tariff come in the chosen order
+    aufTarif("300");
+    aufTarif("100");
+    EXPECT_EQ(daten(), (QStringList{s("2024"), s("2026")}));
     QTest::mouseClick(titel->viewport(), Qt::LeftButton, {}, QPoint(titel->sectionViewportPosition(0) + 5, 5));
     EXPECT_EQ(daten(), (QStringList{s("2026"), s("2024")}));
 }
