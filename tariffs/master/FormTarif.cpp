@@ -1,8 +1,6 @@
 #include "tariffs/master/FormTarif.h"
 
 #include "components/ZPButton.h"
-#include "customers/EingabePerson.h"
-#include "customers/FrameNummer.h"
 #include "components/ZPCheckComponents.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPDateEdit.h"
@@ -11,6 +9,7 @@
 #include "components/ZPFormStorage.h"
 #include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
+#include "customers/EingabePerson.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ProgramValues.h"
