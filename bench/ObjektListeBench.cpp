@@ -2,6 +2,7 @@
 // first screen of rows, and an incremental search per typed character on NUMMER, SUCHNAME and ADRESSE
 // (partial, case-insensitive), as the search field of the property window does it. Printed: the times of
 // the open and the first screen, and milliseconds per keystroke (target below 50 ms).
+#include "bench/ObjektBenchDaten.h"
 #include "customers/DatenObjekt.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/ProgramValues.h"
@@ -19,28 +20,7 @@
 
 namespace {
 
-constexpr int kObjekte = 100000;
 constexpr int kErsterBildschirm = 40;
-
-void fuelleDatenbank(fb::Database& db)
-{
-    fb::testing::execute(db, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 100) DO BEGIN "
-                                "INSERT INTO ORT (ID, PLZ, ORT) VALUES (10000 + :I, 4000 + :I, 'Ort ' || :I); "
-                                "I = I + 1; END END"));
-    fb::testing::execute(db, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 2000) DO BEGIN "
-                                "INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (20000 + :I, 'Gasse ' || :I, "
-                                "10000 + MOD(:I, 100)); I = I + 1; END END"));
-    fb::testing::execute(db, QStringLiteral(
-                     "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE N VARCHAR(10); BEGIN WHILE (I < %1) DO BEGIN "
-                     "N = LPAD(:I, 6, '0'); "
-                     "INSERT INTO PERSON (ID, NAME1, VORNAME, ADRESSE, HNR) VALUES (1000000 + :I, "
-                     "'Name' || MOD(:I * 7919, 100003), 'Vorname' || MOD(:I, 97), 20000 + MOD(:I, 2000), MOD(:I, 200)); "
-                     "INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (2000000 + :I, :N, 1000000 + :I); "
-                     "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, BESITZER, KEHRKUNDE, MODUS, SAMMELNR) VALUES "
-                     "(3000000 + :I, :N, :N, 1000000 + :I, 1000000 + :I, 'J', 6, '0'); "
-                     "I = I + 1; END END")
-                     .arg(kObjekte));
-}
 
 double ms(const QElapsedTimer& t)
 {

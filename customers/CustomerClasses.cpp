@@ -18,6 +18,10 @@
 #include "customers/NeighbourSeams.h"
 #include "customers/EingabePerson.h"
 #include "customers/FormAdressbuch.h"
+#include "customers/DatenFirma.h"
+#include "customers/DatenMandant.h"
+#include "customers/FormFirma.h"
+#include "customers/FormMandanten.h"
 #include "customers/FormKontakte.h"
 #include "shell/WindowFactory.h"
 #include "foundation/ClassRegistry.h"
@@ -56,6 +60,13 @@ void RegisterCustomerClasses()
     RegisterWindowClass(QStringLiteral("TDlgChangeObjekt"),
                         [](QWidget* owner) -> QWidget* { return new TDlgChangeObjekt(owner); });
     RegisterAdressbuchWindow();
+    // "Firmenverwaltung" and "Mandanten anlegen" from the main window's menu.
+    RegisterModuleClass(QStringLiteral("TDMFirma"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMFirma>(owner); });
+    RegisterModuleClass(QStringLiteral("TDMMandant"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMMandant>(owner); });
+    RegisterFirmaWindows();
+    RegisterMandantenWindow();
     // "Kontaktprioritäten" from the main window's contact button and menu.
     RegisterKontakteWindow();
     // The main window's pool button and menu open the pool window.

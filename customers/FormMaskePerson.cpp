@@ -126,6 +126,11 @@ void TFOMaskePerson::EnsurePersonDialog()
     m_personDialog = CreatePersonDialog();
 }
 
+TEINPersonBezeichnung* TFOMaskePerson::PersonDialog() const
+{
+    return m_personDialog.data();
+}
+
 TEINPersonBezeichnung* TFOMaskePerson::CreatePersonDialog()
 {
     return new TEINPersonBezeichnung(this);

@@ -48,7 +48,7 @@ public:
     // The information text when no phone program is configured.
     static QString LinkTelefonHelpText();
 
-    TEINPersonBezeichnung* PersonDialog() const { return m_personDialog.data(); }
+    TEINPersonBezeichnung* PersonDialog() const;
     TZPDataSource* SRPerson() const { return m_srPerson; }
     QGroupBox* GPPerson() const { return m_gpPerson; }
     TZPDBText* DBLName1() const { return m_dbLName1; }

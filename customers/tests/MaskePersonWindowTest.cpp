@@ -136,6 +136,39 @@ TEST_F(MaskePersonWindowTest, CancelledAddressOfANewRecordDiscardsIt)
     EXPECT_EQ(window->DBLName1()->text(), s("Karl Prüfstelle Wels"));
 }
 
+// The new record's number is proposed as "?": OK refuses it with a warning and the dialog stays open,
+// so the number is typed first.
+TEST_F(MaskePersonWindowTest, AcceptedAddressOfANewRecordKeepsIt)
+{
+    const int before = module->TAMaster->RecordCount();
+    bool shown = false;
+    bool refusedWithQuestionMark = false;
+    bool closedByOk = false;
+    QTimer::singleShot(0, window, [&] {
+        TEINPersonBezeichnung* dialog = window->PersonDialog();
+        shown = dialog->isVisible();
+        EXPECT_TRUE(dialog->FRNummer->EDNummer->isEnabled());
+        dialog->FRPerson->EDName1->setFocus();
+        dialog->FRPerson->EDName1->selectAll();
+        QTest::keyClicks(dialog->FRPerson->EDName1, s("Rauchfangamt"));
+        if (dialog->FRNummer->EDNummer->text().trimmed() == s("?")) {
+            dialog->FRPerson->BtnSpeichern->click();
+            refusedWithQuestionMark = dialog->isVisible() && boxes == QStringList{TFRNummer::QuestionMarkText()};
+        }
+        dialog->FRNummer->EDNummer->setText(s("PW2"));
+        dialog->FRPerson->BtnSpeichern->click();
+        closedByOk = !dialog->isVisible();
+        // A refused save leaves the modal dialog open: close it so that the failure shows instead of a hang.
+        if (!closedByOk) dialog->close();
+    });
+    window->NewRecord();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(refusedWithQuestionMark) << boxes.join(s(" | ")).toStdString();
+    EXPECT_TRUE(closedByOk) << boxes.join(s(" | ")).toStdString();
+    EXPECT_EQ(module->TAMaster->RecordCount(), before + 1);
+    EXPECT_EQ(window->DBLName1()->text().trimmed(), s("Rauchfangamt"));
+}
+
 TEST_F(MaskePersonWindowTest, DoubleClickOnTheOwnerBlockEditsThePersonWithTheNumberLocked)
 {
     bool shown = false;

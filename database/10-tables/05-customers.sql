@@ -505,3 +505,15 @@ COMMIT;
 /* Eine Partei wird zum eigenen Objekt: die neue Objekt- oder Kundennummer ist schon vergeben */
 CREATE EXCEPTION FEHLER_PARTEIALSOBJEKT 'Objektnummer oder Kundennummer schon vorhanden';
 COMMIT;
+
+/* Firmen: der Inhaber ist eine Person, das Bankkonto für Erlagscheine ein eigenes Bankkonto */
+ALTER TABLE FIRMA ADD CONSTRAINT RVCONSTR_110 FOREIGN KEY (PERSON) REFERENCES PERSON (ID);
+ALTER TABLE FIRMA ADD CONSTRAINT RVCONSTR_111 FOREIGN KEY (BANK) REFERENCES BANKKONTO (ID);
+
+/* Mandanten fassen Firmennummern zusammen, damit die Buchungsjournale alle Firmen eines Mandanten summieren */
+CREATE TABLE MANDANTEN (
+  MANDANT SMALLINT NOT NULL,
+  FIRMA SMALLINT NOT NULL,
+  CONSTRAINT RVCONSTR_890 PRIMARY KEY (MANDANT, FIRMA)
+);
+COMMIT;

@@ -1310,3 +1310,16 @@ END ^
 
 SET TERM ; ^
 COMMIT;
+
+/* Ein Firmeninhaber braucht eine Adresse: geprüft, sobald eine Firma geändert wird, denn eine neue Firma
+   bekommt ihren Inhaber erst nach dem Anlegen im Adressdialog. */
+SET TERM ^ ;
+CREATE OR ALTER TRIGGER FIRMA_BU FOR FIRMA ACTIVE BEFORE UPDATE POSITION 0
+AS
+BEGIN
+  IF (NEW.PERSON IS NOT NULL AND NOT EXISTS (SELECT 1 FROM PERSON P WHERE P.ID = NEW.PERSON
+      AND P.ADRESSE IS NOT NULL)) THEN
+    EXCEPTION FEHLER_ADRESSE;
+END ^
+SET TERM ; ^
+COMMIT;

@@ -1,0 +1,708 @@
+// The object window's frame, headless on a fixture database with its object-year module: which data
+// sources each tab switches on, what a journeyman never sees, the plan column of the schedule row by
+// working year and calendar month, the reactivation of a property chosen in the search, the template
+// property's address, the web map address, the shortcuts and a picture of each tab.
+#include "customers/tests/CustomerTestDatabase.h"
+
+#include "components/ZPPageControl.h"
+#include "customers/CustomerClasses.h"
+#include "customers/DatenObjektLeistung.h"
+#include "customers/EingabePerson.h"
+#include "customers/FrameNummer.h"
+#include "components/ZPEditComponents.h"
+#include "customers/FormObjektLeistung.h"
+#include "customers/ISuchfenster.h"
+#include "customers/IVerlaufFenster.h"
+#include "customers/LeistungsZeile.h"
+#include "customers/NeighbourSeams.h"
+#include "foundation/Arbeitsdatum.h"
+#include "foundation/ConnectionGlobals.h"
+#include "foundation/IPreisEngine.h"
+#include "foundation/LeistungPreisFelder.h"
+#include "foundation/MessageIds.h"
+#include "foundation/ProgramMessages.h"
+#include "foundation/ProgramValues.h"
+#include "foundation/TZPMessageHandler.h"
+#include "foundation/ZPDataSet.h"
+#include "foundation/ZPDataSource.h"
+#include "platform/core/BuildPaths.h"
+#include "platform/data/Field.h"
+#include "platform/shell/Shell.h"
+#include "shell/FrameAuswahlGrid.h"
+#include "shell/FormSelektion.h"
+#include "shell/ShellParts.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QDir>
+#include <QLabel>
+#include <QMap>
+#include <QSlider>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ObjektFensterShell : public ShellBackend
+{
+public:
+    bool openUrl(const QUrl& url) override
+    {
+        urls << url;
+        return succeed;
+    }
+    QList<QUrl> urls;
+    bool succeed = true;
+};
+
+class TFesterPreis : public QObject, public IPreisEngine
+{
+public:
+    using QObject::QObject;
+    QObject* EngineObject() override { return this; }
+    void SetJahr(int) override {}
+    void SetVonMonat(int) override {}
+    void SetBisMonat(int) override {}
+    int GetBisMonat() const override { return 12; }
+    int GetAbrVonMonat(bool) const override { return 1; }
+    Currency GetMonatsBetrag(int) const override { return {}; }
+    void SetProbemodus(bool) override {}
+    void SetPauschalIgnorieren(bool) override {}
+    Currency GetPauschalAnteil() const override { return {}; }
+    TZPErrorLog* GetErrorLog() const override { return nullptr; }
+    void LeereCaches() override {}
+    bool CalcObjekt(const QString&, Currency& Netto, Currency& Ust, Currency& Brutto) override
+    {
+        Netto = Currency::fromDouble(100);
+        Ust = Currency::fromDouble(20);
+        Brutto = Currency::fromDouble(120);
+        return true;
+    }
+    bool CalcObjektRechnung(const QString&, bool, Currency&, Currency&, Currency&, bool, const QDate&) override
+    {
+        return true;
+    }
+};
+
+class TVerlauf : public QWidget, public IVerlaufFenster
+{
+public:
+    using QWidget::QWidget;
+    QWidget* VerlaufWidget() override { return this; }
+    void AddObjekt(const QString& Text) override { entries << Text; }
+    QStringList entries;
+};
+
+class ObjektLeistungWindowTest : public CustomerDatabaseTest
+{
+public:
+    void SetUp() override
+    {
+        CustomerDatabaseTest::SetUp();
+        RegisterCustomerClasses();
+        for (const char* sql :
+             {"DELETE FROM TERMIN", "UPDATE TERMINERLEDIGT SET LOCKED = 'N'", "DELETE FROM TERMINERLEDIGT",
+              "DELETE FROM RECHNUNG", "DELETE FROM OBJEKT WHERE NUMMER <> '_Vorlage'", "DELETE FROM KUNDE WHERE NUMMER <> '_Vorlage'",
+              "DELETE FROM OBJEKT_JAHR WHERE OBJEKT <> '_Vorlage'", "DELETE FROM PARTEI",
+              "DELETE FROM KEHRBUCH WHERE KBID = 71990", "DELETE FROM PLANLEISTUNG WHERE ID = 71990",
+              "DELETE FROM PERSON WHERE ID >= 70000 AND ID < 80000", "DELETE FROM ADRESSE WHERE ID = 71901",
+              "DELETE FROM ORT WHERE ID = 71900"})
+            execute(sql);
+        execute("INSERT INTO ORT (ID, PLZ, ORT) VALUES (71900, '4600', 'Wels') ");
+        execute("INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (71901, 'Ring & Gasse+Weg', 71900)");
+        property("P1");
+        property("P2");
+        property("P3", "N");
+        options = {{1, QStringLiteral("2024")}, {84, QStringLiteral("1")}, {67, QStringLiteral("0")},
+                   {113, QStringLiteral("J")}, {114, QStringLiteral("J")}, {112, QStringLiteral("J")},
+                   {116, QStringLiteral("J")}, {266, QStringLiteral("2")}};
+        SetOptionTextReader([this](int number) { return options.value(number); });
+        SetProgramClock([this] { return QDateTime(heute, QTime(9, 0)); });
+        archiviertBis = GetArchivedUntilYear();
+        SetArchivedUntilYear(2020);
+        Shell::setBackend(&shell);
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        Shell::setBackend(nullptr);
+        RegisterPreisEngine(QStringLiteral("TDMPreise"), nullptr);
+        RegisterNeighbour<IVerlaufFenster>(QStringLiteral("TFOHistory"), {});
+        RegisterNeighbour<ISuchfenster>(QStringLiteral("TDlgSuche"), {});
+        SetFederalStateReader(nullptr);
+        SetPreisMaskSource(nullptr);
+        SetProgramClock(nullptr);
+        SetArchivedUntilYear(archiviertBis);
+        SetConnectionCredentials(QString(), QString());
+        SetOptionTextReader(nullptr);
+        CustomerDatabaseTest::TearDown();
+    }
+
+    // A property with its occupant at the fixture's address, its customer and its row of 2024.
+    void property(const char* nummer, const char* aktiviert = "J")
+    {
+        static int key = 71000;
+        const int id = ++key;
+        const QString n = QString::fromLatin1(nummer);
+        exec(QStringLiteral("INSERT INTO PERSON (ID, NAME1, ADRESSE, HNR) VALUES (%1, 'Berger %2', 71901, 5)").arg(id).arg(n));
+        exec(QStringLiteral("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, KEHRKUNDE, JAHR, AKTIVIERT) VALUES "
+                            "(%1, '%2', '%2', %1, 'J', 2024, '%3')")
+                 .arg(id)
+                 .arg(n, QString::fromLatin1(aktiviert)));
+        exec(QStringLiteral("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (%1, '%2', %3)").arg(id + 100000).arg(n).arg(id));
+        exec(QStringLiteral("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER, JAHRESABSCHLUSS, ALIQUOT) VALUES "
+                            "(%1, '%2', 2024, '%2', %3, 'N', 'J')")
+                 .arg(id + 200000)
+                 .arg(n)
+                 .arg(id));
+    }
+    void exec(const QString& sql) { execute(sql.toUtf8().constData()); }
+
+    void open(const char* rolle = "ROLLE_MEISTER")
+    {
+        SetConnectionCredentials(QString(), QString::fromLatin1(rolle));
+        window = TFOVater::CreateForm<TFOObjektLeistung>();
+        module = CreateDataModule<TDMObjektLeistung>(nullptr);
+        for (auto it = options.cbegin(); it != options.cend(); ++it) module->OptionChanged(it.key(), it.value());
+        module->OpenDataSets();
+        window->SetDataModule(module);
+        for (auto it = options.cbegin(); it != options.cend(); ++it) window->OptionChanged(it.key(), it.value());
+        window->ZPSource()->SetMessageHandler(bus.get());
+        window->resize(1000, 700);
+        window->show();
+        ASSERT_TRUE(module->TAMaster->Locate(QStringLiteral("NUMMER"), QStringLiteral("P1")));
+        window->SyncControls();
+    }
+    void tab(QWidget* page)
+    {
+        window->PageControl()->setCurrentWidget(page);
+        window->UpdateControls();
+    }
+
+    QMap<int, QString> options;
+    QDate heute{2024, 3, 15};
+    int archiviertBis = 0;
+    QPointer<TFOObjektLeistung> window;
+    QPointer<TDMObjektLeistung> module;
+    ObjektFensterShell shell;
+};
+
+quint32 maskOf(std::initializer_list<int> numbers)
+{
+    quint32 m = 0;
+    for (int n : numbers) m |= quint32(1) << unsigned(n);
+    return m;
+}
+
+TEST_F(ObjektLeistungWindowTest, EachTabSwitchesOnItsSources)
+{
+    open();
+    EXPECT_TRUE(window->windowTitle().startsWith(s("Objektverwaltung")));
+    EXPECT_EQ(window->LbIdent(1)->text(), s("Obj.Nr."));
+    const struct
+    {
+        const char* page;
+        const char* detail;
+        std::initializer_list<int> on;
+        int kind;
+    } cases[] = {
+        {"TSStamm", "N", {0, 1, 3, 4, 5, 6, 7, 15, 19, 20, 21}, 0},
+        {"TSLeistung", "N", {0, 8, 10, 11, 14, 15, 19, 20, 21}, 1},
+        {"TSLeistung", "J", {0, 8, 10, 11, 13, 14, 15, 18, 19, 20, 21, 24, 25}, 1},
+        {"TSPreis", "N", {0, 9, 15, 19, 20, 21}, 2},
+        {"TSRechnung", "J", {0, 15, 17, 19, 20, 21}, 3},
+        {"TSInfo", "N", {0, 15, 19, 20, 21}, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " " + c.detail);
+        window->OptionChanged(83, QString::fromLatin1(c.detail));
+        tab(window->findChild<QWidget*>(QString::fromLatin1(c.page)));
+        const quint32 expected = maskOf(c.on);
+        EXPECT_EQ(window->DataSourceMask(), expected);
+        EXPECT_EQ(window->DetailKind(), c.kind);
+        for (int bit = 0; bit < 22; ++bit)
+            if (TZPDataSource* source = window->Source(bit))
+                EXPECT_EQ(source->Active(), bool(expected & (1u << unsigned(bit)))) << source->objectName().toStdString();
+        EXPECT_TRUE(window->SRReferenzperson()->Active());
+        EXPECT_EQ(window->TrackBarStufe()->isVisible(), QByteArray(c.page) == "TSLeistung");
+        EXPECT_EQ(window->PAAddOn()->isVisible(), QByteArray(c.page) == "TSStamm");
+    }
+    EXPECT_TRUE(window->SRGemeinde()->Active());
+}
+
+TEST_F(ObjektLeistungWindowTest, AJourneymanNeverSeesPricesInvoicesOrTheBalance)
+{
+    open("ROLLE_GESELLE");
+    for (const char* value : {"J", "N", "J"}) {
+        window->OptionChanged(113, QString::fromLatin1(value));
+        window->OptionChanged(114, QString::fromLatin1(value));
+    }
+    EXPECT_FALSE(window->PageControl()->isTabVisible(window->PageControl()->indexOf(window->TSPreis())));
+    EXPECT_FALSE(window->PageControl()->isTabVisible(window->PageControl()->indexOf(window->TSRechnung())));
+    EXPECT_TRUE(window->PageControl()->isTabVisible(window->PageControl()->indexOf(window->TSLeistung())));
+    tab(window->TSStamm());
+    EXPECT_TRUE(window->DataSourceMask() & (1u << 15));
+    EXPECT_FALSE(window->Source(TFOObjektLeistung::bitSaldo)->Active());
+    EXPECT_TRUE(window->Source(TFOObjektLeistung::bitKunde)->Active());
+    for (const char* name : {"LblObjPauschale", "DBObjPauschale", "LblObjGeb", "DBObjgeb"})
+        EXPECT_TRUE(window->Control(QString::fromLatin1(name))->isHidden()) << name;
+}
+
+TEST_F(ObjektLeistungWindowTest, TheMasterSeesPricesInvoicesAndTheBalance)
+{
+    open();
+    EXPECT_TRUE(window->PageControl()->isTabVisible(window->PageControl()->indexOf(window->TSPreis())));
+    window->OptionChanged(114, s("N"));
+    EXPECT_FALSE(window->PageControl()->isTabVisible(window->PageControl()->indexOf(window->TSRechnung())));
+    tab(window->TSStamm());
+    EXPECT_TRUE(window->Source(TFOObjektLeistung::bitSaldo)->Active());
+    EXPECT_FALSE(window->Control(s("DBObjPauschale"))->isHidden());
+}
+
+TEST_F(ObjektLeistungWindowTest, PlanColumnByWorkingYearOptionAndMonth)
+{
+    const struct
+    {
+        int jahr;
+        const char* option;
+        QDate heute;
+        const char* column;
+    } cases[] = {
+        {2023, "1", {2024, 3, 31}, "KEHRUNGPLAN"},       {2023, "1", {2024, 4, 1}, "JAHRESPLANKEHRUNG"},
+        {2022, "1", {2024, 2, 1}, "JAHRESPLANKEHRUNG"},  {2024, "1", {2024, 6, 1}, "KEHRUNGPLAN"},
+        {2020, "2", {2024, 6, 1}, "KEHRUNGPLAN"},        {2024, "2", {2024, 6, 1}, "KEHRUNGPLAN"},
+        {2023, "0", {2024, 6, 1}, "KEHRUNGPLAN"},        {2022, "0", {2024, 6, 1}, "JAHRESPLANKEHRUNG"},
+        {2024, "3", {2024, 6, 1}, "JAHRESPLANKEHRUNG"},  {2025, "3", {2024, 6, 1}, "KEHRUNGPLAN"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TFOObjektLeistung::PlanColumn(c.jahr, QString::fromLatin1(c.option), c.heute), s(c.column))
+            << c.jahr << " " << c.option << " " << c.heute.toString().toStdString();
+}
+
+TEST_F(ObjektLeistungWindowTest, TheScheduleRowFollowsTheWorkingYearAndTheClock)
+{
+    open();
+    window->OptionChanged(2, 0x0000FF);
+    window->OptionChanged(266, s("1"));
+    window->OptionChanged(1, s("2023"));
+    EXPECT_EQ(window->DBSchema()->DataField(), s("KEHRUNGPLAN"));
+    EXPECT_EQ(window->DBSchema()->ColorPlan(), QColor(Qt::red));
+    heute = QDate(2024, 4, 2);
+    window->OptionChanged(1, s("2023"));
+    EXPECT_EQ(window->DBSchema()->DataField(), s("JAHRESPLANKEHRUNG"));
+    EXPECT_EQ(window->DBSchema()->ColorPlan(), QColor(0x00, 0x80, 0x00));
+    window->OptionChanged(209, s("1"));
+    EXPECT_EQ(window->DBSchema()->DataFieldMitarbeiter, s("KEHRINFO"));
+}
+
+TEST_F(ObjektLeistungWindowTest, OptionsSetHintsMarksAndMenuTicks)
+{
+    open();
+    window->OptionChanged(10, s("2"));
+    window->OptionChanged(11, s("5"));
+    window->OptionChanged(12, s("12"));
+    EXPECT_EQ(window->Control(s("DBAnzTxt1"))->toolTip(), s("Abrechnungsmodus"));
+    EXPECT_EQ(window->Control(s("DBAnzTxt2"))->toolTip(), s("Aliquot  J/N  Jahresabschluss J/N"));
+    EXPECT_EQ(window->Control(s("DBAnzTxt3"))->toolTip(), QString());
+    window->OptionChanged(77, s("J"));
+    window->OptionChanged(97, s("N"));
+    EXPECT_EQ(window->Label(s("LblTarifBrutto"))->text(), s("Brutto"));
+    EXPECT_EQ(window->Label(s("LblBruttoPausch"))->palette().color(QPalette::Window), QColor(Qt::red));
+    window->OptionChanged(97, s("J"));
+    EXPECT_EQ(window->Label(s("LblBruttoPausch"))->palette().color(QPalette::Window), QColor(Qt::white));
+    window->OptionChanged(84, s("5"));
+    EXPECT_TRUE(window->Action(s("SORTWh"))->isChecked());
+    window->OptionChanged(288, s("3"));
+    EXPECT_TRUE(window->Action(s("ANZTuerNr"))->isChecked());
+    window->OptionChanged(35, s("1"));
+    EXPECT_EQ(window->Label(s("LblKLText"))->text(), s("RechText"));
+    EXPECT_EQ(window->Label(s("LblKLText"))->toolTip(), s("Zusätzlicher /Alternativer Rechnungstext"));
+    window->OptionChanged(53, s("N"));
+    EXPECT_FALSE(window->Control(s("DBAkonto"))->isEnabled());
+}
+
+TEST_F(ObjektLeistungWindowTest, ChoosingADeactivatedPropertyReactivatesItAfterOk)
+{
+    open();
+    answer = mrOk;
+    window->ObjektGewaehlt(s("NUMMER"), s("#DEAKTIVIERT#P3"));
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0], s("Das Objekt ist deaktiviert. Soll es wieder aktiviert werden?"));
+    EXPECT_TRUE(boxes[1].startsWith(s("Das Objekt wurde wieder aktiviert.\r\n")));
+    EXPECT_EQ(committed(s("SELECT AKTIVIERT || JAHR FROM OBJEKT WHERE NUMMER = 'P3'")).value(0).toString(), s("J2024"));
+    EXPECT_EQ(module->TAMaster->FieldByName(s("NUMMER"))->AsString(), s("P3"));
+}
+
+TEST_F(ObjektLeistungWindowTest, CancellingTheReactivationChangesNothing)
+{
+    open();
+    answer = mrCancel;
+    window->ObjektGewaehlt(s("NUMMER"), s("#DEAKTIVIERT#P3"));
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(committed(s("SELECT AKTIVIERT FROM OBJEKT WHERE NUMMER = 'P3'")).value(0).toString(), s("N"));
+    window->ObjektGewaehlt(s("NUMMER"), s("P2"));
+    EXPECT_EQ(module->TAMaster->FieldByName(s("NUMMER"))->AsString(), s("P2"));
+}
+
+TEST_F(ObjektLeistungWindowTest, TheTemplatePropertyRefusesAddressChanges)
+{
+    open();
+    EXPECT_TRUE(window->IsNotVorlage());
+    EXPECT_TRUE(boxes.isEmpty());
+    module->TAObjekt->Edit();
+    module->TAObjekt->FieldByName(s("NUMMER"))->SetAsString(s("_Vorlage"));
+    EXPECT_FALSE(window->IsNotVorlage());
+    EXPECT_EQ(boxes, QStringList{s("Adresse der Vorlage kann nicht geändert werden.")});
+    module->TAObjekt->Cancel();
+}
+
+TEST_F(ObjektLeistungWindowTest, TheMapGetsStreetAndPlaceEncoded)
+{
+    const QUrl url(TFOObjektLeistung::MapUrl(s("Ring & Gasse+Weg 5"), s("Wels")));
+    EXPECT_EQ(url.host(), s("www.openstreetmap.org"));
+    EXPECT_EQ(url.query(QUrl::FullyEncoded), s("q=Ring%20%26%20Gasse%2BWeg%205%2CWels"));
+    EXPECT_EQ(QUrlQuery(url).queryItemValue(s("q"), QUrl::FullyDecoded), s("Ring & Gasse+Weg 5,Wels"));
+
+    open();
+    SendProgramMessage(MSG_SHOW_MAP, QVariant(), nullptr);
+    ASSERT_EQ(shell.urls.size(), 1);
+    EXPECT_EQ(QUrlQuery(shell.urls[0]).queryItemValue(s("q"), QUrl::FullyDecoded), s("Ring & Gasse+Weg 5,Wels"));
+    EXPECT_TRUE(boxes.isEmpty());
+    shell.succeed = false;
+    window->ShowMap();
+    EXPECT_EQ(boxes, QStringList{s("Adresse kann nicht angezeigt werden !")});
+}
+
+TEST_F(ObjektLeistungWindowTest, ShortcutsOfTheLayerAndTheF9PriceRefresh)
+{
+    RegisterPreisEngine(s("TDMPreise"), [](QObject* owner) -> IPreisEngine* { return new TFesterPreis(owner); });
+    open();
+    tab(window->TSLeistung());
+    window->FormKeyDown(Qt::Key_F12, Qt::NoModifier);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], s("Diese Funktion ist in dieser Version noch nicht verfügbar."));
+    EXPECT_TRUE(window->Label(s("LblBruttoPreis"))->text().isEmpty());
+    window->FormKeyDown(Qt::Key_F11, Qt::NoModifier);
+    window->FormKeyDown(Qt::Key_F9, Qt::NoModifier);
+    EXPECT_EQ(window->Label(s("LblBruttoPreis"))->text(), s("120,00 €"));
+    // Option 1 clears the shown prices.
+    window->OptionChanged(1, s("2024"));
+    EXPECT_TRUE(window->Label(s("LblBruttoPreis"))->text().isEmpty());
+    SendProgramMessage(MSG_LEISTUNG_CANCELLED, 2, nullptr);
+    EXPECT_EQ(window->TrackBarStufe()->value(), 2);
+}
+
+TEST_F(ObjektLeistungWindowTest, TheHistoryGetsTheVisitedProperties)
+{
+    auto* verlauf = new TVerlauf;
+    RegisterNeighbour<IVerlaufFenster>(s("TFOHistory"), [verlauf](QWidget* parent) -> IVerlaufFenster* {
+        verlauf->setParent(parent, Qt::Window);
+        return verlauf;
+    });
+    open();
+    window->ShowHistory();
+    EXPECT_TRUE(verlauf->isVisible());
+    tab(window->TSLeistung());
+    SendProgramMessage(MSG_CAPTION, s("Objekt P1"), nullptr);
+    EXPECT_EQ(verlauf->entries, (QStringList{s("P1 ") + module->TAMaster->FieldByName(s("SUCHNAME"))->AsString(),
+                                             s("Objekt P1")}));
+}
+
+TEST_F(ObjektLeistungWindowTest, ScreenshotsOfTheTabs)
+{
+    execute("DELETE FROM TARIF WHERE TARIFNR = 'KS1'");
+    execute("INSERT INTO TARIF (TARIFNR, NAME, KEHRSCHEMA, JAHRESMODUS) VALUES ('KS1', 'Kehrung Fang', 'TFFTFFTFFTFF', 1)");
+    execute("INSERT INTO PLANLEISTUNG (ID, OBJEKT, KUNDE, LFDNR, BEZEICHNUNG, JAHRESMODUS) VALUES "
+            "(71990, 'P1', 'P1', 1, 'Fang Küche', 1)");
+    execute("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG, PLANTAG, STK) VALUES "
+            "(71990, 71990, 2024, 'KS1', 'TFFTFFTFFTFF', '', 1)");
+    open();
+    const QString dir = ruvexa::BuiltFile("screenshots");
+    QDir().mkpath(dir);
+    for (QWidget* page : {window->TSStamm(), window->TSLeistung(), window->TSPreis(), window->TSRechnung(), window->TSInfo()}) {
+        tab(page);
+        const QString file = dir + s("/objektverwaltung-") + page->objectName() + s(".png");
+        ASSERT_TRUE(window->grab().save(file));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjektLeistungWindowTest, TheKKBoxFiltersSweepCustomersInThreeStates)
+{
+    execute("UPDATE OBJEKT SET KEHRKUNDE = 'N' WHERE NUMMER = 'P2'");
+    open();
+    const int alle = module->TAMaster->RecordCount();
+    EXPECT_EQ(window->CBKK()->checkState(), Qt::PartiallyChecked);
+    const struct
+    {
+        Qt::CheckState state;
+        bool hasP1, hasP2;
+    } cases[] = {{Qt::Checked, true, false}, {Qt::Unchecked, false, true}, {Qt::PartiallyChecked, true, true}};
+    for (const auto& c : cases) {
+        window->CBKK()->click();
+        ASSERT_EQ(window->CBKK()->checkState(), c.state);
+        EXPECT_EQ(module->TAMaster->Locate(s("NUMMER"), s("P1")), c.hasP1) << int(c.state);
+        EXPECT_EQ(module->TAMaster->Locate(s("NUMMER"), s("P2")), c.hasP2) << int(c.state);
+    }
+    EXPECT_EQ(module->TAMaster->RecordCount(), alle);
+}
+
+TEST_F(ObjektLeistungWindowTest, APropertyWithoutItsYearOffersToCreateIt)
+{
+    property("P4");
+    execute("DELETE FROM OBJEKT_JAHR WHERE OBJEKT = 'P4'");
+    open();
+    EXPECT_FALSE(window->PASize()->isVisible());
+    ASSERT_TRUE(module->TAMaster->Locate(s("NUMMER"), s("P4")));
+    EXPECT_TRUE(window->PASize()->isVisible());
+    EXPECT_EQ(window->BtnObjektAnlegen()->text(), s("Objekt jetzt anlegen"));
+    window->BtnObjektAnlegen()->click();
+    EXPECT_EQ(module->TAMaster->FieldByName(s("NUMMER"))->AsString(), s("P4"));
+    EXPECT_FALSE(window->PASize()->isVisible());
+}
+
+TEST_F(ObjektLeistungWindowTest, TheInvoiceRecipientNumberIsRedWhenTheCustomerDiffers)
+{
+    execute("UPDATE OBJEKT SET KUNDE = 'P1' WHERE NUMMER = 'P2'");
+    open();
+    auto colour = [this] { return window->Label(s("DBLKunde"))->palette().color(QPalette::WindowText); };
+    EXPECT_EQ(colour(), QColor(Qt::black));
+    ASSERT_TRUE(module->TAMaster->Locate(s("NUMMER"), s("P2")));
+    EXPECT_EQ(colour(), QColor(Qt::red));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjektLeistungWindowTest, ThePoolGetsThePropertyNumberAndDeletingAsksFirst)
+{
+    open();
+    QObject listener;
+    TZPMessageSource pool(&listener, bus.get());
+    QStringList numbers;
+    pool.SetOnMessage([&](TZPMessage& m) {
+        if (m.Msg == MSG_ADD_TO_POOL) numbers << m.Value.toString();
+    });
+    window->ShowObjekt();
+    EXPECT_EQ(numbers, QStringList{s("P1")});
+
+    answer = mrNo;
+    const int count = module->TAMaster->RecordCount();
+    window->DeleteRecord();
+    EXPECT_EQ(boxes, QStringList{s("Wollen Sie das Objekt wirklich löschen ?")});
+    EXPECT_EQ(module->TAMaster->RecordCount(), count);
+}
+
+TEST_F(ObjektLeistungWindowTest, DoubleClickOnTheInformationPanelOpensTheAddressOnTheMasterTab)
+{
+    open();
+    tab(window->TSLeistung());
+    bool shown = false;
+    QTimer::singleShot(0, window, [&] {
+        TEINPersonBezeichnung* dialog = window->PersonDialog();
+        shown = dialog->isVisible();
+        EXPECT_FALSE(dialog->FRNummer->EDNummer->isEnabled());
+        EXPECT_EQ(dialog->FRNummer->EDNummer->text(), s("P1"));
+        dialog->close();
+    });
+    QTest::mouseDClick(window->GPInformation(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(window->PageControl()->currentWidget(), window->TSStamm());
+
+    // The template property keeps its address.
+    module->TAObjekt->Edit();
+    module->TAObjekt->FieldByName(s("NUMMER"))->SetAsString(s("_Vorlage"));
+    shown = false;
+    // Should the dialog open after all, the test closes it rather than hang.
+    QTimer::singleShot(0, window, [&] {
+        if (!window->PersonDialog()->isVisible()) return;
+        shown = true;
+        window->PersonDialog()->close();
+    });
+    QTest::mouseDClick(window->GPInformation(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(boxes, QStringList{s("Adresse der Vorlage kann nicht geändert werden.")});
+    module->TAObjekt->Cancel();
+}
+
+} // namespace
+
+namespace {
+
+class TSucheStandIn : public QWidget, public ISuchfenster
+{
+public:
+    using QWidget::QWidget;
+    void SetOnSelect(std::function<void(const QString&, const QString&)> OnSelect) override { select = std::move(OnSelect); }
+    void SetKeepOpen(bool) override {}
+    std::function<void(const QString&, const QString&)> select;
+};
+
+TEST_F(ObjektLeistungWindowTest, RegionCodeAndPriceMaskLabelTheWindow)
+{
+    const struct
+    {
+        int land;
+        int mask;
+        const char* gebCaption; // nullptr: hidden
+        bool deckel;
+        const char* objGeb;
+        const char* gm;
+    } cases[] = {
+        {0, 0x20, "%Grundg.", false, "Objektgeb.", "G/M"}, {2, 0, "GebäudeNr", false, "Objektgeb.", "G/M"},
+        {6, 0, "GebäudeNr", false, "Objektgeb.", "G/M"},   {8, 0, "GebäudeNr", true, "Objektgeb.", "G/M"},
+        {4, 0, nullptr, false, "Objektgeb.", "G/M"},      {7, 0, nullptr, false, "Zuletzt verrechnet", "G/kW"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.land);
+        SetFederalStateReader([&c] { return c.land; });
+        SetPreisMaskSource([&c] { return c.mask; });
+        open();
+        QLabel* geb = window->Label(s("LblGebZuschlag"));
+        EXPECT_EQ(!geb->isHidden(), c.gebCaption != nullptr);
+        if (c.gebCaption) EXPECT_EQ(geb->text(), QString::fromUtf8(c.gebCaption));
+        if (c.land == 2)
+            EXPECT_EQ(window->Control(s("DBGebZuschlag"))->toolTip(),
+                      s("Für jede unterschiedliche Nummer wird eine eigene Objektgebühr verrechnet."));
+        EXPECT_EQ(!window->Control(s("BtnDeckel"))->isHidden(), c.deckel);
+        EXPECT_EQ(window->Label(s("LblObjGeb"))->text(), QString::fromUtf8(c.objGeb));
+        EXPECT_EQ(window->Label(s("LblGM"))->text(), QString::fromUtf8(c.gm));
+        delete window.data();
+    }
+    // Region 1 before 2002 has no month amounts.
+    SetFederalStateReader([] { return 1; });
+    options[1] = s("2001");
+    open();
+    EXPECT_TRUE(window->Label(s("LblMonPreis"))->isHidden());
+}
+
+TEST_F(ObjektLeistungWindowTest, FastLoadingShowsTheSearchAndLoadsOnlyTheChosenProperty)
+{
+    auto* suche = new TSucheStandIn;
+    RegisterNeighbour<ISuchfenster>(s("TDlgSuche"), [suche](QWidget* parent) -> ISuchfenster* {
+        suche->setParent(parent, Qt::Window);
+        return suche;
+    });
+    options[57] = s("1");
+    open();
+    ASSERT_EQ(window->Suchfenster(), suche);
+    module->TAMaster->Close();
+    tab(window->TSLeistung());
+    EXPECT_TRUE(suche->isVisible());
+    ASSERT_TRUE(suche->select);
+    suche->select(s("NUMMER"), s("P2"));
+    ASSERT_TRUE(module->TAMaster->Active());
+    EXPECT_EQ(module->TAMaster->RecordCount(), 1);
+    EXPECT_EQ(module->TAMaster->FieldByName(s("NUMMER"))->AsString(), s("P2"));
+}
+
+} // namespace
+
+namespace {
+
+struct TAddOnAufruf
+{
+    bool aladinDa = false;
+    QStringList setups;
+};
+
+class TAddOnStandIn : public IFlueCalculationPrograms
+{
+public:
+    explicit TAddOnStandIn(TAddOnAufruf& a) : aufruf(a) {}
+    bool SetupAladinButton(QAbstractButton* Button) override
+    {
+        aufruf.setups << s("aladin:") + Button->objectName();
+        return aufruf.aladinDa;
+    }
+    bool SetupEuroKAMButton(QAbstractButton* Button) override
+    {
+        aufruf.setups << s("eurokam:") + Button->objectName();
+        return true;
+    }
+    void CallAladin(QAbstractButton*) override {}
+    void CallEuroKAM(QAbstractButton*) override {}
+    TAddOnAufruf& aufruf;
+};
+
+TEST_F(ObjektLeistungWindowTest, AddOnButtonsGetTheFlueCalculationPrograms)
+{
+    for (const bool aladin : {true, false}) {
+        TAddOnAufruf aufruf;
+        aufruf.aladinDa = aladin;
+        RegisterFlueCalculationPrograms(
+            [&aufruf](IAddOnWindow&) -> std::unique_ptr<IFlueCalculationPrograms> {
+                return std::make_unique<TAddOnStandIn>(aufruf);
+            });
+        open();
+        EXPECT_EQ(aufruf.setups, aladin ? (QStringList{s("aladin:BtnAddOn1"), s("eurokam:BtnAddOn2")})
+                                        : (QStringList{s("aladin:BtnAddOn1"), s("eurokam:BtnAddOn1")}));
+        EXPECT_EQ(window->BtnAddOn(3)->property("Tag").toInt(), 3);
+        delete window.data();
+    }
+    RegisterFlueCalculationPrograms({});
+}
+
+TEST_F(ObjektLeistungWindowTest, ThePriceClassMapNamesEveryClass)
+{
+    execute("DELETE FROM PREISKLASSE WHERE ID = 71");
+    execute("INSERT INTO PREISKLASSE (ID, NAME) VALUES (71, 'Sonderklasse')");
+    open();
+    EXPECT_EQ(window->PreisklassenNamen().value(s("71")), s("Sonderklasse"));
+    const QVariantList ids = committed(s("SELECT ID FROM PREISKLASSE ORDER BY ID"));
+    const QVariantList names = committed(s("SELECT NAME FROM PREISKLASSE ORDER BY ID"));
+    ASSERT_EQ(window->PreisklassenNamen().size(), ids.size());
+    for (int i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(window->PreisklassenNamen().value(ids[i].toString()), names[i].toString());
+}
+
+} // namespace
+
+namespace {
+
+class TSmsStandIn : public ISmsWindow
+{
+public:
+    void AddRecipients(data::DataSet*) override {}
+    void AddRecipient(data::DataSet* DataSet) override { recipients << DataSet; }
+    void ShowWindow() override {}
+    QList<data::DataSet*> recipients;
+};
+
+TEST_F(ObjektLeistungWindowTest, AnOpenSmsWindowGetsTheReferencePerson)
+{
+    open();
+    window->SendSms();
+    TSmsStandIn sms;
+    RegisterShellPart<ISmsWindow>(s("TFOSMS"), [&sms](QWidget*) -> ISmsWindow* { return &sms; });
+    window->SendSms();
+    RegisterShellPart<ISmsWindow>(s("TFOSMS"), {});
+    EXPECT_EQ(sms.recipients, QList<data::DataSet*>{module->TAReferenzperson});
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjektLeistungWindowTest, TheSelectionWindowShowsThePropertysKeywords)
+{
+    open();
+    SendProgramMessage(MSG_SELEKTION_PANEL, true, nullptr);
+    TFOSelektion* selektion = window->GetSelektion();
+    EXPECT_TRUE(selektion->isVisible());
+    EXPECT_EQ(selektion->SRObjekt()->DataSet(), module->TAObjekt);
+    EXPECT_EQ(selektion->SREingabe()->DataSet(), window->SREingabe()->DataSet());
+    EXPECT_EQ(window->GetSelektion(), selektion);
+}
+
+} // namespace
