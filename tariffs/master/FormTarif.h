@@ -1,7 +1,5 @@
 #pragma once
 
-// The person-bearing base's inline dialog accessor needs the dialog's complete type.
-#include "customers/EingabePerson.h"
 #include "customers/FormMaskePerson.h"
 
 #include <QHash>
