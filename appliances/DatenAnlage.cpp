@@ -593,6 +593,8 @@ void TDMAnlage::buildDataSets()
     SPKesaTyp = anlQuery(this, "SPKesaTyp",
                          QStringLiteral("SELECT BEZEICHNUNG, DATA FROM KESAKESSELTYPEN WHERE ID = :TYP AND "
                                         "HERSTELLERID = :HERSTELLER"));
+    SPAdrBuchPerson =
+        anlQuery(this, "SPAdrBuchPerson", QStringLiteral("SELECT PERSON FROM ADRESSBUCH WHERE ID = :ID"));
 }
 
 void TDMAnlage::bindState(TZPDataSet* DataSet)
@@ -619,7 +621,7 @@ void TDMAnlage::ApplyTransaction(TZPTransaction* Transaction)
                            TAPruefer, TAInstallateur, TAWohnung, TABefundFeld, TAErledigt})
         if (ds) ds->SetTransaction(Transaction);
     for (TZPQuery* q :
-         {SPInsertAufgaben, SPGetFeuerID, SPMaxID, SPEvidenzEintragen, SPUpdAufgabe, SPResetGis, SPKesaTyp})
+         {SPInsertAufgaben, SPGetFeuerID, SPMaxID, SPEvidenzEintragen, SPUpdAufgabe, SPResetGis, SPKesaTyp, SPAdrBuchPerson})
         if (q) q->SetTransaction(Transaction);
     if (auto* mangel = qobject_cast<TDMFIBVater*>(m_mangelObject)) mangel->SetTransaction(Transaction);
 }
@@ -1506,6 +1508,19 @@ void TDMAnlage::ExportFeuerKesa(data::DataSet* DataSet)
 {
     if (!m_kesaFeuer) m_kesaFeuer = CreateWindowOfClass(QStringLiteral("TFOKesaFeuer"), nullptr);
     if (auto* picker = qobject_cast<TFOBasisKesa*>(m_kesaFeuer.data())) picker->ChooseProduct(DataSet);
+}
+
+QVariant TDMAnlage::AdressbuchPerson(const QVariant& EntryID)
+{
+    bool isNumber = false;
+    const int id = EntryID.toString().trimmed().toInt(&isNumber);
+    if (!isNumber) return {};
+    SPAdrBuchPerson->Close();
+    SPAdrBuchPerson->ParamByName(QStringLiteral("ID")).SetValue(id);
+    SPAdrBuchPerson->ExecQuery();
+    const QVariant person = SPAdrBuchPerson->Eof() ? QVariant() : SPAdrBuchPerson->FieldByName(QStringLiteral("PERSON")).AsVariant();
+    SPAdrBuchPerson->Close();
+    return person;
 }
 
 void TDMAnlage::ResetGis()

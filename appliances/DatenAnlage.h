@@ -76,6 +76,7 @@ public:
     TZPQuery* SPUpdAufgabe = nullptr;
     TZPQuery* SPResetGis = nullptr;
     TZPQuery* SPKesaTyp = nullptr;
+    TZPQuery* SPAdrBuchPerson = nullptr;
     TZPFilter* FLTFang = nullptr;
     TZPFilter* FLTFeuer = nullptr;
     TZPTransaction* Trans = nullptr;
@@ -144,6 +145,8 @@ public:
     // The person module ("TDMPerson"), made on first use on the module's transactions; nullptr when the
     // customers subsystem did not register it.
     TDMModuleVater* GetPersonModule();
+    // The person of an address-book entry (installer, tester ...); Null when there is none.
+    QVariant AdressbuchPerson(const QVariant& EntryID);
     // The copy tool on this module's transactions, created on first use; null while no copy tool is installed.
     IAnlageCopyTool* GetCopyTool();
     IAnlageMangel* Mangel() const { return m_mangel; }

@@ -4,23 +4,35 @@
 #include "appliances/AnlageSeams.h"
 #include "appliances/MessageHdbStatus.h"
 #include "components/ZPButton.h"
+#include "components/ZPCheckComponents.h"
 #include "components/ZPDBComponent.h"
+#include "components/ZPEditComponents.h"
+#include "components/ZPLookupComponents.h"
 #include "foundation/ERuVexaError.h"
+#include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ProgramMessages.h"
+#include "foundation/TDMModuleVater.h"
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPMemoryData.h"
 #include "platform/data/Field.h"
 #include "shell/ApplicationPaths.h"
+#include "shell/FrameBasis.h"
+#include "shell/IPersonDialogs.h"
+#include "shell/IPersonalisierung.h"
 #include "shell/IScriptStore.h"
+#include "shell/WindowFactory.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -71,6 +83,7 @@ TFOAnlage::TFOAnlage(QWidget* owner, const QString& name) : TFOBasis(owner, name
     resize(760, 560);
     buildPages();
     buildSources();
+    buildHeaders();
 }
 
 TFOAnlage::~TFOAnlage()
@@ -208,10 +221,150 @@ void TFOAnlage::buildSources()
     }
 }
 
+void TFOAnlage::buildHeaders()
+{
+    const auto edit = [this](QWidget* header, TZPDataSource* source, const char* field, const char* name,
+                             const char* hint) {
+        auto* e = new TZPDBEdit(header);
+        e->setObjectName(QString::fromLatin1(name));
+        e->SetDataSource(source);
+        e->SetDataField(QString::fromLatin1(field));
+        if (hint) e->setToolTip(QString::fromUtf8(hint));
+        e->installEventFilter(this);
+        m_headerEdits << e;
+        return e;
+    };
+    const auto check = [](QWidget* header, TZPDataSource* source, const char* field, const char* caption,
+                          const char* name) {
+        auto* c = new TZPDBCheckBox(header);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setText(QString::fromUtf8(caption));
+        c->SetDataSource(source);
+        c->SetDataField(QString::fromLatin1(field));
+        c->SetValueChecked(QStringLiteral("J"));
+        c->SetValueUnchecked(QStringLiteral("N"));
+        return c;
+    };
+    const auto radio = [](QWidget* header, TZPDataSource* source, const char* field, const char* value,
+                          const char* caption) {
+        auto* r = new TZPDBRadioButton(header);
+        r->setObjectName(QStringLiteral("RB%1_%2").arg(QString::fromLatin1(field), QString::fromUtf8(value)));
+        r->setText(QString::fromUtf8(caption));
+        r->SetDataSource(source);
+        r->SetDataField(QString::fromLatin1(field));
+        r->SetAssignedValue(QString::fromUtf8(value));
+        return r;
+    };
+    // The loaded controls' panel stays last, so that a firm's own header parts stand to the right.
+    const auto place = [](QWidget* header, std::initializer_list<QWidget*> widgets) {
+        auto* row = static_cast<QHBoxLayout*>(header->layout());
+        int at = 0;
+        for (QWidget* w : widgets) row->insertWidget(at++, w);
+    };
+
+    EDFangNummer = edit(TSKFang, SRFang, "BEZEICHNUNG", "EDFangNummer", "Fangnummer / Bezeichnung  (max. 10stellig)");
+    EDFangNummer->setMaximumWidth(90);
+    EDFangTyp = edit(TSKFang, SRFang, "TYPBEZEICHNUNG", "EDFangTyp", nullptr);
+    CBFangAlt = check(TSKFang, SRFang, "ALT", "Unbenützt", "CBFangAlt");
+    RBAbgasanlage = radio(TSKFang, SRFang, "FANGT", "0", "Abgasanlage");
+    RBAbgasleitung = radio(TSKFang, SRFang, "FANGT", "1", "Abgasleitung");
+    CBSammelfang = check(TSKFang, SRFang, "B07", "Mehrfach belegt", "CBSammelfang");
+    CBSammelfang->setToolTip(QStringLiteral("Sammelfang"));
+    place(TSKFang, {new QLabel(QStringLiteral("Fang:"), TSKFang), EDFangNummer, EDFangTyp, CBFangAlt, RBAbgasanlage,
+                    RBAbgasleitung, CBSammelfang});
+
+    EDFeuerNummer = edit(TSKFeuer, SRFeuer, "BEZEICHNUNG", "EDFeuerNummer", nullptr);
+    EDFeuerNummer->setMaximumWidth(90);
+    EDFeuerTyp = edit(TSKFeuer, SRFeuer, "TYPBEZEICHNUNG", "EDFeuerTyp", nullptr);
+    auto* arten = new QWidget(TSKFeuer);
+    arten->setObjectName(QStringLiteral("PABrennstoffart"));
+    auto* artenRow = new QHBoxLayout(arten);
+    artenRow->setContentsMargins(0, 0, 0, 0);
+    const struct
+    {
+        const char* value;
+        const char* caption;
+        const char* hint;
+    } kinds[] = {{"F", "Fest", nullptr}, {"Ö", "Öl", nullptr}, {"G", "Gas", "Gas atmosphärisch"},
+                 {"-", "Frei", nullptr}, {"?", "?", nullptr}};
+    for (const auto& k : kinds) {
+        TZPDBRadioButton* r = radio(arten, SRFeuer, "BRENNSTOFFART", k.value, k.caption);
+        if (k.hint) r->setToolTip(QString::fromUtf8(k.hint));
+        artenRow->addWidget(r);
+        RBBrennstoffart << r;
+    }
+    CBBrennstoffTyp = new TZPDBLookupCombo(TSKFeuer);
+    CBBrennstoffTyp->setObjectName(QStringLiteral("CBBrennstoffTyp"));
+    CBBrennstoffTyp->SetDataSource(SRFeuer);
+    CBBrennstoffTyp->SetDataField(QStringLiteral("BRENNSTOFFTYP"));
+    CBBrennstoffTyp->SetLookupSource(SRBrennstoff);
+    CBBrennstoffTyp->SetKeyField(QStringLiteral("KENNUNG"));
+    CBBrennstoffTyp->SetLookupField(QStringLiteral("KENNUNG"));
+    CBBrennstoffTyp->setMaximumWidth(70);
+    CBBrennstoff = new TZPDBEingabeCombo(TSKFeuer);
+    CBBrennstoff->setObjectName(QStringLiteral("CBBrennstoff"));
+    CBBrennstoff->SetDataSource(SRFeuer);
+    CBBrennstoff->SetDataField(QStringLiteral("BRENNSTOFF"));
+    CBBrennstoff->SetLookupSource(SREingabe);
+    CBBrennstoff->SetLookupField(QStringLiteral("WERT"));
+    CBBrennstoff->SetAutoInsert(true);
+    CBAltanlage = check(TSKFeuer, SRFeuer, "ALTANLAGE", "Alt", "CBAltanlage");
+    place(TSKFeuer, {new QLabel(QStringLiteral("Feuerstätte:"), TSKFeuer), EDFeuerNummer, EDFeuerTyp, arten,
+                     CBBrennstoffTyp, CBBrennstoff, CBAltanlage});
+
+    // Before the panel of loaded controls where the header has one.
+    const auto frame = [](const char* className, const char* name, QWidget* header, QWidget* panel) -> TFRBasis* {
+        QWidget* made = CreateWindowOfClass(QString::fromLatin1(className), header);
+        auto* f = qobject_cast<TFRBasis*>(made);
+        if (!f) {
+            delete made;
+            return nullptr;
+        }
+        f->setObjectName(QString::fromLatin1(name));
+        f->setWindowFlags(Qt::Widget); // the factory makes windows; this one lives in the header
+        if (!header->layout()) new QHBoxLayout(header);
+        auto* row = static_cast<QBoxLayout*>(header->layout());
+        const int at = panel ? row->indexOf(panel) : -1;
+        row->insertWidget(at < 0 ? row->count() : at, f);
+        return f;
+    };
+    FRFangAufgabe = frame("TFRFangAufgabe", "FRFangAufgabe", TSKFang, PATSKFang);
+    FRAufgaben = frame("TFRKesselAufgabe", "FRAufgaben", TSKFeuer, PATSKFeuer);
+    FRMangel = frame("TFRMangel", "FRMangel", TSKMangel, nullptr);
+}
+
+bool TFOAnlage::eventFilter(QObject* watched, QEvent* event)
+{
+    // Leaving a header edit stores the node at once: numbers and kinds of use name the tree's nodes.
+    if (event->type() == QEvent::FocusOut && !m_destroying)
+        if (auto* w = qobject_cast<QWidget*>(watched); w && m_headerEdits.contains(w))
+            // After the edit itself has handed its text to the field.
+            QTimer::singleShot(0, this, [this] {
+                TWindowModule* dm = GetDataModule();
+                if (!dm || m_destroying) return;
+                try {
+                    dm->PostEdits();
+                } catch (const std::exception& e) {
+                    ShowError(e);
+                }
+            });
+    return TFOBasis::eventFilter(watched, event);
+}
+
 void TFOAnlage::AfterConstruction()
 {
     TFOBasis::AfterConstruction();
     SetToolButtons(1037);
+    if (GetDataModule()) personalisieren();
+}
+
+void TFOAnlage::personalisieren()
+{
+    // Once, with the module as owner so that the texts are read in its transaction; a window made
+    // without a module gets it when the module is bound right after.
+    if (m_personalisiert) return;
+    m_personalisiert = true;
+    ApplyPersonalisierung(GetDataModule(), this);
 }
 
 TDMAnlage* TFOAnlage::Anlage() const
@@ -252,6 +405,13 @@ void TFOAnlage::DataModuleChanged()
         {SRFeuerAufgabe, dm ? dm->TAFeuerAufgaben : nullptr},
     };
     for (const auto& b : bindings) b.source->SetDataSet(b.set);
+    if (FRFangAufgabe) FRFangAufgabe->SetDataModule(dm);
+    if (FRAufgaben) FRAufgaben->SetDataModule(dm);
+    // The defects' master set, where the defect module of the inspections subsystem is there.
+    auto* mangel = dm ? qobject_cast<TDMModuleVater*>(dynamic_cast<QObject*>(dm->Mangel())) : nullptr;
+    SRMangel->SetDataSet(mangel ? mangel->GetMasterDataSet() : nullptr);
+    if (FRMangel) FRMangel->SetDataModule(mangel);
+    if (dm && Constructed()) personalisieren();
     if (dm && m_hookedModule != dm) {
         m_hookedModule = dm;
         m_modulePost = dm->WindowBeforePost;
@@ -363,9 +523,15 @@ void TFOAnlage::RegisterScriptObjects(IScriptModule& Module)
         Module.AddObject(s->objectName(), s);
 }
 
-void TFOAnlage::TextInsert(const QString&, QString&, bool&) {}
+void TFOAnlage::TextInsert(const QString& Category, QString& Text, bool& Insert)
+{
+    OnMemoTextInsert(Category, Text, Insert);
+}
 
-void TFOAnlage::StoreText(const QString&, const QString&) {}
+void TFOAnlage::StoreText(const QString& Category, const QString& Text)
+{
+    OnMemoTextStore(Category, Text);
+}
 
 QString TFOAnlage::ExecuteFunction(const QString& MethodName, QVariant& Params, QVariant& Val)
 {
@@ -389,11 +555,57 @@ QString TFOAnlage::ExecuteFunction(const QString& MethodName, QVariant& Params, 
             dialog.exec();
             return QString();
         }
-        // The address-book and person dialogs belong to the master-data subsystem, which this window
-        // does not reach yet: those requests change nothing.
+        if (method == QLatin1String("adresse")) {
+            AdressbuchBearbeiten(Params);
+            return QString();
+        }
+        if (method == QLatin1String("person")) {
+            Params = PersonBearbeiten(Params);
+            return QString();
+        }
     } catch (const std::exception&) {
         // Script functions never break the script that called them.
     }
+    return QString();
+}
+
+bool TFOAnlage::AdressbuchBearbeiten(const QVariant& EntryID)
+{
+    TDMAnlage* dm = Anlage();
+    if (!dm) return false;
+    const QVariant person = dm->AdressbuchPerson(EntryID);
+    TDMModuleVater* personen = person.isNull() ? nullptr : dm->GetPersonModule();
+    if (!personen) return false;
+    std::unique_ptr<QWidget> window(CreateWindowOfClass(QStringLiteral("TEINPersonAdrBuch"), this));
+    auto* dialog = dynamic_cast<IPersonEditDialog*>(window.get());
+    if (!dialog) return false;
+    dialog->EditPerson(personen, person, QStringLiteral("INVISIBLE"));
+    const bool ok = dialog->ShowModal() == mrOk;
+    window.reset();
+    // The lists show the entries' names: read them again on the rows they stood on.
+    for (data::DataSet* ds : {static_cast<data::DataSet*>(dm->TAInstallateur), static_cast<data::DataSet*>(dm->TAPruefer)}) {
+        if (!ds || !ds->Active()) continue;
+        const QVariant id = ds->IsEmpty() ? QVariant() : ds->FieldByName(QStringLiteral("ID"))->Value();
+        ds->Close();
+        ds->Open();
+        if (!id.isNull()) ds->Locate(QStringLiteral("ID"), id);
+    }
+    return ok;
+}
+
+QVariant TFOAnlage::PersonBearbeiten(const QVariant& PersonID)
+{
+    TDMAnlage* dm = Anlage();
+    TDMModuleVater* personen = dm ? dm->GetPersonModule() : nullptr;
+    if (!personen) return QString();
+    std::unique_ptr<QWidget> window(CreateWindowOfClass(QStringLiteral("TEINPersonDelete"), this));
+    auto* dialog = dynamic_cast<IPersonEditDialog*>(window.get());
+    if (!dialog) return QString();
+    const QVariant id = dialog->EditPerson(personen, PersonID, QString());
+    if (id.isNull()) return QString();
+    const int result = dialog->ShowModal();
+    if (result == mrOk) return id;
+    if (result == IPersonEditDialog::Deleted) return QStringLiteral("DELETE");
     return QString();
 }
 
@@ -448,6 +660,13 @@ void TFOAnlage::ActivateSources(int k)
     for (const auto& r : rules) r.source->SetActive(r.on);
     SRFeuerAufgabe->SetActive(SRFeuer->Active());
     SRFangAufgabe->SetActive(SRFang->Active());
+    const auto follow = [](TFRBasis* frame, bool on) {
+        if (!frame) return;
+        for (TZPDataSource* s : frame->findChildren<TZPDataSource*>()) s->SetActive(on);
+    };
+    follow(FRFangAufgabe, SRFang->Active());
+    follow(FRAufgaben, SRFeuer->Active());
+    follow(FRMangel, k == 5);
 }
 
 QColor TFOAnlage::HdbButtonColor(const QString& Status)

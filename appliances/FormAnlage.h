@@ -10,7 +10,13 @@
 
 class QLabel;
 class QTabWidget;
+class TZPDBCheckBox;
+class TZPDBEdit;
+class TZPDBEingabeCombo;
+class TZPDBLookupCombo;
+class TZPDBRadioButton;
 class TDBField;
+class TFRBasis;
 class TDMAnlage;
 class TZPBitBtn;
 class TZPDataSource;
@@ -59,6 +65,12 @@ public:
     // The script functions the window answers.
     QString ExecuteFunction(const QString& MethodName, QVariant& Params, QVariant& Val);
     QString RegisterWatchdog(const QString& DataSourceName, const QString& DataField, const QVariant& ResultID);
+    // "Adressbucheintrag bearbeiten" for the person of an address-book entry, then the installers are
+    // read again; true when the dialog closed with OK.
+    bool AdressbuchBearbeiten(const QVariant& EntryID);
+    // The person dialog with "Löschen" for a person, or for a new one when the ID is empty: the
+    // person's ID after saving, "DELETE" after "Löschen", empty otherwise.
+    QVariant PersonBearbeiten(const QVariant& PersonID);
     QList<TDBField*> Watchdogs() const { return m_watchdogs; }
 
     // Calls a procedure of the form's script: only with a form and not while the window is destroyed.
@@ -85,6 +97,20 @@ public:
     QWidget* PATSKFang = nullptr;
     QWidget* PATSKFeuer = nullptr;
     TZPBitBtn* BtnHdb = nullptr;
+    // Flue header: number, kind of use, "Unbenützt", "Abgasanlage"/"Abgasleitung", "Mehrfach belegt".
+    TZPDBEdit *EDFangNummer = nullptr, *EDFangTyp = nullptr;
+    TZPDBCheckBox *CBFangAlt = nullptr, *CBSammelfang = nullptr;
+    TZPDBRadioButton *RBAbgasanlage = nullptr, *RBAbgasleitung = nullptr;
+    // Appliance header: number, kind of use, fuel kind, fuel code and name, "Alt".
+    TZPDBEdit *EDFeuerNummer = nullptr, *EDFeuerTyp = nullptr;
+    QList<TZPDBRadioButton*> RBBrennstoffart;
+    TZPDBLookupCombo* CBBrennstoffTyp = nullptr;
+    TZPDBEingabeCombo* CBBrennstoff = nullptr;
+    TZPDBCheckBox* CBAltanlage = nullptr;
+    // The task frames of the flue and the appliance and the defect frame belong to the inspections
+    // subsystem: made by class name ("TFRFangAufgabe", "TFRKesselAufgabe", "TFRMangel") when it is
+    // there, else nullptr.
+    TFRBasis *FRFangAufgabe = nullptr, *FRAufgaben = nullptr, *FRMangel = nullptr;
     // The node kind the heating-database button shows (3 appliance, 4 measurement; 0 none).
     int HdbEbene() const { return m_hdbEbene; }
 
@@ -98,6 +124,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void FormClose(TCloseAction& Action) override;
     // After the verdict-relevant calculation ran ("OnCalc" first).
     virtual void CalcChanged() {}
@@ -106,6 +133,8 @@ protected:
 private:
     void buildPages();
     void buildSources();
+    void buildHeaders();
+    void personalisieren();
     void pageChanged(QTabWidget* Pages, int Index);
     void showHdbButton(int Ebene);
     void hdbClicked();
@@ -118,7 +147,9 @@ private:
     QPointer<TDMAnlage> m_hookedModule;
     QList<TDBField*> m_watchdogs;
     QHash<QTabWidget*, int> m_lastPage;
+    QList<QWidget*> m_headerEdits;
     int m_hdbEbene = 0;
     bool m_destroying = false;
+    bool m_personalisiert = false;
     bool m_revertingPage = false;
 };

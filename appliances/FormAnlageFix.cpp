@@ -4,8 +4,10 @@
 #include "appliances/MessageBogen.h"
 #include "components/ZPButton.h"
 #include "components/ZPCheckComponents.h"
+#include "components/ZPDBMemo.h"
 #include "components/ZPDBText.h"
 #include "components/ZPEditComponents.h"
+#include "components/ZPLookupComponents.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/ProgramValues.h"
@@ -22,12 +24,14 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <tuple>
 
 const TSichtpruefungZeile kSichtpruefungZeilen[16] = {
     {1, "HEIZFLAECHE", "Heizfläche sauber", "Heizfläche sauber", "Heizfläche im reinem Zustand"},
@@ -130,6 +134,8 @@ QGroupBox* fixRadios(const char* caption, data::DataSource* source, const char* 
 {
     auto* group = new QGroupBox(fixText(caption));
     group->setObjectName(QStringLiteral("GB") + QString::fromLatin1(field));
+    // A choice keeps the height of its buttons; the page's spare room goes below its last row.
+    group->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* row = new QHBoxLayout(group);
     for (const auto& [value, text] : choices) {
         auto* rb = new TZPDBRadioButton(group);
@@ -141,6 +147,80 @@ QGroupBox* fixRadios(const char* caption, data::DataSource* source, const char* 
         if (made) *made << rb;
     }
     return group;
+}
+
+struct FixCheck
+{
+    const char* field;
+    const char* caption;
+    const char* hint;
+};
+
+// A row of J/N check boxes on one source.
+QWidget* fixChecks(data::DataSource* source, std::initializer_list<FixCheck> checks, const char* name = nullptr)
+{
+    auto* row = new QWidget;
+    if (name) row->setObjectName(QString::fromLatin1(name));
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    for (const FixCheck& c : checks) {
+        TZPDBCheckBox* box = fixCheck(row, c.caption, source, c.field);
+        if (c.hint) box->setToolTip(fixText(c.hint));
+        h->addWidget(box);
+    }
+    h->addStretch();
+    return row;
+}
+
+// A read-only value of a field (calculated or of another level).
+TDBText* fixValue(data::DataSource* source, const char* field)
+{
+    auto* text = new TDBText;
+    text->setObjectName(QStringLiteral("DBT") + QString::fromLatin1(field));
+    text->SetDataSource(source);
+    text->SetDataField(QString::fromLatin1(field));
+    return text;
+}
+
+// A box that keeps the key of a record of a list and shows one of its columns.
+TZPDBLookupCombo* fixLookup(QFormLayout* form, const char* caption, data::DataSource* source, const char* field,
+                            data::DataSource* list, const char* key, const char* shown)
+{
+    auto* box = new TZPDBLookupCombo;
+    box->setObjectName(QStringLiteral("CB") + QString::fromLatin1(field));
+    box->SetDataSource(source);
+    box->SetDataField(QString::fromLatin1(field));
+    box->SetLookupSource(list);
+    box->SetKeyField(QString::fromLatin1(key));
+    box->SetLookupField(QString::fromLatin1(shown));
+    form->addRow(fixText(caption), box);
+    return box;
+}
+
+// Two edits in one form row ("min/max", "Max./ Gemessen").
+void fixPair(QFormLayout* form, const char* caption, data::DataSource* source, const char* first, const char* second)
+{
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    for (const char* field : {first, second}) {
+        auto* edit = new TZPDBEdit(row);
+        edit->setObjectName(QStringLiteral("ED") + QString::fromLatin1(field));
+        edit->SetDataSource(source);
+        edit->SetDataField(QString::fromLatin1(field));
+        h->addWidget(edit);
+    }
+    form->addRow(fixText(caption), row);
+}
+
+TZPBitBtn* fixAdressButton(const char* name)
+{
+    auto* button = new TZPBitBtn;
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(QStringLiteral("Adresse"));
+    button->setIcon(QIcon::fromTheme(QStringLiteral("x-office-address-book")));
+    button->setToolTip(QStringLiteral("Adressbucheintrag bearbeiten"));
+    return button;
 }
 
 double fixNumber(data::DataSet* ds, const char* name)
@@ -176,9 +256,23 @@ TFOAnlageFix::TFOAnlageFix(QWidget* owner, const QString& name) : TFOAnlage(owne
     buildFlue();
     buildAppliance();
     buildMessung();
+    // The current defect: its text, the proposal for its removal and the law, which is not edited here.
     TABMangel = GetTabSheet(QStringLiteral("TABMangelMangel"));
-    auto* mangel = new QFormLayout(TABMangel);
-    mangel->addRow(QStringLiteral("Mangel:"), new QLabel);
+    auto* mangel = new QVBoxLayout(TABMangel);
+    for (const auto& [field, hint, label] :
+         {std::tuple{"TEXT", "Mängeltext", "Mangel:"}, std::tuple{"ZUSATZ", "Behebungsvorschlag", "Behebungsvorschlag:"},
+          std::tuple{"GESETZ", "Geregelt in Gesetz", "Gesetz:"}}) {
+        auto* memo = new TZPDBMemo(TABMangel);
+        memo->setObjectName(QStringLiteral("DBMangel") + QString::fromLatin1(field));
+        memo->SetDataSource(SRMangel);
+        memo->SetDataField(QString::fromLatin1(field));
+        memo->SetKategorie(QStringLiteral("Mangel"));
+        memo->setToolTip(fixText(hint));
+        if (qstrcmp(field, "GESETZ") == 0) memo->SetReadOnly(true);
+        mangel->addWidget(new QLabel(fixText(label), TABMangel));
+        mangel->addWidget(memo, qstrcmp(field, "GESETZ") == 0 ? 1 : 2);
+    }
+    AttachMemoTextHandlers();
     Rechner = [this](bool Querschnitt, double& Wert) {
         TMSCalcVol dialog(this);
         if (Querschnitt) dialog.SetQuerschnitt();
@@ -206,8 +300,11 @@ void TFOAnlageFix::buildFlue()
              {"Baustoff:", "BAUSTOFF"},      {"Fanghöhe:", "FANGHOEHE"},         {"Wirks. Höhe:", "WIRKFANGHOEHE"},
              {"Wärmeschutz:", "WAERMESCHUTZ"}, {"Kondensatablauf:", "KONDENSATABLAUF"},
              {"Kopfausbildung:", "KOPFAUSBILDUNG"}, {"Anzahl:", "ANZAHL"}, {"Gruppe:", "GRUPPE"},
-             {"Fangsystem:", "FANGSYSTEM"}})
+             {"Fangsystem:", "FANGSYSTEM"}, {"Lage Kehrtür:", "LAGEKEHRTUER"}, {"Lage Putztür:", "LAGEPUTZTUER"},
+             {"Anschluss:", "ANSCHLUSS"}, {"Kehrung von:", "KEHRUNGVON"}})
         fixEdit(left, caption, SRFang, field);
+    if (auto* w = TABRauchfang->findChild<QWidget*>(QStringLiteral("EDWAERMESCHUTZ")))
+        w->setToolTip(QStringLiteral("Wärmedämmklasse (1-4)"));
     grid->addLayout(left, 0, 0, 3, 1);
     grid->addWidget(fixRadios("Betriebsweise ", SRFang, "FANGART", {{"FE", "FE"}, {"FU", "FU"}}), 0, 1);
     QList<TZPDBRadioButton*> druck;
@@ -250,6 +347,44 @@ void TFOAnlageFix::buildFlue()
     fixEdit(leck, "Ringspaltmessung:", SRFang, "RINGSPALT");
     grid->addLayout(leck, 4, 0, 1, 2);
 
+    // The storeys the flue passes through, from the cellar up to the loft.
+    static const char* const geschosse[] = {"Kellergeschoss", "Erdgeschoss", "Mansarde", "1. Stock", "2. Stock",
+                                            "3. Stock",       "4. Stock",    "5. Stock", "6. Stock", "7. Stock",
+                                            "8. Stock",       "Dachboden"};
+    static const char* const kurz[] = {"K", "E", "M", "1", "2", "3", "4", "5", "6", "7", "8", "D"};
+    auto* anr = new QGroupBox(QStringLiteral("Durchlaufene Geschosse:"));
+    anr->setObjectName(QStringLiteral("GBGeschosse"));
+    auto* anrRow = new QHBoxLayout(anr);
+    for (int i = 0; i < 12; ++i) {
+        const QByteArray field = "ANR" + QByteArray::number(i + 1);
+        TZPDBCheckBox* box = fixCheck(anr, kurz[i], SRFang, field.constData());
+        box->setToolTip(fixText(geschosse[i]));
+        anrRow->addWidget(box);
+    }
+    grid->addWidget(anr, 5, 0, 1, 2);
+    auto* zeichen = new QFormLayout;
+    for (const auto& [caption, vorh, field] :
+         {std::tuple{"CE-Zeichen: ", "CEZEICHENVORH", "CEZEICHEN"}, std::tuple{"ÜA-Zeichen: ", "UAZEICHENVORH", "UAZEICHEN"}}) {
+        auto* row = new QWidget;
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(fixCheck(row, "", SRFang, vorh));
+        auto* edit = new TZPDBEdit(row);
+        edit->setObjectName(QStringLiteral("ED") + QString::fromLatin1(field));
+        edit->SetDataSource(SRFang);
+        edit->SetDataField(QString::fromLatin1(field));
+        h->addWidget(edit, 1);
+        zeichen->addRow(fixText(caption), row);
+    }
+    grid->addLayout(zeichen, 6, 0, 1, 2);
+
+    // The flue header shows the flue's note beside the number.
+    EDFangNotiz = new TZPDBEdit(TSKFang);
+    EDFangNotiz->setObjectName(QStringLiteral("EDFangNotiz"));
+    EDFangNotiz->SetDataSource(SRFang);
+    EDFangNotiz->SetDataField(QStringLiteral("NOTIZ"));
+    static_cast<QHBoxLayout*>(TSKFang->layout())->insertWidget(TSKFang->layout()->indexOf(PATSKFang), EDFangNotiz, 1);
+
     auto* watch = new TDBField(this);
     watch->SetDataSource(SRFang);
     watch->SetDataField(QStringLiteral("DURCHMESSER2"));
@@ -257,6 +392,7 @@ void TFOAnlageFix::buildFlue()
     for (TZPDBCheckBox* box : {CBNebenluft, CBExplosion})
         connect(box, &QCheckBox::toggled, this, [this] { updateVisibility(); });
     for (TZPDBRadioButton* rb : druck) connect(rb, &QRadioButton::toggled, this, [this] { updateVisibility(); });
+    grid->setRowStretch(grid->rowCount(), 1);
 }
 
 void TFOAnlageFix::buildAppliance()
@@ -266,8 +402,33 @@ void TFOAnlageFix::buildAppliance()
     auto* kessel = new QFormLayout;
     for (const auto& [caption, field] : std::initializer_list<std::pair<const char*, const char*>>{
              {"Type:", "W_TYPE"}, {"Hersteller:", "KESSELHERSTELLER"}, {"Baujahr:", "W_BAUJAHR"},
-             {"Kesselart:", "KESSELART"}, {"Lage:", "W_LAGE"}, {"Strahlung:", "STRAHLUNG"}, {"Stockwerk:", "STOCKWERK"}})
+             {"Kesselart:", "KESSELART"}, {"Lage:", "W_LAGE"}, {"Strahlung:", "STRAHLUNG"}, {"Stockwerk:", "STOCKWERK"},
+             {"Herstellernr.:", "HERSTELLERNR"}, {"CE-Nummer:", "CEZEICHEN"}})
         fixEdit(kessel, caption, SRFeuer, field);
+    if (auto* w = TABKesseldaten->findChild<QWidget*>(QStringLiteral("EDSTRAHLUNG")))
+        w->setToolTip(QStringLiteral("Strahlungsverlust laut Herstellerangabe"));
+    fixPair(kessel, "Nennbelastung min/max [kW]:", SRFeuer, "NENNBELASTUNG_MIN", "NENNBELASTUNG_MAX");
+    fixPair(kessel, "Nennleistung min/max [kW]:", SRFeuer, "NENNLEISTUNG_MIN", "NENNLEISTUNG_MAX");
+    kessel->addRow(fixChecks(SRFeuer, {{"PRUEFBAR", "Prüfbar", nullptr},
+                                       {"PRUEFPFLICHT", "Prüfpflicht", nullptr},
+                                       {"EIGENPRUEFUNG", "Eigenpr.", nullptr},
+                                       {"FAV", "FAV", "Kessel unterliegt der Feuerungsanlagenverordnung (FAV)"}}));
+    auto* brenner = new QGroupBox(QStringLiteral("Brenner "));
+    brenner->setObjectName(QStringLiteral("GBBrenner"));
+    auto* brennerForm = new QFormLayout(brenner);
+    for (const auto& [caption, field] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"Baujahr:", "V_BAUJAHR"}, {"Type:", "V_TYPE"}, {"Brennerart:", "BRENNERART"},
+             {"Hersteller:", "BRENNERHERSTELLER"}})
+        fixEdit(brennerForm, caption, SRFeuer, field, (QByteArray("EDBrenner") + field).constData());
+    kessel->addRow(brenner);
+    auto* partei = new QGroupBox(QStringLiteral("Betreiber / Partei "));
+    partei->setObjectName(QStringLiteral("GBPartei"));
+    auto* parteiForm = new QFormLayout(partei);
+    fixLookup(parteiForm, "Partei:", SRFeuer, "PARTEIID", SRWohnung, "ID", "LFDNR");
+    LblPartei = new QLabel;
+    LblPartei->setObjectName(QStringLiteral("LblPartei"));
+    parteiForm->addRow(QString(), LblPartei);
+    kessel->addRow(partei);
     grid->addLayout(kessel, 0, 0, 3, 1);
     PAOel = new QGroupBox(QStringLiteral("Düse "));
     PAOel->setObjectName(QStringLiteral("PAOel"));
@@ -285,7 +446,12 @@ void TFOAnlageFix::buildAppliance()
     LblGasEinheit = new QLabel(QStringLiteral("[m³/h]"));
     LblGasEinheit->setObjectName(QStringLiteral("LblGasEinheit"));
     gas->addRow(QString(), LblGasEinheit);
-    fixEdit(gas, "Betriebsweise: ", SRFeuer, "GERAETETYP");
+    fixLookup(gas, "Betriebsweise: ", SRFeuer, "GERAETETYP", SRGasgeraete, "BEZEICHNUNG", "BEZEICHNUNG");
+    LblGasTyp = new QLabel;
+    LblGasTyp->setObjectName(QStringLiteral("LblGasTyp"));
+    LblGasTyp->setWordWrap(true);
+    gas->addRow(QString(), LblGasTyp);
+    gas->addRow(fixChecks(SRFeuer, {{"KONDENSATABLAUF", "Kondensatablauf bei Feuerstätte", nullptr}}));
     grid->addWidget(GBGas, 1, 1);
     PAFest = new QGroupBox(QStringLiteral("Festbrennstoff"));
     PAFest->setObjectName(QStringLiteral("PAFest"));
@@ -301,23 +467,35 @@ void TFOAnlageFix::buildAppliance()
     auto* luftForm = new QFormLayout(luft);
     luftForm->addRow(fixRadios("Verbrennungsluftzufuhr aus dem ", SRFeuer, "LUFTZUFUHR",
                                {{"Raum", "Raum"}, {"Frei", "Freien"}, {"Ring", "Ringspalt"}}));
-    fixEdit(luftForm, "Belüftungsquerschnitt: ", SRFeuer, "LUFTQUERSCHNITT");
-    auto* btnQ = new TZPBitBtn;
-    btnQ->setText(QStringLiteral("Berechnen"));
-    btnQ->setObjectName(QStringLiteral("BtnQuerschnitt"));
-    luftForm->addRow(QString(), btnQ);
-    connect(btnQ, &QAbstractButton::clicked, this, [this] { BerechneQuerschnitt(); });
-    fixEdit(luftForm, "Aufstellungsraumgröße: ", SRFeuer, "RAUMGROESSE");
-    auto* btnR = new TZPBitBtn;
-    btnR->setText(QStringLiteral("Berechnen"));
-    btnR->setObjectName(QStringLiteral("BtnRaum"));
-    luftForm->addRow(QString(), btnR);
-    connect(btnR, &QAbstractButton::clicked, this, [this] { BerechneRaum(); });
+    // The ventilation cross-section and the room size share one place: LUFTZUFUHR chooses.
+    const auto sized = [this, luftForm](const char* name, const char* caption, const char* field, bool raum) {
+        auto* row = new QWidget;
+        row->setObjectName(QString::fromLatin1(name));
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(new QLabel(fixText(caption), row));
+        auto* edit = new TZPDBEdit(row);
+        edit->setObjectName(QStringLiteral("ED") + QString::fromLatin1(field));
+        edit->SetDataSource(SRFeuer);
+        edit->SetDataField(QString::fromLatin1(field));
+        h->addWidget(edit, 1);
+        if (raum) h->addWidget(new QLabel(QStringLiteral("[m³]"), row));
+        auto* button = new TZPBitBtn(row);
+        button->setText(QStringLiteral("Berechnen"));
+        button->setObjectName(raum ? QStringLiteral("BtnRaum") : QStringLiteral("BtnQuerschnitt"));
+        connect(button, &QAbstractButton::clicked, this, [this, raum] { raum ? BerechneRaum() : BerechneQuerschnitt(); });
+        h->addWidget(button);
+        luftForm->addRow(row);
+        return row;
+    };
+    PAQuerschnitt = sized("PAQuerschnitt", "Belüftungsquerschnitt: ", "LUFTQUERSCHNITT", false);
+    PARaum = sized("PARaum", "Aufstellungsraumgröße: ", "RAUMGROESSE", true);
     grid->addWidget(luft, 3, 1);
     grid->addWidget(fixRadios("Betrieb ", SRFeuer, "BETRIEB",
                               {{"0", "Nicht in Betrieb"}, {"1", "Fallweise in Betr."}, {"2", "Heizperiode"},
                                {"3", "Ganzjährig"}, {"5", "Notheizung"}}),
                     4, 0, 1, 2);
+    grid->setRowStretch(grid->rowCount(), 1);
 
     TABVerbindung = GetTabSheet(QStringLiteral("TABFeuerVerbindungsstück, Tank"));
     auto* vgrid = new QGridLayout(TABVerbindung);
@@ -333,6 +511,10 @@ void TFOAnlageFix::buildAppliance()
     btnB->setObjectName(QStringLiteral("BtnBoegen"));
     connect(btnB, &QAbstractButton::clicked, this, [this] { BoegenEingeben(); });
     vb->addRow(QString(), btnB);
+    vb->addRow(fixChecks(SRFeuer, {{"VB_WAERMEDAEMMUNG", "Wärmedämmung", nullptr},
+                                   {"VB_PRUEFOEFFNUNG", "Prüföffnung", nullptr},
+                                   {"ABSPERR", "Absperrklappe", nullptr}}));
+    vb->addRow(fixChecks(SRFeuer, {{"VBFIXVERLEGT", "Verbindungsstück fix verlegt", nullptr}}));
     vgrid->addLayout(vb, 0, 0, 2, 1);
     GBAbbrand = fixRadios("Abbrandregelung ", SRFeuer, "ABZUG", {{"N", "Naturzug"}, {"G", "Gebläse"}});
     vgrid->addWidget(GBAbbrand, 0, 1);
@@ -346,11 +528,15 @@ void TFOAnlageFix::buildAppliance()
     nummer->SetDataSource(SRFeuer);
     nummer->SetDataField(QStringLiteral("T_NUMMER"));
     tank->addRow(LblTankNummer, nummer);
+    fixEdit(tank, "Baujahr:", SRFeuer, "T_BAUJAHR");
+    fixEdit(tank, "Lagerung:", SRFeuer, "T_LAGERUNG");
     fixEdit(tank, "Gefäße je ", SRFeuer, "T_GEFAESSE");
     fixEdit(tank, "Volumen:", SRFeuer, "T_VOLUMEN");
     LblTankEinheit = new QLabel(QStringLiteral("[l]"));
     tank->addRow(QString(), LblTankEinheit);
+    tank->addRow(QStringLiteral("Gesamtlagermenge: "), fixValue(SRFeuer, "Tankvolumen"));
     vgrid->addWidget(GBTankBox, 1, 1);
+    vgrid->setRowStretch(vgrid->rowCount(), 1);
 
     TABAllgemein = GetTabSheet(QStringLiteral("TABFeuerAllgemeine Daten"));
     auto* agrid = new QGridLayout(TABAllgemein);
@@ -366,11 +552,77 @@ void TFOAnlageFix::buildAppliance()
                                {{"Fang", "fanggebunden"}, {"Dach", "senkrechte Dachdurchführung"},
                                 {"Aussen", "Außenwand"}}),
                      3, 0);
+    auto* regelung = new QGroupBox(QStringLiteral("Regelung "));
+    regelung->setObjectName(QStringLiteral("GBRegelung"));
+    auto* regelungRow = new QVBoxLayout(regelung);
+    QList<TZPDBRadioButton*> art;
+    regelungRow->addWidget(fixRadios("", SRFeuer, "REGELUNG_MAN", {{"N", "automatisch"}, {"J", "manuell"}}, &art));
+    RBRegelungAuto = art.value(0);
+    PARegelungAuto = new QWidget(regelung);
+    PARegelungAuto->setObjectName(QStringLiteral("PARegelungAuto"));
+    auto* autoRow = new QHBoxLayout(PARegelungAuto);
+    autoRow->setContentsMargins(0, 0, 0, 0);
+    autoRow->addWidget(fixRadios("", SRFeuer, "REGELUNG_AUTO", {{"K", "konstant"}, {"G", "mehrstufig"}, {"M", "modulierend"}}));
+    autoRow->addWidget(fixCheck(PARegelungAuto, "Außentemperaturfühler", SRFeuer, "TEMPERATURGEFUEHRT"));
+    regelungRow->addWidget(PARegelungAuto);
+    agrid->addWidget(regelung, 0, 1, 2, 1);
+    auto* verwendung = new QGroupBox(QStringLiteral("Verwendung für "));
+    auto* verwendungRow = new QVBoxLayout(verwendung);
+    verwendungRow->addWidget(fixChecks(SRFeuer, {{"HEIZUNG", "Heizung", nullptr},
+                                                 {"WARMWASSER", "Warmwasser", nullptr},
+                                                 {"SOMMERWASSER", "Wasser (Sommer)", nullptr}}));
+    agrid->addWidget(verwendung, 2, 1);
+    auto* gebaeude = new QGroupBox(QStringLiteral("Gebäude "));
+    auto* gebaeudeForm = new QFormLayout(gebaeude);
+    fixEdit(gebaeudeForm, "Baujahr:", SRObjekt, "BAUJAHR", "EDGebaeudeBaujahr");
+    fixEdit(gebaeudeForm, "Seehöhe:", SRObjekt, "GEOHOEHE");
+    agrid->addWidget(gebaeude, 3, 1);
     auto* allg = new QFormLayout;
-    fixEdit(allg, "Installateur:", SRFeuer, "INSTALLATIONSFIRMA");
+    auto* installateur = new QWidget;
+    auto* installateurRow = new QHBoxLayout(installateur);
+    installateurRow->setContentsMargins(0, 0, 0, 0);
+    auto* installateurBox = new TZPDBLookupCombo(installateur);
+    installateurBox->setObjectName(QStringLiteral("CBInstallateur"));
+    installateurBox->SetDataSource(SRFeuer);
+    installateurBox->SetDataField(QStringLiteral("INSTALLATIONSFIRMA"));
+    installateurBox->SetLookupSource(SRInstallateur);
+    installateurBox->SetKeyField(QStringLiteral("ID"));
+    installateurBox->SetLookupField(QStringLiteral("BEZEICHNUNG"));
+    installateurRow->addWidget(installateurBox, 1);
+    TZPBitBtn* btnInstallateur = fixAdressButton("BtnInstallateur");
+    installateurRow->addWidget(btnInstallateur);
+    connect(btnInstallateur, &QAbstractButton::clicked, this, [this] { InstallateurAdresse(); });
+    allg->addRow(QStringLiteral("Installateur:"), installateur);
     fixEdit(allg, "Heizraumgröße ", SRFeuer, "RAUMGROESSE", "EDHeizraum");
+    allg->addRow(fixChecks(SRFeuer, {{"T_TEMPWAECHTER", "Brandwächter im Lagerraum", nullptr},
+                                     {"T_TAGESBEHAELTER", "Tagesbehälter", nullptr},
+                                     {"LASTAUSGLEICH", "Pufferspeicher vorh.", nullptr}}));
     fixEdit(allg, "Notiz:", SRFeuer, "NOTIZ");
-    agrid->addLayout(allg, 4, 0);
+    agrid->addLayout(allg, 4, 0, 1, 2);
+    agrid->setRowStretch(agrid->rowCount(), 1);
+
+    // The appliance header adds the appliance number and the burner type.
+    auto* kopf = new QWidget(TSKFeuer);
+    kopf->setObjectName(QStringLiteral("PAFeuerKopfFix"));
+    auto* kopfRow = new QHBoxLayout(kopf);
+    kopfRow->setContentsMargins(0, 0, 0, 0);
+    kopfRow->addWidget(new QLabel(QStringLiteral("Anlagennr:"), kopf));
+    auto* anlagennummer = new TZPDBEdit(kopf);
+    anlagennummer->setObjectName(QStringLiteral("EDANLAGENNUMMER"));
+    anlagennummer->SetDataSource(SRFeuer);
+    anlagennummer->SetDataField(QStringLiteral("ANLAGENNUMMER"));
+    kopfRow->addWidget(anlagennummer);
+    kopfRow->addWidget(fixRadios("", SRFeuer, "BRENNERTYP", {{"G", "Gebläse"}, {"A", "Atmosp."}, {"B", "Brennwert"}}));
+    static_cast<QHBoxLayout*>(TSKFeuer->layout())->insertWidget(TSKFeuer->layout()->indexOf(PATSKFeuer), kopf);
+
+    // Texts of the chosen gas appliance type and party, and the air-supply and control switches.
+    const auto watch = [this](data::DataSource* source, const char* field) {
+        auto* w = new TDBField(this);
+        w->SetDataSource(source);
+        w->SetDataField(QString::fromLatin1(field));
+        w->OnFieldChanged = [this](QObject*, data::DataSet*, const QVariant&) { updateVisibility(); };
+    };
+    for (const char* field : {"GERAETETYP", "PARTEIID", "LUFTZUFUHR", "REGELUNG_MAN"}) watch(SRFeuer, field);
 }
 
 QWidget* TFOAnlageFix::buildMessBox(const QString& Name, bool Stmk, bool Noe2015)
@@ -382,9 +634,24 @@ QWidget* TFOAnlageFix::buildMessBox(const QString& Name, bool Stmk, bool Noe2015
     m.Name = Name;
     m.Box = box;
     auto* russ = new TZPDBEdit;
+    russ->setObjectName(QStringLiteral("ED") + Name + QStringLiteral("EM_RUSSZAHL"));
     russ->SetDataSource(SREmission);
     russ->SetDataField(QStringLiteral("EM_RUSSZAHL"));
     form->addRow(QStringLiteral("Rußzahl:"), russ);
+    if (!Noe2015) {
+        // The three soot readings the number comes from.
+        auto* readings = new QWidget;
+        auto* h = new QHBoxLayout(readings);
+        h->setContentsMargins(0, 0, 0, 0);
+        for (const char* field : {"RUSS1", "RUSS2", "RUSS3"}) {
+            auto* edit = new TZPDBEdit(readings);
+            edit->setObjectName(QStringLiteral("ED") + Name + QString::fromLatin1(field));
+            edit->SetDataSource(SREmission);
+            edit->SetDataField(QString::fromLatin1(field));
+            h->addWidget(edit);
+        }
+        form->addRow(QStringLiteral("Messungen:"), readings);
+    }
     if (Noe2015) {
         // The soot edit of this box follows the load choice too.
         m.Edits << russ;
@@ -413,7 +680,15 @@ QWidget* TFOAnlageFix::buildMessBox(const QString& Name, bool Stmk, bool Noe2015
         m.Teillast << QString::fromLatin1(w.teillast);
     }
     if (Stmk) fixEdit(form, "CO Teillast:", SREmission, "TL_CO", "EDStmkTLCO");
-    form->addRow(fixRadios("Einheit", SREmission, "EINHEIT", {{"0", "ppm"}, {"1", "mg/m³"}, {"2", "mg/kWh"}}));
+    fixEdit(form, "Staub [mg/m³]:", SREmission, "EM_STAUBGEHALT", (QStringLiteral("ED") + Name + QStringLiteral("EM_STAUBGEHALT")).toLatin1().constData());
+    TZPDBEdit* bezug = fixEdit(form, "Bezugs-O2 [%]:", SREmission, "O2_BEZUG",
+                               (QStringLiteral("ED") + Name + QStringLiteral("O2_BEZUG")).toLatin1().constData());
+    bezug->setToolTip(QStringLiteral("Bezugssauerstoff (normalerweise 3%)"));
+    form->addRow(fixChecks(SREmission, {{"OELFREIHEIT", "Ölfrei", nullptr}, {"STRAHLUNG_JN", "Strahlung", nullptr}}));
+    QGroupBox* einheit =
+        fixRadios("Einheit", SREmission, "EINHEIT", {{"0", "ppm"}, {"1", "mg/m³"}, {"2", "mg/kWh"}});
+    einheit->setToolTip(QStringLiteral("Verwendete Einheiten für CO und NOx"));
+    form->addRow(einheit);
     auto* load = new QWidget;
     auto* loadRow = new QHBoxLayout(load);
     m.RBVollast = new QRadioButton(QStringLiteral("Vollast"), load);
@@ -434,6 +709,12 @@ QWidget* TFOAnlageFix::buildMessBox(const QString& Name, bool Stmk, bool Noe2015
         form->addRow(QString::fromLatin1(value) + u':', text);
         m.Werte << text;
     }
+    if (Noe2015)
+        for (const char* value : {"O2", "O2Bez"}) {
+            TDBText* text = fixValue(SREmission, value);
+            text->setObjectName(QStringLiteral("DBT") + Name + QString::fromLatin1(value));
+            form->addRow(QString::fromLatin1(value) + u':', text);
+        }
     // The entered loss and soot number take their verdict colour too.
     for (const auto& [value, caption] : {std::pair{"VERLUST", "Verlust eingeg.:"}, std::pair{"EM_RUSSZAHL", "Rußzahl:"}}) {
         auto* text = new TDBText;
@@ -447,6 +728,18 @@ QWidget* TFOAnlageFix::buildMessBox(const QString& Name, bool Stmk, bool Noe2015
     auto* erg = new QVBoxLayout(ergebnis);
     erg->addWidget(fixCheck(ergebnis, "Brennstoff entspricht Bestimmungen", SREmission, "BRENNSTOFFOK"));
     erg->addWidget(fixCheck(ergebnis, "Anlage entspricht Bestimmungen", SREmission, "OK"));
+    auto* fristen = new QFormLayout;
+    auto* frist = new TZPDBEdit(ergebnis);
+    frist->setObjectName(QStringLiteral("ED") + Name + QStringLiteral("FRIST"));
+    frist->SetDataSource(SREmission);
+    frist->SetDataField(QStringLiteral("FRIST"));
+    fristen->addRow(QStringLiteral("Mängelbeh. bis:"), frist);
+    auto* naechste = new TZPDBEdit(ergebnis);
+    naechste->setObjectName(QStringLiteral("ED") + Name + QStringLiteral("NAECHSTEPRUEFUNG"));
+    naechste->SetDataSource(SRFeuer);
+    naechste->SetDataField(QStringLiteral("NAECHSTEPRUEFUNG"));
+    fristen->addRow(QStringLiteral("Nächste Prüfung:"), naechste);
+    erg->addLayout(fristen);
     form->addRow(ergebnis);
     m_boxen << m;
     return box;
@@ -514,10 +807,40 @@ void TFOAnlageFix::buildMessung()
     auto* pf = new QFormLayout(pruefung);
     EDDatum = fixEdit(pf, "Datum:", SREmission, "DATUM");
     EDDatum->installEventFilter(this);
-    fixEdit(pf, "Prüfer:", SREmission, "PRUEFER");
+    // The tester by designation or by name; the module finds the entry of either.
+    auto* pruefer = new QWidget;
+    auto* prueferRow = new QHBoxLayout(pruefer);
+    prueferRow->setContentsMargins(0, 0, 0, 0);
+    for (const char* field : {"PRUEFERNR", "PRUEFERNAME"}) {
+        auto* edit = new TZPDBEdit(pruefer);
+        edit->setObjectName(QStringLiteral("ED") + QString::fromLatin1(field));
+        edit->SetDataSource(SREmission);
+        edit->SetDataField(QString::fromLatin1(field));
+        prueferRow->addWidget(edit, qstrcmp(field, "PRUEFERNAME") == 0 ? 1 : 0);
+    }
+    TZPBitBtn* btnPruefer = fixAdressButton("BtnPruefer");
+    prueferRow->addWidget(btnPruefer);
+    connect(btnPruefer, &QAbstractButton::clicked, this, [this] { PrueferAdresse(); });
+    pf->addRow(QStringLiteral("Prüfer:"), pruefer);
     fixEdit(pf, "Anlass:", SREmission, "ANLASS");
     fixEdit(pf, "Art:", SREmission, "ART");
-    layout->addWidget(pruefung);
+    auto* kopf = new QHBoxLayout;
+    kopf->addWidget(pruefung, 1);
+    auto* kessel = new QGroupBox(QStringLiteral("Kesseldaten "));
+    kessel->setObjectName(QStringLiteral("GBMessKessel"));
+    auto* kf = new QFormLayout(kessel);
+    for (const auto& [caption, field] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"Hersteller:", "KESSELHERSTELLER"}, {"Type:", "W_TYPE"}, {"Baujahr:", "W_BAUJAHR"},
+             {"Nennleistung min:", "NENNLEISTUNG_MIN"}, {"Nennleistung max:", "NENNLEISTUNG_MAX"}, {"FAV:", "FAV"}})
+        kf->addRow(fixText(caption), fixValue(SRFeuer, field));
+    kopf->addWidget(kessel);
+    auto* geraete = new QGroupBox(QStringLiteral("Meßgeräte "));
+    geraete->setObjectName(QStringLiteral("GBMessgeraete"));
+    auto* gf = new QFormLayout(geraete);
+    fixLookup(gf, "1:", SREmission, "MESSGERAET1", SRMessgeraet, "ID", "NAME");
+    fixLookup(gf, "2:", SREmission, "MESSGERAET2", SRMessgeraet, "ID", "NAME");
+    kopf->addWidget(geraete);
+    layout->addLayout(kopf);
     auto* buttons = new QHBoxLayout;
     for (const auto& [name, caption] : std::initializer_list<std::pair<const char*, const char*>>{
              {"BtnMesswerte", "Messwerte"}, {"BtnSicht", "Visuelle Überprüfung"}, {"BtnMaengel", "Mängel anlegen"}}) {
@@ -618,7 +941,10 @@ void TFOAnlageFix::BrennstoffChanged(const QString& Art)
     PCFeuer->setTabVisible(kessel, true);
     TABKesseldaten->setVisible(true);
     if (const TBrennstoffAnsicht* a = BrennstoffAnsicht(Art)) {
-        if (a->Auswahlliste) m_auswahlliste = a->Auswahlliste;
+        if (a->Auswahlliste) {
+            m_auswahlliste = a->Auswahlliste;
+            CBBrennstoff->SetEingabeKennung(QString::number(m_auswahlliste));
+        }
         PAOel->setVisible(a->Oel);
         GBTank->setVisible(a->Tank);
         GBGas->setVisible(a->Gas);
@@ -708,6 +1034,59 @@ void TFOAnlageFix::updateVisibility()
     EDDurchmesser2->setVisible(!rund);
     PAKlappeImFang->setVisible(CBNebenluft->isChecked() || CBExplosion->isChecked());
     GBAbbrand->setVisible(RBUnterdruck && RBUnterdruck->isChecked());
+    TDMAnlage* dm = Anlage();
+    data::DataSet* feuer = dm ? static_cast<data::DataSet*>(dm->TAFeuer) : nullptr;
+    const bool feuerDa = feuer && feuer->Active() && !feuer->IsEmpty();
+    const auto feuerText = [&](const char* name) { return feuerDa ? feuer->FieldByName(QString::fromLatin1(name))->AsString() : QString(); };
+    if (!PARaum || !LblPartei) return; // still being built
+    const bool raum = feuerText("LUFTZUFUHR").trimmed() == QLatin1String("Raum");
+    PARaum->setVisible(raum);
+    PAQuerschnitt->setVisible(!raum);
+    PARegelungAuto->setVisible(feuerText("REGELUNG_MAN").trimmed() == QLatin1String("N"));
+    // The texts of the chosen gas appliance type and party come from their lists.
+    // The parties follow the property: only a list already open is asked.
+    const auto lookupText = [](data::DataSet* list, const char* key, const QVariant& value, const char* shown,
+                               bool open) {
+        if (!list || value.isNull() || value.toString().isEmpty()) return QString();
+        if (!list->Active() && open) list->Open();
+        if (!list->Active()) return QString();
+        const QVariant found = list->Lookup(QString::fromLatin1(key), value, QString::fromLatin1(shown));
+        return found.isNull() ? QString() : found.toString();
+    };
+    try {
+        const QString typ = feuerText("GERAETETYP").trimmed();
+        LblGasTyp->setText(lookupText(dm ? dm->TAGasgeraete : nullptr, "BEZEICHNUNG", typ, "TEXT", true));
+        LblGasTyp->setVisible(!typ.isEmpty());
+        LblPartei->setText(lookupText(dm ? dm->TAWohnung : nullptr, "ID",
+                                      feuerDa ? feuer->FieldByName(QStringLiteral("PARTEIID"))->Value() : QVariant(),
+                                      "StGeTuer", false));
+    } catch (const std::exception&) {
+        // A list that cannot be read leaves the texts empty; the values themselves stay.
+        LblGasTyp->clear();
+        LblPartei->clear();
+    }
+}
+
+void TFOAnlageFix::InstallateurAdresse()
+{
+    TDMAnlage* dm = Anlage();
+    if (!dm || !dm->TAFeuer->Active() || dm->TAFeuer->IsEmpty()) return;
+    try {
+        AdressbuchBearbeiten(dm->TAFeuer->FieldByName(QStringLiteral("INSTALLATIONSFIRMA"))->Value());
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+void TFOAnlageFix::PrueferAdresse()
+{
+    TDMAnlage* dm = Anlage();
+    if (!dm || !dm->TAEmission->Active() || dm->TAEmission->IsEmpty()) return;
+    try {
+        AdressbuchBearbeiten(dm->TAEmission->FieldByName(QStringLiteral("PRUEFER"))->Value());
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
 }
 
 void TFOAnlageFix::RundEckig(bool Rund)
@@ -766,6 +1145,7 @@ void TFOAnlageFix::MaengelAnlegen()
 void TFOAnlageFix::ShowNode(int Ebene, const QVariant& ID)
 {
     TFOAnlage::ShowNode(Ebene, ID);
+    updateVisibility();
     if (Ebene == 3 && isVisible()) EDDatum->setFocus();
     if (Ebene == 4) BerechneUrteil();
 }

@@ -84,6 +84,9 @@ public:
     void BerechneQuerschnitt();
     void BoegenEingeben();
     void MaengelAnlegen();
+    // The address-book entries of the appliance's installer and of the measurement's tester.
+    void InstallateurAdresse();
+    void PrueferAdresse();
 
     // The calculators; programs and tests may put in their own (false: cancelled).
     std::function<bool(bool Querschnitt, double& Wert)> Rechner;
@@ -108,6 +111,10 @@ public:
     QGroupBox* GBAbbrand = nullptr;
     TZPDBRadioButton* RBUnterdruck = nullptr;
     TZPDBEdit* EDDatum = nullptr;
+    TZPDBEdit* EDFangNotiz = nullptr;
+    QWidget *PARaum = nullptr, *PAQuerschnitt = nullptr, *PARegelungAuto = nullptr;
+    TZPDBRadioButton* RBRegelungAuto = nullptr;
+    QLabel *LblGasTyp = nullptr, *LblPartei = nullptr;
 
     // Every measured-values box: its edits with their full-load field, its load choice and labels.
     struct MessBox

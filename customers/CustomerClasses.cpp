@@ -1,6 +1,7 @@
 #include "customers/CustomerClasses.h"
 
 #include "customers/DatenAdressbuch.h"
+#include "customers/DatenLoadPersonalisierung.h"
 #include "customers/DatenDefaultObjekt.h"
 #include "customers/DatenObjekt.h"
 #include "customers/DatenObjektAngebot.h"
@@ -79,6 +80,15 @@ void RegisterCustomerClasses()
     RegisterNeighbour<IObjektpoolDialog>(QStringLiteral("TDLGObjektpool"), [](QWidget* owner) -> IObjektpoolDialog* {
         return TFOVater::CreateForm<TDLGObjektpool>(owner);
     });
+    // The appliance window relabels its controls with the firm's texts while it is built.
+    RegisterPersonalisierungClass([](QObject* owner) -> IPersonalisierung* {
+        return CreateDataModule<TDMLoadPersonalisierung>(owner);
+    });
     RegisterWindowClass(QStringLiteral("TEINPerson"),
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TEINPerson>(owner); });
+    // The appliance window opens address-book entries and persons of its scripts with these.
+    RegisterWindowClass(QStringLiteral("TEINPersonAdrBuch"),
+                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TEINPersonAdrBuch>(owner); });
+    RegisterWindowClass(QStringLiteral("TEINPersonDelete"),
+                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TEINPersonDelete>(owner); });
 }

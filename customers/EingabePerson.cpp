@@ -97,6 +97,29 @@ void TEINPerson::ShowPerson(TDMModuleVater* PersonModule, const QVariant& Person
     ShowModal();
 }
 
+QVariant TEINPerson::EditPerson(TDMModuleVater* PersonModule, const QVariant& PersonID, const QString& NummerCaption)
+{
+    auto* person = qobject_cast<TDMPerson*>(PersonModule);
+    if (!person) return {};
+    SetPersonModule(person);
+    const bool neu = PersonID.isNull() || !PersonID.isValid() || PersonID.toString().trimmed().isEmpty();
+    if (!neu) {
+        LoadPerson(PersonID, NummerCaption);
+        return PersonID;
+    }
+    // The new row takes its key when it is made; the frame then stays on it (same parameter).
+    LoadPerson(QVariant(), NummerCaption);
+    person->TAMaster->Append();
+    const QVariant id = person->TAMaster->FieldByName(QStringLiteral("ID"))->Value();
+    person->TAMaster->ParamByName(QStringLiteral("ID")).SetValue(id);
+    return id;
+}
+
+void TEINPerson::LoadPerson(const QVariant& PersonID, const QString&)
+{
+    FRPerson->SetPersonID(PersonID);
+}
+
 // ---------------------------------------------------------------------------------- TEINPersonBezeichnung
 
 TEINPersonBezeichnung::TEINPersonBezeichnung(QWidget* owner, const QString& name) : TEINPerson(owner, name)
@@ -122,6 +145,11 @@ void TEINPersonBezeichnung::SetPerson(const QVariant& PersonID, const QString& N
     } else {
         FRPerson->CBAnrede->setFocus();
     }
+}
+
+void TEINPersonBezeichnung::LoadPerson(const QVariant& PersonID, const QString& NummerCaption)
+{
+    SetPerson(PersonID, NummerCaption, false);
 }
 
 void TEINPersonBezeichnung::CheckNummer(bool& CanSave)

@@ -2,6 +2,7 @@
 
 #include "shell/EingabeBasis.h"
 #include "shell/IAllgemeinDialogs.h"
+#include "shell/IPersonDialogs.h"
 
 #include <QVariant>
 #include <functional>
@@ -16,7 +17,7 @@ class TZPDBEingabeCombo;
 
 // "Adressdaten eingeben": the person frame with its OK button, shown modally by its caller. OK saves
 // through the frame and closes with mrOk; any other close throws the person's pending input away.
-class TEINPerson : public TEINBasis, public IPersonAddressDialog
+class TEINPerson : public TEINBasis, public IPersonAddressDialog, public IPersonEditDialog
 {
     Q_OBJECT
 
@@ -30,17 +31,22 @@ public:
     void SetPersonModule(TDMPerson* Module);
     TDMPerson* PersonModule() const;
     // The close result of "Löschen" (mrOk and mrCancel as the message boxes have them).
-    static constexpr int ModalAbort = 3;
+    static constexpr int ModalAbort = IPersonEditDialog::Deleted;
     // Shows the window modally until it closes; the close result (mrOk, mrCancel, ModalAbort).
-    int ShowModal();
+    int ShowModal() override;
     int ModalResult() const { return m_modalResult; }
     void SetModalResult(int Result);
     // The close hook: the person's pending input is cancelled unless the window closed with OK.
     void InputClosed() override;
     // The general master data window's address dialog: the person of that module, shown modally.
     void ShowPerson(TDMModuleVater* PersonModule, const QVariant& PersonID) override;
+    // Windows of other subsystems: the person of that module, or a new one for an empty ID.
+    QVariant EditPerson(TDMModuleVater* PersonModule, const QVariant& PersonID, const QString& NummerCaption) override;
 
 protected:
+    // Loads the person into the frame (the number line's caption where the window has one).
+    virtual void LoadPerson(const QVariant& PersonID, const QString& NummerCaption);
+
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -65,6 +71,9 @@ public:
     // The person frame's save veto: "?" is no number.
     void CheckNummer(bool& CanSave);
     void InputClosed() override;
+
+protected:
+    void LoadPerson(const QVariant& PersonID, const QString& NummerCaption) override;
 };
 
 // The address window of a party: the flat frame, and "Wohnung" or "Rechnung" to switch between the

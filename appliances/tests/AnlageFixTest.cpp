@@ -1,9 +1,14 @@
 // The fixed appliance form: fuel kind and region decide the panels and visual-check rows, the load
 // choice rebinds every box, units and verdicts look the same on every box, the calculators store.
 #include "appliances/FormAnlageFix.h"
+#include "appliances/AnlageSeams.h"
 #include "appliances/tests/AnlageModuleFixture.h"
+#include "components/ZPDBMemo.h"
+#include "foundation/ModuleRegistry.h"
+#include "platform/data/MemTable.h"
 #include "components/ZPDBText.h"
 #include "components/ZPEditComponents.h"
+#include "components/ZPLookupComponents.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/TZPMessageHandler.h"
@@ -20,6 +25,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -99,6 +105,7 @@ TEST_F(AnlageFixTest, FuelKindAndRegionDecidePanelsAndCheckRows)
         EXPECT_EQ(window->PCFeuer->isTabVisible(window->PCFeuer->indexOf(window->TABKesseldaten)), row.kessel) << where;
         EXPECT_EQ(window->GBTankBox->title(), s(row.tankTitel)) << where;
         EXPECT_EQ(window->Auswahlliste(), row.liste) << where;
+        if (row.liste) EXPECT_EQ(window->CBBrennstoff->EingabeKennung(), QString::number(row.liste)) << where;
         QWidget* box = window->SichtBox(row.land == 7 ? s("Stmk") : s("Sonst"));
         for (const char* col : row.rowsShown) EXPECT_TRUE(shown(window->SichtZeile(box, s(col)))) << where << col;
         for (const char* col : row.rowsHidden)
@@ -310,9 +317,12 @@ TEST_F(AnlageFixTest, MainWindowOpensConfiguredMasksOrElseTheFixedForm)
         names.sort();
         return names;
     };
+    // A window takes its own pop-up lists with it: only windows still alive are deleted.
     const auto closeAll = [&] {
+        QList<QPointer<QWidget>> windows;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->inherits("TFOAnlage") && w != window) delete w;
+            if (w->inherits("TFOAnlage") && w != window) windows << w;
+        for (const QPointer<QWidget>& w : windows) delete w.data();
     };
 
     for (int n : {260, 261, 262}) SetOptionDirect(n, QString());
@@ -349,4 +359,100 @@ TEST_F(AnlageFixTest, DeleteInTheDateFieldDeletesTheMeasurementAndDefectsGoToThe
     window->MaengelAnlegen();
     EXPECT_EQ(seen.Msg, int(MSG_OPEN_MANGELKATALOG));
     EXPECT_EQ(seen.Receiver, static_cast<IActionReceiver*>(dm));
+}
+
+TEST_F(AnlageFixTest, AirSupplyControlAndGasTypeChooseWhatIsShown)
+{
+    execute("INSERT INTO GASGERAETETYPEN (BEZEICHNUNG, TEXT) VALUES ('B11', 'Raumluftabhängig mit Strömungssicherung')");
+    if (dm->Transaction()->Active()) dm->Transaction()->Commit();
+    select(3, 8803);
+    const struct
+    {
+        const char* field;
+        QVariant value;
+        QWidget* TFOAnlageFix::*shownWidget;
+        QWidget* TFOAnlageFix::*hiddenWidget;
+    } rows[] = {
+        {"LUFTZUFUHR", s("Raum"), &TFOAnlageFix::PARaum, &TFOAnlageFix::PAQuerschnitt},
+        {"LUFTZUFUHR", s("Frei"), &TFOAnlageFix::PAQuerschnitt, &TFOAnlageFix::PARaum},
+        {"LUFTZUFUHR", QVariant(), &TFOAnlageFix::PAQuerschnitt, &TFOAnlageFix::PARaum},
+    };
+    dm->TAFeuer->Edit();
+    for (const auto& row : rows) {
+        set(dm->TAFeuer, row.field, row.value);
+        EXPECT_TRUE(shown(window->*row.shownWidget)) << row.value.toString().toStdString();
+        EXPECT_FALSE(shown(window->*row.hiddenWidget)) << row.value.toString().toStdString();
+    }
+    // The control type and outside sensor only with automatic control.
+    set(dm->TAFeuer, "REGELUNG_MAN", s("N"));
+    EXPECT_TRUE(shown(window->PARegelungAuto));
+    set(dm->TAFeuer, "REGELUNG_MAN", s("J"));
+    EXPECT_FALSE(shown(window->PARegelungAuto));
+    // The gas appliance type brings its text.
+    window->SRGasgeraete->SetActive(true);
+    set(dm->TAFeuer, "GERAETETYP", s("B11"));
+    EXPECT_EQ(window->LblGasTyp->text(), s("Raumluftabhängig mit Strömungssicherung"));
+    EXPECT_TRUE(shown(window->LblGasTyp));
+    set(dm->TAFeuer, "GERAETETYP", QVariant());
+    EXPECT_FALSE(shown(window->LblGasTyp));
+    dm->TAFeuer->Cancel();
+    // The installer and tester address buttons are there.
+    for (const char* name : {"BtnInstallateur", "BtnPruefer"}) EXPECT_TRUE(window->findChild<QWidget*>(s(name))) << name;
+}
+
+namespace {
+
+// The defect module of the inspections subsystem as the appliance module makes it by name: two defects.
+class DefectListModule : public TDMModuleVater, public IAnlageMangel
+{
+public:
+    explicit DefectListModule(QObject* owner) : TDMModuleVater(owner)
+    {
+        defects.FieldDefs().Add(QStringLiteral("ID"), data::FieldType::Integer);
+        for (const char* name : {"TEXT", "ZUSATZ", "GESETZ"})
+            defects.FieldDefs().Add(QString::fromLatin1(name), data::FieldType::String, 200);
+        defects.CreateDataSet();
+        defects.AppendRecord({1, s("Rauchrohr undicht"), s("Abdichten"), s("FAV § 12")});
+        defects.AppendRecord({2, s("Putztür fehlt"), s("Putztür einbauen"), s("Bauordnung § 3")});
+    }
+    data::DataSet* GetMasterDataSet() override { return &defects; }
+    void SetMasterSource(data::DataSource*) override {}
+    void OpenMangel() override {}
+    void PostMangel() override {}
+    bool LocateMangel(const QVariant& ID) override { return defects.Locate(QStringLiteral("ID"), ID); }
+    QVariant CurrentMangelID() override { return defects.FieldByName(QStringLiteral("ID"))->Value(); }
+    void NewMangel(const QVariant&, const QVariant&, const QVariant&, const QVariant&, const QVariant&, int,
+                   const QVariant&, const QVariant&) override
+    {
+    }
+    QVariant CopyMangel(const QVariant&) override { return {}; }
+
+    data::MemTable defects;
+};
+
+} // namespace
+
+TEST_F(AnlageFixTest, DefectPageShowsTheDefectOfTheSelectedNode)
+{
+    RegisterModuleClass(QStringLiteral("TDMMangel"),
+                        [](QObject* owner) -> TDMModuleVater* { return new DefectListModule(owner); });
+    auto* anlage = CreateDataModule<TDMAnlage>(owner.get());
+    UnregisterModuleClass(QStringLiteral("TDMMangel"));
+    anlage->SetObjekt(s("A1"), 2024);
+    delete window;
+    window = TFOVater::CreateForm<TFOAnlageFix>(nullptr);
+    window->SetDataModule(anlage);
+    window->ZPSource()->SetMessageHandler(bus.get());
+    select(5, 2);
+    const auto memo = [this](const char* name) { return window->findChild<TZPDBMemo*>(s(name)); };
+    ASSERT_TRUE(memo("DBMangelTEXT"));
+    EXPECT_EQ(memo("DBMangelTEXT")->toPlainText(), s("Putztür fehlt"));
+    EXPECT_EQ(memo("DBMangelZUSATZ")->toPlainText(), s("Putztür einbauen"));
+    EXPECT_EQ(memo("DBMangelGESETZ")->toPlainText(), s("Bauordnung § 3"));
+    EXPECT_TRUE(memo("DBMangelGESETZ")->ReadOnly());
+    EXPECT_FALSE(memo("DBMangelTEXT")->ReadOnly());
+    EXPECT_EQ(memo("DBMangelTEXT")->Kategorie(), s("Mangel"));
+    delete window;
+    window = nullptr;
+    delete anlage;
 }

@@ -3,22 +3,39 @@
 #include "appliances/FormAnlage.h"
 #include "appliances/tests/AnlageModuleFixture.h"
 #include "components/ZPButton.h"
+#include "components/ZPCheckComponents.h"
 #include "components/ZPDBComponent.h"
+#include "components/ZPEditComponents.h"
+#include "customers/DatenLoadPersonalisierung.h"
+#include "customers/DatenPerson.h"
+#include "customers/EingabePerson.h"
+#include "customers/FrameNummer.h"
+#include "customers/FramePerson.h"
+#include "foundation/ModuleRegistry.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/core/BuildPaths.h"
+#include "platform/registry/Registry.h"
 #include "platform/reportkit/ReportTemplate.h"
 #include "reports/dynform/TDMDynForm.h"
 #include "reports/engines/TDMREPEngine4.h"
+#include "shell/FrameBasis.h"
+#include "shell/IPersonalisierung.h"
 #include "shell/IScriptStore.h"
 #include "shell/TMF.h"
+#include "shell/TMMRuvexa.h"
+#include "shell/WindowFactory.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFocusEvent>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -346,4 +363,188 @@ TEST_F(AnlageWindowTest, PageChangeWithARefusedPostStaysOnThePage)
     EXPECT_EQ(window->PCFeuer->currentWidget(), b);
     EXPECT_EQ(dm->TAFeuer->State(), data::DataSetState::Browse);
     SetMessageDlgFunction(nullptr);
+}
+
+TEST_F(AnlageWindowTest, AddressBookEntriesAndPersonsOpenTheirDialogs)
+{
+    RegisterModuleClass(QStringLiteral("TDMPerson"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMPerson>(owner); });
+    RegisterWindowClass(QStringLiteral("TEINPersonAdrBuch"),
+                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TEINPersonAdrBuch>(owner); });
+    RegisterWindowClass(QStringLiteral("TEINPersonDelete"),
+                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TEINPersonDelete>(owner); });
+    execute("INSERT INTO ADRESSBUCH (ID, PERSON, BEZEICHNUNG, EINTRAGSTYP) VALUES (7710, 1001, 'I1', 'Installateure')");
+    if (dm->Transaction()->Active()) dm->Transaction()->Commit();
+    dm->TAInstallateur->Open();
+
+    // The dialog of the window on top: its name is changed, then it is closed the given way.
+    enum Schluss { Schliessen, Speichern, Loeschen };
+    const auto answer = [this](const char* name, Schluss how) {
+        QTimer::singleShot(0, window, [this, name, how] {
+            auto* dialog = window->findChild<TEINPerson*>();
+            ASSERT_TRUE(dialog);
+            EXPECT_EQ(dialog->objectName(), s(name));
+            if (auto* adr = qobject_cast<TEINPersonAdrBuch*>(dialog)) EXPECT_FALSE(adr->FRNummer->isVisibleTo(adr));
+            auto* person = qobject_cast<TDMPerson*>(dm->GetPersonModule());
+            if (person->TAMaster->State() == data::DataSetState::Browse) person->TAMaster->Edit();
+            person->TAMaster->FieldByName(QStringLiteral("NAME1"))->SetAsString(QStringLiteral("Installateur Maier"));
+            if (how == Speichern) dialog->FRPerson->BtnSpeichern->click();
+            else if (how == Loeschen) qobject_cast<TEINPersonDelete*>(dialog)->BtnLoeschen->click();
+            else dialog->close();
+        });
+    };
+
+    QVariant params = 7710, val;
+    answer("EINPersonAdrBuch", Speichern);
+    window->ExecuteFunction(s("Adresse"), params, val);
+    auto* person = qobject_cast<TDMPerson*>(dm->GetPersonModule());
+    ASSERT_TRUE(person);
+    EXPECT_EQ(person->TAMaster->FieldByName(QStringLiteral("NAME1"))->AsString(), s("Installateur Maier"));
+    EXPECT_EQ(person->TAMaster->State(), data::DataSetState::Browse);
+    EXPECT_EQ(field(dm->TAInstallateur, "ID")->AsInteger(), 7710);
+    // An entry that does not exist opens nothing.
+    EXPECT_FALSE(window->AdressbuchBearbeiten(9999));
+
+    const struct
+    {
+        QVariant given;
+        Schluss how;
+        const char* result; // "ID": the new person's number
+    } rows[] = {
+        {QVariant(), Speichern, "ID"},
+        {QString(), Loeschen, "DELETE"},
+        {1001, Schliessen, ""},
+        {1001, Speichern, "1001"},
+    };
+    for (const auto& row : rows) {
+        params = row.given;
+        answer("EINPersonDelete", row.how);
+        window->ExecuteFunction(s("person"), params, val);
+        if (qstrcmp(row.result, "ID") == 0) {
+            bool number = false;
+            const int id = params.toString().toInt(&number);
+            ASSERT_TRUE(number) << params.toString().toStdString();
+            dm->Transaction()->CommitRetaining();
+            EXPECT_EQ(value(QStringLiteral("SELECT NAME1 FROM PERSON WHERE ID = %1").arg(id)).toString(),
+                      s("Installateur Maier"));
+        } else {
+            EXPECT_EQ(params.toString(), s(row.result)) << row.result;
+        }
+    }
+    UnregisterModuleClass(QStringLiteral("TDMPerson"));
+    UnregisterWindowClass(QStringLiteral("TEINPersonAdrBuch"));
+    UnregisterWindowClass(QStringLiteral("TEINPersonDelete"));
+}
+
+TEST_F(AnlageWindowTest, AFaultyMaskIsReportedAndTheWindowStaysUsable)
+{
+    QStringList boxes;
+    SetMessageDlgFunction([&](const QString& text, TMsgDlgType, int) {
+        boxes << text;
+        return int(mrOk);
+    });
+    RegisterDynForms();
+    engine = TDMREPEngineBasis::Create<TDMREPEngine4>(nullptr);
+    auto* form = dynamic_cast<TDMDynForm*>(window->GetDynForm());
+    ASSERT_TRUE(form);
+    form->SetScriptMerger(engine);
+    QBuffer buffer;
+    buffer.setData("<report");
+    buffer.open(QIODevice::ReadOnly);
+    form->LoadForm(buffer, window);
+    EXPECT_EQ(boxes, QStringList{s("Fehler in der Maske: Das Fenster funktioniert eventuell nicht richtig!")});
+    select(2, 7701);
+    EXPECT_EQ(window->PageControl->currentWidget(), window->TSFang);
+    SetMessageDlgFunction(nullptr);
+}
+
+TEST_F(AnlageWindowTest, HeadersShowTheNodeAndLeavingTheirEditsStoresIt)
+{
+    select(3, 7703);
+    EXPECT_EQ(window->EDFeuerNummer->text(), s("1"));
+    EXPECT_TRUE(window->RBBrennstoffart.at(1)->isChecked()); // "Öl"
+    EXPECT_EQ(window->RBBrennstoffart.at(2)->toolTip(), s("Gas atmosphärisch"));
+    select(2, 7701);
+    EXPECT_EQ(window->EDFangNummer->toolTip(), s("Fangnummer / Bezeichnung  (max. 10stellig)"));
+    dm->TAFang->Edit();
+    set(dm->TAFang, "TYPBEZEICHNUNG", s("Abgasanlage"));
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(window->EDFangTyp, &out);
+    QApplication::processEvents();
+    EXPECT_EQ(dm->TAFang->State(), data::DataSetState::Browse);
+    EXPECT_EQ(text(dm->TAFang, "TYPBEZEICHNUNG"), s("Abgasanlage"));
+}
+
+TEST_F(AnlageWindowTest, FirmTextsRelabelTheWindowOnceItHasItsModule)
+{
+    execute("DELETE FROM TEXTE WHERE KATEGORIE = 'PERSONALISIERUNG'");
+    execute("INSERT INTO TEXTE (ID, KATEGORIE, TITEL, INHALT) VALUES (7720, 'PERSONALISIERUNG', 'CBFangAlt', "
+            "'Stillgelegt')");
+    if (dm->Transaction()->Active()) dm->Transaction()->Commit();
+    RegisterPersonalisierungClass(
+        [](QObject* owner) -> IPersonalisierung* { return CreateDataModule<TDMLoadPersonalisierung>(owner); });
+    delete window;
+    window = TFOVater::CreateForm<RecordingAnlageWindow>(nullptr);
+    EXPECT_EQ(window->CBFangAlt->text(), s("Unbenützt"));
+    window->SetDataModule(dm);
+    EXPECT_EQ(window->CBFangAlt->text(), s("Stillgelegt"));
+    RegisterPersonalisierungClass(nullptr);
+}
+
+TEST_F(AnlageWindowTest, MemosOfTheMaskAskForTextBlocksAndStoreThem)
+{
+    QTemporaryDir registryDir;
+    Registry::setRootFolder(RegistryRoot::CurrentUser, registryDir.path().toStdString());
+    auto mm = std::make_unique<TMMRuvexa>();
+    QList<std::pair<int, QVariant>> received;
+    auto* blocks = new TZPMessageSource(mm.get());
+    blocks->SetMessageHandler(mm->ZP());
+    blocks->SetOnMessage([&](TZPMessage& m) {
+        if (m.Msg != MSG_TEXTBAUSTEIN_INSERT && m.Msg != MSG_TEXTBAUSTEIN_STORE) return;
+        received << std::pair{m.Msg, m.Value};
+        if (m.Msg == MSG_TEXTBAUSTEIN_INSERT) {
+            m.Result = 1;
+            m.Value = s("Kessel verrußt");
+        }
+    });
+    QString text;
+    bool insert = false;
+    window->TextInsert(s("Feuerstättenbemerkungen Kessel"), text, insert);
+    EXPECT_TRUE(insert);
+    EXPECT_EQ(text, s("Kessel verrußt"));
+    window->StoreText(s("Mangel"), s("Rauchrohr undicht"));
+    ASSERT_EQ(received.size(), 2);
+    EXPECT_EQ(received[0].second.toString(), s("Feuerstättenbemerkun")); // the first 20 characters
+    EXPECT_EQ(received[1].first, MSG_TEXTBAUSTEIN_STORE);
+    EXPECT_EQ(received[1].second.toList(), (QVariantList{s("Mangel"), s("Rauchrohr undicht")}));
+    mm.reset();
+    SetProgramMessageHandler(bus.get());
+}
+
+TEST_F(AnlageWindowTest, TaskFramesOfOtherSubsystemsAreHostedInTheHeadersAndFollowTheirLevel)
+{
+    // A task frame as the inspections subsystem registers it: its source binds to the module's list.
+    RegisterWindowClass(QStringLiteral("TFRKesselAufgabe"), [](QWidget* owner) -> QWidget* {
+        auto* frame = new TFRBasis(owner, QStringLiteral("FRKesselAufgabe"));
+        auto* source = new TZPDataSource(frame);
+        source->setObjectName(QStringLiteral("SRFeuerAufgaben"));
+        return frame;
+    });
+    delete window;
+    window = TFOVater::CreateForm<RecordingAnlageWindow>(nullptr);
+    window->SetDataModule(dm);
+    window->ZPSource()->SetMessageHandler(bus.get());
+    UnregisterWindowClass(QStringLiteral("TFRKesselAufgabe"));
+
+    ASSERT_TRUE(window->FRAufgaben);
+    EXPECT_EQ(window->FRFangAufgabe, nullptr);
+    EXPECT_EQ(window->FRAufgaben->objectName(), s("FRAufgaben"));
+    EXPECT_EQ(window->FRAufgaben->parentWidget(), window->TSKFeuer);
+    EXPECT_FALSE(window->FRAufgaben->isWindow());
+    auto* source = window->FRAufgaben->findChild<TZPDataSource*>(s("SRFeuerAufgaben"));
+    EXPECT_EQ(source->DataSet(), dm->TAFeuerAufgaben);
+    select(3, 7703);
+    EXPECT_TRUE(source->Active());
+    select(2, 7701);
+    EXPECT_FALSE(source->Active());
 }

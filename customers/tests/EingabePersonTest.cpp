@@ -213,6 +213,46 @@ TEST_F(EingabePersonTest, PersonModuleAndWindowAreMadeByName)
     UnregisterWindowClass(QStringLiteral("TEINPerson"));
 }
 
+TEST_F(EingabePersonTest, PersonDialogsOfOtherWindowsEditAnEntryOrANewPerson)
+{
+    RegisterCustomerClasses();
+    // The address-book entry: the person shown without its number line, saved with OK.
+    std::unique_ptr<QWidget> adr(CreateWindowOfClass(QStringLiteral("TEINPersonAdrBuch"), nullptr));
+    auto* adrDialog = dynamic_cast<IPersonEditDialog*>(adr.get());
+    ASSERT_NE(adrDialog, nullptr);
+    EXPECT_EQ(adrDialog->EditPerson(dm, 70, QStringLiteral("INVISIBLE")), QVariant(70));
+    auto* adrWindow = qobject_cast<TEINPersonAdrBuch*>(adr.get());
+    EXPECT_EQ(adrWindow->windowTitle(), QStringLiteral("Adressbucheintrag bearbeiten"));
+    EXPECT_FALSE(adrWindow->FRNummer->isVisibleTo(adrWindow));
+    EXPECT_EQ(dm->TAMaster->FieldByName(QStringLiteral("NAME1"))->AsString(), QStringLiteral("Huber"));
+    QTimer::singleShot(0, adrWindow, [&] { adrWindow->FRPerson->BtnSpeichern->click(); });
+    EXPECT_EQ(adrDialog->ShowModal(), int(mrOk));
+
+    // A new person: appended with its key, kept with OK, thrown away otherwise.
+    for (const bool ok : {true, false}) {
+        std::unique_ptr<QWidget> del(CreateWindowOfClass(QStringLiteral("TEINPersonDelete"), nullptr));
+        auto* delDialog = dynamic_cast<IPersonEditDialog*>(del.get());
+        ASSERT_NE(delDialog, nullptr);
+        const QVariant id = delDialog->EditPerson(dm, QVariant(), QString());
+        ASSERT_FALSE(id.isNull());
+        EXPECT_EQ(dm->TAMaster->State(), data::DataSetState::Insert);
+        auto* delWindow = qobject_cast<TEINPersonDelete*>(del.get());
+        QTimer::singleShot(0, delWindow, [&] {
+            dm->TAMaster->FieldByName(QStringLiteral("NAME1"))->SetAsString(QStringLiteral("Neu"));
+            if (ok) delWindow->FRPerson->BtnSpeichern->click();
+            else delWindow->BtnLoeschen->click();
+        });
+        EXPECT_EQ(delDialog->ShowModal(), ok ? int(mrOk) : IPersonEditDialog::Deleted);
+        trans->CommitRetaining();
+        EXPECT_EQ(committed(QStringLiteral("SELECT COUNT(*) FROM PERSON WHERE ID = %1").arg(id.toInt())).value(0).toInt(),
+                  ok ? 1 : 0)
+            << ok;
+    }
+    UnregisterModuleClass(QStringLiteral("TDMPerson"));
+    for (const char* name : {"TEINPerson", "TEINPersonAdrBuch", "TEINPersonDelete"})
+        UnregisterWindowClass(QString::fromLatin1(name));
+}
+
 } // namespace
 
 namespace {

@@ -7,6 +7,7 @@
 #include "components/ZPDateEdit.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
+#include "foundation/MessageDlg.h"
 #include "platform/reportkit/ReportTemplate.h"
 #include "reports/dynform/DynFormClasses.h"
 #include "reports/engine/TDMFastScript.h"
@@ -110,6 +111,7 @@ QList<QWidget*> TDMDynForm::Controls() const
 
 void TDMDynForm::LoadForm(QIODevice& Template, QObject* Consumer)
 {
+    bool faulty = false;
     if (m_merger) {
         m_merger->ClearScript();
         try {
@@ -126,8 +128,9 @@ void TDMDynForm::LoadForm(QIODevice& Template, QObject* Consumer)
             }
         } catch (const reportkit::TemplateError&) {
             // A template the kit cannot read gives a window without its form, as a template without
-            // dialog pages does; the window itself stays usable.
+            // dialog pages does; the window itself stays usable, and the user is told so below.
             frxReport->setTemplate({});
+            faulty = true;
         }
         m_merger->AddScript(dynScriptLines(frxReport->reportTemplate().script));
         QStringList merged;
@@ -138,8 +141,18 @@ void TDMDynForm::LoadForm(QIODevice& Template, QObject* Consumer)
     m_hostObject = Consumer;
     m_host = dynamic_cast<IDynFormHost*>(Consumer);
 
-    for (const reportkit::Page& page : frxReport->reportTemplate().pages)
-        if (page.kind == reportkit::PageKind::Dialog) BuildPage(page);
+    for (const reportkit::Page& page : frxReport->reportTemplate().pages) {
+        if (page.kind != reportkit::PageKind::Dialog) continue;
+        try {
+            BuildPage(page);
+        } catch (const std::exception&) {
+            // The other pages are still built: a window with part of its mask beats none.
+            faulty = true;
+        }
+    }
+    if (faulty)
+        MessageDlg(QStringLiteral("Fehler in der Maske: Das Fenster funktioniert eventuell nicht richtig!"),
+                   TMsgDlgType::Error, mbOK);
 
     m_script->SetScriptLines(dynScriptLines(frxReport->reportTemplate().script));
     for (QWidget* control : Controls())

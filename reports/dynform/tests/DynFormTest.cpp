@@ -3,6 +3,7 @@
 #include "components/ZPCheckComponents.h"
 #include "components/ZPDBText.h"
 #include "components/ZPEditComponents.h"
+#include "foundation/MessageDlg.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/reportkit/ReportTemplate.h"
 #include "reports/dynform/DynFormClasses.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QTest>
+#include <memory>
 
 using reportkit::DialogControl;
 
@@ -295,4 +297,29 @@ TEST(DynForm, DataHintNamesTheStringFieldOfStringFieldControls)
     EXPECT_EQ(hint.LbAlias()->text(), s("Alias:"));
     EXPECT_EQ(hint.LblReportAlias()->text(), QString());
     EXPECT_EQ(hint.LblWert()->text(), s("Kessel Süd"));
+}
+
+TEST(DynForm, FaultyMaskIsReportedOnceAndLeavesTheWindowUsable)
+{
+    QStringList boxes;
+    SetMessageDlgFunction([&](const QString& text, TMsgDlgType, int) {
+        boxes << text;
+        return int(mrOk);
+    });
+    {
+        LoadedForm good(kFormScript);
+        EXPECT_TRUE(boxes.isEmpty());
+    }
+    std::unique_ptr<TDMREPEngine4> engine(TDMREPEngineBasis::Create<TDMREPEngine4>(nullptr));
+    DynFormTestHost host(s("Kessel Süd"));
+    auto* module = new TDMDynForm(&host);
+    host.form = module;
+    module->SetScriptMerger(engine.get());
+    QBuffer buffer;
+    buffer.setData("<kein Bericht");
+    buffer.open(QIODevice::ReadOnly);
+    module->LoadForm(buffer, &host);
+    EXPECT_EQ(boxes, QStringList{s("Fehler in der Maske: Das Fenster funktioniert eventuell nicht richtig!")});
+    EXPECT_TRUE(module->Controls().isEmpty());
+    SetMessageDlgFunction(nullptr);
 }
