@@ -15,6 +15,7 @@
 #include "customers/DatenWZObjekt.h"
 #include "customers/DialogChangeObjekt.h"
 #include "customers/DialogObjektpool.h"
+#include "customers/FormObjektListe.h"
 #include "customers/FormPool.h"
 #include "customers/NeighbourSeams.h"
 #include "customers/EingabePerson.h"
@@ -73,6 +74,9 @@ void RegisterCustomerClasses()
     // The main window's pool button and menu open the pool window.
     RegisterWindowClass(QStringLiteral("TFOPool"),
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOPool>(owner); });
+    // "Bearbeitungsliste" from the main window's menu and tool bar.
+    RegisterWindowClass(QStringLiteral("TFOObjektListe"),
+                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOObjektListe>(owner); });
     // Selection grids, query windows and the object search write their rows into a pool through it.
     RegisterShellPart<IObjektpoolDialog>(QStringLiteral("TDLGObjektpool"), [](QWidget* owner) -> IObjektpoolDialog* {
         return TFOVater::CreateForm<TDLGObjektpool>(owner);
