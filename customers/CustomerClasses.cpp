@@ -25,6 +25,9 @@
 #include "customers/FormFirma.h"
 #include "customers/FormMandanten.h"
 #include "customers/FormKontakte.h"
+#include "customers/FormDeaktivierteObjekte.h"
+#include "customers/FormInfos.h"
+#include "customers/MessageChangeGemeinde.h"
 #include "shell/WindowFactory.h"
 #include "foundation/ClassRegistry.h"
 #include "foundation/ModuleRegistry.h"
@@ -84,6 +87,11 @@ void RegisterCustomerClasses()
     RegisterNeighbour<IObjektpoolDialog>(QStringLiteral("TDLGObjektpool"), [](QWidget* owner) -> IObjektpoolDialog* {
         return TFOVater::CreateForm<TDLGObjektpool>(owner);
     });
+    // "Deaktivierte Objekte wiederherstellen" from the main window's menu; "Infos und Notizen" for
+    // message 112; "Gemeinden zusammenfassen" for the general data window.
+    RegisterDeaktivierteObjekteWindow();
+    RegisterInfosWindow();
+    RegisterChangeGemeindeDialog();
     // The appliance window relabels its controls with the firm's texts while it is built.
     RegisterPersonalisierungClass([](QObject* owner) -> IPersonalisierung* {
         return CreateDataModule<TDMLoadPersonalisierung>(owner);
