@@ -146,7 +146,10 @@ public:
         const int viewIndex = ViewIndexOfRow(index.row());
         if (viewIndex < 0) return role == Qt::EditRole ? field->AsString() : field->DisplayText(); // being inserted
         data::DataSet::RecordScope scope(*ds, viewIndex);
-        return role == Qt::EditRole ? field->AsString() : field->DisplayText();
+        if (role == Qt::EditRole) return field->AsString();
+        QString text = field->DisplayText();
+        if (m_grid->OnCellText) m_grid->OnCellText(index.column(), viewIndex + 1, text);
+        return text;
     }
 
     Qt::ItemFlags flags(const QModelIndex& index) const override

@@ -107,6 +107,8 @@ public:
     std::function<void(int column, QColor& background, QColor& font)> OnPaintColumnCell;
     // May change a cell's font (bold rows and the like), record positioned on the row.
     std::function<void(int column, QFont& font)> OnCellFont;
+    // May replace a cell's shown text (record positioned on the row; RecNo counts from 1).
+    std::function<void(int column, int RecNo, QString& text)> OnCellText;
 
     // --- sorting: a title click toggles that column's marker and asks the sort handler of the data
     // set's class to bring the rows into the markers' order.

@@ -21,6 +21,7 @@
 #include "shell/ApplicationPaths.h"
 #include "shell/FormColor.h"
 #include "shell/FrameGridSuchListe.h"
+#include "shell/FrameMonate.h"
 #include "shell/FrameSelektion.h"
 #include "shell/WizardParts.h"
 #include "shell/ClassRegistry.h"
@@ -326,8 +327,18 @@ TFOObjektListe::TFOObjektListe(QWidget* owner) : TFOBasisMain(owner, QStringLite
         if (!edit || !edit->isReadOnly()) return;
         QVariant colour;
         if (!KennfarbDialog || !KennfarbDialog(colour)) return;
-        applyShape(ShapeColor, colour);
-        CBFarbe->setChecked(!colour.isNull());
+        FRFilter->SetKennfarbe(colour);
+        FRFilter->CBFarbe->setChecked(!colour.isNull());
+    };
+    FRGrid->OnFilterRowBuilt = [this] { kennfarbeSuchbox(); };
+    connect(FRFilter, &TFRObjektListeFilter::KennfarbeChanged, this, [this] { kennfarbeSuchbox(); });
+    connect(FRFilter->CBFarbe, &QCheckBox::toggled, this, [this] { kennfarbeSuchbox(); });
+    // "Zeile löschen (F8)" removes rows from the filtered pool and has nothing to do without one.
+    SetEnabledToolButtons(EnabledToolButtons() & ~ToolButton(tbDeleteLine));
+    connect(FRFilter, &TFRObjektListeFilter::FilterPoolChanged, this, [this] { updateZeileLoeschen(); });
+    // In service mode the first column shows the record number.
+    GridMaster->OnCellText = [](int column, int recNo, QString& text) {
+        if (column == 0 && MaintenanceMode()) text = QString::number(recNo);
     };
 
     WerteDialog = [this](const QString& className, QVariantList& values) {
@@ -378,6 +389,8 @@ TFOObjektListe::~TFOObjektListe()
     if (PositioningListWindow == this) PositioningListWindow = nullptr;
     GridMaster->OnPaintColumnCell = nullptr;
     GridMaster->OnCellClick = nullptr;
+    GridMaster->OnCellText = nullptr;
+    FRGrid->OnFilterRowBuilt = nullptr;
     if (m_tools) {
         m_tools->SetCallback(nullptr);
         delete m_tools->ToolsWidget();
@@ -391,20 +404,8 @@ void TFOObjektListe::buildStatusPanel(QWidget* Parent)
     v->setContentsMargins(2, 2, 2, 2);
     auto* farbe = new QGroupBox(QStringLiteral("Farbmarkierung"), Parent);
     auto* fl = new QFormLayout(farbe);
-    ShapeColor = listeButton(farbe, "ShapeColor", QString());
-    ShapeColor->setFixedSize(40, 20);
-    CBFarbe = new QCheckBox(QStringLiteral("Filterung ein"), farbe);
-    CBFarbe->setObjectName(QStringLiteral("CBFarbe"));
-    auto* row1 = new QHBoxLayout;
-    row1->addWidget(ShapeColor);
-    row1->addWidget(CBFarbe);
-    fl->addRow(QStringLiteral("Kennfarbe:"), row1);
-    // A filter frame with a mark-colour filter of its own keeps it; the window then only assigns.
-    if (FRFilter->findChild<QWidget*>(QStringLiteral("CBFarbe"))) {
-        ShapeColor->hide();
-        CBFarbe->hide();
-        if (QWidget* label = fl->labelForField(row1)) label->hide();
-    }
+    // The mark-colour filter ("Kennfarbe:", "Filterung ein") is the filter frame's; here only the
+    // assignment.
     ShapeColorNeu = listeButton(farbe, "ShapeColorNeu", QString());
     ShapeColorNeu->setFixedSize(40, 20);
     BtnFarbeZuweisen = listeButton(farbe, "BtnFarbeZuweisen", QStringLiteral("Zuweisen"));
@@ -412,17 +413,12 @@ void TFOObjektListe::buildStatusPanel(QWidget* Parent)
     row2->addWidget(ShapeColorNeu);
     row2->addWidget(BtnFarbeZuweisen);
     fl->addRow(QStringLiteral("Neue Farbe:"), row2);
-    applyShape(ShapeColor, QVariant());
     applyShape(ShapeColorNeu, QVariant());
     v->addWidget(farbe);
-    const auto kennfarbe = [this](QPushButton* shape) {
+    connect(ShapeColorNeu, &QPushButton::clicked, this, [this] {
         QVariant colour;
-        if (!KennfarbDialog || !KennfarbDialog(colour)) return;
-        applyShape(shape, colour);
-        if (shape == ShapeColor && CBFarbe->isChecked()) FilterChanged(CBFarbe);
-    };
-    connect(ShapeColor, &QPushButton::clicked, this, [this, kennfarbe] { kennfarbe(ShapeColor); });
-    connect(ShapeColorNeu, &QPushButton::clicked, this, [this, kennfarbe] { kennfarbe(ShapeColorNeu); });
+        if (KennfarbDialog && KennfarbDialog(colour)) applyShape(ShapeColorNeu, colour);
+    });
     connect(BtnFarbeZuweisen, &QPushButton::clicked, this, [this] { BtnFarbeZuweisenClick(); });
 
     auto* status = new QGroupBox(QStringLiteral("Erledigungsstatus für Monate:"), Parent);
@@ -434,6 +430,8 @@ void TFOObjektListe::buildStatusPanel(QWidget* Parent)
             m_abeitsstatus = frame;
             FRAbeitsstatus = frame->FrameWidget();
             FRAbeitsstatus->setObjectName(QStringLiteral("FRAbeitsstatus"));
+            // The frame unticks these months before loading the appointments page.
+            FRFilter->FRAbeitsstatus = dynamic_cast<TFRMonate*>(frame);
             sl->addWidget(FRAbeitsstatus);
             for (QCheckBox* cb : FRAbeitsstatus->findChildren<QCheckBox*>())
                 connect(cb, &QCheckBox::clicked, this, [this] { StatusMonateChanged(); });
@@ -664,6 +662,7 @@ void TFOObjektListe::AfterConstruction()
     // The module starts with the states of the panel, also before any setting is restored.
     StatusChanged();
     PageChanged();
+    FRGrid->SetFilterRowEnabled(true);
 }
 
 void TFOObjektListe::DataModuleChanged()
@@ -888,7 +887,7 @@ void TFOObjektListe::SetNavigationShown(bool Shown)
     BtnNav1->setVisible(!Shown);
     BtnNav2->setVisible(Shown);
     // The planned months belong to the pages and go with them.
-    if (QWidget* geplant = FRFilter->findChild<QWidget*>(QStringLiteral("FRKehrmonate"))) geplant->setVisible(Shown);
+    if (FRFilter->FRKehrmonate) FRFilter->FRKehrmonate->setVisible(Shown);
 }
 
 QString TFOObjektListe::PageName() const
@@ -899,8 +898,7 @@ QString TFOObjektListe::PageName() const
 
 int TFOObjektListe::AktionsMonat() const
 {
-    auto* geplant = dynamic_cast<IMonateFrame*>(FRFilter->findChild<QWidget*>(QStringLiteral("FRKehrmonate")));
-    for (IMonateFrame* months : {geplant, m_abeitsstatus}) {
+    for (IMonateFrame* months : {static_cast<IMonateFrame*>(FRFilter->FRKehrmonate), m_abeitsstatus}) {
         if (!months) continue;
         if (const int m = listeEinzelmonat(months->GetMonatsString())) return m;
     }
@@ -986,20 +984,13 @@ void TFOObjektListe::CancelChanges()
 
 QVariant TFOObjektListe::GefilterterPool() const
 {
-    if (!FilteredPool.isNull()) return FilteredPool;
-    // The pool chosen on the object filter panel, found through its designation.
-    auto* box = FRFilter->findChild<QComboBox*>(QStringLiteral("EDOObjektpool"));
-    const QString name = box ? box->currentText().trimmed() : QString();
-    if (name.isEmpty()) return {};
-    if (box->currentData().isValid()) return box->currentData();
-    data::DataSet* pools = DM->TAObjektpool;
-    try {
-        if (!pools->Active()) pools->Open();
-        if (pools->Locate(QStringLiteral("BEZEICHNUNG"), name)) return pools->FieldByName(QStringLiteral("ID"))->Value();
-    } catch (const std::exception&) {
-        // Without the pool list no line can be removed.
-    }
-    return {};
+    return FilteredPool.isNull() ? FRFilter->FilterPool() : FilteredPool;
+}
+
+void TFOObjektListe::updateZeileLoeschen()
+{
+    const TToolButtons ohne = EnabledToolButtons() & ~ToolButton(tbDeleteLine);
+    SetEnabledToolButtons(GefilterterPool().isNull() ? ohne : ohne | ToolButton(tbDeleteLine));
 }
 
 void TFOObjektListe::DeleteLine()
@@ -1397,6 +1388,29 @@ void TFOObjektListe::applyShape(QPushButton* Shape, const QVariant& Colour)
     Shape->setStyleSheet(shapeStyle(c));
     for (std::size_t i = 0; i < JvShape.size(); ++i)
         if (JvShape[i] == Shape && !Colour.isNull()) m_farben[i] = Colour.toInt();
+}
+
+QLineEdit* TFOObjektListe::KennfarbeSuchbox() const
+{
+    for (int column = 0; column < GridMaster->ColumnCount(); ++column) {
+        data::Field* field = GridMaster->ColumnField(column);
+        if (field && field->FieldName().compare(QStringLiteral("KENNFARBE"), Qt::CaseInsensitive) == 0)
+            return FRGrid->PASuch()->findChild<QLineEdit*>(QStringLiteral("LEdit%1").arg(column));
+    }
+    return nullptr;
+}
+
+void TFOObjektListe::kennfarbeSuchbox()
+{
+    QLineEdit* box = KennfarbeSuchbox();
+    if (!box) return;
+    // Colour values are no text to search for; a click on the box chooses the filter colour instead.
+    box->setReadOnly(true);
+    const QVariant farbe = FRFilter->CBFarbe->isChecked() ? FRFilter->Kennfarbe() : QVariant();
+    box->setProperty("farbe", farbe);
+    box->setStyleSheet(farbe.isNull() ? QString()
+                                      : QStringLiteral("QLineEdit { background-color: %1; }")
+                                            .arg(ZPGridColor(farbe.toInt()).name()));
 }
 
 QVariant TFOObjektListe::shapeColour(QPushButton* Shape) const

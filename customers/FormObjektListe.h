@@ -170,9 +170,7 @@ public:
     std::array<QCheckBox*, 8> CBA{};
     QCheckBox* CBB6 = nullptr;
     QCheckBox* CBB7 = nullptr;
-    QPushButton* ShapeColor = nullptr;
     QPushButton* ShapeColorNeu = nullptr;
-    QCheckBox* CBFarbe = nullptr;
     QCheckBox* CBTermintypFarbe = nullptr;
     QPushButton* BtnChange = nullptr;
     QLineEdit* EDFBJahrNeu = nullptr;
@@ -205,6 +203,8 @@ public:
     QVariant FilteredPool;
     // The key of the filtered pool, Null when none.
     QVariant GefilterterPool() const;
+    // The search box above the KENNFARBE column, nullptr while the grid has none.
+    QLineEdit* KennfarbeSuchbox() const;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -212,6 +212,10 @@ protected:
 
 private:
     void buildActions();
+    // The search box above KENNFARBE shows the filtered mark colour while "Filterung ein" is ticked.
+    void kennfarbeSuchbox();
+    // "Zeile löschen" is enabled only while a pool is filtered.
+    void updateZeileLoeschen();
     void buildSelektion(QWidget* Parent, QHBoxLayout* Leiste);
     void updateSelektionButtons();
     void buildStatusPanel(QWidget* Parent);

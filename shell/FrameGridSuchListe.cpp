@@ -171,6 +171,7 @@ void TFRGridSuchListe::BuildFilterRow()
     m_paSuch->setUpdatesEnabled(true);
     m_filterRowBuilt = true;
     ++m_builds;
+    if (OnFilterRowBuilt) OnFilterRowBuilt();
 }
 
 void TFRGridSuchListe::PlaceFilterRow()

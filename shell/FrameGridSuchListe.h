@@ -42,6 +42,8 @@ public:
     void FilterEditKeyDown(QLineEdit* Edit, int Key);
 
     std::function<void(QObject* sender)> OnFilterEditClick;
+    // After every build of the filter row (the controls are "LEdit" + column).
+    std::function<void()> OnFilterRowBuilt;
 
     // --- column layouts as ini files: the user's copy in the data folder, the shared "optimal" copy in
     // the program folder (both with a trailing "/").
