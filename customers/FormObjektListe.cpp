@@ -24,7 +24,6 @@
 #include "shell/FrameMonate.h"
 #include "shell/FrameSelektion.h"
 #include "shell/WizardParts.h"
-#include "shell/ClassRegistry.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -425,18 +424,15 @@ void TFOObjektListe::buildStatusPanel(QWidget* Parent)
     SBObjektfilter1 = status;
     status->setObjectName(QStringLiteral("SBObjektfilter1"));
     auto* sl = new QVBoxLayout(status);
-    if (TMonateFrameCreator create = ClassRegistry<TMonateFrameCreator>::Find(QStringLiteral("TFRMonate"))) {
-        if (IMonateFrame* frame = create(status)) {
-            m_abeitsstatus = frame;
-            FRAbeitsstatus = frame->FrameWidget();
-            FRAbeitsstatus->setObjectName(QStringLiteral("FRAbeitsstatus"));
-            // The frame unticks these months before loading the appointments page.
-            FRFilter->FRAbeitsstatus = dynamic_cast<TFRMonate*>(frame);
-            sl->addWidget(FRAbeitsstatus);
-            for (QCheckBox* cb : FRAbeitsstatus->findChildren<QCheckBox*>())
-                connect(cb, &QCheckBox::clicked, this, [this] { StatusMonateChanged(); });
-        }
-    }
+    // The filter frame unticks these months before loading the appointments page, so both share it.
+    auto* monate = new TFRMonate(status);
+    m_abeitsstatus = monate;
+    FRFilter->FRAbeitsstatus = monate;
+    FRAbeitsstatus = monate;
+    FRAbeitsstatus->setObjectName(QStringLiteral("FRAbeitsstatus"));
+    sl->addWidget(FRAbeitsstatus);
+    for (QCheckBox* cb : FRAbeitsstatus->findChildren<QCheckBox*>())
+        connect(cb, &QCheckBox::clicked, this, [this] { StatusMonateChanged(); });
     static const char* const captions[] = {"Leere Objekte",          "Nicht fällige Objekte", "Offene Objekte anzeigen",
                                            "Teilweise erledigte Objekte", "Offene Gunstkehrungen", "Erledigte Objekte",
                                            "Abgeschlossene Objekte", "Abgerechnete Objekte"};

@@ -25,10 +25,13 @@
 #include "platform/data/Field.h"
 #include "platform/registry/Registry.h"
 #include "shell/FrameGridSuchListe.h"
+#include "shell/FrameMonate.h"
 #include "shell/FrameSelektion.h"
 #include "shell/WindowFactory.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QHelpEvent>
@@ -707,6 +710,116 @@ TEST_F(ObjektListeWindowTest, F8RemovesTheMarkedRowsFromTheFilteredPool)
     window->FormKeyDown(Qt::Key_F8, {});
     EXPECT_EQ(count("SELECT COUNT(*) FROM POOLOBJEKT WHERE POOLID = 100"), 1);
     EXPECT_EQ(pending(s("SELECT OBJEKT FROM POOLOBJEKT WHERE POOLID = 100")), QVariant(s("A03")));
+}
+
+TEST_F(ObjektListeWindowTest, PoolFilterEnablesLineRemovalAndF8RemovesFromThatPool)
+{
+    for (const char* sql : {"UPDATE OR INSERT INTO POOL (ID, BEZEICHNUNG) VALUES (100, 'Tour') MATCHING (ID)",
+                            "DELETE FROM POOLOBJEKT WHERE POOLID = 100",
+                            "INSERT INTO POOLOBJEKT (POOLID, OBJEKT, SORTNR) VALUES (100, 'A01', 10)",
+                            "INSERT INTO POOLOBJEKT (POOLID, OBJEKT, SORTNR) VALUES (100, 'A02', 20)",
+                            "INSERT INTO POOLOBJEKT (POOLID, OBJEKT, SORTNR) VALUES (100, 'A03', 30)"})
+        execute(sql);
+    const auto loeschen = [this] { return (window->EnabledToolButtons() & ToolButton(tbDeleteLine)) != 0; };
+    EXPECT_FALSE(loeschen()) << "no pool filtered";
+
+    QComboBox* pool = window->FRFilter->EDOObjektpool;
+    pool->addItem(s("Tour"), 100);
+    pool->setCurrentIndex(pool->count() - 1);
+    EXPECT_EQ(rows(), (QStringList{s("A01"), s("A02"), s("A03")}));
+    EXPECT_TRUE(loeschen());
+    mark("A01");
+    mark("A03");
+    window->FormKeyDown(Qt::Key_F8, {});
+    EXPECT_EQ(pending(s("SELECT LIST(OBJEKT) FROM POOLOBJEKT WHERE POOLID = 100")), QVariant(s("A02")));
+
+    pool->setCurrentIndex(0);
+    EXPECT_FALSE(loeschen());
+    go("A02");
+    window->FormKeyDown(Qt::Key_F8, {});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM POOLOBJEKT WHERE POOLID = 100"), 1) << "the pool is no longer filtered";
+}
+
+TEST_F(ObjektListeWindowTest, OneMarkColourFilterDrivesTheListAndItsSearchBox)
+{
+    execute("UPDATE OBJEKT SET KENNFARBE = 255 WHERE NUMMER = 'A02'");
+    for (const char* name : {"ShapeColor", "CBFarbe"}) {
+        const QList<QWidget*> found = window->findChildren<QWidget*>(QString::fromLatin1(name));
+        ASSERT_EQ(found.size(), 1) << name;
+        EXPECT_FALSE(found.first()->isHidden()) << name;
+    }
+
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const auto suchbox = [this] {
+        window->FRGrid->RestartBuildTimer();
+        window->FRGrid->BuildFilterRow();
+        return window->KennfarbeSuchbox();
+    };
+    // The mark colour column is hidden by default; a user's layout shows it.
+    TZPGridColumn nummer, farbe;
+    nummer.FieldName = s("OBJEKT");
+    farbe.FieldName = s("KENNFARBE");
+    window->GridMaster->SetColumns({nummer, farbe});
+    QLineEdit* box = suchbox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isReadOnly());
+    EXPECT_TRUE(box->styleSheet().isEmpty());
+
+    window->KennfarbDialog = [](QVariant& colour) {
+        colour = 255;
+        return true;
+    };
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(window->FRFilter->CBFarbe->isChecked());
+    EXPECT_EQ(window->FRFilter->Kennfarbe(), QVariant(qint64(255)));
+    EXPECT_EQ(rows(), QStringList{s("A02")});
+    const QString rot = ZPGridColor(255).name();
+    box = suchbox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->styleSheet().contains(rot)) << "the rebuilt row keeps the colour";
+
+    window->FRFilter->CBFarbe->setChecked(false);
+    EXPECT_TRUE(box->styleSheet().isEmpty());
+    EXPECT_GT(rows().size(), 1);
+    window->FRFilter->CBFarbe->setChecked(true);
+    EXPECT_TRUE(box->styleSheet().contains(rot));
+    window->FRFilter->SetKennfarbe(QVariant());
+    EXPECT_TRUE(box->styleSheet().isEmpty()) << "no mark is the window colour";
+}
+
+TEST_F(ObjektListeWindowTest, ServiceModeShowsRecordNumbersInTheFirstColumn)
+{
+    struct Modus
+    {
+        ~Modus() { SetMaintenanceMode(false); }
+    } zurueck;
+    QAbstractItemModel* model = window->GridMaster->model();
+    ASSERT_GE(model->rowCount(), 2);
+    const QString erste = model->data(model->index(1, 0)).toString();
+    SetMaintenanceMode(true);
+    EXPECT_EQ(model->data(model->index(0, 0)).toString(), s("1"));
+    EXPECT_EQ(model->data(model->index(1, 0)).toString(), s("2"));
+    EXPECT_NE(model->data(model->index(1, 1)).toString(), s("2"));
+    SetMaintenanceMode(false);
+    EXPECT_EQ(model->data(model->index(1, 0)).toString(), erste);
+}
+
+TEST_F(ObjektListeWindowTest, WorkStateMonthsAreTheFiltersAndPlannedMonthsFollowTheNavigation)
+{
+    ASSERT_NE(window->FRFilter->FRAbeitsstatus, nullptr);
+    EXPECT_EQ(static_cast<QWidget*>(window->FRFilter->FRAbeitsstatus), window->FRAbeitsstatus);
+    window->FRFilter->FRAbeitsstatus->Monat(5)->click();
+    EXPECT_TRUE(window->FRFilter->FRAbeitsstatus->GetMonatsString().contains(u'T'));
+    window->FRFilter->NavPanel->setCurrentIndex(TFRObjektListeFilter::PageTermin);
+    window->ApplyOnChange(nullptr);
+    EXPECT_FALSE(window->FRFilter->FRAbeitsstatus->GetMonatsString().contains(u'T'))
+        << "the appointments page colours each appointment up to its own month";
+
+    window->SetNavigationShown(false);
+    EXPECT_TRUE(window->FRFilter->FRKehrmonate->isHidden());
+    window->SetNavigationShown(true);
+    EXPECT_FALSE(window->FRFilter->FRKehrmonate->isHidden());
 }
 
 TEST_F(ObjektListeWindowTest, ScreenshotOfTheGeneralPage)
