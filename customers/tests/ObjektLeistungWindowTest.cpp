@@ -41,6 +41,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMap>
 #include <QSlider>
