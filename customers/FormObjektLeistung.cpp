@@ -1233,10 +1233,6 @@ void TFOObjektLeistung::AbrechnenObjekt()
     ShowNotAvailable();
 }
 
-void TFOObjektLeistung::TypTextWahl()
-{
-    ShowNotAvailable();
-}
 
 void TFOObjektLeistung::ZPSourceMessage(TZPMessage& Mess)
 {

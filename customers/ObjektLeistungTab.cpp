@@ -6,6 +6,7 @@
 #include "components/ZPEditComponents.h"
 #include "components/ZPDBMemo.h"
 #include "customers/DatenObjektLeistung.h"
+#include "customers/DialogBauart.h"
 #include "customers/FormObjektLeistung.h"
 #include "customers/LeistungsZeile.h"
 #include "customers/ObjektLeistungSeams.h"
@@ -669,6 +670,32 @@ void TFOObjektLeistung::GridMouseUp(Qt::MouseButton Button, const QPoint& Pos)
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(Pos.x() - row.x(), y), m_dbSchema->mapToGlobal(QPoint()),
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(m_dbSchema, &release);
+}
+
+void TFOObjektLeistung::TypTextWahl()
+{
+    TDMObjektLeistung* dm = GetLeistungModule();
+    QWidget* bezeichnung = Control(QStringLiteral("DBTarBez"));
+    if (!dm || !dm->TAEingabe || !dm->TALeistung->Active() || dm->TALeistung->IsEmpty()) return;
+    if (bezeichnung) bezeichnung->setFocus();
+    data::DataSet* liste = dm->TAEingabe;
+    const QString alterFilter = liste->Filter();
+    try {
+        liste->SetFilter(QStringLiteral("TYP=80"));
+        liste->SetFiltered(true);
+        std::unique_ptr<TDLGBauart> dlg(TFOVater::CreateForm<TDLGBauart>(this));
+        dlg->SREingabe->SetDataSet(liste);
+        if (dlg->ShowAndWait() == mrOk) {
+            dlg->WriteTo(*dm->TALeistung);
+            dm->TALeistung->Post();
+        }
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+    // The pick list serves the other lookups again: its former filter text, not applied.
+    liste->SetFilter(alterFilter);
+    liste->SetFiltered(false);
+    if (bezeichnung) bezeichnung->setFocus();
 }
 
 // ------------------------------------------------------------------------------------------ buttons

@@ -4,9 +4,11 @@
 // property's address, the web map address, the shortcuts and a picture of each tab.
 #include "customers/tests/CustomerTestDatabase.h"
 
+#include "components/ZPButton.h"
 #include "components/ZPPageControl.h"
 #include "customers/CustomerClasses.h"
 #include "customers/DatenObjektLeistung.h"
+#include "customers/DialogBauart.h"
 #include "customers/EingabePerson.h"
 #include "customers/FrameNummer.h"
 #include "components/ZPEditComponents.h"
@@ -1099,6 +1101,36 @@ TEST(ObjektLeistungSaldoTest, TheBalanceIsRedAboveAndGreenBelowACent)
     const std::pair<double, QColor> cases[] = {{0.02, Qt::red}, {0.01, normal}, {0.0, normal},
                                                {-0.01, normal}, {-0.02, Qt::green}, {1500.0, Qt::red}};
     for (const auto& [saldo, farbe] : cases) EXPECT_EQ(TFOObjektLeistung::SaldoFarbe(saldo, normal), farbe) << saldo;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjektLeistungTabTest, F11ChoosesTheTypeTextFromThePickListOfType80)
+{
+    execute("DELETE FROM EINGABE WHERE ID BETWEEN 71970 AND 71971");
+    execute("INSERT INTO EINGABE (ID, WERT, TYP, KENNUNG) VALUES (71970, 'Edelstahlrohr', 80, 'ES')");
+    execute("INSERT INTO EINGABE (ID, WERT, TYP, KENNUNG) VALUES (71971, 'Zweifamilienhaus', 18, 'ZF')");
+    openLeistung();
+    module->TAEingabe->SetFilter(s("TYP=18"));
+    int zeilen = -1;
+    QTimer::singleShot(0, [&] {
+        TDLGBauart* dlg = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<TDLGBauart*>(w); d && d->isVisible()) dlg = d;
+        if (!dlg) return;
+        zeilen = dlg->SREingabe->DataSet()->RecordCount();
+        dlg->SREingabe->DataSet()->First();
+        dlg->BtnSpeichern()->click();
+    });
+    window->FormKeyDown(Qt::Key_F11, Qt::NoModifier);
+    EXPECT_EQ(zeilen, 1);
+    EXPECT_EQ(feld("BEZEICHNUNG"), s("Edelstahlrohr"));
+    EXPECT_EQ(feld("TEXT"), s("ES"));
+    EXPECT_EQ(module->TAEingabe->Filter(), s("TYP=18"));
+    EXPECT_FALSE(module->TAEingabe->Filtered());
+    execute("DELETE FROM EINGABE WHERE ID BETWEEN 71970 AND 71971");
 }
 
 } // namespace
