@@ -381,16 +381,16 @@ void TFOObjektLeistung::buildPreisPanel(QFrame* panel)
     // The period and the flat amount; the flat amount's labels are placed by the summary.
     auto* zeit = new QFrame(panel);
     zeit->setObjectName(QStringLiteral("PAZeitraum"));
-    zeit->setFixedSize(260, 56);
+    zeit->setFixedSize(300, 56);
     auto* txtZeit = new TKlickLabel(QStringLiteral("Abrechnungszeitraum: "), zeit);
     txtZeit->setObjectName(QStringLiteral("TxtZeitraum"));
     txtZeit->move(12, 4);
     auto* lblZeit = new TKlickLabel(QStringLiteral("? - ? / ?"), zeit);
     lblZeit->setObjectName(QStringLiteral("LblZeitraum"));
-    lblZeit->move(135, 4);
+    lblZeit->move(150, 4);
     auto* abr = new QLabel(zeit);
     abr->setObjectName(QStringLiteral("LblAbrechnung"));
-    abr->move(180, 4);
+    abr->move(150, 20);
     auto* pText = new QLabel(QStringLiteral("Aliquote Pauschale: "), zeit);
     pText->setObjectName(QStringLiteral("LblPauschaleText"));
     pText->move(12, 35);
@@ -401,7 +401,7 @@ void TFOObjektLeistung::buildPreisPanel(QFrame* panel)
     auto* prozent = new QLabel(zeit);
     prozent->setObjectName(QStringLiteral("LblPauschProz"));
     prozent->setMinimumWidth(60);
-    prozent->move(200, 35);
+    prozent->move(230, 35);
     for (QLabel* l : {static_cast<QLabel*>(txtZeit), static_cast<QLabel*>(lblZeit), abr, pText, pausch, prozent})
         l->adjustSize();
     // The options window with its page "Abrechnung" belongs to the shell; until it is there the user
