@@ -28,6 +28,7 @@
 #include "customers/FormDeaktivierteObjekte.h"
 #include "customers/FormInfos.h"
 #include "customers/MessageChangeGemeinde.h"
+#include "customers/FormKunde.h"
 #include "shell/WindowFactory.h"
 #include "foundation/ClassRegistry.h"
 #include "foundation/ModuleRegistry.h"
@@ -72,6 +73,8 @@ void RegisterCustomerClasses()
                         [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMMandant>(owner); });
     RegisterFirmaWindows();
     RegisterMandantenWindow();
+    // "Kundenverwaltung" from the main window's customer menu and button.
+    RegisterKundeWindow();
     // "Kontaktprioritäten" from the main window's contact button and menu.
     RegisterKontakteWindow();
     // The main window's pool button and menu open the pool window.

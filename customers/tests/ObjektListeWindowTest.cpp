@@ -665,6 +665,10 @@ TEST_F(ObjektListeWindowTest, SweepMonthsChangeThroughTheDialogSeamOnTheCurrentO
 TEST_F(ObjektListeWindowTest, KeywordsGoToAndFromTheMarkedObjects)
 {
     EXPECT_TRUE(window->BtnSelZuweisen->isHidden()) << "no keyword chosen";
+    // The chosen keyword also narrows the list while filtering is automatic; to hand it to objects that
+    // do not have it yet the user switches automatic filtering off first.
+    ASSERT_TRUE(window->FRGrid->BtnSwitchFilter()->isChecked());
+    window->FRGrid->BtnSwitchFilter()->click();
     window->FRSelektion->SetSelection(s("B;"));
     EXPECT_FALSE(window->BtnSelZuweisen->isHidden());
     mark("A01");
