@@ -17,6 +17,7 @@
 #include "customers/IVerlaufFenster.h"
 #include "customers/LeistungsZeile.h"
 #include "customers/NeighbourSeams.h"
+#include "customers/ObjektLeistungTab.h"
 #include "customers/ObjektLeistungSeams.h"
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/ConnectionGlobals.h"
@@ -149,6 +150,7 @@ TFOObjektLeistung::TFOObjektLeistung(QWidget* owner, const QString& name) : TFOO
     buildFrame();
     buildPanels();
     buildMenus();
+    connectLeistungTab();
 
     // The search window lives as long as this one; while the query subsystem is missing there is none.
     if (IsNeighbourRegistered<ISuchfenster>(QStringLiteral("TDlgSuche"))) {
@@ -248,42 +250,8 @@ void TFOObjektLeistung::buildFrame()
     grid->addWidget(kunde, 3, 1);
     static_cast<QVBoxLayout*>(stamm->layout())->insertWidget(1, daten);
 
-    // The services page: the schedule row of the current item with the fields the options switch.
-    auto* leistung = new QVBoxLayout(m_tsLeistung);
-    auto* schema = namedPanel(m_tsLeistung, "PASchema");
-    m_dbSchema = new TDBLeistungsZeile(schema);
-    m_dbSchema->setObjectName(QStringLiteral("DBSchema"));
-    m_dbSchema->SetDataSource(Source(bitLeistung));
-    m_dbSchema->SetDataField(kKehrungPlan);
-    m_dbSchema->DataFieldKehr = QStringLiteral("KEHRUNG");
-    m_dbSchema->DataFieldMitarbeiter = QStringLiteral("MITARBEITER");
-    m_dbSchema->setMinimumSize(27 * 12, 30);
-    schema->layout()->addWidget(m_dbSchema);
-    leistung->addWidget(schema);
-    auto* details = new QFrame(m_tsLeistung);
-    details->setObjectName(QStringLiteral("PALabels"));
-    auto* dgrid = new QGridLayout(details);
-    TZPDataSource* sr = Source(bitLeistung);
-    auto* lblGeb = namedLabel(details, "LblGebZuschlag", QStringLiteral("%Grundg."));
-    auto* dbGeb = dbEdit(details, "DBGebZuschlag", "GEBZUSCHLAG", sr);
-    lblGeb->hide();
-    dbGeb->hide();
-    dgrid->addWidget(lblGeb, 0, 0);
-    dgrid->addWidget(dbGeb, 1, 0);
-    dgrid->addWidget(namedLabel(details, "LblKLText", QStringLiteral("KLText")), 0, 1);
-    m_dbText = new TZPDBMemo(details);
-    m_dbText->setObjectName(QStringLiteral("DBText"));
-    m_dbText->SetDataSource(sr);
-    m_dbText->SetDataField(QStringLiteral("TEXT"));
-    m_dbText->setMaximumHeight(40);
-    dgrid->addWidget(m_dbText, 1, 1);
-    dgrid->addWidget(namedLabel(details, "LblJahresModus", QStringLiteral("Rhtm/Jahr")), 0, 2);
-    dgrid->addWidget(dbEdit(details, "DBJahresModus", "JAHRESMODUS", sr), 1, 2);
-    dgrid->addWidget(namedLabel(details, "LblJahrNext", QStringLiteral("Nächstes")), 0, 3);
-    dgrid->addWidget(dbEdit(details, "DBJahrNext", "JAHRNEXT", sr), 1, 3);
-    dgrid->addWidget(namedLabel(details, "LblGM", QStringLiteral("G/M")), 0, 4);
-    leistung->addWidget(details);
-    leistung->addStretch(1);
+    // The services page: one panel per service item with its schedule row.
+    buildLeistungTab(m_tsLeistung);
 
     // The property is missing in the working year.
     m_paSize = new QFrame(this);
@@ -310,6 +278,7 @@ void TFOObjektLeistung::buildFrame()
     m_paPreis = new QFrame(this);
     m_paPreis->setObjectName(QStringLiteral("PAPreis"));
     auto* preis = new QHBoxLayout(m_paPreis);
+    preis->setContentsMargins(2, 2, 2, 2);
     for (const auto& [caption, name] :
          TNamePairs{{"Netto:", "LblNettoPreis"}, {"Ust:", "LblUstPreis"}, {"Brutto:", "LblBruttoPreis"}}) {
         preis->addWidget(new QLabel(QString::fromLatin1(caption), m_paPreis));
@@ -323,6 +292,7 @@ void TFOObjektLeistung::buildFrame()
     m_gridTermine->SetDataSource(Source(bitTermine));
     m_gridTermine->setMaximumHeight(90);
     preis->addWidget(m_gridTermine, 1);
+    buildPreisPanel(m_paPreis);
 
     auto* outer = static_cast<QVBoxLayout*>(layout());
     outer->insertWidget(1, m_paSize);
@@ -510,8 +480,7 @@ QString TFOObjektLeistung::masterText(const char* Field) const
 void TFOObjektLeistung::AfterConstruction()
 {
     applyRegion();
-    if (QLabel* datum = Label(QStringLiteral("LblArbeitsdatum")))
-        datum->setText(GetArbeitsdatum().date().toString(QStringLiteral("dd.MM.yyyy")));
+    ShowArbeitsdatum();
     InitAddOnButtons();
     fillPreisklassen();
     m_arbeitsjahr = ReadOptionInt(1);
@@ -806,6 +775,7 @@ void TFOObjektLeistung::UpdateControls()
     show("SBRunter", leistungPage);
     show("SBObjektadresse", stammPage);
     if (preisPage) ShowPreisUebersicht();
+    if (leistungPage) ShowRouteMonate();
 }
 
 // ------------------------------------------------------------------------------------------ options
@@ -990,6 +960,9 @@ void TFOObjektLeistung::afterOption(int Number)
         Control(QString::fromLatin1(n))->setFocusPolicy(detail ? Qt::StrongFocus : Qt::NoFocus);
     for (const char* n : {"DBText", "DBJahresModus", "DBJahrNext", "LblKLText", "LblJahresModus", "LblJahrNext"})
         Control(QString::fromLatin1(n))->setVisible(detail);
+    Control(QStringLiteral("PADetails"))->setVisible(detail);
+    Control(QStringLiteral("DBAktiviert"))->setVisible(detail && Action(QStringLiteral("PopAktiv"))->isChecked());
+    if (m_gridLeistung) m_gridLeistung->SetPanelHeight(detail ? 48 : 30);
 }
 
 // ------------------------------------------------------------------------------------------ record operations
@@ -1088,23 +1061,6 @@ QVariant TFOObjektLeistung::LocatePartei(const QVariant& ParteiID)
     return {};
 }
 
-void TFOObjektLeistung::ShowPreisUebersicht()
-{
-    Label(QStringLiteral("LblMonPreis"))->clear();
-    TDMObjektLeistung* dm = GetLeistungModule();
-    if (!dm || journeyman()) return;
-    try {
-        Currency netto, ust, brutto;
-        if (!dm->PreisVorschau(netto, ust, brutto)) return;
-        m_preisObjekt = masterText("NUMMER");
-        Label(QStringLiteral("LblNettoPreis"))->setText(netto.format(2));
-        Label(QStringLiteral("LblUstPreis"))->setText(ust.format(2));
-        Label(QStringLiteral("LblBruttoPreis"))->setText(brutto.format(2));
-    } catch (const std::exception& e) {
-        ShowError(e);
-    }
-}
-
 // ------------------------------------------------------------------------------------------ handlers
 
 void TFOObjektLeistung::BtnObjektAnlegenClick()
@@ -1192,6 +1148,7 @@ bool TFOObjektLeistung::event(QEvent* e)
 void TFOObjektLeistung::DBCheckStateDelayedFieldChange()
 {
     try {
+        if (currentPage() == m_tsLeistung) ShowRouteMonate();
         if (masterText("NUMMER") == m_preisObjekt) return;
         const QString autoCalc = ReadOptionText(218).trimmed();
         if (optionJ(autoCalc) || autoCalc == QLatin1String("1"))
@@ -1276,10 +1233,6 @@ void TFOObjektLeistung::AbrechnenObjekt()
     ShowNotAvailable();
 }
 
-void TFOObjektLeistung::TypTextWahl()
-{
-    ShowNotAvailable();
-}
 
 void TFOObjektLeistung::ZPSourceMessage(TZPMessage& Mess)
 {

@@ -3,6 +3,7 @@
 #include "customers/FormObjektVater.h"
 #include "shell/AddOnPrograms.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QMap>
 #include <QPointer>
@@ -22,8 +23,11 @@ class QSlider;
 class TDBLeistungsZeile;
 class TDMObjektLeistung;
 class TFOSelektion;
+class TLeistungCtrlGrid;
+class TSchemaKeyEvents;
 class TZPDBEdit;
 class TZPDBGrid;
+class TZPDBText;
 class TZPDBMemo;
 class TZPDataSource;
 
@@ -145,6 +149,45 @@ public:
     // The property's reference person as recipient of the open SMS window.
     void SendSms();
 
+    // --- the services tab: the panel per item, its schedule row and keys, the price panel
+    TLeistungCtrlGrid* GridLeistung() const { return m_gridLeistung; }
+    TSchemaKeyEvents* KESchema() const { return m_keSchema; }
+    // A key of the schedule row (Qt key code of a German keyboard); true when it was one of the row's.
+    bool KESchemaKeyDown(int Key);
+    // Month 1..12 of the current item: plan "F" becomes "T", anything else "F"; the sweep code follows.
+    void ToggleMonat(int Monat);
+    // Rotates the current item's schedule by one month.
+    void RotateSchema(bool Rechts);
+    void SetSchemaBeide(const QString& Schema);
+    // The employee letter typed into the row: blank always, any with option 209 on, else an active
+    // employee's designation (given back as stored).
+    void DBSchemaInputMitarbeiter(QString& Mitarbeiter, bool& Accept);
+    // The grid's mouse, passed on to the schedule row of the panel under it (grid coordinates).
+    void GridMouseDown(Qt::MouseButton Button, const QPoint& Pos);
+    void GridMouseMove(const QPoint& Pos);
+    void GridMouseUp(Qt::MouseButton Button, const QPoint& Pos);
+    bool GridEdit() const { return m_gridEdit; }
+    void SBRaufClick();
+    void SBRunterClick();
+    void SBGelbClick();
+    void TBAbrMonatClick();
+    // Click on a month label: that month's net amount in LblMonPreis.
+    void LMonClick(int Monat);
+    void MENKehrterminClick(int Monat);
+    void MENKehrungEintragenClick(int Monat);
+    // Ctrl+click on the work date (Caption: on its caption label), Shift: only the work date's services.
+    void ArbeitsdatumCtrlClick(bool Caption, bool NurDatum);
+    void ShowArbeitsdatum();
+    // The months of the current item's route: yellow and bold.
+    void ShowRouteMonate();
+    // The colours of the panel fields of the current item and of the customer's balance.
+    void PaintLeistungPanel();
+    void UpdateSaldoColor();
+    // Red for a balance above 0.01, green below -0.01, else the normal colour.
+    static QColor SaldoFarbe(double Saldo, const QColor& Normal);
+    // "(%5.1f%%)" with a decimal comma.
+    static QString PauschProzText(double Prozent);
+
     // The plan column of the schedule row for the working year, option 266 and the calendar month.
     static QString PlanColumn(int Arbeitsjahr, const QString& AltePlanLeistung, const QDate& Heute);
 
@@ -196,6 +239,10 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    void buildLeistungTab(QWidget* page);
+    void buildPreisPanel(QFrame* panel);
+    void connectLeistungTab();
+    void setOptionFromMenu(int Number, const QVariant& Value);
     void buildFrame();
     void buildPanels();
     void buildMenus();
@@ -247,4 +294,9 @@ private:
     TZPDBMemo* m_dbText = nullptr;
     QMenu* m_popLeistung = nullptr;
     QMenu* m_popRechnung = nullptr;
+    TLeistungCtrlGrid* m_gridLeistung = nullptr;
+    TSchemaKeyEvents* m_keSchema = nullptr;
+    QMenu* m_popMonate = nullptr;
+    int m_popMonat = 0;
+    bool m_gridEdit = false;
 };

@@ -46,6 +46,8 @@ public:
     virtual void SetTerminNachkehrung(const QString& Objekt, int Jahr, int Monat, const QDateTime& Datum) = 0;
     // The time of the property's done record of that day.
     virtual void SetKehrZeit(const QString& Objekt, const QDateTime& Datum) = 0;
+    // Twelve flags (January first): the months in which the route is swept by the employee.
+    virtual QList<bool> GetKehrmonate(const QVariant& Route, const QString& Mitarbeiter) = 0;
 };
 
 // "TDMExecDeckelung": writes the yearly sweep-price cap item (tariff "KDeckel") of a property.

@@ -4,9 +4,11 @@
 // property's address, the web map address, the shortcuts and a picture of each tab.
 #include "customers/tests/CustomerTestDatabase.h"
 
+#include "components/ZPButton.h"
 #include "components/ZPPageControl.h"
 #include "customers/CustomerClasses.h"
 #include "customers/DatenObjektLeistung.h"
+#include "customers/DialogBauart.h"
 #include "customers/EingabePerson.h"
 #include "customers/FrameNummer.h"
 #include "components/ZPEditComponents.h"
@@ -15,6 +17,9 @@
 #include "customers/IVerlaufFenster.h"
 #include "customers/LeistungsZeile.h"
 #include "customers/NeighbourSeams.h"
+#include "customers/ObjektLeistungTab.h"
+#include "foundation/TZPErrorLog.h"
+#include "shell/OptionsRegistry.h"
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/IPreisEngine.h"
@@ -33,6 +38,8 @@
 #include "shell/ShellParts.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QDir>
@@ -109,7 +116,8 @@ public:
              {"DELETE FROM TERMIN", "UPDATE TERMINERLEDIGT SET LOCKED = 'N'", "DELETE FROM TERMINERLEDIGT",
               "DELETE FROM RECHNUNG", "DELETE FROM OBJEKT WHERE NUMMER <> '_Vorlage'", "DELETE FROM KUNDE WHERE NUMMER <> '_Vorlage'",
               "DELETE FROM OBJEKT_JAHR WHERE OBJEKT <> '_Vorlage'", "DELETE FROM PARTEI",
-              "DELETE FROM KEHRBUCH WHERE KBID = 71990", "DELETE FROM PLANLEISTUNG WHERE ID = 71990",
+              "DELETE FROM KEHRBUCH WHERE KBID BETWEEN 71990 AND 71999",
+              "DELETE FROM PLANLEISTUNG WHERE ID BETWEEN 71990 AND 71999", "DELETE FROM MITARBEITER WHERE ID = 71960",
               "DELETE FROM PERSON WHERE ID >= 70000 AND ID < 80000", "DELETE FROM ADRESSE WHERE ID = 71901",
               "DELETE FROM ORT WHERE ID = 71900"})
             execute(sql);
@@ -704,6 +712,425 @@ TEST_F(ObjektLeistungWindowTest, TheSelectionWindowShowsThePropertysKeywords)
     EXPECT_EQ(selektion->SRObjekt()->DataSet(), module->TAObjekt);
     EXPECT_EQ(selektion->SREingabe()->DataSet(), window->SREingabe()->DataSet());
     EXPECT_EQ(window->GetSelektion(), selektion);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------ services tab
+
+namespace {
+
+// A price engine whose results the test sets; it counts the computations.
+struct TPreisVorgabe
+{
+    int von = 1;
+    int bis = 12;
+    double brutto = 0;
+    double pauschale = 0;
+    QStringList log;
+    int rechnungen = 0;
+};
+TPreisVorgabe gPreisVorgabe;
+
+class TVorgabePreis : public QObject, public IPreisEngine
+{
+public:
+    explicit TVorgabePreis(QObject* owner) : QObject(owner), m_log(this) {}
+    QObject* EngineObject() override { return this; }
+    void SetJahr(int) override {}
+    void SetVonMonat(int) override {}
+    void SetBisMonat(int) override {}
+    int GetBisMonat() const override { return gPreisVorgabe.bis; }
+    int GetAbrVonMonat(bool) const override { return gPreisVorgabe.von; }
+    Currency GetMonatsBetrag(int Monat) const override { return Currency::fromDouble(10.5 * Monat); }
+    void SetProbemodus(bool) override {}
+    void SetPauschalIgnorieren(bool) override {}
+    Currency GetPauschalAnteil() const override { return Currency::fromDouble(gPreisVorgabe.pauschale); }
+    TZPErrorLog* GetErrorLog() const override { return const_cast<TZPErrorLog*>(&m_log); }
+    void LeereCaches() override {}
+    bool CalcObjekt(const QString&, Currency& Netto, Currency& Ust, Currency& Brutto) override
+    {
+        ++gPreisVorgabe.rechnungen;
+        m_log.Clear();
+        for (const QString& line : gPreisVorgabe.log) m_log.Add(line);
+        Brutto = Currency::fromDouble(gPreisVorgabe.brutto);
+        Netto = Currency::fromDouble(gPreisVorgabe.brutto / 1.2);
+        Ust = Brutto - Netto;
+        return true;
+    }
+    bool CalcObjektRechnung(const QString&, bool, Currency&, Currency&, Currency&, bool, const QDate&) override
+    {
+        return true;
+    }
+
+private:
+    TZPErrorLog m_log;
+};
+
+class ObjektLeistungTabTest : public ObjektLeistungWindowTest
+{
+public:
+    void SetUp() override
+    {
+        ObjektLeistungWindowTest::SetUp();
+        gPreisVorgabe = {};
+        execute("DELETE FROM TARIF WHERE TARIFNR = 'KS1'");
+        execute("INSERT INTO TARIF (TARIFNR, NAME, KEHRSCHEMA, JAHRESMODUS) VALUES ('KS1', 'Kehrung Fang', 'TFFTFFTFFTFF', 1)");
+        item(71990, 1, "Fang Küche");
+        item(71991, 2, "Fang Bad");
+    }
+    void item(int id, int lfdnr, const char* bezeichnung)
+    {
+        exec(QStringLiteral("INSERT INTO PLANLEISTUNG (ID, OBJEKT, KUNDE, LFDNR, BEZEICHNUNG, JAHRESMODUS, KEHRUNGPLAN) "
+                            "VALUES (%1, 'P1', 'P1', %2, '%3', 1, 'FFFFFFFFFFFF')")
+                 .arg(id)
+                 .arg(lfdnr)
+                 .arg(QString::fromUtf8(bezeichnung)));
+        exec(QStringLiteral("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG, PLANTAG, STK) VALUES "
+                            "(%1, %1, 2024, 'KS1', 'FFFFFFFFFFFF', '', 1)")
+                 .arg(id));
+    }
+    void openLeistung(const char* rolle = "ROLLE_MEISTER")
+    {
+        open(rolle);
+        tab(window->TSLeistung());
+        ASSERT_TRUE(module->TALeistung->Active());
+        ASSERT_EQ(module->TALeistung->RecordCount(), 2);
+        module->TALeistung->First();
+    }
+    QString feld(const char* name) const { return module->TALeistung->FieldByName(QString::fromLatin1(name))->AsString(); }
+    QString label(const char* name) const { return window->Label(QString::fromLatin1(name))->text(); }
+};
+
+TEST_F(ObjektLeistungTabTest, KeysOfTheScheduleRowToggleMonthsInPlanAndSweep)
+{
+    openLeistung();
+    const struct
+    {
+        int key;
+        const char* plan;
+        const char* kehr;
+    } cases[] = {
+        {Qt::Key_3, "FFTFFFFFFFFF", "FFTFFFFFFFFF"},
+        {Qt::Key_3, "FFFFFFFFFFFF", "FFFFFFFFFFFF"},
+        {Qt::Key_0, "FFFFFFFFFTFF", "FFFFFFFFFTFF"},
+        {Qt::Key_Udiaeresis, "FFFFFFFFFTTF", "FFFFFFFFFTTF"},
+        {Qt::Key_Plus, "FFFFFFFFFTTT", "FFFFFFFFFTTT"},
+        {Qt::Key_A, "FTFTFTFTFTFT", "FTFTFTFTFTFT"},
+        {Qt::Key_Q, "FFFFFFFFFFFF", "FFFFFFFFFFFF"},
+        {Qt::Key_W, "TTTTTTTTTTTT", "TTTTTTTTTTTT"},
+        {Qt::Key_1, "FTTTTTTTTTTT", "FTTTTTTTTTTT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        QTest::keyClick(window->KESchema(), Qt::Key(c.key));
+        EXPECT_EQ(feld("KEHRUNGPLAN"), QString::fromLatin1(c.plan));
+        EXPECT_EQ(feld("KEHRUNG"), QString::fromLatin1(c.kehr));
+    }
+    // A month with an object-fee code is switched off in both strings.
+    module->TALeistung->FieldByName(s("KEHRUNGPLAN"))->SetAsString(s("FFFFOFFFFFFF"));
+    module->TALeistung->FieldByName(s("KEHRUNG"))->SetAsString(s("FFFFOFFFFFFF"));
+    QTest::keyClick(window->KESchema(), Qt::Key_5);
+    EXPECT_EQ(feld("KEHRUNGPLAN"), s("FFFFFFFFFFFF"));
+    EXPECT_EQ(feld("KEHRUNG"), s("FFFFFFFFFFFF"));
+    // The rotating keys move the schedule and back.
+    module->TALeistung->FieldByName(s("KEHRUNG"))->SetAsString(s("TFFFFFFFFFFF"));
+    QTest::keyClick(window->KESchema(), Qt::Key_Minus);
+    EXPECT_NE(feld("KEHRUNG"), s("TFFFFFFFFFFF"));
+    QTest::keyClick(window->KESchema(), Qt::Key_Period);
+    EXPECT_EQ(feld("KEHRUNG"), s("TFFFFFFFFFFF"));
+    // The second item was never touched.
+    module->TALeistung->Next();
+    EXPECT_EQ(feld("KEHRUNGPLAN"), s("FFFFFFFFFFFF"));
+}
+
+TEST_F(ObjektLeistungTabTest, VirtualKeysOfAGermanKeyboardMapToTheRowsKeys)
+{
+    const std::pair<int, int> cases[] = {{0xBA, Qt::Key_Udiaeresis}, {0xBB, Qt::Key_Plus}, {0xBD, Qt::Key_Minus},
+                                         {0xBE, Qt::Key_Period},     {'0', Qt::Key_0},      {'A', Qt::Key_A},
+                                         {0x70, 0}};
+    for (const auto& [vk, key] : cases) EXPECT_EQ(SchemaKeyFromVirtualKey(vk), key) << vk;
+}
+
+TEST_F(ObjektLeistungTabTest, AClickOnAnotherPanelEditsThatItemsMonth)
+{
+    openLeistung();
+    TLeistungCtrlGrid* grid = window->GridLeistung();
+    TDBLeistungsZeile* row = window->DBSchema();
+    ASSERT_EQ(grid->PanelIndex(), 0);
+    const QPoint oben = row->mapTo(grid->Panel(), QPoint(0, 0));
+    const int u = row->Unit();
+    // April of the second panel, lower (plan) half.
+    const QPoint p(oben.x() + TLeistungsZeile::MonthLeft(u, 4) + u, grid->PanelHeight() + oben.y() + row->height() - 4);
+    QTest::mousePress(grid, Qt::LeftButton, {}, p);
+    EXPECT_TRUE(window->GridEdit());
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, p);
+    EXPECT_FALSE(window->GridEdit());
+    EXPECT_EQ(grid->PanelIndex(), 1);
+    EXPECT_EQ(feld("BEZEICHNUNG"), s("Fang Bad"));
+    EXPECT_EQ(feld("KEHRUNGPLAN"), s("FFFTFFFFFFFF"));
+    EXPECT_EQ(feld("KEHRUNG"), s("FFFTFFFFFFFF"));
+    module->TALeistung->First();
+    EXPECT_EQ(feld("KEHRUNGPLAN"), s("FFFFFFFFFFFF"));
+    // A press beside the row starts no edit.
+    QTest::mousePress(grid, Qt::LeftButton, {}, QPoint(2, grid->PanelHeight() + 2));
+    EXPECT_FALSE(window->GridEdit());
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, QPoint(2, grid->PanelHeight() + 2));
+}
+
+TEST_F(ObjektLeistungTabTest, EmployeeLettersAreCheckedAgainstTheActiveEmployees)
+{
+    execute("INSERT INTO PERSON (ID, NAME1) VALUES (71950, 'Kehrer')");
+    execute("INSERT INTO MITARBEITER (ID, BEZEICHNUNG, PERSON, AKTIV) VALUES (71960, 'K', 71950, 'J')");
+    openLeistung();
+    const struct
+    {
+        const char* kehrinfo;
+        const char* letter;
+        bool accept;
+        const char* result;
+    } cases[] = {
+        {"0", " ", true, " "}, {"0", "k", true, "K"}, {"0", "Z", false, "Z"}, {"1", "Z", true, "Z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kehrinfo) + c.letter);
+        options[209] = QString::fromLatin1(c.kehrinfo);
+        QString letter = QString::fromLatin1(c.letter);
+        bool accept = true;
+        window->DBSchemaInputMitarbeiter(letter, accept);
+        EXPECT_EQ(accept, c.accept);
+        EXPECT_EQ(letter, QString::fromLatin1(c.result));
+    }
+    // Through the row: an unknown letter leaves the item unchanged.
+    options[209] = s("0");
+    window->OptionChanged(209, s("0"));
+    const QString vorher = feld("MITARBEITER");
+    SetKennBuchstInput([](QWidget*, const QPoint&, QString& typed) {
+        typed = s("Z");
+        return true;
+    });
+    TDBLeistungsZeile* row = window->DBSchema();
+    QTest::mousePress(row, Qt::RightButton, {}, QPoint(TLeistungsZeile::MonthLeft(row->Unit(), 2) + 2, 5));
+    SetKennBuchstInput(nullptr);
+    EXPECT_EQ(feld("MITARBEITER"), vorher);
+}
+
+TEST_F(ObjektLeistungTabTest, PopupEntriesWriteTheirOptions)
+{
+    openLeistung();
+    const struct
+    {
+        const char* action;
+        int option;
+        const char* value;
+    } cases[] = {
+        {"SORTWh", 84, "5"},     {"SORTTarifNr", 84, "4"}, {"SORTSortierNr", 84, "6"}, {"SORTKeine2", 67, "0"},
+        {"SORTTarifNr2", 67, "3"}, {"ANZRechText", 35, "1"}, {"ANZKlText", 35, "0"},      {"ANZWg", 288, "4"},
+        {"ANZFangNr", 288, "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        window->Action(QString::fromLatin1(c.action))->trigger();
+        EXPECT_EQ(GetOptionStr(c.option), QString::fromLatin1(c.value));
+    }
+    QAction* detail = window->Action(s("PopDetail"));
+    const bool vorher = detail->isChecked();
+    detail->trigger();
+    EXPECT_EQ(GetOptionStr(83), vorher ? s("N") : s("J"));
+}
+
+TEST_F(ObjektLeistungTabTest, UpAndDownExchangeTheRunningNumbers)
+{
+    openLeistung();
+    module->TALeistung->Last();
+    ASSERT_EQ(feld("BEZEICHNUNG"), s("Fang Bad"));
+    static_cast<QAbstractButton*>(window->Control(s("SBRauf")))->click();
+    EXPECT_EQ(feld("BEZEICHNUNG"), s("Fang Bad"));
+    EXPECT_EQ(feld("LFDNR"), s("1"));
+    static_cast<QAbstractButton*>(window->Control(s("SBRunter")))->click();
+    EXPECT_EQ(feld("BEZEICHNUNG"), s("Fang Bad"));
+    EXPECT_EQ(feld("LFDNR"), s("2"));
+}
+
+TEST_F(ObjektLeistungTabTest, PriceSummaryOfTheEngine)
+{
+    RegisterPreisEngine(s("TDMPreise"), [](QObject* owner) -> IPreisEngine* { return new TVorgabePreis(owner); });
+    execute("UPDATE OBJEKT SET MODUS = 3 WHERE NUMMER = 'P1'");
+    openLeistung();
+
+    gPreisVorgabe.brutto = 480;
+    window->ShowPreisUebersicht();
+    EXPECT_EQ(label("LblTxtAnteilig"), s("Für 3 Monate:"));
+    EXPECT_TRUE(label("LblAnteilig").startsWith(s("120,00"))) << label("LblAnteilig").toStdString();
+    EXPECT_TRUE(label("LblBruttoPreis").startsWith(s("480,00")));
+    EXPECT_EQ(label("LblZeitraum"), s("1 - 12 / 2024"));
+    EXPECT_EQ(label("LblAbrechnung"), QString());
+    EXPECT_EQ(label("LblPauschProz"), QString());
+    EXPECT_EQ(label("LblPauschale"), QString());
+    EXPECT_EQ(window->Label(s("LblPauschale"))->pos(), QPoint(12, 35));
+
+    gPreisVorgabe = {};
+    gPreisVorgabe.brutto = 100;
+    gPreisVorgabe.pauschale = 110;
+    gPreisVorgabe.von = 4;
+    window->ShowPreisUebersicht();
+    EXPECT_EQ(label("LblPauschProz"), s("( 10,0%)"));
+    EXPECT_EQ(label("LblPauschaleText"), s("Aliquote Pauschale: "));
+    EXPECT_TRUE(label("LblPauschale").startsWith(s("110,00")));
+    EXPECT_EQ(window->Label(s("LblPauschale"))->pos(), QPoint(135, 35));
+    EXPECT_EQ(label("LblTxtAnteilig"), QString());
+    EXPECT_EQ(label("LblZeitraum"), s("4 - 12 / 2024"));
+
+    gPreisVorgabe.log = {s("Tarif KS1 fehlt"), s("Kein Preis für Tarif KS1")};
+    window->ShowPreisUebersicht();
+    EXPECT_TRUE(window->Label(s("LblPauschaleText"))->isHidden());
+    EXPECT_EQ(label("LblPauschale"), s("Kein Preis für Tarif KS1"));
+    EXPECT_EQ(window->Label(s("LblPauschale"))->pos(), QPoint(12, 20));
+
+    gPreisVorgabe = {};
+    gPreisVorgabe.von = 13;
+    window->ShowPreisUebersicht();
+    EXPECT_EQ(label("LblAbrechnung"), s("Keine Abrechnung fällig"));
+
+    // A month label shows that month's amount and turns bold until the next summary.
+    window->LMonClick(3);
+    EXPECT_TRUE(label("LblMonPreis").startsWith(s("März: 31,50"))) << label("LblMonPreis").toStdString();
+    EXPECT_TRUE(window->Label(s("LMon3"))->font().bold());
+    window->ShowPreisUebersicht();
+    EXPECT_FALSE(window->Label(s("LMon3"))->font().bold());
+    EXPECT_EQ(label("LblMonPreis"), QString());
+}
+
+TEST_F(ObjektLeistungTabTest, AJourneymanGetsNoPriceSummary)
+{
+    RegisterPreisEngine(s("TDMPreise"), [](QObject* owner) -> IPreisEngine* { return new TVorgabePreis(owner); });
+    openLeistung("ROLLE_GESELLE");
+    gPreisVorgabe.brutto = 480;
+    window->ShowPreisUebersicht();
+    window->LMonClick(2);
+    EXPECT_EQ(gPreisVorgabe.rechnungen, 0);
+    EXPECT_EQ(label("LblBruttoPreis"), QString());
+    EXPECT_EQ(label("LblMonPreis"), QString());
+}
+
+TEST_F(ObjektLeistungTabTest, FlatPercentageIsFormattedWithADecimalComma)
+{
+    const std::pair<double, const char*> cases[] = {{10.0, "( 10,0%)"}, {12.34, "( 12,3%)"}, {100.0, "(100,0%)"},
+                                                    {-20.0, "(-20,0%)"}};
+    for (const auto& [value, text] : cases) EXPECT_EQ(TFOObjektLeistung::PauschProzText(value), QString::fromLatin1(text));
+}
+
+TEST_F(ObjektLeistungTabTest, BillingMonthDialogPassesTheObjectFeeMonthByItsBox)
+{
+    const struct
+    {
+        bool sichtbar;
+        int alt;
+        bool angehakt;
+        QVariant nach;
+    } cases[] = {
+        {false, 5, true, QVariant()}, {false, 12, false, QVariant()}, {true, 5, true, 12}, {true, 12, false, 0},
+        {true, 12, true, 12},         {true, 5, false, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.alt) + (c.sichtbar ? " sichtbar" : " versteckt") + (c.angehakt ? " an" : " aus"));
+        EXPECT_EQ(TMSAbrMonat::ObjGebMonatNach(c.sichtbar, c.alt, c.angehakt), c.nach);
+        TMSAbrMonat dlg;
+        dlg.Prepare(3, c.alt, c.sichtbar);
+        EXPECT_EQ(dlg.CBObGeb()->isChecked(), c.alt == 12);
+        dlg.CBObGeb()->setChecked(c.angehakt);
+        EXPECT_EQ(dlg.ObjGebMonat(), c.nach);
+    }
+}
+
+TEST_F(ObjektLeistungTabTest, TheBillingMonthDialogOffersTheFeeBoxByRegionAndOption)
+{
+    openLeistung();
+    const struct
+    {
+        int maske;
+        const char* option95;
+        bool box;
+    } cases[] = {{0, "J", false}, {0x08, "J", true}, {0x20, "J", true}, {0x08, "N", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maske);
+        SetPreisMaskSource([m = c.maske] { return m; });
+        options[95] = QString::fromLatin1(c.option95);
+        bool gezeigt = false;
+        bool box = false;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<TMSAbrMonat*>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            gezeigt = true;
+            box = !dlg->CBObGeb()->isHidden();
+            EXPECT_EQ(dlg->windowTitle(), s("Abrechnungsmonat zurücksetzen"));
+            dlg->reject();
+        });
+        window->TBAbrMonatClick();
+        EXPECT_TRUE(gezeigt);
+        EXPECT_EQ(box, c.box);
+    }
+}
+
+TEST_F(ObjektLeistungTabTest, PanelFieldsAreColouredByTheItemsState)
+{
+    execute("UPDATE PLANLEISTUNG SET EXTRA = 'J' WHERE ID = 71991");
+    execute("UPDATE OBJEKT_JAHR SET PAUSCHALBETRAG = 250 WHERE OBJEKT = 'P1'");
+    openLeistung();
+    window->PaintLeistungPanel();
+    EXPECT_EQ(window->Control(s("DBTarNr"))->palette().color(QPalette::Text), window->palette().color(QPalette::WindowText));
+    module->TALeistung->Next();
+    window->PaintLeistungPanel();
+    EXPECT_EQ(window->Control(s("DBTarBez"))->palette().color(QPalette::Text), QColor(Qt::red));
+    execute("UPDATE OBJEKT_JAHR SET PAUSCHALBETRAG = NULL WHERE OBJEKT = 'P1'");
+    module->TALeistung->Close();
+    module->TALeistung->Open();
+    module->TALeistung->Last();
+    window->PaintLeistungPanel();
+    EXPECT_EQ(window->Control(s("DBTarBez"))->palette().color(QPalette::Text), window->palette().color(QPalette::WindowText));
+    EXPECT_TRUE(window->Control(s("DBExtra"))->isHidden());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ObjektLeistungSaldoTest, TheBalanceIsRedAboveAndGreenBelowACent)
+{
+    const QColor normal(Qt::black);
+    const std::pair<double, QColor> cases[] = {{0.02, Qt::red}, {0.01, normal}, {0.0, normal},
+                                               {-0.01, normal}, {-0.02, Qt::green}, {1500.0, Qt::red}};
+    for (const auto& [saldo, farbe] : cases) EXPECT_EQ(TFOObjektLeistung::SaldoFarbe(saldo, normal), farbe) << saldo;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjektLeistungTabTest, F11ChoosesTheTypeTextFromThePickListOfType80)
+{
+    execute("DELETE FROM EINGABE WHERE ID BETWEEN 71970 AND 71971");
+    execute("INSERT INTO EINGABE (ID, WERT, TYP, KENNUNG) VALUES (71970, 'Edelstahlrohr', 80, 'ES')");
+    execute("INSERT INTO EINGABE (ID, WERT, TYP, KENNUNG) VALUES (71971, 'Zweifamilienhaus', 18, 'ZF')");
+    openLeistung();
+    module->TAEingabe->SetFilter(s("TYP=18"));
+    int zeilen = -1;
+    QTimer::singleShot(0, [&] {
+        TDLGBauart* dlg = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<TDLGBauart*>(w); d && d->isVisible()) dlg = d;
+        if (!dlg) return;
+        zeilen = dlg->SREingabe->DataSet()->RecordCount();
+        dlg->SREingabe->DataSet()->First();
+        dlg->BtnSpeichern()->click();
+    });
+    window->FormKeyDown(Qt::Key_F11, Qt::NoModifier);
+    EXPECT_EQ(zeilen, 1);
+    EXPECT_EQ(feld("BEZEICHNUNG"), s("Edelstahlrohr"));
+    EXPECT_EQ(feld("TEXT"), s("ES"));
+    EXPECT_EQ(module->TAEingabe->Filter(), s("TYP=18"));
+    EXPECT_FALSE(module->TAEingabe->Filtered());
+    execute("DELETE FROM EINGABE WHERE ID BETWEEN 71970 AND 71971");
 }
 
 } // namespace

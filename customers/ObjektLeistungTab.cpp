@@ -1,0 +1,966 @@
+#include "customers/ObjektLeistungTab.h"
+
+#include "components/ZPCheckComponents.h"
+#include "components/ZPDBComponent.h"
+#include "components/ZPDBText.h"
+#include "components/ZPEditComponents.h"
+#include "components/ZPDBMemo.h"
+#include "customers/DatenObjektLeistung.h"
+#include "customers/DialogBauart.h"
+#include "customers/FormObjektLeistung.h"
+#include "customers/LeistungsZeile.h"
+#include "customers/ObjektLeistungSeams.h"
+#include "foundation/Arbeitsdatum.h"
+#include "foundation/ConnectionGlobals.h"
+#include "foundation/IPreisEngine.h"
+#include "foundation/LeistungPreisFelder.h"
+#include "foundation/ProgramValues.h"
+#include "foundation/RecordRoutines.h"
+#include "foundation/ScheduleDisplay.h"
+#include "foundation/TZPErrorLog.h"
+#include "foundation/ZPDataSet.h"
+#include "foundation/ZPDataSource.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "shell/OptionsRegistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// ======================================================================================= small parts
+
+void TLeistungCtrlGrid::mousePressEvent(QMouseEvent* event)
+{
+    TZPDBCtrlGrid::mousePressEvent(event);
+    if (OnGridMouseDown) OnGridMouseDown(event->button(), event->position().toPoint());
+}
+
+void TLeistungCtrlGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    TZPDBCtrlGrid::mouseMoveEvent(event);
+    if (OnGridMouseMove) OnGridMouseMove(event->position().toPoint());
+}
+
+void TLeistungCtrlGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    TZPDBCtrlGrid::mouseReleaseEvent(event);
+    if (OnGridMouseUp) OnGridMouseUp(event->button(), event->position().toPoint());
+}
+
+TSchemaKeyEvents::TSchemaKeyEvents(QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(1, 1);
+}
+
+void TSchemaKeyEvents::keyPressEvent(QKeyEvent* event)
+{
+    if (OnKeyDown && OnKeyDown(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TKlickLabel::mousePressEvent(QMouseEvent* event)
+{
+    QLabel::mousePressEvent(event);
+    if (OnPress) OnPress(event->button(), event->modifiers());
+}
+
+void TKlickLabel::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QLabel::mouseDoubleClickEvent(event);
+    if (OnDoubleClick) OnDoubleClick();
+}
+
+int SchemaKeyFromVirtualKey(int VirtualKey)
+{
+    switch (VirtualKey) {
+    case 0xBA:
+        return Qt::Key_Udiaeresis;
+    case 0xBB:
+        return Qt::Key_Plus;
+    case 0xBD:
+        return Qt::Key_Minus;
+    case 0xBE:
+        return Qt::Key_Period;
+    default:
+        break;
+    }
+    if ((VirtualKey >= '0' && VirtualKey <= '9') || (VirtualKey >= 'A' && VirtualKey <= 'Z')) return VirtualKey;
+    return 0;
+}
+
+TMSAbrMonat::TMSAbrMonat(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("MSAbrMonat"));
+    setWindowTitle(QStringLiteral("Abrechnungsmonat zurücksetzen"));
+    auto* col = new QVBoxLayout(this);
+    col->addWidget(new QLabel(
+        QStringLiteral("Sie können nun das Abrechnungsmonat für alle Leistungen des Objekts zurücksetzen."), this));
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Neues Abrechnungsmonat:  (0-12)"), this));
+    m_monat = new QSpinBox(this);
+    m_monat->setObjectName(QStringLiteral("EDMonat"));
+    m_monat->setRange(0, 12);
+    row->addWidget(m_monat);
+    col->addLayout(row);
+    m_obGeb = new QCheckBox(QStringLiteral("Objektgeb. / Fixkosten bereits verrechnet"), this);
+    m_obGeb->setObjectName(QStringLiteral("CBObGeb"));
+    m_obGeb->setToolTip(QStringLiteral(
+        "Gibt an, ob die Objektgebühr bereits verrechnet wurde.  (Wenn angehakt, keine erneute Berechnung)"));
+    col->addWidget(m_obGeb);
+    col->addWidget(new QLabel(
+        QStringLiteral("Das aktuelle Abrechnungsmonat wird in der Leistung durch eine andere Einfärbung gekennzeichnet."),
+        this));
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("BtnOK"));
+    buttons->addButton(QStringLiteral("Abbruch"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("BtnAbbruch"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    col->addWidget(buttons);
+}
+
+void TMSAbrMonat::Prepare(int AbrMonat, int ObjGebMonat, bool ObjGebSichtbar)
+{
+    m_monat->setValue(qBound(0, AbrMonat, 12));
+    m_altObjGeb = ObjGebMonat;
+    m_obGeb->setVisible(ObjGebSichtbar);
+    m_obGeb->setChecked(ObjGebMonat == 12);
+}
+
+int TMSAbrMonat::Monat() const
+{
+    return m_monat->value();
+}
+
+QVariant TMSAbrMonat::ObjGebMonat() const
+{
+    return ObjGebMonatNach(!m_obGeb->isHidden(), m_altObjGeb, m_obGeb->isChecked());
+}
+
+QVariant TMSAbrMonat::ObjGebMonatNach(bool Sichtbar, int Alt, bool Angehakt)
+{
+    if (!Sichtbar) return {};
+    if (Alt < 12 && Angehakt) return 12;
+    if (Alt == 12 && !Angehakt) return 0;
+    return Alt;
+}
+
+// ======================================================================================= the window's tab
+
+namespace {
+
+QString ltFeldText(data::DataSet* ds, const char* name)
+{
+    if (!ds || !ds->Active() || ds->IsEmpty()) return {};
+    data::Field* f = ds->FindField(QString::fromLatin1(name));
+    return f ? f->AsString() : QString();
+}
+
+QVariant ltFeldWert(data::DataSet* ds, const char* name)
+{
+    if (!ds || !ds->Active() || ds->IsEmpty()) return {};
+    data::Field* f = ds->FindField(QString::fromLatin1(name));
+    return f ? f->Value() : QVariant();
+}
+
+QString ltMitCode(QString s, int monat, QChar code)
+{
+    while (s.size() < 12) s += u' ';
+    s[monat - 1] = code;
+    return s;
+}
+
+bool ltOptionEin(int number)
+{
+    const QString t = ReadOptionText(number).trimmed();
+    return t.compare(QLatin1String("J"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1");
+}
+
+TZPDBEdit* ltEdit(QWidget* parent, const char* name, const char* field, TZPDataSource* source, int width,
+                  const char* hint = nullptr)
+{
+    auto* edit = new TZPDBEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->SetDataSource(source);
+    edit->SetDataField(QString::fromLatin1(field));
+    edit->setFixedWidth(width);
+    if (hint) edit->setToolTip(QString::fromUtf8(hint));
+    parent->layout()->addWidget(edit);
+    return edit;
+}
+
+TZPDBText* ltText(QWidget* parent, const char* name, const char* field, TZPDataSource* source)
+{
+    auto* text = new TZPDBText(parent);
+    text->setObjectName(QString::fromLatin1(name));
+    text->SetDataSource(source);
+    text->SetDataField(QString::fromLatin1(field));
+    return text;
+}
+
+QLabel* ltLabel(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* label = new QLabel(caption, parent);
+    if (name) label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+void ltSetzeFarbe(QWidget* w, const QColor& c)
+{
+    if (!w) return;
+    QPalette p = w->palette();
+    p.setColor(QPalette::Text, c);
+    p.setColor(QPalette::WindowText, c);
+    w->setPalette(p);
+}
+
+const char* const kLtPreisFelder[] = {"DBTarNr",    "DBTarBez",      "DBHL",        "DBNL",
+                                      "DBErschwernis", "DBZuschlag", "DBPauschale", "DBGebZuschlag"};
+
+} // namespace
+
+void TFOObjektLeistung::buildLeistungTab(QWidget* page)
+{
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(2, 2, 2, 2);
+    TZPDataSource* sr = Source(bitLeistung);
+
+    // The column captions and the twelve month labels.
+    auto* labels = new QFrame(page);
+    labels->setObjectName(QStringLiteral("PALabels"));
+    auto* lrow = new QHBoxLayout(labels);
+    lrow->setContentsMargins(0, 0, 0, 0);
+    for (const char* caption : {"TarifNr", "Bezeichnung", "Stk", "G/M", "Zuschl%", "Pauschale", "Ersch"}) {
+        QLabel* l = ltLabel(labels, caption == QByteArray("G/M") ? "LblGM" : nullptr, QString::fromUtf8(caption));
+        lrow->addWidget(l);
+    }
+    auto* lblGeb = ltLabel(labels, "LblGebZuschlag", QStringLiteral("%Grundg."));
+    lblGeb->hide();
+    lrow->addWidget(lblGeb);
+    lrow->addSpacing(20);
+    for (int m = 1; m <= 12; ++m) {
+        auto* mon = new TKlickLabel(QString::number(m), labels);
+        mon->setObjectName(QStringLiteral("LMon%1").arg(m));
+        mon->setAlignment(Qt::AlignCenter);
+        mon->setFixedWidth(24);
+        mon->setAutoFillBackground(true);
+        mon->setContextMenuPolicy(Qt::NoContextMenu);
+        mon->OnPress = [this, m](Qt::MouseButton button, Qt::KeyboardModifiers) {
+            if (button == Qt::LeftButton)
+                LMonClick(m);
+            else if (button == Qt::RightButton && m_popMonate) {
+                m_popMonat = m;
+                m_popMonate->popup(QCursor::pos());
+            }
+        };
+        lrow->addWidget(mon);
+        if (m % 3 == 0 && m < 12) lrow->addSpacing(12);
+    }
+    lrow->addStretch(1);
+    col->addWidget(labels);
+
+    // One panel per service item.
+    m_gridLeistung = new TLeistungCtrlGrid(page);
+    m_gridLeistung->setObjectName(QStringLiteral("GridLeistung"));
+    m_gridLeistung->setToolTip(QStringLiteral("F11 zum Auswählen des Bauartentextes"));
+    m_gridLeistung->SetDataSource(sr);
+    m_gridLeistung->SetPanelHeight(30);
+    m_gridLeistung->SetRowCount(8);
+    col->addWidget(m_gridLeistung, 1);
+    QWidget* panel = m_gridLeistung->Panel();
+    auto* outer = new QVBoxLayout(panel);
+    outer->setContentsMargins(1, 1, 1, 1);
+    outer->setSpacing(1);
+    auto* top = new QFrame(panel);
+    top->setObjectName(QStringLiteral("PAFelder"));
+    auto* trow = new QHBoxLayout(top);
+    trow->setContentsMargins(0, 0, 0, 0);
+    trow->setSpacing(2);
+    ltEdit(top, "DBTarNr", "TARIF", sr, 50);
+    ltEdit(top, "DBTarBez", "BEZEICHNUNG", sr, 160);
+    ltEdit(top, "DBHL", "STK", sr, 30, "Stück (Anzahl Fänge)");
+    ltEdit(top, "DBNL", "GM", sr, 30, "Geschoße oder Meter");
+    ltEdit(top, "DBZuschlag", "ZUSCHLAG", sr, 40, "Zu-/Abschlag zur Kehrgebühr");
+    ltEdit(top, "DBPauschale", "PAUSCHALE", sr, 50, "Pauschalbetrag pro Kehrung");
+    ltEdit(top, "DBErschwernis", "ERSCHWERNIS", sr, 40);
+    ltEdit(top, "DBGebZuschlag", "GEBZUSCHLAG", sr, 40)->hide();
+
+    auto* schema = new QFrame(top);
+    schema->setObjectName(QStringLiteral("PASchema"));
+    auto* srow = new QHBoxLayout(schema);
+    srow->setContentsMargins(0, 0, 0, 0);
+    srow->setSpacing(0);
+    auto* left = new QToolButton(schema);
+    left->setObjectName(QStringLiteral("SBLeft"));
+    left->setArrowType(Qt::LeftArrow);
+    left->setFixedSize(14, 25);
+    m_dbSchema = new TDBLeistungsZeile(schema);
+    m_dbSchema->setObjectName(QStringLiteral("DBSchema"));
+    m_dbSchema->SetDataSource(sr);
+    m_dbSchema->SetDataField(QStringLiteral("KEHRUNGPLAN"));
+    m_dbSchema->DataFieldKehr = QStringLiteral("KEHRUNG");
+    m_dbSchema->DataFieldRech = QStringLiteral("ABRMONAT");
+    m_dbSchema->DataFieldMitarbeiter = QStringLiteral("MITARBEITER");
+    m_dbSchema->DataFieldKehrtag = QStringLiteral("KEHRTAG");
+    m_dbSchema->DataFieldAbrStatus = QStringLiteral("ABRSTATUS");
+    m_dbSchema->DataFieldAbrExtra = QStringLiteral("ABREXTRA");
+    m_dbSchema->setFixedSize(27 * 12, 25);
+    auto* right = new QToolButton(schema);
+    right->setObjectName(QStringLiteral("SBRight"));
+    right->setArrowType(Qt::RightArrow);
+    right->setFixedSize(14, 25);
+    m_keSchema = new TSchemaKeyEvents(schema);
+    m_keSchema->setObjectName(QStringLiteral("KESchema"));
+    srow->addWidget(left);
+    srow->addWidget(m_dbSchema);
+    srow->addWidget(right);
+    srow->addWidget(m_keSchema);
+    trow->addWidget(schema);
+    for (const auto& [name, field] : {std::pair{"DBLfdNr", "ANZLFDNR"}, std::pair{"DBLeistKuNr", "KUNDE"}}) {
+        TZPDBText* t = ltText(top, name, field, sr);
+        t->setMinimumWidth(30);
+        trow->addWidget(t);
+    }
+    auto* aktiv = ltLabel(top, "DBAktiviert", QString());
+    auto* geloescht = ltLabel(top, "DBGeloescht", QString());
+    ltSetzeFarbe(aktiv, Qt::red);
+    ltSetzeFarbe(geloescht, Qt::red);
+    trow->addWidget(aktiv);
+    trow->addWidget(geloescht);
+    trow->addStretch(1);
+    outer->addWidget(top);
+
+    // The detail line, shown with option 83.
+    auto* details = new QFrame(panel);
+    details->setObjectName(QStringLiteral("PADetails"));
+    auto* drow = new QHBoxLayout(details);
+    drow->setContentsMargins(0, 0, 0, 0);
+    drow->setSpacing(2);
+    drow->addWidget(ltLabel(details, "LblKLText", QStringLiteral("KLText")));
+    m_dbText = new TZPDBMemo(details);
+    m_dbText->setObjectName(QStringLiteral("DBText"));
+    m_dbText->SetDataSource(sr);
+    m_dbText->SetDataField(QStringLiteral("TEXT"));
+    m_dbText->setMaximumHeight(18);
+    drow->addWidget(m_dbText, 1);
+    ltEdit(details, "DBBrennstoff", "BRENNSTOFF", sr, 30);
+    drow->addWidget(ltLabel(details, "LblJahresModus", QStringLiteral("Rhtm/Jahr")));
+    ltEdit(details, "DBJahresModus", "JAHRESMODUS", sr, 30, "Leistung erfolgt alle .... Jahre");
+    drow->addWidget(ltLabel(details, "LblJahrNext", QStringLiteral("Nächstes")));
+    ltEdit(details, "DBJahrNext", "JAHRNEXT", sr, 40);
+    ltEdit(details, "DBLTuer", "WGSNR", sr, 40);
+    ltEdit(details, "DBLFang", "RAUCHFANG", sr, 40);
+    ltEdit(details, "DBLFeuer", "FEUERSTAETTE", sr, 40);
+    auto* extra = new TZPDBCheckBox(details);
+    extra->setObjectName(QStringLiteral("DBExtra"));
+    extra->setText(QStringLiteral("Extraleistung"));
+    extra->SetDataSource(sr);
+    extra->SetDataField(QStringLiteral("EXTRA"));
+    drow->addWidget(extra);
+    outer->addWidget(details);
+    details->hide();
+}
+
+void TFOObjektLeistung::buildPreisPanel(QFrame* panel)
+{
+    auto* row = static_cast<QHBoxLayout*>(panel->layout());
+    // The period and the flat amount; the flat amount's labels are placed by the summary.
+    auto* zeit = new QFrame(panel);
+    zeit->setObjectName(QStringLiteral("PAZeitraum"));
+    zeit->setFixedSize(300, 56);
+    auto* txtZeit = new TKlickLabel(QStringLiteral("Abrechnungszeitraum: "), zeit);
+    txtZeit->setObjectName(QStringLiteral("TxtZeitraum"));
+    txtZeit->move(12, 4);
+    auto* lblZeit = new TKlickLabel(QStringLiteral("? - ? / ?"), zeit);
+    lblZeit->setObjectName(QStringLiteral("LblZeitraum"));
+    lblZeit->move(150, 4);
+    auto* abr = new QLabel(zeit);
+    abr->setObjectName(QStringLiteral("LblAbrechnung"));
+    abr->move(150, 20);
+    auto* pText = new QLabel(QStringLiteral("Aliquote Pauschale: "), zeit);
+    pText->setObjectName(QStringLiteral("LblPauschaleText"));
+    pText->move(12, 35);
+    auto* pausch = new QLabel(zeit);
+    pausch->setObjectName(QStringLiteral("LblPauschale"));
+    pausch->setMinimumWidth(100);
+    pausch->move(135, 35);
+    auto* prozent = new QLabel(zeit);
+    prozent->setObjectName(QStringLiteral("LblPauschProz"));
+    prozent->setMinimumWidth(60);
+    prozent->move(230, 35);
+    for (QLabel* l : {static_cast<QLabel*>(txtZeit), static_cast<QLabel*>(lblZeit), abr, pText, pausch, prozent})
+        l->adjustSize();
+    // The options window with its page "Abrechnung" belongs to the shell; until it is there the user
+    // is told so.
+    const auto optionenSeite = [this] { ShowNotAvailable(); };
+    txtZeit->OnDoubleClick = optionenSeite;
+    lblZeit->OnDoubleClick = optionenSeite;
+    row->insertWidget(0, zeit);
+
+    auto* anteil = new QFrame(panel);
+    auto* arow = new QHBoxLayout(anteil);
+    arow->setContentsMargins(0, 0, 0, 0);
+    arow->addWidget(ltLabel(anteil, "LblTxtAnteilig", QStringLiteral("Anteilig:")));
+    arow->addWidget(ltLabel(anteil, "LblAnteilig", QString()));
+    row->insertWidget(1, anteil);
+
+    auto* saldo = new QFrame(panel);
+    auto* grid = new QGridLayout(saldo);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(ltLabel(saldo, nullptr, QStringLiteral("Gesamtsaldo:")), 0, 0);
+    TZPDBText* dbSaldo = ltText(saldo, "DBKundeSaldo", "SALDO", Source(bitSaldo));
+    grid->addWidget(dbSaldo, 0, 1);
+    auto* saldoFeld = new TDBField(this);
+    saldoFeld->SetDataSource(Source(bitSaldo));
+    saldoFeld->SetDataField(QStringLiteral("SALDO"));
+    saldoFeld->OnDataChange = [this](QObject*, data::DataSet*, const QVariant&) { UpdateSaldoColor(); };
+    grid->addWidget(ltLabel(saldo, nullptr, QStringLiteral("Abgerechnet bis:")), 1, 0);
+    grid->addWidget(ltText(saldo, "DBAbrMonat", "ABRMONAT", Source(bitObjekt)), 1, 1);
+    grid->addWidget(ltText(saldo, "DBAbrJahr", "ABRMONATMAX", Source(bitObjekt)), 1, 2);
+    auto* txtDatum = new TKlickLabel(QStringLiteral("Arbeitsdatum:"), saldo);
+    txtDatum->setObjectName(QStringLiteral("TxtArbeitsdatum"));
+    grid->addWidget(txtDatum, 2, 0);
+    auto* mitarb = new TKlickLabel(saldo);
+    mitarb->setObjectName(QStringLiteral("LblMitarbDefault"));
+    grid->addWidget(mitarb, 2, 2);
+    txtDatum->OnPress = [this](Qt::MouseButton b, Qt::KeyboardModifiers m) {
+        if (b == Qt::LeftButton && (m & Qt::ControlModifier)) ArbeitsdatumCtrlClick(true, m & Qt::ShiftModifier);
+    };
+    row->insertWidget(2, saldo);
+}
+
+void TFOObjektLeistung::connectLeistungTab()
+{
+    m_dbSchema->OnInputMitarbeiter = [this](QObject*, QString& letter, bool& accept) {
+        DBSchemaInputMitarbeiter(letter, accept);
+    };
+    m_dbSchema->OnClick = [this](QObject*) { m_keSchema->setFocus(Qt::MouseFocusReason); };
+    QLabel* hint = ltLabel(m_tsLeistung, "LblHint", QString());
+    hint->hide();
+    m_dbSchema->OnShowHint = [hint](const QString& text) {
+        hint->setText(text);
+        hint->setVisible(!text.isEmpty());
+        hint->adjustSize();
+    };
+    m_dbSchema->OnMouseUp = [hint](Qt::MouseButton, int, int) { hint->hide(); };
+    m_keSchema->OnKeyDown = [this](int key, Qt::KeyboardModifiers) { return KESchemaKeyDown(key); };
+    m_gridLeistung->OnGridMouseDown = [this](Qt::MouseButton b, const QPoint& p) { GridMouseDown(b, p); };
+    m_gridLeistung->OnGridMouseMove = [this](const QPoint& p) { GridMouseMove(p); };
+    m_gridLeistung->OnGridMouseUp = [this](Qt::MouseButton b, const QPoint& p) { GridMouseUp(b, p); };
+    m_gridLeistung->OnPaintCurrent = [this](data::DataSet*) { PaintLeistungPanel(); };
+    m_gridLeistung->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_gridLeistung, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { m_popLeistung->popup(m_gridLeistung->mapToGlobal(p)); });
+    m_gridLeistung->WantEdit = [this](QObject*) { EditLine(); };
+    if (auto* left = Control(QStringLiteral("SBLeft")))
+        connect(static_cast<QAbstractButton*>(left), &QAbstractButton::clicked, this, [this] { RotateSchema(false); });
+    if (auto* right = Control(QStringLiteral("SBRight")))
+        connect(static_cast<QAbstractButton*>(right), &QAbstractButton::clicked, this, [this] { RotateSchema(true); });
+
+    // The popup entries write their options; the window follows through the option message.
+    const auto option = [this](const char* name, int number, const char* value) {
+        if (QAction* a = Action(QString::fromLatin1(name)))
+            connect(a, &QAction::triggered, this, [this, number, value] { setOptionFromMenu(number, QString::fromLatin1(value)); });
+    };
+    for (const auto& [name, number] : {std::pair{"PopDetail", 83}, std::pair{"PopAktiv", 85}})
+        if (QAction* a = Action(QString::fromLatin1(name)))
+            connect(a, &QAction::triggered, this, [this, number = number](bool checked) {
+                setOptionFromMenu(number, checked ? QStringLiteral("J") : QStringLiteral("N"));
+            });
+    option("SORTLfdNr", 84, "1");
+    option("SORTFangNr", 84, "2");
+    option("SORTTuerNr", 84, "3");
+    option("SORTWh", 84, "5");
+    option("SORTTarifNr", 84, "4");
+    option("SORTSortierNr", 84, "6");
+    option("SORTKeine2", 67, "0");
+    option("SORTLfdNr2", 67, "1");
+    option("SORTFangNr2", 67, "2");
+    option("SORTTarifNr2", 67, "3");
+    option("SORTSortierNr2", 67, "4");
+    option("ANZKlText", 35, "0");
+    option("ANZRechText", 35, "1");
+    option("ANZKeine", 288, "0");
+    option("ANZLfdNr", 288, "1");
+    option("ANZFangNr", 288, "2");
+    option("ANZTuerNr", 288, "3");
+    option("ANZWg", 288, "4");
+    m_popLeistung->addSeparator();
+    QAction* neu = m_popLeistung->addAction(QStringLiteral("Leistungen neu nummerieren"));
+    neu->setObjectName(QStringLiteral("ANZNeuNummerieren"));
+    connect(neu, &QAction::triggered, this, [this] {
+        if (TDMObjektLeistung* dm = GetLeistungModule()) try {
+                dm->RenumberLfdNr();
+            } catch (const std::exception& e) {
+                ShowError(e);
+            }
+    });
+
+    m_popMonate = new QMenu(this);
+    m_popMonate->setObjectName(QStringLiteral("PopupMonate"));
+    QAction* termin = m_popMonate->addAction(QStringLiteral("Kehrtermin setzen"));
+    termin->setObjectName(QStringLiteral("MENKehrtermin"));
+    connect(termin, &QAction::triggered, this, [this] { MENKehrterminClick(m_popMonat); });
+    QAction* kehrung = m_popMonate->addAction(QStringLiteral("Durchgeführte Kehrung eintragen"));
+    kehrung->setObjectName(QStringLiteral("MENKehrungEintragen"));
+    connect(kehrung, &QAction::triggered, this, [this] { MENKehrungEintragenClick(m_popMonat); });
+
+    const std::pair<const char*, const char*> knoepfe[] = {{"SBRauf", "Leistung höher rücken"},
+                                                           {"SBRunter", "Leistung tiefer rücken"},
+                                                           {"TBAbrMonat", "Abrechnungsmonat FÜR ALLE LEISTUNGEN zurücksetzen"}};
+    for (const auto& [name, hintText] : knoepfe)
+        if (QWidget* w = Control(QString::fromLatin1(name))) w->setToolTip(QString::fromUtf8(hintText));
+    const auto klick = [this](const char* name, auto handler) {
+        if (auto* b = qobject_cast<QAbstractButton*>(Control(QString::fromLatin1(name))))
+            connect(b, &QAbstractButton::clicked, this, handler);
+    };
+    klick("SBRauf", [this] { SBRaufClick(); });
+    klick("SBRunter", [this] { SBRunterClick(); });
+    klick("TBAbrMonat", [this] { TBAbrMonatClick(); });
+    klick("BtnDeckel", [this] {
+        if (TDMObjektLeistung* dm = GetLeistungModule()) try {
+                dm->UpdateDeckelung();
+            } catch (const std::exception& e) {
+                ShowError(e);
+            }
+    });
+}
+
+void TFOObjektLeistung::setOptionFromMenu(int Number, const QVariant& Value)
+{
+    try {
+        SetOption(Number, Value);
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+// ------------------------------------------------------------------------------------------ schedule row
+
+bool TFOObjektLeistung::KESchemaKeyDown(int Key)
+{
+    bool taken = true;
+    try {
+        if (Key >= Qt::Key_1 && Key <= Qt::Key_9)
+            ToggleMonat(Key - Qt::Key_0);
+        else if (Key == Qt::Key_0)
+            ToggleMonat(10);
+        else if (Key == Qt::Key_Udiaeresis)
+            ToggleMonat(11);
+        else if (Key == Qt::Key_Plus)
+            ToggleMonat(12);
+        else if (Key == Qt::Key_Period)
+            RotateSchema(false);
+        else if (Key == Qt::Key_Minus)
+            RotateSchema(true);
+        else if (Key == Qt::Key_A)
+            SetSchemaBeide(QStringLiteral("FTFTFTFTFTFT"));
+        else if (Key == Qt::Key_Q)
+            SetSchemaBeide(QStringLiteral("FFFFFFFFFFFF"));
+        else if (Key == Qt::Key_W)
+            SetSchemaBeide(QStringLiteral("TTTTTTTTTTTT"));
+        else
+            taken = false;
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+    m_dbSchema->update();
+    return taken;
+}
+
+void TFOObjektLeistung::ToggleMonat(int Monat)
+{
+    if (Monat < 1 || Monat > 12) return;
+    const QString plan = m_dbSchema->GetPlanText();
+    const QString kehr = m_dbSchema->GetKehrText();
+    const QChar code = plan.at(Monat - 1) == u'F' ? QLatin1Char('T') : QLatin1Char('F');
+    m_dbSchema->SetPlanText(ltMitCode(plan, Monat, code));
+    m_dbSchema->SetKehrText(ltMitCode(kehr, Monat, code));
+}
+
+void TFOObjektLeistung::SetSchemaBeide(const QString& Schema)
+{
+    m_dbSchema->SetPlanText(Schema);
+    m_dbSchema->SetKehrText(Schema);
+}
+
+void TFOObjektLeistung::RotateSchema(bool Rechts)
+{
+    TDMObjektLeistung* dm = GetLeistungModule();
+    if (!dm || !dm->TALeistung->Active() || dm->TALeistung->IsEmpty()) return;
+    try {
+        ShiftKehrungMonate(*dm->TALeistung, Rechts);
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+    m_dbSchema->update();
+}
+
+void TFOObjektLeistung::DBSchemaInputMitarbeiter(QString& Mitarbeiter, bool& Accept)
+{
+    if (Mitarbeiter.trimmed().isEmpty()) {
+        Accept = true;
+        return;
+    }
+    if (ReadOptionInt(209) == 1) {
+        Accept = true;
+        return;
+    }
+    auto* dm = qobject_cast<TDMObjekt*>(GetDataModule());
+    data::DataSet* ma = dm ? dm->TAMitarbeiter : nullptr;
+    Accept = false;
+    if (!ma) return;
+    try {
+        if (!ma->Active()) ma->Open();
+        if (ma->Locate(QStringLiteral("BEZEICHNUNG"), Mitarbeiter, data::loCaseInsensitive)) {
+            Accept = true;
+            Mitarbeiter = ltFeldText(ma, "BEZEICHNUNG");
+        }
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+void TFOObjektLeistung::GridMouseDown(Qt::MouseButton Button, const QPoint& Pos)
+{
+    m_gridEdit = false;
+    if (Button != Qt::LeftButton) return;
+    QWidget* panel = m_gridLeistung->Panel();
+    const QPoint row = m_dbSchema->mapTo(panel, QPoint(0, 0));
+    const int rx = row.x();
+    if (!(rx < Pos.x() && Pos.x() < rx + m_dbSchema->width())) return;
+    const int y = Pos.y() - m_gridLeistung->PanelIndex() * m_gridLeistung->PanelHeight();
+    if (!(row.y() < y && y < row.y() + m_dbSchema->height())) return;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(Pos.x() - rx, y - row.y()), m_dbSchema->mapToGlobal(QPoint()),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_dbSchema, &press);
+    m_gridEdit = true;
+}
+
+void TFOObjektLeistung::GridMouseMove(const QPoint& Pos)
+{
+    if (!m_gridEdit) return;
+    const QPoint row = m_dbSchema->mapTo(m_gridLeistung->Panel(), QPoint(0, 0));
+    const int y = Pos.y() - m_gridLeistung->PanelIndex() * m_gridLeistung->PanelHeight() - row.y();
+    QMouseEvent move(QEvent::MouseMove, QPointF(Pos.x() - row.x(), y), m_dbSchema->mapToGlobal(QPoint()),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_dbSchema, &move);
+}
+
+void TFOObjektLeistung::GridMouseUp(Qt::MouseButton Button, const QPoint& Pos)
+{
+    if (!m_gridEdit || Button != Qt::LeftButton) return;
+    m_gridEdit = false;
+    const QPoint row = m_dbSchema->mapTo(m_gridLeistung->Panel(), QPoint(0, 0));
+    const int y = Pos.y() - m_gridLeistung->PanelIndex() * m_gridLeistung->PanelHeight() - row.y();
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(Pos.x() - row.x(), y), m_dbSchema->mapToGlobal(QPoint()),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_dbSchema, &release);
+}
+
+void TFOObjektLeistung::TypTextWahl()
+{
+    TDMObjektLeistung* dm = GetLeistungModule();
+    QWidget* bezeichnung = Control(QStringLiteral("DBTarBez"));
+    if (!dm || !dm->TAEingabe || !dm->TALeistung->Active() || dm->TALeistung->IsEmpty()) return;
+    if (bezeichnung) bezeichnung->setFocus();
+    data::DataSet* liste = dm->TAEingabe;
+    const QString alterFilter = liste->Filter();
+    try {
+        liste->SetFilter(QStringLiteral("TYP=80"));
+        liste->SetFiltered(true);
+        std::unique_ptr<TDLGBauart> dlg(TFOVater::CreateForm<TDLGBauart>(this));
+        dlg->SREingabe->SetDataSet(liste);
+        if (dlg->ShowAndWait() == mrOk) {
+            dlg->WriteTo(*dm->TALeistung);
+            dm->TALeistung->Post();
+        }
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+    // The pick list serves the other lookups again: its former filter text, not applied.
+    liste->SetFilter(alterFilter);
+    liste->SetFiltered(false);
+    if (bezeichnung) bezeichnung->setFocus();
+}
+
+// ------------------------------------------------------------------------------------------ buttons
+
+void TFOObjektLeistung::SBRaufClick()
+{
+    TDMObjektLeistung* dm = GetLeistungModule();
+    if (!dm) return;
+    try {
+        MoveRecordLfdNr(dm->TALeistung, true);
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+void TFOObjektLeistung::SBRunterClick()
+{
+    TDMObjektLeistung* dm = GetLeistungModule();
+    if (!dm) return;
+    try {
+        MoveRecordLfdNr(dm->TALeistung, false);
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+void TFOObjektLeistung::SBGelbClick()
+{
+    if (TDMObjektLeistung* dm = GetLeistungModule()) dm->AbrStatusSetzen();
+}
+
+void TFOObjektLeistung::TBAbrMonatClick()
+{
+    TDMObjektLeistung* dm = GetLeistungModule();
+    if (!dm) return;
+    data::DataSet* ds = dm->TALeistung;
+    TMSAbrMonat dlg(this);
+    const bool sichtbar = (GetInstallationPreisMask() & (0x08 | 0x20)) != 0 && ltOptionEin(95);
+    dlg.Prepare(ltFeldWert(ds, "ABRMONAT").toInt(), ltFeldWert(ds, "OBJGEBMONAT").toInt(), sichtbar);
+    if (dlg.exec() != QDialog::Accepted) return;
+    try {
+        dm->ChangeAbrMonat(dlg.Monat(), dlg.ObjGebMonat());
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+    m_dbSchema->update();
+}
+
+// ------------------------------------------------------------------------------------------ month labels
+
+void TFOObjektLeistung::LMonClick(int Monat)
+{
+    TDMObjektLeistung* dm = GetLeistungModule();
+    if (!dm || journeyman() || Monat < 1 || Monat > 12) return;
+    IPreisEngine* preise = dm->GetPreise();
+    if (!preise) return;
+    try {
+        preise->SetProbemodus(false);
+        preise->SetVonMonat(1);
+        preise->SetBisMonat(12);
+        dm->TALeistung->Post();
+        ShowPreisUebersicht();
+        const Currency betrag = preise->GetMonatsBetrag(Monat);
+        Label(QStringLiteral("LblMonPreis"))
+            ->setText(QLocale(QLocale::German, QLocale::Austria).standaloneMonthName(Monat) + QStringLiteral(": ") +
+                      betrag.format(2));
+        if (QLabel* l = Label(QStringLiteral("LMon%1").arg(Monat))) {
+            QFont f = l->font();
+            f.setBold(true);
+            l->setFont(f);
+        }
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+void TFOObjektLeistung::MENKehrterminClick(int Monat)
+{
+    TDMObjektLeistung* dm = GetLeistungModule();
+    if (!dm || Monat < 1) return;
+    try {
+        dm->NeuerTermin(Monat, ltFeldText(dm->TALeistung, "OBJMITARBEITER"));
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+void TFOObjektLeistung::MENKehrungEintragenClick(int Monat)
+{
+    TDMObjektLeistung* dm = GetLeistungModule();
+    if (!dm || Monat < 1) return;
+    try {
+        dm->ArbeitEintragen(Monat);
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+    ShowArbeitsdatum();
+}
+
+void TFOObjektLeistung::ShowArbeitsdatum()
+{
+    if (QLabel* datum = Label(QStringLiteral("LblArbeitsdatum")))
+        datum->setText(GetArbeitsdatum().date().toString(QStringLiteral("dd.MM.yyyy")));
+    if (QLabel* ma = Label(QStringLiteral("LblMitarbDefault"))) ma->setText(GetStandardMitarbeiter());
+}
+
+void TFOObjektLeistung::ArbeitsdatumCtrlClick(bool Caption, bool NurDatum)
+{
+    TDMObjektLeistung* dm = GetLeistungModule();
+    if (!dm || journeyman()) return;
+    const QDate datum = GetArbeitsdatum().date();
+    try {
+        Currency netto, ust, brutto;
+        if (!dm->PreisVorschauZeitraum(NurDatum, Caption, brutto, ust, netto, datum)) return;
+        const QString tag = datum.toString(QStringLiteral("dd.MM.yyyy"));
+        Label(QStringLiteral("LblAbrechnung"))->setText((NurDatum ? QStringLiteral("Nur ") : QStringLiteral("Alles ausser ")) + tag);
+        Label(QStringLiteral("LblPauschaleText"))->setText(Caption ? QStringLiteral("Nachverrechnen") : QString());
+        Label(QStringLiteral("LblNettoPreis"))->setText(netto.format(2));
+        Label(QStringLiteral("LblUstPreis"))->setText(ust.format(2));
+        Label(QStringLiteral("LblBruttoPreis"))->setText(brutto.format(2));
+        Label(QStringLiteral("LblPauschProz"))->clear();
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+void TFOObjektLeistung::ShowRouteMonate()
+{
+    TDMObjektLeistung* dm = GetLeistungModule();
+    QList<bool> monate;
+    try {
+        if (dm && dm->TermineModule())
+            monate = dm->TermineModule()->GetKehrmonate(ltFeldWert(dm->TALeistung, "ROUTE"),
+                                                        ltFeldText(dm->TALeistung, "OBJMITARBEITER"));
+    } catch (const std::exception&) {
+        monate.clear();
+    }
+    for (int m = 1; m <= 12; ++m) {
+        QLabel* l = Label(QStringLiteral("LMon%1").arg(m));
+        if (!l) continue;
+        const bool an = m <= monate.size() && monate.at(m - 1);
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, an ? QColor(Qt::yellow) : QColor(Qt::white));
+        l->setPalette(p);
+        QFont f = l->font();
+        f.setBold(an);
+        l->setFont(f);
+    }
+}
+
+// ------------------------------------------------------------------------------------------ price summary
+
+QString TFOObjektLeistung::PauschProzText(double Prozent)
+{
+    return QString::asprintf("(%5.1f%%)", Prozent).replace(u'.', u',');
+}
+
+void TFOObjektLeistung::ShowPreisUebersicht()
+{
+    Label(QStringLiteral("LblMonPreis"))->clear();
+    for (int m = 1; m <= 12; ++m)
+        if (QLabel* l = Label(QStringLiteral("LMon%1").arg(m))) {
+            QFont f = l->font();
+            f.setBold(false);
+            l->setFont(f);
+        }
+    TDMObjektLeistung* dm = GetLeistungModule();
+    if (!dm || journeyman()) return;
+    try {
+        Currency netto, ust, brutto;
+        if (!dm->PreisVorschau(netto, ust, brutto)) return;
+        IPreisEngine* preise = dm->GetPreise();
+        if (!preise) return;
+        m_preisObjekt = masterText("NUMMER");
+        const int von = preise->GetAbrVonMonat(ltOptionEin(86));
+        const int bis = preise->GetBisMonat();
+
+        QLabel* txtAnteilig = Label(QStringLiteral("LblTxtAnteilig"));
+        QLabel* anteilig = Label(QStringLiteral("LblAnteilig"));
+        if (von == 1 && bis == 12) {
+            const QString modus = masterText("MODUS").trimmed();
+            txtAnteilig->setText(QStringLiteral("Für ") + modus + QStringLiteral(" Monate:"));
+            const Currency teil = Currency::fromDouble(brutto.toDouble() * modus.toInt() / 12.0).round(4);
+            anteilig->setText(teil.format(2));
+        } else {
+            txtAnteilig->clear();
+            anteilig->clear();
+        }
+
+        QLabel* prozent = Label(QStringLiteral("LblPauschProz"));
+        prozent->clear();
+        Label(QStringLiteral("LblNettoPreis"))->setText(netto.format(2));
+        Label(QStringLiteral("LblUstPreis"))->setText(ust.format(2));
+        Label(QStringLiteral("LblBruttoPreis"))->setText(brutto.format(2));
+
+        Label(QStringLiteral("LblZeitraum"))
+            ->setText(QStringLiteral("%1 - %2 / %3").arg(von).arg(bis).arg(ReadOptionInt(1)));
+        Label(QStringLiteral("LblAbrechnung"))->setText(von <= bis ? QString() : QStringLiteral("Keine Abrechnung fällig"));
+
+        QLabel* pText = Label(QStringLiteral("LblPauschaleText"));
+        QLabel* pausch = Label(QStringLiteral("LblPauschale"));
+        pText->setVisible(true);
+        TZPErrorLog* log = preise->GetErrorLog();
+        const Currency flat = preise->GetPauschalAnteil();
+        if (log && log->GetCount() > 0) {
+            pText->hide();
+            pausch->setText(log->Lines().constLast());
+            pausch->move(12, 20);
+        } else if (flat.toDouble() > 0) {
+            if (brutto.isZero()) brutto = flat;
+            prozent->setText(PauschProzText((flat.toDouble() - brutto.toDouble()) * 100.0 / brutto.toDouble()));
+            pText->move(pText->x(), 35);
+            pText->setText(QStringLiteral("Aliquote Pauschale: "));
+            pausch->move(135, 35);
+            pausch->setText(flat.format(2));
+        } else {
+            pText->move(pText->x(), 20);
+            pText->clear();
+            pausch->move(12, 35);
+            pausch->clear();
+        }
+        for (QLabel* l : {pText, pausch, prozent, txtAnteilig, anteilig}) l->adjustSize();
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+// ------------------------------------------------------------------------------------------ colours
+
+void TFOObjektLeistung::PaintLeistungPanel()
+{
+    TDMObjektLeistung* dm = GetLeistungModule();
+    data::DataSet* ds = dm ? dm->TALeistung : nullptr;
+    // The item row carries the property's flat amount of the year.
+    const QVariant betrag = ltFeldWert(ds, "PAUSCHALBETRAG");
+    const bool pauschale = betrag.isValid() && !betrag.isNull();
+    QColor farbe = palette().color(QPalette::WindowText);
+    if (ltFeldText(ds, "GELOESCHT") == QLatin1String("J") || ltFeldText(ds, "AKTIVIERT") == QLatin1String("N"))
+        farbe = Qt::gray;
+    else if (ltFeldText(ds, "EXTRA") == QLatin1String("J") && pauschale)
+        farbe = Qt::red;
+    for (const char* name : kLtPreisFelder) ltSetzeFarbe(Control(QString::fromLatin1(name)), farbe);
+    if (QWidget* extra = Control(QStringLiteral("DBExtra")))
+        extra->setVisible(pauschale && Action(QStringLiteral("PopDetail"))->isChecked());
+    if (QLabel* aktiv = Label(QStringLiteral("DBAktiviert")))
+        aktiv->setText(ltFeldText(ds, "AKTIVIERT") == QLatin1String("N") ? QStringLiteral("Leistung ist deaktiviert!")
+                                                                         : QString());
+    if (QLabel* weg = Label(QStringLiteral("DBGeloescht")))
+        weg->setText(ltFeldText(ds, "GELOESCHT") == QLatin1String("J") ? QStringLiteral("Leistung wurde GELÖSCHT!")
+                                                                       : QString());
+    if (QWidget* kunde = Control(QStringLiteral("DBLeistKuNr")))
+        kunde->setVisible(!ltFeldText(ds, "KUNDE").isEmpty() && ltFeldText(ds, "KUNDE") != masterText("KUNDE"));
+}
+
+void TFOObjektLeistung::UpdateSaldoColor()
+{
+    QWidget* saldo = Control(QStringLiteral("DBKundeSaldo"));
+    if (!saldo) return;
+    const double wert = ltFeldWert(Source(bitSaldo)->DataSet(), "SALDO").toDouble();
+    ltSetzeFarbe(saldo, SaldoFarbe(wert, palette().color(QPalette::WindowText)));
+}
+
+QColor TFOObjektLeistung::SaldoFarbe(double Saldo, const QColor& Normal)
+{
+    if (Saldo > 0.01) return Qt::red;
+    if (Saldo < -0.01) return Qt::green;
+    return Normal;
+}
