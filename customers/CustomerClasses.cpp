@@ -15,6 +15,7 @@
 #include "customers/DatenWZObjekt.h"
 #include "customers/DialogChangeObjekt.h"
 #include "customers/DialogObjektpool.h"
+#include "customers/FormObjektListe.h"
 #include "customers/FormPool.h"
 #include "customers/NeighbourSeams.h"
 #include "customers/EingabePerson.h"
@@ -24,6 +25,10 @@
 #include "customers/FormFirma.h"
 #include "customers/FormMandanten.h"
 #include "customers/FormKontakte.h"
+#include "customers/FormDeaktivierteObjekte.h"
+#include "customers/FormInfos.h"
+#include "customers/MessageChangeGemeinde.h"
+#include "customers/FormKunde.h"
 #include "shell/WindowFactory.h"
 #include "foundation/ClassRegistry.h"
 #include "foundation/ModuleRegistry.h"
@@ -68,11 +73,16 @@ void RegisterCustomerClasses()
                         [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMMandant>(owner); });
     RegisterFirmaWindows();
     RegisterMandantenWindow();
+    // "Kundenverwaltung" from the main window's customer menu and button.
+    RegisterKundeWindow();
     // "Kontaktprioritäten" from the main window's contact button and menu.
     RegisterKontakteWindow();
     // The main window's pool button and menu open the pool window.
     RegisterWindowClass(QStringLiteral("TFOPool"),
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOPool>(owner); });
+    // "Bearbeitungsliste" from the main window's menu and tool bar.
+    RegisterWindowClass(QStringLiteral("TFOObjektListe"),
+                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOObjektListe>(owner); });
     // Selection grids, query windows and the object search write their rows into a pool through it.
     RegisterShellPart<IObjektpoolDialog>(QStringLiteral("TDLGObjektpool"), [](QWidget* owner) -> IObjektpoolDialog* {
         return TFOVater::CreateForm<TDLGObjektpool>(owner);
@@ -80,6 +90,11 @@ void RegisterCustomerClasses()
     RegisterNeighbour<IObjektpoolDialog>(QStringLiteral("TDLGObjektpool"), [](QWidget* owner) -> IObjektpoolDialog* {
         return TFOVater::CreateForm<TDLGObjektpool>(owner);
     });
+    // "Deaktivierte Objekte wiederherstellen" from the main window's menu; "Infos und Notizen" for
+    // message 112; "Gemeinden zusammenfassen" for the general data window.
+    RegisterDeaktivierteObjekteWindow();
+    RegisterInfosWindow();
+    RegisterChangeGemeindeDialog();
     // The appliance window relabels its controls with the firm's texts while it is built.
     RegisterPersonalisierungClass([](QObject* owner) -> IPersonalisierung* {
         return CreateDataModule<TDMLoadPersonalisierung>(owner);

@@ -3,6 +3,7 @@
 #include "components/ZPDBComponent.h"
 #include "customers/INotizModule.h"
 #include "customers/NeighbourSeams.h"
+#include "customers/NummerVorschlag.h"
 #include "foundation/BusinessCodes.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/DatabaseTasks.h"
@@ -530,12 +531,7 @@ void TDMObjekt::GetNewNummer(QVariant& Nummer)
 {
     const QString aktuell = TAMaster->Active() && !TAMaster->IsEmpty() ? NamedText(TAMaster, "NUMMER") : QString();
     if (ReadOptionText(26).trimmed() != QLatin1String("J")) {
-        SPGetNewNumber->Close();
-        SPGetNewNumber->ParamByName(QStringLiteral("AKTUELLENUMMER")).SetValue(aktuell);
-        SPGetNewNumber->ExecQuery();
-        const QString naechste = SPGetNewNumber->Eof() ? QString() : SPGetNewNumber->Fields(0).Value().toString();
-        SPGetNewNumber->Close();
-        Nummer = ProposeNummer(aktuell, naechste);
+        Nummer = ProposeNummerNach(*SPGetNewNumber, aktuell);
         return;
     }
     qsizetype digit = 0;

@@ -2,16 +2,26 @@
 
 #include "customers/DatenObjektListe.h"
 #include "foundation/MessageDlg.h"
+#include "foundation/MessageIds.h"
+#include "foundation/NamedComponents.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/SqlClauses.h"
 #include "foundation/ZPDataSet.h"
+#include "foundation/ZPDataSource.h"
 #include "foundation/ZPFilter.h"
 #include "platform/data/Field.h"
+#include "shell/FormColor.h"
+#include "shell/FrameMonate.h"
+#include "shell/FrameSelektion.h"
+#include "shell/FrameTermintyp.h"
+#include "shell/TMM.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -22,6 +32,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStringListModel>
 #include <QToolBox>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -92,6 +103,7 @@ TFRObjektListeFilter::TFRObjektListeFilter(TDMObjektListe* dm, QWidget* parent)
     connect(ListentypGruppe, &QButtonGroup::idClicked, this, [this] { ApplyFilter(); });
     right->addWidget(RGListentyp);
     right->addWidget(buildObjektfilter());
+    right->addWidget(buildSelektion());
     right->addStretch();
 
     layout->addWidget(NavPanel, 1);
@@ -119,6 +131,69 @@ void TFRObjektListeFilter::connectReload(QWidget* control)
         connect(date, &QDateEdit::dateChanged, this, [this] { ApplyFilter(); });
     else if (auto* edit = qobject_cast<QLineEdit*>(control))
         connect(edit, &QLineEdit::editingFinished, this, [this] { ApplyFilter(); });
+}
+
+void TFRObjektListeFilter::reloadOnDateLeft(QDateEdit* Box)
+{
+    // Leaving the box reloads only a date other than the one loaded last, not every step of typing.
+    Box->setProperty("geladen", Box->date());
+    connect(Box, &QDateEdit::editingFinished, this, [this, Box] {
+        if (Box->date() == Box->property("geladen").toDate()) return;
+        Box->setProperty("geladen", Box->date());
+        ApplyFilter();
+    });
+}
+
+void TFRObjektListeFilter::SetPickList(QLineEdit* Edit, const QStringList& Values)
+{
+    auto* completer = new QCompleter(Values, Edit);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setFilterMode(Qt::MatchStartsWith);
+    completer->setMaxVisibleItems(19);
+    Edit->setCompleter(completer);
+    QAction* liste =
+        Edit->addAction(QIcon::fromTheme(QStringLiteral("go-down")), QLineEdit::TrailingPosition);
+    liste->setObjectName(QStringLiteral("Liste"));
+    liste->setToolTip(QStringLiteral("Auswahlliste"));
+    // The arrow shows the whole list, whatever is typed.
+    connect(liste, &QAction::triggered, Edit, [completer] {
+        completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+        completer->complete();
+        completer->setCompletionMode(QCompleter::PopupCompletion);
+    });
+    connect(completer, qOverload<const QString&>(&QCompleter::activated), Edit,
+            [Edit](const QString&) { emit Edit->editingFinished(); });
+}
+
+QStringList TFRObjektListeFilter::pickValues(TZPDataSet* DataSet, const char* Field, int Typ)
+{
+    QStringList values;
+    if (!DataSet) return values;
+    try {
+        if (!DataSet->Active()) DataSet->Open();
+        for (DataSet->First(); !DataSet->Eof(); DataSet->Next()) {
+            if (Typ >= 0 && DataSet->FieldByName(QStringLiteral("TYP"))->AsInteger() != Typ) continue;
+            const QString value = DataSet->FieldByName(QString::fromLatin1(Field))->AsString();
+            if (!value.isEmpty() && !values.contains(value)) values << value;
+        }
+    } catch (const std::exception&) {
+        // Without the list the box still takes typed text.
+    }
+    return values;
+}
+
+void TFRObjektListeFilter::fillLookup(QComboBox* Box, TZPDataSet* DataSet, const char* Text, const char* Key)
+{
+    Box->addItem(QString());
+    if (!DataSet) return;
+    try {
+        if (!DataSet->Active()) DataSet->Open();
+        for (DataSet->First(); !DataSet->Eof(); DataSet->Next())
+            Box->addItem(DataSet->FieldByName(QString::fromLatin1(Text))->AsString(),
+                         DataSet->FieldByName(QString::fromLatin1(Key))->Value());
+    } catch (const std::exception&) {
+        // Without the list the filter offers no choice there.
+    }
 }
 
 QWidget* TFRObjektListeFilter::buildAllgemein()
@@ -179,6 +254,14 @@ QWidget* TFRObjektListeFilter::buildAllgemein()
         {QString(), QStringLiteral("Erlagschein"), QStringLiteral("Bankeinzug"), QStringLiteral("Bar")});
     connectReload(EDZahlungsart);
     form->addRow(QStringLiteral("Zahlungsart: "), EDZahlungsart);
+    FRKehrmonate = new TFRMonate(w);
+    FRKehrmonate->setObjectName(QStringLiteral("FRKehrmonate"));
+    FRKehrmonateErledigt = new TFRMonate(w);
+    FRKehrmonateErledigt->setObjectName(QStringLiteral("FRKehrmonateErledigt"));
+    for (TFRMonate* m : {FRKehrmonate, FRKehrmonateErledigt})
+        connect(m, &TFRMonate::Changed, this, [this] { ApplyFilter(); });
+    form->addRow(QStringLiteral("Geplante Kehrg.:"), FRKehrmonate);
+    form->addRow(QStringLiteral("Erledigte Kehrg.:"), FRKehrmonateErledigt);
 
     const int jahr = DM ? DM->Arbeitsjahr() : QDate::currentDate().year();
     form->addRow(new QLabel(QStringLiteral("Letzte Änderung zwischen"), w));
@@ -234,6 +317,14 @@ QWidget* TFRObjektListeFilter::buildTermin()
     form->addRow(new QLabel(QStringLiteral("Zeitraum der Tagesliste"), w));
     form->addRow(QStringLiteral("Von Datum:"), EDTVonDatum);
     form->addRow(QStringLiteral("Bis Datum:"), EDTBisDatum);
+    auto* typ = new QGroupBox(QStringLiteral("Termintyp "), w);
+    typ->setObjectName(QStringLiteral("GBTermintyp"));
+    auto* tv = new QVBoxLayout(typ);
+    FRTermintypTag = new TFRTermintyp(typ);
+    FRTermintypTag->setObjectName(QStringLiteral("FRTermintypTag"));
+    tv->addWidget(FRTermintypTag);
+    connect(FRTermintypTag, &TFRTermintyp::Changed, this, [this] { ApplyFilter(); });
+    form->addRow(typ);
     return w;
 }
 
@@ -305,7 +396,12 @@ QWidget* TFRObjektListeFilter::buildLeistung()
     EDLMitarbeiter->addItems(mitarbeiter);
     connectReload(EDLMitarbeiter);
     form->addRow(QStringLiteral("Mitarbeiter:"), EDLMitarbeiter);
+    FRLMonate = new TFRMonate(w);
+    FRLMonate->setObjectName(QStringLiteral("FRLMonate"));
+    connect(FRLMonate, &TFRMonate::Changed, this, [this] { ApplyFilter(); });
+    form->addRow(QStringLiteral("Geplante Kehrmonate:"), FRLMonate);
     EDKategorie = edit("EDKategorie", QStringLiteral("Tarifkategorie:"));
+    if (DM) SetPickList(EDKategorie, pickValues(DM->TAEingabe, "WERT", 40));
     EDRoutenart = new QComboBox(w);
     EDRoutenart->setObjectName(QStringLiteral("EDRoutenart"));
     EDRoutenart->addItems({QString(), QStringLiteral("Hauptroute"), QStringLiteral("Nebenroute"),
@@ -375,6 +471,10 @@ QWidget* TFRObjektListeFilter::buildMangel()
     };
     EDMKatalog = edit("EDMKatalog", QStringLiteral("Mangel:"));
     EDMGruppe = edit("EDMGruppe", QStringLiteral("Mängelgruppen:"));
+    if (DM) {
+        SetPickList(EDMKatalog, pickValues(DM->TAMangelKatalog, "NUMMER"));
+        SetPickList(EDMGruppe, pickValues(DM->TAMangelgruppe, "BEZ"));
+    }
     CBMangelBefund = triState(w, "CBMangelBefund", QStringLiteral("Befund"));
     CBMangelFB = triState(w, "CBMangelFB", QStringLiteral("Feuerbeschau"));
     CBMangelGefahr = triState(w, "CBMangelGefahr", QStringLiteral("Gefahr in Verzug"));
@@ -426,11 +526,26 @@ QButtonGroup* TFRObjektListeFilter::hdbGroup(QWidget* parent, QFormLayout* form,
                             QStringLiteral("Vorbereitet"),        QStringLiteral("Korrekt übertragen"),
                             QStringLiteral("GIS fehlt"),          QStringLiteral("Kein Ber."),
                             QStringLiteral("Fehler bei der Übertragung")};
+    // The colours of the transfer states as the appliance window shows them (blue-green-red values).
+    const quint32 farben[] = {TFOColor::FormColor(), 0x00FFFF, 0x00FF00, 0xFF0000,
+                              TFOColor::FormColor(), 0x0000FF};
     for (int i = 0; i < texte.size(); ++i) {
         if (i == 5 && !keinBer) continue;
         auto* rb = new QRadioButton(texte.at(i), box);
         group->addButton(rb, i);
-        v->addWidget(rb);
+        if (i == 0) {
+            v->addWidget(rb);
+            continue;
+        }
+        // A click on the shape beside a button chooses that button.
+        auto* shape = new TColorShape(farben[i - 1], box);
+        shape->setObjectName(QStringLiteral("ShapeHdb%1").arg(i));
+        shape->setFixedSize(14, 14);
+        connect(shape, &TColorShape::clicked, rb, &QRadioButton::click);
+        auto* row = new QHBoxLayout;
+        row->addWidget(shape);
+        row->addWidget(rb, 1);
+        v->addLayout(row);
     }
     group->button(0)->setChecked(true);
     connect(group, &QButtonGroup::idClicked, this, [this] { ApplyFilter(); });
@@ -560,6 +675,17 @@ QWidget* TFRObjektListeFilter::buildMessung()
     };
     EDMArt = edit("EDMArt", QStringLiteral("Art:"));
     EDMAnlass = edit("EDMAnlass", QStringLiteral("Anlass:"));
+    EDMPruefer = new QComboBox(w);
+    EDMPruefer->setObjectName(QStringLiteral("EDMPruefer"));
+    if (DM) {
+        SetPickList(EDMArt, pickValues(DM->TAEingabe, "WERT", 46));
+        SetPickList(EDMAnlass, pickValues(DM->TAEingabe, "WERT", 5));
+        fillLookup(EDMPruefer, DM->TAPruefer, "BEZEICHNUNG", "ID");
+    } else {
+        EDMPruefer->addItem(QString());
+    }
+    connectReload(EDMPruefer);
+    form->addRow(QStringLiteral("Prüfer:"), EDMPruefer);
     CBMDatum = new QCheckBox(QStringLiteral("Nach Datum:"), w);
     CBMDatum->setObjectName(QStringLiteral("CBMDatum"));
     CBMDatum->setChecked(true);
@@ -607,6 +733,10 @@ QWidget* TFRObjektListeFilter::buildRoute()
     row->addWidget(EDLAnzahl1);
     row->addWidget(new QLabel(QStringLiteral("Kehrungen"), w));
     form->addRow(row);
+    FRKehrtermine = new TFRMonate(w);
+    FRKehrtermine->setObjectName(QStringLiteral("FRKehrtermine"));
+    connect(FRKehrtermine, &TFRMonate::Changed, this, [this] { ApplyFilter(); });
+    form->addRow(QStringLiteral("Kehrtermine vorhanden für....:"), FRKehrtermine);
     return w;
 }
 
@@ -668,7 +798,13 @@ QWidget* TFRObjektListeFilter::buildAufgaben()
     form->addRow(PanTStatus);
     EDSBezeichnung = new QLineEdit(w);
     EDSBezeichnung->setObjectName(QStringLiteral("EDSBezeichnung"));
+    if (DM) SetPickList(EDSBezeichnung, pickValues(DM->TAEingabeBez, "WERT"));
     form->addRow(QStringLiteral("Bezeichnung:"), EDSBezeichnung);
+    FRTermintypAufgaben = new TFRTermintyp(w);
+    FRTermintypAufgaben->setObjectName(QStringLiteral("FRTermintypAufgaben"));
+    // Every type but the first (the sweeps) at start.
+    FRTermintypAufgaben->CheckFirstTermintyp(false);
+    form->addRow(FRTermintypAufgaben);
     CBAMangel = triState(w, "CBAMangel", QStringLiteral("Überprüfungen mit/ohne Mängel"));
     form->addRow(CBAMangel);
     CBOhneTermin = box("CBOhneTermin", QStringLiteral("Ohne Termin"));
@@ -690,10 +826,14 @@ QWidget* TFRObjektListeFilter::buildAufgaben()
             m_inAufgabenChange = true;
             const QSignalBlocker block(CBSonderAbDat);
             CBSonderAbDat->setChecked(b == RBDurchgefuehrte || b == RBFixtermine);
+            // Due and not planned lists one appointment type at most.
+            if (b == RBAufgabenPlus && !FRTermintypAufgaben->GetSingleTermintyp().isValid())
+                FRTermintypAufgaben->UncheckAllTermintypen();
             m_inAufgabenChange = false;
         }
         change();
     });
+    connect(FRTermintypAufgaben, &TFRTermintyp::Changed, this, change);
     connect(tgroup, &QButtonGroup::buttonClicked, this, change);
     for (QCheckBox* cb : {CBOhneSonder, CBSonderAbDat, CBSonderBisDat, CBAMangel})
         connect(cb, &QCheckBox::stateChanged, this, change);
@@ -713,7 +853,8 @@ QWidget* TFRObjektListeFilter::buildAufgaben()
     });
     connect(EDSMitarbeiter, &QComboBox::currentTextChanged, this, change);
     for (QLineEdit* e : {EDSPeriode, EDSBezeichnung}) connect(e, &QLineEdit::editingFinished, this, change);
-    for (QDateEdit* d : {EDSonderAbDatum, EDSonderBisDatum}) connect(d, &QDateEdit::dateChanged, this, change);
+    for (QDateEdit* d : {EDSonderAbDatum, EDSonderBisDatum})
+        reloadOnDateLeft(d);
     AufgabenChange();
     return w;
 }
@@ -733,6 +874,8 @@ void TFRObjektListeFilter::AufgabenChange()
     EDSPeriode->setVisible(faellig || plus);
     CBAMangel->setVisible(durch);
     PanTStatus->setVisible(RBFixtermine->isChecked());
+    FRTermintypAufgaben->SetSingleChoice(plus);
+    FRTermintypAufgaben->SetStatusVisible(durch);
     CBAMangel->setText(CBAMangel->checkState() == Qt::PartiallyChecked ? QStringLiteral("Überprüfungen mit/ohne Mängel")
                        : CBAMangel->isChecked()                        ? QStringLiteral("Nur Überprüfungen mit Mängel")
                                                                        : QStringLiteral("Nur Überprüfungen ohne Mängel"));
@@ -771,6 +914,18 @@ void TFRObjektListeFilter::FilterAufgaben()
         if (RBTGemacht->isChecked())
             f->AddNamedCondition(QStringLiteral("A.ERLEDIGTID"), QStringLiteral("(A.ERLEDIGTID IS NOT NULL)"));
     }
+    if (!plus) {
+        const QString typen = FRTermintypAufgaben->GetTermintypenIn();
+        if (!typen.isEmpty())
+            f->AddNamedCondition(QStringLiteral("A.TERMINTYP"),
+                                 QStringLiteral("(A.Termintyp IN ") + typen + u')');
+    }
+    const QVariant status = FRTermintypAufgaben->GetStatus();
+    if (durch && status.isValid() && !status.isNull())
+        f->SetEqualCondition(QStringLiteral("A.STATUSID"), status.toString(),
+                             FRTermintypAufgaben->StatusNicht());
+    const QString offen = FRTermintypAufgaben->GetOffenStatusCondition();
+    if (!offen.isEmpty()) f->AddNamedCondition(QStringLiteral("BEARBEITUNGSSTATUS"), offen);
     if (!plus) f->SetEqualCondition(QStringLiteral("A.BEZEICHNUNG"), EDSBezeichnung->text());
     if (durch)
         triCondition(CBAMangel, QStringLiteral("MAENGEL"),
@@ -810,11 +965,18 @@ void TFRObjektListeFilter::FilterNichtAufgaben()
         const QString spalte = faellig ? QStringLiteral("A.FAELLIGBIS") : QStringLiteral("A.DATUM");
         s += QStringLiteral(" AND (%1>='%2' AND %1<'%3')").arg(spalte, von, bis);
     }
+    const QString typen = FRTermintypAufgaben->GetTermintypenIn();
+    if (!typen.isEmpty()) s += QStringLiteral(" AND (A.Termintyp IN ") + typen + u')';
+    const QVariant status = FRTermintypAufgaben->GetStatus();
+    if (status.isValid() && !status.isNull())
+        s += QStringLiteral(" AND (A.StatusID=%1)").arg(status.toLongLong());
     if (!EDSBezeichnung->text().isEmpty())
         s += QStringLiteral(" AND (A.BEZEICHNUNG = %1)").arg(queries::sqlQuoted(EDSBezeichnung->text()));
     if (durch && CBAMangel->checkState() == Qt::Unchecked)
         s += QStringLiteral(" AND NOT EXISTS (SELECT * FROM Mangel M WHERE M.ErledigtID=A.ID) ");
     DM->FLTMaster->AddCondition(QStringLiteral("NOT EXISTS (") + s + u')');
+    const QString offen = FRTermintypAufgaben->GetOffenStatusCondition();
+    if (!offen.isEmpty()) DM->FLTMaster->AddNamedCondition(QStringLiteral("BEARBEITUNGSSTATUS"), offen);
 }
 
 QWidget* TFRObjektListeFilter::buildDiverses()
@@ -854,24 +1016,25 @@ QWidget* TFRObjektListeFilter::buildObjektfilter()
     EDOKbVon = edit("EDOKbVon", QStringLiteral("Von Kehrblatt:"));
     EDOKBBis = edit("EDOKBBis", QStringLiteral("Bis Kehrblatt::"));
     EDOObjekttyp = edit("EDOObjekttyp", QStringLiteral("Objekttyp:"));
+    if (DM) SetPickList(EDOObjekttyp, pickValues(DM->TAEingabe, "WERT", 18));
     EDKehrtag = edit("EDKehrtag", QStringLiteral("Wunschtag:"),
                      QStringLiteral("1=Montag, 2=Dienstag, ..., 0=KEIN Wunschtag, 9=Irgendein Wunschtag"));
-    EDOStrasse = new QComboBox(box);
-    EDOStrasse->setObjectName(QStringLiteral("EDOStrasse"));
-    EDOStrasse->addItem(QString());
-    if (DM && DM->TAStrasse) {
-        try {
-            TZPDataSet* ds = DM->TAStrasse;
-            if (!ds->Active()) ds->Open();
-            for (ds->First(); !ds->Eof(); ds->Next())
-                EDOStrasse->addItem(ds->FieldByName(QStringLiteral("Anzeige"))->AsString(),
-                                    ds->FieldByName(QStringLiteral("ID"))->Value());
-        } catch (const std::exception&) {
-            // Without the street list the panel still filters by everything else.
-        }
-    }
-    connectReload(EDOStrasse);
-    form->addRow(QStringLiteral("Straße:"), EDOStrasse);
+    const auto lookup = [&](const char* name, const QString& caption, TZPDataSet* ds, const char* text,
+                            const char* key) {
+        auto* c = new QComboBox(box);
+        c->setObjectName(QString::fromLatin1(name));
+        fillLookup(c, ds, text, key);
+        connectReload(c);
+        form->addRow(caption, c);
+        return c;
+    };
+    EDOObjektpool = lookup("EDOObjektpool", QStringLiteral("Objektpool:"), DM ? DM->TAObjektpool : nullptr,
+                           "BEZEICHNUNG", "ID");
+    EDORoute = lookup("EDORoute", QStringLiteral("Route:"), DM ? DM->TARoute : nullptr, "Anzeige", "ID");
+    EDOGemeinde =
+        lookup("EDOGemeinde", QStringLiteral("Gemeinde:"), DM ? DM->TAGemeinde : nullptr, "Anzeige", "NR");
+    EDOStrasse =
+        lookup("EDOStrasse", QStringLiteral("Straße:"), DM ? DM->TAStrasse : nullptr, "Anzeige", "ID");
     EDOGebiet = edit("EDOGebiet", QStringLiteral("Gebiet:"));
     EDOSuchcode = edit("EDOSuchcode", QStringLiteral("Suchcode:"),
                        QStringLiteral("_= Platzhalter für 1 Zeichen, *=Platzhalter für beliebige Zeichen"));
@@ -880,7 +1043,59 @@ QWidget* TFRObjektListeFilter::buildObjektfilter()
     connectReload(CBOSuchcodeNicht);
     form->addRow(CBOSuchcodeNicht);
     EDOAnzahl = edit("EDOAnzahl", QStringLiteral("Kehrungen:"));
+
+    // The mark colour: the panel's own colour stands for objects without a mark.
+    ShapeColor = new TColorShape(TFOColor::FormColor(), box);
+    ShapeColor->setObjectName(QStringLiteral("ShapeColor"));
+    ShapeColor->setFixedSize(40, 20);
+    ShapeColor->setToolTip(QStringLiteral("Kennfarbe auswählen"));
+    connect(ShapeColor, &TColorShape::clicked, this, [this] { ShapeColorClick(); });
+    CBFarbe = new QCheckBox(QStringLiteral("Filterung ein"), box);
+    CBFarbe->setObjectName(QStringLiteral("CBFarbe"));
+    connectReload(CBFarbe);
+    auto* farbe = new QHBoxLayout;
+    farbe->addWidget(ShapeColor);
+    farbe->addWidget(CBFarbe);
+    farbe->addStretch(1);
+    form->addRow(QStringLiteral("Kennfarbe:"), farbe);
     return box;
+}
+
+QWidget* TFRObjektListeFilter::buildSelektion()
+{
+    PASelektionsfilter = new QGroupBox(QStringLiteral("Selektion"), this);
+    PASelektionsfilter->setObjectName(QStringLiteral("PASelektionsfilter"));
+    auto* v = new QVBoxLayout(PASelektionsfilter);
+    FRSelektion = new TFRSelektion(PASelektionsfilter);
+    if (DM && DM->TAEingabe) {
+        // The keyword box looks its values up in the pick list (kind 70) of the module.
+        FRSelektion->SetEingabeSource(NamedSource(this, "SREingabe", DM->TAEingabe));
+    }
+    FRSelektion->OnChange = [this](QObject*) { ApplyFilter(); };
+    v->addWidget(FRSelektion);
+    return PASelektionsfilter;
+}
+
+QVariant TFRObjektListeFilter::Kennfarbe() const
+{
+    return ShapeColor->BrushColor() == TFOColor::FormColor() ? QVariant()
+                                                             : QVariant(qint64(ShapeColor->BrushColor()));
+}
+
+void TFRObjektListeFilter::SetKennfarbe(const QVariant& Colour)
+{
+    const quint32 farbe = Colour.isNull() ? TFOColor::FormColor() : quint32(Colour.toLongLong());
+    if (farbe == ShapeColor->BrushColor()) return;
+    ShapeColor->SetBrushColor(farbe);
+    emit KennfarbeChanged(Kennfarbe());
+    ApplyFilter();
+}
+
+void TFRObjektListeFilter::ShapeColorClick()
+{
+    TFOColor dialog(this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    SetKennfarbe(dialog.GetColorValue());
 }
 
 // --- loading
@@ -937,6 +1152,8 @@ void TFRObjektListeFilter::ApplyFilter()
     TZPFilter* filter = DM->FLTMaster;
     bool ok = true;
     QString fehler;
+    const QVariant pool = m_filterPool;
+    rememberRow();
     try {
         DM->TAMaster->Close();
         filter->BeginUpdate();
@@ -944,6 +1161,11 @@ void TFRObjektListeFilter::ApplyFilter()
         m_invalid = false;
         m_detail = nullptr;
         const int page = NavPanel->currentIndex();
+        // Each appointment is coloured for the months up to its own month.
+        if (page == PageTermin && FRAbeitsstatus) {
+            FRAbeitsstatus->ClearMonateAb(1);
+            DM->SetStatusMonate(FRAbeitsstatus->GetMonatsString());
+        }
         DM->SetListenTyp(Section(), page == PageDiverses ? LBDiverses->currentRow() : Listentyp());
         switch (page) {
         case PageAllgemein:
@@ -987,7 +1209,10 @@ void TFRObjektListeFilter::ApplyFilter()
         filter->SetActive(true);
         filter->EndUpdate();
         SetParams();
+        if (MaintenanceMode())
+            if (TMM* mm = TMM::instance()) mm->Send(MSG_SHOW_SQL, DM->TAMaster->EffectiveSelectSQL(), this);
         DM->TAMaster->Open();
+        returnToRow();
         if (m_detail) m_detail();
     } catch (const std::exception& e) {
         ok = false;
@@ -1005,6 +1230,8 @@ void TFRObjektListeFilter::ApplyFilter()
     QGuiApplication::restoreOverrideCursor();
     m_loading = false;
     if (!ok) MessageDlg(kUngueltig, TMsgDlgType::Error, mbOK);
+    if (!ok) m_filterPool = QVariant();
+    if (m_filterPool != pool) emit FilterPoolChanged(m_filterPool);
     emit Loaded();
 }
 
@@ -1017,7 +1244,7 @@ void TFRObjektListeFilter::SetParams()
     if (NavPanel->currentIndex() == PageTermin) {
         set("VONDAT", QDateTime(ZeitraumVon(), QTime(0, 0)));
         set("BISDAT", QDateTime(ZeitraumBis(), QTime(0, 0)));
-        set("ERLEDIGTTYP", 0);
+        set("ERLEDIGTTYP", FRTermintypTag->GetTerminFilter());
     }
     if (NavPanel->currentIndex() == PageAufgaben) {
         set("BISDAT", QDateTime(EDSonderBisDatum->date(), QTime(0, 0)));
@@ -1028,8 +1255,34 @@ void TFRObjektListeFilter::SetParams()
     }
     set("JAHR", DM->Arbeitsjahr());
     set("LISTENTYP", Listentyp());
-    set("TETYP", QVariant());
+    set("TETYP", FRTermintypAufgaben->GetSingleTermintyp());
     DM->ListenTyp = Listentyp();
+}
+
+void TFRObjektListeFilter::rememberRow()
+{
+    m_recNo = 0;
+    m_key = QVariant();
+    TZPDataSet* ds = DM->TAMaster;
+    if (!ds->Active() || ds->IsEmpty()) return;
+    m_recNo = ds->RecNo();
+    if (data::Field* key = ds->FindField(QStringLiteral("ID"))) m_key = key->Value();
+}
+
+void TFRObjektListeFilter::returnToRow()
+{
+    // Far down a long list the walk back would cost more than it helps.
+    if (m_recNo < 1 || m_recNo >= 1000) return;
+    TZPDataSet* ds = DM->TAMaster;
+    try {
+        if (ds->IsEmpty()) return;
+        ds->SetRecNo(m_recNo);
+        if (m_key.isNull()) return;
+        data::Field* key = ds->FindField(QStringLiteral("ID"));
+        if (key && key->Value() != m_key) ds->Locate(QStringLiteral("ID"), m_key);
+    } catch (const std::exception&) {
+        // The list is loaded; only the position is lost.
+    }
 }
 
 // --- builders
@@ -1128,6 +1381,17 @@ void TFRObjektListeFilter::FilterAllgemein()
         f->AddCondition(
             QStringLiteral("(EXISTS (SELECT * FROM Kunde K WHERE K.Nummer=O.Kunde AND K.Zahlungsart='%1'))").arg(zahlungsart));
 
+    const auto monate = [&](TFRMonate* frame, const char* procedure) {
+        const QString maske = frame->GetMonatsString();
+        if (maske == QLatin1String("____________")) return;
+        f->AddCondition(QStringLiteral("((Select Kehrung FROM %1(O.Nummer, %2)) LIKE '%3')")
+                            .arg(QString::fromLatin1(procedure))
+                            .arg(DM->Arbeitsjahr())
+                            .arg(maske));
+    };
+    monate(FRKehrmonate, "Get_Kehrung");
+    monate(FRKehrmonateErledigt, "Get_KehrungErledigt");
+
     const QString von = CBOVon->isChecked() ? dayText(EDOChangeVon->date()) : QStringLiteral("1.1.1900");
     const QString bis = CBOBis->isChecked()
         ? QDateTime(EDOChangeBis->date(), QTime(23, 45, 36)).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))
@@ -1137,8 +1401,16 @@ void TFRObjektListeFilter::FilterAllgemein()
 
 void TFRObjektListeFilter::FilterTermin()
 {
+    TZPFilter* f = DM->FLTMaster;
     const QString ma = EDTMitarbeiter->currentText();
-    if (!ma.isEmpty()) DM->FLTMaster->SetEqualCondition(col("TERMINMITARBEITER"), ma.left(1));
+    if (!ma.isEmpty()) f->SetEqualCondition(col("TERMINMITARBEITER"), ma.left(1));
+    const QString typen = FRTermintypTag->GetTermintypenIn();
+    if (!typen.isEmpty()) f->AddCondition(QStringLiteral("(O.Termintyp IN ") + typen + u')');
+    const QVariant status = FRTermintypTag->GetStatus();
+    if (status.isValid() && !status.isNull())
+        f->SetEqualCondition(QStringLiteral("O.StatusID"), status.toString(), FRTermintypTag->StatusNicht());
+    const QString offen = FRTermintypTag->GetOffenStatusCondition();
+    if (!offen.isEmpty()) f->AddNamedCondition(QStringLiteral("BEARBEITUNGSSTATUS"), offen);
 }
 
 void TFRObjektListeFilter::FilterFeuerbeschau()
@@ -1173,6 +1445,8 @@ QString TFRObjektListeFilter::LeistungSubquery()
 {
     QString from = QStringLiteral("VW_Leistung L");
     QString s;
+    const QString maske = FRLMonate->GetMonatsString();
+    if (maske != QLatin1String("____________")) s += QStringLiteral(" AND L.Kehrung LIKE '") + maske + u'\'';
     const QString kategorie = EDKategorie->text().trimmed();
     const int routenart = EDRoutenart->currentIndex();
     if (!kategorie.isEmpty() || routenart > 0) {
@@ -1245,6 +1519,16 @@ void TFRObjektListeFilter::FilterRoute()
     const QString s =
         QStringLiteral("SELECT * FROM VW_Leistung L WHERE ((L.Jahr=:Jahr) AND (L.Objekt=O.Objekt)) ") + anzahlKehrungen(EDLAnzahl1->text());
     if (!EDLAnzahl1->text().trimmed().isEmpty()) f->AddCondition(QStringLiteral("EXISTS (") + s + u')');
+    const QString termine = FRKehrtermine->GetMonatsString();
+    for (int monat = 1; monat <= 12; ++monat) {
+        const QChar c = termine.at(monat - 1);
+        if (c == u'_') continue;
+        f->AddCondition(
+            (c == u'T' ? QStringLiteral("EXISTS") : QStringLiteral("NOT EXISTS")) +
+            QStringLiteral(" (SELECT * FROM Termin TX WHERE TX.Objekt=O.Nummer AND TX.Jahr=O.JAHR AND "
+                           "TX.Monat=%1)")
+                .arg(monat));
+    }
     m_detail = [this, s] {
         QString d = s;
         d.replace(QStringLiteral("L.Objekt=O.Objekt"), QStringLiteral("L.Objekt=:Nummer"));
@@ -1280,8 +1564,19 @@ void TFRObjektListeFilter::FilterMangel()
     const QString wo = QStringLiteral(" WHERE ((M.Objekt=O.Objekt) AND ((M.ParteiID=OB.ParteiID) OR (M.ParteiID IS NULL "
                                       "AND OB.ParteiID IS NULL)))");
     QString q = QStringLiteral("SELECT * FROM Mangel M ");
+    // The group is chosen by its designation; a group number typed directly is taken as well.
     const QString gruppeText = EDMGruppe->text().trimmed();
-    const QString gruppe = wholeNumber(gruppeText);
+    QString gruppe;
+    if (!gruppeText.isEmpty() && DM->TAMangelgruppe) {
+        try {
+            if (!DM->TAMangelgruppe->Active()) DM->TAMangelgruppe->Open();
+            if (DM->TAMangelgruppe->Locate(QStringLiteral("BEZ"), gruppeText, data::loCaseInsensitive))
+                gruppe = QString::number(DM->TAMangelgruppe->FieldByName(QStringLiteral("ID"))->AsInteger());
+        } catch (const std::exception&) {
+            // An unreadable group list leaves only the typed number.
+        }
+    }
+    if (gruppe.isEmpty()) gruppe = wholeNumber(gruppeText);
     if (!gruppeText.isEmpty() && gruppe.isEmpty()) invalid();
     if (!gruppe.isEmpty() || CBMangelBefund->checkState() != Qt::PartiallyChecked ||
         CBMangelFB->checkState() != Qt::PartiallyChecked) {
@@ -1416,6 +1711,8 @@ void TFRObjektListeFilter::FilterMessung()
     if (!EDMArt->text().isEmpty()) e += QStringLiteral(" AND (EM.Art=%1)").arg(queries::sqlQuoted(EDMArt->text()));
     if (!EDMAnlass->text().isEmpty())
         e += QStringLiteral(" AND (EM.Anlass=%1)").arg(queries::sqlQuoted(EDMAnlass->text()));
+    if (EDMPruefer->currentIndex() > 0 && !EDMPruefer->currentData().isNull())
+        e += QStringLiteral(" AND (EM.Pruefer=%1)").arg(EDMPruefer->currentData().toLongLong());
     if (CBMDatum->isChecked())
         e += QStringLiteral(" AND EM.Datum>='%1' AND EM.Datum<='%2' ")
                  .arg(dayText(EDMVonDatum->date()), dayText(EDMBisDatum->date()));
@@ -1506,6 +1803,30 @@ void TFRObjektListeFilter::FilterObjekt()
     }
     f->SetEqualCondition(col("GEBIET"), EDOGebiet->text());
 
+    m_filterPool = QVariant();
+    if (EDOObjektpool->currentIndex() > 0 && !EDOObjektpool->currentData().isNull()) {
+        m_filterPool = EDOObjektpool->currentData();
+        f->AddCondition(
+            QStringLiteral("(EXISTS (SELECT * FROM Poolobjekt PO WHERE PO.Objekt=O.Objekt AND PO.PoolID=%1))")
+                .arg(m_filterPool.toLongLong()));
+    }
+    if (EDORoute->currentIndex() > 0 && !EDORoute->currentData().isNull()) {
+        const QString id = QString::number(EDORoute->currentData().toLongLong());
+        f->AddCondition(col("ROUTE") + u'=' + id + QStringLiteral(" OR ") + col("ROUTE2") + u'=' + id +
+                        QStringLiteral(" OR ") + col("ROUTE3") + u'=' + id);
+    }
+    if (EDOGemeinde->currentIndex() > 0 && !EDOGemeinde->currentData().isNull())
+        f->SetEqualCondition(NavPanel->currentIndex() == PageMangel ? QStringLiteral("OB.GEMEINDENR")
+                                                                    : QStringLiteral("O.GEMEINDENR"),
+                             QString::number(EDOGemeinde->currentData().toLongLong()));
+    if (CBFarbe->isChecked()) {
+        const QVariant farbe = Kennfarbe();
+        if (farbe.isNull())
+            f->SetNullCondition(col("KENNFARBE"));
+        else
+            f->SetEqualCondition(col("KENNFARBE"), QString::number(farbe.toLongLong()));
+    }
+
     if (!EDOSuchcode->text().isEmpty()) {
         const QString mask = queries::sqlQuoted(SuchcodeMaske(EDOSuchcode->text()));
         f->AddNamedCondition(QStringLiteral("O.SUCHCODE"),
@@ -1525,4 +1846,7 @@ void TFRObjektListeFilter::FilterObjekt()
                              m.isEmpty() ? QStringLiteral("(%1 = %2)").arg(anzahl, n)
                                          : QStringLiteral("((%1 >= %2) AND (%1 <= %3))").arg(anzahl, n, m));
     }
+
+    const QString selektion = FRSelektion->GetSelectionCondition();
+    if (!selektion.isEmpty()) f->AddCondition(selektion);
 }

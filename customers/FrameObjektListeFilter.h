@@ -2,11 +2,12 @@
 
 #include <QDate>
 #include <QList>
-#include <functional>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
 #include <QWidget>
+#include <functional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -18,7 +19,12 @@ class QLineEdit;
 class QListWidget;
 class QRadioButton;
 class QToolBox;
+class TColorShape;
 class TDMObjektListe;
+class TFRMonate;
+class TFRSelektion;
+class TFRTermintyp;
+class TZPDataSet;
 
 // The filter side of the work list: the navigation pane with one page per kind of list, the object
 // filter panel and the list type group. Every change of a control turns the state of the active page
@@ -89,6 +95,16 @@ public:
     // The services subquery of the services page up to the activity test, with "L.Objekt=O.Objekt".
     QString LeistungSubquery();
 
+    // The pool chosen in "Objektpool:" of the last load (lines can be removed from it), Null when none.
+    QVariant FilterPool() const { return m_filterPool; }
+    // The colour of the mark-colour filter: Null for no mark (the panel's own colour).
+    QVariant Kennfarbe() const;
+    void SetKennfarbe(const QVariant& Colour);
+    // A click on the mark-colour shape: the colour dialog; a chosen colour filters at once.
+    void ShapeColorClick();
+    // Offers the values as the pick list of a text box (an arrow in the box shows them all).
+    static void SetPickList(QLineEdit* Edit, const QStringList& Values);
+
     // The text "n" or "n-m" of a count box as its bounds, each part reduced to its digits; false when
     // a part holds no digit.
     static bool AnzahlBereich(const QString& Text, QString& Von, QString& Bis);
@@ -123,8 +139,12 @@ public:
     QCheckBox* CBOBis = nullptr;
     QDateEdit* EDOChangeBis = nullptr;
 
+    TFRMonate* FRKehrmonate = nullptr;
+    TFRMonate* FRKehrmonateErledigt = nullptr;
+
     // "Termine"
     QComboBox* EDTMitarbeiter = nullptr;
+    TFRTermintyp* FRTermintypTag = nullptr;
     QDateEdit* EDTVonDatum = nullptr;
     QDateEdit* EDTBisDatum = nullptr;
 
@@ -143,6 +163,7 @@ public:
     QLineEdit* EDLFirma = nullptr;
     QComboBox* EDLMitarbeiter = nullptr;
     QCheckBox* CBLOhne = nullptr;
+    TFRMonate* FRLMonate = nullptr;
 
     // "Feuerstätten": transfer state 0 "Keine Auswahl", 1 "Nicht übertragen", 2 "Vorbereitet",
     // 3 "Korrekt übertragen", 4 "GIS fehlt", 5 "Kein Ber.", 6 "Fehler bei der Übertragung"
@@ -175,6 +196,8 @@ public:
     QCheckBox* CBMMaengel = nullptr;
     QLineEdit* EDMArt = nullptr;
     QLineEdit* EDMAnlass = nullptr;
+    // Inspectors with their address-book ID as item data.
+    QComboBox* EDMPruefer = nullptr;
     QCheckBox* CBMDatum = nullptr;
     QDateEdit* EDMVonDatum = nullptr;
     QDateEdit* EDMBisDatum = nullptr;
@@ -203,6 +226,7 @@ public:
     QCheckBox* CBAMangel = nullptr;
     QCheckBox* CBOhneTermin = nullptr;
     QCheckBox* CBMitTermin = nullptr;
+    TFRTermintyp* FRTermintypAufgaben = nullptr;
 
     // "Objektfilter": the street with its address key as item data
     QComboBox* EDOStrasse = nullptr;
@@ -211,6 +235,7 @@ public:
     QLineEdit* EDRFirma = nullptr;
     QComboBox* EDRMitarbeiter = nullptr;
     QLineEdit* EDLAnzahl1 = nullptr;
+    TFRMonate* FRKehrtermine = nullptr;
 
     // "Mängel"
     QCheckBox* CBMFeuerbeschau = nullptr;
@@ -256,10 +281,28 @@ public:
     QLineEdit* EDOSuchcode = nullptr;
     QCheckBox* CBOSuchcodeNicht = nullptr;
     QLineEdit* EDOAnzahl = nullptr;
+    // Pools, routes and municipalities with their key (the municipality number) as item data.
+    QComboBox* EDOObjektpool = nullptr;
+    QComboBox* EDORoute = nullptr;
+    QComboBox* EDOGemeinde = nullptr;
+    QCheckBox* CBFarbe = nullptr;
+    TColorShape* ShapeColor = nullptr;
+
+    // "Selektion": the keyword filter (the window adds its buttons to the panel).
+    QGroupBox* PASelektionsfilter = nullptr;
+    TFRSelektion* FRSelektion = nullptr;
+
+    // The months frame of the work-state colouring; set by the window that shows it. The appointments
+    // page unticks its months before every load.
+    TFRMonate* FRAbeitsstatus = nullptr;
 
 signals:
     // After every load attempt (also a refused one).
     void Loaded();
+    // The pool filter changed (Null: no pool); the window enables "Zeile löschen (F8)" with a pool.
+    void FilterPoolChanged(const QVariant& PoolID);
+    // The mark-colour filter shape got a new colour (Null: no mark).
+    void KennfarbeChanged(const QVariant& Colour);
 
 private:
     QWidget* buildAllgemein();
@@ -278,6 +321,16 @@ private:
     QList<QCheckBox*> brennstoffBoxes(QWidget* parent, QFormLayout* form, const char* prefix);
     QWidget* buildDiverses();
     QWidget* buildObjektfilter();
+    QWidget* buildSelektion();
+    // A pick list from a module data set: the text column, optionally only rows whose TYP is Typ.
+    static QStringList pickValues(TZPDataSet* DataSet, const char* Field, int Typ = -1);
+    // Fills a combo box with an empty item and one item per row (display text, key as data).
+    static void fillLookup(QComboBox* Box, TZPDataSet* DataSet, const char* Text, const char* Key);
+    // Reloads when the date differs from the one of the last reload through this box.
+    void reloadOnDateLeft(QDateEdit* Box);
+    // The remembered row of the list before a load and the return to it afterwards.
+    void rememberRow();
+    void returnToRow();
     QCheckBox* triState(QWidget* parent, const char* name, const QString& caption);
     void connectReload(QWidget* control);
     // The condition of a tri-state box from its ticked text and unticked text; grey adds nothing.
@@ -295,6 +348,9 @@ private:
     // A control held a value that cannot become a condition.
     bool m_invalid = false;
     bool m_inAufgabenChange = false;
+    QVariant m_filterPool;
+    int m_recNo = 0;
+    QVariant m_key;
     // The detail panel of the page, loaded after the list opened.
     std::function<void()> m_detail;
 };

@@ -1,5 +1,6 @@
 #include "shell/DatenLeseWSQ.h"
 
+#include "components/ZPCheckComponents.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPFilter.h"

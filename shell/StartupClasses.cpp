@@ -9,7 +9,9 @@
 #include "shell/TDMHints.h"
 #include "shell/FormFilter.h"
 #include "shell/FrameAuswahlGrid.h"
+#include "shell/FrameMonate.h"
 #include "shell/FrameSelektion.h"
+#include "shell/FrameTermintyp.h"
 #include "shell/FormSettings.h"
 #include "shell/TFODataHint.h"
 #include "shell/TFOJahr.h"
@@ -42,6 +44,8 @@ void RegisterRuvexaStartupClasses()
     RegisterFilterDialog();
     RegisterAuswahlGrid();
     RegisterSelektionFrame();
+    RegisterMonateFrame();
+    RegisterTermintypFrame();
     add("TDMErrorHandling", [](QObject* owner) -> QObject* { return new TDMErrorHandling(owner); });
     add("TDMHints", [](QObject* owner) -> QObject* { return new TDMHints(owner); });
     // The main window: the first window of the forms phase; the program's loop runs while it is open.
@@ -73,5 +77,7 @@ void UnregisterRuvexaStartupClasses()
     RegisterShellPart<IFilterDialog>(QStringLiteral("TFOFilter"), {});
     RegisterShellPart<IAuswahlGridFrame>(QStringLiteral("TFRAuswahlGrid"), {});
     ClassRegistry<TSelektionFrameCreator>::Unregister(QStringLiteral("TFRSelektion"));
+    ClassRegistry<TMonateFrameCreator>::Unregister(QStringLiteral("TFRMonate"));
+    ClassRegistry<TTermintypFrameCreator>::Unregister(QStringLiteral("TFRTermintyp"));
     TDMLoadDefault::SetUserOptionAccess(nullptr, nullptr);
 }

@@ -41,9 +41,12 @@ public:
         RegisterCustomerClasses();
         for (const char* sql : {"DELETE FROM NOTIZ", "DELETE FROM TERMIN", "DELETE FROM TERMINERLEDIGT",
                                 "DELETE FROM OBJEKT_JAHR WHERE OBJEKT = 'S1'", "DELETE FROM OBJEKT WHERE NUMMER = 'S1'",
-                                "DELETE FROM KUNDE WHERE NUMMER = 'S1'", "DELETE FROM PERSON WHERE ID = 74001"})
+                                "DELETE FROM KUNDE WHERE NUMMER = 'S1'", "DELETE FROM PERSON WHERE ID = 74001",
+                                "DELETE FROM ADRESSE WHERE ID = 74901", "DELETE FROM ORT WHERE ID = 74900"})
             execute(sql);
-        execute("INSERT INTO PERSON (ID, NAME1, VORNAME) VALUES (74001, 'Wallner', 'Eva')");
+        execute("INSERT INTO ORT (ID, PLZ, ORT) VALUES (74900, '4020', 'Linz')");
+        execute("INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (74901, 'Hauptplatz', 74900)");
+        execute("INSERT INTO PERSON (ID, NAME1, VORNAME, ADRESSE, HNR) VALUES (74001, 'Wallner', 'Eva', 74901, 3)");
         execute("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, KEHRKUNDE, JAHR, AKTIVIERT) VALUES "
                 "(74001, 'S1', 'S1', 74001, 'J', 2024, 'J')");
         execute("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (74001, 'S1', 74001)");

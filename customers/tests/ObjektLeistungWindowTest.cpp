@@ -36,6 +36,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMap>
 #include <QSlider>

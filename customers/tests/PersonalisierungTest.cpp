@@ -55,7 +55,8 @@ public:
     }
 };
 
-template <class T> T* named(QWidget* parent, const char* name, const QString& caption = QStringLiteral("alt"))
+template <class T>
+T* personalNamed(QWidget* parent, const char* name, const QString& caption = QStringLiteral("alt"))
 {
     auto* w = new T(parent);
     w->setObjectName(QString::fromLatin1(name));
@@ -67,13 +68,13 @@ TEST_F(PersonalisierungTest, CaptionsOfLabelsRadioButtonsAndDataAwareCheckBoxesO
 {
     QWidget window;
     auto* inner = new QFrame(&window); // found inside nested containers too
-    auto* label = named<QLabel>(inner, "LblBrennstoff");
-    auto* radio = named<QRadioButton>(&window, "RBFest");
-    auto* zpRadio = named<TZPRadioButton>(&window, "RBZP");
-    auto* dbRadio = named<TZPDBRadioButton>(&window, "RBOel");
-    auto* dbCheck = named<TZPDBCheckBox>(&window, "CBAlt");
-    auto* plainCheck = named<TZPCheckBox>(&window, "CBPlain");
-    auto* edit = named<TZPEdit>(&window, "EDBezeichnung");
+    auto* label = personalNamed<QLabel>(inner, "LblBrennstoff");
+    auto* radio = personalNamed<QRadioButton>(&window, "RBFest");
+    auto* zpRadio = personalNamed<TZPRadioButton>(&window, "RBZP");
+    auto* dbRadio = personalNamed<TZPDBRadioButton>(&window, "RBOel");
+    auto* dbCheck = personalNamed<TZPDBCheckBox>(&window, "CBAlt");
+    auto* plainCheck = personalNamed<TZPCheckBox>(&window, "CBPlain");
+    auto* edit = personalNamed<TZPEdit>(&window, "EDBezeichnung");
     text(1, s("LblBrennstoff"), s("Energieträger"));
     text(2, s("RBFest"), s("Holz"));
     text(3, s("RBZP"), s("Pellets"));
@@ -98,10 +99,10 @@ TEST_F(PersonalisierungTest, CaptionsOfLabelsRadioButtonsAndDataAwareCheckBoxesO
 TEST_F(PersonalisierungTest, AMissingControlChangesNothing)
 {
     QWidget window;
-    auto* label = named<QLabel>(&window, "LblKessel");
+    auto* label = personalNamed<QLabel>(&window, "LblKessel");
     auto* panel = new QFrame(&window);
     panel->setObjectName(s("PAKessel"));
-    auto* child = named<QRadioButton>(panel, "RBKessel");
+    auto* child = personalNamed<QRadioButton>(panel, "RBKessel");
     text(1, s("LblGibtEsNicht"), s("neu"));
     text(2, s("PAGibtEsNicht"), s("A;1\r\nB"));
 
@@ -126,9 +127,9 @@ TEST_F(PersonalisierungTest, PanelLinesBecomeDataAwareAndPlainRadioButtons)
     auto* panel = new QFrame(&window);
     panel->setObjectName(s("PABrennstoff"));
     panel->setGeometry(0, 0, 200, 100);
-    auto* first = named<QLabel>(panel, "LblErster");
+    auto* first = personalNamed<QLabel>(panel, "LblErster");
     first->setGeometry(8, 5, 50, 20);
-    auto* old = named<TZPDBRadioButton>(panel, "RBAlt");
+    auto* old = personalNamed<TZPDBRadioButton>(panel, "RBAlt");
     old->setGeometry(8, 30, 50, 20);
     old->SetDataSource(&source);
     old->SetDataField(s("BRENNSTOFFART"));
@@ -161,7 +162,7 @@ TEST_F(PersonalisierungTest, WindowsFindTheirControlsThroughTheirComponentLookup
 {
     TFOVater window;
     auto* frame = new QWidget(&window);
-    auto* label = named<QLabel>(frame, "LblTief");
+    auto* label = personalNamed<QLabel>(frame, "LblTief");
     text(1, s("LblTief"), s("gefunden"));
     apply(&window);
     EXPECT_EQ(label->text(), s("gefunden"));
@@ -179,7 +180,7 @@ TEST_F(PersonalisierungTest, ReadsInTheTransactionOfItsOwningModule)
     insert->ExecQuery();
 
     QWidget window;
-    auto* label = named<QLabel>(&window, "LblOffen");
+    auto* label = personalNamed<QLabel>(&window, "LblOffen");
     std::unique_ptr<TDMLoadPersonalisierung> personal(CreateDataModule<TDMLoadPersonalisierung>(module));
     EXPECT_EQ(personal->TAPersonalisierung->Transaction(), trans);
     personal->ApplyTo(&window);
@@ -191,7 +192,7 @@ TEST_F(PersonalisierungTest, MadeByClassNameOnceTheCustomerLibraryIsRegistered)
 {
     RegisterPersonalisierungClass(nullptr);
     QWidget window;
-    auto* label = named<QLabel>(&window, "LblName");
+    auto* label = personalNamed<QLabel>(&window, "LblName");
     text(1, s("LblName"), s("neu"));
     EXPECT_EQ(CreatePersonalisierung(owner.get()), nullptr);
     EXPECT_FALSE(ApplyPersonalisierung(owner.get(), &window));

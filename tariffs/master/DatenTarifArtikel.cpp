@@ -155,6 +155,8 @@ void TDMTarifArtikel::CreatePerson(QVariant& Key)
     TAAdrBuch->FieldByName(QStringLiteral("PERSON"))->SetValue(Key);
     TAAdrBuch->FieldByName(QStringLiteral("NAME1"))->SetAsString(QStringLiteral("?"));
     TAAdrBuch->FieldByName(QStringLiteral("BEZEICHNUNG"))->SetAsString(QStringLiteral("?"));
+    // Without an entry type the new supplier would be missing from the supplier list it is chosen from.
+    TAAdrBuch->FieldByName(QStringLiteral("EINTRAGSTYP"))->SetAsString(QStringLiteral("Lieferant"));
     TAAdrBuch->Post();
 }
 

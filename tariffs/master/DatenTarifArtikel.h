@@ -28,7 +28,7 @@ public:
     void LocateLieferant(const QVariant& ID);
 
     void ApplyTransaction(TZPTransaction* Transaction) override;
-    // The person and, under its key, an address-book entry "?" for it.
+    // The person and, under its key, an address-book entry "?" of the type "Lieferant" for it.
     void CreatePerson(QVariant& Key) override;
 
 protected:

@@ -4,9 +4,12 @@
 #include "components/ZPCheckComponents.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPDateEdit.h"
+#include "components/ZPDBText.h"
 #include "components/ZPEditComponents.h"
+#include "components/ZPFormStorage.h"
 #include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
+#include "customers/EingabePerson.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ProgramValues.h"
@@ -74,7 +77,7 @@ void TFOTarif::SetSearchFunction(SearchFunction Function)
     tarifSearchFunction() = std::move(Function);
 }
 
-TFOTarif::TFOTarif(QWidget* owner, const QString& name) : TFOMaske(owner, name)
+TFOTarif::TFOTarif(QWidget* owner, const QString& name) : TFOMaskePerson(owner, name)
 {
     setWindowTitle(QStringLiteral("Tarif / Artikelverwaltung"));
     resize(980, 720);
@@ -96,7 +99,36 @@ TFOTarif::TFOTarif(QWidget* owner, const QString& name) : TFOMaske(owner, name)
     buildPreise();
 }
 
-TFOTarif::~TFOTarif() = default;
+TFOTarif::~TFOTarif()
+{
+    try {
+        keepPreisBreiten();
+        m_gridPreise->SaveLayout(*m_preisStorage);
+    } catch (const std::exception&) {
+        // A layout that cannot be stored leaves the one stored before.
+    }
+}
+
+void TFOTarif::AfterConstruction()
+{
+    TFOMaskePerson::AfterConstruction();
+    try {
+        if (m_gridPreise->LoadLayout(*m_preisStorage)) {
+            for (const TZPGridColumn& c : m_gridPreise->Columns())
+                if (!c.FieldName.isEmpty() && c.Width > 0) m_preisBreiten[c.FieldName.toUpper()] = c.Width;
+        }
+    } catch (const std::exception&) {
+        // An unreadable layout leaves the program's widths.
+    }
+    // The columns keep their places: only the widths of a stored layout are taken.
+    ApplyTariftyp(m_tariftyp < 0 ? 0 : m_tariftyp);
+}
+
+void TFOTarif::keepPreisBreiten()
+{
+    for (const TZPGridColumn& c : m_gridPreise->Columns())
+        if (!c.FieldName.isEmpty() && c.Width > 0) m_preisBreiten[c.FieldName.toUpper()] = c.Width;
+}
 
 void TFOTarif::buildFilter()
 {
@@ -209,8 +241,16 @@ QWidget* TFOTarif::AddDBEingabe(QWidget* Page, QFormLayout* Form, const QString&
 
 void TFOTarif::buildTarifstamm()
 {
-    m_tsTarifstamm = AddPage(QStringLiteral("TSTarifstamm"), QStringLiteral("Tarifstamm"));
-    auto* page = new QGridLayout(m_tsTarifstamm);
+    // The master page of the person-bearing base; a tariff's own person block is not shown.
+    m_tsTarifstamm = GPPerson()->parentWidget();
+    PageControl()->setTabText(PageControl()->indexOf(m_tsTarifstamm), QStringLiteral("Tarifstamm"));
+    GPPerson()->hide();
+    auto* stamm = new QWidget(m_tsTarifstamm);
+    stamm->setObjectName(QStringLiteral("PATarifstamm"));
+    m_stammGrid = new QGridLayout(stamm);
+    m_stammGrid->setContentsMargins(0, 0, 0, 0);
+    static_cast<QVBoxLayout*>(m_tsTarifstamm->layout())->insertWidget(0, stamm);
+    QGridLayout* page = m_stammGrid;
 
     auto* namen = new QGroupBox(QStringLiteral("Tarifbezeichnungen "), m_tsTarifstamm);
     auto* namenForm = new QFormLayout(namen);
@@ -329,6 +369,12 @@ void TFOTarif::buildPreise()
     m_gridPreise = new TZPXDBGrid(m_tsPreise);
     m_gridPreise->setObjectName(QStringLiteral("GridPreise"));
     m_gridPreise->SetDataSource(m_srPreise);
+    // A title click sorts the rows in memory and stays on the same price row.
+    m_gridPreise->SetKeyFields(QStringLiteral("ID"));
+    m_gridPreise->SetLayoutSection(PreisLayoutSection());
+    m_preisStorage = new TZPAppStorage(this);
+    m_preisStorage->setObjectName(QStringLiteral("PreisStorage"));
+    m_preisStorage->SetRoot(QString());
     m_gridPreise->setMouseTracking(true);
     m_gridPreise->viewport()->installEventFilter(this);
     page->addWidget(m_gridPreise, 1);
@@ -424,7 +470,7 @@ TDMTarif* TFOTarif::CreateTarifModule()
 
 void TFOTarif::InitControls()
 {
-    TFOMaske::InitControls();
+    TFOMaskePerson::InitControls();
     m_typCodes = GetTariftypCodes(ReadFederalState());
     m_cbTariftyp->clear();
     m_cbTariftyp->addItems(GetTariftypListe(ReadFederalState()));
@@ -435,28 +481,37 @@ void TFOTarif::InitControls()
 
 void TFOTarif::DataModuleChanged()
 {
-    TFOMaske::DataModuleChanged();
+    TFOMaskePerson::DataModuleChanged();
     m_dm = qobject_cast<TDMTarif*>(GetDataModule());
     if (!m_dm) return;
     m_dm->OpenDataSets();
     if (SRMaster()->DataSet() != m_dm->TAMaster) SRMaster()->SetDataSet(m_dm->TAMaster);
     m_srPreise->SetDataSet(m_dm->TAPreise);
+    if (m_preiseSortiert != m_dm) {
+        m_preiseSortiert = m_dm;
+        // The price rows of the next tariff come in the order the user chose by a title click.
+        m_dm->TAPreise->AfterOpen = [grid = QPointer<TZPXDBGrid>(m_gridPreise),
+                                     base = m_dm->TAPreise->AfterOpen](data::DataSet& ds) {
+            if (base) base(ds);
+            auto* preise = qobject_cast<TZPDataSet*>(&ds);
+            if (!grid || !preise || grid->SortMarkers().isEmpty()) return;
+            QStringList felder;
+            QList<bool> aufsteigend;
+            for (const TZPSortMarker& marker : grid->SortMarkers()) {
+                felder << marker.FieldName;
+                aufsteigend << !marker.Descending;
+            }
+            preise->DoSort(felder, aufsteigend);
+        };
+    }
     for (const auto& [source, name] : m_listSources) source->SetDataSet(ModuleDataSet(m_dm, name));
     m_srPreisklasse->SetDataSet(m_dm->TAPreisklasse);
-    QList<TZPGridColumn> columns;
-    for (const auto& [field, title] : {std::pair{"DATUM", "Datum"}, std::pair{"STRPREISKLASSE", "Preisklasse"},
-                                       std::pair{"TARIFTYP", "Tariftyp"}}) {
-        TZPGridColumn c;
-        c.FieldName = QString::fromLatin1(field);
-        c.Title = QString::fromLatin1(title);
-        columns << c;
-    }
-    for (int i = 0; i < kPreisSpalten; ++i) columns << TZPGridColumn{};
-    m_gridPreise->SetColumns(columns);
     if (!m_masterConnection)
         m_masterConnection = connect(SRMaster(), &data::DataSource::dataChanged, this, [this] { masterChanged(); });
     m_dm->SetAktivFilter(1);
+    m_tariftyp = -1;
     masterChanged();
+    if (m_tariftyp < 0) ApplyTariftyp(0);
     showBrutto();
 }
 
@@ -486,8 +541,18 @@ void TFOTarif::ApplyTariftyp(int Tariftyp)
         m_cbTariftyp->setCurrentIndex(index);
     }
     m_cbVonRechts->setVisible(Tariftyp == 11 || Tariftyp == 26);
-    QList<TZPGridColumn> columns = m_gridPreise->Columns();
-    while (columns.size() < kErstePreisSpalte + kPreisSpalten) columns << TZPGridColumn{};
+    // The columns are laid out anew in their fixed places; a field keeps the width the user gave it.
+    keepPreisBreiten();
+    QList<TZPGridColumn> columns;
+    for (const auto& [field, title] : {std::pair{"DATUM", "Datum"}, std::pair{"STRPREISKLASSE", "Preisklasse"},
+                                       std::pair{"TARIFTYP", "Tariftyp"}}) {
+        TZPGridColumn c;
+        c.FieldName = QString::fromLatin1(field);
+        c.Title = QString::fromLatin1(title);
+        c.Width = m_preisBreiten.value(c.FieldName, 0);
+        columns << c;
+    }
+    for (int i = 0; i < kPreisSpalten; ++i) columns << TZPGridColumn{};
     for (int i = 0; i < kPreisSpalten; ++i) {
         const QString field = GetTarifPreisFeld(Tariftyp, i);
         QString caption;
@@ -502,6 +567,7 @@ void TFOTarif::ApplyTariftyp(int Tariftyp)
         column.Title = caption;
         // The first four price columns keep their place; the others show only when the type uses them.
         column.Visible = i < 4 || !caption.isEmpty();
+        column.Width = field.isEmpty() ? 0 : m_preisBreiten.value(field.toUpper(), 0);
     }
     m_gridPreise->SetColumns(columns);
     if (m_dm && m_dm->TAPreise->Active())
@@ -542,7 +608,7 @@ bool TFOTarif::eventFilter(QObject* Watched, QEvent* Event)
         const auto* move = static_cast<QMouseEvent*>(Event);
         m_gridPreise->viewport()->setToolTip(GridHint(m_gridPreise->columnAt(move->position().toPoint().x())));
     }
-    return TFOMaske::eventFilter(Watched, Event);
+    return TFOMaskePerson::eventFilter(Watched, Event);
 }
 
 void TFOTarif::PreisZelle(int Column)
@@ -559,7 +625,7 @@ void TFOTarif::PreisZelle(int Column)
 
 void TFOTarif::WindowDeactivated()
 {
-    TFOMaske::WindowDeactivated();
+    TFOMaskePerson::WindowDeactivated();
     for (QWidget* editor : {m_edPreisklasse, static_cast<QWidget*>(m_cbPreisTyp), m_edPreisDatum}) editor->hide();
 }
 
@@ -578,13 +644,13 @@ void TFOTarif::LblBruttoDblClick()
 
 void TFOTarif::OptionChanged(int Number, const QVariant& Value)
 {
-    TFOMaske::OptionChanged(Number, Value);
+    TFOMaskePerson::OptionChanged(Number, Value);
     if (Number == kOptionBruttoAnzeige) showBrutto();
 }
 
 void TFOTarif::UpdateControls()
 {
-    TFOMaske::UpdateControls();
+    TFOMaskePerson::UpdateControls();
     if (!m_dm || !m_dm->TAMaster->Active()) return;
     const data::Field* index = m_dm->TAMaster->FindField(QStringLiteral("ROUTENINDEX"));
     bool ok = false;
@@ -602,9 +668,14 @@ bool TFOTarif::AcceptNewRecord()
     return true;
 }
 
+TEINPersonBezeichnung* TFOTarif::CreatePersonDialog()
+{
+    return nullptr;
+}
+
 void TFOTarif::NewRecord()
 {
-    TFOMaske::NewRecord();
+    TFOMaskePerson::NewRecord();
     m_edTarifNr->setEnabled(true);
     m_edTarifNr->setFocus();
 }
@@ -627,7 +698,7 @@ void TFOTarif::DeleteLine()
         m_dm->TAPreise->RecordCount() == 0)
         return;
     // The base window asks (option 99) and stores pending edits first.
-    TFOMaske::DeleteLine();
+    TFOMaskePerson::DeleteLine();
     if (!DeleteLineConfirmed()) return;
     try {
         m_dm->TAPreise->Delete();
@@ -642,12 +713,12 @@ void TFOTarif::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
         Suche();
         return;
     }
-    TFOMaske::FormKeyDown(Key, Shift);
+    TFOMaskePerson::FormKeyDown(Key, Shift);
 }
 
 void TFOTarif::ZPSourceMessage(TZPMessage& Mess)
 {
-    TFOMaske::ZPSourceMessage(Mess);
+    TFOMaskePerson::ZPSourceMessage(Mess);
     if (Mess.Msg == MSG_SEARCH_PANEL && Mess.Target == this) Suche();
 }
 
@@ -665,7 +736,7 @@ void TFOTarif::FormCloseQuery(bool& CanClose)
         CanClose = false;
         return;
     }
-    TFOMaske::FormCloseQuery(CanClose);
+    TFOMaskePerson::FormCloseQuery(CanClose);
 }
 
 void TFOTarif::CBAktivClick()
@@ -733,7 +804,7 @@ TFOTarifArtikel::TFOTarifArtikel(QWidget* owner) : TFOTarif(owner, QStringLitera
     grid->addWidget(m_btnExplorer, 4, 0, 1, 2);
 
     // the article fields of the master page
-    auto* stamm = static_cast<QGridLayout*>(TSTarifstamm()->layout());
+    auto* stamm = StammGrid();
     auto* artikel = new QGroupBox(QStringLiteral("Artikel"), TSTarifstamm());
     auto* artikelForm = new QFormLayout(artikel);
     artikelForm->addRow(QString(), AddDBCheck(artikel, QStringLiteral("für Leistungen verw."), "FUERLEISTUNG"));
@@ -766,19 +837,30 @@ TFOTarifArtikel::TFOTarifArtikel(QWidget* owner) : TFOTarif(owner, QStringLitera
     AddDBEdit(m_tsLieferant, allgemein, QStringLiteral("Matchcode:"), "ARTIKELMATCHCODE");
     AddDBEdit(m_tsLieferant, allgemein, QStringLiteral("EAN:"), "EAN");
     AddDBLookup(m_tsLieferant, allgemein, QStringLiteral("Lieferant:"), "LIEFERID", "TAAdrBuch", "ID", "BEZEICHNUNG");
-    auto* neu = new QPushButton(QStringLiteral("Neuen Lieferanten anlegen"), m_tsLieferant);
-    neu->setObjectName(QStringLiteral("BtnNeuerLieferant"));
-    connect(neu, &QPushButton::clicked, this, [this] {
+    m_btnNeuerLieferant = new QPushButton(QStringLiteral("Neuen Lieferanten anlegen"), m_tsLieferant);
+    m_btnNeuerLieferant->setObjectName(QStringLiteral("BtnNeuerLieferant"));
+    connect(m_btnNeuerLieferant, &QPushButton::clicked, this, [this] {
         if (auto* artikelModul = qobject_cast<TDMTarifArtikel*>(m_dm)) artikelModul->CreateLieferant();
     });
-    allgemein->addRow(QString(), neu);
-    auto* liefer = new QGroupBox(QStringLiteral("Lieferant "), m_tsLieferant);
-    liefer->setObjectName(QStringLiteral("GPLieferant"));
-    auto* lieferForm = new QFormLayout(liefer);
-    for (const auto& [caption, field] : {std::pair{"Name:", "ADRBUCH"}, std::pair{"Adresse:", "LADRESSE"},
-                                         std::pair{"PLZ:", "LPLZ"}, std::pair{"Ort:", "LORT"},
-                                         std::pair{"Telefon:", "LTEL1"}, std::pair{"Telefon 2:", "LTEL2"}})
-        AddDBEdit(liefer, lieferForm, QString::fromUtf8(caption), field);
+    // The person button of the base edits the supplier's address-book entry; it stays usable without a
+    // supplier, when it makes a new one.
+    auto* lieferButtons = new QHBoxLayout;
+    lieferButtons->addWidget(m_btnNeuerLieferant);
+    BtnChangePerson()->setParent(m_tsLieferant);
+    lieferButtons->addWidget(BtnChangePerson());
+    BtnChangePerson()->show();
+    lieferButtons->addStretch(1);
+    allgemein->addRow(QString(), lieferButtons);
+    // The owner block of the base shows the supplier: its name, address and telephone numbers.
+    QGroupBox* liefer = GPPerson();
+    liefer->setParent(m_tsLieferant);
+    liefer->setTitle(QStringLiteral("Lieferant "));
+    liefer->show();
+    for (const auto& [text, field] :
+         {std::pair{DBLName1(), "LTITELNAME"}, std::pair{DBLName2(), "LNAME2"}, std::pair{DBLName3(), "LNAME3"},
+          std::pair{DBLStrasse(), "LADRESSE"}, std::pair{DBLPLZ(), "LPLZ"}, std::pair{DBLOrtsname(), "LORT"},
+          std::pair{DBLTel1(), "LTEL1"}, std::pair{DBLTel2(), "LTEL2"}, std::pair{DBLEmail(), "LEMAIL"}})
+        text->SetDataField(QString::fromLatin1(field));
     AddDBLookup(m_tsLieferant, allgemein, QStringLiteral("Rabattgruppe:"), "RABATTID", "TARabattgruppen", "ID",
                 "KURZBEZEICHNUNG");
     auto* ek = new QGroupBox(QStringLiteral("Durchschnittlicher Einkaufspreis "), m_tsLieferant);
@@ -864,8 +946,70 @@ void TFOTarifArtikel::UpdateControls()
             ShowError(e);
         }
     }
-    if (QWidget* liefer = findChild<QWidget*>(QStringLiteral("GPLieferant")))
-        liefer->setEnabled(!m_dm->TAMaster->FieldByName(QStringLiteral("LIEFERID"))->IsNull());
+    GPPerson()->setEnabled(!liefer.isNull());
+    // The supplier and discount-group lists are read only while their page is shown.
+    if (auto* artikelModul = qobject_cast<TDMTarifArtikel*>(m_dm)) {
+        const bool aktiv = PageControl()->currentWidget() == m_tsLieferant;
+        try {
+            for (data::DataSet* liste : {static_cast<data::DataSet*>(artikelModul->TAAdrBuch),
+                                         static_cast<data::DataSet*>(artikelModul->TARabattgruppen)}) {
+                if (aktiv && !liste->Active())
+                    liste->Open();
+                else if (!aktiv && liste->Active() && !tarifEditing(liste))
+                    liste->Close();
+            }
+            if (aktiv) artikelModul->TAAdrBuch->Locate(QStringLiteral("ID"), liefer);
+        } catch (const std::exception& e) {
+            ShowError(e);
+        }
+    }
+}
+
+TEINPersonBezeichnung* TFOTarifArtikel::CreatePersonDialog()
+{
+    return new TEINPersonAdrBuch(this);
+}
+
+bool TFOTarifArtikel::EditPerson(bool NummerEditable)
+{
+    auto* artikelModul = qobject_cast<TDMTarifArtikel*>(m_dm);
+    TEINPersonBezeichnung* dialog = PersonDialog();
+    if (!artikelModul || !dialog || !artikelModul->TAMaster->Active() || artikelModul->TAMaster->IsEmpty())
+        return false;
+    data::DataSet* tarif = artikelModul->TAMaster;
+    bool neu = false;
+    try {
+        if (tarifEditing(tarif)) tarif->Post();
+        QVariant liefer = tarif->FieldByName(QStringLiteral("LIEFERID"))->Value();
+        if (liefer.isNull()) {
+            // A new address-book entry "?" with its person becomes the supplier first, so that the
+            // dialog's number line is the new entry's designation.
+            neu = true;
+            artikelModul->CreatePerson(liefer);
+            tarif->Edit();
+            tarif->FieldByName(QStringLiteral("LIEFERID"))->SetValue(liefer);
+            tarif->Post();
+            tarif->Refresh();
+            artikelModul->SetModified(true);
+        }
+        dialog->SetPerson(tarif->FieldByName(QStringLiteral("PID"))->Value(), QStringLiteral("Adressbuch"),
+                          neu || NummerEditable);
+    } catch (const std::exception& e) {
+        if (tarifEditing(tarif)) tarif->Cancel();
+        ShowError(e);
+        return false;
+    }
+    const int result = dialog->ShowModal();
+    try {
+        // A designation or category typed into the number line goes to the entry with the tariff.
+        if (result == mrOk && tarifEditing(tarif)) tarif->Post();
+        if (tarif->State() == data::DataSetState::Browse) tarif->Refresh();
+        artikelModul->LocateLieferant(tarif->FieldByName(QStringLiteral("LIEFERID"))->Value());
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+    UpdateControls();
+    return result == mrOk;
 }
 
 void TFOTarifArtikel::CBLeistungClick()

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "shell/FormMaske.h"
+#include "customers/FormMaskePerson.h"
 
+#include <QHash>
 #include <QPointer>
 #include <array>
 #include <functional>
 
 class QCheckBox;
+class QGridLayout;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -16,14 +18,16 @@ class TDMTarif;
 class TFRKommaFilter;
 class TFRTarifgruppe;
 class TFOTarifExplorer;
+class TZPAppStorage;
 class TZPDBCheckBox;
 class TZPDBEdit;
 class TZPXDBGrid;
 
 // "Tarif / Artikelverwaltung": the tariffs with their designations, billing and planning settings and
 // the dated prices per price class, whose columns follow the tariff's default type. The list can be
-// narrowed by filter numbers, groups, activation and sorted by number or group.
-class TFOTarif : public TFOMaske
+// narrowed by filter numbers, groups, activation and sorted by number or group. A plain tariff has no
+// person of its own: the owner block stays hidden and there is no address dialog.
+class TFOTarif : public TFOMaskePerson
 {
     Q_OBJECT
 
@@ -37,6 +41,7 @@ public:
     static void SetSearchFunction(SearchFunction Function);
 
     virtual TDMTarif* CreateTarifModule();
+    void AfterConstruction() override;
     void InitControls() override;
     void DataModuleChanged() override;
     void OptionChanged(int Number, const QVariant& Value) override;
@@ -46,6 +51,7 @@ public:
     void UpdateControls() override;
     void WindowDeactivated() override;
     bool AcceptNewRecord() override;
+    TEINPersonBezeichnung* CreatePersonDialog() override;
     void FormKeyDown(int Key, Qt::KeyboardModifiers Shift) override;
     void FormCloseQuery(bool& CanClose) override;
     void ZPSourceMessage(TZPMessage& Mess) override;
@@ -88,9 +94,14 @@ public:
     QWidget* EDPreisklasse() const { return m_edPreisklasse; }
     QComboBox* CBPreisTyp() const { return m_cbPreisTyp; }
     QWidget* EDPreisDatum() const { return m_edPreisDatum; }
+    // Where the price grid's column widths are kept for the user.
+    TZPAppStorage* PreisStorage() const { return m_preisStorage; }
+    static QString PreisLayoutSection() { return QStringLiteral("Ruvexa\\TarifPreise"); }
 
 protected:
     QGroupBox* GPFilter() const { return m_gpFilter; }
+    // The groups of the page "Tarifstamm".
+    QGridLayout* StammGrid() const { return m_stammGrid; }
     QWidget* AddDBEdit(QWidget* Page, class QFormLayout* Form, const QString& Caption, const char* Field,
                        const QString& Hint = QString());
     TZPDBCheckBox* AddDBCheck(QWidget* Page, const QString& Caption, const char* Field, const QString& Hint = QString());
@@ -113,6 +124,8 @@ private:
     void buildPreise();
     void masterChanged();
     void showBrutto();
+    // The widths the user gave the price grid's columns, by field, taken from the screen.
+    void keepPreisBreiten();
 
     QGroupBox* m_gpFilter = nullptr;
     TFRKommaFilter* m_frFilterNr = nullptr;
@@ -123,6 +136,7 @@ private:
     QPushButton* m_btnAddFilter = nullptr;
     QPushButton* m_btnAddGruppe = nullptr;
     QWidget* m_tsTarifstamm = nullptr;
+    QGridLayout* m_stammGrid = nullptr;
     QWidget* m_tsPreise = nullptr;
     TZPDBEdit* m_edTarifNr = nullptr;
     QWidget* m_paRoute = nullptr;
@@ -137,6 +151,10 @@ private:
     QWidget* m_edPreisklasse = nullptr;
     QComboBox* m_cbPreisTyp = nullptr;
     QWidget* m_edPreisDatum = nullptr;
+    TZPAppStorage* m_preisStorage = nullptr;
+    QHash<QString, int> m_preisBreiten;
+    // The module whose price rows keep the grid's order when they reload.
+    QPointer<TDMTarif> m_preiseSortiert;
     QMetaObject::Connection m_masterConnection;
     QList<int> m_typCodes;
     int m_tariftyp = -1;
@@ -157,6 +175,11 @@ public:
     TDMTarif* CreateTarifModule() override;
     void DataModuleChanged() override;
     void UpdateControls() override;
+    // The person button: the supplier's address-book entry, or a new one for a tariff without supplier;
+    // true when the dialog closed with OK.
+    bool EditPerson(bool NummerEditable) override;
+    // "Adressbucheintrag bearbeiten".
+    TEINPersonBezeichnung* CreatePersonDialog() override;
 
     void CBLeistungClick();
     void BtnExplorerClick();
@@ -167,6 +190,7 @@ public:
     QComboBox* CBKatArt() const { return m_cbKatArt; }
     QWidget* TSLieferant() const { return m_tsLieferant; }
     QWidget* TSArtikel() const { return m_tsArtikel; }
+    QPushButton* BtnNeuerLieferant() const { return m_btnNeuerLieferant; }
     TFOTarifExplorer* Explorer() const;
 
 private:
@@ -175,6 +199,7 @@ private:
     QWidget* m_tsLieferant = nullptr;
     QWidget* m_tsArtikel = nullptr;
     QWidget* m_paLager = nullptr;
+    QPushButton* m_btnNeuerLieferant = nullptr;
     QComboBox* m_cbKatArt = nullptr;
     QVariant m_rabattLieferant;
     bool m_rabattGesetzt = false;

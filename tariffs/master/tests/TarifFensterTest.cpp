@@ -1,17 +1,28 @@
 // The tariff window offscreen on a schema database: the price captions and grid columns that follow the
 // default type, the type lists per federal state, the filter frames and buttons, sorting, the gross/net
-// label, F12, the route defaults and closing an unnumbered tariff. Screenshots of the pages "Tarifstamm"
-// and "Preise" go to build/screenshots/.
+// label, F12, the route defaults, closing an unnumbered tariff, the supplier's address-book entry behind
+// the person button, and the price grid's sorting and kept column widths. Screenshots of the pages "Tarifstamm",
+// "Preise" and "Lieferant" go to build/screenshots/.
+#include "components/ZPButton.h"
 #include "components/ZPCheckComponents.h"
 #include "components/ZPDBGrid.h"
+#include "components/ZPDBText.h"
+#include "customers/CustomerClasses.h"
+#include "customers/DatenPerson.h"
+#include "customers/EingabePerson.h"
+#include "customers/FrameNummer.h"
+#include "customers/FramePerson.h"
 #include "components/ZPEditComponents.h"
+#include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/ZPDataSet.h"
+#include "foundation/ZPDataSource.h"
 #include "foundation/ZPFields.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
+#include "platform/registry/Registry.h"
 #include "shell/FrameKommaFilter.h"
 #include "shell/OptionsRegistry.h"
 #include "tariffs/master/DatenTarifArtikel.h"
@@ -23,6 +34,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -41,10 +57,16 @@ const char* const kFensterZeilen[] = {
     "VALUES ('300', 'Abgasprüfung', 150, 4, 'Abgas', 'J', 24)",
     "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG, EINZELZUSCHLAG, TARIFTYP) "
     "VALUES (9801, '300', 0, '2025-01-01', 40, 5, 22)",
-    "INSERT INTO ADRESSBUCH (ID, BEZEICHNUNG, EINTRAGSTYP) VALUES (9901, 'Huber Ofenbau', 'Lieferant')",
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG, TARIFTYP) "
+    "VALUES (9802, '100', 0, '2024-01-01', 30, 0)",
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG, TARIFTYP) "
+    "VALUES (9803, '100', 0, '2026-01-01', 35, 0)",
+    "INSERT INTO PERSON (ID, NAME1, NAME2, TEL1) VALUES (9901, 'Huber', 'Ofenbau und Kamine', '02742 1234')",
+    "INSERT INTO ADRESSBUCH (ID, PERSON, BEZEICHNUNG, EINTRAGSTYP) VALUES (9901, 9901, 'Huber Ofenbau', 'Lieferant')",
     "INSERT INTO ADRESSBUCH (ID, BEZEICHNUNG, EINTRAGSTYP) VALUES (9902, 'Maier Kamine', 'Lieferant')",
     "INSERT INTO RABATTGRUPPE (ID, KURZBEZEICHNUNG, LIEFERID, RABATT) VALUES (9911, 'A', 9901, -10)",
     "INSERT INTO RABATTGRUPPE (ID, KURZBEZEICHNUNG, LIEFERID, RABATT) VALUES (9912, 'B', 9902, -5)",
+    "UPDATE TARIF SET LIEFERID = 9901 WHERE TARIFNR = '300'",
 };
 
 class TarifFensterTest : public ModuleDatabaseTest
@@ -54,7 +76,22 @@ public:
     {
         ModuleDatabaseTest::SetUpTestSuite();
         for (const char* sql : kFensterZeilen) temp->db().executeImmediate(QString::fromUtf8(sql));
+        // the person module of the supplier's address dialog
+        RegisterCustomerClasses();
+        // the grid layouts the windows store go to a registry of this suite's own
+        userRoot = QFileInfo(QString::fromStdString(Registry::rootFile(RegistryRoot::CurrentUser))).path();
+        registry = new QTemporaryDir;
+        Registry::setRootFolder(RegistryRoot::CurrentUser, registry->path().toStdString());
     }
+    static void TearDownTestSuite()
+    {
+        Registry::setRootFolder(RegistryRoot::CurrentUser, userRoot.toStdString());
+        delete registry;
+        registry = nullptr;
+        ModuleDatabaseTest::TearDownTestSuite();
+    }
+    static inline QTemporaryDir* registry = nullptr;
+    static inline QString userRoot;
 
     std::unique_ptr<TFOTarifArtikel> window;
     int land = 1;
@@ -275,6 +312,7 @@ TEST_F(TarifFensterTest, TheSupplierRestrictsTheDiscountGroups)
 {
     auto* artikel = qobject_cast<TDMTarifArtikel*>(dm());
     ASSERT_NE(artikel, nullptr);
+    window->PageControl()->setCurrentWidget(window->TSLieferant());
     aufTarif("100");
     for (int liefer : {9901, 9902}) {
         setze("LIEFERID", liefer);
@@ -362,6 +400,171 @@ TEST_F(TarifFensterTest, LineOperationsBelongToThePricePage)
     SetOption(99, QString(), true);
 }
 
+TEST_F(TarifFensterTest, SupplierAndDiscountGroupListsAreReadOnlyOnTheirPage)
+{
+    auto* artikel = qobject_cast<TDMTarifArtikel*>(dm());
+    ASSERT_NE(artikel, nullptr);
+    aufTarif("300");
+    window->PageControl()->setCurrentWidget(window->TSTarifstamm());
+    EXPECT_FALSE(artikel->TAAdrBuch->Active());
+    EXPECT_FALSE(artikel->TARabattgruppen->Active());
+    window->PageControl()->setCurrentWidget(window->TSLieferant());
+    ASSERT_TRUE(artikel->TAAdrBuch->Active());
+    EXPECT_TRUE(artikel->TARabattgruppen->Active());
+    EXPECT_EQ(artikel->TAAdrBuch->FieldByName(s("ID"))->AsInteger(), 9901);
+    EXPECT_EQ(artikel->TARabattgruppen->FieldByName(s("KURZBEZEICHNUNG"))->AsString(), s("A"));
+    window->PageControl()->setCurrentWidget(window->TSPreise());
+    EXPECT_FALSE(artikel->TAAdrBuch->Active());
+    EXPECT_FALSE(artikel->TARabattgruppen->Active());
+}
+
+TEST_F(TarifFensterTest, TheOwnerBlockShowsTheSupplier)
+{
+    EXPECT_EQ(window->PageControl()->tabText(window->PageControl()->indexOf(window->TSTarifstamm())), s("Tarifstamm"));
+    EXPECT_EQ(window->GPPerson()->title(), s("Lieferant "));
+    EXPECT_TRUE(window->TSLieferant()->isAncestorOf(window->GPPerson()));
+    EXPECT_TRUE(window->TSLieferant()->isAncestorOf(window->BtnChangePerson()));
+    ASSERT_NE(window->PersonDialog(), nullptr);
+    EXPECT_EQ(window->PersonDialog()->windowTitle(), s("Adressbucheintrag bearbeiten"));
+    EXPECT_EQ(window->PersonDialog()->FRNummer->SRMaster->DataSet(), dm()->TAMaster);
+
+    aufTarif("300");
+    EXPECT_TRUE(window->GPPerson()->isEnabled());
+    EXPECT_EQ(window->DBLName1()->text(), s("Huber"));
+    EXPECT_EQ(window->DBLName2()->text(), s("Ofenbau und Kamine"));
+    EXPECT_EQ(window->DBLTel1()->text(), s("02742 1234"));
+    // without a supplier the display is off, the person button stays usable
+    aufTarif("200");
+    EXPECT_FALSE(window->GPPerson()->isEnabled());
+    EXPECT_TRUE(window->BtnChangePerson()->isEnabled());
+    EXPECT_TRUE(window->DBLName1()->text().isEmpty());
+}
+
+TEST_F(TarifFensterTest, ThePlainTariffWindowHasNoPersonOfItsOwn)
+{
+    std::unique_ptr<TFOTarif> tarif(TFOTarif::CreateForm<TFOTarif>());
+    EXPECT_EQ(tarif->PersonDialog(), nullptr);
+    EXPECT_TRUE(tarif->GPPerson()->isHidden());
+    EXPECT_FALSE(tarif->EditPerson(false));
+    EXPECT_TRUE(tarif->AcceptNewRecord());
+    tarif->Tarif()->Rollback();
+}
+
+TEST_F(TarifFensterTest, ThePersonButtonEditsTheSuppliersEntry)
+{
+    aufTarif("300");
+    bool gezeigt = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        TEINPersonBezeichnung* dialog = window->PersonDialog();
+        gezeigt = dialog->isVisible();
+        EXPECT_EQ(dialog->FRNummer->EDNummer->text(), s("Huber Ofenbau"));
+        EXPECT_FALSE(dialog->FRNummer->EDNummer->isEnabled());
+        dialog->FRPerson->EDName1->setFocus();
+        dialog->FRPerson->EDName1->selectAll();
+        QTest::keyClicks(dialog->FRPerson->EDName1, s("Hofer"));
+        dialog->FRPerson->BtnSpeichern->click();
+    });
+    window->BtnChangePerson()->click();
+    EXPECT_TRUE(gezeigt);
+    EXPECT_EQ(window->DBLName1()->text(), s("Hofer"));
+    EXPECT_EQ(dm()->TAMaster->FieldByName(s("LIEFERID"))->AsInteger(), 9901);
+    // a dialog closed without OK is no success
+    QTimer::singleShot(0, window.get(), [&] { window->PersonDialog()->close(); });
+    EXPECT_FALSE(window->EditPerson(false));
+    EXPECT_EQ(dm()->TAMaster->FieldByName(s("LIEFERID"))->AsInteger(), 9901);
+}
+
+TEST_F(TarifFensterTest, ThePersonButtonWithoutSupplierMakesANewEntry)
+{
+    auto* artikel = qobject_cast<TDMTarifArtikel*>(dm());
+    ASSERT_NE(artikel, nullptr);
+    aufTarif("200");
+    QString nummer, kategorie;
+    bool offen = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        TEINPersonBezeichnung* dialog = window->PersonDialog();
+        nummer = dialog->FRNummer->EDNummer->text();
+        offen = dialog->FRNummer->EDNummer->isEnabled();
+        kategorie = dm()->TAMaster->FieldByName(s("ADRKATEGORIE"))->AsString();
+        // what the user types into the number line and the name (the dialog is not the active window
+        // offscreen, so typed text would wait for a focus change that never comes)
+        setze("ADRBUCH", s("Ofenbau Neu"));
+        data::DataSet* person = dialog->PersonModule()->TAMaster;
+        person->Edit();
+        person->FieldByName(s("NAME1"))->SetAsString(s("Neubauer"));
+        dialog->FRPerson->BtnSpeichern->click();
+    });
+    EXPECT_TRUE(window->EditPerson(false));
+    EXPECT_EQ(nummer, s("?"));
+    EXPECT_TRUE(offen);
+    EXPECT_EQ(kategorie, s("Lieferant"));
+    const QVariant liefer = dm()->TAMaster->FieldByName(s("LIEFERID"))->Value();
+    ASSERT_FALSE(liefer.isNull());
+    EXPECT_EQ(dm()->TAMaster->State(), data::DataSetState::Browse);
+    EXPECT_EQ(dm()->TAMaster->FieldByName(s("ADRBUCH"))->AsString(), s("Ofenbau Neu"));
+    EXPECT_EQ(window->DBLName1()->text(), s("Neubauer"));
+    // the new supplier is in the supplier list, where the window stands on it
+    window->PageControl()->setCurrentWidget(window->TSLieferant());
+    EXPECT_EQ(artikel->TAAdrBuch->FieldByName(s("ID"))->Value().toLongLong(), liefer.toLongLong());
+    EXPECT_EQ(artikel->TAAdrBuch->FieldByName(s("BEZEICHNUNG"))->AsString(), s("Ofenbau Neu"));
+    EXPECT_EQ(artikel->TAAdrBuch->FieldByName(s("EINTRAGSTYP"))->AsString(), s("Lieferant"));
+}
+
+TEST_F(TarifFensterTest, ATitleClickSortsThePricesInMemory)
+{
+    aufTarif("100");
+    window->PageControl()->setCurrentWidget(window->TSPreise());
+    QApplication::processEvents();
+    TZPXDBGrid* grid = window->GridPreise();
+    auto daten = [this] {
+        QStringList d;
+        for (dm()->TAPreise->First(); !dm()->TAPreise->Eof(); dm()->TAPreise->Next())
+            d << dm()->TAPreise->FieldByName(s("DATUM"))->AsDateTime().toString(s("yyyy"));
+        return d;
+    };
+    EXPECT_EQ(daten(), (QStringList{s("2026"), s("2024")}));
+    QHeaderView* titel = grid->horizontalHeader();
+    QTest::mouseClick(titel->viewport(), Qt::LeftButton, {}, QPoint(titel->sectionViewportPosition(0) + 5, 5));
+    EXPECT_EQ(daten(), (QStringList{s("2024"), s("2026")}));
+    // the rows of the next tariff come in the chosen order
+    aufTarif("300");
+    aufTarif("100");
+    EXPECT_EQ(daten(), (QStringList{s("2024"), s("2026")}));
+    QTest::mouseClick(titel->viewport(), Qt::LeftButton, {}, QPoint(titel->sectionViewportPosition(0) + 5, 5));
+    EXPECT_EQ(daten(), (QStringList{s("2026"), s("2024")}));
+}
+
+TEST_F(TarifFensterTest, PriceColumnWidthsAreKeptForTheUser)
+{
+    auto spalte = [this](const char* feld) {
+        TZPXDBGrid* grid = window->GridPreise();
+        for (int c = 0; c < grid->ColumnCount(); ++c)
+            if (grid->ColumnField(c) && grid->ColumnField(c)->FieldName() == QString::fromLatin1(feld)) return c;
+        return -1;
+    };
+    aufTarif("100");
+    window->PageControl()->setCurrentWidget(window->TSPreise());
+    QApplication::processEvents();
+    ASSERT_GE(spalte("HAUPTBETRAG"), 3);
+    window->GridPreise()->setColumnWidth(spalte("HAUPTBETRAG"), 177);
+    window->GridPreise()->setColumnWidth(0, 131);
+    // another type moves the columns' meaning; the field keeps its width
+    setze("TARIFTYP", 24);
+    ASSERT_GE(spalte("HAUPTBETRAG"), 3);
+    EXPECT_EQ(window->GridPreise()->columnWidth(spalte("HAUPTBETRAG")), 177);
+    dm()->TAMaster->Cancel();
+    // and so does the next window
+    window.reset();
+    open();
+    aufTarif("100");
+    window->PageControl()->setCurrentWidget(window->TSPreise());
+    QApplication::processEvents();
+    EXPECT_EQ(window->GridPreise()->columnWidth(0), 131);
+    EXPECT_EQ(window->GridPreise()->columnWidth(spalte("HAUPTBETRAG")), 177);
+    EXPECT_EQ(window->GridPreise()->Columns().size(), 14);
+    EXPECT_EQ(window->GridPreise()->Columns().at(1).Title, s("Preisklasse"));
+}
+
 TEST_F(TarifFensterTest, Screenshots)
 {
     aufTarif("300");
@@ -374,6 +577,9 @@ TEST_F(TarifFensterTest, Screenshots)
     window->PageControl()->setCurrentWidget(window->TSPreise());
     QApplication::processEvents();
     EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/tariff-window-preise.png")));
+    window->PageControl()->setCurrentWidget(window->TSLieferant());
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/tariff-window-lieferant.png")));
 }
 
 } // namespace
