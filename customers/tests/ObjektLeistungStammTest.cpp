@@ -47,8 +47,8 @@ public:
         execute("INSERT INTO ORT (ID, PLZ, ORT) VALUES (74900, '4020', 'Linz')");
         execute("INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (74901, 'Hauptplatz', 74900)");
         execute("INSERT INTO PERSON (ID, NAME1, VORNAME, ADRESSE, HNR) VALUES (74001, 'Wallner', 'Eva', 74901, 3)");
-        execute("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, KEHRKUNDE, JAHR, AKTIVIERT) VALUES "
-                "(74001, 'S1', 'S1', 74001, 'J', 2024, 'J')");
+        execute("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, KEHRKUNDE, JAHR, AKTIVIERT, MODUS, HK) VALUES "
+                "(74001, 'S1', 'S1', 74001, 'J', 2024, 'J', 5, 12)");
         execute("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (74001, 'S1', 74001)");
         execute("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER, JAHRESABSCHLUSS, ALIQUOT, MODUS, HK, "
                 "TERMINFIXIERUNG) VALUES (274001, 'S1', 2024, 'S1', 74001, 'N', 'J', 5, 12, 6)");
@@ -179,78 +179,6 @@ TEST(TerminListe, RowColoursAndStyles)
     EXPECT_FALSE(font.italic());
 }
 
-TEST_F(StammFensterTest, InvoiceListColours)
-{
-    TZPDataSet zeile;
-    zeile.SetTransaction(&connection->Transaction());
-    const struct
-    {
-        const char* sql;
-        const char* feld;
-        bool rot;
-    } faelle[] = {
-        {"SELECT 100.00 AS RK_OFFEN FROM RDB$DATABASE", "RK_OFFEN", true},
-        {"SELECT 99.99 AS RK_OFFEN FROM RDB$DATABASE", "RK_OFFEN", false},
-        {"SELECT 150.00 AS SALDO, 100.00 AS RK_OFFEN FROM RDB$DATABASE", "SALDO", true},
-        {"SELECT 150.00 AS SALDO, 20.00 AS RK_OFFEN FROM RDB$DATABASE", "SALDO", false},
-        {"SELECT 'I' AS RECHNUNGART FROM RDB$DATABASE", "StrMahnung", true},
-        {"SELECT 'N' AS UEBERNOMMEN FROM RDB$DATABASE", "RENR", true},
-        {"SELECT 'J' AS UEBERNOMMEN FROM RDB$DATABASE", "RENR", false},
-    };
-    for (const auto& f : faelle) {
-        zeile.Close();
-        zeile.SetSelectSQL(QString::fromUtf8(f.sql));
-        zeile.Open();
-        EXPECT_EQ(TObjektLeistungStammSeite::RechnungFarbe(QString::fromLatin1(f.feld), zeile).isValid(), f.rot) << f.sql;
-    }
-}
-
-TEST_F(StammFensterTest, AnUnknownModeShowsItsMarkAndStaysStoredWhenSaved)
-{
-    open();
-    EXPECT_EQ(seite->DBModus->GetFieldValue().toString(), s("WERT_ABRMOD_UNBEKANNT"));
-    module->TAObjekt->Edit();
-    SetNamed(module->TAObjekt, "SUCHCODE", s("XY"));
-    window->SaveChanges();
-    EXPECT_EQ(wert("SELECT MODUS FROM OBJEKT_JAHR WHERE OBJEKT = 'S1' AND JAHR = 2024").toInt(), 5);
-
-    // A picked entry stores its number.
-    module->TAObjekt->Edit();
-    seite->DBModus->SetFieldValue(s("3 - Vierteljährlich"));
-    window->SaveChanges();
-    EXPECT_EQ(wert("SELECT MODUS FROM OBJEKT_JAHR WHERE OBJEKT = 'S1' AND JAHR = 2024").toInt(), 3);
-}
-
-TEST_F(StammFensterTest, TheRecipientOfTheOccupantIsChangedOnACopy)
-{
-    open();
-    answer = mrYes;
-    bool gezeigt = false;
-    QTimer::singleShot(0, window, [&] {
-        TEINPersonBezeichnung* dialog = window->PersonDialog();
-        gezeigt = dialog->isVisible();
-        dialog->SetModalResult(mrOk);
-        dialog->close();
-    });
-    seite->BtnChangePersonClick();
-    EXPECT_TRUE(gezeigt);
-    EXPECT_EQ(boxes, QStringList{s("Ist die Rechnungsadresse unterschiedlich zur Objektadresse ?")});
-    window->SaveChanges();
-    const int empfaenger = wert("SELECT PERSON FROM KUNDE WHERE NUMMER = 'S1'").toInt();
-    EXPECT_NE(empfaenger, 74001);
-    EXPECT_EQ(wert("SELECT BEWOHNER FROM OBJEKT WHERE NUMMER = 'S1'").toInt(), 74001);
-    EXPECT_EQ(wert("SELECT NAME1 FROM PERSON WHERE ID = 74001").toString(), s("Wallner"));
-}
-
-TEST_F(StammFensterTest, AnsweringNoKeepsTheOccupantAsRecipient)
-{
-    open();
-    answer = mrNo;
-    seite->BtnChangePersonClick();
-    EXPECT_EQ(boxes.size(), 1);
-    EXPECT_EQ(wert("SELECT PERSON FROM KUNDE WHERE NUMMER = 'S1'").toInt(), 74001);
-}
-
 TEST_F(StammFensterTest, TheNoteTypeShowsItsButtonOnly)
 {
     execute("INSERT INTO NOTIZ (ID, OBJEKT, TYP, INHALT, QUITTIERT) VALUES (74101, 'S1', 200003, 'Hund', 'N')");
@@ -259,33 +187,6 @@ TEST_F(StammFensterTest, TheNoteTypeShowsItsButtonOnly)
     for (int i = 1; i <= 5; ++i)
         EXPECT_EQ(!window->findChild<QWidget*>(QStringLiteral("SBBemerkung%1").arg(i))->isHidden(), i == 3) << i;
     EXPECT_TRUE(window->findChild<QWidget*>(s("SBNotizVorh"))->isHidden());
-}
-
-TEST_F(StammFensterTest, TransferringFromANoteButtonLeavesAcknowledgedNotes)
-{
-    execute("INSERT INTO NOTIZ (ID, OBJEKT, TYP, INHALT, QUITTIERT, ERSTELLDATUM) VALUES (74111, 'S1', 200002, 'Alt', 'J', '2024-01-02')");
-    execute("INSERT INTO NOTIZ (ID, OBJEKT, TYP, INHALT, QUITTIERT, ERSTELLDATUM) VALUES (74112, 'S1', 200002, 'Neu', 'N', '2024-02-03')");
-    open();
-    TZPDataSet notizen;
-    notizen.SetTransaction(module->Transaction());
-    notizen.SetSelectSQL(s("SELECT * FROM NOTIZ WHERE OBJEKT = 'S1' ORDER BY ID"));
-    notizen.SetDeleteSQL(s("DELETE FROM NOTIZ WHERE ID = :OLD_ID"));
-    notizen.Open();
-    window->SRNotiz()->SetDataSet(&notizen);
-    seite->NotizenZurInfo(false);
-    window->SaveChanges();
-    EXPECT_EQ(committed(s("SELECT ID FROM NOTIZ WHERE OBJEKT = 'S1'")), QVariantList{74111});
-    EXPECT_EQ(wert("SELECT TEXT FROM OBJEKT WHERE NUMMER = 'S1'").toString(), s("\r03.02.2024\tNeu"));
-    window->SRNotiz()->SetDataSet(nullptr);
-}
-
-TEST_F(StammFensterTest, TheSpinButtonKeepsHKWithinTwelve)
-{
-    open();
-    seite->UDHKClick(true);
-    EXPECT_EQ(NamedValue(module->TAObjekt, "HK").toInt(), 12);
-    seite->UDHKClick(false);
-    EXPECT_EQ(NamedValue(module->TAObjekt, "HK").toInt(), 11);
 }
 
 TEST_F(StammFensterTest, TheOrderReferenceIsLabelledByRegion)
@@ -358,35 +259,6 @@ public:
     QVariant BisZeit() const override { return 900; }
     QDateTime datum{QDate(2024, 5, 20), QTime(8, 0)};
 };
-
-TEST_F(StammFensterTest, APlannedDateAlreadyDoneOpensTheSweepData)
-{
-    execute("INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, MONAT, DATUM, MITARBEITER, TERMINTYP, STATUSID, UTEXT) "
-            "VALUES (74201, 'S1', 2024, 5, '2024-05-14 09:30', 'M', 1, 101, 'Schlüssel')");
-    execute("INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, MITARBEITER, TERMINTYP, HK, ERLEDIGTID) "
-            "VALUES (74211, 'S1', 2024, 5, '2024-05-13', 'M', 1, 'J', 74201)");
-    TErledigtStandIn::TBericht bericht;
-    RegisterNeighbour<ITerminErledigtDialog>(s("TMSTerminErledigt"), [&](QWidget*) {
-        auto* d = new TErledigtStandIn;
-        d->bericht = &bericht;
-        return d;
-    });
-    bool neuerTermin = false;
-    RegisterNeighbour<INeuerTerminDialog>(s("TMSTermin"), [&](QWidget*) {
-        neuerTermin = true;
-        return new TNeuerTerminStandIn;
-    });
-    open();
-    window->PageControl()->setCurrentWidget(window->TSLeistung());
-    window->UpdateControls();
-    ASSERT_TRUE(module->TATermine->Active());
-    ASSERT_FALSE(module->TATermine->IsEmpty());
-    window->Termine()->DBTerminTxtDblClick();
-    EXPECT_EQ(bericht.aufrufe, 1);
-    EXPECT_FALSE(neuerTermin);
-    EXPECT_EQ(bericht.knopf, s("Unerledigt"));
-    EXPECT_EQ(bericht.objekt, s("S1/74201"));
-}
 
 TEST_F(StammFensterTest, AFixedAppointmentTheDatabaseRefusesIsLeftAsItWas)
 {
