@@ -12,12 +12,15 @@
 #include "customers/DatenObjektEingabe.h"
 #include "customers/DatenObjektLeistung.h"
 #include "customers/EingabePerson.h"
+#include "customers/FormLeistungsFilter.h"
 #include "customers/FrameNummer.h"
 #include "customers/ISuchfenster.h"
 #include "customers/IVerlaufFenster.h"
 #include "customers/LeistungsZeile.h"
 #include "customers/NeighbourSeams.h"
 #include "customers/ObjektLeistungTab.h"
+#include "customers/ObjektLeistungStammSeite.h"
+#include "customers/ObjektLeistungTermine.h"
 #include "customers/ObjektLeistungSeams.h"
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/ConnectionGlobals.h"
@@ -151,6 +154,8 @@ TFOObjektLeistung::TFOObjektLeistung(QWidget* owner, const QString& name) : TFOO
     buildPanels();
     buildMenus();
     connectLeistungTab();
+    m_termine = new TObjektLeistungTermine(this);
+    m_stamm = new TObjektLeistungStammSeite(this);
 
     // The search window lives as long as this one; while the query subsystem is missing there is none.
     if (IsNeighbourRegistered<ISuchfenster>(QStringLiteral("TDlgSuche"))) {
@@ -509,6 +514,7 @@ void TFOObjektLeistung::applyRegion()
         lbl->hide();
     }
     if (land == 1 && ReadOptionInt(1) < 2002) Label(QStringLiteral("LblMonPreis"))->hide();
+    m_stamm->ApplyRegion(land);
 }
 
 void TFOObjektLeistung::fillPreisklassen()
@@ -538,6 +544,7 @@ void TFOObjektLeistung::AfterInit()
 
 void TFOObjektLeistung::InitControls()
 {
+    m_stamm->InitControls();
     TFOObjektVater::InitControls();
 }
 
@@ -970,11 +977,13 @@ void TFOObjektLeistung::afterOption(int Number)
 void TFOObjektLeistung::CancelChanges()
 {
     TFOObjektVater::CancelChanges();
+    refreshLeistungsFilter();
 }
 
 void TFOObjektLeistung::SaveChanges()
 {
     TFOObjektVater::SaveChanges();
+    refreshLeistungsFilter();
 }
 
 void TFOObjektLeistung::DeleteRecord()
@@ -1022,7 +1031,7 @@ void TFOObjektLeistung::EditLine()
     if (currentPage() == TSStamm()) {
         if (ShowMessageDlg(QStringLiteral("Termine gemäß den Routen aktualisieren ?"), TMsgDlgType::Confirmation,
                            mbOK | mbCancel) == mrOk)
-            ShowNotAvailable();
+            m_termine->SBTerminAktualisierenClick();
     } else if (currentPage() == m_tsRechnung) {
         ShowNotAvailable();
     }
@@ -1095,6 +1104,7 @@ void TFOObjektLeistung::DBFIdFieldChanged()
         p.setColor(QPalette::WindowText, masterText("KUNDE") != masterText("NUMMER") ? Qt::red : Qt::black);
         kunde->setPalette(p);
     }
+    if (m_leistungsFilter) m_leistungsFilter->SetObjekt(masterText("NUMMER"));
 }
 
 void TFOObjektLeistung::UpdatePASize()
@@ -1357,7 +1367,26 @@ void TFOObjektLeistung::AddToHistory()
 
 void TFOObjektLeistung::ShowLeistungsFilter()
 {
-    ShowNotAvailable();
+    if (TFOLeistungsFilter* filter = GetLeistungsFilter()) {
+        filter->show();
+        filter->raise();
+    }
+}
+
+TFOLeistungsFilter* TFOObjektLeistung::GetLeistungsFilter()
+{
+    if (!m_leistungsFilter) {
+        m_leistungsFilter = TFOVater::CreateForm<TFOLeistungsFilter>(this);
+        if (TDMObjektLeistung* dm = GetLeistungModule()) m_leistungsFilter->SetTransaction(dm->Transaction());
+        m_leistungsFilter->move(0, 260);
+        m_leistungsFilter->SetObjekt(masterText("NUMMER"));
+    }
+    return m_leistungsFilter;
+}
+
+void TFOObjektLeistung::refreshLeistungsFilter()
+{
+    if (m_leistungsFilter && m_leistungsFilter->isVisible()) m_leistungsFilter->RefreshFilter();
 }
 
 TFOSelektion* TFOObjektLeistung::GetSelektion()

@@ -22,6 +22,9 @@ class QPushButton;
 class QSlider;
 class TDBLeistungsZeile;
 class TDMObjektLeistung;
+class TFOLeistungsFilter;
+class TObjektLeistungTermine;
+class TObjektLeistungStammSeite;
 class TFOSelektion;
 class TLeistungCtrlGrid;
 class TSchemaKeyEvents;
@@ -115,6 +118,8 @@ public:
     void ShowHistory();
     void AddToHistory();
     void ShowLeistungsFilter();
+    // The service filter, made on first use on the module's transaction.
+    TFOLeistungsFilter* GetLeistungsFilter();
     TFOSelektion* GetSelektion();
     void BtnSelektionClick();
     void ShowMap();
@@ -217,6 +222,8 @@ public:
     QSlider* TrackBarStufe() const { return m_trackBarStufe; }
     TDBLeistungsZeile* DBSchema() const { return m_dbSchema; }
     TZPDBGrid* GridTermine() const { return m_gridTermine; }
+    TObjektLeistungTermine* Termine() const { return m_termine; }
+    TObjektLeistungStammSeite* StammSeite() const { return m_stamm; }
     QLabel* Label(const QString& Name) const;
     QWidget* Control(const QString& Name) const;
     QAction* Action(const QString& Name) const;
@@ -252,6 +259,7 @@ private:
     void fillPreisklassen();
     void applyPlanColumn();
     void afterOption(int Number);
+    void refreshLeistungsFilter();
     void checkBruttoMarks();
     void clearPreise();
     bool journeyman() const;
@@ -275,6 +283,9 @@ private:
     ISuchfenster* m_suche = nullptr;
     IVerlaufFenster* m_history = nullptr;
     QPointer<TFOSelektion> m_selektion;
+    QPointer<TFOLeistungsFilter> m_leistungsFilter;
+    TObjektLeistungTermine* m_termine = nullptr;
+    TObjektLeistungStammSeite* m_stamm = nullptr;
     std::unique_ptr<IFlueCalculationPrograms> m_addOns;
     std::array<TAddOnProgram, 3> m_addOnPrograms{};
     std::array<QAbstractButton*, 3> m_btnAddOn{};

@@ -1,5 +1,6 @@
 #include "customers/FormObjektListe.h"
 
+#include "components/ZPCheckComponents.h"
 #include "components/ZPButton.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPFormStorage.h"

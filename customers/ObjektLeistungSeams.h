@@ -35,6 +35,26 @@ public:
     virtual QVariantList MahnungIDs() = 0;
     // The extra-invoice switch of the price engine.
     virtual void SetExtraRechnung(bool Ein) = 0;
+    // The invoice actions of the object window on the current invoice of the list; each reports its own
+    // refusals. A manual invoice for the customer and person (Copy: the recipient's data copied).
+    virtual void CreateRechnungManuell(const QString& Kunde, const QVariant& PID, bool Copy)
+    {
+        Q_UNUSED(Kunde); Q_UNUSED(PID); Q_UNUSED(Copy);
+    }
+    virtual void RechnungUebernehmen() {}
+    virtual void RechnungAusbuchen() {}
+    // False when the cancellation was refused.
+    virtual bool RechnungStornieren() { return false; }
+    virtual void RechnungMahnen() {}
+    virtual void RechnungsadresseAktualisieren() {}
+    // Switches the current invoice between e-mail and paper.
+    virtual void EmailPapierUmschalten() {}
+    // Offsets the open amount of one invoice against another.
+    virtual void OffenVerrechnen(const QVariant& VonID, const QVariant& NachID, const QVariant& NachFirma,
+                                 const QVariant& VonFirma)
+    {
+        Q_UNUSED(VonID); Q_UNUSED(NachID); Q_UNUSED(NachFirma); Q_UNUSED(VonFirma);
+    }
 };
 
 // "TDMTermine": the appointment module of a property.
@@ -47,7 +67,56 @@ public:
     // The time of the property's done record of that day.
     virtual void SetKehrZeit(const QString& Objekt, const QDateTime& Datum) = 0;
     // Twelve flags (January first): the months in which the route is swept by the employee.
-    virtual QList<bool> GetKehrmonate(const QVariant& Route, const QString& Mitarbeiter) = 0;
+    virtual QList<bool> GetKehrmonate(const QVariant& Route, const QString& Mitarbeiter)
+    {
+        Q_UNUSED(Route); Q_UNUSED(Mitarbeiter);
+        return {};
+    }
+    // The appointments of the property up to the month (0: none) are fixed against re-planning.
+    virtual void SetObjektTermineFixiert(const QString& Objekt, int Monat) { Q_UNUSED(Objekt); Q_UNUSED(Monat); }
+    // Rewrites the appointments of the property for the year from its routes.
+    virtual void RefreshObjektTermine(const QString& Objekt, int Jahr) { Q_UNUSED(Objekt); Q_UNUSED(Jahr); }
+    // Marks the planned appointment done for the employee at the date and time.
+    virtual void ExecEvidenzErledigt(const QVariant& TerminID, const QString& Mitarbeiter, const QDateTime& Datum)
+    {
+        Q_UNUSED(TerminID); Q_UNUSED(Mitarbeiter); Q_UNUSED(Datum);
+    }
+    virtual void DeleteTermin(const QVariant& TerminID) { Q_UNUSED(TerminID); }
+    // Unlinks the planned appointment from its done record.
+    virtual void ClearTerminErledigt(const QVariant& TerminID) { Q_UNUSED(TerminID); }
+    // Links the done record to the planned sweep appointment within the days of it.
+    virtual void LinkErledigtToTermin(const QVariant& ErledigtID, int Tage) { Q_UNUSED(ErledigtID); Q_UNUSED(Tage); }
+    virtual void SetErledigtUText(const QVariant& ErledigtID, const QString& UText)
+    {
+        Q_UNUSED(ErledigtID); Q_UNUSED(UText);
+    }
+};
+
+// "TMSTerminErledigt", the dialog "Daten der Kehrung" of one done sweep, made with the appointment module.
+class ITerminErledigtDialog
+{
+public:
+    virtual ~ITerminErledigtDialog() = default;
+    virtual void SetTermine(ITermine* Termine) = 0;
+    // "Als Erledigt" on the follow-up button (shown) or "Unerledigt" on the delete button, with hints.
+    virtual void SetNachterminButton(const QString& Caption, const QString& Hint, bool Visible) = 0;
+    virtual void SetDeleteButton(const QString& Caption, const QString& Hint) = 0;
+    // The done record's status decides whether "Nachtermin" shows.
+    virtual void SetTerminStatus(const QVariant& StatusID) = 0;
+    virtual void SetObjekt(const QString& Objekt, const QVariant& ErledigtID) = 0;
+    virtual void SetUText(const QString& Text) = 0;
+    virtual void SetText(const QString& Text, bool Editierbar) = 0;
+    virtual void SetPartei(const QVariant& Partei) = 0;
+    // A planned-and-done appointment: the texts of the plan and of the sweep, no signature panel.
+    virtual void ShowPlanErledigung(const QString& Plan, const QString& Kehrung, const QString& Mitarbeiter,
+                                    const QString& DurchgefuehrtVon, const QString& Status,
+                                    const QString& Bemerkung) = 0;
+    // A row of the done list: signature, remark, status and the employee at the date.
+    virtual void ShowErledigung(data::DataSet* Zeile) = 0;
+    // mrNo ("Löschen"/"Unerledigt"), mrYes ("Nachtermin"/"Als Erledigt"), mrRetry (moved elsewhere), other.
+    virtual int Execute() = 0;
+    virtual QString Text() const = 0;
+    virtual QString UText() const = 0;
 };
 
 // "TDMExecDeckelung": writes the yearly sweep-price cap item (tariff "KDeckel") of a property.
@@ -68,6 +137,11 @@ public:
     // The month by which the year of the entered "ddmm" is chosen.
     virtual void SetBezugsMonat(int Monat) = 0;
     virtual void SetZeiten(const QVariant& VonZeit, const QVariant& BisZeit) = 0;
+    // The appointment to change: date "ddmm" and time of the date, its text and flags.
+    virtual void SetTermin(const QDateTime& Datum, const QString& Text, bool Hauptkehrung, bool FixeUhrzeit)
+    {
+        Q_UNUSED(Datum); Q_UNUSED(Text); Q_UNUSED(Hauptkehrung); Q_UNUSED(FixeUhrzeit);
+    }
     // The modal result: mrOk, mrYes ("Erledigt"), a value for "Löschen" or mrCancel.
     virtual int Execute() = 0;
     virtual QDate GetTerminDatum() const = 0;
@@ -116,3 +190,7 @@ public:
     virtual bool UhrzeitGewaehlt() const = 0;
     virtual QString Mitarbeiter() const = 0;
 };
+
+// The answers of the appointment dialogs beyond the message-box ones.
+constexpr int mrTerminRetry = 4;
+constexpr int mrTerminIgnore = 5;
