@@ -4,6 +4,7 @@
 // entry of sweep dates, new appointments, the owner change, undo after invoices, the price preview and
 // the answers on the bus.
 #include "customers/tests/CustomerTestDatabase.h"
+#include "customers/tests/FakePreisEngine.h"
 
 #include "customers/CustomerClasses.h"
 #include "customers/DatenObjektLeistung.h"
@@ -60,40 +61,6 @@ public:
     QVariant AktuelleRechnungID() override { return rechnungStand().rechnungID; }
     QVariantList MahnungIDs() override { return rechnungStand().mahnungen; }
     void SetExtraRechnung(bool) override {}
-};
-
-// A price engine that records what it was asked.
-class TFakePreise : public QObject, public IPreisEngine
-{
-public:
-    using QObject::QObject;
-    static inline int aufrufe = 0;
-    static inline int jahr = 0;
-    QObject* EngineObject() override { return this; }
-    void SetJahr(int Jahr) override { jahr = Jahr; }
-    void SetVonMonat(int) override {}
-    void SetBisMonat(int) override {}
-    int GetBisMonat() const override { return 12; }
-    int GetAbrVonMonat(bool) const override { return 1; }
-    Currency GetMonatsBetrag(int) const override { return {}; }
-    void SetProbemodus(bool) override {}
-    void SetPauschalIgnorieren(bool) override {}
-    Currency GetPauschalAnteil() const override { return {}; }
-    TZPErrorLog* GetErrorLog() const override { return nullptr; }
-    void LeereCaches() override {}
-    bool CalcObjekt(const QString&, Currency& Netto, Currency& Ust, Currency& Brutto) override
-    {
-        ++aufrufe;
-        Netto = Currency::fromDouble(100);
-        Ust = Currency::fromDouble(20);
-        Brutto = Currency::fromDouble(120);
-        return true;
-    }
-    bool CalcObjektRechnung(const QString&, bool, Currency&, Currency&, Currency&, bool, const QDate&) override
-    {
-        ++aufrufe;
-        return true;
-    }
 };
 
 // The answers of the dialog "Kehrtermine eintragen".
@@ -637,8 +604,8 @@ TEST_F(ObjektLeistungTest, UndoAfterCreatedInvoicesAsksAndCancelKeepsEverything)
 
 TEST_F(ObjektLeistungTest, AJourneymansPricePreviewReturnsNothing)
 {
-    RegisterPreisEngine(QStringLiteral("TDMPreise"), [](QObject* owner) -> IPreisEngine* { return new TFakePreise(owner); });
-    TFakePreise::aufrufe = 0;
+    RegisterPreisEngine(QStringLiteral("TDMPreise"), [](QObject* owner) -> IPreisEngine* { return new TFakePreisEngine(owner); });
+    TFakePreisEngine::aufrufe = 0;
     property(QStringLiteral("P1"));
     struct Case
     {
@@ -647,16 +614,16 @@ TEST_F(ObjektLeistungTest, AJourneymansPricePreviewReturnsNothing)
         int aufrufe;
     };
     for (const Case& c : {Case{"ROLLE_GESELLE", false, 0}, Case{"ROLLE_MEISTER", true, 1}}) {
-        TFakePreise::aufrufe = 0;
+        TFakePreisEngine::aufrufe = 0;
         SetConnectionCredentials(QString(), QString::fromLatin1(c.rolle));
         owner = std::make_unique<QObject>();
         open();
         Currency netto, ust, brutto;
         EXPECT_EQ(dm->PreisVorschau(netto, ust, brutto), c.ergebnis) << c.rolle;
-        EXPECT_EQ(TFakePreise::aufrufe, c.aufrufe) << c.rolle;
+        EXPECT_EQ(TFakePreisEngine::aufrufe, c.aufrufe) << c.rolle;
         if (c.ergebnis) {
             EXPECT_EQ(brutto, Currency::fromDouble(120));
-            EXPECT_EQ(TFakePreise::jahr, 2024);
+            EXPECT_EQ(TFakePreisEngine::jahr, 2024);
         } else {
             EXPECT_FALSE(dm->MSSaldo->Active());
         }

@@ -2,6 +2,7 @@
 // sources each tab switches on, what a journeyman never sees, the plan column of the schedule row by
 // working year and calendar month, the reactivation of a property chosen in the search, the template
 // property's address, the web map address, the shortcuts and a picture of each tab.
+#include "customers/tests/FakePreisEngine.h"
 #include "customers/tests/CustomerTestDatabase.h"
 
 #include "components/ZPButton.h"
@@ -65,35 +66,6 @@ public:
     }
     QList<QUrl> urls;
     bool succeed = true;
-};
-
-class TFesterPreis : public QObject, public IPreisEngine
-{
-public:
-    using QObject::QObject;
-    QObject* EngineObject() override { return this; }
-    void SetJahr(int) override {}
-    void SetVonMonat(int) override {}
-    void SetBisMonat(int) override {}
-    int GetBisMonat() const override { return 12; }
-    int GetAbrVonMonat(bool) const override { return 1; }
-    Currency GetMonatsBetrag(int) const override { return {}; }
-    void SetProbemodus(bool) override {}
-    void SetPauschalIgnorieren(bool) override {}
-    Currency GetPauschalAnteil() const override { return {}; }
-    TZPErrorLog* GetErrorLog() const override { return nullptr; }
-    void LeereCaches() override {}
-    bool CalcObjekt(const QString&, Currency& Netto, Currency& Ust, Currency& Brutto) override
-    {
-        Netto = Currency::fromDouble(100);
-        Ust = Currency::fromDouble(20);
-        Brutto = Currency::fromDouble(120);
-        return true;
-    }
-    bool CalcObjektRechnung(const QString&, bool, Currency&, Currency&, Currency&, bool, const QDate&) override
-    {
-        return true;
-    }
 };
 
 class TVerlauf : public QWidget, public IVerlaufFenster
@@ -388,7 +360,7 @@ TEST_F(ObjektLeistungWindowTest, TheMapGetsStreetAndPlaceEncoded)
 
 TEST_F(ObjektLeistungWindowTest, ShortcutsOfTheLayerAndTheF9PriceRefresh)
 {
-    RegisterPreisEngine(s("TDMPreise"), [](QObject* owner) -> IPreisEngine* { return new TFesterPreis(owner); });
+    RegisterPreisEngine(s("TDMPreise"), [](QObject* owner) -> IPreisEngine* { return new TFakePreisEngine(owner); });
     open();
     tab(window->TSLeistung());
     window->FormKeyDown(Qt::Key_F12, Qt::NoModifier);
@@ -732,22 +704,15 @@ struct TPreisVorgabe
 };
 TPreisVorgabe gPreisVorgabe;
 
-class TVorgabePreis : public QObject, public IPreisEngine
+class TVorgabePreis : public TFakePreisEngine
 {
 public:
-    explicit TVorgabePreis(QObject* owner) : QObject(owner), m_log(this) {}
-    QObject* EngineObject() override { return this; }
-    void SetJahr(int) override {}
-    void SetVonMonat(int) override {}
-    void SetBisMonat(int) override {}
+    explicit TVorgabePreis(QObject* owner) : TFakePreisEngine(owner), m_log(this) {}
     int GetBisMonat() const override { return gPreisVorgabe.bis; }
     int GetAbrVonMonat(bool) const override { return gPreisVorgabe.von; }
     Currency GetMonatsBetrag(int Monat) const override { return Currency::fromDouble(10.5 * Monat); }
-    void SetProbemodus(bool) override {}
-    void SetPauschalIgnorieren(bool) override {}
     Currency GetPauschalAnteil() const override { return Currency::fromDouble(gPreisVorgabe.pauschale); }
     TZPErrorLog* GetErrorLog() const override { return const_cast<TZPErrorLog*>(&m_log); }
-    void LeereCaches() override {}
     bool CalcObjekt(const QString&, Currency& Netto, Currency& Ust, Currency& Brutto) override
     {
         ++gPreisVorgabe.rechnungen;
@@ -756,10 +721,6 @@ public:
         Brutto = Currency::fromDouble(gPreisVorgabe.brutto);
         Netto = Currency::fromDouble(gPreisVorgabe.brutto / 1.2);
         Ust = Brutto - Netto;
-        return true;
-    }
-    bool CalcObjektRechnung(const QString&, bool, Currency&, Currency&, Currency&, bool, const QDate&) override
-    {
         return true;
     }
 
