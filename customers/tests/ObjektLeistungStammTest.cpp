@@ -3,6 +3,7 @@
 // buttons and their transfer, the spin bounds, the invoice and appointment colours, and the appointment
 // click flows through stand-ins of the planning dialogs.
 #include "customers/tests/CustomerTestDatabase.h"
+#include "customers/tests/FakeNeuerTermin.h"
 
 #include "components/ZPDBGrid.h"
 #include "components/ZPPageControl.h"
@@ -241,32 +242,16 @@ public:
     TBericht* bericht = nullptr;
 };
 
-class TNeuerTerminStandIn : public INeuerTerminDialog
-{
-public:
-    void SetMitarbeiterListe(const QStringList&) override {}
-    void SetMitarbeiter(const QString&) override {}
-    void SetBezugsMonat(int) override {}
-    void SetZeiten(const QVariant&, const QVariant&) override {}
-    int Execute() override { return mrOk; }
-    QDate GetTerminDatum() const override { return datum.date(); }
-    QDateTime GetTerminDatumZeit() const override { return datum; }
-    bool FixeUhrzeit() const override { return true; }
-    bool Hauptkehrung() const override { return true; }
-    QString Text() const override { return s("verschoben"); }
-    QString Mitarbeiter() const override { return s("M"); }
-    QVariant VonZeit() const override { return 800; }
-    QVariant BisZeit() const override { return 900; }
-    QDateTime datum{QDate(2024, 5, 20), QTime(8, 0)};
-};
-
 TEST_F(StammFensterTest, AFixedAppointmentTheDatabaseRefusesIsLeftAsItWas)
 {
     execute("INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, MITARBEITER, TERMINTYP, HK) "
             "VALUES (74221, 'S1', 2024, 5, '2024-05-13', 'M', 1, 'N')");
     execute("CREATE EXCEPTION E_TEST_FIXIERT 'fixiert'");
     execute("CREATE TRIGGER T_TEST_FIXIERT FOR TERMIN BEFORE UPDATE AS BEGIN EXCEPTION E_TEST_FIXIERT; END");
-    RegisterNeighbour<INeuerTerminDialog>(s("TMSTermin"), [](QWidget*) { return new TNeuerTerminStandIn; });
+    RegisterNeighbour<INeuerTerminDialog>(s("TMSTermin"),
+                                          [](QWidget*) -> INeuerTerminDialog* { return new TFakeNeuerTermin; });
+    TFakeNeuerTermin::datum = QDateTime(QDate(2024, 5, 20), QTime(8, 0));
+    TFakeNeuerTermin::text = s("verschoben");
     open();
     window->PageControl()->setCurrentWidget(window->TSLeistung());
     window->UpdateControls();

@@ -4,6 +4,7 @@
 // entry of sweep dates, new appointments, the owner change, undo after invoices, the price preview and
 // the answers on the bus.
 #include "customers/tests/CustomerTestDatabase.h"
+#include "customers/tests/FakeNeuerTermin.h"
 #include "customers/tests/FakePreisEngine.h"
 
 #include "customers/CustomerClasses.h"
@@ -94,25 +95,6 @@ public:
     QString Mitarbeiter() const override { return kehrtermineAntwort().mitarbeiter; }
     bool AenderungenZulassen() const override { return kehrtermineAntwort().zulassen; }
     QList<bool> GeaenderteMonate() const override { return kehrtermineAntwort().geaendert; }
-};
-
-class TFakeNeuerTermin : public INeuerTerminDialog
-{
-public:
-    static inline QDateTime datum;
-    void SetMitarbeiterListe(const QStringList&) override {}
-    void SetMitarbeiter(const QString&) override {}
-    void SetBezugsMonat(int) override {}
-    void SetZeiten(const QVariant&, const QVariant&) override {}
-    int Execute() override { return mrOk; }
-    QDate GetTerminDatum() const override { return datum.date(); }
-    QDateTime GetTerminDatumZeit() const override { return datum; }
-    bool FixeUhrzeit() const override { return true; }
-    bool Hauptkehrung() const override { return true; }
-    QString Text() const override { return QStringLiteral("Schlüssel beim Nachbarn"); }
-    QString Mitarbeiter() const override { return QStringLiteral("M"); }
-    QVariant VonZeit() const override { return 800; }
-    QVariant BisZeit() const override { return 900; }
 };
 
 class ObjektLeistungTest : public CustomerDatabaseTest
@@ -531,6 +513,7 @@ TEST_F(ObjektLeistungTest, ANewAppointmentTurnsBillOnlyMonthsIntoSweepsAndEditsT
     RegisterNeighbour<INeuerTerminDialog>(QStringLiteral("TMSTermin"),
                                           [](QWidget*) -> INeuerTerminDialog* { return new TFakeNeuerTermin(); });
     TFakeNeuerTermin::datum = QDateTime(QDate(2024, 3, 20), QTime(8, 30));
+    TFakeNeuerTermin::text = QStringLiteral("Schlüssel beim Nachbarn");
     property(QStringLiteral("P1"));
     const int v = item(QStringLiteral("P1"), 1, QStringLiteral("FFVFFFFFFFFF"), {}, QStringLiteral("Fang"),
                        QStringLiteral("K1"), 2024, "KEHRBUCH", QStringLiteral("++1003+"));
