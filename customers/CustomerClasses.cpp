@@ -29,6 +29,7 @@
 #include "customers/FormInfos.h"
 #include "customers/MessageChangeGemeinde.h"
 #include "customers/FormKunde.h"
+#include "customers/FormObjektAngebot.h"
 #include "shell/WindowFactory.h"
 #include "foundation/ClassRegistry.h"
 #include "foundation/ModuleRegistry.h"
@@ -81,6 +82,8 @@ void RegisterCustomerClasses()
     RegisterWindowClass(QStringLiteral("TFOPool"),
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOPool>(owner); });
     // "Bearbeitungsliste" from the main window's menu and tool bar.
+    // "Objekte" from the main window's menu and tool bar: the object window.
+    RegisterObjektAngebotWindow();
     RegisterWindowClass(QStringLiteral("TFOObjektListe"),
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOObjektListe>(owner); });
     // Selection grids, query windows and the object search write their rows into a pool through it.

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QVariant>
 
-class QWidget;
 
 namespace data {
 class DataSet;
@@ -86,12 +85,3 @@ public:
     virtual void PasteTourZuordnung() = 0;
 };
 
-// The appointments window of the property ("TFOObjektTermine"): its assign button BtnZuordnen links
-// the chosen order to an appointment.
-class ITermineZuordnung
-{
-public:
-    virtual ~ITermineZuordnung() = default;
-    virtual QWidget* TermineWidget() = 0;
-    virtual QWidget* BtnZuordnen() = 0;
-};
