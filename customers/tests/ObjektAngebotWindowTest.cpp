@@ -30,12 +30,47 @@
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The object window with an appointments window of its own: a window with the assign button.
+class TObjektAngebotMitTerminen : public TFOObjektAngebot
+{
+public:
+    using TFOObjektAngebot::TFOObjektAngebot;
+    QWidget* GetTermineWindow() override
+    {
+        if (!termine) {
+            termine = new QWidget(this, Qt::Window);
+            auto* zuordnen = new QPushButton(QStringLiteral("Zuordnen"), termine);
+            zuordnen->setObjectName(QStringLiteral("BtnZuordnen"));
+        }
+        return termine;
+    }
+    bool IsTermineWindowVisible() override { return termine && sichtbar; }
+    QWidget* zuordnen() { return GetTermineWindow()->findChild<QWidget*>(QStringLiteral("BtnZuordnen")); }
+
+    QPointer<QWidget> termine;
+    bool sichtbar = true;
+};
+
+// The task module of the special-work tab: two tasks, one with its order, one with only its appointment.
+class TFakeEvidenzen : public TDMVaterMaster
+{
+public:
+    explicit TFakeEvidenzen(QObject* owner) : TDMVaterMaster(owner)
+    {
+        TAMaster->SetSelectSQL(QStringLiteral(
+            "SELECT 1 AS ID, 5 AS AUFTRAGSID, 77 AS TERMINID FROM RDB$DATABASE UNION ALL "
+            "SELECT 2, CAST(NULL AS INTEGER), 78 FROM RDB$DATABASE ORDER BY 1"));
+    }
+    void GetNewNummer(QVariant&) override {}
+};
 
 class ObjektAngebotWindowTest : public CustomerDatabaseTest
 {
@@ -102,10 +137,10 @@ public:
     }
     void exec(const QString& sql) { execute(sql.toUtf8().constData()); }
 
-    void open()
+    template <class W = TFOObjektAngebot> void open()
     {
         SetConnectionCredentials(QString(), QStringLiteral("ROLLE_MEISTER"));
-        window = TFOVater::CreateForm<TFOObjektAngebot>();
+        window = TFOVater::CreateForm<W>();
         module = window->GetAngebotModule();
         ASSERT_TRUE(module);
         for (auto it = options.cbegin(); it != options.cend(); ++it) module->OptionChanged(it.key(), it.value());
@@ -388,6 +423,68 @@ TEST_F(ObjektAngebotWindowTest, MainWindowOpensTheObjectWindowOnceAndBringsItBac
     mm.reset();
     for (int n : tabOptionen) SetOptionDirect(n, QString());
     SetProgramMessageHandler(bus.get());
+}
+
+TEST_F(ObjektAngebotWindowTest, AssignButtonOfTheAppointmentsWindowFollowsOrdersWithoutAppointment)
+{
+    execute("INSERT INTO AUFTRAG (ID, OBJEKT, KUNDE, STATUS, TERMINID) VALUES (5, 'P1', 'K1', 3, NULL)");
+    execute("INSERT INTO AUFTRAG (ID, OBJEKT, KUNDE, STATUS, TERMINID) VALUES (6, 'P1', 'K1', 3, 77)");
+    open<TObjektAngebotMitTerminen>();
+    auto* w = static_cast<TObjektAngebotMitTerminen*>(window.data());
+    tab(window->TSAuftrag());
+    data::DataSet* liste = window->AuftragSeite()->SRAuftrag()->DataSet();
+    ASSERT_TRUE(liste->Locate(s("ID"), 5));
+    EXPECT_TRUE(w->zuordnen()->isEnabled());
+    ASSERT_TRUE(liste->Locate(s("ID"), 6));
+    EXPECT_FALSE(w->zuordnen()->isEnabled());
+    ASSERT_TRUE(liste->Locate(s("ID"), 5));
+    EXPECT_TRUE(w->zuordnen()->isEnabled());
+    // Another tab takes the assignment away.
+    tab(window->TSAngebot());
+    EXPECT_FALSE(w->zuordnen()->isEnabled());
+}
+
+TEST_F(ObjektAngebotWindowTest, TaskOrderButtonOpensTheTasksOrderOrMakesOneForItsAppointment)
+{
+    RegisterModuleClass(s("TDMEvidenzenObjekt"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TFakeEvidenzen>(owner); });
+    open();
+    tab(window->TSEvidenzen());
+    data::DataSet* aufgaben = module->GetEvidenzen()->GetMainDataSet();
+    aufgaben->Open();
+    ASSERT_TRUE(aufgaben->Locate(s("ID"), 1));
+    window->FRInputEvidenzBtnAuftragClick();
+    ASSERT_TRUE(aufgaben->Locate(s("ID"), 2));
+    window->FRInputEvidenzBtnAuftragClick();
+    UnregisterModuleClass(s("TDMEvidenzenObjekt"));
+    EXPECT_EQ(auftrag()->calls, (QStringList{s("ShowAuftrag 5"), s("CreateAuftrag P1 K1 zeigen 78")}));
+}
+
+TEST_F(ObjektAngebotWindowTest, TourButtonsWorkOnTheShownProperty)
+{
+    open();
+    QObject horcher;
+    TZPMessageSource quelle(&horcher, bus.get());
+    int termineUpdate = 0;
+    quelle.SetOnMessage([&](TZPMessage& m) {
+        if (m.Msg == MSG_TERMINE_UPDATE && m.Value.isNull()) ++termineUpdate;
+    });
+    tab(window->TSTouren());
+    auto button = [this](const char* name) { return qobject_cast<QAbstractButton*>(control(name)); };
+    EXPECT_FALSE(button("BtnTourPaste")->isEnabled());
+    tour()->hatKehrgaenge = false;
+    button("BtnTourCopy")->click();
+    EXPECT_FALSE(button("BtnTourPaste")->isEnabled());
+    tour()->hatKehrgaenge = true;
+    button("BtnTourCopy")->click();
+    ASSERT_TRUE(button("BtnTourPaste")->isEnabled());
+    button("BtnTourPaste")->click();
+    button("BtnTermineAktualisieren")->click();
+    button("BtnTourKehrmonate")->click();
+    EXPECT_EQ(termineUpdate, 1);
+    EXPECT_EQ(tour()->calls, (QStringList{s("OpenTouren 1"), s("CopyTourZuordnung"), s("CopyTourZuordnung"),
+                                          s("PasteTourZuordnung"), s("ExecSetTourendatum P1"),
+                                          s("ExecMoveToKehrmonat P1")}));
 }
 
 } // namespace
