@@ -798,13 +798,23 @@ bool TDMObjektEingabe::storeAsBefund(const QString& File, const QVariant& Datum,
 void TDMObjektEingabe::DokumentAlsBefund(bool DeleteFile)
 {
     if (!TADokument->Active() || TADokument->IsEmpty()) return;
-    QString datei = NamedText(TADokument, "PFAD");
-    if (!datei.contains(u':')) datei = ReadDocumentFolder() + datei;
+    const QString datei = DokumentDatei(NamedText(TADokument, "PFAD"));
     if (!QFileInfo::exists(datei)) return;
     if (!storeAsBefund(datei, NamedValue(TADokument, "ERFASSUNG"), NamedText(TADokument, "TITEL"), false)) return;
     // The file goes once the finding is committed; an undo keeps it.
     if (DeleteFile) m_zuLoeschen << datei;
     TADokument->Delete();
+}
+
+QString TDMObjektEingabe::DokumentDatei(const QString& Pfad)
+{
+    if (Pfad.isEmpty() || Pfad.contains(u':') || Pfad.startsWith(u'/')) return Pfad;
+    return ReadDocumentFolder() + Pfad;
+}
+
+void TDMObjektEingabe::DeleteFileAfterSave(const QString& Path)
+{
+    if (!Path.isEmpty()) m_zuLoeschen << Path;
 }
 
 void TDMObjektEingabe::ImportDatei(const QString& Path, bool DeleteFile)

@@ -103,6 +103,11 @@ public:
     // next committed save when asked.
     void DokumentAlsBefund(bool DeleteFile);
     void ImportDatei(const QString& Path, bool DeleteFile);
+    // The file of a stored document path: the documents folder in front of a path without a drive or
+    // root of its own.
+    static QString DokumentDatei(const QString& Pfad);
+    // The file goes once the next save has committed; an undo keeps it.
+    void DeleteFileAfterSave(const QString& Path);
     void CopyBefund();
     void PasteBefund();
     // Fills the template holders from the template property and customer ("_Vorlage").
