@@ -394,6 +394,16 @@ TEST_F(ObjektAngebotWindowTest, ListKindOfTheSpecialWorkFrameGoesWithThePlacemen
         form->RestorePlacement();
         EXPECT_TRUE(rbea->isChecked()) << stored;
     }
+
+    // The info tab's rich text comes back 300 wide when it was stored too wide or too narrow.
+    auto* rich = new QWidget(window->TSInfo());
+    rich->setObjectName(s("FRRichEdit"));
+    const int breiten[][2] = {{800, 300}, {10, 300}, {420, 420}, {750, 750}};
+    for (const auto& breite : breiten) {
+        rich->resize(breite[0], 60);
+        form->RestorePlacement();
+        EXPECT_EQ(rich->width(), breite[1]) << breite[0];
+    }
     form->SetAppStorage(nullptr);
 }
 
