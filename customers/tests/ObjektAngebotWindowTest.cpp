@@ -453,6 +453,10 @@ TEST_F(ObjektAngebotWindowTest, MainWindowOpensTheObjectWindowOnceAndBringsItBac
     const QString dir = ruvexa::BuiltFile("screenshots");
     QDir().mkpath(dir);
     EXPECT_TRUE(fenster->grab().save(dir + s("/objektfenster-angebot.png")));
+    fenster->PageControl()->setCurrentWidget(fenster->TSTouren());
+    fenster->UpdateControls();
+    QApplication::processEvents();
+    EXPECT_TRUE(fenster->grab().save(dir + s("/objektfenster-touren.png")));
 
     delete mf;
     mm.reset();
