@@ -236,6 +236,8 @@ void TFOAlsParteiAnlegen::Zeigen(const QString& Objekt)
 {
     if (m_module) m_module->LocateZiel(Objekt);
     show();
+    // The first showing opens the target list: only now can it be put on the house.
+    if (m_module) m_module->LocateZiel(Objekt);
     raise();
     activateWindow();
 }

@@ -12,6 +12,9 @@
 #include "customers/DatenObjektAlsParteiListe.h"
 #include "customers/DatenObjektLeistung.h"
 #include "customers/FormAlsParteiAnlegen.h"
+#include "customers/FormObjektLeistung.h"
+#include "foundation/Arbeitsdatum.h"
+#include "foundation/ConnectionGlobals.h"
 #include "customers/NeighbourSeams.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/ZPDataSet.h"
@@ -160,6 +163,7 @@ TEST_F(AlsParteiWindowTest, F3AndF4MoveTheTargetList)
     window->EDStiege->setFocus();
     QTest::keyClick(window->EDStiege, Qt::Key_F4);
     EXPECT_EQ(dm->TAZielListe->FieldByName(s("NUMMER"))->AsString(), s("AW0103"));
+    EXPECT_EQ(window->EDZielObjekt->Text(), s("AW0103")); // OK converts into the target the list stands on
     QTest::keyClick(window->EDStiege, Qt::Key_F3);
     EXPECT_EQ(dm->TAZielListe->FieldByName(s("NUMMER"))->AsString(), s("AW0100"));
     // Closing switches off only the source.
@@ -190,6 +194,109 @@ TEST_F(AlsParteiWindowTest, ThePropertyWindowReachesWindowAndListByClassName)
     EXPECT_EQ(liste->Transaction(), objekt->Transaction());
     EXPECT_EQ(liste->SRMaster->DataSet(), objekt->TAMaster);
     SetOptionTextReader(nullptr);
+}
+
+// The real property window: Ctrl+F4 opens the conversion window on the current property, and after OK
+// the property window stands on the next property, which the conversion window proposes at once.
+class AlsParteiObjektFensterTest : public CustomerDatabaseTest
+{
+public:
+    QPointer<TFOObjektLeistung> fenster;
+    QPointer<TDMObjektLeistung> objektModul;
+    QMap<int, QString> optionen{{1, QStringLiteral("2024")}, {84, QStringLiteral("1")}, {67, QStringLiteral("0")}};
+    int archiviert = 0;
+
+    static void SetUpTestSuite()
+    {
+        CustomerDatabaseTest::SetUpTestSuite();
+        for (const char* sql :
+             {"INSERT INTO ORT (ID, PLZ, ORT, STAAT) VALUES (9801, '4020', 'Linz', 'A')",
+              "INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (9802, 'Landstraße', 9801)"})
+            temp->db().executeImmediate(QString::fromUtf8(sql));
+        const struct
+        {
+            int id;
+            const char* nummer;
+            int hnr;
+            const char* hnrtxt;
+        } objekte[] = {{9810, "AX0001", 3, ""}, {9811, "AX0100", 12, ""}, {9812, "AX0103", 12, "/1/5"}, {9813, "AX0104", 8, ""}};
+        for (const auto& o : objekte) {
+            const QString n = QString::fromLatin1(o.nummer);
+            for (const QString& sql :
+                 {QStringLiteral("INSERT INTO PERSON (ID, NAME1, ADRESSE, HNR, HNRTXT) VALUES (%1, 'Kern %2', 9802, %3, %4)")
+                      .arg(o.id)
+                      .arg(n)
+                      .arg(o.hnr)
+                      .arg(*o.hnrtxt ? QStringLiteral("'%1'").arg(QString::fromLatin1(o.hnrtxt)) : s("NULL")),
+                  QStringLiteral("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, KEHRKUNDE, JAHR, AKTIVIERT) VALUES "
+                                 "(%1, '%2', '%2', %1, 'J', 2024, 'J')")
+                      .arg(o.id)
+                      .arg(n),
+                  QStringLiteral("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (%1, '%2', %3)").arg(o.id + 100).arg(n).arg(o.id),
+                  QStringLiteral("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER, JAHRESABSCHLUSS, ALIQUOT) "
+                                 "VALUES (%1, '%2', 2024, '%2', %3, 'N', 'J')")
+                      .arg(o.id + 200)
+                      .arg(n)
+                      .arg(o.id)})
+                temp->db().executeImmediate(sql);
+        }
+    }
+    void SetUp() override
+    {
+        CustomerDatabaseTest::SetUp();
+        RegisterCustomerClasses();
+        SetOptionTextReader([this](int number) { return optionen.value(number); });
+        archiviert = GetArchivedUntilYear();
+        SetArchivedUntilYear(2020);
+        SetConnectionCredentials(QString(), s("ROLLE_MEISTER"));
+    }
+    void TearDown() override
+    {
+        delete fenster.data();
+        delete objektModul.data();
+        SetConnectionCredentials(QString(), QString());
+        SetArchivedUntilYear(archiviert);
+        SetOptionTextReader(nullptr);
+        RegisterNeighbour<IAlsParteiFenster>(s("TFOAlsParteiAnlegen"), {});
+        UnregisterModuleClass(s("TDMObjektAlsParteiListe"));
+        CustomerDatabaseTest::TearDown();
+    }
+};
+
+TEST_F(AlsParteiObjektFensterTest, AfterSuccessThePropertyWindowShowsTheNextProperty)
+{
+    fenster = TFOVater::CreateForm<TFOObjektLeistung>();
+    objektModul = CreateDataModule<TDMObjektLeistung>(nullptr);
+    for (auto it = optionen.cbegin(); it != optionen.cend(); ++it) objektModul->OptionChanged(it.key(), it.value());
+    objektModul->OpenDataSets();
+    fenster->SetDataModule(objektModul);
+    fenster->ZPSource()->SetMessageHandler(bus.get());
+    fenster->show();
+    ASSERT_TRUE(objektModul->TAMaster->Locate(s("NUMMER"), s("AX0103")));
+
+    fenster->FormKeyDown(Qt::Key_F4, Qt::ControlModifier);
+    auto* umwandeln = fenster->findChild<TFOAlsParteiAnlegen*>();
+    ASSERT_NE(umwandeln, nullptr) << boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(umwandeln->isVisible());
+    EXPECT_EQ(umwandeln->RBKObjekt->text(), s("AX0103"));
+    EXPECT_EQ(umwandeln->EDTuer->text(), s("5"));
+    // The target list stands on the house of the number already at the first showing.
+    EXPECT_EQ(umwandeln->EDZielObjekt->Text(), s("AX0100"));
+
+    QTest::mouseClick(umwandeln->BtnOk, Qt::LeftButton);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(objektModul->TAMaster->FieldByName(s("NUMMER"))->AsString(), s("AX0104"));
+    EXPECT_EQ(umwandeln->RBKObjekt->text(), s("AX0104"));
+    EXPECT_EQ(umwandeln->EDHausNr->text(), s("8"));
+    EXPECT_EQ(umwandeln->EDTuer->text(), s("4"));
+    EXPECT_TRUE(objektModul->Transaction()->UpdatesPending());
+
+    // The button opens the same window again, now on the next property.
+    fenster->BtnAlsParteiClick();
+    EXPECT_EQ(fenster->findChildren<TFOAlsParteiAnlegen*>().size(), 1);
+    // Undo in the property window throws the conversion away.
+    objektModul->Undo();
+    EXPECT_EQ(committed(s("SELECT COUNT(*) FROM OBJEKT WHERE NUMMER = 'AX0103'")), QVariantList({1}));
 }
 
 } // namespace
