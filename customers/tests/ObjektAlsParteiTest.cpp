@@ -180,6 +180,30 @@ TEST_F(ObjektAlsParteiTest, APlusPrefixWhenTheMinusNameIsTaken)
     EXPECT_EQ(one(s("SELECT RAUCHFANG FROM FEUERSTAETTE WHERE ID = 9631")), s("3+1"));
 }
 
+TEST_F(ObjektAlsParteiTest, ACollidingApplianceIsRenamedWithWhatNamesIt)
+{
+    execute("INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, RAUCHFANG) VALUES (9633, 'AP0100', 'K1', '1')");
+    module();
+    ASSERT_TRUE(merge()) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(rows(s("SELECT ID || ' ' || BEZEICHNUNG || ' ' || RAUCHFANG FROM FEUERSTAETTE WHERE OBJEKT = 'AP0100' "
+                     "ORDER BY ID")),
+              QStringList({s("9631 3-K1 3-1"), s("9633 K1 1")}));
+    EXPECT_EQ(one(s("SELECT OBJEKT || ' ' || FEUERSTAETTE FROM EMISSION WHERE ID = 9632")), s("AP0100 3-K1"));
+    EXPECT_EQ(one(s("SELECT FEUERSTAETTE FROM PLANLEISTUNG WHERE ID = 9641")), s("3-K1"));
+}
+
+TEST_F(ObjektAlsParteiTest, DesignationsCollidingWithBothPrefixesRollBack)
+{
+    execute("INSERT INTO RAUCHFANG (ID, OBJEKT, BEZEICHNUNG) VALUES (9624, 'AP0103', '3-1')");
+    execute("INSERT INTO RAUCHFANG (ID, OBJEKT, BEZEICHNUNG) VALUES (9625, 'AP0103', '3+1')");
+    module();
+    const QStringList vorher = snapshot();
+    EXPECT_FALSE(merge());
+    EXPECT_EQ(boxes, QStringList({s("Rauchfang 3+ existiert bereits im Ziel!")}));
+    EXPECT_EQ(snapshot(), vorher);
+    EXPECT_FALSE(trans->UpdatesPending());
+}
+
 TEST_F(ObjektAlsParteiTest, AFailingStepLeavesEveryTableAsItWas)
 {
     execute("INSERT INTO NOTIZ (ID, OBJEKT, TABELLE, DATENSATZ, INHALT) VALUES (9654, 'AP0103', 100001, 9612, "
