@@ -101,10 +101,10 @@ protected:
 
 private:
     bool stepParty(const QString& Ziel, const QString& Stiege, const QString& Geschoss, const QString& Tuer,
-                   const QVariant& ParteiID, int LfdNr, bool KundeVonPartei, bool Aktualisieren, QString& Kunde,
-                   const QVariant& Bewohner);
-    bool renameAndMove(TZPQuery* Move, TZPQuery* Rename, std::initializer_list<TZPQuery*> References, const QString& Quelle,
-                       const QString& Ziel, int LfdNr, const QString& Message);
+                   const QVariant& ParteiID, int LfdNr, bool KundeVonPartei, bool Aktualisieren,
+                   QString& Kunde, const QVariant& Bewohner);
+    bool renameAndMove(TZPQuery* Move, TZPQuery* Rename, std::initializer_list<TZPQuery*> References,
+                       const QString& Quelle, const QString& Ziel, int LfdNr, const QString& Message);
     bool run(TZPQuery* Statement, const QString& Quelle, const QString& Ziel, const QString& Message);
     bool runNoMessage(TZPQuery* Statement, const QString& Quelle, const QString& Ziel);
     bool kundeInGebrauch(const QString& Kunde, const QString& Quelle);

@@ -9,11 +9,12 @@
 namespace {
 
 // Parties wait until the user stops scrolling through the targets.
-constexpr int kWohnungWartezeit = 300;
+constexpr int kAlsParteiWohnungWartezeit = 300;
 
-const QString kObjektListe = QStringLiteral(
+const QString kAlsParteiObjektListe = QStringLiteral(
     "SELECT O.ID, O.NUMMER, O.OBJEKTTYP, O.KUNDE, O.FIRMA, O.MITARBEITER, O.SUCHCODE, O.BEWOHNER, "
-    "O.PAUSCHALBETRAG, O.PREISKLASSE, O.MODUS, O.ALIQUOT, P.ANREDE, P.TITEL, P.NAME1, P.NAME2, P.NAME3, P.TEL1, "
+    "O.PAUSCHALBETRAG, O.PREISKLASSE, O.MODUS, O.ALIQUOT, P.ANREDE, P.TITEL, P.NAME1, P.NAME2, P.NAME3, "
+    "P.TEL1, "
     "P.TEL2, P.FAX, U_STR2ADRESSE(A.STRASSE, P.HNR, P.HNRTXT) AS ADRESSE, "
     "U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) AS TITELNAME, ORT.PLZ, ORT.ORT, P.HNR, P.HNRTXT, A.STRASSE, "
     "O.BEARBEITUNG, O.KEHRBUCH "
@@ -25,19 +26,21 @@ const QString kObjektListe = QStringLiteral(
 TDMObjektAlsParteiListe::TDMObjektAlsParteiListe(QObject* owner) : TDMObjektAlsPartei(owner)
 {
     setObjectName(QStringLiteral("DMObjektAlsParteiListe"));
-    TAZielListe = NamedDataSet(this, "TAZielListe", kObjektListe);
+    TAZielListe = NamedDataSet(this, "TAZielListe", kAlsParteiObjektListe);
     TAZielListe->SetLoadToMem(true);
     SRZielliste = NamedSource(this, "SRZielliste", TAZielListe);
-    TAQuellListe = NamedDataSet(this, "TAQuellListe", kObjektListe);
-    TAQuellListe->AddField<data::StringField>(QStringLiteral("HAUSNR"), data::FieldKind::Calculated)->SetSize(50);
+    TAQuellListe = NamedDataSet(this, "TAQuellListe", kAlsParteiObjektListe);
+    TAQuellListe->AddField<data::StringField>(QStringLiteral("HAUSNR"), data::FieldKind::Calculated)
+        ->SetSize(50);
     TAQuellListe->OnCalcFields = [](data::DataSet& ds) {
         const QString hnr = NamedIsNull(&ds, "HNR") ? QString() : NamedText(ds, "HNR");
         NamedField(ds, "HAUSNR")->SetValue(hnr + NamedText(ds, "HNRTXT"));
     };
     // The parties of the current target: NUMMER comes from the target list's row.
     TAWohnung->SetDataSource(SRZielliste);
-    TAWohnung->SetMasterScrollDelay(kWohnungWartezeit);
-    for (TZPDataSet* ds : {TAZielListe, TAQuellListe}) BindErrorEvents(ds);
+    TAWohnung->SetMasterScrollDelay(kAlsParteiWohnungWartezeit);
+    for (TZPDataSet* ds : {TAZielListe, TAQuellListe})
+        BindErrorEvents(ds);
 }
 
 TDMObjektAlsParteiListe::~TDMObjektAlsParteiListe()
@@ -48,7 +51,8 @@ TDMObjektAlsParteiListe::~TDMObjektAlsParteiListe()
 void TDMObjektAlsParteiListe::ApplyTransaction(TZPTransaction* Transaction)
 {
     TDMObjektAlsPartei::ApplyTransaction(Transaction);
-    for (TZPDataSet* ds : {TAZielListe, TAQuellListe}) ds->SetTransaction(Transaction);
+    for (TZPDataSet* ds : {TAZielListe, TAQuellListe})
+        ds->SetTransaction(Transaction);
 }
 
 void TDMObjektAlsParteiListe::LocateZiel(const QString& Objekt)

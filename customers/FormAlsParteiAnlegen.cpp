@@ -25,8 +25,9 @@
 
 namespace {
 
-const QStringList kZielSpalten = {QStringLiteral("NUMMER;85"), QStringLiteral("NAME1;180"),
-                                  QStringLiteral("ADRESSE;180"), QStringLiteral("PLZ;40"), QStringLiteral("ORT;180")};
+const QStringList kAlsParteiZielSpalten = {QStringLiteral("NUMMER;85"), QStringLiteral("NAME1;180"),
+                                           QStringLiteral("ADRESSE;180"), QStringLiteral("PLZ;40"),
+                                           QStringLiteral("ORT;180")};
 
 TZPDBText* apText(QWidget* parent, TZPDataSource* source, const char* field, const QString& name)
 {
@@ -99,10 +100,11 @@ TFOAlsParteiAnlegen::TFOAlsParteiAnlegen(QWidget* owner) : TFOVater(owner, QStri
         quelleLayout->addWidget(t);
     }
     oben->addWidget(quelle, 1);
-    auto* info = new QLabel(QString::fromUtf8("Über diese Funktion wird das neben-\nstehende Objekt als Partei in dem \n"
-                                              "untenstehenden Objekt abgespeichert.\nDas ursprüngliche Objekt wird "
-                                              "gelöscht.\nSämtliche Daten werden übernommen."),
-                            this);
+    auto* info = new QLabel(
+        QString::fromUtf8("Über diese Funktion wird das neben-\nstehende Objekt als Partei in dem \n"
+                          "untenstehenden Objekt abgespeichert.\nDas ursprüngliche Objekt wird "
+                          "gelöscht.\nSämtliche Daten werden übernommen."),
+        this);
     info->setObjectName(QStringLiteral("LAInfo"));
     info->setFrameShape(QFrame::StyledPanel);
     oben->addWidget(info, 1);
@@ -110,15 +112,18 @@ TFOAlsParteiAnlegen::TFOAlsParteiAnlegen(QWidget* owner) : TFOVater(owner, QStri
 
     // The target.
     auto* ziel = new QGridLayout;
-    EDZielObjekt = apLookup(this, "EDZielObjekt", "NUMMER", kZielSpalten, QStringLiteral("Objekt, das die neue Partei erhalten soll"));
-    EDName2 = apLookup(this, "EDName2", "NAME1", kZielSpalten, QStringLiteral("Name des Zielobjekts"));
+    EDZielObjekt = apLookup(this, "EDZielObjekt", "NUMMER", kAlsParteiZielSpalten,
+                            QStringLiteral("Objekt, das die neue Partei erhalten soll"));
+    EDName2 =
+        apLookup(this, "EDName2", "NAME1", kAlsParteiZielSpalten, QStringLiteral("Name des Zielobjekts"));
     ziel->addWidget(new QLabel(QStringLiteral("Zielobjekt:"), this), 0, 0);
     ziel->addWidget(EDZielObjekt, 0, 1);
     ziel->addWidget(new QLabel(QStringLiteral("Name:"), this), 0, 2);
     ziel->addWidget(EDName2, 0, 3);
     auto* zielTexte = new QHBoxLayout;
     for (const char* feld : {"NUMMER", "TITEL", "NAME1", "NAME2", "NAME3", "ADRESSE", "PLZ", "ORT"}) {
-        zielTexte->addWidget(apText(this, SRZiel, feld, QStringLiteral("DBZiel") + QString::fromLatin1(feld)));
+        zielTexte->addWidget(
+            apText(this, SRZiel, feld, QStringLiteral("DBZiel") + QString::fromLatin1(feld)));
     }
     ziel->addLayout(zielTexte, 1, 0, 1, 4);
     layout->addLayout(ziel);
@@ -130,12 +135,16 @@ TFOAlsParteiAnlegen::TFOAlsParteiAnlegen(QWidget* owner) : TFOVater(owner, QStri
     EDHausNr->setReadOnly(true);
     EDStiege = apEdit(this, "EDStiege", QStringLiteral("Optionale Angabe der Stiege"));
     EDGeschoss = apEdit(this, "EDGeschoss", QString::fromUtf8("Optionale Angabe des Geschoßes"));
-    EDTuer = apEdit(this, "EDTuer", QString::fromUtf8("Türnummer muß angegeben werden. (Kann auch fiktive Nummer sein)"));
+    EDTuer = apEdit(this, "EDTuer",
+                    QString::fromUtf8("Türnummer muß angegeben werden. (Kann auch fiktive Nummer sein)"));
     EDLfdNr = new TZPFloatEdit(this);
     EDLfdNr->setObjectName(QStringLiteral("EDLfdNr"));
     EDLfdNr->SetScale(0);
-    const QList<QPair<const char*, QWidget*>> felder = {
-        {"Hnr", EDHausNr}, {"Stiege", EDStiege}, {"Gesch.", EDGeschoss}, {"TürNr.", EDTuer}, {"LfdNr.", EDLfdNr}};
+    const QList<QPair<const char*, QWidget*>> felder = {{"Hnr", EDHausNr},
+                                                        {"Stiege", EDStiege},
+                                                        {"Gesch.", EDGeschoss},
+                                                        {"TürNr.", EDTuer},
+                                                        {"LfdNr.", EDLfdNr}};
     for (int i = 0; i < felder.size(); ++i) {
         partei->addWidget(new QLabel(QString::fromUtf8(felder[i].first), this), 0, i);
         partei->addWidget(felder[i].second, 1, i);
@@ -146,17 +155,18 @@ TFOAlsParteiAnlegen::TFOAlsParteiAnlegen(QWidget* owner) : TFOVater(owner, QStri
     CBParteiVerwenden = new TZPCheckBox(QStringLiteral("Vorhandene Partei verwenden:"), this);
     CBParteiVerwenden->setObjectName(QStringLiteral("CBParteiVerwenden"));
     EDWohnung = apLookup(this, "EDWohnung", "LFDNR",
-                         {QStringLiteral("STIEGE;60"), QStringLiteral("GESCHOSS;60"), QStringLiteral("WGSNR;60"),
-                          QStringLiteral("NAME1;252")},
+                         {QStringLiteral("STIEGE;60"), QStringLiteral("GESCHOSS;60"),
+                          QStringLiteral("WGSNR;60"), QStringLiteral("NAME1;252")},
                          QString());
     vorhanden->addWidget(CBParteiVerwenden);
     vorhanden->addWidget(EDWohnung, 1);
     layout->addLayout(vorhanden);
-    CBAktualisieren = new TZPCheckBox(QStringLiteral("Vorhandene Adressdaten der Partei aktualisieren"), this);
+    CBAktualisieren =
+        new TZPCheckBox(QStringLiteral("Vorhandene Adressdaten der Partei aktualisieren"), this);
     CBAktualisieren->setObjectName(QStringLiteral("CBAktualisieren"));
-    CBAktualisieren->setToolTip(QString::fromUtf8(
-        "Überschreibt die bereits angelegte Partei mit den Adressdaten des bisherigen Objekts. (Zu empfehlen, wenn "
-        "das bisherige Objekt die aktuellere Daten enthält)"));
+    CBAktualisieren->setToolTip(QString::fromUtf8("Überschreibt die bereits angelegte Partei mit den "
+                                                  "Adressdaten des bisherigen Objekts. (Zu empfehlen, wenn "
+                                                  "das bisherige Objekt die aktuellere Daten enthält)"));
     layout->addWidget(CBAktualisieren);
 
     auto* kunde = new QHBoxLayout;
@@ -173,9 +183,11 @@ TFOAlsParteiAnlegen::TFOAlsParteiAnlegen(QWidget* owner) : TFOVater(owner, QStri
     kunde->addWidget(RBKObjekt);
     kunde->addStretch(1);
     layout->addLayout(kunde);
-    CBRechChange = new TZPCheckBox(QStringLiteral("Rechnungen der bisherigen Kundennummer umschreiben auf neue Kundennummer"), this);
+    CBRechChange = new TZPCheckBox(
+        QStringLiteral("Rechnungen der bisherigen Kundennummer umschreiben auf neue Kundennummer"), this);
     CBRechChange->setObjectName(QStringLiteral("CBRechChange"));
-    CBRechChange->setToolTip(QStringLiteral("Schreibt alle bisherigen Rechnungen auf die neu verwendete Kundennummer um."));
+    CBRechChange->setToolTip(
+        QStringLiteral("Schreibt alle bisherigen Rechnungen auf die neu verwendete Kundennummer um."));
     layout->addWidget(CBRechChange);
 
     auto* grids = new QHBoxLayout;
@@ -211,7 +223,8 @@ TFOAlsParteiAnlegen::TFOAlsParteiAnlegen(QWidget* owner) : TFOVater(owner, QStri
     connect(BitBtn1, &QAbstractButton::clicked, this, [this] { BitBtn1Click(); });
     connect(CBParteiVerwenden, &QCheckBox::clicked, this, [this] { CBParteiVerwendenClick(); });
     // Key preview: the window sees the keys of every control before the control does.
-    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
     resize(820, 600);
 }
 
@@ -225,11 +238,13 @@ void TFOAlsParteiAnlegen::SetModule(TDMModuleVater* Module)
     m_module = qobject_cast<TDMObjektAlsParteiListe*>(Module);
     SRZiel->SetDataSet(m_module ? m_module->TAZielListe : nullptr);
     SRWohnung->SetDataSet(m_module ? m_module->TAWohnung : nullptr);
-    for (TZPLookupEdit* l : {EDZielObjekt, EDName2}) l->SetLookupSource(SRZiel);
+    for (TZPLookupEdit* l : {EDZielObjekt, EDName2})
+        l->SetLookupSource(SRZiel);
     EDWohnung->SetLookupSource(SRWohnung);
     TZPDataSource* master = m_module ? m_module->SRMaster : nullptr;
     DBNummer->SetDataSource(master);
-    for (TZPDBText* t : m_quelleTexte) t->SetDataSource(master);
+    for (TZPDBText* t : m_quelleTexte)
+        t->SetDataSource(master);
 }
 
 void TFOAlsParteiAnlegen::Zeigen(const QString& Objekt)
@@ -245,8 +260,8 @@ void TFOAlsParteiAnlegen::Zeigen(const QString& Objekt)
 void TFOAlsParteiAnlegen::FillFromSource(data::DataSet* DataSet)
 {
     if (!DataSet || !DataSet->Active() || !m_module) return;
-    const QString nummer =
-        DataSet->FindField(QStringLiteral("OBJEKT")) ? NamedText(DataSet, "OBJEKT") : NamedText(DataSet, "NUMMER");
+    const QString nummer = DataSet->FindField(QStringLiteral("OBJEKT")) ? NamedText(DataSet, "OBJEKT")
+                                                                        : NamedText(DataSet, "NUMMER");
     RBKObjekt->setText(nummer);
     SRZiel->SetEnabled(true);
     QString hausNr, stiege, geschoss, tuer;
@@ -262,7 +277,8 @@ void TFOAlsParteiAnlegen::FillFromSource(data::DataSet* DataSet)
 void TFOAlsParteiAnlegen::FormShow()
 {
     if (!m_module) return;
-    for (TZPDataSource* s : {m_module->SRMaster, SRZiel, SRWohnung}) s->SetEnabled(true);
+    for (TZPDataSource* s : {m_module->SRMaster, SRZiel, SRWohnung})
+        s->SetEnabled(true);
     if (!m_module->TAZielListe->Active()) m_module->TAZielListe->Open();
     if (!m_module->TAWohnung->Active()) m_module->TAWohnung->Open();
     FillFromSource(m_module->SRMaster->DataSet());
@@ -307,9 +323,9 @@ void TFOAlsParteiAnlegen::BtnOkClick()
         parteiID = NamedValue(m_module->TAWohnung, "ID");
     bool ok = false;
     try {
-        ok = m_module->MergeObjekt(EDZielObjekt->Text(), EDStiege->text(), EDGeschoss->text(), EDTuer->text(), parteiID,
-                                   qRound(EDLfdNr->Value()), RBKPartei->isChecked(), CBAktualisieren->isChecked(),
-                                   CBRechChange->isChecked());
+        ok = m_module->MergeObjekt(EDZielObjekt->Text(), EDStiege->text(), EDGeschoss->text(), EDTuer->text(),
+                                   parteiID, qRound(EDLfdNr->Value()), RBKPartei->isChecked(),
+                                   CBAktualisieren->isChecked(), CBRechChange->isChecked());
     } catch (const std::exception& e) {
         // The conversion rolled back to its savepoint before the error came through.
         MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
@@ -371,7 +387,8 @@ IAlsParteiFenster* ShowAlsParteiFenster(QWidget* Owner, TDMModuleVater* Liste, c
 
 void RegisterAlsParteiAnlegenWindow()
 {
-    RegisterNeighbour<IAlsParteiFenster>(QStringLiteral("TFOAlsParteiAnlegen"), [](QWidget* owner) -> IAlsParteiFenster* {
-        return TFOVater::CreateForm<TFOAlsParteiAnlegen>(owner);
-    });
+    RegisterNeighbour<IAlsParteiFenster>(QStringLiteral("TFOAlsParteiAnlegen"),
+                                         [](QWidget* owner) -> IAlsParteiFenster* {
+                                             return TFOVater::CreateForm<TFOAlsParteiAnlegen>(owner);
+                                         });
 }

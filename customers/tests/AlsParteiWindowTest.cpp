@@ -13,9 +13,9 @@
 #include "customers/DatenObjektLeistung.h"
 #include "customers/FormAlsParteiAnlegen.h"
 #include "customers/FormObjektLeistung.h"
+#include "customers/NeighbourSeams.h"
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/ConnectionGlobals.h"
-#include "customers/NeighbourSeams.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
@@ -46,7 +46,8 @@ public:
         for (const char* sql :
              {"INSERT INTO ORT (ID, PLZ, ORT, STAAT) VALUES (9701, '5020', 'Salzburg', 'A')",
               "INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (9702, 'Linzer Gasse', 9701)",
-              "INSERT INTO PERSON (ID, NAME1, ADRESSE, HNR, HNRTXT) VALUES (9703, 'Wimmer', 9702, 12, '/1/5')",
+              "INSERT INTO PERSON (ID, NAME1, ADRESSE, HNR, HNRTXT) VALUES (9703, 'Wimmer', 9702, 12, "
+              "'/1/5')",
               "INSERT INTO PERSON (ID, NAME1, ADRESSE, HNR) VALUES (9704, 'Pichler', 9702, 8)",
               "INSERT INTO PERSON (ID, NAME1, ADRESSE, HNR) VALUES (9705, 'Egger', 9702, 12)",
               "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER) VALUES (9711, 'AW0100', 'AW0100', 9705)",
@@ -88,15 +89,20 @@ public:
     }
     QStringList proposal() const
     {
-        return {window->EDHausNr->text(), window->EDStiege->text(), window->EDGeschoss->text(), window->EDTuer->text(),
-                QString::number(window->EDLfdNr->Value()), window->RBKObjekt->text()};
+        return {window->EDHausNr->text(),
+                window->EDStiege->text(),
+                window->EDGeschoss->text(),
+                window->EDTuer->text(),
+                QString::number(window->EDLfdNr->Value()),
+                window->RBKObjekt->text()};
     }
     int parteien(const char* objekt)
     {
         auto* q = new TZPQuery(owner.get());
         q->SetDatabase(&connection->DB());
         q->SetTransaction(trans);
-        q->SetSQL(QStringLiteral("SELECT COUNT(*) FROM PARTEI WHERE OBJEKT = '%1'").arg(QString::fromLatin1(objekt)));
+        q->SetSQL(QStringLiteral("SELECT COUNT(*) FROM PARTEI WHERE OBJEKT = '%1'")
+                      .arg(QString::fromLatin1(objekt)));
         q->ExecQuery();
         const int n = q->Fields(0).AsInteger();
         q->Close();
@@ -203,15 +209,15 @@ class AlsParteiObjektFensterTest : public CustomerDatabaseTest
 public:
     QPointer<TFOObjektLeistung> fenster;
     QPointer<TDMObjektLeistung> objektModul;
-    QMap<int, QString> optionen{{1, QStringLiteral("2024")}, {84, QStringLiteral("1")}, {67, QStringLiteral("0")}};
+    QMap<int, QString> optionen{
+        {1, QStringLiteral("2024")}, {84, QStringLiteral("1")}, {67, QStringLiteral("0")}};
     int archiviert = 0;
 
     static void SetUpTestSuite()
     {
         CustomerDatabaseTest::SetUpTestSuite();
-        for (const char* sql :
-             {"INSERT INTO ORT (ID, PLZ, ORT, STAAT) VALUES (9801, '4020', 'Linz', 'A')",
-              "INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (9802, 'Landstraße', 9801)"})
+        for (const char* sql : {"INSERT INTO ORT (ID, PLZ, ORT, STAAT) VALUES (9801, '4020', 'Linz', 'A')",
+                                "INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (9802, 'Landstraße', 9801)"})
             temp->db().executeImmediate(QString::fromUtf8(sql));
         const struct
         {
@@ -219,22 +225,31 @@ public:
             const char* nummer;
             int hnr;
             const char* hnrtxt;
-        } objekte[] = {{9810, "AX0001", 3, ""}, {9811, "AX0100", 12, ""}, {9812, "AX0103", 12, "/1/5"}, {9813, "AX0104", 8, ""}};
+        } objekte[] = {{9810, "AX0001", 3, ""},
+                       {9811, "AX0100", 12, ""},
+                       {9812, "AX0103", 12, "/1/5"},
+                       {9813, "AX0104", 8, ""}};
         for (const auto& o : objekte) {
             const QString n = QString::fromLatin1(o.nummer);
             for (const QString& sql :
-                 {QStringLiteral("INSERT INTO PERSON (ID, NAME1, ADRESSE, HNR, HNRTXT) VALUES (%1, 'Kern %2', 9802, %3, %4)")
+                 {QStringLiteral("INSERT INTO PERSON (ID, NAME1, ADRESSE, HNR, HNRTXT) VALUES (%1, 'Kern "
+                                 "%2', 9802, %3, %4)")
                       .arg(o.id)
                       .arg(n)
                       .arg(o.hnr)
                       .arg(*o.hnrtxt ? QStringLiteral("'%1'").arg(QString::fromLatin1(o.hnrtxt)) : s("NULL")),
-                  QStringLiteral("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, KEHRKUNDE, JAHR, AKTIVIERT) VALUES "
-                                 "(%1, '%2', '%2', %1, 'J', 2024, 'J')")
+                  QStringLiteral(
+                      "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, KEHRKUNDE, JAHR, AKTIVIERT) VALUES "
+                      "(%1, '%2', '%2', %1, 'J', 2024, 'J')")
                       .arg(o.id)
                       .arg(n),
-                  QStringLiteral("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (%1, '%2', %3)").arg(o.id + 100).arg(n).arg(o.id),
-                  QStringLiteral("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER, JAHRESABSCHLUSS, ALIQUOT) "
-                                 "VALUES (%1, '%2', 2024, '%2', %3, 'N', 'J')")
+                  QStringLiteral("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (%1, '%2', %3)")
+                      .arg(o.id + 100)
+                      .arg(n)
+                      .arg(o.id),
+                  QStringLiteral(
+                      "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER, JAHRESABSCHLUSS, ALIQUOT) "
+                      "VALUES (%1, '%2', 2024, '%2', %3, 'N', 'J')")
                       .arg(o.id + 200)
                       .arg(n)
                       .arg(o.id)})
@@ -267,7 +282,8 @@ TEST_F(AlsParteiObjektFensterTest, AfterSuccessThePropertyWindowShowsTheNextProp
 {
     fenster = TFOVater::CreateForm<TFOObjektLeistung>();
     objektModul = CreateDataModule<TDMObjektLeistung>(nullptr);
-    for (auto it = optionen.cbegin(); it != optionen.cend(); ++it) objektModul->OptionChanged(it.key(), it.value());
+    for (auto it = optionen.cbegin(); it != optionen.cend(); ++it)
+        objektModul->OptionChanged(it.key(), it.value());
     objektModul->OpenDataSets();
     fenster->SetDataModule(objektModul);
     fenster->ZPSource()->SetMessageHandler(bus.get());

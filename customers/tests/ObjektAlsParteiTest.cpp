@@ -29,7 +29,8 @@ public:
         for (const char* sql :
              {"INSERT INTO ORT (ID, PLZ, ORT, STAAT) VALUES (9601, '8010', 'Graz', 'A')",
               "INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (9602, 'Annenstraße', 9601)",
-              "INSERT INTO PERSON (ID, NAME1, VORNAME, ADRESSE, HNR, HNRTXT) VALUES (9603, 'Huber', 'Ida', 9602, 12, "
+              "INSERT INTO PERSON (ID, NAME1, VORNAME, ADRESSE, HNR, HNRTXT) VALUES (9603, 'Huber', 'Ida', "
+              "9602, 12, "
               "'/1/5')",
               "INSERT INTO PERSON (ID, NAME1, ADRESSE, HNR) VALUES (9604, 'Lang', 9602, 12)",
               "INSERT INTO PERSON (ID, NAME1, ADRESSE, HNR) VALUES (9605, 'Berger', 9602, 12)",
@@ -43,23 +44,30 @@ public:
     {
         CustomerDatabaseTest::SetUp();
         for (const char* sql :
-             {"DELETE FROM OBJEKT WHERE NUMMER STARTING WITH 'AP'", "DELETE FROM PARTEI WHERE OBJEKT STARTING WITH 'AP'",
-              "DELETE FROM KONTAKT WHERE OBJEKT STARTING WITH 'AP'", "DELETE FROM RECHNUNG WHERE KUNDE STARTING WITH 'APK'",
+             {"DELETE FROM OBJEKT WHERE NUMMER STARTING WITH 'AP'",
+              "DELETE FROM PARTEI WHERE OBJEKT STARTING WITH 'AP'",
+              "DELETE FROM KONTAKT WHERE OBJEKT STARTING WITH 'AP'",
+              "DELETE FROM RECHNUNG WHERE KUNDE STARTING WITH 'APK'",
               "DELETE FROM BUCHUNG WHERE KUNDE STARTING WITH 'APK'",
               "DELETE FROM PLANLEISTUNG WHERE OBJEKT STARTING WITH 'AP'",
-              "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, AKTIVIERT) VALUES (9611, 'AP0100', 'APK1', 9604, 'J')",
-              "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, AKTIVIERT) VALUES (9612, 'AP0103', 'APK3', 9603, 'J')",
+              "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, AKTIVIERT) VALUES (9611, 'AP0100', 'APK1', "
+              "9604, 'J')",
+              "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, AKTIVIERT) VALUES (9612, 'AP0103', 'APK3', "
+              "9603, 'J')",
               "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE) VALUES (9613, 'AP0103', 2025, 'APK3')",
               "INSERT INTO RAUCHFANG (ID, OBJEKT, BEZEICHNUNG) VALUES (9621, 'AP0103', '1')",
               "INSERT INTO RAUCHFANG (ID, OBJEKT, BEZEICHNUNG) VALUES (9622, 'AP0103', '2')",
               "INSERT INTO RAUCHFANG (ID, OBJEKT, BEZEICHNUNG) VALUES (9623, 'AP0100', '1')",
-              "INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, RAUCHFANG) VALUES (9631, 'AP0103', 'K1', '1')",
+              "INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, RAUCHFANG) VALUES (9631, 'AP0103', 'K1', "
+              "'1')",
               "INSERT INTO EMISSION (ID, OBJEKT, FEUERSTAETTE) VALUES (9632, 'AP0103', 'K1')",
-              "INSERT INTO PLANLEISTUNG (ID, OBJEKT, KUNDE, RAUCHFANG, FEUERSTAETTE) VALUES (9641, 'AP0103', 'APK3', "
+              "INSERT INTO PLANLEISTUNG (ID, OBJEKT, KUNDE, RAUCHFANG, FEUERSTAETTE) VALUES (9641, 'AP0103', "
+              "'APK3', "
               "'1', 'K1')",
               "INSERT INTO MANGEL (ID, OBJEKT, TABELLE, DATENSATZ) VALUES (9651, 'AP0103', 100001, 9612)",
               "INSERT INTO MANGEL (ID, OBJEKT, TABELLE, DATENSATZ) VALUES (9652, 'AP0103', 100012, 9631)",
-              "INSERT INTO NOTIZ (ID, OBJEKT, TABELLE, DATENSATZ, INHALT) VALUES (9653, 'AP0103', 100001, 9612, 'x')",
+              "INSERT INTO NOTIZ (ID, OBJEKT, TABELLE, DATENSATZ, INHALT) VALUES (9653, 'AP0103', 100001, "
+              "9612, 'x')",
               "INSERT INTO RECHNUNG (ID, KUNDE) VALUES (9661, 'APK3')",
               "INSERT INTO BUCHUNG (ID, KUNDE) VALUES (9662, 'APK3')"})
             execute(sql);
@@ -92,8 +100,8 @@ public:
     bool merge(const QVariant& partei = {}, bool kundeVonPartei = true, bool aktualisieren = false,
                bool rechnungen = false, const char* ziel = "AP0100")
     {
-        return dm->MergeObjekt(QString::fromLatin1(ziel), QString(), QStringLiteral("1"), QStringLiteral("5"), partei, 3,
-                               kundeVonPartei, aktualisieren, rechnungen);
+        return dm->MergeObjekt(QString::fromLatin1(ziel), QString(), QStringLiteral("1"), QStringLiteral("5"),
+                               partei, 3, kundeVonPartei, aktualisieren, rechnungen);
     }
     // What the module's transaction sees (nothing of it is committed).
     QStringList rows(const QString& sql)
@@ -101,7 +109,8 @@ public:
         QStringList out;
         reader->SetSQL(sql);
         reader->ExecQuery();
-        for (; !reader->Eof(); reader->Next()) out << reader->Fields(0).AsString();
+        for (; !reader->Eof(); reader->Next())
+            out << reader->Fields(0).AsString();
         reader->Close();
         return out;
     }
@@ -111,17 +120,23 @@ public:
     {
         QStringList all;
         for (const char* sql :
-             {"SELECT ID || ' ' || OBJEKT || ' ' || BEZEICHNUNG FROM RAUCHFANG WHERE OBJEKT STARTING 'AP' ORDER BY ID",
+             {"SELECT ID || ' ' || OBJEKT || ' ' || BEZEICHNUNG FROM RAUCHFANG WHERE OBJEKT STARTING 'AP' "
+              "ORDER BY ID",
               "SELECT ID || ' ' || OBJEKT || ' ' || BEZEICHNUNG || ' ' || COALESCE(RAUCHFANG, '-') || ' ' || "
               "COALESCE(PARTEIID, 0) FROM FEUERSTAETTE WHERE OBJEKT STARTING 'AP' ORDER BY ID",
-              "SELECT ID || ' ' || OBJEKT || ' ' || FEUERSTAETTE FROM EMISSION WHERE OBJEKT STARTING 'AP' ORDER BY ID",
-              "SELECT ID || ' ' || OBJEKT || ' ' || COALESCE(KUNDE, '-') || ' ' || COALESCE(PARTEIID, 0) || ' ' || "
+              "SELECT ID || ' ' || OBJEKT || ' ' || FEUERSTAETTE FROM EMISSION WHERE OBJEKT STARTING 'AP' "
+              "ORDER BY ID",
+              "SELECT ID || ' ' || OBJEKT || ' ' || COALESCE(KUNDE, '-') || ' ' || COALESCE(PARTEIID, 0) || "
+              "' ' || "
               "RAUCHFANG FROM PLANLEISTUNG WHERE OBJEKT STARTING 'AP' ORDER BY ID",
-              "SELECT ID || ' ' || OBJEKT || ' ' || TABELLE || ' ' || DATENSATZ FROM MANGEL WHERE OBJEKT STARTING 'AP' "
+              "SELECT ID || ' ' || OBJEKT || ' ' || TABELLE || ' ' || DATENSATZ FROM MANGEL WHERE OBJEKT "
+              "STARTING 'AP' "
               "ORDER BY ID",
-              "SELECT ID || ' ' || OBJEKT || ' ' || TABELLE || ' ' || DATENSATZ FROM NOTIZ WHERE OBJEKT STARTING 'AP' "
+              "SELECT ID || ' ' || OBJEKT || ' ' || TABELLE || ' ' || DATENSATZ FROM NOTIZ WHERE OBJEKT "
+              "STARTING 'AP' "
               "ORDER BY ID",
-              "SELECT ID || ' ' || OBJEKT || ' ' || COALESCE(KUNDE, '-') || ' ' || WGSNR FROM PARTEI WHERE OBJEKT "
+              "SELECT ID || ' ' || OBJEKT || ' ' || COALESCE(KUNDE, '-') || ' ' || WGSNR FROM PARTEI WHERE "
+              "OBJEKT "
               "STARTING 'AP' ORDER BY ID",
               "SELECT NUMMER || ' ' || KUNDE FROM OBJEKT WHERE NUMMER STARTING 'AP' ORDER BY NUMMER",
               "SELECT OBJEKT FROM OBJEKT_JAHR WHERE OBJEKT STARTING 'AP'",
@@ -144,21 +159,25 @@ TEST_F(ObjektAlsParteiTest, MovesEverythingAndRenamesTheCollidingFlueWithTheRunn
     const QString partei = one(s("SELECT ID FROM PARTEI WHERE OBJEKT = 'AP0100'"));
     // The empty staircase is stored as Null.
     EXPECT_EQ(one(s("SELECT COUNT(*) FROM PARTEI WHERE OBJEKT = 'AP0100' AND STIEGE IS NULL")), s("1"));
-    EXPECT_EQ(one(s("SELECT GESCHOSS || '|' || WGSNR || '|' || LFDNR || '|' || KUNDE || '|' || PERSON FROM PARTEI "
-                    "WHERE OBJEKT = 'AP0100'")),
-              s("1|5|3|APK3|9603"));
+    EXPECT_EQ(
+        one(s("SELECT GESCHOSS || '|' || WGSNR || '|' || LFDNR || '|' || KUNDE || '|' || PERSON FROM PARTEI "
+              "WHERE OBJEKT = 'AP0100'")),
+        s("1|5|3|APK3|9603"));
     // The appliance follows its renamed flue, the service item the flue and the appliance; the
     // measurement moves with the appliance.
-    EXPECT_EQ(one(s("SELECT OBJEKT || ' ' || RAUCHFANG || ' ' || PARTEIID FROM FEUERSTAETTE WHERE ID = 9631")),
-              s("AP0100 3-1 ") + partei);
-    EXPECT_EQ(one(s("SELECT OBJEKT || ' ' || RAUCHFANG || ' ' || FEUERSTAETTE || ' ' || KUNDE || ' ' || PARTEIID "
-                    "FROM PLANLEISTUNG WHERE ID = 9641")),
-              s("AP0100 3-1 K1 APK3 ") + partei);
+    EXPECT_EQ(
+        one(s("SELECT OBJEKT || ' ' || RAUCHFANG || ' ' || PARTEIID FROM FEUERSTAETTE WHERE ID = 9631")),
+        s("AP0100 3-1 ") + partei);
+    EXPECT_EQ(
+        one(s("SELECT OBJEKT || ' ' || RAUCHFANG || ' ' || FEUERSTAETTE || ' ' || KUNDE || ' ' || PARTEIID "
+              "FROM PLANLEISTUNG WHERE ID = 9641")),
+        s("AP0100 3-1 K1 APK3 ") + partei);
     EXPECT_EQ(one(s("SELECT OBJEKT FROM EMISSION WHERE ID = 9632")), s("AP0100"));
     // What pointed at the source property points at the target; the appliance's defect keeps its kind.
-    EXPECT_EQ(rows(s("SELECT OBJEKT || ' ' || TABELLE || ' ' || DATENSATZ FROM MANGEL WHERE ID IN (9651, 9652) "
-                     "ORDER BY ID")),
-              QStringList({s("AP0100 100001 9611"), s("AP0100 100012 9631")}));
+    EXPECT_EQ(
+        rows(s("SELECT OBJEKT || ' ' || TABELLE || ' ' || DATENSATZ FROM MANGEL WHERE ID IN (9651, 9652) "
+               "ORDER BY ID")),
+        QStringList({s("AP0100 100001 9611"), s("AP0100 100012 9631")}));
     EXPECT_EQ(one(s("SELECT OBJEKT || ' ' || TABELLE || ' ' || DATENSATZ FROM NOTIZ WHERE ID = 9653")),
               s("AP0100 100001 9611"));
     // The source and its year rows are gone, but only in the module's transaction.
@@ -182,12 +201,15 @@ TEST_F(ObjektAlsParteiTest, APlusPrefixWhenTheMinusNameIsTaken)
 
 TEST_F(ObjektAlsParteiTest, ACollidingApplianceIsRenamedWithWhatNamesIt)
 {
-    execute("INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, RAUCHFANG) VALUES (9633, 'AP0100', 'K1', '1')");
+    execute(
+        "INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, RAUCHFANG) VALUES (9633, 'AP0100', 'K1', '1')");
     module();
     ASSERT_TRUE(merge()) << boxes.join(u'\n').toStdString();
-    EXPECT_EQ(rows(s("SELECT ID || ' ' || BEZEICHNUNG || ' ' || RAUCHFANG FROM FEUERSTAETTE WHERE OBJEKT = 'AP0100' "
-                     "ORDER BY ID")),
-              QStringList({s("9631 3-K1 3-1"), s("9633 K1 1")}));
+    EXPECT_EQ(
+        rows(
+            s("SELECT ID || ' ' || BEZEICHNUNG || ' ' || RAUCHFANG FROM FEUERSTAETTE WHERE OBJEKT = 'AP0100' "
+              "ORDER BY ID")),
+        QStringList({s("9631 3-K1 3-1"), s("9633 K1 1")}));
     EXPECT_EQ(one(s("SELECT OBJEKT || ' ' || FEUERSTAETTE FROM EMISSION WHERE ID = 9632")), s("AP0100 3-K1"));
     EXPECT_EQ(one(s("SELECT FEUERSTAETTE FROM PLANLEISTUNG WHERE ID = 9641")), s("3-K1"));
 }
@@ -206,8 +228,9 @@ TEST_F(ObjektAlsParteiTest, DesignationsCollidingWithBothPrefixesRollBack)
 
 TEST_F(ObjektAlsParteiTest, AFailingStepLeavesEveryTableAsItWas)
 {
-    execute("INSERT INTO NOTIZ (ID, OBJEKT, TABELLE, DATENSATZ, INHALT) VALUES (9654, 'AP0103', 100001, 9612, "
-            "'Fehlerprobe')");
+    execute(
+        "INSERT INTO NOTIZ (ID, OBJEKT, TABELLE, DATENSATZ, INHALT) VALUES (9654, 'AP0103', 100001, 9612, "
+        "'Fehlerprobe')");
     module();
     const QStringList vorher = snapshot();
     EXPECT_FALSE(merge());
@@ -231,8 +254,8 @@ TEST_F(ObjektAlsParteiTest, ExistingPartyAndTheCustomerNumberItGives)
         const char* leistungKunde;
         const char* person;
     } cases[] = {
-        {"", true, false, "-", "APK3", "9605"},       // the party has none: the source's number is used
-        {"APK9", true, false, "APK9", "APK9", "9605"}, // the party's number
+        {"", true, false, "-", "APK3", "9605"},         // the party has none: the source's number is used
+        {"APK9", true, false, "APK9", "APK9", "9605"},  // the party's number
         {"APK9", false, false, "APK3", "APK3", "9605"}, // the source's number overwrites the party's
         {"APK9", true, true, "APK9", "APK9", "9603"},   // the party gets the source's occupant
     };
@@ -240,8 +263,10 @@ TEST_F(ObjektAlsParteiTest, ExistingPartyAndTheCustomerNumberItGives)
         SCOPED_TRACE(std::string(c.parteiKunde) + (c.kundeVonPartei ? " Partei" : " Objekt"));
         execute("DELETE FROM PARTEI WHERE ID = 9671");
         temp->db().executeImmediate(
-            QStringLiteral("INSERT INTO PARTEI (ID, OBJEKT, WGSNR, KUNDE, PERSON) VALUES (9671, 'AP0100', '7', %1, 9605)")
-                .arg(*c.parteiKunde ? QStringLiteral("'%1'").arg(QString::fromLatin1(c.parteiKunde)) : s("NULL")));
+            QStringLiteral("INSERT INTO PARTEI (ID, OBJEKT, WGSNR, KUNDE, PERSON) VALUES (9671, 'AP0100', "
+                           "'7', %1, 9605)")
+                .arg(*c.parteiKunde ? QStringLiteral("'%1'").arg(QString::fromLatin1(c.parteiKunde))
+                                    : s("NULL")));
         module();
         ASSERT_TRUE(merge(9671, c.kundeVonPartei, c.aktualisieren)) << boxes.join(u'\n').toStdString();
         EXPECT_EQ(rows(s("SELECT ID FROM PARTEI WHERE OBJEKT = 'AP0100'")), QStringList({s("9671")}));
@@ -269,8 +294,8 @@ TEST_F(ObjektAlsParteiTest, InvoicesAreRewrittenOnlyWhenTheNumberChangedAndNobod
         {true, false, nullptr, true, "APK3"},
         {false, true, nullptr, true, "APK3"}, // the number did not change
         {true, true, "INSERT INTO OBJEKT (ID, NUMMER, KUNDE) VALUES (9615, 'AP0200', 'APK3')", false, "APK3"},
-        {true, true, "INSERT INTO PARTEI (ID, OBJEKT, WGSNR, KUNDE) VALUES (9672, 'AP0300', '1', 'APK3')", false,
-         "APK3"},
+        {true, true, "INSERT INTO PARTEI (ID, OBJEKT, WGSNR, KUNDE) VALUES (9672, 'AP0300', '1', 'APK3')",
+         false, "APK3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.andererNutzer ? c.andererNutzer : (c.box ? "box" : "no box"));
@@ -349,17 +374,18 @@ TEST_F(ObjektAlsParteiTest, ProposalFromHouseNumberAndPropertyNumber)
         {"12/3", "450307", "12", "", "", "3", 7},
         {"12/A/2/9", "450307", "12", "A", "2", "9", 7},
         {"12", "450307", "12", "", "", "7", 7},
-        {"12/1/", "450307", "12", "", "", "1", 7},      // nothing after the trailing separator
-        {"12//5", "450307", "12", "", "", "5", 7},      // the empty piece counts
-        {"1/2/3/4/5", "450307", "1", "", "", "7", 7},   // too many pieces
-        {"", "7", "", "", "", "7", 7},                  // one-character number
-        {"", "45AB", "", "", "", "0", 0},               // two trailing letters
-        {"", "45A1", "", "", "", "0", 0},               // the last two do not begin with a digit
-        {"", "4512X", "", "", "", "2", 2},              // the leading digits of the last two
+        {"12/1/", "450307", "12", "", "", "1", 7},    // nothing after the trailing separator
+        {"12//5", "450307", "12", "", "", "5", 7},    // the empty piece counts
+        {"1/2/3/4/5", "450307", "1", "", "", "7", 7}, // too many pieces
+        {"", "7", "", "", "", "7", 7},                // one-character number
+        {"", "45AB", "", "", "", "0", 0},             // two trailing letters
+        {"", "45A1", "", "", "", "0", 0},             // the last two do not begin with a digit
+        {"", "4512X", "", "", "", "2", 2},            // the leading digits of the last two
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.hausNrText) + " " + c.nummer);
-        const TQuelleAdresse a = ZerlegeQuelleAdresse(QString::fromLatin1(c.hausNrText), QString::fromLatin1(c.nummer));
+        const TQuelleAdresse a =
+            ZerlegeQuelleAdresse(QString::fromLatin1(c.hausNrText), QString::fromLatin1(c.nummer));
         EXPECT_EQ(a.HausNr, QString::fromLatin1(c.hausNr));
         EXPECT_EQ(a.Stiege, QString::fromLatin1(c.stiege));
         EXPECT_EQ(a.Geschoss, QString::fromLatin1(c.geschoss));
