@@ -1,0 +1,175 @@
+#include "shell/FrameGridSerienbrief.h"
+
+#include "components/ZPAsciiWriter.h"
+#include "components/ZPButton.h"
+#include "foundation/ConnectionGlobals.h"
+#include "foundation/MessageDlg.h"
+#include "foundation/ZPDataSource.h"
+#include "shell/FormBasis.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const kSerienbriefFilter = "Word-Dokumente|*.doc|Alle Dateien|*.*";
+
+} // namespace
+
+TFRGridSerienbrief::TFRGridSerienbrief(QWidget* parent) : TFRAuswahlGrid(parent)
+{
+    setObjectName(QStringLiteral("FRGridSerienbrief"));
+    auto* toolBar = findChild<QWidget*>(QStringLiteral("PanelTools"));
+    m_btnSerienbrief = ThemeGlyphButton("BtnSerienbrief", "Serienbrief erstellen", "x-office-document",
+                                        toolBar ? toolBar : this);
+    m_btnSerienbrief->setCheckable(true);
+    if (auto* bar = toolBar ? qobject_cast<QHBoxLayout*>(toolBar->layout()) : nullptr)
+        bar->insertWidget(bar->count() - 1, m_btnSerienbrief);
+
+    m_paSerienbrief = new QFrame(this);
+    m_paSerienbrief->setObjectName(QStringLiteral("PASerienbrief"));
+    auto* panel = new QVBoxLayout(m_paSerienbrief);
+    panel->setContentsMargins(4, 2, 4, 2);
+    auto* buttons = new QHBoxLayout;
+    m_btnVorlage = new QPushButton(QStringLiteral("1) Vorlage auswählen"), m_paSerienbrief);
+    m_btnVorlage->setObjectName(QStringLiteral("BtnVorlage"));
+    m_btnKopieren = new QPushButton(QStringLiteral("2) Datei kopieren"), m_paSerienbrief);
+    m_btnKopieren->setObjectName(QStringLiteral("BtnKopieren"));
+    buttons->addWidget(m_btnVorlage);
+    buttons->addWidget(m_btnKopieren);
+    buttons->addStretch(1);
+    panel->addLayout(buttons);
+    m_lblSerienbrief = new QLabel(QStringLiteral("Ausgewählte Vorlage:"), m_paSerienbrief);
+    m_lblSerienbrief->setObjectName(QStringLiteral("LblSerienbrief"));
+    m_lblZiel = new QLabel(QStringLiteral("Zieldatei:"), m_paSerienbrief);
+    m_lblZiel->setObjectName(QStringLiteral("LblZiel"));
+    panel->addWidget(m_lblSerienbrief);
+    panel->addWidget(m_lblZiel);
+    m_paSerienbrief->setVisible(false);
+    if (auto* frame = qobject_cast<QVBoxLayout*>(layout())) frame->insertWidget(1, m_paSerienbrief);
+
+    connect(m_btnSerienbrief, &QAbstractButton::clicked, this, [this] { BtnSerienbriefClick(); });
+    connect(m_btnVorlage, &QAbstractButton::clicked, this, [this] { BtnVorlageClick(); });
+    connect(m_btnKopieren, &QAbstractButton::clicked, this, [this] { BtnKopierenClick(); });
+    AsciiWriter()->BeforeWriteFieldNames = [this](QString& rec, bool& skip) {
+        AsciiWriterBeforeWriteFieldNames(rec, skip);
+    };
+    AsciiWriter()->BeforeWriteRecord = [this](QString& rec, bool& skip) { AsciiWriterBeforeWriteRecord(rec, skip); };
+}
+
+TFRGridSerienbrief::~TFRGridSerienbrief()
+{
+    AsciiWriter()->BeforeWriteFieldNames = nullptr;
+    AsciiWriter()->BeforeWriteRecord = nullptr;
+}
+
+void TFRGridSerienbrief::SetDataModule(QObject* Module)
+{
+    m_module = Module;
+}
+
+void TFRGridSerienbrief::LoadScript(int Number)
+{
+    IScriptStore* store = ScriptStore();
+    m_script = store ? store->GetScriptModule(this, Number, [this](IScriptModule& m) { registerScript(m); }) : nullptr;
+    m_compiled = m_script && m_script->IsCompiled();
+}
+
+void TFRGridSerienbrief::LoadScript(const QString& NameOrNumber)
+{
+    bool number = false;
+    const int n = NameOrNumber.trimmed().toInt(&number);
+    if (number) {
+        LoadScript(n);
+        return;
+    }
+    IScriptStore* store = ScriptStore();
+    m_script = store ? store->GetScriptModuleByName(this, NameOrNumber.trimmed(),
+                                                    [this](IScriptModule& m) { registerScript(m); })
+                     : nullptr;
+    m_compiled = m_script && m_script->IsCompiled();
+}
+
+void TFRGridSerienbrief::registerScript(IScriptModule& Module)
+{
+    for (TZPDataSource* source : findChildren<TZPDataSource*>())
+        if (!source->objectName().isEmpty()) Module.AddObject(source->objectName(), source);
+    if (OnScriptRegister) OnScriptRegister(Module);
+}
+
+void TFRGridSerienbrief::BtnSerienbriefClick()
+{
+    // The letters need a report module; without one the panel stays closed.
+    m_paSerienbrief->setVisible(m_btnSerienbrief->isChecked() && !m_module.isNull());
+}
+
+QString TFRGridSerienbrief::folder() const
+{
+    return GetProgramSettingStr(QStringLiteral("SERIENBRIEFE"));
+}
+
+void TFRGridSerienbrief::setVorlage(const QString& File)
+{
+    m_vorlage = File;
+    m_ziel = File;
+    m_lblSerienbrief->setText(QStringLiteral("Ausgewählte Vorlage: ") + File);
+    m_lblZiel->setText(QStringLiteral("Zieldatei: ") + File);
+}
+
+void TFRGridSerienbrief::BtnVorlageClick()
+{
+    const QString file = OpenDialog ? OpenDialog(QStringLiteral("Vorlage auswählen"), QStringLiteral("*.doc"),
+                                                 QString::fromLatin1(kSerienbriefFilter), folder())
+                                    : QString();
+    if (file.isEmpty()) return;
+    setVorlage(file);
+    if (OnVorlageGewaehlt) OnVorlageGewaehlt();
+}
+
+void TFRGridSerienbrief::BtnKopierenClick()
+{
+    if (m_vorlage.isEmpty()) return;
+    const QString file = SaveDialog ? SaveDialog(QStringLiteral("Datei kopieren"), QStringLiteral("doc"),
+                                                 QString::fromLatin1(kSerienbriefFilter), folder())
+                                    : QString();
+    if (file.isEmpty()) return;
+    if (QFileInfo(file).absoluteFilePath() != QFileInfo(m_vorlage).absoluteFilePath()) {
+        // Copied beside the target first, so that a failed copy leaves an existing letter as it was.
+        const QString temp = file + QStringLiteral(".tmp");
+        QFile::remove(temp);
+        if (!QFile::copy(m_vorlage, temp)) {
+            MessageDlg(QStringLiteral("Die Vorlage konnte nicht nach \"%1\" kopiert werden!").arg(file), TMsgDlgType::Error);
+            return;
+        }
+        QFile::remove(file);
+        if (!QFile::rename(temp, file)) {
+            QFile::remove(temp);
+            MessageDlg(QStringLiteral("Die Vorlage konnte nicht nach \"%1\" kopiert werden!").arg(file), TMsgDlgType::Error);
+            return;
+        }
+    }
+    m_ziel = file;
+    m_lblZiel->setText(QStringLiteral("Zieldatei: ") + file);
+}
+
+void TFRGridSerienbrief::AsciiWriterBeforeWriteFieldNames(QString& Rec, bool&)
+{
+    if (!m_compiled) return;
+    const QVariant extra = m_script->CallFunction(QStringLiteral("GetAdditionalFieldNames"), QVariant());
+    if (!extra.isNull()) Rec += extra.toString();
+}
+
+void TFRGridSerienbrief::AsciiWriterBeforeWriteRecord(QString& Rec, bool& Skip)
+{
+    if (!m_compiled) return;
+    const QVariant extra = m_script->CallFunction(QStringLiteral("GetAdditionalFieldValues"), QVariant());
+    if (extra.isNull()) return;
+    if (extra.toString().compare(QStringLiteral("SKIP"), Qt::CaseInsensitive) == 0)
+        Skip = true;
+    else
+        Rec += extra.toString();
+}
