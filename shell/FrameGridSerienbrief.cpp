@@ -2,12 +2,19 @@
 
 #include "components/ZPAsciiWriter.h"
 #include "components/ZPButton.h"
+#include "components/ZPDBGrid.h"
+#include "foundation/BusinessCodes.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/MessageDlg.h"
+#include "foundation/ShellRoutines.h"
 #include "foundation/ZPDataSource.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
 #include "shell/FormBasis.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,8 +34,12 @@ TFRGridSerienbrief::TFRGridSerienbrief(QWidget* parent) : TFRAuswahlGrid(parent)
     m_btnSerienbrief = ThemeGlyphButton("BtnSerienbrief", "Serienbrief erstellen", "x-office-document",
                                         toolBar ? toolBar : this);
     m_btnSerienbrief->setCheckable(true);
-    if (auto* bar = toolBar ? qobject_cast<QHBoxLayout*>(toolBar->layout()) : nullptr)
+    m_btnOutlook = ThemeGlyphButton("BtnOutlook", "Erstellt eine Massenmail an alle Objekte mit gültiger Emailadresse",
+                                    "mail-message-new", toolBar ? toolBar : this);
+    if (auto* bar = toolBar ? qobject_cast<QHBoxLayout*>(toolBar->layout()) : nullptr) {
         bar->insertWidget(bar->count() - 1, m_btnSerienbrief);
+        bar->insertWidget(bar->count() - 1, m_btnOutlook);
+    }
 
     m_paSerienbrief = new QFrame(this);
     m_paSerienbrief->setObjectName(QStringLiteral("PASerienbrief"));
@@ -53,6 +64,7 @@ TFRGridSerienbrief::TFRGridSerienbrief(QWidget* parent) : TFRAuswahlGrid(parent)
     if (auto* frame = qobject_cast<QVBoxLayout*>(layout())) frame->insertWidget(1, m_paSerienbrief);
 
     connect(m_btnSerienbrief, &QAbstractButton::clicked, this, [this] { BtnSerienbriefClick(); });
+    connect(m_btnOutlook, &QAbstractButton::clicked, this, [this] { BtnOutlookClick(); });
     connect(m_btnVorlage, &QAbstractButton::clicked, this, [this] { BtnVorlageClick(); });
     connect(m_btnKopieren, &QAbstractButton::clicked, this, [this] { BtnKopierenClick(); });
     AsciiWriter()->BeforeWriteFieldNames = [this](QString& rec, bool& skip) {
@@ -154,6 +166,46 @@ void TFRGridSerienbrief::BtnKopierenClick()
     }
     m_ziel = file;
     m_lblZiel->setText(QStringLiteral("Zieldatei: ") + file);
+}
+
+void TFRGridSerienbrief::BtnOutlookClick()
+{
+    if (MessageDlg(QStringLiteral("An alle Objekte eine Email versenden?\r\nHinweis: Die meisten Emailclients "
+                                  "erlauben nicht mehr als 100 Emailadressen gleichzeitig\r\nAchten Sie darauf, "
+                                  "dass die Liste nicht zu lang ist!"),
+                   TMsgDlgType::Confirmation, mbOK | mbCancel) != mrOk)
+        return;
+    QString empfaenger;
+    int anzahl = 0;
+    try {
+        data::DataSet* ds = DataSet();
+        data::Field* email = ds && ds->Active() ? ds->FindField(QStringLiteral("EMAIL")) : nullptr;
+        if (email) {
+            for (ds->First(); !ds->Eof(); ds->Next()) {
+                const QString adresse = email->AsString().trimmed();
+                if (!IsValidEmail(adresse)) continue;
+                empfaenger += adresse + u';';
+                ++anzahl;
+                GridMaster()->SetCurrentRowSelected(true);
+            }
+        }
+        if (anzahl == 0) {
+            MessageDlg(QStringLiteral("In der Liste waren keine Emailadressen!"), TMsgDlgType::Information);
+            return;
+        }
+        if (anzahl > 100)
+            MessageDlg(QStringLiteral("Achtung: Es sind mehr als 100 Emailempfänger in der Liste.\r\nDie Email wird "
+                                      "unter Umständen nicht korrekt gesendet!"),
+                       TMsgDlgType::Warning);
+        QGuiApplication::clipboard()->setText(empfaenger);
+        SendOutlookMailBcc(QString(), empfaenger, QString(), QString());
+    } catch (const std::exception&) {
+        MessageDlg(QStringLiteral("Der Mailserver konnte nicht aktiviert werden. Eventuell ist die Outlook-Version "
+                                  "nicht kompatibel.\r\nDie Empfängerliste wurde in die Zwischenablage kopiert. Sie "
+                                  "können das Mail extern starten\r\nund die Empfängerliste durch Strg+V in ihr Mail "
+                                  "einfügen!"),
+                   TMsgDlgType::Information);
+    }
 }
 
 void TFRGridSerienbrief::AsciiWriterBeforeWriteFieldNames(QString& Rec, bool&)

@@ -38,6 +38,9 @@ public:
     void BtnVorlageClick();
     // "2) Datei kopieren": the template is copied to the chosen file, which becomes the target.
     void BtnKopierenClick();
+    // A mass mail to every listed record with a valid address in EMAIL (blind copies); the rows with one
+    // are selected, the list also goes to the clipboard.
+    void BtnOutlookClick();
     // Script extensions of the data file's header and record lines.
     void AsciiWriterBeforeWriteFieldNames(QString& Rec, bool& Skip);
     void AsciiWriterBeforeWriteRecord(QString& Rec, bool& Skip);
@@ -51,6 +54,7 @@ public:
     std::function<void()> OnVorlageGewaehlt;
 
     TZPBitBtn* BtnSerienbrief() const { return m_btnSerienbrief; }
+    TZPBitBtn* BtnOutlook() const { return m_btnOutlook; }
     QFrame* PASerienbrief() const { return m_paSerienbrief; }
     QPushButton* BtnVorlage() const { return m_btnVorlage; }
     QPushButton* BtnKopieren() const { return m_btnKopieren; }
@@ -68,6 +72,7 @@ private:
     QString m_vorlage;
     QString m_ziel;
     TZPBitBtn* m_btnSerienbrief = nullptr;
+    TZPBitBtn* m_btnOutlook = nullptr;
     QFrame* m_paSerienbrief = nullptr;
     QPushButton* m_btnVorlage = nullptr;
     QPushButton* m_btnKopieren = nullptr;

@@ -4,6 +4,7 @@
 // real grid frame.
 #include "components/ZPAsciiWriter.h"
 #include "components/ZPButton.h"
+#include "components/ZPDBGrid.h"
 #include "customers/DatenObjektListe.h"
 #include "customers/FormObjektListe.h"
 #include "customers/FrameObjektListeFilter.h"
@@ -23,12 +24,16 @@
 #include "platform/data/Field.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "platform/registry/Registry.h"
+#include "platform/shell/Shell.h"
 #include "reports/engine/TDMScript.h"
 #include "reports/modules/DatenFRObjektliste.h"
 #include "reports/modules/ReportModuleClasses.h"
 #include "shell/FrameGridSuchListe.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QUrl>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -244,4 +249,61 @@ TEST_F(ObjektlisteSerienbriefTest, ChoosingATemplateLoadsThePagesScriptWithTheLi
         EXPECT_EQ(window->SRPruefer->Enabled(), page == TFRObjektListeFilter::PageMessung) << page;
     }
     delete window.data();
+}
+
+namespace {
+
+class SerienbriefShell : public ShellBackend
+{
+public:
+    bool openUrl(const QUrl& url) override
+    {
+        opened << url.toString();
+        return true;
+    }
+    QStringList opened;
+};
+
+} // namespace
+
+TEST_F(ObjektlisteSerienbriefTest, MassMailGoesToTheValidAddressesOfTheListAndSelectsTheirRows)
+{
+    SerienbriefShell shell;
+    Shell::setBackend(&shell);
+    QPointer<TFOObjektListe> window = TFOVater::CreateForm<TFOObjektListe>();
+    window->ZPSource()->SetMessageHandler(bus.get());
+    window->RestorePlacement();
+    TFRGridSuchListe* grid = window->FRGrid;
+    data::DataSet* list = window->DM->TAMaster;
+    ASSERT_TRUE(list->Active());
+
+    answer = mrCancel;
+    grid->BtnOutlook()->click();
+    EXPECT_TRUE(shell.opened.isEmpty()) << "cancelled before anything";
+    EXPECT_TRUE(grid->GridMaster()->SelectedBookmarks().isEmpty());
+
+    answer = mrOk;
+    boxes.clear();
+    grid->BtnOutlook()->click();
+    ASSERT_EQ(shell.opened.size(), 1);
+    EXPECT_TRUE(shell.opened.at(0).contains(s("huber@example.at"))) << shell.opened.at(0).toStdString();
+    EXPECT_FALSE(shell.opened.at(0).contains(s("egger")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), s("huber@example.at;"));
+    QStringList markiert;
+    for (const data::Bookmark& b : grid->GridMaster()->SelectedBookmarks()) {
+        list->GotoBookmark(b);
+        markiert << list->FieldByName(s("OBJEKT"))->AsString();
+    }
+    EXPECT_EQ(markiert, QStringList{s("L1")}) << "L2 has no valid address and stays unselected";
+
+    // A list without any valid address says so.
+    ASSERT_TRUE(list->Locate(s("OBJEKT"), s("L1")));
+    execute("UPDATE PERSON SET EMAIL = 'kaputt' WHERE ID = 5001");
+    window->ApplyOnChange(nullptr);
+    boxes.clear();
+    grid->BtnOutlook()->click();
+    EXPECT_EQ(shell.opened.size(), 1);
+    EXPECT_TRUE(boxes.contains(s("In der Liste waren keine Emailadressen!"))) << boxes.join(u'|').toStdString();
+    delete window.data();
+    Shell::setBackend(nullptr);
 }
