@@ -6,15 +6,20 @@
 #include "foundation/BusinessCodes.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/MessageDlg.h"
+#include "foundation/ProgramValues.h"
 #include "foundation/ShellRoutines.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "platform/core/CodePage.h"
+#include "platform/shell/Shell.h"
 #include "shell/FormBasis.h"
 
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QSaveFile>
+#include <stdexcept>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,8 +55,11 @@ TFRGridSerienbrief::TFRGridSerienbrief(QWidget* parent) : TFRAuswahlGrid(parent)
     m_btnVorlage->setObjectName(QStringLiteral("BtnVorlage"));
     m_btnKopieren = new QPushButton(QStringLiteral("2) Datei kopieren"), m_paSerienbrief);
     m_btnKopieren->setObjectName(QStringLiteral("BtnKopieren"));
+    m_btnBearbeiten = new QPushButton(QStringLiteral("3) Brief bearbeiten"), m_paSerienbrief);
+    m_btnBearbeiten->setObjectName(QStringLiteral("BtnBearbeiten"));
     buttons->addWidget(m_btnVorlage);
     buttons->addWidget(m_btnKopieren);
+    buttons->addWidget(m_btnBearbeiten);
     buttons->addStretch(1);
     panel->addLayout(buttons);
     m_lblSerienbrief = new QLabel(QStringLiteral("Ausgewählte Vorlage:"), m_paSerienbrief);
@@ -67,6 +75,7 @@ TFRGridSerienbrief::TFRGridSerienbrief(QWidget* parent) : TFRAuswahlGrid(parent)
     connect(m_btnOutlook, &QAbstractButton::clicked, this, [this] { BtnOutlookClick(); });
     connect(m_btnVorlage, &QAbstractButton::clicked, this, [this] { BtnVorlageClick(); });
     connect(m_btnKopieren, &QAbstractButton::clicked, this, [this] { BtnKopierenClick(); });
+    connect(m_btnBearbeiten, &QAbstractButton::clicked, this, [this] { BtnBearbeitenClick(); });
     AsciiWriter()->BeforeWriteFieldNames = [this](QString& rec, bool& skip) {
         AsciiWriterBeforeWriteFieldNames(rec, skip);
     };
@@ -166,6 +175,66 @@ void TFRGridSerienbrief::BtnKopierenClick()
     }
     m_ziel = file;
     m_lblZiel->setText(QStringLiteral("Zieldatei: ") + file);
+}
+
+QByteArray TFRGridSerienbrief::RtfDatendatei(const QStringList& Lines, const QString& FontFamily, int PointSize)
+{
+    const auto text = [](const QString& t) {
+        QByteArray out;
+        for (QChar c : t) {
+            const ushort u = c.unicode();
+            if (u == '\\' || u == '{' || u == '}') {
+                out += '\\';
+                out += char(u);
+            } else if (u == '\r' || u == '\n') {
+                continue;
+            } else if (u == '\t') {
+                out += "\\tab ";
+            } else if (u < 0x80) {
+                out += char(u);
+            } else if (const int code = CodePage::windows1252Code(c); code >= 0) {
+                out += QByteArray("\\'") + QByteArray::number(code, 16).rightJustified(2, '0');
+            } else {
+                out += QByteArray("\\u") + QByteArray::number(qint16(u)) + '?';
+            }
+        }
+        return out;
+    };
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 " + text(FontFamily) + ";}}\r\n\\f0\\fs" +
+                     QByteArray::number(qMax(1, PointSize) * 2) + " ";
+    for (const QString& line : Lines) rtf += text(line) + "\\par\r\n";
+    rtf += "}";
+    return rtf;
+}
+
+void TFRGridSerienbrief::BtnBearbeitenClick()
+{
+    const QString datei = GetProgramSettingStr(QStringLiteral("STEUERDATEI"));
+    const QString endung = QFileInfo(datei).suffix().toLower();
+    try {
+        if (endung == QLatin1String("csv") || endung == QLatin1String("rtf")) {
+            QFile::remove(datei);
+            TZPAsciiWriter* writer = AsciiWriter();
+            writer->SetTrennFeld(ReadOptionText(118));
+            writer->SetTrennSatz(ReadOptionText(119));
+            writer->SetFilename(datei);
+            writer->Execute();
+            if (endung == QLatin1String("csv")) {
+                writer->SaveToFile();
+            } else {
+                QSaveFile rtf(datei);
+                if (!rtf.open(QIODevice::WriteOnly))
+                    throw std::runtime_error("Die Datendatei konnte nicht geschrieben werden.");
+                const QFont font = m_lblSerienbrief->font();
+                rtf.write(RtfDatendatei(writer->Lines(), font.family(), font.pointSize()));
+                if (!rtf.commit()) throw std::runtime_error("Die Datendatei konnte nicht geschrieben werden.");
+            }
+        }
+    } catch (const std::exception& e) {
+        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error);
+        return;
+    }
+    if (!m_ziel.isEmpty()) Shell::open(m_ziel);
 }
 
 void TFRGridSerienbrief::BtnOutlookClick()

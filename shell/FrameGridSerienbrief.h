@@ -38,6 +38,12 @@ public:
     void BtnVorlageClick();
     // "2) Datei kopieren": the template is copied to the chosen file, which becomes the target.
     void BtnKopierenClick();
+    // "3) Brief bearbeiten": writes the data file ("STEUERDATEI"; ".csv" as the text writer's lines,
+    // ".rtf" as an RTF document of those lines) with the separators of options 118 and 119, then opens
+    // the target letter with the desktop's program for it.
+    void BtnBearbeitenClick();
+    // The data file as an RTF document: one paragraph a line, in the font of the template label.
+    static QByteArray RtfDatendatei(const QStringList& Lines, const QString& FontFamily, int PointSize);
     // A mass mail to every listed record with a valid address in EMAIL (blind copies); the rows with one
     // are selected, the list also goes to the clipboard.
     void BtnOutlookClick();
@@ -58,6 +64,7 @@ public:
     QFrame* PASerienbrief() const { return m_paSerienbrief; }
     QPushButton* BtnVorlage() const { return m_btnVorlage; }
     QPushButton* BtnKopieren() const { return m_btnKopieren; }
+    QPushButton* BtnBearbeiten() const { return m_btnBearbeiten; }
     QLabel* LblSerienbrief() const { return m_lblSerienbrief; }
     QLabel* LblZiel() const { return m_lblZiel; }
 
@@ -76,6 +83,7 @@ private:
     QFrame* m_paSerienbrief = nullptr;
     QPushButton* m_btnVorlage = nullptr;
     QPushButton* m_btnKopieren = nullptr;
+    QPushButton* m_btnBearbeiten = nullptr;
     QLabel* m_lblSerienbrief = nullptr;
     QLabel* m_lblZiel = nullptr;
 };

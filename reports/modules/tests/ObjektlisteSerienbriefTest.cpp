@@ -11,6 +11,7 @@
 #include "customers/tests/CustomerTestDatabase.h"
 #include "customers/tests/ObjektListeFixture.h"
 #include "foundation/Arbeitsdatum.h"
+#include "foundation/ConnectionGlobals.h"
 #include "foundation/DatabaseTasks.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ModuleRegistry.h"
@@ -58,6 +59,7 @@ public:
     {
         CustomerDatabaseTest::SetUp();
         for (const char* sql : kObjektListeFixture) execute(sql);
+        execute("DELETE FROM SCRIPT");
         Registry::setRootFolder(RegistryRoot::CurrentUser, registryDir.path().toStdString());
         SetOptionTextReader([](int number) { return number == 1 ? QStringLiteral("2026") : QString(); });
         SetProgramClock([] { return QDateTime(QDate(2026, 3, 15), QTime(10, 0)); });
@@ -258,7 +260,12 @@ class SerienbriefShell : public ShellBackend
 public:
     bool openUrl(const QUrl& url) override
     {
-        opened << url.toString();
+        opened << (url.isLocalFile() ? url.toLocalFile() : url.toString());
+        return true;
+    }
+    bool startDetached(const QString& program, const QStringList& arguments, const QString&) override
+    {
+        opened << (QStringList{program} + arguments).join(u' ');
         return true;
     }
     QStringList opened;
@@ -304,6 +311,63 @@ TEST_F(ObjektlisteSerienbriefTest, MassMailGoesToTheValidAddressesOfTheListAndSe
     grid->BtnOutlook()->click();
     EXPECT_EQ(shell.opened.size(), 1);
     EXPECT_TRUE(boxes.contains(s("In der Liste waren keine Emailadressen!"))) << boxes.join(u'|').toStdString();
+    delete window.data();
+    Shell::setBackend(nullptr);
+}
+
+TEST_F(ObjektlisteSerienbriefTest, EditingTheLetterWritesTheDataFileWithTheScriptAndOpensTheTarget)
+{
+    fb::testing::execute(
+        temp->db(), s("INSERT INTO SCRIPT (TYP, DATA, ORIGINAL) VALUES (203, ?, 'J')"),
+        {QByteArray("function GetAdditionalFieldNames: String; begin Result := 'Zusatz'; end;\n"
+                    "function GetAdditionalFieldValues: String; begin\n"
+                    "  if SRObjektliste.DataSet.FieldByName('OBJEKT').AsString = 'L2' then Result := 'SKIP'\n"
+                    "  else Result := 'Ä{' + SRMaster.DataSet.FieldByName('TITELNAME').AsString + '}'; end;\n"
+                    "begin end.")});
+    scripts = std::make_unique<TDMScript>(temp->db());
+    SetScriptStore(scripts.get());
+    SerienbriefShell shell;
+    Shell::setBackend(&shell);
+    QTemporaryDir folder;
+    const QString brief = folder.filePath(s("Brief.doc"));
+    QFile(brief).open(QIODevice::WriteOnly);
+    SetOptionTextReader([](int number) {
+        return number == 1 ? s("2026") : number == 118 ? s("(TAB)") : number == 119 ? s("(Return)") : QString();
+    });
+
+    QPointer<TFOObjektListe> window = TFOVater::CreateForm<TFOObjektListe>();
+    window->ZPSource()->SetMessageHandler(bus.get());
+    window->RestorePlacement();
+    TFRGridSuchListe* grid = window->FRGrid;
+    grid->OpenDialog = [&brief](const QString&, const QString&, const QString&, const QString&) { return brief; };
+    grid->BtnVorlage()->click();
+
+    const struct
+    {
+        const char* datei;
+        QByteArray l1;   // what the line of L1 ends in
+        QByteArray kopf; // what the header line ends in
+    } faelle[] = {{"Steuerdat.csv", "\t\xC4{Huber}", "\tZusatz"}, // Windows-1252
+                  {"Steuerdat.rtf", "\\'c4\\{Huber\\}\\par", "\\tab Zusatz\\par"}};
+    for (const auto& fall : faelle) {
+        const QString datei = folder.filePath(QString::fromLatin1(fall.datei));
+        SetProgramSetting(s("STEUERDATEI"), datei);
+        shell.opened.clear();
+        grid->BtnBearbeiten()->click();
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << fall.datei;
+        const QList<QByteArray> zeilen = f.readAll().split('\n');
+        QList<QByteArray> inhalt;
+        for (const QByteArray& z : zeilen)
+            if (!z.trimmed().isEmpty() && !z.startsWith("{\\rtf") && z.trimmed() != "}") inhalt << z.trimmed();
+        ASSERT_EQ(inhalt.size(), 2) << fall.datei << " " << zeilen.join('|').toStdString() << " (L2 skipped)";
+        EXPECT_TRUE(inhalt.at(0).endsWith(fall.kopf)) << inhalt.at(0).toStdString();
+        EXPECT_TRUE(inhalt.at(1).contains("L1")) << inhalt.at(1).toStdString();
+        EXPECT_TRUE(inhalt.at(1).endsWith(fall.l1)) << inhalt.at(1).toStdString();
+        ASSERT_EQ(shell.opened.size(), 1) << fall.datei;
+        EXPECT_TRUE(shell.opened.at(0).contains(brief)) << shell.opened.at(0).toStdString();
+    }
+    SetProgramSetting(s("STEUERDATEI"), QVariant());
     delete window.data();
     Shell::setBackend(nullptr);
 }
