@@ -12,7 +12,8 @@
 namespace {
 
 // The object (or party) of the list row with its occupant (the first contact of the occupant kinds;
-// rows without one drop out), the customer, the customer contact, the price class and the route.
+// rows without one drop out, as do rows without a price class), the customer, the customer contact and
+// the route.
 const char* const kObjektlisteMaster =
     "SELECT OB.ID, OB.OBJEKT, OB.KUNDE, OB.PARTEIID, OB.OBJEKTTYP, OB.KEHRBUCH, OB.TOURFOLGE, OB.MITARBEITER, "
     "OB.HK, OB.FBJAHR, OB.FBART, OB.JAHR, OB.ABRMONAT, OB.VONZEIT, OB.BISZEIT, OB.WUNSCHTAG, OB.WGSNR, "
@@ -35,7 +36,7 @@ const char* const kObjektlisteMaster =
     "JOIN PERSON PO ON PO.ID = KO.ID "
     "JOIN ADRESSE AO ON AO.ID = PO.ADRESSE "
     "JOIN ORT OO ON OO.ID = AO.ORT "
-    "LEFT JOIN PREISKLASSE PKL ON PKL.ID = OJ.PREISKLASSE "
+    "JOIN PREISKLASSE PKL ON PKL.ID = OJ.PREISKLASSE "
     "LEFT JOIN KUNDE K ON K.NUMMER = OB.KUNDE "
     "LEFT JOIN GET_KONTAKTID(OB.OBJEKT, OB.PARTEIID, :KMAXRESULTS, :K1, :K2, :K3, :K4, :K5) KK "
     "ON KK.KONTAKTART > 0 "
