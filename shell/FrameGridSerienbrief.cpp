@@ -9,22 +9,22 @@
 #include "foundation/ProgramValues.h"
 #include "foundation/ShellRoutines.h"
 #include "foundation/ZPDataSource.h"
+#include "platform/core/CodePage.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
-#include "platform/core/CodePage.h"
 #include "platform/shell/Shell.h"
 #include "shell/FormBasis.h"
 
 #include <QClipboard>
 #include <QFile>
-#include <QGuiApplication>
-#include <QSaveFile>
-#include <stdexcept>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 namespace {
 
@@ -39,8 +39,9 @@ TFRGridSerienbrief::TFRGridSerienbrief(QWidget* parent) : TFRAuswahlGrid(parent)
     m_btnSerienbrief = ThemeGlyphButton("BtnSerienbrief", "Serienbrief erstellen", "x-office-document",
                                         toolBar ? toolBar : this);
     m_btnSerienbrief->setCheckable(true);
-    m_btnOutlook = ThemeGlyphButton("BtnOutlook", "Erstellt eine Massenmail an alle Objekte mit gültiger Emailadresse",
-                                    "mail-message-new", toolBar ? toolBar : this);
+    m_btnOutlook =
+        ThemeGlyphButton("BtnOutlook", "Erstellt eine Massenmail an alle Objekte mit gültiger Emailadresse",
+                         "mail-message-new", toolBar ? toolBar : this);
     if (auto* bar = toolBar ? qobject_cast<QHBoxLayout*>(toolBar->layout()) : nullptr) {
         bar->insertWidget(bar->count() - 1, m_btnSerienbrief);
         bar->insertWidget(bar->count() - 1, m_btnOutlook);
@@ -79,7 +80,9 @@ TFRGridSerienbrief::TFRGridSerienbrief(QWidget* parent) : TFRAuswahlGrid(parent)
     AsciiWriter()->BeforeWriteFieldNames = [this](QString& rec, bool& skip) {
         AsciiWriterBeforeWriteFieldNames(rec, skip);
     };
-    AsciiWriter()->BeforeWriteRecord = [this](QString& rec, bool& skip) { AsciiWriterBeforeWriteRecord(rec, skip); };
+    AsciiWriter()->BeforeWriteRecord = [this](QString& rec, bool& skip) {
+        AsciiWriterBeforeWriteRecord(rec, skip);
+    };
 }
 
 TFRGridSerienbrief::~TFRGridSerienbrief()
@@ -96,7 +99,8 @@ void TFRGridSerienbrief::SetDataModule(QObject* Module)
 void TFRGridSerienbrief::LoadScript(int Number)
 {
     IScriptStore* store = ScriptStore();
-    m_script = store ? store->GetScriptModule(this, Number, [this](IScriptModule& m) { registerScript(m); }) : nullptr;
+    m_script = store ? store->GetScriptModule(this, Number, [this](IScriptModule& m) { registerScript(m); })
+                     : nullptr;
     m_compiled = m_script && m_script->IsCompiled();
 }
 
@@ -163,13 +167,15 @@ void TFRGridSerienbrief::BtnKopierenClick()
         const QString temp = file + QStringLiteral(".tmp");
         QFile::remove(temp);
         if (!QFile::copy(m_vorlage, temp)) {
-            MessageDlg(QStringLiteral("Die Vorlage konnte nicht nach \"%1\" kopiert werden!").arg(file), TMsgDlgType::Error);
+            MessageDlg(QStringLiteral("Die Vorlage konnte nicht nach \"%1\" kopiert werden!").arg(file),
+                       TMsgDlgType::Error);
             return;
         }
         QFile::remove(file);
         if (!QFile::rename(temp, file)) {
             QFile::remove(temp);
-            MessageDlg(QStringLiteral("Die Vorlage konnte nicht nach \"%1\" kopiert werden!").arg(file), TMsgDlgType::Error);
+            MessageDlg(QStringLiteral("Die Vorlage konnte nicht nach \"%1\" kopiert werden!").arg(file),
+                       TMsgDlgType::Error);
             return;
         }
     }
@@ -177,7 +183,8 @@ void TFRGridSerienbrief::BtnKopierenClick()
     m_lblZiel->setText(QStringLiteral("Zieldatei: ") + file);
 }
 
-QByteArray TFRGridSerienbrief::RtfDatendatei(const QStringList& Lines, const QString& FontFamily, int PointSize)
+QByteArray TFRGridSerienbrief::RtfDatendatei(const QStringList& Lines, const QString& FontFamily,
+                                             int PointSize)
 {
     const auto text = [](const QString& t) {
         QByteArray out;
@@ -200,9 +207,10 @@ QByteArray TFRGridSerienbrief::RtfDatendatei(const QStringList& Lines, const QSt
         }
         return out;
     };
-    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 " + text(FontFamily) + ";}}\r\n\\f0\\fs" +
-                     QByteArray::number(qMax(1, PointSize) * 2) + " ";
-    for (const QString& line : Lines) rtf += text(line) + "\\par\r\n";
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 " + text(FontFamily) +
+                     ";}}\r\n\\f0\\fs" + QByteArray::number(qMax(1, PointSize) * 2) + " ";
+    for (const QString& line : Lines)
+        rtf += text(line) + "\\par\r\n";
     rtf += "}";
     return rtf;
 }
@@ -227,7 +235,8 @@ void TFRGridSerienbrief::BtnBearbeitenClick()
                     throw std::runtime_error("Die Datendatei konnte nicht geschrieben werden.");
                 const QFont font = m_lblSerienbrief->font();
                 rtf.write(RtfDatendatei(writer->Lines(), font.family(), font.pointSize()));
-                if (!rtf.commit()) throw std::runtime_error("Die Datendatei konnte nicht geschrieben werden.");
+                if (!rtf.commit())
+                    throw std::runtime_error("Die Datendatei konnte nicht geschrieben werden.");
             }
         }
     } catch (const std::exception& e) {
@@ -239,10 +248,11 @@ void TFRGridSerienbrief::BtnBearbeitenClick()
 
 void TFRGridSerienbrief::BtnOutlookClick()
 {
-    if (MessageDlg(QStringLiteral("An alle Objekte eine Email versenden?\r\nHinweis: Die meisten Emailclients "
-                                  "erlauben nicht mehr als 100 Emailadressen gleichzeitig\r\nAchten Sie darauf, "
-                                  "dass die Liste nicht zu lang ist!"),
-                   TMsgDlgType::Confirmation, mbOK | mbCancel) != mrOk)
+    if (MessageDlg(
+            QStringLiteral("An alle Objekte eine Email versenden?\r\nHinweis: Die meisten Emailclients "
+                           "erlauben nicht mehr als 100 Emailadressen gleichzeitig\r\nAchten Sie darauf, "
+                           "dass die Liste nicht zu lang ist!"),
+            TMsgDlgType::Confirmation, mbOK | mbCancel) != mrOk)
         return;
     QString empfaenger;
     int anzahl = 0;
@@ -263,16 +273,18 @@ void TFRGridSerienbrief::BtnOutlookClick()
             return;
         }
         if (anzahl > 100)
-            MessageDlg(QStringLiteral("Achtung: Es sind mehr als 100 Emailempfänger in der Liste.\r\nDie Email wird "
-                                      "unter Umständen nicht korrekt gesendet!"),
-                       TMsgDlgType::Warning);
+            MessageDlg(
+                QStringLiteral("Achtung: Es sind mehr als 100 Emailempfänger in der Liste.\r\nDie Email wird "
+                               "unter Umständen nicht korrekt gesendet!"),
+                TMsgDlgType::Warning);
         QGuiApplication::clipboard()->setText(empfaenger);
         SendOutlookMailBcc(QString(), empfaenger, QString(), QString());
     } catch (const std::exception&) {
-        MessageDlg(QStringLiteral("Der Mailserver konnte nicht aktiviert werden. Eventuell ist die Outlook-Version "
-                                  "nicht kompatibel.\r\nDie Empfängerliste wurde in die Zwischenablage kopiert. Sie "
-                                  "können das Mail extern starten\r\nund die Empfängerliste durch Strg+V in ihr Mail "
-                                  "einfügen!"),
+        MessageDlg(QStringLiteral(
+                       "Der Mailserver konnte nicht aktiviert werden. Eventuell ist die Outlook-Version "
+                       "nicht kompatibel.\r\nDie Empfängerliste wurde in die Zwischenablage kopiert. Sie "
+                       "können das Mail extern starten\r\nund die Empfängerliste durch Strg+V in ihr Mail "
+                       "einfügen!"),
                    TMsgDlgType::Information);
     }
 }

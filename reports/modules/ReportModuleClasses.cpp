@@ -6,8 +6,9 @@
 
 void RegisterReportModules()
 {
-    RegisterModuleClass(QStringLiteral("TDMFRObjektliste"),
-                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMFRObjektliste>(owner); });
+    RegisterModuleClass(QStringLiteral("TDMFRObjektliste"), [](QObject* owner) -> TDMModuleVater* {
+        return CreateDataModule<TDMFRObjektliste>(owner);
+    });
 }
 
 void UnregisterReportModules()

@@ -33,14 +33,14 @@
 
 #include <QClipboard>
 #include <QDir>
-#include <QGuiApplication>
-#include <QUrl>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolBox>
+#include <QUrl>
 
 class ObjektlisteSerienbriefTest : public CustomerDatabaseTest
 {
@@ -58,7 +58,8 @@ public:
     void SetUp() override
     {
         CustomerDatabaseTest::SetUp();
-        for (const char* sql : kObjektListeFixture) execute(sql);
+        for (const char* sql : kObjektListeFixture)
+            execute(sql);
         execute("DELETE FROM SCRIPT");
         Registry::setRootFolder(RegistryRoot::CurrentUser, registryDir.path().toStdString());
         SetOptionTextReader([](int number) { return number == 1 ? QStringLiteral("2026") : QString(); });
@@ -101,7 +102,8 @@ TEST_F(ObjektlisteSerienbriefTest, ObjectDataFollowsTheListRowWithItsAppointment
         s("SELECT X.OBJEKT, X.JAHR, X.PARTEIID, 0 AS LISTENTYP, T.DATUM AS TERMIN, T.VONZEIT, T.BISZEIT, "
           "T.TERMINTYP, T.MITARBEITER AS TERMINMITARBEITER FROM (SELECT 'L1' AS OBJEKT, 2026 AS JAHR, "
           "CAST(NULL AS INTEGER) AS PARTEIID, 7701 AS TID FROM RDB$DATABASE UNION ALL "
-          "SELECT 'L1', 2026, 7501, 0 FROM RDB$DATABASE) X LEFT JOIN TERMIN T ON T.ID = X.TID ORDER BY X.TID DESC"));
+          "SELECT 'L1', 2026, 7501, 0 FROM RDB$DATABASE) X LEFT JOIN TERMIN T ON T.ID = X.TID ORDER BY X.TID "
+          "DESC"));
     report->SetListe(&liste);
     liste.Open();
     // As the work list shows its appointments: with their time of day.
@@ -151,21 +153,23 @@ TEST_F(ObjektlisteSerienbriefTest, ObjectDataFollowsTheListRowWithItsAppointment
 TEST_F(ObjektlisteSerienbriefTest, ChoosingATemplateLoadsThePagesScriptWithTheListsObjectsAndFunctions)
 {
     for (int nummer : {201, 202})
-        fb::testing::execute(temp->db(), s("INSERT INTO SCRIPT (TYP, DATA, ORIGINAL) VALUES (?, ?, 'J')"),
-                             {nummer, QStringLiteral("function Nummer: Integer; begin Result := %1; end; begin end.")
-                                          .arg(nummer)
-                                          .toUtf8()});
+        fb::testing::execute(
+            temp->db(), s("INSERT INTO SCRIPT (TYP, DATA, ORIGINAL) VALUES (?, ?, 'J')"),
+            {nummer, QStringLiteral("function Nummer: Integer; begin Result := %1; end; begin end.")
+                         .arg(nummer)
+                         .toUtf8()});
     fb::testing::execute(
         temp->db(), s("INSERT INTO SCRIPT (TYP, DATA, ORIGINAL) VALUES (203, ?, 'J')"),
-        {QByteArray("function Nummer: Integer; begin Result := 203; end;\n"
-                    "function Quelle: String; begin Result := SRObjektliste.DataSet.FieldByName('OBJEKT').AsString + "
-                    "':' + SRMaster.DataSet.FieldByName('TITELNAME').AsString; end;\n"
-                    "function Status(Id, S: Integer): Integer; begin Result := UpdateTerminStatus(Id, S) + 5; end;\n"
-                    "function GetAdditionalFieldNames: String; begin Result := ';Zusatz'; end;\n"
-                    "function GetAdditionalFieldValues: String; begin\n"
-                    "  if SRObjektliste.DataSet.FieldByName('OBJEKT').AsString = 'L2' then Result := 'Skip'\n"
-                    "  else Result := ';+' + SRObjektliste.DataSet.FieldByName('OBJEKT').AsString; end;\n"
-                    "begin end.")});
+        {QByteArray(
+            "function Nummer: Integer; begin Result := 203; end;\n"
+            "function Quelle: String; begin Result := SRObjektliste.DataSet.FieldByName('OBJEKT').AsString + "
+            "':' + SRMaster.DataSet.FieldByName('TITELNAME').AsString; end;\n"
+            "function Status(Id, S: Integer): Integer; begin Result := UpdateTerminStatus(Id, S) + 5; end;\n"
+            "function GetAdditionalFieldNames: String; begin Result := ';Zusatz'; end;\n"
+            "function GetAdditionalFieldValues: String; begin\n"
+            "  if SRObjektliste.DataSet.FieldByName('OBJEKT').AsString = 'L2' then Result := 'Skip'\n"
+            "  else Result := ';+' + SRObjektliste.DataSet.FieldByName('OBJEKT').AsString; end;\n"
+            "begin end.")});
     scripts = std::make_unique<TDMScript>(temp->db());
     SetScriptStore(scripts.get());
     QTemporaryDir folder;
@@ -181,7 +185,9 @@ TEST_F(ObjektlisteSerienbriefTest, ChoosingATemplateLoadsThePagesScriptWithTheLi
     window->RestorePlacement();
     TFRGridSuchListe* grid = window->FRGrid;
     QString antwort = vorlage;
-    grid->OpenDialog = [&antwort](const QString&, const QString&, const QString&, const QString&) { return antwort; };
+    grid->OpenDialog = [&antwort](const QString&, const QString&, const QString&, const QString&) {
+        return antwort;
+    };
 
     // The letter panel opens with the report module bound.
     grid->BtnSerienbrief()->click();
@@ -205,7 +211,8 @@ TEST_F(ObjektlisteSerienbriefTest, ChoosingATemplateLoadsThePagesScriptWithTheLi
     antwort.clear();
     window->FRFilter->NavPanel->setCurrentIndex(TFRObjektListeFilter::PageMangel);
     grid->BtnVorlage()->click();
-    EXPECT_EQ(grid->Script()->CallFunction(s("Nummer"), QVariant()).toInt(), 203) << "a cancelled choice loads nothing";
+    EXPECT_EQ(grid->Script()->CallFunction(s("Nummer"), QVariant()).toInt(), 203)
+        << "a cancelled choice loads nothing";
     window->FRFilter->NavPanel->setCurrentIndex(TFRObjektListeFilter::PageAllgemein);
     window->ApplyOnChange(nullptr);
 
@@ -238,7 +245,9 @@ TEST_F(ObjektlisteSerienbriefTest, ChoosingATemplateLoadsThePagesScriptWithTheLi
 
     // "2) Datei kopieren" makes the copy the target.
     const QString ziel = folder.filePath(s("Brief.doc"));
-    grid->SaveDialog = [&ziel](const QString&, const QString&, const QString&, const QString&) { return ziel; };
+    grid->SaveDialog = [&ziel](const QString&, const QString&, const QString&, const QString&) {
+        return ziel;
+    };
     grid->BtnKopieren()->click();
     EXPECT_EQ(grid->Ziel(), ziel);
     QFile kopie(ziel);
@@ -310,7 +319,8 @@ TEST_F(ObjektlisteSerienbriefTest, MassMailGoesToTheValidAddressesOfTheListAndSe
     boxes.clear();
     grid->BtnOutlook()->click();
     EXPECT_EQ(shell.opened.size(), 1);
-    EXPECT_TRUE(boxes.contains(s("In der Liste waren keine Emailadressen!"))) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(boxes.contains(s("In der Liste waren keine Emailadressen!")))
+        << boxes.join(u'|').toStdString();
     delete window.data();
     Shell::setBackend(nullptr);
 }
@@ -332,21 +342,26 @@ TEST_F(ObjektlisteSerienbriefTest, EditingTheLetterWritesTheDataFileWithTheScrip
     const QString brief = folder.filePath(s("Brief.doc"));
     QFile(brief).open(QIODevice::WriteOnly);
     SetOptionTextReader([](int number) {
-        return number == 1 ? s("2026") : number == 118 ? s("(TAB)") : number == 119 ? s("(Return)") : QString();
+        return number == 1     ? s("2026")
+               : number == 118 ? s("(TAB)")
+               : number == 119 ? s("(Return)")
+                               : QString();
     });
 
     QPointer<TFOObjektListe> window = TFOVater::CreateForm<TFOObjektListe>();
     window->ZPSource()->SetMessageHandler(bus.get());
     window->RestorePlacement();
     TFRGridSuchListe* grid = window->FRGrid;
-    grid->OpenDialog = [&brief](const QString&, const QString&, const QString&, const QString&) { return brief; };
+    grid->OpenDialog = [&brief](const QString&, const QString&, const QString&, const QString&) {
+        return brief;
+    };
     grid->BtnVorlage()->click();
 
     const struct
     {
         const char* datei;
-        QByteArray l1;   // what the line of L1 ends in
-        QByteArray kopf; // what the header line ends in
+        QByteArray l1;                                            // what the line of L1 ends in
+        QByteArray kopf;                                          // what the header line ends in
     } faelle[] = {{"Steuerdat.csv", "\t\xC4{Huber}", "\tZusatz"}, // Windows-1252
                   {"Steuerdat.rtf", "\\'c4\\{Huber\\}\\par", "\\tab Zusatz\\par"}};
     for (const auto& fall : faelle) {
@@ -359,7 +374,8 @@ TEST_F(ObjektlisteSerienbriefTest, EditingTheLetterWritesTheDataFileWithTheScrip
         const QList<QByteArray> zeilen = f.readAll().split('\n');
         QList<QByteArray> inhalt;
         for (const QByteArray& z : zeilen)
-            if (!z.trimmed().isEmpty() && !z.startsWith("{\\rtf") && z.trimmed() != "}") inhalt << z.trimmed();
+            if (!z.trimmed().isEmpty() && !z.startsWith("{\\rtf") && z.trimmed() != "}")
+                inhalt << z.trimmed();
         ASSERT_EQ(inhalt.size(), 2) << fall.datei << " " << zeilen.join('|').toStdString() << " (L2 skipped)";
         EXPECT_TRUE(inhalt.at(0).endsWith(fall.kopf)) << inhalt.at(0).toStdString();
         EXPECT_TRUE(inhalt.at(1).contains("L1")) << inhalt.at(1).toStdString();
