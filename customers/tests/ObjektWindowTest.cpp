@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -608,6 +609,36 @@ TEST_F(ObjektWindowTest, AppliancesAndDefectsArePaintedByAgeDueDateAndStatus)
         EXPECT_EQ(TFOObjekt::WunschtagText(wert), s(text)) << wert.toString().toStdString();
     EXPECT_EQ(TFOObjekt::WunschtagWert(s("Mittwoch")), QVariant(3));
     EXPECT_TRUE(TFOObjekt::WunschtagWert(s("mittwoch")).isNull());
+}
+
+TEST_F(ObjektWindowTest, AColumnLabelSortsItsListByItsField)
+{
+    execute("UPDATE FEUERSTAETTE SET TYPBEZEICHNUNG = CASE BEZEICHNUNG WHEN 'K1' THEN 'Zeta' WHEN 'K2' THEN 'Alpha' "
+            "ELSE 'Mitte' END WHERE OBJEKT = 'W1'");
+    open();
+    tab(window->TSFeuer());
+    auto label = [this](const char* caption) {
+        for (QLabel* l : window->findChild<QWidget*>(s("PALabelsFeuer"))->findChildren<QLabel*>())
+            if (l->text() == s(caption)) return l;
+        return static_cast<QLabel*>(nullptr);
+    };
+    auto reihenfolge = [this] {
+        QStringList namen;
+        data::DataSet* ds = set(window->SRFeuer());
+        for (ds->First(); !ds->Eof(); ds->Next()) namen << NamedText(ds, "BEZEICHNUNG");
+        return namen.join(u',');
+    };
+    ASSERT_EQ(reihenfolge(), s("K1,K2,K3"));
+    QTest::mouseClick(label("Type"), Qt::LeftButton);
+    EXPECT_EQ(reihenfolge(), s("K2,K3,K1"));
+    EXPECT_TRUE(boxes.isEmpty());
+    // A label without a field does nothing; one naming a field the list lacks says so.
+    QTest::mouseClick(label("Partei"), Qt::LeftButton);
+    EXPECT_TRUE(boxes.isEmpty());
+    label("Partei")->setProperty("HelpKeyword", s("GIBTESNICHT"));
+    QTest::mouseClick(label("Partei"), Qt::LeftButton);
+    EXPECT_EQ(boxes, QStringList{s("Sortierung nach diesem Feld leider nicht möglich!")});
+    EXPECT_EQ(reihenfolge(), s("K2,K3,K1"));
 }
 
 TEST_F(ObjektWindowTest, PictureOfEachPropertyTab)
