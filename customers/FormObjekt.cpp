@@ -288,6 +288,14 @@ void TFOObjekt::watchControls()
                               "DBFeuerFang", "DBFeuerBez", "DBFeuerTypBez", "DBWohnung", "DBParteiName",
                               "DBFeuerBrennstoff", "DBEigen", "DBPruefpflicht", "DBLFang", "DBLFeuer"})
         if (QWidget* w = Control(QString::fromLatin1(zelle))) w->installEventFilter(this);
+    // These editors hide once the focus has left them (and their inner edits).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* alt, QWidget* neu) {
+        for (const char* n : {"FBKDatum", "FBKBezeichnung", "FCKAgg", "FCKEigenpr", "FCKPflicht"}) {
+            QWidget* e = findChild<QWidget*>(QString::fromLatin1(n), Qt::FindDirectChildrenOnly);
+            auto drin = [e](QWidget* w) { return w && (w == e || e->isAncestorOf(w)); };
+            if (e && e->isVisible() && drin(alt) && !drin(neu)) e->hide();
+        }
+    });
     auto* lFang = new TZPDBEdit(this);
     editor(lFang, "FCFang");
     auto* lFeuer = new TZPDBEdit(this);
@@ -561,6 +569,7 @@ void TFOObjekt::buildBefundTab()
     bodyRow->setContentsMargins(0, 0, 0, 0);
     auto* splitter = new QSplitter(Qt::Vertical, body);
     splitter->setObjectName(QStringLiteral("Splitter4"));
+    connect(splitter, &QSplitter::splitterMoved, this, [this] { FitCtrlGridRowsHeight(m_gridDokumente, 0, 22); });
 
     auto* oben = new QWidget(splitter);
     auto* obenLayout = new QVBoxLayout(oben);
@@ -1475,6 +1484,9 @@ void TFOObjekt::FormResize()
     FitCtrlGridRows(m_gridPartei, labels + Control(QStringLiteral("DBParteiText"))->height());
     FitCtrlGridRows(m_gridMangel, labels + Control(QStringLiteral("DBMangeltext"))->height());
     FitCtrlGridRowsHeight(m_gridDokumente, 0, 22);
+    QWidget* kehrbuch = Control(QStringLiteral("EDKehrbuch"));
+    QWidget* zahlungsart = Control(QStringLiteral("DBZahlungsart"));
+    if (kehrbuch && zahlungsart) zahlungsart->setFont(kehrbuch->font());
 }
 
 void TFOObjekt::resizeEvent(QResizeEvent* event)
@@ -1589,16 +1601,6 @@ bool TFOObjekt::eventFilter(QObject* watched, QEvent* event)
         return TFOObjektLeistung::eventFilter(watched, event);
     }
 
-    // The floating editors hide when they lose the focus.
-    if (art == QEvent::FocusOut) {
-        static const char* const fluechtig[] = {"FBKDatum", "FBKBezeichnung", "FCKAgg", "FCKEigenpr", "FCKPflicht"};
-        for (const char* n : fluechtig)
-            if (name == QLatin1String(n)) {
-                w->hide();
-                return false;
-            }
-    }
-
     // A read-only cell gets its editor over it.
     if (art == QEvent::FocusIn || art == QEvent::MouseButtonPress) {
         struct TZelle
@@ -1632,6 +1634,8 @@ bool TFOObjekt::eventFilter(QObject* watched, QEvent* event)
                 }
             }
             ShowFocusCtrl(w, edit, z.breite);
+            // The click stays with the editor: the panel grid would take the focus back.
+            if (z.klick) return true;
             break;
         }
     }

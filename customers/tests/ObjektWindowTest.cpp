@@ -24,6 +24,7 @@
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -639,6 +640,34 @@ TEST_F(ObjektWindowTest, AColumnLabelSortsItsListByItsField)
     QTest::mouseClick(label("Partei"), Qt::LeftButton);
     EXPECT_EQ(boxes, QStringList{s("Sortierung nach diesem Feld leider nicht möglich!")});
     EXPECT_EQ(reihenfolge(), s("K2,K3,K1"));
+}
+
+TEST_F(ObjektWindowTest, AClickOnAnApplianceCellPlacesItsEditorOverIt)
+{
+    open();
+    tab(window->TSFeuer());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QWidget* panel = window->GridFeuer()->Panel();
+    const struct
+    {
+        const char *zelle, *editor;
+        int breite;
+    } faelle[] = {{"DBFeuerBrennstoff", "FCKAgg", 10}, {"DBLetztePruefung", "FBKDatum", 15}, {"DBEigen", "FCKEigenpr", 10}};
+    for (const auto& f : faelle) {
+        QWidget* zelle = panel->findChild<QWidget*>(s(f.zelle));
+        QWidget* editor = window->findChild<QWidget*>(s(f.editor));
+        ASSERT_TRUE(zelle && editor) << f.zelle;
+        QTest::mouseClick(zelle, Qt::LeftButton);
+        EXPECT_TRUE(editor->isVisible()) << f.editor;
+        EXPECT_EQ(editor->width(), zelle->width() + f.breite) << f.editor;
+        EXPECT_EQ(editor->mapToGlobal(QPoint(0, 0)), zelle->mapToGlobal(QPoint(0, 0))) << f.editor;
+        // Leaving the editor hides it again.
+        editor->setFocus();
+        ASSERT_TRUE(editor->hasFocus() || editor->isAncestorOf(QApplication::focusWidget())) << f.editor;
+        window->GridFeuer()->setFocus();
+        EXPECT_FALSE(editor->isVisible()) << f.editor;
+    }
 }
 
 TEST_F(ObjektWindowTest, PictureOfEachPropertyTab)
