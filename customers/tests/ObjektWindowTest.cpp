@@ -23,6 +23,7 @@
 #include "foundation/ZPDataSource.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
+#include "shell/MaskenAuswahl.h"
 
 #include <QApplication>
 #include <QDir>
@@ -668,6 +669,58 @@ TEST_F(ObjektWindowTest, AClickOnAnApplianceCellPlacesItsEditorOverIt)
         window->GridFeuer()->setFocus();
         EXPECT_FALSE(editor->isVisible()) << f.editor;
     }
+}
+
+TEST_F(ObjektWindowTest, BusMessagesOpenTheApplianceWindowsAndTheMasterPageFollowsTheObjectRow)
+{
+    open();
+    auto sende = [this](int msg, const QVariant& wert) {
+        TZPMessage m;
+        m.Msg = msg;
+        m.Value = wert;
+        m.Target = window;
+        bus->Dispatch(m);
+    };
+    // A copied appliance opens the window of its kind; kind 1 takes the masks last chosen.
+    const int masken = MaskenAuswahl();
+    SetMaskenAuswahl(6);
+    const struct
+    {
+        int nachricht;
+        QVariant wert;
+        QList<int> erwartet; // messages, each followed by its payload
+    } faelle[] = {{MSG_ANLAGE_COPIED, 3, {MSG_OPEN_ANLAGENEXPLORER, 0, MSG_OPEN_ANLAGE, 3}},
+                  {MSG_ANLAGE_COPIED, 1, {MSG_OPEN_ANLAGENEXPLORER, 0, MSG_OPEN_ANLAGE, 6}},
+                  {MSG_ANLAGENEXPLORER_PANEL, 1, {MSG_OPEN_ANLAGENEXPLORER, 1}}};
+    for (const auto& f : faelle) {
+        gesendet.clear();
+        sende(f.nachricht, f.wert);
+        QList<int> ist;
+        for (const QVariantList& g : gesendet) ist << g[0].toInt() << g[1].toInt();
+        EXPECT_EQ(ist, f.erwartet) << f.nachricht;
+        EXPECT_EQ(gesendet.value(0).value(2).value<QObject*>(), dm) << f.nachricht;
+    }
+    SetMaskenAuswahl(masken);
+
+    // The sweep-plan text buttons: one for a property without own texts, the other with one.
+    tab(window->TSStamm());
+    EXPECT_FALSE(window->findChild<QWidget*>(s("BtnKPTextNichtVorh"))->isHidden());
+    EXPECT_TRUE(window->findChild<QWidget*>(s("BtnKPTextVorh"))->isHidden());
+    execute("UPDATE OBJEKT SET TERMINANMERKUNG = 'Bitte anrufen' WHERE NUMMER = 'W1'");
+    dm->TAObjekt->Refresh();
+    window->DBField1FieldChanged();
+    EXPECT_TRUE(window->findChild<QWidget*>(s("BtnKPTextNichtVorh"))->isHidden());
+    EXPECT_FALSE(window->findChild<QWidget*>(s("BtnKPTextVorh"))->isHidden());
+
+    // The tax number's label by the configured region.
+    delete window.data();
+    for (const auto& [land, text] : {std::pair{0, "Steuernr:"}, std::pair{2, "Liefer-ID:"}}) {
+        SetFederalStateReader([land = land] { return land; });
+        window = TFOVater::CreateForm<TFOObjekt>();
+        EXPECT_EQ(window->findChild<QLabel*>(s("LbSteuernr"))->text(), s(text));
+        delete window.data();
+    }
+    SetFederalStateReader(nullptr);
 }
 
 TEST_F(ObjektWindowTest, PictureOfEachPropertyTab)
