@@ -242,7 +242,7 @@ void TFOObjekt::installFrames()
 void TFOObjekt::watchControls()
 {
     // Column labels sort their list.
-    for (const char* row : {"PALabelsPartei", "PALabelsKontakt", "PALabels", "PALabelsFeuer", "PALabelsMangel"})
+    for (const char* row : {"PALabelsPartei", "PALabelsKontakt", "PALabelsFang", "PALabelsFeuer", "PALabelsMangel"})
         for (QLabel* label : findChild<QWidget*>(QString::fromLatin1(row))->findChildren<QLabel*>())
             label->installEventFilter(this);
     // The correspondence lists: which one is current, the title and name edits, the hints.
@@ -501,7 +501,7 @@ void TFOObjekt::buildKontaktTab()
 void TFOObjekt::buildFangTab()
 {
     auto* layout = static_cast<QVBoxLayout*>(m_tsFang->layout());
-    layout->addWidget(labelRow(m_tsFang, "PALabels",
+    layout->addWidget(labelRow(m_tsFang, "PALabelsFang",
                                {{"Bezeichnung", "BEZEICHNUNG"}, {"Type", "TYPBEZEICHNUNG"}, {"Lage", "LAGE"},
                                 {"Baustoff", "BAUSTOFF"}, {"Querschnitt", ""}}));
     m_gridFang = listGrid(m_tsFang, "GridFang", m_srFang, 22);
@@ -1512,7 +1512,7 @@ void TFOObjekt::DBField1FieldChanged()
 
 void TFOObjekt::FormResize()
 {
-    const int labels = Control(QStringLiteral("PALabels")) ? Control(QStringLiteral("PALabels"))->height() : 0;
+    const int labels = Control(QStringLiteral("PALabelsFang"))->height();
     for (TZPDBCtrlGrid* grid : {m_gridFang, m_gridFeuer, m_gridKontakt, m_gridBefund}) FitCtrlGridRows(grid, labels);
     FitCtrlGridRows(m_gridOLE, Control(QStringLiteral("PALabelOLE"))->height());
     FitCtrlGridRows(m_gridPartei, labels + Control(QStringLiteral("DBParteiText"))->height());
@@ -1595,7 +1595,7 @@ void TFOObjekt::sortClick(QWidget* Label)
     const QString reihe = Label->parentWidget()->objectName();
     const std::pair<const char*, TZPDataSource*> listen[] = {{"PALabelsPartei", m_srWohnung},
                                                              {"PALabelsKontakt", m_srKontakt},
-                                                             {"PALabels", m_srFang},
+                                                             {"PALabelsFang", m_srFang},
                                                              {"PALabelsFeuer", m_srFeuer},
                                                              {"PALabelsMangel", m_srMangel}};
     for (const auto& [name, source] : listen)
