@@ -23,6 +23,7 @@
 #include "foundation/ProgramValues.h"
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPQuery.h"
+#include "foundation/ZPTransaction.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/data/DataSet.h"
@@ -127,6 +128,7 @@ QFrame* labelRow(QWidget* parent, const char* name, std::initializer_list<std::p
 {
     auto* row = new QFrame(parent);
     row->setObjectName(QString::fromLatin1(name));
+    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(2, 0, 2, 0);
     for (const auto& [caption, field] : labels) {
@@ -195,6 +197,15 @@ TFOObjekt::TFOObjekt(QWidget* owner, const QString& name) : TFOObjektLeistung(ow
     pages->SetTabFontColor(QColor(0x80, 0x80, 0x80));
     connect(pages, &QTabWidget::currentChanged, this, [this] { PageControlChanged(); });
 
+    // The appliance list is open for input only while the property has flues.
+    auto* fangId = new TDBField(this);
+    fangId->setObjectName(QStringLiteral("DBFFangId"));
+    fangId->SetDataSource(m_srFang);
+    fangId->SetDataField(QStringLiteral("BEZEICHNUNG"));
+    fangId->OnDataChange = [this](QObject*, data::DataSet* ds, const QVariant&) {
+        m_gridFeuer->setEnabled(ds && ds->Active() && !ds->IsEmpty());
+    };
+
     // The sweep-plan text buttons follow the object row.
     auto* field1 = new TDBField(this);
     field1->setObjectName(QStringLiteral("DBField1"));
@@ -231,7 +242,7 @@ void TFOObjekt::installFrames()
 void TFOObjekt::watchControls()
 {
     // Column labels sort their list.
-    for (const char* row : {"PALabelsPartei", "PALabelsKontakt", "PALabels", "PALabelsFeuer", "PALabelsMangel"})
+    for (const char* row : {"PALabelsPartei", "PALabelsKontakt", "PALabelsFang", "PALabelsFeuer", "PALabelsMangel"})
         for (QLabel* label : findChild<QWidget*>(QString::fromLatin1(row))->findChildren<QLabel*>())
             label->installEventFilter(this);
     // The correspondence lists: which one is current, the title and name edits, the hints.
@@ -286,6 +297,39 @@ void TFOObjekt::watchControls()
                               "DBFeuerFang", "DBFeuerBez", "DBFeuerTypBez", "DBWohnung", "DBParteiName",
                               "DBFeuerBrennstoff", "DBEigen", "DBPruefpflicht", "DBLFang", "DBLFeuer"})
         if (QWidget* w = Control(QString::fromLatin1(zelle))) w->installEventFilter(this);
+    // These editors hide once the focus has left them (and their inner edits).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* alt, QWidget* neu) {
+        for (const char* n : {"FBKDatum", "FBKBezeichnung", "FCKAgg", "FCKEigenpr", "FCKPflicht"}) {
+            QWidget* e = findChild<QWidget*>(QString::fromLatin1(n), Qt::FindDirectChildrenOnly);
+            auto drin = [e](QWidget* w) { return w && (w == e || e->isAncestorOf(w)); };
+            if (e && e->isVisible() && drin(alt) && !drin(neu)) e->hide();
+        }
+    });
+    // A party made through the appliance's party box gets its name right over the appliance row.
+    auto* parteiName = objektEdit(this, "DBKParteiName", m_srWohnung, "NAME1");
+    parteiName->hide();
+    if (auto* kPartei = findChild<TZPDBLookupCombo*>(QStringLiteral("FCKPartei")))
+        kPartei->AfterInsert = [this, parteiName](data::DataSet&) {
+            QWidget* zelle = Control(QStringLiteral("DBParteiName"));
+            if (!zelle) return;
+            const QPoint oben = mapFromGlobal(zelle->mapToGlobal(QPoint(0, 0)));
+            parteiName->setGeometry(oben.x(), oben.y(), zelle->width(), zelle->height());
+            parteiName->show();
+            parteiName->raise();
+            parteiName->setFocus();
+        };
+    connect(qApp, &QApplication::focusChanged, this, [this, parteiName](QWidget* alt, QWidget* neu) {
+        if (alt != parteiName || neu == parteiName || !parteiName->isVisible()) return;
+        parteiName->hide();
+        try {
+            for (data::DataSet* ds : {m_srWohnung->DataSet(), m_srFeuer->DataSet()})
+                if (ds && (ds->State() == data::DataSetState::Insert || ds->State() == data::DataSetState::Edit))
+                    ds->Post();
+            if (data::DataSet* feuer = m_srFeuer->DataSet(); feuer && feuer->Active()) feuer->Refresh();
+        } catch (const std::exception& e) {
+            TMF::HandleApplicationException(e);
+        }
+    });
     auto* lFang = new TZPDBEdit(this);
     editor(lFang, "FCFang");
     auto* lFeuer = new TZPDBEdit(this);
@@ -406,7 +450,7 @@ void TFOObjekt::buildStammZusatz()
 
 void TFOObjekt::buildParteiTab()
 {
-    QLayout* layout = m_tsPartei->layout();
+    auto* layout = static_cast<QVBoxLayout*>(m_tsPartei->layout());
     layout->addWidget(labelRow(m_tsPartei, "PALabelsPartei",
                                {{"Tür", "WGSNR"}, {"Stiege", "STIEGE"}, {"Geschoß", "GESCHOSS"},
                                 {"Kehrkarte", "KEHRKARTE"}, {"LfdNr", "LFDNR"}, {"Typ", "OBJEKTTYP"},
@@ -425,7 +469,7 @@ void TFOObjekt::buildParteiTab()
     row->addWidget(objektEdit(p, "DBPKunde", m_srWohnung, "KUNDE"), 1);
     row->addWidget(objektText(p, "DBRechKenn", m_srWohnung, "RechKenn"));
     row->addWidget(objektBemerkung(p, "BemPartei", m_srWohnung, "ID"));
-    layout->addWidget(m_gridPartei);
+    layout->addWidget(m_gridPartei, 1);
     auto* text = new TZPDBMemo(m_tsPartei);
     text->setObjectName(QStringLiteral("DBParteiText"));
     text->setToolTip(QStringLiteral("Kehrbuchtext für Partei"));
@@ -437,7 +481,7 @@ void TFOObjekt::buildParteiTab()
 
 void TFOObjekt::buildKontaktTab()
 {
-    QLayout* layout = m_tsKontakt->layout();
+    auto* layout = static_cast<QVBoxLayout*>(m_tsKontakt->layout());
     layout->addWidget(labelRow(m_tsKontakt, "PALabelsKontakt",
                                {{"Name", "TITELNAME"}, {"Telefon", "TEL1"}, {"E-Mail", "EMAIL"}, {"Kunde", "KUNDE"},
                                 {"Aktiv", "AKTIV"}, {"Art", "BEZEICHNUNG"}, {"Info", "INFO"}, {"Tür", "WGSNR"}}));
@@ -451,13 +495,13 @@ void TFOObjekt::buildKontaktTab()
     row->addWidget(objektEdit(p, "DBKInfo", m_srKontakt, "INFO"), 3);
     row->addWidget(objektText(p, "DBKPartei", m_srKontakt, "WGSNR"), 1);
     row->addWidget(objektBemerkung(p, "BemKontakt", m_srKontakt, "ID"));
-    layout->addWidget(m_gridKontakt);
+    layout->addWidget(m_gridKontakt, 1);
 }
 
 void TFOObjekt::buildFangTab()
 {
-    QLayout* layout = m_tsFang->layout();
-    layout->addWidget(labelRow(m_tsFang, "PALabels",
+    auto* layout = static_cast<QVBoxLayout*>(m_tsFang->layout());
+    layout->addWidget(labelRow(m_tsFang, "PALabelsFang",
                                {{"Bezeichnung", "BEZEICHNUNG"}, {"Type", "TYPBEZEICHNUNG"}, {"Lage", "LAGE"},
                                 {"Baustoff", "BAUSTOFF"}, {"Querschnitt", ""}}));
     m_gridFang = listGrid(m_tsFang, "GridFang", m_srFang, 22);
@@ -469,12 +513,12 @@ void TFOObjekt::buildFangTab()
     row->addWidget(objektEdit(p, "DBFangBaustoff", m_srFang, "BAUSTOFF"), 2);
     row->addWidget(objektText(p, "DBFangQuerschnitt", m_srFang, "LaengeBreite"), 2);
     row->addWidget(objektBemerkung(p, "BemFang", m_srFang, "ID"));
-    layout->addWidget(m_gridFang);
+    layout->addWidget(m_gridFang, 1);
 }
 
 void TFOObjekt::buildFeuerTab()
 {
-    QLayout* layout = m_tsFeuer->layout();
+    auto* layout = static_cast<QVBoxLayout*>(m_tsFeuer->layout());
     layout->addWidget(labelRow(m_tsFeuer, "PALabelsFeuer",
                                {{"Fang", "RAUCHFANG"}, {"Bezeichnung", "BEZEICHNUNG"}, {"Type", "TYPBEZEICHNUNG"},
                                 {"Brennstoff", "BRENNSTOFFART"}, {"kW", "NENNLEISTUNG_MAX"}, {"Tür", "WGSNR"},
@@ -497,13 +541,13 @@ void TFOObjekt::buildFeuerTab()
     auto* faellig = m_gridFeuer->Panel()->findChild<TZPDBText*>(QStringLiteral("DBFaellig"));
     faellig->OnGetText = [](QObject*, QString& text) { text = FaelligText(text); };
     row->addWidget(objektBemerkung(m_gridFeuer->Panel(), "BemFeuer", m_srFeuer, "ID"));
-    layout->addWidget(m_gridFeuer);
+    layout->addWidget(m_gridFeuer, 1);
     m_gridFeuer->OnPaintCurrent = [this](data::DataSet* ds) { GridFeuerPaintCurrent(ds); };
 }
 
 void TFOObjekt::buildMangelTab()
 {
-    QLayout* layout = m_tsMangel->layout();
+    auto* layout = static_cast<QVBoxLayout*>(m_tsMangel->layout());
     layout->addWidget(labelRow(m_tsMangel, "PALabelsMangel",
                                {{"Nr", "NUMMER"}, {"Titel", "TITEL"}, {"Erstellt", "ERSTELLDATUM"},
                                 {"Behoben", "BEHEBUNGSDATUM"}, {"Status", "STATUS"}, {"Partei", "TITELNAME"},
@@ -525,7 +569,7 @@ void TFOObjekt::buildMangelTab()
     row->addWidget(objektCheck(p, "DBMLebensgefahr", m_srMangel, "LEBENSGEFAHR"));
     row->addWidget(objektCheck(p, "DBMBehoben", m_srMangel, "BEHOBEN"));
     row->addWidget(objektBemerkung(p, "BemMangelliste", m_srMangel, "ID"));
-    layout->addWidget(m_gridMangel);
+    layout->addWidget(m_gridMangel, 1);
     auto* text = new TZPDBMemo(m_tsMangel);
     text->setObjectName(QStringLiteral("DBMangeltext"));
     text->SetDataSource(m_srMangel);
@@ -559,6 +603,7 @@ void TFOObjekt::buildBefundTab()
     bodyRow->setContentsMargins(0, 0, 0, 0);
     auto* splitter = new QSplitter(Qt::Vertical, body);
     splitter->setObjectName(QStringLiteral("Splitter4"));
+    connect(splitter, &QSplitter::splitterMoved, this, [this] { FitCtrlGridRowsHeight(m_gridDokumente, 0, 22); });
 
     auto* oben = new QWidget(splitter);
     auto* obenLayout = new QVBoxLayout(oben);
@@ -572,7 +617,7 @@ void TFOObjekt::buildBefundTab()
     row->addWidget(objektBemerkung(m_gridDokumente->Panel(), "BemDokument", m_srDokument, "ID"));
     auto* editTitel = objektEdit(oben, "DBEditTitel", m_srDokument, "TITEL");
     editTitel->hide();
-    obenLayout->addWidget(m_gridDokumente);
+    obenLayout->addWidget(m_gridDokumente, 1);
     m_gridDokumente->OnDropFile = [this](QObject*, const QStringList& files) { GridDokumenteDropFile(files); };
 
     auto* unten = new QWidget(splitter);
@@ -591,7 +636,7 @@ void TFOObjekt::buildBefundTab()
     row->addWidget(objektBemerkung(m_gridBefund->Panel(), "BemBefund", m_srBefund, "ID"));
     auto* editName = objektEdit(unten, "DBEditBefundName", m_srBefund, "NAME");
     editName->hide();
-    untenLayout->addWidget(m_gridBefund);
+    untenLayout->addWidget(m_gridBefund, 1);
     m_gridBefund->OnDropFile = [this](QObject*, const QStringList& files) { GridBefundDropFile(files); };
     bodyRow->addWidget(splitter, 1);
 
@@ -628,6 +673,7 @@ void TFOObjekt::buildOLETab()
     auto* layout = static_cast<QVBoxLayout*>(m_tsOLE->layout());
     auto* labels = new QFrame(m_tsOLE);
     labels->setObjectName(QStringLiteral("PALabelOLE"));
+    labels->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* labelsRow = new QHBoxLayout(labels);
     labelsRow->setContentsMargins(2, 0, 2, 0);
     labelsRow->addWidget(new QLabel(QStringLiteral("Eingebettete Dokumente (Bilder)"), labels));
@@ -659,6 +705,8 @@ void TFOObjekt::buildEvidenzenTab()
 
 void TFOObjekt::buildPanels()
 {
+    // The quick-search fields keep their width beside the wider information panel of this layer.
+    GPIdentifikation()->setMinimumWidth(GPIdentifikation()->sizeHint().width());
     QGroupBox* info = GPInformation();
     auto* row = static_cast<QHBoxLayout*>(info->layout());
     const int at = row->count() - 1; // before the closing stretch
@@ -784,8 +832,8 @@ void TFOObjekt::AfterConstruction()
             TMF::HandleApplicationException(e);
         }
     }
-    if (QWidget* sketch = Control(QStringLiteral("BtnSketch"))) sketch->setVisible(!SketchProgram().isEmpty());
     m_sketchDa = !SketchProgram().isEmpty();
+    if (QWidget* sketch = Control(QStringLiteral("BtnSketch"))) sketch->setVisible(m_sketchDa);
     auto* lb = Label(QStringLiteral("LbSteuernr"));
     QWidget* steuer = Control(QStringLiteral("DBSteuerNr"));
     if (ReadFederalState() != 0) {
@@ -799,7 +847,12 @@ void TFOObjekt::AfterConstruction()
 
 QString TFOObjekt::SketchProgram()
 {
-    const QString ordner = GetAppPath(5) + QStringLiteral("../SketchVexa/");
+    QString ordner;
+    try {
+        ordner = GetAppPath(5) + QStringLiteral("../SketchVexa/");
+    } catch (const std::exception&) {
+        return {}; // no installation, no sketch program
+    }
     for (const char* name : {"SketchVexa.Wpf.exe", "SketchVexa.exe"}) {
         const QString datei = ProgramFileIn(ordner, QString::fromLatin1(name));
         if (!datei.isEmpty() && QFileInfo(datei).isFile()) return datei;
@@ -843,7 +896,9 @@ TDMModuleVater* TFOObjekt::mangelModule() const
     TDMModuleVater* anlage = dm ? dm->GetAnlage() : nullptr;
     if (!anlage) return nullptr;
     for (auto* child : anlage->findChildren<TDMModuleVater*>(Qt::FindDirectChildrenOnly))
-        if (child->inherits("TDMMangel") || dynamic_cast<IObjektMangel*>(child)) return child;
+        if (child->inherits("TDMMangel") || child->objectName() == QLatin1String("DMMangel") ||
+            dynamic_cast<IObjektMangel*>(child))
+            return child;
     return nullptr;
 }
 
@@ -862,24 +917,31 @@ void TFOObjekt::ActivateDataSources(quint32 Mask)
     try {
         auto an = [Mask](int bit) { return (Mask & Bit(bit)) != 0; };
         const bool vorlage = VorlageWirdGeneriert();
-        const bool anlage = an(bitFeuer) || an(bitFang) || an(bitMangel) || vorlage || anlageFensterOffen();
-        // The appliance module's row first: flues, appliances and defects follow it.
-        if (anlage) m_srAnlage->SetActive(true);
-        m_srFeuer->SetActive(an(bitFeuer) || vorlage);
-        m_srFang->SetActive(an(bitFang) || vorlage);
-        m_srMangel->SetActive(an(bitMangel) || vorlage);
-        if (!anlage) m_srAnlage->SetActive(false);
-        m_srOLE->SetActive(an(bitOLE));
-        if (m_oleFrame)
-            if (data::DataSource* s = m_oleFrame->FrameSource()) s->SetEnabled(an(bitOLE));
-        m_srDurchgefuehrteAufgaben->SetActive(an(bitEvidenzen));
-        if (m_evidenzenFrame)
-            if (data::DataSource* s = m_evidenzenFrame->FrameSource()) s->SetEnabled(an(bitEvidenzen));
-        m_srWohnung->SetActive(an(bitWohnung));
-        m_srDokument->SetActive(an(bitDokument));
-        m_srBefund->SetActive(an(bitBefund));
-        m_srKontakt->SetActive(an(bitKontakt));
-        m_srKontaktart->SetActive(an(bitKontakt));
+        // The appliance module's row before the lists that follow it, and after them when it goes.
+        const std::pair<data::DataSource*, bool> quellen[] = {
+            {m_srAnlage, an(bitFeuer) || an(bitFang) || an(bitMangel) || vorlage || anlageFensterOffen()},
+            {m_srFeuer, an(bitFeuer) || vorlage},
+            {m_srFang, an(bitFang) || vorlage},
+            {m_srMangel, an(bitMangel) || vorlage},
+            {m_srOLE, an(bitOLE)},
+            {m_oleFrame ? m_oleFrame->FrameSource() : nullptr, an(bitOLE)},
+            {m_srDurchgefuehrteAufgaben, an(bitEvidenzen)},
+            {m_evidenzenFrame ? m_evidenzenFrame->FrameSource() : nullptr, an(bitEvidenzen)},
+            {m_srWohnung, an(bitWohnung)},
+            {m_srDokument, an(bitDokument)},
+            {m_srBefund, an(bitBefund)},
+            {m_srKontakt, an(bitKontakt)},
+            {m_srKontaktart, an(bitKontakt)}};
+        auto schalte = [](data::DataSource* source, bool ein) {
+            if (auto* zp = qobject_cast<TZPDataSource*>(source)) zp->SetActive(ein);
+            else if (source) source->SetEnabled(ein);
+        };
+        // Sources going off first: a list switched off takes its master with it, which a list
+        // switched on afterwards brings back.
+        for (auto it = std::rbegin(quellen); it != std::rend(quellen); ++it)
+            if (!it->second) schalte(it->first, false);
+        for (const auto& [source, ein] : quellen)
+            if (ein) schalte(source, true);
     } catch (const std::exception& e) {
         TMF::HandleApplicationException(e);
     }
@@ -959,7 +1021,9 @@ bool TFOObjekt::PlanungstypSechs()
     if (!dm) return false;
     try {
         TZPQuery q;
-        q.SetTransaction(dm->ReadTransaction() ? dm->ReadTransaction() : dm->Transaction());
+        TZPTransaction* t = dm->ReadTransaction() ? dm->ReadTransaction() : dm->Transaction();
+        q.SetDatabase(&t->database());
+        q.SetTransaction(t);
         q.SetSQL(QStringLiteral("Select * FROM Route WHERE Planungstyp=6 and Aktiviert='J';"));
         q.ExecQuery();
         bool aktiv = false;
@@ -1100,6 +1164,7 @@ void TFOObjekt::UpdateControls()
         neu->setVisible(auf({rechnung, m_tsPartei}));
         if (page == rechnung) neu->setToolTip(QStringLiteral("Extrarechnung für Objektkunden erstellen"));
         else if (page == m_tsPartei) neu->setToolTip(QStringLiteral("Extrarechnung für Partei erstellen"));
+        FormResize();
         // 12.
         show("PAAddOn", auf({stamm, m_tsPartei, m_tsFang, m_tsFeuer}));
         show("BtnRequestBefund", page == m_tsBefund);
@@ -1447,12 +1512,15 @@ void TFOObjekt::DBField1FieldChanged()
 
 void TFOObjekt::FormResize()
 {
-    const int labels = Control(QStringLiteral("PALabels")) ? Control(QStringLiteral("PALabels"))->height() : 0;
+    const int labels = Control(QStringLiteral("PALabelsFang"))->height();
     for (TZPDBCtrlGrid* grid : {m_gridFang, m_gridFeuer, m_gridKontakt, m_gridBefund}) FitCtrlGridRows(grid, labels);
     FitCtrlGridRows(m_gridOLE, Control(QStringLiteral("PALabelOLE"))->height());
     FitCtrlGridRows(m_gridPartei, labels + Control(QStringLiteral("DBParteiText"))->height());
     FitCtrlGridRows(m_gridMangel, labels + Control(QStringLiteral("DBMangeltext"))->height());
     FitCtrlGridRowsHeight(m_gridDokumente, 0, 22);
+    QWidget* kehrbuch = Control(QStringLiteral("EDKehrbuch"));
+    QWidget* zahlungsart = Control(QStringLiteral("DBZahlungsart"));
+    if (kehrbuch && zahlungsart) zahlungsart->setFont(kehrbuch->font());
 }
 
 void TFOObjekt::resizeEvent(QResizeEvent* event)
@@ -1527,7 +1595,7 @@ void TFOObjekt::sortClick(QWidget* Label)
     const QString reihe = Label->parentWidget()->objectName();
     const std::pair<const char*, TZPDataSource*> listen[] = {{"PALabelsPartei", m_srWohnung},
                                                              {"PALabelsKontakt", m_srKontakt},
-                                                             {"PALabels", m_srFang},
+                                                             {"PALabelsFang", m_srFang},
                                                              {"PALabelsFeuer", m_srFeuer},
                                                              {"PALabelsMangel", m_srMangel}};
     for (const auto& [name, source] : listen)
@@ -1567,16 +1635,6 @@ bool TFOObjekt::eventFilter(QObject* watched, QEvent* event)
         return TFOObjektLeistung::eventFilter(watched, event);
     }
 
-    // The floating editors hide when they lose the focus.
-    if (art == QEvent::FocusOut) {
-        static const char* const fluechtig[] = {"FBKDatum", "FBKBezeichnung", "FCKAgg", "FCKEigenpr", "FCKPflicht"};
-        for (const char* n : fluechtig)
-            if (name == QLatin1String(n)) {
-                w->hide();
-                return false;
-            }
-    }
-
     // A read-only cell gets its editor over it.
     if (art == QEvent::FocusIn || art == QEvent::MouseButtonPress) {
         struct TZelle
@@ -1610,6 +1668,8 @@ bool TFOObjekt::eventFilter(QObject* watched, QEvent* event)
                 }
             }
             ShowFocusCtrl(w, edit, z.breite);
+            // The click stays with the editor: the panel grid would take the focus back.
+            if (z.klick) return true;
             break;
         }
     }
