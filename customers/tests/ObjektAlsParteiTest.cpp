@@ -6,6 +6,7 @@
 
 #include "customers/DatenObjektAlsParteiListe.h"
 #include "foundation/ZPDataSet.h"
+#include "foundation/ZPDataSource.h"
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPTransaction.h"
 #include "platform/data/Field.h"
