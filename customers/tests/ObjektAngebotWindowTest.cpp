@@ -13,6 +13,8 @@
 #include "customers/DatenObjektAngebot.h"
 #include "customers/FormObjektAngebot.h"
 #include "customers/FormObjektAngebotSeiten.h"
+#include "customers/NeighbourSeams.h"
+#include "customers/ObjektTabSeams.h"
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/FileRoutines.h"
@@ -75,6 +77,30 @@ public:
     void GetNewNummer(QVariant&) override {}
 };
 
+// The task frame of the special-work tab with its list-kind buttons and its task's order button.
+class TFakeEvidenzenFrame : public QFrame, public IObjektEvidenzenFrame
+{
+public:
+    explicit TFakeEvidenzenFrame(QWidget* parent) : QFrame(parent), quelle(new TZPDataSource(this))
+    {
+        auto* layout = new QVBoxLayout(this);
+        for (const char* name : {"RBEA", "RBEP", "RBED"}) {
+            auto* rb = new QRadioButton(QString::fromLatin1(name), this);
+            rb->setObjectName(QString::fromLatin1(name));
+            layout->addWidget(rb);
+        }
+        auto* auftrag = new QPushButton(QStringLiteral("Auftrag"), this);
+        auftrag->setObjectName(QStringLiteral("BtnAuftrag"));
+        layout->addWidget(auftrag);
+    }
+    QWidget* FrameWidget() override { return this; }
+    void SetModule(TDMModuleVater*) override {}
+    data::DataSource* FrameSource() override { return quelle; }
+    void AddEvidenz() override {}
+
+    TZPDataSource* quelle;
+};
+
 class ObjektAngebotWindowTest : public CustomerDatabaseTest
 {
 public:
@@ -112,6 +138,7 @@ public:
     void TearDown() override
     {
         delete window.data();
+        RegisterNeighbour<IObjektEvidenzenFrame>(s("TFREvidenzen"), {});
         for (const char* name : {"TDMAngebot", "TDMAuftrag", "TDMTour"}) UnregisterModuleClass(QString::fromLatin1(name));
         SetProgramClock(nullptr);
         SetArchivedUntilYear(archiviertBis);
@@ -160,6 +187,12 @@ public:
                  .arg(id));
     }
     void exec(const QString& sql) { execute(sql.toUtf8().constData()); }
+    static void RegisterTaskFrame()
+    {
+        RegisterNeighbour<IObjektEvidenzenFrame>(s("TFREvidenzen"), [](QWidget* parent) -> IObjektEvidenzenFrame* {
+            return new TFakeEvidenzenFrame(parent);
+        });
+    }
 
     template <class W = TFOObjektAngebot> void open()
     {
@@ -363,17 +396,11 @@ TEST_F(ObjektAngebotWindowTest, OrderWatcherTellsTheBusAboutTheCurrentOrder)
 
 TEST_F(ObjektAngebotWindowTest, ListKindOfTheSpecialWorkFrameGoesWithThePlacement)
 {
+    RegisterTaskFrame();
     open();
-    // The special-work frame's list-kind buttons, as the task frame has them.
-    auto* kinds = new QWidget(window->FREvidenzen());
-    auto* layout = new QVBoxLayout(kinds);
-    for (const char* name : {"RBEA", "RBEP", "RBED"}) {
-        auto* rb = new QRadioButton(QString::fromLatin1(name), kinds);
-        rb->setObjectName(QString::fromLatin1(name));
-        layout->addWidget(rb);
-    }
-    auto* rbea = kinds->findChild<QRadioButton*>(s("RBEA"));
-    auto* rbed = kinds->findChild<QRadioButton*>(s("RBED"));
+    auto* rbea = window->FREvidenzen()->findChild<QRadioButton*>(s("RBEA"));
+    auto* rbed = window->FREvidenzen()->findChild<QRadioButton*>(s("RBED"));
+    ASSERT_TRUE(rbea && rbed);
     QTemporaryDir registryDir;
     Registry::setRootFolder(RegistryRoot::CurrentUser, registryDir.path().toStdString());
     TZPAppStorage storage;
@@ -487,14 +514,17 @@ TEST_F(ObjektAngebotWindowTest, TaskOrderButtonOpensTheTasksOrderOrMakesOneForIt
 {
     RegisterModuleClass(s("TDMEvidenzenObjekt"),
                         [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TFakeEvidenzen>(owner); });
+    RegisterTaskFrame();
     open();
     tab(window->TSEvidenzen());
+    auto* button = window->FREvidenzen()->findChild<QAbstractButton*>(s("BtnAuftrag"));
+    ASSERT_TRUE(button);
     data::DataSet* aufgaben = module->GetEvidenzen()->GetMainDataSet();
     aufgaben->Open();
     ASSERT_TRUE(aufgaben->Locate(s("ID"), 1));
-    window->FRInputEvidenzBtnAuftragClick();
+    button->click();
     ASSERT_TRUE(aufgaben->Locate(s("ID"), 2));
-    window->FRInputEvidenzBtnAuftragClick();
+    button->click();
     UnregisterModuleClass(s("TDMEvidenzenObjekt"));
     EXPECT_EQ(auftrag()->calls, (QStringList{s("ShowAuftrag 5"), s("CreateAuftrag P1 K1 zeigen 78")}));
 }
