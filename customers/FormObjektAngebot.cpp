@@ -90,7 +90,8 @@ TFOObjektAngebot::TFOObjektAngebot(QWidget* owner, const QString& name) : TFOObj
     };
     // A new current property closes the list of one tour's properties after the base layer's check.
     TDBFieldChangeEvent basis = DBCheckState()->OnDataChange;
-    DBCheckState()->OnDataChange = [this, basis](QObject* Sender, data::DataSet* DataSet, const QVariant& Value) {
+    DBCheckState()->OnDataChange = [this, basis](QObject* Sender, data::DataSet* DataSet,
+                                                 const QVariant& Value) {
         if (basis) basis(Sender, DataSet, Value);
         DBCheckStateFieldChanged();
     };
@@ -115,22 +116,24 @@ void TFOObjektAngebot::buildPanels()
             &QAbstractButton::clicked, this, [this] { BtnAngebotNeuClick(); });
     connect(angebotButton(m_paAngebotSymbols, "BTNAAdresse", "Adresse aktualisieren", "view-refresh"),
             &QAbstractButton::clicked, this, [this] { BTNAAdresseClick(); });
-    connect(angebotButton(m_paAngebotSymbols, "BTNAAuftrag", "Auftrag aus Angebot erstellen", "document-send"),
-            &QAbstractButton::clicked, this, [this] { BTNAAuftragClick(); });
+    connect(
+        angebotButton(m_paAngebotSymbols, "BTNAAuftrag", "Auftrag aus Angebot erstellen", "document-send"),
+        &QAbstractButton::clicked, this, [this] { BTNAAuftragClick(); });
     connect(angebotButton(m_paAngebotSymbols, "BtnARechnung", "Auftrag verrechnen", "accessories-calculator"),
             &QAbstractButton::clicked, this, [this] { BtnARechnungClick(); });
     connect(angebotButton(m_paAngebotSymbols, "BtnAStorno", "Auftrag stornieren", "edit-delete"),
             &QAbstractButton::clicked, this, [this] { BtnAStornoClick(); });
-    connect(angebotButton(m_paAngebotSymbols, "BtnMitRechVerr", "Mit nächster Kehrgebührenrechnung mitverrechnen.",
-                          "mail-forward"),
+    connect(angebotButton(m_paAngebotSymbols, "BtnMitRechVerr",
+                          "Mit nächster Kehrgebührenrechnung mitverrechnen.", "mail-forward"),
             &QAbstractButton::clicked, this, [this] { BtnMitRechVerrClick(); });
-    connect(angebotButton(m_paAngebotSymbols, "BTNANichtVerrechnen", "Auftrag nicht verrechnen", "dialog-cancel"),
-            &QAbstractButton::clicked, this, [this] { BTNANichtVerrechnenClick(); });
+    connect(
+        angebotButton(m_paAngebotSymbols, "BTNANichtVerrechnen", "Auftrag nicht verrechnen", "dialog-cancel"),
+        &QAbstractButton::clicked, this, [this] { BTNANichtVerrechnenClick(); });
     row->insertWidget(at, m_paAngebotSymbols);
 
     m_paAngebotCopyPaste = angebotPanel(info, "PAAngebotCopyPaste");
-    connect(angebotButton(m_paAngebotCopyPaste, "BtnAngebotCopy", "(Copy) Kopiert den aktuellen Datensatz in den Speicher",
-                          "edit-copy"),
+    connect(angebotButton(m_paAngebotCopyPaste, "BtnAngebotCopy",
+                          "(Copy) Kopiert den aktuellen Datensatz in den Speicher", "edit-copy"),
             &QAbstractButton::clicked, this, [this] { BtnCopyClick(); });
     TZPBitBtn* paste = angebotButton(m_paAngebotCopyPaste, "BtnAngebotPaste",
                                      "(Paste) Dupliziert den Datensatz aus dem Speicher", "edit-paste");
@@ -139,23 +142,25 @@ void TFOObjektAngebot::buildPanels()
     row->insertWidget(at + 1, m_paAngebotCopyPaste);
 
     m_paTourButtons = angebotPanel(info, "PATourButtons");
-    connect(angebotButton(m_paTourButtons, "BtnTermineAktualisieren",
-                          "Termine aktualisieren. (Schreibt die Obkjekttermine anhand der zugordneten Touren neu)",
-                          "view-calendar"),
+    connect(angebotButton(
+                m_paTourButtons, "BtnTermineAktualisieren",
+                "Termine aktualisieren. (Schreibt die Obkjekttermine anhand der zugordneten Touren neu)",
+                "view-calendar"),
             &QAbstractButton::clicked, this, [this] { BtnTermineAktualisierenClick(); });
-    connect(angebotButton(m_paTourButtons, "BtnTourKehrmonate", "Verschiebt die Kehrungen in das Monat des Kehrtermins",
-                          "go-jump"),
+    connect(angebotButton(m_paTourButtons, "BtnTourKehrmonate",
+                          "Verschiebt die Kehrungen in das Monat des Kehrtermins", "go-jump"),
             &QAbstractButton::clicked, this, [this] { BtnTourKehrmonateClick(); });
-    connect(angebotButton(m_paTourButtons, "BtnTourCopy", "(Copy) Kopiert die aktuellen Tourdaten in den Speicher",
-                          "edit-copy"),
+    connect(angebotButton(m_paTourButtons, "BtnTourCopy",
+                          "(Copy) Kopiert die aktuellen Tourdaten in den Speicher", "edit-copy"),
             &QAbstractButton::clicked, this, [this] { BtnTourCopyClick(); });
-    TZPBitBtn* tourPaste =
-        angebotButton(m_paTourButtons, "BtnTourPaste", "(Paste) Setzt die zuvor kopierten Tourdaten ", "edit-paste");
+    TZPBitBtn* tourPaste = angebotButton(m_paTourButtons, "BtnTourPaste",
+                                         "(Paste) Setzt die zuvor kopierten Tourdaten ", "edit-paste");
     tourPaste->setEnabled(false);
     connect(tourPaste, &QAbstractButton::clicked, this, [this] { BtnTourPasteClick(); });
     row->insertWidget(at + 2, m_paTourButtons);
 
-    for (QFrame* panel : {m_paAngebotSymbols, m_paAngebotCopyPaste, m_paTourButtons}) panel->hide();
+    for (QFrame* panel : {m_paAngebotSymbols, m_paAngebotCopyPaste, m_paTourButtons})
+        panel->hide();
 }
 
 // The order button of the special-work frame's task input, once that frame is there.
@@ -263,7 +268,7 @@ QString TFOObjektAngebot::objektText(const char* Feld) const
     // The year row is read only on the tabs that show it; the property list carries the same number and
     // customer.
     data::DataSet* zeile = angebotListeHatZeile(dm->TAObjekt) ? static_cast<data::DataSet*>(dm->TAObjekt)
-                                                               : static_cast<data::DataSet*>(dm->TAMaster);
+                                                              : static_cast<data::DataSet*>(dm->TAMaster);
     return NamedText(zeile, Feld);
 }
 
@@ -273,6 +278,14 @@ data::DataSet* TFOObjektAngebot::aktuelleListe() const
     if (seite == m_tsAngebot) return m_angebot->SRAngebot()->DataSet();
     if (seite == m_tsAuftrag) return m_auftrag->SRAuftrag()->DataSet();
     return nullptr;
+}
+
+// The assign button of the appointments window while that window is shown.
+QWidget* TFOObjektAngebot::zuordnenButton()
+{
+    if (!IsTermineWindowVisible()) return nullptr;
+    QWidget* termine = GetTermineWindow();
+    return termine ? termine->findChild<QWidget*>(QStringLiteral("BtnZuordnen")) : nullptr;
 }
 
 void TFOObjektAngebot::pageChanged()
@@ -328,10 +341,9 @@ void TFOObjektAngebot::UpdateControls()
         } else if (auftrag) {
             if (IAuftragAktionen* a = Auftraege()) vorlage = a->VorlageID();
         }
-        m_paAngebotCopyPaste->findChild<QWidget*>(QStringLiteral("BtnAngebotPaste"))->setEnabled(!vorlage.isNull());
-        if (IsTermineWindowVisible())
-            if (auto* zuordnen = GetTermineWindow()->findChild<QWidget*>(QStringLiteral("BtnZuordnen")))
-                zuordnen->setEnabled(zuordnen->isEnabled() && auftrag);
+        m_paAngebotCopyPaste->findChild<QWidget*>(QStringLiteral("BtnAngebotPaste"))
+            ->setEnabled(!vorlage.isNull());
+        if (QWidget* zuordnen = zuordnenButton()) zuordnen->setEnabled(zuordnen->isEnabled() && auftrag);
         m_paTourButtons->setVisible(touren);
     } catch (const std::exception& e) {
         TMF::HandleApplicationException(e);
@@ -387,10 +399,12 @@ void TFOObjektAngebot::CopyRecord()
     TFOObjekt::CopyRecord();
     QWidget* seite = aktiveSeite();
     if (seite == m_tsAngebot) {
-        if (IAngebotAktionen* angebote = Angebote(); angebote && angebotListeHatZeile(angebote->AngebotListe()))
+        if (IAngebotAktionen* angebote = Angebote();
+            angebote && angebotListeHatZeile(angebote->AngebotListe()))
             angebote->SaveSchemaTexte();
     } else if (seite == m_tsAuftrag) {
-        if (IAuftragAktionen* auftraege = Auftraege(); auftraege && angebotListeHatZeile(auftraege->AuftragListe()))
+        if (IAuftragAktionen* auftraege = Auftraege();
+            auftraege && angebotListeHatZeile(auftraege->AuftragListe()))
             auftraege->SaveSchemaTexte();
     }
 }
@@ -522,7 +536,8 @@ void TFOObjektAngebot::FRInputEvidenzBtnAuftragClick()
         aufgabe->Post();
         aufgabe->Refresh();
         if (NamedIsNull(aufgabe, "AUFTRAGSID"))
-            auftraege->CreateAuftrag(objektText("NUMMER"), objektText("KUNDE"), true, NamedValue(aufgabe, "TERMINID"));
+            auftraege->CreateAuftrag(objektText("NUMMER"), objektText("KUNDE"), true,
+                                     NamedValue(aufgabe, "TERMINID"));
         else
             auftraege->ShowAuftrag(NamedValue(aufgabe, "AUFTRAGSID"));
     } catch (const std::exception& e) {
@@ -584,8 +599,7 @@ void TFOObjektAngebot::DBFFangIdFieldChanged()
     const bool zeile = angebotListeHatZeile(liste);
     const QVariant id = zeile ? NamedValue(liste, "ID") : QVariant();
     SendProgramMessage(MSG_FANG_CHANGED, id, this);
-    if (!IsTermineWindowVisible()) return;
-    if (auto* zuordnen = GetTermineWindow()->findChild<QWidget*>(QStringLiteral("BtnZuordnen")))
+    if (QWidget* zuordnen = zuordnenButton())
         zuordnen->setEnabled(!id.isNull() && NamedIsNull(liste, "TERMINID"));
 }
 
@@ -602,7 +616,8 @@ int TFOObjektAngebot::Fixtermintyp() const
     if (!frame) return 1;
     const char* const namen[] = {"RBEA", "RBEP", "RBED"};
     for (int typ = 1; typ <= 3; ++typ)
-        if (auto* b = frame->findChild<QAbstractButton*>(QString::fromLatin1(namen[typ - 1])); b && b->isChecked())
+        if (auto* b = frame->findChild<QAbstractButton*>(QString::fromLatin1(namen[typ - 1]));
+            b && b->isChecked())
             return typ;
     return 1;
 }
@@ -630,11 +645,13 @@ void TFOObjektAngebot::FormStorageAfterRestorePlacement()
     TFOObjekt::FormStorageAfterRestorePlacement();
     SetFixtermintyp(FixtermintypAusWert(FormStorage()->StoredValue(QStringLiteral("Fixtermintyp"))));
     if (auto* rich = qobject_cast<QWidget*>(FindComponentDeep(QStringLiteral("FRRichEdit"))))
-        if (const int breite = RichEditBreite(rich->width()); breite != rich->width()) rich->resize(breite, rich->height());
+        if (const int breite = RichEditBreite(rich->width()); breite != rich->width())
+            rich->resize(breite, rich->height());
 }
 
 void RegisterObjektAngebotWindow()
 {
-    RegisterWindowClass(QStringLiteral("TFOObjektAngebot"),
-                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOObjektAngebot>(owner); });
+    RegisterWindowClass(QStringLiteral("TFOObjektAngebot"), [](QWidget* owner) -> QWidget* {
+        return TFOVater::CreateForm<TFOObjektAngebot>(owner);
+    });
 }

@@ -35,7 +35,8 @@ public:
     static constexpr quint32 kMaskAuftrag = 0x00B80000u;
     static constexpr quint32 kMaskTouren = 0x80080031u;
 
-    explicit TFOObjektAngebot(QWidget* owner = nullptr, const QString& name = QStringLiteral("FOObjektAngebot"));
+    explicit TFOObjektAngebot(QWidget* owner = nullptr,
+                              const QString& name = QStringLiteral("FOObjektAngebot"));
     ~TFOObjektAngebot() override;
 
     // The window's module when it is the offers layer's module, else nullptr.
@@ -105,6 +106,7 @@ private:
     void connectTaskFrame();
     void saveFixtermintyp();
     void pageChanged();
+    QWidget* zuordnenButton();
     QWidget* aktiveSeite() const;
     QString objektText(const char* Feld) const;
     data::DataSet* aktuelleListe() const;

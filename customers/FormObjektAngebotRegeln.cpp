@@ -32,7 +32,8 @@ QString AngebotDruckstatusText(const QString& Druckstatus)
                                         "Angebot / Lieferschein gedruckt",
                                         "Auftrag / Lieferschein gedruckt",
                                         "Angebot / Auftrag / Lieferschein gedruckt"};
-    if (Druckstatus.size() == 1 && Druckstatus.at(0) >= QLatin1Char('0') && Druckstatus.at(0) <= QLatin1Char('7'))
+    if (Druckstatus.size() == 1 && Druckstatus.at(0) >= QLatin1Char('0') &&
+        Druckstatus.at(0) <= QLatin1Char('7'))
         return QString::fromUtf8(texte[Druckstatus.at(0).unicode() - '0']);
     return Druckstatus;
 }
@@ -42,7 +43,8 @@ QColor AuftragZellenFarbe(const QString& Feld, const data::DataSet& Zeile)
     const QString f = Feld.toUpper();
     // A Null status counts as 0, as the list's integer reading has it.
     const int status = NamedValue(Zeile, "STATUS").toInt();
-    if (f == QLatin1String("ANZEIGEDATUM")) return NamedIsNull(&Zeile, "ERLEDIGTID") ? QColor() : kAngebotGruen;
+    if (f == QLatin1String("ANZEIGEDATUM"))
+        return NamedIsNull(&Zeile, "ERLEDIGTID") ? QColor() : kAngebotGruen;
     if (f == QLatin1String("BRUTTO") || f == QLatin1String("BEZAHLT") || f == QLatin1String("BELEGNR")) {
         if (status <= 1 || status == 4 || status == 8 || status == 9) return kAngebotGrau;
         return NamedIsNull(&Zeile, "RECHNUNGID") ? QColor(Qt::red) : QColor();

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QVariant>
 
-
 namespace data {
 class DataSet;
 }
@@ -48,7 +47,8 @@ public:
     // The order list; its row ID is the current order.
     virtual data::DataSet* AuftragListe() = 0;
     // A new order for the property and customer, shown when asked, on that appointment (Null: none).
-    virtual void CreateAuftrag(const QString& Objekt, const QString& Kunde, bool Show, const QVariant& TerminID) = 0;
+    virtual void CreateAuftrag(const QString& Objekt, const QString& Kunde, bool Show,
+                               const QVariant& TerminID) = 0;
     // The order window for that order.
     virtual void ShowAuftrag(const QVariant& ID) = 0;
     // Bills the current order interactively.
@@ -84,4 +84,3 @@ public:
     virtual bool CopyTourZuordnung() = 0;
     virtual void PasteTourZuordnung() = 0;
 };
-

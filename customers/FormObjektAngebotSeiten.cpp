@@ -76,13 +76,14 @@ TObjektAngebotSeite::TObjektAngebotSeite(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FRAngebot"));
     m_srAngebot = angebotSource(this, "SRAngebot");
-    m_grid = angebotListe(this, m_paAngebot, "PAAngebot", QStringLiteral("Angebote des Objekts"), "GridAngebot",
-                          m_srAngebot);
+    m_grid = angebotListe(this, m_paAngebot, "PAAngebot", QStringLiteral("Angebote des Objekts"),
+                          "GridAngebot", m_srAngebot);
     m_grid->SetColumns({angebotSpalte("ANNR", "Angebotsnr.", 90), angebotSpalte("KUNDE", "Kunde", 70),
                         angebotSpalte("STATUS", "Status", 170), angebotSpalte("DATUM", "Datum", 80),
                         angebotSpalte("GUELTIGBIS", "Gültig bis", 80), angebotSpalte("Brutto", "Brutto", 80),
                         angebotSpalte("TERMINDATUM", "Termin", 80), angebotSpalte("VARIANTE", "Variante", 55),
-                        angebotSpalte("RENR", "Rechnungsnr.", 90), angebotSpalte("RECHDATUM", "Rechnungsdatum", 90),
+                        angebotSpalte("RENR", "Rechnungsnr.", 90),
+                        angebotSpalte("RECHDATUM", "Rechnungsdatum", 90),
                         angebotSpalte("RECHNUNGSBETRAG", "Rechnungsbetrag", 90),
                         angebotSpalte("DRUCKSTATUS", "Druckstatus", 200)});
     // The status and print-status codes are shown as texts.
@@ -103,16 +104,17 @@ TObjektAuftragSeite::TObjektAuftragSeite(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FRAuftrag"));
     m_srAuftrag = angebotSource(this, "SRAuftrag");
-    m_grid = angebotListe(this, m_paAuftrag, "PAAuftrag", QStringLiteral("Aufträge des Objekts"), "GridAuftrag",
-                          m_srAuftrag);
-    m_grid->SetColumns({angebotSpalte("AUFTRAGSNR", "Auftragsnr.", 90), angebotSpalte("RENR", "Rechnungsnr.", 90),
-                        angebotSpalte("StrTermintyp", "Termintyp", 110),
-                        angebotSpalte("RECHNUNGSDATUM", "Rechnungsdatum", 90), angebotSpalte("Brutto", "Brutto", 80),
-                        angebotSpalte("BEZEICHNUNG", "Bezeichnung", 160), angebotSpalte("AnzeigeDatum", "Datum", 80),
-                        angebotSpalte("KUNDE", "Kunde", 70), angebotSpalte("BEZAHLT", "Bar bezahlt", 80),
-                        angebotSpalte("RECHNUNGSBETRAG", "Rechnungsbetrag", 90),
-                        angebotSpalte("AnzStatus", "Status", 150), angebotSpalte("Kehrmonat", "Kehrmonat", 70),
-                        angebotSpalte("AbrMonate", "Abgerechnet", 80), angebotSpalte("BELEGNR", "Belegnr.", 80)});
+    m_grid = angebotListe(this, m_paAuftrag, "PAAuftrag", QStringLiteral("Aufträge des Objekts"),
+                          "GridAuftrag", m_srAuftrag);
+    m_grid->SetColumns(
+        {angebotSpalte("AUFTRAGSNR", "Auftragsnr.", 90), angebotSpalte("RENR", "Rechnungsnr.", 90),
+         angebotSpalte("StrTermintyp", "Termintyp", 110),
+         angebotSpalte("RECHNUNGSDATUM", "Rechnungsdatum", 90), angebotSpalte("Brutto", "Brutto", 80),
+         angebotSpalte("BEZEICHNUNG", "Bezeichnung", 160), angebotSpalte("AnzeigeDatum", "Datum", 80),
+         angebotSpalte("KUNDE", "Kunde", 70), angebotSpalte("BEZAHLT", "Bar bezahlt", 80),
+         angebotSpalte("RECHNUNGSBETRAG", "Rechnungsbetrag", 90), angebotSpalte("AnzStatus", "Status", 150),
+         angebotSpalte("Kehrmonat", "Kehrmonat", 70), angebotSpalte("AbrMonate", "Abgerechnet", 80),
+         angebotSpalte("BELEGNR", "Belegnr.", 80)});
     // Per row: the done appointment's date green, the amounts by status and invoice, the status text
     // green while the order is open; the appointment type's cell carries the type's colour as its mark.
     m_grid->OnPaintColumnCell = [this](int column, QColor& background, QColor& font) {
@@ -168,8 +170,9 @@ TObjektTourSeite::TObjektTourSeite(QWidget* parent) : QWidget(parent)
     int row = 0;
     for (const FeldZeile& z : zeilen) {
         felder->addWidget(new QLabel(QString::fromUtf8(z.label), links), row, 0);
-        felder->addWidget(tourEdit(links, QString::fromLatin1(z.name), QString::fromLatin1(z.feld), m_srObjektTour),
-                          row, 1);
+        felder->addWidget(
+            tourEdit(links, QString::fromLatin1(z.name), QString::fromLatin1(z.feld), m_srObjektTour), row,
+            1);
         ++row;
     }
     felder->addWidget(new QLabel(QStringLiteral("Hauptkehrung"), links), row, 0);
@@ -202,7 +205,8 @@ TObjektTourSeite::TObjektTourSeite(QWidget* parent) : QWidget(parent)
         connect(rb, &QRadioButton::clicked, this, [this, rb] { RBT1Click(rb); });
         m_rbt[std::size_t(n - 1)] = rb;
         gaenge->addWidget(rb, n, 1);
-        TZPDBEdit* tour = tourEdit(mitte, QStringLiteral("DBTour") + nr, QStringLiteral("TOUR") + nr, m_srObjektTour);
+        TZPDBEdit* tour =
+            tourEdit(mitte, QStringLiteral("DBTour") + nr, QStringLiteral("TOUR") + nr, m_srObjektTour);
         m_tour[std::size_t(n - 1)] = tour;
         gaenge->addWidget(tour, n, 2);
         auto* top = new QToolButton(mitte);
@@ -221,8 +225,9 @@ TObjektTourSeite::TObjektTourSeite(QWidget* parent) : QWidget(parent)
         m_sbBottom[std::size_t(n - 1)] = bottom;
         gaenge->addWidget(top, n, 3);
         gaenge->addWidget(bottom, n, 4);
-        gaenge->addWidget(tourEdit(mitte, QStringLiteral("DBDatum") + nr, QStringLiteral("DATUM") + nr, m_srObjektTour),
-                          n, 5);
+        gaenge->addWidget(
+            tourEdit(mitte, QStringLiteral("DBDatum") + nr, QStringLiteral("DATUM") + nr, m_srObjektTour), n,
+            5);
     }
     gaenge->setRowStretch(7, 1);
     layout->addWidget(mitte);

@@ -18,8 +18,9 @@ class TFakeAngebot : public TDMVaterMaster, public IAngebotAktionen
 public:
     static QString ListeSQL(const QString& Where = QStringLiteral("OBJEKT = :NUMMER"))
     {
-        return QStringLiteral("SELECT ID, ANNR, KUNDE, STATUS, DATUM, GUELTIGBIS, CAST(SKONTO AS DOUBLE PRECISION) "
-                              "AS Brutto, VARIANTE, DRUCKSTATUS FROM ANGEBOT WHERE %1 ORDER BY ID")
+        return QStringLiteral(
+                   "SELECT ID, ANNR, KUNDE, STATUS, DATUM, GUELTIGBIS, CAST(SKONTO AS DOUBLE PRECISION) "
+                   "AS Brutto, VARIANTE, DRUCKSTATUS FROM ANGEBOT WHERE %1 ORDER BY ID")
             .arg(Where);
     }
     explicit TFakeAngebot(QObject* owner, const QString& sql = ListeSQL()) : TDMVaterMaster(owner)
@@ -47,7 +48,10 @@ public:
         calls << QStringLiteral("SaveSchemaTexte %1").arg(current());
     }
     QVariant VorlageID() const override { return vorlage; }
-    void CreateFromVorlage(const QString& Kunde) override { calls << QStringLiteral("CreateFromVorlage %1").arg(Kunde); }
+    void CreateFromVorlage(const QString& Kunde) override
+    {
+        calls << QStringLiteral("CreateFromVorlage %1").arg(Kunde);
+    }
 
     QString current() const { return NamedText(TAMaster, "ID"); }
 
@@ -61,11 +65,13 @@ public:
     // AnzeigeFARBE is red (0x0000FF in the 0x00BBGGRR encoding); FARBE is set where TERMINTYP is not 0.
     static QString ListeSQL(const QString& Where = QStringLiteral("OBJEKT = :NUMMER"))
     {
-        return QStringLiteral(
-                   "SELECT ID, AUFTRAGSNR, KUNDE, STATUS, RECHNUNGID, ERLEDIGTID, TERMINID, BELEGNR, BEZAHLT, "
-                   "BEZAHLT AS Brutto, CAST(STATUS AS VARCHAR(10)) AS AnzStatus, CAST('2024-03-01' AS DATE) AS "
-                   "AnzeigeDatum, 'Termin' AS StrTermintyp, NULLIF(TERMINTYP, 0) AS FARBE, 255 AS AnzeigeFARBE "
-                   "FROM AUFTRAG WHERE %1 ORDER BY ID")
+        return QStringLiteral("SELECT ID, AUFTRAGSNR, KUNDE, STATUS, RECHNUNGID, ERLEDIGTID, TERMINID, "
+                              "BELEGNR, BEZAHLT, "
+                              "BEZAHLT AS Brutto, CAST(STATUS AS VARCHAR(10)) AS AnzStatus, "
+                              "CAST('2024-03-01' AS DATE) AS "
+                              "AnzeigeDatum, 'Termin' AS StrTermintyp, NULLIF(TERMINTYP, 0) AS FARBE, 255 AS "
+                              "AnzeigeFARBE "
+                              "FROM AUFTRAG WHERE %1 ORDER BY ID")
             .arg(Where);
     }
     explicit TFakeAuftrag(QObject* owner, const QString& sql = ListeSQL()) : TDMVaterMaster(owner)
@@ -78,23 +84,33 @@ public:
     void GetNewNummer(QVariant&) override {}
 
     data::DataSet* AuftragListe() override { return TAMaster; }
-    void CreateAuftrag(const QString& Objekt, const QString& Kunde, bool Show, const QVariant& TerminID) override
+    void CreateAuftrag(const QString& Objekt, const QString& Kunde, bool Show,
+                       const QVariant& TerminID) override
     {
         calls << QStringLiteral("CreateAuftrag %1 %2 %3 %4")
                      .arg(Objekt, Kunde, Show ? QStringLiteral("zeigen") : QStringLiteral("still"),
                           TerminID.isNull() ? QStringLiteral("ohne Termin") : TerminID.toString());
     }
-    void ShowAuftrag(const QVariant& ID) override { calls << QStringLiteral("ShowAuftrag %1").arg(ID.toString()); }
+    void ShowAuftrag(const QVariant& ID) override
+    {
+        calls << QStringLiteral("ShowAuftrag %1").arg(ID.toString());
+    }
     void CreateRechnung() override { calls << QStringLiteral("CreateRechnung %1").arg(current()); }
     void SetStatusMitKehrung() override { calls << QStringLiteral("SetStatusMitKehrung %1").arg(current()); }
-    void ToggleNichtVerrechnet() override { calls << QStringLiteral("ToggleNichtVerrechnet %1").arg(current()); }
+    void ToggleNichtVerrechnet() override
+    {
+        calls << QStringLiteral("ToggleNichtVerrechnet %1").arg(current());
+    }
     void SaveSchemaTexte() override
     {
         vorlage = NamedValue(TAMaster, "ID");
         calls << QStringLiteral("SaveSchemaTexte %1").arg(current());
     }
     QVariant VorlageID() const override { return vorlage; }
-    void CreateFromVorlage(const QString& Kunde) override { calls << QStringLiteral("CreateFromVorlage %1").arg(Kunde); }
+    void CreateFromVorlage(const QString& Kunde) override
+    {
+        calls << QStringLiteral("CreateFromVorlage %1").arg(Kunde);
+    }
 
     QString current() const { return NamedText(TAMaster, "ID"); }
 
@@ -109,9 +125,10 @@ class TFakeTour : public TDMVaterMaster, public ITourAktionen
 public:
     static QString ObjektSQL(const QString& Where = QStringLiteral("OBJEKT = :NUMMER"))
     {
-        return QStringLiteral("SELECT ID, OBJEKT AS NUMMER, KEHRBUCH, WEGZEIT, ROUTE, ROUTE2, ROUTE3, MITARBEITER, "
-                              "TOURFOLGE, TOUR1, TOUR2, TOUR3, TOUR4, TOUR5, TOUR6 FROM OBJEKT_JAHR WHERE JAHR = 2024 "
-                              "AND %1")
+        return QStringLiteral(
+                   "SELECT ID, OBJEKT AS NUMMER, KEHRBUCH, WEGZEIT, ROUTE, ROUTE2, ROUTE3, MITARBEITER, "
+                   "TOURFOLGE, TOUR1, TOUR2, TOUR3, TOUR4, TOUR5, TOUR6 FROM OBJEKT_JAHR WHERE JAHR = 2024 "
+                   "AND %1")
             .arg(Where);
     }
     explicit TFakeTour(QObject* owner, const QString& sql = ObjektSQL()) : TDMVaterMaster(owner)
@@ -132,21 +149,26 @@ public:
     {
         calls << QStringLiteral("LocateTour %1").arg(Kehrgang);
         if (!TAMaster->Active()) TAMaster->Open();
-        const int tour = NamedValue(TAMaster, QStringLiteral("TOUR%1").arg(Kehrgang).toLatin1().constData()).toInt();
+        const int tour =
+            NamedValue(TAMaster, QStringLiteral("TOUR%1").arg(Kehrgang).toLatin1().constData()).toInt();
         TAObjekte->Close();
-        TAObjekte->SetSelectSQL(QStringLiteral("SELECT OBJEKT FROM OBJEKT_JAHR WHERE JAHR = 2024 AND TOUR%1 = %2 AND "
-                                               "ID <> %3 ORDER BY OBJEKT")
-                                    .arg(Kehrgang)
-                                    .arg(tour)
-                                    .arg(NamedValue(TAMaster, "ID").toInt()));
+        TAObjekte->SetSelectSQL(
+            QStringLiteral("SELECT OBJEKT FROM OBJEKT_JAHR WHERE JAHR = 2024 AND TOUR%1 = %2 AND "
+                           "ID <> %3 ORDER BY OBJEKT")
+                .arg(Kehrgang)
+                .arg(tour)
+                .arg(NamedValue(TAMaster, "ID").toInt()));
     }
     void StepTour(data::DataSet* DataSet, const QString& FieldName, bool Up) override
     {
         calls << QStringLiteral("StepTour %1 %2 %3")
-                     .arg(DataSet == TAMaster ? QStringLiteral("TAObjektTour") : QStringLiteral("?"), FieldName,
-                          Up ? QStringLiteral("auf") : QStringLiteral("ab"));
+                     .arg(DataSet == TAMaster ? QStringLiteral("TAObjektTour") : QStringLiteral("?"),
+                          FieldName, Up ? QStringLiteral("auf") : QStringLiteral("ab"));
     }
-    void ExecSetTourendatum(const QString& Objekt) override { calls << QStringLiteral("ExecSetTourendatum %1").arg(Objekt); }
+    void ExecSetTourendatum(const QString& Objekt) override
+    {
+        calls << QStringLiteral("ExecSetTourendatum %1").arg(Objekt);
+    }
     void ExecMoveToKehrmonat(const QString& Objekt) override
     {
         calls << QStringLiteral("ExecMoveToKehrmonat %1").arg(Objekt);

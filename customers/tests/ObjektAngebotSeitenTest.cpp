@@ -49,12 +49,15 @@ TEST(ObjektAngebotRegeln, StoredListKindAndWidths)
     {
         QVariant stored;
         int kind;
-    } kinds[] = {{QVariant(1), 1}, {QVariant(2), 2}, {QVariant(s("3")), 3}, {QVariant(7), 1},
-                 {QVariant(0), 1}, {QVariant(s("Fixtermine")), 1}, {QVariant(), 1}, {QVariant(-2), 1}};
-    for (const auto& k : kinds) EXPECT_EQ(FixtermintypAusWert(k.stored), k.kind) << k.stored.toString().toStdString();
+    } kinds[] = {{QVariant(1), 1}, {QVariant(2), 2}, {QVariant(s("3")), 3},
+                 {QVariant(7), 1}, {QVariant(0), 1}, {QVariant(s("Fixtermine")), 1},
+                 {QVariant(), 1},  {QVariant(-2), 1}};
+    for (const auto& k : kinds)
+        EXPECT_EQ(FixtermintypAusWert(k.stored), k.kind) << k.stored.toString().toStdString();
 
     const int widths[][2] = {{751, 300}, {750, 750}, {15, 15}, {14, 300}, {0, 300}, {420, 420}};
-    for (const auto& w : widths) EXPECT_EQ(RichEditBreite(w[0]), w[1]) << w[0];
+    for (const auto& w : widths)
+        EXPECT_EQ(RichEditBreite(w[0]), w[1]) << w[0];
 
     EXPECT_EQ(KehrgangAusName(s("RBT4")), 4);
     EXPECT_EQ(KehrgangAusName(s("RBT6")), 6);
@@ -92,9 +95,12 @@ public:
 
 TEST_F(ObjektAngebotSeitenTest, OfferListShowsStatusAndPrintStatusAsTexts)
 {
-    execute("INSERT INTO ANGEBOT (ID, ANNR, OBJEKT, KUNDE, STATUS, DRUCKSTATUS) VALUES (1, 'A-1', 'A1', 'K1', '3', '3')");
-    execute("INSERT INTO ANGEBOT (ID, ANNR, OBJEKT, KUNDE, STATUS, DRUCKSTATUS) VALUES (2, 'A-2', 'A1', 'K1', '9', '8')");
-    execute("INSERT INTO ANGEBOT (ID, ANNR, OBJEKT, KUNDE, STATUS, DRUCKSTATUS) VALUES (3, 'A-3', 'B2', 'K2', '1', '1')");
+    execute("INSERT INTO ANGEBOT (ID, ANNR, OBJEKT, KUNDE, STATUS, DRUCKSTATUS) VALUES (1, 'A-1', 'A1', "
+            "'K1', '3', '3')");
+    execute("INSERT INTO ANGEBOT (ID, ANNR, OBJEKT, KUNDE, STATUS, DRUCKSTATUS) VALUES (2, 'A-2', 'A1', "
+            "'K1', '9', '8')");
+    execute("INSERT INTO ANGEBOT (ID, ANNR, OBJEKT, KUNDE, STATUS, DRUCKSTATUS) VALUES (3, 'A-3', 'B2', "
+            "'K2', '1', '1')");
     auto* angebot = fake<TFakeAngebot>(TFakeAngebot::ListeSQL(s("OBJEKT = 'A1'")));
     TObjektAngebotSeite seite;
     seite.SRAngebot()->SetDataSet(angebot->AngebotListe());
@@ -134,8 +140,9 @@ TEST_F(ObjektAngebotSeitenTest, OrderListColoursAmountsByStatusAndInvoice)
         {8, 2, "77", "NULL", 0, QColor(), QColor(0, 0x80, 0), QColor()},
     };
     for (const auto& r : rows)
-        execute(QStringLiteral("INSERT INTO AUFTRAG (ID, OBJEKT, STATUS, RECHNUNGID, ERLEDIGTID, TERMINTYP, BEZAHLT, "
-                               "BELEGNR) VALUES (%1, 'A1', %2, %3, %4, %5, 10.5, 'B%1')")
+        execute(QStringLiteral(
+                    "INSERT INTO AUFTRAG (ID, OBJEKT, STATUS, RECHNUNGID, ERLEDIGTID, TERMINTYP, BEZAHLT, "
+                    "BELEGNR) VALUES (%1, 'A1', %2, %3, %4, %5, 10.5, 'B%1')")
                     .arg(r.id)
                     .arg(r.status)
                     .arg(QString::fromLatin1(r.rechnung), QString::fromLatin1(r.erledigt))
@@ -153,8 +160,10 @@ TEST_F(ObjektAngebotSeitenTest, OrderListColoursAmountsByStatusAndInvoice)
     for (int i = 0; i < int(std::size(rows)); ++i) {
         const auto& r = rows[i];
         for (const char* feld : {"Brutto", "BEZAHLT", "BELEGNR"})
-            EXPECT_EQ(cell(grid, i, feld, Qt::ForegroundRole).value<QColor>(), expect(r.betrag)) << r.id << feld;
-        EXPECT_EQ(cell(grid, i, "AnzStatus", Qt::ForegroundRole).value<QColor>(), expect(r.statusText)) << r.id;
+            EXPECT_EQ(cell(grid, i, feld, Qt::ForegroundRole).value<QColor>(), expect(r.betrag))
+                << r.id << feld;
+        EXPECT_EQ(cell(grid, i, "AnzStatus", Qt::ForegroundRole).value<QColor>(), expect(r.statusText))
+            << r.id;
         EXPECT_EQ(cell(grid, i, "AnzeigeDatum", Qt::ForegroundRole).value<QColor>(), expect(r.datum)) << r.id;
         // The appointment type's mark: the type's colour only where the order has one.
         const QVariant mark = cell(grid, i, "StrTermintyp", Qt::BackgroundRole);
@@ -175,7 +184,8 @@ TEST_F(ObjektAngebotSeitenTest, PassButtonListsTheOtherPropertiesOfThatTour)
         "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, TOUR1, TOUR4) VALUES (74003, 'C3', 2024, NULL, 7)",
         "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, TOUR1, TOUR4) VALUES (74004, 'D4', 2024, 2, 1)",
     };
-    for (const char* sql : rows) execute(sql);
+    for (const char* sql : rows)
+        execute(sql);
     auto* tour = fake<TFakeTour>(TFakeTour::ObjektSQL(s("OBJEKT = 'A1'")));
     TObjektTourSeite seite;
     seite.SRObjektTour()->SetDataSet(tour->ObjektTour());
@@ -201,8 +211,9 @@ TEST_F(ObjektAngebotSeitenTest, PassButtonListsTheOtherPropertiesOfThatTour)
     // The spin buttons step the tour field their edit shows.
     seite.SBTourTop(2)->click();
     seite.SBTourBottom(6)->click();
-    EXPECT_EQ(tour->calls, (QStringList{s("LocateTour 4"), s("LocateTour 1"), s("StepTour TAObjektTour TOUR2 auf"),
-                                        s("StepTour TAObjektTour TOUR6 ab")}));
+    EXPECT_EQ(tour->calls,
+              (QStringList{s("LocateTour 4"), s("LocateTour 1"), s("StepTour TAObjektTour TOUR2 auf"),
+                           s("StepTour TAObjektTour TOUR6 ab")}));
     EXPECT_EQ(seite.DBTour(4)->text(), s("7"));
 }
 

@@ -70,9 +70,9 @@ class TFakeEvidenzen : public TDMVaterMaster
 public:
     explicit TFakeEvidenzen(QObject* owner) : TDMVaterMaster(owner)
     {
-        TAMaster->SetSelectSQL(QStringLiteral(
-            "SELECT 1 AS ID, 5 AS AUFTRAGSID, 77 AS TERMINID FROM RDB$DATABASE UNION ALL "
-            "SELECT 2, CAST(NULL AS INTEGER), 78 FROM RDB$DATABASE ORDER BY 1"));
+        TAMaster->SetSelectSQL(
+            QStringLiteral("SELECT 1 AS ID, 5 AS AUFTRAGSID, 77 AS TERMINID FROM RDB$DATABASE UNION ALL "
+                           "SELECT 2, CAST(NULL AS INTEGER), 78 FROM RDB$DATABASE ORDER BY 1"));
     }
     void GetNewNummer(QVariant&) override {}
 };
@@ -115,8 +115,9 @@ public:
         RegisterModuleClass(s("TDMAuftrag"), [](QObject* owner) -> TDMModuleVater* {
             return CreateDataModule<TFakeAuftrag>(owner);
         });
-        RegisterModuleClass(s("TDMTour"),
-                            [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TFakeTour>(owner); });
+        RegisterModuleClass(s("TDMTour"), [](QObject* owner) -> TDMModuleVater* {
+            return CreateDataModule<TFakeTour>(owner);
+        });
         for (const char* sql :
              {"DELETE FROM TERMIN", "UPDATE TERMINERLEDIGT SET LOCKED = 'N'", "DELETE FROM TERMINERLEDIGT",
               "DELETE FROM RECHNUNG", "DELETE FROM ANGEBOT", "DELETE FROM AUFTRAG",
@@ -139,7 +140,8 @@ public:
     {
         delete window.data();
         RegisterNeighbour<IObjektEvidenzenFrame>(s("TFREvidenzen"), {});
-        for (const char* name : {"TDMAngebot", "TDMAuftrag", "TDMTour"}) UnregisterModuleClass(QString::fromLatin1(name));
+        for (const char* name : {"TDMAngebot", "TDMAuftrag", "TDMTour"})
+            UnregisterModuleClass(QString::fromLatin1(name));
         SetProgramClock(nullptr);
         SetArchivedUntilYear(archiviertBis);
         SetConnectionCredentials(QString(), QString());
@@ -174,13 +176,20 @@ public:
         const int id = ++key;
         const QString n = QString::fromLatin1(nummer);
         const QString k = QString::fromLatin1(kunde);
-        exec(QStringLiteral("INSERT INTO PERSON (ID, NAME1, ADRESSE, HNR) VALUES (%1, 'Gruber %2', 73901, 3)").arg(id).arg(n));
-        exec(QStringLiteral("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, KEHRKUNDE, JAHR, AKTIVIERT) VALUES "
-                            "(%1, '%2', '%3', %1, 'J', 2024, 'J')")
+        exec(QStringLiteral("INSERT INTO PERSON (ID, NAME1, ADRESSE, HNR) VALUES (%1, 'Gruber %2', 73901, 3)")
+                 .arg(id)
+                 .arg(n));
+        exec(QStringLiteral(
+                 "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, KEHRKUNDE, JAHR, AKTIVIERT) VALUES "
+                 "(%1, '%2', '%3', %1, 'J', 2024, 'J')")
                  .arg(id)
                  .arg(n, k));
-        exec(QStringLiteral("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (%1, '%2', %3)").arg(id + 100000).arg(k).arg(id));
-        exec(QStringLiteral("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER, JAHRESABSCHLUSS, ALIQUOT, TOUR1) "
+        exec(QStringLiteral("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (%1, '%2', %3)")
+                 .arg(id + 100000)
+                 .arg(k)
+                 .arg(id));
+        exec(QStringLiteral("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER, JAHRESABSCHLUSS, "
+                            "ALIQUOT, TOUR1) "
                             "VALUES (%1, '%2', 2024, '%3', %4, 'N', 'J', 4)")
                  .arg(id + 200000)
                  .arg(n, k)
@@ -189,9 +198,9 @@ public:
     void exec(const QString& sql) { execute(sql.toUtf8().constData()); }
     static void RegisterTaskFrame()
     {
-        RegisterNeighbour<IObjektEvidenzenFrame>(s("TFREvidenzen"), [](QWidget* parent) -> IObjektEvidenzenFrame* {
-            return new TFakeEvidenzenFrame(parent);
-        });
+        RegisterNeighbour<IObjektEvidenzenFrame>(
+            s("TFREvidenzen"),
+            [](QWidget* parent) -> IObjektEvidenzenFrame* { return new TFakeEvidenzenFrame(parent); });
     }
 
     template <class W = TFOObjektAngebot> void open()
@@ -200,9 +209,11 @@ public:
         window = TFOVater::CreateForm<W>();
         module = window->GetAngebotModule();
         ASSERT_TRUE(module);
-        for (auto it = options.cbegin(); it != options.cend(); ++it) module->OptionChanged(it.key(), it.value());
+        for (auto it = options.cbegin(); it != options.cend(); ++it)
+            module->OptionChanged(it.key(), it.value());
         module->OpenDataSets();
-        for (auto it = options.cbegin(); it != options.cend(); ++it) window->OptionChanged(it.key(), it.value());
+        for (auto it = options.cbegin(); it != options.cend(); ++it)
+            window->OptionChanged(it.key(), it.value());
         window->ZPSource()->SetMessageHandler(bus.get());
         window->resize(1200, 760);
         window->show();
@@ -252,7 +263,8 @@ TEST_F(ObjektAngebotWindowTest, TabsSitBesideTheirNeighboursAndFollowOptionsAndC
         const char* touren;
         bool angebotSichtbar;
         bool tourenSichtbar;
-    } cases[] = {{"J", "J", true, true}, {"N", "J", false, true}, {"j", "N", false, false}, {"J", "", true, false}};
+    } cases[] = {
+        {"J", "J", true, true}, {"N", "J", false, true}, {"j", "N", false, false}, {"J", "", true, false}};
     for (const auto& c : cases) {
         window->OptionChanged(134, s(c.angebot));
         window->OptionChanged(287, s(c.touren));
@@ -274,7 +286,8 @@ TEST_F(ObjektAngebotWindowTest, TabsSitBesideTheirNeighboursAndFollowOptionsAndC
 
 TEST_F(ObjektAngebotWindowTest, EachTabSwitchesOnItsListAndItsButtons)
 {
-    execute("INSERT INTO ANGEBOT (ID, ANNR, OBJEKT, KUNDE, STATUS, DRUCKSTATUS) VALUES (1, 'A-1', 'P1', 'K1', '2', '5')");
+    execute("INSERT INTO ANGEBOT (ID, ANNR, OBJEKT, KUNDE, STATUS, DRUCKSTATUS) VALUES (1, 'A-1', 'P1', "
+            "'K1', '2', '5')");
     execute("INSERT INTO ANGEBOT (ID, ANNR, OBJEKT, KUNDE, STATUS) VALUES (3, 'A-3', 'P2', 'K2', '1')");
     execute("INSERT INTO AUFTRAG (ID, OBJEKT, KUNDE, STATUS) VALUES (5, 'P1', 'K1', 3)");
     open();
@@ -342,8 +355,8 @@ TEST_F(ObjektAngebotWindowTest, LineOperationsAndButtonsActOnTheOfferOrOrderOfTh
     qobject_cast<QAbstractButton*>(control("BTNAAdresse"))->click();
     EXPECT_EQ(boxes.value(0), s("Adresse wurde aktualisiert"));
     EXPECT_EQ(angebot()->calls,
-              (QStringList{s("CreateAngebot P1 K1"), s("ShowAngebot 1"), s("CreateAuftrag 1"), s("SaveSchemaTexte 1"),
-                           s("CreateFromVorlage K1"), s("RefreshAdresse 1")}));
+              (QStringList{s("CreateAngebot P1 K1"), s("ShowAngebot 1"), s("CreateAuftrag 1"),
+                           s("SaveSchemaTexte 1"), s("CreateFromVorlage K1"), s("RefreshAdresse 1")}));
 
     // No to the delete question keeps the offer; Yes deletes it.
     SetOptionDirect(99, s("J"));
@@ -370,9 +383,9 @@ TEST_F(ObjektAngebotWindowTest, LineOperationsAndButtonsActOnTheOfferOrOrderOfTh
     SetOptionDirect(99, QString());
     EXPECT_EQ(boxes.count(s("Zeile löschen ?")), 3);
     EXPECT_EQ(window->AuftragSeite()->SRAuftrag()->DataSet()->RecordCount(), 1);
-    EXPECT_EQ(auftrag()->calls, (QStringList{s("CreateAuftrag P1 K1 zeigen ohne Termin"), s("ShowAuftrag 5"),
-                                             s("SetStatusMitKehrung 5"), s("ToggleNichtVerrechnet 5"),
-                                             s("CreateRechnung 5")}));
+    EXPECT_EQ(auftrag()->calls,
+              (QStringList{s("CreateAuftrag P1 K1 zeigen ohne Termin"), s("ShowAuftrag 5"),
+                           s("SetStatusMitKehrung 5"), s("ToggleNichtVerrechnet 5"), s("CreateRechnung 5")}));
 }
 
 TEST_F(ObjektAngebotWindowTest, OrderWatcherTellsTheBusAboutTheCurrentOrder)
@@ -445,7 +458,8 @@ TEST_F(ObjektAngebotWindowTest, MainWindowOpensTheObjectWindowOnceAndBringsItBac
     SetConnectionCredentials(QString(), QStringLiteral("ROLLE_MEISTER"));
     // The tab options as a firm with every tab switched on has them.
     const int tabOptionen[] = {105, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 134, 142, 287};
-    for (int n : tabOptionen) SetOptionDirect(n, s("J"));
+    for (int n : tabOptionen)
+        SetOptionDirect(n, s("J"));
     auto mm = std::make_unique<TMMRuvexa>();
     RegisterCustomerClasses();
     auto* mf = new TMF;
@@ -487,7 +501,8 @@ TEST_F(ObjektAngebotWindowTest, MainWindowOpensTheObjectWindowOnceAndBringsItBac
 
     delete mf;
     mm.reset();
-    for (int n : tabOptionen) SetOptionDirect(n, QString());
+    for (int n : tabOptionen)
+        SetOptionDirect(n, QString());
     SetProgramMessageHandler(bus.get());
 }
 
@@ -512,8 +527,9 @@ TEST_F(ObjektAngebotWindowTest, AssignButtonOfTheAppointmentsWindowFollowsOrders
 
 TEST_F(ObjektAngebotWindowTest, TaskOrderButtonOpensTheTasksOrderOrMakesOneForItsAppointment)
 {
-    RegisterModuleClass(s("TDMEvidenzenObjekt"),
-                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TFakeEvidenzen>(owner); });
+    RegisterModuleClass(s("TDMEvidenzenObjekt"), [](QObject* owner) -> TDMModuleVater* {
+        return CreateDataModule<TFakeEvidenzen>(owner);
+    });
     RegisterTaskFrame();
     open();
     tab(window->TSEvidenzen());
