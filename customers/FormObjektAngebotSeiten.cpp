@@ -4,6 +4,7 @@
 #include "components/ZPDBComponent.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPDBText.h"
+#include "components/ZPDragButton.h"
 #include "components/ZPEditComponents.h"
 #include "customers/FormObjektAngebotRegeln.h"
 #include "customers/FormObjektAngebotSeams.h"
@@ -30,9 +31,10 @@ TZPDataSource* angebotSource(QObject* owner, const char* name)
     return source;
 }
 
-// A list page: its label panel with the title, and under it the grid.
+// A list page: its label panel with the title and the remark button of the current row, and under it
+// the grid.
 TZPDBGrid* angebotListe(QWidget* page, QFrame*& panel, const char* panelName, const QString& titel,
-                        const char* gridName, TZPDataSource* source)
+                        const char* gridName, TZPDataSource* source, const char* bemName)
 {
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -42,6 +44,12 @@ TZPDBGrid* angebotListe(QWidget* page, QFrame*& panel, const char* panelName, co
     panelLayout->setContentsMargins(4, 2, 4, 2);
     panelLayout->addWidget(new QLabel(titel, panel));
     panelLayout->addStretch();
+    auto* bemerkung = new TZPBemerkButton(panel);
+    bemerkung->setObjectName(QString::fromLatin1(bemName));
+    bemerkung->setToolTip(QStringLiteral("Bemerkung zum Datensatz"));
+    bemerkung->SetDataSource(source);
+    bemerkung->SetDataField(QStringLiteral("ID"));
+    panelLayout->addWidget(bemerkung);
     layout->addWidget(panel);
     auto* grid = new TZPDBGrid(page);
     grid->setObjectName(QString::fromLatin1(gridName));
@@ -77,7 +85,7 @@ TObjektAngebotSeite::TObjektAngebotSeite(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("FRAngebot"));
     m_srAngebot = angebotSource(this, "SRAngebot");
     m_grid = angebotListe(this, m_paAngebot, "PAAngebot", QStringLiteral("Angebote des Objekts"),
-                          "GridAngebot", m_srAngebot);
+                          "GridAngebot", m_srAngebot, "BemAngebot");
     m_grid->SetColumns({angebotSpalte("ANNR", "Angebotsnr.", 90), angebotSpalte("KUNDE", "Kunde", 70),
                         angebotSpalte("STATUS", "Status", 170), angebotSpalte("DATUM", "Datum", 80),
                         angebotSpalte("GUELTIGBIS", "Gültig bis", 80), angebotSpalte("Brutto", "Brutto", 80),
@@ -105,7 +113,7 @@ TObjektAuftragSeite::TObjektAuftragSeite(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("FRAuftrag"));
     m_srAuftrag = angebotSource(this, "SRAuftrag");
     m_grid = angebotListe(this, m_paAuftrag, "PAAuftrag", QStringLiteral("Aufträge des Objekts"),
-                          "GridAuftrag", m_srAuftrag);
+                          "GridAuftrag", m_srAuftrag, "BemAuftrag");
     m_grid->SetColumns(
         {angebotSpalte("AUFTRAGSNR", "Auftragsnr.", 90), angebotSpalte("RENR", "Rechnungsnr.", 90),
          angebotSpalte("StrTermintyp", "Termintyp", 110),

@@ -5,6 +5,7 @@
 #include "customers/tests/FakeAngebotModule.h"
 
 #include "components/ZPDBGrid.h"
+#include "components/ZPDragButton.h"
 #include "components/ZPEditComponents.h"
 #include "customers/FormObjektAngebotRegeln.h"
 #include "customers/FormObjektAngebotSeiten.h"
@@ -114,6 +115,11 @@ TEST_F(ObjektAngebotSeitenTest, OfferListShowsStatusAndPrintStatusAsTexts)
     EXPECT_EQ(cell(grid, 1, "STATUS", Qt::DisplayRole).toString(), s("9"));
     EXPECT_EQ(cell(grid, 1, "DRUCKSTATUS", Qt::DisplayRole).toString(), s("8"));
     EXPECT_EQ(cell(grid, 1, "ANNR", Qt::DisplayRole).toString(), s("A-2"));
+    // The remark button goes with the current offer.
+    auto* bemerkung = seite.findChild<TZPBemerkButton*>(s("BemAngebot"));
+    ASSERT_TRUE(bemerkung);
+    angebot->AngebotListe()->Last();
+    EXPECT_EQ(bemerkung->KeyValue().toInt(), 2);
 }
 
 TEST_F(ObjektAngebotSeitenTest, OrderListColoursAmountsByStatusAndInvoice)
