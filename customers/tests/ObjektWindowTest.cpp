@@ -330,6 +330,32 @@ TEST_F(ObjektWindowTest, EachTabSwitchesOnItsSourcesAndItsList)
     EXPECT_FALSE(window->findChild<QWidget*>(s("SBCopy1"))->isEnabled());
 }
 
+TEST_F(ObjektWindowTest, PanelsAndLineButtonsFollowTheActiveTab)
+{
+    open();
+    const char* const panels[] = {"PAFeuerbeschau", "BtnEStatus", "PADokument", "PACopyPasteSymbols", "BtnParteiAlsObjekt",
+                                  "PAKundeSymbols", "TBOffenAusgleichen", "TBSonderObjekt", "TBRechNeu", "PAAddOn",
+                                  "BtnRequestBefund"};
+    const struct
+    {
+        QWidget* (TFOObjekt::*page)() const;
+        const char* sichtbar; // one letter per panel above
+        quint32 zeilenKnoepfe;
+    } faelle[] = {{&TFOObjekt::TSStamm, "x.x...x..x.", 0x800},    {&TFOObjekt::TSPartei, "x..xxxx.xx.", 0x9C0},
+                  {&TFOObjekt::TSKontakt, ".....xx....", 0x000},  {&TFOObjekt::TSFang, "......x..x.", 0x9C0},
+                  {&TFOObjekt::TSBefund, "x.x...x...x", 0x9C0},   {&TFOObjekt::TSOLE, "..x...x....", 0x1C0},
+                  {&TFOObjekt::TSRechnung, "...x.xx.x..", 0x9C0}, {&TFOObjekt::TSEvidenzen, "xx.x.x.x...", 0x140}};
+    for (const auto& f : faelle) {
+        QWidget* page = (window->*f.page)();
+        tab(page);
+        const std::string name = page->objectName().toStdString();
+        const QString soll = QString::fromLatin1(f.sichtbar);
+        for (int i = 0; i < int(std::size(panels)); ++i)
+            EXPECT_EQ(!window->findChild<QWidget*>(s(panels[i]))->isHidden(), soll.at(i) == u'x') << name << " " << panels[i];
+        EXPECT_EQ(window->EnabledToolButtons() & 0x9C0u, f.zeilenKnoepfe) << name;
+    }
+}
+
 TEST_F(ObjektWindowTest, RecordCountsHighlightTabsAndHideThePagesOfAMissingYear)
 {
     open();
