@@ -201,13 +201,6 @@ TWindowModule* TFOObjektAngebot::CreateDataModule()
     return ::CreateDataModule<TDMObjektAngebot>(this);
 }
 
-void TFOObjektAngebot::InitControls()
-{
-    TFOObjekt::InitControls();
-    // The window brings its own module unless one was put under it already.
-    if (!GetDataModule()) SetDataModule(CreateDataModule());
-}
-
 void TFOObjektAngebot::AfterConstruction()
 {
     TFOObjekt::AfterConstruction();

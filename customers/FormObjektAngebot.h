@@ -47,7 +47,6 @@ public:
     ITourAktionen* Touren() const;
 
     TWindowModule* CreateDataModule() override;
-    void InitControls() override;
     void AfterConstruction() override;
     void DataModuleChanged() override;
     void OptionChanged(int Number, const QVariant& Value) override;
