@@ -17,7 +17,6 @@
 #include "customers/ObjektTabSeams.h"
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/ConnectionGlobals.h"
-#include "foundation/FileRoutines.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ModuleRegistry.h"
 #include "foundation/ProgramValues.h"
@@ -25,7 +24,6 @@
 #include "foundation/TZPMessageHandler.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/registry/Registry.h"
-#include "shell/ApplicationPaths.h"
 #include "shell/OptionsRegistry.h"
 #include "shell/TMF.h"
 #include "shell/TMMRuvexa.h"
@@ -33,7 +31,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFrame>
 #include <QPushButton>
 #include <QRadioButton>
@@ -107,7 +104,6 @@ public:
     void SetUp() override
     {
         CustomerDatabaseTest::SetUp();
-        installation();
         RegisterCustomerClasses();
         RegisterModuleClass(s("TDMAngebot"), [](QObject* owner) -> TDMModuleVater* {
             return CreateDataModule<TFakeAngebot>(owner);
@@ -146,27 +142,7 @@ public:
         SetArchivedUntilYear(archiviertBis);
         SetConnectionCredentials(QString(), QString());
         SetOptionTextReader(nullptr);
-        ClearApplicationPaths();
-        SetProgramPath(QString());
-        Registry::setRootFolder(RegistryRoot::LocalMachine, "");
         CustomerDatabaseTest::TearDown();
-    }
-
-    // The program folder with its "Application.ini" and one configuration, as an installation has
-    // them: the window looks for outside programs beside it.
-    void installation()
-    {
-        ClearApplicationPaths();
-        QDir().mkpath(programm.filePath(s("prog")));
-        SetProgramPath(programm.filePath(s("prog")));
-        Registry::setRootFolder(RegistryRoot::LocalMachine, programm.filePath(s("machine")).toStdString());
-        QFile ini(programm.filePath(s("prog/Application.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Settings]\r\nREGISTRYBASE=SOFTWARE\\Ruvexa\r\nINIFILE=Ruvexa.ini\r\n");
-        ini.close();
-        Registry reg(RegistryRoot::LocalMachine);
-        ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Ruvexa\\Config\\Test", true));
-        reg.WriteString("IniPath", (programm.filePath(s("prog")) + s("/")).toStdString());
     }
 
     // A property with its occupant, its customer and its row of 2024.
@@ -234,7 +210,6 @@ public:
     }
     int tabIndex(QWidget* page) const { return window->PageControl()->indexOf(page); }
 
-    QTemporaryDir programm;
     QMap<int, QString> options;
     int archiviertBis = 0;
     QPointer<TFOObjektAngebot> window;
