@@ -13,7 +13,35 @@
 
 #include <QStringList>
 
-class TFakeAngebot : public TDMVaterMaster, public IAngebotAktionen
+// What the offer and order stand-ins share: their list with its delete, the written-down calls and the
+// remembered template.
+class TFakeVorlagenListe : public TDMVaterMaster
+{
+public:
+    TFakeVorlagenListe(QObject* owner, const char* name, const QString& sql, const char* table)
+        : TDMVaterMaster(owner)
+    {
+        setObjectName(QString::fromLatin1(name));
+        TAMaster->SetSelectSQL(sql);
+        TAMaster->SetDeleteSQL(
+            QStringLiteral("DELETE FROM %1 WHERE ID = :OLD_ID").arg(QString::fromLatin1(table)));
+        MSMaster->SetAutoOpen(true);
+    }
+    void GetNewNummer(QVariant&) override {}
+
+    QString current() const { return NamedText(TAMaster, "ID"); }
+    void merke()
+    {
+        vorlage = NamedValue(TAMaster, "ID");
+        calls << QStringLiteral("SaveSchemaTexte %1").arg(current());
+    }
+    void ausVorlage(const QString& Kunde) { calls << QStringLiteral("CreateFromVorlage %1").arg(Kunde); }
+
+    QStringList calls;
+    QVariant vorlage;
+};
+
+class TFakeAngebot : public TFakeVorlagenListe, public IAngebotAktionen
 {
 public:
     static QString ListeSQL(const QString& Where = QStringLiteral("OBJEKT = :NUMMER"))
@@ -23,14 +51,10 @@ public:
                    "AS Brutto, VARIANTE, DRUCKSTATUS FROM ANGEBOT WHERE %1 ORDER BY ID")
             .arg(Where);
     }
-    explicit TFakeAngebot(QObject* owner, const QString& sql = ListeSQL()) : TDMVaterMaster(owner)
+    explicit TFakeAngebot(QObject* owner, const QString& sql = ListeSQL())
+        : TFakeVorlagenListe(owner, "DMAngebot", sql, "ANGEBOT")
     {
-        setObjectName(QStringLiteral("DMAngebot"));
-        TAMaster->SetSelectSQL(sql);
-        TAMaster->SetDeleteSQL(QStringLiteral("DELETE FROM ANGEBOT WHERE ID = :OLD_ID"));
-        MSMaster->SetAutoOpen(true);
     }
-    void GetNewNummer(QVariant&) override {}
 
     data::DataSet* AngebotListe() override { return TAMaster; }
     void CreateAngebot(const QString& Objekt, const QString& Kunde) override
@@ -42,24 +66,12 @@ public:
     void CreateAuftrag() override { calls << QStringLiteral("CreateAuftrag %1").arg(current()); }
     void CreateRechnung() override { calls << QStringLiteral("CreateRechnung %1").arg(current()); }
     void StornoAuftrag() override { calls << QStringLiteral("StornoAuftrag %1").arg(current()); }
-    void SaveSchemaTexte() override
-    {
-        vorlage = NamedValue(TAMaster, "ID");
-        calls << QStringLiteral("SaveSchemaTexte %1").arg(current());
-    }
+    void SaveSchemaTexte() override { merke(); }
     QVariant VorlageID() const override { return vorlage; }
-    void CreateFromVorlage(const QString& Kunde) override
-    {
-        calls << QStringLiteral("CreateFromVorlage %1").arg(Kunde);
-    }
-
-    QString current() const { return NamedText(TAMaster, "ID"); }
-
-    QStringList calls;
-    QVariant vorlage;
+    void CreateFromVorlage(const QString& Kunde) override { ausVorlage(Kunde); }
 };
 
-class TFakeAuftrag : public TDMVaterMaster, public IAuftragAktionen
+class TFakeAuftrag : public TFakeVorlagenListe, public IAuftragAktionen
 {
 public:
     // AnzeigeFARBE is red (0x0000FF in the 0x00BBGGRR encoding); FARBE is set where TERMINTYP is not 0.
@@ -74,14 +86,10 @@ public:
                               "FROM AUFTRAG WHERE %1 ORDER BY ID")
             .arg(Where);
     }
-    explicit TFakeAuftrag(QObject* owner, const QString& sql = ListeSQL()) : TDMVaterMaster(owner)
+    explicit TFakeAuftrag(QObject* owner, const QString& sql = ListeSQL())
+        : TFakeVorlagenListe(owner, "DMAuftrag", sql, "AUFTRAG")
     {
-        setObjectName(QStringLiteral("DMAuftrag"));
-        TAMaster->SetSelectSQL(sql);
-        TAMaster->SetDeleteSQL(QStringLiteral("DELETE FROM AUFTRAG WHERE ID = :OLD_ID"));
-        MSMaster->SetAutoOpen(true);
     }
-    void GetNewNummer(QVariant&) override {}
 
     data::DataSet* AuftragListe() override { return TAMaster; }
     void CreateAuftrag(const QString& Objekt, const QString& Kunde, bool Show,
@@ -101,21 +109,9 @@ public:
     {
         calls << QStringLiteral("ToggleNichtVerrechnet %1").arg(current());
     }
-    void SaveSchemaTexte() override
-    {
-        vorlage = NamedValue(TAMaster, "ID");
-        calls << QStringLiteral("SaveSchemaTexte %1").arg(current());
-    }
+    void SaveSchemaTexte() override { merke(); }
     QVariant VorlageID() const override { return vorlage; }
-    void CreateFromVorlage(const QString& Kunde) override
-    {
-        calls << QStringLiteral("CreateFromVorlage %1").arg(Kunde);
-    }
-
-    QString current() const { return NamedText(TAMaster, "ID"); }
-
-    QStringList calls;
-    QVariant vorlage;
+    void CreateFromVorlage(const QString& Kunde) override { ausVorlage(Kunde); }
 };
 
 // The tour row of one property (OBJEKT_JAHR of 2024) and the other properties sharing its tour of a
