@@ -4,6 +4,7 @@
 #include "customers/DatenDefaultObjekt.h"
 #include "customers/DatenKontakt.h"
 #include "customers/NeighbourSeams.h"
+#include "customers/ObjektAktionen.h"
 #include "customers/ObjektEingabeSeams.h"
 #include "customers/ObjektLeistungSeams.h"
 #include "foundation/Arbeitsdatum.h"
@@ -798,13 +799,26 @@ bool TDMObjektEingabe::storeAsBefund(const QString& File, const QVariant& Datum,
 void TDMObjektEingabe::DokumentAlsBefund(bool DeleteFile)
 {
     if (!TADokument->Active() || TADokument->IsEmpty()) return;
-    QString datei = NamedText(TADokument, "PFAD");
-    if (!datei.contains(u':')) datei = ReadDocumentFolder() + datei;
+    const QString datei = DokumentDatei();
     if (!QFileInfo::exists(datei)) return;
     if (!storeAsBefund(datei, NamedValue(TADokument, "ERFASSUNG"), NamedText(TADokument, "TITEL"), false)) return;
     // The file goes once the finding is committed; an undo keeps it.
     if (DeleteFile) m_zuLoeschen << datei;
     TADokument->Delete();
+}
+
+void TDMObjektEingabe::DokumentLoeschen(bool DeleteFile)
+{
+    if (!TADokument->Active() || TADokument->IsEmpty()) return;
+    const QString datei = NamedIsNull(TADokument, "PFAD") ? QString() : DokumentDatei();
+    TADokument->Delete();
+    if (DeleteFile && !datei.isEmpty() && QFileInfo(datei).isFile()) m_zuLoeschen << datei;
+}
+
+QString TDMObjektEingabe::DokumentDatei()
+{
+    if (!TADokument->Active() || TADokument->IsEmpty()) return {};
+    return ObjektAktionen::DokumentDatei(NamedText(TADokument, "PFAD"), ReadDocumentFolder());
 }
 
 void TDMObjektEingabe::ImportDatei(const QString& Path, bool DeleteFile)

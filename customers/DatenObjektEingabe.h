@@ -102,6 +102,11 @@ public:
     // The current linked document becomes a finding (its row goes); the file is deleted after the
     // next committed save when asked.
     void DokumentAlsBefund(bool DeleteFile);
+    // Deletes the current linked document row; its file (when asked) goes only once the save has
+    // committed, so an undo keeps both.
+    void DokumentLoeschen(bool DeleteFile);
+    // The file of the current linked document (the documents folder in front of a relative path).
+    QString DokumentDatei();
     void ImportDatei(const QString& Path, bool DeleteFile);
     void CopyBefund();
     void PasteBefund();

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace data {
+class DataSet;
+}
+
+// What the property actions of the object window use of the modules of other subsystems beyond the
+// plain module protocol. The modules are those of the property input module (made by class name on
+// first use); an operation whose module is absent or does not offer the interface does nothing.
+
+// The invoice module of the property ("TDMRechnungObjekt") beyond IRechnungObjekt.
+class IRechnungAktionen
+{
+public:
+    virtual ~IRechnungAktionen() = default;
+    // The key of the invoice made last by CreateRechnungManuell or CreateFromVorlage; Null when that
+    // made none.
+    virtual QVariant NeueRechnungID() const = 0;
+    // Recomputes the open amounts of the customer (procedure Reset_Offen).
+    virtual void ResetOffen(const QString& Kunde) = 0;
+    // Remembers the current invoice as template for PasteRecord.
+    virtual void SaveSchemaTexte() = 0;
+    // True while a template is remembered.
+    virtual bool HatSchemaVorlage() const = 0;
+    // A new invoice for the customer from the remembered template.
+    virtual void CreateFromVorlage(const QString& Kunde) = 0;
+};
+
+// The task module of the property ("TDMEvidenzenObjekt").
+class IEvidenzenObjekt
+{
+public:
+    virtual ~IEvidenzenObjekt() = default;
+    // The list the task frame shows (fields ERLEDIGTID, STATUSID, PARTEIID ...).
+    virtual data::DataSet* Aufgaben() = 0;
+    // Closes and reopens the task list.
+    virtual void ReopenAufgaben() = 0;
+    // The party list positioned on the party; nullptr when there is no such party.
+    virtual data::DataSet* LocatePartei(const QVariant& ParteiID) = 0;
+    // The processing status of the done record (procedure SET_TerminInfo).
+    virtual void SetStatus(const QVariant& ErledigtID, int Status) = 0;
+    // Links the invoice to the done record (RECHID, RECHSTAT 1 in TERMINERLEDIGT).
+    virtual void SetRechnung(const QVariant& ErledigtID, const QVariant& RechnungID) = 0;
+};
