@@ -3,6 +3,9 @@
 #include <QString>
 #include <QVariant>
 
+class QObject;
+class QWidget;
+
 namespace data {
 class DataSet;
 }
@@ -44,4 +47,15 @@ public:
     virtual void SetStatus(const QVariant& ErledigtID, int Status) = 0;
     // Links the invoice to the done record (RECHID, RECHSTAT 1 in TERMINERLEDIGT).
     virtual void SetRechnung(const QVariant& ErledigtID, const QVariant& RechnungID) = 0;
+};
+
+// The auxiliary windows of the object window: "TFOObjektTermine" (bound to the appointment-change
+// module), "TFOObjektPreise" (the prices module) and "TFOKehrplanText" (the property's object row).
+class IObjektHilfsfenster
+{
+public:
+    virtual ~IObjektHilfsfenster() = default;
+    virtual QWidget* Fenster() = 0;
+    // The module the window shows, or for the sweep-plan texts the object data set.
+    virtual void Binden(QObject* Module, data::DataSet* Objekt) = 0;
 };
