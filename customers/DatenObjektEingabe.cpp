@@ -227,6 +227,8 @@ TDMObjektEingabe::TDMObjektEingabe(QObject* owner) : TDMObjektLeistung(owner)
         NamedQuery(this, "SPWriteKundeWohnung", QStringLiteral("UPDATE Kunde SET Person=:Person WHERE Nummer=:Kunde"));
     SPParteiAlsObjekt =
         NamedQuery(this, "SPParteiAlsObjekt", QStringLiteral("EXECUTE PROCEDURE ParteiAlsObjekt(:ParteiID, :Objekt, :KUNDE)"));
+    SPWriteParteiPerson =
+        NamedQuery(this, "SPWriteParteiPerson", QStringLiteral("UPDATE Partei SET Person=:Person WHERE ID=:ID"));
 }
 
 TDMObjektEingabe::~TDMObjektEingabe()
@@ -327,7 +329,8 @@ void TDMObjektEingabe::ApplyTransaction(TZPTransaction* Transaction)
         if (m) m->SetTransaction(Transaction);
     for (TZPDataSet* ds : {TABewohner, TAWohnung, TAKontakt, TADokument})
         if (ds) ds->SetTransaction(Transaction);
-    for (TZPQuery* q : {SPGetNr, SPGet_Records, SPGetKunde, SPMaxLfdNr, SPParteiAlsObjekt, SPWriteKundeWohnung})
+    for (TZPQuery* q : {SPGetNr, SPGet_Records, SPGetKunde, SPMaxLfdNr, SPParteiAlsObjekt, SPWriteKundeWohnung,
+                          SPWriteParteiPerson})
         if (q) q->SetTransaction(Transaction);
 }
 
@@ -708,6 +711,18 @@ void TDMObjektEingabe::ResetParteiRechnungsperson()
     if (!TAWohnung->Active() || TAWohnung->IsEmpty()) return;
     WriteKundePerson(NamedValue(TAWohnung, "KUNDE"), NamedValue(TAWohnung, "PERSON"));
     reopen(TAWohnung);
+}
+
+void TDMObjektEingabe::WriteParteiPerson(const QVariant& Person)
+{
+    if (!TAWohnung->Active() || TAWohnung->IsEmpty()) return;
+    if (oeEditing(TAWohnung)) TAWohnung->Post();
+    SPWriteParteiPerson->ParamByName(QStringLiteral("PERSON")).SetValue(Person);
+    SPWriteParteiPerson->ParamByName(QStringLiteral("ID")).SetValue(NamedValue(TAWohnung, "ID"));
+    SPWriteParteiPerson->ExecQuery();
+    SPWriteParteiPerson->Close();
+    SetModified(true);
+    TAWohnung->Refresh();
 }
 
 bool TDMObjektEingabe::ParteiAlsObjektAnlegen(const QString& Nummer)

@@ -97,7 +97,11 @@ QVariant oaWert(data::DataSet* DataSet, const char* Name)
 QVariant TFOObjekt::kopiePerson()
 {
     QVariant person;
-    if (TDMObjektEingabe* dm = GetInputModule()) dm->CreatePerson(true, person);
+    TDMObjektEingabe* dm = GetInputModule();
+    if (!dm) return person;
+    // The copy is taken from the object row, which the active tab may not have opened.
+    if (!dm->TAObjekt->Active()) dm->TAObjekt->Open();
+    dm->CreatePerson(true, person);
     return person;
 }
 
@@ -143,21 +147,19 @@ void TFOObjekt::EditPartei()
             TZPDataSet* p = personen ? personen->TAMaster : nullptr;
             const QVariant gezeigt = p ? p->ParamByName(QStringLiteral("ID")).Value() : QVariant();
             if (p && gezeigt.toString() == person.toString()) {
+                if (NamedValue(partei, "PERSON").toString() != person.toString()) dm->WriteParteiPerson(person);
                 if (!oaEditing(partei)) partei->Edit();
-                SetNamed(partei, "PERSON", person);
                 for (const char* feld : {"NAME1", "VORNAME", "TEL1"}) SetNamed(partei, feld, NamedValue(p, feld));
                 partei->Post();
             }
             if (dialog->RechnungsPersonID.isNull()) dialog->RechnungsPersonID = person;
             dm->WriteKundePerson(NamedValue(partei, "KUNDE"), dialog->RechnungsPersonID);
         }
+        // The name shown in the list is the person's as stored now.
+        if (partei->Active() && !oaEditing(partei)) partei->Refresh();
         // The person was emptied in the dialog: the party goes without one.
-        if (oaZeile(partei) && NamedText(partei, "TITELNAME").trimmed() == QLatin1String("?")) {
-            if (!oaEditing(partei)) partei->Edit();
-            SetNamed(partei, "PERSON", QVariant());
-            partei->Post();
-        }
-        partei->Refresh();
+        if (oaZeile(partei) && NamedText(partei, "TITELNAME").trimmed() == QLatin1String("?")) dm->WriteParteiPerson(QVariant());
+        if (partei->Active()) partei->Refresh();
     } catch (const std::exception& e) {
         ShowError(e);
     }
@@ -666,10 +668,8 @@ void TFOObjekt::BtnSketchClick()
 {
     TDMObjektEingabe* dm = GetInputModule();
     if (!dm) return;
-    const QString programm = ObjektAktionen::SketchProgramFile(GetAppPath(apApplication));
-    if (programm.isEmpty()) return;
-    ShellOpenFile(programm, ObjektAktionen::SketchArguments(QCoreApplication::arguments(),
-                                                             NamedText(dm->TAMaster, "NUMMER"), GetConfigName()));
+    ObjektAktionen::StartSketchProgram(GetAppPath(apApplication), QCoreApplication::arguments(),
+                                       NamedText(dm->TAMaster, "NUMMER"), GetConfigName());
 }
 
 void TFOObjekt::BtnFeuerbeschauClick()

@@ -3,6 +3,7 @@
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/ProgramValues.h"
+#include "foundation/ShellRoutines.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,6 +92,14 @@ QStringList SketchArguments(const QStringList& ProgrammArgumente, const QString&
 {
     if (ProgrammArgumente.size() > 1) return {ProgrammArgumente.at(1)};
     return {Objektnummer, QStringLiteral("-arg1"), Konfiguration};
+}
+
+bool StartSketchProgram(const QString& Anwendungsordner, const QStringList& ProgrammArgumente,
+                        const QString& Objektnummer, const QString& Konfiguration)
+{
+    const QString programm = SketchProgramFile(Anwendungsordner);
+    if (programm.isEmpty()) return false;
+    return ShellOpenFile(programm, SketchArguments(ProgrammArgumente, Objektnummer, Konfiguration));
 }
 
 QVariantList FormularContext(int Art, const TFormularDaten& Daten)

@@ -40,6 +40,11 @@ QString SketchProgramFile(const QString& Anwendungsordner);
 QStringList SketchArguments(const QStringList& ProgrammArgumente, const QString& Objektnummer,
                             const QString& Konfiguration);
 
+// Starts the sketch program of the application folder through the shell with those arguments; false
+// when it is not installed or did not start (the shell tells the user why).
+bool StartSketchProgram(const QString& Anwendungsordner, const QStringList& ProgrammArgumente,
+                        const QString& Objektnummer, const QString& Konfiguration);
+
 // What a form request is answered from: the current records of the window.
 struct TFormularDaten
 {

@@ -12,6 +12,7 @@
 #include "foundation/ProgramValues.h"
 #include "foundation/ZPDataSet.h"
 #include "platform/data/Field.h"
+#include "platform/shell/Shell.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,6 +124,41 @@ TEST(ObjektAktionenRegeln, TheSketchProgramGetsTheStartArgumentAloneOrNumberSwit
               QStringList{s("Firma B")});
     // A number with blanks stays one argument.
     EXPECT_EQ(SketchArguments({s("Ruvexa")}, s("47 11; rm"), QString()).value(0), s("47 11; rm"));
+}
+
+namespace {
+
+// Records the programs the shell would start.
+class SketchShell : public ShellBackend
+{
+public:
+    bool startDetached(const QString& program, const QStringList& arguments, const QString&) override
+    {
+        starts << (QStringList{program} + arguments);
+        return true;
+    }
+    QList<QStringList> starts;
+};
+
+} // namespace
+
+TEST(ObjektAktionenRegeln, TheSketchProgramStartsThroughTheShellWithItsArgumentList)
+{
+    QTemporaryDir basis;
+    const QString programm = basis.filePath(s("Programm"));
+    SketchShell shell;
+    Shell::setBackend(&shell);
+    EXPECT_FALSE(StartSketchProgram(programm, {s("Ruvexa")}, s("4711"), s("Firma A")));
+    EXPECT_TRUE(shell.starts.isEmpty());
+
+    const QString sketch = aktionenDatei(basis.filePath(s("SketchVexa/SketchVexa")), "#!/bin/sh\n");
+    QFile(sketch).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(StartSketchProgram(programm, {s("Ruvexa")}, s("4711"), s("Firma A")));
+    EXPECT_TRUE(StartSketchProgram(programm, {s("Ruvexa"), s("Firma B")}, s("4711"), s("Firma A")));
+    Shell::setBackend(nullptr);
+    ASSERT_EQ(shell.starts.size(), 2);
+    EXPECT_EQ(shell.starts.at(0), (QStringList{sketch, s("4711"), s("-arg1"), s("Firma A")}));
+    EXPECT_EQ(shell.starts.at(1), (QStringList{sketch, s("Firma B")}));
 }
 
 TEST(ObjektAktionenRegeln, FormRequestsOfKindsOneTwoThreeAndFiveAreAnsweredAndNoOther)

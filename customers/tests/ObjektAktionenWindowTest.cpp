@@ -1,0 +1,349 @@
+// The property actions of the object window, headless on a fixture database with the property input
+// module: the person of a party, the owner-change dialog, party as property, dropped and new document
+// files, the answers to form and text requests of other windows.
+#include "customers/tests/CustomerTestDatabase.h"
+
+#include "components/ZPDBCtrlGrid.h"
+#include "components/ZPEditComponents.h"
+#include "components/ZPPageControl.h"
+#include "customers/CustomerClasses.h"
+#include "customers/DatenObjektEingabe.h"
+#include "customers/EingabePerson.h"
+#include "customers/FormObjekt.h"
+#include "customers/FrameNummer.h"
+#include "customers/FramePerson.h"
+#include "customers/MessageObjekt.h"
+#include "foundation/Arbeitsdatum.h"
+#include "foundation/ConnectionGlobals.h"
+#include "foundation/DatenMaster.h"
+#include "foundation/MessageIds.h"
+#include "foundation/ProgramValues.h"
+#include "foundation/TZPMessageHandler.h"
+#include "foundation/ZPDataSet.h"
+#include "platform/data/Field.h"
+#include "platform/shell/Shell.h"
+#include "shell/MessageEdit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records what the desktop would open.
+class AktionenShell : public ShellBackend
+{
+public:
+    bool openUrl(const QUrl& url) override
+    {
+        urls << url;
+        return true;
+    }
+    QList<QUrl> urls;
+};
+
+class ObjektAktionenWindowTest : public CustomerDatabaseTest
+{
+public:
+    void SetUp() override
+    {
+        CustomerDatabaseTest::SetUp();
+        RegisterCustomerClasses();
+        for (const char* sql :
+             {"DELETE FROM RECHNUNG", "DELETE FROM OBJEKT WHERE NUMMER <> '_Vorlage'",
+              "DELETE FROM KUNDE WHERE NUMMER <> '_Vorlage'", "DELETE FROM OBJEKT_JAHR WHERE OBJEKT <> '_Vorlage'",
+              "DELETE FROM PARTEI", "DELETE FROM DOKUMENT", "DELETE FROM PERSON WHERE ID >= 73000 AND ID < 74000",
+              "DELETE FROM PERSON WHERE ADRESSE = 73901",
+              "DELETE FROM ADRESSE WHERE ID = 73901", "DELETE FROM ORT WHERE ID = 73900"})
+            execute(sql);
+        execute("INSERT INTO ORT (ID, PLZ, ORT) VALUES (73900, '4600', 'Wels')");
+        execute("INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (73901, 'Ringstrasse', 73900)");
+        property("P1", "P1");
+        property("1234567890", "1234567890");
+        property("P3", "SAMMEL7");
+        options = {{1, s("2024")}, {107, s("J")}, {105, s("J")}, {115, s("J")}, {71, s("Vorlage.doc")}};
+        SetOptionTextReader([this](int number) { return options.value(number); });
+        archiviertBis = GetArchivedUntilYear();
+        SetArchivedUntilYear(2020);
+        SetDocumentFolderReader([this] { return dokumente.path() + u'/'; });
+        SetProgramSetting(s("VORLAGEN"), vorlagen.path() + u'/');
+        Shell::setBackend(&shell);
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        delete module.data();
+        Shell::setBackend(nullptr);
+        SetInputQueryFunction(nullptr);
+        SetProgramSetting(s("VORLAGEN"), QVariant());
+        SetDocumentFolderReader({});
+        ClearArbeitsdatum();
+        SetArchivedUntilYear(archiviertBis);
+        SetOptionTextReader(nullptr);
+        CustomerDatabaseTest::TearDown();
+    }
+
+    // A property with its occupant at the fixture address, its customer and its row of 2024.
+    void property(const char* nummer, const char* kunde)
+    {
+        static int key = 73000;
+        const int id = ++key;
+        const QString n = QString::fromLatin1(nummer);
+        const QString k = QString::fromLatin1(kunde);
+        exec(QStringLiteral("INSERT INTO PERSON (ID, NAME1, VORNAME, ADRESSE, HNR, TEL1) VALUES (%1, 'Berger', 'Eva', "
+                            "73901, 5, '0664 1')")
+                 .arg(id));
+        exec(QStringLiteral("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, KEHRKUNDE, JAHR) VALUES (%1, '%2', '%3', %1, "
+                            "'J', 2024)")
+                 .arg(id)
+                 .arg(n, k));
+        exec(QStringLiteral("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (%1, '%2', %3)").arg(id + 100000).arg(k).arg(id));
+        exec(QStringLiteral("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER) VALUES (%1, '%2', 2024, '%3', %4)")
+                 .arg(id + 200000)
+                 .arg(n, k)
+                 .arg(id));
+        ids[n] = id;
+    }
+    void exec(const QString& sql) { execute(sql.toUtf8().constData()); }
+
+    void open(const char* nummer = "P1")
+    {
+        window = TFOVater::CreateForm<TFOObjekt>();
+        module = CreateDataModule<TDMObjektEingabe>(nullptr);
+        for (auto it = options.cbegin(); it != options.cend(); ++it) module->OptionChanged(it.key(), it.value());
+        module->OpenDataSets();
+        window->SetDataModule(module);
+        for (auto it = options.cbegin(); it != options.cend(); ++it) window->OptionChanged(it.key(), it.value());
+        window->ZPSource()->SetMessageHandler(bus.get());
+        window->resize(1000, 700);
+        window->show();
+        ASSERT_TRUE(module->TAMaster->Locate(s("NUMMER"), QString::fromLatin1(nummer)));
+        window->SyncControls();
+        for (TZPDataSet* ds : {module->TAWohnung, module->TADokument})
+            if (!ds->Active()) ds->Open();
+    }
+    void tab(QWidget* page)
+    {
+        window->PageControl()->setCurrentWidget(page);
+        window->UpdateControls();
+    }
+    QString datei(const QString& pfad, const QByteArray& inhalt = "x")
+    {
+        QDir().mkpath(QFileInfo(pfad).absolutePath());
+        QFile f(pfad);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
+        return pfad;
+    }
+
+    QMap<int, QString> options;
+    QMap<QString, int> ids;
+    int archiviertBis = 0;
+    QTemporaryDir dokumente;
+    QTemporaryDir vorlagen;
+    QPointer<TFOObjekt> window;
+    QPointer<TDMObjektEingabe> module;
+    AktionenShell shell;
+};
+
+TEST_F(ObjektAktionenWindowTest, APartyWithoutPersonGetsACopyOfThePropertysPersonAndAQuestionMarkDropsIt)
+{
+    exec(QStringLiteral("INSERT INTO PARTEI (ID, OBJEKT, WGSNR, LFDNR) VALUES (73501, 'P1', 'Top 1', 1)"));
+    open();
+    tab(window->TSPartei());
+    ASSERT_TRUE(module->TAWohnung->Locate(s("ID"), 73501));
+    ASSERT_TRUE(module->TAWohnung->FieldByName(s("PERSON"))->IsNull());
+
+    bool gezeigt = false;
+    QTimer::singleShot(0, window, [&] {
+        TEINPersonPartei* dialog = window->GetParteiDialog();
+        gezeigt = dialog->isVisible();
+        EXPECT_TRUE(dialog->RBWohnung->isChecked());
+        EXPECT_FALSE(dialog->FRNummer->EDNummer->isEnabled());
+        EXPECT_EQ(dialog->FRPerson->EDName1->text(), s("Berger"));
+        dialog->FRPerson->BtnSpeichern->click();
+    });
+    window->EditPartei();
+    ASSERT_TRUE(gezeigt);
+    const QVariant person = module->TAWohnung->FieldByName(s("PERSON"))->Value();
+    ASSERT_FALSE(person.isNull());
+    EXPECT_NE(person.toInt(), ids.value(s("P1")));
+    EXPECT_EQ(module->TAWohnung->FieldByName(s("NAME1"))->AsString(), s("Berger"));
+    module->Save();
+    EXPECT_EQ(committed(s("SELECT W.PERSON || '/' || P.NAME1 || '/' || P.VORNAME || '/' || P.TEL1 FROM PARTEI W "
+                          "JOIN PERSON P ON P.ID = W.PERSON WHERE W.ID = 73501")),
+              QVariantList{person.toString() + s("/Berger/Eva/0664 1")});
+
+    // The person's name emptied to "?": the party loses its person.
+    QTimer::singleShot(0, window, [&] {
+        TEINPersonPartei* dialog = window->GetParteiDialog();
+        TZPDataSet* personen = module->PersonModule()->TAMaster;
+        personen->Edit();
+        personen->FieldByName(s("NAME1"))->SetAsString(s("?"));
+        personen->FieldByName(s("VORNAME"))->SetValue(QVariant());
+        dialog->FRPerson->BtnSpeichern->click();
+    });
+    window->EditPartei();
+    EXPECT_TRUE(module->TAWohnung->FieldByName(s("PERSON"))->IsNull());
+    module->Save();
+    EXPECT_EQ(committed(s("SELECT COUNT(*) FROM PARTEI WHERE ID = 73501 AND PERSON IS NULL")), QVariantList{1});
+}
+
+TEST_F(ObjektAktionenWindowTest, TheOwnerChangeProposesTheArchiveNumberAndWarnsForACollectiveCustomer)
+{
+    const struct
+    {
+        const char* nummer;
+        int antwort;
+        bool warnung;
+        const char* vorschlag; // nullptr: the dialog does not open
+    } faelle[] = {{"1234567890", mrOk, false, "123456789#"}, {"P3", mrCancel, true, nullptr}, {"P3", mrOk, true, "SAMMEL7#"}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.nummer);
+        open(fall.nummer);
+        tab(window->TSStamm());
+        boxes.clear();
+        answer = fall.antwort;
+        QString gezeigt;
+        int laenge = 0;
+        QTimer::singleShot(0, window, [&] {
+            auto* dialog = qobject_cast<TMSBesitzerwechsel*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            gezeigt = dialog->EDKennung->text();
+            laenge = dialog->EDKennung->maxLength();
+            dialog->reject();
+        });
+        window->findChild<QAbstractButton*>(s("BtnChangeKunde"))->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(!boxes.isEmpty(), fall.warnung);
+        if (fall.warnung) EXPECT_TRUE(boxes.value(0).startsWith(s("ACHTUNG: Die Kundennummer stimmt nicht")));
+        EXPECT_EQ(gezeigt, fall.vorschlag ? s(fall.vorschlag) : QString());
+        if (fall.vorschlag) EXPECT_EQ(laenge, 10);
+        delete window.data();
+        delete module.data();
+    }
+}
+
+TEST_F(ObjektAktionenWindowTest, APartyAsPropertyNeedsAParty)
+{
+    open();
+    tab(window->TSPartei());
+    ASSERT_TRUE(module->TAWohnung->IsEmpty());
+    window->BtnParteiAlsObjektClick();
+    EXPECT_EQ(boxes, QStringList{s("Keine Partei angelegt")});
+}
+
+TEST_F(ObjektAktionenWindowTest, DroppedFilesBecomeDocumentRowsTitledWithTheirBareNames)
+{
+    open();
+    tab(window->TSBefund());
+    const QString innen = datei(dokumente.filePath(s("P1/Plan 1.pdf")));
+    const QString zweite = datei(dokumente.filePath(s("Brief.doc")));
+    QTemporaryDir anderswo;
+    const QString aussen = datei(anderswo.filePath(s("Foto.jpg")));
+    ASSERT_TRUE(window->GridDokumente()->OnDropFile);
+    window->GridDokumente()->OnDropFile(window->GridDokumente(), {innen, zweite, aussen});
+    module->Save();
+    EXPECT_EQ(committed(s("SELECT TITEL || '|' || PFAD FROM DOKUMENT WHERE OBJEKT = 'P1' ORDER BY TITEL")),
+              (QVariantList{s("Brief.doc|Brief.doc"), s("Foto.jpg|") + aussen, s("Plan 1.pdf|P1/Plan 1.pdf")}));
+    // The files stay where they are.
+    for (const QString& f : {innen, zweite, aussen}) EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
+}
+
+TEST_F(ObjektAktionenWindowTest, ANewDocumentIsMadeFromTheTemplateTitledAndOpened)
+{
+    datei(vorlagen.filePath(s("Vorlage.doc")), "VORLAGE");
+    SetInputQueryFunction([](const QString&, QString& wert) {
+        EXPECT_EQ(wert, s("Neu.DOC"));
+        wert = s("Angebot");
+        return true;
+    });
+    open();
+    tab(window->TSBefund());
+    const QString neu = dokumente.filePath(s("Neu.DOC"));
+    QTimer::singleShot(0, window, [&] {
+        QFileDialog* dialog = window->OpenDialog();
+        EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(dokumente.path()).absolutePath());
+        dialog->selectFile(neu);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    window->OpenDocument(true);
+    QFile f(neu);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("VORLAGE"));
+    ASSERT_EQ(shell.urls.size(), 1);
+    EXPECT_EQ(shell.urls.value(0).toLocalFile(), QFileInfo(neu).absoluteFilePath());
+    module->Save();
+    EXPECT_EQ(committed(s("SELECT TITEL || '|' || PFAD FROM DOKUMENT WHERE OBJEKT = 'P1'")), QVariantList{s("Angebot|Neu.DOC")});
+
+    // Opening the stored document resolves its path below the documents folder.
+    window->OpenDocument(false);
+    ASSERT_EQ(shell.urls.size(), 2);
+    EXPECT_EQ(shell.urls.value(1).toLocalFile(), QFileInfo(neu).absoluteFilePath());
+}
+
+TEST_F(ObjektAktionenWindowTest, FormRequestsAreAnsweredToTheRequesterOnlyAndTextRequestsPerTab)
+{
+    exec(QStringLiteral("INSERT INTO PARTEI (ID, OBJEKT, WGSNR, LFDNR) VALUES (73511, 'P1', 'Top 3', 3)"));
+    open();
+    tab(window->TSPartei());
+    ASSERT_TRUE(module->TAWohnung->Locate(s("ID"), 73511));
+    QObject requester;
+    TZPMessageSource quelle(&requester, bus.get());
+    QObject andere;
+    TZPMessageSource daneben(&andere, bus.get());
+    QList<QVariant> antworten;
+    int fremd = 0;
+    quelle.SetOnMessage([&](TZPMessage& m) {
+        if (m.Msg == MSG_FORMULAR_CONTEXT) antworten << m.Value;
+    });
+    daneben.SetOnMessage([&](TZPMessage& m) {
+        if (m.Msg == MSG_FORMULAR_CONTEXT) ++fremd;
+    });
+    for (int art : {1, 2, 3, 4, 5}) window->ProvideRecordData(art, &requester);
+    ASSERT_EQ(antworten.size(), 4);
+    EXPECT_EQ(fremd, 0);
+    EXPECT_EQ(antworten.at(0).toList(), (QVariantList{1, s("P1"), QVariant(), 73511, QVariant()}));
+    EXPECT_EQ(antworten.at(1).toList(), (QVariantList{2, s("P1"), s("3"), QString()}));
+    EXPECT_EQ(antworten.at(2).toList(), (QVariantList{3, s("P1"), s("3"), QString(), QString()}));
+    EXPECT_EQ(antworten.at(3).toList(), (QVariantList{5, s("P1"), QVariant()}));
+
+    // Off the parties tab the party number is empty and the party ID Null.
+    tab(window->TSStamm());
+    antworten.clear();
+    window->ProvideRecordData(2, &requester);
+    window->ProvideRecordData(1, &requester);
+    ASSERT_EQ(antworten.size(), 2);
+    EXPECT_EQ(antworten.at(0).toList(), (QVariantList{2, s("P1"), QString(), QString()}));
+    EXPECT_TRUE(antworten.at(1).toList().value(3).isNull());
+
+    // The text request: the current row of the active tab last.
+    if (!module->TAWohnung->Active()) module->TAWohnung->Open();
+    ASSERT_TRUE(module->TAWohnung->Locate(s("ID"), 73511));
+    const QString objektID = QString::number(ids.value(s("P1")));
+    const struct
+    {
+        QWidget* page;
+        QString letztes;
+    } faelle[] = {{window->TSPartei(), s("73511")}, {window->TSStamm(), objektID}, {window->TSRechnung(), QString()}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.page->objectName().toStdString());
+        tab(fall.page);
+        if (!module->TAWohnung->Active()) module->TAWohnung->Open();
+        module->TAWohnung->Locate(s("ID"), 73511);
+        if (fall.page == window->TSStamm() && !module->TAObjekt->Active()) module->TAObjekt->Open();
+        EXPECT_EQ(window->GetTextFallback(), s("P1;;;;;;73511;") + fall.letztes);
+    }
+}
+
+} // namespace
