@@ -814,7 +814,7 @@ bool TDMObjektEingabe::storeAsBefund(const QString& File, const QVariant& Datum,
 void TDMObjektEingabe::DokumentAlsBefund(bool DeleteFile)
 {
     if (!TADokument->Active() || TADokument->IsEmpty()) return;
-    const QString datei = DokumentDatei();
+    const QString datei = DokumentDatei(NamedText(TADokument, "PFAD"));
     if (!QFileInfo::exists(datei)) return;
     if (!storeAsBefund(datei, NamedValue(TADokument, "ERFASSUNG"), NamedText(TADokument, "TITEL"), false)) return;
     // The file goes once the finding is committed; an undo keeps it.
@@ -822,18 +822,15 @@ void TDMObjektEingabe::DokumentAlsBefund(bool DeleteFile)
     TADokument->Delete();
 }
 
-void TDMObjektEingabe::DokumentLoeschen(bool DeleteFile)
+QString TDMObjektEingabe::DokumentDatei(const QString& Pfad)
 {
-    if (!TADokument->Active() || TADokument->IsEmpty()) return;
-    const QString datei = NamedIsNull(TADokument, "PFAD") ? QString() : DokumentDatei();
-    TADokument->Delete();
-    if (DeleteFile && !datei.isEmpty() && QFileInfo(datei).isFile()) m_zuLoeschen << datei;
+    if (Pfad.isEmpty()) return Pfad;
+    return ObjektAktionen::DokumentDatei(Pfad, ReadDocumentFolder());
 }
 
-QString TDMObjektEingabe::DokumentDatei()
+void TDMObjektEingabe::DeleteFileAfterSave(const QString& Path)
 {
-    if (!TADokument->Active() || TADokument->IsEmpty()) return {};
-    return ObjektAktionen::DokumentDatei(NamedText(TADokument, "PFAD"), ReadDocumentFolder());
+    if (!Path.isEmpty()) m_zuLoeschen << Path;
 }
 
 void TDMObjektEingabe::ImportDatei(const QString& Path, bool DeleteFile)

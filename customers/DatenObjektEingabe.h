@@ -106,12 +106,12 @@ public:
     // The current linked document becomes a finding (its row goes); the file is deleted after the
     // next committed save when asked.
     void DokumentAlsBefund(bool DeleteFile);
-    // Deletes the current linked document row; its file (when asked) goes only once the save has
-    // committed, so an undo keeps both.
-    void DokumentLoeschen(bool DeleteFile);
-    // The file of the current linked document (the documents folder in front of a relative path).
-    QString DokumentDatei();
     void ImportDatei(const QString& Path, bool DeleteFile);
+    // The file of a stored document path: the documents folder in front of a path without a drive or
+    // root of its own.
+    static QString DokumentDatei(const QString& Pfad);
+    // The file goes once the next save has committed; an undo keeps it.
+    void DeleteFileAfterSave(const QString& Path);
     void CopyBefund();
     void PasteBefund();
     // Fills the template holders from the template property and customer ("_Vorlage").

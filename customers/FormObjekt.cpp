@@ -10,15 +10,31 @@
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
+#include "components/ZPDateEdit.h"
+#include "customers/DatenObjekt.h"
 #include "customers/DatenObjektEingabe.h"
+#include "customers/NeighbourSeams.h"
+#include "customers/ObjektLeistungSeams.h"
+#include "customers/ObjektTabSeams.h"
+#include "foundation/Arbeitsdatum.h"
 #include "foundation/MessageIds.h"
+#include "foundation/NamedFields.h"
+#include "foundation/ProgramMessages.h"
+#include "foundation/ProgramValues.h"
+#include "foundation/TZPMessageHandler.h"
+#include "foundation/ZPQuery.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "shell/ApplicationPaths.h"
+#include "shell/MaskenAuswahl.h"
 #include "shell/TMF.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QScreen>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -29,8 +45,13 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <optional>
+#include <stdexcept>
+#include <tuple>
 
 namespace {
+
+const char* const kWochentage[] = {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"};
 
 struct TObjektColumn
 {
@@ -163,6 +184,112 @@ TFOObjekt::TFOObjekt(QWidget* owner, const QString& name) : TFOObjektLeistung(ow
     buildPages();
     buildStammZusatz();
     buildPanels();
+    installFrames();
+    watchControls();
+
+    // Tabs with records are underlined in the active-caption colour, the others grey.
+    TZPPageControl* pages = PageControl();
+    pages->SetOwnerDraw(true);
+    pages->SetFontStyleHighlighted(fsUnderline);
+    pages->SetTabFontColorHighlighted(palette().color(QPalette::Active, QPalette::Highlight));
+    pages->SetTabFontColor(QColor(0x80, 0x80, 0x80));
+    connect(pages, &QTabWidget::currentChanged, this, [this] { PageControlChanged(); });
+
+    // The sweep-plan text buttons follow the object row.
+    auto* field1 = new TDBField(this);
+    field1->setObjectName(QStringLiteral("DBField1"));
+    field1->SetDataSource(Source(bitObjekt));
+    field1->SetDataField(QStringLiteral("ID"));
+    field1->OnDataChange = [this](QObject*, data::DataSet*, const QVariant&) { DBField1FieldChanged(); };
+}
+
+void TFOObjekt::installFrames()
+{
+    // The frames of the documents and inspections subsystems replace their stand-ins once registered.
+    if (IsNeighbourRegistered<IObjektOLEFrame>(QStringLiteral("TFROLE"))) {
+        m_oleFrame = CreateNeighbour<IObjektOLEFrame>(QStringLiteral("TFROLE"), m_frOLE->parentWidget());
+        if (m_oleFrame) {
+            QWidget* frame = m_oleFrame->FrameWidget();
+            frame->setObjectName(QStringLiteral("FROLE"));
+            delete m_frOLE->parentWidget()->layout()->replaceWidget(m_frOLE, frame);
+            delete m_frOLE;
+            m_frOLE = frame;
+        }
+    }
+    if (IsNeighbourRegistered<IObjektEvidenzenFrame>(QStringLiteral("TFREvidenzen"))) {
+        m_evidenzenFrame = CreateNeighbour<IObjektEvidenzenFrame>(QStringLiteral("TFREvidenzen"), m_tsEvidenzen);
+        if (m_evidenzenFrame) {
+            QWidget* frame = m_evidenzenFrame->FrameWidget();
+            frame->setObjectName(QStringLiteral("FREvidenzen"));
+            delete m_tsEvidenzen->layout()->replaceWidget(m_frEvidenzen, frame);
+            delete m_frEvidenzen;
+            m_frEvidenzen = frame;
+        }
+    }
+}
+
+void TFOObjekt::watchControls()
+{
+    // Column labels sort their list.
+    for (const char* row : {"PALabelsPartei", "PALabelsKontakt", "PALabels", "PALabelsFeuer", "PALabelsMangel"})
+        for (QLabel* label : findChild<QWidget*>(QString::fromLatin1(row))->findChildren<QLabel*>())
+            label->installEventFilter(this);
+    // The correspondence lists: which one is current, the title and name edits, the hints.
+    for (TZPDBCtrlGrid* grid : {m_gridBefund, m_gridDokumente}) {
+        grid->installEventFilter(this);
+        for (QWidget* w : grid->Panel()->findChildren<QWidget*>()) {
+            w->installEventFilter(this);
+            w->setMouseTracking(true);
+        }
+    }
+    // The floating editors over the read-only cells.
+    auto editor = [this](QWidget* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        w->setParent(this);
+        w->hide();
+        w->installEventFilter(this);
+        return w;
+    };
+    auto combo = [&](const char* name, TZPDataSource* source, const char* field, const QStringList& items) {
+        auto* box = new TZPDBComboBox(this);
+        box->SetDataSource(source);
+        box->SetDataField(QString::fromLatin1(field));
+        box->SetItems(items);
+        return editor(box, name);
+    };
+    auto lookup = [&](const char* name, TZPDataSource* source, const char* field, TZPDataSource* liste,
+                      const char* key) {
+        auto* box = new TZPDBLookupCombo(this);
+        box->SetDataSource(source);
+        box->SetDataField(QString::fromLatin1(field));
+        box->SetLookupSource(liste);
+        box->SetKeyField(QString::fromLatin1(key));
+        return editor(box, name);
+    };
+    auto* datum = new TZPDBDateEdit(this);
+    datum->SetDataSource(m_srFeuer);
+    datum->SetDataField(QStringLiteral("LETZTEPRUEFUNG"));
+    editor(datum, "FBKDatum");
+    editor(new TZPDBEdit(this), "FBKBezeichnung");
+    combo("FCKAgg", m_srFeuer, "AGGREGATSZUSTAND",
+          {QStringLiteral("Fest"), QStringLiteral("Öl"), QStringLiteral("Gas"), QStringLiteral("GAtm"),
+           QStringLiteral("?"), QStringLiteral("Kein")});
+    combo("FCKEigenpr", m_srFeuer, "EIGENPRUEFUNG", {QStringLiteral("J"), QStringLiteral("N")});
+    combo("FCKPflicht", m_srFeuer, "PRUEFPFLICHT", {QStringLiteral("J"), QStringLiteral("N")});
+    combo("FCFangName", m_srFang, "TYPBEZEICHNUNG", {});
+    combo("FCParteityp", m_srWohnung, "OBJEKTTYP", {});
+    lookup("FCKontaktart", m_srKontakt, "KONTAKTART", m_srKontaktart, "ID");
+    lookup("FCPartei", m_srKontakt, "PARTEIID", m_srWohnung, "ID");
+    lookup("FCKPartei", m_srFeuer, "PARTEIID", m_srWohnung, "ID");
+    lookup("FCKParteiName", m_srFeuer, "PARTEIID", m_srWohnung, "ID");
+    for (const char* zelle : {"DBFangName", "DBPObjekttyp", "DBKontaktart", "DBKPartei", "DBLetztePruefung", "DBKw",
+                              "DBFeuerFang", "DBFeuerBez", "DBFeuerTypBez", "DBWohnung", "DBParteiName",
+                              "DBFeuerBrennstoff", "DBEigen", "DBPruefpflicht", "DBLFang", "DBLFeuer"})
+        if (QWidget* w = Control(QString::fromLatin1(zelle))) w->installEventFilter(this);
+    auto* lFang = new TZPDBEdit(this);
+    editor(lFang, "FCFang");
+    auto* lFeuer = new TZPDBEdit(this);
+    editor(lFeuer, "FCFeuer");
 }
 
 TFOObjekt::~TFOObjekt() = default;
@@ -268,6 +395,9 @@ void TFOObjekt::buildStammZusatz()
     tag->setObjectName(QStringLiteral("DBWunschtag"));
     tag->SetDataSource(objekt);
     tag->SetDataField(QStringLiteral("WUNSCHTAG"));
+    QStringList tage;
+    for (const char* t : kWochentage) tage << QString::fromLatin1(t);
+    tag->SetItems(tage);
     tag->OnGetValue = [](QObject*, QVariant& value) { value = WunschtagText(value); };
     tag->OnSetValue = [](QObject*, QVariant& value) { value = WunschtagWert(value.toString()); };
     grid->addWidget(tag, row, 1);
@@ -580,6 +710,58 @@ void TFOObjekt::buildPanels()
 
 // ------------------------------------------------------------------------------------------ module
 
+namespace {
+
+const QColor kGrau(0x80, 0x80, 0x80);
+const QColor kRot(0xFF, 0x00, 0x00);
+const QColor kLila(0x80, 0x00, 0x80);
+// The selection colour of the current correspondence list (0xFBE3D7 as the system writes colours).
+const QColor kHellblau(0xD7, 0xE3, 0xFB);
+
+bool hatZeile(data::DataSet* ds)
+{
+    return ds && ds->Active() && !ds->IsEmpty();
+}
+
+data::DataSet* quelle(const TZPDataSource* source)
+{
+    return source ? source->DataSet() : nullptr;
+}
+
+void setzeFarbe(QWidget* w, const QColor& farbe)
+{
+    if (!w) return;
+    QPalette p = w->palette();
+    if (p.color(QPalette::WindowText) == farbe && p.color(QPalette::Text) == farbe) return;
+    p.setColor(QPalette::WindowText, farbe);
+    p.setColor(QPalette::Text, farbe);
+    w->setPalette(p);
+}
+
+void markiere(QWidget* page, bool on)
+{
+    if (auto* sheet = qobject_cast<TTabSheet*>(page)) sheet->SetHighlighted(on);
+    else if (page) page->setProperty("Highlighted", on);
+}
+
+std::optional<bool>& planungstypSechsWert()
+{
+    static std::optional<bool> wert;
+    return wert;
+}
+
+void sende(int Msg, const QVariant& Value, QObject* Sender, QObject* Data)
+{
+    TZPMessage m;
+    m.Msg = Msg;
+    m.Sender = Sender;
+    m.Value = Value;
+    m.Data = Data;
+    if (TZPMessageHandler* bus = ProgramMessageHandler()) bus->Dispatch(m);
+}
+
+} // namespace
+
 TDMObjektEingabe* TFOObjekt::GetInputModule() const
 {
     return qobject_cast<TDMObjektEingabe*>(GetDataModule());
@@ -592,7 +774,37 @@ TWindowModule* TFOObjekt::CreateDataModule()
 
 void TFOObjekt::AfterConstruction()
 {
+    if (QScreen* screen = this->screen()) setMaximumHeight(screen->availableGeometry().height() - 120);
     TFOObjektLeistung::AfterConstruction();
+    if (!GetDataModule()) {
+        try {
+            SetDataModule(CreateDataModule());
+        } catch (const std::exception& e) {
+            // Without a database the window stays empty; the user has been told by the connection.
+            TMF::HandleApplicationException(e);
+        }
+    }
+    if (QWidget* sketch = Control(QStringLiteral("BtnSketch"))) sketch->setVisible(!SketchProgram().isEmpty());
+    m_sketchDa = !SketchProgram().isEmpty();
+    auto* lb = Label(QStringLiteral("LbSteuernr"));
+    QWidget* steuer = Control(QStringLiteral("DBSteuerNr"));
+    if (ReadFederalState() != 0) {
+        lb->setText(QStringLiteral("Liefer-ID:"));
+        steuer->setToolTip(QStringLiteral("Mit dem Kunden vereinbarte Liefer-ID"));
+    } else {
+        lb->setText(QStringLiteral("Steuernr:"));
+        steuer->setToolTip(QStringLiteral("Steuernummer des Kunden"));
+    }
+}
+
+QString TFOObjekt::SketchProgram()
+{
+    const QString ordner = GetAppPath(5) + QStringLiteral("../SketchVexa/");
+    for (const char* name : {"SketchVexa.Wpf.exe", "SketchVexa.exe"}) {
+        const QString datei = ProgramFileIn(ordner, QString::fromLatin1(name));
+        if (!datei.isEmpty() && QFileInfo(datei).isFile()) return datei;
+    }
+    return {};
 }
 
 void TFOObjekt::DataModuleChanged()
@@ -601,80 +813,527 @@ void TFOObjekt::DataModuleChanged()
     bindSources();
 }
 
-void TFOObjekt::bindSources() {}
-
-void TFOObjekt::OptionChanged(int Number, const QVariant& Value)
+void TFOObjekt::bindSources()
 {
-    TFOObjektLeistung::OptionChanged(Number, Value);
+    TDMObjektEingabe* dm = GetInputModule();
+    if (!dm) return;
+    TDMModuleVater* anlage = dm->GetAnlage();
+    m_srAnlage->SetDataSet(ModuleDataSet(anlage, QStringLiteral("TAMaster")));
+    m_srFang->SetDataSet(ModuleDataSet(anlage, QStringLiteral("TAFang")));
+    m_srFeuer->SetDataSet(ModuleDataSet(anlage, QStringLiteral("TAFeuer")));
+    m_srMangel->SetDataSet(ModuleDataSet(mangelModule(), QStringLiteral("TAMaster")));
+    m_srWohnung->SetDataSet(dm->TAWohnung);
+    m_srDokument->SetDataSet(dm->TADokument);
+    m_srKontakt->SetDataSet(dm->TAKontakt);
+    m_srKontaktart->SetDataSet(dm->TAKontaktart);
+    m_srBefund->SetDataSet(ModuleDataSet(dm->GetBefund(), QStringLiteral("TAMaster")));
+    TDMModuleVater* ole = dm->GetOLE();
+    m_srOLE->SetDataSet(ModuleDataSet(ole, QStringLiteral("TAMaster")));
+    TDMModuleVater* evidenzen = dm->GetEvidenzen();
+    data::DataSet* erledigt = ModuleDataSet(evidenzen, QStringLiteral("TADurchgefuehrt"));
+    if (!erledigt) erledigt = ModuleDataSet(evidenzen, QStringLiteral("TAErledigt"));
+    m_srDurchgefuehrteAufgaben->SetDataSet(erledigt);
+    if (m_oleFrame) m_oleFrame->SetModule(ole);
+    if (m_evidenzenFrame) m_evidenzenFrame->SetModule(evidenzen);
 }
 
-void TFOObjekt::InsertLine()
+TDMModuleVater* TFOObjekt::mangelModule() const
 {
-    TFOObjektLeistung::InsertLine();
+    TDMObjektEingabe* dm = GetInputModule();
+    TDMModuleVater* anlage = dm ? dm->GetAnlage() : nullptr;
+    if (!anlage) return nullptr;
+    for (auto* child : anlage->findChildren<TDMModuleVater*>(Qt::FindDirectChildrenOnly))
+        if (child->inherits("TDMMangel") || dynamic_cast<IObjektMangel*>(child)) return child;
+    return nullptr;
 }
 
-void TFOObjekt::EditLine()
-{
-    TFOObjektLeistung::EditLine();
-}
+// ------------------------------------------------------------------------------------------ data sources
 
-void TFOObjekt::DeleteLine()
+bool TFOObjekt::anlageFensterOffen()
 {
-    TFOObjektLeistung::DeleteLine();
-}
-
-void TFOObjekt::UpdateControls()
-{
-    TFOObjektLeistung::UpdateControls();
-}
-
-void TFOObjekt::SetDetailKind(int Kind)
-{
-    TFOObjektLeistung::SetDetailKind(Kind);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("TFOAnlage") && w->isVisible()) return true;
+    return false;
 }
 
 void TFOObjekt::ActivateDataSources(quint32 Mask)
 {
     TFOObjektLeistung::ActivateDataSources(Mask);
+    try {
+        auto an = [Mask](int bit) { return (Mask & Bit(bit)) != 0; };
+        const bool vorlage = VorlageWirdGeneriert();
+        const bool anlage = an(bitFeuer) || an(bitFang) || an(bitMangel) || vorlage || anlageFensterOffen();
+        // The appliance module's row first: flues, appliances and defects follow it.
+        if (anlage) m_srAnlage->SetActive(true);
+        m_srFeuer->SetActive(an(bitFeuer) || vorlage);
+        m_srFang->SetActive(an(bitFang) || vorlage);
+        m_srMangel->SetActive(an(bitMangel) || vorlage);
+        if (!anlage) m_srAnlage->SetActive(false);
+        m_srOLE->SetActive(an(bitOLE));
+        if (m_oleFrame)
+            if (data::DataSource* s = m_oleFrame->FrameSource()) s->SetEnabled(an(bitOLE));
+        m_srDurchgefuehrteAufgaben->SetActive(an(bitEvidenzen));
+        if (m_evidenzenFrame)
+            if (data::DataSource* s = m_evidenzenFrame->FrameSource()) s->SetEnabled(an(bitEvidenzen));
+        m_srWohnung->SetActive(an(bitWohnung));
+        m_srDokument->SetActive(an(bitDokument));
+        m_srBefund->SetActive(an(bitBefund));
+        m_srKontakt->SetActive(an(bitKontakt));
+        m_srKontaktart->SetActive(an(bitKontakt));
+    } catch (const std::exception& e) {
+        TMF::HandleApplicationException(e);
+    }
 }
 
-void TFOObjekt::ZPSourceMessage(TZPMessage& Mess)
+void TFOObjekt::ReloadSources()
 {
-    TFOObjektLeistung::ZPSourceMessage(Mess);
+    const quint32 mask = DataSourceMask();
+    ActivateDataSources(mask ? mask : 0x0F000000u);
 }
 
-void TFOObjekt::FormCloseQuery(bool& CanClose)
+void TFOObjekt::SetDetailKind(int Kind)
 {
-    TFOObjektLeistung::FormCloseQuery(CanClose);
+    TFOObjektLeistung::SetDetailKind(Kind);
+    for (const char* n : {"SBCopy1", "SBPaste1"})
+        if (QWidget* w = Control(QString::fromLatin1(n))) w->setEnabled(Kind == dkBefund);
+}
+
+// ------------------------------------------------------------------------------------------ options
+
+void TFOObjekt::setTabShown(QWidget* page, bool on)
+{
+    PageControl()->setTabVisible(PageControl()->indexOf(page), on);
+}
+
+void TFOObjekt::OptionChanged(int Number, const QVariant& Value)
+{
+    TFOObjektLeistung::OptionChanged(Number, Value);
+    try {
+        // Only the exact text "J" shows a tab.
+        const bool j = Value.toString() == QLatin1String("J");
+        switch (Number) {
+        case 105:
+            m_dokumenteSichtbar = j;
+            m_gridDokumente->setVisible(j);
+            m_gridDokumente->parentWidget()->setVisible(j);
+            break;
+        case 115:
+            m_befundSichtbar = j;
+            m_gridBefund->setVisible(j);
+            m_gridBefund->parentWidget()->setVisible(j);
+            break;
+        case 107:
+            setTabShown(m_tsPartei, j);
+            break;
+        case 108:
+            setTabShown(m_tsFang, j);
+            break;
+        case 109:
+            setTabShown(m_tsFeuer, j);
+            break;
+        case 110:
+            setTabShown(m_tsMangel, j);
+            break;
+        case 111:
+            setTabShown(m_tsOLE, j);
+            break;
+        case 142:
+            setTabShown(m_tsEvidenzen, j);
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception&) {
+        // A value the window cannot read leaves the tab as it was.
+    }
+    setTabShown(m_tsBefund, m_dokumenteSichtbar || m_befundSichtbar);
+}
+
+// ------------------------------------------------------------------------------------------ record counts
+
+bool TFOObjekt::PlanungstypSechs()
+{
+    std::optional<bool>& wert = planungstypSechsWert();
+    if (wert) return *wert;
+    TDMObjektEingabe* dm = GetInputModule();
+    if (!dm) return false;
+    try {
+        TZPQuery q;
+        q.SetTransaction(dm->ReadTransaction() ? dm->ReadTransaction() : dm->Transaction());
+        q.SetSQL(QStringLiteral("Select * FROM Route WHERE Planungstyp=6 and Aktiviert='J';"));
+        q.ExecQuery();
+        bool aktiv = false;
+        if (!q.Eof()) aktiv = q.FieldByName(QStringLiteral("ID")).Value().toInt() >= 1;
+        q.Close();
+        wert = aktiv;
+    } catch (const std::exception& e) {
+        TMF::HandleApplicationException(e);
+        wert = false;
+    }
+    return *wert;
+}
+
+void TFOObjekt::ResetPlanungstypSechs()
+{
+    planungstypSechsWert().reset();
+}
+
+void TFOObjekt::ApplyHeader(const QVariantList& Header)
+{
+    QVariantList k = Header;
+    // The input module's own count has neither contacts nor offers and orders.
+    if (k.size() == 17) {
+        k.insert(1, 0);
+        k.insert(15, 0);
+        k.append(0);
+    }
+    if (k.size() < 20) return;
+    auto n = [&k](int i) { return k.at(i).toInt(); };
+    markiere(m_tsPartei, n(0) > 0);
+    markiere(m_tsKontakt, n(1) > 0);
+    markiere(m_tsFang, n(2) > 0);
+    markiere(m_tsFeuer, n(3) > 0);
+    markiere(m_tsMangel, n(4) > 0);
+    markiere(TSLeistung(), n(5) > 0);
+    markiere(TSPreis(), n(6) > 0);
+    markiere(TSRechnung(), n(7) > 0);
+    markiere(m_tsBefund, n(8) > 0 || n(9) > 0);
+    markiere(m_tsOLE, n(10) > 0);
+    markiere(TSInfo(), n(11) > 0 || n(12) > 0);
+    markiere(m_tsEvidenzen, n(14) > 0);
+    PageControl()->setVisible(n(13) > 0);
+    const bool sechs = PlanungstypSechs();
+    const bool route2 = !sechs || n(17) > 0;
+    const bool route3 = !sechs || n(18) > 0;
+    for (const char* c : {"DBRoute2", "DBMitarbeiter2"}) Control(QString::fromLatin1(c))->setEnabled(route2);
+    for (const char* c : {"DBRoute3", "DBMitarbeiter3"}) Control(QString::fromLatin1(c))->setEnabled(route3);
+    PageControl()->update();
+}
+
+// ------------------------------------------------------------------------------------------ controls by tab
+
+void TFOObjekt::UpdateControls()
+{
+    TFOObjektLeistung::UpdateControls();
+    try {
+        QWidget* page = currentTab();
+        auto auf = [page](std::initializer_list<QWidget*> tabs) {
+            for (QWidget* t : tabs)
+                if (t == page) return true;
+            return false;
+        };
+        auto show = [this](const char* name, bool on) {
+            if (QWidget* w = Control(QString::fromLatin1(name))) w->setVisible(on);
+        };
+        QWidget* stamm = TSStamm();
+        QWidget* leistung = TSLeistung();
+        QWidget* rechnung = TSRechnung();
+        QWidget* info = TSInfo();
+
+        // 1. The sketch frame shows its object only on its own tab.
+        if (page != m_tsOLE && m_oleFrame) m_oleFrame->HideObject();
+        // 2. The tab's sources and its remark buttons.
+        const std::pair<QWidget*, quint32> masken[] = {{m_tsFeuer, 0x0B380000u},  {m_tsFang, 0x0A380000u},
+                                                       {m_tsMangel, 0x08380000u},  {m_tsPartei, 0x083C0000u},
+                                                       {m_tsBefund, 0x30380000u}, {m_tsOLE, 0x00381000u},
+                                                       {m_tsKontakt, 0x402C0000u}};
+        for (const auto& [tab, maske] : masken)
+            if (tab == page) {
+                ActivateDataSources(maske);
+                redrawRemarks();
+            }
+        // 3. The appointments list: the done tasks on the special-work tab, else the appointments.
+        GridTermine()->setVisible(auf({leistung, m_tsEvidenzen}));
+        if (page == m_tsEvidenzen) {
+            FREvidenzenRBEAClick();
+            ActivateDataSources(0x00390020u);
+        } else {
+            m_srDurchgefuehrteAufgaben->SetActive(false);
+            GridTermine()->SetDataSource(Source(bitTermine));
+        }
+        // 4.
+        show("PATerminAuswahl", page == leistung);
+        // 5.
+        show("PAFeuerbeschau", auf({m_tsMangel, stamm, m_tsPartei, m_tsBefund, m_tsEvidenzen}));
+        show("BtnEStatus", page == m_tsEvidenzen);
+        // 6.
+        show("PADokument", auf({m_tsBefund, stamm, m_tsOLE, info}));
+        // 7.
+        const bool copy = auf({rechnung, m_tsPartei, m_tsEvidenzen});
+        show("PACopyPasteSymbols", copy);
+        show("BtnParteiAlsObjekt", page == m_tsPartei);
+        show("BtnCopy", page == rechnung);
+        if (QWidget* paste = Control(QStringLiteral("BtnPaste"))) paste->setEnabled(copy && RechnungVorlageGemerkt());
+        // 8.
+        if (page == m_tsFang) SetDetailKind(dkFang);
+        else if (page == m_tsFeuer) SetDetailKind(dkFeuer);
+        else if (page == m_tsMangel) SetDetailKind(dkMangel);
+        else if (page == m_tsPartei) SetDetailKind(dkPartei);
+        else if (page == m_tsOLE) SetDetailKind(dkSkizze);
+        else if (page == m_tsBefund) {
+            SetDetailKind(dkBefund);
+            setCorrespondenceColours(true);
+        }
+        // 9. The main window's line buttons.
+        TToolButtons enabled = EnabledToolButtons() & ~TToolButtons(0x9C0);
+        if (auf({m_tsFang, m_tsFeuer, m_tsOLE, m_tsMangel, m_tsPartei, m_tsBefund, leistung, rechnung}))
+            enabled |= 0x1C0;
+        if (page == m_tsEvidenzen) enabled |= 0x140;
+        if (auf({stamm, m_tsPartei, m_tsFeuer, m_tsFang, leistung, m_tsMangel, m_tsBefund, rechnung})) enabled |= 0x800;
+        SetEnabledToolButtons(enabled);
+        // 10. The customer panel.
+        show("PAKundeSymbols", auf({rechnung, m_tsEvidenzen, m_tsPartei, m_tsKontakt}));
+        show("TBParteirechnung", page != rechnung);
+        show("SBParteiRechnungZuruecksetzen", page != rechnung);
+        QWidget* parteiRechnung = Control(QStringLiteral("TBParteirechnung"));
+        if (page == m_tsEvidenzen) {
+            parteiRechnung->setToolTip(QStringLiteral("Sonderarbeit an Partei verrechnen"));
+            show("TBOffenAusgleichen", false);
+            show("TBSonderObjekt", true);
+        } else {
+            parteiRechnung->setToolTip(QStringLiteral("Extrarechnung für Partei erstellen"));
+            show("TBOffenAusgleichen", true);
+            show("TBSonderObjekt", false);
+        }
+        // 11.
+        QWidget* neu = Control(QStringLiteral("TBRechNeu"));
+        neu->setVisible(auf({rechnung, m_tsPartei}));
+        if (page == rechnung) neu->setToolTip(QStringLiteral("Extrarechnung für Objektkunden erstellen"));
+        else if (page == m_tsPartei) neu->setToolTip(QStringLiteral("Extrarechnung für Partei erstellen"));
+        // 12.
+        show("PAAddOn", auf({stamm, m_tsPartei, m_tsFang, m_tsFeuer}));
+        show("BtnRequestBefund", page == m_tsBefund);
+        show("BtnSketch", m_sketchDa);
+    } catch (const std::exception& e) {
+        TMF::HandleApplicationException(e);
+    }
+}
+
+bool TFOObjekt::RechnungVorlageGemerkt() const
+{
+    TDMObjektEingabe* dm = GetInputModule();
+    IRechnungObjekt* rechnung = dm ? dm->RechnungModule() : nullptr;
+    if (!rechnung) return false;
+    const QVariant id = rechnung->VorlageID();
+    return id.isValid() && !id.isNull();
+}
+
+void TFOObjekt::redrawRemarks()
+{
+    for (auto* button : findChildren<TZPBemerkButton*>()) button->UpdateState();
+}
+
+void TFOObjekt::PageControlChanged()
+{
+    QWidget* page = currentTab();
+    const std::pair<QWidget*, QWidget*> ziele[] = {
+        {TSRechnung(), Control(QStringLiteral("GridAlteRechnung"))},
+        {TSLeistung(), Control(QStringLiteral("GridLeistung"))},
+        {TSPreis(), Control(QStringLiteral("GridPreis"))},
+        {m_tsBefund, m_gridBefund},
+        {m_tsKontakt, m_gridKontakt},
+        {m_tsPartei, m_gridPartei},
+        {m_tsFang, m_gridFang},
+        {m_tsFeuer, m_gridFeuer},
+        {m_tsMangel, m_gridMangel}};
+    for (const auto& [tab, grid] : ziele)
+        if (tab == page && grid && grid->isVisible()) grid->setFocus();
+}
+
+// ------------------------------------------------------------------------------------------ line operations
+
+void TFOObjekt::InsertLine()
+{
+    TDMObjektEingabe* dm = GetInputModule();
+    if (!dm) return;
+    // Pending input goes into its field first.
+    GPInformation()->setFocus();
+    QWidget* page = currentTab();
+    auto anhaengen = [](data::DataSet* ds) {
+        if (!ds) return false;
+        if (!ds->Active()) ds->Open();
+        ds->Append();
+        return true;
+    };
+    try {
+        if (page == m_tsPartei) {
+            anhaengen(dm->TAWohnung);
+        } else if (page == m_tsKontakt) {
+            anhaengen(dm->TAKontakt);
+        } else if (page == m_tsFang) {
+            if (anhaengen(quelle(m_srFang)))
+                if (QWidget* bez = Control(QStringLiteral("DBFangBez")); bez && bez->isVisible() && bez->isEnabled())
+                    bez->setFocus();
+        } else if (page == m_tsFeuer) {
+            data::DataSet* feuer = quelle(m_srFeuer);
+            if (anhaengen(feuer)) feuer->Post();
+        } else if (page == m_tsEvidenzen) {
+            if (m_evidenzenFrame) m_evidenzenFrame->AddEvidenz();
+            else ShowNotAvailable();
+        } else if (DetailKind() == dkSkizze) {
+            if (m_oleFrame) m_oleFrame->InsertObject();
+            else ShowNotAvailable();
+        } else if (DetailKind() == dkDokument) {
+            OpenDocument(true);
+        } else {
+            TFOObjektLeistung::InsertLine();
+        }
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+void TFOObjekt::EditLine()
+{
+    TFOObjektLeistung::EditLine();
+    TDMObjektEingabe* dm = GetInputModule();
+    if (!dm) return;
+    QWidget* page = currentTab();
+    try {
+        const std::tuple<QWidget*, int, TZPDataSource*> anlagen[] = {
+            {m_tsFang, 2, m_srFang}, {m_tsFeuer, 3, m_srFeuer}, {m_tsMangel, 5, m_srMangel}};
+        for (const auto& [tab, art, source] : anlagen)
+            if (tab == page) {
+                OpenAnlageWindows(art);
+                SendProgramMessage(MSG_OBJEKT_TO_ANLAGE, QVariantList{art, NamedValue(quelle(source), "ID")}, this);
+            }
+        if (page == m_tsBefund) {
+            if (DetailKind() == dkDokument) {
+                OpenDocument(NamedIsNull(quelle(m_srDokument), "PFAD"));
+            } else if (DetailKind() == dkBefund) {
+                if (auto* befund = dynamic_cast<IObjektBefundEdit*>(dm->GetBefund())) befund->EditBefund();
+                else ShowNotAvailable();
+            }
+        } else if (page == m_tsOLE) {
+            if (m_oleFrame) m_oleFrame->EditObject();
+            else ShowNotAvailable();
+        } else if (page == m_tsPartei) {
+            EditPartei();
+        } else if (page == m_tsKontakt) {
+            EditKontakt();
+        }
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
 }
 
 void TFOObjekt::OpenAnlageWindows(int Kind)
 {
-    Q_UNUSED(Kind);
+    TDMObjektEingabe* dm = GetInputModule();
+    if (!dm) return;
+    sende(MSG_OPEN_ANLAGENEXPLORER, QVariant(), this, dm);
+    sende(MSG_OPEN_ANLAGE, Kind == 1 ? MaskenAuswahl() : Kind, this, dm->GetAnlage());
 }
 
-void TFOObjekt::ReloadSources() {}
-
-void TFOObjekt::ApplyHeader(const QVariantList& Header)
+bool TFOObjekt::deleteCurrent(data::DataSet* DataSet)
 {
-    Q_UNUSED(Header);
+    if (!hatZeile(DataSet)) return false;
+    DataSet->Delete();
+    return true;
 }
 
-bool TFOObjekt::PlanungstypSechs()
+void TFOObjekt::DeleteLine()
 {
-    return false;
+    TFOObjektLeistung::DeleteLine();
+    TDMObjektEingabe* dm = GetInputModule();
+    if (!dm || !DeleteLineConfirmed()) return;
+    QWidget* page = currentTab();
+    try {
+        if (page == m_tsFang) {
+            deleteCurrent(quelle(m_srFang));
+        } else if (page == m_tsFeuer) {
+            deleteCurrent(quelle(m_srFeuer));
+        } else if (page == m_tsMangel) {
+            deleteMangel();
+        } else if (page == m_tsBefund) {
+            if (DetailKind() == dkBefund) deleteCurrent(quelle(m_srBefund));
+            else if (DetailKind() == dkDokument) deleteDokument();
+        } else if (page == m_tsOLE) {
+            deleteCurrent(quelle(m_srOLE));
+        } else if (page == m_tsEvidenzen) {
+            if (auto* evidenzen = dynamic_cast<IObjektEvidenzen*>(dm->GetEvidenzen())) evidenzen->DeleteEvidenz();
+        } else if (page == m_tsPartei) {
+            deleteCurrent(dm->TAWohnung);
+            if (QWidget* tuer = Control(QStringLiteral("DBWgsNr")); tuer && tuer->isVisible()) tuer->setFocus();
+        } else if (page == m_tsKontakt) {
+            deleteCurrent(dm->TAKontakt);
+        }
+    } catch (const std::exception& e) {
+        // A refused delete keeps its row; the user learns why.
+        TMF::HandleApplicationException(e);
+    }
 }
 
-void TFOObjekt::ResetPlanungstypSechs() {}
+void TFOObjekt::deleteMangel()
+{
+    if (auto* mangel = dynamic_cast<IObjektMangel*>(mangelModule())) {
+        mangel->DeleteMangel();
+        return;
+    }
+    data::DataSet* ds = quelle(m_srMangel);
+    if (!hatZeile(ds)) return;
+    if (NamedValue(ds, "STATUS").toInt() > 6) {
+        ds->Delete();
+        return;
+    }
+    if (ds->State() == data::DataSetState::Browse) ds->Edit();
+    SetNamed(ds, "STATUS", 7);
+    SetNamed(ds, "BEANSTANDUNG", QStringLiteral("N"));
+    ds->Post();
+}
+
+void TFOObjekt::deleteDokument()
+{
+    TDMObjektEingabe* dm = GetInputModule();
+    data::DataSet* ds = dm ? dm->TADokument : nullptr;
+    if (!hatZeile(ds)) return;
+    const bool mitDatei = ShowMessageDlg(QStringLiteral("Soll die verknüpfte Datei auch aus dem Verzeichnis gelöscht werden?"),
+                                         TMsgDlgType::Confirmation, mbYes | mbNo) == mrYes;
+    const QString datei = TDMObjektEingabe::DokumentDatei(NamedText(ds, "PFAD"));
+    ds->Delete();
+    // The file goes only once the delete of its row is committed; an undo keeps both.
+    if (mitDatei) dm->DeleteFileAfterSave(datei);
+}
+
+// ------------------------------------------------------------------------------------------ painting
 
 void TFOObjekt::GridFeuerPaintCurrent(data::DataSet* DataSet)
 {
-    Q_UNUSED(DataSet);
+    if (!DataSet) return;
+    const QColor normal = palette().color(QPalette::WindowText);
+    const bool alt = NamedText(DataSet, "ALTANLAGE") == QLatin1String("J");
+    const bool faellig = !NamedIsNull(DataSet, "MESSUNGFAELLIG") &&
+                         NamedValue(DataSet, "MESSUNGFAELLIG").toDateTime() <= ProgramNow();
+    for (auto* spalte : m_gridFeuer->Panel()->findChildren<TDBText*>()) {
+        if (spalte->objectName() == QLatin1String("DBFaellig"))
+            setzeFarbe(spalte, alt ? kGrau : (faellig ? kRot : normal));
+        else
+            setzeFarbe(spalte, alt ? kGrau : normal);
+    }
 }
 
 void TFOObjekt::GridMangelPaintCurrent(data::DataSet* DataSet)
 {
-    Q_UNUSED(DataSet);
+    if (!DataSet) return;
+    QWidget* p = m_gridMangel->Panel();
+    auto spalte = [p](const char* name) { return p->findChild<QWidget*>(QString::fromLatin1(name)); };
+    const bool behoben = !NamedIsNull(DataSet, "BEHEBUNGSDATUM");
+    spalte("DBMBehoben")->setVisible(!behoben);
+    const int status = NamedValue(DataSet, "STATUS").toInt();
+    const QColor normal = palette().color(QPalette::WindowText);
+    const char* const kopf[] = {"DBMNummer", "DBMTitel", "DBMErstellt", "DBMLfdNr", "DBMPartei", "DBMStatus"};
+    if (status >= 7) {
+        for (const char* n : kopf) setzeFarbe(spalte(n), kGrau);
+        return;
+    }
+    for (const char* n : kopf) setzeFarbe(spalte(n), normal);
+    QColor frist = normal;
+    if (behoben) {
+        frist = kGrau;
+    } else if (!NamedIsNull(DataSet, "WARNDATUM") && ProgramNow() >= NamedValue(DataSet, "WARNDATUM").toDateTime()) {
+        frist = status == 4 ? kLila : kRot;
+    }
+    setzeFarbe(spalte("DBMFrist"), frist);
 }
 
 QString TFOObjekt::FaelligText(const QString& Text)
@@ -684,56 +1343,116 @@ QString TFOObjekt::FaelligText(const QString& Text)
 
 QString TFOObjekt::WunschtagText(const QVariant& Value)
 {
-    static const char* const tage[] = {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"};
     bool ok = false;
     const int tag = Value.toInt(&ok);
     if (Value.isNull() || !ok || tag < 1 || tag > 7) return {};
-    return QString::fromLatin1(tage[tag - 1]);
+    return QString::fromLatin1(kWochentage[tag - 1]);
 }
 
 QVariant TFOObjekt::WunschtagWert(const QString& Text)
 {
-    static const char* const tage[] = {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"};
     for (int i = 0; i < 7; ++i)
-        if (Text == QLatin1String(tage[i])) return i + 1;
+        if (Text == QLatin1String(kWochentage[i])) return i + 1;
     return {};
 }
 
-void TFOObjekt::MENMangelDelClick() {}
+// ------------------------------------------------------------------------------------------ defects
+
+void TFOObjekt::MENMangelDelClick()
+{
+    QAction* aus = findChild<QAction*>(QStringLiteral("MENMangelDel"));
+    if (auto* mangel = dynamic_cast<IObjektMangel*>(mangelModule())) mangel->SetHideDeaktiviert(aus->isChecked());
+}
 
 void TFOObjekt::MENMangelAktivierenClick(bool Aktivieren)
 {
-    Q_UNUSED(Aktivieren);
+    try {
+        if (auto* mangel = dynamic_cast<IObjektMangel*>(mangelModule())) {
+            mangel->SetMangelAktiv(Aktivieren);
+            return;
+        }
+        data::DataSet* ds = quelle(m_srMangel);
+        if (!hatZeile(ds)) return;
+        const int status = NamedValue(ds, "STATUS").toInt();
+        if (Aktivieren == (status > 6)) {
+            if (ds->State() == data::DataSetState::Browse) ds->Edit();
+            SetNamed(ds, "STATUS", Aktivieren ? 1 : 7);
+            if (!Aktivieren) SetNamed(ds, "BEANSTANDUNG", QStringLiteral("N"));
+            ds->Post();
+        }
+    } catch (const std::exception& e) {
+        TMF::HandleApplicationException(e);
+    }
 }
+
+void TFOObjekt::FormStorageAfterRestorePlacement()
+{
+    TFOObjektLeistung::FormStorageAfterRestorePlacement();
+    try {
+        MENMangelDelClick();
+    } catch (const std::exception&) {
+        // The defect list is not open yet: the check mark applies when the tab shows it.
+    }
+}
+
+// ------------------------------------------------------------------------------------------ sorting
 
 void TFOObjekt::SortList(QWidget* Label, data::DataSet* DataSet)
 {
-    Q_UNUSED(Label);
-    Q_UNUSED(DataSet);
-}
-
-void TFOObjekt::GridBefundEnter() {}
-
-void TFOObjekt::GridDokumenteEnter() {}
-
-void TFOObjekt::DBField1FieldChanged() {}
-
-void TFOObjekt::FormResize() {}
-
-QFileDialog* TFOObjekt::OpenDialog()
-{
-    if (!m_openDialog) {
-        m_openDialog = new QFileDialog(this, QStringLiteral("Datei auswählen oder neue Datei anlegen"));
-        m_openDialog->setObjectName(QStringLiteral("OpenDialog"));
-        m_openDialog->setNameFilters({QStringLiteral("Alle Dateien (*.*)"), QStringLiteral("Word-Dokumente (*.doc)"),
-                                      QStringLiteral("Bilder (*.bmp *.jpg *.jpeg *.tif *.wmf *.gif)")});
+    const QString feld = Label ? Label->property("HelpKeyword").toString() : QString();
+    if (feld.isEmpty()) return;
+    try {
+        auto* ds = dynamic_cast<TZPDataSet*>(DataSet);
+        if (!ds || !ds->Active() || !ds->FindField(feld)) throw std::runtime_error("no field");
+        ds->DoSort({feld}, {true});
+    } catch (const std::exception&) {
+        ShowMessageDlg(QStringLiteral("Sortierung nach diesem Feld leider nicht möglich!"), TMsgDlgType::Error, mbOK);
     }
-    return m_openDialog;
 }
 
-bool TFOObjekt::eventFilter(QObject* watched, QEvent* event)
+// ------------------------------------------------------------------------------------------ correspondence
+
+void TFOObjekt::setCorrespondenceColours(bool Befund)
 {
-    return TFOObjektLeistung::eventFilter(watched, event);
+    auto farbe = [](QWidget* grid, const QColor& c) {
+        QPalette p = grid->palette();
+        p.setColor(QPalette::Highlight, c);
+        grid->setPalette(p);
+    };
+    farbe(m_gridBefund, Befund ? kHellblau : QColor(Qt::white));
+    farbe(m_gridDokumente, Befund ? QColor(Qt::white) : kHellblau);
+}
+
+void TFOObjekt::GridBefundEnter()
+{
+    SetDetailKind(dkBefund);
+    setCorrespondenceColours(true);
+}
+
+void TFOObjekt::GridDokumenteEnter()
+{
+    SetDetailKind(dkDokument);
+    setCorrespondenceColours(false);
+}
+
+void TFOObjekt::DBField1FieldChanged()
+{
+    data::DataSet* objekt = quelle(Source(bitObjekt));
+    const bool keinText = NamedIsNull(objekt, "KEHRPLANTEXT") && NamedIsNull(objekt, "TERMINANMERKUNG");
+    Control(QStringLiteral("BtnKPTextNichtVorh"))->setVisible(keinText);
+    Control(QStringLiteral("BtnKPTextVorh"))->setVisible(!keinText);
+}
+
+// ------------------------------------------------------------------------------------------ size, bus, close
+
+void TFOObjekt::FormResize()
+{
+    const int labels = Control(QStringLiteral("PALabels")) ? Control(QStringLiteral("PALabels"))->height() : 0;
+    for (TZPDBCtrlGrid* grid : {m_gridFang, m_gridFeuer, m_gridKontakt, m_gridBefund}) FitCtrlGridRows(grid, labels);
+    FitCtrlGridRows(m_gridOLE, Control(QStringLiteral("PALabelOLE"))->height());
+    FitCtrlGridRows(m_gridPartei, labels + Control(QStringLiteral("DBParteiText"))->height());
+    FitCtrlGridRows(m_gridMangel, labels + Control(QStringLiteral("DBMangeltext"))->height());
+    FitCtrlGridRowsHeight(m_gridDokumente, 0, 22);
 }
 
 void TFOObjekt::resizeEvent(QResizeEvent* event)
@@ -742,24 +1461,157 @@ void TFOObjekt::resizeEvent(QResizeEvent* event)
     FormResize();
 }
 
-void TFOObjekt::applyAnlageSource() {}
-void TFOObjekt::setTabShown(QWidget* page, bool on)
+void TFOObjekt::ZPSourceMessage(TZPMessage& Mess)
 {
-    PageControl()->setTabVisible(PageControl()->indexOf(page), on);
+    TFOObjektLeistung::ZPSourceMessage(Mess);
+    switch (Mess.Msg) {
+    case MSG_OBJEKT_HEADER:
+        ApplyHeader(Mess.Value.toList());
+        break;
+    case MSG_ANLAGENEXPLORER_PANEL:
+        if (Mess.Value.toInt() == 1) ReloadSources();
+        sende(MSG_OPEN_ANLAGENEXPLORER, Mess.Value, this, GetInputModule());
+        break;
+    case MSG_ANLAGE_COPIED:
+        OpenAnlageWindows(Mess.Value.toInt());
+        break;
+    case MSG_ANLAGE_CLOSED:
+        if (isMinimized()) showNormal();
+        break;
+    case MSG_OBJEKT_REFRESHED:
+        ReloadSources();
+        break;
+    case MSG_PREISE_PANEL:
+        ShowPreiseWindow();
+        break;
+    case MSG_LOCATE_DONE:
+        raise();
+        activateWindow();
+        break;
+    case MSG_GET_TEXT_FALLBACK:
+        Mess.Value = GetTextFallback();
+        break;
+    case MSG_TERMINE_PANEL:
+        ShowTermineWindow();
+        break;
+    default:
+        break;
+    }
 }
-void TFOObjekt::applyBefundTab() {}
-void TFOObjekt::redrawRemarks() {}
-void TFOObjekt::setCorrespondenceColours(bool Befund)
+
+void TFOObjekt::FormCloseQuery(bool& CanClose)
 {
-    Q_UNUSED(Befund);
+    StartObjektTasks();
+    TFOObjektLeistung::FormCloseQuery(CanClose);
 }
-bool TFOObjekt::deleteCurrent(data::DataSet* DataSet)
+
+QFileDialog* TFOObjekt::OpenDialog()
 {
-    Q_UNUSED(DataSet);
-    return false;
+    if (!m_openDialog) {
+        m_openDialog = new QFileDialog(this, QStringLiteral("Datei auswählen oder neue Datei anlegen"));
+        m_openDialog->setObjectName(QStringLiteral("OpenDialog"));
+        m_openDialog->setNameFilters({QStringLiteral("Alle Dateien (*.*)"), QStringLiteral("Word-Dokumente (*.doc)"),
+                                      QStringLiteral("Bilder (*.bmp *.jpg *.jpeg *.tif *.wmf *.gif)")});
+        m_openDialog->setDirectory(ReadDocumentFolder());
+    }
+    return m_openDialog;
 }
-void TFOObjekt::deleteDokument() {}
+
 QWidget* TFOObjekt::currentTab() const
 {
     return PageControl()->currentWidget();
+}
+
+void TFOObjekt::sortClick(QWidget* Label)
+{
+    const QString reihe = Label->parentWidget()->objectName();
+    const std::pair<const char*, TZPDataSource*> listen[] = {{"PALabelsPartei", m_srWohnung},
+                                                             {"PALabelsKontakt", m_srKontakt},
+                                                             {"PALabels", m_srFang},
+                                                             {"PALabelsFeuer", m_srFeuer},
+                                                             {"PALabelsMangel", m_srMangel}};
+    for (const auto& [name, source] : listen)
+        if (reihe == QLatin1String(name)) SortList(Label, quelle(source));
+}
+
+bool TFOObjekt::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w) return TFOObjektLeistung::eventFilter(watched, event);
+    const QEvent::Type art = event->type();
+    const QString name = w->objectName();
+
+    if (art == QEvent::MouseButtonPress && qobject_cast<QLabel*>(w) && w->property("HelpKeyword").isValid()) {
+        sortClick(w);
+        return true;
+    }
+
+    // The correspondence lists.
+    const bool befund = w == m_gridBefund || m_gridBefund->isAncestorOf(w);
+    const bool dokument = w == m_gridDokumente || m_gridDokumente->isAncestorOf(w);
+    if (befund || dokument) {
+        const bool bemerkung = qobject_cast<TZPBemerkButton*>(w) != nullptr;
+        if ((art == QEvent::FocusIn || art == QEvent::MouseButtonPress) && !bemerkung) {
+            if (befund) GridBefundEnter();
+            else GridDokumenteEnter();
+        } else if (art == QEvent::MouseButtonDblClick && (name == QLatin1String("DBTitel") || name == QLatin1String("DBBefundName"))) {
+            QWidget* edit = Control(name == QLatin1String("DBTitel") ? QStringLiteral("DBEditTitel")
+                                                                      : QStringLiteral("DBEditBefundName"));
+            ShowFocusCtrl(w, edit, 0);
+        } else if (art == QEvent::MouseMove &&
+                   (name == QLatin1String("DBTitel") || name == QLatin1String("DBPfad") || name == QLatin1String("DBBefundName"))) {
+            if (auto* text = qobject_cast<QLabel*>(w)) w->setToolTip(text->text());
+        } else if (art == QEvent::FocusOut && (w == m_gridBefund || w == m_gridDokumente)) {
+            for (const char* n : {"DBEditTitel", "DBEditBefundName"}) Control(QString::fromLatin1(n))->hide();
+        }
+        return TFOObjektLeistung::eventFilter(watched, event);
+    }
+
+    // The floating editors hide when they lose the focus.
+    if (art == QEvent::FocusOut) {
+        static const char* const fluechtig[] = {"FBKDatum", "FBKBezeichnung", "FCKAgg", "FCKEigenpr", "FCKPflicht"};
+        for (const char* n : fluechtig)
+            if (name == QLatin1String(n)) {
+                w->hide();
+                return false;
+            }
+    }
+
+    // A read-only cell gets its editor over it.
+    if (art == QEvent::FocusIn || art == QEvent::MouseButtonPress) {
+        struct TZelle
+        {
+            const char* zelle;
+            const char* editor;
+            int breite;
+            bool klick;
+        };
+        static const TZelle zellen[] = {
+            {"DBFangName", "FCFangName", 0, false},       {"DBLFang", "FCFang", 0, false},
+            {"DBLFeuer", "FCFeuer", 0, false},            {"DBPObjekttyp", "FCParteityp", 0, false},
+            {"DBKontaktart", "FCKontaktart", 0, false},   {"DBKPartei", "FCPartei", 0, false},
+            {"DBLetztePruefung", "FBKDatum", 15, true},   {"DBKw", "FBKBezeichnung", 10, true},
+            {"DBFeuerFang", "FBKBezeichnung", 10, true},  {"DBFeuerBez", "FBKBezeichnung", 10, true},
+            {"DBFeuerTypBez", "FBKBezeichnung", 10, true}, {"DBWohnung", "FCKPartei", 10, true},
+            {"DBParteiName", "FCKParteiName", 10, true},  {"DBFeuerBrennstoff", "FCKAgg", 10, true},
+            {"DBEigen", "FCKEigenpr", 10, true},          {"DBPruefpflicht", "FCKPflicht", 10, true}};
+        for (const TZelle& z : zellen) {
+            if (name != QLatin1String(z.zelle)) continue;
+            // Cells that react to a click do not react to the focus, and the other way round.
+            if (z.klick != (art == QEvent::MouseButtonPress)) break;
+            if (name == QLatin1String("DBWohnung") || name == QLatin1String("DBParteiName")) m_srWohnung->SetActive(true);
+            QWidget* edit = Control(QString::fromLatin1(z.editor));
+            // The flue and appliance of a service item edit that item's fields.
+            if (auto* e = qobject_cast<TZPDBEdit*>(edit); e && (name == QLatin1String("DBLFang") || name == QLatin1String("DBLFeuer"))) {
+                auto* zelle = qobject_cast<TZPDBEdit*>(w);
+                if (zelle) {
+                    e->SetDataSource(zelle->DataSource());
+                    e->SetDataField(zelle->DataField());
+                }
+            }
+            ShowFocusCtrl(w, edit, z.breite);
+            break;
+        }
+    }
+    return TFOObjektLeistung::eventFilter(watched, event);
 }

@@ -18,6 +18,8 @@ class TZPDBLookupComboBox;
 class TZPBemerkButton;
 class TZPBitBtn;
 class TZPDataSet;
+class IObjektOLEFrame;
+class IObjektEvidenzenFrame;
 
 // The object window's layer of what hangs on a property besides its service items: parties, contacts,
 // flues, appliances, defects, correspondence (linked files and stored findings), sketches and special
@@ -84,8 +86,15 @@ public:
     // The record counts of the property: highlighted tabs, the page control, the route boxes.
     void ApplyHeader(const QVariantList& Header);
     // True when an active route of planning type 6 exists (read once per program run; reset for tests).
-    static bool PlanungstypSechs();
+    bool PlanungstypSechs();
     static void ResetPlanungstypSechs();
+    // The sketch program below the application folder; empty when it is not installed.
+    static QString SketchProgram();
+    // True while the invoice module remembers a template invoice for pasting.
+    bool RechnungVorlageGemerkt() const;
+    // After the tab changed: its list takes the focus.
+    void PageControlChanged();
+    void FormStorageAfterRestorePlacement() override;
 
     // Painting of the appliance and defect lists for the current row of their data sets.
     void GridFeuerPaintCurrent(data::DataSet* DataSet);
@@ -162,10 +171,14 @@ private:
     void buildEvidenzenTab();
     void buildPanels();
     void bindSources();
-    void applyAnlageSource();
     void setTabShown(QWidget* page, bool on);
-    void applyBefundTab();
     void redrawRemarks();
+    void deleteMangel();
+    TDMModuleVater* mangelModule() const;
+    static bool anlageFensterOffen();
+    void installFrames();
+    void watchControls();
+    void sortClick(QWidget* Label);
     void setCorrespondenceColours(bool Befund);
     bool deleteCurrent(data::DataSet* DataSet);
     void deleteDokument();
@@ -206,6 +219,9 @@ private:
     QMenu* m_popupMangel = nullptr;
     bool m_befundSichtbar = true;
     bool m_dokumenteSichtbar = true;
+    bool m_sketchDa = false;
+    IObjektOLEFrame* m_oleFrame = nullptr;
+    IObjektEvidenzenFrame* m_evidenzenFrame = nullptr;
 
     // ------------------------------------------------------------------------------ Property actions
     // What the buttons, dialogs and answers of this layer do. Defined in FormObjektAktionen.cpp; this

@@ -395,7 +395,7 @@ void TFOObjekt::PasteRecord()
     TDMObjektEingabe* dm = GetInputModule();
     if (!dm) return;
     auto* rechnung = dynamic_cast<IRechnungAktionen*>(dm->RechnungModule());
-    if (!rechnung || !rechnung->HatSchemaVorlage()) return;
+    if (!rechnung || dm->RechnungModule()->VorlageID().isNull()) return;
     try {
         QWidget* tab = PageControl()->currentWidget();
         if (tab == TSRechnung()) {
@@ -520,7 +520,7 @@ void TFOObjekt::OpenDocument(bool New)
     if (!dm) return;
     data::DataSet* dokumente = dm->TADokument;
     try {
-        const QString datei = New ? ChooseDocumentFile() : dm->DokumentDatei();
+        const QString datei = New ? ChooseDocumentFile() : TDMObjektEingabe::DokumentDatei(NamedText(oaZeile(dokumente), "PFAD"));
         if (datei.isEmpty()) return;
         if (!dokumente->Active()) dokumente->Open();
         if (New) {
@@ -641,7 +641,7 @@ void TFOObjekt::BtnPfadClick()
     TDMObjektEingabe* dm = GetInputModule();
     if (!dm) return;
     if (DetailKind() == dkDokument) {
-        const QString datei = dm->DokumentDatei();
+        const QString datei = TDMObjektEingabe::DokumentDatei(NamedText(oaZeile(dm->TADokument), "PFAD"));
         if (!datei.isEmpty()) ShowFileInExplorer(datei);
     } else if (DetailKind() == dkBefund) {
         // Writing a finding out as a file belongs to the findings module of the inspections subsystem.

@@ -24,10 +24,9 @@ public:
     virtual QVariant NeueRechnungID() const = 0;
     // Recomputes the open amounts of the customer (procedure Reset_Offen).
     virtual void ResetOffen(const QString& Kunde) = 0;
-    // Remembers the current invoice as template for PasteRecord.
+    // Remembers the current invoice as template for PasteRecord (IRechnungObjekt::VorlageID then names
+    // it).
     virtual void SaveSchemaTexte() = 0;
-    // True while a template is remembered.
-    virtual bool HatSchemaVorlage() const = 0;
     // A new invoice for the customer from the remembered template.
     virtual void CreateFromVorlage(const QString& Kunde) = 0;
 };

@@ -1,17 +1,10 @@
-// The rules of the object window's property actions that need no window, and the deletion of linked
-// documents by the property input module against a real database: the file of a deleted document goes
-// only with the committed save.
-#include "customers/tests/CustomerTestDatabase.h"
-
-#include "customers/CustomerClasses.h"
-#include "customers/DatenObjektEingabe.h"
+// The rules of the object window's property actions that need no window: owner-change proposal,
+// document paths and files from the template, the sketch program and its command line, the answers to
+// form and text requests.
 #include "customers/ObjektAktionen.h"
-#include "foundation/Arbeitsdatum.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/ProgramValues.h"
-#include "foundation/ZPDataSet.h"
-#include "platform/data/Field.h"
 #include "platform/shell/Shell.h"
 
 #include <QDir>
@@ -181,99 +174,4 @@ TEST(ObjektAktionenRegeln, TheTextFallbackJoinsItsFieldsWithSemicolonsAndNullAsE
 {
     EXPECT_EQ(TextFallback({s("P1"), 11, QVariant(), 13, QVariant(), 15, 16, s("")}), s("P1;11;;13;;15;16;"));
     EXPECT_EQ(TextFallback({}), QString());
-}
-
-// ---- the linked documents of the property input module
-
-class ObjektAktionenDokumentTest : public CustomerDatabaseTest
-{
-public:
-    std::unique_ptr<QObject> owner;
-    TDMObjektEingabe* dm = nullptr;
-    QTemporaryDir ordner;
-    int archiviertBis = 0;
-
-    void SetUp() override
-    {
-        CustomerDatabaseTest::SetUp();
-        RegisterCustomerClasses();
-        for (const char* sql : {"DELETE FROM OBJEKT WHERE NUMMER <> '_Vorlage'", "DELETE FROM KUNDE",
-                                "DELETE FROM OBJEKT_JAHR", "DELETE FROM DOKUMENT", "DELETE FROM PERSON WHERE ID >= 1000"})
-            execute(sql);
-        SetOptionTextReader([](int number) { return number == 1 ? s("2024") : QString(); });
-        archiviertBis = GetArchivedUntilYear();
-        SetArchivedUntilYear(2020);
-        SetDocumentFolderReader([this] { return ordner.path() + u'/'; });
-        execute("INSERT INTO PERSON (ID, NAME1) VALUES (70001, 'Berger')");
-        execute("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, KEHRKUNDE, JAHR) VALUES (70001, 'D1', 'D1', 70001, "
-                "'J', 2024)");
-        execute("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (70001, 'D1', 70001)");
-        execute("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER) VALUES (70001, 'D1', 2024, 'D1', 70001)");
-        owner = std::make_unique<QObject>();
-    }
-    void TearDown() override
-    {
-        owner.reset();
-        SetDocumentFolderReader({});
-        ClearArbeitsdatum();
-        SetArchivedUntilYear(archiviertBis);
-        SetOptionTextReader(nullptr);
-        CustomerDatabaseTest::TearDown();
-    }
-    void open()
-    {
-        dm = CreateDataModule<TDMObjektEingabe>(owner.get());
-        dm->OpenDataSets();
-        ASSERT_TRUE(dm->TAMaster->Locate(s("NUMMER"), s("D1")));
-        if (!dm->TADokument->Active()) dm->TADokument->Open();
-    }
-    QVariantList zeilen() { return committed(s("SELECT TITEL FROM DOKUMENT ORDER BY TITEL")); }
-};
-
-TEST_F(ObjektAktionenDokumentTest, ADeletedDocumentsFileGoesOnlyWithTheCommittedSave)
-{
-    const QString brief = aktionenDatei(ordner.filePath(s("brief.doc")), "Brief");
-    const QString plan = aktionenDatei(ordner.filePath(s("plan.pdf")), "Plan");
-    const QString notiz = aktionenDatei(ordner.filePath(s("notiz.txt")), "Notiz");
-    execute("INSERT INTO DOKUMENT (ID, OBJEKT, PFAD, TITEL, ERFASSUNG) VALUES (8201, 'D1', 'brief.doc', 'Brief', "
-            "'2024-02-01')");
-    execute("INSERT INTO DOKUMENT (ID, OBJEKT, PFAD, TITEL, ERFASSUNG) VALUES (8202, 'D1', 'plan.pdf', 'Plan', "
-            "'2024-02-02')");
-    execute(QStringLiteral("INSERT INTO DOKUMENT (ID, OBJEKT, PFAD, TITEL, ERFASSUNG) VALUES (8203, 'D1', '%1', "
-                           "'Notiz', '2024-02-03')")
-                .arg(notiz)
-                .toUtf8()
-                .constData());
-    open();
-    ASSERT_EQ(dm->TADokument->RecordCount(), 3);
-
-    // Undo: row and file stay.
-    ASSERT_TRUE(dm->TADokument->Locate(s("TITEL"), s("Brief")));
-    EXPECT_EQ(dm->DokumentDatei(), brief);
-    dm->DokumentLoeschen(true);
-    EXPECT_EQ(dm->TADokument->RecordCount(), 2);
-    answer = mrOk;
-    dm->Undo();
-    EXPECT_TRUE(QFile::exists(brief));
-    EXPECT_EQ(zeilen().size(), 3);
-
-    // Yes: the row goes at once, the file with the save; No: the file stays. An absolute path counts as
-    // it stands.
-    if (!dm->TADokument->Active()) dm->TADokument->Open();
-    ASSERT_TRUE(dm->TADokument->Locate(s("TITEL"), s("Brief")));
-    dm->DokumentLoeschen(true);
-    ASSERT_TRUE(dm->TADokument->Locate(s("TITEL"), s("Plan")));
-    dm->DokumentLoeschen(false);
-    ASSERT_TRUE(dm->TADokument->Locate(s("TITEL"), s("Notiz")));
-    EXPECT_EQ(dm->DokumentDatei(), notiz);
-    dm->DokumentLoeschen(true);
-    EXPECT_TRUE(dm->TADokument->IsEmpty());
-    EXPECT_TRUE(QFile::exists(brief));
-    EXPECT_TRUE(QFile::exists(notiz));
-    EXPECT_EQ(zeilen().size(), 3);
-    dm->Save();
-    EXPECT_TRUE(zeilen().isEmpty());
-    EXPECT_FALSE(QFile::exists(brief));
-    EXPECT_FALSE(QFile::exists(notiz));
-    EXPECT_TRUE(QFile::exists(plan));
 }

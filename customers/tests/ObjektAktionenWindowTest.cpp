@@ -16,12 +16,15 @@
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/DatenMaster.h"
+#include "foundation/FileRoutines.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "platform/data/Field.h"
+#include "platform/registry/Registry.h"
 #include "platform/shell/Shell.h"
+#include "shell/ApplicationPaths.h"
 #include "shell/MessageEdit.h"
 
 #include <QAbstractButton>
@@ -78,12 +81,26 @@ public:
         SetDocumentFolderReader([this] { return dokumente.path() + u'/'; });
         SetProgramSetting(s("VORLAGEN"), vorlagen.path() + u'/');
         Shell::setBackend(&shell);
+        // The window looks for the sketch program below the application folder.
+        ClearApplicationPaths();
+        QDir().mkpath(programm.filePath(s("bin")));
+        QFile ini(programm.filePath(s("bin/Application.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Settings]\r\nREGISTRYBASE=SOFTWARE\\Ruvexa\r\nINIFILE=Ruvexa.ini\r\n");
+        ini.close();
+        SetProgramPath(programm.filePath(s("bin/")));
+        Registry::setRootFolder(RegistryRoot::LocalMachine, programm.filePath(s("machine")).toStdString());
+        Registry::setRootFolder(RegistryRoot::CurrentUser, programm.filePath(s("user")).toStdString());
     }
     void TearDown() override
     {
         delete window.data();
         delete module.data();
         Shell::setBackend(nullptr);
+        ClearApplicationPaths();
+        SetProgramPath(QString());
+        Registry::setRootFolder(RegistryRoot::LocalMachine, "");
+        Registry::setRootFolder(RegistryRoot::CurrentUser, "");
         SetInputQueryFunction(nullptr);
         SetProgramSetting(s("VORLAGEN"), QVariant());
         SetDocumentFolderReader({});
@@ -151,6 +168,7 @@ public:
     int archiviertBis = 0;
     QTemporaryDir dokumente;
     QTemporaryDir vorlagen;
+    QTemporaryDir programm;
     QPointer<TFOObjekt> window;
     QPointer<TDMObjektEingabe> module;
     AktionenShell shell;
@@ -290,6 +308,46 @@ TEST_F(ObjektAktionenWindowTest, ANewDocumentIsMadeFromTheTemplateTitledAndOpene
     window->OpenDocument(false);
     ASSERT_EQ(shell.urls.size(), 2);
     EXPECT_EQ(shell.urls.value(1).toLocalFile(), QFileInfo(neu).absoluteFilePath());
+}
+
+TEST_F(ObjektAktionenWindowTest, ADeletedDocumentsFileGoesOnlyWithTheSaveAndOnlyWhenAsked)
+{
+    const QString brief = datei(dokumente.filePath(s("brief.doc")));
+    const QString plan = datei(dokumente.filePath(s("plan.pdf")));
+    exec(s("INSERT INTO DOKUMENT (ID, OBJEKT, PFAD, TITEL, ERFASSUNG) VALUES (73601, 'P1', 'brief.doc', 'Brief', "
+           "'2024-02-01')"));
+    exec(s("INSERT INTO DOKUMENT (ID, OBJEKT, PFAD, TITEL, ERFASSUNG) VALUES (73602, 'P1', 'plan.pdf', 'Plan', "
+           "'2024-02-02')"));
+    auto zeilen = [this] { return committed(s("SELECT TITEL FROM DOKUMENT WHERE OBJEKT = 'P1' ORDER BY TITEL")).size(); };
+    open();
+    tab(window->TSBefund());
+    window->SetDetailKind(TFOObjekt::dkDokument);
+    auto loeschen = [&](const char* titel, int antwort) {
+        if (!module->TADokument->Active()) module->TADokument->Open();
+        ASSERT_TRUE(module->TADokument->Locate(s("TITEL"), s(titel)));
+        answer = antwort;
+        window->DeleteLine();
+    };
+
+    // Yes, then undo: row and file stay.
+    loeschen("Brief", mrYes);
+    EXPECT_TRUE(boxes.contains(s("Soll die verknüpfte Datei auch aus dem Verzeichnis gelöscht werden?")));
+    EXPECT_EQ(module->TADokument->RecordCount(), 1);
+    answer = mrOk;
+    module->Undo();
+    EXPECT_TRUE(QFile::exists(brief));
+    EXPECT_EQ(zeilen(), 2);
+
+    // Yes removes the row at once and the file with the save; No keeps the file.
+    loeschen("Brief", mrYes);
+    loeschen("Plan", mrNo);
+    EXPECT_TRUE(module->TADokument->IsEmpty());
+    EXPECT_TRUE(QFile::exists(brief));
+    EXPECT_EQ(zeilen(), 2);
+    module->Save();
+    EXPECT_EQ(zeilen(), 0);
+    EXPECT_FALSE(QFile::exists(brief));
+    EXPECT_TRUE(QFile::exists(plan));
 }
 
 TEST_F(ObjektAktionenWindowTest, FormRequestsAreAnsweredToTheRequesterOnlyAndTextRequestsPerTab)
