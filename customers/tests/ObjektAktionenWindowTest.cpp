@@ -13,6 +13,10 @@
 #include "customers/FrameNummer.h"
 #include "customers/FramePerson.h"
 #include "customers/MessageObjekt.h"
+#include "customers/ObjektAktionenSeams.h"
+#include "customers/ObjektLeistungSeams.h"
+#include "foundation/DatenVaterMaster.h"
+#include "foundation/ModuleRegistry.h"
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/DatenMaster.h"
@@ -55,6 +59,40 @@ public:
     QList<QUrl> urls;
 };
 
+// The property's invoice module: writes down what it was asked to do; its invoice list has one row.
+class AktionenRechnung : public TDMVaterMaster, public IRechnungObjekt, public IRechnungAktionen
+{
+public:
+    static inline QStringList auftraege;
+    explicit AktionenRechnung(QObject* owner) : TDMVaterMaster(owner)
+    {
+        TAMaster->SetSelectSQL(QStringLiteral("SELECT 1 AS ID FROM RDB$DATABASE"));
+    }
+    void GetNewNummer(QVariant&) override {}
+    IPreisEngine* GetPreise() override { return nullptr; }
+    bool CreateRechnungEinzeln(data::DataSet*, int) override { return true; }
+    bool RechnungenErstellt() const override { return false; }
+    QVariant AktuelleRechnungID() override { return {}; }
+    QVariantList MahnungIDs() override { return {}; }
+    void SetExtraRechnung(bool) override {}
+    void CreateRechnungManuell(const QString& Kunde, const QVariant& PID, bool) override
+    {
+        auftraege << QStringLiteral("neu %1 %2").arg(Kunde, PID.toString());
+    }
+    QVariant VorlageID() const override { return m_vorlage; }
+    QVariant NeueRechnungID() const override { return {}; }
+    void ResetOffen(const QString& Kunde) override { auftraege << QStringLiteral("offen ") + Kunde; }
+    void SaveSchemaTexte() override
+    {
+        m_vorlage = 1;
+        auftraege << QStringLiteral("vorlage");
+    }
+    void CreateFromVorlage(const QString& Kunde) override { auftraege << QStringLiteral("kopie ") + Kunde; }
+
+private:
+    QVariant m_vorlage;
+};
+
 class ObjektAktionenWindowTest : public CustomerDatabaseTest
 {
 public:
@@ -65,7 +103,7 @@ public:
         for (const char* sql :
              {"DELETE FROM RECHNUNG", "DELETE FROM OBJEKT WHERE NUMMER <> '_Vorlage'",
               "DELETE FROM KUNDE WHERE NUMMER <> '_Vorlage'", "DELETE FROM OBJEKT_JAHR WHERE OBJEKT <> '_Vorlage'",
-              "DELETE FROM PARTEI", "DELETE FROM DOKUMENT", "DELETE FROM PERSON WHERE ID >= 73000 AND ID < 74000",
+              "DELETE FROM PARTEI", "DELETE FROM KONTAKT", "DELETE FROM DOKUMENT", "DELETE FROM PERSON WHERE ID >= 73000 AND ID < 74000",
               "DELETE FROM PERSON WHERE ADRESSE = 73901",
               "DELETE FROM ADRESSE WHERE ID = 73901", "DELETE FROM ORT WHERE ID = 73900"})
             execute(sql);
@@ -97,6 +135,7 @@ public:
         delete window.data();
         delete module.data();
         Shell::setBackend(nullptr);
+        UnregisterModuleClass(s("TDMRechnungObjekt"));
         ClearApplicationPaths();
         SetProgramPath(QString());
         Registry::setRootFolder(RegistryRoot::LocalMachine, "");
@@ -148,6 +187,13 @@ public:
         window->SyncControls();
         for (TZPDataSet* ds : {module->TAWohnung, module->TADokument})
             if (!ds->Active()) ds->Open();
+    }
+    // The invoice list of the invoice module, as the invoices tab opens it.
+    void oaListeOeffnen()
+    {
+        auto* rechnung = dynamic_cast<AktionenRechnung*>(module->RechnungModule());
+        ASSERT_TRUE(rechnung);
+        if (!rechnung->TAMaster->Active()) rechnung->TAMaster->Open();
     }
     void tab(QWidget* page)
     {
@@ -348,6 +394,53 @@ TEST_F(ObjektAktionenWindowTest, ADeletedDocumentsFileGoesOnlyWithTheSaveAndOnly
     EXPECT_EQ(zeilen(), 0);
     EXPECT_FALSE(QFile::exists(brief));
     EXPECT_TRUE(QFile::exists(plan));
+}
+
+TEST_F(ObjektAktionenWindowTest, ExtraInvoicesAndOpenAmountsGoToTheCustomerOfTheActiveTab)
+{
+    RegisterModuleClass(s("TDMRechnungObjekt"),
+                        [](QObject* o) -> TDMModuleVater* { return CreateDataModule<AktionenRechnung>(o); });
+    AktionenRechnung::auftraege.clear();
+    exec(s("INSERT INTO PERSON (ID, NAME1) VALUES (73550, 'Huber')"));
+    exec(s("INSERT INTO PARTEI (ID, OBJEKT, WGSNR, LFDNR, KUNDE, PERSON) VALUES (73521, 'P1', 'Top 2', 2, 'P1-2', 73550)"));
+    exec(s("INSERT INTO KONTAKT (ID, OBJEKT, PERSONID, KUNDE, AKTIV) VALUES (73531, 'P1', 73550, 'K9', 'J')"));
+    open();
+    ASSERT_NE(module->RechnungModule(), nullptr);
+    oaListeOeffnen();
+    const QString pid = QString::number(ids.value(s("P1")));
+    QObject* rechNeu = window->findChild<QObject*>(s("TBParteirechnung"));
+    ASSERT_TRUE(rechNeu);
+
+    tab(window->TSRechnung());
+    window->TBRechNeuClick(window->findChild<QObject*>(s("TBSonderObjekt")));
+    tab(window->TSPartei());
+    ASSERT_TRUE(module->TAWohnung->Locate(s("ID"), 73521));
+    window->TBRechNeuClick(rechNeu);
+    EXPECT_EQ(window->PageControl()->currentWidget(), window->TSRechnung());
+    tab(window->TSKontakt());
+    if (!module->TAKontakt->Active()) module->TAKontakt->Open();
+    ASSERT_FALSE(module->TAKontakt->IsEmpty());
+    window->TBRechNeuClick(rechNeu);
+    EXPECT_EQ(AktionenRechnung::auftraege,
+              (QStringList{s("neu P1 ") + pid, s("neu P1-2 73550"), s("neu K9 73550")}));
+
+    // Open amounts of the party's customer; the invoice template of the invoices tab pasted for the
+    // party's customer.
+    AktionenRechnung::auftraege.clear();
+    tab(window->TSPartei());
+    if (!module->TAWohnung->Active()) module->TAWohnung->Open();
+    ASSERT_TRUE(module->TAWohnung->Locate(s("ID"), 73521));
+    window->PasteRecord();
+    oaListeOeffnen();
+    window->TBOffenAusgleichenClick();
+    EXPECT_EQ(boxes.value(boxes.size() - 1), s("Offene Beträge wurden zurückgesetzt"));
+    tab(window->TSRechnung());
+    window->CopyRecord();
+    tab(window->TSPartei());
+    if (!module->TAWohnung->Active()) module->TAWohnung->Open();
+    ASSERT_TRUE(module->TAWohnung->Locate(s("ID"), 73521));
+    window->PasteRecord();
+    EXPECT_EQ(AktionenRechnung::auftraege, (QStringList{s("offen P1-2"), s("vorlage"), s("kopie P1-2")}));
 }
 
 TEST_F(ObjektAktionenWindowTest, FormRequestsAreAnsweredToTheRequesterOnlyAndTextRequestsPerTab)
