@@ -23,6 +23,7 @@
 #include "foundation/ProgramValues.h"
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPQuery.h"
+#include "foundation/ZPTransaction.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/data/DataSet.h"
@@ -784,8 +785,8 @@ void TFOObjekt::AfterConstruction()
             TMF::HandleApplicationException(e);
         }
     }
-    if (QWidget* sketch = Control(QStringLiteral("BtnSketch"))) sketch->setVisible(!SketchProgram().isEmpty());
     m_sketchDa = !SketchProgram().isEmpty();
+    if (QWidget* sketch = Control(QStringLiteral("BtnSketch"))) sketch->setVisible(m_sketchDa);
     auto* lb = Label(QStringLiteral("LbSteuernr"));
     QWidget* steuer = Control(QStringLiteral("DBSteuerNr"));
     if (ReadFederalState() != 0) {
@@ -799,7 +800,12 @@ void TFOObjekt::AfterConstruction()
 
 QString TFOObjekt::SketchProgram()
 {
-    const QString ordner = GetAppPath(5) + QStringLiteral("../SketchVexa/");
+    QString ordner;
+    try {
+        ordner = GetAppPath(5) + QStringLiteral("../SketchVexa/");
+    } catch (const std::exception&) {
+        return {}; // no installation, no sketch program
+    }
     for (const char* name : {"SketchVexa.Wpf.exe", "SketchVexa.exe"}) {
         const QString datei = ProgramFileIn(ordner, QString::fromLatin1(name));
         if (!datei.isEmpty() && QFileInfo(datei).isFile()) return datei;
@@ -843,7 +849,9 @@ TDMModuleVater* TFOObjekt::mangelModule() const
     TDMModuleVater* anlage = dm ? dm->GetAnlage() : nullptr;
     if (!anlage) return nullptr;
     for (auto* child : anlage->findChildren<TDMModuleVater*>(Qt::FindDirectChildrenOnly))
-        if (child->inherits("TDMMangel") || dynamic_cast<IObjektMangel*>(child)) return child;
+        if (child->inherits("TDMMangel") || child->objectName() == QLatin1String("DMMangel") ||
+            dynamic_cast<IObjektMangel*>(child))
+            return child;
     return nullptr;
 }
 
@@ -862,24 +870,31 @@ void TFOObjekt::ActivateDataSources(quint32 Mask)
     try {
         auto an = [Mask](int bit) { return (Mask & Bit(bit)) != 0; };
         const bool vorlage = VorlageWirdGeneriert();
-        const bool anlage = an(bitFeuer) || an(bitFang) || an(bitMangel) || vorlage || anlageFensterOffen();
-        // The appliance module's row first: flues, appliances and defects follow it.
-        if (anlage) m_srAnlage->SetActive(true);
-        m_srFeuer->SetActive(an(bitFeuer) || vorlage);
-        m_srFang->SetActive(an(bitFang) || vorlage);
-        m_srMangel->SetActive(an(bitMangel) || vorlage);
-        if (!anlage) m_srAnlage->SetActive(false);
-        m_srOLE->SetActive(an(bitOLE));
-        if (m_oleFrame)
-            if (data::DataSource* s = m_oleFrame->FrameSource()) s->SetEnabled(an(bitOLE));
-        m_srDurchgefuehrteAufgaben->SetActive(an(bitEvidenzen));
-        if (m_evidenzenFrame)
-            if (data::DataSource* s = m_evidenzenFrame->FrameSource()) s->SetEnabled(an(bitEvidenzen));
-        m_srWohnung->SetActive(an(bitWohnung));
-        m_srDokument->SetActive(an(bitDokument));
-        m_srBefund->SetActive(an(bitBefund));
-        m_srKontakt->SetActive(an(bitKontakt));
-        m_srKontaktart->SetActive(an(bitKontakt));
+        // The appliance module's row before the lists that follow it, and after them when it goes.
+        const std::pair<data::DataSource*, bool> quellen[] = {
+            {m_srAnlage, an(bitFeuer) || an(bitFang) || an(bitMangel) || vorlage || anlageFensterOffen()},
+            {m_srFeuer, an(bitFeuer) || vorlage},
+            {m_srFang, an(bitFang) || vorlage},
+            {m_srMangel, an(bitMangel) || vorlage},
+            {m_srOLE, an(bitOLE)},
+            {m_oleFrame ? m_oleFrame->FrameSource() : nullptr, an(bitOLE)},
+            {m_srDurchgefuehrteAufgaben, an(bitEvidenzen)},
+            {m_evidenzenFrame ? m_evidenzenFrame->FrameSource() : nullptr, an(bitEvidenzen)},
+            {m_srWohnung, an(bitWohnung)},
+            {m_srDokument, an(bitDokument)},
+            {m_srBefund, an(bitBefund)},
+            {m_srKontakt, an(bitKontakt)},
+            {m_srKontaktart, an(bitKontakt)}};
+        auto schalte = [](data::DataSource* source, bool ein) {
+            if (auto* zp = qobject_cast<TZPDataSource*>(source)) zp->SetActive(ein);
+            else if (source) source->SetEnabled(ein);
+        };
+        // Sources going off first: a list switched off takes its master with it, which a list
+        // switched on afterwards brings back.
+        for (auto it = std::rbegin(quellen); it != std::rend(quellen); ++it)
+            if (!it->second) schalte(it->first, false);
+        for (const auto& [source, ein] : quellen)
+            if (ein) schalte(source, true);
     } catch (const std::exception& e) {
         TMF::HandleApplicationException(e);
     }
@@ -959,7 +974,9 @@ bool TFOObjekt::PlanungstypSechs()
     if (!dm) return false;
     try {
         TZPQuery q;
-        q.SetTransaction(dm->ReadTransaction() ? dm->ReadTransaction() : dm->Transaction());
+        TZPTransaction* t = dm->ReadTransaction() ? dm->ReadTransaction() : dm->Transaction();
+        q.SetDatabase(&t->database());
+        q.SetTransaction(t);
         q.SetSQL(QStringLiteral("Select * FROM Route WHERE Planungstyp=6 and Aktiviert='J';"));
         q.ExecQuery();
         bool aktiv = false;
