@@ -13,6 +13,10 @@
 #include "customers/FrameNummer.h"
 #include "customers/FramePerson.h"
 #include "customers/MessageObjekt.h"
+#include "shell/MessageStatus.h"
+#include "components/ZPButton.h"
+#include "components/ZPCheckComponents.h"
+#include "foundation/ZPTransaction.h"
 #include "customers/ObjektAktionenSeams.h"
 #include "customers/ObjektLeistungSeams.h"
 #include "foundation/DatenVaterMaster.h"
@@ -36,6 +40,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -93,6 +98,58 @@ private:
     QVariant m_vorlage;
 };
 
+// The property's task module: one task row as the test sets it, the parties to look up, and what it
+// was asked to do.
+class AktionenAufgaben : public TDMVaterMaster, public IEvidenzenObjekt
+{
+public:
+    static inline QStringList auftraege;
+    static inline QString zeile = QStringLiteral("0 AS ERLEDIGTID, 3 AS STATUSID, 73521 AS PARTEIID");
+    TZPDataSet* TAAufgaben;
+    TZPDataSet* TAPartei;
+    explicit AktionenAufgaben(QObject* owner) : TDMVaterMaster(owner)
+    {
+        TAAufgaben = new TZPDataSet(this);
+        TAAufgaben->setObjectName(QStringLiteral("TAAufgaben"));
+        TAPartei = new TZPDataSet(this);
+        TAPartei->setObjectName(QStringLiteral("TAPartei"));
+        TAPartei->SetSelectSQL(QStringLiteral("SELECT ID, KUNDE, PERSON FROM PARTEI"));
+    }
+    void ApplyTransaction(TZPTransaction* Transaction) override
+    {
+        TDMVaterMaster::ApplyTransaction(Transaction);
+        TAAufgaben->SetTransaction(Transaction);
+        TAPartei->SetTransaction(Transaction);
+    }
+    void GetNewNummer(QVariant&) override {}
+    data::DataSet* Aufgaben() override
+    {
+        if (!TAAufgaben->Active()) {
+            TAAufgaben->SetSelectSQL(QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(zeile));
+            TAAufgaben->Open();
+        }
+        return TAAufgaben;
+    }
+    void ReopenAufgaben() override
+    {
+        TAAufgaben->Close();
+        auftraege << QStringLiteral("neu gelesen");
+    }
+    data::DataSet* LocatePartei(const QVariant& ParteiID) override
+    {
+        if (!TAPartei->Active()) TAPartei->Open();
+        return TAPartei->Locate(QStringLiteral("ID"), ParteiID) ? TAPartei : nullptr;
+    }
+    void SetStatus(const QVariant& ErledigtID, int Status) override
+    {
+        auftraege << QStringLiteral("status %1 %2").arg(ErledigtID.toString()).arg(Status);
+    }
+    void SetRechnung(const QVariant& ErledigtID, const QVariant& RechnungID) override
+    {
+        auftraege << QStringLiteral("rechnung %1 %2").arg(ErledigtID.toString(), RechnungID.toString());
+    }
+};
+
 class ObjektAktionenWindowTest : public CustomerDatabaseTest
 {
 public:
@@ -136,6 +193,7 @@ public:
         delete module.data();
         Shell::setBackend(nullptr);
         UnregisterModuleClass(s("TDMRechnungObjekt"));
+        UnregisterModuleClass(s("TDMEvidenzenObjekt"));
         ClearApplicationPaths();
         SetProgramPath(QString());
         Registry::setRootFolder(RegistryRoot::LocalMachine, "");
@@ -441,6 +499,87 @@ TEST_F(ObjektAktionenWindowTest, ExtraInvoicesAndOpenAmountsGoToTheCustomerOfThe
     ASSERT_TRUE(module->TAWohnung->Locate(s("ID"), 73521));
     window->PasteRecord();
     EXPECT_EQ(AktionenRechnung::auftraege, (QStringList{s("offen P1-2"), s("vorlage"), s("kopie P1-2")}));
+}
+
+TEST_F(ObjektAktionenWindowTest, SpecialWorkNeedsADoneRecordForItsStatusAndAPartyCustomerForItsInvoice)
+{
+    RegisterModuleClass(s("TDMRechnungObjekt"),
+                        [](QObject* o) -> TDMModuleVater* { return CreateDataModule<AktionenRechnung>(o); });
+    RegisterModuleClass(s("TDMEvidenzenObjekt"),
+                        [](QObject* o) -> TDMModuleVater* { return CreateDataModule<AktionenAufgaben>(o); });
+    AktionenRechnung::auftraege.clear();
+    AktionenAufgaben::auftraege.clear();
+    AktionenAufgaben::zeile = s("0 AS ERLEDIGTID, 3 AS STATUSID, 73521 AS PARTEIID");
+    exec(s("INSERT INTO PARTEI (ID, OBJEKT, WGSNR, LFDNR, PERSON) VALUES (73521, 'P1', 'Top 2', 2, 73001)"));
+    open();
+    tab(window->TSEvidenzen());
+    QObject* parteirechnung = window->findChild<QObject*>(s("TBParteirechnung"));
+    ASSERT_TRUE(parteirechnung);
+
+    boxes.clear();
+    window->BtnEStatusClick();
+    window->TBRechNeuClick(parteirechnung);
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes.at(0), s("Aufgabe/Termin noch nicht durchgeführt!"));
+    EXPECT_TRUE(boxes.at(1).startsWith(s("Für diese Partei ist keine Kundennummer definiert!")));
+    EXPECT_TRUE(AktionenRechnung::auftraege.isEmpty());
+
+    // A done task: the chosen status goes to its done record; billed to the object the invoice is
+    // linked to the done record's list.
+    AktionenAufgaben::zeile = s("5 AS ERLEDIGTID, 3 AS STATUSID, CAST(NULL AS INTEGER) AS PARTEIID");
+    dynamic_cast<AktionenAufgaben*>(module->GetEvidenzen())->TAAufgaben->Close();
+    int gezeigt = -1;
+    QTimer::singleShot(0, window, [&] {
+        auto* dialog = qobject_cast<TMSStatus*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        gezeigt = dialog->GetStatus();
+        dialog->RB(2)->setChecked(true);
+        dialog->BtnOK()->click();
+    });
+    window->BtnEStatusClick();
+    EXPECT_EQ(gezeigt, 13);
+    window->TBRechNeuClick(parteirechnung);
+    EXPECT_EQ(AktionenAufgaben::auftraege, (QStringList{s("status 5 12"), s("neu gelesen"), s("neu gelesen")}));
+    EXPECT_EQ(AktionenRechnung::auftraege, (QStringList{s("neu P1 ") + QString::number(ids.value(s("P1")))}));
+}
+
+TEST_F(ObjektAktionenWindowTest, AContactGetsACopiedPersonAndTheFireInspectionOpensForTheInputModule)
+{
+    exec(s("INSERT INTO KONTAKT (ID, OBJEKT, KUNDE, AKTIV) VALUES (73532, 'P1', 'K9', 'J')"));
+    open();
+    tab(window->TSKontakt());
+    if (!module->TAKontakt->Active()) module->TAKontakt->Open();
+    ASSERT_TRUE(module->TAKontakt->Locate(s("ID"), 73532));
+    bool gezeigt = false;
+    QTimer::singleShot(0, window, [&] {
+        TEINPersonBezeichnung* dialog = window->PersonDialog();
+        gezeigt = dialog->isVisible();
+        EXPECT_EQ(dialog->FRNummer->LblNummer->text(), s("KUNDE"));
+        EXPECT_EQ(dialog->FRNummer->EDNummer->text(), s("K9"));
+        EXPECT_FALSE(dialog->FRNummer->EDNummer->isEnabled());
+        EXPECT_EQ(dialog->FRPerson->EDName1->text(), s("Berger"));
+        dialog->FRPerson->BtnSpeichern->click();
+    });
+    window->EditKontakt();
+    ASSERT_TRUE(gezeigt);
+    module->Save();
+    EXPECT_EQ(committed(s("SELECT P.NAME1 || '/' || P.VORNAME FROM KONTAKT K JOIN PERSON P ON P.ID = K.PERSONID WHERE "
+                          "K.ID = 73532 AND K.PERSONID <> 73001")),
+              QVariantList{s("Berger/Eva")});
+
+    QObject* daten = nullptr;
+    QObject hauptfenster;
+    TZPMessageSource quelle(&hauptfenster, bus.get());
+    quelle.SetOnMessage([&](TZPMessage& m) {
+        if (m.Msg == MSG_OPEN_FEUERBESCHAU) daten = static_cast<QObject*>(m.Data);
+    });
+    window->findChild<QAbstractButton*>(s("BtnFeuerbeschau"))->click();
+    EXPECT_EQ(daten, module.data());
+
+    // The flue calculation programs come with the appliance subsystem.
+    boxes.clear();
+    window->CallEuroKAM(nullptr);
+    EXPECT_EQ(boxes, QStringList{s("Diese Funktion ist in dieser Version noch nicht verfügbar.")});
 }
 
 TEST_F(ObjektAktionenWindowTest, FormRequestsAreAnsweredToTheRequesterOnlyAndTextRequestsPerTab)
