@@ -11,6 +11,7 @@ class QGroupBox;
 class QSplitter;
 class TDMObjektEingabe;
 class TEINPersonPartei;
+class IBefundDateien;
 class TZPDBCtrlGrid;
 class TZPDBCheckBox;
 class TZPDBComboBox;
@@ -287,6 +288,8 @@ private:
     QWidget* hilfsfenster(QPointer<QWidget>& Slot, const char* ClassName, const char* Caption);
     // The customer number of the active service filter when it filters by customer, else empty.
     QString filterKunde();
+    // Runs the action on the findings module's files; "not available" without that module.
+    void befundDateien(const std::function<void(IBefundDateien&)>& Aktion);
 
     QPointer<TEINPersonPartei> m_parteiDialog;
     QPointer<QWidget> m_termineWindow;

@@ -644,24 +644,48 @@ void TFOObjekt::BtnPfadClick()
         const QString datei = TDMObjektEingabe::DokumentDatei(NamedText(oaZeile(dm->TADokument), "PFAD"));
         if (!datei.isEmpty()) ShowFileInExplorer(datei);
     } else if (DetailKind() == dkBefund) {
-        // Writing a finding out as a file belongs to the findings module of the inspections subsystem.
+        befundDateien([this](IBefundDateien& befund) {
+            const QString datei = befund.BefundAlsDatei();
+            if (!datei.isEmpty()) ShowFileInExplorer(datei);
+        });
+    }
+}
+
+void TFOObjekt::befundDateien(const std::function<void(IBefundDateien&)>& Aktion)
+{
+    TDMObjektEingabe* dm = GetInputModule();
+    auto* befund = dm ? dynamic_cast<IBefundDateien*>(dm->GetBefund()) : nullptr;
+    if (!befund) {
+        // Findings on disk belong to the findings module of the inspections subsystem.
         ShowNotAvailable();
+        return;
+    }
+    try {
+        Aktion(*befund);
+    } catch (const std::exception& e) {
+        ShowError(e);
     }
 }
 
 void TFOObjekt::BtnObjVerzClick()
 {
-    ShowNotAvailable();
+    befundDateien([](IBefundDateien& befund) {
+        const QString ordner = befund.BefundeAlsDateien(QString());
+        if (!ordner.isEmpty()) ShowFolderInExplorer(ordner);
+    });
 }
 
 void TFOObjekt::BtnFotoClick()
 {
-    ShowNotAvailable();
+    befundDateien([](IBefundDateien& befund) {
+        const QString ordner = befund.BefundeAlsDateien(QStringLiteral("FOTO"));
+        if (!ordner.isEmpty()) ShowFolderInExplorer(ordner);
+    });
 }
 
 void TFOObjekt::BtnRequestBefundClick()
 {
-    ShowNotAvailable();
+    befundDateien([](IBefundDateien& befund) { befund.RequestBefund(); });
 }
 
 void TFOObjekt::BtnSketchClick()

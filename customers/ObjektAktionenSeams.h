@@ -58,3 +58,17 @@ public:
     // The module the window shows, or for the sweep-plan texts the object data set.
     virtual void Binden(QObject* Module, data::DataSet* Objekt) = 0;
 };
+
+// The findings module of the property ("TDMBefund") beyond IBefundModule: its files on disk.
+class IBefundDateien
+{
+public:
+    virtual ~IBefundDateien() = default;
+    // Writes the current finding's document into the property's document folder; the file written.
+    virtual QString BefundAlsDatei() = 0;
+    // Writes all findings of the property (Art "FOTO": only the photos, empty: all) into the property's
+    // document folder; that folder.
+    virtual QString BefundeAlsDateien(const QString& Art) = 0;
+    // Asks the mobile device to send the current finding or photo again.
+    virtual void RequestBefund() = 0;
+};
