@@ -356,13 +356,58 @@ TEST_F(ObjektAktionenWindowTest, TheOwnerChangeProposesTheArchiveNumberAndWarnsF
     }
 }
 
-TEST_F(ObjektAktionenWindowTest, APartyAsPropertyNeedsAParty)
+TEST_F(ObjektAktionenWindowTest, APartyBecomesAPropertyUnderANewNumberAskedInTheDialog)
 {
     open();
     tab(window->TSPartei());
     ASSERT_TRUE(module->TAWohnung->IsEmpty());
     window->BtnParteiAlsObjektClick();
     EXPECT_EQ(boxes, QStringList{s("Keine Partei angelegt")});
+    delete window.data();
+    delete module.data();
+
+    const QString pid = QString::number(ids.value(s("P1")));
+    exec(s("INSERT INTO PARTEI (ID, OBJEKT, WGSNR, LFDNR, PERSON) VALUES (73541, 'P1', '1', 1, %1)").arg(pid));
+    exec(s("INSERT INTO PARTEI (ID, OBJEKT, WGSNR, LFDNR, PERSON, KUNDE) VALUES (73542, 'P1', '2', 2, %1, 'P1')").arg(pid));
+    open();
+    tab(window->TSPartei());
+    // The dialog's answer per case: the number typed (nullptr: the proposal stays), and what it showed.
+    const struct
+    {
+        int partei;
+        const char* eingabe;
+        const char* vorschlag;
+        bool aenderbar;
+        const char* meldung;
+    } faelle[] = {
+        {73541, "", "", true, "Es muss eine neue Objektnummer angegeben werden!"},
+        {73542, nullptr, "P1", false,
+         "Objekt konnte nicht angelegt werden.\r\nIst die Objektnummer oder Kundennumemr schon vorhanden?"},
+        {73541, "P9", "", true, "Objekt wurde angelegt!\r\nObjektnummer erst nach Neustart der Objektverwaltung sichtbar!"},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.partei);
+        if (!module->TAWohnung->Active()) module->TAWohnung->Open();
+        ASSERT_TRUE(module->TAWohnung->Locate(s("ID"), fall.partei));
+        boxes.clear();
+        QString gezeigt;
+        bool aenderbar = false;
+        QTimer::singleShot(0, window, [&] {
+            auto* dialog = qobject_cast<TMSParteiAlsObjekt*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            gezeigt = dialog->EDObjekt->text();
+            aenderbar = !dialog->EDObjekt->isReadOnly();
+            if (fall.eingabe) dialog->EDObjekt->setText(s(fall.eingabe));
+            dialog->BtnOK->click();
+        });
+        window->BtnParteiAlsObjektClick();
+        EXPECT_EQ(gezeigt, s(fall.vorschlag));
+        EXPECT_EQ(aenderbar, fall.aenderbar);
+        EXPECT_EQ(boxes, QStringList{s(fall.meldung)});
+    }
+    module->Save();
+    EXPECT_EQ(committed(s("SELECT BEWOHNER || '/' || KUNDE FROM OBJEKT WHERE NUMMER = 'P9'")), QVariantList{pid + s("/P9")});
+    EXPECT_EQ(committed(s("SELECT ID FROM PARTEI WHERE OBJEKT = 'P1'")), QVariantList{73542});
 }
 
 TEST_F(ObjektAktionenWindowTest, DroppedFilesBecomeDocumentRowsTitledWithTheirBareNames)
@@ -510,7 +555,8 @@ TEST_F(ObjektAktionenWindowTest, SpecialWorkNeedsADoneRecordForItsStatusAndAPart
     AktionenRechnung::auftraege.clear();
     AktionenAufgaben::auftraege.clear();
     AktionenAufgaben::zeile = s("0 AS ERLEDIGTID, 3 AS STATUSID, 73521 AS PARTEIID");
-    exec(s("INSERT INTO PARTEI (ID, OBJEKT, WGSNR, LFDNR, PERSON) VALUES (73521, 'P1', 'Top 2', 2, 73001)"));
+    exec(s("INSERT INTO PARTEI (ID, OBJEKT, WGSNR, LFDNR, PERSON) VALUES (73521, 'P1', 'Top 2', 2, %1)")
+             .arg(ids.value(s("P1"))));
     open();
     tab(window->TSEvidenzen());
     QObject* parteirechnung = window->findChild<QObject*>(s("TBParteirechnung"));
@@ -564,7 +610,8 @@ TEST_F(ObjektAktionenWindowTest, AContactGetsACopiedPersonAndTheFireInspectionOp
     ASSERT_TRUE(gezeigt);
     module->Save();
     EXPECT_EQ(committed(s("SELECT P.NAME1 || '/' || P.VORNAME FROM KONTAKT K JOIN PERSON P ON P.ID = K.PERSONID WHERE "
-                          "K.ID = 73532 AND K.PERSONID <> 73001")),
+                          "K.ID = 73532 AND K.PERSONID <> ") +
+                            QString::number(ids.value(s("P1")))),
               QVariantList{s("Berger/Eva")});
 
     QObject* daten = nullptr;
