@@ -13,6 +13,8 @@
 #include "customers/FrameNummer.h"
 #include "customers/FramePerson.h"
 #include "customers/MessageObjekt.h"
+#include "customers/NeighbourSeams.h"
+#include "foundation/ProgramMessages.h"
 #include "shell/MessageStatus.h"
 #include "components/ZPButton.h"
 #include "components/ZPCheckComponents.h"
@@ -150,6 +152,22 @@ public:
     }
 };
 
+// An auxiliary window of the object window: notes what it was bound to.
+class AktionenHilfsfenster : public QWidget, public IObjektHilfsfenster
+{
+public:
+    static inline int gemacht = 0;
+    explicit AktionenHilfsfenster(QWidget* parent) : QWidget(parent, Qt::Window) { ++gemacht; }
+    QWidget* Fenster() override { return this; }
+    void Binden(QObject* Module, data::DataSet* Objekt) override
+    {
+        modul = Module;
+        objekt = Objekt;
+    }
+    QObject* modul = nullptr;
+    data::DataSet* objekt = nullptr;
+};
+
 class ObjektAktionenWindowTest : public CustomerDatabaseTest
 {
 public:
@@ -194,6 +212,8 @@ public:
         Shell::setBackend(nullptr);
         UnregisterModuleClass(s("TDMRechnungObjekt"));
         UnregisterModuleClass(s("TDMEvidenzenObjekt"));
+        for (const char* name : {"TFOObjektPreise", "TFOKehrplanText"})
+            RegisterNeighbour<IObjektHilfsfenster>(QString::fromLatin1(name), {});
         ClearApplicationPaths();
         SetProgramPath(QString());
         Registry::setRootFolder(RegistryRoot::LocalMachine, "");
@@ -626,6 +646,36 @@ TEST_F(ObjektAktionenWindowTest, AContactGetsACopiedPersonAndTheFireInspectionOp
     // The flue calculation programs come with the appliance subsystem.
     boxes.clear();
     window->CallEuroKAM(nullptr);
+    EXPECT_EQ(boxes, QStringList{s("Diese Funktion ist in dieser Version noch nicht verfügbar.")});
+}
+
+TEST_F(ObjektAktionenWindowTest, AuxiliaryWindowsAreMadeOnceBoundAndShownWithoutWaiting)
+{
+    for (const char* name : {"TFOObjektPreise", "TFOKehrplanText"})
+        RegisterNeighbour<IObjektHilfsfenster>(QString::fromLatin1(name),
+                                               [](QWidget* parent) { return new AktionenHilfsfenster(parent); });
+    AktionenHilfsfenster::gemacht = 0;
+    open();
+    SendProgramMessage(MSG_PREISE_PANEL, 1, nullptr);
+    SendProgramMessage(MSG_PREISE_PANEL, 1, nullptr);
+    auto* preise = dynamic_cast<AktionenHilfsfenster*>(window->GetPreiseWindow());
+    ASSERT_TRUE(preise);
+    EXPECT_EQ(AktionenHilfsfenster::gemacht, 1);
+    EXPECT_TRUE(preise->isVisible());
+    EXPECT_EQ(preise->windowTitle(), s("Preise"));
+    EXPECT_EQ(preise->parent(), window.data());
+
+    window->findChild<QAbstractButton*>(s("BtnKPTextVorh"))->click();
+    auto* texte = dynamic_cast<AktionenHilfsfenster*>(window->GetKehrplanTextWindow());
+    ASSERT_TRUE(texte);
+    EXPECT_TRUE(texte->isVisible());
+    EXPECT_EQ(texte->windowTitle(), s("Kehrplantexte"));
+    EXPECT_EQ(texte->objekt, module->TAObjekt);
+
+    // The appointments window is not built here: the user is told so, nothing is shown.
+    boxes.clear();
+    SendProgramMessage(MSG_TERMINE_PANEL, 1, nullptr);
+    EXPECT_FALSE(window->IsTermineWindowVisible());
     EXPECT_EQ(boxes, QStringList{s("Diese Funktion ist in dieser Version noch nicht verfügbar.")});
 }
 
