@@ -128,6 +128,7 @@ QFrame* labelRow(QWidget* parent, const char* name, std::initializer_list<std::p
 {
     auto* row = new QFrame(parent);
     row->setObjectName(QString::fromLatin1(name));
+    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(2, 0, 2, 0);
     for (const auto& [caption, field] : labels) {
@@ -287,6 +288,14 @@ void TFOObjekt::watchControls()
                               "DBFeuerFang", "DBFeuerBez", "DBFeuerTypBez", "DBWohnung", "DBParteiName",
                               "DBFeuerBrennstoff", "DBEigen", "DBPruefpflicht", "DBLFang", "DBLFeuer"})
         if (QWidget* w = Control(QString::fromLatin1(zelle))) w->installEventFilter(this);
+    // These editors hide once the focus has left them (and their inner edits).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* alt, QWidget* neu) {
+        for (const char* n : {"FBKDatum", "FBKBezeichnung", "FCKAgg", "FCKEigenpr", "FCKPflicht"}) {
+            QWidget* e = findChild<QWidget*>(QString::fromLatin1(n), Qt::FindDirectChildrenOnly);
+            auto drin = [e](QWidget* w) { return w && (w == e || e->isAncestorOf(w)); };
+            if (e && e->isVisible() && drin(alt) && !drin(neu)) e->hide();
+        }
+    });
     auto* lFang = new TZPDBEdit(this);
     editor(lFang, "FCFang");
     auto* lFeuer = new TZPDBEdit(this);
@@ -407,7 +416,7 @@ void TFOObjekt::buildStammZusatz()
 
 void TFOObjekt::buildParteiTab()
 {
-    QLayout* layout = m_tsPartei->layout();
+    auto* layout = static_cast<QVBoxLayout*>(m_tsPartei->layout());
     layout->addWidget(labelRow(m_tsPartei, "PALabelsPartei",
                                {{"Tür", "WGSNR"}, {"Stiege", "STIEGE"}, {"Geschoß", "GESCHOSS"},
                                 {"Kehrkarte", "KEHRKARTE"}, {"LfdNr", "LFDNR"}, {"Typ", "OBJEKTTYP"},
@@ -426,7 +435,7 @@ void TFOObjekt::buildParteiTab()
     row->addWidget(objektEdit(p, "DBPKunde", m_srWohnung, "KUNDE"), 1);
     row->addWidget(objektText(p, "DBRechKenn", m_srWohnung, "RechKenn"));
     row->addWidget(objektBemerkung(p, "BemPartei", m_srWohnung, "ID"));
-    layout->addWidget(m_gridPartei);
+    layout->addWidget(m_gridPartei, 1);
     auto* text = new TZPDBMemo(m_tsPartei);
     text->setObjectName(QStringLiteral("DBParteiText"));
     text->setToolTip(QStringLiteral("Kehrbuchtext für Partei"));
@@ -438,7 +447,7 @@ void TFOObjekt::buildParteiTab()
 
 void TFOObjekt::buildKontaktTab()
 {
-    QLayout* layout = m_tsKontakt->layout();
+    auto* layout = static_cast<QVBoxLayout*>(m_tsKontakt->layout());
     layout->addWidget(labelRow(m_tsKontakt, "PALabelsKontakt",
                                {{"Name", "TITELNAME"}, {"Telefon", "TEL1"}, {"E-Mail", "EMAIL"}, {"Kunde", "KUNDE"},
                                 {"Aktiv", "AKTIV"}, {"Art", "BEZEICHNUNG"}, {"Info", "INFO"}, {"Tür", "WGSNR"}}));
@@ -452,12 +461,12 @@ void TFOObjekt::buildKontaktTab()
     row->addWidget(objektEdit(p, "DBKInfo", m_srKontakt, "INFO"), 3);
     row->addWidget(objektText(p, "DBKPartei", m_srKontakt, "WGSNR"), 1);
     row->addWidget(objektBemerkung(p, "BemKontakt", m_srKontakt, "ID"));
-    layout->addWidget(m_gridKontakt);
+    layout->addWidget(m_gridKontakt, 1);
 }
 
 void TFOObjekt::buildFangTab()
 {
-    QLayout* layout = m_tsFang->layout();
+    auto* layout = static_cast<QVBoxLayout*>(m_tsFang->layout());
     layout->addWidget(labelRow(m_tsFang, "PALabels",
                                {{"Bezeichnung", "BEZEICHNUNG"}, {"Type", "TYPBEZEICHNUNG"}, {"Lage", "LAGE"},
                                 {"Baustoff", "BAUSTOFF"}, {"Querschnitt", ""}}));
@@ -470,12 +479,12 @@ void TFOObjekt::buildFangTab()
     row->addWidget(objektEdit(p, "DBFangBaustoff", m_srFang, "BAUSTOFF"), 2);
     row->addWidget(objektText(p, "DBFangQuerschnitt", m_srFang, "LaengeBreite"), 2);
     row->addWidget(objektBemerkung(p, "BemFang", m_srFang, "ID"));
-    layout->addWidget(m_gridFang);
+    layout->addWidget(m_gridFang, 1);
 }
 
 void TFOObjekt::buildFeuerTab()
 {
-    QLayout* layout = m_tsFeuer->layout();
+    auto* layout = static_cast<QVBoxLayout*>(m_tsFeuer->layout());
     layout->addWidget(labelRow(m_tsFeuer, "PALabelsFeuer",
                                {{"Fang", "RAUCHFANG"}, {"Bezeichnung", "BEZEICHNUNG"}, {"Type", "TYPBEZEICHNUNG"},
                                 {"Brennstoff", "BRENNSTOFFART"}, {"kW", "NENNLEISTUNG_MAX"}, {"Tür", "WGSNR"},
@@ -498,13 +507,13 @@ void TFOObjekt::buildFeuerTab()
     auto* faellig = m_gridFeuer->Panel()->findChild<TZPDBText*>(QStringLiteral("DBFaellig"));
     faellig->OnGetText = [](QObject*, QString& text) { text = FaelligText(text); };
     row->addWidget(objektBemerkung(m_gridFeuer->Panel(), "BemFeuer", m_srFeuer, "ID"));
-    layout->addWidget(m_gridFeuer);
+    layout->addWidget(m_gridFeuer, 1);
     m_gridFeuer->OnPaintCurrent = [this](data::DataSet* ds) { GridFeuerPaintCurrent(ds); };
 }
 
 void TFOObjekt::buildMangelTab()
 {
-    QLayout* layout = m_tsMangel->layout();
+    auto* layout = static_cast<QVBoxLayout*>(m_tsMangel->layout());
     layout->addWidget(labelRow(m_tsMangel, "PALabelsMangel",
                                {{"Nr", "NUMMER"}, {"Titel", "TITEL"}, {"Erstellt", "ERSTELLDATUM"},
                                 {"Behoben", "BEHEBUNGSDATUM"}, {"Status", "STATUS"}, {"Partei", "TITELNAME"},
@@ -526,7 +535,7 @@ void TFOObjekt::buildMangelTab()
     row->addWidget(objektCheck(p, "DBMLebensgefahr", m_srMangel, "LEBENSGEFAHR"));
     row->addWidget(objektCheck(p, "DBMBehoben", m_srMangel, "BEHOBEN"));
     row->addWidget(objektBemerkung(p, "BemMangelliste", m_srMangel, "ID"));
-    layout->addWidget(m_gridMangel);
+    layout->addWidget(m_gridMangel, 1);
     auto* text = new TZPDBMemo(m_tsMangel);
     text->setObjectName(QStringLiteral("DBMangeltext"));
     text->SetDataSource(m_srMangel);
@@ -560,6 +569,7 @@ void TFOObjekt::buildBefundTab()
     bodyRow->setContentsMargins(0, 0, 0, 0);
     auto* splitter = new QSplitter(Qt::Vertical, body);
     splitter->setObjectName(QStringLiteral("Splitter4"));
+    connect(splitter, &QSplitter::splitterMoved, this, [this] { FitCtrlGridRowsHeight(m_gridDokumente, 0, 22); });
 
     auto* oben = new QWidget(splitter);
     auto* obenLayout = new QVBoxLayout(oben);
@@ -573,7 +583,7 @@ void TFOObjekt::buildBefundTab()
     row->addWidget(objektBemerkung(m_gridDokumente->Panel(), "BemDokument", m_srDokument, "ID"));
     auto* editTitel = objektEdit(oben, "DBEditTitel", m_srDokument, "TITEL");
     editTitel->hide();
-    obenLayout->addWidget(m_gridDokumente);
+    obenLayout->addWidget(m_gridDokumente, 1);
     m_gridDokumente->OnDropFile = [this](QObject*, const QStringList& files) { GridDokumenteDropFile(files); };
 
     auto* unten = new QWidget(splitter);
@@ -592,7 +602,7 @@ void TFOObjekt::buildBefundTab()
     row->addWidget(objektBemerkung(m_gridBefund->Panel(), "BemBefund", m_srBefund, "ID"));
     auto* editName = objektEdit(unten, "DBEditBefundName", m_srBefund, "NAME");
     editName->hide();
-    untenLayout->addWidget(m_gridBefund);
+    untenLayout->addWidget(m_gridBefund, 1);
     m_gridBefund->OnDropFile = [this](QObject*, const QStringList& files) { GridBefundDropFile(files); };
     bodyRow->addWidget(splitter, 1);
 
@@ -629,6 +639,7 @@ void TFOObjekt::buildOLETab()
     auto* layout = static_cast<QVBoxLayout*>(m_tsOLE->layout());
     auto* labels = new QFrame(m_tsOLE);
     labels->setObjectName(QStringLiteral("PALabelOLE"));
+    labels->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* labelsRow = new QHBoxLayout(labels);
     labelsRow->setContentsMargins(2, 0, 2, 0);
     labelsRow->addWidget(new QLabel(QStringLiteral("Eingebettete Dokumente (Bilder)"), labels));
@@ -660,6 +671,8 @@ void TFOObjekt::buildEvidenzenTab()
 
 void TFOObjekt::buildPanels()
 {
+    // The quick-search fields keep their width beside the wider information panel of this layer.
+    GPIdentifikation()->setMinimumWidth(GPIdentifikation()->sizeHint().width());
     QGroupBox* info = GPInformation();
     auto* row = static_cast<QHBoxLayout*>(info->layout());
     const int at = row->count() - 1; // before the closing stretch
@@ -1117,6 +1130,7 @@ void TFOObjekt::UpdateControls()
         neu->setVisible(auf({rechnung, m_tsPartei}));
         if (page == rechnung) neu->setToolTip(QStringLiteral("Extrarechnung für Objektkunden erstellen"));
         else if (page == m_tsPartei) neu->setToolTip(QStringLiteral("Extrarechnung für Partei erstellen"));
+        FormResize();
         // 12.
         show("PAAddOn", auf({stamm, m_tsPartei, m_tsFang, m_tsFeuer}));
         show("BtnRequestBefund", page == m_tsBefund);
@@ -1470,6 +1484,9 @@ void TFOObjekt::FormResize()
     FitCtrlGridRows(m_gridPartei, labels + Control(QStringLiteral("DBParteiText"))->height());
     FitCtrlGridRows(m_gridMangel, labels + Control(QStringLiteral("DBMangeltext"))->height());
     FitCtrlGridRowsHeight(m_gridDokumente, 0, 22);
+    QWidget* kehrbuch = Control(QStringLiteral("EDKehrbuch"));
+    QWidget* zahlungsart = Control(QStringLiteral("DBZahlungsart"));
+    if (kehrbuch && zahlungsart) zahlungsart->setFont(kehrbuch->font());
 }
 
 void TFOObjekt::resizeEvent(QResizeEvent* event)
@@ -1584,16 +1601,6 @@ bool TFOObjekt::eventFilter(QObject* watched, QEvent* event)
         return TFOObjektLeistung::eventFilter(watched, event);
     }
 
-    // The floating editors hide when they lose the focus.
-    if (art == QEvent::FocusOut) {
-        static const char* const fluechtig[] = {"FBKDatum", "FBKBezeichnung", "FCKAgg", "FCKEigenpr", "FCKPflicht"};
-        for (const char* n : fluechtig)
-            if (name == QLatin1String(n)) {
-                w->hide();
-                return false;
-            }
-    }
-
     // A read-only cell gets its editor over it.
     if (art == QEvent::FocusIn || art == QEvent::MouseButtonPress) {
         struct TZelle
@@ -1627,6 +1634,8 @@ bool TFOObjekt::eventFilter(QObject* watched, QEvent* event)
                 }
             }
             ShowFocusCtrl(w, edit, z.breite);
+            // The click stays with the editor: the panel grid would take the focus back.
+            if (z.klick) return true;
             break;
         }
     }

@@ -23,12 +23,15 @@
 #include "foundation/ZPDataSource.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
+#include "shell/MaskenAuswahl.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -608,6 +611,116 @@ TEST_F(ObjektWindowTest, AppliancesAndDefectsArePaintedByAgeDueDateAndStatus)
         EXPECT_EQ(TFOObjekt::WunschtagText(wert), s(text)) << wert.toString().toStdString();
     EXPECT_EQ(TFOObjekt::WunschtagWert(s("Mittwoch")), QVariant(3));
     EXPECT_TRUE(TFOObjekt::WunschtagWert(s("mittwoch")).isNull());
+}
+
+TEST_F(ObjektWindowTest, AColumnLabelSortsItsListByItsField)
+{
+    execute("UPDATE FEUERSTAETTE SET TYPBEZEICHNUNG = CASE BEZEICHNUNG WHEN 'K1' THEN 'Zeta' WHEN 'K2' THEN 'Alpha' "
+            "ELSE 'Mitte' END WHERE OBJEKT = 'W1'");
+    open();
+    tab(window->TSFeuer());
+    auto label = [this](const char* caption) {
+        for (QLabel* l : window->findChild<QWidget*>(s("PALabelsFeuer"))->findChildren<QLabel*>())
+            if (l->text() == s(caption)) return l;
+        return static_cast<QLabel*>(nullptr);
+    };
+    auto reihenfolge = [this] {
+        QStringList namen;
+        data::DataSet* ds = set(window->SRFeuer());
+        for (ds->First(); !ds->Eof(); ds->Next()) namen << NamedText(ds, "BEZEICHNUNG");
+        return namen.join(u',');
+    };
+    ASSERT_EQ(reihenfolge(), s("K1,K2,K3"));
+    QTest::mouseClick(label("Type"), Qt::LeftButton);
+    EXPECT_EQ(reihenfolge(), s("K2,K3,K1"));
+    EXPECT_TRUE(boxes.isEmpty());
+    // A label without a field does nothing; one naming a field the list lacks says so.
+    QTest::mouseClick(label("Partei"), Qt::LeftButton);
+    EXPECT_TRUE(boxes.isEmpty());
+    label("Partei")->setProperty("HelpKeyword", s("GIBTESNICHT"));
+    QTest::mouseClick(label("Partei"), Qt::LeftButton);
+    EXPECT_EQ(boxes, QStringList{s("Sortierung nach diesem Feld leider nicht möglich!")});
+    EXPECT_EQ(reihenfolge(), s("K2,K3,K1"));
+}
+
+TEST_F(ObjektWindowTest, AClickOnAnApplianceCellPlacesItsEditorOverIt)
+{
+    open();
+    tab(window->TSFeuer());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QWidget* panel = window->GridFeuer()->Panel();
+    const struct
+    {
+        const char *zelle, *editor;
+        int breite;
+    } faelle[] = {{"DBFeuerBrennstoff", "FCKAgg", 10}, {"DBLetztePruefung", "FBKDatum", 15}, {"DBEigen", "FCKEigenpr", 10}};
+    for (const auto& f : faelle) {
+        QWidget* zelle = panel->findChild<QWidget*>(s(f.zelle));
+        QWidget* editor = window->findChild<QWidget*>(s(f.editor));
+        ASSERT_TRUE(zelle && editor) << f.zelle;
+        QTest::mouseClick(zelle, Qt::LeftButton);
+        EXPECT_TRUE(editor->isVisible()) << f.editor;
+        EXPECT_EQ(editor->width(), zelle->width() + f.breite) << f.editor;
+        EXPECT_EQ(editor->mapToGlobal(QPoint(0, 0)), zelle->mapToGlobal(QPoint(0, 0))) << f.editor;
+        // Leaving the editor hides it again.
+        editor->setFocus();
+        ASSERT_TRUE(editor->hasFocus() || editor->isAncestorOf(QApplication::focusWidget())) << f.editor;
+        window->GridFeuer()->setFocus();
+        EXPECT_FALSE(editor->isVisible()) << f.editor;
+    }
+}
+
+TEST_F(ObjektWindowTest, BusMessagesOpenTheApplianceWindowsAndTheMasterPageFollowsTheObjectRow)
+{
+    open();
+    auto sende = [this](int msg, const QVariant& wert) {
+        TZPMessage m;
+        m.Msg = msg;
+        m.Value = wert;
+        m.Target = window;
+        bus->Dispatch(m);
+    };
+    // A copied appliance opens the window of its kind; kind 1 takes the masks last chosen.
+    const int masken = MaskenAuswahl();
+    SetMaskenAuswahl(6);
+    const struct
+    {
+        int nachricht;
+        QVariant wert;
+        QList<int> erwartet; // messages, each followed by its payload
+    } faelle[] = {{MSG_ANLAGE_COPIED, 3, {MSG_OPEN_ANLAGENEXPLORER, 0, MSG_OPEN_ANLAGE, 3}},
+                  {MSG_ANLAGE_COPIED, 1, {MSG_OPEN_ANLAGENEXPLORER, 0, MSG_OPEN_ANLAGE, 6}},
+                  {MSG_ANLAGENEXPLORER_PANEL, 1, {MSG_OPEN_ANLAGENEXPLORER, 1}}};
+    for (const auto& f : faelle) {
+        gesendet.clear();
+        sende(f.nachricht, f.wert);
+        QList<int> ist;
+        for (const QVariantList& g : gesendet) ist << g[0].toInt() << g[1].toInt();
+        EXPECT_EQ(ist, f.erwartet) << f.nachricht;
+        EXPECT_EQ(gesendet.value(0).value(2).value<QObject*>(), dm) << f.nachricht;
+    }
+    SetMaskenAuswahl(masken);
+
+    // The sweep-plan text buttons: one for a property without own texts, the other with one.
+    tab(window->TSStamm());
+    EXPECT_FALSE(window->findChild<QWidget*>(s("BtnKPTextNichtVorh"))->isHidden());
+    EXPECT_TRUE(window->findChild<QWidget*>(s("BtnKPTextVorh"))->isHidden());
+    execute("UPDATE OBJEKT SET TERMINANMERKUNG = 'Bitte anrufen' WHERE NUMMER = 'W1'");
+    dm->TAObjekt->Refresh();
+    window->DBField1FieldChanged();
+    EXPECT_TRUE(window->findChild<QWidget*>(s("BtnKPTextNichtVorh"))->isHidden());
+    EXPECT_FALSE(window->findChild<QWidget*>(s("BtnKPTextVorh"))->isHidden());
+
+    // The tax number's label by the configured region.
+    delete window.data();
+    for (const auto& [land, text] : {std::pair{0, "Steuernr:"}, std::pair{2, "Liefer-ID:"}}) {
+        SetFederalStateReader([land = land] { return land; });
+        window = TFOVater::CreateForm<TFOObjekt>();
+        EXPECT_EQ(window->findChild<QLabel*>(s("LbSteuernr"))->text(), s(text));
+        delete window.data();
+    }
+    SetFederalStateReader(nullptr);
 }
 
 TEST_F(ObjektWindowTest, PictureOfEachPropertyTab)
