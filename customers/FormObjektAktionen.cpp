@@ -12,7 +12,6 @@
 #include "customers/NeighbourSeams.h"
 #include "customers/ObjektAktionen.h"
 #include "customers/ObjektAktionenSeams.h"
-#include "customers/ObjektLeistungStammSeite.h"
 #include "customers/ObjektEingabeSeams.h"
 #include "customers/ObjektLeistungSeams.h"
 #include "components/ZPDBGrid.h"
@@ -371,9 +370,9 @@ void TFOObjekt::TBOffenAusgleichenClick()
 void TFOObjekt::SBObjektadresseClick()
 {
     TDMObjektEingabe* dm = GetInputModule();
-    if (!dm) return;
-    if (StammSeite()) StammSeite()->SBObjektadresseClick();
-    if (PageControl()->currentWidget() != TSPartei()) return;
+    // Only the party's address goes back: the property's own invoice recipient is reset by the master
+    // tab's button, never as a side effect of the party button.
+    if (!dm || PageControl()->currentWidget() != TSPartei()) return;
     try {
         dm->ResetParteiRechnungsperson();
     } catch (const std::exception& e) {

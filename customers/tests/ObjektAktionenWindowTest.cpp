@@ -679,6 +679,25 @@ TEST_F(ObjektAktionenWindowTest, AuxiliaryWindowsAreMadeOnceBoundAndShownWithout
     EXPECT_EQ(boxes, QStringList{s("Diese Funktion ist in dieser Version noch nicht verfügbar.")});
 }
 
+TEST_F(ObjektAktionenWindowTest, ThePartyButtonResetsOnlyThePartysInvoiceAddress)
+{
+    const QString bewohner = QString::number(ids.value(s("P3")));
+    exec(s("INSERT INTO PERSON (ID, NAME1) VALUES (73560, 'Rechnung')"));
+    exec(s("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (73561, 'P3-1', 73560)"));
+    exec(s("INSERT INTO PARTEI (ID, OBJEKT, WGSNR, LFDNR, KUNDE, PERSON) VALUES (73562, 'P3', '1', 1, 'P3-1', %1)").arg(bewohner));
+    open("P3");
+    tab(window->TSStamm());
+    window->findChild<QAbstractButton*>(s("SBParteiRechnungZuruecksetzen"))->click();
+    tab(window->TSPartei());
+    if (!module->TAWohnung->Active()) module->TAWohnung->Open();
+    ASSERT_TRUE(module->TAWohnung->Locate(s("ID"), 73562));
+    window->findChild<QAbstractButton*>(s("SBParteiRechnungZuruecksetzen"))->click();
+    module->Save();
+    EXPECT_EQ(committed(s("SELECT PERSON FROM KUNDE WHERE NUMMER = 'P3-1'")), QVariantList{ids.value(s("P3"))});
+    // The property keeps its collective customer.
+    EXPECT_EQ(committed(s("SELECT KUNDE FROM OBJEKT WHERE NUMMER = 'P3'")), QVariantList{s("SAMMEL7")});
+}
+
 TEST_F(ObjektAktionenWindowTest, FormRequestsAreAnsweredToTheRequesterOnlyAndTextRequestsPerTab)
 {
     exec(QStringLiteral("INSERT INTO PARTEI (ID, OBJEKT, WGSNR, LFDNR) VALUES (73511, 'P1', 'Top 3', 3)"));
