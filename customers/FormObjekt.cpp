@@ -197,6 +197,15 @@ TFOObjekt::TFOObjekt(QWidget* owner, const QString& name) : TFOObjektLeistung(ow
     pages->SetTabFontColor(QColor(0x80, 0x80, 0x80));
     connect(pages, &QTabWidget::currentChanged, this, [this] { PageControlChanged(); });
 
+    // The appliance list is open for input only while the property has flues.
+    auto* fangId = new TDBField(this);
+    fangId->setObjectName(QStringLiteral("DBFFangId"));
+    fangId->SetDataSource(m_srFang);
+    fangId->SetDataField(QStringLiteral("BEZEICHNUNG"));
+    fangId->OnDataChange = [this](QObject*, data::DataSet* ds, const QVariant&) {
+        m_gridFeuer->setEnabled(ds && ds->Active() && !ds->IsEmpty());
+    };
+
     // The sweep-plan text buttons follow the object row.
     auto* field1 = new TDBField(this);
     field1->setObjectName(QStringLiteral("DBField1"));
@@ -233,7 +242,7 @@ void TFOObjekt::installFrames()
 void TFOObjekt::watchControls()
 {
     // Column labels sort their list.
-    for (const char* row : {"PALabelsPartei", "PALabelsKontakt", "PALabels", "PALabelsFeuer", "PALabelsMangel"})
+    for (const char* row : {"PALabelsPartei", "PALabelsKontakt", "PALabelsFang", "PALabelsFeuer", "PALabelsMangel"})
         for (QLabel* label : findChild<QWidget*>(QString::fromLatin1(row))->findChildren<QLabel*>())
             label->installEventFilter(this);
     // The correspondence lists: which one is current, the title and name edits, the hints.
@@ -294,6 +303,31 @@ void TFOObjekt::watchControls()
             QWidget* e = findChild<QWidget*>(QString::fromLatin1(n), Qt::FindDirectChildrenOnly);
             auto drin = [e](QWidget* w) { return w && (w == e || e->isAncestorOf(w)); };
             if (e && e->isVisible() && drin(alt) && !drin(neu)) e->hide();
+        }
+    });
+    // A party made through the appliance's party box gets its name right over the appliance row.
+    auto* parteiName = objektEdit(this, "DBKParteiName", m_srWohnung, "NAME1");
+    parteiName->hide();
+    if (auto* kPartei = findChild<TZPDBLookupCombo*>(QStringLiteral("FCKPartei")))
+        kPartei->AfterInsert = [this, parteiName](data::DataSet&) {
+            QWidget* zelle = Control(QStringLiteral("DBParteiName"));
+            if (!zelle) return;
+            const QPoint oben = mapFromGlobal(zelle->mapToGlobal(QPoint(0, 0)));
+            parteiName->setGeometry(oben.x(), oben.y(), zelle->width(), zelle->height());
+            parteiName->show();
+            parteiName->raise();
+            parteiName->setFocus();
+        };
+    connect(qApp, &QApplication::focusChanged, this, [this, parteiName](QWidget* alt, QWidget* neu) {
+        if (alt != parteiName || neu == parteiName || !parteiName->isVisible()) return;
+        parteiName->hide();
+        try {
+            for (data::DataSet* ds : {m_srWohnung->DataSet(), m_srFeuer->DataSet()})
+                if (ds && (ds->State() == data::DataSetState::Insert || ds->State() == data::DataSetState::Edit))
+                    ds->Post();
+            if (data::DataSet* feuer = m_srFeuer->DataSet(); feuer && feuer->Active()) feuer->Refresh();
+        } catch (const std::exception& e) {
+            TMF::HandleApplicationException(e);
         }
     });
     auto* lFang = new TZPDBEdit(this);
@@ -467,7 +501,7 @@ void TFOObjekt::buildKontaktTab()
 void TFOObjekt::buildFangTab()
 {
     auto* layout = static_cast<QVBoxLayout*>(m_tsFang->layout());
-    layout->addWidget(labelRow(m_tsFang, "PALabels",
+    layout->addWidget(labelRow(m_tsFang, "PALabelsFang",
                                {{"Bezeichnung", "BEZEICHNUNG"}, {"Type", "TYPBEZEICHNUNG"}, {"Lage", "LAGE"},
                                 {"Baustoff", "BAUSTOFF"}, {"Querschnitt", ""}}));
     m_gridFang = listGrid(m_tsFang, "GridFang", m_srFang, 22);
@@ -1478,7 +1512,7 @@ void TFOObjekt::DBField1FieldChanged()
 
 void TFOObjekt::FormResize()
 {
-    const int labels = Control(QStringLiteral("PALabels")) ? Control(QStringLiteral("PALabels"))->height() : 0;
+    const int labels = Control(QStringLiteral("PALabelsFang"))->height();
     for (TZPDBCtrlGrid* grid : {m_gridFang, m_gridFeuer, m_gridKontakt, m_gridBefund}) FitCtrlGridRows(grid, labels);
     FitCtrlGridRows(m_gridOLE, Control(QStringLiteral("PALabelOLE"))->height());
     FitCtrlGridRows(m_gridPartei, labels + Control(QStringLiteral("DBParteiText"))->height());
@@ -1561,7 +1595,7 @@ void TFOObjekt::sortClick(QWidget* Label)
     const QString reihe = Label->parentWidget()->objectName();
     const std::pair<const char*, TZPDataSource*> listen[] = {{"PALabelsPartei", m_srWohnung},
                                                              {"PALabelsKontakt", m_srKontakt},
-                                                             {"PALabels", m_srFang},
+                                                             {"PALabelsFang", m_srFang},
                                                              {"PALabelsFeuer", m_srFeuer},
                                                              {"PALabelsMangel", m_srMangel}};
     for (const auto& [name, source] : listen)

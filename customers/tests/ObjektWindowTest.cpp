@@ -440,10 +440,12 @@ TEST_F(ObjektWindowTest, LineKeysActOnTheListOfTheActiveTab)
         if (b.id.isValid()) EXPECT_EQ(gesendet[2][1].toList().value(1).toInt(), b.id.toInt());
     }
 
-    // F8 deletes the current row of the tab's list.
+    // F8 deletes the current row of the tab's list; without flues the appliance list takes no input.
     tab(window->TSFang());
+    EXPECT_TRUE(window->GridFeuer()->isEnabled());
     window->FormKeyDown(Qt::Key_F8, Qt::NoModifier);
     EXPECT_EQ(set(window->SRFang())->RecordCount(), 0);
+    EXPECT_FALSE(window->GridFeuer()->isEnabled());
     tab(window->TSKontakt());
     window->FormKeyDown(Qt::Key_F8, Qt::NoModifier);
     EXPECT_TRUE(set(window->SRKontakt())->IsEmpty());
