@@ -2,6 +2,7 @@
 // module: the person of a party, the owner-change dialog, party as property, dropped and new document
 // files, the answers to form and text requests of other windows.
 #include "customers/tests/CustomerTestDatabase.h"
+#include "customers/tests/FakeBefund.h"
 
 #include "components/ZPDBCtrlGrid.h"
 #include "components/ZPEditComponents.h"
@@ -178,7 +179,7 @@ public:
         for (const char* sql :
              {"DELETE FROM RECHNUNG", "DELETE FROM OBJEKT WHERE NUMMER <> '_Vorlage'",
               "DELETE FROM KUNDE WHERE NUMMER <> '_Vorlage'", "DELETE FROM OBJEKT_JAHR WHERE OBJEKT <> '_Vorlage'",
-              "DELETE FROM PARTEI", "DELETE FROM KONTAKT", "DELETE FROM DOKUMENT", "DELETE FROM PERSON WHERE ID >= 73000 AND ID < 74000",
+              "DELETE FROM PARTEI", "DELETE FROM KONTAKT", "DELETE FROM DOKUMENT", "DELETE FROM BEFUND", "DELETE FROM PERSON WHERE ID >= 73000 AND ID < 74000",
               "DELETE FROM PERSON WHERE ADRESSE = 73901",
               "DELETE FROM ADRESSE WHERE ID = 73901", "DELETE FROM ORT WHERE ID = 73900"})
             execute(sql);
@@ -212,6 +213,7 @@ public:
         Shell::setBackend(nullptr);
         UnregisterModuleClass(s("TDMRechnungObjekt"));
         UnregisterModuleClass(s("TDMEvidenzenObjekt"));
+        UnregisterModuleClass(s("TDMBefund"));
         for (const char* name : {"TFOObjektPreise", "TFOKehrplanText"})
             RegisterNeighbour<IObjektHilfsfenster>(QString::fromLatin1(name), {});
         ClearApplicationPaths();
@@ -445,6 +447,34 @@ TEST_F(ObjektAktionenWindowTest, DroppedFilesBecomeDocumentRowsTitledWithTheirBa
               (QVariantList{s("Brief.doc|Brief.doc"), s("Foto.jpg|") + aussen, s("Plan 1.pdf|P1/Plan 1.pdf")}));
     // The files stay where they are.
     for (const QString& f : {innen, zweite, aussen}) EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
+}
+
+TEST_F(ObjektAktionenWindowTest, FilesDroppedOnTheFindingsBecomeFindingsAndStayOnDisk)
+{
+    RegisterModuleClass(s("TDMBefund"), [](QObject* o) -> TDMModuleVater* { return CreateDataModule<TBefundStandIn>(o); });
+    TBefundStandIn::gespeichert.clear();
+    SetProgramClock([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 30)); });
+    open();
+    tab(window->TSBefund());
+    QTemporaryDir anderswo;
+    const QString erste = datei(anderswo.filePath(s("Befund 1.pdf")));
+    const QString zweite = datei(dokumente.filePath(s("P1/Foto.jpg")));
+    ASSERT_TRUE(window->GridBefund()->OnDropFile);
+    window->GridBefund()->OnDropFile(window->GridBefund(), {erste, anderswo.filePath(s("fehlt.pdf")), zweite});
+    EXPECT_EQ(TBefundStandIn::gespeichert, (QStringList{erste + s(" da"), zweite + s(" da")}));
+    module->Save();
+    SetProgramClock(nullptr);
+    // The finding is dated today without time and marked changed today.
+    EXPECT_EQ(committed(s("SELECT NAME || '|' || ART || '|' || EXTRACT(DAY FROM DATUM) || '|' || EXTRACT(HOUR FROM DATUM) "
+                          "|| '|' || EXTRACT(DAY FROM LETZTEAENDERUNG) FROM BEFUND WHERE OBJEKT = 'P1' ORDER BY NAME")),
+              (QVariantList{s("Befund 1.pdf|DATEI|15|0|15"), s("Foto.jpg|DATEI|15|0|15")}));
+    EXPECT_TRUE(QFile::exists(erste));
+    EXPECT_TRUE(QFile::exists(zweite));
+
+    // Sketches need the sketch module of the documents subsystem.
+    boxes.clear();
+    window->GridOLE()->OnDropFile(window->GridOLE(), {erste});
+    EXPECT_EQ(boxes, QStringList{s("Diese Funktion ist in dieser Version noch nicht verfügbar.")});
 }
 
 TEST_F(ObjektAktionenWindowTest, ANewDocumentIsMadeFromTheTemplateTitledAndOpened)
