@@ -826,7 +826,8 @@ void TFOObjekt::AfterConstruction()
     TFOObjektLeistung::AfterConstruction();
     if (!GetDataModule()) {
         try {
-            SetDataModule(CreateDataModule());
+            m_eigenesModul = CreateDataModule();
+            SetDataModule(m_eigenesModul);
         } catch (const std::exception& e) {
             // Without a database the window stays empty; the user has been told by the connection.
             TMF::HandleApplicationException(e);
@@ -862,6 +863,8 @@ QString TFOObjekt::SketchProgram()
 
 void TFOObjekt::DataModuleChanged()
 {
+    // A module bound from outside replaces the one the window made for itself.
+    if (m_eigenesModul && m_eigenesModul != GetDataModule()) m_eigenesModul->deleteLater();
     TFOObjektLeistung::DataModuleChanged();
     bindSources();
 }

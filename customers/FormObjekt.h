@@ -217,6 +217,7 @@ private:
     QWidget* m_frOLE = nullptr;
     QWidget* m_frEvidenzen = nullptr;
     QPointer<QFileDialog> m_openDialog;
+    QPointer<TWindowModule> m_eigenesModul;
     QMenu* m_popupMangel = nullptr;
     bool m_befundSichtbar = true;
     bool m_dokumenteSichtbar = true;

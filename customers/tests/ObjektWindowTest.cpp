@@ -114,28 +114,14 @@ public:
     void GetNewNummer(QVariant&) override {}
 };
 
-// The findings of the property.
-class TFakeBefund : public TDMVaterMaster
+// A list module of the property over one table: the findings (BEFUND) or the sketches (OLE).
+class TFakeListe : public TDMVaterMaster
 {
 public:
-    explicit TFakeBefund(QObject* owner) : TDMVaterMaster(owner)
+    TFakeListe(QObject* owner, const QString& Select, const QString& Tabelle) : TDMVaterMaster(owner)
     {
-        TAMaster->SetSelectSQL(QStringLiteral("SELECT B.*, CAST('' AS VARCHAR(40)) AS TITELNAME FROM BEFUND B WHERE "
-                                              "B.OBJEKT = :NUMMER AND B.DEL <> 'J' ORDER BY B.DATUM DESC, B.ID DESC"));
-        TAMaster->SetDeleteSQL(QStringLiteral("DELETE FROM BEFUND WHERE ID = :OLD_ID"));
-    }
-    void GetNewNummer(QVariant&) override {}
-};
-
-// The sketches of the property.
-class TFakeOLE : public TDMVaterMaster
-{
-public:
-    explicit TFakeOLE(QObject* owner) : TDMVaterMaster(owner)
-    {
-        TAMaster->SetSelectSQL(QStringLiteral("SELECT O.*, CAST('' AS VARCHAR(40)) AS FORMULARART FROM OLE O WHERE "
-                                              "O.OBJEKT = :NUMMER ORDER BY O.DATUM DESC, O.ID DESC"));
-        TAMaster->SetDeleteSQL(QStringLiteral("DELETE FROM OLE WHERE ID = :OLD_ID"));
+        TAMaster->SetSelectSQL(Select);
+        TAMaster->SetDeleteSQL(QStringLiteral("DELETE FROM %1 WHERE ID = :OLD_ID").arg(Tabelle));
     }
     void GetNewNummer(QVariant&) override {}
 };
@@ -148,8 +134,16 @@ public:
         CustomerDatabaseTest::SetUp();
         RegisterCustomerClasses();
         RegisterModuleClass(s("TDMAnlage"), [](QObject* o) -> TDMModuleVater* { return CreateDataModule<TFakeAnlage>(o); });
-        RegisterModuleClass(s("TDMBefund"), [](QObject* o) -> TDMModuleVater* { return CreateDataModule<TFakeBefund>(o); });
-        RegisterModuleClass(s("TDMOLE"), [](QObject* o) -> TDMModuleVater* { return CreateDataModule<TFakeOLE>(o); });
+        RegisterModuleClass(s("TDMBefund"), [](QObject* o) -> TDMModuleVater* {
+            return CreateDataModule<TFakeListe>(o, s("SELECT B.*, CAST('' AS VARCHAR(40)) AS TITELNAME FROM BEFUND B WHERE "
+                                                     "B.OBJEKT = :NUMMER AND B.DEL <> 'J' ORDER BY B.DATUM DESC, B.ID DESC"),
+                                                s("BEFUND"));
+        });
+        RegisterModuleClass(s("TDMOLE"), [](QObject* o) -> TDMModuleVater* {
+            return CreateDataModule<TFakeListe>(o, s("SELECT O.*, CAST('' AS VARCHAR(40)) AS FORMULARART FROM OLE O WHERE "
+                                                     "O.OBJEKT = :NUMMER ORDER BY O.DATUM DESC, O.ID DESC"),
+                                                s("OLE"));
+        });
         for (const char* sql :
              {"DELETE FROM MANGEL", "DELETE FROM FEUERSTAETTE", "DELETE FROM RAUCHFANG", "DELETE FROM KONTAKT",
               "DELETE FROM DOKUMENT", "DELETE FROM BEFUND", "DELETE FROM OLE", "DELETE FROM PARTEI",
@@ -334,6 +328,32 @@ TEST_F(ObjektWindowTest, EachTabSwitchesOnItsSourcesAndItsList)
     window->GridDokumenteEnter();
     EXPECT_EQ(window->DetailKind(), 10);
     EXPECT_FALSE(window->findChild<QWidget*>(s("SBCopy1"))->isEnabled());
+}
+
+TEST_F(ObjektWindowTest, PanelsAndLineButtonsFollowTheActiveTab)
+{
+    open();
+    const char* const panels[] = {"PAFeuerbeschau", "BtnEStatus", "PADokument", "PACopyPasteSymbols", "BtnParteiAlsObjekt",
+                                  "PAKundeSymbols", "TBOffenAusgleichen", "TBSonderObjekt", "TBRechNeu", "PAAddOn",
+                                  "BtnRequestBefund"};
+    const struct
+    {
+        QWidget* (TFOObjekt::*page)() const;
+        const char* sichtbar; // one letter per panel above
+        quint32 zeilenKnoepfe;
+    } faelle[] = {{&TFOObjekt::TSStamm, "x.x...x..x.", 0x800},    {&TFOObjekt::TSPartei, "x..xxxx.xx.", 0x9C0},
+                  {&TFOObjekt::TSKontakt, ".....xx....", 0x000},  {&TFOObjekt::TSFang, "......x..x.", 0x9C0},
+                  {&TFOObjekt::TSBefund, "x.x...x...x", 0x9C0},   {&TFOObjekt::TSOLE, "..x...x....", 0x1C0},
+                  {&TFOObjekt::TSRechnung, "...x.xx.x..", 0x9C0}, {&TFOObjekt::TSEvidenzen, "xx.x.x.x...", 0x140}};
+    for (const auto& f : faelle) {
+        QWidget* page = (window->*f.page)();
+        tab(page);
+        const std::string name = page->objectName().toStdString();
+        const QString soll = QString::fromLatin1(f.sichtbar);
+        for (int i = 0; i < int(std::size(panels)); ++i)
+            EXPECT_EQ(!window->findChild<QWidget*>(s(panels[i]))->isHidden(), soll.at(i) == u'x') << name << " " << panels[i];
+        EXPECT_EQ(window->EnabledToolButtons() & 0x9C0u, f.zeilenKnoepfe) << name;
+    }
 }
 
 TEST_F(ObjektWindowTest, RecordCountsHighlightTabsAndHideThePagesOfAMissingYear)
