@@ -4,6 +4,7 @@
 #include "customers/DatenDefaultObjekt.h"
 #include "customers/DatenKontakt.h"
 #include "customers/NeighbourSeams.h"
+#include "customers/ObjektAktionen.h"
 #include "customers/ObjektEingabeSeams.h"
 #include "customers/ObjektLeistungSeams.h"
 #include "foundation/Arbeitsdatum.h"
@@ -226,6 +227,8 @@ TDMObjektEingabe::TDMObjektEingabe(QObject* owner) : TDMObjektLeistung(owner)
         NamedQuery(this, "SPWriteKundeWohnung", QStringLiteral("UPDATE Kunde SET Person=:Person WHERE Nummer=:Kunde"));
     SPParteiAlsObjekt =
         NamedQuery(this, "SPParteiAlsObjekt", QStringLiteral("EXECUTE PROCEDURE ParteiAlsObjekt(:ParteiID, :Objekt, :KUNDE)"));
+    SPWriteParteiPerson =
+        NamedQuery(this, "SPWriteParteiPerson", QStringLiteral("UPDATE Partei SET Person=:Person WHERE ID=:ID"));
 }
 
 TDMObjektEingabe::~TDMObjektEingabe()
@@ -326,7 +329,8 @@ void TDMObjektEingabe::ApplyTransaction(TZPTransaction* Transaction)
         if (m) m->SetTransaction(Transaction);
     for (TZPDataSet* ds : {TABewohner, TAWohnung, TAKontakt, TADokument})
         if (ds) ds->SetTransaction(Transaction);
-    for (TZPQuery* q : {SPGetNr, SPGet_Records, SPGetKunde, SPMaxLfdNr, SPParteiAlsObjekt, SPWriteKundeWohnung})
+    for (TZPQuery* q : {SPGetNr, SPGet_Records, SPGetKunde, SPMaxLfdNr, SPParteiAlsObjekt, SPWriteKundeWohnung,
+                          SPWriteParteiPerson})
         if (q) q->SetTransaction(Transaction);
 }
 
@@ -709,6 +713,18 @@ void TDMObjektEingabe::ResetParteiRechnungsperson()
     reopen(TAWohnung);
 }
 
+void TDMObjektEingabe::WriteParteiPerson(const QVariant& Person)
+{
+    if (!TAWohnung->Active() || TAWohnung->IsEmpty()) return;
+    if (oeEditing(TAWohnung)) TAWohnung->Post();
+    SPWriteParteiPerson->ParamByName(QStringLiteral("PERSON")).SetValue(Person);
+    SPWriteParteiPerson->ParamByName(QStringLiteral("ID")).SetValue(NamedValue(TAWohnung, "ID"));
+    SPWriteParteiPerson->ExecQuery();
+    SPWriteParteiPerson->Close();
+    SetModified(true);
+    TAWohnung->Refresh();
+}
+
 bool TDMObjektEingabe::ParteiAlsObjektAnlegen(const QString& Nummer)
 {
     try {
@@ -808,8 +824,8 @@ void TDMObjektEingabe::DokumentAlsBefund(bool DeleteFile)
 
 QString TDMObjektEingabe::DokumentDatei(const QString& Pfad)
 {
-    if (Pfad.isEmpty() || Pfad.contains(u':') || Pfad.startsWith(u'/')) return Pfad;
-    return ReadDocumentFolder() + Pfad;
+    if (Pfad.isEmpty()) return Pfad;
+    return ObjektAktionen::DokumentDatei(Pfad, ReadDocumentFolder());
 }
 
 void TDMObjektEingabe::DeleteFileAfterSave(const QString& Path)

@@ -6,11 +6,11 @@
 #include "components/ZPDBCtrlGrid.h"
 #include "components/ZPDBMemo.h"
 #include "components/ZPDBText.h"
+#include "components/ZPDateEdit.h"
 #include "components/ZPDragButton.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
-#include "components/ZPDateEdit.h"
 #include "customers/DatenObjekt.h"
 #include "customers/DatenObjektEingabe.h"
 #include "customers/NeighbourSeams.h"
@@ -22,10 +22,10 @@
 #include "foundation/ProgramMessages.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/TZPMessageHandler.h"
-#include "foundation/ZPQuery.h"
-#include "foundation/ZPTransaction.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
+#include "foundation/ZPQuery.h"
+#include "foundation/ZPTransaction.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "shell/ApplicationPaths.h"
@@ -34,9 +34,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileInfo>
-#include <QScreen>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -44,6 +43,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <optional>
@@ -52,7 +52,8 @@
 
 namespace {
 
-const char* const kWochentage[] = {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"};
+const char* const kWochentage[] = {"Montag",  "Dienstag", "Mittwoch", "Donnerstag",
+                                   "Freitag", "Samstag",  "Sonntag"};
 
 struct TObjektColumn
 {
@@ -124,7 +125,8 @@ QFrame* objektPanel(QWidget* parent, const char* name)
 
 // A labels row above a list: one label per column, named after the column's control with "Lb" in front
 // and the column's field as its help keyword, so that a click on it can sort the list.
-QFrame* labelRow(QWidget* parent, const char* name, std::initializer_list<std::pair<const char*, const char*>> labels)
+QFrame* labelRow(QWidget* parent, const char* name,
+                 std::initializer_list<std::pair<const char*, const char*>> labels)
 {
     auto* row = new QFrame(parent);
     row->setObjectName(QString::fromLatin1(name));
@@ -159,9 +161,11 @@ QHBoxLayout* panelRow(TZPDBCtrlGrid* grid)
     return row;
 }
 
-void addColumns(TZPDBCtrlGrid* grid, QHBoxLayout* row, TZPDataSource* source, std::initializer_list<TObjektColumn> columns)
+void addColumns(TZPDBCtrlGrid* grid, QHBoxLayout* row, TZPDataSource* source,
+                std::initializer_list<TObjektColumn> columns)
 {
-    for (const TObjektColumn& c : columns) row->addWidget(objektText(grid->Panel(), c.name, source, c.field), c.stretch);
+    for (const TObjektColumn& c : columns)
+        row->addWidget(objektText(grid->Panel(), c.name, source, c.field), c.stretch);
 }
 
 } // namespace
@@ -179,8 +183,9 @@ TFOObjekt::TFOObjekt(QWidget* owner, const QString& name) : TFOObjektLeistung(ow
     m_srKontakt = objektSource(this, "SRKontakt");
     m_srKontaktart = objektSource(this, "SRKontaktart");
     m_srDurchgefuehrteAufgaben = objektSource(this, "SRDurchgefuehrteAufgaben");
-    for (TZPDataSource* source : {m_srAnlage, m_srFang, m_srFeuer, m_srWohnung, m_srMangel, m_srDokument, m_srBefund,
-                                  m_srOLE, m_srKontakt, m_srKontaktart, m_srDurchgefuehrteAufgaben})
+    for (TZPDataSource* source :
+         {m_srAnlage, m_srFang, m_srFeuer, m_srWohnung, m_srMangel, m_srDokument, m_srBefund, m_srOLE,
+          m_srKontakt, m_srKontaktart, m_srDurchgefuehrteAufgaben})
         source->SetActive(false);
 
     buildPages();
@@ -228,7 +233,8 @@ void TFOObjekt::installFrames()
         }
     }
     if (IsNeighbourRegistered<IObjektEvidenzenFrame>(QStringLiteral("TFREvidenzen"))) {
-        m_evidenzenFrame = CreateNeighbour<IObjektEvidenzenFrame>(QStringLiteral("TFREvidenzen"), m_tsEvidenzen);
+        m_evidenzenFrame =
+            CreateNeighbour<IObjektEvidenzenFrame>(QStringLiteral("TFREvidenzen"), m_tsEvidenzen);
         if (m_evidenzenFrame) {
             QWidget* frame = m_evidenzenFrame->FrameWidget();
             frame->setObjectName(QStringLiteral("FREvidenzen"));
@@ -242,7 +248,8 @@ void TFOObjekt::installFrames()
 void TFOObjekt::watchControls()
 {
     // Column labels sort their list.
-    for (const char* row : {"PALabelsPartei", "PALabelsKontakt", "PALabelsFang", "PALabelsFeuer", "PALabelsMangel"})
+    for (const char* row :
+         {"PALabelsPartei", "PALabelsKontakt", "PALabelsFang", "PALabelsFeuer", "PALabelsMangel"})
         for (QLabel* label : findChild<QWidget*>(QString::fromLatin1(row))->findChildren<QLabel*>())
             label->installEventFilter(this);
     // The correspondence lists: which one is current, the title and name edits, the hints.
@@ -293,9 +300,10 @@ void TFOObjekt::watchControls()
     lookup("FCPartei", m_srKontakt, "PARTEIID", m_srWohnung, "ID");
     lookup("FCKPartei", m_srFeuer, "PARTEIID", m_srWohnung, "ID");
     lookup("FCKParteiName", m_srFeuer, "PARTEIID", m_srWohnung, "ID");
-    for (const char* zelle : {"DBFangName", "DBPObjekttyp", "DBKontaktart", "DBKPartei", "DBLetztePruefung", "DBKw",
-                              "DBFeuerFang", "DBFeuerBez", "DBFeuerTypBez", "DBWohnung", "DBParteiName",
-                              "DBFeuerBrennstoff", "DBEigen", "DBPruefpflicht", "DBLFang", "DBLFeuer"})
+    for (const char* zelle :
+         {"DBFangName", "DBPObjekttyp", "DBKontaktart", "DBKPartei", "DBLetztePruefung", "DBKw",
+          "DBFeuerFang", "DBFeuerBez", "DBFeuerTypBez", "DBWohnung", "DBParteiName", "DBFeuerBrennstoff",
+          "DBEigen", "DBPruefpflicht", "DBLFang", "DBLFeuer"})
         if (QWidget* w = Control(QString::fromLatin1(zelle))) w->installEventFilter(this);
     // These editors hide once the focus has left them (and their inner edits).
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* alt, QWidget* neu) {
@@ -323,7 +331,8 @@ void TFOObjekt::watchControls()
         parteiName->hide();
         try {
             for (data::DataSet* ds : {m_srWohnung->DataSet(), m_srFeuer->DataSet()})
-                if (ds && (ds->State() == data::DataSetState::Insert || ds->State() == data::DataSetState::Edit))
+                if (ds &&
+                    (ds->State() == data::DataSetState::Insert || ds->State() == data::DataSetState::Edit))
                     ds->Post();
             if (data::DataSet* feuer = m_srFeuer->DataSet(); feuer && feuer->Active()) feuer->Refresh();
         } catch (const std::exception& e) {
@@ -387,7 +396,8 @@ void TFOObjekt::buildStammZusatz()
     TZPDBEdit* steuer = objektEdit(box, "DBSteuerNr", Source(bitKunde), "STEUERNR");
     steuer->setToolTip(QStringLiteral("Steuernummer des Kunden"));
     grid->addWidget(steuer, 0, 1);
-    TZPBitBtn* besitzer = objektButton(box, "BtnChangeKunde", "Besitzerwechsel durchführen", "user-group-properties");
+    TZPBitBtn* besitzer =
+        objektButton(box, "BtnChangeKunde", "Besitzerwechsel durchführen", "user-group-properties");
     grid->addWidget(besitzer, 0, 2);
     connect(besitzer, &QAbstractButton::clicked, this, [this] { BtnChangeKundeClick(); });
 
@@ -400,8 +410,9 @@ void TFOObjekt::buildStammZusatz()
     kp->SetDataField(QStringLiteral("KEHRPLANANKUNDE"));
     grid->addWidget(kp, 1, 0, 1, 2);
     for (const char* n : {"BtnKPTextVorh", "BtnKPTextNichtVorh"}) {
-        TZPBitBtn* text = objektButton(box, n, "Eigener Text für Kehrterminankündigung",
-                                       std::string_view(n) == "BtnKPTextVorh" ? "document-edit" : "document-new");
+        TZPBitBtn* text =
+            objektButton(box, n, "Eigener Text für Kehrterminankündigung",
+                         std::string_view(n) == "BtnKPTextVorh" ? "document-edit" : "document-new");
         grid->addWidget(text, 1, 2);
         connect(text, &QAbstractButton::clicked, this, [this] { BtnKPTextVorhClick(); });
     }
@@ -413,8 +424,9 @@ void TFOObjekt::buildStammZusatz()
         const char* ma;
         const char* maField;
         const char* caption;
-    } routen[] = {{"DBRoute2", "ROUTE2", "DBMitarbeiter2", "MITARBEITER2", "Nebenroute (zB für Gaskehrungen)"},
-                  {"DBRoute3", "ROUTE3", "DBMitarbeiter3", "MITARBEITER3", "Sonderroute"}};
+    } routen[] = {
+        {"DBRoute2", "ROUTE2", "DBMitarbeiter2", "MITARBEITER2", "Nebenroute (zB für Gaskehrungen)"},
+        {"DBRoute3", "ROUTE3", "DBMitarbeiter3", "MITARBEITER3", "Sonderroute"}};
     int row = 2;
     for (const auto& r : routen) {
         grid->addWidget(new QLabel(QString::fromUtf8(r.caption), box), row, 0);
@@ -440,7 +452,8 @@ void TFOObjekt::buildStammZusatz()
     tag->SetDataSource(objekt);
     tag->SetDataField(QStringLiteral("WUNSCHTAG"));
     QStringList tage;
-    for (const char* t : kWochentage) tage << QString::fromLatin1(t);
+    for (const char* t : kWochentage)
+        tage << QString::fromLatin1(t);
     tag->SetItems(tage);
     tag->OnGetValue = [](QObject*, QVariant& value) { value = WunschtagText(value); };
     tag->OnSetValue = [](QObject*, QVariant& value) { value = WunschtagWert(value.toString()); };
@@ -452,9 +465,16 @@ void TFOObjekt::buildParteiTab()
 {
     auto* layout = static_cast<QVBoxLayout*>(m_tsPartei->layout());
     layout->addWidget(labelRow(m_tsPartei, "PALabelsPartei",
-                               {{"Tür", "WGSNR"}, {"Stiege", "STIEGE"}, {"Geschoß", "GESCHOSS"},
-                                {"Kehrkarte", "KEHRKARTE"}, {"LfdNr", "LFDNR"}, {"Typ", "OBJEKTTYP"},
-                                {"Name", "NAME1"}, {"Telefon", "TEL1"}, {"Kunde", "KUNDE"}, {"", ""}}));
+                               {{"Tür", "WGSNR"},
+                                {"Stiege", "STIEGE"},
+                                {"Geschoß", "GESCHOSS"},
+                                {"Kehrkarte", "KEHRKARTE"},
+                                {"LfdNr", "LFDNR"},
+                                {"Typ", "OBJEKTTYP"},
+                                {"Name", "NAME1"},
+                                {"Telefon", "TEL1"},
+                                {"Kunde", "KUNDE"},
+                                {"", ""}}));
     m_gridPartei = listGrid(m_tsPartei, "GridPartei", m_srWohnung, 22);
     QHBoxLayout* row = panelRow(m_gridPartei);
     QWidget* p = m_gridPartei->Panel();
@@ -483,13 +503,22 @@ void TFOObjekt::buildKontaktTab()
 {
     auto* layout = static_cast<QVBoxLayout*>(m_tsKontakt->layout());
     layout->addWidget(labelRow(m_tsKontakt, "PALabelsKontakt",
-                               {{"Name", "TITELNAME"}, {"Telefon", "TEL1"}, {"E-Mail", "EMAIL"}, {"Kunde", "KUNDE"},
-                                {"Aktiv", "AKTIV"}, {"Art", "BEZEICHNUNG"}, {"Info", "INFO"}, {"Tür", "WGSNR"}}));
+                               {{"Name", "TITELNAME"},
+                                {"Telefon", "TEL1"},
+                                {"E-Mail", "EMAIL"},
+                                {"Kunde", "KUNDE"},
+                                {"Aktiv", "AKTIV"},
+                                {"Art", "BEZEICHNUNG"},
+                                {"Info", "INFO"},
+                                {"Tür", "WGSNR"}}));
     m_gridKontakt = listGrid(m_tsKontakt, "GridKontakt", m_srKontakt, 22);
     QHBoxLayout* row = panelRow(m_gridKontakt);
     QWidget* p = m_gridKontakt->Panel();
     addColumns(m_gridKontakt, row, m_srKontakt,
-               {{"DBKName", "TITELNAME", 3}, {"DBKTel", "TEL1", 2}, {"DBKEmail", "EMAIL", 2}, {"DBKKunde", "KUNDE", 1}});
+               {{"DBKName", "TITELNAME", 3},
+                {"DBKTel", "TEL1", 2},
+                {"DBKEmail", "EMAIL", 2},
+                {"DBKKunde", "KUNDE", 1}});
     row->addWidget(objektCheck(p, "DBKAktiv", m_srKontakt, "AKTIV"));
     row->addWidget(objektText(p, "DBKontaktart", m_srKontakt, "BEZEICHNUNG"), 2);
     row->addWidget(objektEdit(p, "DBKInfo", m_srKontakt, "INFO"), 3);
@@ -502,8 +531,11 @@ void TFOObjekt::buildFangTab()
 {
     auto* layout = static_cast<QVBoxLayout*>(m_tsFang->layout());
     layout->addWidget(labelRow(m_tsFang, "PALabelsFang",
-                               {{"Bezeichnung", "BEZEICHNUNG"}, {"Type", "TYPBEZEICHNUNG"}, {"Lage", "LAGE"},
-                                {"Baustoff", "BAUSTOFF"}, {"Querschnitt", ""}}));
+                               {{"Bezeichnung", "BEZEICHNUNG"},
+                                {"Type", "TYPBEZEICHNUNG"},
+                                {"Lage", "LAGE"},
+                                {"Baustoff", "BAUSTOFF"},
+                                {"Querschnitt", ""}}));
     m_gridFang = listGrid(m_tsFang, "GridFang", m_srFang, 22);
     QHBoxLayout* row = panelRow(m_gridFang);
     QWidget* p = m_gridFang->Panel();
@@ -520,10 +552,17 @@ void TFOObjekt::buildFeuerTab()
 {
     auto* layout = static_cast<QVBoxLayout*>(m_tsFeuer->layout());
     layout->addWidget(labelRow(m_tsFeuer, "PALabelsFeuer",
-                               {{"Fang", "RAUCHFANG"}, {"Bezeichnung", "BEZEICHNUNG"}, {"Type", "TYPBEZEICHNUNG"},
-                                {"Brennstoff", "BRENNSTOFFART"}, {"kW", "NENNLEISTUNG_MAX"}, {"Tür", "WGSNR"},
-                                {"Partei", ""}, {"Eigenpr.", "EIGENPRUEFUNG"}, {"Prüfpfl.", "PRUEFPFLICHT"},
-                                {"Letzte Prüfung", "LETZTEPRUEFUNG"}, {"Messung fällig", "MESSUNGFAELLIG"}}));
+                               {{"Fang", "RAUCHFANG"},
+                                {"Bezeichnung", "BEZEICHNUNG"},
+                                {"Type", "TYPBEZEICHNUNG"},
+                                {"Brennstoff", "BRENNSTOFFART"},
+                                {"kW", "NENNLEISTUNG_MAX"},
+                                {"Tür", "WGSNR"},
+                                {"Partei", ""},
+                                {"Eigenpr.", "EIGENPRUEFUNG"},
+                                {"Prüfpfl.", "PRUEFPFLICHT"},
+                                {"Letzte Prüfung", "LETZTEPRUEFUNG"},
+                                {"Messung fällig", "MESSUNGFAELLIG"}}));
     m_gridFeuer = listGrid(m_tsFeuer, "GridFeuer", m_srFeuer, 22);
     QHBoxLayout* row = panelRow(m_gridFeuer);
     addColumns(m_gridFeuer, row, m_srFeuer,
@@ -549,9 +588,16 @@ void TFOObjekt::buildMangelTab()
 {
     auto* layout = static_cast<QVBoxLayout*>(m_tsMangel->layout());
     layout->addWidget(labelRow(m_tsMangel, "PALabelsMangel",
-                               {{"Nr", "NUMMER"}, {"Titel", "TITEL"}, {"Erstellt", "ERSTELLDATUM"},
-                                {"Behoben", "BEHEBUNGSDATUM"}, {"Status", "STATUS"}, {"Partei", "TITELNAME"},
-                                {"LfdNr", "LFDNR"}, {"Frist", "WARNDATUM"}, {"Beanst.", ""}, {"Lebensgef.", ""},
+                               {{"Nr", "NUMMER"},
+                                {"Titel", "TITEL"},
+                                {"Erstellt", "ERSTELLDATUM"},
+                                {"Behoben", "BEHEBUNGSDATUM"},
+                                {"Status", "STATUS"},
+                                {"Partei", "TITELNAME"},
+                                {"LfdNr", "LFDNR"},
+                                {"Frist", "WARNDATUM"},
+                                {"Beanst.", ""},
+                                {"Lebensgef.", ""},
                                 {"Behoben", ""}}));
     m_gridMangel = listGrid(m_tsMangel, "GridMangel", m_srMangel, 22);
     QHBoxLayout* row = panelRow(m_gridMangel);
@@ -603,7 +649,8 @@ void TFOObjekt::buildBefundTab()
     bodyRow->setContentsMargins(0, 0, 0, 0);
     auto* splitter = new QSplitter(Qt::Vertical, body);
     splitter->setObjectName(QStringLiteral("Splitter4"));
-    connect(splitter, &QSplitter::splitterMoved, this, [this] { FitCtrlGridRowsHeight(m_gridDokumente, 0, 22); });
+    connect(splitter, &QSplitter::splitterMoved, this,
+            [this] { FitCtrlGridRowsHeight(m_gridDokumente, 0, 22); });
 
     auto* oben = new QWidget(splitter);
     auto* obenLayout = new QVBoxLayout(oben);
@@ -618,12 +665,15 @@ void TFOObjekt::buildBefundTab()
     auto* editTitel = objektEdit(oben, "DBEditTitel", m_srDokument, "TITEL");
     editTitel->hide();
     obenLayout->addWidget(m_gridDokumente, 1);
-    m_gridDokumente->OnDropFile = [this](QObject*, const QStringList& files) { GridDokumenteDropFile(files); };
+    m_gridDokumente->OnDropFile = [this](QObject*, const QStringList& files) {
+        GridDokumenteDropFile(files);
+    };
 
     auto* unten = new QWidget(splitter);
     auto* untenLayout = new QVBoxLayout(unten);
     untenLayout->setContentsMargins(0, 0, 0, 0);
-    untenLayout->addWidget(new QLabel(QStringLiteral("Datenbank  (Briefe/Befunde über die Formularauswahl)"), unten));
+    untenLayout->addWidget(
+        new QLabel(QStringLiteral("Datenbank  (Briefe/Befunde über die Formularauswahl)"), unten));
     m_gridBefund = listGrid(unten, "GridBefund", m_srBefund, 22);
     m_gridBefund->SetAcceptDraggedFiles(true);
     row = panelRow(m_gridBefund);
@@ -655,7 +705,8 @@ void TFOObjekt::buildBefundTab()
                    {"SBCopy1", "Datensatz kopieren", "edit-copy"},
                    {"SBPaste1", "Kopierten Datensatz hier einfügen", "edit-paste"},
                    {"BtnPfad", "Dateipfad öffnen. (zB: um Datei per Email zu versenden)", "folder-open"}};
-    for (const auto& b : buttons) spalte->addWidget(ThemeGlyphButton(b.name, b.hint, b.icon, knoepfe));
+    for (const auto& b : buttons)
+        spalte->addWidget(ThemeGlyphButton(b.name, b.hint, b.icon, knoepfe));
     spalte->addStretch(1);
     bodyRow->addWidget(knoepfe);
     outer->addWidget(body, 1);
@@ -684,7 +735,8 @@ void TFOObjekt::buildOLETab()
     m_gridOLE = listGrid(body, "GridOLE", m_srOLE, 22);
     m_gridOLE->SetAcceptDraggedFiles(true);
     QHBoxLayout* row = panelRow(m_gridOLE);
-    addColumns(m_gridOLE, row, m_srOLE, {{"DBOLEDatum", "DATUM", 1}, {"DBOLEName", "NAME", 3}, {"DBOLEArt", "FORMULARART", 1}});
+    addColumns(m_gridOLE, row, m_srOLE,
+               {{"DBOLEDatum", "DATUM", 1}, {"DBOLEName", "NAME", 3}, {"DBOLEArt", "FORMULARART", 1}});
     row->addWidget(objektBemerkung(m_gridOLE->Panel(), "BemOLE", m_srOLE, "ID"));
     m_gridOLE->OnDropFile = [this](QObject*, const QStringList& files) { GridOLEDropFile(files); };
     bodyRow->addWidget(m_gridOLE, 1);
@@ -719,10 +771,10 @@ void TFOObjekt::buildPanels()
     row->insertWidget(at, feuerbeschau);
 
     QFrame* dokument = objektPanel(info, "PADokument");
-    connect(objektButton(dokument, "BtnObjVerz", "Objektverzeichnis erstellen", "folder-new"), &QAbstractButton::clicked,
-            this, [this] { BtnObjVerzClick(); });
-    connect(objektButton(dokument, "BtnFoto", "Fotos anzeigen", "camera-photo"), &QAbstractButton::clicked, this,
-            [this] { BtnFotoClick(); });
+    connect(objektButton(dokument, "BtnObjVerz", "Objektverzeichnis erstellen", "folder-new"),
+            &QAbstractButton::clicked, this, [this] { BtnObjVerzClick(); });
+    connect(objektButton(dokument, "BtnFoto", "Fotos anzeigen", "camera-photo"), &QAbstractButton::clicked,
+            this, [this] { BtnFotoClick(); });
     connect(objektButton(dokument, "BtnRequestBefund", "Befund/Foto neu holen", "mail-receive"),
             &QAbstractButton::clicked, this, [this] { BtnRequestBefundClick(); });
     TZPBitBtn* sketch = objektButton(dokument, "BtnSketch", "Skizze zeichnen", "draw-freehand");
@@ -737,21 +789,24 @@ void TFOObjekt::buildPanels()
         objektButton(kunde, "TBSonderObjekt", "Sonderarbeit an Objekt verrechnen", "document-new");
     connect(sonder, &QAbstractButton::clicked, this, [this, sonder] { TBRechNeuClick(sonder); });
     connect(objektButton(kunde, "TBOffenAusgleichen",
-                         "Offene Beträge wieder zurücksetzen (gleicht die Umbuchungen wieder aus)", "edit-clear"),
+                         "Offene Beträge wieder zurücksetzen (gleicht die Umbuchungen wieder aus)",
+                         "edit-clear"),
             &QAbstractButton::clicked, this, [this] { TBOffenAusgleichenClick(); });
     connect(objektButton(kunde, "SBParteiRechnungZuruecksetzen",
-                         "Rechnungsanschrift der aktuellen Partei wieder auf Wohnadresse zurücksetzen.", "go-home"),
+                         "Rechnungsanschrift der aktuellen Partei wieder auf Wohnadresse zurücksetzen.",
+                         "go-home"),
             &QAbstractButton::clicked, this, [this] { SBObjektadresseClick(); });
     row->insertWidget(at + 2, kunde);
 
-    TZPBitBtn* neu = objektButton(info, "TBRechNeu", "Extrarechnung für Objektkunden erstellen", "document-new");
+    TZPBitBtn* neu =
+        objektButton(info, "TBRechNeu", "Extrarechnung für Objektkunden erstellen", "document-new");
     connect(neu, &QAbstractButton::clicked, this, [this, neu] { TBRechNeuClick(neu); });
     row->insertWidget(at + 3, neu);
 
     // The copy panel of the base layer gets the party-as-property button.
     if (auto* copy = findChild<QFrame*>(QStringLiteral("PACopyPasteSymbols"))) {
-        TZPBitBtn* als =
-            objektButton(copy, "BtnParteiAlsObjekt", "Partei als eigenes Objekt abspeichern.", "document-export");
+        TZPBitBtn* als = objektButton(copy, "BtnParteiAlsObjekt", "Partei als eigenes Objekt abspeichern.",
+                                      "document-export");
         connect(als, &QAbstractButton::clicked, this, [this] { BtnParteiAlsObjektClick(); });
     }
 }
@@ -788,8 +843,10 @@ void setzeFarbe(QWidget* w, const QColor& farbe)
 
 void markiere(QWidget* page, bool on)
 {
-    if (auto* sheet = qobject_cast<TTabSheet*>(page)) sheet->SetHighlighted(on);
-    else if (page) page->setProperty("Highlighted", on);
+    if (auto* sheet = qobject_cast<TTabSheet*>(page))
+        sheet->SetHighlighted(on);
+    else if (page)
+        page->setProperty("Highlighted", on);
 }
 
 std::optional<bool>& planungstypSechsWert()
@@ -936,8 +993,10 @@ void TFOObjekt::ActivateDataSources(quint32 Mask)
             {m_srKontakt, an(bitKontakt)},
             {m_srKontaktart, an(bitKontakt)}};
         auto schalte = [](data::DataSource* source, bool ein) {
-            if (auto* zp = qobject_cast<TZPDataSource*>(source)) zp->SetActive(ein);
-            else if (source) source->SetEnabled(ein);
+            if (auto* zp = qobject_cast<TZPDataSource*>(source))
+                zp->SetActive(ein);
+            else if (source)
+                source->SetEnabled(ein);
         };
         // Sources going off first: a list switched off takes its master with it, which a list
         // switched on afterwards brings back.
@@ -1072,8 +1131,10 @@ void TFOObjekt::ApplyHeader(const QVariantList& Header)
     const bool sechs = PlanungstypSechs();
     const bool route2 = !sechs || n(17) > 0;
     const bool route3 = !sechs || n(18) > 0;
-    for (const char* c : {"DBRoute2", "DBMitarbeiter2"}) Control(QString::fromLatin1(c))->setEnabled(route2);
-    for (const char* c : {"DBRoute3", "DBMitarbeiter3"}) Control(QString::fromLatin1(c))->setEnabled(route3);
+    for (const char* c : {"DBRoute2", "DBMitarbeiter2"})
+        Control(QString::fromLatin1(c))->setEnabled(route2);
+    for (const char* c : {"DBRoute3", "DBMitarbeiter3"})
+        Control(QString::fromLatin1(c))->setEnabled(route3);
     PageControl()->update();
 }
 
@@ -1101,7 +1162,7 @@ void TFOObjekt::UpdateControls()
         if (page != m_tsOLE && m_oleFrame) m_oleFrame->HideObject();
         // 2. The tab's sources and its remark buttons.
         const std::pair<QWidget*, quint32> masken[] = {{m_tsFeuer, 0x0B380000u},  {m_tsFang, 0x0A380000u},
-                                                       {m_tsMangel, 0x08380000u},  {m_tsPartei, 0x083C0000u},
+                                                       {m_tsMangel, 0x08380000u}, {m_tsPartei, 0x083C0000u},
                                                        {m_tsBefund, 0x30380000u}, {m_tsOLE, 0x00381000u},
                                                        {m_tsKontakt, 0x402C0000u}};
         for (const auto& [tab, maske] : masken)
@@ -1130,13 +1191,19 @@ void TFOObjekt::UpdateControls()
         show("PACopyPasteSymbols", copy);
         show("BtnParteiAlsObjekt", page == m_tsPartei);
         show("BtnCopy", page == rechnung);
-        if (QWidget* paste = Control(QStringLiteral("BtnPaste"))) paste->setEnabled(copy && RechnungVorlageGemerkt());
+        if (QWidget* paste = Control(QStringLiteral("BtnPaste")))
+            paste->setEnabled(copy && RechnungVorlageGemerkt());
         // 8.
-        if (page == m_tsFang) SetDetailKind(dkFang);
-        else if (page == m_tsFeuer) SetDetailKind(dkFeuer);
-        else if (page == m_tsMangel) SetDetailKind(dkMangel);
-        else if (page == m_tsPartei) SetDetailKind(dkPartei);
-        else if (page == m_tsOLE) SetDetailKind(dkSkizze);
+        if (page == m_tsFang)
+            SetDetailKind(dkFang);
+        else if (page == m_tsFeuer)
+            SetDetailKind(dkFeuer);
+        else if (page == m_tsMangel)
+            SetDetailKind(dkMangel);
+        else if (page == m_tsPartei)
+            SetDetailKind(dkPartei);
+        else if (page == m_tsOLE)
+            SetDetailKind(dkSkizze);
         else if (page == m_tsBefund) {
             SetDetailKind(dkBefund);
             setCorrespondenceColours(true);
@@ -1146,7 +1213,8 @@ void TFOObjekt::UpdateControls()
         if (auf({m_tsFang, m_tsFeuer, m_tsOLE, m_tsMangel, m_tsPartei, m_tsBefund, leistung, rechnung}))
             enabled |= 0x1C0;
         if (page == m_tsEvidenzen) enabled |= 0x140;
-        if (auf({stamm, m_tsPartei, m_tsFeuer, m_tsFang, leistung, m_tsMangel, m_tsBefund, rechnung})) enabled |= 0x800;
+        if (auf({stamm, m_tsPartei, m_tsFeuer, m_tsFang, leistung, m_tsMangel, m_tsBefund, rechnung}))
+            enabled |= 0x800;
         SetEnabledToolButtons(enabled);
         // 10. The customer panel.
         show("PAKundeSymbols", auf({rechnung, m_tsEvidenzen, m_tsPartei, m_tsKontakt}));
@@ -1165,8 +1233,10 @@ void TFOObjekt::UpdateControls()
         // 11.
         QWidget* neu = Control(QStringLiteral("TBRechNeu"));
         neu->setVisible(auf({rechnung, m_tsPartei}));
-        if (page == rechnung) neu->setToolTip(QStringLiteral("Extrarechnung für Objektkunden erstellen"));
-        else if (page == m_tsPartei) neu->setToolTip(QStringLiteral("Extrarechnung für Partei erstellen"));
+        if (page == rechnung)
+            neu->setToolTip(QStringLiteral("Extrarechnung für Objektkunden erstellen"));
+        else if (page == m_tsPartei)
+            neu->setToolTip(QStringLiteral("Extrarechnung für Partei erstellen"));
         FormResize();
         // 12.
         show("PAAddOn", auf({stamm, m_tsPartei, m_tsFang, m_tsFeuer}));
@@ -1188,7 +1258,8 @@ bool TFOObjekt::RechnungVorlageGemerkt() const
 
 void TFOObjekt::redrawRemarks()
 {
-    for (auto* button : findChildren<TZPBemerkButton*>()) button->UpdateState();
+    for (auto* button : findChildren<TZPBemerkButton*>())
+        button->UpdateState();
 }
 
 void TFOObjekt::PageControlChanged()
@@ -1230,17 +1301,22 @@ void TFOObjekt::InsertLine()
             anhaengen(dm->TAKontakt);
         } else if (page == m_tsFang) {
             if (anhaengen(quelle(m_srFang)))
-                if (QWidget* bez = Control(QStringLiteral("DBFangBez")); bez && bez->isVisible() && bez->isEnabled())
+                if (QWidget* bez = Control(QStringLiteral("DBFangBez"));
+                    bez && bez->isVisible() && bez->isEnabled())
                     bez->setFocus();
         } else if (page == m_tsFeuer) {
             data::DataSet* feuer = quelle(m_srFeuer);
             if (anhaengen(feuer)) feuer->Post();
         } else if (page == m_tsEvidenzen) {
-            if (m_evidenzenFrame) m_evidenzenFrame->AddEvidenz();
-            else ShowNotAvailable();
+            if (m_evidenzenFrame)
+                m_evidenzenFrame->AddEvidenz();
+            else
+                ShowNotAvailable();
         } else if (DetailKind() == dkSkizze) {
-            if (m_oleFrame) m_oleFrame->InsertObject();
-            else ShowNotAvailable();
+            if (m_oleFrame)
+                m_oleFrame->InsertObject();
+            else
+                ShowNotAvailable();
         } else if (DetailKind() == dkDokument) {
             OpenDocument(true);
         } else {
@@ -1263,18 +1339,23 @@ void TFOObjekt::EditLine()
         for (const auto& [tab, art, source] : anlagen)
             if (tab == page) {
                 OpenAnlageWindows(art);
-                SendProgramMessage(MSG_OBJEKT_TO_ANLAGE, QVariantList{art, NamedValue(quelle(source), "ID")}, this);
+                SendProgramMessage(MSG_OBJEKT_TO_ANLAGE, QVariantList{art, NamedValue(quelle(source), "ID")},
+                                   this);
             }
         if (page == m_tsBefund) {
             if (DetailKind() == dkDokument) {
                 OpenDocument(NamedIsNull(quelle(m_srDokument), "PFAD"));
             } else if (DetailKind() == dkBefund) {
-                if (auto* befund = dynamic_cast<IObjektBefundEdit*>(dm->GetBefund())) befund->EditBefund();
-                else ShowNotAvailable();
+                if (auto* befund = dynamic_cast<IObjektBefundEdit*>(dm->GetBefund()))
+                    befund->EditBefund();
+                else
+                    ShowNotAvailable();
             }
         } else if (page == m_tsOLE) {
-            if (m_oleFrame) m_oleFrame->EditObject();
-            else ShowNotAvailable();
+            if (m_oleFrame)
+                m_oleFrame->EditObject();
+            else
+                ShowNotAvailable();
         } else if (page == m_tsPartei) {
             EditPartei();
         } else if (page == m_tsKontakt) {
@@ -1314,15 +1395,19 @@ void TFOObjekt::DeleteLine()
         } else if (page == m_tsMangel) {
             deleteMangel();
         } else if (page == m_tsBefund) {
-            if (DetailKind() == dkBefund) deleteCurrent(quelle(m_srBefund));
-            else if (DetailKind() == dkDokument) deleteDokument();
+            if (DetailKind() == dkBefund)
+                deleteCurrent(quelle(m_srBefund));
+            else if (DetailKind() == dkDokument)
+                deleteDokument();
         } else if (page == m_tsOLE) {
             deleteCurrent(quelle(m_srOLE));
         } else if (page == m_tsEvidenzen) {
-            if (auto* evidenzen = dynamic_cast<IObjektEvidenzen*>(dm->GetEvidenzen())) evidenzen->DeleteEvidenz();
+            if (auto* evidenzen = dynamic_cast<IObjektEvidenzen*>(dm->GetEvidenzen()))
+                evidenzen->DeleteEvidenz();
         } else if (page == m_tsPartei) {
             deleteCurrent(dm->TAWohnung);
-            if (QWidget* tuer = Control(QStringLiteral("DBWgsNr")); tuer && tuer->isVisible()) tuer->setFocus();
+            if (QWidget* tuer = Control(QStringLiteral("DBWgsNr")); tuer && tuer->isVisible())
+                tuer->setFocus();
         } else if (page == m_tsKontakt) {
             deleteCurrent(dm->TAKontakt);
         }
@@ -1355,8 +1440,9 @@ void TFOObjekt::deleteDokument()
     TDMObjektEingabe* dm = GetInputModule();
     data::DataSet* ds = dm ? dm->TADokument : nullptr;
     if (!hatZeile(ds)) return;
-    const bool mitDatei = ShowMessageDlg(QStringLiteral("Soll die verknüpfte Datei auch aus dem Verzeichnis gelöscht werden?"),
-                                         TMsgDlgType::Confirmation, mbYes | mbNo) == mrYes;
+    const bool mitDatei =
+        ShowMessageDlg(QStringLiteral("Soll die verknüpfte Datei auch aus dem Verzeichnis gelöscht werden?"),
+                       TMsgDlgType::Confirmation, mbYes | mbNo) == mrYes;
     const QString datei = TDMObjektEingabe::DokumentDatei(NamedText(ds, "PFAD"));
     ds->Delete();
     // The file goes only once the delete of its row is committed; an undo keeps both.
@@ -1391,14 +1477,17 @@ void TFOObjekt::GridMangelPaintCurrent(data::DataSet* DataSet)
     const QColor normal = palette().color(QPalette::WindowText);
     const char* const kopf[] = {"DBMNummer", "DBMTitel", "DBMErstellt", "DBMLfdNr", "DBMPartei", "DBMStatus"};
     if (status >= 7) {
-        for (const char* n : kopf) setzeFarbe(spalte(n), kGrau);
+        for (const char* n : kopf)
+            setzeFarbe(spalte(n), kGrau);
         return;
     }
-    for (const char* n : kopf) setzeFarbe(spalte(n), normal);
+    for (const char* n : kopf)
+        setzeFarbe(spalte(n), normal);
     QColor frist = normal;
     if (behoben) {
         frist = kGrau;
-    } else if (!NamedIsNull(DataSet, "WARNDATUM") && ProgramNow() >= NamedValue(DataSet, "WARNDATUM").toDateTime()) {
+    } else if (!NamedIsNull(DataSet, "WARNDATUM") &&
+               ProgramNow() >= NamedValue(DataSet, "WARNDATUM").toDateTime()) {
         frist = status == 4 ? kLila : kRot;
     }
     setzeFarbe(spalte("DBMFrist"), frist);
@@ -1429,7 +1518,8 @@ QVariant TFOObjekt::WunschtagWert(const QString& Text)
 void TFOObjekt::MENMangelDelClick()
 {
     QAction* aus = findChild<QAction*>(QStringLiteral("MENMangelDel"));
-    if (auto* mangel = dynamic_cast<IObjektMangel*>(mangelModule())) mangel->SetHideDeaktiviert(aus->isChecked());
+    if (auto* mangel = dynamic_cast<IObjektMangel*>(mangelModule()))
+        mangel->SetHideDeaktiviert(aus->isChecked());
 }
 
 void TFOObjekt::MENMangelAktivierenClick(bool Aktivieren)
@@ -1474,7 +1564,8 @@ void TFOObjekt::SortList(QWidget* Label, data::DataSet* DataSet)
         if (!ds || !ds->Active() || !ds->FindField(feld)) throw std::runtime_error("no field");
         ds->DoSort({feld}, {true});
     } catch (const std::exception&) {
-        ShowMessageDlg(QStringLiteral("Sortierung nach diesem Feld leider nicht möglich!"), TMsgDlgType::Error, mbOK);
+        ShowMessageDlg(QStringLiteral("Sortierung nach diesem Feld leider nicht möglich!"),
+                       TMsgDlgType::Error, mbOK);
     }
 }
 
@@ -1516,7 +1607,8 @@ void TFOObjekt::DBField1FieldChanged()
 void TFOObjekt::FormResize()
 {
     const int labels = Control(QStringLiteral("PALabelsFang"))->height();
-    for (TZPDBCtrlGrid* grid : {m_gridFang, m_gridFeuer, m_gridKontakt, m_gridBefund}) FitCtrlGridRows(grid, labels);
+    for (TZPDBCtrlGrid* grid : {m_gridFang, m_gridFeuer, m_gridKontakt, m_gridBefund})
+        FitCtrlGridRows(grid, labels);
     FitCtrlGridRows(m_gridOLE, Control(QStringLiteral("PALabelOLE"))->height());
     FitCtrlGridRows(m_gridPartei, labels + Control(QStringLiteral("DBParteiText"))->height());
     FitCtrlGridRows(m_gridMangel, labels + Control(QStringLiteral("DBMangeltext"))->height());
@@ -1581,7 +1673,8 @@ QFileDialog* TFOObjekt::OpenDialog()
     if (!m_openDialog) {
         m_openDialog = new QFileDialog(this, QStringLiteral("Datei auswählen oder neue Datei anlegen"));
         m_openDialog->setObjectName(QStringLiteral("OpenDialog"));
-        m_openDialog->setNameFilters({QStringLiteral("Alle Dateien (*.*)"), QStringLiteral("Word-Dokumente (*.doc)"),
+        m_openDialog->setNameFilters({QStringLiteral("Alle Dateien (*.*)"),
+                                      QStringLiteral("Word-Dokumente (*.doc)"),
                                       QStringLiteral("Bilder (*.bmp *.jpg *.jpeg *.tif *.wmf *.gif)")});
         m_openDialog->setDirectory(ReadDocumentFolder());
     }
@@ -1623,17 +1716,22 @@ bool TFOObjekt::eventFilter(QObject* watched, QEvent* event)
     if (befund || dokument) {
         const bool bemerkung = qobject_cast<TZPBemerkButton*>(w) != nullptr;
         if ((art == QEvent::FocusIn || art == QEvent::MouseButtonPress) && !bemerkung) {
-            if (befund) GridBefundEnter();
-            else GridDokumenteEnter();
-        } else if (art == QEvent::MouseButtonDblClick && (name == QLatin1String("DBTitel") || name == QLatin1String("DBBefundName"))) {
+            if (befund)
+                GridBefundEnter();
+            else
+                GridDokumenteEnter();
+        } else if (art == QEvent::MouseButtonDblClick &&
+                   (name == QLatin1String("DBTitel") || name == QLatin1String("DBBefundName"))) {
             QWidget* edit = Control(name == QLatin1String("DBTitel") ? QStringLiteral("DBEditTitel")
-                                                                      : QStringLiteral("DBEditBefundName"));
+                                                                     : QStringLiteral("DBEditBefundName"));
             ShowFocusCtrl(w, edit, 0);
         } else if (art == QEvent::MouseMove &&
-                   (name == QLatin1String("DBTitel") || name == QLatin1String("DBPfad") || name == QLatin1String("DBBefundName"))) {
+                   (name == QLatin1String("DBTitel") || name == QLatin1String("DBPfad") ||
+                    name == QLatin1String("DBBefundName"))) {
             if (auto* text = qobject_cast<QLabel*>(w)) w->setToolTip(text->text());
         } else if (art == QEvent::FocusOut && (w == m_gridBefund || w == m_gridDokumente)) {
-            for (const char* n : {"DBEditTitel", "DBEditBefundName"}) Control(QString::fromLatin1(n))->hide();
+            for (const char* n : {"DBEditTitel", "DBEditBefundName"})
+                Control(QString::fromLatin1(n))->hide();
         }
         return TFOObjektLeistung::eventFilter(watched, event);
     }
@@ -1647,23 +1745,32 @@ bool TFOObjekt::eventFilter(QObject* watched, QEvent* event)
             int breite;
             bool klick;
         };
-        static const TZelle zellen[] = {
-            {"DBFangName", "FCFangName", 0, false},       {"DBLFang", "FCFang", 0, false},
-            {"DBLFeuer", "FCFeuer", 0, false},            {"DBPObjekttyp", "FCParteityp", 0, false},
-            {"DBKontaktart", "FCKontaktart", 0, false},   {"DBKPartei", "FCPartei", 0, false},
-            {"DBLetztePruefung", "FBKDatum", 15, true},   {"DBKw", "FBKBezeichnung", 10, true},
-            {"DBFeuerFang", "FBKBezeichnung", 10, true},  {"DBFeuerBez", "FBKBezeichnung", 10, true},
-            {"DBFeuerTypBez", "FBKBezeichnung", 10, true}, {"DBWohnung", "FCKPartei", 10, true},
-            {"DBParteiName", "FCKParteiName", 10, true},  {"DBFeuerBrennstoff", "FCKAgg", 10, true},
-            {"DBEigen", "FCKEigenpr", 10, true},          {"DBPruefpflicht", "FCKPflicht", 10, true}};
+        static const TZelle zellen[] = {{"DBFangName", "FCFangName", 0, false},
+                                        {"DBLFang", "FCFang", 0, false},
+                                        {"DBLFeuer", "FCFeuer", 0, false},
+                                        {"DBPObjekttyp", "FCParteityp", 0, false},
+                                        {"DBKontaktart", "FCKontaktart", 0, false},
+                                        {"DBKPartei", "FCPartei", 0, false},
+                                        {"DBLetztePruefung", "FBKDatum", 15, true},
+                                        {"DBKw", "FBKBezeichnung", 10, true},
+                                        {"DBFeuerFang", "FBKBezeichnung", 10, true},
+                                        {"DBFeuerBez", "FBKBezeichnung", 10, true},
+                                        {"DBFeuerTypBez", "FBKBezeichnung", 10, true},
+                                        {"DBWohnung", "FCKPartei", 10, true},
+                                        {"DBParteiName", "FCKParteiName", 10, true},
+                                        {"DBFeuerBrennstoff", "FCKAgg", 10, true},
+                                        {"DBEigen", "FCKEigenpr", 10, true},
+                                        {"DBPruefpflicht", "FCKPflicht", 10, true}};
         for (const TZelle& z : zellen) {
             if (name != QLatin1String(z.zelle)) continue;
             // Cells that react to a click do not react to the focus, and the other way round.
             if (z.klick != (art == QEvent::MouseButtonPress)) break;
-            if (name == QLatin1String("DBWohnung") || name == QLatin1String("DBParteiName")) m_srWohnung->SetActive(true);
+            if (name == QLatin1String("DBWohnung") || name == QLatin1String("DBParteiName"))
+                m_srWohnung->SetActive(true);
             QWidget* edit = Control(QString::fromLatin1(z.editor));
             // The flue and appliance of a service item edit that item's fields.
-            if (auto* e = qobject_cast<TZPDBEdit*>(edit); e && (name == QLatin1String("DBLFang") || name == QLatin1String("DBLFeuer"))) {
+            if (auto* e = qobject_cast<TZPDBEdit*>(edit);
+                e && (name == QLatin1String("DBLFang") || name == QLatin1String("DBLFeuer"))) {
                 auto* zelle = qobject_cast<TZPDBEdit*>(w);
                 if (zelle) {
                     e->SetDataSource(zelle->DataSource());

@@ -10,6 +10,8 @@ class QFileDialog;
 class QGroupBox;
 class QSplitter;
 class TDMObjektEingabe;
+class TEINPersonPartei;
+class IBefundDateien;
 class TZPDBCtrlGrid;
 class TZPDBCheckBox;
 class TZPDBComboBox;
@@ -231,7 +233,7 @@ public:
     virtual void EditPartei();
     virtual void EditKontakt();
     // The party dialog, made on first use.
-    virtual QWidget* GetParteiDialog();
+    virtual TEINPersonPartei* GetParteiDialog();
     virtual void BtnParteiAlsObjektClick();
     virtual void BtnChangeKundeClick();
     // TBRechNeu, TBParteirechnung and TBSonderObjekt.
@@ -275,5 +277,24 @@ public:
     virtual QWidget* GetPreiseWindow();
     virtual void ShowPreiseWindow();
     virtual QWidget* GetKehrplanTextWindow();
+
+private:
+    // A new person copied from the property's person (name, salutation, title, house number, phones,
+    // fax, e-mail, address); its key.
+    QVariant kopiePerson();
+    // The current row of the task list of the special-work tab; nullptr without one.
+    data::DataSet* aktuelleAufgabe();
+    // Links the invoice made last to the current task's done record and reads the tasks again.
+    void rechnungAnAufgabe();
+    QWidget* hilfsfenster(QPointer<QWidget>& Slot, const char* ClassName, const char* Caption);
+    // The customer number of the active service filter when it filters by customer, else empty.
+    QString filterKunde();
+    // Runs the action on the findings module's files; "not available" without that module.
+    void befundDateien(const std::function<void(IBefundDateien&)>& Aktion);
+
+    QPointer<TEINPersonPartei> m_parteiDialog;
+    QPointer<QWidget> m_termineWindow;
+    QPointer<QWidget> m_preiseWindow;
+    QPointer<QWidget> m_kehrplanTextWindow;
     // ------------------------------------------------------------------------------ end of property actions
 };

@@ -13,11 +13,11 @@
 #include "customers/FormObjekt.h"
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/ConnectionGlobals.h"
+#include "foundation/DatenVaterMaster.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ModuleRegistry.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ProgramValues.h"
-#include "foundation/DatenVaterMaster.h"
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
@@ -45,7 +45,8 @@ TZPDataSet* fakeListe(TDMVaterMaster* owner, const char* name, const QString& se
     ds->SetDeleteSQL(del);
     ds->SetDataSource(owner->MSMaster);
     ds->AfterOpen = [](data::DataSet& d) {
-        for (data::Field* f : d.Fields()) f->SetRequired(false);
+        for (data::Field* f : d.Fields())
+            f->SetRequired(false);
     };
     return ds;
 }
@@ -57,13 +58,16 @@ public:
     explicit TFakeMangel(QObject* owner) : TDMVaterMaster(owner)
     {
         setObjectName(QStringLiteral("DMMangel"));
-        TAMaster->SetSelectSQL(QStringLiteral("SELECT M.*, M.NUMMER || ' Titel' AS Titel, CAST('' AS VARCHAR(40)) AS "
-                                              "TITELNAME FROM MANGEL M WHERE M.OBJEKT = :NUMMER ORDER BY M.LFDNR"));
-        TAMaster->SetUpdateSQL(QStringLiteral("UPDATE MANGEL SET STATUS = :STATUS, BEANSTANDUNG = :BEANSTANDUNG WHERE "
-                                              "ID = :OLD_ID"));
+        TAMaster->SetSelectSQL(
+            QStringLiteral("SELECT M.*, M.NUMMER || ' Titel' AS Titel, CAST('' AS VARCHAR(40)) AS "
+                           "TITELNAME FROM MANGEL M WHERE M.OBJEKT = :NUMMER ORDER BY M.LFDNR"));
+        TAMaster->SetUpdateSQL(
+            QStringLiteral("UPDATE MANGEL SET STATUS = :STATUS, BEANSTANDUNG = :BEANSTANDUNG WHERE "
+                           "ID = :OLD_ID"));
         TAMaster->SetDeleteSQL(QStringLiteral("DELETE FROM MANGEL WHERE ID = :OLD_ID"));
         TAMaster->AfterOpen = [](data::DataSet& d) {
-            for (data::Field* f : d.Fields()) f->SetRequired(false);
+            for (data::Field* f : d.Fields())
+                f->SetRequired(false);
         };
     }
     void GetNewNummer(QVariant&) override {}
@@ -82,22 +86,24 @@ public:
         TAMaster->SetDataSource(MSMaster);
         SRMaster = new TZPDataSource(this);
         SRMaster->SetDataSet(TAMaster);
-        TAFang = fakeListe(this, "TAFang",
-                           QStringLiteral("SELECT R.*, CAST('' AS VARCHAR(20)) AS LaengeBreite FROM RAUCHFANG R "
-                                          "WHERE R.OBJEKT = :NUMMER ORDER BY R.BEZEICHNUNG"),
-                           QStringLiteral("DELETE FROM RAUCHFANG WHERE ID = :OLD_ID"));
-        TAFang->SetInsertSQL(
-            QStringLiteral("INSERT INTO RAUCHFANG (ID, OBJEKT, BEZEICHNUNG) VALUES (:ID, :OBJEKT, :BEZEICHNUNG)"));
+        TAFang =
+            fakeListe(this, "TAFang",
+                      QStringLiteral("SELECT R.*, CAST('' AS VARCHAR(20)) AS LaengeBreite FROM RAUCHFANG R "
+                                     "WHERE R.OBJEKT = :NUMMER ORDER BY R.BEZEICHNUNG"),
+                      QStringLiteral("DELETE FROM RAUCHFANG WHERE ID = :OLD_ID"));
+        TAFang->SetInsertSQL(QStringLiteral(
+            "INSERT INTO RAUCHFANG (ID, OBJEKT, BEZEICHNUNG) VALUES (:ID, :OBJEKT, :BEZEICHNUNG)"));
         TAFang->AfterInsert = [this](data::DataSet& d) { neueZeile(d, "F"); };
         TAFang->SetDataSource(SRMaster);
-        TAFeuer = fakeListe(this, "TAFeuer",
-                            QStringLiteral("SELECT F.*, F.TYPBEZEICHNUNG AS Kesselanzeige, P.WGSNR, "
-                                           "CAST('' AS VARCHAR(40)) AS ParteiName, F.LETZTEPRUEFUNG + 365 AS "
-                                           "MESSUNGFAELLIG FROM FEUERSTAETTE F LEFT JOIN PARTEI P ON P.ID = F.PARTEIID "
-                                           "WHERE F.OBJEKT = :NUMMER ORDER BY F.BEZEICHNUNG"),
-                            QStringLiteral("DELETE FROM FEUERSTAETTE WHERE ID = :OLD_ID"));
-        TAFeuer->SetInsertSQL(
-            QStringLiteral("INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG) VALUES (:ID, :OBJEKT, :BEZEICHNUNG)"));
+        TAFeuer = fakeListe(
+            this, "TAFeuer",
+            QStringLiteral("SELECT F.*, F.TYPBEZEICHNUNG AS Kesselanzeige, P.WGSNR, "
+                           "CAST('' AS VARCHAR(40)) AS ParteiName, F.LETZTEPRUEFUNG + 365 AS "
+                           "MESSUNGFAELLIG FROM FEUERSTAETTE F LEFT JOIN PARTEI P ON P.ID = F.PARTEIID "
+                           "WHERE F.OBJEKT = :NUMMER ORDER BY F.BEZEICHNUNG"),
+            QStringLiteral("DELETE FROM FEUERSTAETTE WHERE ID = :OLD_ID"));
+        TAFeuer->SetInsertSQL(QStringLiteral(
+            "INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG) VALUES (:ID, :OBJEKT, :BEZEICHNUNG)"));
         TAFeuer->AfterInsert = [this](data::DataSet& d) { neueZeile(d, "K"); };
         TAFeuer->SetDataSource(SRMaster);
         auto* mangel = CreateDataModule<TFakeMangel>(this);
@@ -133,45 +139,55 @@ public:
     {
         CustomerDatabaseTest::SetUp();
         RegisterCustomerClasses();
-        RegisterModuleClass(s("TDMAnlage"), [](QObject* o) -> TDMModuleVater* { return CreateDataModule<TFakeAnlage>(o); });
+        RegisterModuleClass(s("TDMAnlage"),
+                            [](QObject* o) -> TDMModuleVater* { return CreateDataModule<TFakeAnlage>(o); });
         RegisterModuleClass(s("TDMBefund"), [](QObject* o) -> TDMModuleVater* {
-            return CreateDataModule<TFakeListe>(o, s("SELECT B.*, CAST('' AS VARCHAR(40)) AS TITELNAME FROM BEFUND B WHERE "
-                                                     "B.OBJEKT = :NUMMER AND B.DEL <> 'J' ORDER BY B.DATUM DESC, B.ID DESC"),
-                                                s("BEFUND"));
+            return CreateDataModule<TFakeListe>(
+                o,
+                s("SELECT B.*, CAST('' AS VARCHAR(40)) AS TITELNAME FROM BEFUND B WHERE "
+                  "B.OBJEKT = :NUMMER AND B.DEL <> 'J' ORDER BY B.DATUM DESC, B.ID DESC"),
+                s("BEFUND"));
         });
         RegisterModuleClass(s("TDMOLE"), [](QObject* o) -> TDMModuleVater* {
-            return CreateDataModule<TFakeListe>(o, s("SELECT O.*, CAST('' AS VARCHAR(40)) AS FORMULARART FROM OLE O WHERE "
-                                                     "O.OBJEKT = :NUMMER ORDER BY O.DATUM DESC, O.ID DESC"),
-                                                s("OLE"));
+            return CreateDataModule<TFakeListe>(
+                o,
+                s("SELECT O.*, CAST('' AS VARCHAR(40)) AS FORMULARART FROM OLE O WHERE "
+                  "O.OBJEKT = :NUMMER ORDER BY O.DATUM DESC, O.ID DESC"),
+                s("OLE"));
         });
         for (const char* sql :
-             {"DELETE FROM MANGEL", "DELETE FROM FEUERSTAETTE", "DELETE FROM RAUCHFANG", "DELETE FROM KONTAKT",
-              "DELETE FROM DOKUMENT", "DELETE FROM BEFUND", "DELETE FROM OLE", "DELETE FROM PARTEI",
-              "DELETE FROM OBJEKT_JAHR WHERE OBJEKT = 'W1'", "DELETE FROM OBJEKT WHERE NUMMER = 'W1'",
-              "DELETE FROM KUNDE WHERE NUMMER = 'W1'", "DELETE FROM PERSON WHERE ID = 92001",
-              "DELETE FROM ROUTE WHERE ID IN (92601, 92602)"})
+             {"DELETE FROM MANGEL", "DELETE FROM FEUERSTAETTE", "DELETE FROM RAUCHFANG",
+              "DELETE FROM KONTAKT", "DELETE FROM DOKUMENT", "DELETE FROM BEFUND", "DELETE FROM OLE",
+              "DELETE FROM PARTEI", "DELETE FROM OBJEKT_JAHR WHERE OBJEKT = 'W1'",
+              "DELETE FROM OBJEKT WHERE NUMMER = 'W1'", "DELETE FROM KUNDE WHERE NUMMER = 'W1'",
+              "DELETE FROM PERSON WHERE ID = 92001", "DELETE FROM ROUTE WHERE ID IN (92601, 92602)"})
             execute(sql);
         execute("INSERT INTO PERSON (ID, NAME1, VORNAME) VALUES (92001, 'Huber', 'Anna')");
         execute("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, KEHRKUNDE, JAHR, AKTIVIERT) VALUES "
                 "(92001, 'W1', 'W1', 92001, 'J', 2024, 'J')");
         execute("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (92001, 'W1', 92001)");
-        execute("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER) VALUES (292001, 'W1', 2024, 'W1', 92001)");
+        execute("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER) VALUES (292001, 'W1', 2024, "
+                "'W1', 92001)");
         execute("INSERT INTO PARTEI (ID, OBJEKT, WGSNR, LFDNR) VALUES (92101, 'W1', '1', 1)");
         execute("INSERT INTO PARTEI (ID, OBJEKT, WGSNR, LFDNR) VALUES (92102, 'W1', '2', 2)");
         execute("INSERT INTO RAUCHFANG (ID, OBJEKT, BEZEICHNUNG) VALUES (92201, 'W1', 'R1')");
-        execute("INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, RAUCHFANG, PARTEIID, ALTANLAGE, LETZTEPRUEFUNG) "
+        execute("INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, RAUCHFANG, PARTEIID, ALTANLAGE, "
+                "LETZTEPRUEFUNG) "
                 "VALUES (92301, 'W1', 'K1', 'R1', 92101, 'J', '2022-01-10')");
-        execute("INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, RAUCHFANG, ALTANLAGE, LETZTEPRUEFUNG) VALUES "
-                "(92302, 'W1', 'K2', 'R1', 'N', '2022-01-10')");
-        execute("INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, RAUCHFANG, ALTANLAGE, LETZTEPRUEFUNG) VALUES "
-                "(92303, 'W1', 'K3', 'R1', 'N', '2024-01-10')");
-        execute("INSERT INTO KONTAKT (ID, OBJEKT, KONTAKTART, INFO) VALUES (92401, 'W1', 3, 'Hausverwaltung')");
+        execute(
+            "INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, RAUCHFANG, ALTANLAGE, LETZTEPRUEFUNG) VALUES "
+            "(92302, 'W1', 'K2', 'R1', 'N', '2022-01-10')");
+        execute(
+            "INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, RAUCHFANG, ALTANLAGE, LETZTEPRUEFUNG) VALUES "
+            "(92303, 'W1', 'K3', 'R1', 'N', '2024-01-10')");
+        execute(
+            "INSERT INTO KONTAKT (ID, OBJEKT, KONTAKTART, INFO) VALUES (92401, 'W1', 3, 'Hausverwaltung')");
         execute("INSERT INTO BEFUND (ID, OBJEKT, JAHR, DATUM, ART, NAME, DEL) VALUES (92501, 'W1', 2024, "
                 "'2024-02-01', 'DATEI', 'Befund.pdf', 'N')");
         execute("INSERT INTO OLE (ID, OBJEKT, NAME, DATUM) VALUES (92551, 'W1', 'Skizze', '2024-02-02')");
-        options = {{1, s("2024")}, {105, s("J")}, {107, s("J")}, {108, s("J")}, {109, s("J")}, {110, s("J")},
-                   {111, s("J")}, {112, s("J")}, {113, s("J")}, {114, s("J")}, {115, s("J")}, {116, s("J")},
-                   {142, s("J")}, {266, s("2")}};
+        options = {{1, s("2024")}, {105, s("J")}, {107, s("J")}, {108, s("J")}, {109, s("J")},
+                   {110, s("J")},  {111, s("J")}, {112, s("J")}, {113, s("J")}, {114, s("J")},
+                   {115, s("J")},  {116, s("J")}, {142, s("J")}, {266, s("2")}};
         SetOptionTextReader([this](int number) { return options.value(number); });
         SetProgramClock([] { return QDateTime(QDate(2024, 3, 15), QTime(9, 0)); });
         archiviertBis = GetArchivedUntilYear();
@@ -181,7 +197,8 @@ public:
         TFOObjekt::ResetPlanungstypSechs();
         lauscher = std::make_unique<TZPMessageSource>(&lauscherOwner, bus.get());
         lauscher->SetOnMessage([this](TZPMessage& m) {
-            if (m.Msg == MSG_OPEN_ANLAGE || m.Msg == MSG_OPEN_ANLAGENEXPLORER || m.Msg == MSG_OBJEKT_TO_ANLAGE)
+            if (m.Msg == MSG_OPEN_ANLAGE || m.Msg == MSG_OPEN_ANLAGENEXPLORER ||
+                m.Msg == MSG_OBJEKT_TO_ANLAGE)
                 gesendet << QVariantList{m.Msg, m.Value, QVariant::fromValue(static_cast<QObject*>(m.Data))};
         });
     }
@@ -189,7 +206,8 @@ public:
     {
         delete window.data();
         lauscher.reset();
-        for (const char* name : {"TDMAnlage", "TDMBefund", "TDMOLE"}) UnregisterModuleClass(QString::fromLatin1(name));
+        for (const char* name : {"TDMAnlage", "TDMBefund", "TDMOLE"})
+            UnregisterModuleClass(QString::fromLatin1(name));
         SetDocumentFolderReader(nullptr);
         SetProgramClock(nullptr);
         SetArchivedUntilYear(archiviertBis);
@@ -205,9 +223,11 @@ public:
         window = TFOVater::CreateForm<TFOObjekt>();
         dm = window->GetInputModule();
         ASSERT_NE(dm, nullptr);
-        for (auto it = options.cbegin(); it != options.cend(); ++it) dm->OptionChanged(it.key(), it.value());
+        for (auto it = options.cbegin(); it != options.cend(); ++it)
+            dm->OptionChanged(it.key(), it.value());
         dm->OpenDataSets();
-        for (auto it = options.cbegin(); it != options.cend(); ++it) window->OptionChanged(it.key(), it.value());
+        for (auto it = options.cbegin(); it != options.cend(); ++it)
+            window->OptionChanged(it.key(), it.value());
         window->ZPSource()->SetMessageHandler(bus.get());
         window->resize(1100, 760);
         window->show();
@@ -219,11 +239,17 @@ public:
         window->PageControl()->setCurrentWidget(page);
         window->UpdateControls();
     }
-    bool shown(QWidget* page) const { return window->PageControl()->isTabVisible(window->PageControl()->indexOf(page)); }
+    bool shown(QWidget* page) const
+    {
+        return window->PageControl()->isTabVisible(window->PageControl()->indexOf(page));
+    }
     data::DataSet* set(TZPDataSource* source) const { return source->DataSet(); }
     QColor farbe(TDBCtrlGrid* grid, const char* name) const
     {
-        return grid->Panel()->findChild<QWidget*>(QString::fromLatin1(name))->palette().color(QPalette::WindowText);
+        return grid->Panel()
+            ->findChild<QWidget*>(QString::fromLatin1(name))
+            ->palette()
+            .color(QPalette::WindowText);
     }
     void kopfSenden(const QVariantList& kopf)
     {
@@ -253,12 +279,12 @@ TEST_F(ObjektWindowTest, OptionsShowTabsOnlyForTheExactJ)
     {
         int option;
         QWidget* (TFOObjekt::*page)() const;
-    } tabs[] = {{107, &TFOObjekt::TSPartei}, {108, &TFOObjekt::TSFang},  {109, &TFOObjekt::TSFeuer},
-                {110, &TFOObjekt::TSMangel}, {111, &TFOObjekt::TSOLE},   {142, &TFOObjekt::TSEvidenzen}};
+    } tabs[] = {{107, &TFOObjekt::TSPartei}, {108, &TFOObjekt::TSFang}, {109, &TFOObjekt::TSFeuer},
+                {110, &TFOObjekt::TSMangel}, {111, &TFOObjekt::TSOLE},  {142, &TFOObjekt::TSEvidenzen}};
     for (const auto& t : tabs) {
         QWidget* page = (window->*t.page)();
-        for (const auto& [wert, sichtbar] : {std::pair{"N", false}, std::pair{"j", false}, std::pair{" J", false},
-                                             std::pair{"J", true}}) {
+        for (const auto& [wert, sichtbar] :
+             {std::pair{"N", false}, std::pair{"j", false}, std::pair{" J", false}, std::pair{"J", true}}) {
             window->OptionChanged(t.option, s(wert));
             EXPECT_EQ(shown(page), sichtbar) << t.option << " " << wert;
         }
@@ -294,19 +320,36 @@ TEST_F(ObjektWindowTest, EachTabSwitchesOnItsSourcesAndItsList)
         int kind;
         std::initializer_list<TZPDataSource* (TFOObjekt::*)() const> an;
     } faelle[] = {
-        {&TFOObjekt::TSFeuer, 0x0B380000, 8, {&TFOObjekt::SRAnlage, &TFOObjekt::SRFeuer, &TFOObjekt::SRFang, &TFOObjekt::SRMangel}},
+        {&TFOObjekt::TSFeuer,
+         0x0B380000,
+         8,
+         {&TFOObjekt::SRAnlage, &TFOObjekt::SRFeuer, &TFOObjekt::SRFang, &TFOObjekt::SRMangel}},
         {&TFOObjekt::TSFang, 0x0A380000, 7, {&TFOObjekt::SRAnlage, &TFOObjekt::SRFang, &TFOObjekt::SRMangel}},
         {&TFOObjekt::TSMangel, 0x08380000, 9, {&TFOObjekt::SRAnlage, &TFOObjekt::SRMangel}},
-        {&TFOObjekt::TSPartei, 0x083C0000, 6, {&TFOObjekt::SRAnlage, &TFOObjekt::SRWohnung, &TFOObjekt::SRMangel}},
+        {&TFOObjekt::TSPartei,
+         0x083C0000,
+         6,
+         {&TFOObjekt::SRAnlage, &TFOObjekt::SRWohnung, &TFOObjekt::SRMangel}},
         {&TFOObjekt::TSBefund, 0x30380000, 11, {&TFOObjekt::SRDokument, &TFOObjekt::SRBefund}},
         {&TFOObjekt::TSOLE, 0x00381000, 5, {&TFOObjekt::SROLE}},
-        {&TFOObjekt::TSKontakt, 0x402C0000, 5, {&TFOObjekt::SRWohnung, &TFOObjekt::SRKontakt, &TFOObjekt::SRKontaktart}},
+        {&TFOObjekt::TSKontakt,
+         0x402C0000,
+         5,
+         {&TFOObjekt::SRWohnung, &TFOObjekt::SRKontakt, &TFOObjekt::SRKontaktart}},
         {&TFOObjekt::TSEvidenzen, 0x00390020, 5, {&TFOObjekt::SRDurchgefuehrteAufgaben}},
     };
     const std::initializer_list<TZPDataSource* (TFOObjekt::*)() const> alle = {
-        &TFOObjekt::SRAnlage, &TFOObjekt::SRFang,  &TFOObjekt::SRFeuer,   &TFOObjekt::SRWohnung,
-        &TFOObjekt::SRMangel, &TFOObjekt::SRDokument, &TFOObjekt::SRBefund, &TFOObjekt::SROLE,
-        &TFOObjekt::SRKontakt, &TFOObjekt::SRKontaktart, &TFOObjekt::SRDurchgefuehrteAufgaben};
+        &TFOObjekt::SRAnlage,
+        &TFOObjekt::SRFang,
+        &TFOObjekt::SRFeuer,
+        &TFOObjekt::SRWohnung,
+        &TFOObjekt::SRMangel,
+        &TFOObjekt::SRDokument,
+        &TFOObjekt::SRBefund,
+        &TFOObjekt::SROLE,
+        &TFOObjekt::SRKontakt,
+        &TFOObjekt::SRKontaktart,
+        &TFOObjekt::SRDurchgefuehrteAufgaben};
     for (const auto& f : faelle) {
         QWidget* page = (window->*f.page)();
         tab(page);
@@ -333,25 +376,28 @@ TEST_F(ObjektWindowTest, EachTabSwitchesOnItsSourcesAndItsList)
 TEST_F(ObjektWindowTest, PanelsAndLineButtonsFollowTheActiveTab)
 {
     open();
-    const char* const panels[] = {"PAFeuerbeschau", "BtnEStatus", "PADokument", "PACopyPasteSymbols", "BtnParteiAlsObjekt",
-                                  "PAKundeSymbols", "TBOffenAusgleichen", "TBSonderObjekt", "TBRechNeu", "PAAddOn",
-                                  "BtnRequestBefund"};
+    const char* const panels[] = {
+        "PAFeuerbeschau",     "BtnEStatus",     "PADokument",         "PACopyPasteSymbols",
+        "BtnParteiAlsObjekt", "PAKundeSymbols", "TBOffenAusgleichen", "TBSonderObjekt",
+        "TBRechNeu",          "PAAddOn",        "BtnRequestBefund"};
     const struct
     {
         QWidget* (TFOObjekt::*page)() const;
         const char* sichtbar; // one letter per panel above
         quint32 zeilenKnoepfe;
-    } faelle[] = {{&TFOObjekt::TSStamm, "x.x...x..x.", 0x800},    {&TFOObjekt::TSPartei, "x..xxxx.xx.", 0x9C0},
-                  {&TFOObjekt::TSKontakt, ".....xx....", 0x000},  {&TFOObjekt::TSFang, "......x..x.", 0x9C0},
-                  {&TFOObjekt::TSBefund, "x.x...x...x", 0x9C0},   {&TFOObjekt::TSOLE, "..x...x....", 0x1C0},
-                  {&TFOObjekt::TSRechnung, "...x.xx.x..", 0x9C0}, {&TFOObjekt::TSEvidenzen, "xx.x.x.x...", 0x140}};
+    } faelle[] = {
+        {&TFOObjekt::TSStamm, "x.x...x..x.", 0x800},    {&TFOObjekt::TSPartei, "x..xxxx.xx.", 0x9C0},
+        {&TFOObjekt::TSKontakt, ".....xx....", 0x000},  {&TFOObjekt::TSFang, "......x..x.", 0x9C0},
+        {&TFOObjekt::TSBefund, "x.x...x...x", 0x9C0},   {&TFOObjekt::TSOLE, "..x...x....", 0x1C0},
+        {&TFOObjekt::TSRechnung, "...x.xx.x..", 0x9C0}, {&TFOObjekt::TSEvidenzen, "xx.x.x.x...", 0x140}};
     for (const auto& f : faelle) {
         QWidget* page = (window->*f.page)();
         tab(page);
         const std::string name = page->objectName().toStdString();
         const QString soll = QString::fromLatin1(f.sichtbar);
         for (int i = 0; i < int(std::size(panels)); ++i)
-            EXPECT_EQ(!window->findChild<QWidget*>(s(panels[i]))->isHidden(), soll.at(i) == u'x') << name << " " << panels[i];
+            EXPECT_EQ(!window->findChild<QWidget*>(s(panels[i]))->isHidden(), soll.at(i) == u'x')
+                << name << " " << panels[i];
         EXPECT_EQ(window->EnabledToolButtons() & 0x9C0u, f.zeilenKnoepfe) << name;
     }
 }
@@ -360,7 +406,8 @@ TEST_F(ObjektWindowTest, RecordCountsHighlightTabsAndHideThePagesOfAMissingYear)
 {
     open();
     QVariantList kopf;
-    for (int i = 0; i < 20; ++i) kopf << 0;
+    for (int i = 0; i < 20; ++i)
+        kopf << 0;
     kopf[0] = 2;  // parties
     kopf[3] = 1;  // appliances
     kopf[9] = 1;  // linked documents
@@ -389,10 +436,11 @@ TEST_F(ObjektWindowTest, RouteBoxesFollowTheirCountsOnlyWithAnActivePlanningType
         const char* route; // an extra route row, or none
         int route2, route3;
         bool an2, an3;
-    } faelle[] = {{nullptr, 0, 0, true, true},
-                  {"INSERT INTO ROUTE (ID, PLANUNGSTYP, AKTIVIERT) VALUES (92601, '6', 'N')", 0, 0, true, true},
-                  {"INSERT INTO ROUTE (ID, PLANUNGSTYP, AKTIVIERT) VALUES (92602, '6', 'J')", 0, 0, false, false},
-                  {"INSERT INTO ROUTE (ID, PLANUNGSTYP, AKTIVIERT) VALUES (92602, '6', 'J')", 1, 0, true, false}};
+    } faelle[] = {
+        {nullptr, 0, 0, true, true},
+        {"INSERT INTO ROUTE (ID, PLANUNGSTYP, AKTIVIERT) VALUES (92601, '6', 'N')", 0, 0, true, true},
+        {"INSERT INTO ROUTE (ID, PLANUNGSTYP, AKTIVIERT) VALUES (92602, '6', 'J')", 0, 0, false, false},
+        {"INSERT INTO ROUTE (ID, PLANUNGSTYP, AKTIVIERT) VALUES (92602, '6', 'J')", 1, 0, true, false}};
     for (const auto& f : faelle) {
         execute("DELETE FROM ROUTE WHERE ID IN (92601, 92602)");
         execute("UPDATE ROUTE SET AKTIVIERT = 'N' WHERE PLANUNGSTYP = '6'");
@@ -400,15 +448,18 @@ TEST_F(ObjektWindowTest, RouteBoxesFollowTheirCountsOnlyWithAnActivePlanningType
         TFOObjekt::ResetPlanungstypSechs();
         open();
         QVariantList kopf;
-        for (int i = 0; i < 20; ++i) kopf << 1;
+        for (int i = 0; i < 20; ++i)
+            kopf << 1;
         kopf[17] = f.route2;
         kopf[18] = f.route3;
         window->ApplyHeader(kopf);
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join(s("|")).toStdString();
         for (const char* n : {"DBRoute2", "DBMitarbeiter2"})
-            EXPECT_EQ(window->findChild<QWidget*>(s(n))->isEnabled(), f.an2) << (f.route ? f.route : "-") << n;
+            EXPECT_EQ(window->findChild<QWidget*>(s(n))->isEnabled(), f.an2)
+                << (f.route ? f.route : "-") << n;
         for (const char* n : {"DBRoute3", "DBMitarbeiter3"})
-            EXPECT_EQ(window->findChild<QWidget*>(s(n))->isEnabled(), f.an3) << (f.route ? f.route : "-") << n;
+            EXPECT_EQ(window->findChild<QWidget*>(s(n))->isEnabled(), f.an3)
+                << (f.route ? f.route : "-") << n;
         delete window.data();
     }
 }
@@ -484,7 +535,8 @@ TEST_F(ObjektWindowTest, LineKeysActOnTheListOfTheActiveTab)
 
 TEST_F(ObjektWindowTest, DefectLinesAreDeactivatedFirstAndDeletedOnlyWhenDeactivated)
 {
-    execute("INSERT INTO MANGEL (ID, OBJEKT, LFDNR, NUMMER, STATUS, BEANSTANDUNG) VALUES (92701, 'W1', 1, 'M1', 2, 'J')");
+    execute("INSERT INTO MANGEL (ID, OBJEKT, LFDNR, NUMMER, STATUS, BEANSTANDUNG) VALUES (92701, 'W1', 1, "
+            "'M1', 2, 'J')");
     open();
     tab(window->TSMangel());
     data::DataSet* maengel = set(window->SRMangel());
@@ -520,11 +572,12 @@ TEST_F(ObjektWindowTest, ALinkedDocumentsFileGoesOnlyWithTheSave)
         ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
         datei.write("Inhalt");
         datei.close();
-        execute(QStringLiteral("INSERT INTO DOKUMENT (ID, OBJEKT, PFAD, TITEL) VALUES (%1, 'W1', '%2', 'Brief')")
-                    .arg(92800 + n)
-                    .arg(name)
-                    .toUtf8()
-                    .constData());
+        execute(
+            QStringLiteral("INSERT INTO DOKUMENT (ID, OBJEKT, PFAD, TITEL) VALUES (%1, 'W1', '%2', 'Brief')")
+                .arg(92800 + n)
+                .arg(name)
+                .toUtf8()
+                .constData());
         open();
         tab(window->TSBefund());
         window->GridDokumenteEnter();
@@ -535,10 +588,15 @@ TEST_F(ObjektWindowTest, ALinkedDocumentsFileGoesOnlyWithTheSave)
         EXPECT_TRUE(set(window->SRDokument())->IsEmpty()) << n;
         // Until the save the file is there whatever the answer.
         EXPECT_TRUE(QFile::exists(datei.fileName())) << n;
-        if (f.speichern) dm->Save();
-        else window->CancelChanges();
+        if (f.speichern)
+            dm->Save();
+        else
+            window->CancelChanges();
         EXPECT_EQ(QFile::exists(datei.fileName()), f.dateiDanach) << n;
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DOKUMENT WHERE ID = %1").arg(92800 + n).toUtf8().constData()),
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DOKUMENT WHERE ID = %1")
+                            .arg(92800 + n)
+                            .toUtf8()
+                            .constData()),
                   f.speichern ? 0 : 1)
             << n;
         delete window.data();
@@ -628,8 +686,9 @@ TEST_F(ObjektWindowTest, AppliancesAndDefectsArePaintedByAgeDueDateAndStatus)
     }
 
     // The desired day: 1 to 7 by name, anything else empty; a name is stored as its number.
-    for (const auto& [wert, text] : {std::pair{QVariant(0), ""}, std::pair{QVariant(8), ""}, std::pair{QVariant(), ""},
-                                     std::pair{QVariant(1), "Montag"}, std::pair{QVariant(7), "Sonntag"}})
+    for (const auto& [wert, text] :
+         {std::pair{QVariant(0), ""}, std::pair{QVariant(8), ""}, std::pair{QVariant(), ""},
+          std::pair{QVariant(1), "Montag"}, std::pair{QVariant(7), "Sonntag"}})
         EXPECT_EQ(TFOObjekt::WunschtagText(wert), s(text)) << wert.toString().toStdString();
     EXPECT_EQ(TFOObjekt::WunschtagWert(s("Mittwoch")), QVariant(3));
     EXPECT_TRUE(TFOObjekt::WunschtagWert(s("mittwoch")).isNull());
@@ -637,7 +696,8 @@ TEST_F(ObjektWindowTest, AppliancesAndDefectsArePaintedByAgeDueDateAndStatus)
 
 TEST_F(ObjektWindowTest, AColumnLabelSortsItsListByItsField)
 {
-    execute("UPDATE FEUERSTAETTE SET TYPBEZEICHNUNG = CASE BEZEICHNUNG WHEN 'K1' THEN 'Zeta' WHEN 'K2' THEN 'Alpha' "
+    execute("UPDATE FEUERSTAETTE SET TYPBEZEICHNUNG = CASE BEZEICHNUNG WHEN 'K1' THEN 'Zeta' WHEN 'K2' THEN "
+            "'Alpha' "
             "ELSE 'Mitte' END WHERE OBJEKT = 'W1'");
     open();
     tab(window->TSFeuer());
@@ -649,7 +709,8 @@ TEST_F(ObjektWindowTest, AColumnLabelSortsItsListByItsField)
     auto reihenfolge = [this] {
         QStringList namen;
         data::DataSet* ds = set(window->SRFeuer());
-        for (ds->First(); !ds->Eof(); ds->Next()) namen << NamedText(ds, "BEZEICHNUNG");
+        for (ds->First(); !ds->Eof(); ds->Next())
+            namen << NamedText(ds, "BEZEICHNUNG");
         return namen.join(u',');
     };
     ASSERT_EQ(reihenfolge(), s("K1,K2,K3"));
@@ -676,7 +737,9 @@ TEST_F(ObjektWindowTest, AClickOnAnApplianceCellPlacesItsEditorOverIt)
     {
         const char *zelle, *editor;
         int breite;
-    } faelle[] = {{"DBFeuerBrennstoff", "FCKAgg", 10}, {"DBLetztePruefung", "FBKDatum", 15}, {"DBEigen", "FCKEigenpr", 10}};
+    } faelle[] = {{"DBFeuerBrennstoff", "FCKAgg", 10},
+                  {"DBLetztePruefung", "FBKDatum", 15},
+                  {"DBEigen", "FCKEigenpr", 10}};
     for (const auto& f : faelle) {
         QWidget* zelle = panel->findChild<QWidget*>(s(f.zelle));
         QWidget* editor = window->findChild<QWidget*>(s(f.editor));
@@ -718,7 +781,8 @@ TEST_F(ObjektWindowTest, BusMessagesOpenTheApplianceWindowsAndTheMasterPageFollo
         gesendet.clear();
         sende(f.nachricht, f.wert);
         QList<int> ist;
-        for (const QVariantList& g : gesendet) ist << g[0].toInt() << g[1].toInt();
+        for (const QVariantList& g : gesendet)
+            ist << g[0].toInt() << g[1].toInt();
         EXPECT_EQ(ist, f.erwartet) << f.nachricht;
         EXPECT_EQ(gesendet.value(0).value(2).value<QObject*>(), dm) << f.nachricht;
     }
@@ -747,17 +811,20 @@ TEST_F(ObjektWindowTest, BusMessagesOpenTheApplianceWindowsAndTheMasterPageFollo
 
 TEST_F(ObjektWindowTest, PictureOfEachPropertyTab)
 {
-    execute("INSERT INTO MANGEL (ID, OBJEKT, LFDNR, NUMMER, STATUS, WARNDATUM) VALUES (92721, 'W1', 1, 'B7', 2, "
-            "'2024-03-01')");
+    execute(
+        "INSERT INTO MANGEL (ID, OBJEKT, LFDNR, NUMMER, STATUS, WARNDATUM) VALUES (92721, 'W1', 1, 'B7', 2, "
+        "'2024-03-01')");
     execute("INSERT INTO DOKUMENT (ID, OBJEKT, PFAD, TITEL) VALUES (92821, 'W1', 'angebot.doc', 'Angebot')");
     open();
     QVariantList kopf;
-    for (int i = 0; i < 20; ++i) kopf << 1;
+    for (int i = 0; i < 20; ++i)
+        kopf << 1;
     window->ApplyHeader(kopf);
     const QString dir = ruvexa::BuiltFile("screenshots");
     QDir().mkpath(dir);
-    for (QWidget* page : {window->TSStamm(), window->TSPartei(), window->TSKontakt(), window->TSFang(), window->TSFeuer(),
-                          window->TSMangel(), window->TSBefund(), window->TSOLE(), window->TSEvidenzen()}) {
+    for (QWidget* page :
+         {window->TSStamm(), window->TSPartei(), window->TSKontakt(), window->TSFang(), window->TSFeuer(),
+          window->TSMangel(), window->TSBefund(), window->TSOLE(), window->TSEvidenzen()}) {
         tab(page);
         const QString file = dir + s("/objektverwaltung-") + page->objectName() + s(".png");
         ASSERT_TRUE(window->grab().save(file));
