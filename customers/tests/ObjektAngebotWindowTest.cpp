@@ -14,6 +14,7 @@
 #include "customers/FormObjektAngebot.h"
 #include "customers/FormObjektAngebotSeiten.h"
 #include "customers/NeighbourSeams.h"
+#include "customers/ObjektAktionenSeams.h"
 #include "customers/ObjektTabSeams.h"
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/ConnectionGlobals.h"
@@ -40,25 +41,17 @@
 
 namespace {
 
-// The object window with an appointments window of its own: a window with the assign button.
-class TObjektAngebotMitTerminen : public TFOObjektAngebot
+// The appointments window of the planning subsystem, with its assign button.
+class TFakeTermineFenster : public QWidget, public IObjektHilfsfenster
 {
 public:
-    using TFOObjektAngebot::TFOObjektAngebot;
-    QWidget* GetTermineWindow() override
+    explicit TFakeTermineFenster(QWidget* parent) : QWidget(parent, Qt::Window)
     {
-        if (!termine) {
-            termine = new QWidget(this, Qt::Window);
-            auto* zuordnen = new QPushButton(QStringLiteral("Zuordnen"), termine);
-            zuordnen->setObjectName(QStringLiteral("BtnZuordnen"));
-        }
-        return termine;
+        auto* zuordnen = new QPushButton(QStringLiteral("Zuordnen"), this);
+        zuordnen->setObjectName(QStringLiteral("BtnZuordnen"));
     }
-    bool IsTermineWindowVisible() override { return termine && sichtbar; }
-    QWidget* zuordnen() { return GetTermineWindow()->findChild<QWidget*>(QStringLiteral("BtnZuordnen")); }
-
-    QPointer<QWidget> termine;
-    bool sichtbar = true;
+    QWidget* Fenster() override { return this; }
+    void Binden(QObject*, data::DataSet*) override {}
 };
 
 // The task module of the special-work tab: two tasks, one with its order, one with only its appointment.
@@ -136,6 +129,7 @@ public:
     {
         delete window.data();
         RegisterNeighbour<IObjektEvidenzenFrame>(s("TFREvidenzen"), {});
+        RegisterNeighbour<IObjektHilfsfenster>(s("TFOObjektTermine"), {});
         for (const char* name : {"TDMAngebot", "TDMAuftrag", "TDMTour"})
             UnregisterModuleClass(QString::fromLatin1(name));
         SetProgramClock(nullptr);
@@ -179,10 +173,10 @@ public:
             [](QWidget* parent) -> IObjektEvidenzenFrame* { return new TFakeEvidenzenFrame(parent); });
     }
 
-    template <class W = TFOObjektAngebot> void open()
+    void open()
     {
         SetConnectionCredentials(QString(), QStringLiteral("ROLLE_MEISTER"));
-        window = TFOVater::CreateForm<W>();
+        window = TFOVater::CreateForm<TFOObjektAngebot>();
         module = window->GetAngebotModule();
         ASSERT_TRUE(module);
         for (auto it = options.cbegin(); it != options.cend(); ++it)
@@ -485,19 +479,24 @@ TEST_F(ObjektAngebotWindowTest, AssignButtonOfTheAppointmentsWindowFollowsOrders
 {
     execute("INSERT INTO AUFTRAG (ID, OBJEKT, KUNDE, STATUS, TERMINID) VALUES (5, 'P1', 'K1', 3, NULL)");
     execute("INSERT INTO AUFTRAG (ID, OBJEKT, KUNDE, STATUS, TERMINID) VALUES (6, 'P1', 'K1', 3, 77)");
-    open<TObjektAngebotMitTerminen>();
-    auto* w = static_cast<TObjektAngebotMitTerminen*>(window.data());
+    RegisterNeighbour<IObjektHilfsfenster>(
+        s("TFOObjektTermine"),
+        [](QWidget* parent) -> IObjektHilfsfenster* { return new TFakeTermineFenster(parent); });
+    open();
+    window->ShowTermineWindow();
+    ASSERT_TRUE(window->IsTermineWindowVisible());
+    auto* zuordnen = window->GetTermineWindow()->findChild<QWidget*>(s("BtnZuordnen"));
     tab(window->TSAuftrag());
     data::DataSet* liste = window->AuftragSeite()->SRAuftrag()->DataSet();
     ASSERT_TRUE(liste->Locate(s("ID"), 5));
-    EXPECT_TRUE(w->zuordnen()->isEnabled());
+    EXPECT_TRUE(zuordnen->isEnabled());
     ASSERT_TRUE(liste->Locate(s("ID"), 6));
-    EXPECT_FALSE(w->zuordnen()->isEnabled());
+    EXPECT_FALSE(zuordnen->isEnabled());
     ASSERT_TRUE(liste->Locate(s("ID"), 5));
-    EXPECT_TRUE(w->zuordnen()->isEnabled());
+    EXPECT_TRUE(zuordnen->isEnabled());
     // Another tab takes the assignment away.
     tab(window->TSAngebot());
-    EXPECT_FALSE(w->zuordnen()->isEnabled());
+    EXPECT_FALSE(zuordnen->isEnabled());
 }
 
 TEST_F(ObjektAngebotWindowTest, TaskOrderButtonOpensTheTasksOrderOrMakesOneForItsAppointment)
