@@ -486,6 +486,7 @@ TEST_F(ObjektAngebotWindowTest, AssignButtonOfTheAppointmentsWindowFollowsOrders
     window->ShowTermineWindow();
     ASSERT_TRUE(window->IsTermineWindowVisible());
     auto* zuordnen = window->GetTermineWindow()->findChild<QWidget*>(s("BtnZuordnen"));
+    ASSERT_TRUE(zuordnen);
     tab(window->TSAuftrag());
     data::DataSet* liste = window->AuftragSeite()->SRAuftrag()->DataSet();
     ASSERT_TRUE(liste->Locate(s("ID"), 5));
