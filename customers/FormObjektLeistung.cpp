@@ -347,8 +347,14 @@ void TFOObjektLeistung::buildPanels()
     QFrame* leistungSym = namedPanel(info, "PALeistungSymbols");
     panelButton(leistungSym, "TBLeistungDetail", "Leistungsdetails", "document-properties");
     panelButton(leistungSym, "TBAbrMonat", "Abrechnungsmonat", "view-calendar");
+    panelButton(leistungSym, "TBErledigt",
+                "Kehrbestätigung: Stellt für alle Leistungen das aktuelle Monat auf \"Erledigt\" (Strg+A)",
+                "task-complete");
+    panelButton(leistungSym, "SBGelb", "Gelbe Markierungen zurücksetzen", "edit-clear");
+    panelButton(leistungSym, "TBBar1", "Kassaeingang verbuchen", "wallet-open");
     row->addWidget(leistungSym);
     QFrame* rech = namedPanel(info, "PARechSymbols");
+    panelButton(rech, "TBBar", "Kassaeingang verbuchen", "wallet-open");
     panelButton(rech, "TBRechAusbuchen", "Rechnung ausbuchen", "wallet-open");
     panelButton(rech, "TBRechStornieren", "Rechnung stornieren", "edit-undo");
     row->addWidget(rech);
@@ -373,13 +379,19 @@ void TFOObjektLeistung::buildPanels()
         if (TDMObjektLeistung* dm = GetLeistungModule()) dm->SetGruppierung(stufe);
     });
     row->addWidget(m_trackBarStufe);
-    row->addWidget(namedLabel(info, "LblArbeitsdatum", QString()));
+    auto* arbeitsdatum = new TKlickLabel(info);
+    arbeitsdatum->setObjectName(QStringLiteral("LblArbeitsdatum"));
+    row->addWidget(arbeitsdatum);
     // The three display texts of the property list row chosen by options 10 to 12.
     for (int i = 1; i <= 3; ++i) {
         auto* text = new TZPDBText(info);
         text->setObjectName(QStringLiteral("DBAnzTxt%1").arg(i));
         text->SetDataSource(SRMaster());
         text->SetDataField(QStringLiteral("ANZTXT%1").arg(i));
+        // The price class is stored by its number; the panel shows its name.
+        text->OnGetText = [this, text](QObject*, QString& t) {
+            if (text->toolTip() == QLatin1String("Ortsklasse")) t = OrtsklasseText(t);
+        };
         row->addWidget(text);
     }
     row->addStretch(1);
@@ -777,6 +789,9 @@ void TFOObjektLeistung::UpdateControls()
     show("PACopyPasteSymbols", rechnungPage);
     show("TBLeistungDetail", leistungPage);
     show("TBAbrMonat", leistungPage);
+    show("TBErledigt", leistungPage);
+    show("SBGelb", leistungPage);
+    show("TBBar1", leistungPage);
     show("TBRechStornieren", !Control(QStringLiteral("TBRechAusbuchen"))->isHidden());
     show("SBRauf", leistungPage);
     show("SBRunter", leistungPage);
@@ -1033,7 +1048,12 @@ void TFOObjektLeistung::EditLine()
                            mbOK | mbCancel) == mrOk)
             m_termine->SBTerminAktualisierenClick();
     } else if (currentPage() == m_tsRechnung) {
-        ShowNotAvailable();
+        data::DataSet* rechnungen = Source(bitRechnung)->DataSet();
+        IRechnungObjekt* r = dm->RechnungModule();
+        if (!r)
+            ShowNotAvailable();
+        else if (rechnungen && rechnungen->Active() && !rechnungen->IsEmpty())
+            r->ShowRechnung();
     }
 }
 
@@ -1048,9 +1068,15 @@ void TFOObjektLeistung::DeleteLine()
             if (dm->TALeistung->Active() && !dm->TALeistung->IsEmpty()) dm->TALeistung->Delete();
             m_dbSchema->update();
         } else if (currentPage() == m_tsRechnung) {
-            // An invoice goes only after its cancellation, which the billing subsystem does.
+            // An invoice goes only after its cancellation; both are the invoice module's.
             data::DataSet* rechnungen = Source(bitRechnung)->DataSet();
-            if (rechnungen && rechnungen->Active() && !rechnungen->IsEmpty()) ShowNotAvailable();
+            IRechnungObjekt* r = dm->RechnungModule();
+            if (rechnungen && rechnungen->Active() && !rechnungen->IsEmpty()) {
+                if (!r)
+                    ShowNotAvailable();
+                else if (r->RechnungStornieren())
+                    r->DeleteRechnung();
+            }
         }
     } catch (const std::exception& e) {
         ShowError(e);
@@ -1218,8 +1244,7 @@ void TFOObjektLeistung::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
         } else if (ctrl && Key == Qt::Key_F9) {
             AbrechnenObjekt();
         } else if (ctrl && Key == Qt::Key_A) {
-            if (dm) dm->ErledigtMarkieren();
-            m_dbSchema->update();
+            TBErledigtClick();
         } else if (ctrl && Key == Qt::Key_T) {
             if (dm) dm->KehrtermineEintragen(Source(bitLeistung));
         } else if (Key == Qt::Key_F11 && currentPage() == m_tsLeistung) {

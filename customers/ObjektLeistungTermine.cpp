@@ -131,6 +131,8 @@ TObjektLeistungTermine::TObjektLeistungTermine(TFOObjektLeistung* Window) : QObj
         SBFixierungLoesen = add("SBFixierungLoesen", "Terminfixierung lösen", "object-unlocked");
         SBTerminAktualisieren =
             add("SBTerminAktualisieren", "Termine entspechend der Route aktualisieren", "view-refresh");
+        // Offered once the route was changed on the master page.
+        SBTerminAktualisieren->hide();
         BtnTermineEintragen = add("BtnTermineEintragen", "Kehrtermine eintragen / ändern (Strg+T)", "view-calendar");
         connect(SBFixieren, &QAbstractButton::clicked, this, [this] { SBFixierenClick(); });
         connect(SBFixierungLoesen, &QAbstractButton::clicked, this, [this] { SBFixierungLoesenClick(); });

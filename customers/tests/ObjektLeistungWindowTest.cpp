@@ -4,8 +4,10 @@
 // property's address, the web map address, the shortcuts and a picture of each tab.
 #include "customers/tests/FakePreisEngine.h"
 #include "customers/tests/CustomerTestDatabase.h"
+#include "customers/tests/FakeNeuerTermin.h"
 
 #include "components/ZPButton.h"
+#include "components/ZPDBGrid.h"
 #include "components/ZPPageControl.h"
 #include "customers/CustomerClasses.h"
 #include "customers/DatenObjektLeistung.h"
@@ -31,6 +33,7 @@
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
+#include "foundation/ZPMemTab.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
 #include "platform/shell/Shell.h"
@@ -45,6 +48,8 @@
 #include <QPushButton>
 #include <QDir>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QMenu>
 #include <QLabel>
 #include <QMap>
 #include <QSlider>
@@ -701,13 +706,42 @@ struct TPreisVorgabe
     double pauschale = 0;
     QStringList log;
     int rechnungen = 0;
+    // The last partial billing: only the work date's services, catch-up billing; and its date.
+    std::pair<bool, bool> teil{false, false};
+    QDate teilDatum;
 };
 TPreisVorgabe gPreisVorgabe;
 
 class TVorgabePreis : public TFakePreisEngine
 {
 public:
-    explicit TVorgabePreis(QObject* owner) : TFakePreisEngine(owner), m_log(this) {}
+    explicit TVorgabePreis(QObject* owner) : TFakePreisEngine(owner), m_log(this)
+    {
+        // The result rows of the prices tab, the second one a trial row.
+        auto* zeilen = new TZPMemTab(this);
+        zeilen->setObjectName(s("TARechnung"));
+        zeilen->FieldDefs().Add(s("TarifBez"), data::FieldType::String, 40);
+        zeilen->FieldDefs().Add(s("Gesamt"), data::FieldType::Float);
+        zeilen->FieldDefs().Add(s("PROBE"), data::FieldType::String, 1);
+        zeilen->CreateDataSet();
+        for (const auto& [bez, probe] : {std::pair{"Kehrung Fang", ""}, std::pair{"Probe Fang", "P"}}) {
+            zeilen->Append();
+            zeilen->FieldByName(s("TarifBez"))->SetAsString(QString::fromUtf8(bez));
+            zeilen->FieldByName(s("Gesamt"))->SetValue(40.0);
+            zeilen->FieldByName(s("PROBE"))->SetAsString(QString::fromLatin1(probe));
+            zeilen->Post();
+        }
+    }
+    bool CalcObjektRechnung(const QString&, bool NurRechnungstag, Currency& Netto, Currency& Ust, Currency& Brutto,
+                            bool Rechnung, const QDate& Datum) override
+    {
+        gPreisVorgabe.teil = {NurRechnungstag, Rechnung};
+        gPreisVorgabe.teilDatum = Datum;
+        Netto = Currency::fromDouble(50);
+        Ust = Currency::fromDouble(10);
+        Brutto = Currency::fromDouble(60);
+        return true;
+    }
     int GetBisMonat() const override { return gPreisVorgabe.bis; }
     int GetAbrVonMonat(bool) const override { return gPreisVorgabe.von; }
     Currency GetMonatsBetrag(int Monat) const override { return Currency::fromDouble(10.5 * Monat); }
@@ -1092,6 +1126,170 @@ TEST_F(ObjektLeistungTabTest, F11ChoosesTheTypeTextFromThePickListOfType80)
     EXPECT_EQ(module->TAEingabe->Filter(), s("TYP=18"));
     EXPECT_FALSE(module->TAEingabe->Filtered());
     execute("DELETE FROM EINGABE WHERE ID BETWEEN 71970 AND 71971");
+}
+
+// ------------------------------------------------------------------------------------------ work date
+
+class TArbeitsdatumStandIn : public IArbeitsdatumDialog
+{
+public:
+    static inline int aufrufe = 0;
+    static inline QDateTime gezeigt;
+    static inline QDateTime antwort;
+    void SetDatumZeit(const QDateTime& Datum) override { gezeigt = Datum; }
+    void SetMitarbeiter(const QString&) override {}
+    void Execute() override { ++aufrufe; }
+    QDateTime GetDatumZeit() const override { return antwort; }
+    QString Mitarbeiter() const override { return s("M"); }
+};
+
+TEST_F(ObjektLeistungTabTest, TheWorkDateDialogSetsDateTimeAndEmployee)
+{
+    openLeistung();
+    SetArbeitsdatum(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+    QTest::mouseDClick(window->Label(s("TxtArbeitsdatum")), Qt::LeftButton);
+    EXPECT_EQ(boxes, QStringList{s("Diese Funktion ist in dieser Version noch nicht verfügbar.")});
+
+    RegisterNeighbour<IArbeitsdatumDialog>(s("TDLGArbeitsdatum"),
+                                           [](QWidget*) -> IArbeitsdatumDialog* { return new TArbeitsdatumStandIn; });
+    TArbeitsdatumStandIn::aufrufe = 0;
+    TArbeitsdatumStandIn::antwort = QDateTime(QDate(2024, 5, 7), QTime(10, 30));
+    for (const char* name : {"TxtArbeitsdatum", "LblArbeitsdatum", "LblMitarbDefault"}) {
+        SCOPED_TRACE(name);
+        QTest::mouseDClick(window->Label(QString::fromLatin1(name)), Qt::LeftButton);
+        EXPECT_EQ(label("LblArbeitsdatum"), s("07.05.2024"));
+        EXPECT_EQ(label("LblMitarbDefault"), s("M"));
+    }
+    EXPECT_EQ(TArbeitsdatumStandIn::aufrufe, 3);
+    EXPECT_EQ(TArbeitsdatumStandIn::gezeigt, QDateTime(QDate(2024, 5, 7), QTime(10, 30)));
+    EXPECT_EQ(GetArbeitsdatum(), QDateTime(QDate(2024, 5, 7), QTime(10, 30)));
+    EXPECT_EQ(GetStandardMitarbeiter(), s("M"));
+    RegisterNeighbour<IArbeitsdatumDialog>(s("TDLGArbeitsdatum"), {});
+    ClearArbeitsdatum();
+}
+
+TEST_F(ObjektLeistungTabTest, CtrlClickOnTheWorkDatePricesAPartialBilling)
+{
+    RegisterPreisEngine(s("TDMPreise"), [](QObject* owner) -> IPreisEngine* { return new TVorgabePreis(owner); });
+    openLeistung();
+    SetArbeitsdatum(QDateTime(QDate(2024, 5, 7), QTime(10, 0)));
+    window->ShowArbeitsdatum();
+    const struct
+    {
+        const char* label;
+        Qt::KeyboardModifiers tasten;
+        const char* abrechnung;
+        const char* pauschaleText;
+        bool nurDatum, nachverrechnen;
+    } faelle[] = {
+        {"TxtArbeitsdatum", Qt::ControlModifier, "Alles ausser 07.05.2024", "Nachverrechnen", false, true},
+        {"TxtArbeitsdatum", Qt::ControlModifier | Qt::ShiftModifier, "Nur 07.05.2024", "Nachverrechnen", true, true},
+        {"LblArbeitsdatum", Qt::ControlModifier, "Alles ausser 07.05.2024", "", false, false},
+        {"LblArbeitsdatum", Qt::ControlModifier | Qt::ShiftModifier, "Nur 07.05.2024", "", true, false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::string(f.label) + " " + f.abrechnung);
+        gPreisVorgabe.teil = {!f.nurDatum, !f.nachverrechnen};
+        window->Label(s("LblPauschProz"))->setText(s("( 10,0%)"));
+        QTest::mouseClick(window->Label(QString::fromLatin1(f.label)), Qt::LeftButton, f.tasten);
+        EXPECT_EQ(gPreisVorgabe.teil, std::make_pair(f.nurDatum, f.nachverrechnen));
+        EXPECT_EQ(gPreisVorgabe.teilDatum, QDate(2024, 5, 7));
+        EXPECT_EQ(label("LblAbrechnung"), QString::fromLatin1(f.abrechnung));
+        EXPECT_EQ(label("LblPauschaleText"), QString::fromLatin1(f.pauschaleText));
+        EXPECT_TRUE(label("LblBruttoPreis").startsWith(s("60,00")));
+        EXPECT_EQ(label("LblPauschProz"), QString());
+    }
+    // A plain click prices nothing.
+    window->Label(s("LblAbrechnung"))->clear();
+    QTest::mouseClick(window->Label(s("LblArbeitsdatum")), Qt::LeftButton);
+    EXPECT_EQ(label("LblAbrechnung"), QString());
+    ClearArbeitsdatum();
+}
+
+// ------------------------------------------------------------------------------------------ month popup
+
+class TArbeitEintragenStandIn : public IArbeitEintragenDialog
+{
+public:
+    void SetDatumZeit(const QDateTime&) override {}
+    void SetMitarbeiter(const QString&) override {}
+    void SetMinuten(int, bool) override {}
+    void SetStatusSichtbar(bool) override {}
+    bool Execute() override { return true; }
+    QDateTime GetDatumZeit() const override { return QDateTime(QDate(2024, 5, 7), QTime(10, 0)); }
+    bool UhrzeitGewaehlt() const override { return false; }
+    QString Mitarbeiter() const override { return s("M"); }
+};
+
+TEST_F(ObjektLeistungTabTest, TheMonthPopupSetsASweepDateAndEntersTheWorkDone)
+{
+    execute("UPDATE KEHRBUCH SET KEHRUNG = 'FFFFTFFFFFFF' WHERE KBID = 71990");
+    execute("INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, MITARBEITER, TERMINTYP, HK) "
+            "VALUES (71980, 'P1', 2024, 5, '2024-05-20', 'M', 1, 'N')");
+    RegisterNeighbour<INeuerTerminDialog>(s("TMSTermin"), [](QWidget*) -> INeuerTerminDialog* { return new TFakeNeuerTermin; });
+    RegisterNeighbour<IArbeitEintragenDialog>(s("TDLGTerminEintragen"),
+                                              [](QWidget*) -> IArbeitEintragenDialog* { return new TArbeitEintragenStandIn; });
+    TFakeNeuerTermin::datum = QDateTime(QDate(2024, 5, 20), QTime(8, 0));
+    TFakeNeuerTermin::text = s("Nachkehrung");
+    openLeistung();
+    auto* menu = window->findChild<QMenu*>(s("PopupMonate"));
+    ASSERT_NE(menu, nullptr);
+    QTest::mousePress(window->Label(s("LMon5")), Qt::RightButton);
+    EXPECT_TRUE(menu->isVisible());
+    window->Action(s("MENKehrtermin"))->trigger();
+    menu->hide();
+    ASSERT_TRUE(module->TATermine->Locate(s("ID"), 71980));
+    EXPECT_EQ(module->TATermine->FieldByName(s("TEXT"))->AsString(), s("Nachkehrung"));
+    EXPECT_EQ(module->TATermine->FieldByName(s("VONZEIT"))->AsInteger(), 800);
+
+    QTest::mousePress(window->Label(s("LMon5")), Qt::RightButton);
+    window->Action(s("MENKehrungEintragen"))->trigger();
+    menu->hide();
+    EXPECT_EQ(label("LblArbeitsdatum"), s("07.05.2024"));
+    EXPECT_EQ(label("LblMitarbDefault"), s("M"));
+    module->TALeistung->First();
+    EXPECT_EQ(feld("KEHRTAG").split(u'+').value(4), s("0705"));
+    module->TALeistung->Next();
+    EXPECT_EQ(feld("KEHRTAG").split(u'+').value(4), QString()) << "no sweep planned in May";
+    RegisterNeighbour<INeuerTerminDialog>(s("TMSTermin"), {});
+    RegisterNeighbour<IArbeitEintragenDialog>(s("TDLGTerminEintragen"), {});
+    ClearArbeitsdatum();
+}
+
+// ------------------------------------------------------------------------------------------ prices tab
+
+TEST_F(ObjektLeistungTabTest, ThePricesTabShowsTheEngineRowsTrialRowsGrey)
+{
+    RegisterPreisEngine(s("TDMPreise"), [](QObject* owner) -> IPreisEngine* { return new TVorgabePreis(owner); });
+    gPreisVorgabe.brutto = 120;
+    openLeistung();
+    tab(window->TSPreis());
+    TZPDBGrid* grid = window->GridPreis();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    int gesamt = -1;
+    for (int i = 0; i < grid->Columns().size(); ++i)
+        if (grid->Columns().at(i).FieldName == QLatin1String("Gesamt")) gesamt = i;
+    ASSERT_GE(gesamt, 0);
+    EXPECT_EQ(grid->model()->data(grid->model()->index(0, 1), Qt::DisplayRole).toString(), s("Kehrung Fang"));
+    EXPECT_EQ(grid->model()->data(grid->model()->index(0, 1), Qt::ForegroundRole), QVariant());
+    EXPECT_EQ(grid->model()->data(grid->model()->index(1, 1), Qt::ForegroundRole), QVariant(QColor(0x80, 0x80, 0x80)));
+
+    // A double click on the title "Gesamt" switches the gross tariff option, on "Brutto" of the services
+    // labels the gross unit prices.
+    const QString vorher77 = GetOptionStr(77), vorher97 = GetOptionStr(97);
+    SetOption(77, s("N"), true);
+    SetOption(97, s("N"), true);
+    QHeaderView* kopf = grid->horizontalHeader();
+    QTest::mouseDClick(kopf->viewport(), Qt::LeftButton, {}, QPoint(kopf->sectionViewportPosition(gesamt) + 3, 3));
+    EXPECT_EQ(GetOptionStr(77), s("J"));
+    QTest::mouseDClick(kopf->viewport(), Qt::LeftButton, {}, QPoint(kopf->sectionViewportPosition(gesamt) + 3, 3));
+    EXPECT_EQ(GetOptionStr(77), s("N"));
+    tab(window->TSLeistung());
+    QTest::mouseDClick(window->Label(s("LblBrutto")), Qt::LeftButton);
+    EXPECT_EQ(GetOptionStr(97), s("J"));
+    SetOption(77, vorher77, true);
+    SetOption(97, vorher97, true);
 }
 
 } // namespace
