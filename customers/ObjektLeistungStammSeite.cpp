@@ -231,8 +231,8 @@ public:
 private:
     bool offen(const QModelIndex& index) const
     {
-        return index.isValid() && index.column() < m_grid->Columns().size() &&
-               m_grid->Columns().at(index.column()).FieldName == QLatin1String("RK_OFFEN");
+        const data::Field* f = index.isValid() ? m_grid->ColumnField(index.column()) : nullptr;
+        return f && f->FieldName().compare(QLatin1String("RK_OFFEN"), Qt::CaseInsensitive) == 0;
     }
     TObjektLeistungStammSeite* m_seite;
     TZPDBGrid* m_grid;
@@ -328,7 +328,11 @@ QString TObjektLeistungStammSeite::AdressenText(const QVariant& Besitzer, const 
 QColor TObjektLeistungStammSeite::RechnungFarbe(const QString& Feld, const data::DataSet& Zeile)
 {
     const QString f = Feld.toUpper();
-    auto betrag = [&](const char* name) { return NamedValue(Zeile, name).toDouble(); };
+    // Amounts may be currency fields, whose values are no plain numbers.
+    auto betrag = [&](const char* name) {
+        const data::Field* f = Zeile.FindField(QString::fromLatin1(name));
+        return f && !f->IsNull() ? f->AsFloat() : 0.0;
+    };
     const QColor rot(Qt::red);
     if (f == QLatin1String("RK_OFFEN")) return betrag("RK_OFFEN") >= 100.0 ? rot : QColor();
     if (f == QLatin1String("SALDO")) return betrag("SALDO") >= 100.0 && betrag("RK_OFFEN") >= 100.0 ? rot : QColor();
@@ -591,14 +595,17 @@ void TObjektLeistungStammSeite::buildRechnung(QWidget* Page)
     GridAlteRechnung->SetColumns(spalten);
     GridAlteRechnung->OnPaintColumnCell = [this](int column, QColor&, QColor& font) {
         data::DataSet* ds = rechnungen();
-        if (!ds || column < 0 || column >= GridAlteRechnung->Columns().size()) return;
-        const QColor farbe = RechnungFarbe(GridAlteRechnung->Columns().at(column).FieldName, *ds);
+        // The grid leaves out columns the list lacks: the field tells the column.
+        const data::Field* f = GridAlteRechnung->ColumnField(column);
+        if (!ds || !f) return;
+        const QColor farbe = RechnungFarbe(f->FieldName(), *ds);
         if (farbe.isValid()) font = farbe;
     };
     GridAlteRechnung->OnDblClick = [this] {
         const int col = GridAlteRechnung->SelectedColumn();
-        const QString feld = col >= 0 && col < GridAlteRechnung->Columns().size() ? GridAlteRechnung->Columns().at(col).FieldName : QString();
-        if (feld == QLatin1String("StrStatus") || feld == QLatin1String("KUNDE"))
+        const data::Field* f = GridAlteRechnung->ColumnField(col);
+        const QString feld = f ? f->FieldName().toUpper() : QString();
+        if (feld == QLatin1String("STRSTATUS") || feld == QLatin1String("KUNDE"))
             StrStatusDblClick();
         else
             m_window->EditLine();
@@ -618,8 +625,8 @@ void TObjektLeistungStammSeite::buildRechnung(QWidget* Page)
     // Only a collective invoice shows the property's share.
     GridAlteRechnung->OnCellText = [this](int column, int, QString& text) {
         data::DataSet* ds = rechnungen();
-        if (ds && column >= 0 && column < GridAlteRechnung->Columns().size() &&
-            GridAlteRechnung->Columns().at(column).FieldName == QLatin1String("OBJBETRAG") &&
+        const data::Field* f = GridAlteRechnung->ColumnField(column);
+        if (ds && f && f->FieldName().compare(QLatin1String("OBJBETRAG"), Qt::CaseInsensitive) == 0 &&
             NamedText(ds, "SAMMELRECHNUNG").trimmed() != QLatin1String("J"))
             text.clear();
     };

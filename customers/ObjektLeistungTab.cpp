@@ -88,8 +88,13 @@ void TKlickLabel::mousePressEvent(QMouseEvent* event)
 
 void TKlickLabel::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    // Taken here: the panels around have double clicks of their own.
+    if (OnDoubleClick) {
+        event->accept();
+        OnDoubleClick();
+        return;
+    }
     QLabel::mouseDoubleClickEvent(event);
-    if (OnDoubleClick) OnDoubleClick();
 }
 
 namespace {
@@ -543,8 +548,8 @@ void TFOObjektLeistung::connectLeistungTab()
         if (probe && !probe->AsString().trimmed().isEmpty()) font = QColor(0x80, 0x80, 0x80);
     };
     m_gridPreis->OnTitleDblClick = [this](int column) {
-        if (column >= 0 && column < m_gridPreis->Columns().size() &&
-            m_gridPreis->Columns().at(column).FieldName == QLatin1String("Gesamt"))
+        const data::Field* f = m_gridPreis->ColumnField(column);
+        if (f && f->FieldName().compare(QLatin1String("Gesamt"), Qt::CaseInsensitive) == 0)
             BruttoOptionUmschalten(77);
     };
     preisSeite->addWidget(m_gridPreis);

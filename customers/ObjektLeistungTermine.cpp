@@ -330,6 +330,7 @@ void TObjektLeistungTermine::erledigung(TDMObjektLeistung& dm, int F, bool Plan)
         }
         QString status;
         TZPQuery q;
+        q.SetDatabase(dm.TAObjekt->Database());
         q.SetTransaction(dm.TAObjekt->Transaction());
         q.SetSQL(QStringLiteral("SELECT BEZ FROM BEARBSTATUS WHERE ID = :ID"));
         q.ParamByName(QStringLiteral("ID")).SetValue(NamedValue(t, "STATUSID"));

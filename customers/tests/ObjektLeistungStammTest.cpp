@@ -308,7 +308,7 @@ TEST_F(StammFensterTest, APlannedDateAlreadyDoneOpensTheDoneSweepWithUnerledigt)
     ASSERT_TRUE(module->TATermine->Locate(s("ID"), 74222));
     window->Termine()->DBTerminTxtDblClick();
     EXPECT_EQ(neueTermine, 0);
-    EXPECT_EQ(bericht.aufrufe, 1);
+    EXPECT_EQ(bericht.aufrufe, 1) << boxes.join(s(" | ")).toStdString();
     EXPECT_EQ(bericht.knopf, s("Unerledigt"));
     EXPECT_EQ(bericht.objekt, s("S1/74231"));
     // The dialog was left without a decision: the planned date keeps its done record.
@@ -462,8 +462,10 @@ public:
     {
         TAMaster->SetSelectSQL(s("SELECT R.ID, R.FIRMA, R.RENR, R.DATUM, R.KUNDE, R.RECHNUNGART, R.UEBERNOMMEN, "
                                  "R.SAMMELRECHNUNG, R.RECHNUNGSBETRAG AS SALDO, R.NETTOBETRAG AS RK_OFFEN, "
-                                 "R.RECHNUNGSBETRAG AS OBJBETRAG, 'M' AS StrMahnung FROM RECHNUNG R "
-                                 "WHERE R.OBJEKT = :NUMMER ORDER BY R.ID"));
+                                 "R.RECHNUNGSBETRAG AS OBJBETRAG FROM RECHNUNG R "
+                                 "WHERE R.KUNDE = :NUMMER ORDER BY R.ID"));
+        TAMaster->AddField<data::StringField>(s("StrMahnung"), data::FieldKind::Calculated)->SetSize(10);
+        TAMaster->OnCalcFields = [](data::DataSet& d) { d.FieldByName(s("StrMahnung"))->SetAsString(s("1. Mahnung")); };
     }
     void GetNewNummer(QVariant&) override {}
     IPreisEngine* GetPreise() override { return nullptr; }
@@ -495,14 +497,14 @@ public:
     void SetUp() override
     {
         StammFensterTest::SetUp();
-        execute("DELETE FROM RECHNUNG WHERE OBJEKT = 'S1'");
+        execute("DELETE FROM RECHNUNG WHERE KUNDE = 'S1'");
         for (const char* sql :
-             {"INSERT INTO RECHNUNG (ID, FIRMA, RENR, OBJEKT, KUNDE, DATUM, RECHNUNGART, UEBERNOMMEN, SAMMELRECHNUNG, "
-              "RECHNUNGSBETRAG, NETTOBETRAG) VALUES (74301, 1, 'R-1', 'S1', 'S1', '2024-01-10', 'N', 'J', 'N', 250, 150)",
-              "INSERT INTO RECHNUNG (ID, FIRMA, RENR, OBJEKT, KUNDE, DATUM, RECHNUNGART, UEBERNOMMEN, SAMMELRECHNUNG, "
-              "RECHNUNGSBETRAG, NETTOBETRAG) VALUES (74302, 2, 'R-2', 'S1', 'S1', '2024-02-10', 'I', 'N', 'J', 250, 99.99)",
-              "INSERT INTO RECHNUNG (ID, FIRMA, RENR, OBJEKT, KUNDE, DATUM, RECHNUNGART, UEBERNOMMEN, SAMMELRECHNUNG, "
-              "RECHNUNGSBETRAG, NETTOBETRAG) VALUES (74303, 1, 'R-3', 'S1', 'S1', '2024-03-10', 'N', 'J', 'N', 99, 100)"})
+             {"INSERT INTO RECHNUNG (ID, FIRMA, RENR, KUNDE, DATUM, RECHNUNGART, UEBERNOMMEN, SAMMELRECHNUNG, "
+              "RECHNUNGSBETRAG, NETTOBETRAG) VALUES (74301, 1, 'R-1', 'S1', '2024-01-10', 'N', 'J', 'N', 250, 150)",
+              "INSERT INTO RECHNUNG (ID, FIRMA, RENR, KUNDE, DATUM, RECHNUNGART, UEBERNOMMEN, SAMMELRECHNUNG, "
+              "RECHNUNGSBETRAG, NETTOBETRAG) VALUES (74302, 2, 'R-2', 'S1', '2024-02-10', 'I', 'N', 'J', 250, 99.99)",
+              "INSERT INTO RECHNUNG (ID, FIRMA, RENR, KUNDE, DATUM, RECHNUNGART, UEBERNOMMEN, SAMMELRECHNUNG, "
+              "RECHNUNGSBETRAG, NETTOBETRAG) VALUES (74303, 1, 'R-3', 'S1', '2024-03-10', 'N', 'J', 'N', 99, 100)"})
             execute(sql);
         TStammRechnungen::verrechnet.clear();
         TStammRechnungen::gezeigt.clear();
@@ -525,9 +527,10 @@ public:
     }
     int spalte(const char* feld) const
     {
-        const auto& spalten = seite->GridAlteRechnung->Columns();
-        for (int i = 0; i < spalten.size(); ++i)
-            if (spalten.at(i).FieldName == QLatin1String(feld)) return i;
+        // The grid shows only the columns the list has.
+        for (int i = 0; i < seite->GridAlteRechnung->ColumnCount(); ++i)
+            if (seite->GridAlteRechnung->ColumnField(i)->FieldName().compare(QLatin1String(feld), Qt::CaseInsensitive) == 0)
+                return i;
         return -1;
     }
     QModelIndex zelle(int zeile, const char* feld) const
@@ -565,9 +568,13 @@ TEST_F(StammRechnungTest, TheOpenAmountDroppedOnAnotherInvoiceOffsetsTheTwo)
     rechnungen();
     QWidget* flaeche = seite->GridAlteRechnung->viewport();
     auto mitte = [&](int zeile, const char* feld) { return seite->GridAlteRechnung->visualRect(zelle(zeile, feld)).center(); };
+    // The drag enters the list at the point and is let go there.
     auto ablegen = [&](const QPoint& p) {
         QMimeData mime;
         mime.setData(s("application/x-ruvexa-offener-betrag"), QByteArray("0"));
+        QDragEnterEvent enter(p, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(flaeche, &enter);
+        if (!enter.isAccepted()) return false;
         QDropEvent drop(QPointF(p), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(flaeche, &drop);
         return drop.isAccepted();

@@ -1268,12 +1268,12 @@ TEST_F(ObjektLeistungTabTest, ThePricesTabShowsTheEngineRowsTrialRowsGrey)
     ASSERT_NE(grid, nullptr);
     ASSERT_EQ(grid->model()->rowCount(), 2);
     int gesamt = -1;
-    for (int i = 0; i < grid->Columns().size(); ++i)
-        if (grid->Columns().at(i).FieldName == QLatin1String("Gesamt")) gesamt = i;
+    for (int i = 0; i < grid->ColumnCount(); ++i)
+        if (grid->ColumnField(i)->FieldName() == QLatin1String("Gesamt")) gesamt = i;
     ASSERT_GE(gesamt, 0);
-    EXPECT_EQ(grid->model()->data(grid->model()->index(0, 1), Qt::DisplayRole).toString(), s("Kehrung Fang"));
-    EXPECT_EQ(grid->model()->data(grid->model()->index(0, 1), Qt::ForegroundRole), QVariant());
-    EXPECT_EQ(grid->model()->data(grid->model()->index(1, 1), Qt::ForegroundRole), QVariant(QColor(0x80, 0x80, 0x80)));
+    EXPECT_EQ(grid->model()->data(grid->model()->index(0, 0), Qt::DisplayRole).toString(), s("Kehrung Fang"));
+    EXPECT_EQ(grid->model()->data(grid->model()->index(0, 0), Qt::ForegroundRole), QVariant());
+    EXPECT_EQ(grid->model()->data(grid->model()->index(1, 0), Qt::ForegroundRole), QVariant(QColor(0x80, 0x80, 0x80)));
 
     // A double click on the title "Gesamt" switches the gross tariff option, on "Brutto" of the services
     // labels the gross unit prices.
