@@ -180,6 +180,9 @@ TFOObjektLeistung::~TFOObjektLeistung()
     // The lazily made windows go with this one; the history window is a child already.
     delete m_selektion.data();
     if (auto* w = dynamic_cast<QWidget*>(m_suche); w && w->parent() != this) delete w;
+    // The panel texts read this layer's price classes; the module may close its lists after it is gone.
+    for (int i = 1; i <= 3; ++i)
+        if (auto* text = findChild<TZPDBText*>(QStringLiteral("DBAnzTxt%1").arg(i))) text->OnGetText = nullptr;
 }
 
 void TFOObjektLeistung::buildFrame()
@@ -882,7 +885,11 @@ void TFOObjektLeistung::OptionChanged(int Number, const QVariant& Value)
                                           "Ortsklasse", "Firma",
                                           "Gebiet",     "Kehrblattnr"};
             const QString hint = n >= 0 && n < 10 && !text.isEmpty() ? QString::fromUtf8(hints[n]) : QString();
-            if (QWidget* w = Control(QStringLiteral("DBAnzTxt%1").arg(Number - 9))) w->setToolTip(hint);
+            if (auto* w = qobject_cast<TDBText*>(Control(QStringLiteral("DBAnzTxt%1").arg(Number - 9)))) {
+                w->setToolTip(hint);
+                // The hint decides how the text reads ("Ortsklasse": by name).
+                w->DataChange();
+            }
             break;
         }
         case 77:

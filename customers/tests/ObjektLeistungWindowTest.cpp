@@ -12,7 +12,9 @@
 #include "customers/CustomerClasses.h"
 #include "customers/DatenObjektLeistung.h"
 #include "customers/DialogBauart.h"
+#include "customers/EingabeLeistung.h"
 #include "customers/EingabePerson.h"
+#include "customers/FrameLeistung.h"
 #include "customers/FrameNummer.h"
 #include "components/ZPEditComponents.h"
 #include "customers/FormObjektLeistung.h"
@@ -1290,6 +1292,66 @@ TEST_F(ObjektLeistungTabTest, ThePricesTabShowsTheEngineRowsTrialRowsGrey)
     EXPECT_EQ(GetOptionStr(97), s("J"));
     SetOption(77, vorher77, true);
     SetOption(97, vorher97, true);
+}
+
+// ------------------------------------------------------------------------------------------ detail window
+
+TEST_F(ObjektLeistungTabTest, TheServiceDetailWindowOpensFromTheButtonAndTheRunningNumber)
+{
+    openLeistung();
+    EXPECT_EQ(window->LeistungDetail(), nullptr);
+    QTest::mouseDClick(window->Control(s("DBLfdNr")), Qt::LeftButton);
+    auto* detail = qobject_cast<TEINLeistung*>(window->LeistungDetail());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(detail->isVisible());
+    EXPECT_EQ(detail->FRLeistung->SRLeistung->DataSet(), module->TALeistung);
+    EXPECT_TRUE(detail->FRLeistung->SRLeistung->Active());
+    detail->BtnOK->click();
+    EXPECT_FALSE(detail->isVisible());
+    // The tool button shows the same window again.
+    window->findChild<QAbstractButton*>(s("TBLeistungDetail"))->click();
+    EXPECT_EQ(window->LeistungDetail(), detail);
+    EXPECT_TRUE(detail->isVisible());
+    detail->close();
+}
+
+TEST_F(ObjektLeistungWindowTest, APanelTextOfThePriceClassShowsItsName)
+{
+    execute("DELETE FROM PREISKLASSE WHERE ID = 72");
+    execute("INSERT INTO PREISKLASSE (ID, NAME) VALUES (72, 'Bergklasse')");
+    execute("UPDATE OBJEKT SET PREISKLASSE = 72 WHERE NUMMER = 'P1'");
+    options.insert(10, s("6"));
+    options.insert(11, s("7"));
+    open();
+    auto* ortsklasse = qobject_cast<QLabel*>(window->Control(s("DBAnzTxt1")));
+    auto* firma = qobject_cast<QLabel*>(window->Control(s("DBAnzTxt2")));
+    ASSERT_TRUE(ortsklasse && firma);
+    EXPECT_EQ(ortsklasse->toolTip(), s("Ortsklasse"));
+    EXPECT_EQ(ortsklasse->text(), s("Bergklasse"));
+    // Another panel text keeps its value.
+    EXPECT_EQ(firma->toolTip(), s("Firma"));
+    EXPECT_NE(firma->text(), s("Bergklasse"));
+    execute("UPDATE OBJEKT SET PREISKLASSE = NULL WHERE NUMMER = 'P1'");
+}
+
+TEST_F(ObjektLeistungWindowTest, CtrlClicksOnTheAddressPanelCallAndMail)
+{
+    execute("UPDATE PERSON SET TEL1 = '07242 1234', EMAIL = 'berger@example.at' WHERE NAME1 = 'Berger P1'");
+    open();
+    auto* tel = window->Control(s("DBAnzTel1"));
+    auto* mail = window->Control(s("DBAnzEmail"));
+    ASSERT_TRUE(tel && mail);
+    QTest::mouseClick(tel, Qt::LeftButton);
+    QTest::mouseClick(mail, Qt::LeftButton);
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(shell.urls.isEmpty());
+    // Without a configured phone program the user learns how to set one up; mail goes to the mail program.
+    QTest::mouseClick(tel, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(boxes, QStringList{TFOMaskePerson::LinkTelefonHelpText()});
+    QTest::mouseClick(mail, Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_EQ(shell.urls.size(), 1);
+    EXPECT_EQ(shell.urls.first().scheme(), s("mailto"));
+    EXPECT_TRUE(shell.urls.first().toString().contains(s("berger@example.at")));
 }
 
 } // namespace
