@@ -5,6 +5,7 @@
 #include "components/ZPDBGrid.h"
 #include "components/ZPDBText.h"
 #include "components/ZPEditComponents.h"
+#include "components/ZPLookupComponents.h"
 #include "components/ZPDBMemo.h"
 #include "customers/DatenObjektLeistung.h"
 #include "customers/DialogBauart.h"
@@ -110,6 +111,21 @@ public:
             m_action();
             return true;
         }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+// Entering a control of the live service panel.
+class TLeistungFokus : public QObject
+{
+public:
+    TLeistungFokus(QObject* parent, std::function<void()> action) : QObject(parent), m_action(std::move(action)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) m_action();
         return QObject::eventFilter(watched, event);
     }
 
@@ -522,6 +538,49 @@ void TFOObjektLeistung::connectLeistungTab()
     for (const char* name : kDetailKlick)
         if (QWidget* w = Control(QString::fromLatin1(name)))
             w->installEventFilter(new TLeistungDoppelKlick(this, [this] { TBLeistungDetailClick(); }));
+    // The floating lookup boxes: placed over the entered field, hidden when left.
+    const struct
+    {
+        const char* name;
+        const char* ziel;
+        const char* feld;
+        int liste;
+        const char* schluessel;
+        const char* anzeige;
+    } boxen[] = {{"FCTarNr", "DBTarNr", "TARIF", bitTarif, "TARIFNR", "TARIFNR"},
+                 {"FCTarbez", "DBTarBez", "TARIF", bitTarif, "TARIFNR", "NAME"},
+                 {"FCBrennstoff", "DBBrennstoff", "BRENNSTOFF", bitBrennstoff, "KENNUNG", "KENNUNG"},
+                 {"FCErschwernis", "DBErschwernis", "ERSCHWERNIS", bitErschwernis, "KENNUNG", "KENNUNG"}};
+    for (const auto& b : boxen) {
+        QWidget* ziel = Control(QString::fromLatin1(b.ziel));
+        if (!ziel) continue;
+        auto* box = new TZPDBLookupCombo(m_gridLeistung->Panel());
+        box->setObjectName(QString::fromLatin1(b.name));
+        box->SetDataSource(Source(bitLeistung));
+        box->SetDataField(QString::fromLatin1(b.feld));
+        box->SetLookupSource(Source(b.liste));
+        box->SetKeyField(QString::fromLatin1(b.schluessel));
+        box->SetLookupField(QString::fromLatin1(b.anzeige));
+        box->hide();
+        box->OnExit = [box](QObject*) { box->hide(); };
+        const bool tarif = b.liste == bitTarif;
+        const bool nameBox = QByteArray(b.name) == "FCTarbez";
+        if (tarif)
+            box->OnDropDown = [this](QObject*) {
+                TDMObjektLeistung* dm = GetLeistungModule();
+                if (dm && dm->TALeistung->Active() && !dm->TALeistung->IsEmpty() &&
+                    dm->TALeistung->State() == data::DataSetState::Browse)
+                    dm->TALeistung->Edit();
+            };
+        ziel->installEventFilter(new TLeistungFokus(this, [this, box, ziel, nameBox] {
+            TDMObjektLeistung* dm = GetLeistungModule();
+            if (!dm || !dm->TALeistung->Active() || box->isVisible()) return;
+            // The name box only helps while the item has no tariff yet.
+            if (nameBox && !ltFeldText(dm->TALeistung, "TARIF").trimmed().isEmpty()) return;
+            ShowFocusCtrl(ziel, box, 0);
+        }));
+    }
+
     if (auto* datum = qobject_cast<TKlickLabel*>(Label(QStringLiteral("LblArbeitsdatum")))) {
         datum->OnPress = [this](Qt::MouseButton b, Qt::KeyboardModifiers m) {
             if (b == Qt::LeftButton && (m & Qt::ControlModifier)) ArbeitsdatumCtrlClick(false, m & Qt::ShiftModifier);

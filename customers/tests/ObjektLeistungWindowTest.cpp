@@ -8,6 +8,7 @@
 
 #include "components/ZPButton.h"
 #include "components/ZPDBGrid.h"
+#include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
 #include "customers/CustomerClasses.h"
 #include "customers/DatenObjektLeistung.h"
@@ -1352,6 +1353,41 @@ TEST_F(ObjektLeistungWindowTest, CtrlClicksOnTheAddressPanelCallAndMail)
     ASSERT_EQ(shell.urls.size(), 1);
     EXPECT_EQ(shell.urls.first().scheme(), s("mailto"));
     EXPECT_TRUE(shell.urls.first().toString().contains(s("berger@example.at")));
+}
+
+// ------------------------------------------------------------------------------------------ lookup boxes
+
+TEST_F(ObjektLeistungTabTest, LookupBoxesFloatOverTheEnteredFieldAndHideWhenLeft)
+{
+    openLeistung();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QWidget* tarNr = window->Control(s("DBTarNr"));
+    QWidget* tarBez = window->Control(s("DBTarBez"));
+    auto* fcTarNr = window->findChild<TZPDBLookupCombo*>(s("FCTarNr"));
+    auto* fcTarbez = window->findChild<TZPDBLookupCombo*>(s("FCTarbez"));
+    ASSERT_TRUE(tarNr && tarBez && fcTarNr && fcTarbez);
+    EXPECT_TRUE(fcTarNr->isHidden());
+    tarNr->setFocus();
+    EXPECT_TRUE(fcTarNr->isVisible());
+    EXPECT_EQ(fcTarNr->mapToGlobal(QPoint(0, 0)), tarNr->mapToGlobal(QPoint(0, 0)));
+    EXPECT_EQ(fcTarNr->DataField(), s("TARIF"));
+    // Dropping the tariff list down puts the item into edit state.
+    EXPECT_EQ(module->TALeistung->State(), data::DataSetState::Browse);
+    fcTarNr->DropDown();
+    EXPECT_EQ(module->TALeistung->State(), data::DataSetState::Edit);
+    fcTarNr->CloseUp(false);
+    module->TALeistung->Cancel();
+    // Leaving the box hides it; the name box stays away while the item has its tariff.
+    tarBez->setFocus();
+    EXPECT_TRUE(fcTarNr->isHidden());
+    EXPECT_TRUE(fcTarbez->isHidden());
+    window->Control(s("DBHL"))->setFocus();
+    module->TALeistung->Edit();
+    module->TALeistung->FieldByName(s("TARIF"))->Clear();
+    tarBez->setFocus();
+    EXPECT_TRUE(fcTarbez->isVisible());
+    module->TALeistung->Cancel();
 }
 
 } // namespace
