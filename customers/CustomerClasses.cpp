@@ -4,6 +4,7 @@
 #include "customers/DatenLoadPersonalisierung.h"
 #include "customers/DatenDefaultObjekt.h"
 #include "customers/DatenObjekt.h"
+#include "customers/DatenObjektAlsParteiListe.h"
 #include "customers/DatenObjektAngebot.h"
 #include "customers/DatenObjektEingabe.h"
 #include "customers/DatenObjektLeistung.h"
@@ -20,6 +21,7 @@
 #include "customers/NeighbourSeams.h"
 #include "customers/EingabePerson.h"
 #include "customers/FormAdressbuch.h"
+#include "customers/FormAlsParteiAnlegen.h"
 #include "customers/DatenFirma.h"
 #include "customers/DatenMandant.h"
 #include "customers/FormFirma.h"
@@ -93,6 +95,9 @@ void RegisterCustomerClasses()
     // "Deaktivierte Objekte wiederherstellen" from the main window's menu; "Infos und Notizen" for
     // message 112; "Gemeinden zusammenfassen" for the general data window.
     RegisterDeaktivierteObjekteWindow();
+    // The property window turns a property into a party of another with these.
+    RegisterObjektAlsParteiModule();
+    RegisterAlsParteiAnlegenWindow();
     RegisterInfosWindow();
     RegisterChangeGemeindeDialog();
     // The appliance window relabels its controls with the firm's texts while it is built.

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 
+class IScriptModule;
 class TZPQuery;
 class TZPStringContainer;
 class TZPTransaction;
@@ -21,6 +22,15 @@ class IObjektlisteReport
 public:
     virtual ~IObjektlisteReport() = default;
     virtual void SetListe(data::DataSet* Liste) = 0;
+    // The module as the owner of serial letters (the grid frame keeps it).
+    virtual QObject* ReportObject() = 0;
+    // The object data of the list's current row, which serial letters and list printouts read. It stays
+    // closed (bulk runs over the list do not read it row by row) until OpenObjektDataSet, from which on
+    // it follows the list, also across reloads.
+    virtual data::DataSet* ObjektDataSet() = 0;
+    virtual void OpenObjektDataSet() = 0;
+    // The module's objects and functions for a serial-letter script.
+    virtual void RegisterScriptObjects(IScriptModule& Program) = 0;
 };
 
 // The yearly work list "Bearbeitungsliste": one master data set TAMaster whose select is exchanged per

@@ -12,6 +12,7 @@
 #include "customers/DatenObjektEingabe.h"
 #include "customers/DatenObjektLeistung.h"
 #include "customers/EingabePerson.h"
+#include "customers/FormAlsParteiAnlegenSeam.h"
 #include "customers/FormLeistungsFilter.h"
 #include "customers/FrameNummer.h"
 #include "customers/ISuchfenster.h"
@@ -1267,7 +1268,9 @@ void TFOObjektLeistung::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
 
 void TFOObjektLeistung::BtnAlsParteiClick()
 {
-    ShowNotAvailable();
+    TDMObjektLeistung* dm = GetLeistungModule();
+    if (!dm) return;
+    ShowAlsParteiFenster(this, dm->GetParteiListe(), masterText("NUMMER"), [this](QObject*) { NextRecord(); });
 }
 
 void TFOObjektLeistung::AbrechnenObjekt()

@@ -22,6 +22,7 @@
 #include "shell/ApplicationPaths.h"
 #include "shell/FormColor.h"
 #include "shell/FrameGridSuchListe.h"
+#include "shell/IScriptStore.h"
 #include "shell/FrameMonate.h"
 #include "shell/FrameSelektion.h"
 #include "shell/WizardParts.h"
@@ -230,6 +231,14 @@ TFOObjektListe::TFOObjektListe(QWidget* owner) : TFOBasisMain(owner, QStringLite
     GridMaster->SetLayoutSection(QStringLiteral("Bearbeitungsliste"));
     FRGrid->SetDataSet(DM->TAMaster);
     FRGrid->BtnSwitchFilter()->setChecked(false);
+    SRObjekt = new TZPDataSource(this);
+    SRObjekt->setObjectName(QStringLiteral("SRObjekt"));
+    SRPruefer = new TZPDataSource(this);
+    SRPruefer->setObjectName(QStringLiteral("SRPruefer"));
+    SRPruefer->SetDataSet(DM->TAPruefer);
+    SRPruefer->SetEnabled(false);
+    FRGrid->OnScriptRegister = [this](IScriptModule& program) { RegisterSerienbriefScript(program); };
+    FRGrid->OnVorlageGewaehlt = [this] { SerienbriefVorlageGewaehlt(); };
     right->addWidget(FRGrid);
 
     PADetail = new QWidget(right);
@@ -391,6 +400,8 @@ TFOObjektListe::~TFOObjektListe()
     GridMaster->OnCellClick = nullptr;
     GridMaster->OnCellText = nullptr;
     FRGrid->OnFilterRowBuilt = nullptr;
+    FRGrid->OnScriptRegister = nullptr;
+    FRGrid->OnVorlageGewaehlt = nullptr;
     if (m_tools) {
         m_tools->SetCallback(nullptr);
         delete m_tools->ToolsWidget();
@@ -676,6 +687,41 @@ void TFOObjektListe::DataModuleChanged()
     EDSetMitarbeiter->clear();
     EDSetMitarbeiter->addItem(QString());
     EDSetMitarbeiter->addItems(mitarbeiter);
+    // The serial letters of the grid frame read the report module; without one (not registered) the
+    // frame keeps its letters closed.
+    if (IObjektlisteReport* report = DM->GetReportModule()) {
+        FRGrid->SetDataModule(report->ReportObject());
+        SRObjekt->SetDataSet(report->ObjektDataSet());
+    }
+}
+
+int TFOObjektListe::SerienbriefScript(int Page)
+{
+    if (Page == TFRObjektListeFilter::PageMangel) return 201;
+    if (Page == TFRObjektListeFilter::PageTermin) return 202;
+    return 203;
+}
+
+void TFOObjektListe::SerienbriefVorlageGewaehlt()
+{
+    FRGrid->LoadScript(SerienbriefScript(FRFilter->NavPanel->currentIndex()));
+    IObjektlisteReport* report = DM->GetReportModule();
+    if (!report) return;
+    SRObjekt->SetDataSet(report->ObjektDataSet());
+    // The object data follows the list's row from now on; before a letter nothing reads it.
+    report->OpenObjektDataSet();
+}
+
+void TFOObjektListe::RegisterSerienbriefScript(IScriptModule& Program)
+{
+    Program.AddObject(QStringLiteral("SRObjektliste"), FRGrid->MasterSource());
+    if (IObjektlisteReport* report = DM->GetReportModule()) report->RegisterScriptObjects(Program);
+    QPointer<TDMObjektListe> dm(DM);
+    Program.AddFunction(QStringLiteral("function UpdateTerminStatus(ErledigtId, Status: Integer): Integer"),
+                        [dm](QVariantList& args) {
+                            if (dm) dm->UpdateTerminStatus(args.value(0), args.value(1));
+                            return QVariant(0);
+                        });
 }
 
 void TFOObjektListe::UpdateControls()
@@ -870,6 +916,7 @@ void TFOObjektListe::PageChanged()
         // A missing or broken layout file leaves the grid's columns as they are.
     }
     if (m_tools) m_tools->SetListKind(name);
+    SRPruefer->SetEnabled(page == TFRObjektListeFilter::PageMessung);
     const bool typSeite = page == TFRObjektListeFilter::PageTermin || page == TFRObjektListeFilter::PageAufgaben;
     CBTermintypFarbe->setVisible(typSeite);
     DM->TermintypFarbe = typSeite && CBTermintypFarbe->isChecked();

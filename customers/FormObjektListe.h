@@ -11,6 +11,7 @@
 
 class IBearbTools;
 class IMonateFrame;
+class IScriptModule;
 class IWerteDialog;
 class QCheckBox;
 class QComboBox;
@@ -117,6 +118,12 @@ public:
     void BtnSelektionClick(bool Zuweisen);
     void BtnObjektLocateClick();
     void BtnCalcSummeClick();
+    // A serial-letter template was chosen in the grid frame: the letter script of the page (201 on
+    // "Mängel", 202 on "Termine", 203 elsewhere) and the object data of the report module.
+    void SerienbriefVorlageGewaehlt();
+    // The objects and functions of the list for the letter script.
+    void RegisterSerienbriefScript(IScriptModule& Program);
+    static int SerienbriefScript(int Page);
 
     // --- state colours
     void SetStatusFarbe(int State, int Colour);
@@ -153,6 +160,10 @@ public:
     TZPXDBGrid* GridMaster = nullptr;
     TZPXDBGrid* GridDetail = nullptr;
     TZPDataSource* SRDetail = nullptr;
+    // The object data of the report module for the current row (serial letters).
+    TZPDataSource* SRObjekt = nullptr;
+    // The inspectors of the measurements page, active only there.
+    TZPDataSource* SRPruefer = nullptr;
     QPushButton* BtnNav1 = nullptr;
     QPushButton* BtnNav2 = nullptr;
     QPushButton* TOn1 = nullptr;

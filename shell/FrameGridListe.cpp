@@ -9,7 +9,7 @@
 #include <QHBoxLayout>
 #include <QPalette>
 
-TFRGridListe::TFRGridListe(QWidget* parent) : TFRAuswahlGrid(parent), m_dbField1(new TDBField(this))
+TFRGridListe::TFRGridListe(QWidget* parent) : TFRGridSerienbrief(parent), m_dbField1(new TDBField(this))
 {
     setObjectName(QStringLiteral("FRGridListe"));
     auto* toolBar = findChild<QWidget*>(QStringLiteral("PanelTools"));

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "shell/FrameAuswahlGrid.h"
+#include "shell/FrameGridSerienbrief.h"
 
 class TDBField;
 class TZPCheckBox;
 
 // The grid list frame: the selection grid with the switch "Objekt immer positionieren", which keeps
 // the property or customer window on the row the user moves to. Base of the work list's grid.
-class TFRGridListe : public TFRAuswahlGrid
+class TFRGridListe : public TFRGridSerienbrief
 {
     Q_OBJECT
 

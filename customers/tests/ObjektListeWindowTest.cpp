@@ -822,6 +822,24 @@ TEST_F(ObjektListeWindowTest, WorkStateMonthsAreTheFiltersAndPlannedMonthsFollow
     EXPECT_FALSE(window->FRFilter->FRKehrmonate->isHidden());
 }
 
+// Without a registered report module (and without a script store) the frame has nothing to write letters
+// from: its panel stays closed and a chosen template is only remembered.
+TEST_F(ObjektListeWindowTest, WithoutAReportModuleTheLetterPanelStaysClosedAndATemplateLoadsNoScript)
+{
+    TFRGridSuchListe* grid = window->FRGrid;
+    EXPECT_EQ(grid->DataModule(), nullptr);
+    grid->BtnSerienbrief()->click();
+    EXPECT_TRUE(grid->BtnSerienbrief()->isChecked());
+    EXPECT_FALSE(grid->PASerienbrief()->isVisibleTo(grid));
+    grid->OpenDialog = [](const QString&, const QString&, const QString&, const QString&) {
+        return QStringLiteral("/tmp/Vorlage.doc");
+    };
+    grid->BtnVorlageClick();
+    EXPECT_EQ(grid->Vorlage(), s("/tmp/Vorlage.doc"));
+    EXPECT_EQ(grid->Script(), nullptr);
+    EXPECT_FALSE(grid->ScriptCompiled());
+}
+
 TEST_F(ObjektListeWindowTest, ScreenshotOfTheGeneralPage)
 {
     tickAbrechnen();

@@ -21,6 +21,7 @@
 #include "reports/engine/TDMREPAuswahlRuvexa.h"
 #include "reports/engines/TDMREPEngine2.h"
 #include "reports/druck/FormDruck.h"
+#include "reports/modules/ReportModuleClasses.h"
 #include "reports/dynform/TDMDynForm.h"
 #include "tariffs/master/TariffMasterClasses.h"
 #include "admin/FormSQLSkript.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv)
     RegisterScriptClasses();
     RegisterReportCatalogue();
     RegisterReportEngines();
+    RegisterReportModules();
     RegisterDynForms();
     RegisterDruckWindows();
     RegisterAdminClasses();

@@ -1,5 +1,7 @@
 #include "reports/engine/TDMFRBasis.h"
 
+#include "shell/IScriptStore.h"
+
 #include "foundation/ClassRegistry.h"
 #include "shell/ICalcStatistik.h"
 #include "shell/ShellParts.h"
@@ -38,6 +40,23 @@ void TDMFRBasis::RegisterWithEngine()
         if (self->m_reader && self->m_reader->CallUserFunction(name, params, result)) return true;
         return self->CallOwnUserFunction(name, params, result);
     };
+}
+
+void TDMFRBasis::RegisterScriptObjects(IScriptModule& Program)
+{
+    if (!objectName().isEmpty()) Program.AddObject(objectName(), this);
+    for (TZPDataSource* source : findChildren<TZPDataSource*>(Qt::FindDirectChildrenOnly))
+        if (!source->objectName().isEmpty()) Program.AddObject(source->objectName(), source);
+    QPointer<TDMFRBasis> self(this);
+    for (const auto& function : OwnUserFunctions())
+        Program.AddFunction(function.first, [self, declaration = function.first](QVariantList& args) {
+            QVariant result;
+            if (!self) return result;
+            // The routine's name is the word after "function" or "procedure".
+            const QString name = declaration.section(u' ', 1, 1, QString::SectionSkipEmpty).section(u'(', 0, 0).section(u':', 0, 0);
+            self->CallOwnUserFunction(name.trimmed(), args, result);
+            return result;
+        });
 }
 
 bool TDMFRBasis::CallOwnUserFunction(const QString&, QVariantList&, QVariant&)

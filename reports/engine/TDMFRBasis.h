@@ -10,6 +10,7 @@
 #include <memory>
 
 class ICalcStatistik;
+class IScriptModule;
 class QBuffer;
 class TZPDataSet;
 class TZPDataSource;
@@ -68,6 +69,11 @@ public:
     // event to the template's "CalcDataSet".
     virtual void CreateWSQReader();
     IReportDataReader* WSQReader() const { return m_reader; }
+
+    // Makes the module known to a script that asks for it (the serial letters' scripts): the module
+    // under its name, every data source of the module under its component name, and the module's own
+    // user functions.
+    virtual void RegisterScriptObjects(IScriptModule& Program);
 
     // The module's own user functions.
     virtual QList<QPair<QString, QString>> OwnUserFunctions() { return {}; }
