@@ -3,6 +3,7 @@
 #include "components/ZPCheckComponents.h"
 #include "components/ZPDBComponent.h"
 #include "components/ZPDBGrid.h"
+#include "components/ZPDragButton.h"
 #include "components/ZPDBText.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
@@ -393,6 +394,23 @@ void TFOObjektLeistung::buildLeistungTab(QWidget* page)
         t->setMinimumWidth(30);
         trow->addWidget(t);
     }
+    // The remark of the service item's plan row.
+    auto* bem = new TZPBemerkButton(top);
+    bem->setObjectName(QStringLiteral("BemLeistung"));
+    bem->setFixedSize(18, 18);
+    bem->SetDataSource(sr);
+    bem->SetDataField(QStringLiteral("PLANLEISTUNG"));
+    bem->SetBemerkungSource(SRNotiz());
+    bem->SetBemerkungKey(QStringLiteral("DATENSATZ"));
+    bem->OnGetMaster = [this](QVariant& master) { master = GetMaster(); };
+    bem->BeforeLookup = [this](data::DataSet* notizen) { BemBeforeLookup(notizen); };
+    bem->OnEdit = [this](TZPButton* sender, const QVariant& master, const QVariant& detail, int typ) {
+        BemerkungEdit(sender, master, typ, detail);
+    };
+    bem->OnNew = [this](TZPButton* sender, const QVariant& master, const QVariant& detail, int typ) {
+        BemerkungNew(sender, master, typ, detail);
+    };
+    trow->addWidget(bem);
     auto* aktiv = ltLabel(top, "DBAktiviert", QString());
     auto* geloescht = ltLabel(top, "DBGeloescht", QString());
     ltSetzeFarbe(aktiv, Qt::red);

@@ -8,6 +8,7 @@
 
 #include "components/ZPButton.h"
 #include "components/ZPDBGrid.h"
+#include "components/ZPDragButton.h"
 #include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
 #include "customers/CustomerClasses.h"
@@ -28,6 +29,8 @@
 #include "shell/OptionsRegistry.h"
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/ConnectionGlobals.h"
+#include "foundation/DatenVaterMaster.h"
+#include "foundation/ModuleRegistry.h"
 #include "foundation/IPreisEngine.h"
 #include "foundation/LeistungPreisFelder.h"
 #include "foundation/MessageIds.h"
@@ -1388,6 +1391,43 @@ TEST_F(ObjektLeistungTabTest, LookupBoxesFloatOverTheEnteredFieldAndHideWhenLeft
     tarBez->setFocus();
     EXPECT_TRUE(fcTarbez->isVisible());
     module->TALeistung->Cancel();
+}
+
+// ------------------------------------------------------------------------------------------ item remark
+
+// The notes of the property, as the documents subsystem's module gives them.
+class TLeistungNotizen : public TDMVaterMaster
+{
+public:
+    explicit TLeistungNotizen(QObject* owner) : TDMVaterMaster(owner)
+    {
+        TAMaster->SetSelectSQL(s("SELECT ID, OBJEKT, DATENSATZ, INHALT FROM NOTIZ WHERE OBJEKT = :NUMMER ORDER BY ID"));
+    }
+    void GetNewNummer(QVariant&) override {}
+};
+
+TEST_F(ObjektLeistungTabTest, TheRemarkButtonOfAnItemShowsItsPlanRowsNote)
+{
+    execute("DELETE FROM NOTIZ WHERE ID = 71970");
+    execute("INSERT INTO NOTIZ (ID, OBJEKT, DATENSATZ, INHALT, QUITTIERT) VALUES (71970, 'P1', 71991, 'Leiter', 'N')");
+    RegisterModuleClass(s("TDMNotiz"), [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TLeistungNotizen>(owner); });
+    openLeistung();
+    UnregisterModuleClass(s("TDMNotiz"));
+    auto* bem = window->findChild<TZPBemerkButton*>(s("BemLeistung"));
+    ASSERT_NE(bem, nullptr);
+    window->SRNotiz()->SetActive(true);
+    const struct
+    {
+        int planleistung;
+        bool notiz;
+    } faelle[] = {{71990, false}, {71991, true}};
+    for (const auto& f : faelle) {
+        ASSERT_TRUE(module->TALeistung->Locate(s("PLANLEISTUNG"), f.planleistung));
+        bem->UpdateState();
+        EXPECT_EQ(bem->KeyValue().toInt(), f.planleistung);
+        EXPECT_EQ(bem->Remark(), f.notiz) << f.planleistung;
+    }
+    execute("DELETE FROM NOTIZ WHERE ID = 71970");
 }
 
 } // namespace
