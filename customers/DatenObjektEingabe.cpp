@@ -4,6 +4,7 @@
 #include "customers/DatenDefaultObjekt.h"
 #include "customers/DatenKontakt.h"
 #include "customers/NeighbourSeams.h"
+#include "customers/ObjektAktionen.h"
 #include "customers/ObjektEingabeSeams.h"
 #include "customers/ObjektLeistungSeams.h"
 #include "foundation/Arbeitsdatum.h"
@@ -226,6 +227,8 @@ TDMObjektEingabe::TDMObjektEingabe(QObject* owner) : TDMObjektLeistung(owner)
         NamedQuery(this, "SPWriteKundeWohnung", QStringLiteral("UPDATE Kunde SET Person=:Person WHERE Nummer=:Kunde"));
     SPParteiAlsObjekt =
         NamedQuery(this, "SPParteiAlsObjekt", QStringLiteral("EXECUTE PROCEDURE ParteiAlsObjekt(:ParteiID, :Objekt, :KUNDE)"));
+    SPWriteParteiPerson =
+        NamedQuery(this, "SPWriteParteiPerson", QStringLiteral("UPDATE Partei SET Person=:Person WHERE ID=:ID"));
 }
 
 TDMObjektEingabe::~TDMObjektEingabe()
@@ -326,7 +329,8 @@ void TDMObjektEingabe::ApplyTransaction(TZPTransaction* Transaction)
         if (m) m->SetTransaction(Transaction);
     for (TZPDataSet* ds : {TABewohner, TAWohnung, TAKontakt, TADokument})
         if (ds) ds->SetTransaction(Transaction);
-    for (TZPQuery* q : {SPGetNr, SPGet_Records, SPGetKunde, SPMaxLfdNr, SPParteiAlsObjekt, SPWriteKundeWohnung})
+    for (TZPQuery* q : {SPGetNr, SPGet_Records, SPGetKunde, SPMaxLfdNr, SPParteiAlsObjekt, SPWriteKundeWohnung,
+                          SPWriteParteiPerson})
         if (q) q->SetTransaction(Transaction);
 }
 
@@ -709,6 +713,18 @@ void TDMObjektEingabe::ResetParteiRechnungsperson()
     reopen(TAWohnung);
 }
 
+void TDMObjektEingabe::WriteParteiPerson(const QVariant& Person)
+{
+    if (!TAWohnung->Active() || TAWohnung->IsEmpty()) return;
+    if (oeEditing(TAWohnung)) TAWohnung->Post();
+    SPWriteParteiPerson->ParamByName(QStringLiteral("PERSON")).SetValue(Person);
+    SPWriteParteiPerson->ParamByName(QStringLiteral("ID")).SetValue(NamedValue(TAWohnung, "ID"));
+    SPWriteParteiPerson->ExecQuery();
+    SPWriteParteiPerson->Close();
+    SetModified(true);
+    TAWohnung->Refresh();
+}
+
 bool TDMObjektEingabe::ParteiAlsObjektAnlegen(const QString& Nummer)
 {
     try {
@@ -798,13 +814,23 @@ bool TDMObjektEingabe::storeAsBefund(const QString& File, const QVariant& Datum,
 void TDMObjektEingabe::DokumentAlsBefund(bool DeleteFile)
 {
     if (!TADokument->Active() || TADokument->IsEmpty()) return;
-    QString datei = NamedText(TADokument, "PFAD");
-    if (!datei.contains(u':')) datei = ReadDocumentFolder() + datei;
+    const QString datei = DokumentDatei(NamedText(TADokument, "PFAD"));
     if (!QFileInfo::exists(datei)) return;
     if (!storeAsBefund(datei, NamedValue(TADokument, "ERFASSUNG"), NamedText(TADokument, "TITEL"), false)) return;
     // The file goes once the finding is committed; an undo keeps it.
     if (DeleteFile) m_zuLoeschen << datei;
     TADokument->Delete();
+}
+
+QString TDMObjektEingabe::DokumentDatei(const QString& Pfad)
+{
+    if (Pfad.isEmpty()) return Pfad;
+    return ObjektAktionen::DokumentDatei(Pfad, ReadDocumentFolder());
+}
+
+void TDMObjektEingabe::DeleteFileAfterSave(const QString& Path)
+{
+    if (!Path.isEmpty()) m_zuLoeschen << Path;
 }
 
 void TDMObjektEingabe::ImportDatei(const QString& Path, bool DeleteFile)

@@ -43,6 +43,7 @@ public:
     TZPQuery* SPMaxLfdNr = nullptr;
     TZPQuery* SPWriteKundeWohnung = nullptr;
     TZPQuery* SPParteiAlsObjekt = nullptr;
+    TZPQuery* SPWriteParteiPerson = nullptr;
 
     // The object-year module's steps, then the template defaults and, with a watched folder (option
     // 150), the findings module with its document store and word-processor interface. A failure of the
@@ -97,12 +98,20 @@ public:
     bool KundeExists(const QString& Nummer);
     void WriteKundePerson(const QVariant& Kunde, const QVariant& Person);
     void ResetParteiRechnungsperson();
+    // The current party's own person (Null: none); the party's update procedure leaves that column
+    // alone. The row is read again.
+    void WriteParteiPerson(const QVariant& Person);
     // The current party becomes a property (and customer) of that number; false when that failed.
     bool ParteiAlsObjektAnlegen(const QString& Nummer);
     // The current linked document becomes a finding (its row goes); the file is deleted after the
     // next committed save when asked.
     void DokumentAlsBefund(bool DeleteFile);
     void ImportDatei(const QString& Path, bool DeleteFile);
+    // The file of a stored document path: the documents folder in front of a path without a drive or
+    // root of its own.
+    static QString DokumentDatei(const QString& Pfad);
+    // The file goes once the next save has committed; an undo keeps it.
+    void DeleteFileAfterSave(const QString& Path);
     void CopyBefund();
     void PasteBefund();
     // Fills the template holders from the template property and customer ("_Vorlage").

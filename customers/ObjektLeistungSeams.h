@@ -61,6 +61,8 @@ public:
     {
         Q_UNUSED(VonID); Q_UNUSED(NachID); Q_UNUSED(NachFirma); Q_UNUSED(VonFirma);
     }
+    // The ID of the invoice remembered as template for pasting; Null while none is remembered.
+    virtual QVariant VorlageID() const { return {}; }
 };
 
 // "TDMTermine": the appointment module of a property.

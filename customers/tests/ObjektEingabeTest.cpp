@@ -4,6 +4,7 @@
 // and contacts, finding numbers, the flue service switch, the record counts sent to the window, files
 // that become findings and the key answers of the offers layer.
 #include "customers/tests/CustomerTestDatabase.h"
+#include "customers/tests/FakeBefund.h"
 
 #include "customers/CustomerClasses.h"
 #include "customers/DatenObjektAngebot.h"
@@ -33,42 +34,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The findings of the property as the findings module lists them; its document store notes the
-// files it was given and whether they were there at that moment.
-class TFakeBefund : public TDMVaterMaster, public IBefundModule, public IBlobdata
-{
-public:
-    static inline QStringList gespeichert;
-    static inline QList<QVariantList> kopiert;
-
-    explicit TFakeBefund(QObject* owner) : TDMVaterMaster(owner)
-    {
-        setObjectName(QStringLiteral("DMBefund"));
-        TAMaster->SetSelectSQL(QStringLiteral("SELECT * FROM BEFUND WHERE OBJEKT = :NUMMER"));
-        TAMaster->SetInsertSQL(QStringLiteral("INSERT INTO BEFUND (ID, OBJEKT, JAHR, DATUM, LETZTEAENDERUNG, ART, NAME, "
-                                              "PARTEIID) VALUES (:ID, :OBJEKT, :JAHR, :DATUM, :LETZTEAENDERUNG, :ART, "
-                                              ":NAME, :PARTEIID)"));
-        TAMaster->SetUpdateSQL(QStringLiteral("UPDATE BEFUND SET PARTEIID = :PARTEIID WHERE ID = :ID"));
-        TAMaster->AfterInsert = [this](data::DataSet& ds) {
-            ds.FieldByName(QStringLiteral("ID"))->SetValue(NewID());
-            ds.FieldByName(QStringLiteral("OBJEKT"))->SetValue(MSMaster->DataSet()->FieldByName(QStringLiteral("NUMMER"))->Value());
-            ds.FieldByName(QStringLiteral("JAHR"))->SetValue(2024);
-        };
-        TAMaster->AfterOpen = [](data::DataSet& ds) {
-            for (data::Field* f : ds.Fields()) f->SetRequired(false);
-        };
-        MSMaster->SetAutoOpen(true);
-    }
-    void GetNewNummer(QVariant&) override {}
-    IBlobdata* GetBlobdata() override { return this; }
-    void CopyBefund(const QVariant& ID, const QVariant& ArchivID) override { kopiert << QVariantList{ID, ArchivID}; }
-    void SaveFileToBlob(const QString& FileName) override
-    {
-        gespeichert << FileName + (QFile::exists(FileName) ? QStringLiteral(" da") : QStringLiteral(" fehlt"));
-    }
-    void GetWordServer() override {}
-};
 
 // The flues of the property as the appliance module lists them.
 class TFakeAnlage : public TDMVaterMaster
@@ -114,8 +79,8 @@ public:
         archiviertBis = GetArchivedUntilYear();
         SetArchivedUntilYear(2020);
         SetProgramClock([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 0)); });
-        TFakeBefund::gespeichert.clear();
-        TFakeBefund::kopiert.clear();
+        TBefundStandIn::gespeichert.clear();
+        TBefundStandIn::kopiert.clear();
         owner = std::make_unique<QObject>();
         fenster = std::make_unique<TZPMessageSource>(owner.get(), bus.get());
         fenster->SetOnMessage([this](TZPMessage& m) {
@@ -552,7 +517,7 @@ TEST_F(ObjektEingabeTest, AFailingCountSendsNothingAndRaisesNothing)
 
 TEST_F(ObjektEingabeTest, AWatchedFolderFileStaysOnDiskUntilTheSaveCommits)
 {
-    RegisterModuleClass(s("TDMBefund"), [](QObject* o) -> TDMModuleVater* { return CreateDataModule<TFakeBefund>(o); });
+    RegisterModuleClass(s("TDMBefund"), [](QObject* o) -> TDMModuleVater* { return CreateDataModule<TBefundStandIn>(o); });
     property(QStringLiteral("P1"));
     QTemporaryDir ordner;
     auto datei = [&](const char* name) {
@@ -566,7 +531,7 @@ TEST_F(ObjektEingabeTest, AWatchedFolderFileStaysOnDiskUntilTheSaveCommits)
 
     const QString erste = datei("Befund 1.pdf");
     EXPECT_EQ(SendProgramMessage(MSG_WATCHDIR_FILE, erste, nullptr).toString(), QString());
-    EXPECT_EQ(TFakeBefund::gespeichert, QStringList{erste + s(" da")});
+    EXPECT_EQ(TBefundStandIn::gespeichert, QStringList{erste + s(" da")});
     EXPECT_TRUE(QFile::exists(erste));
     EXPECT_TRUE(committed(s("SELECT NAME FROM BEFUND")).isEmpty());
     dm->Save();
@@ -584,12 +549,12 @@ TEST_F(ObjektEingabeTest, AWatchedFolderFileStaysOnDiskUntilTheSaveCommits)
 
     // A file that is gone stores nothing.
     dm->ImportDatei(ordner.filePath(s("fehlt.pdf")), true);
-    EXPECT_EQ(TFakeBefund::gespeichert.size(), 2);
+    EXPECT_EQ(TBefundStandIn::gespeichert.size(), 2);
 }
 
 TEST_F(ObjektEingabeTest, ALinkedDocumentBecomesAFindingAndItsRowGoes)
 {
-    RegisterModuleClass(s("TDMBefund"), [](QObject* o) -> TDMModuleVater* { return CreateDataModule<TFakeBefund>(o); });
+    RegisterModuleClass(s("TDMBefund"), [](QObject* o) -> TDMModuleVater* { return CreateDataModule<TBefundStandIn>(o); });
     property(QStringLiteral("P1"));
     QTemporaryDir ordner;
     SetDocumentFolderReader([&] { return ordner.path() + u'/'; });
@@ -610,11 +575,11 @@ TEST_F(ObjektEingabeTest, ALinkedDocumentBecomesAFindingAndItsRowGoes)
 
     // Pasting before any copy does nothing; after a copy the findings module copies that finding.
     dm->PasteBefund();
-    EXPECT_TRUE(TFakeBefund::kopiert.isEmpty());
+    EXPECT_TRUE(TBefundStandIn::kopiert.isEmpty());
     dm->CopyBefund();
     dm->PasteBefund();
-    ASSERT_EQ(TFakeBefund::kopiert.size(), 1);
-    EXPECT_GT(TFakeBefund::kopiert.first().value(0).toInt(), 0);
+    ASSERT_EQ(TBefundStandIn::kopiert.size(), 1);
+    EXPECT_GT(TBefundStandIn::kopiert.first().value(0).toInt(), 0);
 }
 
 TEST_F(ObjektEingabeTest, TheOffersLayerAnswersItsKeys)
@@ -727,7 +692,7 @@ TEST_F(ObjektEingabeTest, TheOrderOfThePartiesFollowsOption167)
 
 TEST_F(ObjektEingabeTest, AFilterAssignmentGivesTheCurrentFindingItsPartyOnTheFindingsPageOnly)
 {
-    RegisterModuleClass(s("TDMBefund"), [](QObject* o) -> TDMModuleVater* { return CreateDataModule<TFakeBefund>(o); });
+    RegisterModuleClass(s("TDMBefund"), [](QObject* o) -> TDMModuleVater* { return CreateDataModule<TBefundStandIn>(o); });
     property(QStringLiteral("P1"));
     execute("INSERT INTO PARTEI (ID, OBJEKT, WGSNR, LFDNR) VALUES (8501, 'P1', '1', 1)");
     execute("INSERT INTO BEFUND (ID, OBJEKT, ART, NAME) VALUES (8502, 'P1', 'DATEI', 'Brief')");
