@@ -14,6 +14,8 @@
 #include "customers/DatenObjekt.h"
 #include "customers/DatenObjektEingabe.h"
 #include "customers/NeighbourSeams.h"
+#include "customers/ObjektAktionen.h"
+#include "customers/ObjektAktionenSeams.h"
 #include "customers/ObjektLeistungSeams.h"
 #include "customers/ObjektTabSeams.h"
 #include "foundation/Arbeitsdatum.h"
@@ -905,17 +907,11 @@ void TFOObjekt::AfterConstruction()
 
 QString TFOObjekt::SketchProgram()
 {
-    QString ordner;
     try {
-        ordner = GetAppPath(5) + QStringLiteral("../SketchVexa/");
+        return ObjektAktionen::SketchProgramFile(GetAppPath(apApplication));
     } catch (const std::exception&) {
         return {}; // no installation, no sketch program
     }
-    for (const char* name : {"SketchVexa.Wpf.exe", "SketchVexa.exe"}) {
-        const QString datei = ProgramFileIn(ordner, QString::fromLatin1(name));
-        if (!datei.isEmpty() && QFileInfo(datei).isFile()) return datei;
-    }
-    return {};
 }
 
 void TFOObjekt::DataModuleChanged()
@@ -1346,7 +1342,7 @@ void TFOObjekt::EditLine()
             if (DetailKind() == dkDokument) {
                 OpenDocument(NamedIsNull(quelle(m_srDokument), "PFAD"));
             } else if (DetailKind() == dkBefund) {
-                if (auto* befund = dynamic_cast<IObjektBefundEdit*>(dm->GetBefund()))
+                if (auto* befund = dynamic_cast<IBefundDateien*>(dm->GetBefund()))
                     befund->EditBefund();
                 else
                     ShowNotAvailable();
@@ -1402,7 +1398,7 @@ void TFOObjekt::DeleteLine()
         } else if (page == m_tsOLE) {
             deleteCurrent(quelle(m_srOLE));
         } else if (page == m_tsEvidenzen) {
-            if (auto* evidenzen = dynamic_cast<IObjektEvidenzen*>(dm->GetEvidenzen()))
+            if (auto* evidenzen = dynamic_cast<IEvidenzenObjekt*>(dm->GetEvidenzen()))
                 evidenzen->DeleteEvidenz();
         } else if (page == m_tsPartei) {
             deleteCurrent(dm->TAWohnung);

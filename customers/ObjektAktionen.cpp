@@ -4,6 +4,7 @@
 #include "foundation/ERuVexaError.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/ShellRoutines.h"
+#include "shell/ApplicationPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,8 +81,9 @@ QString SketchProgramFile(const QString& Anwendungsordner)
 {
     const QString ordner =
         QDir::cleanPath(mitTrenner(Anwendungsordner) + QStringLiteral("../SketchVexa")) + u'/';
-    for (const char* name : {"SketchVexa.Wpf.exe", "SketchVexa.Wpf", "SketchVexa"}) {
-        const QString datei = ordner + QString::fromLatin1(name);
+    // The companion-program rule finds "SketchVexa.Wpf.exe" also without its ".exe".
+    for (const char* name : {"SketchVexa.Wpf.exe", "SketchVexa.exe"}) {
+        const QString datei = ProgramFileIn(ordner, QString::fromLatin1(name));
         if (QFileInfo(datei).isFile()) return datei;
     }
     return {};

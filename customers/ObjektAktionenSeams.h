@@ -40,6 +40,8 @@ public:
     virtual data::DataSet* Aufgaben() = 0;
     // Closes and reopens the task list.
     virtual void ReopenAufgaben() = 0;
+    // Deletes the current task; signed appointments are refused by the module.
+    virtual void DeleteEvidenz() = 0;
     // The party list positioned on the party; nullptr when there is no such party.
     virtual data::DataSet* LocatePartei(const QVariant& ParteiID) = 0;
     // The processing status of the done record (procedure SET_TerminInfo).
@@ -59,11 +61,13 @@ public:
     virtual void Binden(QObject* Module, data::DataSet* Objekt) = 0;
 };
 
-// The findings module of the property ("TDMBefund") beyond IBefundModule: its files on disk.
+// The findings module of the property ("TDMBefund") beyond IBefundModule: editing and its files on disk.
 class IBefundDateien
 {
 public:
     virtual ~IBefundDateien() = default;
+    // Opens the current finding for editing in the word processor.
+    virtual void EditBefund() = 0;
     // Writes the current finding's document into the property's document folder; the file written.
     virtual QString BefundAlsDatei() = 0;
     // Writes all findings of the property (Art "FOTO": only the photos, empty: all) into the property's

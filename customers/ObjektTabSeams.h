@@ -27,24 +27,6 @@ public:
     virtual void DeleteMangel() = 0;
 };
 
-// "TDMBefund": what the correspondence tab asks of the findings module beyond IBefundModule.
-class IObjektBefundEdit
-{
-public:
-    virtual ~IObjektBefundEdit() = default;
-    // Opens the current finding for editing in the word processor.
-    virtual void EditBefund() = 0;
-};
-
-// "TDMEvidenzenObjekt": the tasks of the property.
-class IObjektEvidenzen
-{
-public:
-    virtual ~IObjektEvidenzen() = default;
-    // Deletes the current task; signed appointments are refused by the module.
-    virtual void DeleteEvidenz() = 0;
-};
-
 // "TFROLE": the sketch frame of the sketches tab.
 class IObjektOLEFrame
 {

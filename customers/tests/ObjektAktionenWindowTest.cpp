@@ -138,6 +138,7 @@ public:
         TAAufgaben->Close();
         auftraege << QStringLiteral("neu gelesen");
     }
+    void DeleteEvidenz() override { auftraege << QStringLiteral("gelöscht"); }
     data::DataSet* LocatePartei(const QVariant& ParteiID) override
     {
         if (!TAPartei->Active()) TAPartei->Open();
