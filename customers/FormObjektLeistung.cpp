@@ -181,6 +181,9 @@ TFOObjektLeistung::~TFOObjektLeistung()
     // The lazily made windows go with this one; the history window is a child already.
     delete m_selektion.data();
     if (auto* w = dynamic_cast<QWidget*>(m_suche); w && w->parent() != this) delete w;
+    // The panel texts read this layer's price classes; the module may close its lists after it is gone.
+    for (int i = 1; i <= 3; ++i)
+        if (auto* text = findChild<TZPDBText*>(QStringLiteral("DBAnzTxt%1").arg(i))) text->OnGetText = nullptr;
 }
 
 void TFOObjektLeistung::buildFrame()
@@ -348,8 +351,14 @@ void TFOObjektLeistung::buildPanels()
     QFrame* leistungSym = namedPanel(info, "PALeistungSymbols");
     panelButton(leistungSym, "TBLeistungDetail", "Leistungsdetails", "document-properties");
     panelButton(leistungSym, "TBAbrMonat", "Abrechnungsmonat", "view-calendar");
+    panelButton(leistungSym, "TBErledigt",
+                "Kehrbestätigung: Stellt für alle Leistungen das aktuelle Monat auf \"Erledigt\" (Strg+A)",
+                "task-complete");
+    panelButton(leistungSym, "SBGelb", "Gelbe Markierungen zurücksetzen", "edit-clear");
+    panelButton(leistungSym, "TBBar1", "Kassaeingang verbuchen", "wallet-open");
     row->addWidget(leistungSym);
     QFrame* rech = namedPanel(info, "PARechSymbols");
+    panelButton(rech, "TBBar", "Kassaeingang verbuchen", "wallet-open");
     panelButton(rech, "TBRechAusbuchen", "Rechnung ausbuchen", "wallet-open");
     panelButton(rech, "TBRechStornieren", "Rechnung stornieren", "edit-undo");
     row->addWidget(rech);
@@ -374,13 +383,19 @@ void TFOObjektLeistung::buildPanels()
         if (TDMObjektLeistung* dm = GetLeistungModule()) dm->SetGruppierung(stufe);
     });
     row->addWidget(m_trackBarStufe);
-    row->addWidget(namedLabel(info, "LblArbeitsdatum", QString()));
+    auto* arbeitsdatum = new TKlickLabel(info);
+    arbeitsdatum->setObjectName(QStringLiteral("LblArbeitsdatum"));
+    row->addWidget(arbeitsdatum);
     // The three display texts of the property list row chosen by options 10 to 12.
     for (int i = 1; i <= 3; ++i) {
         auto* text = new TZPDBText(info);
         text->setObjectName(QStringLiteral("DBAnzTxt%1").arg(i));
         text->SetDataSource(SRMaster());
         text->SetDataField(QStringLiteral("ANZTXT%1").arg(i));
+        // The price class is stored by its number; the panel shows its name.
+        text->OnGetText = [this, text](QObject*, QString& t) {
+            if (text->toolTip() == QLatin1String("Ortsklasse")) t = OrtsklasseText(t);
+        };
         row->addWidget(text);
     }
     row->addStretch(1);
@@ -778,6 +793,9 @@ void TFOObjektLeistung::UpdateControls()
     show("PACopyPasteSymbols", rechnungPage);
     show("TBLeistungDetail", leistungPage);
     show("TBAbrMonat", leistungPage);
+    show("TBErledigt", leistungPage);
+    show("SBGelb", leistungPage);
+    show("TBBar1", leistungPage);
     show("TBRechStornieren", !Control(QStringLiteral("TBRechAusbuchen"))->isHidden());
     show("SBRauf", leistungPage);
     show("SBRunter", leistungPage);
@@ -868,7 +886,11 @@ void TFOObjektLeistung::OptionChanged(int Number, const QVariant& Value)
                                           "Ortsklasse", "Firma",
                                           "Gebiet",     "Kehrblattnr"};
             const QString hint = n >= 0 && n < 10 && !text.isEmpty() ? QString::fromUtf8(hints[n]) : QString();
-            if (QWidget* w = Control(QStringLiteral("DBAnzTxt%1").arg(Number - 9))) w->setToolTip(hint);
+            if (auto* w = qobject_cast<TDBText*>(Control(QStringLiteral("DBAnzTxt%1").arg(Number - 9)))) {
+                w->setToolTip(hint);
+                // The hint decides how the text reads ("Ortsklasse": by name).
+                w->DataChange();
+            }
             break;
         }
         case 77:
@@ -1034,7 +1056,12 @@ void TFOObjektLeistung::EditLine()
                            mbOK | mbCancel) == mrOk)
             m_termine->SBTerminAktualisierenClick();
     } else if (currentPage() == m_tsRechnung) {
-        ShowNotAvailable();
+        data::DataSet* rechnungen = Source(bitRechnung)->DataSet();
+        IRechnungObjekt* r = dm->RechnungModule();
+        if (!r)
+            ShowNotAvailable();
+        else if (rechnungen && rechnungen->Active() && !rechnungen->IsEmpty())
+            r->ShowRechnung();
     }
 }
 
@@ -1049,9 +1076,15 @@ void TFOObjektLeistung::DeleteLine()
             if (dm->TALeistung->Active() && !dm->TALeistung->IsEmpty()) dm->TALeistung->Delete();
             m_dbSchema->update();
         } else if (currentPage() == m_tsRechnung) {
-            // An invoice goes only after its cancellation, which the billing subsystem does.
+            // An invoice goes only after its cancellation; both are the invoice module's.
             data::DataSet* rechnungen = Source(bitRechnung)->DataSet();
-            if (rechnungen && rechnungen->Active() && !rechnungen->IsEmpty()) ShowNotAvailable();
+            IRechnungObjekt* r = dm->RechnungModule();
+            if (rechnungen && rechnungen->Active() && !rechnungen->IsEmpty()) {
+                if (!r)
+                    ShowNotAvailable();
+                else if (r->RechnungStornieren())
+                    r->DeleteRechnung();
+            }
         }
     } catch (const std::exception& e) {
         ShowError(e);
@@ -1219,8 +1252,7 @@ void TFOObjektLeistung::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
         } else if (ctrl && Key == Qt::Key_F9) {
             AbrechnenObjekt();
         } else if (ctrl && Key == Qt::Key_A) {
-            if (dm) dm->ErledigtMarkieren();
-            m_dbSchema->update();
+            TBErledigtClick();
         } else if (ctrl && Key == Qt::Key_T) {
             if (dm) dm->KehrtermineEintragen(Source(bitLeistung));
         } else if (Key == Qt::Key_F11 && currentPage() == m_tsLeistung) {

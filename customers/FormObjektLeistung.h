@@ -229,6 +229,21 @@ public:
     QAction* Action(const QString& Name) const;
     QMenu* PopupLeistung() const { return m_popLeistung; }
 
+    // --- price panel, work date, prices tab, detail window and cash billing
+    // The dialog "Arbeitsdatum" (double click on the work date, its caption or the default employee).
+    void ArbeitsdatumDblClick();
+    // The options window on its page "Abrechnung", first month focused.
+    void ZeitraumDblClick();
+    // Option 77 (Gesamt of the prices tab) or 97 (Brutto of the services labels) switched J/N.
+    void BruttoOptionUmschalten(int Number);
+    void TBLeistungDetailClick();
+    void TBErledigtClick();
+    void TBBarClick();
+    TZPDBGrid* GridPreis() const { return m_gridPreis; }
+    QWidget* LeistungDetail() const;
+    // The price class name of an "Ortsklasse" panel text (its ID when the map has none).
+    QString OrtsklasseText(const QString& ID) const;
+
     // IAddOnWindow
     QWidget* AddOnOwner() override { return this; }
     TAddOnProgram& AddOnProgram(QAbstractButton* Button) override;
@@ -310,4 +325,8 @@ private:
     QMenu* m_popMonate = nullptr;
     int m_popMonat = 0;
     bool m_gridEdit = false;
+
+    // prices tab and service detail window
+    TZPDBGrid* m_gridPreis = nullptr;
+    QPointer<QWidget> m_leistungDetail;
 };

@@ -41,11 +41,17 @@ public:
     {
         Q_UNUSED(Kunde); Q_UNUSED(PID); Q_UNUSED(Copy);
     }
+    // Opens the current invoice in its window.
+    virtual void ShowRechnung() {}
+    // The cash billing of the property ("Kassaeingang verbuchen"); true when it was booked.
+    virtual bool CreateBarRechnung() { return false; }
     virtual void RechnungUebernehmen() {}
     virtual void RechnungAusbuchen() {}
     // False when the cancellation was refused.
     virtual bool RechnungStornieren() { return false; }
     virtual void RechnungMahnen() {}
+    // Deletes the current invoice; it asks first and refuses one already in the bookkeeping.
+    virtual void DeleteRechnung() {}
     virtual void RechnungsadresseAktualisieren() {}
     // Switches the current invoice between e-mail and paper.
     virtual void EmailPapierUmschalten() {}
@@ -190,6 +196,19 @@ public:
     virtual QDateTime GetDatumZeit() const = 0;
     // A time of day was chosen.
     virtual bool UhrzeitGewaehlt() const = 0;
+    virtual QString Mitarbeiter() const = 0;
+};
+
+// "TDLGArbeitsdatum", the dialog "Arbeitsdatum": the program-wide work date (a date and a half-hour time)
+// and the default employee. It has no cancel button: what it shows when closed is taken.
+class IArbeitsdatumDialog
+{
+public:
+    virtual ~IArbeitsdatumDialog() = default;
+    virtual void SetDatumZeit(const QDateTime& Datum) = 0;
+    virtual void SetMitarbeiter(const QString& Mitarbeiter) = 0;
+    virtual void Execute() = 0;
+    virtual QDateTime GetDatumZeit() const = 0;
     virtual QString Mitarbeiter() const = 0;
 };
 

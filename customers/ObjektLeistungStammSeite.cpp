@@ -12,6 +12,7 @@
 #include "customers/FormObjektLeistung.h"
 #include "customers/NeighbourSeams.h"
 #include "customers/ObjektLeistungSeams.h"
+#include "customers/SepaMandatSeam.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ShellRoutines.h"
@@ -27,7 +28,10 @@
 #include "shell/ShellParts.h"
 #include "shell/ListeAuswahl.h"
 
+#include <QApplication>
+#include <QDrag>
 #include <QGridLayout>
+#include <QMimeData>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +39,9 @@
 #include <QPushButton>
 #include <algorithm>
 #include <QVBoxLayout>
+#include <QAction>
+#include <QMenu>
+#include <memory>
 
 namespace {
 
@@ -146,6 +153,92 @@ void stammKlick(QWidget* w, QObject* owner, std::function<void()> action, QEvent
     w->installEventFilter(new TStammKlick(owner, std::move(action), type));
 }
 
+// A press with the shift state, passed on (the text keeps its own handling).
+class TStammDruck : public QObject
+{
+public:
+    TStammDruck(QObject* parent, std::function<void(Qt::KeyboardModifiers)> action)
+        : QObject(parent), m_action(std::move(action))
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) m_action(static_cast<QMouseEvent*>(event)->modifiers());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(Qt::KeyboardModifiers)> m_action;
+};
+
+// The open-amount drag between two invoices of the list.
+const QString kStammOffenMime = QStringLiteral("application/x-ruvexa-offener-betrag");
+
+class TStammOffenZiehen : public QObject
+{
+public:
+    TStammOffenZiehen(TObjektLeistungStammSeite* seite, TZPDBGrid* grid) : QObject(seite), m_seite(seite), m_grid(grid) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            m_start = e->button() == Qt::LeftButton ? e->position().toPoint() : QPoint(-1, -1);
+            break;
+        }
+        case QEvent::MouseMove: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (!(e->buttons() & Qt::LeftButton) || m_start.x() < 0 ||
+                (e->position().toPoint() - m_start).manhattanLength() < QApplication::startDragDistance())
+                break;
+            const QModelIndex index = m_grid->indexAt(m_start);
+            m_start = QPoint(-1, -1);
+            if (!offen(index)) break;
+            m_seite->OffenZiehen(index.row());
+            auto* drag = new QDrag(m_grid);
+            auto* mime = new QMimeData;
+            mime->setData(kStammOffenMime, QByteArray::number(index.row()));
+            drag->setMimeData(mime);
+            drag->exec(Qt::MoveAction);
+            return true;
+        }
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* e = static_cast<QDragMoveEvent*>(event);
+            if (!e->mimeData()->hasFormat(kStammOffenMime)) break;
+            if (offen(m_grid->indexAt(e->position().toPoint())))
+                e->acceptProposedAction();
+            else
+                e->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* e = static_cast<QDropEvent*>(event);
+            if (!e->mimeData()->hasFormat(kStammOffenMime)) break;
+            const QModelIndex index = m_grid->indexAt(e->position().toPoint());
+            if (offen(index) && m_seite->OffenAblegen(index.row()))
+                e->acceptProposedAction();
+            else
+                e->ignore();
+            return true;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool offen(const QModelIndex& index) const
+    {
+        const data::Field* f = index.isValid() ? m_grid->ColumnField(index.column()) : nullptr;
+        return f && f->FieldName().compare(QLatin1String("RK_OFFEN"), Qt::CaseInsensitive) == 0;
+    }
+    TObjektLeistungStammSeite* m_seite;
+    TZPDBGrid* m_grid;
+    QPoint m_start{-1, -1};
+};
+
 } // namespace
 
 // ------------------------------------------------------------------------------------------ conversions
@@ -235,7 +328,11 @@ QString TObjektLeistungStammSeite::AdressenText(const QVariant& Besitzer, const 
 QColor TObjektLeistungStammSeite::RechnungFarbe(const QString& Feld, const data::DataSet& Zeile)
 {
     const QString f = Feld.toUpper();
-    auto betrag = [&](const char* name) { return NamedValue(Zeile, name).toDouble(); };
+    // Amounts may be currency fields, whose values are no plain numbers.
+    auto betrag = [&](const char* name) {
+        const data::Field* f = Zeile.FindField(QString::fromLatin1(name));
+        return f && !f->IsNull() ? f->AsFloat() : 0.0;
+    };
     const QColor rot(Qt::red);
     if (f == QLatin1String("RK_OFFEN")) return betrag("RK_OFFEN") >= 100.0 ? rot : QColor();
     if (f == QLatin1String("SALDO")) return betrag("SALDO") >= 100.0 && betrag("RK_OFFEN") >= 100.0 ? rot : QColor();
@@ -318,7 +415,8 @@ void TObjektLeistungStammSeite::buildStamm(QWidget* Page)
         text = g;
     };
     auto* bic = p.add("DBBic", "BIC", stammBound<TZPDBText>(person, kunde, "BIC"));
-    Q_UNUSED(bic);
+    for (QWidget* sepa : {static_cast<QWidget*>(iban), static_cast<QWidget*>(bic)})
+        stammKlick(sepa, this, [this] { PASepaDblClick(); });
     p.add("DBKRef", "Auftragsreferenz", stammBound<TZPDBEdit>(person, kunde, "AUFTRAGSREFERENZ"));
     p.add("DBKundensuchcode", "Suchcode", stammBound<TZPDBEdit>(person, kunde, "SUCHCODE"))
         ->setToolTip(QStringLiteral("Kundensuchcode (für alle Objekte des Kunden gleich!)"));
@@ -370,8 +468,13 @@ void TObjektLeistungStammSeite::buildStamm(QWidget* Page)
     k.add("EDKehrbuch", "Kehrbuch", stammBound<TZPDBEdit>(kehr, objekt, "KEHRBUCH"))
         ->setToolTip(QStringLiteral("Kehrbuch + Fortlaufende Nummer im Kehrbuch  (zB: 014-002)"));
     k.add("DBKehrkarte", nullptr, stammJN(kehr, objekt, "KEHRKARTE", "Kehrkarte"));
-    k.add("DBRoute", "Route",
-          stammLookup(kehr, objekt, "ROUTE", m_window->Source(TFOObjektLeistung::bitRoute), "KURZBEZEICHNUNG", "KURZBEZEICHNUNG"));
+    auto* route = k.add("DBRoute", "Route",
+                        stammLookup(kehr, objekt, "ROUTE", m_window->Source(TFOObjektLeistung::bitRoute),
+                                    "KURZBEZEICHNUNG", "KURZBEZEICHNUNG"));
+    // A changed route offers the rewriting of the appointments.
+    route->OnCloseUp = [this](QObject*) {
+        if (QWidget* b = Control(QStringLiteral("SBTerminAktualisieren"))) b->show();
+    };
     k.add("DBObjektTyp", "Objekttyp", stammBound<TZPDBEdit>(kehr, objekt, "OBJEKTTYP"));
     k.add("DBHK", "HK", stammBound<TZPDBEdit>(kehr, objekt, "HK"));
     auto* hkAuf = k.add("UDHKAuf", nullptr, ThemeGlyphButton("UDHKUp", "HK erhöhen", "go-up", kehr));
@@ -492,19 +595,41 @@ void TObjektLeistungStammSeite::buildRechnung(QWidget* Page)
     GridAlteRechnung->SetColumns(spalten);
     GridAlteRechnung->OnPaintColumnCell = [this](int column, QColor&, QColor& font) {
         data::DataSet* ds = rechnungen();
-        if (!ds || column < 0 || column >= GridAlteRechnung->Columns().size()) return;
-        const QColor farbe = RechnungFarbe(GridAlteRechnung->Columns().at(column).FieldName, *ds);
+        // The grid leaves out columns the list lacks: the field tells the column.
+        const data::Field* f = GridAlteRechnung->ColumnField(column);
+        if (!ds || !f) return;
+        const QColor farbe = RechnungFarbe(f->FieldName(), *ds);
         if (farbe.isValid()) font = farbe;
     };
     GridAlteRechnung->OnDblClick = [this] {
         const int col = GridAlteRechnung->SelectedColumn();
-        const QString feld = col >= 0 && col < GridAlteRechnung->Columns().size() ? GridAlteRechnung->Columns().at(col).FieldName : QString();
-        if (feld == QLatin1String("StrStatus") || feld == QLatin1String("KUNDE"))
+        const data::Field* f = GridAlteRechnung->ColumnField(col);
+        const QString feld = f ? f->FieldName().toUpper() : QString();
+        if (feld == QLatin1String("STRSTATUS") || feld == QLatin1String("KUNDE"))
             StrStatusDblClick();
         else
             m_window->EditLine();
     };
     stammLayout(Page)->addWidget(GridAlteRechnung, 1);
+    GridAlteRechnung->viewport()->setAcceptDrops(true);
+    GridAlteRechnung->viewport()->installEventFilter(new TStammOffenZiehen(this, GridAlteRechnung));
+    if (QAction* zweizeilig = m_window->Action(QStringLiteral("PopRechnung"))) {
+        zweizeilig->setText(QStringLiteral("Zweizeilige Anzeige"));
+        connect(zweizeilig, &QAction::triggered, this, [this] { PopRechnungClick(); });
+    }
+    GridAlteRechnung->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(GridAlteRechnung, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        if (auto* menu = m_window->findChild<QMenu*>(QStringLiteral("PopupRechnung")))
+            menu->popup(GridAlteRechnung->viewport()->mapToGlobal(p));
+    });
+    // Only a collective invoice shows the property's share.
+    GridAlteRechnung->OnCellText = [this](int column, int, QString& text) {
+        data::DataSet* ds = rechnungen();
+        const data::Field* f = GridAlteRechnung->ColumnField(column);
+        if (ds && f && f->FieldName().compare(QLatin1String("OBJBETRAG"), Qt::CaseInsensitive) == 0 &&
+            NamedText(ds, "SAMMELRECHNUNG").trimmed() != QLatin1String("J"))
+            text.clear();
+    };
 
     if (auto* symbols = Control(QStringLiteral("PARechSymbols"))) {
         auto add = [&](const char* name, const char* hint, const char* icon, void (TObjektLeistungStammSeite::*slot)()) {
@@ -576,11 +701,19 @@ void TObjektLeistungStammSeite::buildInfoBox()
     auto* a = new QVBoxLayout(adresse);
     a->setContentsMargins(0, 0, 0, 0);
     for (const auto& [name, field] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"DBRefName", "TitelName"}, {"DBRefName2", "NAME2"}, {"DBRefAdresse", "ADRESSE"}, {"DBRefOrt", "ORT"}}) {
+             {"DBRefName", "TitelName"}, {"DBRefName2", "NAME2"}, {"DBRefName3", "NAME3"}, {"DBRefAdresse", "ADRESSE"},
+             {"DBRefPlz", "PLZ"}, {"DBRefOrt", "ORT"}, {"DBAnzEmail", "AnzEmail"}, {"DBAnzTel1", "AnzTel1"},
+             {"DBAnzTel2", "AnzTel2"}}) {
         auto* t = stammBound<TZPDBText>(adresse, m_window->SRReferenzperson(), field);
         t->setObjectName(QString::fromLatin1(name));
         a->addWidget(t);
         stammKlick(t, this, [this] { BtnChangeObjektClick(); });
+        // Ctrl+click: the phone or mail program.
+        const QString n = QString::fromLatin1(name);
+        if (n.startsWith(QLatin1String("DBAnzTel")))
+            t->installEventFilter(new TStammDruck(this, [this, t](Qt::KeyboardModifiers m) { m_window->MouseDownTelefon(t, m); }));
+        else if (n == QLatin1String("DBAnzEmail"))
+            t->installEventFilter(new TStammDruck(this, [this, t](Qt::KeyboardModifiers m) { m_window->MouseDownEmail(t, m); }));
     }
     stammKlick(adresse, this, [this] { BtnChangeObjektClick(); });
     if (row) row->insertWidget(2, adresse);
@@ -638,17 +771,15 @@ void TObjektLeistungStammSeite::BtnChangePersonClick()
     try {
         QVariant person = NamedValue(dm->TAKunde, "PID");
         const bool objektAdresse = !person.isNull() && person.toString() == NamedValue(dm->TAObjekt, "PID").toString();
-        bool kopie = false;
+        // A separate invoice address is a copy, so that the occupant's own address stays as it is.
         if (objektAdresse &&
             m_window->ShowMessageDlg(QStringLiteral("Ist die Rechnungsadresse unterschiedlich zur Objektadresse ?"),
-                                     TMsgDlgType::Confirmation, mbYes | mbNo) == mrYes) {
+                                     TMsgDlgType::Confirmation, mbYes | mbNo) == mrYes)
             dm->CreatePerson(true, person);
-            kopie = true;
-        }
-        if (dialog && (kopie || !objektAdresse)) {
+        if (dialog) {
             dialog->SetPerson(person, QStringLiteral("Nummer"), false);
             if (dialog->FRNummer) dialog->FRNummer->SRMaster->SetDataSet(dm->TAKunde);
-            if (dialog->ShowModal() == mrOk && kopie) {
+            if (dialog->ShowModal() == mrOk && person != NamedValue(dm->TAKunde, "PID")) {
                 if (dm->TAKunde->State() == data::DataSetState::Browse) dm->TAKunde->Edit();
                 SetNamed(dm->TAKunde, "PID", person);
                 dm->TAKunde->Post();
@@ -941,4 +1072,76 @@ void TObjektLeistungStammSeite::TBRechAdrClick()
     } catch (const std::exception& e) {
         m_window->ShowError(e);
     }
+}
+
+// ------------------------------------------------------------------------------------------ SEPA, list
+
+void TObjektLeistungStammSeite::PASepaDblClick()
+{
+    TDMObjektLeistung* dm = module();
+    if (!dm || !dm->TAKunde->Active() || dm->TAKunde->IsEmpty()) return;
+    data::DataSet* kunde = dm->TAKunde;
+    try {
+        if (kunde->State() != data::DataSetState::Browse) kunde->Post();
+        std::unique_ptr<ISepaMandatDialog> dialog(
+            CreateNeighbour<ISepaMandatDialog>(QStringLiteral("TDLGSepaMandat"), m_window));
+        const bool ok = dialog && dialog->Execute(NamedText(kunde, "NUMMER"), dm->GetSepaMandat());
+        kunde->Refresh();
+        if (!ok) return;
+        kunde->Edit();
+        SetNamed(kunde, "ZAHLUNGSART", NamedText(kunde, "IBAN").trimmed().isEmpty() ? 0 : 1);
+        kunde->Post();
+    } catch (const std::exception& e) {
+        m_window->ShowError(e);
+    }
+}
+
+void TObjektLeistungStammSeite::PopRechnungClick()
+{
+    try {
+        SetOption(90, GetOptionBool(90) ? QStringLiteral("N") : QStringLiteral("J"));
+    } catch (const std::exception& e) {
+        m_window->ShowError(e);
+    }
+}
+
+void TObjektLeistungStammSeite::OffenZiehen(int Zeile)
+{
+    m_offenID = QVariant();
+    m_offenFirma = QVariant();
+    data::DataSet* ds = rechnungen();
+    if (!ds || !ds->Active() || Zeile < 0 || Zeile >= ds->ViewCount()) return;
+    data::DataSet::RecordScope scope(*ds, Zeile);
+    m_offenID = NamedValue(ds, "ID");
+    m_offenFirma = NamedValue(ds, "FIRMA");
+}
+
+bool TObjektLeistungStammSeite::OffenAblegen(int Zeile)
+{
+    TDMObjektLeistung* dm = module();
+    data::DataSet* ds = rechnungen();
+    if (!dm || !ds || !ds->Active() || m_offenID.isNull() || !m_offenID.isValid() || Zeile < 0 ||
+        Zeile >= ds->ViewCount())
+        return false;
+    QVariant nachID, nachFirma;
+    {
+        data::DataSet::RecordScope scope(*ds, Zeile);
+        nachID = NamedValue(ds, "ID");
+        nachFirma = NamedValue(ds, "FIRMA");
+    }
+    if (nachID == m_offenID) return false;
+    try {
+        IRechnungObjekt* r = dm->RechnungModule();
+        if (!r) {
+            ShowNotAvailable();
+            return false;
+        }
+        r->OffenVerrechnen(m_offenID, nachID, nachFirma, m_offenFirma);
+    } catch (const std::exception& e) {
+        m_window->ShowError(e);
+        return false;
+    }
+    m_offenID = QVariant();
+    m_offenFirma = QVariant();
+    return true;
 }

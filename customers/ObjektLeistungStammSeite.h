@@ -77,6 +77,14 @@ public:
     void TBMahnungClick();
     void TBRechAdrClick();
     void StrStatusDblClick();
+    // The SEPA mandate of the recipient; afterwards the payment kind follows the IBAN.
+    void PASepaDblClick();
+    // Option 90, the two-line invoice list, switched.
+    void PopRechnungClick();
+    // The open amount of an invoice row (0-based) is picked up, and put down on another one: the two
+    // invoices are offset against each other. False when the row cannot take it.
+    void OffenZiehen(int Zeile);
+    bool OffenAblegen(int Zeile);
 
     QWidget* Control(const QString& Name) const;
     TZPDBComboBox* DBModus = nullptr;
@@ -98,4 +106,7 @@ private:
     void autoSave();
 
     TFOObjektLeistung* m_window;
+    // The invoice whose open amount is being dragged.
+    QVariant m_offenID;
+    QVariant m_offenFirma;
 };

@@ -2,13 +2,19 @@
 
 #include "components/ZPCheckComponents.h"
 #include "components/ZPDBComponent.h"
+#include "components/ZPDBGrid.h"
+#include "components/ZPDragButton.h"
 #include "components/ZPDBText.h"
 #include "components/ZPEditComponents.h"
+#include "components/ZPLookupComponents.h"
 #include "components/ZPDBMemo.h"
 #include "customers/DatenObjektLeistung.h"
 #include "customers/DialogBauart.h"
+#include "customers/EingabeLeistung.h"
+#include "customers/FrameLeistung.h"
 #include "customers/FormObjektLeistung.h"
 #include "customers/LeistungsZeile.h"
+#include "customers/NeighbourSeams.h"
 #include "customers/ObjektLeistungSeams.h"
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/ConnectionGlobals.h"
@@ -22,6 +28,7 @@
 #include "foundation/ZPDataSource.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "shell/FormBasis.h"
 #include "shell/OptionsRegistry.h"
 
 #include <QAction>
@@ -34,8 +41,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 // ======================================================================================= small parts
 
@@ -80,9 +90,54 @@ void TKlickLabel::mousePressEvent(QMouseEvent* event)
 
 void TKlickLabel::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    // Taken here: the panels around have double clicks of their own.
+    if (OnDoubleClick) {
+        event->accept();
+        OnDoubleClick();
+        return;
+    }
     QLabel::mouseDoubleClickEvent(event);
-    if (OnDoubleClick) OnDoubleClick();
 }
+
+namespace {
+
+// Double clicks on controls of the live service panel, which keep them from the grid.
+class TLeistungDoppelKlick : public QObject
+{
+public:
+    TLeistungDoppelKlick(QObject* parent, std::function<void()> action) : QObject(parent), m_action(std::move(action)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            m_action();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+// Entering a control of the live service panel.
+class TLeistungFokus : public QObject
+{
+public:
+    TLeistungFokus(QObject* parent, std::function<void()> action) : QObject(parent), m_action(std::move(action)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) m_action();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+// The controls of a service panel whose double click opens the detail window.
+const char* const kDetailKlick[] = {"DBLfdNr", "DBLeistKuNr", "DBAktiviert", "DBGeloescht", "PASchema"};
+
+} // namespace
 
 int SchemaKeyFromVirtualKey(int VirtualKey)
 {
@@ -251,6 +306,10 @@ void TFOObjektLeistung::buildLeistungTab(QWidget* page)
     auto* lblGeb = ltLabel(labels, "LblGebZuschlag", QStringLiteral("%Grundg."));
     lblGeb->hide();
     lrow->addWidget(lblGeb);
+    auto* lblBrutto = new TKlickLabel(QStringLiteral("Brutto"), labels);
+    lblBrutto->setObjectName(QStringLiteral("LblBrutto"));
+    lblBrutto->OnDoubleClick = [this] { BruttoOptionUmschalten(97); };
+    lrow->addWidget(lblBrutto);
     lrow->addSpacing(20);
     for (int m = 1; m <= 12; ++m) {
         auto* mon = new TKlickLabel(QString::number(m), labels);
@@ -335,6 +394,23 @@ void TFOObjektLeistung::buildLeistungTab(QWidget* page)
         t->setMinimumWidth(30);
         trow->addWidget(t);
     }
+    // The remark of the service item's plan row.
+    auto* bem = new TZPBemerkButton(top);
+    bem->setObjectName(QStringLiteral("BemLeistung"));
+    bem->setFixedSize(18, 18);
+    bem->SetDataSource(sr);
+    bem->SetDataField(QStringLiteral("PLANLEISTUNG"));
+    bem->SetBemerkungSource(SRNotiz());
+    bem->SetBemerkungKey(QStringLiteral("DATENSATZ"));
+    bem->OnGetMaster = [this](QVariant& master) { master = GetMaster(); };
+    bem->BeforeLookup = [this](data::DataSet* notizen) { BemBeforeLookup(notizen); };
+    bem->OnEdit = [this](TZPButton* sender, const QVariant& master, const QVariant& detail, int typ) {
+        BemerkungEdit(sender, master, typ, detail);
+    };
+    bem->OnNew = [this](TZPButton* sender, const QVariant& master, const QVariant& detail, int typ) {
+        BemerkungNew(sender, master, typ, detail);
+    };
+    trow->addWidget(bem);
     auto* aktiv = ltLabel(top, "DBAktiviert", QString());
     auto* geloescht = ltLabel(top, "DBGeloescht", QString());
     ltSetzeFarbe(aktiv, Qt::red);
@@ -404,11 +480,8 @@ void TFOObjektLeistung::buildPreisPanel(QFrame* panel)
     prozent->move(230, 35);
     for (QLabel* l : {static_cast<QLabel*>(txtZeit), static_cast<QLabel*>(lblZeit), abr, pText, pausch, prozent})
         l->adjustSize();
-    // The options window with its page "Abrechnung" belongs to the shell; until it is there the user
-    // is told so.
-    const auto optionenSeite = [this] { ShowNotAvailable(); };
-    txtZeit->OnDoubleClick = optionenSeite;
-    lblZeit->OnDoubleClick = optionenSeite;
+    txtZeit->OnDoubleClick = [this] { ZeitraumDblClick(); };
+    lblZeit->OnDoubleClick = [this] { ZeitraumDblClick(); };
     row->insertWidget(0, zeit);
 
     auto* anteil = new QFrame(panel);
@@ -440,6 +513,8 @@ void TFOObjektLeistung::buildPreisPanel(QFrame* panel)
     txtDatum->OnPress = [this](Qt::MouseButton b, Qt::KeyboardModifiers m) {
         if (b == Qt::LeftButton && (m & Qt::ControlModifier)) ArbeitsdatumCtrlClick(true, m & Qt::ShiftModifier);
     };
+    txtDatum->OnDoubleClick = [this] { ArbeitsdatumDblClick(); };
+    mitarb->OnDoubleClick = [this] { ArbeitsdatumDblClick(); };
     row->insertWidget(2, saldo);
 }
 
@@ -465,7 +540,96 @@ void TFOObjektLeistung::connectLeistungTab()
     m_gridLeistung->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_gridLeistung, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { m_popLeistung->popup(m_gridLeistung->mapToGlobal(p)); });
-    m_gridLeistung->WantEdit = [this](QObject*) { EditLine(); };
+    m_gridLeistung->WantEdit = [this](QObject*) {
+        // A double click on the number, customer, state texts or the schedule opens the detail window.
+        QWidget* panel = m_gridLeistung->Panel();
+        const QPoint p = m_gridLeistung->property("ltDruck").toPoint();
+        QWidget* w = panel->childAt(p.x(), p.y() - m_gridLeistung->PanelIndex() * m_gridLeistung->PanelHeight());
+        for (; w && w != panel; w = w->parentWidget())
+            for (const char* name : kDetailKlick)
+                if (w->objectName() == QLatin1String(name)) {
+                    TBLeistungDetailClick();
+                    return;
+                }
+        EditLine();
+    };
+    for (const char* name : kDetailKlick)
+        if (QWidget* w = Control(QString::fromLatin1(name)))
+            w->installEventFilter(new TLeistungDoppelKlick(this, [this] { TBLeistungDetailClick(); }));
+    // The floating lookup boxes: placed over the entered field, hidden when left.
+    const struct
+    {
+        const char* name;
+        const char* ziel;
+        const char* feld;
+        int liste;
+        const char* schluessel;
+        const char* anzeige;
+    } boxen[] = {{"FCTarNr", "DBTarNr", "TARIF", bitTarif, "TARIFNR", "TARIFNR"},
+                 {"FCTarbez", "DBTarBez", "TARIF", bitTarif, "TARIFNR", "NAME"},
+                 {"FCBrennstoff", "DBBrennstoff", "BRENNSTOFF", bitBrennstoff, "KENNUNG", "KENNUNG"},
+                 {"FCErschwernis", "DBErschwernis", "ERSCHWERNIS", bitErschwernis, "KENNUNG", "KENNUNG"}};
+    for (const auto& b : boxen) {
+        QWidget* ziel = Control(QString::fromLatin1(b.ziel));
+        if (!ziel) continue;
+        auto* box = new TZPDBLookupCombo(m_gridLeistung->Panel());
+        box->setObjectName(QString::fromLatin1(b.name));
+        box->SetDataSource(Source(bitLeistung));
+        box->SetDataField(QString::fromLatin1(b.feld));
+        box->SetLookupSource(Source(b.liste));
+        box->SetKeyField(QString::fromLatin1(b.schluessel));
+        box->SetLookupField(QString::fromLatin1(b.anzeige));
+        box->hide();
+        box->OnExit = [box](QObject*) { box->hide(); };
+        const bool tarif = b.liste == bitTarif;
+        const bool nameBox = QByteArray(b.name) == "FCTarbez";
+        if (tarif)
+            box->OnDropDown = [this](QObject*) {
+                TDMObjektLeistung* dm = GetLeistungModule();
+                if (dm && dm->TALeistung->Active() && !dm->TALeistung->IsEmpty() &&
+                    dm->TALeistung->State() == data::DataSetState::Browse)
+                    dm->TALeistung->Edit();
+            };
+        ziel->installEventFilter(new TLeistungFokus(this, [this, box, ziel, nameBox] {
+            TDMObjektLeistung* dm = GetLeistungModule();
+            if (!dm || !dm->TALeistung->Active() || box->isVisible()) return;
+            // The name box only helps while the item has no tariff yet.
+            if (nameBox && !ltFeldText(dm->TALeistung, "TARIF").trimmed().isEmpty()) return;
+            ShowFocusCtrl(ziel, box, 0);
+        }));
+    }
+
+    if (auto* datum = qobject_cast<TKlickLabel*>(Label(QStringLiteral("LblArbeitsdatum")))) {
+        datum->OnPress = [this](Qt::MouseButton b, Qt::KeyboardModifiers m) {
+            if (b == Qt::LeftButton && (m & Qt::ControlModifier)) ArbeitsdatumCtrlClick(false, m & Qt::ShiftModifier);
+        };
+        datum->OnDoubleClick = [this] { ArbeitsdatumDblClick(); };
+    }
+
+    // The prices tab: the engine's result rows, trial rows grey.
+    auto* preisSeite = m_tsPreis->layout() ? m_tsPreis->layout() : new QVBoxLayout(m_tsPreis);
+    m_gridPreis = new TZPDBGrid(m_tsPreis);
+    m_gridPreis->setObjectName(QStringLiteral("GridPreis"));
+    m_gridPreis->SetDataSource(Source(bitPreise));
+    QList<TZPGridColumn> preisSpalten;
+    for (const char* f : {"STK", "TarifBez", "NLPreis", "GM", "HLPreis", "StrZuschlag", "StrErschw", "Zwischensumme",
+                          "AnzahlKehrungen", "Gesamt", "RAUCHFANG"}) {
+        TZPGridColumn c;
+        c.FieldName = QString::fromLatin1(f);
+        preisSpalten << c;
+    }
+    m_gridPreis->SetColumns(preisSpalten);
+    m_gridPreis->OnPaintColumnCell = [this](int, QColor&, QColor& font) {
+        data::DataSet* ds = Source(bitPreise)->DataSet();
+        data::Field* probe = ds ? ds->FindField(QStringLiteral("PROBE")) : nullptr;
+        if (probe && !probe->AsString().trimmed().isEmpty()) font = QColor(0x80, 0x80, 0x80);
+    };
+    m_gridPreis->OnTitleDblClick = [this](int column) {
+        const data::Field* f = m_gridPreis->ColumnField(column);
+        if (f && f->FieldName().compare(QLatin1String("Gesamt"), Qt::CaseInsensitive) == 0)
+            BruttoOptionUmschalten(77);
+    };
+    preisSeite->addWidget(m_gridPreis);
     if (auto* left = Control(QStringLiteral("SBLeft")))
         connect(static_cast<QAbstractButton*>(left), &QAbstractButton::clicked, this, [this] { RotateSchema(false); });
     if (auto* right = Control(QStringLiteral("SBRight")))
@@ -531,6 +695,13 @@ void TFOObjektLeistung::connectLeistungTab()
     klick("SBRauf", [this] { SBRaufClick(); });
     klick("SBRunter", [this] { SBRunterClick(); });
     klick("TBAbrMonat", [this] { TBAbrMonatClick(); });
+    klick("TBErledigt", [this] { TBErledigtClick(); });
+    klick("SBGelb", [this] { SBGelbClick(); });
+    klick("TBBar", [this] { TBBarClick(); });
+    klick("TBBar1", [this] { TBBarClick(); });
+    klick("TBLeistungDetail", [this] { TBLeistungDetailClick(); });
+    if (QWidget* w = Control(QStringLiteral("TBLeistungDetail")))
+        w->setToolTip(QStringLiteral("Leistungsdetailansicht: Termine, Zuordnung, etc."));
     klick("BtnDeckel", [this] {
         if (TDMObjektLeistung* dm = GetLeistungModule()) try {
                 dm->UpdateDeckelung();
@@ -638,6 +809,7 @@ void TFOObjektLeistung::DBSchemaInputMitarbeiter(QString& Mitarbeiter, bool& Acc
 void TFOObjektLeistung::GridMouseDown(Qt::MouseButton Button, const QPoint& Pos)
 {
     m_gridEdit = false;
+    m_gridLeistung->setProperty("ltDruck", Pos);
     if (Button != Qt::LeftButton) return;
     QWidget* panel = m_gridLeistung->Panel();
     const QPoint row = m_dbSchema->mapTo(panel, QPoint(0, 0));
@@ -870,6 +1042,9 @@ void TFOObjektLeistung::ShowPreisUebersicht()
         IPreisEngine* preise = dm->GetPreise();
         if (!preise) return;
         m_preisObjekt = masterText("NUMMER");
+        if (data::DataSet* zeilen = ModuleDataSet(preise->EngineObject(), QStringLiteral("TARechnung"));
+            zeilen && Source(bitPreise)->DataSet() != zeilen)
+            Source(bitPreise)->SetDataSet(zeilen);
         const int von = preise->GetAbrVonMonat(ltOptionEin(86));
         const int bis = preise->GetBisMonat();
 
@@ -963,4 +1138,115 @@ QColor TFOObjektLeistung::SaldoFarbe(double Saldo, const QColor& Normal)
     if (Saldo > 0.01) return Qt::red;
     if (Saldo < -0.01) return Qt::green;
     return Normal;
+}
+
+// ======================================================================================= price panel, details
+
+void TFOObjektLeistung::ArbeitsdatumDblClick()
+{
+    std::unique_ptr<IArbeitsdatumDialog> dlg(CreateNeighbour<IArbeitsdatumDialog>(QStringLiteral("TDLGArbeitsdatum"), this));
+    if (!dlg) return;
+    dlg->SetDatumZeit(GetArbeitsdatum());
+    dlg->SetMitarbeiter(GetStandardMitarbeiter());
+    dlg->Execute();
+    SetArbeitsdatum(dlg->GetDatumZeit());
+    SetStandardMitarbeiter(dlg->Mitarbeiter());
+    ShowArbeitsdatum();
+}
+
+void TFOObjektLeistung::ZeitraumDblClick()
+{
+    QWidget* optionen = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("TFOSettings")) optionen = w;
+    QWidget* feld = optionen ? optionen->findChild<QWidget*>(QStringLiteral("EDVonMonat")) : nullptr;
+    if (!feld) {
+        ShowNotAvailable();
+        return;
+    }
+    // The page and sub-page that hold the first month come to the front.
+    for (QWidget* w = feld; w && w != optionen; w = w->parentWidget()) {
+        auto* stapel = qobject_cast<QStackedWidget*>(w->parentWidget());
+        if (!stapel) continue;
+        if (auto* tabs = qobject_cast<QTabWidget*>(stapel->parentWidget()))
+            tabs->setCurrentWidget(w);
+        else
+            stapel->setCurrentWidget(w);
+    }
+    optionen->show();
+    optionen->raise();
+    optionen->activateWindow();
+    feld->setEnabled(true);
+    feld->setFocus(Qt::OtherFocusReason);
+}
+
+void TFOObjektLeistung::BruttoOptionUmschalten(int Number)
+{
+    try {
+        SetOption(Number, GetOptionBool(Number) ? QStringLiteral("N") : QStringLiteral("J"));
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+QWidget* TFOObjektLeistung::LeistungDetail() const
+{
+    return m_leistungDetail.data();
+}
+
+void TFOObjektLeistung::TBLeistungDetailClick()
+{
+    TDMObjektLeistung* dm = GetLeistungModule();
+    if (!dm) return;
+    try {
+        Source(bitLeistung)->SetActive(true);
+        if (!m_leistungDetail) {
+            auto* fenster = new TEINLeistung(this);
+            fenster->FRLeistung->SetDataModule(dm);
+            m_leistungDetail = fenster;
+        }
+        m_leistungDetail->show();
+        m_leistungDetail->raise();
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+void TFOObjektLeistung::TBErledigtClick()
+{
+    TDMObjektLeistung* dm = GetLeistungModule();
+    if (!dm) return;
+    try {
+        dm->ErledigtMarkieren();
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+    m_dbSchema->update();
+}
+
+void TFOObjektLeistung::TBBarClick()
+{
+    TDMObjektLeistung* dm = GetLeistungModule();
+    if (!dm) return;
+    try {
+        dm->PostEdits();
+        IRechnungObjekt* r = dm->RechnungModule();
+        if (!r) {
+            ShowNotAvailable();
+            return;
+        }
+        if (!r->CreateBarRechnung()) return;
+        ShowArbeitsdatum();
+        if (currentPage() == m_tsLeistung && dm->TALeistung->Active()) {
+            dm->TALeistung->Close();
+            dm->TALeistung->Open();
+        }
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+QString TFOObjektLeistung::OrtsklasseText(const QString& ID) const
+{
+    return m_preisklassen.value(ID.trimmed(), ID);
 }

@@ -131,6 +131,8 @@ TObjektLeistungTermine::TObjektLeistungTermine(TFOObjektLeistung* Window) : QObj
         SBFixierungLoesen = add("SBFixierungLoesen", "Terminfixierung lösen", "object-unlocked");
         SBTerminAktualisieren =
             add("SBTerminAktualisieren", "Termine entspechend der Route aktualisieren", "view-refresh");
+        // Offered once the route was changed on the master page.
+        SBTerminAktualisieren->hide();
         BtnTermineEintragen = add("BtnTermineEintragen", "Kehrtermine eintragen / ändern (Strg+T)", "view-calendar");
         connect(SBFixieren, &QAbstractButton::clicked, this, [this] { SBFixierenClick(); });
         connect(SBFixierungLoesen, &QAbstractButton::clicked, this, [this] { SBFixierungLoesenClick(); });
@@ -328,6 +330,7 @@ void TObjektLeistungTermine::erledigung(TDMObjektLeistung& dm, int F, bool Plan)
         }
         QString status;
         TZPQuery q;
+        q.SetDatabase(dm.TAObjekt->Database());
         q.SetTransaction(dm.TAObjekt->Transaction());
         q.SetSQL(QStringLiteral("SELECT BEZ FROM BEARBSTATUS WHERE ID = :ID"));
         q.ParamByName(QStringLiteral("ID")).SetValue(NamedValue(t, "STATUSID"));

@@ -4,13 +4,19 @@
 // property's address, the web map address, the shortcuts and a picture of each tab.
 #include "customers/tests/FakePreisEngine.h"
 #include "customers/tests/CustomerTestDatabase.h"
+#include "customers/tests/FakeNeuerTermin.h"
 
 #include "components/ZPButton.h"
+#include "components/ZPDBGrid.h"
+#include "components/ZPDragButton.h"
+#include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
 #include "customers/CustomerClasses.h"
 #include "customers/DatenObjektLeistung.h"
 #include "customers/DialogBauart.h"
+#include "customers/EingabeLeistung.h"
 #include "customers/EingabePerson.h"
+#include "customers/FrameLeistung.h"
 #include "customers/FrameNummer.h"
 #include "components/ZPEditComponents.h"
 #include "customers/FormObjektLeistung.h"
@@ -23,6 +29,8 @@
 #include "shell/OptionsRegistry.h"
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/ConnectionGlobals.h"
+#include "foundation/DatenVaterMaster.h"
+#include "foundation/ModuleRegistry.h"
 #include "foundation/IPreisEngine.h"
 #include "foundation/LeistungPreisFelder.h"
 #include "foundation/MessageIds.h"
@@ -31,6 +39,7 @@
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
+#include "foundation/ZPMemTab.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
 #include "platform/shell/Shell.h"
@@ -45,6 +54,8 @@
 #include <QPushButton>
 #include <QDir>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QMenu>
 #include <QLabel>
 #include <QMap>
 #include <QSlider>
@@ -701,13 +712,42 @@ struct TPreisVorgabe
     double pauschale = 0;
     QStringList log;
     int rechnungen = 0;
+    // The last partial billing: only the work date's services, catch-up billing; and its date.
+    std::pair<bool, bool> teil{false, false};
+    QDate teilDatum;
 };
 TPreisVorgabe gPreisVorgabe;
 
 class TVorgabePreis : public TFakePreisEngine
 {
 public:
-    explicit TVorgabePreis(QObject* owner) : TFakePreisEngine(owner), m_log(this) {}
+    explicit TVorgabePreis(QObject* owner) : TFakePreisEngine(owner), m_log(this)
+    {
+        // The result rows of the prices tab, the second one a trial row.
+        auto* zeilen = new TZPMemTab(this);
+        zeilen->setObjectName(s("TARechnung"));
+        zeilen->FieldDefs().Add(s("TarifBez"), data::FieldType::String, 40);
+        zeilen->FieldDefs().Add(s("Gesamt"), data::FieldType::Float);
+        zeilen->FieldDefs().Add(s("PROBE"), data::FieldType::String, 1);
+        zeilen->CreateDataSet();
+        for (const auto& [bez, probe] : {std::pair{"Kehrung Fang", ""}, std::pair{"Probe Fang", "P"}}) {
+            zeilen->Append();
+            zeilen->FieldByName(s("TarifBez"))->SetAsString(QString::fromUtf8(bez));
+            zeilen->FieldByName(s("Gesamt"))->SetValue(40.0);
+            zeilen->FieldByName(s("PROBE"))->SetAsString(QString::fromLatin1(probe));
+            zeilen->Post();
+        }
+    }
+    bool CalcObjektRechnung(const QString&, bool NurRechnungstag, Currency& Netto, Currency& Ust, Currency& Brutto,
+                            bool Rechnung, const QDate& Datum) override
+    {
+        gPreisVorgabe.teil = {NurRechnungstag, Rechnung};
+        gPreisVorgabe.teilDatum = Datum;
+        Netto = Currency::fromDouble(50);
+        Ust = Currency::fromDouble(10);
+        Brutto = Currency::fromDouble(60);
+        return true;
+    }
     int GetBisMonat() const override { return gPreisVorgabe.bis; }
     int GetAbrVonMonat(bool) const override { return gPreisVorgabe.von; }
     Currency GetMonatsBetrag(int Monat) const override { return Currency::fromDouble(10.5 * Monat); }
@@ -1092,6 +1132,302 @@ TEST_F(ObjektLeistungTabTest, F11ChoosesTheTypeTextFromThePickListOfType80)
     EXPECT_EQ(module->TAEingabe->Filter(), s("TYP=18"));
     EXPECT_FALSE(module->TAEingabe->Filtered());
     execute("DELETE FROM EINGABE WHERE ID BETWEEN 71970 AND 71971");
+}
+
+// ------------------------------------------------------------------------------------------ work date
+
+class TArbeitsdatumStandIn : public IArbeitsdatumDialog
+{
+public:
+    static inline int aufrufe = 0;
+    static inline QDateTime gezeigt;
+    static inline QDateTime antwort;
+    void SetDatumZeit(const QDateTime& Datum) override { gezeigt = Datum; }
+    void SetMitarbeiter(const QString&) override {}
+    void Execute() override { ++aufrufe; }
+    QDateTime GetDatumZeit() const override { return antwort; }
+    QString Mitarbeiter() const override { return s("M"); }
+};
+
+TEST_F(ObjektLeistungTabTest, TheWorkDateDialogSetsDateTimeAndEmployee)
+{
+    openLeistung();
+    SetArbeitsdatum(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+    QTest::mouseDClick(window->Label(s("TxtArbeitsdatum")), Qt::LeftButton);
+    EXPECT_EQ(boxes, QStringList{s("Diese Funktion ist in dieser Version noch nicht verfügbar.")});
+
+    RegisterNeighbour<IArbeitsdatumDialog>(s("TDLGArbeitsdatum"),
+                                           [](QWidget*) -> IArbeitsdatumDialog* { return new TArbeitsdatumStandIn; });
+    TArbeitsdatumStandIn::aufrufe = 0;
+    TArbeitsdatumStandIn::antwort = QDateTime(QDate(2024, 5, 7), QTime(10, 30));
+    for (const char* name : {"TxtArbeitsdatum", "LblArbeitsdatum", "LblMitarbDefault"}) {
+        SCOPED_TRACE(name);
+        QTest::mouseDClick(window->Label(QString::fromLatin1(name)), Qt::LeftButton);
+        EXPECT_EQ(label("LblArbeitsdatum"), s("07.05.2024"));
+        EXPECT_EQ(label("LblMitarbDefault"), s("M"));
+    }
+    EXPECT_EQ(TArbeitsdatumStandIn::aufrufe, 3);
+    EXPECT_EQ(TArbeitsdatumStandIn::gezeigt, QDateTime(QDate(2024, 5, 7), QTime(10, 30)));
+    EXPECT_EQ(GetArbeitsdatum(), QDateTime(QDate(2024, 5, 7), QTime(10, 30)));
+    EXPECT_EQ(GetStandardMitarbeiter(), s("M"));
+    RegisterNeighbour<IArbeitsdatumDialog>(s("TDLGArbeitsdatum"), {});
+    ClearArbeitsdatum();
+}
+
+TEST_F(ObjektLeistungTabTest, CtrlClickOnTheWorkDatePricesAPartialBilling)
+{
+    RegisterPreisEngine(s("TDMPreise"), [](QObject* owner) -> IPreisEngine* { return new TVorgabePreis(owner); });
+    openLeistung();
+    SetArbeitsdatum(QDateTime(QDate(2024, 5, 7), QTime(10, 0)));
+    window->ShowArbeitsdatum();
+    const struct
+    {
+        const char* label;
+        Qt::KeyboardModifiers tasten;
+        const char* abrechnung;
+        const char* pauschaleText;
+        bool nurDatum, nachverrechnen;
+    } faelle[] = {
+        {"TxtArbeitsdatum", Qt::ControlModifier, "Alles ausser 07.05.2024", "Nachverrechnen", false, true},
+        {"TxtArbeitsdatum", Qt::ControlModifier | Qt::ShiftModifier, "Nur 07.05.2024", "Nachverrechnen", true, true},
+        {"LblArbeitsdatum", Qt::ControlModifier, "Alles ausser 07.05.2024", "", false, false},
+        {"LblArbeitsdatum", Qt::ControlModifier | Qt::ShiftModifier, "Nur 07.05.2024", "", true, false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::string(f.label) + " " + f.abrechnung);
+        gPreisVorgabe.teil = {!f.nurDatum, !f.nachverrechnen};
+        window->Label(s("LblPauschProz"))->setText(s("( 10,0%)"));
+        QTest::mouseClick(window->Label(QString::fromLatin1(f.label)), Qt::LeftButton, f.tasten);
+        EXPECT_EQ(gPreisVorgabe.teil, std::make_pair(f.nurDatum, f.nachverrechnen));
+        EXPECT_EQ(gPreisVorgabe.teilDatum, QDate(2024, 5, 7));
+        EXPECT_EQ(label("LblAbrechnung"), QString::fromLatin1(f.abrechnung));
+        EXPECT_EQ(label("LblPauschaleText"), QString::fromLatin1(f.pauschaleText));
+        EXPECT_TRUE(label("LblBruttoPreis").startsWith(s("60,00")));
+        EXPECT_EQ(label("LblPauschProz"), QString());
+    }
+    // A plain click prices nothing.
+    window->Label(s("LblAbrechnung"))->clear();
+    QTest::mouseClick(window->Label(s("LblArbeitsdatum")), Qt::LeftButton);
+    EXPECT_EQ(label("LblAbrechnung"), QString());
+    ClearArbeitsdatum();
+}
+
+// ------------------------------------------------------------------------------------------ month popup
+
+class TArbeitEintragenStandIn : public IArbeitEintragenDialog
+{
+public:
+    void SetDatumZeit(const QDateTime&) override {}
+    void SetMitarbeiter(const QString&) override {}
+    void SetMinuten(int, bool) override {}
+    void SetStatusSichtbar(bool) override {}
+    bool Execute() override { return true; }
+    QDateTime GetDatumZeit() const override { return QDateTime(QDate(2024, 5, 7), QTime(10, 0)); }
+    bool UhrzeitGewaehlt() const override { return false; }
+    QString Mitarbeiter() const override { return s("M"); }
+};
+
+TEST_F(ObjektLeistungTabTest, TheMonthPopupSetsASweepDateAndEntersTheWorkDone)
+{
+    execute("UPDATE KEHRBUCH SET KEHRUNG = 'FFFFTFFFFFFF' WHERE KBID = 71990");
+    execute("INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, MITARBEITER, TERMINTYP, HK) "
+            "VALUES (71980, 'P1', 2024, 5, '2024-05-20', 'M', 1, 'N')");
+    RegisterNeighbour<INeuerTerminDialog>(s("TMSTermin"), [](QWidget*) -> INeuerTerminDialog* { return new TFakeNeuerTermin; });
+    RegisterNeighbour<IArbeitEintragenDialog>(s("TDLGTerminEintragen"),
+                                              [](QWidget*) -> IArbeitEintragenDialog* { return new TArbeitEintragenStandIn; });
+    TFakeNeuerTermin::datum = QDateTime(QDate(2024, 5, 20), QTime(8, 0));
+    TFakeNeuerTermin::text = s("Nachkehrung");
+    openLeistung();
+    auto* menu = window->findChild<QMenu*>(s("PopupMonate"));
+    ASSERT_NE(menu, nullptr);
+    QTest::mousePress(window->Label(s("LMon5")), Qt::RightButton);
+    EXPECT_TRUE(menu->isVisible());
+    window->Action(s("MENKehrtermin"))->trigger();
+    menu->hide();
+    ASSERT_TRUE(module->TATermine->Locate(s("ID"), 71980));
+    EXPECT_EQ(module->TATermine->FieldByName(s("TEXT"))->AsString(), s("Nachkehrung"));
+    EXPECT_EQ(module->TATermine->FieldByName(s("VONZEIT"))->AsInteger(), 800);
+
+    QTest::mousePress(window->Label(s("LMon5")), Qt::RightButton);
+    window->Action(s("MENKehrungEintragen"))->trigger();
+    menu->hide();
+    EXPECT_EQ(label("LblArbeitsdatum"), s("07.05.2024"));
+    EXPECT_EQ(label("LblMitarbDefault"), s("M"));
+    module->TALeistung->First();
+    EXPECT_EQ(feld("KEHRTAG").split(u'+').value(4), s("0705"));
+    module->TALeistung->Next();
+    EXPECT_EQ(feld("KEHRTAG").split(u'+').value(4), QString()) << "no sweep planned in May";
+    RegisterNeighbour<INeuerTerminDialog>(s("TMSTermin"), {});
+    RegisterNeighbour<IArbeitEintragenDialog>(s("TDLGTerminEintragen"), {});
+    ClearArbeitsdatum();
+}
+
+// ------------------------------------------------------------------------------------------ prices tab
+
+TEST_F(ObjektLeistungTabTest, ThePricesTabShowsTheEngineRowsTrialRowsGrey)
+{
+    RegisterPreisEngine(s("TDMPreise"), [](QObject* owner) -> IPreisEngine* { return new TVorgabePreis(owner); });
+    gPreisVorgabe.brutto = 120;
+    openLeistung();
+    tab(window->TSPreis());
+    TZPDBGrid* grid = window->GridPreis();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    int gesamt = -1;
+    for (int i = 0; i < grid->ColumnCount(); ++i)
+        if (grid->ColumnField(i)->FieldName() == QLatin1String("Gesamt")) gesamt = i;
+    ASSERT_GE(gesamt, 0);
+    EXPECT_EQ(grid->model()->data(grid->model()->index(0, 0), Qt::DisplayRole).toString(), s("Kehrung Fang"));
+    EXPECT_EQ(grid->model()->data(grid->model()->index(0, 0), Qt::ForegroundRole), QVariant());
+    EXPECT_EQ(grid->model()->data(grid->model()->index(1, 0), Qt::ForegroundRole), QVariant(QColor(0x80, 0x80, 0x80)));
+
+    // A double click on the title "Gesamt" switches the gross tariff option, on "Brutto" of the services
+    // labels the gross unit prices.
+    const QString vorher77 = GetOptionStr(77), vorher97 = GetOptionStr(97);
+    SetOption(77, s("N"), true);
+    SetOption(97, s("N"), true);
+    QHeaderView* kopf = grid->horizontalHeader();
+    QTest::mouseDClick(kopf->viewport(), Qt::LeftButton, {}, QPoint(kopf->sectionViewportPosition(gesamt) + 3, 3));
+    EXPECT_EQ(GetOptionStr(77), s("J"));
+    QTest::mouseDClick(kopf->viewport(), Qt::LeftButton, {}, QPoint(kopf->sectionViewportPosition(gesamt) + 3, 3));
+    EXPECT_EQ(GetOptionStr(77), s("N"));
+    tab(window->TSLeistung());
+    QTest::mouseDClick(window->Label(s("LblBrutto")), Qt::LeftButton);
+    EXPECT_EQ(GetOptionStr(97), s("J"));
+    SetOption(77, vorher77, true);
+    SetOption(97, vorher97, true);
+}
+
+// ------------------------------------------------------------------------------------------ detail window
+
+TEST_F(ObjektLeistungTabTest, TheServiceDetailWindowOpensFromTheButtonAndTheRunningNumber)
+{
+    openLeistung();
+    EXPECT_EQ(window->LeistungDetail(), nullptr);
+    QTest::mouseDClick(window->Control(s("DBLfdNr")), Qt::LeftButton);
+    auto* detail = qobject_cast<TEINLeistung*>(window->LeistungDetail());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(detail->isVisible());
+    EXPECT_EQ(detail->FRLeistung->SRLeistung->DataSet(), module->TALeistung);
+    EXPECT_TRUE(detail->FRLeistung->SRLeistung->Active());
+    detail->BtnOK->click();
+    EXPECT_FALSE(detail->isVisible());
+    // The tool button shows the same window again.
+    window->findChild<QAbstractButton*>(s("TBLeistungDetail"))->click();
+    EXPECT_EQ(window->LeistungDetail(), detail);
+    EXPECT_TRUE(detail->isVisible());
+    detail->close();
+}
+
+TEST_F(ObjektLeistungWindowTest, APanelTextOfThePriceClassShowsItsName)
+{
+    execute("DELETE FROM PREISKLASSE WHERE ID = 72");
+    execute("INSERT INTO PREISKLASSE (ID, NAME) VALUES (72, 'Bergklasse')");
+    execute("UPDATE OBJEKT SET PREISKLASSE = 72 WHERE NUMMER = 'P1'");
+    options.insert(10, s("6"));
+    options.insert(11, s("7"));
+    open();
+    auto* ortsklasse = qobject_cast<QLabel*>(window->Control(s("DBAnzTxt1")));
+    auto* firma = qobject_cast<QLabel*>(window->Control(s("DBAnzTxt2")));
+    ASSERT_TRUE(ortsklasse && firma);
+    EXPECT_EQ(ortsklasse->toolTip(), s("Ortsklasse"));
+    EXPECT_EQ(ortsklasse->text(), s("Bergklasse"));
+    // Another panel text keeps its value.
+    EXPECT_EQ(firma->toolTip(), s("Firma"));
+    EXPECT_NE(firma->text(), s("Bergklasse"));
+    execute("UPDATE OBJEKT SET PREISKLASSE = NULL WHERE NUMMER = 'P1'");
+}
+
+TEST_F(ObjektLeistungWindowTest, CtrlClicksOnTheAddressPanelCallAndMail)
+{
+    execute("UPDATE PERSON SET TEL1 = '07242 1234', EMAIL = 'berger@example.at' WHERE NAME1 = 'Berger P1'");
+    open();
+    auto* tel = window->Control(s("DBAnzTel1"));
+    auto* mail = window->Control(s("DBAnzEmail"));
+    ASSERT_TRUE(tel && mail);
+    QTest::mouseClick(tel, Qt::LeftButton);
+    QTest::mouseClick(mail, Qt::LeftButton);
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(shell.urls.isEmpty());
+    // Without a configured phone program the user learns how to set one up; mail goes to the mail program.
+    QTest::mouseClick(tel, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(boxes, QStringList{TFOMaskePerson::LinkTelefonHelpText()});
+    QTest::mouseClick(mail, Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_EQ(shell.urls.size(), 1);
+    EXPECT_EQ(shell.urls.first().scheme(), s("mailto"));
+    EXPECT_TRUE(shell.urls.first().toString().contains(s("berger@example.at")));
+}
+
+// ------------------------------------------------------------------------------------------ lookup boxes
+
+TEST_F(ObjektLeistungTabTest, LookupBoxesFloatOverTheEnteredFieldAndHideWhenLeft)
+{
+    openLeistung();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QWidget* tarNr = window->Control(s("DBTarNr"));
+    QWidget* tarBez = window->Control(s("DBTarBez"));
+    auto* fcTarNr = window->findChild<TZPDBLookupCombo*>(s("FCTarNr"));
+    auto* fcTarbez = window->findChild<TZPDBLookupCombo*>(s("FCTarbez"));
+    ASSERT_TRUE(tarNr && tarBez && fcTarNr && fcTarbez);
+    EXPECT_TRUE(fcTarNr->isHidden());
+    tarNr->setFocus();
+    EXPECT_TRUE(fcTarNr->isVisible());
+    EXPECT_EQ(fcTarNr->mapToGlobal(QPoint(0, 0)), tarNr->mapToGlobal(QPoint(0, 0)));
+    EXPECT_EQ(fcTarNr->DataField(), s("TARIF"));
+    // Dropping the tariff list down puts the item into edit state.
+    EXPECT_EQ(module->TALeistung->State(), data::DataSetState::Browse);
+    fcTarNr->DropDown();
+    EXPECT_EQ(module->TALeistung->State(), data::DataSetState::Edit);
+    fcTarNr->CloseUp(false);
+    module->TALeistung->Cancel();
+    // Leaving the box hides it; the name box stays away while the item has its tariff.
+    tarBez->setFocus();
+    EXPECT_TRUE(fcTarNr->isHidden());
+    EXPECT_TRUE(fcTarbez->isHidden());
+    window->Control(s("DBHL"))->setFocus();
+    module->TALeistung->Edit();
+    module->TALeistung->FieldByName(s("TARIF"))->Clear();
+    tarBez->setFocus();
+    EXPECT_TRUE(fcTarbez->isVisible());
+    module->TALeistung->Cancel();
+}
+
+// ------------------------------------------------------------------------------------------ item remark
+
+// The notes of the property, as the documents subsystem's module gives them.
+class TLeistungNotizen : public TDMVaterMaster
+{
+public:
+    explicit TLeistungNotizen(QObject* owner) : TDMVaterMaster(owner)
+    {
+        TAMaster->SetSelectSQL(s("SELECT ID, OBJEKT, DATENSATZ, INHALT FROM NOTIZ WHERE OBJEKT = :NUMMER ORDER BY ID"));
+    }
+    void GetNewNummer(QVariant&) override {}
+};
+
+TEST_F(ObjektLeistungTabTest, TheRemarkButtonOfAnItemShowsItsPlanRowsNote)
+{
+    execute("DELETE FROM NOTIZ WHERE ID = 71970");
+    execute("INSERT INTO NOTIZ (ID, OBJEKT, DATENSATZ, INHALT, QUITTIERT) VALUES (71970, 'P1', 71991, 'Leiter', 'N')");
+    RegisterModuleClass(s("TDMNotiz"), [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TLeistungNotizen>(owner); });
+    openLeistung();
+    UnregisterModuleClass(s("TDMNotiz"));
+    auto* bem = window->findChild<TZPBemerkButton*>(s("BemLeistung"));
+    ASSERT_NE(bem, nullptr);
+    window->SRNotiz()->SetActive(true);
+    const struct
+    {
+        int planleistung;
+        bool notiz;
+    } faelle[] = {{71990, false}, {71991, true}};
+    for (const auto& f : faelle) {
+        ASSERT_TRUE(module->TALeistung->Locate(s("PLANLEISTUNG"), f.planleistung));
+        bem->UpdateState();
+        EXPECT_EQ(bem->KeyValue().toInt(), f.planleistung);
+        EXPECT_EQ(bem->Remark(), f.notiz) << f.planleistung;
+    }
+    execute("DELETE FROM NOTIZ WHERE ID = 71970");
 }
 
 } // namespace
