@@ -16,6 +16,7 @@
 #include "customers/NeighbourSeams.h"
 #include "customers/ObjektAktionen.h"
 #include "customers/ObjektAktionenSeams.h"
+#include "customers/ObjektFensterTeile.h"
 #include "customers/ObjektLeistungSeams.h"
 #include "customers/ObjektTabSeams.h"
 #include "foundation/Arbeitsdatum.h"
@@ -64,65 +65,11 @@ struct TObjektColumn
     int stretch;
 };
 
-TZPDBText* objektText(QWidget* parent, const char* name, TZPDataSource* source, const char* field)
-{
-    auto* text = new TZPDBText(parent);
-    text->setObjectName(QString::fromLatin1(name));
-    text->SetDataSource(source);
-    text->SetDataField(QString::fromLatin1(field));
-    return text;
-}
-
-TZPDBEdit* objektEdit(QWidget* parent, const char* name, TZPDataSource* source, const char* field)
-{
-    auto* edit = new TZPDBEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(source);
-    edit->SetDataField(QString::fromLatin1(field));
-    return edit;
-}
-
-TZPDBCheckBox* objektCheck(QWidget* parent, const char* name, TZPDataSource* source, const char* field)
-{
-    auto* box = new TZPDBCheckBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->SetValueChecked(QStringLiteral("J"));
-    box->SetValueUnchecked(QStringLiteral("N"));
-    box->SetDataSource(source);
-    box->SetDataField(QString::fromLatin1(field));
-    return box;
-}
-
-TZPBemerkButton* objektBemerkung(QWidget* parent, const char* name, TZPDataSource* source, const char* field)
-{
-    auto* button = new TZPBemerkButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->SetDataSource(source);
-    button->SetDataField(QString::fromLatin1(field));
-    return button;
-}
-
 TZPDataSource* objektSource(QObject* owner, const char* name)
 {
     auto* source = new TZPDataSource(owner);
     source->setObjectName(QString::fromLatin1(name));
     return source;
-}
-
-TZPBitBtn* objektButton(QWidget* parent, const char* name, const char* hint, const char* icon)
-{
-    TZPBitBtn* button = ThemeGlyphButton(name, hint, icon, parent);
-    if (parent->layout()) parent->layout()->addWidget(button);
-    return button;
-}
-
-QFrame* objektPanel(QWidget* parent, const char* name)
-{
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(QString::fromLatin1(name));
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(0, 0, 0, 0);
-    return panel;
 }
 
 // A labels row above a list: one label per column, named after the column's control with "Lb" in front
@@ -167,7 +114,7 @@ void addColumns(TZPDBCtrlGrid* grid, QHBoxLayout* row, TZPDataSource* source,
                 std::initializer_list<TObjektColumn> columns)
 {
     for (const TObjektColumn& c : columns)
-        row->addWidget(objektText(grid->Panel(), c.name, source, c.field), c.stretch);
+        row->addWidget(objektfenster::Gebunden<TZPDBText>(grid->Panel(), c.name, source, c.field), c.stretch);
 }
 
 } // namespace
@@ -316,7 +263,7 @@ void TFOObjekt::watchControls()
         }
     });
     // A party made through the appliance's party box gets its name right over the appliance row.
-    auto* parteiName = objektEdit(this, "DBKParteiName", m_srWohnung, "NAME1");
+    auto* parteiName = objektfenster::Gebunden<TZPDBEdit>(this, "DBKParteiName", m_srWohnung, "NAME1");
     parteiName->hide();
     if (auto* kPartei = findChild<TZPDBLookupCombo*>(QStringLiteral("FCKPartei")))
         kPartei->AfterInsert = [this, parteiName](data::DataSet&) {
@@ -395,11 +342,11 @@ void TFOObjekt::buildStammZusatz()
     auto* lbSteuer = new QLabel(QStringLiteral("Steuernr:"), box);
     lbSteuer->setObjectName(QStringLiteral("LbSteuernr"));
     grid->addWidget(lbSteuer, 0, 0);
-    TZPDBEdit* steuer = objektEdit(box, "DBSteuerNr", Source(bitKunde), "STEUERNR");
+    TZPDBEdit* steuer = objektfenster::Gebunden<TZPDBEdit>(box, "DBSteuerNr", Source(bitKunde), "STEUERNR");
     steuer->setToolTip(QStringLiteral("Steuernummer des Kunden"));
     grid->addWidget(steuer, 0, 1);
     TZPBitBtn* besitzer =
-        objektButton(box, "BtnChangeKunde", "Besitzerwechsel durchführen", "user-group-properties");
+        objektfenster::Knopf(box, "BtnChangeKunde", "Besitzerwechsel durchführen", "user-group-properties");
     grid->addWidget(besitzer, 0, 2);
     connect(besitzer, &QAbstractButton::clicked, this, [this] { BtnChangeKundeClick(); });
 
@@ -413,8 +360,8 @@ void TFOObjekt::buildStammZusatz()
     grid->addWidget(kp, 1, 0, 1, 2);
     for (const char* n : {"BtnKPTextVorh", "BtnKPTextNichtVorh"}) {
         TZPBitBtn* text =
-            objektButton(box, n, "Eigener Text für Kehrterminankündigung",
-                         std::string_view(n) == "BtnKPTextVorh" ? "document-edit" : "document-new");
+            objektfenster::Knopf(box, n, "Eigener Text für Kehrterminankündigung",
+                                 std::string_view(n) == "BtnKPTextVorh" ? "document-edit" : "document-new");
         grid->addWidget(text, 1, 2);
         connect(text, &QAbstractButton::clicked, this, [this] { BtnKPTextVorhClick(); });
     }
@@ -480,17 +427,17 @@ void TFOObjekt::buildParteiTab()
     m_gridPartei = listGrid(m_tsPartei, "GridPartei", m_srWohnung, 22);
     QHBoxLayout* row = panelRow(m_gridPartei);
     QWidget* p = m_gridPartei->Panel();
-    row->addWidget(objektEdit(p, "DBWgsNr", m_srWohnung, "WGSNR"), 1);
-    row->addWidget(objektEdit(p, "DBStiege", m_srWohnung, "STIEGE"), 1);
-    row->addWidget(objektEdit(p, "DBGeschoss", m_srWohnung, "GESCHOSS"), 1);
-    row->addWidget(objektEdit(p, "DBKehrkarte", m_srWohnung, "KEHRKARTE"), 1);
-    row->addWidget(objektEdit(p, "DBPLfdNr", m_srWohnung, "LFDNR"), 1);
-    row->addWidget(objektText(p, "DBPObjekttyp", m_srWohnung, "OBJEKTTYP"), 1);
-    row->addWidget(objektText(p, "DBPName", m_srWohnung, "NAME1"), 3);
-    row->addWidget(objektText(p, "DBPTel", m_srWohnung, "TEL1"), 2);
-    row->addWidget(objektEdit(p, "DBPKunde", m_srWohnung, "KUNDE"), 1);
-    row->addWidget(objektText(p, "DBRechKenn", m_srWohnung, "RechKenn"));
-    row->addWidget(objektBemerkung(p, "BemPartei", m_srWohnung, "ID"));
+    row->addWidget(objektfenster::Gebunden<TZPDBEdit>(p, "DBWgsNr", m_srWohnung, "WGSNR"), 1);
+    row->addWidget(objektfenster::Gebunden<TZPDBEdit>(p, "DBStiege", m_srWohnung, "STIEGE"), 1);
+    row->addWidget(objektfenster::Gebunden<TZPDBEdit>(p, "DBGeschoss", m_srWohnung, "GESCHOSS"), 1);
+    row->addWidget(objektfenster::Gebunden<TZPDBEdit>(p, "DBKehrkarte", m_srWohnung, "KEHRKARTE"), 1);
+    row->addWidget(objektfenster::Gebunden<TZPDBEdit>(p, "DBPLfdNr", m_srWohnung, "LFDNR"), 1);
+    row->addWidget(objektfenster::Gebunden<TZPDBText>(p, "DBPObjekttyp", m_srWohnung, "OBJEKTTYP"), 1);
+    row->addWidget(objektfenster::Gebunden<TZPDBText>(p, "DBPName", m_srWohnung, "NAME1"), 3);
+    row->addWidget(objektfenster::Gebunden<TZPDBText>(p, "DBPTel", m_srWohnung, "TEL1"), 2);
+    row->addWidget(objektfenster::Gebunden<TZPDBEdit>(p, "DBPKunde", m_srWohnung, "KUNDE"), 1);
+    row->addWidget(objektfenster::Gebunden<TZPDBText>(p, "DBRechKenn", m_srWohnung, "RechKenn"));
+    row->addWidget(objektfenster::Gebunden<TZPBemerkButton>(p, "BemPartei", m_srWohnung, "ID"));
     layout->addWidget(m_gridPartei, 1);
     auto* text = new TZPDBMemo(m_tsPartei);
     text->setObjectName(QStringLiteral("DBParteiText"));
@@ -521,11 +468,11 @@ void TFOObjekt::buildKontaktTab()
                 {"DBKTel", "TEL1", 2},
                 {"DBKEmail", "EMAIL", 2},
                 {"DBKKunde", "KUNDE", 1}});
-    row->addWidget(objektCheck(p, "DBKAktiv", m_srKontakt, "AKTIV"));
-    row->addWidget(objektText(p, "DBKontaktart", m_srKontakt, "BEZEICHNUNG"), 2);
-    row->addWidget(objektEdit(p, "DBKInfo", m_srKontakt, "INFO"), 3);
-    row->addWidget(objektText(p, "DBKPartei", m_srKontakt, "WGSNR"), 1);
-    row->addWidget(objektBemerkung(p, "BemKontakt", m_srKontakt, "ID"));
+    row->addWidget(objektfenster::JNBox(p, "DBKAktiv", m_srKontakt, "AKTIV"));
+    row->addWidget(objektfenster::Gebunden<TZPDBText>(p, "DBKontaktart", m_srKontakt, "BEZEICHNUNG"), 2);
+    row->addWidget(objektfenster::Gebunden<TZPDBEdit>(p, "DBKInfo", m_srKontakt, "INFO"), 3);
+    row->addWidget(objektfenster::Gebunden<TZPDBText>(p, "DBKPartei", m_srKontakt, "WGSNR"), 1);
+    row->addWidget(objektfenster::Gebunden<TZPBemerkButton>(p, "BemKontakt", m_srKontakt, "ID"));
     layout->addWidget(m_gridKontakt, 1);
 }
 
@@ -541,12 +488,12 @@ void TFOObjekt::buildFangTab()
     m_gridFang = listGrid(m_tsFang, "GridFang", m_srFang, 22);
     QHBoxLayout* row = panelRow(m_gridFang);
     QWidget* p = m_gridFang->Panel();
-    row->addWidget(objektEdit(p, "DBFangBez", m_srFang, "BEZEICHNUNG"), 2);
-    row->addWidget(objektText(p, "DBFangName", m_srFang, "TYPBEZEICHNUNG"), 3);
-    row->addWidget(objektEdit(p, "DBFangLage", m_srFang, "LAGE"), 2);
-    row->addWidget(objektEdit(p, "DBFangBaustoff", m_srFang, "BAUSTOFF"), 2);
-    row->addWidget(objektText(p, "DBFangQuerschnitt", m_srFang, "LaengeBreite"), 2);
-    row->addWidget(objektBemerkung(p, "BemFang", m_srFang, "ID"));
+    row->addWidget(objektfenster::Gebunden<TZPDBEdit>(p, "DBFangBez", m_srFang, "BEZEICHNUNG"), 2);
+    row->addWidget(objektfenster::Gebunden<TZPDBText>(p, "DBFangName", m_srFang, "TYPBEZEICHNUNG"), 3);
+    row->addWidget(objektfenster::Gebunden<TZPDBEdit>(p, "DBFangLage", m_srFang, "LAGE"), 2);
+    row->addWidget(objektfenster::Gebunden<TZPDBEdit>(p, "DBFangBaustoff", m_srFang, "BAUSTOFF"), 2);
+    row->addWidget(objektfenster::Gebunden<TZPDBText>(p, "DBFangQuerschnitt", m_srFang, "LaengeBreite"), 2);
+    row->addWidget(objektfenster::Gebunden<TZPBemerkButton>(p, "BemFang", m_srFang, "ID"));
     layout->addWidget(m_gridFang, 1);
 }
 
@@ -581,7 +528,8 @@ void TFOObjekt::buildFeuerTab()
                 {"DBFaellig", "MESSUNGFAELLIG", 2}});
     auto* faellig = m_gridFeuer->Panel()->findChild<TZPDBText*>(QStringLiteral("DBFaellig"));
     faellig->OnGetText = [](QObject*, QString& text) { text = FaelligText(text); };
-    row->addWidget(objektBemerkung(m_gridFeuer->Panel(), "BemFeuer", m_srFeuer, "ID"));
+    row->addWidget(
+        objektfenster::Gebunden<TZPBemerkButton>(m_gridFeuer->Panel(), "BemFeuer", m_srFeuer, "ID"));
     layout->addWidget(m_gridFeuer, 1);
     m_gridFeuer->OnPaintCurrent = [this](data::DataSet* ds) { GridFeuerPaintCurrent(ds); };
 }
@@ -613,10 +561,10 @@ void TFOObjekt::buildMangelTab()
                 {"DBMPartei", "TITELNAME", 3},
                 {"DBMLfdNr", "LFDNR", 1},
                 {"DBMFrist", "WARNDATUM", 2}});
-    row->addWidget(objektCheck(p, "DBMBeanstandung", m_srMangel, "BEANSTANDUNG"));
-    row->addWidget(objektCheck(p, "DBMLebensgefahr", m_srMangel, "LEBENSGEFAHR"));
-    row->addWidget(objektCheck(p, "DBMBehoben", m_srMangel, "BEHOBEN"));
-    row->addWidget(objektBemerkung(p, "BemMangelliste", m_srMangel, "ID"));
+    row->addWidget(objektfenster::JNBox(p, "DBMBeanstandung", m_srMangel, "BEANSTANDUNG"));
+    row->addWidget(objektfenster::JNBox(p, "DBMLebensgefahr", m_srMangel, "LEBENSGEFAHR"));
+    row->addWidget(objektfenster::JNBox(p, "DBMBehoben", m_srMangel, "BEHOBEN"));
+    row->addWidget(objektfenster::Gebunden<TZPBemerkButton>(p, "BemMangelliste", m_srMangel, "ID"));
     layout->addWidget(m_gridMangel, 1);
     auto* text = new TZPDBMemo(m_tsMangel);
     text->setObjectName(QStringLiteral("DBMangeltext"));
@@ -663,8 +611,9 @@ void TFOObjekt::buildBefundTab()
     QHBoxLayout* row = panelRow(m_gridDokumente);
     addColumns(m_gridDokumente, row, m_srDokument,
                {{"DBDocDatum", "ERFASSUNG", 1}, {"DBTitel", "TITEL", 3}, {"DBPfad", "PFAD", 4}});
-    row->addWidget(objektBemerkung(m_gridDokumente->Panel(), "BemDokument", m_srDokument, "ID"));
-    auto* editTitel = objektEdit(oben, "DBEditTitel", m_srDokument, "TITEL");
+    row->addWidget(objektfenster::Gebunden<TZPBemerkButton>(m_gridDokumente->Panel(), "BemDokument",
+                                                            m_srDokument, "ID"));
+    auto* editTitel = objektfenster::Gebunden<TZPDBEdit>(oben, "DBEditTitel", m_srDokument, "TITEL");
     editTitel->hide();
     obenLayout->addWidget(m_gridDokumente, 1);
     m_gridDokumente->OnDropFile = [this](QObject*, const QStringList& files) {
@@ -685,8 +634,9 @@ void TFOObjekt::buildBefundTab()
                 {"DBBefArt", "ART", 1},
                 {"DBBefundNr", "NR", 1},
                 {"DBBefundPartei", "TITELNAME", 2}});
-    row->addWidget(objektBemerkung(m_gridBefund->Panel(), "BemBefund", m_srBefund, "ID"));
-    auto* editName = objektEdit(unten, "DBEditBefundName", m_srBefund, "NAME");
+    row->addWidget(
+        objektfenster::Gebunden<TZPBemerkButton>(m_gridBefund->Panel(), "BemBefund", m_srBefund, "ID"));
+    auto* editName = objektfenster::Gebunden<TZPDBEdit>(unten, "DBEditBefundName", m_srBefund, "NAME");
     editName->hide();
     untenLayout->addWidget(m_gridBefund, 1);
     m_gridBefund->OnDropFile = [this](QObject*, const QStringList& files) { GridBefundDropFile(files); };
@@ -739,7 +689,7 @@ void TFOObjekt::buildOLETab()
     QHBoxLayout* row = panelRow(m_gridOLE);
     addColumns(m_gridOLE, row, m_srOLE,
                {{"DBOLEDatum", "DATUM", 1}, {"DBOLEName", "NAME", 3}, {"DBOLEArt", "FORMULARART", 1}});
-    row->addWidget(objektBemerkung(m_gridOLE->Panel(), "BemOLE", m_srOLE, "ID"));
+    row->addWidget(objektfenster::Gebunden<TZPBemerkButton>(m_gridOLE->Panel(), "BemOLE", m_srOLE, "ID"));
     m_gridOLE->OnDropFile = [this](QObject*, const QStringList& files) { GridOLEDropFile(files); };
     bodyRow->addWidget(m_gridOLE, 1);
     // The sketch frame of the documents subsystem takes this place once it is built.
@@ -765,50 +715,52 @@ void TFOObjekt::buildPanels()
     auto* row = static_cast<QHBoxLayout*>(info->layout());
     const int at = row->count() - 1; // before the closing stretch
 
-    QFrame* feuerbeschau = objektPanel(info, "PAFeuerbeschau");
-    TZPBitBtn* fb = objektButton(feuerbeschau, "BtnFeuerbeschau", "Feuerbeschau", "security-high");
+    QFrame* feuerbeschau = objektfenster::Panel(info, "PAFeuerbeschau");
+    TZPBitBtn* fb = objektfenster::Knopf(feuerbeschau, "BtnFeuerbeschau", "Feuerbeschau", "security-high");
     connect(fb, &QAbstractButton::clicked, this, [this] { BtnFeuerbeschauClick(); });
-    TZPBitBtn* status = objektButton(feuerbeschau, "BtnEStatus", "Überprüfungsstatus eintragen", "view-task");
+    TZPBitBtn* status =
+        objektfenster::Knopf(feuerbeschau, "BtnEStatus", "Überprüfungsstatus eintragen", "view-task");
     connect(status, &QAbstractButton::clicked, this, [this] { BtnEStatusClick(); });
     row->insertWidget(at, feuerbeschau);
 
-    QFrame* dokument = objektPanel(info, "PADokument");
-    connect(objektButton(dokument, "BtnObjVerz", "Objektverzeichnis erstellen", "folder-new"),
+    QFrame* dokument = objektfenster::Panel(info, "PADokument");
+    connect(objektfenster::Knopf(dokument, "BtnObjVerz", "Objektverzeichnis erstellen", "folder-new"),
             &QAbstractButton::clicked, this, [this] { BtnObjVerzClick(); });
-    connect(objektButton(dokument, "BtnFoto", "Fotos anzeigen", "camera-photo"), &QAbstractButton::clicked,
-            this, [this] { BtnFotoClick(); });
-    connect(objektButton(dokument, "BtnRequestBefund", "Befund/Foto neu holen", "mail-receive"),
+    connect(objektfenster::Knopf(dokument, "BtnFoto", "Fotos anzeigen", "camera-photo"),
+            &QAbstractButton::clicked, this, [this] { BtnFotoClick(); });
+    connect(objektfenster::Knopf(dokument, "BtnRequestBefund", "Befund/Foto neu holen", "mail-receive"),
             &QAbstractButton::clicked, this, [this] { BtnRequestBefundClick(); });
-    TZPBitBtn* sketch = objektButton(dokument, "BtnSketch", "Skizze zeichnen", "draw-freehand");
+    TZPBitBtn* sketch = objektfenster::Knopf(dokument, "BtnSketch", "Skizze zeichnen", "draw-freehand");
     connect(sketch, &QAbstractButton::clicked, this, [this] { BtnSketchClick(); });
     row->insertWidget(at + 1, dokument);
 
-    QFrame* kunde = objektPanel(info, "PAKundeSymbols");
-    TZPBitBtn* partei =
-        objektButton(kunde, "TBParteirechnung", "Extrarechnung für Partei erstellen", "document-new");
-    connect(partei, &QAbstractButton::clicked, this, [this, partei] { TBRechNeuClick(partei); });
+    // The extra-invoice buttons of the invoices tool bar move into this layer's panels: their clicks
+    // already reach TBRechNeuClick, which this layer routes by tab, and step 11 of UpdateControls shows
+    // TBRechNeu on the parties tab too, where the invoices tool bar is hidden.
+    QFrame* kunde = objektfenster::Panel(info, "PAKundeSymbols");
+    TZPBitBtn* partei = findChild<TZPBitBtn*>(QStringLiteral("TBParteirechnung"));
+    kunde->layout()->addWidget(partei);
     TZPBitBtn* sonder =
-        objektButton(kunde, "TBSonderObjekt", "Sonderarbeit an Objekt verrechnen", "document-new");
+        objektfenster::Knopf(kunde, "TBSonderObjekt", "Sonderarbeit an Objekt verrechnen", "document-new");
     connect(sonder, &QAbstractButton::clicked, this, [this, sonder] { TBRechNeuClick(sonder); });
-    connect(objektButton(kunde, "TBOffenAusgleichen",
-                         "Offene Beträge wieder zurücksetzen (gleicht die Umbuchungen wieder aus)",
-                         "edit-clear"),
+    connect(objektfenster::Knopf(kunde, "TBOffenAusgleichen",
+                                 "Offene Beträge wieder zurücksetzen (gleicht die Umbuchungen wieder aus)",
+                                 "edit-clear"),
             &QAbstractButton::clicked, this, [this] { TBOffenAusgleichenClick(); });
-    connect(objektButton(kunde, "SBParteiRechnungZuruecksetzen",
-                         "Rechnungsanschrift der aktuellen Partei wieder auf Wohnadresse zurücksetzen.",
-                         "go-home"),
+    connect(objektfenster::Knopf(
+                kunde, "SBParteiRechnungZuruecksetzen",
+                "Rechnungsanschrift der aktuellen Partei wieder auf Wohnadresse zurücksetzen.", "go-home"),
             &QAbstractButton::clicked, this, [this] { SBObjektadresseClick(); });
     row->insertWidget(at + 2, kunde);
 
-    TZPBitBtn* neu =
-        objektButton(info, "TBRechNeu", "Extrarechnung für Objektkunden erstellen", "document-new");
-    connect(neu, &QAbstractButton::clicked, this, [this, neu] { TBRechNeuClick(neu); });
+    TZPBitBtn* neu = findChild<TZPBitBtn*>(QStringLiteral("TBRechNeu"));
+    neu->setToolTip(QStringLiteral("Extrarechnung für Objektkunden erstellen"));
     row->insertWidget(at + 3, neu);
 
     // The copy panel of the base layer gets the party-as-property button.
     if (auto* copy = findChild<QFrame*>(QStringLiteral("PACopyPasteSymbols"))) {
-        TZPBitBtn* als = objektButton(copy, "BtnParteiAlsObjekt", "Partei als eigenes Objekt abspeichern.",
-                                      "document-export");
+        TZPBitBtn* als = objektfenster::Knopf(copy, "BtnParteiAlsObjekt",
+                                              "Partei als eigenes Objekt abspeichern.", "document-export");
         connect(als, &QAbstractButton::clicked, this, [this] { BtnParteiAlsObjektClick(); });
     }
 }

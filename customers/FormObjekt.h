@@ -236,8 +236,8 @@ public:
     virtual TEINPersonPartei* GetParteiDialog();
     virtual void BtnParteiAlsObjektClick();
     virtual void BtnChangeKundeClick();
-    // TBRechNeu, TBParteirechnung and TBSonderObjekt.
-    virtual void TBRechNeuClick(QObject* Sender);
+    // TBRechNeu, TBParteirechnung and TBSonderObjekt: the customer billed follows the active tab.
+    void TBRechNeuClick(QObject* Sender) override;
     virtual void TBOffenAusgleichenClick();
     virtual void SBObjektadresseClick();
     void CopyRecord() override;

@@ -39,6 +39,7 @@
 #include "shell/OptionsRegistry.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>

@@ -9,6 +9,7 @@
 #include "customers/FormObjektAngebotRegeln.h"
 #include "customers/FormObjektAngebotSeams.h"
 #include "customers/FormObjektAngebotSeiten.h"
+#include "customers/ObjektFensterTeile.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
 #include "foundation/NamedFields.h"
@@ -27,22 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QFrame* angebotPanel(QWidget* parent, const char* name)
-{
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(QString::fromLatin1(name));
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(0, 0, 0, 0);
-    return panel;
-}
-
-TZPBitBtn* angebotButton(QFrame* panel, const char* name, const char* hint, const char* icon)
-{
-    TZPBitBtn* button = ThemeGlyphButton(name, hint, icon, panel);
-    panel->layout()->addWidget(button);
-    return button;
-}
 
 // The offer, order and tour modules reached through their interfaces.
 template <class I> I* angebotSeam(TDMModuleVater* Module)
@@ -111,50 +96,53 @@ void TFOObjektAngebot::buildPanels()
     auto* row = static_cast<QHBoxLayout*>(info->layout());
     const int at = row->count() - 1; // before the closing stretch
 
-    m_paAngebotSymbols = angebotPanel(info, "PAAngebotSymbols");
-    connect(angebotButton(m_paAngebotSymbols, "BtnAngebotNeu", "Erstellt ein neues Angebot", "document-new"),
+    m_paAngebotSymbols = objektfenster::Panel(info, "PAAngebotSymbols");
+    connect(objektfenster::Knopf(m_paAngebotSymbols, "BtnAngebotNeu", "Erstellt ein neues Angebot",
+                                 "document-new"),
             &QAbstractButton::clicked, this, [this] { BtnAngebotNeuClick(); });
-    connect(angebotButton(m_paAngebotSymbols, "BTNAAdresse", "Adresse aktualisieren", "view-refresh"),
+    connect(objektfenster::Knopf(m_paAngebotSymbols, "BTNAAdresse", "Adresse aktualisieren", "view-refresh"),
             &QAbstractButton::clicked, this, [this] { BTNAAdresseClick(); });
-    connect(
-        angebotButton(m_paAngebotSymbols, "BTNAAuftrag", "Auftrag aus Angebot erstellen", "document-send"),
-        &QAbstractButton::clicked, this, [this] { BTNAAuftragClick(); });
-    connect(angebotButton(m_paAngebotSymbols, "BtnARechnung", "Auftrag verrechnen", "accessories-calculator"),
+    connect(objektfenster::Knopf(m_paAngebotSymbols, "BTNAAuftrag", "Auftrag aus Angebot erstellen",
+                                 "document-send"),
+            &QAbstractButton::clicked, this, [this] { BTNAAuftragClick(); });
+    connect(objektfenster::Knopf(m_paAngebotSymbols, "BtnARechnung", "Auftrag verrechnen",
+                                 "accessories-calculator"),
             &QAbstractButton::clicked, this, [this] { BtnARechnungClick(); });
-    connect(angebotButton(m_paAngebotSymbols, "BtnAStorno", "Auftrag stornieren", "edit-delete"),
+    connect(objektfenster::Knopf(m_paAngebotSymbols, "BtnAStorno", "Auftrag stornieren", "edit-delete"),
             &QAbstractButton::clicked, this, [this] { BtnAStornoClick(); });
-    connect(angebotButton(m_paAngebotSymbols, "BtnMitRechVerr",
-                          "Mit nächster Kehrgebührenrechnung mitverrechnen.", "mail-forward"),
+    connect(objektfenster::Knopf(m_paAngebotSymbols, "BtnMitRechVerr",
+                                 "Mit nächster Kehrgebührenrechnung mitverrechnen.", "mail-forward"),
             &QAbstractButton::clicked, this, [this] { BtnMitRechVerrClick(); });
-    connect(
-        angebotButton(m_paAngebotSymbols, "BTNANichtVerrechnen", "Auftrag nicht verrechnen", "dialog-cancel"),
-        &QAbstractButton::clicked, this, [this] { BTNANichtVerrechnenClick(); });
+    connect(objektfenster::Knopf(m_paAngebotSymbols, "BTNANichtVerrechnen", "Auftrag nicht verrechnen",
+                                 "dialog-cancel"),
+            &QAbstractButton::clicked, this, [this] { BTNANichtVerrechnenClick(); });
     row->insertWidget(at, m_paAngebotSymbols);
 
-    m_paAngebotCopyPaste = angebotPanel(info, "PAAngebotCopyPaste");
-    connect(angebotButton(m_paAngebotCopyPaste, "BtnAngebotCopy",
-                          "(Copy) Kopiert den aktuellen Datensatz in den Speicher", "edit-copy"),
+    m_paAngebotCopyPaste = objektfenster::Panel(info, "PAAngebotCopyPaste");
+    connect(objektfenster::Knopf(m_paAngebotCopyPaste, "BtnAngebotCopy",
+                                 "(Copy) Kopiert den aktuellen Datensatz in den Speicher", "edit-copy"),
             &QAbstractButton::clicked, this, [this] { BtnCopyClick(); });
-    TZPBitBtn* paste = angebotButton(m_paAngebotCopyPaste, "BtnAngebotPaste",
-                                     "(Paste) Dupliziert den Datensatz aus dem Speicher", "edit-paste");
+    TZPBitBtn* paste =
+        objektfenster::Knopf(m_paAngebotCopyPaste, "BtnAngebotPaste",
+                             "(Paste) Dupliziert den Datensatz aus dem Speicher", "edit-paste");
     paste->setEnabled(false);
     connect(paste, &QAbstractButton::clicked, this, [this] { PasteRecord(); });
     row->insertWidget(at + 1, m_paAngebotCopyPaste);
 
-    m_paTourButtons = angebotPanel(info, "PATourButtons");
-    connect(angebotButton(
+    m_paTourButtons = objektfenster::Panel(info, "PATourButtons");
+    connect(objektfenster::Knopf(
                 m_paTourButtons, "BtnTermineAktualisieren",
                 "Termine aktualisieren. (Schreibt die Obkjekttermine anhand der zugordneten Touren neu)",
                 "view-calendar"),
             &QAbstractButton::clicked, this, [this] { BtnTermineAktualisierenClick(); });
-    connect(angebotButton(m_paTourButtons, "BtnTourKehrmonate",
-                          "Verschiebt die Kehrungen in das Monat des Kehrtermins", "go-jump"),
+    connect(objektfenster::Knopf(m_paTourButtons, "BtnTourKehrmonate",
+                                 "Verschiebt die Kehrungen in das Monat des Kehrtermins", "go-jump"),
             &QAbstractButton::clicked, this, [this] { BtnTourKehrmonateClick(); });
-    connect(angebotButton(m_paTourButtons, "BtnTourCopy",
-                          "(Copy) Kopiert die aktuellen Tourdaten in den Speicher", "edit-copy"),
+    connect(objektfenster::Knopf(m_paTourButtons, "BtnTourCopy",
+                                 "(Copy) Kopiert die aktuellen Tourdaten in den Speicher", "edit-copy"),
             &QAbstractButton::clicked, this, [this] { BtnTourCopyClick(); });
-    TZPBitBtn* tourPaste = angebotButton(m_paTourButtons, "BtnTourPaste",
-                                         "(Paste) Setzt die zuvor kopierten Tourdaten ", "edit-paste");
+    TZPBitBtn* tourPaste = objektfenster::Knopf(m_paTourButtons, "BtnTourPaste",
+                                                "(Paste) Setzt die zuvor kopierten Tourdaten ", "edit-paste");
     tourPaste->setEnabled(false);
     connect(tourPaste, &QAbstractButton::clicked, this, [this] { BtnTourPasteClick(); });
     row->insertWidget(at + 2, m_paTourButtons);

@@ -1,8 +1,8 @@
 #include "customers/FormObjektLeistung.h"
 
 #include "components/IconTheme.h"
-#include "components/ZPDBComponent.h"
 #include "components/ZPButton.h"
+#include "components/ZPDBComponent.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPDBMemo.h"
 #include "components/ZPDBText.h"
@@ -19,10 +19,11 @@
 #include "customers/IVerlaufFenster.h"
 #include "customers/LeistungsZeile.h"
 #include "customers/NeighbourSeams.h"
-#include "customers/ObjektLeistungTab.h"
-#include "customers/ObjektLeistungStammSeite.h"
-#include "customers/ObjektLeistungTermine.h"
+#include "customers/ObjektFensterTeile.h"
 #include "customers/ObjektLeistungSeams.h"
+#include "customers/ObjektLeistungStammSeite.h"
+#include "customers/ObjektLeistungTab.h"
+#include "customers/ObjektLeistungTermine.h"
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/ERuVexaError.h"
@@ -31,10 +32,10 @@
 #include "foundation/MessageIds.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/ProgramValues.h"
+#include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPFilter.h"
-#include "foundation/TZPMessageHandler.h"
 #include "platform/core/Currency.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
@@ -108,31 +109,6 @@ QLabel* namedLabel(QWidget* parent, const char* name, const QString& caption)
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
     return label;
-}
-
-QFrame* namedPanel(QWidget* parent, const char* name)
-{
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(QString::fromLatin1(name));
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(0, 0, 0, 0);
-    return panel;
-}
-
-TZPBitBtn* panelButton(QFrame* panel, const char* name, const char* hint, const char* icon)
-{
-    TZPBitBtn* button = ThemeGlyphButton(name, hint, icon, panel);
-    panel->layout()->addWidget(button);
-    return button;
-}
-
-TZPDBEdit* dbEdit(QWidget* parent, const char* name, const char* field, TZPDataSource* source)
-{
-    auto* edit = new TZPDBEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(source);
-    edit->SetDataField(QString::fromLatin1(field));
-    return edit;
 }
 
 QString optionText(const QVariant& value)
@@ -245,13 +221,14 @@ void TFOObjektLeistung::buildFrame()
     auto* grid = new QGridLayout(daten);
     TZPDataSource* objekt = Source(bitObjekt);
     grid->addWidget(namedLabel(daten, "LblObjPauschale", QStringLiteral("Pauschale")), 0, 0);
-    grid->addWidget(dbEdit(daten, "DBObjPauschale", "PAUSCHALBETRAG", objekt), 0, 1);
+    grid->addWidget(objektfenster::Gebunden<TZPDBEdit>(daten, "DBObjPauschale", objekt, "PAUSCHALBETRAG"), 0,
+                    1);
     grid->addWidget(namedLabel(daten, "LblObjGeb", QStringLiteral("Objektgeb.")), 1, 0);
-    grid->addWidget(dbEdit(daten, "DBObjgeb", "OBJGEB", objekt), 1, 1);
+    grid->addWidget(objektfenster::Gebunden<TZPDBEdit>(daten, "DBObjgeb", objekt, "OBJGEB"), 1, 1);
     grid->addWidget(namedLabel(daten, "LblTarifBrutto", QStringLiteral("Netto")), 0, 2);
     grid->addWidget(namedLabel(daten, "LblBruttoPausch", QStringLiteral("Netto")), 1, 2);
     grid->addWidget(namedLabel(daten, "LblAkonto", QStringLiteral("Akonto/Saldo")), 2, 0);
-    grid->addWidget(dbEdit(daten, "DBAkonto", "AKONTO", Source(bitKunde)), 2, 1);
+    grid->addWidget(objektfenster::Gebunden<TZPDBEdit>(daten, "DBAkonto", Source(bitKunde), "AKONTO"), 2, 1);
     auto* kunde = new TZPDBText(daten);
     kunde->setObjectName(QStringLiteral("DBLKunde"));
     kunde->SetDataSource(Source(bitKunde));
@@ -294,7 +271,7 @@ void TFOObjektLeistung::buildFrame()
         preis->addWidget(namedLabel(m_paPreis, name, QString()));
     }
     preis->addWidget(namedLabel(m_paPreis, "LblMonPreis", QString()));
-    auto* terminAuswahl = namedPanel(m_paPreis, "PATerminAuswahl");
+    auto* terminAuswahl = objektfenster::Panel(m_paPreis, "PATerminAuswahl");
     preis->addWidget(terminAuswahl);
     m_gridTermine = new TZPDBGrid(m_paPreis);
     m_gridTermine->setObjectName(QStringLiteral("GridTermine"));
@@ -323,7 +300,7 @@ void TFOObjektLeistung::buildPanels()
     connect(m_cbkk, &QCheckBox::clicked, this, [this] { CBKKClick(); });
     row->addWidget(m_cbkk);
 
-    m_paAddOn = namedPanel(info, "PAAddOn");
+    m_paAddOn = objektfenster::Panel(info, "PAAddOn");
     for (int i = 0; i < 3; ++i) {
         auto* button = new TZPBitBtn(m_paAddOn);
         button->setObjectName(QStringLiteral("BtnAddOn%1").arg(i + 1));
@@ -334,38 +311,42 @@ void TFOObjektLeistung::buildPanels()
     }
     row->addWidget(m_paAddOn);
 
-    QFrame* objekt = namedPanel(info, "PAObjektSymbols");
-    TZPBitBtn* selektion = panelButton(objekt, "BtnSelektion", "Selektionskriterien öffnen", "view-filter");
+    QFrame* objekt = objektfenster::Panel(info, "PAObjektSymbols");
+    TZPBitBtn* selektion =
+        objektfenster::Knopf(objekt, "BtnSelektion", "Selektionskriterien öffnen", "view-filter");
     connect(selektion, &QAbstractButton::clicked, this, [this] { BtnSelektionClick(); });
-    TZPBitBtn* adresse = panelButton(objekt, "SBObjektadresse", "Adresse in der Karte anzeigen", "mark-location");
+    TZPBitBtn* adresse =
+        objektfenster::Knopf(objekt, "SBObjektadresse", "Adresse in der Karte anzeigen", "mark-location");
     connect(adresse, &QAbstractButton::clicked, this, [this] { ShowMap(); });
     row->addWidget(objekt);
 
-    QFrame* fix = namedPanel(info, "PATerminfixierung");
-    panelButton(fix, "BtnDeckel", "Deckelung neu berechnen", "view-refresh");
+    QFrame* fix = objektfenster::Panel(info, "PATerminfixierung");
+    objektfenster::Knopf(fix, "BtnDeckel", "Deckelung neu berechnen", "view-refresh");
     row->addWidget(fix);
-    QFrame* leistungBtn = namedPanel(info, "PALeistungBtn");
-    panelButton(leistungBtn, "SBRauf", "Nach oben", "go-up");
-    panelButton(leistungBtn, "SBRunter", "Nach unten", "go-down");
+    QFrame* leistungBtn = objektfenster::Panel(info, "PALeistungBtn");
+    objektfenster::Knopf(leistungBtn, "SBRauf", "Nach oben", "go-up");
+    objektfenster::Knopf(leistungBtn, "SBRunter", "Nach unten", "go-down");
     row->addWidget(leistungBtn);
-    QFrame* leistungSym = namedPanel(info, "PALeistungSymbols");
-    panelButton(leistungSym, "TBLeistungDetail", "Leistungsdetails", "document-properties");
-    panelButton(leistungSym, "TBAbrMonat", "Abrechnungsmonat", "view-calendar");
-    panelButton(leistungSym, "TBErledigt",
-                "Kehrbestätigung: Stellt für alle Leistungen das aktuelle Monat auf \"Erledigt\" (Strg+A)",
-                "task-complete");
-    panelButton(leistungSym, "SBGelb", "Gelbe Markierungen zurücksetzen", "edit-clear");
-    panelButton(leistungSym, "TBBar1", "Kassaeingang verbuchen", "wallet-open");
+    QFrame* leistungSym = objektfenster::Panel(info, "PALeistungSymbols");
+    objektfenster::Knopf(leistungSym, "TBLeistungDetail", "Leistungsdetails", "document-properties");
+    objektfenster::Knopf(leistungSym, "TBAbrMonat", "Abrechnungsmonat", "view-calendar");
+    objektfenster::Knopf(
+        leistungSym, "TBErledigt",
+        "Kehrbestätigung: Stellt für alle Leistungen das aktuelle Monat auf \"Erledigt\" (Strg+A)",
+        "task-complete");
+    objektfenster::Knopf(leistungSym, "SBGelb", "Gelbe Markierungen zurücksetzen", "edit-clear");
+    objektfenster::Knopf(leistungSym, "TBBar1", "Kassaeingang verbuchen", "wallet-open");
     row->addWidget(leistungSym);
-    QFrame* rech = namedPanel(info, "PARechSymbols");
-    panelButton(rech, "TBBar", "Kassaeingang verbuchen", "wallet-open");
-    panelButton(rech, "TBRechAusbuchen", "Rechnung ausbuchen", "wallet-open");
-    panelButton(rech, "TBRechStornieren", "Rechnung stornieren", "edit-undo");
+    QFrame* rech = objektfenster::Panel(info, "PARechSymbols");
+    objektfenster::Knopf(rech, "TBBar", "Kassaeingang verbuchen", "wallet-open");
+    objektfenster::Knopf(rech, "TBRechAusbuchen", "Rechnung ausbuchen", "wallet-open");
+    objektfenster::Knopf(rech, "TBRechStornieren", "Rechnung stornieren", "edit-undo");
     row->addWidget(rech);
-    QFrame* copy = namedPanel(info, "PACopyPasteSymbols");
-    TZPBitBtn* btnCopy = panelButton(copy, "BtnCopy", "(Copy) Kopiert die aktuelle Rechnung in den Speicher", "edit-copy");
-    TZPBitBtn* btnPaste =
-        panelButton(copy, "BtnPaste", "(Paste) Dupliziert die Rechnung aus dem Speicher", "edit-paste");
+    QFrame* copy = objektfenster::Panel(info, "PACopyPasteSymbols");
+    TZPBitBtn* btnCopy = objektfenster::Knopf(
+        copy, "BtnCopy", "(Copy) Kopiert die aktuelle Rechnung in den Speicher", "edit-copy");
+    TZPBitBtn* btnPaste = objektfenster::Knopf(
+        copy, "BtnPaste", "(Paste) Dupliziert die Rechnung aus dem Speicher", "edit-paste");
     btnPaste->setEnabled(false);
     connect(btnCopy, &QAbstractButton::clicked, this, [this, btnPaste] {
         CopyRecord();
@@ -1271,6 +1252,11 @@ void TFOObjektLeistung::BtnAlsParteiClick()
     TDMObjektLeistung* dm = GetLeistungModule();
     if (!dm) return;
     ShowAlsParteiFenster(this, dm->GetParteiListe(), masterText("NUMMER"), [this](QObject*) { NextRecord(); });
+}
+
+void TFOObjektLeistung::TBRechNeuClick(QObject*)
+{
+    m_stamm->TBRechNeuClick();
 }
 
 void TFOObjektLeistung::AbrechnenObjekt()

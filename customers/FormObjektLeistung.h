@@ -151,6 +151,9 @@ public:
     virtual void BtnAlsParteiClick();
     virtual void AbrechnenObjekt();
     virtual void TypTextWahl();
+    // The extra invoice of TBRechNeu and TBParteirechnung: here for the master row's customer; the
+    // property layer routes it by the active tab.
+    virtual void TBRechNeuClick(QObject* Sender);
     // The property's reference person as recipient of the open SMS window.
     void SendSms();
 

@@ -2,15 +2,19 @@
 
 #include "components/ZPButton.h"
 #include "components/ZPCheckComponents.h"
+#include "components/ZPDBComponent.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPDBMemo.h"
 #include "components/ZPDBText.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
+#include "components/ZPPageControl.h"
 #include "customers/DatenObjektLeistung.h"
 #include "customers/EingabePerson.h"
+#include "customers/FrameNummer.h"
 #include "customers/FormObjektLeistung.h"
 #include "customers/NeighbourSeams.h"
+#include "customers/ObjektFensterTeile.h"
 #include "customers/ObjektLeistungSeams.h"
 #include "customers/SepaMandatSeam.h"
 #include "foundation/MessageDlg.h"
@@ -24,9 +28,9 @@
 #include "shell/FormBasis.h"
 #include "shell/FormColor.h"
 #include "shell/INoteWindow.h"
+#include "shell/ListeAuswahl.h"
 #include "shell/OptionsRegistry.h"
 #include "shell/ShellParts.h"
-#include "shell/ListeAuswahl.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -87,22 +91,10 @@ private:
     int m_count = 0;
 };
 
-template <class T> T* stammBound(QWidget* parent, TZPDataSource* source, const char* field)
-{
-    auto* c = new T(parent);
-    c->SetDataSource(source);
-    c->SetDataField(QString::fromLatin1(field));
-    return c;
-}
-
 TZPDBCheckBox* stammJN(QWidget* parent, TZPDataSource* source, const char* field, const char* caption)
 {
-    auto* c = new TZPDBCheckBox(parent);
+    TZPDBCheckBox* c = objektfenster::JNBox(parent, nullptr, source, field);
     c->setText(QString::fromUtf8(caption));
-    c->SetValueChecked(QStringLiteral("J"));
-    c->SetValueUnchecked(QStringLiteral("N"));
-    c->SetDataSource(source);
-    c->SetDataField(QString::fromLatin1(field));
     return c;
 }
 
@@ -384,7 +376,7 @@ void TObjektLeistungStammSeite::buildStamm(QWidget* Page)
              {"DBLName1", "TITELNAME"}, {"DBLName2", "NAME2"}, {"DBLName3", "NAME3"}, {"DBLAdresse", "ADRESSE"},
              {"DBLPlz", "PLZ"}, {"DBLOrtsname", "ORT"}, {"DBLTel1", "TEL1"}, {"DBLTel2", "TEL2"}, {"DBLTel3", "TEL3"},
              {"DBLEmail", "EMAIL"}}) {
-        auto* t = p.add(name, nullptr, stammBound<TZPDBText>(person, kunde, field));
+        auto* t = p.add(name, nullptr, objektfenster::Gebunden<TZPDBText>(person, nullptr, kunde, field));
         stammKlick(t, this, [this] { BtnChangePersonClick(); });
     }
     auto* aendern = p.add("BtnChangePerson", nullptr, ThemeGlyphButton("BtnChangePersonBtn", "Rechnungsadresse ändern", "document-edit", person));
@@ -392,33 +384,42 @@ void TObjektLeistungStammSeite::buildStamm(QWidget* Page)
     auto* locate = p.add("DBLocate", nullptr, ThemeGlyphButton("DBLocateBtn", "Anderen Kunden zur Abrechnung auswählen", "edit-find", person));
     connect(locate, &QAbstractButton::clicked, this, [this] { DBLocateClick(); });
     p.add("DBDetail", nullptr, stammJN(person, kunde, "DETAILLIERT", "Detailliert"));
-    DBZahlungsart = p.add("DBZahlungsart", "Zahlungsart", stammBound<TZPDBComboBox>(person, kunde, "ZAHLUNGSART"));
+    DBZahlungsart = p.add("DBZahlungsart", "Zahlungsart",
+                          objektfenster::Gebunden<TZPDBComboBox>(person, nullptr, kunde, "ZAHLUNGSART"));
     p.add("DBBank", "Bank", stammLookup(person, kunde, "BANK", m_window->Source(TFOObjektLeistung::bitBankkonto), "ID", "StrBankkonto"));
-    p.add("DBRechtext", "Rechnungstext", stammBound<TZPDBEdit>(person, kunde, "RECHTEXT"));
+    p.add("DBRechtext", "Rechnungstext",
+          objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "RECHTEXT"));
     p.add("DBRechnungDrucken", nullptr, stammJN(person, kunde, "DRUCKRECHNUNG", "Rechn. drucken"));
-    p.add("DBSkonto", "Skonto", stammBound<TZPDBEdit>(person, kunde, "SKONTO"));
-    p.add("DBSpesen", "Mahnspesen", stammBound<TZPDBEdit>(person, kunde, "MAHNSPESEN"));
-    auto* mahn = p.add("DBMahntyp", "Mahnen", stammBound<TZPDBComboBox>(person, kunde, "MAHNTYP"));
+    p.add("DBSkonto", "Skonto", objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "SKONTO"));
+    p.add("DBSpesen", "Mahnspesen", objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "MAHNSPESEN"));
+    auto* mahn = p.add("DBMahntyp", "Mahnen",
+                       objektfenster::Gebunden<TZPDBComboBox>(person, nullptr, kunde, "MAHNTYP"));
     mahn->SetItems({QStringLiteral("Mahnen"), QStringLiteral("Ohne Spesen mahnen"), QStringLiteral("Diesmal nicht"),
                     QStringLiteral("Keine Mahnung")});
     mahn->SetIndexAsValue(true);
-    p.add("DBUIDNr", "UID-Nr.", stammBound<TZPDBEdit>(person, kunde, "UIDNR"));
-    p.add("ZPDBEdit2", "Rabatt", stammBound<TZPDBEdit>(person, kunde, "RABATT"))
-        ->setToolTip(QStringLiteral("Individueller Kundenrabatt (Rabatte sind negativ, Zuschläge positiv einzugeben)"));
-    DBFormular = p.add("DBFormular", "Formular", stammBound<TZPDBComboBox>(person, kunde, "FORMULARART"));
-    DBVerrechnungsart = p.add("DBVerrechnungsart", "Verrechnungsart", stammBound<TZPDBComboBox>(person, kunde, "VERRECHNUNGSART"));
-    auto* iban = p.add("DBIban", "IBAN", stammBound<TZPDBText>(person, kunde, "IBAN"));
+    p.add("DBUIDNr", "UID-Nr.", objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "UIDNR"));
+    p.add("ZPDBEdit2", "Rabatt", objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "RABATT"))
+        ->setToolTip(QStringLiteral(
+            "Individueller Kundenrabatt (Rabatte sind negativ, Zuschläge positiv einzugeben)"));
+    DBFormular = p.add("DBFormular", "Formular",
+                       objektfenster::Gebunden<TZPDBComboBox>(person, nullptr, kunde, "FORMULARART"));
+    DBVerrechnungsart =
+        p.add("DBVerrechnungsart", "Verrechnungsart",
+              objektfenster::Gebunden<TZPDBComboBox>(person, nullptr, kunde, "VERRECHNUNGSART"));
+    auto* iban = p.add("DBIban", "IBAN", objektfenster::Gebunden<TZPDBText>(person, nullptr, kunde, "IBAN"));
     iban->OnGetText = [](QObject*, QString& text) {
         QString g;
         const QString roh = QString(text).remove(u' ');
         for (int i = 0; i < roh.size(); i += 4) g += (i ? QStringLiteral(" ") : QString()) + roh.mid(i, 4);
         text = g;
     };
-    auto* bic = p.add("DBBic", "BIC", stammBound<TZPDBText>(person, kunde, "BIC"));
+    auto* bic = p.add("DBBic", "BIC", objektfenster::Gebunden<TZPDBText>(person, nullptr, kunde, "BIC"));
     for (QWidget* sepa : {static_cast<QWidget*>(iban), static_cast<QWidget*>(bic)})
         stammKlick(sepa, this, [this] { PASepaDblClick(); });
-    p.add("DBKRef", "Auftragsreferenz", stammBound<TZPDBEdit>(person, kunde, "AUFTRAGSREFERENZ"));
-    p.add("DBKundensuchcode", "Suchcode", stammBound<TZPDBEdit>(person, kunde, "SUCHCODE"))
+    p.add("DBKRef", "Auftragsreferenz",
+          objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "AUFTRAGSREFERENZ"));
+    p.add("DBKundensuchcode", "Suchcode",
+          objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "SUCHCODE"))
         ->setToolTip(QStringLiteral("Kundensuchcode (für alle Objekte des Kunden gleich!)"));
     p.add("DBERechnung", nullptr, stammJN(person, kunde, "ERECHNUNG", "eRechnung"));
     spalten->addWidget(person);
@@ -427,27 +428,34 @@ void TObjektLeistungStammSeite::buildStamm(QWidget* Page)
     auto* verr = new QGroupBox(QStringLiteral("Angaben zur Verrechnung "), seite);
     verr->setObjectName(QStringLiteral("GBVerrechnung"));
     TStammRaster v(verr);
-    DBModus = v.add("DBModus", "Modus", stammBound<TZPDBComboBox>(verr, objekt, "MODUS"));
+    DBModus =
+        v.add("DBModus", "Modus", objektfenster::Gebunden<TZPDBComboBox>(verr, nullptr, objekt, "MODUS"));
     v.add("DBFirma", "Firma", stammLookup(verr, objekt, "FIRMA", m_window->Source(TFOObjektLeistung::bitFirma), "ID", "BEZEICHNUNG"));
     v.add("DBPreisklasse", "Preisklasse",
           stammLookup(verr, objekt, "PREISKLASSE", m_window->Source(TFOObjektLeistung::bitPreisklasse), "ID", "NAME"));
     v.add("DBAliquot", nullptr, stammJN(verr, objekt, "ALIQUOT", "Aliquot"));
     v.add("DBAbrechnen", nullptr, stammJN(verr, objekt, "ABRECHNEN", "Abrechnen"));
-    v.add("DBSuchCode", "Suchcode", stammBound<TZPDBEdit>(verr, objekt, "SUCHCODE"));
+    v.add("DBSuchCode", "Suchcode", objektfenster::Gebunden<TZPDBEdit>(verr, nullptr, objekt, "SUCHCODE"));
     v.add("DBJahresabschluss", nullptr, stammJN(verr, objekt, "JAHRESABSCHLUSS", "mit Jahresabschluß"));
     v.add("DBQuittierung", nullptr, stammJN(verr, objekt, "QUITTIERUNG", "Kehrbestätigung zur Verr.erforderl."));
-    v.add("DBSammelNr", "SammelNr", stammBound<TZPDBEdit>(verr, objekt, "SAMMELNR"));
+    v.add("DBSammelNr", "SammelNr", objektfenster::Gebunden<TZPDBEdit>(verr, nullptr, objekt, "SAMMELNR"));
     v.add("DBDruckTermine", nullptr, stammJN(verr, objekt, "DRUCKTERMINE", "Termine"));
     v.add("DBDruckKehrtermine", nullptr, stammJN(verr, objekt, "DRUCKKEHRTERMINE", "Kehrungen"));
     v.add("DBPerAdresse", nullptr, stammJN(verr, objekt, "PERADRESSE", "p.A."));
-    v.add("DBObjektbezeichnung", "Bezeichnung", stammBound<TZPDBEdit>(verr, objekt, "INTERNEBEZEICHNUNG"));
+    v.add("DBObjektbezeichnung", "Bezeichnung",
+          objektfenster::Gebunden<TZPDBEdit>(verr, nullptr, objekt, "INTERNEBEZEICHNUNG"));
     GBBestellung = new QGroupBox(QStringLiteral("Bestellung"), verr);
     GBBestellung->setObjectName(QStringLiteral("GBBestellung"));
     TStammRaster b(GBBestellung);
-    b.add("DBBest1", "Best-Nr:", stammBound<TZPDBEdit>(GBBestellung, objekt, "BESTELLUNG1"));
-    b.add("DBBest2", nullptr, stammBound<TZPDBEdit>(GBBestellung, objekt, "BESTELLUNG2"));
-    b.add("DBBest3", nullptr, stammBound<TZPDBEdit>(GBBestellung, objekt, "BESTELLUNG3"));
-    b.add("DBBestDatum", "Datum", stammBound<TZPDBEdit>(GBBestellung, objekt, "BESTELLDATUM"))->setToolTip(QStringLiteral("Datum der Bestellung"));
+    b.add("DBBest1",
+          "Best-Nr:", objektfenster::Gebunden<TZPDBEdit>(GBBestellung, nullptr, objekt, "BESTELLUNG1"));
+    b.add("DBBest2", nullptr,
+          objektfenster::Gebunden<TZPDBEdit>(GBBestellung, nullptr, objekt, "BESTELLUNG2"));
+    b.add("DBBest3", nullptr,
+          objektfenster::Gebunden<TZPDBEdit>(GBBestellung, nullptr, objekt, "BESTELLUNG3"));
+    b.add("DBBestDatum", "Datum",
+          objektfenster::Gebunden<TZPDBEdit>(GBBestellung, nullptr, objekt, "BESTELLDATUM"))
+        ->setToolTip(QStringLiteral("Datum der Bestellung"));
     for (const char* n : {"LbBest1", "LbBest3", "LbAufRef"}) {
         auto* l = new QLabel(GBBestellung);
         l->setObjectName(QString::fromLatin1(n));
@@ -463,9 +471,10 @@ void TObjektLeistungStammSeite::buildStamm(QWidget* Page)
     TStammRaster k(kehr);
     k.add("DBMitarbeiter", "Mitarbeiter",
           stammLookup(kehr, objekt, "MITARBEITER", m_window->Source(TFOObjektLeistung::bitMitarbeiter), "BEZEICHNUNG", "BEZEICHNUNG"));
-    k.add("DBWeg", "Wegzeit", stammBound<TZPDBEdit>(kehr, objekt, "WEGZEIT"));
-    k.add("DBKehrbuchtext", "Freitext", stammBound<TZPDBEdit>(kehr, objekt, "FREITEXT"));
-    k.add("EDKehrbuch", "Kehrbuch", stammBound<TZPDBEdit>(kehr, objekt, "KEHRBUCH"))
+    k.add("DBWeg", "Wegzeit", objektfenster::Gebunden<TZPDBEdit>(kehr, nullptr, objekt, "WEGZEIT"));
+    k.add("DBKehrbuchtext", "Freitext",
+          objektfenster::Gebunden<TZPDBEdit>(kehr, nullptr, objekt, "FREITEXT"));
+    k.add("EDKehrbuch", "Kehrbuch", objektfenster::Gebunden<TZPDBEdit>(kehr, nullptr, objekt, "KEHRBUCH"))
         ->setToolTip(QStringLiteral("Kehrbuch + Fortlaufende Nummer im Kehrbuch  (zB: 014-002)"));
     k.add("DBKehrkarte", nullptr, stammJN(kehr, objekt, "KEHRKARTE", "Kehrkarte"));
     auto* route = k.add("DBRoute", "Route",
@@ -475,15 +484,16 @@ void TObjektLeistungStammSeite::buildStamm(QWidget* Page)
     route->OnCloseUp = [this](QObject*) {
         if (QWidget* b = Control(QStringLiteral("SBTerminAktualisieren"))) b->show();
     };
-    k.add("DBObjektTyp", "Objekttyp", stammBound<TZPDBEdit>(kehr, objekt, "OBJEKTTYP"));
-    k.add("DBHK", "HK", stammBound<TZPDBEdit>(kehr, objekt, "HK"));
+    k.add("DBObjektTyp", "Objekttyp", objektfenster::Gebunden<TZPDBEdit>(kehr, nullptr, objekt, "OBJEKTTYP"));
+    k.add("DBHK", "HK", objektfenster::Gebunden<TZPDBEdit>(kehr, nullptr, objekt, "HK"));
     auto* hkAuf = k.add("UDHKAuf", nullptr, ThemeGlyphButton("UDHKUp", "HK erhöhen", "go-up", kehr));
     auto* hkAb = k.add("UDHKAb", nullptr, ThemeGlyphButton("UDHKDown", "HK verringern", "go-down", kehr));
     connect(hkAuf, &QAbstractButton::clicked, this, [this] { UDHKClick(true); });
     connect(hkAb, &QAbstractButton::clicked, this, [this] { UDHKClick(false); });
     for (const auto& [name, field] :
          std::initializer_list<std::pair<const char*, const char*>>{{"EDZeitVon", "VONZEIT"}, {"EDZeitBis", "BISZEIT"}}) {
-        auto* zeit = k.add(name, field == QLatin1String("VONZEIT") ? "Von" : "Bis", stammBound<TZPDBComboBox>(kehr, objekt, field));
+        auto* zeit = k.add(name, field == QLatin1String("VONZEIT") ? "Von" : "Bis",
+                           objektfenster::Gebunden<TZPDBComboBox>(kehr, nullptr, objekt, field));
         zeit->SetItems(stammZeiten());
         // Stored as hours × 100 + minutes.
         zeit->OnGetValue = [](QObject*, QVariant& v) {
@@ -558,16 +568,19 @@ void TObjektLeistungStammSeite::buildInfo(QWidget* Page)
     auto* box = new QGroupBox(QStringLiteral("(Termin-) Vereinbarung mit dem Kunden"), Page);
     box->setObjectName(QStringLiteral("GBInfo"));
     TStammRaster r(box);
-    r.add("DBVereinbarung", nullptr, stammBound<TZPDBMemo>(box, objekt, "VEREINBARUNG"));
-    r.add("DBInfoText", nullptr, stammBound<TZPDBMemo>(box, objekt, "TEXT"));
-    r.add("DBAufnahme", "Aufnahme", stammBound<TZPDBEdit>(box, objekt, "AUFNAHME"));
-    r.add("DBFeuerbeschau", "Feuerbeschau", stammBound<TZPDBEdit>(box, objekt, "FEUERBESCHAU"));
-    r.add("DBFBJahr", "FB-Jahr", stammBound<TZPDBEdit>(box, objekt, "FBJAHR"));
-    r.add("DBFBArt", "FB-Art", stammBound<TZPDBEdit>(box, objekt, "FBART"));
+    r.add("DBVereinbarung", nullptr,
+          objektfenster::Gebunden<TZPDBMemo>(box, nullptr, objekt, "VEREINBARUNG"));
+    r.add("DBInfoText", nullptr, objektfenster::Gebunden<TZPDBMemo>(box, nullptr, objekt, "TEXT"));
+    r.add("DBAufnahme", "Aufnahme", objektfenster::Gebunden<TZPDBEdit>(box, nullptr, objekt, "AUFNAHME"));
+    r.add("DBFeuerbeschau", "Feuerbeschau",
+          objektfenster::Gebunden<TZPDBEdit>(box, nullptr, objekt, "FEUERBESCHAU"));
+    r.add("DBFBJahr", "FB-Jahr", objektfenster::Gebunden<TZPDBEdit>(box, nullptr, objekt, "FBJAHR"));
+    r.add("DBFBArt", "FB-Art", objektfenster::Gebunden<TZPDBEdit>(box, nullptr, objekt, "FBART"));
     for (int i = 1; i <= 3; ++i) {
         const QByteArray name = "DBGWZ" + QByteArray::number(i);
         const QByteArray field = "GWZ" + QByteArray::number(i);
-        r.add(name.constData(), i == 1 ? "Gaszähler" : nullptr, stammBound<TZPDBEdit>(box, objekt, field.constData()));
+        r.add(name.constData(), i == 1 ? "Gaszähler" : nullptr,
+              objektfenster::Gebunden<TZPDBEdit>(box, nullptr, objekt, field.constData()));
     }
     auto* zurInfo = new QPushButton(QStringLiteral("Alle Notizen zur Info übertragen"), box);
     r.add("BtnZurInfo", nullptr, zurInfo);
@@ -640,8 +653,18 @@ void TObjektLeistungStammSeite::buildRechnung(QWidget* Page)
             }
             connect(btn, &QAbstractButton::clicked, this, [this, slot] { (this->*slot)(); });
         };
-        add("TBRechNeu", "Extrarechnung erstellen", "document-new", &TObjektLeistungStammSeite::TBRechNeuClick);
-        add("TBParteirechnung", "Extrarechnung für Partei erstellen", "user-identity", &TObjektLeistungStammSeite::TBRechNeuClick);
+        // The two extra-invoice buttons go through the window, whose upper layers route them by tab.
+        for (const char* name : {"TBRechNeu", "TBParteirechnung"}) {
+            const bool partei = qstrcmp(name, "TBParteirechnung") == 0;
+            TZPBitBtn* btn = m_window->findChild<TZPBitBtn*>(QString::fromLatin1(name));
+            if (!btn) {
+                btn = ThemeGlyphButton(
+                    name, partei ? "Extrarechnung für Partei erstellen" : "Extrarechnung erstellen",
+                    partei ? "user-identity" : "document-new", symbols);
+                symbols->layout()->addWidget(btn);
+            }
+            connect(btn, &QAbstractButton::clicked, this, [this, btn] { m_window->TBRechNeuClick(btn); });
+        }
         add("TBRechErstellen", "Objekt abrechnen", "accessories-calculator", &TObjektLeistungStammSeite::TBRechErstellenClick);
         add("TBRechUebernehmen", "Rechnung ins Soll übernehmen", "go-next", &TObjektLeistungStammSeite::TBRechUebernehmenClick);
         add("TBRechAusbuchen", "Rechnung ausbuchen", "wallet-open", &TObjektLeistungStammSeite::TBRechAusbuchenClick);
@@ -704,7 +727,7 @@ void TObjektLeistungStammSeite::buildInfoBox()
              {"DBRefName", "TitelName"}, {"DBRefName2", "NAME2"}, {"DBRefName3", "NAME3"}, {"DBRefAdresse", "ADRESSE"},
              {"DBRefPlz", "PLZ"}, {"DBRefOrt", "ORT"}, {"DBAnzEmail", "AnzEmail"}, {"DBAnzTel1", "AnzTel1"},
              {"DBAnzTel2", "AnzTel2"}}) {
-        auto* t = stammBound<TZPDBText>(adresse, m_window->SRReferenzperson(), field);
+        auto* t = objektfenster::Gebunden<TZPDBText>(adresse, nullptr, m_window->SRReferenzperson(), field);
         t->setObjectName(QString::fromLatin1(name));
         a->addWidget(t);
         stammKlick(t, this, [this] { BtnChangeObjektClick(); });

@@ -3,18 +3,19 @@
 #include "components/ZPCheckComponents.h"
 #include "components/ZPDBComponent.h"
 #include "components/ZPDBGrid.h"
-#include "components/ZPDragButton.h"
+#include "components/ZPDBMemo.h"
 #include "components/ZPDBText.h"
+#include "components/ZPDragButton.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
-#include "components/ZPDBMemo.h"
 #include "customers/DatenObjektLeistung.h"
 #include "customers/DialogBauart.h"
 #include "customers/EingabeLeistung.h"
-#include "customers/FrameLeistung.h"
 #include "customers/FormObjektLeistung.h"
+#include "customers/FrameLeistung.h"
 #include "customers/LeistungsZeile.h"
 #include "customers/NeighbourSeams.h"
+#include "customers/ObjektFensterTeile.h"
 #include "customers/ObjektLeistungSeams.h"
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/ConnectionGlobals.h"
@@ -40,6 +41,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -248,23 +250,11 @@ bool ltOptionEin(int number)
 TZPDBEdit* ltEdit(QWidget* parent, const char* name, const char* field, TZPDataSource* source, int width,
                   const char* hint = nullptr)
 {
-    auto* edit = new TZPDBEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetDataSource(source);
-    edit->SetDataField(QString::fromLatin1(field));
+    auto* edit = objektfenster::Gebunden<TZPDBEdit>(parent, name, source, field);
     edit->setFixedWidth(width);
     if (hint) edit->setToolTip(QString::fromUtf8(hint));
     parent->layout()->addWidget(edit);
     return edit;
-}
-
-TZPDBText* ltText(QWidget* parent, const char* name, const char* field, TZPDataSource* source)
-{
-    auto* text = new TZPDBText(parent);
-    text->setObjectName(QString::fromLatin1(name));
-    text->SetDataSource(source);
-    text->SetDataField(QString::fromLatin1(field));
-    return text;
 }
 
 QLabel* ltLabel(QWidget* parent, const char* name, const QString& caption)
@@ -390,7 +380,7 @@ void TFOObjektLeistung::buildLeistungTab(QWidget* page)
     srow->addWidget(m_keSchema);
     trow->addWidget(schema);
     for (const auto& [name, field] : {std::pair{"DBLfdNr", "ANZLFDNR"}, std::pair{"DBLeistKuNr", "KUNDE"}}) {
-        TZPDBText* t = ltText(top, name, field, sr);
+        TZPDBText* t = objektfenster::Gebunden<TZPDBText>(top, name, sr, field);
         t->setMinimumWidth(30);
         trow->addWidget(t);
     }
@@ -495,15 +485,17 @@ void TFOObjektLeistung::buildPreisPanel(QFrame* panel)
     auto* grid = new QGridLayout(saldo);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(ltLabel(saldo, nullptr, QStringLiteral("Gesamtsaldo:")), 0, 0);
-    TZPDBText* dbSaldo = ltText(saldo, "DBKundeSaldo", "SALDO", Source(bitSaldo));
+    TZPDBText* dbSaldo = objektfenster::Gebunden<TZPDBText>(saldo, "DBKundeSaldo", Source(bitSaldo), "SALDO");
     grid->addWidget(dbSaldo, 0, 1);
     auto* saldoFeld = new TDBField(this);
     saldoFeld->SetDataSource(Source(bitSaldo));
     saldoFeld->SetDataField(QStringLiteral("SALDO"));
     saldoFeld->OnDataChange = [this](QObject*, data::DataSet*, const QVariant&) { UpdateSaldoColor(); };
     grid->addWidget(ltLabel(saldo, nullptr, QStringLiteral("Abgerechnet bis:")), 1, 0);
-    grid->addWidget(ltText(saldo, "DBAbrMonat", "ABRMONAT", Source(bitObjekt)), 1, 1);
-    grid->addWidget(ltText(saldo, "DBAbrJahr", "ABRMONATMAX", Source(bitObjekt)), 1, 2);
+    grid->addWidget(objektfenster::Gebunden<TZPDBText>(saldo, "DBAbrMonat", Source(bitObjekt), "ABRMONAT"), 1,
+                    1);
+    grid->addWidget(objektfenster::Gebunden<TZPDBText>(saldo, "DBAbrJahr", Source(bitObjekt), "ABRMONATMAX"),
+                    1, 2);
     auto* txtDatum = new TKlickLabel(QStringLiteral("Arbeitsdatum:"), saldo);
     txtDatum->setObjectName(QStringLiteral("TxtArbeitsdatum"));
     grid->addWidget(txtDatum, 2, 0);

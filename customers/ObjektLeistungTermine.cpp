@@ -2,6 +2,7 @@
 
 #include "components/ZPButton.h"
 #include "components/ZPDBGrid.h"
+#include "components/ZPPageControl.h"
 #include "customers/DatenObjektLeistung.h"
 #include "customers/FormObjektLeistung.h"
 #include "customers/NeighbourSeams.h"

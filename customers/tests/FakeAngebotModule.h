@@ -14,8 +14,8 @@
 #include <QStringList>
 
 // What the offer and order stand-ins share: their list with its delete, the written-down calls and the
-// remembered template.
-class TFakeVorlagenListe : public TDMVaterMaster
+// remembered template of the interface I.
+template <class I> class TFakeVorlagenListe : public TDMVaterMaster, public I
 {
 public:
     TFakeVorlagenListe(QObject* owner, const char* name, const QString& sql, const char* table)
@@ -30,18 +30,22 @@ public:
     void GetNewNummer(QVariant&) override {}
 
     QString current() const { return NamedText(TAMaster, "ID"); }
-    void merke()
+    void SaveSchemaTexte() override
     {
         vorlage = NamedValue(TAMaster, "ID");
         calls << QStringLiteral("SaveSchemaTexte %1").arg(current());
     }
-    void ausVorlage(const QString& Kunde) { calls << QStringLiteral("CreateFromVorlage %1").arg(Kunde); }
+    QVariant VorlageID() const override { return vorlage; }
+    void CreateFromVorlage(const QString& Kunde) override
+    {
+        calls << QStringLiteral("CreateFromVorlage %1").arg(Kunde);
+    }
 
     QStringList calls;
     QVariant vorlage;
 };
 
-class TFakeAngebot : public TFakeVorlagenListe, public IAngebotAktionen
+class TFakeAngebot : public TFakeVorlagenListe<IAngebotAktionen>
 {
 public:
     static QString ListeSQL(const QString& Where = QStringLiteral("OBJEKT = :NUMMER"))
@@ -52,7 +56,7 @@ public:
             .arg(Where);
     }
     explicit TFakeAngebot(QObject* owner, const QString& sql = ListeSQL())
-        : TFakeVorlagenListe(owner, "DMAngebot", sql, "ANGEBOT")
+        : TFakeVorlagenListe<IAngebotAktionen>(owner, "DMAngebot", sql, "ANGEBOT")
     {
     }
 
@@ -66,12 +70,9 @@ public:
     void CreateAuftrag() override { calls << QStringLiteral("CreateAuftrag %1").arg(current()); }
     void CreateRechnung() override { calls << QStringLiteral("CreateRechnung %1").arg(current()); }
     void StornoAuftrag() override { calls << QStringLiteral("StornoAuftrag %1").arg(current()); }
-    void SaveSchemaTexte() override { merke(); }
-    QVariant VorlageID() const override { return vorlage; }
-    void CreateFromVorlage(const QString& Kunde) override { ausVorlage(Kunde); }
 };
 
-class TFakeAuftrag : public TFakeVorlagenListe, public IAuftragAktionen
+class TFakeAuftrag : public TFakeVorlagenListe<IAuftragAktionen>
 {
 public:
     // AnzeigeFARBE is red (0x0000FF in the 0x00BBGGRR encoding); FARBE is set where TERMINTYP is not 0.
@@ -87,7 +88,7 @@ public:
             .arg(Where);
     }
     explicit TFakeAuftrag(QObject* owner, const QString& sql = ListeSQL())
-        : TFakeVorlagenListe(owner, "DMAuftrag", sql, "AUFTRAG")
+        : TFakeVorlagenListe<IAuftragAktionen>(owner, "DMAuftrag", sql, "AUFTRAG")
     {
     }
 
@@ -109,9 +110,6 @@ public:
     {
         calls << QStringLiteral("ToggleNichtVerrechnet %1").arg(current());
     }
-    void SaveSchemaTexte() override { merke(); }
-    QVariant VorlageID() const override { return vorlage; }
-    void CreateFromVorlage(const QString& Kunde) override { ausVorlage(Kunde); }
 };
 
 // The tour row of one property (OBJEKT_JAHR of 2024) and the other properties sharing its tour of a

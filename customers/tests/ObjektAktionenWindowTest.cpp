@@ -83,9 +83,10 @@ public:
     QVariant AktuelleRechnungID() override { return {}; }
     QVariantList MahnungIDs() override { return {}; }
     void SetExtraRechnung(bool) override {}
-    void CreateRechnungManuell(const QString& Kunde, const QVariant& PID, bool) override
+    void CreateRechnungManuell(const QString& Kunde, const QVariant& PID, bool Kopie) override
     {
-        auftraege << QStringLiteral("neu %1 %2").arg(Kunde, PID.toString());
+        auftraege << QStringLiteral("neu %1 %2").arg(Kunde, PID.toString()) +
+                         (Kopie ? QStringLiteral(" Kopie") : QString());
     }
     QVariant VorlageID() const override { return m_vorlage; }
     QVariant NeueRechnungID() const override { return {}; }
@@ -595,6 +596,40 @@ TEST_F(ObjektAktionenWindowTest, ExtraInvoicesAndOpenAmountsGoToTheCustomerOfThe
     ASSERT_TRUE(module->TAWohnung->Locate(s("ID"), 73521));
     window->PasteRecord();
     EXPECT_EQ(AktionenRechnung::auftraege, (QStringList{s("offen P1-2"), s("vorlage"), s("kopie P1-2")}));
+}
+
+TEST_F(ObjektAktionenWindowTest, TheOneExtraInvoiceButtonIsRoutedByTheActiveTab)
+{
+    RegisterModuleClass(s("TDMRechnungObjekt"),
+                        [](QObject* o) -> TDMModuleVater* { return CreateDataModule<AktionenRechnung>(o); });
+    AktionenRechnung::auftraege.clear();
+    exec(s("INSERT INTO PERSON (ID, NAME1) VALUES (73551, 'Gruber')"));
+    exec(s("INSERT INTO PARTEI (ID, OBJEKT, WGSNR, LFDNR, KUNDE, PERSON) VALUES (73522, 'P1', 'Top 3', 3, "
+           "'P1-3', 73551)"));
+    open();
+    oaListeOeffnen();
+    ASSERT_EQ(window->findChildren<QAbstractButton*>(s("TBRechNeu")).size(), 1);
+    ASSERT_EQ(window->findChildren<QAbstractButton*>(s("TBParteirechnung")).size(), 1);
+    auto* neu = window->findChild<QAbstractButton*>(s("TBRechNeu"));
+
+    // On the invoices tab the click bills the property's customer without the copy flag of the
+    // invoice layer's own action.
+    tab(window->TSRechnung());
+    EXPECT_TRUE(neu->isVisibleTo(window));
+    EXPECT_EQ(neu->toolTip(), s("Extrarechnung für Objektkunden erstellen"));
+    neu->click();
+    // On the parties tab the same button bills the current party and opens the invoices.
+    tab(window->TSPartei());
+    if (!module->TAWohnung->Active()) module->TAWohnung->Open();
+    ASSERT_TRUE(module->TAWohnung->Locate(s("ID"), 73522));
+    EXPECT_TRUE(neu->isVisibleTo(window));
+    EXPECT_EQ(neu->toolTip(), s("Extrarechnung für Partei erstellen"));
+    neu->click();
+    EXPECT_EQ(window->PageControl()->currentWidget(), window->TSRechnung());
+    EXPECT_EQ(AktionenRechnung::auftraege,
+              (QStringList{s("neu P1 ") + QString::number(ids.value(s("P1"))), s("neu P1-3 73551")}));
+    tab(window->TSStamm());
+    EXPECT_FALSE(neu->isVisibleTo(window));
 }
 
 TEST_F(ObjektAktionenWindowTest, SpecialWorkNeedsADoneRecordForItsStatusAndAPartyCustomerForItsInvoice)
