@@ -4,6 +4,7 @@
 #include "components/ZPButton.h"
 #include "components/ZPCheckComponents.h"
 #include "components/ZPDBCtrlGrid.h"
+#include "components/ZPDBGrid.h"
 #include "components/ZPDBMemo.h"
 #include "components/ZPDBText.h"
 #include "components/ZPDateEdit.h"
@@ -18,6 +19,7 @@
 #include "customers/ObjektAktionenSeams.h"
 #include "customers/ObjektFensterTeile.h"
 #include "customers/ObjektLeistungSeams.h"
+#include "customers/ObjektLeistungStammSeite.h"
 #include "customers/ObjektTabSeams.h"
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/MessageIds.h"
@@ -43,6 +45,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -201,6 +204,12 @@ void TFOObjekt::watchControls()
          {"PALabelsPartei", "PALabelsKontakt", "PALabelsFang", "PALabelsFeuer", "PALabelsMangel"})
         for (QLabel* label : findChild<QWidget*>(QString::fromLatin1(row))->findChildren<QLabel*>())
             label->installEventFilter(this);
+    for (QLabel* label : findChild<QWidget*>(QStringLiteral("PALabels"))->findChildren<QLabel*>())
+        if (label->property("HelpKeyword").isValid()) label->installEventFilter(this);
+    // The invoice list sorts by a title click as the other lists do by their labels.
+    QHeaderView* titel = StammSeite()->GridAlteRechnung->horizontalHeader();
+    disconnect(titel, &QHeaderView::sectionClicked, StammSeite()->GridAlteRechnung, nullptr);
+    connect(titel, &QHeaderView::sectionClicked, this, [this](int column) { LbSortRechnungClick(column); });
     // The correspondence lists: which one is current, the title and name edits, the hints.
     for (TZPDBCtrlGrid* grid : {m_gridBefund, m_gridDokumente}) {
         grid->installEventFilter(this);
@@ -1505,7 +1514,23 @@ void TFOObjekt::FormStorageAfterRestorePlacement()
 
 void TFOObjekt::SortList(QWidget* Label, data::DataSet* DataSet)
 {
-    const QString feld = Label ? Label->property("HelpKeyword").toString() : QString();
+    SortList(Label ? Label->property("HelpKeyword").toString() : QString(), DataSet);
+}
+
+void TFOObjekt::LbSortLeistungClick(QWidget* Label)
+{
+    SortList(Label, Source(bitLeistung)->DataSet());
+}
+
+void TFOObjekt::LbSortRechnungClick(int Column)
+{
+    TZPDBGrid* grid = StammSeite()->GridAlteRechnung;
+    const data::Field* field = grid->ColumnField(Column);
+    SortList(field ? field->FieldName() : QString(), Source(bitRechnung)->DataSet());
+}
+
+void TFOObjekt::SortList(const QString& feld, data::DataSet* DataSet)
+{
     if (feld.isEmpty()) return;
     try {
         auto* ds = dynamic_cast<TZPDataSet*>(DataSet);
@@ -1644,6 +1669,7 @@ void TFOObjekt::sortClick(QWidget* Label)
                                                              {"PALabelsMangel", m_srMangel}};
     for (const auto& [name, source] : listen)
         if (reihe == QLatin1String(name)) SortList(Label, quelle(source));
+    if (reihe == QLatin1String("PALabels")) LbSortLeistungClick(Label);
 }
 
 bool TFOObjekt::eventFilter(QObject* watched, QEvent* event)

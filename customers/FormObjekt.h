@@ -111,6 +111,10 @@ public:
     void MENMangelAktivierenClick(bool Aktivieren);
     // Sorts the list of the label's grid by the field the label names (its help keyword).
     void SortList(QWidget* Label, data::DataSet* DataSet);
+    void SortList(const QString& Feld, data::DataSet* DataSet);
+    // The column labels of the services list and the column titles of the invoice list sort them.
+    void LbSortLeistungClick(QWidget* Label);
+    void LbSortRechnungClick(int Column);
     // The correspondence grids: which of them is the current list.
     void GridBefundEnter();
     void GridDokumenteEnter();

@@ -48,6 +48,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
+#include <utility>
 
 // ======================================================================================= small parts
 
@@ -289,11 +290,17 @@ void TFOObjektLeistung::buildLeistungTab(QWidget* page)
     labels->setObjectName(QStringLiteral("PALabels"));
     auto* lrow = new QHBoxLayout(labels);
     lrow->setContentsMargins(0, 0, 0, 0);
-    for (const char* caption : {"TarifNr", "Bezeichnung", "Stk", "G/M", "Zuschl%", "Pauschale", "Ersch"}) {
+    // Each column label names its field, by which the property layer sorts the list.
+    for (const auto& [caption, feld] :
+         {std::pair{"TarifNr", "TARIF"}, std::pair{"Bezeichnung", "BEZEICHNUNG"}, std::pair{"Stk", "STK"},
+          std::pair{"G/M", "GM"}, std::pair{"Zuschl%", "ZUSCHLAG"}, std::pair{"Pauschale", "PAUSCHALE"},
+          std::pair{"Ersch", "ERSCHWERNIS"}}) {
         QLabel* l = ltLabel(labels, caption == QByteArray("G/M") ? "LblGM" : nullptr, QString::fromUtf8(caption));
+        l->setProperty("HelpKeyword", QString::fromLatin1(feld));
         lrow->addWidget(l);
     }
     auto* lblGeb = ltLabel(labels, "LblGebZuschlag", QStringLiteral("%Grundg."));
+    lblGeb->setProperty("HelpKeyword", QStringLiteral("GEBZUSCHLAG"));
     lblGeb->hide();
     lrow->addWidget(lblGeb);
     auto* lblBrutto = new TKlickLabel(QStringLiteral("Brutto"), labels);

@@ -1,8 +1,12 @@
 // The property actions of the object window, headless on a fixture database with the property input
 // module: the person of a party, the owner-change dialog, party as property, dropped and new document
 // files, the answers to form and text requests of other windows.
+#include "components/ZPDBGrid.h"
+#include "customers/ObjektLeistungStammSeite.h"
 #include "customers/tests/CustomerTestDatabase.h"
 #include "customers/tests/FakeBefund.h"
+#include "customers/tests/ObjektFensterTestdaten.h"
+#include "foundation/NamedFields.h"
 
 #include "components/ZPDBCtrlGrid.h"
 #include "components/ZPEditComponents.h"
@@ -43,39 +47,29 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
-
-// Records what the desktop would open.
-class AktionenShell : public ShellBackend
-{
-public:
-    bool openUrl(const QUrl& url) override
-    {
-        urls << url;
-        return true;
-    }
-    QList<QUrl> urls;
-};
 
 // The property's invoice module: writes down what it was asked to do; its invoice list has one row.
 class AktionenRechnung : public TDMVaterMaster, public IRechnungObjekt, public IRechnungAktionen
 {
 public:
     static inline QStringList auftraege;
-    explicit AktionenRechnung(QObject* owner) : TDMVaterMaster(owner)
-    {
-        TAMaster->SetSelectSQL(QStringLiteral("SELECT 1 AS ID FROM RDB$DATABASE"));
-    }
+    static inline const QString kListe = QStringLiteral("SELECT 1 AS ID FROM RDB$DATABASE");
+    static inline QString liste = kListe;
+    explicit AktionenRechnung(QObject* owner) : TDMVaterMaster(owner) { TAMaster->SetSelectSQL(liste); }
     void GetNewNummer(QVariant&) override {}
     IPreisEngine* GetPreise() override { return nullptr; }
     bool CreateRechnungEinzeln(data::DataSet*, int) override { return true; }
@@ -179,11 +173,14 @@ public:
         CustomerDatabaseTest::SetUp();
         RegisterCustomerClasses();
         for (const char* sql :
-             {"DELETE FROM RECHNUNG", "DELETE FROM OBJEKT WHERE NUMMER <> '_Vorlage'",
-              "DELETE FROM KUNDE WHERE NUMMER <> '_Vorlage'", "DELETE FROM OBJEKT_JAHR WHERE OBJEKT <> '_Vorlage'",
-              "DELETE FROM PARTEI", "DELETE FROM KONTAKT", "DELETE FROM DOKUMENT", "DELETE FROM BEFUND", "DELETE FROM PERSON WHERE ID >= 73000 AND ID < 74000",
-              "DELETE FROM PERSON WHERE ADRESSE = 73901",
-              "DELETE FROM ADRESSE WHERE ID = 73901", "DELETE FROM ORT WHERE ID = 73900"})
+             {"DELETE FROM KEHRBUCH WHERE KBID BETWEEN 73990 AND 73999",
+              "DELETE FROM PLANLEISTUNG WHERE ID BETWEEN 73990 AND 73999", "DELETE FROM RECHNUNG",
+              "DELETE FROM OBJEKT WHERE NUMMER <> '_Vorlage'", "DELETE FROM KUNDE WHERE NUMMER <> '_Vorlage'",
+              "DELETE FROM OBJEKT_JAHR WHERE OBJEKT <> '_Vorlage'", "DELETE FROM PARTEI",
+              "DELETE FROM KONTAKT", "DELETE FROM DOKUMENT", "DELETE FROM BEFUND",
+              "DELETE FROM PERSON WHERE ID >= 73000 AND ID < 74000",
+              "DELETE FROM PERSON WHERE ADRESSE = 73901", "DELETE FROM ADRESSE WHERE ID = 73901",
+              "DELETE FROM ORT WHERE ID = 73900"})
             execute(sql);
         execute("INSERT INTO ORT (ID, PLZ, ORT) VALUES (73900, '4600', 'Wels')");
         execute("INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (73901, 'Ringstrasse', 73900)");
@@ -214,6 +211,7 @@ public:
         delete module.data();
         Shell::setBackend(nullptr);
         UnregisterModuleClass(s("TDMRechnungObjekt"));
+        AktionenRechnung::liste = AktionenRechnung::kListe;
         UnregisterModuleClass(s("TDMEvidenzenObjekt"));
         UnregisterModuleClass(s("TDMBefund"));
         for (const char* name : {"TFOObjektPreise", "TFOKehrplanText"})
@@ -237,19 +235,18 @@ public:
         static int key = 73000;
         const int id = ++key;
         const QString n = QString::fromLatin1(nummer);
-        const QString k = QString::fromLatin1(kunde);
-        exec(QStringLiteral("INSERT INTO PERSON (ID, NAME1, VORNAME, ADRESSE, HNR, TEL1) VALUES (%1, 'Berger', 'Eva', "
-                            "73901, 5, '0664 1')")
-                 .arg(id));
-        exec(QStringLiteral("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, KEHRKUNDE, JAHR) VALUES (%1, '%2', '%3', %1, "
-                            "'J', 2024)")
-                 .arg(id)
-                 .arg(n, k));
-        exec(QStringLiteral("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (%1, '%2', %3)").arg(id + 100000).arg(k).arg(id));
-        exec(QStringLiteral("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER) VALUES (%1, '%2', 2024, '%3', %4)")
-                 .arg(id + 200000)
-                 .arg(n, k)
-                 .arg(id));
+        const TTestObjekt objekt{id,
+                                 n,
+                                 QString::fromLatin1(kunde),
+                                 {{s("NAME1"), s("'Berger'")},
+                                  {s("VORNAME"), s("'Eva'")},
+                                  {s("ADRESSE"), s("73901")},
+                                  {s("HNR"), s("5")},
+                                  {s("TEL1"), s("'0664 1'")}},
+                                 {},
+                                 {}};
+        for (const QString& sql : objekt.Statements())
+            exec(sql);
         ids[n] = id;
     }
     void exec(const QString& sql) { execute(sql.toUtf8().constData()); }
@@ -299,7 +296,7 @@ public:
     QTemporaryDir programm;
     QPointer<TFOObjekt> window;
     QPointer<TDMObjektEingabe> module;
-    AktionenShell shell;
+    TObjektTestShell shell;
 };
 
 TEST_F(ObjektAktionenWindowTest, APartyWithoutPersonGetsACopyOfThePropertysPersonAndAQuestionMarkDropsIt)
@@ -630,6 +627,86 @@ TEST_F(ObjektAktionenWindowTest, TheOneExtraInvoiceButtonIsRoutedByTheActiveTab)
               (QStringList{s("neu P1 ") + QString::number(ids.value(s("P1"))), s("neu P1-3 73551")}));
     tab(window->TSStamm());
     EXPECT_FALSE(neu->isVisibleTo(window));
+}
+
+TEST_F(ObjektAktionenWindowTest, ServiceLabelsAndInvoiceTitlesSortTheirListsOrSayTheyCannot)
+{
+    RegisterModuleClass(s("TDMRechnungObjekt"),
+                        [](QObject* o) -> TDMModuleVater* { return CreateDataModule<AktionenRechnung>(o); });
+    AktionenRechnung::liste = s(
+        "SELECT 1 AS ID, CAST('R-2' AS VARCHAR(10)) AS RENR, CAST('b' AS BLOB SUB_TYPE TEXT) AS BERICHTIGUNG "
+        "FROM RDB$DATABASE UNION ALL SELECT 2, 'R-3', 'c' FROM RDB$DATABASE UNION ALL "
+        "SELECT 3, 'R-1', 'a' FROM RDB$DATABASE");
+    execute("DELETE FROM KEHRBUCH WHERE TARIF = 'KS7'");
+    execute("DELETE FROM TARIF WHERE TARIFNR = 'KS7'");
+    execute("INSERT INTO TARIF (TARIFNR, NAME, KEHRSCHEMA, JAHRESMODUS) VALUES ('KS7', 'Kehrung', "
+            "'TFFTFFTFFTFF', 1)");
+    for (const auto& [id, lfdnr, name] :
+         {std::tuple{73990, 1, "Fang Küche"}, std::tuple{73991, 2, "Abzug Bad"}}) {
+        exec(QStringLiteral(
+                 "INSERT INTO PLANLEISTUNG (ID, OBJEKT, KUNDE, LFDNR, BEZEICHNUNG, JAHRESMODUS) VALUES "
+                 "(%1, 'P1', 'P1', %2, '%3', 1)")
+                 .arg(id)
+                 .arg(lfdnr)
+                 .arg(QString::fromUtf8(name)));
+        exec(QStringLiteral(
+                 "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG, PLANTAG, STK) VALUES "
+                 "(%1, %1, 2024, 'KS7', 'TFFTFFTFFTFF', '', 1)")
+                 .arg(id));
+    }
+    open();
+    auto reihe = [](data::DataSet* ds, const char* feld) {
+        QStringList werte;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            werte << NamedText(ds, feld);
+        return werte.join(u',');
+    };
+
+    // Services: by the field the label names; a label naming a field the list lacks says so.
+    tab(window->TSLeistung());
+    data::DataSet* leistungen = window->Source(TFOObjektLeistung::bitLeistung)->DataSet();
+    ASSERT_TRUE(leistungen && leistungen->Active());
+    ASSERT_EQ(reihe(leistungen, "BEZEICHNUNG"), s("Fang Küche,Abzug Bad"));
+    auto label = [this](const char* caption) {
+        for (QLabel* l : window->findChild<QWidget*>(s("PALabels"))->findChildren<QLabel*>())
+            if (l->text() == s(caption)) return l;
+        return static_cast<QLabel*>(nullptr);
+    };
+    ASSERT_TRUE(label("Bezeichnung"));
+    boxes.clear();
+    QTest::mouseClick(label("Bezeichnung"), Qt::LeftButton);
+    EXPECT_EQ(reihe(leistungen, "BEZEICHNUNG"), s("Abzug Bad,Fang Küche"));
+    EXPECT_TRUE(boxes.isEmpty());
+    label("Stk")->setProperty("HelpKeyword", s("GIBTESNICHT"));
+    QTest::mouseClick(label("Stk"), Qt::LeftButton);
+    EXPECT_EQ(boxes, QStringList{s("Sortierung nach diesem Feld leider nicht möglich!")});
+    EXPECT_EQ(reihe(leistungen, "BEZEICHNUNG"), s("Abzug Bad,Fang Küche"));
+
+    // Invoices: a click on a column title sorts the invoice list by that column's field.
+    tab(window->TSRechnung());
+    oaListeOeffnen();
+    data::DataSet* rechnungen = window->Source(TFOObjektLeistung::bitRechnung)->DataSet();
+    ASSERT_TRUE(rechnungen && rechnungen->Active());
+    ASSERT_EQ(reihe(rechnungen, "RENR"), s("R-2,R-3,R-1"));
+    TZPDBGrid* grid = window->StammSeite()->GridAlteRechnung;
+    auto titelKlick = [grid](const char* feld) {
+        int spalte = -1;
+        for (int c = 0; c < grid->ColumnCount(); ++c)
+            if (grid->ColumnField(c) && grid->ColumnField(c)->FieldName() == s(feld)) spalte = c;
+        ASSERT_GE(spalte, 0) << feld;
+        QHeaderView* titel = grid->horizontalHeader();
+        QTest::mouseClick(titel->viewport(), Qt::LeftButton, {},
+                          QPoint(titel->sectionViewportPosition(spalte) + titel->sectionSize(spalte) / 2,
+                                 titel->height() / 2));
+    };
+    boxes.clear();
+    titelKlick("RENR");
+    EXPECT_EQ(reihe(rechnungen, "RENR"), s("R-1,R-2,R-3"));
+    EXPECT_TRUE(boxes.isEmpty());
+    // A text block cannot be sorted by: the list stays and the window says so.
+    titelKlick("BERICHTIGUNG");
+    EXPECT_EQ(boxes, QStringList{s("Sortierung nach diesem Feld leider nicht möglich!")});
+    EXPECT_EQ(reihe(rechnungen, "RENR"), s("R-1,R-2,R-3"));
 }
 
 TEST_F(ObjektAktionenWindowTest, SpecialWorkNeedsADoneRecordForItsStatusAndAPartyCustomerForItsInvoice)

@@ -4,6 +4,7 @@
 // kind of the special-work frame, and the main window opening it for "Objekte".
 #include "customers/tests/CustomerTestDatabase.h"
 #include "customers/tests/FakeAngebotModule.h"
+#include "customers/tests/ObjektFensterTestdaten.h"
 
 #include "components/ZPDBGrid.h"
 #include "components/ZPEditComponents.h"
@@ -145,25 +146,17 @@ public:
         static int key = 73000;
         const int id = ++key;
         const QString n = QString::fromLatin1(nummer);
-        const QString k = QString::fromLatin1(kunde);
-        exec(QStringLiteral("INSERT INTO PERSON (ID, NAME1, ADRESSE, HNR) VALUES (%1, 'Gruber %2', 73901, 3)")
-                 .arg(id)
-                 .arg(n));
-        exec(QStringLiteral(
-                 "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, KEHRKUNDE, JAHR, AKTIVIERT) VALUES "
-                 "(%1, '%2', '%3', %1, 'J', 2024, 'J')")
-                 .arg(id)
-                 .arg(n, k));
-        exec(QStringLiteral("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (%1, '%2', %3)")
-                 .arg(id + 100000)
-                 .arg(k)
-                 .arg(id));
-        exec(QStringLiteral("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER, JAHRESABSCHLUSS, "
-                            "ALIQUOT, TOUR1) "
-                            "VALUES (%1, '%2', 2024, '%3', %4, 'N', 'J', 4)")
-                 .arg(id + 200000)
-                 .arg(n, k)
-                 .arg(id));
+        const TTestObjekt objekt{
+            id,
+            n,
+            QString::fromLatin1(kunde),
+            {{s("NAME1"), QStringLiteral("'Gruber %1'").arg(n)},
+             {s("ADRESSE"), s("73901")},
+             {s("HNR"), s("3")}},
+            {{s("AKTIVIERT"), s("'J'")}},
+            {{s("JAHRESABSCHLUSS"), s("'N'")}, {s("ALIQUOT"), s("'J'")}, {s("TOUR1"), s("4")}}};
+        for (const QString& sql : objekt.Statements())
+            exec(sql);
     }
     void exec(const QString& sql) { execute(sql.toUtf8().constData()); }
     static void RegisterTaskFrame()

@@ -2,9 +2,10 @@
 // sources each tab switches on, what a journeyman never sees, the plan column of the schedule row by
 // working year and calendar month, the reactivation of a property chosen in the search, the template
 // property's address, the web map address, the shortcuts and a picture of each tab.
-#include "customers/tests/FakePreisEngine.h"
 #include "customers/tests/CustomerTestDatabase.h"
 #include "customers/tests/FakeNeuerTermin.h"
+#include "customers/tests/FakePreisEngine.h"
+#include "customers/tests/ObjektFensterTestdaten.h"
 
 #include "components/ZPButton.h"
 #include "components/ZPDBGrid.h"
@@ -67,18 +68,6 @@
 
 namespace {
 
-class ObjektFensterShell : public ShellBackend
-{
-public:
-    bool openUrl(const QUrl& url) override
-    {
-        urls << url;
-        return succeed;
-    }
-    QList<QUrl> urls;
-    bool succeed = true;
-};
-
 class TVerlauf : public QWidget, public IVerlaufFenster
 {
 public:
@@ -140,17 +129,17 @@ public:
         static int key = 71000;
         const int id = ++key;
         const QString n = QString::fromLatin1(nummer);
-        exec(QStringLiteral("INSERT INTO PERSON (ID, NAME1, ADRESSE, HNR) VALUES (%1, 'Berger %2', 71901, 5)").arg(id).arg(n));
-        exec(QStringLiteral("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, KEHRKUNDE, JAHR, AKTIVIERT) VALUES "
-                            "(%1, '%2', '%2', %1, 'J', 2024, '%3')")
-                 .arg(id)
-                 .arg(n, QString::fromLatin1(aktiviert)));
-        exec(QStringLiteral("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (%1, '%2', %3)").arg(id + 100000).arg(n).arg(id));
-        exec(QStringLiteral("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER, JAHRESABSCHLUSS, ALIQUOT) VALUES "
-                            "(%1, '%2', 2024, '%2', %3, 'N', 'J')")
-                 .arg(id + 200000)
-                 .arg(n)
-                 .arg(id));
+        const TTestObjekt objekt{
+            id,
+            n,
+            n,
+            {{s("NAME1"), QStringLiteral("'Berger %1'").arg(n)},
+             {s("ADRESSE"), s("71901")},
+             {s("HNR"), s("5")}},
+            {{s("AKTIVIERT"), QStringLiteral("'%1'").arg(QString::fromLatin1(aktiviert))}},
+            {{s("JAHRESABSCHLUSS"), s("'N'")}, {s("ALIQUOT"), s("'J'")}}};
+        for (const QString& sql : objekt.Statements())
+            exec(sql);
     }
     void exec(const QString& sql) { execute(sql.toUtf8().constData()); }
 
@@ -180,7 +169,7 @@ public:
     int archiviertBis = 0;
     QPointer<TFOObjektLeistung> window;
     QPointer<TDMObjektLeistung> module;
-    ObjektFensterShell shell;
+    TObjektTestShell shell;
 };
 
 quint32 maskOf(std::initializer_list<int> numbers)

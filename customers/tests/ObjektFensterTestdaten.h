@@ -1,0 +1,66 @@
+#pragma once
+
+// What the object window tests share: the property rows of their fixtures and a desktop that only
+// writes down what it was asked to open.
+
+#include "platform/shell/Shell.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+// Records what the desktop would open; answers with succeed.
+class TObjektTestShell : public ShellBackend
+{
+public:
+    bool openUrl(const QUrl& url) override
+    {
+        urls << url;
+        return succeed;
+    }
+    QList<QUrl> urls;
+    bool succeed = true;
+};
+
+// A property of a fixture: its occupant (PERSON ID), the property (OBJEKT ID, swept, year 2024), its
+// customer (KUNDE ID + 100000) and its row of 2024 (OBJEKT_JAHR ID + 200000). Further columns are given as
+// name and SQL literal.
+struct TTestObjekt
+{
+    using Spalten = QList<QPair<QString, QString>>;
+    int ID = 0;
+    QString Nummer;
+    QString Kunde;
+    Spalten Person;
+    Spalten Objekt;
+    Spalten Jahr;
+
+    QStringList Statements() const
+    {
+        auto namen = [](const Spalten& s) {
+            QString t;
+            for (const auto& p : s)
+                t += QStringLiteral(", ") + p.first;
+            return t;
+        };
+        auto werte = [](const Spalten& s) {
+            QString t;
+            for (const auto& p : s)
+                t += QStringLiteral(", ") + p.second;
+            return t;
+        };
+        const QString id = QString::number(ID);
+        return {
+            QStringLiteral("INSERT INTO PERSON (ID%1) VALUES (%2%3)").arg(namen(Person), id, werte(Person)),
+            QStringLiteral("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, KEHRKUNDE, JAHR%1) VALUES "
+                           "(%2, '%3', '%4', %2, 'J', 2024%5)")
+                .arg(namen(Objekt), id, Nummer, Kunde, werte(Objekt)),
+            QStringLiteral("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (%1, '%2', %3)")
+                .arg(QString::number(ID + 100000), Kunde, id),
+            QStringLiteral("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER%1) VALUES "
+                           "(%2, '%3', 2024, '%4', %5%6)")
+                .arg(namen(Jahr), QString::number(ID + 200000), Nummer, Kunde, id, werte(Jahr))};
+    }
+};
