@@ -255,15 +255,8 @@ public:
     {
         window = TFOVater::CreateForm<TFOObjekt>();
         module = CreateDataModule<TDMObjektEingabe>(nullptr);
-        for (auto it = options.cbegin(); it != options.cend(); ++it) module->OptionChanged(it.key(), it.value());
-        module->OpenDataSets();
-        window->SetDataModule(module);
-        for (auto it = options.cbegin(); it != options.cend(); ++it) window->OptionChanged(it.key(), it.value());
-        window->ZPSource()->SetMessageHandler(bus.get());
-        window->resize(1000, 700);
-        window->show();
-        ASSERT_TRUE(module->TAMaster->Locate(s("NUMMER"), QString::fromLatin1(nummer)));
-        window->SyncControls();
+        ASSERT_TRUE(ObjektFensterZeigen(*window, *module, true, options, bus.get(), {1000, 700},
+                                        QString::fromLatin1(nummer)));
         for (TZPDataSet* ds : {module->TAWohnung, module->TADokument})
             if (!ds->Active()) ds->Open();
     }

@@ -172,16 +172,7 @@ public:
         window = TFOVater::CreateForm<TFOObjektAngebot>();
         module = window->GetAngebotModule();
         ASSERT_TRUE(module);
-        for (auto it = options.cbegin(); it != options.cend(); ++it)
-            module->OptionChanged(it.key(), it.value());
-        module->OpenDataSets();
-        for (auto it = options.cbegin(); it != options.cend(); ++it)
-            window->OptionChanged(it.key(), it.value());
-        window->ZPSource()->SetMessageHandler(bus.get());
-        window->resize(1200, 760);
-        window->show();
-        ASSERT_TRUE(module->TAMaster->Locate(s("NUMMER"), s("P1")));
-        window->SyncControls();
+        ASSERT_TRUE(ObjektFensterZeigen(*window, *module, false, options, bus.get(), {1200, 760}, s("P1")));
     }
     void tab(QWidget* page)
     {

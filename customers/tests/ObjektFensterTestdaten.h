@@ -3,10 +3,13 @@
 // What the object window tests share: the property rows of their fixtures and a desktop that only
 // writes down what it was asked to open.
 
+#include "foundation/TZPMessageHandler.h"
 #include "platform/shell/Shell.h"
 
 #include <QList>
+#include <QMap>
 #include <QPair>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -64,3 +67,24 @@ struct TTestObjekt
                 .arg(namen(Jahr), QString::number(ID + 200000), Nummer, Kunde, id, werte(Jahr))};
     }
 };
+
+// Shows an object window on its module as the program does: the options to both, the module's data sets
+// opened (Binden: then handed to the window), the window on the bus and shown, the property with the
+// number current. False when there is no such property.
+template <class W, class M>
+bool ObjektFensterZeigen(W& Fenster, M& Modul, bool Binden, const QMap<int, QString>& Optionen,
+                         TZPMessageHandler* Bus, QSize Groesse, const QString& Nummer)
+{
+    for (auto it = Optionen.cbegin(); it != Optionen.cend(); ++it)
+        Modul.OptionChanged(it.key(), it.value());
+    Modul.OpenDataSets();
+    if (Binden) Fenster.SetDataModule(&Modul);
+    for (auto it = Optionen.cbegin(); it != Optionen.cend(); ++it)
+        Fenster.OptionChanged(it.key(), it.value());
+    Fenster.ZPSource()->SetMessageHandler(Bus);
+    Fenster.resize(Groesse);
+    Fenster.show();
+    if (!Modul.TAMaster->Locate(QStringLiteral("NUMMER"), Nummer)) return false;
+    Fenster.SyncControls();
+    return true;
+}

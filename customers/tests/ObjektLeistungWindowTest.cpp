@@ -148,15 +148,7 @@ public:
         SetConnectionCredentials(QString(), QString::fromLatin1(rolle));
         window = TFOVater::CreateForm<TFOObjektLeistung>();
         module = CreateDataModule<TDMObjektLeistung>(nullptr);
-        for (auto it = options.cbegin(); it != options.cend(); ++it) module->OptionChanged(it.key(), it.value());
-        module->OpenDataSets();
-        window->SetDataModule(module);
-        for (auto it = options.cbegin(); it != options.cend(); ++it) window->OptionChanged(it.key(), it.value());
-        window->ZPSource()->SetMessageHandler(bus.get());
-        window->resize(1000, 700);
-        window->show();
-        ASSERT_TRUE(module->TAMaster->Locate(QStringLiteral("NUMMER"), QStringLiteral("P1")));
-        window->SyncControls();
+        ASSERT_TRUE(ObjektFensterZeigen(*window, *module, true, options, bus.get(), {1000, 700}, s("P1")));
     }
     void tab(QWidget* page)
     {

@@ -4,6 +4,7 @@
 // per tab, the deletes (documents, refused ones), the painting of appliances and defects, and a picture
 // of each tab.
 #include "customers/tests/CustomerTestDatabase.h"
+#include "customers/tests/ObjektFensterTestdaten.h"
 
 #include "components/ZPDBCtrlGrid.h"
 #include "components/ZPLookupComponents.h"
@@ -223,16 +224,7 @@ public:
         window = TFOVater::CreateForm<TFOObjekt>();
         dm = window->GetInputModule();
         ASSERT_NE(dm, nullptr);
-        for (auto it = options.cbegin(); it != options.cend(); ++it)
-            dm->OptionChanged(it.key(), it.value());
-        dm->OpenDataSets();
-        for (auto it = options.cbegin(); it != options.cend(); ++it)
-            window->OptionChanged(it.key(), it.value());
-        window->ZPSource()->SetMessageHandler(bus.get());
-        window->resize(1100, 760);
-        window->show();
-        ASSERT_TRUE(dm->TAMaster->Locate(s("NUMMER"), s("W1")));
-        window->SyncControls();
+        ASSERT_TRUE(ObjektFensterZeigen(*window, *dm, false, options, bus.get(), {1100, 760}, s("W1")));
     }
     void tab(QWidget* page)
     {
