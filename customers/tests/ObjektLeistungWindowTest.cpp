@@ -826,6 +826,56 @@ TEST_F(ObjektLeistungTabTest, KeysOfTheScheduleRowToggleMonthsInPlanAndSweep)
     EXPECT_EQ(feld("KEHRUNGPLAN"), s("FFFFFFFFFFFF"));
 }
 
+TEST_F(ObjektLeistungTabTest, SweepConfirmationMarksTheWorkMonthAndYellowMarksFollowTheBillingMonth)
+{
+    execute("UPDATE KEHRBUCH SET KEHRUNG = 'TFTFFFFFFFFF', ABRSTATUS = 0 WHERE KBID = 71990");
+    execute("UPDATE KEHRBUCH SET KEHRUNG = 'FFFFFFFFFFTF', ABRSTATUS = 0 WHERE KBID = 71991");
+    execute("DELETE FROM OBJEKT_JAHR_RECH WHERE OBJEKT = 'P1'");
+    execute("INSERT INTO OBJEKT_JAHR_RECH (ID, OBJEKT, JAHR, ABRMONAT) VALUES (71980, 'P1', 2024, 6)");
+    SetArbeitsdatum(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+    openLeistung();
+    auto zeile = [this](int kbid, const char* name) {
+        EXPECT_TRUE(module->TALeistung->Locate(s("KBID"), kbid));
+        return feld(name);
+    };
+    auto* erledigt = qobject_cast<QAbstractButton*>(window->Control(s("TBErledigt")));
+    auto* gelb = qobject_cast<QAbstractButton*>(window->Control(s("SBGelb")));
+    ASSERT_TRUE(erledigt && gelb);
+    EXPECT_TRUE(erledigt->isVisibleTo(window));
+    EXPECT_TRUE(gelb->isVisibleTo(window));
+
+    // The work date's month of every item with a sweep due there is confirmed; the other item has none
+    // in March (nor in the months beside it) and stays.
+    erledigt->click();
+    EXPECT_EQ(zeile(71990, "KEHRUNG"), s("TFSFFFFFFFFF"));
+    EXPECT_EQ(zeile(71991, "KEHRUNG"), s("FFFFFFFFFFTF"));
+
+    // The billed marks are recomputed up to the billing month June: the kitchen's early sweeps are
+    // billed, the bathroom's November sweep is not.
+    gelb->click();
+    EXPECT_NE(zeile(71990, "ABRSTATUS").toInt(), 0);
+    EXPECT_EQ(zeile(71991, "ABRSTATUS").toInt(), 0);
+    ClearArbeitsdatum();
+}
+
+TEST_F(ObjektLeistungTabTest, TheInvoicePopupSwitchesTheTwoLineOption)
+{
+    const QString vorher = GetOptionStr(90);
+    SetOption(90, s("N"), true);
+    openLeistung();
+    QAction* zweizeilig = window->Action(s("PopRechnung"));
+    ASSERT_TRUE(zweizeilig);
+    EXPECT_EQ(zweizeilig->text(), s("Zweizeilige Anzeige"));
+    // The entry switches the option; the option message ticks the entry, as the main window sends it.
+    for (const char* soll : {"J", "N"}) {
+        zweizeilig->trigger();
+        EXPECT_EQ(GetOptionStr(90), s(soll));
+        window->OptionChanged(90, GetOptionStr(90));
+        EXPECT_EQ(zweizeilig->isChecked(), soll == QByteArray("J"));
+    }
+    SetOption(90, vorher, true);
+}
+
 TEST_F(ObjektLeistungTabTest, VirtualKeysOfAGermanKeyboardMapToTheRowsKeys)
 {
     const std::pair<int, int> cases[] = {{0xBA, Qt::Key_Udiaeresis}, {0xBB, Qt::Key_Plus}, {0xBD, Qt::Key_Minus},
