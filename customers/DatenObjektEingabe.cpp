@@ -585,14 +585,7 @@ void TDMObjektEingabe::SendHeader(const QVariantList& Counts)
         mm->SendTo(MSG_OBJEKT_HEADER, Counts, fenster, this);
         return;
     }
-    if (TZPMessageHandler* handler = ProgramMessageHandler()) {
-        TZPMessage m;
-        m.Msg = MSG_OBJEKT_HEADER;
-        m.Sender = this;
-        m.Target = fenster;
-        m.Value = Counts;
-        handler->Dispatch(m);
-    }
+    SendProgramMessageTo(MSG_OBJEKT_HEADER, Counts, fenster, this);
 }
 
 void TDMObjektEingabe::LoadAngelegteRecords()

@@ -461,14 +461,7 @@ void TFOObjekt::ProvideRecordData(int Kind, QObject* Requester)
     else if (tab == TSBefund()) daten.Schluessel = oaWert(oaQuelle(SRBefund(), oaListe(dm->GetBefund())), "ID");
     const QVariantList antwort = ObjektAktionen::FormularContext(Kind, daten);
     if (antwort.isEmpty()) return;
-    if (TZPMessageHandler* bus = ProgramMessageHandler()) {
-        TZPMessage m;
-        m.Msg = MSG_FORMULAR_CONTEXT;
-        m.Sender = this;
-        m.Target = Requester;
-        m.Value = antwort;
-        bus->Dispatch(m);
-    }
+    SendProgramMessageTo(MSG_FORMULAR_CONTEXT, antwort, Requester, this);
 }
 
 QString TFOObjekt::GetTextFallback()

@@ -26,11 +26,17 @@ TZPMessageHandler* ProgramMessageHandler()
 
 QVariant SendProgramMessage(int Msg, QVariant Value, QObject* Sender)
 {
+    return SendProgramMessageTo(Msg, std::move(Value), nullptr, Sender);
+}
+
+QVariant SendProgramMessageTo(int Msg, QVariant Value, QObject* Target, QObject* Sender)
+{
     TZPMessageHandler* handler = ProgramMessageHandler();
     if (!handler) return Value;
     TZPMessage m;
     m.Msg = Msg;
     m.Sender = Sender;
+    m.Target = Target;
     m.Value = std::move(Value);
     handler->Dispatch(m);
     return std::move(m.Value);

@@ -17,3 +17,5 @@ TZPMessageHandler* ProgramMessageHandler();
 // target) goes to every registered source until one marks it handled; the value as the receivers left
 // it is returned. Without a registered handler nothing happens and the value comes back unchanged.
 QVariant SendProgramMessage(int Msg, QVariant Value, QObject* Sender);
+// The same record addressed to the sources Target owns only.
+QVariant SendProgramMessageTo(int Msg, QVariant Value, QObject* Target, QObject* Sender);

@@ -31,6 +31,26 @@ TEST(ProgramMessages, SendReachesEverySourceWithTheSenderAndReturnsTheAnswer)
     SetProgramMessageHandler(nullptr);
 }
 
+TEST(ProgramMessages, ATargetedSendReachesOnlyTheTargetsSource)
+{
+    TZPMessageHandler handler;
+    SetProgramMessageHandler(&handler);
+    QObject module;
+    QObject window;
+    TZPMessageSource first(&module, &handler);
+    TZPMessageSource second(&window, &handler);
+    QList<QObject*> erreicht;
+    first.SetOnMessage([&](TZPMessage& m) { erreicht << m.Target; });
+    second.SetOnMessage([&](TZPMessage& m) {
+        erreicht << m.Target;
+        m.Value = m.Value.toInt() + 1;
+    });
+
+    EXPECT_EQ(SendProgramMessageTo(MSG_BUSY, 1, &window, &module), QVariant(2));
+    EXPECT_EQ(erreicht, (QList<QObject*>{&window}));
+    SetProgramMessageHandler(nullptr);
+}
+
 TEST(ProgramMessages, AFreedHandlerIsForgotten)
 {
     auto* handler = new TZPMessageHandler;
