@@ -78,13 +78,6 @@ bool oaEditing(const data::DataSet* DataSet)
            (DataSet->State() == data::DataSetState::Edit || DataSet->State() == data::DataSetState::Insert);
 }
 
-void oaReopen(data::DataSet* DataSet)
-{
-    if (!DataSet) return;
-    DataSet->Close();
-    DataSet->Open();
-}
-
 QVariant oaWert(data::DataSet* DataSet, const char* Name)
 {
     return oaZeile(DataSet) ? NamedValue(DataSet, Name) : QVariant();

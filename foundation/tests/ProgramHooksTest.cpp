@@ -28,26 +28,14 @@ TEST(ProgramMessages, SendReachesEverySourceWithTheSenderAndReturnsTheAnswer)
 
     EXPECT_EQ(SendProgramMessage(MSG_BUSY, 1, &module), QVariant(QStringLiteral("Antwort")));
     EXPECT_EQ(senders, (QList<QObject*>{&module, &module}));
-    SetProgramMessageHandler(nullptr);
-}
-
-TEST(ProgramMessages, ATargetedSendReachesOnlyTheTargetsSource)
-{
-    TZPMessageHandler handler;
-    SetProgramMessageHandler(&handler);
-    QObject module;
-    QObject window;
-    TZPMessageSource first(&module, &handler);
-    TZPMessageSource second(&window, &handler);
-    QList<QObject*> erreicht;
-    first.SetOnMessage([&](TZPMessage& m) { erreicht << m.Target; });
-    second.SetOnMessage([&](TZPMessage& m) {
-        erreicht << m.Target;
-        m.Value = m.Value.toInt() + 1;
-    });
-
-    EXPECT_EQ(SendProgramMessageTo(MSG_BUSY, 1, &window, &module), QVariant(2));
-    EXPECT_EQ(erreicht, (QList<QObject*>{&window}));
+    // Addressed to the window, only the window's source receives it.
+    senders.clear();
+    EXPECT_EQ(SendProgramMessageTo(MSG_BUSY, 1, &window, &module), QVariant(QStringLiteral("Antwort")));
+    EXPECT_EQ(senders, (QList<QObject*>{&module}));
+    first.SetOnMessage([&](TZPMessage&) { senders << nullptr; });
+    senders.clear();
+    SendProgramMessageTo(MSG_BUSY, 1, &module, &window);
+    EXPECT_EQ(senders, (QList<QObject*>{nullptr}));
     SetProgramMessageHandler(nullptr);
 }
 
