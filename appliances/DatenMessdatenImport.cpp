@@ -88,12 +88,6 @@ QString imHausNr(const QVariant& hnr, const QVariant& hnrTxt)
     return (hnr.isNull() ? QString() : hnr.toString()) + (hnrTxt.isNull() ? QString() : hnrTxt.toString());
 }
 
-void imReopen(TZPDataSet* ds)
-{
-    if (ds->Active()) ds->Close();
-    ds->Open();
-}
-
 bool imEditing(const data::DataSet* ds)
 {
     return ds && (ds->State() == data::DataSetState::Edit || ds->State() == data::DataSetState::Insert);

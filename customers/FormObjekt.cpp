@@ -233,7 +233,7 @@ void TFOObjekt::watchControls()
         box->SetItems(items);
         return editor(box, name);
     };
-    auto lookup = [&](const char* name, TZPDataSource* source, const char* field, TZPDataSource* liste,
+    auto lookup = [&](const char* name, data::DataSource* source, const char* field, TZPDataSource* liste,
                       const char* key) {
         auto* box = new TZPDBLookupCombo(this);
         box->SetDataSource(source);
@@ -261,7 +261,7 @@ void TFOObjekt::watchControls()
     for (const char* zelle :
          {"DBFangName", "DBPObjekttyp", "DBKontaktart", "DBKPartei", "DBLetztePruefung", "DBKw",
           "DBFeuerFang", "DBFeuerBez", "DBFeuerTypBez", "DBWohnung", "DBParteiName", "DBFeuerBrennstoff",
-          "DBEigen", "DBPruefpflicht", "DBLFang", "DBLFeuer"})
+          "DBEigen", "DBPruefpflicht", "DBLFang", "DBLFeuer", "DBLTuer"})
         if (QWidget* w = Control(QString::fromLatin1(zelle))) w->installEventFilter(this);
     // These editors hide once the focus has left them (and their inner edits).
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* alt, QWidget* neu) {
@@ -297,6 +297,12 @@ void TFOObjekt::watchControls()
             TMF::HandleApplicationException(e);
         }
     });
+    // The door number of a service item picks one of the property's parties.
+    if (auto* tuer = qobject_cast<TZPDBEdit*>(Control(QStringLiteral("DBLTuer")))) {
+        auto* box =
+            static_cast<TZPDBLookupCombo*>(lookup("FCTuerNr", tuer->DataSource(), "PARTEIID", m_srWohnung, "ID"));
+        box->SetLookupField(QStringLiteral("WGSNR"));
+    }
     auto* lFang = new TZPDBEdit(this);
     editor(lFang, "FCFang");
     auto* lFeuer = new TZPDBEdit(this);
@@ -1722,6 +1728,7 @@ bool TFOObjekt::eventFilter(QObject* watched, QEvent* event)
         static const TZelle zellen[] = {{"DBFangName", "FCFangName", 0, false},
                                         {"DBLFang", "FCFang", 0, false},
                                         {"DBLFeuer", "FCFeuer", 0, false},
+                                        {"DBLTuer", "FCTuerNr", 0, false},
                                         {"DBPObjekttyp", "FCParteityp", 0, false},
                                         {"DBKontaktart", "FCKontaktart", 0, false},
                                         {"DBKPartei", "FCPartei", 0, false},
@@ -1739,7 +1746,8 @@ bool TFOObjekt::eventFilter(QObject* watched, QEvent* event)
             if (name != QLatin1String(z.zelle)) continue;
             // Cells that react to a click do not react to the focus, and the other way round.
             if (z.klick != (art == QEvent::MouseButtonPress)) break;
-            if (name == QLatin1String("DBWohnung") || name == QLatin1String("DBParteiName"))
+            if (name == QLatin1String("DBWohnung") || name == QLatin1String("DBParteiName") ||
+                name == QLatin1String("DBLTuer"))
                 m_srWohnung->SetActive(true);
             QWidget* edit = Control(QString::fromLatin1(z.editor));
             // The flue and appliance of a service item edit that item's fields.

@@ -824,3 +824,41 @@ TEST_F(ObjektWindowTest, PictureOfEachPropertyTab)
 }
 
 } // namespace
+
+TEST_F(ObjektWindowTest, TheDoorNumberOfAServiceItemPicksOneOfTheParties)
+{
+    execute("DELETE FROM KEHRBUCH WHERE KBID = 92701");
+    execute("DELETE FROM PLANLEISTUNG WHERE ID = 92701");
+    execute("INSERT INTO PLANLEISTUNG (ID, OBJEKT, KUNDE, LFDNR, BEZEICHNUNG, JAHRESMODUS, PARTEIID) VALUES "
+            "(92701, 'W1', 'W1', 1, 'Fang Küche', 1, 92101)");
+    execute("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, KEHRUNG, PLANTAG, STK) VALUES "
+            "(92701, 92701, 2024, 'TFFTFFTFFTFF', '', 1)");
+    options[83] = s("J");
+    open();
+    tab(window->TSLeistung());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QWidget* tuer = window->Control(s("DBLTuer"));
+    auto* box = window->findChild<TZPDBLookupCombo*>(s("FCTuerNr"));
+    ASSERT_TRUE(tuer && box);
+    ASSERT_TRUE(tuer->isVisible());
+    EXPECT_TRUE(box->isHidden());
+    tuer->setFocus();
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->mapToGlobal(QPoint(0, 0)), tuer->mapToGlobal(QPoint(0, 0)));
+    EXPECT_EQ(box->DataField(), s("PARTEIID"));
+    EXPECT_EQ(box->LookupField(), s("WGSNR"));
+    // The box lists the property's parties even on a tab that does not show them.
+    data::DataSet* parteien = box->LookupSource()->DataSet();
+    ASSERT_TRUE(parteien && parteien->Active());
+    EXPECT_TRUE(parteien->Locate(s("ID"), 92102));
+    EXPECT_EQ(NamedText(parteien, "WGSNR"), s("2"));
+    // Choosing door "2" moves the item to the second party.
+    data::DataSet* leistung = box->DataSource()->DataSet();
+    leistung->Edit();
+    box->SetFieldValue(s("2"));
+    EXPECT_EQ(NamedValue(leistung, "PARTEIID").toInt(), 92102);
+    leistung->Cancel();
+    execute("DELETE FROM KEHRBUCH WHERE KBID = 92701");
+    execute("DELETE FROM PLANLEISTUNG WHERE ID = 92701");
+}
