@@ -908,14 +908,7 @@ void TFOAnlage::ProvideRecordData(int Kind, QObject* Requester)
     };
     const QVariantList werte{1, value(dm->TAMaster, "NUMMER"), value(dm->TAFeuer, "BEZEICHNUNG"),
                              value(dm->TAFeuer, "PARTEIID"), value(dm->TAEmission, "DATUM")};
-    if (TZPMessageHandler* bus = ProgramMessageHandler()) {
-        TZPMessage m;
-        m.Msg = MSG_FORMULAR_CONTEXT;
-        m.Sender = this;
-        m.Target = Requester;
-        m.Value = werte;
-        bus->Dispatch(m);
-    }
+    SendProgramMessageTo(MSG_FORMULAR_CONTEXT, werte, Requester, this);
 }
 
 void TFOAnlage::showEvent(QShowEvent* event)

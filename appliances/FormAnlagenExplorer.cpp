@@ -204,12 +204,5 @@ void TFOAnlagenExplorer::ProvideRecordData(int Kind, QObject* Requester)
     default:
         return;
     }
-    TZPMessageHandler* bus = ProgramMessageHandler();
-    if (!bus) return;
-    TZPMessage m;
-    m.Msg = MSG_FORMULAR_CONTEXT;
-    m.Sender = this;
-    m.Target = Requester;
-    m.Value = werte;
-    bus->Dispatch(m);
+    SendProgramMessageTo(MSG_FORMULAR_CONTEXT, werte, Requester, this);
 }
