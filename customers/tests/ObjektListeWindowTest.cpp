@@ -206,6 +206,16 @@ public:
         return v;
     }
     int count(const char* sql) { return pending(QString::fromUtf8(sql)).toInt(); }
+    // Pool 100 "Tour" holding A01, A02 and A03.
+    void tourPool()
+    {
+        for (const char* sql : {"UPDATE OR INSERT INTO POOL (ID, BEZEICHNUNG) VALUES (100, 'Tour') MATCHING (ID)",
+                                "DELETE FROM POOLOBJEKT WHERE POOLID = 100",
+                                "INSERT INTO POOLOBJEKT (POOLID, OBJEKT, SORTNR) VALUES (100, 'A01', 10)",
+                                "INSERT INTO POOLOBJEKT (POOLID, OBJEKT, SORTNR) VALUES (100, 'A02', 20)",
+                                "INSERT INTO POOLOBJEKT (POOLID, OBJEKT, SORTNR) VALUES (100, 'A03', 30)"})
+            execute(sql);
+    }
     void tickAbrechnen() { window->FRFilter->CBAbrechnen->setCheckState(Qt::Checked); }
 };
 
@@ -687,12 +697,7 @@ TEST_F(ObjektListeWindowTest, KeywordsGoToAndFromTheMarkedObjects)
 
 TEST_F(ObjektListeWindowTest, F8RemovesTheMarkedRowsFromTheFilteredPool)
 {
-    for (const char* sql : {"UPDATE OR INSERT INTO POOL (ID, BEZEICHNUNG) VALUES (100, 'Tour') MATCHING (ID)",
-                            "DELETE FROM POOLOBJEKT WHERE POOLID = 100",
-                            "INSERT INTO POOLOBJEKT (POOLID, OBJEKT, SORTNR) VALUES (100, 'A01', 10)",
-                            "INSERT INTO POOLOBJEKT (POOLID, OBJEKT, SORTNR) VALUES (100, 'A02', 20)",
-                            "INSERT INTO POOLOBJEKT (POOLID, OBJEKT, SORTNR) VALUES (100, 'A03', 30)"})
-        execute(sql);
+    tourPool();
     window->FormKeyDown(Qt::Key_F8, {});
     EXPECT_EQ(count("SELECT COUNT(*) FROM POOLOBJEKT WHERE POOLID = 100"), 3) << "no pool filtered";
 
@@ -714,12 +719,7 @@ TEST_F(ObjektListeWindowTest, F8RemovesTheMarkedRowsFromTheFilteredPool)
 
 TEST_F(ObjektListeWindowTest, PoolFilterEnablesLineRemovalAndF8RemovesFromThatPool)
 {
-    for (const char* sql : {"UPDATE OR INSERT INTO POOL (ID, BEZEICHNUNG) VALUES (100, 'Tour') MATCHING (ID)",
-                            "DELETE FROM POOLOBJEKT WHERE POOLID = 100",
-                            "INSERT INTO POOLOBJEKT (POOLID, OBJEKT, SORTNR) VALUES (100, 'A01', 10)",
-                            "INSERT INTO POOLOBJEKT (POOLID, OBJEKT, SORTNR) VALUES (100, 'A02', 20)",
-                            "INSERT INTO POOLOBJEKT (POOLID, OBJEKT, SORTNR) VALUES (100, 'A03', 30)"})
-        execute(sql);
+    tourPool();
     const auto loeschen = [this] { return (window->EnabledToolButtons() & ToolButton(tbDeleteLine)) != 0; };
     EXPECT_FALSE(loeschen()) << "no pool filtered";
 
