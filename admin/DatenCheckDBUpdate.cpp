@@ -11,8 +11,8 @@
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/ipc/WindowMessages.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/OptionsRegistry.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/core/OptionsRegistry.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -5,8 +5,8 @@
 #include "foundation/DatabaseTasks.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/TSQLThread.h"
-#include "shell/TCTInit.h"
-#include "shell/TMF.h"
+#include "shell/app/TCTInit.h"
+#include "shell/app/TMF.h"
 
 #include <QPointer>
 

@@ -8,7 +8,7 @@
 #include "foundation/ZPFIBScript.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/Transaction.h"
-#include "shell/ApplicationPaths.h"
+#include "shell/core/ApplicationPaths.h"
 
 #include <QApplication>
 #include <QDateTime>

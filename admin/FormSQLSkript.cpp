@@ -10,9 +10,9 @@
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/ZPFIBScript.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/TCTInit.h"
-#include "shell/WindowFactory.h"
+#include "shell/app/TCTInit.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/interfaces/WindowFactory.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

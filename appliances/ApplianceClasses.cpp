@@ -7,7 +7,7 @@
 #include "appliances/FormKesaFeuer.h"
 #include "appliances/FormMessdatenImport.h"
 #include "foundation/ModuleRegistry.h"
-#include "shell/WindowFactory.h"
+#include "shell/interfaces/WindowFactory.h"
 
 void RegisterApplianceClasses()
 {

@@ -2,8 +2,8 @@
 
 #include "appliances/DatenWZMessung.h"
 #include "appliances/WizardMessung.h"
-#include "shell/ClassRegistry.h"
-#include "shell/WizardParts.h"
+#include "shell/interfaces/ClassRegistry.h"
+#include "shell/interfaces/WizardParts.h"
 
 #include <functional>
 

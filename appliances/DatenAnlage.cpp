@@ -22,7 +22,7 @@
 #include "foundation/ZPTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/data/GermanFormat.h"
-#include "shell/WindowFactory.h"
+#include "shell/interfaces/WindowFactory.h"
 
 #include <QDate>
 #include <QRegularExpression>

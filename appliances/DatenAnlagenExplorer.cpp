@@ -22,8 +22,8 @@
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPTransaction.h"
 #include "platform/firebird/FbError.h"
-#include "shell/TDMHints.h"
-#include "shell/WindowFactory.h"
+#include "shell/interfaces/WindowFactory.h"
+#include "shell/windows/TDMHints.h"
 
 #include <QRegularExpression>
 #include <QTreeWidgetItemIterator>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "appliances/AnlTreeData.h"
-#include "shell/DatenBasisTree.h"
+#include "shell/tree/DatenBasisTree.h"
 
 #include <QDate>
 #include <QPointer>

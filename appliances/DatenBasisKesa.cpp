@@ -6,8 +6,8 @@
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPTransaction.h"
 #include "platform/data/Field.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/OptionsRegistry.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/core/OptionsRegistry.h"
 
 namespace {
 

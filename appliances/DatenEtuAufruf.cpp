@@ -11,7 +11,7 @@
 #include "foundation/ZPDataSource.h"
 #include "platform/core/CodePage.h"
 #include "platform/data/GermanFormat.h"
-#include "shell/ApplicationPaths.h"
+#include "shell/core/ApplicationPaths.h"
 
 #include <QDir>
 #include <QRegularExpression>

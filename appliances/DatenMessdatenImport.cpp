@@ -21,7 +21,7 @@
 #include "foundation/ZPTransaction.h"
 #include "platform/ini/IniFile.h"
 #include "platform/shell/Shell.h"
-#include "shell/ApplicationPaths.h"
+#include "shell/core/ApplicationPaths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "customers/DatenWZObjekt.h"
+#include "customers/objects/DatenWZObjekt.h"
 
 namespace data {
 class DataSet;

@@ -1,7 +1,7 @@
 #include "appliances/ExplorerClasses.h"
 
 #include "appliances/FormAnlagenExplorer.h"
-#include "shell/WindowFactory.h"
+#include "shell/interfaces/WindowFactory.h"
 
 void RegisterApplianceExplorerClasses()
 {

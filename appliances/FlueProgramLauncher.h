@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/AddOnPrograms.h"
+#include "shell/core/AddOnPrograms.h"
 
 #include <QDate>
 #include <QObject>

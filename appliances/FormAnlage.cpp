@@ -1,7 +1,7 @@
 #include "appliances/FormAnlage.h"
 
-#include "appliances/DatenAnlage.h"
 #include "appliances/AnlageSeams.h"
+#include "appliances/DatenAnlage.h"
 #include "appliances/MessageHdbStatus.h"
 #include "components/ZPButton.h"
 #include "components/ZPCheckComponents.h"
@@ -18,12 +18,12 @@
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPMemoryData.h"
 #include "platform/data/Field.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/FrameBasis.h"
-#include "shell/IPersonDialogs.h"
-#include "shell/IPersonalisierung.h"
-#include "shell/IScriptStore.h"
-#include "shell/WindowFactory.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/interfaces/IPersonDialogs.h"
+#include "shell/interfaces/IPersonalisierung.h"
+#include "shell/interfaces/IScriptStore.h"
+#include "shell/interfaces/WindowFactory.h"
+#include "shell/windows/FrameBasis.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/FormBasis.h"
-#include "shell/IDynForm.h"
+#include "shell/interfaces/IDynForm.h"
+#include "shell/windows/FormBasis.h"
 
 #include <QHash>
 #include <QList>

@@ -15,9 +15,9 @@
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/data/Field.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/MessageCalcVol.h"
-#include "shell/WindowFactory.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/interfaces/WindowFactory.h"
+#include "shell/windows/MessageCalcVol.h"
 
 #include <QApplication>
 #include <QFormLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "appliances/DatenBasisKesa.h"
-#include "shell/FormBasis.h"
+#include "shell/windows/FormBasis.h"
 
 #include <QPointer>
 #include <QStringList>

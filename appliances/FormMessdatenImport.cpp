@@ -11,8 +11,8 @@
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
-#include "shell/FrameAuswahlGrid.h"
-#include "shell/WindowFactory.h"
+#include "shell/interfaces/WindowFactory.h"
+#include "shell/search/FrameAuswahlGrid.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "appliances/DatenMessdatenImportPicker.h"
-#include "shell/FormVater.h"
+#include "shell/windows/FormVater.h"
 
 class QDialogButtonBox;
 class QLabel;

@@ -12,8 +12,8 @@
 #include "foundation/TNodeData.h"
 #include "foundation/ZPDataSource.h"
 #include "reports/druck/FormPDF.h"
-#include "shell/FormBasis.h"
-#include "shell/MaskenAuswahl.h"
+#include "shell/core/MaskenAuswahl.h"
+#include "shell/windows/FormBasis.h"
 
 #include <QCheckBox>
 #include <QDragMoveEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/FrameBasisTree.h"
+#include "shell/tree/FrameBasisTree.h"
 
 #include <QPointer>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "platform/data/GermanFormat.h"
 #include "platform/registry/Registry.h"
-#include "shell/ApplicationPaths.h"
+#include "shell/core/ApplicationPaths.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/MessageVater.h"
+#include "shell/windows/MessageVater.h"
 
 class QLabel;
 class QLineEdit;

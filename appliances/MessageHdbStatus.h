@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/MessageDialog.h"
+#include "shell/windows/MessageDialog.h"
 
 #include <QColor>
 #include <functional>

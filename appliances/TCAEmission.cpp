@@ -10,8 +10,8 @@
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/Variants.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/IScriptStore.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/interfaces/IScriptStore.h"
 
 #include <QDir>
 #include <QFile>

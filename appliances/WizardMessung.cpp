@@ -16,8 +16,8 @@
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPFilter.h"
 #include "platform/data/Field.h"
-#include "shell/OptionsRegistry.h"
-#include "shell/WizardParts.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/interfaces/WizardParts.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

@@ -6,12 +6,12 @@
 #include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
 #include "foundation/SqlClauses.h"
+#include "foundation/TDMWZBasis.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPFilter.h"
-#include "foundation/TDMWZBasis.h"
-#include "shell/TWindowModule.h"
-#include "shell/WizardParts.h"
+#include "shell/interfaces/TWindowModule.h"
+#include "shell/interfaces/WizardParts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

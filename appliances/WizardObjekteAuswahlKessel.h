@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/WizzardObjekteAuswahl.h"
+#include "shell/wizards/WizzardObjekteAuswahl.h"
 
 class QCheckBox;
 class QLabel;

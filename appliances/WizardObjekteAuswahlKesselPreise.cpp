@@ -7,8 +7,8 @@
 #include "foundation/MessageIds.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/ZPFilter.h"
-#include "shell/ReportSelection.h"
-#include "shell/TMM.h"
+#include "shell/core/TMM.h"
+#include "shell/wizards/ReportSelection.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -2,9 +2,9 @@
 // state colours, "Umstellen" over every row (code 5, grid frozen) and "Kehrungen ändern" mode 1 over every
 // row (code 14, details live). Each run sets its savepoint and nothing is committed. Printed: rows per
 // second of each step. A first argument sets another number of properties.
-#include "customers/DatenObjektListe.h"
-#include "customers/FormObjektListe.h"
-#include "customers/FrameObjektListeFilter.h"
+#include "customers/worklist/DatenObjektListe.h"
+#include "customers/worklist/FormObjektListe.h"
+#include "customers/worklist/FrameObjektListeFilter.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/DatabaseTasks.h"
 #include "foundation/MessageDlg.h"

@@ -4,7 +4,7 @@
 #include "appliances/TCAEmission.h"
 #include "appliances/tests/EmissionTestSupport.h"
 #include "reports/engine/TDMFastScript.h"
-#include "shell/IScriptStore.h"
+#include "shell/interfaces/IScriptStore.h"
 
 #include <QCoreApplication>
 #include <QIODevice>

@@ -3,9 +3,9 @@
 // registered; and one option change broadcast to all of them.
 #include "foundation/MessageIds.h"
 #include "foundation/TZPMessageHandler.h"
-#include "shell/OptionTable.h"
-#include "shell/OptionsRegistry.h"
-#include "shell/TMMRuvexa.h"
+#include "shell/core/OptionTable.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/core/TMMRuvexa.h"
 
 #include <QApplication>
 #include <QWidget>

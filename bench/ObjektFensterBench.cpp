@@ -5,9 +5,9 @@
 // 50 ms).
 #include "bench/ObjektBenchDaten.h"
 #include "components/ZPLookupComponents.h"
-#include "customers/CustomerClasses.h"
-#include "customers/DatenObjektLeistung.h"
-#include "customers/FormObjektLeistung.h"
+#include "customers/objects/DatenObjektLeistung.h"
+#include "customers/objectwindow/FormObjektLeistung.h"
+#include "customers/objectwindow/ObjectWindowClasses.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/TDMDBConnect.h"
@@ -68,7 +68,7 @@ int main(int argc, char** argv)
     std::printf("Filling %d properties with occupant, customer and address ...\n", kObjekte);
     fuelleDatenbank(temp.db());
     SetOptionTextReader([](int number) { return number == 1 ? QStringLiteral("2024") : QString(); });
-    RegisterCustomerClasses();
+    RegisterObjectWindowClasses();
 
     auto connection = std::make_unique<TDMDBConnect>();
     connection->DB().setParams(temp.params());

@@ -3,7 +3,7 @@
 // (partial, case-insensitive), as the search field of the property window does it. Printed: the times of
 // the open and the first screen, and milliseconds per keystroke (target below 50 ms).
 #include "bench/ObjektBenchDaten.h"
-#include "customers/DatenObjekt.h"
+#include "customers/objects/DatenObjekt.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/TDMDBConnect.h"

@@ -6,9 +6,9 @@
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/registry/Registry.h"
-#include "shell/FormSettings.h"
-#include "shell/OptionsRegistry.h"
-#include "shell/TMMRuvexa.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/core/TMMRuvexa.h"
+#include "shell/options/FormSettings.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

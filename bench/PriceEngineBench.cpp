@@ -5,7 +5,7 @@
 #include "foundation/ZPMemTab.h"
 #include "foundation/ZPTransaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
-#include "shell/OptionsRegistry.h"
+#include "shell/core/OptionsRegistry.h"
 #include "tariffs/engine/DatenPreise.h"
 
 #include <QCoreApplication>

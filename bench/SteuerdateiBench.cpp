@@ -8,9 +8,9 @@
 #include "foundation/TDMDBConnect.h"
 #include "foundation/ZPDataSet.h"
 #include "platform/data/Field.h"
-#include "shell/OptionsRegistry.h"
-#include "shell/tests/WizardTestParts.h"
 #include "platform/firebird/testing/TempDatabase.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/interfaces/tests/WizardTestParts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

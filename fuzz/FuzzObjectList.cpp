@@ -1,7 +1,7 @@
 // Object list files of the selection grid: a value list of object numbers that becomes a condition.
 #include "fuzz/FuzzInput.h"
 #include "platform/core/CodePage.h"
-#include "shell/FrameAuswahlGrid.h"
+#include "shell/search/FrameAuswahlGrid.h"
 
 #include <cstdlib>
 

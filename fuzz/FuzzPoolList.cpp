@@ -1,5 +1,5 @@
 // Object pool list files ".lis": "number;sortnumber" lines in Windows-1252.
-#include "customers/PoolListFile.h"
+#include "customers/objects/PoolListFile.h"
 #include "fuzz/FuzzInput.h"
 
 #include <cstdlib>

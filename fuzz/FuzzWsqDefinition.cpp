@@ -1,6 +1,6 @@
 // Dataset definitions of reports (the WSQ text of a report row or a ".wsq" file).
 #include "fuzz/FuzzInput.h"
-#include "shell/WSQDefinition.h"
+#include "shell/search/WSQDefinition.h"
 
 #include <cstdlib>
 

@@ -9,7 +9,7 @@
 #include "foundation/ZPDataSource.h"
 #include "interfaces/CSVImportSchema.h"
 #include "interfaces/DatenCSVImportBasis.h"
-#include "shell/FormCancel.h"
+#include "shell/windows/FormCancel.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 #include "platform/data/Field.h"
 #include "platform/firebird/SqlVar.h"
 #include "platform/office/Workbook.h"
-#include "shell/FormParameter.h"
+#include "shell/search/FormParameter.h"
 
 #include <QDate>
 #include <QDateTime>

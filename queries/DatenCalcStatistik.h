@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/TDMVater.h"
-#include "shell/ICalcStatistik.h"
+#include "shell/interfaces/ICalcStatistik.h"
 
 #include <QDate>
 #include <QStringList>

@@ -8,7 +8,7 @@
 #include "foundation/ZPTransaction.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/SqlVar.h"
-#include "shell/TMMRuvexa.h"
+#include "shell/core/TMMRuvexa.h"
 
 #include <array>
 

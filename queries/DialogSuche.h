@@ -1,6 +1,6 @@
 #pragma once
 
-#include "customers/ISuchfenster.h"
+#include "customers/objectwindow/ISuchfenster.h"
 #include "queries/DialogSucheObjekt.h"
 
 // "Suchfenster": the object search window that the object window creates by its class name.

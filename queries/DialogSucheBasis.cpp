@@ -3,13 +3,13 @@
 #include "components/ZPButton.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPPageControl.h"
-#include "customers/ISuchfenster.h"
-#include "customers/NeighbourSeams.h"
+#include "customers/objectwindow/ISuchfenster.h"
+#include "customers/persons/NeighbourSeams.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/data/Field.h"
 #include "queries/DatenSuche.h"
-#include "shell/SucheFarben.h"
+#include "shell/search/SucheFarben.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -3,12 +3,12 @@
 #include "components/ZPDBGrid.h"
 #include "components/ZPFormStorage.h"
 #include "components/ZPPageControl.h"
-#include "customers/FrameSucheName.h"
+#include "customers/persons/FrameSucheName.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "queries/DatenSuche.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/TMMRuvexa.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/core/TMMRuvexa.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

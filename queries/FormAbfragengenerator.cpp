@@ -3,7 +3,7 @@
 #include "components/ZPButton.h"
 #include "components/ZPFormStorage.h"
 #include "queries/DatenAbfragengenerator.h"
-#include "shell/ApplicationPaths.h"
+#include "shell/core/ApplicationPaths.h"
 
 #include <QApplication>
 #include <QDir>

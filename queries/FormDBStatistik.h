@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/FormVater.h"
+#include "shell/windows/FormVater.h"
 
 class QPlainTextEdit;
 

@@ -13,10 +13,10 @@
 #include "foundation/ZPDataSource.h"
 #include "platform/data/Field.h"
 #include "queries/DatenDatenbankabfrage.h"
-#include "shell/FrameAuswahlGrid.h"
-#include "shell/OptionsRegistry.h"
-#include "shell/ShellParts.h"
-#include "shell/TMM.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/core/TMM.h"
+#include "shell/interfaces/ShellParts.h"
+#include "shell/search/FrameAuswahlGrid.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/FormBasisMain.h"
+#include "shell/windows/FormBasisMain.h"
 
 #include <QStringList>
 #include <functional>

@@ -5,7 +5,7 @@
 #include "foundation/ZPDataSource.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
-#include "shell/IStatistikKatalog.h"
+#include "shell/interfaces/IStatistikKatalog.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

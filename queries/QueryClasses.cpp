@@ -1,14 +1,14 @@
 #include "queries/QueryClasses.h"
 
-#include "customers/NeighbourSeams.h"
+#include "customers/persons/NeighbourSeams.h"
 #include "queries/DatenCalcStatistik.h"
 #include "queries/DialogSuche.h"
 #include "queries/FormAbfragengenerator.h"
 #include "queries/FormDBStatistik.h"
 #include "queries/FormDatenbankabfrage.h"
 #include "queries/FormStatistik.h"
-#include "shell/ShellParts.h"
-#include "shell/WindowFactory.h"
+#include "shell/interfaces/ShellParts.h"
+#include "shell/interfaces/WindowFactory.h"
 
 void RegisterQueryClasses()
 {

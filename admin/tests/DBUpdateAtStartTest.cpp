@@ -4,13 +4,13 @@
 #include "admin/FormCheckDBVersion.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageDlg.h"
-#include "shell/OptionsRegistry.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "platform/ipc/WindowMessages.h"
-#include "shell/ApplicationPaths.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/core/OptionsRegistry.h"
 
 #include <QDateTime>
 #include <QDir>

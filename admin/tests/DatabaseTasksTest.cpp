@@ -12,7 +12,7 @@
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
-#include "shell/TCTInit.h"
+#include "shell/app/TCTInit.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,5 +1,6 @@
 #include "admin/DatenJahreswechsel.h"
 
+#include "components/ZPPageControl.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/ModuleRegistry.h"
@@ -9,14 +10,13 @@
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPTransaction.h"
+#include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/testing/TempDatabase.h"
-#include "components/ZPPageControl.h"
-#include "platform/data/DataSet.h"
-#include "shell/FormJahrAktualisieren.h"
-#include "shell/OptionsRegistry.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/masterdata/FormJahrAktualisieren.h"
 
 #include <QSpinBox>
 

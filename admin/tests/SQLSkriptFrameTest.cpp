@@ -1,14 +1,14 @@
 #include "admin/FrameSQLSkript.h"
 
 #include "components/ZPDBMemo.h"
-#include "foundation/ConnectionGlobals.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "platform/firebird/testing/TempDatabase.h"
+#include "foundation/ConnectionGlobals.h"
 #include "foundation/ZPFIBScript.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
-#include "shell/ApplicationPaths.h"
+#include "platform/firebird/testing/TempDatabase.h"
+#include "shell/core/ApplicationPaths.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -6,17 +6,17 @@
 #include "components/ZPDBMemo.h"
 #include "components/ZPFilenameEdit.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "platform/firebird/testing/TempDatabase.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/FileRoutines.h"
-#include "platform/registry/Registry.h"
-#include "shell/ApplicationPaths.h"
 #include "foundation/MessageDlg.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
-#include "shell/WindowFactory.h"
+#include "platform/firebird/testing/TempDatabase.h"
+#include "platform/registry/Registry.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/interfaces/WindowFactory.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,24 +1,24 @@
 // The fixed appliance form: fuel kind and region decide the panels and visual-check rows, the load
 // choice rebinds every box, units and verdicts look the same on every box, the calculators store.
-#include "appliances/FormAnlageFix.h"
 #include "appliances/AnlageSeams.h"
+#include "appliances/FormAnlageFix.h"
 #include "appliances/tests/AnlageModuleFixture.h"
 #include "components/ZPDBMemo.h"
-#include "foundation/ModuleRegistry.h"
-#include "platform/data/MemTable.h"
 #include "components/ZPDBText.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
 #include "foundation/MessageIds.h"
+#include "foundation/ModuleRegistry.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/TZPMessageHandler.h"
 #include "platform/core/BuildPaths.h"
+#include "platform/data/MemTable.h"
 #include "platform/registry/Registry.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/OptionsRegistry.h"
-#include "shell/TMF.h"
-#include "shell/TMMRuvexa.h"
-#include "shell/WindowFactory.h"
+#include "shell/app/TMF.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/core/TMMRuvexa.h"
+#include "shell/interfaces/WindowFactory.h"
 
 #include <QApplication>
 #include <QDir>

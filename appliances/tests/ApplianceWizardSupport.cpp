@@ -1,6 +1,6 @@
 #include "appliances/tests/ApplianceWizardSupport.h"
 
-#include "shell/OptionsRegistry.h"
+#include "shell/core/OptionsRegistry.h"
 
 namespace appliancewizardtest {
 

@@ -2,9 +2,9 @@
 // What the appliance wizard tests share: the wizard fixture of the shell's tests on its schema
 // database, with test-only object and party tables (aliases O and OB of the report selects), and
 // appliances, tasks, examiners and measurements of the schema's tables.
-#include "shell/FormBasis.h"
-#include "shell/FormVater.h"
-#include "shell/tests/WizardFixture.h"
+#include "shell/windows/FormBasis.h"
+#include "shell/windows/FormVater.h"
+#include "shell/wizards/tests/WizardFixture.h"
 
 #include <QDate>
 

@@ -9,7 +9,7 @@
 #include "platform/data/MemTable.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "reports/engine/TDMScript.h"
-#include "shell/IScriptStore.h"
+#include "shell/interfaces/IScriptStore.h"
 
 #include <QDir>
 #include <QFile>

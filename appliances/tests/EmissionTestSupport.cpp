@@ -3,7 +3,7 @@
 #include "foundation/FileRoutines.h"
 #include "platform/data/Field.h"
 #include "platform/registry/Registry.h"
-#include "shell/ApplicationPaths.h"
+#include "shell/core/ApplicationPaths.h"
 
 #include <QDir>
 #include <QFile>

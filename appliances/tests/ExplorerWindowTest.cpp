@@ -9,7 +9,7 @@
 #include "foundation/TZPMessageHandler.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/registry/Registry.h"
-#include "shell/MaskenAuswahl.h"
+#include "shell/core/MaskenAuswahl.h"
 
 #include <QCheckBox>
 #include <QDir>

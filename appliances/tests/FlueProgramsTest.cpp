@@ -16,8 +16,8 @@
 #include "platform/core/CodePage.h"
 #include "platform/registry/Registry.h"
 #include "platform/shell/Shell.h"
-#include "shell/AddOnPrograms.h"
-#include "shell/ApplicationPaths.h"
+#include "shell/core/AddOnPrograms.h"
+#include "shell/core/ApplicationPaths.h"
 
 #include <QDir>
 #include <QFile>

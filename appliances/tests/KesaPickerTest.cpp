@@ -21,7 +21,7 @@
 #include "platform/data/Field.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "platform/registry/Registry.h"
-#include "shell/WindowFactory.h"
+#include "shell/interfaces/WindowFactory.h"
 
 #include <QApplication>
 #include <QScopeGuard>

@@ -9,7 +9,7 @@
 #include "foundation/FileRoutines.h"
 #include "platform/registry/Registry.h"
 #include "platform/shell/Shell.h"
-#include "shell/ApplicationPaths.h"
+#include "shell/core/ApplicationPaths.h"
 
 #include <QDateTime>
 #include <QDir>

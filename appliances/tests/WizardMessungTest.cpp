@@ -11,7 +11,7 @@
 #include "components/ZPPageControl.h"
 #include "foundation/ZPDataSet.h"
 #include "platform/data/Field.h"
-#include "shell/OptionsRegistry.h"
+#include "shell/core/OptionsRegistry.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "components/ZPCheckComponents.h"
 #include "components/ZPCustomBox.h"
 #include "components/ZPEditComponents.h"
-#include "shell/ReportSelection.h"
+#include "shell/wizards/ReportSelection.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -3,7 +3,13 @@
 //
 // RUVEXA_SCREENSHOT=<file.png> in the environment grabs the main window into that file once it is
 // shown and ends the run (the program's start test uses it to see the window on a headless machine).
+#include "admin/FormSQLSkript.h"
+#include "appliances/ApplianceClasses.h"
+#include "appliances/ApplianceWizardClasses.h"
+#include "appliances/ExplorerClasses.h"
 #include "components/GermanQtTexts.h"
+#include "customers/objectwindow/ObjectWindowClasses.h"
+#include "customers/worklist/WorklistClasses.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageDlg.h"
@@ -11,25 +17,20 @@
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 #include "platform/ipc/TerminationSignals.h"
-#include "shell/FormAllgemein.h"
-#include "shell/ListeSuchtabelle.h"
-#include "shell/StartupClasses.h"
-#include "shell/TCTRuvexa.h"
-#include "shell/TDM.h"
-#include "shell/TMF.h"
+#include "queries/QueryClasses.h"
+#include "reports/druck/FormDruck.h"
+#include "reports/dynform/TDMDynForm.h"
 #include "reports/engine/ScriptClasses.h"
 #include "reports/engine/TDMREPAuswahlRuvexa.h"
 #include "reports/engines/TDMREPEngine2.h"
-#include "reports/druck/FormDruck.h"
 #include "reports/modules/ReportModuleClasses.h"
-#include "reports/dynform/TDMDynForm.h"
+#include "shell/app/StartupClasses.h"
+#include "shell/app/TCTRuvexa.h"
+#include "shell/app/TMF.h"
+#include "shell/core/TDM.h"
+#include "shell/masterdata/FormAllgemein.h"
+#include "shell/windows/ListeSuchtabelle.h"
 #include "tariffs/master/TariffMasterClasses.h"
-#include "admin/FormSQLSkript.h"
-#include "customers/CustomerClasses.h"
-#include "queries/QueryClasses.h"
-#include "appliances/ApplianceClasses.h"
-#include "appliances/ApplianceWizardClasses.h"
-#include "appliances/ExplorerClasses.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -85,7 +86,8 @@ int main(int argc, char** argv)
     RegisterAdminClasses();
     RegisterListeSuchtabelle();
     RegisterAllgemeinClasses();
-    RegisterCustomerClasses();
+    RegisterObjectWindowClasses();
+    RegisterWorklistClasses();
     RegisterQueryClasses();
     RegisterApplianceClasses();
     RegisterApplianceWizardClasses();

@@ -14,7 +14,7 @@
 #include "platform/office/Workbook.h"
 #include "platform/registry/Registry.h"
 #include "platform/shell/Shell.h"
-#include "shell/FormParameter.h"
+#include "shell/search/FormParameter.h"
 
 #include <QDir>
 #include <QFile>

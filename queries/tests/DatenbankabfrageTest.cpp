@@ -20,8 +20,8 @@
 #include "platform/data/Field.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "platform/registry/Registry.h"
-#include "shell/OptionsRegistry.h"
-#include "shell/TMMRuvexa.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/core/TMMRuvexa.h"
 
 #include <QDir>
 #include <QPlainTextEdit>

@@ -10,8 +10,8 @@
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "queries/QueryClasses.h"
-#include "shell/IStatistikKatalog.h"
-#include "shell/WindowFactory.h"
+#include "shell/interfaces/IStatistikKatalog.h"
+#include "shell/interfaces/WindowFactory.h"
 
 #include <QDir>
 #include <QListWidget>

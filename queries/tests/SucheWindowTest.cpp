@@ -3,21 +3,21 @@
 // appliance number follows the federal state, and the fuzzy page filters the persons.
 #include "components/ZPDBGrid.h"
 #include "components/ZPPageControl.h"
-#include "customers/FrameSucheName.h"
-#include "customers/ISuchfenster.h"
-#include "customers/NeighbourSeams.h"
+#include "customers/objectwindow/ISuchfenster.h"
+#include "customers/persons/FrameSucheName.h"
+#include "customers/persons/NeighbourSeams.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/TDMDBConnect.h"
 #include "foundation/ZPDataSet.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
 #include "queries/DatenSuche.h"
 #include "queries/DialogSuche.h"
 #include "queries/QueryClasses.h"
 #include "queries/tests/SucheTestData.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/SucheFarben.h"
-#include "platform/core/BuildPaths.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/search/SucheFarben.h"
 
 #include <QCheckBox>
 #include <QColor>

@@ -1,7 +1,7 @@
 #include "reports/druck/DruckSeams.h"
 
 #include "foundation/MessageDlg.h"
-#include "shell/ClassRegistry.h"
+#include "shell/interfaces/ClassRegistry.h"
 
 void RegisterTemplatePrintSource(TTemplatePrintSourceCreator Creator)
 {

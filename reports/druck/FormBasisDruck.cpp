@@ -7,11 +7,11 @@
 #include "foundation/ArrayLists.h"
 #include "foundation/MessageIds.h"
 #include "foundation/TDMDBConnect.h"
-#include "shell/IReportHandler.h"
-#include "shell/OptionsRegistry.h"
-#include "shell/SelectionParams.h"
-#include "shell/TDMStoreOptions.h"
-#include "shell/TMM.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/core/TMM.h"
+#include "shell/interfaces/IReportHandler.h"
+#include "shell/options/TDMStoreOptions.h"
+#include "shell/wizards/SelectionParams.h"
 
 #include <QEvent>
 #include <QFrame>

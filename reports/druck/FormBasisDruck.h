@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/FormBasis.h"
+#include "shell/windows/FormBasis.h"
 
 #include <QString>
 #include <functional>

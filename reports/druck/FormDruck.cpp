@@ -7,9 +7,9 @@
 #include "platform/shell/Shell.h"
 #include "reports/druck/DruckSeams.h"
 #include "reports/druck/FormPDF.h"
-#include "shell/OptionsRegistry.h"
-#include "shell/WindowFactory.h"
-#include "shell/TWindowModule.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/interfaces/TWindowModule.h"
+#include "shell/interfaces/WindowFactory.h"
 
 #include <QDir>
 #include <QFile>

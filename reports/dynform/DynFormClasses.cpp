@@ -11,7 +11,7 @@
 #include "components/ZPLookupComponents.h"
 #include "foundation/TextHelpers.h"
 #include "platform/reportkit/ReportTemplate.h"
-#include "shell/IDynForm.h"
+#include "shell/interfaces/IDynForm.h"
 
 #include <QAbstractButton>
 #include <QFrame>

@@ -12,9 +12,9 @@
 #include "reports/dynform/DynFormClasses.h"
 #include "reports/engine/TDMFastScript.h"
 #include "reports/engines/TDMREPEngine4.h"
-#include "shell/FormBasis.h"
-#include "shell/TFODataHint.h"
-#include "shell/TMF.h"
+#include "shell/app/TMF.h"
+#include "shell/windows/FormBasis.h"
+#include "shell/windows/TFODataHint.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>

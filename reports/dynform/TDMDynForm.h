@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/IDynForm.h"
+#include "shell/interfaces/IDynForm.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reports/engine/TDMFRBasis.h"
-#include "shell/DatenLeseWSQ.h"
+#include "shell/search/DatenLeseWSQ.h"
 
 #include <QList>
 #include <QPair>

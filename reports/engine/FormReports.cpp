@@ -11,9 +11,9 @@
 #include "platform/data/Field.h"
 #include "platform/firebird/FbError.h"
 #include "platform/ini/IniDocument.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/OptionsRegistry.h"
-#include "shell/WindowFactory.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/interfaces/WindowFactory.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/DatenVaterMaster.h"
-#include "shell/FormBasisMain.h"
-#include "shell/FrameBasis.h"
+#include "shell/windows/FormBasisMain.h"
+#include "shell/windows/FrameBasis.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "reports/engine/ScriptClasses.h"
 
 #include "reports/engine/TDMScript.h"
-#include "shell/TCTInit.h"
+#include "shell/app/TCTInit.h"
 
 void RegisterScriptClasses()
 {

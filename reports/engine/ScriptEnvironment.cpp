@@ -4,9 +4,9 @@
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/DateArithmetic.h"
 #include "foundation/TDMLoadDefault.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/IScriptStore.h"
-#include "shell/OptionsRegistry.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/interfaces/IScriptStore.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,14 +1,14 @@
 #include "reports/engine/TDMFRBasis.h"
 
-#include "shell/IScriptStore.h"
+#include "shell/interfaces/IScriptStore.h"
 
 #include "foundation/ClassRegistry.h"
-#include "shell/ICalcStatistik.h"
-#include "shell/ShellParts.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPFilter.h"
 #include "foundation/ZPTransaction.h"
+#include "shell/interfaces/ICalcStatistik.h"
+#include "shell/interfaces/ShellParts.h"
 
 #include <QBuffer>
 

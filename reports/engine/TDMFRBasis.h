@@ -1,8 +1,8 @@
 #pragma once
 
 #include "reports/engine/TDMREPEngineBasis.h"
-#include "shell/TWindowModule.h"
-#include "shell/WizardParts.h"
+#include "shell/interfaces/TWindowModule.h"
+#include "shell/interfaces/WizardParts.h"
 
 #include <QHash>
 #include <QPointer>

@@ -5,7 +5,7 @@
 #include "foundation/TextHelpers.h"
 #include "reports/engine/ScriptEnvironment.h"
 #include "reports/engine/TFOFastScriptEditor.h"
-#include "shell/ApplicationPaths.h"
+#include "shell/core/ApplicationPaths.h"
 
 #include <QDir>
 #include <QFile>

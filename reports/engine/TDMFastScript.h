@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/script/Script.h"
-#include "shell/IScriptStore.h"
+#include "shell/interfaces/IScriptStore.h"
 
 #include <QHash>
 #include <QObject>

@@ -15,11 +15,11 @@
 #include "reports/engine/TDMFRBasis.h"
 #include "reports/engine/TFORepUebernehmen.h"
 #include "reports/engine/TFRReportOptions.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/IReportHandler.h"
-#include "shell/OptionsRegistry.h"
-#include "shell/ReportSelection.h"
-#include "shell/WizzardVater.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/interfaces/IReportHandler.h"
+#include "shell/wizards/ReportSelection.h"
+#include "shell/wizards/WizzardVater.h"
 
 #include <QApplication>
 #include <QBuffer>

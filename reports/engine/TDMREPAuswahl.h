@@ -2,7 +2,7 @@
 
 #include "reports/engine/ReportClassRegistry.h"
 #include "reports/engine/TDMREPEngineBasis.h"
-#include "shell/TWindowModule.h"
+#include "shell/interfaces/TWindowModule.h"
 
 #include <QPointer>
 #include <functional>

@@ -12,9 +12,9 @@
 #include "reports/engine/TDMFRBasis.h"
 #include "reports/engine/TDMREPAuswahlStatistik.h"
 #include "reports/engine/TDMSaveReport.h"
-#include "shell/TCTInit.h"
-#include "shell/TDM.h"
-#include "shell/TMF.h"
+#include "shell/app/TCTInit.h"
+#include "shell/app/TMF.h"
+#include "shell/core/TDM.h"
 
 #include <QBuffer>
 #include <QLoggingCategory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reports/engine/TDMREPAuswahl.h"
-#include "shell/IReportHandler.h"
+#include "shell/interfaces/IReportHandler.h"
 
 #include <memory>
 

@@ -12,9 +12,9 @@
 #include "platform/firebird/SqlText.h"
 #include "platform/firebird/SqlVar.h"
 #include "reports/engine/ReportClassRegistry.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/FormParameter.h"
-#include "shell/OptionsRegistry.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/search/FormParameter.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reports/engine/TDMREPAuswahl.h"
-#include "shell/IStatistikKatalog.h"
+#include "shell/interfaces/IStatistikKatalog.h"
 
 #include <QStringList>
 #include <functional>

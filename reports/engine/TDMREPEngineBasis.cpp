@@ -3,10 +3,10 @@
 #include "foundation/TDMFIBVater.h"
 #include "platform/data/DataSet.h"
 #include "platform/reportkit/PreparedReport.h"
-#include "reports/engine/TDMFRBasis.h"
 #include "platform/reportkit/Report.h"
-#include "shell/FormProgressBar.h"
-#include "shell/ReportSelection.h"
+#include "reports/engine/TDMFRBasis.h"
+#include "shell/windows/FormProgressBar.h"
+#include "shell/wizards/ReportSelection.h"
 
 #include <QApplication>
 #include <QBuffer>

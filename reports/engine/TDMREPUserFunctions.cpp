@@ -6,8 +6,8 @@
 #include "foundation/EConvertError.h"
 #include "foundation/TextHelpers.h"
 #include "reports/engine/TDMREPEngineBasis.h"
-#include "shell/OptionsRegistry.h"
-#include "shell/ReportSelection.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/wizards/ReportSelection.h"
 
 #include <QDateTime>
 #include <cmath>

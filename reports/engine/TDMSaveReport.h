@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/TDMVater.h"
-#include "shell/MessageDialog.h"
+#include "shell/windows/MessageDialog.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/IScriptStore.h"
+#include "shell/interfaces/IScriptStore.h"
 
 #include <QHash>
 #include <QMap>

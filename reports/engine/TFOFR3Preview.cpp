@@ -9,10 +9,10 @@
 #include "platform/shell/Shell.h"
 #include "reports/engine/PreviewFormats.h"
 #include "reports/engine/TDlgDMSDruck.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/FormProgressBar.h"
-#include "shell/OptionsRegistry.h"
-#include "shell/TMM.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/core/TMM.h"
+#include "shell/windows/FormProgressBar.h"
 
 #include <QApplication>
 #include <QCheckBox>

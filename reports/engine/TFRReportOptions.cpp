@@ -4,10 +4,10 @@
 #include "components/ZPEditComponents.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
-#include "shell/FormNeueOption.h"
-#include "shell/FrameOption.h"
-#include "shell/ReportSelection.h"
-#include "shell/TMM.h"
+#include "shell/core/TMM.h"
+#include "shell/options/FormNeueOption.h"
+#include "shell/options/FrameOption.h"
+#include "shell/wizards/ReportSelection.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/ReportOptionStream.h"
-#include "shell/FormVater.h"
-#include "shell/FrameOption.h"
+#include "shell/options/FrameOption.h"
+#include "shell/windows/FormVater.h"
 
 #include <QFrame>
 #include <QPointer>

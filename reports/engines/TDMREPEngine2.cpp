@@ -4,15 +4,15 @@
 #include "foundation/TDMFIBVater.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
-#include "reports/engines/ReportRowBlobs.h"
 #include "platform/reportkit/ReportPreview.h"
 #include "reports/engine/TDMREPAuswahl.h"
 #include "reports/engine/TFastPreview.h"
+#include "reports/engines/ReportRowBlobs.h"
 #include "reports/engines/TDMREPEngine4.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/FormProgress.h"
-#include "shell/ReportSelection.h"
-#include "shell/TMM.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/core/TMM.h"
+#include "shell/windows/FormProgress.h"
+#include "shell/wizards/ReportSelection.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -6,14 +6,14 @@
 #include "foundation/ZPDataSet.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
-#include "reports/engines/ReportRowBlobs.h"
 #include "platform/reportkit/ReportPreview.h"
 #include "reports/engine/TDMFRBasis.h"
 #include "reports/engine/TDMREPAuswahl.h"
 #include "reports/engine/TFOFR3Preview.h"
 #include "reports/engine/TPasScript.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/ReportSelection.h"
+#include "reports/engines/ReportRowBlobs.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/wizards/ReportSelection.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "customers/DatenObjektListe.h"
+#include "customers/worklist/DatenObjektListe.h"
 #include "reports/engine/TDMFRBasis.h"
 
 class TZPDataSource;

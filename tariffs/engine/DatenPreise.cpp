@@ -8,6 +8,7 @@
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPFields.h"
+#include "foundation/ZPFilter.h"
 #include "foundation/ZPMemTab.h"
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPRecordHolder.h"
@@ -15,10 +16,9 @@
 #include "platform/data/Field.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/SqlVar.h"
-#include "foundation/ZPFilter.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/OptionsRegistry.h"
-#include "shell/ReportSelection.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/wizards/ReportSelection.h"
 
 #include <algorithm>
 

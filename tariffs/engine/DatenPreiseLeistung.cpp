@@ -10,8 +10,8 @@
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPMemTab.h"
 #include "platform/data/Field.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/OptionsRegistry.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/core/OptionsRegistry.h"
 
 #include <QDateTime>
 #include <algorithm>

@@ -11,7 +11,7 @@
 #include "foundation/ZPRecordHolder.h"
 #include "platform/data/Field.h"
 #include "platform/data/GermanFormat.h"
-#include "shell/OptionsRegistry.h"
+#include "shell/core/OptionsRegistry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,12 +6,12 @@
 #include "foundation/ScheduleDisplay.h"
 #include "foundation/TDMLoadDefault.h"
 #include "foundation/ZPDataSet.h"
+#include "foundation/ZPFilter.h"
 #include "foundation/ZPMemTab.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/SqlVar.h"
-#include "foundation/ZPFilter.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/OptionsRegistry.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/core/OptionsRegistry.h"
 
 #include <algorithm>
 

@@ -15,8 +15,8 @@
 #include "platform/data/Field.h"
 #include "platform/data/GermanFormat.h"
 #include "platform/firebird/SqlVar.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/OptionsRegistry.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/core/OptionsRegistry.h"
 
 #include <algorithm>
 #include <cmath>

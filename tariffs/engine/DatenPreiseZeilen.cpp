@@ -5,7 +5,7 @@
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPMemTab.h"
 #include "platform/data/Field.h"
-#include "shell/OptionsRegistry.h"
+#include "shell/core/OptionsRegistry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPMemTab.h"
 #include "platform/data/Field.h"
-#include "shell/OptionsRegistry.h"
-#include "shell/ReportSelection.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/wizards/ReportSelection.h"
 
 namespace {
 

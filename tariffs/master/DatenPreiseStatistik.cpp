@@ -4,11 +4,11 @@
 #include "foundation/DelimitedFields.h"
 #include "foundation/ScheduleDisplay.h"
 #include "foundation/ZPDataSet.h"
-#include "foundation/ZPMemoryData.h"
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPMemTab.h"
+#include "foundation/ZPMemoryData.h"
 #include "platform/data/Field.h"
-#include "shell/OptionsRegistry.h"
+#include "shell/core/OptionsRegistry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,8 +14,8 @@
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPRecordHolder.h"
 #include "platform/data/Field.h"
-#include "shell/FrameKommaFilter.h"
-#include "shell/MessageEdit.h"
+#include "shell/search/FrameKommaFilter.h"
+#include "shell/windows/MessageEdit.h"
 
 namespace {
 

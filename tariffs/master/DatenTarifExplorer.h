@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/DatenBasisTree.h"
+#include "shell/tree/DatenBasisTree.h"
 
 #include <QString>
 

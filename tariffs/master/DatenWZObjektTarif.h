@@ -1,6 +1,6 @@
 #pragma once
 
-#include "customers/DatenWZObjekt.h"
+#include "customers/objects/DatenWZObjekt.h"
 
 // The lookup module of the catch-up billing wizard: the property lookups and the tariffs a catch-up
 // invoice may bill (for services, without a yearly mode).

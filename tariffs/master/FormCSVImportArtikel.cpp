@@ -6,7 +6,7 @@
 #include "foundation/ZPDataSource.h"
 #include "interfaces/CSVImportSchema.h"
 #include "platform/data/Field.h"
-#include "shell/WindowFactory.h"
+#include "shell/interfaces/WindowFactory.h"
 #include "tariffs/master/ArtikelImportRegeln.h"
 #include "tariffs/master/DatenCSVImportArtikel.h"
 

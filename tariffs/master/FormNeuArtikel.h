@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/DialogBasis.h"
+#include "shell/windows/DialogBasis.h"
 
 #include <QVariant>
 

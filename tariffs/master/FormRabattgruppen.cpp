@@ -6,7 +6,7 @@
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/data/Field.h"
-#include "shell/WindowFactory.h"
+#include "shell/interfaces/WindowFactory.h"
 #include "tariffs/master/DatenRabattgruppen.h"
 
 #include <QHBoxLayout>

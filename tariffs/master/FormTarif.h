@@ -1,6 +1,6 @@
 #pragma once
 
-#include "customers/FormMaskePerson.h"
+#include "customers/persons/FormMaskePerson.h"
 
 #include <QHash>
 #include <QPointer>

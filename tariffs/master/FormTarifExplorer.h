@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/FormBasisTree.h"
+#include "shell/tree/FormBasisTree.h"
 
 class TDMTarifExplorer;
 class TFRTarifExplorer;

@@ -8,7 +8,7 @@
 #include "foundation/ZPFilter.h"
 #include "foundation/ZPTransaction.h"
 #include "platform/data/Field.h"
-#include "shell/TMM.h"
+#include "shell/core/TMM.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/FormBasisSuche.h"
+#include "shell/search/FormBasisSuche.h"
 
 class TZPAppStorage;
 class TZPDataSet;

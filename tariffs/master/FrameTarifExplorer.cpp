@@ -4,7 +4,7 @@
 #include "components/ZPTreeView.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/TNodeData.h"
-#include "shell/FormBasis.h"
+#include "shell/windows/FormBasis.h"
 #include "tariffs/master/DatenTarifExplorer.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "foundation/MessageIds.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/ProgramValues.h"
-#include "shell/OptionsRegistry.h"
+#include "shell/core/OptionsRegistry.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/FrameKommaFilter.h"
+#include "shell/search/FrameKommaFilter.h"
 
 #include <QFrame>
 

@@ -2,8 +2,8 @@
 
 #include "foundation/MessageDlg.h"
 #include "platform/registry/Registry.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/WindowFactory.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/interfaces/WindowFactory.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

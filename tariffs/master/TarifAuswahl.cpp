@@ -6,7 +6,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
-#include "shell/MessageVater.h"
+#include "shell/windows/MessageVater.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

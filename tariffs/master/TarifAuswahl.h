@@ -1,7 +1,7 @@
 #pragma once
 
 #include "components/ZPFormVorlage.h"
-#include "shell/MessageDialog.h"
+#include "shell/windows/MessageDialog.h"
 
 #include <QVariant>
 

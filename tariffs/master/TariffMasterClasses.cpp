@@ -1,14 +1,14 @@
 #include "tariffs/master/TariffMasterClasses.h"
 
+#include "foundation/ClassRegistry.h"
+#include "foundation/ModuleRegistry.h"
+#include "shell/interfaces/WizardParts.h"
 #include "tariffs/engine/DatenPreise.h"
 #include "tariffs/master/DatenWZObjektTarif.h"
 #include "tariffs/master/FormCSVImportArtikel.h"
 #include "tariffs/master/FormRabattgruppen.h"
 #include "tariffs/master/FormTarif.h"
 #include "tariffs/master/TFOLand.h"
-#include "foundation/ClassRegistry.h"
-#include "foundation/ModuleRegistry.h"
-#include "shell/WizardParts.h"
 
 void RegisterTariffMasterClasses()
 {

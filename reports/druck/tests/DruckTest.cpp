@@ -14,8 +14,8 @@
 #include "reports/druck/DruckSeams.h"
 #include "reports/druck/FormDruck.h"
 #include "reports/engine/TDMSaveReport.h"
-#include "shell/OptionsRegistry.h"
-#include "shell/WindowFactory.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/interfaces/WindowFactory.h"
 
 #include <QBuffer>
 #include <QTest>

@@ -8,7 +8,7 @@
 #include "reports/dynform/tests/DynFormTestHost.h"
 #include "reports/engines/TDMREPEngine2.h"
 #include "reports/engines/TDMREPEngine4.h"
-#include "shell/TMF.h"
+#include "shell/app/TMF.h"
 
 #include <QTest>
 

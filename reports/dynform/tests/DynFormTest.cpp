@@ -11,8 +11,8 @@
 #include "reports/dynform/tests/DynFormTestHost.h"
 #include "reports/engine/TDMFastScript.h"
 #include "reports/engines/TDMREPEngine4.h"
-#include "shell/FormBasis.h"
-#include "shell/TFODataHint.h"
+#include "shell/windows/FormBasis.h"
+#include "shell/windows/TFODataHint.h"
 
 #include <QBuffer>
 #include <QDir>

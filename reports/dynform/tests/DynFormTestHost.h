@@ -5,8 +5,8 @@
 // first use unless a test sets one.
 #include "platform/data/DataSource.h"
 #include "platform/data/MemTable.h"
-#include "shell/IDynForm.h"
-#include "shell/IScriptStore.h"
+#include "shell/interfaces/IDynForm.h"
+#include "shell/interfaces/IScriptStore.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>

@@ -7,8 +7,8 @@
 #include "platform/data/Field.h"
 #include "reports/engine/TFORepUebernehmen.h"
 #include "reports/engine/TFRReportOptions.h"
-#include "shell/OptionsRegistry.h"
-#include "shell/TDM.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/core/TDM.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -17,10 +17,10 @@
 #include "reports/engine/ReportClassRegistry.h"
 #include "reports/engine/TDMFRBasis.h"
 #include "reports/engine/TDMREPAuswahlRuvexa.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/ReportSelection.h"
-#include "shell/TMMRuvexa.h"
-#include "shell/WizzardVater.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/core/TMMRuvexa.h"
+#include "shell/wizards/ReportSelection.h"
+#include "shell/wizards/WizzardVater.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "platform/reportkit/PreparedReport.h"
 #include "platform/reportkit/Report.h"
 #include "reports/engine/tests/EngineTestSupport.h"
-#include "shell/FormProgressBar.h"
-#include "shell/ReportSelection.h"
+#include "shell/windows/FormProgressBar.h"
+#include "shell/wizards/ReportSelection.h"
 
 #include <QBuffer>
 #include <QPushButton>

@@ -10,8 +10,8 @@
 #include "foundation/ZPTransaction.h"
 #include "platform/core/BuildPaths.h"
 #include "reports/engine/tests/ProgramFolder.h"
-#include "shell/OptionsRegistry.h"
-#include "shell/WindowFactory.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/interfaces/WindowFactory.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

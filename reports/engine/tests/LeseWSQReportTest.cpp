@@ -15,9 +15,9 @@
 #include "reports/engine/TDMFRBasis.h"
 #include "reports/engines/TDMREPEngine2.h"
 #include "reports/engines/TDMREPEngine4.h"
-#include "shell/ICalcStatistik.h"
-#include "shell/ShellParts.h"
-#include "shell/tests/ListStandIns.h"
+#include "shell/interfaces/ICalcStatistik.h"
+#include "shell/interfaces/ShellParts.h"
+#include "shell/interfaces/tests/ListStandIns.h"
 
 #include <gtest/gtest.h>
 #include <memory>

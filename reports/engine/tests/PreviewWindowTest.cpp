@@ -1,10 +1,10 @@
 // The preview windows of both generations through their real widgets: controls, zoom box, modes,
 // busy state, printing, keys, and the archive, e-invoice, e-mail and DMS exports of generation 4.
-#include "platform/core/BuildPaths.h"
 #include "components/ZPButton.h"
 #include "components/ZPFormStorage.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/MessageDlg.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/data/MemTable.h"
 #include "platform/office/Workbook.h"
 #include "platform/registry/Registry.h"
@@ -14,9 +14,9 @@
 #include "reports/engine/TDlgDMSDruck.h"
 #include "reports/engine/TFOFR3Preview.h"
 #include "reports/engine/TFastPreview.h"
-#include "shell/FormProgressBar.h"
 #include "reports/engine/tests/PreviewTestSupport.h"
-#include "shell/ApplicationPaths.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/windows/FormProgressBar.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // An installation in a temporary folder for tests of windows and modules that read files beside the
 // program: the registry trees, the program folder with its "Application.ini".
 #include "platform/registry/Registry.h"
-#include "shell/ApplicationPaths.h"
+#include "shell/core/ApplicationPaths.h"
 
 #include <QDir>
 #include <QFile>

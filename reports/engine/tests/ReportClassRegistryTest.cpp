@@ -1,6 +1,6 @@
 #include "reports/engine/ReportClassRegistry.h"
 #include "reports/engine/TDMFRBasis.h"
-#include "shell/WizzardVater.h"
+#include "shell/wizards/WizzardVater.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "foundation/MessageDlg.h"
 #include "platform/core/BuildPaths.h"
 #include "reports/engine/TFRReportOptions.h"
-#include "shell/FormNeueOption.h"
-#include "shell/FrameOption.h"
-#include "shell/ReportSelection.h"
+#include "shell/options/FormNeueOption.h"
+#include "shell/options/FrameOption.h"
+#include "shell/wizards/ReportSelection.h"
 
 #include <QComboBox>
 #include <QDir>

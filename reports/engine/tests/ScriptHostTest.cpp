@@ -9,7 +9,7 @@
 #include "foundation/ZPDataSource.h"
 #include "reports/engine/ScriptEnvironment.h"
 #include "reports/engine/TDMFastScript.h"
-#include "shell/OptionsRegistry.h"
+#include "shell/core/OptionsRegistry.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -12,7 +12,7 @@
 #include "reports/engine/TDMFastScript.h"
 #include "reports/engine/TDMScript.h"
 #include "reports/engine/TFOFastScriptEditor.h"
-#include "shell/TCTInit.h"
+#include "shell/app/TCTInit.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -10,10 +10,10 @@
 #include "reports/engine/TDMREPAuswahlRuvexa.h"
 #include "reports/engine/tests/CatalogueTestSupport.h"
 #include "reports/engine/tests/ProgramFolder.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/FormParameter.h"
-#include "shell/FrameOption.h"
-#include "shell/OptionsRegistry.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/options/FrameOption.h"
+#include "shell/search/FormParameter.h"
 
 #include <QFile>
 #include <memory>

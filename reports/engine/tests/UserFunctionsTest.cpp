@@ -1,6 +1,6 @@
 #include "platform/core/BuildPaths.h"
 #include "reports/engine/tests/EngineTestSupport.h"
-#include "shell/ReportSelection.h"
+#include "shell/wizards/ReportSelection.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The band report engine (generation 2): report data set names, background merge, default position,
 // object clicks and the progress window.
-#include "reports/engines/tests/CaughtBoxes.h"
 #include "foundation/TDMFIBVater.h"
 #include "platform/data/MemTable.h"
 #include "reports/engines/TDMREPEngine2.h"
-#include "shell/FormProgress.h"
-#include "shell/TMM.h"
+#include "reports/engines/tests/CaughtBoxes.h"
+#include "shell/core/TMM.h"
+#include "shell/windows/FormProgress.h"
 
 #include <QBuffer>
 #include <QLabel>

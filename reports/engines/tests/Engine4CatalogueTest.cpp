@@ -1,11 +1,11 @@
 // The generation-4 engine behind the report catalogue, against the catalogue's database: the base
 // chain, one compilation per load, and a preview printed to PDF.
 #include "platform/data/MemTable.h"
+#include "reports/engine/TFastPreview.h"
 #include "reports/engine/tests/CatalogueTestSupport.h"
 #include "reports/engines/TDMREPEngine2.h"
 #include "reports/engines/TDMREPEngine4.h"
-#include "reports/engine/TFastPreview.h"
-#include "shell/ApplicationPaths.h"
+#include "shell/core/ApplicationPaths.h"
 
 #include <QBuffer>
 #include <QProcess>

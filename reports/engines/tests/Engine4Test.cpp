@@ -2,14 +2,14 @@
 // prefix connector and UF_PrepareEmail on their own; the base chain, the compile-once preparation and a
 // preview printed to PDF through the catalogue against the catalogue's database.
 #include "foundation/EConvertError.h"
-#include "reports/engines/tests/CaughtBoxes.h"
 #include "foundation/TDMFIBVater.h"
-#include "shell/ReportSelection.h"
 #include "platform/data/MemTable.h"
 #include "platform/reportkit/Report.h"
 #include "reports/engine/TFOFR3Preview.h"
 #include "reports/engine/tests/CatalogueTestSupport.h"
 #include "reports/engines/TDMREPEngine4.h"
+#include "reports/engines/tests/CaughtBoxes.h"
+#include "shell/wizards/ReportSelection.h"
 
 #include <QProcess>
 #include <QSignalSpy>

@@ -5,11 +5,11 @@
 #include "components/ZPAsciiWriter.h"
 #include "components/ZPButton.h"
 #include "components/ZPDBGrid.h"
-#include "customers/DatenObjektListe.h"
-#include "customers/FormObjektListe.h"
-#include "customers/FrameObjektListeFilter.h"
-#include "customers/tests/CustomerTestDatabase.h"
-#include "customers/tests/ObjektListeFixture.h"
+#include "customers/persons/tests/CustomerTestDatabase.h"
+#include "customers/persons/tests/ObjektListeFixture.h"
+#include "customers/worklist/DatenObjektListe.h"
+#include "customers/worklist/FormObjektListe.h"
+#include "customers/worklist/FrameObjektListeFilter.h"
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/DatabaseTasks.h"
@@ -29,7 +29,7 @@
 #include "reports/engine/TDMScript.h"
 #include "reports/modules/DatenFRObjektliste.h"
 #include "reports/modules/ReportModuleClasses.h"
-#include "shell/FrameGridSuchListe.h"
+#include "shell/search/FrameGridSuchListe.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -4,13 +4,13 @@
 #include "foundation/TZPErrorLog.h"
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPFields.h"
+#include "foundation/ZPFilter.h"
 #include "foundation/ZPMemTab.h"
 #include "platform/data/Field.h"
-#include "foundation/ZPFilter.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/OptionsRegistry.h"
-#include "shell/ReportSelection.h"
-#include "shell/TMM.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/core/TMM.h"
+#include "shell/wizards/ReportSelection.h"
 #include "tariffs/engine/DatenPreise.h"
 
 #include <gtest/gtest.h>

@@ -9,8 +9,8 @@
 #include "platform/core/Currency.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/OptionsRegistry.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/core/OptionsRegistry.h"
 #include "tariffs/engine/DatenPreise.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "foundation/ZPMemTab.h"
 #include "foundation/ZPMemoryData.h"
 #include "platform/data/Field.h"
-#include "shell/ReportSelection.h"
+#include "shell/wizards/ReportSelection.h"
 #include "tariffs/engine/tests/PreiseTestHilfen.h"
 #include "tariffs/master/DatenPreiseDruck.h"
 

@@ -1,10 +1,10 @@
-#include "tariffs/master/TFOLand.h"
 #include "foundation/MessageDlg.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/testing/UnwritableRegistry.h"
-#include "shell/ApplicationPaths.h"
-#include "shell/WindowFactory.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/interfaces/WindowFactory.h"
+#include "tariffs/master/TFOLand.h"
 
 #include <QAbstractButton>
 #include <QApplication>

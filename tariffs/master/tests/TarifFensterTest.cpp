@@ -7,14 +7,14 @@
 #include "components/ZPCheckComponents.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPDBText.h"
-#include "customers/CustomerClasses.h"
-#include "customers/DatenPerson.h"
-#include "customers/EingabePerson.h"
-#include "customers/FrameNummer.h"
-#include "customers/FramePerson.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
+#include "customers/objectwindow/ObjectWindowClasses.h"
+#include "customers/persons/DatenPerson.h"
+#include "customers/persons/EingabePerson.h"
+#include "customers/persons/FrameNummer.h"
+#include "customers/persons/FramePerson.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/ZPDataSet.h"
@@ -23,8 +23,8 @@
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
 #include "platform/registry/Registry.h"
-#include "shell/FrameKommaFilter.h"
-#include "shell/OptionsRegistry.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/search/FrameKommaFilter.h"
 #include "tariffs/master/DatenTarifArtikel.h"
 #include "tariffs/master/FormTarif.h"
 #include "tariffs/master/FormTarifExplorer.h"
@@ -77,7 +77,7 @@ public:
         ModuleDatabaseTest::SetUpTestSuite();
         for (const char* sql : kFensterZeilen) temp->db().executeImmediate(QString::fromUtf8(sql));
         // the person module of the supplier's address dialog
-        RegisterCustomerClasses();
+        RegisterObjectWindowClasses();
         // the grid layouts the windows store go to a registry of this suite's own
         userRoot = QFileInfo(QString::fromStdString(Registry::rootFile(RegistryRoot::CurrentUser))).path();
         registry = new QTemporaryDir;

@@ -8,7 +8,7 @@
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPTransaction.h"
 #include "platform/data/Field.h"
-#include "shell/MessageEdit.h"
+#include "shell/windows/MessageEdit.h"
 #include "tariffs/master/DatenTarifArtikel.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
 #include "platform/registry/Registry.h"
-#include "shell/TMMRuvexa.h"
+#include "shell/core/TMMRuvexa.h"
 #include "tariffs/master/FormTarifSuche.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "foundation/ModuleRegistry.h"
 #include "foundation/ZPDataSet.h"
 #include "platform/data/Field.h"
-#include "shell/WizardParts.h"
+#include "shell/interfaces/WizardParts.h"
 #include "tariffs/master/DatenWZObjektTarif.h"
 #include "tariffs/master/TariffMasterClasses.h"
 

@@ -1,9 +1,0 @@
-#include "customers/NeighbourSeams.h"
-
-#include "foundation/MessageDlg.h"
-
-void ShowNotAvailable()
-{
-    MessageDlg(QStringLiteral("Diese Funktion ist in dieser Version noch nicht verfügbar."),
-               TMsgDlgType::Information, mbOK);
-}

@@ -1,0 +1,1170 @@
+#include "customers/objectwindow/ObjektLeistungStammSeite.h"
+
+#include "components/ZPButton.h"
+#include "components/ZPCheckComponents.h"
+#include "components/ZPDBComponent.h"
+#include "components/ZPDBGrid.h"
+#include "components/ZPDBMemo.h"
+#include "components/ZPDBText.h"
+#include "components/ZPEditComponents.h"
+#include "components/ZPLookupComponents.h"
+#include "components/ZPPageControl.h"
+#include "customers/objects/DatenObjektLeistung.h"
+#include "customers/objects/ObjektLeistungSeams.h"
+#include "customers/objectwindow/FormObjektLeistung.h"
+#include "customers/objectwindow/ObjektFensterTeile.h"
+#include "customers/persons/EingabePerson.h"
+#include "customers/persons/FrameNummer.h"
+#include "customers/persons/NeighbourSeams.h"
+#include "customers/persons/SepaMandatSeam.h"
+#include "foundation/MessageDlg.h"
+#include "foundation/NamedFields.h"
+#include "foundation/ShellRoutines.h"
+#include "foundation/TDMLoadDefault.h"
+#include "foundation/ZPDataSet.h"
+#include "foundation/ZPDataSource.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/interfaces/INoteWindow.h"
+#include "shell/interfaces/ShellParts.h"
+#include "shell/windows/FormBasis.h"
+#include "shell/windows/FormColor.h"
+#include "shell/windows/ListeAuswahl.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QGridLayout>
+#include <QMimeData>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <algorithm>
+#include <QVBoxLayout>
+#include <QAction>
+#include <QMenu>
+#include <memory>
+
+namespace {
+
+const QString kStammUnbekannt = QStringLiteral("WERT_ABRMOD_UNBEKANNT");
+const int kStammModusWerte[] = {1, 2, 3, 4, 6, 8, 12};
+
+QString stammWertText(const QVariant& v)
+{
+    return v.isNull() || !v.isValid() ? QString() : v.toString().trimmed();
+}
+
+QVBoxLayout* stammLayout(QWidget* page)
+{
+    if (auto* l = qobject_cast<QVBoxLayout*>(page->layout())) return l;
+    if (page->layout()) {
+        auto* inner = new QWidget(page);
+        page->layout()->addWidget(inner);
+        return new QVBoxLayout(inner);
+    }
+    return new QVBoxLayout(page);
+}
+
+// A form row builder: label and control side by side in a grid of two columns.
+class TStammRaster
+{
+public:
+    TStammRaster(QGroupBox* box) : m_box(box), m_grid(new QGridLayout(box)) {}
+    template <class T> T* add(const char* name, const char* caption, T* control)
+    {
+        control->setObjectName(QString::fromLatin1(name));
+        const int row = m_count / 2;
+        const int col = (m_count % 2) * 2;
+        if (caption) m_grid->addWidget(new QLabel(QString::fromUtf8(caption), m_box), row, col);
+        m_grid->addWidget(control, row, col + 1);
+        ++m_count;
+        return control;
+    }
+    QGroupBox* box() const { return m_box; }
+
+private:
+    QGroupBox* m_box;
+    QGridLayout* m_grid;
+    int m_count = 0;
+};
+
+TZPDBCheckBox* stammJN(QWidget* parent, TZPDataSource* source, const char* field, const char* caption)
+{
+    TZPDBCheckBox* c = objektfenster::JNBox(parent, nullptr, source, field);
+    c->setText(QString::fromUtf8(caption));
+    return c;
+}
+
+TZPDBLookupCombo* stammLookup(QWidget* parent, TZPDataSource* source, const char* field, TZPDataSource* list,
+                         const char* key, const char* shown)
+{
+    auto* c = new TZPDBLookupCombo(parent);
+    c->SetDataSource(source);
+    c->SetDataField(QString::fromLatin1(field));
+    c->SetLookupSource(list);
+    c->SetKeyField(QString::fromLatin1(key));
+    c->SetLookupField(QString::fromLatin1(shown));
+    return c;
+}
+
+QStringList stammZeiten()
+{
+    QStringList t;
+    for (int m = 0; m <= 20 * 60; m += 30) t << QStringLiteral("%1:%2").arg(m / 60, 2, 10, QLatin1Char('0')).arg(m % 60, 2, 10, QLatin1Char('0'));
+    for (int h : {21, 22, 23}) t << QStringLiteral("%1:00").arg(h);
+    return t;
+}
+
+// Clicks and double clicks of plain labels and panels.
+class TStammKlick : public QObject
+{
+public:
+    TStammKlick(QObject* parent, std::function<void()> action, QEvent::Type type)
+        : QObject(parent), m_action(std::move(action)), m_type(type)
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == m_type) {
+            m_action();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+    QEvent::Type m_type;
+};
+
+void stammKlick(QWidget* w, QObject* owner, std::function<void()> action, QEvent::Type type = QEvent::MouseButtonDblClick)
+{
+    w->installEventFilter(new TStammKlick(owner, std::move(action), type));
+}
+
+// A press with the shift state, passed on (the text keeps its own handling).
+class TStammDruck : public QObject
+{
+public:
+    TStammDruck(QObject* parent, std::function<void(Qt::KeyboardModifiers)> action)
+        : QObject(parent), m_action(std::move(action))
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) m_action(static_cast<QMouseEvent*>(event)->modifiers());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(Qt::KeyboardModifiers)> m_action;
+};
+
+// The open-amount drag between two invoices of the list.
+const QString kStammOffenMime = QStringLiteral("application/x-ruvexa-offener-betrag");
+
+class TStammOffenZiehen : public QObject
+{
+public:
+    TStammOffenZiehen(TObjektLeistungStammSeite* seite, TZPDBGrid* grid) : QObject(seite), m_seite(seite), m_grid(grid) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            m_start = e->button() == Qt::LeftButton ? e->position().toPoint() : QPoint(-1, -1);
+            break;
+        }
+        case QEvent::MouseMove: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (!(e->buttons() & Qt::LeftButton) || m_start.x() < 0 ||
+                (e->position().toPoint() - m_start).manhattanLength() < QApplication::startDragDistance())
+                break;
+            const QModelIndex index = m_grid->indexAt(m_start);
+            m_start = QPoint(-1, -1);
+            if (!offen(index)) break;
+            m_seite->OffenZiehen(index.row());
+            auto* drag = new QDrag(m_grid);
+            auto* mime = new QMimeData;
+            mime->setData(kStammOffenMime, QByteArray::number(index.row()));
+            drag->setMimeData(mime);
+            drag->exec(Qt::MoveAction);
+            return true;
+        }
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* e = static_cast<QDragMoveEvent*>(event);
+            if (!e->mimeData()->hasFormat(kStammOffenMime)) break;
+            if (offen(m_grid->indexAt(e->position().toPoint())))
+                e->acceptProposedAction();
+            else
+                e->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* e = static_cast<QDropEvent*>(event);
+            if (!e->mimeData()->hasFormat(kStammOffenMime)) break;
+            const QModelIndex index = m_grid->indexAt(e->position().toPoint());
+            if (offen(index) && m_seite->OffenAblegen(index.row()))
+                e->acceptProposedAction();
+            else
+                e->ignore();
+            return true;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool offen(const QModelIndex& index) const
+    {
+        const data::Field* f = index.isValid() ? m_grid->ColumnField(index.column()) : nullptr;
+        return f && f->FieldName().compare(QLatin1String("RK_OFFEN"), Qt::CaseInsensitive) == 0;
+    }
+    TObjektLeistungStammSeite* m_seite;
+    TZPDBGrid* m_grid;
+    QPoint m_start{-1, -1};
+};
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------ conversions
+
+const QStringList& TObjektLeistungStammSeite::ModusTexte()
+{
+    static const QStringList t = {QStringLiteral("1 - Monatlich"),   QStringLiteral("2 - Alle 2 Monate"),
+                                  QStringLiteral("3 - Vierteljährlich"), QStringLiteral("4 - Alle 4 Monate"),
+                                  QStringLiteral("6 - Halbjährlich"), QStringLiteral("8 - Alle 8 Monate"),
+                                  QStringLiteral("12 - Jährlich")};
+    return t;
+}
+
+const QStringList& TObjektLeistungStammSeite::ZahlungsartTexte()
+{
+    static const QStringList t = {QStringLiteral("Erlagschein"), QStringLiteral("Bankeinzug"), QStringLiteral("Bar")};
+    return t;
+}
+
+const QStringList& TObjektLeistungStammSeite::FormularTexte()
+{
+    static const QStringList t = {QStringLiteral("Erlagschein"),   QStringLiteral("Sammelrech"),
+                                  QStringLiteral("Spezial"),       QStringLiteral("Vorschreibung"),
+                                  QStringLiteral("Lastschriften"), QStringLiteral("Einmalrechnung"),
+                                  QStringLiteral("Emailrechnung"), QStringLiteral("eRechnung"),
+                                  QStringLiteral("Parteienabrechnung")};
+    return t;
+}
+
+QString TObjektLeistungStammSeite::ModusText(const QVariant& Wert)
+{
+    const QString text = stammWertText(Wert);
+    if (text.isEmpty()) return {};
+    for (int i = 0; i < 7; ++i)
+        if (text == QString::number(kStammModusWerte[i])) return ModusTexte().at(i);
+    return kStammUnbekannt;
+}
+
+QVariant TObjektLeistungStammSeite::ModusWert(const QString& Text)
+{
+    const qsizetype i = ModusTexte().indexOf(Text.trimmed());
+    return i < 0 ? 1 : kStammModusWerte[i];
+}
+
+QString TObjektLeistungStammSeite::ZahlungsartText(const QVariant& Wert)
+{
+    const QString text = stammWertText(Wert);
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    return ok && n >= 0 && n <= 2 ? ZahlungsartTexte().at(n) : text;
+}
+
+QVariant TObjektLeistungStammSeite::ZahlungsartWert(const QString& Text)
+{
+    const qsizetype i = ZahlungsartTexte().indexOf(Text.trimmed());
+    return i < 0 ? QVariant(Text) : QVariant(int(i));
+}
+
+QString TObjektLeistungStammSeite::FormularText(const QVariant& Wert)
+{
+    const QString text = stammWertText(Wert);
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    return ok && n >= 0 && n <= 8 ? FormularTexte().at(n) : QString();
+}
+
+QVariant TObjektLeistungStammSeite::FormularWert(const QString& Text)
+{
+    const qsizetype i = FormularTexte().indexOf(Text.trimmed());
+    return i < 0 ? QVariant() : QVariant(int(i));
+}
+
+QString TObjektLeistungStammSeite::AdressenText(const QVariant& Besitzer, const QVariant& Bewohner, const QVariant& Empfaenger)
+{
+    auto gesetzt = [](const QVariant& v) { return v.isValid() && !v.isNull() && !v.toString().isEmpty(); };
+    QString text;
+    if (gesetzt(Besitzer) && Besitzer.toString() != Bewohner.toString()) text = QStringLiteral("E");
+    if (gesetzt(Empfaenger) && Empfaenger.toString() != Bewohner.toString()) {
+        if (Empfaenger.toString() == Besitzer.toString() && !text.isEmpty())
+            text += QStringLiteral("=R");
+        else
+            text += QStringLiteral(" R");
+    }
+    return text;
+}
+
+QColor TObjektLeistungStammSeite::RechnungFarbe(const QString& Feld, const data::DataSet& Zeile)
+{
+    const QString f = Feld.toUpper();
+    // Amounts may be currency fields, whose values are no plain numbers.
+    auto betrag = [&](const char* name) {
+        const data::Field* f = Zeile.FindField(QString::fromLatin1(name));
+        return f && !f->IsNull() ? f->AsFloat() : 0.0;
+    };
+    const QColor rot(Qt::red);
+    if (f == QLatin1String("RK_OFFEN")) return betrag("RK_OFFEN") >= 100.0 ? rot : QColor();
+    if (f == QLatin1String("SALDO")) return betrag("SALDO") >= 100.0 && betrag("RK_OFFEN") >= 100.0 ? rot : QColor();
+    if (f == QLatin1String("STRMAHNUNG")) return NamedText(Zeile, "RECHNUNGART").trimmed() == QLatin1String("I") ? rot : QColor();
+    if (f == QLatin1String("RENR")) return NamedText(Zeile, "UEBERNOMMEN").trimmed() == QLatin1String("N") ? rot : QColor();
+    return {};
+}
+
+int TObjektLeistungStammSeite::HKSchritt(int HK, bool Auf)
+{
+    if (Auf) return HK <= 11 ? HK + 1 : HK;
+    return HK > 0 ? HK - 1 : HK;
+}
+
+// ------------------------------------------------------------------------------------------ construction
+
+TObjektLeistungStammSeite::TObjektLeistungStammSeite(TFOObjektLeistung* Window) : QObject(Window), m_window(Window)
+{
+    buildStamm(Window->TSStamm());
+    buildInfo(Window->TSInfo());
+    buildRechnung(Window->TSRechnung());
+    buildInfoBox();
+}
+
+QWidget* TObjektLeistungStammSeite::Control(const QString& Name) const
+{
+    return m_window->findChild<QWidget*>(Name);
+}
+
+TDMObjektLeistung* TObjektLeistungStammSeite::module() const
+{
+    return m_window->GetLeistungModule();
+}
+
+void TObjektLeistungStammSeite::buildStamm(QWidget* Page)
+{
+    TZPDataSource* kunde = m_window->Source(TFOObjektLeistung::bitKunde);
+    TZPDataSource* objekt = m_window->Source(TFOObjektLeistung::bitObjekt);
+    auto* seite = new QWidget(Page);
+    seite->setObjectName(QStringLiteral("PAStamm"));
+    auto* spalten = new QHBoxLayout(seite);
+    stammLayout(Page)->addWidget(seite, 1);
+
+    // The invoice recipient.
+    auto* person = new QGroupBox(QStringLiteral("Rechnungsempfänger "), seite);
+    person->setObjectName(QStringLiteral("GPPerson"));
+    TStammRaster p(person);
+    for (const auto& [name, field] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"DBLName1", "TITELNAME"}, {"DBLName2", "NAME2"}, {"DBLName3", "NAME3"}, {"DBLAdresse", "ADRESSE"},
+             {"DBLPlz", "PLZ"}, {"DBLOrtsname", "ORT"}, {"DBLTel1", "TEL1"}, {"DBLTel2", "TEL2"}, {"DBLTel3", "TEL3"},
+             {"DBLEmail", "EMAIL"}}) {
+        auto* t = p.add(name, nullptr, objektfenster::Gebunden<TZPDBText>(person, nullptr, kunde, field));
+        stammKlick(t, this, [this] { BtnChangePersonClick(); });
+    }
+    auto* aendern = p.add("BtnChangePerson", nullptr, ThemeGlyphButton("BtnChangePersonBtn", "Rechnungsadresse ändern", "document-edit", person));
+    connect(aendern, &QAbstractButton::clicked, this, [this] { BtnChangePersonClick(); });
+    auto* locate = p.add("DBLocate", nullptr, ThemeGlyphButton("DBLocateBtn", "Anderen Kunden zur Abrechnung auswählen", "edit-find", person));
+    connect(locate, &QAbstractButton::clicked, this, [this] { DBLocateClick(); });
+    p.add("DBDetail", nullptr, stammJN(person, kunde, "DETAILLIERT", "Detailliert"));
+    DBZahlungsart = p.add("DBZahlungsart", "Zahlungsart",
+                          objektfenster::Gebunden<TZPDBComboBox>(person, nullptr, kunde, "ZAHLUNGSART"));
+    p.add("DBBank", "Bank", stammLookup(person, kunde, "BANK", m_window->Source(TFOObjektLeistung::bitBankkonto), "ID", "StrBankkonto"));
+    p.add("DBRechtext", "Rechnungstext",
+          objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "RECHTEXT"));
+    p.add("DBRechnungDrucken", nullptr, stammJN(person, kunde, "DRUCKRECHNUNG", "Rechn. drucken"));
+    p.add("DBSkonto", "Skonto", objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "SKONTO"));
+    p.add("DBSpesen", "Mahnspesen", objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "MAHNSPESEN"));
+    auto* mahn = p.add("DBMahntyp", "Mahnen",
+                       objektfenster::Gebunden<TZPDBComboBox>(person, nullptr, kunde, "MAHNTYP"));
+    mahn->SetItems({QStringLiteral("Mahnen"), QStringLiteral("Ohne Spesen mahnen"), QStringLiteral("Diesmal nicht"),
+                    QStringLiteral("Keine Mahnung")});
+    mahn->SetIndexAsValue(true);
+    p.add("DBUIDNr", "UID-Nr.", objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "UIDNR"));
+    p.add("ZPDBEdit2", "Rabatt", objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "RABATT"))
+        ->setToolTip(QStringLiteral(
+            "Individueller Kundenrabatt (Rabatte sind negativ, Zuschläge positiv einzugeben)"));
+    DBFormular = p.add("DBFormular", "Formular",
+                       objektfenster::Gebunden<TZPDBComboBox>(person, nullptr, kunde, "FORMULARART"));
+    DBVerrechnungsart =
+        p.add("DBVerrechnungsart", "Verrechnungsart",
+              objektfenster::Gebunden<TZPDBComboBox>(person, nullptr, kunde, "VERRECHNUNGSART"));
+    auto* iban = p.add("DBIban", "IBAN", objektfenster::Gebunden<TZPDBText>(person, nullptr, kunde, "IBAN"));
+    iban->OnGetText = [](QObject*, QString& text) {
+        QString g;
+        const QString roh = QString(text).remove(u' ');
+        for (int i = 0; i < roh.size(); i += 4) g += (i ? QStringLiteral(" ") : QString()) + roh.mid(i, 4);
+        text = g;
+    };
+    auto* bic = p.add("DBBic", "BIC", objektfenster::Gebunden<TZPDBText>(person, nullptr, kunde, "BIC"));
+    for (QWidget* sepa : {static_cast<QWidget*>(iban), static_cast<QWidget*>(bic)})
+        stammKlick(sepa, this, [this] { PASepaDblClick(); });
+    p.add("DBKRef", "Auftragsreferenz",
+          objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "AUFTRAGSREFERENZ"));
+    p.add("DBKundensuchcode", "Suchcode",
+          objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "SUCHCODE"))
+        ->setToolTip(QStringLiteral("Kundensuchcode (für alle Objekte des Kunden gleich!)"));
+    p.add("DBERechnung", nullptr, stammJN(person, kunde, "ERECHNUNG", "eRechnung"));
+    spalten->addWidget(person);
+
+    // Billing settings of the year.
+    auto* verr = new QGroupBox(QStringLiteral("Angaben zur Verrechnung "), seite);
+    verr->setObjectName(QStringLiteral("GBVerrechnung"));
+    TStammRaster v(verr);
+    DBModus =
+        v.add("DBModus", "Modus", objektfenster::Gebunden<TZPDBComboBox>(verr, nullptr, objekt, "MODUS"));
+    v.add("DBFirma", "Firma", stammLookup(verr, objekt, "FIRMA", m_window->Source(TFOObjektLeistung::bitFirma), "ID", "BEZEICHNUNG"));
+    v.add("DBPreisklasse", "Preisklasse",
+          stammLookup(verr, objekt, "PREISKLASSE", m_window->Source(TFOObjektLeistung::bitPreisklasse), "ID", "NAME"));
+    v.add("DBAliquot", nullptr, stammJN(verr, objekt, "ALIQUOT", "Aliquot"));
+    v.add("DBAbrechnen", nullptr, stammJN(verr, objekt, "ABRECHNEN", "Abrechnen"));
+    v.add("DBSuchCode", "Suchcode", objektfenster::Gebunden<TZPDBEdit>(verr, nullptr, objekt, "SUCHCODE"));
+    v.add("DBJahresabschluss", nullptr, stammJN(verr, objekt, "JAHRESABSCHLUSS", "mit Jahresabschluß"));
+    v.add("DBQuittierung", nullptr, stammJN(verr, objekt, "QUITTIERUNG", "Kehrbestätigung zur Verr.erforderl."));
+    v.add("DBSammelNr", "SammelNr", objektfenster::Gebunden<TZPDBEdit>(verr, nullptr, objekt, "SAMMELNR"));
+    v.add("DBDruckTermine", nullptr, stammJN(verr, objekt, "DRUCKTERMINE", "Termine"));
+    v.add("DBDruckKehrtermine", nullptr, stammJN(verr, objekt, "DRUCKKEHRTERMINE", "Kehrungen"));
+    v.add("DBPerAdresse", nullptr, stammJN(verr, objekt, "PERADRESSE", "p.A."));
+    v.add("DBObjektbezeichnung", "Bezeichnung",
+          objektfenster::Gebunden<TZPDBEdit>(verr, nullptr, objekt, "INTERNEBEZEICHNUNG"));
+    GBBestellung = new QGroupBox(QStringLiteral("Bestellung"), verr);
+    GBBestellung->setObjectName(QStringLiteral("GBBestellung"));
+    TStammRaster b(GBBestellung);
+    b.add("DBBest1",
+          "Best-Nr:", objektfenster::Gebunden<TZPDBEdit>(GBBestellung, nullptr, objekt, "BESTELLUNG1"));
+    b.add("DBBest2", nullptr,
+          objektfenster::Gebunden<TZPDBEdit>(GBBestellung, nullptr, objekt, "BESTELLUNG2"));
+    b.add("DBBest3", nullptr,
+          objektfenster::Gebunden<TZPDBEdit>(GBBestellung, nullptr, objekt, "BESTELLUNG3"));
+    b.add("DBBestDatum", "Datum",
+          objektfenster::Gebunden<TZPDBEdit>(GBBestellung, nullptr, objekt, "BESTELLDATUM"))
+        ->setToolTip(QStringLiteral("Datum der Bestellung"));
+    for (const char* n : {"LbBest1", "LbBest3", "LbAufRef"}) {
+        auto* l = new QLabel(GBBestellung);
+        l->setObjectName(QString::fromLatin1(n));
+        GBBestellung->layout()->addWidget(l);
+    }
+    v.add("GBBestellungBox", nullptr, GBBestellung);
+    GBBestellung->hide();
+    spalten->addWidget(verr);
+
+    // Sweep settings.
+    auto* kehr = new QGroupBox(QStringLiteral("Angaben zur Kehrung "), seite);
+    kehr->setObjectName(QStringLiteral("GBKehrung"));
+    TStammRaster k(kehr);
+    k.add("DBMitarbeiter", "Mitarbeiter",
+          stammLookup(kehr, objekt, "MITARBEITER", m_window->Source(TFOObjektLeistung::bitMitarbeiter), "BEZEICHNUNG", "BEZEICHNUNG"));
+    k.add("DBWeg", "Wegzeit", objektfenster::Gebunden<TZPDBEdit>(kehr, nullptr, objekt, "WEGZEIT"));
+    k.add("DBKehrbuchtext", "Freitext",
+          objektfenster::Gebunden<TZPDBEdit>(kehr, nullptr, objekt, "FREITEXT"));
+    k.add("EDKehrbuch", "Kehrbuch", objektfenster::Gebunden<TZPDBEdit>(kehr, nullptr, objekt, "KEHRBUCH"))
+        ->setToolTip(QStringLiteral("Kehrbuch + Fortlaufende Nummer im Kehrbuch  (zB: 014-002)"));
+    k.add("DBKehrkarte", nullptr, stammJN(kehr, objekt, "KEHRKARTE", "Kehrkarte"));
+    auto* route = k.add("DBRoute", "Route",
+                        stammLookup(kehr, objekt, "ROUTE", m_window->Source(TFOObjektLeistung::bitRoute),
+                                    "KURZBEZEICHNUNG", "KURZBEZEICHNUNG"));
+    // A changed route offers the rewriting of the appointments.
+    route->OnCloseUp = [this](QObject*) {
+        if (QWidget* b = Control(QStringLiteral("SBTerminAktualisieren"))) b->show();
+    };
+    k.add("DBObjektTyp", "Objekttyp", objektfenster::Gebunden<TZPDBEdit>(kehr, nullptr, objekt, "OBJEKTTYP"));
+    k.add("DBHK", "HK", objektfenster::Gebunden<TZPDBEdit>(kehr, nullptr, objekt, "HK"));
+    auto* hkAuf = k.add("UDHKAuf", nullptr, ThemeGlyphButton("UDHKUp", "HK erhöhen", "go-up", kehr));
+    auto* hkAb = k.add("UDHKAb", nullptr, ThemeGlyphButton("UDHKDown", "HK verringern", "go-down", kehr));
+    connect(hkAuf, &QAbstractButton::clicked, this, [this] { UDHKClick(true); });
+    connect(hkAb, &QAbstractButton::clicked, this, [this] { UDHKClick(false); });
+    for (const auto& [name, field] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"EDZeitVon", "VONZEIT"}, {"EDZeitBis", "BISZEIT"}}) {
+        auto* zeit = k.add(name, field == QLatin1String("VONZEIT") ? "Von" : "Bis",
+                           objektfenster::Gebunden<TZPDBComboBox>(kehr, nullptr, objekt, field));
+        zeit->SetItems(stammZeiten());
+        // Stored as hours × 100 + minutes.
+        zeit->OnGetValue = [](QObject*, QVariant& v) {
+            if (v.isNull() || !v.isValid()) return;
+            const int n = v.toInt();
+            v = QStringLiteral("%1:%2").arg(n / 100, 2, 10, QLatin1Char('0')).arg(n % 100, 2, 10, QLatin1Char('0'));
+        };
+        zeit->OnSetValue = [](QObject*, QVariant& v) {
+            const QString t = v.toString().trimmed();
+            if (t.isEmpty()) {
+                v = QVariant();
+                return;
+            }
+            const QStringList hm = t.split(u':');
+            v = hm.value(0).toInt() * 100 + hm.value(1).toInt();
+        };
+    }
+    k.add("DBKehrkunde", nullptr, stammJN(kehr, objekt, "KEHRKUNDE", "Kehrkunde"));
+    k.add("DBGemeinde", "Gemeinde", stammLookup(kehr, objekt, "GEMEINDENR", m_window->SRGemeinde(), "NR", "NAME"));
+    spalten->addWidget(kehr);
+
+    // The conversions of the four combos.
+    DBModus->SetItems(ModusTexte());
+    DBModus->OnGetValue = [](QObject*, QVariant& v) { v = ModusText(v); };
+    DBModus->OnSetValue = [](QObject*, QVariant& v) {
+        const QString t = v.toString();
+        v = t.trimmed().isEmpty() ? QVariant() : ModusWert(t);
+    };
+    DBZahlungsart->SetItems(ZahlungsartTexte());
+    DBZahlungsart->OnGetValue = [](QObject*, QVariant& v) { v = ZahlungsartText(v); };
+    DBZahlungsart->OnSetValue = [](QObject*, QVariant& v) { v = ZahlungsartWert(v.toString()); };
+    DBFormular->SetItems(FormularTexte());
+    DBFormular->OnGetValue = [](QObject*, QVariant& v) { v = FormularText(v); };
+    DBFormular->OnSetValue = [](QObject*, QVariant& v) { v = FormularWert(v.toString()); };
+    DBVerrechnungsart->OnGetValue = [](QObject*, QVariant& v) {
+        if (TDMLoadDefault* d = TDMLoadDefault::Global(); d && !v.isNull()) v = d->GetVerrechnungsartName(v);
+    };
+    DBVerrechnungsart->OnSetValue = [](QObject*, QVariant& v) {
+        if (TDMLoadDefault* d = TDMLoadDefault::Global()) v = d->GetVerrechnungsartID(v.toString());
+    };
+
+    auto* erechnung = new TDBField(this);
+    erechnung->setObjectName(QStringLiteral("DBCheckERechnung"));
+    erechnung->SetDataSource(kunde);
+    erechnung->SetDataField(QStringLiteral("ERECHNUNG"));
+    erechnung->OnDataChange = [this](QObject*, data::DataSet*, const QVariant&) { DBCheckERechnungFieldChanged(); };
+
+    // The object tool bar.
+    if (auto* symbols = Control(QStringLiteral("PAObjektSymbols"))) {
+        auto add = [&](const char* name, const char* hint, const char* icon) {
+            TZPBitBtn* btn = ThemeGlyphButton(name, hint, icon, symbols);
+            symbols->layout()->addWidget(btn);
+            return btn;
+        };
+        connect(add("BtnObjektDeaktivieren", "Objekt wird deaktiviert", "edit-delete"), &QAbstractButton::clicked, this,
+                [this] { BtnObjektDeaktivierenClick(); });
+        connect(add("BtnMail", "Mail an Objekt senden", "mail-send"), &QAbstractButton::clicked, this, [this] { BtnMailClick(); });
+        connect(add("BtnAlsPartei", "Objekt als Partei in einem anderen Objekt abspeichern", "user-group-new"),
+                &QAbstractButton::clicked, this, [this] { m_window->BtnAlsParteiClick(); });
+    }
+    // The map has its own message; this button gives the invoice back to the property address.
+    if (auto* adresse = m_window->findChild<QAbstractButton*>(QStringLiteral("SBObjektadresse"))) {
+        disconnect(adresse, &QAbstractButton::clicked, m_window, nullptr);
+        adresse->setToolTip(QStringLiteral("Rechnung geht an die Objektadresse (rote Adressanzeige wird zurückgesetzt)"));
+        connect(adresse, &QAbstractButton::clicked, this, [this] { SBObjektadresseClick(); });
+    }
+}
+
+void TObjektLeistungStammSeite::buildInfo(QWidget* Page)
+{
+    TZPDataSource* objekt = m_window->Source(TFOObjektLeistung::bitObjekt);
+    auto* box = new QGroupBox(QStringLiteral("(Termin-) Vereinbarung mit dem Kunden"), Page);
+    box->setObjectName(QStringLiteral("GBInfo"));
+    TStammRaster r(box);
+    r.add("DBVereinbarung", nullptr,
+          objektfenster::Gebunden<TZPDBMemo>(box, nullptr, objekt, "VEREINBARUNG"));
+    r.add("DBInfoText", nullptr, objektfenster::Gebunden<TZPDBMemo>(box, nullptr, objekt, "TEXT"));
+    r.add("DBAufnahme", "Aufnahme", objektfenster::Gebunden<TZPDBEdit>(box, nullptr, objekt, "AUFNAHME"));
+    r.add("DBFeuerbeschau", "Feuerbeschau",
+          objektfenster::Gebunden<TZPDBEdit>(box, nullptr, objekt, "FEUERBESCHAU"));
+    r.add("DBFBJahr", "FB-Jahr", objektfenster::Gebunden<TZPDBEdit>(box, nullptr, objekt, "FBJAHR"));
+    r.add("DBFBArt", "FB-Art", objektfenster::Gebunden<TZPDBEdit>(box, nullptr, objekt, "FBART"));
+    for (int i = 1; i <= 3; ++i) {
+        const QByteArray name = "DBGWZ" + QByteArray::number(i);
+        const QByteArray field = "GWZ" + QByteArray::number(i);
+        r.add(name.constData(), i == 1 ? "Gaszähler" : nullptr,
+              objektfenster::Gebunden<TZPDBEdit>(box, nullptr, objekt, field.constData()));
+    }
+    auto* zurInfo = new QPushButton(QStringLiteral("Alle Notizen zur Info übertragen"), box);
+    r.add("BtnZurInfo", nullptr, zurInfo);
+    zurInfo->hide();
+    connect(zurInfo, &QPushButton::clicked, this, [this] { NotizenZurInfo(true); });
+    stammLayout(Page)->addWidget(box, 1);
+}
+
+void TObjektLeistungStammSeite::buildRechnung(QWidget* Page)
+{
+    GridAlteRechnung = new TZPDBGrid(Page);
+    GridAlteRechnung->setObjectName(QStringLiteral("GridAlteRechnung"));
+    GridAlteRechnung->SetDataSource(m_window->Source(TFOObjektLeistung::bitRechnung));
+    QList<TZPGridColumn> spalten;
+    for (const char* f : {"RENR", "DATUM", "VONMONAT", "BISMONAT", "Brutto", "SOLL", "HABEN", "SALDO", "StrStatus", "StrArt",
+                          "KUNDE", "EINGANG", "StrBankeinzugKurz", "BERICHTIGUNG", "BERICHTIGUNGSBETRAG", "RK_OFFEN",
+                          "StrMahnung", "OBJBETRAG"}) {
+        TZPGridColumn c;
+        c.FieldName = QString::fromLatin1(f);
+        if (c.FieldName == QLatin1String("RK_OFFEN")) c.Hint = QStringLiteral("Offener Betrag kann auf andere Rechnung gezogen werden!");
+        if (c.FieldName == QLatin1String("StrStatus"))
+            c.Hint = QStringLiteral("Doppelklicken zum Umschalten zwischen Emailrechnung / Papierrechnung");
+        spalten << c;
+    }
+    GridAlteRechnung->SetColumns(spalten);
+    GridAlteRechnung->OnPaintColumnCell = [this](int column, QColor&, QColor& font) {
+        data::DataSet* ds = rechnungen();
+        // The grid leaves out columns the list lacks: the field tells the column.
+        const data::Field* f = GridAlteRechnung->ColumnField(column);
+        if (!ds || !f) return;
+        const QColor farbe = RechnungFarbe(f->FieldName(), *ds);
+        if (farbe.isValid()) font = farbe;
+    };
+    GridAlteRechnung->OnDblClick = [this] {
+        const int col = GridAlteRechnung->SelectedColumn();
+        const data::Field* f = GridAlteRechnung->ColumnField(col);
+        const QString feld = f ? f->FieldName().toUpper() : QString();
+        if (feld == QLatin1String("STRSTATUS") || feld == QLatin1String("KUNDE"))
+            StrStatusDblClick();
+        else
+            m_window->EditLine();
+    };
+    stammLayout(Page)->addWidget(GridAlteRechnung, 1);
+    GridAlteRechnung->viewport()->setAcceptDrops(true);
+    GridAlteRechnung->viewport()->installEventFilter(new TStammOffenZiehen(this, GridAlteRechnung));
+    if (QAction* zweizeilig = m_window->Action(QStringLiteral("PopRechnung"))) {
+        zweizeilig->setText(QStringLiteral("Zweizeilige Anzeige"));
+        connect(zweizeilig, &QAction::triggered, this, [this] { PopRechnungClick(); });
+    }
+    GridAlteRechnung->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(GridAlteRechnung, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        if (auto* menu = m_window->findChild<QMenu*>(QStringLiteral("PopupRechnung")))
+            menu->popup(GridAlteRechnung->viewport()->mapToGlobal(p));
+    });
+    // Only a collective invoice shows the property's share.
+    GridAlteRechnung->OnCellText = [this](int column, int, QString& text) {
+        data::DataSet* ds = rechnungen();
+        const data::Field* f = GridAlteRechnung->ColumnField(column);
+        if (ds && f && f->FieldName().compare(QLatin1String("OBJBETRAG"), Qt::CaseInsensitive) == 0 &&
+            NamedText(ds, "SAMMELRECHNUNG").trimmed() != QLatin1String("J"))
+            text.clear();
+    };
+
+    if (auto* symbols = Control(QStringLiteral("PARechSymbols"))) {
+        auto add = [&](const char* name, const char* hint, const char* icon, void (TObjektLeistungStammSeite::*slot)()) {
+            TZPBitBtn* btn = m_window->findChild<TZPBitBtn*>(QString::fromLatin1(name));
+            if (!btn) {
+                btn = ThemeGlyphButton(name, hint, icon, symbols);
+                symbols->layout()->addWidget(btn);
+            }
+            connect(btn, &QAbstractButton::clicked, this, [this, slot] { (this->*slot)(); });
+        };
+        // The two extra-invoice buttons go through the window, whose upper layers route them by tab.
+        for (const char* name : {"TBRechNeu", "TBParteirechnung"}) {
+            const bool partei = qstrcmp(name, "TBParteirechnung") == 0;
+            TZPBitBtn* btn = m_window->findChild<TZPBitBtn*>(QString::fromLatin1(name));
+            if (!btn) {
+                btn = ThemeGlyphButton(
+                    name, partei ? "Extrarechnung für Partei erstellen" : "Extrarechnung erstellen",
+                    partei ? "user-identity" : "document-new", symbols);
+                symbols->layout()->addWidget(btn);
+            }
+            connect(btn, &QAbstractButton::clicked, this, [this, btn] { m_window->TBRechNeuClick(btn); });
+        }
+        add("TBRechErstellen", "Objekt abrechnen", "accessories-calculator", &TObjektLeistungStammSeite::TBRechErstellenClick);
+        add("TBRechUebernehmen", "Rechnung ins Soll übernehmen", "go-next", &TObjektLeistungStammSeite::TBRechUebernehmenClick);
+        add("TBRechAusbuchen", "Rechnung ausbuchen", "wallet-open", &TObjektLeistungStammSeite::TBRechAusbuchenClick);
+        add("TBRechStornieren", "Rechnung stornieren", "edit-undo", &TObjektLeistungStammSeite::TBRechStornierenClick);
+        add("TBMahnung", "Rechnung mahnen", "dialog-warning", &TObjektLeistungStammSeite::TBMahnungClick);
+        add("TBRechAdr", "Rechnungsadresse aktualisieren", "view-refresh", &TObjektLeistungStammSeite::TBRechAdrClick);
+    }
+}
+
+void TObjektLeistungStammSeite::buildInfoBox()
+{
+    QGroupBox* info = m_window->GPInformation();
+    auto* row = qobject_cast<QHBoxLayout*>(info->layout());
+    auto* notizen = new QWidget(info);
+    notizen->setObjectName(QStringLiteral("PANotizen"));
+    auto* n = new QHBoxLayout(notizen);
+    n->setContentsMargins(0, 0, 0, 0);
+    for (int i = 1; i <= 5; ++i) {
+        const QByteArray name = "SBBemerkung" + QByteArray::number(i);
+        TZPBitBtn* btn = ThemeGlyphButton(name.constData(),
+                                          "Klicken Sie mit der RECHTEN MAUSTASTE, um die Notiz zum Textfeld Info zu übertragen",
+                                          "knotes", notizen);
+        btn->hide();
+        btn->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(btn, &QAbstractButton::clicked, this, [this, i] { SBBemerkungClick(i); });
+        connect(btn, &QWidget::customContextMenuRequested, this, [this] { NotizenZurInfo(false); });
+        n->addWidget(btn);
+    }
+    TZPBitBtn* vorh = ThemeGlyphButton("SBNotizVorh", "Quittierte Notiz(en) vorhanden!", "mail-mark-read", notizen);
+    vorh->hide();
+    vorh->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(vorh, &QAbstractButton::clicked, this, [this] { SBBemerkungClick(0); });
+    connect(vorh, &QWidget::customContextMenuRequested, this, [this] { NotizenZurInfo(true); });
+    n->addWidget(vorh);
+    ShapeColor = new QFrame(notizen);
+    ShapeColor->setObjectName(QStringLiteral("ShapeColor"));
+    ShapeColor->setFixedSize(16, 16);
+    ShapeColor->setAutoFillBackground(true);
+    stammKlick(ShapeColor, this, [this] { ShapeColorClick(); }, QEvent::MouseButtonRelease);
+    n->addWidget(ShapeColor);
+    if (row) row->insertWidget(1, notizen);
+
+    auto* notizTyp = new TDBField(this);
+    notizTyp->setObjectName(QStringLiteral("DBFNotizTyp"));
+    notizTyp->SetDataSource(m_window->SRMaster());
+    notizTyp->SetDataField(QStringLiteral("NOTIZTYP"));
+    notizTyp->OnDataChange = [this](QObject*, data::DataSet*, const QVariant&) { UpdateNotizButtons(); };
+    auto* farbe = new TDBField(this);
+    farbe->setObjectName(QStringLiteral("DBFKennfarbe"));
+    farbe->SetDataSource(m_window->Source(TFOObjektLeistung::bitObjekt));
+    farbe->SetDataField(QStringLiteral("KENNFARBE"));
+    farbe->OnDataChange = [this](QObject*, data::DataSet*, const QVariant&) { UpdateShapeColor(); };
+
+    // The address panel of the reference person: a double click changes the property's address.
+    auto* adresse = new QFrame(info);
+    adresse->setObjectName(QStringLiteral("PAAdresse"));
+    auto* a = new QVBoxLayout(adresse);
+    a->setContentsMargins(0, 0, 0, 0);
+    for (const auto& [name, field] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"DBRefName", "TitelName"}, {"DBRefName2", "NAME2"}, {"DBRefName3", "NAME3"}, {"DBRefAdresse", "ADRESSE"},
+             {"DBRefPlz", "PLZ"}, {"DBRefOrt", "ORT"}, {"DBAnzEmail", "AnzEmail"}, {"DBAnzTel1", "AnzTel1"},
+             {"DBAnzTel2", "AnzTel2"}}) {
+        auto* t = objektfenster::Gebunden<TZPDBText>(adresse, nullptr, m_window->SRReferenzperson(), field);
+        t->setObjectName(QString::fromLatin1(name));
+        a->addWidget(t);
+        stammKlick(t, this, [this] { BtnChangeObjektClick(); });
+        // Ctrl+click: the phone or mail program.
+        const QString n = QString::fromLatin1(name);
+        if (n.startsWith(QLatin1String("DBAnzTel")))
+            t->installEventFilter(new TStammDruck(this, [this, t](Qt::KeyboardModifiers m) { m_window->MouseDownTelefon(t, m); }));
+        else if (n == QLatin1String("DBAnzEmail"))
+            t->installEventFilter(new TStammDruck(this, [this, t](Qt::KeyboardModifiers m) { m_window->MouseDownEmail(t, m); }));
+    }
+    stammKlick(adresse, this, [this] { BtnChangeObjektClick(); });
+    if (row) row->insertWidget(2, adresse);
+}
+
+// ------------------------------------------------------------------------------------------ init, region
+
+void TObjektLeistungStammSeite::InitControls()
+{
+    if (TDMLoadDefault* d = TDMLoadDefault::Global()) {
+        try {
+            DBVerrechnungsart->SetItems(d->GetVerrechnungsartNamen());
+        } catch (const std::exception&) {
+            // Without the default data the box keeps its stored numbers and offers no names.
+        }
+    }
+}
+
+void TObjektLeistungStammSeite::ApplyRegion(int Land)
+{
+    auto hint = [this](const char* name, const QString& text) {
+        if (QWidget* w = Control(QString::fromLatin1(name))) w->setToolTip(text);
+    };
+    auto label = [this](const char* name, const QString& text) {
+        if (auto* l = qobject_cast<QLabel*>(Control(QString::fromLatin1(name)))) l->setText(text);
+    };
+    hint("DBBestDatum", QStringLiteral("Datum der Bestellung"));
+    if (Land != 0) {
+        hint("DBBest1", QStringLiteral("Bestellnummer (10-stellig:  zB: 4700000001)"));
+        hint("DBBest2", QStringLiteral("Bestellbeschreibung"));
+        Control(QStringLiteral("DBBest3"))->hide();
+        label("LbBest1", QStringLiteral("Best-Nr:"));
+        label("LbBest3", QString());
+        GBBestellung->setFixedHeight(79);
+        label("LbAufRef", QStringLiteral("Auftragsreferenz"));
+        hint("DBKRef", QStringLiteral("Auftragsreferenz"));
+    } else {
+        hint("DBBest1", QStringLiteral("Codice Identificativo della Gara (zB:  Z6730E9A5A)"));
+        hint("DBBest2", QStringLiteral("Kennung des Bestelldokuments (Identificativo ordine di acquisto)"));
+        hint("DBBest3", QStringLiteral("Nummer der Bestellung im Bestelldokument (Numero linea di fattura a cui si riferisce)"));
+        label("LbAufRef", QStringLiteral("Empfängerkodex"));
+        label("LbBest1", QStringLiteral("CIG:"));
+        label("LbBest3", QStringLiteral("Zeile:"));
+        hint("DBKRef", QStringLiteral("Empfängerkodex bzw. Ämterkodex"));
+    }
+}
+
+// ------------------------------------------------------------------------------------------ persons
+
+void TObjektLeistungStammSeite::BtnChangePersonClick()
+{
+    TDMObjektLeistung* dm = module();
+    if (!dm || !m_window->IsNotVorlage()) return;
+    TEINPersonBezeichnung* dialog = m_window->PersonDialog();
+    try {
+        QVariant person = NamedValue(dm->TAKunde, "PID");
+        const bool objektAdresse = !person.isNull() && person.toString() == NamedValue(dm->TAObjekt, "PID").toString();
+        // A separate invoice address is a copy, so that the occupant's own address stays as it is.
+        if (objektAdresse &&
+            m_window->ShowMessageDlg(QStringLiteral("Ist die Rechnungsadresse unterschiedlich zur Objektadresse ?"),
+                                     TMsgDlgType::Confirmation, mbYes | mbNo) == mrYes)
+            dm->CreatePerson(true, person);
+        if (dialog) {
+            dialog->SetPerson(person, QStringLiteral("Nummer"), false);
+            if (dialog->FRNummer) dialog->FRNummer->SRMaster->SetDataSet(dm->TAKunde);
+            if (dialog->ShowModal() == mrOk && person != NamedValue(dm->TAKunde, "PID")) {
+                if (dm->TAKunde->State() == data::DataSetState::Browse) dm->TAKunde->Edit();
+                SetNamed(dm->TAKunde, "PID", person);
+                dm->TAKunde->Post();
+            }
+            if (dialog->FRNummer) dialog->FRNummer->SRMaster->SetDataSet(dm->TAObjekt);
+        }
+    } catch (const std::exception& e) {
+        m_window->ShowError(e);
+    }
+    if (dm->TAKunde->Active() && dm->TAKunde->State() == data::DataSetState::Browse) dm->TAKunde->Refresh();
+}
+
+void TObjektLeistungStammSeite::BtnChangeObjektClick()
+{
+    TDMObjektLeistung* dm = module();
+    if (!dm || !m_window->IsNotVorlage()) return;
+    try {
+        dm->PostEdits();
+        m_window->PageControl()->setCurrentIndex(0);
+        if (dm->TAReferenzperson->Active()) dm->TAReferenzperson->Refresh();
+        m_window->EditPerson(false);
+        if (dm->TAReferenzperson->Active()) {
+            dm->TAReferenzperson->Close();
+            dm->TAReferenzperson->Open();
+        }
+    } catch (const std::exception& e) {
+        m_window->ShowError(e);
+    }
+}
+
+void TObjektLeistungStammSeite::DBLocateClick()
+{
+    TDMObjektLeistung* dm = module();
+    if (!dm || !m_window->IsNotVorlage()) return;
+    TZPDataSource* liste = m_window->Source(TFOObjektLeistung::bitKundenListe);
+    try {
+        liste->SetActive(true);
+        const QString alt = NamedText(dm->TAObjekt, "KUNDE");
+        if (ShowAuswahl(QStringLiteral("Wählen Sie den Kunden (Rechnungsempfänger) aus der Liste aus"),
+                        m_window->Source(TFOObjektLeistung::bitObjekt), liste, QStringLiteral("NUMMER"),
+                        QStringLiteral("KUNDE")))
+            dm->ChangeKunde(alt);
+        m_window->Source(TFOObjektLeistung::bitKunde)->SetActive(false);
+        m_window->Source(TFOObjektLeistung::bitKunde)->SetActive(true);
+    } catch (const std::exception& e) {
+        m_window->ShowError(e);
+    }
+}
+
+void TObjektLeistungStammSeite::SBObjektadresseClick()
+{
+    TDMObjektLeistung* dm = module();
+    if (!dm || !m_window->IsNotVorlage()) return;
+    try {
+        const QString alt = NamedText(dm->TAObjekt, "KUNDE");
+        const QString nummer = NamedText(dm->TAObjekt, "NUMMER");
+        if (alt == nummer) return;
+        if (dm->TAObjekt->State() == data::DataSetState::Browse) dm->TAObjekt->Edit();
+        SetNamed(dm->TAObjekt, "KUNDE", nummer);
+        dm->ChangeKunde(alt);
+    } catch (const std::exception& e) {
+        m_window->ShowError(e);
+    }
+}
+
+void TObjektLeistungStammSeite::BtnObjektDeaktivierenClick()
+{
+    TDMObjektLeistung* dm = module();
+    if (!dm || !dm->TAObjekt->Active() || dm->TAObjekt->IsEmpty()) return;
+    if (m_window->ShowMessageDlg(QStringLiteral("Soll das Objekt wirklich deaktiviert werden?\r\n(Deaktivierte Objekte können "
+                                                "unter \"Extras/Deaktivierte Objekte wiederherstellen\" wieder aktiviert werden!)"),
+                                 TMsgDlgType::Confirmation, mbYes | mbNo) != mrYes)
+        return;
+    try {
+        if (dm->TAObjekt->State() == data::DataSetState::Browse) dm->TAObjekt->Edit();
+        SetNamed(dm->TAObjekt, "AKTIVIERT", QStringLiteral("N"));
+        dm->TAObjekt->Post();
+        // The master list reads active properties only: read again, the property is gone from it.
+        const int zeile = dm->TAMaster->RecNo();
+        dm->TAMaster->Close();
+        dm->TAMaster->Open();
+        if (!dm->TAMaster->IsEmpty()) dm->TAMaster->SetRecNo(std::min(zeile, dm->TAMaster->RecordCount()));
+    } catch (const std::exception& e) {
+        m_window->ShowError(e);
+    }
+}
+
+void TObjektLeistungStammSeite::BtnMailClick()
+{
+    TDMObjektLeistung* dm = module();
+    if (!dm) return;
+    bool ok = false;
+    try {
+        ok = SendOutlookMail(NamedText(dm->TAObjekt, "EMAIL"), QString(), QString());
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok) m_window->ShowMessageDlg(QStringLiteral("Mailserver kann nicht geöffnet werden!"), TMsgDlgType::Error, mbOK);
+}
+
+void TObjektLeistungStammSeite::UDHKClick(bool Auf)
+{
+    TDMObjektLeistung* dm = module();
+    if (!dm || !dm->TAObjekt->Active() || dm->TAObjekt->IsEmpty()) return;
+    const int alt = NamedValue(dm->TAObjekt, "HK").toInt();
+    const int neu = HKSchritt(alt, Auf);
+    if (neu == alt) return;
+    if (dm->TAObjekt->State() == data::DataSetState::Browse) dm->TAObjekt->Edit();
+    SetNamed(dm->TAObjekt, "HK", neu);
+}
+
+void TObjektLeistungStammSeite::DBCheckERechnungFieldChanged()
+{
+    TDMObjektLeistung* dm = module();
+    const bool an = dm && dm->TAKunde->Active() && NamedText(dm->TAKunde, "ERECHNUNG").trimmed() == QLatin1String("J");
+    GBBestellung->setVisible(an);
+}
+
+// ------------------------------------------------------------------------------------------ notes, colour
+
+void TObjektLeistungStammSeite::UpdateNotizButtons()
+{
+    data::DataSet* master = m_window->SRMaster()->DataSet();
+    const QVariant typ = master && master->Active() && !master->IsEmpty() ? NamedValue(master, "NOTIZTYP") : QVariant();
+    for (int i = 1; i <= 5; ++i)
+        if (QWidget* b = Control(QStringLiteral("SBBemerkung%1").arg(i))) b->setVisible(!typ.isNull() && typ.toInt() == 200000 + i);
+    data::DataSet* notizen = m_window->SRNotiz()->DataSet();
+    const bool vorhanden = notizen && notizen->Active() && !notizen->IsEmpty();
+    Control(QStringLiteral("SBNotizVorh"))->setVisible(vorhanden && master && master->Active() && typ.isNull());
+}
+
+void TObjektLeistungStammSeite::SBBemerkungClick(int Nummer)
+{
+    Q_UNUSED(Nummer);
+    data::DataSet* notizen = m_window->SRNotiz()->DataSet();
+    if (!notizen || !notizen->Active() || notizen->IsEmpty()) return;
+    auto faellig = [&] {
+        const QDate warn = NamedValue(notizen, "WARNDATUM").toDate();
+        return NamedText(notizen, "QUITTIERT").trimmed() != QLatin1String("J") && warn.isValid() && warn <= QDate::currentDate();
+    };
+    if (!faellig())
+        for (notizen->First(); !notizen->Eof(); notizen->Next())
+            if (faellig()) break;
+    if (INoteWindow* fenster = CreateShellPart<INoteWindow>(QStringLiteral("TBEMNotiz"), m_window))
+        fenster->ShowNotes(m_window, NamedValue(notizen, "OBJEKT"), NamedValue(notizen, "TABELLE").toInt(),
+                           NamedValue(notizen, "ID"));
+    else
+        ShowNotAvailable();
+}
+
+void TObjektLeistungStammSeite::NotizenZurInfo(bool Alle)
+{
+    TDMObjektLeistung* dm = module();
+    data::DataSet* notizen = m_window->SRNotiz()->DataSet();
+    if (!dm || !notizen || !notizen->Active() || !dm->TAObjekt->Active() || dm->TAObjekt->IsEmpty()) return;
+    try {
+        dm->PostEdits();
+        if (dm->TAObjekt->State() == data::DataSetState::Browse) dm->TAObjekt->Edit();
+        QString text = NamedText(dm->TAObjekt, "TEXT");
+        // Walked from the last note; notes that stay are only passed by, never deleted.
+        for (notizen->Last(); !notizen->IsEmpty() && !notizen->Bof();) {
+            const bool offen = NamedText(notizen, "QUITTIERT").trimmed() == QLatin1String("N");
+            if (Alle || offen) {
+                text += QStringLiteral("\r") + NamedValue(notizen, "ERSTELLDATUM").toDate().toString(QStringLiteral("dd.MM.yyyy")) +
+                        u'\t' + NamedText(notizen, "INHALT");
+                notizen->Delete();
+                if (notizen->IsEmpty()) break;
+                notizen->Last();
+                // Delete moved onto the row after; start again from the end below the passed rows.
+                continue;
+            }
+            if (notizen->RecNo() <= 1) break;
+            notizen->Prior();
+        }
+        SetNamed(dm->TAObjekt, "TEXT", text);
+    } catch (const std::exception& e) {
+        m_window->ShowError(e);
+    }
+    UpdateNotizButtons();
+}
+
+void TObjektLeistungStammSeite::UpdateShapeColor()
+{
+    TDMObjektLeistung* dm = module();
+    const QVariant farbe = dm && dm->TAObjekt->Active() && !dm->TAObjekt->IsEmpty() ? NamedValue(dm->TAObjekt, "KENNFARBE") : QVariant();
+    QPalette p = ShapeColor->palette();
+    if (farbe.isNull() || !farbe.isValid()) {
+        p.setColor(QPalette::Window, m_window->GPInformation()->palette().color(QPalette::Window));
+    } else {
+        // Stored as a Windows colour: red in the low byte.
+        const quint32 bgr = quint32(farbe.toLongLong());
+        p.setColor(QPalette::Window, QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)));
+    }
+    ShapeColor->setPalette(p);
+}
+
+void TObjektLeistungStammSeite::ShapeColorClick()
+{
+    TDMObjektLeistung* dm = module();
+    if (!dm) return;
+    TFOColor dialog(m_window);
+    if (dialog.exec() != QDialog::Accepted) return;
+    try {
+        m_window->Source(TFOObjektLeistung::bitObjekt)->SetActive(true);
+        if (dm->TAObjekt->IsEmpty()) return;
+        if (dm->TAObjekt->State() == data::DataSetState::Browse) dm->TAObjekt->Edit();
+        SetNamed(dm->TAObjekt, "KENNFARBE", dialog.GetColorValue());
+    } catch (const std::exception& e) {
+        m_window->ShowError(e);
+    }
+    UpdateShapeColor();
+}
+
+// ------------------------------------------------------------------------------------------ invoices
+
+data::DataSet* TObjektLeistungStammSeite::rechnungen() const
+{
+    return m_window->Source(TFOObjektLeistung::bitRechnung)->DataSet();
+}
+
+bool TObjektLeistungStammSeite::rechnungDa() const
+{
+    data::DataSet* ds = rechnungen();
+    return ds && ds->Active() && !ds->IsEmpty();
+}
+
+void TObjektLeistungStammSeite::autoSave()
+{
+    if (GetOptionBool(103)) m_window->SaveChanges();
+}
+
+void TObjektLeistungStammSeite::TBRechNeuClick()
+{
+    TDMObjektLeistung* dm = module();
+    if (!dm) return;
+    try {
+        dm->PostEdits();
+        if (IRechnungObjekt* r = dm->RechnungModule())
+            r->CreateRechnungManuell(NamedText(dm->TAMaster, "KUNDE"), NamedValue(dm->TAMaster, "PID"), true);
+        autoSave();
+    } catch (const std::exception& e) {
+        m_window->ShowError(e);
+    }
+}
+
+void TObjektLeistungStammSeite::TBRechErstellenClick()
+{
+    TDMObjektLeistung* dm = module();
+    if (!dm) return;
+    try {
+        dm->PostEdits();
+        m_window->AbrechnenObjekt();
+        if (m_window->PageControl()->currentWidget() == m_window->TSLeistung() && dm->TALeistung->Active()) {
+            dm->TALeistung->Close();
+            dm->TALeistung->Open();
+        }
+        autoSave();
+    } catch (const std::exception& e) {
+        m_window->ShowError(e);
+    }
+}
+
+#define RECHNUNG_AKTION(Name, Call)                                                                                    \
+    void TObjektLeistungStammSeite::Name()                                                                             \
+    {                                                                                                                  \
+        TDMObjektLeistung* dm = module();                                                                              \
+        if (!dm || !rechnungDa()) return;                                                                              \
+        try {                                                                                                          \
+            if (IRechnungObjekt* r = dm->RechnungModule()) r->Call();                                                  \
+        } catch (const std::exception& e) {                                                                            \
+            m_window->ShowError(e);                                                                                    \
+        }                                                                                                              \
+    }
+RECHNUNG_AKTION(TBRechUebernehmenClick, RechnungUebernehmen)
+RECHNUNG_AKTION(TBRechAusbuchenClick, RechnungAusbuchen)
+RECHNUNG_AKTION(TBRechStornierenClick, RechnungStornieren)
+RECHNUNG_AKTION(TBMahnungClick, RechnungMahnen)
+RECHNUNG_AKTION(StrStatusDblClick, EmailPapierUmschalten)
+#undef RECHNUNG_AKTION
+
+void TObjektLeistungStammSeite::TBRechAdrClick()
+{
+    TDMObjektLeistung* dm = module();
+    if (!dm || !rechnungDa()) return;
+    try {
+        if (IRechnungObjekt* r = dm->RechnungModule()) {
+            r->RechnungsadresseAktualisieren();
+            m_window->ShowMessageDlg(QStringLiteral("Adresse wurde aktualisiert"), TMsgDlgType::Information, mbOK);
+        }
+    } catch (const std::exception& e) {
+        m_window->ShowError(e);
+    }
+}
+
+// ------------------------------------------------------------------------------------------ SEPA, list
+
+void TObjektLeistungStammSeite::PASepaDblClick()
+{
+    TDMObjektLeistung* dm = module();
+    if (!dm || !dm->TAKunde->Active() || dm->TAKunde->IsEmpty()) return;
+    data::DataSet* kunde = dm->TAKunde;
+    try {
+        if (kunde->State() != data::DataSetState::Browse) kunde->Post();
+        std::unique_ptr<ISepaMandatDialog> dialog(
+            CreateNeighbour<ISepaMandatDialog>(QStringLiteral("TDLGSepaMandat"), m_window));
+        const bool ok = dialog && dialog->Execute(NamedText(kunde, "NUMMER"), dm->GetSepaMandat());
+        kunde->Refresh();
+        if (!ok) return;
+        kunde->Edit();
+        SetNamed(kunde, "ZAHLUNGSART", NamedText(kunde, "IBAN").trimmed().isEmpty() ? 0 : 1);
+        kunde->Post();
+    } catch (const std::exception& e) {
+        m_window->ShowError(e);
+    }
+}
+
+void TObjektLeistungStammSeite::PopRechnungClick()
+{
+    try {
+        SetOption(90, GetOptionBool(90) ? QStringLiteral("N") : QStringLiteral("J"));
+    } catch (const std::exception& e) {
+        m_window->ShowError(e);
+    }
+}
+
+void TObjektLeistungStammSeite::OffenZiehen(int Zeile)
+{
+    m_offenID = QVariant();
+    m_offenFirma = QVariant();
+    data::DataSet* ds = rechnungen();
+    if (!ds || !ds->Active() || Zeile < 0 || Zeile >= ds->ViewCount()) return;
+    data::DataSet::RecordScope scope(*ds, Zeile);
+    m_offenID = NamedValue(ds, "ID");
+    m_offenFirma = NamedValue(ds, "FIRMA");
+}
+
+bool TObjektLeistungStammSeite::OffenAblegen(int Zeile)
+{
+    TDMObjektLeistung* dm = module();
+    data::DataSet* ds = rechnungen();
+    if (!dm || !ds || !ds->Active() || m_offenID.isNull() || !m_offenID.isValid() || Zeile < 0 ||
+        Zeile >= ds->ViewCount())
+        return false;
+    QVariant nachID, nachFirma;
+    {
+        data::DataSet::RecordScope scope(*ds, Zeile);
+        nachID = NamedValue(ds, "ID");
+        nachFirma = NamedValue(ds, "FIRMA");
+    }
+    if (nachID == m_offenID) return false;
+    try {
+        IRechnungObjekt* r = dm->RechnungModule();
+        if (!r) {
+            ShowNotAvailable();
+            return false;
+        }
+        r->OffenVerrechnen(m_offenID, nachID, nachFirma, m_offenFirma);
+    } catch (const std::exception& e) {
+        m_window->ShowError(e);
+        return false;
+    }
+    m_offenID = QVariant();
+    m_offenFirma = QVariant();
+    return true;
+}

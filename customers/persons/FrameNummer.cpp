@@ -1,0 +1,77 @@
+#include "customers/persons/FrameNummer.h"
+
+#include "components/ZPEditComponents.h"
+#include "foundation/ERuVexaError.h"
+#include "foundation/MessageDlg.h"
+#include "foundation/ZPDataSource.h"
+#include "platform/data/DataSet.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QToolButton>
+
+TFRNummer::TFRNummer(QWidget* owner) : TFRBasis(owner, QStringLiteral("FRNummer"))
+{
+    SRMaster = new TZPDataSource(this);
+    SRMaster->setObjectName(QStringLiteral("SRMaster"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    LblNummer = new QLabel(QStringLiteral("Nummer"), this);
+    LblNummer->setObjectName(QStringLiteral("LblNummer"));
+    EDNummer = new TZPDBEdit(this);
+    EDNummer->setObjectName(QStringLiteral("EDNummer"));
+    EDNummer->SetDataSource(SRMaster);
+    EDNummer->SetDataField(QStringLiteral("BEZEICHNUNG"));
+    EDNummer->setEnabled(false);
+    BtnNummer = new QToolButton(this);
+    BtnNummer->setObjectName(QStringLiteral("BtnNummer"));
+    BtnNummer->setText(QStringLiteral("..."));
+    BtnNummer->setToolTip(QStringLiteral("Kundennummer/Kundendaten ändern"));
+    layout->addWidget(LblNummer);
+    layout->addWidget(EDNummer, 1);
+    layout->addWidget(BtnNummer);
+    connect(BtnNummer, &QToolButton::clicked, this, [this] { BtnNummerClick(); });
+    EDNummer->OnExit = [this](QObject*) { NummerExit(); };
+}
+
+TFRNummer::~TFRNummer() = default;
+
+QString TFRNummer::QuestionMarkText(const QString& Caption)
+{
+    return QStringLiteral("\"?\" ist als ") + (Caption.isEmpty() ? QStringLiteral("Nummer") : Caption) +
+           QStringLiteral(" nicht erlaubt!\r\nBitte geben Sie eine Nummer ein");
+}
+
+void TFRNummer::BtnNummerClick()
+{
+    EDNummer->setEnabled(true);
+    EDNummer->setFocus();
+}
+
+void TFRNummer::NummerExit()
+{
+    if (!EDNummer->isEnabled()) return;
+    auto keepFocus = [this] {
+        EDNummer->setEnabled(true);
+        // The focus is still moving away while the exit runs.
+        QTimer::singleShot(0, EDNummer, [this] { EDNummer->setFocus(); });
+    };
+    if (EDNummer->text().trimmed() == QLatin1String("?")) {
+        MessageDlg(QuestionMarkText(LblNummer->text()), TMsgDlgType::Warning, mbOK);
+        keepFocus();
+        return;
+    }
+    EDNummer->setEnabled(false);
+    data::DataSet* ds = SRMaster->DataSet();
+    if (!ds || (ds->State() != data::DataSetState::Edit && ds->State() != data::DataSetState::Insert)) return;
+    try {
+        ds->Post();
+    } catch (const ERuVexaError& e) {
+        MessageDlg(e.message(), TMsgDlgType::Error, mbOK);
+        keepFocus();
+    } catch (const std::exception& e) {
+        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+        keepFocus();
+    }
+}

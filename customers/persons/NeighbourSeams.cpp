@@ -1,0 +1,9 @@
+#include "customers/persons/NeighbourSeams.h"
+
+#include "foundation/MessageDlg.h"
+
+void ShowNotAvailable()
+{
+    MessageDlg(QStringLiteral("Diese Funktion ist in dieser Version noch nicht verfügbar."),
+               TMsgDlgType::Information, mbOK);
+}

@@ -1,0 +1,169 @@
+// The person frame and the number frame, headless through their real widgets: an unknown street asks
+// for its place, a digit in the street box starts the house number, the name keys, and the number
+// frame refusing "?".
+#include "customers/persons/tests/CustomerTestDatabase.h"
+
+#include "components/ZPEditComponents.h"
+#include "components/ZPLookupComponents.h"
+#include "customers/persons/DatenPerson.h"
+#include "customers/persons/DialogOrt.h"
+#include "customers/persons/FrameNummer.h"
+#include "customers/persons/FramePerson.h"
+#include "foundation/ZPDataSet.h"
+#include "foundation/ZPDataSource.h"
+#include "foundation/ZPTransaction.h"
+#include "platform/data/Field.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class PersonFrameTest : public CustomerDatabaseTest
+{
+public:
+    std::unique_ptr<QWidget> window;
+    TZPTransaction* trans = nullptr;
+    TDMPerson* dm = nullptr;
+    TFRPerson* frame = nullptr;
+    QStringList dialogs;
+
+    void SetUp() override
+    {
+        CustomerDatabaseTest::SetUp();
+        for (const char* sql : {"DELETE FROM PERSON", "DELETE FROM ADRESSE", "DELETE FROM ORT",
+                                "INSERT INTO ORT (ID, PLZ, ORT, STAAT) VALUES (5, '4600', 'Wels', 'A')",
+                                "INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (50, 'Stadtplatz', 5)",
+                                "INSERT INTO PERSON (ID, NAME1, VORNAME) VALUES (70, 'Huber', 'Anna Maria')"})
+            execute(sql);
+        window = std::make_unique<QWidget>();
+        trans = new TZPTransaction(window.get());
+        dm = CreateDataModule<TDMPerson>(window.get());
+        dm->SetTransaction(trans);
+        trans->StartTransaction();
+        auto* layout = new QVBoxLayout(window.get());
+        frame = new TFRPerson(window.get());
+        layout->addWidget(frame);
+        frame->SetDataModule(dm);
+        frame->SetPersonID(70);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        CustomerDatabaseTest::TearDown();
+    }
+
+    // Clicks the named button of the first modal dialog that shows up, and notes its title.
+    void clickInNextDialog(const QString& button)
+    {
+        auto* timer = new QTimer(window.get());
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, button] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            timer->stop();
+            timer->deleteLater();
+            dialogs << modal->windowTitle();
+            if (auto* b = modal->findChild<QPushButton*>(button)) b->click();
+        });
+        timer->start();
+    }
+    void typeInto(QWidget* edit, const QString& text)
+    {
+        edit->setFocus();
+        QApplication::processEvents();
+        QTest::keyClicks(edit, text);
+    }
+};
+
+TEST_F(PersonFrameTest, UnknownStreetAsksForItsPlaceAndAbbruchDropsTheStreet)
+{
+    const int streets = dm->TAAdresse->RecordCount();
+    typeInto(frame->CBStrasse->InnerEdit(), QStringLiteral("Neugasse"));
+    clickInNextDialog(QStringLiteral("BtnAbbruch"));
+    frame->EDName2->setFocus(); // leaving the street box
+    QApplication::processEvents();
+
+    EXPECT_EQ(dialogs, QStringList{QStringLiteral("Neue Straße")});
+    EXPECT_EQ(dm->TAAdresse->State(), data::DataSetState::Browse);
+    EXPECT_EQ(dm->TAAdresse->RecordCount(), streets);
+    EXPECT_FALSE(dm->TAAdresse->Locate(QStringLiteral("STRASSE"), QStringLiteral("Neugasse")));
+    QTest::qWait(20);
+    EXPECT_TRUE(window->focusWidget() == frame->CBStrasse->InnerEdit() || window->focusWidget() == frame->CBStrasse);
+}
+
+TEST_F(PersonFrameTest, KnownStreetBringsItsPlace)
+{
+    typeInto(frame->CBStrasse->InnerEdit(), QStringLiteral("Stadtplatz"));
+    frame->EDName2->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogs.isEmpty());
+    EXPECT_EQ(dm->TAMaster->FieldByName(QStringLiteral("PLZ"))->AsString(), QStringLiteral("4600"));
+    EXPECT_EQ(dm->TAMaster->FieldByName(QStringLiteral("ORT"))->AsString(), QStringLiteral("Wels"));
+}
+
+TEST_F(PersonFrameTest, DigitInTheStreetBoxStartsTheHouseNumber)
+{
+    typeInto(frame->CBStrasse->InnerEdit(), QStringLiteral("7"));
+    QApplication::processEvents();
+    EXPECT_EQ(frame->EDHausNr->text(), QStringLiteral("7"));
+    EXPECT_TRUE(frame->EDHausNr->hasFocus());
+    EXPECT_EQ(frame->EDHausNr->cursorPosition(), 1);
+    EXPECT_EQ(frame->CBStrasse->Text(), QString());
+    EXPECT_EQ(dm->TAMaster->State(), data::DataSetState::Edit);
+}
+
+TEST_F(PersonFrameTest, NameKeysInTheNameEdits)
+{
+    frame->EDVorname->setFocus();
+    QTest::keyClick(frame->EDVorname, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(dm->TAMaster->FieldByName(QStringLiteral("NAME1"))->AsString(), QStringLiteral("Huber Anna"));
+    EXPECT_EQ(frame->EDVorname->text(), QStringLiteral("Maria"));
+    frame->EDName1->setFocus();
+    QTest::keyClick(frame->EDName1, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(frame->EDName1->text(), QStringLiteral("Huber"));
+    EXPECT_EQ(dm->TAMaster->FieldByName(QStringLiteral("VORNAME"))->AsString(), QStringLiteral("Anna Maria"));
+}
+
+TEST_F(PersonFrameTest, NumberFrameRefusesAQuestionMark)
+{
+    auto* nummer = new TFRNummer(window.get());
+    window->layout()->addWidget(nummer);
+    nummer->LblNummer->setText(QStringLiteral("Adressbuch"));
+    nummer->SRMaster->SetDataSet(dm->TAMaster);
+    nummer->EDNummer->SetDataField(QStringLiteral("NAME3"));
+    EXPECT_FALSE(nummer->EDNummer->isEnabled());
+    nummer->BtnNummer->click();
+    ASSERT_TRUE(nummer->EDNummer->isEnabled());
+    QApplication::processEvents();
+    QTest::keyClicks(nummer->EDNummer, QStringLiteral("?"));
+    frame->EDName2->setFocus();
+    QApplication::processEvents();
+    QApplication::processEvents();
+
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("\"?\" ist als Adressbuch nicht erlaubt!\r\nBitte geben Sie eine Nummer ein")});
+    EXPECT_TRUE(nummer->EDNummer->isEnabled());
+    EXPECT_TRUE(nummer->EDNummer->hasFocus());
+    EXPECT_EQ(TFRNummer::QuestionMarkText(), QStringLiteral("\"?\" ist als Nummer nicht erlaubt!\r\nBitte geben Sie eine Nummer ein"));
+
+    // Another number locks the edit and posts the record.
+    nummer->EDNummer->selectAll();
+    QTest::keyClicks(nummer->EDNummer, QStringLiteral("A17"));
+    frame->EDName2->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.size(), 1) << boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(nummer->EDNummer->isEnabled());
+    EXPECT_EQ(dm->TAMaster->State(), data::DataSetState::Browse);
+    EXPECT_EQ(dm->TAMaster->FieldByName(QStringLiteral("NAME3"))->AsString(), QStringLiteral("A17"));
+}
+
+} // namespace

@@ -1,9 +1,0 @@
-#include "shell/FormMaskeBasis.h"
-
-TFOMaskeBasis::TFOMaskeBasis(QWidget* owner, const QString& name) : TFOBasisBemerkung(owner, name) {}
-
-void TFOMaskeBasis::FormClose(TCloseAction& Action)
-{
-    TFOBasisBemerkung::FormClose(Action);
-    Action = TCloseAction::Free;
-}

@@ -1,8 +1,0 @@
-#include "shell/WizzardBasis.h"
-
-TWIZBasis::TWIZBasis(QWidget* owner, const QString& name) : TFOBasis(owner, name)
-{
-    SetFormStorageActive(true);
-}
-
-TWIZBasis::~TWIZBasis() = default;

@@ -1,0 +1,30 @@
+#include "shell/core/ApplicationException.h"
+
+#include "foundation/ERuVexaError.h"
+#include "foundation/MessageDlg.h"
+
+#include <QString>
+
+namespace {
+TApplicationExceptionHandler g_handler = nullptr;
+}
+
+void SetApplicationExceptionHandler(TApplicationExceptionHandler Handler)
+{
+    g_handler = Handler;
+}
+
+void HandleApplicationException(const std::exception& E)
+{
+    if (g_handler) {
+        g_handler(E);
+        return;
+    }
+    ShowExceptionMessage(E);
+}
+
+void ShowExceptionMessage(const std::exception& E)
+{
+    const auto* ruvexa = dynamic_cast<const ERuVexaError*>(&E);
+    MessageDlg(ruvexa ? ruvexa->message() : QString::fromUtf8(E.what()), TMsgDlgType::Error, mbOK);
+}

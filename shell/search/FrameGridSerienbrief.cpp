@@ -1,0 +1,308 @@
+#include "shell/search/FrameGridSerienbrief.h"
+
+#include "components/ZPAsciiWriter.h"
+#include "components/ZPButton.h"
+#include "components/ZPDBGrid.h"
+#include "foundation/BusinessCodes.h"
+#include "foundation/ConnectionGlobals.h"
+#include "foundation/MessageDlg.h"
+#include "foundation/ProgramValues.h"
+#include "foundation/ShellRoutines.h"
+#include "foundation/ZPDataSource.h"
+#include "platform/core/CodePage.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "platform/shell/Shell.h"
+#include "shell/windows/FormBasis.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+namespace {
+
+const char* const kSerienbriefFilter = "Word-Dokumente|*.doc|Alle Dateien|*.*";
+
+} // namespace
+
+TFRGridSerienbrief::TFRGridSerienbrief(QWidget* parent) : TFRAuswahlGrid(parent)
+{
+    setObjectName(QStringLiteral("FRGridSerienbrief"));
+    auto* toolBar = findChild<QWidget*>(QStringLiteral("PanelTools"));
+    m_btnSerienbrief = ThemeGlyphButton("BtnSerienbrief", "Serienbrief erstellen", "x-office-document",
+                                        toolBar ? toolBar : this);
+    m_btnSerienbrief->setCheckable(true);
+    m_btnOutlook =
+        ThemeGlyphButton("BtnOutlook", "Erstellt eine Massenmail an alle Objekte mit gültiger Emailadresse",
+                         "mail-message-new", toolBar ? toolBar : this);
+    if (auto* bar = toolBar ? qobject_cast<QHBoxLayout*>(toolBar->layout()) : nullptr) {
+        bar->insertWidget(bar->count() - 1, m_btnSerienbrief);
+        bar->insertWidget(bar->count() - 1, m_btnOutlook);
+    }
+
+    m_paSerienbrief = new QFrame(this);
+    m_paSerienbrief->setObjectName(QStringLiteral("PASerienbrief"));
+    auto* panel = new QVBoxLayout(m_paSerienbrief);
+    panel->setContentsMargins(4, 2, 4, 2);
+    auto* buttons = new QHBoxLayout;
+    m_btnVorlage = new QPushButton(QStringLiteral("1) Vorlage auswählen"), m_paSerienbrief);
+    m_btnVorlage->setObjectName(QStringLiteral("BtnVorlage"));
+    m_btnKopieren = new QPushButton(QStringLiteral("2) Datei kopieren"), m_paSerienbrief);
+    m_btnKopieren->setObjectName(QStringLiteral("BtnKopieren"));
+    m_btnBearbeiten = new QPushButton(QStringLiteral("3) Brief bearbeiten"), m_paSerienbrief);
+    m_btnBearbeiten->setObjectName(QStringLiteral("BtnBearbeiten"));
+    buttons->addWidget(m_btnVorlage);
+    buttons->addWidget(m_btnKopieren);
+    buttons->addWidget(m_btnBearbeiten);
+    buttons->addStretch(1);
+    panel->addLayout(buttons);
+    m_lblSerienbrief = new QLabel(QStringLiteral("Ausgewählte Vorlage:"), m_paSerienbrief);
+    m_lblSerienbrief->setObjectName(QStringLiteral("LblSerienbrief"));
+    m_lblZiel = new QLabel(QStringLiteral("Zieldatei:"), m_paSerienbrief);
+    m_lblZiel->setObjectName(QStringLiteral("LblZiel"));
+    panel->addWidget(m_lblSerienbrief);
+    panel->addWidget(m_lblZiel);
+    m_paSerienbrief->setVisible(false);
+    if (auto* frame = qobject_cast<QVBoxLayout*>(layout())) frame->insertWidget(1, m_paSerienbrief);
+
+    connect(m_btnSerienbrief, &QAbstractButton::clicked, this, [this] { BtnSerienbriefClick(); });
+    connect(m_btnOutlook, &QAbstractButton::clicked, this, [this] { BtnOutlookClick(); });
+    connect(m_btnVorlage, &QAbstractButton::clicked, this, [this] { BtnVorlageClick(); });
+    connect(m_btnKopieren, &QAbstractButton::clicked, this, [this] { BtnKopierenClick(); });
+    connect(m_btnBearbeiten, &QAbstractButton::clicked, this, [this] { BtnBearbeitenClick(); });
+    AsciiWriter()->BeforeWriteFieldNames = [this](QString& rec, bool& skip) {
+        AsciiWriterBeforeWriteFieldNames(rec, skip);
+    };
+    AsciiWriter()->BeforeWriteRecord = [this](QString& rec, bool& skip) {
+        AsciiWriterBeforeWriteRecord(rec, skip);
+    };
+}
+
+TFRGridSerienbrief::~TFRGridSerienbrief()
+{
+    AsciiWriter()->BeforeWriteFieldNames = nullptr;
+    AsciiWriter()->BeforeWriteRecord = nullptr;
+}
+
+void TFRGridSerienbrief::SetDataModule(QObject* Module)
+{
+    m_module = Module;
+}
+
+void TFRGridSerienbrief::LoadScript(int Number)
+{
+    IScriptStore* store = ScriptStore();
+    m_script = store ? store->GetScriptModule(this, Number, [this](IScriptModule& m) { registerScript(m); })
+                     : nullptr;
+    m_compiled = m_script && m_script->IsCompiled();
+}
+
+void TFRGridSerienbrief::LoadScript(const QString& NameOrNumber)
+{
+    bool number = false;
+    const int n = NameOrNumber.trimmed().toInt(&number);
+    if (number) {
+        LoadScript(n);
+        return;
+    }
+    IScriptStore* store = ScriptStore();
+    m_script = store ? store->GetScriptModuleByName(this, NameOrNumber.trimmed(),
+                                                    [this](IScriptModule& m) { registerScript(m); })
+                     : nullptr;
+    m_compiled = m_script && m_script->IsCompiled();
+}
+
+void TFRGridSerienbrief::registerScript(IScriptModule& Module)
+{
+    for (TZPDataSource* source : findChildren<TZPDataSource*>())
+        if (!source->objectName().isEmpty()) Module.AddObject(source->objectName(), source);
+    if (OnScriptRegister) OnScriptRegister(Module);
+}
+
+void TFRGridSerienbrief::BtnSerienbriefClick()
+{
+    // The letters need a report module; without one the panel stays closed.
+    m_paSerienbrief->setVisible(m_btnSerienbrief->isChecked() && !m_module.isNull());
+}
+
+QString TFRGridSerienbrief::folder() const
+{
+    return GetProgramSettingStr(QStringLiteral("SERIENBRIEFE"));
+}
+
+void TFRGridSerienbrief::setVorlage(const QString& File)
+{
+    m_vorlage = File;
+    m_ziel = File;
+    m_lblSerienbrief->setText(QStringLiteral("Ausgewählte Vorlage: ") + File);
+    m_lblZiel->setText(QStringLiteral("Zieldatei: ") + File);
+}
+
+void TFRGridSerienbrief::BtnVorlageClick()
+{
+    const QString file = OpenDialog ? OpenDialog(QStringLiteral("Vorlage auswählen"), QStringLiteral("*.doc"),
+                                                 QString::fromLatin1(kSerienbriefFilter), folder())
+                                    : QString();
+    if (file.isEmpty()) return;
+    setVorlage(file);
+    if (OnVorlageGewaehlt) OnVorlageGewaehlt();
+}
+
+void TFRGridSerienbrief::BtnKopierenClick()
+{
+    if (m_vorlage.isEmpty()) return;
+    const QString file = SaveDialog ? SaveDialog(QStringLiteral("Datei kopieren"), QStringLiteral("doc"),
+                                                 QString::fromLatin1(kSerienbriefFilter), folder())
+                                    : QString();
+    if (file.isEmpty()) return;
+    if (QFileInfo(file).absoluteFilePath() != QFileInfo(m_vorlage).absoluteFilePath()) {
+        // Copied beside the target first, so that a failed copy leaves an existing letter as it was.
+        const QString temp = file + QStringLiteral(".tmp");
+        QFile::remove(temp);
+        if (!QFile::copy(m_vorlage, temp)) {
+            MessageDlg(QStringLiteral("Die Vorlage konnte nicht nach \"%1\" kopiert werden!").arg(file),
+                       TMsgDlgType::Error);
+            return;
+        }
+        QFile::remove(file);
+        if (!QFile::rename(temp, file)) {
+            QFile::remove(temp);
+            MessageDlg(QStringLiteral("Die Vorlage konnte nicht nach \"%1\" kopiert werden!").arg(file),
+                       TMsgDlgType::Error);
+            return;
+        }
+    }
+    m_ziel = file;
+    m_lblZiel->setText(QStringLiteral("Zieldatei: ") + file);
+}
+
+QByteArray TFRGridSerienbrief::RtfDatendatei(const QStringList& Lines, const QString& FontFamily,
+                                             int PointSize)
+{
+    const auto text = [](const QString& t) {
+        QByteArray out;
+        for (QChar c : t) {
+            const ushort u = c.unicode();
+            if (u == '\\' || u == '{' || u == '}') {
+                out += '\\';
+                out += char(u);
+            } else if (u == '\r' || u == '\n') {
+                continue;
+            } else if (u == '\t') {
+                out += "\\tab ";
+            } else if (u < 0x80) {
+                out += char(u);
+            } else if (const int code = CodePage::windows1252Code(c); code >= 0) {
+                out += QByteArray("\\'") + QByteArray::number(code, 16).rightJustified(2, '0');
+            } else {
+                out += QByteArray("\\u") + QByteArray::number(qint16(u)) + '?';
+            }
+        }
+        return out;
+    };
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 " + text(FontFamily) +
+                     ";}}\r\n\\f0\\fs" + QByteArray::number(qMax(1, PointSize) * 2) + " ";
+    for (const QString& line : Lines)
+        rtf += text(line) + "\\par\r\n";
+    rtf += "}";
+    return rtf;
+}
+
+void TFRGridSerienbrief::BtnBearbeitenClick()
+{
+    const QString datei = GetProgramSettingStr(QStringLiteral("STEUERDATEI"));
+    const QString endung = QFileInfo(datei).suffix().toLower();
+    try {
+        if (endung == QLatin1String("csv") || endung == QLatin1String("rtf")) {
+            QFile::remove(datei);
+            TZPAsciiWriter* writer = AsciiWriter();
+            writer->SetTrennFeld(ReadOptionText(118));
+            writer->SetTrennSatz(ReadOptionText(119));
+            writer->SetFilename(datei);
+            writer->Execute();
+            if (endung == QLatin1String("csv")) {
+                writer->SaveToFile();
+            } else {
+                QSaveFile rtf(datei);
+                if (!rtf.open(QIODevice::WriteOnly))
+                    throw std::runtime_error("Die Datendatei konnte nicht geschrieben werden.");
+                const QFont font = m_lblSerienbrief->font();
+                rtf.write(RtfDatendatei(writer->Lines(), font.family(), font.pointSize()));
+                if (!rtf.commit())
+                    throw std::runtime_error("Die Datendatei konnte nicht geschrieben werden.");
+            }
+        }
+    } catch (const std::exception& e) {
+        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error);
+        return;
+    }
+    if (!m_ziel.isEmpty()) Shell::open(m_ziel);
+}
+
+void TFRGridSerienbrief::BtnOutlookClick()
+{
+    if (MessageDlg(
+            QStringLiteral("An alle Objekte eine Email versenden?\r\nHinweis: Die meisten Emailclients "
+                           "erlauben nicht mehr als 100 Emailadressen gleichzeitig\r\nAchten Sie darauf, "
+                           "dass die Liste nicht zu lang ist!"),
+            TMsgDlgType::Confirmation, mbOK | mbCancel) != mrOk)
+        return;
+    QString empfaenger;
+    int anzahl = 0;
+    try {
+        data::DataSet* ds = DataSet();
+        data::Field* email = ds && ds->Active() ? ds->FindField(QStringLiteral("EMAIL")) : nullptr;
+        if (email) {
+            for (ds->First(); !ds->Eof(); ds->Next()) {
+                const QString adresse = email->AsString().trimmed();
+                if (!IsValidEmail(adresse)) continue;
+                empfaenger += adresse + u';';
+                ++anzahl;
+                GridMaster()->SetCurrentRowSelected(true);
+            }
+        }
+        if (anzahl == 0) {
+            MessageDlg(QStringLiteral("In der Liste waren keine Emailadressen!"), TMsgDlgType::Information);
+            return;
+        }
+        if (anzahl > 100)
+            MessageDlg(
+                QStringLiteral("Achtung: Es sind mehr als 100 Emailempfänger in der Liste.\r\nDie Email wird "
+                               "unter Umständen nicht korrekt gesendet!"),
+                TMsgDlgType::Warning);
+        QGuiApplication::clipboard()->setText(empfaenger);
+        SendOutlookMailBcc(QString(), empfaenger, QString(), QString());
+    } catch (const std::exception&) {
+        MessageDlg(QStringLiteral(
+                       "Der Mailserver konnte nicht aktiviert werden. Eventuell ist die Outlook-Version "
+                       "nicht kompatibel.\r\nDie Empfängerliste wurde in die Zwischenablage kopiert. Sie "
+                       "können das Mail extern starten\r\nund die Empfängerliste durch Strg+V in ihr Mail "
+                       "einfügen!"),
+                   TMsgDlgType::Information);
+    }
+}
+
+void TFRGridSerienbrief::AsciiWriterBeforeWriteFieldNames(QString& Rec, bool&)
+{
+    if (!m_compiled) return;
+    const QVariant extra = m_script->CallFunction(QStringLiteral("GetAdditionalFieldNames"), QVariant());
+    if (!extra.isNull()) Rec += extra.toString();
+}
+
+void TFRGridSerienbrief::AsciiWriterBeforeWriteRecord(QString& Rec, bool& Skip)
+{
+    if (!m_compiled) return;
+    const QVariant extra = m_script->CallFunction(QStringLiteral("GetAdditionalFieldValues"), QVariant());
+    if (extra.isNull()) return;
+    if (extra.toString().compare(QStringLiteral("SKIP"), Qt::CaseInsensitive) == 0)
+        Skip = true;
+    else
+        Rec += extra.toString();
+}

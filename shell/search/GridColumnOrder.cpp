@@ -1,0 +1,35 @@
+#include "shell/search/GridColumnOrder.h"
+
+#include "components/ZPDBGrid.h"
+#include "foundation/ZPFilter.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+
+bool ToggleColumnOrder(TZPXDBGrid& Grid, int Column, TZPOrder& Order)
+{
+    data::Field* field = Grid.ColumnField(Column);
+    if (!field || !Order.DataSet()) return false;
+    const QString name = field->FieldName();
+    QString title;
+    Order.BeginUpdate();
+    try {
+        if (Order.IndexOfOrderField(name) >= 0 && !Order.IsAscending(name)) {
+            Order.RemoveOrderField(name);
+            title = name;
+        } else {
+            Order.ToggleOrderField(name);
+            title = name + (Order.IsAscending(name) ? QStringLiteral("(Auf)") : QStringLiteral("(Ab)"));
+        }
+        Order.SetActive(true);
+    } catch (...) {
+        Order.EndUpdate();
+        throw;
+    }
+    Order.EndUpdate();
+    // the grid rebuilds its columns when the data set reopens; the title goes into its column list
+    QList<TZPGridColumn> columns = Grid.EffectiveColumns();
+    for (TZPGridColumn& c : columns)
+        if (c.FieldName.compare(name, Qt::CaseInsensitive) == 0) c.Title = title;
+    Grid.SetColumns(columns);
+    return true;
+}

@@ -1,0 +1,225 @@
+#include "shell/windows/FormVater.h"
+
+#include "components/ZPCustomBox.h"
+#include "components/ZPDBMemo.h"
+#include "components/ZPFormStorage.h"
+#include "components/ZPFormVorlage.h"
+#include "foundation/IErrorHandler.h"
+#include "foundation/MessageIds.h"
+#include "foundation/TZPMessageHandler.h"
+#include "shell/core/TMM.h"
+
+#include <QPointer>
+#include <QShowEvent>
+
+namespace {
+
+QObject* findOwned(const QObject* owner, const QString& name)
+{
+    for (QObject* child : owner->children())
+        if (child->objectName() == name) return child;
+    return nullptr;
+}
+
+// Panels and frames: every owned widget that owns widgets in turn. The last container holding the
+// name wins, as the containers are searched one after the other.
+QObject* findInContainers(const QObject* owner, const QString& name)
+{
+    QObject* found = nullptr;
+    for (QObject* child : owner->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty()) continue;
+        if (QObject* hit = findOwned(widget, name))
+            found = hit;
+        else if (QObject* deep = findInContainers(widget, name))
+            found = deep;
+    }
+    return found;
+}
+
+} // namespace
+
+TFOVater::TFOVater(QWidget* owner, const QString& name)
+    : QWidget(owner, owner ? Qt::Window : Qt::WindowFlags())
+{
+    setObjectName(name);
+    setWindowTitle(name);
+    m_formStorage = new TZPFormStorage(this);
+    m_formStorage->setObjectName(QStringLiteral("FormStorage"));
+    m_formStorage->AfterRestorePlacement = [this] { FormStorageAfterRestorePlacement(); };
+}
+
+TFOVater::~TFOVater() = default;
+
+void TFOVater::AfterConstruction()
+{
+    // The controls' own rules for a built window first (a date edit starts with today), before the
+    // descendants' construction steps set their values.
+    ZPFormLoaded(this);
+    AttachMemoTextHandlers();
+    m_constructed = true;
+}
+
+void TFOVater::DoWindowEvent(int /*Code*/) {}
+
+QObject* TFOVater::FindComponentDeep(const QString& Name) const
+{
+    if (QObject* own = findOwned(this, Name)) return own;
+    return findInContainers(this, Name);
+}
+
+void TFOVater::ScaleForm(int M, int D)
+{
+    if (D == 0) return;
+    m_scaleFactor = double(M) / double(D);
+    QFont f = font();
+    if (f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * m_scaleFactor);
+    setFont(f);
+    resize(int(width() * m_scaleFactor), int(height() * m_scaleFactor));
+}
+
+QString TFOVater::FormStoragePath() const
+{
+    return formStorage()->KeyOf(objectName()).mid(1);
+}
+
+TZPAppStorage* TFOVater::formStorage() const
+{
+    // Windows made without the message module (tools, tests) store where it would.
+    static TZPAppStorage fallback;
+    TMM* mm = TMM::instance();
+    return mm ? mm->AppStorage() : &fallback;
+}
+
+namespace {
+
+// A placement that cannot be stored costs the user only the window's position; the program log says
+// so once per run (every window would fail the same way).
+void reportPlacementNotStored(const QString& window, const QString& reason)
+{
+    static bool reported = false;
+    if (reported) return;
+    reported = true;
+    const QString text = QStringLiteral("Die Fensterposition von \"%1\" kann nicht gespeichert werden: %2")
+                             .arg(window, reason);
+    if (IErrorHandler* handler = GlobalErrorHandler())
+        handler->SetError(QString(), text);
+    else
+        qWarning("%s", qUtf8Printable(text));
+}
+
+} // namespace
+
+void TFOVater::SavePlacement()
+{
+    if (!m_storageActive || objectName().isEmpty()) return;
+    m_formStorage->SetAppStorage(formStorage());
+    try {
+        m_formStorage->SavePlacement();
+    } catch (const RegistryError& e) {
+        reportPlacementNotStored(objectName(), QString::fromUtf8(e.what()));
+    }
+}
+
+bool TFOVater::RestorePlacement()
+{
+    if (!m_storageActive || objectName().isEmpty()) return false;
+    m_formStorage->SetAppStorage(formStorage());
+    try {
+        return m_formStorage->RestorePlacement();
+    } catch (const RegistryError&) {
+        return false;
+    }
+}
+
+void TFOVater::FormStorageAfterRestorePlacement()
+{
+    if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
+}
+
+void TFOVater::showEvent(QShowEvent* event)
+{
+    if (!m_restored && isWindow()) {
+        m_restored = true;
+        RestorePlacement();
+    }
+    QWidget::showEvent(event);
+}
+
+void TFOVater::hideEvent(QHideEvent* event)
+{
+    if (isWindow() && !event->spontaneous()) SavePlacement();
+    QWidget::hideEvent(event);
+}
+
+QString TFOVater::LoadStoredText(const QString& Category, const QString& Title)
+{
+    TMM* mm = TMM::instance();
+    if (!mm) return {};
+    TZPMessage m;
+    m.Msg = MSG_TEXTBAUSTEIN_SHOW;
+    m.Sender = this;
+    m.Value = QVariantList{Category, Title};
+    mm->ZP()->Dispatch(m);
+    return m.Result == 1 ? m.Value.toString() : QString();
+}
+
+void TFOVater::StoreText(const QString& Category, const QString& Title, const QString& Text)
+{
+    if (TMM* mm = TMM::instance())
+        mm->Send(MSG_TEXTBAUSTEIN_CONTEXT, QVariantList{Category, Title, Text}, this);
+}
+
+void TFOVater::OnMemoTextInsert(const QString& Kategorie, QString& Text, bool& Insert)
+{
+    Insert = false;
+    TMM* mm = TMM::instance();
+    if (!mm) return;
+    TZPMessage m;
+    m.Msg = MSG_TEXTBAUSTEIN_INSERT;
+    m.Sender = this;
+    m.Value = Kategorie.left(20);
+    mm->ZP()->Dispatch(m);
+    if (m.Result != 1) return;
+    Insert = true;
+    Text = m.Value.toString();
+}
+
+void TFOVater::OnMemoTextStore(const QString& Kategorie, const QString& Text)
+{
+    if (TMM* mm = TMM::instance()) mm->Send(MSG_TEXTBAUSTEIN_STORE, QVariantList{Kategorie, Text}, this);
+}
+
+void TFOVater::AttachMemoTextHandlers()
+{
+    for (TZPMemo* memo : findChildren<TZPMemo*>()) {
+        if (memo->Kategorie().isEmpty()) continue;
+        QPointer<TFOVater> self(this);
+        if (!memo->OnTextInsert)
+            memo->OnTextInsert = [self](const QString& kategorie, QString& text, bool& insert) {
+                insert = false;
+                if (self) self->OnMemoTextInsert(kategorie, text, insert);
+            };
+        if (!memo->OnStoreText)
+            memo->OnStoreText = [self](const QString& kategorie, const QString& text) {
+                if (self) self->OnMemoTextStore(kategorie, text);
+            };
+    }
+}
+
+void TFOVater::FormDeactivate()
+{
+    // The active control may be the inner edit of a box: the box is the control that writes.
+    for (QWidget* w = focusWidget(); w && w != this; w = w->parentWidget()) {
+        if (qobject_cast<TZPDBMemo*>(w) || qobject_cast<TZPCustomBox*>(w) || w->inherits("TZPDBRichEdit")) {
+            SendExitNotification(w);
+            return;
+        }
+    }
+}
+
+void TFOVater::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isWindow() && !isActiveWindow()) FormDeactivate();
+}

@@ -1,0 +1,130 @@
+#include "shell/windows/TDMHints.h"
+
+#include "platform/registry/Registry.h"
+
+#include <QCursor>
+#include <QFrame>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <string>
+
+namespace {
+
+TDMHints* g_hints = nullptr;
+
+const char* const kCounterKey = "\\Software\\Ruvexa\\Hints";
+constexpr int kMaxShows = 5;
+constexpr int kBalloonMilliseconds = 10000;
+
+const char* const kTips[] = {
+    "Jetzt können auch Infinity-ZIP-Dateien geöffnet werden!",
+    "Kopieren des Kunden-IBAN über Popup-Menü (rechte Maustaste)!",
+    "Bei unterschiedlichen Parteien an einem Sammelfang werden Feuerstätten anders eingefärbt!",
+    "Gewünschte Anzeigefenster können nun über Menü \"Anzeige\" ausgewählt werden!",
+    "Unerwünschte Einträge können in aufgeklapptem Zustand durch Klick auf \"Entf\" entfernt werden!",
+    "Durchgeführte Sonderarbeiten können hier bearbeitet werden (Wurde schon ein Befund / eine Rechnung "
+    "erstellt?)",
+    "Hier kann eingestellt werden, welche Sonderarbeiten in der Liste angezeigt werden.",
+    "Um alle Kästchen auf einmal umzustellen, den Buchstaben mit der RECHTEN Maustaste anklicken!",
+    "Spezialfilterung aktivieren und Feld anklicken, um die Tabelle auf einen speziellen Wert zu filtern!",
+    "NEU: Hier klicken um eine neue Tour einzufügen.",
+};
+
+} // namespace
+
+TDMHints::TDMHints(QObject* owner) : QObject(owner)
+{
+    setObjectName(QStringLiteral("DMHints"));
+    g_hints = this;
+}
+
+TDMHints::~TDMHints()
+{
+    // The balloon is a top-level window without a widget parent: the module frees it.
+    delete m_balloon;
+    if (g_hints == this) g_hints = nullptr;
+}
+
+TDMHints* TDMHints::instance()
+{
+    return g_hints;
+}
+
+QString TDMHints::TipText(int Number)
+{
+    if (Number < 1 || Number > int(std::size(kTips))) return {};
+    return QString::fromUtf8(kTips[Number - 1]);
+}
+
+bool TDMHints::MayShowTip(int Number)
+{
+    try {
+        Registry reg(RegistryRoot::CurrentUser);
+        if (!reg.OpenKey(kCounterKey, true)) return false;
+        const std::string name = std::to_string(Number);
+        const int shown = reg.ValueExists(name) ? reg.ReadInteger(name) : 0;
+        if (shown >= kMaxShows) return false;
+        reg.WriteInteger(name, shown + 1);
+        return true;
+    } catch (const RegistryError&) {
+        // A counter that cannot be kept would show the tip at every occasion: better no tip at all.
+        return false;
+    }
+}
+
+void TDMHints::ShowTip(int Number, QWidget* Control)
+{
+    const QString text = TipText(Number);
+    if (text.isEmpty() || !MayShowTip(Number)) return;
+    showBalloon(text, Control, kBalloonMilliseconds);
+}
+
+QString TDMHints::BalloonHeader() const
+{
+    return m_header ? m_header->text() : QString();
+}
+
+QString TDMHints::BalloonText() const
+{
+    return m_text ? m_text->text() : QString();
+}
+
+void TDMHints::showBalloon(const QString& text, QWidget* control, int milliseconds)
+{
+    if (!m_balloon) {
+        auto* frame = new QFrame(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+        frame->setObjectName(QStringLiteral("BalloonHint"));
+        frame->setFrameShape(QFrame::Box);
+        frame->setAutoFillBackground(true);
+        frame->setBackgroundRole(QPalette::ToolTipBase);
+        frame->setForegroundRole(QPalette::ToolTipText);
+        m_header = new QLabel(QStringLiteral("Hinweis"), frame);
+        QFont bold = m_header->font();
+        bold.setBold(true);
+        m_header->setFont(bold);
+        m_text = new QLabel(frame);
+        m_text->setWordWrap(true);
+        m_text->setMaximumWidth(360);
+        auto* layout = new QVBoxLayout(frame);
+        layout->setContentsMargins(8, 6, 8, 6);
+        layout->addWidget(m_header);
+        layout->addWidget(m_text);
+        m_hideTimer = new QTimer(this);
+        m_hideTimer->setSingleShot(true);
+        connect(m_hideTimer, &QTimer::timeout, frame, &QWidget::hide);
+        m_balloon = frame;
+    }
+    m_text->setText(text);
+    m_balloon->adjustSize();
+    // The balloon points at the middle of the control's lower edge; without a control it stands at the
+    // mouse.
+    QPoint at = QCursor::pos();
+    if (control) at = control->mapToGlobal(QPoint(control->width() / 2, control->height()));
+    m_balloon->move(at);
+    m_balloon->show();
+    m_balloon->raise();
+    m_hideTimer->start(milliseconds);
+}
