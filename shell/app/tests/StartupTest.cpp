@@ -279,6 +279,16 @@ TEST_F(StartupTest, ArchivedUntilYearAndRowsThatNeverReachTheOptions)
     }
 }
 
+// A new database is not archived: its working year can be changed, so a clerk can save a property.
+TEST_F(StartupTest, ANewDatabaseLeavesItsWorkingYearOpen)
+{
+    auto dm = start();
+    ASSERT_TRUE(dm->Connected());
+    const int jahr = value("SELECT WERT FROM OPTIONS WHERE NAME = 'JAHR'").toInt();
+    ASSERT_GT(jahr, 2000);
+    EXPECT_LT(GetArchivedUntilYear(), jahr);
+}
+
 TEST_F(StartupTest, EngineAlreadySwitchedStartsTheSwitchToolAndEndsTheRun)
 {
     sql("INSERT INTO OPTIONS (NAME, WERT) VALUES ('CONNECTION', 'x')");
