@@ -228,7 +228,9 @@ BEGIN
   DELETE FROM ADRESSBUCH WHERE ID = :OLDID;
 END ^
 
-/* Zeilen, die unter der Objektnummer geführt werden, in der Reihenfolge, in der sie umnummeriert werden. */
+/* Jede Tabelle, die Zeilen unter der Objektnummer führt (eine Spalte OBJEKT), in der Reihenfolge, in der sie
+   umnummeriert wird. Die Rechnungsanteile folgen der Nummer schon über ihren Fremdschlüssel (ON UPDATE
+   CASCADE); sie stehen hier, damit die Liste vollständig bleibt. */
 CREATE OR ALTER PROCEDURE OBJEKT_UMNUMMERIEREN (ALT VARCHAR(10), NEU VARCHAR(10))
 AS
 BEGIN
@@ -237,6 +239,7 @@ BEGIN
   UPDATE OBJEKT_JAHR_ALT SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
   UPDATE OBJEKT_JAHR_RECH_ALT SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
   UPDATE PARTEI SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
+  UPDATE KONTAKT SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
   UPDATE DOKUMENT SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
   UPDATE OLE SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
   UPDATE PLANLEISTUNG SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
@@ -250,7 +253,12 @@ BEGIN
   UPDATE POOLOBJEKT SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
   UPDATE BEFUND SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
   UPDATE MANGEL SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
+  UPDATE ANGEBOT SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
+  UPDATE AUFTRAG SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
   UPDATE OBJEKTABRECHNUNG SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
+  UPDATE LEISTUNGSABRECHNUNG SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
+  UPDATE MOBILECHANGES SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
+  UPDATE LOG_ACTIVITIES SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
 END ^
 
 /* Das Vorlageobjekt bleibt; es kann nur deaktiviert werden. */
@@ -260,10 +268,13 @@ BEGIN
   IF (OLD.NUMMER = '_Vorlage') THEN EXCEPTION FEHLER_DEFAULT_OBJEKT;
 END ^
 
-/* Mit dem Objekt gehen seine Jahre (auch die archivierten), Parteien, Notizen, geplanten Leistungen mit
-   ihren Kehrbuchzeilen, Rauchfänge, Feuerstätten, Messungen, Termine und Durchführungen. Eine
-   unterschriebene, gesperrte Durchführung verweigert ihr Löschen und damit das des Objekts; Rechnungen
-   sollen es mit einer Fremdschlüsselbedingung verhindern. */
+/* Mit dem Objekt geht jede Zeile, die unter seiner Nummer geführt wird: seine Jahre (auch die archivierten),
+   Parteien, Kontakte, Dokumentverweise, Skizzen, Notizen, Befunde, geplanten Leistungen mit ihren
+   Kehrbuchzeilen, Rauchfänge, Feuerstätten, Messungen, Aufgaben, Termine und Durchführungen, Mängel,
+   Angebote, Aufträge, Poolplätze und die Änderungen der Geräte und des Protokolls. Was im Dokumentenspeicher
+   und in der Befunddatenbank liegt, bleibt dort. Rechnungsanteile verweigern das Löschen über ihren
+   Fremdschlüssel (das Programm deaktiviert dann das Objekt), eine unterschriebene, gesperrte Durchführung
+   über ihren Trigger. */
 CREATE OR ALTER TRIGGER OBJEKT_AD FOR OBJEKT ACTIVE AFTER DELETE POSITION 0
 AS
 DECLARE VARIABLE PL INTEGER;
@@ -279,16 +290,24 @@ BEGIN
   DELETE FROM OBJEKT_JAHR WHERE OBJEKT = OLD.NUMMER;
   DELETE FROM OBJEKT_JAHR_RECH_ALT WHERE OBJEKT = OLD.NUMMER;
   DELETE FROM OBJEKT_JAHR_ALT WHERE OBJEKT = OLD.NUMMER;
+  DELETE FROM KONTAKT WHERE OBJEKT = OLD.NUMMER;
   DELETE FROM PARTEI WHERE OBJEKT = OLD.NUMMER;
   DELETE FROM DOKUMENT WHERE OBJEKT = OLD.NUMMER;
+  DELETE FROM OLE WHERE OBJEKT = OLD.NUMMER;
   DELETE FROM NOTIZ WHERE OBJEKT = OLD.NUMMER;
+  DELETE FROM BEFUND WHERE OBJEKT = OLD.NUMMER;
   DELETE FROM EMISSION WHERE OBJEKT = OLD.NUMMER;
   DELETE FROM FEUERSTAETTE WHERE OBJEKT = OLD.NUMMER;
   DELETE FROM RAUCHFANG WHERE OBJEKT = OLD.NUMMER;
   DELETE FROM TERMIN WHERE OBJEKT = OLD.NUMMER;
   DELETE FROM TERMINERLEDIGT WHERE OBJEKT = OLD.NUMMER;
+  DELETE FROM AUFGABEN WHERE OBJEKT = OLD.NUMMER;
   DELETE FROM MANGEL WHERE OBJEKT = OLD.NUMMER;
+  DELETE FROM ANGEBOT WHERE OBJEKT = OLD.NUMMER;
+  DELETE FROM AUFTRAG WHERE OBJEKT = OLD.NUMMER;
   DELETE FROM POOLOBJEKT WHERE OBJEKT = OLD.NUMMER;
+  DELETE FROM MOBILECHANGES WHERE OBJEKT = OLD.NUMMER;
+  DELETE FROM LOG_ACTIVITIES WHERE OBJEKT = OLD.NUMMER;
 END ^
 
 /* Ein Objektjahr hat genau eine Verrechnungszeile, und sie trägt die ID seiner Jahreszeile: die Sichten
