@@ -228,7 +228,9 @@ BEGIN
   DELETE FROM ADRESSBUCH WHERE ID = :OLDID;
 END ^
 
-/* Zeilen, die unter der Objektnummer geführt werden, in der Reihenfolge, in der sie umnummeriert werden. */
+/* Jede Tabelle, die Zeilen unter der Objektnummer führt (eine Spalte OBJEKT), in der Reihenfolge, in der sie
+   umnummeriert wird. Die Rechnungsanteile folgen der Nummer schon über ihren Fremdschlüssel (ON UPDATE
+   CASCADE); sie stehen hier, damit die Liste vollständig bleibt. */
 CREATE OR ALTER PROCEDURE OBJEKT_UMNUMMERIEREN (ALT VARCHAR(10), NEU VARCHAR(10))
 AS
 BEGIN
@@ -237,6 +239,7 @@ BEGIN
   UPDATE OBJEKT_JAHR_ALT SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
   UPDATE OBJEKT_JAHR_RECH_ALT SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
   UPDATE PARTEI SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
+  UPDATE KONTAKT SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
   UPDATE DOKUMENT SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
   UPDATE OLE SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
   UPDATE PLANLEISTUNG SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
@@ -250,7 +253,12 @@ BEGIN
   UPDATE POOLOBJEKT SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
   UPDATE BEFUND SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
   UPDATE MANGEL SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
+  UPDATE ANGEBOT SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
+  UPDATE AUFTRAG SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
   UPDATE OBJEKTABRECHNUNG SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
+  UPDATE LEISTUNGSABRECHNUNG SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
+  UPDATE MOBILECHANGES SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
+  UPDATE LOG_ACTIVITIES SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
 END ^
 
 /* Das Vorlageobjekt bleibt; es kann nur deaktiviert werden. */
@@ -260,10 +268,13 @@ BEGIN
   IF (OLD.NUMMER = '_Vorlage') THEN EXCEPTION FEHLER_DEFAULT_OBJEKT;
 END ^
 
-/* Mit dem Objekt gehen seine Jahre (auch die archivierten), Parteien, Notizen, geplanten Leistungen mit
-   ihren Kehrbuchzeilen, Rauchfänge, Feuerstätten, Messungen, Termine und Durchführungen. Eine
-   unterschriebene, gesperrte Durchführung verweigert ihr Löschen und damit das des Objekts; Rechnungen
-   sollen es mit einer Fremdschlüsselbedingung verhindern. */
+/* Mit dem Objekt geht jede Zeile, die unter seiner Nummer geführt wird: seine Jahre (auch die archivierten),
+   Parteien, Kontakte, Dokumentverweise, Skizzen, Notizen, Befunde, geplanten Leistungen mit ihren
+   Kehrbuchzeilen, Rauchfänge, Feuerstätten, Messungen, Aufgaben, Termine und Durchführungen, Mängel,
+   Angebote, Aufträge, Poolplätze und die Änderungen der Geräte und des Protokolls. Was im Dokumentenspeicher
+   und in der Befunddatenbank liegt, bleibt dort. Rechnungsanteile verweigern das Löschen über ihren
+   Fremdschlüssel (das Programm deaktiviert dann das Objekt), eine unterschriebene, gesperrte Durchführung
+   über ihren Trigger. */
 CREATE OR ALTER TRIGGER OBJEKT_AD FOR OBJEKT ACTIVE AFTER DELETE POSITION 0
 AS
 DECLARE VARIABLE PL INTEGER;
@@ -279,16 +290,67 @@ BEGIN
   DELETE FROM OBJEKT_JAHR WHERE OBJEKT = OLD.NUMMER;
   DELETE FROM OBJEKT_JAHR_RECH_ALT WHERE OBJEKT = OLD.NUMMER;
   DELETE FROM OBJEKT_JAHR_ALT WHERE OBJEKT = OLD.NUMMER;
+  DELETE FROM KONTAKT WHERE OBJEKT = OLD.NUMMER;
   DELETE FROM PARTEI WHERE OBJEKT = OLD.NUMMER;
   DELETE FROM DOKUMENT WHERE OBJEKT = OLD.NUMMER;
+  DELETE FROM OLE WHERE OBJEKT = OLD.NUMMER;
   DELETE FROM NOTIZ WHERE OBJEKT = OLD.NUMMER;
+  DELETE FROM BEFUND WHERE OBJEKT = OLD.NUMMER;
   DELETE FROM EMISSION WHERE OBJEKT = OLD.NUMMER;
   DELETE FROM FEUERSTAETTE WHERE OBJEKT = OLD.NUMMER;
   DELETE FROM RAUCHFANG WHERE OBJEKT = OLD.NUMMER;
   DELETE FROM TERMIN WHERE OBJEKT = OLD.NUMMER;
   DELETE FROM TERMINERLEDIGT WHERE OBJEKT = OLD.NUMMER;
+  DELETE FROM AUFGABEN WHERE OBJEKT = OLD.NUMMER;
   DELETE FROM MANGEL WHERE OBJEKT = OLD.NUMMER;
+  DELETE FROM ANGEBOT WHERE OBJEKT = OLD.NUMMER;
+  DELETE FROM AUFTRAG WHERE OBJEKT = OLD.NUMMER;
   DELETE FROM POOLOBJEKT WHERE OBJEKT = OLD.NUMMER;
+  DELETE FROM MOBILECHANGES WHERE OBJEKT = OLD.NUMMER;
+  DELETE FROM LOG_ACTIVITIES WHERE OBJEKT = OLD.NUMMER;
+END ^
+
+/* Ein Objektjahr hat genau eine Verrechnungszeile, und sie trägt die ID seiner Jahreszeile: die Sichten
+   verbinden die beiden über die ID. Mit der Jahreszeile entsteht darum ihre Verrechnungszeile (leer); eine,
+   die für das Jahr schon vorher angelegt wurde und noch keiner Jahreszeile gehört, bekommt stattdessen die ID
+   der neuen Jahreszeile. */
+CREATE OR ALTER TRIGGER OBJEKT_JAHR_AI FOR OBJEKT_JAHR ACTIVE AFTER INSERT POSITION 0
+AS
+DECLARE VARIABLE RID INTEGER;
+BEGIN
+  IF (EXISTS (SELECT 1 FROM OBJEKT_JAHR_RECH WHERE ID = NEW.ID)) THEN EXIT;
+  RID = NULL;
+  SELECT FIRST 1 R.ID FROM OBJEKT_JAHR_RECH R
+    WHERE R.OBJEKT = NEW.OBJEKT AND R.JAHR = NEW.JAHR
+      AND NOT EXISTS (SELECT 1 FROM OBJEKT_JAHR J WHERE J.ID = R.ID)
+    ORDER BY R.ID
+    INTO :RID;
+  IF (RID IS NOT NULL) THEN
+    UPDATE OBJEKT_JAHR_RECH SET ID = NEW.ID WHERE ID = :RID;
+  ELSE
+    INSERT INTO OBJEKT_JAHR_RECH (ID, OBJEKT, JAHR) VALUES (NEW.ID, NEW.OBJEKT, NEW.JAHR);
+END ^
+
+/* Eine neue Verrechnungszeile eines Jahres, das seine Jahreszeile schon hat, bekommt deren ID, welche ID sie
+   auch mitbringt. Sie tritt an die Stelle der leeren Zeile, die mit der Jahreszeile entstanden ist; eine Zeile,
+   die schon Werte trägt, bleibt, und die neue scheitert an ihrem Schlüssel. */
+CREATE OR ALTER TRIGGER OBJEKT_JAHR_RECH_BI FOR OBJEKT_JAHR_RECH ACTIVE BEFORE INSERT POSITION 0
+AS
+DECLARE VARIABLE OJID INTEGER;
+BEGIN
+  OJID = NULL;
+  SELECT ID FROM OBJEKT_JAHR WHERE OBJEKT = NEW.OBJEKT AND JAHR = NEW.JAHR INTO :OJID;
+  IF (OJID IS NOT NULL) THEN
+  BEGIN
+    NEW.ID = OJID;
+    DELETE FROM OBJEKT_JAHR_RECH R
+      WHERE R.ID = :OJID AND R.OBJEKT = NEW.OBJEKT AND R.JAHR = NEW.JAHR
+        AND COALESCE(R.VONMONAT, R.ABRMONAT, R.ABRMONATMAX, R.OBJGEBMONAT, R.MODUS, R.PAUSCHALBETRAG, R.NETTO,
+          R.NETTO1, R.NETTO2, R.NETTO3, R.NETTO4, R.NETTO5, R.NETTO6, R.NETTO7, R.NETTO8, R.NETTO9, R.NETTO10,
+          R.NETTO11, R.NETTO12, R.BETRAG0, R.BETRAG1, R.BETRAG2, R.BETRAG3, R.BETRAG4, R.BETRAG5, R.ANZ0, R.ANZ1,
+          R.ANZ2, R.ANZ3, R.ANZ4, R.ANZ5) IS NULL;
+  END
+  IF (NEW.ID IS NULL) THEN NEW.ID = GEN_ID(G$ID, 1);
 END ^
 
 /* Legt ein Objekt mit seiner Jahreszeile an (das Objekt nur, wenn es die Nummer noch nicht gibt). Die
@@ -1225,8 +1287,10 @@ BEGIN
       J.JAHRESABSCHLUSS, J.QUITTIERUNG, J.ABRECHNEN, J.KEHRKARTE, J.KEHRKUNDE, J.FIRMA, J.MODUS, '0', J.KEHRBUCH,
       J.ROUTE, J.MITARBEITER, J.VONZEIT, J.BISZEIT, J.WEGZEIT, J.HK, J.WUNSCHTAG
     FROM OBJEKT_JAHR J WHERE J.OBJEKT = :ALT;
-  INSERT INTO OBJEKT_JAHR_RECH (ID, OBJEKT, JAHR, VONMONAT, ABRMONAT, OBJGEBMONAT, MODUS)
-    SELECT GEN_ID(G$ID, 1), :OBJEKT, R.JAHR, R.VONMONAT, R.ABRMONAT, R.OBJGEBMONAT, R.MODUS
+  /* Der Abrechnungsstand: jede Zeile bekommt die ID der neuen Jahreszeile ihres Jahres und tritt an die Stelle
+     der leeren, die mit ihr entstanden ist (OBJEKT_JAHR_RECH_BI). */
+  INSERT INTO OBJEKT_JAHR_RECH (OBJEKT, JAHR, VONMONAT, ABRMONAT, OBJGEBMONAT, MODUS)
+    SELECT :OBJEKT, R.JAHR, R.VONMONAT, R.ABRMONAT, R.OBJGEBMONAT, R.MODUS
     FROM OBJEKT_JAHR_RECH R WHERE R.OBJEKT = :ALT;
 
   /* Die Messungen gehen über ihren Fremdschlüssel mit ihrer Feuerstätte */

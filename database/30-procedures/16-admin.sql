@@ -40,8 +40,10 @@ END ^
 
 /* Das Kehrbuch eines Objekts für ein Jahr: fehlende Jahreszeile (aus dem Objekt), fehlende
    Verrechnungszeile und fehlende Kehrbuchzeilen der geplanten Leistungen werden angelegt; was schon da
-   ist, bleibt. Eine neue Kehrbuchzeile übernimmt den Tarif der letzten Zeile davor und hat Kehrungen nur,
-   wenn die Leistung im Jahr fällig ist (mehrjährig: Abstand zu JAHRNEXT ein Vielfaches des Jahresmodus). */
+   ist, bleibt. Die Verrechnungszeile trägt die ID der Jahreszeile: eine neue Jahreszeile bringt sie mit
+   (OBJEKT_JAHR_AI), einer älteren ohne sie wird sie hier unter deren ID nachgetragen. Eine neue
+   Kehrbuchzeile übernimmt den Tarif der letzten Zeile davor und hat Kehrungen nur, wenn die Leistung im
+   Jahr fällig ist (mehrjährig: Abstand zu JAHRNEXT ein Vielfaches des Jahresmodus). */
 CREATE OR ALTER PROCEDURE AKTUALISIERE_KEHRBUCH (OBJEKT VARCHAR(10), JAHR INTEGER)
 AS
 DECLARE VARIABLE PL INTEGER;
@@ -55,7 +57,8 @@ BEGIN
       SELECT GEN_ID(G$ID, 1), O.NUMMER, :JAHR, O.AKTIVIERT, O.KUNDE, O.BEWOHNER, O.FIRMA, O.ROUTE, O.MITARBEITER
       FROM OBJEKT O WHERE O.NUMMER = :OBJEKT;
   IF (NOT EXISTS (SELECT 1 FROM OBJEKT_JAHR_RECH WHERE OBJEKT = :OBJEKT AND JAHR = :JAHR)) THEN
-    INSERT INTO OBJEKT_JAHR_RECH (ID, OBJEKT, JAHR) VALUES (GEN_ID(G$ID, 1), :OBJEKT, :JAHR);
+    INSERT INTO OBJEKT_JAHR_RECH (ID, OBJEKT, JAHR)
+      SELECT ID, OBJEKT, JAHR FROM OBJEKT_JAHR WHERE OBJEKT = :OBJEKT AND JAHR = :JAHR;
   FOR SELECT P.ID, COALESCE(P.JAHRESMODUS, 1), P.JAHRNEXT, COALESCE(P.KEHRUNGPLAN, 'FFFFFFFFFFFF')
       FROM PLANLEISTUNG P
       WHERE P.OBJEKT = :OBJEKT AND COALESCE(P.GELOESCHT, 'N') = 'N' AND P.JAHRESMODUS > 0
@@ -120,8 +123,7 @@ BEGIN
     WHERE K.PLANLEISTUNG = :PL AND K.JAHR = :JAHR AND POSITION('S' IN COALESCE(K.KEHRUNG, '')) = 0;
 END ^
 
-/* Die Termine eines Objekts im Jahr an die Plantage anpassen; der Inhalt kommt mit der Terminplanung
-   (es gibt noch keine Termintabelle). */
+/* Die Termine eines Objekts im Jahr an die Plantage anpassen; der Inhalt kommt mit der Terminplanung. */
 CREATE OR ALTER PROCEDURE TERMINE_AKTUALISIEREN (OBJEKT VARCHAR(10), JAHR INTEGER)
 AS
 BEGIN

@@ -65,6 +65,8 @@ public:
     {
         CustomerDatabaseTest::SetUp();
         RegisterObjectClasses();
+        // Invoice shares keep their property: they go first.
+        execute("DELETE FROM OBJEKTABRECHNUNG");
         for (const char* sql :
              {"DELETE FROM OBJEKT WHERE NUMMER <> '_Vorlage'", "DELETE FROM KUNDE", "DELETE FROM OBJEKT_JAHR",
               "DELETE FROM OBJEKT_JAHR_RECH", "DELETE FROM PARTEI", "DELETE FROM KONTAKT", "DELETE FROM BEFUND",

@@ -774,6 +774,26 @@ TEST_F(ObjektLeistungTest, TheBillingMonthMarksTheSweepsUpToIt)
     EXPECT_EQ(field("ABRMONAT")->AsInteger(), 6);
 }
 
+// The property row reads the billing month through the key it shares with its year row.
+TEST_F(ObjektLeistungTest, TheBillingMonthOfAYearMadeByTheSweepBookShowsInThePropertyRow)
+{
+    options[1] = QStringLiteral("2025");
+    property(QStringLiteral("P1"));
+    item(QStringLiteral("P1"), 1, QStringLiteral("TFFTFFTFFTFF"));
+    open();
+    dm->AktualisiereKehrbuch();
+    dm->ChangeAbrMonat(7, 12);
+    dm->Save();
+    dm->TAObjekt->Close();
+    dm->TAObjekt->Open();
+    ASSERT_FALSE(dm->TAObjekt->IsEmpty());
+    EXPECT_EQ(dm->TAObjekt->FieldByName(QStringLiteral("JAHR"))->AsInteger(), 2025);
+    EXPECT_EQ(dm->TAObjekt->FieldByName(QStringLiteral("ABRMONAT"))->AsInteger(), 7);
+    EXPECT_EQ(
+        text(QStringLiteral("SELECT COUNT(*) FROM OBJEKT_JAHR_RECH WHERE OBJEKT = 'P1' AND JAHR = 2025")),
+        QStringLiteral("1"));
+}
+
 TEST_F(ObjektLeistungTest, RunningNumbersAreRenumberedAndARouteWithoutShortNameIsDropped)
 {
     property(QStringLiteral("P1"));

@@ -35,6 +35,8 @@ public:
     {
         CustomerDatabaseTest::SetUp();
         RegisterObjectClasses();
+        // Invoice shares keep their property: they go first.
+        execute("DELETE FROM OBJEKTABRECHNUNG");
         for (const char* sql :
              {"DELETE FROM OBJEKT WHERE NUMMER <> '_Vorlage'", "DELETE FROM KUNDE", "DELETE FROM OBJEKT_JAHR",
               "DELETE FROM OBJEKT_JAHR_ALT", "DELETE FROM PERSON WHERE ID >= 1000", "DELETE FROM MITARBEITER",
@@ -226,6 +228,22 @@ TEST_F(ObjektModuleTest, APropertyTheDatabaseKeepsIsDeactivatedAndOnlyItsRowLeav
     EXPECT_EQ(text(QStringLiteral("SELECT LIST(NUMMER, ' ') FROM (SELECT NUMMER FROM KUNDE ORDER BY NUMMER)")),
               QStringLiteral("4000 4002"));
     execute("DELETE FROM T_OBJEKTVERWEIS");
+}
+
+TEST_F(ObjektModuleTest, APropertyWithAnInvoiceIsDeactivatedAndKeepsItsInvoice)
+{
+    property(QStringLiteral("4100"), QStringLiteral("4100"));
+    execute("INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG) VALUES ('4100', 94100)");
+    open();
+    gotoObjekt("4100");
+    dm->Delete();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.at(0).startsWith(QStringLiteral("Objekt kann nicht gelöscht werden.")));
+    dm->Save();
+    EXPECT_EQ(text(QStringLiteral("SELECT AKTIVIERT || ABRECHNEN FROM OBJEKT WHERE NUMMER = '4100'")),
+              QStringLiteral("NN"));
+    EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM OBJEKTABRECHNUNG WHERE OBJEKT = '4100'")),
+              QStringLiteral("1"));
 }
 
 TEST_F(ObjektModuleTest, AnArchivedYearIsReadFromTheArchiveAndRefusesChanges)

@@ -8,6 +8,7 @@
 #include "platform/firebird/Transaction.h"
 
 #include <QDateTime>
+#include <QMap>
 #include <gtest/gtest.h>
 
 namespace {
@@ -242,6 +243,138 @@ TEST_F(ObjektRowsTest, ASignedDoneRecordRefusesItsDeleteUntilReleased)
     execute("UPDATE TERMINERLEDIGT SET LOCKED = 'N' WHERE ID = 94007");
     execute("DELETE FROM OBJEKT WHERE NUMMER = 'R400'");
     EXPECT_EQ(rowsUnderNumber(temp->db(), QStringLiteral("R400")), 0);
+}
+
+// One row under the property number in every table that keeps rows under it, as the programs write them
+// (%1 is the number). The year row comes from OBJEKT_INS2.
+struct RowUnderNumber
+{
+    const char* table;
+    const char* insert;
+};
+const RowUnderNumber kRowsUnderNumber[] = {
+    {"OBJEKT_JAHR_RECH",
+     "INSERT INTO OBJEKT_JAHR_RECH (ID, OBJEKT, JAHR) VALUES (GEN_ID(G$ID, 1), '%1', 2023)"},
+    {"OBJEKT_JAHR_ALT",
+     "INSERT INTO OBJEKT_JAHR_ALT (ID, OBJEKT, JAHR) VALUES (GEN_ID(G$ID, 1), '%1', 2019)"},
+    {"OBJEKT_JAHR_RECH_ALT",
+     "INSERT INTO OBJEKT_JAHR_RECH_ALT (ID, OBJEKT, JAHR) VALUES (GEN_ID(G$ID, 1), '%1', 2019)"},
+    {"PARTEI", "INSERT INTO PARTEI (ID, OBJEKT, WGSNR) VALUES (GEN_ID(G$ID, 1), '%1', '1')"},
+    {"KONTAKT", "INSERT INTO KONTAKT (ID, OBJEKT, KONTAKTART) VALUES (GEN_ID(G$ID, 1), '%1', 3)"},
+    {"PLANLEISTUNG", "INSERT INTO PLANLEISTUNG (ID, OBJEKT) VALUES (GEN_ID(G$ID, 1), '%1')"},
+    {"POOLOBJEKT", "INSERT INTO POOLOBJEKT (POOLID, OBJEKT) VALUES (100, '%1')"},
+    {"DOKUMENT", "INSERT INTO DOKUMENT (ID, OBJEKT) VALUES (GEN_ID(G$ID, 1), '%1')"},
+    {"OLE", "INSERT INTO OLE (ID, OBJEKT) VALUES (GEN_ID(G$ID, 1), '%1')"},
+    {"NOTIZ", "INSERT INTO NOTIZ (ID, OBJEKT) VALUES (GEN_ID(G$ID, 1), '%1')"},
+    {"BEFUND", "INSERT INTO BEFUND (ID, OBJEKT) VALUES (GEN_ID(G$ID, 1), '%1')"},
+    {"RAUCHFANG", "INSERT INTO RAUCHFANG (ID, OBJEKT, BEZEICHNUNG) VALUES (GEN_ID(G$ID, 1), '%1', 'RF1')"},
+    {"FEUERSTAETTE",
+     "INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG) VALUES (GEN_ID(G$ID, 1), '%1', 'FS1')"},
+    {"EMISSION", "INSERT INTO EMISSION (ID, OBJEKT, FEUERSTAETTE) VALUES (GEN_ID(G$ID, 1), '%1', 'FS1')"},
+    {"AUFGABEN", "INSERT INTO AUFGABEN (ID, OBJEKT) VALUES (GEN_ID(G$ID, 1), '%1')"},
+    {"TERMIN", "INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT) VALUES (GEN_ID(G$ID, 1), '%1', 2024, 3)"},
+    {"TERMINERLEDIGT", "INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR) VALUES (GEN_ID(G$ID, 1), '%1', 2024)"},
+    {"MANGEL", "INSERT INTO MANGEL (ID, OBJEKT) VALUES (GEN_ID(G$ID, 1), '%1')"},
+    {"ANGEBOT", "INSERT INTO ANGEBOT (ID, OBJEKT) VALUES (GEN_ID(G$ID, 1), '%1')"},
+    {"AUFTRAG", "INSERT INTO AUFTRAG (ID, OBJEKT) VALUES (GEN_ID(G$ID, 1), '%1')"},
+    {"MOBILECHANGES", "INSERT INTO MOBILECHANGES (ID, OBJEKT) VALUES (GEN_ID(G$ID, 1), '%1')"},
+    {"LOG_ACTIVITIES", "INSERT INTO LOG_ACTIVITIES (ID, OBJEKT) VALUES (GEN_ID(G$ID, 1), '%1')"},
+};
+// The invoice shares, which keep their property.
+const RowUnderNumber kInvoiceRows[] = {
+    {"OBJEKTABRECHNUNG", "INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG) VALUES ('%1', GEN_ID(G$ID, 1))"},
+    {"LEISTUNGSABRECHNUNG", "INSERT INTO LEISTUNGSABRECHNUNG (ID, OBJEKT) VALUES (GEN_ID(G$ID, 1), '%1')"},
+};
+
+// A property R500 with a row in every table that keeps rows under its number.
+class ObjektEveryTableTest : public ObjektSchemaTest
+{
+public:
+    void SetUp() override
+    {
+        ObjektSchemaTest::SetUp();
+        for (const char* sql : {"DELETE FROM OBJEKTABRECHNUNG WHERE OBJEKT STARTING 'R50'",
+                                "DELETE FROM LEISTUNGSABRECHNUNG WHERE OBJEKT STARTING 'R50'",
+                                "DELETE FROM OBJEKT WHERE NUMMER STARTING 'R50'"})
+            execute(sql);
+        callGenerated(QStringLiteral("OBJEKT_INS2"), 104, QStringLiteral("R500"),
+                      {{QStringLiteral("JAHR"), 2024}});
+        for (const RowUnderNumber& row : kRowsUnderNumber)
+            insertRow(row, QStringLiteral("R500"));
+    }
+    void insertRow(const RowUnderNumber& row, const QString& nummer)
+    {
+        temp->db().executeImmediate(QString::fromLatin1(row.insert).arg(nummer));
+    }
+    int rowsIn(const QString& table, const QString& nummer)
+    {
+        return one(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OBJEKT = '%2'").arg(table, nummer)).toInt();
+    }
+    // Every table of the schema with a column OBJEKT.
+    QStringList tablesWithObjekt()
+    {
+        QStringList tables;
+        for (const QVariant& t : committed(QStringLiteral(
+                 "SELECT TRIM(F.RDB$RELATION_NAME) FROM RDB$RELATION_FIELDS F JOIN RDB$RELATIONS R ON "
+                 "R.RDB$RELATION_NAME = F.RDB$RELATION_NAME WHERE F.RDB$FIELD_NAME = 'OBJEKT' AND "
+                 "R.RDB$VIEW_BLR IS NULL AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND "
+                 "F.RDB$RELATION_NAME NOT STARTING 'T_'")))
+            tables << t.toString();
+        tables.sort();
+        return tables;
+    }
+};
+
+TEST_F(ObjektEveryTableTest, TheTablesHereAreEveryTableThatKeepsRowsUnderAPropertyNumber)
+{
+    QStringList listed{QStringLiteral("OBJEKT_JAHR")};
+    for (const RowUnderNumber& row : kRowsUnderNumber)
+        listed << QString::fromLatin1(row.table);
+    for (const RowUnderNumber& row : kInvoiceRows)
+        listed << QString::fromLatin1(row.table);
+    listed.sort();
+    EXPECT_EQ(listed, tablesWithObjekt());
+}
+
+TEST_F(ObjektEveryTableTest, EveryTableFollowsANewPropertyNumber)
+{
+    for (const RowUnderNumber& row : kInvoiceRows)
+        insertRow(row, QStringLiteral("R500"));
+    callGenerated(QStringLiteral("OBJEKT_UPD"), 111, QStringLiteral("R501"),
+                  {{QStringLiteral("JAHR"), 2024}, {QStringLiteral("OLD_NUMMER"), QStringLiteral("R500")}});
+    for (const QString& table : tablesWithObjekt()) {
+        EXPECT_EQ(rowsIn(table, QStringLiteral("R500")), 0) << table.toStdString();
+        EXPECT_GE(rowsIn(table, QStringLiteral("R501")), 1) << table.toStdString();
+    }
+}
+
+TEST_F(ObjektEveryTableTest, DeletingAPropertyRemovesEveryRowUnderItsNumber)
+{
+    execute("DELETE FROM OBJEKT WHERE NUMMER = 'R500'");
+    for (const QString& table : tablesWithObjekt())
+        EXPECT_EQ(rowsIn(table, QStringLiteral("R500")), 0) << table.toStdString();
+}
+
+// The program deactivates a property whose delete fails with a reference constraint.
+TEST_F(ObjektEveryTableTest, AnInvoiceShareRefusesTheDeleteWithAReferenceConstraintAndKeepsEverything)
+{
+    for (const RowUnderNumber& invoice : kInvoiceRows) {
+        SCOPED_TRACE(invoice.table);
+        insertRow(invoice, QStringLiteral("R500"));
+        QMap<QString, int> before;
+        for (const QString& table : tablesWithObjekt())
+            before[table] = rowsIn(table, QStringLiteral("R500"));
+        try {
+            execute("DELETE FROM OBJEKT WHERE NUMMER = 'R500'");
+            ADD_FAILURE() << "the delete was not refused";
+        } catch (const fb::Error& e) {
+            EXPECT_EQ(e.sqlCode(), -530) << e.message().toStdString();
+        }
+        for (const QString& table : tablesWithObjekt())
+            EXPECT_EQ(rowsIn(table, QStringLiteral("R500")), before.value(table)) << table.toStdString();
+        temp->db().executeImmediate(
+            QStringLiteral("DELETE FROM %1 WHERE OBJEKT = 'R500'").arg(QLatin1String(invoice.table)));
+    }
 }
 
 TEST_F(ObjektSchemaTest, TheTemplatePropertyCannotBeDeleted)
