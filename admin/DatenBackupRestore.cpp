@@ -206,11 +206,10 @@ bool TDMBackupRestore::runGbak(const QString& action, const QString& database, c
     progress(StatusLine, action + QStringLiteral(" der Datenbank ") + database + QStringLiteral(" übers Netzwerk gestartet"));
     const bool ok = RunOwnGbak(arguments, gbakEnvironment());
     progress(StatusLine, action + QStringLiteral(" der Datenbank ") + database + QStringLiteral(" übers Netzwerk beendet"));
-    if (!ok) {
-        // Recorded, so that the caller does not show the text of an earlier failure.
-        m_lastError = QStringLiteral("Fehler beim ") + action + QStringLiteral(" der Datenbank ") + database;
-        progress(StatusLine, m_lastError);
-    }
+    // Shown in the progress lines only: LastError keeps what an earlier failure recorded.
+    if (!ok)
+        progress(StatusLine,
+                 QStringLiteral("Fehler beim ") + action + QStringLiteral(" der Datenbank ") + database);
     return ok;
 }
 
@@ -254,9 +253,8 @@ bool TDMBackupRestore::restoreByService(const QString& database, const QString& 
         return true;
     } catch (const std::exception&) {
         if (viaTemporary) QFile::remove(target);
-        // Recorded, so that the caller does not show the text of an earlier failure.
-        m_lastError = QStringLiteral("Fehler beim Restore der Datenbank ") + database;
-        progress(StatusLine, m_lastError);
+        // Shown in the progress lines only: LastError keeps what an earlier failure recorded.
+        progress(StatusLine, QStringLiteral("Fehler beim Restore der Datenbank ") + database);
         return false;
     }
 }

@@ -80,7 +80,9 @@ public:
     void SetVerbose(bool Value);
     bool Verbose() const { return m_verbose; }
 
-    // The text of the last recorded failure; a later success does not clear it.
+    // The text of the last recorded failure; a later success does not clear it. Recorded are an
+    // existing backup file, an error of the service backup and a restore refused while the database
+    // is in use; a failure of gbak or of the service restore is reported by a status line only.
     const QString& LastError() const { return m_lastError; }
     TProgressEvent OnProgress;
 

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // Rows of a table as isql, a program of its own, counts them in a database file.
@@ -100,7 +102,7 @@ TEST_F(BackupRestoreTest, TheServiceBacksUpAndRestoresIntoANewAndAnExistingDatab
     const QString second = dir.filePath("zweite.fbk");
     ASSERT_TRUE(m->Backup(source.path(), second));
     EXPECT_FALSE(m->Restore(restored, second, false));
-    EXPECT_EQ(m->LastError(), "Fehler beim Restore der Datenbank " + restored);
+    EXPECT_TRUE(sawLine(TDMBackupRestore::StatusLine, "Fehler beim Restore der Datenbank " + restored));
     EXPECT_EQ(isqlCount(restored, "UPDATES"), 3);
     ASSERT_TRUE(m->Restore(restored, second, true));
     EXPECT_EQ(isqlCount(restored, "UPDATES"), 4);
@@ -240,6 +242,57 @@ TEST_F(BackupRestoreTest, GbakGetsThePasswordThroughItsEnvironmentOnly)
                         "Backup der Datenbank srv/3051:/daten/ruvexa.fdb übers Netzwerk gestartet"));
     EXPECT_TRUE(sawLine(TDMBackupRestore::StatusLine,
                         "Backup der Datenbank srv/3051:/daten/ruvexa.fdb übers Netzwerk beendet"));
+}
+
+// Lets gbak fail.
+class GbakFailure : public ShellBackend
+{
+public:
+    bool execute(const QString&, const QStringList&, const QString&, int& exitCode,
+                 const QStringList&) override
+    {
+        exitCode = 1;
+        return true;
+    }
+};
+
+TEST_F(BackupRestoreTest, FailuresOfGbakAndOfTheServiceRestoreAreShownButNotRecorded)
+{
+    auto m = module();
+    // An earlier failure that the module records.
+    const QString vorhanden = dir.filePath("vorhanden.fbk");
+    QFile existing(vorhanden);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    ASSERT_FALSE(m->Backup(source.path(), vorhanden));
+    const QString frueher = m->LastError();
+    ASSERT_EQ(frueher, "Backupfile " + vorhanden + " ist schon vorhanden");
+
+    QFile broken(dir.filePath("kaputt.fbk"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray(4096, 'x'));
+    broken.close();
+    GbakFailure gbak;
+    const struct
+    {
+        const char* what;
+        std::function<bool()> run;
+        QString shown;
+    } faelle[] = {
+        {"gbak backup", [&] { return m->Backup("srv:/daten/ruvexa.fdb", dir.filePath("netz.fbk")); },
+         "Fehler beim Backup der Datenbank srv:/daten/ruvexa.fdb"},
+        {"service restore", [&] { return m->Restore(dir.filePath("neu.fdb"), broken.fileName(), false); },
+         "Fehler beim Restore der Datenbank " + dir.filePath("neu.fdb")},
+    };
+    for (const auto& f : faelle) {
+        lines.clear();
+        Shell::setBackend(&gbak);
+        const bool ok = f.run();
+        Shell::setBackend(nullptr);
+        EXPECT_FALSE(ok) << f.what;
+        EXPECT_TRUE(sawLine(TDMBackupRestore::StatusLine, f.shown)) << f.what;
+        EXPECT_EQ(m->LastError(), frueher) << f.what;
+    }
 }
 
 TEST_F(BackupRestoreTest, ARestoreIsRefusedWhileAnotherConnectionIsAttached)

@@ -220,14 +220,16 @@ void TFOObjektLeistung::buildFrame()
     daten->setObjectName(QStringLiteral("PAObjektDaten"));
     auto* grid = new QGridLayout(daten);
     TZPDataSource* objekt = Source(bitObjekt);
-    grid->addWidget(namedLabel(daten, "LblObjPauschale", QStringLiteral("Pauschale")), 0, 0);
-    grid->addWidget(objektfenster::Gebunden<TZPDBEdit>(daten, "DBObjPauschale", objekt, "PAUSCHALBETRAG"), 0,
-                    1);
+    grid->addWidget(namedLabel(daten, "LblObjPauschale", QStringLiteral("Bruttopauschale")), 0, 0);
+    auto* pauschale = objektfenster::Gebunden<TZPDBEdit>(daten, "DBObjPauschale", objekt, "PAUSCHALBETRAG");
+    pauschale->setToolTip(QStringLiteral("JAHRESBETRAG !!!"));
+    grid->addWidget(pauschale, 0, 1);
     grid->addWidget(namedLabel(daten, "LblObjGeb", QStringLiteral("Objektgeb.")), 1, 0);
     grid->addWidget(objektfenster::Gebunden<TZPDBEdit>(daten, "DBObjgeb", objekt, "OBJGEB"), 1, 1);
     grid->addWidget(namedLabel(daten, "LblTarifBrutto", QStringLiteral("Netto")), 0, 2);
     grid->addWidget(namedLabel(daten, "LblBruttoPausch", QStringLiteral("Netto")), 1, 2);
-    grid->addWidget(namedLabel(daten, "LblAkonto", QStringLiteral("Akonto/Saldo")), 2, 0);
+    grid->addWidget(namedLabel(daten, "LblAkonto", QStringLiteral("Guthaben: positiv / Restschuld: negativ")),
+                    2, 0);
     grid->addWidget(objektfenster::Gebunden<TZPDBEdit>(daten, "DBAkonto", Source(bitKunde), "AKONTO"), 2, 1);
     auto* kunde = new TZPDBText(daten);
     kunde->setObjectName(QStringLiteral("DBLKunde"));
@@ -270,7 +272,9 @@ void TFOObjektLeistung::buildFrame()
         preis->addWidget(new QLabel(QString::fromLatin1(caption), m_paPreis));
         preis->addWidget(namedLabel(m_paPreis, name, QString()));
     }
-    preis->addWidget(namedLabel(m_paPreis, "LblMonPreis", QString()));
+    // The prompt stands until a price summary or a month click gives the label its amount.
+    preis->addWidget(
+        namedLabel(m_paPreis, "LblMonPreis", QStringLiteral("Auf Monatszahl klicken um Preis zu zeigen")));
     auto* terminAuswahl = objektfenster::Panel(m_paPreis, "PATerminAuswahl");
     preis->addWidget(terminAuswahl);
     m_gridTermine = new TZPDBGrid(m_paPreis);

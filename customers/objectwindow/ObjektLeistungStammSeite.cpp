@@ -690,15 +690,24 @@ void TObjektLeistungStammSeite::buildInfoBox()
         btn->hide();
         btn->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(btn, &QAbstractButton::clicked, this, [this, i] { SBBemerkungClick(i); });
-        connect(btn, &QWidget::customContextMenuRequested, this, [this] { NotizenZurInfo(false); });
+        connect(btn, &QWidget::customContextMenuRequested, this,
+                [this, btn](const QPoint& Pos) { NotizPopup(btn, Pos, false); });
         n->addWidget(btn);
     }
     TZPBitBtn* vorh = ThemeGlyphButton("SBNotizVorh", "Quittierte Notiz(en) vorhanden!", "mail-mark-read", notizen);
     vorh->hide();
     vorh->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(vorh, &QAbstractButton::clicked, this, [this] { SBBemerkungClick(0); });
-    connect(vorh, &QWidget::customContextMenuRequested, this, [this] { NotizenZurInfo(true); });
+    connect(vorh, &QWidget::customContextMenuRequested, this,
+            [this, vorh](const QPoint& Pos) { NotizPopup(vorh, Pos, true); });
     n->addWidget(vorh);
+    PopupNotiz = new QMenu(m_window);
+    PopupNotiz->setObjectName(QStringLiteral("PopupNotiz"));
+    PopupNotiz->setToolTipsVisible(true);
+    QAction* zurInfo = PopupNotiz->addAction(QStringLiteral("Notizen zu Info übertragen"));
+    zurInfo->setObjectName(QStringLiteral("MENNotizZurInfo"));
+    zurInfo->setToolTip(QStringLiteral("Überträgt nur die unquittierten Notizen zur Info"));
+    connect(zurInfo, &QAction::triggered, this, [this] { NotizenZurInfo(m_notizAlle); });
     ShapeColor = new QFrame(notizen);
     ShapeColor->setObjectName(QStringLiteral("ShapeColor"));
     ShapeColor->setFixedSize(16, 16);
@@ -951,6 +960,13 @@ void TObjektLeistungStammSeite::SBBemerkungClick(int Nummer)
                            NamedValue(notizen, "ID"));
     else
         ShowNotAvailable();
+}
+
+void TObjektLeistungStammSeite::NotizPopup(QWidget* Knopf, const QPoint& Pos, bool Alle)
+{
+    // The entry transfers for the button it was opened on.
+    m_notizAlle = Alle;
+    PopupNotiz->popup(Knopf->mapToGlobal(Pos));
 }
 
 void TObjektLeistungStammSeite::NotizenZurInfo(bool Alle)

@@ -8,6 +8,8 @@
 class QAbstractButton;
 class QGroupBox;
 class QLabel;
+class QMenu;
+class QPoint;
 class QWidget;
 class TFOObjektLeistung;
 class TDMObjektLeistung;
@@ -63,6 +65,9 @@ public:
     void DBCheckERechnungFieldChanged();
     // Note button n (1 to 5) or 0 for the acknowledged-notes button.
     void SBBemerkungClick(int Nummer);
+    // The popup of a note button at Pos of the button; its entry moves all notes (Alle) or only the
+    // unacknowledged ones.
+    void NotizPopup(QWidget* Knopf, const QPoint& Pos, bool Alle);
     // Moves notes into the property's TEXT: all of them, or only the unacknowledged ones.
     void NotizenZurInfo(bool Alle);
     void UpdateNotizButtons();
@@ -94,6 +99,7 @@ public:
     TZPDBGrid* GridAlteRechnung = nullptr;
     QGroupBox* GBBestellung = nullptr;
     QWidget* ShapeColor = nullptr;
+    QMenu* PopupNotiz = nullptr;
 
 private:
     void buildStamm(QWidget* Page);
@@ -109,4 +115,6 @@ private:
     // The invoice whose open amount is being dragged.
     QVariant m_offenID;
     QVariant m_offenFirma;
+    // The button the notes popup was opened on moves all notes.
+    bool m_notizAlle = false;
 };

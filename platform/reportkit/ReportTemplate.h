@@ -171,7 +171,9 @@ enum class Orientation
 
 struct DialogControl
 {
-    QString className; // "edit", "label", "combobox", ... as Part of the dynamic forms expects them
+    // The template's control kind ("edit", "label", "combobox" ...); the dynamic script forms turn it
+    // into a control class of their own.
+    QString className;
     QString name;
     double x = 0, y = 0, width = 0, height = 0;
     QMap<QString, QString> properties; // Hint, Caption, Text, Color, Font, Enabled, Visible, Description ...

@@ -301,17 +301,18 @@ void TFOSucheRV::KindClicked(QCheckBox* Box)
         ApplyMode();
         return;
     }
-    // Without a result there is nothing to show anew: fetching here would list persons that do not
-    // match the (perhaps emptied) fields. The next search asks for the kinds now checked.
-    if (!TAMaster->Active()) return;
+    // The result opens anew, also when it was closed, so that its rows follow the boxes now checked.
+    // A closed result keeps the parameters of the last search; an open one asks for a checked kind
+    // anew, while an unchecked kind only hides rows already fetched.
+    const bool offen = TAMaster->Active();
     try {
-        if (Box->isChecked()) {
-            SetSearchParams();
-            TAMaster->Close();
-            TAMaster->Open();
-        } else {
+        if (offen && !Box->isChecked()) {
             refilter();
+            return;
         }
+        if (offen) SetSearchParams();
+        TAMaster->Close();
+        TAMaster->Open();
     } catch (const std::exception& e) {
         // A box is no place for an error box: the result closes and the next search shows the error.
         qWarning("%s", e.what());

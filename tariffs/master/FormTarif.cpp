@@ -9,6 +9,7 @@
 #include "components/ZPFormStorage.h"
 #include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
+#include "customers/objects/LeistungsZeile.h"
 #include "customers/persons/EingabePerson.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
@@ -42,6 +43,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace {
 
@@ -63,6 +65,16 @@ QString defaultTarifSuche(QWidget* parent)
     if (suche->ShowModal() == mrOk && suche->Result.isValid()) result = suche->Result.toString();
     delete suche;
     return result;
+}
+
+// The treatments on the mobile device by their stored letters.
+const QString kMobilePflichtCodes = QStringLiteral("JGNI");
+
+const QStringList& MobilePflichtTexte()
+{
+    static const QStringList texte{QStringLiteral("normale Arbeit"), QStringLiteral("Gunstarbeit"),
+                                   QStringLiteral("seperat"), QStringLiteral("ignorieren")};
+    return texte;
 }
 
 bool tarifEditing(const data::DataSet* ds)
@@ -101,6 +113,8 @@ TFOTarif::TFOTarif(QWidget* owner, const QString& name) : TFOMaskePerson(owner, 
 
 TFOTarif::~TFOTarif()
 {
+    // The row follows the master source by its own link, which must go before the source does.
+    m_dbSchema->SetDataSource(nullptr);
     try {
         keepPreisBreiten();
         m_gridPreise->SaveLayout(*m_preisStorage);
@@ -222,6 +236,20 @@ QWidget* TFOTarif::AddDBLookup(QWidget* Page, QFormLayout* Form, const QString& 
     return combo;
 }
 
+TZPDBComboBox* TFOTarif::AddDBAuswahl(QWidget* Page, QFormLayout* Form, const QString& Caption,
+                                      const char* Field, const QStringList& Items)
+{
+    auto* combo = new TZPDBComboBox(Page);
+    combo->setObjectName(QStringLiteral("ED") + QString::fromLatin1(Field));
+    combo->SetItems(Items);
+    // Only the listed choices are stored: a typed text that is none of them gives way to the list's.
+    combo->SetMustFind(true);
+    combo->SetDataSource(SRMaster());
+    combo->SetDataField(QString::fromLatin1(Field));
+    Form->addRow(Caption, combo);
+    return combo;
+}
+
 QWidget* TFOTarif::AddDBEingabe(QWidget* Page, QFormLayout* Form, const QString& Caption, const char* Field, int Typ,
                                 const QString& Hint)
 {
@@ -259,7 +287,16 @@ void TFOTarif::buildTarifstamm()
     AddDBEdit(namen, namenForm, QStringLiteral("Rechnungstext"), "NAMERECH");
     AddDBEdit(namen, namenForm, QStringLiteral("Rechnungstext für Sonderpreis"), "NAME2",
               QStringLiteral("Bezeichnung für gelbes Kästchen"));
-    AddDBEdit(namen, namenForm, QStringLiteral("Verw. Rechtext:"), "RECHTEXTTYP");
+    // The field keeps the position of the chosen text in this list.
+    auto* rechtext = AddDBAuswahl(
+        namen, namenForm, QStringLiteral("Verw. Rechtext:"), "RECHTEXTTYP",
+        {QStringLiteral("Gemäß Optionen"), QStringLiteral("Bezeichnung aus Leistung"),
+         QStringLiteral("Rechnungstext aus Leistung"), QStringLiteral("Bezeichnung aus Tarif"),
+         QStringLiteral("Rechnungstext aus Tarif"), QStringLiteral("Gesetzestext aus Preisen"),
+         QStringLiteral("Gesetzestext+Leistungsbezeichnung"),
+         QStringLiteral("Leistungsbezeichnung+Gesetzestext"), QStringLiteral("Leistung+Tarifrechnungstext"),
+         QStringLiteral("Leistung+Kehrbuchtext")});
+    rechtext->SetIndexAsValue(true);
     m_edTarifNr = static_cast<TZPDBEdit*>(AddDBEdit(
         namen, namenForm, QStringLiteral("TarifNr"), "TARIFNR",
         QStringLiteral("Tarifnummer ändern  (Ändert die Nummer des aktuellen Tarifs auch in allen Leistungen!)")));
@@ -283,7 +320,22 @@ void TFOTarif::buildTarifstamm()
     auto* org = new QGroupBox(QStringLiteral("Organisation"), m_tsTarifstamm);
     auto* orgForm = new QFormLayout(org);
     orgForm->addRow(QString(), new QLabel(QStringLiteral("1   2   3       4   5   6       7   8   9      10 11 12"), org));
-    AddDBEdit(org, orgForm, QStringLiteral("Kehrschema"), "KEHRSCHEMA");
+    // A tariff has one schedule, the one new services start with: it is drawn and edited as the
+    // sweep half of the row; the plan half stays empty.
+    m_dbSchema = new TDBLeistungsZeile(org);
+    m_dbSchema->setObjectName(QStringLiteral("DBSchema"));
+    m_dbSchema->SetDataSource(SRMaster());
+    m_dbSchema->DataFieldKehr = QStringLiteral("KEHRSCHEMA");
+    m_dbSchema->SetBounds(0, 0, 243, 28);
+    m_dbSchema->setFixedSize(243, 28);
+    for (int option : {2, 3, 4, 5, 6, 7, 8, 9, 256}) {
+        try {
+            m_dbSchema->SetColorOption(option, quint32(GetOptionInt(option)));
+        } catch (const std::exception&) {
+            // An option that is no number keeps the row's own colour.
+        }
+    }
+    orgForm->addRow(QString(), m_dbSchema);
     AddDBEdit(org, orgForm, QStringLiteral("Alle"), "JAHRESMODUS");
     orgForm->addRow(QString(), new QLabel(QStringLiteral("Jahre"), org));
     AddDBEingabe(org, orgForm, QStringLiteral("Kategorie:"), "KATEGORIE", 40);
@@ -291,14 +343,37 @@ void TFOTarif::buildTarifstamm()
     AddDBEingabe(org, orgForm, QStringLiteral("Gruppe:"), "GRUPPENTEXT", 50);
     AddDBLookup(org, orgForm, QStringLiteral("Brennstoff:"), "BRENNSTOFF", "TABrennstoff", "KENNUNG", "TEXT");
     orgForm->addRow(QString(), AddDBCheck(org, QStringLiteral("Neuanlage mit Mobilevexa"), "FUERMOBILE"));
-    AddDBEdit(org, orgForm, QStringLiteral("Behandlung mit MobileVexa:"), "MOBILEPFLICHT");
+    // The field holds the letter of the chosen treatment.
+    auto* mobil = AddDBAuswahl(org, orgForm, QStringLiteral("Behandlung mit MobileVexa:"), "MOBILEPFLICHT",
+                               MobilePflichtTexte());
+    mobil->OnGetValue = [](QObject*, QVariant& value) {
+        const QString code = value.toString().trimmed();
+        const qsizetype i = code.size() == 1 ? kMobilePflichtCodes.indexOf(code.at(0)) : -1;
+        value = i < 0 ? QVariant() : QVariant(MobilePflichtTexte().at(i));
+    };
+    mobil->OnSetValue = [](QObject*, QVariant& value) {
+        const qsizetype i = MobilePflichtTexte().indexOf(value.toString());
+        value = i < 0 ? QVariant() : QVariant(QString(kMobilePflichtCodes.at(i)));
+    };
     page->addWidget(org, 1, 0);
 
     auto* route = new QGroupBox(QStringLiteral("Routenplanung"), m_tsTarifstamm);
     auto* routeForm = new QFormLayout(route);
     routeForm->addRow(QString(), AddDBCheck(route, QStringLiteral("Termine vergeben für:"), "TERMINEVERGEBEN"));
-    AddDBEdit(route, routeForm, QStringLiteral("Hauptroute / Nebenroute / Sonderroute"), "ROUTENINDEX",
-              QStringLiteral("1 Hauptroute, 2 Nebenroute, 3 Sonderroute"));
+    auto* routen = new QHBoxLayout;
+    for (const auto& [name, caption, wert] :
+         {std::tuple{"RBHauptroute", "Hauptroute", "1"}, std::tuple{"RBNebenroute", "Nebenroute", "2"},
+          std::tuple{"RBSonderroute", "Sonderroute", "3"}}) {
+        auto* knopf = new TZPDBRadioButton(route);
+        knopf->setObjectName(QString::fromLatin1(name));
+        knopf->setText(QString::fromLatin1(caption));
+        knopf->SetAssignedValue(QString::fromLatin1(wert));
+        knopf->SetDataSource(SRMaster());
+        knopf->SetDataField(QStringLiteral("ROUTENINDEX"));
+        routen->addWidget(knopf);
+    }
+    routen->addStretch(1);
+    routeForm->addRow(QString(), routen);
     m_paRoute = new QWidget(route);
     m_paRoute->setObjectName(QStringLiteral("PARoute"));
     auto* routeVorgabe = new QFormLayout(m_paRoute);

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QStringList>
 #include <array>
 #include <functional>
 
@@ -14,12 +15,14 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class TDBLeistungsZeile;
 class TDMTarif;
 class TFRKommaFilter;
 class TFRTarifgruppe;
 class TFOTarifExplorer;
 class TZPAppStorage;
 class TZPDBCheckBox;
+class TZPDBComboBox;
 class TZPDBEdit;
 class TZPXDBGrid;
 
@@ -109,6 +112,9 @@ protected:
     QWidget* AddDBLookup(QWidget* Page, class QFormLayout* Form, const QString& Caption, const char* Field,
                          const char* ListName, const char* KeyField, const char* LookupField,
                          const QString& Hint = QString());
+    // A field chosen from a fixed list of texts; the caller decides how a text is stored.
+    TZPDBComboBox* AddDBAuswahl(QWidget* Page, class QFormLayout* Form, const QString& Caption,
+                                const char* Field, const QStringList& Items);
     // A field offered the entries of a pick list (EINGABE of that type).
     QWidget* AddDBEingabe(QWidget* Page, class QFormLayout* Form, const QString& Caption, const char* Field, int Typ,
                           const QString& Hint = QString());
@@ -139,6 +145,7 @@ private:
     QGridLayout* m_stammGrid = nullptr;
     QWidget* m_tsPreise = nullptr;
     TZPDBEdit* m_edTarifNr = nullptr;
+    TDBLeistungsZeile* m_dbSchema = nullptr;
     QWidget* m_paRoute = nullptr;
     QComboBox* m_cbTariftyp = nullptr;
     std::array<QLabel*, 11> m_lblPreis{};

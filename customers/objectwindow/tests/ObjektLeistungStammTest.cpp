@@ -32,12 +32,14 @@
 #include "platform/data/Field.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QFont>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -445,13 +447,51 @@ TEST_F(StammFensterTest, NotesFromANoteButtonGoToTheInfoWhileAcknowledgedOnesSta
     seite->UpdateNotizButtons();
     auto* knopf = window->findChild<QWidget*>(s("SBBemerkung3"));
     ASSERT_FALSE(knopf->isHidden());
-    // The right mouse button of the note button.
+    // The right mouse button of the note button opens the popup; only its entry transfers.
     QContextMenuEvent rechts(QContextMenuEvent::Mouse, QPoint(2, 2));
     QCoreApplication::sendEvent(knopf, &rechts);
+    auto* popup = window->findChild<QMenu*>(s("PopupNotiz"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    ASSERT_EQ(popup->actions().size(), 1);
+    QAction* eintrag = popup->actions().constFirst();
+    EXPECT_EQ(eintrag->text(), s("Notizen zu Info übertragen"));
+    EXPECT_EQ(eintrag->toolTip(), s("Überträgt nur die unquittierten Notizen zur Info"));
+    EXPECT_EQ(window->SRNotiz()->DataSet()->RecordCount(), 3) << "nothing is transferred before the entry";
+    popup->hide();
+    eintrag->trigger();
     window->SaveChanges();
     EXPECT_EQ(committed(s("SELECT ID FROM NOTIZ WHERE OBJEKT = 'S1'")), QVariantList{74102});
     const QString text = wert("SELECT TEXT FROM OBJEKT WHERE NUMMER = 'S1'").toString();
     EXPECT_EQ(text, s("Hund im Hof\r03.02.2024\tZaun defekt\r01.02.2024\tLeiter mitnehmen"));
+}
+
+TEST_F(StammFensterTest, ThePopupOfTheAcknowledgedNotesButtonTransfersEveryNote)
+{
+    RegisterModuleClass(s("TDMNotiz"), [](QObject* owner) -> TDMModuleVater* {
+        return CreateDataModule<TStammNotizen>(owner);
+    });
+    execute("UPDATE OBJEKT SET TEXT = NULL WHERE NUMMER = 'S1'");
+    execute("INSERT INTO NOTIZ (ID, OBJEKT, TYP, INHALT, QUITTIERT, ERSTELLDATUM) VALUES "
+            "(74111, 'S1', 200001, 'Leiter mitnehmen', 'J', '2024-02-01')");
+    execute("INSERT INTO NOTIZ (ID, OBJEKT, TYP, INHALT, QUITTIERT, ERSTELLDATUM) VALUES "
+            "(74112, 'S1', 200001, 'Zaun defekt', 'J', '2024-02-03')");
+    open();
+    UnregisterModuleClass(s("TDMNotiz"));
+    seite->UpdateNotizButtons();
+    auto* knopf = window->findChild<QWidget*>(s("SBNotizVorh"));
+    ASSERT_FALSE(knopf->isHidden());
+    QContextMenuEvent rechts(QContextMenuEvent::Mouse, QPoint(2, 2));
+    QCoreApplication::sendEvent(knopf, &rechts);
+    auto* popup = window->findChild<QMenu*>(s("PopupNotiz"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    popup->hide();
+    popup->actions().constFirst()->trigger();
+    window->SaveChanges();
+    EXPECT_EQ(committed(s("SELECT ID FROM NOTIZ WHERE OBJEKT = 'S1'")), QVariantList{});
+    EXPECT_EQ(wert("SELECT TEXT FROM OBJEKT WHERE NUMMER = 'S1'").toString(),
+              s("\r03.02.2024\tZaun defekt\r01.02.2024\tLeiter mitnehmen"));
 }
 
 // ------------------------------------------------------------------------------------------ invoices

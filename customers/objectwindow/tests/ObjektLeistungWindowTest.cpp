@@ -236,6 +236,24 @@ TEST_F(ObjektLeistungWindowTest, TheMasterSeesPricesInvoicesAndTheBalance)
     EXPECT_FALSE(window->Control(s("DBObjPauschale"))->isHidden());
 }
 
+TEST_F(ObjektLeistungWindowTest, FlatAmountBalanceAndMonthPriceCarryTheirTexts)
+{
+    open();
+    const struct
+    {
+        const char* label;
+        const char* text;
+    } labels[] = {{"LblObjPauschale", "Bruttopauschale"},
+                  {"LblAkonto", "Guthaben: positiv / Restschuld: negativ"},
+                  {"LblMonPreis", "Auf Monatszahl klicken um Preis zu zeigen"}};
+    for (const auto& l : labels) {
+        auto* label = window->findChild<QLabel*>(QString::fromLatin1(l.label));
+        ASSERT_NE(label, nullptr) << l.label;
+        EXPECT_EQ(label->text(), QString::fromUtf8(l.text)) << l.label;
+    }
+    EXPECT_EQ(window->Control(s("DBObjPauschale"))->toolTip(), s("JAHRESBETRAG !!!"));
+}
+
 TEST_F(ObjektLeistungWindowTest, PlanColumnByWorkingYearOptionAndMonth)
 {
     const struct

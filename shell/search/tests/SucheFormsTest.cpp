@@ -384,10 +384,11 @@ TEST_F(PersonSucheTest, KindBoxesFilterFetchedRowsAndFetchOnlyNewKinds)
 {
     const auto kinds = [&] { return column("KENNUNG"); };
     std::uint64_t before = fb::ExecutedStatementCount();
-    // Nothing typed: a box changes the choice for the next search and fetches nothing.
+    // Nothing searched yet: the box opens the result all the same, which then holds no row.
     form->CBKunde->click();
-    EXPECT_EQ(fb::ExecutedStatementCount() - before, 0u);
-    EXPECT_FALSE(form->TAMaster->Active());
+    EXPECT_EQ(fb::ExecutedStatementCount() - before, 1u);
+    EXPECT_TRUE(form->TAMaster->Active());
+    EXPECT_EQ(kinds(), QStringList{});
 
     type(form->EDName1, s("meie"));
     EXPECT_EQ(kinds(), (QStringList{s("O"), s("K"), s("O")}));
@@ -410,6 +411,32 @@ TEST_F(PersonSucheTest, KindBoxesFilterFetchedRowsAndFetchOnlyNewKinds)
         EXPECT_EQ(kinds(), c.kinds) << (form.get()->*c.box)->text().toStdString();
     }
     EXPECT_EQ(form->LblNr->text(), s("ObjNr"));
+}
+
+TEST_F(PersonSucheTest, AKindBoxReopensAClosedResultWithTheLastSearch)
+{
+    type(form->EDName1, s("meie"));
+    ASSERT_EQ(column("KENNUNG"), (QStringList{s("O"), s("O")}));
+    // Three characters close the result; a box opens it again with the rows of the last search,
+    // filtered by the boxes now checked.
+    type(form->EDName1, s("mei"));
+    ASSERT_FALSE(form->TAMaster->Active());
+    const struct
+    {
+        QCheckBox* TFOSucheRV::*box;
+        QStringList kinds;
+    } clicks[] = {
+        {&TFOSucheRV::CBPartei, {s("O"), s("O")}}, // the last search asked for objects only
+        {&TFOSucheRV::CBObjekt, {}},
+    };
+    for (const auto& c : clicks) {
+        form->TAMaster->Close();
+        const int before = opens;
+        (form.get()->*c.box)->click();
+        EXPECT_TRUE(form->TAMaster->Active()) << (form.get()->*c.box)->text().toStdString();
+        EXPECT_EQ(opens - before, 1) << (form.get()->*c.box)->text().toStdString();
+        EXPECT_EQ(column("KENNUNG"), c.kinds) << (form.get()->*c.box)->text().toStdString();
+    }
 }
 
 TEST_F(PersonSucheTest, CheckingAPersonKindLeavesInvoiceMode)

@@ -10,6 +10,7 @@
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
+#include "customers/objects/LeistungsZeile.h"
 #include "customers/objectwindow/ObjectWindowClasses.h"
 #include "customers/persons/DatenPerson.h"
 #include "customers/persons/EingabePerson.h"
@@ -275,6 +276,124 @@ TEST_F(TarifFensterTest, RouteDefaultsOnlyAboveIndexOne)
         setze("ROUTENINDEX", QString::fromLatin1(index));
         window->UpdateControls();
         EXPECT_EQ(!window->PARoute()->isHidden(), sichtbar) << index;
+    }
+    dm()->TAMaster->Cancel();
+}
+
+// Picks entry i of a choice box as the user does: the list drops down and closes on the entry.
+void waehleEintrag(TZPDBComboBox* box, int i)
+{
+    box->setFocus();
+    box->DropDown();
+    box->List()->setCurrentRow(i);
+    box->CloseUp(true);
+}
+
+TEST_F(TarifFensterTest, TheInvoiceTextKindIsChosenFromItsListAndStoredAsItsIndex)
+{
+    auto* box = window->findChild<TZPDBComboBox*>(s("EDRECHTEXTTYP"));
+    ASSERT_NE(box, nullptr);
+    const QStringList texte{s("Gemäß Optionen"),
+                            s("Bezeichnung aus Leistung"),
+                            s("Rechnungstext aus Leistung"),
+                            s("Bezeichnung aus Tarif"),
+                            s("Rechnungstext aus Tarif"),
+                            s("Gesetzestext aus Preisen"),
+                            s("Gesetzestext+Leistungsbezeichnung"),
+                            s("Leistungsbezeichnung+Gesetzestext"),
+                            s("Leistung+Tarifrechnungstext"),
+                            s("Leistung+Kehrbuchtext")};
+    EXPECT_EQ(box->Items(), texte);
+    aufTarif("100");
+    for (int index : {5, 0, 9}) {
+        setze("RECHTEXTTYP", index);
+        EXPECT_EQ(box->Text(), texte.at(index)) << index;
+    }
+    dm()->TAMaster->Cancel();
+    for (int index : {7, 2}) {
+        waehleEintrag(box, index);
+        EXPECT_EQ(dm()->TAMaster->FieldByName(s("RECHTEXTTYP"))->AsInteger(), index);
+    }
+    dm()->TAMaster->Cancel();
+}
+
+TEST_F(TarifFensterTest, TheMobileTreatmentShowsItsChoiceAndStoresItsLetter)
+{
+    auto* box = window->findChild<TZPDBComboBox*>(s("EDMOBILEPFLICHT"));
+    ASSERT_NE(box, nullptr);
+    const struct
+    {
+        const char* code;
+        const char* text;
+    } faelle[] = {{"J", "normale Arbeit"}, {"G", "Gunstarbeit"}, {"N", "seperat"}, {"I", "ignorieren"}};
+    QStringList texte;
+    for (const auto& f : faelle)
+        texte << QString::fromUtf8(f.text);
+    EXPECT_EQ(box->Items(), texte);
+    aufTarif("100");
+    for (const auto& f : faelle) {
+        setze("MOBILEPFLICHT", QString::fromLatin1(f.code));
+        EXPECT_EQ(box->Text(), QString::fromUtf8(f.text)) << f.code;
+    }
+    setze("MOBILEPFLICHT", QVariant());
+    EXPECT_EQ(box->Text(), QString());
+    dm()->TAMaster->Cancel();
+    for (int i : {1, 3, 0}) {
+        waehleEintrag(box, i);
+        EXPECT_EQ(dm()->TAMaster->FieldByName(s("MOBILEPFLICHT"))->AsString(),
+                  QString::fromLatin1(faelle[i].code));
+    }
+    dm()->TAMaster->Cancel();
+}
+
+TEST_F(TarifFensterTest, TheRouteIsChosenByItsThreeButtons)
+{
+    const char* const namen[] = {"RBHauptroute", "RBNebenroute", "RBSonderroute"};
+    const char* const texte[] = {"Hauptroute", "Nebenroute", "Sonderroute"};
+    QList<TZPDBRadioButton*> knoepfe;
+    for (int i = 0; i < 3; ++i) {
+        auto* knopf = window->findChild<TZPDBRadioButton*>(QString::fromLatin1(namen[i]));
+        ASSERT_NE(knopf, nullptr) << namen[i];
+        EXPECT_EQ(knopf->text(), QString::fromLatin1(texte[i]));
+        knoepfe << knopf;
+    }
+    window->PageControl()->setCurrentWidget(window->TSTarifstamm());
+    aufTarif("100");
+    EXPECT_TRUE(knoepfe[0]->isChecked());
+    EXPECT_TRUE(window->PARoute()->isHidden());
+    for (int i : {2, 1, 0}) {
+        QTest::mouseClick(knoepfe[i], Qt::LeftButton);
+        EXPECT_EQ(dm()->TAMaster->FieldByName(s("ROUTENINDEX"))->AsString(), QString::number(i + 1));
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(knoepfe[k]->isChecked(), k == i) << i << k;
+        window->UpdateControls();
+        EXPECT_EQ(!window->PARoute()->isHidden(), i > 0) << i;
+    }
+    dm()->TAMaster->Cancel();
+}
+
+TEST_F(TarifFensterTest, TheScheduleRowEditsTheDefaultScheduleOfNewServices)
+{
+    auto* zeile = window->findChild<TDBLeistungsZeile*>(s("DBSchema"));
+    ASSERT_NE(zeile, nullptr);
+    window->PageControl()->setCurrentWidget(window->TSTarifstamm());
+    QApplication::processEvents();
+    aufTarif("100");
+    setze("KEHRSCHEMA", s("TFFOFFFFFFFF"));
+    dm()->TAMaster->Post();
+    EXPECT_EQ(zeile->GetKehrText(), s("TFFOFFFFFFFF"));
+    // A click into the upper half of a month toggles its code: "F" becomes "T", any other "F".
+    const int u = zeile->Unit();
+    ASSERT_GT(u, 0);
+    const struct
+    {
+        int monat;
+        const char* schema;
+    } klicks[] = {{2, "TTFOFFFFFFFF"}, {4, "TTFFFFFFFFFF"}, {1, "FTFFFFFFFFFF"}, {12, "FTFFFFFFFFFT"}};
+    for (const auto& k : klicks) {
+        QTest::mouseClick(zeile, Qt::LeftButton, {}, QPoint(TLeistungsZeile::MonthLeft(u, k.monat) + u, 3));
+        EXPECT_EQ(dm()->TAMaster->FieldByName(s("KEHRSCHEMA"))->AsString(), QString::fromLatin1(k.schema))
+            << k.monat;
     }
     dm()->TAMaster->Cancel();
 }
