@@ -2,6 +2,7 @@
 // (with parties, checks and defects): the procedure's rows through the raw client cursor, and the whole
 // rebuild of the tree, in milliseconds.
 #include "appliances/DatenAnlagenExplorer.h"
+#include "bench/BenchSize.h"
 #include "components/ZPTreeView.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/ProgramValues.h"
@@ -32,26 +33,35 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     schema::testing::SchemaTestDatabase temp(QStringLiteral("anlexbench.fdb"));
     fb::Database& db = temp.db();
+    // Keys above the base rows; the appointment type is numbered whether or not the base rows have it.
     fb::testing::execute(db, QStringLiteral("INSERT INTO OBJEKT (ID, NUMMER, JAHR) VALUES (1000, 'B1', 2024)"));
-    fb::testing::execute(db, QStringLiteral("INSERT INTO TERMINTYPEN (ID, KATEGORIE, ANZEIGE) VALUES (7, 'Sonderarbeit', 'J')"));
-    fb::testing::execute(db, QStringLiteral(
-                          "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
-                          "WHILE (I < 10) DO BEGIN INSERT INTO PARTEI (ID, OBJEKT, WGSNR) VALUES (2000 + :I, 'B1', "
-                          "'Top ' || :I); I = I + 1; END I = 0; "
-                          "WHILE (I < 60) DO BEGIN INSERT INTO RAUCHFANG (ID, OBJEKT, BEZEICHNUNG, PARTEIID, FTYP) "
-                          "VALUES (10000 + :I, 'B1', :I + 1, IIF(MOD(:I, 2) = 0, 2000 + MOD(:I, 10), NULL), 0); "
-                          "I = I + 1; END I = 0; "
-                          "WHILE (I < 200) DO BEGIN INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, RAUCHFANG, "
-                          "PARTEIID, BRENNSTOFFART) VALUES (20000 + :I, 'B1', :I + 1, MOD(:I, 60) + 1, 2000 + MOD(:I, 10), "
-                          "'G'); I = I + 1; END I = 0; "
-                          "WHILE (I < 2000) DO BEGIN INSERT INTO EMISSION (ID, OBJEKT, FEUERSTAETTE, DATUM) VALUES "
-                          "(30000 + :I, 'B1', MOD(:I, 200) + 1, DATEADD(:I DAY TO CAST('2015-01-01' AS DATE))); I = I + 1; END "
-                          "I = 0; "
-                          "WHILE (I < 100) DO BEGIN INSERT INTO TERMINERLEDIGT (ID, OBJEKT, DATUM, TERMINTYP, "
-                          "BEZEICHNUNG, REFERENZID) VALUES (40000 + :I, 'B1', CAST('2024-01-01' AS DATE), 7, 'Arbeit', "
-                          "20000 + :I); INSERT INTO MANGEL (ID, OBJEKT, TABELLE, DATENSATZ, LFDNR, TEXT, ERLEDIGTID) "
-                          "VALUES (50000 + :I, 'B1', 100012, 20000 + :I, :I, 'Mangel', IIF(MOD(:I, 2) = 0, 40000 + :I, "
-                          "NULL)); I = I + 1; END END"));
+    fb::testing::execute(
+        db, QStringLiteral("UPDATE OR INSERT INTO TERMINTYPEN (ID, KATEGORIE, ANZEIGE) VALUES (7, "
+                           "'Sonderarbeit', 'J') MATCHING (ID)"));
+    fb::testing::execute(
+        db,
+        QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
+            "WHILE (I < 10) DO BEGIN INSERT INTO PARTEI (ID, OBJEKT, WGSNR) VALUES (2000 + :I, 'B1', "
+            "'Top ' || :I); I = I + 1; END I = 0; "
+            "WHILE (I < %1) DO BEGIN INSERT INTO RAUCHFANG (ID, OBJEKT, BEZEICHNUNG, PARTEIID, FTYP) "
+            "VALUES (10000 + :I, 'B1', :I + 1, IIF(MOD(:I, 2) = 0, 2000 + MOD(:I, 10), NULL), 0); "
+            "I = I + 1; END I = 0; "
+            "WHILE (I < %2) DO BEGIN INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, RAUCHFANG, "
+            "PARTEIID, BRENNSTOFFART) VALUES (20000 + :I, 'B1', :I + 1, MOD(:I, %1) + 1, 2000 + MOD(:I, 10), "
+            "'G'); I = I + 1; END I = 0; "
+            "WHILE (I < %3) DO BEGIN INSERT INTO EMISSION (ID, OBJEKT, FEUERSTAETTE, DATUM) VALUES "
+            "(30000 + :I, 'B1', MOD(:I, %2) + 1, DATEADD(:I DAY TO CAST('2015-01-01' AS DATE))); "
+            "I = I + 1; END I = 0; "
+            "WHILE (I < %4) DO BEGIN INSERT INTO TERMINERLEDIGT (ID, OBJEKT, DATUM, TERMINTYP, "
+            "BEZEICHNUNG, REFERENZID) VALUES (40000 + :I, 'B1', CAST('2024-01-01' AS DATE), 7, 'Arbeit', "
+            "20000 + :I); INSERT INTO MANGEL (ID, OBJEKT, TABELLE, DATENSATZ, LFDNR, TEXT, ERLEDIGTID) "
+            "VALUES (50000 + :I, 'B1', 100012, 20000 + :I, :I, 'Mangel', IIF(MOD(:I, 2) = 0, 40000 + :I, "
+            "NULL)); I = I + 1; END END")
+            .arg(BenchSize(60, 6))
+            .arg(BenchSize(200, 20))
+            .arg(BenchSize(2000, 100))
+            .arg(BenchSize(100, 10)));
 
     auto connection = std::make_unique<TDMDBConnect>();
     connection->DB().setParams(temp.params());

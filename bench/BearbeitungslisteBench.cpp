@@ -2,6 +2,7 @@
 // state colours, "Umstellen" over every row (code 5, grid frozen) and "Kehrungen ändern" mode 1 over every
 // row (code 14, details live). Each run sets its savepoint and nothing is committed. Printed: rows per
 // second of each step. A first argument sets another number of properties.
+#include "bench/BenchSize.h"
 #include "customers/worklist/DatenObjektListe.h"
 #include "customers/worklist/FormObjektListe.h"
 #include "customers/worklist/FrameObjektListeFilter.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-int kObjekte = 20000;
+int kObjekte = BenchSize(20000, 200);
 
 void fuelleDatenbank(fb::Database& db)
 {

@@ -1,6 +1,7 @@
 // Opening and walking 100,000 records of ten mixed columns: the data set against a loop over the plain
 // statement cursor on the same query. Each reads every field of every row by name. The export of the
 // same records through the delimited text writer into a file follows.
+#include "bench/BenchSize.h"
 #include "components/ZPAsciiWriter.h"
 #include "foundation/ZPDataSet.h"
 #include "platform/data/Field.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+const int kRows = BenchSize(100000, 1000);
 
 const QString kSelect =
     QStringLiteral("SELECT ID, NAME, ORT, PLZ, BETRAG, MENGE, PREIS, DATUM, AKTIV, NOTIZ FROM BENCH");
@@ -151,19 +152,25 @@ void AsciiWriterExport(benchmark::State& state)
     }
     state.counters["records/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
 }
-BENCHMARK(AsciiWriterExport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(AsciiWriterExport)->Unit(benchmark::kMillisecond)->Iterations(BenchSize(3, 1))->UseRealTime();
 
-BENCHMARK(RawFetchOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(RawFetchOnly)->Unit(benchmark::kMillisecond)->Iterations(BenchSize(3, 1))->UseRealTime();
 BENCHMARK_TEMPLATE(DataSetFetchOnly, fb::FibDataSet)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
+    ->Iterations(BenchSize(3, 1))
     ->UseRealTime();
 
 } // namespace
 
-BENCHMARK(RawCursor)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK_TEMPLATE(DataSetWalk, fb::FibDataSet)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK_TEMPLATE(DataSetWalk, TZPDataSet)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(RawCursor)->Unit(benchmark::kMillisecond)->Iterations(BenchSize(5, 1))->UseRealTime();
+BENCHMARK_TEMPLATE(DataSetWalk, fb::FibDataSet)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSize(5, 1))
+    ->UseRealTime();
+BENCHMARK_TEMPLATE(DataSetWalk, TZPDataSet)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSize(5, 1))
+    ->UseRealTime();
 
 int main(int argc, char** argv)
 {

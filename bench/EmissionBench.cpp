@@ -3,6 +3,7 @@
 // regional script, and with a regional script that answers limits and one formula. In rows per second.
 #include "appliances/TCAEmission.h"
 #include "appliances/tests/EmissionTestSupport.h"
+#include "bench/BenchSize.h"
 #include "reports/engine/TDMFastScript.h"
 #include "shell/interfaces/IScriptStore.h"
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+const int kRows = BenchSize(100000, 300);
 
 const char* const kRegionalScript = R"(
 function GetGrenzwertTyp(FAV: Boolean; Jahr: Integer): Integer;
@@ -103,8 +104,8 @@ void BM_CalcFieldsWithRegionalScript(benchmark::State& state)
     walkRows(state, true);
 }
 
-BENCHMARK(BM_CalcFieldsWithoutScript)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CalcFieldsWithRegionalScript)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CalcFieldsWithoutScript)->Unit(benchmark::kMillisecond)->Iterations(BenchSize(3, 1));
+BENCHMARK(BM_CalcFieldsWithRegionalScript)->Unit(benchmark::kMillisecond)->Iterations(BenchSize(3, 1));
 
 } // namespace
 

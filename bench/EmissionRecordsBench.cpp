@@ -2,6 +2,7 @@
 // calculated fields (the emission calculator's measurement step) and the shown CO and NOx texts read:
 // printed as rows per second.
 #include "appliances/DatenAnlage.h"
+#include "bench/BenchSize.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/TDMDBConnect.h"
@@ -16,8 +17,7 @@
 
 namespace {
 
-constexpr int kMessungen = 2000;
-
+const int kMessungen = BenchSize(2000, 50);
 
 } // namespace
 
@@ -25,24 +25,30 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     schema::testing::SchemaTestDatabase temp(QStringLiteral("emissionbench.fdb"));
-    fb::testing::execute(temp.db(), QStringLiteral("INSERT INTO PERSON (ID, NAME1) VALUES (5, 'Huber')"));
-    fb::testing::execute(temp.db(), QStringLiteral("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (6, 'K1', 5)"));
-    fb::testing::execute(temp.db(), QStringLiteral("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, JAHR) VALUES (1, 'B1', "
-                                         "'K1', 5, 2024)"));
-    fb::testing::execute(temp.db(), QStringLiteral("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER) VALUES (7, "
-                                         "'B1', 2024, 'K1', 5)"));
-    fb::testing::execute(temp.db(), QStringLiteral("INSERT INTO BRENNSTOFF (KENNUNG, TEXT, BRENNSTOFFART) VALUES "
-                                         "('EG', 'Erdgas', 'G')"));
-    fb::testing::execute(temp.db(), QStringLiteral("INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, BRENNSTOFFART, "
-                                         "BRENNSTOFFTYP, BRENNSTOFF, NENNLEISTUNG_MAX) VALUES (2, 'B1', '1', 'G', "
-                                         "'EG', 'Erdgas', 24)"));
+    // Every key comes from the generator: the base rows keep theirs.
     fb::testing::execute(temp.db(),
-               QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
-                              "INSERT INTO EMISSION (ID, OBJEKT, FEUERSTAETTE, DATUM, EINHEIT, EM_O2, EM_CO, EM_NOX, "
-                              "EM_ABGASTEMP, EM_HEIZRAUMTEMP, TL_O2, TL_CO) VALUES (1000 + :I, 'B1', '1', "
-                              "CAST('2024-12-31' AS TIMESTAMP) - :I, MOD(:I, 3), 3 + MOD(:I, 8), 20 + MOD(:I, 90), "
-                              "30 + MOD(:I, 50), 120 + MOD(:I, 60), 20, 6, 15); I = I + 1; END END")
-                   .arg(kMessungen));
+                         QStringLiteral("INSERT INTO BRENNSTOFF (KENNUNG, TEXT, BRENNSTOFFART) VALUES "
+                                        "('EG', 'Erdgas', 'G')"));
+    fb::testing::execute(
+        temp.db(),
+        QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE P INTEGER; DECLARE I INTEGER = 0; BEGIN "
+            "P = GEN_ID(G$ID, 1); "
+            "INSERT INTO PERSON (ID, NAME1) VALUES (:P, 'Huber'); "
+            "INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (GEN_ID(G$ID, 1), 'K1', :P); "
+            "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, JAHR) VALUES (GEN_ID(G$ID, 1), 'B1', "
+            "'K1', :P, 2024); "
+            "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER) VALUES (GEN_ID(G$ID, 1), "
+            "'B1', 2024, 'K1', :P); "
+            "INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, BRENNSTOFFART, BRENNSTOFFTYP, "
+            "BRENNSTOFF, NENNLEISTUNG_MAX) VALUES (GEN_ID(G$ID, 1), 'B1', '1', 'G', 'EG', 'Erdgas', "
+            "24); "
+            "WHILE (I < %1) DO BEGIN "
+            "INSERT INTO EMISSION (ID, OBJEKT, FEUERSTAETTE, DATUM, EINHEIT, EM_O2, EM_CO, EM_NOX, "
+            "EM_ABGASTEMP, EM_HEIZRAUMTEMP, TL_O2, TL_CO) VALUES (GEN_ID(G$ID, 1), 'B1', '1', "
+            "CAST('2024-12-31' AS TIMESTAMP) - :I, MOD(:I, 3), 3 + MOD(:I, 8), 20 + MOD(:I, 90), "
+            "30 + MOD(:I, 50), 120 + MOD(:I, 60), 20, 6, 15); I = I + 1; END END")
+            .arg(kMessungen));
     SetOptionTextReader([](int number) { return number == 1 ? QStringLiteral("2024") : QString(); });
     auto connection = std::make_unique<TDMDBConnect>();
     connection->DB().setParams(temp.params());

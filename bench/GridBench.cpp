@@ -1,5 +1,6 @@
 // A list grid over an in-memory table of 100,000 rows: sorting it through the title-click handler and
 // exporting it as a delimited file, in rows per second.
+#include "bench/BenchSize.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPGridSort.h"
 #include "foundation/ZPDataSource.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+const int kRows = BenchSize(100000, 1000);
 
 struct GridRows
 {
@@ -56,7 +57,7 @@ void BM_ExportToFile(benchmark::State& state)
     state.SetLabel("items = rows");
 }
 
-BENCHMARK(BM_SortInMemory)->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(BM_ExportToFile)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SortInMemory)->Unit(benchmark::kMillisecond)->Iterations(BenchSize(4, 1));
+BENCHMARK(BM_ExportToFile)->Unit(benchmark::kMillisecond)->Iterations(BenchSize(2, 1));
 
 } // namespace

@@ -1,6 +1,7 @@
 // Typing into a lookup edit over 20,000 rows of the value list EINGABE: every keystroke completes the
 // text by a search of the lookup field. The value typed stands at the end of the list, so each search
 // walks the whole list. Prints the milliseconds per keystroke.
+#include "bench/BenchSize.h"
 #include "components/ZPLookupComponents.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/ZPDataSet.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int kRows = 20000;
+const int kRows = BenchSize(20000, 300);
 const QString kPrefix = QStringLiteral("zucker");
 
 schema::testing::SchemaTestDatabase& database()
@@ -22,10 +23,13 @@ schema::testing::SchemaTestDatabase& database()
     static schema::testing::SchemaTestDatabase temp(QStringLiteral("lookupbench.fdb"));
     static bool filled = false;
     if (!filled) {
+        // The keys come from the value lists' generator, in ascending order: the base rows keep theirs.
         temp.db().executeImmediate(
-            QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I < %1) DO BEGIN "
-                           "INSERT INTO EINGABE (ID, WERT, TYP) VALUES (:I, 'Wert ' || :I, 46); I = I + 1; "
-                           "END INSERT INTO EINGABE (ID, WERT, TYP) VALUES (:I, 'Zuckerbäcker', 46); END")
+            QStringLiteral(
+                "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I < %1) DO BEGIN "
+                "INSERT INTO EINGABE (ID, WERT, TYP) VALUES (GEN_ID(E$ID, 1), 'Wert ' || :I, 46); "
+                "I = I + 1; END "
+                "INSERT INTO EINGABE (ID, WERT, TYP) VALUES (GEN_ID(E$ID, 1), 'Zuckerbäcker', 46); END")
                 .arg(kRows));
         filled = true;
     }

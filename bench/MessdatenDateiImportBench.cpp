@@ -3,6 +3,7 @@
 // import module into a fresh database. Printed: measurements per second of each run (a timed run).
 #include "appliances/DatenMessdatenImport.h"
 #include "appliances/DatenMessdatenImportLeser.h"
+#include "bench/BenchSize.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/MessageDlg.h"
@@ -23,8 +24,8 @@
 
 namespace {
 
-constexpr int kMessungen = 10000;
-constexpr int kObjekte = 2500;
+const int kMessungen = BenchSize(10000, 100);
+const int kObjekte = kMessungen / 4;
 
 void writeFile(const QString& path, const QString& text)
 {

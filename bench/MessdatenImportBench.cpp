@@ -3,6 +3,7 @@
 // them matched by the appliance ID and half by the property number. A second run hands over the same
 // records, which are all skipped as present. Printed: records per second of both runs.
 #include "appliances/DatenMessdatenImport.h"
+#include "bench/BenchSize.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/ProgramValues.h"
@@ -18,15 +19,21 @@
 
 namespace {
 
-constexpr int kObjekte = 1000;
-constexpr int kMessungen = 10000;
+const int kObjekte = BenchSize(1000, 20);
+const int kMessungen = 10 * kObjekte;
 
 void fuelleDatenbank(fb::Database& db)
 {
     fb::testing::execute(db, QStringLiteral("INSERT INTO TARIF (TARIFNR, NAME, KATEGORIE) VALUES ('MESS', 'Messung', 'Messung')"));
-    fb::testing::execute(db, QStringLiteral("INSERT INTO PERSON (ID, NAME1) VALUES (900, 'Prüfer')"));
-    fb::testing::execute(db, QStringLiteral("INSERT INTO ADRESSBUCH (ID, PERSON, BEZEICHNUNG) VALUES (901, 900, 'P1')"));
-    fb::testing::execute(db, QStringLiteral("INSERT INTO MITARBEITER (ID, BEZEICHNUNG, PERSON, PRUEFER) VALUES (902, 'K', 900, 901)"));
+    // The tester's keys come from the generator: the base rows keep theirs.
+    fb::testing::execute(
+        db, QStringLiteral("EXECUTE BLOCK AS DECLARE P INTEGER; DECLARE A INTEGER; BEGIN "
+                           "P = GEN_ID(G$ID, 1); A = GEN_ID(G$ID, 1); "
+                           "INSERT INTO PERSON (ID, NAME1) VALUES (:P, 'Prüfer'); "
+                           "INSERT INTO ADRESSBUCH (ID, PERSON, BEZEICHNUNG) VALUES (:A, :P, 'P1'); "
+                           "INSERT INTO MITARBEITER (ID, BEZEICHNUNG, PERSON, PRUEFER) "
+                           "VALUES (GEN_ID(G$ID, 1), 'K', :P, :A); "
+                           "END"));
     fb::testing::execute(db, QStringLiteral(
                    "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE N VARCHAR(10); BEGIN WHILE (I < %1) DO BEGIN "
                    "N = LPAD(:I, 6, '0'); "

@@ -3,6 +3,7 @@
 // "Huber..."): the four-character server search through the person search procedure, the refinement
 // of the fetched rows at characters 5 to 8, the worst case whose prefix fetches 20,000 rows, and one
 // fuzzy keystroke over every person. Prints milliseconds per step; no step is asserted.
+#include "bench/BenchSize.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/TDMDBConnect.h"
 #include "foundation/ZPDataSet.h"
@@ -14,37 +15,58 @@
 
 namespace {
 
-const char* const kFill =
-    "EXECUTE BLOCK AS "
-    "DECLARE I INTEGER = 1; DECLARE N VARCHAR(40); "
-    "DECLARE STEMS VARCHAR(200) = 'MairMoosBergDachEderFinkGassHaasHolzJungKernLangMetzNageOberPichRainSeidTaubWald"
-    "AignBachBrucDornEggeFuchGrubHackHoldKainLehnMandNeumPaulReitSchmStadTratVogtWink'; "
-    "BEGIN "
-    "  INSERT INTO ORT (ID, PLZ, ORT) VALUES (1, '5020', 'Salzburg'); "
-    "  WHILE (I <= 200) DO BEGIN "
-    "    INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (:I, 'Gasse ' || :I, 1); I = I + 1; END "
-    "  I = 1; "
-    "  WHILE (I <= 150000) DO BEGIN "
-    "    IF (MOD(I, 15) = 0 OR MOD(I, 15) = 7) THEN N = 'Huber' || I; "
-    "    ELSE N = SUBSTRING(STEMS FROM 4 * MOD(I * 7, 40) + 1 FOR 4) || 'er' || I; "
-    "    INSERT INTO PERSON (ID, NAME1, VORNAME, ADRESSE, HNR, TEL1) "
-    "      VALUES (:I, :N, 'Vorname', MOD(:I, 200) + 1, MOD(:I, 90) + 1, '0664/' || :I); "
-    "    IF (I <= 100000) THEN "
-    "      INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER) VALUES (:I, :I, 'K' || :I, :I); "
-    "    ELSE IF (I <= 130000) THEN "
-    "      INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (:I, 'K' || :I, :I); "
-    "    ELSE "
-    "      INSERT INTO PARTEI (ID, OBJEKT, WGSNR, PERSON) VALUES (:I, MOD(:I, 100000) + 1, '1', :I); "
-    "    I = I + 1; "
-    "  END "
-    "END";
+// Persons 1 to kObjekte live in a property each, the next kKunden are further customers and the rest
+// occupy a party of a property. Every key comes from the generator: the base rows keep theirs.
+const int kObjekte = BenchSize(100000, 1000);
+const int kKunden = BenchSize(30000, 300);
+const int kPersonen = kObjekte + kKunden + BenchSize(20000, 200);
+
+QString fillBlock()
+{
+    return QStringLiteral(
+               "EXECUTE BLOCK AS "
+               "DECLARE I INTEGER = 1; DECLARE N VARCHAR(40); DECLARE O INTEGER; DECLARE A INTEGER; "
+               "DECLARE P INTEGER; "
+               "DECLARE STEMS VARCHAR(200) = "
+               "'MairMoosBergDachEderFinkGassHaasHolzJungKernLangMetzNageOberPichRainSeidTaubWald"
+               "AignBachBrucDornEggeFuchGrubHackHoldKainLehnMandNeumPaulReitSchmStadTratVogtWink'; "
+               "BEGIN "
+               "  O = GEN_ID(G$ID, 1); "
+               "  INSERT INTO ORT (ID, PLZ, ORT) VALUES (:O, '5020', 'Salzburg'); "
+               // the 200 streets take one block of keys, A + 1 to A + 200
+               "  A = GEN_ID(G$ID, 200) - 200; "
+               "  WHILE (I <= 200) DO BEGIN "
+               "    INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (:A + :I, 'Gasse ' || :I, :O); "
+               "    I = I + 1; END "
+               "  I = 1; "
+               "  WHILE (I <= %1) DO BEGIN "
+               "    IF (MOD(I, 15) = 0 OR MOD(I, 15) = 7) THEN N = 'Huber' || I; "
+               "    ELSE N = SUBSTRING(STEMS FROM 4 * MOD(I * 7, 40) + 1 FOR 4) || 'er' || I; "
+               "    P = GEN_ID(G$ID, 1); "
+               "    INSERT INTO PERSON (ID, NAME1, VORNAME, ADRESSE, HNR, TEL1) "
+               "      VALUES (:P, :N, 'Vorname', :A + MOD(:I, 200) + 1, MOD(:I, 90) + 1, '0664/' || :I); "
+               "    IF (I <= %2) THEN "
+               "      INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER) "
+               "        VALUES (GEN_ID(G$ID, 1), :I, 'K' || :I, :P); "
+               "    ELSE IF (I <= %3) THEN "
+               "      INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (GEN_ID(G$ID, 1), 'K' || :I, :P); "
+               "    ELSE "
+               "      INSERT INTO PARTEI (ID, OBJEKT, WGSNR, PERSON) "
+               "        VALUES (GEN_ID(G$ID, 1), MOD(:I, %2) + 1, '1', :P); "
+               "    I = I + 1; "
+               "  END "
+               "END")
+        .arg(kPersonen)
+        .arg(kObjekte)
+        .arg(kObjekte + kKunden);
+}
 
 schema::testing::SchemaTestDatabase& database()
 {
     static schema::testing::SchemaTestDatabase temp(QStringLiteral("objectsearchbench.fdb"));
     static bool filled = false;
     if (!filled) {
-        temp.db().executeImmediate(QString::fromUtf8(kFill));
+        temp.db().executeImmediate(fillBlock());
         filled = true;
     }
     return temp;
@@ -102,8 +124,12 @@ void ServerSearchFourCharacters(benchmark::State& state, const char* typed)
     state.counters["rows"] = rows;
     state.counters["ms/keystroke"] = double(ns) / 1e6 / double(state.iterations());
 }
-BENCHMARK_CAPTURE(ServerSearchFourCharacters, moos, "moos")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(ServerSearchFourCharacters, worst_hube, "hube")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(ServerSearchFourCharacters, moos, "moos")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSize(5, 1));
+BENCHMARK_CAPTURE(ServerSearchFourCharacters, worst_hube, "hube")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSize(3, 1));
 
 // Characters 5 to 8 narrow the fetched rows on the client: milliseconds per refinement step.
 void RefineSteps(benchmark::State& state, const char* fetched, const char* word)

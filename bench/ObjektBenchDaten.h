@@ -2,11 +2,12 @@
 
 // The 100,000 properties of the property benchmarks, each with its occupant, customer and an address of
 // 2,000 streets in 100 places.
+#include "bench/BenchSize.h"
 #include "platform/firebird/testing/TempDatabase.h"
 
 #include <QString>
 
-constexpr int kObjekte = 100000;
+const int kObjekte = BenchSize(100000, 500);
 
 inline void fuelleDatenbank(fb::Database& db)
 {

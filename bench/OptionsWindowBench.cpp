@@ -1,5 +1,6 @@
 // Creating the options window on a database without option rows: every option completed, its row
 // written and broadcast once, while 200 other windows and modules listen on the bus.
+#include "bench/BenchSize.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageIds.h"
 #include "foundation/TZPMessageHandler.h"
@@ -88,6 +89,6 @@ void BM_OptionsWindowCreation(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OptionsWindowCreation)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OptionsWindowCreation)->Unit(benchmark::kMillisecond)->Iterations(BenchSize(5, 1));
 
 } // namespace

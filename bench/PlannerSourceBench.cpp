@@ -1,6 +1,7 @@
 // Loading 10,000 appointments of 20 employees into the planner source, each with its employee's name
 // from the resources data set: once with the data sets already read (the items alone), once with the
 // data sets opened and read as well (what activating the employee calendar costs).
+#include "bench/BenchSize.h"
 #include "components/ZPDBSource.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int kAppointments = 10000;
+const int kAppointments = BenchSize(10000, 200);
 
 fb::testing::TempDatabase& plannerDatabase()
 {
@@ -108,7 +109,7 @@ void PlannerLoadItems(benchmark::State& state)
     }
     state.counters["items"] = double(c.source.Count());
 }
-BENCHMARK(PlannerLoadItems)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(PlannerLoadItems)->Unit(benchmark::kMillisecond)->Iterations(BenchSize(5, 1))->UseRealTime();
 
 void PlannerOpenAndLoad(benchmark::State& state)
 {
@@ -121,7 +122,7 @@ void PlannerOpenAndLoad(benchmark::State& state)
     }
     state.counters["items"] = double(c.source.Count());
 }
-BENCHMARK(PlannerOpenAndLoad)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(PlannerOpenAndLoad)->Unit(benchmark::kMillisecond)->Iterations(BenchSize(5, 1))->UseRealTime();
 
 } // namespace
 

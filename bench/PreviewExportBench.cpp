@@ -1,6 +1,7 @@
 // A 1,000-page run of 250 four-page invoices marked for e-mail, split by the preview's e-mail export
 // into 250 PDF files (scan of the marker memos, then one file per document). Prints pages per second;
 // the files stay under build/bench/preview-export/ for a look.
+#include "bench/BenchSize.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/reportkit/PreparedReport.h"
 #include "reports/engine/PreviewExport.h"
@@ -14,7 +15,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int documents = argc > 1 ? std::max(1, atoi(argv[1])) : 250;
+    const int documents = argc > 1 ? std::max(1, atoi(argv[1])) : BenchSize(250, 3);
     const int pagesPerDocument = 4;
 
     reportkit::PreparedReport report;

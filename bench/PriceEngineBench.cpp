@@ -1,5 +1,6 @@
 // A tariff gets a new dated price, then every property of a large database is re-priced for the whole
 // year with one engine. Printed: properties and priced lines per second.
+#include "bench/BenchSize.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/TDMDBConnect.h"
 #include "foundation/ZPMemTab.h"
@@ -15,14 +16,18 @@
 
 namespace {
 
-constexpr int kObjekte = 20000;
+const int kObjekte = BenchSize(20000, 200);
 constexpr int kTarife = 20;
 
 // The rows are made by the server: one block per table.
 void fuelleDatenbank(fb::Database& db)
 {
-    fb::testing::execute(db, QStringLiteral("INSERT INTO KUNDE (ID, NUMMER, RABATT) VALUES (1, 'K1', 0)"));
-    fb::testing::execute(db, QStringLiteral("INSERT INTO PREISKLASSE (ID, NAME) VALUES (1, 'Zwei')"));
+    // The customer's key comes from the generator and the second price class is numbered whether or not
+    // the base rows have it: the base rows keep theirs.
+    fb::testing::execute(
+        db, QStringLiteral("INSERT INTO KUNDE (ID, NUMMER, RABATT) VALUES (GEN_ID(G$ID, 1), 'K1', 0)"));
+    fb::testing::execute(
+        db, QStringLiteral("UPDATE OR INSERT INTO PREISKLASSE (ID, NAME) VALUES (1, 'Zwei') MATCHING (ID)"));
     fb::testing::execute(db, QStringLiteral(
                      "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
                      "WHILE (I < %1) DO BEGIN "

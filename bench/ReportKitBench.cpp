@@ -1,6 +1,7 @@
 // A 1,000-page invoice run through the report kit: one invoice per page with a header, ten lines, the
 // invoice total and "Seite n von m" (two passes), prepared and written to PDF. Prints pages per second
 // for both steps; the PDF stays under build/bench/ for a look.
+#include "bench/BenchSize.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/core/Currency.h"
 #include "platform/data/MemTable.h"
@@ -15,7 +16,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int invoices = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
+    const int invoices = argc > 1 ? std::max(1, atoi(argv[1])) : BenchSize(1000, 5);
 
     data::MemTable lines;
     lines.FieldDefs().Add(QStringLiteral("RECHNR"), data::FieldType::Integer);

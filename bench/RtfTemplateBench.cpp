@@ -1,5 +1,6 @@
 // A one-page letter template with a loop over 10,000 positions of three fields each, filled again and
 // again: documents per second, and positions per second in the label.
+#include "bench/BenchSize.h"
 #include "platform/data/MemTable.h"
 #include "reports/engine/TRTFReport.h"
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-constexpr int kRecords = 10000;
+const int kRecords = BenchSize(10000, 100);
 
 data::MemTable& Positions()
 {

@@ -2,6 +2,7 @@
 // formula function once per formula of every row (CalcFormel, CalcDataSet), and the same call of a
 // routine the script does not have, which must stay a plain look-up. A million calls each; the rate is
 // reported as items per second.
+#include "bench/BenchSize.h"
 #include "bench/FormulaScript.h"
 #include "platform/script/Script.h"
 
@@ -26,10 +27,10 @@ void BM_HostCall(benchmark::State& state, const char* routine)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK_CAPTURE(BM_HostCall, EightArgumentFunction, "CalcFormel")
-    ->Iterations(1000000)
+    ->Iterations(BenchSize(1000000, 1000))
     ->Unit(benchmark::kNanosecond);
 BENCHMARK_CAPTURE(BM_HostCall, MissingRoutine, "GetHaGrenz")
-    ->Iterations(1000000)
+    ->Iterations(BenchSize(1000000, 1000))
     ->Unit(benchmark::kNanosecond);
 
 } // namespace

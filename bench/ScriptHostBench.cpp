@@ -1,6 +1,7 @@
 // An eight-argument script function called a million times through the script host (variant array in,
 // Null on any failure, the running module noted for host functions), beside the same call made
 // directly on the interpreter's instance. Rates are reported as items per second.
+#include "bench/BenchSize.h"
 #include "bench/FormulaScript.h"
 #include "platform/script/Script.h"
 #include "reports/engine/ScriptEnvironment.h"
@@ -22,7 +23,7 @@ void BM_ThroughHost(benchmark::State& state)
         benchmark::DoNotOptimize(module->CallFunction(name, params));
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ThroughHost)->Iterations(1000000)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_ThroughHost)->Iterations(BenchSize(1000000, 1000))->Unit(benchmark::kNanosecond);
 
 void BM_InterpreterDirect(benchmark::State& state)
 {
@@ -34,7 +35,7 @@ void BM_InterpreterDirect(benchmark::State& state)
         benchmark::DoNotOptimize(instance.call(name, kFormulaArguments));
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_InterpreterDirect)->Iterations(1000000)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_InterpreterDirect)->Iterations(BenchSize(1000000, 1000))->Unit(benchmark::kNanosecond);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // listing selected through the wizard, then the export of every row with its renamed header and fuel
 // codes. Printed: rows per second of the export (a timed run).
 #include "appliances/WizardMessung.h"
+#include "bench/BenchSize.h"
 #include "components/ZPPageControl.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageDlg.h"
@@ -21,8 +22,7 @@
 
 namespace {
 
-constexpr int kMessungen = 10000;
-
+const int kMessungen = BenchSize(10000, 100);
 
 } // namespace
 

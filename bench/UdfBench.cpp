@@ -6,6 +6,7 @@
 
 #include "serverfunctions/RVUdfLib.h"
 
+#include "bench/BenchSize.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -22,6 +24,11 @@
 namespace {
 
 std::unique_ptr<fb::testing::TempDatabase> g_db;
+
+// The base rows of schedules and lines; crossed with themselves they give the rows of the statements.
+const int kBasis = BenchSize(1000, 30);
+const std::int64_t kZeilen = std::int64_t(kBasis) * kBasis;
+const int kDurchlaeufe = BenchSize(3, 1);
 
 void declareFunctions(fb::Database& db)
 {
@@ -38,10 +45,11 @@ void createSchedules(fb::Database& db)
     db.executeImmediate(QStringLiteral("CREATE TABLE BENCH_SCHEMA (S CHAR(12))"));
     db.executeImmediate(
         QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE J INTEGER; DECLARE S VARCHAR(12); "
-                       "BEGIN WHILE (I < 1000) DO BEGIN S = ''; J = 0; "
+                       "BEGIN WHILE (I < %1) DO BEGIN S = ''; J = 0; "
                        "WHILE (J < 12) DO BEGIN S = S || SUBSTRING('TFSVFO2GF NT' FROM MOD(I * 7 + J * 13 + "
                        "I / 12, 12) + 1 FOR 1); "
-                       "J = J + 1; END INSERT INTO BENCH_BASE (N, S) VALUES (:I, :S); I = I + 1; END END"));
+                       "J = J + 1; END INSERT INTO BENCH_BASE (N, S) VALUES (:I, :S); I = I + 1; END END")
+            .arg(kBasis));
     db.executeImmediate(
         QStringLiteral("INSERT INTO BENCH_SCHEMA (S) SELECT A.S FROM BENCH_BASE A CROSS JOIN BENCH_BASE B"));
 }
@@ -59,13 +67,15 @@ void createLines(fb::Database& db)
         "PRECISION, "
         "NLPREIS DOUBLE PRECISION, MINDESTPREIS DOUBLE PRECISION, STK DOUBLE PRECISION, GM DOUBLE PRECISION, "
         "ANZAHL DOUBLE PRECISION, ZUSCHLAG DOUBLE PRECISION)"));
-    db.executeImmediate(QStringLiteral(
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; "
-        "BEGIN WHILE (I < 1000) DO BEGIN "
-        "INSERT INTO BENCH_LINE_BASE VALUES (MOD(:I, 23) + 100 * MOD(:I / 23, 2), MOD(:I, 4), MOD(:I, 12) + "
-        "1, "
-        "MOD(:I * 37, 10000) / 100.0, MOD(:I * 11, 3000) / 100.0, MOD(:I, 7), MOD(:I, 3) + 1, MOD(:I, 6), "
-        "MOD(:I, 5) + 1, MOD(:I, 21) - 5); I = I + 1; END END"));
+    db.executeImmediate(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; "
+                                       "BEGIN WHILE (I < %1) DO BEGIN "
+                                       "INSERT INTO BENCH_LINE_BASE VALUES (MOD(:I, 23) + 100 * MOD(:I / 23, "
+                                       "2), MOD(:I, 4), MOD(:I, 12) + "
+                                       "1, "
+                                       "MOD(:I * 37, 10000) / 100.0, MOD(:I * 11, 3000) / 100.0, MOD(:I, 7), "
+                                       "MOD(:I, 3) + 1, MOD(:I, 6), "
+                                       "MOD(:I, 5) + 1, MOD(:I, 21) - 5); I = I + 1; END END")
+                            .arg(kBasis));
     db.executeImmediate(
         QStringLiteral("INSERT INTO BENCH_LINE SELECT L.* FROM BENCH_LINE_BASE L CROSS JOIN BENCH_BASE B"));
 }
@@ -83,7 +93,7 @@ template <typename Sum> void runOverMillion(benchmark::State& state, Sum sum, co
     const QString text = QString::fromLatin1(sql).arg(QLatin1String(prefix));
     for (auto _ : state)
         benchmark::DoNotOptimize(sum(text));
-    state.SetItemsProcessed(state.iterations() * 1000000);
+    state.SetItemsProcessed(state.iterations() * kZeilen);
 }
 
 const char* const kScheduleSum = "SELECT SUM(%1GetAnzahlKehrungen(S)) FROM BENCH_SCHEMA";
@@ -102,7 +112,7 @@ void BM_CharLength(benchmark::State& state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(sumOf(QStringLiteral("SELECT SUM(CHAR_LENGTH(S)) FROM BENCH_SCHEMA")));
-    state.SetItemsProcessed(state.iterations() * 1000000);
+    state.SetItemsProcessed(state.iterations() * kZeilen);
 }
 
 // Firebird's own legacy function library on the same rows: what every external-function call costs
@@ -111,7 +121,7 @@ void BM_IbUdfStrlen(benchmark::State& state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(sumOf(QStringLiteral("SELECT SUM(ib_strlen(S)) FROM BENCH_SCHEMA")));
-    state.SetItemsProcessed(state.iterations() * 1000000);
+    state.SetItemsProcessed(state.iterations() * kZeilen);
 }
 
 // The function itself, called in this process as the programs call the library.
@@ -150,7 +160,7 @@ void BM_PlainLineSum(benchmark::State& state)
             sumOfDouble(QStringLiteral("SELECT SUM(TARIFTYP + ISBRUTTO + MONATE + HLPREIS + NLPREIS + "
                                        "MINDESTPREIS + STK + GM + ANZAHL + "
                                        "ZUSCHLAG) FROM BENCH_LINE")));
-    state.SetItemsProcessed(state.iterations() * 1000000);
+    state.SetItemsProcessed(state.iterations() * kZeilen);
 }
 
 void BM_GetNewPreisDirect(benchmark::State& state)
@@ -165,14 +175,14 @@ void BM_GetNewPreisDirect(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_CharLength)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GetAnzahlKehrungen)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GetAnzahlKehrungenLegacy)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_IbUdfStrlen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CharLength)->Unit(benchmark::kMillisecond)->Iterations(kDurchlaeufe);
+BENCHMARK(BM_GetAnzahlKehrungen)->Unit(benchmark::kMillisecond)->Iterations(kDurchlaeufe);
+BENCHMARK(BM_GetAnzahlKehrungenLegacy)->Unit(benchmark::kMillisecond)->Iterations(kDurchlaeufe);
+BENCHMARK(BM_IbUdfStrlen)->Unit(benchmark::kMillisecond)->Iterations(kDurchlaeufe);
 BENCHMARK(BM_GetAnzahlKehrungenDirect);
-BENCHMARK(BM_PlainLineSum)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GetNewPreis)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GetNewPreisLegacy)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainLineSum)->Unit(benchmark::kMillisecond)->Iterations(kDurchlaeufe);
+BENCHMARK(BM_GetNewPreis)->Unit(benchmark::kMillisecond)->Iterations(kDurchlaeufe);
+BENCHMARK(BM_GetNewPreisLegacy)->Unit(benchmark::kMillisecond)->Iterations(kDurchlaeufe);
 BENCHMARK(BM_GetNewPreisDirect);
 
 // Keeps the mean real time of every benchmark for the ratios printed at the end.
@@ -208,15 +218,17 @@ int main(int argc, char** argv)
     Recorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     const auto seconds = [&](const char* name) {
-        const auto it = recorder.seconds.find(std::string(name) + "/iterations:3");
+        const auto it =
+            recorder.seconds.find(std::string(name) + "/iterations:" + std::to_string(kDurchlaeufe));
         return it == recorder.seconds.end() ? 0.0 : it->second;
     };
     const double builtIn = seconds("BM_CharLength"), udr = seconds("BM_GetAnzahlKehrungen"),
                  legacyCall = seconds("BM_GetAnzahlKehrungenLegacy"), ibUdf = seconds("BM_IbUdfStrlen");
     if (builtIn > 0 && udr > 0 && legacyCall > 0) {
-        std::printf("ns per row over 1,000,000 rows: CHAR_LENGTH %.0f, f_GetAnzahlKehrungen as UDR routine %.0f, "
+        std::printf("ns per row over %lld rows: CHAR_LENGTH %.0f, f_GetAnzahlKehrungen as UDR routine %.0f, "
                     "as legacy external function %.0f\n",
-                    builtIn * 1e3, udr * 1e3, legacyCall * 1e3);
+                    static_cast<long long>(kZeilen), builtIn * 1e9 / kZeilen, udr * 1e9 / kZeilen,
+                    legacyCall * 1e9 / kZeilen);
         std::printf("UDR / built-in: %.2f (target at most 5); legacy / built-in: %.2f; legacy / UDR: %.1f\n",
                     udr / builtIn, legacyCall / builtIn, legacyCall / udr);
         if (ibUdf > 0)
@@ -226,9 +238,9 @@ int main(int argc, char** argv)
     const double preis = seconds("BM_GetNewPreis"), preisLegacy = seconds("BM_GetNewPreisLegacy"),
                  plain = seconds("BM_PlainLineSum");
     if (preis > 0 && plain > 0 && preisLegacy > 0)
-        std::printf("SUM(f_GetNewPreis(...)) over 1,000,000 lines: UDR %.0f lines/s, legacy %.0f lines/s; "
+        std::printf("SUM(f_GetNewPreis(...)) over %lld lines: UDR %.0f lines/s, legacy %.0f lines/s; "
                     "plain arithmetic sum of the same columns: %.0f lines/s\n",
-                    1e6 / preis, 1e6 / preisLegacy, 1e6 / plain);
+                    static_cast<long long>(kZeilen), kZeilen / preis, kZeilen / preisLegacy, kZeilen / plain);
     g_db.reset();
     benchmark::Shutdown();
     return 0;

@@ -1198,6 +1198,24 @@ bool quotedExportType(data::FieldType t)
         return false;
     }
 }
+
+// A value holding the separator, a double quote or a line break would split its line for a reader of
+// delimited files: it is quoted whatever its type and ExportWithLiteral. A double quote as separator
+// cannot be quoted against.
+bool needsExportQuotes(const QString& value, const QString& separator)
+{
+    return separator != QLatin1String("\"") &&
+           ((!separator.isEmpty() && value.contains(separator)) || value.contains(u'"') ||
+            value.contains(u'\r') || value.contains(u'\n'));
+}
+
+QString exportItem(QString value, bool quoted)
+{
+    if (!quoted) return value;
+    // doubled, so that a reader of delimited files gets the value back unchanged
+    value.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + value + u'"';
+}
 } // namespace
 
 void TZPDBGrid::WriteExportFile(const QString& FileName, const QString& Separator)
@@ -1208,22 +1226,18 @@ void TZPDBGrid::WriteExportFile(const QString& FileName, const QString& Separato
     for (int c = 0; c < ColumnCount(); ++c) fields << ColumnField(c);
     QStringList lines;
     QStringList header;
-    for (data::Field* f : fields) header << f->DisplayName();
+    for (data::Field* f : fields)
+        header << exportItem(f->DisplayName(), needsExportQuotes(f->DisplayName(), Separator));
     lines << header.join(Separator);
-    const QString quote = QStringLiteral("\"");
     ds->DisableControls();
     try {
         ds->First();
         while (!ds->Eof()) {
             QStringList items;
             for (data::Field* f : fields) {
-                QString value = f->AsString();
-                if (ExportWithLiteral && quotedExportType(f->DataType())) {
-                    // doubled, so that a reader of delimited files gets the value back unchanged
-                    value.replace(quote, quote + quote);
-                    value = quote + value + quote;
-                }
-                items << value;
+                const QString value = f->AsString();
+                items << exportItem(value, (ExportWithLiteral && quotedExportType(f->DataType())) ||
+                                               needsExportQuotes(value, Separator));
             }
             lines << items.join(Separator);
             ds->Next();

@@ -297,7 +297,8 @@ public:
     // Empty name: ExportFileName, else "DataExport.Dat" in the program's folder.
     void ExportToFile(const QString& FileName = {});
     // Header of display names, then one line per record; text-like values quoted when
-    // ExportWithLiteral is on, a quote inside doubled. Windows-1252, CR LF, through a temporary file.
+    // ExportWithLiteral is on, and any item holding the separator, a quote or a line break quoted in
+    // every case; a quote inside doubled. Windows-1252, CR LF, through a temporary file.
     void WriteExportFile(const QString& FileName, const QString& Separator);
     // " 1, 3, 4 " style: a blank, the record number, a blank and a comma per selected record in data
     // set order, the last comma removed; empty without a selection.

@@ -210,6 +210,65 @@ TEST_F(GridTablesTest, EveryExportedLineHasTheHeadersFieldsAndQuotedValuesComeBa
     }
 }
 
+// Every CSV reader must get a row's fields back: a text that holds the separator, a double quote or a
+// line break is quoted with its quotes doubled, also with literals off and for fixed-length text.
+TEST_F(GridTablesTest, TextsHoldingTheSeparatorAQuoteOrALineBreakAreQuoted)
+{
+    struct Case
+    {
+        const char* name;
+        const char* select;
+        bool literal;
+        QByteArray line;
+        QStringList fields;
+    };
+    const char* const literals = "SELECT 'a;b' AS A, 'x\"y' AS B, 'plain' AS C FROM RDB$DATABASE";
+    const Case cases[] = {
+        {"fixed-length text, literals on",
+         literals,
+         true,
+         "\"a;b\";\"x\"\"y\";plain",
+         {"a;b", "x\"y", "plain"}},
+        {"fixed-length text, literals off",
+         literals,
+         false,
+         "\"a;b\";\"x\"\"y\";plain",
+         {"a;b", "x\"y", "plain"}},
+        {"variable-length text, literals off",
+         "SELECT CAST('a;b' AS VARCHAR(9)) AS A, CAST('x\"y' AS VARCHAR(9)) AS B, "
+         "CAST('plain' AS VARCHAR(9)) AS C FROM RDB$DATABASE",
+         false,
+         "\"a;b\";\"x\"\"y\";plain",
+         {"a;b", "x\"y", "plain"}},
+        {"line break, literals off",
+         "SELECT CAST('zwei' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'Zeilen' AS VARCHAR(20)) AS A, 'b' AS B, "
+         "'plain' AS C FROM RDB$DATABASE",
+         false,
+         "\"zwei\r\nZeilen\";b;plain",
+         {"zwei\r\nZeilen", "b", "plain"}},
+    };
+    QTemporaryDir out;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openKunde(QString::fromUtf8(c.select));
+        auto* grid = addGrid<TZPDBGrid>();
+        grid->ExportWithLiteral = c.literal;
+        const QString file = out.filePath(QStringLiteral("zeile.csv"));
+        grid->WriteExportFile(file, QStringLiteral(";"));
+
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("A;B;C\r\n") + c.line + "\r\n");
+        const QJsonArray rows = readWithPythonCsv(file, QStringLiteral(";"), true);
+        ASSERT_EQ(rows.size(), 2);
+        QStringList read;
+        for (const QJsonValue& v : rows[1].toArray())
+            read << v.toString();
+        EXPECT_EQ(read, c.fields);
+        delete grid;
+    }
+}
+
 // ---------------------------------------------------------------------------------------- selection
 
 TEST_F(GridTablesTest, ShiftClickSelectsTheRangeAndCtrlAddsItToTheSelection)

@@ -109,6 +109,12 @@ TFOFirma::TFOFirma(QWidget* owner, const QString& name)
 
 TFOFirma::~TFOFirma()
 {
+    // The module and its data sets go with the base windows, after the parts these watchers fill: a
+    // watcher still bound then would show the closing data set's values in parts that are gone.
+    for (TDBField** watch : {&m_hdb->watch, &m_eib->watch, &m_zusatz->watch, &m_kopf->watch}) {
+        delete *watch;
+        *watch = nullptr;
+    }
     // The controls must not follow data sets that go with the module.
     SRBankkonto->SetDataSet(nullptr);
 }

@@ -438,6 +438,54 @@ TEST_F(FirmaWindowFixture, PasswordEditShowsPlainTextAndStoresOnlyWhatIsTyped)
     EXPECT_FALSE(window->LblEibFehler->isVisibleTo(window));
 }
 
+// The watchers of the passwords and rich texts are bound to data sets that outlive the window's edits:
+// closing and destroying the window with a firm whose passwords and texts are stored must neither crash
+// nor write anything.
+TEST_F(FirmaWindowFixture, ClosingAndDestroyingWithAStoredPasswordCurrent)
+{
+    const QString hdb = TDMFirma::EncryptPasswort(s("alt"));
+    const QString eib = TDMFirma::EncryptPasswort(s("bund"));
+    temp->db().executeImmediate(
+        QStringLiteral(
+            "UPDATE FIRMA SET HDBPASSWORT = '%1', EIBPASSWORT = '%2', TEXT1 = 'Zusatz', LOGO = 'Kopf' "
+            "WHERE ID = 9701")
+            .arg(hdb, eib));
+    struct Case
+    {
+        const char* name;
+        bool close;
+        bool passwordPage;
+    };
+    const Case cases[] = {
+        {"closed on the access page, then destroyed", true, true},
+        {"closed on the first page, then destroyed", true, false},
+        {"destroyed while open", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!window) {
+            window = TFOVater::CreateForm<TFOFirma>();
+            window->show();
+            module = window->Module();
+        }
+        module->TAMaster->Close();
+        module->TAMaster->Open();
+        ASSERT_TRUE(module->TAMaster->Locate(QStringLiteral("BEZEICHNUNG"), 1));
+        if (c.passwordPage) ASSERT_TRUE(window->ChangePage(page("TSZugangsdaten")));
+        ASSERT_EQ(window->EDHdbPasswort->text(), s("alt"));
+        if (c.close) {
+            EXPECT_TRUE(window->close());
+            EXPECT_FALSE(window->isVisible());
+        }
+        delete window.data();
+        EXPECT_TRUE(window.isNull());
+        EXPECT_TRUE(module.isNull());
+        EXPECT_EQ(one(QStringLiteral("SELECT HDBPASSWORT FROM FIRMA WHERE ID = 9701")).toString(), hdb);
+        EXPECT_EQ(one(QStringLiteral("SELECT EIBPASSWORT FROM FIRMA WHERE ID = 9701")).toString(), eib);
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    }
+}
+
 TEST_F(FirmaWindowFixture, TextSelectionBindsTheEditorToTheChosenText)
 {
     temp->db().executeImmediate(
