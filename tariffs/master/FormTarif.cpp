@@ -19,6 +19,7 @@
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPFields.h"
+#include "platform/data/DataTypes.h"
 #include "platform/data/Field.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/interfaces/WindowFactory.h"
@@ -441,7 +442,10 @@ void TFOTarif::buildPreise()
     }
     page->addLayout(captions);
 
-    m_gridPreise = new TZPXDBGrid(m_tsPreise);
+    // The amounts are typed into the grid's cells; date, price class and type have their floating editors.
+    auto* preisGrid = new TZPDBGrid(m_tsPreise);
+    preisGrid->SetEditable(true);
+    m_gridPreise = preisGrid;
     m_gridPreise->setObjectName(QStringLiteral("GridPreise"));
     m_gridPreise->SetDataSource(m_srPreise);
     // A title click sorts the rows in memory and stays on the same price row.
@@ -760,8 +764,11 @@ void TFOTarif::InsertLine()
     if (!m_dm || PageControl()->currentWidget() != m_tsPreise) return;
     try {
         m_dm->TAPreise->Append();
-        m_gridPreise->SetSelectedColumn(kErstePreisSpalte);
+        // Price column 1 holds the main amount whatever the type.
+        m_gridPreise->SetSelectedColumn(kErstePreisSpalte + 1);
         m_gridPreise->setFocus();
+    } catch (const data::EAbort&) {
+        // the clerk cancelled the pending row at the duplicate question; nothing more to say
     } catch (const std::exception& e) {
         ShowError(e);
     }

@@ -684,6 +684,65 @@ TEST_F(TarifFensterTest, PriceColumnWidthsAreKeptForTheUser)
     EXPECT_EQ(window->GridPreise()->Columns().at(1).Title, s("Preisklasse"));
 }
 
+// A clerk makes a new tariff, types its number and name, adds a price row on "Preise", types the main
+// amount into the grid and saves: the tariff and its price row are in the database.
+TEST_F(TarifFensterTest, ANewTariffGetsAPriceRowTypedIntoTheGrid)
+{
+    window->NewRecord();
+    ASSERT_TRUE(window->EDTarifNr()->isEnabled());
+    window->EDTarifNr()->selectAll();
+    QTest::keyClicks(window->EDTarifNr(), s("710"));
+    auto* name = window->findChild<QLineEdit*>(s("EDNAME"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    QTest::keyClicks(name, s("Kehrung Neubau"));
+    window->PageControl()->setCurrentWidget(window->TSPreise());
+    window->UpdateControls();
+    QApplication::processEvents();
+
+    window->InsertLine();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    ASSERT_EQ(dm()->TAPreise->State(), data::DataSetState::Insert);
+    TZPXDBGrid* grid = window->GridPreise();
+    const QModelIndex zelle = grid->currentIndex();
+    ASSERT_TRUE(zelle.isValid());
+    ASSERT_EQ(grid->ColumnField(zelle.column())->FieldName(), s("HAUPTBETRAG"));
+    EXPECT_TRUE(grid->model()->flags(zelle) & Qt::ItemIsEditable);
+    // as typed on the keyboard: the first key opens the cell's editor, which takes the rest
+    for (const QChar c : s("45,5")) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(dm()->TAPreise->FieldByName(s("HAUPTBETRAG"))->AsFloat(), 45.5);
+
+    window->SaveChanges();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(committed(s("SELECT NAME FROM TARIF WHERE TARIFNR = '710'")), (QVariantList{s("Kehrung Neubau")}));
+    const QVariantList betrag = committed(s("SELECT HAUPTBETRAG FROM TARIFPREIS WHERE TARIF = '710'"));
+    ASSERT_EQ(betrag.size(), 1);
+    EXPECT_DOUBLE_EQ(betrag.at(0).toDouble(), 45.5);
+    execute("DELETE FROM TARIFPREIS WHERE TARIF = '710'");
+    execute("DELETE FROM TARIF WHERE TARIFNR = '710'");
+}
+
+// A second row added before the first got a date of its own falls on the same date and price class:
+// the clerk is asked, and Cancel drops the second row without a further message.
+TEST_F(TarifFensterTest, ASecondRowOnTheSameDateIsDroppedOnCancelWithoutAMessage)
+{
+    aufTarif("200");
+    window->PageControl()->setCurrentWidget(window->TSPreise());
+    window->UpdateControls();
+    QApplication::processEvents();
+    window->InsertLine();
+    ASSERT_EQ(dm()->TAPreise->State(), data::DataSetState::Insert);
+    window->InsertLine();
+    answer = mrCancel;
+    window->InsertLine();
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(boxes.first().startsWith(s("Zum angegebenen Datum ist bereits ein Datensatz angelegt.")));
+    EXPECT_EQ(dm()->TAPreise->State(), data::DataSetState::Browse);
+    EXPECT_EQ(dm()->TAPreise->RecordCount(), 1);
+}
+
 TEST_F(TarifFensterTest, Screenshots)
 {
     aufTarif("300");
