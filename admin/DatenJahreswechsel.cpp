@@ -110,6 +110,13 @@ TDMJahreswechsel::TDMJahreswechsel(QObject* owner) : TDMVaterMaster(owner)
     SPJahrAnlegen->setObjectName(QStringLiteral("SPJahrAnlegen"));
     SPJahrAnlegen->SetSQL(QStringLiteral("EXECUTE PROCEDURE Jahr_Anlegen(:Jahr)"));
     SPJahrAnlegen->SetAutoStartTransaction(true);
+    // The options are written to the table only by the options window; the year the services exist up
+    // to goes with the created year into this transaction, so that saving keeps both and undo neither.
+    SPJahrBis = new TZPQuery(this);
+    SPJahrBis->setObjectName(QStringLiteral("SPJahrBis"));
+    SPJahrBis->SetSQL(QStringLiteral(
+        "UPDATE OR INSERT INTO OPTIONS (NAME, WERT) VALUES ('JAHRESWECHSEL_BIS', :WERT) MATCHING (NAME)"));
+    SPJahrBis->SetAutoStartTransaction(true);
 
     TAKontrolle = makeList("TAKontrolle", sql(kKontrolle),
                            QStringLiteral("EXECUTE PROCEDURE Aktualisiere_Kehrbuch(:Objekt, :Jahr);"));
@@ -182,9 +189,15 @@ bool TDMJahreswechsel::ExecJahrAnlegen(int Jahr)
         SPJahrAnlegen->ParamByName(QStringLiteral("Jahr")).SetAsInteger(Jahr);
         SPJahrAnlegen->ExecQuery();
         SPJahrAnlegen->Close();
+        SPJahrBis->Close();
+        SPJahrBis->ParamByName(QStringLiteral("WERT")).SetAsString(QString::number(Jahr));
+        SPJahrBis->ExecQuery();
+        SPJahrBis->Close();
+        if (TAMaster->Active()) TAMaster->Close();
         return true;
     } catch (const fb::Error& e) {
         SPJahrAnlegen->Close();
+        SPJahrBis->Close();
         outcome.end();
         QString message = QString::fromUtf8(e.what());
         if (IErrorHandler* handler = GlobalErrorHandler()) {

@@ -22,6 +22,8 @@ public:
 
     TZPTransaction* Trans = nullptr;
     TZPQuery* SPJahrAnlegen = nullptr;
+    // Stores the created year as JAHRESWECHSEL_BIS in the module's transaction.
+    TZPQuery* SPJahrBis = nullptr;
     TZPDataSet* TAKontrolle = nullptr;
     TZPDataSet* TARhytmus = nullptr;
     TZPDataSet* TANichtErledigt = nullptr;
@@ -32,7 +34,8 @@ public:
     // Creates the year (ExecJahrAnlegen).
     Q_INVOKABLE bool JahrAnlegen(int Jahr);
     // A year up to 2000 runs nothing and gives false. Otherwise Jahr_Anlegen runs with the wait
-    // cursor: true; a database error goes to the global error handler and its German message to an
+    // cursor and the year is stored as JAHRESWECHSEL_BIS (the master row is closed, to be read
+    // again): true; a database error goes to the global error handler and its German message to an
     // error box: false. Either way the module is marked modified.
     bool ExecJahrAnlegen(int Jahr);
     // Runs DB_Korr and marks the module modified; errors propagate.

@@ -1,4 +1,5 @@
 #include "admin/DatenJahreswechsel.h"
+#include "admin/FormSQLSkript.h"
 
 #include "components/ZPPageControl.h"
 #include "database/testing/SchemaTestDatabase.h"
@@ -16,8 +17,12 @@
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "shell/core/OptionsRegistry.h"
+#include "shell/interfaces/WindowFactory.h"
+#include "shell/masterdata/FormAllgemein.h"
 #include "shell/masterdata/FormJahrAktualisieren.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 
 #include <QTemporaryDir>
@@ -318,6 +323,67 @@ TEST_F(YearChange, TheYearWindowMakesTheModuleByClassName)
     ASSERT_TRUE(QMetaObject::invokeMethod(made.get(), "JahrAnlegen", Q_RETURN_ARG(bool, created), Q_ARG(int, 1999)));
     EXPECT_FALSE(created);
     UnregisterModuleClass(s("TDMJahreswechsel"));
+}
+
+// The year window as the menu item "Leistungen fürs neue Jahr anlegen" opens it, by class name with the
+// program's registrations: "Jahr anlegen" creates the next year on its module, says so, and saving
+// stores the year rows and the year up to which services exist; a second window knows that year.
+TEST_F(YearChange, TheMenusYearWindowCreatesTheNextYearAndSaysSo)
+{
+    RegisterAdminClasses();
+    RegisterAllgemeinClasses();
+    property("O1", "J");
+    yearRows("O1", 2026);
+    const QVariant oldJahr = GetOptionRaw(1);
+    const QVariant oldBis = GetOptionRaw(104);
+    SetOptionDirect(1, 2026);
+    TFOJahrAktualisieren::Today = [] { return QDate(2026, 11, 20); };
+    std::unique_ptr<QWidget> made(CreateWindowOfClass(s("TFOJahrAktualisieren"), nullptr));
+    auto* window = qobject_cast<TFOJahrAktualisieren*>(made.get());
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(qobject_cast<TDMJahreswechsel*>(window->Module()), nullptr);
+    EXPECT_EQ(window->EDJahr()->value(), 2027);
+
+    auto* button = window->findChild<QPushButton*>(s("BtnJahrAnlegen"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_EQ(boxes, QStringList{s("Das Jahr 2027 wurde angelegt.\n\rMit Speichern werden die Leistungen übernommen.")});
+    EXPECT_EQ(GetOptionInt(104), 2027);
+    EXPECT_EQ(window->LblJahrBis()->text(), s("Die Leistungen sind angelegt bis zum Jahr 2027"));
+    window->SaveChanges();
+    EXPECT_EQ(committed("SELECT JAHR FROM OBJEKT_JAHR WHERE OBJEKT = 'O1' ORDER BY JAHR"),
+              (QVariantList{2026, 2027}));
+    EXPECT_EQ(committed("SELECT WERT FROM OPTIONS WHERE NAME = 'JAHRESWECHSEL_BIS'"), QVariantList{s("2027")});
+
+    // The next window reads the stored year: the same year again first shows the warning.
+    made.reset();
+    made.reset(CreateWindowOfClass(s("TFOJahrAktualisieren"), nullptr));
+    window = qobject_cast<TFOJahrAktualisieren*>(made.get());
+    ASSERT_NE(window, nullptr);
+    boxes.clear();
+    EXPECT_FALSE(window->ConfirmExistingYear());
+    EXPECT_EQ(boxes, QStringList{window->EDWarnung()->toPlainText()});
+
+    made.reset();
+    TFOJahrAktualisieren::Today = [] { return QDate::currentDate(); };
+    SetOptionDirect(1, oldJahr);
+    SetOptionDirect(104, oldBis);
+    UnregisterModuleClass(s("TDMJahreswechsel"));
+}
+
+// Without its module the window cannot create a year and says so instead of doing nothing.
+TEST_F(YearChange, WithoutItsModuleTheYearWindowSaysItCannotCreateTheYear)
+{
+    RegisterAllgemeinClasses();
+    UnregisterModuleClass(s("TDMJahreswechsel"));
+    std::unique_ptr<QWidget> made(CreateWindowOfClass(s("TFOJahrAktualisieren"), nullptr));
+    auto* window = qobject_cast<TFOJahrAktualisieren*>(made.get());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->Module(), nullptr);
+    const QVariant oldBis = GetOptionRaw(104);
+    window->findChild<QPushButton*>(s("BtnJahrAnlegen"))->click();
+    EXPECT_EQ(boxes, QStringList{s("Das Jahr kann nicht angelegt werden: Das Modul für den Jahreswechsel fehlt.")});
+    EXPECT_EQ(GetOptionRaw(104), oldBis);
 }
 
 namespace {

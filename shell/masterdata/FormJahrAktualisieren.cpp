@@ -286,7 +286,11 @@ bool TFOJahrAktualisieren::ConfirmExistingYear()
 
 void TFOJahrAktualisieren::CreateYear()
 {
-    if (!m_module) return;
+    if (!m_module) {
+        MessageDlg(QStringLiteral("Das Jahr kann nicht angelegt werden: Das Modul für den Jahreswechsel fehlt."),
+                   TMsgDlgType::Error);
+        return;
+    }
     const int year = m_edJahr->value();
     if (year <= Today().year() &&
         MessageDlg(QStringLiteral("ACHTUNG !\n\rSie führen den Jahreswechsel für das aktuelle oder vergangene Jahr "
@@ -298,7 +302,17 @@ void TFOJahrAktualisieren::CreateYear()
         if (!QMetaObject::invokeMethod(m_module, "JahrAnlegen", Qt::DirectConnection, Q_RETURN_ARG(bool, created),
                                        Q_ARG(int, year)))
             throw ERuVexaError(QStringLiteral("Das Jahr kann mit diesem Modul nicht angelegt werden."));
-        if (created) SetOption(kOptionJahreswechselBis, year);
+        if (created) {
+            SetOption(kOptionJahreswechselBis, year);
+            UpdateControls();
+            // The rows wait in the module's transaction; without a word the clerk would see nothing
+            // happen and might close the window without saving.
+            MessageDlg(QStringLiteral("Das Jahr %1 wurde angelegt.\n\rMit Speichern werden die Leistungen "
+                                      "übernommen.")
+                           .arg(year),
+                       TMsgDlgType::Information);
+            return;
+        }
     } catch (const std::exception& e) {
         MessageDlg(jahrMessage(e), TMsgDlgType::Error);
     }

@@ -226,11 +226,12 @@ TEST_F(JahrAktualisierenTest, CreatingAYear)
     EXPECT_TRUE(module->created.isEmpty());
     EXPECT_EQ(GetOptionStr(104), QStringLiteral("2021"));
 
-    // The next year: no question, and the stored year follows.
+    // The next year: no question, only the word that it was created, and the stored year follows.
     boxes.clear();
     window->EDJahr()->setValue(2022);
     window->BtnJahrAnlegenClick();
-    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(boxes,
+              QStringList{QStringLiteral("Das Jahr 2022 wurde angelegt.\n\rMit Speichern werden die Leistungen übernommen.")});
     EXPECT_EQ(module->created, QList<int>{2022});
     EXPECT_EQ(GetOptionInt(104), 2022);
 }
