@@ -1674,9 +1674,19 @@ void TExDBDateEdit::focusInEvent(QFocusEvent* e)
 void TExDBDateEdit::DoExit()
 {
     SetInside(false);
-    ReadBackText();
+    // A date that does not exist is named once and writes nothing: the text stays for correcting.
     const bool written = zpcontrols::GuardExitStep(
-        this, [this] { DataLink().UpdateRecord(); },
+        this,
+        [this] {
+            try {
+                EditMask().ReadBack();
+            } catch (...) {
+                ShowMask();
+                throw;
+            }
+            ShowMask();
+            DataLink().UpdateRecord();
+        },
         [this] {
             EditMask().SelectAll();
             ShowMask();

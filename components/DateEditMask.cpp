@@ -2,6 +2,7 @@
 
 #include "components/MyProc.h"
 #include "foundation/DateArithmetic.h"
+#include "foundation/EConvertError.h"
 
 #include <QList>
 #include <algorithm>
@@ -317,11 +318,29 @@ void DateEditMask::LeaveField(int from, int to)
         ReadDatePart(f.date);
         return;
     }
-    const int highest = f.kind == 0 ? 31 : 12;
-    if (zero)
-        m_text.replace(f.start, f.length, QStringLiteral("01"));
-    else if (ok && number > highest)
-        m_text.replace(f.start, f.length, QString::number(highest));
+    // A day or month out of range stays as typed: reading the date names it instead of moving it.
+    if (zero) m_text.replace(f.start, f.length, QStringLiteral("01"));
+}
+
+void DateEditMask::RequireExistingDate(const QString& text) const
+{
+    const QString day = text.mid(0, 2).trimmed();
+    const QString month = text.mid(3, 2).trimmed();
+    const QString year = text.mid(6, 4).trimmed();
+    if (day.isEmpty() && month.isEmpty() && year.isEmpty()) return;
+    bool dayOk = true;
+    bool monthOk = true;
+    bool yearOk = true;
+    const int d = day.isEmpty() ? 1 : day.toInt(&dayOk);
+    const int m = month.isEmpty() ? 1 : month.toInt(&monthOk);
+    int y = year.isEmpty() ? 0 : year.toInt(&yearOk);
+    // A part that is no number is named by reading the date.
+    if (!dayOk || !monthOk || !yearOk) return;
+    // A year that is not given or too small becomes the current one.
+    if (y < 1900) y = GetCurrentYear();
+    if (m >= 1 && m <= 12 && d >= 1 && d <= TZPDate::DaysInMonthOf(m, y)) return;
+    throw EConvertError(
+        QStringLiteral("Den %1 gibt es nicht. Bitte geben Sie ein gültiges Datum ein.").arg(text.trimmed()));
 }
 
 void DateEditMask::ReadDatePart(int date)
@@ -329,10 +348,12 @@ void DateEditMask::ReadDatePart(int date)
     {
         BusyGuard busy(*this);
         if (date == 0) {
+            RequireExistingDate(m_text.mid(0, kMaskDateLength));
             m_first.SetAsText(m_text.mid(0, kMaskDateLength));
             if (m_dateType == dtDateSingle) m_last.Assign(m_first);
             m_text.replace(0, kMaskDateLength, DateText(m_first));
         } else {
+            RequireExistingDate(m_text.mid(kMaskSecondDate, kMaskDateLength));
             m_last.SetAsText(m_text.mid(kMaskSecondDate, kMaskDateLength));
             m_text.replace(kMaskSecondDate, kMaskDateLength, DateText(m_last));
         }
@@ -448,6 +469,9 @@ bool DateEditMask::Paste(const QString& clip)
 void DateEditMask::ReadBack()
 {
     BusyGuard busy(*this);
+    // Both dates are checked before either changes.
+    RequireExistingDate(m_text.mid(0, kMaskDateLength));
+    if (m_dateType != dtDateSingle) RequireExistingDate(m_text.mid(kMaskSecondDate, kMaskDateLength));
     m_first.SetAsText(m_text.mid(0, kMaskDateLength));
     if (m_dateType == dtDateSingle) {
         if (!m_first.IsCleared() && m_first.Year() == 1900) m_first.SetYear(GetCurrentYear());

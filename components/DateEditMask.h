@@ -130,6 +130,9 @@ private:
     };
     class BusyGuard;
 
+    // Raises EConvertError naming the text when its day or month does not exist (31 February, a
+    // month 13): such a date is never moved to another one.
+    void RequireExistingDate(const QString& text) const;
     bool IsDigitPos(int index) const;
     int NextDigitPos(int index) const;
     int PrevDigitPos(int index) const;

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr double kMaxScaled = 2147483647.0;
-constexpr int kNoMaxLength = 32767; // QLineEdit's default
 const QString kEuro = QStringLiteral("€");
 
 double power10(int scale)
@@ -367,15 +366,8 @@ void TZPDBEdit::DataChange()
     m_loading = true;
     if (data::Field* f = m_link->Field()) {
         setAlignment(f->Alignment() | Qt::AlignVCenter);
-        // A text field limits the length unless the window set a maximum of its own.
-        const bool isText =
-            f->DataType() == data::FieldType::String || f->DataType() == data::FieldType::FixedChar;
-        // (Setting it sets the text anew, which would lose the caret and the selection.)
-        if (isText && f->Size() > 0 && (maxLength() == kNoMaxLength || m_autoMaxLength) &&
-            maxLength() != f->Size()) {
-            setMaxLength(f->Size());
-            m_autoMaxLength = true;
-        }
+        // No length limit from the field: the edit would cut a pasted or typed text without a word,
+        // while the field names a text longer than its column when it is written.
         // The same text again keeps the caret and the selection (putting the record into edit
         // reloads it).
         const QString t = m_link->ControlText(m_focused);

@@ -163,7 +163,6 @@ private:
     std::unique_ptr<TZPFieldDataLink> m_link;
     bool m_focused = false;
     bool m_loading = false;
-    bool m_autoMaxLength = false;
 };
 
 // A data-aware edit for amounts: a sign typed anywhere changes the sign of the amount.

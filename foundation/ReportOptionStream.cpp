@@ -32,6 +32,10 @@ void TZPReportOptionStream::SetText(const QString& text)
     m_fieldNames.clear();
     m_values.clear();
     m_recordText.clear();
+    m_recordFieldCount = 0;
+    m_recordLine = 0;
+    m_countedPos = 0;
+    m_countedLines = 0;
 }
 
 void TZPReportOptionStream::Clear() { SetText(QString()); }
@@ -76,6 +80,17 @@ bool TZPReportOptionStream::readRecord(QStringList& fields, QString& raw)
         ++m_pos;
     if (m_pos >= m_text.size()) return false;
     const qsizetype start = m_pos;
+    if (start < m_countedPos) {
+        m_countedPos = 0;
+        m_countedLines = 0;
+    }
+    for (; m_countedPos < start; ++m_countedPos) {
+        const QChar c = m_text[m_countedPos];
+        if (c == u'\n' ||
+            (c == u'\r' && (m_countedPos + 1 >= m_text.size() || m_text[m_countedPos + 1] != u'\n')))
+            ++m_countedLines;
+    }
+    m_recordLine = m_countedLines + 1;
     QString cur;
     bool quoted = false;
     bool fieldStart = true;
@@ -157,6 +172,7 @@ void TZPReportOptionStream::Next()
     }
     ++m_recNo;
     m_recordText = raw;
+    m_recordFieldCount = int(fields.size());
     m_values = fields.mid(0, m_fieldNames.size());
     while (m_values.size() < m_fieldNames.size())
         m_values << QString();

@@ -52,6 +52,10 @@ public:
     QStringList Values() const { return m_values; }
     // The current record as it stands in the text, without trailing blanks and line breaks.
     QString RecordText() const { return m_recordText; }
+    // How many fields the current record holds as written, before it is cut or padded to the header.
+    int RecordFieldCount() const { return m_recordFieldCount; }
+    // The line of the text (from 1) on which the current record starts.
+    int RecordLine() const { return m_recordLine; }
 
     // From the first record: the first whose fields (names separated by ";") equal the values, letter
     // case ignored when caseInsensitive. True: the cursor stands on it.
@@ -79,4 +83,9 @@ private:
     QStringList m_fieldNames;
     QStringList m_values;
     QString m_recordText;
+    int m_recordFieldCount = 0;
+    int m_recordLine = 0;
+    // Line breaks counted up to m_countedPos: the line of a record without counting from the start.
+    qsizetype m_countedPos = 0;
+    int m_countedLines = 0;
 };

@@ -34,6 +34,13 @@ QString schemaFileOf(const QString& FileName)
     return info.dir().filePath(bare + QStringLiteral(".schema"));
 }
 
+ECSVImportZeile refusedValue(const TZPReportOptionStream& Stream, const QString& Line, const QString& Reason)
+{
+    return ECSVImportZeile(QStringLiteral("Zeile %1, Feld %2: %3")
+                               .arg(Stream.RecordLine())
+                               .arg(csvschema::LineName(Line), Reason));
+}
+
 } // namespace
 
 QString CSVImportTitle(const QString& FileName)
@@ -183,6 +190,7 @@ int TDMCSVImportBasis::ImportText(const QString& Text, bool AddNew, bool UpdateE
     m_cancelled = false;
     m_failed = 0;
     m_failedKeys.clear();
+    m_failedLines.clear();
     TZPReportOptionStream stream(Text);
     if (!TAMaster->Active()) TAMaster->Open();
     stream.First();
@@ -215,17 +223,37 @@ QVariant TDMCSVImportBasis::EvaluateLine(TZPReportOptionStream& Stream, const QS
     return result;
 }
 
+QVariant TDMCSVImportBasis::evaluateOrRefuse(TZPReportOptionStream& Stream, const QString& Line)
+{
+    try {
+        return EvaluateLine(Stream, Line);
+    } catch (const data::EDatabaseError& e) {
+        throw refusedValue(Stream, Line, e.message());
+    } catch (const std::exception&) {
+        throw refusedValue(Stream, Line,
+                           QStringLiteral("„%1“ ist kein gültiger Wert.")
+                               .arg(Stream.GetFieldValue(csvschema::LineValue(Line).trimmed()).trimmed()));
+    }
+}
+
 void TDMCSVImportBasis::ImportRecord(TZPReportOptionStream& Stream, bool AddNew, bool UpdateExisting)
 {
     if (m_mapping.isEmpty()) return;
     QString key;
     try {
+        // A line with more or fewer fields than the header was cut or joined: its values would land in
+        // the wrong fields.
+        if (Stream.RecordFieldCount() != Stream.FieldNames().size())
+            throw ECSVImportZeile(QStringLiteral("Zeile %1: %2 statt %3 Felder, die Zeile ist beschädigt.")
+                                      .arg(Stream.RecordLine())
+                                      .arg(Stream.RecordFieldCount())
+                                      .arg(Stream.FieldNames().size()));
         // The key is the first line's value: the target's first field (the mapping follows the
         // target's field order).
         int first = 0;
         while (first < m_mapping.size() && csvschema::IsOptionLine(m_mapping[first])) ++first;
         if (first >= m_mapping.size()) return;
-        const QVariant keyValue = EvaluateLine(Stream, m_mapping[first]);
+        const QVariant keyValue = evaluateOrRefuse(Stream, m_mapping[first]);
         key = keyValue.toString();
         const data::Field* keyField = TAMaster->Fields().front();
         // A string field cuts a longer text: the record would be matched to or stored under another key.
@@ -245,16 +273,17 @@ void TDMCSVImportBasis::ImportRecord(TZPReportOptionStream& Stream, bool AddNew,
             if (csvschema::IsOptionLine(line)) continue;
             data::Field* field = TAMaster->FindField(csvschema::LineName(line));
             if (!field) continue;
+            // A value the field refuses would leave the record half from the file, half as before.
+            const QVariant value = evaluateOrRefuse(Stream, line);
             try {
-                const QVariant value = EvaluateLine(Stream, line);
                 if (value.isNull())
                     field->Clear();
                 else if (value.typeId() == QMetaType::QString)
                     field->SetAsString(value.toString());
                 else
                     field->SetValue(value);
-            } catch (const std::exception&) {
-                // A value the field refuses leaves its previous value: the rest of the record still counts.
+            } catch (const data::EDatabaseError& e) {
+                throw refusedValue(Stream, line, e.message());
             }
         }
         TAMaster->Post();
@@ -273,16 +302,28 @@ void TDMCSVImportBasis::ConvertValue(const QString&, const QString& CsvValue, QV
     Value = CsvValue;
 }
 
-void TDMCSVImportBasis::RecordFailed(const QString& Key, const std::exception&)
+void TDMCSVImportBasis::RecordFailed(const QString& Key, const std::exception& E)
 {
     ++m_failed;
+    if (const auto* zeile = dynamic_cast<const ECSVImportZeile*>(&E)) {
+        if (m_failedLines.size() < kFailedKeysShown) m_failedLines << zeile->message();
+        return;
+    }
     if (m_failedKeys.size() < kFailedKeysShown) m_failedKeys << Key;
+}
+
+QString TDMCSVImportBasis::FailedLinesReport() const
+{
+    if (m_failedLines.isEmpty()) return {};
+    return QStringLiteral("\r\nFehler in der Datei:\r\n") + m_failedLines.join(QStringLiteral("\r\n"));
 }
 
 QString TDMCSVImportBasis::FailureReport() const
 {
     if (m_failed == 0) return {};
-    return QStringLiteral("%1 Datensätze konnten nicht gespeichert werden und wurden übersprungen.\r\nDie ersten: %2")
-        .arg(m_failed)
-        .arg(m_failedKeys.join(QStringLiteral(", ")));
+    QString report = QStringLiteral("%1 Datensätze konnten nicht gespeichert werden und wurden übersprungen.")
+                         .arg(m_failed);
+    if (!m_failedKeys.isEmpty())
+        report += QStringLiteral("\r\nDie ersten: ") + m_failedKeys.join(QStringLiteral(", "));
+    return report + FailedLinesReport();
 }

@@ -5,17 +5,35 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <stdexcept>
 
 class TZPReportOptionStream;
 class TZPTransaction;
+
+// A file record that cannot be read into the target (a line with another number of fields than the
+// header, a value its field refuses): the German message names the line and the reason.
+class ECSVImportZeile : public std::runtime_error
+{
+public:
+    explicit ECSVImportZeile(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
+    const QString& message() const noexcept { return m_message; }
+
+private:
+    QString m_message;
+};
 
 // The module base of a ";"-separated file import: the target data set TAMaster (given by the
 // descendant), the stored column assignments ("schemas") in TEXTE under the module's class name, and
 // the import run that edits or appends one target row per file record inside the module's own
 // transaction, which the window's save commits.
 //
-// A record that cannot be stored is cancelled and the run goes on; the skipped records are counted and
-// the run ends with one message that names how many and the first keys, so nothing is lost unnoticed.
+// A record that cannot be stored, or whose line is damaged or holds a value its field refuses, is
+// cancelled whole and the run goes on; the skipped records are counted and the run ends with one
+// message that names how many, the first keys and the first damaged lines with their reason, so
+// nothing is lost or half-stored unnoticed.
 class TDMCSVImportBasis : public TDMVaterMaster
 {
     Q_OBJECT
@@ -58,12 +76,14 @@ public:
     // The value a file text gives a field; the base keeps the text.
     virtual void ConvertValue(const QString& FieldName, const QString& CsvValue, QVariant& Value);
     // A record could not be stored (its key as evaluated from the first schema line): counted and
-    // remembered for the final message.
+    // remembered for the final message (a damaged line by its message, others by the key).
     virtual void RecordFailed(const QString& Key, const std::exception& E);
     // The final message about skipped records; empty when none was skipped.
     virtual QString FailureReport() const;
     int FailedCount() const { return m_failed; }
     const QStringList& FailedKeys() const { return m_failedKeys; }
+    // The messages of the first damaged lines.
+    const QStringList& FailedLines() const { return m_failedLines; }
 
     void GetNewNummer(QVariant& Nummer) override;
     void ApplyTransaction(TZPTransaction* Transaction) override;
@@ -76,12 +96,18 @@ public:
 protected:
     // A line's value for the current record: constant, null, or the column's text through ConvertValue.
     QVariant EvaluateLine(TZPReportOptionStream& Stream, const QString& Line);
+    // The part of the final message that lists the damaged lines; empty when there were none.
+    QString FailedLinesReport() const;
 
 private:
+    // EvaluateLine; a value the conversion refuses raises ECSVImportZeile with the line and the reason.
+    QVariant evaluateOrRefuse(TZPReportOptionStream& Stream, const QString& Line);
+
     QStringList m_mapping;
     bool m_cancelled = false;
     int m_failed = 0;
     QStringList m_failedKeys;
+    QStringList m_failedLines;
 };
 
 // The file name's name without folder.

@@ -107,11 +107,11 @@ struct MaskFixture
 const MaskCase kMaskCases[] = {
     {"DaySeparatorMonthSeparatorYear", dtDateSingle, diDay, "", "5.3.2024", "05.03.2024", nullptr, ""},
     {"DecimalCommaEndsAFieldToo", dtDateSingle, diDay, "", "5,3,2024", "05.03.2024", nullptr, ""},
-    {"DayAbove31Becomes31", dtDateSingle, diDay, "", "32", "31.  .    ", " ", ""},
+    {"DayAbove31StaysAsTyped", dtDateSingle, diDay, "", "32", "32.  .    ", " ", ""},
     {"DayZeroBecomes01", dtDateSingle, diDay, "", "00", "01.  .    ", nullptr, ""},
-    {"MonthAbove12Becomes12", dtDateSingle, diDay, "", "0113", "01.12.    ", nullptr, ""},
+    {"MonthAbove12StaysAsTyped", dtDateSingle, diDay, "", "0113", "01.13.    ", nullptr, ""},
     {"BlankDayBecomes01OnTheSeparator", dtDateSingle, diDay, "", ">.", "01.  .    ", nullptr, ""},
-    {"ThirtyFirstOfAprilAfterTheYear", dtDateSingle, diDay, "", "31042024", "30.04.2024", nullptr, ""},
+    {"TwentyNinthOfFebruaryInALeapYear", dtDateSingle, diDay, "", "29022024", "29.02.2024", nullptr, ""},
     {"TypingOverADate", dtDateSingle, diDay, "01.01.2020", "1502", "15.02.2020", "2", ""},
     {"BlankYearIsTheCurrentYearOnLeaving", dtDateSingle, diDay, "", "12.05.L", "12.05.Y", nullptr, ""},
     {"TwoDigitYearIsTheCurrentYearOnLeaving", dtDateSingle, diDay, "", "12.05.24L", "12.05.Y", nullptr, ""},
@@ -239,6 +239,61 @@ TEST(DateEditMaskDates, WithoutEditorOnlyControlCharactersPass)
     EXPECT_EQ(f.mask.Text(), QStringLiteral("05.03.2024"));
 }
 
+TEST(DateEditMaskDates, ADateThatDoesNotExistIsNamedAndChangesNoDate)
+{
+    struct Fall
+    {
+        TExDateType type;
+        const char* start;
+        const char* keys; // the last key reads the date
+        const char* text; // the text stays as typed ("Y" the current year)
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {dtDateSingle, "", "31042024", "31.04.2024", "Den 31.04.2024 gibt es nicht."},
+        {dtDateSingle, "05.03.2024", "31022024", "31.02.2024", "Den 31.02.2024 gibt es nicht."},
+        {dtDateSingle, "", "29022023", "29.02.2023", "Den 29.02.2023 gibt es nicht."},
+        {dtDateSingle, "", "32012024", "32.01.2024", "Den 32.01.2024 gibt es nicht."},
+        {dtDateSingle, "", "01132024", "01.13.2024", "Den 01.13.2024 gibt es nicht."},
+        // leaving with a blank year: no year has a 31 February
+        {dtDateSingle, "05.03.2024", "31.02.~~~~L", "31.02.    ", "Den 31.02. gibt es nicht."},
+        // the end of a range; its start was read before
+        {dtDateRange, "", "1.2.2024-31042024", "01.02.2024-31.04.2024", "Den 31.04.2024 gibt es nicht."},
+    };
+    for (const Fall& f : faelle) {
+        MaskFixture m(f.type, QString::fromUtf8(f.start));
+        const QDate first = f.type == dtDateRange ? QDate(2024, 2, 1) : m.first.Date();
+        const QDate last = m.last.Date();
+        const QString keys = QString::fromUtf8(f.keys);
+        QString meldung;
+        try {
+            m.Run(keys);
+        } catch (const EConvertError& e) {
+            meldung = e.message();
+        }
+        EXPECT_EQ(meldung,
+                  QString::fromUtf8(f.meldung) + QStringLiteral(" Bitte geben Sie ein gültiges Datum ein."))
+            << f.keys;
+        EXPECT_EQ(m.mask.Text(), withYear(f.text)) << f.keys;
+        EXPECT_EQ(m.first.Date(), first) << f.keys;
+        EXPECT_EQ(m.last.Date(), last) << f.keys;
+    }
+}
+
+TEST(DateEditMaskDates, APasteGivingAMonthThatDoesNotExistIsNamed)
+{
+    MaskFixture f(dtDateSingle, QString());
+    // The separator positions drop their characters: "05032024" lays over as "05.32.24".
+    try {
+        f.mask.Paste(QStringLiteral("05032024"));
+        ADD_FAILURE() << "no message";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Den 05.32.24 gibt es nicht. Bitte geben Sie ein gültiges Datum ein."));
+    }
+    EXPECT_EQ(f.mask.Text(), QStringLiteral("05.32.24  "));
+    EXPECT_TRUE(f.first.IsCleared());
+}
+
 TEST(DateEditMaskDates, NonNumericYearRaisesAndKeepsTheDate)
 {
     MaskFixture f(dtDateSingle, QStringLiteral("05.03.2024"));
@@ -265,7 +320,6 @@ struct PasteCase
 const PasteCase kPasteCases[] = {
     {"WholeDateOverASelectAll", "01.01.2020", "]", "05.03.2024", true, "05.03.2024"},
     {"DigitsFromTheCaret", "01.01.2020", ">>", "07", true, "01.07.2020"},
-    {"SeparatorPositionsDropTheirCharacter", "", "", "05032024", true, "05.12.Y"},
     {"NonDigitsBecomeBlanks", "01.01.2020", "", "x5", true, "05.01.2020"},
     {"TooLongIsNotKept", "01.01.2020", ">>>>", "2024-12-31", false, "01.01.2020"},
     {"PartOfADateReadsTheCurrentYear", "", "", "12.05.", true, "12.05.Y"},
@@ -283,7 +337,6 @@ TEST_P(DateEditMaskPasteTest, Paste)
     MaskFixture f(dtDateSingle, QString::fromUtf8(c.start));
     f.Run(QString::fromUtf8(c.keys));
     EXPECT_EQ(f.mask.Paste(QString::fromUtf8(c.clip)), c.kept);
-    // "05032024" lays over as "05.32.24": month 32 is read as 12 and the year 24 as the current one.
     EXPECT_EQ(f.mask.Text(), withYear(c.text));
     EXPECT_EQ(f.dateChanges, c.kept ? 1 : 0);
 }

@@ -875,3 +875,39 @@ TEST(ZPKennBuchst, ClosesWithOkAfterOneCharacter)
     EXPECT_EQ(box.exec(), QDialog::Accepted);
     EXPECT_EQ(box.EDKenn()->text(), QStringLiteral("K"));
 }
+
+TEST_F(DBDateEditTest, ADateThatDoesNotExistIsNamedAndTheFieldKeepsItsValue)
+{
+    struct Fall
+    {
+        const char* keys;
+        const char* text;
+        int meldungen; // once when the year is complete, once more on leaving
+    };
+    const Fall faelle[] = {
+        {"31022024", "31.02.2024", 2},
+        {"31042025", "31.04.2025", 2},
+        {"31.02.", "31.02.    ", 1},
+    };
+    for (const Fall& f : faelle) {
+        GoTo(2);
+        Show();
+        Focus(edit);
+        messages.clear();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClick(edit, Qt::Key_Home);
+        QTest::keyClicks(edit, QString::fromLatin1(f.keys));
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_TRUE(edit->hasFocus()) << f.keys;
+        EXPECT_EQ(edit->text(), QString::fromLatin1(f.text)) << f.keys;
+        ASSERT_EQ(messages.size(), f.meldungen) << f.keys;
+        EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Den 31.0"))) << messages.last().toStdString();
+        EXPECT_TRUE(messages.last().endsWith(
+            QStringLiteral("gibt es nicht. Bitte geben Sie ein gültiges Datum ein.")));
+        EXPECT_EQ(Pruefdatum()->AsDateTime(), QDateTime(QDate(2024, 3, 5), QTime(14, 30))) << f.keys;
+        QTest::keyClick(edit, Qt::Key_Escape);
+        ds->Cancel();
+    }
+}

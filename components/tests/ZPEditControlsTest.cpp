@@ -7,6 +7,8 @@
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <functional>
 
 using namespace zptest;
@@ -662,4 +664,51 @@ TEST_F(BoundEditTest, ExitNotificationWritesWithoutLeaving)
     SendExitNotification(name);
     EXPECT_EQ(F("NAME")->AsString(), QStringLiteral("Wagner"));
     EXPECT_TRUE(name->hasFocus());
+}
+
+TEST_F(BoundEditTest, TextLongerThanItsColumnIsNamedAndNotCut)
+{
+    struct Fall
+    {
+        int laenge;
+        bool zuLang;
+    };
+    const Fall faelle[] = {{30, false}, {31, true}, {10001, true}};
+    auto* name = Bound<TZPDBEdit>("NAME");
+    auto* memo = Bound<TZPDBMemo>("NAME");
+    window.Add<TZPEdit>();
+    Show();
+    for (const Fall& f : faelle) {
+        const QString text(f.laenge, u'x');
+        for (QWidget* control : {static_cast<QWidget*>(name), static_cast<QWidget*>(memo)}) {
+            const char* welches = control == name ? "Edit" : "Memo";
+            table.Edit();
+            F("NAME")->SetAsString(QStringLiteral("Müller"));
+            table.Post();
+            Focus(control);
+            messages.clear();
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(control, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(control, Qt::Key_Tab);
+            QApplication::processEvents();
+            const QString written = F("NAME")->AsString();
+            if (f.zuLang) {
+                EXPECT_TRUE(control->hasFocus()) << welches << f.laenge;
+                EXPECT_EQ(messages,
+                          QStringList{QStringLiteral("Der Text für Feld 'NAME' ist %1 Zeichen lang, "
+                                                     "erlaubt sind höchstens 30 Zeichen.")
+                                          .arg(f.laenge)})
+                    << welches << f.laenge;
+                EXPECT_EQ(written, QStringLiteral("Müller")) << welches << f.laenge;
+                // the typed text stays whole for shortening
+                EXPECT_EQ((control == name ? name->text() : memo->toPlainText()).size(), f.laenge) << welches;
+                QTest::keyClick(control, Qt::Key_Escape);
+            } else {
+                EXPECT_EQ(messages, QStringList{}) << welches << f.laenge;
+                EXPECT_EQ(written, text) << welches << f.laenge;
+            }
+            if (table.State() != data::DataSetState::Browse) table.Cancel();
+        }
+    }
 }

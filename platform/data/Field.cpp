@@ -324,7 +324,18 @@ QVariant StringField::ToStorage(const QVariant& value) const
 {
     QString s = value.typeId() == QMetaType::QString ? value.toString() : VariantToText(value);
     if (s.isEmpty() && m_emptyStrToNull) return {};
-    if (Size() > 0 && s.size() > Size()) s.truncate(Size());
+    if (Size() > 0 && s.size() > Size()) {
+        // A typed or read text that is cut loses its end without a word; the program's own values of
+        // calculated and lookup fields keep the width they were given.
+        if (FieldKind() == data::FieldKind::Data)
+            throw EDatabaseError(
+                QStringLiteral(
+                    "Der Text für Feld '%1' ist %2 Zeichen lang, erlaubt sind höchstens %3 Zeichen.")
+                    .arg(DisplayName())
+                    .arg(s.size())
+                    .arg(Size()));
+        s.truncate(Size());
+    }
     return s;
 }
 

@@ -138,8 +138,10 @@ void TDMCSVImportArtikel::ConvertValue(const QString& FieldName, const QString& 
             return;
         }
         const std::optional<double> netto = artikelimport::BetragOhneUst(CsvValue, UstProzent);
-        // The field keeps its value: the import base treats a refused value that way.
-        if (!netto) throw std::invalid_argument("no number");
+        // The import base skips the record and names the line with this reason.
+        if (!netto)
+            throw data::EDatabaseError(
+                QStringLiteral("„%1“ ist kein gültiger Betrag.").arg(CsvValue.trimmed()));
         Value = *netto;
         return;
     }
@@ -240,8 +242,9 @@ void TDMCSVImportArtikel::TAMasterAfterPost(data::DataSet& DataSet)
 QString TDMCSVImportArtikel::FailureReport() const
 {
     if (FailedCount() == 0) return {};
-    return QStringLiteral("%1 Artikel konnten nicht gespeichert werden und wurden übersprungen.\r\n"
-                          "Die ersten Artikelnummern: %2")
-        .arg(FailedCount())
-        .arg(FailedKeys().join(QStringLiteral(", ")));
+    QString report = QStringLiteral("%1 Artikel konnten nicht gespeichert werden und wurden übersprungen.")
+                         .arg(FailedCount());
+    if (!FailedKeys().isEmpty())
+        report += QStringLiteral("\r\nDie ersten Artikelnummern: ") + FailedKeys().join(QStringLiteral(", "));
+    return report + FailedLinesReport();
 }

@@ -330,3 +330,57 @@ TEST_F(ArtikelImportTest, ReadsTheRecordsTheWayPythonsCsvDoes)
     }
     EXPECT_EQ(n, python.size());
 }
+
+TEST_F(ArtikelImportTest, DamagedLinesAreSkippedWholeAndNamedInTheReport)
+{
+    struct Fall
+    {
+        const char* zeile;
+        const char* nummer; // the article the line would have written
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {"9;Kurz;3,60", "AAA000000009", "Zeile 3: 3 statt 5 Felder, die Zeile ist beschädigt."},
+        {"10;Rohr; verzinkt;3,60;;", "AAA000000010", "Zeile 3: 6 statt 5 Felder, die Zeile ist beschädigt."},
+        {"11;Rohr;zwölf;;", "AAA000000011", "Zeile 3, Feld HAUPTBETRAG: „zwölf“ ist kein gültiger Betrag."},
+        {"12;Rohr;3,60;X;zehn", "AAA000000012",
+         "Zeile 3, Feld RABATT: 'zehn' ist kein gültiger Gleitkommawert für Feld 'RABATT'"},
+        // an existing article keeps its name and prices
+        {"1;Neuer Name;abc;;", "AAA000000001", "Zeile 3, Feld HAUPTBETRAG: „abc“ ist kein gültiger Betrag."},
+    };
+    for (const Fall& f : faelle) {
+        boxes.clear();
+        const QString text = s("Artikelnr;Bezeichnung;Preis;Rabattcode;Rabatt\r\n20;Gut;1,20;;\r\n") +
+                             QString::fromUtf8(f.zeile) + s("\r\n21;Auch gut;2,40;;\r\n");
+        EXPECT_EQ(dm->ImportText(text, true, true), 1) << f.zeile;
+        ASSERT_EQ(boxes.size(), 1) << f.zeile;
+        EXPECT_EQ(boxes.first(), s("1 Artikel konnten nicht gespeichert werden und wurden übersprungen.\r\n"
+                                   "Fehler in der Datei:\r\n") +
+                                     QString::fromUtf8(f.meldung))
+            << f.zeile;
+        const QString nummer = QString::fromLatin1(f.nummer);
+        if (nummer == u"AAA000000001") {
+            EXPECT_EQ(sql(s("SELECT NAME FROM TARIF WHERE TARIFNR = '%1'").arg(nummer)).value(0).toString(),
+                      s("Alt"));
+            EXPECT_EQ(preise(nummer), (QStringList{s("20240101:5")}));
+        } else {
+            EXPECT_TRUE(sql(s("SELECT TARIFNR FROM TARIF WHERE TARIFNR = '%1'").arg(nummer)).isEmpty())
+                << f.zeile;
+        }
+        // the lines around it are imported
+        EXPECT_EQ(
+            sql(s(
+                "SELECT NAME FROM TARIF WHERE TARIFNR IN ('AAA000000020', 'AAA000000021') ORDER BY TARIFNR")),
+            (QVariantList{s("Gut"), s("Auch gut")}))
+            << f.zeile;
+    }
+}
+
+TEST(ReportOptionStreamZeilen, FieldCountAndLineOfEachRecord)
+{
+    TZPReportOptionStream stream(s("a;b;c\r\n1;2;3\r\n\r\n4;5\r\n\"6\r\n7\";8;9;10\n11;12;13"));
+    QStringList gelesen;
+    for (stream.First(); !stream.Eof(); stream.Next())
+        gelesen << s("%1:%2").arg(stream.RecordLine()).arg(stream.RecordFieldCount());
+    EXPECT_EQ(gelesen, (QStringList{s("2:3"), s("4:2"), s("5:4"), s("7:3")}));
+}
