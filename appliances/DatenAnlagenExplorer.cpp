@@ -220,6 +220,16 @@ void TDMAnlagenexplorer::GetNewNummer(QVariant& Nummer)
     Nummer = QVariant();
 }
 
+void TDMAnlagenexplorer::SetMasterModule(TDMModuleVater* Module)
+{
+    // One explorer serves every property window: opened from the menu it has no master yet, and for a
+    // second object window it still reads the first one's property. The base binds only an empty link.
+    if (auto* master = qobject_cast<TDMVaterMaster*>(Module);
+        master && master != this && MSMaster->DataSet() != master->TAMaster)
+        MSMaster->SetDataSet(nullptr);
+    TDMBasisTree::SetMasterModule(Module);
+}
+
 void TDMAnlagenexplorer::ApplyTransaction(TZPTransaction* Transaction)
 {
     TDMBasisTree::ApplyTransaction(Transaction);

@@ -104,6 +104,8 @@ public:
 
     void GetNewNummer(QVariant& Nummer) override;
     void ApplyTransaction(TZPTransaction* Transaction) override;
+    // The explorer follows the property module that asked for it last, also when it was open before.
+    void SetMasterModule(TDMModuleVater* Module) override;
     // 268 appliance caption mode, 275 defect caption mode.
     void OptionChanged(int Number, const QVariant& Value) override;
     void ZPSoruceMessage(TZPMessage& Mess) override;

@@ -63,8 +63,12 @@ TFOAnlagenExplorer::~TFOAnlagenExplorer()
 void TFOAnlagenExplorer::DoWindowEvent(int Code)
 {
     TFOBasisTree::DoWindowEvent(Code);
-    // The main window gave the module its master: the header follows the property row.
-    if (Code == 116) m_frame->SRMaster->SetDataSet(m_dm->MSMaster->DataSet());
+    // The main window gave the module its master: the header follows the property row, and a tree
+    // already on screen is read again for it (a hidden one is read when it is shown).
+    if (Code == 116) {
+        m_frame->SRMaster->SetDataSet(m_dm->MSMaster->DataSet());
+        if (isVisible()) m_dm->BuildTree(QVariant());
+    }
 }
 
 void TFOAnlagenExplorer::showEvent(QShowEvent* event)

@@ -648,7 +648,10 @@ void TMF::itemClicked(QObject* Sender)
     } else if (name == QLatin1String("MENSuchTab")) {
         toggleSortTable();
     } else if (name == QLatin1String("MENAnlagenexplorer")) {
-        OpenWindowByMessage(MSG_OPEN_ANLAGENEXPLORER, this, QVariant(), nullptr, nullptr);
+        // The explorer shows the property of the object window when one is open.
+        auto* objectWindow = qobject_cast<TFOBasis*>(m_objectWindow.data());
+        OpenWindowByMessage(MSG_OPEN_ANLAGENEXPLORER, this, QVariant(), nullptr,
+                            objectWindow ? objectWindow->GetDataModule() : nullptr);
     } else if (name == QLatin1String("MENSQLSkript")) {
         if (!IsWindowClassRegistered(QStringLiteral("TFOSQLSkript"))) {
             notAvailable();

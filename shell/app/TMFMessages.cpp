@@ -214,6 +214,9 @@ QWidget* TMF::OpenWindowByMessage(int Code, QObject* /*Sender*/, const QVariant&
         break;
     case MSG_OPEN_ANLAGENEXPLORER:
         window = createUnlessOpen(QStringLiteral("TFOAnlagenExplorer"));
+        // An explorer already open (from the menu, or for another property window) is bound to the
+        // module that asks now; left alone it would show no property or the former one.
+        if (!window && Module) window = FindOpenWindow(QStringLiteral("TFOAnlagenExplorer"));
         break;
     case MSG_OPEN_ANLAGE:
         if (Module && Module->inherits("TDMAnlage")) {
