@@ -352,7 +352,9 @@ TFOObjektListe::TFOObjektListe(QWidget* owner) : TFOBasisMain(owner, QStringLite
 
     WerteDialog = [this](const QString& className, QVariantList& values) {
         std::unique_ptr<IWerteDialog> dialog(CreateNeighbour<IWerteDialog>(className, this));
-        return dialog && dialog->Execute(values);
+        if (!dialog) return false;
+        if (data::DataSet* liste = werteListe(className)) dialog->SetListe(liste);
+        return dialog->Execute(values);
     };
     FarbDialog = [this](int& colour) {
         const QColor c = QColorDialog::getColor(ZPGridColor(colour), this);
@@ -1318,6 +1320,15 @@ void TFOObjektListe::BtnChangeKehrbuchClick()
 bool TFOObjektListe::werte(const QString& ClassName, QVariantList& Werte)
 {
     return WerteDialog && WerteDialog(ClassName, Werte);
+}
+
+data::DataSet* TFOObjektListe::werteListe(const QString& ClassName)
+{
+    if (ClassName != QLatin1String("TMSChangeTarif") || !DM) return nullptr;
+    // Read anew, so that tariffs created since the last change are offered too.
+    DM->TATarife->Close();
+    DM->TATarife->Open();
+    return DM->TATarife;
 }
 
 void TFOObjektListe::BtnAufgabeClick()
