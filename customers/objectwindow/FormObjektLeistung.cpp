@@ -1457,5 +1457,6 @@ void TFOObjektLeistung::SendSms()
 {
     auto* dm = qobject_cast<TDMObjekt*>(GetDataModule());
     if (!dm) return;
-    if (ISmsWindow* sms = CreateShellPart<ISmsWindow>(QStringLiteral("TFOSMS"), this)) sms->AddRecipient(dm->TAReferenzperson);
+    if (ISmsWindow* sms = CreateShellPart<ISmsWindow>(QStringLiteral("TFOSms"), this))
+        sms->AddRecipient(dm->TAReferenzperson);
 }

@@ -489,7 +489,7 @@ void TFRAuswahlGrid::BtnPoolSelectedClick()
 void TFRAuswahlGrid::BtnSmsClick()
 {
     BroadcastOnBus(MSG_OPEN_SMS, 0, this);
-    ISmsWindow* sms = CreateShellPart<ISmsWindow>(QStringLiteral("TFOSMS"), this);
+    ISmsWindow* sms = CreateShellPart<ISmsWindow>(QStringLiteral("TFOSms"), this);
     data::DataSet* ds = DataSet();
     if (!sms || !ds) return;
     if (m_grid->SelectedBookmarks().size() < 2) {

@@ -19,7 +19,7 @@ namespace data {
 class DataSet;
 }
 
-// The SMS sending window, once the main window opened it: found by class name ("TFOSMS"; the creator
+// The SMS sending window, once the main window opened it: found by class name ("TFOSms"; the creator
 // returns the open window, nullptr when there is none).
 class ISmsWindow
 {
