@@ -1259,11 +1259,11 @@ void TFOObjektLeistung::TBRechNeuClick(QObject*)
     m_stamm->TBRechNeuClick();
 }
 
-void TFOObjektLeistung::AbrechnenObjekt()
+bool TFOObjektLeistung::AbrechnenObjekt()
 {
-    ShowNotAvailable();
+    TDMObjektLeistung* dm = GetLeistungModule();
+    return dm && dm->CreateRechnung(0);
 }
-
 
 void TFOObjektLeistung::ZPSourceMessage(TZPMessage& Mess)
 {
