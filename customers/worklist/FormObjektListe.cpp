@@ -689,6 +689,14 @@ void TFOObjektListe::DataModuleChanged()
     EDSetMitarbeiter->clear();
     EDSetMitarbeiter->addItem(QString());
     EDSetMitarbeiter->addItems(mitarbeiter);
+    QStringList firmen;
+    try {
+        DM->FillFirmen(firmen);
+    } catch (const std::exception&) {
+        // Without the firms the boxes still take a typed number.
+    }
+    for (QLineEdit* box : {FRFilter->EDFirma, FRFilter->EDRFirma, FRFilter->EDMFirma, FRFilter->EDLFirma})
+        FRFilter->SetPickList(box, firmen);
     // The serial letters of the grid frame read the report module; without one (not registered) the
     // frame keeps its letters closed.
     if (IObjektlisteReport* report = DM->GetReportModule()) {
