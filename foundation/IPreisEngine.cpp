@@ -26,3 +26,8 @@ IPreisEngine* CreatePreisEngine(const QString& className, QObject* owner)
     const TPreisEngineCreator creator = preisEngineCreators().value(className);
     return creator ? creator(owner) : nullptr;
 }
+
+bool IsPreisEngineRegistered(const QString& className)
+{
+    return preisEngineCreators().contains(className);
+}

@@ -49,3 +49,4 @@ using TPreisEngineCreator = std::function<IPreisEngine*(QObject* owner)>;
 void RegisterPreisEngine(const QString& className, TPreisEngineCreator creator);
 // A new engine of the class; nullptr when none is registered under that name.
 IPreisEngine* CreatePreisEngine(const QString& className, QObject* owner);
+bool IsPreisEngineRegistered(const QString& className);

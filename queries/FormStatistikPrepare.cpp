@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TFRMitarbeiterAlle::TFRMitarbeiterAlle(QWidget* parent) : QWidget(parent)
+TStatistikMitarbeiterWahl::TStatistikMitarbeiterWahl(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FRMitarbeiter"));
     auto* layout = new QHBoxLayout(this);
@@ -27,18 +27,18 @@ TFRMitarbeiterAlle::TFRMitarbeiterAlle(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_alle);
 }
 
-void TFRMitarbeiterAlle::SetMitarbeiterListe(const QStringList& Codes)
+void TStatistikMitarbeiterWahl::SetMitarbeiterListe(const QStringList& Codes)
 {
     m_combo->clear();
     m_combo->addItems(Codes);
 }
 
-QString TFRMitarbeiterAlle::Mitarbeiter() const
+QString TStatistikMitarbeiterWahl::Mitarbeiter() const
 {
     return m_alle->isChecked() ? QString() : m_combo->currentText();
 }
 
-void TFRMitarbeiterAlle::SetMitarbeiter(const QString& Code)
+void TStatistikMitarbeiterWahl::SetMitarbeiter(const QString& Code)
 {
     m_alle->setChecked(Code.isEmpty());
     if (!Code.isEmpty()) m_combo->setCurrentText(Code);
@@ -75,7 +75,7 @@ TFOStatistikPrepare::TFOStatistikPrepare(int Jahr, QWidget* parent) : QDialog(pa
 
     auto* mitarbeiter = new QGroupBox(QStringLiteral("Statistik für Mitarbeiter"), this);
     auto* mitLayout = new QVBoxLayout(mitarbeiter);
-    m_mitarbeiter = new TFRMitarbeiterAlle(mitarbeiter);
+    m_mitarbeiter = new TStatistikMitarbeiterWahl(mitarbeiter);
     mitLayout->addWidget(m_mitarbeiter);
     layout->addWidget(mitarbeiter);
 

@@ -11,14 +11,14 @@ class QGroupBox;
 class QRadioButton;
 
 // The employee choice "Statistik für Mitarbeiter" with its box "Alle". It stands in for the planning
-// subsystem's employee frame until that frame exists: the codes come from the statistics module's
-// employee list.
-class TFRMitarbeiterAlle : public QWidget
+// subsystem's employee frame until that frame exists, under a name of its own, since windows and frames
+// are found by their class name: the codes come from the statistics module's employee list.
+class TStatistikMitarbeiterWahl : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TFRMitarbeiterAlle(QWidget* parent = nullptr);
+    explicit TStatistikMitarbeiterWahl(QWidget* parent = nullptr);
 
     void SetMitarbeiterListe(const QStringList& Codes);
     // The chosen employee code, empty when "Alle" is checked.
@@ -46,7 +46,7 @@ public:
     QDateEdit* EDVon() const { return m_von; }
     QDateEdit* EDBis() const { return m_bis; }
     QCheckBox* CBKehrdatum() const { return m_kehrdatum; }
-    TFRMitarbeiterAlle* FRMitarbeiter() const { return m_mitarbeiter; }
+    TStatistikMitarbeiterWahl* FRMitarbeiter() const { return m_mitarbeiter; }
     // The series boxes in series order: Objekte, Leistungen, Wegzeit, Kehrzeit, Gesamtarbeitszeit.
     QList<QCheckBox*> SeriesBoxes() const { return m_series; }
 
@@ -58,6 +58,6 @@ private:
     QDateEdit* m_von;
     QDateEdit* m_bis;
     QCheckBox* m_kehrdatum;
-    TFRMitarbeiterAlle* m_mitarbeiter;
+    TStatistikMitarbeiterWahl* m_mitarbeiter;
     QList<QCheckBox*> m_series;
 };

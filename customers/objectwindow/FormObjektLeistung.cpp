@@ -1263,11 +1263,11 @@ void TFOObjektLeistung::TBRechNeuClick(QObject*)
     m_stamm->TBRechNeuClick();
 }
 
-void TFOObjektLeistung::AbrechnenObjekt()
+bool TFOObjektLeistung::AbrechnenObjekt()
 {
-    ShowNotAvailable();
+    TDMObjektLeistung* dm = GetLeistungModule();
+    return dm && dm->CreateRechnung(0);
 }
-
 
 void TFOObjektLeistung::ZPSourceMessage(TZPMessage& Mess)
 {
@@ -1461,5 +1461,6 @@ void TFOObjektLeistung::SendSms()
 {
     auto* dm = qobject_cast<TDMObjekt*>(GetDataModule());
     if (!dm) return;
-    if (ISmsWindow* sms = CreateShellPart<ISmsWindow>(QStringLiteral("TFOSMS"), this)) sms->AddRecipient(dm->TAReferenzperson);
+    if (ISmsWindow* sms = CreateShellPart<ISmsWindow>(QStringLiteral("TFOSms"), this))
+        sms->AddRecipient(dm->TAReferenzperson);
 }

@@ -149,7 +149,9 @@ public:
     virtual void ShowPreisUebersicht();
     // The operations of the upper layers behind the shortcuts; "not available" in this layer.
     virtual void BtnAlsParteiClick();
-    virtual void AbrechnenObjekt();
+    // "Objekt abrechnen" (Ctrl+F9): the invoice of the property through the invoice module, which says
+    // "not available" while billing is not there; true when an invoice was made.
+    virtual bool AbrechnenObjekt();
     virtual void TypTextWahl();
     // The extra invoice of TBRechNeu and TBParteirechnung: here for the master row's customer; the
     // property layer routes it by the active tab.

@@ -1070,8 +1070,8 @@ void TObjektLeistungStammSeite::TBRechErstellenClick()
     if (!dm) return;
     try {
         dm->PostEdits();
-        m_window->AbrechnenObjekt();
-        if (m_window->PageControl()->currentWidget() == m_window->TSLeistung() && dm->TALeistung->Active()) {
+        if (m_window->AbrechnenObjekt() &&
+            m_window->PageControl()->currentWidget() == m_window->TSLeistung() && dm->TALeistung->Active()) {
             dm->TALeistung->Close();
             dm->TALeistung->Open();
         }

@@ -352,7 +352,9 @@ TFOObjektListe::TFOObjektListe(QWidget* owner) : TFOBasisMain(owner, QStringLite
 
     WerteDialog = [this](const QString& className, QVariantList& values) {
         std::unique_ptr<IWerteDialog> dialog(CreateNeighbour<IWerteDialog>(className, this));
-        return dialog && dialog->Execute(values);
+        if (!dialog) return false;
+        if (data::DataSet* liste = werteListe(className)) dialog->SetListe(liste);
+        return dialog->Execute(values);
     };
     FarbDialog = [this](int& colour) {
         const QColor c = QColorDialog::getColor(ZPGridColor(colour), this);
@@ -687,6 +689,14 @@ void TFOObjektListe::DataModuleChanged()
     EDSetMitarbeiter->clear();
     EDSetMitarbeiter->addItem(QString());
     EDSetMitarbeiter->addItems(mitarbeiter);
+    QStringList firmen;
+    try {
+        DM->FillFirmen(firmen);
+    } catch (const std::exception&) {
+        // Without the firms the boxes still take a typed number.
+    }
+    for (QLineEdit* box : {FRFilter->EDFirma, FRFilter->EDRFirma, FRFilter->EDMFirma, FRFilter->EDLFirma})
+        FRFilter->SetPickList(box, firmen);
     // The serial letters of the grid frame read the report module; without one (not registered) the
     // frame keeps its letters closed.
     if (IObjektlisteReport* report = DM->GetReportModule()) {
@@ -1318,6 +1328,15 @@ void TFOObjektListe::BtnChangeKehrbuchClick()
 bool TFOObjektListe::werte(const QString& ClassName, QVariantList& Werte)
 {
     return WerteDialog && WerteDialog(ClassName, Werte);
+}
+
+data::DataSet* TFOObjektListe::werteListe(const QString& ClassName)
+{
+    if (ClassName != QLatin1String("TMSChangeTarif") || !DM) return nullptr;
+    // Read anew, so that tariffs created since the last change are offered too.
+    DM->TATarife->Close();
+    DM->TATarife->Open();
+    return DM->TATarife;
 }
 
 void TFOObjektListe::BtnAufgabeClick()

@@ -29,6 +29,10 @@ class TZPBitBtn;
 class TZPDataSource;
 class TZPXDBGrid;
 
+namespace data {
+class DataSet;
+}
+
 // "Bearbeitungsliste": the yearly work list. The filter frame chooses and narrows the list, the grid
 // shows it coloured by work state, mark colour or appointment type, and every action control changes
 // the marked rows (or the whole list) in one bulk run inside the savepoint "GLOBCH" of the module's
@@ -235,6 +239,8 @@ private:
     // The first-use warning of the service buttons and the refresh of the list; false to stop.
     bool leistungVorbereiten();
     bool werte(const QString& ClassName, QVariantList& Werte);
+    // The module's list a value dialog picks from, opened; nullptr for dialogs without one.
+    data::DataSet* werteListe(const QString& ClassName);
     // Marks every row when none is marked.
     void selectAll();
     void reopen();

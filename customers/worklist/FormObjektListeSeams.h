@@ -7,6 +7,10 @@
 
 class QWidget;
 
+namespace data {
+class DataSet;
+}
+
 // The tools window "Bearbeitungswerkzeug" ("TFOBearbTools") of the work list, made by class name
 // through the neighbour registry: it collects the settings of one action and reports each of its
 // buttons to the work list through the callback; the work list calls back to show results and to keep
@@ -48,5 +52,8 @@ class IWerteDialog
 {
 public:
     virtual ~IWerteDialog() = default;
+    // The caller's list the dialog picks from (the work list's tariffs for "TMSChangeTarif"), open while
+    // the dialog runs; a dialog without a list ignores it.
+    virtual void SetListe(data::DataSet* /*Liste*/) {}
     virtual bool Execute(QVariantList& Werte) = 0;
 };

@@ -146,6 +146,12 @@ void TFRObjektListeFilter::reloadOnDateLeft(QDateEdit* Box)
 
 void TFRObjektListeFilter::SetPickList(QLineEdit* Edit, const QStringList& Values)
 {
+    // A list filled again (the module bound anew) replaces the entries and keeps the one list button.
+    if (auto* model =
+            Edit->completer() ? qobject_cast<QStringListModel*>(Edit->completer()->model()) : nullptr) {
+        model->setStringList(Values);
+        return;
+    }
     auto* completer = new QCompleter(Values, Edit);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     completer->setFilterMode(Qt::MatchStartsWith);

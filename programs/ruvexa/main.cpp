@@ -3,13 +3,7 @@
 //
 // RUVEXA_SCREENSHOT=<file.png> in the environment grabs the main window into that file once it is
 // shown and ends the run (the program's start test uses it to see the window on a headless machine).
-#include "admin/FormSQLSkript.h"
-#include "appliances/ApplianceClasses.h"
-#include "appliances/ApplianceWizardClasses.h"
-#include "appliances/ExplorerClasses.h"
 #include "components/GermanQtTexts.h"
-#include "customers/objectwindow/ObjectWindowClasses.h"
-#include "customers/worklist/WorklistClasses.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageDlg.h"
@@ -17,20 +11,10 @@
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 #include "platform/ipc/TerminationSignals.h"
-#include "queries/QueryClasses.h"
-#include "reports/druck/FormDruck.h"
-#include "reports/dynform/TDMDynForm.h"
-#include "reports/engine/ScriptClasses.h"
-#include "reports/engine/TDMREPAuswahlRuvexa.h"
-#include "reports/engines/TDMREPEngine2.h"
-#include "reports/modules/ReportModuleClasses.h"
-#include "shell/app/StartupClasses.h"
+#include "programs/ruvexa/RuvexaClasses.h"
 #include "shell/app/TCTRuvexa.h"
 #include "shell/app/TMF.h"
 #include "shell/core/TDM.h"
-#include "shell/masterdata/FormAllgemein.h"
-#include "shell/windows/ListeSuchtabelle.h"
-#include "tariffs/master/TariffMasterClasses.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -75,23 +59,7 @@ int main(int argc, char** argv)
     termination.SetHandler([](int) {
         if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
     });
-    RegisterRuvexaStartupClasses();
-    RegisterTariffMasterClasses();
-    RegisterScriptClasses();
-    RegisterReportCatalogue();
-    RegisterReportEngines();
-    RegisterReportModules();
-    RegisterDynForms();
-    RegisterDruckWindows();
-    RegisterAdminClasses();
-    RegisterListeSuchtabelle();
-    RegisterAllgemeinClasses();
-    RegisterObjectWindowClasses();
-    RegisterWorklistClasses();
-    RegisterQueryClasses();
-    RegisterApplianceClasses();
-    RegisterApplianceWizardClasses();
-    RegisterApplianceExplorerClasses();
+    RegisterRuvexaClasses();
     auto* container = new TCTRuvexa(&app);
     int rc = 0;
     try {

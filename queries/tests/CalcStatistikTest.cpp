@@ -246,6 +246,15 @@ TEST_F(CalcStatistikTest, TheDialogSetsTheParametersAndCancelChangesNothing)
     EXPECT_TRUE(dialog->FRMitarbeiter()->CBAlle()->isChecked());
 }
 
+TEST_F(CalcStatistikTest, TheEmployeeChoiceIsAStandInUnderANameOfItsOwn)
+{
+    // Windows and frames are found by their class name; the planning subsystem's employee frames own
+    // these names.
+    QWidget* wahl = dm->PrepareDialog()->FRMitarbeiter();
+    for (const char* name : {"TFRMitarbeiterAlle", "TFRMitarbeiter"})
+        EXPECT_FALSE(wahl->inherits(name)) << name;
+}
+
 TEST_F(CalcStatistikTest, ChartsAreDrawnForBothChartTypes)
 {
     property(s("S1"), "A", {{"XXXFFFFFFFFF", "AAB", "", 2, 1}});

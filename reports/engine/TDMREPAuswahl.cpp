@@ -739,6 +739,7 @@ void TDMREPAuswahl::TransferSettings(int TargetId, bool Background, bool Options
     ResetReport();
     LoadReport(TargetId, false);
     if (Background && Engine) {
+        if (Engine->GetVersion() > 2) Engine->WrapBackgroundInBand();
         QBuffer stream;
         stream.open(QIODevice::ReadWrite);
         Engine->SaveToStream(stream, true);

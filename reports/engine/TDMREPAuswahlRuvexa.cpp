@@ -15,6 +15,7 @@
 #include "shell/app/TCTInit.h"
 #include "shell/app/TMF.h"
 #include "shell/core/TDM.h"
+#include "shell/wizards/WizardKundenAuswahl.h"
 
 #include <QBuffer>
 #include <QLoggingCategory>
@@ -244,6 +245,9 @@ void RegisterReportCatalogue()
     });
     RegisterReportModuleClass(QStringLiteral("TDMFR"),
                               [](QObject* owner) -> TDMFRBasis* { return CreateDataModule<TDMFR>(owner); });
+    // The customer selection of the shell's wizard framework serves the customer lists.
+    RegisterReportWizardClass(QStringLiteral("TWIZKundenAuswahl"),
+                              []() -> TWIZVater* { return TFOVater::CreateForm<TWIZKundenAuswahl>(); });
     RegisterStartupClass(QStringLiteral("TDMREPAuswahlRuvexa"), [](QObject* owner) -> QObject* {
         return CreateDataModule<TDMREPAuswahlRuvexa>(owner);
     });

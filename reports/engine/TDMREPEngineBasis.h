@@ -146,6 +146,10 @@ public:
     virtual int GetVersion() = 0;
     virtual void SelectPrinter();
     virtual void MergeBackground() {}
+    // The catalogue's settings transfer, before it stores a background taken from another report: the
+    // newer generation puts the loose objects of band-less background pages into an overlay band;
+    // band templates keep their background as it is.
+    virtual void WrapBackgroundInBand() {}
     virtual void ApplyDefaultPosition() {}
     virtual void StorePreparedReport() {}
     virtual void ApplyEngineOptions() {}

@@ -122,7 +122,7 @@ public:
     // The parent of an inheriting template, from its REPORT row.
     void LoadBaseTemplate(reportkit::Report& report, const QString& templateName, bool fromInterface);
     // Background pages without bands get their objects in an overlay band (height 300).
-    void WrapBackgroundInBand();
+    void WrapBackgroundInBand() override;
     void ReadEmailPermission();
 
 private:

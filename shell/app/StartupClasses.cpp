@@ -11,6 +11,7 @@
 #include "shell/options/TFOJahr.h"
 #include "shell/search/FormFilter.h"
 #include "shell/search/FrameAuswahlGrid.h"
+#include "shell/search/FrameGridSerienbrief.h"
 #include "shell/windows/TDMHints.h"
 #include "shell/windows/TFODataHint.h"
 #include "shell/wizards/FrameMonate.h"
@@ -43,6 +44,7 @@ void RegisterRuvexaStartupClasses()
     // The parts that the list windows make by class name.
     RegisterFilterDialog();
     RegisterAuswahlGrid();
+    RegisterSerienbriefGrid();
     RegisterSelektionFrame();
     RegisterMonateFrame();
     RegisterTermintypFrame();
@@ -76,6 +78,7 @@ void UnregisterRuvexaStartupClasses()
     registered().clear();
     RegisterShellPart<IFilterDialog>(QStringLiteral("TFOFilter"), {});
     RegisterShellPart<IAuswahlGridFrame>(QStringLiteral("TFRAuswahlGrid"), {});
+    ClassRegistry<TSelectionGridCreator>::Unregister(QStringLiteral("TFRGridSerienbrief"));
     ClassRegistry<TSelektionFrameCreator>::Unregister(QStringLiteral("TFRSelektion"));
     ClassRegistry<TMonateFrameCreator>::Unregister(QStringLiteral("TFRMonate"));
     ClassRegistry<TTermintypFrameCreator>::Unregister(QStringLiteral("TFRTermintyp"));

@@ -295,6 +295,27 @@ void TFRAuswahlGrid::GetMarkedKeys(QStringList& Keys, QString& KeyField)
     });
 }
 
+QVariantList TFRAuswahlGrid::MarkedFieldValues(const QString& FieldName)
+{
+    QVariantList values;
+    data::DataSet* ds = DataSet();
+    if (!ds || !ds->Active() || m_grid->SelectedBookmarks().isEmpty()) return values;
+    data::Field* field = ds->FindField(FieldName);
+    if (!field) return values;
+    BulkPass(true, [&] {
+        const data::Bookmark position = ds->GetBookmark();
+        for (ds->First(); !ds->Eof(); ds->Next()) {
+            if (m_grid->SelectedBookmarks().contains(ds->GetBookmark())) values << field->AsVariant();
+        }
+        try {
+            if (ds->BookmarkValid(position)) ds->GotoBookmark(position);
+        } catch (const std::exception&) {
+            // Not finding the row again leaves the list at its end.
+        }
+    });
+    return values;
+}
+
 void TFRAuswahlGrid::MarkSelectedObjects()
 {
     data::DataSet* ds = DataSet();
@@ -468,7 +489,7 @@ void TFRAuswahlGrid::BtnPoolSelectedClick()
 void TFRAuswahlGrid::BtnSmsClick()
 {
     BroadcastOnBus(MSG_OPEN_SMS, 0, this);
-    ISmsWindow* sms = CreateShellPart<ISmsWindow>(QStringLiteral("TFOSMS"), this);
+    ISmsWindow* sms = CreateShellPart<ISmsWindow>(QStringLiteral("TFOSms"), this);
     data::DataSet* ds = DataSet();
     if (!sms || !ds) return;
     if (m_grid->SelectedBookmarks().size() < 2) {

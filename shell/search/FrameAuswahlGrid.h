@@ -19,7 +19,7 @@ namespace data {
 class DataSet;
 }
 
-// The SMS sending window, once the main window opened it: found by class name ("TFOSMS"; the creator
+// The SMS sending window, once the main window opened it: found by class name ("TFOSms"; the creator
 // returns the open window, nullptr when there is none).
 class ISmsWindow
 {
@@ -74,6 +74,8 @@ public:
     // The key field is the first of OBJEKT, RENR, KUNDE, NUMMER the list has; with fewer than two
     // marked rows the current row's key.
     void GetMarkedKeys(QStringList& Keys, QString& KeyField);
+    // The values of the field in the marked rows, in the list's order; empty without such a field.
+    QVariantList MarkedFieldValues(const QString& FieldName);
 
     // The object list file: "(", each number in double quotes, joined by ",", ")".
     static QString ObjectListText(const QStringList& Numbers);

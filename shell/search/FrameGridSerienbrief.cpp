@@ -8,11 +8,14 @@
 #include "foundation/MessageDlg.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/ShellRoutines.h"
+#include "foundation/TDMModuleVater.h"
+#include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/core/CodePage.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/shell/Shell.h"
+#include "shell/interfaces/ClassRegistry.h"
 #include "shell/windows/FormBasis.h"
 
 #include <QClipboard>
@@ -94,6 +97,23 @@ TFRGridSerienbrief::~TFRGridSerienbrief()
 void TFRGridSerienbrief::SetDataModule(QObject* Module)
 {
     m_module = Module;
+}
+
+QWidget* TFRGridSerienbrief::Grid()
+{
+    return GridMaster();
+}
+
+void TFRGridSerienbrief::SetReportModule(TDMModuleVater* Module)
+{
+    SetDataModule(Module);
+    auto* report = dynamic_cast<IReportModule*>(Module);
+    SetDataSet(report ? report->ReportMaster() : nullptr);
+}
+
+void TFRGridSerienbrief::SetSettingsSection(const QString& Section)
+{
+    GridMaster()->SetLayoutSection(Section);
 }
 
 void TFRGridSerienbrief::LoadScript(int Number)
@@ -305,4 +325,11 @@ void TFRGridSerienbrief::AsciiWriterBeforeWriteRecord(QString& Rec, bool& Skip)
         Skip = true;
     else
         Rec += extra.toString();
+}
+
+void RegisterSerienbriefGrid()
+{
+    ClassRegistry<TSelectionGridCreator>::Register(
+        QStringLiteral("TFRGridSerienbrief"),
+        [](QWidget* parent) -> ISelectionGridFrame* { return new TFRGridSerienbrief(parent); });
 }

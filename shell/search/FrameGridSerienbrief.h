@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/interfaces/IScriptStore.h"
+#include "shell/interfaces/WizardParts.h"
 #include "shell/search/FrameAuswahlGrid.h"
 
 #include <QPointer>
@@ -12,14 +13,25 @@ class QPushButton;
 // The serial-letter selection grid: the list of records with the serial-letter panel (template, copy,
 // letter) and the letter's script. The script of a template may add columns to the data file or skip
 // records; it sees every data source of the frame under its component name and whatever the owner
-// registers through OnScriptRegister.
-class TFRGridSerienbrief : public TFRAuswahlGrid
+// registers through OnScriptRegister. The selection wizards make it by its class name as their list
+// frame (RegisterSerienbriefGrid).
+class TFRGridSerienbrief : public TFRAuswahlGrid, public ISelectionGridFrame
 {
     Q_OBJECT
 
 public:
     explicit TFRGridSerienbrief(QWidget* parent = nullptr);
     ~TFRGridSerienbrief() override;
+
+    // IAuswahlGridFrame and ISelectionGridFrame
+    QWidget* FrameWidget() override { return this; }
+    void OpenCurrentRecord() override { TFRAuswahlGrid::OpenCurrentRecord(); }
+    // ISelectionGridFrame: the report module's master is the list, the module feeds the letters.
+    QWidget* Grid() override;
+    void SetReportModule(TDMModuleVater* Module) override;
+    void SetSettingsSection(const QString& Section) override;
+    QVariantList MarkedValues(const QString& FieldName) override { return MarkedFieldValues(FieldName); }
+    TZPAsciiWriter* FrameAsciiWriter() override { return AsciiWriter(); }
 
     // The report module whose master records feed letters (forgotten when it is destroyed).
     void SetDataModule(QObject* Module);
@@ -48,8 +60,8 @@ public:
     // are selected, the list also goes to the clipboard.
     void BtnOutlookClick();
     // Script extensions of the data file's header and record lines.
-    void AsciiWriterBeforeWriteFieldNames(QString& Rec, bool& Skip);
-    void AsciiWriterBeforeWriteRecord(QString& Rec, bool& Skip);
+    void AsciiWriterBeforeWriteFieldNames(QString& Rec, bool& Skip) override;
+    void AsciiWriterBeforeWriteRecord(QString& Rec, bool& Skip) override;
 
     QString Vorlage() const { return m_vorlage; }
     QString Ziel() const { return m_ziel; }
@@ -87,3 +99,6 @@ private:
     QLabel* m_lblSerienbrief = nullptr;
     QLabel* m_lblZiel = nullptr;
 };
+
+// Registers the frame as "TFRGridSerienbrief", the list frame of the selection wizards.
+void RegisterSerienbriefGrid();

@@ -3,6 +3,8 @@
 #include "components/ZPButton.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
+#include "customers/persons/NeighbourSeams.h"
+#include "foundation/ZPDataSource.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
@@ -114,6 +116,27 @@ void TMSChangeTarif::done(int Result)
 {
     if (Result == mrOk && CBTarif->Text().trimmed().isEmpty()) Result = mrCancel;
     TMSDialog::done(Result);
+}
+
+void TMSChangeTarif::SetListe(data::DataSet* Liste)
+{
+    if (!m_liste) m_liste = new TZPDataSource(this);
+    m_liste->SetDataSet(Liste);
+    SetTarifListe(m_liste);
+}
+
+bool TMSChangeTarif::Execute(QVariantList& Werte)
+{
+    if (exec() != mrOk) return false;
+    Werte = {NeueTarifnummer(), EDName->text(), CHBezeichnung->isChecked()};
+    return true;
+}
+
+void RegisterTMSChangeTarif()
+{
+    RegisterNeighbour<IWerteDialog>(QStringLiteral("TMSChangeTarif"), [](QWidget* parent) -> IWerteDialog* {
+        return new TMSChangeTarif(parent);
+    });
 }
 
 // ---- "Tarif auswählen"

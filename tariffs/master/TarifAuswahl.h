@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/ZPFormVorlage.h"
+#include "customers/worklist/FormObjektListeSeams.h"
 #include "shell/windows/MessageDialog.h"
 
 #include <QVariant>
@@ -21,8 +22,9 @@ class DataSource;
 QVariant TarifNameInListe(data::DataSet* Liste, const QString& TarifNr);
 
 // "Tarifnummer ändern": the new tariff number for all chosen services, picked from the caller's tariff
-// list, and optionally the designation that goes with it.
-class TMSChangeTarif : public TMSDialog
+// list, and optionally the designation that goes with it. The work list makes it by its class name
+// (RegisterTMSChangeTarif) and hands it its tariff list.
+class TMSChangeTarif : public TMSDialog, public IWerteDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY(TMSChangeTarif)
@@ -47,10 +49,20 @@ public:
     // OK without a number is a cancel.
     void done(int Result) override;
 
+    // IWerteDialog: modal; after OK [new tariff number (empty unless the list holds it), the name,
+    // "Bezeichnung mitändern" ticked].
+    void SetListe(data::DataSet* Liste) override;
+    bool Execute(QVariantList& Werte) override;
+
 private:
     void tarifGewaehlt();
     void bezeichnungUmgeschaltet();
+
+    data::DataSource* m_liste = nullptr;
 };
+
+// Registers the dialog as "TMSChangeTarif" for the work list.
+void RegisterTMSChangeTarif();
 
 // "Tarif auswählen": a tariff from a list the caller binds; the caller reads the edit's text.
 class TFOAuswahlTarif : public TZPForm

@@ -9,6 +9,7 @@
 #include "tariffs/master/FormRabattgruppen.h"
 #include "tariffs/master/FormTarif.h"
 #include "tariffs/master/TFOLand.h"
+#include "tariffs/master/TarifAuswahl.h"
 
 void RegisterTariffMasterClasses()
 {
@@ -17,6 +18,7 @@ void RegisterTariffMasterClasses()
     RegisterTFORabattgruppen();
     RegisterTFOCSVImportArtikel();
     RegisterTFOTarifArtikel();
+    RegisterTMSChangeTarif();
     ClassRegistry<TLookupModuleCreator>::Register(QStringLiteral("TDMWZObjektTarif"), [](QObject* owner) -> TDMWZBasis* {
         return CreateDataModule<TDMWZObjektTarif>(owner);
     });

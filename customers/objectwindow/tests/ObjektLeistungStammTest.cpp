@@ -511,7 +511,11 @@ public:
     }
     void GetNewNummer(QVariant&) override {}
     IPreisEngine* GetPreise() override { return nullptr; }
-    bool CreateRechnungEinzeln(data::DataSet*, int) override { return true; }
+    bool CreateRechnungEinzeln(data::DataSet* Listenzeile, int Art) override
+    {
+        einzeln << QVariantList{Listenzeile ? NamedValue(Listenzeile, "NUMMER") : QVariant(), Art};
+        return true;
+    }
     bool RechnungenErstellt() const override { return false; }
     QVariant AktuelleRechnungID() override { return NamedValue(TAMaster, "ID"); }
     QVariantList MahnungIDs() override { return {}; }
@@ -528,6 +532,7 @@ public:
     }
     void ShowRechnung() override { gezeigt << NamedValue(TAMaster, "ID"); }
     static inline QList<QVariantList> verrechnet;
+    static inline QList<QVariantList> einzeln;
     static inline QVariantList gezeigt;
     static inline int bar = 0;
     static inline bool barErfolg = true;
@@ -549,6 +554,7 @@ public:
               "RECHNUNGSBETRAG, NETTOBETRAG) VALUES (74303, 1, 'R-3', 'S1', '2024-03-10', 'N', 'J', 'N', 99, 100)"})
             execute(sql);
         TStammRechnungen::verrechnet.clear();
+        TStammRechnungen::einzeln.clear();
         TStammRechnungen::gezeigt.clear();
         TStammRechnungen::bar = 0;
         RegisterModuleClass(s("TDMRechnungObjekt"),
@@ -632,6 +638,23 @@ TEST_F(StammRechnungTest, TheOpenAmountDroppedOnAnotherInvoiceOffsetsTheTwo)
     // Once put down, the amount is no longer held.
     EXPECT_FALSE(ablegen(mitte(2, "RK_OFFEN")));
     EXPECT_EQ(TStammRechnungen::verrechnet.size(), 1);
+}
+
+TEST_F(StammRechnungTest, BillingTheObjectByButtonOrCtrlF9GoesToTheInvoiceModule)
+{
+    rechnungen();
+    window->findChild<QAbstractButton*>(s("TBRechErstellen"))->click();
+    window->FormKeyDown(Qt::Key_F9, Qt::ControlModifier);
+    // Both bill the property of the list row as a normal invoice.
+    EXPECT_EQ(TStammRechnungen::einzeln, (QList<QVariantList>{{s("S1"), 0}, {s("S1"), 0}}));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(s(" | ")).toStdString();
+}
+
+TEST_F(StammFensterTest, BillingTheObjectWithoutBillingSaysItIsNotAvailable)
+{
+    open();
+    window->findChild<QAbstractButton*>(s("TBRechErstellen"))->click();
+    EXPECT_EQ(boxes, QStringList{s("Diese Funktion ist in dieser Version noch nicht verfügbar.")});
 }
 
 TEST_F(StammRechnungTest, EditingALineOpensTheCurrentInvoiceAndCashBillingRefreshesTheWorkDate)

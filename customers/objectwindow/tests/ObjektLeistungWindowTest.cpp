@@ -674,9 +674,9 @@ TEST_F(ObjektLeistungWindowTest, AnOpenSmsWindowGetsTheReferencePerson)
     open();
     window->SendSms();
     TSmsStandIn sms;
-    RegisterShellPart<ISmsWindow>(s("TFOSMS"), [&sms](QWidget*) -> ISmsWindow* { return &sms; });
+    RegisterShellPart<ISmsWindow>(s("TFOSms"), [&sms](QWidget*) -> ISmsWindow* { return &sms; });
     window->SendSms();
-    RegisterShellPart<ISmsWindow>(s("TFOSMS"), {});
+    RegisterShellPart<ISmsWindow>(s("TFOSms"), {});
     EXPECT_EQ(sms.recipients, QList<data::DataSet*>{module->TAReferenzperson});
     EXPECT_TRUE(boxes.isEmpty());
 }

@@ -31,14 +31,17 @@
 #include "shell/wizards/FrameSelektion.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBox>
@@ -674,6 +677,25 @@ TEST_F(ObjektListeWindowTest, SweepMonthsChangeThroughTheDialogSeamOnTheCurrentO
     EXPECT_EQ(FensterKehrungDialog::vorgaben.at(0), QVariantList{});
     EXPECT_EQ(FensterKehrungDialog::vorgaben.at(1), (QVariantList{0, s("FFTFFFFFTFFF")}));
     RegisterNeighbour<IWerteDialog>(s("TMSChangeKehrung"), nullptr);
+}
+
+TEST_F(ObjektListeWindowTest, TheFirmBoxesOfferTheFirmsOfTheDatabase)
+{
+    execute("INSERT INTO FIRMA (ID, BEZEICHNUNG) VALUES (7811, 1)");
+    execute("INSERT INTO FIRMA (ID, BEZEICHNUNG) VALUES (7812, 2)");
+    delete window.data();
+    window = open();
+    TFRObjektListeFilter* f = window->FRFilter;
+    for (QLineEdit* box : {f->EDFirma, f->EDRFirma, f->EDMFirma, f->EDLFirma}) {
+        ASSERT_NE(box->completer(), nullptr) << box->objectName().toStdString();
+        auto* model = qobject_cast<QStringListModel*>(box->completer()->model());
+        ASSERT_NE(model, nullptr);
+        QStringList firmen = model->stringList();
+        firmen.sort();
+        EXPECT_EQ(firmen, (QStringList{s("1"), s("2")})) << box->objectName().toStdString();
+        // Binding the module again (construction and after construction) keeps one list button.
+        EXPECT_EQ(box->findChildren<QAction*>(s("Liste")).size(), 1) << box->objectName().toStdString();
+    }
 }
 
 TEST_F(ObjektListeWindowTest, KeywordsGoToAndFromTheMarkedObjects)

@@ -5,6 +5,7 @@
 #include "foundation/MessageIds.h"
 #include "foundation/ReportOptionStream.h"
 #include "platform/data/Field.h"
+#include "reports/engine/ReportClassRegistry.h"
 #include "reports/engine/TFORepUebernehmen.h"
 #include "reports/engine/TFRReportOptions.h"
 #include "shell/core/OptionsRegistry.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <memory>
 
 using namespace cataloguetest;
 
@@ -66,6 +68,17 @@ TEST_F(CatalogueFixture, LoadKeepsOnlyWhatTheNextRowAllows)
     }
     EXPECT_FALSE(catalogue->LoadReport(99, false));
     EXPECT_EQ(catalogue->LoadedReportId, 21) << "an absent row changes nothing";
+}
+
+TEST_F(CatalogueFixture, TheCustomerListsRunInTheShellsCustomerSelection)
+{
+    const TReportWizardCreator create = GetReportWizardClass(610);
+    ASSERT_TRUE(create);
+    std::unique_ptr<TWIZVater> wizard(create());
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_TRUE(wizard->inherits("TWIZKundenAuswahl"));
+    EXPECT_TRUE(wizard->windowTitle().startsWith(s("Auswahl der Kunden")))
+        << wizard->windowTitle().toStdString();
 }
 
 TEST_F(CatalogueFixture, ModuleAndWizardAreNamedAfterTheRow)

@@ -8,6 +8,7 @@
 #include "shell/core/ApplicationPaths.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -262,6 +263,43 @@ TEST_F(Engine4CatalogueFixture, ABandReportPrintsToPdfWithItsDataAndBackground)
     EXPECT_GE(m.captured(1).toDouble(), 10 * mm - 0.5);
     EXPECT_LT(m.captured(1).toDouble(), 13 * mm);
     EXPECT_GE(huber.match(html).captured(1).toDouble(), 30 * mm - 0.5);
+}
+
+TEST_F(Engine4CatalogueFixture, TakenOverBackgroundsKeepTheirLooseObjectsInAnOverlayBand)
+{
+    // The old report's logo page has no band; the new report has a logo band of its own.
+    ReportTemplate lose;
+    Page page;
+    page.name = s("Hintergrund");
+    ReportObject logo = memo("Logo1", "Rauchfangkehrer Logo", 14);
+    logo.x = 22;
+    page.objects.push_back(logo);
+    lose.pages.push_back(page);
+    insertReport(64, "Mahnung alt", customerList(), lose.toXml());
+    insertReport(65, "Mahnung neu", customerList(), backgroundWithLogo("begin\nend."));
+    // The transfer goes through the installation's temp folder.
+    ASSERT_TRUE(QDir().mkpath(GetAppPath(apTemp)));
+
+    catalogue->ImportReportOptions(s("Mahnung alt"), 65);
+
+    const QVariantList stored =
+        fb::testing::firstColumn(catalogueDatabase().db(), s("SELECT HINTERGRUND FROM REPORT WHERE ID = 65"));
+    ASSERT_EQ(stored.size(), 1);
+    const ReportTemplate bg = ReportTemplate::fromXml(stored.first().toByteArray());
+    ASSERT_EQ(bg.pages.size(), 1u);
+    EXPECT_TRUE(bg.pages[0].objects.empty());
+    ASSERT_EQ(bg.pages[0].bands.size(), 1u);
+    const Band& overlay = bg.pages[0].bands[0];
+    EXPECT_EQ(overlay.kind, BandKind::Overlay);
+    EXPECT_EQ(overlay.height, 300);
+    ASSERT_EQ(overlay.objects.size(), 1u);
+    EXPECT_EQ(overlay.objects[0].text, s("Rauchfangkehrer Logo"));
+    EXPECT_EQ(overlay.objects[0].x, 22);
+    EXPECT_EQ(overlay.objects[0].y, 14);
+    EXPECT_EQ(
+        fb::testing::firstColumn(catalogueDatabase().db(), s("SELECT HINTERGRUND FROM REPORT WHERE ID = 64")),
+        QVariantList{lose.toXml()})
+        << "the old report keeps its background";
 }
 
 TEST_F(Engine4CatalogueFixture, PicturesLoadFromTheModulesSignatureStreams)

@@ -20,7 +20,9 @@
 #include "shell/core/ApplicationPaths.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/core/TDM.h"
+#include "shell/interfaces/WizardParts.h"
 #include "shell/options/TFOJahr.h"
+#include "shell/wizards/WizardKundenAuswahl.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -30,6 +32,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -360,6 +363,18 @@ TEST_F(StartupTest, RegisteredModulesAndWindowsLiveAsLongAsTheContainer)
     EXPECT_EQ(TDMLoadDefault::Global(), nullptr);
     EXPECT_EQ(TFOJahr::instance(), nullptr);
     EXPECT_EQ(TAboutBox::instance(), nullptr);
+}
+
+// The selection wizards list their records in the serial-letter grid, not in a plain grid.
+TEST_F(StartupTest, SelectionWizardsGetTheSerialLetterGridAsTheirListFrame)
+{
+    RegisterRuvexaStartupClasses();
+    std::unique_ptr<TWIZAuswahl> wizard(TFOVater::CreateForm<TWIZKundenAuswahl>());
+    UnregisterRuvexaStartupClasses();
+    ASSERT_NE(wizard->FRGrid, nullptr);
+    EXPECT_TRUE(wizard->FRGrid->inherits("TFRGridSerienbrief"));
+    EXPECT_EQ(wizard->FRGrid->objectName(), QStringLiteral("FRGrid"));
+    EXPECT_EQ(dynamic_cast<QWidget*>(wizard->GridFrame), wizard->FRGrid);
 }
 
 TEST_F(StartupTest, FailedConnectionCreatesNoWindowPhase)

@@ -348,7 +348,7 @@ TEST_F(AuswahlGridTest, PoolsAndSmsGetTheListOrTheMarkedRows)
     RegisterShellPart<IObjektpoolDialog>(
         s("TDLGObjektpool"), [](QWidget* p) -> IObjektpoolDialog* { return new TPoolStandIn(p); });
     TSmsStandIn sms;
-    RegisterShellPart<ISmsWindow>(s("TFOSMS"), [&sms](QWidget*) -> ISmsWindow* { return &sms; });
+    RegisterShellPart<ISmsWindow>(s("TFOSms"), [&sms](QWidget*) -> ISmsWindow* { return &sms; });
     Objects();
     frame->BtnPool()->click();
     EXPECT_EQ(TPoolStandIn::written, ds.get());
@@ -368,7 +368,7 @@ TEST_F(AuswahlGridTest, PoolsAndSmsGetTheListOrTheMarkedRows)
     EXPECT_EQ(bus[1].value.toString(), s("O4"));
 
     RegisterShellPart<IObjektpoolDialog>(s("TDLGObjektpool"), {});
-    RegisterShellPart<ISmsWindow>(s("TFOSMS"), {});
+    RegisterShellPart<ISmsWindow>(s("TFOSms"), {});
 }
 
 TEST_F(AuswahlGridTest, ATitleDoubleClickSortsThroughTheOrder)

@@ -12,6 +12,7 @@
 #include "components/ZPPageControl.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ProgramValues.h"
+#include "shell/search/FrameGridSerienbrief.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -361,6 +362,37 @@ TEST_F(WizardFrameworkTest, ARegisteredGridFrameGetsTheModuleItsSettingsAndTheEx
     w->FormKeyDown(Qt::Key_F11, Qt::NoModifier);
     EXPECT_EQ(frame->calls, (QStringList{QStringLiteral("names A"), QStringLiteral("record A"),
                                          QStringLiteral("written"), QStringLiteral("OpenCurrentRecord")}));
+}
+
+TEST_F(WizardFrameworkTest, TheSerialLetterGridListsTheMasterAndHandsOnTheMarkedObjectsInRowOrder)
+{
+    RegisterSerienbriefGrid();
+    auto* w = openWizard<TWIZTest>(QStringLiteral("SELECT ID, NUMMER AS OBJEKT FROM OBJEKT ORDER BY ID"));
+    ClassRegistry<TSelectionGridCreator>::Unregister(QStringLiteral("TFRGridSerienbrief"));
+    auto* frame = qobject_cast<TFRGridSerienbrief*>(w->FRGrid);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->DataModule(), w->GetDataModule());
+    TZPDataSet* master = reportOf(w)->TAMaster;
+    EXPECT_EQ(frame->DataSet(), master);
+    EXPECT_EQ(frame->FLTMaster()->DataSet(), master);
+    EXPECT_EQ(frame->GridMaster()->LayoutSection(), QStringLiteral("Ruvexa\\Auswahl\\WIZTest"));
+    EXPECT_EQ(frame->FrameAsciiWriter(), frame->AsciiWriter());
+    EXPECT_EQ(w->GridFrame->Grid(), frame->GridMaster());
+
+    w->StartForReport(1);
+    w->BtnFertig->click();
+    // The third row is marked before the first; the pool gets them as the list shows them.
+    master->First();
+    master->Next();
+    master->Next();
+    frame->GridMaster()->SetCurrentRowSelected(true);
+    master->First();
+    frame->GridMaster()->SetCurrentRowSelected(true);
+    w->ShowObjekt();
+    QStringList sent;
+    for (const BusRecord& r : recorded(MSG_ADD_TO_POOL))
+        sent << r.value.toString();
+    EXPECT_EQ(sent, (QStringList{QStringLiteral("O1"), QStringLiteral("O3")}));
 }
 
 TEST_F(WizardFrameworkTest, TheWizardCarriesReloadAndSortAndTheDialogsOfTheLists)

@@ -1,0 +1,40 @@
+#include "programs/ruvexa/RuvexaClasses.h"
+
+#include "admin/FormSQLSkript.h"
+#include "appliances/ApplianceClasses.h"
+#include "appliances/ApplianceWizardClasses.h"
+#include "appliances/ExplorerClasses.h"
+#include "customers/objectwindow/ObjectWindowClasses.h"
+#include "customers/worklist/WorklistClasses.h"
+#include "queries/QueryClasses.h"
+#include "reports/druck/FormDruck.h"
+#include "reports/dynform/TDMDynForm.h"
+#include "reports/engine/ScriptClasses.h"
+#include "reports/engine/TDMREPAuswahlRuvexa.h"
+#include "reports/engines/TDMREPEngine2.h"
+#include "reports/modules/ReportModuleClasses.h"
+#include "shell/app/StartupClasses.h"
+#include "shell/masterdata/FormAllgemein.h"
+#include "shell/windows/ListeSuchtabelle.h"
+#include "tariffs/master/TariffMasterClasses.h"
+
+void RegisterRuvexaClasses()
+{
+    RegisterRuvexaStartupClasses();
+    RegisterTariffMasterClasses();
+    RegisterScriptClasses();
+    RegisterReportCatalogue();
+    RegisterReportEngines();
+    RegisterReportModules();
+    RegisterDynForms();
+    RegisterDruckWindows();
+    RegisterAdminClasses();
+    RegisterListeSuchtabelle();
+    RegisterAllgemeinClasses();
+    RegisterObjectWindowClasses();
+    RegisterWorklistClasses();
+    RegisterQueryClasses();
+    RegisterApplianceClasses();
+    RegisterApplianceWizardClasses();
+    RegisterApplianceExplorerClasses();
+}

@@ -1,0 +1,658 @@
+// Every class name the main program's libraries ask a registry for, library by library (the folder of
+// the source that asks): after the program's registrations each name is registered, or the table says
+// which subsystem will build it. The sources and the tables of the main window, the start-up and the
+// report catalogue are read as well, so that a lookup added without its row here fails, and a row
+// still marked as not built fails once its class is registered.
+#include "customers/objects/FormAlsParteiAnlegenSeam.h"
+#include "customers/objects/ObjektLeistungSeams.h"
+#include "customers/objectwindow/ILeistungsEinteilung.h"
+#include "customers/objectwindow/ISuchfenster.h"
+#include "customers/objectwindow/IVerlaufFenster.h"
+#include "customers/objectwindow/ObjektAktionenSeams.h"
+#include "customers/objectwindow/ObjektTabSeams.h"
+#include "customers/persons/NeighbourSeams.h"
+#include "customers/persons/SepaMandatSeam.h"
+#include "customers/worklist/FormObjektListeSeams.h"
+#include "foundation/IPreisEngine.h"
+#include "foundation/ModuleRegistry.h"
+#include "platform/core/BuildPaths.h"
+#include "programs/ruvexa/RuvexaClasses.h"
+#include "reports/druck/DruckSeams.h"
+#include "reports/engine/ReportClassRegistry.h"
+#include "reports/engine/TDMFRBasis.h"
+#include "shell/app/TCTInit.h"
+#include "shell/app/TCTRuvexa.h"
+#include "shell/app/TMFTables.h"
+#include "shell/interfaces/ClassRegistry.h"
+#include "shell/interfaces/ICalcStatistik.h"
+#include "shell/interfaces/IDynForm.h"
+#include "shell/interfaces/INoteWindow.h"
+#include "shell/interfaces/IObjektpoolDialog.h"
+#include "shell/interfaces/IPersonalisierung.h"
+#include "shell/interfaces/IStatistikKatalog.h"
+#include "shell/interfaces/ShellParts.h"
+#include "shell/interfaces/WindowFactory.h"
+#include "shell/interfaces/WizardParts.h"
+#include "shell/search/FrameAuswahlGrid.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QString>
+#include <gtest/gtest.h>
+
+namespace {
+
+template <class I> bool lookupNeighbour(const QString& Name)
+{
+    return IsNeighbourRegistered<I>(Name);
+}
+template <class I> bool lookupShellPart(const QString& Name)
+{
+    return ClassRegistry<TShellPartCreator<I>>::Contains(Name);
+}
+template <class C> bool lookupRegistry(const QString& Name)
+{
+    return ClassRegistry<C>::Contains(Name);
+}
+
+struct ClassLookup
+{
+    const char* Library;
+    const char* Kind;
+    bool (*Registered)(const QString& Name);
+    const char* Name;
+    // The subsystem that will build the class, while it is not built; nullptr: registered now.
+    const char* NotBuilt;
+};
+
+// Kinds of lookup: the registry asked and, where the registry is one per interface, the interface.
+#define MODULE "Module", &IsModuleClassRegistered
+#define NEIGHBOUR_MODULE(I) "NeighbourModule<" #I ">", &IsModuleClassRegistered
+#define NEIGHBOUR(I) "Neighbour<" #I ">", &lookupNeighbour<I>
+#define SHELL_PART(I) "ShellPart<" #I ">", &lookupShellPart<I>
+#define WINDOW "Window", &IsWindowClassRegistered
+#define STARTUP "Startup", &lookupRegistry<TStartupFactory>
+#define PREIS_ENGINE "PreisEngine", &IsPreisEngineRegistered
+#define REGISTRY(C) "ClassRegistry<" #C ">", &lookupRegistry<C>
+#define REPORT_MODULE "ReportModule", &lookupRegistry<TReportModuleCreator>
+#define REPORT_WIZARD "ReportWizard", &lookupRegistry<TReportWizardCreator>
+
+const ClassLookup kClassLookups[] = {
+    // appliances
+    {"appliances", MODULE, "TDMCopyTool", "administration and update client (copy tool), not built yet"},
+    {"appliances", MODULE, "TDMExecLeistungZuEvidenz",
+     "inspections and inspection forms (task records), not built yet"},
+    {"appliances", MODULE, "TDMHelperMangel",
+     "inspections and inspection forms (defect records), not built yet"},
+    {"appliances", MODULE, "TDMMangel", "inspections and inspection forms (defect records), not built yet"},
+    {"appliances", MODULE, "TDMPerson", nullptr},
+    {"appliances", WINDOW, "TDlgAufgabeAnl",
+     "sweep planning, appointments and day work (task and work dialogs), not built yet"},
+    {"appliances", WINDOW, "TEINPersonAdrBuch", nullptr},
+    {"appliances", WINDOW, "TEINPersonDelete", nullptr},
+    {"appliances", WINDOW, "TFOKesaFang", nullptr},
+    {"appliances", WINDOW, "TFOKesaFeuer", nullptr},
+    {"appliances", WINDOW, "TFRFangAufgabe",
+     "inspections and inspection forms (task record frames), not built yet"},
+    {"appliances", WINDOW, "TFRKesselAufgabe",
+     "inspections and inspection forms (task record frames), not built yet"},
+    {"appliances", WINDOW, "TFRMangel", "inspections and inspection forms (defect frames), not built yet"},
+
+    // customers/objects
+    {"customers/objects", PREIS_ENGINE, "TDMPreise", nullptr},
+    {"customers/objects", MODULE, "TDMAngebot", "tariffs, prices, offers and orders (offers), not built yet"},
+    {"customers/objects", MODULE, "TDMAnlage", nullptr},
+    {"customers/objects", MODULE, "TDMAuftrag",
+     "tariffs, prices, offers and orders (work orders), not built yet"},
+    {"customers/objects", MODULE, "TDMBefund",
+     "inspections and inspection forms (findings documents), not built yet"},
+    {"customers/objects", MODULE, "TDMEvidenzenObjekt",
+     "inspections and inspection forms (task records), not built yet"},
+    {"customers/objects", MODULE, "TDMOLE",
+     "documents and templates (object documents and OLE records), not built yet"},
+    {"customers/objects", MODULE, "TDMObjektAlsParteiListe", nullptr},
+    {"customers/objects", MODULE, "TDMObjektPreise",
+     "tariffs, prices, offers and orders (property price tab), not built yet"},
+    {"customers/objects", MODULE, "TDMSepaMandat", "billing and receivables (SEPA mandates), not built yet"},
+    {"customers/objects", MODULE, "TDMTerminChangeObjekt",
+     "sweep planning, appointments and day work (property appointment list), not built yet"},
+    {"customers/objects", MODULE, "TDMTour",
+     "sweep planning, appointments and day work (tours), not built yet"},
+    {"customers/objects", NEIGHBOUR(IArbeitEintragenDialog), "TDLGTerminEintragen",
+     "sweep planning, appointments and day work (task and work dialogs), not built yet"},
+    {"customers/objects", NEIGHBOUR(IKehrtermineDialog), "TMSArbeitEintragen",
+     "sweep planning, appointments and day work (appointment and date dialogs), not built yet"},
+    {"customers/objects", NEIGHBOUR(INeuerTerminDialog), "TMSTermin",
+     "sweep planning, appointments and day work (appointment and date dialogs), not built yet"},
+    {"customers/objects", NEIGHBOUR_MODULE(IDeckelung), "TDMExecDeckelung",
+     "billing and receivables (yearly sweep-price cap), not built yet"},
+    {"customers/objects", NEIGHBOUR_MODULE(IRechnungObjekt), "TDMRechnungObjekt",
+     "billing and receivables (invoices of a property), not built yet"},
+    {"customers/objects", NEIGHBOUR_MODULE(ITermine), "TDMTermine",
+     "sweep planning, appointments and day work (appointment procedures), not built yet"},
+
+    // customers/objectwindow
+    {"customers/objectwindow", NEIGHBOUR(IAlsParteiFenster), "TFOAlsParteiAnlegen", nullptr},
+    {"customers/objectwindow", NEIGHBOUR(IArbeitsdatumDialog), "TDLGArbeitsdatum",
+     "sweep planning, appointments and day work (appointment and date dialogs), not built yet"},
+    {"customers/objectwindow", NEIGHBOUR(INeuerTerminDialog), "TMSTermin",
+     "sweep planning, appointments and day work (appointment and date dialogs), not built yet"},
+    {"customers/objectwindow", NEIGHBOUR(IObjektEvidenzenFrame), "TFREvidenzen",
+     "inspections and inspection forms (task record frames), not built yet"},
+    {"customers/objectwindow", NEIGHBOUR(IObjektHilfsfenster), "TFOKehrplanText",
+     "sweep planning, appointments and day work (appointment and date dialogs), not built yet"},
+    {"customers/objectwindow", NEIGHBOUR(IObjektHilfsfenster), "TFOObjektPreise",
+     "tariffs, prices, offers and orders (property price tab), not built yet"},
+    {"customers/objectwindow", NEIGHBOUR(IObjektHilfsfenster), "TFOObjektTermine",
+     "sweep planning, appointments and day work (property appointment list), not built yet"},
+    {"customers/objectwindow", NEIGHBOUR(IObjektOLEFrame), "TFROLE",
+     "documents and templates (OLE sketch frame), not built yet"},
+    {"customers/objectwindow", NEIGHBOUR(ISepaMandatDialog), "TDLGSepaMandat",
+     "billing and receivables (SEPA mandates), not built yet"},
+    {"customers/objectwindow", NEIGHBOUR(ISuchfenster), "TDlgSuche", nullptr},
+    {"customers/objectwindow", NEIGHBOUR(ITerminErledigtDialog), "TMSTerminErledigt",
+     "sweep planning, appointments and day work (appointment and date dialogs), not built yet"},
+    {"customers/objectwindow", NEIGHBOUR(IVerlaufFenster), "TFOHistory",
+     "administration and update client (object history window), not built yet"},
+    {"customers/objectwindow", NEIGHBOUR_MODULE(ILeistungsEinteilung), "TDMLeistungsEinteilung",
+     "sweep planning, appointments and day work (sweep-service assignment module), not built yet"},
+    {"customers/objectwindow", SHELL_PART(INoteWindow), "TBEMNotiz",
+     "documents and templates (notes and remarks), not built yet"},
+    {"customers/objectwindow", SHELL_PART(ISmsWindow), "TFOSms",
+     "external data interfaces (SMS window), not built yet"},
+    {"customers/objectwindow", WINDOW, "TBEMNotiz",
+     "documents and templates (notes and remarks), not built yet"},
+
+    // customers/persons
+    {"customers/persons", MODULE, "TDMSepaMandat", "billing and receivables (SEPA mandates), not built yet"},
+    {"customers/persons", NEIGHBOUR(ISepaMandatDialog), "TDLGSepaMandat",
+     "billing and receivables (SEPA mandates), not built yet"},
+
+    // customers/worklist
+    {"customers/worklist", MODULE, "TDMFRObjektliste", nullptr},
+    {"customers/worklist", NEIGHBOUR(IBearbTools), "TFOBearbTools",
+     "administration and update client (batch edit tools window), not built yet"},
+    {"customers/worklist", NEIGHBOUR(IWerteDialog), "TDlgAufgabe",
+     "sweep planning, appointments and day work (task and work dialogs), not built yet"},
+    {"customers/worklist", NEIGHBOUR(IWerteDialog), "TMSChangeIntervall",
+     "sweep planning, appointments and day work (appointment and date dialogs), not built yet"},
+    {"customers/worklist", NEIGHBOUR(IWerteDialog), "TMSChangeKehrung",
+     "sweep planning, appointments and day work (appointment and date dialogs), not built yet"},
+    {"customers/worklist", NEIGHBOUR(IWerteDialog), "TMSChangeTarif", nullptr},
+
+    // foundation
+    {"foundation", MODULE, "TDMNotiz", "documents and templates (notes and remarks), not built yet"},
+    {"foundation", MODULE, "TDMPerson", nullptr},
+
+    // queries
+    {"queries", REGISTRY(TStatistikKatalogCreator), "TDMREPAuswahlStatistik", nullptr},
+    {"queries", NEIGHBOUR(IObjektpoolDialog), "TDLGObjektpool", nullptr},
+    {"queries", SHELL_PART(IObjektpoolDialog), "TDLGObjektpool", nullptr},
+
+    // reports/druck
+    {"reports/druck", REGISTRY(TPaperFormsCreator), "TDMCreateFormular",
+     "inspections and inspection forms (inspection form engine), not built yet"},
+    {"reports/druck", REGISTRY(TPenPdfSourceCreator), "TDMDigiPenData",
+     "inspections and inspection forms (digital-pen import), not built yet"},
+    {"reports/druck", REGISTRY(TTemplatePrintSourceCreator), "TSRCRtf",
+     "documents and templates (RTF template data source), not built yet"},
+
+    // reports/engine
+    {"reports/engine", REGISTRY(TReportDataReaderCreator), "TDMLeseWSQReport", nullptr},
+    {"reports/engine", REPORT_MODULE, "TDMFR", nullptr},
+    {"reports/engine", REPORT_MODULE, "TDMFRAllesRechnung",
+     "report data modules and print wizards (invoice report modules), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRAngebot",
+     "report data modules and print wizards (offer report module), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRArbeitsliste",
+     "report data modules and print wizards (day-list and work-list report modules), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRAuftrag",
+     "report data modules and print wizards (order report module), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRBasis", nullptr},
+    {"reports/engine", REPORT_MODULE, "TDMFRBuchung",
+     "report data modules and print wizards (bookkeeping report modules), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRBuchungSumme",
+     "report data modules and print wizards (bookkeeping report modules), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRErstelleMahnung",
+     "report data modules and print wizards (dunning report modules), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRFIBU",
+     "report data modules and print wizards (bookkeeping report modules), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRFirma",
+     "report data modules and print wizards (common report data module), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRKehrbuchAnlage",
+     "report data modules and print wizards (sweep book with appliances), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRKehrliste",
+     "report data modules and print wizards (sweep-list report module), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRKundeRechnung",
+     "report data modules and print wizards (customer report modules), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRKunden",
+     "report data modules and print wizards (customer report modules), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRMahnung",
+     "report data modules and print wizards (dunning report modules), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRMessung",
+     "report data modules and print wizards (measurement report module), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRMonatsabschluss",
+     "report data modules and print wizards (month-closing module), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRObjekt",
+     "report data modules and print wizards (object report module), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRObjektPreis",
+     "report data modules and print wizards (object price report module), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRObjektPreisKehrbuch",
+     "report data modules and print wizards (sweep-book report module), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRRechnung",
+     "report data modules and print wizards (invoice report modules), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRRechnungPartei",
+     "report data modules and print wizards (invoice report modules), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRRechnungPreis",
+     "report data modules and print wizards (invoice report modules), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRTagesliste",
+     "report data modules and print wizards (day-list report modules), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRTageslisteKalender",
+     "report data modules and print wizards (sweep-calendar report module), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRTageslisteZeit",
+     "report data modules and print wizards (day-list report modules), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRTarif",
+     "report data modules and print wizards (tariff report module), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRTermin",
+     "report data modules and print wizards (appointment report module), not built yet"},
+    {"reports/engine", REPORT_WIZARD, "TWIZAuftrag",
+     "report data modules and print wizards (order wizards), not built yet"},
+    {"reports/engine", REPORT_WIZARD, "TWIZFRAngebot",
+     "report data modules and print wizards (offer wizard), not built yet"},
+    {"reports/engine", REPORT_WIZARD, "TWIZFRKehrkalender",
+     "report data modules and print wizards (sweep-calendar wizard), not built yet"},
+    {"reports/engine", REPORT_WIZARD, "TWIZFRMahnliste",
+     "report data modules and print wizards (dunning wizards), not built yet"},
+    {"reports/engine", REPORT_WIZARD, "TWIZFRMahnungDrucken",
+     "report data modules and print wizards (dunning wizards), not built yet"},
+    {"reports/engine", REPORT_WIZARD, "TWIZFROP",
+     "report data modules and print wizards (dunning wizards), not built yet"},
+    {"reports/engine", REPORT_WIZARD, "TWIZFRObjekt",
+     "report data modules and print wizards (object selection wizard), not built yet"},
+    {"reports/engine", REPORT_WIZARD, "TWIZFRTarif",
+     "report data modules and print wizards (tariff wizard), not built yet"},
+    {"reports/engine", REPORT_WIZARD, "TWIZJournal",
+     "billing and receivables (journal wizards), not built yet"},
+    {"reports/engine", REPORT_WIZARD, "TWIZKundenAuswahl", nullptr},
+    {"reports/engine", REPORT_WIZARD, "TWIZKundenRechnung",
+     "billing and receivables (invoice print wizards), not built yet"},
+    {"reports/engine", REPORT_WIZARD, "TWIZMessung", nullptr},
+    {"reports/engine", REPORT_WIZARD, "TWIZRechnungsDruck",
+     "billing and receivables (invoice print wizards), not built yet"},
+    {"reports/engine", REPORT_WIZARD, "TWIZRechnungsListe",
+     "billing and receivables (invoice print wizards), not built yet"},
+    {"reports/engine", REPORT_WIZARD, "TWIZRechnungsProtokoll",
+     "billing and receivables (invoice print wizards), not built yet"},
+    {"reports/engine", REPORT_WIZARD, "TWIZSaldenliste",
+     "billing and receivables (balance list wizard), not built yet"},
+    {"reports/engine", REPORT_WIZARD, "TWIZTagesliste",
+     "sweep planning, appointments and day work (day-list wizard), not built yet"},
+    {"reports/engine", REPORT_WIZARD, "TWIZTageslisteDatum",
+     "report data modules and print wizards (day-list wizards), not built yet"},
+    {"reports/engine", SHELL_PART(ICalcStatistik), "TDMCalcStatistik", nullptr},
+
+    // shell/app
+    {"shell/app", STARTUP, "TAboutBox", nullptr},
+    {"shell/app", STARTUP, "TDMCheckAll",
+     "administration and update client (start-up notifications), not built yet"},
+    {"shell/app", STARTUP, "TDMCheckBackup",
+     "administration and update client (backup check at start-up), not built yet"},
+    {"shell/app", STARTUP, "TDMCheckDBUpdate", nullptr},
+    {"shell/app", STARTUP, "TDMCheckUpdates",
+     "administration and update client (update check at start), not built yet"},
+    {"shell/app", STARTUP, "TDMDBBlob", "documents and templates (blob database connection), not built yet"},
+    {"shell/app", STARTUP, "TDMErrorHandling", nullptr},
+    {"shell/app", STARTUP, "TDMHints", nullptr},
+    {"shell/app", STARTUP, "TDMLoadDefault", nullptr},
+    {"shell/app", STARTUP, "TDMREPAuswahlRuvexa", nullptr},
+    {"shell/app", STARTUP, "TDMRuvexaLiveUpdate",
+     "administration and update client (periodic update check), not built yet"},
+    {"shell/app", STARTUP, "TDMScript", nullptr},
+    {"shell/app", STARTUP, "TDMStartTaskServer",
+     "administration and update client (task server start), not built yet"},
+    {"shell/app", STARTUP, "TDMTasks", nullptr},
+    {"shell/app", STARTUP, "TFOBefund",
+     "inspections and inspection forms (findings assistant), not built yet"},
+    {"shell/app", STARTUP, "TFODataHint", nullptr},
+    {"shell/app", STARTUP, "TFOJahr", nullptr},
+    {"shell/app", STARTUP, "TFOSettings", nullptr},
+    {"shell/app", STARTUP, "TFOTextBaustein", "documents and templates (text blocks), not built yet"},
+    {"shell/app", STARTUP, "TLMTextbaustein", "documents and templates (text blocks), not built yet"},
+    {"shell/app", STARTUP, "TMF", nullptr},
+    {"shell/app", WINDOW, "TFOACLExport", "external data interfaces (ACL export dialog), not built yet"},
+    {"shell/app", WINDOW, "TFOAbfragengenerator", nullptr},
+    {"shell/app", WINDOW, "TFOAdressbuch", nullptr},
+    {"shell/app", WINDOW, "TFOAllgemein", nullptr},
+    {"shell/app", WINDOW, "TFOAnlage", nullptr},
+    {"shell/app", WINDOW, "TFOAnlageDlg", nullptr},
+    {"shell/app", WINDOW, "TFOAnlageFix", nullptr},
+    {"shell/app", WINDOW, "TFOAnlagenExplorer", nullptr},
+    {"shell/app", WINDOW, "TFOArbeitseinteilung",
+     "sweep planning, appointments and day work (special-work assignment), not built yet"},
+    {"shell/app", WINDOW, "TFOAusbuchen", "billing and receivables (payment entry), not built yet"},
+    {"shell/app", WINDOW, "TFOAusbuchenBank",
+     "billing and receivables (posting from bank return files), not built yet"},
+    {"shell/app", WINDOW, "TFOBearbeitung",
+     "external data interfaces (edit history of a property), not built yet"},
+    {"shell/app", WINDOW, "TFOBeleg", "billing and receivables (account ledger and vouchers), not built yet"},
+    {"shell/app", WINDOW, "TFOCSVImportArtikel", nullptr},
+    {"shell/app", WINDOW, "TFOCloudChanges",
+     "external data interfaces (review of cloud changes), not built yet"},
+    {"shell/app", WINDOW, "TFODBBackup", "administration and update client (backup dialog), not built yet"},
+    {"shell/app", WINDOW, "TFODBRestore", "administration and update client (restore dialog), not built yet"},
+    {"shell/app", WINDOW, "TFODBStatistik", nullptr},
+    {"shell/app", WINDOW, "TFODatenbankabfrage", nullptr},
+    {"shell/app", WINDOW, "TFODatenbankabfrageBlob",
+     "documents and templates (query window on the blob database), not built yet"},
+    {"shell/app", WINDOW, "TFODeaktivierteObjekte", nullptr},
+    {"shell/app", WINDOW, "TFODruck", nullptr},
+    {"shell/app", WINDOW, "TFOErledigungen",
+     "sweep planning, appointments and day work (completed-work list), not built yet"},
+    {"shell/app", WINDOW, "TFOFBMangelkatalog",
+     "inspections and inspection forms (defect catalogues), not built yet"},
+    {"shell/app", WINDOW, "TFOFeuerbeschau",
+     "inspections and inspection forms (fire inspection window), not built yet"},
+    {"shell/app", WINDOW, "TFOFirma", nullptr},
+    {"shell/app", WINDOW, "TFOFotos", "inspections and inspection forms (photos), not built yet"},
+    {"shell/app", WINDOW, "TFOGeselle",
+     "sweep planning, appointments and day work (work recording window), not built yet"},
+    {"shell/app", WINDOW, "TFOIbanKonvertierung", "billing and receivables (IBAN conversion), not built yet"},
+    {"shell/app", WINDOW, "TFOImportDigmaPen",
+     "inspections and inspection forms (digital-pen import), not built yet"},
+    {"shell/app", WINDOW, "TFOInfos", nullptr},
+    {"shell/app", WINDOW, "TFOJahrAktualisieren", nullptr},
+    {"shell/app", WINDOW, "TFOKehrPreiseStatistik",
+     "tariffs, prices, offers and orders (yearly price statistics run), not built yet"},
+    {"shell/app", WINDOW, "TFOKontakte", nullptr},
+    {"shell/app", WINDOW, "TFOKunde", nullptr},
+    {"shell/app", WINDOW, "TFOLand", nullptr},
+    {"shell/app", WINDOW, "TFOLeistungseinteilung",
+     "sweep planning, appointments and day work (the sweep-service assignment module this window needs), not "
+     "built yet"},
+    {"shell/app", WINDOW, "TFOMandanten", nullptr},
+    {"shell/app", WINDOW, "TFOMangelkatalog",
+     "inspections and inspection forms (defect catalogues), not built yet"},
+    {"shell/app", WINDOW, "TFOMessdatenImport", nullptr},
+    {"shell/app", WINDOW, "TFOMitarbeiter",
+     "sweep planning, appointments and day work (employee master), not built yet"},
+    {"shell/app", WINDOW, "TFOMitarbeiterkalenderRuvexa",
+     "sweep planning, appointments and day work (employee calendar), not built yet"},
+    {"shell/app", WINDOW, "TFOMobileChanges",
+     "external data interfaces (review of mobile-device changes), not built yet"},
+    {"shell/app", WINDOW, "TFOMonatsabschluss", "billing and receivables (month closing), not built yet"},
+    {"shell/app", WINDOW, "TFOObjektAngebot", nullptr},
+    {"shell/app", WINDOW, "TFOObjektListe", nullptr},
+    {"shell/app", WINDOW, "TFOPauschalerhoehung",
+     "billing and receivables (flat-rate increase), not built yet"},
+    {"shell/app", WINDOW, "TFOPool", nullptr},
+    {"shell/app", WINDOW, "TFOPrintChanges",
+     "external data interfaces (change protocol printing), not built yet"},
+    {"shell/app", WINDOW, "TFORabattgruppen", nullptr},
+    {"shell/app", WINDOW, "TFORechnung", "billing and receivables (invoice administration), not built yet"},
+    {"shell/app", WINDOW, "TFORechnungSonderarbeit",
+     "billing and receivables (special works billing), not built yet"},
+    {"shell/app", WINDOW, "TFOReports", nullptr},
+    {"shell/app", WINDOW, "TFORoutenEinteilung",
+     "sweep planning, appointments and day work (route and sweep-book assignment), not built yet"},
+    {"shell/app", WINDOW, "TFORoutenplanung",
+     "sweep planning, appointments and day work (route planning window), not built yet"},
+    {"shell/app", WINDOW, "TFOSQLSkript", nullptr},
+    {"shell/app", WINDOW, "TFOSchema",
+     "tariffs, prices, offers and orders (invoice template windows), not built yet"},
+    {"shell/app", WINDOW, "TFOSms", "external data interfaces (SMS window), not built yet"},
+    {"shell/app", WINDOW, "TFOStapelbuchen", "billing and receivables (batch booking), not built yet"},
+    {"shell/app", WINDOW, "TFOStatistik", nullptr},
+    {"shell/app", WINDOW, "TFOSyncOutlook", "external data interfaces (Outlook transfer), not built yet"},
+    {"shell/app", WINDOW, "TFOTageslisteKorrigieren",
+     "sweep planning, appointments and day work (day-list correction), not built yet"},
+    {"shell/app", WINDOW, "TFOTarifArtikel", nullptr},
+    {"shell/app", WINDOW, "TFOTarifUeberblick",
+     "tariffs, prices, offers and orders (used-tariffs overview), not built yet"},
+    {"shell/app", WINDOW, "TFOTestdatenbank",
+     "administration and update client (test database), not built yet"},
+    {"shell/app", WINDOW, "TFOTourenplanung",
+     "sweep planning, appointments and day work (tour planning window), not built yet"},
+    {"shell/app", WINDOW, "TFOUmbuchung", "billing and receivables (re-booking), not built yet"},
+    {"shell/app", WINDOW, "TFOUpdateLaden",
+     "administration and update client (manual update packages window), not built yet"},
+    {"shell/app", WINDOW, "TLISuchtabelle", nullptr},
+    {"shell/app", WINDOW, "TWIZAuftragVerrechnen",
+     "report data modules and print wizards (order billing run), not built yet"},
+    {"shell/app", WINDOW, "TWIZExtrarechnung",
+     "billing and receivables (extra invoice wizard), not built yet"},
+    {"shell/app", WINDOW, "TWIZFRMahnungStornieren",
+     "report data modules and print wizards (dunning wizards), not built yet"},
+    {"shell/app", WINDOW, "TWIZFRSerienbriefe",
+     "report data modules and print wizards (serial letters), not built yet"},
+    {"shell/app", WINDOW, "TWIZFRTerminExport",
+     "report data modules and print wizards (appointment CSV export), not built yet"},
+    {"shell/app", WINDOW, "TWIZJournalExport",
+     "billing and receivables (booking export wizard), not built yet"},
+    {"shell/app", WINDOW, "TWIZNachverrechnung",
+     "billing and receivables (catch-up invoice wizard), not built yet"},
+    {"shell/app", WINDOW, "TWIZRechStorno", "billing and receivables (cancellation wizard), not built yet"},
+    {"shell/app", WINDOW, "TWIZRechnungBankeinzug",
+     "billing and receivables (bank collection wizard), not built yet"},
+    {"shell/app", WINDOW, "TWIZRechnungErstellen",
+     "billing and receivables (invoice run wizard), not built yet"},
+    {"shell/app", WINDOW, "TWIZRechnungLastschrift",
+     "billing and receivables (SEPA direct debit wizard), not built yet"},
+    {"shell/app", WINDOW, "TWIZRechnungUebernehmen",
+     "billing and receivables (taking invoices into the journal), not built yet"},
+    {"shell/app", WINDOW, "TWIZRechnungVorschreibung",
+     "billing and receivables (advance invoices wizard), not built yet"},
+
+    // shell/interfaces
+    {"shell/interfaces", REGISTRY(TDynFormCreator), "TDMDynForm", nullptr},
+    {"shell/interfaces", REGISTRY(TPersonalisierungCreator), "TDMLoadPersonalisierung", nullptr},
+
+    // shell/masterdata
+    {"shell/masterdata", MODULE, "TDMJahreswechsel", nullptr},
+    {"shell/masterdata", MODULE, "TDMPerson", nullptr},
+    {"shell/masterdata", WINDOW, "TEINPerson", nullptr},
+    {"shell/masterdata", WINDOW, "TFOBuchKonto", "billing and receivables (accounts), not built yet"},
+    {"shell/masterdata", WINDOW, "TMSChangeGemeinde", nullptr},
+
+    // shell/options
+    {"shell/options", WINDOW, "TRTFInternalEdit",
+     "documents and templates (rich-text editors), not built yet"},
+
+    // shell/search
+    {"shell/search", SHELL_PART(IObjektpoolDialog), "TDLGObjektpool", nullptr},
+    {"shell/search", SHELL_PART(ISmsWindow), "TFOSms",
+     "external data interfaces (SMS window), not built yet"},
+
+    // shell/windows
+    {"shell/windows", SHELL_PART(IAuswahlGridFrame), "TFRAuswahlGrid", nullptr},
+    {"shell/windows", SHELL_PART(IFilterDialog), "TFOFilter", nullptr},
+    {"shell/windows", SHELL_PART(ILoadObjekteFrame), "TFRGridLoadObjekte",
+     "sweep planning, appointments and day work (loading window base), not built yet"},
+    {"shell/windows", SHELL_PART(IMitarbeiterFrame), "TFRMitarbeiter",
+     "sweep planning, appointments and day work (employee frames), not built yet"},
+    {"shell/windows", WINDOW, "TBEMNotiz", "documents and templates (notes and remarks), not built yet"},
+
+    // shell/wizards
+    {"shell/wizards", REGISTRY(TDatumFrameCreator), "TFRDatumAuswahl",
+     "sweep planning, appointments and day work (date frames), not built yet"},
+    {"shell/wizards", REGISTRY(TLookupModuleCreator), "TDMWZKunde", nullptr},
+    {"shell/wizards", REGISTRY(TLookupModuleCreator), "TDMWZObjekt", nullptr},
+    {"shell/wizards", REGISTRY(TLookupModuleCreator), "TDMWZRechnung",
+     "billing and receivables (invoice selection look-up module), not built yet"},
+    {"shell/wizards", REGISTRY(TMonateFrameCreator), "TFRMonate", nullptr},
+    {"shell/wizards", REGISTRY(TRechNrFrameCreator), "TFRRechNrAuswahl",
+     "billing and receivables (invoice administration), not built yet"},
+    {"shell/wizards", REGISTRY(TSelectionGridCreator), "TFRGridSerienbrief", nullptr},
+    {"shell/wizards", REGISTRY(TSelektionFrameCreator), "TFRSelektion", nullptr},
+    {"shell/wizards", REGISTRY(TTermintypFrameCreator), "TFRTermintyp", nullptr},
+};
+
+#undef MODULE
+#undef NEIGHBOUR_MODULE
+#undef NEIGHBOUR
+#undef SHELL_PART
+#undef WINDOW
+#undef STARTUP
+#undef PREIS_ENGINE
+#undef REGISTRY
+#undef REPORT_MODULE
+#undef REPORT_WIZARD
+
+QString lookupKey(const QString& Library, const QString& Kind, const QString& Name)
+{
+    return Library + u' ' + Kind + u' ' + Name;
+}
+
+QSet<QString> tableKeys()
+{
+    QSet<QString> keys;
+    for (const ClassLookup& l : kClassLookups)
+        keys.insert(lookupKey(QString::fromLatin1(l.Library), QString::fromLatin1(l.Kind),
+                              QString::fromLatin1(l.Name)));
+    return keys;
+}
+
+// A way a source asks for a class by a literal name: the pattern (the name is its last group, the
+// interface or creator type the group before when there is one) and the kind of the table.
+struct LookupPattern
+{
+    const char* Pattern;
+    const char* Kind;             // "%1" is the interface or creator type
+    const char* OnlyIn = nullptr; // a helper of one source: the source's path
+};
+
+const LookupPattern kLookupPatterns[] = {
+    {R"re(\bCreateNeighbourModule\s*<\s*(\w+)\s*>\s*\(\s*QStringLiteral\("(\w+)"\))re",
+     "NeighbourModule<%1>"},
+    {R"re(\b(?:CreateNeighbour|IsNeighbourRegistered)\s*<\s*(\w+)\s*>\s*\(\s*QStringLiteral\("(\w+)"\))re",
+     "Neighbour<%1>"},
+    {R"re(\bCreateShellPart\s*<\s*(\w+)\s*>\s*\(\s*QStringLiteral\("(\w+)"\))re", "ShellPart<%1>"},
+    {R"re(\b(?:CreateModuleOfClass|IsModuleClassRegistered)\s*\(\s*QStringLiteral\("(\w+)"\))re", "Module"},
+    {R"re(\b(?:CreateWindowOfClass|IsWindowClassRegistered)\s*\(\s*QStringLiteral\("(\w+)"\))re", "Window"},
+    {R"re(\bCreateStartupClass\s*\(\s*QStringLiteral\("(\w+)"\))re", "Startup"},
+    {R"re(\bCreatePreisEngine\s*\(\s*QStringLiteral\("(\w+)"\))re", "PreisEngine"},
+    {R"re(\bClassRegistry\s*<\s*(\w+)\s*>\s*::\s*(?:Find|Contains)\s*\(\s*QStringLiteral\("(\w+)"\))re",
+     "ClassRegistry<%1>"},
+    {R"re(\bStatistikKatalogRegistry\s*::\s*(?:Find|Contains)\s*\(\s*QStringLiteral\("(\w+)"\))re",
+     "ClassRegistry<TStatistikKatalogCreator>"},
+    // The helpers through which some libraries ask.
+    {R"re(\bwerte\s*\(\s*QStringLiteral\("(\w+)"\))re", "Neighbour<IWerteDialog>",
+     "customers/worklist/FormObjektListe.cpp"},
+    {R"re(\bhilfsfenster\s*\(\s*\w+\s*,\s*"(\w+)")re", "Neighbour<IObjektHilfsfenster>",
+     "customers/objectwindow/FormObjektAktionen.cpp"},
+    {R"re(\bSubModule\s*\(\s*\w+\s*,\s*"(\w+)")re", "Module", "customers/objects/DatenObjektEingabe.cpp"},
+    {R"re(\bSubModule\s*\(\s*\w+\s*,\s*"(\w+)")re", "Module", "customers/objects/DatenObjektAngebot.cpp"},
+    {R"re(\bframe\s*\(\s*"(\w+)")re", "Window", "appliances/FormAnlage.cpp"},
+    {R"re(\b(?:findOrCreate|createUnlessOpen)\s*\(\s*QStringLiteral\("(\w+)"\))re", "Window",
+     "shell/app/TMFMessages.cpp"},
+};
+
+bool skippedFolder(const QString& Name)
+{
+    return Name == QLatin1String("tests") || Name.startsWith(QLatin1String("build")) ||
+           Name.startsWith(u'.') || Name == QLatin1String("Testing") || Name == QLatin1String("fuzz") ||
+           Name == QLatin1String("bench");
+}
+
+void collectSources(const QDir& Folder, QStringList& Files)
+{
+    for (const QFileInfo& entry :
+         Folder.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (entry.isDir()) {
+            if (!skippedFolder(entry.fileName())) collectSources(QDir(entry.filePath()), Files);
+        } else if (entry.suffix() == QLatin1String("cpp") || entry.suffix() == QLatin1String("h")) {
+            Files << entry.filePath();
+        }
+    }
+}
+
+// Library, kind and name of every literal lookup of the program's sources.
+QStringList lookupsOfTheSources()
+{
+    const QDir root(ruvexa::BuildSourceDir());
+    QStringList files;
+    collectSources(root, files);
+    QStringList found;
+    for (const QString& file : files) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        const QString path = root.relativeFilePath(file);
+        const QString library = QFileInfo(path).path();
+        for (const LookupPattern& p : kLookupPatterns) {
+            if (p.OnlyIn && path != QLatin1String(p.OnlyIn)) continue;
+            const QRegularExpression re(QString::fromLatin1(p.Pattern));
+            for (auto it = re.globalMatch(text); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                QString kind = QString::fromLatin1(p.Kind);
+                if (m.lastCapturedIndex() == 2) kind = kind.arg(m.captured(1));
+                found << lookupKey(library, kind, m.captured(m.lastCapturedIndex()));
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(ClassLookups, EveryNameIsRegisteredOrItsSubsystemIsNotBuiltYet)
+{
+    RegisterRuvexaClasses();
+    for (const ClassLookup& l : kClassLookups) {
+        const bool registered = l.Registered(QString::fromLatin1(l.Name));
+        if (l.NotBuilt)
+            EXPECT_FALSE(registered) << l.Library << ": " << l.Kind << ' ' << l.Name
+                                     << " is registered now; the table still says: " << l.NotBuilt;
+        else
+            EXPECT_TRUE(registered) << l.Library << ": " << l.Kind << ' ' << l.Name
+                                    << " is registered by no library and not marked as not built";
+    }
+}
+
+TEST(ClassLookups, EveryRowIsOneLookupOnce)
+{
+    QSet<QString> seen;
+    for (const ClassLookup& l : kClassLookups) {
+        const QString key = lookupKey(QString::fromLatin1(l.Library), QString::fromLatin1(l.Kind),
+                                      QString::fromLatin1(l.Name));
+        EXPECT_FALSE(seen.contains(key)) << key.toStdString() << " twice";
+        seen.insert(key);
+        EXPECT_TRUE(QDir(ruvexa::BuildSourceDir()).exists(QString::fromLatin1(l.Library))) << l.Library;
+    }
+}
+
+TEST(ClassLookups, TheTableHoldsEveryLiteralLookupOfTheSources)
+{
+    const QSet<QString> table = tableKeys();
+    const QStringList found = lookupsOfTheSources();
+    ASSERT_FALSE(found.isEmpty());
+    for (const QString& lookup : found)
+        EXPECT_TRUE(table.contains(lookup)) << lookup.toStdString() << " has no row in the table";
+}
+
+TEST(ClassLookups, TheTableHoldsTheClassesOfTheProgramsOwnTables)
+{
+    const QSet<QString> table = tableKeys();
+    QStringList names;
+    for (const tmf::WindowRow& row : tmf::WindowRows())
+        names << lookupKey(QStringLiteral("shell/app"), QStringLiteral("Window"),
+                           QString::fromLatin1(row.Class));
+    for (const tmf::CompanionRow& row : tmf::Companions())
+        if (row.Kind == tmf::kRestore)
+            names << lookupKey(QStringLiteral("shell/app"), QStringLiteral("Window"),
+                               QString::fromLatin1(row.Program));
+    for (const QString& name : TCTRuvexa::FormsPhaseClasses())
+        names << lookupKey(QStringLiteral("shell/app"), QStringLiteral("Startup"), name);
+    // The report rows' type numbers are small integers.
+    for (int number = 0; number < 32768; ++number) {
+        if (const QString name = ReportModuleClassName(number); !name.isEmpty())
+            names << lookupKey(QStringLiteral("reports/engine"), QStringLiteral("ReportModule"), name);
+        if (const QString name = ReportWizardClassName(number); !name.isEmpty())
+            names << lookupKey(QStringLiteral("reports/engine"), QStringLiteral("ReportWizard"), name);
+    }
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names)
+        EXPECT_TRUE(table.contains(name)) << name.toStdString() << " has no row in the table";
+}
