@@ -1,28 +1,21 @@
 #pragma once
 
 #include "foundation/DatenVaterMaster.h"
+#include "foundation/ERuVexaError.h"
 
 #include <QStringList>
 #include <QVariant>
 #include <functional>
-#include <stdexcept>
 
 class TZPReportOptionStream;
 class TZPTransaction;
 
 // A file record that cannot be read into the target (a line with another number of fields than the
 // header, a value its field refuses): the German message names the line and the reason.
-class ECSVImportZeile : public std::runtime_error
+class ECSVImportZeile : public ERuVexaError
 {
 public:
-    explicit ECSVImportZeile(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-    const QString& message() const noexcept { return m_message; }
-
-private:
-    QString m_message;
+    using ERuVexaError::ERuVexaError;
 };
 
 // The module base of a ";"-separated file import: the target data set TAMaster (given by the

@@ -15,7 +15,6 @@
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPMemTab.h"
 #include "platform/data/Field.h"
-#include "shell/core/OptionsRegistry.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -129,13 +128,7 @@ TDLGNeueLeistung::TDLGNeueLeistung(QWidget* owner, const QString& name) : TDLGBa
     LbSchema = label(QStringLiteral("Kehrung:"), m_row, 0);
     LbSchema->setObjectName(QStringLiteral("LbSchema"));
     m_grid->addWidget(DBSchema, m_row++, 1, 1, 5, Qt::AlignLeft);
-    for (int option : {2, 3, 4, 5, 6, 7, 8, 9, 256}) {
-        try {
-            DBSchema->SetColorOption(option, quint32(GetOptionInt(option)));
-        } catch (const std::exception&) {
-            // an option that is no number keeps the colour
-        }
-    }
+    DBSchema->ReadColorOptions();
     EDTarif->OnExit = [this](QObject*) { EDTarifExit(); };
 }
 

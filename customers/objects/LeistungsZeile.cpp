@@ -4,6 +4,7 @@
 #include "foundation/DelimitedFields.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "shell/core/OptionsRegistry.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -153,6 +154,17 @@ RV_COLOR_SETTER(ColorNichtAbgerechnet, m_colorNichtAbgerechnet)
 RV_COLOR_SETTER(ColorSchonAbgerechnet, m_colorSchonAbgerechnet)
 RV_COLOR_SETTER(Color, m_color)
 #undef RV_COLOR_SETTER
+
+void TLeistungsZeile::ReadColorOptions()
+{
+    for (int option : {2, 3, 4, 5, 6, 7, 8, 9, 256}) {
+        try {
+            SetColorOption(option, quint32(GetOptionInt(option)));
+        } catch (const std::exception&) {
+            // an option that is no number keeps the colour
+        }
+    }
+}
 
 bool TLeistungsZeile::SetColorOption(int Number, quint32 Bgr)
 {

@@ -76,6 +76,9 @@ public:
     // Sets the colour that a colour option (2..9, 256; value 0x00BBGGRR) stands for; other numbers are
     // ignored. True when the option was a colour of the row.
     bool SetColorOption(int Number, quint32 Bgr);
+    // Takes every colour of the row from the program's options; an option that is no number keeps the
+    // row's own colour.
+    void ReadColorOptions();
 
     bool ShowChar() const { return m_showChar; }
     void SetShowChar(bool on);

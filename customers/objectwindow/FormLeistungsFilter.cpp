@@ -9,7 +9,7 @@
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPTransaction.h"
 #include "platform/data/Field.h"
-#include "shell/app/TMF.h"
+#include "shell/core/ApplicationException.h"
 #include "shell/core/OptionsRegistry.h"
 
 #include <QCheckBox>
@@ -135,7 +135,7 @@ void TFOLeistungsFilter::SetObjekt(const QString& Nummer)
             if (offen) list->Open();
         }
     } catch (const std::exception& e) {
-        TMF::HandleApplicationException(e);
+        HandleApplicationException(e);
     }
 }
 
@@ -182,7 +182,7 @@ void TFOLeistungsFilter::ShowList()
         }
     } catch (const std::exception& e) {
         m_zeigeListe = false;
-        TMF::HandleApplicationException(e);
+        HandleApplicationException(e);
     }
     m_zeigeListe = false;
     Grid->setVisible(!RBSonst->isChecked());

@@ -33,7 +33,7 @@
 #include "foundation/ZPTransaction.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
-#include "shell/app/TMF.h"
+#include "shell/core/ApplicationException.h"
 #include "shell/core/ApplicationPaths.h"
 #include "shell/core/MaskenAuswahl.h"
 
@@ -294,7 +294,7 @@ void TFOObjekt::watchControls()
                     ds->Post();
             if (data::DataSet* feuer = m_srFeuer->DataSet(); feuer && feuer->Active()) feuer->Refresh();
         } catch (const std::exception& e) {
-            TMF::HandleApplicationException(e);
+            HandleApplicationException(e);
         }
     });
     // The door number of a service item picks one of the property's parties.
@@ -856,7 +856,7 @@ void TFOObjekt::AfterConstruction()
             SetDataModule(m_eigenesModul);
         } catch (const std::exception& e) {
             // Without a database the window stays empty; the user has been told by the connection.
-            TMF::HandleApplicationException(e);
+            HandleApplicationException(e);
         }
     }
     m_sketchDa = !SketchProgram().isEmpty();
@@ -968,7 +968,7 @@ void TFOObjekt::ActivateDataSources(quint32 Mask)
         for (const auto& [source, ein] : quellen)
             if (ein) schalte(source, true);
     } catch (const std::exception& e) {
-        TMF::HandleApplicationException(e);
+        HandleApplicationException(e);
     }
 }
 
@@ -1056,7 +1056,7 @@ bool TFOObjekt::PlanungstypSechs()
         q.Close();
         wert = aktiv;
     } catch (const std::exception& e) {
-        TMF::HandleApplicationException(e);
+        HandleApplicationException(e);
         wert = false;
     }
     return *wert;
@@ -1206,7 +1206,7 @@ void TFOObjekt::UpdateControls()
         show("BtnRequestBefund", page == m_tsBefund);
         show("BtnSketch", m_sketchDa);
     } catch (const std::exception& e) {
-        TMF::HandleApplicationException(e);
+        HandleApplicationException(e);
     }
 }
 
@@ -1376,7 +1376,7 @@ void TFOObjekt::DeleteLine()
         }
     } catch (const std::exception& e) {
         // A refused delete keeps its row; the user learns why.
-        TMF::HandleApplicationException(e);
+        HandleApplicationException(e);
     }
 }
 
@@ -1502,7 +1502,7 @@ void TFOObjekt::MENMangelAktivierenClick(bool Aktivieren)
             ds->Post();
         }
     } catch (const std::exception& e) {
-        TMF::HandleApplicationException(e);
+        HandleApplicationException(e);
     }
 }
 

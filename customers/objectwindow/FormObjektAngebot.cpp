@@ -17,7 +17,7 @@
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
-#include "shell/app/TMF.h"
+#include "shell/core/ApplicationException.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/FormBasis.h"
 
@@ -288,7 +288,7 @@ void TFOObjektAngebot::ActivateDataSources(quint32 Mask)
         }
         m_tour->SRObjektTour()->SetActive(touren);
     } catch (const std::exception& e) {
-        TMF::HandleApplicationException(e);
+        HandleApplicationException(e);
     }
 }
 
@@ -327,7 +327,7 @@ void TFOObjektAngebot::UpdateControls()
         if (QWidget* zuordnen = zuordnenButton()) zuordnen->setEnabled(zuordnen->isEnabled() && auftrag);
         m_paTourButtons->setVisible(touren);
     } catch (const std::exception& e) {
-        TMF::HandleApplicationException(e);
+        HandleApplicationException(e);
     }
 }
 

@@ -40,7 +40,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/shell/Shell.h"
-#include "shell/app/TMF.h"
+#include "shell/core/ApplicationException.h"
 #include "shell/interfaces/ShellParts.h"
 #include "shell/search/FrameAuswahlGrid.h"
 #include "shell/wizards/FormSelektion.h"
@@ -530,7 +530,7 @@ void TFOObjektLeistung::fillPreisklassen()
             m_preisklassen.insert(ds->FieldByName(QStringLiteral("ID"))->AsString(),
                                   ds->FieldByName(QStringLiteral("NAME"))->AsString());
     } catch (const std::exception& e) {
-        TMF::HandleApplicationException(e);
+        HandleApplicationException(e);
     }
 }
 
@@ -714,7 +714,7 @@ void TFOObjektLeistung::ActivateDataSources(quint32 Mask)
         if (Mask & Bit(bitObjekt)) m_srGemeinde->SetActive(true);
         m_srReferenzperson->SetActive(true);
     } catch (const std::exception& e) {
-        TMF::HandleApplicationException(e);
+        HandleApplicationException(e);
     }
 }
 

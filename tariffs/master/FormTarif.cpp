@@ -329,13 +329,7 @@ void TFOTarif::buildTarifstamm()
     m_dbSchema->DataFieldKehr = QStringLiteral("KEHRSCHEMA");
     m_dbSchema->SetBounds(0, 0, 243, 28);
     m_dbSchema->setFixedSize(243, 28);
-    for (int option : {2, 3, 4, 5, 6, 7, 8, 9, 256}) {
-        try {
-            m_dbSchema->SetColorOption(option, quint32(GetOptionInt(option)));
-        } catch (const std::exception&) {
-            // An option that is no number keeps the row's own colour.
-        }
-    }
+    m_dbSchema->ReadColorOptions();
     orgForm->addRow(QString(), m_dbSchema);
     AddDBEdit(org, orgForm, QStringLiteral("Alle"), "JAHRESMODUS");
     orgForm->addRow(QString(), new QLabel(QStringLiteral("Jahre"), org));
