@@ -1,0 +1,95 @@
+#pragma once
+// Checks a shown window the way a person looks at it: every text a user must read is whole, single-line
+// inputs keep a line's height, and the window fits the screen it was made for. Tests open a window
+// offscreen at the smallest screen the office uses, switch to the page they want to see and ask for the
+// faults of what is visible; the screenshot goes to the build folder for a person to look at.
+#include "platform/core/BuildPaths.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+namespace layouttest {
+
+// The smallest screen the windows are laid out for.
+inline constexpr QSize kSmallScreen{1366, 768};
+
+inline QString Describe(const QWidget* w)
+{
+    QString text;
+    if (const auto* label = qobject_cast<const QLabel*>(w))
+        text = label->text();
+    else if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+        text = button->text();
+    return QStringLiteral("%1 '%2' \"%3\" (%4x%5)")
+        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text)
+        .arg(w->width())
+        .arg(w->height());
+}
+
+// A label whose text is cut: narrower than its text needs, or, when it wraps, lower than its lines.
+inline bool LabelIsCut(const QLabel* label)
+{
+    if (label->text().trimmed().isEmpty() || !label->pixmap().isNull()) return false;
+    if (label->wordWrap()) return label->height() < label->heightForWidth(label->width());
+    return label->width() < label->sizeHint().width();
+}
+
+// The faults of every visible part of the window; empty when a person can read it all.
+inline QStringList LayoutFaults(const QWidget* window, QSize screen = kSmallScreen)
+{
+    QStringList faults;
+    const QRect frame = window->frameGeometry();
+    if (frame.width() > screen.width() || frame.height() > screen.height())
+        faults << QStringLiteral("Fenster %1 ist größer als der Bildschirm %2x%3")
+                      .arg(Describe(window))
+                      .arg(screen.width())
+                      .arg(screen.height());
+    if (window->isWindow() && (frame.top() < 0 || frame.left() < 0))
+        faults << QStringLiteral("Fenster %1 beginnt außerhalb des Bildschirms (%2,%3)")
+                      .arg(Describe(window))
+                      .arg(frame.left())
+                      .arg(frame.top());
+    const auto children = window->findChildren<QWidget*>();
+    for (const QWidget* w : children) {
+        if (!w->isVisible() || w->window() != window) continue;
+        if (const auto* label = qobject_cast<const QLabel*>(w)) {
+            if (LabelIsCut(label)) faults << QStringLiteral("abgeschnitten: ") + Describe(w);
+        } else if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
+            const auto* button = static_cast<const QAbstractButton*>(w);
+            if (!button->text().trimmed().isEmpty() && w->width() < w->sizeHint().width())
+                faults << QStringLiteral("abgeschnitten: ") + Describe(w);
+        } else if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+                   qobject_cast<const QAbstractSpinBox*>(w)) {
+            // a line edit inside a combo or spin box is measured with its box
+            if (qobject_cast<const QComboBox*>(w->parentWidget()) ||
+                qobject_cast<const QAbstractSpinBox*>(w->parentWidget()))
+                continue;
+            if (w->height() > 2 * w->sizeHint().height())
+                faults << QStringLiteral("zu hoch: ") + Describe(w);
+        }
+    }
+    return faults;
+}
+
+// Writes what the window shows to "<build>/screenshots/<name>.png"; false when it cannot be written.
+inline bool SaveScreenshot(QWidget* window, const QString& name)
+{
+    const QString folder = ruvexa::BuildBinaryDir() + QStringLiteral("/screenshots");
+    if (!QDir().mkpath(folder)) return false;
+    return window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+} // namespace layouttest
