@@ -51,8 +51,10 @@ inline bool LabelIsCut(const QLabel* label)
 inline QStringList LayoutFaults(const QWidget* window, QSize screen = kSmallScreen)
 {
     QStringList faults;
+    // the size without the frame: a window as wide as the screen is drawn there with its border
+    // outside, as a maximised window is
     const QRect frame = window->frameGeometry();
-    if (frame.width() > screen.width() || frame.height() > screen.height())
+    if (window->width() > screen.width() || window->height() > screen.height())
         faults << QStringLiteral("Fenster %1 ist größer als der Bildschirm %2x%3")
                       .arg(Describe(window))
                       .arg(screen.width())

@@ -1,0 +1,122 @@
+#pragma once
+// The program as a clerk meets it, inside the test process: a new installation made by the default
+// configuration in a temporary folder (program folder, machine and user registry, data folder with its
+// new database), the program's registrations and its container started as the program starts it, so
+// that a test drives the real main window and the windows it opens.
+//
+// Message boxes do not block: each is recorded and answered with `answer` (a question) or OK.
+#include "foundation/ConnectionGlobals.h"
+#include "foundation/FileRoutines.h"
+#include "foundation/MessageDlg.h"
+#include "platform/core/BuildPaths.h"
+#include "platform/registry/Registry.h"
+#include "programs/ruvexa/RuvexaClasses.h"
+#include "shell/app/TCTRuvexa.h"
+#include "shell/app/TMF.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/core/OptionsRegistry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <memory>
+
+class InstalledProgram
+{
+public:
+    // Makes the installation; Start() starts the program on it.
+    InstalledProgram()
+    {
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR",
+                                 "RUVEXA_MACHINE_CONFIG"})
+            m_saved.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+        qputenv("HOME", path("home").toUtf8());
+        qputenv("XDG_CONFIG_HOME", path("home/.config").toUtf8());
+        qputenv("XDG_DATA_HOME", path("home/.local/share").toUtf8());
+        qputenv("XDG_RUNTIME_DIR", path("runtime").toUtf8());
+        qputenv("RUVEXA_MACHINE_CONFIG", path("machine").toUtf8());
+        // the user chose the federal state before: the first-start question stays away
+        Registry user(RegistryRoot::CurrentUser);
+        if (user.OpenKey("\\Software\\Ruvexa\\Version\\2.0", true)) user.WriteString("Land", "0");
+
+        QProcess config;
+        config.start(ruvexa::BuiltFile(RVDEFAULTCONFIG),
+                     {"--program-dir", path("prog"), "--data-dir", path("home/.local/share/Ruvexa"),
+                      "--rvcreatedb", ruvexa::BuiltFile(RVCREATEDB)});
+        m_configured = config.waitForFinished(180000) && config.exitStatus() == QProcess::NormalExit &&
+                       config.exitCode() == 0;
+        if (!m_configured)
+            m_configError = QString::fromUtf8(config.readAllStandardError() + config.readAllStandardOutput());
+        SetProgramPath(path("prog"));
+        SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int buttons) {
+            boxes << text;
+            if (buttons & (mbYes | mbNo)) return answer;
+            return int(mrOk);
+        });
+    }
+
+    ~InstalledProgram()
+    {
+        if (auto* window = MainWindow()) window->EndWithoutUser();
+        m_container.reset();
+        QApplication::processEvents();
+        SetMessageDlgFunction(nullptr);
+        ClearApplicationPaths();
+        ClearOptions();
+        ClearConnectionGlobals();
+        ResetApplicationTerminated();
+        SetProgramPath(QString());
+        for (const auto& [name, value, wasSet] : m_saved)
+            if (wasSet)
+                qputenv(name, value);
+            else
+                qunsetenv(name);
+    }
+
+    // Starts the container as the program does; false (with the boxes shown) when no main window came.
+    bool Start()
+    {
+        if (!m_configured) return false;
+        RegisterRuvexaClasses();
+        m_container = std::make_unique<TCTRuvexa>(nullptr, QStringList{QStringLiteral("Ruvexa")});
+        m_container->Start();
+        if (auto* window = MainWindow()) {
+            window->show();
+            return true;
+        }
+        return false;
+    }
+
+    TMF* MainWindow() const
+    {
+        return m_container ? qobject_cast<TMF*>(m_container->MainWindow()) : nullptr;
+    }
+    QString ConfigError() const { return m_configError; }
+    // A path below the installation's temporary folder, made when missing.
+    QString path(const QString& relative) const
+    {
+        QDir().mkpath(m_dir.filePath(relative));
+        return m_dir.filePath(relative);
+    }
+
+    QStringList boxes;
+    int answer = mrNo;
+
+private:
+    struct SavedVariable
+    {
+        const char* name;
+        QByteArray value;
+        bool wasSet;
+    };
+    QTemporaryDir m_dir;
+    std::vector<SavedVariable> m_saved;
+    bool m_configured = false;
+    QString m_configError;
+    std::unique_ptr<TCTRuvexa> m_container;
+};
