@@ -10,9 +10,6 @@ INSERT INTO OPTIONS (NAME, WERT) VALUES ('KORRFELD_OOE', '2');
 INSERT INTO OPTIONS (NAME, WERT) VALUES ('JAHR', EXTRACT(YEAR FROM CAST('TODAY' AS DATE)));
 INSERT INTO OPTIONS (NAME, WERT) VALUES ('JAHRESWECHSEL_BIS', EXTRACT(YEAR FROM CAST('TODAY' AS DATE)));
 
-/* Ein neuer Bestand hat kein archiviertes Jahr: ohne diese Zeile gälte jedes Jahr als archiviert. */
-INSERT INTO OPTIONS (NAME, WERT) VALUES ('ARCHIVIERTBIS', '0');
-
 /* Konten, auf die die Buchungsregeln fest verweisen; 150 trägt den Umsatzsteuersatz des Landes. */
 INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (150, '4000', 'Erlöse Kehrgebühren', 1, 20);
 INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (153, '2700', 'Kassa', 7, 0);
