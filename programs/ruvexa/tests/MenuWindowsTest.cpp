@@ -97,37 +97,44 @@ QList<QWidget*> shownWindows()
 // ones within their page), the way a person clicks through them; the pages shown at first come back.
 void collectFaults(QWidget* window, QWidget* within, const QString& page, QStringList& faults)
 {
-    for (const QString& f : layouttest::LayoutFaults(window)) {
+    QStringList found = layouttest::LayoutFaults(window);
+    // the program's own single-line boxes (lookups, choice and date boxes) are frames around an edit:
+    // they keep a line's height as well
+    for (const QWidget* box : window->findChildren<QWidget*>()) {
+        if (!box->isVisible() || box->window() != window || !box->inherits("TZPCustomBox")) continue;
+        if (box->height() > box->sizeHint().height() * 3 / 2)
+            found << QStringLiteral("zu hoch: ") + layouttest::Describe(box);
+    }
+    for (const QString& f : found) {
         const QString fault = page.isEmpty() ? f : page + QStringLiteral(": ") + f;
         if (!faults.contains(fault) && !faults.contains(f)) faults << fault;
     }
-    for (QTabWidget* tabs : within->findChildren<QTabWidget*>()) {
-        if (!tabs->isVisible() || tabs->window() != window) continue;
-        // a page control inside another one is visited from its own page
-        bool nested = false;
-        for (QWidget* p = tabs->parentWidget(); p && p != within; p = p->parentWidget())
-            if (qobject_cast<QTabWidget*>(p)) nested = true;
-        if (nested) continue;
+    // the page controls of this part: itself when it is one, else those not inside another one of it
+    QList<QTabWidget*> controls;
+    if (auto* self = qobject_cast<QTabWidget*>(within); self && within != window) {
+        controls << self;
+    } else {
+        for (QTabWidget* tabs : within->findChildren<QTabWidget*>()) {
+            if (!tabs->isVisible() || tabs->window() != window) continue;
+            bool nested = false;
+            for (QWidget* p = tabs->parentWidget(); p && p != within; p = p->parentWidget())
+                if (qobject_cast<QTabWidget*>(p)) nested = true;
+            if (!nested) controls << tabs;
+        }
+    }
+    for (QTabWidget* tabs : controls) {
         const int shown = tabs->currentIndex();
         for (int i = 0; i < tabs->count(); ++i) {
-            if (i == shown || !tabs->isTabEnabled(i) || !tabs->isTabVisible(i)) continue;
+            if (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i)) continue;
             tabs->setCurrentIndex(i);
             QApplication::processEvents();
             if (tabs->currentIndex() != i) continue;
-            const QString name = (page.isEmpty() ? QString() : page + u'/') + tabs->tabText(i).remove(u'&');
+            const QString name =
+                (page.isEmpty() ? QString() : page + u'/') + tabs->tabText(i).remove(u'&').trimmed();
             collectFaults(window, tabs->widget(i), name, faults);
         }
         tabs->setCurrentIndex(shown);
         QApplication::processEvents();
-        if (shown >= 0) {
-            const QString name =
-                (page.isEmpty() ? QString() : page + u'/') + tabs->tabText(shown).remove(u'&');
-            for (QTabWidget* inner : tabs->widget(shown)->findChildren<QTabWidget*>())
-                if (inner->isVisible()) {
-                    collectFaults(window, tabs->widget(shown), name, faults);
-                    break;
-                }
-        }
     }
 }
 
