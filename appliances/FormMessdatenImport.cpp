@@ -74,7 +74,6 @@ QString TFOMessdatenImport::SchnittstellenText(int Entry)
 TFOMessdatenImport::TFOMessdatenImport(QWidget* owner) : TFOBasisMain(owner, QStringLiteral("FOMessdatenimport"))
 {
     setWindowTitle(QStringLiteral("Messdatenimport"));
-    setMinimumSize(435, 430);
     resize(760, 560);
     SRMaster = new TZPDataSource(this);
     SRMaster->setObjectName(QStringLiteral("SRMaster"));
@@ -195,6 +194,10 @@ TFOMessdatenImport::TFOMessdatenImport(QWidget* owner) : TFOBasisMain(owner, QSt
     DM = ::CreateDataModule<TDMMessdatenImport>(this);
     SetDataModule(DM);
     CBSchnittstelleChange();
+    // The minimum of 435 by 430 pixels, or what the controls need where that is more: a window minimum
+    // below them would let the window shrink over its labels.
+    ensurePolished();
+    setMinimumSize(minimumSizeHint().expandedTo(QSize(435, 430)));
 }
 
 TFOMessdatenImport::~TFOMessdatenImport()

@@ -9,6 +9,7 @@
 #include "components/ZPLookupComponents.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/registry/Registry.h"
+#include "shell/windows/testing/LayoutCheck.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -74,6 +75,19 @@ public:
 };
 
 } // namespace
+
+// Made as small as the user can make it, the window keeps its minimum of 435 by 430 pixels and still
+// shows the whole text of its labels.
+TEST_F(MessdatenFensterTest, TheSmallestWindowShowsAllItsText)
+{
+    TFOMessdatenImport* w = open();
+    w->show();
+    w->resize(435, 430);
+    QApplication::processEvents();
+    EXPECT_GE(w->width(), 435);
+    EXPECT_GE(w->height(), 430);
+    EXPECT_EQ(layouttest::LayoutFaults(w), QStringList());
+}
 
 TEST_F(MessdatenFensterTest, InterfacesWithThreeDevicePrograms)
 {

@@ -57,8 +57,10 @@ void sendRunParam(QObject* sender, int number, const QVariant& value)
 
 TFOBasisDruck::TFOBasisDruck(QWidget* owner, const QString& name) : TFOBasis(owner, name)
 {
-    setMinimumSize(180, 300);
+    // The minimum of 180 by 300 pixels is the layout's: its contents need more, and a window minimum set
+    // here would both shrink the window below them and keep it from opening at the size they ask for.
     auto* layout = new QVBoxLayout(this);
+    layout->addStrut(180);
     layout->setContentsMargins(2, 2, 2, 0);
     layout->setSpacing(2);
 

@@ -33,6 +33,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStatusBar>
@@ -162,11 +163,21 @@ TMF::TMF(QWidget* parent) : QMainWindow(parent)
     m_tips = new TFOHints(this);
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
 
-    // The strip across the top of the screen.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        setGeometry(area.left(), area.top(), area.width(), sizeHint().height());
-    }
+    placeOnScreen();
+}
+
+void TMF::placeOnScreen()
+{
+    QScreen* screen = this->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    // The strip across the top of the screen, its frame included: placed by its inner area, a window
+    // system draws the title bar above the screen's edge and the border beyond its side. The frame is
+    // known only once the window is shown, which places the strip again.
+    const int frameWidth = frameGeometry().width() - width();
+    resize(area.width() - frameWidth, sizeHint().height());
+    move(area.topLeft());
 }
 
 TMF::~TMF()
@@ -925,11 +936,27 @@ void TMF::postTaskServerNotice(int Code)
 void TMF::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (!event->spontaneous() && !m_placed) {
+        m_placed = true;
+        placeOnScreen();
+        // a window manager that frames the window later moves it then: the strip is fitted once more
+        m_fitFrame = true;
+    }
     if (!event->spontaneous())
         if (TDMHints* hints = TDMHints::instance())
             hints->ShowTip(4, ToolButton(QStringLiteral("BtnHistory")));
     // The window takes no focus, so its first show stands for its first activation too.
     FindTaskServer();
+}
+
+void TMF::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (!m_fitFrame || !event->spontaneous()) return;
+    m_fitFrame = false;
+    if (const QScreen* screen = this->screen();
+        screen && !screen->availableGeometry().contains(frameGeometry()))
+        placeOnScreen();
 }
 
 void TMF::changeEvent(QEvent* event)

@@ -143,11 +143,13 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
+    void placeOnScreen();
     void buildToolBar();
     void itemClicked(QObject* Sender);
     void toolButtonClicked(QToolButton* Button);
@@ -181,4 +183,6 @@ private:
     bool m_checkingMinimize = false;
     bool m_taskServerFound = false;
     bool m_closing = false;
+    bool m_placed = false;
+    bool m_fitFrame = false;
 };

@@ -21,7 +21,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -179,7 +182,9 @@ TFOJahrAktualisieren::TFOJahrAktualisieren(QWidget* owner, const QString& name) 
         m_lastPage = m_pages->currentIndex();
         UpdateControls();
     });
-    resize(900, 600);
+    // Wide enough for the captions of all seven pages: a tab bar that scrolls hides the last ones.
+    const int tabsWidth = m_pages->tabBar()->sizeHint().width() + 2 * layout->contentsMargins().left() + 8;
+    resize(std::max(900, tabsWidth), 600);
 }
 
 TFOJahrAktualisieren::~TFOJahrAktualisieren() = default;

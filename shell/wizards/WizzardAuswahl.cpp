@@ -23,6 +23,7 @@
 #include "shell/interfaces/WizardParts.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -133,7 +134,9 @@ bool CheckFilterInteger(const QString& Value)
 
 TWIZAuswahl::TWIZAuswahl(QWidget* owner, const QString& name) : TWIZVater(owner, name)
 {
-    setMinimumSize(330, 200);
+    // The minimum of 330 by 200 pixels is the layout's: the pages need more, and a window minimum set here
+    // would let the window shrink below them.
+    if (auto* box = qobject_cast<QBoxLayout*>(layout())) box->addStrut(330);
 
     // Range page.
     TSBereich = AddPage(QStringLiteral("TSBereich"));

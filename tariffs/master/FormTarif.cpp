@@ -93,7 +93,6 @@ void TFOTarif::SetSearchFunction(SearchFunction Function)
 TFOTarif::TFOTarif(QWidget* owner, const QString& name) : TFOMaskePerson(owner, name)
 {
     setWindowTitle(QStringLiteral("Tarif / Artikelverwaltung"));
-    resize(980, 720);
     const char* const idents[][2] = {{"Tarifnr:", "TARIFNR"}, {"Bezeichn:", "NAME"}, {"Gruppe:", "GRUPPENTEXT"}};
     for (int i = 0; i < 3; ++i) {
         LbIdent(i + 1)->setText(QString::fromUtf8(idents[i][0]));
@@ -137,6 +136,9 @@ void TFOTarif::AfterConstruction()
     }
     // The columns keep their places: only the widths of a stored layout are taken.
     ApplyTariftyp(m_tariftyp < 0 ? 0 : m_tariftyp);
+    // Built, with the article window's pages too: the window opens at the size its pages ask for (a
+    // placement the user stored replaces it when shown).
+    resize(sizeHint());
 }
 
 void TFOTarif::keepPreisBreiten()
@@ -184,12 +186,15 @@ void TFOTarif::buildFilter()
     m_btnAddGruppe->setObjectName(QStringLiteral("BtnAddGruppe"));
     connect(m_btnAddFilter, &QPushButton::clicked, this, [this] { BtnAddFilterClick(); });
     connect(m_btnAddGruppe, &QPushButton::clicked, this, [this] { BtnAddGruppeClick(); });
+    // Three rows, so that the header leaves the pages their height: the two lists with their buttons and
+    // the sort order on the left, the switches (and the article window's explorer) on the right.
     grid->addWidget(m_frFilterNr, 0, 0);
     grid->addWidget(m_btnAddFilter, 0, 1);
     grid->addWidget(m_frTarifgruppe, 1, 0);
     grid->addWidget(m_btnAddGruppe, 1, 1);
-    grid->addWidget(m_cbAktiv, 2, 0);
-    grid->addWidget(sort, 3, 0, 1, 2);
+    grid->addWidget(sort, 2, 0, 1, 2);
+    grid->addWidget(m_cbAktiv, 0, 2);
+    grid->setColumnStretch(0, 1);
 }
 
 QWidget* TFOTarif::AddDBEdit(QWidget* Page, QFormLayout* Form, const QString& Caption, const char* Field,
@@ -200,7 +205,7 @@ QWidget* TFOTarif::AddDBEdit(QWidget* Page, QFormLayout* Form, const QString& Ca
     edit->SetDataSource(SRMaster());
     edit->SetDataField(QString::fromLatin1(Field));
     if (!Hint.isEmpty()) edit->setToolTip(Hint);
-    Form->addRow(Caption, edit);
+    if (Form) Form->addRow(Caption, edit);
     return edit;
 }
 
@@ -233,7 +238,7 @@ QWidget* TFOTarif::AddDBLookup(QWidget* Page, QFormLayout* Form, const QString& 
     combo->SetDataField(QString::fromLatin1(Field));
     combo->SetLocateOptions(data::loCaseInsensitive | data::loPartialKey);
     if (!Hint.isEmpty()) combo->setToolTip(Hint);
-    Form->addRow(Caption, combo);
+    if (Form) Form->addRow(Caption, combo);
     return combo;
 }
 
@@ -264,7 +269,7 @@ QWidget* TFOTarif::AddDBEingabe(QWidget* Page, QFormLayout* Form, const QString&
     combo->SetDataSource(SRMaster());
     combo->SetDataField(QString::fromLatin1(Field));
     if (!Hint.isEmpty()) combo->setToolTip(Hint);
-    Form->addRow(Caption, combo);
+    if (Form) Form->addRow(Caption, combo);
     return combo;
 }
 
@@ -276,10 +281,15 @@ void TFOTarif::buildTarifstamm()
     GPPerson()->hide();
     auto* stamm = new QWidget(m_tsTarifstamm);
     stamm->setObjectName(QStringLiteral("PATarifstamm"));
-    m_stammGrid = new QGridLayout(stamm);
-    m_stammGrid->setContentsMargins(0, 0, 0, 0);
+    // Two rows of groups side by side, each row as wide as its own groups need, so that the page fits a
+    // small screen: the names and billing settings above, organisation and route planning below.
+    auto* rows = new QVBoxLayout(stamm);
+    rows->setContentsMargins(0, 0, 0, 0);
+    m_stammOben = new QHBoxLayout;
+    auto* unten = new QHBoxLayout;
+    rows->addLayout(m_stammOben);
+    rows->addLayout(unten);
     static_cast<QVBoxLayout*>(m_tsTarifstamm->layout())->insertWidget(0, stamm);
-    QGridLayout* page = m_stammGrid;
 
     auto* namen = new QGroupBox(QStringLiteral("Tarifbezeichnungen "), m_tsTarifstamm);
     auto* namenForm = new QFormLayout(namen);
@@ -303,20 +313,22 @@ void TFOTarif::buildTarifstamm()
         QStringLiteral("Tarifnummer ändern  (Ändert die Nummer des aktuellen Tarifs auch in allen Leistungen!)")));
     m_edTarifNr->setEnabled(false);
     namenForm->addRow(QString(), AddDBCheck(namen, QStringLiteral("Tarif ist aktiviert"), "AKTIVIERT"));
-    page->addWidget(namen, 0, 0);
+    m_stammOben->addWidget(namen, 1);
 
     auto* verr = new QGroupBox(QStringLiteral("Verrechnungseinstellungen "), m_tsTarifstamm);
     auto* verrForm = new QFormLayout(verr);
     AddDBLookup(verr, verrForm, QStringLiteral("Verrechnungsfirma"), "FIRMA", "TAFirma", "ID", "BEZEICHNUNG");
-    AddDBEdit(verr, verrForm, QStringLiteral("Einheit Haupt/Neben"), "EINHEITHL");
-    AddDBEdit(verr, verrForm, QString(), "EINHEITNL");
+    auto* einheiten = new QHBoxLayout;
+    einheiten->addWidget(AddDBEdit(verr, nullptr, QString(), "EINHEITHL"));
+    einheiten->addWidget(AddDBEdit(verr, nullptr, QString(), "EINHEITNL"));
+    verrForm->addRow(QStringLiteral("Einheit Haupt/Neben"), einheiten);
     AddDBLookup(verr, verrForm, QStringLiteral("Verknüpfter Tarif:"), "VERBUNDTARIF", "TATarife", "TARIFNR", "TARIFNR");
     verrForm->addRow(QString(), AddDBCheck(verr, QStringLiteral("Aliquotierung zulassen"), "ALIQUOT"));
     verrForm->addRow(QString(),
                      AddDBCheck(verr, QStringLiteral("Kehrbestätigung für Verrechnung erforderlich"), "QUITTIERUNG"));
     verrForm->addRow(QString(), AddDBCheck(verr, QStringLiteral("Extratarif"), "EXTRA"));
     AddDBLookup(verr, verrForm, QStringLiteral("Erlöskonto:"), "KONTONAME", "TAKontoName", "ID", "BEZEICHNUNG");
-    page->addWidget(verr, 0, 1);
+    m_stammOben->addWidget(verr, 1);
 
     auto* org = new QGroupBox(QStringLiteral("Organisation"), m_tsTarifstamm);
     auto* orgForm = new QFormLayout(org);
@@ -330,12 +342,23 @@ void TFOTarif::buildTarifstamm()
     m_dbSchema->SetBounds(0, 0, 243, 28);
     m_dbSchema->setFixedSize(243, 28);
     m_dbSchema->ReadColorOptions();
-    orgForm->addRow(QString(), m_dbSchema);
-    AddDBEdit(org, orgForm, QStringLiteral("Alle"), "JAHRESMODUS");
-    orgForm->addRow(QString(), new QLabel(QStringLiteral("Jahre"), org));
+    // the schedule with its repeat in years beside it
+    auto* schema = new QHBoxLayout;
+    schema->addWidget(m_dbSchema);
+    schema->addSpacing(12);
+    schema->addWidget(new QLabel(QStringLiteral("Alle"), org));
+    QWidget* jahresmodus = AddDBEdit(org, nullptr, QString(), "JAHRESMODUS");
+    jahresmodus->setMaximumWidth(jahresmodus->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16);
+    schema->addWidget(jahresmodus);
+    schema->addWidget(new QLabel(QStringLiteral("Jahre"), org));
+    schema->addStretch(1);
+    orgForm->addRow(QString(), schema);
     AddDBEingabe(org, orgForm, QStringLiteral("Kategorie:"), "KATEGORIE", 40);
-    AddDBEdit(org, orgForm, QStringLiteral("Filternr:"), "FILTERNR");
-    AddDBEingabe(org, orgForm, QStringLiteral("Gruppe:"), "GRUPPENTEXT", 50);
+    auto* filterGruppe = new QHBoxLayout;
+    filterGruppe->addWidget(AddDBEdit(org, nullptr, QString(), "FILTERNR"));
+    filterGruppe->addWidget(new QLabel(QStringLiteral("Gruppe:"), org));
+    filterGruppe->addWidget(AddDBEingabe(org, nullptr, QString(), "GRUPPENTEXT", 50), 2);
+    orgForm->addRow(QStringLiteral("Filternr:"), filterGruppe);
     AddDBLookup(org, orgForm, QStringLiteral("Brennstoff:"), "BRENNSTOFF", "TABrennstoff", "KENNUNG", "TEXT");
     orgForm->addRow(QString(), AddDBCheck(org, QStringLiteral("Neuanlage mit Mobilevexa"), "FUERMOBILE"));
     // The field holds the letter of the chosen treatment.
@@ -350,7 +373,7 @@ void TFOTarif::buildTarifstamm()
         const qsizetype i = MobilePflichtTexte().indexOf(value.toString());
         value = i < 0 ? QVariant() : QVariant(QString(kMobilePflichtCodes.at(i)));
     };
-    page->addWidget(org, 1, 0);
+    unten->addWidget(org, 1);
 
     auto* route = new QGroupBox(QStringLiteral("Routenplanung"), m_tsTarifstamm);
     auto* routeForm = new QFormLayout(route);
@@ -371,20 +394,35 @@ void TFOTarif::buildTarifstamm()
     routeForm->addRow(QString(), routen);
     m_paRoute = new QWidget(route);
     m_paRoute->setObjectName(QStringLiteral("PARoute"));
-    auto* routeVorgabe = new QFormLayout(m_paRoute);
+    // One row for both defaults: shown with the route choice, they let the window grow by a line only.
+    auto* routeVorgabe = new QHBoxLayout(m_paRoute);
     routeVorgabe->setContentsMargins(0, 0, 0, 0);
-    AddDBLookup(m_paRoute, routeVorgabe, QStringLiteral("Vorgabe Route:"), "ROUTE", "TARoute", "ID", "KURZBEZEICHNUNG");
-    AddDBLookup(m_paRoute, routeVorgabe, QStringLiteral("Vorgabe Mitarbeiter:"), "MITARBEITER", "TAMitarbeiter",
-                "BEZEICHNUNG", "BEZEICHNUNG");
+    routeVorgabe->addWidget(new QLabel(QStringLiteral("Vorgabe Route:"), m_paRoute));
+    routeVorgabe->addWidget(
+        AddDBLookup(m_paRoute, nullptr, QString(), "ROUTE", "TARoute", "ID", "KURZBEZEICHNUNG"), 1);
+    routeVorgabe->addWidget(new QLabel(QStringLiteral("Vorgabe Mitarbeiter:"), m_paRoute));
+    routeVorgabe->addWidget(AddDBLookup(m_paRoute, nullptr, QString(), "MITARBEITER", "TAMitarbeiter",
+                                        "BEZEICHNUNG", "BEZEICHNUNG"),
+                            1);
     routeForm->addRow(m_paRoute);
-    AddDBEdit(route, routeForm, QStringLiteral("Hauptzeit: "), "HAUPTZEIT");
-    AddDBEdit(route, routeForm, QStringLiteral("Nebenzeit: "), "NEBENZEIT");
-    AddDBEdit(route, routeForm, QStringLiteral("Sonderzeit: "), "SONDERZEIT");
-    AddDBEdit(route, routeForm, QStringLiteral("Schmutzarbeit: "), "SCHMUTZARBEIT");
+    // The four times in two pairs.
+    auto* zeiten = new QGridLayout;
+    const char* const times[][2] = {{"Hauptzeit: ", "HAUPTZEIT"},
+                                    {"Nebenzeit: ", "NEBENZEIT"},
+                                    {"Sonderzeit: ", "SONDERZEIT"},
+                                    {"Schmutzarbeit: ", "SCHMUTZARBEIT"}};
+    for (int i = 0; i < 4; ++i) {
+        zeiten->addWidget(new QLabel(QString::fromUtf8(times[i][0]), route), i / 2, (i % 2) * 2);
+        zeiten->addWidget(AddDBEdit(route, nullptr, QString(), times[i][1]), i / 2, (i % 2) * 2 + 1);
+    }
+    zeiten->setColumnStretch(1, 1);
+    zeiten->setColumnStretch(3, 1);
+    routeForm->addRow(zeiten);
     AddDBLookup(route, routeForm, QStringLiteral("Erledigungsstatus:"), "STATUSID", "TABearbStatus", "ID", "ANZEIGE");
     AddDBLookup(route, routeForm, QStringLiteral("Termintyp:"), "TERMINTYP", "TATermintyp", "ID", "KATEGORIE",
                 QStringLiteral("Bei Erledigung werden Aufgaben mit diesem Termintyp bestätigt"));
     auto* duplizieren = new QPushButton(QStringLiteral("Tarif duplizieren"), route);
+    duplizieren->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     duplizieren->setObjectName(QStringLiteral("BtnDuplizieren"));
     duplizieren->setToolTip(QStringLiteral("Tarif duplizieren"));
     connect(duplizieren, &QPushButton::clicked, this, [this] {
@@ -396,7 +434,7 @@ void TFOTarif::buildTarifstamm()
         }
     });
     routeForm->addRow(QString(), duplizieren);
-    page->addWidget(route, 1, 1);
+    unten->addWidget(route, 1);
 }
 
 void TFOTarif::buildPreise()
@@ -873,14 +911,14 @@ TFOTarifArtikel::TFOTarifArtikel(QWidget* owner) : TFOTarif(owner, QStringLitera
     m_cbLeistung->setTristate(true);
     m_cbLeistung->setCheckState(Qt::PartiallyChecked);
     connect(m_cbLeistung, &QCheckBox::clicked, this, [this] { CBLeistungClick(); });
-    grid->addWidget(m_cbLeistung, 2, 1);
+    grid->addWidget(m_cbLeistung, 1, 2);
     m_btnExplorer = new QPushButton(QStringLiteral("Artikelexplorer öffnen"), GPFilter());
     m_btnExplorer->setObjectName(QStringLiteral("BtnExplorer"));
     connect(m_btnExplorer, &QPushButton::clicked, this, [this] { BtnExplorerClick(); });
-    grid->addWidget(m_btnExplorer, 4, 0, 1, 2);
+    grid->addWidget(m_btnExplorer, 2, 2);
 
     // the article fields of the master page
-    auto* stamm = StammGrid();
+    QHBoxLayout* stamm = StammOben();
     auto* artikel = new QGroupBox(QStringLiteral("Artikel"), TSTarifstamm());
     auto* artikelForm = new QFormLayout(artikel);
     artikelForm->addRow(QString(), AddDBCheck(artikel, QStringLiteral("für Leistungen verw."), "FUERLEISTUNG"));
@@ -905,7 +943,8 @@ TFOTarifArtikel::TFOTarifArtikel(QWidget* owner) : TFOTarif(owner, QStringLitera
                              "(Mehrere Formulare mit Komma trennen)"));
     AddDBEdit(artikel, artikelForm, QStringLiteral("Sortierung:"), "SORTIERUNG",
               QStringLiteral("Legt die Sortierreihenfolge unter den Leistungen fest."));
-    stamm->addWidget(artikel, 2, 0, 1, 2);
+    // beside the names and billing settings, where the first row has room
+    stamm->addWidget(artikel, 1);
 
     m_tsLieferant = AddPage(QStringLiteral("TSLieferant"), QStringLiteral("Lieferant"));
     auto* lieferant = new QGridLayout(m_tsLieferant);

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QGridLayout;
+class QHBoxLayout;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -103,8 +104,8 @@ public:
 
 protected:
     QGroupBox* GPFilter() const { return m_gpFilter; }
-    // The groups of the page "Tarifstamm".
-    QGridLayout* StammGrid() const { return m_stammGrid; }
+    // The upper row of groups of the page "Tarifstamm".
+    QHBoxLayout* StammOben() const { return m_stammOben; }
     QWidget* AddDBEdit(QWidget* Page, class QFormLayout* Form, const QString& Caption, const char* Field,
                        const QString& Hint = QString());
     TZPDBCheckBox* AddDBCheck(QWidget* Page, const QString& Caption, const char* Field, const QString& Hint = QString());
@@ -142,7 +143,7 @@ private:
     QPushButton* m_btnAddFilter = nullptr;
     QPushButton* m_btnAddGruppe = nullptr;
     QWidget* m_tsTarifstamm = nullptr;
-    QGridLayout* m_stammGrid = nullptr;
+    QHBoxLayout* m_stammOben = nullptr;
     QWidget* m_tsPreise = nullptr;
     TZPDBEdit* m_edTarifNr = nullptr;
     TDBLeistungsZeile* m_dbSchema = nullptr;

@@ -16,7 +16,9 @@
 #include "reports/engine/TDMSaveReport.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/interfaces/WindowFactory.h"
+#include "shell/windows/testing/LayoutCheck.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QTest>
 
@@ -342,6 +344,22 @@ TEST_F(DruckFixture, FilledTemplateGoesToTheDocumentAndTheSourceAlwaysFinishes)
     EXPECT_EQ(source->printed, QStringList{s("{\\rtf1 Brief}")});
     EXPECT_EQ(source->shown.size(), 1);
     EXPECT_TRUE(engine4 == nullptr || engine4->prints == 0);
+}
+
+// Opened as the main window opens it, without a size of its own: the window takes the size its contents
+// ask for, at least the 180 by 300 pixels of its minimum, and every check box shows its whole text.
+TEST_F(DruckFixture, OpensAtTheSizeOfItsContentsWithTheWholeTextOfItsChecks)
+{
+    ASSERT_TRUE(open());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(layouttest::LayoutFaults(window), QStringList());
+    EXPECT_GE(window->width(), 180);
+    EXPECT_GE(window->height(), 300);
+    // the window cannot be made narrower than its check boxes
+    window->resize(180, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(layouttest::LayoutFaults(window), QStringList());
 }
 
 TEST_F(DruckFixture, Screenshot)

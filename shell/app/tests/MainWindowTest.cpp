@@ -17,6 +17,7 @@
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "platform/registry/Registry.h"
+#include "platform/shell/Shell.h"
 #include "shell/core/ApplicationPaths.h"
 #include "shell/core/TMMRuvexa.h"
 #include "shell/interfaces/WindowFactory.h"
@@ -30,6 +31,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -714,6 +716,49 @@ TEST_F(MainWindowTest, ToolBarShowsPicturesWithGermanHintsInANarrowStrip)
     EXPECT_EQ(mf->ToolButton(QStringLiteral("SBSave"))->toolTip(), QStringLiteral("Speichern (F2)"));
     EXPECT_EQ(mf->ToolButton(QStringLiteral("SBNext"))->toolTip(), QStringLiteral("Nächster Datensatz"));
     EXPECT_EQ(mf->ToolButton(QStringLiteral("SBKunde"))->toolTip(), QStringLiteral("Kunden"));
+}
+
+// The strip lies across the top of the screen with its frame: the title bar does not sit above the
+// screen and the border not beyond its side.
+TEST_F(MainWindowTest, TheStripLiesOnTheScreenWithItsFrame)
+{
+    mf->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mf.data()));
+    const QRect area = mf->screen()->availableGeometry();
+    const QRect frame = mf->frameGeometry();
+    EXPECT_TRUE(area.contains(frame))
+        << frame.x() << ',' << frame.y() << ' ' << frame.width() << 'x' << frame.height();
+    EXPECT_EQ(frame.topLeft(), area.topLeft());
+    EXPECT_EQ(frame.width(), area.width());
+    EXPECT_LT(frame.height(), 120);
+}
+
+// The engine switch tool starts after a question in words that hold on this system.
+TEST_F(MainWindowTest, TheEngineSwitchQuestionSpeaksOfTheTaskBar)
+{
+    struct NoStart : ShellBackend
+    {
+        QStringList started;
+        bool startDetached(const QString& p, const QStringList&, const QString&) override
+        {
+            started << p;
+            return true;
+        }
+    } shell;
+    Shell::setBackend(&shell);
+    answers = {mrNo};
+    try {
+        click("MENWechslor");
+    } catch (const std::exception&) {
+        // no installation here to find the tool in: only the question matters
+    }
+    Shell::setBackend(nullptr);
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes[0],
+              QStringLiteral("Für Datenbankupdates und Firebird-Installationen muss Ruvexa unbedingt "
+                             "geschlossen werden.\r\nRuvexa jetzt schließen und Programm als Admin "
+                             "starten?\r\n(Ggf. ist eine Bestätigung in der Taskleiste erforderlich!)"));
+    EXPECT_FALSE(boxes[0].contains(QStringLiteral("Windows")));
 }
 
 TEST_F(MainWindowTest, PointingAtAButtonShowsItsHintInTheStatusLine)

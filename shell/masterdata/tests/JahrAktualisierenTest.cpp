@@ -10,11 +10,13 @@
 #include "shell/masterdata/FormJahrAktualisieren.h"
 #include "shell/masterdata/tests/AllgemeinFixture.h"
 #include "shell/search/FrameButtonGrid.h"
+#include "shell/windows/testing/LayoutCheck.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTabBar>
 
 namespace {
 
@@ -241,6 +243,18 @@ TEST_F(JahrAktualisierenTest, TheDatabaseCorrectionRunsWithoutAsking)
     window->BtnKorrekturClick();
     EXPECT_EQ(module->corrections, 1);
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+// Opened as the menu opens it, the window shows the caption of every page without scrolling its tabs and
+// fits the office's smallest screen.
+TEST_F(JahrAktualisierenTest, EveryPageCaptionIsShownAndTheWindowFitsTheSmallScreen)
+{
+    window->show();
+    QApplication::processEvents();
+    QTabBar* tabs = window->PageControl()->tabBar();
+    for (int i = 0; i < tabs->count(); ++i)
+        EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << tabs->tabText(i).toStdString();
+    EXPECT_EQ(layouttest::LayoutFaults(window), QStringList());
 }
 
 TEST_F(JahrAktualisierenTest, Screenshot)

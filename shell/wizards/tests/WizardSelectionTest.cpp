@@ -12,6 +12,7 @@
 #include "components/ZPPageControl.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ZPMemoryData.h"
+#include "shell/windows/testing/LayoutCheck.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -447,6 +448,22 @@ TEST_F(WizardSelectionTest, CustomerSearchCodeIsAnnouncedAndTheFirmReported)
     const auto told = recorded(MSG_RECH_SELECTION);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].value.toList(), (QVariantList{QStringLiteral("SUCHCODE"), true}));
+}
+
+// A selection wizard made as small as the user can make it still shows the whole text of each page: it
+// is never smaller than its pages, nor than its minimum of 330 by 200 pixels.
+TEST_F(WizardSelectionTest, TheWizardIsNeverSmallerThanItsPages)
+{
+    TWIZKundenAuswahl* w = openKunde();
+    w->show();
+    w->resize(330, 200);
+    for (TTabSheet* page : {w->TSBereich, w->TSFilter, w->TSListe}) {
+        w->PM->SetActivePage(page);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(layouttest::LayoutFaults(w), QStringList()) << page->objectName().toStdString();
+        EXPECT_GE(w->width(), 330);
+        EXPECT_GE(w->height(), 200);
+    }
 }
 
 } // namespace

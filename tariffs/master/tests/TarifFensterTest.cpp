@@ -26,6 +26,7 @@
 #include "platform/registry/Registry.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/search/FrameKommaFilter.h"
+#include "shell/windows/testing/LayoutCheck.h"
 #include "tariffs/master/DatenTarifArtikel.h"
 #include "tariffs/master/FormTarif.h"
 #include "tariffs/master/FormTarifExplorer.h"
@@ -741,6 +742,24 @@ TEST_F(TarifFensterTest, ASecondRowOnTheSameDateIsDroppedOnCancelWithoutAMessage
     EXPECT_TRUE(boxes.first().startsWith(s("Zum angegebenen Datum ist bereits ein Datensatz angelegt.")));
     EXPECT_EQ(dm()->TAPreise->State(), data::DataSetState::Browse);
     EXPECT_EQ(dm()->TAPreise->RecordCount(), 1);
+}
+
+// Opened as the menu opens it, the window fits the office's smallest screen with room for its title bar,
+// also while the route defaults are shown, and every page shows its whole text.
+TEST_F(TarifFensterTest, EveryPageFitsTheSmallScreen)
+{
+    aufTarif("100");
+    setze("ROUTENINDEX", QStringLiteral("2"));
+    window->UpdateControls();
+    ASSERT_FALSE(window->PARoute()->isHidden());
+    for (int i = 0; i < window->PageControl()->count(); ++i) {
+        window->PageControl()->setCurrentIndex(i);
+        QApplication::processEvents();
+        const std::string page = window->PageControl()->tabText(i).toStdString();
+        EXPECT_EQ(layouttest::LayoutFaults(window.get()), QStringList()) << page;
+        EXPECT_LE(window->height() + 40, layouttest::kSmallScreen.height()) << page;
+    }
+    dm()->TAMaster->Cancel();
 }
 
 TEST_F(TarifFensterTest, Screenshots)

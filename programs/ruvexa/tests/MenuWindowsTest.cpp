@@ -1,0 +1,373 @@
+// Every window that the main window's menus and tool bar open, opened as a clerk opens it on a new
+// installation at the office's smallest screen: each shows its whole text, keeps its single-line
+// controls a line high and fits the screen. The walk writes one picture per window
+// ("build/screenshots/menu-<class>.png") for a person to look at and lists the faults of every window
+// at the end.
+#include "platform/firebird/Database.h"
+#include "programs/ruvexa/tests/InstalledProgram.h"
+#include "shell/windows/testing/LayoutCheck.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QSet>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+
+namespace {
+
+// Items the walk leaves out, each with the reason.
+struct LeftOut
+{
+    const char* item;
+    const char* reason;
+};
+const LeftOut kLeftOut[] = {
+    // outside programs and documents
+    {"MENListora", "starts the list generator, an outside program"},
+    {"MENBerigo", "starts the report generator, a program of its own"},
+    {"MENWandora", "starts an outside program"},
+    {"MENEmail", "starts the mail sender, an outside program"},
+    {"MENBlankora", "starts the form editor, an outside program"},
+    {"MENHdbSync", "starts the heating-database synchronisation, an outside program"},
+    {"MENeRechnung", "starts the e-invoice transfer, an outside program"},
+    {"MENSetzora", "starts the configuration program, an outside program"},
+    {"MENTextora", "starts the template converter, a program of its own"},
+    {"MENSweep", "starts the database sweep, an outside program"},
+    {"MENArchiv", "starts the findings archiver, a program of its own"},
+    {"MENPcVisit", "starts remote maintenance (AnyDesk)"},
+    {"MENFernwartung", "starts remote maintenance (TeamViewer)"},
+    {"MENHandbuch", "opens the manual (PDF) in the desktop's viewer"},
+    {"MENKurzanleitung", "opens the short guide (PDF) in the desktop's viewer"},
+    {"SBGoogle", "opens the address on a web map in the browser"},
+    // the end of the program
+    {"MENUpdateEngine", "ends the program and starts the update installer"},
+    {"MENPflegor", "ends the program and starts the maintenance program"},
+    {"MENWechslor", "ends the program and starts the engine switch tool"},
+    {"MENBundesland", "ends the program after the federal state is chosen"},
+    {"MENDBRestore", "restores a backup over the database and ends the program"},
+    {"MENDBBackup", "writes a backup of the database"},
+    // no window of its own
+    {"MENWordVersion", "shows a message about the word processor only"},
+    {"SBSave", "saves the active data window"},
+    {"SBLosch", "deletes in the active data window"},
+    {"SBNeu", "adds a record in the active data window"},
+    {"SBCancel", "reloads the active data window"},
+    {"SBNeueZeile", "adds a line in the active data window"},
+    {"SBDeleteZeile", "deletes a line in the active data window"},
+    {"SBPrior", "moves the active data window to the previous record"},
+    {"SBNext", "moves the active data window to the next record"},
+    {"SBCut", "clipboard command on the focused field"},
+    {"SBCopy", "clipboard command on the focused field"},
+    {"SBPaste", "clipboard command on the focused field"},
+    {"DragBemerkung", "is dragged onto a record, not clicked"},
+};
+
+QString leftOutReason(const QString& item)
+{
+    for (const LeftOut& l : kLeftOut)
+        if (item == QLatin1String(l.item)) return QString::fromUtf8(l.reason);
+    return QString();
+}
+
+// The windows a person sees besides the ones that were there: no menus, tips or other pop-ups.
+QList<QWidget*> shownWindows()
+{
+    QList<QWidget*> list;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || qobject_cast<QMenu*>(w)) continue;
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen) continue;
+        list << w;
+    }
+    return list;
+}
+
+// The faults of the window on every page of its page controls: each page is shown in turn (nested
+// ones within their page), the way a person clicks through them; the pages shown at first come back.
+void collectFaults(QWidget* window, QWidget* within, const QString& page, QStringList& faults)
+{
+    QStringList found = layouttest::LayoutFaults(window);
+    // the program's own single-line boxes (lookups, choice and date boxes) are frames around an edit:
+    // they keep a line's height as well
+    for (const QWidget* box : window->findChildren<QWidget*>()) {
+        if (!box->isVisible() || box->window() != window || !box->inherits("TZPCustomBox")) continue;
+        if (box->height() > box->sizeHint().height() * 3 / 2)
+            found << QStringLiteral("zu hoch: ") + layouttest::Describe(box);
+    }
+    for (const QString& f : found) {
+        const QString fault = page.isEmpty() ? f : page + QStringLiteral(": ") + f;
+        if (!faults.contains(fault) && !faults.contains(f)) faults << fault;
+    }
+    // the page controls of this part: itself when it is one, else those not inside another one of it
+    QList<QTabWidget*> controls;
+    if (auto* self = qobject_cast<QTabWidget*>(within); self && within != window) {
+        controls << self;
+    } else {
+        for (QTabWidget* tabs : within->findChildren<QTabWidget*>()) {
+            if (!tabs->isVisible() || tabs->window() != window) continue;
+            bool nested = false;
+            for (QWidget* p = tabs->parentWidget(); p && p != within; p = p->parentWidget())
+                if (qobject_cast<QTabWidget*>(p)) nested = true;
+            if (!nested) controls << tabs;
+        }
+    }
+    for (QTabWidget* tabs : controls) {
+        const int shown = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i)) continue;
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            if (tabs->currentIndex() != i) continue;
+            const QString name =
+                (page.isEmpty() ? QString() : page + u'/') + tabs->tabText(i).remove(u'&').trimmed();
+            collectFaults(window, tabs->widget(i), name, faults);
+        }
+        tabs->setCurrentIndex(shown);
+        QApplication::processEvents();
+    }
+}
+
+// Opens windows through one item after the other, inspects each window that shows up meanwhile
+// (modal ones from inside their own event loop) and closes it again.
+class WindowWalk
+{
+public:
+    struct Window
+    {
+        QStringList items;
+        QStringList faults;
+        QSize size;
+    };
+
+    // Runs `open` for `item`; every new window is checked, pictured and, unless `keep`, closed.
+    // Returns the windows that showed up.
+    QList<QPointer<QWidget>> Open(const QString& item, const std::function<void()>& open, bool keep = false)
+    {
+        m_item = item;
+        m_keep = keep;
+        m_found.clear();
+        m_known.clear();
+        for (QWidget* w : shownWindows())
+            m_known.insert(w);
+        QTimer timer;
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [this] { sweep(); });
+        timer.start();
+        open();
+        timer.stop();
+        QApplication::processEvents();
+        sweep();
+        if (m_found.isEmpty()) opened.insert(item, QString());
+        return m_found;
+    }
+
+    // Checks one window as a person looks at it and pictures it.
+    void Inspect(QWidget* window, const QString& item)
+    {
+        QApplication::processEvents();
+        const QString cls = QString::fromLatin1(window->metaObject()->className());
+        Window& seen = windows[cls];
+        if (!seen.items.contains(item)) seen.items << item;
+        seen.size = window->size();
+        QStringList faults;
+        collectFaults(window, window, QString(), faults);
+        // the whole window with its frame lies on the screen: the title bar too, and the border of a
+        // window as wide as the screen
+        if (const QScreen* screen = window->screen();
+            screen && !screen->availableGeometry().contains(window->frameGeometry()))
+            faults << QStringLiteral(
+                          "Fenster %1 ragt mit seinem Rahmen (%2,%3 %4x%5) über den Bildschirm hinaus")
+                          .arg(cls)
+                          .arg(window->frameGeometry().x())
+                          .arg(window->frameGeometry().y())
+                          .arg(window->frameGeometry().width())
+                          .arg(window->frameGeometry().height());
+        // a frame is a part of a window, never a window of its own
+        if (window->inherits("TFRBasis") || cls.startsWith(QLatin1String("TFR")))
+            faults
+                << QStringLiteral("Rahmen %1 steht als eigenes Fenster außerhalb seines Fensters").arg(cls);
+        for (const QString& f : faults)
+            if (!seen.faults.contains(f)) seen.faults << f;
+        EXPECT_TRUE(layouttest::SaveScreenshot(window, QStringLiteral("menu-") + cls)) << cls.toStdString();
+        opened.insert(item, opened.value(item).isEmpty() ? cls : opened.value(item) + u' ' + cls);
+    }
+
+    QMap<QString, Window> windows;
+    // item → classes of the windows it opened ("" when none showed up)
+    QMap<QString, QString> opened;
+
+private:
+    void sweep()
+    {
+        for (QWidget* w : shownWindows()) {
+            if (m_known.contains(w)) continue;
+            m_known.insert(w);
+            QPointer<QWidget> guard(w);
+            Inspect(w, m_item);
+            if (!guard) continue;
+            m_found << guard;
+            if (!m_keep) closeWindow(guard);
+        }
+    }
+    static void closeWindow(QPointer<QWidget> w)
+    {
+        if (auto* dialog = qobject_cast<QDialog*>(w.data()); dialog && dialog->isModal())
+            dialog->reject();
+        else if (w)
+            w->close();
+        QApplication::processEvents();
+        // a window that refuses to go is hidden, which also ends its modal loop
+        if (w && w->isVisible()) w->hide();
+    }
+
+    QString m_item;
+    bool m_keep = false;
+    QSet<QWidget*> m_known;
+    QList<QPointer<QWidget>> m_found;
+};
+
+QList<QAction*> menuItems(TMF* main)
+{
+    QList<QAction*> items;
+    for (QAction* top : main->menuBar()->actions())
+        if (QMenu* menu = top->menu())
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator() && !a->objectName().isEmpty() &&
+                    a->objectName() != QLatin1String("MIWindow"))
+                    items << a;
+    return items;
+}
+
+QList<QToolButton*> toolButtons(TMF* main)
+{
+    QList<QToolButton*> buttons;
+    if (QWidget* bar = main->findChild<QWidget*>(QStringLiteral("PAToolBar")))
+        for (QToolButton* b : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+            buttons << b;
+    return buttons;
+}
+
+// The "&Anzeige" items and the buttons that act on the object window: they open its side windows.
+bool actsOnObjectWindow(const QString& name)
+{
+    static const QStringList names = {
+        "MISuche",      "MIVerlauf",     "MIFormularauswahl",  "MIAnlagenexplorer", "MITermine",
+        "MINotizen",    "MIBefunde",     "MIPreise",           "MIParteienfilter",  "MISelektion",
+        "MIErledigung", "MIBearbeitung", "MENPreise",          "MENSuchTab",        "SBSuchTab",
+        "SBPrint",      "SBAnlage",      "SBOpenErledigungen", "SBSearch",          "BtnHistory",
+        "SBExplorer",   "SBTermine",     "SBParteienFilter",   "SBKontakt"};
+    return names.contains(name);
+}
+
+TEST(MenuWindows, EveryWindowOfTheMenusAndTheToolBarFitsTheSmallScreenAndShowsItsWholeText)
+{
+    InstalledProgram program;
+    {
+        // A new installation stores no reports: the report items then only say that none is set up. The
+        // address list gets a stored customer list, so that the walk meets a report's selection wizard.
+        fb::ConnectionParams params;
+        params.database =
+            program.path(QStringLiteral("home/.local/share/Ruvexa")) + QStringLiteral("/ruvexa.fdb");
+        fb::Database db(params);
+        db.attach();
+        db.executeImmediate(
+            QStringLiteral("INSERT INTO REPORT (ID, NAME, DMTYP, WIZARDTYP, FRVERSION, AKTIV) "
+                           "VALUES (9001, 'Kundenliste', 50, 610, 2, 'J')"));
+        db.executeImmediate(
+            QStringLiteral("UPDATE OR INSERT INTO OPTIONS (NAME, WERT) VALUES ('REP_ADRESSLISTE', "
+                           "'Kundenliste') MATCHING (NAME)"));
+        db.detach();
+    }
+    ASSERT_TRUE(program.Start()) << program.ConfigError().toStdString()
+                                 << program.boxes.join('\n').toStdString();
+    TMF* main = program.MainWindow();
+    QApplication::processEvents();
+    WindowWalk walk;
+    walk.Inspect(main, QStringLiteral("Start"));
+
+    QStringList notes;
+    const auto click = [&](QObject* item, bool objectPhase) {
+        const QString name = item->objectName();
+        if (const QString reason = leftOutReason(name); !reason.isEmpty()) {
+            if (!objectPhase) notes << name + QStringLiteral(": left out, ") + reason;
+            return;
+        }
+        auto* action = qobject_cast<QAction*>(item);
+        auto* button = qobject_cast<QToolButton*>(item);
+        if ((action && !action->isVisible()) || (button && button->isHidden())) {
+            notes << name + QStringLiteral(": hidden");
+            return;
+        }
+        if ((action && !action->isEnabled()) || (button && !button->isEnabled())) {
+            notes << name + QStringLiteral(": disabled");
+            return;
+        }
+        const int boxes = program.boxes.size();
+        // a switch that is on is switched off first: the walk wants what switching it on opens
+        if (action && action->isCheckable() && action->isChecked()) action->setChecked(false);
+        if (button && button->isCheckable() && button->isChecked()) button->setChecked(false);
+        walk.Open(name, [&] {
+            if (action)
+                action->trigger();
+            else
+                button->click();
+        });
+        // a switch goes back off, so that its window stays closed
+        if (action && action->isCheckable() && action->isChecked()) action->trigger();
+        if (button && button->isCheckable() && button->isChecked()) button->click();
+        if (program.boxes.size() > boxes)
+            notes << name + QStringLiteral(": message \"") + program.boxes.mid(boxes).join(" / ") + u'"';
+    };
+
+    // every item and button with no data window open
+    for (QAction* a : menuItems(main))
+        if (!actsOnObjectWindow(a->objectName())) click(a, false);
+    for (QToolButton* b : toolButtons(main))
+        if (!actsOnObjectWindow(b->objectName())) click(b, false);
+
+    // the object window's side windows, with the object window open
+    const QList<QPointer<QWidget>> objectWindows = walk.Open(
+        QStringLiteral("MENObjekt"), [&] { main->MenuItem(QStringLiteral("MENObjekt"))->trigger(); }, true);
+    // the side windows that came with it go again, so that their items open them anew
+    for (const QPointer<QWidget>& w : objectWindows)
+        if (w && !w->inherits("TFOObjektAngebot")) w->close();
+    QApplication::processEvents();
+    for (QAction* a : menuItems(main))
+        if (actsOnObjectWindow(a->objectName())) click(a, true);
+    for (QToolButton* b : toolButtons(main))
+        if (actsOnObjectWindow(b->objectName())) click(b, true);
+    for (const QPointer<QWidget>& w : objectWindows)
+        if (w) w->close();
+    QApplication::processEvents();
+
+    // what each item did, for the person who reads the run
+    std::cout << "Items and the windows they opened:\n";
+    for (auto it = walk.opened.cbegin(); it != walk.opened.cend(); ++it)
+        std::cout << "  " << it.key().toStdString() << " -> "
+                  << (it.value().isEmpty() ? std::string("(no window)") : it.value().toStdString()) << '\n';
+    for (const QString& n : notes)
+        std::cout << "  " << n.toStdString() << '\n';
+    std::cout << "Windows and their sizes:\n";
+    for (auto it = walk.windows.cbegin(); it != walk.windows.cend(); ++it)
+        std::cout << "  " << it.key().toStdString() << ' ' << it->size.width() << 'x' << it->size.height()
+                  << '\n';
+
+    ASSERT_FALSE(walk.windows.isEmpty());
+    for (auto it = walk.windows.cbegin(); it != walk.windows.cend(); ++it)
+        EXPECT_TRUE(it->faults.isEmpty())
+            << it.key().toStdString() << " (" << it->items.join(", ").toStdString() << "):\n  "
+            << it->faults.join("\n  ").toStdString();
+}
+
+} // namespace
