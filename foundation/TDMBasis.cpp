@@ -5,6 +5,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/FbError.h"
+#include "platform/firebird/FibDataSet.h"
 
 #include <utility>
 
@@ -210,6 +211,13 @@ void TDMBasis::BindErrorEvents(data::DataSet* DataSet)
 void TDMBasis::OnPostError(data::DataSet& DataSet, const std::exception& E, data::DataAction& Action)
 {
     Action = data::DataAction::Abort;
+    if (const auto* changed = dynamic_cast<const fb::RecordChangedError*>(&E)) {
+        // Like a record held by another user, the typed values stay in edit state; only the user can
+        // decide what becomes of them once the row is read again.
+        if (IErrorHandler* handler = GlobalErrorHandler())
+            handler->SetError(changed->table(), changed->message().section(QLatin1Char('\n'), 0, 0));
+        throw ERVDeadlock(changed->message());
+    }
     const auto* fbError = dynamic_cast<const fb::Error*>(&E);
     if (!fbError) {
         throw ERVDataSetError(QStringLiteral("Post-Error: :\n\r") + messageOf(E) + QStringLiteral("\n\r") +

@@ -27,7 +27,8 @@ template <class T> QList<T*> OwnedComponents(const QObject* module)
 // A module binds its data sets' OnPostError and OnDeleteError to OnPostError and OnDeleteError
 // (BindErrorEvents). A database error while posting or deleting then reaches the caller as
 // ERVDataSetError, ERVDeleteError or ERVDeadlock with the German text for its SQL code, its constraint
-// number or its database exception; the data set keeps its state and the typed values. A lost
+// number or its database exception; the data set keeps its state and the typed values. A record that
+// another user changed or deleted since it was read comes as ERVDeadlock with the data set's text. A lost
 // connection is the one database error that passes unchanged, so that the main window's handler
 // closes the program's windows.
 class TDMBasis : public QObject

@@ -37,9 +37,11 @@ bool excluded(const QString& framed, const QString& fieldName)
     return framed.contains(QStringLiteral(";") + fieldName.toLower() + QStringLiteral(";"));
 }
 
+// Another user holds or changed the record: the typed values are kept for the user to decide.
 bool isLockConflict(const std::exception& e)
 {
     if (auto* fe = dynamic_cast<const fb::Error*>(&e)) return fe->isLockConflict();
+    if (dynamic_cast<const fb::RecordChangedError*>(&e)) return true;
     return dynamic_cast<const ERVDeadlock*>(&e) != nullptr;
 }
 
@@ -131,8 +133,8 @@ void TZPDataSet::DoBeforeClose()
     try {
         Post();
     } catch (const std::exception& e) {
-        // A record locked by someone else keeps the typed values: the data set stays open and editing,
-        // so the user can try again or cancel. Any other failure drops the edit as it always did.
+        // A record locked or changed by someone else keeps the typed values: the data set stays open and
+        // editing, so the user can try again or cancel. Any other failure drops the edit as it always did.
         if (!isLockConflict(e)) Cancel();
         throw;
     }

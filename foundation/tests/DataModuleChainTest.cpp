@@ -405,6 +405,59 @@ TEST_F(DataModuleChainTest, LockConflictKeepsTheTypedValuesForARetry)
     EXPECT_EQ(committedName(1), QVariant(QStringLiteral("meins")));
 }
 
+TEST_F(DataModuleChainTest, ASaveOverAnotherUsersChangeStopsWithTheTypedValuesKept)
+{
+    for (const char* theirs :
+         {"UPDATE RVT_POSTEN SET NAME = 'anderer' WHERE ID = 1", "DELETE FROM RVT_POSTEN"}) {
+        SCOPED_TRACE(theirs);
+        temp->db().executeImmediate(QStringLiteral("DELETE FROM RVT_POSTEN"));
+        temp->db().executeImmediate(QStringLiteral("INSERT INTO RVT_POSTEN (ID, NAME) VALUES (1, 'alt')"));
+        auto a = openModule(QStringLiteral("DMA"));
+        a->edit(1, QStringLiteral("meins"));
+        const QVariant before = committedName(1);
+        temp->db().executeImmediate(QString::fromUtf8(theirs));
+        const QVariant stored = committedName(1);
+        const bool deleted = stored.isNull();
+        bus->log.clear();
+        try {
+            a->Save();
+            FAIL() << "gespeichert";
+        } catch (const ERVDeadlock& e) {
+            EXPECT_TRUE(
+                e.message().startsWith(deleted ? QStringLiteral("Der Datensatz wurde inzwischen von einem "
+                                                                "anderen Benutzer gelöscht.\n\r")
+                                               : QStringLiteral("Der Datensatz wurde inzwischen von einem "
+                                                                "anderen Benutzer geändert.\n\r")))
+                << e.message().toStdString();
+        }
+        EXPECT_TRUE(bus->log.isEmpty()); // the save stopped before anything was sent or committed
+        EXPECT_EQ(a->TAPosten->State(), data::DataSetState::Edit);
+        EXPECT_EQ(a->name()->AsString(), QStringLiteral("meins"));
+        EXPECT_EQ(committedName(1), stored);
+        EXPECT_NE(stored, before);
+        EXPECT_EQ(errors->TableName(), QStringLiteral("RVT_POSTEN"));
+        EXPECT_TRUE(errors->ErrorLog->Lines().last().endsWith(
+            deleted
+                ? QStringLiteral(
+                      ";Der Datensatz wurde inzwischen von einem anderen Benutzer gelöscht.;;RVT_POSTEN")
+                : QStringLiteral(
+                      ";Der Datensatz wurde inzwischen von einem anderen Benutzer geändert.;;RVT_POSTEN")))
+            << errors->ErrorLog->Lines().last().toStdString();
+        if (deleted) continue;
+
+        // read again, typed again: saved, the save after it too
+        a->Undo();
+        a->TAPosten->Refresh();
+        EXPECT_EQ(a->name()->AsString(), QStringLiteral("anderer"));
+        a->edit(1, QStringLiteral("meins"));
+        a->Save();
+        EXPECT_EQ(committedName(1), QVariant(QStringLiteral("meins")));
+        a->edit(1, QStringLiteral("nochmal meins"));
+        a->Save();
+        EXPECT_EQ(committedName(1), QVariant(QStringLiteral("nochmal meins")));
+    }
+}
+
 TEST_F(DataModuleChainTest, LostConnectionReachesTheCallerAsTheDatabaseError)
 {
     auto a = openModule(QStringLiteral("DMA"));

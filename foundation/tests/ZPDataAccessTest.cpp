@@ -352,9 +352,18 @@ TEST_F(ZPDataAccessTest, LockConflictWhileClosingKeepsTheTypedValues)
     EXPECT_EQ(ds.State(), data::DataSetState::Edit);
     EXPECT_EQ(f(ds, "NAME")->AsString(), QStringLiteral("getippt"));
     otherTr.commit();
+    // the other side's quantity would be undone: refused the same way, the typed value kept
+    EXPECT_THROW(ds.Close(), fb::RecordChangedError);
+    EXPECT_TRUE(ds.Active());
+    EXPECT_EQ(ds.State(), data::DataSetState::Edit);
+    EXPECT_EQ(f(ds, "NAME")->AsString(), QStringLiteral("getippt"));
+    ds.Cancel();
+    ds.Refresh();
+    ds.Edit();
+    f(ds, "NAME")->SetAsString(QStringLiteral("getippt"));
     ds.Close();
-    EXPECT_EQ(stored(QStringLiteral("SELECT NAME FROM POSTEN WHERE ID = 1")).toString(),
-              QStringLiteral("getippt"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT NAME || MENGE FROM POSTEN WHERE ID = 1")).toString(),
+              QStringLiteral("getippt5"));
 }
 
 TEST_F(ZPDataAccessTest, OpenErrorHandlerRetriesSwallowsOrRaises)

@@ -9,6 +9,7 @@
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 
+#include <QSet>
 #include <QTimer>
 #include <climits>
 
@@ -74,7 +75,27 @@ data::FieldDef defFor(const ColumnInfo& c)
     return d;
 }
 
+// What the user reads when the row changed under the edit: the typed values are still in the window,
+// but saving them would undo the other user's change, so they must be entered again on the fresh row.
+QString recordChangedText(bool deleted)
+{
+    return deleted
+               ? QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer gelöscht.\n\r"
+                                "Ihre Eingaben wurden nicht gespeichert und stehen noch im Fenster.\n\r"
+                                "Bitte laden Sie die Daten neu.")
+               : QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer geändert.\n\r"
+                                "Ihre Eingaben wurden nicht gespeichert und stehen noch im Fenster.\n\r"
+                                "Bitte laden Sie den Datensatz neu und geben Sie Ihre Änderung erneut ein.");
+}
+
+const QString kPostSavepoint = QStringLiteral("RV_POST");
+
 } // namespace
+
+RecordChangedError::RecordChangedError(const QString& table, bool deleted)
+    : data::EDatabaseError(recordChangedText(deleted)), m_table(table), m_deleted(deleted)
+{
+}
 
 struct FibDataSet::Impl : TransactionListener
 {
@@ -106,7 +127,18 @@ struct FibDataSet::Impl : TransactionListener
     int masterDelay = 0;
     AutoUpdateOptions au;
 
-    Prepared select, ins, upd, del, ref;
+    // The columns an update writes from fields read from those columns, and the statements that read
+    // them again by the update's own condition.
+    struct RowCheck
+    {
+        QString table;
+        QList<int> fields; // field definition per selected column
+        QString lockSql, readSql;
+        bool active() const { return !fields.isEmpty(); }
+    };
+
+    Prepared select, ins, upd, del, ref, chk, rrd;
+    QSet<QString> uncheckable; // check statements the server refused to prepare
     bool cursorOpen = false;
     bool reexecuting = false;
     QList<fb::Transaction*> listening;
@@ -157,7 +189,7 @@ struct FibDataSet::Impl : TransactionListener
     {
         finishCursor(t);
         cursorOpen = cursorOpen && select.tr != &t;
-        for (Prepared* p : {&select, &ins, &upd, &del, &ref})
+        for (Prepared* p : {&select, &ins, &upd, &del, &ref, &chk, &rrd})
             if (p->tr == &t) {
                 p->st.reset();
                 p->tr = nullptr;
@@ -270,6 +302,108 @@ struct FibDataSet::Impl : TransactionListener
         if (data::Field* f = masterField(name)) return f->Value();
         const SqlVar* p = params.Find(name);
         return p ? p->Value() : QVariant();
+    }
+
+    // The field an update parameter takes its value from, as recordParam finds it; -1 for the old value,
+    // master fields and parameters.
+    int writtenField(const QString& name) const
+    {
+        const data::FieldDefList& defs = const_cast<FibDataSet*>(q)->FieldDefs();
+        if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive) && defs.IndexOf(name.mid(4)) >= 0)
+            return -1;
+        if (name.startsWith(QLatin1String("NEW_"), Qt::CaseInsensitive)) {
+            const int i = defs.IndexOf(name.mid(4));
+            if (i >= 0) return i;
+        }
+        return defs.IndexOf(name);
+    }
+
+    RowCheck rowCheck() const
+    {
+        RowCheck check;
+        sql::UpdateStatement update;
+        if (!sql::ParseUpdate(updateSql, update)) return check;
+        const data::FieldDefList& defs = const_cast<FibDataSet*>(q)->FieldDefs();
+        const QString qualifier = update.alias.isEmpty() ? update.table : update.alias;
+        QStringList columns;
+        for (const sql::UpdateStatement::Assignment& a : update.parameterAssignments) {
+            const int i = writtenField(a.parameter);
+            if (i < 0 || defs[i].type == data::FieldType::Blob) continue;
+            if (defs[i].origin.compare(update.table + u'.' + a.column, Qt::CaseInsensitive) != 0) continue;
+            const QString column = qualifier + u'.' + a.column;
+            if (columns.contains(column)) continue;
+            columns << column;
+            check.fields << i;
+        }
+        if (columns.isEmpty()) return check;
+        check.table = update.table;
+        check.readSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                            .arg(columns.join(QStringLiteral(", ")),
+                                 update.alias.isEmpty() ? update.table : update.table + u' ' + update.alias,
+                                 update.where);
+        check.lockSql = check.readSql + QStringLiteral("\nWITH LOCK");
+        if (uncheckable.contains(check.lockSql)) check.fields.clear();
+        return check;
+    }
+
+    // Prepares a statement of the row check; one that the server refuses (WITH LOCK on a view that
+    // cannot take it, say) switches the check off for this update instead of failing every post.
+    Statement* preparedCheck(Prepared& p, const QString& sql, fb::Transaction& t)
+    {
+        try {
+            return &prepared(p, sql, t);
+        } catch (const Error& e) {
+            if (e.isConnectionLost()) throw;
+            qWarning("%s: Die Prüfung auf Änderungen anderer Benutzer ist für diese Änderungsanweisung nicht "
+                     "möglich: %s",
+                     qPrintable(name()), e.what());
+            uncheckable << sql;
+            return nullptr;
+        }
+    }
+
+    // Reads and locks the row the update will write and fails when another transaction changed a
+    // compared column or deleted the row since the record was read. A condition that finds several
+    // rows does not name one record; those are written as before. So is a record whose compared
+    // columns were all empty when it was read: the outer join of a select gives that for a row that was
+    // never there, and the update finds nothing to write, as it always did.
+    void checkUnchanged(const RowCheck& check, fb::Transaction& t, const QVariantList& now,
+                        const QVariantList& old)
+    {
+        Statement* st = preparedCheck(chk, check.lockSql, t);
+        if (!st) return;
+        bindRecord(*st, now, &old);
+        st->execute();
+        if (!st->fetch()) {
+            for (int i : check.fields)
+                if (!data::IsNullValue(old.value(i))) throw RecordChangedError(check.table, true);
+            return;
+        }
+        QVariantList stored = st->row();
+        if (st->fetch()) {
+            st->close();
+            return;
+        }
+        for (int c = 0; c < check.fields.size(); ++c)
+            if (!data::EqualValues(stored.value(c), old.value(check.fields[c])))
+                throw RecordChangedError(check.table, false);
+    }
+
+    // Takes the compared columns as the database now holds them into the written record.
+    void readBack(const RowCheck& check, fb::Transaction& t, QVariantList& values)
+    {
+        Statement* st = preparedCheck(rrd, check.readSql, t);
+        if (!st) return;
+        bindRecord(*st, values, &values);
+        st->execute();
+        if (!st->fetch()) return;
+        const QVariantList stored = st->row();
+        if (st->fetch()) {
+            st->close();
+            return;
+        }
+        for (int c = 0; c < check.fields.size(); ++c)
+            if (check.fields[c] < values.size()) values[check.fields[c]] = stored.value(c);
     }
 
     void bindRecord(Statement& st, const QVariantList& now, const QVariantList* old) const
@@ -429,7 +563,7 @@ void FibDataSet::SetDatabase(fb::Database* database)
 {
     if (database == d->db) return;
     Close();
-    for (Impl::Prepared* p : {&d->select, &d->ins, &d->upd, &d->del, &d->ref})
+    for (Impl::Prepared* p : {&d->select, &d->ins, &d->upd, &d->del, &d->ref, &d->chk, &d->rrd})
         p->st.reset();
     d->db = database;
 }
@@ -780,28 +914,43 @@ void FibDataSet::InternalPost()
     fb::Transaction& t = d->writeTr();
     Statement& st = d->prepared(inserting ? d->ins : d->upd, sql, t);
     QVariantList& values = EditBuffer();
-    d->bindRecord(st, values, inserting ? nullptr : CurrentRowValues());
-    // With the automatic commit the write and its commit succeed or fail together: a commit that is
-    // refused takes the write back, so that the failed post leaves nothing that a retry would write a
-    // second time.
-    const QString savepoint = QStringLiteral("RV_POST");
-    if (d->autoCommit) t.savepoint(savepoint);
-    st.execute();
-    if (st.columnCount() > 0) d->takeReturning(st, values);
-    if (d->autoCommit) {
-        try {
+    const QVariantList* old = inserting ? nullptr : CurrentRowValues();
+    d->bindRecord(st, values, old);
+    const Impl::RowCheck check = d->rowCheck();
+    const bool checking = old && check.active();
+    // The write, its row check and, with the automatic commit, its commit succeed or fail together: a
+    // refused commit takes the write back, so that the failed post leaves nothing that a retry would
+    // write a second time, and a failed check or write releases the row that the check locked.
+    const bool guarded = d->autoCommit || checking;
+    if (guarded) t.savepoint(kPostSavepoint);
+    try {
+        if (checking) d->checkUnchanged(check, t, values, *old);
+        st.execute();
+        if (st.columnCount() > 0) d->takeReturning(st, values);
+        if (d->autoCommit)
             t.commitRetaining();
-        } catch (const std::exception&) {
+        else if (guarded)
+            t.releaseSavepoint(kPostSavepoint);
+    } catch (const std::exception&) {
+        if (guarded) {
             try {
-                if (t.isActive()) t.rollbackToSavepoint(savepoint);
+                if (t.isActive()) t.rollbackToSavepoint(kPostSavepoint);
             } catch (const std::exception&) {
                 // a lost connection takes the write back on the server
             }
-            throw;
         }
+        throw;
     }
     // from here on the record is written; what follows must not make the post look failed, or a
     // second attempt would write it twice
+    if (check.active()) {
+        try {
+            d->readBack(check, t, values);
+        } catch (const std::exception& e) {
+            qWarning("%s: Die gespeicherten Werte konnten nicht neu gelesen werden: %s",
+                     qPrintable(objectName()), e.what());
+        }
+    }
     if (d->refreshAfterPost && !d->refreshSql.trimmed().isEmpty()) {
         try {
             d->refreshRow(values);

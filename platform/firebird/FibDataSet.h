@@ -10,6 +10,20 @@ namespace fb {
 class Database;
 class Transaction;
 
+// An edited record could not be written because another transaction changed or deleted its row
+// since it was read; the message is the user's.
+class RecordChangedError : public data::EDatabaseError
+{
+public:
+    RecordChangedError(const QString& table, bool deleted);
+    const QString& table() const { return m_table; }
+    bool deleted() const { return m_deleted; }
+
+private:
+    QString m_table;
+    bool m_deleted;
+};
+
 // A data set over a Firebird select: records are fetched on demand (or all at once) and held in
 // memory; posts and deletes run the insert, update and delete statements, and a refresh statement
 // re-reads one record.
@@ -22,6 +36,17 @@ class Transaction;
 // A failing post (a lock conflict, a violated constraint) leaves the data set in edit or insert state
 // with every typed value, so that the user can retry or cancel; nothing of the failed statement
 // remains in the database.
+//
+// Nobody's change is overwritten unseen: before an edited record is written by an update statement of
+// the form "UPDATE table SET column = :parameter, ... WHERE condition", the row that the condition
+// finds is read again and locked, in the same transaction; when a column that the statement writes
+// from a field read from that very column (the field's origin) no longer holds the value read, or the
+// row is gone, the post fails with RecordChangedError and nothing is written nor kept locked. No lock
+// is held while the record is being edited. Binary blobs are not compared; neither are columns written
+// from expressions, from fields of other origin, or by other statements (procedure calls), and a
+// condition that finds several rows names no one record and is written unchecked. After every
+// post the compared columns are read back, so that values set by triggers or converted by the server
+// are what the next post compares with.
 class FibDataSet : public data::DataSet
 {
     Q_OBJECT

@@ -441,4 +441,46 @@ QList<SelectColumn> SelectColumns(const QString& sql)
     return out;
 }
 
+bool ParseUpdate(const QString& sql, UpdateStatement& update)
+{
+    update = UpdateStatement();
+    const Scan scan(sql);
+    auto isWord = [&](int s) { return s < scan.end && scan.at(s).kind == SqlToken::Word; };
+    if (scan.end < 6 || !scan.isKeyword(0, QLatin1StringView("UPDATE")) || !isWord(1) ||
+        scan.isKeyword(1, QLatin1StringView("OR")))
+        return false;
+    int s = 1;
+    update.table = scan.textOf(s++).toUpper();
+    if (scan.isKeyword(s, QLatin1StringView("AS"))) ++s;
+    if (isWord(s) && !scan.isKeyword(s, QLatin1StringView("SET"))) update.alias = scan.textOf(s++).toUpper();
+    if (!scan.isKeyword(s, QLatin1StringView("SET"))) return false;
+    const int where = scan.findKeyword(s + 1, scan.end, {QLatin1StringView("WHERE")});
+    if (where + 1 >= scan.end || scan.isKeyword(where + 1, QLatin1StringView("CURRENT"))) return false;
+    const int whereEnd = scan.findKeyword(where + 1, scan.end,
+                                          {QLatin1StringView("PLAN"), QLatin1StringView("ORDER"),
+                                           QLatin1StringView("ROWS"), QLatin1StringView("RETURNING")});
+    if (whereEnd == where + 1) return false;
+    update.where = sql.mid(scan.at(where + 1).begin, scan.at(whereEnd - 1).end - scan.at(where + 1).begin);
+
+    // One assignment from first to last (exclusive): a column, perhaps qualified, "=" and its value.
+    auto assignment = [&](int first, int last) {
+        int eq = first;
+        while (eq < last && !scan.isSymbol(eq, u'='))
+            ++eq;
+        if (eq == first || eq + 2 != last || !isWord(eq - 1)) return;
+        const SqlToken& value = scan.at(eq + 1);
+        if (value.kind != SqlToken::Parameter || value.end - value.begin < 2) return;
+        update.parameterAssignments << UpdateStatement::Assignment{
+            scan.textOf(eq - 1).toUpper(), sql.mid(value.begin + 1, value.end - value.begin - 1).toUpper()};
+    };
+    int first = s + 1;
+    for (int t = first; t < where; ++t)
+        if (scan.at(t).depth == 0 && scan.isSymbol(t, u',')) {
+            assignment(first, t);
+            first = t + 1;
+        }
+    assignment(first, where);
+    return true;
+}
+
 } // namespace fb::sql

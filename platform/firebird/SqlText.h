@@ -74,4 +74,24 @@ struct SelectColumn
 // The columns of the main select list; "*" and "T.*" come back as they are written.
 QList<SelectColumn> SelectColumns(const QString& select);
 
+// A searched UPDATE of one table: "UPDATE T [[AS] A] SET col = value, ... WHERE condition". Names are
+// upper-cased as the server reads unquoted names.
+struct UpdateStatement
+{
+    struct Assignment
+    {
+        QString column;    // without its qualifier
+        QString parameter; // the name of the parameter that is the whole value, e.g. "NAME" of ":NAME"
+    };
+    QString table;
+    QString alias; // empty when none
+    // The assignments whose value is one named parameter, in the statement's order; the others (an
+    // expression, a literal, an unnamed "?") are left out.
+    QList<Assignment> parameterAssignments;
+    QString where; // the condition without its keyword, up to PLAN, ORDER BY, ROWS or RETURNING
+};
+// False for any other statement (UPDATE OR INSERT, a procedure call, a positioned update WHERE CURRENT
+// OF) and for an update without a WHERE condition.
+bool ParseUpdate(const QString& sql, UpdateStatement& update);
+
 } // namespace fb::sql

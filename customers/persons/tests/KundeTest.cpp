@@ -27,10 +27,11 @@
 #include "platform/data/Field.h"
 #include "shell/interfaces/WindowFactory.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QAction>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -129,6 +130,63 @@ TEST_F(KundeModuleTest, PaymentTypeChangeDecidesTheDunningType)
     SetNamed(dm->TAMaster, "SUCHCODE", QStringLiteral("MOSER"));
     dm->Save();
     EXPECT_EQ(mahntyp("110"), QStringLiteral("2"));
+}
+
+TEST_F(KundeModuleTest, SaveOverAnotherUsersChangeStoresNothingAndKeepsTheTypedValues)
+{
+    const struct
+    {
+        const char* nummer;
+        const char* otherUser;
+        const char* message;
+    } cases[] = {
+        {"100", "UPDATE KUNDE SET RABATT = 5 WHERE NUMMER = '100'",
+         "Der Datensatz wurde inzwischen von einem anderen Benutzer geändert.\n\r"},
+        {"120", "DELETE FROM KUNDE WHERE NUMMER = '120'",
+         "Der Datensatz wurde inzwischen von einem anderen Benutzer gelöscht.\n\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.otherUser);
+        gehe(c.nummer);
+        dm->TAMaster->Edit();
+        SetNamed(dm->TAMaster, "SUCHCODE", QStringLiteral("NEU"));
+        NamedField(dm->TAMaster, "ZAHLUNGSART")->SetText(QStringLiteral("Bankeinzug"));
+        execute(c.otherUser);
+        const QVariantList theirs = committed(QStringLiteral(
+            "SELECT NUMMER || '|' || COALESCE(SUCHCODE, '-') || '|' || ZAHLUNGSART || MAHNTYP || '|' || "
+            "COALESCE(CAST(RABATT AS VARCHAR(20)), '-') FROM KUNDE ORDER BY NUMMER"));
+        try {
+            dm->Save();
+            ADD_FAILURE() << "gespeichert";
+        } catch (const ERVDeadlock& e) {
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.message))) << e.message().toStdString();
+        }
+        EXPECT_EQ(dm->TAMaster->State(), data::DataSetState::Edit);
+        EXPECT_EQ(NamedText(dm->TAMaster, "SUCHCODE"), QStringLiteral("NEU"));
+        // the rule of the payment type ran
+        EXPECT_EQ(NamedText(dm->TAMaster, "MAHNTYP"), QStringLiteral("3"));
+        EXPECT_TRUE(dm->UpdatesPending());
+        EXPECT_EQ(committed(QStringLiteral(
+                      "SELECT NUMMER || '|' || COALESCE(SUCHCODE, '-') || '|' || ZAHLUNGSART || "
+                      "MAHNTYP || '|' || COALESCE(CAST(RABATT AS VARCHAR(20)), '-') FROM KUNDE "
+                      "ORDER BY NUMMER")),
+                  theirs);
+        dm->Undo();
+    }
+
+    // Read again, the other user's discount is there; typed again, it is stored, and so are the saves after
+    // it.
+    gehe("100");
+    EXPECT_DOUBLE_EQ(NamedField(dm->TAMaster, "RABATT")->AsFloat(), 5);
+    for (const char* suchcode : {"NEU", "NOCH NEUER", "ZULETZT"}) {
+        dm->TAMaster->Edit();
+        SetNamed(dm->TAMaster, "SUCHCODE", QString::fromUtf8(suchcode));
+        dm->Save();
+        EXPECT_EQ(
+            committedText(QStringLiteral(
+                "SELECT SUCHCODE || '|' || CAST(RABATT AS NUMERIC(9,2)) FROM KUNDE WHERE NUMMER = '100'")),
+            QString::fromUtf8(suchcode) + QStringLiteral("|5.00"));
+    }
 }
 
 TEST_F(KundeModuleTest, UnknownPaymentTypeIsRefused)
@@ -445,6 +503,55 @@ TEST_F(KundeWindowTest, TwoLineInvoicesAndTheNumberOfTheAddressDialog)
     EXPECT_FALSE(window->MENZweizeilig->isChecked());
     ASSERT_NE(window->PersonDialog(), nullptr);
     EXPECT_EQ(window->PersonDialog()->FRNummer->EDNummer->DataField(), QStringLiteral("NUMMER"));
+}
+
+TEST_F(KundeWindowTest, SpeichernOverAnotherUsersChangeShowsWhyAndKeepsTheTypedText)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* suchcode = window->findChild<TZPDBEdit*>(QStringLiteral("DBKundensuchcode"));
+    auto* uid = window->findChild<TZPDBEdit*>(QStringLiteral("DBUIDNr"));
+    ASSERT_NE(suchcode, nullptr);
+    ASSERT_NE(uid, nullptr);
+    auto type = [&](const QString& text) {
+        suchcode->setFocus();
+        suchcode->selectAll();
+        QTest::keyClicks(suchcode, text);
+        uid->setFocus();
+        QApplication::processEvents();
+    };
+    auto stored = [&] {
+        return committedText(QStringLiteral("SELECT COALESCE(SUCHCODE, '-') || '|' || CAST(RABATT AS "
+                                            "NUMERIC(9,2)) FROM KUNDE WHERE NUMMER = '100'"));
+    };
+
+    type(QStringLiteral("GRUBER NEU"));
+    execute("UPDATE KUNDE SET RABATT = 5 WHERE NUMMER = '100'"); // another user, committed
+    QTest::keyClick(window, Qt::Key_F2);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(
+        QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer geändert.")))
+        << boxes[0].toStdString();
+    EXPECT_FALSE(window->LastSaveSucceeded());
+    EXPECT_EQ(suchcode->text(), QStringLiteral("GRUBER NEU"));
+    EXPECT_EQ(stored(), QStringLiteral("-|5.00"));
+
+    // "Daten neu laden" shows the other user's discount; typed again, the save goes through, twice
+    boxes.clear();
+    window->CancelChanges();
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("ACHTUNG: Änderungen werden NICHT gespeichert !")});
+    EXPECT_EQ(NamedText(window->Module()->TAMaster, "NUMMER"), QStringLiteral("100"));
+    EXPECT_DOUBLE_EQ(NamedField(window->Module()->TAMaster, "RABATT")->AsFloat(), 5);
+    boxes.clear();
+    type(QStringLiteral("GRUBER NEU"));
+    QTest::keyClick(window, Qt::Key_F2);
+    EXPECT_TRUE(window->LastSaveSucceeded());
+    EXPECT_EQ(stored(), QStringLiteral("GRUBER NEU|5.00"));
+    type(QStringLiteral("GRUBER"));
+    QTest::keyClick(window, Qt::Key_F2);
+    EXPECT_TRUE(window->LastSaveSucceeded());
+    EXPECT_EQ(stored(), QStringLiteral("GRUBER|5.00"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
 TEST_F(KundeWindowTest, Picture)

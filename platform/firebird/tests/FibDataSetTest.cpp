@@ -195,11 +195,209 @@ TEST_F(FibDataSetTest, ALockConflictOnPostKeepsTheTypedValuesForARetry)
     EXPECT_DOUBLE_EQ(f(ds, "SALDO")->AsFloat(), 99);
 
     otherTr.commit();
-    ds.Post(); // the user tries again once the other side is done
+    // the user tries again once the other side is done: the retry would undo the place the other side
+    // stored, so it is refused with the typed values still there; after reading the record again it goes
+    EXPECT_THROW(ds.Post(), RecordChangedError);
+    EXPECT_EQ(ds.State(), data::DataSetState::Edit);
+    EXPECT_EQ(f(ds, "NAME")->AsString(), QStringLiteral("getippt"));
+    ds.Cancel();
+    ds.Refresh();
+    EXPECT_EQ(f(ds, "ORT")->AsString(), QStringLiteral("Linz"));
+    ds.Edit();
+    f(ds, "NAME")->SetAsString(QStringLiteral("getippt"));
+    ds.Post();
     EXPECT_EQ(ds.State(), data::DataSetState::Browse);
     tr.commit();
-    EXPECT_EQ(selectValue(db, QStringLiteral("SELECT NAME FROM KUNDE WHERE ID = 1")).toString(),
-              QStringLiteral("getippt"));
+    EXPECT_EQ(selectValue(db, QStringLiteral("SELECT NAME || ORT FROM KUNDE WHERE ID = 1")).toString(),
+              QStringLiteral("getipptLinz"));
+}
+
+TEST_F(FibDataSetTest, APostNeverOverwritesWhatAnotherUserChangedSinceTheRecordWasRead)
+{
+    const char* const allColumns =
+        "SELECT ID || '|' || COALESCE(NAME, '-') || '|' || COALESCE(ORT, '-') || '|' || "
+        "COALESCE(CAST(SALDO AS VARCHAR(30)), '-') || '|' || COALESCE(CAST(GEBOREN AS VARCHAR(30)), '-') || "
+        "'|' || "
+        "COALESCE(AKTIV, '-') || '|' || COALESCE(CAST(BETRAG AS VARCHAR(20)), '-') || '|' || "
+        "COALESCE(CAST(NOTIZ AS VARCHAR(100)), '-') FROM KUNDE ORDER BY ID";
+    const struct
+    {
+        const char* otherUser;
+        const char* updateSql; // the data set's own when null
+        bool refused;
+        bool deleted;
+    } cases[] = {
+        {"UPDATE KUNDE SET ORT = 'Linz' WHERE ID = 1", nullptr, true, false},    // a column the user left
+        {"UPDATE KUNDE SET NAME = 'anders' WHERE ID = 1", nullptr, true, false}, // the one the user typed in
+        {"UPDATE KUNDE SET BETRAG = NULL WHERE ID = 1", nullptr, true, false},   // a value that became null
+        {"UPDATE KUNDE SET AKTIV = 'J' WHERE ID = 1", nullptr, true, false},     // null that got a value
+        {"UPDATE KUNDE SET SALDO = SALDO + 0.001 WHERE ID = 1", nullptr, true, false},
+        {"UPDATE KUNDE SET GEBOREN = '12.03.1970 10:00' WHERE ID = 1", nullptr, true, false},
+        {"UPDATE KUNDE SET NOTIZ = 'von nebenan' WHERE ID = 1", nullptr, true, false}, // a memo
+        {"DELETE FROM KUNDE WHERE ID = 1", nullptr, true, true},
+        // what the update does not write, or another row, stays the other user's without a question
+        {"UPDATE KUNDE SET ORT = 'Linz' WHERE ID = 1", "UPDATE KUNDE SET NAME = :NAME WHERE ID = :OLD_ID",
+         false, false},
+        {"UPDATE KUNDE SET ORT = 'Linz' WHERE ID = 2", nullptr, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.otherUser);
+        db.executeImmediate(QStringLiteral("DELETE FROM KUNDE"));
+        fillKunden(2);
+        db.executeImmediate(QStringLiteral("UPDATE KUNDE SET GEBOREN = '12.03.1970', NOTIZ = 'Notiz'"));
+        FibDataSet ds;
+        setUpKunden(ds);
+        if (c.updateSql) ds.SetUpdateSQL(QString::fromUtf8(c.updateSql));
+        ds.Open();
+        ds.Edit();
+        f(ds, "NAME")->SetAsString(QStringLiteral("getippt"));
+
+        auto other = temp->attachAnother();
+        {
+            Transaction otherTr(*other);
+            Statement change(*other, otherTr);
+            change.prepare(QString::fromUtf8(c.otherUser));
+            change.execute();
+            otherTr.commit();
+        }
+        const QVariantList theirs = fb::testing::firstColumn(*other, QString::fromUtf8(allColumns));
+
+        if (!c.refused) {
+            ds.Post();
+            tr.commit();
+            const QVariantList now = fb::testing::firstColumn(*other, QString::fromUtf8(allColumns));
+            EXPECT_TRUE(now.first().toString().startsWith(QStringLiteral("1|getippt|")))
+                << now.first().toString().toStdString();
+            EXPECT_EQ(now.first().toString().section(u'|', 2, 2),
+                      theirs.first().toString().section(u'|', 2, 2));
+            continue;
+        }
+        try {
+            ds.Post();
+            ADD_FAILURE() << "gespeichert";
+        } catch (const RecordChangedError& e) {
+            EXPECT_EQ(e.deleted(), c.deleted);
+            EXPECT_EQ(e.table(), QStringLiteral("KUNDE"));
+            EXPECT_TRUE(e.message().startsWith(
+                c.deleted ? QStringLiteral("Der Datensatz wurde inzwischen von einem anderen "
+                                           "Benutzer gelöscht.")
+                          : QStringLiteral("Der Datensatz wurde inzwischen von einem anderen "
+                                           "Benutzer geändert.")))
+                << e.message().toStdString();
+        }
+        // the typed value waits in the edit; nothing of it is in the database, not even in the own
+        // transaction, and the row is not kept locked
+        EXPECT_EQ(ds.State(), data::DataSetState::Edit);
+        EXPECT_EQ(f(ds, "NAME")->AsString(), QStringLiteral("getippt"));
+        EXPECT_EQ(fb::testing::seenIn(db, tr, QString::fromUtf8(allColumns)), theirs);
+        {
+            Transaction otherTr(*other, TransactionOptions::readCommitted(false));
+            Statement again(*other, otherTr);
+            again.prepare(QStringLiteral("UPDATE KUNDE SET ORT = 'frei' WHERE ID = 2"));
+            again.execute();
+            if (!c.deleted) {
+                again.prepare(QStringLiteral("UPDATE KUNDE SET ORT = 'frei' WHERE ID = 1"));
+                EXPECT_NO_THROW(again.execute());
+            }
+            otherTr.rollback();
+        }
+        tr.commit();
+        EXPECT_EQ(fb::testing::firstColumn(*other, QString::fromUtf8(allColumns)), theirs);
+    }
+}
+
+// A detail row of an outer join that was never there is no row another user deleted.
+TEST_F(FibDataSetTest, OnlyARowThatWasReadCanHaveBeenDeleted)
+{
+    fillKunden(2);
+    db.executeImmediate(QStringLiteral("INSERT INTO AUFTRAG VALUES (1, 1, 'A1')"));
+    for (const int kunde : {1, 2}) {
+        SCOPED_TRACE(kunde);
+        FibDataSet ds;
+        ds.SetDatabase(&db);
+        ds.SetTransaction(&tr);
+        ds.SetSelectSQL(QStringLiteral("SELECT K.ID, K.NAME, A.ID AS AID, A.TEXT FROM KUNDE K "
+                                       "LEFT JOIN AUFTRAG A ON A.KUNDE = K.ID WHERE K.ID = %1")
+                            .arg(kunde));
+        ds.SetUpdateSQL(QStringLiteral("UPDATE AUFTRAG SET TEXT = :TEXT WHERE ID = :OLD_AID"));
+        ds.Open();
+        ds.Edit();
+        f(ds, "TEXT")->SetAsString(QStringLiteral("getippt"));
+        db.executeImmediate(QStringLiteral("DELETE FROM AUFTRAG"));
+        if (kunde == 1) {
+            try {
+                ds.Post();
+                ADD_FAILURE() << "gespeichert";
+            } catch (const RecordChangedError& e) {
+                EXPECT_TRUE(e.deleted());
+                EXPECT_EQ(e.table(), QStringLiteral("AUFTRAG"));
+            }
+            EXPECT_EQ(ds.State(), data::DataSetState::Edit);
+        } else {
+            ds.Post(); // nothing to write, as before
+            EXPECT_EQ(ds.State(), data::DataSetState::Browse);
+        }
+        tr.commit();
+    }
+}
+
+// The user's own posts, values the server converts, columns that triggers set and a record read again
+// never look like another user's change.
+TEST_F(FibDataSetTest, OwnWritesTriggersAndConversionsAreNoChangeOfAnotherUser)
+{
+    db.executeImmediate(QStringLiteral(
+        "CREATE TABLE STAND (ID INTEGER NOT NULL PRIMARY KEY, TEXT VARCHAR(40), BETRAG NUMERIC(9,2), "
+        "GEAENDERT TIMESTAMP, ANZAHL INTEGER, KURZ CHAR(5))"));
+    // the change time gets a fraction of a millisecond, finer than the program reads it
+    db.executeImmediate(QStringLiteral(
+        "CREATE TRIGGER STAND_BIU FOR STAND BEFORE INSERT OR UPDATE AS BEGIN "
+        "NEW.ANZAHL = COALESCE(OLD.ANZAHL, 0) + 1; NEW.GEAENDERT = CAST('NOW' AS TIMESTAMP) + 0.0000000013; "
+        "NEW.TEXT = TRIM(NEW.TEXT); END"));
+    for (bool autoCommit : {false, true}) {
+        SCOPED_TRACE(autoCommit ? "mit automatischem Commit" : "ohne automatischen Commit");
+        db.executeImmediate(QStringLiteral("DELETE FROM STAND"));
+        FibDataSet ds;
+        ds.SetDatabase(&db);
+        ds.SetTransaction(&tr);
+        ds.SetAutoCommit(autoCommit);
+        ds.SetSelectSQL(QStringLiteral("SELECT ID, TEXT, BETRAG, GEAENDERT, ANZAHL, KURZ FROM STAND"));
+        ds.SetInsertSQL(QStringLiteral("INSERT INTO STAND (ID, TEXT, BETRAG, GEAENDERT, ANZAHL, KURZ) "
+                                       "VALUES (:ID, :TEXT, :BETRAG, :GEAENDERT, :ANZAHL, :KURZ)"));
+        ds.SetUpdateSQL(
+            QStringLiteral("UPDATE STAND SET TEXT = :TEXT, BETRAG = :BETRAG, GEAENDERT = :GEAENDERT, "
+                           "ANZAHL = :ANZAHL, KURZ = :KURZ WHERE ID = :OLD_ID"));
+        ds.Open();
+        ds.Append();
+        f(ds, "ID")->SetAsInteger(1);
+        f(ds, "TEXT")->SetAsString(QStringLiteral("  neu  "));
+        f(ds, "BETRAG")->SetAsFloat(2.345678);
+        f(ds, "KURZ")->SetAsString(QStringLiteral("ab"));
+        ds.Post();
+        // the record shows what the database holds, the trigger's and the server's work included
+        EXPECT_EQ(f(ds, "ANZAHL")->AsInteger(), 1);
+        EXPECT_EQ(f(ds, "TEXT")->AsString(), QStringLiteral("neu"));
+        EXPECT_EQ(f(ds, "BETRAG")->AsCurrency(), Currency::parse(QStringLiteral("2,35")));
+        EXPECT_FALSE(f(ds, "GEAENDERT")->IsNull());
+
+        const auto save = [&](const char* text) {
+            ds.Edit();
+            f(ds, "TEXT")->SetAsString(QString::fromUtf8(text));
+            f(ds, "BETRAG")->SetAsFloat(f(ds, "BETRAG")->AsFloat() + 0.001);
+            ASSERT_NO_THROW(ds.Post()) << text;
+        };
+        save("zweimal");
+        save("dreimal");
+        if (!autoCommit) tr.commitRetaining(); // the window's save
+        save("nach dem Speichern");
+        ds.Refresh();
+        save("nach dem Neulesen");
+        ds.FullRefresh();
+        save("nach dem ganzen Neulesen");
+        tr.commit();
+        EXPECT_EQ(f(ds, "ANZAHL")->AsInteger(), 6);
+        EXPECT_EQ(selectValue(db, QStringLiteral("SELECT TEXT || ANZAHL FROM STAND")).toString(),
+                  QStringLiteral("nach dem ganzen Neulesen6"));
+    }
 }
 
 TEST_F(FibDataSetTest, DetailFollowsItsMasterAndTakesMasterValuesForItsParameters)

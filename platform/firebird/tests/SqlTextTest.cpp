@@ -205,3 +205,47 @@ TEST(SqlText, SelectColumnsNameTheirExpressions)
         }
     }
 }
+
+TEST(SqlText, UpdateOfOneTableIsReadWithItsParameterAssignmentsAndCondition)
+{
+    const struct
+    {
+        const char* sql;
+        bool parsed;
+        const char* table;
+        const char* alias;
+        const char* assignments; // column=parameter, separated by blanks
+        const char* where;
+    } cases[] = {
+        {"UPDATE KUNDE SET PERSON = :PID, NUMMER = :NUMMER WHERE NUMMER = :OLD_NUMMER", true, "KUNDE", "",
+         "PERSON=PID NUMMER=NUMMER", "NUMMER = :OLD_NUMMER"},
+        // expressions, literals and unnamed parameters are not one named parameter; brackets hide commas
+        {"update Person p set p.Name1 = :new_name1, ANZ = ANZ + 1, TEXT = 'a, b', X = COALESCE(:X, 0), Y = "
+         "?, "
+         "Z = (SELECT MAX(A) FROM T WHERE B = :B) where p.ID = :OLD_ID",
+         true, "PERSON", "P", "NAME1=NEW_NAME1", "p.ID = :OLD_ID"},
+        {"UPDATE OBJEKT AS O SET KUNDE = :KUNDE WHERE O.NUMMER = :OLD_NUMMER AND O.JAHR = :JAHR\nRETURNING "
+         "O.ID",
+         true, "OBJEKT", "O", "KUNDE=KUNDE", "O.NUMMER = :OLD_NUMMER AND O.JAHR = :JAHR"},
+        {"UPDATE T SET A = :A WHERE ID = :OLD_ID ROWS 1;", true, "T", "", "A=A", "ID = :OLD_ID"},
+        {"UPDATE T SET A = :A -- WHERE in a comment\nWHERE 'WHERE' = :W", true, "T", "", "A=A",
+         "'WHERE' = :W"},
+        {"UPDATE T SET A = :A", false, "", "", "", ""},
+        {"UPDATE T SET A = :A WHERE CURRENT OF C", false, "", "", "", ""},
+        {"UPDATE OR INSERT INTO T (ID, A) VALUES (:ID, :A) MATCHING (ID)", false, "", "", "", ""},
+        {"EXECUTE PROCEDURE OBJEKT_UPD(:NUMMER, :JAHR)", false, "", "", "", ""},
+        {"DELETE FROM T WHERE ID = :OLD_ID", false, "", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        UpdateStatement u;
+        ASSERT_EQ(ParseUpdate(q(c.sql), u), c.parsed) << c.sql;
+        if (!c.parsed) continue;
+        EXPECT_EQ(u.table, q(c.table)) << c.sql;
+        EXPECT_EQ(u.alias, q(c.alias)) << c.sql;
+        QStringList assignments;
+        for (const UpdateStatement::Assignment& a : u.parameterAssignments)
+            assignments << a.column + u'=' + a.parameter;
+        EXPECT_EQ(assignments.join(u' '), q(c.assignments)) << c.sql;
+        EXPECT_EQ(u.where, q(c.where)) << c.sql;
+    }
+}
