@@ -1,3 +1,4 @@
+#include "platform/reportkit/PdfFinishing.h"
 #include "platform/reportkit/Report.h"
 #include "platform/reportkit/TextLayout.h"
 
@@ -324,15 +325,6 @@ struct QpdfSession
     }
 };
 
-// "ABCDEF+": the tag that names a subset font.
-bool HasSubsetTag(const QByteArray& fontName)
-{
-    if (fontName.size() < 8 || fontName.at(0) != '/' || fontName.at(7) != '+') return false;
-    for (int i = 1; i < 7; ++i)
-        if (fontName.at(i) < 'A' || fontName.at(i) > 'Z') return false;
-    return true;
-}
-
 // The writer embeds only the glyphs a document uses and tags the font descriptor's name as a subset's,
 // but leaves the tag off the fonts' own names, so that readers take the subset for the whole font.
 // The fonts get the descriptor's name.
@@ -363,7 +355,7 @@ void NameSubsetFonts(QpdfSession& s, int pageCount)
                 }
                 const QByteArray fontName =
                     s.name(qpdf_oh_get_key(q, qpdf_oh_get_key(q, named, "/FontDescriptor"), "/FontName"));
-                if (!HasSubsetTag(fontName) || s.name(qpdf_oh_get_key(q, named, "/BaseFont")) == fontName)
+                if (!IsSubsetFontName(fontName) || s.name(qpdf_oh_get_key(q, named, "/BaseFont")) == fontName)
                     continue;
                 qpdf_oh_replace_key(q, named, "/BaseFont", qpdf_oh_new_name(q, fontName.constData()));
                 if (named != font)
@@ -435,9 +427,33 @@ bool WritePdf(const PreparedReport& report, const QString& fileName, const PdfOp
         painter.end();
     }
 
+    auto save = [&](const char* data, qint64 length) {
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly) || file.write(data, length) != length || !file.commit())
+            return failWith(QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden: %2")
+                                .arg(fileName, file.errorString()));
+        return true;
+    };
+
     // document information, subset font names and compression; the page boxes take the exact
     // millimetre size (the writer rounds them to whole points), keeping the top edge where the page
-    // was drawn
+    // was drawn. The writer compresses its streams itself: a compressed document needs only those
+    // objects written anew; qpdf takes every other one (and one not laid out as the writer lays out).
+    if (options.compress) {
+        PdfFinish finish;
+        finish.title = options.title;
+        finish.author = options.author;
+        finish.subject = options.subject;
+        finish.keywords = options.keywords;
+        finish.creator = options.creator;
+        finish.producer = QStringLiteral("Ruvexa");
+        for (const int n : std::as_const(pageNumbers)) {
+            const PreparedPage& page = report.pages[size_t(n - 1)];
+            finish.pageSizes.append(QSizeF(page.width / 25.4 * 72, page.height / 25.4 * 72));
+        }
+        const QByteArray finished = FinishWriterPdf(raw, finish);
+        if (!finished.isEmpty()) return save(finished.constData(), finished.size());
+    }
     QpdfSession session;
     qpdf_data q = session.q;
     qpdf_silence_errors(q);
@@ -488,12 +504,7 @@ bool WritePdf(const PreparedReport& report, const QString& fileName, const PdfOp
     if (!options.compress) qpdf_set_object_stream_mode(q, qpdf_o_disable);
     if (qpdf_write(q) & QPDF_ERRORS)
         return failWith(QStringLiteral("Die PDF-Datei kann nicht fertiggestellt werden: %1").arg(session.error()));
-    QSaveFile file(fileName);
-    const qint64 length = qint64(qpdf_get_buffer_length(q));
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(reinterpret_cast<const char*>(qpdf_get_buffer(q)), length) != length || !file.commit())
-        return failWith(QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden: %2").arg(fileName, file.errorString()));
-    return true;
+    return save(reinterpret_cast<const char*>(qpdf_get_buffer(q)), qint64(qpdf_get_buffer_length(q)));
 }
 
 bool Report::print(QPrinter& printer, int fromPage, int toPage)

@@ -1,6 +1,7 @@
 // Outputs, checked with the PDF and picture tools of Debian: page size, metadata, texts, embedded
 // fonts, PDF structure, the payment QR's bytes, printing a page range, the stored page image.
 #include "platform/core/BuildPaths.h"
+#include "platform/reportkit/PdfFinishing.h"
 #include "platform/reportkit/Report.h"
 #include "platform/reportkit/tests/ReportKitTestSupport.h"
 
@@ -11,6 +12,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -353,6 +356,114 @@ TEST(ReportOutput, ThePaymentQrDecodesToTheEpcTextByteForByteInLatin1)
     QByteArray expected = EpcText().toLatin1();
     EXPECT_EQ(decoded.left(expected.size()), expected);
     EXPECT_TRUE(decoded.contains("M\xfcller"));
+}
+
+namespace {
+
+// A page of one text in a size and orientation (millimetres, orientation applied).
+PreparedPage SizedPage(double width, double height, Orientation orientation, const QString& text)
+{
+    PreparedPage page;
+    page.width = width;
+    page.height = height;
+    page.orientation = orientation;
+    PreparedObject memo;
+    memo.name = s("Text");
+    memo.text = text;
+    memo.rect = QRectF(10, 10, width - 20, 10);
+    page.objects.push_back(memo);
+    return page;
+}
+
+} // namespace
+
+// Pages of different sizes and orientations keep their exact sizes, texts and the document's
+// information, the same whether the writer's streams stay compressed or are written out plain.
+TEST(ReportOutput, PagesOfEverySizeKeepTheirExactSizeAndTheirText)
+{
+    PreparedReport prepared;
+    prepared.pages.push_back(SizedPage(210, 297, Orientation::Portrait, s("Seite A4 hoch")));
+    prepared.pages.push_back(SizedPage(210, 148, Orientation::Landscape, s("Seite A5 quer – Ωmega")));
+    prepared.pages.push_back(SizedPage(100.5, 150.25, Orientation::Portrait, s("Seite Etikett €")));
+    Report report;
+    report.setPrepared(prepared);
+    const char* const sizes[] = {"595.276 x 841.89 pts", "595.276 x 419.528 pts", "284.882 x 425.906 pts"};
+    QTemporaryDir dir;
+    for (const bool compress : {true, false}) {
+        SCOPED_TRACE(compress);
+        const QString pdf = dir.filePath(compress ? s("formate.pdf") : s("formate-offen.pdf"));
+        PdfOptions options;
+        options.compress = compress;
+        options.title = s("Formate – Übersicht");
+        options.author = s("Rauchfangkehrer Müller");
+        options.keywords = s("a(b)c\\d");
+        ASSERT_TRUE(report.exportPdf(pdf, options)) << report.lastError().toStdString();
+        int code = -1;
+        const QString check = Tool(s("qpdf"), {s("--check"), pdf}, &code);
+        EXPECT_EQ(code, 0) << check.toStdString();
+        const QString info = Tool(s("pdfinfo"), {s("-f"), s("1"), s("-l"), s("3"), pdf});
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(info.contains(
+                QRegularExpression(QStringLiteral("Page +%1 size: +%2").arg(i + 1).arg(s(sizes[i])))))
+                << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(s("Title:\\s+Formate – Übersicht\\n"))))
+            << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(s("Author:\\s+Rauchfangkehrer Müller\\n"))));
+        EXPECT_TRUE(info.contains(QRegularExpression(s("Keywords:\\s+a\\(b\\)c\\\\d\\n"))));
+        EXPECT_TRUE(info.contains(QRegularExpression(s("Producer:\\s+Ruvexa\\n"))));
+        EXPECT_FALSE(info.contains(s("Subject:")));
+        for (int i = 0; i < 3; ++i) {
+            const QString text = Tool(s("pdftotext"), {s("-f"), QString::number(i + 1), s("-l"),
+                                                       QString::number(i + 1), pdf, s("-")});
+            EXPECT_EQ(text.trimmed(), prepared.pages[size_t(i)].objects[0].text);
+        }
+    }
+}
+
+// The finishing step takes only the document as the writer lays it out, with as many pages as it
+// was told; anything else is left to qpdf.
+TEST(ReportOutput, TheWritersDocumentIsFinishedOnlyWhenItIsLaidOutAsTheWriterLaysItOut)
+{
+    QByteArray raw;
+    {
+        QBuffer device(&raw);
+        device.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&device);
+        writer.setResolution(1200);
+        QPainter painter(&writer);
+        painter.drawText(QPointF(1000, 1000), s("Eins"));
+        writer.newPage();
+        painter.drawText(QPointF(1000, 1000), s("Zwei"));
+    }
+    PdfFinish finish;
+    finish.title = s("Zwei Seiten");
+    finish.pageSizes = {QSizeF(595.2756, 841.8898), QSizeF(595.2756, 841.8898)};
+    const QByteArray finished = FinishWriterPdf(raw, finish);
+    ASSERT_FALSE(finished.isEmpty());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(s("fertig.pdf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(finished);
+    file.close();
+    int code = -1;
+    EXPECT_EQ(Tool(s("qpdf"), {s("--check"), path}, &code).contains(s("No syntax or stream encoding errors")),
+              true);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(Tool(s("pdfinfo"), {path}).contains(QRegularExpression(s("Title:\\s+Zwei Seiten\\n"))));
+
+    // a document qpdf laid out (object streams), one with other page counts, or a cut one
+    const QString streams = dir.filePath(s("objektstroeme.pdf"));
+    Tool(s("qpdf"), {s("--object-streams=generate"), path, streams}, &code);
+    ASSERT_EQ(code, 0);
+    QFile rewritten(streams);
+    ASSERT_TRUE(rewritten.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(FinishWriterPdf(rewritten.readAll(), finish).isEmpty());
+    PdfFinish threePages = finish;
+    threePages.pageSizes.append(QSizeF(100, 100));
+    EXPECT_TRUE(FinishWriterPdf(raw, threePages).isEmpty());
+    EXPECT_TRUE(FinishWriterPdf(raw.left(raw.size() - 40), finish).isEmpty());
+    EXPECT_TRUE(FinishWriterPdf(QByteArray("%PDF-1.4\nkein PDF"), finish).isEmpty());
 }
 
 TEST(ReportOutput, PrintingPagesTwoToThreeOfFiveReportsProgressForThosePagesOnly)
