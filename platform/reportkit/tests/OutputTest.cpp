@@ -324,7 +324,9 @@ TEST(ReportOutput, FontsAreEmbeddedAsNamedSubsetsAndTheTextStays)
                                    .adjusted(2, 2, -2, -2);
             const QImage kit = InkOf(drawn, area);
             EXPECT_LT(GlyphMismatch(InkOf(fromPdf, area), kit), 0.02);
-            if (o.text == QStringView(u"Ω")) EXPECT_GT(GlyphMismatch(InkOf(drawnChanged, area), kit), 0.1);
+            if (o.text == QStringView(u"Ω")) {
+                EXPECT_GT(GlyphMismatch(InkOf(drawnChanged, area), kit), 0.1);
+            }
         }
     }
 }
