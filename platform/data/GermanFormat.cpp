@@ -440,12 +440,19 @@ QString FloatToStr(double value)
         s += QStringLiteral("E") + QString::number(d.point - 1);
         return s;
     }
-    QString ip = integerPart(d);
-    if (ip.isEmpty()) ip = QStringLiteral("0");
-    s += ip;
-    const int fracDigits = int(d.digits.size()) - d.point;
-    if (fracDigits > 0) s += kDecimal + fractionPart(d, fracDigits);
-    return s;
+    // at most a sign, 15 integer digits, the comma and 20 decimals
+    char16_t text[40];
+    int n = 0;
+    if (d.negative) text[n++] = u'-';
+    if (d.point <= 0) text[n++] = u'0';
+    for (int i = 0; i < d.point; ++i)
+        text[n++] = i < d.digits.size() ? char16_t(d.digits.at(i)) : u'0';
+    if (d.digits.size() > d.point) {
+        text[n++] = kDecimal.unicode();
+        for (int idx = d.point; idx < d.digits.size(); ++idx)
+            text[n++] = idx >= 0 ? char16_t(d.digits.at(idx)) : u'0';
+    }
+    return QString(reinterpret_cast<const QChar*>(text), n);
 }
 
 QString FloatToStrFixed(double value, int decimals)

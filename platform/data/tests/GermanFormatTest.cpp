@@ -102,7 +102,9 @@ TEST(GermanFormat, FloatTextsCarryTheValueRoundedToFifteenDigits)
             digits.chop(1);
         ASSERT_EQ(digits.toLatin1(), expected)
             << qPrintable(QString::number(v, 'g', 17)) << " " << text.toStdString();
-        if (point >= 1) ASSERT_EQ(integerDigits, point) << text.toStdString();
+        if (point >= 1) {
+            ASSERT_EQ(integerDigits, point) << text.toStdString();
+        }
     }
 }
 
