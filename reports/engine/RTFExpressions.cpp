@@ -418,7 +418,7 @@ void TRTFReport::ReadVariable(const VariableRef& variable, QVariant& value, QStr
     const VariableRef::Form form = variable.form;
     constexpr auto Star = VariableRef::Star, Hash = VariableRef::Hash, DoubleDot = VariableRef::DoubleDot;
     const QString& fieldName = variable.field;
-    TTableInfo& table = m_tables[FindTableIndex(variable.table)];
+    TTableInfo& table = m_tables[FindTableIndexOf(variable.table)];
     if (form != Star) MoveToLoopRecord(table);
 
     const data::Field* field = nullptr;

@@ -469,7 +469,11 @@ int TRTFReport::GenerateLoop(int index, Level& level)
 
 int TRTFReport::FindTableIndex(const QString& tableName)
 {
-    const QString name = tableName.trimmed().toLower();
+    return FindTableIndexOf(tableName.trimmed().toLower());
+}
+
+int TRTFReport::FindTableIndexOf(const QString& name)
+{
     for (int i = 0; i < m_tables.size(); ++i)
         if (!m_tables.at(i).Name.isEmpty() && m_tables.at(i).Name == name) return i;
     const ERTFReportError failure(QStringLiteral("Error opening table \"%1\"").arg(name));

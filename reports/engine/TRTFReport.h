@@ -150,6 +150,8 @@ private:
     // failed or was no Boolean.
     bool ConditionHolds(const QString& condition);
     int FindTableIndex(const QString& name);
+    // The same for a name trimmed and in lower case already.
+    int FindTableIndexOf(const QString& name);
     // A variable name taken apart: the marker's form, the table (trimmed, lower case) and the field
     // (trimmed). Raises for a name without ".".
     struct VariableRef
