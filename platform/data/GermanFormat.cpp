@@ -2,7 +2,9 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace data {
 
@@ -37,6 +39,32 @@ Digits toDigits(double value)
     Digits d;
     if (value == 0 || !std::isfinite(value)) return d;
     d.negative = value < 0;
+    // The shortest digits that read back as the value are, when there are at most 15 of them, also the
+    // value rounded to 15 digits: a double lies within 1.2e-16 of them, far inside half a unit of the
+    // 15th digit. Only longer ones need the slower exact rounding.
+    char shortest[32];
+    const auto written =
+        std::to_chars(shortest, shortest + sizeof shortest, std::fabs(value), std::chars_format::scientific);
+    if (written.ec == std::errc()) {
+        const std::string_view text(shortest, size_t(written.ptr - shortest)); // "1.2345e+03", "5e-01"
+        const size_t ePos = text.find('e');
+        if (ePos != std::string_view::npos) {
+            QByteArray digits;
+            for (size_t i = 0; i < ePos; ++i)
+                if (text[i] != '.') digits.append(text[i]);
+            int exponent = 0;
+            const char* expBegin = text.data() + ePos + 1;
+            if (*expBegin == '+') ++expBegin;
+            const auto parsed = std::from_chars(expBegin, text.data() + text.size(), exponent);
+            if (parsed.ec == std::errc() && digits.size() <= 15) {
+                while (!digits.isEmpty() && digits.endsWith('0'))
+                    digits.chop(1);
+                d.digits = digits;
+                d.point = exponent + 1;
+                return d;
+            }
+        }
+    }
     const QByteArray e = QByteArray::number(std::fabs(value), 'e', 14); // "1.23450000000000e+03"
     const qsizetype ePos = e.indexOf('e');
     for (qsizetype i = 0; i < ePos; ++i)
@@ -242,6 +270,10 @@ bool isZeroAt(double value, const NumberPattern& p)
 
 QString pad2(int v)
 {
+    if (v >= 0 && v <= 99) {
+        const char16_t digits[2] = {char16_t(u'0' + v / 10), char16_t(u'0' + v % 10)};
+        return QString(reinterpret_cast<const QChar*>(digits), 2);
+    }
     return QStringLiteral("%1").arg(v, 2, 10, QChar(u'0'));
 }
 
@@ -408,12 +440,19 @@ QString FloatToStr(double value)
         s += QStringLiteral("E") + QString::number(d.point - 1);
         return s;
     }
-    QString ip = integerPart(d);
-    if (ip.isEmpty()) ip = QStringLiteral("0");
-    s += ip;
-    const int fracDigits = int(d.digits.size()) - d.point;
-    if (fracDigits > 0) s += kDecimal + fractionPart(d, fracDigits);
-    return s;
+    // at most a sign, 15 integer digits, the comma and 20 decimals
+    char16_t text[40];
+    int n = 0;
+    if (d.negative) text[n++] = u'-';
+    if (d.point <= 0) text[n++] = u'0';
+    for (int i = 0; i < d.point; ++i)
+        text[n++] = i < d.digits.size() ? char16_t(d.digits.at(i)) : u'0';
+    if (d.digits.size() > d.point) {
+        text[n++] = kDecimal.unicode();
+        for (int idx = d.point; idx < d.digits.size(); ++idx)
+            text[n++] = idx >= 0 ? char16_t(d.digits.at(idx)) : u'0';
+    }
+    return QString(reinterpret_cast<const QChar*>(text), n);
 }
 
 QString FloatToStrFixed(double value, int decimals)
@@ -434,6 +473,17 @@ QString FloatToStrCurrency(double value, int decimals)
 QString DateToStr(const QDate& value)
 {
     if (!value.isValid()) return {};
+    const int year = value.year();
+    if (year > 0 && year <= 9999) {
+        int day = 0, month = 0;
+        value.getDate(nullptr, &month, &day);
+        const char16_t text[10] = {
+            char16_t(u'0' + day / 10),    char16_t(u'0' + day % 10),        u'.',
+            char16_t(u'0' + month / 10),  char16_t(u'0' + month % 10),      u'.',
+            char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10), char16_t(u'0' + year / 10 % 10),
+            char16_t(u'0' + year % 10)};
+        return QString(reinterpret_cast<const QChar*>(text), 10);
+    }
     return QStringLiteral("%1.%2.%3")
         .arg(pad2(value.day()), pad2(value.month()))
         .arg(value.year(), 4, 10, QChar(u'0'));

@@ -1,6 +1,9 @@
+#include "platform/reportkit/PdfFinishing.h"
 #include "platform/reportkit/Report.h"
 #include "platform/reportkit/TextLayout.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
@@ -10,13 +13,17 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
-#include <QTemporaryDir>
+#include <QSet>
 #include <QTextDocument>
-#include <QAbstractTextDocumentLayout>
 
 // qpdf's C interface: its C++ headers do not compile with clang's C++20 (the fuzzing build)
 #include <qpdf/qpdf-c.h>
 #include <zint.h>
+
+#include <mutex>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace reportkit {
 
@@ -297,6 +304,87 @@ QImage RenderPageImage(const PreparedPage& page, double dpi)
     return img;
 }
 
+namespace {
+
+// Calls of the qpdf C interface on one document; handles and errors stay with the session.
+struct QpdfSession
+{
+    qpdf_data q = qpdf_init();
+    ~QpdfSession() { qpdf_cleanup(&q); }
+    QpdfSession() = default;
+    QpdfSession(const QpdfSession&) = delete;
+    QpdfSession& operator=(const QpdfSession&) = delete;
+    QString error()
+    {
+        if (!qpdf_has_error(q)) return QString();
+        return QString::fromUtf8(qpdf_get_error_full_text(q, qpdf_get_error(q)));
+    }
+    QByteArray name(qpdf_oh oh)
+    {
+        return qpdf_oh_is_name(q, oh) ? QByteArray(qpdf_oh_get_name(q, oh)) : QByteArray();
+    }
+};
+
+// The writer embeds only the glyphs a document uses and tags the font descriptor's name as a subset's,
+// but leaves the tag off the fonts' own names, so that readers take the subset for the whole font.
+// The fonts get the descriptor's name.
+void NameSubsetFonts(QpdfSession& s, int pageCount)
+{
+    qpdf_data q = s.q;
+    QSet<int> seen;
+    for (int i = 0; i < pageCount; ++i) {
+        const qpdf_oh fonts =
+            qpdf_oh_get_key(q, qpdf_oh_get_key(q, qpdf_get_page_n(q, size_t(i)), "/Resources"), "/Font");
+        if (!qpdf_oh_is_dictionary(q, fonts)) continue;
+        QList<QByteArray> keys;
+        qpdf_oh_begin_dict_key_iter(q, fonts);
+        while (qpdf_oh_dict_more_keys(q))
+            keys.append(qpdf_oh_dict_next_key(q));
+        for (const QByteArray& key : std::as_const(keys)) {
+            const qpdf_oh font = qpdf_oh_get_key(q, fonts, key.constData());
+            const int id = qpdf_oh_get_object_id(q, font);
+            if (id > 0 && !seen.contains(id)) {
+                seen.insert(id);
+                // a composite font names its descendant's name again
+                qpdf_oh named = font;
+                if (s.name(qpdf_oh_get_key(q, font, "/Subtype")) == "/Type0") {
+                    const qpdf_oh descendants = qpdf_oh_get_key(q, font, "/DescendantFonts");
+                    if (!qpdf_oh_is_array(q, descendants) || qpdf_oh_get_array_n_items(q, descendants) != 1)
+                        continue;
+                    named = qpdf_oh_get_array_item(q, descendants, 0);
+                }
+                const QByteArray fontName =
+                    s.name(qpdf_oh_get_key(q, qpdf_oh_get_key(q, named, "/FontDescriptor"), "/FontName"));
+                if (!IsSubsetFontName(fontName) || s.name(qpdf_oh_get_key(q, named, "/BaseFont")) == fontName)
+                    continue;
+                qpdf_oh_replace_key(q, named, "/BaseFont", qpdf_oh_new_name(q, fontName.constData()));
+                if (named != font)
+                    qpdf_oh_replace_key(q, font, "/BaseFont", qpdf_oh_new_name(q, fontName.constData()));
+            }
+        }
+        // each page's handles are done with; the session would otherwise keep them all
+        qpdf_oh_release_all(q);
+    }
+}
+
+// Qt's PDF writer takes two buffers of 10 MB for every page it finishes and frees them again. With
+// glibc's starting settings the heap then grows and is trimmed back on every page, and the memory
+// comes back as fresh pages the kernel faults in and clears: most of the export's time went there.
+// The settings below are the ones glibc's own adjustment ends at (blocks up to 32 MB from the heap,
+// up to 64 MB kept free at its top); set once, they hold for the process.
+void KeepHeapForPageBuffers()
+{
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    });
+#endif
+}
+
+} // namespace
+
 bool WritePdf(const PreparedReport& report, const QString& fileName, const PdfOptions& options,
               const std::function<void(int page)>& onPage, QString* error)
 {
@@ -312,11 +400,13 @@ bool WritePdf(const PreparedReport& report, const QString& fileName, const PdfOp
         if (n < 1 || n > report.pageCount()) return failWith(QStringLiteral("Die Seite %1 gibt es im Bericht nicht").arg(n));
     if (pageNumbers.isEmpty()) return failWith(QStringLiteral("Der Bericht hat keine Seiten"));
 
-    QTemporaryDir tmp;
-    if (!tmp.isValid()) return failWith(QStringLiteral("Kein temporärer Ordner für die PDF-Datei"));
-    const QString raw = tmp.filePath(QStringLiteral("raw.pdf"));
+    KeepHeapForPageBuffers();
+    // the writer's document stays in memory for the finishing step
+    QByteArray raw;
     {
-        QPdfWriter writer(raw);
+        QBuffer device(&raw);
+        device.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&device);
         writer.setResolution(1200);
         writer.setCreator(options.creator);
         writer.setTitle(options.title);
@@ -337,24 +427,52 @@ bool WritePdf(const PreparedReport& report, const QString& fileName, const PdfOp
         painter.end();
     }
 
-    // document information and compression; the page boxes take the exact millimetre size (the
-    // writer rounds them to whole points), keeping the top edge where the page was drawn
-    struct Session
-    {
-        qpdf_data q = qpdf_init();
-        ~Session() { qpdf_cleanup(&q); }
-        QString error()
-        {
-            if (!qpdf_has_error(q)) return QString();
-            return QString::fromUtf8(qpdf_get_error_full_text(q, qpdf_get_error(q)));
+    auto save = [&](const char* data, qint64 length) {
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly) || file.write(data, length) != length || !file.commit())
+            return failWith(QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden: %2")
+                                .arg(fileName, file.errorString()));
+        return true;
+    };
+
+    // document information, subset font names and compression; the page boxes take the exact
+    // millimetre size (the writer rounds them to whole points), keeping the top edge where the page
+    // was drawn. The writer compresses its streams itself: a compressed document needs only those
+    // objects written anew; qpdf takes every other one (and one not laid out as the writer lays out).
+    if (options.compress) {
+        PdfFinish finish;
+        finish.title = options.title;
+        finish.author = options.author;
+        finish.subject = options.subject;
+        finish.keywords = options.keywords;
+        finish.creator = options.creator;
+        finish.producer = QStringLiteral("Ruvexa");
+        for (const int n : std::as_const(pageNumbers)) {
+            const PreparedPage& page = report.pages[size_t(n - 1)];
+            finish.pageSizes.append(QSizeF(page.width / 25.4 * 72, page.height / 25.4 * 72));
         }
-    } session;
+        const QByteArray finished = FinishWriterPdf(raw, finish);
+        if (!finished.isEmpty()) return save(finished.constData(), finished.size());
+    }
+    QpdfSession session;
     qpdf_data q = session.q;
     qpdf_silence_errors(q);
     qpdf_set_suppress_warnings(q, QPDF_TRUE);
-    if (qpdf_read(q, QFile::encodeName(raw).constData(), nullptr) & QPDF_ERRORS)
+    if (qpdf_read_memory(q, "raw.pdf", raw.constData(), quint64(raw.size()), nullptr) & QPDF_ERRORS)
         return failWith(QStringLiteral("Die PDF-Datei kann nicht fertiggestellt werden: %1").arg(session.error()));
-    const qpdf_oh info = qpdf_oh_new_dictionary(q);
+    // the writer's own information dictionary takes the values, so that no object is added
+    qpdf_oh info = qpdf_oh_get_key(q, qpdf_get_trailer(q), "/Info");
+    if (qpdf_oh_is_dictionary(q, info) && qpdf_oh_is_indirect(q, info)) {
+        QList<QByteArray> keys;
+        qpdf_oh_begin_dict_key_iter(q, info);
+        while (qpdf_oh_dict_more_keys(q))
+            keys.append(qpdf_oh_dict_next_key(q));
+        for (const QByteArray& key : std::as_const(keys))
+            qpdf_oh_remove_key(q, info, key.constData());
+    } else {
+        info = qpdf_make_indirect_object(q, qpdf_oh_new_dictionary(q));
+        qpdf_oh_replace_key(q, qpdf_get_trailer(q), "/Info", info);
+    }
     auto put = [&](const char* key, const QString& value) {
         if (!value.isEmpty()) qpdf_oh_replace_key(q, info, key, qpdf_oh_new_unicode_string(q, value.toUtf8().constData()));
     };
@@ -364,7 +482,6 @@ bool WritePdf(const PreparedReport& report, const QString& fileName, const PdfOp
     put("/Keywords", options.keywords);
     put("/Creator", options.creator);
     put("/Producer", QStringLiteral("Ruvexa"));
-    qpdf_oh_replace_key(q, qpdf_get_trailer(q), "/Info", qpdf_make_indirect_object(q, info));
     const int pdfPages = qpdf_get_num_pages(q);
     for (int i = 0; i < pdfPages && i < pageNumbers.size(); ++i) {
         const PreparedPage& page = report.pages[size_t(pageNumbers[i] - 1)];
@@ -380,18 +497,14 @@ bool WritePdf(const PreparedReport& report, const QString& fileName, const PdfOp
         qpdf_oh_replace_key(q, pageObject, "/MediaBox", exact);
         qpdf_oh_remove_key(q, pageObject, "/CropBox");
     }
+    NameSubsetFonts(session, pdfPages);
     if (qpdf_init_write_memory(q) & QPDF_ERRORS)
         return failWith(QStringLiteral("Die PDF-Datei kann nicht fertiggestellt werden: %1").arg(session.error()));
     qpdf_set_stream_data_mode(q, options.compress ? qpdf_s_compress : qpdf_s_uncompress);
     if (!options.compress) qpdf_set_object_stream_mode(q, qpdf_o_disable);
     if (qpdf_write(q) & QPDF_ERRORS)
         return failWith(QStringLiteral("Die PDF-Datei kann nicht fertiggestellt werden: %1").arg(session.error()));
-    QSaveFile file(fileName);
-    const qint64 length = qint64(qpdf_get_buffer_length(q));
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(reinterpret_cast<const char*>(qpdf_get_buffer(q)), length) != length || !file.commit())
-        return failWith(QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden: %2").arg(fileName, file.errorString()));
-    return true;
+    return save(reinterpret_cast<const char*>(qpdf_get_buffer(q)), qint64(qpdf_get_buffer_length(q)));
 }
 
 bool Report::print(QPrinter& printer, int fromPage, int toPage)

@@ -542,6 +542,8 @@ private:
         p.height = m_page->height();
         p.orientation = m_page->orientation;
         p.bin = m_page->bin;
+        // the pages of a run are much alike: room for as many objects as the last one had
+        p.objects.reserve(m_lastObjectCount);
         pages.push_back(std::move(p));
         m_current = &pages.back();
         ++m_pageNo;
@@ -575,14 +577,21 @@ private:
                 if (cb.src->printOnTop && !target.empty()) target.back().onTop = true;
             }
         }
-        m_current->objects.insert(m_current->objects.begin(), under.begin(), under.end());
-        m_current->objects.insert(m_current->objects.end(), onTop.begin(), onTop.end());
+        m_current->objects.insert(m_current->objects.begin(), std::make_move_iterator(under.begin()),
+                                  std::make_move_iterator(under.end()));
+        m_current->objects.insert(m_current->objects.end(), std::make_move_iterator(onTop.begin()),
+                                  std::make_move_iterator(onTop.end()));
         const int finished = m_pageNo;
+        m_lastObjectCount = m_current->objects.size();
         m_current = nullptr;
         if (m_finalPass) {
             if (m_report.m_events.progress) m_report.m_events.progress(ProgressType::Preparing, finished);
-            m_report.m_prepared.pages.push_back(pages.back());
+            m_report.m_prepared.pages.push_back(std::move(pages.back()));
             emit m_report.pagePrepared(finished);
+        } else {
+            // the first pass only counts its pages
+            pages.back().objects = {};
+            pages.back().outline = {};
         }
         if (m_yield) QCoreApplication::processEvents();
         if (m_report.m_cancelled) throw Cancelled();
@@ -597,6 +606,7 @@ private:
     double build(CBand& band, double top, std::vector<PreparedObject>& out)
     {
         double height = band.src->height;
+        out.reserve(out.size() + band.objects.size());
         for (const CObject& co : band.objects) {
             const size_t before = out.size();
             place(co, m_page->marginLeft, top, out);
@@ -738,6 +748,7 @@ private:
     CBand* m_summary = nullptr;
     PreparedPage* m_current = nullptr;
     int m_pageNo = 0;
+    size_t m_lastObjectCount = 0; // objects on the last finished page
     int m_line = 0;
     double m_y = 0;
     bool m_pageHasData = false;

@@ -202,8 +202,10 @@ private:
 void RenderPage(QPainter& painter, const PreparedPage& page);
 // The page as a picture at the given resolution, on white.
 QImage RenderPageImage(const PreparedPage& page, double dpi);
-// Writes the PDF (QPdfWriter, then the document information and compression by libqpdf; the page
-// size is set exactly in millimetres). onPage gets each written 1-based page number.
+// Writes the PDF (QPdfWriter, then the document information, the subset fonts' names and, for an
+// uncompressed one, the plain streams; the page size is set exactly in millimetres). onPage gets each
+// written 1-based page number. The first call makes glibc keep freed heap memory for the process
+// (README).
 bool WritePdf(const PreparedReport& report, const QString& fileName, const PdfOptions& options,
               const std::function<void(int page)>& onPage, QString* error);
 

@@ -113,6 +113,7 @@ QVariant TRTFReport::Evaluate(const QString& expression)
 {
     m_lastError.clear();
     TagHandled = false;
+    m_variableTextValid = false;
     QVariant value;
     try {
         value = EvaluateExpression(expression);
@@ -124,8 +125,23 @@ QVariant TRTFReport::Evaluate(const QString& expression)
     return value;
 }
 
+// Deeper nesting is an error of the expression (EvaluateArgument).
+constexpr int kMaxExpressionDepth = 200;
+
 QVariant TRTFReport::EvaluateExpression(const QString& text)
 {
+    if (m_expressionDepth < kMaxExpressionDepth) {
+        const auto known = m_variableExpressions.constFind(text);
+        if (known != m_variableExpressions.cend()) {
+            // the level EvaluateArgument would count
+            struct Depth
+            {
+                int& depth;
+                ~Depth() { --depth; }
+            } depth{++m_expressionDepth};
+            return EvaluateVariable(known.value());
+        }
+    }
     QString rest = text;
     QString argument, error;
     if (!rtfvalues::TakeArgument(rest, argument, error)) {
@@ -142,10 +158,22 @@ QVariant TRTFReport::EvaluateExpression(const QString& text)
         FormatError(QStringLiteral("Error in expression \"%1\"").arg(name), error);
         return QString();
     }
-    return EvaluateArgument(argument);
+    return EvaluateArgument(argument, &text);
 }
 
-QVariant TRTFReport::EvaluateArgument(const QString& argument)
+QVariant TRTFReport::EvaluateVariable(const VariableRef& variable)
+{
+    QVariant value;
+    QString text;
+    ReadVariable(variable, value, text);
+    if (m_expressionDepth == 1) {
+        m_variableText = text;
+        m_variableTextValid = true;
+    }
+    return value;
+}
+
+QVariant TRTFReport::EvaluateArgument(const QString& argument, const QString* wholeExpression)
 {
     if (argument.isEmpty()) return QString();
     const QChar first = argument.at(0);
@@ -155,7 +183,7 @@ QVariant TRTFReport::EvaluateArgument(const QString& argument)
         int& depth;
         ~Depth() { --depth; }
     } depth{++m_expressionDepth};
-    if (m_expressionDepth > 200) {
+    if (m_expressionDepth > kMaxExpressionDepth) {
         FormatError(QStringLiteral("Nesting too deep in \"%1\"").arg(argument.left(40)), error);
         return QString();
     }
@@ -174,9 +202,12 @@ QVariant TRTFReport::EvaluateArgument(const QString& argument)
     const qsizetype open = argument.indexOf(u'(');
     if (open < 0) {
         if (argument.contains(u'.')) {
-            QVariant value;
-            GetVar(argument, value);
-            return value;
+            const VariableRef variable = ParseVariable(argument);
+            if (wholeExpression) {
+                if (m_variableExpressions.size() >= 4096) m_variableExpressions.clear();
+                m_variableExpressions.insert(*wholeExpression, variable);
+            }
+            return EvaluateVariable(variable);
         }
         TArgList none;
         return CallFunction(argument.toLower(), none);
@@ -356,29 +387,38 @@ QVariant TRTFReport::CallBuiltin(int builtin, const QString& name, TArgList& arg
 
 void TRTFReport::GetVar(const QString& name, QVariant& value)
 {
-    enum Form
-    {
-        Plain,
-        Star,
-        Hash,
-        DoubleDot
-    } form = Plain;
+    QString text;
+    ReadVariable(ParseVariable(name), value, text);
+}
+
+TRTFReport::VariableRef TRTFReport::ParseVariable(const QString& name)
+{
+    VariableRef variable;
     qsizetype separator = -1;
     for (qsizetype i = 0; i + 1 < name.size(); ++i) {
         if (name.at(i) != u'.') continue;
         const QChar marker = name.at(i + 1);
         if (marker == u'*' || marker == u'#' || marker == u'.') {
             separator = i;
-            form = marker == u'*' ? Star : (marker == u'#' ? Hash : DoubleDot);
+            variable.form = marker == u'*'   ? VariableRef::Star
+                            : marker == u'#' ? VariableRef::Hash
+                                             : VariableRef::DoubleDot;
             break;
         }
     }
     if (separator < 0) separator = name.indexOf(u'.');
     if (separator < 0) throw ERTFReportError(QStringLiteral("Invalid identifier \"%1\"").arg(name));
-    const QString tableName = name.left(separator).trimmed().toLower();
-    const QString fieldName = name.mid(separator + (form == Plain ? 1 : 2)).trimmed();
+    variable.table = name.left(separator).trimmed().toLower();
+    variable.field = name.mid(separator + (variable.form == VariableRef::Plain ? 1 : 2)).trimmed();
+    return variable;
+}
 
-    TTableInfo& table = m_tables[FindTableIndex(tableName)];
+void TRTFReport::ReadVariable(const VariableRef& variable, QVariant& value, QString& text)
+{
+    const VariableRef::Form form = variable.form;
+    constexpr auto Star = VariableRef::Star, Hash = VariableRef::Hash, DoubleDot = VariableRef::DoubleDot;
+    const QString& fieldName = variable.field;
+    TTableInfo& table = m_tables[FindTableIndexOf(variable.table)];
     if (form != Star) MoveToLoopRecord(table);
 
     const data::Field* field = nullptr;
@@ -414,21 +454,26 @@ void TRTFReport::GetVar(const QString& name, QVariant& value)
     }
     if (value.typeId() == QMetaType::QString) {
         QString t = value.toString();
-        qsizetype end = t.size();
-        while (end > 0 && t.at(end - 1) == u' ')
-            --end;
-        t.truncate(end);
-        value = t;
+        if (t.endsWith(u' ')) {
+            qsizetype end = t.size();
+            while (end > 0 && t.at(end - 1) == u' ')
+                --end;
+            t.truncate(end);
+            value = t;
+        }
     }
-    const QString text = ValueText(value);
+    text = ValueText(value);
     if (form == Hash) {
-        if (text == u"0" || text.isEmpty()) value = QString();
+        if (text == u"0" || text.isEmpty()) {
+            value = QString();
+            text.clear();
+        }
     } else if (!value.isValid() || value.isNull() || text.isEmpty()) {
-        value = form == DoubleDot ? QString() : QStringLiteral("-");
+        text = form == DoubleDot ? QString() : QStringLiteral("-");
+        value = text;
     }
     if (BeforeInsertText) {
-        QString t = ValueText(value);
-        BeforeInsertText(t);
-        value = t;
+        BeforeInsertText(text);
+        value = text;
     }
 }

@@ -175,24 +175,39 @@ QString EscapeRtfText(const QString& text)
 {
     QString out;
     out.reserve(text.size() + 8);
-    for (const QChar c : text) {
+    AppendEscapedRtfText(out, text);
+    return out;
+}
+
+void AppendEscapedRtfText(QString& out, QStringView text)
+{
+    // runs of characters that stay as they are go in one piece
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         const char16_t u = c.unicode();
+        const bool plain =
+            u >= 32 && u != u'\\' && u != u'{' && u != u'}' && (u < 128 || CodePage::windows1252Code(c) >= 0);
+        if (plain) continue;
+        out += text.mid(run, i - run);
+        run = i + 1;
         if (u == u'\r') {
-            out += QStringLiteral("\\par ");
+            out += QLatin1String("\\par ");
         } else if (u == u'\n') {
             continue;
         } else if (u < 32) {
-            out += QStringLiteral("\\'") + QStringLiteral("%1").arg(int(u), 2, 16, QChar(u'0')).toUpper();
+            static const char hex[] = "0123456789ABCDEF";
+            out += QLatin1String("\\'");
+            out += QLatin1Char(hex[u >> 4]);
+            out += QLatin1Char(hex[u & 15]);
         } else if (u == u'\\' || u == u'{' || u == u'}') {
             out += u'\\';
             out += c;
-        } else if (u >= 128 && CodePage::windows1252Code(c) < 0) {
-            out += QStringLiteral("\\u%1?").arg(int(qint16(u)));
         } else {
-            out += c;
+            out += QStringLiteral("\\u%1?").arg(int(qint16(u)));
         }
     }
-    return out;
+    out += text.mid(run);
 }
 
 QByteArray RtfDocumentBytes(const QString& document)
@@ -253,6 +268,13 @@ QString TRTFRecognition::TextBetween(int firstTag, int nextTag) const
     const int from = Tags.at(firstTag).Position - 1;
     const int to = Tags.at(nextTag).Position - 1;
     return to > from ? WorkingText.mid(from, to - from) : QString();
+}
+
+QStringView TRTFRecognition::TextViewBetween(int firstTag, int nextTag) const
+{
+    const int from = Tags.at(firstTag).Position - 1;
+    const int to = Tags.at(nextTag).Position - 1;
+    return to > from ? QStringView(WorkingText).mid(from, to - from) : QStringView();
 }
 
 void TRTFRecognition::ScanHiddenGroups()

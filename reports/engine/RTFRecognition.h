@@ -69,6 +69,8 @@ struct TRawTag
 // characters, a backslash before backslashes and braces, and "\uN?" for a character that Windows-1252
 // cannot hold; every other character stays as it is.
 QString EscapeRtfText(const QString& text);
+// The same, appended to out.
+void AppendEscapedRtfText(QString& out, QStringView text);
 // The document as the bytes of a Windows-1252 RTF file; a character the code page lacks becomes "\uN?".
 QByteArray RtfDocumentBytes(const QString& document);
 // True when the RTF text ends with a control word, which a following letter, digit or blank would
@@ -109,6 +111,8 @@ public:
     QString ErrorText(const QString& message) const { return RtfErrorText(ErrorPrefix, message); }
     // The working text between two entries of the tag table.
     QString TextBetween(int firstTag, int nextTag) const;
+    // The same without a copy; valid while the working text stays unchanged.
+    QStringView TextViewBetween(int firstTag, int nextTag) const;
 
 private:
     bool IsAborted() const { return Aborted && Aborted(); }

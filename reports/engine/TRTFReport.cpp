@@ -13,11 +13,13 @@
 
 #include <algorithm>
 
-// The output of one running tag range, and the return points SetMark left there.
+// One running tag range: it writes into the output of the range that runs it (or a fragment of its
+// own), and keeps the return points SetMark left there.
 struct TRTFReport::Level
 {
-    QStringList pieces;
-    QList<QPair<int, int>> marks; // tag index, pieces before the tag
+    QString& out;
+    qsizetype start = 0;                // length of out when the range began
+    QList<QPair<int, qsizetype>> marks; // tag index, length of out before the tag
 };
 
 TRTFReport::TRTFReport(QObject* owner) : QObject(owner)
@@ -74,6 +76,14 @@ void TRTFReport::Recognise()
         m_recognition.Tags = {TTagInfo{}, TTagInfo{}};
         m_recognition.Tags[1].Position = int(m_recognition.WorkingText.size());
     }
+    // The blank only delimits a control word: after a brace it would be a visible character.
+    m_valuePrefixes.clear();
+    m_valuePrefixes.reserve(m_recognition.Tags.size());
+    for (const TTagInfo& tag : std::as_const(m_recognition.Tags)) {
+        QString prefix = tag.Prefix.trimmed();
+        if (EndsWithControlWord(prefix)) prefix += u' ';
+        m_valuePrefixes.append(prefix);
+    }
 }
 
 void TRTFReport::Execute(QString& document)
@@ -91,7 +101,10 @@ void TRTFReport::Execute(QString& document)
     };
     try {
         Recognise();
-        if (!Aborted) document = GenerateRange(0, int(m_recognition.Tags.size()) - 1);
+        if (!Aborted) {
+            document.reserve(m_recognition.WorkingText.size());
+            GenerateRange(0, int(m_recognition.Tags.size()) - 1, document);
+        }
     } catch (...) {
         document.clear();
         finish();
@@ -186,11 +199,14 @@ QString TRTFReport::ValueText(const QVariant& value)
 // beyond what a letter needs, instead of the end of the stack.
 constexpr int kMaxNesting = 200;
 
-QString TRTFReport::GenerateRange(int first, int last)
+void TRTFReport::GenerateRange(int first, int last, QString& out)
 {
-    if (m_generationDepth >= kMaxNesting) return m_recognition.ErrorText(QStringLiteral("Nesting too deep"));
+    if (m_generationDepth >= kMaxNesting) {
+        out += m_recognition.ErrorText(QStringLiteral("Nesting too deep"));
+        return;
+    }
     ++m_generationDepth;
-    Level level;
+    Level level{out, out.size(), {}};
     Level* outer = m_level;
     m_level = &level;
     struct Restore
@@ -204,14 +220,14 @@ QString TRTFReport::GenerateRange(int first, int last)
         }
     } restore{this, outer};
 
-    level.pieces.append(m_recognition.TextBetween(first, first + 1));
+    out += m_recognition.TextViewBetween(first, first + 1);
     int index = first + 1;
     while (index < last && !Aborted) {
         Tick();
         m_lastError.clear();
         CurrentTag = index;
         const int tagIndex = index;
-        const int before = int(level.pieces.size());
+        const qsizetype before = out.size();
         const QString& keyword = m_recognition.Tags.at(index).Keyword;
         if (keyword == u"if") {
             index = GenerateIf(index, level);
@@ -220,13 +236,13 @@ QString TRTFReport::GenerateRange(int first, int last)
         } else if (keyword == u"loop") {
             index = GenerateLoop(index, level);
         } else if (keyword == u"endloop") {
-            level.pieces.append(m_recognition.ErrorText(QStringLiteral("Missing \"loop(...)\"")));
+            out += m_recognition.ErrorText(QStringLiteral("Missing \"loop(...)\""));
         } else if (keyword == u"else" || keyword == u"endif") {
-            level.pieces.append(m_recognition.ErrorText(QStringLiteral("Missing \"if(...)\"")));
+            out += m_recognition.ErrorText(QStringLiteral("Missing \"if(...)\""));
         } else if (keyword.isEmpty() && !m_recognition.Tags.at(index).Args.isEmpty()) {
             GenerateExpressionTag(index, level);
         }
-        level.pieces.append(m_recognition.TextBetween(index, index + 1));
+        out += m_recognition.TextViewBetween(index, index + 1);
 
         if (m_markRequested) {
             m_markRequested = false;
@@ -235,20 +251,19 @@ QString TRTFReport::GenerateRange(int first, int last)
         if (m_jumpRequested) {
             if (!level.marks.isEmpty()) {
                 const auto mark = level.marks.takeLast();
-                level.pieces.resize(mark.second);
+                out.truncate(mark.second);
                 index = mark.first;
                 m_jumpRequested = false;
                 continue;
             }
             if (m_generationDepth > 1) break; // the enclosing level serves the request
-            level.pieces.resize(before);
+            out.truncate(before);
             index = tagIndex;
             m_jumpRequested = false;
             continue;
         }
         ++index;
     }
-    return level.pieces.join(QString());
 }
 
 void TRTFReport::GenerateExpressionTag(int index, Level& level)
@@ -264,25 +279,31 @@ void TRTFReport::GenerateExpressionTag(int index, Level& level)
         }
     } guard{this};
     m_inTag = true;
-    // The blank only delimits a control word: after a brace it would be a visible character.
-    m_valuePrefix = tag.Prefix.trimmed();
-    if (EndsWithControlWord(m_valuePrefix)) m_valuePrefix += u' ';
+    m_valuePrefix = m_valuePrefixes.at(index);
     m_insertBuffer.clear();
     if (BeforeInsertTag)
-        BeforeInsertTag(m_loopDepth > 0 || m_conditionDepth > 0, level.pieces.join(QString()), tag.Args,
+        BeforeInsertTag(m_loopDepth > 0 || m_conditionDepth > 0, level.out.mid(level.start), tag.Args,
                         m_recognition.WorkingText.mid(tag.Position - 1));
     const QVariant value = Evaluate(tag.Args);
-    const QString text = EscapeRtfText(ValueText(value));
-    const QString valueOutput = text.isEmpty() ? QString() : m_valuePrefix + text + u'}';
     if (!m_lastError.isEmpty()) {
-        level.pieces.append(m_lastError);
+        level.out += m_lastError;
         return;
     }
     if (!m_insertBuffer.isEmpty()) {
         const QString inserted = m_insertBuffer.trimmed();
-        level.pieces.append(EndsWithControlWord(inserted) ? inserted + u' ' : inserted);
+        level.out += inserted;
+        if (EndsWithControlWord(inserted)) level.out += u' ';
     }
-    if (!TagHandled) level.pieces.append(valueOutput);
+    if (TagHandled) return;
+    // An empty value (also one that escapes to nothing) leaves no group behind.
+    const qsizetype before = level.out.size();
+    level.out += m_valuePrefix;
+    const qsizetype textStart = level.out.size();
+    AppendEscapedRtfText(level.out, m_variableTextValid ? m_variableText : ValueText(value));
+    if (level.out.size() == textStart)
+        level.out.truncate(before);
+    else
+        level.out += u'}';
 }
 
 int TRTFReport::FindClosing(int index, const QString& open, const QString& middle, const QString& close,
@@ -327,17 +348,17 @@ int TRTFReport::GenerateIf(int index, Level& level)
     const int endIndex = FindClosing(index, QStringLiteral("if"), QStringLiteral("else"), QStringLiteral("endif"),
                                      &elseIndex);
     if (endIndex < 0) {
-        level.pieces.append(m_recognition.ErrorText(QStringLiteral("Missing \"endif\"")));
+        level.out += m_recognition.ErrorText(QStringLiteral("Missing \"endif\""));
         return index;
     }
     // A condition that cannot be read counts as true; its error is shown in front of the branch, so
     // that the template's author sees why.
     const bool holds = ConditionHolds(m_recognition.Tags.at(index).Args);
-    if (!m_lastError.isEmpty()) level.pieces.append(m_lastError);
+    if (!m_lastError.isEmpty()) level.out += m_lastError;
     if (holds)
-        level.pieces.append(GenerateRange(index, elseIndex >= 0 ? elseIndex : endIndex));
+        GenerateRange(index, elseIndex >= 0 ? elseIndex : endIndex, level.out);
     else if (elseIndex >= 0)
-        level.pieces.append(GenerateRange(elseIndex, endIndex));
+        GenerateRange(elseIndex, endIndex, level.out);
     return endIndex;
 }
 
@@ -347,15 +368,16 @@ int TRTFReport::GenerateDefcase(int index, Level& level)
     const int endIndex = FindClosing(index, QStringLiteral("defcase"), QStringLiteral("defelse"),
                                      QStringLiteral("defend"), &elseIndex);
     if (endIndex < 0) {
-        level.pieces.append(m_recognition.ErrorText(QStringLiteral("Missing \"defend\"")));
+        level.out += m_recognition.ErrorText(QStringLiteral("Missing \"defend\""));
         return index;
     }
     const QString selector = ValueText(Evaluate(m_recognition.Tags.at(index).Args));
-    if (!m_lastError.isEmpty()) level.pieces.append(m_lastError);
+    if (!m_lastError.isEmpty()) level.out += m_lastError;
     m_caseSelector = selector;
     m_caseMatched = false;
-    const QString caseFragment = GenerateRange(index, elseIndex >= 0 ? elseIndex : endIndex);
-    const QString elseFragment = elseIndex >= 0 ? GenerateRange(elseIndex, endIndex) : QString();
+    QString caseFragment, elseFragment;
+    GenerateRange(index, elseIndex >= 0 ? elseIndex : endIndex, caseFragment);
+    if (elseIndex >= 0) GenerateRange(elseIndex, endIndex, elseFragment);
     // A block nested in the fragments defined its own selector meanwhile; the block's own holds after it.
     m_caseSelector = selector;
     m_caseMatched = false;
@@ -380,12 +402,12 @@ int TRTFReport::GenerateLoop(int index, Level& level)
         if (!remaining.isEmpty()) rtfvalues::TakeArgument(remaining, condition, error);
     }
     if (name.isEmpty()) {
-        level.pieces.append(m_recognition.ErrorText(QStringLiteral("Error in table name")));
+        level.out += m_recognition.ErrorText(QStringLiteral("Error in table name"));
         return endIndex >= 0 ? endIndex : index;
     }
     if (endIndex < 0) {
-        level.pieces.append(
-            m_recognition.ErrorText(QStringLiteral("Missing \"endloop\" for Loop('%1',...)").arg(name)));
+        level.out +=
+            m_recognition.ErrorText(QStringLiteral("Missing \"endloop\" for Loop('%1',...)").arg(name));
         return index;
     }
     QString sortKey;
@@ -393,7 +415,8 @@ int TRTFReport::GenerateLoop(int index, Level& level)
     m_lastError.clear();
 
     ++m_loopDepth;
-    QStringList output;
+    QString& output = level.out;
+    const qsizetype loopStart = output.size();
     int table = -1;
     try {
         table = FindTableIndex(name);
@@ -405,7 +428,7 @@ int TRTFReport::GenerateLoop(int index, Level& level)
             descending = true;
         }
         if (!sortKey.isEmpty() && !m_tables.at(table).DataSet->FindField(sortKey)) {
-            output.append(m_recognition.ErrorText(QStringLiteral("Invalid sort key \"%1\"").arg(sortKey)));
+            output += m_recognition.ErrorText(QStringLiteral("Invalid sort key \"%1\"").arg(sortKey));
             sortKey.clear();
         }
         CollectRecords(m_tables[table], sortKey + (descending ? QStringLiteral("\x01") : QString()));
@@ -416,12 +439,12 @@ int TRTFReport::GenerateLoop(int index, Level& level)
             if (!condition.isEmpty()) {
                 const bool holds = ConditionHolds(condition);
                 if (!m_lastError.isEmpty()) {
-                    output.append(m_lastError);
+                    output += m_lastError;
                     continue;
                 }
                 if (!holds) continue;
             }
-            output.append(GenerateRange(index, endIndex));
+            GenerateRange(index, endIndex, output);
             ++m_tables[table].CurrentRecord;
             if (m_jumpRequested) break;
         }
@@ -436,17 +459,21 @@ int TRTFReport::GenerateLoop(int index, Level& level)
             m_tables[table].LoopIndex = 0;
             m_tables[table].CurrentRecord = 1;
         }
-        output = {m_recognition.ErrorText(rtfvalues::MessageOf(e))};
+        output.truncate(loopStart);
+        output += m_recognition.ErrorText(rtfvalues::MessageOf(e));
     }
     --m_loopDepth;
-    level.pieces.append(output.join(QString()));
     // The whole loop stands for its error: generation goes on after the block, not inside it.
     return endIndex;
 }
 
 int TRTFReport::FindTableIndex(const QString& tableName)
 {
-    const QString name = tableName.trimmed().toLower();
+    return FindTableIndexOf(tableName.trimmed().toLower());
+}
+
+int TRTFReport::FindTableIndexOf(const QString& name)
+{
     for (int i = 0; i < m_tables.size(); ++i)
         if (!m_tables.at(i).Name.isEmpty() && m_tables.at(i).Name == name) return i;
     const ERTFReportError failure(QStringLiteral("Error opening table \"%1\"").arg(name));
@@ -486,11 +513,11 @@ void TRTFReport::CollectRecords(TTableInfo& table, const QString& sortKeyWithDir
     const QString sortKey = descending ? sortKeyWithDirection.chopped(1) : sortKeyWithDirection;
     data::DataSet* ds = table.DataSet;
     const data::Field* field = sortKey.isEmpty() ? nullptr : ds->FindField(sortKey);
-    QList<QPair<QString, int>> entries;
+    QList<int> records;
+    QStringList keys; // by the sort field only
     auto take = [&] {
-        const int recNo = ds->RecNo();
-        entries.append({field ? rtfvalues::SortKeyText(*field) : QString::number(recNo).rightJustified(16, u' '),
-                        recNo});
+        records.append(ds->RecNo());
+        if (field) keys.append(rtfvalues::SortKeyText(*field));
     };
     if (OnSearchNext) {
         TPRTyp process = prYes;
@@ -508,14 +535,25 @@ void TRTFReport::CollectRecords(TTableInfo& table, const QString& sortKeyWithDir
         for (ds->First(); !ds->Eof(); ds->Next())
             take();
     }
-    std::stable_sort(entries.begin(), entries.end(), [descending](const auto& a, const auto& b) {
-        const int c = a.first.compare(b.first, Qt::CaseInsensitive);
-        return descending ? c > 0 : c < 0;
-    });
-    table.Order.clear();
-    for (const auto& e : std::as_const(entries))
-        table.Order.append(e.second);
-    table.RecordCount = int(entries.size());
+    // Without a sort field the key is the record number, right-aligned: records that came in rising
+    // order are in key order already.
+    const bool inOrder = !field && !descending && std::is_sorted(records.cbegin(), records.cend()) &&
+                         (records.isEmpty() || records.constFirst() >= 0);
+    if (!inOrder) {
+        QList<QPair<QString, int>> entries;
+        entries.reserve(records.size());
+        for (qsizetype i = 0; i < records.size(); ++i)
+            entries.append({field ? keys.at(i) : QString::number(records.at(i)).rightJustified(16, u' '),
+                            records.at(i)});
+        std::stable_sort(entries.begin(), entries.end(), [descending](const auto& a, const auto& b) {
+            const int c = a.first.compare(b.first, Qt::CaseInsensitive);
+            return descending ? c > 0 : c < 0;
+        });
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            records[i] = entries.at(i).second;
+    }
+    table.Order = records;
+    table.RecordCount = int(records.size());
     table.LoopIndex = 0;
     table.CurrentRecord = 1;
 }

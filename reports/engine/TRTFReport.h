@@ -2,9 +2,11 @@
 
 #include "reports/engine/RTFRecognition.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -133,7 +135,8 @@ private:
     struct Level;
 
     void Recognise();
-    QString GenerateRange(int first, int last);
+    // Appends the output of the tags between first and last (exclusive) to out.
+    void GenerateRange(int first, int last, QString& out);
     void GenerateExpressionTag(int index, Level& level);
     int GenerateIf(int index, Level& level);
     int GenerateDefcase(int index, Level& level);
@@ -147,10 +150,32 @@ private:
     // failed or was no Boolean.
     bool ConditionHolds(const QString& condition);
     int FindTableIndex(const QString& name);
+    // The same for a name trimmed and in lower case already.
+    int FindTableIndexOf(const QString& name);
+    // A variable name taken apart: the marker's form, the table (trimmed, lower case) and the field
+    // (trimmed). Raises for a name without ".".
+    struct VariableRef
+    {
+        enum Form
+        {
+            Plain,
+            Star,
+            Hash,
+            DoubleDot
+        } form = Plain;
+        QString table;
+        QString field;
+    };
+    static VariableRef ParseVariable(const QString& name);
+    // GetVar on a parsed name, also giving the text of the value it leaves (as ValueText makes it).
+    void ReadVariable(const VariableRef& variable, QVariant& value, QString& text);
 
     // The expression language.
     QVariant EvaluateExpression(const QString& text);
-    QVariant EvaluateArgument(const QString& argument);
+    // wholeExpression: the expression text when the argument is all of it (its variable is kept).
+    QVariant EvaluateArgument(const QString& argument, const QString* wholeExpression = nullptr);
+    // The value of a variable argument; the text of a whole expression's value is kept for the tag.
+    QVariant EvaluateVariable(const VariableRef& variable);
     QVariant CallFunction(const QString& name, TArgList& args);
     QVariant CallBuiltin(int builtin, const QString& name, TArgList& args);
 
@@ -159,6 +184,13 @@ private:
     QString m_lastError;
     QString m_insertBuffer;
     QString m_valuePrefix;
+    QStringList m_valuePrefixes; // per tag of the recognition, made once per run
+    // The text of the value the last evaluation read from a variable as its whole expression: a tag
+    // inserts it without converting the value a second time.
+    QString m_variableText;
+    bool m_variableTextValid = false;
+    // Expressions that are one variable, parsed: most tags are such, and their text is read once.
+    QHash<QString, VariableRef> m_variableExpressions;
     bool m_inTag = false;
     QString m_caseSelector, m_caseFragment, m_elseFragment;
     bool m_caseMatched = false;

@@ -1,5 +1,9 @@
 #include "platform/data/GermanFormat.h"
 
+#include <QDate>
+#include <cmath>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 using namespace data;
@@ -43,6 +47,83 @@ TEST(GermanFormat, FloatTextsUseTheDecimalComma)
     EXPECT_EQ(FloatToStrFixed(1234.5, 2), QStringLiteral("1234,50"));
     EXPECT_EQ(FloatToStrCurrency(1234.5), QString::fromUtf16(u"1.234,50 €"));
     EXPECT_EQ(FloatToStrCurrency(-0.754), QString::fromUtf16(u"-0,75 €"));
+}
+
+// The text of a double carries its value rounded to 15 significant digits (the exact rounding of
+// QByteArray::number is the oracle), for the short values of amounts and quantities as well as for
+// values whose shortest form is longer.
+TEST(GermanFormat, FloatTextsCarryTheValueRoundedToFifteenDigits)
+{
+    QList<double> values{0.1 + 0.2,
+                         1.005,
+                         2.675,
+                         100000000000000.5,
+                         123456789012345.6,
+                         999999999999999.9,
+                         0.000123456789012345,
+                         1.0 / 3,
+                         2.0 / 3,
+                         1e15 - 1,
+                         0.001,
+                         9.9999999999999995};
+    quint64 state = 0x9E3779B97F4A7C15ull;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const double scale[] = {1, 10, 100, 1000, 10000, 1e6};
+        values << double(next() % 100000000) / scale[next() % 6]; // decimals as amounts have them
+        double raw = 0;
+        quint64 bits = next();
+        std::memcpy(&raw, &bits, sizeof raw);
+        const double magnitude = std::fabs(raw);
+        if (std::isfinite(raw) && magnitude >= 1e-3 && magnitude < 1e15) values << raw;
+    }
+    for (const double v : values) {
+        const QByteArray exact = QByteArray::number(std::fabs(v), 'e', 14); // "d.dddddddddddddde+XX"
+        QByteArray expected = exact.left(exact.indexOf('e')).replace(".", "");
+        while (expected.endsWith('0'))
+            expected.chop(1);
+        const int point = exact.mid(exact.indexOf('e') + 1).toInt() + 1;
+        if (point > 15 || point < -3) continue;
+        const QString text = FloatToStr(v);
+        ASSERT_EQ(text.startsWith(u'-'), v < 0) << text.toStdString();
+        QString digits = text;
+        digits.remove(u'-');
+        const qsizetype comma = digits.indexOf(u',');
+        const qsizetype integerDigits = comma < 0 ? digits.size() : comma;
+        digits.remove(u',');
+        while (digits.startsWith(u'0'))
+            digits.remove(0, 1);
+        while (digits.endsWith(u'0'))
+            digits.chop(1);
+        ASSERT_EQ(digits.toLatin1(), expected)
+            << qPrintable(QString::number(v, 'g', 17)) << " " << text.toStdString();
+        if (point >= 1) {
+            ASSERT_EQ(integerDigits, point) << text.toStdString();
+        }
+    }
+}
+
+TEST(GermanFormat, DateTextsAreDayMonthAndFourDigitYear)
+{
+    const struct
+    {
+        QDate date;
+        const char* expected;
+    } cases[] = {
+        {QDate(2024, 3, 1), "01.03.2024"},
+        {QDate(1999, 12, 31), "31.12.1999"},
+        {QDate(999, 1, 9), "09.01.0999"},
+        {QDate(9999, 12, 31), "31.12.9999"},
+        {QDate(), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DateToStr(c.date), QString::fromLatin1(c.expected)) << c.expected;
+    EXPECT_EQ(TimeToStr(QTime(7, 5, 3)), QStringLiteral("07:05:03"));
 }
 
 TEST(GermanFormat, FormatDateTimeKnowsDelphiTokensAndAustrianNames)

@@ -205,6 +205,43 @@ TEST_F(RtfExpressions, BeforeInsertTextChangesEveryVariable)
     EXPECT_EQ(TRTFReport::ValueText(engine.Evaluate(s("sum(t.betrag, 2)"))), s("2"));
 }
 
+// A tag inserts exactly the text of the value its expression has, whether its text is read for the
+// first time or again, in every form of a variable and with the owner changing the texts.
+TEST_F(RtfExpressions, ATagInsertsTheTextOfItsValue)
+{
+    const char* expressions[] = {"t.name",
+                                 " t . name ",
+                                 "T.NAME",
+                                 "t.*name",
+                                 "t.betrag",
+                                 "t.#betrag",
+                                 "t.nr",
+                                 "t..nr",
+                                 "t.datum",
+                                 "t..datum",
+                                 "t.#datum",
+                                 "format('%s', t.name)",
+                                 "sum(t.betrag, 1.5)",
+                                 "'it''s'",
+                                 "3.5"};
+    for (const bool changed : {false, true}) {
+        engine.BeforeInsertText = nullptr;
+        if (changed) engine.BeforeInsertText = [](QString& text) { text = u'<' + text + u'>'; };
+        for (const char* expression : expressions) {
+            SCOPED_TRACE(std::string(expression) + (changed ? " changed" : ""));
+            const QString text = EscapeRtfText(TRTFReport::ValueText(engine.Evaluate(s(expression))));
+            ASSERT_EQ(engine.LastError(), QString());
+            const QString expected = text.isEmpty() ? QString() : u'{' + text + u'}';
+            engine.Template = rtftest::Doc(s("{\\v ") + s(expression) + s(";}"));
+            for (int run = 0; run < 2; ++run) {
+                QString document;
+                engine.Execute(document);
+                EXPECT_EQ(rtftest::Body(document), expected) << run;
+            }
+        }
+    }
+}
+
 TEST_F(RtfExpressions, AnExceptionOfTheOwnerBecomesTheErrorText)
 {
     engine.OnTag = [](TRTFReport*, const QString&, TArgList&, int) -> QVariant {

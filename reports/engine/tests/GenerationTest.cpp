@@ -291,6 +291,69 @@ TEST_F(RtfGeneration, SearchNextDecidesWhichRecordsTheLoopTakes)
               s("A") + Error("Suche kaputt") + s("B"));
 }
 
+TEST_F(RtfGeneration, WithoutASortFieldTheLoopFollowsTheRecordNumbers)
+{
+    const struct
+    {
+        const char* name;
+        const char* args;
+        bool backwards; // the owner's search walks the table from its end
+        const char* text;
+    } cases[] = {
+        {"table order", "'pos'", false, "Bauer;anton;Zach;Xaver;"},
+        {"found from the end", "'pos'", true, "Bauer;anton;Zach;Xaver;"},
+        {"descending without a field", "'pos',,'-'", false, "Xaver;Zach;anton;Bauer;"},
+        {"descending by an unknown field", "'pos',,'-fehlt'", true,
+         "Error: Invalid sort key \"fehlt\"Xaver;Zach;anton;Bauer;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.ClearTables();
+        engine.OnSearchNext = nullptr;
+        if (c.backwards)
+            engine.OnSearchNext = [](data::DataSet* ds, const QString&, bool first, TPRTyp& process) {
+                if (first) {
+                    ds->SetRecNo(ds->RecordCount());
+                } else if (ds->RecNo() == 1) {
+                    process = prNone;
+                    return;
+                } else {
+                    ds->Prior();
+                }
+                process = prYes;
+            };
+        EXPECT_EQ(UnrtfText(Run(s("{\\v loop(") + s(c.args) + s(");}{\\v pos.name;};{\\v endloop;}"))),
+                  s(c.text));
+    }
+}
+
+TEST_F(RtfGeneration, InsideLoopsMarksErrorsAndSurroundingsKeepToTheirOutput)
+{
+    // a jump from a record's body goes back to the mark before the loop and cuts all records off
+    EXPECT_EQ(UnrtfText(Run(s("{\\v mark;}A{\\v loop('pos');}{\\v pos.nr;}{\\v ask;}{\\v endloop;}E"))),
+              s("M2A2Q21Q33Q44Q5E"));
+
+    // what each tag sees before it is the output of its own record (or block) so far
+    QStringList seen;
+    engine.BeforeInsertTag = [&](bool inLoop, const QString& repStart, const QString& tag, const QString&) {
+        seen.append(s("%1|%2|%3").arg(inLoop).arg(repStart, tag));
+    };
+    Run(s("x{\\v loop('pos',,'nr');}<{\\v pos.nr;}>{\\v if(1);}({\\v pos.name;}){\\v endif;}{\\v endloop;}"));
+    ASSERT_EQ(seen.size(), 8);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(seen.at(2 * i), s("1|<|pos.nr"));
+        EXPECT_EQ(seen.at(2 * i + 1), s("1|(|pos.name"));
+    }
+
+    // an exception in the second record's body makes the loop's whole output its error
+    int calls = 0;
+    engine.BeforeInsertTag = [&](bool, const QString&, const QString&, const QString&) {
+        if (++calls == 2) throw std::runtime_error("Halt");
+    };
+    EXPECT_EQ(Body(Run(s("A{\\v loop('pos');}<{\\v pos.nr;}>{\\v endloop;}B"))),
+              s("A") + Error("Halt") + s("B"));
+}
+
 struct BlockCase
 {
     const char* name;
