@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSizePolicy>
 #include <QTimer>
 
 namespace {
@@ -433,6 +434,8 @@ TZPCustomBox::TZPCustomBox(QWidget* parent) : QFrame(parent), m_editOptions(*thi
     m_color = m_edit->palette().color(QPalette::Base);
     setFocusProxy(m_edit);
     setFocusPolicy(Qt::StrongFocus);
+    // A box holds one line of text: a form's spare height must not stretch it, its width may grow.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     resize(150, 18);
 
     connect(m_button, &QToolButton::clicked, this, [this] { ButtonClick(m_button); });

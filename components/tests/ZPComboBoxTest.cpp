@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFormLayout>
 #include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 
@@ -246,6 +248,29 @@ TEST_F(TimeComboTest, TimeValues)
     EXPECT_EQ(combo->Text(), QStringLiteral("08:30"));
     combo->SetText(QStringLiteral("8"));
     EXPECT_EQ(combo->GetTime(), QTime(0, 0));
+}
+
+// A form taller than its rows: every kind of box keeps the height of one line, whatever spare height
+// the form has; the width follows the form.
+TEST(ZPBoxHeightTest, BoxesKeepTheHeightOfOneLineInATallForm)
+{
+    QWidget form;
+    auto* grid = new QGridLayout(&form);
+    const QList<TZPCustomBox*> boxes{new TZPButtonBox(&form), new TZPComboBox(&form),
+                                     new TZPTimeComboBox(&form), new TZPLookupEdit(&form),
+                                     new TZPDBLookupCombo(&form)};
+    for (int row = 0; row < boxes.size(); ++row) {
+        grid->addWidget(new QLabel(QStringLiteral("Feld %1").arg(row), &form), row, 0);
+        grid->addWidget(boxes.at(row), row, 1);
+    }
+    form.resize(400, 900);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    for (const TZPCustomBox* box : boxes) {
+        SCOPED_TRACE(box->metaObject()->className());
+        EXPECT_EQ(box->height(), box->sizeHint().height());
+        EXPECT_GT(box->width(), 300);
+    }
 }
 
 } // namespace
