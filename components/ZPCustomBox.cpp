@@ -242,6 +242,8 @@ bool TZPCustomEdit::GuardExitStep(const std::function<void()>& step)
 TZPBoxButton::TZPBoxButton(QWidget* parent) : QToolButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
+    // The button takes the height of the box's text line; a box is as high as a plain edit.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
 }
 
 // ----------------------------------------------------------------------------- TZPCustomEditOptions
@@ -426,7 +428,7 @@ TZPCustomBox::TZPCustomBox(QWidget* parent) : QFrame(parent), m_editOptions(*thi
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
     m_layout = new QHBoxLayout(this);
-    m_layout->setContentsMargins(1, 1, 1, 1);
+    m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     m_edit = new TZPCustomEdit(this);
     m_edit->setFrame(false);

@@ -250,8 +250,8 @@ TEST_F(TimeComboTest, TimeValues)
     EXPECT_EQ(combo->GetTime(), QTime(0, 0));
 }
 
-// A form taller than its rows: every kind of box keeps the height of one line, whatever spare height
-// the form has; the width follows the form.
+// A form taller than its rows: every kind of box keeps the height of one line, as high as a plain edit
+// beside it, whatever spare height the form has; the width follows the form.
 TEST(ZPBoxHeightTest, BoxesKeepTheHeightOfOneLineInATallForm)
 {
     QWidget form;
@@ -266,9 +266,10 @@ TEST(ZPBoxHeightTest, BoxesKeepTheHeightOfOneLineInATallForm)
     form.resize(400, 900);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const int editHeight = QLineEdit().sizeHint().height();
     for (const TZPCustomBox* box : boxes) {
         SCOPED_TRACE(box->metaObject()->className());
-        EXPECT_EQ(box->height(), box->sizeHint().height());
+        EXPECT_EQ(box->height(), editHeight);
         EXPECT_GT(box->width(), 300);
     }
 }
