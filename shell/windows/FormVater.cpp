@@ -10,6 +10,7 @@
 #include "shell/core/TMM.h"
 
 #include <QPointer>
+#include <QScreen>
 #include <QShowEvent>
 
 namespace {
@@ -141,9 +142,19 @@ void TFOVater::showEvent(QShowEvent* event)
 {
     if (!m_restored && isWindow()) {
         m_restored = true;
-        RestorePlacement();
+        // A window that neither its stored placement nor its code has sized takes the size its
+        // content asks for. Qt's own first size keeps a window within two thirds of the screen, which
+        // cuts a wide form; this one is bounded by the whole screen.
+        if (!RestorePlacement() && !testAttribute(Qt::WA_Resized)) resize(DefaultSize());
     }
     QWidget::showEvent(event);
+}
+
+QSize TFOVater::DefaultSize() const
+{
+    QSize size = sizeHint().expandedTo(minimumSizeHint());
+    if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size() - kFrameReserve);
+    return size.expandedTo(minimumSize()).boundedTo(maximumSize());
 }
 
 void TFOVater::hideEvent(QHideEvent* event)
