@@ -252,7 +252,7 @@ TEST_F(TimeComboTest, TimeValues)
 
 // A form taller than its rows: every kind of box keeps the height of one line, as high as a plain edit
 // beside it, whatever spare height the form has; the width follows the form.
-TEST(ZPBoxHeightTest, BoxesKeepTheHeightOfOneLineInATallForm)
+TEST(ZPBoxSizeTest, BoxesKeepTheHeightOfOneLineInATallForm)
 {
     QWidget form;
     auto* grid = new QGridLayout(&form);
@@ -271,6 +271,33 @@ TEST(ZPBoxHeightTest, BoxesKeepTheHeightOfOneLineInATallForm)
         SCOPED_TRACE(box->metaObject()->className());
         EXPECT_EQ(box->height(), editHeight);
         EXPECT_GT(box->width(), 300);
+    }
+}
+
+// A form squeezed to its smallest width still shows the longest item of each combo whole.
+TEST(ZPBoxSizeTest, ACombosLongestItemShowsWholeInTheNarrowestForm)
+{
+    QWidget form;
+    auto* grid = new QGridLayout(&form);
+    auto* zahlungsart = new TZPComboBox(&form);
+    zahlungsart->SetItems(
+        {QStringLiteral("Erlagschein"), QStringLiteral("Bankeinzug"), QStringLiteral("Bar")});
+    auto* mahnen = new TZPComboBox(&form);
+    mahnen->SetItems({QStringLiteral("Mahnen"), QStringLiteral("Ohne Spesen mahnen")});
+    grid->addWidget(new QLabel(QStringLiteral("Zahlungsart"), &form), 0, 0);
+    grid->addWidget(zahlungsart, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Mahnen"), &form), 0, 2);
+    grid->addWidget(mahnen, 0, 3);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.resize(form.minimumSizeHint());
+    QCoreApplication::sendPostedEvents();
+    for (const auto& [combo, longest] :
+         {std::pair{zahlungsart, "Erlagschein"}, std::pair{mahnen, "Ohne Spesen mahnen"}}) {
+        SCOPED_TRACE(longest);
+        combo->SetText(QString::fromUtf8(longest));
+        const QLineEdit* edit = combo->InnerEdit();
+        EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(QString::fromUtf8(longest)));
     }
 }
 
