@@ -9,6 +9,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -97,6 +98,16 @@ inline QStringList LayoutFaults(const QWidget* window, QSize screen = kSmallScre
         }
     }
     return faults;
+}
+
+// Lets the layouts settle as the event loop does before a person sees the window: a layout that
+// resizes its children makes their layouts ask again, one round of events for every level.
+inline void Settle()
+{
+    for (int round = 0; round < 10; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
 }
 
 // Writes what the window shows to "<build>/screenshots/<name>.png"; false when it cannot be written.
