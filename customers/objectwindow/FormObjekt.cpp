@@ -76,7 +76,7 @@ TZPDataSource* objektSource(QObject* owner, const char* name)
 }
 
 // A labels row above a list: one label per column with the column's field as its help keyword, so that
-// a click on it can sort the list. The list places the labels over its columns (SpaltenKoepfe).
+// a click on it can sort the list. The list places the labels over its columns (ZPColumnCaptions).
 QFrame* labelRow(QWidget* parent, const char* name,
                  std::initializer_list<std::pair<const char*, const char*>> labels)
 {
@@ -458,9 +458,11 @@ void TFOObjekt::buildParteiTab()
     row->addWidget(objektfenster::Gebunden<TZPDBEdit>(p, "DBPKunde", m_srWohnung, "KUNDE"), 1);
     row->addWidget(objektfenster::Gebunden<TZPDBText>(p, "DBRechKenn", m_srWohnung, "RechKenn"));
     row->addWidget(objektfenster::Gebunden<TZPBemerkButton>(p, "BemPartei", m_srWohnung, "ID"));
-    objektfenster::SpaltenKoepfe(Control(QStringLiteral("PALabelsPartei")), p,
-                                 {"DBWgsNr", "DBStiege", "DBGeschoss", "DBKehrkarte", "DBPLfdNr",
-                                  "DBPObjekttyp", "DBPName", "DBPTel", "DBPKunde"});
+    ZPColumnCaptions(Control(QStringLiteral("PALabelsPartei")), p,
+                     {QStringLiteral("DBWgsNr"), QStringLiteral("DBStiege"), QStringLiteral("DBGeschoss"),
+                      QStringLiteral("DBKehrkarte"), QStringLiteral("DBPLfdNr"),
+                      QStringLiteral("DBPObjekttyp"), QStringLiteral("DBPName"), QStringLiteral("DBPTel"),
+                      QStringLiteral("DBPKunde")});
     layout->addWidget(m_gridPartei, 1);
     auto* text = new TZPDBMemo(m_tsPartei);
     text->setObjectName(QStringLiteral("DBParteiText"));
@@ -496,9 +498,10 @@ void TFOObjekt::buildKontaktTab()
     row->addWidget(objektfenster::Gebunden<TZPDBEdit>(p, "DBKInfo", m_srKontakt, "INFO"), 3);
     row->addWidget(objektfenster::Gebunden<TZPDBText>(p, "DBKPartei", m_srKontakt, "WGSNR"), 1);
     row->addWidget(objektfenster::Gebunden<TZPBemerkButton>(p, "BemKontakt", m_srKontakt, "ID"));
-    objektfenster::SpaltenKoepfe(
-        Control(QStringLiteral("PALabelsKontakt")), p,
-        {"DBKName", "DBKTel", "DBKEmail", "DBKKunde", "DBKAktiv", "DBKontaktart", "DBKInfo", "DBKPartei"});
+    ZPColumnCaptions(Control(QStringLiteral("PALabelsKontakt")), p,
+                     {QStringLiteral("DBKName"), QStringLiteral("DBKTel"), QStringLiteral("DBKEmail"),
+                      QStringLiteral("DBKKunde"), QStringLiteral("DBKAktiv"), QStringLiteral("DBKontaktart"),
+                      QStringLiteral("DBKInfo"), QStringLiteral("DBKPartei")});
     layout->addWidget(m_gridKontakt, 1);
 }
 
@@ -520,9 +523,9 @@ void TFOObjekt::buildFangTab()
     row->addWidget(objektfenster::Gebunden<TZPDBEdit>(p, "DBFangBaustoff", m_srFang, "BAUSTOFF"), 2);
     row->addWidget(objektfenster::Gebunden<TZPDBText>(p, "DBFangQuerschnitt", m_srFang, "LaengeBreite"), 2);
     row->addWidget(objektfenster::Gebunden<TZPBemerkButton>(p, "BemFang", m_srFang, "ID"));
-    objektfenster::SpaltenKoepfe(
-        Control(QStringLiteral("PALabelsFang")), p,
-        {"DBFangBez", "DBFangName", "DBFangLage", "DBFangBaustoff", "DBFangQuerschnitt"});
+    ZPColumnCaptions(Control(QStringLiteral("PALabelsFang")), p,
+                     {QStringLiteral("DBFangBez"), QStringLiteral("DBFangName"), QStringLiteral("DBFangLage"),
+                      QStringLiteral("DBFangBaustoff"), QStringLiteral("DBFangQuerschnitt")});
     layout->addWidget(m_gridFang, 1);
 }
 
@@ -559,10 +562,12 @@ void TFOObjekt::buildFeuerTab()
     faellig->OnGetText = [](QObject*, QString& text) { text = FaelligText(text); };
     row->addWidget(
         objektfenster::Gebunden<TZPBemerkButton>(m_gridFeuer->Panel(), "BemFeuer", m_srFeuer, "ID"));
-    objektfenster::SpaltenKoepfe(Control(QStringLiteral("PALabelsFeuer")), m_gridFeuer->Panel(),
-                                 {"DBFeuerFang", "DBFeuerBez", "DBFeuerTypBez", "DBFeuerBrennstoff", "DBKw",
-                                  "DBWohnung", "DBParteiName", "DBEigen", "DBPruefpflicht",
-                                  "DBLetztePruefung", "DBFaellig"});
+    ZPColumnCaptions(Control(QStringLiteral("PALabelsFeuer")), m_gridFeuer->Panel(),
+                     {QStringLiteral("DBFeuerFang"), QStringLiteral("DBFeuerBez"),
+                      QStringLiteral("DBFeuerTypBez"), QStringLiteral("DBFeuerBrennstoff"),
+                      QStringLiteral("DBKw"), QStringLiteral("DBWohnung"), QStringLiteral("DBParteiName"),
+                      QStringLiteral("DBEigen"), QStringLiteral("DBPruefpflicht"),
+                      QStringLiteral("DBLetztePruefung"), QStringLiteral("DBFaellig")});
     layout->addWidget(m_gridFeuer, 1);
     m_gridFeuer->OnPaintCurrent = [this](data::DataSet* ds) { GridFeuerPaintCurrent(ds); };
 }
@@ -598,10 +603,12 @@ void TFOObjekt::buildMangelTab()
     row->addWidget(objektfenster::JNBox(p, "DBMLebensgefahr", m_srMangel, "LEBENSGEFAHR"));
     row->addWidget(objektfenster::JNBox(p, "DBMBehoben", m_srMangel, "BEHOBEN"));
     row->addWidget(objektfenster::Gebunden<TZPBemerkButton>(p, "BemMangelliste", m_srMangel, "ID"));
-    objektfenster::SpaltenKoepfe(Control(QStringLiteral("PALabelsMangel")), p,
-                                 {"DBMNummer", "DBMTitel", "DBMErstellt", "DBMBehebung", "DBMStatus",
-                                  "DBMPartei", "DBMLfdNr", "DBMFrist", "DBMBeanstandung", "DBMLebensgefahr",
-                                  "DBMBehoben"});
+    ZPColumnCaptions(Control(QStringLiteral("PALabelsMangel")), p,
+                     {QStringLiteral("DBMNummer"), QStringLiteral("DBMTitel"), QStringLiteral("DBMErstellt"),
+                      QStringLiteral("DBMBehebung"), QStringLiteral("DBMStatus"), QStringLiteral("DBMPartei"),
+                      QStringLiteral("DBMLfdNr"), QStringLiteral("DBMFrist"),
+                      QStringLiteral("DBMBeanstandung"), QStringLiteral("DBMLebensgefahr"),
+                      QStringLiteral("DBMBehoben")});
     layout->addWidget(m_gridMangel, 1);
     auto* text = new TZPDBMemo(m_tsMangel);
     text->setObjectName(QStringLiteral("DBMangeltext"));

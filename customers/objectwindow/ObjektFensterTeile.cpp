@@ -4,83 +4,10 @@
 #include "components/ZPCheckComponents.h"
 #include "shell/windows/FormBasis.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QList>
-#include <QPointer>
-#include <QSizePolicy>
-#include <algorithm>
-#include <utility>
-
-namespace {
-
-// Moves the captions whenever a column or the row moves or changes its size.
-class TSpaltenKoepfe : public QObject
-{
-public:
-    TSpaltenKoepfe(QWidget* row, QList<std::pair<QLabel*, QPointer<QWidget>>> paare)
-        : QObject(row), m_row(row), m_paare(std::move(paare))
-    {
-        row->installEventFilter(this);
-        for (const auto& [label, spalte] : m_paare)
-            if (spalte) spalte->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-            platziere();
-            break;
-        default:
-            break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    void platziere()
-    {
-        const QPoint ursprung = m_row->mapTo(m_row->window(), QPoint());
-        for (const auto& [label, spalte] : m_paare) {
-            if (!spalte) continue;
-            const int x = spalte->mapTo(spalte->window(), QPoint()).x() - ursprung.x();
-            label->setGeometry(x, 0, spalte->width(), m_row->height());
-        }
-    }
-
-    QWidget* m_row;
-    QList<std::pair<QLabel*, QPointer<QWidget>>> m_paare;
-};
-
-} // namespace
 
 namespace objektfenster {
-
-void SpaltenKoepfe(QWidget* Row, QWidget* Panel, std::initializer_list<const char*> Spalten)
-{
-    const QList<QLabel*> koepfe = Row->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
-    QList<std::pair<QLabel*, QPointer<QWidget>>> paare;
-    int hoehe = 0;
-    auto name = Spalten.begin();
-    for (QLabel* kopf : koepfe) {
-        hoehe = std::max(hoehe, kopf->sizeHint().height());
-        QWidget* spalte =
-            name != Spalten.end() ? Panel->findChild<QWidget*>(QString::fromLatin1(*name)) : nullptr;
-        if (name != Spalten.end()) ++name;
-        if (!spalte) continue;
-        spalte->setMinimumWidth(std::max(spalte->minimumSizeHint().width(), kopf->sizeHint().width()));
-        QSizePolicy policy = spalte->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        spalte->setSizePolicy(policy);
-        paare << std::pair{kopf, QPointer<QWidget>(spalte)};
-    }
-    Row->setFixedHeight(hoehe);
-    new TSpaltenKoepfe(Row, std::move(paare));
-}
 
 QFrame* Panel(QWidget* Parent, const char* Name)
 {

@@ -3,10 +3,8 @@
 #include "foundation/ZPDataSource.h"
 
 #include <QString>
-#include <initializer_list>
 
 class QFrame;
-class QLabel;
 class QWidget;
 class TZPBitBtn;
 class TZPDBCheckBox;
@@ -31,11 +29,5 @@ template <class C> C* Gebunden(QWidget* Parent, const char* Name, TZPDataSource*
 
 // A check box of a "J"/"N" field.
 TZPDBCheckBox* JNBox(QWidget* Parent, const char* Name, TZPDataSource* Source, const char* Field);
-
-// Keeps the captions of a labels row over the columns of a list's panel: the n-th caption label of Row
-// (its own labels, in the order they were made) stands over the control named by the n-th name, as wide
-// as it, wherever the panel's layout puts it; each control is at least as wide as its caption and keeps
-// its place while the panel hides it for a record. A caption without a control keeps its place.
-void SpaltenKoepfe(QWidget* Row, QWidget* Panel, std::initializer_list<const char*> Spalten);
 
 } // namespace objektfenster

@@ -95,6 +95,8 @@ TFOMaske::TFOMaske(QWidget* owner, const QString& name)
     connect(m_sbIdent1, &QAbstractButton::clicked, this, [this] { SBIdent1Click(); });
     connect(m_sbReload, &QAbstractButton::clicked, this, [this] { SBReloadClick(); });
 
+    // The search lines keep their width whatever the information beside them asks for.
+    m_gpIdentifikation->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* header = new QHBoxLayout(m_paRahmen);
     header->setContentsMargins(2, 2, 2, 2);
     header->addWidget(m_gpIdentifikation);
