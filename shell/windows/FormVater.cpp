@@ -76,7 +76,8 @@ void TFOVater::ScaleForm(int M, int D)
     QFont f = font();
     if (f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * m_scaleFactor);
     setFont(f);
-    resize(int(width() * m_scaleFactor), int(height() * m_scaleFactor));
+    // A window not sized yet takes its size from its scaled content when it is first shown.
+    if (testAttribute(Qt::WA_Resized)) resize(int(width() * m_scaleFactor), int(height() * m_scaleFactor));
 }
 
 QString TFOVater::FormStoragePath() const

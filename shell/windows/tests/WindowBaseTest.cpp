@@ -548,13 +548,16 @@ TEST_F(WindowBaseTest, AWindowNobodySizedTakesTheSizeItsContentAsksForWithinTheS
         QSize wunsch;
         QSize sizedByCode;
         QSize expected;
+        int zoom;
     } cases[] = {
-        {"a form wider than two thirds of the screen", {1200, 500}, {}, {1200, 500}},
-        {"a form larger than the screen", {3000, 2000}, {}, raum},
-        {"a window its code sized", {1200, 500}, {420, 310}, {420, 310}},
+        {"a form wider than two thirds of the screen", {1200, 500}, {}, {1200, 500}, 0},
+        {"a form larger than the screen", {3000, 2000}, {}, raum, 0},
+        {"a window its code sized", {1200, 500}, {420, 310}, {420, 310}, 0},
+        {"a form zoomed to its own size", {1200, 500}, {}, {1200, 500}, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        SetOption(245, c.zoom);
         TTestWindow* w = open(QStringLiteral("FOGroesse"));
         auto* layout = new QVBoxLayout(w);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -564,6 +567,7 @@ TEST_F(WindowBaseTest, AWindowNobodySizedTakesTheSizeItsContentAsksForWithinTheS
         EXPECT_EQ(w->size(), c.expected);
         delete window.data();
     }
+    SetOption(245, 0);
 }
 
 TEST_F(WindowBaseTest, CaptionYear)
