@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSizePolicy>
 #include <QTimer>
 
 namespace {
@@ -241,6 +242,8 @@ bool TZPCustomEdit::GuardExitStep(const std::function<void()>& step)
 TZPBoxButton::TZPBoxButton(QWidget* parent) : QToolButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
+    // The button takes the height of the box's text line; a box is as high as a plain edit.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
 }
 
 // ----------------------------------------------------------------------------- TZPCustomEditOptions
@@ -425,7 +428,7 @@ TZPCustomBox::TZPCustomBox(QWidget* parent) : QFrame(parent), m_editOptions(*thi
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
     m_layout = new QHBoxLayout(this);
-    m_layout->setContentsMargins(1, 1, 1, 1);
+    m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     m_edit = new TZPCustomEdit(this);
     m_edit->setFrame(false);
@@ -433,6 +436,8 @@ TZPCustomBox::TZPCustomBox(QWidget* parent) : QFrame(parent), m_editOptions(*thi
     m_color = m_edit->palette().color(QPalette::Base);
     setFocusProxy(m_edit);
     setFocusPolicy(Qt::StrongFocus);
+    // A box holds one line of text: a form's spare height must not stretch it, its width may grow.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     resize(150, 18);
 
     connect(m_button, &QToolButton::clicked, this, [this] { ButtonClick(m_button); });

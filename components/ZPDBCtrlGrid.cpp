@@ -9,12 +9,16 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QSizePolicy>
 #include <QUrl>
 #include <QWheelEvent>
+#include <algorithm>
+#include <utility>
 
 class TDBCtrlGridLink : public data::DataLink
 {
@@ -258,6 +262,63 @@ void TZPDBCtrlGrid::dropEvent(QDropEvent* event)
         if (url.isLocalFile()) files << url.toLocalFile();
     OnDropFile(this, files);
     event->acceptProposedAction();
+}
+
+namespace {
+
+// Moves the captions whenever a column or the captions row moves or changes its size.
+class TZPColumnCaptions : public QObject
+{
+public:
+    TZPColumnCaptions(QWidget* row, QList<std::pair<QLabel*, QPointer<QWidget>>> pairs)
+        : QObject(row), m_row(row), m_pairs(std::move(pairs))
+    {
+        row->installEventFilter(this);
+        for (const auto& [caption, column] : m_pairs)
+            if (column) column->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) place();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void place()
+    {
+        const QPoint origin = m_row->mapTo(m_row->window(), QPoint());
+        for (const auto& [caption, column] : m_pairs) {
+            if (!column) continue;
+            const int x = column->mapTo(column->window(), QPoint()).x() - origin.x();
+            caption->setGeometry(x, 0, column->width(), m_row->height());
+        }
+    }
+
+    QWidget* m_row;
+    QList<std::pair<QLabel*, QPointer<QWidget>>> m_pairs;
+};
+
+} // namespace
+
+void ZPColumnCaptions(QWidget* Row, QWidget* Panel, const QStringList& Columns)
+{
+    QList<std::pair<QLabel*, QPointer<QWidget>>> pairs;
+    int height = 0;
+    const QList<QLabel*> captions = Row->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    for (int i = 0; i < captions.size(); ++i) {
+        QLabel* caption = captions.at(i);
+        height = std::max(height, caption->sizeHint().height());
+        QWidget* column = i < Columns.size() ? Panel->findChild<QWidget*>(Columns.at(i)) : nullptr;
+        if (!column) continue;
+        column->setMinimumWidth(std::max(column->minimumSizeHint().width(), caption->sizeHint().width()));
+        QSizePolicy policy = column->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        column->setSizePolicy(policy);
+        pairs << std::pair{caption, QPointer<QWidget>(column)};
+    }
+    Row->setFixedHeight(height);
+    new TZPColumnCaptions(Row, std::move(pairs));
 }
 
 void FitCtrlGridRows(TDBCtrlGrid* Grid, int Offset)

@@ -112,6 +112,13 @@ private:
     TZPDeleteButton* m_deleteButton = nullptr;
 };
 
+// Keeps the captions of a labels row over the columns of a panel grid: the n-th caption label of Row
+// (Row's own labels, in the order they were made) stands over the panel's control named by the n-th
+// name, as wide as it, wherever the panel's layout puts it. Each such control is at least as wide as its
+// caption and keeps its place while it is hidden for a record (the pictures of the other records keep
+// their columns). Row takes the captions' height; a caption without a control stays where it is.
+void ZPColumnCaptions(QWidget* Row, QWidget* Panel, const QStringList& Columns);
+
 // RowCount := (parent height - Offset) div panel height, resp. div RowHeight; nothing without a parent
 // or with a height of 0 or less.
 void FitCtrlGridRows(TDBCtrlGrid* Grid, int Offset);

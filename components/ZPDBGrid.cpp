@@ -40,6 +40,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
 
 QColor ZPGridColor(int bgr)
 {
@@ -386,7 +387,9 @@ void TZPXDBGrid::ApplyColumnWidths()
     if (!ds) return;
     for (const TZPGridColumn& c : EffectiveColumns()) {
         if (!ds->FindField(c.FieldName) || !c.Visible) continue;
-        if (c.Width > 0) setColumnWidth(column, c.Width);
+        // A given width never cuts the column's title.
+        if (c.Width > 0)
+            setColumnWidth(column, std::max(c.Width, horizontalHeader()->sectionSizeHint(column)));
         ++column;
     }
 }

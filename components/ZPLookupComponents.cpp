@@ -8,6 +8,7 @@
 #include "platform/data/Field.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -610,6 +611,28 @@ void TZPComboBox::SetItems(const QStringList& items)
     m_list->clear();
     m_list->addItems(items);
     ApplyItemHeight();
+    updateGeometry();
+}
+
+QSize TZPComboBox::minimumSizeHint() const
+{
+    QSize size = TZPComboButtonBox::minimumSizeHint();
+    const QFontMetrics fm = InnerEdit()->fontMetrics();
+    int text = 0;
+    for (int i = 0; i < m_list->count(); ++i)
+        text = std::max(text, fm.horizontalAdvance(m_list->item(i)->text()));
+    if (text == 0) return size;
+    // The inner edit's text margins and cursor, the button and the box's frame.
+    const int button = BoxButton()->isHidden() ? 0 : BoxButton()->width();
+    size.setWidth(std::max(size.width(), text + 10 + button + 2 * frameWidth()));
+    return size;
+}
+
+QSize TZPComboBox::sizeHint() const
+{
+    QSize size = TZPComboButtonBox::sizeHint();
+    size.setWidth(std::max(size.width(), minimumSizeHint().width()));
+    return size;
 }
 
 void TZPComboBox::ApplyItemHeight()

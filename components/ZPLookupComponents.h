@@ -304,6 +304,10 @@ public:
     int GetItemHeight() override;
     void SetItemHeight(int height) override;
 
+    // Never narrower than its longest item with the button beside it: a chosen item shows whole.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 protected:
     void EditKeyDown(int& key, Qt::KeyboardModifiers shift) override;
     void EditKeyPress(QChar& key) override;

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFormLayout>
 #include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 
@@ -246,6 +248,57 @@ TEST_F(TimeComboTest, TimeValues)
     EXPECT_EQ(combo->Text(), QStringLiteral("08:30"));
     combo->SetText(QStringLiteral("8"));
     EXPECT_EQ(combo->GetTime(), QTime(0, 0));
+}
+
+// A form taller than its rows: every kind of box keeps the height of one line, as high as a plain edit
+// beside it, whatever spare height the form has; the width follows the form.
+TEST(ZPBoxSizeTest, BoxesKeepTheHeightOfOneLineInATallForm)
+{
+    QWidget form;
+    auto* grid = new QGridLayout(&form);
+    const QList<TZPCustomBox*> boxes{new TZPButtonBox(&form), new TZPComboBox(&form),
+                                     new TZPTimeComboBox(&form), new TZPLookupEdit(&form),
+                                     new TZPDBLookupCombo(&form)};
+    for (int row = 0; row < boxes.size(); ++row) {
+        grid->addWidget(new QLabel(QStringLiteral("Feld %1").arg(row), &form), row, 0);
+        grid->addWidget(boxes.at(row), row, 1);
+    }
+    form.resize(400, 900);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const int editHeight = QLineEdit().sizeHint().height();
+    for (const TZPCustomBox* box : boxes) {
+        SCOPED_TRACE(box->metaObject()->className());
+        EXPECT_EQ(box->height(), editHeight);
+        EXPECT_GT(box->width(), 300);
+    }
+}
+
+// A form squeezed to its smallest width still shows the longest item of each combo whole.
+TEST(ZPBoxSizeTest, ACombosLongestItemShowsWholeInTheNarrowestForm)
+{
+    QWidget form;
+    auto* grid = new QGridLayout(&form);
+    auto* zahlungsart = new TZPComboBox(&form);
+    zahlungsart->SetItems(
+        {QStringLiteral("Erlagschein"), QStringLiteral("Bankeinzug"), QStringLiteral("Bar")});
+    auto* mahnen = new TZPComboBox(&form);
+    mahnen->SetItems({QStringLiteral("Mahnen"), QStringLiteral("Ohne Spesen mahnen")});
+    grid->addWidget(new QLabel(QStringLiteral("Zahlungsart"), &form), 0, 0);
+    grid->addWidget(zahlungsart, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Mahnen"), &form), 0, 2);
+    grid->addWidget(mahnen, 0, 3);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.resize(form.minimumSizeHint());
+    QCoreApplication::sendPostedEvents();
+    for (const auto& [combo, longest] :
+         {std::pair{zahlungsart, "Erlagschein"}, std::pair{mahnen, "Ohne Spesen mahnen"}}) {
+        SCOPED_TRACE(longest);
+        combo->SetText(QString::fromUtf8(longest));
+        const QLineEdit* edit = combo->InnerEdit();
+        EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(QString::fromUtf8(longest)));
+    }
 }
 
 } // namespace

@@ -16,10 +16,14 @@
 
 #include <QDir>
 #include <QDropEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <QHeaderView>
+#include <QVBoxLayout>
 #include <memory>
 
 using namespace zptest;
@@ -197,6 +201,44 @@ TEST_F(CtrlGridTest, RowsFitTheParentsHeight)
             FitCtrlGridRows(fitted, c.offset);
         EXPECT_EQ(fitted->RowCount(), c.rows) << c.parentHeight << "/" << c.offset << "/" << c.rowHeight;
     }
+}
+
+// Captions over a panel of a wide, a narrow and a hidden column: each caption stands over its column
+// and is as wide as it; the narrow column grows to its caption, the hidden one keeps its place.
+TEST(CtrlGridCaptionsTest, CaptionsStandOverTheirColumnsWhereverThePanelPutsThem)
+{
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* row = new QWidget(&form);
+    for (const char* caption : {"Bezeichnung", "Lebensgefahr", "Frist"})
+        new QLabel(QString::fromUtf8(caption), row);
+    layout->addWidget(row);
+    auto* grid = new TDBCtrlGrid(&form);
+    grid->SetPanelHeight(24);
+    auto* panelRow = new QHBoxLayout(grid->Panel());
+    const QStringList names{QStringLiteral("Bez"), QStringLiteral("Gefahr"), QStringLiteral("Frist")};
+    for (int i = 0; i < names.size(); ++i) {
+        auto* column = new QLineEdit(grid->Panel());
+        column->setObjectName(names.at(i));
+        if (i == 1) column->setFixedWidth(12);
+        panelRow->addWidget(column, i == 0 ? 3 : 1);
+    }
+    layout->addWidget(grid, 1);
+    ZPColumnCaptions(row, grid->Panel(), names);
+    grid->Panel()->findChild<QWidget*>(QStringLiteral("Gefahr"))->hide();
+    form.resize(600, 200);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::sendPostedEvents();
+    const QList<QLabel*> captions = row->findChildren<QLabel*>();
+    for (int i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names.at(i).toStdString());
+        const QWidget* column = grid->Panel()->findChild<QWidget*>(names.at(i));
+        EXPECT_EQ(captions.at(i)->x(), column->mapTo(&form, QPoint()).x() - row->mapTo(&form, QPoint()).x());
+        EXPECT_EQ(captions.at(i)->width(), column->width());
+        EXPECT_GE(captions.at(i)->width(), captions.at(i)->sizeHint().width());
+    }
+    EXPECT_EQ(row->height(), captions.at(0)->sizeHint().height());
 }
 
 TEST_F(CtrlGridTest, ScreenshotOfTheListGridWithTotalsAndStripesAndThePanelGrid)

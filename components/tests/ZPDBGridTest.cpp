@@ -151,6 +151,23 @@ TEST_F(GridTest, HandsOnKeysAndDoubleClicks)
     EXPECT_EQ(currentText(), QStringLiteral("Messung"));
 }
 
+TEST_F(GridTest, AGivenColumnWidthNeverCutsTheTitle)
+{
+    TZPGridColumn text;
+    text.FieldName = QStringLiteral("TEXT");
+    text.Title = QStringLiteral("Leistungsbezeichnung");
+    text.Width = 10;
+    TZPGridColumn betrag;
+    betrag.FieldName = QStringLiteral("BETRAG");
+    betrag.Title = QStringLiteral("Betrag");
+    betrag.Width = 200;
+    grid->SetColumns({text, betrag});
+    QHeaderView* header = grid->horizontalHeader();
+    EXPECT_GE(grid->columnWidth(0), header->sectionSizeHint(0));
+    EXPECT_GT(grid->columnWidth(0), 10);
+    EXPECT_EQ(grid->columnWidth(1), 200);
+}
+
 TEST_F(GridTest, UnboundGridIsEmpty)
 {
     grid->SetDataSource(nullptr);

@@ -75,21 +75,18 @@ TZPDataSource* objektSource(QObject* owner, const char* name)
     return source;
 }
 
-// A labels row above a list: one label per column, named after the column's control with "Lb" in front
-// and the column's field as its help keyword, so that a click on it can sort the list.
+// A labels row above a list: one label per column with the column's field as its help keyword, so that
+// a click on it can sort the list. The list places the labels over its columns (ZPColumnCaptions).
 QFrame* labelRow(QWidget* parent, const char* name,
                  std::initializer_list<std::pair<const char*, const char*>> labels)
 {
     auto* row = new QFrame(parent);
     row->setObjectName(QString::fromLatin1(name));
-    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(2, 0, 2, 0);
+    row->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     for (const auto& [caption, field] : labels) {
         auto* label = new QLabel(QString::fromUtf8(caption), row);
         label->setProperty("HelpKeyword", QString::fromLatin1(field));
         label->setCursor(Qt::PointingHandCursor);
-        layout->addWidget(label, 1);
     }
     return row;
 }
@@ -348,39 +345,29 @@ void TFOObjekt::buildPages()
 
 void TFOObjekt::buildStammZusatz()
 {
-    QWidget* stamm = TSStamm();
-    auto* box = new QFrame(stamm);
-    box->setObjectName(QStringLiteral("PAObjektZusatz"));
-    auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(2, 2, 2, 2);
+    // The customer's tax number and the owner change join the recipient, the second and special routes,
+    // the desired day and the sweep plan the sweep settings.
+    TObjektLeistungStammSeite* stamm = StammSeite();
+    QGroupBox* person = stamm->GPEmpfaenger;
+    QGroupBox* kehr = stamm->GBKehrung;
+    auto* empfaenger = static_cast<QGridLayout*>(person->layout());
+    auto* sweep = static_cast<QGridLayout*>(kehr->layout());
     TZPDataSource* objekt = Source(bitObjekt);
-    auto* lbSteuer = new QLabel(QStringLiteral("Steuernr:"), box);
+
+    int row = empfaenger->rowCount();
+    auto* lbSteuer = new QLabel(QStringLiteral("Steuernr:"), person);
     lbSteuer->setObjectName(QStringLiteral("LbSteuernr"));
-    grid->addWidget(lbSteuer, 0, 0);
-    TZPDBEdit* steuer = objektfenster::Gebunden<TZPDBEdit>(box, "DBSteuerNr", Source(bitKunde), "STEUERNR");
+    empfaenger->addWidget(lbSteuer, row, 0);
+    TZPDBEdit* steuer =
+        objektfenster::Gebunden<TZPDBEdit>(person, "DBSteuerNr", Source(bitKunde), "STEUERNR");
     steuer->setToolTip(QStringLiteral("Steuernummer des Kunden"));
-    grid->addWidget(steuer, 0, 1);
-    TZPBitBtn* besitzer =
-        objektfenster::Knopf(box, "BtnChangeKunde", "Besitzerwechsel durchführen", "user-group-properties");
-    grid->addWidget(besitzer, 0, 2);
+    empfaenger->addWidget(steuer, row, 1, 1, 2);
+    TZPBitBtn* besitzer = objektfenster::Knopf(person, "BtnChangeKunde", "Besitzerwechsel durchführen",
+                                               "user-group-properties");
+    empfaenger->addWidget(besitzer, row, 3, Qt::AlignLeft);
     connect(besitzer, &QAbstractButton::clicked, this, [this] { BtnChangeKundeClick(); });
 
-    auto* kp = new TZPDBCheckBox(box);
-    kp->setObjectName(QStringLiteral("CBKPAnKunde"));
-    kp->setText(QStringLiteral("Kehrplan an Kunde"));
-    kp->SetValueChecked(QStringLiteral("J"));
-    kp->SetValueUnchecked(QStringLiteral("N"));
-    kp->SetDataSource(objekt);
-    kp->SetDataField(QStringLiteral("KEHRPLANANKUNDE"));
-    grid->addWidget(kp, 1, 0, 1, 2);
-    for (const char* n : {"BtnKPTextVorh", "BtnKPTextNichtVorh"}) {
-        TZPBitBtn* text =
-            objektfenster::Knopf(box, n, "Eigener Text für Kehrterminankündigung",
-                                 std::string_view(n) == "BtnKPTextVorh" ? "document-edit" : "document-new");
-        grid->addWidget(text, 1, 2);
-        connect(text, &QAbstractButton::clicked, this, [this] { BtnKPTextVorhClick(); });
-    }
-
+    row = sweep->rowCount();
     const struct
     {
         const char* route;
@@ -391,27 +378,26 @@ void TFOObjekt::buildStammZusatz()
     } routen[] = {
         {"DBRoute2", "ROUTE2", "DBMitarbeiter2", "MITARBEITER2", "Nebenroute (zB für Gaskehrungen)"},
         {"DBRoute3", "ROUTE3", "DBMitarbeiter3", "MITARBEITER3", "Sonderroute"}};
-    int row = 2;
+    // A route's caption stands above its route and employee boxes.
     for (const auto& r : routen) {
-        grid->addWidget(new QLabel(QString::fromUtf8(r.caption), box), row, 0);
-        auto* route = new TZPDBLookupCombo(box);
+        sweep->addWidget(new QLabel(QString::fromUtf8(r.caption), kehr), row++, 0, 1, -1);
+        auto* route = new TZPDBLookupCombo(kehr);
         route->setObjectName(QString::fromLatin1(r.route));
         route->SetDataSource(objekt);
         route->SetDataField(QString::fromLatin1(r.routeField));
         route->SetLookupSource(Source(bitRoute));
         route->SetKeyField(QStringLiteral("ROUTE"));
-        grid->addWidget(route, row, 1);
-        auto* ma = new TZPDBLookupCombo(box);
+        sweep->addWidget(route, row, 0, 1, 2);
+        auto* ma = new TZPDBLookupCombo(kehr);
         ma->setObjectName(QString::fromLatin1(r.ma));
         ma->SetDataSource(objekt);
         ma->SetDataField(QString::fromLatin1(r.maField));
         ma->SetLookupSource(Source(bitMitarbeiter));
         ma->SetKeyField(QStringLiteral("BEZEICHNUNG"));
-        grid->addWidget(ma, row, 2);
-        ++row;
+        sweep->addWidget(ma, row++, 2, 1, 2);
     }
-    grid->addWidget(new QLabel(QStringLiteral("Wunschtag"), box), row, 0);
-    auto* tag = new TZPDBComboBox(box);
+    sweep->addWidget(new QLabel(QStringLiteral("Wunschtag"), kehr), row, 0);
+    auto* tag = new TZPDBComboBox(kehr);
     tag->setObjectName(QStringLiteral("DBWunschtag"));
     tag->SetDataSource(objekt);
     tag->SetDataField(QStringLiteral("WUNSCHTAG"));
@@ -421,8 +407,27 @@ void TFOObjekt::buildStammZusatz()
     tag->SetItems(tage);
     tag->OnGetValue = [](QObject*, QVariant& value) { value = WunschtagText(value); };
     tag->OnSetValue = [](QObject*, QVariant& value) { value = WunschtagWert(value.toString()); };
-    grid->addWidget(tag, row, 1);
-    static_cast<QVBoxLayout*>(stamm->layout())->addWidget(box);
+    sweep->addWidget(tag, row++, 1);
+
+    auto* kp = new TZPDBCheckBox(kehr);
+    kp->setObjectName(QStringLiteral("CBKPAnKunde"));
+    kp->setText(QStringLiteral("Kehrplan an Kunde"));
+    kp->SetValueChecked(QStringLiteral("J"));
+    kp->SetValueUnchecked(QStringLiteral("N"));
+    kp->SetDataSource(objekt);
+    kp->SetDataField(QStringLiteral("KEHRPLANANKUNDE"));
+    auto* plan = new QHBoxLayout;
+    plan->setSpacing(4);
+    plan->addWidget(kp);
+    for (const char* n : {"BtnKPTextVorh", "BtnKPTextNichtVorh"}) {
+        TZPBitBtn* text =
+            objektfenster::Knopf(kehr, n, "Eigener Text für Kehrterminankündigung",
+                                 std::string_view(n) == "BtnKPTextVorh" ? "document-edit" : "document-new");
+        plan->addWidget(text);
+        connect(text, &QAbstractButton::clicked, this, [this] { BtnKPTextVorhClick(); });
+    }
+    plan->addStretch(1);
+    sweep->addLayout(plan, row, 0, 1, -1);
 }
 
 void TFOObjekt::buildParteiTab()
@@ -453,6 +458,11 @@ void TFOObjekt::buildParteiTab()
     row->addWidget(objektfenster::Gebunden<TZPDBEdit>(p, "DBPKunde", m_srWohnung, "KUNDE"), 1);
     row->addWidget(objektfenster::Gebunden<TZPDBText>(p, "DBRechKenn", m_srWohnung, "RechKenn"));
     row->addWidget(objektfenster::Gebunden<TZPBemerkButton>(p, "BemPartei", m_srWohnung, "ID"));
+    ZPColumnCaptions(Control(QStringLiteral("PALabelsPartei")), p,
+                     {QStringLiteral("DBWgsNr"), QStringLiteral("DBStiege"), QStringLiteral("DBGeschoss"),
+                      QStringLiteral("DBKehrkarte"), QStringLiteral("DBPLfdNr"),
+                      QStringLiteral("DBPObjekttyp"), QStringLiteral("DBPName"), QStringLiteral("DBPTel"),
+                      QStringLiteral("DBPKunde")});
     layout->addWidget(m_gridPartei, 1);
     auto* text = new TZPDBMemo(m_tsPartei);
     text->setObjectName(QStringLiteral("DBParteiText"));
@@ -488,6 +498,10 @@ void TFOObjekt::buildKontaktTab()
     row->addWidget(objektfenster::Gebunden<TZPDBEdit>(p, "DBKInfo", m_srKontakt, "INFO"), 3);
     row->addWidget(objektfenster::Gebunden<TZPDBText>(p, "DBKPartei", m_srKontakt, "WGSNR"), 1);
     row->addWidget(objektfenster::Gebunden<TZPBemerkButton>(p, "BemKontakt", m_srKontakt, "ID"));
+    ZPColumnCaptions(Control(QStringLiteral("PALabelsKontakt")), p,
+                     {QStringLiteral("DBKName"), QStringLiteral("DBKTel"), QStringLiteral("DBKEmail"),
+                      QStringLiteral("DBKKunde"), QStringLiteral("DBKAktiv"), QStringLiteral("DBKontaktart"),
+                      QStringLiteral("DBKInfo"), QStringLiteral("DBKPartei")});
     layout->addWidget(m_gridKontakt, 1);
 }
 
@@ -509,6 +523,9 @@ void TFOObjekt::buildFangTab()
     row->addWidget(objektfenster::Gebunden<TZPDBEdit>(p, "DBFangBaustoff", m_srFang, "BAUSTOFF"), 2);
     row->addWidget(objektfenster::Gebunden<TZPDBText>(p, "DBFangQuerschnitt", m_srFang, "LaengeBreite"), 2);
     row->addWidget(objektfenster::Gebunden<TZPBemerkButton>(p, "BemFang", m_srFang, "ID"));
+    ZPColumnCaptions(Control(QStringLiteral("PALabelsFang")), p,
+                     {QStringLiteral("DBFangBez"), QStringLiteral("DBFangName"), QStringLiteral("DBFangLage"),
+                      QStringLiteral("DBFangBaustoff"), QStringLiteral("DBFangQuerschnitt")});
     layout->addWidget(m_gridFang, 1);
 }
 
@@ -545,6 +562,12 @@ void TFOObjekt::buildFeuerTab()
     faellig->OnGetText = [](QObject*, QString& text) { text = FaelligText(text); };
     row->addWidget(
         objektfenster::Gebunden<TZPBemerkButton>(m_gridFeuer->Panel(), "BemFeuer", m_srFeuer, "ID"));
+    ZPColumnCaptions(Control(QStringLiteral("PALabelsFeuer")), m_gridFeuer->Panel(),
+                     {QStringLiteral("DBFeuerFang"), QStringLiteral("DBFeuerBez"),
+                      QStringLiteral("DBFeuerTypBez"), QStringLiteral("DBFeuerBrennstoff"),
+                      QStringLiteral("DBKw"), QStringLiteral("DBWohnung"), QStringLiteral("DBParteiName"),
+                      QStringLiteral("DBEigen"), QStringLiteral("DBPruefpflicht"),
+                      QStringLiteral("DBLetztePruefung"), QStringLiteral("DBFaellig")});
     layout->addWidget(m_gridFeuer, 1);
     m_gridFeuer->OnPaintCurrent = [this](data::DataSet* ds) { GridFeuerPaintCurrent(ds); };
 }
@@ -580,6 +603,12 @@ void TFOObjekt::buildMangelTab()
     row->addWidget(objektfenster::JNBox(p, "DBMLebensgefahr", m_srMangel, "LEBENSGEFAHR"));
     row->addWidget(objektfenster::JNBox(p, "DBMBehoben", m_srMangel, "BEHOBEN"));
     row->addWidget(objektfenster::Gebunden<TZPBemerkButton>(p, "BemMangelliste", m_srMangel, "ID"));
+    ZPColumnCaptions(Control(QStringLiteral("PALabelsMangel")), p,
+                     {QStringLiteral("DBMNummer"), QStringLiteral("DBMTitel"), QStringLiteral("DBMErstellt"),
+                      QStringLiteral("DBMBehebung"), QStringLiteral("DBMStatus"), QStringLiteral("DBMPartei"),
+                      QStringLiteral("DBMLfdNr"), QStringLiteral("DBMFrist"),
+                      QStringLiteral("DBMBeanstandung"), QStringLiteral("DBMLebensgefahr"),
+                      QStringLiteral("DBMBehoben")});
     layout->addWidget(m_gridMangel, 1);
     auto* text = new TZPDBMemo(m_tsMangel);
     text->setObjectName(QStringLiteral("DBMangeltext"));

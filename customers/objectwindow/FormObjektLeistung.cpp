@@ -214,30 +214,6 @@ void TFOObjektLeistung::buildFrame()
     m_tsInfo = AddPage(QStringLiteral("TSInfo"), QStringLiteral(" Info "));
     connect(pages, &QTabWidget::currentChanged, this, [this] { AddToHistory(); });
 
-    // The property's prices on the master page (the master-tab layer arranges the rest).
-    QWidget* stamm = TSStamm();
-    auto* daten = new QFrame(stamm);
-    daten->setObjectName(QStringLiteral("PAObjektDaten"));
-    auto* grid = new QGridLayout(daten);
-    TZPDataSource* objekt = Source(bitObjekt);
-    grid->addWidget(namedLabel(daten, "LblObjPauschale", QStringLiteral("Bruttopauschale")), 0, 0);
-    auto* pauschale = objektfenster::Gebunden<TZPDBEdit>(daten, "DBObjPauschale", objekt, "PAUSCHALBETRAG");
-    pauschale->setToolTip(QStringLiteral("JAHRESBETRAG !!!"));
-    grid->addWidget(pauschale, 0, 1);
-    grid->addWidget(namedLabel(daten, "LblObjGeb", QStringLiteral("Objektgeb.")), 1, 0);
-    grid->addWidget(objektfenster::Gebunden<TZPDBEdit>(daten, "DBObjgeb", objekt, "OBJGEB"), 1, 1);
-    grid->addWidget(namedLabel(daten, "LblTarifBrutto", QStringLiteral("Netto")), 0, 2);
-    grid->addWidget(namedLabel(daten, "LblBruttoPausch", QStringLiteral("Netto")), 1, 2);
-    grid->addWidget(namedLabel(daten, "LblAkonto", QStringLiteral("Guthaben: positiv / Restschuld: negativ")),
-                    2, 0);
-    grid->addWidget(objektfenster::Gebunden<TZPDBEdit>(daten, "DBAkonto", Source(bitKunde), "AKONTO"), 2, 1);
-    auto* kunde = new TZPDBText(daten);
-    kunde->setObjectName(QStringLiteral("DBLKunde"));
-    kunde->SetDataSource(Source(bitKunde));
-    kunde->SetDataField(QStringLiteral("NUMMER"));
-    grid->addWidget(kunde, 3, 1);
-    static_cast<QVBoxLayout*>(stamm->layout())->insertWidget(1, daten);
-
     // The services page: one panel per service item with its schedule row.
     buildLeistungTab(m_tsLeistung);
 

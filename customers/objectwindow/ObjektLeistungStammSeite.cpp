@@ -32,20 +32,21 @@
 #include "shell/windows/FormColor.h"
 #include "shell/windows/ListeAuswahl.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDrag>
 #include <QGridLayout>
-#include <QMimeData>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <algorithm>
 #include <QVBoxLayout>
-#include <QAction>
-#include <QMenu>
+#include <algorithm>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -68,27 +69,43 @@ QVBoxLayout* stammLayout(QWidget* page)
     return new QVBoxLayout(page);
 }
 
-// A form row builder: label and control side by side in a grid of two columns.
+// The form grid of a group box: rows of a caption and its control, one or two pairs to a row (columns
+// 0/1 and 2/3). Rows are tight so that the master page's three groups stand side by side within the
+// height the window may take.
 class TStammRaster
 {
 public:
-    TStammRaster(QGroupBox* box) : m_box(box), m_grid(new QGridLayout(box)) {}
-    template <class T> T* add(const char* name, const char* caption, T* control)
+    explicit TStammRaster(QGroupBox* box) : m_box(box), m_grid(new QGridLayout(box))
     {
-        control->setObjectName(QString::fromLatin1(name));
-        const int row = m_count / 2;
-        const int col = (m_count % 2) * 2;
+        m_grid->setContentsMargins(6, 4, 6, 6);
+        m_grid->setHorizontalSpacing(6);
+        m_grid->setVerticalSpacing(3);
+    }
+    // The control (named Name unless nullptr) in column Col + 1 of Row, its caption (when given) in Col.
+    template <class T>
+    T* add(int row, int col, const char* name, const char* caption, T* control, int span = 1)
+    {
+        if (name) control->setObjectName(QString::fromLatin1(name));
         if (caption) m_grid->addWidget(new QLabel(QString::fromUtf8(caption), m_box), row, col);
-        m_grid->addWidget(control, row, col + 1);
-        ++m_count;
+        m_grid->addWidget(control, row, col + 1, 1, span);
         return control;
     }
+    // Controls side by side across the whole row (check boxes, buttons); the rest of the row stays free.
+    void zeile(int row, std::initializer_list<QWidget*> controls)
+    {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(12);
+        for (QWidget* c : controls)
+            line->addWidget(c);
+        line->addStretch(1);
+        m_grid->addLayout(line, row, 0, 1, -1);
+    }
     QGroupBox* box() const { return m_box; }
+    QGridLayout* grid() const { return m_grid; }
 
 private:
     QGroupBox* m_box;
     QGridLayout* m_grid;
-    int m_count = 0;
 };
 
 TZPDBCheckBox* stammJN(QWidget* parent, TZPDataSource* source, const char* field, const char* caption)
@@ -363,137 +380,262 @@ void TObjektLeistungStammSeite::buildStamm(QWidget* Page)
 {
     TZPDataSource* kunde = m_window->Source(TFOObjektLeistung::bitKunde);
     TZPDataSource* objekt = m_window->Source(TFOObjektLeistung::bitObjekt);
+    // The three groups stand side by side below the owner block's column, each as high as its rows.
     auto* seite = new QWidget(Page);
     seite->setObjectName(QStringLiteral("PAStamm"));
     auto* spalten = new QHBoxLayout(seite);
-    stammLayout(Page)->addWidget(seite, 1);
+    spalten->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* page = stammLayout(Page);
+    page->setContentsMargins(6, 6, 6, 6);
+    // The groups stand at the top of the page; spare height stays below them.
+    for (int i = page->count() - 1; i >= 0; --i)
+        if (page->itemAt(i)->spacerItem()) delete page->takeAt(i);
+    page->addWidget(seite);
+    page->addStretch(1);
+    // In this window the invoice recipient takes the place of the owner block of the person windows:
+    // the property's own person shows in the information box, whose double click edits it, and the
+    // person's remark button moves there (buildInfoBox).
+    if (QGroupBox* eigentuemer = m_window->GPPerson()) eigentuemer->hide();
 
-    // The invoice recipient.
-    auto* person = new QGroupBox(QStringLiteral("Rechnungsempfänger "), seite);
-    person->setObjectName(QStringLiteral("GPPerson"));
+    // The invoice recipient: the address with its buttons, then the customer's settings in two pairs a row.
+    GPEmpfaenger = new QGroupBox(QStringLiteral("Rechnungsempfänger "), seite);
+    GPEmpfaenger->setObjectName(QStringLiteral("GPPerson"));
+    QGroupBox* person = GPEmpfaenger;
     TStammRaster p(person);
-    for (const auto& [name, field] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"DBLName1", "TITELNAME"}, {"DBLName2", "NAME2"}, {"DBLName3", "NAME3"}, {"DBLAdresse", "ADRESSE"},
-             {"DBLPlz", "PLZ"}, {"DBLOrtsname", "ORT"}, {"DBLTel1", "TEL1"}, {"DBLTel2", "TEL2"}, {"DBLTel3", "TEL3"},
-             {"DBLEmail", "EMAIL"}}) {
-        auto* t = p.add(name, nullptr, objektfenster::Gebunden<TZPDBText>(person, nullptr, kunde, field));
+    auto* adresse = new QGridLayout;
+    adresse->setHorizontalSpacing(12);
+    adresse->setVerticalSpacing(0);
+    auto text = [&](const char* name, const char* field, int row, int col) {
+        auto* t = objektfenster::Gebunden<TZPDBText>(person, name, kunde, field);
         stammKlick(t, this, [this] { BtnChangePersonClick(); });
+        adresse->addWidget(t, row, col);
+        return t;
+    };
+    text("DBLName1", "TITELNAME", 0, 0);
+    text("DBLName2", "NAME2", 1, 0);
+    text("DBLName3", "NAME3", 2, 0);
+    text("DBLAdresse", "ADRESSE", 0, 1);
+    auto* ort = new QHBoxLayout;
+    ort->setSpacing(6);
+    adresse->addLayout(ort, 1, 1);
+    text("DBLEmail", "EMAIL", 2, 1);
+    auto* telefon = new QHBoxLayout;
+    telefon->setSpacing(12);
+    adresse->addLayout(telefon, 3, 0, 1, 2);
+    for (const auto& [name, field, zeile] :
+         std::initializer_list<std::tuple<const char*, const char*, QHBoxLayout*>>{
+             {"DBLPlz", "PLZ", ort},
+             {"DBLOrtsname", "ORT", ort},
+             {"DBLTel1", "TEL1", telefon},
+             {"DBLTel2", "TEL2", telefon},
+             {"DBLTel3", "TEL3", telefon}}) {
+        auto* t = objektfenster::Gebunden<TZPDBText>(person, name, kunde, field);
+        stammKlick(t, this, [this] { BtnChangePersonClick(); });
+        zeile->addWidget(t);
     }
-    auto* aendern = p.add("BtnChangePerson", nullptr, ThemeGlyphButton("BtnChangePersonBtn", "Rechnungsadresse ändern", "document-edit", person));
+    ort->addStretch(1);
+    telefon->addStretch(1);
+    // The customer number, red while another customer than the property's own receives the invoices.
+    auto* nummer = objektfenster::Gebunden<TZPDBText>(person, "DBLKunde", kunde, "NUMMER");
+    adresse->addWidget(nummer, 0, 2, Qt::AlignRight);
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->setSpacing(2);
+    auto* aendern = ThemeGlyphButton("BtnChangePerson", "Rechnungsadresse ändern", "document-edit", person);
     connect(aendern, &QAbstractButton::clicked, this, [this] { BtnChangePersonClick(); });
-    auto* locate = p.add("DBLocate", nullptr, ThemeGlyphButton("DBLocateBtn", "Anderen Kunden zur Abrechnung auswählen", "edit-find", person));
+    auto* locate =
+        ThemeGlyphButton("DBLocate", "Anderen Kunden zur Abrechnung auswählen", "edit-find", person);
     connect(locate, &QAbstractButton::clicked, this, [this] { DBLocateClick(); });
-    p.add("DBDetail", nullptr, stammJN(person, kunde, "DETAILLIERT", "Detailliert"));
-    DBZahlungsart = p.add("DBZahlungsart", "Zahlungsart",
+    knoepfe->addStretch(1);
+    knoepfe->addWidget(aendern);
+    knoepfe->addWidget(locate);
+    adresse->addLayout(knoepfe, 1, 2, 2, 1, Qt::AlignRight | Qt::AlignTop);
+    adresse->setColumnStretch(0, 1);
+    adresse->setColumnStretch(1, 1);
+    p.grid()->addLayout(adresse, 0, 0, 1, 4);
+    p.grid()->setRowMinimumHeight(1, 4);
+
+    DBZahlungsart = p.add(2, 0, "DBZahlungsart", "Zahlungsart",
                           objektfenster::Gebunden<TZPDBComboBox>(person, nullptr, kunde, "ZAHLUNGSART"));
-    p.add("DBBank", "Bank", stammLookup(person, kunde, "BANK", m_window->Source(TFOObjektLeistung::bitBankkonto), "ID", "StrBankkonto"));
-    p.add("DBRechtext", "Rechnungstext",
-          objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "RECHTEXT"));
-    p.add("DBRechnungDrucken", nullptr, stammJN(person, kunde, "DRUCKRECHNUNG", "Rechn. drucken"));
-    p.add("DBSkonto", "Skonto", objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "SKONTO"));
-    p.add("DBSpesen", "Mahnspesen", objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "MAHNSPESEN"));
-    auto* mahn = p.add("DBMahntyp", "Mahnen",
+    p.add(2, 2, "DBBank", "Bank",
+          stammLookup(person, kunde, "BANK", m_window->Source(TFOObjektLeistung::bitBankkonto), "ID",
+                      "StrBankkonto"));
+    auto* mahn = p.add(3, 0, "DBMahntyp", "Mahnen",
                        objektfenster::Gebunden<TZPDBComboBox>(person, nullptr, kunde, "MAHNTYP"));
     mahn->SetItems({QStringLiteral("Mahnen"), QStringLiteral("Ohne Spesen mahnen"), QStringLiteral("Diesmal nicht"),
                     QStringLiteral("Keine Mahnung")});
     mahn->SetIndexAsValue(true);
-    p.add("DBUIDNr", "UID-Nr.", objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "UIDNR"));
-    p.add("ZPDBEdit2", "Rabatt", objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "RABATT"))
+    DBFormular = p.add(3, 2, "DBFormular", "Formular",
+                       objektfenster::Gebunden<TZPDBComboBox>(person, nullptr, kunde, "FORMULARART"));
+    p.add(4, 0, "DBSkonto", "Skonto", objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "SKONTO"));
+    p.add(4, 2, "DBSpesen", "Mahnspesen",
+          objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "MAHNSPESEN"));
+    p.add(5, 0, "ZPDBEdit2", "Rabatt", objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "RABATT"))
         ->setToolTip(QStringLiteral(
             "Individueller Kundenrabatt (Rabatte sind negativ, Zuschläge positiv einzugeben)"));
-    DBFormular = p.add("DBFormular", "Formular",
-                       objektfenster::Gebunden<TZPDBComboBox>(person, nullptr, kunde, "FORMULARART"));
+    p.add(5, 2, "DBUIDNr", "UID-Nr.", objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "UIDNR"));
     DBVerrechnungsart =
-        p.add("DBVerrechnungsart", "Verrechnungsart",
+        p.add(6, 0, "DBVerrechnungsart", "Verrechnungsart",
               objektfenster::Gebunden<TZPDBComboBox>(person, nullptr, kunde, "VERRECHNUNGSART"));
-    auto* iban = p.add("DBIban", "IBAN", objektfenster::Gebunden<TZPDBText>(person, nullptr, kunde, "IBAN"));
+    p.add(6, 2, "DBKundensuchcode", "Suchcode",
+          objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "SUCHCODE"))
+        ->setToolTip(QStringLiteral("Kundensuchcode (für alle Objekte des Kunden gleich!)"));
+    // The order reference's caption is relabelled by region.
+    auto* lbAufRef = new QLabel(QStringLiteral("Auftragsreferenz"), person);
+    lbAufRef->setObjectName(QStringLiteral("LbAufRef"));
+    p.grid()->addWidget(lbAufRef, 7, 0);
+    p.add(7, 0, "DBKRef", nullptr,
+          objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "AUFTRAGSREFERENZ"));
+    // The balance brought forward: its caption spans the row up to its edit.
+    auto* lblAkonto = new QLabel(QStringLiteral("Guthaben: positiv / Restschuld: negativ"), person);
+    lblAkonto->setObjectName(QStringLiteral("LblAkonto"));
+    p.grid()->addWidget(lblAkonto, 8, 0, 1, 3);
+    p.add(8, 2, "DBAkonto", nullptr, objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "AKONTO"));
+    auto* iban =
+        p.add(9, 0, "DBIban", "IBAN", objektfenster::Gebunden<TZPDBText>(person, nullptr, kunde, "IBAN"));
     iban->OnGetText = [](QObject*, QString& text) {
         QString g;
         const QString roh = QString(text).remove(u' ');
         for (int i = 0; i < roh.size(); i += 4) g += (i ? QStringLiteral(" ") : QString()) + roh.mid(i, 4);
         text = g;
     };
-    auto* bic = p.add("DBBic", "BIC", objektfenster::Gebunden<TZPDBText>(person, nullptr, kunde, "BIC"));
+    auto* bic =
+        p.add(9, 2, "DBBic", "BIC", objektfenster::Gebunden<TZPDBText>(person, nullptr, kunde, "BIC"));
     for (QWidget* sepa : {static_cast<QWidget*>(iban), static_cast<QWidget*>(bic)})
         stammKlick(sepa, this, [this] { PASepaDblClick(); });
-    p.add("DBKRef", "Auftragsreferenz",
-          objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "AUFTRAGSREFERENZ"));
-    p.add("DBKundensuchcode", "Suchcode",
-          objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "SUCHCODE"))
-        ->setToolTip(QStringLiteral("Kundensuchcode (für alle Objekte des Kunden gleich!)"));
-    p.add("DBERechnung", nullptr, stammJN(person, kunde, "ERECHNUNG", "eRechnung"));
-    spalten->addWidget(person);
+    p.add(10, 0, "DBRechtext", "Rechnungstext",
+          objektfenster::Gebunden<TZPDBEdit>(person, nullptr, kunde, "RECHTEXT"), 3);
+    auto* detail = stammJN(person, kunde, "DETAILLIERT", "Detailliert");
+    detail->setObjectName(QStringLiteral("DBDetail"));
+    auto* drucken = stammJN(person, kunde, "DRUCKRECHNUNG", "Rechn. drucken");
+    drucken->setObjectName(QStringLiteral("DBRechnungDrucken"));
+    auto* eRechnung = stammJN(person, kunde, "ERECHNUNG", "eRechnung");
+    eRechnung->setObjectName(QStringLiteral("DBERechnung"));
+    p.zeile(11, {detail, drucken, eRechnung});
+    p.grid()->setColumnStretch(1, 1);
+    p.grid()->setColumnStretch(3, 1);
+    spalten->addWidget(person, 3);
 
-    // Billing settings of the year.
-    auto* verr = new QGroupBox(QStringLiteral("Angaben zur Verrechnung "), seite);
-    verr->setObjectName(QStringLiteral("GBVerrechnung"));
+    // Billing settings of the year: one caption and control a row, the gross marks beside the amounts.
+    GBVerrechnung = new QGroupBox(QStringLiteral("Angaben zur Verrechnung "), seite);
+    GBVerrechnung->setObjectName(QStringLiteral("GBVerrechnung"));
+    QGroupBox* verr = GBVerrechnung;
     TStammRaster v(verr);
-    DBModus =
-        v.add("DBModus", "Modus", objektfenster::Gebunden<TZPDBComboBox>(verr, nullptr, objekt, "MODUS"));
-    v.add("DBFirma", "Firma", stammLookup(verr, objekt, "FIRMA", m_window->Source(TFOObjektLeistung::bitFirma), "ID", "BEZEICHNUNG"));
-    v.add("DBPreisklasse", "Preisklasse",
-          stammLookup(verr, objekt, "PREISKLASSE", m_window->Source(TFOObjektLeistung::bitPreisklasse), "ID", "NAME"));
-    v.add("DBAliquot", nullptr, stammJN(verr, objekt, "ALIQUOT", "Aliquot"));
-    v.add("DBAbrechnen", nullptr, stammJN(verr, objekt, "ABRECHNEN", "Abrechnen"));
-    v.add("DBSuchCode", "Suchcode", objektfenster::Gebunden<TZPDBEdit>(verr, nullptr, objekt, "SUCHCODE"));
-    v.add("DBJahresabschluss", nullptr, stammJN(verr, objekt, "JAHRESABSCHLUSS", "mit Jahresabschluß"));
-    v.add("DBQuittierung", nullptr, stammJN(verr, objekt, "QUITTIERUNG", "Kehrbestätigung zur Verr.erforderl."));
-    v.add("DBSammelNr", "SammelNr", objektfenster::Gebunden<TZPDBEdit>(verr, nullptr, objekt, "SAMMELNR"));
-    v.add("DBDruckTermine", nullptr, stammJN(verr, objekt, "DRUCKTERMINE", "Termine"));
-    v.add("DBDruckKehrtermine", nullptr, stammJN(verr, objekt, "DRUCKKEHRTERMINE", "Kehrungen"));
-    v.add("DBPerAdresse", nullptr, stammJN(verr, objekt, "PERADRESSE", "p.A."));
-    v.add("DBObjektbezeichnung", "Bezeichnung",
-          objektfenster::Gebunden<TZPDBEdit>(verr, nullptr, objekt, "INTERNEBEZEICHNUNG"));
+    DBModus = v.add(0, 0, "DBModus", "Modus",
+                    objektfenster::Gebunden<TZPDBComboBox>(verr, nullptr, objekt, "MODUS"), 2);
+    v.add(1, 0, "DBFirma", "Firma",
+          stammLookup(verr, objekt, "FIRMA", m_window->Source(TFOObjektLeistung::bitFirma), "ID",
+                      "BEZEICHNUNG"),
+          2);
+    v.add(2, 0, "DBPreisklasse", "Preisklasse",
+          stammLookup(verr, objekt, "PREISKLASSE", m_window->Source(TFOObjektLeistung::bitPreisklasse), "ID",
+                      "NAME"),
+          2);
+    auto* lblPauschale = new QLabel(QStringLiteral("Bruttopauschale"), verr);
+    lblPauschale->setObjectName(QStringLiteral("LblObjPauschale"));
+    v.grid()->addWidget(lblPauschale, 3, 0);
+    v.add(3, 0, "DBObjPauschale", nullptr,
+          objektfenster::Gebunden<TZPDBEdit>(verr, nullptr, objekt, "PAUSCHALBETRAG"))
+        ->setToolTip(QStringLiteral("JAHRESBETRAG !!!"));
+    auto* bruttoPausch = new QLabel(QStringLiteral("Netto"), verr);
+    bruttoPausch->setObjectName(QStringLiteral("LblBruttoPausch"));
+    v.grid()->addWidget(bruttoPausch, 3, 2);
+    auto* lblObjGeb = new QLabel(QStringLiteral("Objektgeb."), verr);
+    lblObjGeb->setObjectName(QStringLiteral("LblObjGeb"));
+    v.grid()->addWidget(lblObjGeb, 4, 0);
+    v.add(4, 0, "DBObjgeb", nullptr, objektfenster::Gebunden<TZPDBEdit>(verr, nullptr, objekt, "OBJGEB"));
+    auto* tarifBrutto = new QLabel(QStringLiteral("Netto"), verr);
+    tarifBrutto->setObjectName(QStringLiteral("LblTarifBrutto"));
+    v.grid()->addWidget(tarifBrutto, 4, 2);
+    v.add(5, 0, "DBSuchCode", "Suchcode",
+          objektfenster::Gebunden<TZPDBEdit>(verr, nullptr, objekt, "SUCHCODE"), 2);
+    v.add(6, 0, "DBSammelNr", "SammelNr",
+          objektfenster::Gebunden<TZPDBEdit>(verr, nullptr, objekt, "SAMMELNR"), 2);
+    v.add(7, 0, "DBObjektbezeichnung", "Bezeichnung",
+          objektfenster::Gebunden<TZPDBEdit>(verr, nullptr, objekt, "INTERNEBEZEICHNUNG"), 2);
+    auto jn = [&](const char* name, const char* field, const char* caption) {
+        auto* c = stammJN(verr, objekt, field, caption);
+        c->setObjectName(QString::fromLatin1(name));
+        return c;
+    };
+    QWidget* aliquot = jn("DBAliquot", "ALIQUOT", "Aliquot");
+    QWidget* abrechnen = jn("DBAbrechnen", "ABRECHNEN", "Abrechnen");
+    QWidget* abschluss = jn("DBJahresabschluss", "JAHRESABSCHLUSS", "mit Jahresabschluß");
+    QWidget* quittierung = jn("DBQuittierung", "QUITTIERUNG", "Kehrbestätigung zur Verr.erforderl.");
+    QWidget* termine = jn("DBDruckTermine", "DRUCKTERMINE", "Termine");
+    QWidget* kehrtermine = jn("DBDruckKehrtermine", "DRUCKKEHRTERMINE", "Kehrungen");
+    QWidget* perAdresse = jn("DBPerAdresse", "PERADRESSE", "p.A.");
+    v.zeile(8, {aliquot, abrechnen, perAdresse});
+    v.zeile(9, {abschluss});
+    v.zeile(10, {quittierung});
+    v.zeile(11, {termine, kehrtermine});
     GBBestellung = new QGroupBox(QStringLiteral("Bestellung"), verr);
     GBBestellung->setObjectName(QStringLiteral("GBBestellung"));
     TStammRaster b(GBBestellung);
-    b.add("DBBest1",
-          "Best-Nr:", objektfenster::Gebunden<TZPDBEdit>(GBBestellung, nullptr, objekt, "BESTELLUNG1"));
-    b.add("DBBest2", nullptr,
-          objektfenster::Gebunden<TZPDBEdit>(GBBestellung, nullptr, objekt, "BESTELLUNG2"));
-    b.add("DBBest3", nullptr,
-          objektfenster::Gebunden<TZPDBEdit>(GBBestellung, nullptr, objekt, "BESTELLUNG3"));
-    b.add("DBBestDatum", "Datum",
+    // The captions are relabelled by region.
+    auto* lbBest1 = new QLabel(QStringLiteral("Best-Nr:"), GBBestellung);
+    lbBest1->setObjectName(QStringLiteral("LbBest1"));
+    b.grid()->addWidget(lbBest1, 0, 0);
+    b.add(0, 0, "DBBest1", nullptr,
+          objektfenster::Gebunden<TZPDBEdit>(GBBestellung, nullptr, objekt, "BESTELLUNG1"));
+    b.add(0, 2, "DBBestDatum", "Datum",
           objektfenster::Gebunden<TZPDBEdit>(GBBestellung, nullptr, objekt, "BESTELLDATUM"))
         ->setToolTip(QStringLiteral("Datum der Bestellung"));
-    for (const char* n : {"LbBest1", "LbBest3", "LbAufRef"}) {
-        auto* l = new QLabel(GBBestellung);
-        l->setObjectName(QString::fromLatin1(n));
-        GBBestellung->layout()->addWidget(l);
-    }
-    v.add("GBBestellungBox", nullptr, GBBestellung);
+    b.add(1, 0, "DBBest2", nullptr,
+          objektfenster::Gebunden<TZPDBEdit>(GBBestellung, nullptr, objekt, "BESTELLUNG2"), 3);
+    auto* lbBest3 = new QLabel(GBBestellung);
+    lbBest3->setObjectName(QStringLiteral("LbBest3"));
+    b.grid()->addWidget(lbBest3, 2, 0);
+    b.add(2, 0, "DBBest3", nullptr,
+          objektfenster::Gebunden<TZPDBEdit>(GBBestellung, nullptr, objekt, "BESTELLUNG3"), 3);
+    b.grid()->setColumnStretch(1, 1);
+    b.grid()->setColumnStretch(3, 1);
+    v.grid()->addWidget(GBBestellung, 12, 0, 1, -1);
     GBBestellung->hide();
-    spalten->addWidget(verr);
+    v.grid()->setColumnStretch(1, 1);
+    spalten->addWidget(verr, 2);
 
-    // Sweep settings.
-    auto* kehr = new QGroupBox(QStringLiteral("Angaben zur Kehrung "), seite);
-    kehr->setObjectName(QStringLiteral("GBKehrung"));
+    // Sweep settings: two pairs a row.
+    GBKehrung = new QGroupBox(QStringLiteral("Angaben zur Kehrung "), seite);
+    GBKehrung->setObjectName(QStringLiteral("GBKehrung"));
+    QGroupBox* kehr = GBKehrung;
     TStammRaster k(kehr);
-    k.add("DBMitarbeiter", "Mitarbeiter",
-          stammLookup(kehr, objekt, "MITARBEITER", m_window->Source(TFOObjektLeistung::bitMitarbeiter), "BEZEICHNUNG", "BEZEICHNUNG"));
-    k.add("DBWeg", "Wegzeit", objektfenster::Gebunden<TZPDBEdit>(kehr, nullptr, objekt, "WEGZEIT"));
-    k.add("DBKehrbuchtext", "Freitext",
-          objektfenster::Gebunden<TZPDBEdit>(kehr, nullptr, objekt, "FREITEXT"));
-    k.add("EDKehrbuch", "Kehrbuch", objektfenster::Gebunden<TZPDBEdit>(kehr, nullptr, objekt, "KEHRBUCH"))
-        ->setToolTip(QStringLiteral("Kehrbuch + Fortlaufende Nummer im Kehrbuch  (zB: 014-002)"));
-    k.add("DBKehrkarte", nullptr, stammJN(kehr, objekt, "KEHRKARTE", "Kehrkarte"));
-    auto* route = k.add("DBRoute", "Route",
+    k.add(0, 0, "DBMitarbeiter", "Mitarbeiter",
+          stammLookup(kehr, objekt, "MITARBEITER", m_window->Source(TFOObjektLeistung::bitMitarbeiter),
+                      "BEZEICHNUNG", "BEZEICHNUNG"));
+    k.add(0, 2, "DBWeg", "Wegzeit", objektfenster::Gebunden<TZPDBEdit>(kehr, nullptr, objekt, "WEGZEIT"));
+    auto* route = k.add(1, 0, "DBRoute", "Route",
                         stammLookup(kehr, objekt, "ROUTE", m_window->Source(TFOObjektLeistung::bitRoute),
                                     "KURZBEZEICHNUNG", "KURZBEZEICHNUNG"));
     // A changed route offers the rewriting of the appointments.
     route->OnCloseUp = [this](QObject*) {
         if (QWidget* b = Control(QStringLiteral("SBTerminAktualisieren"))) b->show();
     };
-    k.add("DBObjektTyp", "Objekttyp", objektfenster::Gebunden<TZPDBEdit>(kehr, nullptr, objekt, "OBJEKTTYP"));
-    k.add("DBHK", "HK", objektfenster::Gebunden<TZPDBEdit>(kehr, nullptr, objekt, "HK"));
-    auto* hkAuf = k.add("UDHKAuf", nullptr, ThemeGlyphButton("UDHKUp", "HK erhöhen", "go-up", kehr));
-    auto* hkAb = k.add("UDHKAb", nullptr, ThemeGlyphButton("UDHKDown", "HK verringern", "go-down", kehr));
+    k.add(1, 2, "EDKehrbuch", "Kehrbuch",
+          objektfenster::Gebunden<TZPDBEdit>(kehr, nullptr, objekt, "KEHRBUCH"))
+        ->setToolTip(QStringLiteral("Kehrbuch + Fortlaufende Nummer im Kehrbuch  (zB: 014-002)"));
+    k.add(2, 0, "DBObjektTyp", "Objekttyp",
+          objektfenster::Gebunden<TZPDBEdit>(kehr, nullptr, objekt, "OBJEKTTYP"));
+    // HK with its spin buttons in one cell.
+    auto* hk = new QHBoxLayout;
+    hk->setSpacing(0);
+    auto* hkEdit = objektfenster::Gebunden<TZPDBEdit>(kehr, "DBHK", objekt, "HK");
+    hk->addWidget(hkEdit, 1);
+    auto* hkAuf = ThemeGlyphButton("UDHKAuf", "HK erhöhen", "go-up", kehr);
+    auto* hkAb = ThemeGlyphButton("UDHKAb", "HK verringern", "go-down", kehr);
+    for (TZPBitBtn* b : {hkAuf, hkAb}) {
+        b->setFixedSize(hkEdit->sizeHint().height(), hkEdit->sizeHint().height());
+        hk->addWidget(b);
+    }
+    k.grid()->addWidget(new QLabel(QStringLiteral("HK"), kehr), 2, 2);
+    k.grid()->addLayout(hk, 2, 3);
     connect(hkAuf, &QAbstractButton::clicked, this, [this] { UDHKClick(true); });
     connect(hkAb, &QAbstractButton::clicked, this, [this] { UDHKClick(false); });
+    int spalte = 0;
     for (const auto& [name, field] :
          std::initializer_list<std::pair<const char*, const char*>>{{"EDZeitVon", "VONZEIT"}, {"EDZeitBis", "BISZEIT"}}) {
-        auto* zeit = k.add(name, field == QLatin1String("VONZEIT") ? "Von" : "Bis",
+        auto* zeit = k.add(3, spalte, name, field == QLatin1String("VONZEIT") ? "Von" : "Bis",
                            objektfenster::Gebunden<TZPDBComboBox>(kehr, nullptr, objekt, field));
+        spalte += 2;
         zeit->SetItems(stammZeiten());
         // Stored as hours × 100 + minutes.
         zeit->OnGetValue = [](QObject*, QVariant& v) {
@@ -511,9 +653,18 @@ void TObjektLeistungStammSeite::buildStamm(QWidget* Page)
             v = hm.value(0).toInt() * 100 + hm.value(1).toInt();
         };
     }
-    k.add("DBKehrkunde", nullptr, stammJN(kehr, objekt, "KEHRKUNDE", "Kehrkunde"));
-    k.add("DBGemeinde", "Gemeinde", stammLookup(kehr, objekt, "GEMEINDENR", m_window->SRGemeinde(), "NR", "NAME"));
-    spalten->addWidget(kehr);
+    k.add(4, 0, "DBKehrbuchtext", "Freitext",
+          objektfenster::Gebunden<TZPDBEdit>(kehr, nullptr, objekt, "FREITEXT"), 3);
+    k.add(5, 0, "DBGemeinde", "Gemeinde",
+          stammLookup(kehr, objekt, "GEMEINDENR", m_window->SRGemeinde(), "NR", "NAME"), 3);
+    auto* kehrkarte = stammJN(kehr, objekt, "KEHRKARTE", "Kehrkarte");
+    kehrkarte->setObjectName(QStringLiteral("DBKehrkarte"));
+    auto* kehrkunde = stammJN(kehr, objekt, "KEHRKUNDE", "Kehrkunde");
+    kehrkunde->setObjectName(QStringLiteral("DBKehrkunde"));
+    k.zeile(6, {kehrkarte, kehrkunde});
+    k.grid()->setColumnStretch(1, 1);
+    k.grid()->setColumnStretch(3, 1);
+    spalten->addWidget(kehr, 3);
 
     // The conversions of the four combos.
     DBModus->SetItems(ModusTexte());
@@ -567,24 +718,35 @@ void TObjektLeistungStammSeite::buildInfo(QWidget* Page)
     TZPDataSource* objekt = m_window->Source(TFOObjektLeistung::bitObjekt);
     auto* box = new QGroupBox(QStringLiteral("(Termin-) Vereinbarung mit dem Kunden"), Page);
     box->setObjectName(QStringLiteral("GBInfo"));
+    // The two texts take the room; the short entries stand in a column beside them.
     TStammRaster r(box);
-    r.add("DBVereinbarung", nullptr,
+    r.add(0, 0, "DBVereinbarung", nullptr,
           objektfenster::Gebunden<TZPDBMemo>(box, nullptr, objekt, "VEREINBARUNG"));
-    r.add("DBInfoText", nullptr, objektfenster::Gebunden<TZPDBMemo>(box, nullptr, objekt, "TEXT"));
-    r.add("DBAufnahme", "Aufnahme", objektfenster::Gebunden<TZPDBEdit>(box, nullptr, objekt, "AUFNAHME"));
-    r.add("DBFeuerbeschau", "Feuerbeschau",
-          objektfenster::Gebunden<TZPDBEdit>(box, nullptr, objekt, "FEUERBESCHAU"));
-    r.add("DBFBJahr", "FB-Jahr", objektfenster::Gebunden<TZPDBEdit>(box, nullptr, objekt, "FBJAHR"));
-    r.add("DBFBArt", "FB-Art", objektfenster::Gebunden<TZPDBEdit>(box, nullptr, objekt, "FBART"));
-    for (int i = 1; i <= 3; ++i) {
-        const QByteArray name = "DBGWZ" + QByteArray::number(i);
-        const QByteArray field = "GWZ" + QByteArray::number(i);
-        r.add(name.constData(), i == 1 ? "Gaszähler" : nullptr,
-              objektfenster::Gebunden<TZPDBEdit>(box, nullptr, objekt, field.constData()));
-    }
+    r.add(1, 0, "DBInfoText", nullptr, objektfenster::Gebunden<TZPDBMemo>(box, nullptr, objekt, "TEXT"));
+    auto* rechts = new QGridLayout;
+    rechts->setVerticalSpacing(3);
+    int row = 0;
+    auto feld = [&](const char* name, const char* caption, const char* field) {
+        if (caption) rechts->addWidget(new QLabel(QString::fromUtf8(caption), box), row, 0);
+        rechts->addWidget(objektfenster::Gebunden<TZPDBEdit>(box, name, objekt, field), row++, 1);
+    };
+    feld("DBAufnahme", "Aufnahme", "AUFNAHME");
+    feld("DBFeuerbeschau", "Feuerbeschau", "FEUERBESCHAU");
+    feld("DBFBJahr", "FB-Jahr", "FBJAHR");
+    feld("DBFBArt", "FB-Art", "FBART");
+    feld("DBGWZ1", "Gaszähler", "GWZ1");
+    feld("DBGWZ2", nullptr, "GWZ2");
+    feld("DBGWZ3", nullptr, "GWZ3");
     auto* zurInfo = new QPushButton(QStringLiteral("Alle Notizen zur Info übertragen"), box);
-    r.add("BtnZurInfo", nullptr, zurInfo);
+    zurInfo->setObjectName(QStringLiteral("BtnZurInfo"));
+    rechts->addWidget(zurInfo, row++, 0, 1, 2);
     zurInfo->hide();
+    rechts->setRowStretch(row, 1);
+    r.grid()->addLayout(rechts, 0, 2, 2, 1);
+    r.grid()->setColumnStretch(1, 1);
+    r.grid()->setRowStretch(0, 1);
+    r.grid()->setRowStretch(1, 2);
+    r.grid()->setColumnMinimumWidth(1, 0);
     connect(zurInfo, &QPushButton::clicked, this, [this] { NotizenZurInfo(true); });
     stammLayout(Page)->addWidget(box, 1);
 }
@@ -728,17 +890,33 @@ void TObjektLeistungStammSeite::buildInfoBox()
     farbe->OnDataChange = [this](QObject*, data::DataSet*, const QVariant&) { UpdateShapeColor(); };
 
     // The address panel of the reference person: a double click changes the property's address.
+    // Three columns of three lines: the names, the address with the e-mail, the phones.
     auto* adresse = new QFrame(info);
     adresse->setObjectName(QStringLiteral("PAAdresse"));
-    auto* a = new QVBoxLayout(adresse);
+    auto* a = new QGridLayout(adresse);
     a->setContentsMargins(0, 0, 0, 0);
-    for (const auto& [name, field] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"DBRefName", "TitelName"}, {"DBRefName2", "NAME2"}, {"DBRefName3", "NAME3"}, {"DBRefAdresse", "ADRESSE"},
-             {"DBRefPlz", "PLZ"}, {"DBRefOrt", "ORT"}, {"DBAnzEmail", "AnzEmail"}, {"DBAnzTel1", "AnzTel1"},
-             {"DBAnzTel2", "AnzTel2"}}) {
+    a->setHorizontalSpacing(12);
+    a->setVerticalSpacing(0);
+    auto* ort = new QHBoxLayout;
+    ort->setSpacing(6);
+    a->addLayout(ort, 1, 1);
+    const struct
+    {
+        const char* name;
+        const char* field;
+        int row;
+        int col;
+    } texte[] = {
+        {"DBRefName", "TitelName", 0, 0},  {"DBRefName2", "NAME2", 1, 0},  {"DBRefName3", "NAME3", 2, 0},
+        {"DBRefAdresse", "ADRESSE", 0, 1}, {"DBRefPlz", "PLZ", 1, -1},     {"DBRefOrt", "ORT", 1, -1},
+        {"DBAnzEmail", "AnzEmail", 2, 1},  {"DBAnzTel1", "AnzTel1", 0, 2}, {"DBAnzTel2", "AnzTel2", 1, 2}};
+    for (const auto& [name, field, row, col] : texte) {
         auto* t = objektfenster::Gebunden<TZPDBText>(adresse, nullptr, m_window->SRReferenzperson(), field);
         t->setObjectName(QString::fromLatin1(name));
-        a->addWidget(t);
+        if (col < 0)
+            ort->addWidget(t);
+        else
+            a->addWidget(t, row, col);
         stammKlick(t, this, [this] { BtnChangeObjektClick(); });
         // Ctrl+click: the phone or mail program.
         const QString n = QString::fromLatin1(name);
@@ -749,6 +927,8 @@ void TObjektLeistungStammSeite::buildInfoBox()
     }
     stammKlick(adresse, this, [this] { BtnChangeObjektClick(); });
     if (row) row->insertWidget(2, adresse);
+    if (QWidget* bemerkung = m_window->findChild<QWidget*>(QStringLiteral("BemPerson")); bemerkung && row)
+        row->insertWidget(3, bemerkung, 0, Qt::AlignTop);
 }
 
 // ------------------------------------------------------------------------------------------ init, region

@@ -98,6 +98,10 @@ public:
     TZPDBComboBox* DBVerrechnungsart = nullptr;
     TZPDBGrid* GridAlteRechnung = nullptr;
     QGroupBox* GBBestellung = nullptr;
+    // The master page's groups; the upper layers add their rows below the ones of this part.
+    QGroupBox* GPEmpfaenger = nullptr;
+    QGroupBox* GBVerrechnung = nullptr;
+    QGroupBox* GBKehrung = nullptr;
     QWidget* ShapeColor = nullptr;
     QMenu* PopupNotiz = nullptr;
 

@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLocale>
@@ -274,6 +275,35 @@ void ltSetzeFarbe(QWidget* w, const QColor& c)
     w->setPalette(p);
 }
 
+// The columns of an item panel: caption, its edit and the edit's width (widened to the caption); the
+// building number column has a second caption by region.
+struct LtSpalte
+{
+    const char* caption;
+    const char* caption2;
+    const char* label;
+    const char* feld;
+    const char* edit;
+    int breite;
+    const char* hint;
+};
+const LtSpalte kLtSpalten[] = {
+    {"TarifNr", nullptr, nullptr, "TARIF", "DBTarNr", 50, nullptr},
+    {"Bezeichnung", nullptr, nullptr, "BEZEICHNUNG", "DBTarBez", 160, nullptr},
+    {"Stk", nullptr, nullptr, "STK", "DBHL", 30, "Stück (Anzahl Fänge)"},
+    {"G/M", nullptr, "LblGM", "GM", "DBNL", 30, "Geschoße oder Meter"},
+    {"Zuschl%", nullptr, nullptr, "ZUSCHLAG", "DBZuschlag", 40, "Zu-/Abschlag zur Kehrgebühr"},
+    {"Pauschale", nullptr, nullptr, "PAUSCHALE", "DBPauschale", 50, "Pauschalbetrag pro Kehrung"},
+    {"Ersch", nullptr, nullptr, "ERSCHWERNIS", "DBErschwernis", 40, nullptr},
+    {"%Grundg.", "GebäudeNr", "LblGebZuschlag", "GEBZUSCHLAG", "DBGebZuschlag", 40, nullptr},
+};
+// Left and right margin of an item panel and the gap between its edits; the arrows beside the schedule
+// row and the row's width (27 units: twelve cells of two units and a unit after each quarter).
+constexpr int kLtPanelRand = 1;
+constexpr int kLtFeldAbstand = 2;
+constexpr int kLtPfeilBreite = 14;
+constexpr int kLtSchemaBreite = 27 * 12;
+
 const char* const kLtPreisFelder[] = {"DBTarNr",    "DBTarBez",      "DBHL",        "DBNL",
                                       "DBErschwernis", "DBZuschlag", "DBPauschale", "DBGebZuschlag"};
 
@@ -285,34 +315,47 @@ void TFOObjektLeistung::buildLeistungTab(QWidget* page)
     col->setContentsMargins(2, 2, 2, 2);
     TZPDataSource* sr = Source(bitLeistung);
 
-    // The column captions and the twelve month labels.
+    // The column captions and the twelve month labels, each over its column of the item panels: a
+    // caption and its edit share one width, the months stand over their cells of the schedule row.
     auto* labels = new QFrame(page);
     labels->setObjectName(QStringLiteral("PALabels"));
+    labels->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* lrow = new QHBoxLayout(labels);
-    lrow->setContentsMargins(0, 0, 0, 0);
+    lrow->setContentsMargins(kLtPanelRand, 0, kLtPanelRand, 0);
+    lrow->setSpacing(kLtFeldAbstand);
+    const QFontMetrics fm = labels->fontMetrics();
+    auto breite = [&fm](const LtSpalte& sp) {
+        int w = sp.breite;
+        for (const char* c : {sp.caption, sp.caption2})
+            if (c) w = std::max(w, fm.horizontalAdvance(QString::fromUtf8(c)) + 4);
+        return w;
+    };
     // Each column label names its field, by which the property layer sorts the list.
-    for (const auto& [caption, feld] :
-         {std::pair{"TarifNr", "TARIF"}, std::pair{"Bezeichnung", "BEZEICHNUNG"}, std::pair{"Stk", "STK"},
-          std::pair{"G/M", "GM"}, std::pair{"Zuschl%", "ZUSCHLAG"}, std::pair{"Pauschale", "PAUSCHALE"},
-          std::pair{"Ersch", "ERSCHWERNIS"}}) {
-        QLabel* l = ltLabel(labels, caption == QByteArray("G/M") ? "LblGM" : nullptr, QString::fromUtf8(caption));
-        l->setProperty("HelpKeyword", QString::fromLatin1(feld));
+    for (const LtSpalte& sp : kLtSpalten) {
+        QLabel* l = ltLabel(labels, sp.label, QString::fromUtf8(sp.caption));
+        l->setProperty("HelpKeyword", QString::fromLatin1(sp.feld));
+        l->setFixedWidth(breite(sp));
+        if (qstrcmp(sp.label, "LblGebZuschlag") == 0) l->hide();
         lrow->addWidget(l);
     }
-    auto* lblGeb = ltLabel(labels, "LblGebZuschlag", QStringLiteral("%Grundg."));
-    lblGeb->setProperty("HelpKeyword", QStringLiteral("GEBZUSCHLAG"));
-    lblGeb->hide();
-    lrow->addWidget(lblGeb);
     auto* lblBrutto = new TKlickLabel(QStringLiteral("Brutto"), labels);
     lblBrutto->setObjectName(QStringLiteral("LblBrutto"));
     lblBrutto->OnDoubleClick = [this] { BruttoOptionUmschalten(97); };
+    const int bruttoBreite = std::max(fm.horizontalAdvance(QStringLiteral("Brutto")),
+                                      fm.horizontalAdvance(QStringLiteral("Netto"))) +
+                             4;
+    lblBrutto->setFixedWidth(bruttoBreite);
     lrow->addWidget(lblBrutto);
-    lrow->addSpacing(20);
+    lrow->addSpacing(kLtPfeilBreite);
+    auto* monate = new QWidget(labels);
+    monate->setObjectName(QStringLiteral("PAMonate"));
+    const int einheit = kLtSchemaBreite / 27;
+    monate->setFixedSize(kLtSchemaBreite, fm.height() + 2);
     for (int m = 1; m <= 12; ++m) {
-        auto* mon = new TKlickLabel(QString::number(m), labels);
+        auto* mon = new TKlickLabel(QString::number(m), monate);
         mon->setObjectName(QStringLiteral("LMon%1").arg(m));
         mon->setAlignment(Qt::AlignCenter);
-        mon->setFixedWidth(24);
+        mon->setGeometry(TLeistungsZeile::MonthLeft(einheit, m), 0, 2 * einheit, monate->height());
         mon->setAutoFillBackground(true);
         mon->setContextMenuPolicy(Qt::NoContextMenu);
         mon->OnPress = [this, m](Qt::MouseButton button, Qt::KeyboardModifiers) {
@@ -323,9 +366,8 @@ void TFOObjektLeistung::buildLeistungTab(QWidget* page)
                 m_popMonate->popup(QCursor::pos());
             }
         };
-        lrow->addWidget(mon);
-        if (m % 3 == 0 && m < 12) lrow->addSpacing(12);
     }
+    lrow->addWidget(monate);
     lrow->addStretch(1);
     col->addWidget(labels);
 
@@ -339,21 +381,19 @@ void TFOObjektLeistung::buildLeistungTab(QWidget* page)
     col->addWidget(m_gridLeistung, 1);
     QWidget* panel = m_gridLeistung->Panel();
     auto* outer = new QVBoxLayout(panel);
-    outer->setContentsMargins(1, 1, 1, 1);
+    outer->setContentsMargins(kLtPanelRand, 1, kLtPanelRand, 1);
     outer->setSpacing(1);
     auto* top = new QFrame(panel);
     top->setObjectName(QStringLiteral("PAFelder"));
     auto* trow = new QHBoxLayout(top);
     trow->setContentsMargins(0, 0, 0, 0);
-    trow->setSpacing(2);
-    ltEdit(top, "DBTarNr", "TARIF", sr, 50);
-    ltEdit(top, "DBTarBez", "BEZEICHNUNG", sr, 160);
-    ltEdit(top, "DBHL", "STK", sr, 30, "Stück (Anzahl Fänge)");
-    ltEdit(top, "DBNL", "GM", sr, 30, "Geschoße oder Meter");
-    ltEdit(top, "DBZuschlag", "ZUSCHLAG", sr, 40, "Zu-/Abschlag zur Kehrgebühr");
-    ltEdit(top, "DBPauschale", "PAUSCHALE", sr, 50, "Pauschalbetrag pro Kehrung");
-    ltEdit(top, "DBErschwernis", "ERSCHWERNIS", sr, 40);
-    ltEdit(top, "DBGebZuschlag", "GEBZUSCHLAG", sr, 40)->hide();
+    trow->setSpacing(kLtFeldAbstand);
+    for (const LtSpalte& sp : kLtSpalten) {
+        TZPDBEdit* edit = ltEdit(top, sp.edit, sp.feld, sr, breite(sp), sp.hint);
+        if (qstrcmp(sp.edit, "DBGebZuschlag") == 0) edit->hide();
+    }
+    // The gross mark of the captions has no edit below it (a spacer takes no gap of its own).
+    trow->addSpacing(bruttoBreite + kLtFeldAbstand);
 
     auto* schema = new QFrame(top);
     schema->setObjectName(QStringLiteral("PASchema"));
@@ -363,7 +403,7 @@ void TFOObjektLeistung::buildLeistungTab(QWidget* page)
     auto* left = new QToolButton(schema);
     left->setObjectName(QStringLiteral("SBLeft"));
     left->setArrowType(Qt::LeftArrow);
-    left->setFixedSize(14, 25);
+    left->setFixedSize(kLtPfeilBreite, 25);
     m_dbSchema = new TDBLeistungsZeile(schema);
     m_dbSchema->setObjectName(QStringLiteral("DBSchema"));
     m_dbSchema->SetDataSource(sr);
@@ -374,11 +414,11 @@ void TFOObjektLeistung::buildLeistungTab(QWidget* page)
     m_dbSchema->DataFieldKehrtag = QStringLiteral("KEHRTAG");
     m_dbSchema->DataFieldAbrStatus = QStringLiteral("ABRSTATUS");
     m_dbSchema->DataFieldAbrExtra = QStringLiteral("ABREXTRA");
-    m_dbSchema->setFixedSize(27 * 12, 25);
+    m_dbSchema->setFixedSize(kLtSchemaBreite, 25);
     auto* right = new QToolButton(schema);
     right->setObjectName(QStringLiteral("SBRight"));
     right->setArrowType(Qt::RightArrow);
-    right->setFixedSize(14, 25);
+    right->setFixedSize(kLtPfeilBreite, 25);
     m_keSchema = new TSchemaKeyEvents(schema);
     m_keSchema->setObjectName(QStringLiteral("KESchema"));
     srow->addWidget(left);

@@ -36,10 +36,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPalette>
+#include <QSizePolicy>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -271,9 +274,21 @@ void TFOKunde::BuildStammdaten(QWidget* Page)
     DBRechtext->setMaximumHeight(60);
     grid->addWidget(DBRechtext, row++, 1, 1, 3);
 
+    // The person with its SEPA panel on the left, the customer's settings beside them; spare height stays
+    // below both.
     if (pageLayout) {
-        pageLayout->insertWidget(1, PASepa);
-        pageLayout->insertWidget(2, stamm);
+        for (int i = pageLayout->count() - 1; i >= 0; --i)
+            if (pageLayout->itemAt(i)->spacerItem()) delete pageLayout->takeAt(i);
+        pageLayout->removeWidget(GPPerson());
+        auto* spalten = new QHBoxLayout;
+        auto* links = new QVBoxLayout;
+        links->addWidget(GPPerson());
+        links->addWidget(PASepa);
+        links->addStretch(1);
+        spalten->addLayout(links, 2);
+        spalten->addWidget(stamm, 3, Qt::AlignTop);
+        pageLayout->addLayout(spalten);
+        pageLayout->addStretch(1);
     }
 }
 
@@ -317,6 +332,14 @@ void TFOKunde::BuildObjekte()
                    {"DBObjStrasse", "ADRESSE", 3}, {"DBObjPLZ", "PLZ", 1},        {"DBObjOrt", "ORT", 2},
                    {"DBObjSammelnr", "SAMMELNR", 1}};
     for (const auto& c : columns) panel->addWidget(kdText(GridObjekt->Panel(), c.name, SRObjekt, c.field), c.stretch);
+    // Every row is painted with the columns of the current one: the number columns are as wide as their
+    // longest value.
+    for (const auto& [name, muster] :
+         {std::pair{"DBObjNummer", "0000000000"}, std::pair{"DBObjPLZ", "000000"},
+          std::pair{"DBObjSammelnr", "000000"}}) {
+        QWidget* spalte = GridObjekt->Panel()->findChild<QWidget*>(QString::fromLatin1(name));
+        spalte->setMinimumWidth(spalte->fontMetrics().horizontalAdvance(QString::fromLatin1(muster)) + 8);
+    }
     panel->addWidget(NotizButton(GridObjekt->Panel(), "BemObjekt", SRObjekt, "NUMMER"));
     layout->addWidget(GridObjekt, 1);
     TSObjekte->installEventFilter(this);
@@ -326,13 +349,14 @@ void TFOKunde::BuildRechnungen()
 {
     TSRechnungen = AddPage(QStringLiteral("TSRechnungen"), QStringLiteral("Rechnungen"));
     auto* layout = new QVBoxLayout(TSRechnungen);
+    // The captions stand over the columns of the invoice panel (placed once the panel is built).
     m_rechnungKopf = new QWidget(TSRechnungen);
     m_rechnungKopf->setObjectName(QStringLiteral("PARechnungKopf"));
-    auto* kopf = new QHBoxLayout(m_rechnungKopf);
-    kopf->setContentsMargins(2, 0, 2, 0);
+    m_rechnungKopf->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     const char* const titel[] = {"Nummer", "Datum", "von-bis", "Netto", "Soll", "Haben", "Saldo", "Spesen",
                                  "Status", "Art", "Sammelnr."};
-    for (const char* t : titel) kopf->addWidget(new QLabel(QString::fromUtf8(t), m_rechnungKopf), 1);
+    for (const char* t : titel)
+        new QLabel(QString::fromUtf8(t), m_rechnungKopf);
     layout->addWidget(m_rechnungKopf);
 
     GridRechnung = new TZPDBCtrlGrid(TSRechnungen);
@@ -349,6 +373,7 @@ void TFOKunde::BuildRechnungen()
     panel->addWidget(DBRechNr, 0, 0);
     panel->addWidget(kdText(GridRechnung->Panel(), "DBRechDatum", SRRechnung, "DATUM"), 0, 1);
     auto* zeitraum = new QWidget(GridRechnung->Panel());
+    zeitraum->setObjectName(QStringLiteral("PAZeitraum"));
     auto* zeitraumLayout = new QHBoxLayout(zeitraum);
     zeitraumLayout->setContentsMargins(0, 0, 0, 0);
     zeitraumLayout->addWidget(kdText(zeitraum, "DBVonMonat", SRRechnung, "VONMONAT"));
@@ -370,6 +395,30 @@ void TFOKunde::BuildRechnungen()
     panel->addWidget(m_zweiteZeile.at(0), 1, 0, 1, 2);
     panel->addWidget(m_zweiteZeile.at(1), 1, 2, 1, 6);
     panel->addWidget(NotizButton(GridRechnung->Panel(), "BemRechnung", SRRechnung, "OBJEKT"), 0, 11);
+    // Every row is painted with the columns of the current one: each column is as wide as the longest
+    // value it shows (a number, a date, an amount, the longest status), the rest is shared out.
+    const struct
+    {
+        const char* name;
+        const char* muster;
+    } spalten[] = {{"DBRechNr", "0000/00000"},   {"DBRechDatum", "00.00.0000"}, {"PAZeitraum", "00 - 00"},
+                   {"DBNetto", "-000.000,00 €"}, {"DBSoll", "-000.000,00 €"},   {"DBHaben", "-000.000,00 €"},
+                   {"DBSaldo", "-000.000,00 €"}, {"DBSpesen", "-000.000,00 €"}, {"DBStatus", "Korr.Gedr."},
+                   {"DBArt", "Sammel"},          {"DBSammelnr", "000000"}};
+    QStringList spaltenNamen;
+    for (int i = 0; i < int(std::size(spalten)); ++i) {
+        QWidget* spalte = GridRechnung->Panel()->findChild<QWidget*>(QString::fromLatin1(spalten[i].name));
+        spalte->setMinimumWidth(
+            spalte->fontMetrics().horizontalAdvance(QString::fromUtf8(spalten[i].muster)) + 8);
+        panel->setColumnStretch(i, 1);
+        spaltenNamen << QString::fromLatin1(spalten[i].name);
+    }
+    for (TZPDBText* status : {GridRechnung->Panel()->findChild<TZPDBText*>(QStringLiteral("DBStatus"))})
+        for (const char* text : {"Teilw. bez", "Storniert", "Gelöscht", "Gedruckt", "Erstellt", "Mahnung"})
+            status->setMinimumWidth(
+                std::max(status->minimumWidth(),
+                         status->fontMetrics().horizontalAdvance(QString::fromUtf8(text)) + 8));
+    ZPColumnCaptions(m_rechnungKopf, GridRechnung->Panel(), spaltenNamen);
     layout->addWidget(GridRechnung, 1);
     TSRechnungen->installEventFilter(this);
 

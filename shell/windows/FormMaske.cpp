@@ -50,7 +50,10 @@ TFOMaske::TFOMaske(QWidget* owner, const QString& name)
     m_srNotiz->setObjectName(QStringLiteral("SRNotiz"));
     m_srEingabe->setObjectName(QStringLiteral("SREingabe"));
 
+    // Three search lines, kept tight: the header takes height from every detail page below it.
     auto* identLayout = new QGridLayout(m_gpIdentifikation);
+    identLayout->setContentsMargins(6, 2, 6, 4);
+    identLayout->setVerticalSpacing(3);
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(m_gpIdentifikation);
         label->setObjectName(QStringLiteral("LbIdent%1").arg(i + 1));
@@ -92,6 +95,8 @@ TFOMaske::TFOMaske(QWidget* owner, const QString& name)
     connect(m_sbIdent1, &QAbstractButton::clicked, this, [this] { SBIdent1Click(); });
     connect(m_sbReload, &QAbstractButton::clicked, this, [this] { SBReloadClick(); });
 
+    // The search lines keep their width whatever the information beside them asks for.
+    m_gpIdentifikation->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* header = new QHBoxLayout(m_paRahmen);
     header->setContentsMargins(2, 2, 2, 2);
     header->addWidget(m_gpIdentifikation);

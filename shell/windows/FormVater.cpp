@@ -10,6 +10,7 @@
 #include "shell/core/TMM.h"
 
 #include <QPointer>
+#include <QScreen>
 #include <QShowEvent>
 
 namespace {
@@ -75,7 +76,8 @@ void TFOVater::ScaleForm(int M, int D)
     QFont f = font();
     if (f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * m_scaleFactor);
     setFont(f);
-    resize(int(width() * m_scaleFactor), int(height() * m_scaleFactor));
+    // A window not sized yet takes its size from its scaled content when it is first shown.
+    if (testAttribute(Qt::WA_Resized)) resize(int(width() * m_scaleFactor), int(height() * m_scaleFactor));
 }
 
 QString TFOVater::FormStoragePath() const
@@ -141,9 +143,19 @@ void TFOVater::showEvent(QShowEvent* event)
 {
     if (!m_restored && isWindow()) {
         m_restored = true;
-        RestorePlacement();
+        // A window that neither its stored placement nor its code has sized takes the size its
+        // content asks for. Qt's own first size keeps a window within two thirds of the screen, which
+        // cuts a wide form; this one is bounded by the whole screen.
+        if (!RestorePlacement() && !testAttribute(Qt::WA_Resized)) resize(DefaultSize());
     }
     QWidget::showEvent(event);
+}
+
+QSize TFOVater::DefaultSize() const
+{
+    QSize size = sizeHint().expandedTo(minimumSizeHint());
+    if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size() - kFrameReserve);
+    return size.expandedTo(minimumSize()).boundedTo(maximumSize());
 }
 
 void TFOVater::hideEvent(QHideEvent* event)

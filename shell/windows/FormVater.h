@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -52,6 +53,10 @@ public:
     void SavePlacement();
     // False when nothing was stored under the window's name.
     bool RestorePlacement();
+    // The size of a window shown for the first time without a stored placement or a size of its own:
+    // what its content asks for, within the screen's free area less the room its frame will take.
+    QSize DefaultSize() const;
+    static constexpr QSize kFrameReserve{16, 40};
 
     // Text blocks. The stored text of [Category, Title] from the text-block loader on the bus; empty
     // when none answers.

@@ -25,7 +25,9 @@
 #include "foundation/ZPDataSet.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
+#include "platform/registry/Registry.h"
 #include "shell/interfaces/WindowFactory.h"
+#include "shell/windows/testing/LayoutCheck.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,6 +37,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -565,6 +568,62 @@ TEST_F(KundeWindowTest, Picture)
     EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/kunde.png")));
     ASSERT_TRUE(window->ChangePage(2));
     EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/kunde-rechnungen.png")));
+}
+
+// "Kundenverwaltung" as a user first sees it on the office's smallest screen: at the size the window
+// gives itself, every page and the address dialog of the customer's person, each checked for cut texts,
+// stretched single-line inputs and a size beyond the screen, and photographed for a person.
+class KundeLayoutTest : public KundeFixture
+{
+public:
+    void SetUp() override
+    {
+        KundeFixture::SetUp();
+        // No placement stored by another run sizes the windows.
+        Registry::setRootFolder(RegistryRoot::CurrentUser, registryDir.path().toStdString());
+        window = qobject_cast<TFOKunde*>(CreateWindowOfClass(QStringLiteral("TFOKunde"), nullptr));
+        ASSERT_NE(window, nullptr);
+        window->UpdateControls();
+        ASSERT_TRUE(window->Module()->TAMaster->Locate(QStringLiteral("NUMMER"), QStringLiteral("100")));
+    }
+    void TearDown() override
+    {
+        delete window;
+        Registry::setRootFolder(RegistryRoot::CurrentUser, "");
+        KundeFixture::TearDown();
+    }
+    static void check(QWidget* shown, const QString& name)
+    {
+        layouttest::Settle();
+        const QStringList faults = layouttest::LayoutFaults(shown);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        EXPECT_TRUE(layouttest::SaveScreenshot(shown, name));
+    }
+
+    QTemporaryDir registryDir;
+    TFOKunde* window = nullptr;
+};
+
+TEST_F(KundeLayoutTest, EveryPageAndTheAddressDialogFitTheSmallScreen)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const char* const seiten[] = {"kundenstamm", "objekte", "rechnungen"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(seiten[i]);
+        if (window->PageControl()->currentIndex() != i) ASSERT_TRUE(window->ChangePage(i));
+        check(window, QStringLiteral("kundenfenster-") + QString::fromLatin1(seiten[i]));
+    }
+
+    // The address dialog with the customer's person, as a double click on the person block opens it.
+    TEINPersonBezeichnung* dialog = window->PersonDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetPerson(9701, QStringLiteral("Nummer"), false);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    SCOPED_TRACE("adresseingabe");
+    check(dialog, QStringLiteral("kundenfenster-adresseingabe"));
+    dialog->hide();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -47,6 +48,26 @@ inline bool LabelIsCut(const QLabel* label)
     return label->width() < label->sizeHint().width();
 }
 
+// A box made of a line edit and a button, as the edits with a drop-down or a search button are: the
+// box hands its focus to its own line edit.
+inline bool IsEditBox(const QWidget* w)
+{
+    const auto* edit = qobject_cast<const QLineEdit*>(w->focusProxy());
+    return edit && edit->parentWidget() == w;
+}
+
+// A control that holds one line of input. A line edit inside a combo, spin or edit box is measured with
+// its box, which is what the user sees as the input.
+inline bool IsSingleLineInput(const QWidget* w)
+{
+    if (qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) || IsEditBox(w))
+        return true;
+    if (!qobject_cast<const QLineEdit*>(w)) return false;
+    const QWidget* parent = w->parentWidget();
+    return !(qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent) ||
+             (parent && IsEditBox(parent)));
+}
+
 // The faults of every visible part of the window; empty when a person can read it all.
 inline QStringList LayoutFaults(const QWidget* window, QSize screen = kSmallScreen)
 {
@@ -73,17 +94,22 @@ inline QStringList LayoutFaults(const QWidget* window, QSize screen = kSmallScre
             const auto* button = static_cast<const QAbstractButton*>(w);
             if (!button->text().trimmed().isEmpty() && w->width() < w->sizeHint().width())
                 faults << QStringLiteral("abgeschnitten: ") + Describe(w);
-        } else if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
-                   qobject_cast<const QAbstractSpinBox*>(w)) {
-            // a line edit inside a combo or spin box is measured with its box
-            if (qobject_cast<const QComboBox*>(w->parentWidget()) ||
-                qobject_cast<const QAbstractSpinBox*>(w->parentWidget()))
-                continue;
+        } else if (IsSingleLineInput(w)) {
             if (w->height() > 2 * w->sizeHint().height())
                 faults << QStringLiteral("zu hoch: ") + Describe(w);
         }
     }
     return faults;
+}
+
+// Lets the layouts settle as the event loop does before a person sees the window: a layout that
+// resizes its children makes their layouts ask again, one round of events for every level.
+inline void Settle()
+{
+    for (int round = 0; round < 10; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
 }
 
 // Writes what the window shows to "<build>/screenshots/<name>.png"; false when it cannot be written.

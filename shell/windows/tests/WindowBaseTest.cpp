@@ -22,12 +22,14 @@
 #include "shell/core/OptionsRegistry.h"
 #include "shell/core/TMMRuvexa.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -523,6 +525,49 @@ TEST_F(WindowBaseTest, PlacementIsRestoredOnReopen)
     TTestWindow* again = open(QStringLiteral("FOPlatz"));
     again->show();
     EXPECT_EQ(again->geometry(), stored);
+}
+
+// Content that asks for a size of its own, as a wide form does.
+class TInhalt : public QWidget
+{
+public:
+    TInhalt(QWidget* parent, QSize wunsch) : QWidget(parent), m_wunsch(wunsch) {}
+    QSize sizeHint() const override { return m_wunsch; }
+    QSize minimumSizeHint() const override { return {100, 80}; }
+
+private:
+    QSize m_wunsch;
+};
+
+TEST_F(WindowBaseTest, AWindowNobodySizedTakesTheSizeItsContentAsksForWithinTheScreen)
+{
+    const QSize raum = QGuiApplication::primaryScreen()->availableGeometry().size() - TFOVater::kFrameReserve;
+    const struct
+    {
+        const char* what;
+        QSize wunsch;
+        QSize sizedByCode;
+        QSize expected;
+        int zoom;
+    } cases[] = {
+        {"a form wider than two thirds of the screen", {1200, 500}, {}, {1200, 500}, 0},
+        {"a form larger than the screen", {3000, 2000}, {}, raum, 0},
+        {"a window its code sized", {1200, 500}, {420, 310}, {420, 310}, 0},
+        {"a form zoomed to its own size", {1200, 500}, {}, {1200, 500}, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetOption(245, c.zoom);
+        TTestWindow* w = open(QStringLiteral("FOGroesse"));
+        auto* layout = new QVBoxLayout(w);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new TInhalt(w, c.wunsch));
+        if (c.sizedByCode.isValid()) w->resize(c.sizedByCode);
+        w->show();
+        EXPECT_EQ(w->size(), c.expected);
+        delete window.data();
+    }
+    SetOption(245, 0);
 }
 
 TEST_F(WindowBaseTest, CaptionYear)
