@@ -24,8 +24,9 @@
 
 namespace {
 
-// The program as a user starts it: a program folder of its own (the built program copied there, with
-// "Application.ini" beside it), a machine registry and a data folder, all in a temporary folder.
+// The program as a user starts it: a program folder of its own (the built program and the files shipped
+// beside it copied there, with "Application.ini"), a machine registry and a data folder, all in a
+// temporary folder.
 class ProgramTest : public ::testing::Test
 {
 protected:
@@ -35,6 +36,9 @@ protected:
         program = dir.filePath("prog/Ruvexa");
         ASSERT_TRUE(QFile::copy(ruvexa::BuiltFile(RUVEXA_PROGRAM), program));
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        for (const QString& file : QString::fromUtf8(RUVEXA_PROGRAM_FILES).split(u'|', Qt::SkipEmptyParts))
+            ASSERT_TRUE(QFile::copy(ruvexa::BuiltFile(file.toUtf8().constData()),
+                                    dir.filePath("prog/" + QFileInfo(file).fileName())));
         env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", dir.filePath("home"));
         env.insert("XDG_CONFIG_HOME", dir.filePath("home/.config"));
