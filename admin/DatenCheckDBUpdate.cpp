@@ -51,9 +51,10 @@ QString versionText(int number)
 
 TDMCheckDBUpdate::TDMCheckDBUpdate(QObject* owner) : QObject(owner)
 {
+    // A start whose connection was refused or given up runs no update scripts, and does not open the
+    // database again behind its back.
     TDMDBConnect* connection = TDMDBConnect::Global();
-    if (!connection)
-        return;
+    if (!connection || !connection->Connected()) return;
     m_context.Main = &connection->DB();
     m_context.BlobFile = GetProgramSettingStr(QStringLiteral("BLOBDATA"));
     m_context.BackupFolder = GetProgramSettingStr(QStringLiteral("SICHERUNG"));

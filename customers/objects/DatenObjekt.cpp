@@ -302,6 +302,12 @@ TDMObjekt::TDMObjekt(QObject* owner) : TDMMasterPerson(owner)
         this, "SPGetNewNumber",
         QStringLiteral("SELECT MIN(NUMMER) AS NUMMER FROM OBJEKT WHERE NUMMER > :AKTUELLENUMMER UNION SELECT MIN(NUMMER) "
                        "FROM KUNDE WHERE NUMMER > :AKTUELLENUMMER ORDER BY 1 NULLS LAST"));
+    // A property's number is its customer's as well: a proposal must be free in both tables.
+    SPNummerVergeben = objQuery(
+        this, "SPNummerVergeben",
+        QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM OBJEKT WHERE NUMMER = :NUMMER) + (SELECT COUNT(*) FROM KUNDE "
+            "WHERE NUMMER = :NUMMER) FROM RDB$DATABASE"));
     SPGetLastNumber = objQuery(
         this, "SPGetLastNumber",
         QStringLiteral("SELECT MAX(NUMMER) AS NUMMER FROM OBJEKT WHERE NUMMER LIKE :LASTNR AND NUMMER < '_' UNION ALL "
@@ -531,7 +537,7 @@ void TDMObjekt::GetNewNummer(QVariant& Nummer)
 {
     const QString aktuell = TAMaster->Active() && !TAMaster->IsEmpty() ? NamedText(TAMaster, "NUMMER") : QString();
     if (ReadOptionText(26).trimmed() != QLatin1String("J")) {
-        Nummer = ProposeNummerNach(*SPGetNewNumber, aktuell);
+        Nummer = ProposeNummerNach(*SPGetNewNumber, *SPNummerVergeben, aktuell);
         return;
     }
     qsizetype digit = 0;

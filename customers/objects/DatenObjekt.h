@@ -45,6 +45,8 @@ public:
     TZPQuery* SPDelObjekt = nullptr;
     TZPQuery* SPDelKunde = nullptr;
     TZPQuery* SPGetNewNumber = nullptr;
+    // Whether a proposed number is in use already by a property or a customer.
+    TZPQuery* SPNummerVergeben = nullptr;
     TZPQuery* SPGetLastNumber = nullptr;
     TZPQuery* SPGetRechNr = nullptr;
     TZPQuery* SPUpdateObjektJahr = nullptr;

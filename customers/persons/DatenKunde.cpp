@@ -156,6 +156,8 @@ TDMKunde::TDMKunde(QObject* owner) : TDMMasterPerson(owner)
                        "OR EXISTS (SELECT 1 FROM RECHNUNG WHERE KUNDE = :NUMMER)"));
     SPGetNewNumber = NamedQuery(this, "SPGetNewNumber",
                                 QStringLiteral("SELECT MIN(Nummer) FROM Kunde WHERE Nummer>:AktuelleNummer"));
+    SPNummerVergeben = NamedQuery(this, "SPNummerVergeben",
+                                  QStringLiteral("SELECT COUNT(*) FROM KUNDE WHERE NUMMER = :NUMMER"));
 }
 
 TDMKunde::~TDMKunde()
@@ -205,7 +207,7 @@ TDMModuleVater* TDMKunde::GetSepaMandat()
 void TDMKunde::GetNewNummer(QVariant& Nummer)
 {
     const QString aktuell = TAMaster->Active() && !TAMaster->IsEmpty() ? NamedText(TAMaster, "NUMMER") : QString();
-    Nummer = ProposeNummerNach(*SPGetNewNumber, aktuell);
+    Nummer = ProposeNummerNach(*SPGetNewNumber, *SPNummerVergeben, aktuell);
 }
 
 // ---- field rules

@@ -31,6 +31,8 @@ public:
     TZPDataSource* SRBankkonto = nullptr;
     // "SELECT MIN(Nummer) FROM Kunde WHERE Nummer>:AktuelleNummer"
     TZPQuery* SPGetNewNumber = nullptr;
+    // Whether a proposed number is in use already.
+    TZPQuery* SPNummerVergeben = nullptr;
 
     // -530 on a customer, property or invoice: the warning, then the delete ends without a further
     // message; other numbers go to the inherited handler.

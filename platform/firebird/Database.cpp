@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <atomic>
 #include <cstdlib>
 #include <optional>
 #include <ibase.h>
@@ -29,6 +30,34 @@ QString UseLockFolderOfUser()
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("FIREBIRD_LOCK", folder.toLocal8Bit());
     return folder;
+}
+
+namespace {
+
+std::atomic<int> g_refusedShutdowns{0};
+
+int refuseOnSignal(const int reason, const int, void*)
+{
+    if (reason != fb_shutrsn_signal) return 0;
+    ++g_refusedShutdowns;
+    return 1;
+}
+
+} // namespace
+
+void RefuseSignalShutdown()
+{
+    static const bool registered = [] {
+        ISC_STATUS_ARRAY status = {};
+        fb_shutdown_callback(status, refuseOnSignal, fb_shut_confirmation, nullptr);
+        return status[1] == 0;
+    }();
+    (void)registered;
+}
+
+int RefusedSignalShutdowns()
+{
+    return g_refusedShutdowns.load();
 }
 
 namespace detail {

@@ -26,6 +26,14 @@ struct ConnectionParams
 // Returns the folder.
 QString UseLockFolderOfUser();
 
+// From the first attachment on, the client library takes SIGINT and SIGTERM itself: delivered to any
+// thread that does not block them, they shut every attachment of the process down, and the program's
+// next statements fail with "connection shutdown" while it is still ending in its own way. A program
+// that handles these signals calls this once; the library then refuses its own shutdown on a signal.
+void RefuseSignalShutdown();
+// How many shutdowns on a signal the library was refused in this process.
+int RefusedSignalShutdowns();
+
 // One attachment to a database.
 class Database
 {

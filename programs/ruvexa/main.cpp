@@ -52,13 +52,17 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Ruvexa"));
     QApplication::setApplicationVersion(QStringLiteral("3.8.0"));
 
-    // A signal during the start lets the start finish (a dialog it shows is closed, as if cancelled);
-    // the program then ends as its close does. One that the start did not read yet waits in the event
-    // loop's queue until the main window can act on it.
+    // A signal during the start ends the start as a close where every question is answered "No": the
+    // question that is open is closed, nothing further is asked or shown, and the program then ends as
+    // its close does. One that the start did not read yet waits in the event loop's queue until the
+    // main window can act on it.
     TerminationSignals termination;
     termination.SetHandler([](int) {
+        TerminateApplication();
         if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
     });
+    // The program ends on these signals itself; the database library must not cut its connections.
+    fb::RefuseSignalShutdown();
     RegisterRuvexaClasses();
     auto* container = new TCTRuvexa(&app);
     int rc = 0;

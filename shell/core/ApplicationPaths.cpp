@@ -292,7 +292,8 @@ int GetConfiguredLand()
         return ok ? code : -1;
     };
     int code = read();
-    if (code < 0 && s.landDialog) {
+    // A program told to end asks nothing more: the state stays unchosen until the next start.
+    if (code < 0 && s.landDialog && !ApplicationTerminated()) {
         s.landDialog();
         code = read();
     }

@@ -51,7 +51,8 @@ QString ReadConfigValue(bool fromProgData, const QString& valueName);
 // Lets the user choose one of the configurations; returns its position.
 int ChooseConfiguration(const QStringList& names);
 
-// The federal state code (cached); shows the federal-state dialog while none is set.
+// The federal state code (cached); shows the federal-state dialog while none is set, unless the program
+// was told to end (ApplicationTerminated): then -1.
 int GetConfiguredLand();
 // The federal state's name by its code (0 Wien ... 9 "Alle Bundesländer", 10
 // "Salzburg+Niederösterreich"); empty for any other code.

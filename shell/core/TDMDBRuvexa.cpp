@@ -80,6 +80,13 @@ void TDMDBRuvexa::AfterConstruction()
     if (ErrorFlag()) return;
     SwitchArchiveDatabases();
     GetConfiguredLand();
+    // Told to end while the federal state was asked: the start goes no further and lets go of the
+    // database.
+    if (ApplicationTerminated()) {
+        Disconnect();
+        SetErrorFlag(true);
+        return;
+    }
     ReadUstProz();
 }
 

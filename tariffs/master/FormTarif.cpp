@@ -789,6 +789,8 @@ void TFOTarif::NewRecord()
     TFOMaskePerson::NewRecord();
     m_edTarifNr->setEnabled(true);
     m_edTarifNr->setFocus();
+    // The "?" only stands for the number to come: what the clerk types replaces it.
+    m_edTarifNr->selectAll();
 }
 
 void TFOTarif::InsertLine()

@@ -129,6 +129,10 @@ TEST_F(ObjektModuleTest, NumberProposals)
         {"a greater customer number only is not passed over", {"1200"}, {"1201"}, "1200", false, "1200a"},
         {"continuing the highest number of the prefix", {"AB0050", "AB0007", "XY0500"}, {"AB0099"}, "AB0050", true,
          "AB0100"},
+        // A proposal that leaves the gap between the current and the next number is checked: one in use
+        // is proposed after again.
+        {"the proposal after a number without digits is a customer's", {"a"}, {"1", "2"}, "a", false, "1a"},
+        {"the next number sorts before the proposal", {"1", "1a", "10a", "2"}, {}, "1", false, "1aa"},
     };
     for (const Case& c : cases) {
         TearDown();

@@ -109,6 +109,41 @@ public:
     }
 };
 
+// The proposal after the current customer, as F5 makes it: never a number in use, also where the
+// proposal of the next existing number does not sort between the two.
+TEST_F(KundeModuleTest, NumberProposalsNeverRepeatANumberInUse)
+{
+    struct Case
+    {
+        const char* what;
+        QStringList weitere;
+        const char* aktuell;
+        const char* erwartet;
+    };
+    const Case cases[] = {
+        {"between the current and the next number", {}, "100", "105"},
+        {"no greater number", {}, "120", "121"},
+        {"the window opened again on the first customer", {"1", "2", "1a", "10a"}, "1", "1aa"},
+        {"a number without digits", {"a", "1"}, "a", "1a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& k : c.weitere)
+            execute(QStringLiteral("INSERT INTO KUNDE (ID, NUMMER) VALUES (GEN_ID(G$ID, 1), '%1')")
+                        .arg(k)
+                        .toUtf8()
+                        .constData());
+        dm->TAMaster->Close();
+        dm->TAMaster->Open();
+        gehe(c.aktuell);
+        QVariant nummer;
+        dm->GetNewNummer(nummer);
+        EXPECT_EQ(nummer.toString(), QString::fromLatin1(c.erwartet));
+        for (const QString& k : c.weitere)
+            execute(QStringLiteral("DELETE FROM KUNDE WHERE NUMMER = '%1'").arg(k).toUtf8().constData());
+    }
+}
+
 TEST_F(KundeModuleTest, PaymentTypeChangeDecidesTheDunningType)
 {
     data::Field* art = dm->TAMaster->FieldByName(QStringLiteral("ZAHLUNGSART"));

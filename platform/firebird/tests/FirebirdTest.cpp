@@ -12,7 +12,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <csignal>
 #include <ctime>
+#include <pthread.h>
 #include <thread>
 #include <gtest/gtest.h>
 
@@ -420,6 +422,40 @@ TEST_F(FirebirdTest, OtherAttachmentsOfThisThreadToTheSameFile)
     Database* gone = same.get();
     same.reset();
     EXPECT_FALSE(Database::exists(gone));
+}
+
+// The client library takes SIGTERM from any thread that does not block it (a windowing system's thread
+// started before the program's own signal handling is one); told so, it refuses to shut the attachments
+// down and leaves the end to the program.
+TEST_F(FirebirdTest, ASignalTakenByTheLibraryLeavesTheAttachmentsToTheProgram)
+{
+    struct sigaction current = {};
+    ::sigaction(SIGTERM, nullptr, &current);
+    if (current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN)
+        GTEST_SKIP() << "the client library takes no signals here";
+    RefuseSignalShutdown();
+    const int before = RefusedSignalShutdowns();
+    std::thread taker([] {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGTERM);
+        ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+        ::pthread_kill(::pthread_self(), SIGTERM);
+    });
+    taker.join();
+    // The library's shutdown thread asks first: wait for the refusal (or for the attachment to go).
+    bool alive = true;
+    for (int i = 0; i < 200 && RefusedSignalShutdowns() == before && alive; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        try {
+            fb::testing::firstColumn(db, QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+        } catch (const Error&) {
+            alive = false;
+        }
+    }
+    EXPECT_EQ(RefusedSignalShutdowns(), before + 1);
+    EXPECT_EQ(fb::testing::firstColumn(db, QStringLiteral("SELECT 1 FROM RDB$DATABASE")),
+              fb::testing::ints({1}));
 }
 
 TEST(DatabaseNames, LocalFilesAndServers)

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -43,6 +44,11 @@ public:
         // the user chose the federal state before: the first-start question stays away
         Registry user(RegistryRoot::CurrentUser);
         if (user.OpenKey("\\Software\\Ruvexa\\Version\\2.0", true)) user.WriteString("Land", "0");
+
+        // the files an installation puts beside the program
+        for (const QString& file : QString::fromUtf8(RUVEXA_PROGRAM_FILES).split(u'|', Qt::SkipEmptyParts))
+            QFile::copy(ruvexa::BuiltFile(file.toUtf8().constData()),
+                        path("prog") + u'/' + QFileInfo(file).fileName());
 
         QProcess config;
         config.start(ruvexa::BuiltFile(RVDEFAULTCONFIG),

@@ -24,8 +24,9 @@
 
 namespace {
 
-// The program as a user starts it: a program folder of its own (the built program copied there, with
-// "Application.ini" beside it), a machine registry and a data folder, all in a temporary folder.
+// The program as a user starts it: a program folder of its own (the built program and the files shipped
+// beside it copied there, with "Application.ini"), a machine registry and a data folder, all in a
+// temporary folder.
 class ProgramTest : public ::testing::Test
 {
 protected:
@@ -35,6 +36,9 @@ protected:
         program = dir.filePath("prog/Ruvexa");
         ASSERT_TRUE(QFile::copy(ruvexa::BuiltFile(RUVEXA_PROGRAM), program));
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        for (const QString& file : QString::fromUtf8(RUVEXA_PROGRAM_FILES).split(u'|', Qt::SkipEmptyParts))
+            ASSERT_TRUE(QFile::copy(ruvexa::BuiltFile(file.toUtf8().constData()),
+                                    dir.filePath("prog/" + QFileInfo(file).fileName())));
         env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", dir.filePath("home"));
         env.insert("XDG_CONFIG_HOME", dir.filePath("home/.config"));
@@ -92,6 +96,21 @@ protected:
     {
         EXPECT_EQ(run(ruvexa::BuiltFile(RVDEFAULTCONFIG), defaultConfigArgs()), 0);
         return dir.filePath("home/.local/share/Ruvexa/ruvexa.fdb");
+    }
+
+    // Waits until the started program holds its database open, as it does from the connection on
+    // (looked up in the process's open files: an attachment of the test's own would take the file from
+    // the program).
+    bool holdsDatabase(const QProcess& p, const QString& database) const
+    {
+        const QString canonical = QFileInfo(database).canonicalFilePath();
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(p.processId()));
+        for (int i = 0; i < 600; ++i) {
+            for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+                if (QFile::symLinkTarget(fds.filePath(fd)) == canonical) return true;
+            QThread::msleep(100);
+        }
+        return false;
     }
 
     QTemporaryDir dir;
@@ -278,21 +297,7 @@ TEST_F(ProgramTest, TerminationSignalClosesTheProgramAndReleasesTheDatabase)
         p.setProcessEnvironment(env);
         p.start(program, {});
         ASSERT_TRUE(p.waitForStarted());
-        // the program holds its database open from the connection on (looked up in the process's open
-        // files: an attachment of the test's own would take the file from the program)
-        const QString canonical = QFileInfo(database).canonicalFilePath();
-        auto isOpen = [&] {
-            const QDir fds(QStringLiteral("/proc/%1/fd").arg(p.processId()));
-            for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-                if (QFile::symLinkTarget(fds.filePath(fd)) == canonical) return true;
-            return false;
-        };
-        bool held = false;
-        for (int i = 0; i < 600 && !held; ++i) {
-            held = isOpen();
-            if (!held) QThread::msleep(100);
-        }
-        ASSERT_TRUE(held);
+        ASSERT_TRUE(holdsDatabase(p, database));
         QThread::msleep(waitMs);
         ASSERT_EQ(p.state(), QProcess::Running);
         ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
@@ -301,6 +306,49 @@ TEST_F(ProgramTest, TerminationSignalClosesTheProgramAndReleasesTheDatabase)
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         fb::Database after(params);
         EXPECT_NO_THROW(after.attach());
+    }
+}
+
+// The first start asks for the federal state before anything else: a signal while the question is open
+// (or before it comes) ends the start as a close where every question is answered "No": the question
+// goes, no state is stored, nothing else is asked or shown, and the database is let go.
+TEST_F(ProgramTest, TerminationSignalDuringTheFederalStateQuestionEndsTheStart)
+{
+    const QString database = configure();
+    // the user's registry of the installation, read here as the program reads it
+    Registry::setRootFolder(RegistryRoot::CurrentUser, dir.filePath("home/.config/ruvexa").toStdString());
+    struct Back
+    {
+        ~Back() { Registry::setRootFolder(RegistryRoot::CurrentUser, ""); }
+    } back;
+    {
+        Registry user(RegistryRoot::CurrentUser);
+        ASSERT_TRUE(user.OpenKey("\\Software\\Ruvexa\\Version\\2.0", true));
+        ASSERT_TRUE(user.DeleteValue("Land"));
+    }
+    fb::ConnectionParams params;
+    params.database = database;
+    for (const int waitMs : {0, 1500}) {
+        SCOPED_TRACE(waitMs);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program, {});
+        ASSERT_TRUE(p.waitForStarted());
+        ASSERT_TRUE(holdsDatabase(p, database));
+        // the question comes right after the connection; the signal reaches it open or just before it
+        QThread::msleep(waitMs);
+        ASSERT_EQ(p.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+        ASSERT_TRUE(p.waitForFinished(30000)) << "the question stayed open";
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+        EXPECT_FALSE(err.contains(QStringLiteral("shutdown"), Qt::CaseInsensitive)) << err.toStdString();
+        fb::Database after(params);
+        EXPECT_NO_THROW(after.attach());
+        Registry user(RegistryRoot::CurrentUser);
+        EXPECT_FALSE(user.OpenKeyReadOnly("\\Software\\Ruvexa\\Version\\2.0") && user.ValueExists("Land"))
+            << "no federal state was chosen";
     }
 }
 

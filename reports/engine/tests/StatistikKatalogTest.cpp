@@ -5,6 +5,7 @@
 #include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPFields.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/SqlVar.h"
 #include "reports/engine/TDMREPAuswahlRuvexa.h"
@@ -213,6 +214,40 @@ TEST_F(StatistikKatalogTest, AnOlderFileInWindows1252IsReadAsWell)
                    "e der Kunden # SELECT ID FROM KUNDE;\r\n");
     EXPECT_EQ(Katalog()->GetStatistikNames(), QStringList{s("Größe")});
     EXPECT_EQ(Katalog()->GetStatistikTitel(s("Größe")), s("Größe der Kunden"));
+}
+
+// The file the program ships: every query runs on a database of the whole schema, and the ones over
+// customers and invoices count what is there.
+TEST_F(StatistikKatalogTest, TheShippedQueriesRunOnTheSchema)
+{
+    QFile shipped(ruvexa::BuildSourceDir() + s("/reports/engine/Statistik.sql"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(folder->Write(s("Statistik.sql"), shipped.readAll()));
+    const QStringList names = Katalog()->GetStatistikNames();
+    EXPECT_EQ(names,
+              (QStringList{s("Kunden und Objekte je Firma"), s("Objekte je Tarif"), s("Leistungen je Monat"),
+                           s("Kunden je Zahlungsart"), s("Feuerstätten je Brennstoff"),
+                           s("Aktuelle Tarifpreise"), s("Rechnungen je Firma")}));
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(Katalog()->GetStatistikTitel(name).isEmpty());
+        Katalog()->OpenStatistik(name);
+        EXPECT_TRUE(Katalog()->TAMaster->Active());
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(rows,
+              (QStringList{s("FRJAHR=2025/6"), s("FRJAHR=2025/6"), s("FRJAHR=2025/6"), s("FRJAHR=2025/6")}))
+        << "the queries of the working year ask for the year, preset";
+
+    Katalog()->OpenStatistik(s("Kunden je Zahlungsart"));
+    EXPECT_EQ(Column("ZAHLUNGSART"), QStringList{s("Erlagschein")});
+    EXPECT_EQ(Column("KUNDEN"), QStringList{s("2")});
+    Katalog()->OpenStatistik(s("Rechnungen je Firma"));
+    EXPECT_EQ(Column("RECHNUNGEN"), QStringList{s("2")});
+    EXPECT_EQ(Column("RECHNUNGSBETRAG"), QStringList{s("165,75")});
+    Katalog()->OpenStatistik(s("Leistungen je Monat"));
+    EXPECT_EQ(Column("MONATSNAME").size(), 12);
+    EXPECT_EQ(Column("MONATSNAME").first(), s("Jänner"));
 }
 
 TEST_F(StatistikKatalogTest, AMissingFileWarnsAndListsNothing)

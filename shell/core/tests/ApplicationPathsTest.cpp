@@ -1,6 +1,7 @@
 #include "components/GermanQtTexts.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/FileRoutines.h"
+#include "foundation/MessageDlg.h"
 #include "foundation/ShellRoutines.h"
 #include "foundation/TDMErrorHandling.h"
 #include "platform/core/BuildPaths.h"
@@ -283,6 +284,26 @@ TEST_F(ApplicationPathsTest, AMissingFederalStateIsAskedForOnceAndCached)
     });
     EXPECT_EQ(GetConfiguredLand(), 7);
     land("3"); // changed behind the cache
+    EXPECT_EQ(GetConfiguredLand(), 7);
+    EXPECT_EQ(shown, 1);
+}
+
+// A program told to end (a signal during the first start) asks nothing more; the next start asks.
+TEST_F(ApplicationPathsTest, AProgramToldToEndDoesNotAskForTheFederalState)
+{
+    int shown = 0;
+    SetFederalStateDialog([&] {
+        ++shown;
+        land("7");
+    });
+    TerminateApplication();
+    EXPECT_EQ(GetConfiguredLand(), -1);
+    ResetApplicationTerminated();
+    // Telling the program to end also ends every event loop from now on; one run of the application's
+    // loop takes that back for the tests that follow.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    EXPECT_EQ(shown, 0);
     EXPECT_EQ(GetConfiguredLand(), 7);
     EXPECT_EQ(shown, 1);
 }

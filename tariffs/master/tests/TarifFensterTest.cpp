@@ -414,6 +414,15 @@ TEST_F(TarifFensterTest, ClosingWithAnUnnumberedTariffStaysOpen)
     EXPECT_FALSE(window->EDTarifNr()->isEnabled());
 }
 
+// After F5 the clerk types the number straight away: it takes the place of the "?".
+TEST_F(TarifFensterTest, TheNumberTypedAfterANewTariffReplacesTheQuestionMark)
+{
+    window->NewRecord();
+    QTest::keyClicks(window->EDTarifNr(), s("720"));
+    EXPECT_EQ(window->EDTarifNr()->text(), s("720"));
+    dm()->TAMaster->Cancel();
+}
+
 TEST_F(TarifFensterTest, TariffKindShowsItsTextAndStoresItsNumber)
 {
     aufTarif("100");

@@ -1,0 +1,383 @@
+// A clerk's first hour on a new installation made by the default configuration: the everyday tasks
+// through the real windows of the program, in this process, one after another on one installation.
+// The clerk's hands are key clicks into the focused control, mouse clicks and the actions the menus
+// hold; what was stored is read from the database afterwards.
+#include "programs/ruvexa/tests/InstalledProgram.h"
+
+#include "components/ZPEditComponents.h"
+#include "customers/persons/EingabePerson.h"
+#include "customers/persons/FramePerson.h"
+#include "foundation/TDMDBConnect.h"
+#include "platform/firebird/Database.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// An exception that leaves an event handler reaches the main window's display, as the program's event
+// dispatch hands it there (the box is recorded).
+template <class Step> void asTheProgram(Step step)
+{
+    try {
+        step();
+    } catch (const std::exception& e) {
+        TMF::HandleApplicationException(e);
+    }
+}
+
+// The headless screen activates windows by queued events: the window is active once they are through.
+void bringToFront(QWidget* window)
+{
+    window->activateWindow();
+    if (!QTest::qWaitFor([window] { return window->isActiveWindow(); }))
+        ADD_FAILURE() << window->objectName().toStdString() << " did not come to the front";
+}
+
+// Closes a window that frees itself when closed, and waits until it is gone.
+void closeWindow(QWidget* window)
+{
+    QPointer<QWidget> guard(window);
+    window->close();
+    if (!QTest::qWaitFor([&guard] { return guard.isNull(); }))
+        ADD_FAILURE() << window->objectName().toStdString() << " stayed";
+}
+
+// A mouse click on a control (at a point of it, else its middle).
+void click(QWidget* control, QPoint at = QPoint())
+{
+    ASSERT_NE(control, nullptr);
+    asTheProgram([&] { QTest::mouseClick(control, Qt::LeftButton, {}, at); });
+}
+
+// A key pressed where the clerk's focus is.
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* target =
+        QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    ASSERT_NE(target, nullptr) << "nothing has the focus";
+    asTheProgram([&] { QTest::keyClick(target, Qt::Key(key), modifiers); });
+}
+
+// Text typed key by key where the focus is (a grid hands the keys after the first to its cell editor).
+void typeHere(const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr) << "nothing has the focus";
+        asTheProgram([&] { QTest::keyClick(target, c.toLatin1()); });
+    }
+}
+
+// A click on the button (or check box) of that caption in a window.
+void clickButton(QWidget* window, const char* caption)
+{
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->text().remove(u'&') == QString::fromUtf8(caption)) {
+            click(button);
+            return;
+        }
+    ADD_FAILURE() << "no button \"" << caption << "\" in " << window->objectName().toStdString();
+}
+
+// Text typed into a control the clerk clicks first.
+void typeInto(QWidget* control, const QString& text)
+{
+    ASSERT_NE(control, nullptr);
+    click(control);
+    asTheProgram([&] { QTest::keyClicks(control, text); });
+}
+
+// Answers the next window that comes up modally, once it is in front; the answer is given at most once
+// and not at all after this object is gone.
+class ModalAnswer
+{
+public:
+    explicit ModalAnswer(std::function<void(QWidget*)> answer) : m_answer(std::move(answer))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible()) return;
+            m_timer.stop();
+            m_given = true;
+            bringToFront(modal);
+            m_answer(modal);
+        });
+        m_timer.start();
+    }
+    bool Given() const { return m_given; }
+
+private:
+    QTimer m_timer;
+    std::function<void(QWidget*)> m_answer;
+    bool m_given = false;
+};
+
+class FirstHourTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(program.Start()) << program.ConfigError().toStdString()
+                                     << program.boxes.join(u'\n').toStdString();
+        ASSERT_TRUE(program.boxes.isEmpty()) << program.boxes.join(u'\n').toStdString();
+    }
+
+    // Opens the window of a menu item as the clerk does: through the item's action.
+    QWidget* openFromMenu(const char* item, const char* windowClass)
+    {
+        QAction* action = program.MainWindow()->MenuItem(QString::fromLatin1(item));
+        if (!action) {
+            ADD_FAILURE() << "no menu item " << item;
+            return nullptr;
+        }
+        action->trigger();
+        QWidget* window = program.MainWindow()->FindOpenWindow(QString::fromLatin1(windowClass));
+        if (!window) {
+            ADD_FAILURE() << item << " opened no " << windowClass << ": "
+                          << program.boxes.join(u'\n').toStdString();
+            return nullptr;
+        }
+        bringToFront(window);
+        return window;
+    }
+
+    // One value read from the database through the program's own connection, after its commits.
+    QVariant stored(const QString& sql)
+    {
+        fb::Database& db = TDMDBConnect::Global()->DB();
+        fb::Transaction tr(db);
+        fb::Statement st(db, tr);
+        st.prepare(sql);
+        st.execute();
+        const QVariant value = st.fetch() ? st.value(0) : QVariant();
+        st.close();
+        tr.commit();
+        return value;
+    }
+
+    // F5 in the window in front, the name typed into the address dialog that comes up, OK, F2.
+    void newPersonRecord(QWidget* window, const QString& name)
+    {
+        SCOPED_TRACE(name.toStdString());
+        ModalAnswer address([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TEINPersonBezeichnung*>(modal);
+            ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+            typeInto(dialog->FRPerson->EDName1, name);
+            dialog->FRPerson->BtnSpeichern->click();
+        });
+        press(Qt::Key_F5);
+        EXPECT_TRUE(address.Given()) << "no address dialog";
+        // the dialog has closed: the window is in front again
+        bringToFront(window);
+        press(Qt::Key_F2);
+    }
+
+    InstalledProgram program;
+};
+
+TEST_F(FirstHourTest, TheEverydayTasksOfANewInstallation)
+{
+    // Four customers in a row, then three more on later occasions, each in the customer window
+    // opened anew (it then stands on the first customer).
+    {
+        SCOPED_TRACE("customers");
+        QWidget* window = openFromMenu("MENKunde", "TFOKunde");
+        ASSERT_NE(window, nullptr);
+        for (const char* name : {"Gruber", "Huber", "Maier", "Wagner"})
+            newPersonRecord(window, QString::fromLatin1(name));
+        closeWindow(window);
+        for (const char* name : {"Berger", "Moser", "Winkler"}) {
+            window = openFromMenu("MENKunde", "TFOKunde");
+            ASSERT_NE(window, nullptr);
+            newPersonRecord(window, QString::fromLatin1(name));
+            closeWindow(window);
+        }
+        EXPECT_TRUE(program.boxes.isEmpty()) << program.boxes.join(u'\n').toStdString();
+        EXPECT_EQ(
+            stored("SELECT COUNT(DISTINCT K.NUMMER) FROM KUNDE K JOIN PERSON P ON P.ID = K.PERSON WHERE "
+                   "P.NAME1 IN ('Gruber', 'Huber', 'Maier', 'Wagner', 'Berger', 'Moser', 'Winkler')")
+                .toInt(),
+            7);
+        program.boxes.clear();
+    }
+
+    const int year = stored("SELECT WERT FROM OPTIONS WHERE NAME = 'JAHR'").toInt();
+    ASSERT_GT(year, 2000) << "the working year";
+
+    // A property, saved in the working year.
+    {
+        SCOPED_TRACE("property");
+        QWidget* window = openFromMenu("MENObjekt", "TFOObjektAngebot");
+        ASSERT_NE(window, nullptr);
+        newPersonRecord(window, QStringLiteral("Hofer"));
+        EXPECT_TRUE(program.boxes.isEmpty()) << program.boxes.join(u'\n').toStdString();
+        EXPECT_EQ(stored(QStringLiteral(
+                             "SELECT COUNT(*) FROM OBJEKT O JOIN OBJEKT_JAHR OJ ON OJ.OBJEKT = O.NUMMER "
+                             "JOIN PERSON P ON P.ID = OJ.BEWOHNER WHERE P.NAME1 = 'Hofer' AND OJ.JAHR = %1")
+                             .arg(year))
+                      .toInt(),
+                  1);
+        program.boxes.clear();
+    }
+
+    // A tariff with a price row: F5, its number and name, on "Preise" a new row (F6) with the main
+    // amount typed into the grid, F2.
+    {
+        SCOPED_TRACE("tariff");
+        QWidget* window = openFromMenu("MENTarifVerwaltung", "TFOTarifArtikel");
+        ASSERT_NE(window, nullptr);
+        press(Qt::Key_F5);
+        typeHere(QStringLiteral("KM1"));
+        typeInto(window->findChild<QWidget*>(QStringLiteral("EDNAME")),
+                 QStringLiteral("Kehrung Mehrfamilienhaus"));
+        auto* pages = window->findChild<QTabWidget*>(QStringLiteral("PageControl"));
+        ASSERT_NE(pages, nullptr);
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->tabText(i) == QLatin1String("Preise"))
+                click(pages->tabBar(), pages->tabBar()->tabRect(i).center());
+        auto* brutto = window->findChild<QLabel*>(QStringLiteral("LblBrutto"));
+        ASSERT_NE(brutto, nullptr);
+        EXPECT_EQ(brutto->text(), QStringLiteral("Preise sind NETTO !"))
+            << "the amount below is a net amount";
+        press(Qt::Key_F6);
+        typeHere(QStringLiteral("45"));
+        press(Qt::Key_Return);
+        press(Qt::Key_F2);
+        EXPECT_TRUE(program.boxes.isEmpty()) << program.boxes.join(u'\n').toStdString();
+        EXPECT_EQ(stored("SELECT NAME FROM TARIF WHERE TARIFNR = 'KM1'").toString(),
+                  QStringLiteral("Kehrung Mehrfamilienhaus"));
+        EXPECT_EQ(stored("SELECT COUNT(*) FROM TARIFPREIS WHERE TARIF = 'KM1' AND HAUPTBETRAG = 45").toInt(),
+                  1);
+        program.boxes.clear();
+    }
+
+    // A flue with an appliance: from the property window the tool-bar button opens the appliance
+    // explorer, whose buttons make a new flue and, on it, a new gas appliance; F2 in the property window.
+    const QString property =
+        stored("SELECT O.NUMMER FROM OBJEKT O JOIN PERSON P ON P.ID = O.BEWOHNER WHERE P.NAME1 = 'Hofer'")
+            .toString();
+    {
+        SCOPED_TRACE("appliances");
+        ASSERT_FALSE(property.isEmpty());
+        QWidget* objekt = openFromMenu("MENObjekt", "TFOObjektAngebot");
+        ASSERT_NE(objekt, nullptr);
+        QToolButton* explorerButton = program.MainWindow()->ToolButton(QStringLiteral("SBExplorer"));
+        ASSERT_NE(explorerButton, nullptr);
+        ASSERT_TRUE(explorerButton->isVisible() && explorerButton->isEnabled());
+        click(explorerButton);
+        QWidget* explorer = program.MainWindow()->FindOpenWindow(QStringLiteral("TFOAnlagenExplorer"));
+        ASSERT_NE(explorer, nullptr);
+        bringToFront(explorer);
+        auto* newFlue = explorer->findChild<QAbstractButton*>(QStringLiteral("TBFang"));
+        auto* newAppliance = explorer->findChild<QAbstractButton*>(QStringLiteral("TBFeuer"));
+        ASSERT_TRUE(newFlue && newAppliance);
+        EXPECT_EQ(newFlue->toolTip(), QStringLiteral("Neuen Rauchfang anlegen"));
+        click(newFlue);
+        ModalAnswer fuel([](QWidget* modal) {
+            EXPECT_EQ(modal->windowTitle(), QStringLiteral("Neuanlage Feuerstätte"));
+            clickButton(modal, "Gas");
+            clickButton(modal, "OK");
+        });
+        click(newAppliance);
+        EXPECT_TRUE(fuel.Given()) << "no fuel question";
+        bringToFront(objekt);
+        press(Qt::Key_F2);
+        EXPECT_TRUE(program.boxes.isEmpty()) << program.boxes.join(u'\n').toStdString();
+        EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM RAUCHFANG WHERE OBJEKT = '%1'").arg(property))
+                      .toInt(),
+                  1);
+        EXPECT_EQ(stored(QStringLiteral(
+                             "SELECT COUNT(*) FROM FEUERSTAETTE F JOIN RAUCHFANG R ON R.OBJEKT = F.OBJEKT "
+                             "AND R.BEZEICHNUNG = F.RAUCHFANG WHERE F.OBJEKT = '%1' AND "
+                             "F.BRENNSTOFFART = 'G'")
+                             .arg(property))
+                      .toInt(),
+                  1);
+        program.boxes.clear();
+    }
+
+    // The year window: "Jahr anlegen" creates the next year and says so; F2 stores its rows.
+    {
+        SCOPED_TRACE("year");
+        QWidget* window = openFromMenu("MENJahreswechsel", "TFOJahrAktualisieren");
+        ASSERT_NE(window, nullptr);
+        clickButton(window, "Jahr anlegen");
+        // a next year that is no longer in the future is confirmed first
+        program.boxes.removeIf(
+            [](const QString& box) { return box.startsWith(QStringLiteral("ACHTUNG !")); });
+        EXPECT_EQ(program.boxes,
+                  QStringList{QStringLiteral("Das Jahr %1 wurde angelegt.\n\rMit Speichern werden die "
+                                             "Leistungen übernommen.")
+                                  .arg(year + 1)});
+        press(Qt::Key_F2);
+        EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM OBJEKT_JAHR WHERE OBJEKT = '%1' AND JAHR = %2")
+                             .arg(property)
+                             .arg(year + 1))
+                      .toInt(),
+                  1);
+        EXPECT_EQ(stored("SELECT WERT FROM OPTIONS WHERE NAME = 'JAHRESWECHSEL_BIS'").toString(),
+                  QString::number(year + 1));
+        program.boxes.clear();
+    }
+
+    // The statistics window lists the queries shipped beside the program; each runs (the ones of the
+    // working year ask for the year, which the clerk confirms), and the grid shows the result.
+    {
+        SCOPED_TRACE("statistics");
+        QStringList shipped;
+        QFile file(program.path("prog") + QStringLiteral("/Statistik.sql"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly))
+            << "the program folder of the installation holds the queries";
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n'))
+            if (line.startsWith(u'[')) shipped << line.trimmed().mid(1).chopped(1);
+        ASSERT_FALSE(shipped.isEmpty());
+
+        QWidget* window = openFromMenu("MENStatistik", "TFOStatistik");
+        ASSERT_NE(window, nullptr);
+        auto* list = window->findChild<QListWidget*>(QStringLiteral("LBAbfragen"));
+        auto* grid = window->findChild<QAbstractItemView*>(QStringLiteral("GridMaster"));
+        ASSERT_TRUE(list && grid);
+        QStringList listed;
+        for (int i = 0; i < list->count(); ++i)
+            listed << list->item(i)->text();
+        EXPECT_EQ(listed, shipped);
+        for (int i = 0; i < list->count(); ++i) {
+            SCOPED_TRACE(list->item(i)->text().toStdString());
+            click(list->viewport(), list->visualItemRect(list->item(i)).center());
+            ModalAnswer parameters([](QWidget* modal) { clickButton(modal, "OK"); });
+            clickButton(window, "Anzeigen");
+            EXPECT_NE(grid->model()->columnCount(), 0) << "the query ran into the grid";
+            if (list->item(i)->text() == QLatin1String("Kunden je Zahlungsart")) {
+                ASSERT_EQ(grid->model()->rowCount(), 1);
+                QStringList row;
+                for (int c = 0; c < grid->model()->columnCount(); ++c)
+                    row << grid->model()->index(0, c).data().toString();
+                EXPECT_TRUE(row.contains(QStringLiteral("Erlagschein"))) << row.join(u' ').toStdString();
+                EXPECT_TRUE(row.contains(QStringLiteral("8"))) << "the seven customers and the property's";
+            }
+        }
+        EXPECT_TRUE(program.boxes.isEmpty()) << program.boxes.join(u'\n').toStdString();
+    }
+}
+
+} // namespace
