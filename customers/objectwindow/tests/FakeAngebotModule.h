@@ -7,7 +7,9 @@
 
 #include "customers/objectwindow/FormObjektAngebotSeams.h"
 #include "foundation/DatenVaterMaster.h"
+#include "foundation/ModuleRegistry.h"
 #include "foundation/NamedFields.h"
+#include "foundation/TDMFIBVater.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 
@@ -178,3 +180,14 @@ public:
     QStringList calls;
     bool hatKehrgaenge = true;
 };
+
+// The stand-ins made under the names the object window asks for its offers, orders and tours.
+inline void RegisterFakeOfferModules()
+{
+    RegisterModuleClass(QStringLiteral("TDMAngebot"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TFakeAngebot>(owner); });
+    RegisterModuleClass(QStringLiteral("TDMAuftrag"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TFakeAuftrag>(owner); });
+    RegisterModuleClass(QStringLiteral("TDMTour"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TFakeTour>(owner); });
+}

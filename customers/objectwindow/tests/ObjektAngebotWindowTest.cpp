@@ -99,15 +99,7 @@ public:
     {
         CustomerDatabaseTest::SetUp();
         RegisterObjectWindowClasses();
-        RegisterModuleClass(s("TDMAngebot"), [](QObject* owner) -> TDMModuleVater* {
-            return CreateDataModule<TFakeAngebot>(owner);
-        });
-        RegisterModuleClass(s("TDMAuftrag"), [](QObject* owner) -> TDMModuleVater* {
-            return CreateDataModule<TFakeAuftrag>(owner);
-        });
-        RegisterModuleClass(s("TDMTour"), [](QObject* owner) -> TDMModuleVater* {
-            return CreateDataModule<TFakeTour>(owner);
-        });
+        RegisterFakeOfferModules();
         for (const char* sql :
              {"DELETE FROM TERMIN", "UPDATE TERMINERLEDIGT SET LOCKED = 'N'", "DELETE FROM TERMINERLEDIGT",
               "DELETE FROM RECHNUNG", "DELETE FROM ANGEBOT", "DELETE FROM AUFTRAG",

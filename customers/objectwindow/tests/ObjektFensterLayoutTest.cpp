@@ -35,15 +35,7 @@ public:
         // No placement stored by another run sizes the window.
         Registry::setRootFolder(RegistryRoot::CurrentUser, registryDir.path().toStdString());
         RegisterObjectWindowClasses();
-        RegisterModuleClass(s("TDMAngebot"), [](QObject* owner) -> TDMModuleVater* {
-            return CreateDataModule<TFakeAngebot>(owner);
-        });
-        RegisterModuleClass(s("TDMAuftrag"), [](QObject* owner) -> TDMModuleVater* {
-            return CreateDataModule<TFakeAuftrag>(owner);
-        });
-        RegisterModuleClass(s("TDMTour"), [](QObject* owner) -> TDMModuleVater* {
-            return CreateDataModule<TFakeTour>(owner);
-        });
+        RegisterFakeOfferModules();
         for (const char* sql :
              {"DELETE FROM TERMIN", "UPDATE TERMINERLEDIGT SET LOCKED = 'N'", "DELETE FROM TERMINERLEDIGT",
               "DELETE FROM RECHNUNG", "DELETE FROM ANGEBOT", "DELETE FROM AUFTRAG", "DELETE FROM KEHRBUCH",

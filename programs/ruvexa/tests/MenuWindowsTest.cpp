@@ -97,14 +97,7 @@ QList<QWidget*> shownWindows()
 // ones within their page), the way a person clicks through them; the pages shown at first come back.
 void collectFaults(QWidget* window, QWidget* within, const QString& page, QStringList& faults)
 {
-    QStringList found = layouttest::LayoutFaults(window);
-    // the program's own single-line boxes (lookups, choice and date boxes) are frames around an edit:
-    // they keep a line's height as well
-    for (const QWidget* box : window->findChildren<QWidget*>()) {
-        if (!box->isVisible() || box->window() != window || !box->inherits("TZPCustomBox")) continue;
-        if (box->height() > box->sizeHint().height() * 3 / 2)
-            found << QStringLiteral("zu hoch: ") + layouttest::Describe(box);
-    }
+    const QStringList found = layouttest::LayoutFaults(window);
     for (const QString& f : found) {
         const QString fault = page.isEmpty() ? f : page + QStringLiteral(": ") + f;
         if (!faults.contains(fault) && !faults.contains(f)) faults << fault;
@@ -182,17 +175,6 @@ public:
         seen.size = window->size();
         QStringList faults;
         collectFaults(window, window, QString(), faults);
-        // the whole window with its frame lies on the screen: the title bar too, and the border of a
-        // window as wide as the screen
-        if (const QScreen* screen = window->screen();
-            screen && !screen->availableGeometry().contains(window->frameGeometry()))
-            faults << QStringLiteral(
-                          "Fenster %1 ragt mit seinem Rahmen (%2,%3 %4x%5) über den Bildschirm hinaus")
-                          .arg(cls)
-                          .arg(window->frameGeometry().x())
-                          .arg(window->frameGeometry().y())
-                          .arg(window->frameGeometry().width())
-                          .arg(window->frameGeometry().height());
         // a frame is a part of a window, never a window of its own
         if (window->inherits("TFRBasis") || cls.startsWith(QLatin1String("TFR")))
             faults

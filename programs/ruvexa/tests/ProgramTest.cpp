@@ -101,6 +101,18 @@ protected:
     // Waits until the started program holds its database open, as it does from the connection on
     // (looked up in the process's open files: an attachment of the test's own would take the file from
     // the program).
+    // Starts the program, sends it SIGTERM after waitMs (once it holds its database) and waits for its end.
+    void signalDuringRun(QProcess& p, const QString& database, int waitMs, const char* notEnded)
+    {
+        p.setProcessEnvironment(env);
+        p.start(program, {});
+        ASSERT_TRUE(p.waitForStarted());
+        ASSERT_TRUE(holdsDatabase(p, database));
+        QThread::msleep(waitMs);
+        ASSERT_EQ(p.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+        ASSERT_TRUE(p.waitForFinished(30000)) << notEnded;
+    }
     bool holdsDatabase(const QProcess& p, const QString& database) const
     {
         const QString canonical = QFileInfo(database).canonicalFilePath();
@@ -294,14 +306,7 @@ TEST_F(ProgramTest, TerminationSignalClosesTheProgramAndReleasesTheDatabase)
     for (const int waitMs : {0, 1500}) {
         SCOPED_TRACE(waitMs);
         QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(program, {});
-        ASSERT_TRUE(p.waitForStarted());
-        ASSERT_TRUE(holdsDatabase(p, database));
-        QThread::msleep(waitMs);
-        ASSERT_EQ(p.state(), QProcess::Running);
-        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-        ASSERT_TRUE(p.waitForFinished(30000));
+        ASSERT_NO_FATAL_FAILURE(signalDuringRun(p, database, waitMs, "the program did not end"));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         fb::Database after(params);
@@ -331,15 +336,8 @@ TEST_F(ProgramTest, TerminationSignalDuringTheFederalStateQuestionEndsTheStart)
     for (const int waitMs : {0, 1500}) {
         SCOPED_TRACE(waitMs);
         QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(program, {});
-        ASSERT_TRUE(p.waitForStarted());
-        ASSERT_TRUE(holdsDatabase(p, database));
         // the question comes right after the connection; the signal reaches it open or just before it
-        QThread::msleep(waitMs);
-        ASSERT_EQ(p.state(), QProcess::Running);
-        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-        ASSERT_TRUE(p.waitForFinished(30000)) << "the question stayed open";
+        ASSERT_NO_FATAL_FAILURE(signalDuringRun(p, database, waitMs, "the question stayed open"));
         const QString err = QString::fromUtf8(p.readAllStandardError());
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0) << err.toStdString();

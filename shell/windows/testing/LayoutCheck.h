@@ -15,7 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPoint>
 #include <QRadioButton>
+#include <QRect>
 #include <QScreen>
 #include <QSize>
 #include <QString>
@@ -72,19 +74,21 @@ inline bool IsSingleLineInput(const QWidget* w)
 inline QStringList LayoutFaults(const QWidget* window, QSize screen = kSmallScreen)
 {
     QStringList faults;
-    // the size without the frame: a window as wide as the screen is drawn there with its border
-    // outside, as a maximised window is
-    const QRect frame = window->frameGeometry();
     if (window->width() > screen.width() || window->height() > screen.height())
         faults << QStringLiteral("Fenster %1 ist größer als der Bildschirm %2x%3")
                       .arg(Describe(window))
                       .arg(screen.width())
                       .arg(screen.height());
-    if (window->isWindow() && (frame.top() < 0 || frame.left() < 0))
-        faults << QStringLiteral("Fenster %1 beginnt außerhalb des Bildschirms (%2,%3)")
+    // the whole window with its frame lies on the screen: the title bar too, and the border of a window
+    // as wide as the screen
+    const QRect frame = window->frameGeometry();
+    if (window->isWindow() && !QRect(QPoint(0, 0), screen).contains(frame))
+        faults << QStringLiteral("Fenster %1 ragt mit seinem Rahmen (%2,%3 %4x%5) über den Bildschirm hinaus")
                       .arg(Describe(window))
-                      .arg(frame.left())
-                      .arg(frame.top());
+                      .arg(frame.x())
+                      .arg(frame.y())
+                      .arg(frame.width())
+                      .arg(frame.height());
     const auto children = window->findChildren<QWidget*>();
     for (const QWidget* w : children) {
         if (!w->isVisible() || w->window() != window) continue;
