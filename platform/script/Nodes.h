@@ -15,6 +15,7 @@ struct ConstExpr : Expr
     Value value;
     explicit ConstExpr(Value v) : value(std::move(v)) {}
     Value eval(Ctx&) const override { return value; }
+    const Value* peek(Ctx&) const override { return &value; }
 };
 
 struct LocalExpr : Expr
@@ -24,8 +25,10 @@ struct LocalExpr : Expr
     LocalExpr(int s, TypeKind t) : slot(s), type(t) {}
     Value eval(Ctx& ctx) const override { return ctx.locals[slot]; }
     Value* ref(Ctx& ctx) const override { return &ctx.locals[slot]; }
+    const Value* peek(Ctx& ctx) const override { return &ctx.locals[slot]; }
     bool assignable() const override { return true; }
     void assign(Ctx& ctx, const Value& v) const override { ctx.locals[slot] = Coerce(v, type); }
+    void assignMove(Ctx& ctx, Value&& v) const override { StoreAs(ctx.locals[slot], std::move(v), type); }
     TypeKind declaredType() const override { return type; }
 };
 
@@ -36,8 +39,10 @@ struct VarParamExpr : Expr
     VarParamExpr(int s, TypeKind t) : slot(s), type(t) {}
     Value eval(Ctx& ctx) const override { return *ctx.refs[slot]; }
     Value* ref(Ctx& ctx) const override { return ctx.refs[slot]; }
+    const Value* peek(Ctx& ctx) const override { return ctx.refs[slot]; }
     bool assignable() const override { return true; }
     void assign(Ctx& ctx, const Value& v) const override { *ctx.refs[slot] = Coerce(v, type); }
+    void assignMove(Ctx& ctx, Value&& v) const override { StoreAs(*ctx.refs[slot], std::move(v), type); }
     TypeKind declaredType() const override { return type; }
 };
 
@@ -46,10 +51,12 @@ struct GlobalExpr : Expr
     int index;
     TypeKind type;
     GlobalExpr(int i, TypeKind t) : index(i), type(t) {}
-    Value eval(Ctx& ctx) const override;
-    Value* ref(Ctx& ctx) const override;
+    Value eval(Ctx& ctx) const override { return ctx.inst->globals[size_t(index)]; }
+    Value* ref(Ctx& ctx) const override { return &ctx.inst->globals[size_t(index)]; }
+    const Value* peek(Ctx& ctx) const override { return &ctx.inst->globals[size_t(index)]; }
     bool assignable() const override { return true; }
     void assign(Ctx& ctx, const Value& v) const override { *ref(ctx) = Coerce(v, type); }
+    void assignMove(Ctx& ctx, Value&& v) const override { StoreAs(*ref(ctx), std::move(v), type); }
     TypeKind declaredType() const override { return type; }
 };
 
@@ -93,6 +100,21 @@ struct BinaryExpr : Expr
 {
     BinOp op;
     ExprPtr left, right;
+    // Operands read where they are stored: right when it is a plain variable or constant, left when it
+    // is one and right cannot change it.
+    bool peekLeft = false, peekRight = false;
+    Value eval(Ctx& ctx) const override;
+};
+
+// "a + b + c ...": a chain of "+" with a text constant among its operands. When the operands are texts
+// they are joined into one new text of the right size; from the first operand that is no text on, the
+// additions run one by one as the chain computes them.
+struct ConcatExpr : Expr
+{
+    ExprPtr chain;                     // the chain of BinaryExpr nodes, owner of the operands
+    std::vector<const Expr*> operands; // left to right
+    // Bit i: operand i is a plain variable or constant that no later operand can change.
+    std::vector<char> peek;
     Value eval(Ctx& ctx) const override;
 };
 
@@ -133,6 +155,9 @@ struct BuiltinCallExpr : Expr
 {
     const Builtin* builtin = nullptr;
     std::vector<ExprPtr> args;
+    // Bit i: argument i is a plain variable or constant that no later argument can change, read where
+    // it is stored.
+    unsigned peekMask = 0;
     Value eval(Ctx& ctx) const override;
 };
 
@@ -192,9 +217,20 @@ struct AssignStmt : Stmt
     ExprPtr target, value;
     Flow exec(Ctx& ctx) const override
     {
-        target->assign(ctx, value->eval(ctx));
+        target->assignMove(ctx, value->eval(ctx));
         return Flow::Normal;
     }
+};
+
+// "v := v + a + b ..." on a text variable: the text grows in place when the variable is its only
+// holder. The left operand is the variable's text as read before a, b ... are evaluated, as for any
+// other expression; what the fast way does not cover runs as the plain assignment.
+struct AppendStmt : Stmt
+{
+    ExprPtr target;                 // a variable whose type keeps a text as it is
+    ExprPtr value;                  // the whole expression
+    std::vector<const Expr*> parts; // a, b ...: the right operands of value's chain of "+", left to right
+    Flow exec(Ctx& ctx) const override;
 };
 
 struct BlockStmt : Stmt

@@ -8,6 +8,18 @@
 
 namespace script {
 
+const QString& Value::emptyString()
+{
+    static const QString empty;
+    return empty;
+}
+
+const std::shared_ptr<void>& Value::emptyHeap()
+{
+    static const std::shared_ptr<void> empty;
+    return empty;
+}
+
 ArrayData* Value::mutableArray()
 {
     if (m_kind != Kind::Array) return nullptr;
@@ -40,6 +52,21 @@ QString Value::typeName() const
         return QStringLiteral("Object");
     }
     return {};
+}
+
+QString IntegerText(qint64 v)
+{
+    // texts of numbers are made once per loop round in scripts that build lines: no locale, no detour
+    char16_t digits[24];
+    char16_t* const end = digits + 24;
+    char16_t* p = end;
+    quint64 u = v < 0 ? 0 - quint64(v) : quint64(v);
+    do {
+        *--p = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (v < 0) *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), end - p);
 }
 
 void RaiseConversion(const Value& v, const QString& target)
@@ -166,7 +193,7 @@ QString Value::toString() const
     case Kind::Empty:
         return {};
     case Kind::Integer:
-        return QString::number(m_int);
+        return IntegerText(m_int);
     case Kind::Boolean:
         return m_int ? QStringLiteral("True") : QStringLiteral("False");
     case Kind::Double:

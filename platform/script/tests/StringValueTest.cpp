@@ -155,6 +155,42 @@ begin
   WriteLn(s);
 end.)",
      {"x", "17", "True", "Fehler", "b"}},
+    {"a chain of + with texts keeps the rules of + and its order",
+     R"(var g, t: String; v, w: Variant;
+function F: String;
+begin
+  g := g + 'F';
+  Result := 'f';
+end;
+function K: Integer;
+begin
+  g := 'K';
+  Result := 7;
+end;
+begin
+  v := '1' + 2 + 3;
+  WriteLn(VarToStr(v));
+  v := 1 + 2 + '3';
+  WriteLn(VarToStr(v));
+  w := Null;
+  v := 'a' + w + 'b';
+  WriteLn(BoolToStr(VarIsNull(v), True));
+  v := 'a' + Unassigned + 'b';
+  WriteLn(VarToStr(v));
+  g := 'a';
+  t := 'z' + g + F + g;
+  WriteLn(t + '|' + g);
+  t := '' + '' + '';
+  WriteLn(IntToStr(Length(t)));
+  g := 'x';
+  try
+    t := 'n' + g + K + 'q';
+  except
+    on E: EVariantError do WriteLn(E.ClassName);
+  end;
+  WriteLn(t + '|' + g);
+end.)",
+     {"6", "6", "True", "ab", "zafaF|aF", "0", "EVariantError", "|K"}},
     {"a character written into a copy",
      R"(var s, t: String;
 begin
