@@ -36,8 +36,6 @@ struct Expr
     virtual Value eval(Ctx& ctx) const = 0;
     // Storage of an assignable expression (a variable or an array element), else null.
     virtual Value* ref(Ctx&) const { return nullptr; }
-    // The value of a plain variable or constant where it is stored, read without a copy; else null.
-    virtual const Value* peek(Ctx&) const { return nullptr; }
     // Whether the parser may let the expression stand on the left of ":=" or as a var argument.
     virtual bool assignable() const { return false; }
     virtual void assign(Ctx& ctx, const Value& v) const;
@@ -67,7 +65,15 @@ struct Stmt
 using StmtPtr = std::unique_ptr<Stmt>;
 
 // Runs a statement and gives an error without a line the statement's line.
-Flow ExecStmt(const Stmt& s, Ctx& ctx);
+inline Flow ExecStmt(const Stmt& s, Ctx& ctx)
+{
+    try {
+        return s.exec(ctx);
+    } catch (ScriptError& e) {
+        e.setLine(s.line);
+        throw;
+    }
+}
 
 struct LocalInit
 {

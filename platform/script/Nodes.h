@@ -15,7 +15,6 @@ struct ConstExpr : Expr
     Value value;
     explicit ConstExpr(Value v) : value(std::move(v)) {}
     Value eval(Ctx&) const override { return value; }
-    const Value* peek(Ctx&) const override { return &value; }
 };
 
 struct LocalExpr : Expr
@@ -25,7 +24,6 @@ struct LocalExpr : Expr
     LocalExpr(int s, TypeKind t) : slot(s), type(t) {}
     Value eval(Ctx& ctx) const override { return ctx.locals[slot]; }
     Value* ref(Ctx& ctx) const override { return &ctx.locals[slot]; }
-    const Value* peek(Ctx& ctx) const override { return &ctx.locals[slot]; }
     bool assignable() const override { return true; }
     void assign(Ctx& ctx, const Value& v) const override { ctx.locals[slot] = Coerce(v, type); }
     void assignMove(Ctx& ctx, Value&& v) const override { StoreAs(ctx.locals[slot], std::move(v), type); }
@@ -39,7 +37,6 @@ struct VarParamExpr : Expr
     VarParamExpr(int s, TypeKind t) : slot(s), type(t) {}
     Value eval(Ctx& ctx) const override { return *ctx.refs[slot]; }
     Value* ref(Ctx& ctx) const override { return ctx.refs[slot]; }
-    const Value* peek(Ctx& ctx) const override { return ctx.refs[slot]; }
     bool assignable() const override { return true; }
     void assign(Ctx& ctx, const Value& v) const override { *ctx.refs[slot] = Coerce(v, type); }
     void assignMove(Ctx& ctx, Value&& v) const override { StoreAs(*ctx.refs[slot], std::move(v), type); }
@@ -53,12 +50,46 @@ struct GlobalExpr : Expr
     GlobalExpr(int i, TypeKind t) : index(i), type(t) {}
     Value eval(Ctx& ctx) const override { return ctx.inst->globals[size_t(index)]; }
     Value* ref(Ctx& ctx) const override { return &ctx.inst->globals[size_t(index)]; }
-    const Value* peek(Ctx& ctx) const override { return &ctx.inst->globals[size_t(index)]; }
     bool assignable() const override { return true; }
     void assign(Ctx& ctx, const Value& v) const override { *ref(ctx) = Coerce(v, type); }
     void assignMove(Ctx& ctx, Value&& v) const override { StoreAs(*ref(ctx), std::move(v), type); }
     TypeKind declaredType() const override { return type; }
 };
+
+// Where a plain variable or constant is stored, so that an operator reads it there: no copy, no
+// virtual call. None: the operand is evaluated.
+struct InPlace
+{
+    enum Where : quint8
+    {
+        None,
+        Constant,
+        Local,
+        Global,
+        VarParam
+    } where = None;
+    int slot = 0;
+    const Value* constant = nullptr;
+    const Value* read(Ctx& ctx) const
+    {
+        switch (where) {
+        case Constant:
+            return constant;
+        case Local:
+            return &ctx.locals[slot];
+        case Global:
+            return &ctx.inst->globals[size_t(slot)];
+        case VarParam:
+            return ctx.refs[slot];
+        case None:
+            break;
+        }
+        return nullptr;
+    }
+};
+
+// The place of a plain variable or constant; None for every other expression.
+InPlace InPlaceOf(const Expr& e);
 
 struct ObjectExpr : Expr
 {
@@ -102,7 +133,7 @@ struct BinaryExpr : Expr
     ExprPtr left, right;
     // Operands read where they are stored: right when it is a plain variable or constant, left when it
     // is one and right cannot change it.
-    bool peekLeft = false, peekRight = false;
+    InPlace inLeft, inRight;
     Value eval(Ctx& ctx) const override;
 };
 
@@ -113,8 +144,8 @@ struct ConcatExpr : Expr
 {
     ExprPtr chain;                     // the chain of BinaryExpr nodes, owner of the operands
     std::vector<const Expr*> operands; // left to right
-    // Bit i: operand i is a plain variable or constant that no later operand can change.
-    std::vector<char> peek;
+    // Operands that are plain variables or constants no later operand can change, read where they are.
+    std::vector<InPlace> inPlace;
     Value eval(Ctx& ctx) const override;
 };
 
@@ -155,9 +186,9 @@ struct BuiltinCallExpr : Expr
 {
     const Builtin* builtin = nullptr;
     std::vector<ExprPtr> args;
-    // Bit i: argument i is a plain variable or constant that no later argument can change, read where
-    // it is stored.
-    unsigned peekMask = 0;
+    // Arguments that are plain variables or constants no later argument can change, read where they are
+    // stored.
+    std::vector<InPlace> inPlace;
     Value eval(Ctx& ctx) const override;
 };
 

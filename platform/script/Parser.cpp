@@ -276,6 +276,25 @@ bool isCallNode(const Expr* e)
 
 } // namespace
 
+InPlace InPlaceOf(const Expr& e)
+{
+    InPlace p;
+    if (auto* c = dynamic_cast<const ConstExpr*>(&e)) {
+        p.where = InPlace::Constant;
+        p.constant = &c->value;
+    } else if (auto* l = dynamic_cast<const LocalExpr*>(&e)) {
+        p.where = InPlace::Local;
+        p.slot = l->slot;
+    } else if (auto* g = dynamic_cast<const GlobalExpr*>(&e)) {
+        p.where = InPlace::Global;
+        p.slot = g->index;
+    } else if (auto* v = dynamic_cast<const VarParamExpr*>(&e)) {
+        p.where = InPlace::VarParam;
+        p.slot = v->slot;
+    }
+    return p;
+}
+
 Value InitialValue(const LocalInit& init)
 {
     if (init.arrayCount < 0) return initialValue(init.type);
@@ -877,8 +896,8 @@ ExprPtr Parser::makeBinary(const Token& t, BinOp op, ExprPtr l, ExprPtr r)
 {
     auto b = node<BinaryExpr>(t);
     b->op = op;
-    b->peekRight = isPlainRead(*r);
-    b->peekLeft = isPlainRead(*l) && isPure(*r);
+    b->inRight = InPlaceOf(*r);
+    if (isPure(*r)) b->inLeft = InPlaceOf(*l);
     b->left = std::move(l);
     b->right = std::move(r);
     return b;
@@ -976,10 +995,10 @@ ExprPtr Parser::joinedTexts(ExprPtr e)
     auto c = std::make_unique<ConcatExpr>();
     c->line = e->line;
     c->column = e->column;
-    c->peek.assign(operands.size(), 0);
+    c->inPlace.resize(operands.size());
     bool laterPure = true;
     for (size_t i = operands.size(); i-- > 0;) {
-        c->peek[i] = laterPure && isPlainRead(*operands[i]);
+        if (laterPure) c->inPlace[i] = InPlaceOf(*operands[i]);
         laterPure = laterPure && isPure(*operands[i]);
     }
     c->operands = std::move(operands);
@@ -1194,9 +1213,10 @@ ExprPtr Parser::parseIdentifier()
         for (size_t i = 0; i < c->args.size(); ++i)
             if ((b->varMask >> i) & 1u && !c->args[i]->assignable())
                 failAt(argStart(i), QStringLiteral("Variable erwartet"));
+        c->inPlace.resize(c->args.size());
         bool laterPure = true;
         for (size_t i = c->args.size(); i-- > 0;) {
-            if (laterPure && !((b->varMask >> i) & 1u) && isPlainRead(*c->args[i])) c->peekMask |= 1u << i;
+            if (laterPure && !((b->varMask >> i) & 1u)) c->inPlace[i] = InPlaceOf(*c->args[i]);
             laterPure = laterPure && isPure(*c->args[i]);
         }
         return c;

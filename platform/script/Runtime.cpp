@@ -38,16 +38,6 @@ void Expr::assign(Ctx&, const Value&) const
     RaiseNotAssignable(*this);
 }
 
-Flow ExecStmt(const Stmt& s, Ctx& ctx)
-{
-    try {
-        return s.exec(ctx);
-    } catch (ScriptError& e) {
-        e.setLine(s.line);
-        throw;
-    }
-}
-
 // --- exceptions
 
 Value MakeException(const Environment& env, const QString& className, const QString& message)
@@ -204,7 +194,7 @@ Value BuiltinCallExpr::eval(Ctx& ctx) const
     ValueBuffer own(n);
     RefBuffer values(n);
     for (size_t i = 0; i < n; ++i) {
-        const Value* p = (peekMask >> i) & 1u ? args[i]->peek(ctx) : nullptr;
+        const Value* p = inPlace[i].read(ctx);
         if (!p) {
             own[i] = args[i]->eval(ctx);
             p = &own[i];
@@ -311,7 +301,7 @@ namespace {
 
 // An operator on two evaluated operands, as Binary computes it, with the common pairs directly.
 // ownLeft is the left operand when the caller gives it up: a text then grows in place.
-Value ApplyBinary(BinOp op, const Value& l, const Value& r, Value* ownLeft)
+Q_ALWAYS_INLINE Value ApplyBinary(BinOp op, const Value& l, const Value& r, Value* ownLeft)
 {
     // The common pairs directly, with the results Binary gives them; everything else (and every error)
     // goes through Binary.
@@ -436,17 +426,13 @@ Value BinaryExpr::eval(Ctx& ctx) const
         }
         return Binary(op, l, right->eval(ctx));
     }
-    Value ownLeft, ownRight;
-    const Value* lp = peekLeft ? left->peek(ctx) : nullptr;
-    if (!lp) {
-        ownLeft = left->eval(ctx);
-        lp = &ownLeft;
-    }
-    const Value* rp = peekRight ? right->peek(ctx) : nullptr;
-    if (!rp) {
-        ownRight = right->eval(ctx);
-        rp = &ownRight;
-    }
+    const Value* lp = inLeft.read(ctx);
+    Value ownLeft = lp ? Value() : left->eval(ctx);
+    if (!lp) lp = &ownLeft;
+    // read after the left operand ran, as an evaluation would read it
+    const Value* rp = inRight.read(ctx);
+    const Value ownRight = rp ? Value() : right->eval(ctx);
+    if (!rp) rp = &ownRight;
     return ApplyBinary(op, *lp, *rp, lp == &ownLeft ? &ownLeft : nullptr);
 }
 
@@ -456,23 +442,27 @@ Value ConcatExpr::eval(Ctx& ctx) const
     ValueBuffer own(n);
     RefBuffer values(n);
     size_t k = 0;
+    const Value* stop = nullptr; // the first operand that is no text
     for (; k < n; ++k) {
-        const Value* p = peek[k] ? operands[k]->peek(ctx) : nullptr;
+        const Value* p = inPlace[k].read(ctx);
         if (!p) {
             own[k] = operands[k]->eval(ctx);
             p = &own[k];
         }
         values[k] = const_cast<Value*>(p);
-        if (p->kind() != Kind::String) break;
+        if (p->kind() != Kind::String) {
+            stop = p;
+            break;
+        }
     }
-    if (k == n) return joinTexts(values.data(), n);
+    if (!stop) return joinTexts(values.data(), n);
     // operand k is no text: the texts before it are one operand, then each addition as the chain makes it
     Value acc;
     if (k == 0) {
-        acc = *values[0];
+        acc = *stop;
     } else {
         acc = joinTexts(values.data(), k);
-        acc = ApplyBinary(BinOp::Add, acc, *values[k], &acc);
+        acc = ApplyBinary(BinOp::Add, acc, *stop, &acc);
     }
     for (size_t j = k + 1; j < n; ++j) {
         const Value r = operands[j]->eval(ctx);

@@ -8,6 +8,65 @@
 
 namespace script {
 
+void Value::copyHeld(const Value& o)
+{
+    if (o.m_kind == Kind::String)
+        new (&m_string) QString(o.m_string);
+    else
+        new (&m_heap) std::shared_ptr<void>(o.m_heap);
+}
+
+void Value::moveHeld(Value&& o) noexcept
+{
+    if (o.m_kind == Kind::String) {
+        new (&m_string) QString(std::move(o.m_string));
+        o.m_string.~QString();
+    } else {
+        new (&m_heap) std::shared_ptr<void>(std::move(o.m_heap));
+        o.m_heap.~shared_ptr();
+    }
+    o.m_kind = Kind::Empty;
+    o.m_int = 0;
+}
+
+void Value::copyAssignHeld(const Value& o)
+{
+    Value copy(o);
+    moveAssignHeld(std::move(copy));
+}
+
+void Value::moveAssignHeld(Value&& o) noexcept
+{
+    if (isScalar()) {
+        m_kind = o.m_kind;
+        moveHeld(std::move(o));
+        return;
+    }
+    if (m_kind == Kind::String && o.m_kind == Kind::String) {
+        m_string = std::move(o.m_string);
+        o.release();
+        return;
+    }
+    // o may live inside what this value holds (an element of its array): take it out first
+    Value taken(std::move(o));
+    if (!isScalar()) release();
+    m_kind = taken.m_kind;
+    if (taken.isScalar())
+        m_int = taken.m_int;
+    else
+        moveHeld(std::move(taken));
+}
+
+void Value::release() noexcept
+{
+    if (m_kind == Kind::String)
+        m_string.~QString();
+    else
+        m_heap.~shared_ptr();
+    m_kind = Kind::Empty;
+    m_int = 0;
+}
+
 const QString& Value::emptyString()
 {
     static const QString empty;

@@ -72,38 +72,21 @@ public:
     }
     Value& operator=(const Value& o)
     {
-        if (this != &o) {
-            if (isScalar() && o.isScalar()) {
-                m_kind = o.m_kind;
-                m_int = o.m_int;
-            } else {
-                Value copy(o);
-                *this = std::move(copy);
-            }
+        if (isScalar() && o.isScalar()) {
+            m_kind = o.m_kind;
+            m_int = o.m_int;
+        } else if (this != &o) {
+            copyAssignHeld(o);
         }
         return *this;
     }
     Value& operator=(Value&& o) noexcept
     {
-        if (isScalar()) {
+        if (isScalar() && o.isScalar()) {
             m_kind = o.m_kind;
-            if (o.isScalar())
-                m_int = o.m_int;
-            else
-                moveHeld(std::move(o));
-        } else if (this == &o) {
-        } else if (m_kind == Kind::String && o.m_kind == Kind::String) {
-            m_string = std::move(o.m_string);
-            o.release();
-        } else {
-            // o may live inside what this value holds (an element of its array): take it out first
-            Value taken(std::move(o));
-            release();
-            m_kind = taken.m_kind;
-            if (taken.isScalar())
-                m_int = taken.m_int;
-            else
-                moveHeld(std::move(taken));
+            m_int = o.m_int;
+        } else if (this != &o) {
+            moveAssignHeld(std::move(o));
         }
         return *this;
     }
@@ -213,34 +196,12 @@ public:
 private:
     // Scalars are copied as their bits; texts and shared payloads need their reference counts kept.
     bool isScalar() const { return m_kind < Kind::String; }
-    void copyHeld(const Value& o)
-    {
-        if (o.m_kind == Kind::String)
-            new (&m_string) QString(o.m_string);
-        else
-            new (&m_heap) std::shared_ptr<void>(o.m_heap);
-    }
-    void moveHeld(Value&& o) noexcept
-    {
-        if (o.m_kind == Kind::String) {
-            new (&m_string) QString(std::move(o.m_string));
-            o.m_string.~QString();
-        } else {
-            new (&m_heap) std::shared_ptr<void>(std::move(o.m_heap));
-            o.m_heap.~shared_ptr();
-        }
-        o.m_kind = Kind::Empty;
-        o.m_int = 0;
-    }
-    void release() noexcept
-    {
-        if (m_kind == Kind::String)
-            m_string.~QString();
-        else
-            m_heap.~shared_ptr();
-        m_kind = Kind::Empty;
-        m_int = 0;
-    }
+    // The slow halves of copying, moving and destroying: texts and shared payloads.
+    void copyHeld(const Value& o);
+    void moveHeld(Value&& o) noexcept;
+    void copyAssignHeld(const Value& o);
+    void moveAssignHeld(Value&& o) noexcept;
+    void release() noexcept;
     static const QString& emptyString();
     static const std::shared_ptr<void>& emptyHeap();
 
