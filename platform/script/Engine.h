@@ -92,6 +92,8 @@ struct Routine
     std::vector<LocalInit> inits; // locals after the parameters
     StmtPtr body;
     bool hasVarParams = false;
+    // The value parameters that are converted to their declared type when a call starts.
+    std::vector<std::pair<int, TypeKind>> typedParams;
 };
 
 struct GlobalSymbol

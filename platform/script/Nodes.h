@@ -246,9 +246,17 @@ struct ExprStmt : Stmt
 struct AssignStmt : Stmt
 {
     ExprPtr target, value;
+    // A plain variable as the target: stored there directly, converted to its declared type.
+    InPlace variable;
+    TypeKind type = TypeKind::Variant;
     Flow exec(Ctx& ctx) const override
     {
-        target->assignMove(ctx, value->eval(ctx));
+        if (variable.where == InPlace::None) {
+            target->assignMove(ctx, value->eval(ctx));
+        } else {
+            Value v = value->eval(ctx);
+            StoreAs(*const_cast<Value*>(variable.read(ctx)), std::move(v), type);
+        }
         return Flow::Normal;
     }
 };
@@ -261,7 +269,16 @@ struct AppendStmt : Stmt
     ExprPtr target;                 // a variable whose type keeps a text as it is
     ExprPtr value;                  // the whole expression
     std::vector<const Expr*> parts; // a, b ...: the right operands of value's chain of "+", left to right
+    // No part can change a variable, so the target keeps the text read while they run; parts that are
+    // plain variables or constants are then read where they are.
+    bool partsPure = false;
+    std::vector<InPlace> inPlace;
     Flow exec(Ctx& ctx) const override;
+
+private:
+    Flow appendPure(Ctx& ctx, Value* target) const;
+    // From the first part that is no text on: the additions one by one, as the expression makes them.
+    void finishWithVariantRules(Ctx& ctx, QString left, Value* const* texts, size_t i) const;
 };
 
 struct BlockStmt : Stmt

@@ -508,6 +508,8 @@ void Parser::parseRoutine()
         const int slot = newLocalSlot();
         scope.syms.insert(p.lower, LocalSym{slot, p.type, p.isVar});
         if (p.isVar) routine->hasVarParams = true;
+        if (!p.isVar && p.type != TypeKind::Variant && p.type != TypeKind::Object)
+            routine->typedParams.emplace_back(slot, p.type);
     }
     if (isFunction) {
         routine->resultSlot = newLocalSlot();
@@ -693,12 +695,18 @@ StmtPtr Parser::parseStatement()
         ExprPtr value = parseExpr();
         if (std::vector<const Expr*> parts = appendedParts(*target, *value); !parts.empty()) {
             auto s = node<AppendStmt>(t);
+            s->partsPure = std::all_of(parts.begin(), parts.end(), [](const Expr* e) { return isPure(*e); });
+            if (s->partsPure)
+                for (const Expr* e : parts)
+                    s->inPlace.push_back(InPlaceOf(*e));
             s->target = std::move(target);
             s->value = std::move(value);
             s->parts = std::move(parts);
             return s;
         }
         auto s = node<AssignStmt>(t);
+        s->variable = InPlaceOf(*target);
+        s->type = target->declaredType();
         s->target = std::move(target);
         s->value = std::move(value);
         return s;

@@ -101,10 +101,8 @@ Value RunFrame(Ctx& ctx, const Routine& r, Value* frame, Value** refs)
     if (ctx.depth >= kMaxCallDepth || (ctx.stackBase && ctx.stackBase - &probe > kStackBudget))
         throw ScriptError(QStringLiteral("EStackOverflow"),
                           QStringLiteral("Stapelüberlauf: zu tiefe Rekursion"));
-    for (size_t i = 0; i < r.sig.params.size(); ++i) {
-        const ParamInfo& p = r.sig.params[i];
-        if (!p.isVar && !HasType(frame[i].kind(), p.type)) frame[i] = Coerce(frame[i], p.type);
-    }
+    for (const auto& [slot, type] : r.typedParams)
+        if (!HasType(frame[slot].kind(), type)) frame[slot] = Coerce(frame[slot], type);
     if (r.resultSlot >= 0) frame[size_t(r.resultSlot)] = Value::null();
     for (const LocalInit& init : r.inits)
         frame[size_t(init.slot)] = InitialValue(init);
@@ -655,29 +653,75 @@ Flow BlockStmt::exec(Ctx& ctx) const
     return Flow::Normal;
 }
 
+void AppendStmt::finishWithVariantRules(Ctx& ctx, QString left, Value* const* values, size_t i) const
+{
+    Value acc = Value::string(std::move(left));
+    for (size_t k = 0; k < i; ++k)
+        acc.rawStringRef().append(values[k]->rawString());
+    acc = Binary(BinOp::Add, acc, *values[i]);
+    for (size_t k = i + 1; k < parts.size(); ++k)
+        acc = Binary(BinOp::Add, acc, parts[k]->eval(ctx));
+    target->assignMove(ctx, std::move(acc));
+}
+
+Flow AppendStmt::appendPure(Ctx& ctx, Value* p) const
+{
+    const size_t n = parts.size();
+    ValueBuffer own(n);
+    RefBuffer values(n);
+    for (size_t k = 0; k < n; ++k) {
+        const Value* v = inPlace[k].read(ctx);
+        if (!v) {
+            own[k] = parts[k]->eval(ctx);
+            v = &own[k];
+        }
+        values[k] = const_cast<Value*>(v);
+        if (v->kind() != Kind::String) {
+            finishWithVariantRules(ctx, p->rawString(), values.data(), k);
+            return Flow::Normal;
+        }
+    }
+    // a part read in place may be the target itself (s + s, or a var parameter naming the same
+    // variable): it is read before the target grows
+    for (size_t k = 0; k < n; ++k)
+        if (values[k] == p) {
+            own[k] = *p;
+            values[k] = &own[k];
+        }
+    QString& text = p->rawStringRef();
+    for (size_t k = 0; k < n; ++k) {
+        const QString& part = values[k]->rawString();
+        // one character (a line end, a separator) takes Qt's shorter way
+        if (part.size() == 1)
+            text.append(part.front());
+        else
+            text.append(part);
+    }
+    return Flow::Normal;
+}
+
 Flow AppendStmt::exec(Ctx& ctx) const
 {
-    if (target->ref(ctx)->kind() != Kind::String) {
+    Value* p = target->ref(ctx);
+    if (p->kind() != Kind::String) {
         target->assignMove(ctx, value->eval(ctx));
         return Flow::Normal;
     }
-    QString held = target->ref(ctx)->rawString();
+    if (partsPure) return appendPure(ctx, p);
+    // the left operand is the text as read now; the parts may assign the variable meanwhile
+    QString held = p->rawString();
     const size_t n = parts.size();
     ValueBuffer vals(n);
+    RefBuffer values(n);
     for (size_t i = 0; i < n; ++i) {
         vals[i] = parts[i]->eval(ctx);
-        if (vals[i].kind() == Kind::String) continue;
-        // no text: the Variant rules from here on, as the expression computes them
-        Value acc = Value::string(std::move(held));
-        for (size_t k = 0; k < i; ++k)
-            acc.rawStringRef().append(vals[k].rawString());
-        acc = Binary(BinOp::Add, acc, vals[i]);
-        for (size_t k = i + 1; k < n; ++k)
-            acc = Binary(BinOp::Add, acc, parts[k]->eval(ctx));
-        target->assignMove(ctx, std::move(acc));
-        return Flow::Normal;
+        values[i] = &vals[i];
+        if (vals[i].kind() != Kind::String) {
+            finishWithVariantRules(ctx, std::move(held), values.data(), i);
+            return Flow::Normal;
+        }
     }
-    Value* p = target->ref(ctx);
+    p = target->ref(ctx);
     if (p->kind() == Kind::String && p->rawString().constData() == held.constData() &&
         p->rawString().size() == held.size()) {
         // the variable still holds the text read: let go of that reading, so that the variable may be
@@ -747,11 +791,13 @@ Flow ForStmt::exec(Ctx& ctx) const
     const bool chars = charFrom && charTo;
     if (down ? a < b : a > b) return Flow::Normal;
     const TypeKind type = var->declaredType();
+    // a local or global variable: its storage stays where it is while the loop runs
+    Value* const counter = var->ref(ctx);
     for (qint64 i = a;; i += down ? -1 : 1) {
         if (chars)
             var->assign(ctx, Value::string(QString(QChar(char16_t(i)))));
         else
-            StoreAs(*var->ref(ctx), Value::integer(i), type);
+            StoreAs(*counter, Value::integer(i), type);
         if (body) {
             const Flow f = ExecStmt(*body, ctx);
             if (f == Flow::Break) break;
