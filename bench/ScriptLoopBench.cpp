@@ -1,22 +1,29 @@
 // The interpreter on three loop programs (arithmetic, calls, string building) and on a million
 // one-character appends, beside python3 and Free Pascal running the same programs (bench/script/).
-// Printed: the median seconds of each and the interpreter's time as a multiple of the other two. Every
+// Figures are processor seconds, so that other work on the machine moves them less: the interpreter's
+// own thread, and each other program's process less the same process at N = 0 (its start and set-up).
+// The three take turns round by round, and each ratio is the median of the rounds' ratios. Every
 // program prints its result, and the three must agree: a difference fails the run.
 #include "bench/BenchSize.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/script/Script.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <ctime>
+#include <fcntl.h>
 #include <optional>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -33,7 +40,7 @@ const LoopProgram kPrograms[] = {
     {"append", BenchSize(1000000, 1000)},
 };
 
-const int kRuns = BenchSmall() ? 1 : 3;
+const int kRounds = BenchSmall() ? 1 : 5;
 
 QString sourceFile(const char* name, const char* suffix)
 {
@@ -54,17 +61,11 @@ struct Timed
     QString output;
 };
 
-// The median of the runs; nothing when a run failed.
-std::optional<Timed> median(const std::function<std::optional<Timed>()>& run)
+double threadSeconds()
 {
-    std::vector<Timed> runs;
-    for (int i = 0; i < kRuns; ++i) {
-        std::optional<Timed> t = run();
-        if (!t) return std::nullopt;
-        runs.push_back(*t);
-    }
-    std::sort(runs.begin(), runs.end(), [](const Timed& a, const Timed& b) { return a.seconds < b.seconds; });
-    return runs[runs.size() / 2];
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 std::optional<Timed> runInterpreter(const QString& text, int size)
@@ -75,8 +76,7 @@ std::optional<Timed> runInterpreter(const QString& text, int size)
         lines.append(a.value(0).toString());
         return QVariant();
     });
-    QElapsedTimer timer;
-    timer.start();
+    const double start = threadSeconds();
     script::CompileError error;
     const auto program =
         script::Program::compile(QStringLiteral("const N = %1;\n").arg(size) + text, env, &error);
@@ -89,29 +89,48 @@ std::optional<Timed> runInterpreter(const QString& text, int size)
         std::printf("  Laufzeitfehler: %s\n", qPrintable(instance.lastError().message));
         return std::nullopt;
     }
-    return Timed{timer.nsecsElapsed() / 1e9, lines.join(QLatin1Char('\n'))};
+    return Timed{threadSeconds() - start, lines.join(QLatin1Char('\n'))};
 }
 
-std::optional<Timed> runProcess(const QString& program, const QStringList& args)
+// The processor seconds of one run of a program (user and system, as the kernel counts the finished
+// child) and what it printed.
+std::optional<Timed> runProcess(const QString& program, const QStringList& args, const QString& outputFile)
 {
-    QProcess p;
-    QElapsedTimer timer;
-    timer.start();
-    p.start(program, args);
-    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::printf("  %s endete mit einem Fehler: %s\n", qPrintable(program),
-                    p.readAllStandardError().constData());
+    std::vector<QByteArray> argv8{QFile::encodeName(program)};
+    for (const QString& a : args)
+        argv8.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& a : argv8)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const QByteArray out = QFile::encodeName(outputFile);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        std::printf("  %s ließ sich nicht starten\n", qPrintable(program));
         return std::nullopt;
     }
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    return Timed{seconds, QString::fromUtf8(p.readAllStandardOutput()).trimmed()};
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::printf("  %s endete mit einem Fehler\n", qPrintable(program));
+        return std::nullopt;
+    }
+    const double seconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return Timed{seconds, readText(outputFile).trimmed()};
 }
 
-// The loop's own time: the process at size 0 (start-up, set-up) is taken off.
-std::optional<Timed> runLoop(const QString& program, const QStringList& args, int size)
+// The loop's own seconds: the process at size 0 is taken off.
+std::optional<Timed> runLoop(const QString& program, const QStringList& args, int size,
+                             const QString& outputFile)
 {
-    const auto empty = median([&] { return runProcess(program, args + QStringList{QStringLiteral("0")}); });
-    const auto full = median([&] { return runProcess(program, args + QStringList{QString::number(size)}); });
+    const auto empty = runProcess(program, args + QStringList{QStringLiteral("0")}, outputFile);
+    const auto full = runProcess(program, args + QStringList{QString::number(size)}, outputFile);
     if (!empty || !full) return std::nullopt;
     return Timed{std::max(0.0, full->seconds - empty->seconds), full->output};
 }
@@ -143,16 +162,16 @@ QString compilePascal(const QString& fpc, const QTemporaryDir& dir, const char* 
     return dir.filePath(base);
 }
 
-QString ratio(double a, const std::optional<Timed>& b)
+double median(std::vector<double> v)
 {
-    if (!b) return QStringLiteral("-");
-    if (b->seconds <= 0) return QStringLiteral("-");
-    return QString::number(a / b->seconds, 'f', 2);
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
-QString seconds(const std::optional<Timed>& t)
+QString figure(const std::vector<double>& v, int decimals)
 {
-    return t ? QString::number(t->seconds, 'f', 3) : QStringLiteral("-");
+    return v.empty() ? QStringLiteral("-") : QString::number(median(v), 'f', decimals);
 }
 
 } // namespace
@@ -169,6 +188,11 @@ int main(int argc, char** argv)
     if (fpc.isEmpty()) std::printf("fpc fehlt (Paket fp-compiler): ohne Vergleich mit Free Pascal\n");
     if (!python.isEmpty()) std::printf("python3: %s\n", qPrintable(python));
     QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::printf("Kein temporärer Ordner\n");
+        return 1;
+    }
+    const QString outputFile = dir.filePath(QStringLiteral("ausgabe.txt"));
     int failures = 0;
     std::printf("%-8s %9s %12s %9s %12s %10s %13s\n", "program", "N", "interpreter", "python3", "Free Pascal",
                 "/python3", "/Free Pascal");
@@ -179,30 +203,46 @@ int main(int argc, char** argv)
             ++failures;
             continue;
         }
-        const auto ours = median([&] { return runInterpreter(text, lp.size); });
-        std::optional<Timed> py, fp;
-        if (!python.isEmpty()) py = runLoop(python, {sourceFile(lp.name, "py")}, lp.size);
-        if (!fpc.isEmpty() && dir.isValid()) {
-            const QString binary = compilePascal(fpc, dir, lp.name);
-            if (!binary.isEmpty()) fp = runLoop(binary, {}, lp.size);
+        const QString binary = fpc.isEmpty() ? QString() : compilePascal(fpc, dir, lp.name);
+        std::vector<double> ours, py, fp, byPython, byPascal;
+        bool failed = !fpc.isEmpty() && binary.isEmpty();
+        for (int round = 0; round < kRounds && !failed; ++round) {
+            const auto o = runInterpreter(text, lp.size);
+            std::optional<Timed> p, f;
+            if (!python.isEmpty()) p = runLoop(python, {sourceFile(lp.name, "py")}, lp.size, outputFile);
+            if (!binary.isEmpty()) f = runLoop(binary, {}, lp.size, outputFile);
+            if (!o || (!python.isEmpty() && !p) || (!binary.isEmpty() && !f)) {
+                failed = true;
+                break;
+            }
+            for (const auto& other : {p, f})
+                if (other && other->output != o->output) {
+                    std::printf("%s: die Ergebnisse unterscheiden sich: \"%s\" gegen \"%s\"\n", lp.name,
+                                qPrintable(o->output), qPrintable(other->output));
+                    failed = true;
+                }
+            ours.push_back(o->seconds);
+            if (p) {
+                py.push_back(p->seconds);
+                if (p->seconds > 0) byPython.push_back(o->seconds / p->seconds);
+            }
+            if (f) {
+                fp.push_back(f->seconds);
+                if (f->seconds > 0) byPascal.push_back(o->seconds / f->seconds);
+            }
         }
-        if (!ours || (!python.isEmpty() && !py) || (!fpc.isEmpty() && !fp)) {
+        if (failed) {
             std::printf("%s: ein Lauf schlug fehl\n", lp.name);
             ++failures;
             continue;
         }
-        for (const auto& other : {py, fp}) {
-            if (other && other->output != ours->output) {
-                std::printf("%s: die Ergebnisse unterscheiden sich: \"%s\" gegen \"%s\"\n", lp.name,
-                            qPrintable(ours->output), qPrintable(other->output));
-                ++failures;
-            }
-        }
-        std::printf("%-8s %9d %12s %9s %12s %10s %13s\n", lp.name, lp.size, qPrintable(seconds(ours)),
-                    qPrintable(seconds(py)), qPrintable(seconds(fp)), qPrintable(ratio(ours->seconds, py)),
-                    qPrintable(ratio(ours->seconds, fp)));
+        std::printf("%-8s %9d %12s %9s %12s %10s %13s\n", lp.name, lp.size, qPrintable(figure(ours, 3)),
+                    qPrintable(figure(py, 3)), qPrintable(figure(fp, 3)), qPrintable(figure(byPython, 2)),
+                    qPrintable(figure(byPascal, 2)));
     }
-    std::printf("Sekunden (Median aus %d Läufen; python3 und Free Pascal ohne ihren Start bei N = 0)\n",
-                kRuns);
+    std::printf(
+        "Prozessorsekunden, Median aus %d Runden; python3 und Free Pascal ohne ihren Lauf bei N = 0; die\n"
+        "Verhältnisse sind die Mediane der Verhältnisse je Runde\n",
+        kRounds);
     return failures == 0 ? 0 : 1;
 }
