@@ -237,3 +237,27 @@ TEST(ScriptStringValues, ATextTheHostReadKeepsItsValueWhileTheScriptAppends)
     EXPECT_EQ(instance.variable(QStringLiteral("s")).toString(), QStringLiteral("abcd"));
     EXPECT_FALSE(instance.lastError().isError());
 }
+
+// The variable that alone holds its text grows that text where it is: after many appends the next one
+// fits into the room the text has, so the text stays at its place. A new text made for every "+"
+// never could.
+TEST(ScriptStringValues, AppendingToATextTheVariableAloneHoldsGrowsItInPlace)
+{
+    const auto program = script::Program::compile(QStringLiteral("var s: String;\n"
+                                                                 "procedure Anhaengen;\n"
+                                                                 "begin\n"
+                                                                 "  s := s + 'x';\n"
+                                                                 "end;\n"
+                                                                 "begin\n"
+                                                                 "end."),
+                                                  std::make_shared<script::Environment>());
+    ASSERT_TRUE(program);
+    script::Instance instance(program);
+    for (int i = 0; i < 100; ++i)
+        instance.call(QStringLiteral("Anhaengen"));
+    const void* before = instance.variable(QStringLiteral("s")).toString().constData();
+    instance.call(QStringLiteral("Anhaengen"));
+    const QString after = instance.variable(QStringLiteral("s")).toString();
+    EXPECT_EQ(after, QString(101, u'x'));
+    EXPECT_EQ(static_cast<const void*>(after.constData()), before);
+}
