@@ -267,6 +267,14 @@ std::vector<const Expr*> appendedParts(const Expr& target, const Expr& value)
     return parts;
 }
 
+// A block of one statement runs as that statement: the same flow, the same line on an error (the inner
+// statement's), one dispatch less.
+StmtPtr unwrapped(std::unique_ptr<BlockStmt> block)
+{
+    if (block->body.size() == 1) return std::move(block->body.front());
+    return block;
+}
+
 bool isCallNode(const Expr* e)
 {
     return dynamic_cast<const ScriptCallExpr*>(e) || dynamic_cast<const NativeCallExpr*>(e) ||
@@ -537,7 +545,7 @@ void Parser::parseRoutine()
         if (at(Tok::KwUnsupported)) unsupported();
         expected(QStringLiteral("\"begin\""));
     }
-    r->body = parseCompound();
+    r->body = unwrapped(parseCompound());
     expect(Tok::Semi, ";");
     m_scope = nullptr;
 }
@@ -573,7 +581,7 @@ void Parser::parseProgram()
     scope.isMain = true;
     main->line = cur().line;
     m_scope = &scope;
-    main->body = parseCompound();
+    main->body = unwrapped(parseCompound());
     m_scope = nullptr;
     expect(Tok::Dot, ".");
     m_prog.mainRoutine = std::move(main);
@@ -635,7 +643,7 @@ StmtPtr Parser::parseStatement()
     const Token& t = cur();
     switch (t.type) {
     case Tok::KwBegin:
-        return parseCompound();
+        return unwrapped(parseCompound());
     case Tok::KwIf:
         return parseIf();
     case Tok::KwCase:

@@ -136,6 +136,11 @@ Value ScriptCallExpr::eval(Ctx& ctx) const
     const size_t n = args.size();
     ValueBuffer frame(size_t(routine->frameSize));
     RefBuffer refs(routine->hasVarParams ? n : 0);
+    if (!routine->hasVarParams) {
+        for (size_t i = 0; i < n; ++i)
+            frame[i] = args[i]->eval(ctx);
+        return RunFrame(ctx, *routine, frame.data(), refs.data());
+    }
     bool writeBack = false;
     for (size_t i = 0; i < n; ++i) {
         if (routine->sig.params[i].isVar) {
