@@ -8,6 +8,7 @@
 #include <QHash>
 #include <array>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace script {
@@ -38,6 +39,8 @@ struct Expr
     // Whether the parser may let the expression stand on the left of ":=" or as a var argument.
     virtual bool assignable() const { return false; }
     virtual void assign(Ctx& ctx, const Value& v) const;
+    // The same with a value the caller gives up (the result of an expression).
+    virtual void assignMove(Ctx& ctx, Value&& v) const { assign(ctx, v); }
     // The declared type of an assignable expression.
     virtual TypeKind declaredType() const { return TypeKind::Variant; }
 };
@@ -62,7 +65,15 @@ struct Stmt
 using StmtPtr = std::unique_ptr<Stmt>;
 
 // Runs a statement and gives an error without a line the statement's line.
-Flow ExecStmt(const Stmt& s, Ctx& ctx);
+inline Flow ExecStmt(const Stmt& s, Ctx& ctx)
+{
+    try {
+        return s.exec(ctx);
+    } catch (ScriptError& e) {
+        e.setLine(s.line);
+        throw;
+    }
+}
 
 struct LocalInit
 {
@@ -81,6 +92,8 @@ struct Routine
     std::vector<LocalInit> inits; // locals after the parameters
     StmtPtr body;
     bool hasVarParams = false;
+    // The value parameters that are converted to their declared type when a call starts.
+    std::vector<std::pair<int, TypeKind>> typedParams;
 };
 
 struct GlobalSymbol
@@ -95,7 +108,21 @@ struct GlobalSymbol
     TypeKind type;
 };
 
-using BuiltinFn = Value (*)(Ctx& ctx, Value* args, int count);
+// The arguments of a built-in routine. A plain variable or constant is read where it is; computed
+// values and var arguments are the call's own, and only var arguments are written (through var()).
+class Args
+{
+public:
+    Args(const Value* const* values, Value* own) : m_values(values), m_own(own) {}
+    const Value& operator[](size_t i) const { return *m_values[i]; }
+    Value& var(size_t i) const { return m_own[i]; }
+
+private:
+    const Value* const* m_values;
+    Value* m_own;
+};
+
+using BuiltinFn = Value (*)(Ctx& ctx, Args args, int count);
 
 struct Builtin
 {
@@ -141,41 +168,60 @@ struct InstanceData
 };
 
 // Up to sixteen values live on the C++ stack; more go to the heap. Calls from the host and from
-// scripts pass few arguments, and this keeps the per-call path free of allocations.
+// scripts pass few arguments, and this keeps the per-call path free of allocations. Only the values
+// asked for are constructed.
 class ValueBuffer
 {
 public:
     explicit ValueBuffer(size_t n) : m_size(n)
     {
-        if (n > m_inline.size()) m_heap.resize(n);
+        m_data = n > kInline ? static_cast<Value*>(::operator new(n * sizeof(Value)))
+                             : reinterpret_cast<Value*>(m_inline);
+        std::uninitialized_default_construct_n(m_data, n);
     }
-    Value* data() { return m_size > m_inline.size() ? m_heap.data() : m_inline.data(); }
-    Value& operator[](size_t i) { return data()[i]; }
+    ~ValueBuffer()
+    {
+        std::destroy_n(m_data, m_size);
+        if (m_size > kInline) ::operator delete(m_data);
+    }
+    ValueBuffer(const ValueBuffer&) = delete;
+    ValueBuffer& operator=(const ValueBuffer&) = delete;
+    Value* data() { return m_data; }
+    Value& operator[](size_t i) { return m_data[i]; }
 
 private:
+    static constexpr size_t kInline = 16;
     size_t m_size;
-    std::array<Value, 16> m_inline;
-    std::vector<Value> m_heap;
+    Value* m_data;
+    alignas(Value) unsigned char m_inline[kInline * sizeof(Value)];
 };
 
+// The storage var parameters point at; every entry a call reads is written first.
 class RefBuffer
 {
 public:
-    explicit RefBuffer(size_t n) : m_size(n)
+    explicit RefBuffer(size_t n)
     {
-        if (n > m_inline.size()) m_heap.resize(n);
+        if (n > kInline) m_heap.resize(n);
+        m_data = n > kInline ? m_heap.data() : m_inline;
     }
-    Value** data() { return m_size > m_inline.size() ? m_heap.data() : m_inline.data(); }
-    Value*& operator[](size_t i) { return data()[i]; }
+    RefBuffer(const RefBuffer&) = delete;
+    RefBuffer& operator=(const RefBuffer&) = delete;
+    Value** data() { return m_data; }
+    Value*& operator[](size_t i) { return m_data[i]; }
 
 private:
-    size_t m_size;
-    std::array<Value*, 16> m_inline{};
+    static constexpr size_t kInline = 16;
+    Value** m_data;
+    Value* m_inline[kInline];
     std::vector<Value*> m_heap;
 };
 
 // Calls a script routine with values already evaluated (host calls). refs may be null.
 Value CallRoutine(Ctx& ctx, const Routine& r, Value* args, Value** refs);
+// Runs a routine in a frame of r.frameSize values whose first slots hold the arguments as the caller
+// evaluated them: converts them to the parameters' types, sets up the locals and runs the body.
+Value RunFrame(Ctx& ctx, const Routine& r, Value* frame, Value** refs);
 
 // Exception classes and objects.
 Value MakeException(const Environment& env, const QString& className, const QString& message);

@@ -26,6 +26,7 @@ struct LocalExpr : Expr
     Value* ref(Ctx& ctx) const override { return &ctx.locals[slot]; }
     bool assignable() const override { return true; }
     void assign(Ctx& ctx, const Value& v) const override { ctx.locals[slot] = Coerce(v, type); }
+    void assignMove(Ctx& ctx, Value&& v) const override { StoreAs(ctx.locals[slot], std::move(v), type); }
     TypeKind declaredType() const override { return type; }
 };
 
@@ -38,6 +39,7 @@ struct VarParamExpr : Expr
     Value* ref(Ctx& ctx) const override { return ctx.refs[slot]; }
     bool assignable() const override { return true; }
     void assign(Ctx& ctx, const Value& v) const override { *ctx.refs[slot] = Coerce(v, type); }
+    void assignMove(Ctx& ctx, Value&& v) const override { StoreAs(*ctx.refs[slot], std::move(v), type); }
     TypeKind declaredType() const override { return type; }
 };
 
@@ -46,12 +48,48 @@ struct GlobalExpr : Expr
     int index;
     TypeKind type;
     GlobalExpr(int i, TypeKind t) : index(i), type(t) {}
-    Value eval(Ctx& ctx) const override;
-    Value* ref(Ctx& ctx) const override;
+    Value eval(Ctx& ctx) const override { return ctx.inst->globals[size_t(index)]; }
+    Value* ref(Ctx& ctx) const override { return &ctx.inst->globals[size_t(index)]; }
     bool assignable() const override { return true; }
     void assign(Ctx& ctx, const Value& v) const override { *ref(ctx) = Coerce(v, type); }
+    void assignMove(Ctx& ctx, Value&& v) const override { StoreAs(*ref(ctx), std::move(v), type); }
     TypeKind declaredType() const override { return type; }
 };
+
+// Where a plain variable or constant is stored, so that an operator reads it there: no copy, no
+// virtual call. None: the operand is evaluated.
+struct InPlace
+{
+    enum Where : quint8
+    {
+        None,
+        Constant,
+        Local,
+        Global,
+        VarParam
+    } where = None;
+    int slot = 0;
+    const Value* constant = nullptr;
+    const Value* read(Ctx& ctx) const
+    {
+        switch (where) {
+        case Constant:
+            return constant;
+        case Local:
+            return &ctx.locals[slot];
+        case Global:
+            return &ctx.inst->globals[size_t(slot)];
+        case VarParam:
+            return ctx.refs[slot];
+        case None:
+            break;
+        }
+        return nullptr;
+    }
+};
+
+// The place of a plain variable or constant; None for every other expression.
+InPlace InPlaceOf(const Expr& e);
 
 struct ObjectExpr : Expr
 {
@@ -93,6 +131,21 @@ struct BinaryExpr : Expr
 {
     BinOp op;
     ExprPtr left, right;
+    // Operands read where they are stored: right when it is a plain variable or constant, left when it
+    // is one and right cannot change it.
+    InPlace inLeft, inRight;
+    Value eval(Ctx& ctx) const override;
+};
+
+// "a + b + c ...": a chain of "+" with a text constant among its operands. When the operands are texts
+// they are joined into one new text of the right size; from the first operand that is no text on, the
+// additions run one by one as the chain computes them.
+struct ConcatExpr : Expr
+{
+    ExprPtr chain;                     // the chain of BinaryExpr nodes, owner of the operands
+    std::vector<const Expr*> operands; // left to right
+    // Operands that are plain variables or constants no later operand can change, read where they are.
+    std::vector<InPlace> inPlace;
     Value eval(Ctx& ctx) const override;
 };
 
@@ -133,6 +186,9 @@ struct BuiltinCallExpr : Expr
 {
     const Builtin* builtin = nullptr;
     std::vector<ExprPtr> args;
+    // Arguments that are plain variables or constants no later argument can change, read where they are
+    // stored.
+    std::vector<InPlace> inPlace;
     Value eval(Ctx& ctx) const override;
 };
 
@@ -190,11 +246,39 @@ struct ExprStmt : Stmt
 struct AssignStmt : Stmt
 {
     ExprPtr target, value;
+    // A plain variable as the target: stored there directly, converted to its declared type.
+    InPlace variable;
+    TypeKind type = TypeKind::Variant;
     Flow exec(Ctx& ctx) const override
     {
-        target->assign(ctx, value->eval(ctx));
+        if (variable.where == InPlace::None) {
+            target->assignMove(ctx, value->eval(ctx));
+        } else {
+            Value v = value->eval(ctx);
+            StoreAs(*const_cast<Value*>(variable.read(ctx)), std::move(v), type);
+        }
         return Flow::Normal;
     }
+};
+
+// "v := v + a + b ..." on a text variable: the text grows in place when the variable is its only
+// holder. The left operand is the variable's text as read before a, b ... are evaluated, as for any
+// other expression; what the fast way does not cover runs as the plain assignment.
+struct AppendStmt : Stmt
+{
+    ExprPtr target;                 // a variable whose type keeps a text as it is
+    ExprPtr value;                  // the whole expression
+    std::vector<const Expr*> parts; // a, b ...: the right operands of value's chain of "+", left to right
+    // No part can change a variable, so the target keeps the text read while they run; parts that are
+    // plain variables or constants are then read where they are.
+    bool partsPure = false;
+    std::vector<InPlace> inPlace;
+    Flow exec(Ctx& ctx) const override;
+
+private:
+    Flow appendPure(Ctx& ctx, Value* target) const;
+    // From the first part that is no text on: the additions one by one, as the expression makes them.
+    void finishWithVariantRules(Ctx& ctx, QString left, Value* const* texts, size_t i) const;
 };
 
 struct BlockStmt : Stmt

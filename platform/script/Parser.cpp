@@ -1,6 +1,7 @@
 #include "platform/script/Lexer.h"
 #include "platform/script/Nodes.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace script {
@@ -140,6 +141,7 @@ private:
     std::vector<ExprPtr> parseArgs(QStringList* texts = nullptr);
     void checkVarArgs(const std::vector<ExprPtr>& args, const std::vector<ParamInfo>& params);
     ExprPtr makeBinary(const Token& t, BinOp op, ExprPtr l, ExprPtr r);
+    ExprPtr joinedTexts(ExprPtr e);
 
     int newLocalSlot()
     {
@@ -202,6 +204,77 @@ Value initialValue(TypeKind t)
     }
 }
 
+// A plain variable or constant: reading it runs nothing.
+bool isPlainRead(const Expr& e)
+{
+    return dynamic_cast<const ConstExpr*>(&e) || dynamic_cast<const LocalExpr*>(&e) ||
+           dynamic_cast<const GlobalExpr*>(&e) || dynamic_cast<const VarParamExpr*>(&e);
+}
+
+// Whether evaluating the expression can change no variable: no call of a script routine or the host,
+// no built-in with var parameters, no question to the instance's callbacks.
+bool isPure(const Expr& e)
+{
+    if (isPlainRead(e)) return true;
+    if (auto* u = dynamic_cast<const UnaryExpr*>(&e)) return isPure(*u->operand);
+    if (auto* b = dynamic_cast<const BinaryExpr*>(&e)) return isPure(*b->left) && isPure(*b->right);
+    if (auto* c = dynamic_cast<const ConcatExpr*>(&e)) return isPure(*c->chain);
+    if (auto* c = dynamic_cast<const BuiltinCallExpr*>(&e)) {
+        if (c->builtin->varMask) return false;
+        for (const ExprPtr& a : c->args)
+            if (!isPure(*a)) return false;
+        return true;
+    }
+    return false;
+}
+
+bool sameVariable(const Expr& a, const Expr& b)
+{
+    if (auto* x = dynamic_cast<const LocalExpr*>(&a)) {
+        auto* y = dynamic_cast<const LocalExpr*>(&b);
+        return y && y->slot == x->slot;
+    }
+    if (auto* x = dynamic_cast<const GlobalExpr*>(&a)) {
+        auto* y = dynamic_cast<const GlobalExpr*>(&b);
+        return y && y->index == x->index;
+    }
+    if (auto* x = dynamic_cast<const VarParamExpr*>(&a)) {
+        auto* y = dynamic_cast<const VarParamExpr*>(&b);
+        return y && y->slot == x->slot;
+    }
+    return false;
+}
+
+// The right operands of "target + a + b ..." when value is such a chain on the target variable itself
+// and the variable's type keeps a text as it is; else nothing.
+std::vector<const Expr*> appendedParts(const Expr& target, const Expr& value)
+{
+    if (!HasType(Kind::String, target.declaredType())) return {};
+    if (auto* c = dynamic_cast<const ConcatExpr*>(&value)) {
+        if (!sameVariable(target, *c->operands.front())) return {};
+        return std::vector<const Expr*>(c->operands.begin() + 1, c->operands.end());
+    }
+    std::vector<const Expr*> parts;
+    const Expr* e = &value;
+    while (true) {
+        auto* b = dynamic_cast<const BinaryExpr*>(e);
+        if (!b || b->op != BinOp::Add) break;
+        parts.push_back(b->right.get());
+        e = b->left.get();
+    }
+    if (parts.empty() || !sameVariable(target, *e)) return {};
+    std::reverse(parts.begin(), parts.end());
+    return parts;
+}
+
+// A block of one statement runs as that statement: the same flow, the same line on an error (the inner
+// statement's), one dispatch less.
+StmtPtr unwrapped(std::unique_ptr<BlockStmt> block)
+{
+    if (block->body.size() == 1) return std::move(block->body.front());
+    return block;
+}
+
 bool isCallNode(const Expr* e)
 {
     return dynamic_cast<const ScriptCallExpr*>(e) || dynamic_cast<const NativeCallExpr*>(e) ||
@@ -210,6 +283,25 @@ bool isCallNode(const Expr* e)
 }
 
 } // namespace
+
+InPlace InPlaceOf(const Expr& e)
+{
+    InPlace p;
+    if (auto* c = dynamic_cast<const ConstExpr*>(&e)) {
+        p.where = InPlace::Constant;
+        p.constant = &c->value;
+    } else if (auto* l = dynamic_cast<const LocalExpr*>(&e)) {
+        p.where = InPlace::Local;
+        p.slot = l->slot;
+    } else if (auto* g = dynamic_cast<const GlobalExpr*>(&e)) {
+        p.where = InPlace::Global;
+        p.slot = g->index;
+    } else if (auto* v = dynamic_cast<const VarParamExpr*>(&e)) {
+        p.where = InPlace::VarParam;
+        p.slot = v->slot;
+    }
+    return p;
+}
 
 Value InitialValue(const LocalInit& init)
 {
@@ -424,6 +516,8 @@ void Parser::parseRoutine()
         const int slot = newLocalSlot();
         scope.syms.insert(p.lower, LocalSym{slot, p.type, p.isVar});
         if (p.isVar) routine->hasVarParams = true;
+        if (!p.isVar && p.type != TypeKind::Variant && p.type != TypeKind::Object)
+            routine->typedParams.emplace_back(slot, p.type);
     }
     if (isFunction) {
         routine->resultSlot = newLocalSlot();
@@ -451,7 +545,7 @@ void Parser::parseRoutine()
         if (at(Tok::KwUnsupported)) unsupported();
         expected(QStringLiteral("\"begin\""));
     }
-    r->body = parseCompound();
+    r->body = unwrapped(parseCompound());
     expect(Tok::Semi, ";");
     m_scope = nullptr;
 }
@@ -487,7 +581,7 @@ void Parser::parseProgram()
     scope.isMain = true;
     main->line = cur().line;
     m_scope = &scope;
-    main->body = parseCompound();
+    main->body = unwrapped(parseCompound());
     m_scope = nullptr;
     expect(Tok::Dot, ".");
     m_prog.mainRoutine = std::move(main);
@@ -549,7 +643,7 @@ StmtPtr Parser::parseStatement()
     const Token& t = cur();
     switch (t.type) {
     case Tok::KwBegin:
-        return parseCompound();
+        return unwrapped(parseCompound());
     case Tok::KwIf:
         return parseIf();
     case Tok::KwCase:
@@ -606,9 +700,23 @@ StmtPtr Parser::parseStatement()
         const Token& a = cur();
         if (!target->assignable()) failAt(a, QStringLiteral("Dem Ausdruck kann nichts zugewiesen werden"));
         next();
+        ExprPtr value = parseExpr();
+        if (std::vector<const Expr*> parts = appendedParts(*target, *value); !parts.empty()) {
+            auto s = node<AppendStmt>(t);
+            s->partsPure = std::all_of(parts.begin(), parts.end(), [](const Expr* e) { return isPure(*e); });
+            if (s->partsPure)
+                for (const Expr* e : parts)
+                    s->inPlace.push_back(InPlaceOf(*e));
+            s->target = std::move(target);
+            s->value = std::move(value);
+            s->parts = std::move(parts);
+            return s;
+        }
         auto s = node<AssignStmt>(t);
+        s->variable = InPlaceOf(*target);
+        s->type = target->declaredType();
         s->target = std::move(target);
-        s->value = parseExpr();
+        s->value = std::move(value);
         return s;
     }
     if (!isCallNode(target.get())) {
@@ -804,6 +912,8 @@ ExprPtr Parser::makeBinary(const Token& t, BinOp op, ExprPtr l, ExprPtr r)
 {
     auto b = node<BinaryExpr>(t);
     b->op = op;
+    b->inRight = InPlaceOf(*r);
+    if (isPure(*r)) b->inLeft = InPlaceOf(*l);
     b->left = std::move(l);
     b->right = std::move(r);
     return b;
@@ -873,11 +983,43 @@ ExprPtr Parser::parseSimple()
             op = BinOp::Xor;
             break;
         default:
-            return left;
+            return joinedTexts(std::move(left));
         }
         next();
         left = makeBinary(t, op, std::move(left), parseTerm());
     }
+}
+
+ExprPtr Parser::joinedTexts(ExprPtr e)
+{
+    std::vector<const Expr*> operands;
+    const Expr* x = e.get();
+    while (true) {
+        auto* b = dynamic_cast<const BinaryExpr*>(x);
+        if (!b || b->op != BinOp::Add) break;
+        operands.push_back(b->right.get());
+        x = b->left.get();
+    }
+    operands.push_back(x);
+    if (operands.size() < 3) return e;
+    std::reverse(operands.begin(), operands.end());
+    const bool hasText = std::any_of(operands.begin(), operands.end(), [](const Expr* o) {
+        auto* c = dynamic_cast<const ConstExpr*>(o);
+        return c && c->value.kind() == Kind::String;
+    });
+    if (!hasText) return e;
+    auto c = std::make_unique<ConcatExpr>();
+    c->line = e->line;
+    c->column = e->column;
+    c->inPlace.resize(operands.size());
+    bool laterPure = true;
+    for (size_t i = operands.size(); i-- > 0;) {
+        if (laterPure) c->inPlace[i] = InPlaceOf(*operands[i]);
+        laterPure = laterPure && isPure(*operands[i]);
+    }
+    c->operands = std::move(operands);
+    c->chain = std::move(e);
+    return c;
 }
 
 ExprPtr Parser::parseTerm()
@@ -1087,6 +1229,12 @@ ExprPtr Parser::parseIdentifier()
         for (size_t i = 0; i < c->args.size(); ++i)
             if ((b->varMask >> i) & 1u && !c->args[i]->assignable())
                 failAt(argStart(i), QStringLiteral("Variable erwartet"));
+        c->inPlace.resize(c->args.size());
+        bool laterPure = true;
+        for (size_t i = c->args.size(); i-- > 0;) {
+            if (laterPure && !((b->varMask >> i) & 1u)) c->inPlace[i] = InPlaceOf(*c->args[i]);
+            laterPure = laterPure && isPure(*c->args[i]);
+        }
         return c;
     }
     const auto k = BuiltinConstants().constFind(lower);

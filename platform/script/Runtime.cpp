@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <array>
+#include <limits>
 
 namespace script {
 
@@ -35,16 +36,6 @@ void RaiseNotAssignable(const Expr& e)
 void Expr::assign(Ctx&, const Value&) const
 {
     RaiseNotAssignable(*this);
-}
-
-Flow ExecStmt(const Stmt& s, Ctx& ctx)
-{
-    try {
-        return s.exec(ctx);
-    } catch (ScriptError& e) {
-        e.setLine(s.line);
-        throw;
-    }
 }
 
 // --- exceptions
@@ -104,58 +95,70 @@ void SetExceptionMessage(const Value& object, const QString& message)
 
 // --- calls
 
-Value CallRoutine(Ctx& ctx, const Routine& r, Value* args, Value** refs)
+Value RunFrame(Ctx& ctx, const Routine& r, Value* frame, Value** refs)
 {
     const char probe = 0;
     if (ctx.depth >= kMaxCallDepth || (ctx.stackBase && ctx.stackBase - &probe > kStackBudget))
         throw ScriptError(QStringLiteral("EStackOverflow"),
                           QStringLiteral("Stapelüberlauf: zu tiefe Rekursion"));
-    ValueBuffer frame(size_t(r.frameSize));
-    RefBuffer frameRefs(r.hasVarParams ? r.sig.params.size() : 0);
-    for (size_t i = 0; i < r.sig.params.size(); ++i) {
-        const ParamInfo& p = r.sig.params[i];
-        if (p.isVar)
-            frameRefs[i] = refs[i];
-        else
-            frame[i] = p.type == TypeKind::Variant || p.type == TypeKind::Object ? std::move(args[i])
-                                                                                 : Coerce(args[i], p.type);
-    }
+    for (const auto& [slot, type] : r.typedParams)
+        if (!HasType(frame[slot].kind(), type)) frame[slot] = Coerce(frame[slot], type);
     if (r.resultSlot >= 0) frame[size_t(r.resultSlot)] = Value::null();
     for (const LocalInit& init : r.inits)
         frame[size_t(init.slot)] = InitialValue(init);
     Ctx c;
     c.inst = ctx.inst;
-    c.locals = frame.data();
-    c.refs = frameRefs.data();
+    c.locals = frame;
+    c.refs = refs;
     c.depth = ctx.depth + 1;
     c.stackBase = ctx.stackBase;
     if (r.body) ExecStmt(*r.body, c);
-    return r.resultSlot >= 0 ? frame[size_t(r.resultSlot)] : Value();
+    return r.resultSlot >= 0 ? std::move(frame[size_t(r.resultSlot)]) : Value();
 }
 
+Value CallRoutine(Ctx& ctx, const Routine& r, Value* args, Value** refs)
+{
+    ValueBuffer frame(size_t(r.frameSize));
+    RefBuffer frameRefs(r.hasVarParams ? r.sig.params.size() : 0);
+    for (size_t i = 0; i < r.sig.params.size(); ++i) {
+        if (r.sig.params[i].isVar)
+            frameRefs[i] = refs[i];
+        else
+            frame[i] = std::move(args[i]);
+    }
+    return RunFrame(ctx, r, frame.data(), frameRefs.data());
+}
+
+// The arguments are evaluated straight into the callee's frame; a var argument that is no variable
+// (an array element) is passed through its parameter's own slot and written back afterwards.
 Value ScriptCallExpr::eval(Ctx& ctx) const
 {
     const size_t n = args.size();
-    ValueBuffer vals(n);
+    ValueBuffer frame(size_t(routine->frameSize));
     RefBuffer refs(routine->hasVarParams ? n : 0);
+    if (!routine->hasVarParams) {
+        for (size_t i = 0; i < n; ++i)
+            frame[i] = args[i]->eval(ctx);
+        return RunFrame(ctx, *routine, frame.data(), refs.data());
+    }
     bool writeBack = false;
     for (size_t i = 0; i < n; ++i) {
         if (routine->sig.params[i].isVar) {
             Value* p = args[i]->ref(ctx);
             if (!p) {
-                vals[i] = args[i]->eval(ctx);
-                p = &vals[i];
+                frame[i] = args[i]->eval(ctx);
+                p = &frame[i];
                 writeBack = true;
             }
             refs[i] = p;
         } else {
-            vals[i] = args[i]->eval(ctx);
+            frame[i] = args[i]->eval(ctx);
         }
     }
-    Value result = CallRoutine(ctx, *routine, vals.data(), refs.data());
+    Value result = RunFrame(ctx, *routine, frame.data(), refs.data());
     if (writeBack)
         for (size_t i = 0; i < n; ++i)
-            if (routine->sig.params[i].isVar && refs[i] == &vals[i]) args[i]->assign(ctx, vals[i]);
+            if (routine->sig.params[i].isVar && refs[i] == &frame[i]) args[i]->assign(ctx, frame[i]);
     return result;
 }
 
@@ -191,13 +194,20 @@ Value NativeCallExpr::eval(Ctx& ctx) const
 Value BuiltinCallExpr::eval(Ctx& ctx) const
 {
     const size_t n = args.size();
-    ValueBuffer vals(n);
-    for (size_t i = 0; i < n; ++i)
-        vals[i] = args[i]->eval(ctx);
-    Value r = builtin->fn(ctx, vals.data(), int(n));
+    ValueBuffer own(n);
+    RefBuffer values(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Value* p = inPlace[i].read(ctx);
+        if (!p) {
+            own[i] = args[i]->eval(ctx);
+            p = &own[i];
+        }
+        values[i] = const_cast<Value*>(p);
+    }
+    Value r = builtin->fn(ctx, Args(values.data(), own.data()), int(n));
     if (builtin->varMask)
         for (size_t i = 0; i < n; ++i)
-            if ((builtin->varMask >> i) & 1u) args[i]->assign(ctx, vals[i]);
+            if ((builtin->varMask >> i) & 1u) args[i]->assign(ctx, own[i]);
     return r;
 }
 
@@ -232,16 +242,6 @@ Value FallbackCallExpr::eval(Ctx& ctx) const
 }
 
 // --- variables and objects
-
-Value GlobalExpr::eval(Ctx& ctx) const
-{
-    return ctx.inst->globals[size_t(index)];
-}
-
-Value* GlobalExpr::ref(Ctx& ctx) const
-{
-    return &ctx.inst->globals[size_t(index)];
-}
 
 Value ObjectExpr::eval(Ctx& ctx) const
 {
@@ -300,6 +300,121 @@ Value UnaryExpr::eval(Ctx& ctx) const
     return v;
 }
 
+namespace {
+
+// An operator on two evaluated operands, as Binary computes it, with the common pairs directly.
+// ownLeft is the left operand when the caller gives it up: a text then grows in place.
+Q_ALWAYS_INLINE Value ApplyBinary(BinOp op, const Value& l, const Value& r, Value* ownLeft)
+{
+    // The common pairs directly, with the results Binary gives them; everything else (and every error)
+    // goes through Binary.
+    const Kind kl = l.kind(), kr = r.kind();
+    if (kl == Kind::Integer && kr == Kind::Integer) {
+        const qint64 x = l.rawInt(), y = r.rawInt();
+        switch (op) {
+        case BinOp::Add:
+            return Value::integer(qint64(quint64(x) + quint64(y)));
+        case BinOp::Sub:
+            return Value::integer(qint64(quint64(x) - quint64(y)));
+        case BinOp::Mul:
+            return Value::integer(qint64(quint64(x) * quint64(y)));
+        case BinOp::IntDiv:
+            if (y == 0) break;
+            if (x == std::numeric_limits<qint64>::min() && y == -1) return Value::integer(x);
+            return Value::integer(x / y);
+        case BinOp::Mod:
+            if (y == 0) break;
+            if (y == -1) return Value::integer(0);
+            return Value::integer(x % y);
+        case BinOp::Divide:
+            if (y == 0) break;
+            return Value::real(double(x) / double(y));
+        case BinOp::Eq:
+            return Value::boolean(x == y);
+        case BinOp::Ne:
+            return Value::boolean(x != y);
+        case BinOp::Lt:
+            return Value::boolean(x < y);
+        case BinOp::Le:
+            return Value::boolean(x <= y);
+        case BinOp::Gt:
+            return Value::boolean(x > y);
+        case BinOp::Ge:
+            return Value::boolean(x >= y);
+        default:
+            break;
+        }
+    } else if ((kl == Kind::Double || kl == Kind::Integer) && (kr == Kind::Double || kr == Kind::Integer)) {
+        const double x = kl == Kind::Integer ? double(l.rawInt()) : l.rawDouble();
+        const double y = kr == Kind::Integer ? double(r.rawInt()) : r.rawDouble();
+        // ordered as CompareForOrder orders numbers
+        const int c = x < y ? -1 : (x > y ? 1 : 0);
+        switch (op) {
+        case BinOp::Add:
+            return Value::real(x + y);
+        case BinOp::Sub:
+            return Value::real(x - y);
+        case BinOp::Mul:
+            return Value::real(x * y);
+        case BinOp::Divide:
+            if (y == 0) break;
+            return Value::real(x / y);
+        case BinOp::Eq:
+            return Value::boolean(c == 0);
+        case BinOp::Ne:
+            return Value::boolean(c != 0);
+        case BinOp::Lt:
+            return Value::boolean(c < 0);
+        case BinOp::Le:
+            return Value::boolean(c <= 0);
+        case BinOp::Gt:
+            return Value::boolean(c > 0);
+        case BinOp::Ge:
+            return Value::boolean(c >= 0);
+        default:
+            break;
+        }
+    } else if (op == BinOp::Add && kl == Kind::String && kr == Kind::String) {
+        if (ownLeft) {
+            // the left operand is this evaluation's own value: a text no one else holds grows in
+            // place, a shared one is copied first
+            ownLeft->rawStringRef().append(r.rawString());
+            return std::move(*ownLeft);
+        }
+        if (l.rawString().isEmpty() && r.rawString().isEmpty())
+            return Value::string(l.rawString() + r.rawString());
+        QString joined;
+        joined.reserve(l.rawString().size() + r.rawString().size());
+        joined.append(l.rawString()).append(r.rawString());
+        return Value::string(std::move(joined));
+    }
+    return Binary(op, l, r);
+}
+
+// Joins texts into one new text of their whole length.
+Value joinTexts(Value* const* texts, size_t n)
+{
+    qsizetype total = 0;
+    for (size_t i = 0; i < n; ++i)
+        total += texts[i]->rawString().size();
+    if (total == 0) {
+        // empty texts join as "+" joins them
+        QString r = texts[0]->rawString();
+        for (size_t i = 1; i < n; ++i)
+            r += texts[i]->rawString();
+        return Value::string(std::move(r));
+    }
+    QString r(total, Qt::Uninitialized);
+    QChar* out = r.data();
+    for (size_t i = 0; i < n; ++i) {
+        const QString& t = texts[i]->rawString();
+        out = std::copy(t.constData(), t.constData() + t.size(), out);
+    }
+    return Value::string(std::move(r));
+}
+
+} // namespace
+
 Value BinaryExpr::eval(Ctx& ctx) const
 {
     if (op == BinOp::And || op == BinOp::Or) {
@@ -314,8 +429,49 @@ Value BinaryExpr::eval(Ctx& ctx) const
         }
         return Binary(op, l, right->eval(ctx));
     }
-    const Value l = left->eval(ctx);
-    return Binary(op, l, right->eval(ctx));
+    const Value* lp = inLeft.read(ctx);
+    Value ownLeft = lp ? Value() : left->eval(ctx);
+    if (!lp) lp = &ownLeft;
+    // read after the left operand ran, as an evaluation would read it
+    const Value* rp = inRight.read(ctx);
+    const Value ownRight = rp ? Value() : right->eval(ctx);
+    if (!rp) rp = &ownRight;
+    return ApplyBinary(op, *lp, *rp, lp == &ownLeft ? &ownLeft : nullptr);
+}
+
+Value ConcatExpr::eval(Ctx& ctx) const
+{
+    const size_t n = operands.size();
+    ValueBuffer own(n);
+    RefBuffer values(n);
+    size_t k = 0;
+    const Value* stop = nullptr; // the first operand that is no text
+    for (; k < n; ++k) {
+        const Value* p = inPlace[k].read(ctx);
+        if (!p) {
+            own[k] = operands[k]->eval(ctx);
+            p = &own[k];
+        }
+        values[k] = const_cast<Value*>(p);
+        if (p->kind() != Kind::String) {
+            stop = p;
+            break;
+        }
+    }
+    if (!stop) return joinTexts(values.data(), n);
+    // operand k is no text: the texts before it are one operand, then each addition as the chain makes it
+    Value acc;
+    if (k == 0) {
+        acc = *stop;
+    } else {
+        acc = joinTexts(values.data(), k);
+        acc = ApplyBinary(BinOp::Add, acc, *stop, &acc);
+    }
+    for (size_t j = k + 1; j < n; ++j) {
+        const Value r = operands[j]->eval(ctx);
+        acc = ApplyBinary(BinOp::Add, acc, r, &acc);
+    }
+    return acc;
 }
 
 Value SetExpr::eval(Ctx& ctx) const
@@ -502,6 +658,91 @@ Flow BlockStmt::exec(Ctx& ctx) const
     return Flow::Normal;
 }
 
+void AppendStmt::finishWithVariantRules(Ctx& ctx, QString left, Value* const* values, size_t i) const
+{
+    Value acc = Value::string(std::move(left));
+    for (size_t k = 0; k < i; ++k)
+        acc.rawStringRef().append(values[k]->rawString());
+    acc = Binary(BinOp::Add, acc, *values[i]);
+    for (size_t k = i + 1; k < parts.size(); ++k)
+        acc = Binary(BinOp::Add, acc, parts[k]->eval(ctx));
+    target->assignMove(ctx, std::move(acc));
+}
+
+Flow AppendStmt::appendPure(Ctx& ctx, Value* p) const
+{
+    const size_t n = parts.size();
+    ValueBuffer own(n);
+    RefBuffer values(n);
+    for (size_t k = 0; k < n; ++k) {
+        const Value* v = inPlace[k].read(ctx);
+        if (!v) {
+            own[k] = parts[k]->eval(ctx);
+            v = &own[k];
+        }
+        values[k] = const_cast<Value*>(v);
+        if (v->kind() != Kind::String) {
+            finishWithVariantRules(ctx, p->rawString(), values.data(), k);
+            return Flow::Normal;
+        }
+    }
+    // a part read in place may be the target itself (s + s, or a var parameter naming the same
+    // variable): it is read before the target grows
+    for (size_t k = 0; k < n; ++k)
+        if (values[k] == p) {
+            own[k] = *p;
+            values[k] = &own[k];
+        }
+    QString& text = p->rawStringRef();
+    for (size_t k = 0; k < n; ++k) {
+        const QString& part = values[k]->rawString();
+        // one character (a line end, a separator) takes Qt's shorter way
+        if (part.size() == 1)
+            text.append(part.front());
+        else
+            text.append(part);
+    }
+    return Flow::Normal;
+}
+
+Flow AppendStmt::exec(Ctx& ctx) const
+{
+    Value* p = target->ref(ctx);
+    if (p->kind() != Kind::String) {
+        target->assignMove(ctx, value->eval(ctx));
+        return Flow::Normal;
+    }
+    if (partsPure) return appendPure(ctx, p);
+    // the left operand is the text as read now; the parts may assign the variable meanwhile
+    QString held = p->rawString();
+    const size_t n = parts.size();
+    ValueBuffer vals(n);
+    RefBuffer values(n);
+    for (size_t i = 0; i < n; ++i) {
+        vals[i] = parts[i]->eval(ctx);
+        values[i] = &vals[i];
+        if (vals[i].kind() != Kind::String) {
+            finishWithVariantRules(ctx, std::move(held), values.data(), i);
+            return Flow::Normal;
+        }
+    }
+    p = target->ref(ctx);
+    if (p->kind() == Kind::String && p->rawString().constData() == held.constData() &&
+        p->rawString().size() == held.size()) {
+        // the variable still holds the text read: let go of that reading, so that the variable may be
+        // the text's only holder, and append there
+        held = QString();
+        QString& text = p->rawStringRef();
+        for (size_t k = 0; k < n; ++k)
+            text.append(vals[k].rawString());
+    } else {
+        for (size_t k = 0; k < n; ++k)
+            held.append(vals[k].rawString());
+        target->assignMove(ctx, Value::string(std::move(held)));
+    }
+    return Flow::Normal;
+}
+
 namespace {
 
 bool condition(const Expr& e, Ctx& ctx)
@@ -554,8 +795,14 @@ Flow ForStmt::exec(Ctx& ctx) const
     const qint64 b = ordinal(to->eval(ctx), &charTo);
     const bool chars = charFrom && charTo;
     if (down ? a < b : a > b) return Flow::Normal;
+    const TypeKind type = var->declaredType();
+    // a local or global variable: its storage stays where it is while the loop runs
+    Value* const counter = var->ref(ctx);
     for (qint64 i = a;; i += down ? -1 : 1) {
-        var->assign(ctx, chars ? Value::string(QString(QChar(char16_t(i)))) : Value::integer(i));
+        if (chars)
+            var->assign(ctx, Value::string(QString(QChar(char16_t(i)))));
+        else
+            StoreAs(*counter, Value::integer(i), type);
         if (body) {
             const Flow f = ExecStmt(*body, ctx);
             if (f == Flow::Break) break;

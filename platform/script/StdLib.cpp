@@ -33,6 +33,14 @@ QString str(const Value& v)
     return v.toString();
 }
 
+// The text of a value; a String value's own text is read without a copy, others are converted into tmp.
+const QString& text(const Value& v, QString& tmp)
+{
+    if (v.kind() == Kind::String) return v.rawString();
+    tmp = v.toString();
+    return tmp;
+}
+
 bool strictStrToInt(const QString& text, qint64* out)
 {
     const QString s = text.trimmed();
@@ -89,76 +97,80 @@ bool isIntegral(const Value& v)
 }
 
 // --- strings
-Value bLength(Ctx&, Value* a, int)
+Value bLength(Ctx&, Args a, int)
 {
     if (a[0].kind() == Kind::Array) return Value::integer(qint64(a[0].rawArray()->items.size()));
     if (a[0].isNull()) return Value::integer(0);
-    return Value::integer(str(a[0]).size());
+    QString tmp;
+    return Value::integer(text(a[0], tmp).size());
 }
-Value bCopy(Ctx&, Value* a, int n)
+Value bCopy(Ctx&, Args a, int n)
 {
-    const QString s = str(a[0]);
+    QString tmp;
+    const QString& s = text(a[0], tmp);
     qint64 index = a[1].toInt();
     qint64 count = n > 2 ? a[2].toInt() : qint64(s.size());
     if (index < 1) index = 1;
     if (index > s.size() || count <= 0) return Value::string(QString());
     return Value::string(s.mid(qsizetype(index - 1), qsizetype(std::min<qint64>(count, s.size()))));
 }
-Value bPos(Ctx&, Value* a, int n)
+Value bPos(Ctx&, Args a, int n)
 {
-    const QString sub = str(a[0]), s = str(a[1]);
+    QString tmpSub, tmpS;
+    const QString& sub = text(a[0], tmpSub);
+    const QString& s = text(a[1], tmpS);
     const qint64 from = n > 2 ? a[2].toInt() : 1;
     if (sub.isEmpty() || from < 1) return Value::integer(0);
     return Value::integer(s.indexOf(sub, qsizetype(from - 1)) + 1);
 }
-Value bDelete(Ctx&, Value* a, int)
+Value bDelete(Ctx&, Args a, int)
 {
     QString s = str(a[0]);
     const qint64 index = a[1].toInt(), count = a[2].toInt();
     if (index >= 1 && index <= s.size() && count > 0)
         s.remove(qsizetype(index - 1), qsizetype(std::min<qint64>(count, s.size())));
-    a[0] = Value::string(s);
+    a.var(0) = Value::string(s);
     return Value();
 }
-Value bInsert(Ctx&, Value* a, int)
+Value bInsert(Ctx&, Args a, int)
 {
     QString s = str(a[1]);
     qint64 index = a[2].toInt();
     if (index < 1) index = 1;
     if (index > s.size()) index = s.size() + 1;
     s.insert(qsizetype(index - 1), str(a[0]));
-    a[1] = Value::string(s);
+    a.var(1) = Value::string(s);
     return Value();
 }
-Value bTrim(Ctx&, Value* a, int)
+Value bTrim(Ctx&, Args a, int)
 {
     return Value::string(trimChars(str(a[0]), true, true));
 }
-Value bTrimLeft(Ctx&, Value* a, int)
+Value bTrimLeft(Ctx&, Args a, int)
 {
     return Value::string(trimChars(str(a[0]), true, false));
 }
-Value bTrimRight(Ctx&, Value* a, int)
+Value bTrimRight(Ctx&, Args a, int)
 {
     return Value::string(trimChars(str(a[0]), false, true));
 }
-Value bUpperCase(Ctx&, Value* a, int)
+Value bUpperCase(Ctx&, Args a, int)
 {
     return Value::string(charwise(str(a[0]), true, true));
 }
-Value bLowerCase(Ctx&, Value* a, int)
+Value bLowerCase(Ctx&, Args a, int)
 {
     return Value::string(charwise(str(a[0]), false, true));
 }
-Value bAnsiUpperCase(Ctx&, Value* a, int)
+Value bAnsiUpperCase(Ctx&, Args a, int)
 {
     return Value::string(charwise(str(a[0]), true, false));
 }
-Value bAnsiLowerCase(Ctx&, Value* a, int)
+Value bAnsiLowerCase(Ctx&, Args a, int)
 {
     return Value::string(charwise(str(a[0]), false, false));
 }
-Value bStringReplace(Ctx&, Value* a, int)
+Value bStringReplace(Ctx&, Args a, int)
 {
     QString s = str(a[0]);
     const QString from = str(a[1]), to = str(a[2]);
@@ -175,53 +187,53 @@ Value bStringReplace(Ctx&, Value* a, int)
     if (at >= 0) s.replace(at, from.size(), to);
     return Value::string(s);
 }
-Value bIntToStr(Ctx&, Value* a, int)
+Value bIntToStr(Ctx&, Args a, int)
 {
-    return Value::string(QString::number(a[0].toInt()));
+    return Value::string(IntegerText(a[0].toInt()));
 }
-Value bStrToInt(Ctx&, Value* a, int)
+Value bStrToInt(Ctx&, Args a, int)
 {
     qint64 i = 0;
     if (!strictStrToInt(str(a[0]), &i))
         convertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(str(a[0])));
     return Value::integer(i);
 }
-Value bStrToIntDef(Ctx&, Value* a, int)
+Value bStrToIntDef(Ctx&, Args a, int)
 {
     qint64 i = 0;
     if (a[0].isNull() || !strictStrToInt(str(a[0]), &i)) return Value::integer(a[1].toInt());
     return Value::integer(i);
 }
-Value bFloatToStr(Ctx&, Value* a, int)
+Value bFloatToStr(Ctx&, Args a, int)
 {
     return Value::string(data::FloatToStr(a[0].toDouble()));
 }
-Value bStrToFloat(Ctx&, Value* a, int)
+Value bStrToFloat(Ctx&, Args a, int)
 {
     double d = 0;
     if (!data::TryStrToFloat(str(a[0]), &d))
         convertError(QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(str(a[0])));
     return Value::real(d);
 }
-Value bStrToFloatDef(Ctx&, Value* a, int)
+Value bStrToFloatDef(Ctx&, Args a, int)
 {
     double d = 0;
     if (a[0].isNull() || !data::TryStrToFloat(str(a[0]), &d)) return Value::real(a[1].toDouble());
     return Value::real(d);
 }
-Value bStrToCurr(Ctx& c, Value* a, int n)
+Value bStrToCurr(Ctx& c, Args a, int n)
 {
     return Value::currency(bStrToFloat(c, a, n).toCurrency());
 }
-Value bFormatFloat(Ctx&, Value* a, int)
+Value bFormatFloat(Ctx&, Args a, int)
 {
     return Value::string(data::FormatFloat(str(a[0]), a[1].toDouble()));
 }
-Value bFormat(Ctx&, Value* a, int)
+Value bFormat(Ctx&, Args a, int)
 {
     return Value::string(DelphiFormat(str(a[0]), a[1]));
 }
-Value bChr(Ctx&, Value* a, int)
+Value bChr(Ctx&, Args a, int)
 {
     const qint64 c = a[0].toInt();
     if (c < 0 || c > 0xFFFF)
@@ -229,7 +241,7 @@ Value bChr(Ctx&, Value* a, int)
                           QStringLiteral("Zeichencode außerhalb des Bereichs"));
     return Value::string(QString(QChar(char16_t(c))));
 }
-Value bOrd(Ctx&, Value* a, int)
+Value bOrd(Ctx&, Args a, int)
 {
     if (a[0].kind() == Kind::String) {
         if (a[0].rawString().size() != 1) convertError(QStringLiteral("Ord erwartet ein einzelnes Zeichen"));
@@ -238,55 +250,55 @@ Value bOrd(Ctx&, Value* a, int)
     if (a[0].kind() == Kind::Boolean) return Value::integer(a[0].rawBool() ? 1 : 0);
     return Value::integer(a[0].toInt());
 }
-Value bBoolToStr(Ctx&, Value* a, int n)
+Value bBoolToStr(Ctx&, Args a, int n)
 {
     const bool b = a[0].toBool();
     if (n > 1 && a[1].toBool()) return Value::string(b ? QStringLiteral("True") : QStringLiteral("False"));
     return Value::string(b ? QStringLiteral("-1") : QStringLiteral("0"));
 }
-Value bQuotedStr(Ctx&, Value* a, int)
+Value bQuotedStr(Ctx&, Args a, int)
 {
     QString s = str(a[0]);
     return Value::string(u'\'' + s.replace(u'\'', QStringLiteral("''")) + u'\'');
 }
-Value bIntToHex(Ctx&, Value* a, int n)
+Value bIntToHex(Ctx&, Args a, int n)
 {
     const qint64 v = a[0].toInt();
     const int digits = n > 1 ? int(std::clamp<qint64>(a[1].toInt(), 0, 32)) : 0;
     QString s = QString::number(v < 0 ? quint64(quint32(v)) : quint64(v), 16).toUpper();
     return Value::string(s.rightJustified(digits, u'0'));
 }
-Value bCompareText(Ctx&, Value* a, int)
+Value bCompareText(Ctx&, Args a, int)
 {
     const int c = charwise(str(a[0]), false, true).compare(charwise(str(a[1]), false, true));
     return Value::integer(c < 0 ? -1 : (c > 0 ? 1 : 0));
 }
-Value bCompareStr(Ctx&, Value* a, int)
+Value bCompareStr(Ctx&, Args a, int)
 {
     const int c = str(a[0]).compare(str(a[1]));
     return Value::integer(c < 0 ? -1 : (c > 0 ? 1 : 0));
 }
-Value bSameText(Ctx&, Value* a, int)
+Value bSameText(Ctx&, Args a, int)
 {
     return Value::boolean(str(a[0]).compare(str(a[1]), Qt::CaseInsensitive) == 0);
 }
-Value bStringOfChar(Ctx&, Value* a, int)
+Value bStringOfChar(Ctx&, Args a, int)
 {
     const QString c = str(a[0]);
     const qint64 n = std::clamp<qint64>(a[1].toInt(), 0, 1 << 20);
     return Value::string(c.isEmpty() ? QString() : QString(qsizetype(n), c.at(0)));
 }
-Value bLeftStr(Ctx&, Value* a, int)
+Value bLeftStr(Ctx&, Args a, int)
 {
     return Value::string(str(a[0]).left(qsizetype(std::max<qint64>(0, a[1].toInt()))));
 }
-Value bRightStr(Ctx&, Value* a, int)
+Value bRightStr(Ctx&, Args a, int)
 {
     return Value::string(str(a[0]).right(qsizetype(std::max<qint64>(0, a[1].toInt()))));
 }
 
 // --- numbers
-Value bAbs(Ctx&, Value* a, int)
+Value bAbs(Ctx&, Args a, int)
 {
     switch (a[0].kind()) {
     case Kind::Integer:
@@ -299,174 +311,174 @@ Value bAbs(Ctx&, Value* a, int)
         return Value::real(std::fabs(a[0].toDouble()));
     }
 }
-Value bRound(Ctx&, Value* a, int)
+Value bRound(Ctx&, Args a, int)
 {
     if (a[0].kind() == Kind::Currency)
         return Value::integer(a[0].rawCurrency().round(0).raw() / Currency::Scale);
     if (isIntegral(a[0])) return Value::integer(a[0].toInt());
     return Value::integer(RoundHalfEven(a[0].toDouble()));
 }
-Value bTrunc(Ctx&, Value* a, int)
+Value bTrunc(Ctx&, Args a, int)
 {
     if (a[0].kind() == Kind::Currency) return Value::integer(a[0].rawCurrency().raw() / Currency::Scale);
     const double d = a[0].toDouble();
     if (!std::isfinite(d) || std::fabs(d) > 9.2e18) invalidOp();
     return Value::integer(qint64(std::trunc(d)));
 }
-Value bInt(Ctx&, Value* a, int)
+Value bInt(Ctx&, Args a, int)
 {
     return Value::real(std::trunc(a[0].toDouble()));
 }
-Value bFrac(Ctx&, Value* a, int)
+Value bFrac(Ctx&, Args a, int)
 {
     const double d = a[0].toDouble();
     return Value::real(d - std::trunc(d));
 }
-Value bSqrt(Ctx&, Value* a, int)
+Value bSqrt(Ctx&, Args a, int)
 {
     return checkedReal(std::sqrt(a[0].toDouble()));
 }
-Value bSqr(Ctx&, Value* a, int)
+Value bSqr(Ctx&, Args a, int)
 {
     if (a[0].kind() == Kind::Integer) return Value::integer(a[0].rawInt() * a[0].rawInt());
     const double d = a[0].toDouble();
     return checkedReal(d * d);
 }
-Value bPower(Ctx&, Value* a, int)
+Value bPower(Ctx&, Args a, int)
 {
     return checkedReal(std::pow(a[0].toDouble(), a[1].toDouble()));
 }
-Value bLn(Ctx&, Value* a, int)
+Value bLn(Ctx&, Args a, int)
 {
     return checkedReal(std::log(a[0].toDouble()));
 }
-Value bLog10(Ctx&, Value* a, int)
+Value bLog10(Ctx&, Args a, int)
 {
     return checkedReal(std::log10(a[0].toDouble()));
 }
-Value bExp(Ctx&, Value* a, int)
+Value bExp(Ctx&, Args a, int)
 {
     return checkedReal(std::exp(a[0].toDouble()));
 }
-Value bSin(Ctx&, Value* a, int)
+Value bSin(Ctx&, Args a, int)
 {
     return checkedReal(std::sin(a[0].toDouble()));
 }
-Value bCos(Ctx&, Value* a, int)
+Value bCos(Ctx&, Args a, int)
 {
     return checkedReal(std::cos(a[0].toDouble()));
 }
-Value bArcTan(Ctx&, Value* a, int)
+Value bArcTan(Ctx&, Args a, int)
 {
     return checkedReal(std::atan(a[0].toDouble()));
 }
-Value bPi(Ctx&, Value*, int)
+Value bPi(Ctx&, Args, int)
 {
     return Value::real(M_PI);
 }
-Value bMin(Ctx&, Value* a, int)
+Value bMin(Ctx&, Args a, int)
 {
     if (isIntegral(a[0]) && isIntegral(a[1])) return Value::integer(std::min(a[0].toInt(), a[1].toInt()));
     return Value::real(std::min(a[0].toDouble(), a[1].toDouble()));
 }
-Value bMax(Ctx&, Value* a, int)
+Value bMax(Ctx&, Args a, int)
 {
     if (isIntegral(a[0]) && isIntegral(a[1])) return Value::integer(std::max(a[0].toInt(), a[1].toInt()));
     return Value::real(std::max(a[0].toDouble(), a[1].toDouble()));
 }
-Value bOdd(Ctx&, Value* a, int)
+Value bOdd(Ctx&, Args a, int)
 {
     return Value::boolean(a[0].toInt() % 2 != 0);
 }
-Value bInc(Ctx&, Value* a, int n)
+Value bInc(Ctx&, Args a, int n)
 {
-    a[0] = Value::integer(a[0].toInt() + (n > 1 ? a[1].toInt() : 1));
+    a.var(0) = Value::integer(a[0].toInt() + (n > 1 ? a[1].toInt() : 1));
     return Value();
 }
-Value bDec(Ctx&, Value* a, int n)
+Value bDec(Ctx&, Args a, int n)
 {
-    a[0] = Value::integer(a[0].toInt() - (n > 1 ? a[1].toInt() : 1));
+    a.var(0) = Value::integer(a[0].toInt() - (n > 1 ? a[1].toInt() : 1));
     return Value();
 }
 
 // --- dates
-Value bDate(Ctx&, Value*, int)
+Value bDate(Ctx&, Args, int)
 {
     return Value::date(DateTimeToDays(QDate::currentDate().startOfDay()));
 }
-Value bNow(Ctx&, Value*, int)
+Value bNow(Ctx&, Args, int)
 {
     return Value::date(DateTimeToDays(QDateTime::currentDateTime()));
 }
-Value bTime(Ctx&, Value*, int)
+Value bTime(Ctx&, Args, int)
 {
     return Value::date(QTime::currentTime().msecsSinceStartOfDay() / 86400000.0);
 }
-Value bEncodeDate(Ctx&, Value* a, int)
+Value bEncodeDate(Ctx&, Args a, int)
 {
     const QDate d(int(a[0].toInt()), int(a[1].toInt()), int(a[2].toInt()));
     if (!d.isValid() || d.year() < 1 || d.year() > 9999)
         convertError(QStringLiteral("Ungültiges Argument für Datumskodierung"));
     return Value::date(DateTimeToDays(d.startOfDay()));
 }
-Value bEncodeTime(Ctx&, Value* a, int)
+Value bEncodeTime(Ctx&, Args a, int)
 {
     const QTime t(int(a[0].toInt()), int(a[1].toInt()), int(a[2].toInt()), int(a[3].toInt()));
     if (!t.isValid()) convertError(QStringLiteral("Ungültiges Argument für Zeitkodierung"));
     return Value::date(t.msecsSinceStartOfDay() / 86400000.0);
 }
-Value bDecodeDate(Ctx&, Value* a, int)
+Value bDecodeDate(Ctx&, Args a, int)
 {
     const QDate d = toDateTime(a[0]).date();
-    a[1] = Value::integer(d.year());
-    a[2] = Value::integer(d.month());
-    a[3] = Value::integer(d.day());
+    a.var(1) = Value::integer(d.year());
+    a.var(2) = Value::integer(d.month());
+    a.var(3) = Value::integer(d.day());
     return Value();
 }
-Value bDecodeTime(Ctx&, Value* a, int)
+Value bDecodeTime(Ctx&, Args a, int)
 {
     const QTime t = toDateTime(a[0]).time();
-    a[1] = Value::integer(t.hour());
-    a[2] = Value::integer(t.minute());
-    a[3] = Value::integer(t.second());
-    a[4] = Value::integer(t.msec());
+    a.var(1) = Value::integer(t.hour());
+    a.var(2) = Value::integer(t.minute());
+    a.var(3) = Value::integer(t.second());
+    a.var(4) = Value::integer(t.msec());
     return Value();
 }
-Value bDateToStr(Ctx&, Value* a, int)
+Value bDateToStr(Ctx&, Args a, int)
 {
     return Value::string(data::DateToStr(toDateTime(a[0]).date()));
 }
-Value bTimeToStr(Ctx&, Value* a, int)
+Value bTimeToStr(Ctx&, Args a, int)
 {
     return Value::string(data::TimeToStr(toDateTime(a[0]).time()));
 }
-Value bDateTimeToStr(Ctx&, Value* a, int)
+Value bDateTimeToStr(Ctx&, Args a, int)
 {
     return Value::string(data::DateTimeToStr(toDateTime(a[0])));
 }
-Value bStrToDate(Ctx&, Value* a, int)
+Value bStrToDate(Ctx&, Args a, int)
 {
     QDate d;
     if (!data::TryStrToDate(str(a[0]), &d))
         convertError(QStringLiteral("'%1' ist kein gültiges Datum").arg(str(a[0])));
     return Value::date(DateTimeToDays(d.startOfDay()));
 }
-Value bStrToDateTime(Ctx&, Value* a, int)
+Value bStrToDateTime(Ctx&, Args a, int)
 {
     QDateTime d;
     if (!data::TryStrToDateTime(str(a[0]), &d))
         convertError(QStringLiteral("'%1' ist kein gültiges Datum mit Uhrzeit").arg(str(a[0])));
     return Value::date(DateTimeToDays(d));
 }
-Value bFormatDateTime(Ctx&, Value* a, int)
+Value bFormatDateTime(Ctx&, Args a, int)
 {
     return Value::string(data::FormatDateTime(str(a[0]), toDateTime(a[1])));
 }
-Value bDayOfWeek(Ctx&, Value* a, int)
+Value bDayOfWeek(Ctx&, Args a, int)
 {
     return Value::integer(toDateTime(a[0]).date().dayOfWeek() % 7 + 1);
 }
-Value bIncMonth(Ctx&, Value* a, int n)
+Value bIncMonth(Ctx&, Args a, int n)
 {
     const double days = Coerce(a[0], TypeKind::Date).rawDouble();
     const QDateTime dt = DaysToDateTime(days);
@@ -475,58 +487,58 @@ Value bIncMonth(Ctx&, Value* a, int n)
     const double whole = DateTimeToDays(moved.startOfDay());
     return Value::date(whole >= 0 ? whole + frac : whole - frac);
 }
-Value bIncDay(Ctx&, Value* a, int n)
+Value bIncDay(Ctx&, Args a, int n)
 {
     return Value::date(Coerce(a[0], TypeKind::Date).rawDouble() + double(n > 1 ? a[1].toInt() : 1));
 }
-Value bYearOf(Ctx&, Value* a, int)
+Value bYearOf(Ctx&, Args a, int)
 {
     return Value::integer(toDateTime(a[0]).date().year());
 }
-Value bMonthOf(Ctx&, Value* a, int)
+Value bMonthOf(Ctx&, Args a, int)
 {
     return Value::integer(toDateTime(a[0]).date().month());
 }
-Value bDayOf(Ctx&, Value* a, int)
+Value bDayOf(Ctx&, Args a, int)
 {
     return Value::integer(toDateTime(a[0]).date().day());
 }
-Value bIsLeapYear(Ctx&, Value* a, int)
+Value bIsLeapYear(Ctx&, Args a, int)
 {
     return Value::boolean(QDate::isLeapYear(int(a[0].toInt())));
 }
 
 // --- variants
-Value bVarIsNull(Ctx&, Value* a, int)
+Value bVarIsNull(Ctx&, Args a, int)
 {
     return Value::boolean(a[0].isNull());
 }
-Value bVarIsEmpty(Ctx&, Value* a, int)
+Value bVarIsEmpty(Ctx&, Args a, int)
 {
     return Value::boolean(a[0].isEmpty());
 }
-Value bVarIsArray(Ctx&, Value* a, int)
+Value bVarIsArray(Ctx&, Args a, int)
 {
     return Value::boolean(a[0].kind() == Kind::Array);
 }
-Value bVarToStr(Ctx&, Value* a, int)
+Value bVarToStr(Ctx&, Args a, int)
 {
     if (a[0].isNull()) return Value::string(QString());
     return Value::string(str(a[0]));
 }
-Value bVarToStrDef(Ctx&, Value* a, int)
+Value bVarToStrDef(Ctx&, Args a, int)
 {
     if (a[0].isNull() || a[0].isEmpty()) return Value::string(str(a[1]));
     return Value::string(str(a[0]));
 }
-Value bVarArrayOf(Ctx&, Value* a, int)
+Value bVarArrayOf(Ctx&, Args a, int)
 {
     if (a[0].kind() != Kind::Array) convertError(QStringLiteral("VarArrayOf erwartet eine Liste [..]"));
     auto copy = std::make_shared<ArrayData>(*a[0].rawArray());
     copy->low = 0;
     return Value::array(std::move(copy));
 }
-Value bVarArrayCreate(Ctx&, Value* a, int)
+Value bVarArrayCreate(Ctx&, Args a, int)
 {
     if (a[0].kind() != Kind::Array || a[0].rawArray()->items.size() != 2)
         convertError(QStringLiteral("VarArrayCreate erwartet die Grenzen [von, bis]"));
@@ -544,31 +556,31 @@ const ArrayData& arrayArg(const Value& v)
         throw ScriptError(QStringLiteral("EVariantError"), QStringLiteral("Der Wert ist kein Array"));
     return *v.rawArray();
 }
-Value bHigh(Ctx&, Value* a, int)
+Value bHigh(Ctx&, Args a, int)
 {
     if (a[0].kind() == Kind::String) return Value::integer(a[0].rawString().size());
     const ArrayData& arr = arrayArg(a[0]);
     return Value::integer(arr.low + qint64(arr.items.size()) - 1);
 }
-Value bLow(Ctx&, Value* a, int)
+Value bLow(Ctx&, Args a, int)
 {
     if (a[0].kind() == Kind::String) return Value::integer(1);
     return Value::integer(arrayArg(a[0]).low);
 }
-Value bVarArrayHighBound(Ctx& c, Value* a, int n)
+Value bVarArrayHighBound(Ctx& c, Args a, int n)
 {
     return bHigh(c, a, n);
 }
-Value bVarArrayLowBound(Ctx& c, Value* a, int n)
+Value bVarArrayLowBound(Ctx& c, Args a, int n)
 {
     return bLow(c, a, n);
 }
-Value bAssigned(Ctx&, Value* a, int)
+Value bAssigned(Ctx&, Args a, int)
 {
     if (a[0].kind() == Kind::Object) return Value::boolean(a[0].rawObject()->alive());
     return Value::boolean(!a[0].isEmpty() && !a[0].isNull());
 }
-Value bShowMessage(Ctx&, Value* a, int)
+Value bShowMessage(Ctx&, Args a, int)
 {
     // without a window of its own the library logs the text; hosts with windows register their own
     qInfo().noquote() << str(a[0]);

@@ -8,6 +8,77 @@
 
 namespace script {
 
+void Value::copyHeld(const Value& o)
+{
+    if (o.m_kind == Kind::String)
+        new (&m_string) QString(o.m_string);
+    else
+        new (&m_heap) std::shared_ptr<void>(o.m_heap);
+}
+
+void Value::moveHeld(Value&& o) noexcept
+{
+    if (o.m_kind == Kind::String) {
+        new (&m_string) QString(std::move(o.m_string));
+        o.m_string.~QString();
+    } else {
+        new (&m_heap) std::shared_ptr<void>(std::move(o.m_heap));
+        o.m_heap.~shared_ptr();
+    }
+    o.m_kind = Kind::Empty;
+    o.m_int = 0;
+}
+
+void Value::copyAssignHeld(const Value& o)
+{
+    Value copy(o);
+    moveAssignHeld(std::move(copy));
+}
+
+void Value::moveAssignHeld(Value&& o) noexcept
+{
+    if (isScalar()) {
+        m_kind = o.m_kind;
+        moveHeld(std::move(o));
+        return;
+    }
+    if (m_kind == Kind::String && o.m_kind == Kind::String) {
+        m_string = std::move(o.m_string);
+        o.release();
+        return;
+    }
+    // o may live inside what this value holds (an element of its array): take it out first
+    Value taken(std::move(o));
+    if (!isScalar()) release();
+    m_kind = taken.m_kind;
+    if (taken.isScalar())
+        m_int = taken.m_int;
+    else
+        moveHeld(std::move(taken));
+}
+
+void Value::release() noexcept
+{
+    if (m_kind == Kind::String)
+        m_string.~QString();
+    else
+        m_heap.~shared_ptr();
+    m_kind = Kind::Empty;
+    m_int = 0;
+}
+
+const QString& Value::emptyString()
+{
+    static const QString empty;
+    return empty;
+}
+
+const std::shared_ptr<void>& Value::emptyHeap()
+{
+    static const std::shared_ptr<void> empty;
+    return empty;
+}
+
 ArrayData* Value::mutableArray()
 {
     if (m_kind != Kind::Array) return nullptr;
@@ -40,6 +111,21 @@ QString Value::typeName() const
         return QStringLiteral("Object");
     }
     return {};
+}
+
+QString IntegerText(qint64 v)
+{
+    // texts of numbers are made once per loop round in scripts that build lines: no locale, no detour
+    char16_t digits[24];
+    char16_t* const end = digits + 24;
+    char16_t* p = end;
+    quint64 u = v < 0 ? 0 - quint64(v) : quint64(v);
+    do {
+        *--p = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (v < 0) *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), end - p);
 }
 
 void RaiseConversion(const Value& v, const QString& target)
@@ -166,7 +252,7 @@ QString Value::toString() const
     case Kind::Empty:
         return {};
     case Kind::Integer:
-        return QString::number(m_int);
+        return IntegerText(m_int);
     case Kind::Boolean:
         return m_int ? QStringLiteral("True") : QStringLiteral("False");
     case Kind::Double:

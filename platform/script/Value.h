@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -54,7 +55,46 @@ struct ObjectData
 class Value
 {
 public:
-    Value() = default;
+    Value() noexcept : m_int(0) {}
+    Value(const Value& o) : m_kind(o.m_kind)
+    {
+        if (o.isScalar())
+            m_int = o.m_int;
+        else
+            copyHeld(o);
+    }
+    Value(Value&& o) noexcept : m_kind(o.m_kind)
+    {
+        if (o.isScalar())
+            m_int = o.m_int;
+        else
+            moveHeld(std::move(o));
+    }
+    Value& operator=(const Value& o)
+    {
+        if (isScalar() && o.isScalar()) {
+            m_kind = o.m_kind;
+            m_int = o.m_int;
+        } else if (this != &o) {
+            copyAssignHeld(o);
+        }
+        return *this;
+    }
+    Value& operator=(Value&& o) noexcept
+    {
+        if (isScalar() && o.isScalar()) {
+            m_kind = o.m_kind;
+            m_int = o.m_int;
+        } else if (this != &o) {
+            moveAssignHeld(std::move(o));
+        }
+        return *this;
+    }
+    ~Value()
+    {
+        if (!isScalar()) release();
+    }
+
     static Value null()
     {
         Value v;
@@ -100,21 +140,21 @@ public:
     {
         Value v;
         v.m_kind = Kind::String;
-        v.m_string = std::move(s);
+        new (&v.m_string) QString(std::move(s));
         return v;
     }
     static Value array(std::shared_ptr<ArrayData> a)
     {
         Value v;
         v.m_kind = Kind::Array;
-        v.m_heap = std::move(a);
+        new (&v.m_heap) std::shared_ptr<void>(std::move(a));
         return v;
     }
     static Value object(std::shared_ptr<ObjectData> o)
     {
         Value v;
         v.m_kind = Kind::Object;
-        v.m_heap = std::move(o);
+        new (&v.m_heap) std::shared_ptr<void>(std::move(o));
         return v;
     }
 
@@ -131,13 +171,19 @@ public:
     qint64 rawInt() const { return m_int; }
     double rawDouble() const { return m_double; }
     Currency rawCurrency() const { return Currency::fromRaw(m_int); }
-    const QString& rawString() const { return m_string; }
+    // The text of a String value; every other kind reads as the empty text.
+    const QString& rawString() const { return m_kind == Kind::String ? m_string : emptyString(); }
+    // Only for a String value.
     QString& rawStringRef() { return m_string; }
     ArrayData* rawArray() const { return static_cast<ArrayData*>(m_heap.get()); }
     // The array for writing: shared element lists are copied first, since arrays are values.
     ArrayData* mutableArray();
     ObjectData* rawObject() const { return static_cast<ObjectData*>(m_heap.get()); }
-    const std::shared_ptr<void>& heap() const { return m_heap; }
+    // The shared payload of an Array or Object value, else an empty pointer.
+    const std::shared_ptr<void>& heap() const
+    {
+        return m_kind == Kind::Array || m_kind == Kind::Object ? m_heap : emptyHeap();
+    }
 
     // Conversions with the rules of Variants; raise ScriptError with the matching exception class.
     bool toBool() const;
@@ -148,13 +194,24 @@ public:
     QString typeName() const;
 
 private:
+    // Scalars are copied as their bits; texts and shared payloads need their reference counts kept.
+    bool isScalar() const { return m_kind < Kind::String; }
+    // The slow halves of copying, moving and destroying: texts and shared payloads.
+    void copyHeld(const Value& o);
+    void moveHeld(Value&& o) noexcept;
+    void copyAssignHeld(const Value& o);
+    void moveAssignHeld(Value&& o) noexcept;
+    void release() noexcept;
+    static const QString& emptyString();
+    static const std::shared_ptr<void>& emptyHeap();
+
     Kind m_kind = Kind::Empty;
     union {
-        qint64 m_int = 0;
+        qint64 m_int;
         double m_double;
+        QString m_string;             // Kind::String
+        std::shared_ptr<void> m_heap; // Kind::Array, Kind::Object
     };
-    QString m_string;
-    std::shared_ptr<void> m_heap;
 };
 
 // The declared type of a variable, parameter or result; values are converted to it on assignment.
@@ -173,6 +230,39 @@ enum class TypeKind : quint8
 
 // Converts to a declared type (assignment, parameter passing).
 Value Coerce(const Value& v, TypeKind type);
+
+// Whether a value of this kind already has the declared type, so that Coerce gives it back unchanged.
+inline bool HasType(Kind kind, TypeKind type)
+{
+    switch (type) {
+    case TypeKind::Variant:
+    case TypeKind::Object:
+        return true;
+    case TypeKind::Integer:
+        return kind == Kind::Integer;
+    case TypeKind::Double:
+        return kind == Kind::Double;
+    case TypeKind::Currency:
+        return kind == Kind::Currency;
+    case TypeKind::Boolean:
+        return kind == Kind::Boolean;
+    case TypeKind::String:
+    case TypeKind::Char:
+        return kind == Kind::String;
+    case TypeKind::Date:
+        return kind == Kind::Date;
+    }
+    return false;
+}
+
+// Stores a value converted to the declared type; a value that has the type already is moved, not copied.
+inline void StoreAs(Value& target, Value&& v, TypeKind type)
+{
+    if (HasType(v.kind(), type))
+        target = std::move(v);
+    else
+        target = Coerce(v, type);
+}
 QString TypeKindName(TypeKind type);
 // The type a type name (lower case) stands for; known is false for names the language does not have.
 TypeKind TypeKindFromName(const QString& lower, bool* known);
@@ -201,6 +291,9 @@ private:
     QString m_message;
     int m_line;
 };
+
+// The decimal text of an integer, as QString::number writes it.
+QString IntegerText(qint64 v);
 
 [[noreturn]] void RaiseConversion(const Value& v, const QString& target);
 
