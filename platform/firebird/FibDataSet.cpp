@@ -98,6 +98,15 @@ struct FibDataSet::Impl : TransactionListener
     QString selectSql, insertSql, updateSql, deleteSql, refreshSql;
     SqlVarList params;
     QList<Cond> conditions;
+    // The last statement text effectiveSelect made and what it was made from.
+    struct Effective
+    {
+        bool valid = false;
+        QString select;
+        QStringList active;
+        QString sql;
+    };
+    mutable Effective effective;
     bool autoStart = true;
     bool autoCommit = false;
     bool refreshAfterPost = true;
@@ -216,7 +225,12 @@ struct FibDataSet::Impl : TransactionListener
         QStringList active;
         for (const Cond& c : conditions)
             if (c.active && !c.text.trimmed().isEmpty()) active << c.text;
-        return sql::AddWhereConditions(selectSql, active);
+        // A data set opened once per record keeps its statement and conditions: the rewritten text is
+        // kept for them instead of parsing the statement at every opening.
+        if (effective.valid && effective.select == selectSql && effective.active == active)
+            return effective.sql;
+        effective = {true, selectSql, active, sql::AddWhereConditions(selectSql, active)};
+        return effective.sql;
     }
 
     void resetParams()
