@@ -177,6 +177,12 @@ TDMMessdatenImport::TDMMessdatenImport(QObject* owner) : TDMMaster(owner), d(std
         QStringLiteral("UPDATE FEUERSTAETTE SET %1 WHERE OBJEKT = :OLD_OBJEKT AND BEZEICHNUNG = :OLD_BEZEICHNUNG")
             .arg(feuerSets.join(QStringLiteral(", "))));
     TAFeuer->AfterInsert = [this](data::DataSet& ds) { SetNamed(ds, "ID", NewID()); };
+    // Whatever else opens, closes or writes the appliances makes the next reopenFeuer read them again.
+    const auto feuerVeraendert = [this](data::DataSet&) { m_feuerGelesen = false; };
+    TAFeuer->AfterOpen = feuerVeraendert;
+    TAFeuer->AfterClose = feuerVeraendert;
+    TAFeuer->AfterPost = feuerVeraendert;
+    TAFeuer->AfterDelete = feuerVeraendert;
 
     TAObjekte = NamedDataSet(
         this, "TAObjekte",
@@ -481,9 +487,17 @@ void TDMMessdatenImport::ReadImportFile(int Typ, const QString& Datei)
 
 void TDMMessdatenImport::reopenFeuer(const QString& Objekt)
 {
+    // The record's property's appliances were just read for this record and nothing was written or reread
+    // through the data set since: the same rows in the same order would come again (a CSV row locates its
+    // appliance and then writes its measurement, which looks the appliance up once more).
+    if (m_feuerGelesen && TAFeuer->Active() && TAFeuer->State() == data::DataSetState::Browse &&
+        !TAFeuer->DataSource() && m_feuerObjekt == Objekt)
+        return;
     if (TAFeuer->Active()) TAFeuer->Close();
     TAFeuer->ParamByName(QStringLiteral("OBJEKT")).SetValue(Objekt);
     TAFeuer->Open();
+    m_feuerGelesen = true;
+    m_feuerObjekt = Objekt;
 }
 
 bool TDMMessdatenImport::FindObjekt(QString& Objekt, const QString& Strasse, const QString& HausNr)
@@ -836,4 +850,6 @@ void TDMMessdatenImport::MarkMessungInKehrbuch(const QString& Objekt)
 void TDMMessdatenImport::ClearImportRecord()
 {
     ::ClearImportRecord(ImportRec);
+    // The next record reads its property's appliances afresh.
+    m_feuerGelesen = false;
 }

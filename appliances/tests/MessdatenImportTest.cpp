@@ -1,9 +1,12 @@
 #include "appliances/TCAEmission.h"
 #include "appliances/tests/MessdatenImportFixture.h"
+#include "foundation/NamedFields.h"
 #include "platform/firebird/Statement.h"
+#include "platform/firebird/StatementCount.h"
 #include "platform/firebird/Transaction.h"
 
 #include <QFile>
+#include <cstdint>
 
 namespace {
 
@@ -431,4 +434,46 @@ TEST_F(MessdatenImportTest, EachWrittenMeasurementDrawsOneKey)
                              .arg(vorher)
                              .arg(vorher + 3)),
               3);
+}
+
+// A CSV row locates its appliance and then writes the measurement by the appliance's ID: the appliances
+// of the property are read once for the row, as for a measurement delivered with its ID alone.
+TEST_F(MessdatenImportTest, ARowThatLocatesItsApplianceFirstReadsTheAppliancesOnce)
+{
+    ASSERT_TRUE(dm->SetImportParams(params()));
+    // The first record opens the list of written measurements.
+    write(QStringLiteral("4711"), QStringLiteral("0"), at(3, 16),
+          [](TFeuerRec& r) { r.AnlagenNummer = QStringLiteral("B"); });
+    std::uint64_t vorher = fb::ExecutedStatementCount();
+    write(QStringLiteral(""), QStringLiteral("2001"), at(3, 15));
+    const std::uint64_t nurID = fb::ExecutedStatementCount() - vorher;
+
+    vorher = fb::ExecutedStatementCount();
+    dm->ImportRec.KundenNr = QStringLiteral("00123");
+    dm->ImportRec.KesselNr = QStringLiteral("1");
+    ASSERT_TRUE(dm->LocateFeuerstaette());
+    write(QStringLiteral("00123"), NamedText(dm->TAFeuer, "ID"), at(4, 15));
+    const std::uint64_t gesucht = fb::ExecutedStatementCount() - vorher;
+
+    EXPECT_EQ(logLines(), QStringList());
+    EXPECT_EQ(countInRun(QStringLiteral("SELECT COUNT(*) FROM EMISSION WHERE OBJEKT = '00123'")), 2);
+    EXPECT_EQ(gesucht, nurID);
+}
+
+// The next record reads the appliances again: one that another user added in between is found.
+TEST_F(MessdatenImportTest, EveryRecordSeesTheAppliancesAsTheyAreNow)
+{
+    ASSERT_TRUE(dm->SetImportParams(params()));
+    write(QStringLiteral("4711"), QStringLiteral("0"), at(3, 16),
+          [](TFeuerRec& r) { r.AnlagenNummer = QStringLiteral("B"); });
+    execute(
+        "INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, BRENNSTOFFART, BRENNSTOFF) VALUES (2014, '4711', "
+        "'C', 'F', 'Pellets')");
+    write(QStringLiteral("4711"), QStringLiteral("0"), at(3, 17),
+          [](TFeuerRec& r) { r.Emission.Brennstoff = QStringLiteral("Pellets"); });
+    EXPECT_EQ(picker->calls, 0);
+    EXPECT_EQ(logLines(), QStringList());
+    EXPECT_EQ(countInRun(QStringLiteral(
+                  "SELECT COUNT(*) FROM EMISSION WHERE OBJEKT = '4711' AND FEUERSTAETTE = 'C'")),
+              1);
 }
