@@ -11,6 +11,8 @@
 
 #include <QTimer>
 #include <climits>
+#include <cstdint>
+#include <vector>
 
 namespace fb {
 
@@ -107,6 +109,15 @@ struct FibDataSet::Impl : TransactionListener
         QString sql;
     };
     mutable Effective effective;
+    // Counts the statements prepared for the select; fillDefs keeps which one it last made the field
+    // definitions for, and those definitions.
+    std::uint64_t selectPrepared = 0;
+    struct Filled
+    {
+        std::uint64_t prepared = 0;
+        std::vector<data::FieldDef> defs;
+    };
+    Filled filled;
     bool autoStart = true;
     bool autoCommit = false;
     bool refreshAfterPost = true;
@@ -216,6 +227,7 @@ struct FibDataSet::Impl : TransactionListener
             p.sql = sql;
             p.tr = &t;
             listen(&t);
+            if (&p == &select) ++selectPrepared;
         }
         return *p.st;
     }
@@ -314,6 +326,14 @@ struct FibDataSet::Impl : TransactionListener
     void fillDefs(Statement& st)
     {
         data::FieldDefList& defs = q->FieldDefs();
+        // Opened again on the statement it was prepared for, with the definitions it made for it: they
+        // would come out the same.
+        const bool ausSelect = select.st.get() == &st;
+        if (ausSelect && filled.prepared == selectPrepared && sameDefs(defs, filled.defs)) {
+            defs.SetUpdated(true);
+            return;
+        }
+        filled.prepared = 0;
         defs.Clear();
         QStringList seen;
         for (int i = 0; i < st.columnCount(); ++i) {
@@ -327,6 +347,23 @@ struct FibDataSet::Impl : TransactionListener
             defs.Add(d);
         }
         defs.SetUpdated(true);
+        if (ausSelect) {
+            filled.prepared = selectPrepared;
+            filled.defs.assign(defs.begin(), defs.end());
+        }
+    }
+
+    static bool sameDefs(const data::FieldDefList& defs, const std::vector<data::FieldDef>& made)
+    {
+        if (defs.Count() != int(made.size())) return false;
+        for (int i = 0; i < defs.Count(); ++i) {
+            const data::FieldDef& a = defs[i];
+            const data::FieldDef& b = made[size_t(i)];
+            if (a.name != b.name || a.type != b.type || a.size != b.size || a.required != b.required ||
+                a.precision != b.precision || a.origin != b.origin)
+                return false;
+        }
+        return true;
     }
 
     void execute()
