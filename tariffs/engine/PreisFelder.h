@@ -4,7 +4,8 @@
 // each up by a new QString costs more than the pricing itself. These give the field that FindField and
 // FieldByName give, from a cache of the calling thread keyed by the data set and the address of the name.
 // A cached field counts only while it is still the data set's field of that name at the same place, so a
-// reopened or rebuilt data set is looked up afresh. Names must be literals (their address names them).
+// reopened or rebuilt data set is looked up afresh. The names are meant to be literals: the address of the
+// text is the key, and a text that changed under the same address is looked up again by its name.
 #include <QDate>
 
 namespace data {
