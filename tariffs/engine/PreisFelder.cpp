@@ -7,45 +7,41 @@
 #include <QString>
 #include <QVariant>
 #include <cstddef>
-#include <functional>
-#include <unordered_map>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace {
 
-struct PreisFeldSchluessel
-{
-    const data::DataSet* dataSet;
-    const char* name;
-    bool operator==(const PreisFeldSchluessel&) const = default;
-};
-
-struct PreisFeldSchluesselHash
-{
-    std::size_t operator()(const PreisFeldSchluessel& k) const noexcept
-    {
-        const std::size_t a = std::hash<const void*>()(k.dataSet);
-        const std::size_t b = std::hash<const void*>()(k.name);
-        return a ^ (b + 0x9e3779b97f4a7c15ull + (a << 6) + (a >> 2));
-    }
-};
-
+// One place of the cache: the data set and name it answers for, the field and where it stood.
 struct PreisFeldEintrag
 {
+    const data::DataSet* dataSet = nullptr;
+    const char* name = nullptr;
     data::Field* field = nullptr;
     std::size_t index = 0;
     // The literal spells the field's name exactly (the cheap comparison), else in another case.
     bool exakt = true;
 };
 
-// Engines come and go (every report and window makes one); the cache starts again before it grows large.
-constexpr std::size_t kHoechstens = 8192;
+// A direct-mapped cache: a data set and name have one place, which a later pair of the same place takes
+// over. The engine's few data sets and few hundred names fit without many such collisions.
+constexpr std::size_t kPlaetze = 2048;
 
-using PreisFeldCache = std::unordered_map<PreisFeldSchluessel, PreisFeldEintrag, PreisFeldSchluesselHash>;
-
-PreisFeldCache& preisFeldCache()
+struct PreisFeldCache
 {
-    thread_local PreisFeldCache cache;
-    return cache;
+    PreisFeldEintrag plaetze[kPlaetze];
+};
+
+PreisFeldEintrag& preisFeldPlatz(const data::DataSet* ds, const char* name)
+{
+    // Made by the first lookup of a thread, so that threads without an engine carry nothing.
+    thread_local std::unique_ptr<PreisFeldCache> cache;
+    if (!cache) cache = std::make_unique<PreisFeldCache>();
+    const auto a = reinterpret_cast<std::uintptr_t>(ds);
+    const auto b = reinterpret_cast<std::uintptr_t>(name);
+    const std::size_t platz = ((b >> 2) ^ (b >> 11) ^ (a >> 4) ^ (a >> 13)) & (kPlaetze - 1);
+    return cache->plaetze[platz];
 }
 
 // Field names are unique in a data set regardless of case (the data sets refuse or renumber a second
@@ -64,10 +60,8 @@ bool preisFeldGilt(const data::DataSet* ds, const PreisFeldEintrag& e, const cha
 data::Field* PreisFeld(const data::DataSet* DataSet, const char* Name)
 {
     if (!DataSet || !Name) return nullptr;
-    PreisFeldCache& cache = preisFeldCache();
-    const PreisFeldSchluessel key{DataSet, Name};
-    auto it = cache.find(key);
-    if (it != cache.end() && preisFeldGilt(DataSet, it->second, Name)) return it->second.field;
+    PreisFeldEintrag& e = preisFeldPlatz(DataSet, Name);
+    if (e.dataSet == DataSet && e.name == Name && e.field && preisFeldGilt(DataSet, e, Name)) return e.field;
 
     data::Field* f = DataSet->FindField(QString::fromLatin1(Name));
     if (!f) return nullptr; // a missing field is not kept: it may come with the next opening
@@ -75,14 +69,7 @@ data::Field* PreisFeld(const data::DataSet* DataSet, const char* Name)
     std::size_t index = 0;
     while (index < fields.size() && fields[index] != f)
         ++index;
-    if (index == fields.size()) return f;
-    const PreisFeldEintrag eintrag{f, index, f->FieldName() == QLatin1StringView(Name)};
-    if (it != cache.end()) {
-        it->second = eintrag;
-    } else {
-        if (cache.size() >= kHoechstens) cache.clear();
-        cache.emplace(key, eintrag);
-    }
+    if (index < fields.size()) e = {DataSet, Name, f, index, f->FieldName() == QLatin1StringView(Name)};
     return f;
 }
 
