@@ -19,8 +19,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <tuple>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -55,21 +53,19 @@ struct Layout
     MessageField out;
 };
 
-// A text argument up to this length is copied to the caller's stack; a longer one (up to kMaxText) to a
-// buffer of the thread. Schedules, day lists and names stay below it, so most calls never look for the
-// thread's buffers.
-constexpr unsigned kStackText = 255;
-
-// The long text arguments of one call, in the calling thread: the exports take pointers to them.
-struct LongTexts
+// The arguments of one call, in the calling thread: the exports take pointers to them.
+struct CallArgs
 {
+    int ints[kMaxArgs];
+    double doubles[kMaxArgs];
+    RVTimestamp dates[kMaxArgs];
     char texts[kMaxArgs][kMaxText + 1];
 };
 
-LongTexts& longTexts()
+CallArgs& callArgs()
 {
-    thread_local LongTexts texts;
-    return texts;
+    thread_local CallArgs args;
+    return args;
 }
 
 // New results of one call: the largest is a text of 4255 characters.
@@ -102,24 +98,17 @@ void setNull(const MessageField& f, unsigned char* msg, bool null)
     std::memcpy(msg + f.nullOffset, &flag, sizeof flag);
 }
 
-// How each argument kind reaches the export: Storage is the argument's place on the caller's stack (its
-// constructor leaves it uninitialised), get reads the message field into it and gives what the export takes.
 template <typename T> struct Arg;
 
 template <> struct Arg<const char*>
 {
     static constexpr unsigned type = kText;
-    struct Storage
+    static const char* get(const MessageField& f, const unsigned char* msg, unsigned i)
     {
-        Storage() {}
-        char text[kStackText + 1];
-    };
-    static const char* get(Storage& s, const MessageField& f, const unsigned char* msg, unsigned i)
-    {
+        char* text = callArgs().texts[i];
         unsigned short length = 0;
         if (!isNull(f, msg)) std::memcpy(&length, msg + f.offset, sizeof length);
         if (length > kMaxText) length = kMaxText;
-        char* text = length <= kStackText ? s.text : longTexts().texts[i];
         if (length > 0) std::memcpy(text, msg + f.offset + sizeof length, length);
         text[length] = '\0';
         return text;
@@ -129,9 +118,9 @@ template <> struct Arg<const char*>
 template <> struct Arg<const int*>
 {
     static constexpr unsigned type = kInteger;
-    using Storage = int;
-    static const int* get(Storage& value, const MessageField& f, const unsigned char* msg, unsigned)
+    static const int* get(const MessageField& f, const unsigned char* msg, unsigned i)
     {
+        int& value = callArgs().ints[i];
         value = 0;
         if (!isNull(f, msg)) std::memcpy(&value, msg + f.offset, sizeof value);
         return &value;
@@ -141,9 +130,9 @@ template <> struct Arg<const int*>
 template <> struct Arg<const double*>
 {
     static constexpr unsigned type = kDouble;
-    using Storage = double;
-    static double* get(Storage& value, const MessageField& f, const unsigned char* msg, unsigned)
+    static double* get(const MessageField& f, const unsigned char* msg, unsigned i)
     {
+        double& value = callArgs().doubles[i];
         value = 0.0;
         if (!isNull(f, msg)) std::memcpy(&value, msg + f.offset, sizeof value);
         return &value;
@@ -159,9 +148,9 @@ template <> struct Arg<double*> : Arg<const double*>
 template <> struct Arg<const RVTimestamp*>
 {
     static constexpr unsigned type = kTimestamp;
-    using Storage = RVTimestamp;
-    static const RVTimestamp* get(Storage& value, const MessageField& f, const unsigned char* msg, unsigned)
+    static const RVTimestamp* get(const MessageField& f, const unsigned char* msg, unsigned i)
     {
+        RVTimestamp& value = callArgs().dates[i];
         value = RVTimestamp{0, 0};
         if (!isNull(f, msg)) std::memcpy(&value, msg + f.offset, sizeof value);
         return &value;
@@ -241,20 +230,14 @@ template <typename R, typename... A, R (*F)(A...)> struct Export<F>
     static void invoke(const Layout& layout, [[maybe_unused]] const unsigned char* in, unsigned char* out,
                        std::index_sequence<I...>)
     {
-        [[maybe_unused]] std::tuple<typename Arg<A>::Storage...> storage;
-        Result<R>::put(layout.out, out, F(Arg<A>::get(std::get<I>(storage), layout.in[I], in, I)...));
+        Result<R>::put(layout.out, out, F(Arg<A>::get(layout.in[I], in, I)...));
     }
     static void invoke(const Layout& layout, const unsigned char* in, unsigned char* out)
     {
-        // Only texts and dates are new results; a number goes straight into the message.
-        if constexpr (std::is_pointer_v<R>) {
-            t_arena.used = 0;
-            rvudf::setThreadResultAllocator(&arenaAllocate);
-            invoke(layout, in, out, std::index_sequence_for<A...>{});
-            rvudf::setThreadResultAllocator(nullptr);
-        } else {
-            invoke(layout, in, out, std::index_sequence_for<A...>{});
-        }
+        t_arena.used = 0;
+        rvudf::setThreadResultAllocator(&arenaAllocate);
+        invoke(layout, in, out, std::index_sequence_for<A...>{});
+        rvudf::setThreadResultAllocator(nullptr);
     }
     static Routine routine(const char* name) { return {name, sizeof...(A), {Arg<A>::type...}, Result<R>::type, &invoke}; }
 };

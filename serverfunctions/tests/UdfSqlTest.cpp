@@ -190,22 +190,3 @@ TEST(UdfDeclarations, NullEmptyAndLongestArgumentsGiveTheSameResultsInBothSets)
     EXPECT_TRUE(routines.contains(QStringLiteral("f_StrReplace(:LANG, 'ab', 'xyz') = ") +
                                   QString(3998, QLatin1Char('x')) + QStringLiteral("xyz")));
 }
-
-// Texts just below, at and above the length that a routine copies on its stack arrive whole, whatever
-// the other text arguments of the same call are.
-TEST_P(UdfSql, TextsAroundTheStackLengthArriveWhole)
-{
-    fb::Transaction tr(db(), fb::TransactionOptions::readOnlyCommitted());
-    for (const int laenge : {1, 254, 255, 256, 257, 1000, 4000}) {
-        for (const QString& ersatz : {QStringLiteral("c"), QString(255, QLatin1Char('e'))}) {
-            SCOPED_TRACE(QStringLiteral("%1/%2").arg(laenge).arg(ersatz.size()).toStdString());
-            const QString text = QString(laenge - 1, QLatin1Char('x')) + QStringLiteral("b");
-            const QVariant v =
-                fb::Statement::selectRow(db(), tr,
-                                         QStringLiteral("SELECT f_StrReplace(:T, 'b', :E) FROM RDB$DATABASE"),
-                                         {{QStringLiteral("T"), text}, {QStringLiteral("E"), ersatz}})
-                    .value(0);
-            EXPECT_EQ(v.toString(), QString(laenge - 1, QLatin1Char('x')) + ersatz);
-        }
-    }
-}
