@@ -68,6 +68,11 @@ QString imMasterSelect(const QString& where)
         .arg(cols.join(QStringLiteral(", ")), where);
 }
 
+// The length of a property number (OBJEKT.NUMMER) and so the number of spellings of one number with
+// leading zeros: the stripped number itself up to an empty one with ten zeros.
+constexpr int kImNummerLaenge = 10;
+constexpr int kImKandidaten = kImNummerLaenge + 1;
+
 // Streets and house numbers compare without blanks and case, "ß" as "ss".
 QString imCompareForm(const QString& text)
 {
@@ -132,6 +137,12 @@ TDMMessdatenImport::TDMMessdatenImport(QObject* owner) : TDMMaster(owner), d(std
     TAMaster->SetInsertSQL(
         QStringLiteral("EXECUTE PROCEDURE EMISSION_INS(%1)").arg(params.join(QStringLiteral(", "))));
     TAMaster->SetDeleteSQL(QStringLiteral("DELETE FROM EMISSION WHERE ID = :OLD_ID"));
+    // A new measurement takes its key in TAMasterAfterInsert; the data set keeps "ID" as its key but draws
+    // none of its own, which cost a transaction of its own for every record and was overwritten at once.
+    fb::FibDataSet::AutoUpdateOptions masterKey = TAMaster->GetAutoUpdateOptions();
+    masterKey.generatorName.clear();
+    masterKey.whenGetGenId = fb::FibDataSet::WhenGetGenId::Never;
+    TAMaster->SetAutoUpdateOptions(masterKey);
     TAMaster->AfterInsert = [this](data::DataSet& ds) { TAMasterAfterInsert(ds); };
     // A measurement keeps its time of day: the same appliance may be measured twice a day, and the
     // import tells such measurements apart by date and time.
@@ -166,6 +177,12 @@ TDMMessdatenImport::TDMMessdatenImport(QObject* owner) : TDMMaster(owner), d(std
         QStringLiteral("UPDATE FEUERSTAETTE SET %1 WHERE OBJEKT = :OLD_OBJEKT AND BEZEICHNUNG = :OLD_BEZEICHNUNG")
             .arg(feuerSets.join(QStringLiteral(", "))));
     TAFeuer->AfterInsert = [this](data::DataSet& ds) { SetNamed(ds, "ID", NewID()); };
+    // Whatever else opens, closes or writes the appliances makes the next reopenFeuer read them again.
+    const auto feuerVeraendert = [this](data::DataSet&) { m_feuerGelesen = false; };
+    TAFeuer->AfterOpen = feuerVeraendert;
+    TAFeuer->AfterClose = feuerVeraendert;
+    TAFeuer->AfterPost = feuerVeraendert;
+    TAFeuer->AfterDelete = feuerVeraendert;
 
     TAObjekte = NamedDataSet(
         this, "TAObjekte",
@@ -197,11 +214,19 @@ TDMMessdatenImport::TDMMessdatenImport(QObject* owner) : TDMMaster(owner), d(std
                           QStringLiteral("SELECT F.OBJEKT, F.BEZEICHNUNG, E.ID FROM FEUERSTAETTE F "
                                          "LEFT JOIN EMISSION E ON E.OBJEKT=F.OBJEKT AND E.FEUERSTAETTE=F.BEZEICHNUNG "
                                          "AND U_STRIPTIME(E.DATUM)=U_STRIPTIME(:DATUM) WHERE F.ID=:ID"));
-    SPFindeObjekt = NamedQuery(this, "SPFindeObjekt",
-                            QStringLiteral("SELECT O.NUMMER, A.STRASSE, P.HNR, P.HNRTXT, "
-                                           "U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) TITELNAME FROM OBJEKT O "
-                                           "JOIN PERSON P ON O.BEWOHNER=P.ID JOIN ADRESSE A ON P.ADRESSE=A.ID "
-                                           "WHERE O.NUMMER LIKE :OBJEKT"));
+    // The pattern with its leading "%" cannot use an index: the numbers it may find are listed beside it
+    // (the number with every count of leading zeros the column holds), so that a measurement reads a few
+    // properties by their key instead of every property.
+    QStringList kandidaten;
+    for (int i = 0; i < kImKandidaten; ++i)
+        kandidaten << QStringLiteral(":NR%1").arg(i);
+    SPFindeObjekt =
+        NamedQuery(this, "SPFindeObjekt",
+                   QStringLiteral("SELECT O.NUMMER, A.STRASSE, P.HNR, P.HNRTXT, "
+                                  "U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) TITELNAME FROM OBJEKT O "
+                                  "JOIN PERSON P ON O.BEWOHNER=P.ID JOIN ADRESSE A ON P.ADRESSE=A.ID "
+                                  "WHERE O.NUMMER LIKE :OBJEKT AND O.NUMMER IN (%1)")
+                       .arg(kandidaten.join(QStringLiteral(", "))));
     SPFindeMessung = NamedQuery(this, "SPFindeMessung",
                              QStringLiteral("SELECT ID FROM EMISSION WHERE OBJEKT=:OBJEKT "
                                             "AND FEUERSTAETTE=:FEUERSTAETTE AND DATUM=:DATUM"));
@@ -462,9 +487,17 @@ void TDMMessdatenImport::ReadImportFile(int Typ, const QString& Datei)
 
 void TDMMessdatenImport::reopenFeuer(const QString& Objekt)
 {
+    // The record's property's appliances were just read for this record and nothing was written or reread
+    // through the data set since: the same rows in the same order would come again (a CSV row locates its
+    // appliance and then writes its measurement, which looks the appliance up once more).
+    if (m_feuerGelesen && TAFeuer->Active() && TAFeuer->State() == data::DataSetState::Browse &&
+        !TAFeuer->DataSource() && m_feuerObjekt == Objekt)
+        return;
     if (TAFeuer->Active()) TAFeuer->Close();
     TAFeuer->ParamByName(QStringLiteral("OBJEKT")).SetValue(Objekt);
     TAFeuer->Open();
+    m_feuerGelesen = true;
+    m_feuerObjekt = Objekt;
 }
 
 bool TDMMessdatenImport::FindObjekt(QString& Objekt, const QString& Strasse, const QString& HausNr)
@@ -474,6 +507,12 @@ bool TDMMessdatenImport::FindObjekt(QString& Objekt, const QString& Strasse, con
         SPFindeObjekt->Close();
         SPFindeObjekt->ParamByName(QStringLiteral("OBJEKT"))
             .SetValue(stripped.size() < 10 ? QStringLiteral("%") + stripped : Objekt);
+        // Only a number that is the stripped one after leading zeros passes the check below.
+        QString kandidat = stripped;
+        for (int i = 0; i < kImKandidaten; ++i) {
+            SPFindeObjekt->ParamByName(QStringLiteral("NR%1").arg(i)).SetValue(kandidat);
+            if (kandidat.size() < kImNummerLaenge) kandidat.prepend(u'0');
+        }
         SPFindeObjekt->ExecQuery();
         bool found = false;
         while (!SPFindeObjekt->Eof()) {
@@ -811,4 +850,6 @@ void TDMMessdatenImport::MarkMessungInKehrbuch(const QString& Objekt)
 void TDMMessdatenImport::ClearImportRecord()
 {
     ::ClearImportRecord(ImportRec);
+    // The next record reads its property's appliances afresh.
+    m_feuerGelesen = false;
 }

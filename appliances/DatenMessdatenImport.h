@@ -101,6 +101,10 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
     TCAEmission* m_emission = nullptr;
+    // TAFeuer holds the appliances of m_feuerObjekt as reopenFeuer read them for the current record,
+    // unchanged since.
+    bool m_feuerGelesen = false;
+    QString m_feuerObjekt;
 
     // The outcome of the search by appliance ID.
     enum class TTreffer

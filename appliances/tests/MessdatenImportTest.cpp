@@ -1,7 +1,12 @@
 #include "appliances/TCAEmission.h"
 #include "appliances/tests/MessdatenImportFixture.h"
+#include "foundation/NamedFields.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/StatementCount.h"
+#include "platform/firebird/Transaction.h"
 
 #include <QFile>
+#include <cstdint>
 
 namespace {
 
@@ -347,4 +352,128 @@ TEST_F(MessdatenImportTest, ARunAddsItsOccasionAndOffersTheLog)
     QFile log(tempDir.filePath(QStringLiteral("ErrorLog.txt")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().startsWith("Anlage nicht gefunden:  Objekt: 999   AnlagenID: 0   Datum:"));
+}
+
+// A delivered number finds the property whose number is the same after leading zeros, and no other whose
+// number only ends with it or matches it as a pattern.
+TEST_F(MessdatenImportTest, FindsANumberUnderEverySpellingWithLeadingZerosOnly)
+{
+    for (const char* nummer : {"0000042", "9042", "420", "4x2", "4_2", "1234567890"})
+        execute(QStringLiteral("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, JAHR) "
+                               "VALUES (GEN_ID(G$ID, 1), '%1', 'K1', 1002, 2024)")
+                    .arg(QString::fromLatin1(nummer))
+                    .toUtf8()
+                    .constData());
+    const struct
+    {
+        const char* geliefert;
+        const char* gefunden; // null: not found
+    } cases[] = {
+        {"42", "0000042"},          {"042", "0000042"}, {"0000042", "0000042"},
+        {"00000000042", "0000042"}, {"4_2", "4_2"},     {"4x2", "4x2"},
+        {"4%2", nullptr},           {"%2", nullptr},    {"1234567890", "1234567890"},
+        {"01234567890", nullptr},   {"", nullptr},      {"0", nullptr},
+        {"9042", "9042"},           {"123", "00123"},   {"2", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.geliefert);
+        QString nummer = QString::fromLatin1(c.geliefert);
+        dm->ClearImportRecord();
+        EXPECT_EQ(dm->FindObjekt(nummer, QString(), QString()), c.gefunden != nullptr);
+        if (c.gefunden) {
+            EXPECT_EQ(nummer, QString::fromLatin1(c.gefunden));
+        }
+    }
+}
+
+// The search by number reads the properties it may find by their key: a file of many measurements must
+// not read every property (or address) once for each of them.
+TEST_F(MessdatenImportTest, TheSearchByNumberReadsNoTableFromStartToEnd)
+{
+    const auto sequentiellGelesen = [this] {
+        fb::Transaction tr(connection->DB());
+        return fb::Statement::selectRow(
+                   connection->DB(), tr,
+                   QStringLiteral("SELECT R.MON$RECORD_SEQ_READS FROM MON$ATTACHMENTS A "
+                                  "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID "
+                                  "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+            .value(0)
+            .toLongLong();
+    };
+    QString nummer = QStringLiteral("0123");
+    ASSERT_TRUE(dm->FindObjekt(nummer, QString(), QString())); // the statement is prepared
+    const qint64 anfang = sequentiellGelesen();
+    const qint64 leer = sequentiellGelesen() - anfang; // what reading the counter itself reads
+    for (const char* geliefert : {"123", "4711", "12", "4711"}) {
+        nummer = QString::fromLatin1(geliefert);
+        dm->FindObjekt(nummer, QStringLiteral("Ringweg"), QStringLiteral("12"));
+    }
+    const qint64 danach = sequentiellGelesen();
+    EXPECT_EQ(danach - anfang - 2 * leer, 0);
+}
+
+// A measurement takes the one key its module draws for it; the data set draws none of its own.
+TEST_F(MessdatenImportTest, EachWrittenMeasurementDrawsOneKey)
+{
+    const auto generator = [this] {
+        fb::Transaction tr(temp->db());
+        return fb::Statement::selectRow(temp->db(), tr,
+                                        QStringLiteral("SELECT GEN_ID(G$ID, 0) FROM RDB$DATABASE"))
+            .value(0)
+            .toLongLong();
+    };
+    ASSERT_TRUE(dm->SetImportParams(params()));
+    const qint64 vorher = generator();
+    write(QStringLiteral(""), QStringLiteral("2001"), at(3, 15));
+    write(QStringLiteral("4711"), QStringLiteral("0"), at(3, 16),
+          [](TFeuerRec& r) { r.AnlagenNummer = QStringLiteral("B"); });
+    write(QStringLiteral(""), QStringLiteral("2011"), at(4, 2));
+    EXPECT_EQ(logLines(), QStringList());
+    EXPECT_EQ(generator() - vorher, 3);
+    EXPECT_EQ(countInRun(QStringLiteral("SELECT COUNT(*) FROM EMISSION WHERE ID > %1 AND ID <= %2")
+                             .arg(vorher)
+                             .arg(vorher + 3)),
+              3);
+}
+
+// A CSV row locates its appliance and then writes the measurement by the appliance's ID: the appliances
+// of the property are read once for the row, as for a measurement delivered with its ID alone.
+TEST_F(MessdatenImportTest, ARowThatLocatesItsApplianceFirstReadsTheAppliancesOnce)
+{
+    ASSERT_TRUE(dm->SetImportParams(params()));
+    // The first record opens the list of written measurements.
+    write(QStringLiteral("4711"), QStringLiteral("0"), at(3, 16),
+          [](TFeuerRec& r) { r.AnlagenNummer = QStringLiteral("B"); });
+    std::uint64_t vorher = fb::ExecutedStatementCount();
+    write(QStringLiteral(""), QStringLiteral("2001"), at(3, 15));
+    const std::uint64_t nurID = fb::ExecutedStatementCount() - vorher;
+
+    vorher = fb::ExecutedStatementCount();
+    dm->ImportRec.KundenNr = QStringLiteral("00123");
+    dm->ImportRec.KesselNr = QStringLiteral("1");
+    ASSERT_TRUE(dm->LocateFeuerstaette());
+    write(QStringLiteral("00123"), NamedText(dm->TAFeuer, "ID"), at(4, 15));
+    const std::uint64_t gesucht = fb::ExecutedStatementCount() - vorher;
+
+    EXPECT_EQ(logLines(), QStringList());
+    EXPECT_EQ(countInRun(QStringLiteral("SELECT COUNT(*) FROM EMISSION WHERE OBJEKT = '00123'")), 2);
+    EXPECT_EQ(gesucht, nurID);
+}
+
+// The next record reads the appliances again: one that another user added in between is found.
+TEST_F(MessdatenImportTest, EveryRecordSeesTheAppliancesAsTheyAreNow)
+{
+    ASSERT_TRUE(dm->SetImportParams(params()));
+    write(QStringLiteral("4711"), QStringLiteral("0"), at(3, 16),
+          [](TFeuerRec& r) { r.AnlagenNummer = QStringLiteral("B"); });
+    execute(
+        "INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, BRENNSTOFFART, BRENNSTOFF) VALUES (2014, '4711', "
+        "'C', 'F', 'Pellets')");
+    write(QStringLiteral("4711"), QStringLiteral("0"), at(3, 17),
+          [](TFeuerRec& r) { r.Emission.Brennstoff = QStringLiteral("Pellets"); });
+    EXPECT_EQ(picker->calls, 0);
+    EXPECT_EQ(logLines(), QStringList());
+    EXPECT_EQ(countInRun(QStringLiteral(
+                  "SELECT COUNT(*) FROM EMISSION WHERE OBJEKT = '4711' AND FEUERSTAETTE = 'C'")),
+              1);
 }

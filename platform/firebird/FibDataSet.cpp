@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QTimer>
 #include <climits>
+#include <cstdint>
+#include <vector>
 
 namespace fb {
 
@@ -119,6 +121,24 @@ struct FibDataSet::Impl : TransactionListener
     QString selectSql, insertSql, updateSql, deleteSql, refreshSql;
     SqlVarList params;
     QList<Cond> conditions;
+    // The last statement text effectiveSelect made and what it was made from.
+    struct Effective
+    {
+        bool valid = false;
+        QString select;
+        QStringList active;
+        QString sql;
+    };
+    mutable Effective effective;
+    // Counts the statements prepared for the select; fillDefs keeps which one it last made the field
+    // definitions for, and those definitions.
+    std::uint64_t selectPrepared = 0;
+    struct Filled
+    {
+        std::uint64_t prepared = 0;
+        std::vector<data::FieldDef> defs;
+    };
+    Filled filled;
     bool autoStart = true;
     bool autoCommit = false;
     bool refreshAfterPost = true;
@@ -239,6 +259,7 @@ struct FibDataSet::Impl : TransactionListener
             p.sql = sql;
             p.tr = &t;
             listen(&t);
+            if (&p == &select) ++selectPrepared;
         }
         return *p.st;
     }
@@ -248,7 +269,12 @@ struct FibDataSet::Impl : TransactionListener
         QStringList active;
         for (const Cond& c : conditions)
             if (c.active && !c.text.trimmed().isEmpty()) active << c.text;
-        return sql::AddWhereConditions(selectSql, active);
+        // A data set opened once per record keeps its statement and conditions: the rewritten text is
+        // kept for them instead of parsing the statement at every opening.
+        if (effective.valid && effective.select == selectSql && effective.active == active)
+            return effective.sql;
+        effective = {true, selectSql, active, sql::AddWhereConditions(selectSql, active)};
+        return effective.sql;
     }
 
     void resetParams()
@@ -434,6 +460,14 @@ struct FibDataSet::Impl : TransactionListener
     void fillDefs(Statement& st)
     {
         data::FieldDefList& defs = q->FieldDefs();
+        // Opened again on the statement it was prepared for, with the definitions it made for it: they
+        // would come out the same.
+        const bool ausSelect = select.st.get() == &st;
+        if (ausSelect && filled.prepared == selectPrepared && sameDefs(defs, filled.defs)) {
+            defs.SetUpdated(true);
+            return;
+        }
+        filled.prepared = 0;
         defs.Clear();
         QStringList seen;
         for (int i = 0; i < st.columnCount(); ++i) {
@@ -447,6 +481,23 @@ struct FibDataSet::Impl : TransactionListener
             defs.Add(d);
         }
         defs.SetUpdated(true);
+        if (ausSelect) {
+            filled.prepared = selectPrepared;
+            filled.defs.assign(defs.begin(), defs.end());
+        }
+    }
+
+    static bool sameDefs(const data::FieldDefList& defs, const std::vector<data::FieldDef>& made)
+    {
+        if (defs.Count() != int(made.size())) return false;
+        for (int i = 0; i < defs.Count(); ++i) {
+            const data::FieldDef& a = defs[i];
+            const data::FieldDef& b = made[size_t(i)];
+            if (a.name != b.name || a.type != b.type || a.size != b.size || a.required != b.required ||
+                a.precision != b.precision || a.origin != b.origin)
+                return false;
+        }
+        return true;
     }
 
     void execute()

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <ibase.h>
 #include <vector>
@@ -127,7 +128,14 @@ struct Statement::Impl
     IMessageMetadata* inMeta = nullptr; // as the server describes the parameters
     IMessageMetadata* outMeta = nullptr;
     IMessageMetadata* bindMeta = nullptr; // parameters as we send them
-    QString bindSignature;
+    // The kinds of values bindMeta was made for (type, character set and subtype per parameter) and its
+    // layout; the server's own type and length of each parameter. A statement executed in a loop builds
+    // its message in the same buffer each time instead of asking the metadata and allocating anew.
+    std::vector<std::uint64_t> bindSignature;
+    std::vector<unsigned> bindOffset, bindNullOffset, bindLength;
+    unsigned bindMessageLength = 0;
+    std::vector<unsigned> inType, inLength;
+    std::vector<unsigned char> inBuf;
     IResultSet* rs = nullptr;
     StatementType type = StatementType::Unknown;
 
@@ -171,6 +179,12 @@ struct Statement::Impl
             safe([&] { call([&](ThrowStatusWrapper* st) { s->free(st); }); }, s);
         }
         bindSignature.clear();
+        bindOffset.clear();
+        bindNullOffset.clear();
+        bindLength.clear();
+        bindMessageLength = 0;
+        inType.clear();
+        inLength.clear();
     }
 
     ITransaction* tra()
@@ -468,26 +482,25 @@ struct Statement::Impl
 
     // Builds the parameter message. The metadata is kept while the kinds of values stay the same
     // and the texts still fit, so that a statement executed in a loop is not described anew each time.
-    std::vector<unsigned char> buildInput(ThrowStatusWrapper* st)
+    std::vector<unsigned char>& buildInput(ThrowStatusWrapper* st)
     {
-        const unsigned count = inMeta->getCount(st);
+        const unsigned count = static_cast<unsigned>(inType.size());
         std::vector<QByteArray> bytes(count);
         std::vector<Bind> binds;
         binds.reserve(count);
-        QString signature;
+        std::vector<std::uint64_t> signature;
+        signature.reserve(count);
         for (unsigned i = 0; i < count; ++i) {
             const QVariant& v = values.at(slotOf[i]);
-            const unsigned serverType = inMeta->getType(st, i) & ~1u;
-            Bind b = bindFor(v, inInfo[i], serverType, inMeta->getLength(st, i), bytes[i]);
+            Bind b = bindFor(v, inInfo[i], inType[i], inLength[i], bytes[i]);
             binds.push_back(b);
-            signature += QString::number(b.type) + QLatin1Char('/') + QString::number(b.charSet) +
-                         QLatin1Char('/') + QString::number(b.subType) + QLatin1Char(';');
+            signature.push_back(std::uint64_t(b.type) | std::uint64_t(b.charSet & 0xffffu) << 16 |
+                                std::uint64_t(std::uint32_t(b.subType)) << 32);
         }
         bool reuse = bindMeta && signature == bindSignature;
         if (reuse) {
             for (unsigned i = 0; i < count && reuse; ++i)
-                if (binds[i].type == SQL_VARYING && binds[i].length > bindMeta->getLength(st, i))
-                    reuse = false;
+                if (binds[i].type == SQL_VARYING && binds[i].length > bindLength[i]) reuse = false;
         }
         if (!reuse) {
             IMetadataBuilder* b = inMeta->getBuilder(st);
@@ -512,17 +525,27 @@ struct Statement::Impl
                 b->release();
                 if (bindMeta) bindMeta->release();
                 bindMeta = m;
-                bindSignature = signature;
+                bindSignature = std::move(signature);
+                bindOffset.resize(count);
+                bindNullOffset.resize(count);
+                bindLength.resize(count);
+                for (unsigned i = 0; i < count; ++i) {
+                    bindOffset[i] = bindMeta->getOffset(st, i);
+                    bindNullOffset[i] = bindMeta->getNullOffset(st, i);
+                    bindLength[i] = bindMeta->getLength(st, i);
+                }
+                bindMessageLength = bindMeta->getMessageLength(st);
             } catch (...) {
                 b->release();
                 throw;
             }
         }
-        std::vector<unsigned char> buf(bindMeta->getMessageLength(st), 0);
+        std::vector<unsigned char>& buf = inBuf;
+        buf.assign(bindMessageLength, 0);
         for (unsigned i = 0; i < count; ++i) {
             const QVariant& v = values.at(slotOf[i]);
-            unsigned char* p = buf.data() + bindMeta->getOffset(st, i);
-            auto* nullFlag = reinterpret_cast<short*>(buf.data() + bindMeta->getNullOffset(st, i));
+            unsigned char* p = buf.data() + bindOffset[i];
+            auto* nullFlag = reinterpret_cast<short*>(buf.data() + bindNullOffset[i]);
             if (!v.isValid() || v.isNull()) {
                 *nullFlag = -1;
                 continue;
@@ -624,8 +647,11 @@ void Statement::prepare(const QString& sql)
         d->outMeta = d->stmt->getOutputMetadata(st);
         d->inInfo.clear();
         const unsigned inCount = d->inMeta->getCount(st);
-        for (unsigned i = 0; i < inCount; ++i)
+        for (unsigned i = 0; i < inCount; ++i) {
             d->inInfo.push_back(Impl::describe(st, d->inMeta, i));
+            d->inType.push_back(d->inMeta->getType(st, i) & ~1u);
+            d->inLength.push_back(d->inMeta->getLength(st, i));
+        }
         if (inCount != d->slotOf.size())
             throw Error(QStringLiteral("Die Parameter der Anweisung passen nicht zu ihrem Text."));
         switch (d->stmt->getType(st)) {
@@ -784,18 +810,18 @@ void Statement::execute()
     d->affected = 0;
     call([&](ThrowStatusWrapper* st) {
         ITransaction* tra = d->tra();
-        std::vector<unsigned char> in;
+        void* in = nullptr;
         IMessageMetadata* meta = nullptr;
         if (!d->slotOf.empty()) {
-            in = d->buildInput(st);
+            std::vector<unsigned char>& message = d->buildInput(st);
+            if (!message.empty()) in = message.data();
             meta = d->bindMeta;
         }
         const bool cursor = d->type == StatementType::Select || d->type == StatementType::SelectForUpdate;
         if (cursor) {
-            d->rs = d->stmt->openCursor(st, tra, meta, in.empty() ? nullptr : in.data(), d->outMeta, 0);
+            d->rs = d->stmt->openCursor(st, tra, meta, in, d->outMeta, 0);
         } else {
-            d->stmt->execute(st, tra, meta, in.empty() ? nullptr : in.data(), d->outMeta,
-                             d->columns.empty() ? nullptr : d->outBuf.data());
+            d->stmt->execute(st, tra, meta, in, d->outMeta, d->columns.empty() ? nullptr : d->outBuf.data());
             d->affected = static_cast<qint64>(d->stmt->getAffectedRecords(st));
         }
     });

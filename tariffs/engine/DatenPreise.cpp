@@ -1,4 +1,5 @@
 #include "tariffs/engine/DatenPreise.h"
+#include "tariffs/engine/PreisFelder.h"
 
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageDlg.h"
@@ -451,14 +452,14 @@ bool TDMPreise::CalcObjektRechnungslauf(const QString& ObjektNummer, bool Rechnu
 bool TDMPreise::ladeFuerRechnung(const QString& ObjektNummer, bool Rechnung, bool NurOhnePauschale)
 {
     if (!LoadLeistungen(ObjektNummer)) return false;
-    const bool jahresabschluss = ObjektWert(QStringLiteral("JAHRESABSCHLUSS")).toString() == u"J";
+    const bool jahresabschluss = ObjektWert("JAHRESABSCHLUSS").toString() == u"J";
     bool ohnePauschale = true;
     if (NurOhnePauschale) {
-        const QVariant pauschal = ObjektWert(QStringLiteral("PAUSCHALBETRAG"));
+        const QVariant pauschal = ObjektWert("PAUSCHALBETRAG");
         ohnePauschale = pauschal.isNull() || pauschal.toDouble() == 0;
     }
-    Rechnungsmodus = Rechnung && ohnePauschale &&
-                     (ObjektWert(QStringLiteral("ALIQUOT")).toString() == u"N" || jahresabschluss);
+    Rechnungsmodus =
+        Rechnung && ohnePauschale && (ObjektWert("ALIQUOT").toString() == u"N" || jahresabschluss);
     if (Rechnungsmodus && (m_bisMonat < 12 || !jahresabschluss)) Probemodus = true;
     return true;
 }
@@ -480,9 +481,17 @@ QVariant TDMPreise::ObjektWert(const QString& Feld) const
     return field ? field->Value() : QVariant();
 }
 
+QVariant TDMPreise::ObjektWert(const char* Feld) const
+{
+    if (!TALeistung->Active()) return {};
+    const data::Field* field = PreisFeld(TALeistung, Feld);
+    return field ? field->Value() : QVariant();
+}
+
 void TDMPreise::LeereCaches()
 {
     m_preisIndex.clear();
+    m_preisIndexHoechste = 0;
     if (TAPreis->Active()) TAPreis->EmptyTable();
     if (TAErschwernis->Active()) TAErschwernis->EmptyTable();
 }

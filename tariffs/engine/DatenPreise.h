@@ -319,6 +319,7 @@ protected:
     Currency m_letztesBrutto;
     // The property-year value of the loaded service items (ALIQUOT, JAHRESABSCHLUSS, PAUSCHALBETRAG, MODUS).
     QVariant ObjektWert(const QString& Feld) const;
+    QVariant ObjektWert(const char* Feld) const;
     // Switches the money fields that the gross option concerns.
     void SetBruttoAnzeige(bool Brutto);
 
@@ -365,8 +366,15 @@ private:
     QString m_objektNummer;
     QString m_preisTarif;
     int m_preisKlasse = 0;
-    // The cached price rows by tariff and price class: record numbers of TAPreis in load order.
-    QHash<QString, QList<int>> m_preisIndex;
+    // The cached price rows by tariff and price class: record numbers of TAPreis in load order with the
+    // date each row is valid from, and the highest record number among them.
+    struct TPreisZeile
+    {
+        int Rec = 0;
+        QDate Datum;
+    };
+    QHash<QString, QList<TPreisZeile>> m_preisIndex;
+    int m_preisIndexHoechste = 0;
     int m_leistungOrder1 = 0; // option 84
     int m_leistungOrder2 = 0; // option 67
 };

@@ -1,6 +1,7 @@
 // The price engine's month walk: one service item priced month by month into rows of TARechnung and into
 // the property-level records that the totals turn into lines.
 #include "tariffs/engine/DatenPreise.h"
+#include "tariffs/engine/PreisFelder.h"
 
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/DelimitedFields.h"
@@ -22,26 +23,26 @@ const QString kKeinPreis = QStringLiteral("Kein Preis (für Ortsklasse) vorhande
 
 double walkZahl(const data::DataSet* ds, const char* name)
 {
-    const data::Field* f = ds && ds->Active() ? ds->FindField(QString::fromLatin1(name)) : nullptr;
+    const data::Field* f = ds && ds->Active() ? PreisFeld(ds, name) : nullptr;
     return f && !f->IsNull() ? f->AsFloat() : 0;
 }
 
 Currency walkGeld(const data::DataSet* ds, const char* name)
 {
-    const data::Field* f = ds && ds->Active() ? ds->FindField(QString::fromLatin1(name)) : nullptr;
+    const data::Field* f = ds && ds->Active() ? PreisFeld(ds, name) : nullptr;
     return f && !f->IsNull() ? f->AsCurrency() : Currency();
 }
 
 QString walkText(const data::DataSet* ds, const char* name)
 {
-    const data::Field* f = ds && ds->Active() ? ds->FindField(QString::fromLatin1(name)) : nullptr;
+    const data::Field* f = ds && ds->Active() ? PreisFeld(ds, name) : nullptr;
     return f && !f->IsNull() ? f->AsString() : QString();
 }
 
 QDate walkDatum(const data::DataSet* ds, const char* name)
 {
-    const data::Field* f = ds && ds->Active() ? ds->FindField(QString::fromLatin1(name)) : nullptr;
-    return f && !f->IsNull() ? f->AsDateTime().date() : QDate();
+    const data::Field* f = ds && ds->Active() ? PreisFeld(ds, name) : nullptr;
+    return f && !f->IsNull() ? PreisFeldTag(f) : QDate();
 }
 
 bool walkIst(int wert, std::initializer_list<int> werte)
@@ -87,19 +88,19 @@ TExtra& TDMPreise::KundenExtra(const QString& Kunde)
 
 QString TDMPreise::leistungsKunde() const
 {
-    const QString kunde = ObjektWert(QStringLiteral("KUNDE")).toString().trimmed();
-    return kunde.isEmpty() ? ObjektWert(QStringLiteral("OBJEKTKUNDE")).toString().trimmed() : kunde;
+    const QString kunde = ObjektWert("KUNDE").toString().trimmed();
+    return kunde.isEmpty() ? ObjektWert("OBJEKTKUNDE").toString().trimmed() : kunde;
 }
 
 void TDMPreise::monatsDaten(TExtraMonat& M, const QVariant& Konto, bool Aliquot) const
 {
     M.Konto = Konto;
-    M.Verrechnungsart = ObjektWert(QStringLiteral("VERRECHNUNGSART")).toInt();
+    M.Verrechnungsart = ObjektWert("VERRECHNUNGSART").toInt();
     M.Firma = RechnungsFirma;
     M.Kunde = leistungsKunde();
-    M.Kundenrabatt = KundenrabattInZeile ? 0.0 : ObjektWert(QStringLiteral("RABATT")).toDouble();
+    M.Kundenrabatt = KundenrabattInZeile ? 0.0 : ObjektWert("RABATT").toDouble();
     M.Aliquot = Aliquot;
-    M.VerwendeMindest = TAPreis->FieldByName(QStringLiteral("VerwendeMindest"))->AsBoolean();
+    M.VerwendeMindest = PreisFeldByName(TAPreis, "VerwendeMindest")->AsBoolean();
     M.Gesetzestext = walkText(TAPreis, "GesetzesZusatz");
     M.SortNr = int(walkZahl(TAPreis, "SortNr"));
 }
@@ -107,8 +108,7 @@ void TDMPreise::monatsDaten(TExtraMonat& M, const QVariant& Konto, bool Aliquot)
 bool TDMPreise::Jahresendmodus() const
 {
     if (Ganzjahr) return true;
-    return m_bisMonat == 12 && !Probemodus &&
-           ObjektWert(QStringLiteral("JAHRESABSCHLUSS")).toString().trimmed() == u"J";
+    return m_bisMonat == 12 && !Probemodus && ObjektWert("JAHRESABSCHLUSS").toString().trimmed() == u"J";
 }
 
 // --- object fees per building -------------------------------------------------------------------------
@@ -181,15 +181,13 @@ bool TDMPreise::objektgebuehren(const QString& Tarif, const QString& Kehrung)
         }
         if (mon.Betrag[0] == vorher) continue;
 
-        const bool zeileAliquot = objektAliquot && P->FieldByName(QStringLiteral("Aliquot"))->AsBoolean();
+        const bool zeileAliquot = objektAliquot && PreisFeldByName(P, "Aliquot")->AsBoolean();
         if (Land == 6 || Land == 8) {
             GebaeudeExtra(0).ObjGebMonat = int(walkZahl(L, "OBJGEBMONAT"));
-            monatsDaten(g.Monat[0], P->FieldByName(QStringLiteral("Kontoname"))->Value(), zeileAliquot);
+            monatsDaten(g.Monat[0], PreisFeldByName(P, "Kontoname")->Value(), zeileAliquot);
         } else {
             const int objKonto = int(walkZahl(P, "ObjKonto"));
-            monatsDaten(mon,
-                        objKonto >= 1 ? QVariant(objKonto)
-                                      : P->FieldByName(QStringLiteral("Kontoname"))->Value(),
+            monatsDaten(mon, objKonto >= 1 ? QVariant(objKonto) : PreisFeldByName(P, "Kontoname")->Value(),
                         zeileAliquot);
         }
     }
@@ -286,13 +284,13 @@ void TDMPreise::grundgebuehrZeile(const QString& Kehrung, int Von, Currency Basi
     data::DataSet* L = TALeistung;
     data::DataSet& R = *TARechnung;
     const bool objektAliquot = walkText(L, "ALIQUOT").trimmed() == u"J";
-    ZeileFuerKennung(11, QVariantList{L->FieldByName(QStringLiteral("KBID"))->AsInteger(), Basis.toDouble()});
+    ZeileFuerKennung(11, QVariantList{PreisFeldByName(L, "KBID")->AsInteger(), Basis.toDouble()});
     int erster =
         (Probemodus || Jahresendmodus() || objektAliquot) ? Von : int(walkZahl(L, "OBJGEBMONAT")) + 1;
-    const bool zeileAliquot = R.FieldByName(QStringLiteral("Aliquot"))->AsBoolean();
+    const bool zeileAliquot = PreisFeldByName(&R, "Aliquot")->AsBoolean();
     if (!zeileAliquot) {
-        R.FieldByName(QStringLiteral("VonMonat"))->SetAsInteger(erster);
-        R.FieldByName(QStringLiteral("BisMonat"))->SetAsInteger(LetzterKehrmonat);
+        PreisFeldByName(&R, "VonMonat")->SetAsInteger(erster);
+        PreisFeldByName(&R, "BisMonat")->SetAsInteger(LetzterKehrmonat);
     }
     const QString kehrtag = walkText(L, "KEHRTAG");
     const auto zaehlt = [&](int m) {
@@ -315,10 +313,9 @@ void TDMPreise::grundgebuehrZeile(const QString& Kehrung, int Von, Currency Basi
     if (!Grundgebuehr) {
         for (int m = 1; m < ab2002; ++m)
             SetMonatZeichen(m, u'F');
-        if (BasisDatum.isValid())
-            R.FieldByName(QStringLiteral("TarifDatum"))->SetAsDateTime(QDateTime(BasisDatum, {}));
+        if (BasisDatum.isValid()) PreisFeldByName(&R, "TarifDatum")->SetAsDateTime(QDateTime(BasisDatum, {}));
     }
-    R.FieldByName(QStringLiteral("GM"))->SetAsFloat(anzahl);
+    PreisFeldByName(&R, "GM")->SetAsFloat(anzahl);
     ZeileAbschliessen();
 }
 
@@ -408,7 +405,7 @@ bool TDMPreise::PreiseLeistung(const QString& ObjektNummer, Currency& Wert)
     }
 
     // 10., 11.
-    const bool zeileAliquot = objektAliquot && P->FieldByName(QStringLiteral("Aliquot"))->AsBoolean();
+    const bool zeileAliquot = objektAliquot && PreisFeldByName(P, "Aliquot")->AsBoolean();
     if (AbrVonMonat == 0) return true;
     const int von = (zeileAliquot || leistungsJahr < Jahr) ? 1 : AbrVonMonat;
     const int bis = (zeileAliquot || leistungsJahr < Jahr) ? 12 : AbrBisMonat;
@@ -444,7 +441,7 @@ bool TDMPreise::PreiseLeistung(const QString& ObjektNummer, Currency& Wert)
     // Price change within the year.
     if (Jahr > 2022 && walkIst(typ, {1, 12, 14})) preisaenderung(tarif, kehrung, referenz);
 
-    const bool pauschal = !L->FieldByName(QStringLiteral("PAUSCHALE"))->IsNull();
+    const bool pauschal = !PreisFeldByName(L, "PAUSCHALE")->IsNull();
     const bool mitZwei = kehrung.contains(u'2');
     const bool tirol = m_konfiguriertesLand == 4;
     const double stk = walkZahl(L, "STK");
@@ -518,26 +515,25 @@ bool TDMPreise::PreiseLeistung(const QString& ObjektNummer, Currency& Wert)
             // Rows of the walk are keyed by the date the builder stamps on them.
             const QDate schluessel = GewichteterTarifDatum.isValid() ? GewichteterTarifDatum : datum;
             ZeileFuerKennung(kennung, schluessel);
-            if (!ersteZeile) ersteZeile = R.FieldByName(QStringLiteral("ID"))->AsInteger();
+            if (!ersteZeile) ersteZeile = PreisFeldByName(&R, "ID")->AsInteger();
 
             if (kennung == 0 && (mtyp == 9 || mtyp == 10)) {
                 double& stueck = MonatsStueck[size_t(m - 1)];
                 stueck += stk;
                 if (stueck > 2 && !pauschal) {
-                    QString korrektur =
-                        R.FieldByName(QStringLiteral("Korrektur"))->AsString().leftJustified(12, u'0');
+                    QString korrektur = PreisFeldByName(&R, "Korrektur")->AsString().leftJustified(12, u'0');
                     korrektur[m - 1] = QChar(u'0' + std::clamp(int(stueck) - 2, 0, 9));
-                    R.FieldByName(QStringLiteral("Korrektur"))->SetAsString(korrektur);
+                    PreisFeldByName(&R, "Korrektur")->SetAsString(korrektur);
                 }
             }
             // 7.
             if (mtyp == 25) {
-                R.FieldByName(QStringLiteral("TarifTyp"))->SetAsInteger(6);
+                PreisFeldByName(&R, "TarifTyp")->SetAsInteger(6);
                 if (!walkGeld(P, "Mindestbetrag").isZero() && Erschwernis != 0) {
                     TExtraMonat& mon = BgldKtnExtra.Monat[size_t(m - 1)];
                     mon.Betrag[0] = walkGeld(P, "Mindestbetrag");
-                    R.FieldByName(QStringLiteral("MindestPreis"))->SetAsFloat(0);
-                    monatsDaten(mon, R.FieldByName(QStringLiteral("Konto"))->Value(), zeileAliquot);
+                    PreisFeldByName(&R, "MindestPreis")->SetAsFloat(0);
+                    monatsDaten(mon, PreisFeldByName(&R, "Konto")->Value(), zeileAliquot);
                     mon.Kunde = walkText(&R, "Kunde");
                 }
             }
@@ -572,7 +568,7 @@ bool TDMPreise::PreiseLeistung(const QString& ObjektNummer, Currency& Wert)
                                                    walkZahl(&R, "HLPreis"), walkZahl(&R, "NLPreis"), 0,
                                                    zeilenStk, walkZahl(&R, "GM"), 1, zuschlag);
                 mon.Betrag[0] += walkGeld(P, "Zusatzbetrag") * zeilenStk + Currency::fromDouble(einmal);
-                monatsDaten(mon, R.FieldByName(QStringLiteral("Konto"))->Value(), zeileAliquot);
+                monatsDaten(mon, PreisFeldByName(&R, "Konto")->Value(), zeileAliquot);
             }
 
             // 11. Single-sweep surcharge: only the first item of a month with less than 1.1 pieces.
@@ -588,15 +584,15 @@ bool TDMPreise::PreiseLeistung(const QString& ObjektNummer, Currency& Wert)
                         Currency::fromDouble(zeilenPreis(zeilenTyp, 0, anzahl, 0)) * einzelzuschlag / 100;
                     if (zeileAliquot) betrag = betrag * 12 / abrMonate;
                     mon.Betrag[0] = betrag;
-                    monatsDaten(mon, R.FieldByName(QStringLiteral("Konto"))->Value(), zeileAliquot);
+                    monatsDaten(mon, PreisFeldByName(&R, "Konto")->Value(), zeileAliquot);
                     mon.Kunde = walkText(&R, "Kunde");
                 }
                 mon.Belegt = true;
             }
             // Articles cost at least their minimum.
             if (zeilenTyp % 100 == 5 && walkGeld(P, "Mindestbetrag") > monatswert && !pauschal) {
-                R.FieldByName(QStringLiteral("HLPreis"))->SetAsCurrency(walkGeld(P, "Mindestbetrag"));
-                R.FieldByName(QStringLiteral("NLPreis"))->SetAsCurrency(Currency());
+                PreisFeldByName(&R, "HLPreis")->SetAsCurrency(walkGeld(P, "Mindestbetrag"));
+                PreisFeldByName(&R, "NLPreis")->SetAsCurrency(Currency());
                 monatswert = Currency::fromDouble(
                     zeilenPreis(zeilenTyp, walkZahl(&R, "MindestPreis"), 1, walkZahl(&R, "Zuschlag")));
             }
@@ -605,19 +601,19 @@ bool TDMPreise::PreiseLeistung(const QString& ObjektNummer, Currency& Wert)
             } else {
                 Wert += monatswert;
                 if (zeileAliquot) monatswert = monatswert * 12 / std::max(1, int(walkZahl(&R, "AbrMonate")));
-                if (R.FieldByName(QStringLiteral("VerwendeMindest"))->AsBoolean())
+                if (PreisFeldByName(&R, "VerwendeMindest")->AsBoolean())
                     MindestExtra.Monat[size_t(m - 1)].Betrag[0] += monatswert;
             }
             {
                 TExtraMonat& mon = MindestExtra.Monat[size_t(m - 1)];
                 const Currency basisMindest = mon.Betrag[0];
-                monatsDaten(mon, R.FieldByName(QStringLiteral("Konto"))->Value(), objektAliquot);
+                monatsDaten(mon, PreisFeldByName(&R, "Konto")->Value(), objektAliquot);
                 mon.Betrag[0] = basisMindest;
             }
             if ((Preismaske & (1 << 9)) && walkIst(mtyp, {13, 15, 16})) {
                 TExtraMonat& mon = HauptueberpruefungExtra.Monat[size_t(m - 1)];
                 mon.Betrag[0] += monatswert * einzelzuschlag / 100;
-                monatsDaten(mon, P->FieldByName(QStringLiteral("Kontoname"))->Value(), zeileAliquot);
+                monatsDaten(mon, PreisFeldByName(P, "Kontoname")->Value(), zeileAliquot);
             }
             // The linked tariff's lines of "O" months and of "2" months of type 26.
             const bool verbund = !walkText(P, "VerbundTarif").trimmed().isEmpty();
@@ -645,8 +641,8 @@ bool TDMPreise::PreiseLeistung(const QString& ObjektNummer, Currency& Wert)
         (TirolHLPreis > Currency() || TirolNLPreis > Currency()) &&
         R.Locate(QStringLiteral("ID"), ersteZeile)) {
         R.Edit();
-        if (TirolHLPreis > Currency()) R.FieldByName(QStringLiteral("HLPreis"))->SetAsCurrency(TirolHLPreis);
-        if (TirolNLPreis > Currency()) R.FieldByName(QStringLiteral("NLPreis"))->SetAsCurrency(TirolNLPreis);
+        if (TirolHLPreis > Currency()) PreisFeldByName(&R, "HLPreis")->SetAsCurrency(TirolHLPreis);
+        if (TirolNLPreis > Currency()) PreisFeldByName(&R, "NLPreis")->SetAsCurrency(TirolNLPreis);
         ZeileAbschliessen();
     }
     LocatePreis(tarif, 12);

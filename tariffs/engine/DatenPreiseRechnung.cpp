@@ -1,6 +1,7 @@
 // The price engine's rows of TARechnung: finding or creating the row of a kind and key, finishing it, its
 // calculated amounts, the splits for the second price and for difficulty surcharges, and the filter.
 #include "tariffs/engine/DatenPreise.h"
+#include "tariffs/engine/PreisFelder.h"
 
 #include "foundation/DelimitedFields.h"
 #include "foundation/Leistungsfilter.h"
@@ -23,24 +24,24 @@ const QString kOhneKehrung = QStringLiteral("FFFFFFFFFFFF");
 
 data::Field* rechFeld(const data::DataSet& ds, const char* name)
 {
-    return ds.FieldByName(QString::fromLatin1(name));
+    return PreisFeldByName(&ds, name);
 }
 
 double rechZahl(const data::DataSet& ds, const char* name)
 {
-    const data::Field* f = ds.FindField(QString::fromLatin1(name));
+    const data::Field* f = PreisFeld(&ds, name);
     return f && !f->IsNull() ? f->AsFloat() : 0;
 }
 
 int rechInt(const data::DataSet& ds, const char* name)
 {
-    const data::Field* f = ds.FindField(QString::fromLatin1(name));
+    const data::Field* f = PreisFeld(&ds, name);
     return f && !f->IsNull() ? f->AsInteger() : 0;
 }
 
 QString rechText(const data::DataSet& ds, const char* name)
 {
-    const data::Field* f = ds.FindField(QString::fromLatin1(name));
+    const data::Field* f = PreisFeld(&ds, name);
     return f && !f->IsNull() ? f->AsString() : QString();
 }
 
@@ -99,9 +100,9 @@ bool TDMPreise::zeileHatSchluessel(int Kennung, const QVariant& Schluessel, bool
     const QVariantList teile = Schluessel.toList();
     const auto teil = [&](int i) { return i < teile.size() ? teile.at(i) : QVariant(); };
     if (rechDatumsKennung(Kennung)) {
-        const int kbid = TALeistung->FieldByName(QStringLiteral("KBID"))->AsInteger();
+        const int kbid = PreisFeldByName(TALeistung, "KBID")->AsInteger();
         return rechInt(R, "LeistungNr") == kbid &&
-               rechFeld(R, "TarifDatum")->AsDateTime().date() == Schluessel.toDate();
+               PreisFeldTag(rechFeld(R, "TarifDatum")) == Schluessel.toDate();
     }
     switch (Kennung) {
     case 2:
@@ -182,7 +183,7 @@ bool TDMPreise::ZeileAbschliessen()
     const QString kehrung = rechText(R, "Kehrung");
     int bits = 0;
     if (!kehrung.isEmpty() && kehrung != kOhneKehrung) {
-        const QVariant abrMonat = TALeistung->Active() ? ObjektWert(QStringLiteral("ABRMONAT")) : QVariant();
+        const QVariant abrMonat = TALeistung->Active() ? ObjektWert("ABRMONAT") : QVariant();
         const int bisAbgerechnet = abrMonat.isNull() ? 0 : abrMonat.toInt();
         const QString kehrtag = rechText(R, "Kehrtag");
         QString anzeige;

@@ -1,5 +1,6 @@
 // The price engine's loading of service items, its price-row cache, texts, accounts and month rules.
 #include "tariffs/engine/DatenPreise.h"
+#include "tariffs/engine/PreisFelder.h"
 
 #include "foundation/DelimitedFields.h"
 #include "foundation/Leistungsfilter.h"
@@ -69,6 +70,18 @@ QString feldText(const data::DataSet* ds, const QString& name)
 int feldZahl(const data::DataSet* ds, const QString& name)
 {
     const data::Field* f = ds && ds->Active() ? ds->FindField(name) : nullptr;
+    return f && !f->IsNull() ? f->AsInteger() : 0;
+}
+
+QString feldText(const data::DataSet* ds, const char* name)
+{
+    const data::Field* f = ds && ds->Active() ? PreisFeld(ds, name) : nullptr;
+    return f && !f->IsNull() ? f->AsString() : QString();
+}
+
+int feldZahl(const data::DataSet* ds, const char* name)
+{
+    const data::Field* f = ds && ds->Active() ? PreisFeld(ds, name) : nullptr;
     return f && !f->IsNull() ? f->AsInteger() : 0;
 }
 
@@ -183,13 +196,11 @@ bool TDMPreise::LoadLeistungen(const QString& ObjektNummer)
     LeistungAbgerechnet = false;
     Minus100Objekt = false;
     TARechnung->SetFiltered(false);
+    // The configuration once per property: the mask follows from the state as the configuration maps it,
+    // and a state without a mask has no regional rules.
     Land = GetConfiguredLand();
     m_konfiguriertesLand = Land;
-    try {
-        Preismaske = GetConfiguredPreisMask();
-    } catch (const ERuVexaError&) {
-        Preismaske = 0;
-    }
+    Preismaske = preismaskeVon(Land);
     AbrMonate.clear();
     ErrorLog->Clear();
     if (TALeistung->SelectSQL().isEmpty()) return false;
@@ -232,7 +243,7 @@ bool TDMPreise::LoadLeistungen(const QString& ObjektNummer)
         return false;
     }
     if (!TALeistung->Active()) return false;
-    m_objektModus = ObjektWert(QStringLiteral("MODUS")).toInt();
+    m_objektModus = ObjektWert("MODUS").toInt();
     return true;
 }
 
@@ -240,8 +251,8 @@ bool TDMPreise::LoadLeistungen(const QString& ObjektNummer)
 
 void TDMPreise::TAPreisFilterRecord(data::DataSet& DataSet, bool& Accept)
 {
-    Accept = feldText(&DataSet, QStringLiteral("Tarif")) == m_preisTarif &&
-             feldZahl(&DataSet, QStringLiteral("Preisklasse")) == m_preisKlasse;
+    Accept =
+        feldText(&DataSet, "Tarif") == m_preisTarif && feldZahl(&DataSet, "Preisklasse") == m_preisKlasse;
 }
 
 void TDMPreise::LadePreise()
@@ -254,18 +265,22 @@ void TDMPreise::LadePreise()
     for (TALadePreis->First(); !TALadePreis->Eof(); TALadePreis->Next())
         CopyPreis();
     TALadePreis->Close();
-    // Whatever CopyPreis appended belongs to this tariff and class, in load order.
-    QList<int>& zeilen = m_preisIndex[preisSchluessel(m_preisTarif, m_preisKlasse)];
+    // Whatever CopyPreis appended belongs to this tariff and class, in load order; the lookups by month
+    // compare the price dates, which are read here once.
+    QList<TPreisZeile>& zeilen = m_preisIndex[preisSchluessel(m_preisTarif, m_preisKlasse)];
     zeilen.clear();
     const int nachher = TAPreis->RecordCount();
-    for (int r = vorher + 1; r <= nachher; ++r)
-        zeilen << r;
+    for (int r = vorher + 1; r <= nachher; ++r) {
+        TAPreis->SetRecNo(r);
+        zeilen.append({r, PreisFeldTag(PreisFeldByName(TAPreis, "Datum"))});
+    }
+    m_preisIndexHoechste = std::max(m_preisIndexHoechste, nachher);
 }
 
 void TDMPreise::CopyPreis()
 {
     data::DataSet& q = *TALadePreis;
-    const auto text = [&](const char* name) { return feldText(&q, QString::fromLatin1(name)); };
+    const auto text = [&](const char* name) { return feldText(&q, name); };
     const auto wert = [&](const char* name) {
         const data::Field* f = q.FindField(QString::fromLatin1(name));
         return f ? f->Value() : QVariant();
@@ -323,7 +338,7 @@ void TDMPreise::CopyPreis()
     setze("QuittierungIgnorieren", istJ(text("QUITTIERUNGIGNORIEREN")));
     setze("VonRechts", text("VONRECHTS").trimmed() != u"N");
     setze("Firma", text("FIRMA").trimmed().isEmpty() ? QVariant(-10) : wert("FIRMA"));
-    const int typ = feldZahl(&q, QStringLiteral("TARIFTYP"));
+    const int typ = feldZahl(&q, "TARIFTYP");
     const data::Field* mindest = q.FindField(QStringLiteral("MINDESTBETRAG"));
     setze("VerwendeMindest", mindest && !mindest->IsNull() && mindest->AsFloat() > 0 && (typ == 9 || typ == 10));
     setze("EinheitHL", wert("EINHEITHL"));
@@ -365,38 +380,41 @@ bool TDMPreise::LocatePreis(const QString& Tarif, const QVariant& Zeitpunkt)
     if (!datum.isValid()) return false;
 
     m_preisTarif = Tarif;
-    m_preisKlasse = ObjektWert(QStringLiteral("PREISKLASSE")).toInt();
+    m_preisKlasse = ObjektWert("PREISKLASSE").toInt();
     const QString schluessel = preisSchluessel(Tarif, m_preisKlasse);
     // Another emptied the cache (option 77): the record numbers no longer hold.
-    const int anzahl = TAPreis->RecordCount();
-    for (auto it = m_preisIndex.begin(); it != m_preisIndex.end(); ++it)
-        if (!it->isEmpty() && it->last() > anzahl) {
-            m_preisIndex.clear();
-            break;
-        }
-    if (m_preisIndex.value(schluessel).isEmpty()) LadePreise();
+    if (m_preisIndexHoechste > TAPreis->RecordCount()) {
+        m_preisIndex.clear();
+        m_preisIndexHoechste = 0;
+    }
+    auto zeilen = m_preisIndex.constFind(schluessel);
+    if (zeilen == m_preisIndex.constEnd() || zeilen->isEmpty()) {
+        LadePreise();
+        zeilen = m_preisIndex.constFind(schluessel);
+    }
 
     const QDate jahresende(Jahr, 12, 31);
-    int gefunden = 0;
-    for (int rec : m_preisIndex.value(schluessel)) {
-        TAPreis->SetRecNo(rec);
-        const QDate d = TAPreis->FieldByName(QStringLiteral("Datum"))->AsDateTime().date();
-        if (d <= datum && d <= jahresende) {
-            gefunden = rec;
+    const TPreisZeile* gefunden = nullptr;
+    for (const TPreisZeile& z : *zeilen)
+        if (z.Datum <= datum && z.Datum <= jahresende) {
+            gefunden = &z;
             break;
         }
+    if (!gefunden) {
+        // The walk through the rows ends on the oldest one.
+        if (!zeilen->isEmpty()) TAPreis->SetRecNo(zeilen->last().Rec);
+        return false;
     }
-    if (!gefunden) return false;
-    TAPreis->SetRecNo(gefunden);
+    TAPreis->SetRecNo(gefunden->Rec);
+    const QDate ab = gefunden->Datum;
 
-    if (feldZahl(TAPreis, QStringLiteral("Tariftyp")) == 21) Land = 6;
+    if (feldZahl(TAPreis, "Tariftyp") == 21) Land = 6;
     if (Land != m_konfiguriertesLand) Preismaske = preismaskeVon(Land);
 
-    const QDate ab = TAPreis->FieldByName(QStringLiteral("Datum"))->AsDateTime().date();
     if (Land == 7 && MindestAbMonat > 1 && (ab.year() < Jahr || (ab.year() == Jahr && ab.month() == 1))) {
-        const QString kehrung = ObjektWert(QStringLiteral("KEHRUNG")).toString().leftJustified(12, u'F');
-        const Currency mindest = TAPreis->FieldByName(QStringLiteral("Mindestbetrag"))->AsCurrency();
-        const int sort = feldZahl(TAPreis, QStringLiteral("SortNr")) * 100 + m_builtCounter;
+        const QString kehrung = ObjektWert("KEHRUNG").toString().leftJustified(12, u'F');
+        const Currency mindest = PreisFeldByName(TAPreis, "Mindestbetrag")->AsCurrency();
+        const int sort = feldZahl(TAPreis, "SortNr") * 100 + m_builtCounter;
         for (int m = 0; m < 12; ++m) {
             const QChar c = kehrung.at(m);
             if (c == u'F' || c == u'G') continue;
@@ -423,10 +441,9 @@ double TDMPreise::GetErschwernis(const QString& Kennung)
         TALoadErschwernis->Open();
         for (TALoadErschwernis->First(); !TALoadErschwernis->Eof(); TALoadErschwernis->Next()) {
             TAErschwernis->Append();
-            TAErschwernis->FieldByName(QStringLiteral("Kennung"))
-                ->SetAsString(feldText(TALoadErschwernis, QStringLiteral("KENNUNG")).trimmed());
-            TAErschwernis->FieldByName(QStringLiteral("Text"))
-                ->SetAsString(feldText(TALoadErschwernis, QStringLiteral("TEXT")).left(40));
+            PreisFeldByName(TAErschwernis, "Kennung")
+                ->SetAsString(feldText(TALoadErschwernis, "KENNUNG").trimmed());
+            PreisFeldByName(TAErschwernis, "Text")->SetAsString(feldText(TALoadErschwernis, "TEXT").left(40));
             for (const char* f : {"Betrag", "Zuschlag"}) {
                 const data::Field* q = TALoadErschwernis->FindField(QString::fromLatin1(f).toUpper());
                 TAErschwernis->FieldByName(QString::fromLatin1(f))
@@ -441,9 +458,9 @@ double TDMPreise::GetErschwernis(const QString& Kennung)
         ErschwernisWert2 = 0;
         return 0;
     }
-    const double betrag = TAErschwernis->FieldByName(QStringLiteral("Betrag"))->AsFloat();
-    const double zuschlag = TAErschwernis->FieldByName(QStringLiteral("Zuschlag"))->AsFloat();
-    ErschwernisText = feldText(TAErschwernis, QStringLiteral("Text"));
+    const double betrag = PreisFeldByName(TAErschwernis, "Betrag")->AsFloat();
+    const double zuschlag = PreisFeldByName(TAErschwernis, "Zuschlag")->AsFloat();
+    ErschwernisText = feldText(TAErschwernis, "Text");
     if (Preismaske & (1 << 6)) {
         ErschwernisWert2 = zuschlag;
         return betrag;
@@ -454,13 +471,13 @@ double TDMPreise::GetErschwernis(const QString& Kennung)
 
 void TDMPreise::SetKontoUst(const QVariant& Konto, int Verrechnungsart)
 {
-    data::Field* konto = TARechnung->FieldByName(QStringLiteral("Konto"));
+    data::Field* konto = PreisFeldByName(TARechnung, "Konto");
     if (Verrechnungsart > 0) {
         if (TDMLoadDefault* loader = TDMLoadDefault::Global()) {
             const TDMLoadDefault::Konto k = loader->GetVerrechnungskonto(Verrechnungsart);
             if (!k.ID.isNull() && k.ID.isValid()) {
                 konto->SetValue(k.ID);
-                TARechnung->FieldByName(QStringLiteral("UST_PROZ"))->SetAsCurrency(k.UstProz);
+                PreisFeldByName(TARechnung, "UST_PROZ")->SetAsCurrency(k.UstProz);
                 return;
             }
         }
@@ -483,8 +500,8 @@ Currency TDMPreise::GetStandardUst(int Verrechnungsart) const
 
 QString TDMPreise::GetGesetzestext(const QString& Text) const
 {
-    const QString zusatz = feldText(TAPreis, QStringLiteral("GesetzesZusatz"));
-    switch (feldZahl(TAPreis, QStringLiteral("RechTextTyp"))) {
+    const QString zusatz = feldText(TAPreis, "GesetzesZusatz");
+    switch (feldZahl(TAPreis, "RechTextTyp")) {
     case 5:
         return zusatz;
     case 6:
@@ -504,8 +521,8 @@ void TDMPreise::SetZeilentext(bool Zusatz, const QString& Praefix)
             return feldText(TAPreis, Praefix + name);
         return feldText(TAPreis, name);
     };
-    const QString bezeichnung = feldText(TALeistung, QStringLiteral("BEZEICHNUNG"));
-    const QString rechnungstext = feldText(TALeistung, QStringLiteral("RECHNUNGSTEXT"));
+    const QString bezeichnung = feldText(TALeistung, "BEZEICHNUNG");
+    const QString rechnungstext = feldText(TALeistung, "RECHNUNGSTEXT");
     const QString gesetz = preisFeld(Zusatz ? QStringLiteral("GesetzesZusatz") : QStringLiteral("Gesetzestext"));
     const int typ = feldZahl(TAPreis, Praefix + QStringLiteral("RechTextTyp"));
     QString text;
@@ -513,8 +530,8 @@ void TDMPreise::SetZeilentext(bool Zusatz, const QString& Praefix)
     case 0:
         switch (GetOptionInt(54)) {
         case 1:
-            text = !feldText(TAPreis, QStringLiteral("NameRech")).isEmpty() ? preisFeld(QStringLiteral("NameRech"))
-                                                                             : bezeichnung;
+            text = !feldText(TAPreis, "NameRech").isEmpty() ? preisFeld(QStringLiteral("NameRech"))
+                                                            : bezeichnung;
             break;
         case 2:
             text = rechnungstext.trimmed().isEmpty() ? bezeichnung : rechnungstext.trimmed();
@@ -549,14 +566,14 @@ void TDMPreise::SetZeilentext(bool Zusatz, const QString& Praefix)
         text = (bezeichnung + u' ' + preisFeld(QStringLiteral("NameRech"))).trimmed();
         break;
     case 9:
-        text = (bezeichnung + u' ' + feldText(TALeistung, QStringLiteral("TEXT"))).trimmed();
+        text = (bezeichnung + u' ' + feldText(TALeistung, "TEXT")).trimmed();
         break;
     default:
         text = bezeichnung;
         break;
     }
     if (text.isEmpty()) text = bezeichnung;
-    TARechnung->FieldByName(QStringLiteral("TarifBez"))->SetAsString(text.left(80));
+    PreisFeldByName(TARechnung, "TarifBez")->SetAsString(text.left(80));
 }
 
 // --- month rules ---------------------------------------------------------------------------------------
@@ -586,11 +603,11 @@ bool TDMPreise::QuittierungErfuellt() const
 {
     if (Probemodus && !Rechnungsmodus) return true;
     if (TAPreis->Active() && TAPreis->RecordCount() > 0 &&
-        TAPreis->FieldByName(QStringLiteral("Quittierung"))->AsBoolean())
+        PreisFeldByName(TAPreis, "Quittierung")->AsBoolean())
         return false;
     const bool ignoriert = TAPreis->Active() && TAPreis->RecordCount() > 0 &&
-                           TAPreis->FieldByName(QStringLiteral("QuittierungIgnorieren"))->AsBoolean();
-    return ObjektWert(QStringLiteral("QUITTIERUNG")).toString().trimmed() == u"N" || ignoriert;
+                           PreisFeldByName(TAPreis, "QuittierungIgnorieren")->AsBoolean();
+    return ObjektWert("QUITTIERUNG").toString().trimmed() == u"N" || ignoriert;
 }
 
 bool TDMPreise::VerweigerungWieKehrung(QChar Zeichen) const
@@ -600,14 +617,13 @@ bool TDMPreise::VerweigerungWieKehrung(QChar Zeichen) const
 
 bool TDMPreise::NurObjektgebuehr(QChar Zeichen) const
 {
-    if (Zeichen == u'O' && feldZahl(TAPreis, QStringLiteral("Tariftyp")) == 26)
-        return QuittierungErfuellt() || HatKehrtag();
+    if (Zeichen == u'O' && feldZahl(TAPreis, "Tariftyp") == 26) return QuittierungErfuellt() || HatKehrtag();
     return Zeichen == u'O' || (Zeichen == u'V' && GetOptionBool(25) && !GetOptionBool(100));
 }
 
 bool TDMPreise::ZeichenAbrechenbar(QChar Zeichen) const
 {
-    const int typ = feldZahl(TAPreis, QStringLiteral("Tariftyp"));
+    const int typ = feldZahl(TAPreis, "Tariftyp");
     const bool quittiert = QuittierungErfuellt() || HatKehrtag();
     switch (Zeichen.unicode()) {
     case 'S':
@@ -618,7 +634,7 @@ bool TDMPreise::ZeichenAbrechenbar(QChar Zeichen) const
         return typ == 15 || typ == 16 || quittiert;
     case 'O':
         if (typ == 26 && quittiert) return true;
-        return (!feldText(TAPreis, QStringLiteral("VerbundTarif")).trimmed().isEmpty() && typ != 24) || typ == 20;
+        return (!feldText(TAPreis, "VerbundTarif").trimmed().isEmpty() && typ != 24) || typ == 20;
     case 'V':
         return (typ == 20 && NurObjektgebuehr(Zeichen)) || VerweigerungWieKehrung(Zeichen);
     default:
@@ -634,7 +650,7 @@ bool TDMPreise::IstExtraAbgerechnet(int Monat, int AbrExtra) const
 
 bool TDMPreise::Monatsfilter() const
 {
-    const bool aliquot = ObjektWert(QStringLiteral("ALIQUOT")).toString().trimmed() == u"J";
+    const bool aliquot = ObjektWert("ALIQUOT").toString().trimmed() == u"J";
     const bool offen = !MonatAbgerechnet || aliquot || Ganzjahr;
     if (Rechnungsmodus && !offen) return false;
     if (!Probemodus && !offen) return false;
@@ -678,12 +694,12 @@ void TDMPreise::GetMonateZumTag(const QString& ObjektNummer, const QDate& Datum,
     QString tagMarke(12, u'F');
     int ersterOffen = 1;
     for (TALeistung->First(); !TALeistung->Eof(); TALeistung->Next()) {
-        if (TALeistung->FieldByName(QStringLiteral("KBID"))->IsNull()) continue;
-        const QVariant abrMonat = ObjektWert(QStringLiteral("ABRMONAT"));
+        if (PreisFeldByName(TALeistung, "KBID")->IsNull()) continue;
+        const QVariant abrMonat = ObjektWert("ABRMONAT");
         ersterOffen = std::max(ersterOffen, abrMonat.isNull() ? 1 : abrMonat.toInt() + 1);
-        const QString kehrung = ObjektWert(QStringLiteral("KEHRUNG")).toString();
+        const QString kehrung = ObjektWert("KEHRUNG").toString();
         if (kehrung.trimmed().isEmpty()) continue;
-        const QString kehrtag = ObjektWert(QStringLiteral("KEHRTAG")).toString();
+        const QString kehrtag = ObjektWert("KEHRTAG").toString();
         const QString schema = kehrung.leftJustified(12, u'F');
         for (int m = 1; m <= 12; ++m) {
             const QChar c = schema.at(m - 1);

@@ -2,6 +2,7 @@
 // property-level lines (flat amount, object fees, surcharges, minimums, discounts, roundings, amounts
 // already billed) and the totals per customer.
 #include "tariffs/engine/DatenPreise.h"
+#include "tariffs/engine/PreisFelder.h"
 
 #include "foundation/DelimitedFields.h"
 #include "foundation/ERuVexaError.h"
@@ -26,24 +27,24 @@ namespace {
 
 data::Field* summenFeld(const data::DataSet& ds, const char* name)
 {
-    return ds.FieldByName(QString::fromLatin1(name));
+    return PreisFeldByName(&ds, name);
 }
 
 double summenZahl(const data::DataSet& ds, const char* name)
 {
-    const data::Field* f = ds.FindField(QString::fromLatin1(name));
+    const data::Field* f = PreisFeld(&ds, name);
     return f && !f->IsNull() ? f->AsFloat() : 0;
 }
 
 int summenInt(const data::DataSet& ds, const char* name)
 {
-    const data::Field* f = ds.FindField(QString::fromLatin1(name));
+    const data::Field* f = PreisFeld(&ds, name);
     return f && !f->IsNull() ? f->AsInteger() : 0;
 }
 
 QString summenText(const data::DataSet& ds, const char* name)
 {
-    const data::Field* f = ds.FindField(QString::fromLatin1(name));
+    const data::Field* f = PreisFeld(&ds, name);
     return f && !f->IsNull() ? f->AsString() : QString();
 }
 
@@ -189,7 +190,7 @@ bool TDMPreise::calcPreise(Currency& Netto, Currency& Ust, Currency& Brutto, boo
     m_jahresPaare.clear();
 
     // 8.
-    const QVariant pauschalWert = ObjektWert(QStringLiteral("PAUSCHALBETRAG"));
+    const QVariant pauschalWert = ObjektWert("PAUSCHALBETRAG");
     const double pauschalBetrag = pauschalWert.isNull() ? 0 : pauschalWert.toDouble();
     if (pauschalBetrag == 0) {
         PauschalAnteil = Currency();
@@ -235,7 +236,7 @@ bool TDMPreise::calcPreise(Currency& Netto, Currency& Ust, Currency& Brutto, boo
         // The line is counted with the others in the totals.
         if (pauschalZeile) {
             L->First();
-            const data::Field* feld = L->FindField(QStringLiteral("PAUSCHALBETRAG"));
+            const data::Field* feld = PreisFeld(L, "PAUSCHALBETRAG");
             ZeileFuerKennung(4, m_preiseBrutto ? pauschalBetrag : GetNettoValue(feld).toDouble());
             ZeileAbschliessen();
         }

@@ -1,5 +1,6 @@
 // The price engine's row builder: one TARechnung row of a kind from the current item and price row.
 #include "tariffs/engine/DatenPreise.h"
+#include "tariffs/engine/PreisFelder.h"
 
 #include "foundation/DelimitedFields.h"
 #include "foundation/ZPDataSet.h"
@@ -14,13 +15,13 @@ namespace {
 
 double zeilenZahl(const data::DataSet* ds, const char* name)
 {
-    const data::Field* f = ds->FindField(QString::fromLatin1(name));
+    const data::Field* f = PreisFeld(ds, name);
     return f && !f->IsNull() ? f->AsFloat() : 0;
 }
 
 QString zeilenText(const data::DataSet* ds, const char* name)
 {
-    const data::Field* f = ds->FindField(QString::fromLatin1(name));
+    const data::Field* f = PreisFeld(ds, name);
     return f && !f->IsNull() ? f->AsString() : QString();
 }
 
@@ -57,14 +58,14 @@ void TDMPreise::setzeGeschosse(int Tariftyp, int Grundgeschosse, double Einzelzu
         gm = std::max(gm, gg);
         break;
     case 23:
-        TARechnung->FieldByName(QStringLiteral("Kennzahl"))->SetAsInteger(109);
-        TARechnung->FieldByName(QStringLiteral("TarifTyp"))->SetAsInteger(4);
+        PreisFeldByName(TARechnung, "Kennzahl")->SetAsInteger(109);
+        PreisFeldByName(TARechnung, "TarifTyp")->SetAsInteger(4);
         break;
     default:
         gm = geschosseUeberBasis(g, gg);
         break;
     }
-    TARechnung->FieldByName(QStringLiteral("GM"))->SetAsFloat(gm);
+    PreisFeldByName(TARechnung, "GM")->SetAsFloat(gm);
 }
 
 void TDMPreise::BuildLeistungZeilen(int Kennung)
@@ -74,7 +75,7 @@ void TDMPreise::BuildLeistungZeilen(int Kennung)
     data::DataSet* R = TARechnung;
     const auto p = [&](const char* name) { return zeilenZahl(P, name); };
     const auto setz = [&](const char* name, const QVariant& v) {
-        data::Field* f = R->FieldByName(QString::fromLatin1(name));
+        data::Field* f = PreisFeldByName(R, name);
         if (v.isNull() || !v.isValid())
             f->Clear();
         else if (f->DataType() == data::FieldType::String)
@@ -89,14 +90,14 @@ void TDMPreise::BuildLeistungZeilen(int Kennung)
     const double d2 = ErschwernisWert2;
     const bool objektAliquot = zeilenText(L, "ALIQUOT").trimmed() == u"J";
     const QString kehrung = zeilenText(L, "KEHRUNG").leftJustified(12, u'F');
-    const QDate preisDatum = P->FieldByName(QStringLiteral("Datum"))->AsDateTime().date();
-    const bool pauschal = !L->FieldByName(QStringLiteral("PAUSCHALE"))->IsNull();
+    const QDate preisDatum = PreisFeldTag(PreisFeldByName(P, "Datum"));
+    const bool pauschal = !PreisFeldByName(L, "PAUSCHALE")->IsNull();
 
     // Before the row exists: the months' minimum and sort key from the price row's month on.
     ++m_builtCounter;
     const int preisMonat = preisDatum.year() < Jahr ? 1 : std::max(1, preisDatum.month());
     if (Kennung != 24) {
-        const Currency mindest = P->FieldByName(QStringLiteral("Mindestbetrag"))->AsCurrency();
+        const Currency mindest = PreisFeldByName(P, "Mindestbetrag")->AsCurrency();
         const int sort = int(p("SortNr")) * 100 + m_builtCounter;
         for (int m = preisMonat; m <= 12; ++m) {
             const QChar c = kehrung.at(m - 1);
@@ -132,15 +133,15 @@ void TDMPreise::BuildLeistungZeilen(int Kennung)
     }
 
     // Common fields.
-    setz("PreisID", P->FieldByName(QStringLiteral("ID"))->Value());
+    setz("PreisID", PreisFeldByName(P, "ID")->Value());
     setz("MindestPreisNetto", 0);
     setz("TarifHLPreis", p("Hauptbetrag"));
     setz("TarifNLPreis", p("Nebenbetrag"));
-    setz("KatArt", P->FieldByName(QStringLiteral("KatArt"))->Value());
+    setz("KatArt", PreisFeldByName(P, "KatArt")->Value());
     setz("Kundenrabatt", KundenrabattInZeile ? 0.0 : zeilenZahl(L, "RABATT"));
     setz("PlanMitarbeiter", zeilenText(L, "PLANMITARBEITER"));
     setz("SammelNr", zeilenText(L, "SAMMELNR"));
-    setz("LeistungNr", L->FieldByName(QStringLiteral("KBID"))->Value());
+    setz("LeistungNr", PreisFeldByName(L, "KBID")->Value());
     setz("VerwendeMindest", p("Mindestbetrag") > 0 && istKind(tariftyp, {0, 9, 10, 22}));
     setz("LfdNr", int(p("SortNr")) * 100 + m_builtCounter);
     setz("Kennung", Kennung);
@@ -152,9 +153,9 @@ void TDMPreise::BuildLeistungZeilen(int Kennung)
     setz("STK", zeilenZahl(L, "STK"));
     setz("GMtat", zeilenZahl(L, "GM"));
     setz("UST_PROZ", p("UST_PROZ"));
-    SetKontoUst(P->FieldByName(QStringLiteral("Kontoname"))->Value(), verrechnungsart);
+    SetKontoUst(PreisFeldByName(P, "Kontoname")->Value(), verrechnungsart);
     setz("QuittierungIgnoriert", zeilenText(L, "QUITTIERUNG").trimmed() == u"J" &&
-                                     P->FieldByName(QStringLiteral("QuittierungIgnorieren"))->AsBoolean());
+                                     PreisFeldByName(P, "QuittierungIgnorieren")->AsBoolean());
 
     if (Land == 1) {
         double arbeit = p("Hauptbetrag"), grund = 0;
@@ -189,13 +190,13 @@ void TDMPreise::BuildLeistungZeilen(int Kennung)
 
     setz("Zuschlag", zeilenZahl(L, "ZUSCHLAG"));
     setz("Rauchfang", zeilenText(L, "RAUCHFANG"));
-    setz("ParteiID", L->FieldByName(QStringLiteral("PARTEIID"))->Value());
+    setz("ParteiID", PreisFeldByName(L, "PARTEIID")->Value());
     setz("Erschwernis", zeilenText(L, "ERSCHWERNIS"));
     setz("Brennstoff", zeilenText(L, "BRENNSTOFF"));
     setz("Kehrung", QStringLiteral("FFFFFFFFFFFF"));
     setz("Korrektur", QStringLiteral("000000000000"));
     setz("Kunde", zeilenText(L, "KUNDE"));
-    setz("Aliquot", objektAliquot && P->FieldByName(QStringLiteral("Aliquot"))->AsBoolean());
+    setz("Aliquot", objektAliquot && PreisFeldByName(P, "Aliquot")->AsBoolean());
     setz("AbrMonate", int(zahl("BisMonat")) - int(zahl("VonMonat")) + 1);
     setz("Firma", RechnungsFirma);
 
@@ -431,7 +432,7 @@ void TDMPreise::BuildLeistungZeilen(int Kennung)
         standard();
         setz("TarifNr", zeilenText(P, "VerbundTarif"));
         setz("TarifBez", Kennung == 98 ? GetGesetzestext(zeilenText(P, "ObjName2")) : zeilenText(P, "ObjNameRech"));
-        setz("Aliquot", objektAliquot && P->FieldByName(QStringLiteral("ObjAliquot"))->AsBoolean());
+        setz("Aliquot", objektAliquot && PreisFeldByName(P, "ObjAliquot")->AsBoolean());
         setz("EinheitHL", zeilenText(P, "ObjEinheitHL"));
         setz("EinheitNL", zeilenText(P, "ObjEinheitNL"));
         setz("GM", geschosseUeberBasis(zeilenZahl(L, "GM"), p("ObjGrundgeschosse")));
@@ -464,7 +465,7 @@ void TDMPreise::BuildLeistungZeilen(int Kennung)
             if (tariftyp == 26) {
                 setz("TarifTyp", 11);
                 if (zahl("MindestPreis") != 0) {
-                    const bool vonRechts = P->FieldByName(QStringLiteral("VonRechts"))->AsBoolean();
+                    const bool vonRechts = PreisFeldByName(P, "VonRechts")->AsBoolean();
                     MindestSplit = !vonRechts;
                     QString text = GetOptionStr(280);
                     text.replace(QStringLiteral("[%]"), QString::number(d)).append(ErschwernisText);
@@ -529,13 +530,13 @@ void TDMPreise::setzeAbschluss(int Kennung)
     const auto p = [&](const char* name) { return zeilenZahl(P, name); };
     const auto zahl = [&](const char* name) { return zeilenZahl(R, name); };
     const auto setz = [&](const char* name, const QVariant& v) {
-        data::Field* f = R->FieldByName(QString::fromLatin1(name));
+        data::Field* f = PreisFeldByName(R, name);
         if (v.isNull() || !v.isValid())
             f->Clear();
         else
             f->SetValue(v);
     };
-    const bool pauschal = !L->FieldByName(QStringLiteral("PAUSCHALE"))->IsNull();
+    const bool pauschal = !PreisFeldByName(L, "PAUSCHALE")->IsNull();
 
     // 1. The customer discount as part of the surcharge.
     if (!istKind(Kennung, {5, 17, 19}) && KundenrabattInZeile)
@@ -576,7 +577,7 @@ void TDMPreise::setzeAbschluss(int Kennung)
     } else if (typ == 13 && Kennung != 14) {
         setz("TarifTyp", 0);
     }
-    const bool aliquot = R->FieldByName(QStringLiteral("Aliquot"))->AsBoolean();
+    const bool aliquot = PreisFeldByName(R, "Aliquot")->AsBoolean();
     // 6. Type 20 priced by the number of sweeps in the year.
     if (typ == 20 && Kennung != 1) {
         const QString kehrung = zeilenText(L, "KEHRUNG").leftJustified(12, u'F');
@@ -633,7 +634,7 @@ void TDMPreise::setzeAbschluss(int Kennung)
             int c = Pruefanzahl;
             if (Jahr == 2002) {
                 const QString kehrung = zeilenText(L, "KEHRUNG").leftJustified(12, u'F');
-                const int bis = R->FieldByName(QStringLiteral("TarifDatum"))->AsDateTime().date().addDays(10).month();
+                const int bis = PreisFeldTag(PreisFeldByName(R, "TarifDatum")).addDays(10).month();
                 for (int m = 1; m < bis; ++m)
                     if (kehrung.at(m - 1) != u'F') --c;
             }

@@ -472,6 +472,57 @@ TEST_F(FibDataSetTest, NamedConditionsAndOrderClauseRewriteTheSelect)
     EXPECT_EQ(ds.FindParam(QStringLiteral("ORT")), nullptr);
 }
 
+// A data set opened again and again keeps what it made from its statement only while the statement and
+// its conditions stay: a changed condition, statement or definition list is honoured at the next opening.
+TEST_F(FibDataSetTest, ReopeningFollowsChangedConditionsStatementsAndDefinitions)
+{
+    fillKunden(6);
+    FibDataSet ds;
+    setUpKunden(ds);
+    const auto ids = [&] {
+        QStringList out;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            out << f(ds, "ID")->AsString();
+        ds.Close();
+        return out;
+    };
+    ds.AddCondition(QStringLiteral("ort"), QStringLiteral("ORT = 'Wien'"));
+    ds.Open();
+    EXPECT_EQ(ids(), (QStringList{"2", "4", "6"}));
+    ds.Open();
+    EXPECT_EQ(ids(), (QStringList{"2", "4", "6"}));
+    ds.AddCondition(QStringLiteral("ort"), QStringLiteral("ORT = 'Graz'"));
+    ds.Open();
+    EXPECT_EQ(ids(), (QStringList{"1", "3", "5"}));
+    ds.SetConditionActive(QStringLiteral("ort"), false);
+    ds.Open();
+    EXPECT_EQ(ids().size(), 6);
+    ds.SetConditionActive(QStringLiteral("ort"), true);
+    ds.Open();
+    EXPECT_EQ(ids(), (QStringList{"1", "3", "5"}));
+
+    // Other columns: the definitions and fields follow the statement.
+    ds.SetSelectSQL(QStringLiteral("SELECT ID, ORT AS STADT FROM KUNDE ORDER BY ID"));
+    ds.Open();
+    EXPECT_EQ(ds.FieldDefs().Count(), 2);
+    EXPECT_EQ(ds.FindField(QStringLiteral("NAME")), nullptr);
+    EXPECT_EQ(f(ds, "STADT")->AsString(), QStringLiteral("Graz"));
+    ds.Close();
+    ds.SetSelectSQL(QStringLiteral("SELECT ID, NAME AS STADT FROM KUNDE ORDER BY ID"));
+    ds.Open();
+    EXPECT_EQ(f(ds, "STADT")->AsString(), QStringLiteral("Kunde 1"));
+    ds.Close();
+
+    // Definitions changed by hand between two openings are made again from the statement.
+    ds.FieldDefs().Clear();
+    ds.FieldDefs().Add(QStringLiteral("FREMD"), data::FieldType::Integer);
+    ds.Open();
+    EXPECT_EQ(ds.FieldDefs().Count(), 2);
+    EXPECT_EQ(ds.FieldDefs()[1].name, QStringLiteral("STADT"));
+    EXPECT_EQ(f(ds, "STADT")->AsString(), QStringLiteral("Kunde 1"));
+    ds.Close();
+}
+
 TEST_F(FibDataSetTest, RefreshRereadsTheCurrentRecordOrEverything)
 {
     fillKunden(3);

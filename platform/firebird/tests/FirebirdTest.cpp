@@ -185,6 +185,41 @@ TEST_F(FirebirdTest, TypedValuesComeBackWithTheirTypes)
     EXPECT_FALSE(sel.fetch());
 }
 
+// One prepared statement executed in a loop with values of changing kinds and lengths: every execution
+// sends its own values, whatever the one before sent.
+TEST_F(FirebirdTest, AStatementInALoopSendsTheValuesOfEachExecution)
+{
+    ddl(db, {"CREATE TABLE T (N INTEGER, X VARCHAR(300), D DATE, F DOUBLE PRECISION)"});
+    Transaction tr(db);
+    Statement ins(db, tr);
+    ins.prepare(QStringLiteral("INSERT INTO T VALUES (?, ?, ?, ?)"));
+    const QVariantList texte = {
+        QVariant(),        QStringLiteral("a"),         QString(40, QLatin1Char('b')), QStringLiteral("c"),
+        QVariant(),        QString(300, QChar(0x00FC)), QStringLiteral("Größe"),       QVariant(17),
+        QStringLiteral("")};
+    for (int i = 0; i < texte.size(); ++i) {
+        ins.setParam(0, i);
+        ins.setParam(1, texte[i]);
+        ins.setParam(2, i % 2 ? QVariant(QDate(2024, 1, i + 1)) : QVariant());
+        ins.setParam(3, i % 3 ? QVariant(i * 0.5) : QVariant(qlonglong(i)));
+        ins.execute();
+    }
+    Statement sel(db, tr);
+    sel.prepare(QStringLiteral("SELECT N, X, D, F FROM T WHERE N = ?"));
+    for (int i = 0; i < texte.size(); ++i) {
+        SCOPED_TRACE(i);
+        sel.setParam(0, i);
+        sel.execute();
+        ASSERT_TRUE(sel.fetch());
+        EXPECT_EQ(sel.isNull(1), texte[i].isNull());
+        EXPECT_EQ(sel.value(1).toString(), texte[i].isNull() ? QString() : texte[i].toString());
+        EXPECT_EQ(sel.isNull(2), i % 2 == 0);
+        EXPECT_EQ(sel.value(2).toDate(), i % 2 ? QDate(2024, 1, i + 1) : QDate());
+        EXPECT_DOUBLE_EQ(sel.value(3).toDouble(), i % 3 ? i * 0.5 : double(i));
+        EXPECT_FALSE(sel.fetch());
+    }
+}
+
 TEST_F(FirebirdTest, ConstraintViolationsNameTheConstraint)
 {
     ddl(db, {"CREATE TABLE M (ID INTEGER NOT NULL, CONSTRAINT RVCONSTR_1 PRIMARY KEY (ID))",

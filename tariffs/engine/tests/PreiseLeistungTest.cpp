@@ -5,6 +5,10 @@
 #include "platform/data/Field.h"
 #include "tariffs/engine/tests/PreiseTestHilfen.h"
 
+#include <QMap>
+#include <algorithm>
+#include <memory>
+
 namespace {
 
 // Each property NNN has its items with KBID NNN0, NNN1 ... Tariffs carry their type in the name.
@@ -436,3 +440,60 @@ TEST_F(PreiseLeistungTest, DifficultyLineCopiesTheStoredNetAmountsUnderGrossDisp
 }
 
 } // namespace
+
+// A run over many properties keeps one engine with its price cache and its looked-up fields: each property
+// must come out as a new engine prices it, whatever was priced before it, in either order and again.
+TEST_F(PreiseLeistungTest, OneEngineOverEveryPropertyPricesEachAsANewEngine)
+{
+    const auto ergebnis = [](TDMPreise& e, const QString& nr) {
+        Currency netto, ust, brutto;
+        const bool ok = e.CalcObjekt(nr, netto, ust, brutto);
+        QStringList out{
+            QStringLiteral("%1 %2 %3 %4").arg(ok).arg(netto.raw()).arg(ust.raw()).arg(brutto.raw())};
+        data::DataSet& R = *e.TARechnung;
+        for (R.First(); !R.Eof(); R.Next()) {
+            QStringList zeile;
+            // The sort key counts the built lines of the engine's life: only the order of the rows it
+            // gives matters, and that is the order of the rows here.
+            for (const data::Field* f : R.Fields())
+                if (f->FieldName() != u"LfdNr")
+                    zeile << f->FieldName() + u'=' + (f->IsNull() ? QStringLiteral("<null>") : f->AsString());
+            out << zeile.join(u'|');
+        }
+        for (auto it = e.AbrMonate.cbegin(); it != e.AbrMonate.cend(); ++it)
+            out << QStringLiteral("AbrMonate %1=%2").arg(it.key()).arg(it.value());
+        for (int m = 1; m <= 12; ++m)
+            out << QStringLiteral("Monat %1=%2").arg(m).arg(e.GetMonatsBetrag(m).raw());
+        out << QStringLiteral("Abr %1-%2").arg(e.AbrVonMonat).arg(e.AbrBisMonat) << e.ErrorLog->Lines();
+        return out;
+    };
+
+    QStringList nummern;
+    for (const Objekt& o : kObjekte)
+        nummern << QString::fromLatin1(o.nummer);
+    QMap<QString, QStringList> neu;
+    for (const QString& nr : nummern) {
+        std::unique_ptr<TDMPreise> e(CreateDataModule<TDMPreise>());
+        e->SetJahr(2024);
+        e->SetTransaction(&connection->Transaction());
+        e->SetReadTransaction(&connection->Transaction());
+        e->Probemodus = true;
+        e->SetVonMonat(1);
+        e->SetBisMonat(12);
+        neu[nr] = ergebnis(*e, nr);
+    }
+    // Not every property can be priced (items of other years, missing prices): those fail alike.
+    int gerechnet = 0;
+    for (const QString& nr : nummern)
+        gerechnet += neu[nr].first().startsWith(u'1') && neu[nr].size() > 14 ? 1 : 0;
+    ASSERT_GE(gerechnet, 5);
+
+    for (int durchgang = 0; durchgang < 3; ++durchgang) {
+        QStringList reihe = nummern;
+        if (durchgang == 1) std::reverse(reihe.begin(), reihe.end());
+        for (const QString& nr : reihe) {
+            SCOPED_TRACE(QStringLiteral("Durchgang %1, Objekt %2").arg(durchgang).arg(nr).toStdString());
+            EXPECT_EQ(ergebnis(*engine, nr), neu[nr]);
+        }
+    }
+}
