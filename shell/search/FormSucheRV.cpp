@@ -252,16 +252,17 @@ void TFOSucheRV::SetSearchConditions()
 
 void TFOSucheRV::SetSearchOrder()
 {
+    // Named arrays: a conditional between two braced lists would leave the loop reading lists whose
+    // elements no longer exist.
+    static const char* const nameInvoice[] = {"RE.KUNDENAME1", "RE.KUNDEVORNAME", "RE.KUNDETITEL"};
+    static const char* const namePerson[] = {"P.NAME1", "P.VORNAME", "P.TITEL"};
+    static const char* const streetInvoice[] = {"RE.KUNDEPLZ", "RE.KUNDESTRASSE", "RE.KUNDEHNR", "RE.KUNDEHNRTXT"};
+    static const char* const streetPerson[] = {"ORT.PLZ", "A.STRASSE", "P.HNR", "P.HNRTXT"};
     const bool invoice = InvoiceMode();
     if (EDName1->hasFocus()) {
-        for (const char* f : invoice ? std::initializer_list<const char*>{"RE.KUNDENAME1", "RE.KUNDEVORNAME", "RE.KUNDETITEL"}
-                                     : std::initializer_list<const char*>{"P.NAME1", "P.VORNAME", "P.TITEL"})
-            FLTOrder->AddOrderField(QLatin1String(f));
+        for (const char* f : invoice ? nameInvoice : namePerson) FLTOrder->AddOrderField(QLatin1String(f));
     } else if (!EDStrasse->text().isEmpty()) {
-        for (const char* f : invoice ? std::initializer_list<const char*>{"RE.KUNDEPLZ", "RE.KUNDESTRASSE", "RE.KUNDEHNR",
-                                                                          "RE.KUNDEHNRTXT"}
-                                     : std::initializer_list<const char*>{"ORT.PLZ", "A.STRASSE", "P.HNR", "P.HNRTXT"})
-            FLTOrder->AddOrderField(QLatin1String(f));
+        for (const char* f : invoice ? streetInvoice : streetPerson) FLTOrder->AddOrderField(QLatin1String(f));
     }
     FLTOrder->SetActive(true);
 }
