@@ -145,13 +145,28 @@ const std::array<const char*, 37> kSuchFelder = {
 
 const std::array<const char*, 7> kSuchOperatoren = {">=", "<=", ">", "<", "=", "#", "~"};
 
-// Lower-cases while comparing, so that no row text is copied.
+// Lower-cases while comparing, so that no row text is copied. Plain letters take the short way: the
+// filter runs over every person on each keystroke.
 bool containsSubsequenceLower(QStringView text, const QString& sought)
 {
+    const qsizetype wanted = sought.size();
+    const QChar* want = sought.constData();
     qsizetype k = 0;
-    for (qsizetype i = 0; i < text.size() && k < sought.size(); ++i)
-        if (text[i].toLower() == sought[k]) ++k;
-    return k == sought.size();
+    for (qsizetype i = 0, n = text.size(); i < n && k < wanted; ++i) {
+        const char16_t c = text[i].unicode();
+        const char16_t lower =
+            c < 0x80 ? (c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c) : QChar(c).toLower().unicode();
+        if (lower == want[k].unicode()) ++k;
+    }
+    return k == wanted;
+}
+
+// Reads the row's text where the data set holds it; a copy only where it holds something else.
+bool fieldContainsSubsequence(const data::DataSet& ds, const data::Field* field, const QString& sought)
+{
+    if (!field) return false;
+    if (const QString* held = ds.HeldText(*field)) return containsSubsequenceLower(*held, sought);
+    return containsSubsequenceLower(field->AsString(), sought);
 }
 
 QString numberValue(const TSuchTerm& Term)
@@ -403,11 +418,10 @@ void TDMSuche::TALCSFilterRecord(data::DataSet& DataSet, bool& Accept)
 {
     Accept = true;
     if (!m_fuzzyName.isEmpty()) {
-        const data::Field* name = DataSet.FindField(QStringLiteral("NAME"));
-        Accept = name && containsSubsequenceLower(name->AsString(), m_fuzzyName);
+        Accept = fieldContainsSubsequence(DataSet, DataSet.FindField(QStringLiteral("NAME")), m_fuzzyName);
     }
     if (Accept && !m_fuzzyStreet.isEmpty()) {
-        const data::Field* street = DataSet.FindField(QStringLiteral("ADRESSE"));
-        Accept = street && containsSubsequenceLower(street->AsString(), m_fuzzyStreet);
+        Accept =
+            fieldContainsSubsequence(DataSet, DataSet.FindField(QStringLiteral("ADRESSE")), m_fuzzyStreet);
     }
 }
