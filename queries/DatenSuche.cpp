@@ -161,14 +161,6 @@ bool containsSubsequenceLower(QStringView text, const QString& sought)
     return k == wanted;
 }
 
-// Reads the row's text where the data set holds it; a copy only where it holds something else.
-bool fieldContainsSubsequence(const data::DataSet& ds, const data::Field* field, const QString& sought)
-{
-    if (!field) return false;
-    if (const QString* held = ds.HeldText(*field)) return containsSubsequenceLower(*held, sought);
-    return containsSubsequenceLower(field->AsString(), sought);
-}
-
 QString numberValue(const TSuchTerm& Term)
 {
     QString v = Term.Value.trimmed();
@@ -418,10 +410,11 @@ void TDMSuche::TALCSFilterRecord(data::DataSet& DataSet, bool& Accept)
 {
     Accept = true;
     if (!m_fuzzyName.isEmpty()) {
-        Accept = fieldContainsSubsequence(DataSet, DataSet.FindField(QStringLiteral("NAME")), m_fuzzyName);
+        const data::Field* name = DataSet.FindField(QStringLiteral("NAME"));
+        Accept = name && containsSubsequenceLower(name->AsString(), m_fuzzyName);
     }
     if (Accept && !m_fuzzyStreet.isEmpty()) {
-        Accept =
-            fieldContainsSubsequence(DataSet, DataSet.FindField(QStringLiteral("ADRESSE")), m_fuzzyStreet);
+        const data::Field* street = DataSet.FindField(QStringLiteral("ADRESSE"));
+        Accept = street && containsSubsequenceLower(street->AsString(), m_fuzzyStreet);
     }
 }

@@ -359,27 +359,21 @@ QVariantList* DataSet::ActiveCalc() const
 
 QVariant DataSet::GetFieldValue(const Field& field) const
 {
-    QVariant v;
+    // The value is copied once, straight from the record: filters read every record's fields.
+    const QVariantList* values = nullptr;
+    qsizetype index = -1;
     if (field.m_dataIndex >= 0) {
-        const QVariantList* d = ActiveData();
-        if (d && field.m_dataIndex < d->size()) v = d->at(field.m_dataIndex);
+        values = ActiveData();
+        index = field.m_dataIndex;
     } else if (field.m_calcIndex >= 0) {
-        const QVariantList* c = ActiveCalc();
-        if (field.m_calcIndex < c->size()) v = c->at(field.m_calcIndex);
+        values = ActiveCalc();
+        index = field.m_calcIndex;
     } else {
-        return v;
+        return {};
     }
+    QVariant v = values && index < values->size() ? values->at(index) : QVariant();
     GetFieldData(field, v);
     return v;
-}
-
-const QString* DataSet::HeldText(const Field& field) const
-{
-    if (field.m_dataIndex < 0) return nullptr;
-    const QVariantList* d = ActiveData();
-    if (!d || field.m_dataIndex >= d->size()) return nullptr;
-    const QVariant& v = d->at(field.m_dataIndex);
-    return v.metaType().id() == QMetaType::QString ? static_cast<const QString*>(v.constData()) : nullptr;
 }
 
 QVariant DataSet::GetOldFieldValue(const Field& field) const

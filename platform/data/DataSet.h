@@ -245,11 +245,6 @@ public:
     // Runs before a field's DefaultExpression is applied on insert; applied = true skips it.
     ApplyDefaultEvent OnApplyDefaultValue;
 
-    // The text of a data field of the active record as held (before GetFieldData), without copying it:
-    // for a filter that reads every record. Null when the field holds no text there (a null value, a
-    // value of another type, a calculated field); then Field::AsString gives the text.
-    const QString* HeldText(const Field& field) const;
-
     // Field access for Field; not for other callers.
     QVariant GetFieldValue(const Field& field) const;
     QVariant GetOldFieldValue(const Field& field) const;

@@ -422,30 +422,18 @@ TEST_F(DataSetTest, FilterTextAndOnFilterRecord)
     EXPECT_EQ(t.RecordCount(), 2);
 }
 
-// A refilter keeps the current record where it still passes, and otherwise the place in the view;
-// the filter reads the held texts without copies.
-TEST_F(DataSetTest, RefilterKeepsTheCurrentRecordAndReadsHeldTexts)
+// A refilter keeps the current record where it still passes, and otherwise its place in the view.
+TEST_F(DataSetTest, RefilterKeepsTheCurrentRecordOrItsPlace)
 {
     t.Open();
     for (int id = 1; id <= 6; ++id)
-        add(id, id == 5 ? QString() : QStringLiteral("N%1").arg(id));
+        add(id, QStringLiteral("N%1").arg(id));
     int accepted = 0; // 0 all, 2 even, 1 odd
-    QStringList held;
     t.OnFilterRecord = [&](DataSet& ds, bool& accept) {
-        const Field* name = ds.FieldByName(QStringLiteral("NAME"));
-        const QString* text = ds.HeldText(*name);
-        held << (text ? *text : QStringLiteral("-"));
-        EXPECT_EQ(ds.HeldText(*ds.FieldByName(QStringLiteral("ID"))), nullptr);
-        if (text) EXPECT_EQ(*text, name->AsString());
         const int id = ds.FieldByName(QStringLiteral("ID"))->AsInteger();
         accept = accepted == 0 || id % 2 == accepted % 2;
     };
     t.SetFiltered(true);
-    EXPECT_EQ(held, (QStringList{"N1", "N2", "N3", "N4", "-", "N6"}));
-    t.Next(); // outside the filter: the cursor's record
-    ASSERT_NE(t.HeldText(*f("NAME")), nullptr);
-    EXPECT_EQ(*t.HeldText(*f("NAME")), QStringLiteral("N2"));
-
     struct Step
     {
         int accepted;
