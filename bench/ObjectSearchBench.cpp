@@ -1,8 +1,8 @@
 // The object search per keystroke over 100,000 properties with their occupants, 30,000 further
 // customers and 20,000 parties (150,000 persons; names made of 40 four-letter stems, two in fifteen
-// "Huber..."): the four-character server search through the person search procedure, the refinement
-// of the fetched rows at characters 5 to 8, the worst case whose prefix fetches 20,000 rows, and one
-// fuzzy keystroke over every person. Prints milliseconds per step; no step is asserted.
+// "Huber..."): the four-character server search through the person search procedure (with every row
+// fetched, and until its first screen), the refinement of the fetched rows at characters 5 to 8, the
+// worst case whose prefix fetches 20,000 rows, and one fuzzy keystroke over every person. Prints milliseconds per step; no step is asserted.
 #include "bench/BenchSize.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/TDMDBConnect.h"
@@ -128,6 +128,36 @@ BENCHMARK_CAPTURE(ServerSearchFourCharacters, moos, "moos")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(BenchSize(5, 1));
 BENCHMARK_CAPTURE(ServerSearchFourCharacters, worst_hube, "hube")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSize(3, 1));
+
+// Four characters typed, until the first screen of rows can be shown: the server search and its first
+// 40 rows, the rest left unfetched.
+void ServerSearchFirstScreen(benchmark::State& state, const char* typed)
+{
+    SearchModule m;
+    const QStringList terms{QStringLiteral("Name~") + QLatin1String(typed)};
+    m.search(QStringLiteral("TSObjektAlle"), terms);
+    QElapsedTimer timer;
+    qint64 ns = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        timer.start();
+        m.dm->SetSearchSQL(QStringLiteral("TSObjektAlle"));
+        m.dm->SetSearchTerms(terms);
+        m.dm->ExecuteSearch();
+        rows = 0;
+        for (m.dm->TAMaster->First(); !m.dm->TAMaster->Eof() && rows < 40; m.dm->TAMaster->Next())
+            ++rows;
+        ns += timer.nsecsElapsed();
+    }
+    state.counters["rows"] = rows;
+    state.counters["ms/first_screen"] = double(ns) / 1e6 / double(state.iterations());
+}
+BENCHMARK_CAPTURE(ServerSearchFirstScreen, moos, "moos")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSize(5, 1));
+BENCHMARK_CAPTURE(ServerSearchFirstScreen, worst_hube, "hube")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(BenchSize(3, 1));
 

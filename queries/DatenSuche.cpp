@@ -145,13 +145,20 @@ const std::array<const char*, 37> kSuchFelder = {
 
 const std::array<const char*, 7> kSuchOperatoren = {">=", "<=", ">", "<", "=", "#", "~"};
 
-// Lower-cases while comparing, so that no row text is copied.
+// Lower-cases while comparing, so that no row text is copied. Plain letters take the short way: the
+// filter runs over every person on each keystroke.
 bool containsSubsequenceLower(QStringView text, const QString& sought)
 {
+    const qsizetype wanted = sought.size();
+    const QChar* want = sought.constData();
     qsizetype k = 0;
-    for (qsizetype i = 0; i < text.size() && k < sought.size(); ++i)
-        if (text[i].toLower() == sought[k]) ++k;
-    return k == sought.size();
+    for (qsizetype i = 0, n = text.size(); i < n && k < wanted; ++i) {
+        const char16_t c = text[i].unicode();
+        const char16_t lower =
+            c < 0x80 ? (c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c) : QChar(c).toLower().unicode();
+        if (lower == want[k].unicode()) ++k;
+    }
+    return k == wanted;
 }
 
 QString numberValue(const TSuchTerm& Term)

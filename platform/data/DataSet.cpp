@@ -359,16 +359,19 @@ QVariantList* DataSet::ActiveCalc() const
 
 QVariant DataSet::GetFieldValue(const Field& field) const
 {
-    QVariant v;
+    // The value is copied once, straight from the record: filters read every record's fields.
+    const QVariantList* values = nullptr;
+    qsizetype index = -1;
     if (field.m_dataIndex >= 0) {
-        const QVariantList* d = ActiveData();
-        if (d && field.m_dataIndex < d->size()) v = d->at(field.m_dataIndex);
+        values = ActiveData();
+        index = field.m_dataIndex;
     } else if (field.m_calcIndex >= 0) {
-        const QVariantList* c = ActiveCalc();
-        if (field.m_calcIndex < c->size()) v = c->at(field.m_calcIndex);
+        values = ActiveCalc();
+        index = field.m_calcIndex;
     } else {
-        return v;
+        return {};
     }
+    QVariant v = values && index < values->size() ? values->at(index) : QVariant();
     GetFieldData(field, v);
     return v;
 }
@@ -590,16 +593,44 @@ bool DataSet::PassesFilter(const QVariantList& values)
 
 void DataSet::RebuildView()
 {
-    const Bookmark keep = GetBookmark();
+    // The current row is found again by its place among the held rows: a fresh view lists them in
+    // that order, so a binary search finds it without indexing every bookmark of a large view.
+    const int keepRow = GetBookmark() ? RowIndex(m_cur) : -1;
     m_useView = FilterActive();
     m_view.clear();
     if (m_useView) {
-        for (size_t i = 0; i < m_rows.size(); ++i)
+        // The filter reads every held record, which lie far apart in memory: the values of a record
+        // some steps ahead, and then the texts of its first columns, are asked for early, so that the
+        // loop does not wait on memory for each record.
+        constexpr size_t ahead = 16;
+        constexpr qsizetype textColumns = 4;
+        const size_t n = m_rows.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + ahead < n) {
+                const char* next = reinterpret_cast<const char*>(m_rows[i + ahead].values.constData());
+                __builtin_prefetch(next);
+                __builtin_prefetch(next + 64);
+            }
+            if (i + ahead / 2 < n) {
+                const QVariantList& near = m_rows[i + ahead / 2].values;
+                for (qsizetype c = 0, m = std::min(near.size(), textColumns); c < m; ++c)
+                    if (near[c].metaType().id() == QMetaType::QString)
+                        __builtin_prefetch(static_cast<const QString*>(near[c].constData())->constData());
+            }
             if (PassesFilter(m_rows[i].values)) m_view.push_back(int(i));
+        }
     }
     m_bookmarkIndexValid = false;
     const int count = ViewCount();
-    const int pos = keep ? ViewIndexOf(keep) : -1;
+    int pos = -1;
+    if (keepRow >= 0) {
+        if (!m_useView) {
+            pos = keepRow;
+        } else {
+            const auto it = std::lower_bound(m_view.begin(), m_view.end(), keepRow);
+            if (it != m_view.end() && *it == keepRow) pos = int(it - m_view.begin());
+        }
+    }
     if (pos >= 0)
         m_cur = pos;
     else

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace data {
 
@@ -341,7 +342,10 @@ QVariant StringField::ToStorage(const QVariant& value) const
 
 QString StringField::AsString() const
 {
-    return GetValue().toString();
+    // A held text is taken out of the value copy instead of being copied again.
+    QVariant v = GetValue();
+    if (v.metaType().id() == QMetaType::QString) return std::move(*static_cast<QString*>(v.data()));
+    return v.toString();
 }
 
 void StringField::SetAsString(const QString& text)

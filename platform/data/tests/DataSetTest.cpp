@@ -422,6 +422,42 @@ TEST_F(DataSetTest, FilterTextAndOnFilterRecord)
     EXPECT_EQ(t.RecordCount(), 2);
 }
 
+// A refilter keeps the current record where it still passes, and otherwise its place in the view.
+TEST_F(DataSetTest, RefilterKeepsTheCurrentRecordOrItsPlace)
+{
+    t.Open();
+    for (int id = 1; id <= 6; ++id)
+        add(id, QStringLiteral("N%1").arg(id));
+    int accepted = 0; // 0 all, 2 even, 1 odd
+    t.OnFilterRecord = [&](DataSet& ds, bool& accept) {
+        const int id = ds.FieldByName(QStringLiteral("ID"))->AsInteger();
+        accept = accepted == 0 || id % 2 == accepted % 2;
+    };
+    t.SetFiltered(true);
+    struct Step
+    {
+        int accepted;
+        int recNo;
+        int id;
+        int count;
+    } steps[] = {
+        {0, 4, 4, 6}, // from ID 4 of all records
+        {2, 2, 4, 3}, // ID 4 passes: found again among the even ones
+        {1, 2, 3, 3}, // ID 4 is filtered out: the place stays
+        {0, 3, 3, 6}, // ID 3 passes again
+    };
+    t.First();
+    t.MoveBy(3);
+    ASSERT_EQ(f("ID")->AsInteger(), 4);
+    for (const Step& step : steps) {
+        accepted = step.accepted;
+        t.Refresh();
+        EXPECT_EQ(t.RecNo(), step.recNo) << step.accepted;
+        EXPECT_EQ(f("ID")->AsInteger(), step.id) << step.accepted;
+        EXPECT_EQ(t.RecordCount(), step.count) << step.accepted;
+    }
+}
+
 TEST_F(DataSetTest, LocateAndLookupRules)
 {
     t.Open();
