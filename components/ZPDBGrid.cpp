@@ -269,7 +269,7 @@ public:
         }
         if (m_rowCount > 0 && !m_columns.empty())
             emit dataChanged(index(0, 0), index(m_rowCount - 1, int(m_columns.size()) - 1));
-        m_grid->UpdateTotals();
+        m_grid->UpdateTotals(false);
         m_grid->SyncFromDataSet();
     }
 
@@ -1046,7 +1046,7 @@ void TZPXDBGrid::SetFixedColor(const QColor& color)
     verticalHeader()->setPalette(pal);
 }
 
-void TZPXDBGrid::UpdateTotals()
+void TZPXDBGrid::UpdateTotals(bool relayout)
 {
     m_totals.clear();
     data::DataSet* ds = DataSet();
@@ -1079,8 +1079,11 @@ void TZPXDBGrid::UpdateTotals()
             m_totals << (whole ? QString::number(qint64(sums[c].toDouble())) : sums[c].format(2, Currency::Symbol::None));
         }
     }
+    // Laying the grid out measures every title; the totals row changes the layout only when it is
+    // switched on or off, not when its values change (a bulk run changes them row by row).
+    const bool switched = m_totalsBar->isHidden() == m_showTotals;
     m_totalsBar->setVisible(m_showTotals);
-    updateGeometries();
+    if (relayout || switched) updateGeometries();
     m_totalsBar->update();
 }
 

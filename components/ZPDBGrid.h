@@ -203,7 +203,8 @@ private:
     void SyncFromDataSet();
     void ApplyColumnWidths();
     void UpdateHeaderMarkers();
-    void UpdateTotals();
+    // relayout: the columns may have changed, so the headers are laid out again.
+    void UpdateTotals(bool relayout = true);
     void WalkRecords(const std::function<void()>& step);
     void WriteLayout(const std::function<void(const QString&, const QString&)>& write) const;
     void ReadLayout(const std::function<QString(const QString&)>& read);

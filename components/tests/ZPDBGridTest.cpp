@@ -176,4 +176,54 @@ TEST_F(GridTest, UnboundGridIsEmpty)
     EXPECT_EQ(grid->ColumnField(0), nullptr);
 }
 
+// Counts how often the grid lays out its headers and scroll bars: each layout measures every title.
+class LayoutCountingGrid : public TZPXDBGrid
+{
+public:
+    using TZPXDBGrid::TZPXDBGrid;
+    int layouts = 0;
+    int BottomMargin() const { return viewportMargins().bottom(); }
+
+protected:
+    void updateGeometries() override
+    {
+        ++layouts;
+        TZPXDBGrid::updateGeometries();
+    }
+};
+
+// A bulk run refreshes one row after another; each changed value repaints its row and the totals, but
+// the titles and the totals row stay where they are.
+TEST_F(GridTest, ChangedValuesRepaintWithoutLayingTheGridOutAgain)
+{
+    ds->Close();
+    ds->SetUpdateSQL(QStringLiteral("UPDATE LEISTUNG SET TEXT = :TEXT, BETRAG = :BETRAG WHERE ID = :OLD_ID"));
+    ds->Open();
+    auto* counting = window.Add<LayoutCountingGrid>();
+    counting->SetDataSource(&source);
+    counting->SetShowTotals(true);
+    Show();
+    EXPECT_EQ(counting->TotalText(1), QStringLiteral("42,50"));
+    counting->layouts = 0;
+
+    ds->First();
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("TEXT"))->SetAsString(QStringLiteral("Kehrung Kamin"));
+    ds->FieldByName(QStringLiteral("BETRAG"))->SetAsFloat(20);
+    ds->Post();
+    ds->Next();
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("BETRAG"))->SetAsFloat(5);
+    ds->Post();
+
+    EXPECT_EQ(counting->model()->index(0, 0).data().toString(), QStringLiteral("Kehrung Kamin"));
+    EXPECT_EQ(counting->TotalText(1), QStringLiteral("25,00"));
+    EXPECT_EQ(counting->layouts, 0);
+
+    // Switching the totals row off gives its place back to the rows.
+    counting->SetShowTotals(false);
+    EXPECT_GT(counting->layouts, 0);
+    EXPECT_EQ(counting->BottomMargin(), 0);
+}
+
 } // namespace
