@@ -46,10 +46,45 @@ void FieldDefList::Add(const FieldDef& def)
 {
     if (m_owner && m_owner->Active()) throw EDatabaseError(QString::fromUtf8(kOpen));
     m_defs.push_back(def);
+    m_indexed = false;
+}
+
+namespace {
+
+bool isAsciiName(QStringView name)
+{
+    return std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+} // namespace
+
+void FieldDefList::buildIndex() const
+{
+    m_byName.clear();
+    m_byLowerName.clear();
+    m_asciiNames =
+        std::all_of(m_defs.begin(), m_defs.end(), [](const FieldDef& d) { return isAsciiName(d.name); });
+    // Without regard to case a name outside ASCII may equal an ASCII one (the Kelvin sign and "k"):
+    // such lists are searched as before.
+    if (m_asciiNames) {
+        for (size_t i = 0; i < m_defs.size(); ++i) {
+            const QString lower = m_defs[i].name.toLower();
+            auto first = m_byLowerName.constFind(lower);
+            if (first == m_byLowerName.constEnd()) first = m_byLowerName.insert(lower, int(i));
+            if (!m_byName.contains(m_defs[i].name)) m_byName.insert(m_defs[i].name, first.value());
+        }
+    }
+    m_indexed = true;
 }
 
 int FieldDefList::IndexOf(const QString& name) const
 {
+    if (!m_indexed) buildIndex();
+    if (m_asciiNames) {
+        const auto exact = m_byName.constFind(name);
+        if (exact != m_byName.constEnd()) return exact.value();
+        if (isAsciiName(name)) return m_byLowerName.value(name.toLower(), -1);
+    }
     for (size_t i = 0; i < m_defs.size(); ++i)
         if (m_defs[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
     return -1;
@@ -65,6 +100,7 @@ void FieldDefList::Clear()
 {
     m_defs.clear();
     m_updated = false;
+    m_indexed = false;
 }
 
 void FieldDefList::Update()
@@ -296,7 +332,9 @@ void DataSet::BindFields()
             m_ownedFields.push_back(std::move(f));
         }
     }
-    m_fields.clear();
+    // A reopen usually binds the very fields it had: their names are indexed already.
+    std::vector<Field*> before;
+    before.swap(m_fields);
     for (int i = 0; i < defCount; ++i) {
         if (Field* f = bound[size_t(i)]) {
             f->m_dataIndex = i;
@@ -310,7 +348,7 @@ void DataSet::BindFields()
         f->m_calcIndex = m_calcFieldCount++;
         m_fields.push_back(f);
     }
-    RebuildFieldIndex();
+    if (m_fields != before || !stale.empty()) RebuildFieldIndex();
 }
 
 // --- value access

@@ -53,6 +53,14 @@ private:
     DataSet* m_owner;
     std::vector<FieldDef> m_defs;
     bool m_updated = false;
+    // Opening a data set binds every column by name and every write binds its parameters by name, so
+    // the answers of IndexOf are kept until the list changes: the first index of each name as written,
+    // and of each name in lower case while every name is plain ASCII (any other name is searched).
+    mutable QHash<QString, int> m_byName;
+    mutable QHash<QString, int> m_byLowerName;
+    mutable bool m_indexed = false;
+    mutable bool m_asciiNames = false;
+    void buildIndex() const;
 };
 
 // A cursor over records held in memory: the common ground of the database data set and the memory

@@ -427,6 +427,12 @@ struct Statement::Impl
         int subType = 0;
         unsigned charSet = 0;
     };
+    // The texts, binds and layout key of the message being built, kept between executions: a statement
+    // run for every record of a bulk write then asks the heap for none of them, where three blocks of
+    // a hundred parameters each went through the allocator's slow path every time.
+    std::vector<QByteArray> bindBytes;
+    std::vector<Bind> binds;
+    std::vector<std::uint64_t> bindKey;
 
     static bool isText(const ColumnInfo& c)
     {
@@ -485,10 +491,12 @@ struct Statement::Impl
     std::vector<unsigned char>& buildInput(ThrowStatusWrapper* st)
     {
         const unsigned count = static_cast<unsigned>(inType.size());
-        std::vector<QByteArray> bytes(count);
-        std::vector<Bind> binds;
+        std::vector<QByteArray>& bytes = bindBytes;
+        bytes.resize(count);
+        binds.clear();
         binds.reserve(count);
-        std::vector<std::uint64_t> signature;
+        std::vector<std::uint64_t>& signature = bindKey;
+        signature.clear();
         signature.reserve(count);
         for (unsigned i = 0; i < count; ++i) {
             const QVariant& v = values.at(slotOf[i]);
@@ -525,7 +533,7 @@ struct Statement::Impl
                 b->release();
                 if (bindMeta) bindMeta->release();
                 bindMeta = m;
-                bindSignature = std::move(signature);
+                bindSignature = signature;
                 bindOffset.resize(count);
                 bindNullOffset.resize(count);
                 bindLength.resize(count);
@@ -608,6 +616,9 @@ struct Statement::Impl
             }
             }
         }
+        // The message holds its own copies; the texts are not kept until the next execution.
+        for (QByteArray& b : bytes)
+            b.clear();
         return buf;
     }
 };

@@ -654,6 +654,58 @@ TEST_F(DataSetTest, FieldsAreFoundWithoutRegardToCaseAndSurviveReopening)
     EXPECT_EQ(t.FieldNames(), (QStringList{"ID", "NAME", "BETRAG", "DATUM"}));
 }
 
+TEST(FieldDefListTest, NamesAreFoundWithoutRegardToCaseAtTheirFirstPlace)
+{
+    MemTable t;
+    // "Id" comes twice in different case, "\u212A" (the Kelvin sign) equals "k" without regard to case.
+    for (const char* name : {"id", "NAME", "ID", "Betrag", "\u212Aurz", "kurz"})
+        t.FieldDefs().Add(QString::fromUtf8(name), FieldType::Integer);
+    const struct
+    {
+        const char* name;
+        int index;
+    } cases[] = {{"id", 0},     {"ID", 0},     {"Id", 0},   {"NAME", 1}, {"name", 1},
+                 {"BETRAG", 3}, {"betrag", 3}, {"KURZ", 4}, {"kurz", 4}, {"\u212AURZ", 4},
+                 {"nix", -1},   {"", -1},      {"NAM", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(t.FieldDefs().IndexOf(QString::fromUtf8(c.name)), c.index);
+    }
+
+    // Without the non-ASCII name, the same answers; a list that changes answers for its new names.
+    MemTable u;
+    for (const char* name : {"id", "NAME", "ID"})
+        u.FieldDefs().Add(QString::fromLatin1(name), FieldType::Integer);
+    EXPECT_EQ(u.FieldDefs().IndexOf(QStringLiteral("Id")), 0);
+    EXPECT_EQ(u.FieldDefs().IndexOf(QStringLiteral("\u212Aurz")), -1);
+    EXPECT_EQ(u.FieldDefs().IndexOf(QStringLiteral("WERT")), -1);
+    u.FieldDefs().Add(QStringLiteral("Wert"), FieldType::Integer);
+    EXPECT_EQ(u.FieldDefs().IndexOf(QStringLiteral("WERT")), 3);
+    u.FieldDefs().Clear();
+    EXPECT_EQ(u.FieldDefs().IndexOf(QStringLiteral("id")), -1);
+    u.FieldDefs().Add(QStringLiteral("WERT"), FieldType::Integer);
+    EXPECT_EQ(u.FieldDefs().IndexOf(QStringLiteral("wert")), 0);
+}
+
+TEST_F(DataSetTest, FieldsOfOtherColumnsAreFoundAfterAReopen)
+{
+    t.Open();
+    t.Close();
+    // Other columns in the place of NAME and DATUM: the fields of the reopened set answer by their names.
+    t.FieldDefs().Clear();
+    t.FieldDefs().Add(QStringLiteral("ID"), FieldType::Integer);
+    t.FieldDefs().Add(QStringLiteral("ORT"), FieldType::String, 30);
+    t.FieldDefs().Add(QStringLiteral("BETRAG"), FieldType::Currency);
+    t.FieldDefs().Add(QStringLiteral("DATUM"), FieldType::Integer);
+    t.Open();
+    EXPECT_EQ(t.FindField(QStringLiteral("NAME")), nullptr);
+    ASSERT_NE(t.FindField(QStringLiteral("ort")), nullptr);
+    EXPECT_EQ(t.FindField(QStringLiteral("ort"))->FieldName(), QStringLiteral("ORT"));
+    ASSERT_NE(t.FindField(QStringLiteral("datum")), nullptr);
+    EXPECT_EQ(t.FindField(QStringLiteral("datum"))->DataType(), FieldType::Integer);
+    EXPECT_EQ(t.FieldNames(), (QStringList{"ID", "ORT", "BETRAG", "DATUM"}));
+}
+
 TEST_F(DataSetTest, DefaultExpressionsAndRequiredFieldsOnInsert)
 {
     auto* flag = t.AddField<StringField>(QStringLiteral("NAME"));
