@@ -166,6 +166,10 @@ TFOObjekt::TFOObjekt(QWidget* owner, const QString& name) : TFOObjektLeistung(ow
     field1->SetDataSource(Source(bitObjekt));
     field1->SetDataField(QStringLiteral("ID"));
     field1->OnDataChange = [this](QObject*, data::DataSet*, const QVariant&) { DBField1FieldChanged(); };
+    // The customer panel and the extra-invoice button belong to the invoices and parties pages, not to
+    // the master page the window opens on.
+    for (const char* n : {"PAKundeSymbols", "TBRechNeu"})
+        if (QWidget* w = Control(QString::fromLatin1(n))) w->hide();
 }
 
 void TFOObjekt::installFrames()

@@ -150,6 +150,11 @@ TFOObjektLeistung::TFOObjektLeistung(QWidget* owner, const QString& name) : TFOO
     SetToolButtons(buttons);
     SetEnabledToolButtons(buttons);
     if (QWidget* deckel = Control(QStringLiteral("BtnDeckel"))) deckel->setVisible(ReadFederalState() == 8);
+    // The window opens on its master page: the tool panels of the other pages start hidden, so that the
+    // window takes its first size from what it shows and not from every page's panels side by side.
+    for (const char* n : {"PATerminfixierung", "PALeistungBtn", "PALeistungSymbols", "PARechSymbols",
+                          "PACopyPasteSymbols", "TrackBarStufe", "PATerminAuswahl", "GridTermine"})
+        if (QWidget* w = Control(QString::fromLatin1(n))) w->hide();
 }
 
 TFOObjektLeistung::~TFOObjektLeistung()
@@ -344,21 +349,6 @@ void TFOObjektLeistung::buildPanels()
         if (TDMObjektLeistung* dm = GetLeistungModule()) dm->SetGruppierung(stufe);
     });
     row->addWidget(m_trackBarStufe);
-    auto* arbeitsdatum = new TKlickLabel(info);
-    arbeitsdatum->setObjectName(QStringLiteral("LblArbeitsdatum"));
-    row->addWidget(arbeitsdatum);
-    // The three display texts of the property list row chosen by options 10 to 12.
-    for (int i = 1; i <= 3; ++i) {
-        auto* text = new TZPDBText(info);
-        text->setObjectName(QStringLiteral("DBAnzTxt%1").arg(i));
-        text->SetDataSource(SRMaster());
-        text->SetDataField(QStringLiteral("ANZTXT%1").arg(i));
-        // The price class is stored by its number; the panel shows its name.
-        text->OnGetText = [this, text](QObject*, QString& t) {
-            if (text->toolTip() == QLatin1String("Ortsklasse")) t = OrtsklasseText(t);
-        };
-        row->addWidget(text);
-    }
     row->addStretch(1);
 }
 

@@ -515,7 +515,7 @@ void TObjektLeistungStammSeite::buildStamm(QWidget* Page)
     p.grid()->setColumnStretch(3, 1);
     spalten->addWidget(person, 3);
 
-    // Billing settings of the year: one caption and control a row, the gross marks beside the amounts.
+    // Billing settings of the year: one caption and control a row.
     GBVerrechnung = new QGroupBox(QStringLiteral("Angaben zur Verrechnung "), seite);
     GBVerrechnung->setObjectName(QStringLiteral("GBVerrechnung"));
     QGroupBox* verr = GBVerrechnung;
@@ -530,27 +530,33 @@ void TObjektLeistungStammSeite::buildStamm(QWidget* Page)
           stammLookup(verr, objekt, "PREISKLASSE", m_window->Source(TFOObjektLeistung::bitPreisklasse), "ID",
                       "NAME"),
           2);
-    auto* lblPauschale = new QLabel(QStringLiteral("Bruttopauschale"), verr);
-    lblPauschale->setObjectName(QStringLiteral("LblObjPauschale"));
-    v.grid()->addWidget(lblPauschale, 3, 0);
-    v.add(3, 0, "DBObjPauschale", nullptr,
-          objektfenster::Gebunden<TZPDBEdit>(verr, nullptr, objekt, "PAUSCHALBETRAG"))
-        ->setToolTip(QStringLiteral("JAHRESBETRAG !!!"));
-    auto* bruttoPausch = new QLabel(QStringLiteral("Netto"), verr);
-    bruttoPausch->setObjectName(QStringLiteral("LblBruttoPausch"));
-    v.grid()->addWidget(bruttoPausch, 3, 2);
-    auto* lblObjGeb = new QLabel(QStringLiteral("Objektgeb."), verr);
-    lblObjGeb->setObjectName(QStringLiteral("LblObjGeb"));
-    v.grid()->addWidget(lblObjGeb, 4, 0);
-    v.add(4, 0, "DBObjgeb", nullptr, objektfenster::Gebunden<TZPDBEdit>(verr, nullptr, objekt, "OBJGEB"));
+    // The mode of the tariff prices (option 77) describes the price class's tariffs, so it has a row
+    // of its own under the price class; beside an amount it would read as that amount's mode.
+    auto* lblTarifpreise = new QLabel(QStringLiteral("Tarifpreise"), verr);
+    lblTarifpreise->setObjectName(QStringLiteral("LblTarifpreise"));
+    v.grid()->addWidget(lblTarifpreise, 3, 0);
     auto* tarifBrutto = new QLabel(QStringLiteral("Netto"), verr);
     tarifBrutto->setObjectName(QStringLiteral("LblTarifBrutto"));
-    v.grid()->addWidget(tarifBrutto, 4, 2);
-    v.add(5, 0, "DBSuchCode", "Suchcode",
+    v.grid()->addWidget(tarifBrutto, 3, 1);
+    auto* lblPauschale = new QLabel(QStringLiteral("Bruttopauschale"), verr);
+    lblPauschale->setObjectName(QStringLiteral("LblObjPauschale"));
+    v.grid()->addWidget(lblPauschale, 4, 0);
+    v.add(4, 0, "DBObjPauschale", nullptr,
+          objektfenster::Gebunden<TZPDBEdit>(verr, nullptr, objekt, "PAUSCHALBETRAG"))
+        ->setToolTip(QStringLiteral("JAHRESBETRAG !!!"));
+    // The flat amount's own mode (option 97) beside it.
+    auto* bruttoPausch = new QLabel(QStringLiteral("Netto"), verr);
+    bruttoPausch->setObjectName(QStringLiteral("LblBruttoPausch"));
+    v.grid()->addWidget(bruttoPausch, 4, 2);
+    auto* lblObjGeb = new QLabel(QStringLiteral("Objektgeb."), verr);
+    lblObjGeb->setObjectName(QStringLiteral("LblObjGeb"));
+    v.grid()->addWidget(lblObjGeb, 5, 0);
+    v.add(5, 0, "DBObjgeb", nullptr, objektfenster::Gebunden<TZPDBEdit>(verr, nullptr, objekt, "OBJGEB"));
+    v.add(6, 0, "DBSuchCode", "Suchcode",
           objektfenster::Gebunden<TZPDBEdit>(verr, nullptr, objekt, "SUCHCODE"), 2);
-    v.add(6, 0, "DBSammelNr", "SammelNr",
+    v.add(7, 0, "DBSammelNr", "SammelNr",
           objektfenster::Gebunden<TZPDBEdit>(verr, nullptr, objekt, "SAMMELNR"), 2);
-    v.add(7, 0, "DBObjektbezeichnung", "Bezeichnung",
+    v.add(8, 0, "DBObjektbezeichnung", "Bezeichnung",
           objektfenster::Gebunden<TZPDBEdit>(verr, nullptr, objekt, "INTERNEBEZEICHNUNG"), 2);
     auto jn = [&](const char* name, const char* field, const char* caption) {
         auto* c = stammJN(verr, objekt, field, caption);
@@ -564,10 +570,10 @@ void TObjektLeistungStammSeite::buildStamm(QWidget* Page)
     QWidget* termine = jn("DBDruckTermine", "DRUCKTERMINE", "Termine");
     QWidget* kehrtermine = jn("DBDruckKehrtermine", "DRUCKKEHRTERMINE", "Kehrungen");
     QWidget* perAdresse = jn("DBPerAdresse", "PERADRESSE", "p.A.");
-    v.zeile(8, {aliquot, abrechnen, perAdresse});
-    v.zeile(9, {abschluss});
-    v.zeile(10, {quittierung});
-    v.zeile(11, {termine, kehrtermine});
+    v.zeile(9, {aliquot, abrechnen, perAdresse});
+    v.zeile(10, {abschluss});
+    v.zeile(11, {quittierung});
+    v.zeile(12, {termine, kehrtermine});
     GBBestellung = new QGroupBox(QStringLiteral("Bestellung"), verr);
     GBBestellung->setObjectName(QStringLiteral("GBBestellung"));
     TStammRaster b(GBBestellung);
@@ -589,7 +595,7 @@ void TObjektLeistungStammSeite::buildStamm(QWidget* Page)
           objektfenster::Gebunden<TZPDBEdit>(GBBestellung, nullptr, objekt, "BESTELLUNG3"), 3);
     b.grid()->setColumnStretch(1, 1);
     b.grid()->setColumnStretch(3, 1);
-    v.grid()->addWidget(GBBestellung, 12, 0, 1, -1);
+    v.grid()->addWidget(GBBestellung, 13, 0, 1, -1);
     GBBestellung->hide();
     v.grid()->setColumnStretch(1, 1);
     spalten->addWidget(verr, 2);

@@ -521,32 +521,36 @@ void TFOObjektLeistung::buildPreisPanel(QFrame* panel)
     lblZeit->OnDoubleClick = [this] { ZeitraumDblClick(); };
     row->insertWidget(0, zeit);
 
-    auto* anteil = new QFrame(panel);
-    auto* arow = new QHBoxLayout(anteil);
-    arow->setContentsMargins(0, 0, 0, 0);
-    arow->addWidget(ltLabel(anteil, "LblTxtAnteilig", QStringLiteral("Anteilig:")));
-    arow->addWidget(ltLabel(anteil, "LblAnteilig", QString()));
-    row->insertWidget(1, anteil);
+    // The share, the balance, the billed month, the panel fields and the work date stand in layouts of
+    // the panel itself, not in frames of their own: a text that a new property widens is then laid out
+    // with the whole panel in one pass and never squeezes its caption on the way.
+    auto* arow = new QHBoxLayout;
+    arow->addWidget(ltLabel(panel, "LblTxtAnteilig", QStringLiteral("Anteilig:")));
+    arow->addWidget(ltLabel(panel, "LblAnteilig", QString()));
+    row->insertLayout(1, arow);
 
-    auto* saldo = new QFrame(panel);
-    auto* grid = new QGridLayout(saldo);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(ltLabel(saldo, nullptr, QStringLiteral("Gesamtsaldo:")), 0, 0);
-    TZPDBText* dbSaldo = objektfenster::Gebunden<TZPDBText>(saldo, "DBKundeSaldo", Source(bitSaldo), "SALDO");
-    grid->addWidget(dbSaldo, 0, 1);
+    auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(2);
+    grid->addWidget(ltLabel(panel, nullptr, QStringLiteral("Gesamtsaldo:")), 0, 0);
+    TZPDBText* dbSaldo = objektfenster::Gebunden<TZPDBText>(panel, "DBKundeSaldo", Source(bitSaldo), "SALDO");
+    grid->addWidget(dbSaldo, 0, 1, 1, 2);
     auto* saldoFeld = new TDBField(this);
     saldoFeld->SetDataSource(Source(bitSaldo));
     saldoFeld->SetDataField(QStringLiteral("SALDO"));
     saldoFeld->OnDataChange = [this](QObject*, data::DataSet*, const QVariant&) { UpdateSaldoColor(); };
-    grid->addWidget(ltLabel(saldo, nullptr, QStringLiteral("Abgerechnet bis:")), 1, 0);
-    grid->addWidget(objektfenster::Gebunden<TZPDBText>(saldo, "DBAbrMonat", Source(bitObjekt), "ABRMONAT"), 1,
+    grid->addWidget(ltLabel(panel, nullptr, QStringLiteral("Abgerechnet bis:")), 1, 0);
+    grid->addWidget(objektfenster::Gebunden<TZPDBText>(panel, "DBAbrMonat", Source(bitObjekt), "ABRMONAT"), 1,
                     1);
-    grid->addWidget(objektfenster::Gebunden<TZPDBText>(saldo, "DBAbrJahr", Source(bitObjekt), "ABRMONATMAX"),
+    grid->addWidget(objektfenster::Gebunden<TZPDBText>(panel, "DBAbrJahr", Source(bitObjekt), "ABRMONATMAX"),
                     1, 2);
-    auto* txtDatum = new TKlickLabel(QStringLiteral("Arbeitsdatum:"), saldo);
+    auto* txtDatum = new TKlickLabel(QStringLiteral("Arbeitsdatum:"), panel);
     txtDatum->setObjectName(QStringLiteral("TxtArbeitsdatum"));
     grid->addWidget(txtDatum, 2, 0);
-    auto* mitarb = new TKlickLabel(saldo);
+    // The work date beside its caption, the default employee after it.
+    auto* datum = new TKlickLabel(panel);
+    datum->setObjectName(QStringLiteral("LblArbeitsdatum"));
+    grid->addWidget(datum, 2, 1);
+    auto* mitarb = new TKlickLabel(panel);
     mitarb->setObjectName(QStringLiteral("LblMitarbDefault"));
     grid->addWidget(mitarb, 2, 2);
     txtDatum->OnPress = [this](Qt::MouseButton b, Qt::KeyboardModifiers m) {
@@ -554,7 +558,20 @@ void TFOObjektLeistung::buildPreisPanel(QFrame* panel)
     };
     txtDatum->OnDoubleClick = [this] { ArbeitsdatumDblClick(); };
     mitarb->OnDoubleClick = [this] { ArbeitsdatumDblClick(); };
-    row->insertWidget(2, saldo);
+    // The three display texts of the property list row chosen by options 10 to 12.
+    for (int i = 1; i <= 3; ++i) {
+        auto* text = new TZPDBText(panel);
+        text->setObjectName(QStringLiteral("DBAnzTxt%1").arg(i));
+        text->SetDataSource(SRMaster());
+        text->SetDataField(QStringLiteral("ANZTXT%1").arg(i));
+        // The price class is stored by its number; the panel shows its name.
+        text->OnGetText = [this, text](QObject*, QString& t) {
+            if (text->toolTip() == QLatin1String("Ortsklasse")) t = OrtsklasseText(t);
+        };
+        grid->addWidget(text, i - 1, 3);
+    }
+    grid->setColumnMinimumWidth(3, 40);
+    row->insertLayout(2, grid);
 }
 
 void TFOObjektLeistung::connectLeistungTab()

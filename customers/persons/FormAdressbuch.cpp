@@ -84,6 +84,7 @@ TFOAdressbuch::TFOAdressbuch(QWidget* owner, const QString& name) : TFOBasisBeme
     ORDMaster->SetUseLocalSorting(false);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     layout->addWidget(splitter, 1);
 
@@ -180,14 +181,20 @@ TFOAdressbuch::TFOAdressbuch(QWidget* owner, const QString& name) : TFOBasisBeme
     CBAktiv->SetDataField(QStringLiteral("AKTIVIERT"));
     CBAktiv->SetValueChecked(QStringLiteral("J"));
     CBAktiv->SetValueUnchecked(QStringLiteral("N"));
-    entryLayout->addWidget(new QLabel(QStringLiteral("Kategorie"), entry), 0, 0);
-    entryLayout->addWidget(CBKategorie, 0, 1);
-    entryLayout->addWidget(new QLabel(QStringLiteral("Kennung"), entry), 1, 0);
-    entryLayout->addWidget(EDBezeichnung, 1, 1);
-    entryLayout->addWidget(CBAktiv, 1, 2);
+    // The category, the identifier and the active mark share one row, and the usage list has its two
+    // buttons beside it, so that the entry and the person above it fit the window's height.
+    auto* kopf = new QHBoxLayout;
+    kopf->addWidget(new QLabel(QStringLiteral("Kategorie"), entry));
+    kopf->addWidget(CBKategorie, 1);
+    kopf->addSpacing(6);
+    kopf->addWidget(new QLabel(QStringLiteral("Kennung"), entry));
+    kopf->addWidget(EDBezeichnung, 1);
+    kopf->addWidget(CBAktiv);
+    entryLayout->addLayout(kopf, 0, 0, 1, 2);
     auto* useGroup = new QGroupBox(QStringLiteral("Verwendung für "), entry);
     useGroup->setObjectName(QStringLiteral("GBVerwendung"));
     auto* useLayout = new QGridLayout(useGroup);
+    useLayout->setVerticalSpacing(2);
     for (int i = 0; i < 7; ++i) {
         CBVerwendung[i] = new TZPDBCheckBox(useGroup);
         CBVerwendung[i]->setObjectName(QStringLiteral("CBVW%1").arg(kAdrBuchUses[i].bit));
@@ -198,7 +205,7 @@ TFOAdressbuch::TFOAdressbuch(QWidget* owner, const QString& name) : TFOBasisBeme
         CBVerwendung[i]->SetValueUnchecked(QStringLiteral("0"));
         useLayout->addWidget(CBVerwendung[i], i / 4, i % 4);
     }
-    entryLayout->addWidget(useGroup, 2, 0, 1, 3);
+    entryLayout->addWidget(useGroup, 1, 0, 1, 2);
     GridVerwendung = new TZPDBGrid(entry);
     GridVerwendung->setObjectName(QStringLiteral("GridVerwendung"));
     GridVerwendung->SetMultiSelect(false);
@@ -208,21 +215,27 @@ TFOAdressbuch::TFOAdressbuch(QWidget* owner, const QString& name) : TFOBasisBeme
         TZPGridColumn column;
         column.FieldName = QString::fromLatin1(field);
         column.Title = QString::fromLatin1(title);
+        // narrow enough that the four columns fit beside the buttons
+        column.Width = 70;
         useColumns << column;
     }
     GridVerwendung->SetColumns(useColumns);
     GridVerwendung->SetDataSource(SRVerwendung);
     GridVerwendung->setMaximumHeight(110);
     GridVerwendung->OnDblClick = [this] { ShowObjekt(); };
-    entryLayout->addWidget(GridVerwendung, 3, 0, 1, 3);
+    entryLayout->addWidget(GridVerwendung, 2, 0);
     BtnMitarbeiterwechsel = new QPushButton(QStringLiteral("Mitarbeiterwechsel"), entry);
     BtnMitarbeiterwechsel->setObjectName(QStringLiteral("BtnMitarbeiterwechsel"));
     BtnMitarbeiterwechsel->setToolTip(QStringLiteral("Daten eines neuen Prüfers... bei gleichbleibender Kennung anlegen"));
     BtnZusammenfassen = new QPushButton(QStringLiteral("Zusammenfassen"), entry);
     BtnZusammenfassen->setObjectName(QStringLiteral("BtnZusammenfassen"));
     BtnZusammenfassen->setToolTip(QStringLiteral("Fasst alle markierten Adressbucheinträge zu einem Eintrag zusammen."));
-    entryLayout->addWidget(BtnMitarbeiterwechsel, 4, 0, 1, 2);
-    entryLayout->addWidget(BtnZusammenfassen, 4, 2);
+    auto* knoepfe = new QVBoxLayout;
+    knoepfe->addWidget(BtnMitarbeiterwechsel);
+    knoepfe->addWidget(BtnZusammenfassen);
+    knoepfe->addStretch(1);
+    entryLayout->addLayout(knoepfe, 2, 1);
+    entryLayout->setColumnStretch(0, 1);
     connect(BtnMitarbeiterwechsel, &QPushButton::clicked, this, [this] { BtnMitarbeiterwechselClick(); });
     connect(BtnZusammenfassen, &QPushButton::clicked, this, [this] { BtnZusammenfassenClick(); });
     rightLayout->addWidget(entry);

@@ -38,6 +38,14 @@ void setNormal(QWidget* window)
     if (window->isMinimized()) window->showNormal();
 }
 
+// The window a module works for: the first window among its owners.
+QWidget* windowOfModule(QObject* module)
+{
+    for (QObject* o = module; o; o = o->parent())
+        if (auto* w = qobject_cast<QWidget*>(o)) return w->window();
+    return nullptr;
+}
+
 // Every transaction of the program on the global connection: those of the modules the container owns
 // and those of the windows' modules.
 void rollbackAllTransactions()
@@ -209,6 +217,11 @@ QWidget* TMF::OpenWindowByMessage(int Code, QObject* /*Sender*/, const QVariant&
         if (window) {
             bindToModule(window, Module);
             setNormal(window);
+            // The form selection opens beside the window whose record it prints.
+            if (auto* vater = qobject_cast<TFOVater*>(window)) {
+                QWidget* anchor = windowOfModule(Module);
+                vater->SetAnchorWindow(anchor ? anchor : GetActiveDataWindow());
+            }
         }
         skipBinding = true;
         break;

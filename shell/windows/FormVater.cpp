@@ -8,6 +8,7 @@
 #include "foundation/MessageIds.h"
 #include "foundation/TZPMessageHandler.h"
 #include "shell/core/TMM.h"
+#include "shell/windows/WindowPlacement.h"
 
 #include <QPointer>
 #include <QScreen>
@@ -146,7 +147,12 @@ void TFOVater::showEvent(QShowEvent* event)
         // A window that neither its stored placement nor its code has sized takes the size its
         // content asks for. Qt's own first size keeps a window within two thirds of the screen, which
         // cuts a wide form; this one is bounded by the whole screen.
-        if (!RestorePlacement() && !testAttribute(Qt::WA_Resized)) resize(DefaultSize());
+        if (!RestorePlacement()) {
+            if (!testAttribute(Qt::WA_Resized)) resize(DefaultSize());
+            // A window that serves another one opens beside it instead of where the window system
+            // puts a new window, which may be over the record it is for.
+            if (m_anchor && m_anchor != this && !testAttribute(Qt::WA_Moved)) PlaceBeside(this, m_anchor);
+        }
     }
     QWidget::showEvent(event);
 }

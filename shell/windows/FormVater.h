@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -57,6 +58,10 @@ public:
     // what its content asks for, within the screen's free area less the room its frame will take.
     QSize DefaultSize() const;
     static constexpr QSize kFrameReserve{16, 40};
+    // The window this one serves (the data window whose record it works on): shown for the first time
+    // without a stored placement, the window goes beside it (PlaceBeside).
+    void SetAnchorWindow(QWidget* Anchor) { m_anchor = Anchor; }
+    QWidget* AnchorWindow() const { return m_anchor; }
 
     // Text blocks. The stored text of [Category, Title] from the text-block loader on the bus; empty
     // when none answers.
@@ -86,6 +91,7 @@ private:
     TZPAppStorage* formStorage() const;
 
     TZPFormStorage* m_formStorage = nullptr;
+    QPointer<QWidget> m_anchor;
     double m_scaleFactor = 1.0;
     bool m_constructed = false;
     bool m_storageActive = false;

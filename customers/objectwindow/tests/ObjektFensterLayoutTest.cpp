@@ -19,6 +19,7 @@
 #include "shell/windows/testing/LayoutCheck.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -111,8 +112,8 @@ public:
         CustomerDatabaseTest::TearDown();
     }
 
-    // The window as the program opens it: nothing sizes it but the window itself.
-    void open()
+    // The window as the program makes it, before it is shown.
+    void create()
     {
         SetConnectionCredentials(QString(), QStringLiteral("ROLLE_MEISTER"));
         window = TFOVater::CreateForm<TFOObjektAngebot>();
@@ -124,6 +125,14 @@ public:
         for (auto it = options.cbegin(); it != options.cend(); ++it)
             window->OptionChanged(it.key(), it.value());
         window->ZPSource()->SetMessageHandler(bus.get());
+    }
+
+    // The window as the program opens it: nothing sizes it but the window itself.
+    void open()
+    {
+        create();
+        if (!window) return;
+        TDMObjektAngebot* module = window->GetAngebotModule();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         ASSERT_TRUE(module->TAMaster->Locate(s("NUMMER"), s("P1")));
@@ -160,6 +169,30 @@ TEST_F(ObjektFensterLayoutTest, EveryPageFitsTheSmallScreenAndShowsItsTextsWhole
         ++shown;
     }
     EXPECT_EQ(shown, 16) << "every tab is shown by the options";
+}
+
+// The tool panels of the information box and the price panel that the window shows: its size is
+// taken from them when it is first shown, before it has synchronised its controls with its page.
+QMap<QString, bool> shownPanels(const TFOObjektAngebot* window)
+{
+    QMap<QString, bool> shown;
+    for (const QWidget* box : {static_cast<const QWidget*>(window->GPInformation()),
+                               static_cast<const QWidget*>(window->PAPreis())})
+        for (const QWidget* w : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->objectName().isEmpty()) shown.insert(w->objectName(), !w->isHidden());
+    return shown;
+}
+
+TEST_F(ObjektFensterLayoutTest, TheWindowIsMadeWithTheToolPanelsOfTheMasterPageItOpensOn)
+{
+    create();
+    ASSERT_TRUE(window);
+    ASSERT_EQ(window->PageControl()->currentWidget(), window->TSStamm());
+    const QMap<QString, bool> made = shownPanels(window);
+    window->SyncControls();
+    const QMap<QString, bool> synchronised = shownPanels(window);
+    for (auto it = synchronised.cbegin(); it != synchronised.cend(); ++it)
+        EXPECT_EQ(made.value(it.key()), it.value()) << it.key().toStdString();
 }
 
 } // namespace

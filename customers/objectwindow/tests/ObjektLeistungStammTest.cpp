@@ -737,4 +737,85 @@ TEST_F(StammFensterTest, ClosingTheRouteBoxOffersTheAppointmentUpdate)
     EXPECT_FALSE(aktualisieren->isHidden());
 }
 
+// Where a control stands in the window, to compare the rows of a page.
+QRect imFenster(const QWidget* w)
+{
+    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+}
+
+bool inEinerZeile(const QWidget* a, const QWidget* b)
+{
+    const QRect ra = imFenster(a);
+    const QRect rb = imFenster(b);
+    return ra.center().y() > rb.top() && ra.center().y() < rb.bottom();
+}
+
+TEST_F(StammFensterTest, TheTariffPriceModeHasARowOfItsOwnAndTheFlatAmountsModeStandsBesideTheFlatAmount)
+{
+    open();
+    auto* tarif = window->findChild<QLabel*>(s("LblTarifBrutto"));
+    auto* pauschMarke = window->findChild<QLabel*>(s("LblBruttoPausch"));
+    QWidget* objgeb = window->findChild<QWidget*>(s("DBObjgeb"));
+    QWidget* pauschale = window->findChild<QWidget*>(s("DBObjPauschale"));
+    ASSERT_TRUE(tarif && pauschMarke && objgeb && pauschale);
+    for (QWidget* w : {static_cast<QWidget*>(tarif), static_cast<QWidget*>(pauschMarke), objgeb, pauschale})
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    // The flat amount's mode right of the flat amount, in its row.
+    EXPECT_TRUE(inEinerZeile(pauschMarke, pauschale));
+    EXPECT_GE(imFenster(pauschMarke).left(), imFenster(pauschale).right());
+    // The tariff prices' mode is not read as the mode of the object fee: it stands in no row of an
+    // amount, but after its own caption.
+    EXPECT_FALSE(inEinerZeile(tarif, objgeb));
+    EXPECT_FALSE(inEinerZeile(tarif, pauschale));
+    QLabel* caption = nullptr;
+    for (QLabel* l : tarif->parentWidget()->findChildren<QLabel*>())
+        if (l->text() == QLatin1String("Tarifpreise") && inEinerZeile(l, tarif)) caption = l;
+    ASSERT_NE(caption, nullptr);
+    EXPECT_LT(imFenster(caption).right(), imFenster(tarif).left());
+    // Both marks read as the options say, and the flat amount's turns red while they differ.
+    window->OptionChanged(77, s("J"));
+    window->OptionChanged(97, s("N"));
+    EXPECT_EQ(tarif->text(), s("Brutto"));
+    EXPECT_EQ(pauschMarke->text(), s("Netto"));
+    EXPECT_EQ(pauschMarke->palette().color(QPalette::Window), QColor(Qt::red));
+}
+
+TEST_F(StammFensterTest, AFlatAmountAndAnObjectFeeTypedOnTheMasterPageAreKeptAsTyped)
+{
+    const double ust = GetInstallationUstProz();
+    SetInstallationUstProz(20);
+    open();
+    // The flat amount is shown gross and stored net; the object fee is stored as it is typed.
+    const struct
+    {
+        const char* edit;
+        const char* column;
+        double stored;
+        const char* shown;
+    } cases[] = {{"DBObjgeb", "OBJGEB", 120, "120 %"}, {"DBObjPauschale", "PAUSCHALBETRAG", 100, "120,00 €"}};
+    auto* anderes = window->findChild<TZPDBEdit*>(s("DBSuchCode"));
+    for (const auto& c : cases) {
+        auto* edit = window->findChild<TZPDBEdit*>(QString::fromLatin1(c.edit));
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, s("120"));
+        anderes->setFocus();
+        EXPECT_EQ(edit->text(), s("120")) << c.edit;
+    }
+    window->SaveChanges();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        EXPECT_DOUBLE_EQ(wert(QStringLiteral("SELECT %1 FROM OBJEKT_JAHR WHERE OBJEKT = 'S1' AND JAHR = 2024")
+                                  .arg(QString::fromLatin1(c.column))
+                                  .toUtf8()
+                                  .constData())
+                             .toDouble(),
+                         c.stored);
+        EXPECT_EQ(window->findChild<TZPDBEdit*>(QString::fromLatin1(c.edit))->text(),
+                  QString::fromUtf8(c.shown));
+    }
+    SetInstallationUstProz(ust);
+}
+
 } // namespace

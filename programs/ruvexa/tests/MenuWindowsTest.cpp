@@ -361,4 +361,35 @@ TEST(MenuWindows, EveryWindowOfTheMenusAndTheToolBarFitsTheSmallScreenAndShowsIt
     }
 }
 
+// The form selection comes with the object window (its side panel is on in a new installation) and
+// serves its record: it opens beside the window, or over its right-hand part when the screen has no
+// room beside it, with its whole frame on the screen, and leaves the window's search fields free.
+TEST(MenuWindows, TheFormSelectionOpensBesideTheObjectWindowWithItsWholeFrameOnTheScreen)
+{
+    InstalledProgram program;
+    ASSERT_TRUE(program.Start()) << program.ConfigError().toStdString()
+                                 << program.boxes.join('\n').toStdString();
+    TMF* main = program.MainWindow();
+    main->MenuItem(QStringLiteral("MENObjekt"))->trigger();
+    layouttest::Settle();
+    QWidget* objekt = nullptr;
+    QWidget* druck = nullptr;
+    for (QWidget* w : shownWindows()) {
+        if (w->inherits("TFOObjektAngebot")) objekt = w;
+        if (w->inherits("TFODruck")) druck = w;
+    }
+    ASSERT_NE(objekt, nullptr);
+    ASSERT_NE(druck, nullptr) << "the form selection opens with the object window";
+    const QRect screen = druck->screen()->availableGeometry();
+    const QRect frame = druck->frameGeometry();
+    const QRect besides = objekt->frameGeometry();
+    EXPECT_TRUE(screen.contains(frame))
+        << frame.x() << ',' << frame.y() << ' ' << frame.width() << 'x' << frame.height();
+    const bool beside = frame.left() > besides.right() || frame.right() < besides.left();
+    EXPECT_TRUE(beside || frame.left() >= besides.center().x())
+        << "at " << frame.x() << ',' << frame.y() << " over the object window at " << besides.x() << ','
+        << besides.y() << ' ' << besides.width() << 'x' << besides.height();
+    EXPECT_EQ(frame.top(), besides.top()) << "level with the window it serves";
+}
+
 } // namespace

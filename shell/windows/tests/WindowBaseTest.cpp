@@ -4,6 +4,7 @@
 #include "shell/windows/FormBasis.h"
 #include "shell/windows/FormBasisMain.h"
 #include "shell/windows/FrameBasis.h"
+#include "shell/windows/WindowPlacement.h"
 
 #include "components/ZPCustomBox.h"
 #include "components/ZPDBGrid.h"
@@ -523,6 +524,60 @@ TEST_F(WindowBaseTest, PlacementIsRestoredOnReopen)
     EXPECT_EQ(reg.ReadInteger("Width"), stored.width());
 
     TTestWindow* again = open(QStringLiteral("FOPlatz"));
+    again->show();
+    EXPECT_EQ(again->geometry(), stored);
+}
+
+TEST(WindowPlacement, AServingWindowGoesBesideTheWindowItServesWithItsWholeFrameOnTheScreen)
+{
+    const QRect area(0, 0, 1366, 768);
+    const struct
+    {
+        const char* what;
+        QRect anchor;
+        QSize frame;
+        QPoint expected;
+    } cases[] = {
+        {"room right of it", {0, 0, 800, 600}, {264, 732}, {800, 0}},
+        {"room only left of it", {500, 100, 866, 500}, {264, 400}, {236, 100}},
+        {"no room beside it: over its right-hand part", {0, 0, 1320, 629}, {264, 732}, {1056, 0}},
+        {"as high as the screen allows below its top", {0, 500, 600, 200}, {264, 500}, {600, 268}},
+        {"higher than the screen: the title bar stays on it", {0, 100, 600, 200}, {264, 900}, {600, 0}},
+        {"an anchor beyond the screen's edge", {900, 0, 700, 400}, {264, 300}, {636, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect placed = BesideFrame(QRect(QPoint(40, 40), c.frame), c.anchor, area);
+        EXPECT_EQ(placed.topLeft(), c.expected);
+        EXPECT_EQ(placed.size(), c.frame);
+        if (c.frame.height() <= area.height()) EXPECT_TRUE(area.contains(placed));
+    }
+}
+
+TEST_F(WindowBaseTest, AWindowShownWithoutAStoredPlacementOpensBesideTheWindowItServes)
+{
+    QWidget anchor;
+    anchor.setGeometry(60, 50, 400, 300);
+    anchor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&anchor));
+    TTestWindow* w = open(QStringLiteral("FONeben"));
+    w->resize(200, 150);
+    w->SetAnchorWindow(&anchor);
+    w->show();
+    const QRect area = w->screen()->availableGeometry();
+    ASSERT_GT(area.width(), anchor.frameGeometry().right() + w->frameGeometry().width())
+        << "room right of it";
+    EXPECT_EQ(w->frameGeometry().left(), anchor.frameGeometry().right() + 1);
+    EXPECT_EQ(w->frameGeometry().top(), anchor.frameGeometry().top());
+
+    // Where the user put it last time wins.
+    w->setGeometry(QRect(300, 400, 200, 150));
+    const QRect stored = w->geometry();
+    EXPECT_TRUE(w->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(window.isNull());
+    TTestWindow* again = open(QStringLiteral("FONeben"));
+    again->SetAnchorWindow(&anchor);
     again->show();
     EXPECT_EQ(again->geometry(), stored);
 }
