@@ -347,8 +347,7 @@ TEST(MenuWindows, EveryWindowOfTheMenusAndTheToolBarFitsTheSmallScreenAndShowsIt
 
     // Windows whose layout pass is still open: they are walked and pictured, and the test fails when
     // one of them starts to pass (then it leaves this list) as well as for every other window.
-    const QStringList notLaidOutYet = {QStringLiteral("TFOAdressbuch"), QStringLiteral("TFOObjektAngebot"),
-                                       QStringLiteral("TFOObjektListe")};
+    const QStringList notLaidOutYet = {QStringLiteral("TFOObjektListe")};
     ASSERT_FALSE(walk.windows.isEmpty());
     for (auto it = walk.windows.cbegin(); it != walk.windows.cend(); ++it) {
         if (notLaidOutYet.contains(it.key())) {
