@@ -283,7 +283,7 @@ TFOObjektListe::TFOObjektListe(QWidget* owner) : TFOBasisMain(owner, QStringLite
     splitter->addWidget(rechts);
     splitter->setStretchFactor(2, 1);
     // The navigation pane is 220 wide when shown.
-    FRFilter->NavPanel->setFixedWidth(220);
+    FRFilter->NavPanel->setMinimumWidth(220);
 
     buildActions();
 
