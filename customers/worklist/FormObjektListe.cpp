@@ -44,6 +44,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QToolBox>
 #include <QVBoxLayout>
@@ -189,7 +191,11 @@ TFOObjektListe::TFOObjektListe(QWidget* owner) : TFOBasisMain(owner, QStringLite
     DM = ::CreateDataModule<TDMObjektListe>(this);
     SetDataModule(DM);
 
+    // Three columns side by side: the navigation pane with the selection filter under it, the object
+    // filter panel with the object conditions, the colour marks and the work states, and the list with
+    // its type over it and its details under it.
     auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     layout->addWidget(splitter);
 
@@ -197,6 +203,7 @@ TFOObjektListe::TFOObjektListe(QWidget* owner) : TFOBasisMain(owner, QStringLite
     auto* linksLayout = new QVBoxLayout(links);
     linksLayout->setContentsMargins(0, 0, 0, 0);
     auto* leiste = new QHBoxLayout;
+    leiste->setSpacing(4);
     BtnNav1 = listeButton(links, "BtnNav1", QStringLiteral("»"), QStringLiteral("Objektfilter anzeigen"));
     BtnNav2 = listeButton(links, "BtnNav2", QStringLiteral("«"), QStringLiteral("Objektfilter schließen"));
     TOn1 = listeButton(links, "TOn1", QStringLiteral("Objektfilter"), QStringLiteral("Objektfilter anzeigen"));
@@ -210,6 +217,10 @@ TFOObjektListe::TFOObjektListe(QWidget* owner) : TFOBasisMain(owner, QStringLite
     linksLayout->addWidget(FRFilter, 1);
     buildSelektion(links, leiste);
     if (PASelektionsfilter->parentWidget() == links) linksLayout->addWidget(PASelektionsfilter);
+    // The buttons over the navigation pane are as wide as their texts, so that the row keeps to the
+    // pane's width.
+    for (QPushButton* b : leiste->parentWidget()->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + (b->text().size() > 1 ? 18 : 14));
     splitter->addWidget(links);
     BtnNav1->setVisible(false);
     connect(BtnNav1, &QPushButton::clicked, this, [this] { SetNavigationShown(true); });
@@ -217,13 +228,16 @@ TFOObjektListe::TFOObjektListe(QWidget* owner) : TFOBasisMain(owner, QStringLite
 
     PAObjektfilter = new QWidget(splitter);
     PAObjektfilter->setObjectName(QStringLiteral("PAObjektfilter"));
-    PAObjektfilter->setFixedWidth(220);
     buildStatusPanel(PAObjektfilter);
     splitter->addWidget(PAObjektfilter);
     connect(TOn1, &QPushButton::clicked, this, [this] { PAObjektfilter->setVisible(true); });
     connect(TBack5, &QPushButton::clicked, this, [this] { PAObjektfilter->setVisible(false); });
 
-    auto* right = new QSplitter(Qt::Vertical, splitter);
+    auto* rechts = new QWidget(splitter);
+    auto* rechtsLayout = new QVBoxLayout(rechts);
+    rechtsLayout->setContentsMargins(0, 0, 0, 0);
+    auto* right = new QSplitter(Qt::Vertical, rechts);
+    rechtsLayout->addWidget(right, 1);
     FRGrid = new TFRGridSuchListe(right);
     FRGrid->setObjectName(QStringLiteral("FRGrid"));
     GridMaster = FRGrid->GridMaster();
@@ -266,11 +280,10 @@ TFOObjektListe::TFOObjektListe(QWidget* owner) : TFOBasisMain(owner, QStringLite
     right->addWidget(PADetail);
     right->setStretchFactor(0, 3);
     right->setStretchFactor(1, 1);
-    splitter->addWidget(right);
+    splitter->addWidget(rechts);
     splitter->setStretchFactor(2, 1);
     // The navigation pane is 220 wide when shown.
     FRFilter->NavPanel->setMinimumWidth(220);
-    splitter->setSizes({520, 220, 700});
 
     buildActions();
 
@@ -289,6 +302,27 @@ TFOObjektListe::TFOObjektListe(QWidget* owner) : TFOBasisMain(owner, QStringLite
             if (on) FilterChanged(rb);
         });
     connect(FRFilter->NavPanel, &QToolBox::currentChanged, this, [this] { PageChanged(); });
+    // The filter frame's selection panel stands under the navigation pane, its list type over the list
+    // it chooses, its object conditions at the top of the object filter panel, which shows and hides
+    // them with the colour marks and the work states; they scroll there when the panel is lower than
+    // they are.
+    FRFilter->layout()->setContentsMargins(0, 0, 0, 0);
+    linksLayout->addWidget(PASelektionsfilter);
+    FRFilter->SetListentypSpalten(3);
+    rechtsLayout->insertWidget(0, FRFilter->RGListentyp);
+    if (auto* bedingungen = FRFilter->findChild<QGroupBox*>(QStringLiteral("GBObjektfilter"))) {
+        auto* rollen = new QScrollArea(PAObjektfilter);
+        rollen->setObjectName(QStringLiteral("SBObjektfilter"));
+        rollen->setFrameShape(QFrame::NoFrame);
+        rollen->setWidgetResizable(true);
+        rollen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The panel is as wide as its widest condition; the group's margins stay narrow for it.
+        bedingungen->layout()->setContentsMargins(6, 6, 6, 6);
+        rollen->setWidget(bedingungen);
+        rollen->setMinimumWidth(bedingungen->minimumSizeHint().width() +
+                                rollen->verticalScrollBar()->sizeHint().width());
+        static_cast<QBoxLayout*>(PAObjektfilter->layout())->insertWidget(0, rollen, 1);
+    }
     connect(FRFilter, &TFRObjektListeFilter::Loaded, this, [this] {
         FRGrid->BtnSwitchFilter()->setStyleSheet(QString());
         FRGrid->UpdateButtons();
@@ -485,7 +519,6 @@ void TFOObjektListe::buildStatusPanel(QWidget* Parent)
     CBTermintypFarbe->setVisible(false);
     connect(CBTermintypFarbe, &QCheckBox::clicked, this, [this] { PageChanged(); });
     v->addWidget(CBTermintypFarbe);
-    v->addStretch();
 }
 
 void TFOObjektListe::buildSelektion(QWidget* Parent, QHBoxLayout* Leiste)

@@ -24,6 +24,7 @@
 #include <QCompleter>
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -90,14 +91,14 @@ TFRObjektListeFilter::TFRObjektListeFilter(TDMObjektListe* dm, QWidget* parent)
     RGListentyp = new QGroupBox(QStringLiteral("Listentyp "), this);
     RGListentyp->setObjectName(QStringLiteral("RGListentyp"));
     ListentypGruppe = new QButtonGroup(RGListentyp);
-    auto* rg = new QVBoxLayout(RGListentyp);
+    auto* rg = new QGridLayout(RGListentyp);
     const QStringList typen{QStringLiteral("Nur Objekte"),          QStringLiteral("Nur Parteien"),
                             QStringLiteral("Objekte UND Parteien"), QStringLiteral("Partei, SONST Objekt"),
                             QStringLiteral("Alle mit KEHRKARTE"),   QStringLiteral("Nur Termine")};
     for (int i = 0; i < typen.size(); ++i) {
         auto* rb = new QRadioButton(typen.at(i), RGListentyp);
         ListentypGruppe->addButton(rb, i);
-        rg->addWidget(rb);
+        rg->addWidget(rb, i, 0);
     }
     ListentypGruppe->button(0)->setChecked(true);
     connect(ListentypGruppe, &QButtonGroup::idClicked, this, [this] { ApplyFilter(); });
@@ -1111,6 +1112,18 @@ void TFRObjektListeFilter::SetAutoFilter(bool On)
     const bool switched = On && !m_autoFilter;
     m_autoFilter = On;
     if (switched) ApplyFilter();
+}
+
+void TFRObjektListeFilter::SetListentypSpalten(int Spalten)
+{
+    auto* grid = qobject_cast<QGridLayout*>(RGListentyp->layout());
+    if (!grid || Spalten < 1) return;
+    const QList<QAbstractButton*> buttons = ListentypGruppe->buttons();
+    for (QAbstractButton* b : buttons)
+        grid->removeWidget(b);
+    const int zeilen = int((buttons.size() + Spalten - 1) / Spalten);
+    for (int i = 0; i < buttons.size(); ++i)
+        grid->addWidget(buttons.at(i), i % zeilen, i / zeilen);
 }
 
 int TFRObjektListeFilter::Listentyp() const

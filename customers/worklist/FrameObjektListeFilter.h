@@ -71,6 +71,8 @@ public:
     void SetParams();
     // The list type index of RGListentyp.
     int Listentyp() const;
+    // Lays the list type's buttons out in that many columns, top to bottom first (one at the start).
+    void SetListentypSpalten(int Spalten);
     // The section the active page loads (for "Diverse Listen" without its index).
     QString Section() const;
     // The first and last day of the appointment period.

@@ -10,6 +10,7 @@
 #include "shell/core/TMM.h"
 #include "shell/windows/WindowPlacement.h"
 
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
@@ -138,6 +139,31 @@ bool TFOVater::RestorePlacement()
 void TFOVater::FormStorageAfterRestorePlacement()
 {
     if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
+}
+
+namespace {
+
+// Makes the layouts of a window ask its controls again. A control that the code hid, showed, moved to
+// another panel or gave another text leaves its former size in the layouts above it until the event
+// loop has passed the news up level by level; a window shown before that takes its first size from the
+// former sizes. Every layout of the window forgets what it measured (nested ones too), and every
+// control tells the layout it sits in that its sizes are to be asked again.
+void remeasureLayouts(QWidget* window)
+{
+    for (QLayout* layout : window->findChildren<QLayout*>())
+        if (const QWidget* owner = layout->parentWidget(); owner && owner->window() == window)
+            layout->invalidate();
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->window() == window) w->updateGeometry();
+}
+
+} // namespace
+
+void TFOVater::setVisible(bool visible)
+{
+    // Before the first show: the window takes its size and its minimum from what it shows now.
+    if (visible && isWindow() && !m_restored && !isVisible()) remeasureLayouts(this);
+    QWidget::setVisible(visible);
 }
 
 void TFOVater::showEvent(QShowEvent* event)

@@ -80,6 +80,9 @@ public:
     // input to its field, as when it is left.
     virtual void FormDeactivate();
 
+    // Shown for the first time, the window first has its layouts measure its content afresh.
+    void setVisible(bool visible) override;
+
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;

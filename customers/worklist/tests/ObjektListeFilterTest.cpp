@@ -28,6 +28,8 @@
 #include <QCompleter>
 #include <QDateEdit>
 #include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -831,6 +833,25 @@ TEST_F(ObjektListeFilterTest, InspectionYearLoadsFromItsFourthDigit)
     EXPECT_EQ(loaded.count(), 1);
     EXPECT_EQ(conditions(), s("O.FBJAHR='2024'"));
     EXPECT_EQ(rows(), s("L1"));
+}
+
+TEST_F(ObjektListeFilterTest, TheListTypeLaysItsButtonsOutInColumnsAndKeepsTheChosenType)
+{
+    auto f = frame();
+    f->ListentypGruppe->button(4)->click();
+    f->SetListentypSpalten(3);
+    auto* grid = qobject_cast<QGridLayout*>(f->RGListentyp->layout());
+    ASSERT_NE(grid, nullptr);
+    // Top to bottom first: "Nur Objekte", "Nur Parteien" in the first column, and so on.
+    const QList<QAbstractButton*> buttons = f->ListentypGruppe->buttons();
+    ASSERT_EQ(buttons.size(), 6);
+    for (int i = 0; i < buttons.size(); ++i) {
+        int row = -1, column = -1, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(buttons.at(i)), &row, &column, &rows, &columns);
+        EXPECT_EQ(row, i % 2) << buttons.at(i)->text().toStdString();
+        EXPECT_EQ(column, i / 2) << buttons.at(i)->text().toStdString();
+    }
+    EXPECT_EQ(f->Listentyp(), 4);
 }
 
 TEST_F(ObjektListeFilterTest, ScreenshotOfEveryPage)

@@ -345,19 +345,11 @@ TEST(MenuWindows, EveryWindowOfTheMenusAndTheToolBarFitsTheSmallScreenAndShowsIt
         std::cout << "  " << it.key().toStdString() << ' ' << it->size.width() << 'x' << it->size.height()
                   << '\n';
 
-    // Windows whose layout pass is still open: they are walked and pictured, and the test fails when
-    // one of them starts to pass (then it leaves this list) as well as for every other window.
-    const QStringList notLaidOutYet = {QStringLiteral("TFOObjektListe")};
     ASSERT_FALSE(walk.windows.isEmpty());
-    for (auto it = walk.windows.cbegin(); it != walk.windows.cend(); ++it) {
-        if (notLaidOutYet.contains(it.key())) {
-            EXPECT_FALSE(it->faults.isEmpty()) << it.key().toStdString() << " passes now: take it off the list";
-            continue;
-        }
+    for (auto it = walk.windows.cbegin(); it != walk.windows.cend(); ++it)
         EXPECT_TRUE(it->faults.isEmpty())
             << it.key().toStdString() << " (" << it->items.join(", ").toStdString() << "):\n  "
             << it->faults.join("\n  ").toStdString();
-    }
 }
 
 // The form selection comes with the object window (its side panel is on in a new installation) and

@@ -5,6 +5,7 @@
 #include "shell/windows/FormBasisMain.h"
 #include "shell/windows/FrameBasis.h"
 #include "shell/windows/WindowPlacement.h"
+#include "shell/windows/testing/LayoutCheck.h"
 
 #include "components/ZPCustomBox.h"
 #include "components/ZPDBGrid.h"
@@ -24,6 +25,7 @@
 #include "shell/core/TMMRuvexa.h"
 
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -580,6 +582,33 @@ TEST_F(WindowBaseTest, AWindowShownWithoutAStoredPlacementOpensBesideTheWindowIt
     again->SetAnchorWindow(&anchor);
     again->show();
     EXPECT_EQ(again->geometry(), stored);
+}
+
+TEST_F(WindowBaseTest, AWindowTakesItsFirstSizeFromWhatItShowsWhenShown)
+{
+    // The window's code measured its content, then moved a wide control out of the panel that built
+    // it into another panel under it before the window was shown: the window is as wide as the wider
+    // of the two panels now, not as the first panel was with the control in it.
+    std::unique_ptr<TFOVater> w(TFOVater::CreateForm<TFOVater>(nullptr, QStringLiteral("FOMessen")));
+    auto* spalte = new QVBoxLayout(w.get());
+    auto* rahmen = new QWidget(w.get());
+    auto* rahmenZeile = new QHBoxLayout(rahmen);
+    auto* schmal = new QWidget(rahmen);
+    schmal->setFixedSize(300, 40);
+    auto* breit = new QWidget(rahmen);
+    breit->setFixedSize(500, 40);
+    rahmenZeile->addWidget(schmal);
+    rahmenZeile->addWidget(breit);
+    auto* ziel = new QWidget(w.get());
+    auto* zielSpalte = new QVBoxLayout(ziel);
+    spalte->addWidget(rahmen);
+    spalte->addWidget(ziel);
+    const int vorher = w->minimumSizeHint().width();
+    zielSpalte->addWidget(breit);
+    w->show();
+    EXPECT_LT(w->width(), vorher);
+    layouttest::Settle();
+    EXPECT_EQ(w->width(), w->minimumSizeHint().width()) << "the size it takes once the events have passed";
 }
 
 // Content that asks for a size of its own, as a wide form does.
