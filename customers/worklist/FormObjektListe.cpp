@@ -47,8 +47,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QToolBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -310,7 +313,26 @@ TFOObjektListe::TFOObjektListe(QWidget* owner) : TFOBasisMain(owner, QStringLite
     linksLayout->addWidget(PASelektionsfilter);
     FRFilter->SetListentypSpalten(3);
     rechtsLayout->insertWidget(0, FRFilter->RGListentyp);
+    // The positioning switch stands under the list type rather than at the end of the grid's tool row,
+    // which would make the list too wide for the smallest screen beside the two filter panes.
+    if (QAbstractButton* position = FRGrid->CBPosition()) rechtsLayout->insertWidget(1, position);
+    // The filter panes keep to a part of the smallest screen: their labels wrap, a form puts a long field
+    // under its label, and a choice box is as wide as its field, not as its longest entry (its list
+    // still shows every entry whole).
+    const auto kompakt = [](QWidget* bereich) {
+        QList<QFormLayout*> formen = bereich->findChildren<QFormLayout*>();
+        if (auto* f = qobject_cast<QFormLayout*>(bereich->layout())) formen.append(f);
+        for (QFormLayout* f : formen)
+            f->setRowWrapPolicy(QFormLayout::WrapLongRows);
+        for (QComboBox* c : bereich->findChildren<QComboBox*>()) {
+            c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            c->setMinimumContentsLength(8);
+        }
+        for (QLabel* l : bereich->findChildren<QLabel*>())
+            if (l->buddy() == nullptr && l->text().size() > 20) l->setWordWrap(true);
+    };
     if (auto* bedingungen = FRFilter->findChild<QGroupBox*>(QStringLiteral("GBObjektfilter"))) {
+        kompakt(bedingungen);
         auto* rollen = new QScrollArea(PAObjektfilter);
         rollen->setObjectName(QStringLiteral("SBObjektfilter"));
         rollen->setFrameShape(QFrame::NoFrame);
@@ -323,6 +345,18 @@ TFOObjektListe::TFOObjektListe(QWidget* owner) : TFOBasisMain(owner, QStringLite
                                 rollen->verticalScrollBar()->sizeHint().width());
         static_cast<QBoxLayout*>(PAObjektfilter->layout())->insertWidget(0, rollen, 1);
     }
+    // The navigation pane is as wide as its widest page (its action controls included), so that the
+    // pages do not scroll sideways and cut their inputs; the appointments page, wider than 320, still
+    // scrolls.
+    int navBreite = 220;
+    for (int i = 0; i < FRFilter->NavPanel->count(); ++i) {
+        QWidget* seite = FRFilter->NavPanel->widget(i);
+        kompakt(seite);
+        navBreite =
+            std::max(navBreite, std::min(seite->minimumSizeHint().width(), 320) +
+                                    FRFilter->NavPanel->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
+    }
+    FRFilter->NavPanel->setMinimumWidth(navBreite);
     connect(FRFilter, &TFRObjektListeFilter::Loaded, this, [this] {
         FRGrid->BtnSwitchFilter()->setStyleSheet(QString());
         FRGrid->UpdateButtons();

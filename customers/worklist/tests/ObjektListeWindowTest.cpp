@@ -41,6 +41,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -873,4 +875,24 @@ TEST_F(ObjektListeWindowTest, ScreenshotOfTheGeneralPage)
     const QString folder = ruvexa::BuildBinaryDir() + QStringLiteral("/screenshots");
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/fo-bearbeitungsliste.png")));
+}
+
+// The navigation pages stand in a pane as wide as the widest of them (up to 320), so a page other than
+// the appointments page, whose type frame is wider than a third of the small screen, shows its inputs
+// whole instead of scrolling them sideways out of sight.
+TEST_F(ObjektListeWindowTest, TheNavigationPagesFitTheirPaneWithoutScrollingSideways)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QToolBox* pane = window->FRFilter->NavPanel;
+    for (int i = 0; i < pane->count(); ++i) {
+        if (pane->widget(i)->objectName() == s("NavPanTermin")) continue;
+        pane->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        QScrollArea* area = nullptr;
+        for (QWidget* p = pane->widget(i)->parentWidget(); p && !area; p = p->parentWidget())
+            area = qobject_cast<QScrollArea*>(p);
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << pane->widget(i)->objectName().toStdString();
+    }
 }
