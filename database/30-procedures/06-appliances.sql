@@ -57,7 +57,7 @@ COMMIT;
    Anschlusshöhe des Verbindungsstücks, AGGREGATSZUSTAND und BRENNWERT folgen aus Brennstoffart und
    Brennertyp; dazu Brennstoff, Partei, Installateur und Eigentümer. Die Messaufgabe verbindet das
    Gerätemodul selbst, weil der Termintyp der Messung eine Programmoption ist. */
-CREATE VIEW VW_FEUER AS
+CREATE OR ALTER VIEW VW_FEUER AS
   SELECT F.*, F.BEZEICHNUNG AS FEUERNR, F.VB_ANSCHLUSSHOEHE AS VB_ROHRWAAGRECHT,
     CAST(CASE F.BRENNSTOFFART
       WHEN 'F' THEN 'Fest'

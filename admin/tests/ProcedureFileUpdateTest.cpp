@@ -1,0 +1,103 @@
+// The procedure files of the schema serve as their own update: every statement in them is CREATE OR
+// ALTER, so an older database run through the update window's runner gets the procedures of a new one,
+// and a second run changes nothing. The work state of a property year is the case that needs it: older
+// databases kept a slower form of it.
+#include "admin/FormCheckDBVersion.h"
+
+#include "database/testing/SchemaTestDatabase.h"
+#include "foundation/MessageDlg.h"
+#include "platform/firebird/Database.h"
+#include "platform/firebird/testing/TempDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kArbeitsstatusQuelle = QStringLiteral(
+    "SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'GET_ARBEITSSTATUS'");
+
+class ProcedureFileUpdate : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int) {
+            shown << text;
+            return int(mrOk);
+        });
+    }
+    void TearDown() override { SetMessageDlgFunction(nullptr); }
+
+    void run(const QString& sql) { old.db().executeImmediate(sql); }
+    QVariant one(const QString& sql) { return fb::testing::firstColumn(old.db(), sql).value(0); }
+    bool runScript(const QString& file)
+    {
+        TFOCheckDBVersion window;
+        return window.ExecuteUpdateScript(
+            old.path(), QStringLiteral("NoSave"), true,
+            QDir(schema::testing::SchemaTestDatabase::schemaDir()).filePath(file));
+    }
+
+    schema::testing::SchemaTestDatabase old;
+    QStringList shown;
+};
+
+} // namespace
+
+TEST_F(ProcedureFileUpdate, EveryStatementOfTheProcedureFilesCanRunAgain)
+{
+    const QDir folder(
+        QDir(schema::testing::SchemaTestDatabase::schemaDir()).filePath(QStringLiteral("30-procedures")));
+    const QRegularExpression statement(
+        QStringLiteral(R"(^(CREATE|ALTER|DROP|RECREATE|INSERT|UPDATE|DELETE|GRANT)\b.*)"),
+        QRegularExpression::MultilineOption);
+    for (const QString& name : folder.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto it = statement.globalMatch(text); it.hasNext();) {
+            const QString line = it.next().captured(0);
+            EXPECT_TRUE(line.startsWith(QLatin1String("CREATE OR ALTER ")))
+                << name.toStdString() << ": " << line.toStdString();
+        }
+    }
+}
+
+TEST_F(ProcedureFileUpdate, AnOlderWorkStateProcedureBecomesTheNewOneWithTheSameDigits)
+{
+    // A property with a done, a partly done, an open and a favour month, and a deleted service whose
+    // months do not count.
+    run(QStringLiteral("INSERT INTO OBJEKT (ID, NUMMER, AKTIVIERT) VALUES (GEN_ID(G$ID, 1), 'W1', 'J')"));
+    run(QStringLiteral("INSERT INTO PLANLEISTUNG (ID, OBJEKT) VALUES (91001, 'W1')"));
+    run(QStringLiteral("INSERT INTO PLANLEISTUNG (ID, OBJEKT) VALUES (91002, 'W1')"));
+    run(QStringLiteral("INSERT INTO PLANLEISTUNG (ID, OBJEKT, GELOESCHT) VALUES (91003, 'W1', 'J')"));
+    run(QStringLiteral("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, KEHRUNG) VALUES (91101, 91001, 2025, "
+                       "'SSTGFFFFFFFO')"));
+    run(QStringLiteral("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, KEHRUNG) VALUES (91102, 91002, 2025, "
+                       "'STFGFFFFFFFV')"));
+    run(QStringLiteral("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, KEHRUNG) VALUES (91103, 91003, 2025, "
+                       "'TTTTTTTTTTTT')"));
+    const QString digits = QStringLiteral("SELECT ARBEITSSTATUS FROM GET_ARBEITSSTATUS('W1', 2025)");
+    const QString expected = QStringLiteral("531400000000");
+    ASSERT_EQ(one(digits).toString(), expected);
+    const QVariant newSource = one(kArbeitsstatusQuelle);
+
+    // The database as an earlier schema left it: another body under the same parameters.
+    run(QStringLiteral(
+        "ALTER PROCEDURE GET_ARBEITSSTATUS (AOBJEKT VARCHAR(10), AJAHR INTEGER) "
+        "RETURNS (ARBEITSSTATUS VARCHAR(12)) AS BEGIN ARBEITSSTATUS = '000000000000'; SUSPEND; END"));
+    ASSERT_NE(one(kArbeitsstatusQuelle), newSource);
+
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_TRUE(runScript(QStringLiteral("30-procedures/05-customers.sql")))
+            << shown.join(u'|').toStdString();
+        EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
+        EXPECT_EQ(one(kArbeitsstatusQuelle), newSource);
+        EXPECT_EQ(one(digits).toString(), expected);
+    }
+}
