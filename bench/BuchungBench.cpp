@@ -61,8 +61,8 @@ int main(int argc, char** argv)
         summe(temp.db(), QStringLiteral("SELECT SUM(IIF(SOLLKTO = 164, BRUTTO, -BRUTTO)) FROM "
                                         "BUCHUNG WHERE 164 IN (SOLLKTO, HABENKTO)"));
     const double ust =
-        summe(temp.db(), QStringLiteral("SELECT SUM(IIF(SOLLKTO = 151, BRUTTO, -BRUTTO)) FROM BUCHUNG "
-                                        "WHERE 151 IN (SOLLKTO, HABENKTO)"));
+        summe(temp.db(), QStringLiteral("SELECT SUM(IIF(SOLLKTO = 156, BRUTTO, -BRUTTO)) FROM BUCHUNG "
+                                        "WHERE 156 IN (SOLLKTO, HABENKTO)"));
     std::printf("%d customer bookings with VAT in one transaction in %.2f s: %.0f bookings/s\n", kBuchungen,
                 sekunden, kBuchungen / sekunden);
     std::printf("customers %.2f, revenue %.2f, output VAT %.2f (gross booked %s)\n", kunden, erloese, ust,

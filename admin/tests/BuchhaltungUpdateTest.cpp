@@ -46,7 +46,7 @@ const char* const kObjekte[] = {
     "I.RDB$RELATION_NAME IN "
     "('FIRMA_JAHR', 'BUCHUNGSREGEL') OR I.RDB$INDEX_NAME = 'BUCHUNG_HAUPTID' ORDER BY 1",
     "SELECT ID || ':' || NUMMER || ':' || KONTOART || ':' || CAST(UST_PROZ AS INTEGER) || ':' || "
-    "COALESCE(USTKONTO, 0) FROM KONTONAME WHERE ID IN (150, 151, 152, 154, 162, 164) ORDER BY ID",
+    "COALESCE(USTKONTO, 0) FROM KONTONAME WHERE ID IN (150, 156, 157, 154, 162, 164) ORDER BY ID",
 };
 
 class BuchhaltungUpdate : public ::testing::Test
@@ -100,7 +100,7 @@ protected:
               "DROP TABLE FIRMA_JAHR", "DROP TABLE BUCHUNGSREGEL", "DROP INDEX BUCHUNG_HAUPTID",
               "ALTER TABLE BUCHUNG DROP HAUPTID", "DROP EXCEPTION FEHLER_MONATSABSCHLUSS",
               "DROP EXCEPTION FEHLER_UST_BUCHUNG", "UPDATE KONTONAME SET USTKONTO = NULL",
-              "DELETE FROM KONTONAME WHERE ID IN (151, 152)",
+              "DELETE FROM KONTONAME WHERE ID IN (156, 157)",
               // a firm that keeps its own VAT account on the revenue correction
               "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (9001, '3510', "
               "'Ust "
@@ -153,7 +153,7 @@ TEST_F(BuchhaltungUpdate, TheUpdatedDatabaseBooksForEveryRole)
         rows(*hans, QStringLiteral("SELECT SOLLKTO || '>' || HABENKTO || ':' || CAST(BRUTTO AS INTEGER) FROM "
                                    "BUCHUNGSJOURNAL WHERE ID = %1 OR HAUPTID = %1 ORDER BY ISTUST DESC")
                         .arg(id.toInt())),
-        (QVariantList{QStringLiteral("159>164:120"), QStringLiteral("164>151:20")}));
+        (QVariantList{QStringLiteral("159>164:120"), QStringLiteral("164>156:20")}));
     rows(*hans, QStringLiteral(
                     "EXECUTE PROCEDURE APPLYBUCHUNGSREGEL (7000, 153, NULL, 'ER', 12, NULL, 'kehrbesen')"));
     hans->executeImmediate(

@@ -4,9 +4,9 @@
    dafür mitbringt (wie in 10-tables, 20-views, 30-procedures und 50-rows der Datei 09-invoices.sql): die
    Tabellen FIRMA_JAHR und BUCHUNGSREGEL, die Spalte HAUPTID der Buchungen, die beiden Fehlermeldungen,
    das Buchungsjournal, die Trigger der Buchungen und die Prozeduren MACHE_BUCHUNG und
-   APPLYBUCHUNGSREGEL, dazu die Rechte der vier Rollen. Es legt das Umsatzsteuerkonto 151 und das
-   Vorsteuerkonto 152 an, wo sie fehlen, und gibt den festen Konten 150, 154, 162 und 164 das
-   Umsatzsteuerkonto 151, solange sie mit Steuer, aber ohne Umsatzsteuerkonto geführt werden. Was schon da
+   APPLYBUCHUNGSREGEL, dazu die Rechte der vier Rollen. Es legt das Umsatzsteuerkonto 156 und das
+   Vorsteuerkonto 157 an, wo sie fehlen, und gibt den festen Konten 150, 154, 162 und 164 das
+   Umsatzsteuerkonto 156, solange sie mit Steuer, aber ohne Umsatzsteuerkonto geführt werden. Was schon da
    ist, bleibt; das Skript kann beliebig oft laufen. Man startet es im Fenster "SQL-Skript ausführen". */
 
 SET TERM ^ ;
@@ -205,16 +205,16 @@ COMMIT;
 
 /* Umsatzsteuer (Kontoart 11) und Vorsteuer (Kontoart 12), beide 20 %, wo sie fehlen. */
 INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ)
-  SELECT 151, '3500', 'Umsatzsteuer 20%', 11, 20 FROM RDB$DATABASE
-  WHERE NOT EXISTS (SELECT 1 FROM KONTONAME WHERE ID = 151);
+  SELECT 156, '3500', 'Umsatzsteuer 20%', 11, 20 FROM RDB$DATABASE
+  WHERE NOT EXISTS (SELECT 1 FROM KONTONAME WHERE ID = 156);
 INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ)
-  SELECT 152, '2500', 'Vorsteuer 20%', 12, 20 FROM RDB$DATABASE
-  WHERE NOT EXISTS (SELECT 1 FROM KONTONAME WHERE ID = 152);
+  SELECT 157, '2500', 'Vorsteuer 20%', 12, 20 FROM RDB$DATABASE
+  WHERE NOT EXISTS (SELECT 1 FROM KONTONAME WHERE ID = 157);
 
 /* Die festen Konten mit Steuer, aber ohne Umsatzsteuerkonto buchen die Steuer auf das Umsatzsteuerkonto. */
-UPDATE KONTONAME SET USTKONTO = 151
+UPDATE KONTONAME SET USTKONTO = 156
   WHERE ID IN (150, 154, 162, 164) AND USTKONTO IS NULL AND UST_PROZ > 0
-    AND EXISTS (SELECT 1 FROM KONTONAME U WHERE U.ID = 151 AND U.KONTOART = 11);
+    AND EXISTS (SELECT 1 FROM KONTONAME U WHERE U.ID = 156 AND U.KONTOART = 11);
 COMMIT;
 
 /* Die Rechte der vier Rollen an den neuen Objekten */

@@ -16,8 +16,8 @@ class BuchungTestDatabase : public ModuleDatabaseTest
 {
 public:
     // The fixed accounts of a new database the tests book on.
-    static constexpr int kUmsatzsteuer = 151;
-    static constexpr int kVorsteuer = 152;
+    static constexpr int kUmsatzsteuer = 156;
+    static constexpr int kVorsteuer = 157;
     static constexpr int kKassa = 153;
     static constexpr int kKunden = 159;
     static constexpr int kErloese = 164;

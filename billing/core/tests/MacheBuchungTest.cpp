@@ -43,9 +43,9 @@ TEST_F(MacheBuchungTest, ANewDatabaseBooksTheVatOfItsFixedRevenueAccountsOnTheOu
 {
     EXPECT_EQ(
         sql(QStringLiteral("SELECT ID || ':' || KONTOART || ':' || CAST(UST_PROZ AS INTEGER) FROM KONTONAME "
-                           "WHERE ID IN (151, 152) ORDER BY ID")),
-        (QVariantList{QStringLiteral("151:11:20"), QStringLiteral("152:12:20")}));
-    EXPECT_EQ(sql(QStringLiteral("SELECT ID FROM KONTONAME WHERE USTKONTO = 151 ORDER BY ID")),
+                           "WHERE ID IN (156, 157) ORDER BY ID")),
+        (QVariantList{QStringLiteral("156:11:20"), QStringLiteral("157:12:20")}));
+    EXPECT_EQ(sql(QStringLiteral("SELECT ID FROM KONTONAME WHERE USTKONTO = 156 ORDER BY ID")),
               fb::testing::ints({150, 154, 162, 164}));
 }
 

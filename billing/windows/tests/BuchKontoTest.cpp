@@ -162,7 +162,7 @@ TEST_F(BuchKontoTest, TheKindIsStoredByItsNameAndOnlyRevenueAccountsKeepASettlem
 TEST_F(BuchKontoTest, AnIntraCommunityCodeRefusesTaxAndIsStoredWithoutIt)
 {
     exec("INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ, USTKONTO) "
-         "VALUES (9002, '5100', 'Privatentnahme', 13, 20, 151)");
+         "VALUES (9002, '5100', 'Privatentnahme', 13, 20, 156)");
     bool offenNachAblehnung = false;
     double prozentNachAblehnung = 0;
     zeigen(9002, [&](TFOBuchKonto* d) {
@@ -283,7 +283,7 @@ TEST_F(BuchKontoTest, ANewAccountStartsAsABookkeepingAccountWithoutTaxAndIsStore
                   "COALESCE(RCTYP, '-') || ':' || COALESCE(VERRECHNUNGSART, -1) FROM KONTONAME "
                   "WHERE NUMMER = '3300'")),
               QVariantList{QStringLiteral(
-                  "Rauchfangbedarf GmbH:14:20:152:JN:2:173:-125:Steuerschuld geht über:T1:-:-1")});
+                  "Rauchfangbedarf GmbH:14:20:157:JN:2:173:-125:Steuerschuld geht über:T1:-:-1")});
 }
 
 // In the Italian configuration (federal state 0) the nature code of e-invoices is offered and stored.

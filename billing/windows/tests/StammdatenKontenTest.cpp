@@ -64,7 +64,7 @@ TEST_F(StammdatenKontenTest, EinfuegenOpensTheDialogForANewAccountAndTheWindowSa
     EXPECT_EQ(
         committed(QStringLiteral("SELECT BEZEICHNUNG || ':' || KONTOART || ':' || USTKONTO FROM KONTONAME "
                                  "WHERE NUMMER = '7000'")),
-        QVariantList{QStringLiteral("Büromaterial:10:152")});
+        QVariantList{QStringLiteral("Büromaterial:10:157")});
     EXPECT_EQ(konten(), vorher + 1);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
 }
@@ -84,7 +84,7 @@ TEST_F(StammdatenKontenTest, AendernOpensTheDialogForTheSelectedAccount)
     window->SaveChanges();
     EXPECT_EQ(
         committed(QStringLiteral("SELECT BEZEICHNUNG || ':' || USTKONTO FROM KONTONAME WHERE ID = 162")),
-        QVariantList{QStringLiteral("Minder-/Mehrzahlung:151")});
+        QVariantList{QStringLiteral("Minder-/Mehrzahlung:156")});
 }
 
 TEST_F(StammdatenKontenTest, AbbruchOfANewAccountLeavesTheListAsItWas)

@@ -352,7 +352,7 @@ TEST_F(FirstHourTest, TheEverydayTasksOfANewInstallation)
             stored("SELECT BEZEICHNUNG || ':' || KONTOART || ':' || USTKONTO FROM KONTONAME WHERE NUMMER = "
                    "'7000'")
                 .toString(),
-            QStringLiteral("Bueromaterial:10:152"));
+            QStringLiteral("Bueromaterial:10:157"));
 
         QAbstractItemView* grid = window->Grid(TFOAllgemein::PgKonten);
         ASSERT_NE(grid, nullptr);
