@@ -245,6 +245,17 @@ TEST_F(BuchungTest, ASupplierBookingGoesOverTheIntermediateAccountInTwoSteps)
     EXPECT_TRUE(trans->UpdatesPending());
 }
 
+// Batch booking takes the VAT as typed: the net amount is the gross less it, not rounded to the cent.
+TEST_F(BuchungTest, BatchBookingTakesTheNetAmountAsGrossLessVatWithoutRounding)
+{
+    konto(9035, "7510", 10, kVorsteuer);
+    ASSERT_TRUE(dm->BucheFIBU(9035, kKassa, 0, QVariant(), QVariant(), QStringLiteral("ER"),
+                              betrag("12,3456"), betrag("2,0577")));
+    EXPECT_EQ(one(QStringLiteral("SELECT CAST(ROUND(BETRAG * 10000, 0) AS INTEGER) || '/' || "
+                                 "CAST(ROUND(UST * 10000, 0) AS INTEGER) FROM BUCHUNG WHERE ISTUST = 'N'")),
+              QVariant(QStringLiteral("102879/20577")));
+}
+
 TEST_F(BuchungTest, AFailingSecondStepLeavesNothingAfterTheCallersRollback)
 {
     konto(9041, "7600", 10, kVorsteuer);

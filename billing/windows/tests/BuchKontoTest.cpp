@@ -183,6 +183,28 @@ TEST_F(BuchKontoTest, AnIntraCommunityCodeRefusesTaxAndIsStoredWithoutIt)
         QVariantList{QStringLiteral("9:0:-1")});
 }
 
+// A VAT-return code typed that is no item is -1, an additional percent of 0 and an emptied additional
+// account are none, and a nature code the configuration does not offer stays as it was.
+TEST_F(BuchKontoTest, WhatTheDialogDoesNotOfferIsStoredAsNoValue)
+{
+    exec("INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ, ZUSATZKTO, ZUSATZPROZ, RCTYP) "
+         "VALUES (9003, '7800', 'Reisekosten', 10, 0, 173, 40, 'N2')");
+    QString zusatz;
+    zeigen(9003, [&](TFOBuchKonto* d) {
+        zusatz = d->EDZusatzKonto->Text();
+        waehlen(d->CBUvaCode, QStringLiteral("Sonstiges"));
+        tippen(d->EDZusatzProz, QStringLiteral("0"));
+        tippen(d->EDZusatzKonto->InnerEdit(), QString());
+        d->BtnSpeichern()->click();
+    });
+    EXPECT_EQ(zusatz, QStringLiteral("9800 Eröffnungsbilanz"));
+    dm->Save();
+    EXPECT_EQ(gespeichert(9003, "UVACODE || ':' || COALESCE(ZUSATZKTO, 0) || ':' || TRIM(IIF(ZUSATZPROZ IS "
+                                "NULL, 'leer', 'gesetzt')) "
+                                "|| ':' || RCTYP"),
+              QVariantList{QStringLiteral("-1:0:leer:N2")});
+}
+
 TEST_F(BuchKontoTest, OutputVatAtZeroPercentStoresNoVatAccount)
 {
     zeigen(164, [&](TFOBuchKonto* d) {
