@@ -220,3 +220,42 @@ ALTER TABLE LEISTUNGSABRECHNUNG ADD CONSTRAINT RVCONSTR_787 FOREIGN KEY (OBJEKT)
   ON UPDATE CASCADE;
 
 COMMIT;
+
+/* Buchhaltung: der Stand der Rechnungsnummern und des Monatsabschlusses je Firma und Jahr, die aus den
+   Buchungstexten gelernten Buchungsregeln und die Verbindung der Umsatzsteuer- und Zusatzbuchungen mit der
+   Buchung, zu der sie gehören. */
+
+/* Je Firma und Jahr: RECHNR die höchste vergebene Rechnungsnummer, ABSCHLUSS der letzte abgeschlossene Monat
+   (0 keiner). In einen abgeschlossenen Monat wird nicht mehr gebucht. */
+CREATE TABLE FIRMA_JAHR (
+  FIRMA SMALLINT NOT NULL,
+  JAHR SMALLINT NOT NULL,
+  RECHNR INTEGER DEFAULT 0,
+  ABSCHLUSS SMALLINT DEFAULT 0,
+  CONSTRAINT RVCONSTR_788 PRIMARY KEY (FIRMA, JAHR)
+);
+
+/* Eine gelernte Buchungsregel: ein Suchwort des Buchungstexts mit dem Sollkonto, Zwischenkonto, Lieferanten
+   und der Buchungsart, mit denen es gebucht wurde; ANZAHL zählt die Buchungen, LASTBETRAG ist der letzte
+   Bruttobetrag. Das Stapelbuchen schlägt danach Konten vor. */
+CREATE TABLE BUCHUNGSREGEL (
+  ID INTEGER NOT NULL,
+  SOLLKTO INTEGER,
+  ZWISCHENKTO INTEGER,
+  ADRBUCH INTEGER,
+  BUCHUNGSART VARCHAR(2),
+  STRINGTERM VARCHAR(40),
+  ANZAHL INTEGER DEFAULT 0,
+  LASTBETRAG DOUBLE PRECISION,
+  CONSTRAINT RVCONSTR_789 PRIMARY KEY (ID)
+);
+CREATE INDEX BUCHUNGSREGEL_STRINGTERM ON BUCHUNGSREGEL (STRINGTERM);
+
+/* Die Umsatzsteuerzeile (ISTUST 'J') und die Zusatzbuchungen einer Buchung tragen in HAUPTID deren ID und
+   gehen mit ihr; die Hauptzeile nennt ihre Umsatzsteuerzeile in USTID. */
+ALTER TABLE BUCHUNG ADD HAUPTID INTEGER;
+CREATE INDEX BUCHUNG_HAUPTID ON BUCHUNG (HAUPTID);
+
+CREATE EXCEPTION FEHLER_MONATSABSCHLUSS 'Das Datum fällt in ein abgeschlossenes Monat';
+CREATE EXCEPTION FEHLER_UST_BUCHUNG 'Dem Konto ist kein Umsatzsteuerkonto zugewiesen';
+COMMIT;

@@ -4,6 +4,8 @@
 #include "appliances/ApplianceClasses.h"
 #include "appliances/ApplianceWizardClasses.h"
 #include "appliances/ExplorerClasses.h"
+#include "billing/core/BillingCoreClasses.h"
+#include "billing/windows/BillingWindowsClasses.h"
 #include "customers/objectwindow/ObjectWindowClasses.h"
 #include "customers/worklist/WorklistClasses.h"
 #include "queries/QueryClasses.h"
@@ -22,6 +24,8 @@ void RegisterRuvexaClasses()
 {
     RegisterRuvexaStartupClasses();
     RegisterTariffMasterClasses();
+    RegisterBillingCoreClasses();
+    RegisterBillingWindowsClasses();
     RegisterScriptClasses();
     RegisterReportCatalogue();
     RegisterReportEngines();

@@ -101,6 +101,9 @@ const ClassLookup kClassLookups[] = {
      "inspections and inspection forms (task record frames), not built yet"},
     {"appliances", WINDOW, "TFRMangel", "inspections and inspection forms (defect frames), not built yet"},
 
+    // billing/core
+    {"billing/core", WINDOW, "TDLGKontenEinstellen", nullptr},
+
     // customers/objects
     {"customers/objects", PREIS_ENGINE, "TDMPreise", nullptr},
     {"customers/objects", MODULE, "TDMAngebot", "tariffs, prices, offers and orders (offers), not built yet"},
@@ -453,7 +456,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/masterdata", MODULE, "TDMJahreswechsel", nullptr},
     {"shell/masterdata", MODULE, "TDMPerson", nullptr},
     {"shell/masterdata", WINDOW, "TEINPerson", nullptr},
-    {"shell/masterdata", WINDOW, "TFOBuchKonto", "billing and receivables (accounts), not built yet"},
+    {"shell/masterdata", WINDOW, "TFOBuchKonto", nullptr},
     {"shell/masterdata", WINDOW, "TMSChangeGemeinde", nullptr},
 
     // shell/options

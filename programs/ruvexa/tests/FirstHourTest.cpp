@@ -4,13 +4,17 @@
 // hold; what was stored is read from the database afterwards.
 #include "programs/ruvexa/tests/InstalledProgram.h"
 
+#include "components/ZPDBGrid.h"
 #include "components/ZPEditComponents.h"
+#include "components/ZPLookupComponents.h"
+#include "components/ZPPageControl.h"
 #include "customers/persons/EingabePerson.h"
 #include "customers/persons/FramePerson.h"
 #include "foundation/TDMDBConnect.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
+#include "shell/masterdata/FormAllgemein.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -18,6 +22,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -313,6 +318,71 @@ TEST_F(FirstHourTest, TheEverydayTasksOfANewInstallation)
                              .arg(property))
                       .toInt(),
                   1);
+        program.boxes.clear();
+    }
+
+    // The chart of accounts: on "Buchhaltungskonten" of "Allgemeine Daten" "Einfügen" opens the account
+    // dialog for a new account and "Ändern" for the account the clerk clicked; F2 stores each.
+    {
+        SCOPED_TRACE("accounts");
+        auto* window = qobject_cast<TFOAllgemein*>(openFromMenu("MENAllgemein", "TFOAllgemein"));
+        ASSERT_NE(window, nullptr);
+        QTabBar* tabs = window->PageControl()->tabBar();
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QLatin1String("Buchhaltungskonten"))
+                click(tabs, tabs->tabRect(i).center());
+        ASSERT_EQ(window->CurrentPage(), TFOAllgemein::PgKonten);
+        ModalAnswer neu([](QWidget* modal) {
+            EXPECT_TRUE(modal->windowTitle().startsWith(QStringLiteral("Buchhaltungskonto editieren/anlegen")))
+                << modal->windowTitle().toStdString();
+            typeInto(modal->findChild<QWidget*>(QStringLiteral("EDNummer")), QStringLiteral("7000"));
+            typeInto(modal->findChild<QWidget*>(QStringLiteral("EDBezeichnung")),
+                     QStringLiteral("Bueromaterial"));
+            clickButton(modal, "Vorsteuer");
+            auto* prozent = modal->findChild<TZPComboBox*>(QStringLiteral("CBUstProz"));
+            ASSERT_NE(prozent, nullptr);
+            typeInto(prozent->InnerEdit(), QStringLiteral("20"));
+            clickButton(modal, "OK");
+        });
+        clickButton(window, "Einfügen");
+        EXPECT_TRUE(neu.Given()) << "no account dialog";
+        bringToFront(window);
+        press(Qt::Key_F2);
+        EXPECT_EQ(
+            stored("SELECT BEZEICHNUNG || ':' || KONTOART || ':' || USTKONTO FROM KONTONAME WHERE NUMMER = "
+                   "'7000'")
+                .toString(),
+            QStringLiteral("Bueromaterial:10:157"));
+
+        QAbstractItemView* grid = window->Grid(TFOAllgemein::PgKonten);
+        ASSERT_NE(grid, nullptr);
+        QModelIndex zeile;
+        for (int r = 0; r < grid->model()->rowCount() && !zeile.isValid(); ++r)
+            for (int c = 0; c < grid->model()->columnCount() && !zeile.isValid(); ++c)
+                if (grid->model()->index(r, c).data().toString() == QLatin1String("7000"))
+                    zeile = grid->model()->index(r, c);
+        ASSERT_TRUE(zeile.isValid()) << "the new account in the list";
+        grid->scrollTo(zeile);
+        click(grid->viewport(), grid->visualRect(zeile).center());
+        ModalAnswer aendern([](QWidget* modal) {
+            auto* nummer = modal->findChild<QLineEdit*>(QStringLiteral("EDNummer"));
+            ASSERT_NE(nummer, nullptr);
+            EXPECT_EQ(nummer->text(), QStringLiteral("7000"));
+            auto* name = modal->findChild<QLineEdit*>(QStringLiteral("EDBezeichnung"));
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(name->text(), QStringLiteral("Bueromaterial"));
+            name->clear();
+            typeInto(name, QStringLiteral("Bueromaterial und Papier"));
+            clickButton(modal, "OK");
+        });
+        clickButton(window, "Ändern");
+        EXPECT_TRUE(aendern.Given()) << "no account dialog";
+        bringToFront(window);
+        press(Qt::Key_F2);
+        EXPECT_EQ(stored("SELECT BEZEICHNUNG FROM KONTONAME WHERE NUMMER = '7000'").toString(),
+                  QStringLiteral("Bueromaterial und Papier"));
+        EXPECT_TRUE(program.boxes.isEmpty()) << program.boxes.join(u'\n').toStdString();
+        closeWindow(window);
         program.boxes.clear();
     }
 

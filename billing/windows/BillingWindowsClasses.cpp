@@ -1,0 +1,15 @@
+#include "billing/windows/BillingWindowsClasses.h"
+
+#include "billing/windows/DialogKontenEinstellen.h"
+#include "billing/windows/FormBuchKonto.h"
+#include "shell/interfaces/WindowFactory.h"
+#include "shell/windows/FormVater.h"
+
+void RegisterBillingWindowsClasses()
+{
+    RegisterWindowClass(QStringLiteral("TFOBuchKonto"),
+                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOBuchKonto>(owner); });
+    RegisterWindowClass(QStringLiteral("TDLGKontenEinstellen"), [](QWidget* owner) -> QWidget* {
+        return TFOVater::CreateForm<TDLGKontenEinstellen>(owner);
+    });
+}

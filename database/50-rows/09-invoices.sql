@@ -1,0 +1,10 @@
+/* Grunddaten der Buchhaltung: die Umsatzsteuerkonten und die Zuordnung der festen Erlös- und
+   Berichtigungskonten zu ihrem Umsatzsteuerkonto. */
+
+/* Umsatzsteuer (Kontoart 11) und Vorsteuer (Kontoart 12), beide 20 %. */
+INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (156, '3500', 'Umsatzsteuer 20%', 11, 20);
+INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (157, '2500', 'Vorsteuer 20%', 12, 20);
+
+/* Die festen Konten mit Umsatzsteuer buchen die Steuer auf das Umsatzsteuerkonto. */
+UPDATE KONTONAME SET USTKONTO = 156 WHERE ID IN (150, 154, 162, 164);
+COMMIT;
