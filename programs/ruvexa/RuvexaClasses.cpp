@@ -4,6 +4,7 @@
 #include "appliances/ApplianceClasses.h"
 #include "appliances/ApplianceWizardClasses.h"
 #include "appliances/ExplorerClasses.h"
+#include "billing/core/BillingCoreClasses.h"
 #include "customers/objectwindow/ObjectWindowClasses.h"
 #include "customers/worklist/WorklistClasses.h"
 #include "queries/QueryClasses.h"
@@ -22,6 +23,7 @@ void RegisterRuvexaClasses()
 {
     RegisterRuvexaStartupClasses();
     RegisterTariffMasterClasses();
+    RegisterBillingCoreClasses();
     RegisterScriptClasses();
     RegisterReportCatalogue();
     RegisterReportEngines();
