@@ -14,8 +14,8 @@
 namespace {
 
 // What the script makes, as the system tables describe it: constraints with their columns and rules,
-// the index, the tariff column, exceptions, and the source of every procedure, function and trigger.
-const char* const kMetadata[] = {
+// the indexes, the tariff column, exceptions, and the source of every procedure, function and trigger.
+const char* const kRechnungMetadata[] = {
     "SELECT TRIM(RC.RDB$CONSTRAINT_NAME) || ' ' || TRIM(RC.RDB$CONSTRAINT_TYPE) || ' ' || "
     "TRIM(RC.RDB$RELATION_NAME) "
     "|| ' ' || COALESCE(TRIM(REF.RDB$DELETE_RULE), '-') || ' ' || COALESCE(TRIM(REF.RDB$UPDATE_RULE), '-') "
@@ -26,10 +26,15 @@ const char* const kMetadata[] = {
     "ORDER BY RC.RDB$CONSTRAINT_NAME",
     "SELECT TRIM(S.RDB$INDEX_NAME) || ' ' || TRIM(S.RDB$FIELD_NAME) || ' ' || S.RDB$FIELD_POSITION FROM "
     "RDB$INDEX_SEGMENTS S JOIN RDB$RELATION_CONSTRAINTS RC ON RC.RDB$INDEX_NAME = S.RDB$INDEX_NAME "
-    "WHERE RC.RDB$CONSTRAINT_NAME IN ('RVCONSTR_700', 'RVCONSTR_701', 'RVCONSTR_702', 'RVCONSTR_703', "
-    "'RVCONSTR_704', 'RVCONSTR_705') UNION ALL SELECT TRIM(RDB$INDEX_NAME) || ' ' || TRIM(RDB$FIELD_NAME) || "
+    "WHERE RC.RDB$CONSTRAINT_NAME IN ('RVCONSTR_701', 'RVCONSTR_702', 'RVCONSTR_703', 'RVCONSTR_704', "
+    "'RVCONSTR_705') UNION ALL SELECT TRIM(RDB$INDEX_NAME) || ' ' || TRIM(RDB$FIELD_NAME) || ' ' "
+    "|| RDB$FIELD_POSITION FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME IN ('RECHNUNG_KUNDE', "
+    "'RECHNUNG_NUMMER') "
+    "ORDER BY 1",
+    "SELECT TRIM(RDB$INDEX_NAME) || ' ' || TRIM(RDB$RELATION_NAME) || ' ' || COALESCE(RDB$UNIQUE_FLAG, 0) || "
     "' ' "
-    "|| RDB$FIELD_POSITION FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = 'RECHNUNG_KUNDE' ORDER BY 1",
+    "|| COALESCE(RDB$EXPRESSION_SOURCE, '-') FROM RDB$INDICES WHERE RDB$INDEX_NAME IN ('RVCONSTR_700', "
+    "'RECHNUNG_KUNDE', 'RECHNUNG_NUMMER') ORDER BY 1",
     "SELECT TRIM(RF.RDB$RELATION_NAME) || '.' || TRIM(RF.RDB$FIELD_NAME) || ' ' || RF.RDB$FIELD_POSITION || "
     "' ' "
     "|| F.RDB$FIELD_TYPE || ' ' || COALESCE(F.RDB$CHARACTER_LENGTH, 0) || ' ' || COALESCE(RF.RDB$NULL_FLAG, "
@@ -79,7 +84,7 @@ protected:
     static QVariantList metadata(fb::Database& db)
     {
         QVariantList all;
-        for (const char* sql : kMetadata)
+        for (const char* sql : kRechnungMetadata)
             all << fb::testing::firstColumn(db, QString::fromUtf8(sql));
         return all;
     }
@@ -111,7 +116,8 @@ protected:
                  "ALTER TABLE RECHNUNGSKONTO DROP CONSTRAINT RVCONSTR_703",
                  "ALTER TABLE OBJEKTABRECHNUNG DROP CONSTRAINT RVCONSTR_702",
                  "ALTER TABLE LEISTUNGSABRECHNUNG DROP CONSTRAINT RVCONSTR_701",
-                 "ALTER TABLE RECHNUNG DROP CONSTRAINT RVCONSTR_700",
+                 "DROP INDEX RVCONSTR_700",
+                 "DROP INDEX RECHNUNG_NUMMER",
                  "DROP INDEX RECHNUNG_KUNDE",
                  "DROP TABLE RECHNUNGSKREIS",
                  "DROP EXCEPTION FEHLER_RECHNUNGSKREIS",
@@ -186,8 +192,7 @@ TEST_F(RechnungUpdate, ANumberGivenTwiceIsReportedAndTheRestIsDone)
         "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, KUNDE) VALUES (88530, 2024, 1, 50001, 'K2')"));
     EXPECT_FALSE(runScript());
     const QString unique =
-        QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = "
-                       "'RVCONSTR_700'");
+        QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'RVCONSTR_700'");
     EXPECT_EQ(rows(unique), QVariantList{0});
     EXPECT_EQ(rows(QStringLiteral(
                   "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'RECHNUNG_ERSTELLEN'")),

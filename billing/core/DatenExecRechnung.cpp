@@ -6,6 +6,7 @@
 #include "foundation/MessageDlg.h"
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPTransaction.h"
+#include "platform/firebird/SqlVar.h"
 #include "shell/core/OptionsRegistry.h"
 
 #include <vector>
@@ -15,13 +16,13 @@ namespace {
 // Option BUCHUNG_AUF_STORNO: cancellations are booked on the own cancellation account.
 constexpr int kOptionBuchungAufStorno = 185;
 
-bool isNullValue(const QVariant& value)
+bool execIsNull(const QVariant& value)
 {
     return !value.isValid() || value.isNull();
 }
 
 // The day of a date-time at midnight: invoices are dated by the day.
-void setDay(fb::SqlVar& param, const QDateTime& value)
+void setRechnungstag(fb::SqlVar& param, const QDateTime& value)
 {
     if (value.isValid())
         param.SetAsDate(value.date());
@@ -31,7 +32,7 @@ void setDay(fb::SqlVar& param, const QDateTime& value)
 
 QString lieferdatumText(const QVariant& Lieferdatum)
 {
-    if (isNullValue(Lieferdatum)) return QString();
+    if (execIsNull(Lieferdatum)) return QString();
     if (Lieferdatum.typeId() == QMetaType::QDate) return DateToTextOrEmpty(Lieferdatum.toDate());
     return DateToTextOrEmpty(Lieferdatum.toDateTime());
 }
@@ -128,8 +129,8 @@ void TDMExecRechnung::ExecRechnungErstellen(const QString& Objekt, const QString
     q->ParamByName(QStringLiteral("Rechnungskreis")).SetAsInteger(Rechnungskreis);
     q->ParamByName(QStringLiteral("Objekt")).SetAsString(Objekt);
     q->ParamByName(QStringLiteral("Kunde")).SetAsString(Kunde);
-    setDay(q->ParamByName(QStringLiteral("Datum")), Datum);
-    setDay(q->ParamByName(QStringLiteral("Faellig")), Faellig);
+    setRechnungstag(q->ParamByName(QStringLiteral("Datum")), Datum);
+    setRechnungstag(q->ParamByName(QStringLiteral("Faellig")), Faellig);
     q->ParamByName(QStringLiteral("VonMonat")).SetAsInteger(VonMonat);
     q->ParamByName(QStringLiteral("AbrMonat")).SetAsInteger(AbrMonat);
     q->ParamByName(QStringLiteral("SammelNr")).SetAsVariant(SammelNr);
@@ -240,7 +241,7 @@ void TDMExecRechnung::SetKehrbuchAbrStatus(const TFieldArrayList& Pairs)
         const TFieldRec pair = Pairs.GetField(i);
         bool keyOk = false;
         const int kbid = pair.Name.trimmed().toInt(&keyOk);
-        bool bitsOk = !isNullValue(pair.Value);
+        bool bitsOk = !execIsNull(pair.Value);
         const int bits = bitsOk ? pair.Value.toInt(&bitsOk) : 0;
         if (!keyOk || !bitsOk)
             throw ERuVexaError(

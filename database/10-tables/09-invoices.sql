@@ -228,9 +228,15 @@ CREATE EXCEPTION FEHLER_RECHNUNG_UEBERNOMMEN 'Rechnung ist bereits übernommen u
 CREATE EXCEPTION FEHLER_RECHNUNG 'Die Rechnung kann nicht bearbeitet werden.';
 COMMIT;
 
+/* Eine Rechnungsnummer kommt je Jahr und Firma nur einmal vor (ein Duplikat ist SQL-Code -803). Ein
+   eindeutiger Index über einen Ausdruck statt einer UNIQUE-Bedingung über die drei Spalten: mit dieser hielte
+   Firebird zwei Köpfe desselben Jahres und derselben Firma ohne Nummer für gleich. RECHNUNG_NUMMER dient den
+   Suchen nach Nummern und der höchsten Nummer eines Kreises. */
+CREATE UNIQUE INDEX RVCONSTR_700 ON RECHNUNG
+  COMPUTED BY (IIF(RECHNR IS NULL, NULL, JAHR || '/' || FIRMA || '/' || RECHNR));
+CREATE INDEX RECHNUNG_NUMMER ON RECHNUNG (JAHR, FIRMA, RECHNR);
 /* Zeilen, Objektanteile und Konto einer Rechnung gehen mit ihr; eine Rechnung mit Buchungen wird nicht
    gelöscht. */
-ALTER TABLE RECHNUNG ADD CONSTRAINT RVCONSTR_700 UNIQUE (JAHR, FIRMA, RECHNR);
 ALTER TABLE LEISTUNGSABRECHNUNG ADD CONSTRAINT RVCONSTR_701 FOREIGN KEY (RECHNUNG) REFERENCES RECHNUNG (ID)
   ON DELETE CASCADE;
 ALTER TABLE OBJEKTABRECHNUNG ADD CONSTRAINT RVCONSTR_702 FOREIGN KEY (RECHNUNG) REFERENCES RECHNUNG (ID)

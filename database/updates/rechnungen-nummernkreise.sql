@@ -6,9 +6,9 @@
    Für Datenbanken, die angelegt wurden, bevor die Rechnungen ihre Prozeduren hatten. Das Skript bringt
    Tabellen und Prozeduren auf den Stand von 10-tables/09-invoices.sql und 30-procedures/09-invoices.sql:
    die Tabelle RECHNUNGSKREIS und die Exceptions der Rechnungen; LEISTUNGSABRECHNUNG.TARIF wird Text wie
-   TARIF.TARIFNR; die Rechnungsnummer wird je Jahr und Firma eindeutig (RVCONSTR_700), Zeilen, Objektanteile
-   und Kontozeilen gehen mit ihrer Rechnung (701 bis 703), eine Rechnung mit Buchungen bleibt (704); der Index
-   der Sammelrechnungen. Zeilen, Objektanteile und Kontozeilen, deren Rechnung es nicht mehr gibt, werden
+   TARIF.TARIFNR; die Rechnungsnummer wird je Jahr und Firma eindeutig (Index RVCONSTR_700), Zeilen,
+   Objektanteile und Kontozeilen gehen mit ihrer Rechnung (701 bis 703), eine Rechnung mit Buchungen bleibt
+   (704); die Indizes der Rechnungsnummern und der Sammelrechnungen. Zeilen, Objektanteile und Kontozeilen, deren Rechnung es nicht mehr gibt, werden
    gelöscht (sie wären mit ihr gegangen), Buchungen einer solchen Rechnung verlieren den Verweis. Kommt eine
    Rechnungsnummer in einem Jahr und einer Firma doppelt vor, meldet das Skript sie und lässt die
    Eindeutigkeit weg, bis die Nummer berichtigt ist. U_CURRENCY rundet danach einen halben Cent zur geraden
@@ -56,12 +56,12 @@ COMMIT;
 
 SET TERM ^ ;
 
-/* Eindeutige Rechnungsnummern und die Verweise auf die Rechnung */
+/* Eindeutige Rechnungsnummern, ihr Suchindex und die Verweise auf die Rechnung */
 EXECUTE BLOCK
 AS
 DECLARE VARIABLE DOPPELT VARCHAR(40);
 BEGIN
-  IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = 'RVCONSTR_700')) THEN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'RVCONSTR_700')) THEN
   BEGIN
     DOPPELT = NULL;
     SELECT FIRST 1 JAHR || '/' || FIRMA || '/' || RECHNR FROM RECHNUNG WHERE RECHNR IS NOT NULL
@@ -70,8 +70,11 @@ BEGIN
     IF (DOPPELT IS NOT NULL) THEN
       EXCEPTION FEHLER_RECHNUNG 'Die Rechnungsnummer ' || DOPPELT
         || ' ist mehrfach vergeben. Bitte berichtigen Sie die Nummern und führen Sie das Skript noch einmal aus.';
-    EXECUTE STATEMENT 'ALTER TABLE RECHNUNG ADD CONSTRAINT RVCONSTR_700 UNIQUE (JAHR, FIRMA, RECHNR)';
+    EXECUTE STATEMENT 'CREATE UNIQUE INDEX RVCONSTR_700 ON RECHNUNG
+  COMPUTED BY (IIF(RECHNR IS NULL, NULL, JAHR || ''/'' || FIRMA || ''/'' || RECHNR))';
   END
+  IF (NOT EXISTS (SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'RECHNUNG_NUMMER')) THEN
+    EXECUTE STATEMENT 'CREATE INDEX RECHNUNG_NUMMER ON RECHNUNG (JAHR, FIRMA, RECHNR)';
 END ^
 
 EXECUTE BLOCK

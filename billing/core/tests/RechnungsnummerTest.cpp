@@ -81,6 +81,30 @@ TEST_F(Rechnungsnummer, ANumberAlreadyStoredGivesTheDuplicateErrorAndWritesNothi
         QVariantList{1});
 }
 
+// A number is unique within its year and firm; headers without a number never collide.
+TEST_F(Rechnungsnummer, ANumberIsUniquePerYearAndFirmOnly)
+{
+    struct Case
+    {
+        const char* values; // JAHR, FIRMA, RECHNR
+        bool stored;
+    };
+    const Case cases[] = {
+        {"2037, 1, 50001", true}, {"2037, 1, 50001", false}, {"2037, 2, 50001", true},
+        {"2038, 1, 50001", true}, {"2037, 1, NULL", true},   {"2037, 1, NULL", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.values);
+        const QString insert =
+            QStringLiteral("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR) VALUES (GEN_ID(G$ID, 1), %1)")
+                .arg(QString::fromLatin1(c.values));
+        if (c.stored)
+            EXPECT_NO_THROW(run(insert));
+        else
+            EXPECT_EQ(errorOf([&] { run(insert); }).sqlCode(), -803);
+    }
+}
+
 TEST_F(Rechnungsnummer, DeletingTheHighestNumberLetsItBeIssuedAgainALowerOneDoesNot)
 {
     QList<int> ids;
