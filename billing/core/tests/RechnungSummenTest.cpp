@@ -72,7 +72,7 @@ void expectAmounts(const QVariantList& actual, const QVariantList& expected)
 
 } // namespace
 
-// A line of 8.375 net (type 5, one piece) on account 164 (20 %): gross prices are rounded as a gross
+// A line of 8.375 net (type 5, quantity 1) on account 164 (20 %): gross prices are rounded as a gross
 // amount, net prices as a net amount; a mixed account only with the rounding switch.
 TEST_F(RechnungSummen, EachRevenueAccountIsRoundedAsGrossOrNetAmount)
 {
