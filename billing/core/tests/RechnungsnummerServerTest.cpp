@@ -121,4 +121,6 @@ TEST(RechnungsnummerServer, FourProcessesNumberTheirInvoicesWithoutGapsOrDuplica
     EXPECT_EQ(fb::testing::firstColumn(db, QStringLiteral("SELECT LFDNR FROM RECHNUNGSKREIS")),
               QVariantList{kProzesse * kRechnungenJeProzess});
     db.drop();
+    // the server's user may not remove a file of another user in a sticky folder
+    QFile::remove(path);
 }
