@@ -1,6 +1,7 @@
 #include "billing/core/BillingCoreClasses.h"
 
 #include "billing/core/DatenBuchung.h"
+#include "billing/core/DatenExecRechnung.h"
 #include "billing/core/DatenKontenBasis.h"
 #include "foundation/ClassRegistry.h"
 
@@ -14,4 +15,5 @@ void RegisterBillingCoreClasses()
     ClassRegistry<TBillingModuleCreator>::Register(
         QStringLiteral("TDMKontenBasis"),
         [](QObject* owner) -> TDMVater* { return CreateDataModule<TDMKontenBasis>(owner); });
+    RegisterTDMExecRechnung();
 }

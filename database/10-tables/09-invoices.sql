@@ -154,7 +154,7 @@ CREATE TABLE LEISTUNGSABRECHNUNG (
   RECHNUNG INTEGER,
   KEHRBUCH INTEGER,
   KONTONAME INTEGER,
-  TARIF INTEGER,
+  TARIF VARCHAR(20),
   TARIFBEZ VARCHAR(80),
   TARIFTYP INTEGER DEFAULT 0,
   ISBRUTTO SMALLINT DEFAULT 0,
@@ -210,6 +210,42 @@ CREATE TABLE BUCHUNG (
 );
 CREATE INDEX BUCHUNG_KUNDE ON BUCHUNG (KUNDE);
 CREATE INDEX BUCHUNG_RECHNUNG ON BUCHUNG (RECHNUNG);
+COMMIT;
+
+/* Die Rechnungsnummern: RECHNR ist Rechnungskreis * 10000 + laufende Nummer und kommt je Jahr und Firma nur
+   einmal vor. RECHNUNGSKREIS hält je Jahr, Firma und Kreis die zuletzt vergebene laufende Nummer (0 bis
+   9999); Rechnung_Erstellen zieht sie in der Transaktion des Aufrufers. */
+CREATE TABLE RECHNUNGSKREIS (
+  JAHR SMALLINT NOT NULL,
+  FIRMA SMALLINT NOT NULL,
+  KREIS SMALLINT NOT NULL,
+  LFDNR INTEGER DEFAULT 0 NOT NULL,
+  CONSTRAINT RVCONSTR_705 PRIMARY KEY (JAHR, FIRMA, KREIS)
+);
+CREATE EXCEPTION FEHLER_RECHNUNGSKREIS 'Der Rechnungskreis muss eine Zahl von 0 bis 99 sein.';
+CREATE EXCEPTION FEHLER_RECHNUNGSNUMMER 'Im Rechnungskreis sind alle 9999 Rechnungsnummern vergeben.';
+CREATE EXCEPTION FEHLER_RECHNUNG_UEBERNOMMEN 'Rechnung ist bereits übernommen und kann nicht mehr verändert werden';
+CREATE EXCEPTION FEHLER_RECHNUNG 'Die Rechnung kann nicht bearbeitet werden.';
+COMMIT;
+
+/* Eine Rechnungsnummer kommt je Jahr und Firma nur einmal vor (ein Duplikat ist SQL-Code -803). Ein
+   eindeutiger Index über einen Ausdruck statt einer UNIQUE-Bedingung über die drei Spalten: mit dieser hielte
+   Firebird zwei Köpfe desselben Jahres und derselben Firma ohne Nummer für gleich. RECHNUNG_NUMMER dient den
+   Suchen nach Nummern und der höchsten Nummer eines Kreises. */
+CREATE UNIQUE INDEX RVCONSTR_700 ON RECHNUNG
+  COMPUTED BY (IIF(RECHNR IS NULL, NULL, JAHR || '/' || FIRMA || '/' || RECHNR));
+CREATE INDEX RECHNUNG_NUMMER ON RECHNUNG (JAHR, FIRMA, RECHNR);
+/* Zeilen, Objektanteile und Konto einer Rechnung gehen mit ihr; eine Rechnung mit Buchungen wird nicht
+   gelöscht. */
+ALTER TABLE LEISTUNGSABRECHNUNG ADD CONSTRAINT RVCONSTR_701 FOREIGN KEY (RECHNUNG) REFERENCES RECHNUNG (ID)
+  ON DELETE CASCADE;
+ALTER TABLE OBJEKTABRECHNUNG ADD CONSTRAINT RVCONSTR_702 FOREIGN KEY (RECHNUNG) REFERENCES RECHNUNG (ID)
+  ON DELETE CASCADE;
+ALTER TABLE RECHNUNGSKONTO ADD CONSTRAINT RVCONSTR_703 FOREIGN KEY (ID) REFERENCES RECHNUNG (ID)
+  ON DELETE CASCADE;
+ALTER TABLE BUCHUNG ADD CONSTRAINT RVCONSTR_704 FOREIGN KEY (RECHNUNG) REFERENCES RECHNUNG (ID);
+/* Die offene Sammelrechnung eines Kunden */
+CREATE INDEX RECHNUNG_KUNDE ON RECHNUNG (KUNDE, JAHR, FIRMA);
 COMMIT;
 
 /* Ein Objekt mit Rechnungen wird nicht gelöscht (das Programm deaktiviert es stattdessen); eine neue

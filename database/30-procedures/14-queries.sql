@@ -12,14 +12,6 @@ BEGIN
   RETURN S;
 END ^
 
-/* Ein Geldbetrag auf Cent gerundet, damit er mit einem eingegebenen Betrag verglichen werden kann */
-CREATE OR ALTER FUNCTION U_CURRENCY (V DOUBLE PRECISION)
-RETURNS DOUBLE PRECISION
-AS
-BEGIN
-  RETURN ROUND(V, 2);
-END ^
-
 /* Ersetzt jedes Vorkommen eines Textes */
 CREATE OR ALTER FUNCTION U_REPLACESTRING (S VARCHAR(1000), ALT VARCHAR(255), NEU VARCHAR(255))
 RETURNS VARCHAR(1000)

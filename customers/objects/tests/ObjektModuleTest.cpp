@@ -237,6 +237,7 @@ TEST_F(ObjektModuleTest, APropertyTheDatabaseKeepsIsDeactivatedAndOnlyItsRowLeav
 TEST_F(ObjektModuleTest, APropertyWithAnInvoiceIsDeactivatedAndKeepsItsInvoice)
 {
     property(QStringLiteral("4100"), QStringLiteral("4100"));
+    execute("INSERT INTO RECHNUNG (ID, JAHR, KUNDE) VALUES (94100, 2024, '4100')");
     execute("INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG) VALUES ('4100', 94100)");
     open();
     gotoObjekt("4100");

@@ -544,6 +544,8 @@ public:
     void SetUp() override
     {
         StammFensterTest::SetUp();
+        // invoices taken over are not deleted: the previous test's are given back first
+        execute("UPDATE RECHNUNG SET UEBERNOMMEN = 'N' WHERE KUNDE = 'S1'");
         execute("DELETE FROM RECHNUNG WHERE KUNDE = 'S1'");
         for (const char* sql :
              {"INSERT INTO RECHNUNG (ID, FIRMA, RENR, KUNDE, DATUM, RECHNUNGART, UEBERNOMMEN, SAMMELRECHNUNG, "

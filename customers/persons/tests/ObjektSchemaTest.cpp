@@ -196,6 +196,7 @@ public:
 
 TEST_F(ObjektRowsTest, ANewNumberLeavesNoRowUnderTheOldOne)
 {
+    execute("INSERT INTO RECHNUNG (ID, KUNDE) VALUES (94010, 'R400')");
     execute("INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG) VALUES ('R400', 94010)");
     execute("INSERT INTO AUFGABEN (ID, OBJEKT) VALUES (94011, 'R400')");
     const int before = rowsUnderNumber(temp->db(), QStringLiteral("R400"));
@@ -282,7 +283,9 @@ const RowUnderNumber kRowsUnderNumber[] = {
 };
 // The invoice shares, which keep their property.
 const RowUnderNumber kInvoiceRows[] = {
-    {"OBJEKTABRECHNUNG", "INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG) VALUES ('%1', GEN_ID(G$ID, 1))"},
+    {"OBJEKTABRECHNUNG",
+     "EXECUTE BLOCK AS DECLARE R INTEGER; BEGIN R = GEN_ID(G$ID, 1); INSERT INTO RECHNUNG (ID) VALUES (:R); "
+     "INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG) VALUES ('%1', :R); END"},
     {"LEISTUNGSABRECHNUNG", "INSERT INTO LEISTUNGSABRECHNUNG (ID, OBJEKT) VALUES (GEN_ID(G$ID, 1), '%1')"},
 };
 

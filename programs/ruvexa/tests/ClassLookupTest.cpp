@@ -26,6 +26,7 @@
 #include "shell/interfaces/ClassRegistry.h"
 #include "shell/interfaces/ICalcStatistik.h"
 #include "shell/interfaces/IDynForm.h"
+#include "shell/interfaces/IExecRechnung.h"
 #include "shell/interfaces/INoteWindow.h"
 #include "shell/interfaces/IObjektpoolDialog.h"
 #include "shell/interfaces/IPersonalisierung.h"
@@ -450,6 +451,7 @@ const ClassLookup kClassLookups[] = {
 
     // shell/interfaces
     {"shell/interfaces", REGISTRY(TDynFormCreator), "TDMDynForm", nullptr},
+    {"shell/interfaces", REGISTRY(TExecRechnungCreator), "TDMExecRechnung", nullptr},
     {"shell/interfaces", REGISTRY(TPersonalisierungCreator), "TDMLoadPersonalisierung", nullptr},
 
     // shell/masterdata
