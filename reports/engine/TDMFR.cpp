@@ -159,8 +159,8 @@ void TDMFR::PrepareMaster(QWidget* Grid)
         // a master without a statement yet has no fields to make
         if (!TAMaster->SelectSQL().trimmed().isEmpty()) TAMaster->CreateMissingFields();
         auto* grid = qobject_cast<TZPXDBGrid*>(Grid);
-        if (grid && !grid->Columns().isEmpty() && grid->ColumnCount() > 1 &&
-            TAMaster->FindField(QStringLiteral("DATUM"))) {
+        // a grid of the master's own fields shows the date already; a chosen column list gets it
+        if (grid && grid->Columns().size() > 1 && TAMaster->FindField(QStringLiteral("DATUM"))) {
             QList<TZPGridColumn> columns = grid->Columns();
             TZPGridColumn datum;
             datum.FieldName = QStringLiteral("DATUM");

@@ -160,9 +160,11 @@ void TDMFRBasis::RegisterScriptObjects(IScriptModule& Script)
             else if (given.isValid() && !given.isNull())
                 params << given;
             QVariant val = args.value(2);
-            self->ExecuteUserFunction(args.value(0).toString(), params, val);
+            const bool handled = self->ExecuteUserFunction(args.value(0).toString(), params, val);
             if (args.size() > 2) args[2] = val;
-            return val;
+            // The Boolean result carries a Boolean value itself; any other value reaches the script
+            // through Val, and the result says whether a function answered.
+            return val.typeId() == QMetaType::Bool ? val : QVariant(handled);
         });
     for (TZPDataSource* source : findChildren<TZPDataSource*>(Qt::FindDirectChildrenOnly))
         if (!source->objectName().isEmpty())

@@ -8,6 +8,7 @@
 #include "foundation/ScheduleDisplay.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/UnitSignature.h"
+#include "foundation/ZPFields.h"
 #include "foundation/ZPFilter.h"
 #include "foundation/ZPQuery.h"
 #include "platform/data/DataSet.h"
@@ -589,8 +590,14 @@ bool TDMFR::decryptSignature(QVariantList& Params, QVariant& Val, int Index)
     data::Field* picture = ds ? ds->FindField(field) : nullptr;
     data::Field* key = keySet ? keySet->FindField(keyField) : nullptr;
     if (picture && !picture->IsNull() && key) {
-        // The signing device encrypted the picture with the key field's time written so.
-        TSignature crypt(nullptr, key->AsDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+        // The signing device encrypted the picture with the key field's time written so, to the second,
+        // also where the data set shows that field as a whole day.
+        auto* dateField = dynamic_cast<TZPDateField*>(key);
+        const bool withTime = dateField && dateField->WithTime();
+        if (dateField) dateField->SetWithTime(true);
+        const QString keyText = key->AsDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+        if (dateField) dateField->SetWithTime(withTime);
+        TSignature crypt(nullptr, keyText);
         QBuffer source;
         source.setData(picture->Value().toByteArray());
         source.open(QIODevice::ReadOnly);
