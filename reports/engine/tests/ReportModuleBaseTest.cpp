@@ -164,16 +164,15 @@ TEST_F(ReportModuleTest, FirmsAreListedWithTheirBankAndIbanAndOnlyWithABankRow)
     EXPECT_EQ(column(module->TAFirma, "BEZEICHNUNG"), (QStringList{"1", "2"})) << "firm 3 has no bank row";
     module->TAFirma->First();
     const QString iban = module->TAFirma->FieldByName(s("IBAN"))->AsString();
-    EXPECT_TRUE(CheckIban(iban)) << iban.toStdString();
-    EXPECT_TRUE(iban.startsWith(u"AT")) << iban.toStdString();
-    EXPECT_TRUE(iban.endsWith(u"2081500012345678")) << iban.toStdString();
+    EXPECT_EQ(iban, s("AT022081500012345678"));
+    EXPECT_TRUE(CheckIban(iban));
     EXPECT_EQ(module->TAFirma->FieldByName(s("BANKNAME"))->AsString(), s("Steiermärkische Sparkasse"));
     EXPECT_EQ(module->TAFirma->FieldByName(s("SWIFT"))->AsString(), s("STSPAT2GXXX"));
     EXPECT_EQ(module->TAFirma->FieldByName(s("TITELNAME"))->AsString(), s("Ing. Franz Huber"));
     EXPECT_EQ(module->TAFirma->FieldByName(s("ADRESSE"))->AsString().left(10), s("Hauptplatz"));
     EXPECT_EQ(module->TAFirma->FieldByName(s("MAHNGEBUEHR_1"))->AsCurrency(), Currency::fromInt(5));
     module->TAFirma->Next();
-    EXPECT_EQ(module->TAFirma->FieldByName(s("IBAN"))->AsString().right(16), s("1200000052110001"));
+    EXPECT_EQ(module->TAFirma->FieldByName(s("IBAN"))->AsString(), s("AT501200000052110001"));
 
     // The kinds of the fields that carry a rule.
     data::DataSet* firma = module->TAFirma;
