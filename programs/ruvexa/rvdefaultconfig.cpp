@@ -13,6 +13,8 @@
 //   Script, SQL, Temp and DATA, and the database itself, created with rvcreatedb;
 // - the login user "MEISTER" (role ROLLE_MEISTER) in the database's login list, with the role granted.
 //   The embedded engine checks no passwords; the ini's password is made up for this workstation.
+// - on every run, the report templates shipped in the program folder's "Reports" into the data folder's
+//   Reports, whence the program's start imports them into the database.
 // The database is made only while the configuration is made, and "Ruvexa.ini" is written last: once
 // it names a database, that database is the user's, and a missing one is the program's error to report
 // (a new empty one in its place would look as if the data were gone).
@@ -27,6 +29,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -110,6 +113,88 @@ int setServerPassword(const QString& database, const QString& admin)
     return 0;
 }
 
+// The shipped report templates: each set (<Name>.dat with its template .frf and, where shipped, its
+// background .frh and data set definition .wsq) goes to the configuration's reports folder once per
+// content. "GelieferteReports.ini" in the data folder keeps a digest of every set delivered: the start
+// imports and deletes the files, and the same set copied again at every start would replace a report
+// the user has redesigned since. The files are written under a temporary name and renamed, the .dat
+// last, as the import looks for it; a set that cannot be read or written whole leaves nothing behind.
+void deliverReports(const QString& programDir, const QString& dataDir)
+{
+    const QDir shipped(programDir + QStringLiteral("Reports"));
+    const QDir target(dataDir + QStringLiteral("Reports"));
+    IniDocument delivered((dataDir + QStringLiteral("GelieferteReports.ini")).toStdString());
+    for (const QString& dat : shipped.entryList({QStringLiteral("*.dat")}, QDir::Files, QDir::Name)) {
+        const QString name = dat.chopped(4);
+        QList<QPair<QString, QByteArray>> files;
+        bool complete = true;
+        for (const char* ext : {".frf", ".frh", ".wsq", ".dat"}) {
+            const QString file = name + QLatin1String(ext);
+            QFile source(shipped.filePath(file));
+            if (!source.exists()) {
+                if (qstrcmp(ext, ".frf") == 0) complete = false;
+                continue;
+            }
+            if (!source.open(QIODevice::ReadOnly)) {
+                complete = false;
+                continue;
+            }
+            files.append({file, source.readAll()});
+        }
+        if (!complete) {
+            print(stderr,
+                  QStringLiteral("Der Report \"%1\" wird nicht geliefert: seine Dateien sind unvollständig.")
+                      .arg(name));
+            continue;
+        }
+        QCryptographicHash digest(QCryptographicHash::Sha1);
+        for (const auto& [file, bytes] : files) {
+            digest.addData(file.toUtf8());
+            digest.addData(QByteArrayLiteral("\0"));
+            digest.addData(bytes);
+        }
+        const std::string key = name.toStdString();
+        const std::string content = digest.result().toHex().toStdString();
+        if (delivered.ReadString("Reports", key, "") == content) continue;
+
+        QStringList written;
+        bool ok = true;
+        for (const auto& [file, bytes] : files) {
+            QFile temporary(target.filePath(file + QStringLiteral(".tmp")));
+            if (!temporary.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                temporary.write(bytes) != bytes.size()) {
+                ok = false;
+                break;
+            }
+            temporary.close();
+            written << file;
+        }
+        QStringList renamed;
+        for (const QString& file : written) {
+            if (!ok) break;
+            const QString finalName = target.filePath(file);
+            if (QFileInfo::exists(finalName) && !QFile::remove(finalName)) ok = false;
+            if (ok && QFile::rename(target.filePath(file + QStringLiteral(".tmp")), finalName))
+                renamed << file;
+            else
+                ok = false;
+        }
+        for (const QString& file : written)
+            QFile::remove(target.filePath(file + QStringLiteral(".tmp")));
+        if (!ok) {
+            // nothing of a half-delivered set may reach the import
+            for (const QString& file : renamed)
+                QFile::remove(target.filePath(file));
+            print(stderr,
+                  QStringLiteral("Der Report \"%1\" konnte nicht in den Reportordner geschrieben werden.")
+                      .arg(name));
+            continue;
+        }
+        delivered.WriteString("Reports", key, content);
+    }
+    if (delivered.modified()) delivered.UpdateFile();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -185,6 +270,7 @@ int main(int argc, char** argv)
         // Folders, program ini, database.
         for (const char* sub : {"Reports", "Script", "SQL", "Temp", "DATA"})
             QDir().mkpath(dataDir + QLatin1String(sub));
+        deliverReports(programDir, dataDir);
         const QString database = dataDir + QStringLiteral("ruvexa.fdb");
         IniDocument ini((dataDir + QString::fromStdString(iniName)).toStdString());
         if (ini.ValueExists("Einstellungen", "DATENBANK")) {

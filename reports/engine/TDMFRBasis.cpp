@@ -1,68 +1,177 @@
 #include "reports/engine/TDMFRBasis.h"
 
-#include "shell/interfaces/IScriptStore.h"
-
+#include "foundation/BusinessCodes.h"
 #include "foundation/ClassRegistry.h"
+#include "foundation/MessageIds.h"
+#include "foundation/NamedFields.h"
+#include "foundation/ProgramMessages.h"
+#include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
+#include "foundation/ZPFields.h"
 #include "foundation/ZPFilter.h"
+#include "foundation/ZPStringContainer.h"
 #include "foundation/ZPTransaction.h"
-#include "shell/interfaces/ICalcStatistik.h"
-#include "shell/interfaces/ShellParts.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/interfaces/IScriptStore.h"
 
-#include <QBuffer>
+#include <QDateTime>
+
+namespace {
+
+constexpr int kOptionCount = 290;
+
+// The person and address columns that the firm and the employees share.
+const char* const kPersonColumns =
+    "P.VorName, P.Name1, P.Name2, P.Name3, P.Anrede, P.Titel, u_Str2Name(P.Titel, P.Vorname, P.Name1) AS "
+    "TitelName, u_Str2Adresse(A.Strasse, P.HNR, P.HNRTxt) AS Adresse, A.Strasse, P.HNR, P.HNRTxt, O.Staat, "
+    "O.Plz, O.Ort, P.Tel1, P.Tel2, P.Fax, P.Email, P.ID AS P_ID";
+
+const char* const kFirmaSelect =
+    "SELECT F.BEZEICHNUNG, F.MAHNGEBUEHR_1, F.MAHNGEBUEHR_2, F.MAHNGEBUEHR_3, F.MAHNTEXT_1, F.MAHNTEXT_2, "
+    "F.MAHNTEXT_3, F.Text1, F.Text2, F.Text3, F.Text4, F.Text5, F.WERBUNG, F.FIRMENBUCHNR, F.LOGO, F.DVRNR, "
+    "F.UIDNR, F.DGNR, F.CreditorID, F.BetriebNr, F.SteuerNr, %1, P.Blz, P.KtoNr, BN.Bankname, BN.Swift "
+    "FROM Firma F JOIN Person P ON P.ID=F.Person JOIN Adresse A ON A.ID=P.Adresse JOIN Ort O ON O.ID=A.Ort "
+    "JOIN Bank BN ON P.Blz=BN.Blz ORDER BY F.Bezeichnung";
+
+// The columns the master layer adds to the employee statement.
+const char* const kMasterMitarbeiterColumns = ", M.Pruefer, M.Farbe, M.Aktiv, M.Erloeskonto, M.Kassakonto";
+
+const char* const kMitarbeiterColumns =
+    "M.BEZEICHNUNG, M.PERSON, M.GEBDATUM, M.SOZNR, M.EINSTELLDATUM, M.ANSTELLUNGSTYP, M.WOCHENSTUNDEN, "
+    "M.GEHALT, M.ID";
+
+TZPDataSet* frDataSet(QObject* owner, const char* name)
+{
+    auto* ds = new TZPDataSet(owner);
+    ds->setObjectName(QString::fromLatin1(name));
+    return ds;
+}
+
+TZPFilter* frFilter(QObject* owner, const char* name, TZPDataSet* dataSet)
+{
+    auto* filter = new TZPFilter(owner);
+    filter->setObjectName(QString::fromLatin1(name));
+    filter->SetDataSet(dataSet);
+    return filter;
+}
+
+} // namespace
+
+// --- TDMFRBasis ------------------------------------------------------------------------------------------
 
 TDMFRBasis::TDMFRBasis(QObject* owner) : TWindowModule(owner)
 {
     setObjectName(QStringLiteral("DMFRBasis"));
+    ReadTrans = new TZPTransaction(this);
+    ReadTrans->setObjectName(QStringLiteral("ReadTrans"));
+    // Get_ID runs in the read transaction too, which it starts by itself.
+    SetTransaction(ReadTrans);
 }
 
 // The engine's user-function handler holds the module weakly and answers nothing once it is gone.
-TDMFRBasis::~TDMFRBasis() = default;
+TDMFRBasis::~TDMFRBasis()
+{
+    disconnect(m_engineGone);
+}
+
+void TDMFRBasis::AfterConstruction()
+{
+    TWindowModule::AfterConstruction();
+    PrintedFlag = false;
+    SetReadTransaction(ReadTrans);
+    RegisterUserFunctions();
+    SendAllOptions();
+}
+
+void TDMFRBasis::OpenAll() {}
+
+void TDMFRBasis::ReportOptionChanged(int, const QVariant&) {}
+
+void TDMFRBasis::SendAllOptions()
+{
+    if (!ProgramMessageHandler()) return;
+    for (int number = 1; number <= kOptionCount; ++number)
+        SendProgramMessageTo(MSG_OPTION_INIT, MakeOptionPayload(number, GetOptionValue(number)), this, this);
+}
+
+void TDMFRBasis::ZPSoruceMessage(TZPMessage& Mess)
+{
+    TWindowModule::ZPSoruceMessage(Mess);
+    if (Mess.Msg != MSG_OPTION_CHANGED && Mess.Msg != MSG_OPTION_INIT) return;
+    TOptionPayload option;
+    if (ReadOptionPayload(Mess.Value, option)) ReportOptionChanged(option.Number, option.Value);
+}
 
 void TDMFRBasis::SetEngine(TDMREPEngineBasis* Engine)
 {
+    disconnect(m_engineGone);
     m_engine = Engine;
+    if (!Engine) return;
+    m_engineGone = connect(Engine, &QObject::destroyed, this, [this] { SetEngine(nullptr); });
+    RegisterWithEngine(Engine);
     if (m_reader) m_reader->SetEngine(Engine);
-    if (Engine) RegisterWithEngine();
 }
 
-void TDMFRBasis::RegisterWithEngine()
+void TDMFRBasis::RegisterUserFunctions() {}
+
+void TDMFRBasis::AddUserFunction(const QString& Declaration, const QString& Help)
 {
-    if (!m_engine) return;
-    QList<QPair<QString, QString>> declarations;
-    if (m_reader) declarations += m_reader->UserFunctionDeclarations();
-    declarations += OwnUserFunctions();
-    m_engine->AddUserFunctions(declarations);
+    m_userFunctions.append({Declaration, Help});
+}
+
+void TDMFRBasis::RegisterWithEngine(TDMREPEngineBasis* Engine)
+{
+    if (!Engine) return;
+    if (m_reader) Engine->AddUserFunctions(m_reader->UserFunctionDeclarations());
+    Engine->AddUserFunctions(m_userFunctions);
     QPointer<TDMFRBasis> self(this);
-    m_engine->OnUserFunction = [self](const QString& name, QVariantList& params, QVariant& result) {
-        if (!self) return false;
-        if (self->m_reader && self->m_reader->CallUserFunction(name, params, result)) return true;
-        return self->CallOwnUserFunction(name, params, result);
+    Engine->OnUserFunction = [self](const QString& name, QVariantList& params, QVariant& result) {
+        return self && self->HandleUserFunction(name, params, result);
     };
 }
 
-void TDMFRBasis::RegisterScriptObjects(IScriptModule& Program)
+bool TDMFRBasis::HandleUserFunction(const QString& Name, QVariantList& Params, QVariant& Val)
 {
-    if (!objectName().isEmpty()) Program.AddObject(objectName(), this);
-    for (TZPDataSource* source : findChildren<TZPDataSource*>(Qt::FindDirectChildrenOnly))
-        if (!source->objectName().isEmpty()) Program.AddObject(source->objectName(), source);
-    QPointer<TDMFRBasis> self(this);
-    for (const auto& function : OwnUserFunctions())
-        Program.AddFunction(function.first, [self, declaration = function.first](QVariantList& args) {
-            QVariant result;
-            if (!self) return result;
-            // The routine's name is the word after "function" or "procedure".
-            const QString name = declaration.section(u' ', 1, 1, QString::SectionSkipEmpty).section(u'(', 0, 0).section(u':', 0, 0);
-            self->CallOwnUserFunction(name.trimmed(), args, result);
-            return result;
-        });
+    if (m_reader && m_reader->CallUserFunction(Name, Params, Val)) return true;
+    return ExecuteUserFunction(Name, Params, Val);
 }
 
-bool TDMFRBasis::CallOwnUserFunction(const QString&, QVariantList&, QVariant&)
+bool TDMFRBasis::ExecuteUserFunction(const QString&, QVariantList&, QVariant&)
 {
     return false;
 }
+
+void TDMFRBasis::RegisterScriptObjects(IScriptModule& Script)
+{
+    QPointer<TDMFRBasis> self(this);
+    Script.AddFunction(
+        QStringLiteral(
+            "function ExecuteUserFunction(const MethodName: String; var Params, Val: Variant): Boolean"),
+        [self](QVariantList& args) -> QVariant {
+            if (!self) return false;
+            // The script hands the arguments as one variant array, or a single value.
+            const QVariant given = args.value(1);
+            QVariantList params;
+            if (given.typeId() == QMetaType::QVariantList)
+                params = given.toList();
+            else if (given.isValid() && !given.isNull())
+                params << given;
+            QVariant val = args.value(2);
+            const bool handled = self->ExecuteUserFunction(args.value(0).toString(), params, val);
+            if (args.size() > 2) args[2] = val;
+            // The Boolean result carries a Boolean value itself; any other value reaches the script
+            // through Val, and the result says whether a function answered.
+            return val.typeId() == QMetaType::Bool ? val : QVariant(handled);
+        });
+    for (TZPDataSource* source : findChildren<TZPDataSource*>(Qt::FindDirectChildrenOnly))
+        if (!source->objectName().isEmpty())
+            Script.AddObject(QStringLiteral("Obj") + source->objectName(), source);
+}
+
+void TDMFRBasis::PrepareAuswahl() {}
 
 void TDMFRBasis::ResetData()
 {
@@ -70,22 +179,68 @@ void TDMFRBasis::ResetData()
     if (m_reader) m_reader->ReopenDataSets();
 }
 
+void TDMFRBasis::AfterPrint() {}
+
+void TDMFRBasis::AfterPreviewPrint() {}
+
 void TDMFRBasis::CreateWSQReader()
 {
     if (m_reader) return;
     const TReportDataReaderCreator create =
         ClassRegistry<TReportDataReaderCreator>::Find(QStringLiteral("TDMLeseWSQReport"));
     if (!create) return;
-    m_reader = create(this, ReadTransaction() ? ReadTransaction() : Transaction());
+    m_reader = create(this, ReadTransaction() ? ReadTransaction() : ReadTrans);
     if (!m_reader) return;
     // the reader is a component of the module; forget it when it goes first
     connect(m_reader->ReaderObject(), &QObject::destroyed, this, [this] { m_reader = nullptr; });
-    m_reader->SetEngine(m_engine);
+    if (m_engine) m_reader->SetEngine(m_engine);
     QPointer<TDMFRBasis> self(this);
     m_reader->SetOnCalcDataSet([self](const QString& dataSetName) {
         if (self && self->m_engine)
             self->m_engine->CallScriptFunction(QStringLiteral("CalcDataSet"), {dataSetName.mid(2)});
     });
+}
+
+QVariant TDMFRBasis::GetParam(const QVariantList& Params, int Index, bool Evaluate) const
+{
+    if (Index < 0 || Index >= Params.size()) return QVariant();
+    try {
+        if (Evaluate && m_engine) return m_engine->EvaluateExpression(Params.at(Index));
+        return Params.at(Index);
+    } catch (...) {
+        // an argument the engine cannot read counts as missing: the function works with an empty value
+        return QVariant();
+    }
+}
+
+QString TDMFRBasis::GetParamStr(const QVariantList& Params, int Index, bool Evaluate) const
+{
+    const QVariant value = GetParam(Params, Index, Evaluate);
+    if (value.isNull() || !value.isValid()) return QString();
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd.MM.yyyy"))
+                                        : dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    }
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    case QMetaType::Double:
+        return QString::number(value.toDouble(), 'g', 15).replace(u'.', u',');
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        break;
+    }
+    if (value.metaType() == QMetaType::fromType<Currency>())
+        return value.value<Currency>().format(4, Currency::Symbol::None, Currency::Grouping::None);
+    return value.toString().trimmed();
+}
+
+data::DataSet* TDMFRBasis::FindReportDataSet(const QString& Reference) const
+{
+    if (!m_engine || !m_engine->Connector) return nullptr;
+    return qobject_cast<data::DataSet*>(m_engine->Connector->FindDataSet(Reference));
 }
 
 void TDMFRBasis::DoProgress(int, int) {}
@@ -96,130 +251,86 @@ bool TDMFRBasis::ObjectClicked(Qt::MouseButton, Qt::KeyboardModifiers, const QSt
     return false;
 }
 
-QBuffer* TDMFRBasis::signature(int index)
-{
-    if (!m_signatures[index]) {
-        m_signatures[index] = new QBuffer(this);
-        m_signatures[index]->open(QIODevice::ReadWrite);
-    }
-    return m_signatures[index];
-}
-
-QBuffer* TDMFRBasis::GetSignatureStream()
-{
-    return signature(0);
-}
-QBuffer* TDMFRBasis::GetSignatureStream2()
-{
-    return signature(1);
-}
-QBuffer* TDMFRBasis::GetSignatureStream3()
-{
-    return signature(2);
-}
-
 void TDMFRBasis::Notify()
 {
     if (OnNotify) OnNotify(this);
 }
 
-TDMFR::TDMFR(QObject* owner) : TDMFRBasis(owner)
+// --- TDMFRFirma ------------------------------------------------------------------------------------------
+
+TDMFRFirma::TDMFRFirma(QObject* owner) : TDMFRBasis(owner)
 {
-    setObjectName(QStringLiteral("DMFR"));
-    Trans = new TZPTransaction(this);
-    Trans->setObjectName(QStringLiteral("Trans"));
-    TAMaster = new TZPDataSet(this);
-    TAMaster->setObjectName(QStringLiteral("TAMaster"));
+    setObjectName(QStringLiteral("DMFRFirma"));
+    TAFirma = frDataSet(this, "TAFirma");
+    TAFirma->SetSelectSQL(QString::fromLatin1(kFirmaSelect).arg(QLatin1String(kPersonColumns)));
+    for (const char* name : {"MAHNGEBUEHR_1", "MAHNGEBUEHR_2", "MAHNGEBUEHR_3"})
+        TAFirma->AddField<TZPCurrencyField>(QString::fromLatin1(name));
+    for (const char* name : {"MAHNTEXT_1", "MAHNTEXT_2", "MAHNTEXT_3", "WERBUNG", "LOGO"})
+        TAFirma->AddField<data::BlobField>(QString::fromLatin1(name));
+    for (const char* name : {"TEXT1", "TEXT2", "TEXT3", "TEXT4", "TEXT5"})
+        TAFirma->AddField<data::MemoField>(QString::fromLatin1(name));
+    TAFirma->AddField<data::StringField>(QStringLiteral("CREDITORID"))->SetSize(18);
+    TAFirma->AddField<data::StringField>(QStringLiteral("SWIFT"))->SetSize(11);
+    TAFirma->AddField<data::StringField>(QStringLiteral("IBAN"), data::FieldKind::Calculated)->SetSize(34);
+    TAFirma->OnCalcFields = [this](data::DataSet& ds) { TAFirmaCalcFields(ds); };
+    FLTFirma = frFilter(this, "FLTFirma", TAFirma);
+
+    TAMitarbeiter = frDataSet(this, "TAMitarbeiter");
+    TAMitarbeiter->SetSelectSQL(MitarbeiterSQL(QString(), QString()));
+    TAMitarbeiter->AddField<TZPCurrencyField>(QStringLiteral("GEHALT"));
+    FLTMitarbeiter = frFilter(this, "FLTMitarbeiter", TAMitarbeiter);
+}
+
+TDMFRFirma::~TDMFRFirma() = default;
+
+void TDMFRFirma::ApplyReadTransaction(TZPTransaction* Transaction)
+{
+    TDMFRBasis::ApplyReadTransaction(Transaction);
+    for (TZPDataSet* ds : {TAFirma, TAMitarbeiter})
+        ds->SetTransaction(Transaction);
+}
+
+QString TDMFRFirma::MitarbeiterSQL(const QString& ExtraColumns, const QString& Where)
+{
+    return QStringLiteral("SELECT ") + QLatin1String(kMitarbeiterColumns) + ExtraColumns +
+           QStringLiteral(", ") + QLatin1String(kPersonColumns) +
+           QStringLiteral(" FROM Mitarbeiter M JOIN Person P ON P.ID=M.Person LEFT JOIN Adresse A ON "
+                          "A.ID=P.Adresse LEFT JOIN Ort O ON O.ID=A.Ort ") +
+           (Where.isEmpty() ? QString() : Where + u' ') + QStringLiteral("ORDER BY M.Bezeichnung");
+}
+
+data::DataSet* TDMFRFirma::GetFirmaDataSet()
+{
+    return TAFirma;
+}
+
+void TDMFRFirma::TAFirmaCalcFields(data::DataSet& DataSet)
+{
+    SetNamed(DataSet, "IBAN", BuildIbanAT(NamedText(DataSet, "KTONR"), NamedValue(DataSet, "BLZ").toInt()));
+}
+
+// --- TDMFRMaster -----------------------------------------------------------------------------------------
+
+TDMFRMaster::TDMFRMaster(QObject* owner) : TDMFRFirma(owner)
+{
+    setObjectName(QStringLiteral("DMFRMaster"));
+    TAMaster = frDataSet(this, "TAMaster");
+    FLTMaster = frFilter(this, "FLTMaster", TAMaster);
+    ORDMaster = new TZPOrder(this);
+    ORDMaster->setObjectName(QStringLiteral("ORDMaster"));
+    ORDMaster->SetDataSet(TAMaster);
+    ORDMaster->SetActive(true);
     SRMaster = new TZPDataSource(this);
     SRMaster->setObjectName(QStringLiteral("SRMaster"));
     SRMaster->SetDataSet(TAMaster);
-    FLTMaster = new TZPFilter(this);
-    FLTMaster->setObjectName(QStringLiteral("FLTMaster"));
-    FLTMaster->SetDataSet(TAMaster);
-    SetTransaction(Trans);
-    SetReadTransaction(Trans);
+    SQLStrings = new TZPStringContainer(this);
+    SQLStrings->setObjectName(QStringLiteral("SQLStrings"));
+    TAMitarbeiter->SetSelectSQL(MasterMitarbeiterSQL(QString()));
 }
 
-TDMFR::~TDMFR() = default;
+TDMFRMaster::~TDMFRMaster() = default;
 
-void TDMFR::ClearParams()
+QString TDMFRMaster::MasterMitarbeiterSQL(const QString& Where)
 {
-    TAMaster->Params().ClearValues();
-}
-
-void TDMFR::SetMasterParam(const QString& Name, const QVariant& Value)
-{
-    if (fb::SqlVar* param = TAMaster->FindParam(Name)) param->SetValue(Value);
-}
-
-void TDMFR::SelectMasterSQL(const QString& Name)
-{
-    if (Name.isEmpty() || !MasterSQLs.contains(Name)) return;
-    const bool wasActive = TAMaster->Active();
-    TAMaster->Close();
-    TAMaster->SetSelectSQL(MasterSQLs.value(Name));
-    if (wasActive) TAMaster->Open();
-}
-
-data::DataSource* TDMFR::ReportMasterSource()
-{
-    return SRMaster;
-}
-
-void TDMFR::PrepareMaster(QWidget*)
-{
-    if (m_masterPrepared) return;
-    m_masterPrepared = true;
-    if (TAMaster->Active()) TAMaster->CreateMissingFields();
-}
-
-data::DataSet* TDMFR::GetMainDataSet()
-{
-    return TAMaster;
-}
-
-data::DataSet* TDMFR::GetMasterDataSet()
-{
-    return TAMaster;
-}
-
-QList<QPair<QString, QString>> TDMFR::OwnUserFunctions()
-{
-    return {{QStringLiteral("procedure UF_ShowStatistik"), QStringLiteral("Zeigt die berechnete Statistik an")},
-            {QStringLiteral("procedure UF_ClearStatistik"), QStringLiteral("Löscht die Tabellen im Statistik-Modul")},
-            {QStringLiteral("procedure UF_CalcStatistik(Objekt: String)"),
-             QStringLiteral("Legt für das übergebene Objekt einen Datensatz im Statistik-Modul an")}};
-}
-
-ICalcStatistik* TDMFR::Statistik()
-{
-    if (m_statistik) return m_statistik;
-    m_statistik = CreateShellPart<ICalcStatistik>(QStringLiteral("TDMCalcStatistik"), nullptr);
-    if (auto* module = dynamic_cast<QObject*>(m_statistik)) {
-        module->setParent(this);
-        module->setObjectName(objectName() + QStringLiteral("_STATISTIK"));
-        connect(module, &QObject::destroyed, this, [this] { m_statistik = nullptr; });
-    }
-    return m_statistik;
-}
-
-bool TDMFR::CallOwnUserFunction(const QString& Name, QVariantList& Params, QVariant& Result)
-{
-    const auto is = [&Name](const char* candidate) {
-        return Name.compare(QLatin1String(candidate), Qt::CaseInsensitive) == 0;
-    };
-    if (!is("UF_ClearStatistik") && !is("UF_CalcStatistik") && !is("UF_ShowStatistik"))
-        return TDMFRBasis::CallOwnUserFunction(Name, Params, Result);
-    ICalcStatistik* statistik = Statistik();
-    if (!statistik) return true;
-    if (is("UF_ClearStatistik")) {
-        statistik->Clear();
-        statistik->AskParameters();
-    } else if (is("UF_CalcStatistik")) {
-        const QVariant objekt = Engine() ? Engine()->EvaluateExpression(Params.value(0)) : Params.value(0);
-        statistik->AddObjekt(objekt.toString());
-    } else {
-        statistik->ShowChart();
-    }
-    return true;
+    return MitarbeiterSQL(QString::fromLatin1(kMasterMitarbeiterColumns), Where);
 }

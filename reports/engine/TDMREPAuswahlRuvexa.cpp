@@ -243,6 +243,9 @@ void RegisterReportCatalogue()
     RegisterReportModuleClass(QStringLiteral("TDMFRBasis"), [](QObject* owner) -> TDMFRBasis* {
         return CreateDataModule<TDMFRBasis>(owner);
     });
+    RegisterReportModuleClass(QStringLiteral("TDMFRFirma"), [](QObject* owner) -> TDMFRBasis* {
+        return CreateDataModule<TDMFRFirma>(owner);
+    });
     RegisterReportModuleClass(QStringLiteral("TDMFR"),
                               [](QObject* owner) -> TDMFRBasis* { return CreateDataModule<TDMFR>(owner); });
     // The customer selection of the shell's wizard framework serves the customer lists.

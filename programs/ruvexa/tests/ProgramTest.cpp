@@ -1,6 +1,7 @@
 #include "platform/core/BuildPaths.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
+#include "platform/firebird/testing/TempDatabase.h"
 #include "platform/ipc/NamedMutex.h"
 #include "platform/registry/Registry.h"
 
@@ -174,6 +175,73 @@ TEST_F(ProgramTest, DefaultConfigurationOpensTheMainWindowAndIsReused)
     QFile::remove(shot);
     EXPECT_EQ(run(program, {"Standard"}), 0);
     EXPECT_TRUE(isMainWindowPicture(shot));
+}
+
+// The report templates shipped beside the program reach the configuration's reports folder once per
+// content, written under a temporary name and renamed; the program's start imports them. A set that is
+// incomplete or cannot be written whole leaves nothing behind.
+TEST_F(ProgramTest, ShippedReportsReachTheConfigurationOnceAndTheStartImportsThem)
+{
+    const QDir shipped(dir.filePath("prog/Reports"));
+    ASSERT_TRUE(QDir().mkpath(shipped.path()));
+    QStringList names;
+    for (const QString& file : QString::fromUtf8(RUVEXA_REPORT_TEMPLATES).split(u'|', Qt::SkipEmptyParts)) {
+        names << QFileInfo(file).fileName();
+        ASSERT_TRUE(
+            QFile::copy(ruvexa::BuiltFile(file.toUtf8().constData()), shipped.filePath(names.last())));
+    }
+    names.sort();
+    ASSERT_TRUE(names.contains("Firmenliste.dat") && names.contains("Mitarbeiterliste.frf"));
+    const QDir reports(dir.filePath("home/.local/share/Ruvexa/Reports"));
+    const auto waiting = [&] {
+        return reports.entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    const QString database = configure();
+    EXPECT_EQ(waiting(), names);
+
+    // the run ends once its main window is up
+    env.insert("RUVEXA_SCREENSHOT", dir.filePath("main.png"));
+    EXPECT_EQ(run(program, {}), 0) << "the start imports them";
+    EXPECT_TRUE(waiting().isEmpty());
+    {
+        fb::ConnectionParams p;
+        p.database = database;
+        fb::Database db(p);
+        db.attach();
+        EXPECT_EQ(
+            fb::testing::firstColumn(db, "SELECT NAME || '/' || ID || '/' || DMTYP || '/' || FRVERSION FROM "
+                                         "REPORT WHERE ID >= 1000000 ORDER BY ID"),
+            (QVariantList{"Firmenliste/1000000/30/4", "Mitarbeiterliste/1000001/50/4"}));
+        db.detach();
+    }
+    ASSERT_EQ(run(ruvexa::BuiltFile(RVDEFAULTCONFIG), defaultConfigArgs()), 0);
+    EXPECT_TRUE(waiting().isEmpty()) << "a set already delivered is not copied again";
+
+    // A set without its template; a set whose template cannot be written (a folder holds its name).
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(shipped.filePath("Kaputt.dat"), "Typ;Name;Text;Wert;Notiz;Format\r\n0;DMTyp;;50;1.0.0.1;\r\n");
+    write(shipped.filePath("Teil.dat"), "Typ;Name;Text;Wert;Notiz;Format\r\n0;DMTyp;;50;1.0.0.1;\r\n");
+    write(shipped.filePath("Teil.frf"), "<report xmlns=\"urn:reportkit:1\"/>");
+    ASSERT_TRUE(reports.mkdir("Teil.frf"));
+    QString err;
+    ASSERT_EQ(run(ruvexa::BuiltFile(RVDEFAULTCONFIG), defaultConfigArgs(), nullptr, &err), 0);
+    EXPECT_EQ(waiting(), QStringList{"Teil.frf"}) << "nothing of either set, no temporary file";
+    EXPECT_TRUE(err.contains("Kaputt")) << err.toStdString();
+    EXPECT_TRUE(err.contains("Teil")) << err.toStdString();
+    ASSERT_TRUE(reports.rmdir("Teil.frf"));
+    ASSERT_EQ(run(ruvexa::BuiltFile(RVDEFAULTCONFIG), defaultConfigArgs()), 0);
+    EXPECT_EQ(waiting(), (QStringList{"Teil.dat", "Teil.frf"})) << "delivered once it can be written";
+
+    // a changed shipped set is delivered again
+    QFile::remove(reports.filePath("Teil.dat"));
+    QFile::remove(reports.filePath("Teil.frf"));
+    write(shipped.filePath("Firmenliste.frf"), "<report xmlns=\"urn:reportkit:1\" name=\"Firmenliste\"/>");
+    ASSERT_EQ(run(ruvexa::BuiltFile(RVDEFAULTCONFIG), defaultConfigArgs()), 0);
+    EXPECT_EQ(waiting(), (QStringList{"Firmenliste.dat", "Firmenliste.frf"}));
 }
 
 // Needs the Firebird server that the test script starts on 127.0.0.1.

@@ -96,7 +96,7 @@ TEST_F(ObjektlisteSerienbriefTest, ObjectDataFollowsTheListRowWithItsAppointment
     // A list as the work list hands it in: an appointment row of L1 and the party of L1 without one.
     TZPDataSet liste(&owner);
     liste.SetDatabase(report->TAMaster->Database());
-    liste.SetTransaction(report->Trans);
+    liste.SetTransaction(report->ReadTrans);
     execute("UPDATE TERMIN SET MITARBEITER = 'B' WHERE ID = 7701");
     liste.SetSelectSQL(
         s("SELECT X.OBJEKT, X.JAHR, X.PARTEIID, 0 AS LISTENTYP, T.DATUM AS TERMIN, T.VONZEIT, T.BISZEIT, "
@@ -141,7 +141,7 @@ TEST_F(ObjektlisteSerienbriefTest, ObjectDataFollowsTheListRowWithItsAppointment
         m.Result = 1;
     });
     execute("UPDATE ORT SET STAAT = 'D' WHERE ID = 801");
-    report->Trans->Commit();
+    report->ReadTrans->Commit();
     // Each opening asks again; a reopened list brings the object data back.
     liste.Close();
     liste.Open();
@@ -163,7 +163,7 @@ TEST_F(ObjektlisteSerienbriefTest, ChoosingATemplateLoadsThePagesScriptWithTheLi
         {QByteArray(
             "function Nummer: Integer; begin Result := 203; end;\n"
             "function Quelle: String; begin Result := SRObjektliste.DataSet.FieldByName('OBJEKT').AsString + "
-            "':' + SRMaster.DataSet.FieldByName('TITELNAME').AsString; end;\n"
+            "':' + ObjSRMaster.DataSet.FieldByName('TITELNAME').AsString; end;\n"
             "function Status(Id, S: Integer): Integer; begin Result := UpdateTerminStatus(Id, S) + 5; end;\n"
             "function GetAdditionalFieldNames: String; begin Result := ';Zusatz'; end;\n"
             "function GetAdditionalFieldValues: String; begin\n"
@@ -332,7 +332,7 @@ TEST_F(ObjektlisteSerienbriefTest, EditingTheLetterWritesTheDataFileWithTheScrip
         {QByteArray("function GetAdditionalFieldNames: String; begin Result := 'Zusatz'; end;\n"
                     "function GetAdditionalFieldValues: String; begin\n"
                     "  if SRObjektliste.DataSet.FieldByName('OBJEKT').AsString = 'L2' then Result := 'SKIP'\n"
-                    "  else Result := 'Ä{' + SRMaster.DataSet.FieldByName('TITELNAME').AsString + '}'; end;\n"
+                    "  else Result := 'Ä{' + ObjSRMaster.DataSet.FieldByName('TITELNAME').AsString + '}'; end;\n"
                     "begin end.")});
     scripts = std::make_unique<TDMScript>(temp->db());
     SetScriptStore(scripts.get());
