@@ -29,20 +29,17 @@ void fuelleDatenbank(fb::Database& db)
                                             "VALUES ('BK', 'Kehrung', 150, 'J')"));
     fb::testing::execute(
         db, QStringLiteral(
-                "EXECUTE BLOCK AS DECLARE R INTEGER = 0; BEGIN "
-                "WHILE (R < %1) DO BEGIN "
+                "EXECUTE BLOCK AS DECLARE R INTEGER = 0; BEGIN WHILE (R < %1) DO BEGIN "
                 "INSERT INTO ROUTE (ID, KURZBEZEICHNUNG, PLANUNGSTYP) VALUES (%2 + :R, 'R' || :R, '4'); "
                 "INSERT INTO ROUTE_TERMINE (ID, ROUTE, JAHR, ANZAHLKEHRUNGEN, TERMIN1, TERMIN2, TERMIN3, "
                 "TERMIN4, TERMIN5, TERMIN6, TERMIN7, TERMIN8, TERMIN9, TERMIN10, TERMIN11, TERMIN12) "
                 "VALUES (%2 + :R, %2 + :R, 2024, 12, '2024-01-08', '2024-02-05', '2024-03-04', "
                 "'2024-04-08', '2024-05-06', '2024-06-03', '2024-07-08', '2024-08-05', '2024-09-02', "
-                "'2024-10-07', '2024-11-04', '2024-12-02'); "
-                "R = R + 1; END END")
+                "'2024-10-07', '2024-11-04', '2024-12-02'); R = R + 1; END END")
                 .arg(kRouten)
                 .arg(kErsteRoute));
     fb::testing::execute(
-        db, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
-                           "WHILE (I < %1) DO BEGIN "
+        db, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
                            "INSERT INTO OBJEKT (ID, NUMMER, JAHR) VALUES (100000 + :I, 'O' || :I, 2024); "
                            "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, ROUTE, MITARBEITER) "
                            "VALUES (100000 + :I, 'O' || :I, 2024, %2 + MOD(:I, %3), 'A'); "

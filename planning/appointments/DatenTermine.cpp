@@ -86,16 +86,16 @@ TDMTermine::TDMTermine(QObject* owner) : TDMVaterMaster(owner)
     TransAuto->setObjectName(QStringLiteral("TransAuto"));
 
     TAMaster->SetSelectSQL(QStringLiteral("SELECT * FROM ROUTE ORDER BY Kurzbezeichnung"));
-    TAMaster->SetInsertSQL(QStringLiteral("INSERT INTO ROUTE (ID, KURZBEZEICHNUNG, ROUTENNAME, AKTIVIERT, "
-                                          "PLANUNGSTYP, KEHRTAG, M1, M2, M3, M4, M5, M6, "
-                                          "M7, M8, M9, M10, M11, M12) VALUES (:ID, :KURZBEZEICHNUNG, "
-                                          ":ROUTENNAME, :AKTIVIERT, :PLANUNGSTYP, :KEHRTAG, "
-                                          ":M1, :M2, :M3, :M4, :M5, :M6, :M7, :M8, :M9, :M10, :M11, :M12)"));
+    TAMaster->SetInsertSQL(
+        QStringLiteral("INSERT INTO ROUTE (ID, KURZBEZEICHNUNG, ROUTENNAME, AKTIVIERT, PLANUNGSTYP, KEHRTAG, "
+                       "M1, M2, M3, M4, M5, M6, M7, M8, M9, M10, M11, M12) "
+                       "VALUES (:ID, :KURZBEZEICHNUNG, :ROUTENNAME, :AKTIVIERT, :PLANUNGSTYP, :KEHRTAG, "
+                       ":M1, :M2, :M3, :M4, :M5, :M6, :M7, :M8, :M9, :M10, :M11, :M12)"));
     TAMaster->SetUpdateSQL(QStringLiteral(
-        "UPDATE ROUTE SET KURZBEZEICHNUNG = :KURZBEZEICHNUNG, ROUTENNAME = :ROUTENNAME, AKTIVIERT = "
-        ":AKTIVIERT, "
-        "PLANUNGSTYP = :PLANUNGSTYP, KEHRTAG = :KEHRTAG, M1 = :M1, M2 = :M2, M3 = :M3, M4 = :M4, M5 = :M5, "
-        "M6 = :M6, M7 = :M7, M8 = :M8, M9 = :M9, M10 = :M10, M11 = :M11, M12 = :M12 WHERE ID = :OLD_ID"));
+        "UPDATE ROUTE SET KURZBEZEICHNUNG = :KURZBEZEICHNUNG, ROUTENNAME = :ROUTENNAME, "
+        "AKTIVIERT = :AKTIVIERT, PLANUNGSTYP = :PLANUNGSTYP, KEHRTAG = :KEHRTAG, "
+        "M1 = :M1, M2 = :M2, M3 = :M3, M4 = :M4, M5 = :M5, M6 = :M6, "
+        "M7 = :M7, M8 = :M8, M9 = :M9, M10 = :M10, M11 = :M11, M12 = :M12 WHERE ID = :OLD_ID"));
     TAMaster->SetDeleteSQL(QStringLiteral("DELETE FROM ROUTE WHERE ID = :OLD_ID"));
     TAMaster->SetTag(1);
     BindErrorEvents(TAMaster);
@@ -110,12 +110,12 @@ TDMTermine::TDMTermine(QObject* owner) : TDMVaterMaster(owner)
 
     TARechZuTermin = new TZPDataSet(this);
     TARechZuTermin->setObjectName(QStringLiteral("TARechZuTermin"));
-    TARechZuTermin->SetSelectSQL(QStringLiteral("SELECT R.ID, TE.Datum, R.Lieferdatum, R.Text, R.Fusstext, "
-                                                "R.Beitext FROM Rechnung R JOIN TerminErledigt TE "
-                                                "ON TE.RechID=R.ID WHERE TE.ID=:ErledigtID"));
-    TARechZuTermin->SetUpdateSQL(QStringLiteral("UPDATE RECHNUNG SET LIEFERDATUM = :LIEFERDATUM, TEXT = "
-                                                ":TEXT, FUSSTEXT = :FUSSTEXT, BEITEXT = :BEITEXT "
-                                                "WHERE ID = :OLD_ID"));
+    TARechZuTermin->SetSelectSQL(
+        QStringLiteral("SELECT R.ID, TE.Datum, R.Lieferdatum, R.Text, R.Fusstext, R.Beitext "
+                       "FROM Rechnung R JOIN TerminErledigt TE ON TE.RechID=R.ID WHERE TE.ID=:ErledigtID"));
+    TARechZuTermin->SetUpdateSQL(
+        QStringLiteral("UPDATE RECHNUNG SET LIEFERDATUM = :LIEFERDATUM, TEXT = :TEXT, FUSSTEXT = :FUSSTEXT, "
+                       "BEITEXT = :BEITEXT WHERE ID = :OLD_ID"));
     TARechZuTermin->SetTag(1);
     BindErrorEvents(TARechZuTermin);
 

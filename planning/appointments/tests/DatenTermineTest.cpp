@@ -165,8 +165,7 @@ TEST_F(TermineModul, EveryOperationWritesOnTheCallersTransactionMarksTheModuleMo
          zeilen(QStringList{s("TP1 3 05.03 10:15 A"), tp1sep, tp2, tp2sep} + kVorher)},
         {"SetKehrZeit",
          {s("INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP) VALUES (96470, 'TP1', "
-            "2024, 3, "
-            "'2024-03-05 08:00', 1)")},
+            "2024, 3, '2024-03-05 08:00', 1)")},
          [](TDMTermine& m) { m.SetKehrZeit(s("TP1"), zeit(2024, 3, 5, 11, 45)); },
          s("SELECT EXTRACT(HOUR FROM DATUM) * 100 + EXTRACT(MINUTE FROM DATUM) FROM TERMINERLEDIGT WHERE ID "
            "= 96470"),
@@ -188,8 +187,7 @@ TEST_F(TermineModul, EveryOperationWritesOnTheCallersTransactionMarksTheModuleMo
              m.SetTerminMitarbeiter(s("TP1"), s("B"), zeit(2024, 3, 5), s("Hinweis"), QVariant(), 730, 900);
          },
          s("SELECT MITARBEITER || ' ' || CAST(TEXT AS VARCHAR(40)) || ' ' || HK || ' ' || VONZEIT || '-' || "
-           "BISZEIT "
-           "FROM TERMIN WHERE OBJEKT = 'TP1' AND MONAT = 3"),
+           "BISZEIT FROM TERMIN WHERE OBJEKT = 'TP1' AND MONAT = 3"),
          {s("B Hinweis N 730-900")}},
         {"SetRouteTermineFixiert",
          {},
@@ -198,18 +196,15 @@ TEST_F(TermineModul, EveryOperationWritesOnTheCallersTransactionMarksTheModuleMo
          {0, 0, 0, 0, 2, 12, 0, 0, 0}},
         {"ExecEvidenzErledigt",
          {s("INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP, HK) VALUES (96371, 'TP1', 2024, "
-            "4, "
-            "'2024-04-10', 3, 'N')")},
+            "4, '2024-04-10', 3, 'N')")},
          [](TDMTermine& m) { m.ExecEvidenzErledigt(96371, s("A"), zeit(2024, 4, 11, 9, 15)); },
          s("SELECT E.STATUSID || ' ' || E.MITARBEITER || ' ' || EXTRACT(DAY FROM E.DATUM) FROM "
-           "TERMINERLEDIGT E "
-           "JOIN TERMIN T ON T.ERLEDIGTID = E.ID WHERE T.ID = 96371"),
+           "TERMINERLEDIGT E JOIN TERMIN T ON T.ERLEDIGTID = E.ID WHERE T.ID = 96371"),
          {s("101 A 11")}},
         {"LinkRechnungTermin",
          {s("INSERT INTO RECHNUNG (ID, TEXT) VALUES (97001, 'Lieferung am [Lieferdatum]')"),
           s("INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP) VALUES (96471, 'TP1', "
-            "2024, 3, "
-            "'2024-03-05 14:00', 5)")},
+            "2024, 3, '2024-03-05 14:00', 5)")},
          [](TDMTermine& m) { m.LinkRechnungTermin(97001, 96471); },
          s("SELECT CAST(TEXT AS VARCHAR(60)) FROM RECHNUNG WHERE ID = 97001"),
          {s("Lieferung am 05.03.2024")}},
@@ -217,8 +212,7 @@ TEST_F(TermineModul, EveryOperationWritesOnTheCallersTransactionMarksTheModuleMo
          {s("INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, MITARBEITER, TERMINTYP, HK) "
             "VALUES (96372, 'TP1', 2024, 3, '2024-03-01', 'X', 1, 'N')"),
           s("INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP) VALUES (96472, 'TP1', "
-            "2024, 9, "
-            "'2024-09-11', 1)")},
+            "2024, 9, '2024-09-11', 1)")},
          [](TDMTermine& m) { m.RefreshObjektTermine(s("TP1"), 2024); },
          termine,
          zeilen(QStringList{tp1, s("TP1 9 10.09 00:00 A erledigt")} + kVorher)},
@@ -414,8 +408,7 @@ TEST_F(TermineModul, TheSweepMonthsOfARouteAreTheDatesOfTheEmployeesTwelveSweepR
 TEST_F(TermineModul, ADoneRecordLinksTheLatestSweepAppointmentLessThanSevenDaysAway)
 {
     run("INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP) VALUES (96480, 'TP1', 2024, "
-        "3, "
-        "'2024-03-12', 1)");
+        "3, '2024-03-12', 1)");
     const struct
     {
         QStringList termine;
@@ -464,12 +457,10 @@ TEST_F(TermineModul, TheMainSweepFlagOfTheDaysAppointmentsIsNForNull)
 TEST_F(TermineModul, AnInvoiceGetsTheDeliveryDateOfItsDoneRecordInPlaceOfTheFirstPlaceholder)
 {
     run("INSERT INTO RECHNUNG (ID, TEXT, FUSSTEXT, BEITEXT) VALUES (97010, 'Am [Lieferdatum] und "
-        "[Lieferdatum]', "
-        "'[lieferdatum]', NULL)");
+        "[Lieferdatum]', '[lieferdatum]', NULL)");
     run("INSERT INTO RECHNUNG (ID, TEXT) VALUES (97011, 'Zweite vom [Lieferdatum]')");
     run("INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP) VALUES (96490, 'TP1', 2024, "
-        "3, "
-        "'2024-03-05 14:00', 5)");
+        "3, '2024-03-05 14:00', 5)");
     const QString rechnung =
         s("SELECT CAST(R.TEXT AS VARCHAR(60)) || '|' || COALESCE(CAST(R.FUSSTEXT AS VARCHAR(60)), "
           "'-') || '|' || COALESCE(CAST(R.BEITEXT AS VARCHAR(60)), '-') || '|' || "
@@ -503,12 +494,9 @@ public:
         TermineModul::SetUp();
         run("CREATE OR ALTER PROCEDURE TERMIN_SETZEN_NK (AOBJEKT VARCHAR(10), AJAHR INTEGER, AMONAT INTEGER, "
             "ADATUM TIMESTAMP) AS BEGIN INSERT INTO TERMIN (OBJEKT, JAHR, MONAT, DATUM, TERMINTYP, "
-            "BEZEICHNUNG) "
-            "VALUES (:AOBJEKT, :AJAHR, :AMONAT, :ADATUM, 1, 'NK'); END");
+            "BEZEICHNUNG) VALUES (:AOBJEKT, :AJAHR, :AMONAT, :ADATUM, 1, 'NK'); END");
     }
 };
-
-} // namespace
 
 // A database whose main-sweep procedure does not fit the program (another parameter list).
 class HauptkehrungAlt : public TermineModul
@@ -521,6 +509,8 @@ public:
             "UPDATE OBJEKT_JAHR SET HK = :P1 WHERE JAHR = :AJAHR; END");
     }
 };
+
+} // namespace
 
 TEST_F(HauptkehrungAlt, AFailingMainSweepChoiceShowsItsBoxAndGoesNoFurther)
 {

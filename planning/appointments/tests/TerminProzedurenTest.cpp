@@ -227,8 +227,7 @@ TEST_F(TerminProzeduren, MovingADayMovesTheOpenAppointmentsWithTheirTimeAndThePl
     run("INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, MITARBEITER, TERMINTYP, HK) "
         "VALUES (96320, 'TP1', 2024, 3, '2024-03-05 08:30', 'A', 1, 'N')");
     run("INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP) VALUES (96420, 'TP1', 2024, "
-        "3, "
-        "'2024-03-05 09:00', 1)");
+        "3, '2024-03-05 09:00', 1)");
     run("INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, MITARBEITER, TERMINTYP, HK, ERLEDIGTID) "
         "VALUES (96321, 'TP1', 2024, 3, '2024-03-05 09:00', 'A', 1, 'N', 96420)");
     run("INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, MITARBEITER, TERMINTYP, HK) "
@@ -291,31 +290,23 @@ TEST_F(TerminProzeduren, OpenAppointmentsPointToTheEarliestFreeDoneRecordOfTheir
 {
     for (const char* sql : {
              "INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP) VALUES (96431, 'TP1', "
-             "2024, 3, "
-             "'2024-03-07', 1)",
+             "2024, 3, '2024-03-07', 1)",
              "INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP) VALUES (96432, 'TP1', "
-             "2024, 3, "
-             "'2024-03-02', 1)",
+             "2024, 3, '2024-03-02', 1)",
              // earlier, but taken by another appointment
              "INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP) VALUES (96433, 'TP1', "
-             "2024, 3, "
-             "'2024-03-01', 1)",
+             "2024, 3, '2024-03-01', 1)",
              // not a sweep
              "INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP) VALUES (96434, 'TP1', "
-             "2024, 9, "
-             "'2024-09-01', 3)",
+             "2024, 9, '2024-09-01', 3)",
              "INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP, HK, ERLEDIGTID) VALUES (96330, "
-             "'TP1', "
-             "2024, 3, '2024-03-01', 1, 'N', 96433)",
+             "'TP1', 2024, 3, '2024-03-01', 1, 'N', 96433)",
              "INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP, HK) VALUES (96331, 'TP1', 2024, "
-             "3, "
-             "'2024-03-05', 1, 'N')",
+             "3, '2024-03-05', 1, 'N')",
              "INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP, HK) VALUES (96332, 'TP1', 2024, "
-             "3, "
-             "'2024-03-20', 1, 'N')",
+             "3, '2024-03-20', 1, 'N')",
              "INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP, HK) VALUES (96333, 'TP1', 2024, "
-             "9, "
-             "'2024-09-10', 1, 'N')",
+             "9, '2024-09-10', 1, 'N')",
          })
         run(sql);
     run("EXECUTE PROCEDURE AKTUALISIERE_OBJEKTTERMINLEDIGT('TP1', 2024)");
@@ -328,8 +319,7 @@ TEST_F(TerminProzeduren, MarkingAnAppointmentDoneTwiceKeepsOneDoneRecord)
     run("INSERT INTO AUFGABEN (ID, OBJEKT, TERMINTYP, BEZEICHNUNG, PERIODE) VALUES (96501, 'TP1', 3, "
         "'Messung', 12)");
     run("INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP, BEZEICHNUNG, PARTEIID, AUFGABENID, "
-        "HK) "
-        "VALUES (96340, 'TP1', 2024, 4, '2024-04-10', 3, 'Messung Kessel', 77, 96501, 'N')");
+        "HK) VALUES (96340, 'TP1', 2024, 4, '2024-04-10', 3, 'Messung Kessel', 77, 96501, 'N')");
     run("EXECUTE PROCEDURE EVIDENZERLEDIGT(96340, '2024-04-11 09:15', 'A', 20, 101)");
     const QString zeile =
         s("SELECT E.OBJEKT || ' ' || E.JAHR || '/' || E.MONAT || ' ' || E.MITARBEITER || ' ' || "
@@ -356,12 +346,10 @@ TEST_F(TerminProzeduren, ADoneRecordMovesWithItsSignatureAndTheOldPropertysAppoi
     run("INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP, UNTERSCHRIFT, LOCKED) "
         "VALUES (96450, 'TP1', 2024, 3, '2024-03-05', 1, 'Unterschrift', 'N')");
     run("INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP, HK, ERLEDIGTID) VALUES (96350, "
-        "'TP1', 2024, 3, "
-        "'2024-03-05', 1, 'N', 96450)");
+        "'TP1', 2024, 3, '2024-03-05', 1, 'N', 96450)");
     // A wrong link from another property is not this move's business.
     run("INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP, HK, ERLEDIGTID) VALUES (96351, "
-        "'TP2', 2024, 3, "
-        "'2024-03-05', 1, 'N', 96450)");
+        "'TP2', 2024, 3, '2024-03-05', 1, 'N', 96450)");
     run("EXECUTE PROCEDURE CHANGE_ERLEDIGUNG(96450, 'TP3')");
     EXPECT_EQ(committed(s(
                   "SELECT OBJEKT || ' ' || OCTET_LENGTH(UNTERSCHRIFT) FROM TERMINERLEDIGT WHERE ID = 96450")),

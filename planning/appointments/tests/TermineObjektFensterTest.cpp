@@ -47,8 +47,7 @@ public:
               "VALUES (96606, 'TPF', 2024, 'TPF', 96601, 12, 95001, 'A')",
               "INSERT INTO PLANLEISTUNG (ID, OBJEKT, KUNDE) VALUES (96607, 'TPF', 'TPF')",
               "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG) VALUES (96607, 96607, 2024, "
-              "'PTK', "
-              "'FFTFFFFFTFFF')",
+              "'PTK', 'FFTFFFFFTFFF')",
               // A March appointment of an earlier planning, and the done September sweep.
               "INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, MITARBEITER, TERMINTYP, HK) "
               "VALUES (96608, 'TPF', 2024, 3, '2024-03-27', 'X', 1, 'N')",
