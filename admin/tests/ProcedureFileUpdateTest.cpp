@@ -101,3 +101,33 @@ TEST_F(ProcedureFileUpdate, AnOlderWorkStateProcedureBecomesTheNewOneWithTheSame
         EXPECT_EQ(one(digits).toString(), expected);
     }
 }
+
+TEST_F(ProcedureFileUpdate, AnOlderDatabaseGetsTheAppointmentRowsAndProceduresAndKeepsItsOwnNames)
+{
+    // The database as an earlier schema left it: no fixed appointment types but one the user named, no
+    // states 100 and 107, no route writing, and appointments without a year stay without one.
+    run(QStringLiteral("DELETE FROM TERMINTYPEN"));
+    run(QStringLiteral("INSERT INTO TERMINTYPEN (ID, KATEGORIE) VALUES (2, 'Feuerbeschau der Gemeinde')"));
+    run(QStringLiteral("DELETE FROM BEARBSTATUS WHERE ID IN (100, 107)"));
+    run(QStringLiteral("DROP PROCEDURE AKTUALISIERE_ROUTE"));
+    run(QStringLiteral("CREATE OR ALTER TRIGGER TERMIN_BI FOR TERMIN ACTIVE BEFORE INSERT POSITION 0 AS BEGIN "
+                       "IF (NEW.ID IS NULL) THEN NEW.ID = GEN_ID(G$ID, 1); END"));
+
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_TRUE(runScript(QStringLiteral("30-procedures/08-planning.sql"))) << shown.join(u'|').toStdString();
+        ASSERT_TRUE(runScript(QStringLiteral("50-rows/08-planning.sql"))) << shown.join(u'|').toStdString();
+        EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
+        EXPECT_EQ(fb::testing::firstColumn(old.db(), QStringLiteral("SELECT ID FROM TERMINTYPEN ORDER BY ID")),
+                  fb::testing::ints({0, 1, 2, 3, 4, 5, 6}));
+        EXPECT_EQ(one(QStringLiteral("SELECT KATEGORIE FROM TERMINTYPEN WHERE ID = 2")),
+                  QVariant(QStringLiteral("Feuerbeschau der Gemeinde")));
+        EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM BEARBSTATUS WHERE ID IN (100, 107)")).toInt(), 2);
+        EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = "
+                                     "'AKTUALISIERE_ROUTE'"))
+                      .toInt(),
+                  1);
+    }
+    run(QStringLiteral("INSERT INTO TERMIN (ID, DATUM, TERMINTYP) VALUES (99001, '2025-02-03', 5)"));
+    EXPECT_EQ(one(QStringLiteral("SELECT JAHR FROM TERMIN WHERE ID = 99001")).toInt(), 2025);
+}

@@ -20,6 +20,8 @@ public:
     {
         temp = std::make_unique<schema::testing::SchemaTestDatabase>();
         for (const char* sql : {
+                 // The fixture's own appointment types in place of the base rows.
+                 "DELETE FROM TERMINTYPEN",
                  "INSERT INTO RAUCHFANG (ID, OBJEKT, BEZEICHNUNG, FANGHOEHE, FANGART, ZUGANG) "
                  "VALUES (5001, '_Vorlage', 'R1', 12.5, 'FE', NULL)",
                  "INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, BRENNSTOFFART, TYPBEZEICHNUNG, "

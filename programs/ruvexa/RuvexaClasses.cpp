@@ -8,6 +8,7 @@
 #include "billing/windows/BillingWindowsClasses.h"
 #include "customers/objectwindow/ObjectWindowClasses.h"
 #include "customers/worklist/WorklistClasses.h"
+#include "planning/appointments/PlanningClasses.h"
 #include "queries/QueryClasses.h"
 #include "reports/druck/FormDruck.h"
 #include "reports/dynform/TDMDynForm.h"
@@ -41,4 +42,7 @@ void RegisterRuvexaClasses()
     RegisterApplianceClasses();
     RegisterApplianceWizardClasses();
     RegisterApplianceExplorerClasses();
+
+    // Sweep planning: the appointment module the object window makes by name.
+    RegisterPlanningClasses();
 }

@@ -135,8 +135,7 @@ const ClassLookup kClassLookups[] = {
      "billing and receivables (yearly sweep-price cap), not built yet"},
     {"customers/objects", NEIGHBOUR_MODULE(IRechnungObjekt), "TDMRechnungObjekt",
      "billing and receivables (invoices of a property), not built yet"},
-    {"customers/objects", NEIGHBOUR_MODULE(ITermine), "TDMTermine",
-     "sweep planning, appointments and day work (appointment procedures), not built yet"},
+    {"customers/objects", NEIGHBOUR_MODULE(ITermine), "TDMTermine", nullptr},
 
     // customers/objectwindow
     {"customers/objectwindow", NEIGHBOUR(IAlsParteiFenster), "TFOAlsParteiAnlegen", nullptr},

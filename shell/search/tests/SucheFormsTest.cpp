@@ -245,6 +245,8 @@ protected:
     {
         temp = std::make_unique<SchemaTestDatabase>();
         for (const char* sql : {
+                 // The fixture's own appointment types in place of the base rows.
+                 "DELETE FROM TERMINTYPEN",
                  "INSERT INTO ORT (ID, PLZ, ORT) VALUES (1, '5020', 'Salzburg')",
                  "INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (1, 'Hauptstraße', 1)",
                  "INSERT INTO PERSON (ID, NAME1, VORNAME, ADRESSE, HNR) VALUES (1, 'Meier', 'Anna', 1, 3)",

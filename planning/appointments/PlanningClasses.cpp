@@ -1,0 +1,8 @@
+#include "planning/appointments/PlanningClasses.h"
+
+#include "planning/appointments/DatenTermine.h"
+
+void RegisterPlanningClasses()
+{
+    RegisterTDMTermine();
+}
