@@ -531,6 +531,12 @@ TEST_F(BasisRechnungTest, AddTarifZeileLooksUpPastTheFilterAndRestoresIt)
     EXPECT_EQ(dm->TarifFilter(), QStringLiteral("3"));
     EXPECT_EQ(tarife(), QStringList{QStringLiteral("T26")});
 
+    // A line that cannot be filled reaches the caller, and the filter is set again all the same.
+    EXPECT_THROW(dm->AddTarifZeile(QStringLiteral("TBAD")), ERVFieldError);
+    EXPECT_EQ(dm->TarifFilter(), QStringLiteral("3"));
+    EXPECT_EQ(tarife(), QStringList{QStringLiteral("T26")});
+    dm->TALeistAbr->Cancel();
+
     // An unknown tariff adds nothing; an inactive one is none of the look-up's.
     for (const char* unbekannt : {"XX", "ALT"}) {
         SCOPED_TRACE(unbekannt);
@@ -580,6 +586,14 @@ TEST_F(BasisRechnungTest, GrossDisplayShowsAndTakesGrossAndStoresNet)
     dm->OptionChanged(97, QStringLiteral("N"));
     ASSERT_TRUE(dm->TALeistAbr->Locate(QStringLiteral("ID"), id));
     EXPECT_NEAR(zeile("HLPREIS")->AsFloat(), 100.0, 1e-9);
+
+    // A module made while the option is on shows gross from the start.
+    brutto = QStringLiteral("J");
+    std::unique_ptr<MusterZeilen> neu(CreateDataModule<MusterZeilen>());
+    neu->SetTransaction(dm->Trans);
+    vorlage(9302, neu.get());
+    ASSERT_TRUE(neu->TALeistAbr->Locate(QStringLiteral("ID"), id));
+    EXPECT_NEAR(neu->TALeistAbr->FieldByName(QStringLiteral("HLPREIS"))->AsFloat(), 120.0, 1e-9);
 }
 
 TEST_F(BasisRechnungTest, BadInputGetsTheFieldsMessageAndLeavesTheLineUnposted)
