@@ -157,6 +157,12 @@ QVariant TDLGNeuArtikel::GewaehltesKonto() const
     return CBKonto->currentIndex() < 0 ? QVariant() : CBKonto->currentData();
 }
 
+int TDLGNeuArtikel::ShowModal()
+{
+    setWindowModality(Qt::ApplicationModal);
+    return ShowAndWait();
+}
+
 bool TDLGNeuArtikel::PreiseBrutto() const
 {
     return DMNeuArtikel->Brutto;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/interfaces/INeuArtikelDialog.h"
 #include "shell/windows/DialogBasis.h"
 
 #include <QVariant>
@@ -15,7 +16,8 @@ class TZPMemo;
 // "Neuen Artikel anlegen": turns the free text and prices of a document line into an article without
 // leaving the editor. The caller hands over its module (whose transaction the article is written in),
 // may prefill the texts, prices and account, shows the dialog and on OK reads the new article's number.
-class TDLGNeuArtikel : public TDLGBasis
+// Registered as "TDLGNeuArtikel" for the modules, which reach it through INeuArtikelDialog.
+class TDLGNeuArtikel : public TDLGBasis, public INeuArtikelDialog
 {
     Q_OBJECT
 
@@ -41,23 +43,25 @@ public:
     QLabel* LABrutto = nullptr;
 
     // The module whose transaction takes the article and which is marked modified by it.
-    void SetCaller(TDMFIBVater* Module);
+    void SetCaller(TDMFIBVater* Module) override;
 
     // Prefills of the caller.
-    void SetBezeichnung(const QString& Text);
-    void SetRechnungstext(const QString& Text);
-    void SetDetailtext(const QString& Text);
-    void SetVerkaufspreis(double Value);
-    void SetEinkaufspreis(double Value);
+    void SetBezeichnung(const QString& Text) override;
+    void SetRechnungstext(const QString& Text) override;
+    void SetDetailtext(const QString& Text) override;
+    void SetVerkaufspreis(double Value) override;
+    void SetEinkaufspreis(double Value) override;
     // The line's revenue account; it is what the dialog shows. Without one the dialog offers 164.
-    void SetKonto(const QVariant& KontoID);
+    void SetKonto(const QVariant& KontoID) override;
+    // Application-modal; the close result.
+    int ShowModal() override;
 
     // Positions the account list on the account (Null: none chosen).
     void SelectKonto(const QVariant& KontoID);
     QVariant GewaehltesKonto() const;
 
     // The number of the article created with OK; empty after any other close.
-    QString Artikelnummer() const { return m_artikelnummer; }
+    QString Artikelnummer() const override { return m_artikelnummer; }
     bool Angelegt() const { return m_angelegt; }
     bool PreiseBrutto() const;
 

@@ -2,10 +2,13 @@
 
 #include "foundation/ClassRegistry.h"
 #include "foundation/ModuleRegistry.h"
+#include "shell/interfaces/WindowFactory.h"
 #include "shell/interfaces/WizardParts.h"
+#include "shell/windows/FormVater.h"
 #include "tariffs/engine/DatenPreise.h"
 #include "tariffs/master/DatenWZObjektTarif.h"
 #include "tariffs/master/FormCSVImportArtikel.h"
+#include "tariffs/master/FormNeuArtikel.h"
 #include "tariffs/master/FormRabattgruppen.h"
 #include "tariffs/master/FormTarif.h"
 #include "tariffs/master/TFOLand.h"
@@ -19,6 +22,9 @@ void RegisterTariffMasterClasses()
     RegisterTFOCSVImportArtikel();
     RegisterTFOTarifArtikel();
     RegisterTMSChangeTarif();
+    RegisterWindowClass(QStringLiteral("TDLGNeuArtikel"), [](QWidget* owner) -> QWidget* {
+        return TFOVater::CreateForm<TDLGNeuArtikel>(owner);
+    });
     ClassRegistry<TLookupModuleCreator>::Register(QStringLiteral("TDMWZObjektTarif"), [](QObject* owner) -> TDMWZBasis* {
         return CreateDataModule<TDMWZObjektTarif>(owner);
     });

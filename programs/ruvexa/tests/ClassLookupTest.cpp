@@ -104,6 +104,7 @@ const ClassLookup kClassLookups[] = {
 
     // billing/core
     {"billing/core", WINDOW, "TDLGKontenEinstellen", nullptr},
+    {"billing/core", WINDOW, "TDLGNeuArtikel", nullptr},
 
     // customers/objects
     {"customers/objects", PREIS_ENGINE, "TDMPreise", nullptr},

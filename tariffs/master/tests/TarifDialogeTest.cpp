@@ -18,15 +18,19 @@
 #include "tariffs/master/TarifAuswahl.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/firebird/Statement.h"
+#include "shell/interfaces/INeuArtikelDialog.h"
+#include "shell/interfaces/WindowFactory.h"
 #include "tariffs/master/DatenNeuArtikel.h"
 #include "tariffs/master/DatenWZTarif.h"
 #include "tariffs/master/FormNeuArtikel.h"
+#include "tariffs/master/TariffMasterClasses.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -265,6 +269,30 @@ TEST_F(TarifDialogTest, CancelLeavesNoRowAndNoNumber)
     EXPECT_EQ(dlg->ModalResult(), int(mrCancel));
     EXPECT_TRUE(sql(QStringLiteral("SELECT TARIFNR FROM TARIF WHERE TARIFNR='ABBRUCH'")).isEmpty());
     EXPECT_FALSE(aufrufer->UpdatesPending());
+}
+
+// The modules below the windows make the dialog by its class name and speak to it through its interface.
+TEST_F(TarifDialogTest, ModulesMakeTheDialogByItsClassName)
+{
+    RegisterTariffMasterClasses();
+    std::unique_ptr<QWidget> window(CreateWindowOfClass(QStringLiteral("TDLGNeuArtikel"), nullptr));
+    auto* dlg = dynamic_cast<INeuArtikelDialog*>(window.get());
+    ASSERT_NE(dlg, nullptr);
+    auto* form = qobject_cast<TDLGNeuArtikel*>(window.get());
+    ASSERT_NE(form, nullptr);
+    dlg->SetCaller(aufrufer.get());
+    dlg->SetBezeichnung(QStringLiteral("Kaminaufsatz"));
+    dlg->SetVerkaufspreis(110.0);
+    dlg->SetKonto(160);
+    // The user types the number and saves while the dialog waits.
+    QTimer::singleShot(0, form, [form] {
+        form->EDTarifNr->setText(QStringLiteral("MODUL1"));
+        form->BtnSpeichernClick();
+    });
+    EXPECT_EQ(dlg->ShowModal(), int(mrOk));
+    EXPECT_EQ(dlg->Artikelnummer(), QStringLiteral("MODUL1"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT NAME || ':' || KONTONAME FROM TARIF WHERE TARIFNR='MODUL1'")),
+              QVariantList{QStringLiteral("Kaminaufsatz:160")});
 }
 
 TEST_F(TarifDialogTest, ChangeTarifGivesOnlyANumberOfTheListAndTheEditedName)
