@@ -12,6 +12,7 @@
 #include "components/ZPCheckComponents.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPDateEdit.h"
+#include "components/ZPFormStorage.h"
 #include "components/ZPLookupComponents.h"
 #include "foundation/MessageIds.h"
 #include "platform/data/Field.h"
@@ -417,4 +418,26 @@ TEST_F(BelegTest, TheJournalShowsTheModuleItIsGivenAndClosingMinimisesIt)
     journalModul->SetZeitraum(TDMBuchkonto::ZeitraumJahr);
     ASSERT_TRUE(geladen(journalModul.get()));
     EXPECT_EQ(texte(journalModul.get()).size(), 4);
+}
+
+// The grid's layout is the user's: kept under "Ruvexa\Kontobeleg" when the window goes, and read again
+// by the next one.
+TEST_F(BelegTest, TheGridLayoutIsKeptUnderKontobeleg)
+{
+    beleg->Grid->setColumnWidth(spalte("TEXT"), 321);
+    delete fenster.data();
+    TZPAppStorage storage;
+    storage.SetRoot(QStringLiteral("Ruvexa"));
+    ASSERT_TRUE(storage.ValueStored(QStringLiteral("Kontobeleg"), QStringLiteral("Count")));
+    EXPECT_EQ(storage.ReadString(QStringLiteral("Kontobeleg"), QStringLiteral("Column6")),
+              QStringLiteral("TEXT,321,1,1"));
+
+    fenster = qobject_cast<TFOBeleg*>(CreateWindowOfClass(QStringLiteral("TFOBeleg"), nullptr));
+    ASSERT_TRUE(fenster);
+    fr = fenster->FRBuchBeleg;
+    beleg = fr->FRBeleg;
+    dm = fenster->Module();
+    fenster->show();
+    ASSERT_TRUE(geladen(dm));
+    EXPECT_EQ(beleg->Grid->columnWidth(spalte("TEXT")), 321);
 }
