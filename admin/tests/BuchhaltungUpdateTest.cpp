@@ -90,12 +90,13 @@ protected:
         return all;
     }
 
-    // The database as the schema made it before the bookkeeping: no bookings procedures, rules, closed
-    // months, VAT accounts; customers' bookings of an earlier program stand in BUCHUNG.
+    // The database as the schema made it before the bookkeeping: no bookings procedures, ledger, rules,
+    // closed months, VAT accounts; customers' bookings of an earlier program stand in BUCHUNG.
     void makeOldDatabase()
     {
         for (const char* sql :
-             {"DROP PROCEDURE MACHE_BUCHUNG", "DROP PROCEDURE APPLYBUCHUNGSREGEL", "DROP TRIGGER BUCHUNG_BI",
+             {"DROP PROCEDURE VWP_KONTOBUCHUNGEN", "DROP PROCEDURE VWP_KONTOSUMMEN",
+              "DROP PROCEDURE MACHE_BUCHUNG", "DROP PROCEDURE APPLYBUCHUNGSREGEL", "DROP TRIGGER BUCHUNG_BI",
               "DROP TRIGGER BUCHUNG_BD", "DROP TRIGGER BUCHUNGSREGEL_BI", "DROP VIEW BUCHUNGSJOURNAL",
               "DROP TABLE FIRMA_JAHR", "DROP TABLE BUCHUNGSREGEL", "DROP INDEX BUCHUNG_HAUPTID",
               "ALTER TABLE BUCHUNG DROP HAUPTID", "DROP EXCEPTION FEHLER_MONATSABSCHLUSS",

@@ -1,6 +1,7 @@
 #include "billing/windows/BillingWindowsClasses.h"
 
 #include "billing/windows/DialogKontenEinstellen.h"
+#include "billing/windows/FormBeleg.h"
 #include "billing/windows/FormBuchKonto.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/FormVater.h"
@@ -12,4 +13,6 @@ void RegisterBillingWindowsClasses()
     RegisterWindowClass(QStringLiteral("TDLGKontenEinstellen"), [](QWidget* owner) -> QWidget* {
         return TFOVater::CreateForm<TDLGKontenEinstellen>(owner);
     });
+    // The account ledger.
+    RegisterBelegWindow();
 }

@@ -295,3 +295,9 @@ CREATE INDEX BUCHUNG_HAUPTID ON BUCHUNG (HAUPTID);
 CREATE EXCEPTION FEHLER_MONATSABSCHLUSS 'Das Datum fällt in ein abgeschlossenes Monat';
 CREATE EXCEPTION FEHLER_UST_BUCHUNG 'Dem Konto ist kein Umsatzsteuerkonto zugewiesen';
 COMMIT;
+
+/* Das Kontoblatt liest die Buchungen eines Kontos eines Zeitraums von beiden Seiten: je Seite ein Index
+   über Konto und Datum. */
+CREATE INDEX BUCHUNG_SOLLKTO_DATUM ON BUCHUNG (SOLLKTO, DATUM);
+CREATE INDEX BUCHUNG_HABENKTO_DATUM ON BUCHUNG (HABENKTO, DATUM);
+COMMIT;

@@ -340,7 +340,7 @@ const ClassLookup kClassLookups[] = {
      "billing and receivables (posting from bank return files), not built yet"},
     {"shell/app", WINDOW, "TFOBearbeitung",
      "external data interfaces (edit history of a property), not built yet"},
-    {"shell/app", WINDOW, "TFOBeleg", "billing and receivables (account ledger and vouchers), not built yet"},
+    {"shell/app", WINDOW, "TFOBeleg", nullptr},
     {"shell/app", WINDOW, "TFOCSVImportArtikel", nullptr},
     {"shell/app", WINDOW, "TFOCloudChanges",
      "external data interfaces (review of cloud changes), not built yet"},
