@@ -295,3 +295,7 @@ CREATE INDEX BUCHUNG_HAUPTID ON BUCHUNG (HAUPTID);
 CREATE EXCEPTION FEHLER_MONATSABSCHLUSS 'Das Datum fällt in ein abgeschlossenes Monat';
 CREATE EXCEPTION FEHLER_UST_BUCHUNG 'Dem Konto ist kein Umsatzsteuerkonto zugewiesen';
 COMMIT;
+
+/* Rechnungskonto: RK_STORNO hält den Bruttobetrag, mit dem eine Rechnung storniert wurde. */
+ALTER TABLE RECHNUNGSKONTO ADD RK_STORNO DOUBLE PRECISION;
+COMMIT;
