@@ -21,20 +21,20 @@ constexpr const char* kJournalKonten[] = {
     "0)",
 };
 
-qint64 cent(const QVariant& value)
+qint64 rjCent(const QVariant& value)
 {
     return std::llround(value.toDouble() * 100);
 }
 
-QVariantList cents(const QVariantList& values)
+QVariantList rjCents(const QVariantList& values)
 {
     QVariantList out;
     for (const QVariant& v : values)
-        out << (v.isNull() ? QVariant() : QVariant(cent(v)));
+        out << (v.isNull() ? QVariant() : QVariant(rjCent(v)));
     return out;
 }
 
-QVariantList c(std::initializer_list<qint64> values)
+QVariantList rjCt(std::initializer_list<qint64> values)
 {
     QVariantList out;
     for (qint64 v : values)
@@ -90,13 +90,13 @@ public:
     // SOLL, HABEN, SALDO, OFFEN of the invoice list, in cents.
     QVariantList liste(int RechID)
     {
-        return cents(seen(
+        return rjCents(seen(
             QStringLiteral("SELECT SOLL, HABEN, SALDO, OFFEN FROM VW_RECHNUNG WHERE ID = %1").arg(RechID)));
     }
     // Debit less credit of the account (gross of every row), in cents; of one firm when given.
     qint64 saldo(int konto, int firma = 0)
     {
-        return cent(
+        return rjCent(
             seenOne(QStringLiteral(
                         "SELECT COALESCE(SUM(IIF(SOLLKTO = %1, BRUTTO, 0)), 0) - COALESCE(SUM(IIF(HABENKTO = "
                         "%1, BRUTTO, 0)), 0) FROM BUCHUNG WHERE %1 IN (SOLLKTO, HABENKTO) %2")
@@ -151,12 +151,12 @@ public:
 TEST_F(Rechnungsjournal, TakingOverBooksTheInvoiceAndItsAccountFollows)
 {
     const int id = rechnung({{164, 100.0}});
-    EXPECT_EQ(liste(id), c({0, 0, 0, 12000}));
+    EXPECT_EQ(liste(id), rjCt({0, 0, 0, 12000}));
     EXPECT_EQ(seenOne(QStringLiteral("SELECT COUNT(*) FROM RECHNUNGSKONTO WHERE ID = %1").arg(id)).toInt(),
               0);
 
     EXPECT_DOUBLE_EQ(exec->ExecRechnungUebernehmen(id), 120.0);
-    EXPECT_EQ(liste(id), c({12000, 0, 12000, 12000}));
+    EXPECT_EQ(liste(id), rjCt({12000, 0, 12000, 12000}));
     EXPECT_EQ(
         seen(QStringLiteral("SELECT B.BUCHUNGSART, B.SOLLKTO, B.HABENKTO, B.DATUM, B.FIRMA, B.BELEGNR, "
                             "B.KUNDE, B.RECHNUNG FROM BUCHUNG B WHERE B.RECHNUNG = %1 AND B.ISTUST = 'N'")
@@ -164,9 +164,9 @@ TEST_F(Rechnungsjournal, TakingOverBooksTheInvoiceAndItsAccountFollows)
         (QVariantList{"re", 159, 164, QDateTime(QDate(2025, 3, 12), QTime(0, 0)), 1,
                       seenOne(QStringLiteral("SELECT RENR FROM RECHNUNG WHERE ID = %1").arg(id)), "K1", id}));
     EXPECT_EQ(
-        cents(seen(QStringLiteral("SELECT ERLOES_SOLL, UST_SOLL, RK_UST FROM RECHNUNGSKONTO WHERE ID = %1")
-                       .arg(id))),
-        c({10000, 2000, 2000}));
+        rjCents(seen(QStringLiteral("SELECT ERLOES_SOLL, UST_SOLL, RK_UST FROM RECHNUNGSKONTO WHERE ID = %1")
+                         .arg(id))),
+        rjCt({10000, 2000, 2000}));
     EXPECT_EQ(saldo(159), 12000);
     EXPECT_EQ(saldo(164), -10000);
     EXPECT_EQ(saldo(156), -2000);
@@ -200,13 +200,13 @@ TEST_F(Rechnungsjournal, TheBookingsOfATakeOverAreExactlyTheHeader)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         const int id = rechnung(k.zeilen, k.rundung);
-        const QVariantList kopf = cents(seen(
+        const QVariantList kopf = rjCents(seen(
             QStringLiteral("SELECT NETTOBETRAG, UST, RECHNUNGSBETRAG FROM RECHNUNG WHERE ID = %1").arg(id)));
         const double betrag = exec->ExecRechnungUebernehmen(id);
         EXPECT_EQ(std::llround(betrag * 100), kopf.value(2).toLongLong());
-        EXPECT_EQ(cents(seen(QStringLiteral("SELECT SUM(BETRAG), SUM(UST), SUM(BRUTTO) FROM BUCHUNG WHERE "
-                                            "RECHNUNG = %1 AND ISTUST = 'N' AND SOLLKTO = 159")
-                                 .arg(id))),
+        EXPECT_EQ(rjCents(seen(QStringLiteral("SELECT SUM(BETRAG), SUM(UST), SUM(BRUTTO) FROM BUCHUNG WHERE "
+                                              "RECHNUNG = %1 AND ISTUST = 'N' AND SOLLKTO = 159")
+                                   .arg(id))),
                   kopf);
         EXPECT_EQ(buchungen(QStringLiteral("RECHNUNG = %1 AND ISTUST = 'N' AND SOLLKTO <> 159").arg(id)), 0);
         EXPECT_EQ(buchungen(QStringLiteral("RECHNUNG = %1 AND ISTUST = 'N'").arg(id)),
@@ -242,11 +242,11 @@ TEST_F(Rechnungsjournal, TheAccountRowFollowsEveryBookingOfTheInvoice)
     buche("vz", 159, 155, 2.5, id);
     buche("zz", 153, 159, 50.0, id, 0, "20.03.2025");
     buche("zz", 153, 159, 20.0, id, 0, "25.03.2025");
-    EXPECT_EQ(liste(id), c({12750, 7000, 5750, 5750}));
-    EXPECT_EQ(cents(seen(QStringLiteral("SELECT RK_MAHNSPESEN, RK_VERZUGSZINSEN, ERLOES_HABEN FROM "
-                                        "RECHNUNGSKONTO WHERE ID = %1")
-                             .arg(id))),
-              c({500, 250, 7000}));
+    EXPECT_EQ(liste(id), rjCt({12750, 7000, 5750, 5750}));
+    EXPECT_EQ(rjCents(seen(QStringLiteral("SELECT RK_MAHNSPESEN, RK_VERZUGSZINSEN, ERLOES_HABEN FROM "
+                                          "RECHNUNGSKONTO WHERE ID = %1")
+                               .arg(id))),
+              rjCt({500, 250, 7000}));
     EXPECT_EQ(
         seenOne(QStringLiteral("SELECT EINGANG FROM RECHNUNGSKONTO WHERE ID = %1").arg(id)).toDateTime(),
         QDateTime(QDate(2025, 3, 25), QTime(0, 0)));
@@ -254,7 +254,7 @@ TEST_F(Rechnungsjournal, TheAccountRowFollowsEveryBookingOfTheInvoice)
     run(QStringLiteral(
             "DELETE FROM BUCHUNG WHERE RECHNUNG = %1 AND BUCHUNGSART = 'zz' AND DATUM = '25.03.2025'")
             .arg(id));
-    EXPECT_EQ(liste(id), c({12750, 5000, 7750, 7750}));
+    EXPECT_EQ(liste(id), rjCt({12750, 5000, 7750, 7750}));
     EXPECT_EQ(
         seenOne(QStringLiteral("SELECT EINGANG FROM RECHNUNGSKONTO WHERE ID = %1").arg(id)).toDateTime(),
         QDateTime(QDate(2025, 3, 20), QTime(0, 0)));
@@ -311,7 +311,7 @@ TEST_F(Rechnungsjournal, CancellingATakenOverInvoiceBooksItBack)
                                 "BUCHUNGSART = 'st'")
                      .arg(id)),
             (QVariantList{QDateTime(QDate(2025, 4, 2), QTime(0, 0)), "st"}));
-        EXPECT_EQ(liste(id), c({12000, 12000, 0, 0}));
+        EXPECT_EQ(liste(id), rjCt({12000, 12000, 0, 0}));
         EXPECT_EQ(
             seen(QStringLiteral("SELECT STATUS, NETTOBETRAG, UST, RECHNUNGSBETRAG, (SELECT COUNT(*) FROM "
                                 "LEISTUNGSABRECHNUNG WHERE RECHNUNG = R.ID), (SELECT BETRAG FROM "
@@ -393,7 +393,7 @@ TEST_F(Rechnungsjournal, ACancelledInvoiceIsTakenBackWhenTheSameMonthIsBilledAga
         seen(
             QStringLiteral("SELECT RK_STORNO, BERICHTIGUNG, SOLL FROM RECHNUNGSKONTO WHERE ID = %1").arg(id)),
         (QVariantList{120.0, "falscher Monat", 0.0}));
-    EXPECT_EQ(liste(id), c({0, 0, 0, 0}));
+    EXPECT_EQ(liste(id), rjCt({0, 0, 0, 0}));
 
     // another month: a new number; the same month: the cancelled invoice again
     const int anderer =
@@ -415,7 +415,7 @@ TEST_F(Rechnungsjournal, ACancelledInvoiceIsTakenBackWhenTheSameMonthIsBilledAga
               0);
     zeile(id, {164, 50.0});
     exec->ExecRechnungAktualisieren(id, QStringLiteral("O3"), false);
-    EXPECT_EQ(liste(id), c({0, 0, 0, 6000}));
+    EXPECT_EQ(liste(id), rjCt({0, 0, 0, 6000}));
 
     // a catch-up invoice (ID 0) and another object never take it back
     exec->ExecRechnungStornieren(id, QString(), QDateTime(QDate(2025, 3, 29), QTime()));
@@ -446,8 +446,8 @@ TEST_F(Rechnungsjournal, OffsettingMovesTheBalanceThroughTheClearingAccount)
         exec->ExecRechnungUebernehmen(bis);
         buche("zz", 153, 159, 20.0, von);
         exec->ExecRechnungenAusgleichen(von, bis, 1, k.bisFirma);
-        EXPECT_EQ(liste(von), c({12000, 12000, 0, 0}));
-        EXPECT_EQ(liste(bis), c({16000, 0, 16000, 16000}));
+        EXPECT_EQ(liste(von), rjCt({12000, 12000, 0, 0}));
+        EXPECT_EQ(liste(bis), rjCt({16000, 0, 16000, 16000}));
         EXPECT_EQ(saldo(190), 0);
         EXPECT_EQ(saldo(190, 1), k.bisFirma == 1 ? 0 : 10000);
         EXPECT_EQ(saldo(190, 2), k.bisFirma == 1 ? 0 : -10000);
@@ -480,9 +480,9 @@ TEST_F(Rechnungsjournal, ResetOffenRepairsTheAccountRows)
             .arg(id));
     exec->ExecResetOffen(QStringLiteral("K1"));
     EXPECT_EQ(seen(QStringLiteral("SELECT * FROM RECHNUNGSKONTO WHERE ID = %1").arg(id)), richtig);
-    EXPECT_EQ(liste(id), c({12000, 2000, 10000, 10000}));
+    EXPECT_EQ(liste(id), rjCt({12000, 2000, 10000, 10000}));
     // an invoice without bookings gets no row: its whole amount stays open
-    EXPECT_EQ(liste(ohne), c({0, 0, 0, 1200}));
+    EXPECT_EQ(liste(ohne), rjCt({0, 0, 0, 1200}));
 }
 
 // The cash paid for the invoice's orders: the invoice is taken over and each cash account's sum booked as a
@@ -503,7 +503,7 @@ TEST_F(Rechnungsjournal, TheCashOfTheOrdersIsBookedAsPayment)
             "(9423, 'O3', 2025, 5, %1, 5, 9153)")
             .arg(id));
     exec->ExecBarauftragVerbuchen(id);
-    EXPECT_EQ(liste(id), c({12000, 7500, 4500, 4500}));
+    EXPECT_EQ(liste(id), rjCt({12000, 7500, 4500, 4500}));
     EXPECT_EQ(saldo(153), 3000);
     EXPECT_EQ(saldo(9153), 4500);
     EXPECT_EQ(
@@ -577,7 +577,7 @@ TEST_F(Rechnungsjournal, TheBalanceProcedures)
         {"SELECT SALDO FROM GET_FAELLIGESSALDO('K1', '31.12.2500', 1, 'S7', 'J')", 1332},
     };
     for (const Case& k : cases)
-        EXPECT_EQ(cent(seenOne(k.sql)), k.cent) << k.sql.toStdString();
+        EXPECT_EQ(rjCent(seenOne(k.sql)), k.cent) << k.sql.toStdString();
 }
 
 // In a closed month nothing is taken over, cancelled, offset or invoiced, and nothing is written.
@@ -619,7 +619,17 @@ TEST_F(Rechnungsjournal, AClosedMonthRefusesEveryBookingAndInvoice)
     abschluss(1, QDate::currentDate().year(), 0);
     abschluss(1, 2025, 3);
 
+    // a cancelled invoice is not taken back into a closed month either
+    exec->ExecRechnungStornieren(offen, QString(), QDateTime(QDate(2025, 3, 31), QTime()));
+    const QVariantList storniert = stand(offen);
+    EXPECT_TRUE(fehler([&] {
+                    exec->ExecRechnungErstellen(QStringLiteral("O3"), QStringLiteral("K1"), QVariant(), 2025,
+                                                1, 3, 1, QDateTime(QDate(2025, 3, 30), QTime()), QDateTime(),
+                                                0, 0, QVariant(), 5, true, neu);
+                }).contains(text));
+    EXPECT_EQ(stand(offen), storniert);
+
     // the next month is open: the cancellation dated in April books
     exec->ExecRechnungStornieren(uebernommen, QStringLiteral("April"), QDateTime(QDate(2025, 4, 1), QTime()));
-    EXPECT_EQ(liste(uebernommen), c({6000, 6000, 0, 0}));
+    EXPECT_EQ(liste(uebernommen), rjCt({6000, 6000, 0, 0}));
 }
