@@ -127,7 +127,7 @@ public:
     void TALeistAbrAfterPost(data::DataSet& DataSet);
     void TALeistAbrDETAILTEXTChange(data::Field& Field);
     // Brutto, DBBeitrag and DBProz of the header.
-    void TAMasterCalcFields(data::DataSet& DataSet);
+    virtual void TAMasterCalcFields(data::DataSet& DataSet);
     // The line price Preis and the purchase sum EKSumme through the program's line-price function.
     virtual void TALeistAbrCalcFields(data::DataSet& DataSet);
 

@@ -1,12 +1,11 @@
-/* Rechnungen mit ihrem Konto. Ohne Kontozeile (noch nichts gebucht) ist der ganze Rechnungsbetrag offen
-   und im Soll, das Haben 0. */
+/* Rechnungen mit ihrem Konto. Ohne Kontozeile (noch nichts gebucht, nicht storniert) ist nichts im Soll
+   und im Haben, der Saldo 0 und der ganze Rechnungsbetrag offen: eine Rechnung mit SOLL 0 ist nicht
+   übernommen und bleibt bearbeitbar. */
 CREATE VIEW VW_RECHNUNG AS
   SELECT R.*, COALESCE(RK.OFFEN, R.RECHNUNGSBETRAG, 0) AS OFFEN, RK.ERLOES_SOLL, RK.UST_SOLL,
     RK.BERICHTIGUNG, RK.BERICHTIGUNGSBETRAG, RK.ERLOES_HABEN, RK.UST_HABEN, RK.EINGANG,
-    COALESCE(RK.INKASSO, 'N') AS INKASSO, COALESCE(RK.SOLL, R.RECHNUNGSBETRAG, 0) AS SOLL,
-    COALESCE(RK.HABEN, 0) AS HABEN,
-    COALESCE(RK.SALDO, COALESCE(RK.SOLL, R.RECHNUNGSBETRAG, 0) - COALESCE(RK.HABEN, 0)) AS SALDO,
-    RK.RK_UST, RK.RK_MAHNSPESEN, RK.RK_VERZUGSZINSEN
+    COALESCE(RK.INKASSO, 'N') AS INKASSO, COALESCE(RK.SOLL, 0) AS SOLL, COALESCE(RK.HABEN, 0) AS HABEN,
+    COALESCE(RK.SALDO, 0) AS SALDO, RK.RK_UST, RK.RK_MAHNSPESEN, RK.RK_VERZUGSZINSEN, RK.RK_STORNO
   FROM RECHNUNG R LEFT JOIN RECHNUNGSKONTO RK ON RK.ID = R.ID;
 COMMIT;
 

@@ -8,3 +8,8 @@ INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (157,
 /* Die festen Konten mit Umsatzsteuer buchen die Steuer auf das Umsatzsteuerkonto. */
 UPDATE KONTONAME SET USTKONTO = 156 WHERE ID IN (150, 154, 162, 164);
 COMMIT;
+
+/* Das Verrechnungskonto 9900 (FIBU, ohne Umsatzsteuer): über es wird der offene Betrag einer Rechnung auf
+   eine andere umgebucht, auch zwischen zwei Firmen. */
+INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (190, '9900', 'Verrechnung Rechnungsausgleich', 10, 0);
+COMMIT;

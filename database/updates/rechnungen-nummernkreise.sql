@@ -222,6 +222,13 @@ END ^
    ID 0 (Nachverrechnung: dabei werden KEINE Sammelrechnungen erstellt) und bei den Arten "J" und "X", eine
    neue Nummer.
 
+   Wiederverwendung: ID -1, Art "N" und ein Objekt nehmen vor jeder neuen Nummer eine stornierte, nie
+   übernommene Rechnung ohne Buchungen zurück, die dasselbe Objekt, denselben Kunden, dieselbe Firma, dasselbe
+   Jahr und denselben Abrechnungsmonat (BISMONAT) hat: Schlüssel und Nummer bleiben, Status "1", ungedruckt,
+   neues Datum, neue Fälligkeit und Monate, die Daten des Kunden neu. Ihre Kontozeile hielt nur das Storno
+   (RK_STORNO, BERICHTIGUNG) und geht, so ist wieder der ganze Betrag offen. Eine Rechnung eines anderen
+   Abrechnungsmonats bekommt eine neue Nummer.
+
    Der Kopf übernimmt die Daten des Kunden (RECHNUNG_KUNDE_KOPIEREN), die Zeile des Objekts in
    OBJEKTABRECHNUNG die Anschrift der Person OBJEKTPERSON. DATUM und FAELLIG werden ohne Uhrzeit gespeichert. */
 CREATE OR ALTER PROCEDURE RECHNUNG_ERSTELLEN (ID INTEGER, JAHR SMALLINT, FIRMA SMALLINT,
@@ -267,6 +274,29 @@ BEGIN
     END
   END
 
+  IF (ID = -1 AND EXTRA = 'N' AND OBJEKT IS NOT NULL) THEN
+  BEGIN
+    RECHID = NULL;
+    SELECT FIRST 1 R.ID FROM RECHNUNG R
+      WHERE R.KUNDE = :KUNDE AND R.JAHR = :JAHR AND R.FIRMA = :FIRMA AND R.BISMONAT = :ABRMONAT
+        AND R.STATUS = '7' AND COALESCE(R.UEBERNOMMEN, 'N') = 'N' AND COALESCE(R.EXTRARECHNUNG, 'N') = 'N'
+        AND EXISTS (SELECT 1 FROM OBJEKTABRECHNUNG OA WHERE OA.RECHNUNG = R.ID AND OA.OBJEKT = :OBJEKT)
+        AND NOT EXISTS (SELECT 1 FROM BUCHUNG B WHERE B.RECHNUNG = R.ID)
+      ORDER BY R.ID
+      INTO :RECHID;
+    IF (RECHID IS NOT NULL) THEN
+    BEGIN
+      UPDATE RECHNUNG SET STATUS = '1', DRUCKSTATUS = 0, DATUM = U_STRIPTIME(:DATUM),
+          FAELLIG = U_STRIPTIME(:FAELLIG), VONMONAT = :VONMONAT, BISMONAT = :ABRMONAT, OBJGEBMONAT = :OBJGEBMONAT,
+          SAMMELNR = COALESCE(:SAMMELNR, '0')
+        WHERE ID = :RECHID;
+      DELETE FROM RECHNUNGSKONTO WHERE ID = :RECHID;
+      EXECUTE PROCEDURE RECHNUNG_KUNDE_KOPIEREN (:RECHID);
+      EXIT;
+    END
+    RECHID = 0;
+  END
+
   UPDATE RECHNUNGSKREIS SET LFDNR = LFDNR + 1
     WHERE JAHR = :JAHR AND FIRMA = :FIRMA AND KREIS = :RECHNUNGSKREIS
     RETURNING LFDNR INTO :NR;
@@ -307,26 +337,24 @@ BEGIN
   IF (OBJEKT IS NOT NULL) THEN EXECUTE PROCEDURE RECHNUNG_OBJEKT_ANLEGEN (:RECHID, :OBJEKT, :OBJEKTPERSON);
 END ^
 
-/* Netto und Umsatzsteuer der Zeilen einer Rechnung (OBJEKT Null: aller Objekte) und die Summe ihrer
-   Einkaufspreise, wie Rechnung_Aktualisieren sie rechnet. Der Betrag einer Zeile ist f_GetNewPreis mit ihrer
-   eigenen Monatszahl (BISMONAT - VONMONAT + 1), ohne eigene Monate mit der des Kopfes. Je Erlöskonto (P sein
-   UST_PROZ, S die ungerundete Summe seiner Zeilen): mit RUNDUNGSART 1, oder wenn alle Zeilen des Kontos
-   Bruttopreise haben (ISBRUTTO Bit 0), brutto = Cent(S * (1 + P/100)), netto = Cent(brutto / (1 + P/100)),
-   Steuer = brutto - netto; sonst netto = Cent(S), Steuer = Cent(netto * P/100). Cent ist U_CURRENCY. */
-CREATE OR ALTER PROCEDURE RECHNUNG_SUMMEN (RECHNUNG INTEGER, OBJEKT VARCHAR(10), RUNDUNGSART INTEGER)
-RETURNS (NETTO DOUBLE PRECISION, UST DOUBLE PRECISION, EKSUMME DOUBLE PRECISION)
+/* Netto und Umsatzsteuer der Zeilen einer Rechnung (OBJEKT Null: aller Objekte) je Erlöskonto, wie
+   Rechnung_Aktualisieren sie summiert und Rechnung_Uebernehmen sie bucht. Der Betrag einer Zeile ist
+   f_GetNewPreis mit ihrer eigenen Monatszahl (BISMONAT - VONMONAT + 1), ohne eigene Monate mit der des Kopfes.
+   Je Erlöskonto (P sein UST_PROZ, S die ungerundete Summe seiner Zeilen): mit RUNDUNGSART 1, oder wenn alle
+   Zeilen des Kontos Bruttopreise haben (ISBRUTTO Bit 0), brutto = Cent(S * (1 + P/100)),
+   netto = Cent(brutto / (1 + P/100)), Steuer = brutto - netto; sonst netto = Cent(S), Steuer =
+   Cent(netto * P/100). Cent ist U_CURRENCY. */
+CREATE OR ALTER PROCEDURE RECHNUNG_KONTOSUMMEN (RECHNUNG INTEGER, OBJEKT VARCHAR(10), RUNDUNGSART INTEGER)
+RETURNS (KONTONAME INTEGER, NETTO DOUBLE PRECISION, UST DOUBLE PRECISION)
 AS
 DECLARE VARIABLE KOPFMONATE INTEGER;
 DECLARE VARIABLE P DOUBLE PRECISION;
 DECLARE VARIABLE S DOUBLE PRECISION;
 DECLARE VARIABLE B INTEGER;
 DECLARE VARIABLE G DOUBLE PRECISION;
-DECLARE VARIABLE N DOUBLE PRECISION;
 BEGIN
-  NETTO = 0;
-  UST = 0;
   SELECT COALESCE(BISMONAT, 0) - COALESCE(VONMONAT, 0) + 1 FROM RECHNUNG WHERE ID = :RECHNUNG INTO :KOPFMONATE;
-  FOR SELECT COALESCE(KN.UST_PROZ, 0),
+  FOR SELECT LA.KONTONAME, COALESCE(KN.UST_PROZ, 0),
         SUM(f_GetNewPreis(COALESCE(LA.TARIFTYP, 0), COALESCE(LA.ISBRUTTO, 0),
           IIF(COALESCE(LA.VONMONAT, 0) > 0 AND COALESCE(LA.BISMONAT, 0) > 0,
             LA.BISMONAT - LA.VONMONAT + 1, :KOPFMONATE),
@@ -336,25 +364,36 @@ BEGIN
       FROM LEISTUNGSABRECHNUNG LA LEFT JOIN KONTONAME KN ON KN.ID = LA.KONTONAME
       WHERE LA.RECHNUNG = :RECHNUNG AND (:OBJEKT IS NULL OR LA.OBJEKT = :OBJEKT)
       GROUP BY LA.KONTONAME, KN.UST_PROZ
-      INTO :P, :S, :B
+      ORDER BY LA.KONTONAME
+      INTO :KONTONAME, :P, :S, :B
   DO
   BEGIN
     IF (RUNDUNGSART = 1 OR B = 1) THEN
     BEGIN
       G = U_CURRENCY(S * (1 + P / 100));
-      N = U_CURRENCY(G / (1 + P / 100));
-      NETTO = NETTO + N;
-      UST = UST + U_CURRENCY(G - N);
+      NETTO = U_CURRENCY(G / (1 + P / 100));
+      UST = U_CURRENCY(G - NETTO);
     END
     ELSE
     BEGIN
-      N = U_CURRENCY(S);
-      NETTO = NETTO + N;
-      UST = UST + U_CURRENCY(N * P / 100);
+      NETTO = U_CURRENCY(S);
+      UST = U_CURRENCY(NETTO * P / 100);
     END
+    SUSPEND;
   END
-  NETTO = U_CURRENCY(NETTO);
-  UST = U_CURRENCY(UST);
+END ^
+
+/* Netto und Umsatzsteuer der Zeilen einer Rechnung (OBJEKT Null: aller Objekte) als Summe der Erlöskonten
+   (RECHNUNG_KONTOSUMMEN) und die Summe ihrer Einkaufspreise, wie Rechnung_Aktualisieren sie rechnet. */
+CREATE OR ALTER PROCEDURE RECHNUNG_SUMMEN (RECHNUNG INTEGER, OBJEKT VARCHAR(10), RUNDUNGSART INTEGER)
+RETURNS (NETTO DOUBLE PRECISION, UST DOUBLE PRECISION, EKSUMME DOUBLE PRECISION)
+AS
+DECLARE VARIABLE KOPFMONATE INTEGER;
+BEGIN
+  SELECT U_CURRENCY(COALESCE(SUM(NETTO), 0)), U_CURRENCY(COALESCE(SUM(UST), 0))
+    FROM RECHNUNG_KONTOSUMMEN(:RECHNUNG, :OBJEKT, :RUNDUNGSART)
+    INTO :NETTO, :UST;
+  SELECT COALESCE(BISMONAT, 0) - COALESCE(VONMONAT, 0) + 1 FROM RECHNUNG WHERE ID = :RECHNUNG INTO :KOPFMONATE;
   EKSUMME = U_CURRENCY(COALESCE((SELECT
       SUM(f_GetNewPreis(COALESCE(LA.TARIFTYP, 0), COALESCE(LA.ISBRUTTO, 0),
         IIF(COALESCE(LA.VONMONAT, 0) > 0 AND COALESCE(LA.BISMONAT, 0) > 0,
@@ -559,7 +598,7 @@ BEGIN
   EXECUTE STATEMENT 'GRANT ALL ON RECHNUNGSKREIS' || ROLLEN;
   FOR SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES
       WHERE RDB$PROCEDURE_NAME IN ('RECHNUNG_ANSCHRIFT', 'RECHNUNG_OBJEKT_ANLEGEN', 'RECHNUNG_KUNDE_KOPIEREN',
-        'RECHNUNG_ERSTELLEN', 'RECHNUNG_SUMMEN', 'RECHNUNG_AKTUALISIEREN', 'RECHADR_AKTUALISIEREN',
+        'RECHNUNG_ERSTELLEN', 'RECHNUNG_KONTOSUMMEN', 'RECHNUNG_SUMMEN', 'RECHNUNG_AKTUALISIEREN', 'RECHADR_AKTUALISIEREN',
         'AUFTRAG_ALS_VERRECHNET', 'RECHNUNG_UEBERNEHMEN', 'RECHNUNG_STORNIEREN', 'RECHNUNGEN_AUSGLEICHEN',
         'RECHNUNGEN_FIRMA_AUSGLEICHEN', 'RESET_OFFEN', 'BARAUFTRAG_VERBUCHEN')
       INTO :NAME DO
