@@ -706,6 +706,38 @@ TEST_F(DataSetTest, FieldsOfOtherColumnsAreFoundAfterAReopen)
     EXPECT_EQ(t.FieldNames(), (QStringList{"ID", "ORT", "BETRAG", "DATUM"}));
 }
 
+// The fields stamp tells those who keep fields found by name whether the answer still holds: it changes
+// with the fields and their names, not with a reopen over the same columns, and no two data sets share it.
+TEST_F(DataSetTest, TheFieldsStampChangesWithTheFieldsAndTheirNames)
+{
+    MemTable other;
+    EXPECT_NE(other.FieldsStamp(), t.FieldsStamp());
+    t.Open();
+    quint64 stamp = t.FieldsStamp();
+    t.Close();
+    t.Open();
+    EXPECT_EQ(t.FieldsStamp(), stamp); // the same columns, the same fields
+    const auto changes = [&](const char* step, auto&& change) {
+        SCOPED_TRACE(step);
+        change();
+        EXPECT_NE(t.FieldsStamp(), stamp);
+        stamp = t.FieldsStamp();
+    };
+    changes("other columns", [&] {
+        t.Close();
+        t.FieldDefs().Clear();
+        t.FieldDefs().Add(QStringLiteral("ID"), FieldType::Integer);
+        t.FieldDefs().Add(QStringLiteral("ORT"), FieldType::String, 30);
+        t.Open();
+    });
+    changes("a calculated field", [&] {
+        t.Close();
+        t.AddField<StringField>(QStringLiteral("ANZEIGE"), FieldKind::Calculated);
+    });
+    changes("a renamed field", [&] { f("ANZEIGE")->SetFieldName(QStringLiteral("TEXT")); });
+    changes("a removed field", [&] { t.RemoveField(f("TEXT")); });
+}
+
 TEST_F(DataSetTest, DefaultExpressionsAndRequiredFieldsOnInsert)
 {
     auto* flag = t.AddField<StringField>(QStringLiteral("NAME"));
