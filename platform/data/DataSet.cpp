@@ -448,28 +448,45 @@ void DataSet::SetCursor(int viewIndex)
     m_eof = count == 0;
 }
 
-QVariant DataSet::ActiveValue(int index) const
+const QVariantList* DataSet::ActiveList() const
 {
-    if (m_tempData.IsSet()) return m_tempData.At(index);
-    const QVariantList* values = nullptr;
+    if (m_tempData.IsSet()) return m_tempData.list;
     switch (m_state) {
     case DataSetState::Edit:
     case DataSetState::Insert:
-        values = &m_editBuffer;
-        break;
+        return &m_editBuffer;
     case DataSetState::SetKey:
-        values = &m_keyBuffer;
-        break;
+        return &m_keyBuffer;
     case DataSetState::Inactive:
-        return {};
+        return nullptr;
     default: {
-        if (m_cur < 0 || m_cur >= ViewCount()) return {};
+        if (m_cur < 0 || m_cur >= ViewCount()) return nullptr;
         const Row& row = RowAt(m_cur);
-        values = row.packed ? UnpackedValues(row.packed) : &row.values;
-        break;
+        return row.packed ? UnpackedValues(row.packed) : &row.values;
     }
     }
-    return index < values->size() ? values->at(index) : QVariant();
+}
+
+QVariant DataSet::ActiveValue(int index) const
+{
+    if (m_tempData.IsSet() && !m_tempData.list) return m_tempData.At(index);
+    const QVariantList* values = ActiveList();
+    return values && index < values->size() ? values->at(index) : QVariant();
+}
+
+bool DataSet::FieldIsNull(const Field& field) const
+{
+    if (field.m_dataIndex >= 0) {
+        const int index = field.m_dataIndex;
+        if (m_tempData.IsSet() && !m_tempData.list) return IsNullValue(m_tempData.At(index));
+        const QVariantList* values = ActiveList();
+        return !values || index >= values->size() || IsNullValue(values->at(index));
+    }
+    if (field.m_calcIndex >= 0) {
+        const QVariantList* calc = ActiveCalc();
+        return field.m_calcIndex >= calc->size() || IsNullValue(calc->at(field.m_calcIndex));
+    }
+    return true;
 }
 
 QVariantList* DataSet::ActiveCalc() const

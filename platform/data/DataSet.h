@@ -273,6 +273,8 @@ public:
 
     // Field access for Field; not for other callers.
     QVariant GetFieldValue(const Field& field) const;
+    // Whether GetFieldValue would give null, without copying the value.
+    bool FieldIsNull(const Field& field) const;
     QVariant GetOldFieldValue(const Field& field) const;
     void SetFieldValue(Field& field, QVariant value);
     void NotifyFieldPropertyChanged(Field& field, bool layoutAffected);
@@ -312,7 +314,8 @@ protected:
     virtual void MasterDisabled() {}
     // The field a column gets when no persistent field exists for it.
     virtual std::unique_ptr<Field> CreateField(const FieldDef& def);
-    // Hooks around every read and write of a field value.
+    // Hooks around every read and write of a field value. GetFieldData converts a value that is not null
+    // into one that is not null either, and leaves null as it is: FieldIsNull does not ask it.
     virtual void GetFieldData(const Field& field, QVariant& value) const;
     virtual void SetFieldData(const Field& field, QVariant& value);
     // Applies a field's default on insert (OnApplyDefaultValue, then the DefaultExpression); true when
@@ -408,6 +411,9 @@ private:
     void StoreEditBuffer();
     // The value of a data column in the active record (null beyond its values).
     QVariant ActiveValue(int index) const;
+    // The list that holds the values of the active record; null when there is no active record or it is a
+    // packed record of a scope.
+    const QVariantList* ActiveList() const;
     static RecordValues RowValues(const Row& row);
     // The current record; a packed one is read into one of a few lists kept for the records that were
     // current last, so that repeated reads of its fields, and passes over a few records again and again,
