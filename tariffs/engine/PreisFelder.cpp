@@ -53,8 +53,8 @@ data::Field* PreisFeld(const data::DataSet* DataSet, const char* Name)
     const quint64 stamp = DataSet->FieldsStamp();
     if (e.dataSet == DataSet && e.name == Name && e.stamp == stamp) return e.field;
 
+    // A missing field is kept missing too: it can only come with other fields, under another stamp.
     data::Field* f = DataSet->FindField(QString::fromLatin1(Name));
-    if (!f) return nullptr; // a missing field is not kept: it may come with the next opening
     e = {DataSet, Name, f, stamp};
     return f;
 }
