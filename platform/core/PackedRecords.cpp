@@ -4,7 +4,12 @@
 #include <QDateTime>
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace data {
 
@@ -38,6 +43,9 @@ constexpr std::uint32_t kNullCell = 0xffffffffu;
 // nor touches fresh pages each time.
 constexpr std::size_t kFirstBlock = 8 * 1024;
 constexpr std::size_t kBlock = 256 * 1024;
+// Past eight blocks of growth the blocks are large pages of their own: the memory of a hundred thousand
+// records is then touched in a few dozen page faults instead of thousands.
+constexpr std::size_t kLargeBlock = 2 * 1024 * 1024;
 // A record above this size gets a block of its own, so that it does not waste the rest of a shared one.
 constexpr std::size_t kOwnBlock = kBlock / 4;
 
@@ -318,17 +326,38 @@ const PackedRecord* PackedRecords::EndRecord()
     return reinterpret_cast<const PackedRecord*>(r);
 }
 
+void PackedRecords::FreeBlock::operator()(unsigned char* block) const
+{
+    std::free(block);
+}
+
+PackedRecords::Block PackedRecords::NewBlock(std::size_t size)
+{
+    void* block = nullptr;
+    if (size == kLargeBlock) {
+        block = std::aligned_alloc(kLargeBlock, kLargeBlock);
+#if defined(__linux__)
+        if (block) ::madvise(block, kLargeBlock, MADV_HUGEPAGE);
+#endif
+    } else {
+        block = std::malloc(size);
+    }
+    if (!block) throw std::bad_alloc();
+    return Block(static_cast<unsigned char*>(block));
+}
+
 unsigned char* PackedRecords::Allocate(std::size_t size)
 {
     if (size > kOwnBlock) {
-        m_blocks.emplace_back(new unsigned char[size]);
+        m_blocks.push_back(NewBlock(size));
         m_held += size;
         return m_blocks.back().get();
     }
     if (m_freeSize < size) {
         const std::size_t blockSize =
-            std::max(size, std::min(kBlock, kFirstBlock << std::min<std::size_t>(m_grown, 5)));
-        m_blocks.emplace_back(new unsigned char[blockSize]);
+            m_grown >= 8 ? kLargeBlock
+                         : std::max(size, std::min(kBlock, kFirstBlock << std::min<std::size_t>(m_grown, 5)));
+        m_blocks.push_back(NewBlock(blockSize));
         m_free = m_blocks.back().get();
         m_freeSize = blockSize;
         if (m_grown == 0) m_first = m_free;
@@ -344,7 +373,7 @@ unsigned char* PackedRecords::Allocate(std::size_t size)
 void PackedRecords::Clear()
 {
     // the first block of shared ones stays for the next records
-    std::unique_ptr<unsigned char[]> first;
+    Block first;
     for (auto& block : m_blocks)
         if (block.get() == m_first) first = std::move(block);
     m_blocks.clear();

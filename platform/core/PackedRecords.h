@@ -79,7 +79,13 @@ private:
     unsigned char* Latin1Payload(int index, std::size_t count);
     unsigned char* Allocate(std::size_t size);
 
-    std::vector<std::unique_ptr<unsigned char[]>> m_blocks;
+    struct FreeBlock
+    {
+        void operator()(unsigned char* block) const;
+    };
+    using Block = std::unique_ptr<unsigned char, FreeBlock>;
+    static Block NewBlock(std::size_t size);
+    std::vector<Block> m_blocks;
     unsigned char* m_free = nullptr; // the unused rest of the last block
     std::size_t m_freeSize = 0;
     unsigned char* m_first = nullptr; // the first block for records that share blocks

@@ -208,21 +208,22 @@ TEST(PackedRecordsTest, RecordsStayWhereTheyAreWhileMoreComeAndAfterAClear)
 {
     PackedRecords store;
     std::vector<const PackedRecord*> records;
-    // Enough records of a few hundred bytes for many blocks, some of them large.
-    for (int i = 0; i < 5000; ++i) {
+    // Enough records of a few hundred bytes for blocks of every size, some records larger than a block.
+    const int count = 20000;
+    for (int i = 0; i < count; ++i) {
         store.BeginRecord(3);
         store.SetInt(0, i);
         store.SetText(1, QString(i % 97 == 0 ? 20000 : 100, QChar(u'a' + i % 26)));
         store.SetDouble(2, i / 4.0);
         records.push_back(store.EndRecord());
     }
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < count; ++i) {
         ASSERT_EQ(PackedRecords::Value(records[size_t(i)], 0), QVariant(i));
         ASSERT_EQ(PackedRecords::Value(records[size_t(i)], 1).toString(),
                   QString(i % 97 == 0 ? 20000 : 100, QChar(u'a' + i % 26)));
         ASSERT_EQ(PackedRecords::Value(records[size_t(i)], 2), QVariant(i / 4.0));
     }
-    EXPECT_GT(store.BytesHeld(), size_t(5000 * 200));
+    EXPECT_GT(store.BytesHeld(), size_t(count) * 200);
     store.Clear();
     EXPECT_EQ(store.BytesHeld(), size_t(0));
     store.BeginRecord(1);
