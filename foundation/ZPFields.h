@@ -78,6 +78,7 @@ public:
 
 protected:
     QVariant GetValue() const override;
+    bool ReadsStoredValue() const override { return false; }
     void SetData(const QVariant& value) override;
 
 private:

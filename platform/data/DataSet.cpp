@@ -1,5 +1,6 @@
 #include "platform/data/DataSet.h"
 
+#include "platform/core/PackedRecords.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/FilterExpression.h"
@@ -10,6 +11,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <optional>
 
@@ -26,6 +28,12 @@ const char* const kReadOnly = "Eine schreibgesch√ºtzte Datenmenge kann nicht ge√
 bool isTextType(FieldType t)
 {
     return t == FieldType::String || t == FieldType::FixedChar || t == FieldType::Memo;
+}
+
+quint64 nextFieldsStamp()
+{
+    static std::atomic<quint64> stamp{0};
+    return ++stamp;
 }
 
 } // namespace
@@ -137,7 +145,11 @@ private:
 
 // ----------------------------------------------------------------------------------------- DataSet
 
-DataSet::DataSet(QObject* parent) : QObject(parent), m_fieldDefs(this) {}
+DataSet::DataSet(QObject* parent)
+    : QObject(parent), m_fieldDefs(this), m_fieldsStamp(nextFieldsStamp()),
+      m_records(std::make_unique<PackedRecords>())
+{
+}
 
 DataSet::~DataSet()
 {
@@ -266,6 +278,7 @@ std::unique_ptr<Field> DataSet::CreateField(const FieldDef& def)
 
 void DataSet::RebuildFieldIndex()
 {
+    m_fieldsStamp = nextFieldsStamp();
     m_fieldsByName.clear();
     m_fieldsByUpperName.clear();
     for (Field* f : m_fields) {
@@ -353,17 +366,78 @@ void DataSet::BindFields()
 
 // --- value access
 
-const QVariantList* DataSet::CurrentRowValues() const
+qsizetype DataSet::RecordValues::Size() const
+{
+    return list ? list->size() : PackedRecords::Count(packed);
+}
+
+QVariant DataSet::RecordValues::At(qsizetype index) const
+{
+    if (list) return index >= 0 && index < list->size() ? list->at(index) : QVariant();
+    return PackedRecords::Value(packed, int(index));
+}
+
+DataSet::RecordValues DataSet::RowValues(const Row& row)
+{
+    RecordValues r;
+    if (row.packed)
+        r.packed = row.packed;
+    else
+        r.list = &row.values;
+    return r;
+}
+
+DataSet::RecordValues DataSet::CurrentRecord() const
+{
+    if (m_cur < 0 || m_cur >= ViewCount()) return {};
+    const Row& row = RowAt(m_cur);
+    RecordValues r;
+    r.list = row.packed ? UnpackedValues(row.packed) : &row.values;
+    return r;
+}
+
+const QVariantList* DataSet::UnpackedValues(const PackedRecord* record) const
+{
+    if (m_lastUnpacked && m_lastUnpacked->record == record) return &m_lastUnpacked->values;
+    Unpacked* oldest = &m_unpacked[0];
+    for (Unpacked& u : m_unpacked) {
+        if (u.record == record) {
+            u.used = ++m_unpackClock;
+            m_lastUnpacked = &u;
+            return &u.values;
+        }
+        if (u.used < oldest->used) oldest = &u;
+    }
+    // forgotten first, so that a failure leaves no half-read list taken for the record
+    oldest->record = nullptr;
+    PackedRecords::Values(record, oldest->values);
+    oldest->record = record;
+    oldest->used = ++m_unpackClock;
+    m_lastUnpacked = oldest;
+    return &oldest->values;
+}
+
+QVariantList* DataSet::MaterializeCurrentRow()
 {
     if (m_cur < 0 || m_cur >= ViewCount()) return nullptr;
-    return &RowAt(m_cur).values;
+    Row& row = m_rows[size_t(RowIndex(m_cur))];
+    if (row.packed) {
+        PackedRecords::Values(row.packed, row.values);
+        row.packed = nullptr;
+    }
+    return &row.values;
+}
+
+const QVariantList* DataSet::CurrentRowValues()
+{
+    return MaterializeCurrentRow();
 }
 
 QVariantList* DataSet::CurrentRowForUpdate()
 {
-    if (m_cur < 0 || m_cur >= ViewCount()) return nullptr;
-    m_sortValid = false;
-    return &m_rows[size_t(RowIndex(m_cur))].values;
+    QVariantList* values = MaterializeCurrentRow();
+    if (values) m_sortValid = false;
+    return values;
 }
 
 void DataSet::SetCursor(int viewIndex)
@@ -374,9 +448,9 @@ void DataSet::SetCursor(int viewIndex)
     m_eof = count == 0;
 }
 
-const QVariantList* DataSet::ActiveData() const
+const QVariantList* DataSet::ActiveList() const
 {
-    if (m_tempData) return m_tempData;
+    if (m_tempData.IsSet()) return m_tempData.list;
     switch (m_state) {
     case DataSetState::Edit:
     case DataSetState::Insert:
@@ -385,9 +459,34 @@ const QVariantList* DataSet::ActiveData() const
         return &m_keyBuffer;
     case DataSetState::Inactive:
         return nullptr;
-    default:
-        return CurrentRowValues();
+    default: {
+        if (m_cur < 0 || m_cur >= ViewCount()) return nullptr;
+        const Row& row = RowAt(m_cur);
+        return row.packed ? UnpackedValues(row.packed) : &row.values;
     }
+    }
+}
+
+QVariant DataSet::ActiveValue(int index) const
+{
+    if (m_tempData.IsSet() && !m_tempData.list) return m_tempData.At(index);
+    const QVariantList* values = ActiveList();
+    return values && index < values->size() ? values->at(index) : QVariant();
+}
+
+bool DataSet::FieldIsNull(const Field& field) const
+{
+    if (field.m_dataIndex >= 0) {
+        const int index = field.m_dataIndex;
+        if (m_tempData.IsSet() && !m_tempData.list) return IsNullValue(m_tempData.At(index));
+        const QVariantList* values = ActiveList();
+        return !values || index >= values->size() || IsNullValue(values->at(index));
+    }
+    if (field.m_calcIndex >= 0) {
+        const QVariantList* calc = ActiveCalc();
+        return field.m_calcIndex >= calc->size() || IsNullValue(calc->at(field.m_calcIndex));
+    }
+    return true;
 }
 
 QVariantList* DataSet::ActiveCalc() const
@@ -398,28 +497,25 @@ QVariantList* DataSet::ActiveCalc() const
 QVariant DataSet::GetFieldValue(const Field& field) const
 {
     // The value is copied once, straight from the record: filters read every record's fields.
-    const QVariantList* values = nullptr;
-    qsizetype index = -1;
     if (field.m_dataIndex >= 0) {
-        values = ActiveData();
-        index = field.m_dataIndex;
-    } else if (field.m_calcIndex >= 0) {
-        values = ActiveCalc();
-        index = field.m_calcIndex;
-    } else {
-        return {};
+        QVariant v = ActiveValue(field.m_dataIndex);
+        GetFieldData(field, v);
+        return v;
     }
-    QVariant v = values && index < values->size() ? values->at(index) : QVariant();
-    GetFieldData(field, v);
-    return v;
+    if (field.m_calcIndex >= 0) {
+        const QVariantList* calc = ActiveCalc();
+        QVariant v = field.m_calcIndex < calc->size() ? calc->at(field.m_calcIndex) : QVariant();
+        GetFieldData(field, v);
+        return v;
+    }
+    return {};
 }
 
 QVariant DataSet::GetOldFieldValue(const Field& field) const
 {
     if (field.m_dataIndex < 0) return GetFieldValue(field);
     if (m_state == DataSetState::Insert) return {};
-    const QVariantList* d = CurrentRowValues();
-    QVariant v = d && field.m_dataIndex < d->size() ? d->at(field.m_dataIndex) : QVariant();
+    QVariant v = CurrentRecord().At(field.m_dataIndex);
     GetFieldData(field, v);
     return v;
 }
@@ -484,16 +580,16 @@ void DataSet::FocusField(Field& field)
 
 // --- calculated fields
 
-void DataSet::CalculateFields(const QVariantList* values, QVariantList& calc)
+void DataSet::CalculateFields(RecordValues values, QVariantList& calc)
 {
     if (m_calcFieldCount == 0) {
         if (!calc.isEmpty()) calc.clear();
         return;
     }
     calc = QVariantList(m_calcFieldCount);
-    if (!values) return;
+    if (!values.IsSet()) return;
     const DataSetState savedState = m_state;
-    const QVariantList* savedData = m_tempData;
+    const RecordValues savedData = m_tempData;
     QVariantList* savedCalc = m_tempCalc;
     m_state = DataSetState::CalcFields;
     m_tempData = values;
@@ -521,21 +617,21 @@ void DataSet::CalculateFields(const QVariantList* values, QVariantList& calc)
 
 void DataSet::CalculateCurrentFields()
 {
-    const QVariantList* values = nullptr;
+    RecordValues values;
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
-        values = &m_editBuffer;
+        values.list = &m_editBuffer;
     else
-        values = CurrentRowValues();
+        values = CurrentRecord();
     CalculateFields(values, m_calcBuffer);
 }
 
 void DataSet::Resync()
 {
-    const QVariantList* values = nullptr;
+    RecordValues values;
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
-        values = &m_editBuffer;
+        values.list = &m_editBuffer;
     else
-        values = CurrentRowValues();
+        values = CurrentRecord();
     CalculateFields(values, m_calcBuffer);
     DataEvent(data::DataEvent::DataSetChange);
 }
@@ -557,6 +653,13 @@ int DataSet::ActiveViewIndex() const
 void DataSet::ClearRows()
 {
     m_rows.clear();
+    m_records->Clear();
+    // the lists stay to be filled again: a data set opened for one record after another reuses them
+    for (Unpacked& u : m_unpacked) {
+        u.record = nullptr;
+        u.used = 0;
+    }
+    m_lastUnpacked = nullptr;
     m_view.clear();
     m_bookmarkIndex.clear();
     m_bookmarkIndexValid = false;
@@ -579,10 +682,21 @@ void DataSet::FetchAll()
 
 void DataSet::AppendFetchedRow(QVariantList&& values)
 {
-    m_rows.push_back(Row{std::move(values), ++m_nextId});
+    m_rows.push_back(Row{std::move(values), nullptr, ++m_nextId});
     const int rowIndex = int(m_rows.size()) - 1;
     if (m_useView) {
-        if (!PassesFilter(m_rows.back().values)) return;
+        if (!PassesFilter(RowValues(m_rows.back()))) return;
+        m_view.push_back(rowIndex);
+    }
+    if (m_bookmarkIndexValid) m_bookmarkIndex.insert(m_rows.back().id, ViewCount() - 1);
+}
+
+void DataSet::AppendFetchedRecord(const PackedRecord* record)
+{
+    m_rows.push_back(Row{QVariantList(), record, ++m_nextId});
+    const int rowIndex = int(m_rows.size()) - 1;
+    if (m_useView) {
+        if (!PassesFilter(RowValues(m_rows.back()))) return;
         m_view.push_back(rowIndex);
     }
     if (m_bookmarkIndexValid) m_bookmarkIndex.insert(m_rows.back().id, ViewCount() - 1);
@@ -601,11 +715,11 @@ bool DataSet::FilterActive() const
     return m_filtered && (m_filterExpr || OnFilterRecord);
 }
 
-bool DataSet::PassesFilter(const QVariantList& values)
+bool DataSet::PassesFilter(RecordValues values)
 {
     if (!FilterActive()) return true;
     const DataSetState savedState = m_state;
-    const QVariantList* savedData = m_tempData;
+    const RecordValues savedData = m_tempData;
     QVariantList* savedCalc = m_tempCalc;
     QVariantList calc;
     auto restore = [&] {
@@ -615,9 +729,9 @@ bool DataSet::PassesFilter(const QVariantList& values)
     };
     bool accept = true;
     try {
-        if (m_calcFieldCount > 0) CalculateFields(&values, calc);
+        if (m_calcFieldCount > 0) CalculateFields(values, calc);
         m_state = DataSetState::Filter;
-        m_tempData = &values;
+        m_tempData = values;
         m_tempCalc = &calc;
         if (m_filterExpr) accept = m_filterExpr->Evaluate(*this, m_filterOptions);
         if (accept && OnFilterRecord) OnFilterRecord(*this, accept);
@@ -645,17 +759,19 @@ void DataSet::RebuildView()
         const size_t n = m_rows.size();
         for (size_t i = 0; i < n; ++i) {
             if (i + ahead < n) {
-                const char* next = reinterpret_cast<const char*>(m_rows[i + ahead].values.constData());
-                __builtin_prefetch(next);
-                __builtin_prefetch(next + 64);
+                const Row& next = m_rows[i + ahead];
+                const char* at = next.packed ? reinterpret_cast<const char*>(next.packed)
+                                             : reinterpret_cast<const char*>(next.values.constData());
+                __builtin_prefetch(at);
+                __builtin_prefetch(at + 64);
             }
-            if (i + ahead / 2 < n) {
+            if (i + ahead / 2 < n && !m_rows[i + ahead / 2].packed) {
                 const QVariantList& near = m_rows[i + ahead / 2].values;
                 for (qsizetype c = 0, m = std::min(near.size(), textColumns); c < m; ++c)
                     if (near[c].metaType().id() == QMetaType::QString)
                         __builtin_prefetch(static_cast<const QString*>(near[c].constData())->constData());
             }
-            if (PassesFilter(m_rows[i].values)) m_view.push_back(int(i));
+            if (PassesFilter(RowValues(m_rows[i]))) m_view.push_back(int(i));
         }
     }
     m_bookmarkIndexValid = false;
@@ -707,8 +823,11 @@ void DataSet::DataEvent(data::DataEvent event, Field* field)
     if (event == data::DataEvent::FieldChange && field) {
         if (field->m_kind == FieldKind::Data) m_modified = true;
         if (m_autoCalcFields && m_calcFieldCount > 0 &&
-            (m_state == DataSetState::Edit || m_state == DataSetState::Insert))
-            CalculateFields(&m_editBuffer, m_calcBuffer);
+            (m_state == DataSetState::Edit || m_state == DataSetState::Insert)) {
+            RecordValues edited;
+            edited.list = &m_editBuffer;
+            CalculateFields(edited, m_calcBuffer);
+        }
         if (field->OnChange) field->OnChange(*field);
     }
     NotifySources(event, field);
@@ -909,7 +1028,7 @@ void DataSet::OpenCursor()
     m_cur = ViewCount() > 0 ? 0 : -1;
     m_bof = true;
     m_eof = ViewCount() == 0;
-    CalculateFields(CurrentRowValues(), m_calcBuffer);
+    CalculateFields(CurrentRecord(), m_calcBuffer);
 }
 
 void DataSet::CloseCursor()
@@ -940,7 +1059,7 @@ bool DataSet::CanModify() const
 void DataSet::PositionAt(int viewIndex, bool scrolled)
 {
     m_cur = viewIndex;
-    CalculateFields(CurrentRowValues(), m_calcBuffer);
+    CalculateFields(CurrentRecord(), m_calcBuffer);
     DataEvent(scrolled ? data::DataEvent::DataSetScroll : data::DataEvent::DataSetChange);
 }
 
@@ -1130,7 +1249,9 @@ void DataSet::BeginInsertAppend(bool append)
     try {
         for (Field* f : m_fields)
             if (f->m_kind == FieldKind::Data && !f->DefaultExpression().isEmpty()) ApplyDefaultValue(*f);
-        CalculateFields(&m_editBuffer, m_calcBuffer);
+        RecordValues edited;
+        edited.list = &m_editBuffer;
+        CalculateFields(edited, m_calcBuffer);
         DoOnNewRecord();
     } catch (...) {
         m_editBuffer.clear();
@@ -1166,7 +1287,8 @@ void DataSet::Edit()
     if (!CanModify()) Raise(QString::fromUtf8(kReadOnly));
     DoBeforeEdit();
     CheckOperation([this] { InternalEdit(); }, OnEditError);
-    m_editBuffer = RowAt(m_cur).values;
+    const RecordValues current = CurrentRecord();
+    m_editBuffer = current.list ? *current.list : QVariantList();
     SetState(DataSetState::Edit);
     m_modified = false;
     DataEvent(data::DataEvent::RecordChange);
@@ -1179,7 +1301,7 @@ void DataSet::StoreEditBuffer()
         const int count = ViewCount();
         const int viewPos = std::clamp(m_insertPos, 0, count);
         const int rowIdx = viewPos >= count ? int(m_rows.size()) : RowIndex(viewPos);
-        m_rows.insert(m_rows.begin() + rowIdx, Row{std::move(m_editBuffer), ++m_nextId});
+        m_rows.insert(m_rows.begin() + rowIdx, Row{std::move(m_editBuffer), nullptr, ++m_nextId});
         if (m_useView) {
             for (int& v : m_view)
                 if (v >= rowIdx) ++v;
@@ -1188,7 +1310,9 @@ void DataSet::StoreEditBuffer()
         m_cur = viewPos;
         m_bookmarkIndexValid = false;
     } else {
-        m_rows[size_t(RowIndex(m_cur))].values = std::move(m_editBuffer);
+        Row& row = m_rows[size_t(RowIndex(m_cur))];
+        row.values = std::move(m_editBuffer);
+        row.packed = nullptr;
     }
     m_editBuffer = QVariantList();
     m_sortValid = false;
@@ -1447,18 +1571,47 @@ bool DataSet::RowMatches(int viewIndex, const QList<Field*>& fields, const QVari
         direct = direct && f->FieldKind() == FieldKind::Data && f->m_dataIndex >= 0 && isTextType(f->DataType());
     }
     if (direct) {
-        const QVariantList& row = RowAt(viewIndex).values;
+        const Row& held = RowAt(viewIndex);
+        const RecordValues row = RowValues(held);
+        const qsizetype size = row.Size();
         const Qt::CaseSensitivity cs = options.testFlag(loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        const bool partial = options.testFlag(loPartialKey);
+        auto textMatches = [&](const auto& fs, const QString& ks) {
+            return partial ? fs.startsWith(ks, cs) : fs.compare(ks, cs) == 0;
+        };
         for (qsizetype i = 0; i < fields.size(); ++i) {
             const int index = fields[i]->m_dataIndex;
-            if (index >= row.size()) return false;
-            const QVariant& v = row.at(index);
+            if (index >= size) return false;
             const QVariant& key = values.at(i);
-            if (key.typeId() == QMetaType::QString && v.typeId() == QMetaType::QString) {
+            const bool textKey = key.typeId() == QMetaType::QString;
+            const QString* ks = textKey ? static_cast<const QString*>(key.constData()) : nullptr;
+            QVariant unpacked;
+            const QVariant* value = nullptr;
+            if (held.packed) {
+                // A packed text is compared where it lies, without a copy.
+                if (textKey) {
+                    QStringView utf16;
+                    QLatin1StringView latin1;
+                    const PackedRecords::TextForm form =
+                        PackedRecords::Text(held.packed, index, utf16, latin1);
+                    if (form == PackedRecords::TextForm::Utf16) {
+                        if (!textMatches(utf16, *ks)) return false;
+                        continue;
+                    }
+                    if (form == PackedRecords::TextForm::Latin1) {
+                        if (!textMatches(latin1, *ks)) return false;
+                        continue;
+                    }
+                }
+                unpacked = row.At(index);
+                value = &unpacked;
+            } else {
+                value = &held.values.at(index);
+            }
+            const QVariant& v = *value;
+            if (textKey && v.typeId() == QMetaType::QString) {
                 // The common case without conversions: both are texts.
-                const QString& fs = *static_cast<const QString*>(v.constData());
-                const QString& ks = *static_cast<const QString*>(key.constData());
-                if (options.testFlag(loPartialKey) ? !fs.startsWith(ks, cs) : fs.compare(ks, cs) != 0) return false;
+                if (!textMatches(*static_cast<const QString*>(v.constData()), *ks)) return false;
             } else if (!FieldMatches(*fields[i], v, key, options)) {
                 return false;
             }
@@ -1531,9 +1684,9 @@ int DataSet::FindSorted(const QList<Field*>& fields, const QVariantList& values)
         }
     }
     auto orderOf = [&](int pos) {
-        const QVariantList& row = RowAt(pos).values;
+        const RecordValues row = RowValues(RowAt(pos));
         for (qsizetype i = 0; i < fields.size(); ++i) {
-            int c = compareForSort(row.at(fields[i]->m_dataIndex), keys.at(i), collator);
+            int c = compareForSort(row.At(fields[i]->m_dataIndex), keys.at(i), collator);
             if (i < m_sortAscending.size() && !m_sortAscending.at(i)) c = -c;
             if (c != 0) return c;
         }
@@ -1600,14 +1753,23 @@ void DataSet::DoSort(const QStringList& fieldNames, const QList<bool>& ascending
     const Bookmark keep = GetBookmark();
     const size_t n = m_rows.size();
     const QCollator collator = sortCollator(caseInsensitive);
-    // sort keys of the texts once, instead of collating in every comparison
+    // sort keys of the texts once, instead of collating in every comparison; the other values are read
+    // once too, instead of being unpacked in every comparison
     std::vector<std::vector<std::optional<QCollatorSortKey>>> textKeys(size_t(fields.size()));
+    std::vector<std::vector<QVariant>> otherKeys(size_t(fields.size()));
     for (qsizetype k = 0; k < fields.size(); ++k) {
-        if (!isTextType(fields[k]->DataType())) continue;
+        const int idx = fields[k]->m_dataIndex;
+        if (!isTextType(fields[k]->DataType())) {
+            auto& keys = otherKeys[size_t(k)];
+            keys.reserve(n);
+            for (size_t r = 0; r < n; ++r)
+                keys.push_back(RowValues(m_rows[r]).At(idx));
+            continue;
+        }
         auto& keys = textKeys[size_t(k)];
         keys.resize(n);
         for (size_t r = 0; r < n; ++r) {
-            const QVariant& v = m_rows[r].values.at(fields[k]->m_dataIndex);
+            const QVariant v = RowValues(m_rows[r]).At(idx);
             if (!IsNullValue(v)) keys[r] = collator.sortKey(v.toString());
         }
     }
@@ -1626,8 +1788,8 @@ void DataSet::DoSort(const QStringList& fieldNames, const QList<bool>& ascending
                 else
                     c = ka->compare(*kb);
             } else {
-                const int idx = fields[k]->m_dataIndex;
-                c = CompareValues(m_rows[size_t(a)].values.at(idx), m_rows[size_t(b)].values.at(idx));
+                const auto& values = otherKeys[size_t(k)];
+                c = CompareValues(values[size_t(a)], values[size_t(b)]);
             }
             if (k < ascending.size() && !ascending.at(k)) c = -c;
             if (c != 0) return c < 0;
@@ -1662,9 +1824,10 @@ DataSet::RecordScope::RecordScope(DataSet& dataSet, int viewIndex, bool calculat
     : m_ds(dataSet), m_savedData(dataSet.m_tempData), m_savedCalc(dataSet.m_tempCalc)
 {
     if (!dataSet.Active() || viewIndex < 0) return;
-    if (dataSet.m_state == DataSetState::Edit && viewIndex == dataSet.m_cur && !dataSet.m_tempData) return;
+    if (dataSet.m_state == DataSetState::Edit && viewIndex == dataSet.m_cur && !dataSet.m_tempData.IsSet())
+        return;
     if (!dataSet.EnsureView(viewIndex)) return;
-    const QVariantList* values = &dataSet.RowAt(viewIndex).values;
+    const RecordValues values = RowValues(dataSet.RowAt(viewIndex));
     if (dataSet.m_calcFieldCount > 0) {
         if (calculate) dataSet.CalculateFields(values, m_calc);
         else m_calc.resize(dataSet.m_calcFieldCount);

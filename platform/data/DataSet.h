@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -17,6 +18,8 @@ class DataSet;
 class DataSource;
 class Field;
 class FilterExpression;
+class PackedRecords;
+struct PackedRecord;
 
 // One column a data set offers, before fields are made from it.
 struct FieldDef
@@ -105,6 +108,9 @@ public:
     QVariant FieldValues(const QString& names) const;
     void SetFieldValues(const QString& name, const QVariant& value);
 
+    // Changes whenever the fields or their names change. No two data sets ever have the same value, so a
+    // field found by name stays the answer for as long as the data set and this value stay the same.
+    quint64 FieldsStamp() const { return m_fieldsStamp; }
     // Adds a field while the data set is closed: a persistent data field (bound to the column of that
     // name when the data set opens), or a calculated or lookup field.
     template <class F> F* AddField(const QString& fieldName, FieldKind kind = FieldKind::Data)
@@ -216,6 +222,18 @@ public:
     bool Unidirectional() const { return m_unidirectional; }
     void SetUnidirectional(bool on) { m_unidirectional = on; }
 
+    // The values of one record as the fields read them: a list (edit buffers, records written in memory)
+    // or a packed record read from the source. Unset when there is no record.
+    struct RecordValues
+    {
+        const QVariantList* list = nullptr;
+        const PackedRecord* packed = nullptr;
+        bool IsSet() const { return list || packed; }
+        qsizetype Size() const;
+        // Null beyond the record's values.
+        QVariant At(qsizetype index) const;
+    };
+
     // --- for grids and other views of many records
     // Records held that pass the filter (all of a memory table; fetched so far of a database set).
     int ViewCount() const;
@@ -235,7 +253,7 @@ public:
 
     private:
         DataSet& m_ds;
-        const QVariantList* m_savedData;
+        RecordValues m_savedData;
         QVariantList* m_savedCalc;
         QVariantList m_calc;
         bool m_active = false;
@@ -255,16 +273,20 @@ public:
 
     // Field access for Field; not for other callers.
     QVariant GetFieldValue(const Field& field) const;
+    // Whether GetFieldValue would give null, without copying the value.
+    bool FieldIsNull(const Field& field) const;
     QVariant GetOldFieldValue(const Field& field) const;
     void SetFieldValue(Field& field, QVariant value);
     void NotifyFieldPropertyChanged(Field& field, bool layoutAffected);
     void FocusField(Field& field);
 
 protected:
-    // A record as held: the values of the columns in field-definition order.
+    // A record as held: the values of the columns in field-definition order, either as a list or, as
+    // read from the source and not changed since, packed in the data set's record store (values empty).
     struct Row
     {
         QVariantList values;
+        const PackedRecord* packed = nullptr;
         Bookmark id = 0;
     };
 
@@ -292,7 +314,8 @@ protected:
     virtual void MasterDisabled() {}
     // The field a column gets when no persistent field exists for it.
     virtual std::unique_ptr<Field> CreateField(const FieldDef& def);
-    // Hooks around every read and write of a field value.
+    // Hooks around every read and write of a field value. GetFieldData converts a value that is not null
+    // into one that is not null either, and leaves null as it is: FieldIsNull does not ask it.
     virtual void GetFieldData(const Field& field, QVariant& value) const;
     virtual void SetFieldData(const Field& field, QVariant& value);
     // Applies a field's default on insert (OnApplyDefaultValue, then the DefaultExpression); true when
@@ -327,12 +350,16 @@ protected:
 
     // --- for subclasses
     void AppendFetchedRow(QVariantList&& values);
+    // Appends a record that the subclass packed into Records().
+    void AppendFetchedRecord(const PackedRecord* record);
+    // Where a subclass packs the records it reads; cleared with the rows.
+    PackedRecords& Records() { return *m_records; }
     void ClearRows();
     int ColumnCount() const { return m_fieldDefs.Count(); }
     // The record being inserted or edited.
     QVariantList& EditBuffer() { return m_editBuffer; }
-    // The values of the current record as held (before editing began).
-    const QVariantList* CurrentRowValues() const;
+    // The values of the current record as held (before editing began); a packed record becomes a list.
+    const QVariantList* CurrentRowValues();
     // The held values of the current record, for a subclass that re-read them.
     QVariantList* CurrentRowForUpdate();
     // Puts the cursor on a view index without events (after the records were read again).
@@ -345,7 +372,7 @@ protected:
     void CheckRequiredFields();
     // Re-reads the calculated fields of the current record and tells the controls.
     void Resync();
-    void CalculateFields(const QVariantList* values, QVariantList& calc);
+    void CalculateFields(RecordValues values, QVariantList& calc);
     // Computes the calculated fields of the current (or edited) record again.
     void CalculateCurrentFields();
     bool HasCalcFields() const { return m_calcFieldCount > 0; }
@@ -382,12 +409,24 @@ private:
     void SetState(DataSetState state);
     void BeginInsertAppend(bool append);
     void StoreEditBuffer();
-    const QVariantList* ActiveData() const;
+    // The value of a data column in the active record (null beyond its values).
+    QVariant ActiveValue(int index) const;
+    // The list that holds the values of the active record; null when there is no active record or it is a
+    // packed record of a scope.
+    const QVariantList* ActiveList() const;
+    static RecordValues RowValues(const Row& row);
+    // The current record; a packed one is read into one of a few lists kept for the records that were
+    // current last, so that repeated reads of its fields, and passes over a few records again and again,
+    // copy values instead of decoding them again.
+    RecordValues CurrentRecord() const;
+    const QVariantList* UnpackedValues(const PackedRecord* record) const;
+    // The current row as a list that can be changed (a packed one is unpacked for good).
+    QVariantList* MaterializeCurrentRow();
     QVariantList* ActiveCalc() const;
     int RowIndex(int viewIndex) const { return m_useView ? m_view[size_t(viewIndex)] : viewIndex; }
     const Row& RowAt(int viewIndex) const { return m_rows[size_t(RowIndex(viewIndex))]; }
     bool EnsureView(int viewIndex);
-    bool PassesFilter(const QVariantList& values);
+    bool PassesFilter(RecordValues values);
     bool FilterActive() const;
     int ViewIndexOf(Bookmark bookmark) const;
     void AddDataSource(data::DataSource* source);
@@ -404,6 +443,7 @@ private:
     std::vector<Field*> m_fields;
     QHash<QString, Field*> m_fieldsByName;      // as written
     QHash<QString, Field*> m_fieldsByUpperName; // upper-cased
+    quint64 m_fieldsStamp = 0;
     int m_calcFieldCount = 0;
     bool m_autoCreateFields = true;
 
@@ -422,7 +462,17 @@ private:
     QVariantList m_calcBuffer;
     int m_insertPos = -1;
     bool m_modified = false;
-    const QVariantList* m_tempData = nullptr;
+    RecordValues m_tempData;
+    std::unique_ptr<PackedRecords> m_records;
+    struct Unpacked
+    {
+        const PackedRecord* record = nullptr;
+        QVariantList values;
+        quint64 used = 0;
+    };
+    mutable std::array<Unpacked, 8> m_unpacked;
+    mutable Unpacked* m_lastUnpacked = nullptr;
+    mutable quint64 m_unpackClock = 0;
     QVariantList* m_tempCalc = nullptr;
 
     bool m_filtered = false;

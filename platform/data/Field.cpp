@@ -158,7 +158,12 @@ QVariant Field::OldValue() const
 
 bool Field::IsNull() const
 {
-    return IsNullValue(GetValue());
+    // The engines ask nearly every field whether it is null before they read it: the data set answers
+    // from the value it holds instead of handing over a copy.
+    if (!ReadsStoredValue()) return IsNullValue(GetValue());
+    if (m_validating) return IsNullValue(m_validatingValue);
+    if (!m_dataSet) return true;
+    return m_dataSet->FieldIsNull(*this);
 }
 
 QVariant Field::ToStorage(const QVariant& value) const

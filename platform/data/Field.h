@@ -90,6 +90,7 @@ public:
     void SetAsVariant(const QVariant& value) { SetData(value); }
     // The value the record had before editing began (null while inserting).
     QVariant OldValue() const;
+    // Whether Value() is null; asked without copying the value.
     bool IsNull() const;
     void Clear() { SetData(QVariant()); }
 
@@ -123,8 +124,11 @@ public:
     SetTextEvent OnSetText;
 
 protected:
-    // Reading and writing go through these; subclasses change what is read or written.
+    // Reading and writing go through these; subclasses change what is read or written. A subclass that
+    // overrides GetValue overrides ReadsStoredValue too, so that IsNull asks its GetValue.
     virtual QVariant GetValue() const;
+    // True while GetValue gives the value as the data set holds it.
+    virtual bool ReadsStoredValue() const { return true; }
     virtual void SetData(const QVariant& value);
     // The value in the field's own type (int, qlonglong, double, QString, QDateTime ...); a value that
     // does not fit raises EDatabaseError with a German message.

@@ -1,5 +1,6 @@
 #include "platform/firebird/FibDataSet.h"
 
+#include "platform/core/PackedRecords.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/Variants.h"
@@ -882,11 +883,12 @@ bool FibDataSet::FetchMore(int count)
     if (!d->cursorOpen) return false;
     Statement& st = *d->select.st;
     for (int i = 0; i < count; ++i) {
-        if (!st.fetch()) {
+        const data::PackedRecord* record = st.fetchRecord(Records());
+        if (!record) {
             d->cursorOpen = false;
             return i > 0;
         }
-        AppendFetchedRow(st.takeRow());
+        AppendFetchedRecord(record);
     }
     return true;
 }

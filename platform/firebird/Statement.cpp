@@ -1,6 +1,7 @@
 #include "platform/firebird/Statement.h"
 
 #include "FbInternal.h"
+#include "platform/core/PackedRecords.h"
 #include "platform/firebird/SqlQuote.h"
 #include "platform/firebird/StatementCount.h"
 
@@ -149,6 +150,7 @@ struct Statement::Impl
     std::vector<unsigned> outOffset, outNullOffset, outType, outLength;
     std::vector<unsigned char> outBuf;
     QVariantList row;
+    bool rowHeld = false; // row holds the values of a fetch, not nulls
     qint64 affected = 0;
 
     ~Impl() { freeAll(); }
@@ -318,41 +320,46 @@ struct Statement::Impl
         }
         outBuf.assign(outMeta->getMessageLength(st), 0);
         row = QVariantList(static_cast<qsizetype>(count));
+        rowHeld = false;
     }
 
-    QVariant decode(unsigned i)
+    // Reads the value of column i of the fetched row into out, which takes it as one of: null(),
+    // integer(int), longLong(qint64), real(double), boolean(bool), date(QDate), time(QTime),
+    // dateTime(QDate, QTime), utf8(text, size), bytes(data, size) or value(QVariant). The values of a row
+    // and the packed records of a data set are both made here, so that they cannot differ.
+    template <class Out> void read(unsigned i, Out& out)
     {
         const unsigned char* base = outBuf.data();
-        if (*reinterpret_cast<const short*>(base + outNullOffset[i])) return {};
+        if (*reinterpret_cast<const short*>(base + outNullOffset[i])) return out.null();
         const unsigned char* p = base + outOffset[i];
         const ColumnInfo& c = columns[i];
-        auto scaled = [&](qint64 v) -> QVariant {
-            if (c.scale == 0) return QVariant(v);
-            return QVariant(static_cast<double>(v) / std::pow(10.0, -c.scale));
+        auto scaled = [&](qint64 v) {
+            if (c.scale == 0) return out.longLong(v);
+            return out.real(static_cast<double>(v) / std::pow(10.0, -c.scale));
         };
         switch (outType[i]) {
         case SQL_TEXT: {
-            QByteArray raw(reinterpret_cast<const char*>(p), outLength[i]);
-            if (c.charSet == static_cast<int>(kCharsetOctets)) return raw;
+            const char* raw = reinterpret_cast<const char*>(p);
+            if (c.charSet == static_cast<int>(kCharsetOctets)) return out.bytes(raw, outLength[i]);
             // CHAR is padded to its byte length; the padding is not part of the value.
-            qsizetype e = raw.size();
-            while (e > 0 && (raw.at(e - 1) == ' ' || raw.at(e - 1) == '\0'))
+            qsizetype e = outLength[i];
+            while (e > 0 && (raw[e - 1] == ' ' || raw[e - 1] == '\0'))
                 --e;
-            return QString::fromUtf8(raw.constData(), e);
+            return out.utf8(raw, e);
         }
         case SQL_VARYING: {
             const unsigned short len = *reinterpret_cast<const unsigned short*>(p);
             if (c.charSet == static_cast<int>(kCharsetOctets))
-                return QByteArray(reinterpret_cast<const char*>(p + 2), len);
-            return QString::fromUtf8(reinterpret_cast<const char*>(p + 2), len);
+                return out.bytes(reinterpret_cast<const char*>(p + 2), len);
+            return out.utf8(reinterpret_cast<const char*>(p + 2), len);
         }
         case SQL_SHORT: {
             const qint16 v = *reinterpret_cast<const qint16*>(p);
-            return c.scale ? scaled(v) : QVariant(static_cast<int>(v));
+            return c.scale ? scaled(v) : out.integer(static_cast<int>(v));
         }
         case SQL_LONG: {
             const qint32 v = *reinterpret_cast<const qint32*>(p);
-            return c.scale ? scaled(v) : QVariant(static_cast<int>(v));
+            return c.scale ? scaled(v) : out.integer(static_cast<int>(v));
         }
         case SQL_INT64: {
             qint64 v;
@@ -360,34 +367,76 @@ struct Statement::Impl
             return scaled(v);
         }
         case SQL_FLOAT:
-            return QVariant(static_cast<double>(*reinterpret_cast<const float*>(p)));
+            return out.real(static_cast<double>(*reinterpret_cast<const float*>(p)));
         case SQL_DOUBLE:
         case SQL_D_FLOAT: {
             double v;
             std::memcpy(&v, p, sizeof v);
-            return QVariant(v);
+            return out.real(v);
         }
         case SQL_TIMESTAMP: {
             const auto* ts = reinterpret_cast<const ISC_TIMESTAMP*>(p);
-            return QDateTime(decodeDate(ts->timestamp_date), decodeTime(ts->timestamp_time));
+            return out.dateTime(decodeDate(ts->timestamp_date), decodeTime(ts->timestamp_time));
         }
         case SQL_TYPE_DATE:
-            return decodeDate(*reinterpret_cast<const ISC_DATE*>(p));
+            return out.date(decodeDate(*reinterpret_cast<const ISC_DATE*>(p)));
         case SQL_TYPE_TIME:
-            return decodeTime(*reinterpret_cast<const ISC_TIME*>(p));
+            return out.time(decodeTime(*reinterpret_cast<const ISC_TIME*>(p)));
         case SQL_BOOLEAN:
-            return QVariant(*p != 0);
+            return out.boolean(*p != 0);
         case SQL_BLOB: {
             ISC_QUAD id;
             std::memcpy(&id, p, sizeof id);
             const QByteArray data = readBlob(id);
             if (c.subType == 1 && c.charSet != static_cast<int>(kCharsetOctets))
-                return QString::fromUtf8(data);
-            return data;
+                return out.value(QString::fromUtf8(data));
+            return out.value(data);
         }
         default:
-            return {};
+            return out.null();
         }
+    }
+
+    // The values of a row as QVariants.
+    struct ToVariant
+    {
+        QVariant v;
+        void null() { v = QVariant(); }
+        void integer(int x) { v = QVariant(x); }
+        void longLong(qint64 x) { v = QVariant(x); }
+        void real(double x) { v = QVariant(x); }
+        void boolean(bool x) { v = QVariant(x); }
+        void date(const QDate& x) { v = QVariant(x); }
+        void time(const QTime& x) { v = QVariant(x); }
+        void dateTime(const QDate& d, const QTime& t) { v = QVariant(QDateTime(d, t)); }
+        void utf8(const char* s, qsizetype n) { v = QVariant(QString::fromUtf8(s, n)); }
+        void bytes(const char* s, qsizetype n) { v = QVariant(QByteArray(s, n)); }
+        void value(QVariant x) { v = std::move(x); }
+    };
+
+    // The values of a row into a packed record, without a QVariant or a heap block of their own.
+    struct ToPacked
+    {
+        data::PackedRecords& records;
+        int index;
+        void null() {}
+        void integer(int x) { records.SetInt(index, x); }
+        void longLong(qint64 x) { records.SetLongLong(index, x); }
+        void real(double x) { records.SetDouble(index, x); }
+        void boolean(bool x) { records.SetBool(index, x); }
+        void date(const QDate& x) { records.SetDate(index, x); }
+        void time(const QTime& x) { records.SetTime(index, x); }
+        void dateTime(const QDate& d, const QTime& t) { records.SetDateTime(index, d, t); }
+        void utf8(const char* s, qsizetype n) { records.SetTextUtf8(index, s, n); }
+        void bytes(const char* s, qsizetype n) { records.SetBytes(index, s, n); }
+        void value(const QVariant& x) { records.SetValue(index, x); }
+    };
+
+    QVariant decode(unsigned i)
+    {
+        ToVariant out;
+        read(i, out);
+        return std::move(out.v);
     }
 
     static QDate decodeDate(ISC_DATE d)
@@ -839,6 +888,7 @@ void Statement::execute()
     if (d->rs == nullptr && !d->columns.empty()) {
         for (unsigned i = 0; i < d->columns.size(); ++i)
             d->row[i] = d->decode(i);
+        d->rowHeld = true;
     }
 }
 
@@ -852,7 +902,29 @@ bool Statement::fetch()
     }
     for (unsigned i = 0; i < d->columns.size(); ++i)
         d->row[i] = d->decode(i);
+    d->rowHeld = true;
     return true;
+}
+
+const data::PackedRecord* Statement::fetchRecord(data::PackedRecords& records)
+{
+    if (!d->rs) return nullptr;
+    const int r = call([&](ThrowStatusWrapper* st) { return d->rs->fetchNext(st, d->outBuf.data()); });
+    if (r != IStatus::RESULT_OK) {
+        close();
+        return nullptr;
+    }
+    if (d->rowHeld) {
+        d->row = QVariantList(static_cast<qsizetype>(d->columns.size()));
+        d->rowHeld = false;
+    }
+    const unsigned count = static_cast<unsigned>(d->columns.size());
+    records.BeginRecord(static_cast<int>(count));
+    for (unsigned i = 0; i < count; ++i) {
+        Impl::ToPacked out{records, static_cast<int>(i)};
+        d->read(i, out);
+    }
+    return records.EndRecord();
 }
 
 void Statement::close()
@@ -914,6 +986,7 @@ QVariantList Statement::takeRow()
 {
     QVariantList out = std::move(d->row);
     d->row = QVariantList(static_cast<qsizetype>(d->columns.size()));
+    d->rowHeld = false;
     return out;
 }
 

@@ -5,6 +5,11 @@
 #include <QVariant>
 #include <memory>
 
+namespace data {
+class PackedRecords;
+struct PackedRecord;
+} // namespace data
+
 namespace fb {
 
 class Database;
@@ -110,6 +115,9 @@ public:
     QVariantList row() const;
     // Hands the current row over without copying it; value() and row() are empty until the next fetch.
     QVariantList takeRow();
+    // Fetches the next row straight into a packed record of the store (the values the row would hold,
+    // blobs read at once); null at the end, which closes the cursor. value() and row() are empty after it.
+    const data::PackedRecord* fetchRecord(data::PackedRecords& records);
 
     // Convenience: prepare, bind by name, execute and fetch the first row.
     static QVariantList selectRow(Database& db, Transaction& tr, const QString& sql,

@@ -9,19 +9,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace {
 
-// One place of the cache: the data set and name it answers for, the field and where it stood.
+// One place of the cache: the data set and name it answers for, the field, and the data set's fields
+// stamp when it was found.
 struct PreisFeldEintrag
 {
     const data::DataSet* dataSet = nullptr;
     const char* name = nullptr;
     data::Field* field = nullptr;
-    std::size_t index = 0;
-    // The literal spells the field's name exactly (the cheap comparison), else in another case.
-    bool exakt = true;
+    quint64 stamp = 0;
 };
 
 // A direct-mapped cache: a data set and name have one place, which a later pair of the same place takes
@@ -44,32 +42,20 @@ PreisFeldEintrag& preisFeldPlatz(const data::DataSet* ds, const char* name)
     return cache->plaetze[platz];
 }
 
-// Field names are unique in a data set regardless of case (the data sets refuse or renumber a second
-// one), so the field at the cached place with that name is the one FindField finds.
-bool preisFeldGilt(const data::DataSet* ds, const PreisFeldEintrag& e, const char* name)
-{
-    const std::vector<data::Field*>& fields = ds->Fields();
-    if (e.index >= fields.size() || fields[e.index] != e.field) return false;
-    const QLatin1StringView literal(name);
-    return e.exakt ? e.field->FieldName() == literal
-                   : e.field->FieldName().compare(literal, Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 data::Field* PreisFeld(const data::DataSet* DataSet, const char* Name)
 {
     if (!DataSet || !Name) return nullptr;
+    // While the data set's fields stamp stays, its fields and their names are the same: the field found
+    // before is still the one of that name, without asking the data set or comparing a text.
     PreisFeldEintrag& e = preisFeldPlatz(DataSet, Name);
-    if (e.dataSet == DataSet && e.name == Name && e.field && preisFeldGilt(DataSet, e, Name)) return e.field;
+    const quint64 stamp = DataSet->FieldsStamp();
+    if (e.dataSet == DataSet && e.name == Name && e.stamp == stamp) return e.field;
 
+    // A missing field is kept missing too: it can only come with other fields, under another stamp.
     data::Field* f = DataSet->FindField(QString::fromLatin1(Name));
-    if (!f) return nullptr; // a missing field is not kept: it may come with the next opening
-    const std::vector<data::Field*>& fields = DataSet->Fields();
-    std::size_t index = 0;
-    while (index < fields.size() && fields[index] != f)
-        ++index;
-    if (index < fields.size()) e = {DataSet, Name, f, index, f->FieldName() == QLatin1StringView(Name)};
+    e = {DataSet, Name, f, stamp};
     return f;
 }
 

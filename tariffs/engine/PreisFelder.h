@@ -3,9 +3,10 @@
 // The engine names the fields of its data sets by literal names thousands of times per property; looking
 // each up by a new QString costs more than the pricing itself. These give the field that FindField and
 // FieldByName give, from a cache of the calling thread keyed by the data set and the address of the name.
-// A cached field counts only while it is still the data set's field of that name at the same place, so a
-// reopened or rebuilt data set is looked up afresh. The names are meant to be literals: the address of the
-// text is the key, and a text that changed under the same address is looked up again by its name.
+// A cached field counts only while the data set's fields stamp is the one it was found under (the stamp
+// changes with every change of its fields or their names), so a reopened or rebuilt data set is looked up
+// afresh. The names must be string literals: the address of the text is the key, and its text is not read
+// again.
 #include <QDate>
 
 namespace data {

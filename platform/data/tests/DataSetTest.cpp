@@ -2,6 +2,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
+#include "platform/data/Variants.h"
 
 #include <gtest/gtest.h>
 
@@ -704,6 +705,105 @@ TEST_F(DataSetTest, FieldsOfOtherColumnsAreFoundAfterAReopen)
     ASSERT_NE(t.FindField(QStringLiteral("datum")), nullptr);
     EXPECT_EQ(t.FindField(QStringLiteral("datum"))->DataType(), FieldType::Integer);
     EXPECT_EQ(t.FieldNames(), (QStringList{"ID", "ORT", "BETRAG", "DATUM"}));
+}
+
+// The fields stamp tells those who keep fields found by name whether the answer still holds: it changes
+// with the fields and their names, not with a reopen over the same columns, and no two data sets share it.
+TEST_F(DataSetTest, TheFieldsStampChangesWithTheFieldsAndTheirNames)
+{
+    MemTable other;
+    EXPECT_NE(other.FieldsStamp(), t.FieldsStamp());
+    t.Open();
+    quint64 stamp = t.FieldsStamp();
+    t.Close();
+    t.Open();
+    EXPECT_EQ(t.FieldsStamp(), stamp); // the same columns, the same fields
+    const auto changes = [&](const char* step, auto&& change) {
+        SCOPED_TRACE(step);
+        change();
+        EXPECT_NE(t.FieldsStamp(), stamp);
+        stamp = t.FieldsStamp();
+    };
+    changes("other columns", [&] {
+        t.Close();
+        t.FieldDefs().Clear();
+        t.FieldDefs().Add(QStringLiteral("ID"), FieldType::Integer);
+        t.FieldDefs().Add(QStringLiteral("ORT"), FieldType::String, 30);
+        t.Open();
+    });
+    changes("a calculated field", [&] {
+        t.Close();
+        t.AddField<StringField>(QStringLiteral("ANZEIGE"), FieldKind::Calculated);
+    });
+    changes("a renamed field", [&] { f("ANZEIGE")->SetFieldName(QStringLiteral("TEXT")); });
+    changes("a removed field", [&] { t.RemoveField(f("TEXT")); });
+}
+
+namespace {
+
+// A memory table that counts the values handed out through its read hook.
+class CountingTable : public MemTable
+{
+public:
+    mutable int reads = 0;
+
+protected:
+    void GetFieldData(const Field& field, QVariant& value) const override
+    {
+        ++reads;
+        MemTable::GetFieldData(field, value);
+    }
+};
+
+} // namespace
+
+// Asking a field whether it is null gives what its value says, in every state, without a copy of the
+// value through the data set's read hook.
+TEST(FieldIsNullTest, IsNullAnswersAsTheValueWithoutReadingACopy)
+{
+    CountingTable t;
+    t.FieldDefs().Add(QStringLiteral("ID"), FieldType::Integer);
+    t.FieldDefs().Add(QStringLiteral("NAME"), FieldType::String, 20);
+    auto* calc = t.AddField<StringField>(QStringLiteral("ANZEIGE"), FieldKind::Calculated);
+    Q_UNUSED(calc);
+    t.OnCalcFields = [](DataSet& ds) {
+        const Field* name = ds.FieldByName(QStringLiteral("NAME"));
+        if (!name->IsNull()) ds.FieldByName(QStringLiteral("ANZEIGE"))->SetAsString(name->AsString() + u'!');
+    };
+    t.Open();
+    t.AppendRecord({1, QStringLiteral("Anna")});
+    t.AppendRecord({2, QVariant()});
+    const QStringList names = {QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("ANZEIGE")};
+    const auto check = [&](const char* where) {
+        SCOPED_TRACE(where);
+        for (const QString& n : names) {
+            const Field* f = t.FieldByName(n);
+            const int before = t.reads;
+            const bool isNull = f->IsNull();
+            EXPECT_EQ(t.reads, before) << n.toStdString();
+            EXPECT_EQ(isNull, IsNullValue(f->Value())) << n.toStdString();
+        }
+    };
+    t.First();
+    check("first record");
+    t.Next();
+    check("second record");
+    {
+        DataSet::RecordScope scope(t, 0);
+        check("first record in a scope");
+    }
+    t.Edit();
+    t.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("Bernd"));
+    check("edited");
+    t.Cancel();
+    t.Insert();
+    check("inserted");
+    t.Cancel();
+    t.SetKey();
+    check("key");
+    t.Cancel();
+    t.Close();
+    check("closed");
 }
 
 TEST_F(DataSetTest, DefaultExpressionsAndRequiredFieldsOnInsert)

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 using namespace fb;
 
@@ -125,6 +126,46 @@ TEST_F(FibDataSetTest, OpensWithFieldsPerColumnTypeAndFetchesOnDemand)
     all.Open();
     EXPECT_TRUE(all.AllFetched());
     EXPECT_EQ(all.ViewCount(), 1000);
+}
+
+// A fetched record is one piece of a shared block, not a list of values with a heap block for each row
+// and each text: the records of a fully read data set take less memory than the value slots of such
+// lists would take alone.
+TEST_F(FibDataSetTest, FetchedRecordsTakeLessMemoryThanListsOfValues)
+{
+    QStringList columns, values;
+    for (int i = 0; i < 20; ++i) {
+        columns << (i % 2 ? QStringLiteral("T%1 VARCHAR(20)") : QStringLiteral("T%1 INTEGER")).arg(i);
+        values << (i % 2 ? QStringLiteral("'Text ' || MOD(:I, 1000)") : QStringLiteral(":I + %1").arg(i));
+    }
+    db.executeImmediate(QStringLiteral("CREATE TABLE BREIT (%1)").arg(columns.join(u',')));
+    const int rows = 20000;
+    db.executeImmediate(
+        QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                       "INSERT INTO BREIT VALUES (%2); I = I + 1; END END")
+            .arg(rows)
+            .arg(values.join(u',')));
+    FibDataSet ds;
+    ds.SetDatabase(&db);
+    ds.SetTransaction(&tr);
+    ds.SetSelectSQL(QStringLiteral("SELECT * FROM BREIT"));
+    ds.SetFetchAllOnOpen(true);
+    // The statement is prepared and the engine has read the table once before the count starts.
+    ds.Open();
+    ds.Close();
+    malloc_trim(0);
+    const auto inUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    const size_t before = inUse();
+    ds.Open();
+    ASSERT_EQ(ds.RecordCount(), rows);
+    const size_t perRecord = (inUse() - before) / rows;
+    EXPECT_LT(perRecord, 20 * sizeof(QVariant)) << perRecord << " bytes per record";
+    ds.Last();
+    EXPECT_EQ(f(ds, "T19")->AsString(), QStringLiteral("Text %1").arg((rows - 1) % 1000));
+    EXPECT_EQ(f(ds, "T18")->AsInteger(), rows - 1 + 18);
 }
 
 TEST_F(FibDataSetTest, InsertEditDeleteRoundTripWithGeneratorKeyAndRefreshAfterPost)

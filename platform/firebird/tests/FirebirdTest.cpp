@@ -1,3 +1,4 @@
+#include "platform/core/PackedRecords.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/Events.h"
 #include "platform/firebird/FbError.h"
@@ -183,6 +184,65 @@ TEST_F(FirebirdTest, TypedValuesComeBackWithTheirTypes)
     EXPECT_TRUE(sel.isNull(5));
     EXPECT_EQ(sel.value(QStringLiteral("x")), QVariant());
     EXPECT_FALSE(sel.fetch());
+}
+
+// A row fetched straight into a packed record holds, column by column, the very values that fetch() gives
+// for it: of every type, null, empty, padded, with umlauts and other characters, and from blobs.
+TEST_F(FirebirdTest, APackedRowHoldsTheValuesOfTheFetchedRow)
+{
+    ddl(db,
+        {"CREATE TABLE T (ID INTEGER NOT NULL, C CHAR(6), V VARCHAR(40), U VARCHAR(20) CHARACTER SET UTF8, "
+         "CO CHAR(4) CHARACTER SET OCTETS, VO VARCHAR(8) CHARACTER SET OCTETS, S SMALLINT, "
+         "NS NUMERIC(4,2), N NUMERIC(9,2), NB NUMERIC(18,4), F FLOAT, D DOUBLE PRECISION, DT DATE, "
+         "TS TIMESTAMP, BO BOOLEAN, MT BLOB SUB_TYPE 1, MB BLOB SUB_TYPE 0)"});
+    Transaction tr(db);
+    for (const char* values :
+         {"1, 'ab', 'Jänner, Straße', 'Preis 12 € – Ω', x'01020300', x'FF00', -7, 12.34, -1234567.89, "
+          "123456789012.3456, 1.5, 0.1, '2024-02-29 13:45:30', '1899-12-30 00:00:00', TRUE, 'Notiz mit ä', "
+          "x'000102'",
+          "2, '', '', '', x'', x'', 0, 0, 0, 0, 0, 0, '1858-11-17', '2099-12-31 23:59:59.9999', FALSE, '', "
+          "x''",
+          "3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+          "NULL"}) {
+        Statement ins(db, tr);
+        ins.prepare(QStringLiteral("INSERT INTO T VALUES (%1)").arg(QString::fromUtf8(values)));
+        ins.execute();
+    }
+    const QString select =
+        QStringLiteral("SELECT T.*, ID * 2, 'fest', CAST(NULL AS VARCHAR(3)) FROM T ORDER BY ID");
+    Statement rows(db, tr);
+    rows.prepare(select);
+    rows.execute();
+    Statement packed(db, tr);
+    packed.prepare(select);
+    packed.execute();
+    data::PackedRecords store;
+    int count = 0;
+    while (rows.fetch()) {
+        const data::PackedRecord* record = packed.fetchRecord(store);
+        ASSERT_NE(record, nullptr);
+        ++count;
+        ASSERT_EQ(data::PackedRecords::Count(record), rows.columnCount());
+        for (int c = 0; c < rows.columnCount(); ++c) {
+            SCOPED_TRACE(
+                QStringLiteral("row %1 column %2").arg(count).arg(rows.column(c).name).toStdString());
+            const QVariant want = rows.value(c);
+            const QVariant got = data::PackedRecords::Value(record, c);
+            ASSERT_EQ(got.isValid(), want.isValid());
+            if (!want.isValid()) continue;
+            EXPECT_EQ(got.metaType(), want.metaType());
+            EXPECT_EQ(got, want);
+            if (want.typeId() == QMetaType::QString)
+                EXPECT_EQ(got.toString().isNull(), want.toString().isNull());
+            if (want.typeId() == QMetaType::QByteArray)
+                EXPECT_EQ(got.toByteArray().isNull(), want.toByteArray().isNull());
+        }
+        // the statement holds no values of its own after it
+        EXPECT_FALSE(packed.value(0).isValid());
+    }
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(packed.fetchRecord(store), nullptr);
+    EXPECT_FALSE(packed.isOpen());
 }
 
 // One prepared statement executed in a loop with values of changing kinds and lengths: every execution

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -64,6 +65,29 @@ TEST(PreisFelderTest, AReopenedDataSetIsLookedUpAfresh)
     oeffneMit(table, {{"A", data::FieldType::Integer}});
     EXPECT_EQ(PreisFeld(&table, "A"), table.FindField(QStringLiteral("A")));
     EXPECT_EQ(PreisFeld(&table, "D"), nullptr);
+}
+
+TEST(PreisFelderTest, ARenamedFieldAndADataSetInThePlaceOfAnotherAreLookedUpAfresh)
+{
+    TZPMemTab table;
+    table.AddField<data::IntegerField>(QStringLiteral("Alt"));
+    ASSERT_NE(PreisFeld(&table, "Alt"), nullptr);
+    table.FieldByName(QStringLiteral("Alt"))->SetFieldName(QStringLiteral("Neu"));
+    EXPECT_EQ(PreisFeld(&table, "Alt"), nullptr);
+    EXPECT_EQ(PreisFeld(&table, "Neu"), table.FindField(QStringLiteral("Neu")));
+
+    // A data set made where another one was: its own fields, never those of the one before.
+    for (int i = 0; i < 20; ++i) {
+        auto erste = std::make_unique<TZPMemTab>();
+        oeffneMit(*erste, {{"X", data::FieldType::Integer}});
+        ASSERT_EQ(PreisFeld(erste.get(), "X"), erste->FindField(QStringLiteral("X")));
+        const void* platz = erste.get();
+        erste.reset();
+        auto zweite = std::make_unique<TZPMemTab>();
+        oeffneMit(*zweite, {{"Y", data::FieldType::Integer}, {"X", data::FieldType::String}});
+        SCOPED_TRACE(platz == zweite.get() ? "same place" : "other place");
+        EXPECT_EQ(PreisFeld(zweite.get(), "X"), zweite->FindField(QStringLiteral("X")));
+    }
 }
 
 TEST(PreisFelderTest, TwoDataSetsKeepTheirOwnFields)
