@@ -75,12 +75,17 @@ protected:
         tr.commit();
         return value;
     }
+    // The script and then the procedure file, as its first comment tells the administrator.
     bool runScript()
+    {
+        return runFile(QStringLiteral("updates/buchhaltung.sql")) &&
+               runFile(QStringLiteral("30-procedures/09-invoices.sql"));
+    }
+    bool runFile(const QString& file)
     {
         TFOCheckDBVersion window;
         return window.ExecuteUpdateScript(old.path(), QStringLiteral("NoSave"), true,
-                                          QDir(schema::testing::SchemaTestDatabase::schemaDir())
-                                              .filePath(QStringLiteral("updates/buchhaltung.sql")));
+                                          QDir(schema::testing::SchemaTestDatabase::schemaDir()).filePath(file));
     }
     QVariantList objekte(fb::Database& db)
     {

@@ -49,12 +49,18 @@ protected:
     }
     void TearDown() override { SetMessageDlgFunction(nullptr); }
 
+    // The script and then the procedure files, as its first comment tells the administrator.
     bool runScript()
+    {
+        return runFile(QStringLiteral("updates/kontoblatt.sql")) &&
+               runFile(QStringLiteral("30-procedures/01-foundation.sql")) &&
+               runFile(QStringLiteral("30-procedures/09-invoices.sql"));
+    }
+    bool runFile(const QString& file)
     {
         TFOCheckDBVersion window;
         return window.ExecuteUpdateScript(old.path(), QStringLiteral("NoSave"), true,
-                                          QDir(schema::testing::SchemaTestDatabase::schemaDir())
-                                              .filePath(QStringLiteral("updates/kontoblatt.sql")));
+                                          QDir(schema::testing::SchemaTestDatabase::schemaDir()).filePath(file));
     }
     static QVariantList objekte(fb::Database& db)
     {

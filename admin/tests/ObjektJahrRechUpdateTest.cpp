@@ -34,10 +34,17 @@ protected:
         return QDir(schema::testing::SchemaTestDatabase::schemaDir())
             .filePath(QStringLiteral("updates/objektjahr-verrechnungszeilen.sql"));
     }
+    // The script and then the procedure file, as its first comment tells the administrator.
     bool runScript()
     {
         TFOCheckDBVersion window;
-        return window.ExecuteUpdateScript(old.path(), QStringLiteral("NoSave"), true, script());
+        if (!window.ExecuteUpdateScript(old.path(), QStringLiteral("NoSave"), true, script()))
+            return false;
+        TFOCheckDBVersion procedures;
+        return procedures.ExecuteUpdateScript(
+            old.path(), QStringLiteral("NoSave"), true,
+            QDir(schema::testing::SchemaTestDatabase::schemaDir())
+                .filePath(QStringLiteral("30-procedures/05-customers.sql")));
     }
 
     // The database as the earlier schema made it: without the triggers that keep the keys together, and

@@ -110,16 +110,19 @@ TEST_F(ProcedureFileUpdate, AnOlderDatabaseGetsTheAppointmentRowsAndProceduresAn
     run(QStringLiteral("INSERT INTO TERMINTYPEN (ID, KATEGORIE) VALUES (2, 'Feuerbeschau der Gemeinde')"));
     run(QStringLiteral("DELETE FROM BEARBSTATUS WHERE ID IN (100, 107)"));
     run(QStringLiteral("DROP PROCEDURE AKTUALISIERE_ROUTE"));
-    run(QStringLiteral("CREATE OR ALTER TRIGGER TERMIN_BI FOR TERMIN ACTIVE BEFORE INSERT POSITION 0 AS BEGIN "
-                       "IF (NEW.ID IS NULL) THEN NEW.ID = GEN_ID(G$ID, 1); END"));
+    run(QStringLiteral(
+        "CREATE OR ALTER TRIGGER TERMIN_BI FOR TERMIN ACTIVE BEFORE INSERT POSITION 0 AS BEGIN "
+        "IF (NEW.ID IS NULL) THEN NEW.ID = GEN_ID(G$ID, 1); END"));
 
     for (int pass = 1; pass <= 2; ++pass) {
         SCOPED_TRACE(pass);
-        ASSERT_TRUE(runScript(QStringLiteral("30-procedures/08-planning.sql"))) << shown.join(u'|').toStdString();
+        ASSERT_TRUE(runScript(QStringLiteral("30-procedures/08-planning.sql")))
+            << shown.join(u'|').toStdString();
         ASSERT_TRUE(runScript(QStringLiteral("50-rows/08-planning.sql"))) << shown.join(u'|').toStdString();
         EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
-        EXPECT_EQ(fb::testing::firstColumn(old.db(), QStringLiteral("SELECT ID FROM TERMINTYPEN ORDER BY ID")),
-                  fb::testing::ints({0, 1, 2, 3, 4, 5, 6}));
+        EXPECT_EQ(
+            fb::testing::firstColumn(old.db(), QStringLiteral("SELECT ID FROM TERMINTYPEN ORDER BY ID")),
+            fb::testing::ints({0, 1, 2, 3, 4, 5, 6}));
         EXPECT_EQ(one(QStringLiteral("SELECT KATEGORIE FROM TERMINTYPEN WHERE ID = 2")),
                   QVariant(QStringLiteral("Feuerbeschau der Gemeinde")));
         EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM BEARBSTATUS WHERE ID IN (100, 107)")).toInt(), 2);
@@ -130,4 +133,42 @@ TEST_F(ProcedureFileUpdate, AnOlderDatabaseGetsTheAppointmentRowsAndProceduresAn
     }
     run(QStringLiteral("INSERT INTO TERMIN (ID, DATUM, TERMINTYP) VALUES (99001, '2025-02-03', 5)"));
     EXPECT_EQ(one(QStringLiteral("SELECT JAHR FROM TERMIN WHERE ID = 99001")).toInt(), 2025);
+}
+
+// An update script may run on a database that is newer than the script: a firm that runs it twice, or
+// one that already ran the procedure files. It must not put back older bodies of procedures, triggers,
+// functions or views; those come from the procedure files alone.
+TEST_F(ProcedureFileUpdate, NoUpdateScriptTurnsACurrentDatabaseBack)
+{
+    const QString bodies = QStringLiteral(
+        "SELECT 'P:' || TRIM(RDB$PROCEDURE_NAME) || ':' || COALESCE(RDB$PROCEDURE_SOURCE, '') "
+        "FROM RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0 "
+        "UNION ALL SELECT 'T:' || TRIM(RDB$TRIGGER_NAME) || ':' || COALESCE(RDB$TRIGGER_SOURCE, '') "
+        "FROM RDB$TRIGGERS WHERE RDB$SYSTEM_FLAG = 0 "
+        "UNION ALL SELECT 'F:' || TRIM(RDB$FUNCTION_NAME) || ':' || COALESCE(RDB$FUNCTION_SOURCE, '') "
+        "FROM RDB$FUNCTIONS WHERE RDB$SYSTEM_FLAG = 0 "
+        "UNION ALL SELECT 'V:' || TRIM(RDB$RELATION_NAME) || ':' || COALESCE(RDB$VIEW_SOURCE, '') "
+        "FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 AND RDB$VIEW_BLR IS NOT NULL ORDER BY 1");
+    const QVariantList current = fb::testing::firstColumn(old.db(), bodies);
+    ASSERT_FALSE(current.isEmpty());
+
+    const QDir folder(
+        QDir(schema::testing::SchemaTestDatabase::schemaDir()).filePath(QStringLiteral("updates")));
+    const QStringList scripts = folder.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(scripts.isEmpty());
+    for (const QString& name : scripts) {
+        SCOPED_TRACE(name.toStdString());
+        shown.clear();
+        ASSERT_TRUE(runScript(QStringLiteral("updates/") + name)) << shown.join(u'|').toStdString();
+        const QVariantList after = fb::testing::firstColumn(old.db(), bodies);
+        for (qsizetype i = 0; i < qMax(current.size(), after.size()); ++i) {
+            const QString was = current.value(i).toString();
+            const QString now = after.value(i).toString();
+            if (was != now) {
+                ADD_FAILURE() << "changed: " << was.section(u':', 0, 1).toStdString() << " / "
+                              << now.section(u':', 0, 1).toStdString();
+                break;
+            }
+        }
+    }
 }
