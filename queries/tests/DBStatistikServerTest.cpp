@@ -52,14 +52,25 @@ TEST(DBStatistikServer, AttachmentsAsTheServersServiceToolCountsThem)
         connection.DBParams() << QStringLiteral("user_name=") + user
                               << QStringLiteral("password=") + password;
         connection.OpenDatabase();
+        // The count is the whole server's: other clients come and go while the test runs, so the window's
+        // figure is compared with the tool's only when the tool counts the same before and after it.
         TFODBStatistik window;
-        window.ShowStatistik();
-        const QStringList lines = window.Memo1()->toPlainText().split(u'\n');
-        ASSERT_GE(lines.size(), 3);
-        ASSERT_TRUE(lines[0].startsWith(QStringLiteral("Number of Attachments = ")));
-        const int shown = lines[0].mid(24).toInt();
+        QStringList lines;
+        int shown = -1;
+        int before = -2;
+        int after = -3;
+        for (int attempt = 0; attempt < 50 && !(before == after && shown == before); ++attempt) {
+            before = ToolAttachments(host, user, password);
+            window.ShowStatistik();
+            lines = window.Memo1()->toPlainText().split(u'\n');
+            ASSERT_GE(lines.size(), 3);
+            ASSERT_TRUE(lines[0].startsWith(QStringLiteral("Number of Attachments = ")));
+            shown = lines[0].mid(24).toInt();
+            after = ToolAttachments(host, user, password);
+        }
         EXPECT_GE(shown, 3);
-        EXPECT_EQ(shown, ToolAttachments(host, user, password));
+        EXPECT_EQ(before, after) << "the server never held still";
+        EXPECT_EQ(shown, before);
         EXPECT_TRUE(lines.mid(2).contains(path)) << lines.join(u'|').toStdString();
     }
     second.detach();
