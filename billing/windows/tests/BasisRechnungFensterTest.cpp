@@ -3,6 +3,7 @@
 // the gross display, the margin percent, the tariff search, the rows with their detail texts, the entry
 // marks of the look-ups and the widths kept for the user.
 #include "billing/core/DatenBasisRechnung.h"
+#include "billing/core/DatenRechnungBasis.h"
 #include "billing/windows/FormBasisRechnung.h"
 #include "components/ZPButton.h"
 #include "components/ZPDBCtrlGrid.h"
@@ -444,4 +445,40 @@ TEST_F(BasisRechnungFenster, TheWindowFitsTheSmallScreen)
     }
     ASSERT_EQ(zeilen(), 4);
     EXPECT_TRUE(layouttest::SaveScreenshot(window.get(), bft("Rechnung-Einzelpositionen")));
+}
+
+namespace {
+
+// An invoice module as the invoice windows have one; it makes no documents here.
+class FensterRechnung : public TDMRechnungBasis
+{
+public:
+    explicit FensterRechnung(QObject* owner = nullptr) : TDMRechnungBasis(owner) {}
+    int CreateFromVorlage(const QString&) override { return 0; }
+};
+
+} // namespace
+
+// Bound to an invoice module, the window takes its header, lines, tariffs, accounts and revenue groups,
+// and its pages switch them as on a template.
+TEST_F(BasisRechnungFenster, AnInvoiceModuleIsBoundLikeATemplate)
+{
+    std::unique_ptr<FensterRechnung> rechnung(CreateDataModule<FensterRechnung>());
+    window->SetDataModule(rechnung.get());
+    EXPECT_EQ(window->Rechnung(), rechnung.get());
+    EXPECT_EQ(window->SRMaster->DataSet(), rechnung->TAMaster);
+    EXPECT_EQ(window->SRLeistAbr->DataSet(), rechnung->TALeistAbr);
+    EXPECT_EQ(window->SRTarif->DataSet(), rechnung->TATarif);
+    EXPECT_EQ(window->SRKontoName->DataSet(), rechnung->TAKontoName);
+    EXPECT_EQ(window->SREingabe->DataSet(), rechnung->TAEingabe);
+    EXPECT_TRUE(rechnung->TAMaster->Active());
+    EXPECT_TRUE(rechnung->TATarif->Active());
+    seite(window->TSBuchungen);
+    EXPECT_FALSE(window->SRLeistAbr->Active());
+    EXPECT_FALSE(window->BtnZeileNeu->isEnabled());
+    seite(window->TSTexte);
+    EXPECT_TRUE(rechnung->TAEingabe->Active());
+    window->SetDataModule(nullptr);
+    rechnung->CancelEdits();
+    if (rechnung->Trans->Active()) rechnung->Trans->Rollback();
 }
