@@ -106,6 +106,9 @@ const ClassLookup kClassLookups[] = {
     {"billing/core", WINDOW, "TDLGKontenEinstellen", nullptr},
     {"billing/core", WINDOW, "TDLGNeuArtikel", nullptr},
 
+    // billing/windows
+    {"billing/windows", WINDOW, "TFORichEdit", "documents and templates (rich-text editor), not built yet"},
+
     // customers/objects
     {"customers/objects", PREIS_ENGINE, "TDMPreise", nullptr},
     {"customers/objects", MODULE, "TDMAngebot", "tariffs, prices, offers and orders (offers), not built yet"},
