@@ -119,12 +119,25 @@ TFRMitarbeiterAlle::TFRMitarbeiterAlle(QWidget* parent) : TFRMitarbeiter(parent)
 
 TFRMitarbeiterAlle::~TFRMitarbeiterAlle() = default;
 
+void TFRMitarbeiterAlle::SetMitarbeiter(const QString& Code)
+{
+    m_gewaehlt = true;
+    TFRMitarbeiter::SetMitarbeiter(Code);
+    m_gewaehlt = false;
+}
+
 void TFRMitarbeiterAlle::MitarbeiterChanged()
 {
     if (m_leeren) return;
     if (!GetMitarbeiter().isEmpty() && m_alle->isChecked()) {
-        const QSignalBlocker block(m_alle);
-        m_alle->setChecked(false);
+        if (m_gewaehlt || EDMitarbeiter()->HasFocus() || EDMitarbeiter()->DroppedDown()) {
+            const QSignalBlocker block(m_alle);
+            m_alle->setChecked(false);
+        } else {
+            m_leeren = true;
+            EDMitarbeiter()->SetText(QString());
+            m_leeren = false;
+        }
     }
     TFRMitarbeiter::MitarbeiterChanged();
 }

@@ -61,13 +61,18 @@ public:
     ~TFRMitarbeiterAlle() override;
 
     QCheckBox* CBAlle() const { return m_alle; }
+    // A code the list holds is a choice: it unticks "Alle".
+    void SetMitarbeiter(const QString& Code) override;
 
 protected:
+    // While "Alle" is ticked, the list moving by itself (opened, scrolled by its owner) chooses
+    // nobody; the user's choice in the edit and SetMitarbeiter do.
     void MitarbeiterChanged() override;
 
 private:
     QCheckBox* m_alle;
     bool m_leeren = false;
+    bool m_gewaehlt = false;
 };
 
 // Registers "TFRMitarbeiter" as the employee frame of the list windows.

@@ -266,6 +266,9 @@ TEST_F(PlanungsFrames, AlleClearsTheChoiceOnceAndChoosingAnEmployeeUnticksIt)
     FrameWindow w(frame);
     EXPECT_TRUE(frame->CBAlle()->isChecked());
     frame->SRMitarbeiter()->SetDataSet(&liste);
+    // The list showing its first employee chooses nobody while "Alle" is ticked.
+    EXPECT_TRUE(frame->CBAlle()->isChecked());
+    EXPECT_EQ(frame->GetMitarbeiter(), QString());
     int changes = 0;
     frame->OnChange = [&](QObject*) { ++changes; };
     frame->SetMitarbeiter(s("B"));
