@@ -9,6 +9,7 @@
 #include "platform/firebird/SqlVar.h"
 #include "queries/FormStatistikChart.h"
 #include "queries/FormStatistikPrepare.h"
+#include "shell/wizards/FrameMitarbeiter.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -103,19 +104,16 @@ void TDMCalcStatistik::SetParameters(int ChartType, const QDate& Von, const QDat
 
 bool TDMCalcStatistik::AskParameters()
 {
-    QStringList codes;
     try {
         if (!Trans->Active()) Trans->StartTransaction();
         if (!TAMitarbeiter->Active()) TAMitarbeiter->Open();
-        for (TAMitarbeiter->First(); !TAMitarbeiter->Eof(); TAMitarbeiter->Next())
-            codes << TAMitarbeiter->FieldByName(QStringLiteral("BEZEICHNUNG"))->AsString();
+        m_prepare->FRMitarbeiter()->SRMitarbeiter()->SetDataSet(TAMitarbeiter);
     } catch (const std::exception&) {
         // Without the employee list the dialog still offers "Alle".
     }
-    m_prepare->FRMitarbeiter()->SetMitarbeiterListe(codes);
     if (!RunDialog || !RunDialog(*m_prepare)) return false;
     SetParameters(m_prepare->ChartTyp(), m_prepare->EDVon()->date(), m_prepare->EDBis()->date(),
-                  m_prepare->CBKehrdatum()->isChecked(), m_prepare->FRMitarbeiter()->Mitarbeiter());
+                  m_prepare->CBKehrdatum()->isChecked(), m_prepare->FRMitarbeiter()->GetMitarbeiter());
     const QList<QCheckBox*> boxes = m_prepare->SeriesBoxes();
     for (int i = 0; i < boxes.size(); ++i) m_chart->SetSeriesVisible(i, boxes[i]->isChecked());
     return true;

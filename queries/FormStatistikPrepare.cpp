@@ -1,5 +1,7 @@
 #include "queries/FormStatistikPrepare.h"
 
+#include "shell/wizards/FrameMitarbeiter.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -10,39 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-TStatistikMitarbeiterWahl::TStatistikMitarbeiterWahl(QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("FRMitarbeiter"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_combo = new QComboBox(this);
-    m_combo->setObjectName(QStringLiteral("CBMitarbeiter"));
-    m_alle = new QCheckBox(QStringLiteral("Alle"), this);
-    m_alle->setObjectName(QStringLiteral("CBAlle"));
-    m_alle->setChecked(true);
-    m_combo->setEnabled(false);
-    connect(m_alle, &QCheckBox::toggled, m_combo, [this](bool on) { m_combo->setEnabled(!on); });
-    layout->addWidget(m_combo, 1);
-    layout->addWidget(m_alle);
-}
-
-void TStatistikMitarbeiterWahl::SetMitarbeiterListe(const QStringList& Codes)
-{
-    m_combo->clear();
-    m_combo->addItems(Codes);
-}
-
-QString TStatistikMitarbeiterWahl::Mitarbeiter() const
-{
-    return m_alle->isChecked() ? QString() : m_combo->currentText();
-}
-
-void TStatistikMitarbeiterWahl::SetMitarbeiter(const QString& Code)
-{
-    m_alle->setChecked(Code.isEmpty());
-    if (!Code.isEmpty()) m_combo->setCurrentText(Code);
-}
 
 TFOStatistikPrepare::TFOStatistikPrepare(int Jahr, QWidget* parent) : QDialog(parent)
 {
@@ -75,7 +44,7 @@ TFOStatistikPrepare::TFOStatistikPrepare(int Jahr, QWidget* parent) : QDialog(pa
 
     auto* mitarbeiter = new QGroupBox(QStringLiteral("Statistik für Mitarbeiter"), this);
     auto* mitLayout = new QVBoxLayout(mitarbeiter);
-    m_mitarbeiter = new TStatistikMitarbeiterWahl(mitarbeiter);
+    m_mitarbeiter = new TFRMitarbeiterAlle(mitarbeiter);
     mitLayout->addWidget(m_mitarbeiter);
     layout->addWidget(mitarbeiter);
 
@@ -85,7 +54,8 @@ TFOStatistikPrepare::TFOStatistikPrepare(int Jahr, QWidget* parent) : QDialog(pa
 
     auto* series = new QGroupBox(this);
     auto* seriesLayout = new QVBoxLayout(series);
-    const char* const names[] = {"Anzahl Objekte", "Anzahl Leistungen", "Wegzeit", "Kehrzeit", "Gesamtarbeitszeit"};
+    const char* const names[] = {"Anzahl Objekte", "Anzahl Leistungen", "Wegzeit", "Kehrzeit",
+                                 "Gesamtarbeitszeit"};
     for (int i = 0; i < 5; ++i) {
         auto* box = new QCheckBox(QString::fromUtf8(names[i]), series);
         box->setObjectName(QStringLiteral("CBSerie%1").arg(i + 1));

@@ -1,6 +1,7 @@
 #include "customers/objects/EingabeLeistung.h"
 
 #include "customers/objects/FrameLeistung.h"
+#include "customers/objects/FrameLeistungTermine.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/data/DataSet.h"
 #include "shell/core/OptionsRegistry.h"
@@ -39,7 +40,8 @@ void TEINLeistung::SwitchSources(bool on)
 {
     for (TZPDataSource* s : {FRLeistung->SRObjekt, FRLeistung->SRKundenliste, FRLeistung->SRLeistung,
                              FRLeistung->FRLeistung->SRLeistung, FRLeistung->FRLeistung->SRPartei,
-                             FRLeistung->FRLeistung->SRFang, FRLeistung->FRLeistung->SRFeuer})
+                             FRLeistung->FRLeistung->SRFang, FRLeistung->FRLeistung->SRFeuer,
+                             FRLeistung->FRLeistungTermine->SRLeistung})
         if (s && s->DataSet()) s->SetActive(on);
 }
 

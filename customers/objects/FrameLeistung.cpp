@@ -6,6 +6,7 @@
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
 #include "customers/objects/DatenObjektEingabe.h"
+#include "customers/objects/FrameLeistungTermine.h"
 #include "customers/objects/LeistungsZeile.h"
 #include "foundation/NamedComponents.h"
 #include "foundation/NamedFields.h"
@@ -363,10 +364,7 @@ TFRLeistungDetail::TFRLeistungDetail(QWidget* owner, const QString& name) : TFRB
     grid->setContentsMargins(2, 2, 2, 2);
     FRLeistung = new TFRLeistungAnlage(this, QStringLiteral("FRLeistung"));
     grid->addWidget(FRLeistung, 0, 0, 1, 4);
-    // The appointments of the item belong to the planning windows; their frame takes this place.
-    auto* termine = new QFrame(this);
-    termine->setObjectName(QStringLiteral("FRLeistungTermine"));
-    FRLeistungTermine = termine;
+    FRLeistungTermine = new TFRLeistungTermine(this, QStringLiteral("FRLeistungTermine"));
     grid->addWidget(FRLeistungTermine, 1, 0, 1, 4);
 
     int row = 2;
@@ -426,6 +424,7 @@ void TFRLeistungDetail::BindDataSources()
     // SRLeistung, and for a property module SRObjekt and SRKundenliste, by name
     TFRBasis::BindDataSources();
     FRLeistung->SetDataModule(DataModule());
+    FRLeistungTermine->SetDataModule(DataModule());
     KundeChanged();
 }
 

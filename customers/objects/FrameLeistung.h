@@ -11,6 +11,7 @@ class QGridLayout;
 class QLabel;
 class QToolButton;
 class TDBLeistungsZeile;
+class TFRLeistungTermine;
 class TDBText;
 class TZPDBCheckBox;
 class TZPDBEdit;
@@ -160,7 +161,7 @@ public:
     bool AndererEmpfaenger() const;
 
     TFRLeistungAnlage* FRLeistung = nullptr;
-    QWidget* FRLeistungTermine = nullptr;
+    TFRLeistungTermine* FRLeistungTermine = nullptr;
     TZPDataSource* SRLeistung = nullptr;
     TZPDataSource* SRObjekt = nullptr;
     TZPDataSource* SRKundenliste = nullptr;

@@ -1,8 +1,34 @@
 #include "planning/appointments/PlanningClasses.h"
 
 #include "planning/appointments/DatenTermine.h"
+#include "planning/appointments/DialogArbeitsdatum.h"
+#include "planning/appointments/DialogDatum.h"
+#include "planning/appointments/FormKehrplanText.h"
+#include "planning/appointments/FormTerminAuswahl.h"
+#include "planning/appointments/MessageArbeitEintragen.h"
+#include "planning/appointments/MessageChangeKehrung.h"
+#include "planning/appointments/MessageDatum.h"
+#include "planning/appointments/MessageTermin.h"
+#include "planning/appointments/MessageTerminErledigt.h"
+#include "shell/interfaces/WindowFactory.h"
+#include "shell/windows/FormVater.h"
 
 void RegisterPlanningClasses()
 {
     RegisterTDMTermine();
+    // The appointment and date dialogs: those behind the object window's and the work list's seams,
+    // and those their later callers make by class name.
+    RegisterTMSTermin();
+    RegisterTMSTerminErledigt();
+    RegisterTMSArbeitEintragen();
+    RegisterTDLGArbeitsdatum();
+    RegisterWerteDialoge();
+    RegisterTFOKehrplanText();
+    RegisterTFOTerminAuswahl();
+    RegisterWindowClass(QStringLiteral("TMSDatum"),
+                        [](QWidget* owner) -> QWidget* { return new TMSDatum(owner); });
+    RegisterWindowClass(QStringLiteral("TMSDatumDialog"),
+                        [](QWidget* owner) -> QWidget* { return new TMSDatumDialog(owner); });
+    RegisterWindowClass(QStringLiteral("TDLGDatum"),
+                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TDLGDatum>(owner); });
 }

@@ -4,6 +4,7 @@
 #include "queries/DatenCalcStatistik.h"
 #include "queries/FormStatistikChart.h"
 #include "queries/FormStatistikPrepare.h"
+#include "shell/wizards/FrameMitarbeiter.h"
 
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageDlg.h"
@@ -246,13 +247,20 @@ TEST_F(CalcStatistikTest, TheDialogSetsTheParametersAndCancelChangesNothing)
     EXPECT_TRUE(dialog->FRMitarbeiter()->CBAlle()->isChecked());
 }
 
-TEST_F(CalcStatistikTest, TheEmployeeChoiceIsAStandInUnderANameOfItsOwn)
+TEST_F(CalcStatistikTest, TheEmployeeChoiceIsTheShellsEmployeeFrameWithAlle)
 {
-    // Windows and frames are found by their class name; the planning subsystem's employee frames own
-    // these names.
-    QWidget* wahl = dm->PrepareDialog()->FRMitarbeiter();
-    for (const char* name : {"TFRMitarbeiterAlle", "TFRMitarbeiter"})
-        EXPECT_FALSE(wahl->inherits(name)) << name;
+    // One class per name: the dialog shows the real frame over the statistics module's employees.
+    TFRMitarbeiterAlle* wahl = dm->PrepareDialog()->FRMitarbeiter();
+    EXPECT_TRUE(wahl->inherits("TFRMitarbeiterAlle"));
+    TDMCalcStatistik::RunDialog = [](TFOStatistikPrepare& d) {
+        d.SetChartTyp(1);
+        d.FRMitarbeiter()->SetMitarbeiter(s("X"));
+        return true;
+    };
+    EXPECT_TRUE(dm->AskParameters());
+    // A code the list does not hold chooses nobody: "Alle" stays.
+    EXPECT_EQ(dm->Mitarbeiter(), QString());
+    EXPECT_TRUE(wahl->CBAlle()->isChecked());
 }
 
 TEST_F(CalcStatistikTest, ChartsAreDrawnForBothChartTypes)

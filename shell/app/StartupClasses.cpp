@@ -14,6 +14,8 @@
 #include "shell/search/FrameGridSerienbrief.h"
 #include "shell/windows/TDMHints.h"
 #include "shell/windows/TFODataHint.h"
+#include "shell/wizards/FrameDatumAuswahl.h"
+#include "shell/wizards/FrameMitarbeiter.h"
 #include "shell/wizards/FrameMonate.h"
 #include "shell/wizards/FrameSelektion.h"
 #include "shell/wizards/FrameTermintyp.h"
@@ -48,6 +50,9 @@ void RegisterRuvexaStartupClasses()
     RegisterSelektionFrame();
     RegisterMonateFrame();
     RegisterTermintypFrame();
+    // The employee frame of the list windows and the date frame of the invoice selection.
+    RegisterMitarbeiterFrame();
+    RegisterDatumAuswahlFrame();
     add("TDMErrorHandling", [](QObject* owner) -> QObject* { return new TDMErrorHandling(owner); });
     add("TDMHints", [](QObject* owner) -> QObject* { return new TDMHints(owner); });
     // The main window: the first window of the forms phase; the program's loop runs while it is open.
@@ -82,5 +87,7 @@ void UnregisterRuvexaStartupClasses()
     ClassRegistry<TSelektionFrameCreator>::Unregister(QStringLiteral("TFRSelektion"));
     ClassRegistry<TMonateFrameCreator>::Unregister(QStringLiteral("TFRMonate"));
     ClassRegistry<TTermintypFrameCreator>::Unregister(QStringLiteral("TFRTermintyp"));
+    RegisterShellPart<IMitarbeiterFrame>(QStringLiteral("TFRMitarbeiter"), {});
+    ClassRegistry<TDatumFrameCreator>::Unregister(QStringLiteral("TFRDatumAuswahl"));
     TDMLoadDefault::SetUserOptionAccess(nullptr, nullptr);
 }

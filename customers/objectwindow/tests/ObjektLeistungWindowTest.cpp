@@ -12,10 +12,12 @@
 #include "components/ZPDragButton.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
+#include "components/ZPMaskEdit.h"
 #include "components/ZPPageControl.h"
 #include "customers/objects/DatenObjektLeistung.h"
 #include "customers/objects/EingabeLeistung.h"
 #include "customers/objects/FrameLeistung.h"
+#include "customers/objects/FrameLeistungTermine.h"
 #include "customers/objects/LeistungsZeile.h"
 #include "customers/objectwindow/DialogBauart.h"
 #include "customers/objectwindow/FormObjektLeistung.h"
@@ -29,6 +31,7 @@
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/DatenVaterMaster.h"
+#include "foundation/DelimitedFields.h"
 #include "foundation/IPreisEngine.h"
 #include "foundation/LeistungPreisFelder.h"
 #include "foundation/MessageIds.h"
@@ -43,6 +46,7 @@
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
 #include "platform/shell/Shell.h"
+#include "shell/windows/testing/LayoutCheck.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/interfaces/ShellParts.h"
 #include "shell/search/FrameAuswahlGrid.h"
@@ -1365,6 +1369,43 @@ TEST_F(ObjektLeistungTabTest, TheServiceDetailWindowOpensFromTheButtonAndTheRunn
     window->findChild<QAbstractButton*>(s("TBLeistungDetail"))->click();
     EXPECT_EQ(window->LeistungDetail(), detail);
     EXPECT_TRUE(detail->isVisible());
+    detail->close();
+}
+
+TEST_F(ObjektLeistungTabTest, TheDetailWindowsMonthGridWritesATypedDayIntoThePlannedDaysOfTheRow)
+{
+    execute("UPDATE KEHRBUCH SET KEHRUNG = 'TTFFFFFFFFFF', PLANTAG = '0501+' WHERE KBID = 71990");
+    openLeistung();
+    module->TALeistung->Refresh();
+    QTest::mouseDClick(window->Control(s("DBLfdNr")), Qt::LeftButton);
+    auto* detail = qobject_cast<TEINLeistung*>(window->LeistungDetail());
+    ASSERT_NE(detail, nullptr);
+    TFRLeistungTermine* termine = detail->FRLeistung->FRLeistungTermine;
+    EXPECT_EQ(termine->SRLeistung->DataSet(), module->TALeistung);
+    // The months of the row's schedule take input, the others not.
+    EXPECT_TRUE(termine->DBPlan(2)->isEnabled());
+    EXPECT_TRUE(termine->DBKehr(2)->isEnabled());
+    EXPECT_TRUE(termine->DBVers(2)->isEnabled());
+    EXPECT_FALSE(termine->DBPlan(3)->isEnabled());
+    EXPECT_EQ(termine->DBPlan(1)->Text(), s("0501"));
+    detail->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(detail));
+    // 29 February is a day in every year of the row; 30 February in none.
+    const struct
+    {
+        const char* keys;
+        const char* feld;
+    } cases[] = {{"2902", "2902"}, {"3002", "2902"}};
+    for (const auto& c : cases) {
+        termine->DBPlan(2)->setFocus(Qt::TabFocusReason);
+        termine->DBPlan(2)->selectAll();
+        QTest::keyClicks(termine->DBPlan(2), QString::fromLatin1(c.keys));
+        termine->DBKehr(1)->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(GetField(feld("PLANTAG"), u'+', 2), QString::fromLatin1(c.feld)) << c.keys;
+    }
+    EXPECT_EQ(GetField(feld("PLANTAG"), u'+', 1), s("0501"));
+    EXPECT_EQ(layouttest::LayoutFaults(detail), QStringList());
     detail->close();
 }
 
