@@ -3,7 +3,6 @@
 #include "billing/core/DatenBuchung.h"
 #include "billing/core/DatenExecRechnung.h"
 #include "billing/core/DatenKontenBasis.h"
-#include "billing/core/DatenRechnungErstellen.h"
 #include "foundation/ClassRegistry.h"
 
 #include <QString>
@@ -17,8 +16,4 @@ void RegisterBillingCoreClasses()
         QStringLiteral("TDMKontenBasis"),
         [](QObject* owner) -> TDMVater* { return CreateDataModule<TDMKontenBasis>(owner); });
     RegisterTDMExecRechnung();
-    // The invoice writer that the invoice run and the property's invoices own.
-    ClassRegistry<TBillingModuleCreator>::Register(
-        QStringLiteral("TDMRechnungErstellen"),
-        [](QObject* owner) -> TDMVater* { return CreateDataModule<TDMRechnungErstellen>(owner); });
 }
