@@ -27,6 +27,10 @@ struct FixtureLeistung
     const char* tarif;
     const char* kunde;
     const char* kehrung = "TFFFFFFFFFFF";
+    // The employee code of each month (12 characters) and the sweep days ("ddmm" joined by "+"), none when
+    // null.
+    const char* mitarbeiter = nullptr;
+    const char* kehrtag = nullptr;
 };
 
 // A fixture property of 2024 with the customer of its year and its items; keys of its items are its id
@@ -101,10 +105,13 @@ inline void FixtureObjektAnlegen(fb::Database& db, const FixtureObjekt& o, int i
             QStringLiteral("INSERT INTO PLANLEISTUNG (ID, OBJEKT, BEZEICHNUNG, LFDNR, KUNDE) "
                            "VALUES (?, ?, ?, ?, ?)"),
             {kbid, nr, QStringLiteral("Leistung %1").arg(kbid), platz, QString::fromLatin1(l.kunde)});
-        fb::testing::execute(db,
-                             QStringLiteral("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, STK, GM, "
-                                            "KEHRUNG) VALUES (?, ?, 2024, ?, 1, 0, ?)"),
-                             {kbid, kbid, QString::fromLatin1(l.tarif), QString::fromLatin1(l.kehrung)});
+        fb::testing::execute(
+            db,
+            QStringLiteral("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, STK, GM, "
+                           "KEHRUNG, MITARBEITER, KEHRTAG) VALUES (?, ?, 2024, ?, 1, 0, ?, ?, ?)"),
+            {kbid, kbid, QString::fromLatin1(l.tarif), QString::fromLatin1(l.kehrung),
+             l.mitarbeiter ? QVariant(QString::fromLatin1(l.mitarbeiter)) : QVariant(),
+             l.kehrtag ? QVariant(QString::fromLatin1(l.kehrtag)) : QVariant()});
     }
 }
 

@@ -23,6 +23,11 @@ const FixtureObjekt kSchreibObjekte[] = {
     {"FE", "K1", {{"T10", "K1"}, {"T10", "K2"}, {"T10", "K2"}, {"TX", "K2"}}},
     {"MB", "K1", {{"T10", "K1"}}},
     {"DK", "K1", {{"T10", "K1"}, {"T12", "K2"}}},
+    // Swept every month, each by an employee of its own.
+    {"MA",
+     "K1",
+     {{"T10", "K1", "TTTTTTTTTTTT", "ABCDEFGHIJKL",
+       "1501+1502+1503+1504+1505+1506+1507+1508+1509+1510+1511+1512"}}},
 };
 
 class RechnungSchreibenTest : public RechnungErstellenTestBasis
@@ -256,6 +261,14 @@ TEST_F(RechnungSchreibenTest, ALineTakesTheColumnsOfItsRow)
     // The engine gives one blank employee per billed month: no employee.
     EXPECT_TRUE(z[12].isNull()) << z[12].toString().toStdString();
     EXPECT_TRUE(z[13].isNull());
+}
+
+TEST_F(RechnungSchreibenTest, TheEmployeesOfTwelveSweptMonthsAreWritten)
+{
+    erstellen();
+    schreiben("MA");
+    EXPECT_EQ(seen(QStringLiteral("SELECT MITARBEITER, ANZAHL FROM LEISTUNGSABRECHNUNG WHERE OBJEKT = 'MA'")),
+              (QVariantList{QStringLiteral("ABCDEFGHIJKL"), 12.0}));
 }
 
 TEST_F(RechnungSchreibenTest, TheTextsAndCodesOfALineAreTrimmedOrNull)
