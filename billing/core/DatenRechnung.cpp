@@ -553,9 +553,13 @@ void TDMRechnung::TALeistAbrAfterPost(data::DataSet& DataSet)
 void TDMRechnung::TALeistAbrAfterDelete(data::DataSet& DataSet)
 {
     Q_UNUSED(DataSet);
-    DMExecRechnung->ExecRechnungAktualisieren(
-        TALeistAbr->ParamByName(QStringLiteral("Rechnung")).Value().toInt(),
-        TALeistAbr->ParamByName(QStringLiteral("Objekt")).Value().toString(), false);
+    // The lines' parameters; under the link to the header they are the header's values.
+    const auto parameter = [this](const char* name) {
+        const QVariant wert = TALeistAbr->ParamByName(QString::fromLatin1(name)).Value();
+        return data::IsNullValue(wert) && TALeistAbr->DataSource() ? reWert(TAMaster, name) : wert;
+    };
+    DMExecRechnung->ExecRechnungAktualisieren(parameter("RECHNUNG").toInt(), parameter("OBJEKT").toString(),
+                                              false);
 }
 
 void TDMRechnung::ZPSoruceMessage(TZPMessage& Mess)

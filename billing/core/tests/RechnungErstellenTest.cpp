@@ -233,6 +233,55 @@ TEST_F(RechnungErstellenTest, ADeclinedPartInvoiceWritesNothingAndEndsNormally)
     EXPECT_EQ(anzahlRechnungen("VS"), 0);
 }
 
+TEST_F(RechnungErstellenTest, TheMinimumPriceOfALineShowsAsAnAmountWhereTheRegionsMaskSaysSo)
+{
+    erstellen();
+    ASSERT_TRUE(rechnung("M1200"));
+    dm->TAMaster->ParamByName(QStringLiteral("Nummer")).SetValue(QStringLiteral("M1200"));
+    dm->TAMaster->Open();
+    // Vienna (mask 165) shows a number, Carinthia (mask 72, bit 0x40) an amount.
+    for (const auto& [land, betrag] : {std::pair{0, false}, std::pair{8, true}}) {
+        SCOPED_TRACE(land);
+        SetConfiguredLand(land);
+        dm->TALeistAbr->Close();
+        dm->OpenLines();
+        ASSERT_FALSE(dm->TALeistAbr->IsEmpty());
+        auto* mindest =
+            dynamic_cast<data::FloatField*>(dm->TALeistAbr->FieldByName(QStringLiteral("MINDESTPREIS")));
+        ASSERT_NE(mindest, nullptr);
+        EXPECT_EQ(mindest->ShowsCurrency(), betrag);
+    }
+}
+
+TEST_F(RechnungErstellenTest, ALineAddedOrDeletedInTheInvoiceHasItsTotalsRecomputed)
+{
+    erstellen();
+    ASSERT_TRUE(rechnung("M1200"));
+    const int id = dm->LastRechID.toInt();
+    const auto betrag = [this, id] {
+        return seenOne(QStringLiteral("SELECT RECHNUNGSBETRAG FROM RECHNUNG WHERE ID = %1").arg(id))
+            .toDouble();
+    };
+    ASSERT_DOUBLE_EQ(betrag(), 14.40);
+    dm->TAMaster->ParamByName(QStringLiteral("Nummer")).SetValue(QStringLiteral("M1200"));
+    dm->TAMaster->Open();
+    dm->OpenLines();
+    ASSERT_EQ(dm->TALeistAbr->RecordCount(), 1);
+    data::DataSet& L = *dm->TALeistAbr;
+    L.Append();
+    // A new line belongs to the invoice and the property of the header, with a key of its own.
+    EXPECT_EQ(L.FieldByName(QStringLiteral("RECHNUNG"))->AsInteger(), id);
+    EXPECT_EQ(L.FieldByName(QStringLiteral("OBJEKT"))->AsString(), QStringLiteral("M1200"));
+    EXPECT_EQ(L.FieldByName(QStringLiteral("TARIFTYP"))->AsInteger(), 0);
+    EXPECT_GT(L.FieldByName(QStringLiteral("ID"))->AsInteger(), 0);
+    L.FieldByName(QStringLiteral("TARIFBEZ"))->SetAsString(QStringLiteral("Zusatzarbeit"));
+    L.FieldByName(QStringLiteral("HLPREIS"))->SetAsFloat(10);
+    L.Post();
+    EXPECT_DOUBLE_EQ(betrag(), 26.40);
+    L.Delete();
+    EXPECT_DOUBLE_EQ(betrag(), 14.40);
+}
+
 TEST_F(RechnungErstellenTest, ATakenOverInvoiceIsNotDeleted)
 {
     erstellen();

@@ -8,6 +8,8 @@
 #include "foundation/ZPFields.h"
 #include "foundation/ZPMemTab.h"
 #include "platform/firebird/FbError.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
 
 #include <QHash>
 #include <QPair>
@@ -346,6 +348,51 @@ TEST_F(RechnungSchreibenTest, TheHeadersDatabaseErrorsBecomeTheirMessages)
               70001);
     EXPECT_EQ(dm->LastKopfID, id);
     EXPECT_TRUE(dm->RechnungenErstellt);
+}
+
+TEST_F(RechnungSchreibenTest, ANumberGivenAlreadyAndACircleHeldByAnotherUserHaveTheirMessages)
+{
+    // Circle 8 of 2024 has its first number by hand already; circle 9 is being numbered by another user.
+    fb::testing::execute(temp->db(), QStringLiteral("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, KUNDE) "
+                                                    "VALUES (GEN_ID(G$ID, 1), 2024, 1, 80001, 'K1')"));
+    fb::testing::execute(
+        temp->db(),
+        QStringLiteral("INSERT INTO RECHNUNGSKREIS (JAHR, FIRMA, KREIS, LFDNR) VALUES (2024, 1, 8, 0)"));
+    auto other = temp->attachAnother();
+    fb::Transaction otherTrans(*other, fb::TransactionOptions::readCommitted(true));
+    ASSERT_EQ(
+        fb::Statement::selectRow(*other, otherTrans,
+                                 QStringLiteral("EXECUTE PROCEDURE RECHNUNG_ERSTELLEN(-1, 2024, 1, 9, 'MB', "
+                                                "'K1', '01.03.2024', NULL, 1, 3, 'N', '0', NULL, NULL)"))
+            .size(),
+        1);
+    const struct
+    {
+        int kreis;
+        const char* meldung;
+    } faelle[] = {
+        {8, "Rechnungsnummer schon vorhanden"},
+        {9, "Fehler beim Anlegen der Rechnung.\r\nEin anderer Anwender hat (ev. auf Netzwerkcomputer) für "
+            "diesen "
+            "Rechnungskreis soeben eine Rechnung erstellt.\r\nNächste Rechnungsnummer konnte nicht ermittelt "
+            "werden!\r\nAbhilfe: Der andere Anwender muss SPEICHERN !"},
+    };
+    erstellen();
+    objekt("MB");
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.kreis);
+        QVariant id;
+        try {
+            dm->CreateRechnungKopf(QStringLiteral("MB"), QStringLiteral("K1"), id, f.kreis, true, QVariant(),
+                                   0, 0, tag(2024, 6, 1), tag(2024, 5, 17), 1, 5, 1, QVariant());
+            ADD_FAILURE() << "keine Ausnahme";
+        } catch (const EBuchungsException& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(f.meldung));
+        }
+        EXPECT_EQ(id.toInt(), 0);
+        trans->Rollback();
+    }
+    otherTrans.rollback();
 }
 
 TEST_F(RechnungSchreibenTest, TheInvoiceDateLiesInTheWorkingYearOrAsksOnce)
