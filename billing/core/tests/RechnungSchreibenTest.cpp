@@ -5,6 +5,8 @@
 #include "billing/core/DatenKontenBasis.h"
 #include "billing/core/tests/RechnungErstellenTestDatabase.h"
 #include "foundation/ERuVexaError.h"
+#include "foundation/MessageIds.h"
+#include "foundation/ProgramMessages.h"
 #include "foundation/ZPFields.h"
 #include "foundation/ZPMemTab.h"
 #include "platform/firebird/FbError.h"
@@ -348,6 +350,11 @@ TEST_F(RechnungSchreibenTest, TheHeadersDatabaseErrorsBecomeTheirMessages)
               70001);
     EXPECT_EQ(dm->LastKopfID, id);
     EXPECT_TRUE(dm->RechnungenErstellt);
+    // Another module's "not modified" leaves the flag; a save clears it.
+    SendProgramMessage(MSG_MODIFIED, 0, &owner);
+    EXPECT_TRUE(dm->RechnungenErstellt);
+    SendProgramMessage(MSG_AFTER_SAVE, 1, &owner);
+    EXPECT_FALSE(dm->RechnungenErstellt);
 }
 
 TEST_F(RechnungSchreibenTest, ANumberGivenAlreadyAndACircleHeldByAnotherUserHaveTheirMessages)
