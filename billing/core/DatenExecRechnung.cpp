@@ -82,8 +82,9 @@ TDMExecRechnung::TDMExecRechnung(QObject* owner) : TDMVater(owner)
               true);
     SPObjektAlsAbgerechnet = query(
         "SPObjektAlsAbgerechnet",
+        // A year never billed has no month (Null): it counts as lower than any.
         QStringLiteral("UPDATE Objekt_Jahr_Rech SET AbrMonat=:AbrMonat, Netto=0 WHERE Objekt=:Objekt AND "
-                       "Jahr=:Jahr AND AbrMonat<:AbrMonat"),
+                       "Jahr=:Jahr AND (AbrMonat IS NULL OR AbrMonat<:AbrMonat)"),
         true);
     SPAbrMonat =
         query("SPAbrMonat",

@@ -11,7 +11,7 @@ namespace {
 
 // The columns of an invoice as the invoice lists read them: the property's share and address, the
 // header, the account and the bank collection.
-const QString kKopfSpalten = QStringLiteral(
+const QString kKopfListe = QStringLiteral(
     "SELECT OA.OBJEKT, OA.RECHNUNG, OA.BETRAG, OA.ARBEITSGRUPPE, OA.UST AS Obj_Ust, OA.ANREDE, "
     "u_Str2Name(OA.Titel, OA.Vorname, OA.Name1) TitelName, OA.NAME2, OA.NAME3, "
     "u_Str2Adresse(OA.Strasse, OA.HNR, OA.HNRTxt) Adresse, OA.PLZ, OA.ORT, OA.STAAT, R.ID, R.JAHR, R.FIRMA, "
@@ -26,8 +26,9 @@ const QString kKopfSpalten = QStringLiteral(
     "R.ERTRAGSGRUPPE, R.ERLOES_SOLL, R.UST_SOLL, R.BERICHTIGUNG, R.BERICHTIGUNGSBETRAG, R.ERLOES_HABEN, "
     "R.UST_HABEN, R.Offen AS RK_Offen, R.EINGANG, R.INKASSO, R.SOLL, R.HABEN, R.SALDO, R.RK_UST AS RKUST, "
     "R.RK_MAHNSPESEN, R.RK_VERZUGSZINSEN, B.ID AS EZID, B.JAHR AS EZJahr, B.LFDNR AS EZLFDNR, "
-    "B.DATEINAME AS EZDatei, B.DATUM AS EZDatum "
-    "FROM Objektabrechnung OA JOIN VW_Rechnung R ON OA.Rechnung=R.ID "
+    "B.DATEINAME AS EZDatei, B.DATUM AS EZDatum");
+const QString kKopfSpalten = kKopfListe + QStringLiteral(
+    " FROM Objektabrechnung OA JOIN VW_Rechnung R ON OA.Rechnung=R.ID "
     "LEFT JOIN Bankeinzug B ON R.Bankeinzug=B.ID ");
 
 // The e-mail permission bits of the customer: an e-mail invoice, and the PDF states of a printed one.
@@ -114,6 +115,11 @@ TDMRechnungBasis::TDMRechnungBasis(QObject* owner) : TDMBasisRechnung(owner)
     DMExecRechnung = new TDMExecRechnung(this);
     DMExecRechnung->AfterConstruction();
     DMExecRechnung->SetTransaction(Transaction());
+}
+
+QString TDMRechnungBasis::KopfSpalten()
+{
+    return kKopfListe;
 }
 
 TDMRechnungBasis::~TDMRechnungBasis()

@@ -53,6 +53,8 @@ public:
     void TALeistAbrCalcFields(data::DataSet& DataSet) override;
 
 protected:
+    // "SELECT" and the header's columns as the invoice lists read them (aliases OA, R and B), without FROM.
+    static QString KopfSpalten();
     // The base's display, then the header's defaults and money fields.
     void BindMasterFields() override;
 };

@@ -147,7 +147,7 @@ CREATE TABLE RECHNUNGSKONTO (
 
 /* Die Leistungszeilen einer Rechnung: je Objekt und Rechnung die verrechneten Leistungen mit Tarif, Preisen,
    Mengen und Monaten. KEHRBUCH ist die verrechnete Kehrbuchzeile, KENNZAHL 107 eine Rundungs-, 5 eine
-   Anzahlungszeile. */
+   Anzahlungszeile. MITARBEITER hält je verrechnetem Monat das Kürzel des Mitarbeiters, bis zu zwölf. */
 CREATE TABLE LEISTUNGSABRECHNUNG (
   ID INTEGER NOT NULL,
   OBJEKT VARCHAR(10),
@@ -179,7 +179,7 @@ CREATE TABLE LEISTUNGSABRECHNUNG (
   KEHRTAG VARCHAR(60),
   EXTRALEISTUNG VARCHAR(1),
   PROBE VARCHAR(1),
-  MITARBEITER VARCHAR(10),
+  MITARBEITER VARCHAR(12),
   CONSTRAINT RVCONSTR_784 PRIMARY KEY (ID)
 );
 CREATE INDEX LEISTUNGSABRECHNUNG_RECHNUNG ON LEISTUNGSABRECHNUNG (RECHNUNG, OBJEKT);

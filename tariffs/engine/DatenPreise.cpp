@@ -1,6 +1,7 @@
 #include "tariffs/engine/DatenPreise.h"
 #include "tariffs/engine/PreisFelder.h"
 
+#include "foundation/ArrayLists.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
@@ -778,4 +779,38 @@ void TDMPreise::TALeistungOpenError(data::DataSet&, const std::exception&, data:
 {
     MessageDlg(QStringLiteral("Fehler bei der Preisberechnung"), TMsgDlgType::Error, mbOK);
     Action = data::DataAction::Abort;
+}
+
+int TDMPreise::GetObjGebMonat() const
+{
+    for (const TExtra& e : GebaeudeExtras)
+        if (e.Key == u"0") return e.ObjGebMonat;
+    return 0;
+}
+
+bool TDMPreise::HatRechnungszeilen()
+{
+    if (!TARechnung->Active()) return false;
+    const bool gefiltert = TARechnung->Filtered();
+    if (gefiltert) TARechnung->SetFiltered(false);
+    const bool zeilen = !TARechnung->IsEmpty();
+    if (gefiltert) TARechnung->SetFiltered(true);
+    return zeilen;
+}
+
+bool TDMPreise::WartetAufQuittierung()
+{
+    if (!TALeistung->Active()) return false;
+    for (TALeistung->First(); !TALeistung->Eof(); TALeistung->Next()) {
+        const data::Field* feld = PreisFeld(TALeistung, "QUITTIERUNG");
+        if (feld && feld->AsString().trimmed() == u"J") return true;
+    }
+    return false;
+}
+
+void TDMPreise::GetAbrStatusListe(TFieldArrayList& Liste) const
+{
+    Liste.Clear();
+    for (auto it = AbrMonate.cbegin(); it != AbrMonate.cend(); ++it)
+        if (it.value() != 0) Liste.Add(TFieldRec{QString::number(it.key()), it.value()});
 }

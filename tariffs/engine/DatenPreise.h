@@ -25,6 +25,7 @@ class TZPOrder;
 class TZPQuery;
 class TZPRecordHolder;
 class TZPTransaction;
+class TFieldArrayList;
 struct TZPMessage;
 namespace data {
 class DataSet;
@@ -239,6 +240,19 @@ public:
     Currency GetPauschalAnteil() const override { return PauschalAnteil; }
     TZPErrorLog* GetErrorLog() const override { return ErrorLog; }
     void LeereCaches() override;
+
+    // --- what invoice creation reads after a computation
+    // The property's object-fee month as the computation took it from the property's year; 0 when the
+    // computation kept none.
+    int GetObjGebMonat() const;
+    // Whether the result table holds rows to invoice, whatever its filter shows.
+    bool HatRechnungszeilen();
+    // Whether the property is held back until its sweeps are acknowledged: some loaded item asks for an
+    // acknowledgement (QUITTIERUNG).
+    bool WartetAufQuittierung();
+    // The billed months of the last computation per sweep-book row, as pairs of the row's key (text) and
+    // its month bits (bit 0 = January), in key order; the list is cleared first.
+    void GetAbrStatusListe(TFieldArrayList& Liste) const;
 
     // --- state the callers read
     int Jahr = 0;

@@ -298,6 +298,16 @@ TEST_F(ExecRechnung, AnObjectIsMarkedBilledOnlyUpToAHigherMonth)
     EXPECT_FALSE(modified());
 }
 
+TEST_F(ExecRechnung, AYearNeverBilledIsMarkedBilledUpToTheMonth)
+{
+    run(QStringLiteral(
+        "UPDATE OBJEKT_JAHR_RECH SET ABRMONAT = NULL, NETTO = 12.5 WHERE OBJEKT = 'O3' AND JAHR = 2025"));
+    exec->SetObjektAbgerechnet(QStringLiteral("O3"), 4, 2025);
+    EXPECT_EQ(seen(QStringLiteral(
+                  "SELECT ABRMONAT, NETTO FROM OBJEKT_JAHR_RECH WHERE OBJEKT = 'O3' AND JAHR = 2025")),
+              (QVariantList{4, 0.0}));
+}
+
 TEST_F(ExecRechnung, OffsettingAsksBeforeInvoicesOfTwoFirms)
 {
     const QString frage =

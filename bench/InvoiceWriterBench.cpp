@@ -1,0 +1,144 @@
+// The invoice run's inner step: properties with four priced services each, billed one by one through the
+// invoice writer with the real price engine, each committed as the run commits it. Printed: properties and
+// invoices per second with a commit per property, and again with one commit at the end, for the share of
+// the forced writes. Every invoice's gross amount must be its four lines at 12.00.
+#include "bench/BenchSize.h"
+#include "billing/core/DatenRechnungErstellen.h"
+#include "database/testing/SchemaTestDatabase.h"
+#include "foundation/TDMDBConnect.h"
+#include "foundation/ZPDataSet.h"
+#include "foundation/ZPTransaction.h"
+#include "platform/firebird/testing/TempDatabase.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/interfaces/IExecRechnung.h"
+#include "tariffs/engine/DatenPreise.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const int kObjekte = BenchSize(2000, 20);
+
+// Properties 1 .. 2n of 2024, customer K1, four items on four tariffs with one sweep month each.
+void anlegen(fb::Database& db, int anzahl)
+{
+    fb::testing::execute(db, QStringLiteral("INSERT INTO PERSON (ID, NAME1) VALUES (1, 'Huber')"));
+    fb::testing::execute(
+        db, QStringLiteral("INSERT INTO KUNDE (ID, NUMMER, PERSON, ZAHLUNGSART) VALUES (1, 'K1', 1, '0')"));
+    for (int t = 1; t <= 4; ++t) {
+        fb::testing::execute(
+            db, QStringLiteral("INSERT INTO TARIF (TARIFNR, NAME, KONTONAME, FIRMA) VALUES (?, ?, 150, 1)"),
+            {QStringLiteral("B%1").arg(t), QStringLiteral("Leistung %1").arg(t)});
+        fb::testing::execute(
+            db,
+            QStringLiteral("INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) "
+                           "VALUES (?, ?, 0, '2024-01-01', 10)"),
+            {t, QStringLiteral("B%1").arg(t)});
+    }
+    // Inside the block the variables are the block's own: run as it is, without parameters.
+    db.executeImmediate(
+        QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE N INTEGER = %1; DECLARE I INTEGER = 1; DECLARE T INTEGER; DECLARE K "
+            "INTEGER; "
+            "BEGIN "
+            "WHILE (I <= N) DO BEGIN "
+            "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, SAMMELNR, AKTIVIERT) VALUES (:I, 'B' || :I, "
+            "'K1', "
+            "1, '0', 'J'); "
+            "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, QUITTIERUNG, MODUS) VALUES (:I, 'B' || :I, "
+            "2024, "
+            "'K1', 'N', 0); "
+            "T = 1; WHILE (T <= 4) DO BEGIN K = :I * 10 + :T; "
+            "INSERT INTO PLANLEISTUNG (ID, OBJEKT, BEZEICHNUNG, LFDNR, KUNDE) VALUES (:K, 'B' || :I, 'L', "
+            ":T, "
+            "'K1'); "
+            "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, STK, GM, KEHRUNG) VALUES (:K, :K, 2024, "
+            "'B' || :T, 1, 0, 'FFFFTFFFFFFF'); T = T + 1; END "
+            "I = I + 1; END END")
+            .arg(anzahl));
+}
+
+struct Messung
+{
+    double sekunden = 0;
+    int rechnungen = 0;
+};
+
+// Bills the properties from..to; commits after each one, or once at the end.
+Messung abrechnen(TDMRechnungErstellen& dm, TZPTransaction& trans, TZPDataSet& objekte, int von, int bis,
+                  bool jeObjekt)
+{
+    objekte.Close();
+    objekte.ParamByName(QStringLiteral("VON")).SetValue(von);
+    objekte.ParamByName(QStringLiteral("BIS")).SetValue(bis);
+    objekte.Open();
+    dm.ResetLaufStatistik();
+    QElapsedTimer timer;
+    timer.start();
+    for (objekte.First(); !objekte.Eof(); objekte.Next()) {
+        if (!trans.Active()) trans.StartTransaction();
+        dm.CreateRechnung(objekte, 12, Currency(), QDateTime(QDate(2024, 5, 17), QTime(0, 0)),
+                          QDateTime(QDate(2024, 6, 1), QTime(0, 0)), false, 5);
+        if (jeObjekt) trans.Commit();
+    }
+    if (trans.Active()) trans.Commit();
+    Messung m;
+    m.sekunden = double(timer.nsecsElapsed()) / 1e9;
+    Currency umsatz;
+    int leistungen = 0, anzahl = 0, korrigiert = 0;
+    dm.GetLaufStatistik(umsatz, leistungen, anzahl, korrigiert, m.rechnungen);
+    return m;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    schema::testing::SchemaTestDatabase temp(QStringLiteral("invoicewriterbench.fdb"));
+    anlegen(temp.db(), 2 * kObjekte);
+    SetOption(1, 2024, true);
+    SetConfiguredLand(0);
+    SetPreiseUhr([] { return QDate(2024, 5, 17); });
+    auto connection = std::make_unique<TDMDBConnect>();
+    connection->DB().setParams(temp.params());
+    connection->DB().attach();
+    TZPTransaction trans(connection->DB(), nullptr, RechnungTransactionOptions());
+    TZPTransaction lesen(connection->DB());
+    std::unique_ptr<TDMRechnungErstellen> dm(CreateDataModule<TDMRechnungErstellen>());
+    dm->SetTransaction(&trans);
+    dm->SetReadTransaction(&lesen);
+    TZPDataSet objekte;
+    objekte.SetDatabase(&connection->DB());
+    objekte.SetTransaction(&lesen);
+    objekte.SetSelectSQL(
+        QStringLiteral("SELECT O.NUMMER, O.BEWOHNER AS PID, O.SAMMELNR, OJ.KUNDE FROM OBJEKT O "
+                       "JOIN OBJEKT_JAHR OJ ON OJ.OBJEKT = O.NUMMER AND OJ.JAHR = 2024 "
+                       "WHERE O.ID BETWEEN :VON AND :BIS ORDER BY O.ID"));
+    if (!lesen.Active()) lesen.StartTransaction();
+
+    const Messung mit = abrechnen(*dm, trans, objekte, 1, kObjekte, true);
+    const Messung ohne = abrechnen(*dm, trans, objekte, kObjekte + 1, 2 * kObjekte, false);
+    std::printf("%d properties (4 lines each), one commit per property: %.2f s, %.0f properties/s, %.0f "
+                "invoices/s\n",
+                kObjekte, mit.sekunden, kObjekte / mit.sekunden, mit.rechnungen / mit.sekunden);
+    std::printf("%d properties, one commit at the end: %.2f s, %.0f properties/s, %.0f invoices/s\n",
+                kObjekte, ohne.sekunden, kObjekte / ohne.sekunden, ohne.rechnungen / ohne.sekunden);
+
+    const QVariantList falsch = fb::testing::firstColumn(
+        temp.db(),
+        QStringLiteral("SELECT COUNT(*) FROM RECHNUNG WHERE RECHNUNGSBETRAG <> 48 OR (SELECT COUNT(*) "
+                       "FROM LEISTUNGSABRECHNUNG LA WHERE LA.RECHNUNG = RECHNUNG.ID) <> 4"));
+    const int geschrieben =
+        fb::testing::firstColumn(temp.db(), QStringLiteral("SELECT COUNT(*) FROM RECHNUNG")).value(0).toInt();
+    if (geschrieben != 2 * kObjekte || falsch.value(0).toInt() != 0 || mit.rechnungen != kObjekte)
+        std::printf("Rechnungen nicht geschrieben: %d Rechnungen, %d falsch\n", geschrieben,
+                    falsch.value(0).toInt());
+    dm.reset();
+    SetPreiseUhr(nullptr);
+    return 0;
+}
