@@ -111,14 +111,32 @@ void DrawFrameAndFill(QPainter& painter, const PreparedObject& o, const QRectF& 
     }
 }
 
-void DrawObject(QPainter& painter, const PreparedObject& o, double pxPerMm)
+// The font a page's drawing set last. Setting a font makes the painter look its glyphs up anew, which
+// cost as much as drawing the text, and most objects of a page share a few fonts.
+class PageFonts
+{
+public:
+    void set(QPainter& painter, const TextFont& font)
+    {
+        if (m_set && font == m_font) return;
+        painter.setFont(MakeFont(font));
+        m_font = font;
+        m_set = true;
+    }
+
+private:
+    TextFont m_font;
+    bool m_set = false;
+};
+
+void DrawObject(QPainter& painter, const PreparedObject& o, double pxPerMm, PageFonts& fonts)
 {
     const QRectF r(o.rect.x() * pxPerMm, o.rect.y() * pxPerMm, o.rect.width() * pxPerMm, o.rect.height() * pxPerMm);
     const QColor penColor = o.frameColor.isValid() ? o.frameColor : QColor(Qt::black);
     switch (o.kind) {
     case ObjectKind::Memo: {
         DrawFrameAndFill(painter, o, r, pxPerMm);
-        painter.setFont(MakeFont(o.font));
+        fonts.set(painter, o.font);
         painter.setPen(o.textColor.isValid() ? o.textColor : QColor(Qt::black));
         painter.drawText(r, TextFlags(o.hAlign, o.vAlign, o.wordWrap), o.text);
         break;
@@ -142,7 +160,7 @@ void DrawObject(QPainter& painter, const PreparedObject& o, double pxPerMm)
             painter.drawRect(r);
         painter.restore();
         if (!o.text.isEmpty()) {
-            painter.setFont(MakeFont(o.font));
+            fonts.set(painter, o.font);
             painter.setPen(o.textColor);
             painter.drawText(r, TextFlags(o.hAlign, VAlign::Center, o.wordWrap), o.text);
         }
@@ -286,8 +304,9 @@ void RenderPage(QPainter& painter, const PreparedPage& page)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
+    PageFonts fonts;
     for (const PreparedObject& o : page.objects)
-        if (o.visible) DrawObject(painter, o, pxPerMm);
+        if (o.visible) DrawObject(painter, o, pxPerMm, fonts);
     painter.restore();
 }
 
