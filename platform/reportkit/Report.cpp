@@ -567,8 +567,8 @@ private:
             printBand(*m_pageFooter, true);
         }
         // overlays and the page's loose objects lie under the bands unless printed on top
-        std::vector<PreparedObject> under;
-        std::vector<PreparedObject> onTop;
+        PreparedObjects under;
+        PreparedObjects onTop;
         for (const ReportObject& o : m_page->objects)
             place(CObject{&o, SplitSegments(o.text)}, m_page->marginLeft, m_page->marginTop, under);
         for (CBand& cb : m_bands) {
@@ -607,7 +607,7 @@ private:
     }
 
     // Evaluates the band's objects into prepared objects at the band's top y; returns its height.
-    double build(CBand& band, double top, std::vector<PreparedObject>& out)
+    double build(CBand& band, double top, PreparedObjects& out)
     {
         double height = band.src->height;
         for (const CObject& co : band.objects) {
@@ -660,7 +660,7 @@ private:
             fail(QStringLiteral("Fehler in der Skriptprozedur \"%1\": %2").arg(procedure, e.message));
     }
 
-    void place(const CObject& co, double originX, double originY, std::vector<PreparedObject>& out)
+    void place(const CObject& co, double originX, double originY, PreparedObjects& out)
     {
         const ReportObject& o = *co.src;
         if (!o.onBeforePrint.isEmpty()) callScript(o.onBeforePrint);
@@ -762,7 +762,7 @@ private:
     PreparedPage* m_current = nullptr;
     int m_pageNo = 0;
     size_t m_lastObjectCount = 0; // objects on the last finished page
-    std::vector<PreparedObject> m_spareObjects; // the first pass's page storage, empty between pages
+    PreparedObjects m_spareObjects; // the first pass's page storage, empty between pages
     int m_line = 0;
     double m_y = 0;
     bool m_pageHasData = false;
