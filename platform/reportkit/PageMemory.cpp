@@ -1,5 +1,6 @@
 #include "platform/reportkit/PageMemory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -101,7 +102,8 @@ void Free(void* memory, std::size_t bytes) noexcept
         ::operator delete(memory);
         return;
     }
-    auto* block = reinterpret_cast<unsigned char*>(reinterpret_cast<std::uintptr_t>(memory) & ~std::uintptr_t(kBlock - 1));
+    auto* block = reinterpret_cast<unsigned char*>(reinterpret_cast<std::uintptr_t>(memory) &
+                                                   ~std::uintptr_t(kBlock - 1));
     Arena& a = TheArena();
     const std::lock_guard lock(a.mutex);
     if (--LiveCount(block) > 0) return;
@@ -111,6 +113,52 @@ void Free(void* memory, std::size_t bytes) noexcept
         FreeBlock(block);
         --a.blocks;
     }
+}
+
+std::size_t BufferCapacity(std::size_t bytes)
+{
+    return std::max(kBlock, (bytes + kBlock - 1) & ~std::size_t(kBlock - 1));
+}
+
+void* GrowBuffer(void* buffer, std::size_t capacity, std::size_t newCapacity)
+{
+#if defined(__linux__)
+    void* grown = nullptr;
+    if (!buffer) {
+        try {
+            grown = NewBlock();
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        if (newCapacity > kBlock) {
+            void* larger = ::mremap(grown, kBlock, newCapacity, MREMAP_MAYMOVE);
+            if (larger == MAP_FAILED) {
+                FreeBlock(static_cast<unsigned char*>(grown));
+                return nullptr;
+            }
+            grown = larger;
+        }
+    } else {
+        grown = ::mremap(buffer, capacity, newCapacity, MREMAP_MAYMOVE);
+        if (grown == MAP_FAILED) return nullptr;
+    }
+    ::madvise(grown, newCapacity, MADV_HUGEPAGE);
+    return grown;
+#else
+    (void)capacity;
+    return std::realloc(buffer, newCapacity);
+#endif
+}
+
+void FreeBuffer(void* buffer, std::size_t capacity) noexcept
+{
+    if (!buffer) return;
+#if defined(__linux__)
+    ::munmap(buffer, capacity);
+#else
+    (void)capacity;
+    std::free(buffer);
+#endif
 }
 
 std::size_t BlocksHeld()

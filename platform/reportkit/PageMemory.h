@@ -14,6 +14,14 @@ void* Allocate(std::size_t bytes);
 void Free(void* memory, std::size_t bytes) noexcept;
 // The blocks held now (for tests).
 std::size_t BlocksHeld();
+
+// A buffer that grows to megabytes (the PDF writer's document) in whole blocks advised for huge pages;
+// growing moves the mapping instead of copying the bytes. Returns the buffer with its bytes kept, or
+// nullptr (the old buffer then stays) when no memory is left. A null buffer of capacity 0 starts one.
+void* GrowBuffer(void* buffer, std::size_t capacity, std::size_t newCapacity);
+void FreeBuffer(void* buffer, std::size_t capacity) noexcept;
+// The capacity GrowBuffer gives for at least that many bytes.
+std::size_t BufferCapacity(std::size_t bytes);
 } // namespace pagememory
 
 template <class T> class PageObjectAllocator

@@ -1,9 +1,9 @@
+#include "platform/reportkit/PageMemory.h"
 #include "platform/reportkit/PdfFinishing.h"
 #include "platform/reportkit/Report.h"
 #include "platform/reportkit/TextLayout.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
@@ -20,6 +20,7 @@
 #include <qpdf/qpdf-c.h>
 #include <zint.h>
 
+#include <cstring>
 #include <mutex>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -386,6 +387,50 @@ void NameSubsetFonts(QpdfSession& s, int pageCount)
     }
 }
 
+// The writer's document in memory: Qt's writer appends megabytes in small pieces, and a QByteArray took
+// fresh memory (and page faults) each time it grew and copied itself over. This one grows in blocks advised
+// for huge pages by moving its mapping.
+class DocumentBuffer : public QIODevice
+{
+public:
+    DocumentBuffer() = default;
+    ~DocumentBuffer() override { pagememory::FreeBuffer(m_data, m_capacity); }
+    DocumentBuffer(const DocumentBuffer&) = delete;
+    DocumentBuffer& operator=(const DocumentBuffer&) = delete;
+
+    qint64 size() const override { return m_size; }
+    // The bytes written, without a copy: valid while the buffer lives and is not written to.
+    QByteArray bytes() const { return QByteArray::fromRawData(m_data, qsizetype(m_size)); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = std::min(maxSize, m_size - pos());
+        if (n <= 0) return 0;
+        std::memcpy(data, m_data + pos(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        const qint64 end = pos() + length;
+        if (end > qint64(m_capacity)) {
+            const size_t capacity = pagememory::BufferCapacity(std::max(size_t(end), 2 * m_capacity));
+            void* grown = pagememory::GrowBuffer(m_data, m_capacity, capacity);
+            if (!grown) return -1;
+            m_data = static_cast<char*>(grown);
+            m_capacity = capacity;
+        }
+        std::memcpy(m_data + pos(), data, size_t(length));
+        m_size = std::max(m_size, end);
+        return length;
+    }
+
+private:
+    char* m_data = nullptr;
+    size_t m_capacity = 0;
+    qint64 m_size = 0;
+};
+
 // Qt's PDF writer takes two buffers of 10 MB for every page it finishes and frees them again. With
 // glibc's starting settings the heap then grows and is trimmed back on every page, and the memory
 // comes back as fresh pages the kernel faults in and clears: most of the export's time went there.
@@ -421,11 +466,10 @@ bool WritePdf(const PreparedReport& report, const QString& fileName, const PdfOp
 
     KeepHeapForPageBuffers();
     // the writer's document stays in memory for the finishing step
-    QByteArray raw;
+    DocumentBuffer document;
     {
-        QBuffer device(&raw);
-        device.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&device);
+        document.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        QPdfWriter writer(&document);
         writer.setResolution(1200);
         writer.setCreator(options.creator);
         writer.setTitle(options.title);
@@ -445,12 +489,16 @@ bool WritePdf(const PreparedReport& report, const QString& fileName, const PdfOp
         }
         painter.end();
     }
+    const QByteArray raw = document.bytes();
 
+    auto cannotWrite = [&](const QSaveFile& file) {
+        return failWith(QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden: %2")
+                            .arg(fileName, file.errorString()));
+    };
     auto save = [&](const char* data, qint64 length) {
         QSaveFile file(fileName);
         if (!file.open(QIODevice::WriteOnly) || file.write(data, length) != length || !file.commit())
-            return failWith(QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden: %2")
-                                .arg(fileName, file.errorString()));
+            return cannotWrite(file);
         return true;
     };
 
@@ -470,8 +518,13 @@ bool WritePdf(const PreparedReport& report, const QString& fileName, const PdfOp
             const PreparedPage& page = report.pages[size_t(n - 1)];
             finish.pageSizes.append(QSizeF(page.width / 25.4 * 72, page.height / 25.4 * 72));
         }
-        const QByteArray finished = FinishWriterPdf(raw, finish);
-        if (!finished.isEmpty()) return save(finished.constData(), finished.size());
+        // straight into the file: the finished document is as large as the writer's
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly)) return cannotWrite(file);
+        if (FinishWriterPdf(raw, finish, file)) {
+            if (!file.commit()) return cannotWrite(file);
+            return true;
+        }
     }
     QpdfSession session;
     qpdf_data q = session.q;

@@ -2,6 +2,7 @@
 // with the pages, and the objects in them behave as in any vector.
 #include "platform/reportkit/PreparedReport.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace reportkit;
@@ -58,4 +59,28 @@ TEST(PageMemory, ArraysOfAFewObjectsAndVeryLargeOnesStayOnTheHeap)
     EXPECT_LE(pagememory::BlocksHeld(), std::max<std::size_t>(before, 1));
     EXPECT_EQ(large.pages[1].objects[1999].text, QStringLiteral("Seite 2, Zeile 2000"));
     EXPECT_EQ(small.pages[49].objects[2].text, QStringLiteral("Seite 50, Zeile 3"));
+}
+
+TEST(PageMemory, AGrowingBufferKeepsItsBytesAcrossBlocks)
+{
+    std::size_t capacity = 0;
+    char* buffer = nullptr;
+    QByteArray expected;
+    // pieces as the PDF writer appends them, past three blocks of 2 MiB
+    for (int i = 0; expected.size() < 7 * 1024 * 1024; ++i) {
+        const QByteArray piece = QByteArray::number(i) + " 0 obj\n<< /Length 42 >>\nendobj\n";
+        const std::size_t end = std::size_t(expected.size() + piece.size());
+        if (end > capacity) {
+            const std::size_t larger = pagememory::BufferCapacity(std::max(end, 2 * capacity));
+            EXPECT_GE(larger, end);
+            void* grown = pagememory::GrowBuffer(buffer, capacity, larger);
+            ASSERT_NE(grown, nullptr);
+            buffer = static_cast<char*>(grown);
+            capacity = larger;
+        }
+        std::memcpy(buffer + expected.size(), piece.constData(), size_t(piece.size()));
+        expected += piece;
+    }
+    EXPECT_EQ(QByteArray::fromRawData(buffer, expected.size()), expected);
+    pagememory::FreeBuffer(buffer, capacity);
 }
