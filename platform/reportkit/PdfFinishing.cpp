@@ -1,5 +1,6 @@
 #include "platform/reportkit/PdfFinishing.h"
 
+#include <QBuffer>
 #include <QHash>
 #include <QSet>
 
@@ -234,36 +235,40 @@ public:
     int info() const { return m_info; }
     int root() const { return m_root; }
 
-    // The document with the objects given anew in place of the writer's, and its cross-reference table
-    // and trailer.
-    QByteArray write(const QHash<int, QByteArray>& replaced) const
+    // Writes the document with the objects given anew in place of the writer's, and its cross-reference
+    // table and trailer. The writer's objects go out as they lie in its document, without a copy.
+    void write(const QHash<int, QByteArray>& replaced, QIODevice& out) const
     {
-        QByteArray out;
-        out.reserve(m_raw.size() + 4096);
-        out += Part(m_raw, 0, m_firstObject);
-        std::vector<qsizetype> offsets(size_t(m_size), 0);
+        qint64 written = 0;
+        auto put = [&](QByteArrayView bytes) {
+            out.write(bytes.data(), bytes.size());
+            written += bytes.size();
+        };
+        put(Part(m_raw, 0, m_firstObject));
+        std::vector<qint64> offsets(size_t(m_size), 0);
         for (const int number : m_order) {
-            offsets[size_t(number)] = out.size();
+            offsets[size_t(number)] = written;
             const auto it = replaced.constFind(number);
             if (it != replaced.cend()) {
-                out += QByteArray::number(number) + " 0 obj\n" + *it + "\nendobj\n";
+                put(QByteArray::number(number) + " 0 obj\n" + *it + "\nendobj\n");
             } else {
                 const Span span = m_objects.value(number);
-                out += Part(m_raw, span.start, span.end - span.start);
+                put(Part(m_raw, span.start, span.end - span.start));
             }
         }
-        const qsizetype xref = out.size();
-        out += "xref\n0 " + QByteArray::number(m_size) + "\n";
+        const qint64 xref = written;
+        QByteArray tail = "xref\n0 " + QByteArray::number(m_size) + "\n";
+        tail.reserve(tail.size() + qsizetype(m_size) * 20 + 200);
         for (int n = 0; n < m_size; ++n) {
             if (offsets[size_t(n)] > 0)
-                out += QByteArray::number(offsets[size_t(n)]).rightJustified(10, '0') + " 00000 n \n";
+                tail += QByteArray::number(offsets[size_t(n)]).rightJustified(10, '0') + " 00000 n \n";
             else
-                out += "0000000000 65535 f \n";
+                tail += "0000000000 65535 f \n";
         }
-        out += "trailer\n<<\n/Size " + QByteArray::number(m_size) + "\n/Info " + QByteArray::number(m_info) +
-               " 0 R\n/Root " + QByteArray::number(m_root) + " 0 R\n>>\nstartxref\n" +
-               QByteArray::number(xref) + "\n%%EOF\n";
-        return out;
+        tail += "trailer\n<<\n/Size " + QByteArray::number(m_size) + "\n/Info " + QByteArray::number(m_info) +
+                " 0 R\n/Root " + QByteArray::number(m_root) + " 0 R\n>>\nstartxref\n" +
+                QByteArray::number(xref) + "\n%%EOF\n";
+        put(tail);
     }
 
 private:
@@ -297,8 +302,18 @@ bool IsSubsetFontName(QByteArrayView name)
 
 QByteArray FinishWriterPdf(const QByteArray& raw, const PdfFinish& finish)
 {
+    QByteArray out;
+    out.reserve(raw.size() + 4096);
+    QBuffer device(&out);
+    device.open(QIODevice::WriteOnly);
+    if (!FinishWriterPdf(raw, finish, device)) return {};
+    return out;
+}
+
+bool FinishWriterPdf(const QByteArray& raw, const PdfFinish& finish, QIODevice& out)
+{
     WrittenPdf pdf(raw);
-    if (!pdf.read()) return {};
+    if (!pdf.read()) return false;
     QHash<int, QByteArray> replaced;
 
     // the information dictionary, in the order of its keys
@@ -310,18 +325,18 @@ QByteArray FinishWriterPdf(const QByteArray& raw, const PdfFinish& finish)
     for (const auto& [key, value] : entries)
         if (!value->isEmpty()) info += QByteArray(key) + ' ' + TextString(*value) + '\n';
     info += ">>";
-    if (pdf.body(pdf.info()).isEmpty()) return {};
+    if (pdf.body(pdf.info()).isEmpty()) return false;
     replaced.insert(pdf.info(), info);
 
     // the pages, flat under the root of the page tree
     const int pagesRoot = ReferenceOf(pdf.body(pdf.root()), "/Pages");
     const QList<int> pages = ReferencesIn(BracketsOf(pdf.body(pagesRoot), "/Kids", "[", "]"));
-    if (pages.isEmpty() || pages.size() != finish.pageSizes.size()) return {};
+    if (pages.isEmpty() || pages.size() != finish.pageSizes.size()) return false;
     QList<int> fonts;
     QSet<int> seenFonts;
     for (qsizetype i = 0; i < pages.size(); ++i) {
         QByteArray page = pdf.body(pages[i]).toByteArray();
-        if (NameOf(page, "/Type") != "/Page") return {};
+        if (NameOf(page, "/Type") != "/Page") return false;
         qsizetype start = 0, end = 0;
         const QList<QByteArray> box = BracketsOf(page, "/MediaBox", "[", "]", &start, &end)
                                           .trimmed()
@@ -330,7 +345,7 @@ QByteArray FinishWriterPdf(const QByteArray& raw, const PdfFinish& finish)
                                           .split(' ');
         bool ok = box.size() == 4;
         const double top = ok ? box[3].toDouble(&ok) : 0;
-        if (!ok) return {};
+        if (!ok) return false;
         const QSizeF size = finish.pageSizes[i];
         page.replace(start, end - start,
                      "/MediaBox [" + BoxNumber(0) + ' ' + BoxNumber(top - size.height()) + ' ' +
@@ -339,7 +354,7 @@ QByteArray FinishWriterPdf(const QByteArray& raw, const PdfFinish& finish)
         replaced.insert(pages[i], page);
 
         const QByteArrayView resources = pdf.body(ReferenceOf(page, "/Resources"));
-        if (resources.isEmpty()) return {};
+        if (resources.isEmpty()) return false;
         for (const int font : ReferencesIn(BracketsOf(resources, "/Font", "<<", ">>")))
             if (!seenFonts.contains(font)) {
                 seenFonts.insert(font);
@@ -350,7 +365,7 @@ QByteArray FinishWriterPdf(const QByteArray& raw, const PdfFinish& finish)
     // the writer tags only the font descriptor's name as a subset's; the fonts take that name
     for (const int font : std::as_const(fonts)) {
         QByteArray dict = pdf.body(font).toByteArray();
-        if (dict.isEmpty()) return {};
+        if (dict.isEmpty()) return false;
         int named = font;
         if (NameOf(dict, "/Subtype") == "/Type0") {
             const QList<int> descendants = ReferencesIn(BracketsOf(dict, "/DescendantFonts", "[", "]"));
@@ -360,14 +375,15 @@ QByteArray FinishWriterPdf(const QByteArray& raw, const PdfFinish& finish)
         QByteArray namedDict = named == font ? dict : pdf.body(named).toByteArray();
         const QByteArray fontName = NameOf(pdf.body(ReferenceOf(namedDict, "/FontDescriptor")), "/FontName");
         if (!IsSubsetFontName(fontName) || NameOf(namedDict, "/BaseFont") == fontName) continue;
-        if (!ReplaceName(namedDict, "/BaseFont", fontName)) return {};
+        if (!ReplaceName(namedDict, "/BaseFont", fontName)) return false;
         replaced.insert(named, namedDict);
         if (named != font) {
-            if (!ReplaceName(dict, "/BaseFont", fontName)) return {};
+            if (!ReplaceName(dict, "/BaseFont", fontName)) return false;
             replaced.insert(font, dict);
         }
     }
-    return pdf.write(replaced);
+    pdf.write(replaced, out);
+    return true;
 }
 
 } // namespace reportkit

@@ -10,6 +10,8 @@
 #include <QSizeF>
 #include <QString>
 
+class QIODevice;
+
 namespace reportkit {
 
 struct PdfFinish
@@ -27,6 +29,8 @@ struct PdfFinish
 };
 
 QByteArray FinishWriterPdf(const QByteArray& raw, const PdfFinish& finish);
+// The same, written to a device; false, with nothing written, for a document not laid out that way.
+bool FinishWriterPdf(const QByteArray& raw, const PdfFinish& finish, QIODevice& out);
 
 // A font name with the tag of a subset: "/ABCDEF+Name".
 bool IsSubsetFontName(QByteArrayView name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/reportkit/PageMemory.h"
 #include "platform/reportkit/ReportTemplate.h"
 
 #include <QPointF>
@@ -44,6 +45,9 @@ struct PreparedObject
     bool operator==(const PreparedObject&) const = default;
 };
 
+// A page's objects, in drawing order.
+using PreparedObjects = std::vector<PreparedObject, PageObjectAllocator<PreparedObject>>;
+
 // An entry of the preview's outline: a band marked with an outline text printed here.
 struct OutlineEntry
 {
@@ -59,7 +63,7 @@ struct PreparedPage
     double height = 297;
     Orientation orientation = Orientation::Portrait;
     QString bin;
-    std::vector<PreparedObject> objects; // in drawing order
+    PreparedObjects objects; // in drawing order
     std::vector<OutlineEntry> outline;
 
     bool operator==(const PreparedPage&) const = default;

@@ -1,9 +1,9 @@
+#include "platform/reportkit/PageMemory.h"
 #include "platform/reportkit/PdfFinishing.h"
 #include "platform/reportkit/Report.h"
 #include "platform/reportkit/TextLayout.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
@@ -20,6 +20,7 @@
 #include <qpdf/qpdf-c.h>
 #include <zint.h>
 
+#include <cstring>
 #include <mutex>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -111,14 +112,32 @@ void DrawFrameAndFill(QPainter& painter, const PreparedObject& o, const QRectF& 
     }
 }
 
-void DrawObject(QPainter& painter, const PreparedObject& o, double pxPerMm)
+// The font a page's drawing set last. Setting a font makes the painter look its glyphs up anew, which
+// cost as much as drawing the text, and most objects of a page share a few fonts.
+class PageFonts
+{
+public:
+    void set(QPainter& painter, const TextFont& font)
+    {
+        if (m_set && font == m_font) return;
+        painter.setFont(MakeFont(font));
+        m_font = font;
+        m_set = true;
+    }
+
+private:
+    TextFont m_font;
+    bool m_set = false;
+};
+
+void DrawObject(QPainter& painter, const PreparedObject& o, double pxPerMm, PageFonts& fonts)
 {
     const QRectF r(o.rect.x() * pxPerMm, o.rect.y() * pxPerMm, o.rect.width() * pxPerMm, o.rect.height() * pxPerMm);
     const QColor penColor = o.frameColor.isValid() ? o.frameColor : QColor(Qt::black);
     switch (o.kind) {
     case ObjectKind::Memo: {
         DrawFrameAndFill(painter, o, r, pxPerMm);
-        painter.setFont(MakeFont(o.font));
+        fonts.set(painter, o.font);
         painter.setPen(o.textColor.isValid() ? o.textColor : QColor(Qt::black));
         painter.drawText(r, TextFlags(o.hAlign, o.vAlign, o.wordWrap), o.text);
         break;
@@ -142,7 +161,7 @@ void DrawObject(QPainter& painter, const PreparedObject& o, double pxPerMm)
             painter.drawRect(r);
         painter.restore();
         if (!o.text.isEmpty()) {
-            painter.setFont(MakeFont(o.font));
+            fonts.set(painter, o.font);
             painter.setPen(o.textColor);
             painter.drawText(r, TextFlags(o.hAlign, VAlign::Center, o.wordWrap), o.text);
         }
@@ -286,8 +305,9 @@ void RenderPage(QPainter& painter, const PreparedPage& page)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
+    PageFonts fonts;
     for (const PreparedObject& o : page.objects)
-        if (o.visible) DrawObject(painter, o, pxPerMm);
+        if (o.visible) DrawObject(painter, o, pxPerMm, fonts);
     painter.restore();
 }
 
@@ -367,6 +387,50 @@ void NameSubsetFonts(QpdfSession& s, int pageCount)
     }
 }
 
+// The writer's document in memory: Qt's writer appends megabytes in small pieces, and a QByteArray took
+// fresh memory (and page faults) each time it grew and copied itself over. This one grows in blocks advised
+// for huge pages by moving its mapping.
+class DocumentBuffer : public QIODevice
+{
+public:
+    DocumentBuffer() = default;
+    ~DocumentBuffer() override { pagememory::FreeBuffer(m_data, m_capacity); }
+    DocumentBuffer(const DocumentBuffer&) = delete;
+    DocumentBuffer& operator=(const DocumentBuffer&) = delete;
+
+    qint64 size() const override { return m_size; }
+    // The bytes written, without a copy: valid while the buffer lives and is not written to.
+    QByteArray bytes() const { return QByteArray::fromRawData(m_data, qsizetype(m_size)); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = std::min(maxSize, m_size - pos());
+        if (n <= 0) return 0;
+        std::memcpy(data, m_data + pos(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        const qint64 end = pos() + length;
+        if (end > qint64(m_capacity)) {
+            const size_t capacity = pagememory::BufferCapacity(std::max(size_t(end), 2 * m_capacity));
+            void* grown = pagememory::GrowBuffer(m_data, m_capacity, capacity);
+            if (!grown) return -1;
+            m_data = static_cast<char*>(grown);
+            m_capacity = capacity;
+        }
+        std::memcpy(m_data + pos(), data, size_t(length));
+        m_size = std::max(m_size, end);
+        return length;
+    }
+
+private:
+    char* m_data = nullptr;
+    size_t m_capacity = 0;
+    qint64 m_size = 0;
+};
+
 // Qt's PDF writer takes two buffers of 10 MB for every page it finishes and frees them again. With
 // glibc's starting settings the heap then grows and is trimmed back on every page, and the memory
 // comes back as fresh pages the kernel faults in and clears: most of the export's time went there.
@@ -402,11 +466,10 @@ bool WritePdf(const PreparedReport& report, const QString& fileName, const PdfOp
 
     KeepHeapForPageBuffers();
     // the writer's document stays in memory for the finishing step
-    QByteArray raw;
+    DocumentBuffer document;
     {
-        QBuffer device(&raw);
-        device.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&device);
+        document.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        QPdfWriter writer(&document);
         writer.setResolution(1200);
         writer.setCreator(options.creator);
         writer.setTitle(options.title);
@@ -426,12 +489,16 @@ bool WritePdf(const PreparedReport& report, const QString& fileName, const PdfOp
         }
         painter.end();
     }
+    const QByteArray raw = document.bytes();
 
+    auto cannotWrite = [&](const QSaveFile& file) {
+        return failWith(QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden: %2")
+                            .arg(fileName, file.errorString()));
+    };
     auto save = [&](const char* data, qint64 length) {
         QSaveFile file(fileName);
         if (!file.open(QIODevice::WriteOnly) || file.write(data, length) != length || !file.commit())
-            return failWith(QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden: %2")
-                                .arg(fileName, file.errorString()));
+            return cannotWrite(file);
         return true;
     };
 
@@ -451,8 +518,13 @@ bool WritePdf(const PreparedReport& report, const QString& fileName, const PdfOp
             const PreparedPage& page = report.pages[size_t(n - 1)];
             finish.pageSizes.append(QSizeF(page.width / 25.4 * 72, page.height / 25.4 * 72));
         }
-        const QByteArray finished = FinishWriterPdf(raw, finish);
-        if (!finished.isEmpty()) return save(finished.constData(), finished.size());
+        // straight into the file: the finished document is as large as the writer's
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly)) return cannotWrite(file);
+        if (FinishWriterPdf(raw, finish, file)) {
+            if (!file.commit()) return cannotWrite(file);
+            return true;
+        }
     }
     QpdfSession session;
     qpdf_data q = session.q;

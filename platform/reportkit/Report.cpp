@@ -542,7 +542,9 @@ private:
         p.height = m_page->height();
         p.orientation = m_page->orientation;
         p.bin = m_page->bin;
-        // the pages of a run are much alike: room for as many objects as the last one had
+        // the pages of a run are much alike: room for as many objects as the last one had; the first pass
+        // fills the same storage page after page
+        p.objects = std::move(m_spareObjects);
         p.objects.reserve(m_lastObjectCount);
         pages.push_back(std::move(p));
         m_current = &pages.back();
@@ -565,8 +567,8 @@ private:
             printBand(*m_pageFooter, true);
         }
         // overlays and the page's loose objects lie under the bands unless printed on top
-        std::vector<PreparedObject> under;
-        std::vector<PreparedObject> onTop;
+        PreparedObjects under;
+        PreparedObjects onTop;
         for (const ReportObject& o : m_page->objects)
             place(CObject{&o, SplitSegments(o.text)}, m_page->marginLeft, m_page->marginTop, under);
         for (CBand& cb : m_bands) {
@@ -590,6 +592,8 @@ private:
             emit m_report.pagePrepared(finished);
         } else {
             // the first pass only counts its pages
+            m_spareObjects = std::move(pages.back().objects);
+            m_spareObjects.clear();
             pages.back().objects = {};
             pages.back().outline = {};
         }
@@ -603,10 +607,9 @@ private:
     }
 
     // Evaluates the band's objects into prepared objects at the band's top y; returns its height.
-    double build(CBand& band, double top, std::vector<PreparedObject>& out)
+    double build(CBand& band, double top, PreparedObjects& out)
     {
         double height = band.src->height;
-        out.reserve(out.size() + band.objects.size());
         for (const CObject& co : band.objects) {
             const size_t before = out.size();
             place(co, m_page->marginLeft, top, out);
@@ -630,17 +633,16 @@ private:
         if (!band.src->onBeforePrint.isEmpty()) callScript(band.src->onBeforePrint);
         const bool isData = IsDataBand(band.src->kind) || band.src->kind == BandKind::GroupHeader;
         if (band.src->startNewPage && band.printed > 0 && m_pageHasData) newPage();
-        std::vector<PreparedObject> objects;
-        double height = build(band, m_y, objects);
+        // the objects go straight onto the page: moving each one there afterwards cost as much as making it
+        const size_t start = m_current->objects.size();
+        double height = build(band, m_y, m_current->objects);
         // a band that does not fit goes onto the next page, unless the page holds no data yet (a band
         // taller than a page is cut rather than pushed on for ever)
         if (!fixedPosition && m_y + height > bottomLimit() + 1e-9 && m_pageHasData) {
+            m_current->objects.resize(start);
             newPage();
-            objects.clear();
-            height = build(band, m_y, objects);
+            height = build(band, m_y, m_current->objects);
         }
-        for (PreparedObject& o : objects)
-            m_current->objects.push_back(std::move(o));
         if (!band.src->outlineText.trimmed().isEmpty())
             m_current->outline.push_back({evaluate(band.src->outlineText, band.src->name).toString(), m_y});
         if (!fixedPosition) m_y += height;
@@ -658,11 +660,24 @@ private:
             fail(QStringLiteral("Fehler in der Skriptprozedur \"%1\": %2").arg(procedure, e.message));
     }
 
-    void place(const CObject& co, double originX, double originY, std::vector<PreparedObject>& out)
+    void place(const CObject& co, double originX, double originY, PreparedObjects& out)
     {
         const ReportObject& o = *co.src;
         if (!o.onBeforePrint.isEmpty()) callScript(o.onBeforePrint);
-        PreparedObject p;
+        // made where it stays; an expression that fails takes it off again
+        PreparedObject& p = out.emplace_back();
+        try {
+            fill(co, originX, originY, p);
+        } catch (...) {
+            out.pop_back();
+            throw;
+        }
+        if (m_report.m_events.beforePrint) m_report.m_events.beforePrint(o, p);
+    }
+
+    void fill(const CObject& co, double originX, double originY, PreparedObject& p)
+    {
+        const ReportObject& o = *co.src;
         p.visible = o.visible;
         p.kind = o.kind;
         p.name = o.name;
@@ -706,8 +721,6 @@ private:
             p.barcodeEcc = o.barcodeEcc;
             p.latin1 = o.latin1;
         }
-        if (m_report.m_events.beforePrint) m_report.m_events.beforePrint(o, p);
-        out.push_back(std::move(p));
     }
 
     QByteArray pictureOf(const ReportObject& o)
@@ -749,6 +762,7 @@ private:
     PreparedPage* m_current = nullptr;
     int m_pageNo = 0;
     size_t m_lastObjectCount = 0; // objects on the last finished page
+    PreparedObjects m_spareObjects; // the first pass's page storage, empty between pages
     int m_line = 0;
     double m_y = 0;
     bool m_pageHasData = false;
