@@ -15,8 +15,8 @@
 
 namespace {
 
-// The tables as the system tables describe them: columns, constraints, indexes in the order the engine
-// checks them, the procedure's parameters and body, the triggers and the roles' rights.
+// The tables as the system tables describe them: columns, constraints, indexes, the procedure's
+// parameters and body, the triggers and the roles' rights.
 const char* const kMahnungObjekte[] = {
     "SELECT TRIM(R.RDB$RELATION_NAME) || ':' || R.RDB$FIELD_POSITION || ':' || TRIM(R.RDB$FIELD_NAME) || ':' "
     "|| F.RDB$FIELD_TYPE || ':' || COALESCE(F.RDB$CHARACTER_LENGTH, 0) || ':' || COALESCE(R.RDB$NULL_FLAG, "
@@ -30,13 +30,13 @@ const char* const kMahnungObjekte[] = {
     "RC.RDB$CONSTRAINT_NAME WHERE RC.RDB$RELATION_NAME IN ('MAHNUNG', 'MAHNUNG_RECHNUNG') ORDER BY 1",
     "SELECT TRIM(I.RDB$RELATION_NAME) || ':' || TRIM(I.RDB$INDEX_NAME) || ':' || COALESCE(I.RDB$UNIQUE_FLAG, "
     "0) || ':' || COALESCE(CAST(I.RDB$EXPRESSION_SOURCE AS VARCHAR(200)), '-') FROM RDB$INDICES I WHERE "
-    "I.RDB$RELATION_NAME = 'MAHNUNG_RECHNUNG' AND I.RDB$INDEX_NAME NOT STARTING WITH 'RDB$' ORDER BY "
-    "I.RDB$INDEX_ID",
+    "I.RDB$RELATION_NAME = 'MAHNUNG_RECHNUNG' AND I.RDB$INDEX_NAME NOT STARTING WITH 'RDB$' ORDER BY 1",
     "SELECT TRIM(RDB$PARAMETER_NAME) || ':' || RDB$PARAMETER_TYPE || ':' || RDB$PARAMETER_NUMBER FROM "
     "RDB$PROCEDURE_PARAMETERS WHERE RDB$PROCEDURE_NAME = 'MAHNUNG_ERSTELLEN' ORDER BY 1",
     "SELECT CAST(RDB$PROCEDURE_SOURCE AS VARCHAR(8000)) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = "
     "'MAHNUNG_ERSTELLEN'",
-    "SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE RDB$RELATION_NAME = 'MAHNUNG' ORDER BY 1",
+    "SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE RDB$RELATION_NAME = 'MAHNUNG' AND "
+    "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$TRIGGER_NAME NOT STARTING WITH 'CHECK_' ORDER BY 1",
     "SELECT TRIM(RDB$RELATION_NAME) || ':' || TRIM(RDB$USER) || ':' || TRIM(RDB$PRIVILEGE) FROM "
     "RDB$USER_PRIVILEGES WHERE RDB$RELATION_NAME IN ('MAHNUNG', 'MAHNUNG_RECHNUNG', 'MAHNUNG_ERSTELLEN') AND "
     "RDB$USER STARTING WITH 'ROLLE_' ORDER BY 1",
@@ -52,8 +52,9 @@ protected:
             return int(mrOk);
         });
         // The database as the schema made it before the dunnings.
-        for (const char* sql : {"DROP PROCEDURE MAHNUNG_ERSTELLEN", "DROP TRIGGER MAHNUNG_AU",
-                                "DROP TRIGGER MAHNUNG_BI", "DROP TABLE MAHNUNG_RECHNUNG", "DROP TABLE MAHNUNG"})
+        for (const char* sql :
+             {"DROP PROCEDURE MAHNUNG_ERSTELLEN", "DROP TRIGGER MAHNUNG_AU", "DROP TRIGGER MAHNUNG_BI",
+              "DROP TABLE MAHNUNG_RECHNUNG", "DROP TABLE MAHNUNG"})
             old.db().executeImmediate(QString::fromUtf8(sql));
     }
     void TearDown() override { SetMessageDlgFunction(nullptr); }
@@ -61,13 +62,15 @@ protected:
     bool runScript(const QString& file)
     {
         TFOCheckDBVersion window;
-        return window.ExecuteUpdateScript(old.path(), QStringLiteral("NoSave"), true,
-                                          QDir(schema::testing::SchemaTestDatabase::schemaDir()).filePath(file));
+        return window.ExecuteUpdateScript(
+            old.path(), QStringLiteral("NoSave"), true,
+            QDir(schema::testing::SchemaTestDatabase::schemaDir()).filePath(file));
     }
     void update()
     {
         ASSERT_TRUE(runScript(QStringLiteral("updates/mahnungen.sql"))) << shown.join(u'|').toStdString();
-        ASSERT_TRUE(runScript(QStringLiteral("30-procedures/09-invoices.sql"))) << shown.join(u'|').toStdString();
+        ASSERT_TRUE(runScript(QStringLiteral("30-procedures/09-invoices.sql")))
+            << shown.join(u'|').toStdString();
         EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
     }
     static QVariantList objekte(fb::Database& db)

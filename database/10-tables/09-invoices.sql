@@ -341,11 +341,12 @@ CREATE TABLE MAHNUNG_RECHNUNG (
 COMMIT;
 
 /* Eine Rechnung steht höchstens in einer ungedruckten Mahnung (ein Duplikat ist SQL-Code -803 mit der
-   Nummer 66: "Bereits erstellte Mahnung wurde noch nicht gedruckt!"). Der Index entsteht vor dem
-   Schlüssel, damit die Engine ihn zuerst prüft: auch eine zweite Zeile derselben Mahnung meldet 66. */
+   Nummer 66: "Bereits erstellte Mahnung wurde noch nicht gedruckt!"). Der Index ist zugleich der Schlüssel:
+   eine Zeile wird nur einer ungedruckten Mahnung angefügt, und ein Schlüssel über MAHNUNGID und RECHNUNGID
+   würde vor ihm geprüft und die Verletzung unter seiner eigenen Nummer melden. */
 CREATE UNIQUE INDEX RVCONSTR_066 ON MAHNUNG_RECHNUNG
   COMPUTED BY (IIF(GEDRUCKT = 'N', RECHNUNGID, NULL));
-ALTER TABLE MAHNUNG_RECHNUNG ADD CONSTRAINT RVCONSTR_731 PRIMARY KEY (MAHNUNGID, RECHNUNGID);
+CREATE INDEX MAHNUNG_RECHNUNG_MAHNUNG ON MAHNUNG_RECHNUNG (MAHNUNGID, RECHNUNGID);
 /* Die Zeilen gehen mit ihrer Mahnung und ihrer Rechnung. */
 ALTER TABLE MAHNUNG_RECHNUNG ADD CONSTRAINT RVCONSTR_732 FOREIGN KEY (MAHNUNGID) REFERENCES MAHNUNG (ID)
   ON DELETE CASCADE;
