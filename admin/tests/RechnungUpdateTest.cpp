@@ -107,6 +107,8 @@ protected:
     void makeOldDatabase()
     {
         for (const char* sql : {
+                 // the dunnings came later and use the invoice procedures' exception
+                 "DROP PROCEDURE MAHNUNG_ERSTELLEN",
                  "DROP TRIGGER RECHNUNG_BD",
                  "DROP PROCEDURE RECHADR_AKTUALISIEREN",
                  "DROP PROCEDURE RECHNUNG_AKTUALISIEREN",

@@ -1,8 +1,10 @@
 #include "billing/core/BillingCoreClasses.h"
 
+#include "billing/core/DatenAusbuchen.h"
 #include "billing/core/DatenBuchung.h"
 #include "billing/core/DatenExecRechnung.h"
 #include "billing/core/DatenKontenBasis.h"
+#include "billing/core/DatenMahnung.h"
 #include "foundation/ClassRegistry.h"
 
 #include <QString>
@@ -16,4 +18,14 @@ void RegisterBillingCoreClasses()
         QStringLiteral("TDMKontenBasis"),
         [](QObject* owner) -> TDMVater* { return CreateDataModule<TDMKontenBasis>(owner); });
     RegisterTDMExecRechnung();
+    // Dunning of an invoice and payment posting.
+    ClassRegistry<TBillingModuleCreator>::Register(
+        QStringLiteral("TDMMahnung"),
+        [](QObject* owner) -> TDMVater* { return CreateDataModule<TDMMahnung>(owner); });
+    ClassRegistry<TBillingModuleCreator>::Register(
+        QStringLiteral("TDMAusbuchenBasis"),
+        [](QObject* owner) -> TDMVater* { return CreateDataModule<TDMAusbuchenBasis>(owner); });
+    ClassRegistry<TBillingModuleCreator>::Register(
+        QStringLiteral("TDMAusbuchen"),
+        [](QObject* owner) -> TDMVater* { return CreateDataModule<TDMAusbuchen>(owner); });
 }

@@ -1,6 +1,8 @@
 #include "billing/windows/BillingWindowsClasses.h"
 
 #include "billing/windows/DialogKontenEinstellen.h"
+#include "billing/windows/DlgAusbuchen.h"
+#include "billing/windows/DlgMahnung.h"
 #include "billing/windows/DlgRechnung.h"
 #include "billing/windows/MsgAuftragVerrechnet.h"
 #include "billing/windows/FormBeleg.h"
@@ -25,4 +27,12 @@ void RegisterBillingWindowsClasses()
     });
     RegisterWindowClass(QStringLiteral("TMSAuftragVerrechnet"),
                         [](QWidget* owner) -> QWidget* { return new TMSAuftragVerrechnet(owner); });
+    // The dunning and payment posting dialogs the modules make by class name.
+    RegisterWindowClass(QStringLiteral("TDLGMahnung"),
+                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TDLGMahnung>(owner); });
+    RegisterWindowClass(QStringLiteral("TDLGAusbuchen"),
+                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TDLGAusbuchen>(owner); });
+    RegisterWindowClass(QStringLiteral("TFODlgBuchungFehlbetrag"), [](QWidget* owner) -> QWidget* {
+        return TFOVater::CreateForm<TFODlgBuchungFehlbetrag>(owner);
+    });
 }

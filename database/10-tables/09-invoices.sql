@@ -304,3 +304,52 @@ CREATE INDEX BUCHUNG_HABENKTO_DATUM ON BUCHUNG (HABENKTO, DATUM);
 /* Rechnungskonto: RK_STORNO hält den Bruttobetrag, mit dem eine Rechnung storniert wurde. */
 ALTER TABLE RECHNUNGSKONTO ADD RK_STORNO DOUBLE PRECISION;
 COMMIT;
+
+/* ---- Mahnungen ----
+
+   Eine Mahnung sammelt die gemahnten Rechnungen eines Kunden in einer Firma, bis sie gedruckt ist:
+   MAHNUNG_ERSTELLEN erweitert die ungedruckte Mahnung des Kunden oder legt eine an. GESAMTSALDO,
+   GESAMTSPESEN und GESAMTVERZUGSZINSEN sind die Summen ihrer Rechnungszeilen. */
+CREATE TABLE MAHNUNG (
+  ID INTEGER NOT NULL,
+  KUNDE VARCHAR(10),
+  KUNDENAME1 VARCHAR(40),
+  FIRMA SMALLINT,
+  DATUM DATE,
+  DRUCKDATUM DATE,
+  GEDRUCKT D_JN DEFAULT 'N',
+  MAHNSTUFE VARCHAR(1),
+  ANZAHLRECHNUNGEN INTEGER DEFAULT 0,
+  GESAMTSALDO DOUBLE PRECISION DEFAULT 0,
+  GESAMTSPESEN DOUBLE PRECISION DEFAULT 0,
+  GESAMTVERZUGSZINSEN DOUBLE PRECISION DEFAULT 0,
+  CONSTRAINT RVCONSTR_730 PRIMARY KEY (ID)
+);
+CREATE INDEX MAHNUNG_KUNDE ON MAHNUNG (KUNDE, FIRMA, GEDRUCKT);
+
+/* Eine Rechnung einer Mahnung: der offene Betrag, die Spesen und Zinsen und die Mahnstufe, mit der sie
+   gemahnt wird. GEDRUCKT folgt der Mahnung. */
+CREATE TABLE MAHNUNG_RECHNUNG (
+  MAHNUNGID INTEGER NOT NULL,
+  RECHNUNGID INTEGER NOT NULL,
+  SALDO DOUBLE PRECISION,
+  MAHNSPESEN DOUBLE PRECISION,
+  VERZUGSZINSEN DOUBLE PRECISION,
+  MAHNSTUFE VARCHAR(1),
+  GEDRUCKT D_JN DEFAULT 'N'
+);
+COMMIT;
+
+/* Eine Rechnung steht höchstens in einer ungedruckten Mahnung (ein Duplikat ist SQL-Code -803 mit der
+   Nummer 66: "Bereits erstellte Mahnung wurde noch nicht gedruckt!"). Der Index ist zugleich der Schlüssel:
+   eine Zeile wird nur einer ungedruckten Mahnung angefügt, und ein Schlüssel über MAHNUNGID und RECHNUNGID
+   würde vor ihm geprüft und die Verletzung unter seiner eigenen Nummer melden. */
+CREATE UNIQUE INDEX RVCONSTR_066 ON MAHNUNG_RECHNUNG
+  COMPUTED BY (IIF(GEDRUCKT = 'N', RECHNUNGID, NULL));
+CREATE INDEX MAHNUNG_RECHNUNG_MAHNUNG ON MAHNUNG_RECHNUNG (MAHNUNGID, RECHNUNGID);
+/* Die Zeilen gehen mit ihrer Mahnung und ihrer Rechnung. */
+ALTER TABLE MAHNUNG_RECHNUNG ADD CONSTRAINT RVCONSTR_732 FOREIGN KEY (MAHNUNGID) REFERENCES MAHNUNG (ID)
+  ON DELETE CASCADE;
+ALTER TABLE MAHNUNG_RECHNUNG ADD CONSTRAINT RVCONSTR_733 FOREIGN KEY (RECHNUNGID) REFERENCES RECHNUNG (ID)
+  ON DELETE CASCADE;
+COMMIT;

@@ -105,6 +105,10 @@ const ClassLookup kClassLookups[] = {
     // billing/core
     {"billing/core", WINDOW, "TDLGKontenEinstellen", nullptr},
     {"billing/core", WINDOW, "TDLGNeuArtikel", nullptr},
+    // dunning and payment posting
+    {"billing/core", WINDOW, "TDLGMahnung", nullptr},
+    {"billing/core", WINDOW, "TDLGAusbuchen", nullptr},
+    {"billing/core", WINDOW, "TFODlgBuchungFehlbetrag", nullptr},
 
     // billing/windows
     {"billing/windows", WINDOW, "TFORichEdit", "documents and templates (rich-text editor), not built yet"},
