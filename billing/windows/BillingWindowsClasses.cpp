@@ -3,6 +3,8 @@
 #include "billing/windows/DialogKontenEinstellen.h"
 #include "billing/windows/FormBeleg.h"
 #include "billing/windows/FormBuchKonto.h"
+#include "billing/windows/FormIbanKonvertierung.h"
+#include "billing/windows/FormSepaMandat.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/FormVater.h"
 
@@ -15,4 +17,9 @@ void RegisterBillingWindowsClasses()
     });
     // The account ledger.
     RegisterBelegWindow();
+
+    // SEPA mandates: the module the customer modules make by name, the dialog the customer windows open,
+    // and the IBAN conversion window of the menu.
+    RegisterSepaMandatDialog();
+    RegisterIbanKonvertierungWindow();
 }
