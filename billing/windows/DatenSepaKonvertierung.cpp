@@ -2,6 +2,7 @@
 
 #include "billing/windows/DatenSepaMandat.h"
 #include "foundation/BusinessCodes.h"
+#include "foundation/BusyCursor.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/FileRoutines.h"
 #include "foundation/NamedFields.h"
@@ -16,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
 
 namespace {
 
@@ -30,26 +30,6 @@ const QString kKundenSelect =
                    "SM.Iban, SM.Bic FROM Kunde K JOIN Person P ON K.Person=P.ID JOIN Adresse A ON "
                    "P.Adresse=A.ID JOIN Ort ON "
                    "A.Ort=Ort.ID JOIN SEPAMandat SM ON K.mandatid=SM.ID WHERE K.Zahlungsart=1");
-
-// The hourglass while a file is written or read; only where there is a screen to show it on.
-class KonvertierungBusyCursor
-{
-public:
-    KonvertierungBusyCursor()
-    {
-        m_on = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-        if (m_on) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~KonvertierungBusyCursor()
-    {
-        if (m_on) QGuiApplication::restoreOverrideCursor();
-    }
-    KonvertierungBusyCursor(const KonvertierungBusyCursor&) = delete;
-    KonvertierungBusyCursor& operator=(const KonvertierungBusyCursor&) = delete;
-
-private:
-    bool m_on = false;
-};
 
 void setzeFeld(QString& Zeile, int Position, int Breite, const QString& Wert)
 {
@@ -207,7 +187,7 @@ void TDMSepaKonvertierung::LadeKunden(const QString& Blz)
 
 bool TDMSepaKonvertierung::SchreibeAnfrage(const QString& DateiName, const QString& Bankname)
 {
-    KonvertierungBusyCursor busy;
+    TBusyCursor busy;
     if (!TAMaster->Active()) TAMaster->Open();
     TAMaster->Last();
     const int anzahl = TAMaster->RecordCount();
@@ -240,7 +220,7 @@ void TDMSepaKonvertierung::LeseAntwort(const QString& DateiName)
 
 void TDMSepaKonvertierung::VerarbeiteAntwort(const QStringList& Zeilen)
 {
-    KonvertierungBusyCursor busy;
+    TBusyCursor busy;
     TAMaster->Close();
     TAMaster->ClearConditions();
     TAMaster->AddCondition(QStringLiteral("KUNDE"), QStringLiteral("K.Nummer=:KUNDE"));

@@ -39,6 +39,37 @@ QLineEdit* sepaEdit(const char* name, QWidget* parent)
     return edit;
 }
 
+// One IBAN panel of the page control: the edit with its check mark, and the bank code and account read
+// from the IBAN.
+struct SepaIbanPanel
+{
+    QLineEdit* edit;
+    QLabel* check;
+    QLabel* blz;
+    QLabel* konto;
+};
+
+SepaIbanPanel sepaIbanPanel(QStackedWidget* pages, const char* panelName, const char* editName,
+                            const char* checkName, const char* blzName, const char* kontoName)
+{
+    auto* panel = new QWidget(pages);
+    panel->setObjectName(QString::fromLatin1(panelName));
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    const SepaIbanPanel p{sepaEdit(editName, panel), sepaLabel(QString(), checkName, panel),
+                          sepaLabel(QString(), blzName, panel), sepaLabel(QString(), kontoName, panel)};
+    grid->addWidget(sepaLabel(QStringLiteral("IBAN:"), nullptr, panel), 0, 0);
+    grid->addWidget(p.edit, 0, 1, 1, 3);
+    grid->addWidget(p.check, 0, 4);
+    grid->addWidget(sepaLabel(QStringLiteral("BLZ:"), nullptr, panel), 1, 0);
+    grid->addWidget(p.blz, 1, 1);
+    grid->addWidget(sepaLabel(QStringLiteral("KtoNr:"), nullptr, panel), 1, 2);
+    grid->addWidget(p.konto, 1, 3);
+    grid->setColumnStretch(3, 1);
+    pages->addWidget(panel);
+    return p;
+}
+
 } // namespace
 
 TFRSepa::TFRSepa(QWidget* owner, const QString& name) : QFrame(owner)
@@ -69,24 +100,13 @@ TFRSepa::TFRSepa(QWidget* owner, const QString& name) : QFrame(owner)
     layout->addWidget(PAModus);
 
     // "IBAN": an Austrian IBAN, two letters, two digits and four groups of four digits.
-    auto* paIban = new QWidget(PAModus);
-    paIban->setObjectName(QStringLiteral("PAIban"));
-    auto* gIban = new QGridLayout(paIban);
-    gIban->setContentsMargins(0, 0, 0, 0);
-    EDIban = sepaEdit("EDIban", paIban);
+    const SepaIbanPanel iban =
+        sepaIbanPanel(PAModus, "PAIban", "EDIban", "LBIbanCheck", "LBBlzIban", "LBKtoNrIban");
+    EDIban = iban.edit;
     EDIban->setInputMask(QStringLiteral(">AA99 9999 9999 9999 9999;_"));
-    LBIbanCheck = sepaLabel(QString(), "LBIbanCheck", paIban);
-    LBBlzIban = sepaLabel(QString(), "LBBlzIban", paIban);
-    LBKtoNrIban = sepaLabel(QString(), "LBKtoNrIban", paIban);
-    gIban->addWidget(sepaLabel(QStringLiteral("IBAN:"), nullptr, paIban), 0, 0);
-    gIban->addWidget(EDIban, 0, 1, 1, 3);
-    gIban->addWidget(LBIbanCheck, 0, 4);
-    gIban->addWidget(sepaLabel(QStringLiteral("BLZ:"), nullptr, paIban), 1, 0);
-    gIban->addWidget(LBBlzIban, 1, 1);
-    gIban->addWidget(sepaLabel(QStringLiteral("KtoNr:"), nullptr, paIban), 1, 2);
-    gIban->addWidget(LBKtoNrIban, 1, 3);
-    gIban->setColumnStretch(3, 1);
-    PAModus->addWidget(paIban);
+    LBIbanCheck = iban.check;
+    LBBlzIban = iban.blz;
+    LBKtoNrIban = iban.konto;
 
     // "Blz/KtoNr": a five-digit bank code and an account number of up to eleven digits.
     auto* paBlz = new QWidget(PAModus);
@@ -108,24 +128,13 @@ TFRSepa::TFRSepa(QWidget* owner, const QString& name) : QFrame(owner)
     PAModus->addWidget(paBlz);
 
     // "International": any text.
-    auto* paInt = new QWidget(PAModus);
-    paInt->setObjectName(QStringLiteral("PAInternational"));
-    auto* gInt = new QGridLayout(paInt);
-    gInt->setContentsMargins(0, 0, 0, 0);
-    EDIbanInternational = sepaEdit("EDIbanInternational", paInt);
+    const SepaIbanPanel international = sepaIbanPanel(PAModus, "PAInternational", "EDIbanInternational",
+                                                      "LBIntCheck", "LBBlzInt", "LBKtoNrInt");
+    EDIbanInternational = international.edit;
     EDIbanInternational->setMaxLength(42);
-    LBIntCheck = sepaLabel(QString(), "LBIntCheck", paInt);
-    LBBlzInt = sepaLabel(QString(), "LBBlzInt", paInt);
-    LBKtoNrInt = sepaLabel(QString(), "LBKtoNrInt", paInt);
-    gInt->addWidget(sepaLabel(QStringLiteral("IBAN:"), nullptr, paInt), 0, 0);
-    gInt->addWidget(EDIbanInternational, 0, 1, 1, 3);
-    gInt->addWidget(LBIntCheck, 0, 4);
-    gInt->addWidget(sepaLabel(QStringLiteral("BLZ:"), nullptr, paInt), 1, 0);
-    gInt->addWidget(LBBlzInt, 1, 1);
-    gInt->addWidget(sepaLabel(QStringLiteral("KtoNr:"), nullptr, paInt), 1, 2);
-    gInt->addWidget(LBKtoNrInt, 1, 3);
-    gInt->setColumnStretch(3, 1);
-    PAModus->addWidget(paInt);
+    LBIntCheck = international.check;
+    LBBlzInt = international.blz;
+    LBKtoNrInt = international.konto;
 
     auto* gBic = new QGridLayout;
     EDBic = sepaEdit("EDBic", this);
