@@ -1,7 +1,7 @@
 // The update that gives an older database the account of the invoices (the cancelled amount, the clearing
 // account 9900, the invoice list without bookings) and, through the procedure file, the posting procedures
 // and balances, run through the database update window as an administrator runs it.
-#include "admin/FormCheckDBVersion.h"
+#include "admin/tests/UpdateScriptRun.h"
 
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageDlg.h"
@@ -66,13 +66,7 @@ protected:
 
     void run(const char* sql) { old.db().executeImmediate(QString::fromUtf8(sql)); }
     QVariantList rows(fb::Database& db, const QString& sql) { return fb::testing::firstColumn(db, sql); }
-    bool runScript(const QString& file)
-    {
-        TFOCheckDBVersion window;
-        return window.ExecuteUpdateScript(
-            old.path(), QStringLiteral("NoSave"), true,
-            QDir(schema::testing::SchemaTestDatabase::schemaDir()).filePath(file));
-    }
+    bool runScript(const QString& file) { return RunSchemaScript(old.path(), file); }
     // The update as the administrator runs it: the script, then the procedure file.
     void update()
     {

@@ -7,6 +7,8 @@
 #include "billing/windows/MsgAuftragVerrechnet.h"
 #include "billing/windows/FormBeleg.h"
 #include "billing/windows/FormBuchKonto.h"
+#include "billing/windows/FormIbanKonvertierung.h"
+#include "billing/windows/FormSepaMandat.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/FormVater.h"
 
@@ -35,4 +37,9 @@ void RegisterBillingWindowsClasses()
     RegisterWindowClass(QStringLiteral("TFODlgBuchungFehlbetrag"), [](QWidget* owner) -> QWidget* {
         return TFOVater::CreateForm<TFODlgBuchungFehlbetrag>(owner);
     });
+
+    // SEPA mandates: the module the customer modules make by name, the dialog the customer windows open,
+    // and the IBAN conversion window of the menu.
+    RegisterSepaMandatDialog();
+    RegisterIbanKonvertierungWindow();
 }

@@ -36,8 +36,9 @@ TDLGKontenEinstellen::TDLGKontenEinstellen(QWidget* owner)
         grid->addWidget(frame->Label3, row, 0);
         grid->addWidget(frame, row++, 1);
         grid->addWidget(box, row++, 1);
-        frame->OnKontoChanged = [this, box](TFRKontoname* f) { kontoGewaehlt(f, box); };
-        connect(box, &QCheckBox::toggled, this, [frame](bool on) {
+        // Init-captures: clang before 16 cannot capture structured bindings themselves.
+        frame->OnKontoChanged = [this, box = box](TFRKontoname* f) { kontoGewaehlt(f, box); };
+        connect(box, &QCheckBox::toggled, this, [frame = frame](bool on) {
             if (on) frame->ClearKonto();
         });
     }

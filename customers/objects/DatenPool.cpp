@@ -1,5 +1,6 @@
 #include "customers/objects/DatenPool.h"
 
+#include "foundation/BusyCursor.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageDlg.h"
@@ -65,26 +66,6 @@ QString poolEntrySelect(const QString& Where, const QString& OrderBy)
     if (!OrderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + OrderBy;
     return sql;
 }
-
-// The hourglass while a pool is filled; only where there is a screen to show it on.
-class PoolBusyCursor
-{
-public:
-    PoolBusyCursor()
-    {
-        m_on = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-        if (m_on) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~PoolBusyCursor()
-    {
-        if (m_on) QGuiApplication::restoreOverrideCursor();
-    }
-    PoolBusyCursor(const PoolBusyCursor&) = delete;
-    PoolBusyCursor& operator=(const PoolBusyCursor&) = delete;
-
-private:
-    bool m_on = false;
-};
 
 void cancelPending(data::DataSet* ds)
 {
@@ -273,7 +254,7 @@ void TDMPool::FillFromDataSet(data::DataSet* DataSet, const QString& KeyField)
     const bool check = AskClearPool();
     const data::Bookmark bookmark = DataSet->GetBookmark();
     DataSet->DisableControls();
-    PoolBusyCursor busy;
+    TBusyCursor busy;
     m_askErrors = true;
     m_stop = false;
     try {
@@ -370,7 +351,7 @@ void TDMPool::FillFromList(const QStringList& Lines, const QString& KeyField)
 {
     const QString key = KeyField.toUpper();
     const bool check = AskClearPool();
-    PoolBusyCursor busy;
+    TBusyCursor busy;
     m_askErrors = true;
     m_stop = false;
     for (const QString& line : Lines) {

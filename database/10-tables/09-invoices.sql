@@ -108,6 +108,11 @@ CREATE TABLE SEPAMANDAT (
   CONSTRAINT RVCONSTR_804 PRIMARY KEY (ID)
 );
 
+/* Der Kunde eines Mandats und das Mandat einer IBAN: so findet die Antwort der Bank auf eine
+   IBAN-Konvertierung ihren Kunden auch über die alte IBAN, ohne alle Kunden zu lesen. */
+CREATE INDEX SEPAMANDAT_IBAN ON SEPAMANDAT (IBAN);
+CREATE INDEX KUNDE_MANDATID ON KUNDE (MANDATID);
+
 /* Die Bankeinzüge (Lastschriftläufe): LFDNR zählt je Jahr, 0 wird nie gelistet; EDIFACT hält den Dateitext */
 CREATE TABLE BANKEINZUG (
   ID INTEGER NOT NULL,

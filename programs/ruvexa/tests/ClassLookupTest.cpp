@@ -128,7 +128,7 @@ const ClassLookup kClassLookups[] = {
     {"customers/objects", MODULE, "TDMObjektAlsParteiListe", nullptr},
     {"customers/objects", MODULE, "TDMObjektPreise",
      "tariffs, prices, offers and orders (property price tab), not built yet"},
-    {"customers/objects", MODULE, "TDMSepaMandat", "billing and receivables (SEPA mandates), not built yet"},
+    {"customers/objects", MODULE, "TDMSepaMandat", nullptr},
     {"customers/objects", MODULE, "TDMTerminChangeObjekt",
      "sweep planning, appointments and day work (property appointment list), not built yet"},
     {"customers/objects", MODULE, "TDMTour",
@@ -156,8 +156,7 @@ const ClassLookup kClassLookups[] = {
      "sweep planning, appointments and day work (property appointment list), not built yet"},
     {"customers/objectwindow", NEIGHBOUR(IObjektOLEFrame), "TFROLE",
      "documents and templates (OLE sketch frame), not built yet"},
-    {"customers/objectwindow", NEIGHBOUR(ISepaMandatDialog), "TDLGSepaMandat",
-     "billing and receivables (SEPA mandates), not built yet"},
+    {"customers/objectwindow", NEIGHBOUR(ISepaMandatDialog), "TDLGSepaMandat", nullptr},
     {"customers/objectwindow", NEIGHBOUR(ISuchfenster), "TDlgSuche", nullptr},
     {"customers/objectwindow", NEIGHBOUR(ITerminErledigtDialog), "TMSTerminErledigt", nullptr},
     {"customers/objectwindow", NEIGHBOUR(IVerlaufFenster), "TFOHistory",
@@ -172,9 +171,8 @@ const ClassLookup kClassLookups[] = {
      "documents and templates (notes and remarks), not built yet"},
 
     // customers/persons
-    {"customers/persons", MODULE, "TDMSepaMandat", "billing and receivables (SEPA mandates), not built yet"},
-    {"customers/persons", NEIGHBOUR(ISepaMandatDialog), "TDLGSepaMandat",
-     "billing and receivables (SEPA mandates), not built yet"},
+    {"customers/persons", MODULE, "TDMSepaMandat", nullptr},
+    {"customers/persons", NEIGHBOUR(ISepaMandatDialog), "TDLGSepaMandat", nullptr},
 
     // customers/worklist
     {"customers/worklist", MODULE, "TDMFRObjektliste", nullptr},
@@ -361,7 +359,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TFOFotos", "inspections and inspection forms (photos), not built yet"},
     {"shell/app", WINDOW, "TFOGeselle",
      "sweep planning, appointments and day work (work recording window), not built yet"},
-    {"shell/app", WINDOW, "TFOIbanKonvertierung", "billing and receivables (IBAN conversion), not built yet"},
+    {"shell/app", WINDOW, "TFOIbanKonvertierung", nullptr},
     {"shell/app", WINDOW, "TFOImportDigmaPen",
      "inspections and inspection forms (digital-pen import), not built yet"},
     {"shell/app", WINDOW, "TFOInfos", nullptr},

@@ -1,0 +1,74 @@
+/* SEPA-Lastschriftmandate: das Programm schreibt ein Mandat nur durch UPDATE_SEPAMANDAT. Der Kunde zeigt
+   mit MANDATID auf sein Mandat. Ändern sich IBAN oder BIC eines Mandats, muss die nächste Lastschrift der
+   Bank die alten Werte als Änderung melden: sie stehen in OLDIBAN und OLDBIC, CHANGED ist 'J', bis die
+   Lastschrift sie gemeldet hat. Solange eine Änderung noch nicht gemeldet ist, bleiben bei einer weiteren
+   die zuerst gespeicherten alten Werte stehen, denn nur sie kennt die Bank. */
+
+SET TERM ^ ;
+
+/* Ohne Mandat (auch wenn MANDATID auf kein Mandat mehr zeigt) wird eines angelegt: aktiv, mit Name und
+   Anschrift der Person des Kunden, und der Kunde zeigt darauf. Sonst werden Datum, IBAN und BIC
+   geändert. Ein leerer VERTRAG lässt den gespeicherten Vertrag stehen. Ein unbekannter Kunde ändert
+   nichts. */
+CREATE OR ALTER PROCEDURE UPDATE_SEPAMANDAT (
+  KUNDE VARCHAR(10),
+  DATUMUNTERSCHRIFT DATE,
+  IBAN VARCHAR(34),
+  BIC VARCHAR(11),
+  VERTRAG BLOB SUB_TYPE 0 SEGMENT SIZE 4096)
+AS
+  DECLARE VARIABLE MID INTEGER;
+  DECLARE VARIABLE KID INTEGER;
+  DECLARE VARIABLE ALTIBAN VARCHAR(34);
+  DECLARE VARIABLE ALTBIC VARCHAR(11);
+  DECLARE VARIABLE GEAENDERT VARCHAR(1);
+BEGIN
+  KID = NULL;
+  MID = NULL;
+  SELECT ID, MANDATID FROM KUNDE WHERE NUMMER = :KUNDE INTO :KID, :MID;
+  IF (KID IS NULL) THEN EXIT;
+  BIC = UPPER(TRIM(BIC));
+  IF (MID IS NOT NULL AND NOT EXISTS (SELECT 1 FROM SEPAMANDAT WHERE ID = :MID)) THEN MID = NULL;
+
+  IF (MID IS NULL) THEN
+  BEGIN
+    MID = GEN_ID(G$ID, 1);
+    INSERT INTO SEPAMANDAT (ID, DATUMUNTERSCHRIFT, AKTIV, IBAN, BIC, CHANGED, NAME, ADRESSE, PLZ, ORT, STAAT,
+                            VERTRAG)
+      SELECT :MID, :DATUMUNTERSCHRIFT, 'J', :IBAN, :BIC, 'N', U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1),
+             U_STR2ADRESSE(A.STRASSE, P.HNR, P.HNRTXT), O.PLZ, O.ORT, O.STAAT, :VERTRAG
+      FROM KUNDE K LEFT JOIN PERSON P ON P.ID = K.PERSON LEFT JOIN ADRESSE A ON A.ID = P.ADRESSE
+        LEFT JOIN ORT O ON O.ID = A.ORT
+      WHERE K.ID = :KID;
+    UPDATE KUNDE SET MANDATID = :MID WHERE ID = :KID;
+    EXIT;
+  END
+
+  SELECT IBAN, BIC, CHANGED FROM SEPAMANDAT WHERE ID = :MID INTO :ALTIBAN, :ALTBIC, :GEAENDERT;
+  IF (COALESCE(ALTIBAN, '') <> '' AND
+      (COALESCE(ALTIBAN, '') <> COALESCE(IBAN, '') OR COALESCE(ALTBIC, '') <> COALESCE(BIC, ''))) THEN
+  BEGIN
+    IF (COALESCE(GEAENDERT, 'N') = 'J') THEN
+      UPDATE SEPAMANDAT SET DATUMUNTERSCHRIFT = :DATUMUNTERSCHRIFT, IBAN = :IBAN, BIC = :BIC,
+        VERTRAG = COALESCE(:VERTRAG, VERTRAG)
+      WHERE ID = :MID;
+    ELSE
+      UPDATE SEPAMANDAT SET DATUMUNTERSCHRIFT = :DATUMUNTERSCHRIFT, IBAN = :IBAN, BIC = :BIC,
+        OLDIBAN = :ALTIBAN, OLDBIC = :ALTBIC, CHANGED = 'J', VERTRAG = COALESCE(:VERTRAG, VERTRAG)
+      WHERE ID = :MID;
+  END
+  ELSE
+    UPDATE SEPAMANDAT SET DATUMUNTERSCHRIFT = :DATUMUNTERSCHRIFT, IBAN = :IBAN, BIC = :BIC,
+      VERTRAG = COALESCE(:VERTRAG, VERTRAG)
+    WHERE ID = :MID;
+END ^
+
+/* Ein gelöschtes Mandat ist auch keines des Kunden mehr. */
+CREATE OR ALTER TRIGGER SEPAMANDAT_AD FOR SEPAMANDAT ACTIVE AFTER DELETE POSITION 0
+AS
+BEGIN
+  UPDATE KUNDE SET MANDATID = NULL WHERE MANDATID = OLD.ID;
+END ^
+
+SET TERM ; ^
+COMMIT;
