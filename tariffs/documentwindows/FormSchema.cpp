@@ -285,8 +285,11 @@ TFOSchemaDlg::TFOSchemaDlg(QWidget* owner) : TFOBasisSchema(owner, QStringLitera
     BtnKeinSchema->setText(QStringLiteral("Kein Schema"));
     BtnKeinSchema->SetModalResult(mrCancel);
     BtnKeinSchema->SetCancel(true);
-    unten->addWidget(BtnSchemaVerwenden);
-    unten->addWidget(BtnKeinSchema);
+    for (TZPBitBtn* b : {BtnSchemaVerwenden, BtnKeinSchema}) {
+        // The whole caption shows: the button is as wide as its text and margins ask.
+        b->setMinimumSize(b->fontMetrics().horizontalAdvance(b->text()) + 30, 25);
+        unten->addWidget(b);
+    }
     for (TZPBitBtn* b : {BtnSchemaVerwenden, BtnKeinSchema})
         connect(b, &QPushButton::clicked, this, [this, b] {
             SetModalResult(b->ModalResult());

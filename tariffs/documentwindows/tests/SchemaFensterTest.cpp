@@ -292,6 +292,11 @@ TEST_F(SchemaFenster, ThePickersTwoButtons)
             EXPECT_FALSE(d->BtnPreiseAkt->isVisible());
             EXPECT_FALSE(d->LblPreiseAkt->isVisible());
             EXPECT_TRUE(d->BtnSchemaVerwenden->isDefault());
+            for (TZPBitBtn* b : {d->BtnSchemaVerwenden, d->BtnKeinSchema}) {
+                EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 8)
+                    << b->text().toStdString();
+                EXPECT_LE(b->mapTo(d, QPoint(b->width(), 0)).x(), d->width()) << b->text().toStdString();
+            }
             EXPECT_EQ(layouttest::LayoutFaults(d), QStringList());
             if (f.ergebnis == mrOk) EXPECT_TRUE(layouttest::SaveScreenshot(d, sf("Schema-auswaehlen")));
             d->findChild<TZPBitBtn*>(sf(f.knopf))->click();
