@@ -41,8 +41,11 @@ protected:
             shown << text;
             return int(mrOk);
         });
-        // The database as the schema made it before the templates.
-        for (const char* sql : {"DROP TABLE MUSTER_PREIS", "DROP TABLE MUSTERRECHNUNG"})
+        // The database as the schema made it before the templates: nor did the orders' link to a
+        // template and their refresh from it exist then.
+        for (const char* sql :
+             {"DROP PROCEDURE REFRESH_AUFTRAEGE", "ALTER TABLE AUFTRAG DROP CONSTRAINT RVCONSTR_711",
+              "DROP TABLE MUSTER_PREIS", "DROP TABLE MUSTERRECHNUNG"})
             old.db().executeImmediate(QString::fromUtf8(sql));
     }
     void TearDown() override { SetMessageDlgFunction(nullptr); }

@@ -21,6 +21,10 @@
 #include "shell/windows/ListeSuchtabelle.h"
 #include "tariffs/master/TariffMasterClasses.h"
 
+// Invoice templates.
+#include "tariffs/documents/TariffDocumentsClasses.h"
+#include "tariffs/documentwindows/FormSchema.h"
+
 void RegisterRuvexaClasses()
 {
     RegisterRuvexaStartupClasses();
@@ -45,4 +49,8 @@ void RegisterRuvexaClasses()
 
     // Sweep planning: the appointment module the object window makes by name.
     RegisterPlanningClasses();
+
+    // Invoice templates: the module the order, offer and invoice modules make by name, and the windows.
+    RegisterTariffDocumentsClasses();
+    RegisterTariffDocumentWindowsClasses();
 }

@@ -400,8 +400,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TFORoutenplanung",
      "sweep planning, appointments and day work (route planning window), not built yet"},
     {"shell/app", WINDOW, "TFOSQLSkript", nullptr},
-    {"shell/app", WINDOW, "TFOSchema",
-     "tariffs, prices, offers and orders (invoice template windows), not built yet"},
+    {"shell/app", WINDOW, "TFOSchema", nullptr},
     {"shell/app", WINDOW, "TFOSms", "external data interfaces (SMS window), not built yet"},
     {"shell/app", WINDOW, "TFOStapelbuchen", "billing and receivables (batch booking), not built yet"},
     {"shell/app", WINDOW, "TFOStatistik", nullptr},
@@ -486,6 +485,10 @@ const ClassLookup kClassLookups[] = {
     {"shell/wizards", REGISTRY(TSelectionGridCreator), "TFRGridSerienbrief", nullptr},
     {"shell/wizards", REGISTRY(TSelektionFrameCreator), "TFRSelektion", nullptr},
     {"shell/wizards", REGISTRY(TTermintypFrameCreator), "TFRTermintyp", nullptr},
+
+    // tariffs/documents: the template module made by the order, offer and invoice modules, and the picker
+    {"tariffs/documents", MODULE, "TDMSchema", nullptr},
+    {"tariffs/documents", WINDOW, "TFOSchemaDlg", nullptr},
 };
 
 #undef MODULE
