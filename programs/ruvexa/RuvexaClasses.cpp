@@ -9,6 +9,7 @@
 #include "customers/objectwindow/ObjectWindowClasses.h"
 #include "customers/worklist/WorklistClasses.h"
 #include "planning/appointments/PlanningClasses.h"
+#include "planning/tours/TourClasses.h"
 #include "queries/QueryClasses.h"
 #include "reports/druck/FormDruck.h"
 #include "reports/dynform/TDMDynForm.h"
@@ -45,4 +46,7 @@ void RegisterRuvexaClasses()
 
     // Sweep planning: the appointment module the object window makes by name.
     RegisterPlanningClasses();
+
+    // Tours: the tour module the object window's tour tab makes by name.
+    RegisterTourClasses();
 }
