@@ -1,7 +1,8 @@
 // The tours: writing the appointments of all tours (WRITE_TOURENDATUM) over 5,000 property years with
 // four passes each on 500 tours, through the tour module on its transaction; and loading the objects of
-// the first 60 tours (600 objects) into the overview's object list. Printed: property years per second
-// (aim: under 15 s for all) and the time of the list (aim: under 1 s).
+// 60 tours into the overview's object list, where the first six tours carry 100 objects each, so that
+// the list stops after the sixth with 600 objects. Printed: property years per second (aim: under 15 s
+// for all) and the time of the list (aim: under 1 s).
 #include "bench/BenchSize.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/ProgramValues.h"
@@ -21,10 +22,16 @@ namespace {
 const int kObjektjahre = BenchSize(5000, 100);
 const int kTouren = BenchSize(500, 10);
 constexpr int kKehrgaenge = 4;
-const int kListenTouren = BenchSize(60, 2);
+// The first kVolleTouren tours carry kObjekteVolleTour objects each in pass 1: the list passes its
+// limit of 500 objects with the last of them.
+constexpr int kVolleTouren = 6;
+const int kObjekteVolleTour = BenchSize(100, 5);
+const int kListenTouren = BenchSize(60, kVolleTouren);
 
-// Every object is swept in March, June, September and December (passes 1 to 4); the pass n of object i
-// lies on tour (i + n * 7) mod the tour count, so that each tour carries objects of every pass.
+// Every object is swept in March, June, September and December (passes 1 to 4). Pass 1 of the first
+// kVolleTouren * kObjekteVolleTour objects lies on the full tours; every other pass n of object i lies
+// on tour kVolleTouren + 1 + (i + n * 7) mod the remaining tour count, so that those tours carry
+// objects of every pass.
 void fuelleDatenbank(fb::Database& db)
 {
     fb::testing::execute(db, QStringLiteral("INSERT INTO TARIF (TARIFNR, NAME, KONTONAME, HAUPTZEIT, "
@@ -42,14 +49,16 @@ void fuelleDatenbank(fb::Database& db)
                 "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, MITARBEITER, KEHRGANG, ARBEITSSTATUS, TOURFOLGE, "
                 "TOUR1, TOUR2, TOUR3, TOUR4, SORT1, SORT2, SORT3, SORT4) VALUES (100000 + :I, 'O' || :I, "
                 "2024, 'A', "
-                "'222211', '002002002002', 'O' || :I, 1 + MOD(:I, %2), 1 + MOD(:I + 7, %2), 1 + MOD(:I + 14, "
-                "%2), "
-                "1 + MOD(:I + 21, %2), 1.048, 2.05, 3.052, 4.054); "
+                "'222211', '002002002002', 'O' || :I, IIF(:I < %3 * %4, 1 + (:I - MOD(:I, %4)) / %4, "
+                "%3 + 1 + MOD(:I + 7, %2 - %3)), %3 + 1 + MOD(:I + 14, %2 - %3), %3 + 1 + MOD(:I + 21, %2 - "
+                "%3), %3 + 1 + MOD(:I + 28, %2 - %3), 1.048, 2.05, 3.052, 4.054); "
                 "INSERT INTO PLANLEISTUNG (ID, OBJEKT) VALUES (200000 + :I, 'O' || :I); "
                 "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG) "
                 "VALUES (200000 + :I, 200000 + :I, 2024, 'TK', 'FFTFFTFFTFFT'); I = I + 1; END END")
                 .arg(kObjektjahre)
-                .arg(kTouren));
+                .arg(kTouren)
+                .arg(kVolleTouren)
+                .arg(kObjekteVolleTour));
 }
 
 } // namespace
@@ -92,10 +101,18 @@ int main(int argc, char** argv)
     timer.restart();
     tour->LoadTourObjects(touren, &liste, QString());
     const double listeSekunden = double(timer.nsecsElapsed()) / 1e9;
-    const int objekte = liste.topLevelItemCount() - kListenTouren;
+    int objekte = 0;
+    int geladeneTouren = 0;
+    for (int i = 0; i < liste.topLevelItemCount(); ++i) {
+        if (liste.topLevelItem(i)->text(0) == QLatin1String("SUMME"))
+            ++geladeneTouren;
+        else
+            ++objekte;
+    }
     std::printf("LoadTourObjects: %d objects of %d tours in %.3f s (aim: under 1 s)\n", objekte,
-                kListenTouren, listeSekunden);
-    if (objekte <= 0) std::printf("Objekte nicht gefunden\n");
+                geladeneTouren, listeSekunden);
+    if (objekte != kVolleTouren * kObjekteVolleTour)
+        std::printf("Objekte nicht geladen: %d statt %d\n", objekte, kVolleTouren * kObjekteVolleTour);
     tour.reset();
     SetOptionTextReader(nullptr);
     return 0;
