@@ -1206,13 +1206,17 @@ BEGIN
   MONAT = U_KEHRGANGMONAT(KEHRGANG, ARBEITSSTATUS, AKEHRGANG);
   IF (MONAT > 0) THEN
   BEGIN
-    /* Dieselben Werte wie GET_KEHRZEIT für das eine Objekt, aber über den Index des Objekts gelesen */
+    /* Dieselben Werte wie GET_KEHRZEIT für das eine Objekt, aber über den Index des Objekts gelesen. Der
+       LEFT JOIN legt die Reihenfolge fest (erst die Planleistungen des Objekts, dann ihre Kehrbuchzeilen):
+       ohne Indexstatistik, wie in einer neu angelegten Datenbank, durchsuchte der innere Join sonst das
+       ganze Kehrbuch für jedes Objekt. Die Bedingung auf KEHRUNG lässt Planleistungen ohne Kehrbuchzeile
+       ohnehin weg. */
     SELECT COUNT(*), SUM(IIF(SUBSTRING(K.KEHRUNG FROM :MONAT FOR 1) = 'S', 1, 0)),
         ROUND(SUM(COALESCE(T.HAUPTZEIT, 0) * COALESCE(K.STK, 1)), 0),
         ROUND(SUM(COALESCE(T.NEBENZEIT, 0) * COALESCE(K.STK, 1)), 0),
         ROUND(SUM(IIF(SUBSTRING(K.KEHRUNG FROM :MONAT FOR 1) = 'S', COALESCE(T.HAUPTZEIT, 0) * COALESCE(K.STK, 1), 0)), 0),
         ROUND(SUM(IIF(SUBSTRING(K.KEHRUNG FROM :MONAT FOR 1) = 'S', COALESCE(T.NEBENZEIT, 0) * COALESCE(K.STK, 1), 0)), 0)
-      FROM PLANLEISTUNG P JOIN KEHRBUCH K ON K.PLANLEISTUNG = P.ID AND K.JAHR = :AJAHR
+      FROM PLANLEISTUNG P LEFT JOIN KEHRBUCH K ON K.PLANLEISTUNG = P.ID AND K.JAHR = :AJAHR
         LEFT JOIN TARIF T ON T.TARIFNR = K.TARIF
       WHERE P.OBJEKT = :AOBJEKT AND COALESCE(K.AKTIVIERT, 'J') = 'J' AND COALESCE(P.GELOESCHT, 'N') = 'N'
         AND SUBSTRING(COALESCE(K.KEHRUNG, '') FROM :MONAT FOR 1) IN ('T', '2', 'G', 'S')

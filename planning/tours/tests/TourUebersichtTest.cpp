@@ -72,6 +72,35 @@ TEST_F(TourUebersicht, LoadingToursListsTheirObjectsInPlaceOrderEachWithASummary
     EXPECT_EQ(NamedValue(dm->TAListe, "ZEIT").toInt(), 50);
 }
 
+// Each object's pass time is read through the object's own services: loading tours must not read the
+// sweep book (or any other table) from start to end once per object.
+TEST_F(TourUebersicht, LoadingToursReadsNoTableFromStartToEnd)
+{
+    const auto sequentiellGelesen = [this] { return fb::testing::sequentialReads(connection->DB()); };
+    // Services of other objects, as many as a real sweep book holds beside the tours' objects.
+    struct Aufraeumen
+    {
+        TourUebersicht* test;
+        ~Aufraeumen()
+        {
+            test->run(QStringLiteral("DELETE FROM KEHRBUCH WHERE KBID BETWEEN 90000 AND 91999"));
+            test->run(QStringLiteral("DELETE FROM PLANLEISTUNG WHERE ID BETWEEN 90000 AND 91999"));
+        }
+    } aufraeumen{this};
+    run(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 90000; BEGIN WHILE (I < 92000) DO BEGIN "
+                       "INSERT INTO PLANLEISTUNG (ID, OBJEKT) VALUES (:I, 'TX' || :I); "
+                       "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG) "
+                       "VALUES (:I, :I, 2024, 'TT30', 'FFTFFFFFFFFF'); I = I + 1; END END"));
+    const QStringList touren = {QStringLiteral("11"), QStringLiteral("12")};
+    dm->LoadTourObjects(touren, &liste, QString()); // the tours and the statements are read once
+    ASSERT_EQ(liste.topLevelItemCount(), 8);
+    const qint64 anfang = sequentiellGelesen();
+    const qint64 leer = sequentiellGelesen() - anfang; // what reading the counter itself reads
+    dm->LoadTourObjects(touren, &liste, QString());
+    EXPECT_EQ(sequentiellGelesen() - anfang - 2 * leer, 0);
+    EXPECT_EQ(liste.topLevelItemCount(), 8);
+}
+
 TEST_F(TourUebersicht, ASortTextThatIsNoListOfColumnsIsRefused)
 {
     EXPECT_THROW(
