@@ -4,6 +4,7 @@
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/StatementCount.h"
 #include "platform/firebird/Transaction.h"
+#include "platform/firebird/testing/TempDatabase.h"
 
 #include <QFile>
 #include <cstdint>
@@ -390,16 +391,7 @@ TEST_F(MessdatenImportTest, FindsANumberUnderEverySpellingWithLeadingZerosOnly)
 // not read every property (or address) once for each of them.
 TEST_F(MessdatenImportTest, TheSearchByNumberReadsNoTableFromStartToEnd)
 {
-    const auto sequentiellGelesen = [this] {
-        fb::Transaction tr(connection->DB());
-        return fb::Statement::selectRow(
-                   connection->DB(), tr,
-                   QStringLiteral("SELECT R.MON$RECORD_SEQ_READS FROM MON$ATTACHMENTS A "
-                                  "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID "
-                                  "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
-            .value(0)
-            .toLongLong();
-    };
+    const auto sequentiellGelesen = [this] { return fb::testing::sequentialReads(connection->DB()); };
     QString nummer = QStringLiteral("0123");
     ASSERT_TRUE(dm->FindObjekt(nummer, QString(), QString())); // the statement is prepared
     const qint64 anfang = sequentiellGelesen();

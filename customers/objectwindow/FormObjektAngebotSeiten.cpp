@@ -206,6 +206,9 @@ TObjektTourSeite::TObjektTourSeite(QWidget* parent) : QWidget(parent)
         kg->setObjectName(QStringLiteral("KG") + nr);
         kg->SetDataSource(m_srObjektTour);
         kg->SetDataField(QStringLiteral("KG") + nr);
+        // A pass flag is one character of the pass string: "2" swept in that pass, "1" not.
+        kg->SetValueChecked(QStringLiteral("2"));
+        kg->SetValueUnchecked(QStringLiteral("1"));
         gaenge->addWidget(kg, n, 0);
         auto* rb = new QRadioButton(nr, mitte);
         rb->setObjectName(QStringLiteral("RBT") + nr);

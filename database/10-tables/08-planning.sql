@@ -199,3 +199,35 @@ COMMIT;
 /* Der Prüfer eines Mitarbeiters steht im Adreßbuch */
 ALTER TABLE MITARBEITER ADD CONSTRAINT RVCONSTR_779 FOREIGN KEY (PRUEFER) REFERENCES ADRESSBUCH (ID);
 COMMIT;
+
+/* Touren: eine Tour ist die Tagesarbeit eines Mitarbeiters. Die Nummer wird vergeben, nie aus einem
+   Generator gezogen; die nächste Tour ist die Nummer plus 1. KEHRTAG ist die laufende Nummer des
+   Arbeitstags im Planungskalender, kein Datum; ZUORDNUNG nennt Mitarbeiterkennungen (nur Filter und
+   Anzeige). Nur aktivierte Touren erscheinen in den Tourenlisten. */
+CREATE TABLE TOUR (
+  ID SMALLINT NOT NULL,
+  BEZEICHNUNG VARCHAR(40),
+  KEHRTAG SMALLINT,
+  ZUORDNUNG VARCHAR(10),
+  AKTIVIERT D_JN DEFAULT 'J',
+  CONSTRAINT RVCONSTR_725 PRIMARY KEY (ID)
+);
+
+/* Datum und Mitarbeiter einer Tour je Jahr; immer mit UPDATE OR INSERT ... MATCHING (TOURID, JAHR)
+   geschrieben. Eine gelöschte Tour nimmt ihre Daten mit. */
+CREATE TABLE TOURDATUM (
+  TOURID SMALLINT NOT NULL,
+  JAHR SMALLINT NOT NULL,
+  MITARBEITER VARCHAR(1),
+  DATUM DATE,
+  CONSTRAINT RVCONSTR_726 PRIMARY KEY (TOURID, JAHR),
+  CONSTRAINT RVCONSTR_727 FOREIGN KEY (TOURID) REFERENCES TOUR (ID) ON DELETE CASCADE ON UPDATE CASCADE
+);
+/* Die Objekte einer Tour werden über jede der sechs Tourenspalten gesucht */
+CREATE INDEX OBJEKT_JAHR_TOUR1 ON OBJEKT_JAHR (TOUR1);
+CREATE INDEX OBJEKT_JAHR_TOUR2 ON OBJEKT_JAHR (TOUR2);
+CREATE INDEX OBJEKT_JAHR_TOUR3 ON OBJEKT_JAHR (TOUR3);
+CREATE INDEX OBJEKT_JAHR_TOUR4 ON OBJEKT_JAHR (TOUR4);
+CREATE INDEX OBJEKT_JAHR_TOUR5 ON OBJEKT_JAHR (TOUR5);
+CREATE INDEX OBJEKT_JAHR_TOUR6 ON OBJEKT_JAHR (TOUR6);
+COMMIT;

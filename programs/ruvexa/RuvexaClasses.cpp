@@ -9,6 +9,7 @@
 #include "customers/objectwindow/ObjectWindowClasses.h"
 #include "customers/worklist/WorklistClasses.h"
 #include "planning/appointments/PlanningClasses.h"
+#include "planning/tours/TourClasses.h"
 #include "queries/QueryClasses.h"
 #include "reports/druck/FormDruck.h"
 #include "reports/dynform/TDMDynForm.h"
@@ -53,4 +54,6 @@ void RegisterRuvexaClasses()
     // Invoice templates: the module the order, offer and invoice modules make by name, and the windows.
     RegisterTariffDocumentsClasses();
     RegisterTariffDocumentWindowsClasses();
+    // Tours: the tour module the object window's tour tab makes by name.
+    RegisterTourClasses();
 }

@@ -39,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -113,10 +114,7 @@ public:
         property("P1", "K1");
         property("P2", "K2");
         options = {{1, s("2024")}, {84, s("1")}, {67, s("0")}, {134, s("J")}, {287, s("J")}};
-        SetOptionTextReader([this](int number) { return options.value(number); });
-        SetProgramClock([] { return QDateTime(QDate(2024, 3, 15), QTime(9, 0)); });
-        archiviertBis = GetArchivedUntilYear();
-        SetArchivedUntilYear(2020);
+        umgebung.emplace(options);
     }
     void TearDown() override
     {
@@ -125,10 +123,7 @@ public:
         RegisterNeighbour<IObjektHilfsfenster>(s("TFOObjektTermine"), {});
         for (const char* name : {"TDMAngebot", "TDMAuftrag", "TDMTour"})
             UnregisterModuleClass(QString::fromLatin1(name));
-        SetProgramClock(nullptr);
-        SetArchivedUntilYear(archiviertBis);
-        SetConnectionCredentials(QString(), QString());
-        SetOptionTextReader(nullptr);
+        umgebung.reset();
         CustomerDatabaseTest::TearDown();
     }
 
@@ -181,7 +176,7 @@ public:
     int tabIndex(QWidget* page) const { return window->PageControl()->indexOf(page); }
 
     QMap<int, QString> options;
-    int archiviertBis = 0;
+    std::optional<TObjektFensterUmgebung> umgebung;
     QPointer<TFOObjektAngebot> window;
     QPointer<TDMObjektAngebot> module;
 };

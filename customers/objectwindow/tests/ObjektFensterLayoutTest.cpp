@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -94,20 +95,14 @@ public:
         options = {{1, s("2024")}, {67, s("0")},  {84, s("1")},  {105, s("J")}, {107, s("J")}, {108, s("J")},
                    {109, s("J")},  {110, s("J")}, {111, s("J")}, {112, s("J")}, {113, s("J")}, {114, s("J")},
                    {115, s("J")},  {116, s("J")}, {134, s("J")}, {142, s("J")}, {287, s("J")}};
-        SetOptionTextReader([this](int number) { return options.value(number); });
-        SetProgramClock([] { return QDateTime(QDate(2024, 3, 15), QTime(9, 0)); });
-        archiviertBis = GetArchivedUntilYear();
-        SetArchivedUntilYear(2020);
+        umgebung.emplace(options);
     }
     void TearDown() override
     {
         delete window.data();
         for (const char* name : {"TDMAngebot", "TDMAuftrag", "TDMTour"})
             UnregisterModuleClass(QString::fromLatin1(name));
-        SetProgramClock(nullptr);
-        SetArchivedUntilYear(archiviertBis);
-        SetConnectionCredentials(QString(), QString());
-        SetOptionTextReader(nullptr);
+        umgebung.reset();
         Registry::setRootFolder(RegistryRoot::CurrentUser, "");
         CustomerDatabaseTest::TearDown();
     }
@@ -141,7 +136,7 @@ public:
 
     QTemporaryDir registryDir;
     QMap<int, QString> options;
-    int archiviertBis = 0;
+    std::optional<TObjektFensterUmgebung> umgebung;
     QPointer<TFOObjektAngebot> window;
 };
 

@@ -3,9 +3,13 @@
 // What the object window tests share: the property rows of their fixtures and a desktop that only
 // writes down what it was asked to open.
 
+#include "foundation/Arbeitsdatum.h"
+#include "foundation/ConnectionGlobals.h"
+#include "foundation/ProgramValues.h"
 #include "foundation/TZPMessageHandler.h"
 #include "platform/shell/Shell.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -25,6 +29,33 @@ public:
     }
     QList<QUrl> urls;
     bool succeed = true;
+};
+
+// The program-wide settings of an object window test while it lives: the options the test keeps in its
+// map (read as they are when asked), the clock at 15 March 2024 9:00 and the years archived up to 2020.
+// At its end the option reader, the clock and the login role are cleared and the archived years put back.
+class TObjektFensterUmgebung
+{
+public:
+    explicit TObjektFensterUmgebung(const QMap<int, QString>& Optionen)
+        : m_archiviertBis(GetArchivedUntilYear())
+    {
+        SetOptionTextReader([&Optionen](int nummer) { return Optionen.value(nummer); });
+        SetProgramClock([] { return QDateTime(QDate(2024, 3, 15), QTime(9, 0)); });
+        SetArchivedUntilYear(2020);
+    }
+    ~TObjektFensterUmgebung()
+    {
+        SetProgramClock(nullptr);
+        SetArchivedUntilYear(m_archiviertBis);
+        SetConnectionCredentials(QString(), QString());
+        SetOptionTextReader(nullptr);
+    }
+    TObjektFensterUmgebung(const TObjektFensterUmgebung&) = delete;
+    TObjektFensterUmgebung& operator=(const TObjektFensterUmgebung&) = delete;
+
+private:
+    int m_archiviertBis;
 };
 
 // A property of a fixture: its occupant (PERSON ID), the property (OBJEKT ID, swept, year 2024), its
@@ -69,8 +100,9 @@ struct TTestObjekt
 };
 
 // Shows an object window on its module as the program does: the options to both, the module's data sets
-// opened (Binden: then handed to the window), the window on the bus and shown, the property with the
-// number current. False when there is no such property.
+// opened (Binden: then handed to the window), the window on the bus and shown (at the given size; an
+// invalid size leaves it the size it gives itself), the property with the number current. False when
+// there is no such property.
 template <class W, class M>
 bool ObjektFensterZeigen(W& Fenster, M& Modul, bool Binden, const QMap<int, QString>& Optionen,
                          TZPMessageHandler* Bus, QSize Groesse, const QString& Nummer)
@@ -82,7 +114,7 @@ bool ObjektFensterZeigen(W& Fenster, M& Modul, bool Binden, const QMap<int, QStr
     for (auto it = Optionen.cbegin(); it != Optionen.cend(); ++it)
         Fenster.OptionChanged(it.key(), it.value());
     Fenster.ZPSource()->SetMessageHandler(Bus);
-    Fenster.resize(Groesse);
+    if (Groesse.isValid()) Fenster.resize(Groesse);
     Fenster.show();
     if (!Modul.TAMaster->Locate(QStringLiteral("NUMMER"), Nummer)) return false;
     Fenster.SyncControls();

@@ -77,6 +77,17 @@ QVariantList seenIn(Database& db, Transaction& tr, const QString& sql)
     return values;
 }
 
+qint64 sequentialReads(Database& db)
+{
+    Transaction tr(db);
+    return Statement::selectRow(db, tr,
+                                QStringLiteral("SELECT R.MON$RECORD_SEQ_READS FROM MON$ATTACHMENTS A "
+                                               "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID "
+                                               "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+        .value(0)
+        .toLongLong();
+}
+
 void execute(Database& db, const QString& sql, const QVariantList& params)
 {
     Transaction tr(db);

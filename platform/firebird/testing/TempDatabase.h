@@ -39,6 +39,10 @@ QVariantList firstColumn(Database& db, const QString& sql);
 // Every value of every row, row by row, as the given (uncommitted) transaction sees them; a statement
 // without result columns runs and gives nothing.
 QVariantList seenIn(Database& db, Transaction& tr, const QString& sql);
+// The records this attachment has read from tables from start to end (not through an index) since it
+// was made, read in a transaction of its own. Reading the counter reads some records too: a test
+// subtracts what two readings in a row differ by.
+qint64 sequentialReads(Database& db);
 // Expected whole-number rows, in the form `firstColumn` and field columns give them.
 inline QVariantList ints(std::initializer_list<int> values)
 {
