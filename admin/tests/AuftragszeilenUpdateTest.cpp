@@ -1,7 +1,7 @@
 // The update script that gives a database made before the order lines their table, the orders their
 // template link and the template's order refresh, run through the database update window as an
 // administrator runs it, followed by the procedure file.
-#include "admin/FormCheckDBVersion.h"
+#include "admin/tests/UpdateScriptRun.h"
 
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageDlg.h"
@@ -38,37 +38,18 @@ const char* const kAuftragszeilenObjekte[] = {
     "WITH 'ROLLE_' ORDER BY 1",
 };
 
-class AuftragszeilenUpdate : public ::testing::Test
+class AuftragszeilenUpdate : public UpdateScriptTest
 {
 protected:
     void SetUp() override
     {
-        SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int) {
-            shown << text;
-            return int(mrOk);
-        });
+        UpdateScriptTest::SetUp();
         // The database as the schema made it before the order lines: no lines, no link, no refresh.
-        for (const char* sql : {"DROP PROCEDURE REFRESH_AUFTRAEGE", "DROP TABLE ARBEIT",
-                                "ALTER TABLE AUFTRAG DROP CONSTRAINT RVCONSTR_711",
-                                "ALTER TABLE AUFTRAG DROP MUSTERRECHNUNGID"})
-            old.db().executeImmediate(QString::fromUtf8(sql));
+        makeOld({"DROP PROCEDURE REFRESH_AUFTRAEGE", "DROP TABLE ARBEIT",
+                 "ALTER TABLE AUFTRAG DROP CONSTRAINT RVCONSTR_711",
+                 "ALTER TABLE AUFTRAG DROP MUSTERRECHNUNGID"});
     }
-    void TearDown() override { SetMessageDlgFunction(nullptr); }
-
-    bool runScript(const char* file)
-    {
-        TFOCheckDBVersion window;
-        return window.ExecuteUpdateScript(
-            old.path(), QStringLiteral("NoSave"), true,
-            QDir(schema::testing::SchemaTestDatabase::schemaDir()).filePath(QString::fromLatin1(file)));
-    }
-    // The update as the administrator runs it: the script, then the procedure file.
-    void update()
-    {
-        ASSERT_TRUE(runScript("updates/auftragszeilen.sql")) << shown.join(u'|').toStdString();
-        ASSERT_TRUE(runScript("30-procedures/07-tariffs.sql")) << shown.join(u'|').toStdString();
-        EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
-    }
+    void update() { UpdateScriptTest::update("updates/auftragszeilen.sql", "30-procedures/07-tariffs.sql"); }
     static QList<QVariantList> objekte(fb::Database& db)
     {
         QList<QVariantList> all;
@@ -78,9 +59,6 @@ protected:
     }
     void run(const char* sql) { old.db().executeImmediate(QString::fromUtf8(sql)); }
     QVariantList rows(const char* sql) { return fb::testing::firstColumn(old.db(), QString::fromUtf8(sql)); }
-
-    schema::testing::SchemaTestDatabase old;
-    QStringList shown;
 };
 
 } // namespace

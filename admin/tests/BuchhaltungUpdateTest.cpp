@@ -1,6 +1,6 @@
 // The update script that brings the bookkeeping objects into a database made before them, run through
 // the database update window as an administrator runs it.
-#include "admin/FormCheckDBVersion.h"
+#include "admin/tests/UpdateScriptRun.h"
 
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageDlg.h"
@@ -49,19 +49,14 @@ const char* const kObjekte[] = {
     "COALESCE(USTKONTO, 0) FROM KONTONAME WHERE ID IN (150, 156, 157, 154, 162, 164) ORDER BY ID",
 };
 
-class BuchhaltungUpdate : public ::testing::Test
+class BuchhaltungUpdate : public UpdateScriptTest
 {
 protected:
     void SetUp() override
     {
-        SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int) {
-            shown << text;
-            return int(mrOk);
-        });
+        UpdateScriptTest::SetUp();
         makeOldDatabase();
     }
-    void TearDown() override { SetMessageDlgFunction(nullptr); }
-
     void run(const char* sql) { old.db().executeImmediate(QString::fromUtf8(sql)); }
     QVariantList rows(fb::Database& db, const QString& sql) { return fb::testing::firstColumn(db, sql); }
     // The first output of an executable procedure, committed.
@@ -78,14 +73,8 @@ protected:
     // The script and then the procedure file, as its first comment tells the administrator.
     bool runScript()
     {
-        return runFile(QStringLiteral("updates/buchhaltung.sql")) &&
-               runFile(QStringLiteral("30-procedures/09-invoices.sql"));
-    }
-    bool runFile(const QString& file)
-    {
-        TFOCheckDBVersion window;
-        return window.ExecuteUpdateScript(old.path(), QStringLiteral("NoSave"), true,
-                                          QDir(schema::testing::SchemaTestDatabase::schemaDir()).filePath(file));
+        return UpdateScriptTest::runScript(QStringLiteral("updates/buchhaltung.sql")) &&
+               UpdateScriptTest::runScript(QStringLiteral("30-procedures/09-invoices.sql"));
     }
     QVariantList objekte(fb::Database& db)
     {
@@ -126,8 +115,6 @@ protected:
             run(sql);
     }
 
-    schema::testing::SchemaTestDatabase old;
-    QStringList shown;
 };
 
 } // namespace

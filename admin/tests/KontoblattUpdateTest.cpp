@@ -1,6 +1,6 @@
 // The update script that brings the ledger procedures and their indexes into a database made before
 // them, run through the database update window as an administrator runs it.
-#include "admin/FormCheckDBVersion.h"
+#include "admin/tests/UpdateScriptRun.h"
 
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageDlg.h"
@@ -30,15 +30,12 @@ const char* const kKontoblattObjekte[] = {
     "I.RDB$INDEX_NAME IN ('BUCHUNG_SOLLKTO_DATUM', 'BUCHUNG_HABENKTO_DATUM') ORDER BY 1",
 };
 
-class KontoblattUpdate : public ::testing::Test
+class KontoblattUpdate : public UpdateScriptTest
 {
 protected:
     void SetUp() override
     {
-        SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int) {
-            shown << text;
-            return int(mrOk);
-        });
+        UpdateScriptTest::SetUp();
         // The database as the schema made it before the ledger, with a booking of the customer account.
         for (const char* sql : {"DROP PROCEDURE VWP_KONTOBUCHUNGEN", "DROP PROCEDURE VWP_KONTOSUMMEN",
                                 "DROP INDEX BUCHUNG_SOLLKTO_DATUM", "DROP INDEX BUCHUNG_HABENKTO_DATUM",
@@ -47,20 +44,12 @@ protected:
                                 "'10.01.2024', 1, 159, 164, 100, 20, 120, 'Kehrung')"})
             old.db().executeImmediate(QString::fromUtf8(sql));
     }
-    void TearDown() override { SetMessageDlgFunction(nullptr); }
-
     // The script and then the procedure files, as its first comment tells the administrator.
     bool runScript()
     {
-        return runFile(QStringLiteral("updates/kontoblatt.sql")) &&
-               runFile(QStringLiteral("30-procedures/01-foundation.sql")) &&
-               runFile(QStringLiteral("30-procedures/09-invoices.sql"));
-    }
-    bool runFile(const QString& file)
-    {
-        TFOCheckDBVersion window;
-        return window.ExecuteUpdateScript(old.path(), QStringLiteral("NoSave"), true,
-                                          QDir(schema::testing::SchemaTestDatabase::schemaDir()).filePath(file));
+        return UpdateScriptTest::runScript(QStringLiteral("updates/kontoblatt.sql")) &&
+               UpdateScriptTest::runScript(QStringLiteral("30-procedures/01-foundation.sql")) &&
+               UpdateScriptTest::runScript(QStringLiteral("30-procedures/09-invoices.sql"));
     }
     static QVariantList objekte(fb::Database& db)
     {
@@ -70,8 +59,6 @@ protected:
         return all;
     }
 
-    schema::testing::SchemaTestDatabase old;
-    QStringList shown;
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 // The update script that widens the employee codes of the invoice lines of an older database to twelve
 // months, run through the database update window as an administrator runs it.
-#include "admin/FormCheckDBVersion.h"
+#include "admin/tests/UpdateScriptRun.h"
 
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageDlg.h"
@@ -20,37 +20,21 @@ const char* const kZeilenSpalten =
     "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE WHERE R.RDB$RELATION_NAME = "
     "'LEISTUNGSABRECHNUNG' ORDER BY R.RDB$FIELD_POSITION";
 
-class LeistungsabrechnungUpdate : public ::testing::Test
+class LeistungsabrechnungUpdate : public UpdateScriptTest
 {
 protected:
     void SetUp() override
     {
-        SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int) {
-            shown << text;
-            return int(mrOk);
-        });
+        UpdateScriptTest::SetUp();
         // The database as the schema made it with ten characters: the column is the table's last.
-        for (const char* sql : {"ALTER TABLE LEISTUNGSABRECHNUNG DROP MITARBEITER",
-                                "ALTER TABLE LEISTUNGSABRECHNUNG ADD MITARBEITER VARCHAR(10)"})
-            old.db().executeImmediate(QString::fromUtf8(sql));
+        makeOld({"ALTER TABLE LEISTUNGSABRECHNUNG DROP MITARBEITER",
+                 "ALTER TABLE LEISTUNGSABRECHNUNG ADD MITARBEITER VARCHAR(10)"});
     }
-    void TearDown() override { SetMessageDlgFunction(nullptr); }
-
-    bool runScript()
-    {
-        TFOCheckDBVersion window;
-        return window.ExecuteUpdateScript(
-            old.path(), QStringLiteral("NoSave"), true,
-            QDir(schema::testing::SchemaTestDatabase::schemaDir())
-                .filePath(QStringLiteral("updates/leistungsabrechnung-mitarbeiter.sql")));
-    }
+    bool runScript() { return UpdateScriptTest::runScript("updates/leistungsabrechnung-mitarbeiter.sql"); }
     static QVariantList spalten(fb::Database& db)
     {
         return fb::testing::firstColumn(db, QString::fromLatin1(kZeilenSpalten));
     }
-
-    schema::testing::SchemaTestDatabase old;
-    QStringList shown;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 // The update script that gives a database made before the dunnings their two tables, the index that keeps
 // an invoice in one unprinted dunning and the dunning procedure, run through the database update window as
 // an administrator runs it, followed by the procedure file.
-#include "admin/FormCheckDBVersion.h"
+#include "admin/tests/UpdateScriptRun.h"
 
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageDlg.h"
@@ -42,37 +42,17 @@ const char* const kMahnungObjekte[] = {
     "RDB$USER STARTING WITH 'ROLLE_' ORDER BY 1",
 };
 
-class MahnungUpdate : public ::testing::Test
+class MahnungUpdate : public UpdateScriptTest
 {
 protected:
     void SetUp() override
     {
-        SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int) {
-            shown << text;
-            return int(mrOk);
-        });
+        UpdateScriptTest::SetUp();
         // The database as the schema made it before the dunnings.
-        for (const char* sql :
-             {"DROP PROCEDURE MAHNUNG_ERSTELLEN", "DROP TRIGGER MAHNUNG_AU", "DROP TRIGGER MAHNUNG_BI",
-              "DROP TABLE MAHNUNG_RECHNUNG", "DROP TABLE MAHNUNG"})
-            old.db().executeImmediate(QString::fromUtf8(sql));
+        makeOld({"DROP PROCEDURE MAHNUNG_ERSTELLEN", "DROP TRIGGER MAHNUNG_AU", "DROP TRIGGER MAHNUNG_BI",
+                 "DROP TABLE MAHNUNG_RECHNUNG", "DROP TABLE MAHNUNG"});
     }
-    void TearDown() override { SetMessageDlgFunction(nullptr); }
-
-    bool runScript(const QString& file)
-    {
-        TFOCheckDBVersion window;
-        return window.ExecuteUpdateScript(
-            old.path(), QStringLiteral("NoSave"), true,
-            QDir(schema::testing::SchemaTestDatabase::schemaDir()).filePath(file));
-    }
-    void update()
-    {
-        ASSERT_TRUE(runScript(QStringLiteral("updates/mahnungen.sql"))) << shown.join(u'|').toStdString();
-        ASSERT_TRUE(runScript(QStringLiteral("30-procedures/09-invoices.sql")))
-            << shown.join(u'|').toStdString();
-        EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
-    }
+    void update() { UpdateScriptTest::update("updates/mahnungen.sql", "30-procedures/09-invoices.sql"); }
     static QVariantList objekte(fb::Database& db)
     {
         QVariantList all;
@@ -80,9 +60,6 @@ protected:
             all << fb::testing::firstColumn(db, QString::fromUtf8(sql));
         return all;
     }
-
-    schema::testing::SchemaTestDatabase old;
-    QStringList shown;
 };
 
 } // namespace

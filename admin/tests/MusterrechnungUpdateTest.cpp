@@ -1,6 +1,6 @@
 // The update script that gives a database made before the invoice templates their two tables, run
 // through the database update window as an administrator runs it.
-#include "admin/FormCheckDBVersion.h"
+#include "admin/tests/UpdateScriptRun.h"
 
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageDlg.h"
@@ -32,31 +32,18 @@ const char* const kMusterObjekte[] = {
     "WITH 'ROLLE_' ORDER BY 1",
 };
 
-class MusterrechnungUpdate : public ::testing::Test
+class MusterrechnungUpdate : public UpdateScriptTest
 {
 protected:
     void SetUp() override
     {
-        SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int) {
-            shown << text;
-            return int(mrOk);
-        });
+        UpdateScriptTest::SetUp();
         // The database as the schema made it before the templates: nor did the orders' link to a
         // template and their refresh from it exist then.
-        for (const char* sql :
-             {"DROP PROCEDURE REFRESH_AUFTRAEGE", "ALTER TABLE AUFTRAG DROP CONSTRAINT RVCONSTR_711",
-              "DROP TABLE MUSTER_PREIS", "DROP TABLE MUSTERRECHNUNG"})
-            old.db().executeImmediate(QString::fromUtf8(sql));
+        makeOld({"DROP PROCEDURE REFRESH_AUFTRAEGE", "ALTER TABLE AUFTRAG DROP CONSTRAINT RVCONSTR_711",
+                 "DROP TABLE MUSTER_PREIS", "DROP TABLE MUSTERRECHNUNG"});
     }
-    void TearDown() override { SetMessageDlgFunction(nullptr); }
-
-    bool runScript()
-    {
-        TFOCheckDBVersion window;
-        return window.ExecuteUpdateScript(old.path(), QStringLiteral("NoSave"), true,
-                                          QDir(schema::testing::SchemaTestDatabase::schemaDir())
-                                              .filePath(QStringLiteral("updates/musterrechnungen.sql")));
-    }
+    bool runScript() { return UpdateScriptTest::runScript("updates/musterrechnungen.sql"); }
     static QVariantList objekte(fb::Database& db)
     {
         QVariantList all;
@@ -65,8 +52,6 @@ protected:
         return all;
     }
 
-    schema::testing::SchemaTestDatabase old;
-    QStringList shown;
 };
 
 } // namespace

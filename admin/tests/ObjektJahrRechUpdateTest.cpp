@@ -1,6 +1,6 @@
 // The update script that gives the billing rows of older databases the keys of their year rows, run
 // through the database update window as an administrator runs it.
-#include "admin/FormCheckDBVersion.h"
+#include "admin/tests/UpdateScriptRun.h"
 
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageDlg.h"
@@ -14,37 +14,21 @@
 
 namespace {
 
-class ObjektJahrRechUpdate : public ::testing::Test
+class ObjektJahrRechUpdate : public UpdateScriptTest
 {
 protected:
     void SetUp() override
     {
-        SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int) {
-            shown << text;
-            return int(mrOk);
-        });
+        UpdateScriptTest::SetUp();
         makeOldDatabase();
     }
-    void TearDown() override { SetMessageDlgFunction(nullptr); }
-
     void run(const QString& sql) { old.db().executeImmediate(sql); }
     QVariantList rows(const QString& sql) { return fb::testing::firstColumn(old.db(), sql); }
-    static QString script()
-    {
-        return QDir(schema::testing::SchemaTestDatabase::schemaDir())
-            .filePath(QStringLiteral("updates/objektjahr-verrechnungszeilen.sql"));
-    }
     // The script and then the procedure file, as its first comment tells the administrator.
     bool runScript()
     {
-        TFOCheckDBVersion window;
-        if (!window.ExecuteUpdateScript(old.path(), QStringLiteral("NoSave"), true, script()))
-            return false;
-        TFOCheckDBVersion procedures;
-        return procedures.ExecuteUpdateScript(
-            old.path(), QStringLiteral("NoSave"), true,
-            QDir(schema::testing::SchemaTestDatabase::schemaDir())
-                .filePath(QStringLiteral("30-procedures/05-customers.sql")));
+        return UpdateScriptTest::runScript("updates/objektjahr-verrechnungszeilen.sql") &&
+               UpdateScriptTest::runScript("30-procedures/05-customers.sql");
     }
 
     // The database as the earlier schema made it: without the triggers that keep the keys together, and
@@ -104,8 +88,6 @@ protected:
     }
     QVariant one(const QString& sql) { return rows(sql).value(0); }
 
-    schema::testing::SchemaTestDatabase old;
-    QStringList shown;
 };
 
 } // namespace

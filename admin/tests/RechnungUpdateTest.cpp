@@ -1,6 +1,6 @@
 // The update script that brings the invoice tables and procedures of an older database to the state of a
 // new one, run through the database update window as an administrator runs it.
-#include "admin/FormCheckDBVersion.h"
+#include "admin/tests/UpdateScriptRun.h"
 
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageDlg.h"
@@ -61,37 +61,21 @@ const char* const kRechnungMetadata[] = {
     "WHERE RDB$TRIGGER_NAME = 'RECHNUNG_BD'",
 };
 
-class RechnungUpdate : public ::testing::Test
+class RechnungUpdate : public UpdateScriptTest
 {
 protected:
     void SetUp() override
     {
-        SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int) {
-            shown << text;
-            return int(mrOk);
-        });
+        UpdateScriptTest::SetUp();
         makeOldDatabase();
     }
-    void TearDown() override { SetMessageDlgFunction(nullptr); }
-
     void run(const QString& sql) { old.db().executeImmediate(sql); }
     QVariantList rows(const QString& sql) { return fb::testing::firstColumn(old.db(), sql); }
-    static QString script()
-    {
-        return QDir(schema::testing::SchemaTestDatabase::schemaDir())
-            .filePath(QStringLiteral("updates/rechnungen-nummernkreise.sql"));
-    }
     // The script and then the procedure file, as its first comment tells the administrator.
     bool runScript()
     {
-        TFOCheckDBVersion window;
-        if (!window.ExecuteUpdateScript(old.path(), QStringLiteral("NoSave"), true, script()))
-            return false;
-        TFOCheckDBVersion procedures;
-        return procedures.ExecuteUpdateScript(
-            old.path(), QStringLiteral("NoSave"), true,
-            QDir(schema::testing::SchemaTestDatabase::schemaDir())
-                .filePath(QStringLiteral("30-procedures/09-invoices.sql")));
+        return UpdateScriptTest::runScript("updates/rechnungen-nummernkreise.sql") &&
+               UpdateScriptTest::runScript("30-procedures/09-invoices.sql");
     }
     static QVariantList metadata(fb::Database& db)
     {
@@ -172,8 +156,6 @@ protected:
             "1"));
     }
 
-    schema::testing::SchemaTestDatabase old;
-    QStringList shown;
 };
 
 } // namespace

@@ -51,31 +51,18 @@ QStringList objektAbfragen()
     };
 }
 
-class RechnungskontoUpdate : public ::testing::Test
+class RechnungskontoUpdate : public UpdateScriptTest
 {
 protected:
     void SetUp() override
     {
-        SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int) {
-            shown << text;
-            return int(mrOk);
-        });
+        UpdateScriptTest::SetUp();
         makeOldDatabase();
     }
-    void TearDown() override { SetMessageDlgFunction(nullptr); }
-
     void run(const char* sql) { old.db().executeImmediate(QString::fromUtf8(sql)); }
     QVariantList rows(fb::Database& db, const QString& sql) { return fb::testing::firstColumn(db, sql); }
-    bool runScript(const QString& file) { return RunSchemaScript(old.path(), file); }
     // The update as the administrator runs it: the script, then the procedure file.
-    void update()
-    {
-        ASSERT_TRUE(runScript(QStringLiteral("updates/rechnungskonto.sql")))
-            << shown.join(u'|').toStdString();
-        ASSERT_TRUE(runScript(QStringLiteral("30-procedures/09-invoices.sql")))
-            << shown.join(u'|').toStdString();
-        EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
-    }
+    void update() { UpdateScriptTest::update("updates/rechnungskonto.sql", "30-procedures/09-invoices.sql"); }
     QList<QVariantList> objekte(fb::Database& db)
     {
         QList<QVariantList> all;
@@ -146,8 +133,6 @@ protected:
             run(sql);
     }
 
-    schema::testing::SchemaTestDatabase old;
-    QStringList shown;
 };
 
 } // namespace

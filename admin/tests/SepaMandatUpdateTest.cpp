@@ -28,37 +28,22 @@ const QStringList kSepaObjekte = {
         "RDB$USER STARTING WITH 'ROLLE_' AND RDB$RELATION_NAME = 'UPDATE_SEPAMANDAT' ORDER BY 1"),
 };
 
-class SepaMandatUpdate : public ::testing::Test
+class SepaMandatUpdate : public UpdateScriptTest
 {
 protected:
     void SetUp() override
     {
-        SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int) {
-            shown << text;
-            return int(mrOk);
-        });
+        UpdateScriptTest::SetUp();
         // The database as the schema made it before the mandates were written by the program: no
         // procedure, no trigger, no indexes, and a customer whose mandate was deleted behind his back.
-        for (const char* sql :
-             {"DROP TRIGGER SEPAMANDAT_AD", "DROP PROCEDURE UPDATE_SEPAMANDAT",
-              "INSERT INTO PERSON (ID, NAME1) VALUES (77001, 'Huber')",
-              "INSERT INTO SEPAMANDAT (ID, IBAN) VALUES (77011, 'AT611904300234573201')",
-              "INSERT INTO KUNDE (ID, NUMMER, PERSON, MANDATID) VALUES (77021, 'S1', 77001, 77011)",
-              "INSERT INTO KUNDE (ID, NUMMER, PERSON, MANDATID) VALUES (77022, 'S2', 77001, 77999)"})
-            old.db().executeImmediate(QString::fromUtf8(sql));
+        makeOld({"DROP TRIGGER SEPAMANDAT_AD", "DROP PROCEDURE UPDATE_SEPAMANDAT",
+                 "INSERT INTO PERSON (ID, NAME1) VALUES (77001, 'Huber')",
+                 "INSERT INTO SEPAMANDAT (ID, IBAN) VALUES (77011, 'AT611904300234573201')",
+                 "INSERT INTO KUNDE (ID, NUMMER, PERSON, MANDATID) VALUES (77021, 'S1', 77001, 77011)",
+                 "INSERT INTO KUNDE (ID, NUMMER, PERSON, MANDATID) VALUES (77022, 'S2', 77001, 77999)"});
     }
-    void TearDown() override { SetMessageDlgFunction(nullptr); }
-
     QVariantList rows(fb::Database& db, const QString& sql) { return fb::testing::firstColumn(db, sql); }
-    bool runScript(const QString& file) { return RunSchemaScript(old.path(), file); }
-    // The update as the administrator runs it: the script, then the procedure file.
-    void update()
-    {
-        ASSERT_TRUE(runScript(QStringLiteral("updates/sepamandate.sql"))) << shown.join(u'|').toStdString();
-        ASSERT_TRUE(runScript(QStringLiteral("30-procedures/09-sepamandate.sql")))
-            << shown.join(u'|').toStdString();
-        EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
-    }
+    void update() { UpdateScriptTest::update("updates/sepamandate.sql", "30-procedures/09-sepamandate.sql"); }
     QList<QVariantList> objekte(fb::Database& db)
     {
         QList<QVariantList> all;
@@ -66,9 +51,6 @@ protected:
             all << rows(db, sql);
         return all;
     }
-
-    schema::testing::SchemaTestDatabase old;
-    QStringList shown;
 };
 
 TEST_F(SepaMandatUpdate, MakesWhatANewDatabaseHasAndRepairsLinksToMissingMandates)

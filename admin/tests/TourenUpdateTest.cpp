@@ -1,7 +1,7 @@
 // The update script that gives a database made before the tours their two tables and the tour
 // procedures, run through the database update window as an administrator runs it, followed by the
 // procedure file that gives the bodies.
-#include "admin/FormCheckDBVersion.h"
+#include "admin/tests/UpdateScriptRun.h"
 
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageDlg.h"
@@ -37,32 +37,19 @@ const char* const kTourenObjekte[] = {
     "'MOVETOKEHRMONAT', 'KEHRMONAT_VERSCHIEBEN', 'SET_TOURZEIT', 'OBJEKT_UPDTOUR') ORDER BY 1",
 };
 
-class TourenUpdate : public ::testing::Test
+class TourenUpdate : public UpdateScriptTest
 {
 protected:
     void SetUp() override
     {
-        SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int) {
-            shown << text;
-            return int(mrOk);
-        });
+        UpdateScriptTest::SetUp();
         // The database as the schema made it before the tours.
-        for (const char* sql : {"DROP PROCEDURE WRITE_TOURENDATUM", "DROP PROCEDURE SET_TOURENDATUM",
-                                "DROP PROCEDURE MOVETOKEHRMONAT", "DROP PROCEDURE KEHRMONAT_VERSCHIEBEN",
-                                "DROP PROCEDURE SET_TOURZEIT", "DROP PROCEDURE GET_KEHRGANGZEIT",
-                                "DROP PROCEDURE SET_TOURENFIXIERUNG", "DROP PROCEDURE OBJEKT_UPDTOUR",
-                                "DROP FUNCTION U_KEHRGANGMONAT", "DROP FUNCTION U_TOURMINUTEN",
-                                "DROP TABLE TOURDATUM", "DROP TABLE TOUR"})
-            old.db().executeImmediate(QString::fromUtf8(sql));
-    }
-    void TearDown() override { SetMessageDlgFunction(nullptr); }
-
-    bool runScript(const char* file)
-    {
-        TFOCheckDBVersion window;
-        return window.ExecuteUpdateScript(
-            old.path(), QStringLiteral("NoSave"), true,
-            QDir(schema::testing::SchemaTestDatabase::schemaDir()).filePath(QString::fromLatin1(file)));
+        makeOld({"DROP PROCEDURE WRITE_TOURENDATUM", "DROP PROCEDURE SET_TOURENDATUM",
+                 "DROP PROCEDURE MOVETOKEHRMONAT", "DROP PROCEDURE KEHRMONAT_VERSCHIEBEN",
+                 "DROP PROCEDURE SET_TOURZEIT", "DROP PROCEDURE GET_KEHRGANGZEIT",
+                 "DROP PROCEDURE SET_TOURENFIXIERUNG", "DROP PROCEDURE OBJEKT_UPDTOUR",
+                 "DROP FUNCTION U_KEHRGANGMONAT", "DROP FUNCTION U_TOURMINUTEN", "DROP TABLE TOURDATUM",
+                 "DROP TABLE TOUR"});
     }
     static QVariantList objekte(fb::Database& db)
     {
@@ -71,9 +58,6 @@ protected:
             all << fb::testing::firstColumn(db, QString::fromUtf8(sql));
         return all;
     }
-
-    schema::testing::SchemaTestDatabase old;
-    QStringList shown;
 };
 
 } // namespace

@@ -4,9 +4,14 @@
 // administrator runs it with "SQL-Skript ausführen"; true when it ran through.
 #include "admin/FormCheckDBVersion.h"
 #include "database/testing/SchemaTestDatabase.h"
+#include "foundation/MessageDlg.h"
 
 #include <QDir>
 #include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <initializer_list>
 
 inline bool RunSchemaScript(const QString& DatabasePath, const QString& File)
 {
@@ -14,3 +19,37 @@ inline bool RunSchemaScript(const QString& DatabasePath, const QString& File)
     return window.ExecuteUpdateScript(DatabasePath, QStringLiteral("NoSave"), true,
                                       QDir(schema::testing::SchemaTestDatabase::schemaDir()).filePath(File));
 }
+
+// The frame of an update script's test: a new database that the test first turns into one as an earlier
+// schema left it, the messages the runner shows (each answered with OK), and the scripts run on it.
+class UpdateScriptTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int) {
+            shown << text;
+            return int(mrOk);
+        });
+    }
+    void TearDown() override { SetMessageDlgFunction(nullptr); }
+
+    void makeOld(std::initializer_list<const char*> statements)
+    {
+        for (const char* sql : statements)
+            old.db().executeImmediate(QString::fromUtf8(sql));
+    }
+    bool runScript(const QString& file) { return RunSchemaScript(old.path(), file); }
+    bool runScript(const char* file) { return runScript(QString::fromUtf8(file)); }
+    // The update as the administrator runs it: the script, then the procedure file its first comment
+    // names; neither shows a message.
+    void update(const char* script, const char* procedures)
+    {
+        ASSERT_TRUE(runScript(script)) << shown.join(u'|').toStdString();
+        ASSERT_TRUE(runScript(procedures)) << shown.join(u'|').toStdString();
+        EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
+    }
+
+    schema::testing::SchemaTestDatabase old;
+    QStringList shown;
+};
