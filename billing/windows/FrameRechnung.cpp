@@ -64,11 +64,16 @@ TFRRechnungBasis::TFRRechnungBasis(QWidget* owner, const QString& name) : TFRBas
 
 TZPDBText* TFRRechnungBasis::AddFeld(const char* Caption, const char* Field)
 {
-    if (*Caption) m_raster->addWidget(new QLabel(QString::fromUtf8(Caption), this), m_row, 0);
     TZPDBText* text = dbText(this, Field, SRRechnung);
-    m_raster->addWidget(text, m_row, 1);
-    ++m_row;
+    AddZeile(Caption, text);
     return text;
+}
+
+void TFRRechnungBasis::AddZeile(const char* Caption, QWidget* Widget)
+{
+    if (*Caption) m_raster->addWidget(new QLabel(QString::fromUtf8(Caption), this), m_row, 0);
+    m_raster->addWidget(Widget, m_row, 1);
+    ++m_row;
 }
 
 TFRRechnungsbetrag::TFRRechnungsbetrag(QWidget* owner)
@@ -99,9 +104,8 @@ TFRRechnungsanschrift::TFRRechnungsanschrift(QWidget* owner)
     DBOrt = dbText(ort, "KUNDEORT", SRRechnung);
     row->addWidget(DBPlz);
     row->addWidget(DBOrt, 1);
-    Raster()->addWidget(ort, Raster()->rowCount(), 1);
-    DBEmail = dbText(this, "KUNDEEMAIL", SRRechnung);
-    Raster()->addWidget(DBEmail, Raster()->rowCount(), 1);
+    AddZeile("", ort);
+    DBEmail = AddFeld("", "KUNDEEMAIL");
     watchField(this, SRRechnung, "KUNDEEMAILPERMISSION", [this] { colourEmail(); });
 }
 
@@ -134,9 +138,7 @@ TFRRechnungsparameter::TFRRechnungsparameter(QWidget* owner)
     row->addWidget(new QLabel(QStringLiteral(" - "), zeitraum));
     row->addWidget(DBBisMonat);
     row->addStretch(1);
-    const int r = Raster()->rowCount();
-    Raster()->addWidget(new QLabel(QStringLiteral("Für Zeitraum"), this), r, 0);
-    Raster()->addWidget(zeitraum, r, 1);
+    AddZeile("Für Zeitraum", zeitraum);
     watchField(this, SRRechnung, "SOLL", [this] { colourNummer(); });
 }
 

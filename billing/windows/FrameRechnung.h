@@ -23,7 +23,8 @@ public:
 protected:
     // A value of the invoice with its caption (none for an empty one) in the next row.
     TZPDBText* AddFeld(const char* Caption, const char* Field);
-    QGridLayout* Raster() const { return m_raster; }
+    // A row of its own under the last one: the caption (none for "") and the widget.
+    void AddZeile(const char* Caption, QWidget* Widget);
 
 private:
     QGridLayout* m_raster;

@@ -1,5 +1,6 @@
 #include "planning/tours/DatenTour.h"
 
+#include "foundation/BusyCursor.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/ModuleRegistry.h"
@@ -16,7 +17,6 @@
 #include "planning/tours/TourStatements.h"
 #include "platform/data/Field.h"
 
-#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTime>
 #include <QTreeWidget>
@@ -140,21 +140,6 @@ private:
 };
 
 } // namespace
-
-// ------------------------------------------------------------------------------------------ hourglass
-
-TDMTour::Sanduhr::Sanduhr()
-{
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        m_an = true;
-    }
-}
-
-TDMTour::Sanduhr::~Sanduhr()
-{
-    if (m_an) QGuiApplication::restoreOverrideCursor();
-}
 
 // ------------------------------------------------------------------------------------------ module
 
@@ -603,7 +588,7 @@ void TDMTour::TAListeCalcFields(data::DataSet& DataSet)
 void TDMTour::LoadTourList(QTreeWidget* Liste)
 {
     MerkeListe(Liste);
-    Sanduhr sanduhr;
+    TBusyCursor sanduhr;
     if (Liste) Liste->clear();
     ReopenMaster();
     const QString text = QStringLiteral("Touren laden");
@@ -685,7 +670,7 @@ void TDMTour::LoadTourObjects(const QStringList& Touren, QTreeWidget* Liste, con
 {
     if (!Liste) return;
     if (!Sortierung.isEmpty()) tmPruefeSortierung(Sortierung);
-    Sanduhr sanduhr;
+    TBusyCursor sanduhr;
     ListenSperre sperre(Liste, TAListe);
     Liste->clear();
     TAListe->Close();
@@ -837,7 +822,7 @@ double TDMTour::NextObjectTime(QTreeWidgetItem* Item, int Zeitmodus, int Zusatzm
 void TDMTour::WriteSortAndTimes(QTreeWidget* Liste, int Zeitmodus)
 {
     if (!Liste) return;
-    Sanduhr sanduhr;
+    TBusyCursor sanduhr;
     findeSpalten(Liste);
     if (m_spalteSortierung < 0) return;
     const double start = Zeitmodus != 0 ? m_tagesbeginn / 10000.0 : 1.0;
@@ -937,7 +922,7 @@ bool TDMTour::MoveObjectsToTour(const QString& Tour, QTreeWidget* Liste)
 
 void TDMTour::WriteTourAppointments(const QVariant& Tour)
 {
-    Sanduhr sanduhr;
+    TBusyCursor sanduhr;
     tmParam(SPWriteTourDatum, "TOUR", Tour.isValid() && !Tour.isNull() ? QVariant(Tour.toInt()) : QVariant());
     tmParam(SPWriteTourDatum, "JAHR", m_jahr);
     tmRun(SPWriteTourDatum);
@@ -946,7 +931,7 @@ void TDMTour::WriteTourAppointments(const QVariant& Tour)
 
 void TDMTour::MoveTours(const QStringList& Touren, bool Vorwaerts)
 {
-    Sanduhr sanduhr;
+    TBusyCursor sanduhr;
     QStringList reihe = Touren;
     if (!Vorwaerts) std::reverse(reihe.begin(), reihe.end());
     QStringList nichtVerschoben;

@@ -165,19 +165,6 @@ public:
     int SpalteUhrzeit() const { return m_spalteUhrzeit; }
 
 protected:
-    // The hourglass while it lives (only where there is a screen).
-    class Sanduhr
-    {
-    public:
-        Sanduhr();
-        ~Sanduhr();
-        Sanduhr(const Sanduhr&) = delete;
-        Sanduhr& operator=(const Sanduhr&) = delete;
-
-    private:
-        bool m_an = false;
-    };
-
     // Opens the tours of the working year unless they are open.
     void OpenMaster();
     void ReopenMaster();

@@ -1,6 +1,7 @@
 #include "planning/tours/DatenTourDatum.h"
 
 #include "components/SelDays.h"
+#include "foundation/BusyCursor.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPFilter.h"
@@ -126,7 +127,7 @@ void TDMTourDatum::SetDatesFromCalendar(const TSelDays& Tage, const QString& Mit
 
 void TDMTourDatum::SetFixierung(const QVariant& Tour, bool Fixieren)
 {
-    Sanduhr sanduhr;
+    TBusyCursor sanduhr;
     SPTourFixieren->ParamByName(QStringLiteral("TOURID"))
         .SetValue(Tour.isValid() && !Tour.isNull() ? QVariant(Tour.toInt()) : QVariant());
     SPTourFixieren->ParamByName(QStringLiteral("JAHR")).SetValue(Arbeitsjahr());
