@@ -158,6 +158,15 @@ void TSPCustomSource::RemoveItem(TSPPlanItem* Item)
     ListChanged();
 }
 
+void TSPCustomSource::ItemChanged(TSPPlanItem* Item)
+{
+    DoItemChange(Item);
+    if (m_updateCount > 0)
+        m_listChanged = true;
+    else
+        emit itemChanged(Item);
+}
+
 void TSPCustomSource::BeginUpdate()
 {
     ++m_updateCount;

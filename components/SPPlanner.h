@@ -18,6 +18,9 @@
 
 class TSPCustomSource;
 
+// The colour value of an item without a colour of its own (drawn white).
+inline constexpr int kSPColorNone = 0x1FFFFFFF;
+
 // A failure of a planner source (mapping, locating); the texts are the pack's own, in English.
 class ESPDBError : public std::exception
 {
@@ -58,7 +61,7 @@ struct TSPPlanItemValues
     QString Title;
     QDateTime StartTime; // invalid: not set (earlier than every time)
     QDateTime EndTime;
-    int Color = 0;
+    int Color = kSPColorNone;
     bool IsPrivate = false;
     QString Resource; // the resource's display name
     quint8 BusyStatus = 0;
@@ -170,6 +173,8 @@ public:
 signals:
     // The list or many items changed: views redraw.
     void itemsChanged();
+    // One item changed outside an update bracket (inside one, itemsChanged follows at its end).
+    void itemChanged(TSPPlanItem* Item);
 
 protected:
     // The notifications; each fires its event. Descendants extend them.
@@ -182,7 +187,7 @@ private:
     friend class TSPPlanItem;
     void InsertItem(TSPPlanItem* Item);
     void RemoveItem(TSPPlanItem* Item);
-    void ItemChanged(TSPPlanItem* Item) { DoItemChange(Item); }
+    void ItemChanged(TSPPlanItem* Item);
 
     std::vector<TSPPlanItem*> m_items;
     int m_updateCount = 0;
