@@ -5,8 +5,10 @@
 #include "billing/core/DatenMahnung.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/MessageDlg.h"
+#include "foundation/MessageIds.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/TDMModuleVater.h"
+#include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPTransaction.h"
 #include "platform/data/MemTable.h"
@@ -267,6 +269,60 @@ TEST_F(WriteBack, AFailingRecordShowsItsMessageAndTheNextRecordsOfThePageAreWrit
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(store->ErrorText, boxes.first());
     EXPECT_EQ(gedruckt(TDMExecFRStoreDruck::PrintoutID()), (QVariantList{7001, 7003}));
+}
+
+TEST_F(WriteBack, ARecordThatCannotBeNotedAsPrintedShowsItsMessageAndEndsThePage)
+{
+    execute("CREATE EXCEPTION KEIN_VERMERK 'Vermerk abgelehnt'");
+    execute("CREATE TRIGGER REPORTS_PRINTED_TEST FOR REPORTS_PRINTED BEFORE INSERT AS BEGIN "
+            "IF (NEW.REFID = 7002) THEN EXCEPTION KEIN_VERMERK; END");
+    {
+        std::unique_ptr<TDMExecFRStoreDruck> store(CreateDataModule<TDMExecFRStoreDruck>(nullptr));
+        for (int id : {7001, 7002, 7003})
+            store->AddPrinted(id, 1, 1);
+        store->PagePrinted(1, false);
+        store->CommitOwn();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes.first().contains(s("7002"))) << boxes.first().toStdString();
+        EXPECT_EQ(store->ErrorText, boxes.first());
+    }
+    execute("DROP TRIGGER REPORTS_PRINTED_TEST");
+    execute("DROP EXCEPTION KEIN_VERMERK");
+    // What was written before the failure stays written; the page ends there.
+    EXPECT_EQ(
+        committed(s("SELECT ID || ':' || STATUS FROM RECHNUNG WHERE ID BETWEEN 7001 AND 7003 ORDER BY ID")),
+        (QVariantList{s("7001:9"), s("7002:9"), s("7003:1")}));
+    EXPECT_EQ(committed(s("SELECT REFID FROM REPORTS_PRINTED")), QVariantList{7001});
+}
+
+TEST_F(WriteBack, InAForeignTransactionItsOwnerIsModifiedAndCommits)
+{
+    std::unique_ptr<TDMModuleVater> owner(CreateDataModule<TDMModuleVater>());
+    auto* trans = new TZPTransaction(owner.get());
+    owner->SetTransaction(trans);
+    QObject zuhoerer;
+    TZPMessageSource source(&zuhoerer, bus.get());
+    QList<QObject*> geaendert;
+    source.SetOnMessage([&](TZPMessage& m) {
+        if (m.Msg == MSG_MODIFIED && m.Value.toInt() == 1) geaendert << m.Sender;
+    });
+    auto* store = CreateDataModule<TDMExecFRStoreDruck>(owner.get());
+    store->SetTransaction(trans);
+    store->AddPrinted(7001, 1, 1);
+    store->PagePrinted(1, false);
+    EXPECT_EQ(geaendert.value(0), owner.get());
+    store->CommitOwn();
+    EXPECT_EQ(committed(s("SELECT STATUS FROM RECHNUNG WHERE ID = 7001")), QVariantList{s("1")});
+    trans->Commit();
+    EXPECT_EQ(committed(s("SELECT STATUS FROM RECHNUNG WHERE ID = 7001")), QVariantList{s("9")});
+
+    // Back in its own transaction it commits by itself.
+    store->UseOwnTransaction();
+    store->ResetPages();
+    store->AddPrinted(7002, 1, 1);
+    store->PagePrinted(1, true);
+    store->CommitOwn();
+    EXPECT_EQ(committed(s("SELECT STATUS FROM RECHNUNG WHERE ID = 7002")), QVariantList{s("A")});
 }
 
 TEST_F(WriteBack, OffersGetTheirPrintBitAndDunningsTheirPrintedMark)
