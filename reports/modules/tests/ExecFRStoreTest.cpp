@@ -11,6 +11,7 @@
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPTransaction.h"
+#include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
 #include "platform/reportkit/Report.h"
 #include "reports/engine/TDMFRBasis.h"
@@ -248,6 +249,21 @@ TEST_F(WriteBack, OnlyRecordsAndPagesAboveNaughtThatAreNumbersAreNoted)
     store->ResetPages();
     EXPECT_TRUE(store->PageIDs(1).isEmpty());
     EXPECT_TRUE(store->PageIDs(2).isEmpty());
+}
+
+// A page exported and then printed is written twice; the last pass decides the status.
+TEST_F(WriteBack, APageWrittenTwiceGetsTwoPrintoutRowsAndTheLastStatus)
+{
+    std::unique_ptr<TDMExecFRStoreDruck> store(CreateDataModule<TDMExecFRStoreDruck>(nullptr));
+    store->ResetPages();
+    store->AddPrinted(7001, 10.5, 1);
+    store->PagePrinted(1, true);
+    EXPECT_TRUE(store->Export);
+    store->PagePrinted(1, false);
+    EXPECT_FALSE(store->Export);
+    store->CommitOwn();
+    EXPECT_EQ(committed(s("SELECT STATUS FROM RECHNUNG WHERE ID = 7001")), QVariantList{s("9")});
+    EXPECT_EQ(gedruckt(TDMExecFRStoreDruck::PrintoutID()), (QVariantList{7001, 7001}));
 }
 
 TEST_F(WriteBack, AFailingRecordShowsItsMessageAndTheNextRecordsOfThePageAreWritten)
@@ -585,4 +601,30 @@ TEST_F(ListAction, TheCustomersDunningMarks)
     EXPECT_TRUE(mahnung->StoreAll(diesmal.get(), 64));
     EXPECT_EQ(committed(s("SELECT MAHNTYP FROM KUNDE WHERE NUMMER IN ('M1', 'M2') ORDER BY NUMMER")),
               (QVariantList{0, 2}));
+}
+
+// A dunning that cannot be cancelled stays in the list; the last row that leaves it ends the run.
+TEST_F(ListAction, CancelledDunningsLeaveTheListAndARefusedOneStays)
+{
+    execute("DELETE FROM MAHNUNG_RECHNUNG");
+    execute("DELETE FROM MAHNUNG");
+    execute("INSERT INTO MAHNUNG (ID, KUNDE, GEDRUCKT) VALUES (7601, 'K1', 'N')");
+    execute("INSERT INTO MAHNUNG (ID, KUNDE, GEDRUCKT) VALUES (7602, 'K2', 'N')");
+    execute("INSERT INTO MAHNUNG_RECHNUNG (MAHNUNGID, RECHNUNGID, SALDO) VALUES (7601, 7001, 10)");
+    execute("INSERT INTO MAHNUNG_RECHNUNG (MAHNUNGID, RECHNUNGID, SALDO) VALUES (7602, 7002, 20)");
+    // Another user is changing the first dunning's invoice row.
+    auto other = temp->attachAnother();
+    fb::Transaction lock(*other);
+    lock.start();
+    fb::testing::seenIn(*other, lock, s("UPDATE MAHNUNG_RECHNUNG SET SALDO = 11 WHERE MAHNUNGID = 7601"));
+    auto* mahnung = store<TDMExecFRStoreMahnung>();
+    auto list = liste(
+        {{0, 0, 1, 0, QString(), QDate(), s("K1"), 7601}, {0, 0, 1, 0, QString(), QDate(), s("K2"), 7602}});
+    EXPECT_TRUE(mahnung->StoreAll(list.get(), 8));
+    lock.rollback();
+    EXPECT_EQ(boxes, QStringList{s("Mahnung kann nicht gelöscht werden")});
+    ASSERT_EQ(list->RecordCount(), 1);
+    list->First();
+    EXPECT_EQ(list->FieldByName(s("MID"))->AsInteger(), 7601);
+    EXPECT_EQ(committed(s("SELECT MAHNUNGID FROM MAHNUNG_RECHNUNG")), QVariantList{7601});
 }
