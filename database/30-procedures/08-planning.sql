@@ -1433,3 +1433,38 @@ END ^
 
 SET TERM ; ^
 COMMIT;
+
+/* Der Bearbeitungsstand eines gedruckten Termins. ID ist eine Durchführung (TERMINERLEDIGT) oder ein
+   Termin; bei einem erledigten Termin gilt die Durchführung, die sein ERLEDIGTID nennt, ein noch nicht
+   erledigter Termin bekommt den Stand selbst. STATUSID geht an die Durchführung und ihre Termine;
+   MANGELSTATUS (nicht Null) an die noch nicht behobenen Mängel der Durchführung (ohne BEHEBUNGSDATUM, wie
+   bei UPD_ERLEDIGTSTATUS); INFO (nicht Null) wird die Bemerkung der Durchführung, auf 255 Zeichen gekürzt. */
+
+SET TERM ^ ;
+
+CREATE OR ALTER PROCEDURE SET_TERMININFO (ID INTEGER, STATUSID INTEGER, MANGELSTATUS INTEGER,
+  INFO VARCHAR(4000))
+AS
+DECLARE VARIABLE EID INTEGER;
+BEGIN
+  IF (EXISTS (SELECT 1 FROM TERMINERLEDIGT WHERE ID = :ID)) THEN
+    EID = ID;
+  ELSE
+  BEGIN
+    SELECT ERLEDIGTID FROM TERMIN WHERE ID = :ID INTO :EID;
+    IF (EID IS NULL) THEN
+      UPDATE TERMIN SET STATUSID = :STATUSID WHERE ID = :ID;
+  END
+  IF (EID IS NOT NULL) THEN
+  BEGIN
+    UPDATE TERMINERLEDIGT SET STATUSID = :STATUSID WHERE ID = :EID;
+    UPDATE TERMIN SET STATUSID = :STATUSID WHERE ERLEDIGTID = :EID;
+    IF (MANGELSTATUS IS NOT NULL) THEN
+      UPDATE MANGEL SET STATUS = :MANGELSTATUS WHERE ERLEDIGTID = :EID AND BEHEBUNGSDATUM IS NULL;
+    IF (INFO IS NOT NULL) THEN
+      UPDATE TERMINERLEDIGT SET BEMERKUNG = SUBSTRING(:INFO FROM 1 FOR 255) WHERE ID = :EID;
+  END
+END ^
+
+SET TERM ; ^
+COMMIT;

@@ -1,0 +1,126 @@
+#include "reports/modules/DatenExecFRStoreListe.h"
+
+#include "billing/core/DatenExecRechnung.h"
+#include "billing/core/DatenMahnung.h"
+#include "foundation/Arbeitsdatum.h"
+#include "foundation/ZPTransaction.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/DataTypes.h"
+#include "platform/data/Field.h"
+#include "platform/firebird/FibDataSet.h"
+
+namespace {
+
+int rowInteger(data::DataSet* DataSet, const char* Name)
+{
+    return DataSet->FieldByName(QString::fromLatin1(Name))->AsInteger();
+}
+
+QString rowText(data::DataSet* DataSet, const char* Name)
+{
+    return DataSet->FieldByName(QString::fromLatin1(Name))->AsString();
+}
+
+// Takes the current row out of the list only; the cursor then stands on the next row, or past the end
+// when the row was the last one (so that a loop does not take the row before it a second time).
+void removeFromList(data::DataSet* DataSet)
+{
+    const bool last = DataSet->RecNo() >= DataSet->RecordCount();
+    auto* fib = dynamic_cast<fb::FibDataSet*>(DataSet);
+    const bool cached = fib && fib->CachedUpdates();
+    if (fib) fib->SetCachedUpdates(true);
+    try {
+        DataSet->Delete();
+    } catch (...) {
+        if (fib) fib->SetCachedUpdates(cached);
+        throw;
+    }
+    if (fib) fib->SetCachedUpdates(cached);
+    if (last && !DataSet->IsEmpty()) DataSet->Next();
+}
+
+} // namespace
+
+// --- TDMExecFRStoreRechnung
+
+TDMExecFRStoreRechnung::TDMExecFRStoreRechnung(QObject* owner) : TDMExecFRStoreDruck(owner)
+{
+    setObjectName(QStringLiteral("DMExecFRStoreRechnung"));
+    m_exec = new TDMExecRechnung(this);
+    m_exec->AfterConstruction();
+    m_exec->SetTransaction(Transaction());
+}
+
+TDMExecFRStoreRechnung::~TDMExecFRStoreRechnung()
+{
+    delete m_exec;
+    m_exec = nullptr;
+}
+
+void TDMExecFRStoreRechnung::ApplyTransaction(TZPTransaction* Transaction)
+{
+    TDMExecFRStoreDruck::ApplyTransaction(Transaction);
+    if (m_exec) m_exec->SetTransaction(Transaction);
+}
+
+bool TDMExecFRStoreRechnung::StoreRow(data::DataSet* DataSet, int Kind)
+{
+    const int id = rowInteger(DataSet, "ID");
+    if (Kind & 2) m_exec->ExecRechnungStornieren(id, QString(), ProgramNow());
+    if (Kind & 1) StoreRecord(id, DataSet->FieldByName(QStringLiteral("SALDO"))->AsFloat());
+    if (Kind & 4) m_exec->ExecRechnungUebernehmen(id);
+    if (Kind & 8) m_exec->DeleteRechnung(id);
+    return true;
+}
+
+// --- TDMExecFRStoreMahnung
+
+TDMExecFRStoreMahnung::TDMExecFRStoreMahnung(QObject* owner) : TDMExecFRStoreDruck(owner)
+{
+    setObjectName(QStringLiteral("DMExecFRStoreMahnung"));
+}
+
+TDMExecFRStoreMahnung::~TDMExecFRStoreMahnung()
+{
+    delete m_mahnung;
+    m_mahnung = nullptr;
+}
+
+TDMMahnung* TDMExecFRStoreMahnung::Mahnung()
+{
+    if (!m_mahnung) {
+        m_mahnung = new TDMMahnung(this);
+        m_mahnung->AfterConstruction();
+        m_mahnung->SetTransaction(Transaction());
+        m_mahnung->SetReadTransaction(ReadTransaction() ? ReadTransaction() : Transaction());
+    }
+    return m_mahnung;
+}
+
+void TDMExecFRStoreMahnung::ApplyTransaction(TZPTransaction* Transaction)
+{
+    TDMExecFRStoreDruck::ApplyTransaction(Transaction);
+    if (m_mahnung) m_mahnung->SetTransaction(Transaction);
+}
+
+bool TDMExecFRStoreMahnung::StoreRow(data::DataSet* DataSet, int Kind)
+{
+    if (Kind & 8) {
+        // The dunning module commits the deletion itself; the row then only leaves the list.
+        if (Mahnung()->DeleteMahnungRechnungen(rowInteger(DataSet, "MID"))) {
+            removeFromList(DataSet);
+            return false;
+        }
+    }
+    if (Kind & 16) {
+        if (!Mahnung()->CreateMahnung(rowInteger(DataSet, "ID"), rowInteger(DataSet, "FIRMA"), false, false,
+                                      DataSet->FieldByName(QStringLiteral("RK_SALDO"))->AsCurrency(),
+                                      rowText(DataSet, "RECHNUNGART"),
+                                      DataSet->FieldByName(QStringLiteral("FAELLIG"))->AsDateTime().date()))
+            throw data::EAbort();
+    }
+    if (Kind & 32) Mahnung()->ClearMahnsperre(rowText(DataSet, "KUNDE"));
+    if (Kind & 64) Mahnung()->SetDiesmalNicht(rowText(DataSet, "KUNDE"));
+    EndTransaction(true, true);
+    return true;
+}
