@@ -633,6 +633,10 @@ private:
         if (!band.src->onBeforePrint.isEmpty()) callScript(band.src->onBeforePrint);
         const bool isData = IsDataBand(band.src->kind) || band.src->kind == BandKind::GroupHeader;
         if (band.src->startNewPage && band.printed > 0 && m_pageHasData) newPage();
+        // A band whose own height already overflows goes to the next page before its expressions run:
+        // user functions see the page a record really lands on (a print mark of an invoice, say) and run
+        // once. Only a band that overflows by stretching is evaluated twice.
+        if (!fixedPosition && m_pageHasData && m_y + band.src->height > bottomLimit() + 1e-9) newPage();
         // the objects go straight onto the page: moving each one there afterwards cost as much as making it
         const size_t start = m_current->objects.size();
         double height = build(band, m_y, m_current->objects);

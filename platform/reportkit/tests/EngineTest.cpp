@@ -408,3 +408,36 @@ TEST(PreparedReport, TheMouseOverAnObjectAsksTheModule)
     EXPECT_FALSE(report.mouseOverAt(1, QPointF(5, 5), Qt::ControlModifier));
     EXPECT_EQ(seen.page, -1) << "nothing under the mouse: the module is not asked";
 }
+
+TEST(ReportEngine, ARecordThatMovesToTheNextPageMeetsItsUserFunctionsOnlyThere)
+{
+    // Two bands of 120 mm fit on an A4 page: every third posting starts a page. Its user function
+    // must be called once, with the page it is printed on.
+    auto postings = MakePostings();
+    Report report;
+    report.setTemplate(ReportTemplate::fromXml(QByteArray(R"(<report xmlns="urn:reportkit:1">
+ <page name="P" margins="10,10,10,10">
+  <band kind="masterData" name="D" dataSet="RS" height="120">
+   <memo name="M" x="0" y="0" w="50" h="5">[UF_Seite(RS."TEXT", Page)]</memo>
+  </band>
+ </page></report>)")));
+    report.addDataSet(s("RS"), postings.get());
+    QList<QPair<QString, int>> calls;
+    report.events().userFunction = [&](const QString& name, const QVariantList& args, QVariant* result) {
+        if (name != s("UF_Seite")) return false;
+        calls.append({args.value(0).toString(), args.value(1).toInt()});
+        *result = args.value(1);
+        return true;
+    };
+    ASSERT_TRUE(report.prepare()) << report.lastError().toStdString();
+    const auto& pages = report.prepared().pages;
+    ASSERT_EQ(pages.size(), 5u);
+    QList<QPair<QString, int>> expected;
+    postings->First();
+    for (int row = 0; !postings->Eof(); ++row, postings->Next())
+        expected.append({postings->FieldByName(s("TEXT"))->AsString(), row / 2 + 1});
+    EXPECT_EQ(calls, expected);
+    for (size_t p = 0; p < pages.size(); ++p)
+        for (const PreparedObject& o : pages[p].objects)
+            if (o.name == s("M")) EXPECT_EQ(o.text, QString::number(p + 1));
+}
