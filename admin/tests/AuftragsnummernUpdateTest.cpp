@@ -33,7 +33,7 @@ QList<QVariantList> auftragObjekte(fb::Database& db)
             "ORDER BY 1"),
         QStringLiteral(
             "SELECT TRIM(RDB$PROCEDURE_NAME) || ':' || RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE "
-            "RDB$PROCEDURE_NAME IN %1 ORDER BY 1")
+            "RDB$PROCEDURE_NAME IN %1 ORDER BY RDB$PROCEDURE_NAME")
             .arg(prozeduren),
         QStringLiteral(
             "SELECT TRIM(RDB$PROCEDURE_NAME) || ':' || TRIM(RDB$PARAMETER_NAME) || ':' || "
@@ -62,14 +62,8 @@ protected:
         UpdateScriptTest::SetUp();
         // The database as the schema made it before: orders without counter, number index and procedures,
         // and the regular invoice's order marking without the order lines.
-        makeOld(
-            {"DROP TRIGGER TERMIN_AUFTRAG", "DROP PROCEDURE AUFTRAG_ERSTELLEN",
-             "DROP PROCEDURE RECHNUNGAUSAUFTRAG", "DROP PROCEDURE AUFTRAG_ALS_ABGERECHNET",
-             "DROP PROCEDURE AUFTRAG_AUS_MUSTERRECHNUNG", "DROP PROCEDURE AUFTRAEGE_ERLEDIGEN",
-             "CREATE OR ALTER PROCEDURE AUFTRAG_ALS_VERRECHNET (RECHID INTEGER, OBJEKT VARCHAR(10), JAHR "
-             "SMALLINT, ABRMONAT SMALLINT) RETURNS (BEZAHLT DOUBLE PRECISION) AS BEGIN BEZAHLT = NULL; END",
-             "DROP PROCEDURE EXTRAPOSITIONEN_AUS_AUFTRAG", "DROP INDEX RVCONSTR_713",
-             "DROP INDEX AUFTRAG_TERMINID", "DROP TABLE AUFTRAGSZAEHLER"});
+        dropOrderProcedures();
+        makeOld({"DROP INDEX RVCONSTR_713", "DROP INDEX AUFTRAG_TERMINID", "DROP TABLE AUFTRAGSZAEHLER"});
     }
     bool update()
     {
@@ -94,9 +88,11 @@ TEST_F(AuftragsnummernUpdate, MakesWhatANewDatabaseHasAndASecondRunChangesNothin
     ASSERT_TRUE(update()) << shown.join(u'|').toStdString();
     EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
     EXPECT_EQ(auftragObjekte(old.db()), erwartet);
-    EXPECT_EQ(rows("SELECT AUFTRAGSNR FROM AUFTRAG_ERSTELLEN('PC', 2024, 1, 'U1', 'K1', NULL, NULL) A JOIN "
-                   "AUFTRAG ON AUFTRAG.ID = A.ID"),
-              QVariantList{"42"});
+    EXPECT_EQ(
+        rows("EXECUTE BLOCK RETURNS (NR VARCHAR(40)) AS DECLARE VARIABLE ID INTEGER; BEGIN EXECUTE PROCEDURE "
+             "AUFTRAG_ERSTELLEN('PC', 2024, 1, 'U1', 'K1', NULL, NULL) RETURNING_VALUES :ID; SELECT "
+             "AUFTRAGSNR FROM AUFTRAG WHERE ID = :ID INTO :NR; SUSPEND; END"),
+        QVariantList{"42"});
 
     ASSERT_TRUE(update()) << shown.join(u'|').toStdString();
     EXPECT_EQ(auftragObjekte(old.db()), erwartet);
@@ -109,7 +105,7 @@ TEST_F(AuftragsnummernUpdate, ANumberGivenTwiceIsReportedAndTheRestIsDone)
 {
     run("INSERT INTO AUFTRAG (ID, JAHR, FIRMA, OBJEKT, AUFTRAGSNR) VALUES (9311, 2024, 1, 'U1', '7')");
     run("INSERT INTO AUFTRAG (ID, JAHR, FIRMA, OBJEKT, AUFTRAGSNR) VALUES (9312, 2024, 1, 'U2', '7')");
-    EXPECT_FALSE(runScript("updates/auftragsnummern.sql"));
+    EXPECT_FALSE(runScript("updates/auftragsnummern.sql")) << shown.join(u'|').toStdString();
     EXPECT_EQ(rows("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'RVCONSTR_713'"),
               QVariantList{0});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'AUFTRAGSZAEHLER'"),

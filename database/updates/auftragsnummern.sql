@@ -1,3 +1,5 @@
+/*F3*/
+
 /* Laufende Auftragsnummern und die Prozeduren der Aufträge in einer älteren Datenbank.
 
    Für Datenbanken, die vor dem Anlegen der Aufträge mit Nummer angelegt wurden: das Skript legt die Tabelle
