@@ -722,3 +722,41 @@ TEST_F(AuftragTest, ExtraWorkLeftForTheNextSweepInvoiceIsBilledWithItsLines)
             .toDouble(),
         18.0);
 }
+
+TEST_F(AuftragTest, AFailedBillingLeavesNoHalfInvoiceAndTheOrderAsItWas)
+{
+    // The fixture's database refuses every invoice line of tariff TX, after the header was written.
+    neuerAuftrag("AU2", 8301, 40, 3, 0, 50);
+    sql(QStringLiteral("UPDATE ARBEIT SET TARIF = 'TX' WHERE AUFTRAGID = 8301"));
+    liste("AU2", 8301);
+    EXPECT_ANY_THROW(auftrag->CreateRechnung(false));
+    EXPECT_EQ(seenOne(QStringLiteral("SELECT COUNT(*) FROM OBJEKTABRECHNUNG WHERE OBJEKT = 'AU2'")).toInt(),
+              0);
+    EXPECT_EQ(seenOne(QStringLiteral("SELECT COUNT(*) FROM ARBEIT WHERE AUFTRAGID = 8301")).toInt(), 1)
+        << "no cash line stays";
+    EXPECT_EQ(seenOne(QStringLiteral(
+                  "SELECT STATUS || ' ' || COALESCE(RECHNUNGID, 0) FROM AUFTRAG WHERE ID = 8301")),
+              QVariant("3 0"));
+    EXPECT_EQ(feld("STATUS").toInt(), 3);
+}
+
+TEST_F(AuftragTest, ATemplateFillsAnOrderInTheDatabase)
+{
+    sql(QStringLiteral(
+        "INSERT INTO MUSTERRECHNUNG (ID, BEZEICHNUNG, TEXT, ERTRAGSGRUPPE, SKONTO) VALUES (8401, "
+        "'Kamin', 'Mustertext', 3, 2)"));
+    sql(QStringLiteral(
+        "INSERT INTO MUSTER_PREIS (ID, MUSTERRECHNUNG, KONTONAME, TARIF, TARIFBEZ, TARIFTYP, HLPREIS, "
+        "ANZAHL, STK, GM, ZUSCHLAG, LFDNR) VALUES (8402, 8401, 150, 'T5', 'Überprüfung', 5, 5, 1, 2, "
+        "0, 0, 1)"));
+    neuerAuftrag("AU1", 8403, 0);
+    sql(QStringLiteral("EXECUTE PROCEDURE Auftrag_Aus_Musterrechnung(8403, 8401)"));
+    EXPECT_EQ(seenOne(QStringLiteral(
+                  "SELECT CAST(TEXT AS VARCHAR(20)) || ' ' || ERTRAGSGRUPPE || ' ' || "
+                  "CAST(SKONTO AS INTEGER) || ' ' || MUSTERRECHNUNGID FROM AUFTRAG WHERE ID = 8403")),
+              QVariant("Mustertext 3 2 8401"));
+    EXPECT_EQ(
+        seen(QStringLiteral("SELECT BEZEICHNUNG || ' ' || TARIF || ' ' || CAST(HLPREIS AS INTEGER) || ' ' || "
+                            "CAST(STK AS INTEGER) FROM ARBEIT WHERE AUFTRAGID = 8403")),
+        QVariantList{QStringLiteral("Überprüfung T5 5 2")});
+}
