@@ -599,6 +599,8 @@ TEST_F(AuftragTest, TheInvoiceBearsTheChosenDateDueAfterThePaymentTerm)
     liste("AU2", 7980);
     DialogStandIn::datum = QDate(2024, 6, 3);
     ASSERT_TRUE(auftrag->CreateRechnung(false));
+    // A date of the working year passes without a question, whatever day it is today.
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
     const QString rechnung =
         QStringLiteral(" FROM RECHNUNG WHERE ID = %1").arg(auftrag->LastRechnungID.toInt());
     EXPECT_EQ(seenOne(QStringLiteral("SELECT DATUM") + rechnung).toDate(), QDate(2024, 6, 3));
