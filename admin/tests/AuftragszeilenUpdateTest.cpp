@@ -45,6 +45,7 @@ protected:
     {
         UpdateScriptTest::SetUp();
         // The database as the schema made it before the order lines: no lines, no link, no refresh.
+        dropOrderProcedures();
         makeOld({"DROP PROCEDURE REFRESH_AUFTRAEGE", "DROP TABLE ARBEIT",
                  "ALTER TABLE AUFTRAG DROP CONSTRAINT RVCONSTR_711",
                  "ALTER TABLE AUFTRAG DROP MUSTERRECHNUNGID"});

@@ -27,6 +27,7 @@ protected:
     {
         UpdateScriptTest::SetUp();
         // The database as the schema made it with ten characters: the column is the table's last.
+        dropOrderProcedures();
         makeOld({"ALTER TABLE LEISTUNGSABRECHNUNG DROP MITARBEITER",
                  "ALTER TABLE LEISTUNGSABRECHNUNG ADD MITARBEITER VARCHAR(10)"});
     }

@@ -40,6 +40,7 @@ protected:
         UpdateScriptTest::SetUp();
         // The database as the schema made it before the templates: nor did the orders' link to a
         // template and their refresh from it exist then.
+        dropOrderProcedures();
         makeOld({"DROP PROCEDURE REFRESH_AUFTRAEGE", "ALTER TABLE AUFTRAG DROP CONSTRAINT RVCONSTR_711",
                  "DROP TABLE MUSTER_PREIS", "DROP TABLE MUSTERRECHNUNG"});
     }

@@ -90,6 +90,7 @@ protected:
     // half away from zero.
     void makeOldDatabase()
     {
+        dropOrderProcedures();
         for (const char* sql : {
                  // the dunnings came later and use the invoice procedures' exception
                  "DROP PROCEDURE MAHNUNG_ERSTELLEN",

@@ -39,6 +39,19 @@ protected:
         for (const char* sql : statements)
             old.db().executeImmediate(QString::fromUtf8(sql));
     }
+    // The work-order procedures (updates/auftragsnummern.sql) use the invoice procedures, the template and
+    // order-line tables and the invoice lines: a test that turns one of those back to an earlier schema
+    // first takes them away (with the regular invoice's order marking as it was before them), since that
+    // schema had none of them.
+    void dropOrderProcedures()
+    {
+        makeOld({"DROP TRIGGER TERMIN_AUFTRAG", "DROP PROCEDURE AUFTRAG_ERSTELLEN",
+                 "DROP PROCEDURE RECHNUNGAUSAUFTRAG", "DROP PROCEDURE AUFTRAG_ALS_ABGERECHNET",
+                 "DROP PROCEDURE AUFTRAG_AUS_MUSTERRECHNUNG", "DROP PROCEDURE AUFTRAEGE_ERLEDIGEN",
+                 "CREATE OR ALTER PROCEDURE AUFTRAG_ALS_VERRECHNET (RECHID INTEGER, OBJEKT VARCHAR(10), JAHR "
+                 "SMALLINT, ABRMONAT SMALLINT) RETURNS (BEZAHLT DOUBLE PRECISION) AS BEGIN BEZAHLT = NULL; END",
+                 "DROP PROCEDURE EXTRAPOSITIONEN_AUS_AUFTRAG"});
+    }
     bool runScript(const QString& file) { return RunSchemaScript(old.path(), file); }
     bool runScript(const char* file) { return runScript(QString::fromUtf8(file)); }
     // The update as the administrator runs it: the script, then the procedure file its first comment

@@ -279,3 +279,18 @@ ALTER TABLE AUFTRAG ADD MUSTERRECHNUNGID INTEGER;
 ALTER TABLE AUFTRAG ADD CONSTRAINT RVCONSTR_711 FOREIGN KEY (MUSTERRECHNUNGID) REFERENCES MUSTERRECHNUNG (ID)
   ON DELETE SET NULL;
 COMMIT;
+
+/* Laufende Auftragsnummern: je Jahr und Firma die zuletzt vergebene Nummer. AUFTRAG_ERSTELLEN zählt die
+   Zeile in der Transaktion des Aufrufers weiter; eine zweite Verbindung wartet nicht, sondern scheitert an
+   der gesperrten Zeile, bis die erste speichert oder verwirft. Eine Nummer gibt es je Jahr und Firma nur
+   einmal (Index 713; Aufträge ohne Nummer stoßen nicht zusammen). */
+CREATE TABLE AUFTRAGSZAEHLER (
+  JAHR SMALLINT NOT NULL,
+  FIRMA SMALLINT NOT NULL,
+  LFDNR INTEGER DEFAULT 0 NOT NULL,
+  CONSTRAINT RVCONSTR_712 PRIMARY KEY (JAHR, FIRMA)
+);
+CREATE UNIQUE INDEX RVCONSTR_713 ON AUFTRAG
+  COMPUTED BY (IIF(AUFTRAGSNR IS NULL, NULL, JAHR || '/' || FIRMA || '/' || AUFTRAGSNR));
+CREATE INDEX AUFTRAG_TERMINID ON AUFTRAG (TERMINID);
+COMMIT;

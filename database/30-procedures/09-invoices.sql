@@ -522,27 +522,69 @@ BEGIN
   END
 END ^
 
+/* ---- Aufträge in Rechnungen ---- */
+
+/* Die Zeilen des Auftrags AUFTRAGID kommen als Extraleistungen (EXTRALEISTUNG 'J') in die Rechnung RECHNUNGID,
+   danach werden deren Summen neu gerechnet (gerundet wie die Rechnungserstellung nach der Option
+   SUMME_RUNDEN). BEZEICHNUNG wird TARIFBEZ. Jede Zeile gilt für einen Monat, den Abrechnungsmonat der
+   Rechnung, so wie die Summen des Auftrags sie rechnen; ARBEIT kennt weder Mindestpreis (0) noch zweite
+   Einheit (Null) noch Bruttokennzeichen: die Zeilen mit EXTRA 'J' (die Barverrechnung) bekommen ISBRUTTO 3,
+   die anderen das ISBRUTTO des Auftrags, so bleibt der bar bezahlte Betrag auf den Cent brutto. */
+CREATE OR ALTER PROCEDURE EXTRAPOSITIONEN_AUS_AUFTRAG (AUFTRAGID INTEGER, RECHNUNGID INTEGER)
+AS
+DECLARE VARIABLE OBJEKT VARCHAR(10);
+DECLARE VARIABLE PARTEIID INTEGER;
+DECLARE VARIABLE ISBRUTTO SMALLINT;
+DECLARE VARIABLE MONAT SMALLINT;
+DECLARE VARIABLE RUNDUNG INTEGER;
+BEGIN
+  SELECT OBJEKT, PARTEIID, COALESCE(ISBRUTTO, 0) FROM AUFTRAG WHERE ID = :AUFTRAGID
+    INTO :OBJEKT, :PARTEIID, :ISBRUTTO;
+  IF (ROW_COUNT = 0) THEN
+    EXCEPTION FEHLER_RECHNUNG 'Der Auftrag ' || COALESCE(CAST(:AUFTRAGID AS VARCHAR(11)), '') || ' ist nicht vorhanden.';
+  SELECT COALESCE(BISMONAT, VONMONAT, 1) FROM RECHNUNG WHERE ID = :RECHNUNGID INTO :MONAT;
+  IF (ROW_COUNT = 0) THEN
+    EXCEPTION FEHLER_RECHNUNG 'Die Rechnung ' || COALESCE(CAST(:RECHNUNGID AS VARCHAR(11)), '') || ' ist nicht vorhanden.';
+  INSERT INTO LEISTUNGSABRECHNUNG (ID, OBJEKT, RECHNUNG, KONTONAME, TARIF, TARIFBEZ, TARIFTYP, ISBRUTTO, HLPREIS,
+      NLPREIS, MINDESTPREIS, ANZAHL, ZUSCHLAG, STK, GM, VONMONAT, BISMONAT, EINHEITHL, EINHEITNL, PARTEIID,
+      RECHNUNGSTEXT, DETAILTEXT, LFDNR, EKPREIS, EKNEBENPREIS, KEHRTAG, EXTRALEISTUNG, MITARBEITER)
+    SELECT GEN_ID(G$ID, 1), :OBJEKT, :RECHNUNGID, A.KONTONAME, A.TARIF, A.BEZEICHNUNG, COALESCE(A.TARIFTYP, 0),
+        IIF(A.EXTRA = 'J', 3, :ISBRUTTO), A.HLPREIS, A.NLPREIS, 0, A.ANZAHL, A.ZUSCHLAG, A.STK, A.GM, :MONAT,
+        :MONAT, A.EINHEITHL, NULL, :PARTEIID, A.RECHNUNGSTEXT, A.DETAILTEXT, A.LFDNR, A.EKPREIS, A.EKNEBENPREIS,
+        A.KEHRTAG, 'J', A.MITARBEITER
+      FROM ARBEIT A WHERE A.AUFTRAGID = :AUFTRAGID;
+  RUNDUNG = 0;
+  SELECT IIF(COALESCE(TRIM(WERT), '') IN ('', '0'), 0, 1) FROM OPTIONS WHERE NAME = 'SUMME_RUNDEN'
+    INTO :RUNDUNG;
+  EXECUTE PROCEDURE RECHNUNG_AKTUALISIEREN (:RECHNUNGID, :OBJEKT, :RUNDUNG);
+END ^
+
 /* Die Aufträge des Objekts im Jahr ohne Rechnung mit Status 2, 3 oder 4 (erledigt oder für die nächste
    Kehrgebührenrechnung vorgesehen) gehören nun zur Rechnung RECHID und bekommen Status 5; der
    Abrechnungsmonat des Objektjahres steigt auf ABRMONAT (er sinkt nie). BEZAHLT ist die Summe dessen, was für
-   diese Aufträge bar bezahlt wurde, Null wenn nichts. */
+   diese Aufträge bar bezahlt wurde, Null wenn nichts.
+   Ein Auftrag, der keine Kehrung ist (TERMINTYP nicht 1), bringt zuerst seine Zeilen in die Rechnung
+   (EXTRAPOSITIONEN_AUS_AUFTRAG, Summen inbegriffen): seine Arbeit steht in keinem Kehrbuch und würde sonst nie
+   verrechnet. Die Arbeit eines Kehrungsauftrags verrechnet das Kehrbuch. */
 CREATE OR ALTER PROCEDURE AUFTRAG_ALS_VERRECHNET (RECHID INTEGER, OBJEKT VARCHAR(10), JAHR SMALLINT,
   ABRMONAT SMALLINT)
 RETURNS (BEZAHLT DOUBLE PRECISION)
 AS
 DECLARE VARIABLE AID INTEGER;
 DECLARE VARIABLE B DOUBLE PRECISION;
+DECLARE VARIABLE TYP SMALLINT;
 BEGIN
   BEZAHLT = NULL;
   IF (ABRMONAT IS NULL OR ABRMONAT < 1 OR ABRMONAT > 12) THEN
     EXCEPTION FEHLER_RECHNUNG 'Der Abrechnungsmonat muss zwischen 1 und 12 liegen.';
   IF (NOT EXISTS (SELECT 1 FROM RECHNUNG WHERE ID = :RECHID)) THEN
     EXCEPTION FEHLER_RECHNUNG 'Die Rechnung ' || COALESCE(CAST(:RECHID AS VARCHAR(11)), '') || ' ist nicht vorhanden.';
-  FOR SELECT ID, BEZAHLT FROM AUFTRAG
+  FOR SELECT ID, BEZAHLT, COALESCE(TERMINTYP, 0) FROM AUFTRAG
       WHERE OBJEKT = :OBJEKT AND JAHR = :JAHR AND RECHNUNGID IS NULL AND STATUS IN (2, 3, 4)
-      INTO :AID, :B
+      INTO :AID, :B, :TYP
   DO
   BEGIN
+    IF (TYP <> 1) THEN EXECUTE PROCEDURE EXTRAPOSITIONEN_AUS_AUFTRAG (:AID, :RECHID);
     UPDATE AUFTRAG SET RECHNUNGID = :RECHID, STATUS = 5 WHERE ID = :AID;
     IF (B IS NOT NULL AND B <> 0) THEN BEZAHLT = COALESCE(BEZAHLT, 0) + B;
   END

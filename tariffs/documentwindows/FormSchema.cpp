@@ -16,6 +16,7 @@
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/MessageEdit.h"
 #include "tariffs/documents/DatenBasisSchema.h"
+#include "tariffs/documentwindows/AuftragRechnungDialog.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -449,4 +450,6 @@ void RegisterTariffDocumentWindowsClasses()
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOSchema>(owner); });
     RegisterWindowClass(QStringLiteral("TFOSchemaDlg"),
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOSchemaDlg>(owner); });
+    // "Neue Rechnung erstellen" of the order billing.
+    RegisterAuftragRechnungDialogCreator();
 }

@@ -117,8 +117,7 @@ const ClassLookup kClassLookups[] = {
     {"customers/objects", PREIS_ENGINE, "TDMPreise", nullptr},
     {"customers/objects", MODULE, "TDMAngebot", "tariffs, prices, offers and orders (offers), not built yet"},
     {"customers/objects", MODULE, "TDMAnlage", nullptr},
-    {"customers/objects", MODULE, "TDMAuftrag",
-     "tariffs, prices, offers and orders (work orders), not built yet"},
+    {"customers/objects", MODULE, "TDMAuftrag", nullptr},
     {"customers/objects", MODULE, "TDMBefund",
      "inspections and inspection forms (findings documents), not built yet"},
     {"customers/objects", MODULE, "TDMEvidenzenObjekt",
@@ -488,6 +487,8 @@ const ClassLookup kClassLookups[] = {
     // tariffs/documents: the template module made by the order, offer and invoice modules, and the picker
     {"tariffs/documents", MODULE, "TDMSchema", nullptr},
     {"tariffs/documents", WINDOW, "TFOSchemaDlg", nullptr},
+    // tariffs/documents: the order window the order module opens
+    {"tariffs/documents", WINDOW, "TFOAuftrag", "tariffs, prices, offers and orders (order window), not built yet"},
 };
 
 #undef MODULE
