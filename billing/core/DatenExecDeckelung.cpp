@@ -27,13 +27,11 @@ constexpr int kDeckelManuellID = 50;
 // Ambiguous names of the join are taken from the service item (L), the tariff type and VAT from the
 // tariff and its account, as the view gives them too.
 const QString kLeistungSelect = QStringLiteral(
-    "SELECT L.KBId, L.ID as Planleistung, L.Objekt, L.Kunde, L.Tarif, T.ID as TarifID, L.Jahr, L.Stk, L.GM, "
-    "L.Zuschlag, L.Pauschale, L.GebZuschlag, L.Kehrung, L.KehrungPlan, L.ParteiID, L.Aktiviert, "
-    "L.Jahresmodus, "
-    "L.JahrNext, L.Extra, L.LfdNr, L.Text, L.Bezeichnung, L.Gruppe, L.Rechnungstext, KN.Ust_Proz, "
-    "T.Tariftyp, "
-    "T.KatArt FROM VW_Leistung L JOIN Tarif T ON L.Tarif=T.TarifNr LEFT JOIN Kontoname KN ON "
-    "T.Kontoname=KN.ID "
+    "SELECT L.KBId, L.ID as Planleistung, L.Objekt, L.Kunde, L.Tarif, T.ID as TarifID, L.Jahr, L.Stk, "
+    "L.GM, L.Zuschlag, L.Pauschale, L.GebZuschlag, L.Kehrung, L.KehrungPlan, L.ParteiID, L.Aktiviert, "
+    "L.Jahresmodus, L.JahrNext, L.Extra, L.LfdNr, L.Text, L.Bezeichnung, L.Gruppe, L.Rechnungstext, "
+    "KN.Ust_Proz, T.Tariftyp, T.KatArt FROM VW_Leistung L JOIN Tarif T ON L.Tarif=T.TarifNr "
+    "JOIN Kontoname KN ON T.Kontoname=KN.ID "
     "WHERE L.Objekt=:OBJEKT AND L.Jahr=:Jahr AND T.ID>=50 AND T.ID<=51 ORDER BY T.ID");
 
 // The 38 values of the service procedures; only the cap's own ones come from the row.
@@ -61,64 +59,6 @@ QString betragFeld(int n)
 QString anzahlFeld(int n)
 {
     return QStringLiteral("ANZ%1").arg(n);
-}
-
-// Prices the property of the data set's row for the year and writes the row's sums; false when the
-// engine could not price the property (the row then keeps what it held).
-bool deckelJahresSummen(TDMPreise& P, data::DataSet* DataSet, int Jahr,
-                        const std::function<int(const QString&, int)>& AnzahlKehrungen)
-{
-    const int altJahr = P.Jahr;
-    const bool altProbe = P.Probemodus;
-    P.Probemodus = true;
-    const int altVon = P.GetVonMonat();
-    const int altBis = P.GetBisMonat();
-    const bool altOpt86 = P.Opt86J;
-    const bool altFilter = P.TARechnung->Filtered();
-    // The caller's engine is left as it was found, whatever happens.
-    const auto zurueck = qScopeGuard([&] {
-        P.SetJahr(altJahr);
-        P.SetVonMonat(altVon);
-        P.SetBisMonat(altBis);
-        P.Probemodus = altProbe;
-        P.Opt86J = altOpt86;
-        P.TARechnung->SetFiltered(altFilter);
-    });
-    // The whole year, billed months included and whatever the billing mode.
-    P.SetVonMonat(1);
-    P.SetBisMonat(12);
-    P.Opt86J = false;
-    P.TARechnung->SetFiltered(false);
-    P.SetJahr(Jahr);
-
-    if (!DataSet->Active() || DataSet->IsEmpty()) return false;
-    const QString objekt = NamedText(DataSet, "OBJEKT");
-    Currency netto, ust, brutto;
-    const bool berechnet = P.CalcObjekt(objekt, netto, ust, brutto);
-
-    if (NamedValue(DataSet, "JAHR").toInt() != Jahr) {
-        auto* fib = dynamic_cast<fb::FibDataSet*>(DataSet);
-        if (!fib)
-            throw ERuVexaError(
-                QStringLiteral("Die Jahressummen können für dieses Jahr nicht gelesen werden."));
-        fib->Close();
-        fib->ParamByName(QStringLiteral("JAHR")).SetValue(Jahr);
-        fib->Open();
-    }
-    if (DataSet->IsEmpty() || NamedIsNull(DataSet, "ID")) return false;
-    // Sums of a failed computation are those of an earlier property: the stored ones are kept.
-    if (!berechnet) return false;
-
-    DataSet->Edit();
-    for (int n = 0; n <= 5; ++n) {
-        Currency anzahl, betrag;
-        P.GetKategorieSumme(n, anzahl, betrag);
-        DataSet->FieldByName(betragFeld(n))->SetAsCurrency(betrag);
-        if (n > 0 && betrag > Currency())
-            DataSet->FieldByName(anzahlFeld(n))->SetAsInteger(AnzahlKehrungen(objekt, n));
-    }
-    DataSet->Post();
-    return true;
 }
 
 } // namespace
@@ -210,15 +150,68 @@ void TDMExecDeckelung::kehrungNachArt(const QString& Objekt, int Jahr, int Katar
     SPGetKehrung->Close();
 }
 
+bool TDMExecDeckelung::jahresSummen(TDMPreise& P, data::DataSet* DataSet, int Jahr)
+{
+    const int altJahr = P.Jahr;
+    const bool altProbe = P.Probemodus;
+    P.Probemodus = true;
+    const int altVon = P.GetVonMonat();
+    const int altBis = P.GetBisMonat();
+    const bool altOpt86 = P.Opt86J;
+    const bool altFilter = P.TARechnung->Filtered();
+    // The caller's engine is left as it was found, whatever happens.
+    const auto zurueck = qScopeGuard([&] {
+        P.SetJahr(altJahr);
+        P.SetVonMonat(altVon);
+        P.SetBisMonat(altBis);
+        P.Probemodus = altProbe;
+        P.Opt86J = altOpt86;
+        P.TARechnung->SetFiltered(altFilter);
+    });
+    // The whole year, billed months included and whatever the billing mode.
+    P.SetVonMonat(1);
+    P.SetBisMonat(12);
+    P.Opt86J = false;
+    P.TARechnung->SetFiltered(false);
+    P.SetJahr(Jahr);
+
+    if (!DataSet->Active() || DataSet->IsEmpty()) return false;
+    const QString objekt = NamedText(DataSet, "OBJEKT");
+    Currency netto, ust, brutto;
+    const bool berechnet = P.CalcObjekt(objekt, netto, ust, brutto);
+
+    if (NamedValue(DataSet, "JAHR").toInt() != Jahr) {
+        auto* fib = dynamic_cast<fb::FibDataSet*>(DataSet);
+        if (!fib)
+            throw ERuVexaError(
+                QStringLiteral("Die Jahressummen können für dieses Jahr nicht gelesen werden."));
+        fib->Close();
+        fib->ParamByName(QStringLiteral("JAHR")).SetValue(Jahr);
+        fib->Open();
+    }
+    if (DataSet->IsEmpty() || NamedIsNull(DataSet, "ID")) return false;
+    // Sums of a failed computation are those of an earlier property: the stored ones are kept.
+    if (!berechnet) return false;
+
+    DataSet->Edit();
+    for (int n = 0; n <= 5; ++n) {
+        Currency anzahl, betrag;
+        P.GetKategorieSumme(n, anzahl, betrag);
+        DataSet->FieldByName(betragFeld(n))->SetAsCurrency(betrag);
+        if (n > 0 && betrag > Currency()) {
+            QString kehrung;
+            int kehrungen = 0;
+            kehrungNachArt(objekt, Jahr, n, kehrung, kehrungen);
+            DataSet->FieldByName(anzahlFeld(n))->SetAsInteger(kehrungen);
+        }
+    }
+    DataSet->Post();
+    return true;
+}
+
 void TDMExecDeckelung::UpdateJahresSummen(IPreisEngine* Preise, data::DataSet* DataSet, int Jahr)
 {
-    if (!DataSet) return;
-    deckelJahresSummen(preisEngine(Preise), DataSet, Jahr, [this, Jahr](const QString& Objekt, int Katart) {
-        QString kehrung;
-        int anzahl = 0;
-        kehrungNachArt(Objekt, Jahr, Katart, kehrung, anzahl);
-        return anzahl;
-    });
+    if (DataSet) jahresSummen(preisEngine(Preise), DataSet, Jahr);
 }
 
 bool TDMExecDeckelung::ApplyDeckelung(IPreisEngine* Preise, const QString& Objekt, int Jahr)
@@ -228,14 +221,7 @@ bool TDMExecDeckelung::ApplyDeckelung(IPreisEngine* Preise, const QString& Objek
         TALeistung->Close();
         TAMaster->Close();
     });
-    const auto summen = [this, &P](int J) {
-        return deckelJahresSummen(P, TAMaster, J, [this, J](const QString& O, int Katart) {
-            QString kehrung;
-            int anzahl = 0;
-            kehrungNachArt(O, J, Katart, kehrung, anzahl);
-            return anzahl;
-        });
-    };
+    const auto summen = [this, &P](int J) { return jahresSummen(P, TAMaster, J); };
 
     // 1. A property without its year, or one the engine cannot price, gets no cap from unknown sums.
     openMaster(Objekt, Jahr);

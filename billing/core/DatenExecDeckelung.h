@@ -47,6 +47,9 @@ public:
 private:
     // The engine behind the interface; the category sums are the engine's own.
     static TDMPreise& preisEngine(IPreisEngine* Preise);
+    // Prices the property of the data set's row for the year and writes the row's sums; false when the
+    // engine could not price the property (the row then keeps what it held).
+    bool jahresSummen(TDMPreise& P, data::DataSet* DataSet, int Jahr);
     // Opens TAMaster on the property and year.
     void openMaster(const QString& Objekt, int Jahr);
     // The sweep schedule and count of the category's items of the property's year.

@@ -1035,7 +1035,8 @@ IPreisEngine* TDMObjektLeistung::GetPreise()
     if (!m_eigenePreise) {
         m_eigenePreise = CreatePreisEngine(QStringLiteral("TDMPreise"), this);
         // Made after the module handed out its transaction: the engine must see the unsaved items too.
-        if (auto* engine = dynamic_cast<TDMFIBVater*>(m_eigenePreise ? m_eigenePreise->EngineObject() : nullptr))
+        if (auto* engine =
+                dynamic_cast<TDMFIBVater*>(m_eigenePreise ? m_eigenePreise->EngineObject() : nullptr))
             engine->SetTransaction(Transaction());
     }
     return m_eigenePreise;

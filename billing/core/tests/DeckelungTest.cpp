@@ -340,9 +340,11 @@ TEST_F(DeckelungTest, APreviousYearWithoutSweepCountIsPricedFirstForTheWholeYear
 TEST_F(DeckelungTest, APropertyTheEngineCannotPriceKeepsItsSumsAndGetsNoCap)
 {
     vorjahr(2022, 120, 0, 3);
-    sql(QStringLiteral("UPDATE OBJEKT_JAHR_RECH SET BETRAG1 = 77, ANZ1 = 3 WHERE OBJEKT = 'D1' AND JAHR = 2023"));
+    sql(QStringLiteral(
+        "UPDATE OBJEKT_JAHR_RECH SET BETRAG1 = 77, ANZ1 = 3 WHERE OBJEKT = 'D1' AND JAHR = 2023"));
     // An item of a tariff without any price row.
-    sql(QStringLiteral("INSERT INTO TARIF (TARIFNR, NAME, KONTONAME, KATART) VALUES ('KOHNE', 'Ohne Preis', 150, 1)"));
+    sql(QStringLiteral(
+        "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME, KATART) VALUES ('KOHNE', 'Ohne Preis', 150, 1)"));
     sql(QStringLiteral("UPDATE KEHRBUCH SET TARIF = 'KOHNE' WHERE KBID = 760004"));
 
     EXPECT_FALSE(dm->ApplyDeckelung(preise.get(), QStringLiteral("D1"), 2023));
