@@ -191,7 +191,8 @@ TEST_F(DatabaseTasks, PlainTasksChangeTheirRowsAndCommit)
     EXPECT_EQ(committed("SELECT ROUTE FROM OBJEKT ORDER BY NUMMER"), fb::testing::ints({100, 7}));
     EXPECT_EQ(committed("SELECT COALESCE(RAUCHFANG, '-') || ' ' || W_BAUART FROM FEUERSTAETTE ORDER BY BEZEICHNUNG"),
               (QVariantList{s("R1 EO"), s("- XX")}));
-    EXPECT_EQ(committed("SELECT VONRECHTS FROM TARIF"), QVariantList{s("N")});
+    // Every tariff, the base tariffs among them.
+    EXPECT_EQ(committed("SELECT DISTINCT VONRECHTS FROM TARIF"), QVariantList{s("N")});
     EXPECT_EQ(option("DBKORREKTUR"), QVariant(s("1")));
 }
 

@@ -2,6 +2,7 @@
 
 #include "billing/core/DatenAusbuchen.h"
 #include "billing/core/DatenBuchung.h"
+#include "billing/core/DatenExecDeckelung.h"
 #include "billing/core/DatenExecRechnung.h"
 #include "billing/core/DatenKontenBasis.h"
 #include "billing/core/DatenMahnung.h"
@@ -28,4 +29,6 @@ void RegisterBillingCoreClasses()
     ClassRegistry<TBillingModuleCreator>::Register(
         QStringLiteral("TDMAusbuchen"),
         [](QObject* owner) -> TDMVater* { return CreateDataModule<TDMAusbuchen>(owner); });
+    // The yearly sweep-price cap.
+    RegisterTDMExecDeckelung();
 }

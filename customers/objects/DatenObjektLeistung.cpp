@@ -17,6 +17,7 @@
 #include "foundation/ProgramValues.h"
 #include "foundation/RecordRoutines.h"
 #include "foundation/ScheduleDisplay.h"
+#include "foundation/TDMFIBVater.h"
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
@@ -1031,7 +1032,13 @@ IPreisEngine* TDMObjektLeistung::GetPreise()
 {
     if (m_rechnung) return m_rechnung->GetPreise();
     // Without the billing subsystem the preview works on an engine of its own.
-    if (!m_eigenePreise) m_eigenePreise = CreatePreisEngine(QStringLiteral("TDMPreise"), this);
+    if (!m_eigenePreise) {
+        m_eigenePreise = CreatePreisEngine(QStringLiteral("TDMPreise"), this);
+        // Made after the module handed out its transaction: the engine must see the unsaved items too.
+        if (auto* engine =
+                dynamic_cast<TDMFIBVater*>(m_eigenePreise ? m_eigenePreise->EngineObject() : nullptr))
+            engine->SetTransaction(Transaction());
+    }
     return m_eigenePreise;
 }
 

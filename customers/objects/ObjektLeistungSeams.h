@@ -132,7 +132,11 @@ class IDeckelung
 {
 public:
     virtual ~IDeckelung() = default;
-    virtual void ApplyDeckelung(IPreisEngine* Preise, const QString& Objekt, int Jahr) = 0;
+    // True when the property's cap item was written.
+    virtual bool ApplyDeckelung(IPreisEngine* Preise, const QString& Objekt, int Jahr) = 0;
+    // Prices the property of DataSet's row for the year and stores its category sums and sweep counts in
+    // that row (fields OBJEKT, JAHR, ID, BETRAG0 to BETRAG5, ANZ0 to ANZ5; parameter JAHR).
+    virtual void UpdateJahresSummen(IPreisEngine* Preise, data::DataSet* DataSet, int Jahr) = 0;
 };
 
 // "TMSTermin", the dialog "Neuer Termin".

@@ -557,7 +557,9 @@ TEST_F(BasisRechnungTest, OnlyWholeNumbersOfAFilterListReachTheLookUp)
     EXPECT_EQ(tarife(), (QStringList{QStringLiteral("T24"), QStringLiteral("T26")}));
     dm->SetTarifFilter(QStringLiteral("') OR (1=1"));
     EXPECT_EQ(dm->TarifFilter(), QString());
-    EXPECT_EQ(tarife(), (QStringList{QStringLiteral("ART1"), QStringLiteral("ART2"), QStringLiteral("T150"),
+    // Every tariff, the two base tariffs of the price cap among them.
+    EXPECT_EQ(tarife(), (QStringList{QStringLiteral("ART1"), QStringLiteral("ART2"), QStringLiteral("KDeckel"),
+                                     QStringLiteral("KDeckelManuell"), QStringLiteral("T150"),
                                      QStringLiteral("T24"), QStringLiteral("T26"), QStringLiteral("TBAD")}));
 }
 

@@ -37,6 +37,8 @@
 namespace {
 
 const char* const kNeuArtikelZeilen[] = {
+    // The suite's own tariffs only, without the base tariffs of the price cap.
+    "DELETE FROM TARIF WHERE ID IN (50, 51)",
     "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (160, '4020', 'Erlöse 10', 1, 10)",
     "INSERT INTO EINGABE (ID, WERT, TYP) VALUES (9001, 'Ersatzteile', 61)",
     "INSERT INTO EINGABE (ID, WERT, TYP) VALUES (9002, 'Zubehör', 61)",

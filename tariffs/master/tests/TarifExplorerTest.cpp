@@ -24,6 +24,8 @@
 namespace {
 
 const char* const kExplorerZeilen[] = {
+    // The suite's own tariffs only, without the base tariffs of the price cap.
+    "DELETE FROM TARIF WHERE ID IN (50, 51)",
     "INSERT INTO ADRESSBUCH (ID, BEZEICHNUNG) VALUES (9001, 'Alpha')",
     "INSERT INTO ADRESSBUCH (ID, BEZEICHNUNG) VALUES (9002, 'Beta')",
     "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (161, '4011', 'Erlöse 10', 1, 10)",

@@ -51,6 +51,8 @@
 namespace {
 
 const char* const kFensterZeilen[] = {
+    // The suite's own tariffs only, without the base tariffs of the price cap.
+    "DELETE FROM TARIF WHERE ID IN (50, 51)",
     "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME, FILTERNR, GRUPPENTEXT, AKTIVIERT, TARIFTYP, ROUTENINDEX) "
     "VALUES ('100', 'Kehrung', 150, 1, 'Kehren', 'J', 0, '1')",
     "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME, FILTERNR, GRUPPENTEXT, AKTIVIERT, TARIFTYP) "

@@ -17,6 +17,8 @@
 namespace {
 
 const char* const kTarifZeilen[] = {
+    // The suite's own tariffs only, without the base tariffs of the price cap.
+    "DELETE FROM TARIF WHERE ID IN (50, 51)",
     "INSERT INTO PREISKLASSE (ID, NAME) VALUES (1, 'Eins')",
     "INSERT INTO PREISKLASSE (ID, NAME) VALUES (2, 'Zwei')",
     "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (160, '4010', 'Erlöse 10', 1, 10)",
