@@ -5,7 +5,9 @@
 #include "billing/core/DatenExecRechnung.h"
 #include "billing/core/DatenKontenBasis.h"
 #include "billing/core/DatenMahnung.h"
+#include "billing/core/DatenRechnungObjekt.h"
 #include "foundation/ClassRegistry.h"
+#include "foundation/ModuleRegistry.h"
 
 #include <QString>
 
@@ -28,4 +30,7 @@ void RegisterBillingCoreClasses()
     ClassRegistry<TBillingModuleCreator>::Register(
         QStringLiteral("TDMAusbuchen"),
         [](QObject* owner) -> TDMVater* { return CreateDataModule<TDMAusbuchen>(owner); });
+    // The invoices of a property: the object-year module makes it by this name.
+    RegisterModuleClass(QStringLiteral("TDMRechnungObjekt"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMRechnungObjekt>(owner); });
 }
