@@ -96,8 +96,8 @@ public:
         SetProgramClock(nullptr);
         ClearOptions();
         SetOptionTextReader(nullptr);
-        RegisterWindowClass(QStringLiteral("TMSStorno"), nullptr);
-        RegisterWindowClass(QStringLiteral("TDLGMahnung"), nullptr);
+        UnregisterWindowClass(QStringLiteral("TMSStorno"));
+        UnregisterWindowClass(QStringLiteral("TDLGMahnung"));
         ModuleDatabaseTest::TearDown();
     }
 
