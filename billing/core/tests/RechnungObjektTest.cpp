@@ -3,6 +3,7 @@
 // dunning, offsetting, the e-mail switch, the order and customer filter of the list, the texts of its
 // calculated fields and the caption sent after each action.
 #include "billing/core/BillingCoreClasses.h"
+#include "billing/core/DatenAusbuchen.h"
 #include "billing/core/tests/RechnungObjektFixture.h"
 #include "customers/objects/DatenObjektLeistung.h"
 #include "database/testing/ModuleDatabaseTest.h"
@@ -22,6 +23,7 @@
 
 #include <QMap>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -41,6 +43,35 @@ public:
     }
     QDate Datum() const override { return vorgabe; }
     QString Grund() const override { return QStringLiteral("Doppelt verrechnet"); }
+};
+
+// "TDLGAusbuchen": the clerk takes the amount offered, in cash, today.
+class TTestAusbuchen : public QWidget, public IAusbuchenDialog
+{
+public:
+    static inline int aufrufe = 0;
+    void BindModule(TDMAusbuchenBasis*) override {}
+    void Vorbereiten(const QDate& Datum, Currency Betrag, bool, const QVariant&, int) override
+    {
+        m_datum = Datum;
+        m_betrag = Betrag;
+    }
+    int ShowModal() override
+    {
+        ++aufrufe;
+        return mrOk;
+    }
+    bool Bank() const override { return false; }
+    QVariant BankID() const override { return {}; }
+    QVariant KassaID() const override { return 153; }
+    QDate Datum() const override { return QDate(2025, 3, 20); }
+    QString BetragText() const override { return m_betrag.toString(); }
+    QString Beleg() const override { return {}; }
+    QString Text() const override { return QStringLiteral("Bar"); }
+
+private:
+    QDate m_datum;
+    Currency m_betrag;
 };
 
 class RechnungObjekt : public ModuleDatabaseTest
@@ -66,6 +97,9 @@ public:
         rechnungobjekt::RegisterTestMahnungDialog();
         RegisterWindowClass(QStringLiteral("TMSStorno"),
                             [](QWidget*) -> QWidget* { return new TTestStorno; });
+        RegisterWindowClass(QStringLiteral("TDLGAusbuchen"),
+                            [](QWidget*) -> QWidget* { return new TTestAusbuchen; });
+        TTestAusbuchen::aufrufe = 0;
         TTestStorno::ok = true;
         TTestStorno::aufrufe = 0;
         rechnungobjekt::TTestMahnungDialog::aufrufe = 0;
@@ -97,6 +131,7 @@ public:
         ClearOptions();
         SetOptionTextReader(nullptr);
         UnregisterWindowClass(QStringLiteral("TMSStorno"));
+        UnregisterWindowClass(QStringLiteral("TDLGAusbuchen"));
         UnregisterWindowClass(QStringLiteral("TDLGMahnung"));
         ModuleDatabaseTest::TearDown();
     }
@@ -430,4 +465,49 @@ TEST_F(RechnungObjekt, AFailingPostOfADunningRowIsCancelledAndReported)
     EXPECT_EQ(
         seen(QStringLiteral("SELECT GEDRUCKT, MAHNSPESEN FROM MAHNUNG_RECHNUNG WHERE MAHNUNGID = 7901")),
         (QVariantList{"J", 0.0}));
+}
+
+TEST_F(RechnungObjekt, APaymentIsPostedOnTheCurrentInvoiceAndItsBookingsAreReadAgain)
+{
+    dm->TAMaster->Close();
+    dm->AusbuchenRechnung();
+    EXPECT_EQ(TTestAusbuchen::aufrufe, 0);
+    dm->TAMaster->Open();
+    gehe(7002);
+    dm->SMBuchung->SetActive(true);
+    if (!dm->TABuchung->Active()) dm->TABuchung->Open();
+    ASSERT_EQ(dm->TABuchung->RecordCount(), 1);
+    captions.clear();
+    dm->AusbuchenRechnung();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(TTestAusbuchen::aufrufe, 1);
+    EXPECT_EQ(dm->TABuchung->RecordCount(), 2);
+    EXPECT_DOUBLE_EQ(NamedValue(dm->TAMaster, "SALDO").toDouble(), 0.0);
+    EXPECT_TRUE(dm->UpdatesPending());
+    EXPECT_EQ(captions, QStringList{caption(7002)});
+}
+
+// Every action on the current invoice sends the caption of its row.
+TEST_F(RechnungObjekt, EveryActionSendsTheCaption)
+{
+    struct Aktion
+    {
+        const char* name;
+        int id;
+        std::function<void()> aufruf;
+    };
+    const Aktion aktionen[] = {
+        {"Adresse", 7002, [this] { dm->RefreshRechAdr(); }},
+        {"Ausgleich", 7002, [this] { dm->AusgleichenRechnungen(7003, 7002, 1, 1); }},
+        {"E-Mail", 7001, [this] { dm->SwitchEmailRechnung(); }},
+        {"Uebernahme", 7002, [this] { dm->RechnungUebernehmen(); }},
+    };
+    for (const Aktion& a : aktionen) {
+        SCOPED_TRACE(a.name);
+        gehe(a.id);
+        captions.clear();
+        a.aufruf();
+        ASSERT_FALSE(captions.isEmpty());
+        EXPECT_EQ(captions.last(), caption(NamedValue(dm->TAMaster, "RECHNUNG").toInt()));
+    }
 }
