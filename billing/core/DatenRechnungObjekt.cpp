@@ -493,8 +493,7 @@ QVariantList TDMRechnungObjekt::MahnungIDs()
 
 void TDMRechnungObjekt::SetExtraRechnung(bool Ein)
 {
-    // Kept for the part-invoice default of the creation from the object window.
-    Teilrechnung = Ein;
+    ExtraRechnung = Ein;
 }
 
 void TDMRechnungObjekt::RechnungUebernehmen()

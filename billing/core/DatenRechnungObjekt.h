@@ -102,6 +102,9 @@ public:
     int ManuellRechnungskreis = 0;
     QString BarObjekt;
     Currency BarOffen;
+    // Set by the object module around its extra invoice: the creation dialog then starts with "Teilrechnung
+    // erstellen" off. The invoices themselves are not changed by it.
+    bool ExtraRechnung = false;
 
     // --- operations in slot order
     // Inherited, then the template module, SPGetSchuld, SPBestellung and the booking and dunning lists.

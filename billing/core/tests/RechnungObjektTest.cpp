@@ -10,6 +10,7 @@
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageIds.h"
+#include "foundation/ModuleRegistry.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/ProgramValues.h"
@@ -72,6 +73,13 @@ public:
 private:
     QDate m_datum;
     Currency m_betrag;
+};
+
+// Stands in for the template module of the tariff documents.
+class TTestSchema : public TDMModuleVater
+{
+public:
+    using TDMModuleVater::TDMModuleVater;
 };
 
 class RechnungObjekt : public ModuleDatabaseTest
@@ -175,6 +183,12 @@ TEST_F(RechnungObjekt, TheObjectYearModuleMakesItByNameAndItListsTheInvoicesWith
     EXPECT_DOUBLE_EQ(NamedValue(dm->TAMaster, "ObjBetrag").toDouble(), 120.0);
     EXPECT_EQ(text("StrMahnung"), QStringLiteral("1. Mahnung"));
     EXPECT_EQ(dm->AktuelleRechnungID(), QVariant(7001));
+    // The object module's extra-invoice switch is a default for the creation, not a part invoice.
+    dm->SetExtraRechnung(true);
+    EXPECT_TRUE(dm->ExtraRechnung);
+    EXPECT_FALSE(dm->Teilrechnung);
+    dm->SetExtraRechnung(false);
+    EXPECT_FALSE(dm->ExtraRechnung);
 
     // The detail sources start off; the invoice window switches them on.
     EXPECT_FALSE(dm->SMBuchung->Active());
@@ -510,4 +524,34 @@ TEST_F(RechnungObjekt, EveryActionSendsTheCaption)
         ASSERT_FALSE(captions.isEmpty());
         EXPECT_EQ(captions.last(), caption(NamedValue(dm->TAMaster, "RECHNUNG").toInt()));
     }
+}
+
+// The invoice window and the template module come from higher libraries by class name; while they are not
+// there the clerk reads the "not available" text and nothing changes.
+TEST_F(RechnungObjekt, TheInvoiceWindowAndTheTemplateModuleAreMadeByName)
+{
+    const QString nichtDa = QStringLiteral("Diese Funktion ist in dieser Version noch nicht verfügbar.");
+    gehe(7001);
+    dm->ShowRechnung();
+    EXPECT_EQ(boxes, QStringList{nichtDa});
+    EXPECT_FALSE(dm->UpdatesPending());
+    boxes.clear();
+    UnregisterModuleClass(QStringLiteral("TDMSchema"));
+    EXPECT_EQ(dm->GetSchema(), nullptr);
+    EXPECT_EQ(boxes, QStringList{nichtDa});
+
+    boxes.clear();
+    int gemacht = 0;
+    RegisterModuleClass(QStringLiteral("TDMSchema"), [&gemacht](QObject* owner) -> TDMModuleVater* {
+        ++gemacht;
+        return CreateDataModule<TTestSchema>(owner);
+    });
+    TDMModuleVater* schema = dm->GetSchema();
+    ASSERT_NE(schema, nullptr);
+    EXPECT_EQ(schema->parent(), dm);
+    EXPECT_EQ(schema->Transaction(), dm->Transaction());
+    EXPECT_EQ(dm->GetSchema(), schema);
+    EXPECT_EQ(gemacht, 1);
+    EXPECT_TRUE(boxes.isEmpty());
+    UnregisterModuleClass(QStringLiteral("TDMSchema"));
 }
