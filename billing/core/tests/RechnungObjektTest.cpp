@@ -555,3 +555,25 @@ TEST_F(RechnungObjekt, TheInvoiceWindowAndTheTemplateModuleAreMadeByName)
     EXPECT_TRUE(boxes.isEmpty());
     UnregisterModuleClass(QStringLiteral("TDMSchema"));
 }
+
+// The customer's open amounts are computed again from the bookings, a payment type is set, and the due
+// balance of a customer is read; the list shows each at once.
+TEST_F(RechnungObjekt, OpenAmountsPaymentTypeAndDueBalance)
+{
+    seen(QStringLiteral("UPDATE RECHNUNGSKONTO SET SALDO = 999 WHERE ID = 7001"));
+    dm->ResetOffen(QStringLiteral("K1"));
+    gehe(7001);
+    EXPECT_DOUBLE_EQ(NamedValue(dm->TAMaster, "SALDO").toDouble(), 100.0);
+
+    dm->SetZahlungsart(7001, 2);
+    EXPECT_EQ(text("ZAHLUNGSART"), QStringLiteral("2"));
+    EXPECT_EQ(text("StrBankeinzugKurz"), QString());
+
+    // K1 owes 100 on 7001 and 240 on 7003, both due before the server's today.
+    dm->SPGetSchuld->ParamByName(QStringLiteral("Kunde")).SetValue(QStringLiteral("K1"));
+    dm->SPGetSchuld->ParamByName(QStringLiteral("Firma")).SetValue(1);
+    dm->SPGetSchuld->ParamByName(QStringLiteral("SammelNr")).SetValue(QStringLiteral("0"));
+    dm->SPGetSchuld->ExecQuery();
+    EXPECT_DOUBLE_EQ(dm->SPGetSchuld->FieldByName(QStringLiteral("SALDO")).Value().toDouble(), 340.0);
+    dm->SPGetSchuld->Close();
+}
