@@ -412,6 +412,18 @@ TEST_F(RechnungObjekt, AnOffsetMovesTheBalanceAndReopensTheList)
     // The same invoice offsets nothing.
     dm->AusgleichenRechnungen(7002, 7002, 1, 1);
     EXPECT_EQ(seenOne(QStringLiteral("SELECT SALDO FROM RECHNUNGSKONTO WHERE ID = 7002")), QVariant(160.0));
+    // Invoices of two firms: the clerk is asked first; Cancel offsets nothing, OK offsets.
+    seen(QStringLiteral("UPDATE RECHNUNG SET FIRMA = 2 WHERE ID = 7003"));
+    answer = mrCancel;
+    dm->AusgleichenRechnungen(7003, 7002, 1, 2);
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(seen(QStringLiteral("SELECT SALDO FROM RECHNUNGSKONTO WHERE ID IN (7002, 7003) ORDER BY ID")),
+              (QVariantList{160.0, 240.0}));
+    answer = mrOk;
+    dm->AusgleichenRechnungen(7003, 7002, 1, 2);
+    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_EQ(seen(QStringLiteral("SELECT SALDO FROM RECHNUNGSKONTO WHERE ID IN (7002, 7003) ORDER BY ID")),
+              (QVariantList{400.0, 0.0}));
 }
 
 TEST_F(RechnungObjekt, OrderReferencesAreWrittenOnlyWhenOneChanged)
