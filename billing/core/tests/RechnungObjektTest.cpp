@@ -460,6 +460,18 @@ TEST_F(RechnungObjekt, ANewLineTakesTheCustomersDiscount)
     EXPECT_TRUE(NamedIsNull(dm->TALeistAbr, "ZUSCHLAG") ||
                 NamedValue(dm->TALeistAbr, "ZUSCHLAG").toDouble() == 0);
     dm->TALeistAbr->Cancel();
+
+    // Under another owner the line keeps its own default.
+    std::unique_ptr<TDMRechnungObjekt> allein(CreateDataModule<TDMRechnungObjekt>());
+    allein->TAMaster->ParamByName(QStringLiteral("Nummer")).SetValue(QStringLiteral("O1"));
+    allein->TAMaster->Open();
+    ASSERT_TRUE(allein->TAMaster->Locate(QStringLiteral("ID"), 7001));
+    allein->OpenLines();
+    allein->TALeistAbr->Append();
+    EXPECT_TRUE(NamedIsNull(allein->TALeistAbr, "ZUSCHLAG") ||
+                NamedValue(allein->TALeistAbr, "ZUSCHLAG").toDouble() == 0);
+    allein->TALeistAbr->Cancel();
+    allein->Rollback();
 }
 
 TEST_F(RechnungObjekt, AFailingPostOfADunningRowIsCancelledAndReported)
