@@ -6,7 +6,9 @@
 #include "billing/core/DatenExecRechnung.h"
 #include "billing/core/DatenKontenBasis.h"
 #include "billing/core/DatenMahnung.h"
+#include "billing/core/DatenRechnungObjekt.h"
 #include "foundation/ClassRegistry.h"
+#include "foundation/ModuleRegistry.h"
 
 #include <QString>
 
@@ -31,4 +33,7 @@ void RegisterBillingCoreClasses()
         [](QObject* owner) -> TDMVater* { return CreateDataModule<TDMAusbuchen>(owner); });
     // The yearly sweep-price cap.
     RegisterTDMExecDeckelung();
+    // The invoices of a property: the object-year module makes it by this name.
+    RegisterModuleClass(QStringLiteral("TDMRechnungObjekt"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMRechnungObjekt>(owner); });
 }

@@ -5,6 +5,7 @@
 #include "billing/windows/DlgMahnung.h"
 #include "billing/windows/DlgRechnung.h"
 #include "billing/windows/MsgAuftragVerrechnet.h"
+#include "billing/windows/MsgStorno.h"
 #include "billing/windows/FormBeleg.h"
 #include "billing/windows/FormBuchKonto.h"
 #include "billing/windows/FormIbanKonvertierung.h"
@@ -42,4 +43,7 @@ void RegisterBillingWindowsClasses()
     // and the IBAN conversion window of the menu.
     RegisterSepaMandatDialog();
     RegisterIbanKonvertierungWindow();
+
+    // The cancellation dialog the invoices of a property make by class name.
+    RegisterStornoDialog();
 }

@@ -109,6 +109,11 @@ const ClassLookup kClassLookups[] = {
     {"billing/core", WINDOW, "TDLGMahnung", nullptr},
     {"billing/core", WINDOW, "TDLGAusbuchen", nullptr},
     {"billing/core", WINDOW, "TFODlgBuchungFehlbetrag", nullptr},
+    // the invoices of a property
+    {"billing/core", WINDOW, "TMSStorno", nullptr},
+    {"billing/core", WINDOW, "TFORechnungSingle",
+     "billing and receivables (invoice window of a property), not built yet"},
+    {"billing/core", MODULE, "TDMSchema", nullptr},
 
     // billing/windows
     {"billing/windows", WINDOW, "TFORichEdit", "documents and templates (rich-text editor), not built yet"},
@@ -136,8 +141,7 @@ const ClassLookup kClassLookups[] = {
     {"customers/objects", NEIGHBOUR(IKehrtermineDialog), "TMSArbeitEintragen", nullptr},
     {"customers/objects", NEIGHBOUR(INeuerTerminDialog), "TMSTermin", nullptr},
     {"customers/objects", NEIGHBOUR_MODULE(IDeckelung), "TDMExecDeckelung", nullptr},
-    {"customers/objects", NEIGHBOUR_MODULE(IRechnungObjekt), "TDMRechnungObjekt",
-     "billing and receivables (invoices of a property), not built yet"},
+    {"customers/objects", NEIGHBOUR_MODULE(IRechnungObjekt), "TDMRechnungObjekt", nullptr},
     {"customers/objects", NEIGHBOUR_MODULE(ITermine), "TDMTermine", nullptr},
 
     // customers/objectwindow

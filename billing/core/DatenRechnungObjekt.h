@@ -1,0 +1,199 @@
+#pragma once
+
+#include "billing/core/DatenRechnungErstellen.h"
+#include "customers/objects/ObjektLeistungSeams.h"
+#include "customers/objectwindow/ObjektAktionenSeams.h"
+#include "platform/core/Currency.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class QWidget;
+class TDMAusbuchenBasis;
+class TDMMahnung;
+class TDMModuleVater;
+class TDMRechnungObjekt;
+class TZPDataSet;
+class TZPDataSource;
+class TZPFilter;
+class TZPOrder;
+class TZPQuery;
+struct TZPMessage;
+
+namespace data {
+class DataSet;
+}
+
+// "TMSStorno", "Angaben zum Storno": the date and the reason of a cancellation. The invoice module makes it
+// by that class name on first use and keeps it.
+class IStornoDialog
+{
+public:
+    virtual ~IStornoDialog() = default;
+    // The date preset; the reason starts empty.
+    virtual void Vorbereiten(const QDate& Datum) = 0;
+    // True on OK.
+    virtual bool Execute() = 0;
+    virtual QDate Datum() const = 0;
+    virtual QString Grund() const = 0;
+};
+
+// "TFORechnungSingle": the window of one invoice of the property, bound to the invoice module.
+class IRechnungSingleFenster
+{
+public:
+    virtual ~IRechnungSingleFenster() = default;
+    virtual void BindModule(TDMRechnungObjekt* Module) = 0;
+    virtual int ShowModal() = 0;
+};
+
+// The object window's template copy has the name of the invoice chain's own CreateFromVorlage with another
+// result; this step gives it a name of its own so that one object offers both.
+class TRechnungAktionenSeam : public IRechnungAktionen
+{
+public:
+    void CreateFromVorlage(const QString& Kunde) final { RechnungAusVorlage(Kunde); }
+
+protected:
+    virtual void RechnungAusVorlage(const QString& Kunde) = 0;
+};
+
+// The invoices of one property with their bookings and dunnings, and every action on one of them that
+// the object window offers: cancel, dun, post a payment, refresh the address, offset two invoices,
+// recompute a customer's open amounts, switch e-mail invoicing. Made by the object-year module as its
+// invoice sub-module (its owner, linked to the property list through SetMasterModule), on that module's
+// transactions; nothing here commits. After every action the object window's caption is sent again
+// (MSG_CAPTION with the property and the recipient of the current invoice).
+class TDMRechnungObjekt : public TDMRechnungErstellen, public IRechnungObjekt, public TRechnungAktionenSeam
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TDMRechnungObjekt)
+
+public:
+    explicit TDMRechnungObjekt(QObject* owner = nullptr);
+    // The dunning, template and payment modules and the windows go first.
+    ~TDMRechnungObjekt() override;
+
+    // The bookings of the current invoice (journal view), detail through SMBuchung.
+    TZPDataSet* TABuchung = nullptr;
+    TZPDataSource* SMBuchung = nullptr;
+    // Its debits and credits on the customer account 159, details through SMSollHaben.
+    TZPDataSet* TASollbuchung = nullptr;
+    TZPDataSet* TAHabenbuchung = nullptr;
+    TZPDataSource* SMSollHaben = nullptr;
+    // Its dunnings, detail through SRMahnung.
+    TZPDataSet* TAMahnung = nullptr;
+    TZPDataSource* SRMahnung = nullptr;
+    // The customer's due balance (Get_FaelligesSaldo) and the order references of an invoice row.
+    TZPQuery* SPGetSchuld = nullptr;
+    TZPQuery* SPBestellung = nullptr;
+    // The discount of a customer, for the new lines of the object module's invoices.
+    TZPQuery* SPKundenRabatt = nullptr;
+    TZPFilter* FLTRechnung = nullptr;
+    TZPOrder* ORDRechnung = nullptr;
+
+    // --- module state
+    QDate ErstellDatum;
+    int ErstellBisMonat = 0;
+    QDate ManuellDatum;
+    int ManuellFirma = 0;
+    int ManuellRechnungskreis = 0;
+    QString BarObjekt;
+    Currency BarOffen;
+    // Set by the object module around its extra invoice: the creation dialog then starts with "Teilrechnung
+    // erstellen" off. The invoices themselves are not changed by it.
+    bool ExtraRechnung = false;
+
+    // --- operations in slot order
+    // Inherited, then the template module, SPGetSchuld, SPBestellung and the booking and dunning lists.
+    void ApplyTransaction(TZPTransaction* Transaction) override;
+    // Inherited; option 37 RECHSORT orders the list by date when "J".
+    void OptionChanged(int Number, const QVariant& Value) override;
+    // Inherited, then the lines and the header.
+    void PostEdits() override;
+    // Nothing to relabel while the creation and cash dialogs are not built.
+    void KontenChanged() override;
+    // ByDate: DATUM descending, then ID descending; else ID descending. When the order cannot be applied
+    // it is switched off and the list keeps its own order (ID descending).
+    virtual void SetRechnungOrder(bool ByDate);
+
+    // --- operations of the object window
+    // Opens the current invoice in its window ("TFORechnungSingle"); without it the "not available" text.
+    void ShowRechnung() override;
+    // True when the invoice was cancelled.
+    bool StornoRechnung();
+    void CreateMahnungEinzeln();
+    void AusbuchenRechnung();
+    void RefreshRechAdr();
+    void AusgleichenRechnungen(int VonID, int NachID, int NachFirma, int VonFirma);
+    void ResetOffen(const QString& Kunde) override;
+    void SwitchEmailRechnung();
+    // The template module ("TDMSchema"), made on first use on this module's transactions; nullptr (after
+    // the "not available" text) when it is not there.
+    TDMModuleVater* GetSchema();
+    void SetZahlungsart(int RechID, int Zahlungsart);
+    // MSG_CAPTION with OBJEKT and TITELNAME of the current invoice row.
+    void SendCaption();
+
+    // --- IRechnungObjekt
+    IPreisEngine* GetPreise() override;
+    // The creation dialog is not built yet: nothing is created.
+    bool CreateRechnungEinzeln(data::DataSet* Listenzeile, int Art) override;
+    bool RechnungenErstellt() const override;
+    QVariant AktuelleRechnungID() override;
+    QVariantList MahnungIDs() override;
+    void SetExtraRechnung(bool Ein) override;
+    void RechnungUebernehmen() override;
+    void RechnungAusbuchen() override;
+    bool RechnungStornieren() override;
+    void RechnungMahnen() override;
+    void DeleteRechnung() override;
+    void RechnungsadresseAktualisieren() override;
+    void EmailPapierUmschalten() override;
+    void OffenVerrechnen(const QVariant& VonID, const QVariant& NachID, const QVariant& NachFirma,
+                         const QVariant& VonFirma) override;
+    QVariant VorlageID() const override;
+
+    // --- IRechnungAktionen
+    QVariant NeueRechnungID() const override;
+    void SaveSchemaTexte() override;
+
+    // --- handlers
+    void TAMasterCalcFields(data::DataSet& DataSet) override;
+    void TAMasterBeforePost(data::DataSet& DataSet);
+    void TALeistAbrAfterInsert(data::DataSet& DataSet);
+    void TASollbuchungCalcFields(data::DataSet& DataSet);
+    void TAMahnungCalcFields(data::DataSet& DataSet);
+    // Cancels the failing data set, then the error translation: nothing half-posted stays.
+    void OnPostError(data::DataSet& DataSet, const std::exception& E, data::DataAction& Action);
+    void ZPSoruceMessage(TZPMessage& Mess) override;
+
+    // The texts of the list's calculated fields, by the row's values.
+    static QString ArtText(const QString& Extrarechnung, const QString& Sammelrechnung,
+                           const QString& SammelNr);
+    static QString MahnungText(const QString& Rechnungsart);
+    static void BankeinzugTexte(const QVariant& EZID, int Zahlungsart, const QVariant& LfdNr,
+                                const QVariant& Jahr, const QDate& Datum, QString& Kurz, QString& Lang);
+
+protected:
+    void RechnungAusVorlage(const QString& Kunde) override;
+
+private:
+    void refreshRow();
+    void reopenList();
+    bool listeLeer() const;
+    // The sub-modules and windows, made on first use.
+    TDMMahnung* mahnung();
+    TDMAusbuchenBasis* ausbuchen();
+    IStornoDialog* stornoDialog();
+
+    TDMModuleVater* m_schema = nullptr;
+    TDMMahnung* m_mahnung = nullptr;
+    TDMAusbuchenBasis* m_ausbuchen = nullptr;
+    std::unique_ptr<QWidget> m_rechnungWindow;
+    IRechnungSingleFenster* m_rechnungFenster = nullptr;
+    std::unique_ptr<QWidget> m_stornoWindow;
+    IStornoDialog* m_storno = nullptr;
+};
