@@ -17,10 +17,12 @@
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
+#include "foundation/ZPQuery.h"
 #include "foundation/ZPTransaction.h"
 #include "platform/data/Field.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/interfaces/WindowFactory.h"
+#include "tariffs/engine/DatenPreise.h"
 
 #include <QMap>
 #include <QWidget>
