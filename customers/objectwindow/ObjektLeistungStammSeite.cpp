@@ -763,11 +763,21 @@ void TObjektLeistungStammSeite::buildRechnung(QWidget* Page)
     GridAlteRechnung->setObjectName(QStringLiteral("GridAlteRechnung"));
     GridAlteRechnung->SetDataSource(m_window->Source(TFOObjektLeistung::bitRechnung));
     QList<TZPGridColumn> spalten;
-    for (const char* f : {"RENR", "DATUM", "VONMONAT", "BISMONAT", "Brutto", "SOLL", "HABEN", "SALDO", "StrStatus", "StrArt",
-                          "KUNDE", "EINGANG", "StrBankeinzugKurz", "BERICHTIGUNG", "BERICHTIGUNGSBETRAG", "RK_OFFEN",
-                          "StrMahnung", "OBJBETRAG"}) {
+    // the list's own column names would mean nothing to the office
+    static const struct
+    {
+        const char* feld;
+        const char* titel;
+    } kSpalten[] = {{"RENR", "Rechnungsnr."}, {"DATUM", "Datum"}, {"VONMONAT", "Von"}, {"BISMONAT", "Bis"},
+                    {"Brutto", "Brutto"}, {"SOLL", "Soll"}, {"HABEN", "Haben"}, {"SALDO", "Saldo"},
+                    {"StrStatus", "Status"}, {"StrArt", "Art"}, {"KUNDE", "Kunde"}, {"EINGANG", "Eingang"},
+                    {"StrBankeinzugKurz", "Bankeinzug"}, {"BERICHTIGUNG", "Berichtigung"},
+                    {"BERICHTIGUNGSBETRAG", "Berichtigt um"}, {"RK_OFFEN", "Offen"}, {"StrMahnung", "Mahnung"},
+                    {"OBJBETRAG", "Objektanteil"}};
+    for (const auto& spalte : kSpalten) {
         TZPGridColumn c;
-        c.FieldName = QString::fromLatin1(f);
+        c.FieldName = QString::fromLatin1(spalte.feld);
+        c.Title = QString::fromUtf8(spalte.titel);
         if (c.FieldName == QLatin1String("RK_OFFEN")) c.Hint = QStringLiteral("Offener Betrag kann auf andere Rechnung gezogen werden!");
         if (c.FieldName == QLatin1String("StrStatus"))
             c.Hint = QStringLiteral("Doppelklicken zum Umschalten zwischen Emailrechnung / Papierrechnung");
