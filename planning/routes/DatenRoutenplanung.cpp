@@ -449,7 +449,7 @@ std::array<int, 12> TDMRoutenplanung::GetAnzahlObjekteJeMonat()
     return anzahl;
 }
 
-QString TDMRoutenplanung::ObjektListeOrder(const QString& Section) const
+void TDMRoutenplanung::AddObjektListeOrder(const QString& Section)
 {
     QString order;
     if ((Section == QLatin1String("Klick_Tag") || Section == QLatin1String("Klick_Tag_Mitarbeiter")) &&
@@ -471,17 +471,16 @@ QString TDMRoutenplanung::ObjektListeOrder(const QString& Section) const
     default:
         break;
     }
-    if (order.isEmpty()) return {};
-    return QStringLiteral("ORDER BY ") + order.left(order.size() - 2);
+    if (order.isEmpty()) return;
+    TAObjektListe->SetSelectSQL(TAObjektListe->SelectSQL() + QStringLiteral("\nORDER BY ") +
+                                order.left(order.size() - 2));
 }
 
 void TDMRoutenplanung::SetObjektListeSQL(const QString& Section)
 {
     TAObjektListe->Close();
-    QString sql = SQLContainer->GetSection(Section);
-    const QString order = ObjektListeOrder(Section);
-    if (!order.isEmpty()) sql += u'\n' + order;
-    TAObjektListe->SetSelectSQL(sql);
+    TAObjektListe->SetSelectSQL(SQLContainer->GetSection(Section));
+    AddObjektListeOrder(Section);
 }
 
 data::DataSet* TDMRoutenplanung::oeffneListe(const QString& Section, int Monat, const QVariant& Route,

@@ -101,9 +101,11 @@ public:
     // The properties of the route with a sweep in each month, January first.
     std::array<int, 12> GetAnzahlObjekteJeMonat();
 
+    // The section as the list's statement, with its order.
     void SetObjektListeSQL(const QString& Section);
-    // The ORDER BY line for the section by options 79 and 210, empty when there is nothing to order by.
-    QString ObjektListeOrder(const QString& Section) const;
+    // Appends the ORDER BY line for the section by options 79 and 210; none when there is nothing to
+    // order by.
+    void AddObjektListeOrder(const QString& Section);
     data::DataSet* LoadObjekteDerRoute();
     data::DataSet* LoadObjekteNachAnzahl(int Anzahl);
     data::DataSet* LoadMonatskehrung(int Monat);

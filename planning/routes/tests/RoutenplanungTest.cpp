@@ -11,6 +11,7 @@
 #include "foundation/NamedFields.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/ZPDataSet.h"
+#include "foundation/ZPStringContainer.h"
 #include "foundation/ZPTransaction.h"
 #include "platform/data/Field.h"
 
@@ -225,9 +226,25 @@ TEST_F(Routenplanung, OrderLinesFollowTheOptions)
     for (const auto& f : faelle) {
         optionen[79] = QString::fromLatin1(f.uhrzeit);
         optionen[210] = QString::fromLatin1(f.sortierung);
-        EXPECT_EQ(dm->ObjektListeOrder(QString::fromLatin1(f.section)), QString::fromLatin1(f.zeile))
+        dm->SetObjektListeSQL(QString::fromLatin1(f.section));
+        const QString letzte = dm->TAObjektListe->SelectSQL().section(u'\n', -1);
+        EXPECT_EQ(letzte.startsWith(QLatin1String("ORDER BY")) ? letzte : QString(),
+                  QString::fromLatin1(f.zeile))
             << f.section;
     }
+}
+
+TEST_F(Routenplanung, TheMonthReplacesItsPlaceholderWhateverItsCase)
+{
+    dm->SQLContainer->SetStrings(
+        {QStringLiteral("[Monatskehrung]"),
+         QStringLiteral("SELECT O.Nummer FROM Objekt O WHERE O.Nummer STARTING WITH 'RP0' "
+                        "AND ?MONAT = ?monat AND ?Monat = 7"),
+         QStringLiteral(";")});
+    route(9101);
+    EXPECT_EQ(nummern(dm->LoadMonatskehrung(7)).size(), 9);
+    EXPECT_TRUE(dm->TAObjektListe->SelectSQL().contains(QStringLiteral("AND '7' = '7' AND '7' = 7")));
+    EXPECT_TRUE(nummern(dm->LoadMonatskehrung(6)).isEmpty());
 }
 
 TEST_F(Routenplanung, EveryOrderRunsOnEveryList)
