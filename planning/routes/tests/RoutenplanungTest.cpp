@@ -123,6 +123,8 @@ TEST_F(Routenplanung, EveryListShowsItsProperties)
          "A",
          [](auto& m) { return m.LoadMonatOhneTerminInRoute(3); },
          {}},
+        {"März ohne Termin in Route B", 9102, "B", [](auto& m) { return m.LoadMonatOhneTerminInRoute(3); },
+         rp({7})},
         {"Tag", 9101, "", [tag](auto& m) { return m.LoadTagesObjekte(tag); }, rp({1, 6})},
         {"Tag B", 9101, "B", [tag](auto& m) { return m.LoadTagesObjekte(tag); }, rp({6})},
         {"eine Kehrung", 9101, "", [](auto& m) { return m.LoadObjekteNachAnzahl(1); }, rp({1, 3, 4, 9, 10})},
@@ -380,16 +382,22 @@ TEST_F(Routenplanung, SweepMonthsMoveWhereTheTargetIsFree)
 {
     execute("UPDATE KEHRBUCH SET KEHRUNG = 'FFTTFFFFFFFF' WHERE KBID = 97030");
     execute("UPDATE PLANLEISTUNG SET KEHRUNGPLAN = NULL WHERE ID = 97070");
-    dm->VerschiebeKehrmonat(rp({1, 3, 7}), 3, 4);
+    execute("UPDATE KEHRBUCH SET KEHRUNG = 'TFT' WHERE KBID = 97020");
+    dm->VerschiebeKehrmonat(rp({1, 2, 3, 7}), 3, 4);
     EXPECT_EQ(gesehen(QStringLiteral(
                   "SELECT K.KEHRUNG || ':' || P.KEHRUNGPLAN FROM KEHRBUCH K JOIN PLANLEISTUNG P "
                   "ON P.ID = K.PLANLEISTUNG WHERE K.KBID IN (97010, 97030, 97031) ORDER BY K.KBID")),
               (QVariantList{QStringLiteral("FFFTFFFFFFFF:FFFTFFFFFFFF"),
                             QStringLiteral("FFTTFFFFFFFF:FFFTFFFFFFFF"),
                             QStringLiteral("FFFFFFFFFTFF:FFFFFFFFFTFF")}));
-    // A service without a plan is left alone.
+    // A service without a plan or with a short schedule is left alone.
     EXPECT_EQ(gesehen(QStringLiteral("SELECT KEHRUNG FROM KEHRBUCH WHERE KBID = 97070")),
               QVariantList{QStringLiteral("FFTFFFFFFFFF")});
+    EXPECT_EQ(
+        gesehen(QStringLiteral("SELECT K.KEHRUNG || ':' || P.KEHRUNGPLAN FROM KEHRBUCH K JOIN PLANLEISTUNG P "
+                               "ON P.ID = K.PLANLEISTUNG WHERE K.KBID = 97020")),
+        QVariantList{QStringLiteral("TFT:TFTFFFTFFTFF")});
+    execute("UPDATE KEHRBUCH SET KEHRUNG = 'TFTFFFTFFTFF' WHERE KBID = 97020");
     EXPECT_TRUE(dm->UpdatesPending());
 
     for (const auto& [von, nach] : {std::pair{0, 4}, {3, 13}, {4, 4}})
