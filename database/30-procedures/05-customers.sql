@@ -1048,12 +1048,49 @@ BEGIN
   SUSPEND;
 END ^
 
-/* Die Zahl der Monate mit Kehrungen eines Objekts im Jahr (einer Partei, Null: aller) */
-CREATE OR ALTER PROCEDURE GET_ANZAHLKEHRUNGEN (AOBJEKT VARCHAR(10), AJAHR INTEGER, APARTEIID INTEGER)
+/* Die Zahl der Monate mit Kehrungen eines Objekts im Jahr; mit einer Route nur die Leistungen dieser Route
+   (die Route der Kehrbuchzeile, ohne eine eigene die des Objektjahres), Null: aller Routen */
+CREATE OR ALTER PROCEDURE GET_ANZAHLKEHRUNGEN (AOBJEKT VARCHAR(10), AJAHR INTEGER, AROUTE INTEGER)
 RETURNS (ANZAHL INTEGER)
 AS
+DECLARE VARIABLE KEHRUNG VARCHAR(12);
+DECLARE VARIABLE MASKE VARCHAR(12);
+DECLARE VARIABLE M INTEGER;
+DECLARE VARIABLE PID INTEGER;
+DECLARE VARIABLE KROUTE INTEGER;
+DECLARE VARIABLE OJROUTE INTEGER;
 BEGIN
-  SELECT ANZAHL FROM GET_ARBEITSMONATE(:AOBJEKT, :AJAHR, :APARTEIID) INTO :ANZAHL;
+  /* Die Listen der Routenplanung rufen das für jede Zeile: erst die Leistungen des Objekts, dann ihre
+     Kehrbuchzeilen, jede über ihren Index, wie alt die Statistik der Indizes auch ist. Jede Leistung setzt
+     ihre Kehrmonate in die Maske. */
+  OJROUTE = NULL;
+  SELECT OJ.ROUTE FROM OBJEKT_JAHR OJ WHERE OJ.OBJEKT = :AOBJEKT AND OJ.JAHR = :AJAHR INTO :OJROUTE;
+  MASKE = 'FFFFFFFFFFFF';
+  FOR SELECT P.ID FROM PLANLEISTUNG P WHERE P.OBJEKT = :AOBJEKT AND COALESCE(P.GELOESCHT, 'N') = 'N' INTO :PID
+  DO
+    FOR SELECT K.KEHRUNG, K.ROUTE FROM KEHRBUCH K
+        WHERE K.PLANLEISTUNG = :PID AND K.JAHR = :AJAHR AND COALESCE(K.AKTIVIERT, 'J') = 'J'
+        INTO :KEHRUNG, :KROUTE
+    DO
+    BEGIN
+      IF (AROUTE IS NULL OR COALESCE(KROUTE, OJROUTE) = AROUTE) THEN
+      BEGIN
+        M = 1;
+        WHILE (M <= 12) DO
+        BEGIN
+          IF (SUBSTRING(COALESCE(KEHRUNG, '') FROM M FOR 1) IN ('T', '2', 'G', 'S')) THEN
+            MASKE = OVERLAY(MASKE PLACING 'T' FROM M FOR 1);
+          M = M + 1;
+        END
+      END
+    END
+  ANZAHL = 0;
+  M = 1;
+  WHILE (M <= 12) DO
+  BEGIN
+    IF (SUBSTRING(MASKE FROM M FOR 1) = 'T') THEN ANZAHL = ANZAHL + 1;
+    M = M + 1;
+  END
   SUSPEND;
 END ^
 

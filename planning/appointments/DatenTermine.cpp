@@ -85,28 +85,9 @@ TDMTermine::TDMTermine(QObject* owner) : TDMVaterMaster(owner)
     TransAuto = new TZPTransaction(this);
     TransAuto->setObjectName(QStringLiteral("TransAuto"));
 
-    TAMaster->SetSelectSQL(QStringLiteral("SELECT * FROM ROUTE ORDER BY Kurzbezeichnung"));
-    TAMaster->SetInsertSQL(
-        QStringLiteral("INSERT INTO ROUTE (ID, KURZBEZEICHNUNG, ROUTENNAME, AKTIVIERT, PLANUNGSTYP, KEHRTAG, "
-                       "M1, M2, M3, M4, M5, M6, M7, M8, M9, M10, M11, M12) "
-                       "VALUES (:ID, :KURZBEZEICHNUNG, :ROUTENNAME, :AKTIVIERT, :PLANUNGSTYP, :KEHRTAG, "
-                       ":M1, :M2, :M3, :M4, :M5, :M6, :M7, :M8, :M9, :M10, :M11, :M12)"));
-    TAMaster->SetUpdateSQL(QStringLiteral(
-        "UPDATE ROUTE SET KURZBEZEICHNUNG = :KURZBEZEICHNUNG, ROUTENNAME = :ROUTENNAME, "
-        "AKTIVIERT = :AKTIVIERT, PLANUNGSTYP = :PLANUNGSTYP, KEHRTAG = :KEHRTAG, "
-        "M1 = :M1, M2 = :M2, M3 = :M3, M4 = :M4, M5 = :M5, M6 = :M6, "
-        "M7 = :M7, M8 = :M8, M9 = :M9, M10 = :M10, M11 = :M11, M12 = :M12 WHERE ID = :OLD_ID"));
-    TAMaster->SetDeleteSQL(QStringLiteral("DELETE FROM ROUTE WHERE ID = :OLD_ID"));
+    BindRoutenStatements(TAMaster, *this);
     TAMaster->SetTag(1);
     BindErrorEvents(TAMaster);
-    // The insert names every column, so the table's defaults are given here: a new route is active and
-    // plans nothing until its type is chosen.
-    TAMaster->AfterInsert = [this](data::DataSet& ds) {
-        GetID(ds);
-        SetNamed(ds, "AKTIVIERT", QStringLiteral("J"));
-        SetNamed(ds, "PLANUNGSTYP", QStringLiteral("0"));
-        SetNamed(ds, "KEHRTAG", 0);
-    };
 
     TARechZuTermin = new TZPDataSet(this);
     TARechZuTermin->setObjectName(QStringLiteral("TARechZuTermin"));
@@ -589,6 +570,30 @@ void TDMTermine::LinkErledigtToTermin(const QVariant& ErledigtID, int Tage)
     dtParam(SPLinkErledigt, "EID", ErledigtID);
     dtParam(SPLinkErledigt, "ID", termin);
     schreiben(SPLinkErledigt);
+}
+
+void BindRoutenStatements(TZPDataSet* Routen, TDMModuleVater& Modul)
+{
+    Routen->SetSelectSQL(QStringLiteral("SELECT * FROM ROUTE ORDER BY Kurzbezeichnung"));
+    Routen->SetInsertSQL(
+        QStringLiteral("INSERT INTO ROUTE (ID, KURZBEZEICHNUNG, ROUTENNAME, AKTIVIERT, PLANUNGSTYP, KEHRTAG, "
+                       "M1, M2, M3, M4, M5, M6, M7, M8, M9, M10, M11, M12) "
+                       "VALUES (:ID, :KURZBEZEICHNUNG, :ROUTENNAME, :AKTIVIERT, :PLANUNGSTYP, :KEHRTAG, "
+                       ":M1, :M2, :M3, :M4, :M5, :M6, :M7, :M8, :M9, :M10, :M11, :M12)"));
+    Routen->SetUpdateSQL(QStringLiteral(
+        "UPDATE ROUTE SET KURZBEZEICHNUNG = :KURZBEZEICHNUNG, ROUTENNAME = :ROUTENNAME, "
+        "AKTIVIERT = :AKTIVIERT, PLANUNGSTYP = :PLANUNGSTYP, KEHRTAG = :KEHRTAG, "
+        "M1 = :M1, M2 = :M2, M3 = :M3, M4 = :M4, M5 = :M5, M6 = :M6, "
+        "M7 = :M7, M8 = :M8, M9 = :M9, M10 = :M10, M11 = :M11, M12 = :M12 WHERE ID = :OLD_ID"));
+    Routen->SetDeleteSQL(QStringLiteral("DELETE FROM ROUTE WHERE ID = :OLD_ID"));
+    // The insert names every column, so the table's defaults are given here: a new route is active and
+    // plans nothing until its type is chosen.
+    Routen->AfterInsert = [&Modul](data::DataSet& ds) {
+        Modul.GetID(ds);
+        SetNamed(ds, "AKTIVIERT", QStringLiteral("J"));
+        SetNamed(ds, "PLANUNGSTYP", QStringLiteral("0"));
+        SetNamed(ds, "KEHRTAG", 0);
+    };
 }
 
 void RegisterTDMTermine()

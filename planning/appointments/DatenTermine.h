@@ -163,5 +163,9 @@ private:
                        const QVariant& Route);
 };
 
+// The statements of a route list (ROUTE by short name) and the defaults of a new route: its key from the
+// module's Get_ID, active, planning type "0", no sweep day.
+void BindRoutenStatements(TZPDataSet* Routen, TDMModuleVater& Modul);
+
 // Registers "TDMTermine" with the module registry.
 void RegisterTDMTermine();

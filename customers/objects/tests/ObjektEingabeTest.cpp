@@ -115,6 +115,8 @@ public:
                     .arg(id)
                     .arg(nummer));
         execute(QStringLiteral("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (%1, '%2', %3)").arg(id + 100000).arg(nummer).arg(id));
+        // The year row names route 7, which has to exist.
+        if (jahr) execute("UPDATE OR INSERT INTO ROUTE (ID, KURZBEZEICHNUNG) VALUES (7, '7') MATCHING (ID)");
         if (jahr)
             execute(QStringLiteral("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER, ROUTE, ROUTE2) VALUES (%1, "
                                    "'%2', 2024, '%2', %3, 7, 100)")

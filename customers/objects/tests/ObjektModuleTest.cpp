@@ -152,6 +152,7 @@ TEST_F(ObjektModuleTest, NumberProposals)
 TEST_F(ObjektModuleTest, NewPropertyKeepsTheCurrentOnesFieldsButStartsWithTheFixedDefaults)
 {
     execute("INSERT INTO PREISKLASSE (ID, NAME) VALUES (3, 'Drei')");
+    execute("UPDATE OR INSERT INTO ROUTE (ID, KURZBEZEICHNUNG) VALUES (77, '77') MATCHING (ID)");
     property(QStringLiteral("2000"), QStringLiteral("2000"), 2024,
              QStringLiteral("PREISKLASSE=3;FIRMA=2;MODUS=12;ALIQUOT='J';ABRECHNEN='N';KEHRKARTE='N';"
                             "QUITTIERUNG='J';KEHRKUNDE='N';ROUTE=77"));

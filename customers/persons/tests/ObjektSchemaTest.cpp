@@ -72,6 +72,14 @@ public:
             st.setParam(i, v);
             values.insert(info.name, v);
         }
+        // The year's route must exist: the generated key becomes a route of its own.
+        if (values.contains(QStringLiteral("ROUTE")) && !values.value(QStringLiteral("ROUTE")).isNull()) {
+            fb::Statement route(temp->db(), tr);
+            route.prepare(QStringLiteral("UPDATE OR INSERT INTO ROUTE (ID, KURZBEZEICHNUNG) VALUES (?, 'Route') "
+                                         "MATCHING (ID)"));
+            route.setParam(0, values.value(QStringLiteral("ROUTE")));
+            route.execute();
+        }
         st.execute();
         tr.commit();
         return values;
