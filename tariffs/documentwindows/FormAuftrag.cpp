@@ -412,7 +412,8 @@ void TFOAuftrag::DBField1FieldChanged()
     for (QWidget* w : GridLeistAbr->Panel()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         w->setEnabled(w == static_cast<QWidget*>(DBDetailtext) ? editierbar && BtnZusatztexte->isChecked()
                                                                : editierbar);
-    BtnMahnen->setEnabled(!BtnZeileNeu->isEnabled());
+    // Unlocking is offered exactly while the lock keeps the lines from being edited.
+    BtnMahnen->setEnabled(!editierbar);
     BtnUebernehmen->setEnabled(!verrechnet);
     BtnAusbuchen->setEnabled(verrechnet);
     for (TZPBitBtn* b : {BtnZeileNeu, BtnZeileLoeschen})
@@ -555,10 +556,10 @@ void TFOAuftrag::DBKundennrExit()
         ShowError(e);
     }
     if (vorhanden) return;
-    if (!kunde.isEmpty() || !afLeer(m_kundeVorher)) {
-        ShowMessageDlg(QStringLiteral("Die Kundennummer \"%1\" ist nicht vorhanden!").arg(kunde),
-                       TMsgDlgType::Error, mbOK);
-    }
+    ShowMessageDlg(kunde.isEmpty()
+                       ? QStringLiteral("Keine Kundennummer für die Rechnungserstellung angegeben !")
+                       : QStringLiteral("Die Kundennummer \"%1\" ist nicht vorhanden!").arg(kunde),
+                   TMsgDlgType::Error, mbOK);
     // The order keeps the customer it had.
     aktion([dm, this] {
         if (dm->TAMaster->State() == data::DataSetState::Browse) dm->TAMaster->Edit();

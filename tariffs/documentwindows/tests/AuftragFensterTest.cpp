@@ -19,8 +19,10 @@
 #include "platform/registry/Registry.h"
 #include "shell/core/TMM.h"
 #include "shell/interfaces/WindowFactory.h"
+#include "shell/windows/MessageEdit.h"
 #include "shell/windows/testing/LayoutCheck.h"
 #include "tariffs/documents/DatenAuftrag.h"
+#include "tariffs/documents/DatenBasisSchema.h"
 #include "tariffs/documents/IAuftragFenster.h"
 
 #include <QApplication>
@@ -58,6 +60,7 @@ const char* const kFensterZeilen[] = {
 const FixtureObjekt kFensterObjekte[] = {
     {"AF1", "K1", {}},
     {"AF2", "K1", {}},
+    {"AF3", "K1", {}},
 };
 
 // "Neue Rechnung erstellen" as the test answers it.
@@ -273,7 +276,6 @@ TEST_F(AuftragFenster, LocksAndColoursFollowTheOrdersState)
     layouttest::Settle();
     EXPECT_FALSE(w->BtnZeileNeu->isEnabled());
     EXPECT_FALSE(w->BtnZeileLoeschen->isEnabled());
-    EXPECT_TRUE(w->BtnMahnen->isHidden() || !w->BtnMahnen->isEnabled());
 }
 
 TEST_F(AuftragFenster, ATypeWithoutColourHidesTheShape)
@@ -525,4 +527,78 @@ TEST_F(AuftragFenster, ClosingHidesTheWindowAndClosesTheAppointments)
     layouttest::Settle();
     EXPECT_EQ(fenster(), w);
     EXPECT_TRUE(w->isVisible());
+}
+
+// "Neues Preisschema anlegen" stores the order with its lines as a template; "Preisschema zu Auftrag
+// hinzufügen" copies the template chosen in the picker into another order.
+TEST_F(AuftragFenster, TheTemplateButtonsSaveAndCopyTemplates)
+{
+    neuerAuftrag(9971, 0, false, false);
+    zeile(19971, 9971, "N");
+    neuerAuftrag(9972, 0, false, false);
+    TFOAuftrag* w = zeigen(9971);
+    ASSERT_NE(w, nullptr);
+    QTimer::singleShot(0, qApp, [] {
+        auto* d = qobject_cast<TMSEdit*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->EDKennung()->setText(af("Aus Auftrag"));
+        d->BtnOK()->click();
+    });
+    QTest::mouseClick(w->BtnNeu, Qt::LeftButton);
+    layouttest::Settle();
+    EXPECT_EQ(boxes, QStringList{af("Musterrechnung \"Aus Auftrag\" wurde ordnungsgemäß angelegt!")});
+    EXPECT_EQ(
+        seenOne(af("SELECT COUNT(*) FROM MUSTER_PREIS P JOIN MUSTERRECHNUNG M ON M.ID = P.MUSTERRECHNUNG "
+                   "WHERE M.BEZEICHNUNG = 'Aus Auftrag' AND P.TARIFBEZ = 'Zusatz'"))
+            .toInt(),
+        1);
+
+    aufAuftrag(9972);
+    bool gewaehlt = false;
+    QTimer::singleShot(0, qApp, [&gewaehlt] {
+        auto* d = qobject_cast<TFOSchemaDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(d->GetSchemaModule()->TAMaster->Locate(QStringLiteral("BEZEICHNUNG"), af("Aus Auftrag")));
+        gewaehlt = true;
+        d->BtnSchemaVerwenden->click();
+    });
+    QTest::mouseClick(w->BtnBezeichnung, Qt::LeftButton);
+    layouttest::Settle();
+    EXPECT_TRUE(gewaehlt);
+    EXPECT_EQ(seen(af("SELECT BEZEICHNUNG FROM ARBEIT WHERE AUFTRAGID = 9972")), QVariantList{af("Zusatz")});
+}
+
+// A write the database refuses (another user holds the order) shows its message; the order stays as
+// stored, and locked.
+TEST_F(AuftragFenster, ARefusedUnlockShowsTheErrorAndKeepsTheOrder)
+{
+    neuerAuftrag(9991, 2, true, false, 50, "AF3");
+    trans->Commit();
+    TDMDBConnect andere;
+    andere.DB().setParams(temp->params());
+    andere.DB().attach();
+    TZPTransaction andereTrans(andere.DB(), nullptr);
+    andereTrans.StartTransaction();
+    TZPQuery halten;
+    halten.SetDatabase(&andere.DB());
+    halten.SetTransaction(&andereTrans);
+    halten.SetSQL(af("UPDATE AUFTRAG SET BELEGNR = 'X' WHERE ID = 9991"));
+    halten.ExecQuery();
+
+    TFOAuftrag* w = zeigen(9991, "AF3");
+    ASSERT_NE(w, nullptr);
+    w->PageControl->setCurrentWidget(w->TSEinzelpositionen);
+    layouttest::Settle();
+    ASSERT_TRUE(w->BtnMahnen->isEnabled());
+    QTest::mouseClick(w->BtnMahnen, Qt::LeftButton);
+    layouttest::Settle();
+    andereTrans.Rollback();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(af("Der aktuelle Datensatz ist gerade in Bearbeitung.")))
+        << boxes[0].toStdString();
+    EXPECT_EQ(auftrag->TAMaster->State(), data::DataSetState::Browse);
+    EXPECT_EQ(auftrag->TAMaster->FieldByName(QStringLiteral("STATUS"))->AsInteger(), 2);
+    EXPECT_EQ(gespeichert("STATUS", 9991).toInt(), 2);
+    EXPECT_FALSE(w->BtnZeileNeu->isEnabled());
+    EXPECT_TRUE(w->BtnMahnen->isEnabled());
 }
