@@ -491,7 +491,7 @@ const ClassLookup kClassLookups[] = {
     {"tariffs/documents", MODULE, "TDMSchema", nullptr},
     {"tariffs/documents", WINDOW, "TFOSchemaDlg", nullptr},
     // tariffs/documents: the order window the order module opens
-    {"tariffs/documents", WINDOW, "TFOAuftrag", "tariffs, prices, offers and orders (order window), not built yet"},
+    {"tariffs/documents", WINDOW, "TFOAuftrag", nullptr},
 };
 
 #undef MODULE
