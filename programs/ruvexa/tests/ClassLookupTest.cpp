@@ -115,7 +115,7 @@ const ClassLookup kClassLookups[] = {
 
     // customers/objects
     {"customers/objects", PREIS_ENGINE, "TDMPreise", nullptr},
-    {"customers/objects", MODULE, "TDMAngebot", "tariffs, prices, offers and orders (offers), not built yet"},
+    {"customers/objects", MODULE, "TDMAngebot", nullptr},
     {"customers/objects", MODULE, "TDMAnlage", nullptr},
     {"customers/objects", MODULE, "TDMAuftrag", nullptr},
     {"customers/objects", MODULE, "TDMBefund",
