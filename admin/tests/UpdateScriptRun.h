@@ -45,6 +45,8 @@ protected:
     // schema had none of them.
     void dropOrderProcedures()
     {
+        // The offers' order procedure calls AUFTRAG_ERSTELLEN: it goes first (updates/angebote.sql).
+        makeOld({"DROP PROCEDURE AUFTRAGAUSANGEBOT"});
         makeOld({"DROP TRIGGER TERMIN_AUFTRAG", "DROP PROCEDURE AUFTRAG_ERSTELLEN",
                  "DROP PROCEDURE RECHNUNGAUSAUFTRAG", "DROP PROCEDURE AUFTRAG_ALS_ABGERECHNET",
                  "DROP PROCEDURE AUFTRAG_AUS_MUSTERRECHNUNG", "DROP PROCEDURE AUFTRAEGE_ERLEDIGEN",
