@@ -17,6 +17,7 @@
 #include "shell/windows/MessageEdit.h"
 #include "tariffs/documents/DatenBasisSchema.h"
 #include "tariffs/documentwindows/AuftragRechnungDialog.h"
+#include "tariffs/documentwindows/DlgAngebot.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -452,4 +453,6 @@ void RegisterTariffDocumentWindowsClasses()
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOSchemaDlg>(owner); });
     // "Neue Rechnung erstellen" of the order billing.
     RegisterAuftragRechnungDialogCreator();
+    // The offer details window and the offer dialogs.
+    RegisterAngebotWindows();
 }

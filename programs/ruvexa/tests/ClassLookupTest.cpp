@@ -489,6 +489,8 @@ const ClassLookup kClassLookups[] = {
     {"tariffs/documents", WINDOW, "TFOSchemaDlg", nullptr},
     // tariffs/documents: the order window the order module opens
     {"tariffs/documents", WINDOW, "TFOAuftrag", "tariffs, prices, offers and orders (order window), not built yet"},
+    // tariffs/documents: the offer details window the offer module opens
+    {"tariffs/documents", WINDOW, "TFOAngebotDlg", nullptr},
 };
 
 #undef MODULE
