@@ -32,9 +32,9 @@ QList<QVariantList> angebotObjekte(fb::Database& db)
             "|| ' ' || COALESCE(F.RDB$FIELD_LENGTH, 0) || ' ' || COALESCE(RF.RDB$DEFAULT_SOURCE, '-') FROM "
             "RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE "
             "RF.RDB$RELATION_NAME IN ('ANGEBOTSZEILE', 'ANGEBOTSZAEHLER') ORDER BY 1"),
-        QStringLiteral(
-            "SELECT TRIM(RDB$INDEX_NAME) || ' ' || COALESCE(RDB$UNIQUE_FLAG, 0) FROM RDB$INDICES WHERE "
-            "RDB$RELATION_NAME = 'ANGEBOT' ORDER BY 1"),
+        QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) || ' ' || COALESCE(RDB$UNIQUE_FLAG, 0) || ' ' || "
+                       "COALESCE(RDB$EXPRESSION_SOURCE, '-') FROM RDB$INDICES WHERE "
+                       "RDB$RELATION_NAME = 'ANGEBOT' ORDER BY 1"),
         QStringLiteral(
             "SELECT TRIM(RDB$PROCEDURE_NAME) || ':' || RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE "
             "RDB$PROCEDURE_NAME IN %1 ORDER BY RDB$PROCEDURE_NAME")
@@ -98,6 +98,9 @@ TEST_F(AngebotUpdate, MakesWhatANewDatabaseHasAndASecondRunChangesNothing)
     EXPECT_EQ(angebotObjekte(old.db()), erwartet);
     EXPECT_THROW(run("INSERT INTO ANGEBOT (ID, JAHR, FIRMA, ANGEBOTNR) VALUES (9404, 2024, 1, 50041)"),
                  fb::Error);
+    // Offers without a number do not collide.
+    run("INSERT INTO ANGEBOT (ID, JAHR, FIRMA) VALUES (9405, 2024, 1)");
+    EXPECT_NO_THROW(run("INSERT INTO ANGEBOT (ID, JAHR, FIRMA) VALUES (9406, 2024, 1)"));
 }
 
 TEST_F(AngebotUpdate, ANumberGivenTwiceIsReportedAndTheRestIsDone)

@@ -325,7 +325,8 @@ CREATE TABLE ANGEBOTSZEILE (
 
 /* Laufende Angebotsnummern: je Jahr, Firma und Kreis die zuletzt vergebene Nummer. ANGEBOT_ERSTELLEN zählt
    die Zeile in der Transaktion des Aufrufers weiter; eine zweite Verbindung scheitert an der gesperrten
-   Zeile, bis die erste speichert oder verwirft. Eine Angebotsnummer gibt es je Jahr und Firma nur einmal. */
+   Zeile, bis die erste speichert oder verwirft. Eine Angebotsnummer gibt es je Jahr und Firma nur einmal
+   (Index 717; Angebote ohne Nummer stoßen nicht zusammen). */
 CREATE TABLE ANGEBOTSZAEHLER (
   JAHR SMALLINT NOT NULL,
   FIRMA SMALLINT NOT NULL,
@@ -333,6 +334,7 @@ CREATE TABLE ANGEBOTSZAEHLER (
   LFDNR INTEGER DEFAULT 0 NOT NULL,
   CONSTRAINT RVCONSTR_716 PRIMARY KEY (JAHR, FIRMA, KREIS)
 );
-CREATE UNIQUE INDEX RVCONSTR_717 ON ANGEBOT (JAHR, FIRMA, ANGEBOTNR);
+CREATE UNIQUE INDEX RVCONSTR_717 ON ANGEBOT
+  COMPUTED BY (IIF(ANGEBOTNR IS NULL, NULL, JAHR || '/' || FIRMA || '/' || ANGEBOTNR));
 CREATE INDEX ANGEBOT_TERMINID ON ANGEBOT (TERMINID);
 COMMIT;
