@@ -252,6 +252,24 @@ TEST_F(AngebotTest, TwoAttachmentsCreatingAtOnceNeverGetTheSameNumber)
     delete trans2;
 }
 
+TEST_F(AngebotTest, ANumberAlreadyGivenIsRefusedWithItsMessage)
+{
+    // The counter of circle 11 lags behind an offer entered with its number (a counter row, once made, is
+    // committed on its own).
+    sql(QStringLiteral(
+        "UPDATE OR INSERT INTO ANGEBOTSZAEHLER (JAHR, FIRMA, KREIS, LFDNR) VALUES (2024, 1, 11, 0) "
+        "MATCHING (JAHR, FIRMA, KREIS)"));
+    sql(QStringLiteral(
+        "INSERT INTO ANGEBOT (ID, JAHR, FIRMA, ANGEBOTNR, OBJEKT, KUNDE) VALUES (8861, 2024, 1, 110001, "
+        "'AN1', 'K1')"));
+    try {
+        angebot->ExecAngebotErstellen(1, QStringLiteral("AN1"), 11, QDate(2024, 5, 17), QStringLiteral("K1"));
+        FAIL() << "a number given twice was accepted";
+    } catch (const EBuchungsException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Angebotsnummer schon vorhanden"));
+    }
+}
+
 TEST_F(AngebotTest, RefreshAdresseCopiesTheCustomersCurrentAddress)
 {
     neu();
