@@ -345,3 +345,21 @@ TEST_F(AngebotFenster, OrderingAsksDateEmployeeTimeAndDuration)
     EXPECT_EQ(dialog->Uhrzeit(), QTime(8, 30));
     EXPECT_EQ(dialog->Dauer(), 90);
 }
+
+TEST_F(AngebotFenster, TheModuleShowsItsOfferModallyInOneWindow)
+{
+    QPointer<TFOAngebotDlg> erstes;
+    for (int mal = 0; mal < 2; ++mal) {
+        bool gesehen = false;
+        amModal<TFOAngebotDlg>([&](TFOAngebotDlg* d) {
+            gesehen = true;
+            if (!erstes) erstes = d;
+            EXPECT_EQ(d, erstes.data());
+            EXPECT_EQ(d->GetAngebotModule(), angebot);
+            EXPECT_EQ(d->DBKunde->text(), af("AK1"));
+            d->close();
+        });
+        angebot->ShowAngebot();
+        EXPECT_TRUE(gesehen) << mal;
+    }
+}
