@@ -45,6 +45,10 @@ protected:
     // schema had none of them.
     void dropOrderProcedures()
     {
+        // The offer procedures (updates/angebote.sql) call AUFTRAG_ERSTELLEN and raise FEHLER_RECHNUNG:
+        // they go first.
+        makeOld({"DROP PROCEDURE AUFTRAGAUSANGEBOT", "DROP PROCEDURE ANGEBOT_ERSTELLEN",
+                 "DROP PROCEDURE ANGEBOTSADR_AKTUALISIEREN", "DROP PROCEDURE AUFTRAGSTORNIEREN"});
         makeOld({"DROP TRIGGER TERMIN_AUFTRAG", "DROP PROCEDURE AUFTRAG_ERSTELLEN",
                  "DROP PROCEDURE RECHNUNGAUSAUFTRAG", "DROP PROCEDURE AUFTRAG_ALS_ABGERECHNET",
                  "DROP PROCEDURE AUFTRAG_AUS_MUSTERRECHNUNG", "DROP PROCEDURE AUFTRAEGE_ERLEDIGEN",

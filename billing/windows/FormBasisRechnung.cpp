@@ -401,28 +401,9 @@ void TFOBasisRechnung::buildEinzelpositionen()
     zeilen->installEventFilter(this);
 
     QWidget* panel = GridLeistAbr->Panel();
-    for (const TRechnungsSpalte& s : kRechnungsSpalten) {
-        const QString stem = QString::fromLatin1(s.stem);
-        auto* spalte = new TRechnungSpalte(QStringLiteral("Lbl") + stem, QString::fromUtf8(s.caption),
-                                           QString::fromUtf8(s.hint), s.breite, PASpalten);
-        spalte->OnResized = [this](TRechnungSpalte*) {
-            placeSpalten();
-            ArrangeColumns();
-        };
-        spalte->OnContextMenu = [this](TRechnungSpalte* sp, const QPoint& pos) { spaltenMenu(sp, pos); };
-        m_spalten << spalte;
-        auto* edit = new TZPDBEdit(panel);
-        edit->setObjectName(QStringLiteral("DB") + stem);
-        edit->SetDataSource(SRLeistAbr);
-        edit->SetDataField(QString::fromLatin1(s.field));
-        if (*s.hint) edit->setToolTip(QString::fromUtf8(s.hint));
-        if (s.readOnly) {
-            edit->SetReadOnly(true);
-            edit->setFocusPolicy(Qt::ClickFocus);
-        }
-        edit->setProperty(kTabStopProperty, int(edit->focusPolicy()));
-        edit->installEventFilter(this);
-    }
+    for (const TRechnungsSpalte& s : kRechnungsSpalten)
+        neueSpalte(QString::fromLatin1(s.stem), QString::fromUtf8(s.caption), QString::fromUtf8(s.hint),
+                   QString::fromLatin1(s.field), s.breite, s.readOnly);
     DBDetailtext = new TZPDBMemo(panel);
     DBDetailtext->setObjectName(QStringLiteral("DBDetailtext"));
     DBDetailtext->setToolTip(QStringLiteral("Detaillierte Leistungsbeschreibung"));
@@ -755,6 +736,41 @@ QWidget* TFOBasisRechnung::ZeilenEdit(const TRechnungSpalte* Spalte) const
     if (!Spalte) return nullptr;
     return GridLeistAbr->Panel()->findChild<QWidget*>(QStringLiteral("DB") + Spalte->objectName().mid(3),
                                                       Qt::FindDirectChildrenOnly);
+}
+
+TRechnungSpalte* TFOBasisRechnung::neueSpalte(const QString& Stem, const QString& Caption,
+                                              const QString& Hint, const QString& Field, int Breite,
+                                              bool ReadOnly)
+{
+    auto* spalte = new TRechnungSpalte(QStringLiteral("Lbl") + Stem, Caption, Hint, Breite, PASpalten);
+    spalte->OnResized = [this](TRechnungSpalte*) {
+        placeSpalten();
+        ArrangeColumns();
+    };
+    spalte->OnContextMenu = [this](TRechnungSpalte* sp, const QPoint& pos) { spaltenMenu(sp, pos); };
+    m_spalten << spalte;
+    auto* edit = new TZPDBEdit(GridLeistAbr->Panel());
+    edit->setObjectName(QStringLiteral("DB") + Stem);
+    edit->SetDataSource(SRLeistAbr);
+    edit->SetDataField(Field);
+    if (!Hint.isEmpty()) edit->setToolTip(Hint);
+    if (ReadOnly) {
+        edit->SetReadOnly(true);
+        edit->setFocusPolicy(Qt::ClickFocus);
+    }
+    edit->setProperty(kTabStopProperty, int(edit->focusPolicy()));
+    edit->installEventFilter(this);
+    return spalte;
+}
+
+TRechnungSpalte* TFOBasisRechnung::AddSpalte(const QString& Stem, const QString& Caption, const QString& Hint,
+                                             const QString& Field, int Breite)
+{
+    TRechnungSpalte* spalte = neueSpalte(Stem, Caption, Hint, Field, Breite, false);
+    FormStorage()->AddStoredValue(storedWidthName(spalte->objectName()), Breite);
+    placeSpalten();
+    ArrangeColumns();
+    return spalte;
 }
 
 void TFOBasisRechnung::placeSpalten()

@@ -106,6 +106,9 @@ public:
     void HideColumn(TRechnungSpalte* Spalte);
     void ShowAllColumns();
     TRechnungSpalte* Spalte(const QString& Name) const;
+    // A further column after the others: caption "Lbl" + Stem over the line edit "DB" + Stem on Field.
+    TRechnungSpalte* AddSpalte(const QString& Stem, const QString& Caption, const QString& Hint,
+                               const QString& Field, int Breite);
     const QList<TRechnungSpalte*>& Spalten() const { return m_spalten; }
     // The line edit below a caption: "DB" + the caption's name without "Lbl".
     QWidget* ZeilenEdit(const TRechnungSpalte* Spalte) const;
@@ -203,6 +206,8 @@ private:
     void buildEinzelpositionen();
     void buildBottom(class QVBoxLayout* Layout);
     void placeSpalten();
+    TRechnungSpalte* neueSpalte(const QString& Stem, const QString& Caption, const QString& Hint,
+                                const QString& Field, int Breite, bool ReadOnly);
     void feldBetreten(QWidget* Edit);
     void spaltenMenu(TRechnungSpalte* Spalte, const QPoint& GlobalPos);
     void storeValues();

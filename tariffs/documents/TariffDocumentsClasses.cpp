@@ -1,6 +1,9 @@
 #include "tariffs/documents/TariffDocumentsClasses.h"
 
+#include "foundation/ClassRegistry.h"
 #include "foundation/ModuleRegistry.h"
+#include "shell/interfaces/WizardParts.h"
+#include "tariffs/documents/DatenAngebot.h"
 #include "tariffs/documents/DatenAuftrag.h"
 #include "tariffs/documents/DatenBasisSchema.h"
 
@@ -13,5 +16,15 @@ void RegisterTariffDocumentsClasses()
     // The work orders of a property, as its orders tab calls them.
     RegisterModuleClass(QStringLiteral("TDMAuftrag"), [](QObject* owner) -> TDMModuleVater* {
         return CreateDataModule<TDMAuftragObjekt>(owner);
+    });
+    // The offers of a property, as its offers tab calls them; the calendar's offer; the wizards' lookup.
+    RegisterModuleClass(QStringLiteral("TDMAngebot"), [](QObject* owner) -> TDMModuleVater* {
+        return CreateDataModule<TDMAngebotObjekt>(owner);
+    });
+    RegisterModuleClass(QStringLiteral("TDMAngebotKalender"), [](QObject* owner) -> TDMModuleVater* {
+        return CreateDataModule<TDMAngebotKalender>(owner);
+    });
+    ClassRegistry<TLookupModuleCreator>::Register(QStringLiteral("TDMWZAngebot"), [](QObject* owner) -> TDMWZBasis* {
+        return CreateDataModule<TDMWZAngebot>(owner);
     });
 }

@@ -18,6 +18,7 @@
 #include "tariffs/documents/DatenBasisSchema.h"
 #include "tariffs/documentwindows/AuftragRechnungDialog.h"
 #include "tariffs/documentwindows/FormAuftrag.h"
+#include "tariffs/documentwindows/DlgAngebot.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -455,4 +456,6 @@ void RegisterTariffDocumentWindowsClasses()
     RegisterAuftragRechnungDialogCreator();
     // The order window the order module opens.
     RegisterAuftragFensterClass();
+    // The offer details window and the offer dialogs.
+    RegisterAngebotWindows();
 }

@@ -120,7 +120,7 @@ const ClassLookup kClassLookups[] = {
 
     // customers/objects
     {"customers/objects", PREIS_ENGINE, "TDMPreise", nullptr},
-    {"customers/objects", MODULE, "TDMAngebot", "tariffs, prices, offers and orders (offers), not built yet"},
+    {"customers/objects", MODULE, "TDMAngebot", nullptr},
     {"customers/objects", MODULE, "TDMAnlage", nullptr},
     {"customers/objects", MODULE, "TDMAuftrag", nullptr},
     {"customers/objects", MODULE, "TDMBefund",
@@ -492,6 +492,8 @@ const ClassLookup kClassLookups[] = {
     {"tariffs/documents", WINDOW, "TFOSchemaDlg", nullptr},
     // tariffs/documents: the order window the order module opens
     {"tariffs/documents", WINDOW, "TFOAuftrag", nullptr},
+    // tariffs/documents: the offer details window the offer module opens
+    {"tariffs/documents", WINDOW, "TFOAngebotDlg", nullptr},
 };
 
 #undef MODULE
