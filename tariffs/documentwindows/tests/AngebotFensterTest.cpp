@@ -41,7 +41,7 @@
 
 namespace {
 
-QString af(const char* text)
+QString angText(const char* text)
 {
     return QString::fromUtf8(text);
 }
@@ -78,7 +78,7 @@ public:
     {
         SchemaDatabaseTest::SetUpTestSuite();
         for (const char* sql : kAngebotZeilen)
-            temp->db().executeImmediate(af(sql));
+            temp->db().executeImmediate(angText(sql));
         userRoot = QFileInfo(QString::fromStdString(Registry::rootFile(RegistryRoot::CurrentUser))).path();
     }
     static inline QString userRoot;
@@ -94,15 +94,15 @@ public:
         SchemaDatabaseTest::SetUp();
         Registry::setRootFolder(RegistryRoot::CurrentUser, registry.path().toStdString());
         mm = std::make_unique<TMM>();
-        SetOption(1, af("2024"), true);
-        SetOption(97, af("N"), true);
+        SetOption(1, angText("2024"), true);
+        SetOption(97, angText("N"), true);
         RegisterTariffDocumentWindowsClasses();
         trans = new TZPTransaction(connection->DB(), &owner, RechnungTransactionOptions());
         angebot = CreateDataModule<TDMAngebot>(&owner);
         angebot->SetTransaction(trans);
         angebot->SetReadTransaction(trans);
         if (!trans->Active()) trans->StartTransaction();
-        angebot->TAMaster->ParamByName(af("Nummer")).SetValue(af("AO1"));
+        angebot->TAMaster->ParamByName(angText("Nummer")).SetValue(angText("AO1"));
         angebot->OpenDataSets();
         angebot->OpenZeilen();
         window = TFOVater::CreateForm<TFOAngebotDlg>();
@@ -118,9 +118,9 @@ public:
         if (trans->Active()) trans->Rollback();
         delete angebot;
         delete trans;
-        UnregisterWindowClass(af("TFOSchema"));
-        UnregisterWindowClass(af("TFOSchemaDlg"));
-        UnregisterWindowClass(af("TFOAngebotDlg"));
+        UnregisterWindowClass(angText("TFOSchema"));
+        UnregisterWindowClass(angText("TFOSchemaDlg"));
+        UnregisterWindowClass(angText("TFOAngebotDlg"));
         RegisterAngebotDialog(nullptr);
         ClearOptions();
         mm.reset();
@@ -138,7 +138,7 @@ public:
         angebot->TAMaster->Refresh();
         layouttest::Settle();
     }
-    QVariant feld(const char* name) { return angebot->TAMaster->FieldByName(af(name))->Value(); }
+    QVariant feld(const char* name) { return angebot->TAMaster->FieldByName(angText(name))->Value(); }
 };
 
 } // namespace
@@ -154,11 +154,11 @@ TEST_F(AngebotFenster, TheStatusComboShowsAndWritesTheStatus)
                  {"5", "5 - Auftrag storniert"},        {"6", "6 - Rechnung erstellt"},
                  {"9", "Undefinierter Angebotsstatus"}, {"0", "Undefinierter Angebotsstatus"}};
     for (const auto& f : lesen) {
-        sql(af("UPDATE ANGEBOT SET STATUS = '%1' WHERE ID = 9721").arg(af(f.gespeichert)));
-        EXPECT_EQ(window->DBStatus->GetFieldValue().toString(), af(f.text)) << f.gespeichert;
-        EXPECT_EQ(window->DBStatus->Text(), af(f.text)) << f.gespeichert;
+        sql(angText("UPDATE ANGEBOT SET STATUS = '%1' WHERE ID = 9721").arg(angText(f.gespeichert)));
+        EXPECT_EQ(window->DBStatus->GetFieldValue().toString(), angText(f.text)) << f.gespeichert;
+        EXPECT_EQ(window->DBStatus->Text(), angText(f.text)) << f.gespeichert;
     }
-    sql(af("UPDATE ANGEBOT SET STATUS = NULL WHERE ID = 9721"));
+    sql(angText("UPDATE ANGEBOT SET STATUS = NULL WHERE ID = 9721"));
     EXPECT_TRUE(window->DBStatus->GetFieldValue().isNull());
 
     const struct
@@ -171,9 +171,9 @@ TEST_F(AngebotFenster, TheStatusComboShowsAndWritesTheStatus)
                      {"irgendwas", "0"}};
     for (const auto& f : schreiben) {
         angebot->TAMaster->Edit();
-        window->DBStatus->SetFieldValue(af(f.text));
+        window->DBStatus->SetFieldValue(angText(f.text));
         angebot->TAMaster->Post();
-        EXPECT_EQ(feld("STATUS").toString(), af(f.gespeichert)) << f.text;
+        EXPECT_EQ(feld("STATUS").toString(), angText(f.gespeichert)) << f.text;
     }
 }
 
@@ -194,8 +194,8 @@ TEST_F(AngebotFenster, ThePrintStatusShowsOneLinePerPrintedKind)
                   {"8", "8"},
                   {"X", "X"}};
     for (const auto& f : faelle) {
-        sql(af("UPDATE ANGEBOT SET DRUCKSTATUS = '%1' WHERE ID = 9721").arg(af(f.gespeichert)));
-        EXPECT_EQ(window->DBAnzDruckstatus->text(), af(f.text)) << f.gespeichert;
+        sql(angText("UPDATE ANGEBOT SET DRUCKSTATUS = '%1' WHERE ID = 9721").arg(angText(f.gespeichert)));
+        EXPECT_EQ(window->DBAnzDruckstatus->text(), angText(f.text)) << f.gespeichert;
     }
 }
 
@@ -226,33 +226,33 @@ TEST_F(AngebotFenster, TheRecipientIsEditedThroughItsButton)
     window->PageControl->setCurrentWidget(window->TSAbrechnung);
     layouttest::Settle();
     EXPECT_FALSE(window->DBKunde->isEnabled());
-    EXPECT_EQ(window->DBKunde->text(), af("AK1"));
+    EXPECT_EQ(window->DBKunde->text(), angText("AK1"));
     window->BtnKundennr->click();
     EXPECT_TRUE(window->DBKunde->isEnabled());
     EXPECT_EQ(window->DBKunde->palette().color(QPalette::Base), window->palette().color(QPalette::Window));
     EXPECT_EQ(window->focusWidget(), window->DBKunde);
     // The address copy tells how to change it.
     for (TZPDBText* t : window->FRRechnungsanschrift->findChildren<TZPDBText*>())
-        EXPECT_EQ(t->toolTip(), af("Doppelklick zum Ändern"));
+        EXPECT_EQ(t->toolTip(), angText("Doppelklick zum Ändern"));
 }
 
 TEST_F(AngebotFenster, TheLinesShowTheirVariant)
 {
-    TRechnungSpalte* spalte = window->Spalte(af("LblVar"));
+    TRechnungSpalte* spalte = window->Spalte(angText("LblVar"));
     ASSERT_NE(spalte, nullptr);
-    EXPECT_EQ(spalte->text(), af("Var"));
-    EXPECT_EQ(spalte->toolTip(), af("Variante"));
-    auto* edit = window->GridLeistAbr->findChild<TZPDBEdit*>(af("DBVar"));
+    EXPECT_EQ(spalte->text(), angText("Var"));
+    EXPECT_EQ(spalte->toolTip(), angText("Variante"));
+    auto* edit = window->GridLeistAbr->findChild<TZPDBEdit*>(angText("DBVar"));
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->DataField(), af("VARIANTE"));
+    EXPECT_EQ(edit->DataField(), angText("VARIANTE"));
     window->PageControl->setCurrentWidget(window->TSEinzelpositionen);
     layouttest::Settle();
-    EXPECT_EQ(edit->text(), af("2"));
+    EXPECT_EQ(edit->text(), angText("2"));
 }
 
 TEST_F(AngebotFenster, TheWindowFitsTheSmallScreenOnEveryPage)
 {
-    EXPECT_TRUE(window->windowTitle().startsWith(af("Angebotsdetails")));
+    EXPECT_TRUE(window->windowTitle().startsWith(angText("Angebotsdetails")));
     for (QWidget* page : {window->TSAbrechnung, window->TSTexte, window->TSEinzelpositionen}) {
         window->PageControl->setCurrentWidget(page);
         layouttest::Settle();
@@ -260,11 +260,11 @@ TEST_F(AngebotFenster, TheWindowFitsTheSmallScreenOnEveryPage)
     }
     EXPECT_FALSE(window->PageControl->isTabVisible(window->PageControl->indexOf(window->TSBuchungen)));
     EXPECT_EQ(window->PageControl->tabText(window->PageControl->indexOf(window->TSAbrechnung)),
-              af("Angebotsdaten"));
+              angText("Angebotsdaten"));
     EXPECT_FALSE(window->BtnMahnen->isVisible());
     window->PageControl->setCurrentWidget(window->TSAbrechnung);
     layouttest::Settle();
-    EXPECT_TRUE(layouttest::SaveScreenshot(window.data(), af("Angebotsdetails")));
+    EXPECT_TRUE(layouttest::SaveScreenshot(window.data(), angText("Angebotsdetails")));
 }
 
 // ---- the dialogs
@@ -281,9 +281,9 @@ TEST_F(AngebotFenster, NewOfferAsksDateFirmAndCircleUpTo1000)
     amModal<TDlgAngebot>([&gesehen](TDlgAngebot* d) {
         gesehen = true;
         layouttest::Settle();
-        EXPECT_TRUE(d->windowTitle().startsWith(af("Neues Angebot")));
+        EXPECT_TRUE(d->windowTitle().startsWith(angText("Neues Angebot")));
         EXPECT_EQ(layouttest::LayoutFaults(d), QStringList());
-        EXPECT_TRUE(layouttest::SaveScreenshot(d, af("Neues-Angebot")));
+        EXPECT_TRUE(layouttest::SaveScreenshot(d, angText("Neues-Angebot")));
         d->BtnSpeichernClick();
     });
     EXPECT_EQ(dialog->ShowModal(), int(mrOk));
@@ -300,15 +300,15 @@ TEST_F(AngebotFenster, OrderingAsksDateEmployeeTimeAndDuration)
         zeiten << QStringLiteral("%1:00").arg(h, 2, 10, QLatin1Char('0'));
         if (h < 20) zeiten << QStringLiteral("%1:30").arg(h, 2, 10, QLatin1Char('0'));
     }
-    zeiten << af("21:00") << af("22:00") << af("23:00");
+    zeiten << angText("21:00") << angText("22:00") << angText("23:00");
     EXPECT_EQ(TDLGAuftrag::Uhrzeiten(), zeiten);
 
     data::MemTable mitarbeiter;
-    mitarbeiter.FieldDefs().Add(af("BEZEICHNUNG"), data::FieldType::String, 1);
-    mitarbeiter.FieldDefs().Add(af("NAME1"), data::FieldType::String, 40);
+    mitarbeiter.FieldDefs().Add(angText("BEZEICHNUNG"), data::FieldType::String, 1);
+    mitarbeiter.FieldDefs().Add(angText("NAME1"), data::FieldType::String, 40);
     mitarbeiter.CreateDataSet();
-    mitarbeiter.AppendRecord({af("A"), af("Anton")});
-    mitarbeiter.AppendRecord({af("B"), af("Berta")});
+    mitarbeiter.AppendRecord({angText("A"), angText("Anton")});
+    mitarbeiter.AppendRecord({angText("B"), angText("Berta")});
     std::unique_ptr<IAngebotDialog> dialog = CreateAngebotDialog(IAngebotDialog::Art::Auftrag, nullptr);
     ASSERT_NE(dialog, nullptr);
     dialog->SetListe(&mitarbeiter);
@@ -318,29 +318,29 @@ TEST_F(AngebotFenster, OrderingAsksDateEmployeeTimeAndDuration)
     amModal<TDLGAuftrag>([&](TDLGAuftrag* d) {
         gesehen = true;
         layouttest::Settle();
-        EXPECT_TRUE(d->windowTitle().startsWith(af("Auftrag terminisieren")));
+        EXPECT_TRUE(d->windowTitle().startsWith(angText("Auftrag terminisieren")));
         EXPECT_EQ(d->CBUhrzeit->Items(), zeiten);
         EXPECT_FALSE(d->EDKreis->isVisible());
         EXPECT_FALSE(d->LblRechnungsnummer->isVisible());
-        EXPECT_EQ(d->EDDauer->suffix(), af(" min"));
+        EXPECT_EQ(d->EDDauer->suffix(), angText(" min"));
         EXPECT_EQ(layouttest::LayoutFaults(d), QStringList());
-        EXPECT_TRUE(layouttest::SaveScreenshot(d, af("Auftrag-terminisieren")));
+        EXPECT_TRUE(layouttest::SaveScreenshot(d, angText("Auftrag-terminisieren")));
         // Without date, then without employee, the dialog stays open.
         d->BtnSpeichernClick();
         EXPECT_TRUE(d->isVisible());
         d->SetDatum(QDate(2024, 6, 3));
         d->BtnSpeichernClick();
         EXPECT_TRUE(d->isVisible());
-        d->SetMitarbeiter(af("B"));
-        d->CBUhrzeit->SetText(af("08:30"));
+        d->SetMitarbeiter(angText("B"));
+        d->CBUhrzeit->SetText(angText("08:30"));
         d->EDDauer->setValue(90);
         d->BtnSpeichernClick();
     });
     EXPECT_EQ(dialog->ShowModal(), int(mrOk));
     EXPECT_TRUE(gesehen);
-    EXPECT_EQ(boxes, (QStringList{af("Bitte geben Sie das Datum der Durchführung ein."),
-                                  af("Bitte wählen Sie einen Mitarbeiter aus.")}));
-    EXPECT_EQ(dialog->Firma().toString(), af("B"));
+    EXPECT_EQ(boxes, (QStringList{angText("Bitte geben Sie das Datum der Durchführung ein."),
+                                  angText("Bitte wählen Sie einen Mitarbeiter aus.")}));
+    EXPECT_EQ(dialog->Firma().toString(), angText("B"));
     EXPECT_EQ(dialog->Datum(), QDate(2024, 6, 3));
     EXPECT_EQ(dialog->Uhrzeit(), QTime(8, 30));
     EXPECT_EQ(dialog->Dauer(), 90);
@@ -356,7 +356,7 @@ TEST_F(AngebotFenster, TheModuleShowsItsOfferModallyInOneWindow)
             if (!erstes) erstes = d;
             EXPECT_EQ(d, erstes.data());
             EXPECT_EQ(d->GetAngebotModule(), angebot);
-            EXPECT_EQ(d->DBKunde->text(), af("AK1"));
+            EXPECT_EQ(d->DBKunde->text(), angText("AK1"));
             d->close();
         });
         angebot->ShowAngebot();
