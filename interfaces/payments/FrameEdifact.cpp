@@ -6,6 +6,7 @@
 #include "foundation/ZPMemTab.h"
 #include "interfaces/payments/DatenEDIFACT.h"
 #include "platform/data/Field.h"
+#include "platform/registry/Registry.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -26,9 +27,10 @@ TFREdifact::TFREdifact(QWidget* owner) : TFRBasis(owner, QStringLiteral("FREdifa
     // The grid's own print and export name the list by its window title.
     ZPDBGrid1->setWindowTitle(QStringLiteral("EDIFACT-Retourdaten"));
     ZPDBGrid1->SetLayoutSection(QStringLiteral("Grids\\EDIFACT"));
-    auto* storage = new TZPAppStorage(this);
-    storage->setObjectName(QStringLiteral("GridStorage"));
-    ZPDBGrid1->SetLayoutStorage(storage);
+    m_gridStorage = new TZPAppStorage(this);
+    m_gridStorage->setObjectName(QStringLiteral("GridStorage"));
+    m_gridStorage->SetRoot(QStringLiteral("Ruvexa"));
+    ZPDBGrid1->SetLayoutStorage(m_gridStorage);
     QList<TZPGridColumn> columns;
     const std::pair<const char*, const char*> fields[] = {{"Jahr", ""},
                                                           {"Firma", ""},
@@ -96,13 +98,31 @@ TFREdifact::TFREdifact(QWidget* owner) : TFRBasis(owner, QStringLiteral("FREdifa
     layout->addWidget(Panel1);
 }
 
-TFREdifact::~TFREdifact() = default;
+TFREdifact::~TFREdifact()
+{
+    // A grid that never showed the table has no layout of the user's to keep.
+    if (!m_layoutRead) return;
+    try {
+        ZPDBGrid1->SaveLayout(*m_gridStorage);
+    } catch (const RegistryError& e) {
+        qWarning("Das Spaltenlayout der Tabelle kann nicht gespeichert werden: %s", e.what());
+    }
+}
 
 void TFREdifact::BindDataSources()
 {
     TFRBasis::BindDataSources();
     if (auto* module = qobject_cast<TDMEdifact*>(DataModule())) {
         SREdi->SetDataSet(module->MemTab);
+        if (!m_layoutRead) {
+            // The stored layout needs the table's fields: it is read when they are first there.
+            m_layoutRead = true;
+            try {
+                ZPDBGrid1->LoadLayout(*m_gridStorage);
+            } catch (const RegistryError& e) {
+                qWarning("Das Spaltenlayout der Tabelle kann nicht gelesen werden: %s", e.what());
+            }
+        }
         module->OnTotals = [this](int count, Currency sum) { ShowTotals(count, sum); };
         module->CalcTotals();
     }

@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QLabel;
+class TZPAppStorage;
 class TZPDBGrid;
 
 // The list of read payments with the switches of the payment table, a special filter on the value of
@@ -43,4 +44,6 @@ private:
     void ShowTotals(int Count, Currency Sum);
 
     int m_filterColumn = -1;
+    TZPAppStorage* m_gridStorage = nullptr;
+    bool m_layoutRead = false;
 };

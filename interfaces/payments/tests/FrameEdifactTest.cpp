@@ -1,6 +1,7 @@
 // The list frame of read payments: switches, the special filter by a clicked cell and the totals.
 #include "interfaces/payments/FrameEdifact.h"
 #include "components/ZPDBGrid.h"
+#include "components/ZPFormStorage.h"
 #include "foundation/ZPMemTab.h"
 #include "interfaces/payments/DatenEdifactXML.h"
 #include "interfaces/payments/tests/PaymentTestSupport.h"
@@ -26,7 +27,7 @@ protected:
         frame = new TFREdifact(&window);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(frame);
-        window.resize(1000, 600);
+        window.resize(1300, 700);
         EXPECT_TRUE(module.LoadFromFile(Fixture(QStringLiteral("camt053.xml"))));
         frame->SetDataModule(&module);
         window.show();
@@ -149,4 +150,19 @@ TEST_F(PaymentFrame, SpecialFilterByAClickedCellAndOff)
     EXPECT_EQ(frame->LblFilter->text(), "");
     EXPECT_EQ(frame->LblAnzahl->text(), "3");
     EXPECT_EQ(module.SpecialField(), "");
+}
+
+// The grid's layout is the user's, under "Ruvexa\Grids\EDIFACT": kept when the frame goes and read by
+// the next one.
+TEST_F(PaymentFrame, TheGridLayoutIsKeptUnderGridsEdifact)
+{
+    const int referenz = column("Referenz");
+    frame->ZPDBGrid1->setColumnWidth(referenz, 321);
+    delete frame;
+    TZPAppStorage storage;
+    storage.SetRoot(QStringLiteral("Ruvexa"));
+    EXPECT_TRUE(storage.ValueStored(QStringLiteral("Grids\\EDIFACT"), QStringLiteral("Count")));
+    frame = new TFREdifact(&window);
+    frame->SetDataModule(&module);
+    EXPECT_EQ(frame->ZPDBGrid1->columnWidth(column("Referenz")), 321);
 }

@@ -5,6 +5,7 @@
 #include "platform/core/BuildPaths.h"
 #include "platform/reportkit/Report.h"
 #include "shell/interfaces/WindowFactory.h"
+#include "shell/windows/testing/LayoutCheck.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -103,11 +104,16 @@ TEST(EdifactPrint, TheTemplateIsValid)
 namespace {
 
 // Answers the next modal dialog: sets its date edit and accepts or rejects it.
-void answerNextDialog(const QDate& date, bool accept, QString* caption, QString* question)
+void answerNextDialog(const QDate& date, bool accept, QString* caption, QString* question,
+                      QStringList* faults = nullptr)
 {
     QTimer::singleShot(0, [=] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
+        if (faults) {
+            layouttest::Settle();
+            *faults = layouttest::LayoutFaults(dialog);
+        }
         *caption = dialog->windowTitle();
         if (auto* label = dialog->findChild<QLabel*>()) *question = label->text();
         if (auto* edit = dialog->findChild<QDateEdit*>()) edit->setDate(date);
@@ -125,8 +131,10 @@ TEST(DebitDateDialog, WithoutTheProgramsFormAPlainDialogAsks)
     UnregisterWindowClass(QStringLiteral("TMSDatum"));
     QString caption, question;
     QDate date(2024, 1, 20);
-    answerNextDialog(QDate(2024, 1, 25), true, &caption, &question);
+    QStringList faults{QStringLiteral("nicht geprüft")};
+    answerNextDialog(QDate(2024, 1, 25), true, &caption, &question, &faults);
     EXPECT_TRUE(ShowDebitDateDialog(date));
+    EXPECT_EQ(faults, QStringList());
     EXPECT_EQ(date, QDate(2024, 1, 25));
     EXPECT_EQ(caption, "Abbuchungsdatum eingeben");
     EXPECT_EQ(question, "Bitte überprüfen Sie das Datum der Bankeingänge:");
