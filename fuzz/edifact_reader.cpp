@@ -1,37 +1,8 @@
-// A bank's EDIFACT payment file. Whatever it holds, every row is whole: an error row says why, a row
-// without error names an invoice or a customer, and no row is the firm's own transfer.
-#include "foundation/ZPMemTab.h"
-#include "interfaces/payments/DatenEDIFACT.h"
-#include "platform/data/Field.h"
+// A bank's EDIFACT payment file: the reader returns or raises, and its rows are whole.
+#include "fuzz/PaymentRows.h"
 
 #include <QBuffer>
-#include <cstdlib>
 #include <exception>
-
-namespace {
-
-void checkRows(TDMEdifact& module)
-{
-    module.SetFilter(nullptr, true, true, true, true, true);
-    TZPMemTab& tab = *module.MemTab;
-    for (int i = 0; i < tab.ViewCount(); ++i) {
-        data::DataSet::RecordScope scope(tab, i);
-        auto text = [&tab](const char* name) {
-            return tab.FieldByName(QString::fromLatin1(name))->AsString();
-        };
-        const bool error = tab.FieldByName(QStringLiteral("EDIError"))->Value().toBool();
-        if (error == text("FehlerText").isEmpty()) std::abort();
-        if (!error && tab.FieldByName(QStringLiteral("Jahr"))->IsNull() && text("Kundennr").isEmpty())
-            std::abort();
-        if (!text("FirmaIBAN").isEmpty() &&
-            text("FirmaIBAN").compare(text("KundeIBAN"), Qt::CaseInsensitive) == 0)
-            std::abort();
-        if (tab.FieldByName(QStringLiteral("BetragOriginal"))->AsCurrency().isZero()) std::abort();
-        if (text("Waehrung").isEmpty()) std::abort();
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -49,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const std::exception&) {
         // An amount that is no number ends the file with an error for the caller; the rows stay whole.
     }
-    checkRows(module);
+    fuzz::CheckPaymentRows(module);
     return 0;
 }

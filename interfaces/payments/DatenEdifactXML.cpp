@@ -94,9 +94,10 @@ QString TDMEdifactXML::ExtractFolder()
     try {
         folder = GetAppPath(apTemp);
     } catch (const std::exception&) {
-        // Without the program's settings the system's temporary folder serves.
+        // Without the program's settings a folder of its own below the system's temporary folder serves:
+        // the entries' fixed names must not meet other programs' files.
     }
-    if (folder.isEmpty()) folder = QDir::tempPath() + u'/';
+    if (folder.isEmpty()) folder = QDir::tempPath() + QStringLiteral("/Ruvexa/");
     QDir().mkpath(folder);
     return folder;
 }

@@ -208,12 +208,8 @@ TEST_F(EdifactReader, PaymentsWithoutFirmAccountAreErrorRowsAndTheFileGoesOn)
 
 TEST_F(EdifactReader, StreamsReadLikeFiles)
 {
-    QFile file(Fixture(QStringLiteral("cremul.edi")));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QBuffer buffer;
-    buffer.setData(file.readAll());
-    buffer.open(QIODevice::ReadOnly);
-    ASSERT_TRUE(module.LoadFromStream(buffer));
+    auto buffer = FixtureStream(QStringLiteral("cremul.edi"));
+    ASSERT_TRUE(module.LoadFromStream(*buffer));
     EXPECT_EQ(AllRows(module).size(), 4u);
 }
 

@@ -5,11 +5,22 @@
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
 
+#include <QFile>
+
 namespace paymenttest {
 
 QString Fixture(const QString& name)
 {
     return ruvexa::BuildSourceDir() + QStringLiteral("/interfaces/payments/tests/data/") + name;
+}
+
+std::unique_ptr<QBuffer> FixtureStream(const QString& name, qsizetype bytes)
+{
+    QFile file(Fixture(name));
+    auto buffer = std::make_unique<QBuffer>();
+    if (file.open(QIODevice::ReadOnly)) buffer->setData(bytes < 0 ? file.readAll() : file.read(bytes));
+    buffer->open(QIODevice::ReadOnly);
+    return buffer;
 }
 
 namespace {

@@ -3,15 +3,18 @@
 // values the matching reads (working year, clock).
 #include "interfaces/payments/DatenEDIFACT.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
+#include <memory>
 #include <vector>
 
 namespace paymenttest {
 
-// A file of tests/data.
+// A file of tests/data, and its bytes as an open stream.
 QString Fixture(const QString& name);
+std::unique_ptr<QBuffer> FixtureStream(const QString& name, qsizetype bytes = -1);
 
 // Every row of the table whatever the switches say (they are switched to all and restored).
 std::vector<QVariantMap> AllRows(TDMEdifact& module);

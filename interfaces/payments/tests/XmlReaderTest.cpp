@@ -207,12 +207,8 @@ TEST_F(XmlReader, ABrokenArchiveEntryLeavesNoFileEither)
 TEST_F(XmlReader, ATruncatedDocumentRaisesBeforeAnyRow)
 {
     ASSERT_FALSE(load("pain008.xml").empty());
-    QFile camt(Fixture(QStringLiteral("camt053.xml")));
-    ASSERT_TRUE(camt.open(QIODevice::ReadOnly));
-    QBuffer buffer;
-    buffer.setData(camt.readAll().left(1500));
-    buffer.open(QIODevice::ReadOnly);
-    EXPECT_THROW(module.LoadFromStream(buffer), EXmlDocError);
+    auto buffer = FixtureStream(QStringLiteral("camt053.xml"), 1500);
+    EXPECT_THROW(module.LoadFromStream(*buffer), EXmlDocError);
     EXPECT_EQ(AllRows(module).size(), 2u) << "the rows of the file before stay";
 }
 
@@ -241,12 +237,8 @@ TEST_F(XmlReader, EdifactFilesGoToTheEdifactReader)
     EXPECT_FALSE(module.IsXml);
     EXPECT_EQ(module.GetMessageType(), "CREMUL");
     EXPECT_EQ(rows.size(), 4u);
-    QFile file(Fixture(QStringLiteral("cremul.edi")));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QBuffer buffer;
-    buffer.setData(file.readAll());
-    buffer.open(QIODevice::ReadOnly);
-    EXPECT_TRUE(module.LoadFromStream(buffer));
+    auto buffer = FixtureStream(QStringLiteral("cremul.edi"));
+    EXPECT_TRUE(module.LoadFromStream(*buffer));
     EXPECT_EQ(AllRows(module).size(), 4u);
 }
 
