@@ -488,6 +488,9 @@ const ClassLookup kClassLookups[] = {
     // tariffs/documents: the template module made by the order, offer and invoice modules, and the picker
     {"tariffs/documents", MODULE, "TDMSchema", nullptr},
     {"tariffs/documents", WINDOW, "TFOSchemaDlg", nullptr},
+
+    // interfaces/payments: the debit date question of the payment file readers
+    {"interfaces/payments", WINDOW, "TMSDatum", nullptr},
 };
 
 #undef MODULE
