@@ -494,6 +494,9 @@ const ClassLookup kClassLookups[] = {
     {"tariffs/documents", WINDOW, "TFOAuftrag", nullptr},
     // tariffs/documents: the offer details window the offer module opens
     {"tariffs/documents", WINDOW, "TFOAngebotDlg", nullptr},
+
+    // interfaces/payments: the debit date question of the payment file readers
+    {"interfaces/payments", WINDOW, "TMSDatum", nullptr},
 };
 
 #undef MODULE
