@@ -492,6 +492,8 @@ const ClassLookup kClassLookups[] = {
     {"tariffs/documents", WINDOW, "TFOSchemaDlg", nullptr},
     // tariffs/documents: the order window the order module opens
     {"tariffs/documents", WINDOW, "TFOAuftrag", nullptr},
+    // planning/tours: the module of the tour planning window
+    {"planning/tours", MODULE, "TDMTourenplanung", nullptr},
 };
 
 #undef MODULE
