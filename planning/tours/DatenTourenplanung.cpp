@@ -11,11 +11,17 @@
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPTransaction.h"
 #include "planning/tours/DatenTourDatum.h"
+#include "planning/tours/TourListe.h"
 #include "platform/data/Field.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+#include <cmath>
 
 namespace {
 
@@ -208,6 +214,16 @@ TDMTourenplanung::TDMTourenplanung(QObject* owner) : TDMVaterMaster(owner)
     TAListe->OnFilterRecord = [this](data::DataSet& ds, bool& accept) { TAListeFilterRecord(ds, accept); };
     TAListe->BeforePost = [this](data::DataSet& ds) { TAListeBeforePost(ds); };
     TAListe->Open();
+
+    TAStatistik = new TZPMemTab(this);
+    TAStatistik->setObjectName(QStringLiteral("TAStatistik"));
+    data::FieldDefList& statistik = TAStatistik->FieldDefs();
+    for (const char* name : {"TOURID", "KEHRGANG", "OBJEKTE", "LEISTUNGEN"})
+        statistik.Add(QString::fromLatin1(name), data::FieldType::Integer);
+    for (const char* name : {"WEGZEIT", "KEHRZEIT", "SCHMUTZZEIT"})
+        statistik.Add(QString::fromLatin1(name), data::FieldType::Float);
+    statistik.Add(QStringLiteral("MITARBEITER"), data::FieldType::String, 1);
+    TAStatistik->Open();
 
     TAMitarbeiter = new TZPDataSet(this);
     TAMitarbeiter->setObjectName(QStringLiteral("TAMitarbeiter"));
@@ -768,6 +784,94 @@ TTourAuswahlSumme TDMTourenplanung::SummariseSelection(const QList<data::Bookmar
         }
     }
     return summe;
+}
+
+// ------------------------------------------------------------------------------------------ statistics
+
+namespace {
+
+struct StatistikSumme
+{
+    int objekte = 0;
+    int leistungen = 0;
+    double weg = 0;
+    double kehr = 0;
+};
+
+// Working days to one decimal, halves to even, with a decimal comma.
+QString tpArbeitstage(double minuten, int einheit)
+{
+    const double tage = std::nearbyint(minuten / einheit * 10.0) / 10.0;
+    return QLocale(QLocale::German, QLocale::Austria).toString(tage, 'g', 15);
+}
+
+QTreeWidgetItem* tpStatistikZeile(QTreeWidget* liste, const QString& titel, const QStringList& werte)
+{
+    auto* item = new QTreeWidgetItem(liste, QStringList{titel} + werte);
+    return item;
+}
+
+QStringList tpZeiten(const StatistikSumme& s, int einheit)
+{
+    const QString zwei = QStringLiteral("  ");
+    return {zwei + QString::number(s.objekte),  zwei + QString::number(s.leistungen),
+            zwei + MinutesText(s.weg),          zwei + MinutesText(s.kehr),
+            zwei + MinutesText(s.weg + s.kehr), zwei + tpArbeitstage(s.weg + s.kehr, einheit)};
+}
+
+} // namespace
+
+void TDMTourenplanung::ShowStatistik(QTreeWidget* Liste, bool ProTour, const QString& Tageseinheit,
+                                     const QString& Mitarbeiter, bool ProMitarbeiter)
+{
+    if (!Liste) return;
+    const int zusatz = tpZusatzminuten();
+    bool ok = false;
+    int einheit = Tageseinheit.trimmed().toInt(&ok);
+    if (!ok || einheit <= 0) einheit = 480;
+    Liste->clear();
+    const QString zwei = QStringLiteral("  ");
+    StatistikSumme gruppe;
+    StatistikSumme gesamt;
+    int vorherKehrgang = 0;
+    QString vorherMitarbeiter;
+    const auto gruppenzeile = [&]() {
+        tpStatistikZeile(Liste, zwei + QString::number(vorherKehrgang),
+                         QStringList{QString(), zwei + (ProMitarbeiter ? vorherMitarbeiter : QString())} +
+                             tpZeiten(gruppe, einheit));
+        gesamt.objekte += gruppe.objekte;
+        gesamt.leistungen += gruppe.leistungen;
+        gesamt.weg += gruppe.weg;
+        gesamt.kehr += gruppe.kehr;
+        gruppe = StatistikSumme();
+    };
+    for (TAStatistik->First(); !TAStatistik->Eof(); TAStatistik->Next()) {
+        const QString mitarbeiter = tpText(*TAStatistik, "MITARBEITER");
+        if (!Mitarbeiter.isEmpty() && mitarbeiter != Mitarbeiter) continue;
+        const int kehrgang = NamedValue(TAStatistik, "KEHRGANG").toInt();
+        if ((kehrgang != vorherKehrgang && vorherKehrgang > 0) ||
+            (ProMitarbeiter && !vorherMitarbeiter.isEmpty() && vorherMitarbeiter != mitarbeiter))
+            gruppenzeile();
+        StatistikSumme zeile;
+        zeile.objekte = NamedValue(TAStatistik, "OBJEKTE").toInt();
+        zeile.leistungen = NamedValue(TAStatistik, "LEISTUNGEN").toInt();
+        zeile.weg = NamedValue(TAStatistik, "WEGZEIT").toDouble() + zeile.objekte * zusatz;
+        zeile.kehr = NamedValue(TAStatistik, "KEHRZEIT").toDouble();
+        gruppe.objekte += zeile.objekte;
+        gruppe.leistungen += zeile.leistungen;
+        gruppe.weg += zeile.weg;
+        gruppe.kehr += zeile.kehr;
+        if (ProTour)
+            tpStatistikZeile(Liste, zwei + QString::number(kehrgang),
+                             QStringList{zwei + tpText(*TAStatistik, "TOURID"), zwei + mitarbeiter} +
+                                 tpZeiten(zeile, einheit));
+        vorherKehrgang = kehrgang;
+        if (ProMitarbeiter) vorherMitarbeiter = mitarbeiter;
+    }
+    if (vorherKehrgang > 0 || gruppe.objekte > 0) gruppenzeile();
+    tpStatistikZeile(Liste, QStringLiteral("  SUMME"),
+                     QStringList{QStringLiteral("GESAMT"), zwei} + tpZeiten(gesamt, einheit));
+    Liste->clearSelection();
 }
 
 void RegisterTDMTourenplanung()

@@ -13,6 +13,7 @@ class TDMTourDatum;
 class TZPDataSet;
 class TZPMemTab;
 class TZPQuery;
+class QTreeWidget;
 
 namespace data {
 class DataSet;
@@ -43,6 +44,8 @@ public:
     ~TDMTourenplanung() override;
 
     TZPMemTab* TAListe = nullptr;
+    // The figures of the statistics page: one row per employee, tour and pass (or sweep, or month).
+    TZPMemTab* TAStatistik = nullptr;
     TZPDataSet* TAMitarbeiter = nullptr;
     TZPDataSet* TAKeineTouren = nullptr;
 
@@ -93,6 +96,12 @@ public:
     void SetStartTour(int Tour, int Tageszaehler);
     void AssignToursFromEinteilung(int Kehrgang, const QString& Zuordnungsliste);
     TTourAuswahlSumme SummariseSelection(const QList<data::Bookmark>& Auswahl);
+
+    // --- statistics
+    // The rows of TAStatistik (of one employee when given), per tour and/or grouped per pass and employee,
+    // with the working days at the day unit (480 when the text is no number above 0).
+    void ShowStatistik(QTreeWidget* Liste, bool ProTour, const QString& Tageseinheit,
+                       const QString& Mitarbeiter, bool ProMitarbeiter);
 
     // --- tour numbers
     // False when the user keeps the tour because objects still use it.

@@ -9,6 +9,7 @@
 #include "planning/tours/DatenTourDatum.h"
 #include "planning/tours/DatenTourenplanung.h"
 
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -313,4 +314,63 @@ TEST_F(DatenTourenplanungTest, TheSelectionSummaryCountsMonthsPassesAndToursOnce
     EXPECT_EQ(s.Monate, QStringLiteral("X.....X....X"));
     EXPECT_EQ(s.Kehrgaenge, QStringLiteral("1.3..."));
     EXPECT_EQ(s.Touren, QStringLiteral("11 1 "));
+}
+
+TEST_F(DatenTourenplanungTest, TheStatisticsShowToursGroupsAndTotalsInWorkingDays)
+{
+    const struct
+    {
+        int tour, kehrgang, objekte, leistungen, weg, kehr;
+        const char* mitarbeiter;
+    } daten[] = {{10, 1, 2, 3, 600, 1500, "A"}, {11, 1, 1, 1, 30, 0, "B"}, {20, 2, 1, 1, 0, 630, "A"}};
+    for (const auto& d : daten)
+        dm->TAStatistik->AppendRecord({d.tour, d.kehrgang, d.objekte, d.leistungen, d.weg, d.kehr, 0,
+                                       QString::fromLatin1(d.mitarbeiter)});
+    const struct
+    {
+        bool proTour;
+        const char* einheit;
+        const char* mitarbeiter;
+        QStringList erwartet;
+    } faelle[] = {
+        {true,
+         "420",
+         "",
+         {"  1|  10|  A|  2|  3|  10:00|  25:00|  35:00|  5",
+          "  1|  11|  B|  1|  1|  00:30|  00:00|  00:30|  0,1",
+          "  1||  |  3|  4|  10:30|  25:00|  35:30|  5,1",
+          "  2|  20|  A|  1|  1|  00:00|  10:30|  10:30|  1,5",
+          "  2||  |  1|  1|  00:00|  10:30|  10:30|  1,5",
+          "  SUMME|GESAMT|  |  4|  5|  10:30|  35:30|  46:00|  6,6"}},
+        {false,
+         "x",
+         "B",
+         {"  1||  |  1|  1|  00:30|  00:00|  00:30|  0,1",
+          "  SUMME|GESAMT|  |  1|  1|  00:30|  00:00|  00:30|  0,1"}},
+        {false,
+         "0",
+         "",
+         {"  1||  |  3|  4|  10:30|  25:00|  35:30|  4,4", "  2||  |  1|  1|  00:00|  10:30|  10:30|  1,3",
+          "  SUMME|GESAMT|  |  4|  5|  10:30|  35:30|  46:00|  5,8"}},
+    };
+    QTreeWidget liste;
+    liste.setColumnCount(9);
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.einheit);
+        dm->ShowStatistik(&liste, f.proTour, QString::fromLatin1(f.einheit),
+                          QString::fromLatin1(f.mitarbeiter), false);
+        QStringList zeilen;
+        for (int i = 0; i < liste.topLevelItemCount(); ++i) {
+            QStringList spalten;
+            for (int c = 0; c < 9; ++c)
+                spalten << liste.topLevelItem(i)->text(c);
+            zeilen << spalten.join(QLatin1Char('|'));
+        }
+        EXPECT_EQ(zeilen, f.erwartet);
+    }
+    // Nothing loaded: only the total row.
+    dm->TAStatistik->EmptyTable();
+    dm->ShowStatistik(&liste, true, QStringLiteral("420"), QString(), false);
+    ASSERT_EQ(liste.topLevelItemCount(), 1);
+    EXPECT_EQ(liste.topLevelItem(0)->text(0), QStringLiteral("  SUMME"));
 }
