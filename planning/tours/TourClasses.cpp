@@ -1,8 +1,10 @@
 #include "planning/tours/TourClasses.h"
 
 #include "planning/tours/DatenTour.h"
+#include "planning/tours/DatenTourenplanung.h"
 
 void RegisterTourClasses()
 {
     RegisterTDMTour();
+    RegisterTDMTourenplanung();
 }

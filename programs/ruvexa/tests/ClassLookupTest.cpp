@@ -497,6 +497,8 @@ const ClassLookup kClassLookups[] = {
 
     // interfaces/payments: the debit date question of the payment file readers
     {"interfaces/payments", WINDOW, "TMSDatum", nullptr},
+    // planning/tours: the module of the tour planning window
+    {"planning/tours", MODULE, "TDMTourenplanung", nullptr},
 };
 
 #undef MODULE
