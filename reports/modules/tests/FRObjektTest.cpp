@@ -1,0 +1,143 @@
+// The object report module on the work list fixture: default order by option 210, the selection pool,
+// the day list of one employee and the refused year change.
+#include "customers/persons/tests/CustomerTestDatabase.h"
+#include "customers/persons/tests/ObjektListeFixture.h"
+#include "foundation/MessageDlg.h"
+#include "foundation/ModuleRegistry.h"
+#include "foundation/ProgramValues.h"
+#include "foundation/ZPDataSet.h"
+#include "foundation/ZPFilter.h"
+#include "foundation/ZPTransaction.h"
+#include "platform/data/Field.h"
+#include "platform/firebird/SqlVar.h"
+#include "reports/modules/DatenFRObjekt.h"
+#include "reports/modules/ReportModuleClasses.h"
+#include "shell/core/OptionsRegistry.h"
+
+#include <QStringList>
+
+class FRObjektTest : public CustomerDatabaseTest
+{
+public:
+    static void SetUpTestSuite()
+    {
+        CustomerDatabaseTest::SetUpTestSuite();
+        temp->db().executeImmediate(s("CREATE TABLE LISTE_LOG (OBJEKT VARCHAR(10))"));
+    }
+    void SetUp() override
+    {
+        CustomerDatabaseTest::SetUp();
+        for (const char* sql : kObjektListeFixture)
+            execute(sql);
+        // L1 sorts after L2 by sweep sheet, customer and house number
+        execute("UPDATE OBJEKT_JAHR SET KEHRBUCH = 'B', KUNDE = 'K2' WHERE ID = 7001");
+        execute("UPDATE OBJEKT_JAHR SET KEHRBUCH = 'A', KUNDE = 'K1' WHERE ID = 7002");
+        execute("UPDATE PERSON SET HNR = 1 WHERE ID = 5003");
+        SetOptionDirect(1, 2026);
+        SetOptionDirect(104, 2026);
+        RegisterReportModules();
+    }
+    void TearDown() override
+    {
+        UnregisterReportModules();
+        SetMessageDlgFunction(nullptr);
+        CustomerDatabaseTest::TearDown();
+    }
+
+    TDMFRObjekt* make(QObject* owner)
+    {
+        return dynamic_cast<TDMFRObjekt*>(CreateModuleOfClass(s("TDMFRObjekt"), owner));
+    }
+    static QStringList objekte(TZPDataSet* ds)
+    {
+        QStringList list;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            list << ds->FieldByName(s("OBJEKT"))->AsString();
+        return list;
+    }
+};
+
+TEST_F(FRObjektTest, Option210OrdersTheListAndASortierungParameterTakesTheKindInstead)
+{
+    const struct
+    {
+        int sortart;
+        QStringList erwartet;
+    } faelle[] = {
+        {0, {s("L1"), s("L2")}}, {1, {s("L2"), s("L1")}}, {2, {s("L2"), s("L1")}}, {3, {s("L2"), s("L1")}}};
+    for (const auto& f : faelle) {
+        SetOptionDirect(210, f.sortart);
+        QObject owner;
+        TDMFRObjekt* report = make(&owner);
+        ASSERT_NE(report, nullptr) << "made by class name";
+        report->ClearParams();
+        report->OpenAll();
+        EXPECT_EQ(objekte(report->TAMaster), f.erwartet) << "option 210 = " << f.sortart;
+    }
+    for (int sortart : {0, 1, 2}) {
+        SetOptionDirect(210, sortart);
+        QObject owner;
+        TDMFRObjekt* report = make(&owner);
+        report->TAMaster->SetSelectSQL(s("SELECT OBJEKT FROM OBJEKT WHERE 1 = :SORTIERUNG OR 1 = 1"));
+        report->SetDefaultOrder();
+        EXPECT_TRUE(report->ORDMaster->Order().isEmpty()) << sortart;
+        EXPECT_EQ(report->TAMaster->FindParam(s("SORTIERUNG"))->Value().toInt(), sortart);
+    }
+}
+
+TEST_F(FRObjektTest, ErledigtTypOfDoneWorkStopsAfterTheTimeSort)
+{
+    QObject owner;
+    TDMFRObjekt* report = make(&owner);
+    report->TAMaster->SetSelectSQL(
+        s("SELECT OBJEKT, VONZEIT FROM VW_TERMIN TX WHERE TERMINTYP = :ERLEDIGTTYP OR 1 = 1"));
+    report->TAMaster->CreateMissingFields();
+    report->SetMasterParam(s("UhrzeitSort"), true);
+    report->TAMaster->FindParam(s("ERLEDIGTTYP"))->SetValue(4);
+    report->ApplyOrder(0, true);
+    EXPECT_EQ(report->ORDMaster->GetOrderText().isEmpty(), false);
+    ASSERT_EQ(report->ORDMaster->Order().count(), 1);
+    EXPECT_EQ(report->ORDMaster->Order().at(0), s("VONZEIT"));
+    report->TAMaster->FindParam(s("ERLEDIGTTYP"))->SetValue(2);
+    report->ApplyOrder(0, true);
+    ASSERT_EQ(report->ORDMaster->Order().count(), 3);
+    EXPECT_EQ(report->ORDMaster->Order().at(1), s("TX.Datum"));
+}
+
+TEST_F(FRObjektTest, DayListOfOneEmployeeAndTheRefusedYearChange)
+{
+    execute("UPDATE TERMIN SET MITARBEITER = 'B' WHERE ID = 7701");
+    execute("UPDATE TERMIN SET DATUM = '2026-04-10 10:00' WHERE ID = 7701");
+    execute("UPDATE TERMIN SET DATUM = '2026-04-10 15:00', MITARBEITER = 'C' WHERE ID = 7702");
+    QObject owner;
+    TDMFRObjekt* report = make(&owner);
+    report->LoadTagesliste(s("B"), QDate(2026, 4, 10));
+    ASSERT_TRUE(report->TAMaster->Active());
+    EXPECT_EQ(objekte(report->TAMaster), QStringList{s("L1")});
+    EXPECT_EQ(report->TAMaster->FieldByName(s("TERMINID"))->AsInteger(), 7701);
+
+    int boxen = 0;
+    SetMessageDlgFunction([&](const QString& text, TMsgDlgType, int) {
+        ++boxen;
+        EXPECT_EQ(text, s("Für das angegebene Jahr sind noch keine Leistungen angelegt !"));
+        return int(mrOk);
+    });
+    report->TAMaster->Close();
+    report->LoadTagesliste(s("B"), QDate(2027, 1, 5));
+    report->LoadTagesliste(s("B"), QDate(2027, 1, 6));
+    EXPECT_FALSE(report->TAMaster->Active()) << "nothing is loaded";
+    EXPECT_EQ(boxen, 1) << "the refusal is shown once per module";
+    EXPECT_EQ(GetOptionInt(1), 2026);
+}
+
+TEST_F(FRObjektTest, TerminGedrucktDeclarationEndsInOneQuote)
+{
+    QObject owner;
+    TDMFRObjekt* report = make(&owner);
+    report->RegisterUserFunctions();
+    const auto& list = report->UserFunctionList();
+    ASSERT_FALSE(list.isEmpty());
+    EXPECT_EQ(list.last().first, s("procedure UF_TerminGedruckt(TerminID: Integer; StatusID: Integer; "
+                                   "MangelStatus: Integer; Seitennr: Integer; Info: String)"));
+    EXPECT_TRUE(list.last().second.endsWith(u'"'));
+}
