@@ -3,6 +3,7 @@
 #include "foundation/ModuleRegistry.h"
 #include "foundation/TDMFIBVater.h"
 #include "reports/modules/DatenFRObjektliste.h"
+#include "reports/engine/ReportClassRegistry.h"
 #include "reports/modules/DatenFRObjekt.h"
 
 void RegisterReportModules()
@@ -13,10 +14,14 @@ void RegisterReportModules()
     RegisterModuleClass(QStringLiteral("TDMFRObjekt"), [](QObject* owner) -> TDMModuleVater* {
         return CreateDataModule<TDMFRObjekt>(owner);
     });
+    RegisterReportModuleClass(QStringLiteral("TDMFRObjekt"), [](QObject* owner) -> TDMFRBasis* {
+        return CreateDataModule<TDMFRObjekt>(owner);
+    });
 }
 
 void UnregisterReportModules()
 {
     UnregisterModuleClass(QStringLiteral("TDMFRObjektliste"));
     UnregisterModuleClass(QStringLiteral("TDMFRObjekt"));
+    RegisterReportModuleClass(QStringLiteral("TDMFRObjekt"), {});
 }

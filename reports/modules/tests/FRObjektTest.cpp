@@ -2,9 +2,13 @@
 // the day list of one employee and the refused year change.
 #include "customers/persons/tests/CustomerTestDatabase.h"
 #include "customers/persons/tests/ObjektListeFixture.h"
+#include "foundation/ClassRegistry.h"
+#include "foundation/ConnectionGlobals.h"
 #include "foundation/MessageDlg.h"
+#include "foundation/MessageIds.h"
 #include "foundation/ModuleRegistry.h"
 #include "foundation/ProgramValues.h"
+#include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPFilter.h"
 #include "foundation/ZPTransaction.h"
@@ -15,6 +19,28 @@
 #include "shell/core/OptionsRegistry.h"
 
 #include <QStringList>
+
+namespace {
+
+// A dataset-definition reader that only says whether its definition asks for the selection pool.
+class PoolFlagReader : public QObject, public IReportDataReader
+{
+public:
+    PoolFlagReader(QObject* owner, bool pool) : QObject(owner), m_pool(pool) {}
+    QObject* ReaderObject() override { return this; }
+    void LoadDefinition(const QString&, const QString&, bool) override {}
+    void ReopenDataSets() override {}
+    QList<QPair<QString, QString>> UserFunctionDeclarations() override { return {}; }
+    bool CallUserFunction(const QString&, QVariantList&, QVariant&) override { return false; }
+    void SetEngine(TDMREPEngineBasis*) override {}
+    void SetOnCalcDataSet(std::function<void(const QString&)>) override {}
+    bool HasObjectSelection() const override { return m_pool; }
+
+private:
+    bool m_pool;
+};
+
+} // namespace
 
 class FRObjektTest : public CustomerDatabaseTest
 {
@@ -140,4 +166,94 @@ TEST_F(FRObjektTest, TerminGedrucktDeclarationEndsInOneQuote)
     EXPECT_EQ(list.last().first, s("procedure UF_TerminGedruckt(TerminID: Integer; StatusID: Integer; "
                                    "MangelStatus: Integer; Seitennr: Integer; Info: String)"));
     EXPECT_TRUE(list.last().second.endsWith(u'"'));
+}
+
+TEST_F(FRObjektTest, StartedFromAnObjectWindowItListsThatObjectOnly)
+{
+    QObject fenster;
+    TZPMessageSource source(&fenster, bus.get());
+    QString antwort;
+    source.SetOnMessage([&](TZPMessage& m) {
+        if (m.Msg != MSG_GET_CURRENT_KEY || antwort.isEmpty()) return;
+        m.Value = antwort;
+        m.Result = 1;
+        m.Handled = true;
+    });
+    const struct
+    {
+        const char* antwort;
+        QStringList erwartet;
+    } faelle[] = {{"L2", {s("L2")}}, {"", {s("L1"), s("L2")}}, {"OBJEKT", {s("L1"), s("L2")}}};
+    for (const auto& f : faelle) {
+        antwort = QString::fromLatin1(f.antwort);
+        SetOptionDirect(210, 0);
+        QObject owner;
+        TDMFRObjekt* report = make(&owner);
+        report->ClearParams();
+        report->OpenAll();
+        EXPECT_EQ(objekte(report->TAMaster), f.erwartet) << f.antwort;
+    }
+    antwort = s("OBJEKTID");
+    QObject owner;
+    EXPECT_EQ(make(&owner)->GetRefIDString(), QString()) << "the request echoed is no answer";
+    antwort = s("6002");
+    EXPECT_EQ(make(&owner)->GetRefIDString(), s("(6002)"));
+}
+
+TEST_F(FRObjektTest, ThePoolHoldsTheListedObjectsOnlyWhenTheDefinitionAsksForIt)
+{
+    execute("INSERT INTO POOLOBJEKT (POOLID, OBJEKT) VALUES (1, 'L3')");
+    for (bool pool : {false, true}) {
+        ClassRegistry<TReportDataReaderCreator>::Register(
+            s("TDMLeseWSQReport"), [pool](QObject* owner, TZPTransaction*) -> IReportDataReader* {
+                return new PoolFlagReader(owner, pool);
+            });
+        QObject owner;
+        TDMFRObjekt* report = make(&owner);
+        report->CreateWSQReader();
+        report->ClearParams();
+        report->FLTMaster->SetEqualCondition(s("O.Objekt"), s("L1"));
+        report->OpenAll();
+        report->PrepareAuswahl();
+        TZPDataSet pool1(&owner);
+        pool1.SetDatabase(report->TAMaster->Database());
+        pool1.SetTransaction(report->ReadTrans);
+        pool1.SetSelectSQL(s("SELECT OBJEKT FROM POOLOBJEKT WHERE POOLID = 1 ORDER BY OBJEKT"));
+        pool1.Open();
+        EXPECT_EQ(objekte(&pool1), pool ? QStringList{s("L1")} : QStringList{s("L3")}) << pool;
+        ClassRegistry<TReportDataReaderCreator>::Register(s("TDMLeseWSQReport"), {});
+    }
+}
+
+TEST_F(FRObjektTest, AppointmentsAreWrittenBackOnlyForPrintedPages)
+{
+    QObject owner;
+    TDMFRObjekt* report = make(&owner);
+    report->ResetData();
+    QVariantList args{7701, 4, 0, 1, s("gedruckt")};
+    QVariant val;
+    ASSERT_TRUE(report->ExecuteUserFunction(s("UF_TerminGedruckt"), args, val));
+    EXPECT_EQ(val, QVariant(true));
+    report->DoProgress(0, 1);
+    report->AfterPrint();
+    EXPECT_EQ(committed(s("SELECT COALESCE(STATUSID, 0) FROM TERMIN WHERE ID = 7701")), QVariantList{0})
+        << "a preview writes nothing";
+    report->DoProgress(2, 1);
+    report->AfterPrint();
+    EXPECT_EQ(committed(s("SELECT STATUSID FROM TERMIN WHERE ID = 7701")), QVariantList{4});
+}
+
+TEST_F(FRObjektTest, TheFlatAmountIsGrossAtTheInstallationsRate)
+{
+    execute("UPDATE OBJEKT_JAHR SET PAUSCHALBETRAG = 100 WHERE ID = 7001");
+    for (const double ust : {20.0, 10.0}) {
+        SetInstallationUstProz(ust);
+        QObject owner;
+        TDMFRObjekt* report = make(&owner);
+        report->ClearParams();
+        report->FLTMaster->SetEqualCondition(s("O.Objekt"), s("L1"));
+        report->OpenAll();
+        EXPECT_DOUBLE_EQ(report->TAMaster->FieldByName(s("PAUSCHALBETRAG"))->AsFloat(), 100.0 + ust) << ust;
+    }
+    SetInstallationUstProz(20);
 }
