@@ -1447,3 +1447,13 @@ BEGIN
 END ^
 SET TERM ; ^
 COMMIT;
+
+/* Der Auswahlpool eines Berichts: leert den Pool, bevor der Bericht die Objekte seiner Liste einträgt. */
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE PREPAREPOOLAUSWAHL (POOLID INTEGER)
+AS
+BEGIN
+  DELETE FROM POOLOBJEKT WHERE POOLID = :POOLID;
+END ^
+SET TERM ; ^
+COMMIT;

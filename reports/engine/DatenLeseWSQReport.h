@@ -58,6 +58,7 @@ public:
     // Routes the two questions to the engine; without one neither is asked.
     void SetEngine(TDMREPEngineBasis* Engine) override;
     void SetOnCalcDataSet(std::function<void(const QString& DataSetName)> Handler) override;
+    bool HasObjectSelection() const override { return ObjectSelection(); }
 
 private:
     data::DataSet* dataSetOf(const QString& TableName);

@@ -46,6 +46,8 @@ public:
     // for each calculated data set (with its name without the first two characters).
     virtual void SetEngine(TDMREPEngineBasis* Engine) = 0;
     virtual void SetOnCalcDataSet(std::function<void(const QString& DataSetName)> Handler) = 0;
+    // The definition asks for the object selection pool (OBJEKTAUSWAHL).
+    virtual bool HasObjectSelection() const { return false; }
 };
 using TReportDataReaderCreator =
     std::function<IReportDataReader*(QObject* Owner, TZPTransaction* ReadTransaction)>;

@@ -3,15 +3,25 @@
 #include "foundation/ModuleRegistry.h"
 #include "foundation/TDMFIBVater.h"
 #include "reports/modules/DatenFRObjektliste.h"
+#include "reports/engine/ReportClassRegistry.h"
+#include "reports/modules/DatenFRObjekt.h"
 
 void RegisterReportModules()
 {
     RegisterModuleClass(QStringLiteral("TDMFRObjektliste"), [](QObject* owner) -> TDMModuleVater* {
         return CreateDataModule<TDMFRObjektliste>(owner);
     });
+    RegisterModuleClass(QStringLiteral("TDMFRObjekt"), [](QObject* owner) -> TDMModuleVater* {
+        return CreateDataModule<TDMFRObjekt>(owner);
+    });
+    RegisterReportModuleClass(QStringLiteral("TDMFRObjekt"), [](QObject* owner) -> TDMFRBasis* {
+        return CreateDataModule<TDMFRObjekt>(owner);
+    });
 }
 
 void UnregisterReportModules()
 {
     UnregisterModuleClass(QStringLiteral("TDMFRObjektliste"));
+    UnregisterModuleClass(QStringLiteral("TDMFRObjekt"));
+    RegisterReportModuleClass(QStringLiteral("TDMFRObjekt"), {});
 }
