@@ -271,7 +271,9 @@ TEST(XmlContent, TheFirstLineThatIsNotBlankDecides)
 
 TEST(PaymentFixtures, XmlFilesAreWellFormedAndPainFilesValid)
 {
-    const QString oracles = ruvexa::BuildSourceDir() + QStringLiteral("/../shared/oracles/iso20022/");
+    // the ISO 20022 schemas travel with the fixtures: the tests run on machines without anything beside
+    // the source tree
+    const QString oracles = Fixture(QStringLiteral("iso20022/"));
     const std::pair<const char*, const char*> files[] = {{"pain008.xml", "pain.008.001.02.xsd"},
                                                          {"pain001.xml", "pain.001.001.03.xsd"},
                                                          {"camt053.xml", nullptr},
