@@ -1145,6 +1145,14 @@ void TSPDayPlanner::PaintColumnItems(QPainter& Painter, int Column, bool AllDay)
         if (d.Column == Column && d.AllDay == AllDay) PaintItem(Painter, d.Item, d.Rect, AllDay);
 }
 
+const TSPDisplayItem* TSPCustomPlanner::TopItemAt(const QPoint& Point,
+                                                 const std::function<bool(const TSPDisplayItem&)>& Accept) const
+{
+    for (auto it = m_display.rbegin(); it != m_display.rend(); ++it)
+        if (it->Rect.contains(Point) && (!Accept || Accept(*it))) return &*it;
+    return nullptr;
+}
+
 TSPHit TSPDayPlanner::HitTest(const QPoint& Point)
 {
     TSPHit hit;
@@ -1161,17 +1169,16 @@ TSPHit TSPDayPlanner::HitTest(const QPoint& Point)
     }
     const bool inBand = Point.y() <= AllDayBandRect().bottom();
     hit.Area = inBand ? TSPHitArea::AllDayBand : TSPHitArea::Content;
-    for (auto it = m_display.rbegin(); it != m_display.rend(); ++it) {
-        if (it->AllDay != inBand || !it->Rect.contains(Point)) continue;
-        hit.Item = it->Item;
-        hit.ItemRect = it->Rect;
+    if (const TSPDisplayItem* d =
+            TopItemAt(Point, [inBand](const TSPDisplayItem& i) { return i.AllDay == inBand; })) {
+        hit.Item = d->Item;
+        hit.ItemRect = d->Rect;
         if (!inBand) {
-            if (Point.y() <= it->Rect.top() + 3)
+            if (Point.y() <= d->Rect.top() + 3)
                 hit.Edge = -1;
-            else if (Point.y() >= it->Rect.bottom() - 3)
+            else if (Point.y() >= d->Rect.bottom() - 3)
                 hit.Edge = 1;
         }
-        break;
     }
     return hit;
 }
@@ -1388,11 +1395,9 @@ TSPHit TSPMonthPlanner::HitTest(const QPoint& Point)
         return hit;
     }
     hit.Area = TSPHitArea::Content;
-    for (auto it = m_display.rbegin(); it != m_display.rend(); ++it) {
-        if (!it->Rect.contains(Point)) continue;
-        hit.Item = it->Item;
-        hit.ItemRect = it->Rect;
-        break;
+    if (const TSPDisplayItem* d = TopItemAt(Point)) {
+        hit.Item = d->Item;
+        hit.ItemRect = d->Rect;
     }
     return hit;
 }
@@ -1518,11 +1523,9 @@ TSPHit TSPYearPlanner::HitTest(const QPoint& Point)
     TSPHit hit;
     hit.Cell = CellAt(Point);
     hit.Area = Point.y() < LineHeight() ? TSPHitArea::Header : TSPHitArea::Content;
-    for (auto it = m_display.rbegin(); it != m_display.rend(); ++it) {
-        if (!it->Rect.contains(Point)) continue;
-        hit.Item = it->Item;
-        hit.ItemRect = it->Rect;
-        break;
+    if (const TSPDisplayItem* d = TopItemAt(Point)) {
+        hit.Item = d->Item;
+        hit.ItemRect = d->Rect;
     }
     return hit;
 }
@@ -1695,11 +1698,9 @@ TSPHit TSPTimelinePlanner::HitTest(const QPoint& Point)
     TSPHit hit;
     hit.Cell = CellAt(Point);
     hit.Area = Point.y() < LineHeight() ? TSPHitArea::Header : TSPHitArea::Content;
-    for (auto it = m_display.rbegin(); it != m_display.rend(); ++it) {
-        if (!it->Rect.contains(Point)) continue;
-        hit.Item = it->Item;
-        hit.ItemRect = it->Rect;
-        break;
+    if (const TSPDisplayItem* d = TopItemAt(Point)) {
+        hit.Item = d->Item;
+        hit.ItemRect = d->Rect;
     }
     return hit;
 }

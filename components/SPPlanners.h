@@ -257,6 +257,9 @@ protected:
     int LineHeight() const;
 
     std::vector<TSPDisplayItem> m_display;
+    // The item drawn last (so on top) at the point among those Accept takes; null for none.
+    const TSPDisplayItem* TopItemAt(const QPoint& Point,
+                                    const std::function<bool(const TSPDisplayItem&)>& Accept = {}) const;
 
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
