@@ -13,6 +13,10 @@
 #include "tariffs/master/FormTarif.h"
 #include "tariffs/master/TFOLand.h"
 #include "tariffs/master/TarifAuswahl.h"
+#include "tariffs/master/FormKehrPreiseStatistik.h"
+#include "tariffs/master/DatenObjektPreise.h"
+#include "tariffs/master/FormObjektPreise.h"
+#include "tariffs/master/FormTarifUeberblick.h"
 
 void RegisterTariffMasterClasses()
 {
@@ -28,4 +32,8 @@ void RegisterTariffMasterClasses()
     ClassRegistry<TLookupModuleCreator>::Register(QStringLiteral("TDMWZObjektTarif"), [](QObject* owner) -> TDMWZBasis* {
         return CreateDataModule<TDMWZObjektTarif>(owner);
     });
+    RegisterTFOKehrPreiseStatistik();
+    RegisterTDMObjektPreise();
+    RegisterTFOObjektPreise();
+    RegisterTFOTarifUeberblick();
 }

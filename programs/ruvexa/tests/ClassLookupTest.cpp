@@ -130,8 +130,7 @@ const ClassLookup kClassLookups[] = {
     {"customers/objects", MODULE, "TDMOLE",
      "documents and templates (object documents and OLE records), not built yet"},
     {"customers/objects", MODULE, "TDMObjektAlsParteiListe", nullptr},
-    {"customers/objects", MODULE, "TDMObjektPreise",
-     "tariffs, prices, offers and orders (property price tab), not built yet"},
+    {"customers/objects", MODULE, "TDMObjektPreise", nullptr},
     {"customers/objects", MODULE, "TDMSepaMandat", nullptr},
     {"customers/objects", MODULE, "TDMTerminChangeObjekt",
      "sweep planning, appointments and day work (property appointment list), not built yet"},
@@ -151,8 +150,7 @@ const ClassLookup kClassLookups[] = {
     {"customers/objectwindow", NEIGHBOUR(IObjektEvidenzenFrame), "TFREvidenzen",
      "inspections and inspection forms (task record frames), not built yet"},
     {"customers/objectwindow", NEIGHBOUR(IObjektHilfsfenster), "TFOKehrplanText", nullptr},
-    {"customers/objectwindow", NEIGHBOUR(IObjektHilfsfenster), "TFOObjektPreise",
-     "tariffs, prices, offers and orders (property price tab), not built yet"},
+    {"customers/objectwindow", NEIGHBOUR(IObjektHilfsfenster), "TFOObjektPreise", nullptr},
     {"customers/objectwindow", NEIGHBOUR(IObjektHilfsfenster), "TFOObjektTermine",
      "sweep planning, appointments and day work (property appointment list), not built yet"},
     {"customers/objectwindow", NEIGHBOUR(IObjektOLEFrame), "TFROLE",
@@ -364,8 +362,7 @@ const ClassLookup kClassLookups[] = {
      "inspections and inspection forms (digital-pen import), not built yet"},
     {"shell/app", WINDOW, "TFOInfos", nullptr},
     {"shell/app", WINDOW, "TFOJahrAktualisieren", nullptr},
-    {"shell/app", WINDOW, "TFOKehrPreiseStatistik",
-     "tariffs, prices, offers and orders (yearly price statistics run), not built yet"},
+    {"shell/app", WINDOW, "TFOKehrPreiseStatistik", nullptr},
     {"shell/app", WINDOW, "TFOKontakte", nullptr},
     {"shell/app", WINDOW, "TFOKunde", nullptr},
     {"shell/app", WINDOW, "TFOLand", nullptr},
@@ -408,8 +405,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TFOTageslisteKorrigieren",
      "sweep planning, appointments and day work (day-list correction), not built yet"},
     {"shell/app", WINDOW, "TFOTarifArtikel", nullptr},
-    {"shell/app", WINDOW, "TFOTarifUeberblick",
-     "tariffs, prices, offers and orders (used-tariffs overview), not built yet"},
+    {"shell/app", WINDOW, "TFOTarifUeberblick", nullptr},
     {"shell/app", WINDOW, "TFOTestdatenbank",
      "administration and update client (test database), not built yet"},
     {"shell/app", WINDOW, "TFOTourenplanung",
@@ -498,6 +494,9 @@ const ClassLookup kClassLookups[] = {
     {"interfaces/payments", WINDOW, "TMSDatum", nullptr},
     // planning/tours: the module of the tour planning window
     {"planning/tours", MODULE, "TDMTourenplanung", nullptr},
+    // tariffs/master: the cap module of the price statistics run and the pool dialog after it
+    {"tariffs/master", NEIGHBOUR_MODULE(IDeckelung), "TDMExecDeckelung", nullptr},
+    {"tariffs/master", SHELL_PART(IObjektpoolDialog), "TDLGObjektpool", nullptr},
 };
 
 #undef MODULE
