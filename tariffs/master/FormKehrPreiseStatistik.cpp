@@ -47,8 +47,11 @@ TFOKehrPreiseStatistik::TFOKehrPreiseStatistik(QWidget* owner)
     m_edJahr->setRange(1998, 2100);
     m_edJahr->setValue(qBound(1998, GetOptionInt(1), 2100));
     lblJahr->setBuddy(m_edJahr);
-    grid->addWidget(lblJahr, 0, 0);
-    grid->addWidget(m_edJahr, 0, 1, Qt::AlignLeft);
+    auto* jahrZeile = new QHBoxLayout;
+    jahrZeile->addWidget(lblJahr);
+    jahrZeile->addWidget(m_edJahr);
+    jahrZeile->addStretch(1);
+    grid->addLayout(jahrZeile, 0, 0, 1, 2);
 
     m_rbAlle = new QRadioButton(QStringLiteral("Alle Objekte"), this);
     m_rbAlle->setObjectName(QStringLiteral("RBAlle"));

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -98,19 +99,20 @@ TFOTarifUeberblick::TFOTarifUeberblick(QWidget* owner)
     m_gridStorage->SetRoot(QString());
     m_gridTarif->SetLayoutSection(QStringLiteral("Ruvexa\\VerwTarife"));
 
-    auto* rechts = new QWidget(splitter);
-    auto* rechtsLayout = new QVBoxLayout(rechts);
-    rechtsLayout->setContentsMargins(0, 0, 0, 0);
-    m_warnung = new QPlainTextEdit(rechts);
+    // The warning until "Anzeigen", then the lists in its place.
+    m_rechts = new QStackedWidget(splitter);
+    m_rechts->setObjectName(QStringLiteral("PARechts"));
+    m_warnung = new QPlainTextEdit(m_rechts);
     m_warnung->setObjectName(QStringLiteral("MemoWarnung"));
     m_warnung->setReadOnly(true);
     m_warnung->setPlainText(warnText());
-    rechtsLayout->addWidget(m_warnung, 1);
-    auto* rechtsSplitter = new QSplitter(Qt::Vertical, rechts);
-    m_frObjekte = new TFRAuswahlGrid(rechtsSplitter);
+    m_rechts->addWidget(m_warnung);
+    m_listen = new QSplitter(Qt::Vertical, m_rechts);
+    m_listen->setObjectName(QStringLiteral("SplitterListen"));
+    m_frObjekte = new TFRAuswahlGrid(m_listen);
     m_frObjekte->setObjectName(QStringLiteral("FRObjekte"));
     m_frObjekte->setVisible(false);
-    m_paLeistungen = new QWidget(rechtsSplitter);
+    m_paLeistungen = new QWidget(m_listen);
     m_paLeistungen->setObjectName(QStringLiteral("PALeistungen"));
     auto* leistungenLayout = new QVBoxLayout(m_paLeistungen);
     leistungenLayout->setContentsMargins(0, 0, 0, 0);
@@ -141,9 +143,9 @@ TFOTarifUeberblick::TFOTarifUeberblick(QWidget* owner)
     ersetzen->addStretch(1);
     leistungenLayout->addWidget(m_paErsetzen);
     m_paLeistungen->setVisible(false);
-    rechtsLayout->addWidget(rechtsSplitter, 1);
+    m_rechts->addWidget(m_listen);
     splitter->addWidget(m_gridTarif);
-    splitter->addWidget(rechts);
+    splitter->addWidget(m_rechts);
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
     layout->addWidget(splitter, 1);
@@ -235,7 +237,7 @@ void TFOTarifUeberblick::BtnAnzeigenClick()
         }
         m_frObjekte->GridMaster()->SetColumns(columns);
         m_angezeigt = true;
-        m_warnung->setVisible(false);
+        m_rechts->setCurrentWidget(m_listen);
         m_cbObjekte->setEnabled(true);
         m_cbLeistungen->setEnabled(true);
         ListenAbgleichen();
@@ -264,6 +266,13 @@ void TFOTarifUeberblick::ListenAbgleichen()
             m_dm->Leistungen->TAMaster->Close();
         }
         m_paLeistungen->setVisible(leistungen);
+        // A list shown again gets its share of the height back: the splitter keeps 0 for a list that was
+        // hidden when it was laid out.
+        const QList<int> hoehen = m_listen->sizes();
+        if (hoehen.size() == 2 && ((objekte && hoehen[0] == 0) || (leistungen && hoehen[1] == 0))) {
+            const int h = qMax(2, m_listen->height());
+            m_listen->setSizes(leistungen ? QList<int>{h / 2, h - h / 2} : QList<int>{h, 0});
+        }
     } catch (const std::exception& e) {
         ShowError(e);
     }

@@ -6,6 +6,8 @@ class QCheckBox;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
+class QSplitter;
+class QStackedWidget;
 class QWidget;
 class TDMTarifUeberblick;
 class TFRAuswahlGrid;
@@ -68,6 +70,8 @@ private:
     QPushButton* m_btnErsetzen = nullptr;
     QCheckBox* m_cbAlleObjekte = nullptr;
     QPlainTextEdit* m_warnung = nullptr;
+    QStackedWidget* m_rechts = nullptr;
+    QSplitter* m_listen = nullptr;
     bool m_angezeigt = false;
 };
 

@@ -174,6 +174,9 @@ TEST_F(TarifUeberblickTest, TheCheckBoxesOpenAndShowTheLists)
     EXPECT_TRUE(dm()->Leistungen->TAMaster->Active());
     EXPECT_EQ(layouttest::LayoutFaults(window.get()), QStringList());
     layouttest::SaveScreenshot(window.get(), QStringLiteral("TFOTarifUeberblick"));
+    // Both lists have room to be seen.
+    EXPECT_GT(window->FRObjekte()->height(), 100);
+    EXPECT_GT(window->FRLeistungen()->height(), 100);
 
     // Unticking the objects hides both lists.
     window->CBObjekte()->click();
