@@ -13,6 +13,7 @@
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPTransaction.h"
 #include "planning/appointments/DragWerte.h"
+#include "planning/appointments/IHauptkehrung.h"
 #include "planning/routes/DatenRoutenplanung.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/firebird/testing/TempDatabase.h"
@@ -515,6 +516,53 @@ TEST_F(Routenfenster, RowsAreGreyWithoutAListSelection)
     EXPECT_EQ(window->LBListe->selectedItems().size(), 1);
     window->SBAuswahl->click();
     EXPECT_TRUE(window->LBListe->selectedItems().isEmpty());
+}
+
+// Stands in for the dialog "Hauptkehrungsmonate" of a higher library: June first, then March.
+class HauptkehrungAttrappe : public IHauptkehrung
+{
+public:
+    static inline int erstellt = 0;
+    static inline QString titel;
+    HauptkehrungAttrappe() { ++erstellt; }
+    void SetTarife(data::DataSet*) override {}
+    void SetTitel(const QString& Titel) override { titel = Titel; }
+    bool Ausfuehren() override { return true; }
+    bool MonateDirekt() const override { return true; }
+    std::array<int, 12> Monate() const override { return {6, 3, 1, 2, 4, 5, 7, 8, 9, 10, 11, 12}; }
+    QString Tarif() const override { return {}; }
+    bool Ueberschreiben() const override { return false; }
+};
+
+TEST_F(Routenfenster, MainSweepsWithoutTheMonthsDialogSayItIsNotAvailable)
+{
+    answer = mrYes;
+    window->BtnHKSetzen->click();
+    ASSERT_EQ(boxes.size(), 3);
+    EXPECT_TRUE(boxes.value(0).startsWith(s("Die Hauptkehrungen werden entsprechend")));
+    EXPECT_EQ(boxes.value(1), s("Diese Funktion ist in dieser Version noch nicht verfügbar."));
+    EXPECT_EQ(boxes.value(2), s("Sollen die Termine nun unterstrichen werden?"));
+    EXPECT_EQ(window->StatusBar->currentMessage(), s("Hauptkehrungen wurden geschrieben."));
+    EXPECT_TRUE(window->isEnabled());
+    boxes.clear();
+    answer = mrCancel;
+    window->BtnHKSetzen->click();
+    EXPECT_EQ(boxes.size(), 1);
+}
+
+TEST_F(Routenfenster, TheMonthsDialogIsMadeOnceAndSetsTheMainSweepMonths)
+{
+    HauptkehrungRegistry::Register(QStringLiteral("TMSHauptkehrung"),
+                                   [](QWidget*) { return std::make_unique<HauptkehrungAttrappe>(); });
+    HauptkehrungAttrappe::erstellt = 0;
+    window->TBHK->click();
+    window->TBHK->click();
+    HauptkehrungRegistry::Unregister(QStringLiteral("TMSHauptkehrung"));
+    EXPECT_EQ(HauptkehrungAttrappe::erstellt, 1);
+    EXPECT_EQ(HauptkehrungAttrappe::titel, s("Hauptkehrung setzen für ALLE Objekte"));
+    // sweeps in March and June: June is preferred
+    EXPECT_EQ(gesehen(s("SELECT COUNT(*) FROM OBJEKT_JAHR WHERE OBJEKT STARTING WITH 'RF' AND HK = 6")),
+              QVariantList{12});
 }
 
 TEST_F(Routenfenster, FitsTheSmallScreenWithAFilledCalendarAndADayList)
