@@ -63,6 +63,11 @@ public:
     {
         ModuleDatabaseTest::SetUp();
         execute("DELETE FROM TERMIN");
+        // the seventh property of one test
+        execute("DELETE FROM KEHRBUCH WHERE KBID = 299999");
+        execute("DELETE FROM PLANLEISTUNG WHERE ID = 299999");
+        execute("DELETE FROM OBJEKT_JAHR WHERE ID = 299999");
+        execute("DELETE FROM OBJEKT WHERE ID = 299999");
         execute("DELETE FROM ROUTE_TERMINE");
         execute("DELETE FROM KALENDER");
         execute("UPDATE OBJEKT_JAHR SET TERMINFIXIERUNG = NULL WHERE OBJEKT STARTING WITH 'RF'");
