@@ -196,7 +196,13 @@ public:
         Fortschritt = new TFOCancel(nullptr);
         Fenster.setEnabled(false);
         Fenster.StatusBar->showMessage(Status);
-        Fenster.KalenderSpeichern();
+        try {
+            Fenster.KalenderSpeichern();
+        } catch (...) {
+            delete Fortschritt.data();
+            Fenster.setEnabled(true);
+            throw;
+        }
     }
     ~Lauf()
     {
@@ -474,6 +480,13 @@ TFORoutenplanung::TFORoutenplanung(QWidget* owner) : TFOBasisMain(owner, QString
         return d.hasFormat(QLatin1String(TZPCalendar::kDragMimeType));
     };
     LBFreieTage->OnDragDrop = [this](const QMimeData& d, const QPoint&) { FreieTageDragDrop(d); };
+    LBListe->OnDragOver = [](const QMimeData& d) {
+        return d.hasFormat(QString::fromLatin1(kObjektListeFormat));
+    };
+    LBListe->OnDragDrop = [this](const QMimeData&, const QPoint& p) {
+        const QModelIndex index = LBListe->indexAt(p);
+        LBListeDragDrop(index.isValid() ? index.row() : -1);
+    };
 }
 
 TFORoutenplanung::~TFORoutenplanung() = default;
@@ -1167,6 +1180,35 @@ void TFORoutenplanung::LBListeSelectionChanged()
         m_kehrzeit += m_zeiten[i][2];
     }
     statistikZeigen();
+}
+
+void TFORoutenplanung::LBListeDragDrop(int Zeile)
+{
+    const int ziel = Zeile < 0 || Zeile > LBListe->count() ? LBListe->count() : Zeile;
+    QList<int> gewaehlt;
+    for (int i = 0; i < LBListe->count(); ++i)
+        if (LBListe->item(i)->isSelected()) gewaehlt << i;
+    if (gewaehlt.isEmpty()) return;
+    const bool mitZeiten = m_zeiten.size() == LBListe->count();
+    QList<QListWidgetItem*> zeilen;
+    QStringList nummern;
+    QList<std::array<int, 3>> zeiten;
+    int vorZiel = 0;
+    const QSignalBlocker block(LBListe);
+    for (int n = int(gewaehlt.size()) - 1; n >= 0; --n) {
+        const int i = gewaehlt[n];
+        if (i < ziel) ++vorZiel;
+        zeilen.prepend(LBListe->takeItem(i));
+        nummern.prepend(m_nummern.takeAt(i));
+        if (mitZeiten) zeiten.prepend(m_zeiten.takeAt(i));
+    }
+    const int an = ziel - vorZiel;
+    for (int n = 0; n < zeilen.size(); ++n) {
+        LBListe->insertItem(an + n, zeilen[n]);
+        zeilen[n]->setSelected(true);
+        m_nummern.insert(an + n, nummern[n]);
+        if (mitZeiten) m_zeiten.insert(an + n, zeiten[n]);
+    }
 }
 
 void TFORoutenplanung::LBListeDblClick(QListWidgetItem* Item)

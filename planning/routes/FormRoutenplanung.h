@@ -129,6 +129,8 @@ public:
     void ZeigeMonat(int Monat);
     void FuelleListe(data::DataSet* Liste);
     void LBListeSelectionChanged();
+    // The selected rows move, in order, to the row (the end for -1), with their numbers and times.
+    void LBListeDragDrop(int Zeile);
     void LBListeDblClick(QListWidgetItem* Item);
     void SBAuswahlClick();
     void SBFixierenClick(bool Fixieren);

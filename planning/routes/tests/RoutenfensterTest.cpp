@@ -498,6 +498,27 @@ TEST_F(Routenfenster, AnEmployeeAndAlleSwitchCalendars)
     EXPECT_EQ(label(6, 2), (TKehrtag{1, 1, 6}));
 }
 
+TEST_F(Routenfenster, DraggedRowsMoveWithinTheListWithTheirNumbers)
+{
+    for (const char* nr : {"RF00001", "RF00003", "RF00005", "RF00007"})
+        termin(nr, "2025-03-12 00:00", "A");
+    window->ZeigeTag(QDate(2025, 3, 12));
+    ASSERT_EQ(window->LBListe->count(), 4);
+    window->LBListe->item(0)->setSelected(true);
+    window->LBListe->item(2)->setSelected(true);
+    window->LBListeDragDrop(4);
+    const QStringList erwartet{s("RF00003"), s("RF00007"), s("RF00001"), s("RF00005")};
+    EXPECT_EQ(window->Nummern(), erwartet);
+    QStringList zeilen;
+    for (int i = 0; i < window->LBListe->count(); ++i)
+        zeilen << TFORoutenplanung::ObjektNummer(window->LBListe->item(i)->text());
+    EXPECT_EQ(zeilen, erwartet);
+    EXPECT_EQ(window->LBListe->selectedItems().size(), 2);
+    // onto the first row
+    window->LBListeDragDrop(0);
+    EXPECT_EQ(window->Nummern(), (QStringList{s("RF00001"), s("RF00005"), s("RF00003"), s("RF00007")}));
+}
+
 TEST_F(Routenfenster, ListRowsGiveTheirPropertyNumber)
 {
     const std::pair<const char*, const char*> faelle[] = {
