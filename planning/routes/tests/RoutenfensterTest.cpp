@@ -6,6 +6,7 @@
 #include "planning/routes/MessageTermineFixieren.h"
 #include "planning/routes/tests/RoutenfensterTestdaten.h"
 
+#include "components/Feiertage.h"
 #include "components/ZPButton.h"
 #include "components/ZPCalendar.h"
 #include "database/testing/ModuleDatabaseTest.h"
@@ -517,6 +518,41 @@ TEST_F(Routenfenster, DraggedRowsMoveWithinTheListWithTheirNumbers)
     // onto the first row
     window->LBListeDragDrop(0);
     EXPECT_EQ(window->Nummern(), (QStringList{s("RF00001"), s("RF00005"), s("RF00003"), s("RF00007")}));
+}
+
+TEST_F(Routenfenster, TheCommentLineDescribesTheDayUnderTheMouse)
+{
+    window->BtnKehrtageZuordnen->click();
+    window->ShowComment(QDate(2025, 6, 2));
+    EXPECT_EQ(window->LblDatum->text(), s("02.06.2025"));
+    EXPECT_EQ(window->LblDatum1->text(), s("02.06.2025"));
+    EXPECT_EQ(window->LBLKT1->text(), s("1. Montag im Juni"));
+    EXPECT_EQ(window->LblKT0->text(), s("1. Montag im Juni"));
+    EXPECT_TRUE(window->LblTag->text().isEmpty());
+    // no second label: the working-day texts stand in
+    EXPECT_EQ(window->LblKT2->text(), window->LBLAT->text());
+    window->ShowComment(QDate(2025, 6, 9));
+    EXPECT_EQ(window->LblTag->text(), FeiertagName(FeiertagCode(QDate(2025, 6, 9))));
+    EXPECT_FALSE(window->LblTag->text().isEmpty());
+    EXPECT_TRUE(window->LBLKT1->text().isEmpty());
+}
+
+TEST_F(Routenfenster, TheStatisticsLeaveZeroesEmpty)
+{
+    termin("RF00001", "2025-03-12 08:00", "A");
+    termin("RF00003", "2025-03-12 09:00", "A");
+    window->ZeigeTag(QDate(2025, 3, 12));
+    EXPECT_EQ(window->Statistik[0]->text(), s("2"));
+    EXPECT_TRUE(window->Statistik[2]->text().isEmpty()); // no travel time
+    // selecting rows sums their own times: one property, one service of 60 minutes
+    window->LBListe->item(0)->setSelected(true);
+    EXPECT_EQ(window->Statistik[0]->text(), s("1"));
+    EXPECT_EQ(window->Statistik[1]->text(), s("1"));
+    EXPECT_EQ(window->Statistik[3]->text(), s("1h 0min"));
+    EXPECT_EQ(window->Statistik[4]->text(), s("1h 0min"));
+    optionen[91] = s("N");
+    window->ZeigeTag(QDate(2025, 3, 12));
+    EXPECT_TRUE(window->LblZeit->text().isEmpty());
 }
 
 TEST_F(Routenfenster, ListRowsGiveTheirPropertyNumber)
