@@ -1,6 +1,11 @@
 #include "components/ZPCalendar.h"
 
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -17,8 +22,21 @@ const char* const kShortDays[] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
 
 } // namespace
 
+const char* const TZPCalendar::kDragMimeType = "application/x-ruvexa-kalendertag";
+
+bool TZPCalendar::DragDay(const QMimeData& Data, QDate& Datum, int& DayIndex)
+{
+    if (!Data.hasFormat(QLatin1String(kDragMimeType))) return false;
+    const QStringList teile = QString::fromLatin1(Data.data(QLatin1String(kDragMimeType))).split(u'|');
+    if (teile.size() != 2) return false;
+    Datum = QDate::fromString(teile[0], Qt::ISODate);
+    DayIndex = teile[1].toInt();
+    return Datum.isValid();
+}
+
 TZPCalendar::TZPCalendar(QWidget* parent) : QAbstractScrollArea(parent)
 {
+    viewport()->setAcceptDrops(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
@@ -229,22 +247,46 @@ void TZPCalendar::mousePressEvent(QMouseEvent* event)
     m_mouseMode = mods & Qt::ShiftModifier ? ShiftMode : mods & Qt::ControlModifier ? CtrlMode : PlainMode;
     m_pressed = true;
     m_dragging = false;
+    m_pressPos = event->position().toPoint();
+    m_pressDate = QDate();
     setFocus(Qt::MouseFocusReason);
     int col = 0, row = 0;
-    if (event->button() == Qt::LeftButton && cellAt(event->position().toPoint(), col, row))
+    const bool inCell = cellAt(m_pressPos, col, row);
+    if (event->button() == Qt::LeftButton && inCell) {
         moveTo(col, row, m_mouseMode);
+        if (m_mouseMode == PlainMode) m_pressDate = DateAtPos(m_pressPos.x(), m_pressPos.y());
+    }
+    if (OnMouseDown) OnMouseDown(inCell ? col : -1, inCell ? row : -1, mods);
 }
 
-void TZPCalendar::mouseReleaseEvent(QMouseEvent*)
+void TZPCalendar::mouseReleaseEvent(QMouseEvent* event)
 {
     m_pressed = false;
     m_dragging = false;
+    int col = 0, row = 0;
+    const bool inCell = cellAt(event->position().toPoint(), col, row);
+    if (OnMouseUp) OnMouseUp(inCell ? col : -1, inCell ? row : -1, event->modifiers());
 }
 
 void TZPCalendar::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_pressed) m_dragging = true;
     const QPoint pos = event->position().toPoint();
+    if (m_pressed && (event->buttons() & Qt::LeftButton) && m_pressDate.isValid() && !m_dragging &&
+        (pos - m_pressPos).manhattanLength() >= 3) {
+        m_dragging = true;
+        auto* data = new QMimeData;
+        data->setData(QLatin1String(kDragMimeType), QStringLiteral("%1|%2")
+                                                        .arg(m_pressDate.toString(Qt::ISODate))
+                                                        .arg(m_days.DayIndexOfDate(m_pressDate))
+                                                        .toLatin1());
+        auto* drag = new QDrag(this);
+        drag->setMimeData(data);
+        drag->exec(Qt::MoveAction | Qt::CopyAction);
+        // The release went to the drop target.
+        m_pressed = false;
+        m_dragging = false;
+        return;
+    }
     const QDate date = DateAtPos(pos.x(), pos.y());
     if (date != m_lastComment) {
         m_lastComment = date;
@@ -351,4 +393,33 @@ void TZPCalendar::paintCell(QPainter& p, int col, int row, const QRect& rect)
     p.fillRect(rect, background);
     p.setPen(fontColor);
     p.drawText(rect, Qt::AlignCenter, QString::number(day));
+}
+
+void TZPCalendar::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (OnDragOver)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TZPCalendar::dragMoveEvent(QDragMoveEvent* event)
+{
+    int col = 0, row = 0;
+    if (OnDragOver && event->mimeData() && cellAt(event->position().toPoint(), col, row) &&
+        OnDragOver(*event->mimeData(), col, row))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TZPCalendar::dropEvent(QDropEvent* event)
+{
+    int col = 0, row = 0;
+    if (!OnDragDrop || !event->mimeData() || !cellAt(event->position().toPoint(), col, row)) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    OnDragDrop(*event->mimeData(), col, row);
 }

@@ -5,7 +5,10 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QDate>
+#include <QPoint>
 #include <functional>
+
+class QMimeData;
 
 // The year calendar of the planning windows: the twelve months side by side, one column per week and
 // one row per weekday (Monday first), with holidays, weekends, vacation days, free days and days with
@@ -75,6 +78,21 @@ public:
     TFocusDayEvent OnFocusDay;
     TFocusDayEvent OnSelect;
     std::function<void()> OnChanged;
+
+    // Drag and drop. A plain left press that moves 3 pixels starts a drag of the pressed day: its date
+    // ("yyyy-MM-dd") and day index under kDragMimeType. Press and release report the cell under the
+    // mouse (col and row as in CellRect; -1 outside the cells) with the keyboard modifiers of the press.
+    static const char* const kDragMimeType;
+    using TMouseCellEvent = std::function<void(int Col, int Row, Qt::KeyboardModifiers Shift)>;
+    TMouseCellEvent OnMouseDown;
+    TMouseCellEvent OnMouseUp;
+    // Whether a drop of the data would be taken on the cell; without it nothing is dropped.
+    std::function<bool(const QMimeData& Data, int Col, int Row)> OnDragOver;
+    std::function<void(const QMimeData& Data, int Col, int Row)> OnDragDrop;
+    // The date and day index a drag of the calendar carries; false for other data.
+    static bool DragDay(const QMimeData& Data, QDate& Datum, int& DayIndex);
+    // The cell under a viewport point; false outside.
+    bool CellAtPos(const QPoint& pos, int& col, int& row) const { return cellAt(pos, col, row); }
     // The day set's own events.
     void SetOnKehrtagChanged(TSelDays::TOnKTChanged handler) { m_days.OnKehrtagChanged = std::move(handler); }
     void SetOnArbeitstagChanged(TSelDays::TOnATChanged handler) { m_days.OnArbeitstagChanged = std::move(handler); }
@@ -88,6 +106,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     enum MouseMode
@@ -114,5 +135,7 @@ private:
     MouseMode m_mouseMode = PlainMode;
     bool m_pressed = false;
     bool m_dragging = false;
+    QPoint m_pressPos;
+    QDate m_pressDate;
     QDate m_lastComment;
 };

@@ -13,7 +13,10 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QImage>
+#include <QMimeData>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
@@ -407,6 +410,54 @@ TEST_F(ZPCalendarTest, Screenshot)
             colours.insert(image.pixel(x, y));
     EXPECT_TRUE(colours.contains(cal.ColorSelect.rgb()));
     EXPECT_TRUE(colours.contains(cal.ColorFreeday.rgb()));
+}
+
+TEST_F(ZPCalendarTest, PressAndReleaseReportTheCellAndDropsReachTheHandler)
+{
+    std::vector<std::tuple<int, int, bool>> gedrueckt;
+    std::vector<std::pair<int, int>> losgelassen;
+    cal.OnMouseDown = [&](int col, int row, Qt::KeyboardModifiers mods) {
+        gedrueckt.emplace_back(col, row, mods.testFlag(Qt::ShiftModifier));
+    };
+    cal.OnMouseUp = [&](int col, int row, Qt::KeyboardModifiers) { losgelassen.emplace_back(col, row); };
+    const QPoint c = cellOf(3, 12);
+    click(3, 12);
+    click(3, 12, Qt::ShiftModifier);
+    QTest::mouseClick(cal.viewport(), Qt::LeftButton, {}, cal.CellRect(c.x(), 0).center());
+    ASSERT_EQ(gedrueckt.size(), 3u);
+    EXPECT_EQ(gedrueckt[0], std::make_tuple(c.x(), c.y(), false));
+    EXPECT_EQ(gedrueckt[1], std::make_tuple(c.x(), c.y(), true));
+    EXPECT_EQ(gedrueckt[2], std::make_tuple(c.x(), 0, false));
+    EXPECT_EQ(losgelassen.back(), std::make_pair(c.x(), 0));
+
+    // a drop lands on the cell under the point, the month header included
+    const char* const format = "application/x-test";
+    std::vector<std::pair<int, int>> abgelegt;
+    cal.OnDragOver = [&](const QMimeData& data, int, int) { return data.hasFormat(QLatin1String(format)); };
+    cal.OnDragDrop = [&](const QMimeData&, int col, int row) { abgelegt.emplace_back(col, row); };
+    QMimeData data;
+    data.setData(QLatin1String(format), "x");
+    for (const QPoint& ziel : {cal.CellRect(c.x(), c.y()).center(), cal.CellRect(c.x(), 0).center()}) {
+        // Qt delivers a drop only to the target a drag entered
+        QDragEnterEvent enter(ziel, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(cal.viewport(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(ziel), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(cal.viewport(), &drop);
+    }
+    EXPECT_EQ(abgelegt, (std::vector<std::pair<int, int>>{{c.x(), c.y()}, {c.x(), 0}}));
+}
+
+TEST(ZPCalendarDrag, TheDraggedDayCarriesDateAndIndex)
+{
+    QMimeData data;
+    QDate datum;
+    int index = 0;
+    EXPECT_FALSE(TZPCalendar::DragDay(data, datum, index));
+    data.setData(QLatin1String(TZPCalendar::kDragMimeType), "2025-06-02|153");
+    ASSERT_TRUE(TZPCalendar::DragDay(data, datum, index));
+    EXPECT_EQ(datum, QDate(2025, 6, 2));
+    EXPECT_EQ(index, 153);
 }
 
 } // namespace

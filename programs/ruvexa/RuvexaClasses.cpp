@@ -26,6 +26,9 @@
 #include "tariffs/documents/TariffDocumentsClasses.h"
 #include "tariffs/documentwindows/FormSchema.h"
 
+// Route planning.
+#include "planning/routes/FormRoutenplanung.h"
+
 void RegisterRuvexaClasses()
 {
     RegisterRuvexaStartupClasses();
@@ -56,4 +59,6 @@ void RegisterRuvexaClasses()
     RegisterTariffDocumentWindowsClasses();
     // Tours: the tour module the object window's tour tab makes by name.
     RegisterTourClasses();
+    // Route planning: the window "Terminplanung".
+    RegisterTFORoutenplanung();
 }
