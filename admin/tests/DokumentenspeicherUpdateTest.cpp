@@ -61,8 +61,16 @@ protected:
     static QVariantList objekte(fb::Database& db)
     {
         QVariantList all;
-        for (const char* sql : kDokumentObjekte)
-            all << fb::testing::firstColumn(db, QString::fromUtf8(sql));
+        // sorted here: the server orders the texts by their column's collation, which differs between
+        // columns made by the schema and by the script
+        for (const char* sql : kDokumentObjekte) {
+            QStringList rows;
+            for (const QVariant& v : fb::testing::firstColumn(db, QString::fromUtf8(sql)))
+                rows << v.toString();
+            rows.sort();
+            for (const QString& r : rows)
+                all << r;
+        }
         return all;
     }
     QVariantList rows(const char* sql) { return fb::testing::firstColumn(old.db(), QString::fromUtf8(sql)); }

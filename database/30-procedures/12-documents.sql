@@ -294,5 +294,21 @@ BEGIN
       ON EXTERNAL DATA SOURCE :QUELLE;
 END ^
 
+/* In einer älteren Datenbank, die diese Datei nachträglich bekommt, erhalten die vier Rollen das Recht
+   auf die Prozeduren; in einer neuen gibt es die Rollen hier noch nicht, dort vergibt 40-grants alle Rechte */
+EXECUTE BLOCK
+AS
+  DECLARE VARIABLE NAME VARCHAR(31);
+BEGIN
+  IF (EXISTS (SELECT 1 FROM RDB$ROLES WHERE RDB$ROLE_NAME = 'ROLLE_MEISTER')) THEN
+    FOR SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES
+        WHERE RDB$PROCEDURE_NAME IN ('BLOB_QUELLE', 'BLOB_LESE_DATEN', 'BLOB_GET_DATEN', 'BLOB_EDIT_DATEN',
+                                     'BLOB_DELETE_DATEN', 'BLOB_SQL_DATEN', 'BLOB_LESE_EPEN', 'BLOB_GET_EPEN',
+                                     'BLOB_SQL_EPEN', 'BLOB_EDIT_EPEN')
+        INTO :NAME DO
+      EXECUTE STATEMENT 'GRANT EXECUTE ON PROCEDURE ' || NAME
+        || ' TO ROLLE_MEISTER, ROLLE_LAPTOP, ROLLE_GESELLE, ROLLE_TECHNIK';
+END ^
+
 SET TERM ; ^
 COMMIT;

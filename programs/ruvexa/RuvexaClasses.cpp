@@ -26,6 +26,9 @@
 #include "tariffs/documents/TariffDocumentsClasses.h"
 #include "tariffs/documentwindows/FormSchema.h"
 
+// Documents: the findings connection, the background loader's task and the findings query window.
+#include "documents/windows/DocumentClasses.h"
+
 void RegisterRuvexaClasses()
 {
     RegisterRuvexaStartupClasses();
@@ -56,4 +59,6 @@ void RegisterRuvexaClasses()
     RegisterTariffDocumentWindowsClasses();
     // Tours: the tour module the object window's tour tab makes by name.
     RegisterTourClasses();
+    // Documents: the findings connection, the background loader's task and the findings query window.
+    RegisterDocumentClasses();
 }
