@@ -227,6 +227,15 @@ TEST_F(BlobdataTest, ADottedFolderChangesNeitherTheExportNorTheOpenedFileName)
     EXPECT_EQ(dm->CurrentFile(), folder + QStringLiteral("901_Foto.jpg"));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("901_Foto.jpg")));
     EXPECT_EQ(dm->HandedOutFiles(), QStringList{folder + QStringLiteral("901_Foto.jpg=901")});
+
+    // A "/" in the stored name becomes "_"; the folder's own separators stay.
+    execute("INSERT INTO DATEN (ID, NAME, EXTENSION, DATA) VALUES (902, 'Plan 3/24.pdf', 'pdf', '%PDF')");
+    dm->ExportToFile(dir() + QStringLiteral("anna.berger/"), QStringLiteral("A1"), exported, QVariant(),
+                     QVariant(), 0, 902);
+    EXPECT_EQ(exported, dir() + QStringLiteral("anna.berger/Plan 3_24_902.pdf"));
+    dm->OpenDocument(folder, QStringLiteral("A1"), nullptr, QVariant(), QVariant(), 0, 902);
+    EXPECT_EQ(dm->CurrentFile(), folder + QStringLiteral("902_Plan 3_24.pdf"));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("902_Plan 3_24.pdf")));
 }
 
 TEST_F(BlobdataTest, AFiveMegabyteBinaryComesBackByteForByte)
