@@ -21,19 +21,33 @@ CREATE TABLE NOTIZ (
 CREATE INDEX NOTIZ_OBJEKT ON NOTIZ (OBJEKT);
 COMMIT;
 
-/* Befunde und Schriftverkehr eines Objekts; NR zählt je Art und Objekt, DEL = 'J' blendet die Zeile aus */
+/* Befunde und Schriftverkehr eines Objekts; NR zählt je Art und Objekt, DEL = 'J' blendet die Zeile aus.
+   FORMULARTYP: leer = der Inhalt ist die Zeile des Dokumentenspeichers mit der eigenen ID, unter 100 eine
+   Seite des Digitalstifts, 100 ein Serienbrief (beide mit ihrer Zeile in REFERENZID), 200 eine Notiz
+   (Text in NOTIZ). ARCHIVID nennt die Befunddatenbank (0 die aktuelle). */
 CREATE TABLE BEFUND (
   ID INTEGER NOT NULL,
   OBJEKT VARCHAR(10),
   JAHR SMALLINT,
   DATUM TIMESTAMP,
   LETZTEAENDERUNG TIMESTAMP,
-  ART VARCHAR(20),
+  ART VARCHAR(40),
   NAME VARCHAR(255),
   NR INTEGER,
   PARTEIID INTEGER,
   ARCHIVID INTEGER,
   DEL D_JN DEFAULT 'N',
+  INHALT D_MEMO,
+  REFERENZID INTEGER,
+  FORMULARTYP SMALLINT,
+  DATEINAME VARCHAR(255),
+  STRINGFELD D_MEMO,
+  GRUPPE VARCHAR(255),
+  SYNCDATUM DATE,
+  SYNCSTATUS SMALLINT,
+  ZUORDNUNG SMALLINT,
+  NOTIZ D_MEMO,
+  LASTCHANGEID INTEGER,
   CONSTRAINT RVCONSTR_818 PRIMARY KEY (ID)
 );
 CREATE INDEX BEFUND_OBJEKT ON BEFUND (OBJEKT, ART);

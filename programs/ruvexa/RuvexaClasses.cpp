@@ -29,6 +29,9 @@
 // Route planning.
 #include "planning/routes/FormRoutenplanung.h"
 
+// Documents: the findings connection, the background loader's task and the findings query window.
+#include "documents/windows/DocumentClasses.h"
+
 void RegisterRuvexaClasses()
 {
     RegisterRuvexaStartupClasses();
@@ -61,4 +64,6 @@ void RegisterRuvexaClasses()
     RegisterTourClasses();
     // Route planning: the window "Terminplanung".
     RegisterTFORoutenplanung();
+    // Documents: the findings connection, the background loader's task and the findings query window.
+    RegisterDocumentClasses();
 }

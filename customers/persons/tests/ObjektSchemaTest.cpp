@@ -321,7 +321,8 @@ public:
     {
         return one(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OBJEKT = '%2'").arg(table, nummer)).toInt();
     }
-    // Every table of the schema with a column OBJEKT.
+    // Every table of the schema with a column OBJEKT, but the document store's: DATEN and DATEN_EPEN stand for
+    // the findings database, which keeps its rows under the number they were stored with.
     QStringList tablesWithObjekt()
     {
         QStringList tables;
@@ -329,7 +330,7 @@ public:
                  "SELECT TRIM(F.RDB$RELATION_NAME) FROM RDB$RELATION_FIELDS F JOIN RDB$RELATIONS R ON "
                  "R.RDB$RELATION_NAME = F.RDB$RELATION_NAME WHERE F.RDB$FIELD_NAME = 'OBJEKT' AND "
                  "R.RDB$VIEW_BLR IS NULL AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND "
-                 "F.RDB$RELATION_NAME NOT STARTING 'T_'")))
+                 "F.RDB$RELATION_NAME NOT STARTING 'T_' AND F.RDB$RELATION_NAME NOT IN ('DATEN', 'DATEN_EPEN')")))
             tables << t.toString();
         tables.sort();
         return tables;

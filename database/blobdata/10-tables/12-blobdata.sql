@@ -1,0 +1,1 @@
+../../10-tables/12-blobdata.sql

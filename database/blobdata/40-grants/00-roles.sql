@@ -1,0 +1,1 @@
+../../40-grants/00-roles.sql

@@ -1,0 +1,12 @@
+#include "documents/modules/DocumentModuleClasses.h"
+
+#include "documents/modules/DatenDBBlob.h"
+#include "documents/modules/DatenDBTaskLoadBlob.h"
+#include "shell/app/TCTInit.h"
+
+void RegisterDocumentModuleClasses()
+{
+    RegisterStartupClass(QStringLiteral("TDMDBBlob"),
+                         [](QObject* owner) -> QObject* { return new TDMDBBlob(owner); });
+    TSQLLoadThread::SetModuleFactory([] { return std::make_unique<TDMDBTaskLoadBlob>(); });
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+// Registers the document modules that other code makes by name or through a seam: the findings
+// connection "TDMDBBlob" with the container and the background document loader's task module with the
+// load thread.
+void RegisterDocumentModuleClasses();

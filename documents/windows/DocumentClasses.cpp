@@ -1,0 +1,13 @@
+#include "documents/windows/DocumentClasses.h"
+
+#include "documents/modules/DocumentModuleClasses.h"
+#include "documents/windows/FormDatenbankabfrageBlob.h"
+#include "shell/interfaces/WindowFactory.h"
+
+void RegisterDocumentClasses()
+{
+    RegisterDocumentModuleClasses();
+    RegisterWindowClass(QStringLiteral("TFODatenbankabfrageBlob"), [](QWidget* owner) -> QWidget* {
+        return TFOVater::CreateForm<TFODatenbankabfrageBlob>(owner);
+    });
+}
