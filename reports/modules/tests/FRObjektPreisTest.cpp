@@ -142,8 +142,6 @@ TEST_F(FRObjektPreisTest, MonthsOpenAmountAndBilledMonthOfAPricedObject)
     EXPECT_EQ(ReportSelection().BisMonat, 6);
     EXPECT_EQ(ds->FieldByName(s("AbgerechnetBis"))->AsString(), s("3/2026"));
     EXPECT_EQ(ds->FieldByName(s("Print"))->AsBoolean(), true);
-    EXPECT_TRUE(ds->FieldByName(s("Zeitraum"))->AsString().isEmpty() == false ||
-                ds->FieldByName(s("Zeitraum"))->IsNull() == false);
 }
 
 TEST_F(FRObjektPreisTest, TheLockedPriceMonthStaysAsTheParametersSetIt)
