@@ -3,6 +3,7 @@
 #include "customers/persons/tests/CustomerTestDatabase.h"
 #include "customers/persons/tests/ObjektListeFixture.h"
 #include "foundation/ConnectionGlobals.h"
+#include "foundation/DocumentTexts.h"
 #include "foundation/ModuleRegistry.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPFilter.h"
@@ -367,4 +368,43 @@ TEST_F(FRObjektPreisTest, TheCustomerDetailCarriesTheSepaMandate)
     ASSERT_FALSE(report->TAKunde->Eof());
     EXPECT_EQ(report->TAKunde->FieldByName(s("IBAN"))->AsString(), s("AT611904300234573201"));
     EXPECT_EQ(report->TAKunde->FieldByName(s("KUNDENAME1"))->AsString(), s("Huber"));
+}
+
+TEST_F(FRObjektPreisTest, ZeitraumIsTheTimeWindowOnTheAppointmentsDayOrOnToday)
+{
+    RebuildZeitFormat(276, s("um VonZeit Uhr"), s("07:00"));
+    RebuildZeitFormat(277, s("zwischen VonZeit und BisZeit"), s("07:00"));
+    execute("UPDATE OBJEKT_JAHR SET VONZEIT = 900, BISZEIT = 1200 WHERE ID = 7001");
+    execute("UPDATE TERMIN SET MITARBEITER = 'B' WHERE ID = 7701");
+    const struct
+    {
+        const char* name;
+        const char* termin; // the appointment's date of the day list; empty: the object list
+        const char* zeitraum;
+    } faelle[] = {
+        // an object list has no day: the wished window of the object from VONZEIT, whatever the clock says
+        {"object list", "", "zwischen 09:00 und 12:00"},
+        {"day list", "2026-04-10", "zwischen 09:00 und 12:00"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QObject owner;
+        TDMFRObjektPreis* report = make(&owner);
+        data::DataSet* ds = nullptr;
+        if (*f.termin) {
+            ausfuehren(QString::fromLatin1("UPDATE TERMIN SET DATUM = '%1' WHERE ID = 7701").arg(f.termin));
+            ReportSelection().Monat = 6;
+            report->LoadTagesliste(s("B"), QDate(2026, 4, 10));
+            ds = report->TAMaster;
+            ASSERT_NE(ds->FindField(s("DATUM")), nullptr);
+        } else {
+            ds = zeileL1(report, 6);
+            ASSERT_EQ(ds->FindField(s("DATUM")), nullptr);
+        }
+        ASSERT_TRUE(ds->Active());
+        ASSERT_FALSE(ds->Eof());
+        EXPECT_EQ(ds->FieldByName(s("OBJEKT"))->AsString(), s("L1"));
+        EXPECT_EQ(ds->FieldByName(s("Zeitraum"))->AsString(), s(f.zeitraum));
+    }
+    ClearZeitFormate();
 }
