@@ -323,6 +323,9 @@ void TDMFRObjekt::ClearParams()
     FLTMaster->SetActive(true);
     SetMasterParam(QStringLiteral("Listentyp"), 0);
     SetMasterParam(QStringLiteral("Jahr"), GetOptionInt(1));
+    // a report run without a wizard opens the master straight from its template: it keeps option 210's
+    // order only when the order is set here
+    SetDefaultOrder();
 }
 
 QString TDMFRObjekt::GetRefIDString()

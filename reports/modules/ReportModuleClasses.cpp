@@ -5,6 +5,7 @@
 #include "reports/modules/DatenFRObjektliste.h"
 #include "reports/engine/ReportClassRegistry.h"
 #include "reports/modules/DatenFRObjekt.h"
+#include "reports/modules/DatenFRObjektPreis.h"
 
 void RegisterReportModules()
 {
@@ -17,6 +18,12 @@ void RegisterReportModules()
     RegisterReportModuleClass(QStringLiteral("TDMFRObjekt"), [](QObject* owner) -> TDMFRBasis* {
         return CreateDataModule<TDMFRObjekt>(owner);
     });
+    RegisterModuleClass(QStringLiteral("TDMFRObjektPreis"), [](QObject* owner) -> TDMModuleVater* {
+        return CreateDataModule<TDMFRObjektPreis>(owner);
+    });
+    RegisterReportModuleClass(QStringLiteral("TDMFRObjektPreis"), [](QObject* owner) -> TDMFRBasis* {
+        return CreateDataModule<TDMFRObjektPreis>(owner);
+    });
 }
 
 void UnregisterReportModules()
@@ -24,4 +31,6 @@ void UnregisterReportModules()
     UnregisterModuleClass(QStringLiteral("TDMFRObjektliste"));
     UnregisterModuleClass(QStringLiteral("TDMFRObjekt"));
     RegisterReportModuleClass(QStringLiteral("TDMFRObjekt"), {});
+    UnregisterModuleClass(QStringLiteral("TDMFRObjektPreis"));
+    RegisterReportModuleClass(QStringLiteral("TDMFRObjektPreis"), {});
 }

@@ -211,7 +211,8 @@ TEST_F(ProgramTest, ShippedReportsReachTheConfigurationOnceAndTheStartImportsThe
         EXPECT_EQ(
             fb::testing::firstColumn(db, "SELECT NAME || '/' || ID || '/' || DMTYP || '/' || FRVERSION FROM "
                                          "REPORT WHERE ID >= 1000000 ORDER BY ID"),
-            (QVariantList{"Firmenliste/1000000/30/4", "Mitarbeiterliste/1000001/50/4"}));
+            (QVariantList{"Firmenliste/1000000/30/4", "Mitarbeiterliste/1000001/50/4",
+                          "Objektliste/1000002/110/4", "Objektliste mit Preisen/1000003/210/4"}));
         db.detach();
     }
     ASSERT_EQ(run(ruvexa::BuiltFile(RVDEFAULTCONFIG), defaultConfigArgs()), 0);

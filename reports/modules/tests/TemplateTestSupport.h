@@ -137,12 +137,16 @@ public:
         return dm->ImportReport(ShippedTemplateFolder(), name, false);
     }
 
-    // Runs the report by name as its menu point does, waits for its pages and writes them as a PDF; the
-    // PDF's text as "pdftotext -layout" lays it out. Empty when the report did not run.
-    QString PrintToText(const QString& name, QString* pdfFile = nullptr)
+    // Runs the report by name as its menu point does (or, FromWindow, as a window's print button does:
+    // the module takes the window's context), waits for its pages and writes them as a PDF; the PDF's
+    // text as "pdftotext -layout" lays it out. Empty when the report did not run.
+    QString PrintToText(const QString& name, QString* pdfFile = nullptr, bool FromWindow = false)
     {
         if (!catalogue) catalogue.reset(CreateDataModule<TDMREPAuswahlRuvexa>(nullptr));
-        catalogue->RunReportByName(name);
+        if (FromWindow)
+            catalogue->PreviewReport(name, true);
+        else
+            catalogue->RunReportByName(name);
         auto* engine = dynamic_cast<TDMREPEngine4*>(catalogue->Engine);
         if (!engine) {
             ADD_FAILURE() << "keine Druckmaschine der Generation 4 für " << name.toStdString();
