@@ -1,5 +1,7 @@
 #include "planning/appointments/PlanningClasses.h"
 
+#include "planning/appointments/DatenExecLeistungZuEvidenz.h"
+#include "planning/appointments/DatenTerminChangeBasis.h"
 #include "planning/appointments/DatenTermine.h"
 #include "planning/appointments/DialogArbeitsdatum.h"
 #include "planning/appointments/DialogDatum.h"
@@ -31,4 +33,7 @@ void RegisterPlanningClasses()
                         [](QWidget* owner) -> QWidget* { return new TMSDatumDialog(owner); });
     RegisterWindowClass(QStringLiteral("TDLGDatum"),
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TDLGDatum>(owner); });
+    // The appointment editor's module and the one-off service of a done task.
+    RegisterTDMTerminChange();
+    RegisterTDMExecLeistungZuEvidenz();
 }

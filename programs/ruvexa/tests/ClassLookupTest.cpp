@@ -84,8 +84,7 @@ struct ClassLookup
 const ClassLookup kClassLookups[] = {
     // appliances
     {"appliances", MODULE, "TDMCopyTool", "administration and update client (copy tool), not built yet"},
-    {"appliances", MODULE, "TDMExecLeistungZuEvidenz",
-     "inspections and inspection forms (task records), not built yet"},
+    {"appliances", MODULE, "TDMExecLeistungZuEvidenz", nullptr},
     {"appliances", MODULE, "TDMHelperMangel",
      "inspections and inspection forms (defect records), not built yet"},
     {"appliances", MODULE, "TDMMangel", "inspections and inspection forms (defect records), not built yet"},
@@ -498,6 +497,8 @@ const ClassLookup kClassLookups[] = {
     {"interfaces/payments", WINDOW, "TMSDatum", nullptr},
     // planning/tours: the module of the tour planning window
     {"planning/tours", MODULE, "TDMTourenplanung", nullptr},
+    // planning/appointments: the task module below the appointment editor
+    {"planning/appointments", MODULE, "TDMEvidenzen", "inspections and inspection forms (task records), not built yet"},
 };
 
 #undef MODULE
