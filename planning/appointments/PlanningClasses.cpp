@@ -6,6 +6,7 @@
 #include "planning/appointments/DialogArbeitsdatum.h"
 #include "planning/appointments/DialogDatum.h"
 #include "planning/appointments/FormKehrplanText.h"
+#include "planning/appointments/FormTerminChangeBasis.h"
 #include "planning/appointments/FormTerminAuswahl.h"
 #include "planning/appointments/MessageArbeitEintragen.h"
 #include "planning/appointments/MessageChangeKehrung.h"
@@ -36,4 +37,5 @@ void RegisterPlanningClasses()
     // The appointment editor's module and the one-off service of a done task.
     RegisterTDMTerminChange();
     RegisterTDMExecLeistungZuEvidenz();
+    RegisterTFOTerminChange();
 }

@@ -15,6 +15,7 @@
 #include "customers/worklist/FormObjektListeSeams.h"
 #include "foundation/IPreisEngine.h"
 #include "foundation/ModuleRegistry.h"
+#include "planning/appointments/TerminEvidenzSeams.h"
 #include "platform/core/BuildPaths.h"
 #include "programs/ruvexa/RuvexaClasses.h"
 #include "reports/druck/DruckSeams.h"
@@ -499,6 +500,8 @@ const ClassLookup kClassLookups[] = {
     {"planning/tours", MODULE, "TDMTourenplanung", nullptr},
     // planning/appointments: the task module below the appointment editor
     {"planning/appointments", MODULE, "TDMEvidenzen", "inspections and inspection forms (task records), not built yet"},
+    {"planning/appointments", NEIGHBOUR(ITerminEvidenzenGrid), "TFRGridEvidenzen",
+     "inspections and inspection forms (task record frames), not built yet"},
 };
 
 #undef MODULE
