@@ -5,7 +5,9 @@
 #include "planning/appointments/DatenTermine.h"
 #include "planning/appointments/DialogArbeitsdatum.h"
 #include "planning/appointments/DialogDatum.h"
+#include "planning/appointments/DatenTerminChangeObjekt.h"
 #include "planning/appointments/FormKehrplanText.h"
+#include "planning/appointments/FormObjektTermine.h"
 #include "planning/appointments/FormTerminChangeBasis.h"
 #include "planning/appointments/FormTerminAuswahl.h"
 #include "planning/appointments/MessageArbeitEintragen.h"
@@ -38,4 +40,7 @@ void RegisterPlanningClasses()
     RegisterTDMTerminChange();
     RegisterTDMExecLeistungZuEvidenz();
     RegisterTFOTerminChange();
+    // The property's appointment list, which the property input module and the object window ask for.
+    RegisterTDMTerminChangeObjekt();
+    RegisterTFOObjektTermine();
 }

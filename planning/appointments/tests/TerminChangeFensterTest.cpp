@@ -10,6 +10,7 @@
 #include "foundation/NamedFields.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/ZPDataSet.h"
+#include "foundation/ZPFields.h"
 #include "foundation/ZPTransaction.h"
 #include "planning/appointments/DatenTerminChangeBasis.h"
 #include "planning/appointments/FormTerminChangeBasis.h"
@@ -72,6 +73,10 @@ public:
               ":BEZEICHNUNG, TEXT = :TEXT, REMINDER = :REMINDER, PARTEIID = :PARTEIID WHERE ID = "
               ":OLD_ID"));
         termine->AfterInsert = [this](data::DataSet& ds) { SetNamed(ds, "ID", dm->NewID()); };
+        // As the appointment lists do: the start keeps its time of day.
+        termine->AfterOpen = [](data::DataSet& ds) {
+            if (auto* f = dynamic_cast<TZPDateField*>(ds.FindField(s("DATUM")))) f->SetWithTime(true);
+        };
         connection->Transaction().StartTransaction();
         termine->Open();
     }
