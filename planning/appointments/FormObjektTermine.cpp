@@ -1,5 +1,6 @@
 #include "planning/appointments/FormObjektTermine.h"
 
+#include "components/ZPButton.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPFormStorage.h"
 #include "customers/persons/NeighbourSeams.h"
@@ -14,9 +15,8 @@
 #include "planning/appointments/TerminCodes.h"
 #include "platform/data/Field.h"
 
-#include <QIcon>
-#include <QToolBar>
-#include <QToolButton>
+#include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 TFOObjektTermine::TFOObjektTermine(QWidget* owner) : TFOBasis(owner, QStringLiteral("FOObjektTermine"))
@@ -24,21 +24,18 @@ TFOObjektTermine::TFOObjektTermine(QWidget* owner) : TFOBasis(owner, QStringLite
     setWindowTitle(QStringLiteral("Termine"));
     SRTermine = new TZPDataSource(this);
     SRTermine->setObjectName(QStringLiteral("SRTermine"));
-    auto* leiste = new QToolBar(this);
+    auto* leiste = new QHBoxLayout;
     const auto knopf = [&](const char* name, const char* hinweis, const char* symbol) {
-        auto* b = new QToolButton(leiste);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(QString::fromUtf8(hinweis));
-        b->setIcon(QIcon::fromTheme(QString::fromLatin1(symbol)));
-        b->setAutoRaise(true);
+        TZPBitBtn* b = ThemeGlyphButton(name, hinweis, symbol, this, 22, QSize(36, 34));
         leiste->addWidget(b);
         return b;
     };
-    TBNeu = knopf("TBNeu", "Neuen Termin anlegen", "appointment-new");
+    TBNeu = knopf("TBNeu", "Neuen Termin anlegen", "document-new");
     TBEdit = knopf("TBEdit", "Termin bearbeiten", "document-edit");
     TBDelete = knopf("TBDelete", "Termin löschen", "edit-delete");
     TBErledigt = knopf("TBErledigt", "Termin als Erledigt abspeichern", "dialog-ok-apply");
     TBZuordnen = knopf("TBZuordnen", "Termin dem Auftrag zuordnen", "mail-attachment");
+    leiste->addStretch(1);
     TBZuordnen->setEnabled(false);
 
     GridTermine = new TZPXDBGrid(this);
@@ -53,7 +50,7 @@ TFOObjektTermine::TFOObjektTermine(QWidget* owner) : TFOBasis(owner, QStringLite
         c.Width = breite;
         return c;
     };
-    GridTermine->SetColumns({spalte("ERLEDIGTID", "", 24), spalte("DATUM", "Datum", 150),
+    GridTermine->SetColumns({spalte("ERLEDIGTID", " ", 24), spalte("DATUM", "Datum", 150),
                              spalte("MITARBEITER", "Mitarbeiter", 70), spalte("AUFTRAGSNR", "Auftrag", 70),
                              spalte("BEZEICHNUNG", "Bezeichnung", 200), spalte("KATEGORIE", "Termintyp", 120),
                              spalte("AnzeigeDatumDurchfuehrung", "Durchführungsdatum", 120),
@@ -72,15 +69,15 @@ TFOObjektTermine::TFOObjektTermine(QWidget* owner) : TFOBasis(owner, QStringLite
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(leiste);
+    layout->addLayout(leiste);
     layout->addWidget(GridTermine, 1);
     resize(860, 420);
 
-    connect(TBNeu, &QToolButton::clicked, this, [this] { NeuClick(); });
-    connect(TBEdit, &QToolButton::clicked, this, [this] { EditClick(); });
-    connect(TBDelete, &QToolButton::clicked, this, [this] { DeleteClick(); });
-    connect(TBErledigt, &QToolButton::clicked, this, [this] { ErledigtClick(); });
-    connect(TBZuordnen, &QToolButton::clicked, this, [this] { ZuordnenClick(); });
+    connect(TBNeu, &QAbstractButton::clicked, this, [this] { NeuClick(); });
+    connect(TBEdit, &QAbstractButton::clicked, this, [this] { EditClick(); });
+    connect(TBDelete, &QAbstractButton::clicked, this, [this] { DeleteClick(); });
+    connect(TBErledigt, &QAbstractButton::clicked, this, [this] { ErledigtClick(); });
+    connect(TBZuordnen, &QAbstractButton::clicked, this, [this] { ZuordnenClick(); });
 }
 
 TFOObjektTermine::~TFOObjektTermine() = default;

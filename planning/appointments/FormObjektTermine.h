@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-class QToolButton;
+class QAbstractButton;
 class TDMTerminChangeObjekt;
 class TFOTerminChangeSingle;
 class TZPDataSource;
@@ -44,11 +44,11 @@ public:
 
     TZPDataSource* SRTermine = nullptr;
     TZPXDBGrid* GridTermine = nullptr;
-    QToolButton* TBNeu = nullptr;
-    QToolButton* TBEdit = nullptr;
-    QToolButton* TBDelete = nullptr;
-    QToolButton* TBErledigt = nullptr;
-    QToolButton* TBZuordnen = nullptr;
+    QAbstractButton* TBNeu = nullptr;
+    QAbstractButton* TBEdit = nullptr;
+    QAbstractButton* TBDelete = nullptr;
+    QAbstractButton* TBErledigt = nullptr;
+    QAbstractButton* TBZuordnen = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

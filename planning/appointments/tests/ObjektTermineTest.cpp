@@ -18,11 +18,11 @@
 #include "platform/firebird/testing/TempDatabase.h"
 #include "shell/windows/testing/LayoutCheck.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 
