@@ -500,6 +500,11 @@ const ClassLookup kClassLookups[] = {
     {"planning/appointments", MODULE, "TDMEvidenzen", "inspections and inspection forms (task records), not built yet"},
     {"planning/appointments", NEIGHBOUR(ITerminEvidenzenGrid), "TFRGridEvidenzen",
      "inspections and inspection forms (task record frames), not built yet"},
+    // planning/appointments: the appointment editor as the calendar and the reminder make it
+    {"planning/appointments", MODULE, "TDMTerminChange", nullptr},
+    {"planning/appointments", MODULE, "TDMTerminChangeBasis", nullptr},
+    {"planning/appointments", WINDOW, "TFOTerminChange", nullptr},
+    {"planning/appointments", WINDOW, "TFOTerminChangeSingle", nullptr},
 };
 
 #undef MODULE
