@@ -141,7 +141,7 @@ void TDMTerminChangeBasis::ApplyTransaction(TZPTransaction* Transaction)
 void TDMTerminChangeBasis::ApplyReadTransaction(TZPTransaction* Transaction)
 {
     TDMMaster::ApplyReadTransaction(Transaction);
-    for (TZPDataSet* ds : {TAMaster, TAPartei})
+    for (TZPDataSet* ds : {TAMaster, TAPartei, TAKategorie, TAMitarbeiter})
         if (ds) ds->SetTransaction(Transaction);
     if (m_schnellLeistung) m_schnellLeistung->SetReadTransaction(Transaction);
     if (m_evidenzen) m_evidenzen->SetReadTransaction(Transaction);
