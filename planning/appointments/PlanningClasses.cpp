@@ -1,9 +1,14 @@
 #include "planning/appointments/PlanningClasses.h"
 
+#include "planning/appointments/DatenExecLeistungZuEvidenz.h"
+#include "planning/appointments/DatenTerminChangeBasis.h"
 #include "planning/appointments/DatenTermine.h"
 #include "planning/appointments/DialogArbeitsdatum.h"
 #include "planning/appointments/DialogDatum.h"
+#include "planning/appointments/DatenTerminChangeObjekt.h"
 #include "planning/appointments/FormKehrplanText.h"
+#include "planning/appointments/FormObjektTermine.h"
+#include "planning/appointments/FormTerminChangeBasis.h"
 #include "planning/appointments/FormTerminAuswahl.h"
 #include "planning/appointments/MessageArbeitEintragen.h"
 #include "planning/appointments/MessageChangeKehrung.h"
@@ -31,4 +36,11 @@ void RegisterPlanningClasses()
                         [](QWidget* owner) -> QWidget* { return new TMSDatumDialog(owner); });
     RegisterWindowClass(QStringLiteral("TDLGDatum"),
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TDLGDatum>(owner); });
+    // The appointment editor's module and the one-off service of a done task.
+    RegisterTDMTerminChange();
+    RegisterTDMExecLeistungZuEvidenz();
+    RegisterTFOTerminChange();
+    // The property's appointment list, which the property input module and the object window ask for.
+    RegisterTDMTerminChangeObjekt();
+    RegisterTFOObjektTermine();
 }

@@ -1,5 +1,7 @@
 #include "planning/appointments/TerminCodes.h"
 
+#include "components/ZPDBGrid.h"
+
 QStringList ReminderTexte()
 {
     QStringList texte;
@@ -34,4 +36,20 @@ QStringList Zeitliste()
     for (int stunde = 21; stunde <= 23; ++stunde)
         zeiten << QStringLiteral("%1:00").arg(stunde);
     return zeiten;
+}
+
+QString ReminderStufeFuer(const QVariant& Minuten)
+{
+    if (!Minuten.isValid() || Minuten.isNull() || Minuten.toInt() < 0)
+        return QString::fromUtf8(ReminderStufen[0].Text);
+    const int minuten = Minuten.toInt();
+    for (const TReminderStufe& stufe : ReminderStufen)
+        if (stufe.Minuten >= minuten) return QString::fromUtf8(stufe.Text);
+    return QString::fromUtf8(ReminderStufen.back().Text);
+}
+
+QColor TerminFarbe(const QVariant& Farbe)
+{
+    if (!Farbe.isValid() || Farbe.isNull()) return QColor(Qt::white);
+    return ZPGridColor(Farbe.toInt());
 }

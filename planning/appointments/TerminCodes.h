@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -96,3 +97,11 @@ QString ReminderText(const QVariant& Minuten);
 // The entries of every time drop-down of the appointment windows: "00:00" to "20:00" in half hours, then
 // "21:00", "22:00" and "23:00".
 QStringList Zeitliste();
+
+// The step of the reminder list for stored minutes: Null or below 0 "Keine", 0 "0 Minuten", otherwise the
+// smallest step not below the minutes, above the last step that last step ("2 Wochen").
+QString ReminderStufeFuer(const QVariant& Minuten);
+
+// A colour of the appointment types and employees (a Windows colour value 0x00BBGGRR) on the screen;
+// Null is white.
+QColor TerminFarbe(const QVariant& Farbe);

@@ -15,6 +15,7 @@
 #include "customers/worklist/FormObjektListeSeams.h"
 #include "foundation/IPreisEngine.h"
 #include "foundation/ModuleRegistry.h"
+#include "planning/appointments/TerminEvidenzSeams.h"
 #include "platform/core/BuildPaths.h"
 #include "programs/ruvexa/RuvexaClasses.h"
 #include "reports/druck/DruckSeams.h"
@@ -84,8 +85,7 @@ struct ClassLookup
 const ClassLookup kClassLookups[] = {
     // appliances
     {"appliances", MODULE, "TDMCopyTool", "administration and update client (copy tool), not built yet"},
-    {"appliances", MODULE, "TDMExecLeistungZuEvidenz",
-     "inspections and inspection forms (task records), not built yet"},
+    {"appliances", MODULE, "TDMExecLeistungZuEvidenz", nullptr},
     {"appliances", MODULE, "TDMHelperMangel",
      "inspections and inspection forms (defect records), not built yet"},
     {"appliances", MODULE, "TDMMangel", "inspections and inspection forms (defect records), not built yet"},
@@ -132,8 +132,7 @@ const ClassLookup kClassLookups[] = {
     {"customers/objects", MODULE, "TDMObjektAlsParteiListe", nullptr},
     {"customers/objects", MODULE, "TDMObjektPreise", nullptr},
     {"customers/objects", MODULE, "TDMSepaMandat", nullptr},
-    {"customers/objects", MODULE, "TDMTerminChangeObjekt",
-     "sweep planning, appointments and day work (property appointment list), not built yet"},
+    {"customers/objects", MODULE, "TDMTerminChangeObjekt", nullptr},
     {"customers/objects", MODULE, "TDMTour", nullptr},
     {"customers/objects", NEIGHBOUR(IArbeitEintragenDialog), "TDLGTerminEintragen",
      "sweep planning, appointments and day work (task and work dialogs), not built yet"},
@@ -151,8 +150,7 @@ const ClassLookup kClassLookups[] = {
      "inspections and inspection forms (task record frames), not built yet"},
     {"customers/objectwindow", NEIGHBOUR(IObjektHilfsfenster), "TFOKehrplanText", nullptr},
     {"customers/objectwindow", NEIGHBOUR(IObjektHilfsfenster), "TFOObjektPreise", nullptr},
-    {"customers/objectwindow", NEIGHBOUR(IObjektHilfsfenster), "TFOObjektTermine",
-     "sweep planning, appointments and day work (property appointment list), not built yet"},
+    {"customers/objectwindow", NEIGHBOUR(IObjektHilfsfenster), "TFOObjektTermine", nullptr},
     {"customers/objectwindow", NEIGHBOUR(IObjektOLEFrame), "TFROLE",
      "documents and templates (OLE sketch frame), not built yet"},
     {"customers/objectwindow", NEIGHBOUR(ISepaMandatDialog), "TDLGSepaMandat", nullptr},
@@ -494,6 +492,15 @@ const ClassLookup kClassLookups[] = {
     // tariffs/master: the cap module of the price statistics run and the pool dialog after it
     {"tariffs/master", NEIGHBOUR_MODULE(IDeckelung), "TDMExecDeckelung", nullptr},
     {"tariffs/master", SHELL_PART(IObjektpoolDialog), "TDLGObjektpool", nullptr},
+    // planning/appointments: the task module below the appointment editor
+    {"planning/appointments", MODULE, "TDMEvidenzen", "inspections and inspection forms (task records), not built yet"},
+    {"planning/appointments", NEIGHBOUR(ITerminEvidenzenGrid), "TFRGridEvidenzen",
+     "inspections and inspection forms (task record frames), not built yet"},
+    // planning/appointments: the appointment editor as the calendar and the reminder make it
+    {"planning/appointments", MODULE, "TDMTerminChange", nullptr},
+    {"planning/appointments", MODULE, "TDMTerminChangeBasis", nullptr},
+    {"planning/appointments", WINDOW, "TFOTerminChange", nullptr},
+    {"planning/appointments", WINDOW, "TFOTerminChangeSingle", nullptr},
 };
 
 #undef MODULE
