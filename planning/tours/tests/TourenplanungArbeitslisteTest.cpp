@@ -1,6 +1,6 @@
 // The tour planning module on the objects window's work list (the answer to message 115, asked at the
 // first load and again at every later load from it) and the pass flags from start dates of the passes.
-#include "planning/tours/tests/TourFixture.h"
+#include "planning/tours/tests/TourenplanungFixture.h"
 
 #include "foundation/MessageIds.h"
 #include "foundation/TZPMessageHandler.h"
@@ -16,17 +16,9 @@
 
 namespace {
 
-class TourenplanungArbeitslisteTest : public TourFixture<TDMTourenplanung>
+class TourenplanungArbeitslisteTest : public TourenplanungFixture
 {
 public:
-    void SetUp() override
-    {
-        TourFixture<TDMTourenplanung>::SetUp();
-        run(QStringLiteral("DELETE FROM ROUTE WHERE ID = 9108"));
-        run(QStringLiteral("INSERT INTO ROUTE (ID, KURZBEZEICHNUNG, ROUTENNAME, PLANUNGSTYP) "
-                           "VALUES (9108, 'TP', 'Tourroute', '8')"));
-        run(QStringLiteral("UPDATE OBJEKT_JAHR SET ROUTE = 9108 WHERE OBJEKT STARTING WITH 'TT'"));
-    }
     // A work list as the objects window holds it: no tour columns, closed until the module loads it.
     std::unique_ptr<TZPDataSet> arbeitsliste(const char* objekte)
     {
@@ -50,20 +42,6 @@ public:
                                                                 : NamedText(dm->TAListe, "TOUR1"),
                               QString::number(NamedValue(dm->TAListe, "KEHRZEIT").toDouble()));
         return werte;
-    }
-    QStringList texte(const QString& sql)
-    {
-        QStringList t;
-        for (const QVariant& v : gesehen(sql))
-            t << v.toString();
-        return t;
-    }
-    QList<data::Bookmark> zeilenVon(const QStringList& objekte)
-    {
-        QList<data::Bookmark> auswahl;
-        for (dm->TAListe->First(); !dm->TAListe->Eof(); dm->TAListe->Next())
-            if (objekte.contains(NamedText(dm->TAListe, "OBJEKT"))) auswahl << dm->TAListe->GetBookmark();
-        return auswahl;
     }
 };
 

@@ -1,7 +1,7 @@
 // The tour planning module beyond the split: the first load's choice (a Tourfolge range with an apostrophe,
 // cancelling), the background task at construction, freezing the start state, pass flags from months,
 // inserting and deleting tour numbers, tours from appointments, and loading the statistics of every kind.
-#include "planning/tours/tests/TourFixture.h"
+#include "planning/tours/tests/TourenplanungFixture.h"
 
 #include "foundation/DatabaseTasks.h"
 #include "foundation/ERuVexaError.h"
@@ -18,16 +18,12 @@
 
 namespace {
 
-class TourenplanungHilfenTest : public TourFixture<TDMTourenplanung>
+class TourenplanungHilfenTest : public TourenplanungFixture
 {
 public:
     void SetUp() override
     {
-        TourFixture<TDMTourenplanung>::SetUp();
-        run(QStringLiteral("DELETE FROM ROUTE WHERE ID = 9108"));
-        run(QStringLiteral("INSERT INTO ROUTE (ID, KURZBEZEICHNUNG, ROUTENNAME, PLANUNGSTYP) "
-                           "VALUES (9108, 'TP', 'Tourroute', '8')"));
-        run(QStringLiteral("UPDATE OBJEKT_JAHR SET ROUTE = 9108 WHERE OBJEKT STARTING WITH 'TT'"));
+        TourenplanungFixture::SetUp();
         SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int) {
             meldungen << text;
             return antwort;
@@ -37,7 +33,7 @@ public:
     {
         SetMessageDlgFunction(nullptr);
         SetDatabaseTaskRunner(nullptr);
-        TourFixture<TDMTourenplanung>::TearDown();
+        TourenplanungFixture::TearDown();
     }
     QStringList liste(const char* feld = "OBJEKT")
     {
@@ -46,21 +42,7 @@ public:
             werte << NamedText(dm->TAListe, feld);
         return werte;
     }
-    QList<data::Bookmark> zeilenVon(const QStringList& objekte)
-    {
-        QList<data::Bookmark> auswahl;
-        for (dm->TAListe->First(); !dm->TAListe->Eof(); dm->TAListe->Next())
-            if (objekte.contains(NamedText(dm->TAListe, "OBJEKT"))) auswahl << dm->TAListe->GetBookmark();
-        return auswahl;
-    }
     QString feld(const QString& sql) { return eins(sql).toString(); }
-    QStringList spalte(const QString& sql)
-    {
-        QStringList texte;
-        for (const QVariant& v : gesehen(sql))
-            texte << v.toString();
-        return texte;
-    }
     // "pass/tour/employee/objects/services/sweep minutes" of each statistics row.
     QStringList statistik()
     {
@@ -165,9 +147,9 @@ TEST_F(TourenplanungHilfenTest, TheStartStateIsFrozenOnlyBeforeTheWorkingYear)
         dm->SetTransaction(&tr());
         dm->FreezeStartStatus();
     }
-    EXPECT_EQ(spalte(QStringLiteral("SELECT STARTSTATUS FROM OBJEKT_JAHR WHERE OBJEKT = 'TT1' AND JAHR >= %1 "
-                                    "ORDER BY JAHR")
-                         .arg(heuer)),
+    EXPECT_EQ(texte(QStringLiteral("SELECT STARTSTATUS FROM OBJEKT_JAHR WHERE OBJEKT = 'TT1' AND JAHR >= %1 "
+                                   "ORDER BY JAHR")
+                        .arg(heuer)),
               (QStringList{"000000000000", "002000000000"}));
 }
 
@@ -217,22 +199,22 @@ TEST_F(TourenplanungHilfenTest, InsertingAndDeletingToursRenumbersAndAsksBeforeL
                        "('TT1', 'TT4', 'TT5') ORDER BY OBJEKT");
     dm->GetTourModule()->LocateOrCreateTour(11);
     dm->InsertTour(11);
-    EXPECT_EQ(spalte(touren), (QStringList{"10/A/1", "11/A/2", "12/A/2", "13/B/3", "14/-/4", "21/AB/5",
-                                           "22/O'B/6", "31/A/7"}));
-    EXPECT_EQ(spalte(tt), (QStringList{"TT1:11,13", "TT4:13,-", "TT5:14,-"}));
+    EXPECT_EQ(texte(touren), (QStringList{"10/A/1", "11/A/2", "12/A/2", "13/B/3", "14/-/4", "21/AB/5",
+                                          "22/O'B/6", "31/A/7"}));
+    EXPECT_EQ(texte(tt), (QStringList{"TT1:11,13", "TT4:13,-", "TT5:14,-"}));
     // The new tour is empty: no question.
     EXPECT_TRUE(dm->DeleteTour(12));
     EXPECT_TRUE(meldungen.isEmpty());
-    EXPECT_EQ(spalte(tt), (QStringList{"TT1:11,12", "TT4:12,-", "TT5:13,-"}));
+    EXPECT_EQ(texte(tt), (QStringList{"TT1:11,12", "TT4:12,-", "TT5:13,-"}));
     antwort = mrCancel;
     EXPECT_FALSE(dm->DeleteTour(12));
     EXPECT_EQ(meldungen,
               QStringList{QStringLiteral("ACHTUNG: Der Tour sind noch Objekte zugeordnet. Die Zuordnung "
                                          "geht verloren!!\nSind sie sicher?")});
-    EXPECT_EQ(spalte(tt), (QStringList{"TT1:11,12", "TT4:12,-", "TT5:13,-"}));
+    EXPECT_EQ(texte(tt), (QStringList{"TT1:11,12", "TT4:12,-", "TT5:13,-"}));
     antwort = mrOk;
     EXPECT_TRUE(dm->DeleteTour(12));
-    EXPECT_EQ(spalte(tt), (QStringList{"TT1:11,-", "TT4:-,-", "TT5:12,-"}));
+    EXPECT_EQ(texte(tt), (QStringList{"TT1:11,-", "TT4:-,-", "TT5:12,-"}));
 }
 
 TEST_F(TourenplanungHilfenTest, ToursFromAppointmentsOfASmallYear)
@@ -254,9 +236,9 @@ TEST_F(TourenplanungHilfenTest, ToursFromAppointmentsOfASmallYear)
                        "COALESCE(CAST(TOUR2 AS VARCHAR(6)), '-') FROM OBJEKT_JAHR WHERE OBJEKT IN "
                        "('TT1', 'TT2', 'TT3') ORDER BY OBJEKT");
     dm->ToursFromAppointments(2024, QString(), false, false, false, 0, 200);
-    EXPECT_EQ(spalte(tt), (QStringList{"TT1:201,203", "TT2:201,-", "TT3:202,-"}));
+    EXPECT_EQ(texte(tt), (QStringList{"TT1:201,203", "TT2:201,-", "TT3:202,-"}));
     dm->ToursFromAppointments(2024, QStringLiteral("B"), true, false, false, 0, 300);
-    EXPECT_EQ(spalte(tt), (QStringList{"TT1:201,203", "TT2:201,-", "TT3:301,-"}));
+    EXPECT_EQ(texte(tt), (QStringList{"TT1:201,203", "TT2:201,-", "TT3:301,-"}));
 }
 
 TEST_F(TourenplanungHilfenTest, TheStatisticsLoadEveryKindAndTheLoadedObjectsAlone)
