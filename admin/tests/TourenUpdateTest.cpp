@@ -43,7 +43,13 @@ protected:
     void SetUp() override
     {
         UpdateScriptTest::SetUp();
-        // The database as the schema made it before the tours.
+        // The database as the schema made it before the tours: the tour planning procedures came after
+        // them and use their tables, so they go first.
+        makeOld({"DROP PROCEDURE SET_TOUREN_FROM_TERMIN", "DROP PROCEDURE TOURNR_DEL",
+                 "DROP PROCEDURE TOURNR_EINFUEGEN", "DROP PROCEDURE ALIGN_KEHRMONATE_ALL",
+                 "DROP PROCEDURE ALIGN_KEHRMONATE", "DROP PROCEDURE CLEAR_TOUREN",
+                 "DROP PROCEDURE GET_KEHRUNGZEIT", "DROP PROCEDURE KEHRGANG_BERECHNEN",
+                 "DROP PROCEDURE KEHRGANG_BERECHNEN1"});
         makeOld({"DROP PROCEDURE WRITE_TOURENDATUM", "DROP PROCEDURE SET_TOURENDATUM",
                  "DROP PROCEDURE MOVETOKEHRMONAT", "DROP PROCEDURE KEHRMONAT_VERSCHIEBEN",
                  "DROP PROCEDURE SET_TOURZEIT", "DROP PROCEDURE GET_KEHRGANGZEIT",
@@ -72,6 +78,12 @@ TEST_F(TourenUpdate, MakesTheTablesAndProceduresOfANewDatabaseAndASecondRunChang
     ASSERT_TRUE(runScript("30-procedures/08-planning.sql")) << shown.join(u'|').toStdString();
     EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
     EXPECT_EQ(objekte(old.db()), expected);
+    // The tour planning procedures on those tables come from their own file.
+    ASSERT_TRUE(runScript("30-procedures/08-tours.sql")) << shown.join(u'|').toStdString();
+    EXPECT_EQ(
+        fb::testing::firstColumn(old.db(), QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE "
+                                                          "RDB$PROCEDURE_NAME STARTING WITH 'TOURNR_'")),
+        QVariantList{2});
 
     old.db().executeImmediate(QStringLiteral("INSERT INTO TOUR (ID, BEZEICHNUNG) VALUES (5, 'Fünf')"));
     old.db().executeImmediate(

@@ -8,7 +8,8 @@
    damit die Rollen ihr Recht an ihnen bekommen. Was schon da ist, bleibt; das Skript kann beliebig oft
    laufen. Man startet es im Fenster "SQL-Skript ausführen".
 
-   Danach bringt 30-procedures/08-planning.sql (im selben Fenster ausgeführt) den Inhalt der Prozeduren. */
+   Danach bringen 30-procedures/08-planning.sql und 30-procedures/08-tours.sql (im selben Fenster
+   ausgeführt) den Inhalt der Prozeduren. */
 
 SET TERM ^ ;
 

@@ -1,19 +1,29 @@
 #include "planning/tours/DatenTourenplanung.h"
 
+#include "foundation/BusyCursor.h"
+#include "foundation/DatabaseTasks.h"
 #include "foundation/ERuVexaError.h"
+#include "foundation/MessageDlg.h"
+#include "foundation/MessageIds.h"
 #include "foundation/ModuleRegistry.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/ScheduleDisplay.h"
+#include "foundation/TDMDBConnect.h"
+#include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPMemTab.h"
 #include "foundation/ZPQuery.h"
+#include "foundation/ZPStringContainer.h"
 #include "foundation/ZPTransaction.h"
 #include "planning/tours/DatenTourDatum.h"
+#include "planning/tours/MessageAuswahlTourfolge.h"
 #include "planning/tours/TourListe.h"
 #include "platform/data/Field.h"
+#include "shell/core/TMM.h"
 
+#include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
@@ -149,12 +159,62 @@ int tpProzent(int i, int n)
     return n > 0 ? i * 100 / n : 100;
 }
 
+// The sections of the statistics: per employee, tour and number the sums of the procedure rows with
+// objects; each with a twin for the one object :OBJEKT.
+QStringList tpStatistikSQL()
+{
+    const QString summen = QStringLiteral(
+        "CAST(:KEHRGANG AS INTEGER) AS KEHRGANG, SUM(K.ANZAHLOBJEKTE) AS OBJEKTE, SUM(K.ANZAHLLEISTUNGEN) AS "
+        "LEISTUNGEN, SUM(K.WEGZEIT) AS WEGZEIT, SUM(K.KEHRZEIT) AS KEHRZEIT, SUM(K.SCHMUTZZEIT) AS "
+        "SCHMUTZZEIT "
+        "FROM OBJEKT_JAHR OJ LEFT JOIN ROUTE R ON R.ID = OJ.ROUTE ");
+    const QString ohneTour = QStringLiteral("SELECT OJ.MITARBEITER, CAST(NULL AS INTEGER) AS TOURID, ");
+    const struct
+    {
+        const char* name;
+        QString kopf;
+        QString prozedur;
+        QString routen;
+    } sektionen[] = {
+        {"Kehrgang",
+         QStringLiteral(
+             "SELECT OJ.MITARBEITER, CAST(DECODE(CAST(:KEHRGANG AS INTEGER), 1, OJ.TOUR1, 2, OJ.TOUR2, 3, "
+             "OJ.TOUR3, 4, OJ.TOUR4, 5, OJ.TOUR5, OJ.TOUR6) AS INTEGER) AS TOURID, "),
+         QStringLiteral("GET_KEHRGANGZEIT(OJ.OBJEKT, OJ.JAHR, :KEHRGANG, NULL, NULL)"),
+         QStringLiteral(" AND R.PLANUNGSTYP = '8'")},
+        {"Kehrung", ohneTour, QStringLiteral("GET_KEHRUNGZEIT(OJ.OBJEKT, OJ.JAHR, :KEHRGANG, NULL, NULL)"),
+         QStringLiteral(" AND COALESCE(R.PLANUNGSTYP, '0') <> '8'")},
+        {"KehrungAlle", ohneTour,
+         QStringLiteral("GET_KEHRUNGZEIT(OJ.OBJEKT, OJ.JAHR, :KEHRGANG, NULL, NULL)"), QString()},
+        {"NachMonaten", ohneTour,
+         QStringLiteral("GET_KEHRZEIT(OJ.OBJEKT, OJ.JAHR, :KEHRGANG, NULL, NULL, NULL, NULL, 0)"), QString()},
+    };
+    QStringList zeilen;
+    for (const auto& s : sektionen)
+        for (const bool einzeln : {false, true}) {
+            zeilen << QStringLiteral("[%1%2]").arg(QString::fromLatin1(s.name),
+                                                   einzeln ? QStringLiteral("NurGeladen") : QString());
+            zeilen << s.kopf + summen + QStringLiteral("LEFT JOIN ") + s.prozedur +
+                          QStringLiteral(" K ON 1 = 1 WHERE OJ.JAHR = :JAHR AND K.ANZAHLOBJEKTE > 0") +
+                          s.routen + (einzeln ? QStringLiteral(" AND OJ.Objekt=:OBJEKT") : QString()) +
+                          QStringLiteral(" GROUP BY 1, 2, 3");
+            zeilen << QStringLiteral(";");
+        }
+    return zeilen;
+}
+
 } // namespace
 
 TDMTourenplanung::TDMTourenplanung(QObject* owner) : TDMVaterMaster(owner)
 {
     setObjectName(QStringLiteral("DMTourenplanung"));
     m_jahr = ReadOptionInt(kPlanOptionJahr);
+    // Its action on a time-out is to commit; no time-out is set, so it lives until the window saves or
+    // undoes.
+    Trans = new TZPTransaction(this);
+    Trans->setObjectName(QStringLiteral("Transaction"));
+    m_startTrans = new TZPTransaction(this);
+    m_startTrans->setObjectName(QStringLiteral("StartStatusTransaction"));
 
     TAMaster->SetDataSource(nullptr);
     setzeMasterSQL();
@@ -269,6 +329,68 @@ TDMTourenplanung::TDMTourenplanung(QObject* owner) : TDMVaterMaster(owner)
                                "(Tour1, Tour2, Tour3, Tour4, Tour5, Tour6)"));
     SPRoutePlantyp =
         tpQuery(this, "SPRoutePlantyp", QStringLiteral("UPDATE Route SET Planungstyp='8' WHERE ID=:ID"));
+    SPKehrgangberechnen = tpQuery(
+        this, "SPKehrgangberechnen",
+        QStringLiteral(
+            "EXECUTE PROCEDURE KEHRGANG_BERECHNEN(:OBJEKT, :DATUM2, :DATUM3, :DATUM4, :DATUM5, :DATUM6)"));
+    SPKehrgangberechnen1 =
+        tpQuery(this, "SPKehrgangberechnen1",
+                QStringLiteral("EXECUTE PROCEDURE KEHRGANG_BERECHNEN1(:OBJEKT, :JAHR, :MONAT2, "
+                               ":MONAT3, :MONAT4, :MONAT5, :MONAT6)"));
+    SPDeleteTourZuordnung = tpQuery(this, "SPDeleteTourZuordnung",
+                                    QStringLiteral("EXECUTE PROCEDURE Clear_Touren(:AbTourID, :JAHR)"));
+    SPDeleteKehrtage =
+        tpQuery(this, "SPDeleteKehrtage",
+                QStringLiteral("UPDATE Tour SET Kehrtag=NULL, Zuordnung=NULL WHERE ID>=:AbTourID"));
+    SPDeleteKehrgang = tpQuery(this, "SPDeleteKehrgang",
+                               QStringLiteral("UPDATE Objekt_Jahr SET Kehrgang=NULL WHERE Jahr=:JAHR"));
+    SPDeleteDatum = tpQuery(this, "SPDeleteDatum",
+                            QStringLiteral("DELETE FROM TourDatum WHERE Jahr=:JAHR AND TourID>=:AbTourID"));
+    SPTermineLoeschen =
+        tpQuery(this, "SPTermineLoeschen", QStringLiteral("UPDATE Kehrbuch SET Plantag='' WHERE Jahr=:Jahr"));
+    SPTermineLoeschen2 = tpQuery(this, "SPTermineLoeschen2",
+                                 QStringLiteral("DELETE FROM Termin WHERE Termintyp=1 AND Jahr=:Jahr"));
+    SPMonateHarmonisieren = tpQuery(this, "SPMonateHarmonisieren",
+                                    QStringLiteral("EXECUTE PROCEDURE ALIGN_Kehrmonate_All(:JAHR)"));
+    SPMonateHarmonisierenObjekt =
+        tpQuery(this, "SPMonateHarmonisierenObjekt",
+                QStringLiteral("EXECUTE PROCEDURE ALIGN_Kehrmonate(:OBJEKT, :JAHR)"));
+    SPStartStatus =
+        tpQuery(this, "SPStartStatus",
+                QStringLiteral("UPDATE Objekt_Jahr SET startstatus=arbeitsstatus WHERE Jahr=:JAHR AND "
+                               "(startstatus IS NULL OR startstatus<>arbeitsstatus)"));
+    SPKehrgang0 = tpQuery(this, "SPKehrgang0",
+                          QStringLiteral("UPDATE Objekt_Jahr SET Kehrgang='111111' WHERE Jahr=:JAHR AND "
+                                         "COALESCE(startstatus, '') NOT CONTAINING '2'"));
+    SPAusTerminen =
+        tpQuery(this, "SPAusTerminen",
+                QStringLiteral("EXECUTE PROCEDURE SET_TOUREN_FROM_TERMIN(:JAHR, :PLANJAHR, :MITARBEITER, "
+                               ":TOUROFFSET, :MAXKEHRUNGEN, :VONERLEDIGT, :NURTOUREN)"));
+    SPTourenEntfernen =
+        tpQuery(this, "SPTourenEntfernen",
+                QStringLiteral("UPDATE Objekt_Jahr SET Tour1=NULL, Tour2=NULL, Tour3=NULL, "
+                               "Tour4=NULL, Tour5=NULL, Tour6=NULL, Kehrgang=NULL WHERE Jahr>=:JAHR"));
+    SPTourEinfuegen =
+        tpQuery(this, "SPTourEinfuegen", QStringLiteral("EXECUTE PROCEDURE TOURNR_EINFUEGEN(:NachID)"));
+    SPTourParam =
+        tpQuery(this, "SPTourParam",
+                QStringLiteral("UPDATE Tour SET Zuordnung=:ZUORDNUNG, Kehrtag=:KEHRTAG WHERE ID=:ID"));
+    SPTourLoeschen = tpQuery(this, "SPTourLoeschen", QStringLiteral("EXECUTE PROCEDURE TOURNR_DEL(:NachID)"));
+    SPPlanungstyp =
+        tpQuery(this, "SPPlanungstyp",
+                QStringLiteral("UPDATE Route SET Planungstyp='8' WHERE Aktiviert='J' AND ID<>100"));
+
+    SQLStatistik = new TZPStringContainer(this);
+    SQLStatistik->setObjectName(QStringLiteral("SQLStatistik"));
+    SQLStatistik->SetStrings(tpStatistikSQL());
+    TAKehrgaenge = new TZPDataSet(this);
+    TAKehrgaenge->setObjectName(QStringLiteral("TAKehrgaenge"));
+    SRListe = new TZPDataSource(this);
+    SRListe->setObjectName(QStringLiteral("SRListe"));
+    SRListe->SetDataSet(TAListe);
+    SRListe->SetEnabled(false);
+
+    SetTransaction(Trans);
 }
 
 TDMTourenplanung::~TDMTourenplanung()
@@ -282,9 +404,21 @@ void TDMTourenplanung::ApplyTransaction(TZPTransaction* Transaction)
     TDMVaterMaster::ApplyTransaction(Transaction);
     for (TZPQuery* q : findChildren<TZPQuery*>(QString(), Qt::FindDirectChildrenOnly))
         q->SetTransaction(Transaction);
-    for (TZPDataSet* ds : {TAMaster, TAMitarbeiter, TAKeineTouren})
-        ds->SetTransaction(Transaction);
+    for (TZPDataSet* ds : {TAMaster, TAMitarbeiter, TAKeineTouren, TAKehrgaenge})
+        if (ds) ds->SetTransaction(Transaction);
     if (m_tourModul) m_tourModul->SetTransaction(Transaction);
+    // The removal of appointments and the employee list belong to the main transaction.
+    TZPTransaction* haupt = TDMDBConnect::Global() ? &TDMDBConnect::Global()->Transaction() : Transaction;
+    if (SPTermineLoeschen2) SPTermineLoeschen2->SetTransaction(haupt);
+    if (TAMitarbeiter) TAMitarbeiter->SetTransaction(haupt);
+    if (SPStartStatus) SPStartStatus->SetTransaction(m_startTrans);
+}
+
+void TDMTourenplanung::AfterConstruction()
+{
+    TDMVaterMaster::AfterConstruction();
+    RunDatabaseTasks({QStringLiteral("Refresh_Objektstatus")});
+    m_tageszaehler = 0;
 }
 
 void TDMTourenplanung::GetNewNummer(QVariant& Nummer)
@@ -294,16 +428,9 @@ void TDMTourenplanung::GetNewNummer(QVariant& Nummer)
 
 void TDMTourenplanung::setzeMasterSQL()
 {
-    QString bedingung = QStringLiteral(" ");
-    if (m_lademodus == 1) {
-        // The typed range goes in as parameters: a Tourfolge may hold an apostrophe.
-        if (!m_vonTourfolge.isEmpty() && m_vonTourfolge == m_bisTourfolge)
-            bedingung = QStringLiteral(" AND J.Tourfolge STARTING WITH :VONTOURFOLGE");
-        else if (!m_vonTourfolge.isEmpty() && !m_bisTourfolge.isEmpty())
-            bedingung = QStringLiteral(" AND J.Tourfolge>=:VONTOURFOLGE AND J.Tourfolge<=:BISTOURFOLGE");
-        else if (!m_vonTourfolge.isEmpty())
-            bedingung = QStringLiteral(" AND J.Tourfolge STARTING WITH :VONTOURFOLGE");
-    }
+    // The typed range goes in as parameters: a Tourfolge may hold an apostrophe.
+    const QString bedingung =
+        m_lademodus == 1 ? TourfolgeBedingung(m_vonTourfolge, m_bisTourfolge) : QStringLiteral(" ");
     TAMaster->Close();
     TAMaster->SetSelectSQL(kPlanMasterSelect + bedingung + kPlanMasterOrder);
 }
@@ -339,22 +466,65 @@ void TDMTourenplanung::fortschritt(const QString& Text, int Wert, bool* Abbreche
 
 // ------------------------------------------------------------------------------------------ the work list
 
+bool TDMTourenplanung::ladequelleWaehlen(data::DataSet*& Quelle)
+{
+    // The objects window answers with its work list.
+    data::DataSet* arbeitsliste = nullptr;
+    TMM* mm = m_lademodus == -1 || m_lademodus == 2 ? TMM::instance() : nullptr;
+    if (mm) {
+        TZPMessage m;
+        m.Msg = MSG_OBJEKTLISTE;
+        m.Sender = this;
+        QVariant antwort;
+        mm->SendMessage(m, antwort);
+        if (antwort.toInt() == 1 && m.Data) arbeitsliste = static_cast<TZPDataSet*>(m.Data);
+    }
+    if (m_lademodus >= 0) {
+        if (arbeitsliste) Quelle = arbeitsliste;
+        return true;
+    }
+    TMSAuswahlTourfolge dialog;
+    dialog.SetArbeitslisteVerfuegbar(arbeitsliste != nullptr);
+    const int ergebnis = OnAuswahlZeigen ? OnAuswahlZeigen(dialog) : dialog.exec();
+    if (ergebnis != mrOk) return false;
+    switch (dialog.Auswahl()) {
+    case 2:
+        m_lademodus = 2;
+        Quelle = arbeitsliste;
+        break;
+    case 1:
+        SetLadeauswahl(1, dialog.VonTourfolge(), dialog.BisTourfolge());
+        break;
+    default:
+        SetLadeauswahl(0);
+    }
+    FreezeStartStatus();
+    return true;
+}
+
 void TDMTourenplanung::LoadListe(int Kehrgang)
 {
     Setzen<bool> laedt(m_laedt, true, false);
     const int zusatz = tpZusatzminuten();
-    if (m_lademodus < 0) SetLadeauswahl(0);
+    data::DataSet* quelle = nullptr;
+    if (!ladequelleWaehlen(quelle)) return;
+    m_arbeitsliste = quelle;
 
-    TAMaster->Close();
-    TAMaster->ParamByName(QStringLiteral("JAHR")).SetValue(m_jahr);
-    if (m_lademodus == 1) {
-        for (const auto& [name, wert] :
-             {std::pair{"VONTOURFOLGE", m_vonTourfolge}, {"BISTOURFOLGE", m_bisTourfolge}})
-            if (TAMaster->FindParam(QString::fromLatin1(name)))
-                TAMaster->ParamByName(QString::fromLatin1(name)).SetValue(wert);
+    if (!quelle) {
+        TAMaster->Close();
+        TAMaster->ParamByName(QStringLiteral("JAHR")).SetValue(m_jahr);
+        if (m_lademodus == 1) {
+            for (const auto& [name, wert] :
+                 {std::pair{"VONTOURFOLGE", m_vonTourfolge}, {"BISTOURFOLGE", m_bisTourfolge}})
+                if (TAMaster->FindParam(QString::fromLatin1(name)))
+                    TAMaster->ParamByName(QString::fromLatin1(name)).SetValue(wert);
+        }
+        TAMaster->Open();
+        quelle = TAMaster;
+    } else if (!quelle->Active()) {
+        quelle->Open();
     }
-    TAMaster->Open();
-    TAMaster->FetchAll();
+    if (auto* fib = dynamic_cast<TZPDataSet*>(quelle)) fib->FetchAll();
 
     TAListe->DisableControls();
     struct Freigabe
@@ -364,13 +534,13 @@ void TDMTourenplanung::LoadListe(int Kehrgang)
     } freigabe{TAListe};
     TAListe->EmptyTable();
     fortschritt(QStringLiteral("Objekte laden"), -1);
-    const int anzahl = TAMaster->RecordCount();
+    const int anzahl = quelle->RecordCount();
     int i = 0;
-    for (TAMaster->First(); !TAMaster->Eof(); TAMaster->Next()) {
+    for (quelle->First(); !quelle->Eof(); quelle->Next()) {
         bool abbrechen = false;
         fortschritt(QStringLiteral("Objekte laden"), tpProzent(i++, anzahl), &abbrechen);
         if (abbrechen) break;
-        AddListRow(*TAMaster, Kehrgang, zusatz);
+        AddListRow(*quelle, Kehrgang, zusatz);
     }
     fortschritt(QStringLiteral("Objekte laden"), -2);
     TAListe->First();
@@ -543,7 +713,7 @@ bool TDMTourenplanung::PassesComplete(data::DataSet& Zeile) const
     return tpZweier(tpKehrgang(Zeile, QLatin1Char('0'))) == NamedValue(Zeile, "ANZAHLKEHRUNGEN").toInt();
 }
 
-// ------------------------------------------------------------------------------------------ pass flags
+// ------------------------------------------------------------------------------------------ flags
 
 void TDMTourenplanung::AssignKehrgang(const QString& Kehrgang, const QList<data::Bookmark>& Auswahl)
 {
@@ -566,6 +736,296 @@ void TDMTourenplanung::AssignKehrgang(const QString& Kehrgang, const QList<data:
                     &abbrechen);
         if (abbrechen) break;
     }
+}
+
+// ------------------------------------------------------------------------------------------ pass flags
+
+void TDMTourenplanung::FreezeStartStatus()
+{
+    if (QDate::currentDate().year() >= m_jahr) return;
+    if (!m_startTrans->Active()) m_startTrans->StartTransaction();
+    try {
+        SPStartStatus->ParamByName(QStringLiteral("JAHR")).SetValue(m_jahr);
+        SPStartStatus->ExecQuery();
+        SPStartStatus->Close();
+        m_startTrans->Commit();
+    } catch (...) {
+        if (m_startTrans->Active()) m_startTrans->Rollback();
+        throw;
+    }
+}
+
+void TDMTourenplanung::KehrgangFromDates(const QList<data::Bookmark>& Auswahl,
+                                         const std::array<QDate, 5>& Daten)
+{
+    {
+        ListenPosition position(TAListe);
+        fortschritt(QStringLiteral("Kehrgang berechnen"), -1);
+        int i = 0;
+        for (const data::Bookmark b : Auswahl) {
+            if (!TAListe->BookmarkValid(b)) continue;
+            TAListe->GotoBookmark(b);
+            SPKehrgangberechnen->ParamByName(QStringLiteral("OBJEKT")).SetValue(tpText(*TAListe, "OBJEKT"));
+            for (int p = 2; p <= 6; ++p) {
+                const QDate& d = Daten[static_cast<size_t>(p - 2)];
+                SPKehrgangberechnen->ParamByName(tpNummer("DATUM", p))
+                    .SetValue(d.isValid() ? QVariant(d) : QVariant());
+            }
+            SPKehrgangberechnen->ExecQuery();
+            SPKehrgangberechnen->Close();
+            SetModified(true);
+            fortschritt(QStringLiteral("Kehrgänge zuweisen"),
+                        tpProzent(++i, static_cast<int>(Auswahl.size())));
+        }
+        fortschritt(QStringLiteral("Kehrgang berechnen"), -2);
+    }
+    LoadListe(1);
+}
+
+void TDMTourenplanung::KehrgangFromMonths(const QList<data::Bookmark>& Auswahl,
+                                          const std::array<int, 5>& Monate, bool Ueberspringen)
+{
+    for (const int m : Monate)
+        if (m < 1 || m > 13)
+            throw ERuVexaError(
+                QStringLiteral("Der Monat %1 ist ungültig: erlaubt sind 1 bis 12, 13 für einen "
+                               "Kehrgang, den es nicht gibt.")
+                    .arg(m));
+    m_nurUnvollstaendige = Ueberspringen;
+    {
+        ListenPosition position(TAListe);
+        fortschritt(QStringLiteral("Kehrgang berechnen"), -1);
+        int i = 0;
+        for (const data::Bookmark b : Auswahl) {
+            if (!TAListe->BookmarkValid(b)) continue;
+            TAListe->GotoBookmark(b);
+            if (!(Ueberspringen && PassesComplete(*TAListe))) {
+                SPKehrgangberechnen1->ParamByName(QStringLiteral("OBJEKT"))
+                    .SetValue(tpText(*TAListe, "OBJEKT"));
+                SPKehrgangberechnen1->ParamByName(QStringLiteral("JAHR")).SetValue(m_jahr);
+                for (int p = 2; p <= 6; ++p)
+                    SPKehrgangberechnen1->ParamByName(tpNummer("MONAT", p))
+                        .SetValue(Monate[static_cast<size_t>(p - 2)]);
+                SPKehrgangberechnen1->ExecQuery();
+                SPKehrgangberechnen1->Close();
+                SetModified(true);
+            }
+            fortschritt(QStringLiteral("Kehrgänge zuweisen"),
+                        tpProzent(++i, static_cast<int>(Auswahl.size())));
+        }
+        fortschritt(QStringLiteral("Kehrgang berechnen"), -2);
+    }
+    LoadListe(1);
+}
+
+// ------------------------------------------------------------------------------------------ help functions
+
+void TDMTourenplanung::ausfuehren(TZPQuery* Query, bool ListeLeeren)
+{
+    if (Query->FindParam(QStringLiteral("JAHR"))) Query->ParamByName(QStringLiteral("JAHR")).SetValue(m_jahr);
+    Query->ExecQuery();
+    Query->Close();
+    SetModified(true);
+    if (ListeLeeren) TAListe->EmptyTable();
+}
+
+void TDMTourenplanung::ClearTourAssignment(int AbTour)
+{
+    SPDeleteTourZuordnung->ParamByName(QStringLiteral("AbTourID")).SetValue(AbTour);
+    ausfuehren(SPDeleteTourZuordnung, true);
+}
+
+void TDMTourenplanung::ClearKehrtage(int AbTour)
+{
+    SPDeleteKehrtage->ParamByName(QStringLiteral("AbTourID")).SetValue(AbTour);
+    ausfuehren(SPDeleteKehrtage, true);
+}
+
+void TDMTourenplanung::ClearKehrgang()
+{
+    ausfuehren(SPDeleteKehrgang, true);
+}
+
+void TDMTourenplanung::ClearTourDates(int AbTour)
+{
+    SPDeleteDatum->ParamByName(QStringLiteral("AbTourID")).SetValue(AbTour);
+    ausfuehren(SPDeleteDatum, false);
+}
+
+void TDMTourenplanung::DeleteSweepDates()
+{
+    ausfuehren(SPTermineLoeschen, false);
+    ausfuehren(SPTermineLoeschen2, false);
+}
+
+void TDMTourenplanung::AlignKehrmonate(bool Alle)
+{
+    if (Alle) {
+        ausfuehren(SPMonateHarmonisieren, false);
+        return;
+    }
+    const bool gefiltert = TAListe->Filtered();
+    TAListe->SetFiltered(false);
+    struct Wieder
+    {
+        TZPMemTab* ds;
+        bool gefiltert;
+        ~Wieder() { ds->SetFiltered(gefiltert); }
+    } wieder{TAListe, gefiltert};
+    ListenPosition position(TAListe);
+    for (TAListe->First(); !TAListe->Eof(); TAListe->Next()) {
+        SPMonateHarmonisierenObjekt->ParamByName(QStringLiteral("OBJEKT"))
+            .SetValue(tpText(*TAListe, "OBJEKT"));
+        ausfuehren(SPMonateHarmonisierenObjekt, false);
+    }
+}
+
+void TDMTourenplanung::ResetKehrgangWithoutSweeps()
+{
+    ausfuehren(SPKehrgang0, false);
+}
+
+void TDMTourenplanung::RemoveAllTours()
+{
+    TBusyCursor sanduhr;
+    ausfuehren(SPTourenEntfernen, false);
+}
+
+void TDMTourenplanung::SetAllRoutesToTours()
+{
+    ausfuehren(SPPlanungstyp, false);
+}
+
+void TDMTourenplanung::ToursFromAppointments(int Basisjahr, const QString& Mitarbeiter, bool PlanBasisjahr,
+                                             bool NurTouren, bool VonErledigt, int MaxKehrungen,
+                                             int TourOffset)
+{
+    TBusyCursor sanduhr;
+    const auto setze = [this](const char* name, const QVariant& wert) {
+        SPAusTerminen->ParamByName(QString::fromLatin1(name)).SetValue(wert);
+    };
+    setze("JAHR", Basisjahr);
+    setze("PLANJAHR", PlanBasisjahr ? Basisjahr : m_jahr);
+    setze("MITARBEITER", Mitarbeiter.isEmpty() ? QVariant() : QVariant(Mitarbeiter));
+    setze("TOUROFFSET", TourOffset);
+    setze("MAXKEHRUNGEN", MaxKehrungen);
+    setze("VONERLEDIGT", VonErledigt ? 1 : 0);
+    setze("NURTOUREN", NurTouren ? 1 : 0);
+    SPAusTerminen->ExecQuery();
+    SPAusTerminen->Close();
+    SetModified(true);
+}
+
+// ------------------------------------------------------------------------------------------ tour numbers
+
+void TDMTourenplanung::InsertTour(int NachTour)
+{
+    TBusyCursor sanduhr;
+    TDMTourDatum* tm = GetTourModule();
+    const bool aktuell = tm->TAMaster->Active() && !tm->TAMaster->IsEmpty();
+    const QVariant zuordnung = aktuell ? NamedValue(tm->TAMaster, "ZUORDNUNG") : QVariant();
+    const QVariant kehrtag = aktuell ? NamedValue(tm->TAMaster, "KEHRTAG") : QVariant();
+    SPTourEinfuegen->ParamByName(QStringLiteral("NachID")).SetValue(NachTour);
+    SPTourEinfuegen->ExecQuery();
+    SPTourEinfuegen->Close();
+    SPTourParam->ParamByName(QStringLiteral("ZUORDNUNG")).SetValue(zuordnung);
+    SPTourParam->ParamByName(QStringLiteral("KEHRTAG")).SetValue(kehrtag);
+    SPTourParam->ParamByName(QStringLiteral("ID")).SetValue(NachTour + 1);
+    SPTourParam->ExecQuery();
+    SPTourParam->Close();
+    SetModified(true);
+}
+
+bool TDMTourenplanung::DeleteTour(int Tour)
+{
+    SPCheckTourLoeschen->ParamByName(QStringLiteral("JAHR")).SetValue(m_jahr);
+    SPCheckTourLoeschen->ParamByName(QStringLiteral("TOUR")).SetValue(Tour);
+    SPCheckTourLoeschen->ExecQuery();
+    const int belegt = SPCheckTourLoeschen->Eof() ? 0 : SPCheckTourLoeschen->Fields(0).AsInteger();
+    SPCheckTourLoeschen->Close();
+    if (belegt > 0 &&
+        MessageDlg(
+            QStringLiteral("ACHTUNG: Der Tour sind noch Objekte zugeordnet. Die Zuordnung geht verloren!!\n"
+                           "Sind sie sicher?"),
+            TMsgDlgType::Warning, mbOK | mbCancel) != mrOk)
+        return false;
+    SPTourLoeschen->ParamByName(QStringLiteral("NachID")).SetValue(Tour);
+    SPTourLoeschen->ExecQuery();
+    SPTourLoeschen->Close();
+    SetModified(true);
+    return true;
+}
+
+// ------------------------------------------------------------------------------------------ statistics
+
+void TDMTourenplanung::LoadStatistik(int Art, bool NurGeladen)
+{
+    TBusyCursor sanduhr;
+    const QString text = QStringLiteral("Statistik laden");
+    fortschritt(text, -1);
+    const bool gefiltert = TAListe->Filtered();
+    struct Ende
+    {
+        TDMTourenplanung* self;
+        bool gefiltert;
+        QString text;
+        ~Ende()
+        {
+            self->SRListe->SetEnabled(false);
+            self->TAListe->SetFiltered(gefiltert);
+            self->fortschritt(text, -2);
+        }
+    } ende{this, gefiltert, text};
+    const char* namen[] = {"Kehrgang", "Kehrung", "KehrungAlle", "NachMonaten"};
+    const QString name = Art >= 1 && Art <= 4 ? QString::fromLatin1(namen[Art - 1]) : QString();
+    const int anzahl = Art == 1 ? 6 : (name.isEmpty() ? 0 : 12);
+    TAKehrgaenge->Close();
+    TAKehrgaenge->SetSelectSQL(SQLStatistik->GetSection(name));
+    TAKehrgaenge->SetDataSource(nullptr);
+    if (NurGeladen) TAListe->SetFiltered(false);
+    SRListe->SetEnabled(NurGeladen);
+    TAStatistik->EmptyTable();
+
+    const auto kopieren = [this]() {
+        for (TAKehrgaenge->First(); !TAKehrgaenge->Eof(); TAKehrgaenge->Next()) {
+            if (NamedValue(TAKehrgaenge, "OBJEKTE").toInt() <= 0) continue;
+            TAStatistik->Append();
+            for (const char* feld : {"MITARBEITER", "TOURID", "KEHRGANG", "OBJEKTE", "LEISTUNGEN", "WEGZEIT",
+                                     "KEHRZEIT", "SCHMUTZZEIT"})
+                SetNamed(TAStatistik, feld, NamedValue(TAKehrgaenge, feld));
+            TAStatistik->Post();
+        }
+    };
+    const QString zwilling = SQLStatistik->GetSection(name + QStringLiteral("NurGeladen"));
+    static const QRegularExpression kehrgangParam(QStringLiteral(":Kehrgang\\b"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    for (int i = 1; i <= anzahl; ++i) {
+        TAKehrgaenge->Close();
+        if (NurGeladen) {
+            // The number goes into the text; the object and its year come from each work-list row.
+            TAKehrgaenge->SetSelectSQL(QString(zwilling).replace(kehrgangParam, QString::number(i)));
+            ListenPosition position(TAListe);
+            for (TAListe->First(); !TAListe->Eof(); TAListe->Next()) {
+                TAKehrgaenge->Close();
+                TAKehrgaenge->ParamByName(QStringLiteral("OBJEKT")).SetValue(tpText(*TAListe, "OBJEKT"));
+                TAKehrgaenge->ParamByName(QStringLiteral("JAHR")).SetValue(NamedValue(TAListe, "JAHR"));
+                TAKehrgaenge->Open();
+                TAKehrgaenge->FetchAll();
+                kopieren();
+            }
+        } else {
+            TAKehrgaenge->ParamByName(QStringLiteral("JAHR")).SetValue(m_jahr);
+            TAKehrgaenge->ParamByName(QStringLiteral("KEHRGANG")).SetValue(i);
+            TAKehrgaenge->Open();
+            TAKehrgaenge->FetchAll();
+            kopieren();
+        }
+        TAKehrgaenge->Close();
+        bool abbrechen = false;
+        fortschritt(text, 50 + 10 * (i - 1), &abbrechen);
+        if (abbrechen) break;
+    }
+    TAStatistik->First();
 }
 
 // ------------------------------------------------------------------------------------------ the split

@@ -3,13 +3,18 @@
 #include "foundation/DatenVaterMaster.h"
 #include "planning/tours/DatenTour.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QVariant>
 
 #include <array>
+#include <functional>
 
 class TDMTourDatum;
+class TMSAuswahlTourfolge;
+class TZPDataSource;
+class TZPStringContainer;
 class TZPDataSet;
 class TZPMemTab;
 class TZPQuery;
@@ -43,6 +48,10 @@ public:
     explicit TDMTourenplanung(QObject* owner = nullptr);
     ~TDMTourenplanung() override;
 
+    // The module's own transaction (component "Transaction"); the employee list and the removal of
+    // appointments work in the main transaction.
+    TZPTransaction* Trans = nullptr;
+
     TZPMemTab* TAListe = nullptr;
     // The figures of the statistics page: one row per employee, tour and pass (or sweep, or month).
     TZPMemTab* TAStatistik = nullptr;
@@ -56,11 +65,42 @@ public:
     TZPQuery* SPCheckTourLoeschen = nullptr;
     // The route ID to tour planning (the dialog of the routes runs it).
     TZPQuery* SPRoutePlantyp = nullptr;
+    TZPQuery* SPKehrgangberechnen = nullptr;
+    TZPQuery* SPKehrgangberechnen1 = nullptr;
+    TZPQuery* SPDeleteTourZuordnung = nullptr;
+    TZPQuery* SPDeleteKehrtage = nullptr;
+    TZPQuery* SPDeleteKehrgang = nullptr;
+    TZPQuery* SPDeleteDatum = nullptr;
+    TZPQuery* SPTermineLoeschen = nullptr;
+    // In the main transaction.
+    TZPQuery* SPTermineLoeschen2 = nullptr;
+    TZPQuery* SPMonateHarmonisieren = nullptr;
+    TZPQuery* SPMonateHarmonisierenObjekt = nullptr;
+    // Commits by itself, in a transaction of its own.
+    TZPQuery* SPStartStatus = nullptr;
+    TZPQuery* SPKehrgang0 = nullptr;
+    TZPQuery* SPAusTerminen = nullptr;
+    TZPQuery* SPTourenEntfernen = nullptr;
+    TZPQuery* SPTourEinfuegen = nullptr;
+    TZPQuery* SPTourParam = nullptr;
+    TZPQuery* SPTourLoeschen = nullptr;
+    TZPQuery* SPPlanungstyp = nullptr;
+
+    // The statements of the statistics, one section per kind and its "NurGeladen" twin for one object.
+    TZPStringContainer* SQLStatistik = nullptr;
+    TZPDataSet* TAKehrgaenge = nullptr;
+    // The work list as the source of the twin statements' object.
+    TZPDataSource* SRListe = nullptr;
+
+    // Shows the choice of the first load; the default runs it modally. Answers the dialog's result.
+    std::function<int(TMSAuswahlTourfolge&)> OnAuswahlZeigen;
 
     // The handler of long operations (the window sets it); the tour module's events come here too.
     TTourProgress OnProgress;
 
     void ApplyTransaction(TZPTransaction* Transaction) override;
+    // Starts the background task "Refresh_Objektstatus" (nothing without a task runner).
+    void AfterConstruction() override;
     void GetNewNummer(QVariant& Nummer) override;
 
     int Arbeitsjahr() const { return m_jahr; }
@@ -85,8 +125,17 @@ public:
     void TAListeCalcFields(data::DataSet& DataSet);
     bool PassesComplete(data::DataSet& Zeile) const;
 
+    // Before the working year starts: the start state of its object years becomes their work state.
+    void FreezeStartStatus();
+
     // --- pass flags
     void AssignKehrgang(const QString& Kehrgang, const QList<data::Bookmark>& Auswahl);
+    // Start dates of passes 2 to 6 (a null date: no such pass).
+    void KehrgangFromDates(const QList<data::Bookmark>& Auswahl, const std::array<QDate, 5>& Daten);
+    // Start months of passes 2 to 6 (13: no such pass); with Ueberspringen, rows whose passes are complete
+    // are left alone.
+    void KehrgangFromMonths(const QList<data::Bookmark>& Auswahl, const std::array<int, 5>& Monate,
+                            bool Ueberspringen);
 
     // --- the split into tours
     void PrecalcEinteilung(int Kehrgang, int Modus, int Tageseinheit);
@@ -98,12 +147,30 @@ public:
     TTourAuswahlSumme SummariseSelection(const QList<data::Bookmark>& Auswahl);
 
     // --- statistics
+    // Kind 1 passes, 2 route sweeps, 3 all sweeps, 4 months; with NurGeladen only the loaded objects.
+    void LoadStatistik(int Art, bool NurGeladen);
     // The rows of TAStatistik (of one employee when given), per tour and/or grouped per pass and employee,
     // with the working days at the day unit (480 when the text is no number above 0).
     void ShowStatistik(QTreeWidget* Liste, bool ProTour, const QString& Tageseinheit,
                        const QString& Mitarbeiter, bool ProMitarbeiter);
 
+    // --- help functions
+    void ClearTourAssignment(int AbTour);
+    void ClearKehrtage(int AbTour);
+    void ClearKehrgang();
+    void ClearTourDates(int AbTour);
+    void DeleteSweepDates();
+    void AlignKehrmonate(bool Alle);
+    void ResetKehrgangWithoutSweeps();
+    void RemoveAllTours();
+    void SetAllRoutesToTours();
+    // Base year, employee (empty: all), plan from the base year, only tour routes, from done appointments,
+    // the maximum of sweeps and the tour offset.
+    void ToursFromAppointments(int Basisjahr, const QString& Mitarbeiter, bool PlanBasisjahr, bool NurTouren,
+                               bool VonErledigt, int MaxKehrungen, int TourOffset);
+
     // --- tour numbers
+    void InsertTour(int NachTour);
     // False when the user keeps the tour because objects still use it.
     bool DeleteTour(int Tour);
 
@@ -114,6 +181,9 @@ public:
 private:
     void fortschritt(const QString& Text, int Wert, bool* Abbrechen = nullptr);
     void setzeMasterSQL();
+    void ausfuehren(TZPQuery* Query, bool ListeLeeren);
+    // False when the user cancels the choice of the first load.
+    bool ladequelleWaehlen(data::DataSet*& Quelle);
 
     int m_jahr = 0;
     int m_lademodus = -1;
@@ -130,6 +200,9 @@ private:
     int m_tageszaehler = 0;
     int m_letzteTour = 0;
     bool m_nurUnvollstaendige = false;
+    // The objects window's work list of the last load from it.
+    data::DataSet* m_arbeitsliste = nullptr;
+    TZPTransaction* m_startTrans = nullptr;
 };
 
 // Registers "TDMTourenplanung" with the module registry.

@@ -1,7 +1,7 @@
 // The tour planning module on the work list: loading (all, a Tourfolge range), the pass-time columns, the
 // split into day tours in every mode, the pass-flag filter, storing pass flags and tours for the working
 // year and later years, assigning the planned tours and the selection summary.
-#include "planning/tours/tests/TourFixture.h"
+#include "planning/tours/tests/TourenplanungFixture.h"
 
 #include "foundation/ERuVexaError.h"
 #include "foundation/ModuleRegistry.h"
@@ -37,17 +37,9 @@ QVariant tpOpt(const std::optional<int>& v)
     return v ? QVariant(*v) : QVariant();
 }
 
-class DatenTourenplanungTest : public TourFixture<TDMTourenplanung>
+class DatenTourenplanungTest : public TourenplanungFixture
 {
 public:
-    void SetUp() override
-    {
-        TourFixture<TDMTourenplanung>::SetUp();
-        run(QStringLiteral("DELETE FROM ROUTE WHERE ID = 9108"));
-        run(QStringLiteral("INSERT INTO ROUTE (ID, KURZBEZEICHNUNG, ROUTENNAME, PLANUNGSTYP) "
-                           "VALUES (9108, 'TP', 'Tourroute', '8')"));
-        run(QStringLiteral("UPDATE OBJEKT_JAHR SET ROUTE = 9108 WHERE OBJEKT STARTING WITH 'TT'"));
-    }
     void zeilen(const std::vector<PlanZeile>& liste)
     {
         TZPMemTab* t = dm->TAListe;
@@ -76,13 +68,6 @@ public:
         for (dm->TAListe->First(); !dm->TAListe->Eof(); dm->TAListe->Next())
             werte << (NamedIsNull(dm->TAListe, feld) ? QStringLiteral("-") : NamedText(dm->TAListe, feld));
         return werte;
-    }
-    QList<data::Bookmark> zeilenVon(const QStringList& objekte)
-    {
-        QList<data::Bookmark> auswahl;
-        for (dm->TAListe->First(); !dm->TAListe->Eof(); dm->TAListe->Next())
-            if (objekte.contains(NamedText(dm->TAListe, "OBJEKT"))) auswahl << dm->TAListe->GetBookmark();
-        return auswahl;
     }
     QString jahresZeile(const char* objekt, int jahr)
     {
