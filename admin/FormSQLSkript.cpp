@@ -1,6 +1,7 @@
 #include "admin/FormSQLSkript.h"
 
 #include "admin/DatenCheckDBUpdate.h"
+#include "admin/FormDBBackup.h"
 #include "admin/DatenJahreswechsel.h"
 #include "admin/DatenTasks.h"
 #include "admin/FrameSQLSkript.h"
@@ -107,4 +108,5 @@ void RegisterAdminClasses()
     RegisterStartupClass(QStringLiteral("TDMCheckDBUpdate"), [](QObject* owner) { return new TDMCheckDBUpdate(owner); });
     RegisterDatabaseTaskClasses();
     RegisterJahreswechselModule();
+    RegisterDBBackupWindow();
 }

@@ -336,7 +336,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TFOCSVImportArtikel", nullptr},
     {"shell/app", WINDOW, "TFOCloudChanges",
      "external data interfaces (review of cloud changes), not built yet"},
-    {"shell/app", WINDOW, "TFODBBackup", "administration and update client (backup dialog), not built yet"},
+    {"shell/app", WINDOW, "TFODBBackup", nullptr},
     {"shell/app", WINDOW, "TFODBRestore", "administration and update client (restore dialog), not built yet"},
     {"shell/app", WINDOW, "TFODBStatistik", nullptr},
     {"shell/app", WINDOW, "TFODatenbankabfrage", nullptr},

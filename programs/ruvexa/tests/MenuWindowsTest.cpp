@@ -56,7 +56,6 @@ const LeftOut kLeftOut[] = {
     {"MENWechslor", "ends the program and starts the engine switch tool"},
     {"MENBundesland", "ends the program after the federal state is chosen"},
     {"MENDBRestore", "restores a backup over the database and ends the program"},
-    {"MENDBBackup", "writes a backup of the database"},
     // no window of its own
     {"MENWordVersion", "shows a message about the word processor only"},
     {"SBSave", "saves the active data window"},
