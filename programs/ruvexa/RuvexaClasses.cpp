@@ -26,6 +26,9 @@
 #include "tariffs/documents/TariffDocumentsClasses.h"
 #include "tariffs/documentwindows/FormSchema.h"
 
+// Inspections.
+#include "inspections/records/InspectionRecordsClasses.h"
+
 void RegisterRuvexaClasses()
 {
     RegisterRuvexaStartupClasses();
@@ -56,4 +59,6 @@ void RegisterRuvexaClasses()
     RegisterTariffDocumentWindowsClasses();
     // Tours: the tour module the object window's tour tab makes by name.
     RegisterTourClasses();
+    // Inspections: the defect catalogue modules made by name.
+    RegisterInspectionRecordsClasses();
 }

@@ -498,6 +498,9 @@ const ClassLookup kClassLookups[] = {
     {"interfaces/payments", WINDOW, "TMSDatum", nullptr},
     // planning/tours: the module of the tour planning window
     {"planning/tours", MODULE, "TDMTourenplanung", nullptr},
+    // Inspections: the catalogue import wizard the editor module opens.
+    {"inspections/records", WINDOW, "TFOCSVImportMangel",
+     "inspections and inspection forms (catalogue import wizard), not built yet"},
 };
 
 #undef MODULE
