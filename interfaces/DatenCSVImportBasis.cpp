@@ -259,12 +259,15 @@ void TDMCSVImportBasis::ImportRecord(TZPReportOptionStream& Stream, bool AddNew,
         int first = 0;
         while (first < m_mapping.size() &&
                (csvschema::IsOptionLine(m_mapping[first]) ||
-                (!keyName.isEmpty() && csvschema::LineName(m_mapping[first]).compare(keyName, Qt::CaseInsensitive) != 0)))
+                (!keyName.isEmpty() &&
+                 csvschema::LineName(m_mapping[first]).compare(keyName, Qt::CaseInsensitive) != 0)))
             ++first;
         if (first >= m_mapping.size() && keyName.isEmpty()) return;
-        const QVariant keyValue = first < m_mapping.size() ? evaluateOrRefuse(Stream, m_mapping[first]) : QVariant();
+        const QVariant keyValue =
+            first < m_mapping.size() ? evaluateOrRefuse(Stream, m_mapping[first]) : QVariant();
         key = keyValue.toString();
-        const data::Field* keyField = keyName.isEmpty() ? TAMaster->Fields().front() : TAMaster->FieldByName(keyName);
+        const data::Field* keyField =
+            keyName.isEmpty() ? TAMaster->Fields().front() : TAMaster->FieldByName(keyName);
         // A string field cuts a longer text: the record would be matched to or stored under another key.
         if ((keyField->DataType() == data::FieldType::String || keyField->DataType() == data::FieldType::FixedChar) && keyField->Size() > 0 && key.size() > keyField->Size())
             throw std::length_error("key longer than its field");
