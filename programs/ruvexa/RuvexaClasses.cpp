@@ -28,6 +28,7 @@
 
 // Inspections.
 #include "inspections/records/InspectionRecordsClasses.h"
+#include "inspections/windows/InspectionWindowsClasses.h"
 
 void RegisterRuvexaClasses()
 {
@@ -61,4 +62,6 @@ void RegisterRuvexaClasses()
     RegisterTourClasses();
     // Inspections: the defect catalogue modules made by name.
     RegisterInspectionRecordsClasses();
+    // Inspections: the defect catalogue windows the main window opens by name.
+    RegisterInspectionWindowsClasses();
 }

@@ -1,0 +1,8 @@
+#include "inspections/windows/InspectionWindowsClasses.h"
+
+#include "inspections/windows/FormFBMangelkatalog.h"
+
+void RegisterInspectionWindowsClasses()
+{
+    RegisterTFOFBMangelkatalog();
+}
