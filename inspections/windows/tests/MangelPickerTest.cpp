@@ -2,6 +2,7 @@
 // double click that add an entry, the drag that hands one over, the requester's release and the stored
 // settings.
 #include "components/ZPDBGrid.h"
+#include "components/ZPFormStorage.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ZPDataSet.h"
@@ -51,6 +52,8 @@ public:
     void SetUp() override
     {
         ModuleDatabaseTest::SetUp();
+        // Every test starts as a first-time user would, whatever an earlier run stored.
+        TZPAppStorage().DeleteSubTree(QStringLiteral("FOFBMangelkatalog"));
         window = qobject_cast<TFOFBMangelkatalog*>(
             CreateWindowOfClass(QStringLiteral("TFOFBMangelkatalog"), nullptr));
         ASSERT_TRUE(window);
@@ -154,9 +157,6 @@ TEST_F(MangelPickerTest, KeepsItsCheckBoxesForTheNextTime)
     EXPECT_TRUE(frame()->CBBefund->isChecked());
     EXPECT_FALSE(frame()->CBFeuerbeschau->isChecked());
     EXPECT_EQ(frame()->Module()->TAInhalt->RecordCount(), 2); // 120 and 2 are findings entries
-    // The next test starts as a first-time user would.
-    frame()->CBBefund->setChecked(false);
-    window->close();
 }
 
 TEST_F(MangelPickerTest, FitsTheSmallScreen)
