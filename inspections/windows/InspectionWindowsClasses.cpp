@@ -1,8 +1,10 @@
 #include "inspections/windows/InspectionWindowsClasses.h"
 
 #include "inspections/windows/FormFBMangelkatalog.h"
+#include "inspections/windows/FormMangelkatalog.h"
 
 void RegisterInspectionWindowsClasses()
 {
     RegisterTFOFBMangelkatalog();
+    RegisterTFOMangelkatalog();
 }

@@ -372,8 +372,7 @@ const ClassLookup kClassLookups[] = {
      "sweep planning, appointments and day work (the sweep-service assignment module this window needs), not "
      "built yet"},
     {"shell/app", WINDOW, "TFOMandanten", nullptr},
-    {"shell/app", WINDOW, "TFOMangelkatalog",
-     "inspections and inspection forms (defect catalogues), not built yet"},
+    {"shell/app", WINDOW, "TFOMangelkatalog", nullptr},
     {"shell/app", WINDOW, "TFOMessdatenImport", nullptr},
     {"shell/app", WINDOW, "TFOMitarbeiter",
      "sweep planning, appointments and day work (employee master), not built yet"},
