@@ -1,5 +1,6 @@
 #include "inspections/windows/InspectionWindowsClasses.h"
 
+#include "inspections/windows/FormCSVImportMangel.h"
 #include "inspections/windows/FormFBMangelkatalog.h"
 #include "inspections/windows/FormMangelkatalog.h"
 
@@ -7,4 +8,5 @@ void RegisterInspectionWindowsClasses()
 {
     RegisterTFOFBMangelkatalog();
     RegisterTFOMangelkatalog();
+    RegisterTFOCSVImportMangel();
 }

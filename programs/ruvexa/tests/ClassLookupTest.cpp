@@ -497,8 +497,7 @@ const ClassLookup kClassLookups[] = {
     // planning/tours: the module of the tour planning window
     {"planning/tours", MODULE, "TDMTourenplanung", nullptr},
     // Inspections: the catalogue import wizard the editor module opens.
-    {"inspections/records", WINDOW, "TFOCSVImportMangel",
-     "inspections and inspection forms (catalogue import wizard), not built yet"},
+    {"inspections/records", WINDOW, "TFOCSVImportMangel", nullptr},
 };
 
 #undef MODULE
