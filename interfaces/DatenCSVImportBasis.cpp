@@ -236,6 +236,11 @@ QVariant TDMCSVImportBasis::evaluateOrRefuse(TZPReportOptionStream& Stream, cons
     }
 }
 
+QString TDMCSVImportBasis::ImportKeyField()
+{
+    return {};
+}
+
 void TDMCSVImportBasis::ImportRecord(TZPReportOptionStream& Stream, bool AddNew, bool UpdateExisting)
 {
     if (m_mapping.isEmpty()) return;
@@ -249,23 +254,33 @@ void TDMCSVImportBasis::ImportRecord(TZPReportOptionStream& Stream, bool AddNew,
                                       .arg(Stream.RecordFieldCount())
                                       .arg(Stream.FieldNames().size()));
         // The key is the first line's value: the target's first field (the mapping follows the
-        // target's field order).
+        // target's field order), unless the descendant names the field it matches records by.
+        const QString keyName = ImportKeyField();
         int first = 0;
-        while (first < m_mapping.size() && csvschema::IsOptionLine(m_mapping[first])) ++first;
-        if (first >= m_mapping.size()) return;
-        const QVariant keyValue = evaluateOrRefuse(Stream, m_mapping[first]);
+        while (first < m_mapping.size() &&
+               (csvschema::IsOptionLine(m_mapping[first]) ||
+                (!keyName.isEmpty() &&
+                 csvschema::LineName(m_mapping[first]).compare(keyName, Qt::CaseInsensitive) != 0)))
+            ++first;
+        if (first >= m_mapping.size() && keyName.isEmpty()) return;
+        const QVariant keyValue =
+            first < m_mapping.size() ? evaluateOrRefuse(Stream, m_mapping[first]) : QVariant();
         key = keyValue.toString();
-        const data::Field* keyField = TAMaster->Fields().front();
+        const data::Field* keyField =
+            keyName.isEmpty() ? TAMaster->Fields().front() : TAMaster->FieldByName(keyName);
         // A string field cuts a longer text: the record would be matched to or stored under another key.
         if ((keyField->DataType() == data::FieldType::String || keyField->DataType() == data::FieldType::FixedChar) && keyField->Size() > 0 && key.size() > keyField->Size())
             throw std::length_error("key longer than its field");
-        if (UpdateExisting || !AddNew) {
-            if (!keyValue.isNull() && TAMaster->Locate(keyField->FieldName(), keyValue))
+        // A descendant's own key is always looked up: a known record is never added a second time.
+        if (UpdateExisting || !AddNew || !keyName.isEmpty()) {
+            if (!keyValue.isNull() && TAMaster->Locate(keyField->FieldName(), keyValue)) {
+                if (!UpdateExisting && !keyName.isEmpty()) return;
                 TAMaster->Edit();
-            else if (AddNew)
+            } else if (AddNew) {
                 TAMaster->Append();
-            else
+            } else {
                 return;
+            }
         } else {
             TAMaster->Append();
         }

@@ -64,6 +64,9 @@ public:
 
     // The target fields a schema may assign, in order; by default every field of TAMaster.
     virtual QStringList ImportFields();
+    // The field an imported record is matched by in TAMaster; empty (the default) for TAMaster's first
+    // field, matched with the value of the schema's first line.
+    virtual QString ImportKeyField();
     // Locates or appends the record's row and assigns every schema field.
     virtual void ImportRecord(TZPReportOptionStream& Stream, bool AddNew, bool UpdateExisting);
     // The value a file text gives a field; the base keeps the text.

@@ -32,6 +32,10 @@
 // Documents: the findings connection, the background loader's task and the findings query window.
 #include "documents/windows/DocumentClasses.h"
 
+// Inspections.
+#include "inspections/records/InspectionRecordsClasses.h"
+#include "inspections/windows/InspectionWindowsClasses.h"
+
 void RegisterRuvexaClasses()
 {
     RegisterRuvexaStartupClasses();
@@ -66,4 +70,8 @@ void RegisterRuvexaClasses()
     RegisterTFORoutenplanung();
     // Documents: the findings connection, the background loader's task and the findings query window.
     RegisterDocumentClasses();
+    // Inspections: the defect catalogue modules made by name.
+    RegisterInspectionRecordsClasses();
+    // Inspections: the defect catalogue windows the main window opens by name.
+    RegisterInspectionWindowsClasses();
 }

@@ -345,8 +345,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TFODruck", nullptr},
     {"shell/app", WINDOW, "TFOErledigungen",
      "sweep planning, appointments and day work (completed-work list), not built yet"},
-    {"shell/app", WINDOW, "TFOFBMangelkatalog",
-     "inspections and inspection forms (defect catalogues), not built yet"},
+    {"shell/app", WINDOW, "TFOFBMangelkatalog", nullptr},
     {"shell/app", WINDOW, "TFOFeuerbeschau",
      "inspections and inspection forms (fire inspection window), not built yet"},
     {"shell/app", WINDOW, "TFOFirma", nullptr},
@@ -366,8 +365,7 @@ const ClassLookup kClassLookups[] = {
      "sweep planning, appointments and day work (the sweep-service assignment module this window needs), not "
      "built yet"},
     {"shell/app", WINDOW, "TFOMandanten", nullptr},
-    {"shell/app", WINDOW, "TFOMangelkatalog",
-     "inspections and inspection forms (defect catalogues), not built yet"},
+    {"shell/app", WINDOW, "TFOMangelkatalog", nullptr},
     {"shell/app", WINDOW, "TFOMessdatenImport", nullptr},
     {"shell/app", WINDOW, "TFOMitarbeiter",
      "sweep planning, appointments and day work (employee master), not built yet"},
@@ -501,6 +499,8 @@ const ClassLookup kClassLookups[] = {
     {"planning/appointments", MODULE, "TDMTerminChangeBasis", nullptr},
     {"planning/appointments", WINDOW, "TFOTerminChange", nullptr},
     {"planning/appointments", WINDOW, "TFOTerminChangeSingle", nullptr},
+    // Inspections: the catalogue import wizard the editor module opens.
+    {"inspections/records", WINDOW, "TFOCSVImportMangel", nullptr},
 };
 
 #undef MODULE

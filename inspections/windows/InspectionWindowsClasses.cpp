@@ -1,0 +1,12 @@
+#include "inspections/windows/InspectionWindowsClasses.h"
+
+#include "inspections/windows/FormCSVImportMangel.h"
+#include "inspections/windows/FormFBMangelkatalog.h"
+#include "inspections/windows/FormMangelkatalog.h"
+
+void RegisterInspectionWindowsClasses()
+{
+    RegisterTFOFBMangelkatalog();
+    RegisterTFOMangelkatalog();
+    RegisterTFOCSVImportMangel();
+}
