@@ -176,10 +176,20 @@ void TBEMBasis::BtnDeleteClick()
     close();
 }
 
+void TBEMBasis::FormCloseQuery(bool& CanClose)
+{
+    TFOBasis::FormCloseQuery(CanClose);
+    // "OK" has posted before it closes; any other close drops the note being written, so that the base
+    // has nothing left to post.
+    if (CanClose)
+        if (TDMNotizBasis* notiz = Notiz()) notiz->CancelEdits();
+}
+
 void TBEMBasis::FormClose(TCloseAction& Action)
 {
-    TFOBasis::FormClose(Action);
+    // Only "OK" stores: closing otherwise drops the note being written, before the base would post it.
     if (TDMNotizBasis* notiz = Notiz()) notiz->CancelEdits();
+    TFOBasis::FormClose(Action);
     BtnSpeichern->setFocus();
     if (auto* knopf = qobject_cast<TZPBemerkButton*>(m_caller.data())) {
         knopf->UpdateState();

@@ -41,6 +41,7 @@ public:
     QObject* Caller() const { return m_caller.data(); }
 
     void DataModuleChanged() override;
+    void FormCloseQuery(bool& CanClose) override;
     void FormClose(TCloseAction& Action) override;
 
     void BtnBackClick();

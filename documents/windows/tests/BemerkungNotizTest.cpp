@@ -147,7 +147,23 @@ TEST_F(NotizFenster, AnEditRequestShowsTheRecordsNotesWithTheCounter)
     EXPECT_TRUE(knopf->Remark());
 }
 
-TEST_F(NotizFenster, ClosingDropsWhatWasNotSavedAndDeletingRemovesTheNote)
+TEST_F(NotizFenster, ClosingWithoutOkStoresNoNote)
+{
+    notiz->TAMaster->Open();
+    imDialog([this] {
+        fenster->DBInhalt->setFocus();
+        QTest::keyClicks(fenster->DBInhalt, b("nicht gespeichert"));
+        fenster->close();
+    });
+    fenster->AddNote(knopf.get(), b("N1"), 100011, 77);
+    EXPECT_TRUE(modalGesehen);
+    EXPECT_FALSE(fenster->isVisible());
+    EXPECT_EQ(gesehen("SELECT COUNT(*) FROM NOTIZ"), QVariantList{0});
+    EXPECT_EQ(notiz->TAMaster->State(), data::DataSetState::Browse);
+    EXPECT_FALSE(knopf->Remark());
+}
+
+TEST_F(NotizFenster, DeletingRemovesTheNoteAndMarksTheModuleModified)
 {
     execute("INSERT INTO NOTIZ (ID, OBJEKT, DATENSATZ, TABELLE, TYP, INHALT, QUITTIERT) VALUES "
             "(82011, 'N1', 77, 100011, 200002, 'bleibt', 'N')");
