@@ -2,6 +2,7 @@
 
 #include "documents/modules/DatenDBBlob.h"
 #include "documents/modules/DatenDBTaskLoadBlob.h"
+#include "documents/modules/DatenNotizBasis.h"
 #include "shell/app/TCTInit.h"
 
 void RegisterDocumentModuleClasses()
@@ -9,4 +10,7 @@ void RegisterDocumentModuleClasses()
     RegisterStartupClass(QStringLiteral("TDMDBBlob"),
                          [](QObject* owner) -> QObject* { return new TDMDBBlob(owner); });
     TSQLLoadThread::SetModuleFactory([] { return std::make_unique<TDMDBTaskLoadBlob>(); });
+
+    // notes
+    RegisterTDMNotiz();
 }

@@ -1,6 +1,7 @@
 #include "documents/windows/DocumentClasses.h"
 
 #include "documents/modules/DocumentModuleClasses.h"
+#include "documents/windows/BemerkungNotiz.h"
 #include "documents/windows/FormDatenbankabfrageBlob.h"
 #include "shell/interfaces/WindowFactory.h"
 
@@ -10,4 +11,7 @@ void RegisterDocumentClasses()
     RegisterWindowClass(QStringLiteral("TFODatenbankabfrageBlob"), [](QWidget* owner) -> QWidget* {
         return TFOVater::CreateForm<TFODatenbankabfrageBlob>(owner);
     });
+
+    // notes
+    RegisterTBEMNotiz();
 }

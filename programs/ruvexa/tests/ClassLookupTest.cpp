@@ -164,8 +164,7 @@ const ClassLookup kClassLookups[] = {
      "documents and templates (notes and remarks), not built yet"},
     {"customers/objectwindow", SHELL_PART(ISmsWindow), "TFOSms",
      "external data interfaces (SMS window), not built yet"},
-    {"customers/objectwindow", WINDOW, "TBEMNotiz",
-     "documents and templates (notes and remarks), not built yet"},
+    {"customers/objectwindow", WINDOW, "TBEMNotiz", nullptr},
 
     // customers/persons
     {"customers/persons", MODULE, "TDMSepaMandat", nullptr},
@@ -182,7 +181,7 @@ const ClassLookup kClassLookups[] = {
     {"customers/worklist", NEIGHBOUR(IWerteDialog), "TMSChangeTarif", nullptr},
 
     // foundation
-    {"foundation", MODULE, "TDMNotiz", "documents and templates (notes and remarks), not built yet"},
+    {"foundation", MODULE, "TDMNotiz", nullptr},
     {"foundation", MODULE, "TDMPerson", nullptr},
 
     // queries
@@ -460,7 +459,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/windows", SHELL_PART(ILoadObjekteFrame), "TFRGridLoadObjekte",
      "sweep planning, appointments and day work (loading window base), not built yet"},
     {"shell/windows", SHELL_PART(IMitarbeiterFrame), "TFRMitarbeiter", nullptr},
-    {"shell/windows", WINDOW, "TBEMNotiz", "documents and templates (notes and remarks), not built yet"},
+    {"shell/windows", WINDOW, "TBEMNotiz", nullptr},
 
     // shell/wizards
     {"shell/wizards", REGISTRY(TDatumFrameCreator), "TFRDatumAuswahl", nullptr},
