@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <functional>
 
+class TDMBasisRechnung;
 class TZPTransaction;
 
 namespace data {
@@ -113,11 +114,13 @@ public:
 };
 
 // The invoice template module ("TDMSchema") as the invoice module uses it: the template picker that copies
-// a chosen template into a document's header (located by ID) and lines.
+// a chosen template into a document's header (located by ID) and lines, and a new template from an
+// invoice.
 class ISchemaAnwenden
 {
 public:
     virtual ~ISchemaAnwenden() = default;
     virtual void ApplySchema(data::DataSet* Kopf, data::DataSet* Zeilen, Currency Zuschlag,
                              const QString& Objekt, const QVariant& ID) = 0;
+    virtual void SaveAsSchema(TDMBasisRechnung* Quelle) = 0;
 };

@@ -2,6 +2,7 @@
 // database with stand-ins for its dialogs: the cash invoice with the cash spread over what it wrote, the
 // manual booking and the deletion of bookings, the invoice on demand and the part invoice, the manual
 // invoice with its payment type and template discount.
+#include "billing/core/DatenAusbuchen.h"
 #include "billing/core/DatenKontenBasis.h"
 #include "billing/core/DatenRechnungObjekt.h"
 #include "billing/core/tests/RechnungErstellenTestDatabase.h"
@@ -37,6 +38,20 @@ const char* const kBarZeilen[] = {
     "2790, 7, "
     "0)",
     "UPDATE KUNDE SET ZAHLUNGSART = '1', RABATT = 7.5, SKONTO = 2 WHERE NUMMER = 'K1'",
+    // Revenue without VAT, so that the invoices come to round gross amounts: 100, 200 (firm 1), 80 (firm 2).
+    "INSERT INTO KONTONAME (ID, BEZEICHNUNG, NUMMER, KONTOART, UST_PROZ) VALUES (7991, 'Erlöse ohne Ust', "
+    "4090, 1, 0)",
+    "EXECUTE BLOCK AS BEGIN "
+    "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME, FIRMA) VALUES ('TC100', 'Kehrung bar', 7991, 1); "
+    "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME, FIRMA) VALUES ('TC200', 'Kehrung bar groß', 7991, 1); "
+    "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME, FIRMA) VALUES ('TC80', 'Kehrung bar Firma 2', 7991, 2); "
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES (7904, 'TC100', 0, "
+    "'2024-01-01', 100); "
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES (7905, 'TC200', 0, "
+    "'2024-01-01', 200); "
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES (7906, 'TC80', 0, "
+    "'2024-01-01', 80); "
+    "END",
 };
 
 const FixtureObjekt kBarObjekte[] = {
@@ -46,7 +61,16 @@ const FixtureObjekt kBarObjekte[] = {
     {"B2", "K1", {{"TB200", "K1"}, {"TB50", "K1"}}},
     // The database refuses its line.
     {"BX", "K1", {{"TX", "K1"}}},
-    {"BT", "K1", {{"T10", "K1"}, {"T12", "K1"}}},
+    // Items 78041 (T10) and 78042 (T12); K2 has no discount, so no discount line joins them.
+    {"BT", "K2", {{"T10", "K2"}, {"T12", "K2"}}},
+    // Gross 100 (firm 1) and 80 (firm 2), no discount.
+    {"C1", "K2", {{"TC100", "K2"}, {"TC80", "K2"}}},
+    // Gross 200 (firm 1) and 80 (firm 2).
+    {"C2", "K2", {{"TC200", "K2"}, {"TC80", "K2"}}},
+    // Gross 100 (firm 1) and 80 (firm 2).
+    {"C3", "K2", {{"TC100", "K2"}, {"TC80", "K2"}}},
+    // Item 78081, swept in January.
+    {"C4", "K2", {{"TC100", "K2"}}},
 };
 
 class TTestBarDialog : public QWidget, public IBarRechnungDialog
@@ -81,6 +105,22 @@ public:
 private:
     QDate m_datum;
     int m_monat = 0;
+};
+
+// "Buchung - Fehlbetrag" for a cash payment below the invoice: the clerk posts the payment only.
+class TTestFehlbetrag : public QWidget, public IFehlbetragDialog
+{
+public:
+    static inline int aufrufe = 0;
+    void BindModule(TDMAusbuchenBasis*) override {}
+    void Zeige(const TFehlbetragVorschlag&) override {}
+    int ShowModal() override
+    {
+        ++aufrufe;
+        return mrNo;
+    }
+    int Konto() const override { return 0; }
+    Currency Differenz() const override { return {}; }
 };
 
 class TTestBuchungDialog : public QWidget, public IBuchungDialog
@@ -161,6 +201,7 @@ public:
     {
         aufrufe << QStringLiteral("%1 %2 %3").arg(ID.toString(), Objekt, Zuschlag.toString());
     }
+    void SaveAsSchema(TDMBasisRechnung*) override {}
 };
 
 template <class T> void registrieren(const char* name)
@@ -193,6 +234,8 @@ public:
         SetProgramSetting(QStringLiteral("FIRMAKEHRUNGEN"), QVariant());
         registrieren<TTestBarDialog>("TDLGBarRechnung");
         registrieren<TTestBuchungDialog>("TMSBuchung");
+        registrieren<TTestFehlbetrag>("TFODlgBuchungFehlbetrag");
+        TTestFehlbetrag::aufrufe = 0;
         registrieren<TTestErstellDialog>("TDLGErstelleRechnung");
         registrieren<TTestBerechnung>("TDlgBerechnung");
         registrieren<TTestNeueRechnung>("TDlgRechnung");
@@ -215,8 +258,8 @@ public:
     void TearDown() override
     {
         ro.reset();
-        for (const char* name :
-             {"TDLGBarRechnung", "TMSBuchung", "TDLGErstelleRechnung", "TDlgBerechnung", "TDlgRechnung"})
+        for (const char* name : {"TDLGBarRechnung", "TMSBuchung", "TDLGErstelleRechnung", "TDlgBerechnung",
+                                 "TDlgRechnung", "TFODlgBuchungFehlbetrag"})
             UnregisterWindowClass(QString::fromLatin1(name));
         UnregisterModuleClass(QStringLiteral("TDMSchema"));
         SetProgramSetting(QStringLiteral("FIRMAKEHRUNGEN"), QVariant());
@@ -274,6 +317,72 @@ TEST(BarZahlung, ABookingTextIsCutToFortyCharacters)
     EXPECT_EQ(TDMRechnungObjekt::BuchungText(QString(), QStringLiteral("  ") + lang), lang.left(40));
     EXPECT_EQ(TDMRechnungObjekt::BuchungText(QStringLiteral("77"), QStringLiteral("Rest ")),
               QStringLiteral("BelNr 77 Rest"));
+}
+
+TEST_F(RechnungObjektBar, TheCashIsSpreadOverTheWrittenInvoicesInTurnOnTheCashAccount)
+{
+    struct Fall
+    {
+        const char* objekt;
+        int kassenkonto;
+        double gezeigt;
+        QVariantList zahlungen;
+        int konto;
+    };
+    const Fall faelle[] = {
+        {"C1", 0, 180, {100.0, 100.0, 80.0, 50.0}, 153},
+        {"C2", 0, 280, {200.0, 150.0, 80.0, QVariant()}, 153},
+        {"C3", 7990, 180, {100.0, 100.0, 80.0, 50.0}, 7990},
+    };
+    TTestBarDialog::kassiert = Currency::fromInt(150);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.objekt);
+        ro->DMKonten->HabenKontoID = f.kassenkonto;
+        ASSERT_TRUE(ro->CreateBarRechnung(liste(f.objekt)));
+        EXPECT_EQ(TTestBarDialog::gezeigterBetrag, Currency::fromDouble(f.gezeigt));
+        EXPECT_EQ(zahlungen(f.objekt), f.zahlungen);
+        EXPECT_EQ(
+            seen(QStringLiteral("SELECT DISTINCT B.SOLLKTO FROM BUCHUNG B JOIN OBJEKTABRECHNUNG OA ON "
+                                "OA.RECHNUNG = B.RECHNUNG WHERE OA.OBJEKT = '%1' AND B.BUCHUNGSART = 'zz'")
+                     .arg(QString::fromLatin1(f.objekt))),
+            QVariantList{f.konto});
+        // A payment below the invoice goes through the shortfall question of the payment module.
+        EXPECT_EQ(TTestFehlbetrag::aufrufe, 1);
+        TTestFehlbetrag::aufrufe = 0;
+        // Both invoices are in the bookkeeping.
+        EXPECT_EQ(seenOne(QStringLiteral("SELECT COUNT(*) FROM RECHNUNG R JOIN OBJEKTABRECHNUNG OA ON "
+                                         "OA.RECHNUNG = R.ID WHERE OA.OBJEKT = '%1' AND R.UEBERNOMMEN = 'J'")
+                              .arg(QString::fromLatin1(f.objekt))),
+                  2);
+    }
+}
+
+TEST_F(RechnungObjektBar, ASweepBilledBeforeIsShownButNotBilledAgain)
+{
+    // January is billed by the run before the cash invoice in May.
+    ASSERT_TRUE(ro->CreateRechnung(liste("C4"), 1, Currency(), QDateTime(QDate(2024, 2, 1), QTime()),
+                                   QDateTime(QDate(2024, 2, 15), QTime()), false, 5));
+    TTestBarDialog::kassiert = Currency::fromInt(100);
+    ro->CreateBarRechnung(liste("C4"));
+    // The dialog counts the months billed before again ...
+    EXPECT_EQ(TTestBarDialog::gezeigterBetrag, Currency::fromInt(100));
+    // ... but the sweep stays billed once.
+    EXPECT_EQ(seenOne(QStringLiteral("SELECT COUNT(*) FROM LEISTUNGSABRECHNUNG WHERE KEHRBUCH = 78081")), 1);
+}
+
+TEST_F(RechnungObjektBar, APartInvoiceWritesWhatThePreviewLeftAndKeepsTheRemovedItemUnbilled)
+{
+    TTestErstellDialog::teilrechnung = true;
+    TTestBerechnung::entfernen = 78042;
+    ASSERT_TRUE(ro->CreateRechnungEinzeln(liste("BT"), true));
+    EXPECT_EQ(
+        seen(QStringLiteral("SELECT R.EXTRARECHNUNG, (SELECT COUNT(*) FROM LEISTUNGSABRECHNUNG LA WHERE "
+                            "LA.RECHNUNG = R.ID) FROM RECHNUNG R JOIN OBJEKTABRECHNUNG OA ON OA.RECHNUNG = "
+                            "R.ID WHERE OA.OBJEKT = 'BT'")),
+        (QVariantList{QStringLiteral("X"), 1}));
+    EXPECT_EQ(seen(QStringLiteral("SELECT K.KBID, K.ABRSTATUS FROM KEHRBUCH K WHERE K.KBID IN (78041, 78042) "
+                                  "ORDER BY K.KBID")),
+              (QVariantList{78041, 1, 78042, 0}));
 }
 
 TEST_F(RechnungObjektBar, AkontoWritesAnAdvanceInvoiceOfTheAmount)
