@@ -8,6 +8,7 @@
 #include "billing/windows/FormBeleg.h"
 #include "billing/windows/FormBuchKonto.h"
 #include "billing/windows/FormIbanKonvertierung.h"
+#include "billing/windows/FormRechnungSingle.h"
 #include "billing/windows/FormSepaMandat.h"
 #include "billing/windows/MsgAuftragVerrechnet.h"
 #include "billing/windows/MsgStorno.h"
@@ -50,4 +51,7 @@ void RegisterBillingWindowsClasses()
 
     // The cash, booking, creation and part-invoice dialogs of the invoices of a property.
     RegisterRechnungObjektDialoge();
+
+    // The window of one invoice of a property, for its invoice module.
+    RegisterRechnungSingle();
 }

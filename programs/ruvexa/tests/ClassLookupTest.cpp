@@ -111,9 +111,14 @@ const ClassLookup kClassLookups[] = {
     {"billing/core", WINDOW, "TFODlgBuchungFehlbetrag", nullptr},
     // the invoices of a property
     {"billing/core", WINDOW, "TMSStorno", nullptr},
-    {"billing/core", WINDOW, "TFORechnungSingle",
-     "billing and receivables (invoice window of a property), not built yet"},
+    {"billing/core", WINDOW, "TFORechnungSingle", nullptr},
     {"billing/core", MODULE, "TDMSchema", nullptr},
+    // the cash, booking, creation and part-invoice dialogs and the manual invoice of a property
+    {"billing/core", WINDOW, "TDLGBarRechnung", nullptr},
+    {"billing/core", WINDOW, "TMSBuchung", nullptr},
+    {"billing/core", WINDOW, "TDLGErstelleRechnung", nullptr},
+    {"billing/core", WINDOW, "TDlgBerechnung", nullptr},
+    {"billing/core", WINDOW, "TDlgRechnung", nullptr},
 
     // billing/windows
     {"billing/windows", WINDOW, "TFORichEdit", "documents and templates (rich-text editor), not built yet"},
