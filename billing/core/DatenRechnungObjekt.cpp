@@ -387,6 +387,11 @@ void TDMRechnungObjekt::SetRechnungOrder(bool ByDate)
     }
 }
 
+QString TDMRechnungObjekt::ListenSpalten(const QString& Konto)
+{
+    return roSpalten(Konto);
+}
+
 // ---- operations
 
 void TDMRechnungObjekt::ShowRechnung()

@@ -217,6 +217,9 @@ public:
                                 const QVariant& Jahr, const QDate& Datum, QString& Kurz, QString& Lang);
 
 protected:
+    // The columns of the invoice list and its refresh statement, the account columns from the alias
+    // Konto ("R" the view, "RK" the account table).
+    static QString ListenSpalten(const QString& Konto);
     void RechnungAusVorlage(const QString& Kunde) override;
     // Manual invoice for the customer, then the remembered source's lines and header texts.
     int KopieAusVorlage(const QString& Kunde) override;

@@ -8,8 +8,10 @@
 #include "billing/windows/FormBeleg.h"
 #include "billing/windows/FormBuchKonto.h"
 #include "billing/windows/FormIbanKonvertierung.h"
+#include "billing/windows/FormRechnung.h"
 #include "billing/windows/FormRechnungSingle.h"
 #include "billing/windows/FormSepaMandat.h"
+#include "billing/windows/FrameRechNr.h"
 #include "billing/windows/MsgAuftragVerrechnet.h"
 #include "billing/windows/MsgStorno.h"
 #include "shell/interfaces/WindowFactory.h"
@@ -54,4 +56,8 @@ void RegisterBillingWindowsClasses()
 
     // The window of one invoice of a property, for its invoice module.
     RegisterRechnungSingle();
+
+    // The invoice administration for the window factory, and the number frame of the selection wizards.
+    RegisterRechnungVerwaltung();
+    RegisterRechNrFrame();
 }

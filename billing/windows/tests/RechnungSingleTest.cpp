@@ -2,9 +2,8 @@
 // through its widgets: what SOLL locks, the print counter's limits, deleting after a refused
 // cancellation, the colour of the balance, the order references by region and the booking text copied.
 #include "billing/core/DatenRechnungObjekt.h"
-#include "billing/core/tests/RechnungObjektFixture.h"
-#include "billing/windows/BillingWindowsClasses.h"
 #include "billing/windows/FormRechnungSingle.h"
+#include "billing/windows/tests/RechnungFensterFixture.h"
 #include "components/ZPButton.h"
 #include "components/ZPDBText.h"
 #include "components/ZPDateEdit.h"
@@ -34,7 +33,7 @@
 namespace {
 
 // 7004: nothing debited yet (SOLL 0), not taken over. 7005: not debited but paid 20 (HABEN 20).
-const char* const kSingleZeilen[] = {
+constexpr const char* kSingleZeilen[] = {
     "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, VONMONAT, BISMONAT, "
     "NETTOBETRAG, UST, RECHNUNGSBETRAG, KUNDEVORNAME, KUNDENAME1, DRUCKSTATUS) VALUES (7004, 2025, 1, 4, "
     "'2025/1/4', 'K1', '01.03.2025', '20.03.2025', 1, 3, 100, 20, 120, 'Hans', 'Huber', 0)",
@@ -52,29 +51,16 @@ const char* const kSingleZeilen[] = {
     "UPDATE BUCHUNG SET BUCHUNGSTEXT = 'AT611904300234573201 Huber' WHERE ID = 7102",
 };
 
-class RechnungSingle : public ModuleDatabaseTest
+class RechnungSingle : public RechnungFensterTest<kSingleZeilen, int(std::size(kSingleZeilen))>
 {
 public:
-    static void SetUpTestSuite()
-    {
-        ModuleDatabaseTest::SetUpTestSuite();
-        rechnungobjekt::Grunddaten(temp->db());
-        for (const char* sql : kSingleZeilen)
-            temp->db().executeImmediate(QString::fromUtf8(sql));
-    }
-
-    std::unique_ptr<TMM> mm;
+    using Basis = RechnungFensterTest<kSingleZeilen, int(std::size(kSingleZeilen))>;
     std::unique_ptr<TDMRechnungObjekt> dm;
     std::unique_ptr<TFORechnungSingle> fenster;
 
     void SetUp() override
     {
-        ModuleDatabaseTest::SetUp();
-        mm = std::make_unique<TMM>();
-        ClearOptions();
-        SetOption(1, 2025, true);
-        SetProgramClock([] { return QDateTime(QDate(2025, 3, 20), QTime(10, 0)); });
-        RegisterBillingWindowsClasses();
+        Basis::SetUp();
         dm.reset(CreateDataModule<TDMRechnungObjekt>());
         dm->SetTransaction(&connection->Transaction());
         dm->SetReadTransaction(&connection->Transaction());
@@ -86,11 +72,7 @@ public:
         fenster.reset();
         if (connection->Transaction().Active()) connection->Transaction().Rollback();
         dm.reset();
-        SetConfiguredLand(0);
-        SetProgramClock(nullptr);
-        ClearOptions();
-        mm.reset();
-        ModuleDatabaseTest::TearDown();
+        Basis::TearDown();
     }
 
     TFORechnungSingle& oeffnen(int id)
