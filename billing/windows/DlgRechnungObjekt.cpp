@@ -480,10 +480,16 @@ TDLGErstelleRechnung::TDLGErstelleRechnung(QWidget* owner)
     });
     droBeiVerlassen(EDDatum, [this] { DatumVerlassen(); });
 
-    EDDatum->SetDate(QDate::currentDate());
-    DatumVerlassen();
     SetMonat(droOption(kDroOptionBisMonat));
     LblJahr->setText(QString::number(droOption(kDroOptionJahr)));
+}
+
+void TDLGErstelleRechnung::AfterConstruction()
+{
+    TDLGBasis::AfterConstruction();
+    // After the base: its construction steps would otherwise leave the due date at the invoice date.
+    EDDatum->SetDate(QDate::currentDate());
+    DatumVerlassen();
 }
 
 QString TDLGErstelleRechnung::ModusText(int Modus)

@@ -146,6 +146,8 @@ public:
     QLabel* LblErloese = nullptr;
     QPushButton* BtnKonten = nullptr;
 
+    // Today and its due date by the payment term.
+    void AfterConstruction() override;
     // The label of a billing mode; empty for a mode without one.
     static QString ModusText(int Modus);
     void OptionChanged(int Number, const QVariant& Value) override;

@@ -94,6 +94,7 @@ TEST_F(RechnungObjektDialoge, TheDialogsFitTheSmallScreen)
         w->show();
         QApplication::processEvents();
         EXPECT_EQ(layouttest::LayoutFaults(w), QStringList()) << w->windowTitle().toStdString();
+        layouttest::SaveScreenshot(w, w->objectName());
         w->hide();
     }
     EXPECT_TRUE(bar->windowTitle().startsWith(QStringLiteral("Kassaeingang verbuchen")));
@@ -104,6 +105,9 @@ TEST_F(RechnungObjektDialoge, TheDialogsFitTheSmallScreen)
 TEST_F(RechnungObjektDialoge, TheCreationDialogDueDateModeAndWarning)
 {
     std::unique_ptr<TDLGErstelleRechnung> dlg(TFOVater::CreateForm<TDLGErstelleRechnung>());
+    // At creation: today, due by the payment term.
+    EXPECT_EQ(dlg->Datum(), QDate::currentDate());
+    EXPECT_EQ(dlg->Faellig(), QDate::currentDate().addDays(14));
     EXPECT_EQ(dlg->Monat(), 6);
     EXPECT_EQ(dlg->LblJahr->text(), QStringLiteral("2024"));
     dlg->EDDatum->SetDate(QDate(2024, 5, 17));

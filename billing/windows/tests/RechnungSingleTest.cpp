@@ -85,6 +85,12 @@ public:
         return *fenster;
     }
     void seite(QWidget* s) { fenster->PageControl->setCurrentWidget(s); }
+    QVariant seenOne(const char* sql)
+    {
+        if (!connection->Transaction().Active()) connection->Transaction().StartTransaction();
+        return fb::testing::seenIn(connection->DB(), connection->Transaction(), QString::fromUtf8(sql))
+            .value(0);
+    }
 };
 
 TEST_F(RechnungSingle, NothingDebitedIsEditedButNotPaidAndADebitedInvoiceTheOtherWayRound)
@@ -144,6 +150,16 @@ TEST_F(RechnungSingle, DeletingAfterARefusedCancellationStillAsks)
     EXPECT_TRUE(
         boxes.at(0).startsWith(QStringLiteral("Rechnungen mit Habenbuchung können NICHT mehr storniert")));
     EXPECT_EQ(boxes.at(1), QStringLiteral("Wollen Sie diese Rechnung löschen ?"));
+}
+
+TEST_F(RechnungSingle, NoNewInvoiceIsMadeHere)
+{
+    TFORechnungSingle& w = oeffnen(7004);
+    const QVariant vorher = seenOne("SELECT COUNT(*) FROM RECHNUNG");
+    w.NewRecord();
+    EXPECT_EQ(boxes,
+              QStringList{QStringLiteral("Keine Kundennummer für die Rechnungserstellung angegeben !")});
+    EXPECT_EQ(seenOne("SELECT COUNT(*) FROM RECHNUNG"), vorher);
 }
 
 TEST_F(RechnungSingle, TheBalanceIsRedFromOneCent)
