@@ -3,6 +3,7 @@
 #include "billing/windows/DlgRechnung.h"
 #include "billing/windows/FrameKontoname.h"
 #include "components/ZPDateEdit.h"
+#include "components/ZPFormStorage.h"
 #include "components/ZPLookupComponents.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageDlg.h"
@@ -216,6 +217,9 @@ TDLGBarRechnung::TDLGBarRechnung(QWidget* owner) : TDLGBasis(owner, QStringLiter
         if (m_konten) m_konten();
     });
     droBeiVerlassen(EDDatum, [this] { DatumVerlassen(); });
+    // A clerk who collects advances or catch-up sweeps all day finds the boxes as left.
+    FormStorage()->SetStoredProps(
+        {QStringLiteral("CBNachholung.checked"), QStringLiteral("CBAkonto.checked")});
     sperren();
 }
 

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -86,7 +87,7 @@ TFORechnung::TFORechnung(QWidget* owner) : TFORechnungSingle(owner, QStringLiter
     GridAuswahl->SetLayoutSection(QStringLiteral("FORechnung\\Auswahl"));
 
     connect(BtnObjektSuchen, &QPushButton::clicked, this, [this] { ObjektSuchen(); });
-    FRRechNr->OnVerlassen = [this](QLineEdit* e) { nummerVerlassen(e); };
+    FRRechNr->OnVerlassen = [this](QLineEdit* e, Qt::FocusReason grund) { nummerVerlassen(e, grund); };
 
     m_suche = TFOVater::CreateForm<TFOSucheRechnung>(this);
     m_suche->setWindowFlag(Qt::Window);
@@ -111,7 +112,7 @@ void TFORechnung::DataModuleChanged()
     if (m_modul) FRRechNr->SRRechnung->SetDataSet(m_modul->TAMaster);
 }
 
-void TFORechnung::nummerVerlassen(QLineEdit* Edit)
+void TFORechnung::nummerVerlassen(QLineEdit* Edit, Qt::FocusReason Grund)
 {
     if (!m_modul) return;
     try {
@@ -123,6 +124,11 @@ void TFORechnung::nummerVerlassen(QLineEdit* Edit)
     } catch (const std::exception& e) {
         ShowError(e);
     }
+    // A clerk who tabs out of the number types the next one. The focus is still moving to the next
+    // control here, so it is taken back once that move is over.
+    if (Edit == FRRechNr->EDRechNr && (Grund == Qt::TabFocusReason || Grund == Qt::BacktabFocusReason))
+        QTimer::singleShot(0, FRRechNr->EDRechNr,
+                           [e = FRRechNr->EDRechNr] { e->setFocus(Qt::OtherFocusReason); });
 }
 
 void TFORechnung::Suchen()

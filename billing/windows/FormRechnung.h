@@ -38,7 +38,7 @@ protected:
     void ZPSourceMessage(TZPMessage& Mess) override;
 
 private:
-    void nummerVerlassen(class QLineEdit* Edit);
+    void nummerVerlassen(class QLineEdit* Edit, Qt::FocusReason Grund);
     TDMRechnungAlle* m_modul = nullptr;
     TFOSucheRechnung* m_suche = nullptr;
 };

@@ -22,6 +22,7 @@
 #include "platform/data/Field.h"
 #include "shell/core/ApplicationPaths.h"
 #include "shell/interfaces/WindowFactory.h"
+#include "shell/windows/TDMHints.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -31,6 +32,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -38,6 +40,8 @@
 namespace {
 
 constexpr int kRsDruckMax = 10;
+// The tip that the customer's IBAN is copied through the bookings' context menu.
+constexpr int kRsTippIban = 2;
 
 // Runs Aktion whenever the watched field or the record changes.
 class TRsFeldWaechter : public TZPDBFieldLink
@@ -172,12 +176,14 @@ TFORechnungSingle::TFORechnungSingle(QWidget* owner, const QString& name) : TFOB
     m_rechnungWaechter->SetDataField(QStringLiteral("RECHNUNG"));
     connectTools();
     RegionAnwenden(GetConfiguredLand());
+    GridLeistAbr->OnPaintCurrent = [this](data::DataSet* ds) { ZeileMalen(ds); };
 }
 
 TFORechnungSingle::~TFORechnungSingle()
 {
     // The bookings grid and the watchers follow their sources by links of their own, which must go before
     // the sources; a watcher would otherwise call back into this half-destroyed window.
+    GridLeistAbr->OnPaintCurrent = nullptr;
     GridBuchung->SetDataSource(nullptr);
     GridMahnung->SetDataSource(nullptr);
     delete m_sollWaechter;
@@ -680,6 +686,10 @@ void TFORechnungSingle::UpdatePage()
             SRMahnung->SetActive(mahnungen);
         });
     }
+    // Offered when the page is entered, not on every refresh of it.
+    if (buchungen && m_letzteSeite != TSBuchungen)
+        if (TDMHints* hints = TDMHints::instance()) hints->ShowTip(kRsTippIban, GridBuchung);
+    m_letzteSeite = seite;
     const bool offen = sollNull();
     // The base enabled them by the page; SOLL narrows that.
     for (QWidget* w : zeilenKnoepfe)
@@ -688,6 +698,19 @@ void TFORechnungSingle::UpdatePage()
     BtnBuchungStorno->setEnabled(buchungen);
     BtnBuchen->setEnabled(buchungen);
     if (seite == TSAbrechnung && DBKunde->isEnabled()) KundeVerlassen();
+}
+
+void TFORechnungSingle::ZeileMalen(data::DataSet* DataSet)
+{
+    const bool extra = DataSet && DataSet->Active() && !DataSet->IsEmpty() &&
+                       NamedText(DataSet, "EXTRALEISTUNG") == QLatin1String("J");
+    const QColor farbe = extra ? palette().color(QPalette::Midlight) : QColor(Qt::white);
+    for (QLineEdit* edit :
+         GridLeistAbr->Panel()->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)) {
+        QPalette p = edit->palette();
+        p.setColor(QPalette::Base, farbe);
+        edit->setPalette(p);
+    }
 }
 
 void TFORechnungSingle::BindModule(TDMRechnungObjekt* Module)

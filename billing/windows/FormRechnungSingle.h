@@ -119,6 +119,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // An extra service's line stands out by a light background; every edit of the line takes it.
+    void ZeileMalen(data::DataSet* DataSet);
     void buildAbrechnung();
     void buildBestellung();
     void buildBuchungen();
@@ -131,6 +133,8 @@ private:
 
     TZPDBFieldLink* m_sollWaechter = nullptr;
     TZPDBFieldLink* m_rechnungWaechter = nullptr;
+    // The page the last update showed.
+    QWidget* m_letzteSeite = nullptr;
 };
 
 // The window of one invoice by its class name, for the invoice module.

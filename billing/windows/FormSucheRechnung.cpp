@@ -1,5 +1,7 @@
 #include "billing/windows/FormSucheRechnung.h"
 
+#include "components/ZPDBGrid.h"
+#include "components/ZPFormStorage.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPFilter.h"
 #include "platform/core/Currency.h"
@@ -59,6 +61,22 @@ TFOSucheRechnung::TFOSucheRechnung(QWidget* owner) : TFOSucheRV(owner, QStringLi
     for (QCheckBox* b : {CBObjekt, CBKunde, CBPartei, CBKontakt, CBRechnung})
         b->hide();
     ApplyMode();
+    // The invoice first; the property number stands under the title of the property.
+    QList<TZPGridColumn> spalten;
+    for (const char* feld : {"RENR", "DATUM", "BETRAG", "NUMMER", "SUCHNAME", "ADRESSE", "PLZ", "ORT",
+                             "KEHRBUCH", "NAME2", "SUCHCODE"}) {
+        TZPGridColumn c;
+        c.FieldName = QString::fromLatin1(feld);
+        if (c.FieldName == QLatin1String("NUMMER")) c.Title = QStringLiteral("OBJEKT");
+        spalten << c;
+    }
+    Grid->SetColumns(spalten);
+    // Not the layout of the person search, whose columns are others.
+    Grid->SetLayoutSection(QStringLiteral("Rechnungssuche"));
+    // Nor its kind boxes: restoring them would take this search out of its invoice mode, and storing
+    // them would open the person search in invoice mode.
+    FormStorage()->SetAppStoragePath(QStringLiteral("FOSucheRechnung\\"));
+    FormStorage()->SetStoredProps({});
 }
 
 void TFOSucheRechnung::ApplyMode()

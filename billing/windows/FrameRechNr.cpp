@@ -10,6 +10,7 @@
 #include "shell/interfaces/ClassRegistry.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -71,14 +72,15 @@ void TFRRechNr::SetQuelle(data::DataSource* Quelle)
 bool TFRRechNr::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut)
-        if (auto* e = qobject_cast<QLineEdit*>(watched)) verlassen(e);
+        if (auto* e = qobject_cast<QLineEdit*>(watched))
+            verlassen(e, static_cast<QFocusEvent*>(event)->reason());
     return TFRBasis::eventFilter(watched, event);
 }
 
-void TFRRechNr::verlassen(QLineEdit* Edit)
+void TFRRechNr::verlassen(QLineEdit* Edit, Qt::FocusReason Grund)
 {
     if (OnVerlassen)
-        OnVerlassen(Edit);
+        OnVerlassen(Edit, Grund);
     else
         FindRechnung();
 }

@@ -38,8 +38,9 @@ public:
     // The edits take the current row's year, firm and number.
     void ZeigeZeile();
 
-    // A host that wants its own step when an edit is left (the administration window sets the year first).
-    std::function<void(QLineEdit* Edit)> OnVerlassen;
+    // A host that wants its own step when an edit is left (the administration window sets the year first);
+    // the reason says whether the clerk left it by key or otherwise.
+    std::function<void(QLineEdit* Edit, Qt::FocusReason Grund)> OnVerlassen;
 
 protected:
     // The source searched: the one a host handed in, else SRRechnung.
@@ -50,7 +51,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void verlassen(QLineEdit* Edit);
+    void verlassen(QLineEdit* Edit, Qt::FocusReason Grund);
     QPointer<data::DataSource> m_quelle;
     std::unique_ptr<data::FieldDataLink> m_link;
 };

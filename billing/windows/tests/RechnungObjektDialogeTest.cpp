@@ -83,6 +83,28 @@ TEST_F(RechnungObjektDialoge, TheCashDialogSumsTheCollectedAmountAndLocksItsFiel
     EXPECT_EQ(monatsWechsel, 1);
 }
 
+TEST_F(RechnungObjektDialoge, TheCashDialogKeepsItsTwoBoxesForTheUser)
+{
+    for (const bool an : {true, false}) {
+        SCOPED_TRACE(an);
+        {
+            std::unique_ptr<TDLGBarRechnung> dlg(TFOVater::CreateForm<TDLGBarRechnung>());
+            dlg->show();
+            dlg->CBAkonto->setChecked(an);
+            dlg->CBNachholung->setChecked(an);
+            dlg->hide();
+        }
+        std::unique_ptr<TDLGBarRechnung> dlg(TFOVater::CreateForm<TDLGBarRechnung>());
+        dlg->show();
+        EXPECT_EQ(dlg->CBAkonto->isChecked(), an);
+        EXPECT_EQ(dlg->CBNachholung->isChecked(), an);
+        // The fields follow the restored boxes.
+        EXPECT_EQ(dlg->EDBetrag->isReadOnly(), !an);
+        EXPECT_EQ(dlg->EDMonat->isEnabled(), an);
+        dlg->hide();
+    }
+}
+
 TEST_F(RechnungObjektDialoge, TheDialogsFitTheSmallScreen)
 {
     std::unique_ptr<TDLGBarRechnung> bar(TFOVater::CreateForm<TDLGBarRechnung>());

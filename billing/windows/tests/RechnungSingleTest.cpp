@@ -5,6 +5,7 @@
 #include "billing/windows/FormRechnungSingle.h"
 #include "billing/windows/tests/RechnungFensterFixture.h"
 #include "components/ZPButton.h"
+#include "components/ZPDBCtrlGrid.h"
 #include "components/ZPDBText.h"
 #include "components/ZPDateEdit.h"
 #include "components/ZPEditComponents.h"
@@ -19,6 +20,7 @@
 #include "shell/core/OptionsRegistry.h"
 #include "shell/core/TMM.h"
 #include "shell/interfaces/WindowFactory.h"
+#include "shell/windows/TDMHints.h"
 #include "shell/windows/testing/LayoutCheck.h"
 
 #include <QAction>
@@ -49,6 +51,12 @@ constexpr const char* kSingleZeilen[] = {
     "UST, BRUTTO, RECHNUNG) VALUES (7105, '05.03.2025', 1, 'zz', '2025/1/5', 'Zahlung', 'K1', 153, 159, 20, "
     "0, 20, 7005)",
     "UPDATE BUCHUNG SET BUCHUNGSTEXT = 'AT611904300234573201 Huber' WHERE ID = 7102",
+    "INSERT INTO LEISTUNGSABRECHNUNG (ID, OBJEKT, RECHNUNG, TARIFBEZ, LFDNR, EXTRALEISTUNG) VALUES (7201, "
+    "'O1', "
+    "7004, 'Kehrung', 1, 'N')",
+    "INSERT INTO LEISTUNGSABRECHNUNG (ID, OBJEKT, RECHNUNG, TARIFBEZ, LFDNR, EXTRALEISTUNG) VALUES (7202, "
+    "'O1', "
+    "7004, 'Sonderreinigung', 2, 'J')",
 };
 
 class RechnungSingle : public RechnungFensterTest<kSingleZeilen, int(std::size(kSingleZeilen))>
@@ -203,6 +211,41 @@ TEST_F(RechnungSingle, CopyingTheBookingTextFillsTheClipboard)
     EXPECT_EQ(w.MenuBuchung->actions().first()->text(), QStringLiteral("Text (IBAN) kopieren"));
     w.MenuBuchung->actions().first()->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("AT611904300234573201 Huber"));
+}
+
+TEST_F(RechnungSingle, AnExtraServiceLineHasALightBackground)
+{
+    TFORechnungSingle& w = oeffnen(7004);
+    w.show();
+    seite(w.TSEinzelpositionen);
+    const QColor hell = w.palette().color(QPalette::Midlight);
+    ASSERT_NE(hell, QColor(Qt::white));
+    for (const auto& [id, farbe] : {std::pair{7202, hell}, std::pair{7201, QColor(Qt::white)}}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(dm->TALeistAbr->Locate(QStringLiteral("ID"), id));
+        QApplication::processEvents();
+        const QList<QLineEdit*> edits =
+            w.GridLeistAbr->Panel()->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_FALSE(edits.isEmpty());
+        for (QLineEdit* e : edits)
+            EXPECT_EQ(e->palette().color(QPalette::Base), farbe) << e->objectName().toStdString();
+    }
+}
+
+TEST_F(RechnungSingle, TheBookingsPageOffersTheIbanTip)
+{
+    TDMHints hints;
+    TFORechnungSingle& w = oeffnen(7001);
+    w.show();
+    seite(w.TSBuchungen);
+    ASSERT_NE(hints.BalloonHint(), nullptr);
+    EXPECT_TRUE(hints.BalloonHint()->isVisible());
+    EXPECT_EQ(hints.BalloonText(),
+              QStringLiteral("Kopieren des Kunden-IBAN über Popup-Menü (rechte Maustaste)!"));
+    hints.BalloonHint()->hide();
+    // Another page offers nothing.
+    seite(w.TSMahnungen);
+    EXPECT_FALSE(hints.BalloonHint()->isVisible());
 }
 
 TEST_F(RechnungSingle, TheWindowIsMadeByNameAndFitsTheSmallScreen)

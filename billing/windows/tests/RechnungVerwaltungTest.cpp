@@ -7,6 +7,8 @@
 #include "billing/windows/FrameRechNr.h"
 #include "billing/windows/tests/RechnungFensterFixture.h"
 #include "components/ZPButton.h"
+#include "components/ZPDBGrid.h"
+#include "components/ZPFormStorage.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/MessageIds.h"
@@ -22,10 +24,12 @@
 #include "shell/windows/testing/LayoutCheck.h"
 #include "shell/wizards/WizzardRechAuswahl.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -219,7 +223,82 @@ TEST_F(RechnungVerwaltung, ClosingWithPendingChangesAndCancelKeepsWindowAndChang
     EXPECT_EQ(boxes.last(), QStringLiteral("Änderungen nicht gespeichert!\n\rJetzt speichern ?"));
     EXPECT_EQ(NamedValue(ds, "DRUCKSTATUS").toInt(), 3);
     EXPECT_TRUE(fenster->RechnungAlle()->UpdatesPending());
+    // No undoes them: the module's end has nothing left to commit.
     answer = mrNo;
+    fenster->close();
+    EXPECT_FALSE(fenster->RechnungAlle()->UpdatesPending());
+    fenster.reset();
+    EXPECT_EQ(committed(QStringLiteral("SELECT DRUCKSTATUS FROM RECHNUNG WHERE ID = 7003")).value(0).toInt(),
+              0);
+}
+
+TEST_F(RechnungVerwaltung, WhatIsStillOpenIsCommittedWhenTheModuleGoes)
+{
+    data::DataSet* ds = fenster->RechnungAlle()->TAMaster;
+    ASSERT_TRUE(ds->Locate(QStringLiteral("ID"), 7002));
+    ds->Edit();
+    SetNamed(ds, "DRUCKSTATUS", 7);
+    ds->Post();
+    ASSERT_TRUE(fenster->RechnungAlle()->UpdatesPending());
+    // Not yet seen by others.
+    ASSERT_EQ(committed(QStringLiteral("SELECT DRUCKSTATUS FROM RECHNUNG WHERE ID = 7002")).value(0).toInt(),
+              0);
+    fenster.reset();
+    EXPECT_EQ(committed(QStringLiteral("SELECT DRUCKSTATUS FROM RECHNUNG WHERE ID = 7002")).value(0).toInt(),
+              7);
+    execute("UPDATE RECHNUNG SET DRUCKSTATUS = 0 WHERE ID = 7002");
+}
+
+TEST_F(RechnungVerwaltung, LeavingTheNumberByKeySearchesAndStaysThere)
+{
+    fenster->show();
+    QApplication::setActiveWindow(fenster.get());
+    TFRRechNr& f = *fenster->FRRechNr;
+    data::DataSet* ds = fenster->RechnungAlle()->TAMaster;
+    ds->First();
+    f.EDRechNr->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(f.EDRechNr->hasFocus());
+    f.EDRechNr->setText(QStringLiteral("2"));
+    QTest::keyClick(f.EDRechNr, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(NamedText(ds, "RENR"), QStringLiteral("2025/1/2"));
+    EXPECT_EQ(QApplication::focusWidget(), f.EDRechNr);
+    // Leaving it otherwise goes where the clerk went.
+    f.EDRechNr->setText(QStringLiteral("1"));
+    f.EDJahr->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(NamedText(ds, "RENR"), QStringLiteral("2025/1/1"));
+    EXPECT_EQ(QApplication::focusWidget(), f.EDJahr);
+}
+
+TEST_F(RechnungVerwaltung, TheInvoiceSearchNeitherTakesNorLeavesThePersonSearchBoxes)
+{
+    TZPAppStorage speicher;
+    speicher.WriteBoolean(QStringLiteral("FOSuche\\"), QStringLiteral("CBRechnung.checked"), false);
+    speicher.WriteBoolean(QStringLiteral("FOSuche\\"), QStringLiteral("CBObjekt.checked"), true);
+    TFOSucheRechnung& s = *fenster->Suche();
+    s.show();
+    EXPECT_TRUE(s.CBRechnung->isChecked());
+    EXPECT_FALSE(s.CBObjekt->isChecked());
+    s.hide();
+    EXPECT_FALSE(
+        speicher.ReadBoolean(QStringLiteral("FOSuche\\"), QStringLiteral("CBRechnung.checked"), true));
+    EXPECT_TRUE(speicher.ReadBoolean(QStringLiteral("FOSuche\\"), QStringLiteral("CBObjekt.checked")));
+}
+
+TEST_F(RechnungVerwaltung, TheSearchGridShowsTheInvoiceAndThePropertyAsOBJEKT)
+{
+    TFOSucheRechnung& s = *fenster->Suche();
+    s.EDJahr->setText(QStringLiteral("2024"));
+    s.BtnSuchen->click();
+    ASSERT_TRUE(s.TAMaster->Active());
+    QStringList titel;
+    for (int i = 0; i < s.Grid->model()->columnCount(); ++i)
+        if (!s.Grid->isColumnHidden(i)) titel << s.Grid->model()->headerData(i, Qt::Horizontal).toString();
+    ASSERT_GE(titel.size(), 4);
+    EXPECT_EQ(titel.mid(0, 4), (QStringList{QStringLiteral("RENR"), QStringLiteral("DATUM"),
+                                            QStringLiteral("BETRAG"), QStringLiteral("OBJEKT")}));
 }
 
 TEST_F(RechnungVerwaltung, TheSelectionWizardShowsTheNumberFrameWithTheName)
