@@ -16,6 +16,7 @@
 #include "foundation/ProgramValues.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPTransaction.h"
+#include "platform/registry/Registry.h"
 #include "shell/core/ApplicationPaths.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/core/TMM.h"
@@ -234,11 +235,18 @@ TEST_F(RechnungSingle, AnExtraServiceLineHasALightBackground)
 
 TEST_F(RechnungSingle, TheBookingsPageOffersTheIbanTip)
 {
+    // The tip's counter starts afresh, whatever other windows of the run offered it.
+    {
+        Registry reg(RegistryRoot::CurrentUser);
+        ASSERT_TRUE(reg.OpenKey("\\Software\\Ruvexa\\Hints", true));
+        reg.WriteInteger("2", 0);
+    }
     TDMHints hints;
     TFORechnungSingle& w = oeffnen(7001);
     w.show();
     seite(w.TSBuchungen);
-    ASSERT_NE(hints.BalloonHint(), nullptr);
+    ASSERT_NE(hints.BalloonHint(), nullptr)
+        << Registry::readInteger(RegistryRoot::CurrentUser, "Software\\Ruvexa\\Hints", "2", -1);
     EXPECT_TRUE(hints.BalloonHint()->isVisible());
     EXPECT_EQ(hints.BalloonText(),
               QStringLiteral("Kopieren des Kunden-IBAN über Popup-Menü (rechte Maustaste)!"));
