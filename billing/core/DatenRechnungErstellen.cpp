@@ -182,7 +182,12 @@ bool TDMRechnungErstellen::CreateAkontoRechnung(data::DataSet& ObjektDS, int Mon
     return CreateFromPreise(ObjektDS, *Preise, Datum, Faellig, false, true, Rechnungskreis);
 }
 
-int TDMRechnungErstellen::CreateFromVorlage(const QString&)
+int TDMRechnungErstellen::CreateFromVorlage(const QString& Kunde)
+{
+    return KopieAusVorlage(Kunde);
+}
+
+int TDMRechnungErstellen::KopieAusVorlage(const QString&)
 {
     return 0;
 }

@@ -54,13 +54,16 @@ public:
     virtual bool CreateAkontoRechnung(data::DataSet& ObjektDS, int Monat, Currency Betrag,
                                       const QDateTime& Datum, const QDateTime& Faellig, int Firma,
                                       int Rechnungskreis);
-    // This module remembers no source document: nothing is made, 0.
+    // A copy of the remembered source document for the customer (KopieAusVorlage); its key or 0.
     int CreateFromVorlage(const QString& Kunde) override;
     // Deletes the current invoice of the header after the question; a taken-over invoice raises
     // ERVRechError and is left.
     void DeleteRechnung();
 
 protected:
+    // The copy behind CreateFromVorlage: this module remembers no source document, so 0. The invoices of a
+    // property, whose seams also carry a CreateFromVorlage, give theirs here.
+    virtual int KopieAusVorlage(const QString& Kunde);
     // The base's fields, then MINDESTPREIS as an amount where the region's price mask has bit 0x40.
     void BindLeistAbrFields() override;
 

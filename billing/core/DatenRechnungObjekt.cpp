@@ -1,6 +1,11 @@
 #include "billing/core/DatenRechnungObjekt.h"
 
 #include "billing/core/DatenAusbuchen.h"
+#include "billing/core/DatenBuchung.h"
+#include "billing/core/DatenKontenBasis.h"
+#include "customers/objects/DatenObjekt.h"
+#include "foundation/ConnectionGlobals.h"
+#include "foundation/ERuVexaError.h"
 #include "billing/core/DatenExecRechnung.h"
 #include "billing/core/DatenMahnung.h"
 #include "foundation/Arbeitsdatum.h"
@@ -22,6 +27,7 @@
 #include "tariffs/engine/DatenPreise.h"
 
 #include <QWidget>
+#include <utility>
 
 namespace {
 
@@ -31,6 +37,17 @@ constexpr int kKundenkonto = 159;
 // The e-mail permission bits that mark an e-mail invoice.
 constexpr int kEmailRechnung = 0x01;
 constexpr int kEmailRechnungAlt = 0x80;
+
+// The default cash account of cash receipts.
+constexpr int kRoKassa = 153;
+constexpr int kRoOptionMindestbetrag = 80;
+constexpr int kRoOptionZahlungsfrist = 92;
+constexpr int kRoOptionBankeinzugExtra = 162;
+// The booking kind of a manual booking on an invoice.
+const QString kRoBuchungsartManuell = QStringLiteral("bk");
+const QString kRoFirmaKehrungen = QStringLiteral("FIRMAKEHRUNGEN");
+const QString kRoFirmaExtra = QStringLiteral("FIRMAEXTRARECHNUNG");
+constexpr int kRoTextLaenge = 40;
 
 const QString kNichtVerfuegbar = QStringLiteral("Diese Funktion ist in dieser Version noch nicht verfügbar.");
 
@@ -108,6 +125,45 @@ bool roBearbeitet(const data::DataSet* ds)
     return ds->Active() &&
            (ds->State() == data::DataSetState::Edit || ds->State() == data::DataSetState::Insert);
 }
+
+// An option the program has not loaded counts as not set.
+int roOptionGanz(int Nummer)
+{
+    try {
+        return GetOptionInt(Nummer);
+    } catch (const ERuVexaError&) {
+        return 0;
+    }
+}
+
+Currency roOptionGeld(int Nummer)
+{
+    try {
+        const QVariant wert = GetOptionValue(Nummer);
+        if (wert.canConvert<Currency>()) return wert.value<Currency>();
+        const QString text = wert.toString().trimmed();
+        return text.isEmpty() ? Currency() : Currency::parse(text);
+    } catch (const ERuVexaError&) {
+        return {};
+    }
+}
+
+bool roGesetzt(const QVariant& Wert)
+{
+    return Wert.isValid() && !Wert.isNull();
+}
+
+// The firm of sweep invoices as it was when a creation began, back on every way out.
+class TFirmaKehrungenSichern
+{
+public:
+    TFirmaKehrungenSichern() : m_wert(GetProgramSetting(kRoFirmaKehrungen)) {}
+    ~TFirmaKehrungenSichern() { SetProgramSetting(kRoFirmaKehrungen, m_wert); }
+    Q_DISABLE_COPY(TFirmaKehrungenSichern)
+
+private:
+    QVariant m_wert;
+};
 
 } // namespace
 
@@ -223,9 +279,11 @@ TDMRechnungObjekt::TDMRechnungObjekt(QObject* owner) : TDMRechnungErstellen(owne
                                           "Bestellung4=:Bestellung4, BestellDatum=:BestellDatum "
                                           "WHERE Objekt=:Objekt AND Rechnung=:RECHNUNG"));
     SPBestellung->SetAutoStartTransaction(true);
-    SPKundenRabatt =
-        roQuery(this, "SPKundenRabatt", QStringLiteral("SELECT RABATT FROM KUNDE WHERE NUMMER=:Kunde"));
+    SPKundenRabatt = roQuery(this, "SPKundenRabatt",
+                             QStringLiteral("SELECT RABATT, SKONTO FROM KUNDE WHERE NUMMER=:Kunde"));
     SPKundenRabatt->SetAutoStartTransaction(true);
+    SPSkonto = roQuery(this, "SPSkonto", QStringLiteral("UPDATE RECHNUNG SET SKONTO=:SKONTO WHERE ID=:ID"));
+    SPSkonto->SetAutoStartTransaction(true);
 
     FLTRechnung = new TZPFilter(this);
     FLTRechnung->setObjectName(QStringLiteral("FLTRechnung"));
@@ -247,6 +305,10 @@ TDMRechnungObjekt::TDMRechnungObjekt(QObject* owner) : TDMRechnungErstellen(owne
 
 TDMRechnungObjekt::~TDMRechnungObjekt()
 {
+    m_barWindow.reset();
+    m_erstellWindow.reset();
+    m_berechnungWindow.reset();
+    m_neuWindow.reset();
     m_storno = nullptr;
     m_stornoWindow.reset();
     m_rechnungFenster = nullptr;
@@ -266,7 +328,7 @@ void TDMRechnungObjekt::ApplyTransaction(TZPTransaction* Transaction)
     if (m_schema) m_schema->SetTransaction(Transaction);
     if (m_mahnung) m_mahnung->SetTransaction(Transaction);
     if (m_ausbuchen) m_ausbuchen->SetTransaction(Transaction);
-    for (TZPQuery* query : {SPGetSchuld, SPBestellung, SPKundenRabatt})
+    for (TZPQuery* query : {SPGetSchuld, SPBestellung, SPKundenRabatt, SPSkonto})
         query->SetTransaction(Transaction);
     for (TZPDataSet* ds : {TABuchung, TAMahnung, TASollbuchung, TAHabenbuchung})
         ds->SetTransaction(Transaction);
@@ -285,7 +347,29 @@ void TDMRechnungObjekt::PostEdits()
     if (roBearbeitet(TAMaster)) TAMaster->Post();
 }
 
-void TDMRechnungObjekt::KontenChanged() {}
+void TDMRechnungObjekt::KontenChanged()
+{
+    kontenTexte();
+}
+
+void TDMRechnungObjekt::kontenTexte()
+{
+    const QString erloese =
+        DMKonten->SollKontoName.isEmpty() ? QStringLiteral("Standarderlöskonto") : DMKonten->SollKontoName;
+    if (auto* bar = dynamic_cast<IBarRechnungDialog*>(m_barWindow.get()))
+        bar->SetKontenTexte(erloese, DMKonten->HabenKontoName.isEmpty() ? QStringLiteral("Kassakonto")
+                                                                        : DMKonten->HabenKontoName);
+    if (auto* erstellen = dynamic_cast<IErstelleRechnungDialog*>(m_erstellWindow.get()))
+        erstellen->SetErloesText(erloese);
+}
+
+int TDMRechnungObjekt::ConfirmRechnung()
+{
+    auto* vorschau = dialog<IBerechnungDialog>("TDlgBerechnung", m_berechnungWindow);
+    // Without the preview nothing can be taken out: no part invoice is written.
+    if (!vorschau) return mrCancel;
+    return vorschau->Zeige(Preise->TARechnung);
+}
 
 void TDMRechnungObjekt::SetRechnungOrder(bool ByDate)
 {
@@ -301,6 +385,11 @@ void TDMRechnungObjekt::SetRechnungOrder(bool ByDate)
         ORDRechnung->EndUpdate();
         ORDRechnung->SetActive(false);
     }
+}
+
+QString TDMRechnungObjekt::ListenSpalten(const QString& Konto)
+{
+    return roSpalten(Konto);
 }
 
 // ---- operations
@@ -452,6 +541,407 @@ void TDMRechnungObjekt::SendCaption()
                        this);
 }
 
+// ---- creating invoices
+
+TDMObjekt* TDMRechnungObjekt::objektModul() const
+{
+    return qobject_cast<TDMObjekt*>(parent());
+}
+
+template <class I> I* TDMRechnungObjekt::dialog(const char* Klasse, std::unique_ptr<QWidget>& Fenster)
+{
+    if (!Fenster) {
+        Fenster.reset(CreateWindowOfClass(QString::fromLatin1(Klasse), nullptr));
+        if (Fenster && !dynamic_cast<I*>(Fenster.get())) Fenster.reset();
+    }
+    I* d = Fenster ? dynamic_cast<I*>(Fenster.get()) : nullptr;
+    if (!d) MessageDlg(kNichtVerfuegbar, TMsgDlgType::Information, mbOK);
+    return d;
+}
+
+bool TDMRechnungObjekt::CreateRechnungEinzeln(data::DataSet& Objekt, bool PartDefault)
+{
+    if (!CheckRechnungsdatum(ProgramNow().date())) return false;
+    TFirmaKehrungenSichern sichern;
+    Preise->SetProbemodus(false);
+    const bool neu = !m_erstellWindow;
+    auto* dlg = dialog<IErstelleRechnungDialog>("TDLGErstelleRechnung", m_erstellWindow);
+    if (!dlg) return false;
+    if (neu) {
+        dlg->SetKontenAktion([this] { EditKonten(); });
+        KontenChanged();
+    }
+    dlg->SetTeilrechnung(!PartDefault);
+    if (TDMObjekt* o = objektModul()) {
+        if (!o->TAFirma->Active()) o->TAFirma->Open();
+        dlg->SetFirmen(o->TAFirma);
+        dlg->SetFirma(roGesetzt(DialogFirma) ? DialogFirma : NamedValue(Objekt, "FIRMA"), roGesetzt(DialogFirma));
+    }
+    dlg->SetAbrechnungDeaktiviert(NamedText(Objekt, "ABRECHNEN") == QLatin1String("N"));
+    dlg->SetModus(NamedValue(Objekt, "MODUS").toInt());
+    if (ErstellDatum.isValid()) dlg->SetDatum(ErstellDatum);
+    if (ErstellBisMonat > 0) dlg->SetMonat(ErstellBisMonat);
+    if (dlg->ShowModal() != mrOk) return false;
+
+    if (dlg->FirmaAuswaehlen()) {
+        DialogFirma = dlg->Firma();
+        SetProgramSetting(kRoFirmaKehrungen, DialogFirma);
+    } else {
+        DialogFirma = QVariant();
+    }
+    ErstellDatum = dlg->Datum();
+    ErstellBisMonat = dlg->Monat();
+    Teilrechnung = dlg->Teilrechnung();
+    const QDateTime datum(ErstellDatum, QTime(0, 0));
+    const QDateTime faellig(dlg->Faellig(), QTime(0, 0));
+    PostEdits();
+    try {
+        if (dlg->Nachverrechnung())
+            CreateRechnungNachverrechnung(Objekt, ErstellBisMonat, Currency(), datum, faellig, true, -1);
+        else
+            CreateRechnung(Objekt, ErstellBisMonat, roOptionGeld(kRoOptionMindestbetrag), datum, faellig, true, -1);
+    } catch (...) {
+        // A part invoice is asked for each time; the cash invoice must not inherit it.
+        Teilrechnung = false;
+        throw;
+    }
+    Teilrechnung = false;
+    const bool geschrieben = roGesetzt(LastRechID);
+    if (geschrieben) {
+        if (TAMaster->Active())
+            ReopenDataSet(TAMaster);
+        else
+            TAMaster->Open();
+    } else {
+        MessageDlg(QStringLiteral("Rechnungsbetrag liegt unter dem Mindestbetrag !"), TMsgDlgType::Information,
+                   mbOK);
+    }
+    SendCaption();
+    AutoSave();
+    return geschrieben;
+}
+
+void TDMRechnungObjekt::kundeLesen(const QString& Kunde, double& Rabatt, QVariant& Skonto)
+{
+    SPKundenRabatt->ParamByName(QStringLiteral("Kunde")).SetValue(Kunde);
+    SPKundenRabatt->ExecQuery();
+    Rabatt = SPKundenRabatt->Eof() ? 0.0 : SPKundenRabatt->FieldByName(QStringLiteral("RABATT")).Value().toDouble();
+    Skonto = SPKundenRabatt->Eof() ? QVariant() : SPKundenRabatt->FieldByName(QStringLiteral("SKONTO")).Value();
+    SPKundenRabatt->Close();
+}
+
+void TDMRechnungObjekt::CreateRechnungManuell(const QString& Kunde, const QVariant& PID, bool FromTemplate)
+{
+    m_neueRechnungID = QVariant();
+    if (!CheckRechnungsdatum(ProgramNow().date())) return;
+    if (Kunde.trimmed().isEmpty()) {
+        MessageDlg(QStringLiteral("Keine Kundennummer für die Rechnungserstellung angegeben !"),
+                   TMsgDlgType::Error, mbOK);
+        return;
+    }
+    auto* dlg = dialog<INeueRechnungDialog>("TDlgRechnung", m_neuWindow);
+    if (!dlg) return;
+    PostEdits();
+    TDMObjekt* o = objektModul();
+    const data::DataSet* objekt = o && o->TAMaster->Active() && !o->TAMaster->IsEmpty() ? o->TAMaster : nullptr;
+    QVariant vorgabe = GetProgramSetting(kRoFirmaExtra);
+    if (!roGesetzt(vorgabe)) vorgabe = ManuellFirma > 0 ? QVariant(ManuellFirma) : QVariant();
+    if (!roGesetzt(vorgabe) && objekt) vorgabe = NamedValue(objekt, "FIRMA");
+    if (o) {
+        if (!o->TAFirma->Active()) o->TAFirma->Open();
+        dlg->SetFirmen(o->TAFirma);
+    }
+    TAMaster->Close();
+    dlg->SetWerte(ManuellDatum, vorgabe, ManuellRechnungskreis);
+    if (dlg->Ausfuehren() != mrOk) {
+        TAMaster->Open();
+        return;
+    }
+    ManuellDatum = dlg->GewaehltesDatum();
+    ManuellRechnungskreis = dlg->GewaehlterKreis();
+    const QVariant firma = dlg->GewaehlteFirma();
+    if (firma.toInt() != vorgabe.toInt()) ManuellFirma = firma.toInt();
+
+    const QString objektNr = objekt ? NamedText(objekt, "NUMMER") : QString();
+    const QDateTime datum(ManuellDatum, QTime(0, 0));
+    QVariant id;
+    CreateRechnungKopf(objektNr, Kunde.trimmed(), id, ManuellRechnungskreis, true,
+                       objekt ? NamedValue(objekt, "SAMMELNR") : QVariant(), 0, 1,
+                       datum.addDays(roOptionGanz(kRoOptionZahlungsfrist)), datum, firma.toInt(), ManuellDatum.month(),
+                       ManuellDatum.month(), PID);
+    const int rechID = id.toInt();
+    if (rechID <= 0) {
+        if (!TAMaster->Active()) TAMaster->Open();
+        return;
+    }
+    if (FromTemplate) {
+        double rabatt = 0;
+        QVariant skonto;
+        kundeLesen(Kunde.trimmed(), rabatt, skonto);
+        CopySchemaToRechnung(rechID, objektNr, Currency::fromDouble(rabatt));
+        if (roGesetzt(skonto)) {
+            SPSkonto->ParamByName(QStringLiteral("SKONTO")).SetValue(skonto);
+            SPSkonto->ParamByName(QStringLiteral("ID")).SetValue(rechID);
+            SPSkonto->ExecQuery();
+        }
+    }
+    OpenDataSets();
+    TAMaster->Locate(QStringLiteral("ID"), rechID);
+    if (!GetOptionBool(kRoOptionBankeinzugExtra)) SetZahlungsart(rechID, 0);
+    m_neueRechnungID = rechID;
+    AutoSave();
+    SendCaption();
+    if (FromTemplate) ShowRechnung();
+}
+
+void TDMRechnungObjekt::CopySchemaToRechnung(int RechID, const QString& Objekt, Currency Rabatt)
+{
+    auto* schema = dynamic_cast<ISchemaAnwenden*>(GetSchema());
+    if (!schema) return;
+    const bool autoFill = AutoFill;
+    AutoFill = false;
+    SuppressTotalsRefresh = true;
+    const auto danach = [&] {
+        AutoFill = autoFill;
+        SuppressTotalsRefresh = false;
+        DMExecRechnung->ExecRechnungAktualisieren(RechID, Objekt, false);
+        if (TAMaster->Active())
+            ReopenDataSet(TAMaster);
+        else
+            TAMaster->Open();
+        TAMaster->Locate(QStringLiteral("ID"), RechID);
+        if (TALeistAbr->Active()) ReopenDataSet(TALeistAbr);
+    };
+    try {
+        if (!TAMaster->Active()) TAMaster->Open();
+        TAMaster->Locate(QStringLiteral("ID"), RechID);
+        OpenLines();
+        schema->ApplySchema(TAMaster, TALeistAbr, Rabatt, Objekt, RechID);
+    } catch (...) {
+        danach();
+        throw;
+    }
+    danach();
+}
+
+int TDMRechnungObjekt::KopieAusVorlage(const QString& Kunde)
+{
+    const QVariant quelle = TDMBasisRechnung::VorlageID;
+    if (!roGesetzt(quelle) || quelle.toInt() <= 0) return 0;
+    TDMObjekt* o = objektModul();
+    const QVariant person = o && o->TAMaster->Active() ? NamedValue(o->TAMaster, "PID") : QVariant();
+    CreateRechnungManuell(Kunde, person, false);
+    const int neu = m_neueRechnungID.toInt();
+    if (neu <= 0) return 0;
+    const QString objekt = NamedText(TAMaster, "OBJEKT");
+    const auto abschluss = [&] {
+        DMExecRechnung->ExecRechnungAktualisieren(neu, objekt, false);
+        ApplySchemaTexte(neu);
+        refreshRow();
+        SendCaption();
+        if (TALeistAbr->Active()) ReopenDataSet(TALeistAbr);
+    };
+    try {
+        TACopyLeistAbr->Close();
+        TACopyLeistAbr->ParamByName(QStringLiteral("HauptID")).SetValue(quelle);
+        TACopyLeistAbr->Open();
+        TAPasteLeistAbr->Close();
+        TAPasteLeistAbr->ParamByName(QStringLiteral("HauptID")).SetValue(neu);
+        TAPasteLeistAbr->Open();
+        for (TACopyLeistAbr->First(); !TACopyLeistAbr->Eof(); TACopyLeistAbr->Next()) {
+            TAPasteLeistAbr->Append();
+            for (const data::Field* von : TACopyLeistAbr->Fields()) {
+                if (von->FieldKind() != data::FieldKind::Data) continue;
+                const QString name = von->FieldName().toUpper();
+                if (name == QLatin1String("ID") || name == QLatin1String("OBJEKT") ||
+                    name == QLatin1String("RECHNUNG"))
+                    continue;
+                if (data::Field* nach = TAPasteLeistAbr->FindField(name)) nach->SetValue(von->Value());
+            }
+            SetNamed(TAPasteLeistAbr, "RECHNUNG", neu);
+            SetNamed(TAPasteLeistAbr, "OBJEKT", objekt);
+            TAPasteLeistAbr->Post();
+        }
+        TACopyLeistAbr->Close();
+        TAPasteLeistAbr->Close();
+    } catch (...) {
+        if (roBearbeitet(TAPasteLeistAbr)) TAPasteLeistAbr->Cancel();
+        abschluss();
+        throw;
+    }
+    abschluss();
+    return neu;
+}
+
+// ---- cash invoices and manual bookings
+
+Currency TDMRechnungObjekt::BarZahlung(Currency& Rest, Currency Rechnungsbetrag, bool Letzte)
+{
+    if (!Letzte && Rechnungsbetrag <= Rest) {
+        Rest = Rest - Rechnungsbetrag;
+        return Rechnungsbetrag;
+    }
+    return std::exchange(Rest, Currency());
+}
+
+bool TDMRechnungObjekt::CreateBarRechnung(data::DataSet& Objekt)
+{
+    if (!CheckRechnungsdatum(ProgramNow().date())) return false;
+    TFirmaKehrungenSichern sichern;
+    const bool neu = !m_barWindow;
+    auto* dlg = dialog<IBarRechnungDialog>("TDLGBarRechnung", m_barWindow);
+    if (!dlg) return false;
+    if (neu) {
+        const QDate tag = GetArbeitsdatum().date();
+        dlg->Init(tag, tag.month(), [this] { BarMonatChanged(); }, [this] { EditKonten(); });
+        KontenChanged();
+    }
+    if (TDMObjekt* o = objektModul()) {
+        if (!o->TAFirma->Active()) o->TAFirma->Open();
+        dlg->SetFirmen(o->TAFirma);
+        dlg->SetFirma(roGesetzt(DialogFirma) ? DialogFirma : NamedValue(Objekt, "FIRMA"), roGesetzt(DialogFirma));
+    }
+    PostEdits();
+    m_barZeile = &Objekt;
+    BarObjekt = NamedText(Objekt, "NUMMER");
+    // Months billed before count again, flat amounts with them: the amount of what is swept today.
+    Preise->SetVonMonat(1);
+    Preise->SetProbemodus(true);
+    Preise->SetPauschalIgnorieren(false);
+    BarMonatChanged();
+    BarOffen = GetFaelligesSaldo(NamedText(Objekt, "KUNDE"), dlg->Firma().toInt(), NamedValue(Objekt, "SAMMELNR"));
+    dlg->SetRueckstand(BarOffen);
+    const int antwort = dlg->ShowModal();
+    // What is written bills only what was not billed before.
+    Preise->SetProbemodus(false);
+    if (antwort != mrOk) return false;
+
+    SetArbeitsdatum(QDateTime(dlg->Datum(), GetArbeitsdatum().time()));
+    if (dlg->FirmaAuswaehlen()) {
+        DialogFirma = dlg->Firma();
+        SetProgramSetting(kRoFirmaKehrungen, DialogFirma);
+    } else {
+        DialogFirma = QVariant();
+    }
+    const QDateTime datum(dlg->Datum(), QTime(0, 0));
+    const QDateTime faellig = datum.addDays(roOptionGanz(kRoOptionZahlungsfrist));
+    const int kreis = GetRechnungskreis(true);
+    RechnungsListe.clear();
+    if (dlg->Akonto()) {
+        const QVariant kehrFirma = GetProgramSetting(kRoFirmaKehrungen);
+        const int firma = roGesetzt(kehrFirma) ? kehrFirma.toInt() : NamedValue(Objekt, "FIRMA").toInt();
+        CreateAkontoRechnung(Objekt, dlg->Monat(), dlg->Betrag(), datum, faellig, firma, kreis);
+    } else {
+        CreateRechnung(Objekt, dlg->Monat(), Currency(), datum, faellig, true, kreis);
+    }
+    if (TAMaster->Active())
+        ReopenDataSet(TAMaster);
+    else
+        TAMaster->Open();
+    SendCaption();
+
+    Currency rest = dlg->Kassiert();
+    const int konto = DMKonten->HabenKontoID != 0 ? DMKonten->HabenKontoID : kRoKassa;
+    for (int i = 0; i < RechnungsListe.size(); ++i) {
+        if (!TAMaster->Locate(QStringLiteral("ID"), RechnungsListe.at(i).toInt())) continue;
+        TakeOverRechnung();
+        SetModified(true);
+        const Currency zahlung =
+            BarZahlung(rest, Currency::fromDouble(roZahl(TAMaster, "RECHNUNGSBETRAG")), i == RechnungsListe.size() - 1);
+        if (zahlung > Currency()) {
+            TDMAusbuchenBasis* a = ausbuchen();
+            a->SetBuchungstext(dlg->Beleg());
+            const bool gebucht = a->SelectRechnung(NamedValue(TAMaster, "JAHR").toInt(),
+                                                   NamedValue(TAMaster, "FIRMA").toInt(),
+                                                   NamedValue(TAMaster, "RECHNR").toInt(), false) &&
+                                 a->Buchen(konto, zahlung, dlg->Datum());
+            if (!gebucht)
+                MessageDlg(QStringLiteral("Rechnung konnte nicht ausgebucht werden.\nHabenkonto der Kontoart BANK muss "
+                                          "einer Bankverbindung zugeordnet sein!"),
+                           TMsgDlgType::Error, mbOK);
+        }
+        if (TABuchung->Active()) ReopenDataSet(TABuchung);
+        SetModified(true);
+        refreshRow();
+    }
+    return true;
+}
+
+void TDMRechnungObjekt::BarMonatChanged()
+{
+    auto* dlg = dynamic_cast<IBarRechnungDialog*>(m_barWindow.get());
+    if (!dlg || BarObjekt.isEmpty()) return;
+    Preise->SetBisMonat(dlg->Monat());
+    Currency netto, ust, brutto;
+    Preise->CalcObjekt(BarObjekt, netto, ust, brutto);
+    dlg->SetBetrag(brutto);
+}
+
+Currency TDMRechnungObjekt::GetFaelligesSaldo(const QString& Kunde, int Firma, const QVariant& SammelNr)
+{
+    SPGetSchuld->ParamByName(QStringLiteral("Kunde")).SetValue(Kunde);
+    SPGetSchuld->ParamByName(QStringLiteral("Firma")).SetValue(Firma);
+    SPGetSchuld->ParamByName(QStringLiteral("SammelNr")).SetValue(SammelNr);
+    if (!Transaction()->Active()) Transaction()->StartTransaction();
+    SPGetSchuld->ExecQuery();
+    const QVariant saldo = SPGetSchuld->Eof() ? QVariant() : SPGetSchuld->FieldByName(QStringLiteral("SALDO")).Value();
+    SPGetSchuld->Close();
+    return saldo.isNull() ? Currency() : Currency::fromDouble(saldo.toDouble());
+}
+
+QString TDMRechnungObjekt::BuchungText(const QString& Beleg, const QString& Text)
+{
+    const QString text = Beleg.trimmed().isEmpty() ? Text.trimmed()
+                                                   : (QStringLiteral("BelNr ") + Beleg + u' ' + Text).trimmed();
+    return text.left(kRoTextLaenge);
+}
+
+void TDMRechnungObjekt::BucheRechnung()
+{
+    if (listeLeer()) return;
+    std::unique_ptr<QWidget> fenster;
+    auto* dlg = dialog<IBuchungDialog>("TMSBuchung", fenster);
+    if (!dlg) return;
+    PostEdits();
+    dlg->BindTransaction(ReadTransaction() ? ReadTransaction() : Transaction());
+    if (dlg->ShowModal() != mrOk) return;
+    TDMBuchung* buchung = ausbuchen()->DMBuchung;
+    buchung->Firma = NamedValue(TAMaster, "FIRMA");
+    buchung->BelegNr = NamedText(TAMaster, "RENR");
+    buchung->SetText(BuchungText(dlg->Beleg(), dlg->Text()));
+    buchung->Buchungstext.clear();
+    buchung->Kunde = NamedText(TAMaster, "KUNDE");
+    buchung->Buchungsdatum = QDateTime(dlg->Datum(), QTime(0, 0));
+    if (!Transaction()->Active()) Transaction()->StartTransaction();
+    const QVariant rechnung = NamedValue(TAMaster, "ID");
+    if (dlg->Sollbuchung())
+        buchung->BucheKunde(kKundenkonto, dlg->Konto(), rechnung, kRoBuchungsartManuell, dlg->Betrag(), dlg->UstProz(),
+                            true);
+    else
+        buchung->BucheKunde(dlg->Konto(), kKundenkonto, rechnung, kRoBuchungsartManuell, dlg->Betrag(), dlg->UstProz(),
+                            true);
+    SetModified(true);
+    if (TABuchung->Active()) ReopenDataSet(TABuchung);
+    SendCaption();
+    refreshRow();
+}
+
+void TDMRechnungObjekt::DeleteBuchungen(const QVariantList& Ausgewaehlt)
+{
+    if (!TABuchung->Active() || TABuchung->IsEmpty() || NamedValue(TABuchung, "ID").isNull()) return;
+    TDMBuchung* buchung = ausbuchen()->DMBuchung;
+    if (!Transaction()->Active()) Transaction()->StartTransaction();
+    if (Ausgewaehlt.isEmpty())
+        buchung->DeleteBuchung(NamedValue(TABuchung, "ID").toInt());
+    else
+        for (const QVariant& id : Ausgewaehlt)
+            buchung->DeleteBuchung(id.toInt());
+    SetModified(true);
+    ReopenDataSet(TABuchung);
+    SendCaption();
+    refreshRow();
+}
+
 // ---- the object window's seams
 
 IPreisEngine* TDMRechnungObjekt::GetPreise()
@@ -461,9 +951,16 @@ IPreisEngine* TDMRechnungObjekt::GetPreise()
 
 bool TDMRechnungObjekt::CreateRechnungEinzeln(data::DataSet* Listenzeile, int Art)
 {
-    Q_UNUSED(Listenzeile);
     Q_UNUSED(Art);
-    return false;
+    if (!Listenzeile || !Listenzeile->Active() || Listenzeile->IsEmpty()) return false;
+    return CreateRechnungEinzeln(*Listenzeile, !ExtraRechnung);
+}
+
+bool TDMRechnungObjekt::CreateBarRechnung()
+{
+    TDMObjekt* o = objektModul();
+    if (!o || !o->TAMaster->Active() || o->TAMaster->IsEmpty()) return false;
+    return CreateBarRechnung(*o->TAMaster);
 }
 
 bool TDMRechnungObjekt::RechnungenErstellt() const
@@ -546,8 +1043,7 @@ QVariant TDMRechnungObjekt::VorlageID() const
 
 QVariant TDMRechnungObjekt::NeueRechnungID() const
 {
-    // Set by the manual creation and the copy from a template, which are not built yet.
-    return {};
+    return m_neueRechnungID;
 }
 
 void TDMRechnungObjekt::SaveSchemaTexte()

@@ -2,10 +2,12 @@
 
 #include "billing/core/DatenRechnungErstellen.h"
 #include "customers/objects/ObjektLeistungSeams.h"
+#include "billing/core/RechnungObjektDialoge.h"
 #include "customers/objectwindow/ObjektAktionenSeams.h"
 #include "platform/core/Currency.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -14,6 +16,7 @@ class QWidget;
 class TDMAusbuchenBasis;
 class TDMMahnung;
 class TDMModuleVater;
+class TDMObjekt;
 class TDMRechnungObjekt;
 class TZPDataSet;
 class TZPDataSource;
@@ -91,6 +94,8 @@ public:
     TZPQuery* SPBestellung = nullptr;
     // The discount of a customer, for the new lines of the object module's invoices.
     TZPQuery* SPKundenRabatt = nullptr;
+    // The cash discount a manual invoice takes from its customer.
+    TZPQuery* SPSkonto = nullptr;
     TZPFilter* FLTRechnung = nullptr;
     TZPOrder* ORDRechnung = nullptr;
 
@@ -113,8 +118,10 @@ public:
     void OptionChanged(int Number, const QVariant& Value) override;
     // Inherited, then the lines and the header.
     void PostEdits() override;
-    // Nothing to relabel while the creation and cash dialogs are not built.
+    // The account labels of the cash and the creation dialog follow the accounts module's defaults.
     void KontenChanged() override;
+    // The part-invoice preview ("TDlgBerechnung") over the engine's result table; its modal result.
+    int ConfirmRechnung() override;
     // ByDate: DATUM descending, then ID descending; else ID descending. When the order cannot be applied
     // it is switched off and the list keeps its own order (ID descending).
     virtual void SetRechnungOrder(bool ByDate);
@@ -137,10 +144,42 @@ public:
     // MSG_CAPTION with OBJEKT and TITELNAME of the current invoice row.
     void SendCaption();
 
+    // --- creating invoices
+    // The invoice of the property in the row after "Rechnungserstellung"; true when one was written. With
+    // PartDefault false the dialog starts with "Teilrechnung erstellen" ticked.
+    bool CreateRechnungEinzeln(data::DataSet& Objekt, bool PartDefault);
+    // An empty extra invoice for the customer after "Neue Rechnung erstellen" (with FromTemplate filled
+    // from a chosen template); NeueRechnungID gives its key, Null when none was made.
+    void CreateRechnungManuell(const QString& Kunde, const QVariant& PID, bool FromTemplate) override;
+    // Copies a template the user picks into the invoice; the line automatics are on again afterwards
+    // however it ends, and the invoice is recomputed.
+    void CopySchemaToRechnung(int RechID, const QString& Objekt, Currency Rabatt);
+
+    // --- cash invoices and manual bookings
+    // The cash invoice of the property in the row with the cash received spread over what it wrote; true
+    // when it ran to the end. The firm of sweep invoices is as before afterwards, whatever happens.
+    bool CreateBarRechnung(data::DataSet& Objekt);
+    // The cash dialog's month changed: the amount is computed again up to it.
+    void BarMonatChanged();
+    // "Buchung durchführen" on the current invoice.
+    void BucheRechnung();
+    // The bookings whose IDs are given, or without any the current booking.
+    void DeleteBuchungen(const QVariantList& Ausgewaehlt);
+    // The customer's due balance for the firm and collective number (Get_FaelligesSaldo).
+    Currency GetFaelligesSaldo(const QString& Kunde, int Firma, const QVariant& SammelNr);
+    // The short text of a manual booking: "BelNr " Beleg " " Text trimmed, or the trimmed text, at most
+    // 40 characters.
+    static QString BuchungText(const QString& Beleg, const QString& Text);
+    // The share of the cash left (Rest) that pays an invoice of the amount: the amount when it is not the
+    // last invoice and the rest covers it, else the whole rest. Rest goes down by the share.
+    static Currency BarZahlung(Currency& Rest, Currency Rechnungsbetrag, bool Letzte);
+
     // --- IRechnungObjekt
     IPreisEngine* GetPreise() override;
-    // The creation dialog is not built yet: nothing is created.
+    // The part-invoice default is false while the object module makes an extra invoice.
     bool CreateRechnungEinzeln(data::DataSet* Listenzeile, int Art) override;
+    // On the object module's current property.
+    bool CreateBarRechnung() override;
     bool RechnungenErstellt() const override;
     QVariant AktuelleRechnungID() override;
     QVariantList MahnungIDs() override;
@@ -178,7 +217,12 @@ public:
                                 const QVariant& Jahr, const QDate& Datum, QString& Kurz, QString& Lang);
 
 protected:
+    // The columns of the invoice list and its refresh statement, the account columns from the alias
+    // Konto ("R" the view, "RK" the account table).
+    static QString ListenSpalten(const QString& Konto);
     void RechnungAusVorlage(const QString& Kunde) override;
+    // Manual invoice for the customer, then the remembered source's lines and header texts.
+    int KopieAusVorlage(const QString& Kunde) override;
 
 private:
     void refreshRow();
@@ -188,6 +232,21 @@ private:
     TDMMahnung* mahnung();
     TDMAusbuchenBasis* ausbuchen();
     IStornoDialog* stornoDialog();
+    // The property module that owns this one; nullptr for the subclasses' owners.
+    TDMObjekt* objektModul() const;
+    // Makes the window of the class on first use and keeps it; nullptr (after the "not available" text)
+    // when it is not there.
+    template <class I> I* dialog(const char* Klasse, std::unique_ptr<QWidget>& Fenster);
+    void kontenTexte();
+    // Invoice header texts and the discount of a customer.
+    void kundeLesen(const QString& Kunde, double& Rabatt, QVariant& Skonto);
+
+    std::unique_ptr<QWidget> m_barWindow;
+    std::unique_ptr<QWidget> m_erstellWindow;
+    std::unique_ptr<QWidget> m_berechnungWindow;
+    std::unique_ptr<QWidget> m_neuWindow;
+    data::DataSet* m_barZeile = nullptr;
+    QVariant m_neueRechnungID;
 
     TDMModuleVater* m_schema = nullptr;
     TDMMahnung* m_mahnung = nullptr;

@@ -4,12 +4,16 @@
 #include "billing/windows/DlgAusbuchen.h"
 #include "billing/windows/DlgMahnung.h"
 #include "billing/windows/DlgRechnung.h"
-#include "billing/windows/MsgAuftragVerrechnet.h"
-#include "billing/windows/MsgStorno.h"
+#include "billing/windows/DlgRechnungObjekt.h"
 #include "billing/windows/FormBeleg.h"
 #include "billing/windows/FormBuchKonto.h"
 #include "billing/windows/FormIbanKonvertierung.h"
+#include "billing/windows/FormRechnung.h"
+#include "billing/windows/FormRechnungSingle.h"
 #include "billing/windows/FormSepaMandat.h"
+#include "billing/windows/FrameRechNr.h"
+#include "billing/windows/MsgAuftragVerrechnet.h"
+#include "billing/windows/MsgStorno.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/FormVater.h"
 
@@ -46,4 +50,14 @@ void RegisterBillingWindowsClasses()
 
     // The cancellation dialog the invoices of a property make by class name.
     RegisterStornoDialog();
+
+    // The cash, booking, creation and part-invoice dialogs of the invoices of a property.
+    RegisterRechnungObjektDialoge();
+
+    // The window of one invoice of a property, for its invoice module.
+    RegisterRechnungSingle();
+
+    // The invoice administration for the window factory, and the number frame of the selection wizards.
+    RegisterRechnungVerwaltung();
+    RegisterRechNrFrame();
 }

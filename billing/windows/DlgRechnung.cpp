@@ -113,25 +113,35 @@ void TDlgRechnung::SetDatum(const QDate& Datum)
     EDDatum->SetDate(Datum);
 }
 
+void ZeigeFirma(TZPDataSource* Firmen, TZPLookupEdit* Feld, const QVariant& Firma)
+{
+    data::DataSet* ds = Firmen->DataSet();
+    if (ds && ds->Active() && Firma.isValid() && !Firma.isNull() && ds->Locate(QStringLiteral("ID"), Firma))
+        Feld->RefreshText();
+}
+
+bool FirmaGewaehlt(TZPDataSource* Firmen, const TZPLookupEdit* Feld, QVariant& Firma)
+{
+    data::DataSet* ds = Firmen->DataSet();
+    if (!ds || !ds->Active() || ds->IsEmpty()) return false;
+    data::Field* id = ds->FindField(QStringLiteral("ID"));
+    data::Field* name = ds->FindField(QStringLiteral("BEZEICHNUNG"));
+    // Only a text that names a firm of the list chooses it.
+    if (!id || !name || name->AsString() != Feld->Text()) return false;
+    Firma = id->Value();
+    return true;
+}
+
 void TDlgRechnung::SetFirma(const QVariant& Firma)
 {
     m_firma = Firma;
-    data::DataSet* ds = SRFirma->DataSet();
-    if (ds && ds->Active() && Firma.isValid() && !Firma.isNull() && ds->Locate(QStringLiteral("ID"), Firma))
-        CBFirma->RefreshText();
+    ZeigeFirma(SRFirma, CBFirma, Firma);
     UpdateVorschau();
 }
 
 void TDlgRechnung::firmaGewaehlt()
 {
-    data::DataSet* ds = SRFirma->DataSet();
-    if (!ds || !ds->Active() || ds->IsEmpty()) return;
-    data::Field* id = ds->FindField(QStringLiteral("ID"));
-    data::Field* name = ds->FindField(QStringLiteral("BEZEICHNUNG"));
-    // Only a text that names a firm of the list chooses it.
-    if (!id || !name || name->AsString() != CBFirma->Text()) return;
-    m_firma = id->Value();
-    UpdateVorschau();
+    if (FirmaGewaehlt(SRFirma, CBFirma, m_firma)) UpdateVorschau();
 }
 
 int TDlgRechnung::Kreis() const
@@ -160,6 +170,18 @@ void TDlgRechnung::BtnSpeichernClick()
         return;
     }
     TDLGBasis::BtnSpeichernClick();
+}
+
+void TDlgRechnung::SetFirmen(data::DataSet* Firmen)
+{
+    SRFirma->SetDataSet(Firmen);
+}
+
+void TDlgRechnung::SetWerte(const QDate& Datum, const QVariant& Firma, int Kreis)
+{
+    SetDatum(Datum);
+    SetFirma(Firma);
+    SetKreis(Kreis);
 }
 
 int TDlgRechnung::ShowModal()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "billing/core/RechnungObjektDialoge.h"
 #include "shell/windows/DialogBasis.h"
 
 #include <QDate>
@@ -16,7 +17,7 @@ class TZPLookupEdit;
 // preview of what its number will look like (the number itself is drawn when the invoice is written).
 // The caller binds SRFirma to its firms, presets the three values, shows the dialog and after OK reads
 // them back.
-class TDlgRechnung : public TDLGBasis
+class TDlgRechnung : public TDLGBasis, public INeueRechnungDialog
 {
     Q_OBJECT
 
@@ -51,6 +52,14 @@ public:
     // Shows the dialog modally; the close result (mrOk, mrCancel).
     int ShowModal();
 
+    // --- INeueRechnungDialog
+    void SetFirmen(data::DataSet* Firmen) override;
+    void SetWerte(const QDate& Datum, const QVariant& Firma, int Kreis) override;
+    int Ausfuehren() override { return ShowModal(); }
+    QDate GewaehltesDatum() const override { return Datum(); }
+    QVariant GewaehlteFirma() const override { return Firma(); }
+    int GewaehlterKreis() const override { return Kreis(); }
+
 protected:
     void showEvent(QShowEvent* event) override;
     // The preview with the year as stored now.
@@ -79,3 +88,8 @@ public:
     QVariant Variante() const;
     void SetVariante(const QVariant& Variante);
 };
+
+// The firm look-up of the invoice dialogs: shows the firm of the list with the key, and takes the key of
+// the firm whose name the look-up's text is (false, Firma unchanged, for any other text).
+void ZeigeFirma(TZPDataSource* Firmen, TZPLookupEdit* Feld, const QVariant& Firma);
+bool FirmaGewaehlt(TZPDataSource* Firmen, const TZPLookupEdit* Feld, QVariant& Firma);

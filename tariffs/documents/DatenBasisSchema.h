@@ -1,6 +1,7 @@
 #pragma once
 
 #include "billing/core/DatenBasisRechnung.h"
+#include "billing/core/RechnungObjektDialoge.h"
 #include "platform/core/Currency.h"
 #include "shell/interfaces/IRechnungSonderarbeit.h"
 
@@ -21,7 +22,7 @@ class DataSet;
 // The lines carry the tariff's current prices beside their own (TarifHLPreis ... TarifTariftyp); a line
 // whose tariff the look-up does not return repeats its own net values there, so it never differs. Prices
 // are compared as net amounts to the cent: 0.01 or more counts as a difference.
-class TDMBasisSchema : public TDMBasisRechnung
+class TDMBasisSchema : public TDMBasisRechnung, public ISchemaAnwenden
 {
     Q_OBJECT
     Q_DISABLE_COPY(TDMBasisSchema)
@@ -58,12 +59,12 @@ public:
     // template link where the header has it, then every template line. Nothing without a template, and
     // nothing when the picker is cancelled.
     void ApplySchema(data::DataSet* Kopf, data::DataSet* Zeilen, Currency Zuschlag, const QString& Objekt,
-                     const QVariant& ID);
+                     const QVariant& ID) override;
     // Appends a copy of the current template line to the document's lines and posts it.
     void AppendPosition(data::DataSet* Zeilen, const QVariant& ID, Currency Zuschlag, const QString& Objekt);
     // A new template from the document of the source module, named by the user; cancelled or without
     // a name nothing is stored.
-    void SaveAsSchema(TDMBasisRechnung* Quelle);
+    void SaveAsSchema(TDMBasisRechnung* Quelle) override;
     // The current line of the source module as a line of the current template.
     void AddSchemaZeile(data::DataSet* Quelle);
     // The names and IDs of the templates of the revenue group (0: all) whose name contains Filter

@@ -5,6 +5,7 @@
 #include "billing/windows/FrameRechnung.h"
 #include "billing/windows/MsgAuftragVerrechnet.h"
 #include "components/ZPDBText.h"
+#include "components/ZPLookupComponents.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/data/Field.h"

@@ -111,9 +111,14 @@ const ClassLookup kClassLookups[] = {
     {"billing/core", WINDOW, "TFODlgBuchungFehlbetrag", nullptr},
     // the invoices of a property
     {"billing/core", WINDOW, "TMSStorno", nullptr},
-    {"billing/core", WINDOW, "TFORechnungSingle",
-     "billing and receivables (invoice window of a property), not built yet"},
+    {"billing/core", WINDOW, "TFORechnungSingle", nullptr},
     {"billing/core", MODULE, "TDMSchema", nullptr},
+    // the cash, booking, creation and part-invoice dialogs and the manual invoice of a property
+    {"billing/core", WINDOW, "TDLGBarRechnung", nullptr},
+    {"billing/core", WINDOW, "TMSBuchung", nullptr},
+    {"billing/core", WINDOW, "TDLGErstelleRechnung", nullptr},
+    {"billing/core", WINDOW, "TDlgBerechnung", nullptr},
+    {"billing/core", WINDOW, "TDlgRechnung", nullptr},
 
     // billing/windows
     {"billing/windows", WINDOW, "TFORichEdit", "documents and templates (rich-text editor), not built yet"},
@@ -381,7 +386,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TFOPrintChanges",
      "external data interfaces (change protocol printing), not built yet"},
     {"shell/app", WINDOW, "TFORabattgruppen", nullptr},
-    {"shell/app", WINDOW, "TFORechnung", "billing and receivables (invoice administration), not built yet"},
+    {"shell/app", WINDOW, "TFORechnung", nullptr},
     {"shell/app", WINDOW, "TFORechnungSonderarbeit",
      "billing and receivables (special works billing), not built yet"},
     {"shell/app", WINDOW, "TFOReports", nullptr},
@@ -468,8 +473,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/wizards", REGISTRY(TLookupModuleCreator), "TDMWZRechnung",
      "billing and receivables (invoice selection look-up module), not built yet"},
     {"shell/wizards", REGISTRY(TMonateFrameCreator), "TFRMonate", nullptr},
-    {"shell/wizards", REGISTRY(TRechNrFrameCreator), "TFRRechNrAuswahl",
-     "billing and receivables (invoice administration), not built yet"},
+    {"shell/wizards", REGISTRY(TRechNrFrameCreator), "TFRRechNrAuswahl", nullptr},
     {"shell/wizards", REGISTRY(TSelectionGridCreator), "TFRGridSerienbrief", nullptr},
     {"shell/wizards", REGISTRY(TSelektionFrameCreator), "TFRSelektion", nullptr},
     {"shell/wizards", REGISTRY(TTermintypFrameCreator), "TFRTermintyp", nullptr},
