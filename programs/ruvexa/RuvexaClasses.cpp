@@ -32,6 +32,9 @@
 // Documents: the findings connection, the background loader's task and the findings query window.
 #include "documents/windows/DocumentClasses.h"
 
+// Paper inspection forms: the form source of the document print window.
+#include "inspections/forms/DatenCreateFormular.h"
+
 void RegisterRuvexaClasses()
 {
     RegisterRuvexaStartupClasses();
@@ -66,4 +69,6 @@ void RegisterRuvexaClasses()
     RegisterTFORoutenplanung();
     // Documents: the findings connection, the background loader's task and the findings query window.
     RegisterDocumentClasses();
+    // Paper inspection forms: the forms of "Formulare zum direkten Ausfüllen".
+    RegisterInspectionFormsClasses();
 }
