@@ -35,6 +35,8 @@
 // Inspections.
 #include "inspections/records/InspectionRecordsClasses.h"
 #include "inspections/windows/InspectionWindowsClasses.h"
+// Paper inspection forms: the form source of the document print window.
+#include "inspections/forms/DatenCreateFormular.h"
 
 void RegisterRuvexaClasses()
 {
@@ -74,4 +76,6 @@ void RegisterRuvexaClasses()
     RegisterInspectionRecordsClasses();
     // Inspections: the defect catalogue windows the main window opens by name.
     RegisterInspectionWindowsClasses();
+    // Paper inspection forms: the forms of "Formulare zum direkten Ausfüllen".
+    RegisterInspectionFormsClasses();
 }

@@ -195,8 +195,7 @@ const ClassLookup kClassLookups[] = {
     {"queries", SHELL_PART(IObjektpoolDialog), "TDLGObjektpool", nullptr},
 
     // reports/druck
-    {"reports/druck", REGISTRY(TPaperFormsCreator), "TDMCreateFormular",
-     "inspections and inspection forms (inspection form engine), not built yet"},
+    {"reports/druck", REGISTRY(TPaperFormsCreator), "TDMCreateFormular", nullptr},
     {"reports/druck", REGISTRY(TPenPdfSourceCreator), "TDMDigiPenData",
      "inspections and inspection forms (digital-pen import), not built yet"},
     {"reports/druck", REGISTRY(TTemplatePrintSourceCreator), "TSRCRtf",
