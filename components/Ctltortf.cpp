@@ -26,6 +26,9 @@ QByteArray EscapedLine(const QString& line)
         if (u == u'\\' || u == u'{' || u == u'}') {
             out += '\\';
             out += char(u);
+        } else if (u == u'\t') {
+            // the field separator of the data file: a tab the word processor reads as one
+            out += "\\tab ";
         } else if (u < 0x80) {
             out += char(u);
         } else if (const int code = CodePage::windows1252Code(c); code >= 0) {
