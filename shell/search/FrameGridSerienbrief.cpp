@@ -1,5 +1,6 @@
 #include "shell/search/FrameGridSerienbrief.h"
 
+#include "components/Ctltortf.h"
 #include "components/ZPAsciiWriter.h"
 #include "components/ZPButton.h"
 #include "components/ZPDBGrid.h"
@@ -67,6 +68,8 @@ TFRGridSerienbrief::TFRGridSerienbrief(QWidget* parent) : TFRAuswahlGrid(parent)
     buttons->addStretch(1);
     panel->addLayout(buttons);
     m_lblSerienbrief = new QLabel(QStringLiteral("Ausgewählte Vorlage:"), m_paSerienbrief);
+    m_ctrlToRtf = new TCtrlToRTF(this);
+    m_ctrlToRtf->setObjectName(QStringLiteral("CtrlToRTF"));
     m_lblSerienbrief->setObjectName(QStringLiteral("LblSerienbrief"));
     m_lblZiel = new QLabel(QStringLiteral("Zieldatei:"), m_paSerienbrief);
     m_lblZiel->setObjectName(QStringLiteral("LblZiel"));
@@ -203,36 +206,13 @@ void TFRGridSerienbrief::BtnKopierenClick()
     m_lblZiel->setText(QStringLiteral("Zieldatei: ") + file);
 }
 
-QByteArray TFRGridSerienbrief::RtfDatendatei(const QStringList& Lines, const QString& FontFamily,
-                                             int PointSize)
+void TFRGridSerienbrief::RtfDatendatei(const QStringList& Lines, const QString& FileName)
 {
-    const auto text = [](const QString& t) {
-        QByteArray out;
-        for (QChar c : t) {
-            const ushort u = c.unicode();
-            if (u == '\\' || u == '{' || u == '}') {
-                out += '\\';
-                out += char(u);
-            } else if (u == '\r' || u == '\n') {
-                continue;
-            } else if (u == '\t') {
-                out += "\\tab ";
-            } else if (u < 0x80) {
-                out += char(u);
-            } else if (const int code = CodePage::windows1252Code(c); code >= 0) {
-                out += QByteArray("\\'") + QByteArray::number(code, 16).rightJustified(2, '0');
-            } else {
-                out += QByteArray("\\u") + QByteArray::number(qint16(u)) + '?';
-            }
-        }
-        return out;
-    };
-    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 " + text(FontFamily) +
-                     ";}}\r\n\\f0\\fs" + QByteArray::number(qMax(1, PointSize) * 2) + " ";
-    for (const QString& line : Lines)
-        rtf += text(line) + "\\par\r\n";
-    rtf += "}";
-    return rtf;
+    const QFont font = m_lblSerienbrief->font();
+    m_ctrlToRtf->FontTable = {QStringLiteral("{\\f0\\fnil %1;}").arg(font.family())};
+    m_ctrlToRtf->BeginDocument();
+    m_ctrlToRtf->AddParagraph(Lines, font, m_lblSerienbrief->palette().color(QPalette::WindowText));
+    m_ctrlToRtf->SaveToFile(FileName);
 }
 
 void TFRGridSerienbrief::BtnBearbeitenClick()
@@ -250,13 +230,7 @@ void TFRGridSerienbrief::BtnBearbeitenClick()
             if (endung == QLatin1String("csv")) {
                 writer->SaveToFile();
             } else {
-                QSaveFile rtf(datei);
-                if (!rtf.open(QIODevice::WriteOnly))
-                    throw std::runtime_error("Die Datendatei konnte nicht geschrieben werden.");
-                const QFont font = m_lblSerienbrief->font();
-                rtf.write(RtfDatendatei(writer->Lines(), font.family(), font.pointSize()));
-                if (!rtf.commit())
-                    throw std::runtime_error("Die Datendatei konnte nicht geschrieben werden.");
+                RtfDatendatei(writer->Lines(), datei);
             }
         }
     } catch (const std::exception& e) {

@@ -15,6 +15,8 @@ class QPushButton;
 // records; it sees every data source of the frame under its component name and whatever the owner
 // registers through OnScriptRegister. The selection wizards make it by its class name as their list
 // frame (RegisterSerienbriefGrid).
+class TCtrlToRTF;
+
 class TFRGridSerienbrief : public TFRAuswahlGrid, public ISelectionGridFrame
 {
     Q_OBJECT
@@ -54,8 +56,10 @@ public:
     // ".rtf" as an RTF document of those lines) with the separators of options 118 and 119, then opens
     // the target letter with the desktop's program for it.
     void BtnBearbeitenClick();
-    // The data file as an RTF document: one paragraph a line, in the font of the template label.
-    static QByteArray RtfDatendatei(const QStringList& Lines, const QString& FontFamily, int PointSize);
+    // The data file as an RTF document written by CtrlToRTF: the lines as one paragraph in the font
+    // of the template label.
+    void RtfDatendatei(const QStringList& Lines, const QString& FileName);
+    TCtrlToRTF* CtrlToRTF() const { return m_ctrlToRtf; }
     // A mass mail to every listed record with a valid address in EMAIL (blind copies); the rows with one
     // are selected, the list also goes to the clipboard.
     void BtnOutlookClick();
@@ -98,6 +102,7 @@ private:
     QPushButton* m_btnBearbeiten = nullptr;
     QLabel* m_lblSerienbrief = nullptr;
     QLabel* m_lblZiel = nullptr;
+    TCtrlToRTF* m_ctrlToRtf = nullptr;
 };
 
 // Registers the frame as "TFRGridSerienbrief", the list frame of the selection wizards.

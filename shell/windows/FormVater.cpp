@@ -4,6 +4,7 @@
 #include "components/ZPDBMemo.h"
 #include "components/ZPFormStorage.h"
 #include "components/ZPFormVorlage.h"
+#include "components/ZPRichEdit.h"
 #include "foundation/IErrorHandler.h"
 #include "foundation/MessageIds.h"
 #include "foundation/TZPMessageHandler.h"
@@ -236,19 +237,24 @@ void TFOVater::OnMemoTextStore(const QString& Kategorie, const QString& Text)
 
 void TFOVater::AttachMemoTextHandlers()
 {
-    for (TZPMemo* memo : findChildren<TZPMemo*>()) {
-        if (memo->Kategorie().isEmpty()) continue;
+    // memos and rich edits take their text blocks the same way
+    const auto attach = [this](auto* control) {
+        if (control->Kategorie().isEmpty()) return;
         QPointer<TFOVater> self(this);
-        if (!memo->OnTextInsert)
-            memo->OnTextInsert = [self](const QString& kategorie, QString& text, bool& insert) {
+        if (!control->OnTextInsert)
+            control->OnTextInsert = [self](const QString& kategorie, QString& text, bool& insert) {
                 insert = false;
                 if (self) self->OnMemoTextInsert(kategorie, text, insert);
             };
-        if (!memo->OnStoreText)
-            memo->OnStoreText = [self](const QString& kategorie, const QString& text) {
+        if (!control->OnStoreText)
+            control->OnStoreText = [self](const QString& kategorie, const QString& text) {
                 if (self) self->OnMemoTextStore(kategorie, text);
             };
-    }
+    };
+    for (TZPMemo* memo : findChildren<TZPMemo*>())
+        attach(memo);
+    for (TZPDBRichEdit* edit : findChildren<TZPDBRichEdit*>())
+        attach(edit);
 }
 
 void TFOVater::FormDeactivate()

@@ -1,5 +1,6 @@
 #include "tariffs/master/FormTarif.h"
 
+#include "components/FrameRichEdit.h"
 #include "components/ZPButton.h"
 #include "components/ZPCheckComponents.h"
 #include "components/ZPDBGrid.h"
@@ -9,6 +10,7 @@
 #include "components/ZPFormStorage.h"
 #include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
+#include "components/ZPRichEdit.h"
 #include "customers/objects/LeistungsZeile.h"
 #include "customers/persons/EingabePerson.h"
 #include "foundation/MessageDlg.h"
@@ -24,6 +26,7 @@
 #include "shell/core/OptionsRegistry.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/search/FrameKommaFilter.h"
+#include "shell/windows/FormRichEdit.h"
 #include "tariffs/master/DatenTarifArtikel.h"
 #include "tariffs/master/FormTarifExplorer.h"
 #include "tariffs/master/FormTarifSuche.h"
@@ -1016,11 +1019,14 @@ TFOTarifArtikel::TFOTarifArtikel(QWidget* owner) : TFOTarif(owner, QStringLitera
     }
     AddDBEdit(m_tsArtikel, artForm, QStringLiteral("Text:"), "TEXT");
     auto* textButtons = new QHBoxLayout;
-    for (const char* caption : {"Formatierter Zusatztext", "RTF-Formatierung entfernen"}) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), m_tsArtikel);
-        textButtons->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this] { FormatierterText(); });
-    }
+    m_btnFormatText = new QPushButton(QStringLiteral("Formatierter Zusatztext"), m_tsArtikel);
+    m_btnFormatText->setObjectName(QStringLiteral("BtnFormatText"));
+    m_btnPlainText = new QPushButton(QStringLiteral("RTF-Formatierung entfernen"), m_tsArtikel);
+    m_btnPlainText->setObjectName(QStringLiteral("BtnPlainText"));
+    textButtons->addWidget(m_btnFormatText);
+    textButtons->addWidget(m_btnPlainText);
+    connect(m_btnFormatText, &QPushButton::clicked, this, [this] { FormatierterText(); });
+    connect(m_btnPlainText, &QPushButton::clicked, this, [this] { FormatierungEntfernen(); });
     artForm->addRow(QString(), textButtons);
     AddDBEdit(m_tsArtikel, artForm, QStringLiteral("Interner Text:"), "TEXTINTERN",
               QStringLiteral("Interner Text, Bezeichnung, Notiz"));
@@ -1149,11 +1155,30 @@ void TFOTarifArtikel::BtnExplorerClick()
     m_explorer->raise();
 }
 
+TFORichEdit* TFOTarifArtikel::RichEdit()
+{
+    // made once and kept: its tool bar and placement stay from one text to the next
+    if (!m_richEdit) {
+        m_richEdit = TFOVater::CreateForm<TFORichEdit>(this);
+        m_richEdit->SetAnchorWindow(this);
+        m_richEdit->FRRichEdit1()->Editor()->SetDataField(QStringLiteral("TEXT"));
+    }
+    m_richEdit->SRMaster()->SetDataSet(m_dm ? m_dm->TAMaster : nullptr);
+    return m_richEdit;
+}
+
 void TFOTarifArtikel::FormatierterText()
 {
-    // The rich-text window belongs to the documents subsystem, which this build does not have yet.
-    ShowMessageDlg(QStringLiteral("Diese Funktion ist in dieser Version noch nicht verfügbar."), TMsgDlgType::Information,
-                   mbOK);
+    TFORichEdit* form = RichEdit();
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+void TFOTarifArtikel::FormatierungEntfernen()
+{
+    if (!m_dm || !m_dm->TAMaster->Active() || m_dm->TAMaster->IsEmpty()) return;
+    RichEdit()->FRRichEdit1()->RemoveFormatting();
 }
 
 void RegisterTFOTarifArtikel()

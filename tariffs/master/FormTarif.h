@@ -21,6 +21,7 @@ class TDMTarif;
 class TFRKommaFilter;
 class TFRTarifgruppe;
 class TFOTarifExplorer;
+class TFORichEdit;
 class TZPAppStorage;
 class TZPDBCheckBox;
 class TZPDBComboBox;
@@ -191,7 +192,11 @@ public:
 
     void CBLeistungClick();
     void BtnExplorerClick();
+    // "Formatierter Zusatztext": the rich-text window on TEXT of the tariff.
     void FormatierterText();
+    // "RTF-Formatierung entfernen": TEXT stored again as plain text (a blank appended) and posted.
+    void FormatierungEntfernen();
+    TFORichEdit* RichEdit();
 
     QCheckBox* CBLeistung() const { return m_cbLeistung; }
     QPushButton* BtnExplorer() const { return m_btnExplorer; }
@@ -212,6 +217,9 @@ private:
     QVariant m_rabattLieferant;
     bool m_rabattGesetzt = false;
     QPointer<TFOTarifExplorer> m_explorer;
+    QPointer<TFORichEdit> m_richEdit;
+    QPushButton* m_btnFormatText = nullptr;
+    QPushButton* m_btnPlainText = nullptr;
 };
 
 void RegisterTFOTarifArtikel();

@@ -363,7 +363,7 @@ TEST_F(ObjektlisteSerienbriefTest, EditingTheLetterWritesTheDataFileWithTheScrip
         QByteArray l1;                                            // what the line of L1 ends in
         QByteArray kopf;                                          // what the header line ends in
     } faelle[] = {{"Steuerdat.csv", "\t\xC4{Huber}", "\tZusatz"}, // Windows-1252
-                  {"Steuerdat.rtf", "\\'c4\\{Huber\\}\\par", "\\tab Zusatz\\par"}};
+                  {"Steuerdat.rtf", "\\'c4\\{Huber\\}", "\\tab Zusatz"}};
     for (const auto& fall : faelle) {
         const QString datei = folder.filePath(QString::fromLatin1(fall.datei));
         SetProgramSetting(s("STEUERDATEI"), datei);
@@ -371,7 +371,12 @@ TEST_F(ObjektlisteSerienbriefTest, EditingTheLetterWritesTheDataFileWithTheScrip
         grid->BtnBearbeiten()->click();
         QFile f(datei);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << fall.datei;
-        const QList<QByteArray> zeilen = f.readAll().split('\n');
+        const QByteArray bytes = f.readAll();
+        // the RTF data file holds its lines in one paragraph, each after " \par "
+        const bool rtf = QString::fromLatin1(fall.datei).endsWith(u"rtf");
+        const QList<QByteArray> zeilen =
+            rtf ? QByteArray(bytes.left(bytes.lastIndexOf("\r\n}}"))).replace(" \\par ", "\n").split('\n')
+                : bytes.split('\n');
         QList<QByteArray> inhalt;
         for (const QByteArray& z : zeilen)
             if (!z.trimmed().isEmpty() && !z.startsWith("{\\rtf") && z.trimmed() != "}")

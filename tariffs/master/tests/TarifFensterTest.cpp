@@ -3,6 +3,7 @@
 // label, F12, the route defaults, closing an unnumbered tariff, the supplier's address-book entry behind
 // the person button, and the price grid's sorting and kept column widths. Screenshots of the pages "Tarifstamm",
 // "Preise" and "Lieferant" go to build/screenshots/.
+#include "components/FrameRichEdit.h"
 #include "components/ZPButton.h"
 #include "components/ZPCheckComponents.h"
 #include "components/ZPDBGrid.h"
@@ -10,6 +11,8 @@
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
+#include "components/ZPRichEdit.h"
+#include "components/rtf/RtfDocument.h"
 #include "customers/objects/LeistungsZeile.h"
 #include "customers/objectwindow/ObjectWindowClasses.h"
 #include "customers/persons/DatenPerson.h"
@@ -26,6 +29,7 @@
 #include "platform/registry/Registry.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/search/FrameKommaFilter.h"
+#include "shell/windows/FormRichEdit.h"
 #include "shell/windows/testing/LayoutCheck.h"
 #include "tariffs/master/DatenTarifArtikel.h"
 #include "tariffs/master/FormTarif.h"
@@ -38,14 +42,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolButton>
 #include <memory>
 
 namespace {
@@ -791,3 +798,42 @@ TEST_F(TarifFensterTest, Screenshots)
 }
 
 } // namespace
+
+TEST_F(TarifFensterTest, FormattedTextWindowStoresRtfAndThePlainTextButtonRemovesIt)
+{
+    aufTarif("300");
+    setze("TEXT", s("Abgas messen"));
+    dm()->TAMaster->Post();
+    window->PageControl()->setCurrentWidget(window->TSArtikel());
+    window->TSArtikel()->findChild<QPushButton*>(s("BtnFormatText"))->click();
+    TFORichEdit* form = window->RichEdit();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    EXPECT_EQ(form->windowTitle(), s("Formatierbaren Text eingeben"));
+    TZPDBRichEdit* editor = form->FRRichEdit1()->Editor();
+    EXPECT_EQ(editor->toPlainText(), s("Abgas messen"));
+    EXPECT_TRUE(editor->PlainText());
+
+    editor->setFocus();
+    QTextCursor c(editor->document());
+    c.setPosition(0);
+    c.setPosition(5, QTextCursor::KeepAnchor);
+    editor->setTextCursor(c);
+    form->FRRichEdit1()->ToolBar()->findChild<QToolButton*>(s("TBBold"))->click();
+    form->FormDeactivate();
+    EXPECT_EQ(dm()->TAMaster->State(), data::DataSetState::Browse);
+    const QString rtf = dm()->TAMaster->FieldByName(s("TEXT"))->AsString();
+    ASSERT_TRUE(IsRtfText(rtf)) << rtf.toStdString();
+    QTextDocument stored;
+    ReadRtfDocument(rtf, stored);
+    QTextCursor bold(&stored);
+    bold.setPosition(2);
+    EXPECT_EQ(bold.charFormat().fontWeight(), QFont::Bold);
+
+    // the same window serves the next text
+    window->TSArtikel()->findChild<QPushButton*>(s("BtnFormatText"))->click();
+    EXPECT_EQ(window->RichEdit(), form);
+
+    window->TSArtikel()->findChild<QPushButton*>(s("BtnPlainText"))->click();
+    EXPECT_EQ(dm()->TAMaster->State(), data::DataSetState::Browse);
+    EXPECT_EQ(dm()->TAMaster->FieldByName(s("TEXT"))->AsString(), s("Abgas messen "));
+}
