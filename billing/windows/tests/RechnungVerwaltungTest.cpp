@@ -121,6 +121,8 @@ public:
             (ok ? s.BtnOK : s.BtnCancel)->click();
         });
         fenster->Suchen();
+        // What OK hands to the window is the search's answer, whichever row its list stands on.
+        if (ok) gewaehlt = s.Result.toString();
         return gefunden;
     }
 };
@@ -177,11 +179,13 @@ TEST_F(RechnungVerwaltung, TheSearchTakesOpenInvoicesAboveFiveCentsAndQuotesNoTe
 {
     const auto jahr2024 = [](TFOSucheRechnung& s) { s.EDJahr->setText(QStringLiteral("2024")); };
     EXPECT_EQ(suche(jahr2024), QStringList{QStringLiteral("2024/1/2")});
-    EXPECT_EQ(suche([&](TFOSucheRechnung& s) {
-                  jahr2024(s);
-                  s.CBNurOffene->setChecked(false);
-              }),
-              (QStringList{QStringLiteral("2024/1/1"), QStringLiteral("2024/1/2")}));
+    // The search's statement has no order of its own: the engine's order decides.
+    QStringList alle = suche([&](TFOSucheRechnung& s) {
+        jahr2024(s);
+        s.CBNurOffene->setChecked(false);
+    });
+    alle.sort();
+    EXPECT_EQ(alle, (QStringList{QStringLiteral("2024/1/1"), QStringLiteral("2024/1/2")}));
     // A name with an apostrophe is a name, not SQL.
     EXPECT_EQ(suche([](TFOSucheRechnung& s) { s.EDName1->setText(QStringLiteral("O'Brien")); }),
               QStringList());
