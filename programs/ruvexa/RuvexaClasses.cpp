@@ -32,6 +32,9 @@
 // Documents: the findings connection, the background loader's task and the findings query window.
 #include "documents/windows/DocumentClasses.h"
 
+// SMS: the window "SMS-Versand" and its seam for the lists that hand over recipients.
+#include "interfaces/sms/FormSMS.h"
+
 void RegisterRuvexaClasses()
 {
     RegisterRuvexaStartupClasses();
@@ -66,4 +69,6 @@ void RegisterRuvexaClasses()
     RegisterTFORoutenplanung();
     // Documents: the findings connection, the background loader's task and the findings query window.
     RegisterDocumentClasses();
+    // SMS: the window "SMS-Versand" and its seam for the lists that hand over recipients.
+    RegisterTFOSms();
 }
