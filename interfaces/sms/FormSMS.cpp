@@ -31,6 +31,8 @@ TZPBitBtn* smsButton(QWidget* parent, const char* name, const QString& caption, 
     b->setObjectName(QString::fromLatin1(name));
     b->setText(caption);
     b->setToolTip(hint);
+    // The caption must stay whole in the button, whatever size the button kind starts with.
+    b->setMinimumWidth(qMax(b->sizeHint().width(), b->fontMetrics().horizontalAdvance(caption) + 24));
     return b;
 }
 

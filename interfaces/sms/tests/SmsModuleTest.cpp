@@ -147,6 +147,8 @@ TEST_F(SmsFixture, SendingLowersTheCreditAndWritesOneFindingPerRecipient)
     setCredit(10);
     addPerson(1, QVariant(), "0316 123456", "0664 1234567", 2);
     addPerson(2, QVariant(), "", "0676 22", 2);
+    // Without permission: hidden under choice 0, so neither sent to nor logged.
+    addPerson(3, QVariant(), "", "0699 33", 0);
     sms->AppendRecipients(source.get());
     answer = mrYes;
     EXPECT_EQ(sms->SendAll(QStringLiteral("Termin #Name")), 2);
