@@ -176,7 +176,9 @@ TEST_F(SmsFixture, GatewayErrorAndDebugLeaveCreditAndFindings)
         const int sent = sms->SendCurrent(QStringLiteral("Hallo"));
         EXPECT_EQ(sent, debug ? 1 : 0);
         EXPECT_EQ(sms->DebugSent(), debug);
-        if (!debug) EXPECT_EQ(sms->LastAnswer(), QStringLiteral("Error 402\r\n"));
+        if (!debug) {
+            EXPECT_EQ(sms->LastAnswer(), QStringLiteral("Error 402\r\n"));
+        }
         EXPECT_EQ(credit(), QVariantList{QStringLiteral("10")});
         EXPECT_TRUE(findings().isEmpty());
         EXPECT_EQ(sms->GetCredit(), 10);
