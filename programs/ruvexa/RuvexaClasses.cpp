@@ -38,6 +38,9 @@
 // Paper inspection forms: the form source of the document print window.
 #include "inspections/forms/DatenCreateFormular.h"
 
+// SMS: the window "SMS-Versand" and its seam for the lists that hand over recipients.
+#include "interfaces/sms/FormSMS.h"
+
 void RegisterRuvexaClasses()
 {
     RegisterRuvexaStartupClasses();
@@ -78,4 +81,6 @@ void RegisterRuvexaClasses()
     RegisterInspectionWindowsClasses();
     // Paper inspection forms: the forms of "Formulare zum direkten Ausfüllen".
     RegisterInspectionFormsClasses();
+    // SMS: the window "SMS-Versand" and its seam for the lists that hand over recipients.
+    RegisterTFOSms();
 }

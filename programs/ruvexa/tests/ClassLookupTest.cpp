@@ -167,8 +167,7 @@ const ClassLookup kClassLookups[] = {
      "sweep planning, appointments and day work (sweep-service assignment module), not built yet"},
     {"customers/objectwindow", SHELL_PART(INoteWindow), "TBEMNotiz",
      "documents and templates (notes and remarks), not built yet"},
-    {"customers/objectwindow", SHELL_PART(ISmsWindow), "TFOSms",
-     "external data interfaces (SMS window), not built yet"},
+    {"customers/objectwindow", SHELL_PART(ISmsWindow), "TFOSms", nullptr},
     {"customers/objectwindow", WINDOW, "TBEMNotiz", nullptr},
 
     // customers/persons
@@ -394,7 +393,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TFORoutenplanung", nullptr},
     {"shell/app", WINDOW, "TFOSQLSkript", nullptr},
     {"shell/app", WINDOW, "TFOSchema", nullptr},
-    {"shell/app", WINDOW, "TFOSms", "external data interfaces (SMS window), not built yet"},
+    {"shell/app", WINDOW, "TFOSms", nullptr},
     {"shell/app", WINDOW, "TFOStapelbuchen", "billing and receivables (batch booking), not built yet"},
     {"shell/app", WINDOW, "TFOStatistik", nullptr},
     {"shell/app", WINDOW, "TFOSyncOutlook", "external data interfaces (Outlook transfer), not built yet"},
@@ -454,8 +453,7 @@ const ClassLookup kClassLookups[] = {
 
     // shell/search
     {"shell/search", SHELL_PART(IObjektpoolDialog), "TDLGObjektpool", nullptr},
-    {"shell/search", SHELL_PART(ISmsWindow), "TFOSms",
-     "external data interfaces (SMS window), not built yet"},
+    {"shell/search", SHELL_PART(ISmsWindow), "TFOSms", nullptr},
 
     // shell/windows
     {"shell/windows", SHELL_PART(IAuswahlGridFrame), "TFRAuswahlGrid", nullptr},
