@@ -109,7 +109,7 @@ TFOTextBaustein::TFOTextBaustein(fb::Database& Database, QWidget* owner)
     GridAuswahl->setObjectName(QStringLiteral("GridAuswahl"));
     GridAuswahl->SetEditable(false);
     GridAuswahl->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // The grid's own print names the list by its window title.
+    // The list's name, carried as the window title as the other grids carry theirs.
     GridAuswahl->setWindowTitle(QStringLiteral("Textbausteine"));
     GridAuswahl->SetLayoutSection(QStringLiteral("Grids\\Textbaustein"));
     m_gridStorage = new TZPAppStorage(this);
