@@ -12,10 +12,19 @@ BEGIN
   SUSPEND;
 END ^
 
+/* Nächster Schlüssel der Textbausteine (Generator E$ID); erste Spalte des Ergebnisses */
+CREATE OR ALTER PROCEDURE GET_EID
+RETURNS (ID INTEGER)
+AS
+BEGIN
+  ID = GEN_ID(E$ID, 1);
+  SUSPEND;
+END ^
+
 /* Stellt die Generatoren hinter die höchsten vergebenen Schlüssel. G$ID zählt im Schlüsselbereich
    dieser Datenbank (je 100000000 Schlüssel, die obere Hälfte gehört dem Bereich + 20); Schlüssel
    anderer Bereiche stammen von Laptops und Geräten und bleiben unbeachtet. E$ID zählt die
-   Eingabelisten, Skripte und Reports; importierte Reports ab 1000000 haben eigene Schlüssel. */
+   Eingabelisten, Skripte, Reports und Textbausteine; importierte Reports ab 1000000 haben eigene Schlüssel. */
 CREATE OR ALTER PROCEDURE CHECKGENERATOR
 AS
   DECLARE VARIABLE TABELLE VARCHAR(31);
@@ -47,7 +56,7 @@ BEGIN
       INTO :TABELLE, :SPALTE
   DO
   BEGIN
-    IF (TABELLE IN ('EINGABE', 'SCRIPT', 'REPORT', 'FIX')) THEN
+    IF (TABELLE IN ('EINGABE', 'SCRIPT', 'REPORT', 'FIX', 'TEXTE')) THEN
     BEGIN
       EXECUTE STATEMENT ('SELECT MAX(' || SPALTE || ') FROM ' || TABELLE || ' WHERE ' || SPALTE || ' < ?')
         (1000000) INTO :WERT;

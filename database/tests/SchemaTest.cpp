@@ -402,3 +402,19 @@ TEST(CreationTool, CreatesADatabaseAndRefusesToOverwriteOne)
     EXPECT_NE(refused, 0);
     EXPECT_TRUE(QFile::exists(file));
 }
+
+TEST_F(SchemaTest, TextBlocksTakeTheirKeysFromTheListGeneratorAndCheckGeneratorKeepsItAheadOfThem)
+{
+    fb::Database& db = temp.db();
+    const int first = column(db, QStringLiteral("SELECT ID FROM GET_EID")).value(0).toInt();
+    EXPECT_EQ(column(db, QStringLiteral("SELECT ID FROM GET_EID")), QVariantList{first + 1});
+    EXPECT_EQ(column(db, QStringLiteral("SELECT GEN_ID(E$ID, 0) FROM RDB$DATABASE")),
+              QVariantList{first + 1});
+
+    // A block stored under a key the generator has not reached yet (it came from G$ID before)
+    db.executeImmediate(
+        QStringLiteral("INSERT INTO TEXTE (ID, KATEGORIE, TITEL) VALUES (%1, 'Befundtext', 'T1')")
+            .arg(first + 900));
+    column(db, QStringLiteral("EXECUTE PROCEDURE CHECKGENERATOR"));
+    EXPECT_EQ(column(db, QStringLiteral("SELECT ID FROM GET_EID")), QVariantList{first + 901});
+}

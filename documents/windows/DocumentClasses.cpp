@@ -3,6 +3,8 @@
 #include "documents/modules/DocumentModuleClasses.h"
 #include "documents/windows/BemerkungNotiz.h"
 #include "documents/windows/FormDatenbankabfrageBlob.h"
+#include "documents/windows/FormTextbaustein.h"
+#include "documents/windows/LademodulTextbaustein.h"
 #include "shell/interfaces/WindowFactory.h"
 
 void RegisterDocumentClasses()
@@ -14,4 +16,8 @@ void RegisterDocumentClasses()
 
     // notes
     RegisterTBEMNotiz();
+
+    // text blocks: the picker and its loader, made at start
+    RegisterTFOTextBaustein();
+    RegisterTLMTextbaustein();
 }
