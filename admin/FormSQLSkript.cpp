@@ -2,6 +2,7 @@
 
 #include "admin/DatenCheckDBUpdate.h"
 #include "admin/FormDBBackup.h"
+#include "admin/FormDBRestore.h"
 #include "admin/DatenJahreswechsel.h"
 #include "admin/DatenTasks.h"
 #include "admin/FrameSQLSkript.h"
@@ -109,4 +110,5 @@ void RegisterAdminClasses()
     RegisterDatabaseTaskClasses();
     RegisterJahreswechselModule();
     RegisterDBBackupWindow();
+    RegisterDBRestoreWindow();
 }

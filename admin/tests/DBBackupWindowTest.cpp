@@ -304,4 +304,14 @@ TEST_F(DBBackupWindowTest, SupportNamesKeepOnlyTheSafeCharactersAndTheDefaultPas
     EXPECT_EQ(TFODBBackup::DatabaseFileName("/daten/blob.data.fdb"), "blob");
 }
 
+TEST_F(DBBackupWindowTest, TheSupportArchiveNamesTheFirmTheInstallationIsLicensedTo)
+{
+    EXPECT_EQ(TFODBBackup::InstallationIdentity(), QString());
+    Registry machine(RegistryRoot::LocalMachine);
+    ASSERT_TRUE(machine.OpenKey("\\SOFTWARE\\Ruvexa", true));
+    machine.WriteString("Firma", "Rauchfangkehrer Huber");
+    machine.WriteString("Installationsnummer", "4711");
+    EXPECT_EQ(TFODBBackup::InstallationIdentity(), "Rauchfangkehrer Huber");
+}
+
 } // namespace

@@ -339,7 +339,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TFOCloudChanges",
      "external data interfaces (review of cloud changes), not built yet"},
     {"shell/app", WINDOW, "TFODBBackup", nullptr},
-    {"shell/app", WINDOW, "TFODBRestore", "administration and update client (restore dialog), not built yet"},
+    {"shell/app", WINDOW, "TFODBRestore", nullptr},
     {"shell/app", WINDOW, "TFODBStatistik", nullptr},
     {"shell/app", WINDOW, "TFODatenbankabfrage", nullptr},
     {"shell/app", WINDOW, "TFODatenbankabfrageBlob", nullptr},
