@@ -3,6 +3,7 @@
 #include "admin/DatenCheckDBUpdate.h"
 #include "admin/FormDBBackup.h"
 #include "admin/FormDBRestore.h"
+#include "admin/FormTestdatenbank.h"
 #include "admin/DatenJahreswechsel.h"
 #include "admin/DatenTasks.h"
 #include "admin/FrameSQLSkript.h"
@@ -111,4 +112,5 @@ void RegisterAdminClasses()
     RegisterJahreswechselModule();
     RegisterDBBackupWindow();
     RegisterDBRestoreWindow();
+    RegisterTestdatenbankWindow();
 }

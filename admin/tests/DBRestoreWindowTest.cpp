@@ -1,5 +1,6 @@
 #include "admin/DatenBackupRestore.h"
 #include "admin/FormDBRestore.h"
+#include "admin/tests/TempInstallation.h"
 #include "components/ZPButton.h"
 #include "components/ZPDBMemo.h"
 #include "components/ZPFilenameEdit.h"
@@ -58,15 +59,7 @@ protected:
 
     void SetUp() override
     {
-        Registry::setRootFolder(RegistryRoot::CurrentUser, path("user").toStdString());
-        Registry::setRootFolder(RegistryRoot::LocalMachine, path("machine").toStdString());
-        ClearApplicationPaths();
-        QDir().mkpath(path("prog"));
-        SetProgramPath(path("prog"));
-        QFile ini(path("prog/Application.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Settings]\r\nREGISTRYBASE=SOFTWARE\\Ruvexa\r\nINIFILE=Ruvexa.ini\r\n");
-        ini.close();
+        admintest::EnterInstallation(dir);
 
         liveBackup = path("Ruvexa_sicherung.bak");
         blobBackup = path("Blobdata_sicherung.bak");
@@ -80,11 +73,7 @@ protected:
             db->detach();
         }
 
-        connection = std::make_unique<TDMDBConnect>();
-        connection->SetDatabaseName(live.path());
-        connection->DBParams() << QStringLiteral("user_name=") + live.params().user
-                               << QStringLiteral("password=") + live.params().password;
-        connection->OpenDatabase();
+        connection = admintest::ConnectProgram(live.params());
         SetProgramSetting(QStringLiteral("BLOBDATA"), blob.path());
         SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int) {
             boxes << text;
@@ -96,13 +85,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        SetMessageDlgFunction(nullptr);
-        connection.reset();
-        ClearConnectionGlobals();
-        ClearApplicationPaths();
-        SetProgramPath(QString());
-        Registry::setRootFolder(RegistryRoot::LocalMachine, "");
-        Registry::setRootFolder(RegistryRoot::CurrentUser, "");
+        admintest::LeaveInstallation(connection);
     }
 
     int markers(const schema::testing::SchemaTestDatabase& db) const
