@@ -8,11 +8,9 @@
 #include "components/ZPFormStorage.h"
 #include "components/ZPZipper.h"
 #include "foundation/ConnectionGlobals.h"
+#include "foundation/InstallationIdentity.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/TDMDBConnect.h"
-#include "platform/firebird/Database.h"
-#include "platform/firebird/Statement.h"
-#include "platform/firebird/Transaction.h"
 #include "platform/registry/Registry.h"
 #include "shell/core/ApplicationPaths.h"
 #include "shell/interfaces/WindowFactory.h"
@@ -34,25 +32,6 @@ namespace {
 
 const char* const kZielValue = "EDZiel.Text";
 
-// The firm's name: the first firm of the database.
-QString firmName()
-{
-    TDMDBConnect* connection = TDMDBConnect::Global();
-    if (!connection || !connection->Connected()) return {};
-    try {
-        fb::Transaction read(connection->DB());
-        read.start();
-        const QVariantList row = fb::Statement::selectRow(
-            connection->DB(), read,
-            QStringLiteral("SELECT FIRST 1 Bezeichnung FROM Firma ORDER BY Bezeichnung"));
-        read.commit();
-        return row.isEmpty() ? QString() : row.first().toString();
-    } catch (const std::exception&) {
-        // Without a firm the archive is named "DB.zip"; the support still gets it.
-        return {};
-    }
-}
-
 // Moves a file into a folder under its own name; an existing file there is never replaced.
 bool moveIntoFolder(const QString& file, const QString& folder)
 {
@@ -63,7 +42,7 @@ bool moveIntoFolder(const QString& file, const QString& folder)
 
 } // namespace
 
-std::function<QString()> TFODBBackup::InstallationIdentity = [] { return firmName(); };
+std::function<QString()> TFODBBackup::InstallationIdentity = [] { return ::InstallationIdentity().Firma; };
 
 TFODBBackup::TFODBBackup(QWidget* owner, const QString& name) : TFOBasisMain(owner, name)
 {

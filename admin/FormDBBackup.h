@@ -30,8 +30,8 @@ public:
     // Every line of the backup module, whatever its kind.
     void BackupProgress(quint8 Kind, const QString& Line);
 
-    // The text that names the installation in the support archive's name; replaceable until the
-    // installation's identity has a home of its own.
+    // The text that names the installation in the support archive's name: the firm the installation
+    // is licensed to; replaceable for tests.
     static std::function<QString()> InstallationIdentity;
     // "DB" + the identity with every character outside the safe set replaced by "_" and blanks removed
     // + ".zip".

@@ -2,6 +2,8 @@
 
 #include "admin/DatenCheckDBUpdate.h"
 #include "admin/FormDBBackup.h"
+#include "admin/FormDBRestore.h"
+#include "admin/FormTestdatenbank.h"
 #include "admin/DatenJahreswechsel.h"
 #include "admin/DatenTasks.h"
 #include "admin/FrameSQLSkript.h"
@@ -109,4 +111,6 @@ void RegisterAdminClasses()
     RegisterDatabaseTaskClasses();
     RegisterJahreswechselModule();
     RegisterDBBackupWindow();
+    RegisterDBRestoreWindow();
+    RegisterTestdatenbankWindow();
 }

@@ -1,4 +1,5 @@
 #include "admin/FormDBBackup.h"
+#include "admin/tests/TempInstallation.h"
 #include "components/ZPButton.h"
 #include "components/ZPCheckComponents.h"
 #include "components/ZPDBMemo.h"
@@ -96,16 +97,8 @@ protected:
 
     void SetUp() override
     {
-        Registry::setRootFolder(RegistryRoot::CurrentUser, path("user").toStdString());
-        Registry::setRootFolder(RegistryRoot::LocalMachine, path("machine").toStdString());
-        ClearApplicationPaths();
-        SetProgramPath(mkdir("prog"));
-        write(path("prog/Application.ini"),
-              "[Settings]\r\nREGISTRYBASE=SOFTWARE\\Ruvexa\r\nINIFILE=Ruvexa.ini\r\n");
-        connection = std::make_unique<TDMDBConnect>();
-        connection->SetDatabaseName(live.path());
-        connection->DB().setParams(live.params());
-        connection->DB().attach();
+        admintest::EnterInstallation(dir);
+        connection = admintest::ConnectProgram(live.params());
         SetProgramSetting(QStringLiteral("BLOBDATA"), blob.path());
         SetProgramSetting(QStringLiteral("VORLAGEN"), mkdir("vorlagen"));
         SetProgramSetting(QStringLiteral("SERIENBRIEFE"), mkdir("serienbriefe"));
@@ -124,13 +117,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        SetMessageDlgFunction(nullptr);
-        connection.reset();
-        ClearConnectionGlobals();
-        ClearApplicationPaths();
-        SetProgramPath(QString());
-        Registry::setRootFolder(RegistryRoot::LocalMachine, "");
-        Registry::setRootFolder(RegistryRoot::CurrentUser, "");
+        admintest::LeaveInstallation(connection);
     }
 
     QStringList files(const QString& folder) const
@@ -302,6 +289,16 @@ TEST_F(DBBackupWindowTest, SupportNamesKeepOnlyTheSafeCharactersAndTheDefaultPas
     EXPECT_EQ(TFODBBackup::SupportPassword(), "pkxd4+");
     EXPECT_EQ(TFODBBackup::DatabaseFileName("srv/3050:C:\\Daten\\Ruvexa.fb3"), "Ruvexa");
     EXPECT_EQ(TFODBBackup::DatabaseFileName("/daten/blob.data.fdb"), "blob");
+}
+
+TEST_F(DBBackupWindowTest, TheSupportArchiveNamesTheFirmTheInstallationIsLicensedTo)
+{
+    EXPECT_EQ(TFODBBackup::InstallationIdentity(), QString());
+    Registry machine(RegistryRoot::LocalMachine);
+    ASSERT_TRUE(machine.OpenKey("\\SOFTWARE\\Ruvexa", true));
+    machine.WriteString("Firma", "Rauchfangkehrer Huber");
+    machine.WriteString("Installationsnummer", "4711");
+    EXPECT_EQ(TFODBBackup::InstallationIdentity(), "Rauchfangkehrer Huber");
 }
 
 } // namespace

@@ -35,6 +35,7 @@
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
@@ -853,15 +854,17 @@ void TMF::MENWandoraClick(QObject* Sender)
             notAvailable();
             return;
         }
-        QWidget* window = CreateWindowOfClass(exe, this);
-        auto* dialog = qobject_cast<QDialog*>(window);
-        if (!dialog) {
-            delete window;
-            return;
+        QPointer<QWidget> window = CreateWindowOfClass(exe, this);
+        bool accepted = false;
+        if (auto* dialog = qobject_cast<QDialog*>(window.data())) {
+            accepted = dialog->exec() == QDialog::Accepted;
+        } else if (auto* form = qobject_cast<TFOBasis*>(window.data())) {
+            // A data window has no event loop of its own: it waits for its close, blocking the rest.
+            form->setWindowModality(Qt::ApplicationModal);
+            accepted = form->ShowAndWait() == mrOk;
         }
-        const int result = dialog->exec();
-        delete dialog;
-        if (result == QDialog::Accepted) {
+        delete window.data();
+        if (accepted) {
             MessageDlg(QStringLiteral("Ruvexa muss nun neu gestartet werden"), TMsgDlgType::Information,
                        mbOK);
             close();

@@ -36,6 +36,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -155,6 +156,29 @@ public:
         : TFOTestDataWindow(owner, QStringLiteral("FOFeuerbeschau"), QStringLiteral("Feuerbeschau"))
     {
     }
+};
+
+// A window the restore item opens in the restore dialog's place: it closes itself with the result it
+// was given as soon as it is shown.
+class ClosingRestoreStandIn : public TFOBasisMain
+{
+    Q_OBJECT
+public:
+    ClosingRestoreStandIn(QWidget* owner, int result)
+        : TFOBasisMain(owner, QStringLiteral("FORestoreStandIn")), m_result(result)
+    {
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        TFOBasisMain::showEvent(event);
+        SetModalResult(m_result);
+        QTimer::singleShot(0, this, [this] { close(); });
+    }
+
+private:
+    int m_result;
 };
 
 // A query window: several may be open.
@@ -798,6 +822,38 @@ TEST_F(MainWindowTest, SortTableOpensOverTheActiveWindowsMasterAndClosesAgain)
     EXPECT_EQ(mf->SortTable(), nullptr);
     EXPECT_TRUE(boxes.isEmpty());
     UnregisterWindowClass(QStringLiteral("TLISuchtabelle"));
+}
+
+TEST_F(MainWindowTest, TheRestoreItemWaitsForItsWindowAndAsksForTheRestartOnlyAfterOK)
+{
+    const struct
+    {
+        int result;
+        bool restart;
+    } cases[] = {{int(mrCancel), false}, {int(mrOk), true}};
+    for (const auto& c : cases) {
+        boxes.clear();
+        bool modal = false;
+        RegisterWindowClass(QStringLiteral("TFODBRestore"), [&c, &modal](QWidget* owner) -> QWidget* {
+            auto* window = TFOVater::CreateForm<ClosingRestoreStandIn>(owner, c.result);
+            QTimer::singleShot(0, window, [window, &modal] { modal = window->isModal(); });
+            return window;
+        });
+        mf->show();
+        QSignalSpy closed(mf.data(), &TMF::MainWindowClosed);
+        click("MENDBRestore");
+        flushDeletes();
+        UnregisterWindowClass(QStringLiteral("TFODBRestore"));
+        EXPECT_TRUE(modal) << c.result;
+        EXPECT_EQ(mf->FindOpenWindow(QStringLiteral("TFODBRestore")), nullptr);
+        if (c.restart) {
+            EXPECT_EQ(boxes, QStringList{QStringLiteral("Ruvexa muss nun neu gestartet werden")});
+            EXPECT_EQ(closed.count(), 1);
+        } else {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+            EXPECT_EQ(closed.count(), 0);
+        }
+    }
 }
 
 } // namespace
