@@ -273,6 +273,14 @@ void WordProcessor::CloseAll()
         Close(id);
 }
 
+void WordProcessor::CheckAll()
+{
+    for (const int id : QList<int>(m_order)) {
+        if (Document* d = m_documents.value(id)) d->settle.stop();
+        Check(id);
+    }
+}
+
 QList<int> WordProcessor::Documents() const
 {
     return m_order;

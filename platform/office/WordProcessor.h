@@ -52,6 +52,9 @@ public:
     // Ends the document's process without reporting; unknown numbers are ignored.
     void Close(int document);
     void CloseAll();
+    // Reports now every document whose file changed on disk since the last report (as `saved`), without
+    // waiting for the writing to settle.
+    void CheckAll();
 
     // Open documents, oldest first.
     QList<int> Documents() const;

@@ -5,14 +5,9 @@
 // and the source's content, and for an opened document keeps running, writes the document when told
 // and ends when told. Commands are files in its control folder named after the document's file name.
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
-#include <QThread>
-#include <functional>
 
 namespace office::testing {
 
@@ -70,19 +65,6 @@ rm -f "$ctl/$name.end"
     }
     void end(const QString& documentName) { command(documentName + QStringLiteral(".end"), {}); }
     void refuseConversion() { command(QStringLiteral("refuse-conversion"), {}); }
-
-    // Runs the event loop until the condition holds; false when it did not within the limit (a limit on
-    // waiting, not a measured time).
-    static bool waitFor(const std::function<bool()>& condition, int limitMs = 30000)
-    {
-        const QDeadlineTimer deadline(limitMs);
-        while (!condition()) {
-            if (deadline.hasExpired()) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            QThread::msleep(10);
-        }
-        return true;
-    }
 
 private:
     void command(const QString& name, const QByteArray& content)

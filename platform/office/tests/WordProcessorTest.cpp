@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using office::WordProcessor;
@@ -48,10 +49,12 @@ TEST_F(WordProcessorTest, EachDocumentRunsInItsOwnProcessWithAPrivateProfileBelo
     ASSERT_GT(b, 0) << error.toStdString();
     EXPECT_EQ(wp.Documents(), (QList<int>{a, b}));
     EXPECT_EQ(wp.FileName(a), document);
-    ASSERT_TRUE(StandInWordProcessor::waitFor([&] {
-        return !standIn.arguments(QStringLiteral("brief.rtf")).isEmpty() &&
-               !standIn.arguments(QStringLiteral("zweiter.rtf")).isEmpty();
-    }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !standIn.arguments(QStringLiteral("brief.rtf")).isEmpty() &&
+                   !standIn.arguments(QStringLiteral("zweiter.rtf")).isEmpty();
+        },
+        20000));
     const QStringList argsA = standIn.arguments(QStringLiteral("brief.rtf"));
     const QStringList argsB = standIn.arguments(QStringLiteral("zweiter.rtf"));
     EXPECT_EQ(argsA.last(), document);
@@ -75,15 +78,15 @@ TEST_F(WordProcessorTest, AWriteIsReportedOnceWithTheNewContentReadableAndTheEnd
     QString error;
     const int id = wp.Open(document, true, &error);
     ASSERT_GT(id, 0) << error.toStdString();
-    ASSERT_TRUE(StandInWordProcessor::waitFor(
-        [&] { return !standIn.arguments(QStringLiteral("brief.rtf")).isEmpty(); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !standIn.arguments(QStringLiteral("brief.rtf")).isEmpty(); }, 20000));
 
     standIn.write(QStringLiteral("brief.rtf"), "{\\rtf1 neu}");
-    ASSERT_TRUE(StandInWordProcessor::waitFor([&] { return !events.isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !events.isEmpty(); }, 20000));
     EXPECT_EQ(contentAtSave, QByteArray("{\\rtf1 neu}"));
 
     standIn.end(QStringLiteral("brief.rtf"));
-    ASSERT_TRUE(StandInWordProcessor::waitFor([&] { return events.contains(QStringLiteral("ended")); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.contains(QStringLiteral("ended")); }, 20000));
     EXPECT_EQ(events, (QStringList{QStringLiteral("saved"), QStringLiteral("ended")}));
     EXPECT_TRUE(wp.Documents().isEmpty());
 }
@@ -95,8 +98,8 @@ TEST_F(WordProcessorTest, CloseEndsTheProcessWithoutReportingIt)
     QObject::connect(&wp, &WordProcessor::ended, [&](int) { ++endedCount; });
     const int id = wp.Open(document, true, nullptr);
     ASSERT_GT(id, 0);
-    ASSERT_TRUE(StandInWordProcessor::waitFor(
-        [&] { return !standIn.arguments(QStringLiteral("brief.rtf")).isEmpty(); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !standIn.arguments(QStringLiteral("brief.rtf")).isEmpty(); }, 20000));
     wp.Close(id);
     EXPECT_TRUE(wp.Documents().isEmpty());
     QCoreApplication::processEvents();
