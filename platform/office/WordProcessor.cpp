@@ -165,6 +165,22 @@ WordProcessor::WordProcessor(QObject* parent) : QObject(parent) {}
 WordProcessor::~WordProcessor()
 {
     CloseAll();
+    qDeleteAll(m_disposed);
+}
+
+// A document may end inside a signal of its own process or timer, or a handler of its signals may close
+// it: it is freed after the signal returned.
+void WordProcessor::Dispose(Document* document)
+{
+    m_disposed.append(document);
+    if (m_disposed.size() == 1)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                qDeleteAll(m_disposed);
+                m_disposed.clear();
+            },
+            Qt::QueuedConnection);
 }
 
 int WordProcessor::Open(const QString& fileName, bool visible, QString* error)
@@ -246,7 +262,7 @@ void WordProcessor::Finished(int document)
     d->watcher.disconnect(this);
     d->process.disconnect(this);
     emit ended(document);
-    delete d;
+    Dispose(d);
 }
 
 void WordProcessor::Close(int document)
@@ -264,7 +280,7 @@ void WordProcessor::Close(int document)
             d->process.waitForFinished();
         }
     }
-    delete d;
+    Dispose(d);
 }
 
 void WordProcessor::CloseAll()

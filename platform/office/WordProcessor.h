@@ -69,7 +69,9 @@ private:
     void Check(int document);
     void Finished(int document);
     QHash<int, Document*> m_documents;
+    void Dispose(Document* document);
     QList<int> m_order;
+    QList<Document*> m_disposed; // freed once the signal that ended them has returned
     int m_next = 1;
 };
 

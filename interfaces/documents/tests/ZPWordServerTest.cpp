@@ -19,12 +19,6 @@ using office::testing::StandInWordProcessor;
 
 namespace {
 
-QByteArray Content(const QString& fileName)
-{
-    QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QString NotAvailableMessage(TZPServer& server)
 {
     try {
@@ -46,7 +40,7 @@ protected:
         server.OnBeforeSave = [this](QObject* sender, const QString& document) {
             EXPECT_EQ(sender, &server);
             events << QStringLiteral("save ") + QFileInfo(document).fileName();
-            contentAtSave = Content(document);
+            contentAtSave = office::testing::ReadFile(document);
         };
         server.OnCloseDocument = [this](QObject*, const QString& document) {
             events << QStringLiteral("close ") + QFileInfo(document).fileName();
@@ -122,7 +116,7 @@ TEST_F(ZPWordServerTest, SaveAsDocShowsAndReportsTheDocOfAnRtf)
     server.OpenAs(rtf, doc, docName);
     EXPECT_EQ(docName, doc);
     EXPECT_EQ(server.GetDocumentName(), doc);
-    EXPECT_EQ(Content(doc), QByteArray("converted to doc:{\\rtf1 Befund}"));
+    EXPECT_EQ(office::testing::ReadFile(doc), QByteArray("converted to doc:{\\rtf1 Befund}"));
     ASSERT_TRUE(Started(QStringLiteral("befund.doc")));
     EXPECT_EQ(standIn->arguments(QStringLiteral("befund.doc")).last(), doc);
 
@@ -207,12 +201,12 @@ TEST_F(ZPWordServerTest, SaveUnderItsOwnNameIsLeftToTheUserAndANewNameIsWrittenA
     QString docName;
     server.Open(rtf, docName);
     server.Save();
-    EXPECT_EQ(Content(rtf), QByteArray("{\\rtf1 Befund}"));
+    EXPECT_EQ(office::testing::ReadFile(rtf), QByteArray("{\\rtf1 Befund}"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1);
 
     const QString doc = folder.filePath(QStringLiteral("kopie.doc"));
     server.SaveDocumentAs(doc);
-    EXPECT_EQ(Content(doc), QByteArray("converted to doc:{\\rtf1 Befund}"));
+    EXPECT_EQ(office::testing::ReadFile(doc), QByteArray("converted to doc:{\\rtf1 Befund}"));
     EXPECT_TRUE(events.isEmpty()); // the server's own save is no save in the program
 
     standIn->refuseConversion();

@@ -81,4 +81,11 @@ inline bool WriteFile(const QString& fileName, const QByteArray& content)
     return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
 }
 
+// The file's content; empty when it cannot be read.
+inline QByteArray ReadFile(const QString& fileName)
+{
+    QFile f(fileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 } // namespace office::testing

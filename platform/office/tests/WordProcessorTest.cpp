@@ -15,12 +15,6 @@ using office::testing::StandInWordProcessor;
 
 namespace {
 
-QByteArray ReadAll(const QString& fileName)
-{
-    QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 class WordProcessorTest : public ::testing::Test
 {
 protected:
@@ -72,7 +66,7 @@ TEST_F(WordProcessorTest, AWriteIsReportedOnceWithTheNewContentReadableAndTheEnd
     QByteArray contentAtSave;
     QObject::connect(&wp, &WordProcessor::saved, [&](int) {
         events << QStringLiteral("saved");
-        contentAtSave = ReadAll(document);
+        contentAtSave = office::testing::ReadFile(document);
     });
     QObject::connect(&wp, &WordProcessor::ended, [&](int) { events << QStringLiteral("ended"); });
     QString error;
@@ -126,14 +120,14 @@ TEST_F(WordProcessorTest, SaveAsConvertsToAnotherFormatAndCopiesTheSameFormat)
     QString error;
     const QString doc = folder.filePath(QStringLiteral("brief.doc"));
     ASSERT_TRUE(WordProcessor::SaveAs(document, doc, &error)) << error.toStdString();
-    EXPECT_EQ(ReadAll(doc), QByteArray("converted to doc:{\\rtf1 alt}"));
+    EXPECT_EQ(office::testing::ReadFile(doc), QByteArray("converted to doc:{\\rtf1 alt}"));
     const QStringList args = standIn.arguments(QStringLiteral("brief.rtf"));
     EXPECT_TRUE(args.contains(QStringLiteral("--headless")));
     EXPECT_EQ(args.at(args.indexOf(QStringLiteral("--convert-to")) + 1), QStringLiteral("doc"));
 
     const QString copy = folder.filePath(QStringLiteral("kopie.rtf"));
     ASSERT_TRUE(WordProcessor::SaveAs(document, copy, &error)) << error.toStdString();
-    EXPECT_EQ(ReadAll(copy), QByteArray("{\\rtf1 alt}"));
+    EXPECT_EQ(office::testing::ReadFile(copy), QByteArray("{\\rtf1 alt}"));
 }
 
 TEST_F(WordProcessorTest, AFailedConversionLeavesTheTargetAsItWas)
@@ -146,7 +140,7 @@ TEST_F(WordProcessorTest, AFailedConversionLeavesTheTargetAsItWas)
     EXPECT_EQ(
         error,
         QStringLiteral("Die Datei \"%1\" konnte nicht als \"%2\" gespeichert werden.").arg(document, doc));
-    EXPECT_EQ(ReadAll(doc), QByteArray("alt"));
+    EXPECT_EQ(office::testing::ReadFile(doc), QByteArray("alt"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2); // no temporary left behind
 }
 
