@@ -208,6 +208,9 @@ int WordProcessor::Open(const QString& fileName, bool visible, QString* error)
                           QStringLiteral("--norestore")};
     if (!visible) arguments << QStringLiteral("--invisible");
     arguments << d->fileName;
+    // Nobody reads what a program that runs for hours writes to its output: it must not pile up here.
+    d->process.setStandardOutputFile(QProcess::nullDevice());
+    d->process.setStandardErrorFile(QProcess::nullDevice());
     d->process.start(program, arguments);
     if (!d->process.waitForStarted()) {
         delete d;
