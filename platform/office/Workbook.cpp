@@ -1,5 +1,7 @@
 #include "platform/office/Workbook.h"
 
+#include "platform/office/ZipParts.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -9,7 +11,6 @@
 #include <QXmlStreamReader>
 
 #include <xlsxwriter.h>
-#include <zip.h>
 
 #include <cstdio>
 #include <limits>
@@ -31,56 +32,32 @@ QString CannotRead(const QString& why)
     return QStringLiteral("Die Arbeitsmappe kann nicht gelesen werden: ") + why;
 }
 
-// One part of the zip archive, read at most to the limit whatever its header claims.
+// The workbook's parts; a missing part is null, a damaged or oversized one ends the reading.
 class Archive
 {
 public:
-    explicit Archive(const QByteArray& data)
+    explicit Archive(const QByteArray& data) : m_parts(ZipParts::Open(data, kMaxPartBytes, kMaxTotalBytes))
     {
-        zip_error_t error;
-        zip_error_init(&error);
-        m_source = zip_source_buffer_create(data.constData(), zip_uint64_t(data.size()), 0, &error);
-        if (m_source) {
-            m_zip = zip_open_from_source(m_source, ZIP_RDONLY, &error);
-            if (!m_zip) zip_source_free(m_source);
-        }
-        zip_error_fini(&error);
-        if (!m_zip) throw WorkbookError(CannotRead(QStringLiteral("keine Excel-Arbeitsmappe (.xlsx)")));
+        if (!m_parts) throw WorkbookError(CannotRead(QStringLiteral("keine Excel-Arbeitsmappe (.xlsx)")));
     }
-    ~Archive() { zip_discard(m_zip); }
-    Archive(const Archive&) = delete;
-    Archive& operator=(const Archive&) = delete;
 
-    // Null when the archive has no such part.
     QByteArray Read(const QString& name) const
     {
-        zip_file_t* file = zip_fopen(m_zip, name.toUtf8().constData(), 0);
-        if (!file) return {};
-        QByteArray result;
-        char buffer[65536];
-        for (;;) {
-            const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
-            if (n < 0) {
-                zip_fclose(file);
-                throw WorkbookError(CannotRead(QStringLiteral("Teil %1 ist beschädigt").arg(name)));
-            }
-            if (n == 0) break;
-            m_totalRead += n;
-            if (result.size() + n > kMaxPartBytes || m_totalRead > kMaxTotalBytes) {
-                zip_fclose(file);
-                throw WorkbookError(CannotRead(QStringLiteral("Teil %1 ist zu groß").arg(name)));
-            }
-            result.append(buffer, qsizetype(n));
+        QByteArray content;
+        switch (m_parts->Read(name, content)) {
+        case ZipParts::Status::Damaged:
+            throw WorkbookError(CannotRead(QStringLiteral("Teil %1 ist beschädigt").arg(name)));
+        case ZipParts::Status::TooLarge:
+            throw WorkbookError(CannotRead(QStringLiteral("Teil %1 ist zu groß").arg(name)));
+        case ZipParts::Status::Ok:
+        case ZipParts::Status::Missing:
+            break;
         }
-        zip_fclose(file);
-        if (result.isNull()) result = QByteArray("");
-        return result;
+        return content;
     }
 
 private:
-    zip_source_t* m_source = nullptr;
-    zip_t* m_zip = nullptr;
-    mutable qint64 m_totalRead = 0;
+    std::unique_ptr<ZipParts> m_parts;
 };
 
 void CheckXml(const QXmlStreamReader& xml, const QString& part)

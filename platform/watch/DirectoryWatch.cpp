@@ -19,6 +19,12 @@ struct RawEvent
     QString name;
 };
 
+// The system call that refused the watch, named as the German message of a failed system call does.
+QString InternalError(const char* systemCall)
+{
+    return QStringLiteral("Interner Fehler bei \"%1\"").arg(QLatin1String(systemCall));
+}
+
 } // namespace
 
 DirectoryWatch::DirectoryWatch() = default;
@@ -50,7 +56,7 @@ bool DirectoryWatch::open(const QString& folder, bool watchSubtree, int filters,
     m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (m_inotify < 0 || m_wake < 0) {
-        if (error) *error = QStringLiteral("Interner Fehler beim Überwachen von \"%1\"").arg(folder);
+        if (error) *error = InternalError(m_inotify < 0 ? "inotify_init1" : "eventfd");
         close();
         return false;
     }
@@ -59,7 +65,7 @@ bool DirectoryWatch::open(const QString& folder, bool watchSubtree, int filters,
     m_filters = filters;
     addWatch(QString());
     if (m_folders.isEmpty()) {
-        if (error) *error = QStringLiteral("Interner Fehler beim Überwachen von \"%1\"").arg(folder);
+        if (error) *error = InternalError("inotify_add_watch");
         close();
         return false;
     }

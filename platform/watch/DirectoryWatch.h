@@ -48,8 +48,9 @@ public:
     DirectoryWatch(const DirectoryWatch&) = delete;
     DirectoryWatch& operator=(const DirectoryWatch&) = delete;
 
-    // Starts watching; false with a German text in `error` when the folder does not exist or the system
-    // refuses the watch.
+    // Starts watching; false with a German text in `error` when the folder does not exist ("Verzeichnis
+    // wurde nicht gefunden") or the system refuses the watch ("Interner Fehler bei " and the refusing
+    // system call in double quotes).
     bool open(const QString& folder, bool watchSubtree, int filters, QString* error = nullptr);
     void close();
     bool isOpen() const { return m_inotify >= 0; }

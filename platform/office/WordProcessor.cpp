@@ -1,0 +1,376 @@
+#include "platform/office/WordProcessor.h"
+
+#include "platform/office/ZipParts.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QXmlStreamReader>
+
+namespace office {
+
+namespace {
+
+const QString kDefaultProgram = QStringLiteral("soffice");
+QString g_program; // empty: the default
+
+// A document is written in several steps; its content is compared once the writing settled.
+constexpr int kSettleMs = 300;
+constexpr int kVersionWaitMs = 30000;
+constexpr int kConvertWaitMs = 120000;
+constexpr qint64 kMaxDocumentBytes = 256LL * 1024 * 1024;
+constexpr qint64 kMaxPropertyPartBytes = 8LL * 1024 * 1024;
+
+QString ProfileArgument(const QTemporaryDir& profile)
+{
+    return QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString();
+}
+
+std::unique_ptr<QTemporaryDir> NewTempFolder()
+{
+    auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/ruvexa-office-XXXXXX"));
+    if (!dir->isValid()) return nullptr;
+    return dir;
+}
+
+// Runs the program with a private profile to its end; false when it could not start or did not end.
+bool RunProgram(QStringList arguments, int waitMs, QByteArray* output = nullptr)
+{
+    const QString program = WordProcessor::FindProgram();
+    const auto profile = NewTempFolder();
+    if (program.isEmpty() || !profile) return false;
+    arguments.prepend(ProfileArgument(*profile));
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted() || !process.waitForFinished(waitMs)) {
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    if (output) *output = process.readAll();
+    return process.exitStatus() == QProcess::NormalExit;
+}
+
+QByteArray ContentHash(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(&file);
+    return hash.result();
+}
+
+bool WriteFileSafely(const QString& target, const QByteArray& content, QString* error)
+{
+    QSaveFile out(target);
+    if (out.open(QIODevice::WriteOnly) && out.write(content) == content.size() && out.commit()) return true;
+    if (error) *error = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(target);
+    return false;
+}
+
+} // namespace
+
+struct WordProcessor::Document
+{
+    QString fileName;
+    QProcess process;
+    std::unique_ptr<QTemporaryDir> profile;
+    QFileSystemWatcher watcher;
+    QTimer settle;
+    QByteArray lastHash;
+};
+
+QString WordProcessor::Program()
+{
+    return g_program.isEmpty() ? kDefaultProgram : g_program;
+}
+
+void WordProcessor::SetProgram(const QString& program)
+{
+    g_program = program.trimmed();
+}
+
+QString WordProcessor::FindProgram()
+{
+    const QString program = Program();
+    if (program.contains(QLatin1Char('/'))) {
+        const QFileInfo info(program);
+        return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
+    }
+    return QStandardPaths::findExecutable(program);
+}
+
+QString WordProcessor::VersionText()
+{
+    QByteArray output;
+    if (!RunProgram({QStringLiteral("--version")}, kVersionWaitMs, &output)) return {};
+    static const QRegularExpression version(QStringLiteral("(\\d+)\\.(\\d+)"));
+    const QRegularExpressionMatch m = version.match(QString::fromUtf8(output));
+    return m.hasMatch() ? m.captured(1) + QLatin1Char('.') + m.captured(2) : QString();
+}
+
+bool WordProcessor::SaveAs(const QString& source, const QString& target, QString* error)
+{
+    const QFileInfo from(source);
+    const QString format = QFileInfo(target).suffix().toLower();
+    if (!from.isFile()) {
+        if (error) *error = QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(source);
+        return false;
+    }
+    if (format.isEmpty()) {
+        if (error) *error = QStringLiteral("Der Name \"%1\" hat keine Dateiendung.").arg(target);
+        return false;
+    }
+    QString converted = source;
+    std::unique_ptr<QTemporaryDir> outFolder;
+    if (from.suffix().toLower() != format) {
+        outFolder = NewTempFolder();
+        if (FindProgram().isEmpty() || !outFolder) {
+            if (error)
+                *error = QStringLiteral("Das Textverarbeitungsprogramm \"%1\" wurde nicht gefunden.")
+                             .arg(Program());
+            return false;
+        }
+        converted = outFolder->filePath(from.completeBaseName() + QLatin1Char('.') + format);
+        if (!RunProgram({QStringLiteral("--headless"), QStringLiteral("--convert-to"), format,
+                         QStringLiteral("--outdir"), outFolder->path(), from.absoluteFilePath()},
+                        kConvertWaitMs) ||
+            !QFileInfo(converted).isFile()) {
+            if (error)
+                *error = QStringLiteral("Die Datei \"%1\" konnte nicht als \"%2\" gespeichert werden.")
+                             .arg(source, target);
+            return false;
+        }
+    }
+    QFile in(converted);
+    if (in.size() > kMaxDocumentBytes || !in.open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(converted);
+        return false;
+    }
+    return WriteFileSafely(target, in.readAll(), error);
+}
+
+WordProcessor::WordProcessor(QObject* parent) : QObject(parent) {}
+
+WordProcessor::~WordProcessor()
+{
+    CloseAll();
+    qDeleteAll(m_disposed);
+}
+
+// A document may end inside a signal of its own process or timer, or a handler of its signals may close
+// it: it is freed after the signal returned.
+void WordProcessor::Dispose(Document* document)
+{
+    m_disposed.append(document);
+    if (m_disposed.size() == 1)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                qDeleteAll(m_disposed);
+                m_disposed.clear();
+            },
+            Qt::QueuedConnection);
+}
+
+int WordProcessor::Open(const QString& fileName, bool visible, QString* error)
+{
+    const QFileInfo info(fileName);
+    QFile probe(fileName);
+    if (!info.isFile() || !probe.open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden.").arg(fileName);
+        return 0;
+    }
+    probe.close();
+    const QString program = FindProgram();
+    auto profile = NewTempFolder();
+    if (program.isEmpty() || !profile) {
+        if (error)
+            *error =
+                QStringLiteral("Das Textverarbeitungsprogramm \"%1\" wurde nicht gefunden.").arg(Program());
+        return 0;
+    }
+    auto* d = new Document;
+    d->fileName = info.absoluteFilePath();
+    d->profile = std::move(profile);
+    d->lastHash = ContentHash(d->fileName);
+    QStringList arguments{ProfileArgument(*d->profile), QStringLiteral("--nologo"),
+                          QStringLiteral("--norestore")};
+    if (!visible) arguments << QStringLiteral("--invisible");
+    arguments << d->fileName;
+    // Nobody reads what a program that runs for hours writes to its output: it must not pile up here.
+    d->process.setStandardOutputFile(QProcess::nullDevice());
+    d->process.setStandardErrorFile(QProcess::nullDevice());
+    d->process.start(program, arguments);
+    if (!d->process.waitForStarted()) {
+        delete d;
+        if (error)
+            *error = QStringLiteral("Das Textverarbeitungsprogramm \"%1\" konnte nicht gestartet werden.")
+                         .arg(program);
+        return 0;
+    }
+    const int id = m_next++;
+    m_documents.insert(id, d);
+    m_order.append(id);
+
+    d->settle.setSingleShot(true);
+    d->settle.setInterval(kSettleMs);
+    connect(&d->settle, &QTimer::timeout, this, [this, id] { Check(id); });
+    // The program replaces the file by renaming a new one over it: the folder is watched too, and the
+    // file is watched again after each change.
+    const auto changed = [this, id] {
+        Document* doc = m_documents.value(id);
+        if (!doc) return;
+        if (!doc->watcher.files().contains(doc->fileName) && QFileInfo::exists(doc->fileName))
+            doc->watcher.addPath(doc->fileName);
+        doc->settle.start();
+    };
+    d->watcher.addPath(info.absolutePath());
+    d->watcher.addPath(d->fileName);
+    connect(&d->watcher, &QFileSystemWatcher::fileChanged, this, changed);
+    connect(&d->watcher, &QFileSystemWatcher::directoryChanged, this, changed);
+    connect(&d->process, &QProcess::finished, this, [this, id] { Finished(id); });
+    return id;
+}
+
+void WordProcessor::Check(int document)
+{
+    Document* d = m_documents.value(document);
+    if (!d || !QFileInfo::exists(d->fileName)) return;
+    const QByteArray hash = ContentHash(d->fileName);
+    if (hash.isEmpty() || hash == d->lastHash) return;
+    d->lastHash = hash;
+    emit saved(document);
+}
+
+void WordProcessor::Finished(int document)
+{
+    Document* d = m_documents.value(document);
+    if (!d) return;
+    d->settle.stop();
+    Check(document); // a save not yet reported comes before the close
+    d = m_documents.take(document);
+    if (!d) return; // closed by a handler of the save
+    m_order.removeAll(document);
+    d->watcher.disconnect(this);
+    d->process.disconnect(this);
+    emit ended(document);
+    Dispose(d);
+}
+
+void WordProcessor::Close(int document)
+{
+    Document* d = m_documents.take(document);
+    if (!d) return;
+    m_order.removeAll(document);
+    d->settle.stop();
+    d->watcher.disconnect(this);
+    d->process.disconnect(this);
+    if (d->process.state() != QProcess::NotRunning) {
+        d->process.terminate();
+        if (!d->process.waitForFinished(5000)) {
+            d->process.kill();
+            d->process.waitForFinished();
+        }
+    }
+    Dispose(d);
+}
+
+void WordProcessor::CloseAll()
+{
+    for (const int id : QList<int>(m_order))
+        Close(id);
+}
+
+void WordProcessor::CheckAll()
+{
+    for (const int id : QList<int>(m_order)) {
+        if (Document* d = m_documents.value(id)) d->settle.stop();
+        Check(id);
+    }
+}
+
+QList<int> WordProcessor::Documents() const
+{
+    return m_order;
+}
+
+QString WordProcessor::FileName(int document) const
+{
+    const Document* d = m_documents.value(document);
+    return d ? d->fileName : QString();
+}
+
+namespace {
+
+// docProps/custom.xml: <property name="..."><vt:lpwstr>value</vt:lpwstr></property>
+QList<CustomProperty> ReadDocxProperties(const QByteArray& xmlText)
+{
+    QList<CustomProperty> result;
+    QXmlStreamReader xml(xmlText);
+    while (!xml.atEnd() && !xml.hasError()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("property"))
+            continue;
+        CustomProperty p{xml.attributes().value(QLatin1String("name")).toString(), QString()};
+        // The value is the text of the one typed element inside.
+        while (!xml.atEnd() && !xml.hasError()) {
+            const auto token = xml.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                p.value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            } else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("property")) {
+                break;
+            }
+        }
+        if (!xml.hasError()) result.append(p);
+    }
+    if (xml.hasError()) return {};
+    return result;
+}
+
+// meta.xml: <meta:user-defined meta:name="...">value</meta:user-defined>
+QList<CustomProperty> ReadOdtProperties(const QByteArray& xmlText)
+{
+    QList<CustomProperty> result;
+    QXmlStreamReader xml(xmlText);
+    while (!xml.atEnd() && !xml.hasError()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("user-defined"))
+            continue;
+        const QString name = xml.attributes().value(QLatin1String("meta:name")).toString();
+        const QString value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        if (!xml.hasError()) result.append({name, value});
+    }
+    if (xml.hasError()) return {};
+    return result;
+}
+
+} // namespace
+
+QList<CustomProperty> CustomPropertiesFromData(const QByteArray& data)
+{
+    const auto parts = ZipParts::Open(data, kMaxPropertyPartBytes, 2 * kMaxPropertyPartBytes);
+    if (!parts) return {};
+    QByteArray xml;
+    if (parts->Read(QStringLiteral("docProps/custom.xml"), xml) == ZipParts::Status::Ok)
+        return ReadDocxProperties(xml);
+    if (parts->Read(QStringLiteral("meta.xml"), xml) == ZipParts::Status::Ok) return ReadOdtProperties(xml);
+    return {};
+}
+
+QList<CustomProperty> CustomPropertiesOfFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (file.size() > kMaxDocumentBytes || !file.open(QIODevice::ReadOnly)) return {};
+    return CustomPropertiesFromData(file.readAll());
+}
+
+} // namespace office

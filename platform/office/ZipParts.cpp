@@ -1,0 +1,62 @@
+#include "platform/office/ZipParts.h"
+
+#include <zip.h>
+
+namespace office {
+
+struct ZipParts::Handles
+{
+    zip_t* zip = nullptr;
+    ~Handles() { zip_discard(zip); }
+};
+
+std::unique_ptr<ZipParts> ZipParts::Open(const QByteArray& data, qint64 maxPartBytes, qint64 maxTotalBytes)
+{
+    std::unique_ptr<ZipParts> parts(new ZipParts);
+    parts->m_data = data; // the zip source reads from this buffer for the archive's whole life
+    parts->m_maxPart = maxPartBytes;
+    parts->m_maxTotal = maxTotalBytes;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_t* zip = nullptr;
+    if (zip_source_t* source = zip_source_buffer_create(parts->m_data.constData(),
+                                                        zip_uint64_t(parts->m_data.size()), 0, &error)) {
+        zip = zip_open_from_source(source, ZIP_RDONLY, &error);
+        if (!zip) zip_source_free(source);
+    }
+    zip_error_fini(&error);
+    if (!zip) return nullptr;
+    parts->m_handles = std::make_unique<Handles>();
+    parts->m_handles->zip = zip;
+    return parts;
+}
+
+ZipParts::~ZipParts() = default;
+
+ZipParts::Status ZipParts::Read(const QString& name, QByteArray& content) const
+{
+    content = QByteArray();
+    zip_file_t* file = zip_fopen(m_handles->zip, name.toUtf8().constData(), 0);
+    if (!file) return Status::Missing;
+    QByteArray result;
+    char buffer[65536];
+    for (;;) {
+        const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+        if (n < 0) {
+            zip_fclose(file);
+            return Status::Damaged;
+        }
+        if (n == 0) break;
+        m_totalRead += n;
+        if (result.size() + n > m_maxPart || m_totalRead > m_maxTotal) {
+            zip_fclose(file);
+            return Status::TooLarge;
+        }
+        result.append(buffer, qsizetype(n));
+    }
+    zip_fclose(file);
+    content = result.isNull() ? QByteArray("") : result;
+    return Status::Ok;
+}
+
+} // namespace office

@@ -1,0 +1,37 @@
+// The real word processor (LibreOffice), where it is installed: an .rtf opens in its own process and
+// converts to .doc. Skipped on machines without it.
+#include "platform/office/WordProcessor.h"
+#include "platform/office/testing/OfficeFixtures.h"
+#include "platform/office/testing/StandInWordProcessor.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using office::WordProcessor;
+
+TEST(Soffice, OpensAndConvertsARealRtf)
+{
+    WordProcessor::SetProgram(QString());
+    if (WordProcessor::FindProgram().isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    QTemporaryDir folder;
+    const QString rtf = folder.filePath(QStringLiteral("brief.rtf"));
+    ASSERT_TRUE(office::testing::WriteFile(rtf, "{\\rtf1\\ansi Sehr geehrte Frau Huber,\\par}"));
+    EXPECT_FALSE(WordProcessor::VersionText().isEmpty());
+
+    const QString doc = folder.filePath(QStringLiteral("brief.doc"));
+    QString error;
+    ASSERT_TRUE(WordProcessor::SaveAs(rtf, doc, &error)) << error.toStdString();
+    QFile converted(doc);
+    ASSERT_TRUE(converted.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(converted.read(8).startsWith("\xD0\xCF\x11\xE0")); // the compound file of a .doc
+
+    WordProcessor wp;
+    int ended = 0;
+    QObject::connect(&wp, &WordProcessor::ended, [&](int) { ++ended; });
+    const int id = wp.Open(doc, false, &error);
+    ASSERT_GT(id, 0) << error.toStdString();
+    wp.Close(id);
+    EXPECT_TRUE(wp.Documents().isEmpty());
+    EXPECT_EQ(ended, 0);
+}
