@@ -1,5 +1,6 @@
 #include "admin/FormSQLSkript.h"
 
+#include "admin/DatenCheckBackup.h"
 #include "admin/DatenCheckDBUpdate.h"
 #include "admin/FormDBBackup.h"
 #include "admin/DatenJahreswechsel.h"
@@ -109,4 +110,5 @@ void RegisterAdminClasses()
     RegisterDatabaseTaskClasses();
     RegisterJahreswechselModule();
     RegisterDBBackupWindow();
+    RegisterCheckBackupModule();
 }
