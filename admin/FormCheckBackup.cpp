@@ -27,59 +27,116 @@ namespace {
 
 // The texts by code: "[Titel_<code>]" the caption of the top panel, "[<code>]" the explanation.
 const char* const kCheckTexts[] = {
-    "[Titel_1]", "Ruvexa-Sicherung nicht aktuell !", ";",
-    "[1]", "Die Ruvexa-Sicherung ist nicht aktuell.",
-    "Bitte kontrollieren Sie, ob die automatische Sicherung läuft und korrekt funktioniert.", ";",
-    "[Titel_2]", "Ruvexa-Sicherung nicht vorhanden!", ";",
-    "[2]", "Es wurde im angegebenen Sicherungsverzeichnis keine Ruvexa-Sicherung gefunden.",
+    "[Titel_1]",
+    "Ruvexa-Sicherung nicht aktuell !",
+    ";",
+    "[1]",
+    "Die Ruvexa-Sicherung ist nicht aktuell.",
+    "Bitte kontrollieren Sie, ob die automatische Sicherung läuft und korrekt funktioniert.",
+    ";",
+    "[Titel_2]",
+    "Ruvexa-Sicherung nicht vorhanden!",
+    ";",
+    "[2]",
+    "Es wurde im angegebenen Sicherungsverzeichnis keine Ruvexa-Sicherung gefunden.",
     "Bitte kontrollieren sie das Sicherungsverzeichnis und kontrollieren Sie, ob die automatische Sicherung "
-    "auch funktioniert.", ";",
-    "[Titel_3]", "Blobdata-Sicherung nicht aktuell !", ";",
-    "[3]", "Die Blobdata-Sicherung ist nicht aktuell.",
-    "Bitte kontrollieren Sie, ob die automatische Sicherung läuft und korrekt funktioniert.", ";",
-    "[Titel_4]", "Blobdata-Sicherung nicht vorhanden!", ";",
-    "[4]", "Es wurde im angegebenen Sicherungsverzeichnis keine Blobdata-Sicherung gefunden.",
+    "auch funktioniert.",
+    ";",
+    "[Titel_3]",
+    "Blobdata-Sicherung nicht aktuell !",
+    ";",
+    "[3]",
+    "Die Blobdata-Sicherung ist nicht aktuell.",
+    "Bitte kontrollieren Sie, ob die automatische Sicherung läuft und korrekt funktioniert.",
+    ";",
+    "[Titel_4]",
+    "Blobdata-Sicherung nicht vorhanden!",
+    ";",
+    "[4]",
+    "Es wurde im angegebenen Sicherungsverzeichnis keine Blobdata-Sicherung gefunden.",
     "Die Blobdata enthält alle Befunde und Fotos.",
     "Bitte kontrollieren sie das Sicherungsverzeichnis und kontrollieren Sie, ob die automatische Sicherung "
-    "auch funktioniert.", ";",
-    "[Titel_7]", "Unbekannter Fehler", ";",
-    "[7]", "Es ist ein unbekannter Fehler bei der Überprüfung des Backups aufgetreten. ",
-    "Bitte kontaktieren sie Ruvexa.", ";",
-    "[Titel_8]", "Keine Sicherungen gefunden", ";",
-    "[8]", "Es ist ein anderer Computer zur Kontrolle der Sicherung definiert.",
+    "auch funktioniert.",
+    ";",
+    "[Titel_7]",
+    "Unbekannter Fehler",
+    ";",
+    "[7]",
+    "Es ist ein unbekannter Fehler bei der Überprüfung des Backups aufgetreten. ",
+    "Bitte kontaktieren sie Ruvexa.",
+    ";",
+    "[Titel_8]",
+    "Keine Sicherungen gefunden",
+    ";",
+    "[8]",
+    "Es ist ein anderer Computer zur Kontrolle der Sicherung definiert.",
     "Dort konnte allerdings seit 16 Tagen keine Sicherung gefunden werden.",
     "Eventuell wurde der Computer COMPUTER_NAME längere Zeit nicht eingeschaltet?",
-    "Falls doch, kontrollieren sie bitte, ob sich die Sicherungen tatsächlich dort befinden.", ";",
-    "[Titel_9]", "Sicherungsverzeichnis ungültig", ";",
-    "[9]", "Die Sicherungskontrolle ist für diesen Computer definiert, jedoch ist kein Sicherungsverzeichnis",
+    "Falls doch, kontrollieren sie bitte, ob sich die Sicherungen tatsächlich dort befinden.",
+    ";",
+    "[Titel_9]",
+    "Sicherungsverzeichnis ungültig",
+    ";",
+    "[9]",
+    "Die Sicherungskontrolle ist für diesen Computer definiert, jedoch ist kein Sicherungsverzeichnis",
     "definiert, bzw. wurde das Verzeichnis nicht auf diesem Computer gefunden.",
-    "Bitte kontrollieren Sie nochmal Ihre Angaben für das Sicherungsverzeichnis!", ";",
-    "[Titel_11]", "GBAK-Scheduler nicht installiert", ";",
-    "[11]", "GBAK-Scheduler wurde auf diesem Computer nicht gefunden.",
+    "Bitte kontrollieren Sie nochmal Ihre Angaben für das Sicherungsverzeichnis!",
+    ";",
+    "[Titel_11]",
+    "GBAK-Scheduler nicht installiert",
+    ";",
+    "[11]",
+    "GBAK-Scheduler wurde auf diesem Computer nicht gefunden.",
     "Möglicherweise wurde der GBAK-Scheduler auf einem anderen Computer im Netzwerk installiert.",
     "Falls das nicht der Fall ist, installieren sie bitte die Sicherung über den GBAK-Scheduler",
-    "mit dem Button anbei.", ";",
-    "[Titel_12]", "GBAK-Scheduler läuft nicht", ";",
-    "[12]", "GBAK-Scheduler wurde gefunden, läuft allerdings nicht",
-    "Bitte installieren sie die Sicherung über den GBAK-Scheduler", "mit dem Button anbei.", ";",
-    "[Titel_13]", "Firebird in GBAK nicht konfiguriert", ";",
-    "[13]", "Der Pfad zu den Firebird-Utilities ist im GBAK-Scheduler",
-    "nicht korrekt eingerichtet. Bitte richten Sie den", "Pfad zum Firebird-Server korrekt ein.",
-    "(über die GBAK-Optionen)", ";",
-    "[Titel_14]", "GBAK sichert falsche Datenbank!!!", ";",
-    "[14]", "Der GBAK-Scheduler sichert anscheinend eine falsche Datenbank!",
-    "Das ist extrem problematisch, da die Sicherung vermeintlich",
-    "funktioniert, jedoch eine alte Datenbank oder zumindest", "nicht die aktuelle Datenbank gesichert wird.", ";",
-    "[Titel_15]", "Sicherungsverzeichnis in GBAK ungültig!", ";",
-    "[15]", "Das im GBAK-Scheduler eingestellte Sicherungsverzeichnis existiert nicht.",
-    "Damit kann die Sicherung nicht funktionieren.", "Bitte stellen sie ein gültiges Sicherungsverzeichnis ein.",
+    "mit dem Button anbei.",
     ";",
-    "[Titel_20]", "Einrichten des Sicherungsverzeichnisses", ";",
-    "[20]", "Es sollte über ein Backup-Programm (meist GBAK-Scheduler) eine tägliche",
+    "[Titel_12]",
+    "GBAK-Scheduler läuft nicht",
+    ";",
+    "[12]",
+    "GBAK-Scheduler wurde gefunden, läuft allerdings nicht",
+    "Bitte installieren sie die Sicherung über den GBAK-Scheduler",
+    "mit dem Button anbei.",
+    ";",
+    "[Titel_13]",
+    "Firebird in GBAK nicht konfiguriert",
+    ";",
+    "[13]",
+    "Der Pfad zu den Firebird-Utilities ist im GBAK-Scheduler",
+    "nicht korrekt eingerichtet. Bitte richten Sie den",
+    "Pfad zum Firebird-Server korrekt ein.",
+    "(über die GBAK-Optionen)",
+    ";",
+    "[Titel_14]",
+    "GBAK sichert falsche Datenbank!!!",
+    ";",
+    "[14]",
+    "Der GBAK-Scheduler sichert anscheinend eine falsche Datenbank!",
+    "Das ist extrem problematisch, da die Sicherung vermeintlich",
+    "funktioniert, jedoch eine alte Datenbank oder zumindest",
+    "nicht die aktuelle Datenbank gesichert wird.",
+    ";",
+    "[Titel_15]",
+    "Sicherungsverzeichnis in GBAK ungültig!",
+    ";",
+    "[15]",
+    "Das im GBAK-Scheduler eingestellte Sicherungsverzeichnis existiert nicht.",
+    "Damit kann die Sicherung nicht funktionieren.",
+    "Bitte stellen sie ein gültiges Sicherungsverzeichnis ein.",
+    ";",
+    "[Titel_20]",
+    "Einrichten des Sicherungsverzeichnisses",
+    ";",
+    "[20]",
+    "Es sollte über ein Backup-Programm (meist GBAK-Scheduler) eine tägliche",
     "Sicherung angelegt werden. Diese wird beim Programmstart überprüft.",
     "Bitte definieren sie einen Computer im Netzwerk, auf dem überprüft wird, ob die",
-    "Sicherung auch ordnungsgemäß funktioniert.", "",
-    "Es wird empfohlen, einen Computer auszuwählen, auf dem auch regelmäßig", "mit Ruvexa gearbeitet wird", ";"};
+    "Sicherung auch ordnungsgemäß funktioniert.",
+    "",
+    "Es wird empfohlen, einen Computer auszuwählen, auf dem auch regelmäßig",
+    "mit Ruvexa gearbeitet wird",
+    ";"};
 
 const QString kSchedulerProcess = QStringLiteral("GBAKSchd.exe");
 
@@ -150,8 +207,9 @@ TFOCheckBackup::TFOCheckBackup(QWidget* owner) : TFOBasis(owner, QStringLiteral(
     BtnInstall = new TZPBitBtn(this);
     BtnInstall->setObjectName(QStringLiteral("BtnInstall"));
     BtnInstall->setText(QStringLiteral("Sicherung einrichten"));
-    BtnInstall->setToolTip(QStringLiteral("Installiert das Sicherungsprogramm GBAK-Scheduler auf diesem Computer "
-                                          "und richtet die Sicherung für das angegebene Verzeichnis ein."));
+    BtnInstall->setToolTip(
+        QStringLiteral("Installiert das Sicherungsprogramm GBAK-Scheduler auf diesem Computer "
+                       "und richtet die Sicherung für das angegebene Verzeichnis ein."));
     folderRow->addWidget(LBBackupDir);
     folderRow->addWidget(EDBackupDir, 1);
     folderRow->addWidget(BtnInstall);
@@ -231,13 +289,15 @@ void TFOCheckBackup::BtnInstallClick()
 {
     const QString folder = EDBackupDir->Directory();
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        ShowMessageDlg(QStringLiteral("Das angegebene Sicherungsverzeichnis existiert nicht auf diesem Computer.\r\n"
-                                      "Bitte geben sie ein gültiges Verzeichnis an."),
-                       TMsgDlgType::Error, mbOK);
+        ShowMessageDlg(
+            QStringLiteral("Das angegebene Sicherungsverzeichnis existiert nicht auf diesem Computer.\r\n"
+                           "Bitte geben sie ein gültiges Verzeichnis an."),
+            TMsgDlgType::Error, mbOK);
         return;
     }
     if (!installScheduler(folder)) {
-        ShowMessageDlg(QStringLiteral("Fehler beim Einrichten des GBAK-Schedulers"), TMsgDlgType::Error, mbOK);
+        ShowMessageDlg(QStringLiteral("Fehler beim Einrichten des GBAK-Schedulers"), TMsgDlgType::Error,
+                       mbOK);
         return;
     }
     RBNachholen->setChecked(true);
@@ -251,9 +311,10 @@ void TFOCheckBackup::BtnInstallClick()
 bool TFOCheckBackup::installScheduler(const QString& Folder)
 {
     if (!IsProcessRunning(kSchedulerProcess)) {
-        const QString question = QStringLiteral("Soll das Sicherungsprogramm \"GBAK-Scheduler\" auf diesem Computer "
-                                                "installiert \r\nund die Sicherung in das Verzeichnis \r\n") +
-                                 Folder + QStringLiteral("\r\n") + QStringLiteral("eingerichtet werden?");
+        const QString question =
+            QStringLiteral("Soll das Sicherungsprogramm \"GBAK-Scheduler\" auf diesem Computer "
+                           "installiert \r\nund die Sicherung in das Verzeichnis \r\n") +
+            Folder + QStringLiteral("\r\n") + QStringLiteral("eingerichtet werden?");
         if (ShowMessageDlg(question, TMsgDlgType::Confirmation, mbOK | mbCancel) != mrOk) return false;
         const QString dir = GetGbakSchedulerDir();
         const bool installed = !dir.isEmpty() && QFileInfo(dir + QStringLiteral("GBAKSCHD.CFG")).isFile() &&
@@ -293,10 +354,11 @@ bool TFOCheckBackup::installScheduler(const QString& Folder)
     }
     if (!IsProcessRunning(kSchedulerProcess))
         StartProgramMinimized(ProgramFileIn(dir, QStringLiteral("GBAKSCHD.exe")), {});
-    ShowMessageDlg(QStringLiteral("GBAK-Scheduler wurde eingerichtet.\r\nEs wird empfohlen, den Computer neu zu "
-                                  "starten.\r\nSpätestens in 2 Tagen sollte eine vollständige Sicherung "
-                                  "vorhanden sein."),
-                   TMsgDlgType::Information, mbOK);
+    ShowMessageDlg(
+        QStringLiteral("GBAK-Scheduler wurde eingerichtet.\r\nEs wird empfohlen, den Computer neu zu "
+                       "starten.\r\nSpätestens in 2 Tagen sollte eine vollständige Sicherung "
+                       "vorhanden sein."),
+        TMsgDlgType::Information, mbOK);
     return true;
 }
 
