@@ -210,6 +210,8 @@ TFOCheckBackup::TFOCheckBackup(QWidget* owner) : TFOBasis(owner, QStringLiteral(
     BtnInstall->setToolTip(
         QStringLiteral("Installiert das Sicherungsprogramm GBAK-Scheduler auf diesem Computer "
                        "und richtet die Sicherung für das angegebene Verzeichnis ein."));
+    // The button's caption is long; it must stay readable beside the folder field.
+    BtnInstall->setMinimumWidth(BtnInstall->fontMetrics().horizontalAdvance(BtnInstall->text()) + 24);
     folderRow->addWidget(LBBackupDir);
     folderRow->addWidget(EDBackupDir, 1);
     folderRow->addWidget(BtnInstall);
