@@ -1,5 +1,6 @@
 #include "admin/FormSQLSkript.h"
 
+#include "admin/DatenCheckBackup.h"
 #include "admin/DatenCheckDBUpdate.h"
 #include "admin/FormDBBackup.h"
 #include "admin/FormDBRestore.h"
@@ -113,4 +114,5 @@ void RegisterAdminClasses()
     RegisterDBBackupWindow();
     RegisterDBRestoreWindow();
     RegisterTestdatenbankWindow();
+    RegisterCheckBackupModule();
 }
