@@ -3,6 +3,8 @@
 #include "documents/modules/DocumentModuleClasses.h"
 #include "documents/windows/BemerkungNotiz.h"
 #include "documents/windows/FormDatenbankabfrageBlob.h"
+#include "documents/windows/FormRTFEdit.h"
+#include "documents/windows/FormRTFInternalEdit.h"
 #include "shell/interfaces/WindowFactory.h"
 
 void RegisterDocumentClasses()
@@ -14,4 +16,10 @@ void RegisterDocumentClasses()
 
     // notes
     RegisterTBEMNotiz();
+
+    // document editors
+    RegisterWindowClass(QStringLiteral("TRTFEdit"),
+                        [](QWidget* owner) -> QWidget* { return new TRTFEdit(owner); });
+    RegisterWindowClass(QStringLiteral("TRTFInternalEdit"),
+                        [](QWidget* owner) -> QWidget* { return new TRTFInternalEdit(owner); });
 }
