@@ -40,6 +40,7 @@ TFRRichEdit::TFRRichEdit(QWidget* parent)
 
     // new input is written in Arial 9
     const QFont input(QStringLiteral("Arial"), 9);
+    m_editor->setFont(input);
     m_editor->document()->setDefaultFont(input);
     m_editor->setCurrentFont(input);
     m_editor->SetDataField(QStringLiteral("Notes"));

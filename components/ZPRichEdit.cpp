@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTime>
@@ -112,6 +113,10 @@ void TZPDBRichEdit::DataChange()
     m_loading = true;
     SetPlainText(!IsRtfText(value));
     if (PlainText()) {
+        // a formatted value before would lend the plain one the formats it left at the cursor
+        QTextCharFormat own;
+        own.setFont(CreatedFont());
+        setCurrentCharFormat(own);
         setPlainText(QString(value).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     } else {
         ReadRtfDocument(value, *document());
@@ -184,8 +189,17 @@ bool TZPDBRichEdit::OwnKeys(QKeyEvent* e)
     return true;
 }
 
+QFont TZPDBRichEdit::CreatedFont() const
+{
+    return m_fontTaken ? m_createdFont : font();
+}
+
 bool TZPDBRichEdit::event(QEvent* e)
 {
+    if (e->type() == QEvent::Polish && !m_fontTaken) {
+        m_createdFont = font();
+        m_fontTaken = true;
+    }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (zpcontrols::IsKeypadEnter(*k)) {

@@ -3,6 +3,7 @@
 #include "components/ZPCustomBox.h"
 #include "components/ZPDBMemo.h"
 
+#include <QFont>
 #include <QTextEdit>
 #include <memory>
 
@@ -64,6 +65,10 @@ public:
     // Writes the control's text into the field.
     void UpdateField();
 
+    // The control's font as it was when the control was first made ready to show; plain values are
+    // shown in it.
+    QFont CreatedFont() const;
+
     TTextInsertEvent OnTextInsert;
     TTextStoreEvent OnStoreText;
     TKeyExitEvent OnKeyExit;
@@ -83,6 +88,8 @@ private:
 
     std::unique_ptr<TZPFieldDataLink> m_link;
     QString m_kategorie;
+    QFont m_createdFont;
+    bool m_fontTaken = false;
     bool m_loading = false;
     bool m_tabPressed = false;
     bool m_backward = false;

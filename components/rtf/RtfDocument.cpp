@@ -639,3 +639,37 @@ QString WriteRtfDocument(const QTextDocument& document)
 {
     return RtfWriter(document).Write();
 }
+
+QString AppendRtfParagraph(const QString& rtf, const QString& text)
+{
+    // The document's own closing brace is its last character but blanks; text after it would be
+    // outside the document and lost to every reader.
+    qsizetype close = rtf.size();
+    while (close > 0 && rtf.at(close - 1).isSpace())
+        --close;
+    if (close > 0 && rtf.at(close - 1) == u'}') --close;
+    qsizetype end = close;
+    while (end > 0 && rtf.at(end - 1).isSpace())
+        --end;
+    // Word and WordPad end the last paragraph with \par, this program's writer does not; the new
+    // paragraph must neither leave an empty line behind the first nor run into the last.
+    bool endsWithPar = rtf.left(end).endsWith(QLatin1String("\\par"));
+    if (endsWithPar) {
+        qsizetype backslashes = 0;
+        for (qsizetype i = end - 4; i >= 0 && rtf.at(i) == u'\\'; --i)
+            ++backslashes;
+        endsWithPar = backslashes % 2 == 1;
+    }
+    QString paragraph =
+        endsWithPar ? QStringLiteral("\\pard\\plain ") : QStringLiteral("\\par\\pard\\plain ");
+    const QStringList parts = text.split(u'\t');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0) paragraph += QStringLiteral("\\tab ");
+        AppendEscapedRtfText(paragraph, parts.at(i));
+    }
+    if (endsWithPar) paragraph += QStringLiteral("\\par");
+    paragraph += QStringLiteral("\r\n");
+    QString out = rtf;
+    out.insert(end, (end > 0 && !rtf.at(end - 1).isSpace() ? QStringLiteral("\r\n") : QString()) + paragraph);
+    return out;
+}

@@ -26,3 +26,7 @@ QString RtfTextFromBytes(const QByteArray& bytes);
 
 // The document as RTF: pure ASCII, Windows-1252 characters as \'hh, others as \uN?.
 QString WriteRtfDocument(const QTextDocument& document);
+
+// The RTF text with one more paragraph of plain text at its end, without formatting, the rest of the
+// document byte for byte as it was. Tabs become "\tab", line breaks new paragraphs.
+QString AppendRtfParagraph(const QString& rtf, const QString& text);

@@ -139,3 +139,32 @@ TEST_F(RichEditTest, SetRichEditTextWithAnEmptyTextKeepsContentAndModifiedFlag)
     SetRichEditText(&plain, QStringLiteral("{nur Text}"));
     EXPECT_EQ(plain.toPlainText(), QStringLiteral("{nur Text}"));
 }
+
+// A plain value after a formatted one is shown in the control's own font, not in the formats the
+// formatted one left at the cursor.
+TEST_F(RichEditTest, PlainTextAfterAFormattedValueShowsInTheControlsOwnFont)
+{
+    edit->setFont(QFont(QStringLiteral("Arial"), 9));
+    Show();
+    const QFont created = edit->font();
+    table.AppendRecord({QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Courier New;}}{\\colortbl ;\\red255\\green0\\blue0;}"
+                                       "\\f0\\fs40\\b\\i\\cf1 Rauchfang\\par}")});
+    ASSERT_FALSE(edit->PlainText());
+    QTextCursor end(edit->document());
+    end.movePosition(QTextCursor::End);
+    edit->setTextCursor(end);
+    ASSERT_TRUE(edit->currentCharFormat().font().bold());
+    // the font changes after creation; the copy of the creation stays
+    edit->setFont(QFont(QStringLiteral("Courier New"), 14));
+    table.First();
+    ASSERT_TRUE(edit->PlainText());
+    QTextCursor c(edit->document());
+    c.setPosition(1);
+    const QFont shown = c.charFormat().font();
+    EXPECT_FALSE(shown.bold());
+    EXPECT_FALSE(shown.italic());
+    EXPECT_EQ(shown.family(), created.family());
+    EXPECT_EQ(shown.pointSize(), created.pointSize());
+    EXPECT_FALSE(c.charFormat().hasProperty(QTextFormat::ForegroundBrush));
+    EXPECT_FALSE(edit->currentCharFormat().font().bold()) << "typing goes on unformatted";
+}

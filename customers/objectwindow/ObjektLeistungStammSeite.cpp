@@ -1,5 +1,6 @@
 #include "customers/objectwindow/ObjektLeistungStammSeite.h"
 
+#include "components/FrameRichEdit.h"
 #include "components/ZPButton.h"
 #include "components/ZPCheckComponents.h"
 #include "components/ZPDBComponent.h"
@@ -9,6 +10,8 @@
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
+#include "components/ZPRichEdit.h"
+#include "components/rtf/RtfDocument.h"
 #include "customers/objects/DatenObjektLeistung.h"
 #include "customers/objects/ObjektLeistungSeams.h"
 #include "customers/objectwindow/FormObjektLeistung.h"
@@ -728,7 +731,10 @@ void TObjektLeistungStammSeite::buildInfo(QWidget* Page)
     TStammRaster r(box);
     r.add(0, 0, "DBVereinbarung", nullptr,
           objektfenster::Gebunden<TZPDBMemo>(box, nullptr, objekt, "VEREINBARUNG"));
-    r.add(1, 0, "DBInfoText", nullptr, objektfenster::Gebunden<TZPDBMemo>(box, nullptr, objekt, "TEXT"));
+    auto* infoText = new TFRRichEdit(box);
+    infoText->Editor()->SetDataSource(objekt);
+    infoText->Editor()->SetDataField(QStringLiteral("TEXT"));
+    r.add(1, 0, "FRRichEdit", nullptr, infoText);
     auto* rechts = new QGridLayout;
     rechts->setVerticalSpacing(3);
     int row = 0;
@@ -1178,8 +1184,12 @@ void TObjektLeistungStammSeite::NotizenZurInfo(bool Alle)
         for (notizen->Last(); !notizen->IsEmpty() && !notizen->Bof();) {
             const bool offen = NamedText(notizen, "QUITTIERT").trimmed() == QLatin1String("N");
             if (Alle || offen) {
-                text += QStringLiteral("\r") + NamedValue(notizen, "ERSTELLDATUM").toDate().toString(QStringLiteral("dd.MM.yyyy")) +
-                        u'\t' + NamedText(notizen, "INHALT");
+                const QString zeile =
+                    NamedValue(notizen, "ERSTELLDATUM").toDate().toString(QStringLiteral("dd.MM.yyyy")) +
+                    u'\t' + NamedText(notizen, "INHALT");
+                // A formatted info text takes the note as a paragraph of its own; text behind the RTF
+                // document's closing brace would be lost.
+                text = IsRtfText(text) ? AppendRtfParagraph(text, zeile) : text + u'\r' + zeile;
                 notizen->Delete();
                 if (notizen->IsEmpty()) break;
                 notizen->Last();

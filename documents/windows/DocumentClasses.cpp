@@ -5,6 +5,8 @@
 #include "documents/windows/FormDatenbankabfrageBlob.h"
 #include "documents/windows/FormTextbaustein.h"
 #include "documents/windows/LademodulTextbaustein.h"
+#include "documents/windows/FormRTFEdit.h"
+#include "documents/windows/FormRTFInternalEdit.h"
 #include "shell/interfaces/WindowFactory.h"
 
 void RegisterDocumentClasses()
@@ -20,4 +22,10 @@ void RegisterDocumentClasses()
     // text blocks: the picker and its loader, made at start
     RegisterTFOTextBaustein();
     RegisterTLMTextbaustein();
+
+    // document editors
+    RegisterWindowClass(QStringLiteral("TRTFEdit"),
+                        [](QWidget* owner) -> QWidget* { return new TRTFEdit(owner); });
+    RegisterWindowClass(QStringLiteral("TRTFInternalEdit"),
+                        [](QWidget* owner) -> QWidget* { return new TRTFInternalEdit(owner); });
 }

@@ -152,4 +152,34 @@ TEST(RtfDocument, RecognisesRtfText)
     EXPECT_FALSE(IsRtfText(u""));
 }
 
+TEST(RtfDocument, AppendsAPlainParagraphInsideTheDocument)
+{
+    QTextDocument written;
+    written.setPlainText(QStringLiteral("Hund im Hof"));
+    const struct
+    {
+        QString rtf;
+        QString text;
+    } cases[] = {
+        // a document that ends its last paragraph with \par reads with an empty one after it, before
+        // and after
+        {QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\b Hund im Hof\\par\r\n}\r\n"),
+         QStringLiteral("Hund im Hof\n03.02.2024\tZaun {alt} C:\\Tor \u20AC\n")},
+        {WriteRtfDocument(written), QStringLiteral("Hund im Hof\n03.02.2024\tZaun {alt} C:\\Tor \u20AC")},
+        // an escaped backslash before "par" is text, not the end of a paragraph
+        {QStringLiteral("{\\rtf1 Pfad C:\\\\par}"),
+         QStringLiteral("Pfad C:\\par\n03.02.2024\tZaun {alt} C:\\Tor \u20AC")},
+    };
+    for (const auto& c : cases) {
+        const QString out =
+            AppendRtfParagraph(c.rtf, QStringLiteral("03.02.2024\tZaun {alt} C:\\Tor \u20AC"));
+        QTextDocument doc;
+        ReadRtfDocument(out, doc);
+        EXPECT_EQ(doc.toPlainText(), c.text) << out.toStdString();
+        // the new paragraph carries no formatting of the old text
+        EXPECT_FALSE(FormatOf(doc, QStringLiteral("Zaun")).font().bold()) << out.toStdString();
+        EXPECT_TRUE(out.startsWith(c.rtf.left(c.rtf.lastIndexOf(u'}')).trimmed())) << out.toStdString();
+    }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "customers/persons/tests/CustomerTestDatabase.h"
 #include "customers/persons/tests/ObjektFensterTestdaten.h"
 
+#include "components/FrameRichEdit.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPFormStorage.h"
@@ -376,8 +377,8 @@ TEST_F(ObjektAngebotWindowTest, ListKindOfTheSpecialWorkFrameGoesWithThePlacemen
     }
 
     // The info tab's rich text comes back 300 wide when it was stored too wide or too narrow.
-    auto* rich = new QWidget(window->TSInfo());
-    rich->setObjectName(s("FRRichEdit"));
+    auto* rich = window->TSInfo()->findChild<TFRRichEdit*>(s("FRRichEdit"));
+    ASSERT_NE(rich, nullptr);
     const int breiten[][2] = {{800, 300}, {10, 300}, {420, 420}, {750, 750}};
     for (const auto& breite : breiten) {
         rich->resize(breite[0], 60);

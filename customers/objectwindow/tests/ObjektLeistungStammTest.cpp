@@ -5,10 +5,13 @@
 #include "customers/objects/tests/FakeNeuerTermin.h"
 #include "customers/persons/tests/CustomerTestDatabase.h"
 
+#include "components/FrameRichEdit.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
+#include "components/ZPRichEdit.h"
+#include "components/rtf/RtfDocument.h"
 #include "customers/objects/DatenObjektLeistung.h"
 #include "customers/objects/ObjektLeistungSeams.h"
 #include "customers/objectwindow/FormObjektLeistung.h"
@@ -44,7 +47,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -492,6 +498,77 @@ TEST_F(StammFensterTest, ThePopupOfTheAcknowledgedNotesButtonTransfersEveryNote)
     EXPECT_EQ(committed(s("SELECT ID FROM NOTIZ WHERE OBJEKT = 'S1'")), QVariantList{});
     EXPECT_EQ(wert("SELECT TEXT FROM OBJEKT WHERE NUMMER = 'S1'").toString(),
               s("\r03.02.2024\tZaun defekt\r01.02.2024\tLeiter mitnehmen"));
+}
+
+// The info text is edited formatted; notes go into it as paragraphs of their own, whether it holds
+// plain text or RTF.
+TEST_F(StammFensterTest, InfoTextIsFormattedAndTakesNotesAsPlainOrRtf)
+{
+    const struct
+    {
+        const char* gespeichert;
+        bool rtf;
+    } faelle[] = {{"Hund im Hof", false},
+                  {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\b Hund im Hof}", true}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.gespeichert);
+        RegisterModuleClass(s("TDMNotiz"), [](QObject* owner) -> TDMModuleVater* {
+            return CreateDataModule<TStammNotizen>(owner);
+        });
+        execute("DELETE FROM NOTIZ");
+        execute(s("UPDATE OBJEKT SET TEXT = '%1' WHERE NUMMER = 'S1'")
+                    .arg(s(fall.gespeichert))
+                    .toUtf8()
+                    .constData());
+        execute("INSERT INTO NOTIZ (ID, OBJEKT, TYP, INHALT, QUITTIERT, ERSTELLDATUM) VALUES "
+                "(74121, 'S1', 200001, 'Zaun {defekt}', 'J', '2024-02-03')");
+        open();
+        UnregisterModuleClass(s("TDMNotiz"));
+        auto* frame = window->TSInfo()->findChild<TFRRichEdit*>(s("FRRichEdit"));
+        ASSERT_NE(frame, nullptr);
+        TZPDBRichEdit* editor = frame->Editor();
+        EXPECT_EQ(editor->DataField(), s("TEXT"));
+        EXPECT_EQ(editor->toPlainText(), s("Hund im Hof"));
+        EXPECT_EQ(editor->PlainText(), !fall.rtf);
+
+        window->findChild<QPushButton*>(s("BtnZurInfo"))->click();
+        EXPECT_EQ(editor->toPlainText(), s("Hund im Hof\n03.02.2024\tZaun {defekt}"));
+        window->SaveChanges();
+        const QString text = wert("SELECT TEXT FROM OBJEKT WHERE NUMMER = 'S1'").toString();
+        if (fall.rtf) {
+            ASSERT_TRUE(IsRtfText(text)) << text.toStdString();
+            QTextDocument doc;
+            ReadRtfDocument(text, doc);
+            EXPECT_EQ(doc.toPlainText(), s("Hund im Hof\n03.02.2024\tZaun {defekt}"));
+            EXPECT_TRUE(QTextCursor(doc.find(s("Hund"))).charFormat().font().bold());
+        } else {
+            EXPECT_EQ(text, s("Hund im Hof\r03.02.2024\tZaun {defekt}"));
+        }
+        delete window.data();
+        delete module.data();
+    }
+}
+
+TEST_F(StammFensterTest, AWordMadeBoldInTheInfoTextStoresRtf)
+{
+    execute("UPDATE OBJEKT SET TEXT = 'Hund im Hof' WHERE NUMMER = 'S1'");
+    open();
+    auto* frame = window->TSInfo()->findChild<TFRRichEdit*>(s("FRRichEdit"));
+    ASSERT_NE(frame, nullptr);
+    TZPDBRichEdit* editor = frame->Editor();
+    QTextCursor wort(editor->document()->find(s("Hund")));
+    editor->setTextCursor(wort);
+    frame->findChild<QToolButton*>(s("TBBold"))->click();
+    EXPECT_FALSE(editor->PlainText());
+    EXPECT_EQ(int(module->TAObjekt->State()), int(data::DataSetState::Edit));
+    window->SaveChanges();
+    const QString text = wert("SELECT TEXT FROM OBJEKT WHERE NUMMER = 'S1'").toString();
+    ASSERT_TRUE(IsRtfText(text)) << text.toStdString();
+    QTextDocument doc;
+    ReadRtfDocument(text, doc);
+    EXPECT_EQ(doc.toPlainText(), s("Hund im Hof"));
+    EXPECT_TRUE(QTextCursor(doc.find(s("Hund"))).charFormat().font().bold());
+    EXPECT_FALSE(QTextCursor(doc.find(s("Hof"))).charFormat().font().bold());
 }
 
 // ------------------------------------------------------------------------------------------ invoices

@@ -446,8 +446,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/masterdata", WINDOW, "TMSChangeGemeinde", nullptr},
 
     // shell/options
-    {"shell/options", WINDOW, "TRTFInternalEdit",
-     "documents and templates (rich-text editors), not built yet"},
+    {"shell/options", WINDOW, "TRTFInternalEdit", nullptr},
 
     // shell/search
     {"shell/search", SHELL_PART(IObjektpoolDialog), "TDLGObjektpool", nullptr},
@@ -489,7 +488,8 @@ const ClassLookup kClassLookups[] = {
     {"tariffs/master", NEIGHBOUR_MODULE(IDeckelung), "TDMExecDeckelung", nullptr},
     {"tariffs/master", SHELL_PART(IObjektpoolDialog), "TDLGObjektpool", nullptr},
     // planning/appointments: the task module below the appointment editor
-    {"planning/appointments", MODULE, "TDMEvidenzen", "inspections and inspection forms (task records), not built yet"},
+    {"planning/appointments", MODULE, "TDMEvidenzen",
+     "inspections and inspection forms (task records), not built yet"},
     {"planning/appointments", NEIGHBOUR(ITerminEvidenzenGrid), "TFRGridEvidenzen",
      "inspections and inspection forms (task record frames), not built yet"},
     // planning/appointments: the appointment editor as the calendar and the reminder make it
