@@ -73,6 +73,20 @@ QString personSpalten(const char* p, const char* a, const char* o, const char* p
         .arg(QLatin1String(p), QLatin1String(a), QLatin1String(o), QLatin1String(prefix));
 }
 
+// The switchable conditions of the appliances and flues. A filter enables every condition it holds when
+// it applies, so a condition that is off is one the filter does not hold.
+const char* const kZumFang = "(F.Rauchfang=:FangNr)";
+const char* const kZurLeistungFeuer = "(F.Bezeichnung=:Feuerstaette)";
+const char* const kZurLeistungFang = "(R.Bezeichnung=:Rauchfang)";
+
+void schalteBedingung(TZPFilter* Filter, const char* Name, const char* Text, bool An)
+{
+    if (An)
+        Filter->SetCondition(QString::fromLatin1(Name), QString::fromLatin1(Text), true);
+    else
+        Filter->RemoveCondition(QString::fromLatin1(Name));
+}
+
 QString aufgabenSQL()
 {
     return QStringLiteral("SELECT T.*, TT.TARIF FROM VWP_OBJEKTEVIDENZEN(:OBJEKT, 0, 1, 1) T "
@@ -118,14 +132,18 @@ TDMFRObjektPreisKehrbuchAnlage::TDMFRObjektPreisKehrbuchAnlage(QObject* owner)
 {
     setObjectName(QStringLiteral("DMFRObjektPreisKehrbuchAnlage"));
 
+    // the appliance's own columns come last: the view and the table carry columns of the same names
+    // (the stored inspection dates, the party), and a name means its first column
     TAFeuer = alDataSet(
         this, "TAFeuer",
-        QStringLiteral("SELECT F.*, W.KUNDE, W.WGSNR, W.STIEGE, W.GESCHOSS, W.LFDNR AS PARTEINR, ") +
+        QStringLiteral(
+            "SELECT EV.DATUMDURCHFUEHRUNG AS LETZTEPRUEFUNG, EV.NAECHSTESDATUM AS NAECHSTEPRUEFUNG, "
+            "EV.FAELLIGBIS AS MESSUNGFAELLIG, EV.PERIODE AS PRUEFINTERVALL, F.ID, "
+            "F.BEZEICHNUNG AS FEUERNR, F.VB_ANSCHLUSSHOEHE AS VB_ROHRWAAGRECHT, W.KUNDE, W.WGSNR, "
+            "W.STIEGE, W.GESCHOSS, W.LFDNR AS PARTEINR, ") +
             personSpalten("P", "A", "O", "Partei") +
             QStringLiteral(
-                ", P.ID AS P_ID, F.ID, F.BEZEICHNUNG AS FEUERNR, F.VB_ANSCHLUSSHOEHE AS VB_ROHRWAAGRECHT, "
-                "EV.DATUMDURCHFUEHRUNG AS LETZTEPRUEFUNG, EV.NAECHSTESDATUM AS NAECHSTEPRUEFUNG, "
-                "EV.FAELLIGBIS AS MESSUNGFAELLIG, EV.PERIODE AS PRUEFINTERVALL "
+                ", P.ID AS P_ID, F.* "
                 "FROM VW_FEUER F LEFT JOIN PARTEI W ON W.ID = F.PARTEIID LEFT JOIN PERSON P ON P.ID = "
                 "W.PERSON LEFT JOIN ADRESSE A ON A.ID = P.ADRESSE LEFT JOIN ORT O ON O.ID = A.ORT "
                 "LEFT JOIN VWP_OBJEKTEVIDENZEN(F.OBJEKT, 0, 1, 1) EV ON EV.TERMINTYP = 3 AND "
@@ -220,25 +238,6 @@ TDMFRObjektPreisKehrbuchAnlage::TDMFRObjektPreisKehrbuchAnlage(QObject* owner)
         ds->SetDeleteSQL(QStringLiteral("DELETE FROM AUFGABEN WHERE ID=:OLD_ID"));
     }
 
-    // switched by the templates; the appliance's columns carry the table alias where the task join
-    // brings the same names
-    for (TZPFilter* f : {FLTFeuer, FLTMessung}) {
-        const QString a = f == FLTFeuer ? QStringLiteral("F.") : QStringLiteral("E.");
-        f->SetCondition(QStringLiteral("ZUM_FANG"), QStringLiteral("(F.Rauchfang=:FangNr)"), false);
-        f->SetCondition(
-            QStringLiteral("ZUR_LEISTUNG"),
-            QStringLiteral("(%1=:Feuerstaette)")
-                .arg(f == FLTFeuer ? QStringLiteral("F.Bezeichnung") : QStringLiteral("E.Feuerstaette")),
-            false);
-        Q_UNUSED(a);
-    }
-    FLTPartei->SetCondition(
-        QStringLiteral("ZUM_FANG"),
-        QStringLiteral("(W.ID IN (SELECT PARTEIID FROM FEUERSTAETTE WHERE RAUCHFANG=:FangNr))"), false);
-    FLTNotiz->SetCondition(QStringLiteral("ZUM_FANG"), QStringLiteral("(N.DATENSATZ=:FangID)"), false);
-    FLTFang->SetCondition(QStringLiteral("ZUR_LEISTUNG"), QStringLiteral("(R.Bezeichnung=:Rauchfang)"),
-                          false);
-
     for (const char* name : kFeuerRechenfelder)
         TAFeuer->AddField<data::FloatField>(QString::fromLatin1(name), data::FieldKind::Calculated);
     TAFeuer->AddField<data::StringField>(QStringLiteral("Nutzung"), data::FieldKind::Calculated)->SetSize(10);
@@ -328,7 +327,9 @@ void TDMFRObjektPreisKehrbuchAnlage::SetListentyp(int Listentyp)
                                                : QStringLiteral("(M.ParteiId=:ParteiID OR (M.ParteiID IS "
                                                                 "NULL AND f_Absolut(:ParteiID)=0))"));
         FLTMangel->SetActive(true);
-        if (ORDMaster->IndexOfOrderField(QStringLiteral("OB.PARTEINR")) < 0)
+        // only a master statement that numbers its parties can be ordered by them
+        if (TAMaster->SelectSQL().contains(QLatin1String("PARTEINR"), Qt::CaseInsensitive) &&
+            ORDMaster->IndexOfOrderField(QStringLiteral("OB.PARTEINR")) < 0)
             ORDMaster->AddOrderField(QStringLiteral("OB.PARTEINR"));
     } else {
         FLTMangel->RemoveCondition(name);
@@ -409,9 +410,8 @@ void TDMFRObjektPreisKehrbuchAnlage::filterFeuerstaette(const QString& Modus)
 {
     TAFeuer->Close();
     const auto schalte = [this](bool fang, bool leistung, TZPDataSource* quelle) {
-        FLTFeuer->SetCondition(QStringLiteral("ZUM_FANG"), QStringLiteral("(F.Rauchfang=:FangNr)"), fang);
-        FLTFeuer->SetCondition(QStringLiteral("ZUR_LEISTUNG"),
-                               QStringLiteral("(F.Bezeichnung=:Feuerstaette)"), leistung);
+        schalteBedingung(FLTFeuer, "ZUM_FANG", kZumFang, fang);
+        schalteBedingung(FLTFeuer, "ZUR_LEISTUNG", kZurLeistungFeuer, leistung);
         TAFeuer->SetDataSource(quelle);
     };
     if (Modus == u"2")
@@ -428,8 +428,7 @@ void TDMFRObjektPreisKehrbuchAnlage::filterFang(const QString& Modus)
 {
     TAFang->Close();
     if (Modus == u"1" || Modus == u"0") {
-        FLTFang->SetCondition(QStringLiteral("ZUR_LEISTUNG"), QStringLiteral("(R.Bezeichnung=:Rauchfang)"),
-                              Modus == u"1");
+        schalteBedingung(FLTFang, "ZUR_LEISTUNG", kZurLeistungFang, Modus == u"1");
         TAFang->SetDataSource(Modus == u"1" ? SRLeistung : SRMaster);
     }
     FLTFang->Apply();
