@@ -500,6 +500,9 @@ const ClassLookup kClassLookups[] = {
     {"planning/appointments", WINDOW, "TFOTerminChangeSingle", nullptr},
     // Inspections: the catalogue import wizard the editor module opens.
     {"inspections/records", WINDOW, "TFOCSVImportMangel", nullptr},
+    // reports/modules: the sweep-book modules the sweep-list and day-list modules are made from by name
+    {"reports/modules", MODULE, "TDMFRObjektPreisKehrbuch", nullptr},
+    {"reports/modules", MODULE, "TDMFRObjektPreisKehrbuchAnlage", nullptr},
 };
 
 #undef MODULE
