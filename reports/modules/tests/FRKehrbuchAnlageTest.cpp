@@ -1,5 +1,7 @@
 // The sweep book with appliances on the work list fixture: L1 of 2026 with its party 7501, its appliance
 // 7951 ("1") and the flues, defects and measuring-device lines each test adds.
+#include "appliances/TCAEmission.h"
+#include "appliances/tests/EmissionTestSupport.h"
 #include "customers/persons/tests/CustomerTestDatabase.h"
 #include "customers/persons/tests/ObjektListeFixture.h"
 #include "foundation/ConnectionGlobals.h"
@@ -275,4 +277,44 @@ TEST_F(FRKehrbuchAnlageTest, ZIVExportWritesOneBlockPerApplianceAndAWriteAloneNo
     EXPECT_EQ(report->ZIVLines()->size(), 14) << "the lines stay after WRITE";
     uf(report, "UF_ExportZIV", {s("CLEAR"), QString(), QString()});
     EXPECT_TRUE(report->ZIVLines()->isEmpty());
+}
+
+TEST_F(FRKehrbuchAnlageTest, TheEmissionFieldsOfAMeasurementAreThoseOfTheCalculatorAlone)
+{
+    emissiontest::ConfiguredFolders folders;
+    folders.writeEmissionIni(emissiontest::EmissionIniBytes());
+    execute("UPDATE FEUERSTAETTE SET BRENNSTOFF = 'Erdgas', BRENNSTOFFART = 'G', BRENNERTYP = 'G', "
+            "NENNLEISTUNG_MAX = 24, W_BAUJAHR = 2005, V_DURCHSATZ = 2.5, BESCHICKUNGSART = 'A', WARMWASSER = "
+            "'J', "
+            "HEIZUNG = 'J' WHERE ID = 7951");
+    execute(
+        "INSERT INTO EMISSION (ID, OBJEKT, FEUERSTAETTE, DATUM, EINHEIT, STRAHLUNG_JN, B04, EM_O2, "
+        "EM_HEIZRAUMTEMP, EM_ABGASTEMP, EM_H2OTEMP, EM_CO, EM_NOX) VALUES (7991, 'L1', '1', '2026-02-01', 0, "
+        "'J', 'O', 4, 20, 140, 70, 50, 40)");
+    QObject owner;
+    TDMFRObjektPreisKehrbuchAnlage* report = offen(&owner);
+    geoeffnet(report->TAFeuer);
+    data::DataSet* messung = geoeffnet(report->TAMessung);
+    ASSERT_FALSE(messung->Eof());
+
+    // the same row in a table of its own, worked out by a calculator of its own
+    TCAEmission allein;
+    TKesselWerte w;
+    TMessWerte voll, teil;
+    TKParam k;
+    auto tabelle = emissiontest::MeasurementTable();
+    tabelle->OnCalcFields = [&](data::DataSet& ds) { allein.CalcFields(ds, w, voll, teil, k); };
+    QVariantMap werte;
+    for (const data::Field* f : tabelle->Fields())
+        if (!f->Calculated())
+            if (const data::Field* quelle = messung->FindField(f->FieldName()))
+                werte.insert(f->FieldName(), quelle->Value());
+    emissiontest::AppendRow(*tabelle, werte);
+    for (const char* feld : {"O2", "CO2", "COmg", "NOxmg", "COBezug", "Lambda", "CalcVerlust"}) {
+        SCOPED_TRACE(feld);
+        const data::Field* modul = messung->FieldByName(QString::fromLatin1(feld));
+        const data::Field* einzeln = tabelle->FieldByName(QString::fromLatin1(feld));
+        ASSERT_FALSE(einzeln->IsNull()) << "the fuel has its constants";
+        EXPECT_EQ(modul->AsString(), einzeln->AsString());
+    }
 }
