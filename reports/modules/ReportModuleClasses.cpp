@@ -6,6 +6,8 @@
 #include "reports/engine/ReportClassRegistry.h"
 #include "reports/modules/DatenFRObjekt.h"
 #include "reports/modules/DatenFRObjektPreis.h"
+#include "reports/modules/DatenFRObjektPreisKehrbuch.h"
+#include "reports/modules/DatenFRObjektPreisKehrbuchAnlage.h"
 
 void RegisterReportModules()
 {
@@ -24,6 +26,15 @@ void RegisterReportModules()
     RegisterReportModuleClass(QStringLiteral("TDMFRObjektPreis"), [](QObject* owner) -> TDMFRBasis* {
         return CreateDataModule<TDMFRObjektPreis>(owner);
     });
+    RegisterModuleClass(QStringLiteral("TDMFRObjektPreisKehrbuch"), [](QObject* owner) -> TDMModuleVater* {
+        return CreateDataModule<TDMFRObjektPreisKehrbuch>(owner);
+    });
+    RegisterReportModuleClass(QStringLiteral("TDMFRObjektPreisKehrbuch"), [](QObject* owner) -> TDMFRBasis* {
+        return CreateDataModule<TDMFRObjektPreisKehrbuch>(owner);
+    });
+    RegisterModuleClass(QStringLiteral("TDMFRObjektPreisKehrbuchAnlage"), [](QObject* owner) -> TDMModuleVater* {
+        return CreateDataModule<TDMFRObjektPreisKehrbuchAnlage>(owner);
+    });
 }
 
 void UnregisterReportModules()
@@ -33,4 +44,7 @@ void UnregisterReportModules()
     RegisterReportModuleClass(QStringLiteral("TDMFRObjekt"), {});
     UnregisterModuleClass(QStringLiteral("TDMFRObjektPreis"));
     RegisterReportModuleClass(QStringLiteral("TDMFRObjektPreis"), {});
+    UnregisterModuleClass(QStringLiteral("TDMFRObjektPreisKehrbuch"));
+    RegisterReportModuleClass(QStringLiteral("TDMFRObjektPreisKehrbuch"), {});
+    UnregisterModuleClass(QStringLiteral("TDMFRObjektPreisKehrbuchAnlage"));
 }

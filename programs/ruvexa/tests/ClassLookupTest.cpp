@@ -237,8 +237,7 @@ const ClassLookup kClassLookups[] = {
      "report data modules and print wizards (month-closing module), not built yet"},
     {"reports/engine", REPORT_MODULE, "TDMFRObjekt", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFRObjektPreis", nullptr},
-    {"reports/engine", REPORT_MODULE, "TDMFRObjektPreisKehrbuch",
-     "report data modules and print wizards (sweep-book report module), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRObjektPreisKehrbuch", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFRRechnung",
      "report data modules and print wizards (invoice report modules), not built yet"},
     {"reports/engine", REPORT_MODULE, "TDMFRRechnungPartei",
@@ -499,6 +498,9 @@ const ClassLookup kClassLookups[] = {
     {"planning/appointments", WINDOW, "TFOTerminChangeSingle", nullptr},
     // Inspections: the catalogue import wizard the editor module opens.
     {"inspections/records", WINDOW, "TFOCSVImportMangel", nullptr},
+    // reports/modules: the sweep-book modules the sweep-list and day-list modules are made from by name
+    {"reports/modules", MODULE, "TDMFRObjektPreisKehrbuch", nullptr},
+    {"reports/modules", MODULE, "TDMFRObjektPreisKehrbuchAnlage", nullptr},
 };
 
 #undef MODULE

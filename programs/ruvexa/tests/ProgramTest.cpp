@@ -212,7 +212,8 @@ TEST_F(ProgramTest, ShippedReportsReachTheConfigurationOnceAndTheStartImportsThe
             fb::testing::firstColumn(db, "SELECT NAME || '/' || ID || '/' || DMTYP || '/' || FRVERSION FROM "
                                          "REPORT WHERE ID >= 1000000 ORDER BY ID"),
             (QVariantList{"Firmenliste/1000000/30/4", "Mitarbeiterliste/1000001/50/4",
-                          "Objektliste/1000002/110/4", "Objektliste mit Preisen/1000003/210/4"}));
+                          "Objektliste/1000002/110/4", "Objektliste mit Preisen/1000003/210/4",
+                          "Kehrbuch/1000311/311/4"}));
         db.detach();
     }
     ASSERT_EQ(run(ruvexa::BuiltFile(RVDEFAULTCONFIG), defaultConfigArgs()), 0);

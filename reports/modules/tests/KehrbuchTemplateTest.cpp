@@ -1,0 +1,91 @@
+// The sweep book printed from a new database: the schedule line and the month quantities of a line,
+// its last sweep, its party and the appliance's last and next check.
+#include "foundation/ConnectionGlobals.h"
+#include "foundation/ScheduleDisplay.h"
+#include "reports/modules/tests/TemplateTestSupport.h"
+
+using namespace templatetest;
+
+namespace {
+
+// K-100 (Zach, Anichstraße 9) with one line swept in March (done on the 14th), July and November, two
+// pieces each, in flat W1 of Huber, and appliance 1 checked on 12 February with the next check due.
+const char* const kKehrbuchRows[] = {
+    "INSERT INTO ORT (ID, PLZ, STAAT, ORT) VALUES (821, '6020', 'A', 'Innsbruck')",
+    "INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (921, 'Anichstraße', 821)",
+    "INSERT INTO PERSON (ID, VORNAME, NAME1, ADRESSE, HNR) VALUES (3011, 'Josef', 'Zach', 921, 9)",
+    "INSERT INTO PERSON (ID, VORNAME, NAME1, ADRESSE, HNR) VALUES (3012, 'Anna', 'Huber', 921, 9)",
+    "INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (3111, 'KB-1', 3011)",
+    "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, AKTIVIERT) VALUES (3311, 'K-100', 'KB-1', 3011, 'J')",
+    "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER, PREISKLASSE, ARBEITSSTATUS, HK) VALUES "
+    "(3411, "
+    "'K-100', 2026, 'KB-1', 3011, 0, '000000000000', 0)",
+    "INSERT INTO OBJEKT_JAHR_RECH (ID, OBJEKT, JAHR, ABRMONAT) VALUES (3411, 'K-100', 2026, 0)",
+    "INSERT INTO PARTEI (ID, OBJEKT, WGSNR, PERSON, LFDNR) VALUES (3511, 'K-100', 'W1', 3012, 1)",
+    "INSERT INTO TARIF (TARIFNR, NAME) VALUES ('KB-T', 'Kehrung')",
+    "INSERT INTO PLANLEISTUNG (ID, OBJEKT, KUNDE, LFDNR, BEZEICHNUNG, PARTEIID) VALUES (3711, 'K-100', "
+    "'KB-1', 1, "
+    "'Fang Küche', 3511)",
+    "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG, STK, KEHRTAG) VALUES (3711, 3711, 2026, "
+    "'KB-T', 'FFSFFFTFFFTF', 2, '++1403++++++++')",
+    "INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, TYPBEZEICHNUNG) VALUES (3811, 'K-100', '1', "
+    "'Therme')",
+    "INSERT INTO AUFGABEN (ID, OBJEKT, TERMINTYP, PERIODE, BEZEICHNUNG, REFERENZID, NAECHSTERTERMIN) VALUES "
+    "(3911, "
+    "'K-100', 3, 12, 'Abgasmessung', 3811, '2027-02-12')",
+    "INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP, AUFGABENID) VALUES (3912, "
+    "'K-100', "
+    "2026, 2, '2026-02-12', 3, 3911)",
+};
+
+class KehrbuchTemplateTest : public TemplateDatabaseTest
+{
+public:
+    static void SetUpTestSuite()
+    {
+        TemplateDatabaseTest::SetUpTestSuite();
+        fb::ConnectionParams p;
+        p.database = DatabaseFile();
+        p.user = GetServiceUser();
+        fb::Database db(p);
+        db.attach();
+        for (const char* sql : kKehrbuchRows)
+            fb::testing::execute(db, QString::fromUtf8(sql));
+        db.detach();
+    }
+    void SetUp() override
+    {
+        TemplateDatabaseTest::SetUp();
+        SetOptionDirect(1, 2026);
+        SetOptionDirect(104, 2026);
+        SetOptionDirect(210, 0);
+    }
+};
+
+} // namespace
+
+TEST_F(KehrbuchTemplateTest, KehrbuchPrintsTheScheduleLineAndTheMonthQuantitiesOfEachLine)
+{
+    ASSERT_TRUE(ImportTemplate(s("Kehrbuch")));
+    EXPECT_EQ(Column(s("SELECT DMTYP || '/' || WIZARDTYP FROM REPORT WHERE NAME = 'Kehrbuch'")),
+              QVariantList{s("311/300")});
+    const QString text = PrintToText(s("Kehrbuch"), nullptr, true);
+    ASSERT_FALSE(text.isEmpty());
+    QString zeile;
+    for (const QString& line : text.split(u'\n'))
+        if (line.contains(s("Fang Küche"))) zeile = line.simplified();
+    ASSERT_FALSE(zeile.isEmpty()) << text.toStdString();
+    const QString schema = FormatKehrschema(s("FFSFFFTFFFTF"), QString(), 0).simplified();
+    // the line: name, schedule, the quantity in March, July and November, the last sweep, the party
+    EXPECT_TRUE(zeile.startsWith(s("Fang Küche ") + schema + s(" 2 2 2 14.03.2026 W1 Huber")))
+        << zeile.toStdString();
+    EXPECT_TRUE(text.contains(s("K-100"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(s("Josef Zach"))) << text.toStdString();
+    QString feuer;
+    for (const QString& line : text.split(u'\n'))
+        if (line.contains(s("Feuerstätte 1"))) feuer = line.simplified();
+    EXPECT_TRUE(feuer.contains(s("Abgasmessung"))) << text.toStdString();
+    EXPECT_TRUE(feuer.contains(s("zuletzt 12.02.2026"))) << feuer.toStdString();
+    EXPECT_TRUE(feuer.contains(s("nächste 12.02.2027"))) << feuer.toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+}
