@@ -117,18 +117,22 @@ void TDMRVLiveUpdate::BuildInstalledList(QStringList& List)
     tr.commit();
 }
 
+void TDMRVLiveUpdate::GetConnection(QString& DatabaseName, QStringList& Params) const
+{
+    if (!m_main) return;
+    const fb::ConnectionParams& params = m_main->params();
+    DatabaseName = params.database;
+    Params =
+        QStringList{QStringLiteral("user_name=") + params.user, QStringLiteral("password=") + params.password,
+                    QStringLiteral("lc_ctype=") + params.charset};
+    if (!params.role.isEmpty()) Params << QStringLiteral("sql_role_name=") + params.role;
+}
+
 TLiveUpdateClass* TDMRVLiveUpdate::CreateThread(const QStringList& Installed)
 {
     auto* thread = new TRVLiveUpdateClass(Installed);
-    fb::Database* main = m_main;
-    thread->OnGetConnection = [main](QString& DatabaseName, QStringList& Params) {
-        if (!main) return;
-        const fb::ConnectionParams& params = main->params();
-        DatabaseName = params.database;
-        Params = QStringList{QStringLiteral("user_name=") + params.user,
-                             QStringLiteral("password=") + params.password,
-                             QStringLiteral("lc_ctype=") + params.charset};
-        if (!params.role.isEmpty()) Params << QStringLiteral("sql_role_name=") + params.role;
+    thread->OnGetConnection = [this](QString& DatabaseName, QStringList& Params) {
+        GetConnection(DatabaseName, Params);
     };
     return thread;
 }

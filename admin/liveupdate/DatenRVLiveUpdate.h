@@ -21,6 +21,8 @@ public:
 
     // The installed list as the run gets it (exposed for the update installer's window).
     QStringList InstalledList();
+    // The main database's name and connection parameters, for the run's store module.
+    void GetConnection(QString& DatabaseName, QStringList& Params) const;
 
 protected:
     void ShowResult(TLiveUpdateClass* Thread) override;

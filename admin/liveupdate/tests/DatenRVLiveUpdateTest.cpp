@@ -141,4 +141,12 @@ TEST_F(DatenRVLiveUpdateTest, RunWithoutServerReportsTheMissingConnection)
     EXPECT_EQ(UpdateRows(db.db()), QStringList());
 }
 
+TEST_F(DatenRVLiveUpdateTest, StartWithoutDatabaseShowsTheFailure)
+{
+    TDMRVLiveUpdate module(static_cast<fb::Database*>(nullptr));
+    module.StartDownload();
+    EXPECT_EQ(module.Thread(), nullptr);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("LiveUpdate konnte nicht durchgeführt werden")});
+}
+
 } // namespace
