@@ -66,6 +66,8 @@ bool THttpUrlConnection::get(const QString& url, QIODevice& target)
     QNetworkRequest request{QUrl(url)};
     request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent());
     request.setTransferTimeout(kTransferTimeoutMs);
+    // A redirect is an answer like any other outside 100 to 299: a failure, never a silent other source.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* reply = manager.get(request);
     QEventLoop loop;
     bool writeFailed = false;

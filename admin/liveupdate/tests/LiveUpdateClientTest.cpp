@@ -347,6 +347,19 @@ TEST_F(LiveUpdateClientTest, NoContentLengthReportsNoPercent)
     EXPECT_EQ(totals, QList<qint64>{-1});
 }
 
+TEST_F(LiveUpdateClientTest, RedirectIsAFailure)
+{
+    RawHttpServer target("HTTP/1.0 200 OK\r\n\r\nmoved");
+    RawHttpServer redirecting("HTTP/1.1 301 Moved Permanently\r\nLocation: " + target.address().toLatin1() +
+                              "/x\r\nContent-Length: 0\r\n\r\n");
+    THttpUrlConnection connection;
+    connection.SetSourceDir(redirecting.address());
+    QBuffer buffer;
+    EXPECT_FALSE(connection.DownloadToStream(QStringLiteral("x"), &buffer));
+    EXPECT_EQ(buffer.data(), QByteArray());
+    EXPECT_FALSE(connection.PrimaryWorked());
+}
+
 TEST_F(LiveUpdateClientTest, DroppedConnectionAfterThePrimaryWorkedStillTriesTheFallback)
 {
     serve(kFallback, QStringLiteral("a.txt"), "fallback");
