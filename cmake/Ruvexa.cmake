@@ -189,3 +189,21 @@ function(ruvexa_automoc_where_needed)
     endforeach()
   endwhile()
 endfunction()
+
+# ruvexa_stamp_version(<target> [VERSION a.b.c.d]) stamps a program with its file version: the text
+# "a.b.c.d" in the ELF section ".ruvexa_version", which GetFileVersionText reads as it reads the version
+# resource of a Windows program. The default is the project version and the build number.
+set(RUVEXA_BUILD_NUMBER 0 CACHE STRING "Build number, the fourth part of the programs' file version")
+function(ruvexa_stamp_version target)
+  cmake_parse_arguments(ARG "" "VERSION" "" ${ARGN})
+  set(version "${ARG_VERSION}")
+  if(NOT version)
+    set(version "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.${RUVEXA_BUILD_NUMBER}")
+  endif()
+  set(file "${CMAKE_CURRENT_BINARY_DIR}/version_stamp/${target}.cpp")
+  file(CONFIGURE OUTPUT "${file}" CONTENT
+"// Generated: the program's file version.
+extern \"C\" __attribute__((used, retain, section(\".ruvexa_version\"))) const char ruvexa_file_version_${target}[] = \"${version}\";
+")
+  target_sources(${target} PRIVATE "${file}")
+endfunction()

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <cerrno>
 #include <fcntl.h>
@@ -180,11 +181,60 @@ QString windowsFileVersion(const QString& fileName)
     return QStringLiteral("%1.%2.%3.%4").arg(ms >> 16).arg(ms & 0xFFFF).arg(ls >> 16).arg(ls & 0xFFFF);
 }
 
+// The version the build stamps into the system's own Linux programs: the text "a.b.c.d" of the ELF
+// section ".ruvexa_version" (see cmake/Ruvexa.cmake). Every offset is checked against the file's size.
+QString elfFileVersion(const QByteArray& data)
+{
+    if (data.size() < 52 || !data.startsWith("\x7F\x45LF")) return QString();
+    const bool wide = data[4] == 2;
+    const bool big = data[5] == 2;
+    const auto word = [&](qint64 pos, int bytes, quint64& out) {
+        if (pos < 0 || pos + bytes > data.size()) return false;
+        out = 0;
+        for (int i = 0; i < bytes; ++i)
+            out |= quint64(quint8(data[int(pos + (big ? bytes - 1 - i : i))])) << (8 * i);
+        return true;
+    };
+    quint64 shoff = 0, shentsize = 0, shnum = 0, shstrndx = 0;
+    if (!word(wide ? 0x28 : 0x20, wide ? 8 : 4, shoff) || !word(wide ? 0x3A : 0x2E, 2, shentsize) ||
+        !word(wide ? 0x3C : 0x30, 2, shnum) || !word(wide ? 0x3E : 0x32, 2, shstrndx))
+        return QString();
+    if (shentsize < (wide ? 0x40u : 0x28u) || shnum == 0 || shstrndx >= shnum || shoff > quint64(data.size()))
+        return QString();
+    const auto section = [&](quint64 index, quint64& name, quint64& offset, quint64& size) {
+        const qint64 at = qint64(shoff + index * shentsize);
+        return word(at, 4, name) && word(at + (wide ? 0x18 : 0x10), wide ? 8 : 4, offset) &&
+               word(at + (wide ? 0x20 : 0x14), wide ? 8 : 4, size) && offset <= quint64(data.size()) &&
+               size <= quint64(data.size()) - offset;
+    };
+    quint64 strName = 0, strOffset = 0, strSize = 0;
+    if (!section(shstrndx, strName, strOffset, strSize)) return QString();
+    static const QByteArray wanted(".ruvexa_version");
+    for (quint64 i = 0; i < shnum; ++i) {
+        quint64 name = 0, offset = 0, size = 0;
+        if (!section(i, name, offset, size) || name >= strSize) continue;
+        const QByteArray names = data.mid(int(strOffset + name), int(strSize - name));
+        if (qstrnlen(names.constData(), names.size()) != wanted.size() || !names.startsWith(wanted)) continue;
+        const QByteArray text = data.mid(int(offset), int(size));
+        const QString version = QString::fromLatin1(text.left(int(qstrnlen(text.constData(), text.size()))));
+        static const QRegularExpression form(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$"));
+        return form.match(version).hasMatch() ? version : QString();
+    }
+    return QString();
+}
+
 } // namespace
+
+QString ElfFileVersion(const QByteArray& data)
+{
+    return elfFileVersion(data);
+}
 
 QString GetFileVersionText(const QString& fileName)
 {
     if (!QFileInfo(fileName).isFile()) return QStringLiteral("-1");
+    QFile file(fileName);
+    if (file.open(QIODevice::ReadOnly) && file.peek(4) == "\x7F\x45LF") return elfFileVersion(file.readAll());
     return windowsFileVersion(fileName);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -36,9 +37,11 @@ QString GetProjectID(const QString& fileName);
 // Creates or replaces the file with the text in Windows-1252 (written under a temporary name and then
 // renamed). Raises ERuVexaError when the file cannot be written. Returns 0.
 int SaveTextToFile(const QString& text, const QString& fileName);
-// "-1" for a missing file; the version of a Windows program file ("1.2.3.4"); empty for any other file
-// (Linux programs carry no version resource).
+// "-1" for a missing file; the version of a Windows program file ("1.2.3.4") or of a Linux program the
+// build stamped (ElfFileVersion); empty for any other file.
 QString GetFileVersionText(const QString& fileName);
+// The version stamp of an ELF program file's contents; empty when there is none.
+QString ElfFileVersion(const QByteArray& data);
 
 // Splits a database connection name into server, port and path:
 // "srv/3050:C:\db\x.fdb", "srv:/daten/x.fdb" (one colon that is no drive letter), "\\srv\C:\db\x.fdb",
