@@ -127,6 +127,14 @@ int tpEinheit(const QString& text)
     return ok ? n : 0;
 }
 
+// A typed number does not move the up-down itself: the number its edit shows is its position.
+int tpUpDownZahl(const TUpDown& UpDown)
+{
+    bool ok = false;
+    const int n = UpDown.Associate() ? UpDown.Associate()->text().trimmed().toInt(&ok) : 0;
+    return ok ? n : UpDown.Position();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1617,7 +1625,7 @@ void TFOTourenplanung::BtnAutopilotClick()
     if (modus >= 1) RBEinteilung[static_cast<size_t>(modus - 1)]->setChecked(true);
     RBArbeitszeitClick();
     EDEinheit->setText(EDAutoEinheit->text());
-    UDEinheit->SetPosition(UDAutoEinheit->Position());
+    UDEinheit->SetPosition(tpUpDownZahl(*UDAutoEinheit));
     EDStatEinheit->setText(EDAutoEinheit->text());
     m_dm->ResetKehrgangWithoutSweeps();
     CBKgZugewiesen->setCheckState(Qt::Unchecked);

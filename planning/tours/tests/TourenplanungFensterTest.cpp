@@ -345,10 +345,8 @@ TEST_F(TourenplanungFenster, F11AndADoubleClickOpenTheObjectAndPlusIsSwallowed)
     EXPECT_EQ(geoeffnet.size(), 2);
 }
 
-// Disabled until the run's time is found: one case takes minutes on 31 objects.
-TEST_F(TourenplanungFenster, DISABLED_TheAutopilotNumbersPassesInThousandStepsOrOnFromTheLastTour)
+TEST_F(TourenplanungFenster, TheAutopilotNumbersPassesInThousandStepsOrOnFromTheLastTour)
 {
-    laden();
     const struct
     {
         int modus;
@@ -363,12 +361,16 @@ TEST_F(TourenplanungFenster, DISABLED_TheAutopilotNumbersPassesInThousandStepsOr
         {2, "1", false, "3", {1, 8, 12}},
     };
     for (const auto& f : faelle) {
+        // Each case on a window opened anew: the previous run's transaction holds the rows it wrote,
+        // and its list filter stays on after a load.
+        window->Module()->Rollback();
+        window.reset();
         execute(
             "UPDATE OBJEKT_JAHR SET TOUR1 = NULL, TOUR2 = NULL, TOUR3 = NULL, TOUR4 = NULL, TOUR5 = NULL, "
             "TOUR6 = NULL, KEHRGANG = NULL WHERE JAHR = 2024");
         execute("DELETE FROM TOUR");
-        window->Module()->Rollback();
-        window->BtnLaden->click();
+        oeffnen();
+        laden();
         autopilot(f.modus, f.start, f.tausender, f.einheit);
         ASSERT_EQ(boxes.value(0), QStringLiteral("Es werden alle Objekte der Liste automatisch eingeteilt\r\n"
                                                  "Dieser Vorgang kann einige Minuten ggf. Stunden dauern!\r\n"
@@ -399,8 +401,7 @@ TEST_F(TourenplanungFenster, DISABLED_TheAutopilotNumbersPassesInThousandStepsOr
               QStringLiteral("A"));
 }
 
-// Disabled with the test above: the run takes minutes.
-TEST_F(TourenplanungFenster, DISABLED_AusVorjahrKeepsLastYearsToursAndCompletePassFlags)
+TEST_F(TourenplanungFenster, AusVorjahrKeepsLastYearsToursAndCompletePassFlags)
 {
     // complete, but not as the months would give it
     execute("UPDATE OBJEKT_JAHR SET KEHRGANG = '221111' WHERE OBJEKT = 'TF03' AND JAHR = 2024");
