@@ -30,7 +30,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCollator>
 #include <QComboBox>
+#include <QDate>
 #include <QDateEdit>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -43,16 +45,21 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -133,6 +140,88 @@ int tpUpDownZahl(const TUpDown& UpDown)
     bool ok = false;
     const int n = UpDown.Associate() ? UpDown.Associate()->text().trimmed().toInt(&ok) : 0;
     return ok ? n : UpDown.Position();
+}
+
+enum class TpSortArt
+{
+    Text,
+    Zahl,
+    Datum
+};
+
+// The key of a cell: numbers (also "hh:mm" as minutes and the decimal comma) and dates before texts
+// that are none, empty cells first.
+struct TpSortSchluessel
+{
+    int rang = 0;
+    double zahl = 0;
+    QString text;
+};
+
+TpSortSchluessel tpSortSchluessel(const QString& Zelle, TpSortArt Art)
+{
+    TpSortSchluessel k;
+    k.text = Zelle.trimmed();
+    if (Art == TpSortArt::Text || k.text.isEmpty()) return k;
+    k.rang = 2;
+    if (Art == TpSortArt::Datum) {
+        const QDate d = QDate::fromString(k.text, QStringLiteral("dd.MM.yyyy"));
+        if (d.isValid()) {
+            k.rang = 1;
+            k.zahl = static_cast<double>(d.toJulianDay());
+        }
+        return k;
+    }
+    bool ok = false;
+    const qsizetype doppelpunkt = k.text.indexOf(QLatin1Char(':'));
+    if (doppelpunkt > 0) {
+        bool okM = false;
+        const int stunden = k.text.left(doppelpunkt).toInt(&ok);
+        const int minuten = k.text.mid(doppelpunkt + 1).toInt(&okM);
+        ok = ok && okM;
+        k.zahl = stunden * 60.0 + minuten;
+    } else {
+        k.zahl = QLocale(QLocale::German, QLocale::Austria).toDouble(k.text, &ok);
+        if (!ok) k.zahl = QLocale::c().toDouble(k.text, &ok);
+    }
+    if (ok) k.rang = 1;
+    return k;
+}
+
+void tpSortiereListe(QTreeWidget* Liste, int Spalte, Qt::SortOrder Folge, TpSortArt Art)
+{
+    struct Eintrag
+    {
+        TpSortSchluessel schluessel;
+        QTreeWidgetItem* item;
+    };
+    std::vector<Eintrag> eintraege;
+    const QList<QTreeWidgetItem*> ausgewaehlt = Liste->selectedItems();
+    QTreeWidgetItem* aktuell = Liste->currentItem();
+    const QSignalBlocker sperre(Liste);
+    while (Liste->topLevelItemCount() > 0) {
+        QTreeWidgetItem* item = Liste->takeTopLevelItem(0);
+        eintraege.push_back({tpSortSchluessel(item->text(Spalte), Art), item});
+    }
+    // Texts in the German order whatever the process's locale.
+    QCollator deutsch{QLocale(QLocale::German, QLocale::Austria)};
+    deutsch.setCaseSensitivity(Qt::CaseInsensitive);
+    const auto kleiner = [&deutsch](const TpSortSchluessel& a, const TpSortSchluessel& b) {
+        if (a.rang != b.rang) return a.rang < b.rang;
+        if (a.rang == 1 && a.zahl != b.zahl) return a.zahl < b.zahl;
+        return deutsch.compare(a.text, b.text) < 0;
+    };
+    std::stable_sort(eintraege.begin(), eintraege.end(), [&](const Eintrag& a, const Eintrag& b) {
+        return Folge == Qt::AscendingOrder ? kleiner(a.schluessel, b.schluessel)
+                                           : kleiner(b.schluessel, a.schluessel);
+    });
+    QList<QTreeWidgetItem*> items;
+    for (const Eintrag& e : eintraege)
+        items << e.item;
+    Liste->addTopLevelItems(items);
+    if (aktuell) Liste->setCurrentItem(aktuell, 0, QItemSelectionModel::NoUpdate);
+    for (QTreeWidgetItem* item : ausgewaehlt)
+        item->setSelected(true);
 }
 
 } // namespace
@@ -847,6 +936,10 @@ QWidget* TFOTourenplanung::baueUebersicht()
         Schritt([&] { LVObjekteKeyDown(key, shift, erledigt); });
     };
     connect(LVObjekte, &QTreeWidget::itemDoubleClicked, this, [this] { LVObjekteDblClick(); });
+    for (QTreeWidget* liste : {static_cast<QTreeWidget*>(LVTouren), static_cast<QTreeWidget*>(LVObjekte)})
+        liste->header()->setSectionsClickable(true);
+    connect(LVTouren->header(), &QHeaderView::sectionClicked, this, [this](int c) { LVTourenAutoSort(c); });
+    connect(LVObjekte->header(), &QHeaderView::sectionClicked, this, [this](int c) { LVObjekteAutoSort(c); });
     connect(LVTouren, &QTreeWidget::itemSelectionChanged, this, [this] { LVTourenSelectItem(); });
     connect(BtnReloadTour, &QToolButton::clicked, this,
             [this] { Schritt([this] { BtnReloadTourClick(); }); });
@@ -919,6 +1012,9 @@ QWidget* TFOTourenplanung::baueStatistik()
     LVStatistik = tpNeu<QTreeWidget>(seite, "LVStatistik");
     LVStatistik->setRootIsDecorated(false);
     LVStatistik->setHeaderLabels(kTpStatistikSpalten);
+    LVStatistik->header()->setSectionsClickable(true);
+    connect(LVStatistik->header(), &QHeaderView::sectionClicked, this,
+            [this](int c) { LVStatistikAutoSort(c); });
     v->addWidget(LVStatistik, 1);
     connect(CBNurGeladen, &QCheckBox::clicked, this, [this] { Schritt([this] { RBStatistik2Click(); }); });
     connect(BtnStatReload, &QToolButton::clicked, this, [this] { Schritt([this] { RBStatistik2Click(); }); });
@@ -1201,15 +1297,21 @@ void TFOTourenplanung::speichereWerte()
     for (int p = 2; p <= 6; ++p)
         fs->SetStoredValue(QStringLiteral("Monat%1").arg(p),
                            CBMonat[static_cast<size_t>(p - 2)]->currentIndex());
-    if (m_dm && m_dm->TAListe->Active()) {
-        // The tour grid's column layout is the user's as well.
-        if (TZPAppStorage* speicher = FormStorage()->AppStorage()) {
-            TZPAppStorage raster;
-            raster.SetBranch(speicher->Branch());
-            raster.SetRoot(QStringLiteral("Ruvexa"));
-            GridObjekte->SaveLayout(raster);
-        }
+    // A grid that never showed its columns would store none over the user's.
+    if (TZPAppStorage* raster = rasterSpeicher(); raster && !GridObjekte->EffectiveColumns().isEmpty())
+        GridObjekte->SaveLayout(*raster);
+}
+
+TZPAppStorage* TFOTourenplanung::rasterSpeicher()
+{
+    TZPAppStorage* speicher = FormStorage()->AppStorage();
+    if (!speicher) return nullptr;
+    if (!m_rasterSpeicher) {
+        m_rasterSpeicher = new TZPAppStorage(this);
+        m_rasterSpeicher->SetRoot(QStringLiteral("Ruvexa"));
     }
+    m_rasterSpeicher->SetBranch(speicher->Branch());
+    return m_rasterSpeicher;
 }
 
 void TFOTourenplanung::FormStorageAfterRestorePlacement()
@@ -1224,6 +1326,11 @@ void TFOTourenplanung::FormStorageAfterRestorePlacement()
     kopf(LVTouren, "SpaltenTouren");
     kopf(LVObjekte, "SpaltenObjekte");
     kopf(LVStatistik, "SpaltenStatistik");
+    for (QTreeWidget* liste : {static_cast<QTreeWidget*>(LVTouren), static_cast<QTreeWidget*>(LVObjekte),
+                               static_cast<QTreeWidget*>(LVStatistik)})
+        if (liste->header()->isSortIndicatorShown())
+            m_sortierung[liste] = {liste->header()->sortIndicatorSection(),
+                                   liste->header()->sortIndicatorOrder()};
     CBAutoObjekte->setChecked(fs->StoredValue(QStringLiteral("ObjekteZeigen")).toBool());
     const int sortierung = fs->StoredValue(QStringLiteral("Sortierung")).toInt();
     (sortierung == 1 ? RBSort1 : sortierung == 2 ? RBSort2 : RBSort3)->setChecked(true);
@@ -1249,6 +1356,13 @@ void TFOTourenplanung::FormStorageAfterRestorePlacement()
     m_linkeBreite = fs->StoredValue(QStringLiteral("LinkeBreite")).toInt();
     breite(m_linkesPanel, m_linkeBreite);
     breite(m_uebersichtLinks, fs->StoredValue(QStringLiteral("TourListeBreite")).toInt());
+    if (TZPAppStorage* raster = rasterSpeicher()) {
+        try {
+            GridObjekte->LoadLayout(*raster);
+        } catch (const std::exception&) {
+            // Without the stored columns the grid shows the data set's own.
+        }
+    }
     Schritt([this] { RBSort1Click(); });
 }
 
@@ -1700,6 +1814,7 @@ void TFOTourenplanung::ShowSelectedTourObjects()
                                : RBSort2->isChecked() ? QStringLiteral("KEHRBUCH")
                                                       : QStringLiteral("TOURFOLGE");
     TourModule()->LoadTourObjects(SelectedCaptions(LVTouren), LVObjekte, sortierung);
+    nachsortieren(LVObjekte);
     for (int i = 0; i < LVObjekte->topLevelItemCount(); ++i)
         LVObjekteCustomDrawItem(LVObjekte->topLevelItem(i));
 }
@@ -1715,6 +1830,7 @@ void TFOTourenplanung::ReloadTourList()
             ~Fuellen() { f = false; }
         } fuellen{m_fuellt = true};
         TourModule()->LoadTourList(LVTouren);
+        nachsortieren(LVTouren);
         if (vorher >= 0 && vorher < LVTouren->topLevelItemCount()) {
             LVTouren->setCurrentItem(LVTouren->topLevelItem(vorher));
             LVTouren->topLevelItem(vorher)->setSelected(true);
@@ -1829,6 +1945,50 @@ void TFOTourenplanung::LVObjekteCustomDrawItem(QTreeWidgetItem* Item)
         f.setBold(summe);
         Item->setFont(c, f);
     }
+}
+
+void TFOTourenplanung::LVObjekteAutoSort(int Column)
+{
+    autoSort(LVObjekte, Column);
+}
+
+void TFOTourenplanung::LVTourenAutoSort(int Column)
+{
+    autoSort(LVTouren, Column);
+}
+
+void TFOTourenplanung::LVStatistikAutoSort(int Column)
+{
+    autoSort(LVStatistik, Column);
+}
+
+void TFOTourenplanung::autoSort(QTreeWidget* Liste, int Column)
+{
+    // The title's own flip on a click is not relied on: the list keeps its direction itself.
+    const auto bisher = m_sortierung.find(Liste);
+    const bool wieder = bisher != m_sortierung.end() && bisher->second.first == Column &&
+                        bisher->second.second == Qt::AscendingOrder;
+    m_sortierung[Liste] = {Column, wieder ? Qt::DescendingOrder : Qt::AscendingOrder};
+    nachsortieren(Liste);
+}
+
+void TFOTourenplanung::nachsortieren(QTreeWidget* Liste)
+{
+    const auto stand = m_sortierung.find(Liste);
+    if (stand == m_sortierung.end()) return;
+    const auto [spalte, folge] = stand->second;
+    if (spalte < 0 || spalte >= Liste->columnCount()) return;
+    Liste->header()->setSortIndicatorShown(true);
+    Liste->header()->setSortIndicator(spalte, folge);
+    const QString titel = Liste->headerItem()->text(spalte);
+    TpSortArt art = TpSortArt::Text;
+    if (Liste == LVStatistik)
+        art = titel == QLatin1String("Mitarbeiter") ? TpSortArt::Text : TpSortArt::Zahl;
+    else if (titel == QLatin1String("Kehrung"))
+        art = TpSortArt::Zahl;
+    else if (titel == QLatin1String("Datum"))
+        art = TpSortArt::Datum;
+    tpSortiereListe(Liste, spalte, folge, art);
 }
 
 void TFOTourenplanung::LVStatistikCustomDrawItem(QTreeWidgetItem* Item)
@@ -1985,6 +2145,7 @@ void TFOTourenplanung::statistikZeigen()
 {
     m_dm->ShowStatistik(LVStatistik, CBMitTouren->isChecked(), EDStatEinheit->text(),
                         EDStatMitarbeiter->currentText().trimmed(), CBMitMitarbeiter->isChecked());
+    nachsortieren(LVStatistik);
     for (int i = 0; i < LVStatistik->topLevelItemCount(); ++i)
         LVStatistikCustomDrawItem(LVStatistik->topLevelItem(i));
 }

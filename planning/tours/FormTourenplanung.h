@@ -7,6 +7,8 @@
 
 #include <array>
 #include <functional>
+#include <map>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -27,6 +29,7 @@ class TFRAuswahlGrid;
 class TFRTour;
 class TFRTourdaten;
 class TUpDown;
+class TZPAppStorage;
 class TZPDataSource;
 class TZPTimer;
 class TZPXDBGrid;
@@ -143,6 +146,10 @@ public:
     // The colours of an object row: background, font colour, bold.
     void LVObjekteCustomDrawItem(QTreeWidgetItem* Item);
     void LVStatistikCustomDrawItem(QTreeWidgetItem* Item);
+    // A click on a column title: sorts the list by that column, a second click the other way round.
+    void LVObjekteAutoSort(int Column);
+    void LVTourenAutoSort(int Column);
+    void LVStatistikAutoSort(int Column);
     // Sweep-day counting up (4) and the others: the modes of TDMTour::EditSelectedTours.
     void BtnZuordnen1Click(int Modus);
     void BtnTourFilterClick();
@@ -318,6 +325,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The grid layouts' storage below "Ruvexa" in the form storage's branch; null without one.
+    TZPAppStorage* rasterSpeicher();
+    void autoSort(QTreeWidget* Liste, int Column);
+    // Again after a fill, by the column and direction the title shows.
+    void nachsortieren(QTreeWidget* Liste);
     QWidget* bauePlanung();
     QWidget* baueKehrgaenge();
     QWidget* baueTourZuweisen();
@@ -340,6 +352,9 @@ private:
     TZPDataSource* m_srListe = nullptr;
     TZPDataSource* m_srKeineTouren = nullptr;
     TZPDataSource* m_srObjekte = nullptr;
+    TZPAppStorage* m_rasterSpeicher = nullptr;
+    // The column and direction a list is sorted by after a click on a title.
+    std::map<const QTreeWidget*, std::pair<int, Qt::SortOrder>> m_sortierung;
     int m_kehrgang = 0;
     bool m_fuellt = false;
     bool m_tourListeGeladen = false;

@@ -6,6 +6,7 @@
 
 #include "components/ZPCalendar.h"
 #include "components/ZPDBGrid.h"
+#include "components/ZPFormStorage.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/MessageIds.h"
 #include "foundation/NamedFields.h"
@@ -26,6 +27,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -39,6 +41,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -88,6 +91,31 @@ QStringList fensterDaten()
                    .arg(id, kehrung);
     }
     return sql;
+}
+
+int kTpSpalte(const QTreeWidget* liste, const char* titel)
+{
+    for (int c = 0; c < liste->columnCount(); ++c)
+        if (liste->headerItem()->text(c) == QString::fromUtf8(titel)) return c;
+    return -1;
+}
+
+QStringList spalteText(const QTreeWidget* liste, int spalte)
+{
+    QStringList t;
+    for (int i = 0; i < liste->topLevelItemCount(); ++i)
+        t << liste->topLevelItem(i)->text(spalte);
+    return t;
+}
+
+// A click on the column's title as the mouse gives it.
+void titelKlick(QTreeWidget* liste, int spalte)
+{
+    QHeaderView* kopf = liste->header();
+    liste->scrollTo(liste->model()->index(0, spalte));
+    const QPoint mitte(kopf->sectionViewportPosition(spalte) + kopf->sectionSize(spalte) / 2,
+                       kopf->height() / 2);
+    QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {}, mitte);
 }
 
 class TourenplanungFenster : public ModuleDatabaseTest
@@ -220,9 +248,10 @@ TEST_F(TourenplanungFenster, OpensWithTheWorkingYearsDefaultsAndEveryPageFitsThe
             window->LVTouren->topLevelItem(0)->setSelected(true);
             window->ShowSelectedTourObjects();
         }
-        if (seite <= 1)
+        if (seite <= 1) {
             EXPECT_TRUE(
                 layouttest::SaveScreenshot(window.get(), QStringLiteral("tourenplanung-%1").arg(seite)));
+        }
     }
 }
 
@@ -575,4 +604,74 @@ TEST_F(TourenplanungFenster, RowsAndPanelsTakeTheirColours)
         window->LVObjekteCustomDrawItem(item);
         EXPECT_EQ(item->background(0).color(), f.farbe) << f.tour << " " << f.jeden;
     }
+}
+
+TEST_F(TourenplanungFenster, AClickOnAColumnTitleSortsByNumberDateOrTextAndASecondTheOtherWay)
+{
+    uebersicht();
+    const struct
+    {
+        int seite;
+        QTreeWidget* liste;
+        const char* titel;
+        QStringList werte, aufsteigend;
+    } faelle[] = {
+        {1, window->LVObjekte, "Kehrung", {"10", "9", "", "2"}, {"", "2", "9", "10"}},
+        {1, window->LVObjekte, "Ort", {"b", "A", "c"}, {"A", "b", "c"}},
+        {1,
+         window->LVTouren,
+         "Datum",
+         {"01.02.2024", "15.01.2024", "03.12.2023"},
+         {"03.12.2023", "15.01.2024", "01.02.2024"}},
+        {2, window->LVStatistik, "Gesamt", {"  10:05", "  9:30", "  1:00"}, {"  1:00", "  9:30", "  10:05"}},
+        {2, window->LVStatistik, "Tage", {"  12,5", "  3", "  3,25"}, {"  3", "  3,25", "  12,5"}},
+        {2, window->LVStatistik, "Mitarbeiter", {"  B", "  a", "  C", "  Ä"}, {"  a", "  Ä", "  B", "  C"}},
+    };
+    for (const auto& f : faelle) {
+        window->PageControlBase->setCurrentIndex(f.seite);
+        const int spalte = kTpSpalte(f.liste, f.titel);
+        ASSERT_GE(spalte, 0) << f.titel;
+        f.liste->clear();
+        for (const QString& w : f.werte) {
+            auto* item = new QTreeWidgetItem(f.liste);
+            item->setText(spalte, w);
+        }
+        f.liste->topLevelItem(1)->setSelected(true);
+        QStringList absteigend = f.aufsteigend;
+        std::reverse(absteigend.begin(), absteigend.end());
+        titelKlick(f.liste, spalte);
+        EXPECT_EQ(spalteText(f.liste, spalte), f.aufsteigend) << f.titel;
+        EXPECT_EQ(f.liste->selectedItems().value(0)->text(spalte), f.werte.value(1)) << f.titel;
+        titelKlick(f.liste, spalte);
+        EXPECT_EQ(spalteText(f.liste, spalte), absteigend) << f.titel;
+    }
+}
+
+TEST_F(TourenplanungFenster, TheTourObjectsGridReadsItsStoredLayoutBack)
+{
+    TZPGridColumn objekt;
+    objekt.FieldName = QStringLiteral("OBJEKT");
+    objekt.Width = 133;
+    objekt.Title = QStringLiteral("Objektnummer");
+    TZPGridColumn name;
+    name.FieldName = QStringLiteral("SUCHNAME");
+    name.Width = 211;
+    name.Visible = false;
+    window->GridObjekte->SetColumns({objekt, name});
+    window->SavePlacement();
+    window.reset();
+    oeffnen();
+    const QList<TZPGridColumn> spalten = window->GridObjekte->Columns();
+    ASSERT_EQ(spalten.size(), 2);
+    EXPECT_EQ(spalten[0].FieldName, QStringLiteral("OBJEKT"));
+    EXPECT_EQ(spalten[0].Width, 133);
+    EXPECT_EQ(spalten[0].Title, QStringLiteral("Objektnummer"));
+    EXPECT_TRUE(spalten[0].Visible);
+    EXPECT_EQ(spalten[1].FieldName, QStringLiteral("SUCHNAME"));
+    EXPECT_FALSE(spalten[1].Visible);
+    // under the grid's own section of the program's key, not the window's
+    TZPAppStorage raster;
+    raster.SetRoot(QStringLiteral("Ruvexa"));
+    EXPECT_EQ(raster.ReadString(QStringLiteral("TourenObjekte"), QStringLiteral("Title0")),
+              QStringLiteral("Objektnummer"));
 }
