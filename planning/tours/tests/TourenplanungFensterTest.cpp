@@ -235,6 +235,9 @@ TEST_F(TourenplanungFenster, OpensWithTheWorkingYearsDefaultsAndEveryPageFitsThe
     EXPECT_FALSE(window->TSKehrgaenge->isEnabled());
 
     tourenAnlegen(6);
+    // tour 1 with objects for the screenshot of the overview
+    execute("UPDATE OBJEKT_JAHR SET KEHRGANG = '211211', TOUR1 = 1, SORT1 = ID - 91600 WHERE JAHR = 2024 "
+            "AND ID BETWEEN 91601 AND 91608");
     laden();
     EXPECT_TRUE(window->TSKehrgaenge->isEnabled());
     EXPECT_TRUE(window->RBKgZuordnen3->isChecked());
