@@ -4,6 +4,7 @@
 // (day unit 420 minutes, 1000 steps). Printed: total seconds and objects per second (aim: under 3
 // minutes).
 #include "bench/BenchSize.h"
+#include "bench/TourBenchDaten.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/ProgramValues.h"
@@ -28,11 +29,7 @@ const int kApObjekte = BenchSize(5000, 100);
 // November, by i modulo 3.
 void fuelleAutopilot(fb::Database& db)
 {
-    fb::testing::execute(db, QStringLiteral("INSERT INTO TARIF (TARIFNR, NAME, KONTONAME, HAUPTZEIT, "
-                                            "TERMINEVERGEBEN) VALUES ('TK', 'Kehrung', 150, 20, 'J')"));
-    fb::testing::execute(db,
-                         QStringLiteral("INSERT INTO ROUTE (ID, KURZBEZEICHNUNG, ROUTENNAME, PLANUNGSTYP) "
-                                        "VALUES (9108, 'TP', 'Tourroute', '8')"));
+    fuelleTourTarifUndRoute(db);
     fb::testing::execute(
         db, QStringLiteral(
                 "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE K VARCHAR(12); DECLARE S VARCHAR(12); BEGIN "
@@ -86,16 +83,26 @@ int main(int argc, char** argv)
     std::printf("Load: %d objects in %.2f s; autopilot: %.2f s; total %.2f s: %.0f objects/s (aim: under "
                 "180 s)\n",
                 geladen, laden, lauf, gesamt, geladen / gesamt);
-    if (geladen != kApObjekte) std::printf("Objekte nicht geladen: %d statt %d\n", geladen, kApObjekte);
     const QVariantList touren = fb::testing::seenIn(
         connection->DB(), *window->Module()->Trans,
         QStringLiteral("SELECT COUNT(*) FROM OBJEKT_JAHR WHERE JAHR = 2024 AND TOUR1 >= 1001"));
     std::printf("Objects with a tour of pass 1: %d; questions answered: %d\n", touren.value(0).toInt(),
                 fragen);
+    // Every object but those of March, June and September has a pass in January or February.
+    const int mitKehrgang1 = kApObjekte - (kApObjekte + 1) / 3;
+    int fehler = 0;
+    if (geladen != kApObjekte) {
+        std::printf("Objekte nicht geladen: %d statt %d\n", geladen, kApObjekte);
+        fehler = 1;
+    }
+    if (touren.value(0).toInt() != mitKehrgang1 || fragen != 1) {
+        std::printf("Touren des 1. Kehrgangs: %d statt %d\n", touren.value(0).toInt(), mitKehrgang1);
+        fehler = 1;
+    }
 
     window->Module()->Rollback();
     window.reset();
     SetMessageDlgFunction(nullptr);
     SetOptionTextReader(nullptr);
-    return 0;
+    return fehler;
 }
