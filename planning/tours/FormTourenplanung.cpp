@@ -199,10 +199,8 @@ void tpSortiereListe(QTreeWidget* Liste, int Spalte, Qt::SortOrder Folge, TpSort
     const QList<QTreeWidgetItem*> ausgewaehlt = Liste->selectedItems();
     QTreeWidgetItem* aktuell = Liste->currentItem();
     const QSignalBlocker sperre(Liste);
-    while (Liste->topLevelItemCount() > 0) {
-        QTreeWidgetItem* item = Liste->takeTopLevelItem(0);
+    for (QTreeWidgetItem* item : Liste->invisibleRootItem()->takeChildren())
         eintraege.push_back({tpSortSchluessel(item->text(Spalte), Art), item});
-    }
     // Texts in the German order whatever the process's locale.
     QCollator deutsch{QLocale(QLocale::German, QLocale::Austria)};
     deutsch.setCaseSensitivity(Qt::CaseInsensitive);
