@@ -4,6 +4,7 @@
 // times again (aim: under 10 s), and the statistics of the passes of all objects (aim: under 10 s).
 // Printed: seconds and objects per second.
 #include "bench/BenchSize.h"
+#include "bench/TourBenchDaten.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ProgramValues.h"
@@ -28,11 +29,7 @@ constexpr int kPlanKehrgaenge = 4;
 // employees.
 void fuellePlanung(fb::Database& db)
 {
-    fb::testing::execute(db, QStringLiteral("INSERT INTO TARIF (TARIFNR, NAME, KONTONAME, HAUPTZEIT, "
-                                            "TERMINEVERGEBEN) VALUES ('TK', 'Kehrung', 150, 20, 'J')"));
-    fb::testing::execute(db,
-                         QStringLiteral("INSERT INTO ROUTE (ID, KURZBEZEICHNUNG, ROUTENNAME, PLANUNGSTYP) "
-                                        "VALUES (9108, 'TP', 'Tourroute', '8')"));
+    fuelleTourTarifUndRoute(db);
     fb::testing::execute(
         db, QStringLiteral("EXECUTE BLOCK AS DECLARE T INTEGER = 1; BEGIN WHILE (T <= %1) DO BEGIN "
                            "INSERT INTO TOUR (ID, BEZEICHNUNG, KEHRTAG, AKTIVIERT) VALUES (:T, :T, :T, 'J'); "
