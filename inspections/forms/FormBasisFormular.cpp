@@ -1,6 +1,9 @@
 #include "inspections/forms/FormBasisFormular.h"
 
 #include "inspections/forms/DatenFormularBasis.h"
+#include "inspections/forms/FrameFormularBasis.h"
+
+#include <QIODevice>
 
 TFOBasisFormular::TFOBasisFormular(QWidget* owner, const QString& name) : TFOBasis(owner, name) {}
 
@@ -11,10 +14,76 @@ TDMFormularBasis* TFOBasisFormular::FormularModule() const
     return qobject_cast<TDMFormularBasis*>(GetDataModule());
 }
 
+QList<TFRFormularBasis*> TFOBasisFormular::Pages() const
+{
+    return findChildren<TFRFormularBasis*>(Qt::FindDirectChildrenOnly);
+}
+
 void TFOBasisFormular::ShowForm()
 {
+    // The context arrives synchronously, so the pages load from the records it selected.
     if (TDMFormularBasis* module = FormularModule()) module->RequestData();
+    const QList<TFRFormularBasis*> pages = Pages();
+    for (TFRFormularBasis* page : pages) {
+        page->ResetDone();
+        page->Reload();
+    }
+    for (TFRFormularBasis* page : pages)
+        page->AfterShow();
     show();
+}
+
+void TFOBasisFormular::SetPenData(TDigmaPenData* Page, bool PenMode)
+{
+    if (TDMFormularBasis* module = FormularModule()) {
+        module->PenMode = PenMode;
+        module->SetPenData(Page);
+    }
+    if (PenMode && Page)
+        for (TFRFormularBasis* page : Pages())
+            page->EnterPenView();
+}
+
+void TFOBasisFormular::ShowHandwriting(QIODevice& Stream)
+{
+    for (TFRFormularBasis* page : Pages()) {
+        if (!Stream.isSequential()) Stream.seek(0);
+        page->ShowHandwriting(Stream);
+    }
+    m_handwritingShown = true;
+}
+
+void TFOBasisFormular::ShowFormImage()
+{
+    for (TFRFormularBasis* page : Pages())
+        page->ShowFormImage();
+    m_handwritingShown = false;
+}
+
+void TFOBasisFormular::SetInputVisible(bool Visible)
+{
+    for (TFRFormularBasis* page : Pages())
+        page->SetInputVisible(Visible);
+}
+
+void TFOBasisFormular::SetZoom(int Percent)
+{
+    for (TFRFormularBasis* page : Pages())
+        page->SetZoom(Percent);
+}
+
+void TFOBasisFormular::AfterShow()
+{
+    for (TFRFormularBasis* page : Pages())
+        page->AfterShow();
+}
+
+bool TFOBasisFormular::Store()
+{
+    bool stored = false;
+    for (TFRFormularBasis* page : Pages())
+        stored = page->Store();
+    return stored;
 }
 
 void TFOBasisFormular::FormClose(TCloseAction& Action)

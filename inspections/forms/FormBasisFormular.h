@@ -3,7 +3,10 @@
 // closing it only hides it.
 #include "shell/windows/FormBasis.h"
 
+class QIODevice;
+class TDigmaPenData;
 class TDMFormularBasis;
+class TFRFormularBasis;
 
 class TFOBasisFormular : public TFOBasis
 {
@@ -19,8 +22,20 @@ public:
     // The bound module when it is a form module, else nullptr.
     TDMFormularBasis* FormularModule() const;
 
-    // The context of the module (RequestData), then the window.
+    // The pages among the window's direct children, in creation order.
+    QList<TFRFormularBasis*> Pages() const;
+
+    // The context of the module (RequestData), every page loaded afresh, then the window.
     virtual void ShowForm();
+    // With pen mode and a page every page shows what the pen wrote and checks it.
+    void SetPenData(TDigmaPenData* Page, bool PenMode);
+    void ShowHandwriting(QIODevice& Stream);
+    void ShowFormImage();
+    void SetInputVisible(bool Visible);
+    void SetZoom(int Percent);
+    void AfterShow();
+    // Every page stores; the answer is the last page's.
+    bool Store();
     void FormClose(TCloseAction& Action) override;
 
 private:
