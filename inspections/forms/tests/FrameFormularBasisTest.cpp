@@ -208,7 +208,8 @@ TEST_F(FrameFormular, ZoomAlwaysFromTheDesignBounds)
     page->BtnZoomGross->click();
     EXPECT_EQ(memo->geometry(), direct);
     EXPECT_EQ(page->Image->size(), image);
-    EXPECT_EQ(direct, QRect(300 * 120 / 100, 430 * 120 / 100, 400 * 120 / 100, 80 * 120 / 100));
+    // ZP controls stand 2 pixels lower than their box, as the dynamic forms make them.
+    EXPECT_EQ(direct, QRect(300 * 120 / 100, 430 * 120 / 100, 400 * 120 / 100, (80 - 2) * 120 / 100));
 }
 
 TEST(FrameFormularChecks, YearIntegerAndNumber)
@@ -283,7 +284,9 @@ TEST(FrameFormularTemplate, ValidAndItsBlankFormReadsBackFromPdf)
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished());
-    const QString read = QString::fromUtf8(text.readAllStandardOutput());
+    // The PDF sets "fl" as one ligature glyph; compatibility normalisation reads it as two letters again.
+    const QString read =
+        QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
     EXPECT_TRUE(read.contains(QStringLiteral("Prüfbericht (Testformular)"))) << read.toStdString();
     EXPECT_TRUE(read.contains(QStringLiteral("Heizfläche gereinigt"))) << read.toStdString();
 }
