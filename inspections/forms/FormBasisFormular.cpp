@@ -3,9 +3,16 @@
 #include "inspections/forms/DatenFormularBasis.h"
 #include "inspections/forms/FrameFormularBasis.h"
 
+#include <QChildEvent>
 #include <QIODevice>
+#include <QVBoxLayout>
 
-TFOBasisFormular::TFOBasisFormular(QWidget* owner, const QString& name) : TFOBasis(owner, name) {}
+TFOBasisFormular::TFOBasisFormular(QWidget* owner, const QString& name)
+    : TFOBasis(owner, name), m_pageLayout(new QVBoxLayout(this))
+{
+    m_pageLayout->setContentsMargins(0, 0, 0, 0);
+    m_pageLayout->setSpacing(0);
+}
 
 TFOBasisFormular::~TFOBasisFormular() = default;
 
@@ -84,6 +91,25 @@ bool TFOBasisFormular::Store()
     for (TFRFormularBasis* page : Pages())
         stored = page->Store();
     return stored;
+}
+
+void TFOBasisFormular::TakePages()
+{
+    for (TFRFormularBasis* page : Pages())
+        if (m_pageLayout->indexOf(page) < 0) m_pageLayout->addWidget(page, 1);
+}
+
+void TFOBasisFormular::setVisible(bool visible)
+{
+    if (visible) TakePages();
+    TFOBasis::setVisible(visible);
+}
+
+void TFOBasisFormular::childEvent(QChildEvent* event)
+{
+    // A page announces itself while it is still being built; only once polished is it known as a page.
+    if (event->type() == QEvent::ChildPolished) TakePages();
+    TFOBasis::childEvent(event);
 }
 
 void TFOBasisFormular::FormClose(TCloseAction& Action)

@@ -4,6 +4,7 @@
 #include "shell/windows/FormBasis.h"
 
 class QIODevice;
+class QVBoxLayout;
 class TDigmaPenData;
 class TDMFormularBasis;
 class TFRFormularBasis;
@@ -37,7 +38,17 @@ public:
     // Every page stores; the answer is the last page's.
     bool Store();
     void FormClose(TCloseAction& Action) override;
+    // Before it is shown the window lays out the pages it holds.
+    void setVisible(bool visible) override;
+
+protected:
+    void childEvent(QChildEvent* event) override;
 
 private:
+    // Puts every page not laid out yet below the ones before, each taking an equal share of the client
+    // area; a page scrolls its form image itself.
+    void TakePages();
+
+    QVBoxLayout* m_pageLayout = nullptr;
     bool m_handwritingShown = false;
 };

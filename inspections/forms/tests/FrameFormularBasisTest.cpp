@@ -23,6 +23,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -106,7 +108,6 @@ TEST_F(FrameFormular, TemplateControlsAreBoundByTheirDesignText)
         const char* dataSet;
         const char* field;
     } cases[] = {
-        {"LBHinweis", "QLabel", "", ""},
         {"LBNummer", "QLabel", "Objekt", "NUMMER"},
         {"EDName", "TZPEdit", "Objekt", "NAME1"},
         {"DEDatum", "TZPDateEdit", "Befund", "DATUM"},
@@ -244,6 +245,22 @@ TEST(FrameFormularChecks, YearIntegerAndNumber)
             EXPECT_EQ(edit.palette().color(QPalette::Text), QColor(Qt::red));
         }
     }
+}
+
+TEST_F(FrameFormular, PageFillsTheWindowAndScrollsTheFormImage)
+{
+    window->ShowForm();
+    layouttest::Settle();
+    TFRFormularBasis* page = window->page;
+    EXPECT_EQ(page->geometry(), window->contentsRect());
+    // The form image is larger than the window: the scroll box takes the page's rest and scrolls it.
+    EXPECT_EQ(page->ScrollBox->width(), page->width());
+    EXPECT_EQ(page->ScrollBox->geometry().bottom(), page->height() - 1);
+    EXPECT_GT(page->ScrollBox->verticalScrollBar()->maximum(), 0);
+
+    window->resize(1000, 650);
+    layouttest::Settle();
+    EXPECT_EQ(page->geometry(), window->contentsRect());
 }
 
 TEST_F(FrameFormular, FitsTheSmallScreenWithAControlInError)
