@@ -8,20 +8,31 @@
 #include "components/ZPDBMemo.h"
 #include "components/ZPDateEdit.h"
 #include "components/ZPEditComponents.h"
+#include "components/ZPListBox.h"
 #include "components/ZPLookupComponents.h"
 #include "database/testing/ModuleDatabaseTest.h"
+#include "foundation/ArrayLists.h"
+#include "foundation/ZPDataSource.h"
+#include "foundation/ZPTransaction.h"
+#include "inspections/forms/DatenCreateFormular.h"
 #include "inspections/forms/DatenFormularBasis.h"
 #include "inspections/forms/FormBasisFormular.h"
 #include "inspections/forms/ZPControlList.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/reportkit/Report.h"
 #include "platform/reportkit/ReportTemplate.h"
+#include "reports/druck/DruckSeams.h"
+#include "reports/druck/FormDruck.h"
 #include "reports/dynform/TDMDynForm.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/testing/LayoutCheck.h"
 
 #include <QDate>
 #include <QDir>
 #include <QLabel>
+#include <QListWidgetItem>
+#include <QPointer>
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -71,6 +82,30 @@ public:
     }
     TDMRecordingFormular* module = nullptr;
     TFRFormularBasis* page = nullptr;
+};
+
+// The print window's document source, reduced to the record's module the forms are opened for.
+class TFormularDruckSource : public QObject, public ITemplatePrintSource
+{
+public:
+    TFormularDruckSource(QObject* owner, QObject* master) : QObject(owner), m_master(master) {}
+    void SetVorlage(const QString&) override {}
+    TFieldArrayList& GetFieldList() override { return m_fields; }
+    void Execute() override {}
+    bool TemplateUnusable() const override { return false; }
+    bool Stopped() const override { return false; }
+    QString GetResult() const override { return QString(); }
+    void Finish() override {}
+    void SetSource(QObject*) override {}
+    QObject* MasterDataModule() const override { return m_master; }
+    void SetPdfFormular(const QString&) override {}
+    void StartPdfFormular() override {}
+    void ShowDocument(const QString&) override {}
+    void PrintDocument(const QString&) override {}
+
+private:
+    QObject* m_master;
+    TFieldArrayList m_fields;
 };
 
 class FrameFormular : public ModuleDatabaseTest
@@ -261,6 +296,46 @@ TEST_F(FrameFormular, PageFillsTheWindowAndScrollsTheFormImage)
     window->resize(1000, 650);
     layouttest::Settle();
     EXPECT_EQ(page->geometry(), window->contentsRect());
+}
+
+TEST_F(FrameFormular, PrintWindowOpensTheTestFormForItsRecord)
+{
+    RegisterInspectionFormsClasses();
+    RegisterDruckWindows();
+    SetConfiguredLand(8);
+    QPointer<TFOTestFormular> opened;
+    RegisterWindowClass(QStringLiteral("TFOFormularSichtpruefung"), [&opened](QWidget* owner) {
+        opened = new TFOTestFormular(owner);
+        return opened.data();
+    });
+    // The record's module: the form takes its transaction and main data set.
+    auto* record = ::CreateDataModule<TDMRecordingFormular>(nullptr);
+    // A transaction of the record's own, so the form's is seen to be handed over.
+    auto* recordTransaction = new TZPTransaction(connection->DB(), record);
+    record->SetTransaction(recordTransaction);
+    RegisterTemplatePrintSource([record](QObject* owner) { return new TFormularDruckSource(owner, record); });
+    auto* druck = qobject_cast<TFODruck*>(CreateWindowOfClass(QStringLiteral("TFODruck"), nullptr));
+    ASSERT_NE(druck, nullptr);
+    QStringList names;
+    for (int i = 0; i < druck->LBFormular->count(); ++i)
+        names << druck->LBFormular->item(i)->text();
+    EXPECT_EQ(names, (QStringList{"Prüfbericht 2015", "Sichtpruefung", "Feuerbeschau"}));
+    druck->LBFormular->setCurrentRow(1);
+    emit druck->LBFormular->itemDoubleClicked(druck->LBFormular->currentItem());
+
+    ASSERT_FALSE(opened.isNull());
+    EXPECT_TRUE(opened->isVisible());
+    EXPECT_EQ(opened->module->TDMFIBVater::Transaction(), recordTransaction);
+    EXPECT_EQ(opened->module->MSMaster->DataSet(), record->GetMainDataSet());
+    layouttest::Settle();
+    EXPECT_EQ(opened->page->geometry(), opened->contentsRect());
+
+    delete opened.data();
+    delete druck;
+    delete record;
+    RegisterTemplatePrintSource(nullptr);
+    UnregisterWindowClass(QStringLiteral("TFOFormularSichtpruefung"));
+    SetConfiguredLand(-1);
 }
 
 TEST_F(FrameFormular, FitsTheSmallScreenWithAControlInError)
