@@ -1,6 +1,7 @@
 #include "reports/dynform/DynFormClasses.h"
 
 #include "components/DateEdit.h"
+#include "components/PCheck.h"
 #include "components/ZPButton.h"
 #include "components/ZPCheckComponents.h"
 #include "components/ZPDBMemo.h"
@@ -105,6 +106,8 @@ const QHash<QString, TDynCreator>& dynCreators()
         t.insert(QStringLiteral("TZPSFTimeComboBox"), dynMake<TZPSFTimeComboBox>());
         // not registered, but made for its own name
         t.insert(QStringLiteral("TZPDBLinkText"), dynMake<TZPDBLinkText>());
+        // the check box of the paper forms
+        t.insert(QStringLiteral("TPCheck"), dynMake<TPCheck>());
         return t;
     }();
     return table;
@@ -207,6 +210,7 @@ TDynEventFamily DynFormEventFamily(const QString& c)
     const QStringList checkEvents = QStringList{click} + enterExit + keys + mouse;
     if (in({"TZPCheckBox"})) return {checkEvents, false};
     if (in({"TZPDBCheckBox", "TZPSFCheckBox"})) return {checkEvents, true};
+    if (in({"TPCheck"})) return {checkEvents, false};
     if (in({"TZPRadioButton", "TZPDBRadioButton", "TZPSFRadioButton"}))
         return {QStringList{click, dbl} + enterExit + keys + mouse, true};
     const QStringList comboEvents = QStringList{change, click} + enterExit + keys + mouse;

@@ -1,5 +1,6 @@
 #include "reports/dynform/TDMDynForm.h"
 
+#include "components/PCheck.h"
 #include "components/ZPButton.h"
 #include "components/ZPCheckComponents.h"
 #include "components/ZPCustomBox.h"
@@ -307,6 +308,17 @@ void TDMDynForm::CreateControl(const reportkit::DialogControl& Control, QWidget*
         c->SetValueUnchecked(QStringLiteral("N"));
         c->SetColorChecked(fontColour);
         c->SetColorUnChecked(grey);
+    } else if (auto* p = qobject_cast<TPCheck*>(w)) {
+        p->SetCaption(caption);
+        p->SetAllowGrayed(dynControlFlag(Control, "AllowGrayed", false));
+        // A template that leaves a value out keeps the box's own.
+        const auto value = [&Control](const char* name, QString& target) {
+            if (Control.properties.contains(QLatin1String(name))) target = dynControlProp(Control, name);
+        };
+        value("ValueChecked", p->ValueChecked);
+        value("ValueUnchecked", p->ValueUnchecked);
+        value("ValueGrayed", p->ValueGrayed);
+        p->GroupIndex = dynControlProp(Control, "GroupIndex").toInt();
     } else if (auto* r = qobject_cast<TZPRadioButton*>(w)) {
         r->setText(caption);
         r->SetColorChecked(fontColour);
@@ -358,6 +370,7 @@ void TDMDynForm::CreateControl(const reportkit::DialogControl& Control, QWidget*
     } else if (className == QLatin1String("TZPDateEdit")) {
         const QDate date = QDate::fromString(dynControlProp(Control, "Date"), QStringLiteral("dd.MM.yyyy"));
         if (date.isValid()) static_cast<TZPDateEdit*>(w)->SetDate(date);
+        static_cast<TZPDateEdit*>(w)->Caption = caption;
     } else if (auto* list = qobject_cast<QListWidget*>(w)) {
         list->addItems(Control.items);
     }

@@ -155,6 +155,7 @@ TEST(DynFormClasses, DialogControlsBecomeTheirClasses)
         {"dateedit", "DBDatum", "", {}, "", "TZPDBDateEdit", true},
         {"dateedit", "SFZeit", "", {}, "time", "TZPSFTimeComboBox", true},
         {"TZPDBFloatEdit", "Betrag", "", {}, "", "TZPDBFloatEdit", false},
+        {"TPCheck", "Wahl", "", {}, "", "TPCheck", true},
     };
     for (const ClassCase& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.name + " " + c.description);
