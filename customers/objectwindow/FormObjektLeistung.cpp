@@ -669,13 +669,18 @@ void TFOObjektLeistung::ActivateDataSources(quint32 Mask)
 {
     m_mask = Mask;
     try {
-        for (int bit = 0; bit < int(m_sources.size()); ++bit) {
-            TZPDataSource* source = m_sources[std::size_t(bit)];
-            if (!source) continue;
-            bool on = Mask & Bit(bit);
-            // The customer balance is not for journeymen and technicians.
-            if (bit == bitSaldo && journeyman()) on = false;
-            source->SetActive(on);
+        // Sources that go off switch their masters off with them; the property's own source is the master
+        // of several. Switching everything off first and on afterwards keeps a master on whenever one of
+        // the sources it serves stays on.
+        for (const bool pass : {false, true}) {
+            for (int bit = 0; bit < int(m_sources.size()); ++bit) {
+                TZPDataSource* source = m_sources[std::size_t(bit)];
+                if (!source) continue;
+                bool on = Mask & Bit(bit);
+                // The customer balance is not for journeymen and technicians.
+                if (bit == bitSaldo && journeyman()) on = false;
+                if (on == pass) source->SetActive(on);
+            }
         }
         if (Mask & Bit(bitObjekt)) m_srGemeinde->SetActive(true);
         m_srReferenzperson->SetActive(true);

@@ -571,6 +571,27 @@ TEST_F(StammFensterTest, AWordMadeBoldInTheInfoTextStoresRtf)
     EXPECT_FALSE(QTextCursor(doc.find(s("Hof"))).charFormat().font().bold());
 }
 
+// On its own tab the info text is still the property's: switching there must not switch the property's
+// source off again through the detail sources that tab leaves off.
+TEST_F(StammFensterTest, TheInfoTabKeepsThePropertyOpenForEditing)
+{
+    execute("UPDATE OBJEKT SET TEXT = 'Hund im Hof' WHERE NUMMER = 'S1'");
+    open();
+    window->PageControl()->setCurrentWidget(window->TSInfo());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(module->TAObjekt->Active());
+    auto* frame = window->TSInfo()->findChild<TFRRichEdit*>(s("FRRichEdit"));
+    ASSERT_NE(frame, nullptr);
+    TZPDBRichEdit* editor = frame->Editor();
+    EXPECT_EQ(editor->toPlainText(), s("Hund im Hof"));
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, s(" und Katze"));
+    EXPECT_EQ(int(module->TAObjekt->State()), int(data::DataSetState::Edit));
+    window->SaveChanges();
+    EXPECT_EQ(wert("SELECT TEXT FROM OBJEKT WHERE NUMMER = 'S1'").toString(), s("Hund im Hof und Katze"));
+}
+
 // ------------------------------------------------------------------------------------------ invoices
 
 // The invoice list of the property, as the billing subsystem's module gives it, noting the offsets.
