@@ -501,6 +501,8 @@ const ClassLookup kClassLookups[] = {
     {"planning/appointments", WINDOW, "TFOTerminChangeSingle", nullptr},
     // Inspections: the catalogue import wizard the editor module opens.
     {"inspections/records", WINDOW, "TFOCSVImportMangel", nullptr},
+    // the employee calendar's modules made by name
+    {"planning/employeecalendar", MODULE, "TDMLadeTagesTermine", nullptr},
 };
 
 #undef MODULE
