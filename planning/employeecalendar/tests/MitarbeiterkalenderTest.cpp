@@ -3,7 +3,9 @@
 // list, marking done with the type's service, the vacation days and the commit notice.
 #include "planning/employeecalendar/tests/KalenderTestdaten.h"
 
+#include "components/ZPDBSource.h"
 #include "database/testing/ModuleDatabaseTest.h"
+#include "foundation/ConnectionGlobals.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ModuleRegistry.h"
 #include "foundation/NamedFields.h"
@@ -285,6 +287,87 @@ TEST_F(Mitarbeiterkalender, TheModuleIsMadeByItsName)
 {
     RegisterTDMMitarbeiterkalender();
     EXPECT_TRUE(IsModuleClassRegistered(s("TDMMitarbeiterkalender")));
+}
+
+} // namespace
+
+namespace {
+
+// The planner sources set up by the module, on a database of their own (they save).
+class KalenderPlaner : public Mitarbeiterkalender
+{
+public:
+    void SetUp() override
+    {
+        Mitarbeiterkalender::SetUp();
+        maerz();
+        dm->LoadMitarbeiter(liste);
+        quelle = std::make_unique<TZPDBSource>();
+        dm->SetupPlannerSource(*quelle, TKalenderQuelle::Termine);
+        quelle->SetActive(true);
+    }
+    void TearDown() override
+    {
+        quelle.reset();
+        Mitarbeiterkalender::TearDown();
+    }
+    TZPPlanItem* eintrag(const QVariant& key, bool ganztags)
+    {
+        for (TSPPlanItem* item : quelle->Items())
+            if (auto* p = dynamic_cast<TZPPlanItem*>(item);
+                p && (dynamic_cast<TZPDBPlanItem*>(p) == nullptr) == ganztags && p->Key() == key)
+                return p;
+        return nullptr;
+    }
+    TMitarbeiterListe liste;
+    std::unique_ptr<TZPDBSource> quelle;
+};
+
+TEST_F(KalenderPlaner, AMovedAppointmentIsWrittenByTheUpdateAndSavedWithTheWindow)
+{
+    TZPPlanItem* termin = eintrag(98102, false);
+    ASSERT_NE(termin, nullptr);
+    termin->SetStartTime(mkZeit(3, 13, 10));
+    termin->SetEndTime(mkZeit(3, 13, 11));
+    termin->SetResource(s("Franz Fuchs"));
+    quelle->SaveItem(termin);
+    const QString zeile =
+        s("SELECT MITARBEITER || ' ' || EXTRACT(DAY FROM DATUM) || ' ' || EXTRACT(HOUR FROM DATUM) "
+          "|| ' ' || ZEIT FROM TERMIN WHERE ID = 98102");
+    EXPECT_EQ(this->zeile(zeile), s("F 13 10 60"));
+    EXPECT_EQ(committed(zeile).value(0).toString(), s("E 10 14 45"));
+    dm->Save();
+    EXPECT_EQ(committed(zeile).value(0).toString(), s("F 13 10 60"));
+}
+
+TEST_F(KalenderPlaner, AMovedRouteDateTakesTheRoutesSweepsAlongAfterSave)
+{
+    ASSERT_EQ(dm->TARoutenTermine->RecordCount(), 2);
+    ASSERT_TRUE(dm->TARoutenTermine->Locate(s("ROUTE"), 98051));
+    TZPPlanItem* route = eintrag(NamedValue(dm->TARoutenTermine, "LFDNR"), true);
+    ASSERT_NE(route, nullptr);
+    route->SetStartTime(mkZeit(3, 17));
+    route->SetEndTime(mkZeit(3, 18));
+    route->SetResource(s("Franz Fuchs"));
+    quelle->SaveItem(route);
+    const QString termine =
+        s("SELECT MITARBEITER || ' ' || EXTRACT(DAY FROM DATUM) FROM TERMIN WHERE ID IN (98101, "
+          "98105) ORDER BY ID");
+    // The sweep of that day follows; the next day's stays.
+    EXPECT_EQ(gesehen(termine), (QVariantList{s("F 17"), s("E 11")}));
+    EXPECT_EQ(committed(termine), (QVariantList{s("E 10"), s("E 11")}));
+    dm->Save();
+    EXPECT_EQ(committed(termine), (QVariantList{s("F 17"), s("E 11")}));
+}
+
+TEST_F(KalenderPlaner, TheFlatAmountCarriesTheInstallationsVat)
+{
+    temp->db().executeImmediate(s("UPDATE OBJEKT_JAHR SET PAUSCHALBETRAG = 100 WHERE OBJEKT = 'MK2'"));
+    SetInstallationUstProz(10);
+    dm->LoadZeitraum(true, 0, mkZeit(3, 31), mkZeit(3, 1));
+    SetInstallationUstProz(20);
+    ASSERT_TRUE(dm->TAMaster->Locate(s("ID"), 98102));
+    EXPECT_DOUBLE_EQ(NamedValue(dm->TAMaster, "PAUSCHALBETRAG").toDouble(), 110.0);
 }
 
 } // namespace
