@@ -503,6 +503,7 @@ const ClassLookup kClassLookups[] = {
     {"inspections/records", WINDOW, "TFOCSVImportMangel", nullptr},
     // the employee calendar's modules made by name
     {"planning/employeecalendar", MODULE, "TDMLadeTagesTermine", nullptr},
+    {"planning/employeecalendar", MODULE, "TDMMitarbeiterkalender", nullptr},
 };
 
 #undef MODULE
