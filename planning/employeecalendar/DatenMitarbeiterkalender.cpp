@@ -126,12 +126,14 @@ TDMMitarbeiterkalender::TDMMitarbeiterkalender(QObject* owner) : TDMVaterMaster(
         // The key is the appointment's: the rows are written back into TERMIN like the appointments.
         QStringLiteral(
             "SELECT T.TERMINID ID, T.ID ERLEDIGTID, T.DATUM, T.JAHR, T.DATUM+(COALESCE(T.ZEIT, 30)/(24*60)) "
-            "BISDATUM, T.OBJEKT, 0 ALLDAY, CAST('N' AS VARCHAR(1)) HK, T.MITARBEITER, T.MONAT, T.TERMINTYP, "
+            "BISDATUM, T.OBJEKT, 0 ALLDAY, TH.HK, T.MITARBEITER, T.MONAT, T.TERMINTYP, "
             "T.BEZEICHNUNG, T.ZEIT, T.REFERENZID, T.VONZEIT, T.BISZEIT, T.PARTEIID, T.RECHID, 'J' "
             "DURCHGEFUEHRT, "
             "CAST(NULL AS SMALLINT) REMINDER, T.AUFGABENID, CAST(NULL AS VARCHAR(255)) TEXT, "
             "coalesce(TT.FarbeErledigt,  16777215) FARBE, K.TITELNAME, K.ADRESSE "
-            "FROM VW_TerminErl T LEFT JOIN Mitarbeiter M ON M.BEZEICHNUNG=T.MITARBEITER "
+            // The done record has no main sweep flag: it is the appointment's, which the update writes back.
+            "FROM VW_TerminErl T LEFT JOIN TERMIN TH ON TH.ID=T.TERMINID "
+            "LEFT JOIN Mitarbeiter M ON M.BEZEICHNUNG=T.MITARBEITER "
             "LEFT JOIN Kehrobjekte K ON K.NUMMER=T.OBJEKT LEFT JOIN TERMINTYPEN TT ON TT.ID=T.TERMINTYP "
             "WHERE T.Datum>=:VonDatum AND T.Datum<(:BisDatum+1) AND (T.Datum<>u_StripTime(T.Datum))"));
     TATermineErledigt->SetRefreshSQL(mkRefresh(30));

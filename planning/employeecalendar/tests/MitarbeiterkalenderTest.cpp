@@ -360,6 +360,90 @@ TEST_F(KalenderPlaner, AMovedRouteDateTakesTheRoutesSweepsAlongAfterSave)
     EXPECT_EQ(committed(termine), (QVariantList{s("F 17"), s("E 11")}));
 }
 
+// A source of another kind beside the appointments' one, as the window switches its views.
+struct KalenderQuelle
+{
+    KalenderQuelle(TDMMitarbeiterkalender& dm, TKalenderQuelle art)
+    {
+        dm.SetupPlannerSource(quelle, art);
+        quelle.SetActive(true);
+    }
+    // The timed (or all-day) items' keys, and the item of a key.
+    QVariantList schluessel(bool ganztags) const
+    {
+        QVariantList keys;
+        for (TSPPlanItem* item : quelle.Items())
+            if (item->AllDayEvent() == ganztags) keys << static_cast<TZPPlanItem*>(item)->Key();
+        return keys;
+    }
+    TZPPlanItem* eintrag(const QVariant& key) const
+    {
+        for (TSPPlanItem* item : quelle.Items())
+            if (auto* p = static_cast<TZPPlanItem*>(item); p->Key() == key) return p;
+        return nullptr;
+    }
+    TZPDBSource quelle;
+};
+
+// The done and the year sources, on a database of their own: the tests above save moved route dates.
+class KalenderPlanerArten : public KalenderPlaner
+{
+};
+
+TEST_F(KalenderPlanerArten, AMovedDoneAppointmentKeepsItsMainSweepFlagAndIsSavedWithTheWindow)
+{
+    temp->db().executeImmediate(s("UPDATE TERMIN SET HK = 'J' WHERE ID = 98103"));
+    KalenderQuelle erledigt(*dm, TKalenderQuelle::TermineErledigt);
+    // The done sweep of MK3 with its time, and the done route date of R2 (F's own row) all day.
+    ASSERT_EQ(erledigt.schluessel(false), QVariantList{98103});
+    ASSERT_EQ(erledigt.schluessel(true).size(), 1);
+    ASSERT_TRUE(dm->TARoutenErledigt->Locate(s("ROUTE"), 98052));
+    TZPPlanItem* termin = erledigt.eintrag(98103);
+    ASSERT_NE(dynamic_cast<TZPDBPlanItem*>(termin), nullptr);
+    EXPECT_EQ(termin->EndTime(), mkZeit(3, 10, 11)); // done at 10:30, half an hour
+    termin->SetStartTime(mkZeit(3, 14, 9));
+    termin->SetEndTime(mkZeit(3, 14, 9, 45));
+    termin->SetResource(s("Eva Ebner"));
+    erledigt.quelle.SaveItem(termin);
+    const QString zeile =
+        s("SELECT MITARBEITER || ' ' || EXTRACT(DAY FROM DATUM) || ' ' || "
+          "EXTRACT(HOUR FROM DATUM) || ' ' || COALESCE(ZEIT, 0) || ' ' || HK FROM TERMIN WHERE ID = 98103");
+    EXPECT_EQ(this->zeile(zeile), s("E 14 9 45 J"));
+    EXPECT_EQ(committed(zeile).value(0).toString(), s("F 10 10 0 J"));
+    dm->Save();
+    EXPECT_EQ(committed(zeile).value(0).toString(), s("E 14 9 45 J"));
+}
+
+TEST_F(KalenderPlanerArten, AMovedRouteDateOfTheYearTakesTheRoutesSweepsAlongAfterSave)
+{
+    dm->LoadZeitraum(false, 2025, QDateTime(), QDateTime());
+    KalenderQuelle jahr(*dm, TKalenderQuelle::Jahrestermine);
+    // R1's two dates for E (the general row) and F's own date of R2; rows of the year set are data-bound.
+    ASSERT_EQ(jahr.schluessel(true).size(), 3);
+    EXPECT_TRUE(jahr.schluessel(false).isEmpty());
+    ASSERT_TRUE(dm->TAJahrestermine->Locate(s("DATUM"), mkZeit(3, 10)));
+    ASSERT_EQ(NamedValue(dm->TAJahrestermine, "ROUTE").toInt(), 98051);
+    TZPPlanItem* route = jahr.eintrag(NamedValue(dm->TAJahrestermine, "LFDNR"));
+    ASSERT_NE(dynamic_cast<TZPDBPlanItem*>(route), nullptr);
+    EXPECT_EQ(route->Resource(), s("Eva Ebner"));
+    route->SetStartTime(mkZeit(3, 17));
+    route->SetEndTime(mkZeit(3, 18));
+    route->SetResource(s("Franz Fuchs"));
+    jahr.quelle.SaveItem(route);
+    const QString termine =
+        s("SELECT MITARBEITER || ' ' || EXTRACT(DAY FROM DATUM) FROM TERMIN WHERE ID IN (98101, "
+          "98105) ORDER BY ID");
+    EXPECT_EQ(gesehen(termine), (QVariantList{s("F 17"), s("E 11")}));
+    EXPECT_EQ(gesehen(s("SELECT COUNT(*) FROM ROUTE_TERMINE WHERE ROUTE = 98051 AND MITARBEITER = 'F' AND "
+                        "TERMIN3 = '2025-03-17'"))
+                  .value(0)
+                  .toInt(),
+              1);
+    EXPECT_EQ(committed(termine), (QVariantList{s("E 10"), s("E 11")}));
+    dm->Save();
+    EXPECT_EQ(committed(termine), (QVariantList{s("F 17"), s("E 11")}));
+}
+
 TEST_F(KalenderPlaner, TheFlatAmountCarriesTheInstallationsVat)
 {
     temp->db().executeImmediate(s("UPDATE OBJEKT_JAHR SET PAUSCHALBETRAG = 100 WHERE OBJEKT = 'MK2'"));
