@@ -129,9 +129,10 @@ TDMMitarbeiterkalender::TDMMitarbeiterkalender(QObject* owner) : TDMVaterMaster(
             "BISDATUM, T.OBJEKT, 0 ALLDAY, TH.HK, T.MITARBEITER, T.MONAT, T.TERMINTYP, "
             "T.BEZEICHNUNG, T.ZEIT, T.REFERENZID, T.VONZEIT, T.BISZEIT, T.PARTEIID, T.RECHID, 'J' "
             "DURCHGEFUEHRT, "
-            "CAST(NULL AS SMALLINT) REMINDER, T.AUFGABENID, CAST(NULL AS VARCHAR(255)) TEXT, "
+            "TH.REMINDER, T.AUFGABENID, TH.TEXT, "
             "coalesce(TT.FarbeErledigt,  16777215) FARBE, K.TITELNAME, K.ADRESSE "
-            // The done record has no main sweep flag: it is the appointment's, which the update writes back.
+            // The done record has no main sweep flag, reminder or text: they are the appointment's, which the
+            // update writes back.
             "FROM VW_TerminErl T LEFT JOIN TERMIN TH ON TH.ID=T.TERMINID "
             "LEFT JOIN Mitarbeiter M ON M.BEZEICHNUNG=T.MITARBEITER "
             "LEFT JOIN Kehrobjekte K ON K.NUMMER=T.OBJEKT LEFT JOIN TERMINTYPEN TT ON TT.ID=T.TERMINTYP "

@@ -392,7 +392,7 @@ class KalenderPlanerArten : public KalenderPlaner
 
 TEST_F(KalenderPlanerArten, AMovedDoneAppointmentKeepsItsMainSweepFlagAndIsSavedWithTheWindow)
 {
-    temp->db().executeImmediate(s("UPDATE TERMIN SET HK = 'J' WHERE ID = 98103"));
+    temp->db().executeImmediate(s("UPDATE TERMIN SET HK = 'J', REMINDER = 15, TEXT = 'Hund im Hof' WHERE ID = 98103"));
     KalenderQuelle erledigt(*dm, TKalenderQuelle::TermineErledigt);
     // The done sweep of MK3 with its time, and the done route date of R2 (F's own row) all day.
     ASSERT_EQ(erledigt.schluessel(false), QVariantList{98103});
@@ -407,11 +407,12 @@ TEST_F(KalenderPlanerArten, AMovedDoneAppointmentKeepsItsMainSweepFlagAndIsSaved
     erledigt.quelle.SaveItem(termin);
     const QString zeile =
         s("SELECT MITARBEITER || ' ' || EXTRACT(DAY FROM DATUM) || ' ' || "
-          "EXTRACT(HOUR FROM DATUM) || ' ' || COALESCE(ZEIT, 0) || ' ' || HK FROM TERMIN WHERE ID = 98103");
-    EXPECT_EQ(this->zeile(zeile), s("E 14 9 45 J"));
-    EXPECT_EQ(committed(zeile).value(0).toString(), s("F 10 10 0 J"));
+          "EXTRACT(HOUR FROM DATUM) || ' ' || COALESCE(ZEIT, 0) || ' ' || HK || ' ' || REMINDER || ' ' || "
+          "CAST(TEXT AS VARCHAR(40)) FROM TERMIN WHERE ID = 98103");
+    EXPECT_EQ(this->zeile(zeile), s("E 14 9 45 J 15 Hund im Hof"));
+    EXPECT_EQ(committed(zeile).value(0).toString(), s("F 10 10 0 J 15 Hund im Hof"));
     dm->Save();
-    EXPECT_EQ(committed(zeile).value(0).toString(), s("E 14 9 45 J"));
+    EXPECT_EQ(committed(zeile).value(0).toString(), s("E 14 9 45 J 15 Hund im Hof"));
 }
 
 TEST_F(KalenderPlanerArten, AMovedRouteDateOfTheYearTakesTheRoutesSweepsAlongAfterSave)
