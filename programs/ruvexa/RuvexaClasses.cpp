@@ -40,6 +40,8 @@
 
 // SMS: the window "SMS-Versand" and its seam for the lists that hand over recipients.
 #include "interfaces/sms/FormSMS.h"
+// Employee calendar: the day appointment loader and the calendar module.
+#include "planning/employeecalendar/EmployeeCalendarClasses.h"
 
 void RegisterRuvexaClasses()
 {
@@ -83,4 +85,6 @@ void RegisterRuvexaClasses()
     RegisterInspectionFormsClasses();
     // SMS: the window "SMS-Versand" and its seam for the lists that hand over recipients.
     RegisterTFOSms();
+    // Employee calendar: the day appointment loader and the calendar module made by name.
+    RegisterEmployeeCalendarClasses();
 }

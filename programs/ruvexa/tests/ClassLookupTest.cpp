@@ -500,6 +500,9 @@ const ClassLookup kClassLookups[] = {
     // reports/modules: the sweep-book modules the sweep-list and day-list modules are made from by name
     {"reports/modules", MODULE, "TDMFRObjektPreisKehrbuch", nullptr},
     {"reports/modules", MODULE, "TDMFRObjektPreisKehrbuchAnlage", nullptr},
+    // the employee calendar's modules made by name
+    {"planning/employeecalendar", MODULE, "TDMLadeTagesTermine", nullptr},
+    {"planning/employeecalendar", MODULE, "TDMMitarbeiterkalender", nullptr},
 };
 
 #undef MODULE

@@ -1,0 +1,458 @@
+// The employee calendar's data module on a schema database: the posting rules, the ends after a refresh,
+// the periodic task in the module's transaction, the reloading of a range, placing a property of the day
+// list, marking done with the type's service, the vacation days and the commit notice.
+#include "planning/employeecalendar/tests/KalenderTestdaten.h"
+
+#include "components/ZPDBSource.h"
+#include "database/testing/ModuleDatabaseTest.h"
+#include "foundation/ConnectionGlobals.h"
+#include "foundation/MessageIds.h"
+#include "foundation/ModuleRegistry.h"
+#include "foundation/NamedFields.h"
+#include "foundation/ProgramValues.h"
+#include "foundation/TZPMessageHandler.h"
+#include "foundation/ZPDataSet.h"
+#include "foundation/ZPDataSource.h"
+#include "foundation/ZPTransaction.h"
+#include "planning/employeecalendar/DatenLadeTagestermine.h"
+#include "planning/employeecalendar/DatenMitarbeiterkalender.h"
+#include "platform/firebird/testing/TempDatabase.h"
+
+#include <QTime>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QDateTime mkZeit(int monat, int tag, int stunde = 0, int minute = 0)
+{
+    return QDateTime(QDate(2025, monat, tag), QTime(stunde, minute));
+}
+
+class Mitarbeiterkalender : public ModuleDatabaseTest
+{
+public:
+    static void SetUpTestSuite()
+    {
+        ModuleDatabaseTest::SetUpTestSuite();
+        for (const QString& sql : KalenderTestdaten())
+            temp->db().executeImmediate(sql);
+        for (const char* sql :
+             {"INSERT INTO TARIF (TARIFNR, NAME, KONTONAME, HAUPTZEIT) VALUES ('KZT', 'Kehrung', 150, 25)",
+              "INSERT INTO PLANLEISTUNG (ID, OBJEKT) VALUES (98201, 'MK1')",
+              "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, STK, KEHRUNG) VALUES (98211, 98201, "
+              "2025, "
+              "'KZT', 1, 'FFTFFFFFFFFF')",
+              "UPDATE TERMINTYPEN SET TARIF = 'KZT' WHERE ID = 9", "CREATE GENERATOR G_TEST_AUFGABE_UPD"})
+            temp->db().executeImmediate(s(sql));
+        temp->db().executeImmediate(s("CREATE TRIGGER T_TEST_AUFGABE_UPD FOR AUFGABEN AFTER UPDATE AS "
+                                      "DECLARE VARIABLE N INTEGER; BEGIN "
+                                      "N = GEN_ID(G_TEST_AUFGABE_UPD, 1); END"));
+    }
+    void SetUp() override
+    {
+        ModuleDatabaseTest::SetUp();
+        SetOptionTextReader([](int nummer) { return nummer == 1 ? s("2025") : QString(); });
+        dm = CreateDataModule<TDMMitarbeiterkalender>(nullptr);
+        dm->SetJahr(2025);
+        dm->MSMaster->SetDataSet(nullptr);
+        geoeffnet = 0;
+        dm->OnMasterAfterOpen = [this](data::DataSet&) { ++geoeffnet; };
+    }
+    void TearDown() override
+    {
+        if (dm) {
+            if (dm->Trans->Active()) dm->Trans->Rollback();
+            delete dm.data();
+        }
+        SetOptionTextReader(nullptr);
+        ModuleDatabaseTest::TearDown();
+    }
+    QVariantList gesehen(const QString& sql)
+    {
+        return fb::testing::seenIn(connection->DB(), *dm->Trans, sql);
+    }
+    QString zeile(const QString& sql) { return gesehen(sql).value(0).toString(); }
+    void maerz() { dm->LoadZeitraum(false, 0, mkZeit(3, 31), mkZeit(3, 1)); }
+    // A new appointment of MK2 with the given values, posted.
+    void neu(const QList<QPair<const char*, QVariant>>& werte)
+    {
+        maerz();
+        dm->TAMaster->Append();
+        SetNamed(dm->TAMaster, "OBJEKT", s("MK2"));
+        SetNamed(dm->TAMaster, "MITARBEITER", s("E"));
+        SetNamed(dm->TAMaster, "BEZEICHNUNG", s("Neu"));
+        for (const auto& w : werte)
+            SetNamed(dm->TAMaster, w.first, w.second);
+        dm->TAMaster->Post();
+    }
+    int aufgabenUpdates()
+    {
+        return fb::testing::firstColumn(temp->db(),
+                                        s("SELECT GEN_ID(G_TEST_AUFGABE_UPD, 0) FROM RDB$DATABASE"))
+            .value(0)
+            .toInt();
+    }
+
+    QPointer<TDMMitarbeiterkalender> dm;
+    int geoeffnet = 0;
+};
+
+const char* const kNeuZeile =
+    "SELECT COALESCE(VONZEIT, -1) || ' ' || COALESCE(BISZEIT, -1) || ' ' || "
+    "EXTRACT(DAY FROM DATUM) || '.' || EXTRACT(MONTH FROM DATUM) || ' ' || EXTRACT(HOUR FROM DATUM) || ':' "
+    "|| "
+    "EXTRACT(MINUTE FROM DATUM) || ' ' || COALESCE(MONAT, 0) || ' ' || COALESCE(ZEIT, -1) "
+    "|| ' ' || HK || ' ' || JAHR FROM TERMIN WHERE BEZEICHNUNG = 'Neu'";
+
+TEST_F(Mitarbeiterkalender, PostingAnAppointmentFollowsTheRules)
+{
+    const struct
+    {
+        const char* fall;
+        QList<QPair<const char*, QVariant>> werte;
+        const char* erwartet;
+    } faelle[] = {
+        {"ganztägig",
+         {{"DATUM", mkZeit(3, 20)}, {"ALLDAY", 1}, {"VONZEIT", 800}, {"BISZEIT", 900}, {"TERMINTYP", 9}},
+         "-1 -1 20.3 0:0 0 -1 N 2025"},
+        {"Richtzeit",
+         {{"DATUM", mkZeit(3, 20, 9, 15)},
+          {"BISDATUM", mkZeit(3, 20, 10, 45)},
+          {"RICHTZEIT", 1},
+          {"TERMINTYP", 9}},
+         "915 1045 20.3 0:0 0 90 N 2025"},
+        {"Kehrung ohne Monat", {{"DATUM", mkZeit(4, 2, 8)}, {"TERMINTYP", 1}}, "-1 -1 2.4 8:0 4 -1 N 2025"},
+        {"Zeit 0",
+         {{"DATUM", mkZeit(4, 2, 8)}, {"TERMINTYP", 9}, {"ZEIT", 0}, {"HK", s("")}},
+         "-1 -1 2.4 8:0 0 -1 N 2025"},
+    };
+    for (const auto& f : faelle) {
+        neu(f.werte);
+        EXPECT_EQ(zeile(s(kNeuZeile)), s(f.erwartet)) << f.fall;
+        dm->Trans->Rollback();
+    }
+}
+
+TEST_F(Mitarbeiterkalender, ARefreshEndsUntimedAppointmentsAfterTwoHoursAndDoneOnesAfterHalfAnHour)
+{
+    maerz();
+    ASSERT_TRUE(dm->TAMaster->Locate(s("ID"), 98105));
+    dm->TAMaster->Refresh();
+    EXPECT_EQ(NamedValue(dm->TAMaster, "BISDATUM").toDateTime(), mkZeit(3, 11, 10));
+    dm->TATermineErledigt->Open();
+    ASSERT_TRUE(dm->TATermineErledigt->Locate(s("ID"), 98103));
+    dm->TATermineErledigt->Refresh();
+    EXPECT_EQ(NamedValue(dm->TATermineErledigt, "BISDATUM").toDateTime(), mkZeit(3, 10, 10, 30));
+}
+
+TEST_F(Mitarbeiterkalender, AnAppointmentWithAPeriodGetsItsTaskInTheSameTransaction)
+{
+    neu({{"DATUM", mkZeit(3, 20, 8)}, {"TERMINTYP", 9}, {"PERIODE", 12}});
+    EXPECT_EQ(
+        zeile(
+            s("SELECT A.PERIODE || ' ' || A.OBJEKT || ' ' || A.MITARBEITER FROM TERMIN T JOIN AUFGABEN A ON "
+              "A.ID = T.AUFGABENID WHERE T.BEZEICHNUNG = 'Neu'")),
+        s("12 MK2 E"));
+    // Undo takes the task with the appointment.
+    dm->Undo();
+    EXPECT_EQ(committed(s("SELECT COUNT(*) FROM AUFGABEN WHERE OBJEKT = 'MK2'")).value(0).toInt(), 0);
+    EXPECT_EQ(gesehen(s("SELECT COUNT(*) FROM AUFGABEN WHERE OBJEKT = 'MK2'")).value(0).toInt(), 0);
+}
+
+TEST_F(Mitarbeiterkalender, AnUnchangedPeriodWritesNoTaskAndAChangedOneOnlyThePeriod)
+{
+    neu({{"DATUM", mkZeit(3, 20, 8)}, {"TERMINTYP", 9}, {"PERIODE", 12}});
+    maerz();
+    dm->LoadZeitraum(true, 0, mkZeit(3, 31), mkZeit(3, 1));
+    ASSERT_TRUE(dm->TAMaster->Locate(s("BEZEICHNUNG"), s("Neu")));
+    const int vorher = aufgabenUpdates();
+    const struct
+    {
+        int periode;
+        int updates;
+        const char* erwartet;
+    } faelle[] = {{12, 0, "12"}, {0, 0, "12"}, {6, 1, "6"}};
+    for (const auto& f : faelle) {
+        dm->TAMaster->Edit();
+        SetNamed(dm->TAMaster, "PERIODE", f.periode);
+        dm->TAMaster->Post();
+        EXPECT_EQ(aufgabenUpdates() - vorher, f.updates) << f.periode;
+        EXPECT_EQ(zeile(s("SELECT A.PERIODE FROM TERMIN T JOIN AUFGABEN A ON A.ID = T.AUFGABENID WHERE "
+                          "T.BEZEICHNUNG = 'Neu'")),
+                  s(f.erwartet))
+            << f.periode;
+    }
+}
+
+TEST_F(Mitarbeiterkalender, TheSameRangeIsNotReadAgainAndYearModeShowsTheRouteDatesOfTheYear)
+{
+    maerz();
+    EXPECT_EQ(geoeffnet, 1);
+    EXPECT_EQ(dm->TAMaster->RecordCount(), 9);
+    maerz();
+    EXPECT_EQ(geoeffnet, 1);
+    dm->LoadZeitraum(true, 0, mkZeit(3, 31), mkZeit(3, 1));
+    EXPECT_EQ(geoeffnet, 2);
+    EXPECT_TRUE(dm->StatusErledigt());
+    // The done sweep of MK3 is hidden, and so is the done route date.
+    EXPECT_EQ(dm->TAMaster->RecordCount(), 8);
+    EXPECT_EQ(dm->TARoutenTermine->RecordCount(), 1);
+    dm->LoadZeitraum(false, 2025, QDateTime(), QDateTime());
+    EXPECT_FALSE(dm->TAMaster->Active());
+    EXPECT_FALSE(dm->TARoutenTermine->Active());
+    EXPECT_EQ(dm->TAJahrestermine->RecordCount(), 3);
+    EXPECT_FALSE(dm->StatusErledigt());
+}
+
+TEST_F(Mitarbeiterkalender, PlacingAPropertyBooksItsSweepTimeOrHalfAnHour)
+{
+    const struct
+    {
+        const char* objekt;
+        int tag;
+        int minuten;
+    } faelle[] = {{"MK1", 11, 35}, {"MK2", 10, 30}};
+    for (const auto& f : faelle) {
+        maerz();
+        dm->LoadTagesObjekte(s(f.objekt), QVariant(), true, false, false, false, QVariant(),
+                             mkZeit(3, f.tag));
+        ASSERT_FALSE(dm->LadeTagesTermine()->TAMaster->IsEmpty()) << f.objekt;
+        const int id = NamedValue(dm->LadeTagesTermine()->TAMaster, "ID").toInt();
+        dm->KehrterminFestlegen(s("F"), mkZeit(3, 18, 13));
+        EXPECT_EQ(zeile(QStringLiteral(
+                            "SELECT MITARBEITER || ' ' || ZEIT || ' ' || EXTRACT(DAY FROM DATUM) || ' ' || "
+                            "EXTRACT(HOUR FROM DATUM) FROM TERMIN WHERE ID = %1")
+                            .arg(id)),
+                  QStringLiteral("F %1 18 13").arg(f.minuten))
+            << f.objekt;
+        EXPECT_TRUE(dm->Trans->UpdatesPending());
+    }
+    EXPECT_EQ(committed(s("SELECT MITARBEITER FROM TERMIN WHERE ID = 98105")).value(0).toString(), s("E"));
+}
+
+TEST_F(Mitarbeiterkalender, MarkingDoneWritesTheRecordAndOffersTheTypesService)
+{
+    answer = mrYes;
+    maerz();
+    dm->TerminErledigt(s("MK4"), s("Messung"), 98104, 9, mkZeit(3, 10, 11), mkZeit(3, 10, 11, 40), s("F"));
+    EXPECT_EQ(
+        zeile(s(
+            "SELECT E.ZEIT || ' ' || E.STATUSID || ' ' || E.MITARBEITER FROM TERMIN T JOIN TERMINERLEDIGT E "
+            "ON E.ID = T.ERLEDIGTID WHERE T.ID = 98104")),
+        s("40 101 F"));
+    EXPECT_EQ(boxes, QStringList{s("Leistung KZT anlegen ?")});
+    EXPECT_EQ(
+        gesehen(s("SELECT COUNT(*) FROM PLANLEISTUNG WHERE OBJEKT = 'MK4' AND LFDNR = 20")).value(0).toInt(),
+        1);
+}
+
+TEST_F(Mitarbeiterkalender, VacationDaysOfAnEmployeeWithoutCalendarGetARow)
+{
+    const QStringList tage{s("24.12.2025"), s("02.01.2025"), s("31.12.2025")};
+    dm->SetUrlaubstage(2025, s("Franz Fuchs"), tage);
+    const QVariantList daten =
+        gesehen(s("SELECT DATEN FROM KALENDER WHERE GESELLE = 'F' AND JAHR = 2025 AND VERERBT = 'N'"));
+    ASSERT_EQ(daten.size(), 1);
+    EXPECT_EQ(daten.at(0).toByteArray().size(), 4758);
+    EXPECT_EQ(TDMMitarbeiterkalender::Urlaubstage(daten.at(0).toByteArray(), 2025),
+              (QStringList{s("02.01.2025"), s("24.12.2025"), s("31.12.2025")}));
+    TMitarbeiterListe liste;
+    dm->LoadMitarbeiter(liste);
+    ASSERT_EQ(liste.Texte, (QStringList{s("Eva Ebner"), s("Franz Fuchs")}));
+    EXPECT_EQ(liste.Daten.at(1)->Farbe, 65280u);
+    EXPECT_EQ(liste.Daten.at(1)->Urlaub.size(), 3);
+    // An unknown name writes nothing.
+    dm->SetUrlaubstage(2025, s("Niemand"), tage);
+    EXPECT_EQ(gesehen(s("SELECT COUNT(*) FROM KALENDER WHERE JAHR = 2025")).value(0).toInt(), 1);
+}
+
+TEST_F(Mitarbeiterkalender, ASaveAfterAPostedAppointmentSendsTheCommitNoticeOnce)
+{
+    int notices = 0;
+    QObject fenster;
+    TZPMessageSource quelle{&fenster, bus.get()};
+    quelle.SetOnMessage([&notices](TZPMessage& m) {
+        if (m.Msg == MSG_COMMITTED && m.Value.toInt() == 1) ++notices;
+    });
+    neu({{"DATUM", mkZeit(3, 20, 8)}, {"TERMINTYP", 9}});
+    dm->Commit();
+    dm->Commit();
+    EXPECT_EQ(notices, 1);
+    // The committed appointment goes again, so that later tests see the suite's data.
+    temp->db().executeImmediate(s("DELETE FROM TERMIN WHERE BEZEICHNUNG = 'Neu'"));
+}
+
+TEST_F(Mitarbeiterkalender, TheModuleIsMadeByItsName)
+{
+    RegisterTDMMitarbeiterkalender();
+    EXPECT_TRUE(IsModuleClassRegistered(s("TDMMitarbeiterkalender")));
+}
+
+} // namespace
+
+namespace {
+
+// The planner sources set up by the module, on a database of their own (they save).
+class KalenderPlaner : public Mitarbeiterkalender
+{
+public:
+    void SetUp() override
+    {
+        Mitarbeiterkalender::SetUp();
+        maerz();
+        dm->LoadMitarbeiter(liste);
+        quelle = std::make_unique<TZPDBSource>();
+        dm->SetupPlannerSource(*quelle, TKalenderQuelle::Termine);
+        quelle->SetActive(true);
+    }
+    void TearDown() override
+    {
+        quelle.reset();
+        Mitarbeiterkalender::TearDown();
+    }
+    TZPPlanItem* eintrag(const QVariant& key, bool ganztags)
+    {
+        for (TSPPlanItem* item : quelle->Items())
+            if (auto* p = dynamic_cast<TZPPlanItem*>(item);
+                p && (dynamic_cast<TZPDBPlanItem*>(p) == nullptr) == ganztags && p->Key() == key)
+                return p;
+        return nullptr;
+    }
+    TMitarbeiterListe liste;
+    std::unique_ptr<TZPDBSource> quelle;
+};
+
+TEST_F(KalenderPlaner, AMovedAppointmentIsWrittenByTheUpdateAndSavedWithTheWindow)
+{
+    TZPPlanItem* termin = eintrag(98102, false);
+    ASSERT_NE(termin, nullptr);
+    termin->SetStartTime(mkZeit(3, 13, 10));
+    termin->SetEndTime(mkZeit(3, 13, 11));
+    termin->SetResource(s("Franz Fuchs"));
+    quelle->SaveItem(termin);
+    const QString zeile =
+        s("SELECT MITARBEITER || ' ' || EXTRACT(DAY FROM DATUM) || ' ' || EXTRACT(HOUR FROM DATUM) "
+          "|| ' ' || ZEIT FROM TERMIN WHERE ID = 98102");
+    EXPECT_EQ(this->zeile(zeile), s("F 13 10 60"));
+    EXPECT_EQ(committed(zeile).value(0).toString(), s("E 10 14 45"));
+    dm->Save();
+    EXPECT_EQ(committed(zeile).value(0).toString(), s("F 13 10 60"));
+}
+
+TEST_F(KalenderPlaner, AMovedRouteDateTakesTheRoutesSweepsAlongAfterSave)
+{
+    ASSERT_EQ(dm->TARoutenTermine->RecordCount(), 2);
+    ASSERT_TRUE(dm->TARoutenTermine->Locate(s("ROUTE"), 98051));
+    TZPPlanItem* route = eintrag(NamedValue(dm->TARoutenTermine, "LFDNR"), true);
+    ASSERT_NE(route, nullptr);
+    route->SetStartTime(mkZeit(3, 17));
+    route->SetEndTime(mkZeit(3, 18));
+    route->SetResource(s("Franz Fuchs"));
+    quelle->SaveItem(route);
+    const QString termine =
+        s("SELECT MITARBEITER || ' ' || EXTRACT(DAY FROM DATUM) FROM TERMIN WHERE ID IN (98101, "
+          "98105) ORDER BY ID");
+    // The sweep of that day follows; the next day's stays.
+    EXPECT_EQ(gesehen(termine), (QVariantList{s("F 17"), s("E 11")}));
+    EXPECT_EQ(committed(termine), (QVariantList{s("E 10"), s("E 11")}));
+    dm->Save();
+    EXPECT_EQ(committed(termine), (QVariantList{s("F 17"), s("E 11")}));
+}
+
+// A source of another kind beside the appointments' one, as the window switches its views.
+struct KalenderQuelle
+{
+    KalenderQuelle(TDMMitarbeiterkalender& dm, TKalenderQuelle art)
+    {
+        dm.SetupPlannerSource(quelle, art);
+        quelle.SetActive(true);
+    }
+    // The timed (or all-day) items' keys, and the item of a key.
+    QVariantList schluessel(bool ganztags) const
+    {
+        QVariantList keys;
+        for (TSPPlanItem* item : quelle.Items())
+            if (item->AllDayEvent() == ganztags) keys << static_cast<TZPPlanItem*>(item)->Key();
+        return keys;
+    }
+    TZPPlanItem* eintrag(const QVariant& key) const
+    {
+        for (TSPPlanItem* item : quelle.Items())
+            if (auto* p = static_cast<TZPPlanItem*>(item); p->Key() == key) return p;
+        return nullptr;
+    }
+    TZPDBSource quelle;
+};
+
+// The done and the year sources, on a database of their own: the tests above save moved route dates.
+class KalenderPlanerArten : public KalenderPlaner
+{
+};
+
+TEST_F(KalenderPlanerArten, AMovedDoneAppointmentKeepsItsMainSweepFlagAndIsSavedWithTheWindow)
+{
+    temp->db().executeImmediate(s("UPDATE TERMIN SET HK = 'J', REMINDER = 15, TEXT = 'Hund im Hof' WHERE ID = 98103"));
+    KalenderQuelle erledigt(*dm, TKalenderQuelle::TermineErledigt);
+    // The done sweep of MK3 with its time, and the done route date of R2 (F's own row) all day.
+    ASSERT_EQ(erledigt.schluessel(false), QVariantList{98103});
+    ASSERT_EQ(erledigt.schluessel(true).size(), 1);
+    ASSERT_TRUE(dm->TARoutenErledigt->Locate(s("ROUTE"), 98052));
+    TZPPlanItem* termin = erledigt.eintrag(98103);
+    ASSERT_NE(dynamic_cast<TZPDBPlanItem*>(termin), nullptr);
+    EXPECT_EQ(termin->EndTime(), mkZeit(3, 10, 11)); // done at 10:30, half an hour
+    termin->SetStartTime(mkZeit(3, 14, 9));
+    termin->SetEndTime(mkZeit(3, 14, 9, 45));
+    termin->SetResource(s("Eva Ebner"));
+    erledigt.quelle.SaveItem(termin);
+    const QString zeile =
+        s("SELECT MITARBEITER || ' ' || EXTRACT(DAY FROM DATUM) || ' ' || "
+          "EXTRACT(HOUR FROM DATUM) || ' ' || COALESCE(ZEIT, 0) || ' ' || HK || ' ' || REMINDER || ' ' || "
+          "CAST(TEXT AS VARCHAR(40)) FROM TERMIN WHERE ID = 98103");
+    EXPECT_EQ(this->zeile(zeile), s("E 14 9 45 J 15 Hund im Hof"));
+    EXPECT_EQ(committed(zeile).value(0).toString(), s("F 10 10 0 J 15 Hund im Hof"));
+    dm->Save();
+    EXPECT_EQ(committed(zeile).value(0).toString(), s("E 14 9 45 J 15 Hund im Hof"));
+}
+
+TEST_F(KalenderPlanerArten, AMovedRouteDateOfTheYearTakesTheRoutesSweepsAlongAfterSave)
+{
+    dm->LoadZeitraum(false, 2025, QDateTime(), QDateTime());
+    KalenderQuelle jahr(*dm, TKalenderQuelle::Jahrestermine);
+    // R1's two dates for E (the general row) and F's own date of R2; rows of the year set are data-bound.
+    ASSERT_EQ(jahr.schluessel(true).size(), 3);
+    EXPECT_TRUE(jahr.schluessel(false).isEmpty());
+    ASSERT_TRUE(dm->TAJahrestermine->Locate(s("DATUM"), mkZeit(3, 10)));
+    ASSERT_EQ(NamedValue(dm->TAJahrestermine, "ROUTE").toInt(), 98051);
+    TZPPlanItem* route = jahr.eintrag(NamedValue(dm->TAJahrestermine, "LFDNR"));
+    ASSERT_NE(dynamic_cast<TZPDBPlanItem*>(route), nullptr);
+    EXPECT_EQ(route->Resource(), s("Eva Ebner"));
+    route->SetStartTime(mkZeit(3, 17));
+    route->SetEndTime(mkZeit(3, 18));
+    route->SetResource(s("Franz Fuchs"));
+    jahr.quelle.SaveItem(route);
+    const QString termine =
+        s("SELECT MITARBEITER || ' ' || EXTRACT(DAY FROM DATUM) FROM TERMIN WHERE ID IN (98101, "
+          "98105) ORDER BY ID");
+    EXPECT_EQ(gesehen(termine), (QVariantList{s("F 17"), s("E 11")}));
+    EXPECT_EQ(gesehen(s("SELECT COUNT(*) FROM ROUTE_TERMINE WHERE ROUTE = 98051 AND MITARBEITER = 'F' AND "
+                        "TERMIN3 = '2025-03-17'"))
+                  .value(0)
+                  .toInt(),
+              1);
+    EXPECT_EQ(committed(termine), (QVariantList{s("E 10"), s("E 11")}));
+    dm->Save();
+    EXPECT_EQ(committed(termine), (QVariantList{s("F 17"), s("E 11")}));
+}
+
+TEST_F(KalenderPlaner, TheFlatAmountCarriesTheInstallationsVat)
+{
+    temp->db().executeImmediate(s("UPDATE OBJEKT_JAHR SET PAUSCHALBETRAG = 100 WHERE OBJEKT = 'MK2'"));
+    SetInstallationUstProz(10);
+    dm->LoadZeitraum(true, 0, mkZeit(3, 31), mkZeit(3, 1));
+    SetInstallationUstProz(20);
+    ASSERT_TRUE(dm->TAMaster->Locate(s("ID"), 98102));
+    EXPECT_DOUBLE_EQ(NamedValue(dm->TAMaster, "PAUSCHALBETRAG").toDouble(), 110.0);
+}
+
+} // namespace
