@@ -41,6 +41,9 @@
 // SMS: the window "SMS-Versand" and its seam for the lists that hand over recipients.
 #include "interfaces/sms/FormSMS.h"
 
+// The copy tool of the appliance module.
+#include "admin/tools/AdminToolsClasses.h"
+
 void RegisterRuvexaClasses()
 {
     RegisterRuvexaStartupClasses();
@@ -83,4 +86,6 @@ void RegisterRuvexaClasses()
     RegisterInspectionFormsClasses();
     // SMS: the window "SMS-Versand" and its seam for the lists that hand over recipients.
     RegisterTFOSms();
+    // The copy tool of the appliance module.
+    RegisterAdminToolsClasses();
 }
