@@ -175,8 +175,7 @@ const ClassLookup kClassLookups[] = {
 
     // customers/worklist
     {"customers/worklist", MODULE, "TDMFRObjektliste", nullptr},
-    {"customers/worklist", NEIGHBOUR(IBearbTools), "TFOBearbTools",
-     "administration and update client (batch edit tools window), not built yet"},
+    {"customers/worklist", NEIGHBOUR(IBearbTools), "TFOBearbTools", nullptr},
     {"customers/worklist", NEIGHBOUR(IWerteDialog), "TDlgAufgabe",
      "sweep planning, appointments and day work (task and work dialogs), not built yet"},
     {"customers/worklist", NEIGHBOUR(IWerteDialog), "TMSChangeIntervall", nullptr},
