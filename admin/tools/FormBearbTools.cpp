@@ -3,8 +3,8 @@
 #include "components/ZPDateEdit.h"
 #include "components/ZPFormStorage.h"
 #include "components/ZPLookupComponents.h"
-#include "foundation/MessageDlg.h"
 #include "foundation/Arbeitsdatum.h"
+#include "foundation/MessageDlg.h"
 #include "foundation/TDMLoadDefault.h"
 #include "foundation/TextHelpers.h"
 #include "shell/wizards/FrameDatumMitUhrzeit.h"
@@ -23,9 +23,9 @@
 #include <QVBoxLayout>
 #include <exception>
 
-const QString TFOBearbTools::kAktionFehler =
-    QStringLiteral("Aktion kann nicht ausgeführt werden.\r\nEventuell passt die Aktion nicht zur ausgewählten "
-                   "Liste! \r\n(Kein Termin!?)");
+const QString TFOBearbTools::kAktionFehler = QStringLiteral(
+    "Aktion kann nicht ausgeführt werden.\r\nEventuell passt die Aktion nicht zur ausgewählten "
+    "Liste! \r\n(Kein Termin!?)");
 
 namespace {
 
@@ -283,7 +283,8 @@ TFOBearbTools::TFOBearbTools(QWidget* owner) : TFOBasis(owner, QStringLiteral("F
         g->addWidget(new QLabel(QStringLiteral("Anzahl führende Nullen:"), TSSortierung), 2, 0);
         EDAnzNullen = new QComboBox(TSSortierung);
         EDAnzNullen->setObjectName(QStringLiteral("EDAnzNullen"));
-        EDAnzNullen->addItems({QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
+        EDAnzNullen->addItems(
+            {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
         EDAnzNullen->setCurrentIndex(1);
         g->addWidget(EDAnzNullen, 2, 1);
         g->addWidget(new QLabel(QStringLiteral("Aktion "), TSSortierung), 3, 0);
@@ -294,10 +295,12 @@ TFOBearbTools::TFOBearbTools(QWidget* owner) : TFOBasis(owner, QStringLiteral("F
         RBAktion->setCurrentIndex(1);
         g->addWidget(RBAktion, 3, 1, 1, 2);
         connect(RBTourfolge, &QRadioButton::toggled, this, [this](bool tour) {
-            RBAktion->setItemText(3, tour ? QStringLiteral("Tourfolge löschen") : QStringLiteral("Kehrblattnr löschen"));
+            RBAktion->setItemText(3, tour ? QStringLiteral("Tourfolge löschen")
+                                          : QStringLiteral("Kehrblattnr löschen"));
         });
         BtnSetKehrblatt = bearbSchalter(TSSortierung, "BtnSetKehrblatt", "Nummerieren per Klick");
-        BtnSetKehrblatt->setToolTip(QStringLiteral("Nummeriert eine Zeile, wenn sie angeklickt oder markiert wird"));
+        BtnSetKehrblatt->setToolTip(
+            QStringLiteral("Nummeriert eine Zeile, wenn sie angeklickt oder markiert wird"));
         g->addWidget(BtnSetKehrblatt, 4, 0, 1, 2);
         g->setRowStretch(5, 1);
         g->setColumnStretch(2, 1);
@@ -332,10 +335,10 @@ TFOBearbTools::TFOBearbTools(QWidget* owner) : TFOBasis(owner, QStringLiteral("F
 
     SetFormStorageActive(true);
     FormStorage()->SetAppStoragePath(QStringLiteral("FOBearbTool\\"));
-    FormStorage()->SetStoredProps({QStringLiteral("EDBezeichnung.currentText"), QStringLiteral("CBFix.checked"),
-                                   QStringLiteral("RBAktion.currentIndex"), QStringLiteral("EDAnzNullen.currentIndex"),
-                                   QStringLiteral("CBMitarbeiterFix.checked"),
-                                   QStringLiteral("EDMitarbeiter1.visible")});
+    FormStorage()->SetStoredProps(
+        {QStringLiteral("EDBezeichnung.currentText"), QStringLiteral("CBFix.checked"),
+         QStringLiteral("RBAktion.currentIndex"), QStringLiteral("EDAnzNullen.currentIndex"),
+         QStringLiteral("CBMitarbeiterFix.checked"), QStringLiteral("EDMitarbeiter1.visible")});
     loadLists();
     monatLabel();
     FRDatumTermin1->EDDatum->SetDate(ProgramNow().addDays(1).date());
@@ -373,7 +376,11 @@ int TFOBearbTools::GetActionCode() const
 
 QVariantList TFOBearbTools::nummerParams(bool On) const
 {
-    return {On, RBAktion->currentIndex(), EDKB1->text(), EDKB2->value(), EDAnzNullen->currentText().toInt(),
+    return {On,
+            RBAktion->currentIndex(),
+            EDKB1->text(),
+            EDKB2->value(),
+            EDAnzNullen->currentText().toInt(),
             RBTourfolge->isChecked()};
 }
 
@@ -407,11 +414,13 @@ QVariantList TFOBearbTools::GetActionParams()
                 EDBisMonat->value()};
     }
     case 23: {
-        const QString datum = FRDatumSonder->CBFix->isChecked() ? bearbDatumZeit(FRDatumSonder->GetDatumZeit())
-                                                                : bearbDatum(FRDatumSonder->EDDatum->Date());
+        const QString datum = FRDatumSonder->CBFix->isChecked()
+                                  ? bearbDatumZeit(FRDatumSonder->GetDatumZeit())
+                                  : bearbDatum(FRDatumSonder->EDDatum->Date());
         QVariant typ;
         if (!EDTermintyp->isHidden() && EDTermintyp->currentIndex() >= 0)
-            if (TDMLoadDefault* defaults = TDMLoadDefault::Global()) typ = defaults->GetTermintypID(EDTermintyp->currentText());
+            if (TDMLoadDefault* defaults = TDMLoadDefault::Global())
+                typ = defaults->GetTermintypID(EDTermintyp->currentText());
         bool zahl = false;
         const int periode = EDPeriode->text().trimmed().toInt(&zahl);
         return {datum,
@@ -423,7 +432,8 @@ QVariantList TFOBearbTools::GetActionParams()
                 zahl ? QVariant(periode) : QVariant(),
                 CBBezUebernehmen->isChecked()};
     }
-    default: return nummerParams(BtnSetKehrblatt->isChecked());
+    default:
+        return nummerParams(BtnSetKehrblatt->isChecked());
     }
 }
 
@@ -438,7 +448,8 @@ QVariantList TFOBearbTools::schalterParams(QPushButton* Switch) const
     if (Switch == BtnChangeSonderTermin) {
         QVariant typ;
         if (!EDTermintyp->isHidden() && EDTermintyp->currentIndex() >= 0)
-            if (TDMLoadDefault* defaults = TDMLoadDefault::Global()) typ = defaults->GetTermintypID(EDTermintyp->currentText());
+            if (TDMLoadDefault* defaults = TDMLoadDefault::Global())
+                typ = defaults->GetTermintypID(EDTermintyp->currentText());
         return {on,
                 GetActionCode(),
                 EDBezeichnung->currentText(),
@@ -555,7 +566,8 @@ void TFOBearbTools::ShowTerminResult(bool Ok, const QString& Message, int Minute
             l->setText(QStringLiteral("Termin eingeteilt"));
         }
         bearbVerschiebe(FRDatumSonder->EDVonZeit, EDDauer->value());
-        if (FRDatumSonder->GetBisZeit().isValid()) bearbVerschiebe(FRDatumSonder->EDBisZeit, EDDauer->value());
+        if (FRDatumSonder->GetBisZeit().isValid())
+            bearbVerschiebe(FRDatumSonder->EDBisZeit, EDDauer->value());
         bearbVerschiebe(FRDatumTermin1->EDVonZeit, Minutes);
         if (FRDatumTermin1->GetBisZeit().isValid()) bearbVerschiebe(FRDatumTermin1->EDBisZeit, Minutes);
         return;

@@ -7,8 +7,8 @@
 #include "components/ZPFormStorage.h"
 #include "components/ZPLookupComponents.h"
 #include "customers/persons/NeighbourSeams.h"
-#include "foundation/MessageDlg.h"
 #include "foundation/Arbeitsdatum.h"
+#include "foundation/MessageDlg.h"
 #include "platform/core/BuildPaths.h"
 #include "shell/windows/testing/LayoutCheck.h"
 #include "shell/wizards/FrameDatumMitUhrzeit.h"
@@ -138,7 +138,9 @@ TEST_F(BearbToolsTest, MarkedSendsTheArrayOfTheActivePage)
          },
          21,
          {bt("16.03.2026 08:00"), QString(), 2, 45, false, 0}},
-        {"special appointment", [&] { page(w->TSSondertermin); }, 23,
+        {"special appointment",
+         [&] { page(w->TSSondertermin); },
+         23,
          {bt("02.05.2026"), QString(), null, 930, bt("Prüfung"), null, 12, true}},
         {"renumbering +10", [&] { page(w->TSSortierung); }, 25, {false, 1, bt("W"), 40, 3, false}},
         {"clearing the tour order",
@@ -187,10 +189,12 @@ TEST_F(BearbToolsTest, ButtonsAroundARunAndTheFixedErrorText)
     EXPECT_FALSE(w->BtnCancel->isVisible());
     EXPECT_TRUE(w->BtnDeletePool->isVisible());
     EXPECT_EQ(boxes, QStringList{TFOBearbTools::kAktionFehler});
-    EXPECT_EQ(TFOBearbTools::kAktionFehler,
-              bt("Aktion kann nicht ausgeführt werden.\r\nEventuell passt die Aktion nicht zur ausgewählten Liste! "
-                 "\r\n(Kein Termin!?)"));
-    // The work list's last message takes the place of the fixed text; a failure inside brings the buttons back.
+    EXPECT_EQ(
+        TFOBearbTools::kAktionFehler,
+        bt("Aktion kann nicht ausgeführt werden.\r\nEventuell passt die Aktion nicht zur ausgewählten Liste! "
+           "\r\n(Kein Termin!?)"));
+    // The work list's last message takes the place of the fixed text; a failure inside brings the buttons
+    // back.
     during = [&] {
         w->ShowTerminResult(false, bt("Datum muss in der Zukunft liegen!"), 0);
         throw std::runtime_error("Abbruch der Liste");
@@ -211,7 +215,8 @@ TEST_F(BearbToolsTest, ButtonsAroundARunAndTheFixedErrorText)
     EXPECT_EQ(calls[0].code, 0);
     EXPECT_EQ(calls[1].code, 22);
     EXPECT_EQ(calls[2].code, -1);
-    for (const auto& c : calls) EXPECT_TRUE(c.value.isEmpty());
+    for (const auto& c : calls)
+        EXPECT_TRUE(c.value.isEmpty());
 }
 
 TEST_F(BearbToolsTest, SwitchesSendTheirArraysAndTurnOff)
@@ -228,8 +233,8 @@ TEST_F(BearbToolsTest, SwitchesSendTheirArraysAndTurnOff)
     ASSERT_EQ(calls.size(), 3);
     EXPECT_EQ(calls[0].code, 24);
     EXPECT_EQ(calls[0].value, (QVariantList{true, 5, bt("K"), 7, 3, false}));
-    EXPECT_EQ(calls[1].value, (QVariantList{true, 23, QString(), QVariant(), QString(), bt("02.05.2026"), QVariant(),
-                                            QVariant()}));
+    EXPECT_EQ(calls[1].value, (QVariantList{true, 23, QString(), QVariant(), QString(), bt("02.05.2026"),
+                                            QVariant(), QVariant()}));
     EXPECT_EQ(calls[2].value, (QVariantList{true, 1, bt("K"), 7, 3, false}));
     // A page change turns numbering off; closing turns every switch off.
     calls.clear();
@@ -262,7 +267,8 @@ TEST_F(BearbToolsTest, RunningNumberListKindsMonthsAndResults)
     {
         const char* kind;
         bool verschieben, typ;
-    } kinds[] = {{"NavPanAufgaben", true, false}, {"navpantermin", true, true}, {"NavPanObjekt", false, true}};
+    } kinds[] = {
+        {"NavPanAufgaben", true, false}, {"navpantermin", true, true}, {"NavPanObjekt", false, true}};
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.kind);
         w->SetListKind(bt(k.kind));
@@ -323,11 +329,13 @@ TEST_F(BearbToolsTest, StartValuesFitTheScreenAndScreenshot)
     QDir().mkpath(folder);
     for (QWidget* p : {w->TSVerschieben, w->TSKehrtermin, w->TSSondertermin, w->TSSortierung}) {
         page(p);
-        EXPECT_TRUE(layouttest::LayoutFaults(w).isEmpty()) << layouttest::LayoutFaults(w).join(u'\n').toStdString();
+        EXPECT_TRUE(layouttest::LayoutFaults(w).isEmpty())
+            << layouttest::LayoutFaults(w).join(u'\n').toStdString();
     }
     page(w->TSVerschieben);
     w->CBUhrzeit->setChecked(true);
-    EXPECT_TRUE(layouttest::LayoutFaults(w).isEmpty()) << layouttest::LayoutFaults(w).join(u'\n').toStdString();
+    EXPECT_TRUE(layouttest::LayoutFaults(w).isEmpty())
+        << layouttest::LayoutFaults(w).join(u'\n').toStdString();
     EXPECT_TRUE(w->grab().save(folder + bt("/window-bearbtools.png")));
 }
 
