@@ -102,20 +102,6 @@ bool lstIsNull(const QVariant& v)
     return !v.isValid() || v.isNull();
 }
 
-// A date as the dialogs hand it over: a date-time, a date or a German date text with or without time.
-QVariant lstDatum(const QVariant& v)
-{
-    if (lstIsNull(v)) return {};
-    if (v.typeId() == QMetaType::QDateTime) return v;
-    if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
-    const QString text = v.toString().trimmed();
-    for (const char* format : {"dd.MM.yyyy hh:mm:ss", "dd.MM.yyyy hh:mm", "dd.MM.yyyy", "d.M.yyyy"}) {
-        const QDateTime d = QDateTime::fromString(text, QString::fromLatin1(format));
-        if (d.isValid()) return d;
-    }
-    return {};
-}
-
 // The sections whose rows are one object row each (the object-year key names the row).
 bool lstObjektZeilen(const QString& s)
 {
@@ -225,6 +211,20 @@ QString lstLeistungAufruf(const char* name, bool objektZuerst)
 }
 
 } // namespace
+
+// A date as the dialogs hand it over: a date-time, a date or a German date text with or without time.
+QVariant ListenDatum(const QVariant& v)
+{
+    if (lstIsNull(v)) return {};
+    if (v.typeId() == QMetaType::QDateTime) return v;
+    if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+    const QString text = v.toString().trimmed();
+    for (const char* format : {"dd.MM.yyyy hh:mm:ss", "dd.MM.yyyy hh:mm", "dd.MM.yyyy", "d.M.yyyy"}) {
+        const QDateTime d = QDateTime::fromString(text, QString::fromLatin1(format));
+        if (d.isValid()) return d;
+    }
+    return {};
+}
 
 TDMObjektListe::TDMObjektListe(QObject* owner) : TDMVaterMaster(owner)
 {
@@ -1087,14 +1087,14 @@ bool TDMObjektListe::ChangeTermin(const QVariantList& Werte)
                                  "ID=:TerminID");
         }
         // A date the kind needs must be one: a text that is no date changes nothing.
-        if (art != 0 && lstIsNull(lstDatum(Werte.value(3)))) return false;
+        if (art != 0 && lstIsNull(ListenDatum(Werte.value(3)))) return false;
         SPTerminDatum->Close();
         SPTerminDatum->SetSQL(sql);
         const QVariant von = Werte.value(4);
         const int minuten = lstIsNull(von) ? 0 : (von.toInt() / 100) * 60 + von.toInt() % 100;
         lstParam(SPTerminDatum, "TAGE", Werte.value(2).toInt());
         lstParam(SPTerminDatum, "MINUTEN", minuten);
-        lstParam(SPTerminDatum, "DATUM", lstDatum(Werte.value(3)));
+        lstParam(SPTerminDatum, "DATUM", ListenDatum(Werte.value(3)));
         lstParam(SPTerminDatum, "VONZEIT", lstNullIfEmpty(von));
         lstParam(SPTerminDatum, "BISZEIT", lstNullIfEmpty(Werte.value(5)));
         lstParam(SPTerminDatum, "TERMINID", terminID);
@@ -1197,7 +1197,7 @@ bool TDMObjektListe::SetzeTerminRoute(int Monat, const QString& Mitarbeiter, int
 bool TDMObjektListe::SetzeSonderTermin(const QVariantList& Werte, const QVariant& ErsatzTyp)
 {
     Fehlertext.clear();
-    const QDateTime datum = lstDatum(Werte.value(0)).toDateTime();
+    const QDateTime datum = ListenDatum(Werte.value(0)).toDateTime();
     if (!datum.isValid() || datum <= ProgramNow()) {
         Fehlertext = QStringLiteral("Datum muss in der Zukunft liegen!");
         return false;

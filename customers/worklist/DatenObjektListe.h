@@ -33,6 +33,10 @@ public:
     virtual void RegisterScriptObjects(IScriptModule& Program) = 0;
 };
 
+// A date as the dialogs hand it over: a date-time, a date or a German date text ("dd.MM.yyyy" with or
+// without time); Null when it is none of these.
+QVariant ListenDatum(const QVariant& Wert);
+
 // The yearly work list "Bearbeitungsliste": one master data set TAMaster whose select is exchanged per
 // list type (the sections of SQLMaster, with a one-row refresh text each), the row colour states from
 // the twelve monthly work states, the record filter over those states, the detail data sets of the

@@ -1257,7 +1257,7 @@ bool TFOObjektListe::setzeKehrtermin(const QVariantList& Werte)
     int monat = AktionsMonat();
     if (monat == 0 && FRFilter->NavPanel->currentIndex() == TFRObjektListeFilter::PageTermin) monat = -1;
     const QDateTime datum = m_laufDatum.isValid() ? NaechsterTermin(m_laufDatum, DM->TerminDauer)
-                                                  : Werte.value(0).toDateTime();
+                                                  : ListenDatum(Werte.value(0)).toDateTime();
     m_laufDatum = datum;
     const int art = Werte.value(2).toInt();
     const int dauer = art == 1 ? -1 : art == 2 ? Werte.value(3).toInt() : 0;
@@ -1711,8 +1711,8 @@ void TFOObjektListe::clickTreat()
         if (m_clickArt == 5) {
             const int art = p.value(2).toInt();
             const int dauer = art == 1 ? -1 : art == 2 ? p.value(3).toInt() : 0;
-            const bool ok = DM->SetzeTermin(AktionsMonat(), p.value(1).toString(), 0, p.value(4).toBool(), dauer,
-                                            p.value(0).toDateTime());
+            const bool ok = DM->SetzeTermin(AktionsMonat(), p.value(1).toString(), 0, p.value(4).toBool(),
+                                            dauer, ListenDatum(p.value(0)).toDateTime());
             m_tools->ShowTerminResult(ok, DM->Fehlertext, DM->TerminDauer);
             if (ok) DM->AddToChangePool(21);
         } else if (m_clickArt == 23) {

@@ -43,6 +43,9 @@
 // Employee calendar: the day appointment loader and the calendar module.
 #include "planning/employeecalendar/EmployeeCalendarClasses.h"
 
+// The copy tool of the appliance module.
+#include "admin/tools/AdminToolsClasses.h"
+
 void RegisterRuvexaClasses()
 {
     RegisterRuvexaStartupClasses();
@@ -87,4 +90,6 @@ void RegisterRuvexaClasses()
     RegisterTFOSms();
     // Employee calendar: the day appointment loader and the calendar module made by name.
     RegisterEmployeeCalendarClasses();
+    // The copy tool of the appliance module.
+    RegisterAdminToolsClasses();
 }

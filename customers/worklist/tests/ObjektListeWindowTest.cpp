@@ -896,3 +896,48 @@ TEST_F(ObjektListeWindowTest, TheNavigationPagesFitTheirPaneWithoutScrollingSide
         EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << pane->widget(i)->objectName().toStdString();
     }
 }
+
+// The tools window hands the sweep date over as its German date text, with or without the time; a run
+// and a click on the date column both enter it.
+TEST_F(ObjektListeWindowTest, SweepDatesAsTheToolsWindowWritesThem)
+{
+    window->resize(1200, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->BtnToolsClick();
+    ASSERT_TRUE(tools);
+    const auto datum = [this](const char* objekt) {
+        return pending(QStringLiteral("SELECT DATUM FROM TERMIN WHERE OBJEKT = '%1' AND JAHR = 2026")
+                           .arg(QLatin1String(objekt)))
+            .toDateTime();
+    };
+    struct Fall
+    {
+        const char* objekt;
+        const char* text;
+        QDateTime erwartet;
+    };
+    const Fall faelle[] = {{"A01", "01.06.2026 08:00", QDateTime(QDate(2026, 6, 1), QTime(8, 0))},
+                           {"A02", "02.06.2026", QDateTime(QDate(2026, 6, 2), QTime(0, 0))}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.text);
+        window->GridMaster->ClearSelection();
+        mark(f.objekt);
+        EXPECT_TRUE(tools->callback(21, {QString::fromLatin1(f.text), s(""), 0, 0, false, 0}, false));
+        EXPECT_EQ(datum(f.objekt), f.erwartet);
+    }
+
+    // Click mode: the date column of a row enters the tools window's date there.
+    tools->params = {s("03.06.2026 09:30"), s(""), 0, 0, false, 0};
+    tools->callback(24, {true, 5, s(""), 0, 3, false}, false);
+    ASSERT_TRUE(window->ClickMode());
+    TZPXDBGrid* grid = window->GridMaster;
+    int datumSpalte = -1;
+    for (int c = 0; c < grid->ColumnCount(); ++c)
+        if (grid->ColumnField(c) && grid->ColumnField(c)->FieldName().toUpper() == s("DATUM"))
+            datumSpalte = c;
+    ASSERT_GE(datumSpalte, 0);
+    go("A03");
+    window->GridCellClick(datumSpalte);
+    EXPECT_EQ(datum("A03"), QDateTime(QDate(2026, 6, 3), QTime(9, 30)));
+}

@@ -84,7 +84,7 @@ struct ClassLookup
 
 const ClassLookup kClassLookups[] = {
     // appliances
-    {"appliances", MODULE, "TDMCopyTool", "administration and update client (copy tool), not built yet"},
+    {"appliances", MODULE, "TDMCopyTool", nullptr},
     {"appliances", MODULE, "TDMExecLeistungZuEvidenz", nullptr},
     {"appliances", MODULE, "TDMHelperMangel",
      "inspections and inspection forms (defect records), not built yet"},
@@ -161,8 +161,7 @@ const ClassLookup kClassLookups[] = {
     {"customers/objectwindow", NEIGHBOUR(ISepaMandatDialog), "TDLGSepaMandat", nullptr},
     {"customers/objectwindow", NEIGHBOUR(ISuchfenster), "TDlgSuche", nullptr},
     {"customers/objectwindow", NEIGHBOUR(ITerminErledigtDialog), "TMSTerminErledigt", nullptr},
-    {"customers/objectwindow", NEIGHBOUR(IVerlaufFenster), "TFOHistory",
-     "administration and update client (object history window), not built yet"},
+    {"customers/objectwindow", NEIGHBOUR(IVerlaufFenster), "TFOHistory", nullptr},
     {"customers/objectwindow", NEIGHBOUR_MODULE(ILeistungsEinteilung), "TDMLeistungsEinteilung",
      "sweep planning, appointments and day work (sweep-service assignment module), not built yet"},
     {"customers/objectwindow", SHELL_PART(INoteWindow), "TBEMNotiz",
@@ -176,8 +175,7 @@ const ClassLookup kClassLookups[] = {
 
     // customers/worklist
     {"customers/worklist", MODULE, "TDMFRObjektliste", nullptr},
-    {"customers/worklist", NEIGHBOUR(IBearbTools), "TFOBearbTools",
-     "administration and update client (batch edit tools window), not built yet"},
+    {"customers/worklist", NEIGHBOUR(IBearbTools), "TFOBearbTools", nullptr},
     {"customers/worklist", NEIGHBOUR(IWerteDialog), "TDlgAufgabe",
      "sweep planning, appointments and day work (task and work dialogs), not built yet"},
     {"customers/worklist", NEIGHBOUR(IWerteDialog), "TMSChangeIntervall", nullptr},
