@@ -1,13 +1,17 @@
 #include "programs/berigo/DatenREPAuswahlDesigner.h"
 
+#include "foundation/ConnectionGlobals.h"
+#include "foundation/ERuVexaError.h"
 #include "foundation/ReportOptionStream.h"
 #include "foundation/ZPDataSet.h"
+#include "platform/core/CodePage.h"
 #include "platform/data/Field.h"
-#include "platform/ini/Windows1252.h"
 #include "shell/core/ApplicationPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QSaveFile>
 #include <QStringList>
 #include <stdexcept>
@@ -22,13 +26,26 @@ void writeWhole(const QString& fileName, const QByteArray& bytes)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(fileName.toStdString());
+        throw ERuVexaError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(fileName));
 }
 
 QByteArray ansi(const QString& text)
 {
-    const std::string bytes = Windows1252::fromUtf8(text.toStdString());
-    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+    return CodePage::toWindows1252(text);
+}
+
+TDMREPAuswahlDesigner::TFileChooser& fileChooser()
+{
+    static TDMREPAuswahlDesigner::TFileChooser chooser;
+    return chooser;
+}
+
+QString chooseFile(bool save, const QString& filter)
+{
+    const QString folder = GetAppPath(apReports);
+    if (fileChooser()) return fileChooser()(save, filter, folder);
+    return save ? QFileDialog::getSaveFileName(nullptr, QString(), folder, filter)
+                : QFileDialog::getOpenFileName(nullptr, QString(), folder, filter);
 }
 
 QByteArray blobBytes(data::Field* field)
@@ -47,6 +64,8 @@ TDMREPAuswahlDesigner::TDMREPAuswahlDesigner(QObject* owner) : TDMREPAuswahl(own
         QStringLiteral("SELECT * FROM Report WHERE Aktiv='J' OR Aktiv=:Aktiv ORDER BY Name"));
     TAReport->Params().Reset({QStringLiteral("Aktiv")});
     TAReport->ParamByName(QStringLiteral("Aktiv")).SetAsString(QStringLiteral("J"));
+    // the insert trigger keys a row posted without ID
+    TAReport->AfterOpen = [](data::DataSet& ds) { ds.FieldByName(QStringLiteral("ID"))->SetRequired(false); };
 }
 
 TDMREPAuswahlDesigner::~TDMREPAuswahlDesigner() = default;
@@ -112,4 +131,54 @@ void TDMREPAuswahlDesigner::ShowInactiveReports(bool Show)
     TAReport->ParamByName(QStringLiteral("Aktiv"))
         .SetAsString(Show ? QStringLiteral("N") : QStringLiteral("J"));
     TAReport->Open();
+}
+
+const QString TDMREPAuswahlDesigner::OpenFilter = QStringLiteral(
+    "Fast Report File (*.frf);;Report Logo File (*.frh);;Report-Optionen (*.dat);;Alle Dateien (*)");
+const QString TDMREPAuswahlDesigner::SaveFilter =
+    QStringLiteral("Textdatei (*.txt);;Report-Optionen (*.dat);;Alle Dateien (*)");
+
+void TDMREPAuswahlDesigner::SetFileChooser(TFileChooser Chooser)
+{
+    fileChooser() = std::move(Chooser);
+}
+
+void TDMREPAuswahlDesigner::CopyReport()
+{
+    TAReport->DuplicateRecord(QStringLiteral("ID"));
+    TAReport->FieldByName(QStringLiteral("NAME"))
+        ->SetAsString(fieldText(QStringLiteral("NAME")) + QStringLiteral(" Kopie"));
+    TAReport->FieldByName(QStringLiteral("ERSTELLTVON"))->SetAsString(GetConfiguredUserName());
+    TAReport->Post();
+    // the database gave the key: only a fresh read shows the new row with it
+    TAReport->Close();
+    TAReport->Open();
+}
+
+void TDMREPAuswahlDesigner::LoadOptionsFromFile()
+{
+    const QString fileName = chooseFile(false, OpenFilter);
+    if (!fileName.isEmpty()) LoadOptionsFrom(fileName);
+}
+
+void TDMREPAuswahlDesigner::SaveOptionsToFile()
+{
+    const QString fileName = chooseFile(true, SaveFilter);
+    if (!fileName.isEmpty()) SaveOptionsTo(fileName);
+}
+
+void TDMREPAuswahlDesigner::LoadOptionsFrom(const QString& FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ERuVexaError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(FileName));
+    const QString text = CodePage::fromWindows1252(file.readAll());
+    TAReport->Edit();
+    TAReport->FieldByName(QStringLiteral("OPTIONS"))->SetAsString(text);
+    TAReport->Post();
+}
+
+void TDMREPAuswahlDesigner::SaveOptionsTo(const QString& FileName)
+{
+    writeWhole(FileName, ansi(fieldText(QStringLiteral("OPTIONS"))));
 }

@@ -3,6 +3,7 @@
 #include "reports/engine/TDMREPAuswahl.h"
 
 #include <QString>
+#include <functional>
 
 // The report generator's catalogue: it shows inactive reports on demand, lets the database key new rows,
 // and carries the operations that change templates rather than run them.
@@ -29,4 +30,21 @@ public:
 
     // Shows inactive reports besides the active ones (flag set) or the active ones only.
     void ShowInactiveReports(bool Show);
+
+    // A new row with everything of the current one but its key (the database gives it), named with
+    // " Kopie" and made by the logged-in user; posted, not committed.
+    void CopyReport();
+
+    // The option rows of the current row from a file and into one, each byte unchanged. The operations
+    // without a file name ask for it ("Report-Optionen" files); nothing happens when none is chosen.
+    void LoadOptionsFromFile();
+    void SaveOptionsToFile();
+    void LoadOptionsFrom(const QString& FileName);
+    void SaveOptionsTo(const QString& FileName);
+
+    // The file dialogs' answer; tests answer instead (an empty name = cancelled).
+    using TFileChooser = std::function<QString(bool Save, const QString& Filter, const QString& Folder)>;
+    static void SetFileChooser(TFileChooser Chooser);
+    static const QString OpenFilter;
+    static const QString SaveFilter;
 };
