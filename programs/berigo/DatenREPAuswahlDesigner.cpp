@@ -6,6 +6,7 @@
 #include "foundation/ZPDataSet.h"
 #include "platform/core/CodePage.h"
 #include "platform/data/Field.h"
+#include "reports/engine/TFRReportOptions.h"
 #include "shell/core/ApplicationPaths.h"
 
 #include <QCoreApplication>
@@ -64,6 +65,8 @@ TDMREPAuswahlDesigner::TDMREPAuswahlDesigner(QObject* owner) : TDMREPAuswahl(own
         QStringLiteral("SELECT * FROM Report WHERE Aktiv='J' OR Aktiv=:Aktiv ORDER BY Name"));
     TAReport->Params().Reset({QStringLiteral("Aktiv")});
     TAReport->ParamByName(QStringLiteral("Aktiv")).SetAsString(QStringLiteral("J"));
+    // every change waits in the catalogue's transaction for the user's save
+    CommitEachChange = false;
     // the insert trigger keys a row posted without ID
     TAReport->AfterOpen = [](data::DataSet& ds) { ds.FieldByName(QStringLiteral("ID"))->SetRequired(false); };
 }
@@ -181,4 +184,13 @@ void TDMREPAuswahlDesigner::LoadOptionsFrom(const QString& FileName)
 void TDMREPAuswahlDesigner::SaveOptionsTo(const QString& FileName)
 {
     writeWhole(FileName, ansi(fieldText(QStringLiteral("OPTIONS"))));
+}
+
+void TDMREPAuswahlDesigner::RemoveDefaults()
+{
+    if (TAReport->IsEmpty() || !LoadReport(fieldInt(QStringLiteral("ID")), false)) return;
+    TFRReportOptions* frame = OptionsWindow->FRReportOptions();
+    frame->LoadOptions(fieldText(QStringLiteral("OPTIONS")), true);
+    // the generator's frame announces the new rows; the catalogue then stores them into the row
+    frame->RemoveDefaults();
 }

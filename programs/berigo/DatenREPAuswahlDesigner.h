@@ -42,6 +42,9 @@ public:
     void LoadOptionsFrom(const QString& FileName);
     void SaveOptionsTo(const QString& FileName);
 
+    // Drops the stored selection defaults from the current row's option rows.
+    void RemoveDefaults();
+
     // The file dialogs' answer; tests answer instead (an empty name = cancelled).
     using TFileChooser = std::function<QString(bool Save, const QString& Filter, const QString& Folder)>;
     static void SetFileChooser(TFileChooser Chooser);

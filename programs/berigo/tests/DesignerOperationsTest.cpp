@@ -1,6 +1,7 @@
 #include "programs/berigo/tests/DesignerTestSupport.h"
 
 #include "foundation/ConnectionGlobals.h"
+#include "platform/data/DataTypes.h"
 #include "platform/data/Field.h"
 
 #include <QTemporaryDir>
@@ -97,5 +98,35 @@ TEST_F(DesignerFixture, OptionsFileInAndOutByteEqual)
     TDMREPAuswahlDesigner::SetFileChooser(nullptr);
     EXPECT_EQ(asked, (QList<bool>{false, false, true}));
     EXPECT_EQ(readAll(answer), bytes);
+    designer->Trans->Rollback();
+}
+
+// Removing the defaults keeps options, offsets, printer and the e-mail permission, drops the other
+// selection presets, and leaves the change uncommitted in the catalogue's transaction.
+TEST_F(DesignerFixture, RemovingDefaultsKeepsOptionsAndEmailPermissionOnly)
+{
+    const QString stored = QStringLiteral("Typ;Name;Text;Wert;Notiz;Format\r\n1;Logo;Mit Logo;\"J\";\"\";\r\n"
+                                          "7;X;;\"2\";\"\";\r\n10;CBJa;;\"J\";\"\";\r\n"
+                                          "10;EmailPermission;;\"2\";\"\";\r\n");
+    insertRow(db(), {1220, QStringLiteral("Ohne Vorgaben"), 7, 110, QStringLiteral("DATEN"), 0, 4, kNone,
+                     kNone, QStringLiteral("J"), kNone, stored, kNone, kNone, kNone});
+    stand(1220);
+    designer->RemoveDefaults();
+    const QString options = designer->Reports()->FieldByName(QStringLiteral("OPTIONS"))->AsString();
+    EXPECT_TRUE(options.contains(QStringLiteral("1;Logo;Mit Logo;\"J\""))) << options.toStdString();
+    EXPECT_TRUE(options.contains(QStringLiteral("7;X;;\"2\""))) << options.toStdString();
+    EXPECT_TRUE(options.contains(QStringLiteral("10;EmailPermission;;\"2\""))) << options.toStdString();
+    EXPECT_FALSE(options.contains(QStringLiteral("CBJa"))) << options.toStdString();
+    EXPECT_EQ(designer->Reports()->State(), data::DataSetState::Browse);
+
+    fb::Transaction other(db());
+    other.start();
+    EXPECT_EQ(
+        fb::Statement::selectRow(db(), other, QStringLiteral("SELECT OPTIONS FROM REPORT WHERE ID = 1220"))
+            .value(0)
+            .toString(),
+        stored)
+        << "nothing is committed";
+    other.commit();
     designer->Trans->Rollback();
 }
