@@ -153,7 +153,7 @@ void TDMREPAuswahlBasis::postReport()
 {
     TAReport->Post();
     // the catalogue's changes are single rows; each is kept at once
-    Trans->CommitRetaining();
+    if (CommitEachChange) Trans->CommitRetaining();
 }
 
 data::DataSet* TDMREPAuswahlBasis::Reports() const

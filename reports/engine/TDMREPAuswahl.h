@@ -114,8 +114,10 @@ protected:
     virtual void ApplyCallerParams(TDMFRBasis* Module) { Q_UNUSED(Module); }
     // The engine of a generation, made on first demand and kept; OnPreviewAction goes to the catalogue.
     TDMREPEngineBasis* MakeEngine(int Generation);
-    // Posts the current row and commits it.
+    // Posts the current row and, with CommitEachChange, commits it.
     void postReport();
+    // Off where changes wait for the user's save in a transaction of their own.
+    bool CommitEachChange = true;
     QString fieldText(const QString& Name) const;
     int fieldInt(const QString& Name) const;
 

@@ -39,6 +39,9 @@ public:
     virtual void PublishOptionValues() {}
     virtual void StoreOptions();
     virtual void SaveEmailPermissionOptions();
+    // Drops the stored selection defaults: the rows are written again from the option frames, the
+    // offsets, the printer and the e-mail permission alone.
+    void RemoveDefaults() { SaveEmailPermissionOptions(); }
 
     // --- accessors
     TZPReportOptionStream& OptionStream() { return m_optionStream; }

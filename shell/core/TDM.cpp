@@ -234,8 +234,9 @@ bool TDM::ImportReport(const QString& Folder, const QString& Name, bool Delete)
             seen.insert(line.name());
             if (line.typ() == QLatin1String("0")) {
                 out.append(line);
-                header.insert(line.name(), line);
-                if (line.name() == QLatin1String("Typ")) {
+                // the report generator writes "FRVERSION", older sets "FRVersion"
+                header.insert(line.name().toLower(), line);
+                if (line.name().compare(QLatin1String("Typ"), Qt::CaseInsensitive) == 0) {
                     bool ok = false;
                     const int id = line.text().trimmed().toInt(&ok);
                     if (ok && id >= 1000000) {
@@ -252,7 +253,8 @@ bool TDM::ImportReport(const QString& Folder, const QString& Name, bool Delete)
                             st.close();
                         }
                     }
-                } else if (line.name() == QLatin1String("DMTyp") && !line.notiz().trimmed().isEmpty()) {
+                } else if (line.name().compare(QLatin1String("DMTyp"), Qt::CaseInsensitive) == 0 &&
+                           !line.notiz().trimmed().isEmpty()) {
                     if (const OptionLine* s = storedLine(QStringLiteral("0"), QStringLiteral("DMTyp"))) {
                         const int cmp = compareVersions(line.notiz(), s->notiz());
                         older = cmp < 0;
@@ -284,11 +286,11 @@ bool TDM::ImportReport(const QString& Folder, const QString& Name, bool Delete)
             for (const OptionLine& l : out)
                 text << TZPReportOptionStream::JoinFields(l.fields);
 
-            const OptionLine typ = header.value(QStringLiteral("Typ"));
-            const OptionLine dmTyp = header.value(QStringLiteral("DMTyp"));
-            const OptionLine dmName = header.value(QStringLiteral("DMName"));
-            const OptionLine wizard = header.value(QStringLiteral("WizardTyp"));
-            const OptionLine frVersion = header.value(QStringLiteral("FRVersion"));
+            const OptionLine typ = header.value(QStringLiteral("typ"));
+            const OptionLine dmTyp = header.value(QStringLiteral("dmtyp"));
+            const OptionLine dmName = header.value(QStringLiteral("dmname"));
+            const OptionLine wizard = header.value(QStringLiteral("wizardtyp"));
+            const OptionLine frVersion = header.value(QStringLiteral("frversion"));
             QVariant id = fileId.isValid() ? fileId : existingId;
             if (!id.isValid()) id = DB().genId(QStringLiteral("G$ID"));
             const bool isNew = !existingId.isValid();
