@@ -221,10 +221,8 @@ const ClassLookup kClassLookups[] = {
     {"reports/engine", REPORT_MODULE, "TDMFRFIBU",
      "report data modules and print wizards (bookkeeping report modules), not built yet"},
     {"reports/engine", REPORT_MODULE, "TDMFRFirma", nullptr},
-    {"reports/engine", REPORT_MODULE, "TDMFRKehrbuchAnlage",
-     "report data modules and print wizards (sweep book with appliances), not built yet"},
-    {"reports/engine", REPORT_MODULE, "TDMFRKehrliste",
-     "report data modules and print wizards (sweep-list report module), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRKehrbuchAnlage", nullptr},
+    {"reports/engine", REPORT_MODULE, "TDMFRKehrliste", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFRKundeRechnung",
      "report data modules and print wizards (customer report modules), not built yet"},
     {"reports/engine", REPORT_MODULE, "TDMFRKunden",
@@ -500,6 +498,9 @@ const ClassLookup kClassLookups[] = {
     // reports/modules: the sweep-book modules the sweep-list and day-list modules are made from by name
     {"reports/modules", MODULE, "TDMFRObjektPreisKehrbuch", nullptr},
     {"reports/modules", MODULE, "TDMFRObjektPreisKehrbuchAnlage", nullptr},
+    // reports/modules: the per-flue sweep book and the sweep and day list, made by name by planning
+    {"reports/modules", MODULE, "TDMFRKehrbuchAnlage", nullptr},
+    {"reports/modules", MODULE, "TDMFRKehrliste", nullptr},
 };
 
 #undef MODULE
