@@ -47,11 +47,12 @@ const char* const kObjektSpalten =
     "PK.EMAILPERMISSION AS KUNDEEMAILPERMISSION, PK.BLZ, PK.KTONR, PK.ID AS PK_ID, "
     "R.KURZBEZEICHNUNG AS ROUTE, R.ROUTENNAME";
 
-// The joins behind the object and its party OB; %1 the join of the occupant's address.
+// The joins behind the object and its party OB; %1 the join of the occupant's address, %2 the join of
+// the price class.
 const char* const kObjektJoins =
     "LEFT JOIN GET_KONTAKTID(OB.OBJEKT, OB.PARTEIID, :OMAXRESULTS, :O1, :O2, :O3, :O4, :O5) KO "
     "ON KO.KONTAKTART > 0 JOIN PERSON PO ON PO.ID = KO.ID %1 ADRESSE AO ON AO.ID = PO.ADRESSE "
-    "%1 ORT OO ON OO.ID = AO.ORT JOIN PREISKLASSE PKL ON PKL.ID = O.PREISKLASSE "
+    "%1 ORT OO ON OO.ID = AO.ORT %2 PREISKLASSE PKL ON PKL.ID = O.PREISKLASSE "
     "LEFT JOIN KUNDE K ON OB.KUNDE = K.NUMMER "
     "LEFT JOIN GET_KONTAKTID(OB.OBJEKT, OB.PARTEIID, :KMAXRESULTS, :K1, :K2, :K3, :K4, :K5) KK "
     "ON KK.KONTAKTART > 0 LEFT JOIN PERSON PK ON PK.ID = KK.ID LEFT JOIN ADRESSE AK ON AK.ID = PK.ADRESSE "
@@ -68,17 +69,17 @@ QString bruttoFaktor()
 
 QString objektMaster(const char* AdresseJoin)
 {
-    return QStringLiteral("SELECT ") + QString::fromLatin1(kObjektSpalten).arg(bruttoFaktor()) +
+    return QStringLiteral("SELECT ") + TDMFRObjekt::ObjektSpaltenSQL() +
            QStringLiteral(
                " FROM VW_OBJEKTJAHR O LEFT JOIN VWP_PARTEIOBJEKT(:JAHR, O.OBJEKT, NULL, :LISTENTYP) OB "
                "ON OB.OBJEKT = O.OBJEKT ") +
-           QString::fromLatin1(kObjektJoins).arg(QString::fromLatin1(AdresseJoin)) +
+           TDMFRObjekt::ObjektJoinsSQL(QString::fromLatin1(AdresseJoin), false) +
            QStringLiteral(" WHERE (O.JAHR = :JAHR)");
 }
 
 QString tageslisteSQL()
 {
-    return QStringLiteral("SELECT ") + QString::fromLatin1(kObjektSpalten).arg(bruttoFaktor()) +
+    return QStringLiteral("SELECT ") + TDMFRObjekt::ObjektSpaltenSQL() +
            QStringLiteral(", TX.TEXT AS TERMINTEXT, TX.TERMINTYP, CAST(NULL AS VARCHAR(40)) AS KATEGORIE, "
                           "TX.MONAT, TX.DATUM, "
                           "TX.MITARBEITER AS TERMINMITARBEITER, TX.HK AS ISTHK, TX.ID AS TERMINID, "
@@ -87,7 +88,7 @@ QString tageslisteSQL()
                           "JOIN VW_OBJEKTJAHR O ON O.OBJEKT = TX.OBJEKT AND O.JAHR = TX.JAHR "
                           "LEFT JOIN VWP_PARTEIOBJEKT(TX.JAHR, TX.OBJEKT, TX.PARTEIID, :LISTENTYP) OB "
                           "ON OB.OBJEKT = TX.OBJEKT ") +
-           QString::fromLatin1(kObjektJoins).arg(QStringLiteral("JOIN"));
+           TDMFRObjekt::ObjektJoinsSQL(QStringLiteral("JOIN"), false);
 }
 
 QStringList masterSections()
@@ -104,6 +105,22 @@ QString antwortOhneEcho(const QString& Frage, QObject* Sender)
 }
 
 } // namespace
+
+QString TDMFRObjekt::ObjektSpaltenSQL()
+{
+    return QString::fromLatin1(kObjektSpalten).arg(bruttoFaktor());
+}
+
+QString TDMFRObjekt::ObjektJoinsSQL(const QString& AdresseJoin, bool PreisklasseLinks)
+{
+    return QString::fromLatin1(kObjektJoins)
+        .arg(AdresseJoin, PreisklasseLinks ? QStringLiteral("LEFT JOIN") : QStringLiteral("JOIN"));
+}
+
+QString TDMFRObjekt::KehrlisteSQL()
+{
+    return objektMaster("LEFT JOIN");
+}
 
 TDMFRObjekt::TDMFRObjekt(QObject* owner) : TDMFR(owner)
 {

@@ -56,6 +56,15 @@ public:
 
     bool UhrzeitSort() const { return m_uhrzeitSort; }
 
+    // The object, occupant, customer, contact and route columns of the list statements over O and OB;
+    // the flat amount gross at the installation's VAT rate.
+    static QString ObjektSpaltenSQL();
+    // The joins of those columns behind O and OB: the occupant's address and town joined by
+    // AdresseJoin, the price class inner or left.
+    static QString ObjektJoinsSQL(const QString& AdresseJoin, bool PreisklasseLinks);
+    // The "Kehrliste" section: one row per object (or party) of the year :JAHR.
+    static QString KehrlisteSQL();
+
 protected:
     void TAMasterCalcFields(data::DataSet& DataSet);
 

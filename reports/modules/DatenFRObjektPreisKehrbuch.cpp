@@ -183,14 +183,7 @@ TDMFRObjektPreisKehrbuch::TDMFRObjektPreisKehrbuch(QObject* owner) : TDMFRObjekt
         kbRechenfeld<data::StringField>(ds, QStringLiteral("SchemaFett"), 60);
         kbRechenfeld<data::StringField>(ds, QStringLiteral("LetzterKehrtag"), 15);
         kbRechenfeld<data::StringField>(ds, QStringLiteral("LetzterKehrmonat"), 15);
-        for (const char* name : kParteiFelder)
-            kbRechenfeld<data::StringField>(
-                ds, QStringLiteral("Partei") + QString::fromLatin1(name),
-                name == QLatin1String("KUNDE") || name == QLatin1String("WGSNR") ||
-                        name == QLatin1String("STIEGE") || name == QLatin1String("GESCHOSS")
-                    ? 10
-                    : 255);
-        kbRechenfeld<data::IntegerField>(ds, QStringLiteral("ParteiP_ID"));
+        AddParteiRechenfelder(ds);
     }
 
     TAKehrtage =
@@ -449,20 +442,7 @@ void TDMFRObjektPreisKehrbuch::TALeistungCalcFields(data::DataSet& DataSet)
     }
 
     // 2. one text per month
-    const QString stk = textVon(DataSet, "STK");
-    int anzahl = 12;
-    for (int m = 1; m <= 12; ++m) {
-        const QChar code = k.at(m - 1);
-        QString text;
-        if (code == u'F')
-            --anzahl;
-        else if (code == u'T' || code == u'J')
-            text = stk;
-        else
-            text = stk + GetKehrschemaZeichen(code, u' ', false);
-        feld(QStringLiteral("Mon_%1").arg(m))->SetValue(text);
-    }
-    feld(QStringLiteral("AnzahlKehrungen"))->SetValue(anzahl);
+    FillMonatsTexte(DataSet, k);
 
     // 3. the current month and its state
     data::Field* durchfuehren = feld(QStringLiteral("KehrungDurchfuehren"));
@@ -522,9 +502,44 @@ void TDMFRObjektPreisKehrbuch::TALeistungCalcFields(data::DataSet& DataSet)
                   aktMonat > 0 ? aktMonat : (auswahl.Monat >= 1 && auswahl.Monat <= 12 ? auswahl.Monat : 0));
 
     // 7. the party
+    parteiFelder(DataSet);
+}
+
+void TDMFRObjektPreisKehrbuch::AddParteiRechenfelder(data::DataSet& DataSet)
+{
     for (const char* name : kParteiFelder)
-        feld(QStringLiteral("Partei") + QString::fromLatin1(name))->Clear();
-    feld(QStringLiteral("ParteiP_ID"))->Clear();
+        kbRechenfeld<data::StringField>(DataSet, QStringLiteral("Partei") + QString::fromLatin1(name),
+                                        name == QLatin1String("KUNDE") || name == QLatin1String("WGSNR") ||
+                                                name == QLatin1String("STIEGE") ||
+                                                name == QLatin1String("GESCHOSS")
+                                            ? 10
+                                            : 255);
+    kbRechenfeld<data::IntegerField>(DataSet, QStringLiteral("ParteiP_ID"));
+}
+
+void TDMFRObjektPreisKehrbuch::FillMonatsTexte(data::DataSet& DataSet, const QString& K)
+{
+    const QString stk = textVon(DataSet, "STK");
+    int anzahl = 12;
+    for (int m = 1; m <= 12; ++m) {
+        const QChar code = K.at(m - 1);
+        QString text;
+        if (code == u'F')
+            --anzahl;
+        else if (code == u'T' || code == u'J')
+            text = stk;
+        else
+            text = stk + GetKehrschemaZeichen(code, u' ', false);
+        DataSet.FieldByName(QStringLiteral("Mon_%1").arg(m))->SetValue(text);
+    }
+    DataSet.FieldByName(QStringLiteral("AnzahlKehrungen"))->SetValue(anzahl);
+}
+
+void TDMFRObjektPreisKehrbuch::parteiFelder(data::DataSet& DataSet)
+{
+    for (const char* name : kParteiFelder)
+        DataSet.FieldByName(QStringLiteral("Partei") + QString::fromLatin1(name))->Clear();
+    DataSet.FieldByName(QStringLiteral("ParteiP_ID"))->Clear();
     const data::Field* partei = DataSet.FindField(QStringLiteral("PARTEIID"));
     if (partei && !partei->IsNull()) FillParteiFields(DataSet);
 }

@@ -76,10 +76,18 @@ public:
 protected:
     // The object's combined schedule of a year; empty when it has none.
     QString Kehrmonate(const QString& Objekt, int Jahr);
+    // The calculated party fields ParteiKUNDE to ParteiP_ID of a service-line data set.
+    static void AddParteiRechenfelder(data::DataSet& DataSet);
+    // Mon_1 to Mon_12 and AnzahlKehrungen of a line from its twelve-month schedule K.
+    static void FillMonatsTexte(data::DataSet& DataSet, const QString& K);
+    // The last sweep day or month of the line from its sweep-book rows of this and earlier years; the
+    // line's own LETZTEKEHRUNG when it has one and the rows give no day.
+    void letzteKehrung(data::DataSet& DataSet, int AktMonat);
+    // The party fields emptied, then filled when the line has a party.
+    void parteiFelder(data::DataSet& DataSet);
 
 private:
     void applyLeistungOrder();
-    void letzteKehrung(data::DataSet& DataSet, int AktMonat);
     QString ufKehrgang(const QString& Objekt, const QString& Mitarbeiter);
     bool ufTermin(int Monat, QVariant& Val);
     bool ufNaechsterTermin(const QString& Monat, const QString& Termintyp, QVariant& Val);

@@ -8,6 +8,8 @@
 #include "reports/modules/DatenFRObjektPreis.h"
 #include "reports/modules/DatenFRObjektPreisKehrbuch.h"
 #include "reports/modules/DatenFRObjektPreisKehrbuchAnlage.h"
+#include "reports/modules/DatenFRKehrbuchAnlage.h"
+#include "reports/modules/DatenFRKehrliste.h"
 
 void RegisterReportModules()
 {
@@ -35,6 +37,18 @@ void RegisterReportModules()
     RegisterModuleClass(QStringLiteral("TDMFRObjektPreisKehrbuchAnlage"), [](QObject* owner) -> TDMModuleVater* {
         return CreateDataModule<TDMFRObjektPreisKehrbuchAnlage>(owner);
     });
+    RegisterModuleClass(QStringLiteral("TDMFRKehrbuchAnlage"), [](QObject* owner) -> TDMModuleVater* {
+        return CreateDataModule<TDMFRKehrbuchAnlage>(owner);
+    });
+    RegisterReportModuleClass(QStringLiteral("TDMFRKehrbuchAnlage"), [](QObject* owner) -> TDMFRBasis* {
+        return CreateDataModule<TDMFRKehrbuchAnlage>(owner);
+    });
+    RegisterModuleClass(QStringLiteral("TDMFRKehrliste"), [](QObject* owner) -> TDMModuleVater* {
+        return CreateDataModule<TDMFRKehrliste>(owner);
+    });
+    RegisterReportModuleClass(QStringLiteral("TDMFRKehrliste"), [](QObject* owner) -> TDMFRBasis* {
+        return CreateDataModule<TDMFRKehrliste>(owner);
+    });
 }
 
 void UnregisterReportModules()
@@ -47,4 +61,8 @@ void UnregisterReportModules()
     UnregisterModuleClass(QStringLiteral("TDMFRObjektPreisKehrbuch"));
     RegisterReportModuleClass(QStringLiteral("TDMFRObjektPreisKehrbuch"), {});
     UnregisterModuleClass(QStringLiteral("TDMFRObjektPreisKehrbuchAnlage"));
+    UnregisterModuleClass(QStringLiteral("TDMFRKehrbuchAnlage"));
+    RegisterReportModuleClass(QStringLiteral("TDMFRKehrbuchAnlage"), {});
+    UnregisterModuleClass(QStringLiteral("TDMFRKehrliste"));
+    RegisterReportModuleClass(QStringLiteral("TDMFRKehrliste"), {});
 }

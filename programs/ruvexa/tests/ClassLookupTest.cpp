@@ -219,10 +219,8 @@ const ClassLookup kClassLookups[] = {
     {"reports/engine", REPORT_MODULE, "TDMFRFIBU",
      "report data modules and print wizards (bookkeeping report modules), not built yet"},
     {"reports/engine", REPORT_MODULE, "TDMFRFirma", nullptr},
-    {"reports/engine", REPORT_MODULE, "TDMFRKehrbuchAnlage",
-     "report data modules and print wizards (sweep book with appliances), not built yet"},
-    {"reports/engine", REPORT_MODULE, "TDMFRKehrliste",
-     "report data modules and print wizards (sweep-list report module), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRKehrbuchAnlage", nullptr},
+    {"reports/engine", REPORT_MODULE, "TDMFRKehrliste", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFRKundeRechnung",
      "report data modules and print wizards (customer report modules), not built yet"},
     {"reports/engine", REPORT_MODULE, "TDMFRKunden",
@@ -501,6 +499,9 @@ const ClassLookup kClassLookups[] = {
     // the employee calendar's modules made by name
     {"planning/employeecalendar", MODULE, "TDMLadeTagesTermine", nullptr},
     {"planning/employeecalendar", MODULE, "TDMMitarbeiterkalender", nullptr},
+    // reports/modules: the per-flue sweep book and the sweep and day list, made by name by planning
+    {"reports/modules", MODULE, "TDMFRKehrbuchAnlage", nullptr},
+    {"reports/modules", MODULE, "TDMFRKehrliste", nullptr},
 };
 
 #undef MODULE

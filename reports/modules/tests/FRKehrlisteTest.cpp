@@ -1,0 +1,104 @@
+// The sweep and day list on the work list fixture: L1 of 2026 with its appointments of 10 April and 2 May
+// 2099 and two more each test adds.
+#include "customers/persons/tests/CustomerTestDatabase.h"
+#include "customers/persons/tests/ObjektListeFixture.h"
+#include "foundation/ZPDataSet.h"
+#include "foundation/ZPFilter.h"
+#include "platform/data/Field.h"
+#include "reports/engine/ReportClassRegistry.h"
+#include "reports/modules/DatenFRKehrliste.h"
+#include "reports/modules/ReportModuleClasses.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/wizards/ReportSelection.h"
+
+class FRKehrlisteTest : public CustomerDatabaseTest
+{
+public:
+    static void SetUpTestSuite()
+    {
+        CustomerDatabaseTest::SetUpTestSuite();
+        temp->db().executeImmediate(QStringLiteral("CREATE TABLE LISTE_LOG (OBJEKT VARCHAR(10))"));
+    }
+    void SetUp() override
+    {
+        CustomerDatabaseTest::SetUp();
+        for (const char* sql : kObjektListeFixture)
+            execute(sql);
+        execute("INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP, TEXT) VALUES (7703, 'L1', "
+                "2026, 4, "
+                "'2099-04-12 09:00', 1, 'Kehrung')");
+        execute("INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP) VALUES (7704, 'L1', 2026, 4, "
+                "'2099-04-13 09:00', 1)");
+        SetOptionDirect(1, 2026);
+        SetOptionDirect(104, 2026);
+        SetOptionDirect(210, 0);
+        ClearReportSelection();
+        ReportSelection().Jahr = 2026;
+        RegisterReportModules();
+    }
+    void TearDown() override
+    {
+        UnregisterReportModules();
+        ClearReportSelection();
+        CustomerDatabaseTest::TearDown();
+    }
+
+    static TDMFRKehrliste* make(int DmTyp, QObject* owner)
+    {
+        TReportModuleCreator creator = GetReportModuleClass(DmTyp);
+        return creator ? dynamic_cast<TDMFRKehrliste*>(creator(owner)) : nullptr;
+    }
+};
+
+TEST_F(FRKehrlisteTest, DayListOfARangeListsTheAppointmentsOfTheRange)
+{
+    for (int typ : {310, 510}) {
+        SCOPED_TRACE(typ);
+        QObject owner;
+        TDMFRKehrliste* report = make(typ, &owner);
+        ASSERT_NE(report, nullptr);
+        report->ClearParams();
+        report->SelectMasterSQL(QStringLiteral("Tagesliste"));
+        report->SetMasterParam(QStringLiteral("VonDatum"), QDateTime(QDate(2099, 4, 10), QTime(0, 0)));
+        report->SetMasterParam(QStringLiteral("BisDatum"), QDateTime(QDate(2099, 4, 12), QTime(0, 0)));
+        report->SetMasterParam(QStringLiteral("ErledigtTyp"), 0);
+        report->SetMasterParam(QStringLiteral("Listentyp"), 0);
+        report->OpenAll();
+        QStringList termine;
+        for (report->TAMaster->First(); !report->TAMaster->Eof(); report->TAMaster->Next())
+            termine << report->TAMaster->FieldByName(QStringLiteral("TERMINID"))->AsString() + u'/' +
+                           report->TAMaster->FieldByName(QStringLiteral("TERMINTEXT"))->AsString() + u'/' +
+                           report->TAMaster->FieldByName(QStringLiteral("OBJEKT"))->AsString();
+        termine.sort();
+        QStringList erwartet;
+        for (const QVariant& id : committed(QStringLiteral(
+                 "SELECT TERMINID FROM VWP_TERMINPO('2099-04-10', '2099-04-12', 0, 0, 0) ORDER BY TERMINID")))
+            erwartet << id.toString();
+        EXPECT_EQ(erwartet, (QStringList{"7701", "7703"}));
+        EXPECT_EQ(termine, (QStringList{"7701//L1", "7703/Kehrung/L1"}));
+    }
+}
+
+TEST_F(FRKehrlisteTest, LastSweepAndNextInspectionAsLongGermanDates)
+{
+    execute("UPDATE PLANLEISTUNG SET LETZTEKEHRUNG = '2026-04-06' WHERE ID = 7901");
+    execute(
+        "UPDATE FEUERSTAETTE SET NAECHSTEPRUEFUNG1 = '2026-12-24', HDBDATUM = '2027-01-01' WHERE ID = 7951");
+    QObject owner;
+    TDMFRKehrliste* report = make(310, &owner);
+    ASSERT_NE(report, nullptr);
+    report->ClearParams();
+    report->SetMasterParam(QStringLiteral("Listentyp"), 0);
+    report->FLTMaster->SetEqualCondition(QStringLiteral("O.Objekt"), QStringLiteral("L1"));
+    report->OpenAll();
+    for (TZPDataSet* ds : {report->TALeistung, report->TAFeuer})
+        if (!ds->Active()) ds->Open();
+    report->TALeistung->First();
+    report->TAFeuer->First();
+    EXPECT_EQ(report->TALeistung->FieldByName(QStringLiteral("LETZTEKEHRUNG"))->DisplayText(),
+              QStringLiteral("Montag, 06. April 2026"));
+    EXPECT_EQ(report->TAFeuer->FieldByName(QStringLiteral("NAECHSTEPRUEFUNG1"))->DisplayText(),
+              QStringLiteral("Donnerstag, 24. Dezember 2026"));
+    EXPECT_EQ(report->TAFeuer->FieldByName(QStringLiteral("HDBDATUM"))->DisplayText(),
+              QString::fromUtf8("Freitag, 01. J\u00e4nner 2027"));
+}
