@@ -4,35 +4,14 @@
 // second from the start of the run to the written file (aim: 100 properties per second on two cores).
 // Every property must be in the PDF once.
 #include "bench/BenchSize.h"
+#include "bench/ReportBenchRun.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/FileRoutines.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ProgramValues.h"
-#include "platform/core/BuildPaths.h"
 #include "platform/firebird/testing/TempDatabase.h"
-#include "platform/registry/Registry.h"
-#include "platform/reportkit/Report.h"
-#include "reports/engine/TDMREPAuswahlRuvexa.h"
-#include "reports/engines/TDMREPEngine2.h"
-#include "reports/engines/TDMREPEngine4.h"
-#include "reports/modules/ReportModuleClasses.h"
-#include "shell/core/ApplicationPaths.h"
-#include "shell/core/OptionsRegistry.h"
-#include "shell/core/TDM.h"
-#include "shell/core/TMMRuvexa.h"
 #include "shell/wizards/ReportSelection.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -99,19 +78,6 @@ void anlegen(fb::Database& db, int anzahl)
             .arg(anzahl));
 }
 
-// The property rows of the PDF as pdftotext reads them, simplified.
-QStringList objektZeilen(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(600000)) return {};
-    static const QRegularExpression zeile(QStringLiteral("^\\s*K\\d{5}\\s"));
-    QStringList zeilen;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
-        if (zeile.match(line).hasMatch()) zeilen << line.simplified();
-    return zeilen;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -121,85 +87,20 @@ int main(int argc, char** argv)
     schema::testing::SchemaTestDatabase temp(QStringLiteral("kehrbuchbench.fdb"));
     anlegen(temp.db(), kObjekte);
 
-    // an installation in a temporary folder, as the template tests make it
-    QTemporaryDir installation;
-    Registry::setRootFolder(RegistryRoot::CurrentUser,
-                            installation.filePath(QStringLiteral("user")).toStdString());
-    Registry::setRootFolder(RegistryRoot::LocalMachine,
-                            installation.filePath(QStringLiteral("machine")).toStdString());
-    QDir().mkpath(installation.filePath(QStringLiteral("prog")));
-    SetProgramPath(installation.filePath(QStringLiteral("prog")));
-    QFile ini(installation.filePath(QStringLiteral("prog/Application.ini")));
-    if (ini.open(QIODevice::WriteOnly))
-        ini.write("[Settings]\r\nREGISTRYBASE=SOFTWARE\\Ruvexa\r\nINIFILE=Ruvexa.ini\r\n");
-    ini.close();
-    QDir().mkpath(GetAppPath(apTemp));
-    SetOptionTextReader([](int number) { return GetOptionStr(number); });
-    auto mm = std::make_unique<TMMRuvexa>();
-    auto dm = std::make_unique<TDM>();
-    dm->DB().setParams(temp.params());
-    dm->DB().attach();
-    QStringList meldungen;
-    SetMessageDlgFunction([&meldungen](const QString& text, TMsgDlgType, int) {
-        meldungen << text;
-        return int(mrOk);
-    });
-    RegisterReportCatalogue();
-    RegisterReportModules();
-    RegisterReportEngines();
-    SetOptionDirect(1, 2026);
-    SetOptionDirect(104, 2026);
-    SetOptionDirect(210, 0);
-    SetConnectionCredentials(QString(), QStringLiteral("ROLLE_MEISTER"));
-    if (!dm->ImportReport(ruvexa::BuildSourceDir() + QStringLiteral("/reports/modules/templates"), kReport,
-                          false)) {
-        std::printf("Vorlage %s nicht gefunden\n", qPrintable(kReport));
+    const ReportBenchResult lauf =
+        RunReportBench(temp.params(), kReport, QRegularExpression(QStringLiteral("^\\s*K\\d{5}\\s")),
+                       [] { ReportSelection().Jahr = 2026; });
+    if (!lauf.gefunden) {
+        std::printf("%s\n", qPrintable(lauf.fehler));
         return 1;
     }
-    ReportSelection().Monat = 6;
-    ReportSelection().Jahr = 2026;
-
-    std::unique_ptr<TDMREPAuswahlRuvexa> catalogue(CreateDataModule<TDMREPAuswahlRuvexa>(nullptr));
-    QElapsedTimer timer;
-    timer.start();
-    catalogue->PreviewReport(kReport, true);
-    auto* engine = dynamic_cast<TDMREPEngine4*>(catalogue->Engine);
-    if (!engine) {
-        std::printf("Druckmaschine für %s nicht gefunden\n", qPrintable(kReport));
-        return 1;
-    }
-    // the preview prepares page by page from the event loop
-    if (engine->frxReport->isPreparing()) {
-        QEventLoop loop;
-        QObject::connect(engine->frxReport, &reportkit::Report::preparationFinished, &loop,
-                         &QEventLoop::quit);
-        if (engine->frxReport->isPreparing()) loop.exec();
-    }
-    const double vorbereitet = double(timer.nsecsElapsed()) / 1e9;
-    const QString pdf = installation.filePath(QStringLiteral("kehrbuch.pdf"));
-    const bool geschrieben = engine->frxReport->lastError().isEmpty() && engine->frxReport->exportPdf(pdf);
-    const double gesamt = double(timer.nsecsElapsed()) / 1e9;
-    const int seiten = engine->frxReport->prepared().pageCount();
-
     std::printf(
         "%d properties (3 lines, a flue and an appliance each), prepared in %.2f s (%d pages), with the "
         "PDF %.2f s: %.0f properties/s (aim: 100), %.1f pages/s\n",
-        kObjekte, vorbereitet, seiten, gesamt, kObjekte / gesamt, seiten / gesamt);
-    const QStringList zeilen = geschrieben ? objektZeilen(pdf) : QStringList();
-    if (!geschrieben || zeilen.size() != kObjekte || !meldungen.isEmpty())
-        std::printf("Kehrbuch nicht geschrieben: %d von %d Objekten im PDF; %s %s\n", int(zeilen.size()),
-                    kObjekte, qPrintable(engine->frxReport->lastError()), qPrintable(meldungen.join(u'|')));
-
-    catalogue.reset();
-    SetMessageDlgFunction(nullptr);
-    dm.reset();
-    mm.reset();
-    SetOptionTextReader(nullptr);
-    ClearOptions();
-    ClearReportSelection();
-    ClearApplicationPaths();
-    SetProgramPath(QString());
-    Registry::setRootFolder(RegistryRoot::LocalMachine, "");
-    Registry::setRootFolder(RegistryRoot::CurrentUser, "");
+        kObjekte, lauf.vorbereitet, lauf.seiten, lauf.gesamt, kObjekte / lauf.gesamt,
+        lauf.seiten / lauf.gesamt);
+    if (!lauf.geschrieben || lauf.zeilen.size() != kObjekte || !lauf.meldungen.isEmpty())
+        std::printf("Kehrbuch nicht geschrieben: %d von %d Objekten im PDF; %s %s\n", int(lauf.zeilen.size()),
+                    kObjekte, qPrintable(lauf.fehler), qPrintable(lauf.meldungen.join(u'|')));
     return 0;
 }

@@ -4,35 +4,14 @@
 // file (aim: 250 on two cores), with the preparation and the PDF apart. Every property must be in the
 // PDF once.
 #include "bench/BenchSize.h"
+#include "bench/ReportBenchRun.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/ConnectionGlobals.h"
-#include "foundation/FileRoutines.h"
-#include "foundation/MessageDlg.h"
-#include "foundation/ProgramValues.h"
-#include "platform/core/BuildPaths.h"
 #include "platform/firebird/testing/TempDatabase.h"
-#include "platform/registry/Registry.h"
-#include "platform/reportkit/Report.h"
-#include "reports/engine/TDMREPAuswahlRuvexa.h"
-#include "reports/engines/TDMREPEngine2.h"
-#include "reports/engines/TDMREPEngine4.h"
-#include "reports/modules/ReportModuleClasses.h"
-#include "shell/core/ApplicationPaths.h"
-#include "shell/core/OptionsRegistry.h"
-#include "shell/core/TDM.h"
-#include "shell/core/TMMRuvexa.h"
 #include "shell/wizards/ReportSelection.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -101,19 +80,6 @@ void anlegen(fb::Database& db, int anzahl)
             .arg(anzahl));
 }
 
-// The property rows of the PDF as pdftotext reads them, simplified.
-QStringList objektZeilen(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(600000)) return {};
-    static const QRegularExpression zeile(QStringLiteral("^\\s*P\\d{5}\\s"));
-    QStringList zeilen;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
-        if (zeile.match(line).hasMatch()) zeilen << line.simplified();
-    return zeilen;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -123,87 +89,21 @@ int main(int argc, char** argv)
     schema::testing::SchemaTestDatabase temp(QStringLiteral("objektpreisbench.fdb"));
     anlegen(temp.db(), kPreisObjekte);
 
-    // an installation in a temporary folder, as the template tests make it
-    QTemporaryDir installation;
-    Registry::setRootFolder(RegistryRoot::CurrentUser,
-                            installation.filePath(QStringLiteral("user")).toStdString());
-    Registry::setRootFolder(RegistryRoot::LocalMachine,
-                            installation.filePath(QStringLiteral("machine")).toStdString());
-    QDir().mkpath(installation.filePath(QStringLiteral("prog")));
-    SetProgramPath(installation.filePath(QStringLiteral("prog")));
-    QFile ini(installation.filePath(QStringLiteral("prog/Application.ini")));
-    if (ini.open(QIODevice::WriteOnly))
-        ini.write("[Settings]\r\nREGISTRYBASE=SOFTWARE\\Ruvexa\r\nINIFILE=Ruvexa.ini\r\n");
-    ini.close();
-    QDir().mkpath(GetAppPath(apTemp));
-    SetOptionTextReader([](int number) { return GetOptionStr(number); });
-    auto mm = std::make_unique<TMMRuvexa>();
-    auto dm = std::make_unique<TDM>();
-    dm->DB().setParams(temp.params());
-    dm->DB().attach();
-    QStringList meldungen;
-    SetMessageDlgFunction([&meldungen](const QString& text, TMsgDlgType, int) {
-        meldungen << text;
-        return int(mrOk);
-    });
-    RegisterReportCatalogue();
-    RegisterReportModules();
-    RegisterReportEngines();
-    SetOptionDirect(1, 2026);
-    SetOptionDirect(104, 2026);
-    SetOptionDirect(210, 0);
-    SetConnectionCredentials(QString(), QStringLiteral("ROLLE_MEISTER"));
-    if (!dm->ImportReport(ruvexa::BuildSourceDir() + QStringLiteral("/reports/modules/templates"), kReport,
-                          false)) {
-        std::printf("Vorlage %s nicht gefunden\n", qPrintable(kReport));
+    const ReportBenchResult lauf =
+        RunReportBench(temp.params(), kReport, QRegularExpression(QStringLiteral("^\\s*P\\d{5}\\s")));
+    if (!lauf.gefunden) {
+        std::printf("%s\n", qPrintable(lauf.fehler));
         return 1;
     }
-    ReportSelection().Monat = 6;
-
-    std::unique_ptr<TDMREPAuswahlRuvexa> catalogue(CreateDataModule<TDMREPAuswahlRuvexa>(nullptr));
-    QElapsedTimer timer;
-    timer.start();
-    catalogue->PreviewReport(kReport, true);
-    auto* engine = dynamic_cast<TDMREPEngine4*>(catalogue->Engine);
-    if (!engine) {
-        std::printf("Druckmaschine für %s nicht gefunden\n", qPrintable(kReport));
-        return 1;
-    }
-    // the preview prepares page by page from the event loop
-    if (engine->frxReport->isPreparing()) {
-        QEventLoop loop;
-        QObject::connect(engine->frxReport, &reportkit::Report::preparationFinished, &loop,
-                         &QEventLoop::quit);
-        if (engine->frxReport->isPreparing()) loop.exec();
-    }
-    const double vorbereitet = double(timer.nsecsElapsed()) / 1e9;
-    const QString pdf = installation.filePath(QStringLiteral("objektpreis.pdf"));
-    const bool geschrieben = engine->frxReport->lastError().isEmpty() && engine->frxReport->exportPdf(pdf);
-    const double gesamt = double(timer.nsecsElapsed()) / 1e9;
-    const int seiten = engine->frxReport->prepared().pageCount();
-
     std::printf("%d properties (3 services each), prepared in %.2f s (%d pages), with the PDF %.2f s: "
                 "%.0f records/s (aim: 250)\n",
-                kPreisObjekte, vorbereitet, seiten, gesamt, kPreisObjekte / gesamt);
+                kPreisObjekte, lauf.vorbereitet, lauf.seiten, lauf.gesamt, kPreisObjekte / lauf.gesamt);
     // P00000, billed up to month 0 and printed for June: January to May open (five fireplace sweeps and
     // two boiler sweeps, 100,00 net), one invoice of 55,00 net
-    const QStringList zeilen = geschrieben ? objektZeilen(pdf) : QStringList();
-    if (!geschrieben || zeilen.size() != kPreisObjekte || !zeilen.value(0).endsWith(u"120,00 66,00 0/2026") ||
-        !meldungen.isEmpty())
+    if (!lauf.geschrieben || lauf.zeilen.size() != kPreisObjekte ||
+        !lauf.zeilen.value(0).endsWith(u"120,00 66,00 0/2026") || !lauf.meldungen.isEmpty())
         std::printf("Liste nicht geschrieben: %d von %d Objekten im PDF, erste Zeile \"%s\"; %s %s\n",
-                    int(zeilen.size()), kPreisObjekte, qPrintable(zeilen.value(0)),
-                    qPrintable(engine->frxReport->lastError()), qPrintable(meldungen.join(u'|')));
-
-    catalogue.reset();
-    SetMessageDlgFunction(nullptr);
-    dm.reset();
-    mm.reset();
-    SetOptionTextReader(nullptr);
-    ClearOptions();
-    ClearReportSelection();
-    ClearApplicationPaths();
-    SetProgramPath(QString());
-    Registry::setRootFolder(RegistryRoot::LocalMachine, "");
-    Registry::setRootFolder(RegistryRoot::CurrentUser, "");
+                    int(lauf.zeilen.size()), kPreisObjekte, qPrintable(lauf.zeilen.value(0)),
+                    qPrintable(lauf.fehler), qPrintable(lauf.meldungen.join(u'|')));
     return 0;
 }
