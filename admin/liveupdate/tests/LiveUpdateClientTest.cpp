@@ -41,8 +41,8 @@ class LiveUpdateClientTest : public UpdateServerFixture
 public:
     void serveAll(const QStringList& files)
     {
-        for (const QString& spec : files) {
-            const QStringList parts = spec.split(QLatin1Char('|'));
+        for (const QString& entry : files) {
+            const QStringList parts = entry.split(QLatin1Char('|'));
             serve(parts[0] == QLatin1String("3") ? kPrimary : kFallback, parts[1], parts[2].toUtf8());
         }
     }
