@@ -341,11 +341,16 @@ TFOBearbTools::TFOBearbTools(QWidget* owner) : TFOBasis(owner, QStringLiteral("F
          QStringLiteral("CBMitarbeiterFix.checked"), QStringLiteral("EDMitarbeiter1.visible")});
     loadLists();
     monatLabel();
-    FRDatumTermin1->EDDatum->SetDate(ProgramNow().addDays(1).date());
     resize(560, 380);
 }
 
 TFOBearbTools::~TFOBearbTools() = default;
+
+void TFOBearbTools::AfterConstruction()
+{
+    TFOBasis::AfterConstruction();
+    FRDatumTermin1->EDDatum->SetDate(ProgramNow().addDays(1).date());
+}
 
 void TFOBearbTools::loadLists()
 {

@@ -47,6 +47,8 @@ public:
     bool Running() const { return m_running; }
     QString LastMessage() const { return m_lastMessage; }
 
+    // The sweep date starts tomorrow, once the date edits have taken their own start value (today).
+    void AfterConstruction() override;
     // F2 saves the work list's changes.
     void SaveChanges() override;
     void FormClose(TCloseAction& Action) override;

@@ -311,6 +311,7 @@ TEST_F(BearbToolsTest, StartValuesFitTheScreenAndScreenshot)
 {
     EXPECT_EQ(w->windowTitle(), bt("Bearbeitungswerkzeug"));
     EXPECT_EQ(w->EDBisMonat->value(), 3);
+    EXPECT_EQ(w->FRDatumTermin1->EDDatum->Date(), QDate(2026, 3, 16));
     EXPECT_EQ(w->EDTage->minimum(), -100);
     EXPECT_EQ(w->EDAnzNullen->currentText(), bt("3"));
     EXPECT_EQ(w->RBAktion->currentText(), bt("Neu Nummerieren (+10)"));
