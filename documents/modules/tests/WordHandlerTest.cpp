@@ -11,6 +11,7 @@
 #include "interfaces/documents/FormNotifyWatchDir.h"
 #include "interfaces/documents/ZPServer.h"
 #include "platform/data/Field.h"
+#include "platform/office/WordProcessor.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -192,6 +193,34 @@ TEST_F(WordHandlerTest, WithOption117OffTheDesktopsProgramOpensTheDocument)
     dm->ForceWordProcessor();
     EXPECT_TRUE(dm->WordHandler()->UseWordProcessor());
     EXPECT_EQ(dm->WordHandler()->GetServerVersionText(), QStringLiteral("7,4"));
+}
+
+TEST_F(WordHandlerTest, WithoutAWordProcessorToStartTheDesktopsProgramOpensTheDocument)
+{
+    SetOptionDirect(117, QStringLiteral("J"));
+    office::WordProcessor::SetProgram(path("kein-textprogramm"));
+    addDocument(706, QStringLiteral("A1"), QStringLiteral("Brief.doc"), "alt", stored);
+    createStore(false);
+    dm->OpenDocument(docs(), QStringLiteral("A1"), nullptr, QVariant(), QVariant(), 0, 706);
+    office::WordProcessor::SetProgram(QString());
+
+    const QString file = docs() + QStringLiteral("706_Brief.doc");
+    EXPECT_EQ(shell.opened, QStringList{file});
+    EXPECT_FALSE(dm->WordHandler()->ZPWordServer->IsConnected());
+    EXPECT_EQ(linesOf(logFile()), QStringList{logLine(706, QStringLiteral("A1"), file, QStringLiteral("0"))});
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+}
+
+TEST_F(WordHandlerTest, AChangedFileOfTheFindingsFolderIsWrittenIntoItsDocument)
+{
+    addDocument(707, QStringLiteral("A1"), QStringLiteral("Befund.rtf"), "alt", stored);
+    createStore(false);
+    dm->OpenDocument(docs(), QStringLiteral("A1"), nullptr, QVariant(), QVariant(), 0, 707);
+    const QString file = docs() + QStringLiteral("707_Befund.rtf");
+    edit(file, "im Ordner geändert");
+    dm->WordHandler()->ZPBefundDirChange(nullptr, file);
+    EXPECT_EQ(dm->WordHandler()->CurrentFile(), file);
+    EXPECT_EQ(dataInTransaction(), QByteArray("im Ordner geändert"));
 }
 
 TEST_F(WordHandlerTest, AWriteBackThatFailsOnSaveIsShownAsWarningAndKeepsTheLog)
