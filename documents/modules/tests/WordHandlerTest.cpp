@@ -12,6 +12,7 @@
 #include "interfaces/documents/ZPServer.h"
 #include "platform/data/Field.h"
 #include "platform/office/WordProcessor.h"
+#include "platform/office/testing/OfficeFixtures.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -26,6 +27,11 @@ class FakeWordServer : public TZPWordServer
 {
 public:
     QStringList calls;
+    QStringList* journal = nullptr; // what happened up to the server's end, kept by the test
+    ~FakeWordServer() override
+    {
+        if (journal) *journal = calls;
+    }
     QString active;
 
     bool CreateServer() override { return true; }
@@ -178,6 +184,36 @@ TEST_F(WordHandlerTest, AnRtfOpensInTheWordProcessorAsItsDocAndComesBackFromIt)
     dm->Save();
     EXPECT_EQ(storedData(703), QByteArray("als doc gespeichert"));
     EXPECT_EQ(findingColumn(703, "SYNCSTATUS"), QVariant(3));
+}
+
+TEST_F(WordHandlerTest, CustomPropertiesAreReadOnlyWhenTheWordProcessorIsUsed)
+{
+    const QString file = docs() + QStringLiteral("Vorlage.docx");
+    office::testing::WriteFile(file, office::testing::DocxWithProperties(
+                                         {{QStringLiteral("Erforderliche Version"), QStringLiteral("3.2")}}));
+    createStore(true);
+    QStringList values{QStringLiteral("alt")};
+    dm->WordHandler()->ReadDocumentProperties(file, {QStringLiteral("Erforderliche Version")}, values);
+    EXPECT_TRUE(values.isEmpty());
+
+    dm->ForceWordProcessor();
+    dm->WordHandler()->ReadDocumentProperties(file, {QStringLiteral("Erforderliche Version")}, values);
+    EXPECT_EQ(values, QStringList{QStringLiteral("3.2")});
+    EXPECT_EQ(dm->WordHandler()->CurrentFile(), file);
+}
+
+TEST_F(WordHandlerTest, FreeingTheStoreSavesAndClosesTheActiveDocumentQuietly)
+{
+    addDocument(708, QStringLiteral("A1"), QStringLiteral("Brief.doc"), "alt", stored);
+    createStore(true);
+    QStringList journal;
+    server->journal = &journal;
+    dm->ForceWordProcessor();
+    dm->OpenDocument(docs(), QStringLiteral("A1"), nullptr, QVariant(), QVariant(), 0, 708);
+    dm.reset();
+    EXPECT_EQ(journal, (QStringList{QStringLiteral("open 708_Brief.doc as 708_Brief.doc"),
+                                    QStringLiteral("save 708_Brief.doc"), QStringLiteral("close")}));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
 TEST_F(WordHandlerTest, WithOption117OffTheDesktopsProgramOpensTheDocument)
