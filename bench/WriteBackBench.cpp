@@ -34,8 +34,9 @@ void fuelle(fb::Database& db, const QDateTime& datum)
     fb::FibQuery daten;
     daten.SetDatabase(&db);
     daten.SetTransaction(&tr);
-    daten.SetSQL(QStringLiteral("INSERT INTO DATEN (ID, OBJEKT, DATUM, NAME, DATA) VALUES (:ID, 'B1', :DATUM, "
-                                ":NAME, :DATA)"));
+    daten.SetSQL(
+        QStringLiteral("INSERT INTO DATEN (ID, OBJEKT, DATUM, NAME, DATA) VALUES (:ID, 'B1', :DATUM, "
+                       ":NAME, :DATA)"));
     fb::FibQuery befund;
     befund.SetDatabase(&db);
     befund.SetTransaction(&tr);
@@ -119,8 +120,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const QVariantList geschrieben = fb::testing::firstColumn(
-        db.db(), QStringLiteral("SELECT COUNT(*) FROM BEFUND WHERE SYNCSTATUS = 3"));
+    const QVariantList geschrieben =
+        fb::testing::firstColumn(db.db(), QStringLiteral("SELECT COUNT(*) FROM BEFUND WHERE SYNCSTATUS = 3"));
     const int anzahl = geschrieben.isEmpty() ? -1 : geschrieben.first().toInt();
     std::printf("Write-back of %d logged documents, %d changed: %.3f s, %.0f entries checked/s, %d written "
                 "(aim: the pass under 2 s)\n",

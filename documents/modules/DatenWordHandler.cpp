@@ -228,7 +228,8 @@ QString TDMWordHandler::GetServerVersionText()
         // no version to be read is version 0
     }
     QString text = version.format(4, Currency::Symbol::None, Currency::Grouping::None);
-    while (text.endsWith(QLatin1Char('0')) && text.contains(QLatin1Char(','))) text.chop(1);
+    while (text.endsWith(QLatin1Char('0')) && text.contains(QLatin1Char(',')))
+        text.chop(1);
     if (text.endsWith(QLatin1Char(','))) text.chop(1);
     return text;
 }
@@ -260,7 +261,8 @@ void TDMWordHandler::SaveAndWriteBack(fb::Transaction& Transaction)
     TDMWriteBlob writer(QFileInfo(ZPFileLog->LogFile).absolutePath() + u'/');
     QString failure;
     if (!writer.WriteBack(Transaction, false, &failure))
-        MessageDlg(QStringLiteral("Bearbeitete Dokumente konnten nicht zurückgeschrieben werden:\r\n") + failure,
+        MessageDlg(QStringLiteral("Bearbeitete Dokumente konnten nicht zurückgeschrieben werden:\r\n") +
+                       failure,
                    TMsgDlgType::Warning, mbOK);
 }
 

@@ -92,8 +92,8 @@ public:
     bool StoreWatchedFile(const QString& FileName);
 
 private:
-    void openOutside(const QString& FileName, const QVariant& Number, const QVariant& Value, const QString& Kind,
-                     const QVariant& Extra);
+    void openOutside(const QString& FileName, const QVariant& Number, const QVariant& Value,
+                     const QString& Kind, const QVariant& Extra);
     void logFile(const QVariant& Number, const QVariant& Value, const QString& FileName, const QString& Kind,
                  const QVariant& Extra);
     void documentClosed(const QString& Document);

@@ -151,24 +151,30 @@ void TDMWriteBlob::WriteBackAll(fb::Database&, fb::Transaction& Transaction, boo
     WriteBack(Transaction, ClearLogs);
 }
 
-void TDMWriteBlob::writeBackDocuments(bool ClearLogs)
+void TDMWriteBlob::writeBackLog(TZPFileLog* Log, QList<int>& Written, bool FileInUseKeepsLog, bool ClearLogs,
+                                bool (TDMWriteBlob::*Write)(const TLogRec&))
 {
-    ZPFileLog->Reload();
+    Log->Reload();
     bool keepLog = false;
-    const int count = ZPFileLog->Count();
+    const int count = Log->Count();
     for (int i = 0; i < count; ++i) {
         TLogRec entry;
-        ZPFileLog->GetEntry(i, entry);
-        if (IsFileInUse(entry.FileName)) {
+        Log->GetEntry(i, entry);
+        if (FileInUseKeepsLog && IsFileInUse(entry.FileName)) {
             keepLog = true;
             continue;
         }
-        if (!ZPFileLog->IsFileChanged(entry) || m_writtenDocuments.contains(entry.Number)) continue;
-        const bool written = writeDocument(entry);
-        m_writtenDocuments.append(entry.Number);
+        if (!Log->IsFileChanged(entry) || Written.contains(entry.Number)) continue;
+        const bool written = (this->*Write)(entry);
+        Written.append(entry.Number);
         if (!written) keepLog = true;
     }
-    if (ClearLogs && !keepLog) ZPFileLog->Clear();
+    if (ClearLogs && !keepLog) Log->Clear();
+}
+
+void TDMWriteBlob::writeBackDocuments(bool ClearLogs)
+{
+    writeBackLog(ZPFileLog, m_writtenDocuments, true, ClearLogs, &TDMWriteBlob::writeDocument);
 }
 
 bool TDMWriteBlob::writeDocument(const TLogRec& Entry)
@@ -220,7 +226,8 @@ void TDMWriteBlob::writeDocumentRows(const TLogRec& Entry)
 
     closeSet(TADaten);
     TADaten->ParamByName(QStringLiteral("BLOBID")).SetAsInteger(Entry.Number);
-    TADaten->ParamByName(QStringLiteral("ARCHIVID")).SetAsInteger(Entry.Value.isEmpty() ? 0 : Entry.Value.toInt());
+    TADaten->ParamByName(QStringLiteral("ARCHIVID"))
+        .SetAsInteger(Entry.Value.isEmpty() ? 0 : Entry.Value.toInt());
     TADaten->Open();
     if (TADaten->IsEmpty()) return;
     const data::Field* id = TADaten->FieldByName(QStringLiteral("ID"));
@@ -243,18 +250,8 @@ void TDMWriteBlob::writeDocumentRows(const TLogRec& Entry)
 
 void TDMWriteBlob::writeBackProjects(bool ClearLogs)
 {
-    ZPEtuLog->Reload();
-    bool keepLog = false;
-    const int count = ZPEtuLog->Count();
-    for (int i = 0; i < count; ++i) {
-        TLogRec entry;
-        ZPEtuLog->GetEntry(i, entry);
-        if (!ZPEtuLog->IsFileChanged(entry) || m_writtenProjects.contains(entry.Number)) continue;
-        const bool written = writeProject(entry);
-        m_writtenProjects.append(entry.Number);
-        if (!written) keepLog = true;
-    }
-    if (ClearLogs && !keepLog) ZPEtuLog->Clear();
+    // A project file is deleted once its identifier is taken: a missing file is one that is done.
+    writeBackLog(ZPEtuLog, m_writtenProjects, false, ClearLogs, &TDMWriteBlob::writeProject);
 }
 
 bool TDMWriteBlob::writeProject(const TLogRec& Entry)

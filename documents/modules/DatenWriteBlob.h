@@ -48,6 +48,10 @@ public:
 
 private:
     void bind(fb::Transaction& Transaction);
+    // One pass over a log: each changed entry whose number was not written in this run is written
+    // (Write false: it failed); the log is cleared when asked and no entry wants to stay.
+    void writeBackLog(TZPFileLog* Log, QList<int>& Written, bool FileInUseKeepsLog, bool ClearLogs,
+                      bool (TDMWriteBlob::*Write)(const TLogRec&));
     void writeBackDocuments(bool ClearLogs);
     void writeBackProjects(bool ClearLogs);
     // False when the entry failed (its error line is written, nothing of it stays in the transaction).

@@ -120,8 +120,9 @@ public:
         fb::FibQuery q;
         q.SetDatabase(&temp->db());
         q.SetTransaction(&tr);
-        q.SetSQL(QStringLiteral("INSERT INTO DATEN (ID, OBJEKT, DATUM, NAME, DATA) VALUES (:ID, :OBJEKT, :DATUM, "
-                                ":NAME, :DATA)"));
+        q.SetSQL(
+            QStringLiteral("INSERT INTO DATEN (ID, OBJEKT, DATUM, NAME, DATA) VALUES (:ID, :OBJEKT, :DATUM, "
+                           ":NAME, :DATA)"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
         q.ParamByName(QStringLiteral("OBJEKT")).SetAsString(objekt);
         q.ParamByName(QStringLiteral("DATUM")).SetAsDateTime(datum);
@@ -129,8 +130,9 @@ public:
         q.ParamByName(QStringLiteral("DATA")).SetValue(content);
         q.ExecQuery();
         if (objekt != QLatin1String("SB") && form != QVariant(100)) {
-            q.SetSQL(QStringLiteral("INSERT INTO BEFUND (ID, OBJEKT, NAME, LETZTEAENDERUNG, ARCHIVID, FORMULARTYP, "
-                                    "SYNCSTATUS) VALUES (:ID, :OBJEKT, :NAME, :LA, NULL, :FORM, 0)"));
+            q.SetSQL(QStringLiteral(
+                "INSERT INTO BEFUND (ID, OBJEKT, NAME, LETZTEAENDERUNG, ARCHIVID, FORMULARTYP, "
+                "SYNCSTATUS) VALUES (:ID, :OBJEKT, :NAME, :LA, NULL, :FORM, 0)"));
             q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
             q.ParamByName(QStringLiteral("OBJEKT")).SetAsString(objekt);
             q.ParamByName(QStringLiteral("NAME")).SetAsString(name);

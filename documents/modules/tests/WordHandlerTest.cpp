@@ -48,7 +48,8 @@ public:
             QFile::remove(target);
             QFile::copy(FileName, target);
         }
-        calls << QStringLiteral("open %1 as %2").arg(QFileInfo(FileName).fileName(), QFileInfo(target).fileName());
+        calls << QStringLiteral("open %1 as %2")
+                     .arg(QFileInfo(FileName).fileName(), QFileInfo(target).fileName());
         active = target;
         DocName = target;
     }
@@ -93,8 +94,8 @@ public:
     QString logLine(int id, const QString& kind, const QString& file, const QString& tail)
     {
         return QStringLiteral("%1|%2|%3|%4|%5")
-            .arg(QString::number(id), kind, file, TZPFileLog::FormatDateTime(TZPFileLog::GetFileDateTime(file)),
-                 tail);
+            .arg(QString::number(id), kind, file,
+                 TZPFileLog::FormatDateTime(TZPFileLog::GetFileDateTime(file)), tail);
     }
     QByteArray dataInTransaction()
     {
@@ -151,7 +152,8 @@ TEST_F(WordHandlerTest, ALetterOpenedOutsideIsLoggedAsSerialLetter)
     dm->WordHandler()->SetCurrentID(9);
     dm->WordHandler()->OpenLetter(file, true);
     EXPECT_EQ(shell.opened, QStringList{file});
-    EXPECT_EQ(linesOf(logFile()), QStringList{logLine(9, QStringLiteral("SB"), file, QStringLiteral("0|100"))});
+    EXPECT_EQ(linesOf(logFile()),
+              QStringList{logLine(9, QStringLiteral("SB"), file, QStringLiteral("0|100"))});
     EXPECT_EQ(dm->WordHandler()->CurrentFile(), file);
 }
 
@@ -271,8 +273,9 @@ TEST_F(WordHandlerTest, AWriteBackThatFailsOnSaveIsShownAsWarningAndKeepsTheLog)
 
     dm->WordHandler()->SaveAndWriteBack(*dm->Transaction());
 
-    EXPECT_EQ(boxes, QStringList{QStringLiteral("Bearbeitete Dokumente konnten nicht zurückgeschrieben werden:\r\n"
-                                                "Fehler beim Schreiben des Fehlerprotokolls")});
+    EXPECT_EQ(boxes,
+              QStringList{QStringLiteral("Bearbeitete Dokumente konnten nicht zurückgeschrieben werden:\r\n"
+                                         "Fehler beim Schreiben des Fehlerprotokolls")});
     EXPECT_EQ(linesOf(logFile()).size(), 1);
 }
 
@@ -282,8 +285,9 @@ TEST_F(WordHandlerTest, ALogThatCannotBeWrittenIsReportedWhenTheHandlerIsMade)
     blocker.open(QIODevice::WriteOnly);
     blocker.close();
     TDMWordHandler handler;
-    EXPECT_EQ(boxes, QStringList{QStringLiteral("Datei \"FileChanges.txt\" konnte nicht geschrieben werden!\r\n"
-                                                "Eventuell besitzen sie keine Schreibrechte auf folgenden Pfad:\r\n") +
+    EXPECT_EQ(boxes, QStringList{QStringLiteral(
+                                     "Datei \"FileChanges.txt\" konnte nicht geschrieben werden!\r\n"
+                                     "Eventuell besitzen sie keine Schreibrechte auf folgenden Pfad:\r\n") +
                                  logFile()});
 }
 
@@ -316,13 +320,15 @@ TEST_F(WordHandlerTest, AFileArrivingInTheWatchedFolderIsOfferedToTheOpenObject)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Benachrichtigung"));
     EXPECT_EQ(window->LblFilename->text(), QStringLiteral("Scan 0815.pdf"));
     if (!qEnvironmentVariableIsEmpty("RUVEXA_SCREENSHOTS"))
-        window->grab().save(qEnvironmentVariable("RUVEXA_SCREENSHOTS") + QStringLiteral("/Benachrichtigung.png"));
+        window->grab().save(qEnvironmentVariable("RUVEXA_SCREENSHOTS") +
+                            QStringLiteral("/Benachrichtigung.png"));
 
     answer = QStringLiteral("Kein Objekt geöffnet");
     QTest::mouseClick(window->BtnSpeichern, Qt::LeftButton);
     EXPECT_EQ(offered, QStringList{watched + QStringLiteral("/Scan 0815.pdf")});
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->LblMessage->text(), QStringLiteral("Datei konnte nicht zum Objekt gespeichert werden !"));
+    EXPECT_EQ(window->LblMessage->text(),
+              QStringLiteral("Datei konnte nicht zum Objekt gespeichert werden !"));
 
     answer.clear();
     QTest::mouseClick(window->BtnSpeichern, Qt::LeftButton);

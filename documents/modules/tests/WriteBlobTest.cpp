@@ -31,7 +31,8 @@ public:
 
     // A file handed out, as the handler logs it.
     QString handOut(int id, const QString& kind, const QString& name, const QByteArray& content,
-                    const QVariant& extra = QVariant(), const QString& log = QStringLiteral("FileChanges.txt"))
+                    const QVariant& extra = QVariant(),
+                    const QString& log = QStringLiteral("FileChanges.txt"))
     {
         const QString file = docs() + name;
         QFile f(file);
@@ -129,7 +130,8 @@ TEST_F(WriteBlobTest, EntriesThatAreNotWritten)
         EXPECT_EQ(findingColumn(600, "LETZTEAENDERUNG"), findingPrepared);
         EXPECT_EQ(QFileInfo::exists(logFile()), c.keepsLog);
         EXPECT_FALSE(QFileInfo::exists(errFile()) && !linesOf(errFile()).isEmpty());
-        QFile::remove(QFileInfo(file).path() + QStringLiteral("/.~lock.") + QFileInfo(file).fileName() + u'#');
+        QFile::remove(QFileInfo(file).path() + QStringLiteral("/.~lock.") + QFileInfo(file).fileName() +
+                      u'#');
     }
 }
 
@@ -171,8 +173,10 @@ TEST_F(WriteBlobTest, AnUnreadableDocumentRowKeepsTheLogAndItsFindingUnchanged)
     EXPECT_EQ(linesOf(logFile()).size(), 1);
     const QStringList errors = linesOf(errFile());
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors.first().startsWith(QStringLiteral("505|A1|") + file + u'|')) << errors.first().toStdString();
-    EXPECT_TRUE(errors.first().contains(QStringLiteral("||Archivdatenbank nicht gefunden! (Fehlercode: 335544921)")))
+    EXPECT_TRUE(errors.first().startsWith(QStringLiteral("505|A1|") + file + u'|'))
+        << errors.first().toStdString();
+    EXPECT_TRUE(
+        errors.first().contains(QStringLiteral("||Archivdatenbank nicht gefunden! (Fehlercode: 335544921)")))
         << errors.first().toStdString();
     EXPECT_EQ(findingColumn(505, "SYNCSTATUS"), QVariant(0)) << "the entry is written whole or not at all";
     EXPECT_EQ(findingColumn(505, "LETZTEAENDERUNG").toDateTime(), QDateTime(QDate(2020, 1, 1), QTime(8, 0)));
@@ -202,9 +206,8 @@ TEST_F(WriteBlobTest, AFailureOfTheWholeRunKeepsTheLogAndIsReported)
 TEST_F(WriteBlobTest, AChangedProjectFileGivesItsIdentifierToTheFlueAndIsDeleted)
 {
     execute("INSERT INTO RAUCHFANG (ID, OBJEKT, BEZEICHNUNG) VALUES (8801, 'A1', 'F1')");
-    const QString project =
-        handOut(8801, QStringLiteral("A1"), QStringLiteral("projekt.etu"), "<Projekt/>", QStringLiteral("ETU"),
-                QStringLiteral("ETUProjects.txt"));
+    const QString project = handOut(8801, QStringLiteral("A1"), QStringLiteral("projekt.etu"), "<Projekt/>",
+                                    QStringLiteral("ETU"), QStringLiteral("ETUProjects.txt"));
     edit(project, "<Projekt>\r\n<ProjectID>{4B1D-77}</ProjectID>\r\n</Projekt>\r\n");
 
     EXPECT_TRUE(writeBack(true));
