@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+#include <thread>
+
 namespace {
 
 class WriteBlobTest : public WordDocumentTest
@@ -218,22 +220,35 @@ TEST_F(WriteBlobTest, AChangedProjectFileGivesItsIdentifierToTheFlueAndIsDeleted
     EXPECT_FALSE(QFileInfo::exists(tempFolder() + QStringLiteral("ETUProjects.txt")));
 }
 
-TEST_F(WriteBlobTest, TheProgramRegistersItAsTheDatabaseTasksWriteBack)
+TEST_F(WriteBlobTest, TheProgramRegistersItAsTheDatabaseTasksWriteBackWhichRunsInATaskThread)
 {
     RegisterDocumentModuleClasses();
-    std::unique_ptr<IWriteBlob> writer = CreateWriteBlob();
-    SetWriteBlobFactory(nullptr);
-    TSQLLoadThread::SetModuleFactory(nullptr);
-    ASSERT_NE(dynamic_cast<TDMWriteBlob*>(writer.get()), nullptr);
-
     addDocument(507, QStringLiteral("A1"), QStringLiteral("Befund.rtf"), "alt", stored);
     edit(handOut(507, QStringLiteral("A1"), QStringLiteral("507_Befund.rtf"), "alt"), "neu");
-    fb::Transaction tr(connection->DB());
-    tr.start();
-    writer->WriteBackAll(connection->DB(), tr, true);
-    tr.commit();
+
+    // As the database task does it: made in its thread, on the task's own connection and transaction.
+    bool made = false;
+    std::thread task([&] {
+        fb::Database db(temp->params());
+        db.attach();
+        {
+            std::unique_ptr<IWriteBlob> writer = CreateWriteBlob();
+            made = dynamic_cast<TDMWriteBlob*>(writer.get()) != nullptr;
+            fb::Transaction tr(db);
+            tr.start();
+            if (writer) writer->WriteBackAll(db, tr, true);
+            tr.commit();
+        }
+        db.detach();
+    });
+    task.join();
+    SetWriteBlobFactory(nullptr);
+    TSQLLoadThread::SetModuleFactory(nullptr);
+
+    EXPECT_TRUE(made);
     EXPECT_EQ(storedData(507), QByteArray("neu"));
     EXPECT_FALSE(QFileInfo::exists(logFile()));
+    EXPECT_TRUE(boxes.isEmpty());
 }
 
 } // namespace
