@@ -76,18 +76,19 @@ IWordHandler* TDMBasisBlobdata::GetWordServer()
     return nullptr;
 }
 
-void TDMBasisBlobdata::ShowArchiveError(int Code)
+QString TDMBasisBlobdata::ArchiveErrorText(int Code)
 {
     if (Code == kBlobArchiveMissing)
-        MessageDlg(QStringLiteral("Archivdatenbank nicht gefunden!\r\n(Fehlercode: %1)").arg(Code),
-                   TMsgDlgType::Error);
-    else
-        MessageDlg(
-            QStringLiteral("Datensatz ist gerade (eventuell auf einem anderem Computer) in Bearbeitung\r\n"
-                           "und kann erst geöffnet werden, nachdem die andere Instanz gespeichert "
-                           "wurde!\r\n(Fehlercode: %1)")
-                .arg(Code),
-            TMsgDlgType::Error);
+        return QStringLiteral("Archivdatenbank nicht gefunden!\r\n(Fehlercode: %1)").arg(Code);
+    return QStringLiteral("Datensatz ist gerade (eventuell auf einem anderem Computer) in Bearbeitung\r\n"
+                          "und kann erst geöffnet werden, nachdem die andere Instanz gespeichert "
+                          "wurde!\r\n(Fehlercode: %1)")
+        .arg(Code);
+}
+
+void TDMBasisBlobdata::ShowArchiveError(int Code)
+{
+    MessageDlg(ArchiveErrorText(Code), TMsgDlgType::Error);
 }
 
 bool TDMBasisBlobdata::ReadDocument(const QString& Directory, const QString& Objekt, data::DataSet*& DataSet,

@@ -48,6 +48,8 @@ public:
     // The file of Directory that the disk import takes for ID (empty when none): the files whose name
     // holds ID as a whole number, ".doc" before ".rtf" before any other, each first in name order.
     static QString FindImportFile(const QString& Directory, int ID);
+    // The message of an error code of the read procedure (archive missing, or the record in use).
+    static QString ArchiveErrorText(int Code);
 
 protected:
     // Shows the box of an archive error code.

@@ -3,6 +3,8 @@
 #include "documents/modules/DatenDBBlob.h"
 #include "documents/modules/DatenDBTaskLoadBlob.h"
 #include "documents/modules/DatenNotizBasis.h"
+#include "documents/modules/DatenWriteBlob.h"
+#include "foundation/DatabaseTasks.h"
 #include "shell/app/TCTInit.h"
 
 void RegisterDocumentModuleClasses()
@@ -13,4 +15,7 @@ void RegisterDocumentModuleClasses()
 
     // notes
     RegisterTDMNotiz();
+
+    // the database task's write-back of documents edited outside the program
+    SetWriteBlobFactory([] { return std::make_unique<TDMWriteBlob>(); });
 }
