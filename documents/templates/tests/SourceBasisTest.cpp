@@ -12,6 +12,7 @@
 #include "foundation/TZPMessageHandler.h"
 
 #include <QFile>
+#include <QTextDocument>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -296,4 +297,45 @@ TEST_F(SourceBasis, SaveRequestOfTheEditorMergesTheTemplateForTheKey)
     plain.SaveAsFinding();
     EXPECT_EQ(editor->merges, 1);
     EXPECT_EQ(editor->mergedKey, QVariant(815));
+}
+
+TEST_F(SourceBasis, ASecondStartDuringAGenerationIsIgnored)
+{
+    editor->answers = {{IBefundEditor::ResultNext, s("1")}, {IBefundEditor::ResultNext, s("2")},
+                       {IBefundEditor::ResultNext, s("3")}};
+    int nested = 0;
+    editor->onAsk = [&] {
+        if (nested++ == 0) source->Execute();
+    };
+    EXPECT_EQ(rtftest::UnrtfText(run(s(kThreeQuestions))), s("A1 B2 C3."));
+    EXPECT_EQ(editor->asked.size(), 3);
+    EXPECT_EQ(editor->resets, 1);
+}
+
+namespace {
+
+// Prints into a list of texts instead of a printer.
+class PrintingSource : public TSRCRtf
+{
+public:
+    QStringList printed;
+
+protected:
+    void PrintTextDocument(QTextDocument& Document) override { printed << Document.toPlainText(); }
+};
+
+} // namespace
+
+TEST_F(SourceBasis, DocumentsArePrintedAsTheyReadAndShownInTheEditor)
+{
+    PrintingSource printing;
+    printing.PrintDocument(rtftest::Doc(s("Erste Zeile\\par {\\b fett}")));
+    EXPECT_EQ(printing.printed, QStringList{s("Erste Zeile\nfett")});
+
+    printing.ShowDocument(s("{\\rtf1 Befund}"));
+    EXPECT_EQ(editor->document, s("{\\rtf1 Befund}"));
+    EXPECT_EQ(editor->shownDocuments, 1);
+    editor.reset();
+    printing.ShowDocument(s("{\\rtf1 Befund}"));
+    EXPECT_EQ(boxes, QStringList{s("Diese Funktion ist in dieser Version noch nicht verfügbar.")});
 }

@@ -13,7 +13,10 @@
 #include "foundation/ArrayLists.h"
 #include "foundation/ModuleRegistry.h"
 #include "foundation/TDMModuleVater.h"
+#include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
+#include "customers/objects/DatenObjektAngebot.h"
+#include "platform/firebird/SqlVar.h"
 #include "foundation/ZPMemTab.h"
 #include "foundation/ZPTransaction.h"
 #include "platform/data/Field.h"
@@ -148,6 +151,28 @@ public:
     {
         return false;
     }
+};
+
+// The offer module of the offers layer.
+class TDMAngebot : public TDMModuleVater
+{
+    Q_OBJECT
+public:
+    explicit TDMAngebot(QObject* owner) : TDMModuleVater(owner)
+    {
+        table(this, "TAMaster", {s("ID:i"), s("TITEL:s")}, {{3, s("Angebot 3")}});
+        table(this, "TALeistAbr", {s("ID:i"), s("TEXT:s")}, {{1, s("Zeile 1")}, {2, s("Zeile 2")}});
+    }
+};
+
+// A caller that records its saves.
+class TDMSpeichernd : public standin::TDMCaller
+{
+    Q_OBJECT
+public:
+    explicit TDMSpeichernd(QObject* owner) : TDMCaller(owner) {}
+    void Save() override { ++saved; }
+    int saved = 0;
 };
 
 // The invoice source module of the report modules.
@@ -387,6 +412,70 @@ TEST_F(SourceTables, PricesAreComputedOncePerRunForTheObjectInputModule)
     RegisterPreisEngine(s("TDMPreise"), nullptr);
     UnregisterModuleClass(s("TDMAnlage"));
     SetOptionTextReader(nullptr);
+}
+
+TEST_F(SourceTables, OffersAreTablesOnlyOfTheOfferVariant)
+{
+    SetOptionTextReader([](int number) { return number == 1 ? s("2024") : QString(); });
+    RegisterModuleClass(s("TDMAngebot"), [](QObject* owner) -> TDMModuleVater* { return new standin::TDMAngebot(owner); });
+    auto* angebot = CreateDataModule<TDMObjektAngebot>(owner.get());
+    source->SetSource(angebot);
+    EXPECT_EQ(run(s("{\\v angebot.TITEL;}:{\\v loop('angebotszeile');}{\\v angebotszeile.TEXT;};{\\v endloop;}")),
+              s("Angebot 3:Zeile 1;Zeile 2;"));
+
+    auto* other = new TSRCRtf(owner.get());
+    other->SetSource(CreateDataModule<TDMObjektEingabe>(owner.get()));
+    EXPECT_EQ(other->ResolveTable(s("angebot")), nullptr);
+    EXPECT_EQ(other->ResolveTable(s("angebotszeile")), nullptr);
+    UnregisterModuleClass(s("TDMAngebot"));
+    SetOptionTextReader(nullptr);
+}
+
+TEST_F(SourceTables, ContactListsTakeTheirParametersFromTheSourcesList)
+{
+    SetOptionTextReader([](int number) { return number == 1 ? s("2024") : QString(); });
+    auto* eingabe = CreateDataModule<TDMObjektEingabe>(owner.get());
+    source->SetSource(eingabe);
+    TFieldArrayList& params = source->GetFieldList();
+    params.SetValue(s("K1"), 3);
+    params.SetValue(s("K2"), 1);
+    params.SetValue(s("KMaxResults"), 2);
+    params.SetValue(s("O1"), 4);
+    params.SetValue(s("OMaxResults"), 1);
+    const auto param = [](data::DataSet* ds, const char* name) {
+        return static_cast<TZPDataSet*>(ds)->ParamByName(QString::fromLatin1(name)).Value().toInt();
+    };
+    for (const char* name : {"kontakt", "Kontakt2"}) {
+        SCOPED_TRACE(name);
+        data::DataSet* ds = source->ResolveTable(s(name));
+        ASSERT_TRUE(ds);
+        EXPECT_EQ(param(ds, "K1"), 3);
+        EXPECT_EQ(param(ds, "K2"), 1);
+        EXPECT_EQ(param(ds, "K3"), 0); // not in the list
+        EXPECT_EQ(param(ds, "MAXRESULTS"), 2);
+    }
+    data::DataSet* ds = source->ResolveTable(s("kontakt1"));
+    ASSERT_TRUE(ds);
+    EXPECT_EQ(param(ds, "K1"), 4);
+    EXPECT_EQ(param(ds, "K2"), 0);
+    EXPECT_EQ(param(ds, "MAXRESULTS"), 1);
+    EXPECT_EQ(source->ResolveTable(s("kontakt_1")), nullptr);
+    EXPECT_EQ(source->ResolveTable(s("kontakt3")), nullptr);
+    SetOptionTextReader(nullptr);
+}
+
+TEST_F(SourceTables, PdfFormSavesTheCallersPendingChangesFirst)
+{
+    auto* caller = module<standin::TDMSpeichernd>();
+    source->SetSource(static_cast<QObject*>(caller));
+    source->StartPdfFormular(); // no form: nothing
+    EXPECT_EQ(caller->saved, 0);
+    source->SetPdfFormular(s("Befund.pdf"));
+    source->StartPdfFormular();
+    EXPECT_EQ(caller->saved, 1);
+    // nobody answers with a key here
+    EXPECT_EQ(boxes, QStringList{s("Bitte wählen sie im Anlagenexplorer den Datensatz aus, für den das Formular "
+                                   "erstellt werden soll")});
 }
 
 #include "SourceTablesTest.moc"

@@ -40,6 +40,7 @@ void ScriptedEditor::StartTableFieldInput(const QString& Name, const QString& Va
 int ScriptedEditor::ShowAndWait()
 {
     asked.append({m_name, value, GetVorlageGenerierung(), document, currentTag});
+    if (onAsk) onAsk();
     if (answers.isEmpty()) return ResultClosed;
     const Answer answer = answers.takeFirst();
     value = answer.Value;

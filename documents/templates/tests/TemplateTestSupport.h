@@ -43,6 +43,8 @@ public:
     QString templateName, document, currentTag, value;
     QObject* dataModule = nullptr;
     std::function<void()> saveRequest;
+    // Called at every question before it is answered.
+    std::function<void()> onAsk;
     int resets = 0, shownDocuments = 0, merges = 0, closes = 0;
     QVariant mergedKey;
 
