@@ -6,6 +6,7 @@
 #include "reports/engine/tests/RtfTestSupport.h"
 
 #include "customers/objects/DatenObjektEingabe.h"
+#include "documents/templates/DatenSrcHelper.h"
 #include "customers/objects/ObjektEingabeSeams.h"
 #include "foundation/IPreisEngine.h"
 #include "foundation/ProgramValues.h"
@@ -476,6 +477,28 @@ TEST_F(SourceTables, PdfFormSavesTheCallersPendingChangesFirst)
     // nobody answers with a key here
     EXPECT_EQ(boxes, QStringList{s("Bitte wählen sie im Anlagenexplorer den Datensatz aus, für den das Formular "
                                    "erstellt werden soll")});
+}
+
+TEST_F(SourceTables, AnUnknownTableLeavesTheEnginesErrorAndTheRunGoesOn)
+{
+    connect();
+    const QString text = run(s("A{\\v unbekannt.NAME;}B"));
+    EXPECT_TRUE(text.startsWith(u'A'));
+    EXPECT_TRUE(text.endsWith(u'B'));
+    EXPECT_TRUE(text.contains(s("unbekannt"))) << text.toStdString();
+    EXPECT_EQ(GetVorlageGenerierung(), 3);
+}
+
+TEST_F(SourceTables, TheAddressModuleIsMadeOnceOnTheCallersTransaction)
+{
+    connect();
+    TDMSrcHelper* helper = source->GetSrcHelper();
+    ASSERT_TRUE(helper);
+    EXPECT_EQ(helper->Transaction(), transaction);
+    EXPECT_EQ(source->GetSrcHelper(), helper);
+    QString text;
+    helper->GetAddressText(s("GIBTSNICHT"), QString(), text);
+    EXPECT_EQ(text, s(" "));
 }
 
 #include "SourceTablesTest.moc"
