@@ -23,14 +23,6 @@ int& generierung()
     return state;
 }
 
-// The class name of a meta object without its namespace.
-QString plainClassName(const QMetaObject* meta)
-{
-    const QString name = QString::fromLatin1(meta->className());
-    const qsizetype colon = name.lastIndexOf(QLatin1String("::"));
-    return colon < 0 ? name : name.mid(colon + 2);
-}
-
 bool isZero(const QString& text)
 {
     bool ok = false;
@@ -176,12 +168,20 @@ QObject* TSRCBasisRTF::FindModule(const QString& ClassName) const
     TDMModuleVater* module = SourceModule();
     TZPTransaction* transaction = module ? module->Transaction() : nullptr;
     if (!transaction) return nullptr;
-    for (QObject* candidate : transaction->Modules()) {
-        if (!candidate) continue;
-        for (const QMetaObject* meta = candidate->metaObject(); meta; meta = meta->superClass())
-            if (plainClassName(meta) == ClassName) return candidate;
-    }
+    for (QObject* candidate : transaction->Modules())
+        if (IsOfClass(candidate, ClassName)) return candidate;
     return nullptr;
+}
+
+bool TSRCBasisRTF::IsOfClass(const QObject* Object, const QString& ClassName)
+{
+    if (!Object) return false;
+    for (const QMetaObject* meta = Object->metaObject(); meta; meta = meta->superClass()) {
+        const QLatin1StringView name(meta->className());
+        const qsizetype colon = name.lastIndexOf(QLatin1String("::"));
+        if ((colon < 0 ? name : name.mid(colon + 2)) == ClassName) return true;
+    }
+    return false;
 }
 
 bool TSRCBasisRTF::VersionAusreichend(const QString& TemplateText)

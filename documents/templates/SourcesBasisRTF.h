@@ -107,6 +107,9 @@ public:
     virtual void AcceptInput(bool Force, QVariant& Value);
     virtual void Finish();
 
+    // Whether the object is of that class or derives from it; a class in a namespace counts by its own
+    // name (modules of higher libraries are known by their class names only).
+    static bool IsOfClass(const QObject* Object, const QString& ClassName);
     // Whether the version a template asks for is there; shows the message when it is not.
     static bool VersionAusreichend(const QString& TemplateText);
 

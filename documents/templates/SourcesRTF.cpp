@@ -73,18 +73,6 @@ QObject* rtfInvokeModule(QObject* module, const char* operation)
     return nullptr;
 }
 
-bool rtfIsClass(QObject* object, const char* className)
-{
-    if (!object) return false;
-    const QString wanted = QString::fromLatin1(className);
-    for (const QMetaObject* meta = object->metaObject(); meta; meta = meta->superClass()) {
-        const QString name = QString::fromLatin1(meta->className());
-        const qsizetype colon = name.lastIndexOf(QLatin1String("::"));
-        if ((colon < 0 ? name : name.mid(colon + 2)) == wanted) return true;
-    }
-    return false;
-}
-
 void rtfOpen(data::DataSet* dataSet)
 {
     if (dataSet && !dataSet->Active()) dataSet->Open();
@@ -192,7 +180,7 @@ void TSRCRtf::ConnectBefundForm()
     if (!caller) return;
     if (auto* eingabe = qobject_cast<TDMObjektEingabe*>(objektEingabe())) {
         bindObjektEingabe(eingabe);
-    } else if (rtfIsClass(caller, "TDMRechnungObjekt")) {
+    } else if (IsOfClass(caller, QStringLiteral("TDMRechnungObjekt"))) {
         bindRechnung(caller);
     }
     if (QObject* anlage = FindModule(QStringLiteral("TDMAnlage"))) bindAnlage(anlage);
@@ -242,7 +230,7 @@ void TSRCRtf::bindObjektEingabe(TDMModuleVater* module)
 
 void TSRCRtf::bindRechnung(TDMModuleVater* module)
 {
-    if (rtfIsClass(module, "TDMRechnungSonderarbeit")) {
+    if (IsOfClass(module, QStringLiteral("TDMRechnungSonderarbeit"))) {
         rtfBind(SRFirma, rtfChildSet(module, "TAFirma"));
         rtfBind(SRMaster, rtfChildSet(module, "TAObjekt"));
     }
@@ -316,7 +304,7 @@ TDMModuleVater* TSRCRtf::GetRechnungSrc()
     if (!module) return nullptr;
     if (caller && caller->Transaction()) module->SetTransaction(caller->Transaction());
     if (caller && caller->ReadTransaction()) module->SetReadTransaction(caller->ReadTransaction());
-    if (caller && rtfIsClass(caller, "TDMRechnungObjekt"))
+    if (caller && IsOfClass(caller, QStringLiteral("TDMRechnungObjekt")))
         if (TZPDataSource* master = rtfChildSource(module, "MSMaster"))
             master->SetDataSet(rtfChildSet(caller, "TAMaster"));
     rtfBind(SRRechnung, rtfChildSet(module, "TAMaster"));

@@ -8,6 +8,7 @@
 #include "customers/objects/DatenObjektEingabe.h"
 #include "documents/templates/DatenSrcHelper.h"
 #include "customers/objects/ObjektEingabeSeams.h"
+#include "customers/persons/tests/FakePreisEngine.h"
 #include "foundation/IPreisEngine.h"
 #include "foundation/ProgramValues.h"
 #include "database/testing/ModuleDatabaseTest.h"
@@ -118,40 +119,18 @@ public:
     }
 };
 
-// The price engine: counts its computations.
-class TDMPreise : public QObject, public IPreisEngine
+// The property tests' price engine with the result table and the month range it was set to.
+class TDMPreise : public TFakePreisEngine
 {
     Q_OBJECT
 public:
-    explicit TDMPreise(QObject* owner) : QObject(owner)
+    explicit TDMPreise(QObject* owner) : TFakePreisEngine(owner)
     {
         table(this, "TARechnung", {s("TEXT:s"), s("BETRAG:s")}, {{s("Kehrung"), s("40")}});
     }
-    static inline int computed = 0;
-    static inline QString nummer;
     int von = 0, bis = 0;
-    QObject* EngineObject() override { return this; }
-    void SetJahr(int) override {}
     void SetVonMonat(int Monat) override { von = Monat; }
     void SetBisMonat(int Monat) override { bis = Monat; }
-    int GetBisMonat() const override { return bis; }
-    int GetAbrVonMonat(bool) const override { return von; }
-    Currency GetMonatsBetrag(int) const override { return {}; }
-    void SetProbemodus(bool) override {}
-    void SetPauschalIgnorieren(bool) override {}
-    Currency GetPauschalAnteil() const override { return {}; }
-    TZPErrorLog* GetErrorLog() const override { return nullptr; }
-    void LeereCaches() override {}
-    bool CalcObjekt(const QString& ObjektNummer, Currency&, Currency&, Currency&) override
-    {
-        ++computed;
-        nummer = ObjektNummer;
-        return true;
-    }
-    bool CalcObjektRechnung(const QString&, bool, Currency&, Currency&, Currency&, bool, const QDate&) override
-    {
-        return false;
-    }
 };
 
 // The offer module of the offers layer.
@@ -394,12 +373,12 @@ TEST_F(SourceTables, PricesAreComputedOncePerRunForTheObjectInputModule)
     RegisterModuleClass(s("TDMAnlage"), [](QObject* owner) -> TDMModuleVater* { return new standin::TDMAnlage(owner); });
     auto* eingabe = CreateDataModule<TDMObjektEingabe>(owner.get());
     source->SetSource(eingabe);
-    standin::TDMPreise::computed = 0;
+    TFakePreisEngine::aufrufe = 0;
     EXPECT_EQ(run(s("{\\v preise.TEXT;}:{\\v preise.BETRAG;}|{\\v loop('preise');}{\\v preise.TEXT;}{\\v endloop;}")),
               s("Kehrung:40|Kehrung"));
-    EXPECT_EQ(standin::TDMPreise::computed, 1);
+    EXPECT_EQ(TFakePreisEngine::aufrufe, 1);
     run(s("{\\v preise.TEXT;}"));
-    EXPECT_EQ(standin::TDMPreise::computed, 2); // once per run
+    EXPECT_EQ(TFakePreisEngine::aufrufe, 2); // once per run
     // jpreise sets the whole year first
     auto* engine = dynamic_cast<standin::TDMPreise*>(eingabe->GetPreise());
     ASSERT_TRUE(engine);
