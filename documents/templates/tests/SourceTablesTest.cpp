@@ -480,4 +480,29 @@ TEST_F(SourceTables, TheAddressModuleIsMadeOnceOnTheCallersTransaction)
     EXPECT_EQ(text, s(" "));
 }
 
+TEST_F(SourceTables, FirmaStandsOnTheFirmOfTheObjectInputModulesProperty)
+{
+    SetOptionTextReader([](int number) { return number == 1 ? s("2024") : QString(); });
+    for (const char* sql :
+         {"INSERT INTO PERSON (ID, NAME1) VALUES (70001, 'Berger')",
+          "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, KEHRKUNDE, JAHR, FIRMA) VALUES (70001, 'T1', 'T1', 70001, "
+          "'J', 2024, 2)",
+          "INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (70001, 'T1', 70001)",
+          "UPDATE OR INSERT INTO ROUTE (ID, KURZBEZEICHNUNG) VALUES (7, '7') MATCHING (ID)",
+          "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER, ROUTE, ROUTE2) VALUES (70001, 'T1', 2024, 'T1', "
+          "70001, 7, 100)",
+          "UPDATE OR INSERT INTO FIRMA (ID, BEZEICHNUNG) VALUES (71, 1) MATCHING (BEZEICHNUNG)",
+          "UPDATE OR INSERT INTO FIRMA (ID, BEZEICHNUNG) VALUES (72, 2) MATCHING (BEZEICHNUNG)"})
+        execute(sql);
+    auto* eingabe = CreateDataModule<TDMObjektEingabe>(owner.get());
+    eingabe->OpenDataSets();
+    ASSERT_TRUE(eingabe->TAMaster->Locate(s("NUMMER"), s("T1")));
+    source->SetSource(eingabe);
+    EXPECT_EQ(run(s("{\\v objekt.NUMMER;}: Firma {\\v firma.BEZEICHNUNG;}")), s("T1: Firma 2"));
+    // the firm was found, not merely the first
+    eingabe->TAFirma->First();
+    EXPECT_EQ(eingabe->TAFirma->FieldByName(s("BEZEICHNUNG"))->AsString(), s("1"));
+    SetOptionTextReader(nullptr);
+}
+
 #include "SourceTablesTest.moc"
