@@ -39,8 +39,9 @@ public:
     // A question for a free field, for a field of a table, or the marking of a table's records.
     virtual void StartFieldInput(const QString& Name, const QString& Value, int Kind, const QString& Caption,
                                  const QString& Format) = 0;
-    virtual void StartTableFieldInput(const QString& Name, const QString& Value, int Kind, data::DataSet* DataSet,
-                                      QString& Format, const QString& Table, const QString& Caption) = 0;
+    virtual void StartTableFieldInput(const QString& Name, const QString& Value, int Kind,
+                                      data::DataSet* DataSet, QString& Format, const QString& Table,
+                                      const QString& Caption) = 0;
     virtual void StartRecordSelection(data::DataSet* DataSet, const QString& Table) = 0;
     // The value of the current question: the prepared value, then the answer.
     virtual QString Value() const = 0;

@@ -6,9 +6,10 @@
 namespace {
 
 const char* const kGemeindeSql =
-    "SELECT G.Nr, G.Gemeinde, OG.PLZ, OG.Ort, P.Anrede, u_Str2Name(P.Titel, P.Vorname, P.Name1) as TitelName, "
-    "P.Name1, P.Name2, P.Name3, P.Tel1, P.Tel2, P.Fax, P.EMail, u_Str2Adresse(A.Strasse, P.Hnr, P.HnrTxt) as "
-    "Adresse, A.Strasse, P.HNR, P.HNRTxt, P.BLZ, P.KtoNr "
+    "SELECT G.Nr, G.Gemeinde, OG.PLZ, OG.Ort, P.Anrede, "
+    "u_Str2Name(P.Titel, P.Vorname, P.Name1) as TitelName, "
+    "P.Name1, P.Name2, P.Name3, P.Tel1, P.Tel2, P.Fax, P.EMail, "
+    "u_Str2Adresse(A.Strasse, P.Hnr, P.HnrTxt) as Adresse, A.Strasse, P.HNR, P.HNRTxt, P.BLZ, P.KtoNr "
     "FROM Objekt O "
     "JOIN Person PO ON PO.ID = O.Bewohner "
     "JOIN Adresse AO ON AO.ID = PO.Adresse "
@@ -28,12 +29,15 @@ struct AddressKey
 
 // In this order; a key counts when it occurs anywhere in the list.
 const AddressKey kAddressKeys[] = {
-    {"GEMNR", "NR", false},      {"GEMEINDE", "GEMEINDE", false}, {"ANREDE", "ANREDE", false},
-    {"TITELNAME", "TITELNAME", false}, {"NAME2", "NAME2", false}, {"NAME3", "NAME3", false},
-    {"ADRESSE", "ADRESSE", false}, {"STRASSE", "STRASSE", false}, {"HNR", "HNR", false},
-    {"HNRTEXT", "HNRTXT", false}, {"PLZ", "PLZ", true},           {"ORT", "ORT", false},
-    {"TEL1", "TEL1", false},     {"TEL2", "TEL2", false},         {"FAX", "FAX", false},
-    {"EMAIL", "EMAIL", false},   {"BLZ", "BLZ", true},            {"KTONR", "KTONR", true},
+    {"GEMNR", "NR", false},        {"GEMEINDE", "GEMEINDE", false},
+    {"ANREDE", "ANREDE", false},   {"TITELNAME", "TITELNAME", false},
+    {"NAME2", "NAME2", false},     {"NAME3", "NAME3", false},
+    {"ADRESSE", "ADRESSE", false}, {"STRASSE", "STRASSE", false},
+    {"HNR", "HNR", false},         {"HNRTEXT", "HNRTXT", false},
+    {"PLZ", "PLZ", true},          {"ORT", "ORT", false},
+    {"TEL1", "TEL1", false},       {"TEL2", "TEL2", false},
+    {"FAX", "FAX", false},         {"EMAIL", "EMAIL", false},
+    {"BLZ", "BLZ", true},          {"KTONR", "KTONR", true},
 };
 
 } // namespace
@@ -61,7 +65,8 @@ void TDMSrcHelper::GetAddressText(const QString& ObjektNummer, const QString& Fi
     SPGetGemeinde->ParamByName(QStringLiteral("Nummer")).SetValue(ObjektNummer);
     SPGetGemeinde->ExecQuery();
     const QString list =
-        (FieldList.isEmpty() ? QStringLiteral("ANREDE;TITELNAME;NAME2;ADRESSE;PLZ;ORT;") : FieldList).toUpper();
+        (FieldList.isEmpty() ? QStringLiteral("ANREDE;TITELNAME;NAME2;ADRESSE;PLZ;ORT;") : FieldList)
+            .toUpper();
     // Without a row (no such property, or one without occupant) every column is empty.
     const bool row = SPGetGemeinde->Open() && !SPGetGemeinde->Eof();
     for (const AddressKey& k : kAddressKeys) {

@@ -67,7 +67,8 @@ int VersionNummer(const QString& Version)
     return part(0) * 1000 + part(1);
 }
 
-TSRCBasisRTF::TSRCBasisRTF(QObject* owner) : TSRCBasisDruck(owner), m_params(std::make_unique<TFieldArrayList>())
+TSRCBasisRTF::TSRCBasisRTF(QObject* owner)
+    : TSRCBasisDruck(owner), m_params(std::make_unique<TFieldArrayList>())
 {
     Generator = new TRTFReport(this);
     Generator->setObjectName(QStringLiteral("Generator"));
@@ -87,7 +88,8 @@ TSRCBasisRTF::TSRCBasisRTF(QObject* owner) : TSRCBasisDruck(owner), m_params(std
         GeneratorPosTable(sender, name, ds);
     };
     Generator->OnFinish = [this](TRTFReport* sender) { GeneratorFinish(sender); };
-    Generator->BeforeInsertTag = [this](bool inLoop, const QString& start, const QString& tag, const QString& end) {
+    Generator->BeforeInsertTag = [this](bool inLoop, const QString& start, const QString& tag,
+                                        const QString& end) {
         GeneratorBeforeInsertTag(inLoop, start, tag, end);
     };
     BefundFelder = new TBefund(this);
@@ -189,10 +191,11 @@ bool TSRCBasisRTF::VersionAusreichend(const QString& TemplateText)
     const QString required = GetErforderlicheVersion(TemplateText);
     if (required.isEmpty()) return true;
     if (VersionNummer(required) <= VersionNummer(GetProgramVersion())) return true;
-    MessageDlg(QStringLiteral("Für diese Vorlage ist die Programmversion ") + required +
-                   QStringLiteral(" erforderlich.\r\nBitte führen Sie ein Programmupdate durch, um diese Vorlage "
-                                  "verwenden zu können!"),
-               TMsgDlgType::Information, mbOK);
+    MessageDlg(
+        QStringLiteral("Für diese Vorlage ist die Programmversion ") + required +
+            QStringLiteral(" erforderlich.\r\nBitte führen Sie ein Programmupdate durch, um diese Vorlage "
+                           "verwenden zu können!"),
+        TMsgDlgType::Information, mbOK);
     return false;
 }
 
@@ -286,7 +289,8 @@ void TSRCBasisRTF::AcceptInput(bool Force, QVariant& Value)
     const QString prepared = editor->Value();
     int result = IBefundEditor::ResultFinish;
     // After "Fertigstellen" only fields without a usable prepared value are asked.
-    if (Force || !finishMode || prepared.trimmed().isEmpty() || prepared.trimmed() == u"-" || isZero(prepared)) {
+    if (Force || !finishMode || prepared.trimmed().isEmpty() || prepared.trimmed() == u"-" ||
+        isZero(prepared)) {
         result = editor->ShowAndWait();
         Shown = true;
         if (finishMode && result == IBefundEditor::ResultNext) result = IBefundEditor::ResultFinish;
@@ -295,8 +299,9 @@ void TSRCBasisRTF::AcceptInput(bool Force, QVariant& Value)
     if (result == IBefundEditor::ResultNext || result == IBefundEditor::ResultFinish) {
         const QString answer = editor->Value();
         TBefundFeld feld;
-        feld.Name = Command.Field.compare(QLatin1String("stringfeld"), Qt::CaseInsensitive) == 0 ? Command.Caption
-                                                                                                : Command.Name;
+        feld.Name = Command.Field.compare(QLatin1String("stringfeld"), Qt::CaseInsensitive) == 0
+                        ? Command.Caption
+                        : Command.Name;
         feld.Caption = Command.Caption;
         feld.Kind = quint8(Command.Kind);
         feld.Qualifier = Qualifier;
@@ -330,9 +335,10 @@ void TSRCBasisRTF::StartPdfFormular()
     if (!key.isEmpty())
         SendProgramMessage(MSG_PDF_FORM, QStringLiteral("1;") + PdfForm + u';' + key, this);
     else
-        MessageDlg(QStringLiteral("Bitte wählen sie im Anlagenexplorer den Datensatz aus, für den das Formular "
-                                  "erstellt werden soll"),
-                   TMsgDlgType::Information, mbOK);
+        MessageDlg(
+            QStringLiteral("Bitte wählen sie im Anlagenexplorer den Datensatz aus, für den das Formular "
+                           "erstellt werden soll"),
+            TMsgDlgType::Information, mbOK);
 }
 
 void TSRCBasisRTF::SaveAsFinding()

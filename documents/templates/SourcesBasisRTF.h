@@ -94,7 +94,8 @@ public:
     void GeneratorGetTable(TRTFReport* Sender, const QString& TableName, data::DataSet*& DataSet);
     void GeneratorPosTable(TRTFReport* Sender, const QString& TableName, data::DataSet*& DataSet);
     void GeneratorFinish(TRTFReport* Sender);
-    void GeneratorBeforeInsertTag(bool InLoop, const QString& RepStart, const QString& Tag, const QString& RepEnd);
+    void GeneratorBeforeInsertTag(bool InLoop, const QString& RepStart, const QString& Tag,
+                                  const QString& RepEnd);
 
     // --- virtual operations, in slot order
     virtual void Generate();

@@ -136,8 +136,8 @@ TSRCRtf::TSRCRtf(QObject* owner) : TSRCBasisRTF(owner)
     SRLeistAbr = newSource("SRLeistAbr");
     SRLeistText = newSource("SRLeistText");
     // These follow their invoice without switching it off when they are switched off.
-    for (TZPDataSource* source : {SRMasterRechnung, SRLeistText, SRRechnungskonto, SRSollBuchung, SRHabenBuchung,
-                                  SRBuchung})
+    for (TZPDataSource* source :
+         {SRMasterRechnung, SRLeistText, SRRechnungskonto, SRSollBuchung, SRHabenBuchung, SRBuchung})
         source->SetAutoDisableMaster(false);
     DBStringField = new TZPDBStringFields(this);
     DBStringField->setObjectName(QStringLiteral("DBStringField"));
@@ -240,7 +240,8 @@ void TSRCRtf::bindRechnung(TDMModuleVater* module)
     rtfBind(SRHabenBuchung, rtfChildSet(module, "TAHabenbuchung"));
     rtfBind(SRBuchung, rtfChildSet(module, "TABuchung"));
     // The invoice module's price engine is one of its components.
-    rtfBind(SRPreise, dynamic_cast<data::DataSet*>(FindModuleComponent(module, QStringLiteral("TARechnung"))));
+    rtfBind(SRPreise,
+            dynamic_cast<data::DataSet*>(FindModuleComponent(module, QStringLiteral("TARechnung"))));
 }
 
 void TSRCRtf::bindAnlage(QObject* anlage)
@@ -254,7 +255,8 @@ void TSRCRtf::bindAnlage(QObject* anlage)
     rtfBind(SREingabeAnlage, rtfChildSet(anlage, "TAEingabe"));
     rtfBind(SREingabe, rtfChildSet(anlage, "TAEingabe"));
     if (auto* real = qobject_cast<TDMAnlage*>(anlage))
-        if (auto* mangel = dynamic_cast<QObject*>(real->Mangel())) rtfBind(SRMangel, rtfChildSet(mangel, "TAMaster"));
+        if (auto* mangel = dynamic_cast<QObject*>(real->Mangel()))
+            rtfBind(SRMangel, rtfChildSet(mangel, "TAMaster"));
     rtfBind(SREmission, rtfChildSet(anlage, "TAEmission"));
     rtfBind(SRMessung, rtfChildSet(anlage, "TAMessung"));
     rtfBind(SRPruefer, rtfChildSet(anlage, "TAPruefer"));
@@ -369,8 +371,8 @@ data::DataSet* TSRCRtf::kontakte(bool objektParameter)
     if (objektParameter)
         return kontakt->GetKontakte(rtfParam(p, "OMaxResults"), rtfParam(p, "O1"), rtfParam(p, "O2"),
                                     rtfParam(p, "O3"), rtfParam(p, "O4"), rtfParam(p, "O5"));
-    return kontakt->GetKontakte(rtfParam(p, "KMaxResults"), rtfParam(p, "K1"), rtfParam(p, "K2"), rtfParam(p, "K3"),
-                                rtfParam(p, "K4"), rtfParam(p, "K5"));
+    return kontakt->GetKontakte(rtfParam(p, "KMaxResults"), rtfParam(p, "K1"), rtfParam(p, "K2"),
+                                rtfParam(p, "K3"), rtfParam(p, "K4"), rtfParam(p, "K5"));
 }
 
 QObject* TSRCRtf::feuerbeschauMangel()
@@ -391,8 +393,10 @@ data::DataSet* TSRCRtf::ResolveTable(const QString& TableName)
         setKeyFrom(ds);
         return ds;
     }
-    if (TableNameMatches(name, QStringLiteral("fbmangel"))) return rtfChildSet(feuerbeschauMangel(), "TAMaster");
-    if (TableNameMatches(name, QStringLiteral("fbpartei"))) return rtfChildSet(feuerbeschauMangel(), "TAPartei");
+    if (TableNameMatches(name, QStringLiteral("fbmangel")))
+        return rtfChildSet(feuerbeschauMangel(), "TAMaster");
+    if (TableNameMatches(name, QStringLiteral("fbpartei")))
+        return rtfChildSet(feuerbeschauMangel(), "TAPartei");
     if (TableNameMatches(name, QStringLiteral("fbmitarbeiter")))
         return rtfChildSet(FindModule(QStringLiteral("TDMBasisFeuerbeschau")), "TAMitarbeiter");
     if (TableNameMatches(name, QStringLiteral("angebot"))) {
@@ -502,7 +506,8 @@ void TSRCRtf::PosTable(const QString& TableName, data::DataSet* DataSet)
     DataSet->Locate(QStringLiteral("BEZEICHNUNG"), wanted);
 }
 
-void TSRCRtf::GeneratorSearchNext(data::DataSet* DataSet, const QString& TableName, bool First, TPRTyp& Process)
+void TSRCRtf::GeneratorSearchNext(data::DataSet* DataSet, const QString& TableName, bool First,
+                                  TPRTyp& Process)
 {
     if (!DataSet) {
         Process = prNone;

@@ -14,7 +14,8 @@ QString b(const char* text)
     return QString::fromUtf8(text);
 }
 
-TBefundFeld feld(const char* name, const char* value, int kind, const char* qualifier = "", const char* caption = "")
+TBefundFeld feld(const char* name, const char* value, int kind, const char* qualifier = "",
+                 const char* caption = "")
 {
     TBefundFeld f;
     f.Name = b(name);

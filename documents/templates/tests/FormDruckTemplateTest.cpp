@@ -57,7 +57,6 @@ protected:
 
 } // namespace
 
-
 TEST_F(FormDruckTemplate, TheRegisteredSourceFillsTheChosenTemplateIntoTheEditor)
 {
     templatetest::WriteTemplate(folder, s("Brief.rtf"), s("Hallo {\\v 'Welt';}"));
@@ -74,7 +73,8 @@ TEST_F(FormDruckTemplate, QuestionsOfTheTemplateGoToTheEditorAndANewerVersionIsR
 {
     RegisterTemplatePrintSource(
         [](QObject* owner) -> ITemplatePrintSource* { return new templatetest::QuestionSource(owner); });
-    templatetest::WriteTemplate(folder, s("Befund.rtf"), s("Zustand: {\\v frage('zustand','Zustand','gut');}"));
+    templatetest::WriteTemplate(folder, s("Befund.rtf"),
+                                s("Zustand: {\\v frage('zustand','Zustand','gut');}"));
     templatetest::WriteTemplate(folder, s("Neu.rtf"), s("x"), templatetest::VersionProperty(s("9.1")));
     ASSERT_TRUE(open());
     editor->answers = {{IBefundEditor::ResultFinish, s("sehr gut")}};

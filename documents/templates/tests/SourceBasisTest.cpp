@@ -12,16 +12,17 @@
 #include "foundation/TZPMessageHandler.h"
 
 #include <QFile>
-#include <QTextDocument>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 using namespace templatetest;
 
 namespace {
 
-const QString kVersionText = s("Für diese Vorlage ist die Programmversion %1 erforderlich.\r\nBitte führen Sie ein "
-                               "Programmupdate durch, um diese Vorlage verwenden zu können!");
+const QString kVersionText =
+    s("Für diese Vorlage ist die Programmversion %1 erforderlich.\r\nBitte führen Sie ein "
+      "Programmupdate durch, um diese Vorlage verwenden zu können!");
 const QString kNichtOeffnen = s("Vorlage kann nicht geöffnet werden!");
 
 class SourceBasis : public ::testing::Test
@@ -103,7 +104,8 @@ TEST_F(SourceBasis, AnswersFillTheDocumentAndAreRecorded)
 
 TEST_F(SourceBasis, ThePreviewShowsTheDocumentUpToThePendingTag)
 {
-    editor->answers = {{IBefundEditor::ResultNext, s("1")}, {IBefundEditor::ResultNext, s("2")},
+    editor->answers = {{IBefundEditor::ResultNext, s("1")},
+                       {IBefundEditor::ResultNext, s("2")},
                        {IBefundEditor::ResultNext, s("3")}};
     run(s(kThreeQuestions));
     ASSERT_EQ(editor->asked.size(), 3);
@@ -112,7 +114,8 @@ TEST_F(SourceBasis, ThePreviewShowsTheDocumentUpToThePendingTag)
     EXPECT_TRUE(second.Preview.contains(s("A{1} B{\\b\\i\\uldb\\highlight\\cf2frage('zwei','Zweite','')} ")))
         << second.Preview.toStdString();
     // the rest of the template follows (the engine hands it over without its tags)
-    EXPECT_TRUE(second.Preview.contains(s("cf2frage('zwei','Zweite','')}  C.}"))) << second.Preview.toStdString();
+    EXPECT_TRUE(second.Preview.contains(s("cf2frage('zwei','Zweite','')}  C.}")))
+        << second.Preview.toStdString();
 }
 
 TEST_F(SourceBasis, ClosingTheDialogEndsTheRunWithoutResult)
@@ -136,9 +139,9 @@ TEST_F(SourceBasis, AfterFinishOnlyFieldsWithoutAUsablePreparedValueAreAsked)
         bool force;
         bool asked;
     } const cases[] = {
-        {"", false, true},     {"-", false, true},    {"0", false, true},     {"0,00", false, true},
-        {" 0.0 ", false, true}, {"Gut", false, false}, {"5", false, false},   {"0,5", false, false},
-        {"Gut", true, true},
+        {"", false, true},     {"-", false, true},     {"0", false, true},
+        {"0,00", false, true}, {" 0.0 ", false, true}, {"Gut", false, false},
+        {"5", false, false},   {"0,5", false, false},  {"Gut", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prepared);
@@ -158,7 +161,8 @@ TEST_F(SourceBasis, AfterFinishOnlyFieldsWithoutAUsablePreparedValueAreAsked)
 
 TEST_F(SourceBasis, BackRecordsNothingAndGoesOn)
 {
-    editor->answers = {{IBefundEditor::ResultBack, s("x")}, {IBefundEditor::ResultNext, s("2")},
+    editor->answers = {{IBefundEditor::ResultBack, s("x")},
+                       {IBefundEditor::ResultNext, s("2")},
                        {IBefundEditor::ResultNext, s("3")}};
     EXPECT_EQ(rtftest::UnrtfText(run(s(kThreeQuestions))), s("A B2 C3."));
     EXPECT_EQ(source->BefundFelder->Count(), 2);
@@ -254,8 +258,8 @@ TEST_F(SourceBasis, EveryRunTellsTheObjectWindowAndTheApplianceModule)
     QList<QPair<int, QVariant>> refreshes;
     for (const auto& m : messages)
         if (m.first == MSG_OBJEKT_REFRESHED || m.first == MSG_RTF_REFRESHED) refreshes << m;
-    const QList<QPair<int, QVariant>> expected{{MSG_OBJEKT_REFRESHED, 1}, {MSG_RTF_REFRESHED, 1},
-                                               {MSG_OBJEKT_REFRESHED, 1}, {MSG_RTF_REFRESHED, 1}};
+    const QList<QPair<int, QVariant>> expected{
+        {MSG_OBJEKT_REFRESHED, 1}, {MSG_RTF_REFRESHED, 1}, {MSG_OBJEKT_REFRESHED, 1}, {MSG_RTF_REFRESHED, 1}};
     EXPECT_EQ(refreshes, expected);
 }
 
@@ -269,7 +273,8 @@ TEST_F(SourceBasis, PdfFormGoesToTheFillerWithTheKeyOfTheRecord)
     fallbackAnswer = s("4711");
     source->StartPdfFormular();
     QList<int> ids;
-    for (const auto& m : messages) ids << m.first;
+    for (const auto& m : messages)
+        ids << m.first;
     EXPECT_EQ(ids, (QList<int>{MSG_GET_TEXT, MSG_GET_TEXT_FALLBACK, MSG_PDF_FORM}));
     EXPECT_EQ(messages.last().second.toString(), s("1;/pdf/Befund.pdf;4711"));
     EXPECT_TRUE(boxes.isEmpty());
@@ -283,9 +288,11 @@ TEST_F(SourceBasis, PdfFormGoesToTheFillerWithTheKeyOfTheRecord)
     messages.clear();
     keyAnswer = fallbackAnswer = QVariant();
     source->StartPdfFormular();
-    for (const auto& m : messages) EXPECT_NE(m.first, MSG_PDF_FORM);
-    EXPECT_EQ(boxes, QStringList{s("Bitte wählen sie im Anlagenexplorer den Datensatz aus, für den das Formular "
-                                   "erstellt werden soll")});
+    for (const auto& m : messages)
+        EXPECT_NE(m.first, MSG_PDF_FORM);
+    EXPECT_EQ(boxes,
+              QStringList{s("Bitte wählen sie im Anlagenexplorer den Datensatz aus, für den das Formular "
+                            "erstellt werden soll")});
 }
 
 TEST_F(SourceBasis, SaveRequestOfTheEditorMergesTheTemplateForTheKey)
@@ -301,7 +308,8 @@ TEST_F(SourceBasis, SaveRequestOfTheEditorMergesTheTemplateForTheKey)
 
 TEST_F(SourceBasis, ASecondStartDuringAGenerationIsIgnored)
 {
-    editor->answers = {{IBefundEditor::ResultNext, s("1")}, {IBefundEditor::ResultNext, s("2")},
+    editor->answers = {{IBefundEditor::ResultNext, s("1")},
+                       {IBefundEditor::ResultNext, s("2")},
                        {IBefundEditor::ResultNext, s("3")}};
     int nested = 0;
     editor->onAsk = [&] {

@@ -5,23 +5,23 @@
 
 #include "reports/engine/tests/RtfTestSupport.h"
 
+#include "customers/objects/DatenObjektAngebot.h"
 #include "customers/objects/DatenObjektEingabe.h"
-#include "documents/templates/DatenSrcHelper.h"
 #include "customers/objects/ObjektEingabeSeams.h"
 #include "customers/persons/tests/FakePreisEngine.h"
-#include "foundation/IPreisEngine.h"
-#include "foundation/ProgramValues.h"
 #include "database/testing/ModuleDatabaseTest.h"
+#include "documents/templates/DatenSrcHelper.h"
 #include "foundation/ArrayLists.h"
+#include "foundation/IPreisEngine.h"
 #include "foundation/ModuleRegistry.h"
+#include "foundation/ProgramValues.h"
 #include "foundation/TDMModuleVater.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
-#include "customers/objects/DatenObjektAngebot.h"
-#include "platform/firebird/SqlVar.h"
 #include "foundation/ZPMemTab.h"
 #include "foundation/ZPTransaction.h"
 #include "platform/data/Field.h"
+#include "platform/firebird/SqlVar.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -31,7 +31,8 @@ using namespace templatetest;
 namespace {
 
 // A memory table with the columns given as "NAME:type" (s text, i integer) and the rows.
-TZPMemTab* table(QObject* owner, const char* name, const QStringList& columns, const QList<QVariantList>& rows)
+TZPMemTab* table(QObject* owner, const char* name, const QStringList& columns,
+                 const QList<QVariantList>& rows)
 {
     auto* t = new TZPMemTab(owner);
     t->setObjectName(QString::fromLatin1(name));
@@ -113,7 +114,9 @@ public:
     explicit TDMAnlage(QObject* owner) : TDMModuleVater(owner)
     {
         table(this, "TAFeuer", {s("ID:i"), s("BEZEICHNUNG:s"), s("ALTANLAGE:s"), s("RAUCHFANG:s")},
-              {{1, s("K1"), s("N"), s("F2")}, {2, s("K2"), s("J"), s("F1")}, {3, s("K3"), QVariant(), s("F1")}});
+              {{1, s("K1"), s("N"), s("F2")},
+               {2, s("K2"), s("J"), s("F1")},
+               {3, s("K3"), QVariant(), s("F1")}});
         table(this, "TAFang", {s("ID:i"), s("BEZEICHNUNG:s")}, {{10, s("F1")}, {11, s("F2")}});
         table(this, "TAEmission", {s("ID:i"), s("CO:s")}, {{31, s("12")}});
     }
@@ -235,14 +238,30 @@ TEST_F(SourceTables, TableNamesResolveByKeyWithDigitOrUnderscoreSuffixes)
         const char* name;
         const char* source;
     } const cases[] = {
-        {"objekt", "SRMaster"},         {"Objekt_2", "SRMaster"},          {"objekt3", "SRMaster"},
-        {"objektx", "-"},               {"objektstamm", "SRObjekt"},       {"termine", "SRTermine"},
-        {"termin", "SRTermin"},         {"terminerledigt", "SRTerminErledigt"}, {"Feuerungsfang", "SRFang"},
-        {"rauchfang", "SRFang"},        {"rauchfang_alt", "SRFang"},       {"messgerät", "SRMessgeraet"},
-        {"Prüfer2", "SRPruefer"},       {"feuerstätte", "SRFeuer"},        {"verfüger", "SRVerfueger"},
-        {"eigentuemer", "SREigentuemer"}, {"adressbuch", "SRInstallateur"}, {"partei", "SRWohnung"},
-        {"messung", "SRMessung"},       {"mangel", "SRMangel"},            {"befund", "SRBefund"},
-        {"erledigt", "SRErledigt"},     {"kontakt2", "-"},                 {"kontakt_1", "-"},
+        {"objekt", "SRMaster"},
+        {"Objekt_2", "SRMaster"},
+        {"objekt3", "SRMaster"},
+        {"objektx", "-"},
+        {"objektstamm", "SRObjekt"},
+        {"termine", "SRTermine"},
+        {"termin", "SRTermin"},
+        {"terminerledigt", "SRTerminErledigt"},
+        {"Feuerungsfang", "SRFang"},
+        {"rauchfang", "SRFang"},
+        {"rauchfang_alt", "SRFang"},
+        {"messgerät", "SRMessgeraet"},
+        {"Prüfer2", "SRPruefer"},
+        {"feuerstätte", "SRFeuer"},
+        {"verfüger", "SRVerfueger"},
+        {"eigentuemer", "SREigentuemer"},
+        {"adressbuch", "SRInstallateur"},
+        {"partei", "SRWohnung"},
+        {"messung", "SRMessung"},
+        {"mangel", "SRMangel"},
+        {"befund", "SRBefund"},
+        {"erledigt", "SRErledigt"},
+        {"kontakt2", "-"},
+        {"kontakt_1", "-"},
         {"leistungtext", "-"}, // no invoice source module
         {"unbekannt", "-"},
     };
@@ -269,7 +288,8 @@ TEST_F(SourceTables, FireInspectionTablesComeFromTheModuleOnTheCallersTransactio
     EXPECT_EQ(source->FindModule(s("TDMModuleVater")), source->SourceModule()); // the first of that class
     EXPECT_EQ(source->FindModule(s("TDMAngebot")), nullptr);
 
-    EXPECT_EQ(run(s("{\\v fbtermin.TEXT;}/{\\v fbmangel.INHALT;}/{\\v fbmitarbeiter.NAME;}")), s("Beschau/Riss/Huber"));
+    EXPECT_EQ(run(s("{\\v fbtermin.TEXT;}/{\\v fbmangel.INHALT;}/{\\v fbmitarbeiter.NAME;}")),
+              s("Beschau/Riss/Huber"));
     EXPECT_EQ(source->Key, QVariant(77));
     EXPECT_EQ(source->ResolveTable(s("fbpartei"))->objectName(), s("TAPartei"));
 }
@@ -285,8 +305,9 @@ TEST_F(SourceTables, TheKeyIsTakenOnlyWhileNoneIsSetInTheRun)
     EXPECT_EQ(source->Key, QVariant(77));
 
     // the invoice source module is made on first use and gives the invoice as key
-    RegisterModuleClass(s("TDMFRRechnungSrc"),
-                        [](QObject* owner) -> TDMModuleVater* { return new standin::TDMFRRechnungSrc(owner); });
+    RegisterModuleClass(s("TDMFRRechnungSrc"), [](QObject* owner) -> TDMModuleVater* {
+        return new standin::TDMFRRechnungSrc(owner);
+    });
     EXPECT_EQ(run(s("{\\v rechnung.RECHNUNGNR;}")), s("R-1"));
     EXPECT_EQ(source->Key, QVariant(555));
     EXPECT_EQ(sourceName(source->ResolveSource(s("leistungtext"))), s("SRLeistText"));
@@ -311,12 +332,14 @@ TEST_F(SourceTables, OnlyTheRecordsTheEditorMarkedAreWritten)
     source->SetSource(source->SourceModule());
     auto* feuer = anlage->findChild<data::DataSet*>(s("TAFeuer"));
     editor->marks[feuer] = {1, 3};
-    EXPECT_EQ(run(s("{\\v loop('feuerstätte2');}{\\v feuerstätte2.BEZEICHNUNG;};{\\v endloop;}")), s("K1;K3;"));
+    EXPECT_EQ(run(s("{\\v loop('feuerstätte2');}{\\v feuerstätte2.BEZEICHNUNG;};{\\v endloop;}")),
+              s("K1;K3;"));
 }
 
 TEST_F(SourceTables, LookupTablesArePositionedOnTheObjectsValues)
 {
-    source->SRMaster->SetDataSet(table(owner.get(), "Objekt", {s("NUMMER:s"), s("FIRMA:s"), s("MITARBEITER:s")},
+    source->SRMaster->SetDataSet(table(owner.get(), "Objekt",
+                                       {s("NUMMER:s"), s("FIRMA:s"), s("MITARBEITER:s")},
                                        {{s("O-1"), s("Zweite"), s("Berger")}}));
     source->SRFirma->SetDataSet(table(owner.get(), "Firma", {s("BEZEICHNUNG:s"), s("ORT:s")},
                                       {{s("Erste"), s("Graz")}, {s("Zweite"), s("Linz")}}));
@@ -342,8 +365,9 @@ TEST_F(SourceTables, AnInvoiceModuleBindsItsSetsAndTheSpecialWorkAlsoFirmAndObje
     EXPECT_EQ(run(s("{\\v firma.BEZEICHNUNG;}/{\\v objekt.NUMMER;}/{\\v rechnungskonto.BETRAG;}")),
               s("Firma A/O-9/100"));
     // the invoice source module follows the caller's invoice
-    RegisterModuleClass(s("TDMFRRechnungSrc"),
-                        [](QObject* owner) -> TDMModuleVater* { return new standin::TDMFRRechnungSrc(owner); });
+    RegisterModuleClass(s("TDMFRRechnungSrc"), [](QObject* owner) -> TDMModuleVater* {
+        return new standin::TDMFRRechnungSrc(owner);
+    });
     EXPECT_EQ(source->GetRechnungSrc()->findChild<TZPDataSource*>(s("MSMaster"))->DataSet(),
               rechnung->findChild<data::DataSet*>(s("TAMaster")));
 }
@@ -369,13 +393,17 @@ TEST_F(SourceTables, TheSourceNeverFreesTheCallersDataSets)
 TEST_F(SourceTables, PricesAreComputedOncePerRunForTheObjectInputModule)
 {
     SetOptionTextReader([](int number) { return number == 1 ? s("2024") : QString(); });
-    RegisterPreisEngine(s("TDMPreise"), [](QObject* owner) -> IPreisEngine* { return new standin::TDMPreise(owner); });
-    RegisterModuleClass(s("TDMAnlage"), [](QObject* owner) -> TDMModuleVater* { return new standin::TDMAnlage(owner); });
+    RegisterPreisEngine(s("TDMPreise"),
+                        [](QObject* owner) -> IPreisEngine* { return new standin::TDMPreise(owner); });
+    RegisterModuleClass(s("TDMAnlage"),
+                        [](QObject* owner) -> TDMModuleVater* { return new standin::TDMAnlage(owner); });
     auto* eingabe = CreateDataModule<TDMObjektEingabe>(owner.get());
     source->SetSource(eingabe);
     TFakePreisEngine::aufrufe = 0;
-    EXPECT_EQ(run(s("{\\v preise.TEXT;}:{\\v preise.BETRAG;}|{\\v loop('preise');}{\\v preise.TEXT;}{\\v endloop;}")),
-              s("Kehrung:40|Kehrung"));
+    EXPECT_EQ(
+        run(s(
+            "{\\v preise.TEXT;}:{\\v preise.BETRAG;}|{\\v loop('preise');}{\\v preise.TEXT;}{\\v endloop;}")),
+        s("Kehrung:40|Kehrung"));
     EXPECT_EQ(TFakePreisEngine::aufrufe, 1);
     run(s("{\\v preise.TEXT;}"));
     EXPECT_EQ(TFakePreisEngine::aufrufe, 2); // once per run
@@ -397,11 +425,13 @@ TEST_F(SourceTables, PricesAreComputedOncePerRunForTheObjectInputModule)
 TEST_F(SourceTables, OffersAreTablesOnlyOfTheOfferVariant)
 {
     SetOptionTextReader([](int number) { return number == 1 ? s("2024") : QString(); });
-    RegisterModuleClass(s("TDMAngebot"), [](QObject* owner) -> TDMModuleVater* { return new standin::TDMAngebot(owner); });
+    RegisterModuleClass(s("TDMAngebot"),
+                        [](QObject* owner) -> TDMModuleVater* { return new standin::TDMAngebot(owner); });
     auto* angebot = CreateDataModule<TDMObjektAngebot>(owner.get());
     source->SetSource(angebot);
-    EXPECT_EQ(run(s("{\\v angebot.TITEL;}:{\\v loop('angebotszeile');}{\\v angebotszeile.TEXT;};{\\v endloop;}")),
-              s("Angebot 3:Zeile 1;Zeile 2;"));
+    EXPECT_EQ(
+        run(s("{\\v angebot.TITEL;}:{\\v loop('angebotszeile');}{\\v angebotszeile.TEXT;};{\\v endloop;}")),
+        s("Angebot 3:Zeile 1;Zeile 2;"));
 
     auto* other = new TSRCRtf(owner.get());
     other->SetSource(CreateDataModule<TDMObjektEingabe>(owner.get()));
@@ -454,8 +484,9 @@ TEST_F(SourceTables, PdfFormSavesTheCallersPendingChangesFirst)
     source->StartPdfFormular();
     EXPECT_EQ(caller->saved, 1);
     // nobody answers with a key here
-    EXPECT_EQ(boxes, QStringList{s("Bitte wählen sie im Anlagenexplorer den Datensatz aus, für den das Formular "
-                                   "erstellt werden soll")});
+    EXPECT_EQ(boxes,
+              QStringList{s("Bitte wählen sie im Anlagenexplorer den Datensatz aus, für den das Formular "
+                            "erstellt werden soll")});
 }
 
 TEST_F(SourceTables, AnUnknownTableLeavesTheEnginesErrorAndTheRunGoesOn)
@@ -485,11 +516,13 @@ TEST_F(SourceTables, FirmaStandsOnTheFirmOfTheObjectInputModulesProperty)
     SetOptionTextReader([](int number) { return number == 1 ? s("2024") : QString(); });
     for (const char* sql :
          {"INSERT INTO PERSON (ID, NAME1) VALUES (70001, 'Berger')",
-          "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, KEHRKUNDE, JAHR, FIRMA) VALUES (70001, 'T1', 'T1', 70001, "
+          "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, KEHRKUNDE, JAHR, FIRMA) VALUES (70001, 'T1', "
+          "'T1', 70001, "
           "'J', 2024, 2)",
           "INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (70001, 'T1', 70001)",
           "UPDATE OR INSERT INTO ROUTE (ID, KURZBEZEICHNUNG) VALUES (7, '7') MATCHING (ID)",
-          "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER, ROUTE, ROUTE2) VALUES (70001, 'T1', 2024, 'T1', "
+          "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER, ROUTE, ROUTE2) VALUES (70001, 'T1', "
+          "2024, 'T1', "
           "70001, 7, 100)",
           "UPDATE OR INSERT INTO FIRMA (ID, BEZEICHNUNG) VALUES (71, 1) MATCHING (BEZEICHNUNG)",
           "UPDATE OR INSERT INTO FIRMA (ID, BEZEICHNUNG) VALUES (72, 2) MATCHING (BEZEICHNUNG)"})

@@ -27,10 +27,13 @@ protected:
                  "INSERT INTO ORT (ID, PLZ, ORT) VALUES (801, '8054', 'Seiersberg')",
                  "INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (810, 'Hauptplatz', 800)",
                  "INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (811, 'Dorfstraße', 801)",
-                 "INSERT INTO PERSON (ID, ANREDE, TITEL, VORNAME, NAME1, NAME2, ADRESSE, HNR, HNRTXT, BLZ, KTONR, "
-                 "TEL1) VALUES (900, 'An das', NULL, NULL, 'Magistrat Graz', '  Baurechtsamt ', 810, 1, 'a', 20111, "
+                 "INSERT INTO PERSON (ID, ANREDE, TITEL, VORNAME, NAME1, NAME2, ADRESSE, HNR, HNRTXT, BLZ, "
+                 "KTONR, "
+                 "TEL1) VALUES (900, 'An das', NULL, NULL, 'Magistrat Graz', '  Baurechtsamt ', 810, 1, 'a', "
+                 "20111, "
                  "'  123 ', '0316 872')",
-                 "INSERT INTO PERSON (ID, ANREDE, NAME1, ADRESSE, HNR) VALUES (901, 'An die', 'Gemeinde Seiersberg', 811, "
+                 "INSERT INTO PERSON (ID, ANREDE, NAME1, ADRESSE, HNR) VALUES (901, 'An die', 'Gemeinde "
+                 "Seiersberg', 811, "
                  "12)",
                  "INSERT INTO GEMEINDE (NR, GEMEINDE, PERSON) VALUES (1, 'Graz', 900)",
                  "INSERT INTO GEMEINDE (NR, GEMEINDE, PERSON) VALUES (2, 'Seiersberg', 901)",
@@ -85,10 +88,12 @@ TEST_F(SrcHelper, AddressLinesOfTheMunicipality)
         QString text;
     } const cases[] = {
         // the default list; the property's own municipality comes first
-        {"EIGEN", "", h("An das\r\n") + grazName.trimmed() + h("\r\nBaurechtsamt\r\n") + grazAdresse.trimmed() +
-                          h("\r\n8010 Graz\r\n")},
+        {"EIGEN", "",
+         h("An das\r\n") + grazName.trimmed() + h("\r\nBaurechtsamt\r\n") + grazAdresse.trimmed() +
+             h("\r\n8010 Graz\r\n")},
         // else that of the occupant's town
-        {"ORT", "", h("An die\r\nGemeinde Seiersberg\r\n") + seiersbergAdresse.trimmed() + h("\r\n8054 Seiersberg\r\n")},
+        {"ORT", "",
+         h("An die\r\nGemeinde Seiersberg\r\n") + seiersbergAdresse.trimmed() + h("\r\n8054 Seiersberg\r\n")},
         // keys anywhere in the list, in their fixed order, upper-cased
         {"EIGEN", "ort;gemeinde;GEMNR", h("1\r\nGraz\r\nGraz\r\n")},
         // HNRTEXT also holds HNR

@@ -1,7 +1,7 @@
 #include "documents/templates/tests/TemplateTestSupport.h"
 
-#include "reports/engine/RTFRecognition.h"
 #include "platform/data/DataSet.h"
+#include "reports/engine/RTFRecognition.h"
 
 #include <QFile>
 
@@ -24,14 +24,15 @@ void ScriptedEditor::ResetDocument()
     currentTag.clear();
 }
 
-void ScriptedEditor::StartFieldInput(const QString& Name, const QString& Value, int, const QString&, const QString&)
+void ScriptedEditor::StartFieldInput(const QString& Name, const QString& Value, int, const QString&,
+                                     const QString&)
 {
     m_name = Name;
     value = Value;
 }
 
-void ScriptedEditor::StartTableFieldInput(const QString& Name, const QString& Value, int, data::DataSet*, QString&,
-                                          const QString&, const QString&)
+void ScriptedEditor::StartTableFieldInput(const QString& Name, const QString& Value, int, data::DataSet*,
+                                          QString&, const QString&, const QString&)
 {
     m_name = Name;
     value = Value;
@@ -78,13 +79,15 @@ QVariant QuestionSource::ExecuteTag(const QString& FunctionName, TArgList& Args,
     return QString();
 }
 
-QString WriteTemplate(const QTemporaryDir& folder, const QString& name, const QString& body, const QString& head)
+QString WriteTemplate(const QTemporaryDir& folder, const QString& name, const QString& body,
+                      const QString& head)
 {
     const QString path = folder.filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return QString();
-    const QString document = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fcharset0 Arial;}}") +
-                             head + QStringLiteral("\\f0 ") + body + u'}';
+    const QString document =
+        QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fcharset0 Arial;}}") + head +
+        QStringLiteral("\\f0 ") + body + u'}';
     file.write(RtfDocumentBytes(document));
     return path;
 }

@@ -52,7 +52,8 @@ public:
     void SetTemplateName(const QString& Name) override { templateName = Name; }
     void ResetDocument() override;
     int ShowAndWait() override;
-    void StartFieldInput(const QString& Name, const QString& Value, int, const QString&, const QString&) override;
+    void StartFieldInput(const QString& Name, const QString& Value, int, const QString&,
+                         const QString&) override;
     void StartTableFieldInput(const QString& Name, const QString& Value, int, data::DataSet*, QString&,
                               const QString&, const QString&) override;
     void StartRecordSelection(data::DataSet*, const QString&) override {}
