@@ -189,7 +189,7 @@ TEST(TextHelpers, ReadBraceGroup)
         {"ab{c{d}e}f", 1, "{c{d}e}", 10},
         {"{a}{b}", 2, "{b}", 7},
         {"x{a\\{b}c}", 1, "{a\\{b}c}", 10}, // the escaped brace counts like any other
-        {"x{a{b}", 1, "{a{b}", 7},            // unbalanced: up to the end
+        {"x{a{b}", 1, "{a{b}", 7},          // unbalanced: up to the end
         {"no group", 3, "", 3},
     };
     for (const Case& c : cases) {
