@@ -329,7 +329,15 @@ void TSRCBasisRTF::AcceptInput(bool Force, QVariant& Value)
 void TSRCBasisRTF::StartPdfFormular()
 {
     if (PdfForm.isEmpty()) return;
-    if (TDMModuleVater* module = SourceModule(); module && module->Transaction()) module->Save();
+    if (TDMModuleVater* module = SourceModule(); module && module->Transaction()) {
+        try {
+            module->Save();
+        } catch (const std::exception& e) {
+            // The form would be filled from data that is not stored: nothing goes to the filler.
+            MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+            return;
+        }
+    }
     QString key = SendProgramMessage(MSG_GET_TEXT, QVariant(), this).toString();
     if (key.isEmpty()) key = SendProgramMessage(MSG_GET_TEXT_FALLBACK, QVariant(), this).toString();
     if (!key.isEmpty())

@@ -12,6 +12,7 @@
 #include "database/testing/ModuleDatabaseTest.h"
 #include "documents/templates/DatenSrcHelper.h"
 #include "foundation/ArrayLists.h"
+#include "foundation/ERuVexaError.h"
 #include "foundation/IPreisEngine.h"
 #include "foundation/ModuleRegistry.h"
 #include "foundation/ProgramValues.h"
@@ -154,8 +155,13 @@ class TDMSpeichernd : public standin::TDMCaller
     Q_OBJECT
 public:
     explicit TDMSpeichernd(QObject* owner) : TDMCaller(owner) {}
-    void Save() override { ++saved; }
+    void Save() override
+    {
+        ++saved;
+        if (fails) throw ERuVexaError(s("Der Datensatz wird gerade bearbeitet."));
+    }
     int saved = 0;
+    bool fails = false;
 };
 
 // The invoice source module of the report modules.
