@@ -149,6 +149,29 @@ public:
     }
 };
 
+// The findings module and the task module of the property.
+class TDMBefund : public TDMModuleVater
+{
+    Q_OBJECT
+public:
+    explicit TDMBefund(QObject* owner) : TDMModuleVater(owner)
+    {
+        table(this, "TABefund", {s("ID:i")}, {{1}});
+        table(this, "TAEingabe", {s("ID:i")}, {});
+    }
+};
+class TDMEvidenzenObjekt : public TDMModuleVater
+{
+    Q_OBJECT
+public:
+    explicit TDMEvidenzenObjekt(QObject* owner) : TDMModuleVater(owner)
+    {
+        table(this, "TAMaster", {s("ID:i")}, {});
+        table(this, "TATermine", {s("ID:i")}, {});
+        table(this, "TAErledigt", {s("ID:i")}, {});
+    }
+};
+
 // A caller that records its saves.
 class TDMSpeichernd : public standin::TDMCaller
 {
@@ -198,8 +221,13 @@ protected:
     }
     void TearDown() override
     {
-        UnregisterModuleClass(s("TDMFRRechnungSrc"));
         owner.reset();
+        // What a test registered goes also when it failed half-way.
+        for (const char* name :
+             {"TDMFRRechnungSrc", "TDMBefund", "TDMEvidenzenObjekt", "TDMAngebot", "TDMAnlage"})
+            UnregisterModuleClass(QString::fromLatin1(name));
+        RegisterPreisEngine(s("TDMPreise"), nullptr);
+        SetOptionTextReader(nullptr);
         editor.reset();
         ModuleDatabaseTest::TearDown();
     }
@@ -422,10 +450,6 @@ TEST_F(SourceTables, PricesAreComputedOncePerRunForTheObjectInputModule)
     EXPECT_EQ(engine->bis, 12);
     // the appliance sub-module is bound through the object input module
     EXPECT_EQ(run(s("{\\v loop('feuerstätte');}{\\v feuerstätte.BEZEICHNUNG;}{\\v endloop;}")), s("K1K3"));
-
-    RegisterPreisEngine(s("TDMPreise"), nullptr);
-    UnregisterModuleClass(s("TDMAnlage"));
-    SetOptionTextReader(nullptr);
 }
 
 TEST_F(SourceTables, OffersAreTablesOnlyOfTheOfferVariant)
@@ -443,8 +467,6 @@ TEST_F(SourceTables, OffersAreTablesOnlyOfTheOfferVariant)
     other->SetSource(CreateDataModule<TDMObjektEingabe>(owner.get()));
     EXPECT_EQ(other->ResolveTable(s("angebot")), nullptr);
     EXPECT_EQ(other->ResolveTable(s("angebotszeile")), nullptr);
-    UnregisterModuleClass(s("TDMAngebot"));
-    SetOptionTextReader(nullptr);
 }
 
 TEST_F(SourceTables, ContactListsTakeTheirParametersFromTheSourcesList)
@@ -477,7 +499,6 @@ TEST_F(SourceTables, ContactListsTakeTheirParametersFromTheSourcesList)
     EXPECT_EQ(param(ds, "MAXRESULTS"), 1);
     EXPECT_EQ(source->ResolveTable(s("kontakt_1")), nullptr);
     EXPECT_EQ(source->ResolveTable(s("kontakt3")), nullptr);
-    SetOptionTextReader(nullptr);
 }
 
 TEST_F(SourceTables, PdfFormSavesTheCallersPendingChangesFirst)
@@ -541,7 +562,40 @@ TEST_F(SourceTables, FirmaStandsOnTheFirmOfTheObjectInputModulesProperty)
     // the firm was found, not merely the first
     eingabe->TAFirma->First();
     EXPECT_EQ(eingabe->TAFirma->FieldByName(s("BEZEICHNUNG"))->AsString(), s("1"));
-    SetOptionTextReader(nullptr);
+}
+
+TEST_F(SourceTables, TheSubModulesOfTheObjectInputModuleAreBoundAndTheEditorGetsTheFindings)
+{
+    SetOptionTextReader([](int number) { return number == 1 ? s("2024") : QString(); });
+    RegisterModuleClass(s("TDMBefund"),
+                        [](QObject* owner) -> TDMModuleVater* { return new standin::TDMBefund(owner); });
+    RegisterModuleClass(s("TDMEvidenzenObjekt"), [](QObject* owner) -> TDMModuleVater* {
+        return new standin::TDMEvidenzenObjekt(owner);
+    });
+    auto* eingabe = CreateDataModule<TDMObjektEingabe>(owner.get());
+    source->SetSource(eingabe);
+    QObject* befund = eingabe->GetBefund();
+    QObject* evidenzen = eingabe->GetEvidenzen();
+    ASSERT_TRUE(befund && evidenzen);
+    const auto set = [](QObject* module, const char* name) {
+        return module->findChild<data::DataSet*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+    };
+    EXPECT_EQ(source->SRMaster->DataSet(), eingabe->TAMaster);
+    EXPECT_EQ(source->SRFirma->DataSet(), eingabe->TAFirma);
+    EXPECT_EQ(source->SRWohnung->DataSet(), eingabe->TAWohnung);
+    EXPECT_EQ(source->SREingabeObjekt->DataSet(), set(eingabe, "TAEingabe"));
+    EXPECT_EQ(source->SRBefund->DataSet(), set(befund, "TABefund"));
+    EXPECT_EQ(source->SREingabeBefund->DataSet(), set(befund, "TAEingabe"));
+    EXPECT_EQ(source->SREvidenzen->DataSet(), set(evidenzen, "TAMaster"));
+    EXPECT_EQ(source->SRAufgabe->DataSet(), set(evidenzen, "TAMaster"));
+    EXPECT_EQ(source->SRTermin->DataSet(), set(evidenzen, "TATermine"));
+    EXPECT_EQ(source->SRTerminErledigt->DataSet(), set(evidenzen, "TAErledigt"));
+    // the editor works with the findings module and saves through this source
+    EXPECT_EQ(editor->dataModule, befund);
+    ASSERT_TRUE(editor->saveRequest);
+    source->SetVorlage(s("befund.rtf"));
+    editor->saveRequest();
+    EXPECT_EQ(editor->merges, 1);
 }
 
 #include "SourceTablesTest.moc"
