@@ -320,6 +320,26 @@ QString GetBracketContent(const QString& text)
     return text.mid(start + 1, end - start - 1);
 }
 
+namespace {
+
+// The one brace scanner of the RTF group routines: from start on, every "{" counts +1 and every "}"
+// -1 (escaped braces as well); the index where the count, beginning at depth, reaches 0, or -1 when the
+// text ends first.
+qsizetype braceGroupEnd(const QString& text, qsizetype start, int depth)
+{
+    for (qsizetype i = start; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'{')
+            ++depth;
+        else if (c == u'}')
+            --depth;
+        if (depth == 0) return i;
+    }
+    return -1;
+}
+
+} // namespace
+
 QString GetRtfGroup(const QString& rtf, const QString& controlWord, int& position)
 {
     if (controlWord.isEmpty()) return QString();
@@ -330,23 +350,60 @@ QString GetRtfGroup(const QString& rtf, const QString& controlWord, int& positio
     }
     const qsizetype brace = rtf.indexOf(u'{', word);
     if (brace >= 0) {
-        QString result;
-        int depth = 1;
-        for (qsizetype i = brace; i < rtf.size(); ++i) {
-            const QChar c = rtf[i];
-            if (c == u'{')
-                ++depth;
-            else if (c == u'}')
-                --depth;
-            if (depth == 0) {
-                position = int(i + 1);
-                return result;
-            }
-            result += c;
+        // The group that holds the control word ends with the brace that brings the count to 0.
+        const qsizetype end = braceGroupEnd(rtf, brace, 1);
+        if (end >= 0) {
+            position = int(end + 1);
+            return rtf.mid(brace, end - brace);
         }
     }
     position = -1;
     return QString();
+}
+
+void ReadBraceGroup(const QString& text, int& position, QString& group)
+{
+    group.clear();
+    const qsizetype brace = text.indexOf(u'{', std::max(position, 1) - 1);
+    if (brace < 0) return;
+    const qsizetype end = braceGroupEnd(text, brace, 0);
+    const qsizetype last = end < 0 ? text.size() - 1 : end;
+    group = text.mid(brace, last - brace + 1);
+    position = int(last + 2);
+}
+
+void GetEnclosingGroup(const QString& marker, const QString& text, int levels, QString& group)
+{
+    group.clear();
+    const qsizetype found = marker.isEmpty() ? -1 : text.indexOf(marker);
+    if (found < 0) return;
+    // 1-based walk to the left; 0 is the start of the text.
+    int position = int(found + 1);
+    while (levels > 0 && position > 0) {
+        const QChar c = text[position - 1];
+        if (c == u'{')
+            --levels;
+        else if (c == u'}')
+            ++levels;
+        --position;
+    }
+    ReadBraceGroup(text, position, group);
+}
+
+void GetPropValue(const QString& group, const QString& name, const QString& valueTag, QString& value)
+{
+    const qsizetype at = name.isEmpty() ? -1 : group.indexOf(name);
+    if (at < 0) return;
+    const qsizetype tag = valueTag.isEmpty() ? -1 : group.indexOf(valueTag, at + name.size());
+    if (tag < 0) return;
+    // The blank behind the control word is no part of the value.
+    const qsizetype start = tag + valueTag.size() + 1;
+    qsizetype end = group.indexOf(u'}', start);
+    if (end < 0) end = group.size();
+    QString text = start < end ? group.mid(start, end - start) : QString();
+    text.remove(u'\r');
+    text.remove(u'\n');
+    value = text;
 }
 
 int IndexOfValue(const QStringList& list, const QString& text)

@@ -59,6 +59,14 @@ QString GetBracketContent(const QString& text);
 // The rest of the RTF group that holds \controlWord, from the first brace after it; position receives
 // the closing brace's position, -1 when the word or the group's end is missing.
 QString GetRtfGroup(const QString& rtf, const QString& controlWord, int& position);
+// The balanced group from the first "{" at or after the 1-based position (escaped braces counted like
+// others; an unbalanced group runs to the end); position moves behind it. Empty without a "{".
+void ReadBraceGroup(const QString& text, int& position, QString& group);
+// The group levels brace levels around the first occurrence of marker; empty when it does not occur.
+void GetEnclosingGroup(const QString& marker, const QString& text, int levels, QString& group);
+// The text from the second character after valueTag (the first that follows name) up to the next "}",
+// without line breaks; value stays as it was when name or valueTag does not occur.
+void GetPropValue(const QString& group, const QString& name, const QString& valueTag, QString& value);
 // Index of the first "name=value" line whose value equals text; -1 when none.
 int IndexOfValue(const QStringList& list, const QString& text);
 

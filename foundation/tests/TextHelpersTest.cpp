@@ -177,6 +177,59 @@ TEST(TextHelpers, GetRtfGroup)
     EXPECT_EQ(position, -1);
 }
 
+TEST(TextHelpers, ReadBraceGroup)
+{
+    struct Case
+    {
+        const char* text;
+        int from;
+        const char* group;
+        int after;
+    } const cases[] = {
+        {"ab{c{d}e}f", 1, "{c{d}e}", 10},
+        {"{a}{b}", 2, "{b}", 7},
+        {"x{a\\{b}c}", 1, "{a\\{b}c}", 10}, // the escaped brace counts like any other
+        {"x{a{b}", 1, "{a{b}", 7},          // unbalanced: up to the end
+        {"no group", 3, "", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int position = c.from;
+        QString group = s("old");
+        ReadBraceGroup(s(c.text), position, group);
+        EXPECT_EQ(group, s(c.group));
+        EXPECT_EQ(position, c.after);
+    }
+}
+
+TEST(TextHelpers, GetEnclosingGroupAndPropValue)
+{
+    const QString info =
+        s("{\\rtf1{\\info{\\title T}}{\\*\\userprops {\\propname Autor}\\proptype30{\\staticval Max}"
+          "{\\propname Erforderliche Version}\\proptype30{\\staticval  3.9 }}\\pard x}");
+    QString group;
+    GetEnclosingGroup(s("\\propname Erforderliche Version"), info, 2, group);
+    EXPECT_TRUE(group.startsWith(s("{\\*\\userprops ")));
+    EXPECT_TRUE(group.endsWith(s(" 3.9 }}")));
+    QString value = s("old");
+    GetPropValue(group, s("Erforderliche Version"), s("\\staticval"), value);
+    EXPECT_EQ(value, s(" 3.9 ")); // the caller trims
+    GetPropValue(group, s("Autor"), s("\\staticval"), value);
+    EXPECT_EQ(value, s("Max"));
+    value = s("kept");
+    GetPropValue(group, s("Fehlt"), s("\\staticval"), value);
+    EXPECT_EQ(value, s("kept"));
+
+    GetEnclosingGroup(s("\\propname Fehlt"), info, 2, group);
+    EXPECT_EQ(group, QString());
+    // more levels than there are: the walk stops at the start and the first group of the text is read
+    GetEnclosingGroup(s("\\title"), s("{\\info{\\title T}}"), 5, group);
+    EXPECT_EQ(group, s("{\\info{\\title T}}"));
+    // line breaks inside the value go
+    GetPropValue(s("{\\propname A}{\\staticval 1\r\n.2}"), s("A"), s("\\staticval"), value);
+    EXPECT_EQ(value, s("1.2"));
+}
+
 TEST(TextHelpers, IndexOfValue)
 {
     const QStringList lines{s("1=Kehrung"), s("2=Messung"), s("ohne"), s("3=Messung")};

@@ -46,6 +46,10 @@
 // The copy tool of the appliance module.
 #include "admin/tools/AdminToolsClasses.h"
 
+// RTF templates: the form selection's template source and the generation state the object window reads.
+#include "customers/objectwindow/ObjektTabSeams.h"
+#include "documents/templates/SourcesRTF.h"
+
 void RegisterRuvexaClasses()
 {
     RegisterRuvexaStartupClasses();
@@ -92,4 +96,7 @@ void RegisterRuvexaClasses()
     RegisterEmployeeCalendarClasses();
     // The copy tool of the appliance module.
     RegisterAdminToolsClasses();
+    // RTF templates: the template source, and the object window's reader of the generation state.
+    RegisterTemplateClasses();
+    SetVorlageGenerierungReader([] { return GetVorlageGenerierung() == 1; });
 }

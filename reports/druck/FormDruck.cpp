@@ -106,7 +106,7 @@ TFODruck::TFODruck(QWidget* owner, const QString& name) : TFOBasisDruck(owner, n
     for (auto [list, menu] : {std::pair{LBTemplates, PMTemplates}, std::pair{LBPdf, PMPdf}}) {
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(list, &QWidget::customContextMenuRequested, this,
-                [list, menu](const QPoint& at) { menu->popup(list->viewport()->mapToGlobal(at)); });
+                [list = list, menu = menu](const QPoint& at) { menu->popup(list->viewport()->mapToGlobal(at)); });
     }
     connect(LBTemplates, &QListWidget::itemDoubleClicked, this, [this] { GenerateTemplate(); });
     connect(LBPdf, &QListWidget::currentRowChanged, this, [this] {

@@ -182,6 +182,10 @@ const ClassLookup kClassLookups[] = {
     {"customers/worklist", NEIGHBOUR(IWerteDialog), "TMSChangeKehrung", nullptr},
     {"customers/worklist", NEIGHBOUR(IWerteDialog), "TMSChangeTarif", nullptr},
 
+    // documents/templates
+    {"documents/templates", MODULE, "TDMFRRechnungSrc",
+     "report data modules and print wizards (invoice report modules), not built yet"},
+
     // foundation
     {"foundation", MODULE, "TDMNotiz", nullptr},
     {"foundation", MODULE, "TDMPerson", nullptr},
@@ -195,8 +199,7 @@ const ClassLookup kClassLookups[] = {
     {"reports/druck", REGISTRY(TPaperFormsCreator), "TDMCreateFormular", nullptr},
     {"reports/druck", REGISTRY(TPenPdfSourceCreator), "TDMDigiPenData",
      "inspections and inspection forms (digital-pen import), not built yet"},
-    {"reports/druck", REGISTRY(TTemplatePrintSourceCreator), "TSRCRtf",
-     "documents and templates (RTF template data source), not built yet"},
+    {"reports/druck", REGISTRY(TTemplatePrintSourceCreator), "TSRCRtf", nullptr},
 
     // reports/engine
     {"reports/engine", REGISTRY(TReportDataReaderCreator), "TDMLeseWSQReport", nullptr},

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "documents/templates/SourcesBasisRTF.h"
+#include "reports/druck/DruckSeams.h"
+
+#include <QPointer>
+#include <QStringList>
+
+class QTextDocument;
+class TDMModuleVater;
+class TDMSrcHelper;
+class TZPDataSource;
+class TZPDBStringFields;
+
+// The RTF template source of the form selection: a template addresses the data of the window it is
+// printed from as tables and fields; this source resolves a table name to a data set of the calling
+// window's module (or of a module it makes for it), binds its data sources when it is connected,
+// positions lookup tables and leaves out records of loops. The data sets belong to the caller.
+class TSRCRtf : public TSRCBasisRTF, public ITemplatePrintSource
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TSRCRtf)
+
+public:
+    explicit TSRCRtf(QObject* owner = nullptr);
+    ~TSRCRtf() override;
+
+    // --- the published data sources, each bound to a data set of the caller when connected
+    TZPDataSource* SRMaster = nullptr;
+    TZPDataSource* SRKunde = nullptr;
+    TZPDataSource* SRMitarbeiter = nullptr;
+    TZPDataSource* SRTarif = nullptr;
+    TZPDataSource* SRLeistung = nullptr;
+    TZPDataSource* SRFirma = nullptr;
+    TZPDataSource* SRWohnung = nullptr;
+    TZPDataSource* SRObjekt = nullptr;
+    TZPDataSource* SRTermine = nullptr;
+    TZPDataSource* SRBewohner = nullptr;
+    TZPDataSource* SRMasterRechnung = nullptr;
+    TZPDataSource* SRRechnungskonto = nullptr;
+    TZPDataSource* SRSollBuchung = nullptr;
+    TZPDataSource* SRHabenBuchung = nullptr;
+    TZPDataSource* SRBuchung = nullptr;
+    TZPDataSource* SRBefund = nullptr;
+    TZPDataSource* SREingabeBefund = nullptr;
+    TZPDataSource* SREingabeObjekt = nullptr;
+    TZPDataSource* SREvidenzen = nullptr;
+    TZPDataSource* SRAufgabe = nullptr;
+    TZPDataSource* SRTermin = nullptr;
+    TZPDataSource* SRTerminErledigt = nullptr;
+    TZPDataSource* SRPreise = nullptr;
+    TZPDataSource* SRFang = nullptr;
+    TZPDataSource* SRFeuer = nullptr;
+    TZPDataSource* SRVerfueger = nullptr;
+    TZPDataSource* SREigentuemer = nullptr;
+    TZPDataSource* SRFangAufgabe = nullptr;
+    TZPDataSource* SRFeuerAufgabe = nullptr;
+    TZPDataSource* SREingabeAnlage = nullptr;
+    TZPDataSource* SREingabe = nullptr;
+    TZPDataSource* SRMangel = nullptr;
+    TZPDataSource* SREmission = nullptr;
+    TZPDataSource* SRMessung = nullptr;
+    TZPDataSource* SRPruefer = nullptr;
+    TZPDataSource* SRMessgeraet = nullptr;
+    TZPDataSource* SRGasgeraete = nullptr;
+    TZPDataSource* SRInstallateur = nullptr;
+    TZPDataSource* SRErledigt = nullptr;
+    TZPDataSource* SRAngebot = nullptr;
+    TZPDataSource* SRAngebotsZeile = nullptr;
+    TZPDataSource* SRRechnung = nullptr;
+    TZPDataSource* SRObjRech = nullptr;
+    TZPDataSource* SRLeistAbr = nullptr;
+    TZPDataSource* SRLeistText = nullptr;
+    TZPDBStringFields* DBStringField = nullptr;
+
+    // The texts of "define" and the aliases of "definealias"; they live as long as the source.
+    QStringList Definitionen;
+    QStringList Aliase;
+    // The switches of a run, cleared by every Generate.
+    bool WordSwitch = false;
+    bool SaveSwitch = false;
+    bool TableNavigation = false;
+    // The table of the last written field, forgotten by every Generate.
+    QString LastFieldTable;
+    // The last text the engine inserted.
+    QString LastInsertedText;
+
+    // --- resolution of the template's table names (lower-cased; see the name rule in the source)
+    data::DataSet* ResolveTable(const QString& TableName);
+    TZPDataSource* ResolveSource(const QString& TableName);
+    // A name matches a key when it is the key or continues after it with a digit or "_".
+    static bool TableNameMatches(const QString& Name, const QString& Key);
+
+    // The municipality address module and the invoice source module, made on first use on the caller's
+    // transaction; nullptr when that is not possible.
+    TDMSrcHelper* GetSrcHelper();
+    TDMModuleVater* GetRechnungSrc();
+
+    // --- virtual operations
+    void Generate() override;
+    void ConnectBefundForm() override;
+    void GetTable(const QString& TableName, data::DataSet*& DataSet) override;
+    void PosTable(const QString& TableName, data::DataSet* DataSet) override;
+
+    // --- engine events
+    void GeneratorSearchNext(data::DataSet* DataSet, const QString& TableName, bool First, TPRTyp& Process);
+    void GeneratorBeforeInsertText(QString& TextToInsert);
+
+    // --- the form selection's template source
+    using TSRCBasisRTF::SetSource;
+    void SetVorlage(const QString& FileName) override { TSRCBasisRTF::SetVorlage(FileName); }
+    TFieldArrayList& GetFieldList() override { return TSRCBasisRTF::GetFieldList(); }
+    void Execute() override { TSRCBasisRTF::Execute(); }
+    bool TemplateUnusable() const override { return InputResult == 2; }
+    bool Stopped() const override;
+    QString GetResult() const override;
+    void Finish() override { TSRCBasisRTF::Finish(); }
+    void SetSource(QObject* Module) override;
+    QObject* MasterDataModule() const override;
+    void SetPdfFormular(const QString& FileName) override { TSRCBasisRTF::SetPdfFormular(FileName); }
+    void StartPdfFormular() override { TSRCBasisRTF::StartPdfFormular(); }
+    void ShowDocument(const QString& Document) override;
+    void PrintDocument(const QString& Document) override;
+
+protected:
+    // Prints the read document on the default printer.
+    virtual void PrintTextDocument(QTextDocument& Document);
+
+private:
+    TZPDataSource* newSource(const char* name, bool enabled = true);
+    void bindObjektEingabe(TDMModuleVater* module);
+    void bindRechnung(TDMModuleVater* module);
+    void bindAnlage(QObject* anlage);
+    // The object input module the source is connected to (also when connected to one of its
+    // sub-modules); nullptr otherwise.
+    TDMModuleVater* objektEingabe() const;
+    data::DataSet* kontakte(bool objektParameter);
+    data::DataSet* preise(bool ganzesJahr);
+    QObject* feuerbeschauMangel();
+    void activate(TZPDataSource* source);
+    void setKeyFrom(data::DataSet* DataSet);
+
+    QPointer<TDMModuleVater> m_module;
+    QPointer<TDMSrcHelper> m_srcHelper;
+    QPointer<TDMModuleVater> m_rechnungSrc;
+};
+
+// Registers the template source "TSRCRtf" with the form selection.
+void RegisterTemplateClasses();
