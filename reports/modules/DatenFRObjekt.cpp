@@ -415,6 +415,9 @@ void TDMFRObjekt::LoadTagesliste(const QString& Mitarbeiter, const QDate& Datum)
     FLTMaster->Apply();
     FLTMaster->SetActive(true);
     TAMaster->CreateMissingFields();
+    // a day list over a range of days (the sweep lists') is that one day
+    SetMasterParam(QStringLiteral("VonDatum"), von);
+    SetMasterParam(QStringLiteral("BisDatum"), von);
     OpenAll();
     SendProgramMessage(MSG_PREISDRUCK_REFRESH, 1, this);
 }

@@ -102,3 +102,23 @@ TEST_F(FRKehrlisteTest, LastSweepAndNextInspectionAsLongGermanDates)
     EXPECT_EQ(report->TAFeuer->FieldByName(QStringLiteral("HDBDATUM"))->DisplayText(),
               QString::fromUtf8("Freitag, 01. J\u00e4nner 2027"));
 }
+
+// The day-list loading of planning works on a sweep list: the employee's appointments of that one day.
+TEST_F(FRKehrlisteTest, DayListOfOneEmployeeAndDayLoadsOnTheSweepList)
+{
+    execute("UPDATE TERMIN SET MITARBEITER = 'B' WHERE ID IN (7701, 7703)");
+    execute("UPDATE TERMIN SET DATUM = '2026-04-10 10:00' WHERE ID = 7701");
+    execute("UPDATE TERMIN SET DATUM = '2026-04-10 15:00', MITARBEITER = 'C' WHERE ID = 7702");
+    execute("UPDATE TERMIN SET DATUM = '2026-04-11 09:00' WHERE ID = 7703");
+    QObject owner;
+    TDMFRKehrliste* report = make(310, &owner);
+    ASSERT_NE(report, nullptr);
+    report->ClearParams();
+    report->LoadTagesliste(QStringLiteral("B"), QDate(2026, 4, 10));
+    ASSERT_TRUE(report->TAMaster->Active());
+    QStringList termine;
+    for (report->TAMaster->First(); !report->TAMaster->Eof(); report->TAMaster->Next())
+        termine << report->TAMaster->FieldByName(QStringLiteral("TERMINID"))->AsString() + u'/' +
+                       report->TAMaster->FieldByName(QStringLiteral("TERMINMITARBEITER"))->AsString();
+    EXPECT_EQ(termine, QStringList{QStringLiteral("7701/B")});
+}

@@ -147,7 +147,13 @@ public:
             catalogue->PreviewReport(name, true);
         else
             catalogue->RunReportByName(name);
-        auto* engine = dynamic_cast<TDMREPEngine4*>(catalogue->Engine);
+        return PreparedToText(name, pdfFile);
+    }
+    // The pages of the report the catalogue is preparing or has prepared (a wizard's "Voransicht" ...),
+    // as PrintToText gives them.
+    QString PreparedToText(const QString& name, QString* pdfFile = nullptr)
+    {
+        auto* engine = catalogue ? dynamic_cast<TDMREPEngine4*>(catalogue->Engine) : nullptr;
         if (!engine) {
             ADD_FAILURE() << "keine Druckmaschine der Generation 4 für " << name.toStdString();
             return {};
