@@ -193,7 +193,11 @@ TEST_F(KehrlisteTemplateTest, KehrbuchFaengePrintsEveryFlueWithItsLinesAndMonthQ
                                   FormatKehrschema(s("TFFTFFTFFTFF"), QString(), 0).simplified() +
                                   s(" 2 2 2 2 4")))
         << kueche.toStdString();
-    EXPECT_TRUE(Zeile(text, s("Fang Bad")).startsWith(s("F1 Fang Bad"))) << text.toStdString();
+    // the schedule keeps its last quarter
+    EXPECT_TRUE(Zeile(text, s("Fang Bad"))
+                    .startsWith(s("F1 Fang Bad ") +
+                                FormatKehrschema(s("FFFFFFFFFFFT"), QString(), 0).simplified()))
+        << text.toStdString();
     EXPECT_TRUE(Zeile(text, s("Fang Bad")).contains(s(" 1 1"))) << text.toStdString();
     EXPECT_TRUE(Zeile(text, s("Kessel")).startsWith(s("F2 Kessel"))) << text.toStdString();
     // the flue without lines: its number and no sweeps
