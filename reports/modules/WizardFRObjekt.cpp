@@ -6,6 +6,7 @@
 #include "shell/windows/FormVater.h"
 #include "shell/wizards/ReportSelection.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -21,13 +22,13 @@ TWIZFRObjekt::TWIZFRObjekt(QWidget* owner, const QString& name) : TWIZObjekteAus
     EDTitel->setObjectName(QStringLiteral("EDTitel"));
     EDTitel->setToolTip(QStringLiteral("Ein Arbeitstitel für die Liste kann hier eingegeben werden"));
     LblTitel->setBuddy(EDTitel);
+    EDTitel->setMinimumWidth(360);
     titelZeile->addWidget(LblTitel);
-    titelZeile->addWidget(EDTitel, 1);
-    // below the choices of the range page, before its closing stretch
-    int at = bereich->count();
-    while (at > 0 && bereich->itemAt(at - 1)->spacerItem())
-        --at;
-    bereich->insertLayout(at, titelZeile);
+    titelZeile->addWidget(EDTitel);
+    titelZeile->addStretch(1);
+    // below the choices of the range page, before its closing note
+    const int sort = bereich->indexOf(CBSortUhrzeit);
+    bereich->insertLayout(sort >= 0 ? sort + 1 : bereich->count(), titelZeile);
     PM->OnPageLeave = [this](QWidget* page) { PMPageLeave(page); };
 }
 
