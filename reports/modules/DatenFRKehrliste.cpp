@@ -14,7 +14,7 @@ namespace {
 // conditions (LoadTagesliste) then hold here too.
 QString kehrlisteTagesliste()
 {
-    return QStringLiteral("SELECT ") + TDMFRObjekt::ObjektSpaltenSQL() +
+    return QStringLiteral("SELECT ") + TDMFRObjekt::ObjektSpaltenSQL() + TDMFRKehrbuch::ZusatzSpaltenSQL() +
            QStringLiteral(
                ", TP.BEZEICHNUNG, TP.TERMINTYP, TP.KATEGORIE, TP.TEXT AS TERMINTEXT, "
                "TP.MONAT, TP.DATUM, TP.TERMINMITARBEITER, TP.ALLDAY, TP.RICHTZEIT, "
@@ -24,7 +24,7 @@ QString kehrlisteTagesliste()
                "JOIN VW_OBJEKTJAHR O ON O.OBJEKT = TP.OBJEKT AND O.JAHR = TP.JAHR "
                "LEFT JOIN VWP_PARTEIOBJEKT(TP.JAHR, TP.OBJEKT, TP.PARTEIID, :LISTENTYP) OB "
                "ON OB.OBJEKT = TP.OBJEKT ") +
-           TDMFRObjekt::ObjektJoinsSQL(QStringLiteral("JOIN"), true);
+           TDMFRObjekt::ObjektJoinsSQL(QStringLiteral("JOIN"), true) + TDMFRKehrbuch::ZusatzJoinsSQL();
 }
 
 // Shown as "Montag, 06. April 2026".
@@ -47,7 +47,7 @@ TDMFRKehrliste::TDMFRKehrliste(QObject* owner) : TDMFRKehrbuch(owner)
 {
     setObjectName(QStringLiteral("DMFRKehrliste"));
     SQLStrings->SetStrings({QStringLiteral("[Tagesliste]"), kehrlisteTagesliste() + u';',
-                            QStringLiteral("[Kehrliste]"), KehrlisteSQL() + u';'});
+                            QStringLiteral("[Kehrliste]"), KehrlisteSQL(ZusatzSpaltenSQL(), ZusatzJoinsSQL()) + u';'});
     langeDaten(TALeistung, {"LETZTEKEHRUNG"});
     langeDaten(TAFeuer, {"NAECHSTEPRUEFUNG1", "HDBDATUM"});
 }

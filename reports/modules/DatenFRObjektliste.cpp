@@ -16,10 +16,10 @@ namespace {
 // customer, the customer contact and the route.
 QString objektlisteMaster()
 {
-    return QStringLiteral("SELECT ") + TDMFRObjekt::ObjektSpaltenSQL() +
+    return QStringLiteral("SELECT ") + TDMFRObjekt::ObjektSpaltenSQL() + TDMFRKehrbuch::ZusatzSpaltenSQL() +
            QStringLiteral(" FROM VWP_PARTEIOBJEKT(:JAHR, :OBJEKT, :PARTEIID, :LISTENTYP) OB "
                           "JOIN VW_OBJEKTJAHR O ON O.OBJEKT = OB.OBJEKT AND O.JAHR = OB.JAHR ") +
-           TDMFRObjekt::ObjektJoinsSQL(QStringLiteral("JOIN"), false);
+           TDMFRObjekt::ObjektJoinsSQL(QStringLiteral("JOIN"), false) + TDMFRKehrbuch::ZusatzJoinsSQL();
 }
 
 const char* const kKontaktParameter[] = {"OMAXRESULTS", "O1", "O2", "O3", "O4", "O5",

@@ -122,3 +122,43 @@ TEST_F(FRKehrlisteTest, DayListOfOneEmployeeAndDayLoadsOnTheSweepList)
                        report->TAMaster->FieldByName(QStringLiteral("TERMINMITARBEITER"))->AsString();
     EXPECT_EQ(termine, QStringList{QStringLiteral("7701/B")});
 }
+
+// Both sections bring the object's own texts, marks and numbers and the party's stair and floor.
+TEST_F(FRKehrlisteTest, SectionsCarryTheObjectsFreeFieldsAndThePartysStair)
+{
+    execute("UPDATE OBJEKT SET FREI1 = 'Schlüssel beim Nachbarn', B15 = 'J', Z01 = 2.5, GWZ3 = 'G3', "
+            "SUBDIR = 'L1-Akte', DRUCKTERMINE = 'J' WHERE NUMMER = 'L1'");
+    execute("UPDATE PARTEI SET STIEGE = '2', GESCHOSS = '3' WHERE ID = 7501");
+    const struct
+    {
+        const char* abschnitt;
+        int listentyp;
+    } faelle[] = {{"Kehrliste", 2}, {"Tagesliste", 0}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.abschnitt);
+        QObject owner;
+        TDMFRKehrliste* report = make(310, &owner);
+        ASSERT_NE(report, nullptr);
+        report->ClearParams();
+        report->SelectMasterSQL(QString::fromLatin1(fall.abschnitt));
+        report->SetMasterParam(QStringLiteral("Listentyp"), fall.listentyp);
+        report->SetMasterParam(QStringLiteral("VonDatum"), QDateTime(QDate(2099, 4, 10), QTime(0, 0)));
+        report->SetMasterParam(QStringLiteral("BisDatum"), QDateTime(QDate(2099, 4, 10), QTime(0, 0)));
+        report->OpenAll();
+        QStringList zeilen;
+        for (report->TAMaster->First(); !report->TAMaster->Eof(); report->TAMaster->Next()) {
+            const auto text = [&](const char* name) {
+                return report->TAMaster->FieldByName(QString::fromLatin1(name))->AsString();
+            };
+            if (text("OBJEKT") != u"L1") continue;
+            zeilen << QStringList{text("FREI1"), text("B15"), text("Z01"), text("GWZ3"), text("SUBDIR"),
+                                  text("DRUCKTERMINE"), text("STIEGE"), text("GESCHOSS")}
+                          .join(u'|');
+        }
+        zeilen.sort();
+        QStringList erwartet{QStringLiteral("Schlüssel beim Nachbarn|J|2,5|G3|L1-Akte|J||")};
+        if (fall.listentyp == 2) erwartet << QStringLiteral("Schlüssel beim Nachbarn|J|2,5|G3|L1-Akte|J|2|3");
+        erwartet.sort();
+        EXPECT_EQ(zeilen, erwartet);
+    }
+}
