@@ -2,11 +2,17 @@
 // 2099 and two more each test adds.
 #include "customers/persons/tests/CustomerTestDatabase.h"
 #include "customers/persons/tests/ObjektListeFixture.h"
+#include "foundation/DocumentTexts.h"
+#include "foundation/MessageIds.h"
+#include "foundation/ModuleRegistry.h"
+#include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
+#include "foundation/ZPFields.h"
 #include "foundation/ZPFilter.h"
 #include "platform/data/Field.h"
 #include "reports/engine/ReportClassRegistry.h"
 #include "reports/modules/DatenFRKehrliste.h"
+#include "reports/modules/DatenFRObjektliste.h"
 #include "reports/modules/ReportModuleClasses.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/wizards/ReportSelection.h"
@@ -161,4 +167,55 @@ TEST_F(FRKehrlisteTest, SectionsCarryTheObjectsFreeFieldsAndThePartysStair)
         erwartet.sort();
         EXPECT_EQ(zeilen, erwartet);
     }
+}
+
+// The work list's report module on the sweep list: a list row with DATUM instead of TERMIN gives the
+// date texts, the time window and the wished time; a contact answer whose occupant kind nobody has
+// leaves the row out.
+TEST_F(FRKehrlisteTest, ObjectDataOfAListRowWithADateAndWithoutOccupant)
+{
+    execute("UPDATE OBJEKT SET FREI1 = 'Hund' WHERE NUMMER = 'L1'");
+    QObject owner;
+    auto* report = dynamic_cast<TDMFRObjektliste*>(CreateModuleOfClass(QStringLiteral("TDMFRObjektliste"), &owner));
+    ASSERT_NE(report, nullptr);
+    EXPECT_NE(dynamic_cast<TDMFRKehrliste*>(report), nullptr);
+    TZPDataSet liste(&owner);
+    liste.SetDatabase(report->TAMaster->Database());
+    liste.SetTransaction(report->ReadTrans);
+    liste.SetSelectSQL(QStringLiteral(
+        "SELECT 'L1' AS OBJEKT, 2026 AS JAHR, CAST(NULL AS INTEGER) AS PARTEIID, "
+        "CAST('2099-04-10 08:30' AS TIMESTAMP) AS DATUM, 830 AS VONZEIT, 1000 AS BISZEIT FROM RDB$DATABASE"));
+    report->SetListe(&liste);
+    liste.Open();
+    // as the work list shows its appointments: with their time of day
+    dynamic_cast<TZPDateField&>(*liste.FieldByName(QStringLiteral("DATUM"))).SetWithTime(true);
+    data::DataSet* objekt = report->ObjektDataSet();
+    report->OpenObjektDataSet();
+    ASSERT_TRUE(objekt->Active());
+    ASSERT_FALSE(objekt->Eof());
+    const auto text = [objekt](const char* name) {
+        return objekt->FieldByName(QString::fromLatin1(name))->AsString();
+    };
+    const QDateTime datum(QDate(2099, 4, 10), QTime(8, 30));
+    EXPECT_EQ(text("FREI1"), QStringLiteral("Hund")) << "the sweep list's columns";
+    EXPECT_EQ(text("StrDatum"), QStringLiteral("10.04.2099"));
+    EXPECT_EQ(text("StrZeit"), QStringLiteral("08:30"));
+    EXPECT_EQ(objekt->FieldByName(QStringLiteral("Stunde"))->AsInteger(), 8);
+    EXPECT_EQ(text("StrVonBisZeit"), FormatVonBisZeit(830, 1000, QString()));
+    EXPECT_EQ(text("Zeitraum"), FormatTerminZeit(830, 1000, datum));
+    EXPECT_EQ(objekt->FieldByName(QStringLiteral("Datum"))->AsDateTime(), datum);
+    EXPECT_TRUE(objekt->FieldByName(QStringLiteral("Termin"))->IsNull()) << "the list has no TERMIN";
+    EXPECT_TRUE(objekt->FieldByName(QStringLiteral("Termintyp"))->IsNull());
+    EXPECT_EQ(objekt->FieldByName(QStringLiteral("TerminVonZeit"))->AsInteger(), 830);
+
+    QObject kontakte;
+    auto* source = new TZPMessageSource(&kontakte, bus.get());
+    source->SetOnMessage([](TZPMessage& m) {
+        if (m.Msg != MSG_GET_SELECTION_SQL) return;
+        m.Value = QVariantList{1, 9, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0};
+        m.Result = 1;
+    });
+    liste.Close();
+    liste.Open();
+    EXPECT_TRUE(objekt->Eof()) << "no occupant of kind 9";
 }
