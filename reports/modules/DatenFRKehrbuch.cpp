@@ -44,9 +44,10 @@ namespace {
 // The object's own columns the sweep lists add: its texts, marks and numbers.
 QStringList objektZusatz()
 {
-    QStringList namen{QStringLiteral("GWZ1"),          QStringLiteral("GWZ2"),         QStringLiteral("GWZ3"),
-                      QStringLiteral("PERADRESSE"),    QStringLiteral("DRUCKTERMINE"), QStringLiteral("DRUCKKEHRTERMINE"),
-                      QStringLiteral("KEHRPLANTEXT"),  QStringLiteral("SUBDIR"),       QStringLiteral("SUBDIRCREATED")};
+    QStringList namen{
+        QStringLiteral("GWZ1"),         QStringLiteral("GWZ2"),         QStringLiteral("GWZ3"),
+        QStringLiteral("PERADRESSE"),   QStringLiteral("DRUCKTERMINE"), QStringLiteral("DRUCKKEHRTERMINE"),
+        QStringLiteral("KEHRPLANTEXT"), QStringLiteral("SUBDIR"),       QStringLiteral("SUBDIRCREATED")};
     for (int i = 1; i <= 15; ++i)
         namen << QStringLiteral("FREI%1").arg(i);
     for (const char* gruppe : {"B", "Z"})
@@ -78,9 +79,11 @@ QString TDMFRKehrbuch::ZusatzSpaltenSQL()
 // names too.
 QString TDMFRKehrbuch::ZusatzJoinsSQL()
 {
-    return QStringLiteral(" LEFT JOIN (SELECT NUMMER AS OX_NUMMER%1 FROM OBJEKT) OX ON OX.OX_NUMMER = O.OBJEKT "
-                          "LEFT JOIN (SELECT ID AS PT_ID%2 FROM PARTEI) PT ON PT.PT_ID = OB.PARTEIID")
-        .arg(mitAlias(QStringLiteral("OBJEKT"), objektZusatz()), mitAlias(QStringLiteral("PARTEI"), kParteiZusatz));
+    return QStringLiteral(
+               " LEFT JOIN (SELECT NUMMER AS OX_NUMMER%1 FROM OBJEKT) OX ON OX.OX_NUMMER = O.OBJEKT "
+               "LEFT JOIN (SELECT ID AS PT_ID%2 FROM PARTEI) PT ON PT.PT_ID = OB.PARTEIID")
+        .arg(mitAlias(QStringLiteral("OBJEKT"), objektZusatz()),
+             mitAlias(QStringLiteral("PARTEI"), kParteiZusatz));
 }
 
 TDMFRKehrbuch::TDMFRKehrbuch(QObject* owner) : TDMFRObjektPreisKehrbuchAnlage(owner)

@@ -15,15 +15,14 @@ namespace {
 QString kehrlisteTagesliste()
 {
     return QStringLiteral("SELECT ") + TDMFRObjekt::ObjektSpaltenSQL() + TDMFRKehrbuch::ZusatzSpaltenSQL() +
-           QStringLiteral(
-               ", TP.BEZEICHNUNG, TP.TERMINTYP, TP.KATEGORIE, TP.TEXT AS TERMINTEXT, "
-               "TP.MONAT, TP.DATUM, TP.TERMINMITARBEITER, TP.ALLDAY, TP.RICHTZEIT, "
-               "TP.STATUSID, TP.TERMINHK AS ISTHK, TP.TERMINID, TP.ERLEDIGTID "
-               "FROM VWP_TERMINPO(:VONDATUM, :BISDATUM, 0, :ERLEDIGTTYP, :LISTENTYP) TP "
-               "JOIN TERMIN TX ON TX.ID = TP.TERMINID "
-               "JOIN VW_OBJEKTJAHR O ON O.OBJEKT = TP.OBJEKT AND O.JAHR = TP.JAHR "
-               "LEFT JOIN VWP_PARTEIOBJEKT(TP.JAHR, TP.OBJEKT, TP.PARTEIID, :LISTENTYP) OB "
-               "ON OB.OBJEKT = TP.OBJEKT ") +
+           QStringLiteral(", TP.BEZEICHNUNG, TP.TERMINTYP, TP.KATEGORIE, TP.TEXT AS TERMINTEXT, "
+                          "TP.MONAT, TP.DATUM, TP.TERMINMITARBEITER, TP.ALLDAY, TP.RICHTZEIT, "
+                          "TP.STATUSID, TP.TERMINHK AS ISTHK, TP.TERMINID, TP.ERLEDIGTID "
+                          "FROM VWP_TERMINPO(:VONDATUM, :BISDATUM, 0, :ERLEDIGTTYP, :LISTENTYP) TP "
+                          "JOIN TERMIN TX ON TX.ID = TP.TERMINID "
+                          "JOIN VW_OBJEKTJAHR O ON O.OBJEKT = TP.OBJEKT AND O.JAHR = TP.JAHR "
+                          "LEFT JOIN VWP_PARTEIOBJEKT(TP.JAHR, TP.OBJEKT, TP.PARTEIID, :LISTENTYP) OB "
+                          "ON OB.OBJEKT = TP.OBJEKT ") +
            TDMFRObjekt::ObjektJoinsSQL(QStringLiteral("JOIN"), true) + TDMFRKehrbuch::ZusatzJoinsSQL();
 }
 
@@ -47,7 +46,8 @@ TDMFRKehrliste::TDMFRKehrliste(QObject* owner) : TDMFRKehrbuch(owner)
 {
     setObjectName(QStringLiteral("DMFRKehrliste"));
     SQLStrings->SetStrings({QStringLiteral("[Tagesliste]"), kehrlisteTagesliste() + u';',
-                            QStringLiteral("[Kehrliste]"), KehrlisteSQL(ZusatzSpaltenSQL(), ZusatzJoinsSQL()) + u';'});
+                            QStringLiteral("[Kehrliste]"),
+                            KehrlisteSQL(ZusatzSpaltenSQL(), ZusatzJoinsSQL()) + u';'});
     langeDaten(TALeistung, {"LETZTEKEHRUNG"});
     langeDaten(TAFeuer, {"NAECHSTEPRUEFUNG1", "HDBDATUM"});
 }

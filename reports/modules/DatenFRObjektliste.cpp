@@ -57,7 +57,8 @@ TDMFRObjektliste::TDMFRObjektliste(QObject* owner) : TDMFRKehrliste(owner)
         TAMaster->AddField<data::IntegerField>(QString::fromLatin1(name), data::FieldKind::Calculated);
     for (const char* name : {"Termin", "Datum"})
         TAMaster->AddField<data::DateTimeField>(QString::fromLatin1(name), data::FieldKind::Calculated);
-    TAMaster->AddField<data::StringField>(QStringLiteral("Zeitraum"), data::FieldKind::Calculated)->SetSize(255);
+    TAMaster->AddField<data::StringField>(QStringLiteral("Zeitraum"), data::FieldKind::Calculated)
+        ->SetSize(255);
     TAMaster->OnCalcFields = [this](data::DataSet& ds) { TAMasterCalcFields(ds); };
     m_inheritedBeforeOpen = TAMaster->BeforeOpen;
     TAMaster->BeforeOpen = [this](data::DataSet& ds) { TAMasterBeforeOpen(ds); };

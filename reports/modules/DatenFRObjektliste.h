@@ -35,8 +35,9 @@ public:
     // The prices of the object lists first (they stay empty unless a price print asked for them), then
     // the country of the customer contact and the appointment of the list row.
     void TAMasterCalcFields(data::DataSet& DataSet);
-    // The inherited preparation (master fields, list type), then the contact kinds of occupant and customer contact: the answer of an open contact selection to
-    // MSG_GET_SELECTION_SQL, else occupant kind 1, customer contact kind 2, else 1.
+    // The inherited preparation (master fields, list type), then the contact kinds of occupant and customer
+    // contact: the answer of an open contact selection to MSG_GET_SELECTION_SQL, else occupant kind 1,
+    // customer contact kind 2, else 1.
     void TAMasterBeforeOpen(data::DataSet& DataSet);
 
 private:

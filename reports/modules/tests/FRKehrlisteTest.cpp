@@ -157,8 +157,8 @@ TEST_F(FRKehrlisteTest, SectionsCarryTheObjectsFreeFieldsAndThePartysStair)
                 return report->TAMaster->FieldByName(QString::fromLatin1(name))->AsString();
             };
             if (text("OBJEKT") != u"L1") continue;
-            zeilen << QStringList{text("FREI1"), text("B15"), text("Z01"), text("GWZ3"), text("SUBDIR"),
-                                  text("DRUCKTERMINE"), text("STIEGE"), text("GESCHOSS")}
+            zeilen << QStringList{text("FREI1"),  text("B15"),          text("Z01"),    text("GWZ3"),
+                                  text("SUBDIR"), text("DRUCKTERMINE"), text("STIEGE"), text("GESCHOSS")}
                           .join(u'|');
         }
         zeilen.sort();
@@ -176,7 +176,8 @@ TEST_F(FRKehrlisteTest, ObjectDataOfAListRowWithADateAndWithoutOccupant)
 {
     execute("UPDATE OBJEKT SET FREI1 = 'Hund' WHERE NUMMER = 'L1'");
     QObject owner;
-    auto* report = dynamic_cast<TDMFRObjektliste*>(CreateModuleOfClass(QStringLiteral("TDMFRObjektliste"), &owner));
+    auto* report =
+        dynamic_cast<TDMFRObjektliste*>(CreateModuleOfClass(QStringLiteral("TDMFRObjektliste"), &owner));
     ASSERT_NE(report, nullptr);
     EXPECT_NE(dynamic_cast<TDMFRKehrliste*>(report), nullptr);
     TZPDataSet liste(&owner);

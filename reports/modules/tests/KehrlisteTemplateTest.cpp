@@ -131,7 +131,8 @@ TEST_F(KehrlisteTemplateTest, ObjectWizardIsMadeForEachOfItsTypesAndShowsTheCurr
         ASSERT_NE(wizard, nullptr);
         EXPECT_EQ(wizard->EDTitel->text(), s("Liste %1").arg(typ));
         EXPECT_EQ(wizard->EDTitel->parentWidget(), wizard->TSBereich);
-        EXPECT_EQ(wizard->EDTitel->toolTip(), s("Ein Arbeitstitel für die Liste kann hier eingegeben werden"));
+        EXPECT_EQ(wizard->EDTitel->toolTip(),
+                  s("Ein Arbeitstitel für die Liste kann hier eingegeben werden"));
         EXPECT_EQ(wizard->FRGrid->parentWidget(), wizard->TSListe);
         EXPECT_TRUE(wizard->FRGrid->inherits("TFRGridSerienbrief"));
     }
@@ -169,9 +170,8 @@ TEST_F(KehrlisteTemplateTest, KehrlisteRunsFromTheWizardsPreviewWithItsTitleAndT
     EXPECT_TRUE(text.contains(s("K-200"))) << text.toStdString();
     EXPECT_TRUE(text.contains(s("Maria Berger"))) << text.toStdString();
     const QString kueche = Zeile(text, s("Fang Küche"));
-    EXPECT_TRUE(kueche.startsWith(s("F1 Fang Küche ") +
-                                  FormatKehrschema(s("TFFTFFTFFTFF"), QString(), 0).simplified() +
-                                  s(" 2 2 2 2")))
+    EXPECT_TRUE(kueche.startsWith(
+        s("F1 Fang Küche ") + FormatKehrschema(s("TFFTFFTFFTFF"), QString(), 0).simplified() + s(" 2 2 2 2")))
         << kueche.toStdString();
     EXPECT_TRUE(Zeile(text, s("Kessel")).startsWith(s("F2 Kessel"))) << text.toStdString();
     EXPECT_TRUE(Zeile(text, s("Kessel")).contains(s(" 3"))) << text.toStdString();
@@ -194,9 +194,9 @@ TEST_F(KehrlisteTemplateTest, KehrbuchFaengePrintsEveryFlueWithItsLinesAndMonthQ
                                   s(" 2 2 2 2 4")))
         << kueche.toStdString();
     // the schedule keeps its last quarter
-    EXPECT_TRUE(Zeile(text, s("Fang Bad"))
-                    .startsWith(s("F1 Fang Bad ") +
-                                FormatKehrschema(s("FFFFFFFFFFFT"), QString(), 0).simplified()))
+    EXPECT_TRUE(
+        Zeile(text, s("Fang Bad"))
+            .startsWith(s("F1 Fang Bad ") + FormatKehrschema(s("FFFFFFFFFFFT"), QString(), 0).simplified()))
         << text.toStdString();
     EXPECT_TRUE(Zeile(text, s("Fang Bad")).contains(s(" 1 1"))) << text.toStdString();
     EXPECT_TRUE(Zeile(text, s("Kessel")).startsWith(s("F2 Kessel"))) << text.toStdString();
