@@ -53,14 +53,7 @@ public:
     static void SetUpTestSuite()
     {
         TemplateDatabaseTest::SetUpTestSuite();
-        fb::ConnectionParams p;
-        p.database = DatabaseFile();
-        p.user = GetServiceUser();
-        fb::Database db(p);
-        db.attach();
-        for (const char* sql : kKehrlisteRows)
-            fb::testing::execute(db, QString::fromUtf8(sql));
-        db.detach();
+        ExecuteInSuite(kKehrlisteRows);
     }
     void SetUp() override
     {

@@ -75,6 +75,19 @@ public:
     }
     static void TearDownTestSuite() { databaseDir.reset(); }
 
+    // A suite's rows, committed into its database once.
+    template <std::size_t N> static void ExecuteInSuite(const char* const (&Rows)[N])
+    {
+        fb::ConnectionParams p;
+        p.database = DatabaseFile();
+        p.user = GetServiceUser();
+        fb::Database db(p);
+        db.attach();
+        for (const char* sql : Rows)
+            fb::testing::execute(db, QString::fromUtf8(sql));
+        db.detach();
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(QFile::exists(DatabaseFile()));
