@@ -81,7 +81,7 @@ QString objektMaster(const char* AdresseJoin, const QString& ZusatzSpalten = {},
 QString tageslisteSQL(const QString& ZusatzSpalten, const QString& ZusatzJoins)
 {
     return QStringLiteral("SELECT ") + TDMFRObjekt::ObjektSpaltenSQL() + ZusatzSpalten +
-           QStringLiteral(", TX.TEXT AS TERMINTEXT, TX.TERMINTYP, CAST(NULL AS VARCHAR(40)) AS KATEGORIE, "
+           QStringLiteral(", TX.TEXT AS TERMINTEXT, TX.TERMINTYP, TX.KATEGORIE, "
                           "TX.MONAT, TX.DATUM, "
                           "TX.MITARBEITER AS TERMINMITARBEITER, TX.HK AS ISTHK, TX.ID AS TERMINID, "
                           "CAST(NULL AS INTEGER) AS STATUSID, CAST(NULL AS VARCHAR(8000)) AS BEMERKUNG, "

@@ -5,6 +5,7 @@
 #include "foundation/DocumentTexts.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ModuleRegistry.h"
+#include "foundation/TDMFIBVater.h"
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPFields.h"
@@ -219,4 +220,22 @@ TEST_F(FRKehrlisteTest, ObjectDataOfAListRowWithADateAndWithoutOccupant)
     liste.Close();
     liste.Open();
     EXPECT_TRUE(objekt->Eof()) << "no occupant of kind 9";
+}
+
+// The day list of the sweep book: one row per appointment with the category of its type.
+TEST_F(FRKehrlisteTest, SweepBookDayListBringsTheCategoryOfTheAppointmentType)
+{
+    QObject owner;
+    auto* report = CreateDataModule<TDMFRKehrbuch>(&owner);
+    report->ClearParams();
+    report->SelectMasterSQL(QStringLiteral("Tagesliste"));
+    report->SetMasterParam(QStringLiteral("Listentyp"), 0);
+    report->FLTMaster->SetEqualCondition(QStringLiteral("TX.ID"), QStringLiteral("7702"));
+    report->OpenAll();
+    ASSERT_FALSE(report->TAMaster->Eof());
+    EXPECT_EQ(report->TAMaster->FieldByName(QStringLiteral("TERMINTYP"))->AsInteger(), 3);
+    EXPECT_EQ(
+        report->TAMaster->FieldByName(QStringLiteral("KATEGORIE"))->AsString(),
+        committed(QStringLiteral("SELECT KATEGORIE FROM TERMINTYPEN WHERE ID = 3")).value(0).toString());
+    EXPECT_FALSE(report->TAMaster->FieldByName(QStringLiteral("KATEGORIE"))->AsString().isEmpty());
 }
