@@ -239,3 +239,29 @@ TEST_F(FRKehrlisteTest, SweepBookDayListBringsTheCategoryOfTheAppointmentType)
         committed(QStringLiteral("SELECT KATEGORIE FROM TERMINTYPEN WHERE ID = 3")).value(0).toString());
     EXPECT_FALSE(report->TAMaster->FieldByName(QStringLiteral("KATEGORIE"))->AsString().isEmpty());
 }
+
+// A list row carries its own year: the object data of a row of another year than the working year is
+// that year's.
+TEST_F(FRKehrlisteTest, ObjectDataOfAListRowOfAnotherYear)
+{
+    QObject owner;
+    auto* report =
+        dynamic_cast<TDMFRObjektliste*>(CreateModuleOfClass(QStringLiteral("TDMFRObjektliste"), &owner));
+    ASSERT_NE(report, nullptr);
+    TZPDataSet liste(&owner);
+    liste.SetDatabase(report->TAMaster->Database());
+    liste.SetTransaction(report->ReadTrans);
+    liste.SetSelectSQL(QStringLiteral(
+        "SELECT 'L1' AS OBJEKT, 2025 AS JAHR, CAST(NULL AS INTEGER) AS PARTEIID FROM RDB$DATABASE"));
+    // the working year as every report module hears it
+    TZPMessage jahr;
+    jahr.Msg = MSG_REPORT_SELECTION;
+    jahr.Value = QVariantList{QStringLiteral("JAHR"), QStringLiteral("2026")};
+    report->ZPSoruceMessage(jahr);
+    report->SetListe(&liste);
+    liste.Open();
+    report->OpenObjektDataSet();
+    data::DataSet* objekt = report->ObjektDataSet();
+    ASSERT_FALSE(objekt->Eof());
+    EXPECT_EQ(objekt->FieldByName(QStringLiteral("JAHR"))->AsInteger(), 2025);
+}
