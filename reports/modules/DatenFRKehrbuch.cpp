@@ -37,17 +37,14 @@ QString auftragSQL()
         .arg(preis);
 }
 
-} // namespace
-
-namespace {
-
 // The object's own columns the sweep lists add: its texts, marks and numbers.
 QStringList objektZusatz()
 {
-    QStringList namen{
-        QStringLiteral("GWZ1"),         QStringLiteral("GWZ2"),         QStringLiteral("GWZ3"),
-        QStringLiteral("PERADRESSE"),   QStringLiteral("DRUCKTERMINE"), QStringLiteral("DRUCKKEHRTERMINE"),
-        QStringLiteral("KEHRPLANTEXT"), QStringLiteral("SUBDIR"),       QStringLiteral("SUBDIRCREATED")};
+    QStringList namen;
+    for (const char* name :
+         {"GWZ1", "GWZ2", "GWZ3", "PERADRESSE", "MESSUNG", "DRUCKTERMINE", "DRUCKKEHRTERMINE", "KEHRPLANTEXT",
+          "TERMINANMERKUNG", "KEHRPLANANKUNDE", "SUBDIR", "SUBDIRCREATED"})
+        namen << QString::fromLatin1(name);
     for (int i = 1; i <= 15; ++i)
         namen << QStringLiteral("FREI%1").arg(i);
     for (const char* gruppe : {"B", "Z"})
