@@ -97,6 +97,12 @@ public:
             return {};
         }
         EXPECT_EQ(ReportSelection().Titel, Titel);
+        if (!Screenshot.isEmpty()) {
+            QString liste = Screenshot;
+            liste.replace(QStringLiteral("bereich"), QStringLiteral("liste"));
+            EXPECT_TRUE(
+                wizard->grab().save(ruvexa::BuildBinaryDir() + QStringLiteral("/screenshots/") + liste));
+        }
         wizard->BtnVoransicht->click();
         return PreparedToText(Name);
     }
