@@ -96,7 +96,6 @@ void TDMFRObjektliste::folgen()
 void TDMFRObjektliste::TAMasterBeforeOpen(data::DataSet& DataSet)
 {
     if (m_inheritedBeforeOpen) m_inheritedBeforeOpen(DataSet);
-
     const QVariant antwort = SendProgramMessage(MSG_GET_SELECTION_SQL, QVariant(), this);
     const QVariantList werte = antwort.toList();
     if (antwort.typeId() == QMetaType::QVariantList && werte.size() >= 12) {
