@@ -3,6 +3,7 @@
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPFilter.h"
+#include "foundation/ZPStringContainer.h"
 #include "foundation/ZPTransaction.h"
 
 namespace {
@@ -36,11 +37,57 @@ QString auftragSQL()
         .arg(preis);
 }
 
+// The object's own columns the sweep lists add: its texts, marks and numbers.
+QStringList objektZusatz()
+{
+    QStringList namen;
+    for (const char* name :
+         {"GWZ1", "GWZ2", "GWZ3", "PERADRESSE", "MESSUNG", "DRUCKTERMINE", "DRUCKKEHRTERMINE", "KEHRPLANTEXT",
+          "TERMINANMERKUNG", "KEHRPLANANKUNDE", "SUBDIR", "SUBDIRCREATED"})
+        namen << QString::fromLatin1(name);
+    for (int i = 1; i <= 15; ++i)
+        namen << QStringLiteral("FREI%1").arg(i);
+    for (const char* gruppe : {"B", "Z"})
+        for (int i = 1; i <= 15; ++i)
+            namen << QStringLiteral("%1%2").arg(QLatin1String(gruppe)).arg(i, 2, 10, QLatin1Char('0'));
+    return namen;
+}
+
+QString mitAlias(const QString& Alias, const QStringList& Namen)
+{
+    QString text;
+    for (const QString& name : Namen)
+        text += QStringLiteral(", ") + Alias + u'.' + name;
+    return text;
+}
+
+const QStringList kParteiZusatz{QStringLiteral("STIEGE"), QStringLiteral("GESCHOSS")};
+
 } // namespace
+
+QString TDMFRKehrbuch::ZusatzSpaltenSQL()
+{
+    return mitAlias(QStringLiteral("OX"), objektZusatz()) + QStringLiteral(", O.KEHRBUCHTEXT") +
+           mitAlias(QStringLiteral("PT"), kParteiZusatz);
+}
+
+// Derived tables that bring only these columns: conditions of the wizards and of the year name columns
+// such as JAHR, KUNDE or OBJEKT without a table, and the object and party tables have columns of those
+// names too.
+QString TDMFRKehrbuch::ZusatzJoinsSQL()
+{
+    return QStringLiteral(
+               " LEFT JOIN (SELECT NUMMER AS OX_NUMMER%1 FROM OBJEKT) OX ON OX.OX_NUMMER = O.OBJEKT "
+               "LEFT JOIN (SELECT ID AS PT_ID%2 FROM PARTEI) PT ON PT.PT_ID = OB.PARTEIID")
+        .arg(mitAlias(QStringLiteral("OBJEKT"), objektZusatz()),
+             mitAlias(QStringLiteral("PARTEI"), kParteiZusatz));
+}
 
 TDMFRKehrbuch::TDMFRKehrbuch(QObject* owner) : TDMFRObjektPreisKehrbuchAnlage(owner)
 {
     setObjectName(QStringLiteral("DMFRKehrbuch"));
+    TAMaster->SetSelectSQL(ObjektMasterSQL(ZusatzSpaltenSQL(), ZusatzJoinsSQL()));
+    SQLStrings->SetStrings(MasterSectionsSQL(ZusatzSpaltenSQL(), ZusatzJoinsSQL()));
     TAAuftrag = new TZPDataSet(this);
     TAAuftrag->setObjectName(QStringLiteral("TAAuftrag"));
     TAAuftrag->SetSelectSQL(auftragSQL());

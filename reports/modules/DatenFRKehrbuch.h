@@ -19,4 +19,9 @@ public:
     TZPFilter* FLTAuftrag = nullptr;
 
     void ApplyReadTransaction(TZPTransaction* Transaction) override;
+
+    // The columns the sweep lists add to those of the object lists (each with a leading comma): the
+    // object's own texts, marks and numbers (OX), the stair and floor of the party (PT); and their joins.
+    static QString ZusatzSpaltenSQL();
+    static QString ZusatzJoinsSQL();
 };

@@ -46,7 +46,8 @@ TDMFRKehrbuchAnlage::TDMFRKehrbuchAnlage(QObject* owner) : TDMFRKehrbuch(owner)
         for (int m = 1; m <= 12; ++m)
             ds.AddField<data::StringField>(QStringLiteral("Mon_%1").arg(m), data::FieldKind::Calculated)
                 ->SetSize(8);
-        ds.AddField<data::StringField>(QStringLiteral("Schema"), data::FieldKind::Calculated)->SetSize(12);
+        // twelve month symbols with a blank after each quarter: 12 characters would lose the last quarter
+        ds.AddField<data::StringField>(QStringLiteral("Schema"), data::FieldKind::Calculated)->SetSize(15);
         for (const char* name : {"LetzterKehrtag", "LetzterKehrmonat"})
             ds.AddField<data::StringField>(QString::fromLatin1(name), data::FieldKind::Calculated)
                 ->SetSize(15);

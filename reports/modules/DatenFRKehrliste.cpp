@@ -10,20 +10,20 @@ namespace {
 
 // The appointments of the range in one row each with their object and party; the price class may be
 // missing here. The procedure brings no party columns, so the object and party come as in the year's
-// list.
+// list. The appointment itself is TX, as in the day list of the object lists, whose day and employee
+// conditions (LoadTagesliste) then hold here too.
 QString kehrlisteTagesliste()
 {
-    return QStringLiteral("SELECT ") + TDMFRObjekt::ObjektSpaltenSQL() +
-           QStringLiteral(
-               ", T.BEZEICHNUNG, TP.TERMINTYP, CAST(NULL AS VARCHAR(40)) AS KATEGORIE, T.TEXT AS TERMINTEXT, "
-               "TP.MONAT, TP.DATUM, TP.TERMINMITARBEITER, TP.ALLDAY, CAST(NULL AS INTEGER) AS RICHTZEIT, "
-               "TP.STATUSID, TP.TERMINHK AS ISTHK, TP.TERMINID, TP.ERLEDIGTID "
-               "FROM VWP_TERMINPO(:VONDATUM, :BISDATUM, 0, :ERLEDIGTTYP, :LISTENTYP) TP "
-               "JOIN TERMIN T ON T.ID = TP.TERMINID "
-               "JOIN VW_OBJEKTJAHR O ON O.OBJEKT = TP.OBJEKT AND O.JAHR = TP.JAHR "
-               "LEFT JOIN VWP_PARTEIOBJEKT(TP.JAHR, TP.OBJEKT, TP.PARTEIID, :LISTENTYP) OB "
-               "ON OB.OBJEKT = TP.OBJEKT ") +
-           TDMFRObjekt::ObjektJoinsSQL(QStringLiteral("JOIN"), true);
+    return QStringLiteral("SELECT ") + TDMFRObjekt::ObjektSpaltenSQL() + TDMFRKehrbuch::ZusatzSpaltenSQL() +
+           QStringLiteral(", TP.BEZEICHNUNG, TP.TERMINTYP, TP.KATEGORIE, TP.TEXT AS TERMINTEXT, "
+                          "TP.MONAT, TP.DATUM, TP.TERMINMITARBEITER, TP.ALLDAY, TP.RICHTZEIT, "
+                          "TP.STATUSID, TP.TERMINHK AS ISTHK, TP.TERMINID, TP.ERLEDIGTID "
+                          "FROM VWP_TERMINPO(:VONDATUM, :BISDATUM, 0, :ERLEDIGTTYP, :LISTENTYP) TP "
+                          "JOIN TERMIN TX ON TX.ID = TP.TERMINID "
+                          "JOIN VW_OBJEKTJAHR O ON O.OBJEKT = TP.OBJEKT AND O.JAHR = TP.JAHR "
+                          "LEFT JOIN VWP_PARTEIOBJEKT(TP.JAHR, TP.OBJEKT, TP.PARTEIID, :LISTENTYP) OB "
+                          "ON OB.OBJEKT = TP.OBJEKT ") +
+           TDMFRObjekt::ObjektJoinsSQL(QStringLiteral("JOIN"), true) + TDMFRKehrbuch::ZusatzJoinsSQL();
 }
 
 // Shown as "Montag, 06. April 2026".
@@ -46,7 +46,8 @@ TDMFRKehrliste::TDMFRKehrliste(QObject* owner) : TDMFRKehrbuch(owner)
 {
     setObjectName(QStringLiteral("DMFRKehrliste"));
     SQLStrings->SetStrings({QStringLiteral("[Tagesliste]"), kehrlisteTagesliste() + u';',
-                            QStringLiteral("[Kehrliste]"), KehrlisteSQL() + u';'});
+                            QStringLiteral("[Kehrliste]"),
+                            KehrlisteSQL(ZusatzSpaltenSQL(), ZusatzJoinsSQL()) + u';'});
     langeDaten(TALeistung, {"LETZTEKEHRUNG"});
     langeDaten(TAFeuer, {"NAECHSTEPRUEFUNG1", "HDBDATUM"});
 }

@@ -67,20 +67,21 @@ QString bruttoFaktor()
     return QString::number(1.0 + GetInstallationUstProz() / 100.0, 'f', 4);
 }
 
-QString objektMaster(const char* AdresseJoin)
+QString objektMaster(const char* AdresseJoin, const QString& ZusatzSpalten = {},
+                     const QString& ZusatzJoins = {})
 {
-    return QStringLiteral("SELECT ") + TDMFRObjekt::ObjektSpaltenSQL() +
+    return QStringLiteral("SELECT ") + TDMFRObjekt::ObjektSpaltenSQL() + ZusatzSpalten +
            QStringLiteral(
                " FROM VW_OBJEKTJAHR O LEFT JOIN VWP_PARTEIOBJEKT(:JAHR, O.OBJEKT, NULL, :LISTENTYP) OB "
                "ON OB.OBJEKT = O.OBJEKT ") +
-           TDMFRObjekt::ObjektJoinsSQL(QString::fromLatin1(AdresseJoin), false) +
+           TDMFRObjekt::ObjektJoinsSQL(QString::fromLatin1(AdresseJoin), false) + ZusatzJoins +
            QStringLiteral(" WHERE (O.JAHR = :JAHR)");
 }
 
-QString tageslisteSQL()
+QString tageslisteSQL(const QString& ZusatzSpalten, const QString& ZusatzJoins)
 {
-    return QStringLiteral("SELECT ") + TDMFRObjekt::ObjektSpaltenSQL() +
-           QStringLiteral(", TX.TEXT AS TERMINTEXT, TX.TERMINTYP, CAST(NULL AS VARCHAR(40)) AS KATEGORIE, "
+    return QStringLiteral("SELECT ") + TDMFRObjekt::ObjektSpaltenSQL() + ZusatzSpalten +
+           QStringLiteral(", TX.TEXT AS TERMINTEXT, TX.TERMINTYP, TX.KATEGORIE, "
                           "TX.MONAT, TX.DATUM, "
                           "TX.MITARBEITER AS TERMINMITARBEITER, TX.HK AS ISTHK, TX.ID AS TERMINID, "
                           "CAST(NULL AS INTEGER) AS STATUSID, CAST(NULL AS VARCHAR(8000)) AS BEMERKUNG, "
@@ -88,13 +89,7 @@ QString tageslisteSQL()
                           "JOIN VW_OBJEKTJAHR O ON O.OBJEKT = TX.OBJEKT AND O.JAHR = TX.JAHR "
                           "LEFT JOIN VWP_PARTEIOBJEKT(TX.JAHR, TX.OBJEKT, TX.PARTEIID, :LISTENTYP) OB "
                           "ON OB.OBJEKT = TX.OBJEKT ") +
-           TDMFRObjekt::ObjektJoinsSQL(QStringLiteral("JOIN"), false);
-}
-
-QStringList masterSections()
-{
-    return {QStringLiteral("[Tagesliste]"), tageslisteSQL() + u';', QStringLiteral("[Kehrliste]"),
-            objektMaster("LEFT JOIN") + u';'};
+           TDMFRObjekt::ObjektJoinsSQL(QStringLiteral("JOIN"), false) + ZusatzJoins;
 }
 
 // An answer of the windows that only repeats the request means that nobody answered.
@@ -117,16 +112,27 @@ QString TDMFRObjekt::ObjektJoinsSQL(const QString& AdresseJoin, bool Preisklasse
         .arg(AdresseJoin, PreisklasseLinks ? QStringLiteral("LEFT JOIN") : QStringLiteral("JOIN"));
 }
 
-QString TDMFRObjekt::KehrlisteSQL()
+QString TDMFRObjekt::KehrlisteSQL(const QString& ZusatzSpalten, const QString& ZusatzJoins)
 {
-    return objektMaster("LEFT JOIN");
+    return objektMaster("LEFT JOIN", ZusatzSpalten, ZusatzJoins);
+}
+
+QString TDMFRObjekt::ObjektMasterSQL(const QString& ZusatzSpalten, const QString& ZusatzJoins)
+{
+    return objektMaster("JOIN", ZusatzSpalten, ZusatzJoins);
+}
+
+QStringList TDMFRObjekt::MasterSectionsSQL(const QString& ZusatzSpalten, const QString& ZusatzJoins)
+{
+    return {QStringLiteral("[Tagesliste]"), tageslisteSQL(ZusatzSpalten, ZusatzJoins) + u';',
+            QStringLiteral("[Kehrliste]"), objektMaster("LEFT JOIN", ZusatzSpalten, ZusatzJoins) + u';'};
 }
 
 TDMFRObjekt::TDMFRObjekt(QObject* owner) : TDMFR(owner)
 {
     setObjectName(QStringLiteral("DMFRObjekt"));
-    TAMaster->SetSelectSQL(objektMaster("JOIN"));
-    SQLStrings->SetStrings(masterSections());
+    TAMaster->SetSelectSQL(ObjektMasterSQL());
+    SQLStrings->SetStrings(MasterSectionsSQL());
     TAMaster->OnCalcFields = [this](data::DataSet& ds) { TAMasterCalcFields(ds); };
     TAMaster->BeforeOpen = [this](data::DataSet&) {
         TAMasterBeforeOpen();
@@ -415,6 +421,9 @@ void TDMFRObjekt::LoadTagesliste(const QString& Mitarbeiter, const QDate& Datum)
     FLTMaster->Apply();
     FLTMaster->SetActive(true);
     TAMaster->CreateMissingFields();
+    // a day list over a range of days (the sweep lists') is that one day
+    SetMasterParam(QStringLiteral("VonDatum"), von);
+    SetMasterParam(QStringLiteral("BisDatum"), von);
     OpenAll();
     SendProgramMessage(MSG_PREISDRUCK_REFRESH, 1, this);
 }

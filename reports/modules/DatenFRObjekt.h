@@ -62,8 +62,13 @@ public:
     // The joins of those columns behind O and OB: the occupant's address and town joined by
     // AdresseJoin, the price class inner or left.
     static QString ObjektJoinsSQL(const QString& AdresseJoin, bool PreisklasseLinks);
-    // The "Kehrliste" section: one row per object (or party) of the year :JAHR.
-    static QString KehrlisteSQL();
+    // The "Kehrliste" section: one row per object (or party) of the year :JAHR. Descendants add their
+    // columns (each with a leading comma) and the joins they need behind those of the object lists.
+    static QString KehrlisteSQL(const QString& ZusatzSpalten = {}, const QString& ZusatzJoins = {});
+    // The default master: the objects of the year with an occupant.
+    static QString ObjektMasterSQL(const QString& ZusatzSpalten = {}, const QString& ZusatzJoins = {});
+    // The sections "Tagesliste" and "Kehrliste" of SQLStrings.
+    static QStringList MasterSectionsSQL(const QString& ZusatzSpalten = {}, const QString& ZusatzJoins = {});
 
 protected:
     void TAMasterCalcFields(data::DataSet& DataSet);

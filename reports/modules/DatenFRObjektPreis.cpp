@@ -318,7 +318,8 @@ void TDMFRObjektPreis::preisFelder(data::DataSet& DataSet)
     feld(QStringLiteral("AbgerechnetBis"))->SetValue(QString::number(abrMonat) + u'/' + jahrText);
     const data::Field* datum = DataSet.FindField(QStringLiteral("DATUM"));
     // today as a day: a time of the clock would count as a fixed appointment at that time
-    const QDateTime tag = datum ? datum->AsDateTime() : QDateTime(QDate::currentDate(), QTime(0, 0));
+    const QDateTime tag =
+        datum && !datum->IsNull() ? datum->AsDateTime() : QDateTime(QDate::currentDate(), QTime(0, 0));
     feld(QStringLiteral("Zeitraum"))
         ->SetValue(FormatTerminZeit(hhmm(DataSet.FindField(QStringLiteral("VONZEIT"))),
                                     hhmm(DataSet.FindField(QStringLiteral("BISZEIT"))), tag));

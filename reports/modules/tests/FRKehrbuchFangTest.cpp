@@ -115,13 +115,12 @@ TEST_F(FRKehrbuchFangTest, EveryFlueWithEachOfItsLines)
         EXPECT_EQ(texte,
                   (QStringList{QStringLiteral("R1/4:") + QString::fromLatin1(m.text), "R1/5:", "R2/:"}));
     }
-    // the line's employees as month texts, the object's main sweep as the marked month
-    const QString leer = FormatKehrschema(QString(12, u'F'), QString(), 2).left(12);
+    // the line's employees as month texts, the object's main sweep as the marked month; all four quarters
+    const QString leer = FormatKehrschema(QString(12, u'F'), QString(), 2);
     const QString schema =
         FormatKehrschema(QStringLiteral("TFFTFFTFFTFF"), QStringLiteral("AAABBBCCCDDD"), 2);
-    EXPECT_NE(schema.left(12), leer);
-    EXPECT_EQ(proZeile(fl, "Schema"),
-              (QStringList{"R1/4:" + schema.left(12), "R1/5:" + leer, "R2/:" + leer}));
+    EXPECT_NE(schema, leer);
+    EXPECT_EQ(proZeile(fl, "Schema"), (QStringList{"R1/4:" + schema, "R1/5:" + leer, "R2/:" + leer}));
 }
 
 TEST_F(FRKehrbuchFangTest, YearSelectionSetsTheFlueLinesYearWhateverItsTarget)

@@ -44,14 +44,7 @@ public:
     static void SetUpTestSuite()
     {
         TemplateDatabaseTest::SetUpTestSuite();
-        fb::ConnectionParams p;
-        p.database = DatabaseFile();
-        p.user = GetServiceUser();
-        fb::Database db(p);
-        db.attach();
-        for (const char* sql : kKehrbuchRows)
-            fb::testing::execute(db, QString::fromUtf8(sql));
-        db.detach();
+        ExecuteInSuite(kKehrbuchRows);
     }
     void SetUp() override
     {

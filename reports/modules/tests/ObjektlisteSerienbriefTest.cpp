@@ -2,6 +2,7 @@
 // list row (occupant, customer contact, appointment, contact kinds asked on the bus), and the window's
 // letter scripts from the script table with the list's objects and functions, headless through the
 // real grid frame.
+#include "appliances/tests/EmissionTestSupport.h"
 #include "components/ZPAsciiWriter.h"
 #include "components/ZPButton.h"
 #include "components/ZPDBGrid.h"
@@ -47,6 +48,8 @@ class ObjektlisteSerienbriefTest : public CustomerDatabaseTest
 public:
     QTemporaryDir registryDir;
     std::unique_ptr<TDMScript> scripts;
+    // The report module's emission calculator looks for its script beside the program.
+    std::unique_ptr<emissiontest::ConfiguredFolders> folders;
 
     static void SetUpTestSuite()
     {
@@ -58,6 +61,7 @@ public:
     void SetUp() override
     {
         CustomerDatabaseTest::SetUp();
+        folders = std::make_unique<emissiontest::ConfiguredFolders>();
         for (const char* sql : kObjektListeFixture)
             execute(sql);
         execute("DELETE FROM SCRIPT");
@@ -76,6 +80,7 @@ public:
         SetProgramClock(nullptr);
         SetOptionTextReader(nullptr);
         Registry::setRootFolder(RegistryRoot::CurrentUser, "");
+        folders.reset();
         CustomerDatabaseTest::TearDown();
     }
 

@@ -75,6 +75,19 @@ public:
     }
     static void TearDownTestSuite() { databaseDir.reset(); }
 
+    // A suite's rows, committed into its database once.
+    template <std::size_t N> static void ExecuteInSuite(const char* const (&Rows)[N])
+    {
+        fb::ConnectionParams p;
+        p.database = DatabaseFile();
+        p.user = GetServiceUser();
+        fb::Database db(p);
+        db.attach();
+        for (const char* sql : Rows)
+            fb::testing::execute(db, QString::fromUtf8(sql));
+        db.detach();
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(QFile::exists(DatabaseFile()));
@@ -147,7 +160,13 @@ public:
             catalogue->PreviewReport(name, true);
         else
             catalogue->RunReportByName(name);
-        auto* engine = dynamic_cast<TDMREPEngine4*>(catalogue->Engine);
+        return PreparedToText(name, pdfFile);
+    }
+    // The pages of the report the catalogue is preparing or has prepared (a wizard's "Voransicht" ...),
+    // as PrintToText gives them.
+    QString PreparedToText(const QString& name, QString* pdfFile = nullptr)
+    {
+        auto* engine = catalogue ? dynamic_cast<TDMREPEngine4*>(catalogue->Engine) : nullptr;
         if (!engine) {
             ADD_FAILURE() << "keine Druckmaschine der Generation 4 für " << name.toStdString();
             return {};
