@@ -17,6 +17,9 @@ TZPDBMemo* mgMemo(QWidget* parent, const char* name, data::DataSource* source, c
     memo->SetDataField(QString::fromLatin1(field));
     memo->SetKategorie(QStringLiteral("Mangel"));
     memo->setToolTip(QString::fromUtf8(hint));
+    // The texts take what the host gives beyond the detail: in the appliance window's header that is
+    // nothing (the window's own defect page shows them), in "Mangeldetails" the rest of the window.
+    memo->setMinimumHeight(1);
     return memo;
 }
 
@@ -38,6 +41,18 @@ TFRMangel::TFRMangel(QWidget* owner, const QString& name) : TFRMangelDetail(owne
 }
 
 TFRMangel::~TFRMangel() = default;
+
+QSize TFRMangel::sizeHint() const
+{
+    const QSize detail = DetailPanel()->sizeHint();
+    return {qMax(detail.width(), 320), detail.height() + 8};
+}
+
+QSize TFRMangel::minimumSizeHint() const
+{
+    const QSize detail = DetailPanel()->minimumSizeHint();
+    return {detail.width(), detail.height() + 8};
+}
 
 void RegisterTFRMangel()
 {

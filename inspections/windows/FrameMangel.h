@@ -21,6 +21,11 @@ public:
     QSplitter* Panel2 = nullptr;
     TZPDBMemo* DBZusatz = nullptr;
     TZPDBMemo* DBGesetz = nullptr;
+
+    // The detail panel: where the frame sits in a header, the texts get only what the host gives
+    // beyond it.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 };
 
 void RegisterTFRMangel();

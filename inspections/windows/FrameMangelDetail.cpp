@@ -65,6 +65,7 @@ TFRMangelDetail::TFRMangelDetail(QWidget* owner, const QString& name) : TFRBasis
     g->setVerticalSpacing(3);
 
     auto* kopf = new QHBoxLayout;
+    kopf->setSpacing(4);
     kopf->addWidget(new QLabel(QStringLiteral("Mangel Nr "), m_detail));
     DBNummer = mdControl<TZPDBText>(m_detail, "DBNummer", SRMangel, "NUMMER");
     kopf->addWidget(DBNummer);

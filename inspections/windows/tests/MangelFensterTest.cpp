@@ -243,5 +243,15 @@ TEST_F(MangelAnlageTest, TheApplianceWindowsDefectFrameShowsTheApplianceModulesD
     // The defect page switches its source on when it is shown.
     fensterQuelle->SetActive(true);
     EXPECT_EQ(window->findChild<TZPDBMemo*>(fs("DBMangelZUSATZ"))->toPlainText(), fs("Abdichten"));
+    // The defect page as the explorer's defect node shows it.
+    SendProgramMessage(MSG_ANLAGE_SELECT, QVariantList{5, 9101}, nullptr);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->resize(1366, 740);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame->isVisible());
+    const QString folder = ruvexa::BuildBinaryDir() + fs("/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(window->grab().save(folder + fs("/window-anlage-mangel.png")));
     delete window;
 }
