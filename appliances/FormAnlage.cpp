@@ -409,7 +409,9 @@ void TFOAnlage::DataModuleChanged()
     if (FRAufgaben) FRAufgaben->SetDataModule(dm);
     // The defects' master set, where the defect module of the inspections subsystem is there.
     auto* mangel = dm ? qobject_cast<TDMModuleVater*>(dynamic_cast<QObject*>(dm->Mangel())) : nullptr;
-    SRMangel->SetDataSet(mangel ? mangel->GetMasterDataSet() : nullptr);
+    // The defect list is the module's TAMaster; a module without one offers its list as master set.
+    data::DataSet* maengel = mangel ? ModuleDataSet(mangel, QStringLiteral("TAMaster")) : nullptr;
+    SRMangel->SetDataSet(maengel ? maengel : mangel ? mangel->GetMasterDataSet() : nullptr);
     if (FRMangel) FRMangel->SetDataModule(mangel);
     if (dm && Constructed()) personalisieren();
     if (dm && m_hookedModule != dm) {

@@ -2,7 +2,9 @@
 
 #include "foundation/ModuleRegistry.h"
 #include "inspections/records/DatenCSVImportMangel.h"
+#include "inspections/records/DatenHelperMangel.h"
 #include "inspections/records/DatenKatalogMangel.h"
+#include "inspections/records/DatenMangel.h"
 #include "inspections/records/DatenMangelkatalog.h"
 
 void RegisterInspectionRecordsClasses()
@@ -15,5 +17,11 @@ void RegisterInspectionRecordsClasses()
     });
     RegisterModuleClass(QStringLiteral("TDMCSVImportMangel"), [](QObject* owner) -> TDMModuleVater* {
         return CreateDataModule<TDMCSVImportMangel>(owner);
+    });
+    RegisterModuleClass(QStringLiteral("TDMMangel"), [](QObject* owner) -> TDMModuleVater* {
+        return CreateDataModule<TDMMangel>(owner);
+    });
+    RegisterModuleClass(QStringLiteral("TDMHelperMangel"), [](QObject* owner) -> TDMModuleVater* {
+        return CreateDataModule<TDMHelperMangel>(owner);
     });
 }

@@ -3,10 +3,12 @@
 #include "inspections/windows/FormCSVImportMangel.h"
 #include "inspections/windows/FormFBMangelkatalog.h"
 #include "inspections/windows/FormMangelkatalog.h"
+#include "inspections/windows/FrameMangel.h"
 
 void RegisterInspectionWindowsClasses()
 {
     RegisterTFOFBMangelkatalog();
     RegisterTFOMangelkatalog();
     RegisterTFOCSVImportMangel();
+    RegisterTFRMangel();
 }

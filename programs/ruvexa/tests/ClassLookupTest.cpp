@@ -86,9 +86,8 @@ const ClassLookup kClassLookups[] = {
     // appliances
     {"appliances", MODULE, "TDMCopyTool", nullptr},
     {"appliances", MODULE, "TDMExecLeistungZuEvidenz", nullptr},
-    {"appliances", MODULE, "TDMHelperMangel",
-     "inspections and inspection forms (defect records), not built yet"},
-    {"appliances", MODULE, "TDMMangel", "inspections and inspection forms (defect records), not built yet"},
+    {"appliances", MODULE, "TDMHelperMangel", nullptr},
+    {"appliances", MODULE, "TDMMangel", nullptr},
     {"appliances", MODULE, "TDMPerson", nullptr},
     {"appliances", WINDOW, "TDlgAufgabeAnl",
      "sweep planning, appointments and day work (task and work dialogs), not built yet"},
@@ -100,7 +99,7 @@ const ClassLookup kClassLookups[] = {
      "inspections and inspection forms (task record frames), not built yet"},
     {"appliances", WINDOW, "TFRKesselAufgabe",
      "inspections and inspection forms (task record frames), not built yet"},
-    {"appliances", WINDOW, "TFRMangel", "inspections and inspection forms (defect frames), not built yet"},
+    {"appliances", WINDOW, "TFRMangel", nullptr},
 
     // billing/core
     {"billing/core", WINDOW, "TDLGKontenEinstellen", nullptr},
