@@ -1,0 +1,364 @@
+// The invoice report module on a schema database with one invoice per case of customer "K9" (firm 1,
+// year 2026): the calculated print fields, the bank of each invoice, the report functions and the text of
+// a done appointment.
+//   8000  dated 02.01.2026, due then; its account shows 30,00 open (the arrears of every later invoice)
+//   8001  100,00, no bank (the firm's AT account 501), a mandate with a German IBAN
+//   8002  50,00 in dunning level 1 with 5,00 fees and 1,50 interest, bank 502 (a German account)
+//   8003  80,00, bank 503 (an Austrian account whose stored IBAN fails the check), 2 % discount
+//   8004  70,00, bank 999 (no such account), direct debit
+#include "database/testing/ModuleDatabaseTest.h"
+#include "foundation/BusinessCodes.h"
+#include "foundation/DocumentTexts.h"
+#include "foundation/MessageIds.h"
+#include "foundation/ProgramMessages.h"
+#include "foundation/ProgramValues.h"
+#include "foundation/TDMModuleVater.h"
+#include "foundation/ZPDataSet.h"
+#include "platform/data/Field.h"
+#include "reports/modules/DatenFRRechnung.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/wizards/ReportSelection.h"
+
+#include <QDateTime>
+#include <QProcess>
+#include <QStandardPaths>
+#include <memory>
+
+namespace {
+
+const QString kIbanAT = BuildIbanAT(QStringLiteral("12345678901"), 20111);
+
+class FRRechnung : public ModuleDatabaseTest
+{
+public:
+    static void SetUpTestSuite()
+    {
+        ModuleDatabaseTest::SetUpTestSuite();
+        const QString rows[] = {
+            s("INSERT INTO ORT (ID, PLZ, ORT) VALUES (9001, '1010', 'Wien')"),
+            s("INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (9001, 'Ring', 9001)"),
+            s("INSERT INTO BANK (BLZ, SWIFT, BANKNAME) VALUES (20111, 'GIBAATWWXXX', 'Erste Bank')"),
+            s("INSERT INTO BANK (BLZ, SWIFT, BANKNAME) VALUES (37040044, 'COBADEFFXXX', 'Commerzbank')"),
+            s("INSERT INTO PERSON (ID, VORNAME, NAME1, ADRESSE, BLZ, KTONR) VALUES (9001, 'Franz', 'Fang', 9001, "
+              "20111, '12345678901')"),
+            QStringLiteral("INSERT INTO BANKKONTO (ID, BLZ, KTONR, IBAN, EMPFAENGERZEILE1) VALUES (501, 20111, "
+                           "'12345678901', '%1', 'Rauchfangkehrer Fang')")
+                .arg(kIbanAT),
+            s("INSERT INTO BANKKONTO (ID, BLZ, KTONR, IBAN, EMPFAENGERZEILE1) VALUES (502, 37040044, "
+              "'532013000', 'DE89 3704 0044 0532 0130 00', 'Fang Deutschland')"),
+            s("INSERT INTO BANKKONTO (ID, BLZ, KTONR, IBAN, EMPFAENGERZEILE1) VALUES (503, 20111, "
+              "'98765432100', 'AT000000000000000000', 'Fang Zweitkonto')"),
+            s("INSERT INTO FIRMA (ID, BEZEICHNUNG, PERSON, BANK) VALUES (9001, 1, 9001, 501)"),
+            s("INSERT INTO PERSON (ID, VORNAME, NAME1) VALUES (9002, 'Jörg', 'Kunde')"),
+            s("INSERT INTO SEPAMANDAT (ID, IBAN, BIC) VALUES (9001, 'DE89370400440532013000', 'COBADEFFXXX')"),
+            s("INSERT INTO KUNDE (ID, NUMMER, PERSON, AKONTO, MANDATID) VALUES (9001, 'K9', 9002, 10, 9001)"),
+            s("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (9002, 'K-1', 9002)"),
+            s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, VONMONAT, BISMONAT, "
+              "RECHNUNGSBETRAG, STATUS) VALUES (8000, 2026, 1, 10000, '2026/1/10000', 'K9', '02.01.2026', "
+              "'02.01.2026', 1, 1, 30, '9')"),
+            s("INSERT INTO RECHNUNGSKONTO (ID, SOLL, HABEN, SALDO, OFFEN) VALUES (8000, 30, 0, 30, 30)"),
+            s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, VONMONAT, BISMONAT, "
+              "RECHNUNGSBETRAG, NETTOBETRAG, UST, STATUS, BANK, MANDATID, RUECKSTAND, ZAHLUNGSART) VALUES (8001, "
+              "2026, 1, 10001, '2026/1/10001', 'K9', '10.03.2026', '24.03.2026', 1, 6, 100, 83.33, 16.67, '1', "
+              "0, 9001, 12.5, '0')"),
+            s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, VONMONAT, BISMONAT, "
+              "RECHNUNGSBETRAG, STATUS, BANK, RECHNUNGART, MAHNSPESEN, VERZUGSZINSEN) VALUES (8002, 2026, 1, 10002, "
+              "'2026/1/10002', 'K9', '11.03.2026', '25.03.2026', 1, 7, 50, 'A', 502, '1', 5, 1.5)"),
+            s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, VONMONAT, BISMONAT, "
+              "RECHNUNGSBETRAG, STATUS, BANK, SKONTO) VALUES (8003, 2026, 1, 10003, '2026/1/10003', 'K9', "
+              "'12.03.2026', '26.03.2026', 1, 6, 80, '1', 503, 2)"),
+            s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, VONMONAT, BISMONAT, "
+              "RECHNUNGSBETRAG, STATUS, BANK, ZAHLUNGSART) VALUES (8004, 2026, 1, 10004, '2026/1/10004', 'K-1', "
+              "'13.03.2026', '27.03.2026', 1, 6, 70, '1', 999, '1')"),
+            s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, KUNDE, DATUM, RECHNUNGSBETRAG, STATUS) VALUES "
+              "(8009, 2026, 1, 10009, 'K9', '14.03.2026', 10, '0')"),
+            s("INSERT INTO OBJEKT (ID, NUMMER, AKTIVIERT, JAHR) VALUES (9001, 'O9', 'J', 2026)"),
+            s("INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG, BETRAG, UST) VALUES ('O9', 8001, 83.33, 16.67)"),
+            s("INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, UST_PROZ) VALUES (9001, '4000', 'Erlöse', 20)"),
+        };
+        for (const QString& row : rows)
+            temp->db().executeImmediate(row);
+        // three lines of one service and a test line: two rows grouped, four one by one
+        for (int i = 1; i <= 4; ++i)
+            temp->db().executeImmediate(
+                QStringLiteral("INSERT INTO LEISTUNGSABRECHNUNG (ID, OBJEKT, RECHNUNG, KONTONAME, TARIF, TARIFBEZ, "
+                               "TARIFTYP, ISBRUTTO, HLPREIS, NLPREIS, MINDESTPREIS, ANZAHL, ZUSCHLAG, STK, GM, "
+                               "VONMONAT, BISMONAT, LFDNR, PROBE, KEHRTAG) VALUES (%1, 'O9', 8001, 9001, 'T1', "
+                               "'Kehrung', 0, 0, 10, 0, 0, 1, 0, 1, 0, 1, 12, %2, '%3', '0503+0704')")
+                    .arg(9100 + i)
+                    .arg(i)
+                    .arg(i == 4 ? s("J") : s("N")));
+        // a done sweep on 05.03.2026 at 08:30 by employee "A" (Maria Muster), locked
+        temp->db().executeImmediate(s("INSERT INTO PERSON (ID, TITEL, VORNAME, NAME1) VALUES (9003, 'Ing.', "
+                                      "'Maria', 'Muster')"));
+        temp->db().executeImmediate(s("INSERT INTO MITARBEITER (ID, BEZEICHNUNG, PERSON) VALUES (9001, 'A', 9003)"));
+        temp->db().executeImmediate(s("INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, MONAT, DATUM, MITARBEITER, "
+                                      "TERMINTYP, LOCKED) VALUES (9001, 'O9', 2026, 3, '05.03.2026 08:30', 'A', "
+                                      "1, 'J')"));
+    }
+
+    void SetUp() override
+    {
+        ModuleDatabaseTest::SetUp();
+        ClearOptions();
+        SetOptionTextReader([](int number) { return GetOptionStr(number); });
+        ClearReportSelection();
+        module.reset(CreateDataModule<TDMFRRechnung>(nullptr));
+    }
+    void TearDown() override
+    {
+        module.reset();
+        ClearReportSelection();
+        SetOptionTextReader(nullptr);
+        ClearOptions();
+        ModuleDatabaseTest::TearDown();
+    }
+
+    // The master row of the invoice, opened afresh.
+    data::DataSet& rechnung(int id)
+    {
+        module->TAMaster->Close();
+        module->TAMaster->Open();
+        EXPECT_TRUE(module->TAMaster->Locate(s("ID"), id)) << id;
+        return *module->TAMaster;
+    }
+    QString feld(int id, const char* name)
+    {
+        return rechnung(id).FieldByName(QString::fromLatin1(name))->AsString();
+    }
+    QVariant wert(int id, const char* name)
+    {
+        return rechnung(id).FieldByName(QString::fromLatin1(name))->Value();
+    }
+
+    std::unique_ptr<TDMFRRechnung> module;
+};
+
+} // namespace
+
+TEST_F(FRRechnung, OnlyInvoicesOfAStatusOtherThanZeroAreListedAlsoExportedOnes)
+{
+    module->TAMaster->Open();
+    QList<int> ids;
+    for (module->TAMaster->First(); !module->TAMaster->Eof(); module->TAMaster->Next())
+        ids << module->TAMaster->FieldByName(s("ID"))->AsInteger();
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (QList<int>{8000, 8001, 8002, 8003, 8004}));
+}
+
+TEST_F(FRRechnung, BalanceAmountsToPayAndArrearsTextByRunParameters)
+{
+    struct Fall
+    {
+        const char* name;
+        const char* kopie;
+        const char* rueckstand;
+        int monate;
+        int id;
+        const char* saldo;
+        int druckart;
+        const char* zahlbetrag;
+        const char* txtRest;
+    };
+    // The balance of 8001: 30,00 open before it minus the advance of 10,00; a copy takes the stored 12,50.
+    const Fall faelle[] = {
+        {"plain", "N", "N", 12, 8001, "20,00 €", 2, "100,00 €", ""},
+        {"arrears", "N", "J", 6, 8001, "20,00 €", 1, "120,00 €", "Rückstand:"},
+        {"arrears beyond the month limit", "N", "J", 5, 8001, "20,00 €", 2, "100,00 €", ""},
+        {"copy", "J", "N", 12, 8001, "12,50 €", 2, "100,00 €", ""},
+        {"dunned", "N", "N", 12, 8002, "20,00 €", 3, "56,50 €",
+         "Mahnspesen: 5,00 €  +   Verzugszinsen: 1,50 € :"},
+        {"dunned copy", "J", "J", 12, 8002, "0,00 €", 1, "50,00 €", ""},
+    };
+    for (const Fall& f : faelle) {
+        SetRunParameter(PARA_RECHNUNGSKOPIE, s(f.kopie));
+        SetRunParameter(PARA_RUECKSTAND, s(f.rueckstand));
+        SetRunParameter(PARA_RUECKMONAT, f.monate);
+        data::DataSet& ds = rechnung(f.id);
+        EXPECT_EQ(ds.FieldByName(s("Saldo"))->AsCurrency().format(), s(f.saldo)) << f.name;
+        EXPECT_EQ(ds.FieldByName(s("Druckart"))->AsInteger(), f.druckart) << f.name;
+        EXPECT_EQ(ds.FieldByName(s("Zahlbetrag"))->AsCurrency().format(), s(f.zahlbetrag)) << f.name;
+        EXPECT_EQ(ds.FieldByName(s("TxtRest"))->AsString(), s(f.txtRest)) << f.name;
+        EXPECT_EQ(ds.FieldByName(s("SEPABetrag"))->AsString(),
+                  FormatZahlscheinBetrag(ds.FieldByName(s("Zahlbetrag"))->AsCurrency()))
+            << f.name;
+    }
+}
+
+TEST_F(FRRechnung, ConstructionResetsTheCopyParameter)
+{
+    SetRunParameter(PARA_RECHNUNGSKOPIE, s("J"));
+    module.reset(CreateDataModule<TDMFRRechnung>(nullptr));
+    EXPECT_EQ(GetOptionStr(PARA_RECHNUNGSKOPIE), s("N"));
+}
+
+TEST_F(FRRechnung, TheBankKeepsEveryValidStoredIbanAndFallsBackToTheFirmsAccount)
+{
+    struct Fall
+    {
+        int id;
+        int bank;
+        QString iban;
+        const char* empfaenger;
+    };
+    const Fall faelle[] = {
+        {8001, 501, kIbanAT, "Rauchfangkehrer Fang"},
+        {8002, 502, s("DE89370400440532013000"), "Fang Deutschland"},
+        {8003, 503, BuildIbanAT(s("98765432100"), 20111), "Fang Zweitkonto"},
+        {8004, 501, kIbanAT, "Rauchfangkehrer Fang"},
+    };
+    // the system's interpreter, where the Debian package of the IBAN oracle lives
+    QString python = QStandardPaths::findExecutable(s("python3"), {s("/usr/bin")});
+    if (python.isEmpty()) python = QStandardPaths::findExecutable(s("python3"));
+    for (const Fall& f : faelle) {
+        EXPECT_EQ(wert(f.id, "RechBankID").toInt(), f.bank) << f.id;
+        const QString iban = feld(f.id, "RechBankIBAN");
+        EXPECT_EQ(iban, f.iban) << f.id;
+        EXPECT_TRUE(CheckIban(iban)) << f.id;
+        EXPECT_EQ(feld(f.id, "RechBankEMPFAENGERZEILE1"), s(f.empfaenger)) << f.id;
+        if (!python.isEmpty()) {
+            QProcess p;
+            p.start(python, {s("-c"), s("import sys\nfrom stdnum import iban\nsys.exit(0 if iban.is_valid(sys.argv[1]) "
+                                        "else 1)"),
+                             iban});
+            ASSERT_TRUE(p.waitForFinished(20000));
+            EXPECT_EQ(p.exitCode(), 0) << f.id << p.readAllStandardError().toStdString();
+        }
+    }
+    // a forced account wins over the invoice's own
+    ReportSelection().RechBankID = 502;
+    EXPECT_EQ(wert(8001, "RechBankID").toInt(), 502);
+}
+
+TEST_F(FRRechnung, PaymentReferenceMandateAndMaskedIban)
+{
+    EXPECT_EQ(feld(8001, "Kundendaten"), s("202601010001"));
+    SetOption(289, s("1"));
+    // the message module spreads the change in the program; here the test does
+    SendProgramMessage(MSG_OPTION_CHANGED, MakeOptionPayload(289, s("1")), nullptr);
+    EXPECT_TRUE(module->Zahlungsreferenz);
+    EXPECT_EQ(feld(8001, "Kundendaten"), s("K9"));
+    EXPECT_EQ(feld(8004, "Kundendaten"), s("202601010004")) << "a customer number with a hyphen";
+    EXPECT_EQ(feld(8001, "MandatsReferenz"), s("K9"));
+    EXPECT_TRUE(wert(8004, "MandatsReferenz").isNull());
+    EXPECT_EQ(feld(8001, "KundeIBAN"), s("DE89  XXXX XXXX XXXX 0130 00"));
+}
+
+TEST_F(FRRechnung, DueTextByPaymentKindDiscountAndOptions)
+{
+    EXPECT_EQ(feld(8001, "TxtFaellig"), s("Fällig bis 24.03.2026"));
+    EXPECT_EQ(feld(8004, "TxtFaellig"), s("*** Betrag wird bis zum 27.03.2026 abgebucht. ***"));
+    SetOption(244, s("10"));
+    SetOption(92, s("30"));
+    EXPECT_EQ(feld(8003, "TxtFaellig"), s("10 Tage 2% Skonto \r\noder 30 Tage netto"));
+    SetOption(47, s("Zahlbar sofort"));
+    SetOption(48, s("Wird abgebucht"));
+    EXPECT_EQ(feld(8001, "TxtFaellig"), s("Zahlbar sofort"));
+    EXPECT_EQ(feld(8004, "TxtFaellig"), s("Wird abgebucht"));
+}
+
+TEST_F(FRRechnung, PaymentSlipLineAndQrCode)
+{
+    data::DataSet& ds = rechnung(8001);
+    const QString ocrb = ds.FieldByName(s("OCRB"))->AsString();
+    EXPECT_TRUE(ocrb.startsWith(s("202601010001<"))) << ocrb.toStdString();
+    EXPECT_EQ(ocrb, FormatZahlscheinCodeZeile(2026, 1, 10001, Currency::fromDouble(120), s("12345678901"),
+                                              s("20111")));
+    EXPECT_EQ(ds.FieldByName(s("QRCode"))->AsString(),
+              BuildEpcQrText(s("GIBAATWWXXX"), kIbanAT, s("Rauchfangkehrer Fang"), s("202601010001"),
+                             Currency::fromDouble(100), s("Rechnung vom 10.03.2026")));
+}
+
+TEST_F(FRRechnung, ReportFunctions)
+{
+    data::DataSet& ds = rechnung(8001);
+    Q_UNUSED(ds);
+    module->TAObjekt->Open();
+    QVariantList p{1, 1, 6};
+    QVariant val;
+    ASSERT_TRUE(module->ExecuteUserFunction(s("uf_zeitraum"), p, val));
+    EXPECT_EQ(val.toString(), GetAbrechnungszeitraumText(1, 1, 6, QString(), false));
+
+    for (const auto& [ein, zeilen] : {std::pair{1, 2}, std::pair{0, 4}}) {
+        QVariantList g{ein};
+        ASSERT_TRUE(module->ExecuteUserFunction(s("UF_LeistungGruppieren"), g, val));
+        module->TALeistung->Open();
+        int n = 0;
+        for (module->TALeistung->First(); !module->TALeistung->Eof(); module->TALeistung->Next())
+            ++n;
+        EXPECT_EQ(n, zeilen) << ein;
+    }
+    EXPECT_EQ(module->TALeistung->FieldByName(s("StrKehrtag"))->AsString(), s("05.03, 07.04"));
+
+    QVariantList k{s("0503+0704"), s("AB"), s("%G\" am \"%T")};
+    ASSERT_TRUE(module->ExecuteUserFunction(s("UF_GetKehrterminText"), k, val));
+    EXPECT_EQ(val.toString(), s("Ing. Maria Muster am 05.03 um 08:30\r\n am 07.04"));
+    QVariantList leer{s(""), s("A"), s("%G")};
+    ASSERT_TRUE(module->ExecuteUserFunction(s("UF_GetKehrterminText"), leer, val));
+    EXPECT_EQ(val.toString(), QString());
+    QVariantList t{s("0503"), s("A"), 1, s("#G{%G\" \"}#U{\"gesperrt\"}")};
+    ASSERT_TRUE(module->ExecuteUserFunction(s("UF_TerminDaten"), t, val));
+    EXPECT_EQ(val.toString(), s("Ing. Maria Muster gesperrt"));
+
+    temp->db().executeImmediate(
+        s("INSERT INTO AUFGABEN (ID, OBJEKT, TERMINTYP, FAELLIGBIS) VALUES (9001, 'O9', 4, '30.06.2026')"));
+    module->TAObjekt->Close();
+    module->TAObjekt->Open();
+    QVariantList n4{4};
+    ASSERT_TRUE(module->ExecuteUserFunction(s("UF_NaechsterTermin"), n4, val));
+    EXPECT_EQ(val.toString(), s("30.06.2026"));
+    EXPECT_FALSE(module->TAAufgaben->Active()) << "the closed task list is closed again";
+    QVariantList n2{2};
+    ASSERT_TRUE(module->ExecuteUserFunction(s("UF_NaechsterTermin"), n2, val));
+    EXPECT_EQ(val.toString(), QString());
+    temp->db().executeImmediate(s("DELETE FROM AUFGABEN WHERE ID = 9001"));
+}
+
+TEST(FRRechnungTerminDaten, MarkersAndPlaceholders)
+{
+    const QDateTime mitZeit(QDate(2026, 3, 5), QTime(8, 30));
+    const QDateTime ohneZeit(QDate(2026, 3, 5), QTime(0, 0));
+    const QVariant name(s("Maria Muster"));
+    struct Fall
+    {
+        const char* format;
+        bool mitarbeiter;
+        QVariant titelName;
+        QVariant datum;
+        const char* locked;
+        const char* erwartet;
+    };
+    const Fall faelle[] = {
+        {"#G{\"von \"%G}", true, name, mitZeit, "N", "von Maria Muster"},
+        {"#G{\"von \"%G}", false, name, mitZeit, "N", ""},
+        {"#G{\"von \"%G}", true, QVariant(), mitZeit, "N", ""},
+        {"#D{\"am \"%D}", true, name, mitZeit, "N", "am 05.03.2026"},
+        {"#D{\"am \"%D}", true, name, QVariant(), "N", ""},
+        {"#Z{\"um \"%Z}", true, name, mitZeit, "J", "um 08:30"},
+        {"#Z{\"um \"%Z}", true, name, mitZeit, "N", ""},
+        {"#Z{\"um \"%Z}", true, name, ohneZeit, "J", ""},
+        {"#T{%T}", true, name, mitZeit, "N", "05.03 um 08:30"},
+        {"#T{%T}", true, name, ohneZeit, "N", ""},
+        {"#U{\"fix\"}", true, name, ohneZeit, "J", "fix"},
+        {"#U{\"fix\"}", true, name, ohneZeit, "N", ""},
+        {"#X{\"bleibt\"}", true, name, ohneZeit, "N", "bleibt"},
+        // text the format leaves unquoted is a date format: "n" is the minute
+        {"#G{von %G}", true, name, mitZeit, "N", "vo30 Maria Muster"},
+        // a marker without its braces ends the sections; its letter is then a date letter
+        {"#G{\"A\"} #D", true, name, QVariant(), "N", "A #5"},
+        {"%T", true, name, ohneZeit, "N", "05.03"},
+        {"[%Z]", true, name, ohneZeit, "N", "[]"},
+        {"%g%LF%lf", true, name, ohneZeit, "N", "Maria Muster\r\n\r\n"},
+        // lower-case date placeholders are date letters of the format
+        {"%d", true, name, ohneZeit, "N", "%5"},
+        // the name keeps its letters; the format's own letters are date parts
+        {"%G yyyy", true, name, mitZeit, "N", "Maria Muster 2026"},
+        {"#G{%G} #Q", true, name, mitZeit, "N", "Maria Muster #Q"},
+    };
+    const QDateTime gegeben(QDate(2026, 3, 5), QTime(0, 0));
+    for (const Fall& f : faelle)
+        EXPECT_EQ(TDMFRRechnung::TerminDatenText(s(f.format), f.mitarbeiter, f.titelName, f.datum, s(f.locked),
+                                                 gegeben),
+                  s(f.erwartet))
+            << f.format;
+}
