@@ -15,7 +15,14 @@
 #include "foundation/TDMModuleVater.h"
 #include "foundation/ZPDataSet.h"
 #include "platform/data/Field.h"
-#include "reports/modules/DatenFRRechnung.h"
+#include "reports/modules/DatenExecFRStore.h"
+#include "reports/modules/DatenFRAllesRechnung.h"
+#include "tariffs/master/DatenPreiseDruck.h"
+#include "reports/modules/DatenFRRechnungVarianten.h"
+#include "reports/modules/ReportModuleClasses.h"
+#include "reports/engine/ReportClassRegistry.h"
+#include "foundation/ModuleRegistry.h"
+#include "foundation/ZPFilter.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/wizards/ReportSelection.h"
 
@@ -70,6 +77,9 @@ public:
             s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, VONMONAT, BISMONAT, "
               "RECHNUNGSBETRAG, STATUS, BANK, ZAHLUNGSART) VALUES (8004, 2026, 1, 10004, '2026/1/10004', 'K-1', "
               "'13.03.2026', '27.03.2026', 1, 6, 70, '1', 999, '1')"),
+            s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, VONMONAT, BISMONAT, "
+              "RECHNUNGSBETRAG, STATUS) VALUES (8005, 2026, 1, 10005, '2026/1/10005', 'K9', '20.03.2026', "
+              "'03.04.2026', 1, 6, 40, '1')"),
             s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, KUNDE, DATUM, RECHNUNGSBETRAG, STATUS) VALUES "
               "(8009, 2026, 1, 10009, 'K9', '14.03.2026', 10, '0')"),
             s("INSERT INTO OBJEKT (ID, NUMMER, AKTIVIERT, JAHR) VALUES (9001, 'O9', 'J', 2026)"),
@@ -143,7 +153,7 @@ TEST_F(FRRechnung, OnlyInvoicesOfAStatusOtherThanZeroAreListedAlsoExportedOnes)
     for (module->TAMaster->First(); !module->TAMaster->Eof(); module->TAMaster->Next())
         ids << module->TAMaster->FieldByName(s("ID"))->AsInteger();
     std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(ids, (QList<int>{8000, 8001, 8002, 8003, 8004}));
+    EXPECT_EQ(ids, (QList<int>{8000, 8001, 8002, 8003, 8004, 8005}));
 }
 
 TEST_F(FRRechnung, BalanceAmountsToPayAndArrearsTextByRunParameters)
@@ -361,4 +371,166 @@ TEST(FRRechnungTerminDaten, MarkersAndPlaceholders)
                                                  gegeben),
                   s(f.erwartet))
             << f.format;
+}
+
+TEST_F(FRRechnung, ListActionsOverThreeInvoicesWithOneRefusedChangeNothing)
+{
+    std::unique_ptr<TDMFRRechnungChange> change(CreateDataModule<TDMFRRechnungChange>(nullptr));
+    change->FLTMaster->AddCondition(s("R.ID IN (8001, 8002, 8003)"));
+    change->FLTMaster->SetActive(true);
+    // the refused invoice comes last, so that two were done before it
+    change->ORDMaster->AddOrderField(s("R.ID"), false);
+    change->TAMaster->Open();
+    const auto stand = [this] {
+        return committed(s("SELECT ID || ':' || STATUS || ':' || UEBERNOMMEN FROM RECHNUNG WHERE ID IN "
+                           "(8001, 8002, 8003) ORDER BY ID"));
+    };
+    const QVariantList vorher = stand();
+
+    // 8001's lines do not add up to its header: it cannot be taken over
+    for (const bool gedruckt : {true, false}) {
+        boxes.clear();
+        change->TAMaster->First();
+        EXPECT_FALSE(change->UebernehmeRechnungen(gedruckt));
+        ASSERT_FALSE(boxes.isEmpty());
+        EXPECT_EQ(boxes.first(), s("Fehler beim Übernehmen der Erstellten Rechnung")) << boxes.join(u'|').toStdString();
+        EXPECT_EQ(stand(), vorher);
+    }
+
+    // a paid invoice cannot be cancelled
+    execute("INSERT INTO BUCHUNG (ID, RECHNUNG, HABENKTO, BRUTTO, BETRAG) VALUES (9901, 8001, 159, 10, 10)");
+    for (const bool loeschen : {true, false}) {
+        boxes.clear();
+        change->TAMaster->First();
+        EXPECT_FALSE(change->StornoRechnungen(loeschen));
+        ASSERT_FALSE(boxes.isEmpty());
+        EXPECT_EQ(boxes.first(), s("Fehler beim Rechnung stornieren")) << boxes.join(u'|').toStdString();
+        EXPECT_EQ(stand(), vorher);
+        EXPECT_EQ(committed(s("SELECT COUNT(*) FROM RECHNUNG WHERE ID IN (8001, 8002, 8003)")), QVariantList{3});
+    }
+    execute("DELETE FROM BUCHUNG WHERE ID = 9901");
+}
+
+TEST_F(FRRechnung, TheSweepBookWithInvoicesMarksThemWhenPrintingNotWhenExporting)
+{
+    std::unique_ptr<TDMFRAllesRechnung> alles(CreateDataModule<TDMFRAllesRechnung>(nullptr));
+    EXPECT_EQ(alles->Rechnung()->objectName(), s("OBJEKTRECHNUNG"));
+    EXPECT_EQ(GetOptionStr(PARA_RUECKSTAND), s("J"));
+    EXPECT_EQ(GetOptionInt(PARA_RUECKMONAT), 12);
+    const auto status = [this] { return committed(s("SELECT STATUS FROM RECHNUNG WHERE ID = 8005")); };
+
+    alles->ResetData();
+    QVariant val;
+    QVariantList gedruckt{8005, 40, 1};
+    ASSERT_TRUE(alles->ExecuteUserFunction(s("uf_gedruckt"), gedruckt, val));
+    EXPECT_EQ(alles->Rechnung()->Store()->PageIDs(1), QList<int>{8005});
+    alles->DoProgress(1, 1); // exported
+    alles->AfterPrint();
+    EXPECT_EQ(status(), QVariantList{s("1")});
+
+    alles->ResetData();
+    ASSERT_TRUE(alles->ExecuteUserFunction(s("UF_Gedruckt"), gedruckt, val));
+    alles->DoProgress(2, 1); // printed
+    alles->AfterPrint();
+    EXPECT_EQ(status(), QVariantList{s("9")});
+    execute("UPDATE RECHNUNG SET STATUS = '1', RUECKSTAND = 0 WHERE ID = 8005");
+
+    // only the three invoice functions go to the inner module
+    QVariantList zeitraum{1, 1, 6};
+    ASSERT_TRUE(alles->ExecuteUserFunction(s("UF_Zeitraum"), zeitraum, val));
+    EXPECT_EQ(val.toString(), GetAbrechnungszeitraumText(1, 1, 6, QString(), false));
+    QVariantList termin{s("0503"), s("A"), 1, s("%G")};
+    val = s("unverändert");
+    EXPECT_FALSE(alles->ExecuteUserFunction(s("UF_TerminDaten"), termin, val));
+    EXPECT_EQ(val.toString(), s("unverändert"));
+    QStringList erklaert;
+    for (const auto& [decl, hilfe] : alles->UserFunctionList())
+        erklaert << decl;
+    for (const char* name : {"UF_Zeitraum", "UF_OCRB", "UF_Gedruckt"})
+        EXPECT_TRUE(erklaert.filter(s(name)).size() == 1) << name;
+    EXPECT_TRUE(erklaert.filter(s("UF_TerminDaten")).isEmpty());
+}
+
+TEST_F(FRRechnung, EveryInvoiceModuleIsMadeByItsName)
+{
+    RegisterReportModules();
+    for (const auto& [dmtyp, name] : {std::pair{710, "TDMFRRechnung"}, std::pair{711, "TDMFRRechnungPreis"},
+                                      std::pair{715, "TDMFRRechnungPartei"}, std::pair{350, "TDMFRAllesRechnung"}}) {
+        EXPECT_EQ(ReportModuleClassName(dmtyp), s(name));
+        const TReportModuleCreator creator = GetReportModuleClass(dmtyp);
+        ASSERT_TRUE(bool(creator)) << name;
+        std::unique_ptr<TDMFRBasis> m(creator(nullptr));
+        EXPECT_EQ(QString::fromLatin1(m->metaObject()->className()), s(name));
+    }
+    for (const char* name : {"TDMFRRechnung", "TDMFRRechnungChange", "TDMFRRechnungKonto", "TDMFRRechnungFuerObjekt",
+                             "TDMFRRechnungFuerKunde", "TDMFRRechnungSrc"}) {
+        std::unique_ptr<TDMModuleVater> m(CreateModuleOfClass(s(name), nullptr));
+        ASSERT_TRUE(m) << name;
+        EXPECT_EQ(QString::fromLatin1(m->metaObject()->className()), s(name));
+    }
+    std::unique_ptr<TDMFRRechnungPreis> preis(CreateDataModule<TDMFRRechnungPreis>(nullptr));
+    EXPECT_EQ(preis->Preise()->objectName(), s("DMFRRechnungPreis_CALC"));
+    preis->setObjectName(s("RECHNUNG"));
+    EXPECT_EQ(preis->Preise()->objectName(), s("RECHNUNG_CALC"));
+    UnregisterReportModules();
+}
+
+TEST_F(FRRechnung, PerPartyPerObjectPerCustomerAndTemplateSource)
+{
+    // per party: the grouped lines keep each party apart
+    execute("UPDATE LEISTUNGSABRECHNUNG SET PARTEIID = ID - 9100 WHERE ID IN (9101, 9102)");
+    std::unique_ptr<TDMFRRechnungPartei> partei(CreateDataModule<TDMFRRechnungPartei>(nullptr));
+    partei->FLTMaster->AddCondition(s("R.ID = 8001"));
+    partei->FLTMaster->SetActive(true);
+    partei->TAMaster->Open();
+    partei->TAObjekt->Open();
+    partei->TALeistung->Open();
+    int zeilen = 0;
+    for (partei->TALeistung->First(); !partei->TALeistung->Eof(); partei->TALeistung->Next())
+        ++zeilen;
+    EXPECT_EQ(zeilen, 4) << "parties 1, 2 and none, and the test line";
+    execute("UPDATE LEISTUNGSABRECHNUNG SET PARTEIID = NULL WHERE ID IN (9101, 9102)");
+
+    // an outer record with the object, the customer and the invoice
+    auto aussen = std::make_unique<TZPDataSet>();
+    aussen->SetSelectSQL(s("SELECT 'O9' AS OBJEKT, 'K9' AS KUNDE, 8001 AS ID FROM RDB$DATABASE"));
+    aussen->SetDatabase(&connection->DB());
+    aussen->SetTransaction(module->ReadTrans);
+    aussen->Open();
+    auto quelleIDs = [](TZPDataSet* ds) {
+        QList<int> ids;
+        ds->Open();
+        for (ds->First(); !ds->Eof(); ds->Next())
+            ids << ds->FieldByName(s("ID"))->AsInteger();
+        return ids;
+    };
+    std::unique_ptr<TDMFRRechnungFuerObjekt> objekt(CreateDataModule<TDMFRRechnungFuerObjekt>(nullptr));
+    objekt->MSMaster->SetDataSet(aussen.get());
+    EXPECT_EQ(quelleIDs(objekt->TAMaster), QList<int>{8001});
+    std::unique_ptr<TDMFRRechnungSrc> src(CreateDataModule<TDMFRRechnungSrc>(nullptr));
+    src->MSMaster->SetDataSet(aussen.get());
+    EXPECT_EQ(quelleIDs(src->TAMaster), QList<int>{8001});
+    std::unique_ptr<TDMFRRechnungFuerKunde> kunde(CreateDataModule<TDMFRRechnungFuerKunde>(nullptr));
+    kunde->MSMaster->SetDataSet(aussen.get());
+    EXPECT_EQ(quelleIDs(kunde->TAMaster), QList<int>{8001});
+    kunde->TAMaster->Close();
+    SetOption(1, 2026);
+    kunde->ClearParams();
+    EXPECT_EQ(quelleIDs(kunde->TAMaster), QList<int>{8001}) << "the working year";
+    kunde->TAMaster->Close();
+    kunde->SetCondition(s("NICHTS"), s("(R.RECHNUNGSBETRAG > 1000)"), true);
+    EXPECT_TRUE(quelleIDs(kunde->TAMaster).isEmpty());
+    kunde->TAMaster->Close();
+    kunde->SetCondition(s("NICHTS"), QString(), false);
+    EXPECT_EQ(quelleIDs(kunde->TAMaster), QList<int>{8001});
+    kunde->TAMaster->Close();
+    kunde->SetRangeCondition(s("R.DATUM"), s("01.01.2025"), true, s("31.12.2025"));
+    EXPECT_TRUE(quelleIDs(kunde->TAMaster).isEmpty());
+    kunde->TAMaster->Close();
+    SetOption(1, 2025);
+    kunde->SetRangeCondition(s("R.DATUM"), QString(), false, QString());
+    kunde->ClearParams();
+    EXPECT_TRUE(quelleIDs(kunde->TAMaster).isEmpty()) << "an invoice of another year";
+    kunde->TAMaster->Close();
+    aussen->Close();
 }
