@@ -22,6 +22,9 @@ void TDMFRAllesRechnung::AfterConstruction()
     TDMFRKehrbuch::AfterConstruction();
     m_rechnung = CreateDataModule<TDMFRRechnungFuerObjekt>(this);
     m_rechnung->setObjectName(QStringLiteral("OBJEKTRECHNUNG"));
+    // its data sets are the report's "RechnungMaster", "RechnungObjekt" ...: without the prefix they
+    // would take the place of the sweep book's own
+    m_rechnung->setProperty("ReportPrefix", QStringLiteral("Rechnung"));
     m_rechnung->MSMaster->SetDataSet(TAMaster);
     if (ReadTrans) m_rechnung->ApplyReadTransaction(ReadTrans);
     // the sweep book shows the arrears of all months

@@ -1,6 +1,7 @@
 #include "reports/modules/DatenFRRechnungVarianten.h"
 
 #include "foundation/ZPDataSet.h"
+#include "platform/data/DataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPFilter.h"
 #include "foundation/ZPStringContainer.h"
@@ -30,6 +31,15 @@ TDMFRRechnungPreis::TDMFRRechnungPreis(QObject* owner) : TDMFRRechnung(owner)
     // a renamed module renames its engine, which the report engines find by that suffix
     connect(this, &QObject::objectNameChanged, m_preise,
             [this](const QString& name) { m_preise->setObjectName(name + QStringLiteral("_CALC")); });
+    // The report takes the data sets of a module and its inner modules in the order they were made, a
+    // later one of the same name in place of an earlier: the engine's own lines ("TALeistung") must not
+    // replace the invoice lines, so the invoice's data sets move behind the engine.
+    const QObjectList eigene = children();
+    for (QObject* child : eigene)
+        if (qobject_cast<data::DataSet*>(child)) {
+            child->setParent(nullptr);
+            child->setParent(this);
+        }
     if (ReadTrans) ApplyReadTransaction(ReadTrans);
 }
 
