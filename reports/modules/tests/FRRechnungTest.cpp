@@ -534,3 +534,47 @@ TEST_F(FRRechnung, PerPartyPerObjectPerCustomerAndTemplateSource)
     kunde->TAMaster->Close();
     aussen->Close();
 }
+
+TEST_F(FRRechnung, StartedFromAnInvoiceWindowItListsThatInvoiceInTheChosenOrder)
+{
+    QObject fenster;
+    TZPMessageSource source(&fenster, bus.get());
+    QString antwort;
+    source.SetOnMessage([&](TZPMessage& m) {
+        if (m.Msg != MSG_GET_CURRENT_KEY || antwort.isEmpty()) return;
+        m.Value = antwort;
+        m.Result = 1;
+        m.Handled = true;
+    });
+    const auto liste = [this] {
+        QList<int> ids;
+        module->TAMaster->Close();
+        module->OpenAll();
+        for (module->TAMaster->First(); !module->TAMaster->Eof(); module->TAMaster->Next())
+            ids << module->TAMaster->FieldByName(s("ID"))->AsInteger();
+        return ids;
+    };
+    ReportSelection().RechBankID = 502;
+    antwort = s("8003");
+    module->ClearParams();
+    EXPECT_EQ(ReportSelection().RechBankID, 0) << "no forced account after the parameters are cleared";
+    EXPECT_EQ(liste(), QList<int>{8003});
+    EXPECT_EQ(module->GetRefIDString(), s("(8003)"));
+    antwort = s("RECHID");
+    EXPECT_EQ(module->GetRefIDString(), QString()) << "the request echoed is no answer";
+
+    // every invoice: by year, firm and number, or by customer and number
+    module.reset(CreateDataModule<TDMFRRechnung>(nullptr));
+    module->ClearParams();
+    EXPECT_EQ(liste(), (QList<int>{8000, 8001, 8002, 8003, 8004, 8005}));
+    SendProgramMessage(MSG_RECH_SELECTION, QVariantList{s("KUNDE"), true}, nullptr);
+    EXPECT_TRUE(module->OrderByKunde);
+    EXPECT_EQ(liste(), (QList<int>{8004, 8000, 8001, 8002, 8003, 8005})) << "K-1 before K9";
+    SendProgramMessage(MSG_RECH_SELECTION, QVariantList{s("SUCHCODE"), true}, nullptr);
+    EXPECT_TRUE(module->OrderBySuchcode);
+    liste();
+    EXPECT_EQ(module->ORDMaster->IndexOfOrderField(s("K.SUCHCODE")), 0);
+    SendProgramMessage(MSG_RECH_SELECTION, QVariantList{s("SUCHCODE"), false}, nullptr);
+    liste();
+    EXPECT_LT(module->ORDMaster->IndexOfOrderField(s("K.SUCHCODE")), 0);
+}
