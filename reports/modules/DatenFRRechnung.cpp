@@ -456,7 +456,7 @@ TDMFRRechnung::TDMFRRechnung(QObject* owner) : TDMFRRechnungBasis(owner)
             termine +
             QStringLiteral(" FROM OBJEKT_JAHR OJ JOIN ROUTE R ON R.ID = OJ.ROUTE "
                            "JOIN ROUTE_TERMINE RT ON RT.ROUTE = R.ID AND RT.JAHR = OJ.JAHR "
-                           "WHERE OJ.OBJEKT = :OBJEKT AND OJ.JAHR >= EXTRACT(YEAR FROM CURRENT_DATE) "
+                           "WHERE OJ.OBJEKT = :OBJEKT AND OJ.JAHR >= EXTRACT(YEAR FROM CAST('NOW' AS DATE)) "
                            "ORDER BY OJ.JAHR"),
         SRObjekt);
     SPGetTerminDaten = reQuery(
@@ -498,12 +498,14 @@ TDMFRRechnung::TDMFRRechnung(QObject* owner) : TDMFRRechnungBasis(owner)
     re_rechenfeld<data::StringField>(la, "StrKehrtag", 255);
     TALeistung->OnCalcFields = [this](data::DataSet& ds) { TALeistungCalcFields(ds); };
 
-    // The detail text goes with its line.
-    SRLeistung->OnActiveChange = [this](QObject*, bool) {
-        if (TALeistung->Active() && !TALeistungText->Active())
-            TALeistungText->Open();
-        else if (!TALeistung->Active() && TALeistungText->Active())
-            TALeistungText->Close();
+    // The detail text opens and closes with its lines.
+    auto sortieren = TALeistung->AfterOpen;
+    TALeistung->AfterOpen = [this, sortieren](data::DataSet& ds) {
+        if (sortieren) sortieren(ds);
+        if (!TALeistungText->Active()) TALeistungText->Open();
+    };
+    TALeistung->AfterClose = [this](data::DataSet&) {
+        if (TALeistungText->Active()) TALeistungText->Close();
     };
 }
 

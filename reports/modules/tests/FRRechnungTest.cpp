@@ -98,6 +98,10 @@ public:
                     .arg(9100 + i)
                     .arg(i)
                     .arg(i == 4 ? s("J") : s("N")));
+        temp->db().executeImmediate(s("INSERT INTO PLANLEISTUNG (ID, OBJEKT, LFDNR, BEZEICHNUNG) VALUES (9001, 'O9', 1, "
+                                      "'Fang')"));
+        temp->db().executeImmediate(s("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRTAG) VALUES (9001, "
+                                      "9001, 2026, 'T1', '++0503+0704+++++0909')"));
         // a done sweep on 05.03.2026 at 08:30 by employee "A" (Maria Muster), locked
         temp->db().executeImmediate(s("INSERT INTO PERSON (ID, TITEL, VORNAME, NAME1) VALUES (9003, 'Ing.', "
                                       "'Maria', 'Muster')"));
@@ -577,4 +581,34 @@ TEST_F(FRRechnung, StartedFromAnInvoiceWindowItListsThatInvoiceInTheChosenOrder)
     SendProgramMessage(MSG_RECH_SELECTION, QVariantList{s("SUCHCODE"), false}, nullptr);
     liste();
     EXPECT_LT(module->ORDMaster->IndexOfOrderField(s("K.SUCHCODE")), 0);
+}
+
+TEST_F(FRRechnung, TheDetailsOfAnInvoiceOpenWithTheirCalculatedFields)
+{
+    rechnung(8001);
+    module->TAObjekt->Open();
+    EXPECT_EQ(module->TAObjekt->FieldByName(s("OBJEKT"))->AsString(), s("O9"));
+    EXPECT_EQ(module->TAObjekt->FieldByName(s("BisMonat"))->AsInteger(), 6);
+    EXPECT_EQ(module->TAObjekt->FieldByName(s("Zwischensumme"))->AsCurrency().format(), s("83,33 €"));
+
+    // the sweeps recorded up to the invoice's last month, with their short month names
+    module->TAKehrmonate->Open();
+    QStringList monate;
+    for (module->TAKehrmonate->First(); !module->TAKehrmonate->Eof(); module->TAKehrmonate->Next())
+        monate << module->TAKehrmonate->FieldByName(s("KurzMonat"))->AsString() + u' ' +
+                      module->TAKehrmonate->FieldByName(s("DATUM"))->AsDateTime().date().toString(s("dd.MM."));
+    EXPECT_EQ(monate, (QStringList{s("Mär 05.03."), s("Apr 07.04.")}));
+
+    // the done appointment shows its day, a month without one its short name
+    module->TAKehrung->Open();
+    ASSERT_FALSE(module->TAKehrung->IsEmpty());
+    EXPECT_EQ(module->TAKehrung->FieldByName(s("KT"))->AsString(), s("05.03"));
+    EXPECT_EQ(module->TAKehrung->FieldByName(s("Anzeige"))->AsString(), s("05.03"));
+
+    module->TALeistung->Open();
+    EXPECT_TRUE(module->TALeistungText->Active()) << "the detail text opens with the lines";
+    for (TZPDataSet* ds : {module->TATermin, module->TAAufgaben, module->TARoutentermin, module->TAPartei})
+        EXPECT_NO_THROW(ds->Open()) << ds->objectName().toStdString();
+    module->TALeistung->Close();
+    EXPECT_FALSE(module->TALeistungText->Active());
 }
