@@ -536,7 +536,8 @@ void TDMFRRechnung::addMasterFields()
         {"Kundendaten", 12},
         {"TxtFaellig", 80},
         {"TxtRest", 150},
-        {"SEPABetrag", 12},
+        // one more than the twelve of a positive amount: a credit's minus sign must not cost the end mark
+        {"SEPABetrag", 13},
         {"KundeIBAN", 34},
         {"MandatsReferenz", 35},
         {"TextBetreff", 255},

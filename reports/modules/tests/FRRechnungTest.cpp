@@ -60,6 +60,7 @@ public:
             s("INSERT INTO SEPAMANDAT (ID, IBAN, BIC) VALUES (9001, 'DE89370400440532013000', 'COBADEFFXXX')"),
             s("INSERT INTO KUNDE (ID, NUMMER, PERSON, AKONTO, MANDATID) VALUES (9001, 'K9', 9002, 10, 9001)"),
             s("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (9002, 'K-1', 9002)"),
+            s("INSERT INTO KUNDE (ID, NUMMER, PERSON, AKONTO) VALUES (9003, 'K-2', 9002, 50)"),
             s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, VONMONAT, BISMONAT, "
               "RECHNUNGSBETRAG, STATUS) VALUES (8000, 2026, 1, 10000, '2026/1/10000', 'K9', '02.01.2026', "
               "'02.01.2026', 1, 1, 30, '9')"),
@@ -80,6 +81,9 @@ public:
             s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, VONMONAT, BISMONAT, "
               "RECHNUNGSBETRAG, STATUS) VALUES (8005, 2026, 1, 10005, '2026/1/10005', 'K9', '20.03.2026', "
               "'03.04.2026', 1, 6, 40, '1')"),
+            s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, VONMONAT, BISMONAT, "
+              "RECHNUNGSBETRAG, STATUS) VALUES (8006, 2026, 1, 10006, '2026/1/10006', 'K-2', '21.03.2026', "
+              "'04.04.2026', 1, 6, 30, '1')"),
             s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, KUNDE, DATUM, RECHNUNGSBETRAG, STATUS) VALUES "
               "(8009, 2026, 1, 10009, 'K9', '14.03.2026', 10, '0')"),
             s("INSERT INTO OBJEKT (ID, NUMMER, AKTIVIERT, JAHR) VALUES (9001, 'O9', 'J', 2026)"),
@@ -157,7 +161,7 @@ TEST_F(FRRechnung, OnlyInvoicesOfAStatusOtherThanZeroAreListedAlsoExportedOnes)
     for (module->TAMaster->First(); !module->TAMaster->Eof(); module->TAMaster->Next())
         ids << module->TAMaster->FieldByName(s("ID"))->AsInteger();
     std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(ids, (QList<int>{8000, 8001, 8002, 8003, 8004, 8005}));
+    EXPECT_EQ(ids, (QList<int>{8000, 8001, 8002, 8003, 8004, 8005, 8006}));
 }
 
 TEST_F(FRRechnung, BalanceAmountsToPayAndArrearsTextByRunParameters)
@@ -183,11 +187,15 @@ TEST_F(FRRechnung, BalanceAmountsToPayAndArrearsTextByRunParameters)
         {"dunned", "N", "N", 12, 8002, "20,00 €", 3, "56,50 €",
          "Mahnspesen: 5,00 €  +   Verzugszinsen: 1,50 € :"},
         {"dunned copy", "J", "J", 12, 8002, "0,00 €", 1, "50,00 €", ""},
+        {"credit", "N", "N", 6, 8006, "-50,00 €", 1, "-20,00 €", "Guthaben:"},
+        {"credit beyond the month limit", "N", "N", 5, 8006, "-50,00 €", 2, "30,00 €", ""},
     };
     for (const Fall& f : faelle) {
         SetRunParameter(PARA_RECHNUNGSKOPIE, s(f.kopie));
         SetRunParameter(PARA_RUECKSTAND, s(f.rueckstand));
         SetRunParameter(PARA_RUECKMONAT, f.monate);
+        // credit balances are printed in every case of the table: only a negative balance makes them count
+        SetRunParameter(PARA_GUTHABEN, s("J"));
         data::DataSet& ds = rechnung(f.id);
         EXPECT_EQ(ds.FieldByName(s("Saldo"))->AsCurrency().format(), s(f.saldo)) << f.name;
         EXPECT_EQ(ds.FieldByName(s("Druckart"))->AsInteger(), f.druckart) << f.name;
@@ -472,7 +480,16 @@ TEST_F(FRRechnung, EveryInvoiceModuleIsMadeByItsName)
         ASSERT_TRUE(m) << name;
         EXPECT_EQ(QString::fromLatin1(m->metaObject()->className()), s(name));
     }
+    std::unique_ptr<TDMFRRechnungKonto> konto(CreateDataModule<TDMFRRechnungKonto>(nullptr));
+    konto->TAMaster->Open();
+    ASSERT_TRUE(konto->TAMaster->FindField(s("MITARBEITER")));
+    EXPECT_TRUE(konto->TAMaster->FieldByName(s("MITARBEITER"))->IsNull());
+    EXPECT_TRUE(konto->TAMaster->FieldByName(s("ROUTE"))->IsNull());
     std::unique_ptr<TDMFRRechnungPreis> preis(CreateDataModule<TDMFRRechnungPreis>(nullptr));
+    QVariant val;
+    QVariantList keine;
+    EXPECT_TRUE(preis->ExecuteUserFunction(s("UF_ClearPreis"), keine, val)) << "the price engine answers";
+    EXPECT_FALSE(module->ExecuteUserFunction(s("UF_ClearPreis"), keine, val));
     EXPECT_EQ(preis->Preise()->objectName(), s("DMFRRechnungPreis_CALC"));
     preis->setObjectName(s("RECHNUNG"));
     EXPECT_EQ(preis->Preise()->objectName(), s("RECHNUNG_CALC"));
@@ -570,10 +587,10 @@ TEST_F(FRRechnung, StartedFromAnInvoiceWindowItListsThatInvoiceInTheChosenOrder)
     // every invoice: by year, firm and number, or by customer and number
     module.reset(CreateDataModule<TDMFRRechnung>(nullptr));
     module->ClearParams();
-    EXPECT_EQ(liste(), (QList<int>{8000, 8001, 8002, 8003, 8004, 8005}));
+    EXPECT_EQ(liste(), (QList<int>{8000, 8001, 8002, 8003, 8004, 8005, 8006}));
     SendProgramMessage(MSG_RECH_SELECTION, QVariantList{s("KUNDE"), true}, nullptr);
     EXPECT_TRUE(module->OrderByKunde);
-    EXPECT_EQ(liste(), (QList<int>{8004, 8000, 8001, 8002, 8003, 8005})) << "K-1 before K9";
+    EXPECT_EQ(liste(), (QList<int>{8004, 8006, 8000, 8001, 8002, 8003, 8005})) << "K-1, K-2, then K9";
     SendProgramMessage(MSG_RECH_SELECTION, QVariantList{s("SUCHCODE"), true}, nullptr);
     EXPECT_TRUE(module->OrderBySuchcode);
     liste();
@@ -611,4 +628,73 @@ TEST_F(FRRechnung, TheDetailsOfAnInvoiceOpenWithTheirCalculatedFields)
         EXPECT_NO_THROW(ds->Open()) << ds->objectName().toStdString();
     module->TALeistung->Close();
     EXPECT_FALSE(module->TALeistungText->Active());
+}
+
+TEST_F(FRRechnung, TheArrearsTextOfADunnedInvoiceNamesFeesAndInterestAsTheyAre)
+{
+    const struct
+    {
+        double spesen;
+        double zinsen;
+        const char* text;
+        const char* zahlbetrag;
+    } faelle[] = {
+        {5, 1.5, "Mahnspesen: 5,00 €  +   Verzugszinsen: 1,50 € :", "56,50 €"},
+        {5, 0, "Mahnspesen: ", "55,00 €"},
+        {0, 1.5, "Verzugszinsen: ", "51,50 €"},
+        {0, 0, "", "50,00 €"},
+    };
+    for (const auto& f : faelle) {
+        temp->db().executeImmediate(QStringLiteral("UPDATE RECHNUNG SET MAHNSPESEN = %1, VERZUGSZINSEN = %2 WHERE ID "
+                                                   "= 8002")
+                                        .arg(f.spesen)
+                                        .arg(f.zinsen));
+        EXPECT_EQ(feld(8002, "TxtRest"), s(f.text));
+        EXPECT_EQ(wert(8002, "Druckart").toInt(), 3);
+        EXPECT_EQ(rechnung(8002).FieldByName(s("Zahlbetrag"))->AsCurrency().format(), s(f.zahlbetrag));
+    }
+    temp->db().executeImmediate(s("UPDATE RECHNUNG SET MAHNSPESEN = 5, VERZUGSZINSEN = 1.5 WHERE ID = 8002"));
+}
+
+TEST_F(FRRechnung, GrossPricesOnOption241AndTheDeclaredFunctions)
+{
+    rechnung(8001);
+    module->TAObjekt->Open();
+    module->TALeistung->Open();
+    const QString netto = module->TALeistung->FieldByName(s("HLPREIS"))->DisplayText();
+    SendProgramMessage(MSG_OPTION_CHANGED, MakeOptionPayload(241, s("J")), nullptr);
+    EXPECT_EQ(module->TALeistung->FieldByName(s("HLPREIS"))->DisplayText(), s("12,00 €")) << netto.toStdString();
+    module->TAObjekt->Close();
+    module->TAObjekt->Open();
+    EXPECT_EQ(module->TAObjekt->FieldByName(s("Zwischensumme"))->AsCurrency().format(), s("100,00 €"));
+    SendProgramMessage(MSG_OPTION_CHANGED, MakeOptionPayload(241, s("N")), nullptr);
+    module->TALeistung->Open();
+    EXPECT_EQ(module->TALeistung->FieldByName(s("HLPREIS"))->DisplayText(), s("10,00 €"));
+    EXPECT_EQ(netto, s("10,00 €"));
+
+    QVariant val;
+    QVariantList ocrb{s("20111"), s("12345678901"), 55.5};
+    ASSERT_TRUE(module->ExecuteUserFunction(s("UF_OCRB"), ocrb, val));
+    EXPECT_EQ(val.toString(), FormatZahlscheinCodeZeile(2026, 1, 10001, Currency::fromDouble(55.5),
+                                                        s("12345678901"), s("20111")));
+
+    QStringList erklaert;
+    for (const auto& [decl, hilfe] : module->UserFunctionList())
+        erklaert << decl + u'|' + hilfe;
+    for (const char* zeile :
+         {"procedure UF_PrepareUhrzeit(EinAus: Boolean);|Bereitet die Leistungen auf Druck der Uhrzeit vor",
+          "function UF_Zeitraum(Typ, VonMonat, BisMonat: Integer): String|Abrechnungszeitraum für den "
+          "Rechnungsdruck",
+          "function UF_NaechsterTermin(Typ: Integer): String|Nächster Termin für angegebenen Termintyp",
+          "function UF_OCRB(BLZ, KtoNr: String; Betrag: Currency): String|Gibt für die angegebenen Parameter den "
+          "OCRB-Code zurück",
+          "procedure UF_Gedruckt(RechID: Integer; Saldo: Currency; Seitennr: Integer)|Markiert die angegebene "
+          "Rechnung als \"Gedruckt\"",
+          "procedure UF_LeistungGruppieren(Ein: Integer)|Schaltet die Gruppierung der Einzelpositionen ein (1) "
+          "und aus (0)",
+          "function UF_TerminDaten(Kehrtag: String; Mitarbeiter: String; Termintyp: Integer; Format: String): "
+          "String|Ermittelt den durchführenden Mitarbeiter und die genaue Uhrzeit",
+          "function UF_GetKehrterminText(Kehrtag, Mitarbeiter, Fmt: String): String|Gibt den Text für die "
+          "durchgeführten Kehrtermine zurück"})
+        EXPECT_TRUE(erklaert.contains(s(zeile))) << zeile;
 }
