@@ -318,6 +318,8 @@ void TDMFRRechnungBasis::AfterConstruction()
     OrderByKunde = false;
     OrderBySuchcode = false;
     SendRunParameter(PARA_RECHNUNGSKOPIE, QStringLiteral("N"));
+    // a template that opens the invoices itself, without a wizard, prints them in this order too
+    SetDefaultOrder();
 }
 
 void TDMFRRechnungBasis::SendRunParameter(int Number, const QVariant& Value)

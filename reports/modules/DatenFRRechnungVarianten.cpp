@@ -169,6 +169,13 @@ void TDMFRRechnungFuerKunde::ClearParams()
     FLTMaster->SetActive(true);
 }
 
+void TDMFRRechnungFuerKunde::SetDefaultOrder()
+{
+    TDMFR::SetDefaultOrder();
+    ORDMaster->AddOrderField(QStringLiteral("R.DATUM"));
+    ORDMaster->AddOrderField(QStringLiteral("R.RECHNR"));
+}
+
 void TDMFRRechnungFuerKunde::SetCondition(const QString& Name, const QString& Text, bool Active)
 {
     if (Active)

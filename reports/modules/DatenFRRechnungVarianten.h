@@ -99,6 +99,8 @@ public:
 
     // Inherited, then the working year as condition.
     void ClearParams() override;
+    // By date and number.
+    void SetDefaultOrder() override;
     // Adds the named condition to the master filter (removes it when not Active) and applies the filter.
     void SetCondition(const QString& Name, const QString& Text, bool Active);
     // The same with a from-to condition on the field (named after the field).

@@ -154,13 +154,13 @@ public:
 
 } // namespace
 
-TEST_F(FRRechnung, OnlyInvoicesOfAStatusOtherThanZeroAreListedAlsoExportedOnes)
+TEST_F(FRRechnung, OnlyInvoicesOfAStatusOtherThanZeroAreListedAlsoExportedOnesInNumberOrder)
 {
     module->TAMaster->Open();
     QList<int> ids;
     for (module->TAMaster->First(); !module->TAMaster->Eof(); module->TAMaster->Next())
         ids << module->TAMaster->FieldByName(s("ID"))->AsInteger();
-    std::sort(ids.begin(), ids.end());
+    // opened as a template opens it, without a wizard: by year, firm and number all the same
     EXPECT_EQ(ids, (QList<int>{8000, 8001, 8002, 8003, 8004, 8005, 8006}));
 }
 
