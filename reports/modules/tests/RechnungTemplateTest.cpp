@@ -41,6 +41,7 @@ QStringList rechnungRows()
         s("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG, STK) VALUES (4711, 4711, 2026, 'R-T', "
           "'TFFFFFTFFFFF', 1)"),
         s("INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, UST_PROZ) VALUES (4601, '4010', 'Kehrerlöse', 20)"),
+        s("INSERT INTO PARTEI (ID, OBJEKT, WGSNR, PERSON, LFDNR) VALUES (4901, 'R-100', 'Top 3', 4002, 1)"),
         s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, VONMONAT, BISMONAT, "
           "NETTOBETRAG, UST, RECHNUNGSBETRAG, STATUS, KUNDEVORNAME, KUNDENAME1, KUNDESTRASSE, KUNDEHNR, KUNDEPLZ, "
           "KUNDEORT) VALUES (4701, 2026, 1, 10001, '2026/1/10001', 'KR-1', '10.03.2026', '24.03.2026', 1, 6, 100, "
@@ -58,6 +59,7 @@ QStringList rechnungRows()
         s("INSERT INTO LEISTUNGSABRECHNUNG (ID, OBJEKT, RECHNUNG, KONTONAME, TARIF, TARIFBEZ, TARIFTYP, ISBRUTTO, "
           "HLPREIS, NLPREIS, MINDESTPREIS, ANZAHL, ZUSCHLAG, STK, GM, VONMONAT, BISMONAT, LFDNR, PROBE) VALUES "
           "(4802, 'R-100', 4701, 4601, 'R-T', 'Überprüfung Therme', 0, 0, 40, 0, 0, 1, 0, 1, 0, 1, 1, 2, 'N')"),
+        s("UPDATE LEISTUNGSABRECHNUNG SET PARTEIID = 4901 WHERE ID = 4802"),
         s("INSERT INTO LEISTUNGSABRECHNUNG (ID, OBJEKT, RECHNUNG, KONTONAME, TARIF, TARIFBEZ, TARIFTYP, ISBRUTTO, "
           "HLPREIS, NLPREIS, MINDESTPREIS, ANZAHL, ZUSCHLAG, STK, GM, VONMONAT, BISMONAT, LFDNR, PROBE) VALUES "
           "(4803, 'R-100', 4702, 4601, 'R-T', 'Kehrung Stube', 0, 0, 50, 0, 0, 1, 0, 1, 0, 7, 7, 1, 'N')"),
@@ -169,6 +171,12 @@ TEST_F(RechnungTemplateTest, ThePriceAndPartyVariantsPrint)
         EXPECT_TRUE(text.contains(s("Rechnung Nr. 2026/1/10001"))) << text.toStdString();
         EXPECT_TRUE(text.contains(s(spalte)));
         EXPECT_TRUE(text.contains(s("Überprüfung Therme"))) << text.toStdString();
+        if (s(name).endsWith(s("Partei"))) {
+            QString zeile;
+            for (const QString& line : text.split(u'\n'))
+                if (line.contains(s("Überprüfung Therme"))) zeile = line.simplified();
+            EXPECT_TRUE(zeile.contains(s("Top 3"))) << zeile.toStdString();
+        }
         catalogue.reset();
     }
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
