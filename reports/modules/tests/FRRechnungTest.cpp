@@ -264,6 +264,15 @@ TEST_F(FRRechnung, PaymentReferenceMandateAndMaskedIban)
     EXPECT_EQ(feld(8001, "MandatsReferenz"), s("K9"));
     EXPECT_TRUE(wert(8004, "MandatsReferenz").isNull());
     EXPECT_EQ(feld(8001, "KundeIBAN"), s("DE89  XXXX XXXX XXXX 0130 00"));
+
+    // the customer's e-mail syntax gives the subject, file name and greeting of the invoice
+    temp->db().executeImmediate(s("UPDATE KUNDE SET EMAILSYNTAX = 'B:Rechnung #RENR;D:R#RECHNR;A:Guten Tag' "
+                                  "WHERE NUMMER = 'K9'"));
+    EXPECT_EQ(feld(8001, "TextBetreff"), s("Rechnung 2026/1/10001"));
+    EXPECT_EQ(feld(8001, "TextDateiname"), s("R10001"));
+    EXPECT_EQ(feld(8001, "TextAnrede"), s("Guten Tag"));
+    temp->db().executeImmediate(s("UPDATE KUNDE SET EMAILSYNTAX = NULL WHERE NUMMER = 'K9'"));
+    EXPECT_EQ(feld(8001, "TextBetreff"), QString());
 }
 
 TEST_F(FRRechnung, DueTextByPaymentKindDiscountAndOptions)
@@ -548,8 +557,10 @@ TEST_F(FRRechnung, PerPartyPerObjectPerCustomerAndTemplateSource)
     kunde->SetRangeCondition(s("R.DATUM"), s("01.01.2025"), true, s("31.12.2025"));
     EXPECT_TRUE(quelleIDs(kunde->TAMaster).isEmpty());
     kunde->TAMaster->Close();
-    SetOption(1, 2025);
     kunde->SetRangeCondition(s("R.DATUM"), QString(), false, QString());
+    EXPECT_EQ(quelleIDs(kunde->TAMaster), QList<int>{8001}) << "the range removed";
+    kunde->TAMaster->Close();
+    SetOption(1, 2025);
     kunde->ClearParams();
     EXPECT_TRUE(quelleIDs(kunde->TAMaster).isEmpty()) << "an invoice of another year";
     kunde->TAMaster->Close();
