@@ -17,8 +17,10 @@ const char* const kRoutinen[] = {
     "RDB$PROCEDURE_NAME IN ('VWP_OBJEKT_JAHR', 'GET_DURCHGEFUEHRTEKEHRUNG') ORDER BY 1",
     "SELECT TRIM(RDB$FUNCTION_NAME) || ':' || RDB$FUNCTION_SOURCE FROM RDB$FUNCTIONS WHERE "
     "RDB$FUNCTION_NAME = 'U_BLOBSIZE'",
-    "SELECT TRIM(P.RDB$PROCEDURE_NAME) || ':' || P.RDB$PARAMETER_TYPE || ':' || P.RDB$PARAMETER_NUMBER || ':' || "
-    "TRIM(P.RDB$PARAMETER_NAME) || ':' || F.RDB$FIELD_TYPE || ':' || COALESCE(F.RDB$CHARACTER_LENGTH, 0) FROM "
+    "SELECT TRIM(P.RDB$PROCEDURE_NAME) || ':' || P.RDB$PARAMETER_TYPE || ':' || P.RDB$PARAMETER_NUMBER || "
+    "':' || "
+    "TRIM(P.RDB$PARAMETER_NAME) || ':' || F.RDB$FIELD_TYPE || ':' || COALESCE(F.RDB$CHARACTER_LENGTH, 0) "
+    "FROM "
     "RDB$PROCEDURE_PARAMETERS P JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = P.RDB$FIELD_SOURCE WHERE "
     "P.RDB$PROCEDURE_NAME IN ('VWP_OBJEKT_JAHR', 'GET_DURCHGEFUEHRTEKEHRUNG') ORDER BY 1",
     "SELECT TRIM(RDB$RELATION_NAME) || ':' || TRIM(RDB$USER) || ':' || TRIM(RDB$PRIVILEGE) FROM "
@@ -66,13 +68,15 @@ TEST_F(RechnungsdruckUpdate, MakesTheRoutinesOfANewDatabaseAndASecondRunChangesN
     EXPECT_EQ(routinen(old.db()), expected);
 
     // The updated database lists the done sweeps of an object up to a month.
-    old.db().executeImmediate(QStringLiteral("INSERT INTO OBJEKT (ID, NUMMER, AKTIVIERT) VALUES (77, 'U77', 'J')"));
+    old.db().executeImmediate(
+        QStringLiteral("INSERT INTO OBJEKT (ID, NUMMER, AKTIVIERT) VALUES (77, 'U77', 'J')"));
     old.db().executeImmediate(
         QStringLiteral("INSERT INTO PLANLEISTUNG (ID, OBJEKT, LFDNR) VALUES (77, 'U77', 1)"));
-    old.db().executeImmediate(QStringLiteral(
-        "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRTAG) VALUES (77, 77, 2026, 'T1', '0201+++0404')"));
+    old.db().executeImmediate(QStringLiteral("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, "
+                                             "KEHRTAG) VALUES (77, 77, 2026, 'T1', '0201+++0404')"));
     EXPECT_EQ(fb::testing::firstColumn(
-                  old.db(), QStringLiteral("SELECT MONAT || ':' || TARIF FROM GET_DURCHGEFUEHRTEKEHRUNG('U77', 2026, "
-                                           "4, 0)")),
+                  old.db(),
+                  QStringLiteral("SELECT MONAT || ':' || TARIF FROM GET_DURCHGEFUEHRTEKEHRUNG('U77', 2026, "
+                                 "4, 0)")),
               (QVariantList{QStringLiteral("1:T1"), QStringLiteral("4:T1")}));
 }

@@ -57,8 +57,9 @@ void TDMFRAllesRechnung::RegisterUserFunctions()
                     QStringLiteral("Abrechnungszeitraum für den Rechnungsdruck"));
     AddUserFunction(QStringLiteral("function UF_OCRB(BLZ, KtoNr: String; Betrag: Currency): String"),
                     QStringLiteral("Gibt für die angegebenen Parameter den OCRB-Code zurück"));
-    AddUserFunction(QStringLiteral("procedure UF_Gedruckt(RechID: Integer; Saldo: Currency; Seitennr: Integer)"),
-                    QStringLiteral("Markiert die angegebene Rechnung als \"Gedruckt\""));
+    AddUserFunction(
+        QStringLiteral("procedure UF_Gedruckt(RechID: Integer; Saldo: Currency; Seitennr: Integer)"),
+        QStringLiteral("Markiert die angegebene Rechnung als \"Gedruckt\""));
 }
 
 bool TDMFRAllesRechnung::ExecuteUserFunction(const QString& Name, QVariantList& Params, QVariant& Val)

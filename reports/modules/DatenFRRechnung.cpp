@@ -218,7 +218,8 @@ QString TDMFRRechnungBasis::LeistungGruppeSQL(bool PerPartei)
            (PerPartei ? QStringLiteral("LA.PARTEIID") : QStringLiteral("MIN(LA.PARTEIID) AS PARTEIID")) +
            QStringLiteral(", MIN(LA.KEHRBUCH) AS KEHRBUCH, SUM(") + QString::fromLatin1(re_kZeilenPreis) +
            QStringLiteral(") AS SUMME, ") + beschreibung +
-           QStringLiteral(", (LA.BISMONAT - LA.VONMONAT + 1) AS MONATE, U_BLOBSIZE(LA.DETAILTEXT) AS DETAILGROESSE") +
+           QStringLiteral(
+               ", (LA.BISMONAT - LA.VONMONAT + 1) AS MONATE, U_BLOBSIZE(LA.DETAILTEXT) AS DETAILGROESSE") +
            QString::fromLatin1(re_kZeilenVon) + QStringLiteral(" GROUP BY ") + beschreibung +
            (PerPartei ? QStringLiteral(", LA.PARTEIID") : QString()) +
            QStringLiteral(", U_BLOBSIZE(LA.DETAILTEXT)");
@@ -229,7 +230,8 @@ QString TDMFRRechnungBasis::LeistungDetailSQL()
     return QStringLiteral("SELECT LA.ID, LA.LFDNR, LA.STK, LA.PARTEIID, LA.KEHRBUCH, ") +
            QString::fromLatin1(re_kZeilenPreis) + QStringLiteral(" AS SUMME, ") +
            QString::fromLatin1(re_kZeilenBeschreibung) +
-           QStringLiteral(", (LA.BISMONAT - LA.VONMONAT + 1) AS MONATE, U_BLOBSIZE(LA.DETAILTEXT) AS DETAILGROESSE") +
+           QStringLiteral(
+               ", (LA.BISMONAT - LA.VONMONAT + 1) AS MONATE, U_BLOBSIZE(LA.DETAILTEXT) AS DETAILGROESSE") +
            QString::fromLatin1(re_kZeilenVon);
 }
 
@@ -240,17 +242,18 @@ TDMFRRechnungBasis::TDMFRRechnungBasis(QObject* owner) : TDMFR(owner)
 
     TAObjekt = reDataSet(
         this, "TAObjekt",
-        QStringLiteral("SELECT OA.OBJEKT, OA.RECHNUNG, OA.BETRAG, OA.UST, OA.ARBEITSGRUPPE, OA.ANREDE, OA.TITEL, "
-                       "OA.VORNAME, OA.NAME1, OA.NAME2, OA.NAME3, OA.STRASSE, OA.HNR, OA.HNRTXT, OA.PLZ, OA.ORT, "
-                       "OA.STAAT, OA.BESTELLDATUM, OA.BESTELLUNG1, OA.BESTELLUNG2, OA.BESTELLUNG3, OA.BESTELLUNG4, "
-                       "U_STR2NAME(OA.TITEL, OA.VORNAME, OA.NAME1) AS TITELNAME, "
-                       "U_STR2ADRESSE(OA.STRASSE, OA.HNR, OA.HNRTXT) AS ADRESSE, CAST(:JAHR AS INTEGER) AS JAHR, "
-                       "OJ.OJ_ID, OJ.AKTIVIERT, OJ.KUNDE AS OBJEKTKUNDE, OJ.BEWOHNER, OJ.PREISKLASSE, OJ.ALIQUOT, "
-                       "OJ.MODUS, OJ.PAUSCHALBETRAG, OJ.KEHRBUCH, OJ.ROUTE, OJ.MITARBEITER, OJ.ABRMONAT, "
-                       "OJ.SUCHCODE, OJ.OBJEKTTYP, OJ.GEMEINDENR, OJ.INTERNEBEZEICHNUNG, OJ.FREITEXT, "
-                       "OJ.VEREINBARUNG FROM OBJEKTABRECHNUNG OA "
-                       "LEFT JOIN VWP_OBJEKT_JAHR(OA.OBJEKT, :JAHR) OJ ON 1 = 1 "
-                       "WHERE OA.RECHNUNG = :ID ORDER BY OA.OBJEKT"),
+        QStringLiteral(
+            "SELECT OA.OBJEKT, OA.RECHNUNG, OA.BETRAG, OA.UST, OA.ARBEITSGRUPPE, OA.ANREDE, OA.TITEL, "
+            "OA.VORNAME, OA.NAME1, OA.NAME2, OA.NAME3, OA.STRASSE, OA.HNR, OA.HNRTXT, OA.PLZ, OA.ORT, "
+            "OA.STAAT, OA.BESTELLDATUM, OA.BESTELLUNG1, OA.BESTELLUNG2, OA.BESTELLUNG3, OA.BESTELLUNG4, "
+            "U_STR2NAME(OA.TITEL, OA.VORNAME, OA.NAME1) AS TITELNAME, "
+            "U_STR2ADRESSE(OA.STRASSE, OA.HNR, OA.HNRTXT) AS ADRESSE, CAST(:JAHR AS INTEGER) AS JAHR, "
+            "OJ.OJ_ID, OJ.AKTIVIERT, OJ.KUNDE AS OBJEKTKUNDE, OJ.BEWOHNER, OJ.PREISKLASSE, OJ.ALIQUOT, "
+            "OJ.MODUS, OJ.PAUSCHALBETRAG, OJ.KEHRBUCH, OJ.ROUTE, OJ.MITARBEITER, OJ.ABRMONAT, "
+            "OJ.SUCHCODE, OJ.OBJEKTTYP, OJ.GEMEINDENR, OJ.INTERNEBEZEICHNUNG, OJ.FREITEXT, "
+            "OJ.VEREINBARUNG FROM OBJEKTABRECHNUNG OA "
+            "LEFT JOIN VWP_OBJEKT_JAHR(OA.OBJEKT, :JAHR) OJ ON 1 = 1 "
+            "WHERE OA.RECHNUNG = :ID ORDER BY OA.OBJEKT"),
         SRMaster);
     SRObjekt = reSource(this, "SRObjekt", TAObjekt);
 
@@ -262,37 +265,41 @@ TDMFRRechnungBasis::TDMFRRechnungBasis(QObject* owner) : TDMFR(owner)
     TALeistung->AfterOpen = [this](data::DataSet&) { TALeistungAfterOpen(); };
     SRLeistung = reSource(this, "SRLeistung", TALeistung);
 
-    TALeistungText = reDataSet(
-        this, "TALeistungText",
-        QStringLiteral("SELECT LA.ID, LA.DETAILTEXT FROM LEISTUNGSABRECHNUNG LA WHERE LA.ID = :ID"), SRLeistung);
+    TALeistungText =
+        reDataSet(this, "TALeistungText",
+                  QStringLiteral("SELECT LA.ID, LA.DETAILTEXT FROM LEISTUNGSABRECHNUNG LA WHERE LA.ID = :ID"),
+                  SRLeistung);
 
     TATermin = reDataSet(this, "TATermin",
                          QStringLiteral("SELECT * FROM VW_TERMIN WHERE OBJEKT = :OBJEKT AND DATUM > 'now' "
                                         "ORDER BY DATUM"),
                          SRObjekt);
 
-    TAKehrung = reDataSet(
-        this, "TAKehrung",
-        QStringLiteral("SELECT T.*, B.KURZ AS BEARBSTATUSKURZ, B.BEZ AS BEARBSTATUS "
-                       "FROM VWP_KEHRTERMIN(:OBJEKT, :JAHR, 2) T LEFT JOIN BEARBSTATUS B ON B.ID = T.STATUSID "
-                       "WHERE (T.MONAT <= :BISMONAT)"),
-        SRObjekt);
+    TAKehrung =
+        reDataSet(this, "TAKehrung",
+                  QStringLiteral(
+                      "SELECT T.*, B.KURZ AS BEARBSTATUSKURZ, B.BEZ AS BEARBSTATUS "
+                      "FROM VWP_KEHRTERMIN(:OBJEKT, :JAHR, 2) T LEFT JOIN BEARBSTATUS B ON B.ID = T.STATUSID "
+                      "WHERE (T.MONAT <= :BISMONAT)"),
+                  SRObjekt);
     re_rechenfeld<data::StringField>(*TAKehrung, "KT", 10);
     re_rechenfeld<data::StringField>(*TAKehrung, "Anzeige", 10);
     TAKehrung->OnCalcFields = [this](data::DataSet& ds) { TAKehrungCalcFields(ds); };
 
-    TAPartei = reDataSet(
-        this, "TAPartei",
-        QStringLiteral("SELECT W.ID, W.OBJEKT, W.WGSNR, W.STIEGE, W.GESCHOSS, W.KUNDE, W.OBJEKTTYP, P.ANREDE, "
-                       "P.TITEL, P.VORNAME, P.NAME1, P.NAME2, P.NAME3, "
-                       "U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) AS TITELNAME FROM PARTEI W "
-                       "LEFT JOIN PERSON P ON P.ID = W.PERSON WHERE W.ID = :PARTEIID"),
-        SRLeistung);
+    TAPartei =
+        reDataSet(this, "TAPartei",
+                  QStringLiteral(
+                      "SELECT W.ID, W.OBJEKT, W.WGSNR, W.STIEGE, W.GESCHOSS, W.KUNDE, W.OBJEKTTYP, P.ANREDE, "
+                      "P.TITEL, P.VORNAME, P.NAME1, P.NAME2, P.NAME3, "
+                      "U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) AS TITELNAME FROM PARTEI W "
+                      "LEFT JOIN PERSON P ON P.ID = W.PERSON WHERE W.ID = :PARTEIID"),
+                  SRLeistung);
     FLTPartei = new TZPFilter(this);
     FLTPartei->setObjectName(QStringLiteral("FLTPartei"));
     FLTPartei->SetDataSet(TAPartei);
     FLTPartei->SetCondition(QStringLiteral("ZUM_FANG"), QStringLiteral("(Rauchfang=:FangNr)"), false);
-    FLTPartei->SetCondition(QStringLiteral("ZUR_LEISTUNG"), QStringLiteral("(Bezeichnung=:Feuerstaette)"), false);
+    FLTPartei->SetCondition(QStringLiteral("ZUR_LEISTUNG"), QStringLiteral("(Bezeichnung=:Feuerstaette)"),
+                            false);
 
     TAKehrmonate = reDataSet(
         this, "TAKehrmonate",
@@ -303,10 +310,11 @@ TDMFRRechnungBasis::TDMFRRechnungBasis(QObject* owner) : TDMFR(owner)
     TAAufgaben = reDataSet(this, "TAAufgaben",
                            QStringLiteral("SELECT * FROM AUFGABEN WHERE OBJEKT = :OBJEKT"), SRObjekt);
 
-    SPGetBank = reQuery(this, "SPGetBank",
-                        QStringLiteral("SELECT B.ID, B.BLZ, BANK.SWIFT, BANK.BANKNAME, B.KTONR, B.IBAN, B.SENDER, "
-                                       "B.EMPFAENGER, B.EMPFAENGERZEILE1, B.EMPFAENGERZEILE2 FROM BANKKONTO B "
-                                       "JOIN BANK ON B.BLZ = BANK.BLZ WHERE B.ID = :RECHBANKID"));
+    SPGetBank =
+        reQuery(this, "SPGetBank",
+                QStringLiteral("SELECT B.ID, B.BLZ, BANK.SWIFT, BANK.BANKNAME, B.KTONR, B.IBAN, B.SENDER, "
+                               "B.EMPFAENGER, B.EMPFAENGERZEILE1, B.EMPFAENGERZEILE2 FROM BANKKONTO B "
+                               "JOIN BANK ON B.BLZ = BANK.BLZ WHERE B.ID = :RECHBANKID"));
 }
 
 TDMFRRechnungBasis::~TDMFRRechnungBasis() = default;
@@ -325,7 +333,8 @@ void TDMFRRechnungBasis::AfterConstruction()
 void TDMFRRechnungBasis::SendRunParameter(int Number, const QVariant& Value)
 {
     SetRunParameter(Number, Value);
-    if (ProgramMessageHandler()) SendProgramMessage(MSG_OPTION_CHANGED, MakeOptionPayload(Number, Value), this);
+    if (ProgramMessageHandler())
+        SendProgramMessage(MSG_OPTION_CHANGED, MakeOptionPayload(Number, Value), this);
 }
 
 void TDMFRRechnungBasis::RegisterUserFunctions()
@@ -340,9 +349,10 @@ bool TDMFRRechnungBasis::ExecuteUserFunction(const QString& Name, QVariantList& 
     if (Name.compare(QStringLiteral("UF_PrepareUhrzeit"), Qt::CaseInsensitive) == 0) {
         const QVariant ein = GetParam(Params, 0, true);
         const QString t = ein.toString().trimmed();
-        PrepareUhrzeit = ein.typeId() == QMetaType::Bool ? ein.toBool()
-                                                          : (t.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 ||
-                                                             t == u"1" || t == u"J");
+        PrepareUhrzeit =
+            ein.typeId() == QMetaType::Bool
+                ? ein.toBool()
+                : (t.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 || t == u"1" || t == u"J");
         Val = QVariant();
         return true;
     }
@@ -380,8 +390,8 @@ void TDMFRRechnungBasis::ZPSoruceMessage(TZPMessage& Mess)
     if (werte.size() < 2) return;
     const QString art = werte.at(0).toString().trimmed();
     const QVariant wert = werte.at(1);
-    const bool ein = wert.typeId() == QMetaType::Bool ? wert.toBool()
-                                                      : (wert.toString() == u"J" || wert.toInt() != 0);
+    const bool ein =
+        wert.typeId() == QMetaType::Bool ? wert.toBool() : (wert.toString() == u"J" || wert.toInt() != 0);
     if (art.compare(QStringLiteral("KUNDE"), Qt::CaseInsensitive) == 0) OrderByKunde = ein;
     if (art.compare(QStringLiteral("SUCHCODE"), Qt::CaseInsensitive) == 0) OrderBySuchcode = ein;
 }
@@ -423,8 +433,9 @@ void TDMFRRechnungBasis::TAKehrungCalcFields(data::DataSet& DataSet)
 {
     if (re_text(DataSet, "DURCHGEFUEHRT") == u"J") {
         const data::Field* datum = re_feld(DataSet, "DATUM");
-        const QString kt = datum && !datum->IsNull() ? datum->AsDateTime().date().toString(QStringLiteral("dd.MM"))
-                                                     : QString();
+        const QString kt = datum && !datum->IsNull()
+                               ? datum->AsDateTime().date().toString(QStringLiteral("dd.MM"))
+                               : QString();
         re_setze(DataSet, "KT", kt);
         re_setze(DataSet, "Anzeige", kt);
     } else {
@@ -444,7 +455,8 @@ void TDMFRRechnungBasis::TAKehrmonateCalcFields(data::DataSet& DataSet)
 TDMFRRechnung::TDMFRRechnung(QObject* owner) : TDMFRRechnungBasis(owner)
 {
     setObjectName(QStringLiteral("DMFRRechnung"));
-    TAAufgaben->SetSelectSQL(QStringLiteral("SELECT * FROM AUFGABEN WHERE OBJEKT = :OBJEKT ORDER BY FAELLIGBIS"));
+    TAAufgaben->SetSelectSQL(
+        QStringLiteral("SELECT * FROM AUFGABEN WHERE OBJEKT = :OBJEKT ORDER BY FAELLIGBIS"));
 
     SPGetSaldo = reQuery(this, "SPGetSaldo",
                          QStringLiteral("SELECT SALDO FROM GET_RECHSALDO (:RECHID, :DATUM, :MITINKASSO)"));
@@ -491,11 +503,11 @@ TDMFRRechnung::TDMFRRechnung(QObject* owner) : TDMFRRechnungBasis(owner)
     }
     re_rechenfeld<data::StringField>(la, "Preistyp", 40);
     re_rechenfeld<data::StringField>(la, "StrErschwernis", 80);
-    for (const char* name : {"Brutto", "Netto", "Ust", "EKSumme", "Einzelpreis", "EinzelpreisOhneZuschlag",
-                             "NettopreisOhneZuschlag", "Monatspreis", "MonatspreisOhneZuschlag", "Jahressumme",
-                             "Grundgebuehr", "GrundgebuehrJahr", "Arbeitsgebuehr", "KehrungenImZeitraum",
-                             "SummeAliquot", "SummeNichtAliquot", "SummeProbe", "JahresSummeProbe",
-                             "JahresSummeAliquot"})
+    for (const char* name :
+         {"Brutto", "Netto", "Ust", "EKSumme", "Einzelpreis", "EinzelpreisOhneZuschlag",
+          "NettopreisOhneZuschlag", "Monatspreis", "MonatspreisOhneZuschlag", "Jahressumme", "Grundgebuehr",
+          "GrundgebuehrJahr", "Arbeitsgebuehr", "KehrungenImZeitraum", "SummeAliquot", "SummeNichtAliquot",
+          "SummeProbe", "JahresSummeProbe", "JahresSummeAliquot"})
         re_rechenfeld<TZPCurrencyField>(la, name);
     re_rechenfeld<data::StringField>(la, "StrKehrtag", 255);
     TALeistung->OnCalcFields = [this](data::DataSet& ds) { TALeistungCalcFields(ds); };
@@ -560,7 +572,8 @@ void TDMFRRechnung::AfterConstruction()
 {
     TDMFRRechnungBasis::AfterConstruction();
     m_store = CreateStore();
-    if (auto* mindest = dynamic_cast<TZPCurrencyField*>(TALeistung->FindField(QStringLiteral("MINDESTPREIS"))))
+    if (auto* mindest =
+            dynamic_cast<TZPCurrencyField*>(TALeistung->FindField(QStringLiteral("MINDESTPREIS"))))
         mindest->SetCurrency((GetInstallationPreisMask() & 0x20) != 0);
     Zahlungsreferenz = re_optionInt(289) == 1;
 }
@@ -600,20 +613,24 @@ void TDMFRRechnung::RegisterUserFunctions()
                     QStringLiteral("Nächster Termin für angegebenen Termintyp"));
     AddUserFunction(QStringLiteral("function UF_OCRB(BLZ, KtoNr: String; Betrag: Currency): String"),
                     QStringLiteral("Gibt für die angegebenen Parameter den OCRB-Code zurück"));
-    AddUserFunction(QStringLiteral("procedure UF_Gedruckt(RechID: Integer; Saldo: Currency; Seitennr: Integer)"),
-                    QStringLiteral("Markiert die angegebene Rechnung als \"Gedruckt\""));
+    AddUserFunction(
+        QStringLiteral("procedure UF_Gedruckt(RechID: Integer; Saldo: Currency; Seitennr: Integer)"),
+        QStringLiteral("Markiert die angegebene Rechnung als \"Gedruckt\""));
     AddUserFunction(QStringLiteral("procedure UF_LeistungGruppieren(Ein: Integer)"),
                     QStringLiteral("Schaltet die Gruppierung der Einzelpositionen ein (1) und aus (0)"));
     AddUserFunction(QStringLiteral("function UF_TerminDaten(Kehrtag: String; Mitarbeiter: String; Termintyp: "
                                    "Integer; Format: String): String"),
                     QStringLiteral("Ermittelt den durchführenden Mitarbeiter und die genaue Uhrzeit"));
-    AddUserFunction(QStringLiteral("function UF_GetKehrterminText(Kehrtag, Mitarbeiter, Fmt: String): String"),
-                    QStringLiteral("Gibt den Text für die durchgeführten Kehrtermine zurück"));
+    AddUserFunction(
+        QStringLiteral("function UF_GetKehrterminText(Kehrtag, Mitarbeiter, Fmt: String): String"),
+        QStringLiteral("Gibt den Text für die durchgeführten Kehrtermine zurück"));
 }
 
 bool TDMFRRechnung::ExecuteUserFunction(const QString& Name, QVariantList& Params, QVariant& Val)
 {
-    const auto ist = [&Name](const char* n) { return Name.compare(QString::fromLatin1(n), Qt::CaseInsensitive) == 0; };
+    const auto ist = [&Name](const char* n) {
+        return Name.compare(QString::fromLatin1(n), Qt::CaseInsensitive) == 0;
+    };
     const auto intParam = [&](int i) {
         bool ok = false;
         const int v = GetParamStr(Params, i, true).toInt(&ok);
@@ -637,8 +654,8 @@ bool TDMFRRechnung::ExecuteUserFunction(const QString& Name, QVariantList& Param
     }
     if (ist("UF_TerminDaten")) {
         const QDateTime tag = tagImJahr(GetParamStr(Params, 0, true));
-        Val = tag.isValid() ? TerminDaten(objekt(), GetParamStr(Params, 1, true), GetParamStr(Params, 3, true),
-                                          GetParamStr(Params, 2, true), tag)
+        Val = tag.isValid() ? TerminDaten(objekt(), GetParamStr(Params, 1, true),
+                                          GetParamStr(Params, 3, true), GetParamStr(Params, 2, true), tag)
                             : QString();
         return true;
     }
@@ -654,7 +671,8 @@ bool TDMFRRechnung::ExecuteUserFunction(const QString& Name, QVariantList& Param
                 if (tag.isEmpty()) continue;
                 const QDateTime datum = tagImJahr(tag);
                 if (!datum.isValid()) continue;
-                const QString ma = m <= mitarbeiter.size() ? QString(mitarbeiter.at(m - 1)).trimmed() : QString();
+                const QString ma =
+                    m <= mitarbeiter.size() ? QString(mitarbeiter.at(m - 1)).trimmed() : QString();
                 texte << TerminDaten(objekt(), ma, fmt, QStringLiteral("1"), datum);
             }
         }
@@ -676,8 +694,8 @@ bool TDMFRRechnung::ExecuteUserFunction(const QString& Name, QVariantList& Param
     }
     if (ist("UF_LeistungGruppieren")) {
         TALeistung->Close();
-        TALeistung->SetSelectSQL(SQLLeistung->GetSection(intParam(0) == 1 ? QStringLiteral("LeistungGruppe")
-                                                                          : QStringLiteral("LeistungDetail")));
+        TALeistung->SetSelectSQL(SQLLeistung->GetSection(
+            intParam(0) == 1 ? QStringLiteral("LeistungGruppe") : QStringLiteral("LeistungDetail")));
         Val = QVariant();
         return true;
     }
@@ -691,13 +709,15 @@ bool TDMFRRechnung::ExecuteUserFunction(const QString& Name, QVariantList& Param
             c = Currency::fromDouble(betrag.toDouble());
         }
         Val = TAMaster->Active()
-                  ? FormatZahlscheinCodeZeile(jahr, re_zahl(*TAMaster, "FIRMA"), re_zahl(*TAMaster, "RECHNR"), c,
-                                              GetParamStr(Params, 1, true), GetParamStr(Params, 0, true))
+                  ? FormatZahlscheinCodeZeile(jahr, re_zahl(*TAMaster, "FIRMA"), re_zahl(*TAMaster, "RECHNR"),
+                                              c, GetParamStr(Params, 1, true), GetParamStr(Params, 0, true))
                   : QString();
         return true;
     }
     if (ist("UF_Gedruckt")) {
-        if (m_store) m_store->AddPrinted(GetParam(Params, 0, true), GetParam(Params, 1, true), GetParam(Params, 2, true));
+        if (m_store)
+            m_store->AddPrinted(GetParam(Params, 0, true), GetParam(Params, 1, true),
+                                GetParam(Params, 2, true));
         Val = QVariant();
         return true;
     }
@@ -746,7 +766,8 @@ Currency TDMFRRechnung::GetSaldo(data::DataSet& DataSet)
     SPGetSaldo->ParamByName(QStringLiteral("DATUM")).SetValue(datum ? datum->Value() : QVariant());
     SPGetSaldo->ParamByName(QStringLiteral("MITINKASSO")).SetValue(QStringLiteral("N"));
     SPGetSaldo->ExecQuery();
-    const double wert = SPGetSaldo->Eof() || SPGetSaldo->Fields(0).IsNull() ? 0.0 : SPGetSaldo->Fields(0).AsDouble();
+    const double wert =
+        SPGetSaldo->Eof() || SPGetSaldo->Fields(0).IsNull() ? 0.0 : SPGetSaldo->Fields(0).AsDouble();
     SPGetSaldo->Close();
     Currency saldo = RoundToCents(wert);
     if (re_text(DataSet, "UEBERNOMMEN") == u"J")
@@ -764,9 +785,17 @@ bool TDMFRRechnung::LoadBank(int RechBankID)
     SPGetBank->ExecQuery();
     const bool gefunden = !SPGetBank->Eof();
     if (gefunden) {
-        const auto wert = [this](const char* name) { return SPGetBank->FieldByName(QString::fromLatin1(name)).Value(); };
-        m_bank = {wert("BLZ"),       wert("KTONR"),  wert("SWIFT"),      wert("IBAN"),
-                  wert("BANKNAME"),  wert("SENDER"), wert("EMPFAENGER"), wert("EMPFAENGERZEILE1"),
+        const auto wert = [this](const char* name) {
+            return SPGetBank->FieldByName(QString::fromLatin1(name)).Value();
+        };
+        m_bank = {wert("BLZ"),
+                  wert("KTONR"),
+                  wert("SWIFT"),
+                  wert("IBAN"),
+                  wert("BANKNAME"),
+                  wert("SENDER"),
+                  wert("EMPFAENGER"),
+                  wert("EMPFAENGERZEILE1"),
                   wert("EMPFAENGERZEILE2")};
         m_bankLoaded = RechBankID;
     }
@@ -801,7 +830,8 @@ void TDMFRRechnung::TAMasterCalcFields(data::DataSet& DataSet)
         re_setze(DataSet, "KundeIBAN", QVariant());
     } else {
         const QString gruppiert = FormatIban(mandatIban, true);
-        re_setze(DataSet, "KundeIBAN", gruppiert.left(5) + QStringLiteral(" XXXX XXXX XXXX ") + gruppiert.mid(20));
+        re_setze(DataSet, "KundeIBAN",
+                 gruppiert.left(5) + QStringLiteral(" XXXX XXXX XXXX ") + gruppiert.mid(20));
     }
 
     // 4. what is to pay
@@ -816,21 +846,23 @@ void TDMFRRechnung::TAMasterCalcFields(data::DataSet& DataSet)
         re_setzeGeld(DataSet, "Restbetrag", spesen);
         QString rest;
         if (!mahnspesen.isZero() && !zinsen.isZero())
-            rest = QStringLiteral("Mahnspesen: ") + mahnspesen.format() + QStringLiteral("  +   Verzugszinsen: ") +
-                   zinsen.format() + QStringLiteral(" :");
+            rest = QStringLiteral("Mahnspesen: ") + mahnspesen.format() +
+                   QStringLiteral("  +   Verzugszinsen: ") + zinsen.format() + QStringLiteral(" :");
         else if (!mahnspesen.isZero())
             rest = QStringLiteral("Mahnspesen: ");
         else if (!zinsen.isZero())
             rest = QStringLiteral("Verzugszinsen: ");
         re_setze(DataSet, "TxtRest", rest);
-    } else if ((GetOptionStr(PARA_GUTHABEN) == u"J" && bisMonat <= rueckMonat && saldo.round(2) < Currency()) ||
+    } else if ((GetOptionStr(PARA_GUTHABEN) == u"J" && bisMonat <= rueckMonat &&
+                saldo.round(2) < Currency()) ||
                (GetOptionStr(PARA_RUECKSTAND) == u"J" && bisMonat <= rueckMonat)) {
         re_setze(DataSet, "Druckart", 1);
         zahlbetrag = endbetrag;
         re_setzeGeld(DataSet, "Restbetrag", saldo);
-        re_setze(DataSet, "TxtRest", saldo > Currency()   ? QStringLiteral("Rückstand:")
-                                  : saldo < Currency() ? QStringLiteral("Guthaben:")
-                                                       : QString());
+        re_setze(DataSet, "TxtRest",
+                 saldo > Currency()   ? QStringLiteral("Rückstand:")
+                 : saldo < Currency() ? QStringLiteral("Guthaben:")
+                                      : QString());
     } else {
         re_setze(DataSet, "Druckart", 2);
         zahlbetrag = rechnungsbetrag;
@@ -870,14 +902,15 @@ void TDMFRRechnung::TAMasterCalcFields(data::DataSet& DataSet)
     const TReportSelection& auswahl = ReportSelection();
     const data::Field* datumFeld = re_feld(DataSet, "DATUM");
     const data::Field* faelligFeld = re_feld(DataSet, "FAELLIG");
-    const QDate rechnungsdatum = auswahl.DatumNeu ? re_tagZahl(auswahl.RechDat)
+    const QDate rechnungsdatum = auswahl.DatumNeu                    ? re_tagZahl(auswahl.RechDat)
                                  : datumFeld && !datumFeld->IsNull() ? datumFeld->AsDateTime().date()
                                                                      : QDate();
-    const QDate faelligkeitsdatum = auswahl.DatumNeu ? re_tagZahl(auswahl.FaelligDat)
+    const QDate faelligkeitsdatum = auswahl.DatumNeu                        ? re_tagZahl(auswahl.FaelligDat)
                                     : faelligFeld && !faelligFeld->IsNull() ? faelligFeld->AsDateTime().date()
                                                                             : QDate();
     re_setze(DataSet, "Rechnungsdatum", rechnungsdatum.isValid() ? QVariant(rechnungsdatum) : QVariant());
-    re_setze(DataSet, "Faelligkeitsdatum", faelligkeitsdatum.isValid() ? QVariant(faelligkeitsdatum) : QVariant());
+    re_setze(DataSet, "Faelligkeitsdatum",
+             faelligkeitsdatum.isValid() ? QVariant(faelligkeitsdatum) : QVariant());
 
     // 8. payment reference
     const QString kunde = re_text(DataSet, "KUNDE").trimmed();
@@ -890,16 +923,19 @@ void TDMFRRechnung::TAMasterCalcFields(data::DataSet& DataSet)
 
     // 9. payment-slip code lines
     re_setze(DataSet, "OCRB", FormatZahlscheinCodeZeile(jahr, firma, rechnr, endbetrag, ktonr, blz));
-    re_setze(DataSet, "OCRBRechbetrag", FormatZahlscheinCodeZeile(jahr, firma, rechnr, rechnungsbetrag, ktonr, blz));
-    re_setze(DataSet, "OCRBZahlbetrag", FormatZahlscheinCodeZeile(jahr, firma, rechnr, zahlbetrag, ktonr, blz));
+    re_setze(DataSet, "OCRBRechbetrag",
+             FormatZahlscheinCodeZeile(jahr, firma, rechnr, rechnungsbetrag, ktonr, blz));
+    re_setze(DataSet, "OCRBZahlbetrag",
+             FormatZahlscheinCodeZeile(jahr, firma, rechnr, zahlbetrag, ktonr, blz));
 
     // 10. due text
     QString faellig;
     const double skonto = re_feld(DataSet, "SKONTO") ? re_feld(DataSet, "SKONTO")->AsFloat() : 0.0;
     if (re_text(DataSet, "ZAHLUNGSART").trimmed() == u"1") {
-        faellig = GetOptionStr(48).isEmpty() ? QStringLiteral("*** Betrag wird bis zum ") + re_datumText(faelligkeitsdatum) +
-                                                   QStringLiteral(" abgebucht. ***")
-                                             : GetOptionStr(48);
+        faellig = GetOptionStr(48).isEmpty()
+                      ? QStringLiteral("*** Betrag wird bis zum ") + re_datumText(faelligkeitsdatum) +
+                            QStringLiteral(" abgebucht. ***")
+                      : GetOptionStr(48);
     } else if (skonto > 0) {
         faellig = GetOptionStr(244) + QStringLiteral(" Tage ") + data::FloatToStr(skonto) +
                   QStringLiteral("% Skonto ") + re_kCrLf + QStringLiteral("oder ") + GetOptionStr(92) +
@@ -919,8 +955,8 @@ void TDMFRRechnung::TAMasterCalcFields(data::DataSet& DataSet)
         re_setze(DataSet, "MandatsReferenz", EncodeUmlauts(re_text(DataSet, "KUNDE")));
     const QDate datum = datumFeld && !datumFeld->IsNull() ? datumFeld->AsDateTime().date() : QDate();
     re_setze(DataSet, "QRCode",
-          BuildEpcQrText(m_bank.swift.toString(), iban, m_bank.zeile1.toString(), kundendaten, zahlbetrag,
-                         QStringLiteral("Rechnung vom ") + re_datumText(datum)));
+             BuildEpcQrText(m_bank.swift.toString(), iban, m_bank.zeile1.toString(), kundendaten, zahlbetrag,
+                            QStringLiteral("Rechnung vom ") + re_datumText(datum)));
 
     // 14. e-mail texts
     const data::Field* syntax = re_feld(DataSet, "EMAILSYNTAX");
@@ -974,7 +1010,8 @@ QString TDMFRRechnung::TerminDaten(const QString& Objekt, const QString& Mitarbe
     SPGetTerminDaten->ParamByName(QStringLiteral("MITARBEITER")).SetValue(Mitarbeiter);
     bool ok = false;
     const int typ = Termintyp.trimmed().toInt(&ok);
-    SPGetTerminDaten->ParamByName(QStringLiteral("TERMINTYP")).SetValue(Termintyp.trimmed().isEmpty() || !ok ? 1 : typ);
+    SPGetTerminDaten->ParamByName(QStringLiteral("TERMINTYP"))
+        .SetValue(Termintyp.trimmed().isEmpty() || !ok ? 1 : typ);
     SPGetTerminDaten->ExecQuery();
     if (!SPGetTerminDaten->Eof()) {
         titelName = SPGetTerminDaten->FieldByName(QStringLiteral("TITELNAME")).Value();
@@ -985,10 +1022,12 @@ QString TDMFRRechnung::TerminDaten(const QString& Objekt, const QString& Mitarbe
     return TerminDatenText(Format, !Mitarbeiter.trimmed().isEmpty(), titelName, recordDatum, locked, Datum);
 }
 
-QString TDMFRRechnung::TerminDatenText(const QString& Format, bool MitarbeiterGegeben, const QVariant& TitelName,
-                                       const QVariant& RecordDatum, const QString& Locked, const QDateTime& Datum)
+QString TDMFRRechnung::TerminDatenText(const QString& Format, bool MitarbeiterGegeben,
+                                       const QVariant& TitelName, const QVariant& RecordDatum,
+                                       const QString& Locked, const QDateTime& Datum)
 {
-    const bool hatDatum = RecordDatum.isValid() && !RecordDatum.isNull() && RecordDatum.toDateTime().isValid();
+    const bool hatDatum =
+        RecordDatum.isValid() && !RecordDatum.isNull() && RecordDatum.toDateTime().isValid();
     const QDateTime datum = hatDatum ? RecordDatum.toDateTime() : Datum;
     const bool gesperrt = Locked.trimmed() == u"J";
     const bool recordStunde = hatDatum && datum.time().hour() != 0;
@@ -1002,11 +1041,16 @@ QString TDMFRRechnung::TerminDatenText(const QString& Format, bool MitarbeiterGe
         if (auf < 0 || zu < 0) break;
         const QChar buchstabe = raute + 1 < s.size() ? s.at(raute + 1).toUpper() : QChar();
         bool bleibt = true;
-        if (buchstabe == u'G') bleibt = MitarbeiterGegeben && TitelName.isValid() && !TitelName.isNull();
-        else if (buchstabe == u'D') bleibt = hatDatum;
-        else if (buchstabe == u'Z') bleibt = gesperrt && recordStunde;
-        else if (buchstabe == u'T') bleibt = recordStunde;
-        else if (buchstabe == u'U') bleibt = gesperrt;
+        if (buchstabe == u'G')
+            bleibt = MitarbeiterGegeben && TitelName.isValid() && !TitelName.isNull();
+        else if (buchstabe == u'D')
+            bleibt = hatDatum;
+        else if (buchstabe == u'Z')
+            bleibt = gesperrt && recordStunde;
+        else if (buchstabe == u'T')
+            bleibt = recordStunde;
+        else if (buchstabe == u'U')
+            bleibt = gesperrt;
         const QString innen = auf < zu ? s.mid(auf + 1, zu - auf - 1) : QString();
         s = s.left(raute) + (bleibt ? innen : QString()) + s.mid(zu + 1);
     }
@@ -1017,7 +1061,7 @@ QString TDMFRRechnung::TerminDatenText(const QString& Format, bool MitarbeiterGe
     re_ersetze(s, QStringLiteral("%G"), TitelName.toString().trimmed(), Qt::CaseInsensitive);
     re_ersetze(s, QStringLiteral("%D"), re_datumText(datum.date()), Qt::CaseSensitive);
     re_ersetze(s, QStringLiteral("%T"), stunde ? tagMonat + QStringLiteral(" um ") + uhrzeit : tagMonat,
-            Qt::CaseSensitive);
+               Qt::CaseSensitive);
     re_ersetze(s, QStringLiteral("%Z"), stunde ? uhrzeit : QString(), Qt::CaseSensitive);
     re_ersetze(s, QStringLiteral("%LF"), re_kCrLf, Qt::CaseInsensitive);
     // Date letters of the format text itself become date parts; the values above are literals.

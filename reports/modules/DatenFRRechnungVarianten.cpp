@@ -1,11 +1,11 @@
 #include "reports/modules/DatenFRRechnungVarianten.h"
 
 #include "foundation/ZPDataSet.h"
-#include "platform/data/DataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPFilter.h"
 #include "foundation/ZPStringContainer.h"
 #include "foundation/ZPTransaction.h"
+#include "platform/data/DataSet.h"
 #include "reports/modules/DatenExecFRStoreListe.h"
 #include "shell/core/OptionsRegistry.h"
 #include "tariffs/master/DatenPreiseDruck.h"
@@ -68,8 +68,9 @@ void TDMFRRechnungPreis::ResetData()
 bool TDMFRRechnungPreis::ExecuteUserFunction(const QString& Name, QVariantList& Params, QVariant& Val)
 {
     if (TDMFRRechnung::ExecuteUserFunction(Name, Params, Val)) return true;
-    return m_preise && m_preise->ExecuteUserFunction(Name, GetParam(Params, 0, true), GetParam(Params, 1, true),
-                                                     GetParam(Params, 2, true), Val);
+    return m_preise &&
+           m_preise->ExecuteUserFunction(Name, GetParam(Params, 0, true), GetParam(Params, 1, true),
+                                         GetParam(Params, 2, true), Val);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -78,8 +79,8 @@ TDMFRRechnungPartei::TDMFRRechnungPartei(QObject* owner) : TDMFRRechnung(owner)
 {
     setObjectName(QStringLiteral("DMFRRechnungPartei"));
     const QString gruppe = LeistungGruppeSQL(true);
-    SQLLeistung->SetStrings({QStringLiteral("[LeistungGruppe]"), gruppe + u';', QStringLiteral("[LeistungDetail]"),
-                             LeistungDetailSQL() + u';'});
+    SQLLeistung->SetStrings({QStringLiteral("[LeistungGruppe]"), gruppe + u';',
+                             QStringLiteral("[LeistungDetail]"), LeistungDetailSQL() + u';'});
     TALeistung->SetSelectSQL(gruppe);
 }
 

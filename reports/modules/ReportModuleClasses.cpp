@@ -18,9 +18,11 @@ namespace {
 template <class T> void registerRechnung(const char* name, bool report)
 {
     const QString className = QString::fromLatin1(name);
-    RegisterModuleClass(className, [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<T>(owner); });
+    RegisterModuleClass(className,
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<T>(owner); });
     if (report)
-        RegisterReportModuleClass(className, [](QObject* owner) -> TDMFRBasis* { return CreateDataModule<T>(owner); });
+        RegisterReportModuleClass(className,
+                                  [](QObject* owner) -> TDMFRBasis* { return CreateDataModule<T>(owner); });
 }
 
 QStringList rechnungReportModuleNames()

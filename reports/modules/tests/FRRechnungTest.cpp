@@ -10,21 +10,21 @@
 #include "foundation/BusinessCodes.h"
 #include "foundation/DocumentTexts.h"
 #include "foundation/MessageIds.h"
+#include "foundation/ModuleRegistry.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/TDMModuleVater.h"
 #include "foundation/ZPDataSet.h"
+#include "foundation/ZPFilter.h"
 #include "platform/data/Field.h"
+#include "reports/engine/ReportClassRegistry.h"
 #include "reports/modules/DatenExecFRStore.h"
 #include "reports/modules/DatenFRAllesRechnung.h"
-#include "tariffs/master/DatenPreiseDruck.h"
 #include "reports/modules/DatenFRRechnungVarianten.h"
 #include "reports/modules/ReportModuleClasses.h"
-#include "reports/engine/ReportClassRegistry.h"
-#include "foundation/ModuleRegistry.h"
-#include "foundation/ZPFilter.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/wizards/ReportSelection.h"
+#include "tariffs/master/DatenPreiseDruck.h"
 
 #include <QDateTime>
 #include <QProcess>
@@ -46,10 +46,12 @@ public:
             s("INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (9001, 'Ring', 9001)"),
             s("INSERT INTO BANK (BLZ, SWIFT, BANKNAME) VALUES (20111, 'GIBAATWWXXX', 'Erste Bank')"),
             s("INSERT INTO BANK (BLZ, SWIFT, BANKNAME) VALUES (37040044, 'COBADEFFXXX', 'Commerzbank')"),
-            s("INSERT INTO PERSON (ID, VORNAME, NAME1, ADRESSE, BLZ, KTONR) VALUES (9001, 'Franz', 'Fang', 9001, "
+            s("INSERT INTO PERSON (ID, VORNAME, NAME1, ADRESSE, BLZ, KTONR) VALUES (9001, 'Franz', 'Fang', "
+              "9001, "
               "20111, '12345678901')"),
-            QStringLiteral("INSERT INTO BANKKONTO (ID, BLZ, KTONR, IBAN, EMPFAENGERZEILE1) VALUES (501, 20111, "
-                           "'12345678901', '%1', 'Rauchfangkehrer Fang')")
+            QStringLiteral(
+                "INSERT INTO BANKKONTO (ID, BLZ, KTONR, IBAN, EMPFAENGERZEILE1) VALUES (501, 20111, "
+                "'12345678901', '%1', 'Rauchfangkehrer Fang')")
                 .arg(kIbanAT),
             s("INSERT INTO BANKKONTO (ID, BLZ, KTONR, IBAN, EMPFAENGERZEILE1) VALUES (502, 37040044, "
               "'532013000', 'DE89 3704 0044 0532 0130 00', 'Fang Deutschland')"),
@@ -57,62 +59,81 @@ public:
               "'98765432100', 'AT000000000000000000', 'Fang Zweitkonto')"),
             s("INSERT INTO FIRMA (ID, BEZEICHNUNG, PERSON, BANK) VALUES (9001, 1, 9001, 501)"),
             s("INSERT INTO PERSON (ID, VORNAME, NAME1) VALUES (9002, 'Jörg', 'Kunde')"),
-            s("INSERT INTO SEPAMANDAT (ID, IBAN, BIC) VALUES (9001, 'DE89370400440532013000', 'COBADEFFXXX')"),
+            s("INSERT INTO SEPAMANDAT (ID, IBAN, BIC) VALUES (9001, 'DE89370400440532013000', "
+              "'COBADEFFXXX')"),
             s("INSERT INTO KUNDE (ID, NUMMER, PERSON, AKONTO, MANDATID) VALUES (9001, 'K9', 9002, 10, 9001)"),
             s("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (9002, 'K-1', 9002)"),
             s("INSERT INTO KUNDE (ID, NUMMER, PERSON, AKONTO) VALUES (9003, 'K-2', 9002, 50)"),
-            s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, VONMONAT, BISMONAT, "
+            s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, VONMONAT, "
+              "BISMONAT, "
               "RECHNUNGSBETRAG, STATUS) VALUES (8000, 2026, 1, 10000, '2026/1/10000', 'K9', '02.01.2026', "
               "'02.01.2026', 1, 1, 30, '9')"),
             s("INSERT INTO RECHNUNGSKONTO (ID, SOLL, HABEN, SALDO, OFFEN) VALUES (8000, 30, 0, 30, 30)"),
-            s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, VONMONAT, BISMONAT, "
-              "RECHNUNGSBETRAG, NETTOBETRAG, UST, STATUS, BANK, MANDATID, RUECKSTAND, ZAHLUNGSART) VALUES (8001, "
-              "2026, 1, 10001, '2026/1/10001', 'K9', '10.03.2026', '24.03.2026', 1, 6, 100, 83.33, 16.67, '1', "
+            s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, VONMONAT, "
+              "BISMONAT, "
+              "RECHNUNGSBETRAG, NETTOBETRAG, UST, STATUS, BANK, MANDATID, RUECKSTAND, ZAHLUNGSART) VALUES "
+              "(8001, "
+              "2026, 1, 10001, '2026/1/10001', 'K9', '10.03.2026', '24.03.2026', 1, 6, 100, 83.33, 16.67, "
+              "'1', "
               "0, 9001, 12.5, '0')"),
-            s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, VONMONAT, BISMONAT, "
-              "RECHNUNGSBETRAG, STATUS, BANK, RECHNUNGART, MAHNSPESEN, VERZUGSZINSEN) VALUES (8002, 2026, 1, 10002, "
+            s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, VONMONAT, "
+              "BISMONAT, "
+              "RECHNUNGSBETRAG, STATUS, BANK, RECHNUNGART, MAHNSPESEN, VERZUGSZINSEN) VALUES (8002, 2026, 1, "
+              "10002, "
               "'2026/1/10002', 'K9', '11.03.2026', '25.03.2026', 1, 7, 50, 'A', 502, '1', 5, 1.5)"),
-            s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, VONMONAT, BISMONAT, "
+            s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, VONMONAT, "
+              "BISMONAT, "
               "RECHNUNGSBETRAG, STATUS, BANK, SKONTO) VALUES (8003, 2026, 1, 10003, '2026/1/10003', 'K9', "
               "'12.03.2026', '26.03.2026', 1, 6, 80, '1', 503, 2)"),
-            s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, VONMONAT, BISMONAT, "
-              "RECHNUNGSBETRAG, STATUS, BANK, ZAHLUNGSART) VALUES (8004, 2026, 1, 10004, '2026/1/10004', 'K-1', "
+            s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, VONMONAT, "
+              "BISMONAT, "
+              "RECHNUNGSBETRAG, STATUS, BANK, ZAHLUNGSART) VALUES (8004, 2026, 1, 10004, '2026/1/10004', "
+              "'K-1', "
               "'13.03.2026', '27.03.2026', 1, 6, 70, '1', 999, '1')"),
-            s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, VONMONAT, BISMONAT, "
+            s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, VONMONAT, "
+              "BISMONAT, "
               "RECHNUNGSBETRAG, STATUS) VALUES (8005, 2026, 1, 10005, '2026/1/10005', 'K9', '20.03.2026', "
               "'03.04.2026', 1, 6, 40, '1')"),
-            s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, VONMONAT, BISMONAT, "
+            s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, VONMONAT, "
+              "BISMONAT, "
               "RECHNUNGSBETRAG, STATUS) VALUES (8006, 2026, 1, 10006, '2026/1/10006', 'K-2', '21.03.2026', "
               "'04.04.2026', 1, 6, 30, '1')"),
             s("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, KUNDE, DATUM, RECHNUNGSBETRAG, STATUS) VALUES "
               "(8009, 2026, 1, 10009, 'K9', '14.03.2026', 10, '0')"),
             s("INSERT INTO OBJEKT (ID, NUMMER, AKTIVIERT, JAHR) VALUES (9001, 'O9', 'J', 2026)"),
-            s("INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG, BETRAG, UST) VALUES ('O9', 8001, 83.33, 16.67)"),
-            s("INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, UST_PROZ) VALUES (9001, '4000', 'Erlöse', 20)"),
+            s("INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG, BETRAG, UST) VALUES ('O9', 8001, 83.33, "
+              "16.67)"),
+            s("INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, UST_PROZ) VALUES (9001, '4000', 'Erlöse', "
+              "20)"),
         };
         for (const QString& row : rows)
             temp->db().executeImmediate(row);
         // three lines of one service and a test line: two rows grouped, four one by one
         for (int i = 1; i <= 4; ++i)
             temp->db().executeImmediate(
-                QStringLiteral("INSERT INTO LEISTUNGSABRECHNUNG (ID, OBJEKT, RECHNUNG, KONTONAME, TARIF, TARIFBEZ, "
-                               "TARIFTYP, ISBRUTTO, HLPREIS, NLPREIS, MINDESTPREIS, ANZAHL, ZUSCHLAG, STK, GM, "
-                               "VONMONAT, BISMONAT, LFDNR, PROBE, KEHRTAG) VALUES (%1, 'O9', 8001, 9001, 'T1', "
-                               "'Kehrung', 0, 0, 10, 0, 0, 1, 0, 1, 0, 1, 12, %2, '%3', '0503+0704')")
+                QStringLiteral(
+                    "INSERT INTO LEISTUNGSABRECHNUNG (ID, OBJEKT, RECHNUNG, KONTONAME, TARIF, TARIFBEZ, "
+                    "TARIFTYP, ISBRUTTO, HLPREIS, NLPREIS, MINDESTPREIS, ANZAHL, ZUSCHLAG, STK, GM, "
+                    "VONMONAT, BISMONAT, LFDNR, PROBE, KEHRTAG) VALUES (%1, 'O9', 8001, 9001, 'T1', "
+                    "'Kehrung', 0, 0, 10, 0, 0, 1, 0, 1, 0, 1, 12, %2, '%3', '0503+0704')")
                     .arg(9100 + i)
                     .arg(i)
                     .arg(i == 4 ? s("J") : s("N")));
-        temp->db().executeImmediate(s("INSERT INTO PLANLEISTUNG (ID, OBJEKT, LFDNR, BEZEICHNUNG) VALUES (9001, 'O9', 1, "
-                                      "'Fang')"));
-        temp->db().executeImmediate(s("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRTAG) VALUES (9001, "
-                                      "9001, 2026, 'T1', '++0503+0704+++++0909')"));
+        temp->db().executeImmediate(
+            s("INSERT INTO PLANLEISTUNG (ID, OBJEKT, LFDNR, BEZEICHNUNG) VALUES (9001, 'O9', 1, "
+              "'Fang')"));
+        temp->db().executeImmediate(
+            s("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRTAG) VALUES (9001, "
+              "9001, 2026, 'T1', '++0503+0704+++++0909')"));
         // a done sweep on 05.03.2026 at 08:30 by employee "A" (Maria Muster), locked
         temp->db().executeImmediate(s("INSERT INTO PERSON (ID, TITEL, VORNAME, NAME1) VALUES (9003, 'Ing.', "
                                       "'Maria', 'Muster')"));
-        temp->db().executeImmediate(s("INSERT INTO MITARBEITER (ID, BEZEICHNUNG, PERSON) VALUES (9001, 'A', 9003)"));
-        temp->db().executeImmediate(s("INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, MONAT, DATUM, MITARBEITER, "
-                                      "TERMINTYP, LOCKED) VALUES (9001, 'O9', 2026, 3, '05.03.2026 08:30', 'A', "
-                                      "1, 'J')"));
+        temp->db().executeImmediate(
+            s("INSERT INTO MITARBEITER (ID, BEZEICHNUNG, PERSON) VALUES (9001, 'A', 9003)"));
+        temp->db().executeImmediate(
+            s("INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, MONAT, DATUM, MITARBEITER, "
+              "TERMINTYP, LOCKED) VALUES (9001, 'O9', 2026, 3, '05.03.2026 08:30', 'A', "
+              "1, 'J')"));
     }
 
     void SetUp() override
@@ -240,9 +261,11 @@ TEST_F(FRRechnung, TheBankKeepsEveryValidStoredIbanAndFallsBackToTheFirmsAccount
         EXPECT_EQ(feld(f.id, "RechBankEMPFAENGERZEILE1"), s(f.empfaenger)) << f.id;
         if (!python.isEmpty()) {
             QProcess p;
-            p.start(python, {s("-c"), s("import sys\nfrom stdnum import iban\nsys.exit(0 if iban.is_valid(sys.argv[1]) "
-                                        "else 1)"),
-                             iban});
+            p.start(python,
+                    {s("-c"),
+                     s("import sys\nfrom stdnum import iban\nsys.exit(0 if iban.is_valid(sys.argv[1]) "
+                       "else 1)"),
+                     iban});
             ASSERT_TRUE(p.waitForFinished(20000));
             EXPECT_EQ(p.exitCode(), 0) << f.id << p.readAllStandardError().toStdString();
         }
@@ -388,8 +411,8 @@ TEST(FRRechnungTerminDaten, MarkersAndPlaceholders)
     };
     const QDateTime gegeben(QDate(2026, 3, 5), QTime(0, 0));
     for (const Fall& f : faelle)
-        EXPECT_EQ(TDMFRRechnung::TerminDatenText(s(f.format), f.mitarbeiter, f.titelName, f.datum, s(f.locked),
-                                                 gegeben),
+        EXPECT_EQ(TDMFRRechnung::TerminDatenText(s(f.format), f.mitarbeiter, f.titelName, f.datum,
+                                                 s(f.locked), gegeben),
                   s(f.erwartet))
             << f.format;
 }
@@ -414,7 +437,8 @@ TEST_F(FRRechnung, ListActionsOverThreeInvoicesWithOneRefusedChangeNothing)
         change->TAMaster->First();
         EXPECT_FALSE(change->UebernehmeRechnungen(gedruckt));
         ASSERT_FALSE(boxes.isEmpty());
-        EXPECT_EQ(boxes.first(), s("Fehler beim Übernehmen der Erstellten Rechnung")) << boxes.join(u'|').toStdString();
+        EXPECT_EQ(boxes.first(), s("Fehler beim Übernehmen der Erstellten Rechnung"))
+            << boxes.join(u'|').toStdString();
         EXPECT_EQ(stand(), vorher);
     }
 
@@ -427,7 +451,8 @@ TEST_F(FRRechnung, ListActionsOverThreeInvoicesWithOneRefusedChangeNothing)
         ASSERT_FALSE(boxes.isEmpty());
         EXPECT_EQ(boxes.first(), s("Fehler beim Rechnung stornieren")) << boxes.join(u'|').toStdString();
         EXPECT_EQ(stand(), vorher);
-        EXPECT_EQ(committed(s("SELECT COUNT(*) FROM RECHNUNG WHERE ID IN (8001, 8002, 8003)")), QVariantList{3});
+        EXPECT_EQ(committed(s("SELECT COUNT(*) FROM RECHNUNG WHERE ID IN (8001, 8002, 8003)")),
+                  QVariantList{3});
     }
     execute("DELETE FROM BUCHUNG WHERE ID = 9901");
 }
@@ -475,16 +500,17 @@ TEST_F(FRRechnung, TheSweepBookWithInvoicesMarksThemWhenPrintingNotWhenExporting
 TEST_F(FRRechnung, EveryInvoiceModuleIsMadeByItsName)
 {
     RegisterReportModules();
-    for (const auto& [dmtyp, name] : {std::pair{710, "TDMFRRechnung"}, std::pair{711, "TDMFRRechnungPreis"},
-                                      std::pair{715, "TDMFRRechnungPartei"}, std::pair{350, "TDMFRAllesRechnung"}}) {
+    for (const auto& [dmtyp, name] :
+         {std::pair{710, "TDMFRRechnung"}, std::pair{711, "TDMFRRechnungPreis"},
+          std::pair{715, "TDMFRRechnungPartei"}, std::pair{350, "TDMFRAllesRechnung"}}) {
         EXPECT_EQ(ReportModuleClassName(dmtyp), s(name));
         const TReportModuleCreator creator = GetReportModuleClass(dmtyp);
         ASSERT_TRUE(bool(creator)) << name;
         std::unique_ptr<TDMFRBasis> m(creator(nullptr));
         EXPECT_EQ(QString::fromLatin1(m->metaObject()->className()), s(name));
     }
-    for (const char* name : {"TDMFRRechnung", "TDMFRRechnungChange", "TDMFRRechnungKonto", "TDMFRRechnungFuerObjekt",
-                             "TDMFRRechnungFuerKunde", "TDMFRRechnungSrc"}) {
+    for (const char* name : {"TDMFRRechnung", "TDMFRRechnungChange", "TDMFRRechnungKonto",
+                             "TDMFRRechnungFuerObjekt", "TDMFRRechnungFuerKunde", "TDMFRRechnungSrc"}) {
         std::unique_ptr<TDMModuleVater> m(CreateModuleOfClass(s(name), nullptr));
         ASSERT_TRUE(m) << name;
         EXPECT_EQ(QString::fromLatin1(m->metaObject()->className()), s(name));
@@ -623,8 +649,9 @@ TEST_F(FRRechnung, TheDetailsOfAnInvoiceOpenWithTheirCalculatedFields)
     module->TAKehrmonate->Open();
     QStringList monate;
     for (module->TAKehrmonate->First(); !module->TAKehrmonate->Eof(); module->TAKehrmonate->Next())
-        monate << module->TAKehrmonate->FieldByName(s("KurzMonat"))->AsString() + u' ' +
-                      module->TAKehrmonate->FieldByName(s("DATUM"))->AsDateTime().date().toString(s("dd.MM."));
+        monate
+            << module->TAKehrmonate->FieldByName(s("KurzMonat"))->AsString() + u' ' +
+                   module->TAKehrmonate->FieldByName(s("DATUM"))->AsDateTime().date().toString(s("dd.MM."));
     EXPECT_EQ(monate, (QStringList{s("Mär 05.03."), s("Apr 07.04.")}));
 
     // the done appointment shows its day, a month without one its short name
@@ -656,10 +683,11 @@ TEST_F(FRRechnung, TheArrearsTextOfADunnedInvoiceNamesFeesAndInterestAsTheyAre)
         {0, 0, "", "50,00 €"},
     };
     for (const auto& f : faelle) {
-        temp->db().executeImmediate(QStringLiteral("UPDATE RECHNUNG SET MAHNSPESEN = %1, VERZUGSZINSEN = %2 WHERE ID "
-                                                   "= 8002")
-                                        .arg(f.spesen)
-                                        .arg(f.zinsen));
+        temp->db().executeImmediate(
+            QStringLiteral("UPDATE RECHNUNG SET MAHNSPESEN = %1, VERZUGSZINSEN = %2 WHERE ID "
+                           "= 8002")
+                .arg(f.spesen)
+                .arg(f.zinsen));
         EXPECT_EQ(feld(8002, "TxtRest"), s(f.text));
         EXPECT_EQ(wert(8002, "Druckart").toInt(), 3);
         EXPECT_EQ(rechnung(8002).FieldByName(s("Zahlbetrag"))->AsCurrency().format(), s(f.zahlbetrag));
@@ -674,7 +702,8 @@ TEST_F(FRRechnung, GrossPricesOnOption241AndTheDeclaredFunctions)
     module->TALeistung->Open();
     const QString netto = module->TALeistung->FieldByName(s("HLPREIS"))->DisplayText();
     SendProgramMessage(MSG_OPTION_CHANGED, MakeOptionPayload(241, s("J")), nullptr);
-    EXPECT_EQ(module->TALeistung->FieldByName(s("HLPREIS"))->DisplayText(), s("12,00 €")) << netto.toStdString();
+    EXPECT_EQ(module->TALeistung->FieldByName(s("HLPREIS"))->DisplayText(), s("12,00 €"))
+        << netto.toStdString();
     module->TAObjekt->Close();
     module->TAObjekt->Open();
     EXPECT_EQ(module->TAObjekt->FieldByName(s("Zwischensumme"))->AsCurrency().format(), s("100,00 €"));
@@ -692,20 +721,23 @@ TEST_F(FRRechnung, GrossPricesOnOption241AndTheDeclaredFunctions)
     QStringList erklaert;
     for (const auto& [decl, hilfe] : module->UserFunctionList())
         erklaert << decl + u'|' + hilfe;
-    for (const char* zeile :
-         {"procedure UF_PrepareUhrzeit(EinAus: Boolean);|Bereitet die Leistungen auf Druck der Uhrzeit vor",
-          "function UF_Zeitraum(Typ, VonMonat, BisMonat: Integer): String|Abrechnungszeitraum für den "
-          "Rechnungsdruck",
-          "function UF_NaechsterTermin(Typ: Integer): String|Nächster Termin für angegebenen Termintyp",
-          "function UF_OCRB(BLZ, KtoNr: String; Betrag: Currency): String|Gibt für die angegebenen Parameter den "
-          "OCRB-Code zurück",
-          "procedure UF_Gedruckt(RechID: Integer; Saldo: Currency; Seitennr: Integer)|Markiert die angegebene "
-          "Rechnung als \"Gedruckt\"",
-          "procedure UF_LeistungGruppieren(Ein: Integer)|Schaltet die Gruppierung der Einzelpositionen ein (1) "
-          "und aus (0)",
-          "function UF_TerminDaten(Kehrtag: String; Mitarbeiter: String; Termintyp: Integer; Format: String): "
-          "String|Ermittelt den durchführenden Mitarbeiter und die genaue Uhrzeit",
-          "function UF_GetKehrterminText(Kehrtag, Mitarbeiter, Fmt: String): String|Gibt den Text für die "
-          "durchgeführten Kehrtermine zurück"})
+    for (
+        const char* zeile :
+        {"procedure UF_PrepareUhrzeit(EinAus: Boolean);|Bereitet die Leistungen auf Druck der Uhrzeit vor",
+         "function UF_Zeitraum(Typ, VonMonat, BisMonat: Integer): String|Abrechnungszeitraum für den "
+         "Rechnungsdruck",
+         "function UF_NaechsterTermin(Typ: Integer): String|Nächster Termin für angegebenen Termintyp",
+         "function UF_OCRB(BLZ, KtoNr: String; Betrag: Currency): String|Gibt für die angegebenen Parameter "
+         "den "
+         "OCRB-Code zurück",
+         "procedure UF_Gedruckt(RechID: Integer; Saldo: Currency; Seitennr: Integer)|Markiert die angegebene "
+         "Rechnung als \"Gedruckt\"",
+         "procedure UF_LeistungGruppieren(Ein: Integer)|Schaltet die Gruppierung der Einzelpositionen ein "
+         "(1) "
+         "und aus (0)",
+         "function UF_TerminDaten(Kehrtag: String; Mitarbeiter: String; Termintyp: Integer; Format: String): "
+         "String|Ermittelt den durchführenden Mitarbeiter und die genaue Uhrzeit",
+         "function UF_GetKehrterminText(Kehrtag, Mitarbeiter, Fmt: String): String|Gibt den Text für die "
+         "durchgeführten Kehrtermine zurück"})
         EXPECT_TRUE(erklaert.contains(s(zeile))) << zeile;
 }
