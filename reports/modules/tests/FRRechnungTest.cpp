@@ -476,9 +476,15 @@ TEST_F(FRRechnung, TheSweepBookWithInvoicesMarksThemWhenPrintingNotWhenExporting
 
     alles->ResetData();
     ASSERT_TRUE(alles->ExecuteUserFunction(s("UF_Gedruckt"), gedruckt, val));
+    // a template printed in two passes reports the invoice twice: it is noted once
+    ASSERT_TRUE(alles->ExecuteUserFunction(s("UF_Gedruckt"), gedruckt, val));
+    EXPECT_EQ(alles->Rechnung()->Store()->PageIDs(1), QList<int>{8005});
     alles->DoProgress(2, 1); // printed
     alles->AfterPrint();
     EXPECT_EQ(status(), QVariantList{s("9")});
+    EXPECT_EQ(committed(QStringLiteral("SELECT REFID FROM REPORTS_PRINTED WHERE REPORTID = %1")
+                            .arg(TDMExecFRStoreDruck::PrintoutID())),
+              QVariantList{8005});
     execute("UPDATE RECHNUNG SET STATUS = '1', RUECKSTAND = 0 WHERE ID = 8005");
 
     // only the three invoice functions go to the inner module
