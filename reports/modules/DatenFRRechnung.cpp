@@ -409,7 +409,11 @@ void TDMFRRechnungBasis::ClearParams()
     TDMFR::ClearParams();
     ReportSelection().RechBankID = 0;
     m_callerRechID = CallerRechID();
-    if (!m_callerRechID.isEmpty()) FLTMaster->SetEqualExprCondition(QStringLiteral("R.ID"), m_callerRechID);
+    // a module used again from the menu lists every invoice, not the one of an earlier window
+    if (m_callerRechID.isEmpty())
+        FLTMaster->RemoveCondition(QStringLiteral("R.ID"));
+    else
+        FLTMaster->SetEqualExprCondition(QStringLiteral("R.ID"), m_callerRechID);
     FLTMaster->SetActive(true);
 }
 

@@ -627,8 +627,9 @@ TEST_F(FRRechnung, StartedFromAnInvoiceWindowItListsThatInvoiceInTheChosenOrder)
     antwort = s("RECHID");
     EXPECT_EQ(module->GetRefIDString(), QString()) << "the request echoed is no answer";
 
-    // every invoice: by year, firm and number, or by customer and number
-    module.reset(CreateDataModule<TDMFRRechnung>(nullptr));
+    // every invoice: by year, firm and number, or by customer and number; also for the module of the
+    // window's invoice, used again from the menu
+    antwort.clear();
     module->ClearParams();
     EXPECT_EQ(liste(), (QList<int>{8000, 8001, 8002, 8003, 8004, 8005, 8006}));
     SendProgramMessage(MSG_RECH_SELECTION, QVariantList{s("KUNDE"), true}, nullptr);
