@@ -26,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -58,10 +59,11 @@ inline QStringList ReportBenchPdfZeilen(const QString& pdf, const QRegularExpres
 }
 
 // Prints the report on the database of params for June 2026; auswahl sets further selection values before the
-// run.
+// run. Drucken: the prepared report goes to a PDF printer as the print button sends it (the report's
+// write-back runs for printed pages) instead of being exported.
 inline ReportBenchResult RunReportBench(const fb::ConnectionParams& params, const QString& report,
                                         const QRegularExpression& zeile,
-                                        const std::function<void()>& auswahl = {})
+                                        const std::function<void()>& auswahl = {}, bool drucken = false)
 {
     ReportBenchResult result;
     QTemporaryDir installation;
@@ -117,8 +119,16 @@ inline ReportBenchResult RunReportBench(const fb::ConnectionParams& params, cons
             }
             result.vorbereitet = double(timer.nsecsElapsed()) / 1e9;
             const QString pdf = installation.filePath(QStringLiteral("bericht.pdf"));
-            result.geschrieben =
-                engine->frxReport->lastError().isEmpty() && engine->frxReport->exportPdf(pdf);
+            if (drucken) {
+                QPrinter printer(QPrinter::HighResolution);
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(pdf);
+                result.geschrieben = engine->frxReport->lastError().isEmpty() && engine->frxReport->print(printer);
+                engine->DoAfterPrint();
+            } else {
+                result.geschrieben =
+                    engine->frxReport->lastError().isEmpty() && engine->frxReport->exportPdf(pdf);
+            }
             result.gesamt = double(timer.nsecsElapsed()) / 1e9;
             result.seiten = engine->frxReport->prepared().pageCount();
             result.fehler = engine->frxReport->lastError();

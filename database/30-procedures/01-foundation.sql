@@ -202,3 +202,15 @@ END ^
 
 SET TERM ; ^
 COMMIT;
+
+/* Die Größe eines Textes oder Blobs in Bytes, 0 für keinen: der Rechnungsdruck gruppiert danach, damit
+   Zeilen mit einem Detailtext nicht mit anderen zusammenfallen. */
+SET TERM ^ ;
+CREATE OR ALTER FUNCTION U_BLOBSIZE (B BLOB SUB_TYPE 0)
+RETURNS INTEGER
+AS
+BEGIN
+  RETURN COALESCE(OCTET_LENGTH(B), 0);
+END ^
+SET TERM ; ^
+COMMIT;

@@ -292,6 +292,8 @@ void TDMExecFRStoreDruck::AddPrinted(const QVariant& RechID, const QVariant& Sal
     double betrag = 0;
     if (!textToInt(RechID, id) || !textToFloat(Saldo, betrag) || !textToInt(Seitennr, seite)) return;
     if (seite <= 0 || id <= 0) return;
+    // a template printed in two passes notes each record twice: once a page is enough
+    if (m_ids.size() >= seite && m_ids.at(seite - 1).contains(id)) return;
     appendToPage(m_ids, seite, id);
     appendToPage(m_betraege, seite, betrag);
 }

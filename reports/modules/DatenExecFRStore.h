@@ -98,7 +98,8 @@ public:
     // new invoice date when the invoice print asks for one).
     virtual void ResetPages();
     // Notes a record with its amount on a page. The values come from a template: each is read as German
-    // number text; a page or record not above 0, or a value that is no number, notes nothing.
+    // number text; a page or record not above 0, or a value that is no number, notes nothing; nor does a
+    // record already noted on that page.
     void AddPrinted(const QVariant& RechID, const QVariant& Saldo, const QVariant& Seitennr);
     void PagePrinted(int Seitennr, bool Exported);
     // The first column of Get_REPID.

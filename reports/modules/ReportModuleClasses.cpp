@@ -11,6 +11,49 @@
 #include "reports/modules/DatenFRKehrbuchAnlage.h"
 #include "reports/modules/DatenFRKehrliste.h"
 #include "reports/modules/WizardFRObjekt.h"
+#include "reports/modules/DatenFRAllesRechnung.h"
+#include "reports/modules/DatenFRRechnungVarianten.h"
+
+namespace {
+
+template <class T> void registerRechnung(const char* name, bool report)
+{
+    const QString className = QString::fromLatin1(name);
+    RegisterModuleClass(className,
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<T>(owner); });
+    if (report)
+        RegisterReportModuleClass(className,
+                                  [](QObject* owner) -> TDMFRBasis* { return CreateDataModule<T>(owner); });
+}
+
+QStringList rechnungReportModuleNames()
+{
+    return {QStringLiteral("TDMFRRechnung"), QStringLiteral("TDMFRRechnungPreis"),
+            QStringLiteral("TDMFRRechnungPartei"), QStringLiteral("TDMFRAllesRechnung")};
+}
+
+QStringList rechnungModuleNames()
+{
+    return rechnungReportModuleNames() +
+           QStringList{QStringLiteral("TDMFRRechnungChange"), QStringLiteral("TDMFRRechnungKonto"),
+                       QStringLiteral("TDMFRRechnungFuerObjekt"), QStringLiteral("TDMFRRechnungFuerKunde"),
+                       QStringLiteral("TDMFRRechnungSrc")};
+}
+
+void registerRechnungModules()
+{
+    registerRechnung<TDMFRRechnung>("TDMFRRechnung", true);
+    registerRechnung<TDMFRRechnungPreis>("TDMFRRechnungPreis", true);
+    registerRechnung<TDMFRRechnungPartei>("TDMFRRechnungPartei", true);
+    registerRechnung<TDMFRAllesRechnung>("TDMFRAllesRechnung", true);
+    registerRechnung<TDMFRRechnungChange>("TDMFRRechnungChange", false);
+    registerRechnung<TDMFRRechnungKonto>("TDMFRRechnungKonto", false);
+    registerRechnung<TDMFRRechnungFuerObjekt>("TDMFRRechnungFuerObjekt", false);
+    registerRechnung<TDMFRRechnungFuerKunde>("TDMFRRechnungFuerKunde", false);
+    registerRechnung<TDMFRRechnungSrc>("TDMFRRechnungSrc", false);
+}
+
+} // namespace
 
 void RegisterReportModules()
 {
@@ -51,6 +94,9 @@ void RegisterReportModules()
         return CreateDataModule<TDMFRKehrliste>(owner);
     });
     RegisterObjektWizard();
+    // the invoice modules: the print variants by DMTYP, the list actions, the customer and object invoice
+    // filters and the template source by name
+    registerRechnungModules();
 }
 
 void UnregisterReportModules()
@@ -68,4 +114,8 @@ void UnregisterReportModules()
     UnregisterModuleClass(QStringLiteral("TDMFRKehrliste"));
     RegisterReportModuleClass(QStringLiteral("TDMFRKehrliste"), {});
     UnregisterObjektWizard();
+    for (const QString& name : rechnungModuleNames())
+        UnregisterModuleClass(name);
+    for (const QString& name : rechnungReportModuleNames())
+        RegisterReportModuleClass(name, {});
 }

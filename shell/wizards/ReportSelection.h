@@ -39,6 +39,8 @@ struct TReportSelection
     double FaelligDat = 0;
     QString RechText;
     bool DatumNeu = false;
+    // The bank account every invoice of the print is paid to; 0 for each invoice's own.
+    int RechBankID = 0;
     bool Tageslosung = false;
     int Buchungskonto = 0;
     QVariant SammelNr; // Null at program start

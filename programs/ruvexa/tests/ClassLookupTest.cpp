@@ -203,8 +203,7 @@ const ClassLookup kClassLookups[] = {
     // reports/engine
     {"reports/engine", REGISTRY(TReportDataReaderCreator), "TDMLeseWSQReport", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFR", nullptr},
-    {"reports/engine", REPORT_MODULE, "TDMFRAllesRechnung",
-     "report data modules and print wizards (invoice report modules), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRAllesRechnung", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFRAngebot",
      "report data modules and print wizards (offer report module), not built yet"},
     {"reports/engine", REPORT_MODULE, "TDMFRArbeitsliste",
@@ -236,12 +235,9 @@ const ClassLookup kClassLookups[] = {
     {"reports/engine", REPORT_MODULE, "TDMFRObjekt", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFRObjektPreis", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFRObjektPreisKehrbuch", nullptr},
-    {"reports/engine", REPORT_MODULE, "TDMFRRechnung",
-     "report data modules and print wizards (invoice report modules), not built yet"},
-    {"reports/engine", REPORT_MODULE, "TDMFRRechnungPartei",
-     "report data modules and print wizards (invoice report modules), not built yet"},
-    {"reports/engine", REPORT_MODULE, "TDMFRRechnungPreis",
-     "report data modules and print wizards (invoice report modules), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRRechnung", nullptr},
+    {"reports/engine", REPORT_MODULE, "TDMFRRechnungPartei", nullptr},
+    {"reports/engine", REPORT_MODULE, "TDMFRRechnungPreis", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFRTagesliste",
      "report data modules and print wizards (day-list report modules), not built yet"},
     {"reports/engine", REPORT_MODULE, "TDMFRTageslisteKalender",
@@ -503,6 +499,14 @@ const ClassLookup kClassLookups[] = {
     // reports/modules: the per-flue sweep book and the sweep and day list, made by name by planning
     {"reports/modules", MODULE, "TDMFRKehrbuchAnlage", nullptr},
     {"reports/modules", MODULE, "TDMFRKehrliste", nullptr},
+    // reports/modules: the invoice modules the billing wizards, the dunning and customer modules and the
+    // template sources make by name
+    {"reports/modules", MODULE, "TDMFRRechnung", nullptr},
+    {"reports/modules", MODULE, "TDMFRRechnungChange", nullptr},
+    {"reports/modules", MODULE, "TDMFRRechnungKonto", nullptr},
+    {"reports/modules", MODULE, "TDMFRRechnungFuerObjekt", nullptr},
+    {"reports/modules", MODULE, "TDMFRRechnungFuerKunde", nullptr},
+    {"reports/modules", MODULE, "TDMFRRechnungSrc", nullptr},
 };
 
 #undef MODULE

@@ -214,7 +214,9 @@ TEST_F(ProgramTest, ShippedReportsReachTheConfigurationOnceAndTheStartImportsThe
             (QVariantList{"Firmenliste/1000000/30/4", "Mitarbeiterliste/1000001/50/4",
                           "Objektliste/1000002/110/4", "Objektliste mit Preisen/1000003/210/4",
                           "Kehrliste/1000310/310/4", "Kehrbuch/1000311/311/4",
-                          "Kehrbuch Fänge/1000312/312/4"}));
+                          "Kehrbuch Fänge/1000312/312/4", "Kehrbuch mit Rechnungen/1000350/350/4",
+                          "Rechnung/1000710/710/4", "Rechnung mit Preisberechnung/1000711/711/4",
+                          "Rechnung je Partei/1000715/715/4"}));
         db.detach();
     }
     ASSERT_EQ(run(ruvexa::BuiltFile(RVDEFAULTCONFIG), defaultConfigArgs()), 0);
