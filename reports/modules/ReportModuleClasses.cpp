@@ -10,6 +10,7 @@
 #include "reports/modules/DatenFRObjektPreisKehrbuchAnlage.h"
 #include "reports/modules/DatenFRKehrbuchAnlage.h"
 #include "reports/modules/DatenFRKehrliste.h"
+#include "reports/modules/TarifAuftragClasses.h"
 
 void RegisterReportModules()
 {
@@ -49,6 +50,7 @@ void RegisterReportModules()
     RegisterReportModuleClass(QStringLiteral("TDMFRKehrliste"), [](QObject* owner) -> TDMFRBasis* {
         return CreateDataModule<TDMFRKehrliste>(owner);
     });
+    RegisterTarifAuftragClasses();
 }
 
 void UnregisterReportModules()
@@ -65,4 +67,5 @@ void UnregisterReportModules()
     RegisterReportModuleClass(QStringLiteral("TDMFRKehrbuchAnlage"), {});
     UnregisterModuleClass(QStringLiteral("TDMFRKehrliste"));
     RegisterReportModuleClass(QStringLiteral("TDMFRKehrliste"), {});
+    UnregisterTarifAuftragClasses();
 }

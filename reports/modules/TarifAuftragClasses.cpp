@@ -1,0 +1,41 @@
+#include "reports/modules/TarifAuftragClasses.h"
+
+#include "foundation/ModuleRegistry.h"
+#include "reports/engine/ReportClassRegistry.h"
+#include "reports/modules/DatenFRTarif.h"
+#include "reports/modules/WizardFRTarif.h"
+#include "shell/windows/FormVater.h"
+
+namespace {
+
+template <class M> void registerReportModule(const char* Name)
+{
+    const QString name = QString::fromLatin1(Name);
+    RegisterModuleClass(name, [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<M>(owner); });
+    RegisterReportModuleClass(name, [](QObject* owner) -> TDMFRBasis* { return CreateDataModule<M>(owner); });
+}
+
+void unregisterReportModule(const char* Name)
+{
+    UnregisterModuleClass(QString::fromLatin1(Name));
+    RegisterReportModuleClass(QString::fromLatin1(Name), {});
+}
+
+template <class W> void registerWizard(const char* Name)
+{
+    RegisterReportWizardClass(QString::fromLatin1(Name), []() -> TWIZVater* { return TFOVater::CreateForm<W>(); });
+}
+
+} // namespace
+
+void RegisterTarifAuftragClasses()
+{
+    registerReportModule<TDMFRTarif>("TDMFRTarif");
+    registerWizard<TWIZFRTarif>("TWIZFRTarif");
+}
+
+void UnregisterTarifAuftragClasses()
+{
+    unregisterReportModule("TDMFRTarif");
+    RegisterReportWizardClass(QStringLiteral("TWIZFRTarif"), nullptr);
+}
