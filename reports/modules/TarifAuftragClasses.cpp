@@ -2,7 +2,9 @@
 
 #include "foundation/ModuleRegistry.h"
 #include "reports/engine/ReportClassRegistry.h"
+#include "reports/modules/DatenFRAngebot.h"
 #include "reports/modules/DatenFRTarif.h"
+#include "reports/modules/WizardFRAngebotAuswahl.h"
 #include "reports/modules/WizardFRTarif.h"
 #include "shell/windows/FormVater.h"
 
@@ -32,10 +34,14 @@ void RegisterTarifAuftragClasses()
 {
     registerReportModule<TDMFRTarif>("TDMFRTarif");
     registerWizard<TWIZFRTarif>("TWIZFRTarif");
+    registerReportModule<TDMFRAngebot>("TDMFRAngebot");
+    registerWizard<TWIZFRAngebot>("TWIZFRAngebot");
 }
 
 void UnregisterTarifAuftragClasses()
 {
     unregisterReportModule("TDMFRTarif");
     RegisterReportWizardClass(QStringLiteral("TWIZFRTarif"), nullptr);
+    unregisterReportModule("TDMFRAngebot");
+    RegisterReportWizardClass(QStringLiteral("TWIZFRAngebot"), nullptr);
 }

@@ -25,11 +25,6 @@
 
 namespace {
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 const char* const kTarifRows[] = {
     "UPDATE OR INSERT INTO PREISKLASSE (ID, NAME) VALUES (1, 'Sonder')",
     "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (9101, '4010', 'Erlöse 20', 1, 20)",
