@@ -13,16 +13,16 @@ constexpr int kOptionBruttoDruck = 241;
 // Bit 6 of the federal state's price mask: the minimum price is an amount that may show gross.
 constexpr int kMindestpreisBetrag = 64;
 
-const char* const kBruttoFelder[] = {"HLPREIS", "NLPREIS", "EKPREIS", "EKNEBENPREIS", "SUMME"};
+const char* const kAngebotBruttoFelder[] = {"HLPREIS", "NLPREIS", "EKPREIS", "EKNEBENPREIS", "SUMME"};
 
 // What CalcLeistungPreisFelder writes that the offer lines show.
-const char* const kRechenfelder[] = {"Brutto",      "Netto",       "Ust",
+const char* const kAngebotRechenfelder[] = {"Brutto",      "Netto",       "Ust",
                                      "EKSumme",     "Einzelpreis", "EinzelpreisOhneZuschlag",
                                      "Monatspreis", "MonatspreisOhneZuschlag", "Jahressumme",
                                      "KehrungenImZeitraum", "Grundgebuehr", "GrundgebuehrJahr",
                                      "Arbeitsgebuehr", "NettopreisOhneZuschlag", "Preis"};
 
-double zahl(const data::DataSet& ds, const char* name)
+double angebotZahl(const data::DataSet& ds, const char* name)
 {
     const data::Field* f = ds.FindField(QString::fromLatin1(name));
     return f && !f->IsNull() ? f->AsFloat() : 0.0;
@@ -39,7 +39,7 @@ TDMFRAngebot::TDMFRAngebot(QObject* owner) : TDMFRAngebotBasis(owner)
     TALeistung->AddField<data::StringField>(QStringLiteral("Preistyp"), data::FieldKind::Calculated)->SetSize(40);
     TALeistung->AddField<data::StringField>(QStringLiteral("StrErschwernis"), data::FieldKind::Calculated)
         ->SetSize(80);
-    for (const char* name : kRechenfelder)
+    for (const char* name : kAngebotRechenfelder)
         TALeistung->AddField<TZPCurrencyField>(QString::fromLatin1(name), data::FieldKind::Calculated);
     TALeistung->OnCalcFields = [this](data::DataSet& ds) { TALeistungCalcFields(ds); };
     TALeistung->AfterOpen = [this](data::DataSet&) { bindLeistungFelder(); };
@@ -61,7 +61,7 @@ void TDMFRAngebot::bindLeistungFelder()
             f->SetBrutto(brutto);
         }
     };
-    for (const char* name : kBruttoFelder)
+    for (const char* name : kAngebotBruttoFelder)
         binde(name, m_bruttoDruck);
     binde("MINDESTPREIS", mindestBrutto);
 }
@@ -80,9 +80,9 @@ void TDMFRAngebot::TALeistungCalcFields(data::DataSet& DataSet)
     const data::Field* typ = DataSet.FindField(QStringLiteral("TARIFTYP"));
     const data::Field* isBrutto = DataSet.FindField(QStringLiteral("ISBRUTTO"));
     const double preis = CalcNewPreis(hl && hl->Brutto(), typ ? typ->AsInteger() : 0,
-                                      isBrutto ? isBrutto->AsInteger() : 0, 1, zahl(DataSet, "HLPREIS"),
-                                      zahl(DataSet, "NLPREIS"), zahl(DataSet, "MINDESTPREIS"), zahl(DataSet, "STK"),
-                                      zahl(DataSet, "GM"), zahl(DataSet, "ANZAHL"), zahl(DataSet, "ZUSCHLAG"));
+                                      isBrutto ? isBrutto->AsInteger() : 0, 1, angebotZahl(DataSet, "HLPREIS"),
+                                      angebotZahl(DataSet, "NLPREIS"), angebotZahl(DataSet, "MINDESTPREIS"), angebotZahl(DataSet, "STK"),
+                                      angebotZahl(DataSet, "GM"), angebotZahl(DataSet, "ANZAHL"), angebotZahl(DataSet, "ZUSCHLAG"));
     if (data::Field* f = DataSet.FindField(QStringLiteral("Preis"))) f->SetValue(preis);
     CalcLeistungPreisFelder(&DataSet);
 }
@@ -91,8 +91,8 @@ void TDMFRAngebot::TAMasterCalcFields(data::DataSet& DataSet)
 {
     data::Field* brutto = DataSet.FindField(QStringLiteral("Brutto"));
     if (!brutto) return;
-    const Currency netto = Currency::fromDouble(zahl(DataSet, "NETTO"));
-    const Currency ust = Currency::fromDouble(zahl(DataSet, "UST"));
+    const Currency netto = Currency::fromDouble(angebotZahl(DataSet, "NETTO"));
+    const Currency ust = Currency::fromDouble(angebotZahl(DataSet, "UST"));
     brutto->SetValue(QVariant::fromValue(netto + ust));
 }
 

@@ -10,11 +10,11 @@
 namespace {
 
 // Every line of the offer's chosen variant and the lines without a variant, priced as type 5.
-const char* const kVariante = "AZ.ANGEBOTID = A.ID AND (AZ.VARIANTE = A.VARIANTE OR AZ.VARIANTE IS NULL)";
-const char* const kPreis5 =
+const char* const kAngebotVariante = "AZ.ANGEBOTID = A.ID AND (AZ.VARIANTE = A.VARIANTE OR AZ.VARIANTE IS NULL)";
+const char* const kAngebotPreis5 =
     "f_GetNewPreis(5, AZ.IsBrutto, 1, AZ.HLPreis, AZ.NLPreis, 0, AZ.STK, AZ.GM, AZ.Anzahl, AZ.Zuschlag)";
 
-const char* const kMaster =
+const char* const kAngebotMaster =
     "SELECT A.ID, A.JAHR, A.FIRMA, A.ANGEBOTNR, A.OBJEKT, A.KUNDE, A.VARIANTE, A.DATUM, A.GUELTIGBIS, A.ANNR, "
     "A.TEXT, A.STATUS, A.UEBERNOMMEN, A.TERMINID, A.KUNDEANREDE, A.KUNDETITEL, A.KUNDEVORNAME, A.KUNDENAME1, "
     "A.KUNDENAME2, A.KUNDENAME3, u_Str2Name(A.KUNDETITEL, A.KUNDEVORNAME, A.KUNDENAME1) AS KUNDETITELNAME, "
@@ -33,7 +33,7 @@ const char* const kMaster =
     "LEFT JOIN TERMINERLEDIGT TE ON TE.ID = T.ERLEDIGTID LEFT JOIN RECHNUNG R ON R.ID = A.RECHID "
     "LEFT JOIN FIXWERTE F ON A.ERTRAGSGRUPPE = F.TYPWERT ORDER BY A.ID DESC";
 
-const char* const kLeistung =
+const char* const kAngebotLeistung =
     "SELECT AZ.ID, AZ.ANGEBOTID, AZ.KONTONAME, AZ.TARIF, AZ.TARIFBEZ, AZ.TARIFTYP, AZ.ISBRUTTO, AZ.DETAILTEXT, "
     "AZ.RECHNUNGSTEXT, AZ.HLPREIS, AZ.NLPREIS, AZ.MINDESTPREIS, AZ.ANZAHL, AZ.ZUSCHLAG, AZ.STK, AZ.GM, "
     "AZ.EINHEITHL, AZ.EINHEITNL, AZ.LFDNR, AZ.VARIANTE, AZ.EKPREIS, AZ.EKNEBENPREIS, "
@@ -44,7 +44,7 @@ const char* const kLeistung =
     "ORDER BY AZ.LFDNR, AZ.ID";
 
 // The owner's name and address come with the view; the address flag is not part of it.
-const char* const kObjekt =
+const char* const kAngebotObjekt =
     "SELECT OA.NUMMER AS OBJEKT, OA.MODUS, OA.KEHRBUCH, OA.MITARBEITER, OA.PAUSCHALBETRAG, OA.ABRECHNEN, "
     "OA.SUCHCODE, OA.OBJEKTTYP, OA.KEHRKARTE, OA.DRUCKTERMINE, OA.DRUCKKEHRTERMINE, OA.VEREINBARUNG, OA.HK, "
     "OA.GEMEINDENR, OA.AKTIVIERT, OA.SAMMELNR, OB.PERADRESSE, OA.INTERNEBEZEICHNUNG, OA.ANREDE, OA.TITEL, "
@@ -56,7 +56,7 @@ const char* const kObjekt =
 
 QString TDMFRAngebotBasis::MasterSQL()
 {
-    return QString::fromLatin1(kMaster).arg(QLatin1String(kVariante), QLatin1String(kPreis5));
+    return QString::fromLatin1(kAngebotMaster).arg(QLatin1String(kAngebotVariante), QLatin1String(kAngebotPreis5));
 }
 
 TDMFRAngebotBasis::TDMFRAngebotBasis(QObject* owner) : TDMFR(owner)
@@ -72,7 +72,7 @@ TDMFRAngebotBasis::TDMFRAngebotBasis(QObject* owner) : TDMFR(owner)
 
     TALeistung = new TZPDataSet(this);
     TALeistung->setObjectName(QStringLiteral("TALeistung"));
-    TALeistung->SetSelectSQL(QString::fromLatin1(kLeistung));
+    TALeistung->SetSelectSQL(QString::fromLatin1(kAngebotLeistung));
     TALeistung->SetDataSource(SRMaster);
     SRLeistung = new TZPDataSource(this);
     SRLeistung->setObjectName(QStringLiteral("SRLeistung"));
@@ -80,7 +80,7 @@ TDMFRAngebotBasis::TDMFRAngebotBasis(QObject* owner) : TDMFR(owner)
 
     TAObjekt = new TZPDataSet(this);
     TAObjekt->setObjectName(QStringLiteral("TAObjekt"));
-    TAObjekt->SetSelectSQL(QString::fromLatin1(kObjekt));
+    TAObjekt->SetSelectSQL(QString::fromLatin1(kAngebotObjekt));
     TAObjekt->SetDataSource(SRMaster);
     SRObjekt = new TZPDataSource(this);
     SRObjekt->setObjectName(QStringLiteral("SRObjekt"));

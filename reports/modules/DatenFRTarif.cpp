@@ -12,10 +12,10 @@ namespace {
 
 constexpr int kOptionBrutto = 77;
 
-const char* const kPreisFelder[] = {"HAUPTBETRAG", "NEBENBETRAG", "MINDESTBETRAG", "ZUSATZBETRAG", "OBJEKTBETRAG",
+const char* const kTarifPreisFelder[] = {"HAUPTBETRAG", "NEBENBETRAG", "MINDESTBETRAG", "ZUSATZBETRAG", "OBJEKTBETRAG",
                                     "PREIS1",      "PREIS2",      "PREIS3",        "PREIS4"};
 
-const char* const kMasterSQL =
+const char* const kTarifMasterSQL =
     "SELECT TARIF.TARIFNR, TARIF.ID, TARIF.NAME, TARIF.NAME2, TARIF.NAMEKEHRBUCH, TARIF.NAMERECH, "
     "TARIF.GRUPPENTEXT, TARIF.KATEGORIE, TARIF.FILTERNR, TARIF.TARIFTYP, TARIF.AKTIVIERT, "
     "TARIF.ARTIKELMATCHCODE, TARIF.EAN, TARIF.ARTTXT1, TARIF.ARTTXT2, TARIF.ARTTXT3, TARIF.ORGTXT1, "
@@ -33,7 +33,7 @@ const char* const kMasterSQL =
     "LEFT JOIN ADRESSBUCH AB ON AB.ID = TARIF.LIEFERID LEFT JOIN PERSON LP ON LP.ID = AB.PERSON";
 
 // NAME is the price class's; the price row's own name comes as PREISNAME.
-const char* const kPreisSQL =
+const char* const kTarifPreisSQL =
     "SELECT P.ID, P.TARIF, P.PREISKLASSE, P.DATUM, P.HAUPTBETRAG, P.NEBENBETRAG, P.MINDESTBETRAG, "
     "P.ZUSATZBETRAG, P.OBJEKTBETRAG, P.PREIS1, P.PREIS2, P.PREIS3, P.PREIS4, P.EINZELZUSCHLAG, P.TARIFTYP, "
     "P.GRUNDGESCHOSSE, P.SORTNR, PK.NAME, P.NAME AS PREISNAME, P.GESETZESTEXT, P.GESETZESZUSATZ, "
@@ -52,7 +52,7 @@ void ensureStrTariftyp(data::DataSet& DataSet)
 TDMFRTarif::TDMFRTarif(QObject* owner) : TDMFR(owner)
 {
     setObjectName(QStringLiteral("DMFRTarif"));
-    TAMaster->SetSelectSQL(QString::fromLatin1(kMasterSQL));
+    TAMaster->SetSelectSQL(QString::fromLatin1(kTarifMasterSQL));
     TAMaster->OnCalcFields = [this](data::DataSet& ds) { TAMasterCalcFields(ds); };
     TAMaster->BeforeOpen = [this](data::DataSet& ds) {
         TAMasterBeforeOpen();
@@ -61,7 +61,7 @@ TDMFRTarif::TDMFRTarif(QObject* owner) : TDMFR(owner)
 
     TAPreis = new TZPDataSet(this);
     TAPreis->setObjectName(QStringLiteral("TAPreis"));
-    TAPreis->SetSelectSQL(QString::fromLatin1(kPreisSQL));
+    TAPreis->SetSelectSQL(QString::fromLatin1(kTarifPreisSQL));
     TAPreis->SetDataSource(SRMaster);
     TAPreis->OnCalcFields = [this](data::DataSet& ds) { TAMasterCalcFields(ds); };
     TAPreis->BeforeOpen = [](data::DataSet& ds) { ensureStrTariftyp(ds); };
@@ -76,7 +76,7 @@ TDMFRTarif::~TDMFRTarif() = default;
 
 void TDMFRTarif::bindPreisFelder()
 {
-    for (const char* name : kPreisFelder)
+    for (const char* name : kTarifPreisFelder)
         if (auto* money = dynamic_cast<TZPCurrencyField*>(TAPreis->FindField(QString::fromLatin1(name)))) {
             money->SetCurrency(true);
             money->OnGetUstProz = [this](double& v) { TAPreisHAUPTBETRAGGetUstProz(v); };

@@ -3,8 +3,11 @@
 #include "foundation/ModuleRegistry.h"
 #include "reports/engine/ReportClassRegistry.h"
 #include "reports/modules/DatenFRAngebot.h"
+#include "reports/modules/DatenFRAuftrag.h"
 #include "reports/modules/DatenFRTarif.h"
 #include "reports/modules/WizardFRAngebotAuswahl.h"
+#include "reports/modules/WizardFRAuftragVerrechnen.h"
+#include "shell/interfaces/WindowFactory.h"
 #include "reports/modules/WizardFRTarif.h"
 #include "shell/windows/FormVater.h"
 
@@ -36,6 +39,12 @@ void RegisterTarifAuftragClasses()
     registerWizard<TWIZFRTarif>("TWIZFRTarif");
     registerReportModule<TDMFRAngebot>("TDMFRAngebot");
     registerWizard<TWIZFRAngebot>("TWIZFRAngebot");
+    registerReportModule<TDMFRAuftrag>("TDMFRAuftrag");
+    registerWizard<TWIZAuftrag>("TWIZAuftrag");
+    // the main menu's "Aufträge verrechnen"
+    RegisterWindowClass(QStringLiteral("TWIZAuftragVerrechnen"), [](QWidget* owner) -> QWidget* {
+        return TFOVater::CreateForm<TWIZAuftragVerrechnen>(owner);
+    });
 }
 
 void UnregisterTarifAuftragClasses()
@@ -44,4 +53,7 @@ void UnregisterTarifAuftragClasses()
     RegisterReportWizardClass(QStringLiteral("TWIZFRTarif"), nullptr);
     unregisterReportModule("TDMFRAngebot");
     RegisterReportWizardClass(QStringLiteral("TWIZFRAngebot"), nullptr);
+    unregisterReportModule("TDMFRAuftrag");
+    RegisterReportWizardClass(QStringLiteral("TWIZAuftrag"), nullptr);
+    UnregisterWindowClass(QStringLiteral("TWIZAuftragVerrechnen"));
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QStringList& statusTexte()
+const QStringList& angebotStatusTexte()
 {
     static const QStringList texte{QStringLiteral("1 - Angebot erstellt"),   QStringLiteral("2 - Angebot verbessert"),
                                    QStringLiteral("3 - Auftrag erteilt"),    QStringLiteral("4 - Auftrag nicht erteilt"),
@@ -27,7 +27,7 @@ const QStringList& statusTexte()
     return texte;
 }
 
-QString datumText(const QDate& d)
+QString angebotDatumText(const QDate& d)
 {
     return d.toString(QStringLiteral("dd.MM.yyyy"));
 }
@@ -139,7 +139,7 @@ void TWIZFRAngebotAuswahl::AfterConstruction()
 void TWIZFRAngebotAuswahl::InitControls()
 {
     TWIZAuswahl::InitControls();
-    EDModus->SetItems(statusTexte());
+    EDModus->SetItems(angebotStatusTexte());
 }
 
 void TWIZFRAngebotAuswahl::CreateLookupModule()
@@ -257,7 +257,7 @@ void TWIZFRAngebotAuswahl::BuildFilter()
     auswahl.Auswahltyp = datumsart;
     if ((datumsart == 2 || datumsart == 3) && FRDatumAuswahl) {
         FLTMaster->SetRangeCondition(datumsart == 2 ? QStringLiteral("A.Datum") : QStringLiteral("A.GueltigBis"),
-                                     datumText(FRDatumAuswahl->VonDatum()), datumText(FRDatumAuswahl->BisDatum()));
+                                     angebotDatumText(FRDatumAuswahl->VonDatum()), angebotDatumText(FRDatumAuswahl->BisDatum()));
         auswahl.VonDatum = FRDatumAuswahl->VonDatum();
         auswahl.BisDatum = FRDatumAuswahl->BisDatum();
     }

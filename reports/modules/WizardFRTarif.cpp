@@ -18,14 +18,14 @@
 
 namespace {
 
-template <class T> T* control(const char* name, QWidget* parent)
+template <class T> T* tarifControl(const char* name, QWidget* parent)
 {
     auto* c = new T(parent);
     c->setObjectName(QString::fromLatin1(name));
     return c;
 }
 
-QString datumText(const QDate& d)
+QString tarifDatumText(const QDate& d)
 {
     return d.toString(QStringLiteral("dd.MM.yyyy"));
 }
@@ -53,17 +53,17 @@ TWIZFRTarif::TWIZFRTarif(QWidget* owner, const QString& name) : TWIZAuswahl(owne
         grid->addWidget(new QLabel(QString::fromUtf8(caption), Panel3), row, 0);
         grid->addWidget(edit, row++, 1);
     };
-    EDMatchcode = control<TZPEdit>("EDMatchcode", Panel3);
+    EDMatchcode = tarifControl<TZPEdit>("EDMatchcode", Panel3);
     zeile("Matchcode:", EDMatchcode);
-    EDBezeichnung = control<TZPEdit>("EDBezeichnung", Panel3);
+    EDBezeichnung = tarifControl<TZPEdit>("EDBezeichnung", Panel3);
     zeile("Bezeichn:", EDBezeichnung);
-    EDArt1 = control<TZPEdit>("EDArt1", Panel3);
+    EDArt1 = tarifControl<TZPEdit>("EDArt1", Panel3);
     zeile("Art:", EDArt1);
-    EDKat1 = control<TZPEdit>("EDKat1", Panel3);
+    EDKat1 = tarifControl<TZPEdit>("EDKat1", Panel3);
     zeile("Kategorie:", EDKat1);
-    EDLieferant = control<TZPEdit>("EDLieferant", Panel3);
+    EDLieferant = tarifControl<TZPEdit>("EDLieferant", Panel3);
     zeile("Lieferant:", EDLieferant);
-    EDFilter = control<TZPEdit>("EDFilter", Panel3);
+    EDFilter = tarifControl<TZPEdit>("EDFilter", Panel3);
     zeile("Filter-Nr: ", EDFilter);
     CBDeaktiviert = new TZPCheckBox(QStringLiteral("Deaktivierte Tarife"), Panel3);
     CBDeaktiviert->setObjectName(QStringLiteral("CBDeaktiviert"));
@@ -74,17 +74,17 @@ TWIZFRTarif::TWIZFRTarif(QWidget* owner, const QString& name) : TWIZAuswahl(owne
     GBGueltigkeit = new QGroupBox(QStringLiteral("Gültigkeit"), Panel3);
     GBGueltigkeit->setObjectName(QStringLiteral("GBGueltigkeit"));
     auto* g = new QGridLayout(GBGueltigkeit);
-    EDPreisklasse = control<TZPLookupEdit>("EDPreisklasse", GBGueltigkeit);
+    EDPreisklasse = tarifControl<TZPLookupEdit>("EDPreisklasse", GBGueltigkeit);
     EDPreisklasse->SetLookupSource(SRPreisklasse);
     EDPreisklasse->SetLookupField(QStringLiteral("NAME"));
     g->addWidget(new QLabel(QStringLiteral("Nur Preisklasse:"), GBGueltigkeit), 0, 0);
     g->addWidget(EDPreisklasse, 0, 1);
     CBGueltigVon = new TZPCheckBox(QStringLiteral("Nur Preise gültig ab:"), GBGueltigkeit);
     CBGueltigVon->setObjectName(QStringLiteral("CBGueltigVon"));
-    EDDatumVon = control<TZPDateEdit>("EDDatumVon", GBGueltigkeit);
+    EDDatumVon = tarifControl<TZPDateEdit>("EDDatumVon", GBGueltigkeit);
     CBGueltigBis = new TZPCheckBox(QStringLiteral("Nur Preise gültig bis:"), GBGueltigkeit);
     CBGueltigBis->setObjectName(QStringLiteral("CBGueltigBis"));
-    EDDatumBis = control<TZPDateEdit>("EDDatumBis", GBGueltigkeit);
+    EDDatumBis = tarifControl<TZPDateEdit>("EDDatumBis", GBGueltigkeit);
     g->addWidget(CBGueltigVon, 1, 0);
     g->addWidget(EDDatumVon, 1, 1);
     g->addWidget(CBGueltigBis, 2, 0);
@@ -224,8 +224,8 @@ void TWIZFRTarif::BuildFilter()
         if (CBGueltigVon->isChecked() || CBGueltigBis->isChecked())
             FLTPreis->SetRangeCondition(
                 QStringLiteral("DATUM"),
-                CBGueltigVon->isChecked() ? datumText(EDDatumVon->Date()) : QStringLiteral("1.1.1900"),
-                CBGueltigBis->isChecked() ? datumText(EDDatumBis->Date()) : QStringLiteral("31.12.2100"));
+                CBGueltigVon->isChecked() ? tarifDatumText(EDDatumVon->Date()) : QStringLiteral("1.1.1900"),
+                CBGueltigBis->isChecked() ? tarifDatumText(EDDatumBis->Date()) : QStringLiteral("31.12.2100"));
         if (!EDPreisklasse->Text().trimmed().isEmpty()) {
             const QVariant id = LookupValue(QStringLiteral("TAPreisklasse"), QStringLiteral("NAME"),
                                             EDPreisklasse->Text().trimmed(), QStringLiteral("ID"));
