@@ -21,6 +21,7 @@
 #include "reports/druck/DruckSeams.h"
 #include "reports/engine/ReportClassRegistry.h"
 #include "reports/engine/TDMFRBasis.h"
+#include "reports/modules/AuftragVerrechnetAnzeige.h"
 #include "shell/app/TCTInit.h"
 #include "shell/app/TCTRuvexa.h"
 #include "shell/app/TMFTables.h"
@@ -495,6 +496,11 @@ const ClassLookup kClassLookups[] = {
     // reports/modules: the per-flue sweep book and the sweep and day list, made by name by planning
     {"reports/modules", MODULE, "TDMFRKehrbuchAnlage", nullptr},
     {"reports/modules", MODULE, "TDMFRKehrliste", nullptr},
+    // reports/modules: the offer wizard's lookup and frames, the order billing run's result window
+    {"reports/modules", REGISTRY(TLookupModuleCreator), "TDMWZAngebot", nullptr},
+    {"reports/modules", REGISTRY(TRechNrFrameCreator), "TFRRechNrAuswahl", nullptr},
+    {"reports/modules", REGISTRY(TDatumFrameCreator), "TFRDatumAuswahl", nullptr},
+    {"reports/modules", REGISTRY(TAuftragVerrechnetCreator), "TMSAuftragVerrechnet", nullptr},
 };
 
 #undef MODULE
