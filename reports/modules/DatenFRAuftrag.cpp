@@ -3,6 +3,8 @@
 #include "billing/core/DatenRechnungErstellen.h"
 #include "foundation/IErrorHandler.h"
 #include "foundation/MessageDlg.h"
+#include "foundation/MessageIds.h"
+#include "foundation/TZPMessageHandler.h"
 #include "foundation/PriceWrappers.h"
 #include "foundation/TDMLoadDefault.h"
 #include "foundation/ZPDataSet.h"
@@ -142,6 +144,9 @@ TDMFRAuftrag::TDMFRAuftrag(QObject* owner) : TDMFRObjektPreis(owner)
 
     m_rechnung = CreateDataModule<TAuftragRechnung>(this);
     m_rechnung->setObjectName(QStringLiteral("AUFTRAGRECHNUNG"));
+    // the report engines publish the data sets of owned modules too: under a prefix of their own, so
+    // that the invoice writer's "Master" does not hide the orders
+    m_rechnung->setProperty("ReportPrefix", QStringLiteral("Rechnung"));
     if (ReadTrans) ApplyReadTransaction(ReadTrans);
 }
 
@@ -160,6 +165,21 @@ void TDMFRAuftrag::AfterConstruction()
     SetReadTransaction(ReadTrans);
     // the invoice writer reads what the run writes
     if (m_rechnung) m_rechnung->SetReadTransaction(Trans);
+}
+
+void TDMFRAuftrag::ZPSoruceMessage(TZPMessage& Mess)
+{
+    const QVariantList werte = Mess.Value.toList();
+    const bool jahr = Mess.Msg == MSG_REPORT_SELECTION && !Mess.Handled && (!Mess.Target || Mess.Target == this) &&
+                      werte.size() >= 2 &&
+                      werte.at(0).toString().compare(QStringLiteral("JAHR"), Qt::CaseInsensitive) == 0;
+    if (!jahr) {
+        TDMFRObjektPreis::ZPSoruceMessage(Mess);
+        return;
+    }
+    // the object lists' own condition on an unqualified JAHR would be ambiguous here
+    TDMFR::ZPSoruceMessage(Mess);
+    FLTMaster->SetEqualCondition(QStringLiteral("AU.JAHR"), werte.at(1).toString());
 }
 
 void TDMFRAuftrag::ApplyReadTransaction(TZPTransaction* Transaction)
@@ -187,6 +207,7 @@ TDMAuftrag* TDMFRAuftrag::GetAuftrag()
 {
     if (m_auftrag) return m_auftrag;
     m_auftrag = CreateDataModule<TDMAuftrag>(this);
+    m_auftrag->setProperty("ReportPrefix", QStringLiteral("Auftrag"));
     m_auftrag->SetRechnungModule(dynamic_cast<IRechnungObjekt*>(m_rechnung));
     m_auftrag->SelectByID();
     m_auftrag->MSMaster->SetDataSet(TAMaster);

@@ -40,6 +40,8 @@ public:
     Currency Rechnungssumme;
 
     void AfterConstruction() override;
+    // The year of a report selection names the order's year: the joined tables have one each.
+    void ZPSoruceMessage(TZPMessage& Mess) override;
     void ApplyReadTransaction(TZPTransaction* Transaction) override;
     void SetDefaultOrder() override;
     void AfterPrepareMaster() override;
