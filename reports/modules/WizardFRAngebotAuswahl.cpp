@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 
 namespace {
@@ -113,8 +114,12 @@ TWIZFRAngebotAuswahl::TWIZFRAngebotAuswahl(QWidget* owner, const QString& name) 
         box->setCheckState(Qt::PartiallyChecked);
         auto* info = new QLabel(Panel3);
         info->setObjectName(QString::fromLatin1(b.infoName));
-        page->addWidget(box, row, 0, 1, 2);
-        page->addWidget(info, row++, 2);
+        auto* zeile = new QHBoxLayout;
+        zeile->addWidget(box);
+        zeile->addSpacing(12);
+        zeile->addWidget(info);
+        zeile->addStretch(1);
+        page->addLayout(zeile, row++, 0, 1, 3);
         *b.box = box;
         *b.info = info;
         connect(box, &QCheckBox::clicked, this, [this, box] { CBAngebotJaClick(box); });

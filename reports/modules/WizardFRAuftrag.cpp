@@ -64,8 +64,12 @@ int TWIZAuftrag::QuartalsEnde(int Monat)
 
 void TWIZAuftrag::Koppeln(TZPEdit* Edit, QSpinBox* UpDown)
 {
+    // the up-down shows only its arrows beside the edit, which shows the number
     UpDown->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    UpDown->setFixedWidth(UpDown->sizeHint().height() + 4);
+    UpDown->setFixedWidth(18);
+    UpDown->setStyleSheet(QStringLiteral("QSpinBox { color: transparent; selection-color: transparent; "
+                                         "selection-background-color: transparent; border: none; }"));
+    Edit->setMaximumWidth(80);
     QObject::connect(UpDown, &QSpinBox::valueChanged, Edit, [Edit](int v) {
         if (Edit->text() != QString::number(v)) Edit->setText(QString::number(v));
     });
@@ -155,8 +159,10 @@ TWIZAuftrag::TWIZAuftrag(QWidget* owner, const QString& name) : TWIZObjekteAuswa
     UpDownBisMon->setToolTip(bisMonHint);
     Koppeln(EDBisMon, UpDownBisMon);
     auto* bisMon = new QHBoxLayout;
+    bisMon->setSpacing(0);
     bisMon->addWidget(EDBisMon);
     bisMon->addWidget(UpDownBisMon);
+    bisMon->addStretch(1);
     g->addWidget(new QLabel(QStringLiteral("Bis-Abrechnungsmonat: "), GBAFilter), row, 0);
     g->addLayout(bisMon, row++, 1);
     g->setColumnStretch(1, 1);
@@ -177,8 +183,10 @@ TWIZAuftrag::TWIZAuftrag(QWidget* owner, const QString& name) : TWIZObjekteAuswa
     r->addWidget(EDFaellig1, 1, 1);
     r->addWidget(new QLabel(QStringLiteral("Rechnungskreis:"), PARechPara), 2, 0);
     auto* kreis = new QHBoxLayout;
+    kreis->setSpacing(0);
     kreis->addWidget(EDRK1);
     kreis->addWidget(UDRK1);
+    kreis->addStretch(1);
     r->addLayout(kreis, 2, 1);
     r->setColumnStretch(1, 1);
     EDRech1->OnExit = [this](QObject*) { EDRech1Exit(); };

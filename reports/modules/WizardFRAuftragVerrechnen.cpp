@@ -40,6 +40,7 @@ TZPBitBtn* verrechnenKnopf(const char* name, const char* caption, const char* hi
     b->setObjectName(QString::fromLatin1(name));
     b->setText(QString::fromUtf8(caption));
     b->setToolTip(QString::fromUtf8(hint));
+    b->setMinimumWidth(b->sizeHint().width() + 16);
     return b;
 }
 
@@ -75,8 +76,10 @@ TWIZAuftragVerrechnen::TWIZAuftragVerrechnen(QWidget* owner, const QString& name
     p->addWidget(EDFaelligkeit, 1, 1);
     p->addWidget(new QLabel(QStringLiteral("Rechnungskreis:"), PAAuftragVerrechnen), 2, 0);
     auto* kreis = new QHBoxLayout;
+    kreis->setSpacing(0);
     kreis->addWidget(EDKreis);
     kreis->addWidget(UDKreis);
+    kreis->addStretch(1);
     p->addLayout(kreis, 2, 1);
     BtnVerrechnen = verrechnenKnopf("BtnVerrechnen", "Alle verrechnen", "Alle angeführten Aufträge verrechnen",
                           PAAuftragVerrechnen);
@@ -100,6 +103,7 @@ TWIZAuftragVerrechnen::TWIZAuftragVerrechnen(QWidget* owner, const QString& name
         connect(box, &QCheckBox::clicked, this, [this] { CBAFBarClick(); });
     }
     p->addWidget(GBFilterListe, 0, 3, 3, 1);
+    p->setColumnMinimumWidth(1, 140);
     p->setColumnStretch(4, 1);
     if (auto* liste = qobject_cast<QVBoxLayout*>(TSListe->layout())) liste->addWidget(PAAuftragVerrechnen);
 

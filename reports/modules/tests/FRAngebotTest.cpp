@@ -23,7 +23,10 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QDir>
 #include <QPointer>
+#include <QTest>
+#include "platform/core/BuildPaths.h"
 
 namespace {
 
@@ -313,6 +316,31 @@ TEST_F(FRAngebotTest, AReportFromAnOpenOfferWindowPrintsOnlyThatOffer)
     EXPECT_EQ(report->TAMaster->RecordCount(), 1);
     EXPECT_EQ(report->TAMaster->FieldByName(s("ID"))->AsInteger(), 9203);
     EXPECT_EQ(report->GetRefIDString(), s("(9203)"));
+}
+
+TEST_F(FRAngebotTest, FilterPageAsScreenshot)
+{
+    const QString folder = ruvexa::BuildBinaryDir() + s("/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    openWizard();
+    wizard->resize(1366, 768);
+    wizard->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard));
+    wizard->StartForReport(1);
+    wizard->RGAuswahl->SetItemIndex(1);
+    wizard->RGAuswahlClick();
+    ASSERT_TRUE(wizard->grab().save(folder + s("/auswahl-angebote-bereich.png")));
+    wizard->PM->SetActivePage(wizard->TSFilter);
+    wizard->CBAngebotJa->setCheckState(Qt::Checked);
+    wizard->CBAngebotJaClick(wizard->CBAngebotJa);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(wizard->PM->ActivePage(), wizard->TSFilter);
+    EXPECT_TRUE(wizard->LblInfoAngebot->isVisible());
+    ASSERT_TRUE(wizard->grab().save(folder + s("/auswahl-angebote.png")));
+    wizard->PM->SetActivePage(wizard->TSListe);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(wizard->grab().save(folder + s("/auswahl-angebote-liste.png")));
+    EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join(u'\n'));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "customers/objects/ObjectClasses.h"
 #include "customers/persons/tests/ObjektListeFixture.h"
 #include "database/testing/ModuleDatabaseTest.h"
+#include "components/ZPButton.h"
 #include "components/ZPCheckComponents.h"
 #include "components/ZPDateEdit.h"
 #include "components/ZPEditComponents.h"
@@ -24,7 +25,10 @@
 #include "tariffs/documents/TariffDocumentsClasses.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QPointer>
+#include <QTest>
+#include "platform/core/BuildPaths.h"
 #include <QSpinBox>
 #include <QTimer>
 #include <algorithm>
@@ -419,6 +423,37 @@ TEST_F(FRAuftragTest, ListFilterBoxesOfTheBillingWindow)
         EXPECT_EQ(w->CBAFVerrechnet->text(), s(f.verrechnetText));
         EXPECT_EQ(ids(module.data()), f.erwartet) << f.barText << " / " << f.verrechnetText;
     }
+}
+
+TEST_F(FRAuftragTest, BillingWindowAsScreenshot)
+{
+    const QString folder = ruvexa::BuildBinaryDir() + s("/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // the order window the list page shows is a window of its own, not built here
+    RegisterWindowClass(s("TFOAuftrag"), nullptr);
+    auto* w = TFOVater::CreateForm<TWIZAuftragVerrechnen>();
+    wizard = w;
+    module = w->AuftragModul();
+    w->resize(1366, 768);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    w->StartForReport(1);
+    w->PM->SetActivePage(w->TSAuftraege);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w->grab().save(folder + s("/auftraege-verrechnen-filter.png")));
+    w->CBAVerrechnet->setChecked(true);
+    w->PM->SetActivePage(w->TSListe);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->PM->ActivePage(), w->TSListe);
+    EXPECT_TRUE(w->BtnAnzeigen->isVisible());
+    EXPECT_TRUE(w->CBAFVerrechnet->isVisible());
+    EXPECT_FALSE(w->BtnErstellen->isVisible());
+    EXPECT_TRUE(w->PAAuftragVerrechnen->isVisible());
+    ASSERT_TRUE(w->grab().save(folder + s("/auftraege-verrechnen.png")));
+    // only properties to be billed: L1 is not
+    EXPECT_EQ(ids(module.data()), (QList<int>{9303, 9304}));
+    // the list page shows the current order in the order window, which is not built here
+    EXPECT_EQ(boxes, QStringList{s("Diese Funktion ist in dieser Version noch nicht verfügbar.")});
 }
 
 } // namespace
