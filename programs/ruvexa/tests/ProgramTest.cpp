@@ -213,7 +213,9 @@ TEST_F(ProgramTest, ShippedReportsReachTheConfigurationOnceAndTheStartImportsThe
                                          "REPORT WHERE ID >= 1000000 ORDER BY ID"),
             (QVariantList{"Firmenliste/1000000/30/4", "Mitarbeiterliste/1000001/50/4",
                           "Objektliste/1000002/110/4", "Objektliste mit Preisen/1000003/210/4",
-                          "Kehrbuch/1000311/311/4"}));
+                          "Kehrbuch/1000311/311/4", "Tarifliste/1000910/910/4", "Angebot/1001400/1400/4",
+                          "Auftrag/1001401/1400/4", "Lieferschein/1001402/1400/4",
+                          QString::fromUtf8("Aufträge/1001700/1700/4")}));
         db.detach();
     }
     ASSERT_EQ(run(ruvexa::BuiltFile(RVDEFAULTCONFIG), defaultConfigArgs()), 0);
