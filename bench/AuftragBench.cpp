@@ -35,25 +35,30 @@ void anlegen(fb::Database& db, int anzahl)
     for (const char* sql : stammdaten)
         fb::testing::execute(db, QString::fromUtf8(sql));
     fb::testing::execute(
-        db, QStringLiteral(
-                "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
-                "INSERT INTO PERSON (ID, NAME1, ADRESSE, HNR) VALUES (100000 + :I, 'Kunde ' || :I, 90001, 1); "
-                "INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (100000 + :I, 'K' || :I, 100000 + :I); "
-                "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, AKTIVIERT) VALUES (100000 + :I, 'A' || :I, "
-                "'K' || :I, 100000 + :I, 'J'); "
-                "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER, PREISKLASSE) VALUES (100000 + :I, "
-                "'A' || :I, 2026, 'K' || :I, 100000 + :I, 0); "
-                "INSERT INTO OBJEKT_JAHR_RECH (ID, OBJEKT, JAHR, ABRMONAT) VALUES (100000 + :I, 'A' || :I, 2026, 0); "
-                "INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, DATUM, MITARBEITER, TERMINTYP) VALUES (100000 + :I, "
-                "'A' || :I, 2026, '2026-05-04', 'A', 2); "
-                "INSERT INTO AUFTRAG (ID, JAHR, OBJEKT, KUNDE, FIRMA, STATUS, TERMINTYP, ERLEDIGTID, ISBRUTTO, "
-                "BISMONAT) VALUES (100000 + :I, 2026, 'A' || :I, 'K' || :I, 0, 2, 2, 100000 + :I, 0, 5); "
-                "INSERT INTO ARBEIT (ID, AUFTRAGID, KONTONAME, TARIFTYP, BEZEICHNUNG, HLPREIS, NLPREIS, ANZAHL, "
-                "ZUSCHLAG, STK, GM, LFDNR) VALUES (200000 + :I, 100000 + :I, 90001, 0, 'Reinigung', 80, 0, 1, 0, 1, 0, 1); "
-                "INSERT INTO ARBEIT (ID, AUFTRAGID, KONTONAME, TARIFTYP, BEZEICHNUNG, HLPREIS, NLPREIS, ANZAHL, "
-                "ZUSCHLAG, STK, GM, LFDNR) VALUES (300000 + :I, 100000 + :I, 90002, 0, 'Messung', 40, 0, 1, 0, 1, 0, 2); "
-                "I = I + 1; END END")
-                .arg(anzahl));
+        db,
+        QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+            "INSERT INTO PERSON (ID, NAME1, ADRESSE, HNR) VALUES (100000 + :I, 'Kunde ' || :I, 90001, 1); "
+            "INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (100000 + :I, 'K' || :I, 100000 + :I); "
+            "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, AKTIVIERT) VALUES (100000 + :I, 'A' || :I, "
+            "'K' || :I, 100000 + :I, 'J'); "
+            "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER, PREISKLASSE) VALUES (100000 + :I, "
+            "'A' || :I, 2026, 'K' || :I, 100000 + :I, 0); "
+            "INSERT INTO OBJEKT_JAHR_RECH (ID, OBJEKT, JAHR, ABRMONAT) VALUES (100000 + :I, 'A' || :I, 2026, "
+            "0); "
+            "INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, DATUM, MITARBEITER, TERMINTYP) VALUES (100000 + "
+            ":I, "
+            "'A' || :I, 2026, '2026-05-04', 'A', 2); "
+            "INSERT INTO AUFTRAG (ID, JAHR, OBJEKT, KUNDE, FIRMA, STATUS, TERMINTYP, ERLEDIGTID, ISBRUTTO, "
+            "BISMONAT) VALUES (100000 + :I, 2026, 'A' || :I, 'K' || :I, 0, 2, 2, 100000 + :I, 0, 5); "
+            "INSERT INTO ARBEIT (ID, AUFTRAGID, KONTONAME, TARIFTYP, BEZEICHNUNG, HLPREIS, NLPREIS, ANZAHL, "
+            "ZUSCHLAG, STK, GM, LFDNR) VALUES (200000 + :I, 100000 + :I, 90001, 0, 'Reinigung', 80, 0, 1, 0, "
+            "1, 0, 1); "
+            "INSERT INTO ARBEIT (ID, AUFTRAGID, KONTONAME, TARIFTYP, BEZEICHNUNG, HLPREIS, NLPREIS, ANZAHL, "
+            "ZUSCHLAG, STK, GM, LFDNR) VALUES (300000 + :I, 100000 + :I, 90002, 0, 'Messung', 40, 0, 1, 0, "
+            "1, 0, 2); "
+            "I = I + 1; END END")
+            .arg(anzahl));
 }
 
 } // namespace
@@ -100,7 +105,8 @@ int main(int argc, char** argv)
     const double sekunden = double(timer.nsecsElapsed()) / 1e9;
 
     const QVariantList pruefung = fb::testing::firstColumn(
-        temp.db(), QStringLiteral("SELECT COUNT(*) FROM AUFTRAG WHERE STATUS = 6 AND RECHNUNGID IS NOT NULL"));
+        temp.db(),
+        QStringLiteral("SELECT COUNT(*) FROM AUFTRAG WHERE STATUS = 6 AND RECHNUNGID IS NOT NULL"));
     std::printf("%d orders billed through \"Alle verrechnen\" in %.2f s: %.1f orders/s (aim: under 30 s), "
                 "errors %d, invoice sum %s, messages %d\n",
                 modul->AnzahlVerrechnet, sekunden, modul->AnzahlVerrechnet / sekunden, modul->AnzahlFehler,

@@ -88,7 +88,7 @@ void RegisterBillingWindowsClasses()
     RegisterRechnungVerwaltung();
     RegisterRechNrFrame();
     // The result window of the order billing run, for the report modules.
-    RegisterAuftragVerrechnetAnzeige(QStringLiteral("TMSAuftragVerrechnet"), [](QWidget* owner) -> IAuftragVerrechnetAnzeige* {
-        return new AuftragVerrechnetFenster(owner);
-    });
+    RegisterAuftragVerrechnetAnzeige(
+        QStringLiteral("TMSAuftragVerrechnet"),
+        [](QWidget* owner) -> IAuftragVerrechnetAnzeige* { return new AuftragVerrechnetFenster(owner); });
 }

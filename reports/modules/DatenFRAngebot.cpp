@@ -16,11 +16,21 @@ constexpr int kMindestpreisBetrag = 64;
 const char* const kAngebotBruttoFelder[] = {"HLPREIS", "NLPREIS", "EKPREIS", "EKNEBENPREIS", "SUMME"};
 
 // What CalcLeistungPreisFelder writes that the offer lines show.
-const char* const kAngebotRechenfelder[] = {"Brutto",      "Netto",       "Ust",
-                                     "EKSumme",     "Einzelpreis", "EinzelpreisOhneZuschlag",
-                                     "Monatspreis", "MonatspreisOhneZuschlag", "Jahressumme",
-                                     "KehrungenImZeitraum", "Grundgebuehr", "GrundgebuehrJahr",
-                                     "Arbeitsgebuehr", "NettopreisOhneZuschlag", "Preis"};
+const char* const kAngebotRechenfelder[] = {"Brutto",
+                                            "Netto",
+                                            "Ust",
+                                            "EKSumme",
+                                            "Einzelpreis",
+                                            "EinzelpreisOhneZuschlag",
+                                            "Monatspreis",
+                                            "MonatspreisOhneZuschlag",
+                                            "Jahressumme",
+                                            "KehrungenImZeitraum",
+                                            "Grundgebuehr",
+                                            "GrundgebuehrJahr",
+                                            "Arbeitsgebuehr",
+                                            "NettopreisOhneZuschlag",
+                                            "Preis"};
 
 double angebotZahl(const data::DataSet& ds, const char* name)
 {
@@ -36,7 +46,8 @@ TDMFRAngebot::TDMFRAngebot(QObject* owner) : TDMFRAngebotBasis(owner)
     TAMaster->AddField<TZPCurrencyField>(QStringLiteral("Brutto"), data::FieldKind::Calculated);
     TAMaster->OnCalcFields = [this](data::DataSet& ds) { TAMasterCalcFields(ds); };
 
-    TALeistung->AddField<data::StringField>(QStringLiteral("Preistyp"), data::FieldKind::Calculated)->SetSize(40);
+    TALeistung->AddField<data::StringField>(QStringLiteral("Preistyp"), data::FieldKind::Calculated)
+        ->SetSize(40);
     TALeistung->AddField<data::StringField>(QStringLiteral("StrErschwernis"), data::FieldKind::Calculated)
         ->SetSize(80);
     for (const char* name : kAngebotRechenfelder)
@@ -79,10 +90,11 @@ void TDMFRAngebot::TALeistungCalcFields(data::DataSet& DataSet)
     const auto* hl = dynamic_cast<const TZPCurrencyField*>(DataSet.FindField(QStringLiteral("HLPREIS")));
     const data::Field* typ = DataSet.FindField(QStringLiteral("TARIFTYP"));
     const data::Field* isBrutto = DataSet.FindField(QStringLiteral("ISBRUTTO"));
-    const double preis = CalcNewPreis(hl && hl->Brutto(), typ ? typ->AsInteger() : 0,
-                                      isBrutto ? isBrutto->AsInteger() : 0, 1, angebotZahl(DataSet, "HLPREIS"),
-                                      angebotZahl(DataSet, "NLPREIS"), angebotZahl(DataSet, "MINDESTPREIS"), angebotZahl(DataSet, "STK"),
-                                      angebotZahl(DataSet, "GM"), angebotZahl(DataSet, "ANZAHL"), angebotZahl(DataSet, "ZUSCHLAG"));
+    const double preis = CalcNewPreis(
+        hl && hl->Brutto(), typ ? typ->AsInteger() : 0, isBrutto ? isBrutto->AsInteger() : 0, 1,
+        angebotZahl(DataSet, "HLPREIS"), angebotZahl(DataSet, "NLPREIS"),
+        angebotZahl(DataSet, "MINDESTPREIS"), angebotZahl(DataSet, "STK"), angebotZahl(DataSet, "GM"),
+        angebotZahl(DataSet, "ANZAHL"), angebotZahl(DataSet, "ZUSCHLAG"));
     if (data::Field* f = DataSet.FindField(QStringLiteral("Preis"))) f->SetValue(preis);
     CalcLeistungPreisFelder(&DataSet);
 }
@@ -98,12 +110,14 @@ void TDMFRAngebot::TAMasterCalcFields(data::DataSet& DataSet)
 
 void TDMFRAngebot::TALeistungHLPREISGetUstProz(double& Value) const
 {
-    const data::Field* ust = TALeistung->Active() ? TALeistung->FindField(QStringLiteral("UST_PROZ")) : nullptr;
+    const data::Field* ust =
+        TALeistung->Active() ? TALeistung->FindField(QStringLiteral("UST_PROZ")) : nullptr;
     Value = ust && !ust->IsNull() ? ust->AsFloat() : 0;
 }
 
 void TDMFRAngebot::OnGetUstProz(double& Value) const
 {
-    const data::Field* ust = TALeistung->Active() ? TALeistung->FindField(QStringLiteral("UST_PROZ")) : nullptr;
+    const data::Field* ust =
+        TALeistung->Active() ? TALeistung->FindField(QStringLiteral("UST_PROZ")) : nullptr;
     if (ust && !ust->IsNull() && !TALeistung->IsEmpty()) Value = ust->AsFloat();
 }

@@ -10,12 +10,14 @@
 namespace {
 
 // Every line of the offer's chosen variant and the lines without a variant, priced as type 5.
-const char* const kAngebotVariante = "AZ.ANGEBOTID = A.ID AND (AZ.VARIANTE = A.VARIANTE OR AZ.VARIANTE IS NULL)";
+const char* const kAngebotVariante =
+    "AZ.ANGEBOTID = A.ID AND (AZ.VARIANTE = A.VARIANTE OR AZ.VARIANTE IS NULL)";
 const char* const kAngebotPreis5 =
     "f_GetNewPreis(5, AZ.IsBrutto, 1, AZ.HLPreis, AZ.NLPreis, 0, AZ.STK, AZ.GM, AZ.Anzahl, AZ.Zuschlag)";
 
 const char* const kAngebotMaster =
-    "SELECT A.ID, A.JAHR, A.FIRMA, A.ANGEBOTNR, A.OBJEKT, A.KUNDE, A.VARIANTE, A.DATUM, A.GUELTIGBIS, A.ANNR, "
+    "SELECT A.ID, A.JAHR, A.FIRMA, A.ANGEBOTNR, A.OBJEKT, A.KUNDE, A.VARIANTE, A.DATUM, A.GUELTIGBIS, "
+    "A.ANNR, "
     "A.TEXT, A.STATUS, A.UEBERNOMMEN, A.TERMINID, A.KUNDEANREDE, A.KUNDETITEL, A.KUNDEVORNAME, A.KUNDENAME1, "
     "A.KUNDENAME2, A.KUNDENAME3, u_Str2Name(A.KUNDETITEL, A.KUNDEVORNAME, A.KUNDENAME1) AS KUNDETITELNAME, "
     "A.KUNDESTRASSE, A.KUNDEHNR, A.KUNDEHNRTXT, A.KUNDEPLZ, A.KUNDEORT, A.KUNDESTAAT, A.KUNDEEMAIL, "
@@ -34,7 +36,8 @@ const char* const kAngebotMaster =
     "LEFT JOIN FIXWERTE F ON A.ERTRAGSGRUPPE = F.TYPWERT ORDER BY A.ID DESC";
 
 const char* const kAngebotLeistung =
-    "SELECT AZ.ID, AZ.ANGEBOTID, AZ.KONTONAME, AZ.TARIF, AZ.TARIFBEZ, AZ.TARIFTYP, AZ.ISBRUTTO, AZ.DETAILTEXT, "
+    "SELECT AZ.ID, AZ.ANGEBOTID, AZ.KONTONAME, AZ.TARIF, AZ.TARIFBEZ, AZ.TARIFTYP, AZ.ISBRUTTO, "
+    "AZ.DETAILTEXT, "
     "AZ.RECHNUNGSTEXT, AZ.HLPREIS, AZ.NLPREIS, AZ.MINDESTPREIS, AZ.ANZAHL, AZ.ZUSCHLAG, AZ.STK, AZ.GM, "
     "AZ.EINHEITHL, AZ.EINHEITNL, AZ.LFDNR, AZ.VARIANTE, AZ.EKPREIS, AZ.EKNEBENPREIS, "
     "KN.BEZEICHNUNG AS KONTOBEZEICHNUNG, KN.NUMMER AS KONTONR, KN.KONTOART, KN.UST_PROZ, "
@@ -56,7 +59,8 @@ const char* const kAngebotObjekt =
 
 QString TDMFRAngebotBasis::MasterSQL()
 {
-    return QString::fromLatin1(kAngebotMaster).arg(QLatin1String(kAngebotVariante), QLatin1String(kAngebotPreis5));
+    return QString::fromLatin1(kAngebotMaster)
+        .arg(QLatin1String(kAngebotVariante), QLatin1String(kAngebotPreis5));
 }
 
 TDMFRAngebotBasis::TDMFRAngebotBasis(QObject* owner) : TDMFR(owner)
@@ -121,8 +125,9 @@ void TDMFRAngebotBasis::ApplyReadTransaction(TZPTransaction* Transaction)
 void TDMFRAngebotBasis::RegisterUserFunctions()
 {
     TDMFR::RegisterUserFunctions();
-    AddUserFunction(QStringLiteral("procedure UF_Gedruckt(RechID: Integer; Saldo: Currency; Seitennr: Integer)"),
-                    QStringLiteral("Markiert das angegebene Angebot als \"Gedruckt\""));
+    AddUserFunction(
+        QStringLiteral("procedure UF_Gedruckt(RechID: Integer; Saldo: Currency; Seitennr: Integer)"),
+        QStringLiteral("Markiert das angegebene Angebot als \"Gedruckt\""));
 }
 
 bool TDMFRAngebotBasis::ExecuteUserFunction(const QString& Name, QVariantList& Params, QVariant& Val)

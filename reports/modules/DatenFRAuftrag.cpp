@@ -1,12 +1,13 @@
 #include "reports/modules/DatenFRAuftrag.h"
 
 #include "billing/core/DatenRechnungErstellen.h"
+#include "customers/objects/ObjektLeistungSeams.h"
 #include "foundation/IErrorHandler.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
-#include "foundation/TZPMessageHandler.h"
 #include "foundation/PriceWrappers.h"
 #include "foundation/TDMLoadDefault.h"
+#include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPFields.h"
@@ -16,7 +17,6 @@
 #include "platform/data/Field.h"
 #include "platform/data/FieldHelpers.h"
 #include "platform/firebird/FbError.h"
-#include "customers/objects/ObjektLeistungSeams.h"
 #include "tariffs/documents/DatenAuftrag.h"
 #include "tariffs/engine/DatenPreise.h"
 
@@ -46,7 +46,8 @@ const char* const kAuftragPreis =
     "f_GetNewPreis(A.Tariftyp, AU.IsBrutto, 1, A.HLPREIS, A.NLPreis, 0, A.STK, A.GM, A.Anzahl, A.Zuschlag)";
 
 const char* const kArbeit =
-    "SELECT MP.ID, MP.AUFTRAGID AS MASTERID, MP.KONTONAME, MP.TARIF, MP.BEZEICHNUNG AS TARIFBEZ, MP.TARIFTYP, "
+    "SELECT MP.ID, MP.AUFTRAGID AS MASTERID, MP.KONTONAME, MP.TARIF, MP.BEZEICHNUNG AS TARIFBEZ, "
+    "MP.TARIFTYP, "
     "AU.ISBRUTTO, MP.DETAILTEXT, MP.RECHNUNGSTEXT, MP.HLPREIS, MP.NLPREIS, "
     "CAST(0.0 AS DOUBLE PRECISION) AS MINDESTPREIS, MP.ANZAHL, MP.ZUSCHLAG, MP.STK, MP.GM, MP.EINHEITHL, "
     "CAST(NULL AS VARCHAR(10)) AS EINHEITNL, MP.LFDNR, MP.EKPREIS, MP.EKNEBENPREIS, MP.EXTRA, "
@@ -85,14 +86,17 @@ Currency auftragBetrag(const data::DataSet* ds, const char* name)
 QString TDMFRAuftrag::MasterSQL()
 {
     const QString preis = QString::fromLatin1(kAuftragPreis);
-    return QStringLiteral(
-               "SELECT AU.ID, AU.FIRMA, AU.KUNDE, AU.PARTEIID, AU.TERMINID, AU.ERLEDIGTID, AU.RECHNUNGID, AU.TEXT, "
-               "AU.FUSSTEXT, AU.BEITEXT, AU.SKONTO, AU.ERTRAGSGRUPPE, AU.AUFTRAGSNR, AU.BELEGNR, AU.TERMINTYP, "
-               "AU.ISBRUTTO, AU.VONMONAT, AU.BISMONAT, AU.BEZAHLT, AU.KASSAKONTO, AU.STATUS, AU.OBJEKT AS NUMMER, "
-               "(SELECT SUM(") +
-           preis +
-           QStringLiteral(") FROM ARBEIT A WHERE A.AUFTRAGID = AU.ID AND A.KONTONAME <> 140) AS AUFTRAGNETTO, "
+    return QStringLiteral("SELECT AU.ID, AU.FIRMA, AU.KUNDE, AU.PARTEIID, AU.TERMINID, AU.ERLEDIGTID, "
+                          "AU.RECHNUNGID, AU.TEXT, "
+                          "AU.FUSSTEXT, AU.BEITEXT, AU.SKONTO, AU.ERTRAGSGRUPPE, AU.AUFTRAGSNR, AU.BELEGNR, "
+                          "AU.TERMINTYP, "
+                          "AU.ISBRUTTO, AU.VONMONAT, AU.BISMONAT, AU.BEZAHLT, AU.KASSAKONTO, AU.STATUS, "
+                          "AU.OBJEKT AS NUMMER, "
                           "(SELECT SUM(") +
+           preis +
+           QStringLiteral(
+               ") FROM ARBEIT A WHERE A.AUFTRAGID = AU.ID AND A.KONTONAME <> 140) AS AUFTRAGNETTO, "
+               "(SELECT SUM(") +
            preis +
            QStringLiteral(
                " * KN.UST_PROZ / 100) FROM ARBEIT A JOIN KONTONAME KN ON KN.ID = A.KONTONAME "
@@ -121,7 +125,8 @@ TDMFRAuftrag::TDMFRAuftrag(QObject* owner) : TDMFRObjektPreis(owner)
     TAMaster->SetSelectSQL(MasterSQL());
     SQLStrings->SetStrings({});
     TAMaster->AddField<TZPCurrencyField>(QStringLiteral("AuftragBrutto"), data::FieldKind::Calculated);
-    TAMaster->AddField<data::StringField>(QStringLiteral("StrTermintyp"), data::FieldKind::Calculated)->SetSize(60);
+    TAMaster->AddField<data::StringField>(QStringLiteral("StrTermintyp"), data::FieldKind::Calculated)
+        ->SetSize(60);
     TAMaster->OnCalcFields = [this](data::DataSet& ds) { TAMasterCalcFields(ds); };
     TAMaster->OnFilterRecord = [this](data::DataSet& ds, bool& accept) { TAMasterFilterRecord(ds, accept); };
 
@@ -170,8 +175,8 @@ void TDMFRAuftrag::AfterConstruction()
 void TDMFRAuftrag::ZPSoruceMessage(TZPMessage& Mess)
 {
     const QVariantList werte = Mess.Value.toList();
-    const bool jahr = Mess.Msg == MSG_REPORT_SELECTION && !Mess.Handled && (!Mess.Target || Mess.Target == this) &&
-                      werte.size() >= 2 &&
+    const bool jahr = Mess.Msg == MSG_REPORT_SELECTION && !Mess.Handled &&
+                      (!Mess.Target || Mess.Target == this) && werte.size() >= 2 &&
                       werte.at(0).toString().compare(QStringLiteral("JAHR"), Qt::CaseInsensitive) == 0;
     if (!jahr) {
         TDMFRObjektPreis::ZPSoruceMessage(Mess);
@@ -245,10 +250,11 @@ void TDMFRAuftrag::TAArbeitCalcFields(data::DataSet& DataSet)
     const auto* hl = dynamic_cast<const TZPCurrencyField*>(DataSet.FindField(QStringLiteral("HLPREIS")));
     const data::Field* typ = DataSet.FindField(QStringLiteral("TARIFTYP"));
     const data::Field* isBrutto = DataSet.FindField(QStringLiteral("ISBRUTTO"));
-    const double netto = CalcNewPreis(hl && hl->Brutto(), typ ? typ->AsInteger() : 0,
-                                      isBrutto ? isBrutto->AsInteger() : 0, 1, auftragZahl(DataSet, "HLPREIS"),
-                                      auftragZahl(DataSet, "NLPREIS"), auftragZahl(DataSet, "MINDESTPREIS"), auftragZahl(DataSet, "STK"),
-                                      auftragZahl(DataSet, "GM"), auftragZahl(DataSet, "ANZAHL"), auftragZahl(DataSet, "ZUSCHLAG"));
+    const double netto = CalcNewPreis(
+        hl && hl->Brutto(), typ ? typ->AsInteger() : 0, isBrutto ? isBrutto->AsInteger() : 0, 1,
+        auftragZahl(DataSet, "HLPREIS"), auftragZahl(DataSet, "NLPREIS"),
+        auftragZahl(DataSet, "MINDESTPREIS"), auftragZahl(DataSet, "STK"), auftragZahl(DataSet, "GM"),
+        auftragZahl(DataSet, "ANZAHL"), auftragZahl(DataSet, "ZUSCHLAG"));
     const double ust = auftragZahl(DataSet, "UST_PROZ");
     // the gross amount of a line is a whole number of cents, halves to even
     const Currency brutto = Currency::fromDouble(netto * (ust / 100.0 + 1.0)).round(2);
@@ -260,10 +266,12 @@ void TDMFRAuftrag::TAMasterCalcFields(data::DataSet& DataSet)
 {
     TDMFRObjektPreis::TAMasterCalcFields(DataSet);
     if (data::Field* brutto = DataSet.FindField(QStringLiteral("AuftragBrutto")))
-        brutto->SetValue(QVariant::fromValue(auftragBetrag(&DataSet, "AUFTRAGNETTO") + auftragBetrag(&DataSet, "AUFTRAGUST")));
+        brutto->SetValue(QVariant::fromValue(auftragBetrag(&DataSet, "AUFTRAGNETTO") +
+                                             auftragBetrag(&DataSet, "AUFTRAGUST")));
     data::Field* str = DataSet.FindField(QStringLiteral("StrTermintyp"));
     if (str && TDMLoadDefault::Global())
-        str->SetValue(TDMLoadDefault::Global()->GetTermintypName(DataSet.FieldByName(QStringLiteral("TERMINTYP"))->Value()));
+        str->SetValue(TDMLoadDefault::Global()->GetTermintypName(
+            DataSet.FieldByName(QStringLiteral("TERMINTYP"))->Value()));
 }
 
 TAuftragVerrechnetErgebnis TDMFRAuftrag::Ergebnis() const
@@ -300,7 +308,8 @@ void TDMFRAuftrag::Verrechnen(int Rechnungskreis, bool MitKehrung, const QDate& 
             Auftragssumme += auftragBetrag(auftrag->TAMaster, "Brutto");
             if (MitKehrung) {
                 auftrag->SetStatusMitKehrung();
-            } else if (auftrag->CreateRechnungDirekt(Rechnungskreis, Datum.startOfDay(), Faellig.startOfDay())) {
+            } else if (auftrag->CreateRechnungDirekt(Rechnungskreis, Datum.startOfDay(),
+                                                     Faellig.startOfDay())) {
                 ++AnzahlVerrechnet;
                 Rechnungssumme += auftragBetrag(auftrag->TAMaster, "RECHNUNGSBETRAG");
                 const data::Field* typ = auftrag->TAMaster->FindField(QStringLiteral("TERMINTYP"));
@@ -315,7 +324,8 @@ void TDMFRAuftrag::Verrechnen(int Rechnungskreis, bool MitKehrung, const QDate& 
                 }
             }
             ++AnzahlFehler;
-            ErrorLog << QStringLiteral("Objekt ") + TAMaster->FieldByName(QStringLiteral("OBJEKT"))->AsString() +
+            ErrorLog << QStringLiteral("Objekt ") +
+                            TAMaster->FieldByName(QStringLiteral("OBJEKT"))->AsString() +
                             QStringLiteral(": ") + text;
         }
         TAMaster->Next();

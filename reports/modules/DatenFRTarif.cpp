@@ -12,8 +12,9 @@ namespace {
 
 constexpr int kOptionBrutto = 77;
 
-const char* const kTarifPreisFelder[] = {"HAUPTBETRAG", "NEBENBETRAG", "MINDESTBETRAG", "ZUSATZBETRAG", "OBJEKTBETRAG",
-                                    "PREIS1",      "PREIS2",      "PREIS3",        "PREIS4"};
+const char* const kTarifPreisFelder[] = {"HAUPTBETRAG",  "NEBENBETRAG",  "MINDESTBETRAG",
+                                         "ZUSATZBETRAG", "OBJEKTBETRAG", "PREIS1",
+                                         "PREIS2",       "PREIS3",       "PREIS4"};
 
 const char* const kTarifMasterSQL =
     "SELECT TARIF.TARIFNR, TARIF.ID, TARIF.NAME, TARIF.NAME2, TARIF.NAMEKEHRBUCH, TARIF.NAMERECH, "
@@ -122,8 +123,7 @@ bool TDMFRTarif::ExecuteUserFunction(const QString& Name, QVariantList& Params, 
             GetTarifFeldText(tariftyp, feld, caption, hint);
             Val = caption;
         } else {
-            const data::Field* f =
-                feld.isEmpty() || !TAPreis->Active() ? nullptr : TAPreis->FindField(feld);
+            const data::Field* f = feld.isEmpty() || !TAPreis->Active() ? nullptr : TAPreis->FindField(feld);
             Val = f ? f->Value() : QVariant();
         }
     } catch (const std::exception&) {

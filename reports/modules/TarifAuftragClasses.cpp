@@ -7,8 +7,8 @@
 #include "reports/modules/DatenFRTarif.h"
 #include "reports/modules/WizardFRAngebotAuswahl.h"
 #include "reports/modules/WizardFRAuftragVerrechnen.h"
-#include "shell/interfaces/WindowFactory.h"
 #include "reports/modules/WizardFRTarif.h"
+#include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/FormVater.h"
 
 namespace {
@@ -28,7 +28,8 @@ void unregisterReportModule(const char* Name)
 
 template <class W> void registerWizard(const char* Name)
 {
-    RegisterReportWizardClass(QString::fromLatin1(Name), []() -> TWIZVater* { return TFOVater::CreateForm<W>(); });
+    RegisterReportWizardClass(QString::fromLatin1(Name),
+                              []() -> TWIZVater* { return TFOVater::CreateForm<W>(); });
 }
 
 } // namespace

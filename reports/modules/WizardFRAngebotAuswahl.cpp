@@ -22,9 +22,10 @@ namespace {
 
 const QStringList& angebotStatusTexte()
 {
-    static const QStringList texte{QStringLiteral("1 - Angebot erstellt"),   QStringLiteral("2 - Angebot verbessert"),
-                                   QStringLiteral("3 - Auftrag erteilt"),    QStringLiteral("4 - Auftrag nicht erteilt"),
-                                   QStringLiteral("5 - Auftrag storniert"), QStringLiteral("6 - Rechnung erstellt")};
+    static const QStringList texte{
+        QStringLiteral("1 - Angebot erstellt"),  QStringLiteral("2 - Angebot verbessert"),
+        QStringLiteral("3 - Auftrag erteilt"),   QStringLiteral("4 - Auftrag nicht erteilt"),
+        QStringLiteral("5 - Auftrag storniert"), QStringLiteral("6 - Rechnung erstellt")};
     return texte;
 }
 
@@ -52,7 +53,8 @@ TWIZFRAngebotAuswahl::TWIZFRAngebotAuswahl(QWidget* owner, const QString& name) 
     auto* nummern = new QGridLayout(PARAuswahl);
     nummern->addWidget(new QLabel(QStringLiteral("Von Abgebot Nr:"), PARAuswahl), 0, 0);
     nummern->addWidget(new QLabel(QStringLiteral("Bis Angebot Nr:"), PARAuswahl), 1, 0);
-    if (TRechNrFrameCreator create = ClassRegistry<TRechNrFrameCreator>::Find(QStringLiteral("TFRRechNrAuswahl"))) {
+    if (TRechNrFrameCreator create =
+            ClassRegistry<TRechNrFrameCreator>::Find(QStringLiteral("TFRRechNrAuswahl"))) {
         FRRechNrVon = create(PARAuswahl);
         FRRechNrBis = create(PARAuswahl);
         FRRechNrVon->FrameWidget()->setObjectName(QStringLiteral("FRRechNrVon"));
@@ -76,7 +78,8 @@ TWIZFRAngebotAuswahl::TWIZFRAngebotAuswahl(QWidget* owner, const QString& name) 
     EDRFirma->SetLookupField(QStringLiteral("BEZEICHNUNG"));
     page->addWidget(new QLabel(QStringLiteral("Firma: "), Panel3), row, 0);
     page->addWidget(EDRFirma, row++, 1);
-    if (TDatumFrameCreator create = ClassRegistry<TDatumFrameCreator>::Find(QStringLiteral("TFRDatumAuswahl"))) {
+    if (TDatumFrameCreator create =
+            ClassRegistry<TDatumFrameCreator>::Find(QStringLiteral("TFRDatumAuswahl"))) {
         FRDatumAuswahl = create(Panel3);
         QWidget* frame = FRDatumAuswahl->FrameWidget();
         frame->setObjectName(QStringLiteral("FRDatumAuswahl"));
@@ -84,7 +87,8 @@ TWIZFRAngebotAuswahl::TWIZFRAngebotAuswahl(QWidget* owner, const QString& name) 
         if (auto* rg = frame->findChild<TZPRadioBox*>(QStringLiteral("RGDatum"))) {
             const int index = rg->ItemIndex();
             rg->SetItems({QStringLiteral("Keine Auswahl"), QStringLiteral("Nur aktuelles Jahr"),
-                          QStringLiteral("Von-Bis Angebotsdatum"), QStringLiteral("Von-Bis Gültigkeitsdatum")});
+                          QStringLiteral("Von-Bis Angebotsdatum"),
+                          QStringLiteral("Von-Bis Gültigkeitsdatum")});
             rg->SetItemIndex(index);
         }
         page->addWidget(frame, row++, 0, 1, 3);
@@ -128,7 +132,8 @@ TWIZFRAngebotAuswahl::TWIZFRAngebotAuswahl(QWidget* owner, const QString& name) 
     page->setColumnStretch(1, 1);
 
     PM->OnNextPage = [this](QWidget* p) { PMNextPage(p); };
-    for (QWidget* c : std::initializer_list<QWidget*>{EDRFirma, EDModus, CBAngebotJa, CBAuftragJa, CBLieferscheinJa})
+    for (QWidget* c :
+         std::initializer_list<QWidget*>{EDRFirma, EDModus, CBAngebotJa, CBAuftragJa, CBLieferscheinJa})
         BindStrgMouseMove(c);
 }
 
@@ -149,7 +154,8 @@ void TWIZFRAngebotAuswahl::InitControls()
 
 void TWIZFRAngebotAuswahl::CreateLookupModule()
 {
-    if (TLookupModuleCreator create = ClassRegistry<TLookupModuleCreator>::Find(QStringLiteral("TDMWZAngebot")))
+    if (TLookupModuleCreator create =
+            ClassRegistry<TLookupModuleCreator>::Find(QStringLiteral("TDMWZAngebot")))
         LookupModule = create(this);
 }
 
@@ -219,8 +225,8 @@ void TWIZFRAngebotAuswahl::CBAngebotJaClick(QCheckBox* Sender)
 QString TWIZFRAngebotAuswahl::DruckstatusCondition(Qt::CheckState Angebot, Qt::CheckState Auftrag,
                                                    Qt::CheckState Lieferschein)
 {
-    // State 0 stands for offers never printed (a missing or empty column counts as 0): three unchecked boxes list
-    // exactly those.
+    // State 0 stands for offers never printed (a missing or empty column counts as 0): three unchecked boxes
+    // list exactly those.
     QList<int> states{0, 1, 2, 3, 4, 5, 6, 7};
     const std::pair<Qt::CheckState, int> boxen[] = {{Angebot, 1}, {Auftrag, 2}, {Lieferschein, 4}};
     for (const auto& [state, bit] : boxen) {
@@ -231,7 +237,8 @@ QString TWIZFRAngebotAuswahl::DruckstatusCondition(Qt::CheckState Angebot, Qt::C
     QStringList digits;
     for (int s : states)
         digits << QString::number(s);
-    return QStringLiteral("(COALESCE(NULLIF(A.Druckstatus, ''), 0) IN (") + digits.join(u',') + QStringLiteral("))");
+    return QStringLiteral("(COALESCE(NULLIF(A.Druckstatus, ''), 0) IN (") + digits.join(u',') +
+           QStringLiteral("))");
 }
 
 void TWIZFRAngebotAuswahl::BuildFilter()
@@ -261,8 +268,9 @@ void TWIZFRAngebotAuswahl::BuildFilter()
 
     auswahl.Auswahltyp = datumsart;
     if ((datumsart == 2 || datumsart == 3) && FRDatumAuswahl) {
-        FLTMaster->SetRangeCondition(datumsart == 2 ? QStringLiteral("A.Datum") : QStringLiteral("A.GueltigBis"),
-                                     angebotDatumText(FRDatumAuswahl->VonDatum()), angebotDatumText(FRDatumAuswahl->BisDatum()));
+        FLTMaster->SetRangeCondition(
+            datumsart == 2 ? QStringLiteral("A.Datum") : QStringLiteral("A.GueltigBis"),
+            angebotDatumText(FRDatumAuswahl->VonDatum()), angebotDatumText(FRDatumAuswahl->BisDatum()));
         auswahl.VonDatum = FRDatumAuswahl->VonDatum();
         auswahl.BisDatum = FRDatumAuswahl->BisDatum();
     }

@@ -116,7 +116,8 @@ TWIZAuftrag::TWIZAuftrag(QWidget* owner, const QString& name) : TWIZObjekteAuswa
         g->addWidget(box, row++, 0, 1, 4);
 
     CBAArt = auftragControl<TZPComboBox>("CBAArt", GBAFilter);
-    CBAArt->SetItems({QStringLiteral("Kehrarbeiten"), QStringLiteral("Sonderarbeiten"), QStringLiteral("Beide    ")});
+    CBAArt->SetItems(
+        {QStringLiteral("Kehrarbeiten"), QStringLiteral("Sonderarbeiten"), QStringLiteral("Beide    ")});
     CBAArt->SetItemIndex(2);
     g->addWidget(new QLabel(QStringLiteral("Auftragsart "), GBAFilter), row, 0);
     g->addWidget(CBAArt, row++, 1);
@@ -154,7 +155,8 @@ TWIZAuftrag::TWIZAuftrag(QWidget* owner, const QString& name) : TWIZObjekteAuswa
     UpDownBisMon = auftragControl<QSpinBox>("UpDownBisMon", GBAFilter);
     UpDownBisMon->setRange(1, 12);
     UpDownBisMon->setValue(12);
-    const QString bisMonHint = QStringLiteral("Es werden keine Rechnungen mit höherem Abrechnungsmonat erstellt.");
+    const QString bisMonHint =
+        QStringLiteral("Es werden keine Rechnungen mit höherem Abrechnungsmonat erstellt.");
     EDBisMon->setToolTip(bisMonHint);
     UpDownBisMon->setToolTip(bisMonHint);
     Koppeln(EDBisMon, UpDownBisMon);
@@ -197,8 +199,8 @@ TWIZAuftrag::TWIZAuftrag(QWidget* owner, const QString& name) : TWIZObjekteAuswa
     PageControl->removeTab(PageControl->indexOf(TSListe));
     PageControl->addTab(TSListe, QStringLiteral("TSListe"));
     PageControl->setCurrentWidget(TSBereich);
-    for (QWidget* c : std::initializer_list<QWidget*>{CBAVerrechnet, CBAErledigt, CBABar, CBAStorniert, CBAExtra,
-                                                       CBAArt, CBAErtragsgruppe, EDAMitarbeiter})
+    for (QWidget* c : std::initializer_list<QWidget*>{CBAVerrechnet, CBAErledigt, CBABar, CBAStorniert,
+                                                      CBAExtra, CBAArt, CBAErtragsgruppe, EDAMitarbeiter})
         BindStrgMouseMove(c);
 }
 
@@ -231,48 +233,55 @@ void TWIZAuftrag::MapFilterText(const QString& Text, QString& Result)
 {
     const int filter = FRTermintypBereich ? FRTermintypBereich->GetTerminFilter() : 0;
     const bool erledigt = filter == 1 || filter == 4 || filter == 5 || filter == 6;
-    Result = (erledigt ? QStringLiteral("AU.ErledigtID=TX.ID AND ") : QStringLiteral("AU.TerminID=TX.ID AND ")) +
-             Text;
+    Result =
+        (erledigt ? QStringLiteral("AU.ErledigtID=TX.ID AND ") : QStringLiteral("AU.TerminID=TX.ID AND ")) +
+        Text;
 }
 
 void TWIZAuftrag::BuildAuftragFilter()
 {
     // 1. the done date; the last day counts up to its evening
     if (CBAVonDatum->isChecked() || CBABisDatum->isChecked()) {
-        const QString von = CBAVonDatum->isChecked() ? auftragDatumText(EDAVonDatum->Date()) : QStringLiteral("1.1.2000");
-        const QString bis = CBABisDatum->isChecked()
-                                ? EDABisDatum->Date().startOfDay().addMSecs(qint64(0.99 * 86400000.0))
-                                      .toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))
-                                : QStringLiteral("1.1.2100");
+        const QString von =
+            CBAVonDatum->isChecked() ? auftragDatumText(EDAVonDatum->Date()) : QStringLiteral("1.1.2000");
+        const QString bis = CBABisDatum->isChecked() ? EDABisDatum->Date()
+                                                           .startOfDay()
+                                                           .addMSecs(qint64(0.99 * 86400000.0))
+                                                           .toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))
+                                                     : QStringLiteral("1.1.2100");
         FLTMaster->SetRangeCondition(QStringLiteral("TE.DATUM"), von, bis);
     }
     // 2. the employee who did it
     const QString mitarbeiter = EDAMitarbeiter->Text().trimmed();
     if (!mitarbeiter.isEmpty())
-        FLTMaster->SetEqualCondition(QStringLiteral("TE.MITARBEITER"), mitarbeiter, CBAMitarbeiterNicht->isChecked());
+        FLTMaster->SetEqualCondition(QStringLiteral("TE.MITARBEITER"), mitarbeiter,
+                                     CBAMitarbeiterNicht->isChecked());
     // 3. to 7. the order's state
     if (CBAErledigt->isChecked())
-        FLTMaster->AddNamedCondition(QStringLiteral("ERLEDIGTID"), QStringLiteral("(AU.ErledigtID>0 AND AU.Status>0)"));
-    if (CBABar->isChecked()) FLTMaster->AddNamedCondition(QStringLiteral("BAR"), QStringLiteral("(AU.Bezahlt>0)"));
+        FLTMaster->AddNamedCondition(QStringLiteral("ERLEDIGTID"),
+                                     QStringLiteral("(AU.ErledigtID>0 AND AU.Status>0)"));
+    if (CBABar->isChecked())
+        FLTMaster->AddNamedCondition(QStringLiteral("BAR"), QStringLiteral("(AU.Bezahlt>0)"));
     if (CBAExtra->isChecked())
         FLTMaster->AddNamedCondition(
             QStringLiteral("EXTRAPOS"),
             QStringLiteral("(EXISTS (SELECT * FROM Arbeit AX WHERE AX.AuftragID=AU.ID AND AX.Extra='J'))"));
     if (!CBAVerrechnet->isChecked())
-        FLTMaster->AddNamedCondition(QStringLiteral("STATUS"), QStringLiteral("(AU.STATUS<4 OR AU.STATUS=7)"));
+        FLTMaster->AddNamedCondition(QStringLiteral("STATUS"),
+                                     QStringLiteral("(AU.STATUS<4 OR AU.STATUS=7)"));
     if (!CBAStorniert->isChecked())
         FLTMaster->AddNamedCondition(QStringLiteral("STORNIERT"), QStringLiteral("(AU.STATUS<>1)"));
     // 8. the revenue group, found by its name
     const QString gruppe = CBAErtragsgruppe->Text().trimmed();
     if (CBAXErtragsgruppe->isChecked() && !gruppe.isEmpty()) {
-        const QVariant key =
-            LookupValue(QStringLiteral("TAErtragsgruppe"), QStringLiteral("NAME"), gruppe, QStringLiteral("TYPWERT"));
+        const QVariant key = LookupValue(QStringLiteral("TAErtragsgruppe"), QStringLiteral("NAME"), gruppe,
+                                         QStringLiteral("TYPWERT"));
         if (!key.isNull() && CheckFilterInteger(key.toString().trimmed())) {
             const QString wert = key.toString().trimmed();
             if (CBAErtragNicht->isChecked())
-                FLTMaster->AddNamedCondition(QStringLiteral("AU.ERTRAGSGRUPPE"),
-                                             QStringLiteral("(AU.ERTRAGSGRUPPE IS NULL OR AU.ERTRAGSGRUPPE<>") +
-                                                 wert + u')');
+                FLTMaster->AddNamedCondition(
+                    QStringLiteral("AU.ERTRAGSGRUPPE"),
+                    QStringLiteral("(AU.ERTRAGSGRUPPE IS NULL OR AU.ERTRAGSGRUPPE<>") + wert + u')');
             else
                 FLTMaster->SetEqualCondition(QStringLiteral("AU.ERTRAGSGRUPPE"), wert);
         }
@@ -287,7 +296,8 @@ void TWIZAuftrag::BuildAuftragFilter()
     const QString bisMonat = EDBisMon->text().trimmed();
     if (CheckFilterInteger(bisMonat))
         FLTMaster->AddNamedCondition(QStringLiteral("AU.BISMONAT"),
-                                     QStringLiteral("(AU.BisMonat<=") + bisMonat + QStringLiteral(" OR AU.BisMonat IS NULL)"));
+                                     QStringLiteral("(AU.BisMonat<=") + bisMonat +
+                                         QStringLiteral(" OR AU.BisMonat IS NULL)"));
 }
 
 void TWIZAuftrag::BtnErstellenClick()

@@ -81,12 +81,13 @@ TWIZAuftragVerrechnen::TWIZAuftragVerrechnen(QWidget* owner, const QString& name
     kreis->addWidget(UDKreis);
     kreis->addStretch(1);
     p->addLayout(kreis, 2, 1);
-    BtnVerrechnen = verrechnenKnopf("BtnVerrechnen", "Alle verrechnen", "Alle angeführten Aufträge verrechnen",
-                          PAAuftragVerrechnen);
-    BtnMitKehrung = verrechnenKnopf("BtnMitKehrung", "Mit Kehrung",
-                          "Verrechnung aller Aufträge mit der nächsten Kehrgebührenrechnung  (dh. Verrechnung "
-                          "erfolgt später)",
-                          PAAuftragVerrechnen);
+    BtnVerrechnen = verrechnenKnopf("BtnVerrechnen", "Alle verrechnen",
+                                    "Alle angeführten Aufträge verrechnen", PAAuftragVerrechnen);
+    BtnMitKehrung =
+        verrechnenKnopf("BtnMitKehrung", "Mit Kehrung",
+                        "Verrechnung aller Aufträge mit der nächsten Kehrgebührenrechnung  (dh. Verrechnung "
+                        "erfolgt später)",
+                        PAAuftragVerrechnen);
     p->addWidget(BtnVerrechnen, 0, 2);
     p->addWidget(BtnMitKehrung, 1, 2);
     GBFilterListe = new QGroupBox(QStringLiteral("Filter "), PAAuftragVerrechnen);
@@ -120,10 +121,14 @@ TWIZAuftragVerrechnen::TWIZAuftragVerrechnen(QWidget* owner, const QString& name
     SetDataModule(::CreateDataModule<TDMFRAuftrag>(static_cast<QObject*>(nullptr)));
 
     TZPFormStorage* storage = FormStorage();
-    const std::pair<const char*, QVariant> werte[] = {
-        {kUDKreis, 0},       {kCBAFBar, int(Qt::PartiallyChecked)}, {kCBAFVerrechnet, int(Qt::PartiallyChecked)},
-        {kCBAArt, 2},        {kCBABar, false},                      {kCBAErledigt, true},
-        {kCBAErtragNicht, false}, {kCBAErtragsgruppe, QString()}};
+    const std::pair<const char*, QVariant> werte[] = {{kUDKreis, 0},
+                                                      {kCBAFBar, int(Qt::PartiallyChecked)},
+                                                      {kCBAFVerrechnet, int(Qt::PartiallyChecked)},
+                                                      {kCBAArt, 2},
+                                                      {kCBABar, false},
+                                                      {kCBAErledigt, true},
+                                                      {kCBAErtragNicht, false},
+                                                      {kCBAErtragsgruppe, QString()}};
     for (const auto& [name, wert] : werte)
         storage->AddStoredValue(QString::fromLatin1(name), wert);
     storage->BeforeSavePlacement = [this] { speichereWerte(); };
@@ -207,7 +212,9 @@ void TWIZAuftragVerrechnen::CBAFBarClick()
     static const char* const bar[] = {"Nur Barzahlungen", "Bar bezahlte Aufträge", "Keine Barzahlungen"};
     static const char* const verrechnet[] = {"Nur bereits verrechnete", "Bereits verrechnete",
                                              "Nur nicht verrechnete"};
-    const auto index = [](Qt::CheckState s) { return s == Qt::Checked ? 0 : s == Qt::PartiallyChecked ? 1 : 2; };
+    const auto index = [](Qt::CheckState s) {
+        return s == Qt::Checked ? 0 : s == Qt::PartiallyChecked ? 1 : 2;
+    };
     CBAFBar->setText(QString::fromUtf8(bar[index(CBAFBar->checkState())]));
     CBAFVerrechnet->setText(QString::fromUtf8(verrechnet[index(CBAFVerrechnet->checkState())]));
     if (TDMFRAuftrag* modul = AuftragModul())

@@ -97,7 +97,7 @@ TWIZFRTarif::TWIZFRTarif(QWidget* owner, const QString& name) : TWIZAuswahl(owne
 
     CBGueltigVonClick();
     for (QWidget* c : std::initializer_list<QWidget*>{EDMatchcode, EDBezeichnung, EDArt1, EDKat1, EDLieferant,
-                                                       EDFilter, CBDeaktiviert, EDPreisklasse})
+                                                      EDFilter, CBDeaktiviert, EDPreisklasse})
         BindStrgMouseMove(c);
 }
 
@@ -222,10 +222,11 @@ void TWIZFRTarif::BuildFilter()
         FLTPreis->BeginUpdate();
         FLTPreis->ClearConditions();
         if (CBGueltigVon->isChecked() || CBGueltigBis->isChecked())
-            FLTPreis->SetRangeCondition(
-                QStringLiteral("DATUM"),
-                CBGueltigVon->isChecked() ? tarifDatumText(EDDatumVon->Date()) : QStringLiteral("1.1.1900"),
-                CBGueltigBis->isChecked() ? tarifDatumText(EDDatumBis->Date()) : QStringLiteral("31.12.2100"));
+            FLTPreis->SetRangeCondition(QStringLiteral("DATUM"),
+                                        CBGueltigVon->isChecked() ? tarifDatumText(EDDatumVon->Date())
+                                                                  : QStringLiteral("1.1.1900"),
+                                        CBGueltigBis->isChecked() ? tarifDatumText(EDDatumBis->Date())
+                                                                  : QStringLiteral("31.12.2100"));
         if (!EDPreisklasse->Text().trimmed().isEmpty()) {
             const QVariant id = LookupValue(QStringLiteral("TAPreisklasse"), QStringLiteral("NAME"),
                                             EDPreisklasse->Text().trimmed(), QStringLiteral("ID"));

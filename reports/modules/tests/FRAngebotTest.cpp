@@ -1,9 +1,9 @@
 // The offer print on a schema database: the print-state selection for every combination of the three
 // boxes, the write-back of printed documents, the sums of the chosen variant and the gross display.
-#include "database/testing/ModuleDatabaseTest.h"
 #include "components/ZPCheckComponents.h"
 #include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
+#include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/LeistungPreisFelder.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ModuleRegistry.h"
@@ -21,12 +21,12 @@
 #include "shell/wizards/ReportSelection.h"
 #include "tariffs/documents/TariffDocumentsClasses.h"
 
+#include "platform/core/BuildPaths.h"
 #include <QCheckBox>
-#include <QLabel>
 #include <QDir>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
-#include "platform/core/BuildPaths.h"
 
 namespace {
 
@@ -35,27 +35,33 @@ namespace {
 void angebotRows(fb::Database& db)
 {
     for (int i = 0; i < 8; ++i)
-        db.executeImmediate(QStringLiteral("INSERT INTO ANGEBOT (ID, JAHR, FIRMA, ANGEBOTNR, STATUS, DRUCKSTATUS) "
-                                           "VALUES (%1, 2026, 1, %2, '1', '%3')")
-                                .arg(9200 + i)
-                                .arg(200 + i)
-                                .arg(i));
+        db.executeImmediate(
+            QStringLiteral("INSERT INTO ANGEBOT (ID, JAHR, FIRMA, ANGEBOTNR, STATUS, DRUCKSTATUS) "
+                           "VALUES (%1, 2026, 1, %2, '1', '%3')")
+                .arg(9200 + i)
+                .arg(200 + i)
+                .arg(i));
     db.executeImmediate(s("INSERT INTO ANGEBOT (ID, JAHR, FIRMA, ANGEBOTNR, STATUS, DRUCKSTATUS) VALUES "
                           "(9208, 2026, 1, 208, '3', NULL)"));
     db.executeImmediate(s("INSERT INTO ANGEBOT (ID, JAHR, FIRMA, ANGEBOTNR, STATUS, DRUCKSTATUS) VALUES "
                           "(9209, 2026, 1, 209, '1', '')"));
     const char* const rows[] = {
-        "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (9201, '4020', 'E20', 1, 20)",
-        "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (9202, '4021', 'E10', 1, 10)",
+        "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (9201, '4020', 'E20', 1, "
+        "20)",
+        "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (9202, '4021', 'E10', 1, "
+        "10)",
         "INSERT INTO ANGEBOT (ID, JAHR, FIRMA, ANGEBOTNR, STATUS, DRUCKSTATUS, VARIANTE) VALUES "
         "(9210, 2025, 1, 210, '2', '0', 1)",
-        "INSERT INTO ANGEBOTSZEILE (ID, ANGEBOTID, KONTONAME, TARIFTYP, ISBRUTTO, HLPREIS, NLPREIS, MINDESTPREIS, "
+        "INSERT INTO ANGEBOTSZEILE (ID, ANGEBOTID, KONTONAME, TARIFTYP, ISBRUTTO, HLPREIS, NLPREIS, "
+        "MINDESTPREIS, "
         "ANZAHL, ZUSCHLAG, STK, GM, LFDNR, VARIANTE, EKPREIS, EKNEBENPREIS) VALUES "
         "(9211, 9210, 9201, 1, 0, 100, 0, 30, 2, 0, 1, 0, 1, 1, 40, 0)",
-        "INSERT INTO ANGEBOTSZEILE (ID, ANGEBOTID, KONTONAME, TARIFTYP, ISBRUTTO, HLPREIS, NLPREIS, MINDESTPREIS, "
+        "INSERT INTO ANGEBOTSZEILE (ID, ANGEBOTID, KONTONAME, TARIFTYP, ISBRUTTO, HLPREIS, NLPREIS, "
+        "MINDESTPREIS, "
         "ANZAHL, ZUSCHLAG, STK, GM, LFDNR, VARIANTE, EKPREIS, EKNEBENPREIS) VALUES "
         "(9212, 9210, 9202, 0, 0, 33.3333, 5, 0, 3, 10, 1, 2, 2, NULL, 10, 1)",
-        "INSERT INTO ANGEBOTSZEILE (ID, ANGEBOTID, KONTONAME, TARIFTYP, ISBRUTTO, HLPREIS, NLPREIS, MINDESTPREIS, "
+        "INSERT INTO ANGEBOTSZEILE (ID, ANGEBOTID, KONTONAME, TARIFTYP, ISBRUTTO, HLPREIS, NLPREIS, "
+        "MINDESTPREIS, "
         "ANZAHL, ZUSCHLAG, STK, GM, LFDNR, VARIANTE, EKPREIS, EKNEBENPREIS) VALUES "
         "(9213, 9210, 9201, 0, 0, 999, 0, 0, 1, 0, 1, 0, 3, 2, 500, 0)",
     };
@@ -139,13 +145,15 @@ TEST_F(FRAngebotTest, EveryBoxCombinationListsExactlyTheMatchingPrintStates)
                     bool passt = true;
                     const std::pair<Qt::CheckState, int> boxen[] = {{a, 1}, {b, 2}, {c, 4}};
                     for (const auto& [box, bit] : boxen)
-                        if (box != Qt::PartiallyChecked) passt &= ((state & bit) != 0) == (box == Qt::Checked);
+                        if (box != Qt::PartiallyChecked)
+                            passt &= ((state & bit) != 0) == (box == Qt::Checked);
                     if (passt) erwartet << id;
                 }
                 EXPECT_EQ(ids(), erwartet) << int(a) << int(b) << int(c);
-                const bool alleGrau = a == Qt::PartiallyChecked && b == Qt::PartiallyChecked &&
-                                      c == Qt::PartiallyChecked;
-                EXPECT_EQ(module->TAMaster->EffectiveSelectSQL().contains(s("Druckstatus, ''), 0) IN")), !alleGrau);
+                const bool alleGrau =
+                    a == Qt::PartiallyChecked && b == Qt::PartiallyChecked && c == Qt::PartiallyChecked;
+                EXPECT_EQ(module->TAMaster->EffectiveSelectSQL().contains(s("Druckstatus, ''), 0) IN")),
+                          !alleGrau);
             }
     EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join(u'\n'));
 }
@@ -166,8 +174,10 @@ TEST_F(FRAngebotTest, WorkedExampleAndTheInfoLabels)
         const char* gedruckt;
         const char* ungedruckt;
     } faelle[] = {
-        {wizard->CBAngebotJa, wizard->LblInfoAngebot, "(Nur gedruckte Angebote)", "(Nur ungedruckte Angebote)"},
-        {wizard->CBAuftragJa, wizard->LblInfoAuftrag, "(Nur gedruckte Aufträge)", "(Nur ungedruckte Aufträge)"},
+        {wizard->CBAngebotJa, wizard->LblInfoAngebot, "(Nur gedruckte Angebote)",
+         "(Nur ungedruckte Angebote)"},
+        {wizard->CBAuftragJa, wizard->LblInfoAuftrag, "(Nur gedruckte Aufträge)",
+         "(Nur ungedruckte Aufträge)"},
         {wizard->CBLieferscheinJa, wizard->LblInfoLieferschein, "(Nur gedruckte Liefers.)",
          "(Nur ungedruckte Liefers.)"},
     };
@@ -253,13 +263,16 @@ TEST_F(FRAngebotTest, SumsOfTheChosenVariantMatchTheServerFunction)
     const auto oracle = [this](const char* sql) {
         return committed(QString::fromLatin1(sql)).value(0).toDouble();
     };
-    const double netto = oracle("SELECT SUM(f_GetNewPreis(5, ISBRUTTO, 1, HLPREIS, NLPREIS, 0, STK, GM, ANZAHL, "
-                                "ZUSCHLAG)) FROM ANGEBOTSZEILE WHERE ID IN (9211, 9212)");
-    const double ust = oracle("SELECT SUM(f_GetNewPreis(5, Z.ISBRUTTO, 1, Z.HLPREIS, Z.NLPREIS, 0, Z.STK, Z.GM, "
-                              "Z.ANZAHL, Z.ZUSCHLAG) * K.UST_PROZ / 100) FROM ANGEBOTSZEILE Z JOIN KONTONAME K "
-                              "ON K.ID = Z.KONTONAME WHERE Z.ID IN (9211, 9212)");
-    const double ek = oracle("SELECT SUM(f_GetNewPreis(5, ISBRUTTO, 1, EKPREIS, EKNEBENPREIS, 0, STK, GM, ANZAHL, "
-                             "0)) FROM ANGEBOTSZEILE WHERE ID IN (9211, 9212)");
+    const double netto =
+        oracle("SELECT SUM(f_GetNewPreis(5, ISBRUTTO, 1, HLPREIS, NLPREIS, 0, STK, GM, ANZAHL, "
+               "ZUSCHLAG)) FROM ANGEBOTSZEILE WHERE ID IN (9211, 9212)");
+    const double ust =
+        oracle("SELECT SUM(f_GetNewPreis(5, Z.ISBRUTTO, 1, Z.HLPREIS, Z.NLPREIS, 0, Z.STK, Z.GM, "
+               "Z.ANZAHL, Z.ZUSCHLAG) * K.UST_PROZ / 100) FROM ANGEBOTSZEILE Z JOIN KONTONAME K "
+               "ON K.ID = Z.KONTONAME WHERE Z.ID IN (9211, 9212)");
+    const double ek =
+        oracle("SELECT SUM(f_GetNewPreis(5, ISBRUTTO, 1, EKPREIS, EKNEBENPREIS, 0, STK, GM, ANZAHL, "
+               "0)) FROM ANGEBOTSZEILE WHERE ID IN (9211, 9212)");
     EXPECT_GT(netto, 0);
     EXPECT_DOUBLE_EQ(report->TAMaster->FieldByName(s("NETTO"))->AsFloat(), netto);
     EXPECT_DOUBLE_EQ(report->TAMaster->FieldByName(s("UST"))->AsFloat(), ust);

@@ -1,15 +1,15 @@
 // The work orders on the work-list fixture: the order filter of the wizard as the orders it lists, the
 // list filter boxes of the billing window, the presets, the billing run with its counters, sums and
 // error lines, "Abbruch", "Mit Kehrung" and the line gross amounts.
-#include "customers/objects/ObjectClasses.h"
-#include "customers/persons/tests/ObjektListeFixture.h"
-#include "database/testing/ModuleDatabaseTest.h"
 #include "components/ZPButton.h"
 #include "components/ZPCheckComponents.h"
 #include "components/ZPDateEdit.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
+#include "customers/objects/ObjectClasses.h"
+#include "customers/persons/tests/ObjektListeFixture.h"
+#include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/ModuleRegistry.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPFilter.h"
@@ -24,12 +24,14 @@
 #include "tariffs/documents/DatenAuftrag.h"
 #include "tariffs/documents/TariffDocumentsClasses.h"
 
+#include "platform/core/BuildPaths.h"
+#include "platform/registry/Registry.h"
 #include <QCheckBox>
 #include <QDir>
 #include <QPointer>
-#include <QTest>
-#include "platform/core/BuildPaths.h"
 #include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 
@@ -59,9 +61,12 @@ const char* const kAuftragZeilen[] = {
     "'2026-03-15 08:00', 'A', 2)",
     "INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, DATUM, MITARBEITER, TERMINTYP) VALUES (9313, 'L2', 2026, "
     "'2026-04-01 08:00', 'A', 3)",
-    "INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, DATUM, MITARBEITER) VALUES (9314, 'L1', 2026, '2026-02-02', 'B')",
-    "INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, DATUM, MITARBEITER) VALUES (9315, 'L1', 2026, '2026-02-03', 'B')",
-    "INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, DATUM, MITARBEITER) VALUES (9316, 'L1', 2026, '2026-05-01', 'B')",
+    "INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, DATUM, MITARBEITER) VALUES (9314, 'L1', 2026, "
+    "'2026-02-02', 'B')",
+    "INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, DATUM, MITARBEITER) VALUES (9315, 'L1', 2026, "
+    "'2026-02-03', 'B')",
+    "INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, DATUM, MITARBEITER) VALUES (9316, 'L1', 2026, "
+    "'2026-05-01', 'B')",
     "INSERT INTO AUFTRAG (ID, JAHR, OBJEKT, KUNDE, FIRMA, STATUS, TERMINTYP, ERLEDIGTID, BISMONAT, ISBRUTTO, "
     "ERTRAGSGRUPPE) VALUES (9301, 2026, 'L1', 'K1', 0, 2, 2, 9310, 3, 0, 300001)",
     "INSERT INTO AUFTRAG (ID, JAHR, OBJEKT, KUNDE, FIRMA, STATUS, TERMINTYP, ERLEDIGTID, BISMONAT, ISBRUTTO, "
@@ -79,15 +84,20 @@ const char* const kAuftragZeilen[] = {
     "INSERT INTO AUFTRAG (ID, JAHR, OBJEKT, KUNDE, FIRMA, STATUS, TERMINTYP, ERLEDIGTID, BISMONAT, ISBRUTTO) "
     "VALUES (9308, 2026, 'L1', 'K1', 0, 7, 2, 9316, 12, 0)",
     // 100 at 20 % and 10.005 at 20 %; 40 at 10 %; 0.15 at 10 %; an extra line of 20 at 20 %
-    "INSERT INTO ARBEIT (ID, AUFTRAGID, KONTONAME, TARIFTYP, BEZEICHNUNG, HLPREIS, NLPREIS, ANZAHL, ZUSCHLAG, STK, "
+    "INSERT INTO ARBEIT (ID, AUFTRAGID, KONTONAME, TARIFTYP, BEZEICHNUNG, HLPREIS, NLPREIS, ANZAHL, "
+    "ZUSCHLAG, STK, "
     "GM, LFDNR) VALUES (9321, 9301, 150, 0, 'Reinigung', 100, 0, 1, 0, 1, 0, 1)",
-    "INSERT INTO ARBEIT (ID, AUFTRAGID, KONTONAME, TARIFTYP, BEZEICHNUNG, HLPREIS, NLPREIS, ANZAHL, ZUSCHLAG, STK, "
+    "INSERT INTO ARBEIT (ID, AUFTRAGID, KONTONAME, TARIFTYP, BEZEICHNUNG, HLPREIS, NLPREIS, ANZAHL, "
+    "ZUSCHLAG, STK, "
     "GM, LFDNR) VALUES (9322, 9301, 150, 0, 'Halber Cent', 10.005, 0, 1, 0, 1, 0, 2)",
-    "INSERT INTO ARBEIT (ID, AUFTRAGID, KONTONAME, TARIFTYP, BEZEICHNUNG, HLPREIS, NLPREIS, ANZAHL, ZUSCHLAG, STK, "
+    "INSERT INTO ARBEIT (ID, AUFTRAGID, KONTONAME, TARIFTYP, BEZEICHNUNG, HLPREIS, NLPREIS, ANZAHL, "
+    "ZUSCHLAG, STK, "
     "GM, LFDNR) VALUES (9323, 9302, 9310, 0, 'Kontrolle', 40, 0, 1, 0, 1, 0, 1)",
-    "INSERT INTO ARBEIT (ID, AUFTRAGID, KONTONAME, TARIFTYP, BEZEICHNUNG, HLPREIS, NLPREIS, ANZAHL, ZUSCHLAG, STK, "
+    "INSERT INTO ARBEIT (ID, AUFTRAGID, KONTONAME, TARIFTYP, BEZEICHNUNG, HLPREIS, NLPREIS, ANZAHL, "
+    "ZUSCHLAG, STK, "
     "GM, LFDNR) VALUES (9324, 9303, 9310, 0, 'Klein', 0.15, 0, 1, 0, 1, 0, 1)",
-    "INSERT INTO ARBEIT (ID, AUFTRAGID, KONTONAME, TARIFTYP, BEZEICHNUNG, HLPREIS, NLPREIS, ANZAHL, ZUSCHLAG, STK, "
+    "INSERT INTO ARBEIT (ID, AUFTRAGID, KONTONAME, TARIFTYP, BEZEICHNUNG, HLPREIS, NLPREIS, ANZAHL, "
+    "ZUSCHLAG, STK, "
     "GM, LFDNR, EXTRA) VALUES (9325, 9304, 150, 0, 'Extra', 20, 0, 1, 0, 1, 0, 1, 'J')",
 };
 
@@ -119,7 +129,8 @@ public:
     {
         ModuleDatabaseTest::SetUpTestSuite();
         for (const char* sql : kObjektListeFixture)
-            if (QByteArray(sql) != "DELETE FROM LISTE_LOG") temp->db().executeImmediate(QString::fromUtf8(sql));
+            if (QByteArray(sql) != "DELETE FROM LISTE_LOG")
+                temp->db().executeImmediate(QString::fromUtf8(sql));
         for (const char* sql : kAuftraege)
             temp->db().executeImmediate(QString::fromUtf8(sql));
     }
@@ -134,9 +145,8 @@ public:
         RegisterObjectClasses();
         RegisterTariffDocumentsClasses();
         RegisterReportModules();
-        RegisterAuftragVerrechnetAnzeige(QStringLiteral("TMSAuftragVerrechnet"), [this](QWidget*) {
-            return new Anzeige(&anzeige);
-        });
+        RegisterAuftragVerrechnetAnzeige(QStringLiteral("TMSAuftragVerrechnet"),
+                                         [this](QWidget*) { return new Anzeige(&anzeige); });
     }
     void TearDown() override
     {
@@ -185,7 +195,10 @@ public:
         wizard->OpenSelection();
         return ids(module.data());
     }
-    int status(int id) { return committed(s("SELECT STATUS FROM AUFTRAG WHERE ID = %1").arg(id)).value(0).toInt(); }
+    int status(int id)
+    {
+        return committed(s("SELECT STATUS FROM AUFTRAG WHERE ID = %1").arg(id)).value(0).toInt();
+    }
 
     Ergebnisse anzeige;
     QPointer<TDMFRAuftrag> module;
@@ -201,9 +214,15 @@ TEST_F(FRAuftragTest, OrderFilterListsTheOrdersOfEachChoice)
         QList<int> erwartet;
     } faelle[] = {
         {"defaults", nullptr, {9301, 9302, 9303, 9304, 9308}},
-        {"billed too", [](TWIZAuftrag* w) { w->CBAVerrechnet->setChecked(true); }, {9301, 9302, 9303, 9304, 9306, 9308}},
-        {"cancelled too", [](TWIZAuftrag* w) { w->CBAStorniert->setChecked(true); }, {9301, 9302, 9303, 9304, 9305, 9308}},
-        {"not only done", [](TWIZAuftrag* w) { w->CBAErledigt->setChecked(false); }, {9301, 9302, 9303, 9304, 9307, 9308}},
+        {"billed too",
+         [](TWIZAuftrag* w) { w->CBAVerrechnet->setChecked(true); },
+         {9301, 9302, 9303, 9304, 9306, 9308}},
+        {"cancelled too",
+         [](TWIZAuftrag* w) { w->CBAStorniert->setChecked(true); },
+         {9301, 9302, 9303, 9304, 9305, 9308}},
+        {"not only done",
+         [](TWIZAuftrag* w) { w->CBAErledigt->setChecked(false); },
+         {9301, 9302, 9303, 9304, 9307, 9308}},
         {"cash", [](TWIZAuftrag* w) { w->CBABar->setChecked(true); }, {9304}},
         {"extra lines", [](TWIZAuftrag* w) { w->CBAExtra->setChecked(true); }, {9304}},
         {"sweeps", [](TWIZAuftrag* w) { w->CBAArt->SetItemIndex(0); }, {9302}},
@@ -406,13 +425,22 @@ TEST_F(FRAuftragTest, ListFilterBoxesOfTheBillingWindow)
         const char* verrechnetText;
         QList<int> erwartet;
     } faelle[] = {
-        {Qt::PartiallyChecked, Qt::PartiallyChecked, "Bar bezahlte Aufträge", "Bereits verrechnete",
+        {Qt::PartiallyChecked,
+         Qt::PartiallyChecked,
+         "Bar bezahlte Aufträge",
+         "Bereits verrechnete",
          {9301, 9302, 9303, 9304, 9306, 9308}},
         {Qt::Checked, Qt::PartiallyChecked, "Nur Barzahlungen", "Bereits verrechnete", {9304}},
-        {Qt::Unchecked, Qt::PartiallyChecked, "Keine Barzahlungen", "Bereits verrechnete",
+        {Qt::Unchecked,
+         Qt::PartiallyChecked,
+         "Keine Barzahlungen",
+         "Bereits verrechnete",
          {9301, 9302, 9303, 9306, 9308}},
         {Qt::PartiallyChecked, Qt::Checked, "Bar bezahlte Aufträge", "Nur bereits verrechnete", {9306, 9308}},
-        {Qt::PartiallyChecked, Qt::Unchecked, "Bar bezahlte Aufträge", "Nur nicht verrechnete",
+        {Qt::PartiallyChecked,
+         Qt::Unchecked,
+         "Bar bezahlte Aufträge",
+         "Nur nicht verrechnete",
          {9301, 9302, 9303, 9304}},
     };
     for (const auto& f : faelle) {
@@ -454,6 +482,68 @@ TEST_F(FRAuftragTest, BillingWindowAsScreenshot)
     EXPECT_EQ(ids(module.data()), (QList<int>{9303, 9304}));
     // the list page shows the current order in the order window, which is not built here
     EXPECT_EQ(boxes, QStringList{s("Diese Funktion ist in dieser Version noch nicht verfügbar.")});
+}
+
+TEST_F(FRAuftragTest, BillingWindowKeepsItsFormValues)
+{
+    QTemporaryDir registry;
+    Registry::setRootFolder(RegistryRoot::CurrentUser, registry.path().toStdString());
+    {
+        QPointer<TWIZAuftragVerrechnen> w = TFOVater::CreateForm<TWIZAuftragVerrechnen>();
+        w->RestorePlacement();
+        EXPECT_EQ(w->CBAFBar->checkState(), Qt::PartiallyChecked) << "defaults before anything was stored";
+        EXPECT_TRUE(w->CBAErledigt->isChecked());
+        w->UDKreis->setValue(3);
+        w->CBAFBar->setCheckState(Qt::Unchecked);
+        w->CBAFVerrechnet->setCheckState(Qt::Checked);
+        w->CBAArt->SetItemIndex(0);
+        w->CBABar->setChecked(true);
+        w->CBAErledigt->setChecked(false);
+        w->CBAErtragNicht->setChecked(true);
+        w->CBAErtragsgruppe->SetText(s("Sonderarbeit"));
+        w->SavePlacement();
+        delete w.data();
+    }
+    QPointer<TWIZAuftragVerrechnen> w = TFOVater::CreateForm<TWIZAuftragVerrechnen>();
+    wizard = w.data();
+    w->RestorePlacement();
+    EXPECT_EQ(w->UDKreis->value(), 3);
+    EXPECT_EQ(w->EDKreis->text(), s("3"));
+    EXPECT_EQ(w->CBAFBar->checkState(), Qt::Unchecked);
+    EXPECT_EQ(w->CBAFVerrechnet->checkState(), Qt::Checked);
+    EXPECT_EQ(w->CBAArt->GetItemIndex(), 0);
+    EXPECT_TRUE(w->CBABar->isChecked());
+    EXPECT_FALSE(w->CBAErledigt->isChecked());
+    EXPECT_TRUE(w->CBAErtragNicht->isChecked());
+    EXPECT_EQ(w->CBAErtragsgruppe->Text(), s("Sonderarbeit"));
+    delete wizard.data();
+    Registry::setRootFolder(RegistryRoot::CurrentUser, "");
+}
+
+TEST_F(FRAuftragTest, ErstellenAsksBeforeBillingTheListedOrders)
+{
+    TWIZAuftrag* w = openWizard();
+    w->UpDownBisMon->setValue(12);
+    w->EDRech1->SetDate(QDate(2026, 6, 30));
+    w->EDRech1Exit();
+    w->CBABar->setChecked(true);
+    ASSERT_EQ(listed(), QList<int>{9304});
+    answer = mrCancel;
+    w->BtnErstellenClick();
+    EXPECT_EQ(boxes, QStringList{s("Alle angezeigten Aufträge verrechnen?")});
+    EXPECT_EQ(status(9304), 3) << "Cancel bills nothing";
+    EXPECT_TRUE(anzeige.ergebnisse.isEmpty());
+    answer = mrOk;
+    w->BtnErstellenClick();
+    ASSERT_EQ(anzeige.ergebnisse.size(), 1);
+    EXPECT_EQ(anzeige.ergebnisse.at(0).Auftraege, 1);
+    EXPECT_EQ(status(9304), 6);
+    EXPECT_EQ(
+        committed(
+            s("SELECT R.FAELLIG FROM RECHNUNG R JOIN AUFTRAG A ON A.RECHNUNGID = R.ID WHERE A.ID = 9304"))
+            .value(0)
+            .toDate(),
+        QDate(2026, 7, 14));
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 // The tariff list on a schema database: the wizard's conditions as the list they give, the price
 // filter, the gross display of option 77 and the two price-column functions.
-#include "database/testing/ModuleDatabaseTest.h"
 #include "components/ZPCheckComponents.h"
 #include "components/ZPDateEdit.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
+#include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/ClassRegistry.h"
 #include "foundation/ModuleRegistry.h"
 #include "foundation/TariffVocabulary.h"
@@ -27,20 +27,28 @@ namespace {
 
 const char* const kTarifRows[] = {
     "UPDATE OR INSERT INTO PREISKLASSE (ID, NAME) VALUES (1, 'Sonder')",
-    "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (9101, '4010', 'Erlöse 20', 1, 20)",
-    "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (9102, '4011', 'Erlöse 10', 1, 10)",
+    "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (9101, '4010', 'Erlöse 20', "
+    "1, 20)",
+    "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (9102, '4011', 'Erlöse 10', "
+    "1, 10)",
     "INSERT INTO PERSON (ID, NAME1) VALUES (9101, 'Maier')",
-    "INSERT INTO ADRESSBUCH (ID, PERSON, BEZEICHNUNG, EINTRAGSTYP) VALUES (9101, 9101, 'Lieferant Maier', 'Lieferant')",
+    "INSERT INTO ADRESSBUCH (ID, PERSON, BEZEICHNUNG, EINTRAGSTYP) VALUES (9101, 9101, 'Lieferant Maier', "
+    "'Lieferant')",
     "INSERT INTO TARIF (TARIFNR, ID, NAME, GRUPPENTEXT, KATEGORIE, FILTERNR, ARTIKELMATCHCODE, AKTIVIERT, "
-    "TARIFTYP, KONTONAME, ARTTXT1, ORGTXT1) VALUES ('T1', 9101, 'Fangkehrung', 'G1', 'A', 1, 'O''BRIEN', 'J', 1, "
+    "TARIFTYP, KONTONAME, ARTTXT1, ORGTXT1) VALUES ('T1', 9101, 'Fangkehrung', 'G1', 'A', 1, 'O''BRIEN', "
+    "'J', 1, "
     "9101, 'Rohr', 'Ofen')",
-    "INSERT INTO TARIF (TARIFNR, ID, NAME, NAMEKEHRBUCH, GRUPPENTEXT, KATEGORIE, FILTERNR, AKTIVIERT, TARIFTYP, "
+    "INSERT INTO TARIF (TARIFNR, ID, NAME, NAMEKEHRBUCH, GRUPPENTEXT, KATEGORIE, FILTERNR, AKTIVIERT, "
+    "TARIFTYP, "
     "KONTONAME, LIEFERID) VALUES ('T2', 9102, 'Messung', 'Kehrung', 'G2', 'B', 2, 'J', 2, 9102, 9101)",
     "INSERT INTO TARIF (TARIFNR, ID, NAME, GRUPPENTEXT, KATEGORIE, FILTERNR, AKTIVIERT, TARIFTYP, KONTONAME) "
     "VALUES ('T3', 9103, 'Alt', 'G3', 'C', 3, 'N', 0, 9101)",
-    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES (9101, 'T1', 0, '1.1.2025', 10)",
-    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES (9102, 'T1', 0, '1.1.2026', 12)",
-    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES (9103, 'T1', 1, '1.1.2026', 15)",
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES (9101, 'T1', 0, '1.1.2025', "
+    "10)",
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES (9102, 'T1', 0, '1.1.2026', "
+    "12)",
+    "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) VALUES (9103, 'T1', 1, '1.1.2026', "
+    "15)",
     "INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG, MINDESTBETRAG) "
     "VALUES (9104, 'T2', 0, '1.6.2026', 10, 5)",
 };
@@ -136,19 +144,54 @@ TEST_F(FRTarifTest, EachChoiceAndTextFilterGivesItsTariffs)
         {"group range, active", 2, "G2", "G3", nullptr, Qt::Unchecked, {s("T2")}},
         {"group range, all", 2, "G2", "G3", nullptr, Qt::PartiallyChecked, {s("T2"), s("T3")}},
         {"category from B on", 3, "B", "A", nullptr, Qt::PartiallyChecked, {s("T2"), s("T3")}},
-        {"filter number", 0, "", "", [](TWIZFRTarif* w) { w->EDFilter->setText(s("2")); }, Qt::Unchecked,
+        {"filter number",
+         0,
+         "",
+         "",
+         [](TWIZFRTarif* w) { w->EDFilter->setText(s("2")); },
+         Qt::Unchecked,
          {s("T2")}},
-        {"apostrophe", 0, "", "", [](TWIZFRTarif* w) { w->EDMatchcode->setText(s("o'b")); }, Qt::Unchecked,
+        {"apostrophe",
+         0,
+         "",
+         "",
+         [](TWIZFRTarif* w) { w->EDMatchcode->setText(s("o'b")); },
+         Qt::Unchecked,
          {s("T1")}},
-        {"name anywhere", 0, "", "", [](TWIZFRTarif* w) { w->EDBezeichnung->setText(s("kehr")); },
-         Qt::Unchecked, {s("T1"), s("T2")}},
-        {"name at a word start", 0, "", "", [](TWIZFRTarif* w) { w->EDBezeichnung->setText(s(" kehr")); },
-         Qt::Unchecked, {s("T2")}},
-        {"supplier", 0, "", "", [](TWIZFRTarif* w) { w->EDLieferant->setText(s("maier")); }, Qt::Unchecked,
+        {"name anywhere",
+         0,
+         "",
+         "",
+         [](TWIZFRTarif* w) { w->EDBezeichnung->setText(s("kehr")); },
+         Qt::Unchecked,
+         {s("T1"), s("T2")}},
+        {"name at a word start",
+         0,
+         "",
+         "",
+         [](TWIZFRTarif* w) { w->EDBezeichnung->setText(s(" kehr")); },
+         Qt::Unchecked,
          {s("T2")}},
-        {"article text", 0, "", "", [](TWIZFRTarif* w) { w->EDArt1->setText(s("rohr")); }, Qt::Unchecked,
+        {"supplier",
+         0,
+         "",
+         "",
+         [](TWIZFRTarif* w) { w->EDLieferant->setText(s("maier")); },
+         Qt::Unchecked,
+         {s("T2")}},
+        {"article text",
+         0,
+         "",
+         "",
+         [](TWIZFRTarif* w) { w->EDArt1->setText(s("rohr")); },
+         Qt::Unchecked,
          {s("T1")}},
-        {"category text", 0, "", "", [](TWIZFRTarif* w) { w->EDKat1->setText(s("ofen")); }, Qt::Unchecked,
+        {"category text",
+         0,
+         "",
+         "",
+         [](TWIZFRTarif* w) { w->EDKat1->setText(s("ofen")); },
+         Qt::Unchecked,
          {s("T1")}},
         {"only deactivated", 0, "", "", nullptr, Qt::Checked, {s("T3")}},
         {"all tariffs", 0, "", "", nullptr, Qt::PartiallyChecked, {s("T1"), s("T2"), s("T3")}},
