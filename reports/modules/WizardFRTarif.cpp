@@ -1,5 +1,6 @@
 #include "reports/modules/WizardFRTarif.h"
 
+#include "components/ZPButton.h"
 #include "components/ZPCheckComponents.h"
 #include "components/ZPDateEdit.h"
 #include "components/ZPEditComponents.h"
@@ -35,6 +36,9 @@ QString tarifDatumText(const QDate& d)
 TWIZFRTarif::TWIZFRTarif(QWidget* owner, const QString& name) : TWIZAuswahl(owner, name)
 {
     setWindowTitle(QStringLiteral("Tarifliste"));
+    // the list is only printed
+    BtnErstellen->setProperty("Tag", 1);
+    BtnErstellen->hide();
     RGAuswahl->SetItems({QStringLiteral("Alle Tarife"), QStringLiteral("Von - Bis Tarifnummer"),
                          QStringLiteral("Von - Bis Tarifgruppe"), QStringLiteral("Nach Kategorie")});
     RGAuswahl->SetItemIndex(0);

@@ -1,5 +1,6 @@
 // The tariff list on a schema database: the wizard's conditions as the list they give, the price
 // filter, the gross display of option 77 and the two price-column functions.
+#include "components/ZPButton.h"
 #include "components/ZPCheckComponents.h"
 #include "components/ZPDateEdit.h"
 #include "components/ZPEditComponents.h"
@@ -19,7 +20,11 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QDir>
 #include <QPointer>
+#include <QTest>
+#include "components/ZPPageControl.h"
+#include "platform/core/BuildPaths.h"
 #include <QRegularExpression>
 #include <memory>
 
@@ -304,6 +309,26 @@ TEST_F(FRTarifTest, PriceColumnFunctionsNameAndReadTheColumnOfTheType)
     for (const auto& [decl, help] : module->UserFunctionList())
         declared |= decl.contains(s("UF_PreisWert")) && help.contains(s("bundesländerspez"));
     EXPECT_TRUE(declared);
+}
+
+TEST_F(FRTarifTest, DetailsPageAsScreenshot)
+{
+    const QString folder = ruvexa::BuildBinaryDir() + s("/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    open();
+    wizard->resize(1366, 768);
+    wizard->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard));
+    wizard->StartForReport(1);
+    wizard->PM->SetActivePage(wizard->TSFilter);
+    wizard->CBGueltigVon->setChecked(true);
+    wizard->CBGueltigVonClick();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(wizard->PM->ActivePage(), wizard->TSFilter);
+    EXPECT_TRUE(wizard->GBGueltigkeit->isVisible());
+    EXPECT_FALSE(wizard->BtnErstellen->isVisible());
+    ASSERT_TRUE(wizard->grab().save(folder + s("/tarifliste-details.png")));
+    EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join(u'\n'));
 }
 
 } // namespace
