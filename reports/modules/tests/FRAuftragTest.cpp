@@ -10,6 +10,7 @@
 #include "customers/objects/ObjectClasses.h"
 #include "customers/persons/tests/ObjektListeFixture.h"
 #include "database/testing/ModuleDatabaseTest.h"
+#include "foundation/ConnectionGlobals.h"
 #include "foundation/ModuleRegistry.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPFilter.h"
@@ -544,6 +545,20 @@ TEST_F(FRAuftragTest, ErstellenAsksBeforeBillingTheListedOrders)
             .value(0)
             .toDate(),
         QDate(2026, 7, 14));
+}
+
+TEST_F(FRAuftragTest, FlatAmountIsGrossAtTheInstallationsRate)
+{
+    execute("UPDATE OBJEKT_JAHR SET PAUSCHALBETRAG = 100 WHERE OBJEKT = 'L2' AND JAHR = 2026");
+    for (double ust : {20.0, 13.0}) {
+        SetInstallationUstProz(ust);
+        TDMFRAuftrag* m = make(s("9303"));
+        ASSERT_EQ(ids(m), QList<int>{9303});
+        EXPECT_NEAR(m->TAMaster->FieldByName(s("PAUSCHALBETRAG"))->AsFloat(), 100 * (1 + ust / 100), 1e-9)
+            << ust;
+    }
+    SetInstallationUstProz(20);
+    execute("UPDATE OBJEKT_JAHR SET PAUSCHALBETRAG = NULL WHERE OBJEKT = 'L2' AND JAHR = 2026");
 }
 
 } // namespace

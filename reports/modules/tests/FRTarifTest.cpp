@@ -18,14 +18,14 @@
 #include "reports/modules/WizardFRTarif.h"
 #include "shell/core/OptionsRegistry.h"
 
-#include <QCheckBox>
-#include <QLabel>
-#include <QDir>
-#include <QPointer>
-#include <QTest>
 #include "components/ZPPageControl.h"
 #include "platform/core/BuildPaths.h"
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QTest>
 #include <memory>
 
 namespace {
