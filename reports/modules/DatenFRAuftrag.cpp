@@ -92,6 +92,8 @@ QString TDMFRAuftrag::MasterSQL()
                           "AU.TERMINTYP, "
                           "AU.ISBRUTTO, AU.VONMONAT, AU.BISMONAT, AU.BEZAHLT, AU.KASSAKONTO, AU.STATUS, "
                           "AU.OBJEKT AS NUMMER, "
+                          // the invoice writer bills a sweep order through the property of this row
+                          "OB.BEWOHNER AS PID, "
                           "(SELECT SUM(") +
            preis +
            QStringLiteral(
