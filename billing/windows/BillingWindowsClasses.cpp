@@ -14,8 +14,35 @@
 #include "billing/windows/FrameRechNr.h"
 #include "billing/windows/MsgAuftragVerrechnet.h"
 #include "billing/windows/MsgStorno.h"
+#include "reports/modules/AuftragVerrechnetAnzeige.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/FormVater.h"
+
+namespace {
+
+// The result of the order billing run as the report modules ask for it.
+class AuftragVerrechnetFenster : public IAuftragVerrechnetAnzeige
+{
+public:
+    explicit AuftragVerrechnetFenster(QWidget* owner) : m_owner(owner) {}
+    void Zeigen(const TAuftragVerrechnetErgebnis& Ergebnis, const QStringList& Fehler) override
+    {
+        TMSAuftragVerrechnet fenster(m_owner);
+        TAuftragErgebnis e;
+        e.Auftraege = Ergebnis.Auftraege;
+        e.Sonderarbeiten = Ergebnis.Sonderarbeiten;
+        e.Fehler = Ergebnis.Fehler;
+        e.Auftragssumme = Ergebnis.Auftragssumme;
+        e.Rechnungssumme = Ergebnis.Rechnungssumme;
+        TMSAuftragVerrechnet::ShowErgebnis(&fenster, e, Fehler);
+        fenster.exec();
+    }
+
+private:
+    QWidget* m_owner;
+};
+
+} // namespace
 
 void RegisterBillingWindowsClasses()
 {
@@ -60,4 +87,8 @@ void RegisterBillingWindowsClasses()
     // The invoice administration for the window factory, and the number frame of the selection wizards.
     RegisterRechnungVerwaltung();
     RegisterRechNrFrame();
+    // The result window of the order billing run, for the report modules.
+    RegisterAuftragVerrechnetAnzeige(
+        QStringLiteral("TMSAuftragVerrechnet"),
+        [](QWidget* owner) -> IAuftragVerrechnetAnzeige* { return new AuftragVerrechnetFenster(owner); });
 }

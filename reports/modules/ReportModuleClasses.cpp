@@ -54,6 +54,7 @@ void registerRechnungModules()
 }
 
 } // namespace
+#include "reports/modules/TarifAuftragClasses.h"
 
 void RegisterReportModules()
 {
@@ -97,6 +98,7 @@ void RegisterReportModules()
     // the invoice modules: the print variants by DMTYP, the list actions, the customer and object invoice
     // filters and the template source by name
     registerRechnungModules();
+    RegisterTarifAuftragClasses();
 }
 
 void UnregisterReportModules()
@@ -118,4 +120,5 @@ void UnregisterReportModules()
         UnregisterModuleClass(name);
     for (const QString& name : rechnungReportModuleNames())
         RegisterReportModuleClass(name, {});
+    UnregisterTarifAuftragClasses();
 }

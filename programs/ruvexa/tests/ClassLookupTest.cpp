@@ -21,6 +21,7 @@
 #include "reports/druck/DruckSeams.h"
 #include "reports/engine/ReportClassRegistry.h"
 #include "reports/engine/TDMFRBasis.h"
+#include "reports/modules/AuftragVerrechnetAnzeige.h"
 #include "shell/app/TCTInit.h"
 #include "shell/app/TCTRuvexa.h"
 #include "shell/app/TMFTables.h"
@@ -204,12 +205,10 @@ const ClassLookup kClassLookups[] = {
     {"reports/engine", REGISTRY(TReportDataReaderCreator), "TDMLeseWSQReport", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFR", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFRAllesRechnung", nullptr},
-    {"reports/engine", REPORT_MODULE, "TDMFRAngebot",
-     "report data modules and print wizards (offer report module), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRAngebot", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFRArbeitsliste",
      "report data modules and print wizards (day-list and work-list report modules), not built yet"},
-    {"reports/engine", REPORT_MODULE, "TDMFRAuftrag",
-     "report data modules and print wizards (order report module), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRAuftrag", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFRBasis", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFRBuchung",
      "report data modules and print wizards (bookkeeping report modules), not built yet"},
@@ -244,14 +243,11 @@ const ClassLookup kClassLookups[] = {
      "report data modules and print wizards (sweep-calendar report module), not built yet"},
     {"reports/engine", REPORT_MODULE, "TDMFRTageslisteZeit",
      "report data modules and print wizards (day-list report modules), not built yet"},
-    {"reports/engine", REPORT_MODULE, "TDMFRTarif",
-     "report data modules and print wizards (tariff report module), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRTarif", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFRTermin",
      "report data modules and print wizards (appointment report module), not built yet"},
-    {"reports/engine", REPORT_WIZARD, "TWIZAuftrag",
-     "report data modules and print wizards (order wizards), not built yet"},
-    {"reports/engine", REPORT_WIZARD, "TWIZFRAngebot",
-     "report data modules and print wizards (offer wizard), not built yet"},
+    {"reports/engine", REPORT_WIZARD, "TWIZAuftrag", nullptr},
+    {"reports/engine", REPORT_WIZARD, "TWIZFRAngebot", nullptr},
     {"reports/engine", REPORT_WIZARD, "TWIZFRKehrkalender",
      "report data modules and print wizards (sweep-calendar wizard), not built yet"},
     {"reports/engine", REPORT_WIZARD, "TWIZFRMahnliste",
@@ -261,8 +257,7 @@ const ClassLookup kClassLookups[] = {
     {"reports/engine", REPORT_WIZARD, "TWIZFROP",
      "report data modules and print wizards (dunning wizards), not built yet"},
     {"reports/engine", REPORT_WIZARD, "TWIZFRObjekt", nullptr},
-    {"reports/engine", REPORT_WIZARD, "TWIZFRTarif",
-     "report data modules and print wizards (tariff wizard), not built yet"},
+    {"reports/engine", REPORT_WIZARD, "TWIZFRTarif", nullptr},
     {"reports/engine", REPORT_WIZARD, "TWIZJournal",
      "billing and receivables (journal wizards), not built yet"},
     {"reports/engine", REPORT_WIZARD, "TWIZKundenAuswahl", nullptr},
@@ -398,8 +393,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TFOUpdateLaden",
      "administration and update client (manual update packages window), not built yet"},
     {"shell/app", WINDOW, "TLISuchtabelle", nullptr},
-    {"shell/app", WINDOW, "TWIZAuftragVerrechnen",
-     "report data modules and print wizards (order billing run), not built yet"},
+    {"shell/app", WINDOW, "TWIZAuftragVerrechnen", nullptr},
     {"shell/app", WINDOW, "TWIZExtrarechnung",
      "billing and receivables (extra invoice wizard), not built yet"},
     {"shell/app", WINDOW, "TWIZFRMahnungStornieren",
@@ -507,6 +501,11 @@ const ClassLookup kClassLookups[] = {
     {"reports/modules", MODULE, "TDMFRRechnungFuerObjekt", nullptr},
     {"reports/modules", MODULE, "TDMFRRechnungFuerKunde", nullptr},
     {"reports/modules", MODULE, "TDMFRRechnungSrc", nullptr},
+    // reports/modules: the offer wizard's lookup and frames, the order billing run's result window
+    {"reports/modules", REGISTRY(TLookupModuleCreator), "TDMWZAngebot", nullptr},
+    {"reports/modules", REGISTRY(TRechNrFrameCreator), "TFRRechNrAuswahl", nullptr},
+    {"reports/modules", REGISTRY(TDatumFrameCreator), "TFRDatumAuswahl", nullptr},
+    {"reports/modules", REGISTRY(TAuftragVerrechnetCreator), "TMSAuftragVerrechnet", nullptr},
 };
 
 #undef MODULE

@@ -216,7 +216,9 @@ TEST_F(ProgramTest, ShippedReportsReachTheConfigurationOnceAndTheStartImportsThe
                           "Kehrliste/1000310/310/4", "Kehrbuch/1000311/311/4",
                           "Kehrbuch Fänge/1000312/312/4", "Kehrbuch mit Rechnungen/1000350/350/4",
                           "Rechnung/1000710/710/4", "Rechnung mit Preisberechnung/1000711/711/4",
-                          "Rechnung je Partei/1000715/715/4"}));
+                          "Rechnung je Partei/1000715/715/4", "Tarifliste/1000910/910/4",
+                          "Angebot/1001400/1400/4", "Auftrag/1001401/1400/4", "Lieferschein/1001402/1400/4",
+                          QString::fromUtf8("Aufträge/1001700/1700/4")}));
         db.detach();
     }
     ASSERT_EQ(run(ruvexa::BuiltFile(RVDEFAULTCONFIG), defaultConfigArgs()), 0);
