@@ -830,9 +830,10 @@ void TDMBasisLoadObjekte::KZChange(data::Field& Sender)
 {
     if (Sender.AsBoolean()) return;
     const int monat = Sender.FieldName().mid(2).toInt();
-    const QStringList tage = NamedValue(MALeistung, "KEHRTAG").toString().split(u'+');
-    // A month that already has a sweep day stays on.
-    if (monat >= 1 && monat < tage.size() && !tage.at(monat).trimmed().isEmpty()) Sender.SetValue(true);
+    // The month-th "+"-separated field (the first one before the first "+"); a month that already has
+    // a sweep day stays on.
+    const QString tag = NamedValue(MALeistung, "KEHRTAG").toString().split(u'+').value(monat - 1).trimmed();
+    if (monat >= 1 && !tag.isEmpty()) Sender.SetValue(true);
 }
 
 void TDMBasisLoadObjekte::KZValidate(data::Field& Sender)
@@ -888,18 +889,27 @@ void TDMBasisLoadObjekte::SaveExtern(const QString& FileName)
 void TDMBasisLoadObjekte::ReadExternTable(const QString& FileName, const QList<data::FieldDef>& Defs,
                                           TZPMemoryData& Result)
 {
-    if (!QFileInfo::exists(FileName))
+    QFile datei(FileName);
+    if (!datei.exists())
         throw ERuVexaError(QStringLiteral("Die Datei %1 wurde nicht gefunden.").arg(QDir::toNativeSeparators(FileName)));
+    if (!datei.open(QIODevice::ReadOnly))
+        throw ERuVexaError(QStringLiteral("Die Datei %1 kann nicht gelesen werden:\n%2")
+                               .arg(QDir::toNativeSeparators(FileName), datei.errorString()));
+    ReadExternBytes(datei.readAll(), QDir::toNativeSeparators(FileName), Defs, Result);
+}
+
+void TDMBasisLoadObjekte::ReadExternBytes(const QByteArray& Bytes, const QString& Name,
+                                          const QList<data::FieldDef>& Defs, TZPMemoryData& Result)
+{
     setStructure(&Result, Defs);
     Result.Open();
     TCSVHandler leser;
     leser.SetTrennzeichen(u';');
-    leser.SetFilename(FileName);
     try {
-        leser.Open();
+        leser.OpenBytes(Bytes);
     } catch (const std::exception& e) {
-        throw ERuVexaError(QStringLiteral("Die Datei %1 kann nicht gelesen werden:\n%2")
-                               .arg(QDir::toNativeSeparators(FileName), QString::fromUtf8(e.what())));
+        throw ERuVexaError(
+            QStringLiteral("Die Datei %1 kann nicht gelesen werden:\n%2").arg(Name, QString::fromUtf8(e.what())));
     }
     // Columns by name without regard to case, the names with or without their quotes.
     QStringList kopf;
@@ -926,7 +936,7 @@ void TDMBasisLoadObjekte::ReadExternTable(const QString& FileName, const QList<d
             if (!passt) {
                 Result.Cancel();
                 throw ERuVexaError(QStringLiteral("Die Datei %1 enthält in Zeile %2 im Feld %3 einen ungültigen Wert: %4")
-                                       .arg(QDir::toNativeSeparators(FileName))
+                                       .arg(Name)
                                        .arg(zeile)
                                        .arg(f->FieldName(), wert));
             }

@@ -108,6 +108,10 @@ public:
     // The text of a field's value in the exchange files, and back; false when the field cannot take it.
     static QString ExternText(const data::Field& Field);
     static bool SetExternText(data::Field& Field, const QString& Text);
+    // Reads an exchange file's bytes into a new table of those fields; raises ERuVexaError naming the
+    // file (Name), the line and the field of a value that does not fit.
+    static void ReadExternBytes(const QByteArray& Bytes, const QString& Name, const QList<data::FieldDef>& Defs,
+                                TZPMemoryData& Result);
     // True when a load ran to its end (false after a cancel between objects).
     bool LoadComplete() const { return m_loadComplete; }
 
@@ -117,9 +121,10 @@ protected:
     void ReadExternTable(const QString& FileName, const QList<data::FieldDef>& Defs, TZPMemoryData& Result);
     void WriteExternTable(const QString& FileName, TZPMemoryData* Table);
 
+    static void setStructure(TZPMemoryData* Table, const QList<data::FieldDef>& Defs);
+
 private:
     static QList<data::FieldDef> sourceDefinitions(data::DataSet* Source);
-    static void setStructure(TZPMemoryData* Table, const QList<data::FieldDef>& Defs);
     void buildMemoryTable(TZPMemoryData* Table, data::DataSet* Source);
     void copyRecord(data::DataSet& From, data::DataSet& To, bool SkipNotCopied);
     void restoreAfterLoad();

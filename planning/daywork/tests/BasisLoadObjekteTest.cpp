@@ -417,3 +417,125 @@ TEST_F(BasisLoadObjekteTest, ABrokenFileOfTheSetLoadsNothing)
     QFile::remove(dir.path() + ls("/liste.vx3"));
     EXPECT_THROW(zweiter->LoadExtern(dir.path() + ls("/liste.vx1")), ERuVexaError);
 }
+
+TEST_F(BasisLoadObjekteTest, UnsavedChangesAreAskedForAndCancelChangesNothing)
+{
+    kehrliste(dm);
+    const int zeilen = dm->MAObjekt->RecordCount();
+    dm->SetModified(true);
+    answer = mrCancel;
+    EXPECT_FALSE(dm->CheckSaved());
+    EXPECT_EQ(boxes, QStringList{ls("Änderungen nicht gespeichert!\n\rJetzt speichern ?")});
+    EXPECT_FALSE(dm->PrepareTagesliste(true)) << "a cancelled question keeps the list";
+    EXPECT_EQ(dm->MAObjekt->RecordCount(), zeilen);
+    boxes.clear();
+    dm->Undo();
+    EXPECT_EQ(boxes, QStringList{ls("ACHTUNG: Änderungen werden NICHT gespeichert !")});
+    EXPECT_TRUE(dm->UpdatesPending()) << "Cancel on the warning keeps the changes";
+    answer = mrNo;
+    boxes.clear();
+    // No: the changes are undone (the warning is answered by the same box stand-in) and the list reloads.
+    answer = mrOk;
+    dm->Undo();
+    EXPECT_FALSE(dm->UpdatesPending());
+    EXPECT_TRUE(dm->CheckSaved());
+}
+
+TEST_F(BasisLoadObjekteTest, ContactParametersComeFromTheSelectionAnswerOrTheDefaults)
+{
+    QVariantList antwortWerte;
+    TZPMessageSource auswahl(nullptr, bus.get());
+    auswahl.SetOnMessage([&](TZPMessage& m) {
+        if (m.Msg == MSG_GET_SELECTION_SQL && !antwortWerte.isEmpty()) {
+            m.Value = antwortWerte;
+            m.Result = 1;
+        }
+    });
+    ASSERT_TRUE(dm->PrepareTagesliste(false));
+    const auto param = [this](const char* name) { return dm->TAMaster->ParamByName(ls(name)).Value(); };
+    dm->SetKontaktParams();
+    EXPECT_EQ(param("OMAXRESULTS").toInt(), 1);
+    EXPECT_EQ(param("O1").toInt(), 1);
+    EXPECT_TRUE(param("O2").isNull());
+    EXPECT_EQ(param("KMAXRESULTS").toInt(), 1);
+    EXPECT_EQ(param("K1").toInt(), 2);
+    EXPECT_EQ(param("K2").toInt(), 1);
+    EXPECT_TRUE(param("K3").isNull());
+    antwortWerte = {3, 4, 5, 6, 7, 8, 2, 9, 10, 11, 12, 13};
+    dm->SetKontaktParams();
+    EXPECT_EQ(param("OMAXRESULTS").toInt(), 3);
+    EXPECT_EQ(param("O5").toInt(), 8);
+    EXPECT_EQ(param("K5").toInt(), 13);
+}
+
+TEST_F(BasisLoadObjekteTest, AMonthWithASweepDayStaysOnAndTheWorkMonthMarksTheService)
+{
+    kehrliste(dm);
+    ASSERT_TRUE(dm->MAObjekt->Locate(ls("OBJEKT"), ls("L1")));
+    dm->MAObjekt->Edit();
+    dm->MAObjekt->FieldByName(ls("MONAT"))->SetValue(5);
+    dm->MAObjekt->Post();
+    // The descendant's month flags on a service of L1 with a sweep day in April only.
+    dm->MALeistung->SetFiltered(false);
+    dm->MALeistung->Close();
+    dm->MALeistung->FieldDefs().Clear();
+    while (!dm->MALeistung->Fields().empty()) dm->MALeistung->RemoveField(dm->MALeistung->Fields().back());
+    dm->MALeistung->FieldDefs().Add(ls("OBJEKT"), data::FieldType::String, 10);
+    dm->MALeistung->FieldDefs().Add(ls("KEHRTAG"), data::FieldType::String, 40);
+    for (const char* name : {"KZ4", "KZ5", "OK", "KEHRUNGDURCHFUEHREN"})
+        dm->MALeistung->FieldDefs().Add(QString::fromLatin1(name), data::FieldType::Boolean);
+    dm->MALeistung->Open();
+    dm->MALeistung->AppendRecord({ls("L1"), ls("+++12+"), true, false, false, false});
+    dm->MALeistung->SetFiltered(true);
+    ASSERT_EQ(dm->MALeistung->RecordCount(), 1);
+    dm->MALeistung->Edit();
+    data::Field* april = dm->MALeistung->FieldByName(ls("KZ4"));
+    april->SetValue(false);
+    dm->KZChange(*april);
+    EXPECT_TRUE(april->AsBoolean()) << "April has a sweep day";
+    data::Field* mai = dm->MALeistung->FieldByName(ls("KZ5"));
+    mai->SetValue(true);
+    dm->KZValidate(*mai);
+    EXPECT_TRUE(dm->MALeistung->FieldByName(ls("OK"))->AsBoolean());
+    EXPECT_TRUE(dm->MALeistung->FieldByName(ls("KEHRUNGDURCHFUEHREN"))->AsBoolean());
+    mai->SetValue(false);
+    dm->KZChange(*mai);
+    EXPECT_FALSE(mai->AsBoolean()) << "May has no sweep day";
+    dm->KZValidate(*mai);
+    EXPECT_FALSE(dm->MALeistung->FieldByName(ls("KEHRUNGDURCHFUEHREN"))->AsBoolean());
+    // Another month than the work month leaves the service alone.
+    dm->MALeistung->FieldByName(ls("OK"))->SetValue(false);
+    april->SetValue(true);
+    dm->KZValidate(*april);
+    EXPECT_FALSE(dm->MALeistung->FieldByName(ls("OK"))->AsBoolean());
+    dm->MALeistung->Cancel();
+}
+
+TEST_F(BasisLoadObjekteTest, ALongLoadShowsItsProgressAndStopsWhenCancelled)
+{
+    QList<int> positionen;
+    dm->OnLoadProgress = [&](int position, int) {
+        positionen << position;
+        return position < 1;
+    };
+    kehrliste(dm);
+    EXPECT_FALSE(dm->LoadComplete());
+    EXPECT_EQ(positionen, (QList<int>{0, 1}));
+    EXPECT_EQ(dm->MAObjekt->RecordCount(), 1) << "the objects loaded so far stay";
+}
+
+TEST_F(BasisLoadObjekteTest, TheOfficeMarksWhatTheOtherInstallationWroteAsInWork)
+{
+    kehrliste(dm);
+    ASSERT_TRUE(dm->MAObjekt->Locate(ls("OBJEKT"), ls("L2")));
+    dm->MAObjekt->Edit();
+    dm->MAObjekt->FieldByName(ls("EINTRAGAMCLIENT"))->SetValue(true);
+    dm->MAObjekt->Post();
+    dm->MarkClientEintraege();
+    EXPECT_TRUE(dm->UpdatesPending());
+    QStringList inArbeit;
+    for (dm->MAObjekt->First(); !dm->MAObjekt->Eof(); dm->MAObjekt->Next())
+        if (dm->MAObjekt->FieldByName(ls("INBEARBEITUNG"))->AsBoolean())
+            inArbeit << dm->MAObjekt->FieldByName(ls("OBJEKT"))->AsString();
+    EXPECT_EQ(inArbeit, QStringList{ls("L2")});
+}
