@@ -497,12 +497,15 @@ bool TDMBasisLoadObjekte::AddObjekt(data::DataSet& Source)
 {
     const QVariant objekt = NamedValue(Source, "OBJEKT");
     const QVariant partei = NamedValue(Source, "PARTEIID");
+    // Only an object already listed is searched for: a list of a thousand objects is loaded without
+    // walking the table for each of them.
     bool gefunden = false;
-    for (MAObjekt->First(); !MAObjekt->Eof(); MAObjekt->Next())
-        if (NamedValue(MAObjekt, "OBJEKT") == objekt && gleichePartei(NamedValue(MAObjekt, "PARTEIID"), partei)) {
-            gefunden = true;
-            break;
-        }
+    if (objektInListe(objekt, partei))
+        for (MAObjekt->First(); !MAObjekt->Eof(); MAObjekt->Next())
+            if (NamedValue(MAObjekt, "OBJEKT") == objekt && gleichePartei(NamedValue(MAObjekt, "PARTEIID"), partei)) {
+                gefunden = true;
+                break;
+            }
     if (gefunden) {
         // The new row takes the old one's place: the next row moves up by the delete.
         const bool letzte = [this] {
@@ -527,7 +530,33 @@ bool TDMBasisLoadObjekte::AddObjekt(data::DataSet& Source)
     SetNamed(MAObjekt, "EINTRAGAMSERVER", false);
     SetNamed(MAObjekt, "EINTRAGAMCLIENT", false);
     MAObjekt->Post();
+    if (m_schluesselAnzahl == MAObjekt->RecordCount() - 1) {
+        m_schluessel.insert(objektSchluessel(objekt, partei));
+        m_schluesselAnzahl = MAObjekt->RecordCount();
+    }
     return true;
+}
+
+QString TDMBasisLoadObjekte::objektSchluessel(const QVariant& Objekt, const QVariant& Partei)
+{
+    const QString partei = Partei.isNull() ? QString() : Partei.toString();
+    return Objekt.toString() + u'\x1f' + partei;
+}
+
+bool TDMBasisLoadObjekte::objektInListe(const QVariant& Objekt, const QVariant& Partei)
+{
+    // The keys are collected again whenever the table changed behind the cache's back (a load from
+    // files, a descendant's delete): its row count tells.
+    const bool gefiltert = MAObjekt->Filtered();
+    if (gefiltert) MAObjekt->SetFiltered(false);
+    if (m_schluesselAnzahl != MAObjekt->RecordCount()) {
+        m_schluessel.clear();
+        for (MAObjekt->First(); !MAObjekt->Eof(); MAObjekt->Next())
+            m_schluessel.insert(objektSchluessel(NamedValue(MAObjekt, "OBJEKT"), NamedValue(MAObjekt, "PARTEIID")));
+        m_schluesselAnzahl = MAObjekt->RecordCount();
+    }
+    if (gefiltert) MAObjekt->SetFiltered(true);
+    return m_schluessel.contains(objektSchluessel(Objekt, Partei));
 }
 
 void TDMBasisLoadObjekte::LoadLeistungen()

@@ -4,6 +4,7 @@
 #include "reports/modules/DatenFRKehrliste.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 
@@ -128,6 +129,10 @@ private:
     void buildMemoryTable(TZPMemoryData* Table, data::DataSet* Source);
     void copyRecord(data::DataSet& From, data::DataSet& To, bool SkipNotCopied);
     void restoreAfterLoad();
+    static QString objektSchluessel(const QVariant& Objekt, const QVariant& Partei);
+    bool objektInListe(const QVariant& Objekt, const QVariant& Partei);
+    QSet<QString> m_schluessel;
+    int m_schluesselAnzahl = -1;
     bool m_loadComplete = true;
     bool m_istServer = true;
 };
