@@ -23,25 +23,26 @@ struct Spalte
     const char* feld;
     const char* titel;
     const char* hinweis;
+    int breite;
 };
 
 constexpr Spalte kSpalten[] = {
-    {"SORTNR", "Sortiernr", nullptr},
-    {"KATEGORIE", "Kategorie", nullptr},
-    {"DOSYNC", "Sync", nullptr},
-    {"FARBE", "Farbe", nullptr},
-    {"FARBEERLEDIGT", "Erledigt", nullptr},
-    {"MUSTERRECHNUNG", "Musterrechnung", nullptr},
-    {"TARIF", "TarifNr", nullptr},
-    {"DEFAULTPERIODE", "Periode", nullptr},
-    {"NAME", "Verknüpfter Tarif", nullptr},
-    {"VERSAND", "VERSAND", nullptr},
+    {"SORTNR", "Sortiernr", nullptr, 65},
+    {"KATEGORIE", "Kategorie", nullptr, 170},
+    {"DOSYNC", "Sync", nullptr, 45},
+    {"FARBE", "Farbe", nullptr, 50},
+    {"FARBEERLEDIGT", "Erledigt", nullptr, 60},
+    {"MUSTERRECHNUNG", "Musterrechnung", nullptr, 130},
+    {"TARIF", "TarifNr", nullptr, 70},
+    {"DEFAULTPERIODE", "Periode", nullptr, 60},
+    {"NAME", "Verknüpfter Tarif", nullptr, 130},
+    {"VERSAND", "VERSAND", nullptr, 70},
     {"ANZEIGE", "Anzeige",
-     "Anzeige im Mitarbeiterkalender  (bei Aktivierung erfolgt eine Anzeige im Mitarbeiterkalender)"},
-    {"FUERFANG", "Für Fang", nullptr},
-    {"FUERFEUER", "Für Feuerst.", nullptr},
-    {"DEFAULTTEXT", "Text", nullptr},
-    {"FORMULAR", "FORMULAR", "Dateiname für AppVexa-Formular  (endet auf .frm)"},
+     "Anzeige im Mitarbeiterkalender  (bei Aktivierung erfolgt eine Anzeige im Mitarbeiterkalender)", 60},
+    {"FUERFANG", "Für Fang", nullptr, 65},
+    {"FUERFEUER", "Für Feuerst.", nullptr, 80},
+    {"DEFAULTTEXT", "Text", nullptr, 140},
+    {"FORMULAR", "FORMULAR", "Dateiname für AppVexa-Formular  (endet auf .frm)", 110},
 };
 
 // The check-box columns: the value of a ticked box and of an empty one.
@@ -74,6 +75,20 @@ bool istFarbe(const data::Field* f)
                  f->FieldName().compare(QLatin1String("FARBEERLEDIGT"), Qt::CaseInsensitive) == 0);
 }
 
+// The colour and check cells are read-only to the grid's cell editor, not to the window's own actions.
+void setzen(data::Field* f, const QVariant& Wert)
+{
+    const bool gesperrt = f->ReadOnly();
+    f->SetReadOnly(false);
+    try {
+        f->SetValue(Wert);
+    } catch (...) {
+        f->SetReadOnly(gesperrt);
+        throw;
+    }
+    f->SetReadOnly(gesperrt);
+}
+
 QStringList werteListe(data::DataSet* ds, const char* feld)
 {
     QStringList liste;
@@ -89,7 +104,7 @@ QStringList werteListe(data::DataSet* ds, const char* feld)
 TFOTerminKategorie::TFOTerminKategorie(QWidget* owner) : TFOBasis(owner, QStringLiteral("FOTerminKategorie"))
 {
     setWindowTitle(QStringLiteral("Terminkategorien verwalten"));
-    resize(1100, 480);
+    resize(1320, 480);
     m_srMaster = new TZPDataSource(this);
     m_srMaster->setObjectName(QStringLiteral("SRMaster"));
     Grid = new TZPDBGrid(this);
@@ -101,6 +116,7 @@ TFOTerminKategorie::TFOTerminKategorie(QWidget* owner) : TFOBasis(owner, QString
         c.FieldName = QString::fromLatin1(s.feld);
         c.Title = QString::fromUtf8(s.titel);
         if (s.hinweis) c.Hint = QString::fromUtf8(s.hinweis);
+        c.Width = s.breite;
         if (c.FieldName == QLatin1String("DOSYNC")) c.PickList = {QStringLiteral("J"), QStringLiteral("N")};
         spalten << c;
     }
@@ -210,7 +226,7 @@ void TFOTerminKategorie::toggleCheck(int Column)
     try {
         const bool an = f->Value() == h->an || f->AsString() == h->an.toString();
         if (ds->State() == data::DataSetState::Browse) ds->Edit();
-        f->SetValue(an ? h->aus : h->an);
+        setzen(f, an ? h->aus : h->an);
     } catch (const std::exception& e) {
         ShowError(e);
     }
@@ -277,7 +293,7 @@ void TFOTerminKategorie::FarbeAendern()
     if (ColorDialog->exec() != QDialog::Accepted) return;
     try {
         if (ds->State() == data::DataSetState::Browse) ds->Edit();
-        f->SetValue(TerminFarbWert(ColorDialog->selectedColor()));
+        setzen(f, TerminFarbWert(ColorDialog->selectedColor()));
         ds->Post();
     } catch (const std::exception& e) {
         ShowError(e);
