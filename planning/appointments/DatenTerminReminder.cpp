@@ -4,6 +4,7 @@
 #include "foundation/IErrorHandler.h"
 #include "foundation/ModuleRegistry.h"
 #include "foundation/ZPDataSet.h"
+#include "foundation/ZPFields.h"
 #include "foundation/ZPTransaction.h"
 #include "planning/appointments/DatenTerminChangeBasis.h"
 #include "planning/appointments/FormTerminChangeReminder.h"
@@ -41,6 +42,11 @@ TDMTerminReminder::TDMTerminReminder(QObject* owner) : TDMVaterMaster(owner)
         ":VONZEIT, :BISZEIT, :PARTEIID, :REMINDER)"));
     TAMaster->SetDeleteSQL(QStringLiteral("DELETE FROM TERMIN WHERE ID = :OLD_ID"));
     BindErrorEvents(TAMaster);
+    // The start keeps its time of day: the editor shows and stores it.
+    TAMaster->AfterOpen = [base = TAMaster->AfterOpen](data::DataSet& ds) {
+        if (base) base(ds);
+        if (auto* f = dynamic_cast<TZPDateField*>(ds.FindField(QStringLiteral("DATUM")))) f->SetWithTime(true);
+    };
     SetTransaction(Trans);
     SetReadTransaction(Trans);
 
