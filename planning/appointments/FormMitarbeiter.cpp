@@ -129,6 +129,7 @@ TFOMitarbeiter::TFOMitarbeiter(QWidget* owner) : TFOMaskePerson(owner, QStringLi
     BtnFarbe = new TZPBitBtn(sonstige);
     BtnFarbe->setObjectName(QStringLiteral("BtnFarbe"));
     BtnFarbe->setText(QStringLiteral("Farbe ändern"));
+    BtnFarbe->setMinimumWidth(BtnFarbe->fontMetrics().horizontalAdvance(BtnFarbe->text()) + 24);
     connect(BtnFarbe, &QPushButton::clicked, this, [this] { FarbeAendern(); });
     farbe->addWidget(SHFarbe);
     farbe->addWidget(BtnFarbe);
