@@ -22,13 +22,7 @@ void TDMLoadAufgabe::LoadBezeichnungen(QStringList& List, QVariantList& Objects)
 {
     List.clear();
     Objects.clear();
-    TAEingabeBez->Open();
-    for (TAEingabeBez->First(); !TAEingabeBez->Eof(); TAEingabeBez->Next()) {
-        List << TAEingabeBez->FieldByName(QStringLiteral("WERT"))->AsString();
-        Objects << TAEingabeBez->FieldByName(QStringLiteral("ID"))->Value();
-    }
-    TAEingabeBez->Close();
-    if (Transaction() && Transaction()->Active()) Transaction()->Commit();
+    load(TAEingabeBez, "WERT", List, Objects);
 }
 
 void TDMLoadAufgabe::LoadMitarbeiter(QStringList& List)

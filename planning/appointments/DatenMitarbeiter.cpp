@@ -57,7 +57,7 @@ TDMMitarbeiter::TDMMitarbeiter(QObject* owner) : TDMMasterPerson(owner)
     TAMaster->BeforePost = [this](data::DataSet& ds) { TAMasterBeforePost(ds); };
     TAMaster->AfterScroll = [this](data::DataSet&) { TAMasterAfterScroll(); };
 
-    TAEingabeTyp = NamedDataSet(this, "TAEingabe", QStringLiteral("SELECT * FROM Fix WHERE TYP=14"));
+    TAEingabe->SetSelectSQL(QStringLiteral("SELECT * FROM Fix WHERE TYP=14"));
     TAPruefer = NamedDataSet(
         this, "TAPruefer",
         QStringLiteral("SELECT A.ID, A.BEZEICHNUNG, A.PERSON, A.EINTRAGSTYP, P.NAME1 FROM ADRESSBUCH A LEFT JOIN "
@@ -87,7 +87,7 @@ TDMMitarbeiter::TDMMitarbeiter(QObject* owner) : TDMMasterPerson(owner)
             "OR MITARBEITER3 = :B) OR EXISTS (SELECT 1 FROM ROUTE_TERMINE WHERE MITARBEITER = :B) OR EXISTS "
             "(SELECT 1 FROM KALENDER WHERE GESELLE = :B) OR EXISTS (SELECT 1 FROM KEHRBUCH WHERE POSITION(:B IN "
             "MITARBEITER) > 0)"));
-    for (TZPDataSet* ds : {TAEingabeTyp, TAPruefer, TAKontoName, TAAlt}) {
+    for (TZPDataSet* ds : {TAPruefer, TAKontoName, TAAlt}) {
         BindErrorEvents(ds);
         BindStateChange(ds);
     }
@@ -98,7 +98,7 @@ TDMMitarbeiter::~TDMMitarbeiter() = default;
 void TDMMitarbeiter::ApplyTransaction(TZPTransaction* Transaction)
 {
     TDMMasterPerson::ApplyTransaction(Transaction);
-    for (TZPDataSet* ds : {TAMaster, TAEingabeTyp, TAPruefer, TAKontoName, TAAlt})
+    for (TZPDataSet* ds : {TAMaster, TAEingabe, TAPruefer, TAKontoName, TAAlt})
         if (ds) ds->SetTransaction(Transaction);
     for (TZPQuery* q : {SPMitarbeiterwechsel, SPVerwendet})
         if (q) q->SetTransaction(Transaction);

@@ -16,11 +16,10 @@ class TDMMitarbeiter : public TDMMasterPerson
     Q_DISABLE_COPY(TDMMitarbeiter)
 
 public:
+    // TAEingabe holds the employment types ("SELECT * FROM Fix WHERE TYP=14").
     explicit TDMMitarbeiter(QObject* owner = nullptr);
     ~TDMMitarbeiter() override;
 
-    // The employment types ("SELECT * FROM Fix WHERE TYP=14").
-    TZPDataSet* TAEingabeTyp = nullptr;
     // The examiners: address-book entries with their person's NAME1.
     TZPDataSet* TAPruefer = nullptr;
     // The accounts of kind 1 or 7, for the booking of a journeyman's takings.

@@ -27,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace {
 
@@ -164,11 +165,13 @@ TFOMitarbeiter::TFOMitarbeiter(QWidget* owner) : TFOMaskePerson(owner, QStringLi
     GridAlt = new TZPDBGrid(m_pageAlt);
     GridAlt->setObjectName(QStringLiteral("GridAlt"));
     QList<TZPGridColumn> spalten;
-    for (const auto& [field, title] : {std::pair{"DATUM", "Bis Datum"}, std::pair{"TITELNAME", "Name"},
-                                       std::pair{"ADRESSE", "Adresse"}, std::pair{"TEL1", "Tel"}}) {
+    for (const auto& [field, title, breite] :
+         {std::tuple{"DATUM", "Bis Datum", 90}, std::tuple{"TITELNAME", "Name", 220},
+          std::tuple{"ADRESSE", "Adresse", 260}, std::tuple{"TEL1", "Tel", 130}}) {
         TZPGridColumn c;
         c.FieldName = QString::fromLatin1(field);
         c.Title = QString::fromLatin1(title);
+        c.Width = breite;
         spalten << c;
     }
     GridAlt->SetColumns(spalten);
@@ -205,7 +208,7 @@ void TFOMitarbeiter::DataModuleChanged()
     DBCheckState()->SetDataField(QStringLiteral("BEZEICHNUNG"));
     m_module = qobject_cast<TDMMitarbeiter*>(GetDataModule());
     SRKontoName->SetDataSet(m_module ? m_module->TAKontoName : nullptr);
-    SREingabeTyp->SetDataSet(m_module ? m_module->TAEingabeTyp : nullptr);
+    SREingabeTyp->SetDataSet(m_module ? m_module->TAEingabe : nullptr);
     SRPruefer->SetDataSet(m_module ? m_module->TAPruefer : nullptr);
     SRAlt->SetDataSet(m_module ? m_module->TAAlt : nullptr);
 }
@@ -214,7 +217,7 @@ void TFOMitarbeiter::UpdateControls()
 {
     TFOMaskePerson::UpdateControls();
     if (m_module) {
-        for (TZPDataSet* ds : {m_module->TAMaster, m_module->TAEingabeTyp, m_module->TAPruefer, m_module->TAKontoName})
+        for (TZPDataSet* ds : {m_module->TAMaster, m_module->TAEingabe, m_module->TAPruefer, m_module->TAKontoName})
             if (!ds->Active()) ds->Open();
     }
     for (TZPDataSource* s : {SREingabeTyp, SRPruefer, SRKontoName, SRAlt})
