@@ -3,12 +3,16 @@
 // task of a flue or appliance written into a task data set, and "Arbeit eintragen" - each dialog made
 // by the name and through the seam its callers use.
 #include "appliances/ExplorerSeams.h"
+#include "customers/objects/DatenObjektLeistung.h"
+#include "customers/objects/ObjectClasses.h"
 #include "customers/objects/ObjektLeistungSeams.h"
 #include "customers/persons/NeighbourSeams.h"
 #include "customers/worklist/FormObjektListeSeams.h"
 #include "components/ZPButton.h"
 #include "components/ZPLookupComponents.h"
 #include "database/testing/ModuleDatabaseTest.h"
+#include "foundation/Arbeitsdatum.h"
+#include "foundation/ConnectionGlobals.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/ZPDataSet.h"
@@ -453,6 +457,80 @@ TEST_F(TerminEintragen, ThePropertysServiceModuleAsksThroughItsSeam)
     EXPECT_EQ(seam->Mitarbeiter(), s("Q"));
     waehrendDesDialogs([=] { d->BtnEsc()->click(); });
     EXPECT_FALSE(seam->Execute());
+}
+
+
+// The property's service module enters a month's work through the real "Arbeit eintragen".
+class ArbeitEintragenImObjekt : public ModuleDatabaseTest
+{
+public:
+    void SetUp() override
+    {
+        ModuleDatabaseTest::SetUp();
+        RegisterObjectClasses();
+        RegisterPlanningClasses();
+        for (const char* sql :
+             {"DELETE FROM TERMIN", "DELETE FROM KEHRBUCH WHERE KBID = 98901", "DELETE FROM PLANLEISTUNG WHERE ID = 98901",
+              "DELETE FROM OBJEKT_JAHR WHERE OBJEKT = 'AE1'", "DELETE FROM KUNDE WHERE NUMMER = 'AE1'",
+              "DELETE FROM OBJEKT WHERE NUMMER = 'AE1'", "DELETE FROM PERSON WHERE ID = 98900",
+              "DELETE FROM TARIF WHERE TARIFNR = 'AEK'",
+              "INSERT INTO TARIF (TARIFNR, NAME, KEHRSCHEMA, JAHRESMODUS, EXTRA, TARIFTYP) VALUES ('AEK', 'Kehrung', "
+              "'FFFFTFFFFFFF', 1, 'N', 1)",
+              "INSERT INTO PERSON (ID, NAME1) VALUES (98900, 'Berger')",
+              "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, KEHRKUNDE, JAHR) VALUES (98900, 'AE1', 'AE1', 98900, 'J', "
+              "2024)",
+              "INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (98902, 'AE1', 98900)",
+              "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER, JAHRESABSCHLUSS, ALIQUOT) VALUES (98903, "
+              "'AE1', 2024, 'AE1', 98900, 'N', 'J')",
+              "INSERT INTO PLANLEISTUNG (ID, OBJEKT, KUNDE, LFDNR, BEZEICHNUNG, JAHRESMODUS) VALUES (98901, 'AE1', "
+              "'AE1', 1, 'Fang', 1)",
+              "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG, PLANTAG, KEHRTAG, STK) VALUES (98901, "
+              "98901, 2024, 'AEK', 'FFFFTFFFFFFF', '', '', 1)"})
+            execute(sql);
+        SetOptionTextReader([](int nummer) {
+            return nummer == 1 ? s("2024") : nummer == 84 ? s("1") : nummer == 67 ? s("0") : QString();
+        });
+        archiviert = GetArchivedUntilYear();
+        SetArchivedUntilYear(2020);
+        SetProgramClock([] { return QDateTime(QDate(2024, 3, 15), QTime(0, 0)); });
+        owner = std::make_unique<QObject>();
+    }
+    void TearDown() override
+    {
+        owner.reset();
+        ClearArbeitsdatum();
+        SetProgramClock(nullptr);
+        SetArchivedUntilYear(archiviert);
+        SetOptionTextReader(nullptr);
+        ModuleDatabaseTest::TearDown();
+    }
+    std::unique_ptr<QObject> owner;
+    int archiviert = 0;
+};
+
+TEST_F(ArbeitEintragenImObjekt, TheMonthsSweepDayAndEmployeeComeFromTheDialog)
+{
+    auto* dm = CreateDataModule<TDMObjektLeistung>(owner.get());
+    dm->OpenDataSets();
+    ASSERT_TRUE(dm->TAMaster->Locate(s("NUMMER"), s("AE1")));
+    dm->MSLeistung->SetActive(true);
+    if (!dm->TALeistung->Active()) dm->TALeistung->Open();
+    QTimer::singleShot(0, qApp, [] {
+        auto* d = qobject_cast<TDLGTerminEintragen*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        EXPECT_FALSE(d->EDStatus->isVisible());
+        d->EDDatum->setText(s("07.05.2024"));
+        d->EDZeit->SetText(s("00:00"));
+        d->EDMitarbeiter->SetText(s("Q"));
+        d->BtnSpeichern()->click();
+    });
+    dm->ArbeitEintragen(5);
+    dm->Save();
+    EXPECT_EQ(committed(s("SELECT KEHRTAG FROM KEHRBUCH WHERE KBID = 98901")).value(0).toString(), s("++++0705+"));
+    // May's employee is the fifth character.
+    EXPECT_EQ(committed(s("SELECT MITARBEITER FROM KEHRBUCH WHERE KBID = 98901")).value(0).toString().left(5),
+              s("    Q"));
+    EXPECT_EQ(GetStandardMitarbeiter(), s("Q"));
 }
 
 } // namespace
