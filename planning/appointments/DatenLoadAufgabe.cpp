@@ -9,11 +9,13 @@ TDMLoadAufgabe::TDMLoadAufgabe(QObject* owner) : TDMLoadTermintypen(owner)
     setObjectName(QStringLiteral("DMLoadAufgabe"));
     TAEingabeBez = NamedDataSet(
         this, "TAEingabeBez",
-        QStringLiteral("SELECT EINGABE.ID, EINGABE.WERT, EINGABE.TYP, EINGABE.KENNUNG FROM Eingabe WHERE Typ=46"));
+        QStringLiteral(
+            "SELECT EINGABE.ID, EINGABE.WERT, EINGABE.TYP, EINGABE.KENNUNG FROM Eingabe WHERE Typ=46"));
     SPGetMitarbeiter = NamedQuery(
         this, "SPGetMitarbeiter",
-        QStringLiteral("SELECT Bezeichnung, u_Str2SuchName(Titel, Vorname, Name1) SuchName FROM Mitarbeiter JOIN "
-                       "Person ON Mitarbeiter.Person=Person.ID ORDER BY Bezeichnung"));
+        QStringLiteral(
+            "SELECT Bezeichnung, u_Str2SuchName(Titel, Vorname, Name1) SuchName FROM Mitarbeiter JOIN "
+            "Person ON Mitarbeiter.Person=Person.ID ORDER BY Bezeichnung"));
     // The inherited constructor gave its transaction before these existed.
     ApplyTransaction(Transaction());
 }

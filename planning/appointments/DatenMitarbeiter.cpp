@@ -14,18 +14,21 @@ const QString kInUse =
 const QString kWochenstunden = QStringLiteral("Wochenarbeitszeit muss angegeben werden");
 
 const QString kPersonSpalten = QStringLiteral(
-    "P.ID AS PID, P.ANREDE, U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) AS TITELNAME, P.TITEL, P.VORNAME, P.NAME1, "
+    "P.ID AS PID, P.ANREDE, U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) AS TITELNAME, P.TITEL, P.VORNAME, "
+    "P.NAME1, "
     "P.NAME2, P.NAME3, P.TEL1, P.TEL2, P.FAX, P.EMAIL, P.EMAILPERMISSION, P.IBAN, P.BLZ, P.KTONR, B.SWIFT, "
-    "B.BANKNAME, A.ID AS AID, A.STRASSE, P.HNR, P.HNRTXT, U_STR2ADRESSE(A.STRASSE, P.HNR, P.HNRTXT) AS ADRESSE, "
+    "B.BANKNAME, A.ID AS AID, A.STRASSE, P.HNR, P.HNRTXT, U_STR2ADRESSE(A.STRASSE, P.HNR, P.HNRTXT) AS "
+    "ADRESSE, "
     "O.ID AS ORTID, COALESCE(O.STAAT, 'A') AS STAAT, O.PLZ, O.ORT, O.GEMEINDENR ");
-const QString kPersonJoins = QStringLiteral(
-    "LEFT JOIN ADRESSE A ON A.ID = P.ADRESSE LEFT JOIN ORT O ON O.ID = A.ORT LEFT JOIN BANK B ON B.BLZ = P.BLZ ");
+const QString kPersonJoins = QStringLiteral("LEFT JOIN ADRESSE A ON A.ID = P.ADRESSE LEFT JOIN ORT O ON O.ID "
+                                            "= A.ORT LEFT JOIN BANK B ON B.BLZ = P.BLZ ");
 
 const QString kMitarbeiterSelect =
     QStringLiteral("SELECT M.ID, M.BEZEICHNUNG, M.PERSONHISTORYID, M.GEBDATUM, M.SOZNR, M.EINSTELLDATUM, "
                    "M.ANSTELLUNGSTYP, M.WOCHENSTUNDEN, M.GEHALT, M.PRUEFER, M.FARBE, M.AKTIV, M.KASSAKONTO, "
                    "M.ERLOESKONTO, ") +
-    kPersonSpalten + QStringLiteral("FROM MITARBEITER M LEFT JOIN PERSON P ON P.ID = M.PERSON ") + kPersonJoins;
+    kPersonSpalten + QStringLiteral("FROM MITARBEITER M LEFT JOIN PERSON P ON P.ID = M.PERSON ") +
+    kPersonJoins;
 
 } // namespace
 
@@ -38,9 +41,12 @@ TDMMitarbeiter::TDMMitarbeiter(QObject* owner) : TDMMasterPerson(owner)
         "EXECUTE PROCEDURE Mitarbeiter_INS( :ID, :PID, :BEZEICHNUNG, :GEBDATUM, :SOZNR, :EINSTELLDATUM, "
         ":ANSTELLUNGSTYP, :WOCHENSTUNDEN, :GEHALT, :PRUEFER, NULL, NULL, :FARBE, :AKTIV)"));
     TAMaster->SetUpdateSQL(QStringLiteral(
-        "UPDATE MITARBEITER SET BEZEICHNUNG = :BEZEICHNUNG, PERSON = :PID, PERSONHISTORYID = :PERSONHISTORYID, "
-        "GEBDATUM = :GEBDATUM, SOZNR = :SOZNR, EINSTELLDATUM = :EINSTELLDATUM, ANSTELLUNGSTYP = :ANSTELLUNGSTYP, "
-        "WOCHENSTUNDEN = :WOCHENSTUNDEN, GEHALT = :GEHALT, PRUEFER = :PRUEFER, FARBE = :FARBE, AKTIV = :AKTIV, "
+        "UPDATE MITARBEITER SET BEZEICHNUNG = :BEZEICHNUNG, PERSON = :PID, PERSONHISTORYID = "
+        ":PERSONHISTORYID, "
+        "GEBDATUM = :GEBDATUM, SOZNR = :SOZNR, EINSTELLDATUM = :EINSTELLDATUM, ANSTELLUNGSTYP = "
+        ":ANSTELLUNGSTYP, "
+        "WOCHENSTUNDEN = :WOCHENSTUNDEN, GEHALT = :GEHALT, PRUEFER = :PRUEFER, FARBE = :FARBE, AKTIV = "
+        ":AKTIV, "
         "KASSAKONTO = :KASSAKONTO, ERLOESKONTO = :ERLOESKONTO where BEZEICHNUNG = :OLD_BEZEICHNUNG"));
     TAMaster->SetDeleteSQL(QStringLiteral("DELETE FROM MITARBEITER where BEZEICHNUNG = :OLD_BEZEICHNUNG"));
     BindGetID(TAMaster);
@@ -52,7 +58,8 @@ TDMMitarbeiter::TDMMitarbeiter(QObject* owner) : TDMMasterPerson(owner)
     };
     TAMaster->AfterOpen = [base = TAMaster->AfterOpen](data::DataSet& ds) {
         if (base) base(ds);
-        if (data::Field* f = ds.FindField(QStringLiteral("WOCHENSTUNDEN"))) f->SetConstraintErrorMessage(kWochenstunden);
+        if (data::Field* f = ds.FindField(QStringLiteral("WOCHENSTUNDEN")))
+            f->SetConstraintErrorMessage(kWochenstunden);
     };
     TAMaster->BeforePost = [this](data::DataSet& ds) { TAMasterBeforePost(ds); };
     TAMaster->AfterScroll = [this](data::DataSet&) { TAMasterAfterScroll(); };
@@ -60,20 +67,26 @@ TDMMitarbeiter::TDMMitarbeiter(QObject* owner) : TDMMasterPerson(owner)
     TAEingabe->SetSelectSQL(QStringLiteral("SELECT * FROM Fix WHERE TYP=14"));
     TAPruefer = NamedDataSet(
         this, "TAPruefer",
-        QStringLiteral("SELECT A.ID, A.BEZEICHNUNG, A.PERSON, A.EINTRAGSTYP, P.NAME1 FROM ADRESSBUCH A LEFT JOIN "
-                       "PERSON P ON P.ID = A.PERSON ORDER BY A.BEZEICHNUNG"));
-    TAPruefer->SetInsertSQL(QStringLiteral("EXECUTE PROCEDURE INSERT_ADRESSBUCH(:ID, :BEZEICHNUNG, 'Prüfer')"));
+        QStringLiteral(
+            "SELECT A.ID, A.BEZEICHNUNG, A.PERSON, A.EINTRAGSTYP, P.NAME1 FROM ADRESSBUCH A LEFT JOIN "
+            "PERSON P ON P.ID = A.PERSON ORDER BY A.BEZEICHNUNG"));
+    TAPruefer->SetInsertSQL(
+        QStringLiteral("EXECUTE PROCEDURE INSERT_ADRESSBUCH(:ID, :BEZEICHNUNG, 'Prüfer')"));
     BindGetID(TAPruefer);
-    TAKontoName = NamedDataSet(this, "TAKontoName",
-                               QStringLiteral("SELECT ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ FROM KONTONAME "
-                                              "WHERE KONTOART IN (1, 7) ORDER BY NUMMER"));
+    TAKontoName =
+        NamedDataSet(this, "TAKontoName",
+                     QStringLiteral("SELECT ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ FROM KONTONAME "
+                                    "WHERE KONTOART IN (1, 7) ORDER BY NUMMER"));
     const QString alt = QStringLiteral("SELECT H.ID, H.DATUM, H.PERSON, ") + kPersonSpalten +
-                        QStringLiteral("FROM PERSONHISTORY H LEFT JOIN PERSON P ON P.ID = H.PERSON ") + kPersonJoins;
-    TAAlt = NamedDataSet(this, "TAAlt", alt + QStringLiteral("WHERE H.ID = :PERSONHISTORYID ORDER BY H.DATUM DESC"));
+                        QStringLiteral("FROM PERSONHISTORY H LEFT JOIN PERSON P ON P.ID = H.PERSON ") +
+                        kPersonJoins;
+    TAAlt = NamedDataSet(this, "TAAlt",
+                         alt + QStringLiteral("WHERE H.ID = :PERSONHISTORYID ORDER BY H.DATUM DESC"));
     TAAlt->SetRefreshSQL(alt + QStringLiteral("WHERE H.ID = :ID AND H.DATUM = :DATUM"));
-    TAAlt->SetUpdateSQL(QStringLiteral(
-        "UPDATE PERSONHISTORY SET DATUM = :DATUM, PERSON = :PERSON WHERE ID = :OLD_ID AND DATUM = :OLD_DATUM"));
-    TAAlt->SetDeleteSQL(QStringLiteral("DELETE FROM PERSONHISTORY WHERE ID = :OLD_ID AND DATUM = :OLD_DATUM"));
+    TAAlt->SetUpdateSQL(QStringLiteral("UPDATE PERSONHISTORY SET DATUM = :DATUM, PERSON = :PERSON WHERE ID = "
+                                       ":OLD_ID AND DATUM = :OLD_DATUM"));
+    TAAlt->SetDeleteSQL(
+        QStringLiteral("DELETE FROM PERSONHISTORY WHERE ID = :OLD_ID AND DATUM = :OLD_DATUM"));
     TAAlt->SetTag(1);
     SPMitarbeiterwechsel = NamedQuery(
         this, "SPMitarbeiterwechsel",
@@ -81,11 +94,15 @@ TDMMitarbeiter::TDMMitarbeiter(QObject* owner) : TDMMasterPerson(owner)
     SPVerwendet = NamedQuery(
         this, "SPVerwendet",
         QStringLiteral(
-            "SELECT FIRST 1 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM TERMIN WHERE MITARBEITER = :B) OR "
-            "EXISTS (SELECT 1 FROM TERMINERLEDIGT WHERE MITARBEITER = :B) OR EXISTS (SELECT 1 FROM AUFGABEN WHERE "
-            "MITARBEITER = :B) OR EXISTS (SELECT 1 FROM OBJEKT_JAHR WHERE MITARBEITER = :B OR MITARBEITER2 = :B "
+            "SELECT FIRST 1 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM TERMIN WHERE MITARBEITER = :B) "
+            "OR "
+            "EXISTS (SELECT 1 FROM TERMINERLEDIGT WHERE MITARBEITER = :B) OR EXISTS (SELECT 1 FROM AUFGABEN "
+            "WHERE "
+            "MITARBEITER = :B) OR EXISTS (SELECT 1 FROM OBJEKT_JAHR WHERE MITARBEITER = :B OR MITARBEITER2 = "
+            ":B "
             "OR MITARBEITER3 = :B) OR EXISTS (SELECT 1 FROM ROUTE_TERMINE WHERE MITARBEITER = :B) OR EXISTS "
-            "(SELECT 1 FROM KALENDER WHERE GESELLE = :B) OR EXISTS (SELECT 1 FROM KEHRBUCH WHERE POSITION(:B IN "
+            "(SELECT 1 FROM KALENDER WHERE GESELLE = :B) OR EXISTS (SELECT 1 FROM KEHRBUCH WHERE POSITION(:B "
+            "IN "
             "MITARBEITER) > 0)"));
     for (TZPDataSet* ds : {TAPruefer, TAKontoName, TAAlt}) {
         BindErrorEvents(ds);
@@ -132,7 +149,8 @@ void TDMMitarbeiter::DeleteRecord()
 void TDMMitarbeiter::PostEdits()
 {
     TDMMasterPerson::PostEdits();
-    if (TAAlt->Active() && (TAAlt->State() == data::DataSetState::Edit || TAAlt->State() == data::DataSetState::Insert))
+    if (TAAlt->Active() &&
+        (TAAlt->State() == data::DataSetState::Edit || TAAlt->State() == data::DataSetState::Insert))
         TAAlt->Post();
 }
 

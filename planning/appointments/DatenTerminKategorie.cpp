@@ -13,9 +13,12 @@ constexpr int kTermintypenPrimaryKey = 750;
 constexpr int kWeiss = 16777215;
 
 const QString kTermintypenSelect = QStringLiteral(
-    "SELECT TT.ID, TT.KATEGORIE, TT.FARBE, TT.FARBEERLEDIGT, TT.DoSync, TT.MUSTERRECHNUNGID, TT.SORTNR, TT.TARIF, "
-    "TT.DEFAULTPERIODE, TT.Defaulttext, TT.Options, TT.Formular, TT.Anzeige, TT.Versand, BIN_AND(TT.Options,1) "
-    "FuerFang, BIN_AND(TT.Options,2) FuerFeuer, MR.Bezeichnung Musterrechnung, T.Name FROM TERMINTYPEN TT LEFT "
+    "SELECT TT.ID, TT.KATEGORIE, TT.FARBE, TT.FARBEERLEDIGT, TT.DoSync, TT.MUSTERRECHNUNGID, TT.SORTNR, "
+    "TT.TARIF, "
+    "TT.DEFAULTPERIODE, TT.Defaulttext, TT.Options, TT.Formular, TT.Anzeige, TT.Versand, "
+    "BIN_AND(TT.Options,1) "
+    "FuerFang, BIN_AND(TT.Options,2) FuerFeuer, MR.Bezeichnung Musterrechnung, T.Name FROM TERMINTYPEN TT "
+    "LEFT "
     "JOIN Musterrechnung MR ON TT.MusterrechnungID=MR.ID LEFT JOIN Tarif T ON TT.Tarif=T.TarifNr ");
 
 } // namespace
@@ -28,12 +31,15 @@ TDMTerminKategorie::TDMTerminKategorie(QObject* owner) : TDMVaterMaster(owner)
     TAMaster->SetSelectSQL(kTermintypenSelect + QStringLiteral("WHERE TT.ID>0 ORDER BY TT.SortNr, TT.ID"));
     TAMaster->SetRefreshSQL(kTermintypenSelect + QStringLiteral("WHERE TT.ID = :ID"));
     TAMaster->SetInsertSQL(QStringLiteral(
-        "INSERT INTO TERMINTYPEN (ID, KATEGORIE, FARBE, FARBEERLEDIGT, DOSYNC, SORTNR, MUSTERRECHNUNGID, TARIF, "
+        "INSERT INTO TERMINTYPEN (ID, KATEGORIE, FARBE, FARBEERLEDIGT, DOSYNC, SORTNR, MUSTERRECHNUNGID, "
+        "TARIF, "
         "DEFAULTPERIODE, DEFAULTTEXT, OPTIONS, FORMULAR, ANZEIGE, VERSAND) VALUES (:ID, :KATEGORIE, :FARBE, "
-        ":FARBEERLEDIGT, :DOSYNC, :SORTNR, :MUSTERRECHNUNGID, :TARIF, :DEFAULTPERIODE, :DEFAULTTEXT, :OPTIONS, "
+        ":FARBEERLEDIGT, :DOSYNC, :SORTNR, :MUSTERRECHNUNGID, :TARIF, :DEFAULTPERIODE, :DEFAULTTEXT, "
+        ":OPTIONS, "
         ":FORMULAR, :ANZEIGE, :VERSAND)"));
     TAMaster->SetUpdateSQL(QStringLiteral(
-        "UPDATE TERMINTYPEN SET KATEGORIE = :KATEGORIE, FARBE = :FARBE, FARBEERLEDIGT = :FARBEERLEDIGT, DOSYNC = "
+        "UPDATE TERMINTYPEN SET KATEGORIE = :KATEGORIE, FARBE = :FARBE, FARBEERLEDIGT = :FARBEERLEDIGT, "
+        "DOSYNC = "
         ":DOSYNC, SORTNR = :SORTNR, MUSTERRECHNUNGID = :MUSTERRECHNUNGID, TARIF = :TARIF, DEFAULTPERIODE = "
         ":DEFAULTPERIODE, DEFAULTTEXT = :DEFAULTTEXT, OPTIONS = :OPTIONS, FORMULAR = :FORMULAR, ANZEIGE = "
         ":ANZEIGE, VERSAND = :VERSAND WHERE ID = :OLD_ID"));
@@ -94,10 +100,12 @@ void TDMTerminKategorie::TAMasterBeforePost(data::DataSet& DataSet)
             muster = NamedValue(TAMusterrechnung, "ID");
     }
     SetNamed(DataSet, "MUSTERRECHNUNGID", muster);
-    SetNamed(DataSet, "OPTIONS", NamedValue(DataSet, "FUERFANG").toInt() + NamedValue(DataSet, "FUERFEUER").toInt());
+    SetNamed(DataSet, "OPTIONS",
+             NamedValue(DataSet, "FUERFANG").toInt() + NamedValue(DataSet, "FUERFEUER").toInt());
 }
 
-void TDMTerminKategorie::RaiseUniqueError(data::DataSet& DataSet, int ConstraintNumber, data::DataAction& Action)
+void TDMTerminKategorie::RaiseUniqueError(data::DataSet& DataSet, int ConstraintNumber,
+                                          data::DataAction& Action)
 {
     if (&DataSet == TAMaster && ConstraintNumber == kTermintypenPrimaryKey) {
         // Another user stored a new type with this number since it was proposed: the row keeps what was
@@ -106,11 +114,13 @@ void TDMTerminKategorie::RaiseUniqueError(data::DataSet& DataSet, int Constraint
         if (DataSet.State() == data::DataSetState::Insert) {
             const int neu = NextTypID();
             SetNamed(DataSet, "ID", neu);
-            nummer = QStringLiteral(" Die neue Kategorie erhält jetzt die Nummer %1; bitte noch einmal speichern.")
-                         .arg(neu);
+            nummer =
+                QStringLiteral(" Die neue Kategorie erhält jetzt die Nummer %1; bitte noch einmal speichern.")
+                    .arg(neu);
         }
         throw ERVDataSetError(
-            QStringLiteral("Die Nummer der Terminkategorie wurde inzwischen von einem anderen Benutzer vergeben.") +
+            QStringLiteral(
+                "Die Nummer der Terminkategorie wurde inzwischen von einem anderen Benutzer vergeben.") +
                 nummer,
             ConstraintNumber);
     }

@@ -19,9 +19,12 @@ constexpr int kIntervall = 300000;
 // reminder never qualifies. "Now" is the server's clock, the same for every workstation.
 const QString kFaellig = QStringLiteral(
     "SELECT T.ID, T.DATUM, T.OBJEKT, T.MITARBEITER, T.TERMINTYP, T.BEZEICHNUNG, T.TEXT, T.ZEIT, T.VonZeit, "
-    "T.BisZeit, T.PARTEIID, A.Periode, 0 RICHTZEIT, T.REMINDER, TT.Kategorie FROM TERMIN T JOIN TERMINTYPEN TT "
-    "ON TT.ID=T.TERMINTYP LEFT JOIN AUFGABEN A ON A.ID=T.AUFGABENID WHERE T.DATUM >= CURRENT_TIMESTAMP - 1 AND "
-    "T.DATUM <= CURRENT_TIMESTAMP + 15 AND T.DATUM - T.REMINDER/(24*60) < CURRENT_TIMESTAMP ORDER BY T.DATUM, "
+    "T.BisZeit, T.PARTEIID, A.Periode, 0 RICHTZEIT, T.REMINDER, TT.Kategorie FROM TERMIN T JOIN TERMINTYPEN "
+    "TT "
+    "ON TT.ID=T.TERMINTYP LEFT JOIN AUFGABEN A ON A.ID=T.AUFGABENID WHERE T.DATUM >= CURRENT_TIMESTAMP - 1 "
+    "AND "
+    "T.DATUM <= CURRENT_TIMESTAMP + 15 AND T.DATUM - T.REMINDER/(24*60) < CURRENT_TIMESTAMP ORDER BY "
+    "T.DATUM, "
     "T.ID");
 
 } // namespace
@@ -33,19 +36,22 @@ TDMTerminReminder::TDMTerminReminder(QObject* owner) : TDMVaterMaster(owner)
     Trans->setObjectName(QStringLiteral("Transaction"));
     TAMaster->SetSelectSQL(kFaellig);
     TAMaster->SetUpdateSQL(QStringLiteral(
-        "UPDATE TERMIN SET DATUM = :DATUM, OBJEKT = :OBJEKT, MITARBEITER = :MITARBEITER, TERMINTYP = :TERMINTYP, "
+        "UPDATE TERMIN SET DATUM = :DATUM, OBJEKT = :OBJEKT, MITARBEITER = :MITARBEITER, TERMINTYP = "
+        ":TERMINTYP, "
         "BEZEICHNUNG = :BEZEICHNUNG, TEXT = :TEXT, ZEIT = :ZEIT, VONZEIT = :VONZEIT, BISZEIT = :BISZEIT, "
         "PARTEIID = :PARTEIID, REMINDER = :REMINDER WHERE ID = :OLD_ID"));
-    TAMaster->SetInsertSQL(QStringLiteral(
-        "INSERT INTO TERMIN (ID, DATUM, OBJEKT, MITARBEITER, TERMINTYP, BEZEICHNUNG, TEXT, ZEIT, VONZEIT, BISZEIT, "
-        "PARTEIID, REMINDER) VALUES (:ID, :DATUM, :OBJEKT, :MITARBEITER, :TERMINTYP, :BEZEICHNUNG, :TEXT, :ZEIT, "
-        ":VONZEIT, :BISZEIT, :PARTEIID, :REMINDER)"));
+    TAMaster->SetInsertSQL(QStringLiteral("INSERT INTO TERMIN (ID, DATUM, OBJEKT, MITARBEITER, TERMINTYP, "
+                                          "BEZEICHNUNG, TEXT, ZEIT, VONZEIT, BISZEIT, "
+                                          "PARTEIID, REMINDER) VALUES (:ID, :DATUM, :OBJEKT, :MITARBEITER, "
+                                          ":TERMINTYP, :BEZEICHNUNG, :TEXT, :ZEIT, "
+                                          ":VONZEIT, :BISZEIT, :PARTEIID, :REMINDER)"));
     TAMaster->SetDeleteSQL(QStringLiteral("DELETE FROM TERMIN WHERE ID = :OLD_ID"));
     BindErrorEvents(TAMaster);
     // The start keeps its time of day: the editor shows and stores it.
     TAMaster->AfterOpen = [base = TAMaster->AfterOpen](data::DataSet& ds) {
         if (base) base(ds);
-        if (auto* f = dynamic_cast<TZPDateField*>(ds.FindField(QStringLiteral("DATUM")))) f->SetWithTime(true);
+        if (auto* f = dynamic_cast<TZPDateField*>(ds.FindField(QStringLiteral("DATUM"))))
+            f->SetWithTime(true);
     };
     SetTransaction(Trans);
     SetReadTransaction(Trans);

@@ -146,7 +146,8 @@ void TDlgAufgabe::BtnSpeichernClick()
 {
     const QString text = EDFaellig->text().trimmed();
     if (!text.isEmpty() && !QDate::fromString(text, kAufgabeDatum).isValid()) {
-        MessageDlg(QStringLiteral("Bitte ein gültiges Datum (TT.MM.JJJJ) angeben."), TMsgDlgType::Error, mbOK);
+        MessageDlg(QStringLiteral("Bitte ein gültiges Datum (TT.MM.JJJJ) angeben."), TMsgDlgType::Error,
+                   mbOK);
         EDFaellig->setFocus();
         return;
     }
@@ -175,7 +176,8 @@ TDlgAufgabeAnl::TDlgAufgabeAnl(QWidget* owner) : TDlgAufgabe(owner, QStringLiter
     setWindowTitle(QStringLiteral("Neue Sonderarbeit/Aufgabe anlegen"));
     CBDurchgefuehrt = new QCheckBox(QStringLiteral("Durchgeführt am:"), PAOben());
     CBDurchgefuehrt->setObjectName(QStringLiteral("CBDurchgefuehrt"));
-    if (auto* grid = qobject_cast<QGridLayout*>(PAOben()->layout())) grid->addWidget(CBDurchgefuehrt, 4, 2, 1, 2);
+    if (auto* grid = qobject_cast<QGridLayout*>(PAOben()->layout()))
+        grid->addWidget(CBDurchgefuehrt, 4, 2, 1, 2);
     connect(CBDurchgefuehrt, &QCheckBox::toggled, this, [this] { CBDurchgefuehrtClick(); });
     CBDurchgefuehrt->setChecked(true);
     CBDurchgefuehrtClick();

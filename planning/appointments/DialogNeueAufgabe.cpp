@@ -133,7 +133,8 @@ void TDLGNeueAufgabe::FillKategorien(int Maske)
 void TDLGNeueAufgabe::KategorieClick(int Index)
 {
     data::DataSet* ds = SRTermintyp->DataSet();
-    if (!ds || Index < 0 || Index >= m_ids.size() || !ds->Locate(QStringLiteral("ID"), m_ids.at(Index))) return;
+    if (!ds || Index < 0 || Index >= m_ids.size() || !ds->Locate(QStringLiteral("ID"), m_ids.at(Index)))
+        return;
     EDText->setText(NamedText(ds, "DEFAULTTEXT"));
     EDPeriode->setValue(NamedValue(ds, "DEFAULTPERIODE").toInt());
     LbDatum->setText(NamedText(ds, "KATEGORIE"));

@@ -22,7 +22,8 @@ namespace {
 const QString kErledigtDatum = QStringLiteral("dd.MM.yyyy");
 }
 
-TDLGTerminEintragen::TDLGTerminEintragen(QWidget* owner) : TDLGBasis(owner, QStringLiteral("DLGTerminEintragen"))
+TDLGTerminEintragen::TDLGTerminEintragen(QWidget* owner)
+    : TDLGBasis(owner, QStringLiteral("DLGTerminEintragen"))
 {
     setWindowTitle(QStringLiteral("Arbeit eintragen"));
     SRMitarbeiter = new TZPDataSource(this);
@@ -124,7 +125,8 @@ void TDLGTerminEintragen::SetStatusSichtbar(bool Sichtbar)
 void TDLGTerminEintragen::BtnSpeichernClick()
 {
     if (!QDate::fromString(EDDatum->text().trimmed(), kErledigtDatum).isValid()) {
-        MessageDlg(QStringLiteral("Bitte ein gültiges Datum (TT.MM.JJJJ) angeben."), TMsgDlgType::Error, mbOK);
+        MessageDlg(QStringLiteral("Bitte ein gültiges Datum (TT.MM.JJJJ) angeben."), TMsgDlgType::Error,
+                   mbOK);
         EDDatum->setFocus();
         return;
     }

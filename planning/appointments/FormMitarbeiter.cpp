@@ -96,7 +96,8 @@ TFOMitarbeiter::TFOMitarbeiter(QWidget* owner) : TFOMaskePerson(owner, QStringLi
     sonstige->setObjectName(QStringLiteral("GBSonstige"));
     auto* grid = new QGridLayout(sonstige);
     auto* links = new QFormLayout;
-    CBAnstellungstyp = lookup(sonstige, "CBAnstellungstyp", SREingabeTyp, "NAME", "WERT", SRMaster(), "ANSTELLUNGSTYP");
+    CBAnstellungstyp =
+        lookup(sonstige, "CBAnstellungstyp", SREingabeTyp, "NAME", "WERT", SRMaster(), "ANSTELLUNGSTYP");
     links->addRow(QStringLiteral("Anstellungstyp "), CBAnstellungstyp);
     EDSozNr = feld(sonstige, "EDSozNr", "SOZNR", SRMaster());
     links->addRow(QStringLiteral("Soz.Nr. "), EDSozNr);
@@ -144,10 +145,12 @@ TFOMitarbeiter::TFOMitarbeiter(QWidget* owner) : TFOMaskePerson(owner, QStringLi
     CBAktiv->SetDataSource(SRMaster());
     CBAktiv->SetDataField(QStringLiteral("AKTIV"));
     rechts->addRow(QString(), CBAktiv);
-    CBErloeskonto = lookup(sonstige, "CBErloeskonto", SRKontoName, "BEZEICHNUNG", "ID", SRMaster(), "ERLOESKONTO");
+    CBErloeskonto =
+        lookup(sonstige, "CBErloeskonto", SRKontoName, "BEZEICHNUNG", "ID", SRMaster(), "ERLOESKONTO");
     CBErloeskonto->setToolTip(QStringLiteral("Bei Verbuchung mit VexaGeselle"));
     rechts->addRow(QStringLiteral("Erlöskonto"), CBErloeskonto);
-    CBKassakonto = lookup(sonstige, "CBKassakonto", SRKontoName, "BEZEICHNUNG", "ID", SRMaster(), "KASSAKONTO");
+    CBKassakonto =
+        lookup(sonstige, "CBKassakonto", SRKontoName, "BEZEICHNUNG", "ID", SRMaster(), "KASSAKONTO");
     CBKassakonto->setToolTip(QStringLiteral("Bei Verbuchung mit VexaGeselle"));
     rechts->addRow(QStringLiteral("Kassakonto"), CBKassakonto);
     grid->addLayout(rechts, 0, 1);
@@ -217,7 +220,8 @@ void TFOMitarbeiter::UpdateControls()
 {
     TFOMaskePerson::UpdateControls();
     if (m_module) {
-        for (TZPDataSet* ds : {m_module->TAMaster, m_module->TAEingabe, m_module->TAPruefer, m_module->TAKontoName})
+        for (TZPDataSet* ds :
+             {m_module->TAMaster, m_module->TAEingabe, m_module->TAPruefer, m_module->TAKontoName})
             if (!ds->Active()) ds->Open();
     }
     for (TZPDataSource* s : {SREingabeTyp, SRPruefer, SRKontoName, SRAlt})
@@ -230,7 +234,8 @@ void TFOMitarbeiter::ShowFarbe()
     const data::DataSet* ds = SRMaster()->DataSet();
     const bool zeile = ds && ds->Active() && !const_cast<data::DataSet*>(ds)->IsEmpty();
     QPalette p = SHFarbe->palette();
-    p.setColor(QPalette::Window, zeile ? TerminFarbe(NamedValue(ds, "FARBE")) : palette().color(QPalette::Window));
+    p.setColor(QPalette::Window,
+               zeile ? TerminFarbe(NamedValue(ds, "FARBE")) : palette().color(QPalette::Window));
     SHFarbe->setPalette(p);
 }
 
@@ -259,7 +264,8 @@ void TFOMitarbeiter::Mitarbeiterwechsel(const QDate& Datum)
         ShowError(e);
         return;
     }
-    ShowMessageDlg(QStringLiteral("Bitte jetzt den neuen Mitarbeiter anlegen!"), TMsgDlgType::Information, mbOK);
+    ShowMessageDlg(QStringLiteral("Bitte jetzt den neuen Mitarbeiter anlegen!"), TMsgDlgType::Information,
+                   mbOK);
     BtnChangePersonClick();
 }
 

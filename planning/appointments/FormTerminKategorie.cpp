@@ -55,9 +55,8 @@ struct Haken
 
 const Haken& haken(int i)
 {
-    static const Haken kHaken[] = {{"ANZEIGE", QStringLiteral("J"), QStringLiteral("N")},
-                                   {"FUERFANG", 1, 0},
-                                   {"FUERFEUER", 2, 0}};
+    static const Haken kHaken[] = {
+        {"ANZEIGE", QStringLiteral("J"), QStringLiteral("N")}, {"FUERFANG", 1, 0}, {"FUERFEUER", 2, 0}};
     return kHaken[i];
 }
 

@@ -3,13 +3,13 @@
 // task of a flue or appliance written into a task data set, and "Arbeit eintragen" - each dialog made
 // by the name and through the seam its callers use.
 #include "appliances/ExplorerSeams.h"
+#include "components/ZPButton.h"
+#include "components/ZPLookupComponents.h"
 #include "customers/objects/DatenObjektLeistung.h"
 #include "customers/objects/ObjectClasses.h"
 #include "customers/objects/ObjektLeistungSeams.h"
 #include "customers/persons/NeighbourSeams.h"
 #include "customers/worklist/FormObjektListeSeams.h"
-#include "components/ZPButton.h"
-#include "components/ZPLookupComponents.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/ConnectionGlobals.h"
@@ -81,7 +81,10 @@ public:
         ModuleDatabaseTest::TearDown();
     }
     // Runs the step once the dialog's own loop is running.
-    static void waehrendDesDialogs(std::function<void()> step) { QTimer::singleShot(0, qApp, std::move(step)); }
+    static void waehrendDesDialogs(std::function<void()> step)
+    {
+        QTimer::singleShot(0, qApp, std::move(step));
+    }
 };
 
 TEST_F(AufgabeDialoge, TheLoadersFillTheirListsOnEmptyAndFilledTables)
@@ -144,7 +147,8 @@ TEST_F(AufgabeDialoge, TheTaskDialogStartsAtTheYearEndAndReadsItsFieldsBack)
     {
         const char* text;
         QVariant code;
-    } mitarbeiter[] = {{"A - Huber Anna Ing.", s("A")}, {"  Z - Zeller", s("Z")}, {"", QVariant()}, {"   ", QVariant()}};
+    } mitarbeiter[] = {
+        {"A - Huber Anna Ing.", s("A")}, {"  Z - Zeller", s("Z")}, {"", QVariant()}, {"   ", QVariant()}};
     for (const auto& m : mitarbeiter) {
         d->EDMitarbeiter->setEditText(s(m.text));
         EXPECT_EQ(d->GetMitarbeiter(), m.code) << m.text;
@@ -243,12 +247,14 @@ public:
         aufgaben.setObjectName(s("TAAufgaben"));
         aufgaben.SetDatabase(&connection->DB());
         aufgaben.SetTransaction(&connection->Transaction());
-        aufgaben.SetSelectSQL(s("SELECT ID, PERIODE, TERMINTYP, BEZEICHNUNG, FAELLIGBIS, LETZTEDURCHFUEHRUNG "
-                                "AS DATUMDURCHFUEHRUNG, MITARBEITER AS TERMINMITARBEITER FROM AUFGABEN WHERE OBJEKT = "
-                                "'NA1' ORDER BY ID"));
-        aufgaben.SetInsertSQL(s("INSERT INTO AUFGABEN (ID, OBJEKT, PERIODE, TERMINTYP, BEZEICHNUNG, FAELLIGBIS, "
-                                "LETZTEDURCHFUEHRUNG, MITARBEITER) VALUES (:ID, 'NA1', :PERIODE, :TERMINTYP, "
-                                ":BEZEICHNUNG, :FAELLIGBIS, :DATUMDURCHFUEHRUNG, :TERMINMITARBEITER)"));
+        aufgaben.SetSelectSQL(
+            s("SELECT ID, PERIODE, TERMINTYP, BEZEICHNUNG, FAELLIGBIS, LETZTEDURCHFUEHRUNG "
+              "AS DATUMDURCHFUEHRUNG, MITARBEITER AS TERMINMITARBEITER FROM AUFGABEN WHERE OBJEKT = "
+              "'NA1' ORDER BY ID"));
+        aufgaben.SetInsertSQL(
+            s("INSERT INTO AUFGABEN (ID, OBJEKT, PERIODE, TERMINTYP, BEZEICHNUNG, FAELLIGBIS, "
+              "LETZTEDURCHFUEHRUNG, MITARBEITER) VALUES (:ID, 'NA1', :PERIODE, :TERMINTYP, "
+              ":BEZEICHNUNG, :FAELLIGBIS, :DATUMDURCHFUEHRUNG, :TERMINMITARBEITER)"));
         aufgaben.AfterInsert = [this](data::DataSet& ds) { SetNamed(ds, "ID", ++naechste); };
         connection->Transaction().StartTransaction();
     }
@@ -289,8 +295,8 @@ TEST_F(NeueAufgabe, OnlyTypesWithEveryBitOfTheMaskAreOfferedAndManyMakeTheDialog
     typ(30, "Nichts", 0, nullptr, 0);
     auto d = dialog();
     d->FillKategorien(2);
-    EXPECT_EQ(eintraege(d.get()), (QStringList{s("Feuer 0"), s("Feuer 1"), s("Feuer 2"), s("Feuer 3"), s("Feuer 4"),
-                                               s("Feuer 5"), s("Feuer 6")}));
+    EXPECT_EQ(eintraege(d.get()), (QStringList{s("Feuer 0"), s("Feuer 1"), s("Feuer 2"), s("Feuer 3"),
+                                               s("Feuer 4"), s("Feuer 5"), s("Feuer 6")}));
     EXPECT_EQ(d->height(), 315);
     EXPECT_TRUE(d->Kategorien->button(0)->isChecked());
     // Without a default text the type's name is the text.
@@ -299,7 +305,8 @@ TEST_F(NeueAufgabe, OnlyTypesWithEveryBitOfTheMaskAreOfferedAndManyMakeTheDialog
 
     auto klein = dialog();
     klein->FillKategorien(1);
-    EXPECT_EQ(eintraege(klein.get()), (QStringList{s("Fang 1"), s("Feuer 0"), s("Feuer 2"), s("Feuer 4"), s("Feuer 6")}));
+    EXPECT_EQ(eintraege(klein.get()),
+              (QStringList{s("Fang 1"), s("Feuer 0"), s("Feuer 2"), s("Feuer 4"), s("Feuer 6")}));
     EXPECT_EQ(klein->height(), 265 + 25 * 1);
     EXPECT_EQ(klein->EDText->text(), s("Kehrung"));
     EXPECT_EQ(klein->EDPeriode->value(), 12);
@@ -459,7 +466,6 @@ TEST_F(TerminEintragen, ThePropertysServiceModuleAsksThroughItsSeam)
     EXPECT_FALSE(seam->Execute());
 }
 
-
 // The property's service module enters a month's work through the real "Arbeit eintragen".
 class ArbeitEintragenImObjekt : public ModuleDatabaseTest
 {
@@ -470,21 +476,26 @@ public:
         RegisterObjectClasses();
         RegisterPlanningClasses();
         for (const char* sql :
-             {"DELETE FROM TERMIN", "DELETE FROM KEHRBUCH WHERE KBID = 98901", "DELETE FROM PLANLEISTUNG WHERE ID = 98901",
-              "DELETE FROM OBJEKT_JAHR WHERE OBJEKT = 'AE1'", "DELETE FROM KUNDE WHERE NUMMER = 'AE1'",
-              "DELETE FROM OBJEKT WHERE NUMMER = 'AE1'", "DELETE FROM PERSON WHERE ID = 98900",
-              "DELETE FROM TARIF WHERE TARIFNR = 'AEK'",
-              "INSERT INTO TARIF (TARIFNR, NAME, KEHRSCHEMA, JAHRESMODUS, EXTRA, TARIFTYP) VALUES ('AEK', 'Kehrung', "
+             {"DELETE FROM TERMIN", "DELETE FROM KEHRBUCH WHERE KBID = 98901",
+              "DELETE FROM PLANLEISTUNG WHERE ID = 98901", "DELETE FROM OBJEKT_JAHR WHERE OBJEKT = 'AE1'",
+              "DELETE FROM KUNDE WHERE NUMMER = 'AE1'", "DELETE FROM OBJEKT WHERE NUMMER = 'AE1'",
+              "DELETE FROM PERSON WHERE ID = 98900", "DELETE FROM TARIF WHERE TARIFNR = 'AEK'",
+              "INSERT INTO TARIF (TARIFNR, NAME, KEHRSCHEMA, JAHRESMODUS, EXTRA, TARIFTYP) VALUES ('AEK', "
+              "'Kehrung', "
               "'FFFFTFFFFFFF', 1, 'N', 1)",
               "INSERT INTO PERSON (ID, NAME1) VALUES (98900, 'Berger')",
-              "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, KEHRKUNDE, JAHR) VALUES (98900, 'AE1', 'AE1', 98900, 'J', "
+              "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, KEHRKUNDE, JAHR) VALUES (98900, 'AE1', "
+              "'AE1', 98900, 'J', "
               "2024)",
               "INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (98902, 'AE1', 98900)",
-              "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER, JAHRESABSCHLUSS, ALIQUOT) VALUES (98903, "
+              "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER, JAHRESABSCHLUSS, ALIQUOT) VALUES "
+              "(98903, "
               "'AE1', 2024, 'AE1', 98900, 'N', 'J')",
-              "INSERT INTO PLANLEISTUNG (ID, OBJEKT, KUNDE, LFDNR, BEZEICHNUNG, JAHRESMODUS) VALUES (98901, 'AE1', "
+              "INSERT INTO PLANLEISTUNG (ID, OBJEKT, KUNDE, LFDNR, BEZEICHNUNG, JAHRESMODUS) VALUES (98901, "
+              "'AE1', "
               "'AE1', 1, 'Fang', 1)",
-              "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG, PLANTAG, KEHRTAG, STK) VALUES (98901, "
+              "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG, PLANTAG, KEHRTAG, STK) VALUES "
+              "(98901, "
               "98901, 2024, 'AEK', 'FFFFTFFFFFFF', '', '', 1)"})
             execute(sql);
         SetOptionTextReader([](int nummer) {
@@ -526,7 +537,8 @@ TEST_F(ArbeitEintragenImObjekt, TheMonthsSweepDayAndEmployeeComeFromTheDialog)
     });
     dm->ArbeitEintragen(5);
     dm->Save();
-    EXPECT_EQ(committed(s("SELECT KEHRTAG FROM KEHRBUCH WHERE KBID = 98901")).value(0).toString(), s("++++0705+"));
+    EXPECT_EQ(committed(s("SELECT KEHRTAG FROM KEHRBUCH WHERE KBID = 98901")).value(0).toString(),
+              s("++++0705+"));
     // May's employee is the fifth character.
     EXPECT_EQ(committed(s("SELECT MITARBEITER FROM KEHRBUCH WHERE KBID = 98901")).value(0).toString().left(5),
               s("    Q"));

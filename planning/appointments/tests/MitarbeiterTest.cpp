@@ -34,24 +34,25 @@ public:
         ModuleDatabaseTest::SetUp();
         RegisterPersonClasses();
         RegisterPlanningClasses();
-        for (const char* sql : {
-                 "DELETE FROM TERMIN WHERE ID BETWEEN 99800 AND 99899",
-                 "DELETE FROM PERSONHISTORY",
-                 "DELETE FROM MITARBEITER",
-                 "DELETE FROM PERSON WHERE ID BETWEEN 99500 AND 99509 OR ADRESSE = 99520",
-                 "DELETE FROM ADRESSE WHERE ID = 99520",
-                 "DELETE FROM ORT WHERE ID = 99521",
-                 "INSERT INTO ORT (ID, PLZ, ORT) VALUES (99521, '4600', 'Wels')",
-                 "INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (99520, 'Stadtplatz', 99521)",
-                 "INSERT INTO PERSON (ID, NAME1, VORNAME, ADRESSE, HNR, TEL1) VALUES (99500, 'Huber', 'Anna', "
-                 "99520, 3, '07242 123')",
-                 "INSERT INTO PERSON (ID, NAME1, VORNAME) VALUES (99501, 'Berger', 'Max')",
-                 // A has its history key as every new employee; B is older and has none.
-                 "INSERT INTO MITARBEITER (ID, BEZEICHNUNG, PERSON, PERSONHISTORYID, GEBDATUM, SOZNR, GEHALT, "
-                 "EINSTELLDATUM, FARBE, AKTIV) VALUES (99510, 'A', 99500, 99511, '1980-02-03', 1234, 2500, "
-                 "'2010-01-01', 255, 'J')",
-                 "INSERT INTO MITARBEITER (ID, BEZEICHNUNG, PERSON, AKTIV) VALUES (99512, 'B', 99501, 'N')",
-             })
+        for (
+            const char* sql : {
+                "DELETE FROM TERMIN WHERE ID BETWEEN 99800 AND 99899",
+                "DELETE FROM PERSONHISTORY",
+                "DELETE FROM MITARBEITER",
+                "DELETE FROM PERSON WHERE ID BETWEEN 99500 AND 99509 OR ADRESSE = 99520",
+                "DELETE FROM ADRESSE WHERE ID = 99520",
+                "DELETE FROM ORT WHERE ID = 99521",
+                "INSERT INTO ORT (ID, PLZ, ORT) VALUES (99521, '4600', 'Wels')",
+                "INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (99520, 'Stadtplatz', 99521)",
+                "INSERT INTO PERSON (ID, NAME1, VORNAME, ADRESSE, HNR, TEL1) VALUES (99500, 'Huber', 'Anna', "
+                "99520, 3, '07242 123')",
+                "INSERT INTO PERSON (ID, NAME1, VORNAME) VALUES (99501, 'Berger', 'Max')",
+                // A has its history key as every new employee; B is older and has none.
+                "INSERT INTO MITARBEITER (ID, BEZEICHNUNG, PERSON, PERSONHISTORYID, GEBDATUM, SOZNR, GEHALT, "
+                "EINSTELLDATUM, FARBE, AKTIV) VALUES (99510, 'A', 99500, 99511, '1980-02-03', 1234, 2500, "
+                "'2010-01-01', 255, 'J')",
+                "INSERT INTO MITARBEITER (ID, BEZEICHNUNG, PERSON, AKTIV) VALUES (99512, 'B', 99501, 'N')",
+            })
             execute(sql);
         answer = mrYes;
     }
@@ -81,9 +82,11 @@ TEST_F(Mitarbeiter, ANewEmployeeStartsWithTheCodeQuestionMarkAndAHistoryKey)
     EXPECT_EQ(NamedText(dm->TAMaster, "AKTIV"), s("J"));
     EXPECT_FALSE(NamedIsNull(dm->TAMaster, "PID"));
     dm->Save();
-    EXPECT_EQ(eins(s("SELECT COUNT(*) FROM MITARBEITER WHERE BEZEICHNUNG = '?' AND PERSONHISTORYID IS NOT NULL "
-                     "AND WOCHENSTUNDEN = 40 AND PERSON IS NOT NULL")).toInt(),
-              1);
+    EXPECT_EQ(
+        eins(s("SELECT COUNT(*) FROM MITARBEITER WHERE BEZEICHNUNG = '?' AND PERSONHISTORYID IS NOT NULL "
+               "AND WOCHENSTUNDEN = 40 AND PERSON IS NOT NULL"))
+            .toInt(),
+        1);
     // A second new employee with the code still "?" is a duplicate and changes nothing.
     try {
         dm->NewRecord();
@@ -216,7 +219,8 @@ TEST_F(MitarbeiterFenster, TheHistoryPageListsTheFormerPersonAfterAChange)
     EXPECT_EQ(w->GridAlt->model()->index(0, 0).data().toString(), s("01.07.2024"));
     EXPECT_EQ(w->GridAlt->model()->index(0, 1).data().toString(), s("Anna Huber"));
     EXPECT_EQ(w->GridAlt->model()->index(0, 3).data().toString(), s("07242 123"));
-    EXPECT_EQ(eins(s("SELECT EINSTELLDATUM FROM MITARBEITER WHERE BEZEICHNUNG = 'A'")).toDate(), QDate(2024, 7, 1));
+    EXPECT_EQ(eins(s("SELECT EINSTELLDATUM FROM MITARBEITER WHERE BEZEICHNUNG = 'A'")).toDate(),
+              QDate(2024, 7, 1));
     EXPECT_TRUE(layouttest::SaveScreenshot(w, s("MitarbeiterBisherige")));
 }
 

@@ -25,13 +25,17 @@
 namespace {
 
 const char* const kGrundTypen[] = {
-    "INSERT INTO TERMINTYPEN (ID, KATEGORIE, SORTNR, DOSYNC, ANZEIGE) VALUES (0, 'Ohne Termintyp', 0, 'N', 'N')",
+    "INSERT INTO TERMINTYPEN (ID, KATEGORIE, SORTNR, DOSYNC, ANZEIGE) VALUES (0, 'Ohne Termintyp', 0, 'N', "
+    "'N')",
     "INSERT INTO TERMINTYPEN (ID, KATEGORIE, SORTNR, DOSYNC, ANZEIGE) VALUES (1, 'Kehrung', 1, 'J', 'J')",
-    "INSERT INTO TERMINTYPEN (ID, KATEGORIE, SORTNR, DOSYNC, ANZEIGE) VALUES (2, 'Feuerbeschau', 2, 'J', 'J')",
+    "INSERT INTO TERMINTYPEN (ID, KATEGORIE, SORTNR, DOSYNC, ANZEIGE) VALUES (2, 'Feuerbeschau', 2, 'J', "
+    "'J')",
     "INSERT INTO TERMINTYPEN (ID, KATEGORIE, SORTNR, DOSYNC, ANZEIGE) VALUES (3, 'Messung', 3, 'J', 'J')",
     "INSERT INTO TERMINTYPEN (ID, KATEGORIE, SORTNR, DOSYNC, ANZEIGE) VALUES (4, 'Überprüfung', 4, 'J', 'J')",
-    "INSERT INTO TERMINTYPEN (ID, KATEGORIE, SORTNR, DOSYNC, ANZEIGE) VALUES (5, 'Kalendereintrag', 5, 'J', 'J')",
-    "INSERT INTO TERMINTYPEN (ID, KATEGORIE, SORTNR, DOSYNC, ANZEIGE) VALUES (6, 'Angebotstermin', 6, 'J', 'J')",
+    "INSERT INTO TERMINTYPEN (ID, KATEGORIE, SORTNR, DOSYNC, ANZEIGE) VALUES (5, 'Kalendereintrag', 5, 'J', "
+    "'J')",
+    "INSERT INTO TERMINTYPEN (ID, KATEGORIE, SORTNR, DOSYNC, ANZEIGE) VALUES (6, 'Angebotstermin', 6, 'J', "
+    "'J')",
 };
 
 class TerminKategorie : public ModuleDatabaseTest
@@ -80,7 +84,8 @@ TEST_F(TerminKategorie, ANewTypeTakesTheHighestNumberPlusOne)
         if (dm->Transaction()->Active()) dm->Transaction()->Commit();
         execute("DELETE FROM TERMINTYPEN");
         for (int id : f.typen)
-            temp->db().executeImmediate(s("INSERT INTO TERMINTYPEN (ID, KATEGORIE) VALUES (%1, 'T%1')").arg(id));
+            temp->db().executeImmediate(
+                s("INSERT INTO TERMINTYPEN (ID, KATEGORIE) VALUES (%1, 'T%1')").arg(id));
         dm->TAMaster->Open();
         dm->TAMaster->Append();
         EXPECT_EQ(NamedValue(dm->TAMaster, "ID").toInt(), f.erwartet);
@@ -117,13 +122,15 @@ TEST_F(TerminKategorie, TheTemplateNameAndTheOptionBoxesBecomeTheirStoredValues)
         SetNamed(dm->TAMaster, "FUERFANG", f.fang);
         SetNamed(dm->TAMaster, "FUERFEUER", f.feuer);
         dm->Save();
-        const QVariantList zeile = committed(
-            s("SELECT MUSTERRECHNUNGID FROM TERMINTYPEN WHERE ID = %1").arg(id));
+        const QVariantList zeile =
+            committed(s("SELECT MUSTERRECHNUNGID FROM TERMINTYPEN WHERE ID = %1").arg(id));
         ASSERT_EQ(zeile.size(), 1);
         EXPECT_EQ(zeile.at(0).isNull(), f.musterID.isNull());
         if (!f.musterID.isNull()) EXPECT_EQ(zeile.at(0).toInt(), f.musterID.toInt());
-        EXPECT_EQ(committed(s("SELECT OPTIONS FROM TERMINTYPEN WHERE ID = %1").arg(id)).value(0).toInt(), f.options);
-        EXPECT_EQ(committed(s("SELECT DOSYNC FROM TERMINTYPEN WHERE ID = %1").arg(id)).value(0).toString(), s("J"));
+        EXPECT_EQ(committed(s("SELECT OPTIONS FROM TERMINTYPEN WHERE ID = %1").arg(id)).value(0).toInt(),
+                  f.options);
+        EXPECT_EQ(committed(s("SELECT DOSYNC FROM TERMINTYPEN WHERE ID = %1").arg(id)).value(0).toString(),
+                  s("J"));
     }
     // Read back, the option boxes show the stored bits.
     dm->TAMaster->Close();
@@ -169,7 +176,8 @@ public:
     int spalte(const char* feld)
     {
         for (int i = 0; i < fenster->Grid->ColumnCount(); ++i)
-            if (data::Field* f = fenster->Grid->ColumnField(i); f && f->FieldName() == QString::fromLatin1(feld))
+            if (data::Field* f = fenster->Grid->ColumnField(i);
+                f && f->FieldName() == QString::fromLatin1(feld))
                 return i;
         return -1;
     }

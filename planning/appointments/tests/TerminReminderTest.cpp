@@ -18,9 +18,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <deque>
 #include <functional>
+#include <gtest/gtest.h>
 #include <utility>
 
 namespace {
@@ -34,11 +34,12 @@ public:
     {
         ModuleDatabaseTest::SetUp();
         RegisterPlanningClasses();
-        for (const char* sql : {"DELETE FROM TERMIN", "DELETE FROM MITARBEITER WHERE BEZEICHNUNG = 'A'",
-                                "DELETE FROM PERSON WHERE ID = 99600",
-                                "INSERT INTO PERSON (ID, NAME1, VORNAME) VALUES (99600, 'Huber', 'Anna')",
-                                "INSERT INTO MITARBEITER (ID, BEZEICHNUNG, PERSON, AKTIV) VALUES (99610, 'A', 99600, "
-                                "'J')"})
+        for (const char* sql :
+             {"DELETE FROM TERMIN", "DELETE FROM MITARBEITER WHERE BEZEICHNUNG = 'A'",
+              "DELETE FROM PERSON WHERE ID = 99600",
+              "INSERT INTO PERSON (ID, NAME1, VORNAME) VALUES (99600, 'Huber', 'Anna')",
+              "INSERT INTO MITARBEITER (ID, BEZEICHNUNG, PERSON, AKTIV) VALUES (99610, 'A', 99600, "
+              "'J')"})
             execute(sql);
         SetBeepFunction([this](int frequenz, int ms) { beeps.push_back({frequenz, ms}); });
         dm = CreateDataModule<TDMTerminReminder>(nullptr);
@@ -48,8 +49,9 @@ public:
             if (!form || !form->isVisible() || form->property("beantwortet").toBool()) return;
             form->setProperty("beantwortet", true);
             gezeigt << form->EDBezeichnung->currentText();
-            Antwort a = antworten.empty() ? Antwort([](TFOTerminChangeReminder* f) { f->BtnAbbruch->click(); })
-                                          : antworten.front();
+            Antwort a = antworten.empty()
+                            ? Antwort([](TFOTerminChangeReminder* f) { f->BtnAbbruch->click(); })
+                            : antworten.front();
             if (!antworten.empty()) antworten.pop_front();
             a(form);
             // The window is kept for the next row: answered again when it shows again.
@@ -67,7 +69,8 @@ public:
     void termin(int id, const char* bezeichnung, int minuten, const QVariant& reminder)
     {
         temp->db().executeImmediate(
-            s("INSERT INTO TERMIN (ID, DATUM, MITARBEITER, TERMINTYP, BEZEICHNUNG, ZEIT, REMINDER) VALUES (%1, "
+            s("INSERT INTO TERMIN (ID, DATUM, MITARBEITER, TERMINTYP, BEZEICHNUNG, ZEIT, REMINDER) VALUES "
+              "(%1, "
               "CURRENT_TIMESTAMP + %2 / 1440.0, 'A', 5, '%3', 30, %4)")
                 .arg(id)
                 .arg(minuten)
