@@ -214,7 +214,9 @@ TFOTerminChangeBasis::TFOTerminChangeBasis(QWidget* owner, const QString& name) 
     felder->addWidget(EDAngebot, zeile++, 3);
     felder->addWidget(beschriftung(QStringLiteral("Bezeichnung:")), zeile, 0);
     felder->addWidget(EDBezeichnung, zeile, 1);
-    felder->addWidget(beschriftung(QStringLiteral("Erinnerung:")), zeile, 2);
+    LbErinnerung = beschriftung(QStringLiteral("Erinnerung:"));
+    LbErinnerung->setObjectName(QStringLiteral("LbErinnerung"));
+    felder->addWidget(LbErinnerung, zeile, 2);
     felder->addWidget(EDErinnerung, zeile++, 3);
     felder->addWidget(beschriftung(QStringLiteral("Text:")), zeile, 0, Qt::AlignTop);
     felder->addWidget(EDText, zeile, 1);

@@ -84,6 +84,7 @@ public:
     QPlainTextEdit* EDText = nullptr;
     QLabel* LbAngebot = nullptr;
     QComboBox* EDAngebot = nullptr;
+    QLabel* LbErinnerung = nullptr;
     QComboBox* EDErinnerung = nullptr;
     QLineEdit* EDPeriode = nullptr;
     QLabel* LbKundennr = nullptr;

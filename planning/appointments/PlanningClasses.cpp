@@ -1,6 +1,15 @@
 #include "planning/appointments/PlanningClasses.h"
 
 #include "planning/appointments/DatenExecLeistungZuEvidenz.h"
+#include "planning/appointments/DatenMitarbeiter.h"
+#include "planning/appointments/DatenTerminKategorie.h"
+#include "planning/appointments/DatenTerminReminder.h"
+#include "planning/appointments/DialogAufgabe.h"
+#include "planning/appointments/DialogNeueAufgabe.h"
+#include "planning/appointments/DialogTerminErledigt.h"
+#include "planning/appointments/FormMitarbeiter.h"
+#include "planning/appointments/FormTerminChangeReminder.h"
+#include "planning/appointments/FormTerminKategorie.h"
 #include "planning/appointments/DatenTerminChangeBasis.h"
 #include "planning/appointments/DatenTermine.h"
 #include "planning/appointments/DialogArbeitsdatum.h"
@@ -43,4 +52,14 @@ void RegisterPlanningClasses()
     // The property's appointment list, which the property input module and the object window ask for.
     RegisterTDMTerminChangeObjekt();
     RegisterTFOObjektTermine();
+    // The appointment types, the task and work dialogs, the reminder and the employees.
+    RegisterTDMTerminKategorie();
+    RegisterTFOTerminKategorie();
+    RegisterAufgabeDialoge();
+    RegisterTDLGNeueAufgabe();
+    RegisterTDLGTerminEintragen();
+    RegisterTDMTerminReminder();
+    RegisterTFOTerminChangeReminder();
+    RegisterTDMMitarbeiter();
+    RegisterTFOMitarbeiter();
 }

@@ -53,3 +53,8 @@ QColor TerminFarbe(const QVariant& Farbe)
     if (!Farbe.isValid() || Farbe.isNull()) return QColor(Qt::white);
     return ZPGridColor(Farbe.toInt());
 }
+
+int TerminFarbWert(const QColor& Farbe)
+{
+    return Farbe.red() | (Farbe.green() << 8) | (Farbe.blue() << 16);
+}

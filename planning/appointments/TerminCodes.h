@@ -105,3 +105,5 @@ QString ReminderStufeFuer(const QVariant& Minuten);
 // A colour of the appointment types and employees (a Windows colour value 0x00BBGGRR) on the screen;
 // Null is white.
 QColor TerminFarbe(const QVariant& Farbe);
+// The stored value (0x00BBGGRR) of a screen colour.
+int TerminFarbWert(const QColor& Farbe);

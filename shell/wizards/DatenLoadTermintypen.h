@@ -25,6 +25,7 @@ public:
     // Every processing state below 104: BEZ with its ID.
     void LoadStatus(QStringList& List, QVariantList& Objects);
 
-private:
+protected:
+    // Appends every row's text with its ID, closes the data set and commits.
     void load(TZPDataSet* DataSet, const char* Text, QStringList& List, QVariantList& Objects);
 };

@@ -90,8 +90,7 @@ const ClassLookup kClassLookups[] = {
     {"appliances", MODULE, "TDMHelperMangel", nullptr},
     {"appliances", MODULE, "TDMMangel", nullptr},
     {"appliances", MODULE, "TDMPerson", nullptr},
-    {"appliances", WINDOW, "TDlgAufgabeAnl",
-     "sweep planning, appointments and day work (task and work dialogs), not built yet"},
+    {"appliances", WINDOW, "TDlgAufgabeAnl", nullptr},
     {"appliances", WINDOW, "TEINPersonAdrBuch", nullptr},
     {"appliances", WINDOW, "TEINPersonDelete", nullptr},
     {"appliances", WINDOW, "TFOKesaFang", nullptr},
@@ -139,8 +138,7 @@ const ClassLookup kClassLookups[] = {
     {"customers/objects", MODULE, "TDMSepaMandat", nullptr},
     {"customers/objects", MODULE, "TDMTerminChangeObjekt", nullptr},
     {"customers/objects", MODULE, "TDMTour", nullptr},
-    {"customers/objects", NEIGHBOUR(IArbeitEintragenDialog), "TDLGTerminEintragen",
-     "sweep planning, appointments and day work (task and work dialogs), not built yet"},
+    {"customers/objects", NEIGHBOUR(IArbeitEintragenDialog), "TDLGTerminEintragen", nullptr},
     {"customers/objects", NEIGHBOUR(IKehrtermineDialog), "TMSArbeitEintragen", nullptr},
     {"customers/objects", NEIGHBOUR(INeuerTerminDialog), "TMSTermin", nullptr},
     {"customers/objects", NEIGHBOUR_MODULE(IDeckelung), "TDMExecDeckelung", nullptr},
@@ -176,8 +174,7 @@ const ClassLookup kClassLookups[] = {
     // customers/worklist
     {"customers/worklist", MODULE, "TDMFRObjektliste", nullptr},
     {"customers/worklist", NEIGHBOUR(IBearbTools), "TFOBearbTools", nullptr},
-    {"customers/worklist", NEIGHBOUR(IWerteDialog), "TDlgAufgabe",
-     "sweep planning, appointments and day work (task and work dialogs), not built yet"},
+    {"customers/worklist", NEIGHBOUR(IWerteDialog), "TDlgAufgabe", nullptr},
     {"customers/worklist", NEIGHBOUR(IWerteDialog), "TMSChangeIntervall", nullptr},
     {"customers/worklist", NEIGHBOUR(IWerteDialog), "TMSChangeKehrung", nullptr},
     {"customers/worklist", NEIGHBOUR(IWerteDialog), "TMSChangeTarif", nullptr},
@@ -354,8 +351,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TFOMandanten", nullptr},
     {"shell/app", WINDOW, "TFOMangelkatalog", nullptr},
     {"shell/app", WINDOW, "TFOMessdatenImport", nullptr},
-    {"shell/app", WINDOW, "TFOMitarbeiter",
-     "sweep planning, appointments and day work (employee master), not built yet"},
+    {"shell/app", WINDOW, "TFOMitarbeiter", nullptr},
     {"shell/app", WINDOW, "TFOMitarbeiterkalenderRuvexa",
      "sweep planning, appointments and day work (employee calendar), not built yet"},
     {"shell/app", WINDOW, "TFOMobileChanges",
@@ -505,6 +501,15 @@ const ClassLookup kClassLookups[] = {
     {"reports/modules", REGISTRY(TRechNrFrameCreator), "TFRRechNrAuswahl", nullptr},
     {"reports/modules", REGISTRY(TDatumFrameCreator), "TFRDatumAuswahl", nullptr},
     {"reports/modules", REGISTRY(TAuftragVerrechnetCreator), "TMSAuftragVerrechnet", nullptr},
+    // planning/appointments: the types window the employee calendar opens, the new-task dialog, the
+    // reminder the start-up module makes and the employee master
+    {"planning/appointments", MODULE, "TDMTerminKategorie", nullptr},
+    {"planning/appointments", WINDOW, "TFOTerminKategorie", nullptr},
+    {"planning/appointments", WINDOW, "TDLGNeueAufgabe", nullptr},
+    {"planning/appointments", WINDOW, "TDLGTerminEintragen", nullptr},
+    {"planning/appointments", MODULE, "TDMTerminReminder", nullptr},
+    {"planning/appointments", WINDOW, "TFOTerminChangeReminder", nullptr},
+    {"planning/appointments", MODULE, "TDMMitarbeiter", nullptr},
 };
 
 #undef MODULE

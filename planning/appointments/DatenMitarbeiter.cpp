@@ -1,0 +1,207 @@
+#include "planning/appointments/DatenMitarbeiter.h"
+
+#include "foundation/ERuVexaError.h"
+#include "foundation/ModuleRegistry.h"
+#include "foundation/NamedComponents.h"
+#include "foundation/NamedFields.h"
+#include "foundation/ZPTransaction.h"
+#include "platform/data/Field.h"
+
+namespace {
+
+const QString kInUse =
+    QStringLiteral("Der Mitarbeiter wird noch verwendet und kann daher nicht gelöscht werden");
+const QString kWochenstunden = QStringLiteral("Wochenarbeitszeit muss angegeben werden");
+
+const QString kPersonSpalten = QStringLiteral(
+    "P.ID AS PID, P.ANREDE, U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) AS TITELNAME, P.TITEL, P.VORNAME, "
+    "P.NAME1, "
+    "P.NAME2, P.NAME3, P.TEL1, P.TEL2, P.FAX, P.EMAIL, P.EMAILPERMISSION, P.IBAN, P.BLZ, P.KTONR, B.SWIFT, "
+    "B.BANKNAME, A.ID AS AID, A.STRASSE, P.HNR, P.HNRTXT, U_STR2ADRESSE(A.STRASSE, P.HNR, P.HNRTXT) AS "
+    "ADRESSE, "
+    "O.ID AS ORTID, COALESCE(O.STAAT, 'A') AS STAAT, O.PLZ, O.ORT, O.GEMEINDENR ");
+const QString kPersonJoins = QStringLiteral("LEFT JOIN ADRESSE A ON A.ID = P.ADRESSE LEFT JOIN ORT O ON O.ID "
+                                            "= A.ORT LEFT JOIN BANK B ON B.BLZ = P.BLZ ");
+
+const QString kMitarbeiterSelect =
+    QStringLiteral("SELECT M.ID, M.BEZEICHNUNG, M.PERSONHISTORYID, M.GEBDATUM, M.SOZNR, M.EINSTELLDATUM, "
+                   "M.ANSTELLUNGSTYP, M.WOCHENSTUNDEN, M.GEHALT, M.PRUEFER, M.FARBE, M.AKTIV, M.KASSAKONTO, "
+                   "M.ERLOESKONTO, ") +
+    kPersonSpalten + QStringLiteral("FROM MITARBEITER M LEFT JOIN PERSON P ON P.ID = M.PERSON ") +
+    kPersonJoins;
+
+} // namespace
+
+TDMMitarbeiter::TDMMitarbeiter(QObject* owner) : TDMMasterPerson(owner)
+{
+    setObjectName(QStringLiteral("DMMitarbeiter"));
+    TAMaster->SetSelectSQL(kMitarbeiterSelect + QStringLiteral("ORDER BY M.BEZEICHNUNG"));
+    TAMaster->SetRefreshSQL(kMitarbeiterSelect + QStringLiteral("WHERE M.ID = :ID"));
+    TAMaster->SetInsertSQL(QStringLiteral(
+        "EXECUTE PROCEDURE Mitarbeiter_INS( :ID, :PID, :BEZEICHNUNG, :GEBDATUM, :SOZNR, :EINSTELLDATUM, "
+        ":ANSTELLUNGSTYP, :WOCHENSTUNDEN, :GEHALT, :PRUEFER, NULL, NULL, :FARBE, :AKTIV)"));
+    TAMaster->SetUpdateSQL(QStringLiteral(
+        "UPDATE MITARBEITER SET BEZEICHNUNG = :BEZEICHNUNG, PERSON = :PID, PERSONHISTORYID = "
+        ":PERSONHISTORYID, "
+        "GEBDATUM = :GEBDATUM, SOZNR = :SOZNR, EINSTELLDATUM = :EINSTELLDATUM, ANSTELLUNGSTYP = "
+        ":ANSTELLUNGSTYP, "
+        "WOCHENSTUNDEN = :WOCHENSTUNDEN, GEHALT = :GEHALT, PRUEFER = :PRUEFER, FARBE = :FARBE, AKTIV = "
+        ":AKTIV, "
+        "KASSAKONTO = :KASSAKONTO, ERLOESKONTO = :ERLOESKONTO where BEZEICHNUNG = :OLD_BEZEICHNUNG"));
+    TAMaster->SetDeleteSQL(QStringLiteral("DELETE FROM MITARBEITER where BEZEICHNUNG = :OLD_BEZEICHNUNG"));
+    BindGetID(TAMaster);
+    TAMaster->AfterInsert = [this, base = TAMaster->AfterInsert](data::DataSet& ds) {
+        if (base) base(ds);
+        SetNamed(ds, "WOCHENSTUNDEN", 40);
+        SetNamed(ds, "AKTIV", QStringLiteral("J"));
+        SetNamed(ds, "STAAT", QStringLiteral("A"));
+    };
+    TAMaster->AfterOpen = [base = TAMaster->AfterOpen](data::DataSet& ds) {
+        if (base) base(ds);
+        if (data::Field* f = ds.FindField(QStringLiteral("WOCHENSTUNDEN")))
+            f->SetConstraintErrorMessage(kWochenstunden);
+    };
+    TAMaster->BeforePost = [this](data::DataSet& ds) { TAMasterBeforePost(ds); };
+    TAMaster->AfterScroll = [this](data::DataSet&) { TAMasterAfterScroll(); };
+
+    TAEingabe->SetSelectSQL(QStringLiteral("SELECT * FROM Fix WHERE TYP=14"));
+    TAPruefer = NamedDataSet(
+        this, "TAPruefer",
+        QStringLiteral(
+            "SELECT A.ID, A.BEZEICHNUNG, A.PERSON, A.EINTRAGSTYP, P.NAME1 FROM ADRESSBUCH A LEFT JOIN "
+            "PERSON P ON P.ID = A.PERSON ORDER BY A.BEZEICHNUNG"));
+    TAPruefer->SetInsertSQL(
+        QStringLiteral("EXECUTE PROCEDURE INSERT_ADRESSBUCH(:ID, :BEZEICHNUNG, 'Prüfer')"));
+    BindGetID(TAPruefer);
+    TAKontoName =
+        NamedDataSet(this, "TAKontoName",
+                     QStringLiteral("SELECT ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ FROM KONTONAME "
+                                    "WHERE KONTOART IN (1, 7) ORDER BY NUMMER"));
+    const QString alt = QStringLiteral("SELECT H.ID, H.DATUM, H.PERSON, ") + kPersonSpalten +
+                        QStringLiteral("FROM PERSONHISTORY H LEFT JOIN PERSON P ON P.ID = H.PERSON ") +
+                        kPersonJoins;
+    TAAlt = NamedDataSet(this, "TAAlt",
+                         alt + QStringLiteral("WHERE H.ID = :PERSONHISTORYID ORDER BY H.DATUM DESC"));
+    TAAlt->SetRefreshSQL(alt + QStringLiteral("WHERE H.ID = :ID AND H.DATUM = :DATUM"));
+    TAAlt->SetUpdateSQL(QStringLiteral("UPDATE PERSONHISTORY SET DATUM = :DATUM, PERSON = :PERSON WHERE ID = "
+                                       ":OLD_ID AND DATUM = :OLD_DATUM"));
+    TAAlt->SetDeleteSQL(
+        QStringLiteral("DELETE FROM PERSONHISTORY WHERE ID = :OLD_ID AND DATUM = :OLD_DATUM"));
+    TAAlt->SetTag(1);
+    SPMitarbeiterwechsel = NamedQuery(
+        this, "SPMitarbeiterwechsel",
+        QStringLiteral("INSERT INTO PersonHistory(ID, Datum, Person) VALUES (:ID, :Datum, :Person)"));
+    SPVerwendet = NamedQuery(
+        this, "SPVerwendet",
+        QStringLiteral(
+            "SELECT FIRST 1 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM TERMIN WHERE MITARBEITER = :B) "
+            "OR "
+            "EXISTS (SELECT 1 FROM TERMINERLEDIGT WHERE MITARBEITER = :B) OR EXISTS (SELECT 1 FROM AUFGABEN "
+            "WHERE "
+            "MITARBEITER = :B) OR EXISTS (SELECT 1 FROM OBJEKT_JAHR WHERE MITARBEITER = :B OR MITARBEITER2 = "
+            ":B "
+            "OR MITARBEITER3 = :B) OR EXISTS (SELECT 1 FROM ROUTE_TERMINE WHERE MITARBEITER = :B) OR EXISTS "
+            "(SELECT 1 FROM KALENDER WHERE GESELLE = :B) OR EXISTS (SELECT 1 FROM KEHRBUCH WHERE POSITION(:B "
+            "IN "
+            "MITARBEITER) > 0)"));
+    for (TZPDataSet* ds : {TAPruefer, TAKontoName, TAAlt}) {
+        BindErrorEvents(ds);
+        BindStateChange(ds);
+    }
+}
+
+TDMMitarbeiter::~TDMMitarbeiter() = default;
+
+void TDMMitarbeiter::ApplyTransaction(TZPTransaction* Transaction)
+{
+    TDMMasterPerson::ApplyTransaction(Transaction);
+    for (TZPDataSet* ds : {TAMaster, TAEingabe, TAPruefer, TAKontoName, TAAlt})
+        if (ds) ds->SetTransaction(Transaction);
+    for (TZPQuery* q : {SPMitarbeiterwechsel, SPVerwendet})
+        if (q) q->SetTransaction(Transaction);
+}
+
+void TDMMitarbeiter::GetNewNummer(QVariant& Nummer)
+{
+    Nummer = QStringLiteral("?");
+}
+
+void TDMMitarbeiter::RaiseDeleteError(data::DataSet& DataSet, int ConstraintNumber, data::DataAction& Action)
+{
+    if (&DataSet == TAMaster) throw ERVDeleteError(kInUse);
+    TDMMasterPerson::RaiseDeleteError(DataSet, ConstraintNumber, Action);
+}
+
+void TDMMitarbeiter::DeleteRecord()
+{
+    if (TAMaster->Active() && !TAMaster->IsEmpty() && TAMaster->State() != data::DataSetState::Insert) {
+        // The codes are referred to by text, without keys the database could hold to: the uses are
+        // looked up before the row goes.
+        SPVerwendet->ParamByName(QStringLiteral("B")).SetValue(NamedValue(TAMaster, "BEZEICHNUNG"));
+        SPVerwendet->ExecQuery();
+        const bool verwendet = !SPVerwendet->Eof();
+        SPVerwendet->Close();
+        if (verwendet) throw ERVDeleteError(kInUse);
+    }
+    TDMMasterPerson::DeleteRecord();
+}
+
+void TDMMitarbeiter::PostEdits()
+{
+    TDMMasterPerson::PostEdits();
+    if (TAAlt->Active() &&
+        (TAAlt->State() == data::DataSetState::Edit || TAAlt->State() == data::DataSetState::Insert))
+        TAAlt->Post();
+}
+
+void TDMMitarbeiter::TAMasterBeforePost(data::DataSet& DataSet)
+{
+    if (NamedIsNull(&DataSet, "WOCHENSTUNDEN")) throw ERVDataSetError(kWochenstunden);
+}
+
+void TDMMitarbeiter::TAMasterAfterScroll()
+{
+    if (!TAAlt->Active() && !TAMaster->Active()) return;
+    if (TAAlt->State() == data::DataSetState::Edit) TAAlt->Post();
+    TAAlt->Close();
+    if (!TAMaster->Active() || TAMaster->IsEmpty()) return;
+    TAAlt->ParamByName(QStringLiteral("PERSONHISTORYID")).SetValue(NamedValue(TAMaster, "PERSONHISTORYID"));
+    TAAlt->Open();
+}
+
+void TDMMitarbeiter::ChangePerson(const QDate& Datum)
+{
+    if (!TAMaster->Active() || TAMaster->IsEmpty()) return;
+    PostEdits();
+    QVariant history = NamedValue(TAMaster, "PERSONHISTORYID");
+    if (history.isNull()) {
+        // An employee stored before every employee got a history key gets one now: the history row needs it.
+        history = NewID();
+        TAMaster->Edit();
+        SetNamed(TAMaster, "PERSONHISTORYID", history);
+        TAMaster->Post();
+    }
+    SPMitarbeiterwechsel->ParamByName(QStringLiteral("ID")).SetValue(history);
+    SPMitarbeiterwechsel->ParamByName(QStringLiteral("Datum")).SetValue(Datum);
+    SPMitarbeiterwechsel->ParamByName(QStringLiteral("Person")).SetValue(NamedValue(TAMaster, "PID"));
+    SPMitarbeiterwechsel->ExecQuery();
+    SPMitarbeiterwechsel->Close();
+    SetModified(true);
+    QVariant person;
+    CreatePerson(person);
+    TAMaster->Edit();
+    SetNamed(TAMaster, "PID", person);
+    for (const char* name : {"GEBDATUM", "SOZNR", "GEHALT", "PRUEFER"})
+        SetNamed(TAMaster, name, QVariant());
+    SetNamed(TAMaster, "EINSTELLDATUM", Datum);
+    TAMaster->Post();
+    TAMaster->Refresh();
+    TAMasterAfterScroll();
+}
+
+void RegisterTDMMitarbeiter()
+{
+    RegisterModuleClass(QStringLiteral("TDMMitarbeiter"), [](QObject* owner) -> TDMModuleVater* {
+        return CreateDataModule<TDMMitarbeiter>(owner);
+    });
+}
