@@ -30,17 +30,21 @@ void pbDefaults(data::DataSet& ds, const std::initializer_list<std::pair<const c
 
 } // namespace
 
-TDMAnlagePruefbericht::TDMAnlagePruefbericht(QObject* owner, TZPTransaction* Trans_, TZPTransaction* ReadTrans_)
+TDMAnlagePruefbericht::TDMAnlagePruefbericht(QObject* owner, TZPTransaction* Trans_,
+                                             TZPTransaction* ReadTrans_)
     : TDMAnlage(owner, Trans_, ReadTrans_)
 {
     setObjectName(QStringLiteral("DMAnlagePruefbericht"));
     // The form's object row has no working year: the object is read by its number alone.
-    TAMaster->SetSelectSQL(QStringLiteral("SELECT O.*, K.PERSON FROM OBJEKT O LEFT JOIN KUNDE K ON K.NUMMER = "
-                                          "O.KUNDE WHERE O.Nummer=:Nummer"));
+    TAMaster->SetSelectSQL(
+        QStringLiteral("SELECT O.*, K.PERSON FROM OBJEKT O LEFT JOIN KUNDE K ON K.NUMMER = "
+                       "O.KUNDE WHERE O.Nummer=:Nummer"));
 
     TAFeuer->OnFilterRecord = [this](data::DataSet& ds, bool& accept) { TAFeuerFilterRecord(ds, accept); };
     TAFeuer->SetFiltered(true);
-    TAEmission->OnFilterRecord = [this](data::DataSet& ds, bool& accept) { TAEmissionFilterRecord(ds, accept); };
+    TAEmission->OnFilterRecord = [this](data::DataSet& ds, bool& accept) {
+        TAEmissionFilterRecord(ds, accept);
+    };
     TAEmission->SetFiltered(true);
 
     const auto feuerOpened = TAFeuer->AfterOpen;
@@ -97,7 +101,8 @@ bool TDMAnlagePruefbericht::LocateFeuerstaette(const QVariant& Bezeichnung, cons
     FeuerFilter = QVariant();
     DatumFilter = QVariant();
     pbOpen(TAFeuer);
-    bool found = !pbIsEmpty(Bezeichnung) && TAFeuer->Locate(QStringLiteral("BEZEICHNUNG"), Bezeichnung.toString());
+    bool found =
+        !pbIsEmpty(Bezeichnung) && TAFeuer->Locate(QStringLiteral("BEZEICHNUNG"), Bezeichnung.toString());
     if (!found && !pbIsEmpty(Anlagennummer))
         found = TAFeuer->Locate(QStringLiteral("ANLAGENNUMMER"), Anlagennummer.toString());
     if (found) {

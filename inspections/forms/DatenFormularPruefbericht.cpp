@@ -80,17 +80,28 @@ const PenEntry kPenEntries[] = {
     {"KESSEL.NENNLEISTUNG_MAX", PenKind::Text, {"leistung_max"}, {}, nullptr},
     {"KESSEL.NENNBELASTUNG_MIN", PenKind::Text, {"belastung_min"}, {}, nullptr},
     {"KESSEL.NENNBELASTUNG_MAX", PenKind::Text, {"belastung_max"}, {}, nullptr},
-    {"KESSEL.BRENNERTYP", PenKind::Choice, {"fabrikat_geblaese", "fabrikat_atmo", "fabrikat_brennwert"},
-     {"G", "A", "B"}, "?"},
+    {"KESSEL.BRENNERTYP",
+     PenKind::Choice,
+     {"fabrikat_geblaese", "fabrikat_atmo", "fabrikat_brennwert"},
+     {"G", "A", "B"},
+     "?"},
     {"KESSEL.BRENNSTOFFTYP", PenKind::Text, {"brennstoff"}, {}, nullptr},
-    {"KESSEL.NAECHSTEPRUEFUNG", PenKind::Date,
-     {"datum_naechste_pruefung_tag", "datum_naechste_pruefung_monat", "datum_naechste_pruefung_jahr"}, {}, nullptr},
-    {"EMISSION.DATUM", PenKind::Date, {"datum_pruefung_tag", "datum_pruefung_monat", "datum_pruefung_jahr"}, {},
+    {"KESSEL.NAECHSTEPRUEFUNG",
+     PenKind::Date,
+     {"datum_naechste_pruefung_tag", "datum_naechste_pruefung_monat", "datum_naechste_pruefung_jahr"},
+     {},
+     nullptr},
+    {"EMISSION.DATUM",
+     PenKind::Date,
+     {"datum_pruefung_tag", "datum_pruefung_monat", "datum_pruefung_jahr"},
+     {},
      nullptr},
     {"EMISSION.ART", PenKind::Choice, {"pruefung_nach_bauordnung", "fav_gewerblich"}, {"NÖ-BO", "FAV"}, ""},
-    {"EMISSION.ANLASS", PenKind::Choice,
+    {"EMISSION.ANLASS",
+     PenKind::Choice,
      {"anlass_inbetriebnahme", "anlass_period_pruefung", "anlass_wieder_messung", "anlass_anordnung"},
-     {"Inbetriebnahme", "periodische Überprüfung", "Wiederholungsmessung", "behördliche Anordnung"}, ""},
+     {"Inbetriebnahme", "periodische Überprüfung", "Wiederholungsmessung", "behördliche Anordnung"},
+     ""},
     {"EMISSION.HEIZFLAECHE", PenKind::YesNo, {"heizflaechen_ja", "heizflaechen_Nein"}, {}, nullptr},
     {"EMISSION.KESSELDICHT", PenKind::YesNo, {"kessel_dicht_ja", "kessel_dicht_Nein"}, {}, nullptr},
     {"EMISSION.REGELUNG", PenKind::YesNo, {"regeleinrichtung_ja", "regeleinrichtung_Nein"}, {}, nullptr},
@@ -103,7 +114,11 @@ const PenEntry kPenEntries[] = {
     {"EMISSION.BELUEFTUNG", PenKind::YesNo, {"luftzufuhr_ja", "luftzufuhr_Nein"}, {}, nullptr},
     {"EMISSION.SCHIKANE", PenKind::YesNo, {"schikanen_ja", "schikanen_Nein"}, {}, nullptr},
     {"EMISSION.SICHERHEITOK", PenKind::YesNo, {"sicherheit_ja", "sicherheit_Nein"}, {}, nullptr},
-    {"EMISSION.OK", PenKind::YesNo, {"anlage_nach_bestimmungen_ja", "anlage_nach_bestimmungen_Nein"}, {}, nullptr},
+    {"EMISSION.OK",
+     PenKind::YesNo,
+     {"anlage_nach_bestimmungen_ja", "anlage_nach_bestimmungen_Nein"},
+     {},
+     nullptr},
     // Oil derivatives found means the appliance is not oil-free.
     {"EMISSION.OELFREIHEIT", PenKind::Choice, {"oelderivate_ja", "oelderivate_Nein"}, {"N", "J"}, ""},
     {"EMISSION.RUSSBELAG", PenKind::Choice, {"russ_pech", "russ_hart", "russ_staub"}, {"P", "H", "S"}, ""},
@@ -129,7 +144,10 @@ const PenEntry kPenEntries[] = {
     {"EMISSION.RUSS2", PenKind::Text, {"rz_messung2"}, {}, nullptr},
     {"EMISSION.RUSS3", PenKind::Text, {"rz_messung3"}, {}, nullptr},
     {"EMISSION.EM_RUSSZAHL", PenKind::Text, {"rz_mittelwert"}, {}, nullptr},
-    {"EMISSION.FRIST", PenKind::Date, {"datum_maengelb_tag", "datum_maengelb_monat", "datum_maengelb_jahr"}, {},
+    {"EMISSION.FRIST",
+     PenKind::Date,
+     {"datum_maengelb_tag", "datum_maengelb_monat", "datum_maengelb_jahr"},
+     {},
      nullptr},
 };
 
@@ -147,8 +165,10 @@ struct TMgField
     const char* target;
     double factor;
 };
-const TMgField kMgFields[] = {
-    {"TL_COMG", "TL_CO", 1.25}, {"COMG", "EM_CO", 1.25}, {"TL_NOXMG", "TL_NOX", 2.054}, {"NOXMG", "EM_NOX", 2.054}};
+const TMgField kMgFields[] = {{"TL_COMG", "TL_CO", 1.25},
+                              {"COMG", "EM_CO", 1.25},
+                              {"TL_NOXMG", "TL_NOX", 2.054},
+                              {"NOXMG", "EM_NOX", 2.054}};
 
 } // namespace
 
@@ -166,11 +186,13 @@ TDMFormularPruefbericht::~TDMFormularPruefbericht() = default;
 QVariant TDMFormularPruefbericht::controlValue(const char* DataSetName, const char* FieldName) const
 {
     TZPControlList* list = ControlList();
-    return list ? list->GetValue(QString::fromLatin1(DataSetName), QString::fromLatin1(FieldName)) : QVariant();
+    return list ? list->GetValue(QString::fromLatin1(DataSetName), QString::fromLatin1(FieldName))
+                : QVariant();
 }
 
-void TDMFormularPruefbericht::GetFieldValue(QWidget* Control, const QString& DataSetName, const QString& FieldName,
-                                            QVariant& Value, bool& Done, bool& Again)
+void TDMFormularPruefbericht::GetFieldValue(QWidget* Control, const QString& DataSetName,
+                                            const QString& FieldName, QVariant& Value, bool& Done,
+                                            bool& Again)
 {
     TDMFormularBasis::GetFieldValue(Control, DataSetName, FieldName, Value, Done, Again);
     if (PenMode && PenData())
@@ -179,8 +201,8 @@ void TDMFormularPruefbericht::GetFieldValue(QWidget* Control, const QString& Dat
         GetDBValue(Control, DataSetName, FieldName, Value);
 }
 
-void TDMFormularPruefbericht::GetDBValue(QWidget* Control, const QString& DataSetName, const QString& FieldName,
-                                         QVariant& Value)
+void TDMFormularPruefbericht::GetDBValue(QWidget* Control, const QString& DataSetName,
+                                         const QString& FieldName, QVariant& Value)
 {
     data::DataSet* source = nullptr;
     if (pfIs(DataSetName, "OBJEKT")) {
@@ -191,11 +213,14 @@ void TDMFormularPruefbericht::GetDBValue(QWidget* Control, const QString& DataSe
         Value = KesselFound ? QString() : QStringLiteral("Neu");
         return;
     } else if (pfIs(DataSetName, "EMISSIONSTATUS")) {
-        Value = EmissionInvalid ? QStringLiteral("Ungültig") : EmissionFound ? QString() : QStringLiteral("Neu");
+        Value = EmissionInvalid ? QStringLiteral("Ungültig")
+                : EmissionFound ? QString()
+                                : QStringLiteral("Neu");
         return;
     } else if (pfIs(DataSetName, "EMISSION")) {
         if (EmissionFound && pfIs(FieldName, "MESSGERAET1")) {
-            Value = Anlage->GetMessgeraetText(NamedValue(*Anlage->TAEmission, "MESSGERAET1"), MessgeraetByNumber());
+            Value = Anlage->GetMessgeraetText(NamedValue(*Anlage->TAEmission, "MESSGERAET1"),
+                                              MessgeraetByNumber());
             return;
         }
         if (EmissionFound) source = Anlage->TAEmission;
@@ -216,8 +241,15 @@ void TDMFormularPruefbericht::GetDBValue(QWidget* Control, const QString& DataSe
         else
             source = TAObjekt;
     }
-    if (source && source->Active() && !source->IsEmpty() && FieldToVariant(source->FindField(FieldName), Value))
+    if (source && source->Active() && !source->IsEmpty() &&
+        FieldToVariant(source->FindField(FieldName), Value))
         return;
+    // Nobody types into what these show: without a row they show nothing, not their design text.
+    if (pfIs(DataSetName, "MESSUNG") || pfIs(DataSetName, "WOHNUNG") || pfIs(DataSetName, "MESSGERAET") ||
+        pfIs(DataSetName, "PRUEFER") || pfIs(DataSetName, "BETREIBER")) {
+        Value = QVariant();
+        return;
+    }
     GetDefaultValue(Control, DataSetName, FieldName, Value);
 }
 
@@ -228,7 +260,8 @@ void TDMFormularPruefbericht::GetDefaultValue(QWidget*, const QString& DataSetNa
     const QString key = Brennstoffart + u';' + FieldName.toUpper();
     if (pfIs(DataSetName, "KESSEL")) {
         // What the user typed to name the appliance stays.
-        if (pfIs(FieldName, "BEZEICHNUNG") || pfIs(FieldName, "ANLAGENNUMMER") || pfIs(FieldName, "LFDNR")) return;
+        if (pfIs(FieldName, "BEZEICHNUNG") || pfIs(FieldName, "ANLAGENNUMMER") || pfIs(FieldName, "LFDNR"))
+            return;
         Value = !Brennstoffart.isEmpty() && loader ? loader->FeuerDefaults().GetValue(key) : QVariant();
         if (!Value.isValid()) Value = QVariant();
         return;
@@ -303,8 +336,8 @@ QVariant TDMFormularPruefbericht::PenDate(const QString& Tag, const QString& Mon
     return date;
 }
 
-void TDMFormularPruefbericht::GetPenValue(QWidget* Control, const QString& DataSetName, const QString& FieldName,
-                                          QVariant& Value, bool& Done)
+void TDMFormularPruefbericht::GetPenValue(QWidget* Control, const QString& DataSetName,
+                                          const QString& FieldName, QVariant& Value, bool& Done)
 {
     const QString name = DataSetName + u'.' + FieldName;
     if (pfIs(name, "EMISSION.PRUEFERNR")) {
@@ -316,7 +349,8 @@ void TDMFormularPruefbericht::GetPenValue(QWidget* Control, const QString& DataS
     }
     if (pfIs(name, "EMISSION.MESSGERAET1")) {
         const QVariant nr = penValue(QStringLiteral("messgeraet_typ"));
-        Value = pfEmpty(nr) ? QVariant() : Anlage->GetMessgeraetByNr(nr.toString().trimmed(), MessgeraetByNumber());
+        Value = pfEmpty(nr) ? QVariant()
+                            : Anlage->GetMessgeraetByNr(nr.toString().trimmed(), MessgeraetByNumber());
         Done = true;
         return;
     }
@@ -332,7 +366,8 @@ void TDMFormularPruefbericht::GetPenValue(QWidget* Control, const QString& DataS
         Value = penValue(QString::fromUtf8(fields[0]));
         break;
     case PenKind::Date:
-        Value = PenDate(QString::fromUtf8(fields[0]), QString::fromUtf8(fields[1]), QString::fromUtf8(fields[2]));
+        Value =
+            PenDate(QString::fromUtf8(fields[0]), QString::fromUtf8(fields[1]), QString::fromUtf8(fields[2]));
         break;
     case PenKind::YesNo:
         Value = penTicked(QString::fromUtf8(fields[0]))   ? QStringLiteral("J")
@@ -355,8 +390,9 @@ void TDMFormularPruefbericht::GetPenValue(QWidget* Control, const QString& DataS
 
 // --- storing
 
-void TDMFormularPruefbericht::SetFieldValue(QWidget* Control, const QString& DataSetName, const QString& FieldName,
-                                            QVariant& Value, bool& Done, bool& Again)
+void TDMFormularPruefbericht::SetFieldValue(QWidget* Control, const QString& DataSetName,
+                                            const QString& FieldName, QVariant& Value, bool& Done,
+                                            bool& Again)
 {
     TDMFormularBasis::SetFieldValue(Control, DataSetName, FieldName, Value, Done, Again);
     // An unknown object stops the store: nothing is written into whatever rows happen to be current.
@@ -556,7 +592,8 @@ void TDMFormularPruefbericht::LocateEmissionByID(const QVariant& ID)
     EmissionFound = !EmissionInvalid && emission->Locate(QStringLiteral("ID"), ID);
     if (!EmissionFound) return;
     pfOpen(Anlage->TAFeuer);
-    KesselFound = Anlage->TAFeuer->Locate(QStringLiteral("BEZEICHNUNG"), NamedValue(*emission, "FEUERSTAETTE"));
+    KesselFound =
+        Anlage->TAFeuer->Locate(QStringLiteral("BEZEICHNUNG"), NamedValue(*emission, "FEUERSTAETTE"));
 }
 
 void TDMFormularPruefbericht::LocateWohnung(const QVariant& LfdNr)
@@ -581,7 +618,8 @@ void TDMFormularPruefbericht::OpenData(const QVariant& Params)
     const QVariantList p = Params.toList();
     const int kind = p.value(0).toInt();
     pfOpen(TAObjekt);
-    if (!TAObjekt->Locate(QStringLiteral("NUMMER"), p.value(1)) || !LocateObjekt(p.value(1).toString())) return;
+    if (!TAObjekt->Locate(QStringLiteral("NUMMER"), p.value(1)) || !LocateObjekt(p.value(1).toString()))
+        return;
     if (kind == 1) {
         const QVariant bezeichnung = p.value(2);
         QVariant lfdnr = p.value(3);

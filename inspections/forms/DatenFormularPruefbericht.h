@@ -29,10 +29,10 @@ public:
     void CancelEdits() override;
     void PostEdits() override;
     int GetFormularKind() override { return 1; }
-    void GetFieldValue(QWidget* Control, const QString& DataSetName, const QString& FieldName, QVariant& Value,
-                       bool& Done, bool& Again) override;
-    void SetFieldValue(QWidget* Control, const QString& DataSetName, const QString& FieldName, QVariant& Value,
-                       bool& Done, bool& Again) override;
+    void GetFieldValue(QWidget* Control, const QString& DataSetName, const QString& FieldName,
+                       QVariant& Value, bool& Done, bool& Again) override;
+    void SetFieldValue(QWidget* Control, const QString& DataSetName, const QString& FieldName,
+                       QVariant& Value, bool& Done, bool& Again) override;
     void GetDefaultValue(QWidget* Control, const QString& DataSetName, const QString& FieldName,
                          QVariant& Value) override;
     void BeforeStore() override;

@@ -1,5 +1,4 @@
-// The test report's module on a schema database: an object with a party, an appliance with two
-// measurements, inspectors, devices and the templates of '_Vorlage'. Storing writes appliance and
+// The test report's module on a schema database (PruefberichtTestRows.h). Storing writes appliance and
 // measurement inside the caller's transaction; loading takes the stored rows, the templates of the
 // fuel kind, or the values of a digital-pen page.
 #include "inspections/forms/DatenAnlagePruefbericht.h"
@@ -14,6 +13,7 @@
 #include "foundation/ZPTransaction.h"
 #include "inspections/forms/DigmaPenData.h"
 #include "inspections/forms/ZPControlList.h"
+#include "inspections/forms/tests/PruefberichtTestRows.h"
 
 #include <QDate>
 #include <QWidget>
@@ -24,12 +24,12 @@ namespace {
 
 // The bound names of the test page, in tab order.
 const char* const kPageFields[][2] = {
-    {"Objekt", "Nummer"},       {"Kessel", "LFDNR"},         {"Kessel", "Bezeichnung"},
+    {"Objekt", "Nummer"},        {"Kessel", "LFDNR"},         {"Kessel", "Bezeichnung"},
     {"Kessel", "ANLAGENNUMMER"}, {"Kessel", "BRENNSTOFFART"}, {"Kessel", "W_TYPE"},
-    {"Kessel", "W_BAUJAHR"},    {"Emission", "DATUM"},       {"Emission", "EINHEIT"},
-    {"Emission", "PRUEFERNR"},  {"Emission", "MESSGERAET1"}, {"Emission", "ANLASS"},
-    {"Emission", "EM_CO2"},     {"Emission", "TL_COmg"},     {"Emission", "NOXmg"},
-    {"KesselStatus", "X"},      {"EmissionStatus", "X"},     {"Betreiber", "NAME1"},
+    {"Kessel", "W_BAUJAHR"},     {"Emission", "DATUM"},       {"Emission", "EINHEIT"},
+    {"Emission", "PRUEFERNR"},   {"Emission", "MESSGERAET1"}, {"Emission", "ANLASS"},
+    {"Emission", "EM_CO2"},      {"Emission", "TL_COmg"},     {"Emission", "NOXmg"},
+    {"KesselStatus", "X"},       {"EmissionStatus", "X"},     {"Betreiber", "NAME1"},
 };
 
 class FormularPruefbericht : public ModuleDatabaseTest
@@ -38,38 +38,7 @@ public:
     void SetUp() override
     {
         ModuleDatabaseTest::SetUp();
-        for (const char* sql :
-             {"DELETE FROM AUFGABEN", "DELETE FROM TERMINERLEDIGT", "DELETE FROM EMISSION", "DELETE FROM FEUERSTAETTE",
-              "DELETE FROM RAUCHFANG", "DELETE FROM PARTEI", "DELETE FROM OBJEKT_JAHR",
-              "DELETE FROM OBJEKT WHERE NUMMER <> '_Vorlage'", "DELETE FROM KUNDE", "DELETE FROM MESSGERAET",
-              "DELETE FROM ADRESSBUCH", "DELETE FROM BRENNSTOFF", "DELETE FROM PERSON WHERE ID >= 1000"})
-            execute(sql);
-        execute("INSERT INTO PERSON (ID, NAME1, VORNAME) VALUES (1001, 'Huber', 'Anna')");
-        execute("INSERT INTO PERSON (ID, NAME1, VORNAME) VALUES (1005, 'Mayr', 'Karl')");
-        execute("INSERT INTO PERSON (ID, NAME1, VORNAME) VALUES (1006, 'Prüfer', 'Paul')");
-        execute("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (1002, 'K1', 1001)");
-        execute("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, JAHR) VALUES (1003, 'A1', 'K1', 1001, 2024)");
-        execute("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER) VALUES (1004, 'A1', 2024, 'K1', 1001)");
-        execute("INSERT INTO PARTEI (ID, OBJEKT, LFDNR, WGSNR, PERSON) VALUES (1020, 'A1', 1, 'Top 1', 1005)");
-        execute("INSERT INTO PARTEI (ID, OBJEKT, LFDNR, WGSNR, PERSON) VALUES (1021, 'A1', 2, 'Top 2', 1001)");
-        execute("INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, BRENNSTOFFART, W_TYPE, PARTEIID) VALUES "
-                "(1030, 'A1', '1', 'Ö', 'Altkessel', 1020)");
-        execute("INSERT INTO EMISSION (ID, OBJEKT, FEUERSTAETTE, DATUM, EINHEIT, EM_CO2, ANLASS, TERMINTYP) VALUES "
-                "(1040, 'A1', '1', '2023-03-01', 0, 11, 'Erstmessung', 3)");
-        execute("INSERT INTO EMISSION (ID, OBJEKT, FEUERSTAETTE, DATUM, EINHEIT, EM_CO2, ANLASS, TERMINTYP) VALUES "
-                "(1041, 'A1', '1', '2024-03-05', 0, 12, 'Jahresmessung', 3)");
-        execute("INSERT INTO ADRESSBUCH (ID, BEZEICHNUNG, EINTRAGSTYP, PERSON) VALUES (601, 'PR1', 'Prüfer', 1006)");
-        execute("INSERT INTO ADRESSBUCH (ID, BEZEICHNUNG, EINTRAGSTYP, PERSON) VALUES (602, 'PR2', 'Prüfer', 1005)");
-        execute("INSERT INTO MESSGERAET (ID, NR, NAME, AKTIV) VALUES (501, 7, 'Testo 330', 'J')");
-        execute("INSERT INTO MESSGERAET (ID, NR, NAME, AKTIV) VALUES (502, 8, 'Wöhler A', 'J')");
-        execute("INSERT INTO BRENNSTOFF (KENNUNG, TEXT, BRENNSTOFFART) VALUES ('HL', 'Heizöl leicht', 'Ö')");
-        execute("INSERT INTO BRENNSTOFF (KENNUNG, TEXT, BRENNSTOFFART) VALUES ('EG', 'Erdgas', 'G')");
-        // Templates of the oil appliance and its measurement.
-        execute("DELETE FROM FEUERSTAETTE WHERE OBJEKT = '_Vorlage'");
-        execute("INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, BRENNSTOFFART, W_TYPE) VALUES (1011, '_Vorlage', "
-                "'V1', 'Ö', 'Vorlagekessel')");
-        execute("INSERT INTO EMISSION (ID, OBJEKT, FEUERSTAETTE, DATUM, EM_CO2, PRUEFER, MESSGERAET1, ANLASS, "
-                "TERMINTYP) VALUES (1012, '_Vorlage', 'V1', '2000-01-01', 13, 602, 502, 'Vorlageanlass', 3)");
+        PruefberichtTestRows([this](const char* sql) { execute(sql); });
         options = {{1, QStringLiteral("2024")}, {274, QStringLiteral("0")}};
         SetOptionTextReader([this](int number) { return options.value(number); });
         loader = std::make_unique<TDMLoadDefault>(connection->DB());
@@ -107,7 +76,8 @@ public:
 
     QString text(const char* ds, const char* field)
     {
-        return TZPControlList::GetControlValue(list.FindControl(QLatin1String(ds), QLatin1String(field))).toString();
+        return TZPControlList::GetControlValue(list.FindControl(QLatin1String(ds), QLatin1String(field)))
+            .toString();
     }
     void type(const char* ds, const char* field, const QString& value)
     {
@@ -156,13 +126,15 @@ TEST_F(FormularPruefbericht, StoringANewDesignationInsertsApplianceAndMeasuremen
     dm->PenPdfID = 77;
     ASSERT_TRUE(dm->Store(&list)) << boxes.join(u'|').toStdString();
     EXPECT_EQ(mangelChanged, (std::vector<int>{3, 4}));
-    EXPECT_EQ(seen(QStringLiteral("SELECT BRENNSTOFFART, PARTEIID, W_BAUJAHR FROM FEUERSTAETTE WHERE OBJEKT = 'A1' "
-                                  "AND BEZEICHNUNG = 'N1'")),
-              (QVariantList{QStringLiteral("G"), 1021, 2010}));
-    EXPECT_EQ(seen(QStringLiteral("SELECT FEUERSTAETTE, PDFID, ANLASS, CAST(DATUM AS DATE) FROM EMISSION WHERE "
-                                  "OBJEKT = 'A1' AND FEUERSTAETTE = 'N1'")),
-              (QVariantList{QStringLiteral("N1"), 77, QStringLiteral("Neumessung"),
-                            QDateTime(QDate(2024, 3, 6), QTime(0, 0))}));
+    EXPECT_EQ(
+        seen(QStringLiteral("SELECT BRENNSTOFFART, PARTEIID, W_BAUJAHR FROM FEUERSTAETTE WHERE OBJEKT = 'A1' "
+                            "AND BEZEICHNUNG = 'N1'")),
+        (QVariantList{QStringLiteral("G"), 1021, 2010}));
+    EXPECT_EQ(
+        seen(QStringLiteral("SELECT FEUERSTAETTE, PDFID, ANLASS, CAST(DATUM AS DATE) FROM EMISSION WHERE "
+                            "OBJEKT = 'A1' AND FEUERSTAETTE = 'N1'")),
+        (QVariantList{QStringLiteral("N1"), 77, QStringLiteral("Neumessung"),
+                      QDateTime(QDate(2024, 3, 6), QTime(0, 0))}));
     EXPECT_TRUE(connection->Transaction().Active());
     EXPECT_TRUE(committed(QStringLiteral("SELECT ID FROM FEUERSTAETTE WHERE BEZEICHNUNG = 'N1'")).isEmpty());
 
@@ -171,8 +143,9 @@ TEST_F(FormularPruefbericht, StoringANewDesignationInsertsApplianceAndMeasuremen
     type("Emission", "ANLASS", QStringLiteral("Nachmessung"));
     ASSERT_TRUE(dm->Store(&list)) << boxes.join(u'|').toStdString();
     EXPECT_TRUE(mangelChanged.empty());
-    EXPECT_EQ(seen(QStringLiteral("SELECT COUNT(*), MAX(W_BAUJAHR) FROM FEUERSTAETTE WHERE BEZEICHNUNG = 'N1'")),
-              (QVariantList{1, 2011}));
+    EXPECT_EQ(
+        seen(QStringLiteral("SELECT COUNT(*), MAX(W_BAUJAHR) FROM FEUERSTAETTE WHERE BEZEICHNUNG = 'N1'")),
+        (QVariantList{1, 2011}));
     EXPECT_EQ(seen(QStringLiteral("SELECT COUNT(*), MAX(ANLASS) FROM EMISSION WHERE FEUERSTAETTE = 'N1'")),
               (QVariantList{1, QStringLiteral("Nachmessung")}));
 }
@@ -213,8 +186,9 @@ TEST_F(FormularPruefbericht, MilligramsOnThePageStoreAsTheMeasurementsUnit)
         type("Emission", "NOXmg", QString());
         type("Emission", c.field, QLatin1String(c.typed));
         ASSERT_TRUE(dm->Store(&list)) << boxes.join(u'|').toStdString();
-        const QVariantList row = seen(QStringLiteral("SELECT %1, TL_CO, EM_NOX FROM EMISSION WHERE FEUERSTAETTE = 'N1'")
-                                          .arg(QLatin1String(c.column)));
+        const QVariantList row =
+            seen(QStringLiteral("SELECT %1, TL_CO, EM_NOX FROM EMISSION WHERE FEUERSTAETTE = 'N1'")
+                     .arg(QLatin1String(c.column)));
         ASSERT_EQ(row.size(), 3);
         EXPECT_NEAR(row[0].toDouble(), c.stored, 0.001) << c.field << " " << c.einheit;
         // The empty one of the pair stays empty.
@@ -236,7 +210,8 @@ TEST_F(FormularPruefbericht, DeviceAndInspectorAreStoredByTheirNames)
     // An unknown device leaves the measurement's device as it was.
     type("Emission", "MESSGERAET1", QStringLiteral("Unbekannt"));
     ASSERT_TRUE(dm->Store(&list));
-    EXPECT_EQ(seen(QStringLiteral("SELECT MESSGERAET1 FROM EMISSION WHERE FEUERSTAETTE = 'N1'")), QVariantList{501});
+    EXPECT_EQ(seen(QStringLiteral("SELECT MESSGERAET1 FROM EMISSION WHERE FEUERSTAETTE = 'N1'")),
+              QVariantList{501});
 }
 
 TEST_F(FormularPruefbericht, AnUnknownObjectRollsTheStoreBack)
@@ -245,8 +220,10 @@ TEST_F(FormularPruefbericht, AnUnknownObjectRollsTheStoreBack)
     type("Objekt", "Nummer", QStringLiteral("XX"));
     EXPECT_FALSE(dm->Store(&list));
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Fehler beim Speichern:\r\nObjektnummer existiert nicht!")});
-    EXPECT_EQ(seen(QStringLiteral("SELECT COUNT(*) FROM FEUERSTAETTE WHERE OBJEKT <> '_Vorlage'")), QVariantList{1});
-    EXPECT_EQ(seen(QStringLiteral("SELECT COUNT(*) FROM EMISSION WHERE OBJEKT <> '_Vorlage'")), QVariantList{2});
+    EXPECT_EQ(seen(QStringLiteral("SELECT COUNT(*) FROM FEUERSTAETTE WHERE OBJEKT <> '_Vorlage'")),
+              QVariantList{1});
+    EXPECT_EQ(seen(QStringLiteral("SELECT COUNT(*) FROM EMISSION WHERE OBJEKT <> '_Vorlage'")),
+              QVariantList{2});
     EXPECT_TRUE(mangelChanged.empty());
 }
 
@@ -341,10 +318,12 @@ TEST_F(FormularPruefbericht, PenPagesMapOntoTheFormsNames)
     };
     for (const auto& c : cases) {
         page.Values.Clear();
-        for (const QString& box : c.ticked) page.AddValue(box, QStringLiteral("true"));
+        for (const QString& box : c.ticked)
+            page.AddValue(box, QStringLiteral("true"));
         page.AddValue(QStringLiteral("typ_gas_alt"), QStringLiteral("true"));
         bool done = false;
-        EXPECT_EQ(pen(c.ds, c.field, &done), c.expected) << c.field << " " << c.ticked.join(u',').toStdString();
+        EXPECT_EQ(pen(c.ds, c.field, &done), c.expected)
+            << c.field << " " << c.ticked.join(u',').toStdString();
         EXPECT_TRUE(done) << c.field;
     }
     page.Values.Clear();
@@ -398,6 +377,7 @@ TEST_F(FormularPruefbericht, PenDatesAreTrimmedPartsAndDayZeroIsNoDate)
         pen("Emission", "FRIST");
         FAIL() << "a month 13 forms no date";
     } catch (const ERuVexaError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("datum_maengelb_monat"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("datum_maengelb_monat")))
+            << e.message().toStdString();
     }
 }
