@@ -502,6 +502,8 @@ const ClassLookup kClassLookups[] = {
     // reports/modules: the per-flue sweep book and the sweep and day list, made by name by planning
     {"reports/modules", MODULE, "TDMFRKehrbuchAnlage", nullptr},
     {"reports/modules", MODULE, "TDMFRKehrliste", nullptr},
+    // inspections/forms: the paper form windows the form table opens by name
+    {"inspections/forms", WINDOW, "TFOFormularPruefbericht", nullptr},
 };
 
 #undef MODULE
