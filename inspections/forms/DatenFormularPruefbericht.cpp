@@ -312,10 +312,30 @@ bool TDMFormularPruefbericht::penTicked(const QString& Name) const
 
 QVariant TDMFormularPruefbericht::PenDate(const QString& Tag, const QString& Monat, const QString& Jahr) const
 {
+    return PenDateOf(PenData(), Tag, Monat, Jahr);
+}
+
+QList<QStringList> TDMFormularPruefbericht::PenDateFields()
+{
+    QList<QStringList> dates;
+    for (const PenEntry& e : kPenEntries)
+        if (e.kind == PenKind::Date) {
+            QStringList fields;
+            for (const char* f : e.fields)
+                fields << QString::fromLatin1(f);
+            dates << fields;
+        }
+    return dates;
+}
+
+QVariant TDMFormularPruefbericht::PenDateOf(const TDigmaPenData* Page, const QString& Tag,
+                                            const QString& Monat, const QString& Jahr)
+{
     int parts[3] = {0, 0, 0};
     const QString names[3] = {Tag, Monat, Jahr};
     for (int i = 0; i < 3; ++i) {
-        const QString text = penValue(names[i]).toString().trimmed();
+        const QVariant written = Page ? Page->Values.GetValue(names[i]) : QVariant();
+        const QString text = written.isValid() ? written.toString().trimmed() : QString();
         if (text.isEmpty()) continue;
         bool ok = false;
         parts[i] = text.toInt(&ok);
@@ -325,7 +345,8 @@ QVariant TDMFormularPruefbericht::PenDate(const QString& Tag, const QString& Mon
     }
     if (parts[0] == 0) return QVariant();
     const QDate date(parts[2], parts[1], parts[0]);
-    if (!date.isValid()) {
+    // The pen writes years of our era only.
+    if (!date.isValid() || parts[2] < 1) {
         const QString field = parts[1] < 1 || parts[1] > 12 ? Monat : parts[2] < 1 ? Jahr : Tag;
         throw ERuVexaError(QStringLiteral("'%1.%2.%3' ist kein gültiges Datum (Feld %4).")
                                .arg(parts[0])

@@ -62,6 +62,10 @@ public:
 
     // The pen's date of three page fields: day 0 is no date.
     QVariant PenDate(const QString& Tag, const QString& Monat, const QString& Jahr) const;
+    static QVariant PenDateOf(const TDigmaPenData* Page, const QString& Tag, const QString& Monat,
+                              const QString& Jahr);
+    // The page fields of the dates the form takes from the pen: day, month, year.
+    static QList<QStringList> PenDateFields();
 
 private:
     QVariant penValue(const QString& Name) const;

@@ -122,8 +122,8 @@ void TFRFormularPruefbericht::BindDataSources()
     TFRFormularBasis::BindDataSources();
     TDMFormularPruefbericht* dm = Module();
     if (!dm) return;
-    // The exit of the boxes that name the record selects it.
-    for (int i = 0; i < ControlList()->Count(); ++i) {
+    // The exit of the boxes that name the record selects it; bound once, however often the module is.
+    for (int i = 0; !m_exitsBound && i < ControlList()->Count(); ++i) {
         TZPControlProp* prop = ControlList()->Prop(i);
         if (!prop->Control || !prop->Control->property("pbSelects").toBool()) continue;
         const TZPControlEvent before = prop->OldOnExit;
@@ -132,6 +132,7 @@ void TFRFormularPruefbericht::BindDataSources()
             EDObjektNrExit(sender);
         };
     }
+    m_exitsBound = true;
     SRObjekt->SetDataSet(dm->TAObjekt);
     TDMAnlagePruefbericht* anlage = dm->Anlage;
     SRPruefer->SetDataSet(anlage->TAPruefer);
@@ -203,15 +204,14 @@ void TFRFormularPruefbericht::EDMessgeraetChange()
     TDMFormularPruefbericht* dm = Module();
     if (!edit || !dm) return;
     const QString text = TZPControlList::GetControlValue(edit).toString();
-    if (!text.isEmpty()) {
-        // The device row the "MESSGERAET" controls show.
-        dm->Anlage->TAMessgeraet->Active() || (dm->Anlage->TAMessgeraet->Open(), true);
-        dm->Anlage->TAMessgeraet->Locate(
-            dm->MessgeraetByNumber() ? QStringLiteral("NR") : QStringLiteral("NAME"), text);
+    TZPDataSet* devices = dm->Anlage->TAMessgeraet;
+    if (!text.isEmpty() && !devices->Active()) devices->Open();
+    // A device the list does not know shows nothing rather than the device the list stood on.
+    if (!text.isEmpty() &&
+        devices->Locate(dm->MessgeraetByNumber() ? QStringLiteral("NR") : QStringLiteral("NAME"), text))
         LoadDataSet(QStringLiteral("MESSGERAET"));
-    } else {
+    else
         ClearDataSetAfter(QStringLiteral("MESSGERAET"), edit->property("TabOrder").toInt());
-    }
 }
 
 void TFRFormularPruefbericht::SetValid(TZPControlProp* Prop, bool Valid, const QString& Error)

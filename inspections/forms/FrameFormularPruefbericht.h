@@ -54,6 +54,8 @@ protected:
 
 private:
     void setTabOrders(const QString& PageTemplate);
+
+    bool m_exitsBound = false;
 };
 
 // The page of the test report window, the form of 2013.

@@ -32,16 +32,12 @@ const char* const kPageFields[][2] = {
     {"KesselStatus", "X"},       {"EmissionStatus", "X"},     {"Betreiber", "NAME1"},
 };
 
-class FormularPruefbericht : public ModuleDatabaseTest
+class FormularPruefbericht : public PruefberichtDatabaseTest
 {
 public:
     void SetUp() override
     {
-        ModuleDatabaseTest::SetUp();
-        PruefberichtTestRows([this](const char* sql) { execute(sql); });
-        options = {{1, QStringLiteral("2024")}, {274, QStringLiteral("0")}};
-        SetOptionTextReader([this](int number) { return options.value(number); });
-        loader = std::make_unique<TDMLoadDefault>(connection->DB());
+        PruefberichtDatabaseTest::SetUp();
 
         dm.reset(CreateDataModule<TDMFormularPruefbericht>(nullptr));
         dm->SetTransaction(&connection->Transaction());
@@ -68,10 +64,7 @@ public:
     {
         source.reset();
         dm.reset();
-        loader.reset();
-        SetOptionTextReader(nullptr);
-        if (connection->Transaction().Active()) connection->Transaction().Rollback();
-        ModuleDatabaseTest::TearDown();
+        PruefberichtDatabaseTest::TearDown();
     }
 
     QString text(const char* ds, const char* field)
@@ -108,8 +101,6 @@ public:
         type("Emission", "ANLASS", QStringLiteral("Neumessung"));
     }
 
-    QMap<int, QString> options;
-    std::unique_ptr<TDMLoadDefault> loader;
     std::unique_ptr<TDMFormularPruefbericht> dm;
     QWidget page;
     QObject window;
@@ -124,8 +115,16 @@ TEST_F(FormularPruefbericht, StoringANewDesignationInsertsApplianceAndMeasuremen
 {
     fillNewAppliance();
     dm->PenPdfID = 77;
+    std::vector<TDigiRec> stored;
+    dm->OnStored = [&stored](const TDigiRec& rec) { stored.push_back(rec); };
     ASSERT_TRUE(dm->Store(&list)) << boxes.join(u'|').toStdString();
     EXPECT_EQ(mangelChanged, (std::vector<int>{3, 4}));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].Nummer, QStringLiteral("A1"));
+    EXPECT_EQ(stored[0].Status, 4);
+    EXPECT_EQ(
+        seen(QStringLiteral("SELECT FEUERSTAETTE FROM EMISSION WHERE ID = %1").arg(stored[0].ID.toInt())),
+        QVariantList{QStringLiteral("N1")});
     EXPECT_EQ(
         seen(QStringLiteral("SELECT BRENNSTOFFART, PARTEIID, W_BAUJAHR FROM FEUERSTAETTE WHERE OBJEKT = 'A1' "
                             "AND BEZEICHNUNG = 'N1'")),
@@ -369,15 +368,26 @@ TEST_F(FormularPruefbericht, PenDatesAreTrimmedPartsAndDayZeroIsNoDate)
         page.AddValue(QStringLiteral("datum_pruefung_jahr"), QLatin1String(c.jahr));
         EXPECT_EQ(pen("Emission", "DATUM"), c.expected) << c.tag << "." << c.monat << "." << c.jahr;
     }
-    page.Values.Clear();
-    page.AddValue(QStringLiteral("datum_maengelb_tag"), QStringLiteral("5"));
-    page.AddValue(QStringLiteral("datum_maengelb_monat"), QStringLiteral("13"));
-    page.AddValue(QStringLiteral("datum_maengelb_jahr"), QStringLiteral("2024"));
-    try {
-        pen("Emission", "FRIST");
-        FAIL() << "a month 13 forms no date";
-    } catch (const ERuVexaError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("datum_maengelb_monat")))
-            << e.message().toStdString();
+    // A month or a year that forms no date stops the load, naming the page field.
+    const struct
+    {
+        const char* monat;
+        const char* jahr;
+        const char* field;
+    } wrong[] = {{"13", "2024", "datum_maengelb_monat"},
+                 {"2", "0", "datum_maengelb_jahr"},
+                 {"2", "-7", "datum_maengelb_jahr"},
+                 {"Mai", "2024", "datum_maengelb_monat"}};
+    for (const auto& w : wrong) {
+        page.Values.Clear();
+        page.AddValue(QStringLiteral("datum_maengelb_tag"), QStringLiteral("5"));
+        page.AddValue(QStringLiteral("datum_maengelb_monat"), QLatin1String(w.monat));
+        page.AddValue(QStringLiteral("datum_maengelb_jahr"), QLatin1String(w.jahr));
+        try {
+            pen("Emission", "FRIST");
+            ADD_FAILURE() << w.monat << "." << w.jahr << " forms no date";
+        } catch (const ERuVexaError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(w.field))) << e.message().toStdString();
+        }
     }
 }

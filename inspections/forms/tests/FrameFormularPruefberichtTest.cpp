@@ -15,21 +15,15 @@
 #include "inspections/forms/DatenFormularPruefbericht.h"
 #include "inspections/forms/FrameFormularPruefbericht.h"
 #include "inspections/forms/ZPControlList.h"
+#include "inspections/forms/tests/FormularTemplateCheck.h"
 #include "inspections/forms/tests/PruefberichtTestRows.h"
-#include "platform/core/BuildPaths.h"
-#include "platform/reportkit/Report.h"
-#include "platform/reportkit/ReportTemplate.h"
 #include "reports/dynform/TDMDynForm.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/testing/LayoutCheck.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLocale>
 #include <QPalette>
-#include <QProcess>
 #include <QScrollArea>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -37,16 +31,12 @@ namespace {
 
 const QString kPage = QStringLiteral(":/formulare/Pruefbericht2013.rptx");
 
-class FramePruefbericht : public ModuleDatabaseTest
+class FramePruefbericht : public PruefberichtDatabaseTest
 {
 public:
     void SetUp() override
     {
-        ModuleDatabaseTest::SetUp();
-        PruefberichtTestRows([this](const char* sql) { execute(sql); });
-        options = {{1, QStringLiteral("2024")}, {274, QStringLiteral("0")}};
-        SetOptionTextReader([this](int number) { return options.value(number); });
-        loader = std::make_unique<TDMLoadDefault>(connection->DB());
+        PruefberichtDatabaseTest::SetUp();
         RegisterDynForms();
         window = std::make_unique<TFOFormularPruefbericht>();
         dm = window->DMFormular;
@@ -56,10 +46,7 @@ public:
     void TearDown() override
     {
         window.reset();
-        loader.reset();
-        SetOptionTextReader(nullptr);
-        if (connection->Transaction().Active()) connection->Transaction().Rollback();
-        ModuleDatabaseTest::TearDown();
+        PruefberichtDatabaseTest::TearDown();
     }
     QWidget* control(const char* name) { return page->findChild<QWidget*>(QString::fromLatin1(name)); }
     QString text(const char* name) { return TZPControlList::GetControlValue(control(name)).toString(); }
@@ -88,8 +75,6 @@ public:
         type("EDRussM", QStringLiteral("3"));
     }
 
-    QMap<int, QString> options;
-    std::unique_ptr<TDMLoadDefault> loader;
     std::unique_ptr<TFOFormularPruefbericht> window;
     TDMFormularPruefbericht* dm = nullptr;
     TFRFormularPB2013* page = nullptr;
@@ -159,6 +144,45 @@ TEST_F(FramePruefbericht, AStageWithoutTemperaturesOrGasIsNotComputed)
     EXPECT_EQ(text("LBCOGrenz"), grenz);
     EXPECT_EQ(text("EDVerlust2"), verlust);
     EXPECT_FALSE(red("EDCOmg2"));
+}
+
+TEST_F(FramePruefbericht, LeavingTheBoxesThatNameTheRecordSelectsIt)
+{
+    dm->OpenData(QVariantList{1, QStringLiteral("A1")});
+    page->Reload();
+    type("EDFeuerNr", QStringLiteral("1"));
+    type("EDDatum", QStringLiteral("05.03.2024"));
+    page->ControlList()->ControlExit(control("EDDatum"));
+    EXPECT_TRUE(dm->KesselFound);
+    EXPECT_TRUE(dm->EmissionFound);
+    EXPECT_EQ(text("EDKesselType"), QStringLiteral("Altkessel"));
+    EXPECT_EQ(text("EDCO2"), QStringLiteral("12"));
+    EXPECT_EQ(text("LBKesselStatus"), QString());
+
+    // A designation the object does not have is a new appliance of the form's fuel kind.
+    type("EDFeuerNr", QStringLiteral("7"));
+    page->ControlList()->ControlExit(control("EDFeuerNr"));
+    EXPECT_FALSE(dm->KesselFound);
+    EXPECT_EQ(text("EDFeuerNr"), QStringLiteral("7"));
+    EXPECT_EQ(text("LBKesselStatus"), QStringLiteral("Neu"));
+    EXPECT_EQ(text("EDKesselType"), QStringLiteral("Vorlagekessel"));
+    EXPECT_EQ(text("EDCO2"), QStringLiteral("13"));
+}
+
+TEST_F(FramePruefbericht, InspectorAndDeviceShowWhatTheirBoxesName)
+{
+    execute("UPDATE MESSGERAET SET TYPE = 'Abgasanalyse' WHERE ID = 501");
+    dm->OpenData(QVariantList{1, QStringLiteral("A1")});
+    page->Reload();
+    type("EDPruefer", QStringLiteral("PR1"));
+    EXPECT_TRUE(text("LBPrueferName").contains(QStringLiteral("Prüfer")))
+        << text("LBPrueferName").toStdString();
+    type("EDPruefer", QStringLiteral("PR9"));
+    EXPECT_EQ(text("LBPrueferName"), QString());
+    type("EDMessgeraet", QStringLiteral("Testo 330"));
+    EXPECT_EQ(text("LBMessgeraetTyp"), QStringLiteral("Abgasanalyse"));
+    type("EDMessgeraet", QString());
+    EXPECT_EQ(text("LBMessgeraetTyp"), QString());
 }
 
 TEST(FramePruefberichtLimits, LimitsBeyondTheirBoxesShowADashOrNothing)
@@ -233,30 +257,5 @@ TEST_F(FramePruefbericht, TheWindowOpensByTheFormsName)
 
 TEST(FramePruefberichtTemplate, ValidAndItsBlankFormReadsBackFromPdf)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(QFile::copy(kPage, dir.filePath(QStringLiteral("Pruefbericht2013.rptx"))));
-    QProcess xmllint;
-    xmllint.start(
-        QStringLiteral("xmllint"),
-        {QStringLiteral("--noout"), QStringLiteral("--relaxng"),
-         QDir(ruvexa::BuildSourceDir()).filePath(QStringLiteral("platform/reportkit/schema/report.rng")),
-         dir.filePath(QStringLiteral("Pruefbericht2013.rptx"))});
-    ASSERT_TRUE(xmllint.waitForFinished());
-    EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
-
-    reportkit::Report report;
-    reportkit::ReportTemplate blank = reportkit::ReportTemplate::fromFile(kPage);
-    std::erase_if(blank.pages,
-                  [](const reportkit::Page& p) { return p.kind == reportkit::PageKind::Dialog; });
-    report.setTemplate(std::move(blank));
-    ASSERT_TRUE(report.prepare()) << report.lastError().toStdString();
-    const QString pdf = dir.filePath(QStringLiteral("Pruefbericht.pdf"));
-    ASSERT_TRUE(report.exportPdf(pdf));
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished());
-    const QString read =
-        QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    EXPECT_TRUE(read.contains(QStringLiteral("Prüfbericht"))) << read.toStdString();
-    EXPECT_TRUE(read.contains(QStringLiteral("Abgasmessung"))) << read.toStdString();
+    ExpectValidPageTemplate(kPage, {QStringLiteral("Prüfbericht"), QStringLiteral("Abgasmessung")});
 }

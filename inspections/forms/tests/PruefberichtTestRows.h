@@ -4,7 +4,14 @@
 // "PR1" (601) and "PR2" (602), the devices "Testo 330" (501, number 7) and "Wöhler A" (502, number 8), the
 // fuels "HL" (oil, with its constants) and "EG" (gas), and the '_Vorlage' templates of an oil appliance and
 // its measurement.
+#include "database/testing/ModuleDatabaseTest.h"
+#include "foundation/ProgramValues.h"
+#include "foundation/TDMLoadDefault.h"
+
+#include <QMap>
+
 #include <functional>
+#include <memory>
 
 inline void PruefberichtTestRows(const std::function<void(const char*)>& execute)
 {
@@ -58,3 +65,27 @@ inline void PruefberichtTestRows(const std::function<void(const char*)>& execute
             "W_BAUJAHR = "
             "2005, BRENNERTYP = 'G' WHERE ID = 1030");
 }
+
+// The rows above, the working year 2024 and the default loader of the '_Vorlage' templates.
+class PruefberichtDatabaseTest : public ModuleDatabaseTest
+{
+public:
+    void SetUp() override
+    {
+        ModuleDatabaseTest::SetUp();
+        PruefberichtTestRows([this](const char* sql) { execute(sql); });
+        options = {{1, QStringLiteral("2024")}, {274, QStringLiteral("0")}};
+        SetOptionTextReader([this](int number) { return options.value(number); });
+        loader = std::make_unique<TDMLoadDefault>(connection->DB());
+    }
+    void TearDown() override
+    {
+        loader.reset();
+        SetOptionTextReader(nullptr);
+        if (connection->Transaction().Active()) connection->Transaction().Rollback();
+        ModuleDatabaseTest::TearDown();
+    }
+
+    QMap<int, QString> options;
+    std::unique_ptr<TDMLoadDefault> loader;
+};
