@@ -13,6 +13,7 @@
 #include "inspections/forms/DatenAnlagePruefbericht.h"
 #include "inspections/forms/DatenCreateFormular.h"
 #include "inspections/forms/DatenFormularPruefbericht.h"
+#include "inspections/forms/DigmaPenData.h"
 #include "inspections/forms/FrameFormularPruefbericht.h"
 #include "inspections/forms/ZPControlList.h"
 #include "inspections/forms/tests/FormularTemplateCheck.h"
@@ -23,6 +24,7 @@
 
 #include <QLocale>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
@@ -183,6 +185,31 @@ TEST_F(FramePruefbericht, InspectorAndDeviceShowWhatTheirBoxesName)
     EXPECT_EQ(text("LBMessgeraetTyp"), QStringLiteral("Abgasanalyse"));
     type("EDMessgeraet", QString());
     EXPECT_EQ(text("LBMessgeraetTyp"), QString());
+}
+
+TEST_F(FramePruefbericht, APenPageFillsThePageAndIsCheckedAtOnce)
+{
+    TDigmaPenData pen;
+    pen.AddValue(QStringLiteral("objektnr"), QStringLiteral("A1"));
+    pen.AddValue(QStringLiteral("anlage_lfdNr"), QStringLiteral("1"));
+    pen.AddValue(QStringLiteral("typ_gas"), QStringLiteral("true"));
+    pen.AddValue(QStringLiteral("co2_vl"), QStringLiteral("9,5"));
+    pen.AddValue(QStringLiteral("rz_messung1"), QStringLiteral("12"));
+    pen.AddValue(QStringLiteral("kessel_dicht_Nein"), QStringLiteral("true"));
+    window->SetPenData(&pen, true);
+    EXPECT_TRUE(page->PenView());
+    dm->OpenData(QVariantList{1, QStringLiteral("A1"), QStringLiteral("1"), QVariant(), QVariant()});
+    page->Reload();
+    EXPECT_EQ(text("EDObjektNr"), QStringLiteral("A1"));
+    EXPECT_EQ(text("EDFeuerNr"), QStringLiteral("1"));
+    EXPECT_EQ(text("PCGas"), QStringLiteral("G"));
+    EXPECT_EQ(dm->Brennstoffart, QStringLiteral("G"));
+    EXPECT_EQ(text("EDCO2"), QStringLiteral("9,5"));
+    EXPECT_EQ(text("PCKesseldichtNein"), QStringLiteral("N"));
+    // Not on the pen page: the appliance as stored.
+    EXPECT_EQ(text("EDKesselType"), QStringLiteral("Altkessel"));
+    EXPECT_TRUE(page->ControlList()->Errors().contains(QStringLiteral("Russzahl muss kleiner 10 sein!")));
+    EXPECT_EQ(page->EDError->toPlainText(), page->ControlList()->Errors().join(u'\n'));
 }
 
 TEST(FramePruefberichtLimits, LimitsBeyondTheirBoxesShowADashOrNothing)
