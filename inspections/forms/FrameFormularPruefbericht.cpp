@@ -2,6 +2,7 @@
 
 #include "appliances/EmissionRecords.h"
 #include "appliances/TCAEmission.h"
+#include "components/ZPLookupComponents.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
@@ -82,6 +83,19 @@ TFRFormularPruefbericht::TFRFormularPruefbericht(QWidget* owner, const QString& 
     SRBRennstoff = source("SRBRennstoff");
     SRMessgeraet = source("SRMessgeraet");
     setTabOrders(PageTemplate);
+    const struct
+    {
+        const char* box;
+        TZPDataSource* source;
+        const char* field;
+    } lookups[] = {{"EDObjektNr", SRObjekt, "NUMMER"},     {"EDFeuerNr", SRKessel, "BEZEICHNUNG"},
+                   {"EDWgNr", SRWohnung, "LFDNR"},         {"EDPruefer", SRPruefer, "BEZEICHNUNG"},
+                   {"EDMessgeraet", SRMessgeraet, "NAME"}, {"EDBrennstoff", SRBRennstoff, "KENNUNG"}};
+    for (const auto& l : lookups)
+        if (auto* box = qobject_cast<TZPLookupEdit*>(Control(l.box))) {
+            box->SetLookupSource(l.source);
+            box->SetLookupField(QString::fromLatin1(l.field));
+        }
     for (const char* n : {"EDObjektNr", "EDFeuerNr", "EDDatum", "EDWgNr"})
         if (QWidget* c = Control(n)) c->setProperty("pbSelects", true);
 }

@@ -18,9 +18,11 @@ def ctl(cls, name, x, y, w, h, bind, tab=None, prop="Text", extra=()):
     for k, v in extra: s.append(f'   <property name="{k}" value="{escape(v)}"/>')
     s.append('  </control>')
     controls.append("\n".join(s))
+# The boxes that offer a list of their records: lookup edits the page binds to its sources.
+LOOKUPS = {"EDObjektNr", "EDFeuerNr", "EDWgNr", "EDPruefer", "EDMessgeraet", "EDBrennstoff"}
 def edit(name, x, y, w, bind, tab, label=None, lw=38):
     if label: text(x, y+0.6, lw, label); x += lw
-    box(x, y, w); ctl("edit", name, x, y, w, 5.5, bind, tab)
+    box(x, y, w); ctl("combobox" if name in LOOKUPS else "edit", name, x, y, w, 5.5, bind, tab)
 def date(name, x, y, w, bind, tab, label=None, lw=38):
     if label: text(x, y+0.6, lw, label); x += lw
     box(x, y, w); ctl("TZPDateEdit", name, x, y, w, 5.5, bind, tab, prop="Caption")

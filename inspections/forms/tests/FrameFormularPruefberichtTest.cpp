@@ -5,6 +5,7 @@
 
 #include "appliances/EmissionRecords.h"
 #include "appliances/TCAEmission.h"
+#include "components/ZPLookupComponents.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/TDMLoadDefault.h"
@@ -276,6 +277,14 @@ TEST_F(FramePruefbericht, TheWindowOpensByTheFormsName)
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Formular Prüfbericht"));
     EXPECT_NE(form->FRFormularPB2013, nullptr);
     EXPECT_EQ(form->FRFormularPB2013->DataModule(), form->DMFormular);
+    // The boxes that name the record offer the module's records.
+    auto* feuerNr = qobject_cast<TZPLookupEdit*>(control("EDFeuerNr"));
+    ASSERT_NE(feuerNr, nullptr);
+    EXPECT_EQ(feuerNr->LookupDataSet(), dm->Anlage->TAFeuer);
+    EXPECT_EQ(feuerNr->LookupField(), QStringLiteral("BEZEICHNUNG"));
+    auto* pruefer = qobject_cast<TZPLookupEdit*>(control("EDPruefer"));
+    ASSERT_NE(pruefer, nullptr);
+    EXPECT_EQ(pruefer->LookupDataSet(), dm->Anlage->TAPruefer);
     // The page's inputs of 2013 follow the common ones.
     EXPECT_EQ(control("EDObjektNr")->property("TabOrder").toInt(), 1);
     EXPECT_EQ(control("PCOel")->property("TabOrder").toInt(), 52);
