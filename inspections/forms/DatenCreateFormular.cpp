@@ -5,6 +5,7 @@
 #include "foundation/ZPTransaction.h"
 #include "inspections/forms/DatenFormularBasis.h"
 #include "inspections/forms/FormBasisFormular.h"
+#include "inspections/forms/FormFormularPruefbericht.h"
 #include "reports/druck/DruckSeams.h"
 #include "shell/core/ApplicationPaths.h"
 #include "shell/interfaces/WindowFactory.h"
@@ -133,4 +134,5 @@ QList<TFOBasisFormular*> TDMCreateFormular::Windows() const
 void RegisterInspectionFormsClasses()
 {
     RegisterPaperForms([](QObject* owner) -> IPaperForms* { return new TPaperFormsAdapter(owner); });
+    RegisterFormularPruefberichtClasses();
 }

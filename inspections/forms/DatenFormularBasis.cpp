@@ -18,13 +18,14 @@ namespace {
 
 const QString kFormularSavepoint = QStringLiteral("Formular");
 
+// The object list does not carry the fire-inspection year and kind; they come from the object row.
 const QString kFormularObjektSelect = QStringLiteral(
-    "SELECT O.ID, O.Nummer, O.ObjektTyp, O.FBJahr, O.FBArt, O.Objektart, O.Kunde, O.Anrede, "
+    "SELECT O.ID, O.Nummer, O.ObjektTyp, B.FBJahr, B.FBArt, O.Objektart, O.Kunde, O.Anrede, "
     "u_Str2Name(O.Titel, O.Vorname, O.Name1) TitelName, u_Str2SuchName(O.Titel, O.Vorname, O.Name1) "
     "SuchName, "
     "O.Titel, O.Name1, O.Name2, O.Name3, O.Tel1, O.Tel2, O.Fax, O.EMail, "
     "u_Str2Adresse(O.Strasse, O.HNR, O.HNRTxt) Adresse, O.Strasse, O.HNR, O.HNRTxt, O.PLZ, O.Ort "
-    "FROM KehrObjekte O ORDER BY O.Nummer");
+    "FROM KehrObjekte O JOIN Objekt B ON B.Nummer = O.Nummer ORDER BY O.Nummer");
 
 const QString kFormularPrueferSelect =
     QStringLiteral("SELECT A.Bezeichnung, u_Str2Name(P.Titel, P.Vorname, P.name1) Titelname, "

@@ -18,6 +18,7 @@
 #include "inspections/forms/DatenFormularBasis.h"
 #include "inspections/forms/FormBasisFormular.h"
 #include "inspections/forms/ZPControlList.h"
+#include "inspections/forms/tests/FormularTemplateCheck.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/reportkit/Report.h"
 #include "platform/reportkit/ReportTemplate.h"
@@ -354,31 +355,6 @@ TEST_F(FrameFormular, FitsTheSmallScreenWithAControlInError)
 
 TEST(FrameFormularTemplate, ValidAndItsBlankFormReadsBackFromPdf)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(QFile::copy(kTestPage, dir.filePath(QStringLiteral("Testformular.rptx"))));
-    QProcess xmllint;
-    xmllint.start(
-        QStringLiteral("xmllint"),
-        {QStringLiteral("--noout"), QStringLiteral("--relaxng"),
-         QDir(ruvexa::BuildSourceDir()).filePath(QStringLiteral("platform/reportkit/schema/report.rng")),
-         dir.filePath(QStringLiteral("Testformular.rptx"))});
-    ASSERT_TRUE(xmllint.waitForFinished());
-    EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
-
-    reportkit::Report report;
-    reportkit::ReportTemplate blank = reportkit::ReportTemplate::fromFile(kTestPage);
-    std::erase_if(blank.pages,
-                  [](const reportkit::Page& p) { return p.kind == reportkit::PageKind::Dialog; });
-    report.setTemplate(std::move(blank));
-    ASSERT_TRUE(report.prepare()) << report.lastError().toStdString();
-    const QString pdf = dir.filePath(QStringLiteral("Testformular.pdf"));
-    ASSERT_TRUE(report.exportPdf(pdf));
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished());
-    // The PDF sets "fl" as one ligature glyph; compatibility normalisation reads it as two letters again.
-    const QString read =
-        QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    EXPECT_TRUE(read.contains(QStringLiteral("Prüfbericht (Testformular)"))) << read.toStdString();
-    EXPECT_TRUE(read.contains(QStringLiteral("Heizfläche gereinigt"))) << read.toStdString();
+    ExpectValidPageTemplate(
+        kTestPage, {QStringLiteral("Prüfbericht (Testformular)"), QStringLiteral("Heizfläche gereinigt")});
 }

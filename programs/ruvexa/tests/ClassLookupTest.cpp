@@ -510,6 +510,8 @@ const ClassLookup kClassLookups[] = {
     {"planning/appointments", MODULE, "TDMTerminReminder", nullptr},
     {"planning/appointments", WINDOW, "TFOTerminChangeReminder", nullptr},
     {"planning/appointments", MODULE, "TDMMitarbeiter", nullptr},
+    // inspections/forms: the paper form windows the form table opens by name
+    {"inspections/forms", WINDOW, "TFOFormularPruefbericht", nullptr},
 };
 
 #undef MODULE
