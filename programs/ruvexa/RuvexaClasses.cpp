@@ -46,6 +46,9 @@
 // The copy tool of the appliance module.
 #include "admin/tools/AdminToolsClasses.h"
 
+// Calendars the appointments are exchanged with.
+#include "interfaces/calendar/ZPOutlookSource.h"
+
 void RegisterRuvexaClasses()
 {
     RegisterRuvexaStartupClasses();
@@ -92,4 +95,6 @@ void RegisterRuvexaClasses()
     RegisterEmployeeCalendarClasses();
     // The copy tool of the appliance module.
     RegisterAdminToolsClasses();
+    // Calendars: the calendar store's source for the employee calendar.
+    RegisterCalendarClasses();
 }
