@@ -219,6 +219,8 @@ bool readDuration(const QString& text, long long* seconds)
                 total += number;
             else
                 return false;
+            if (total > 1000000000000000LL)
+                return false;
             number = 0;
             haveNumber = false;
         }
