@@ -62,7 +62,6 @@ void RegisterOutlookSource(TSPOutlookSourceCreator Creator)
 
 TSPOutlookSource* CreateOutlookSource(QObject* parent)
 {
-    if (const TSPOutlookSourceCreator& creator = registeredSource())
-        return creator(parent);
+    if (const TSPOutlookSourceCreator& creator = registeredSource()) return creator(parent);
     return new TSPNoOutlookSource(parent);
 }

@@ -9,8 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray text(reinterpret_cast<const char*>(data), int(size));
     office::CalendarItem item;
-    if (!item.Parse(text))
-        return 0;
+    if (!item.Parse(text)) return 0;
     item.FindUserProperty(QStringLiteral("RVID"));
     const QByteArray written = item.ToICalendar();
     office::CalendarItem again;

@@ -30,11 +30,11 @@ TZPOutlookConnection::~TZPOutlookConnection()
 
 QString TZPOutlookConnection::CalendarRoot()
 {
-    const std::string key = Registry::normalizeKey((GetUserRegistryBase() + QStringLiteral("Outlook")).toStdString());
+    const std::string key =
+        Registry::normalizeKey((GetUserRegistryBase() + QStringLiteral("Outlook")).toStdString());
     const QString configured =
         QString::fromStdString(Registry::readString(RegistryRoot::CurrentUser, key, "Kalenderordner", ""));
-    if (!configured.isEmpty())
-        return configured;
+    if (!configured.isEmpty()) return configured;
     // The default store belongs to this program alone, so it is made on first use; a configured
     // folder that is missing is reported instead (a network drive not mounted must not be replaced).
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
@@ -45,8 +45,7 @@ QString TZPOutlookConnection::CalendarRoot()
 
 void TZPOutlookConnection::SetActive(bool Value)
 {
-    if (Value == Active())
-        return;
+    if (Value == Active()) return;
     if (Value) {
         // The store raises for a missing or unreadable root; nothing is kept then.
         m_store = std::make_unique<office::CalendarStore>(CalendarRoot(), m_profile);
@@ -58,8 +57,7 @@ void TZPOutlookConnection::SetActive(bool Value)
 
 void TZPOutlookConnection::SetFolderPath(const QString& Value)
 {
-    if (Value == m_folderPath)
-        return;
+    if (Value == m_folderPath) return;
     m_folderPath = Value;
     m_defaultCalendar = false;
     CalendarFolder folder;
@@ -80,17 +78,14 @@ void TZPOutlookConnection::SetFolderPath(const QString& Value)
 
 CalendarFolder TZPOutlookConnection::GetCalendarFolder()
 {
-    if (!m_store)
-        return CalendarFolder();
-    if (m_defaultCalendar)
-        return m_store->DefaultCalendar();
+    if (!m_store) return CalendarFolder();
+    if (m_defaultCalendar) return m_store->DefaultCalendar();
     return m_store->FolderByPath(m_folderPath);
 }
 
 void TZPOutlookConnection::ListCalendars(TOutlookCalendarList* List)
 {
-    if (!m_store || !List)
-        return;
+    if (!m_store || !List) return;
     List->clear();
     CollectCalendars(m_store->Folders(), QString(), List);
 }
@@ -115,8 +110,7 @@ void TZPOutlookConnection::CollectCalendars(const QList<CalendarFolder>& Folders
 
 void TZPOutlookConnection::RestrictToDates(const QDate& FromDate, const QDate& ToDate)
 {
-    if (!m_haveItems)
-        return;
+    if (!m_haveItems) return;
     m_restrictedItems.SortByStart();
     // Starts from the first day on, ends before the day after the last.
     m_restrictedItems = m_items.Restrict(QDateTime(FromDate, QTime(0, 0)).addMSecs(-1),
@@ -131,8 +125,7 @@ void TZPOutlookConnection::ResetRestriction()
 
 TOutlookAppointmentItem TZPOutlookConnection::NewAppointmentItem()
 {
-    if (!m_connectedToFolder)
-        return nullptr;
+    if (!m_connectedToFolder) return nullptr;
     return m_items.Add();
 }
 
@@ -143,8 +136,7 @@ TOutlookAppointmentItem TZPOutlookConnection::GetAppointmentItem(const CalendarI
 
 void WriteItemUserProperties(const TOutlookAppointmentItem& Item, const QList<TPropSet>& Props)
 {
-    if (!Item)
-        return;
+    if (!Item) return;
     for (const TPropSet& prop : Props) {
         const int index = Item->AddUserProperty(prop.Name, prop.PropType);
         Item->UserProperties()[index].Value = prop.Value;
@@ -153,11 +145,10 @@ void WriteItemUserProperties(const TOutlookAppointmentItem& Item, const QList<TP
 
 QString WriteAppointmentItem(const TOutlookAppointmentItem& Item, const QString& Subject, const QString& Body,
                              const QString& Location, const QString& Categories, const QString& Companies,
-                             const QDateTime& Start, const QDateTime& End, const QVariant& Reminder, bool AllDay,
-                             const QList<TPropSet>& Props)
+                             const QDateTime& Start, const QDateTime& End, const QVariant& Reminder,
+                             bool AllDay, const QList<TPropSet>& Props)
 {
-    if (!Item)
-        return QString();
+    if (!Item) return QString();
     Item->Subject = Subject;
     Item->Body = Body;
     Item->Location = Location;
@@ -185,8 +176,7 @@ QString WriteAppointmentItem(const TOutlookAppointmentItem& Item, const QString&
 
 QVariant GetItemUserProperty(const TOutlookAppointmentItem& Item, const QString& Name)
 {
-    if (!Item)
-        return QVariant();
+    if (!Item) return QVariant();
     const int index = Item->FindUserProperty(Name);
     return index < 0 ? QVariant() : Item->UserProperties()[index].Value;
 }
@@ -235,8 +225,7 @@ QList<TSPOutlookFolder> TZPOutlookSource::Folders()
 
 void TZPOutlookSource::ShowItem(TSPOutlookItem* Item)
 {
-    if (!Item)
-        return;
+    if (!Item) return;
     const office::CalendarStore store = openStore();
     for (const CalendarFolder& calendar : [&] {
              QList<CalendarFolder> all;
@@ -267,21 +256,19 @@ void TZPOutlookSource::ReadCalendar(const TSPOutlookCalendar* Calendar)
 {
     try {
         const office::CalendarStore store = openStore();
-        const CalendarFolder folder = Calendar ? store.FolderByPath(Calendar->FolderPath) : store.DefaultCalendar();
-        if (!folder.IsValid())
-            return;
+        const CalendarFolder folder =
+            Calendar ? store.FolderByPath(Calendar->FolderPath) : store.DefaultCalendar();
+        if (!folder.IsValid()) return;
         const CalendarItems items = folder.Items();
         for (int i = 1; i <= items.Count(); ++i) {
             const auto entry = items.Item(i);
-            if (!entry)
-                continue;
+            if (!entry) continue;
             auto* item = new TSPOutlookItem(this);
             item->SetTitle(entry->Subject);
             item->SetAllDayEvent(entry->AllDayEvent);
             item->SetStartTime(entry->Start);
             item->SetEndTime(entry->End < entry->Start ? entry->Start : entry->End);
-            if (Calendar)
-                item->SetResource(Calendar->ResourceName);
+            if (Calendar) item->SetResource(Calendar->ResourceName);
             item->EntryID = entry->EntryID();
             item->Location = entry->Location;
             item->Body = entry->Body;

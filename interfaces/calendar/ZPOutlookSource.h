@@ -104,8 +104,8 @@ private:
 // minutes sets the reminder, Null or a negative value clears it; an all-day entry gets no end.
 QString WriteAppointmentItem(const TOutlookAppointmentItem& Item, const QString& Subject, const QString& Body,
                              const QString& Location, const QString& Categories, const QString& Companies,
-                             const QDateTime& Start, const QDateTime& End, const QVariant& Reminder, bool AllDay,
-                             const QList<TPropSet>& Props);
+                             const QDateTime& Start, const QDateTime& End, const QVariant& Reminder,
+                             bool AllDay, const QList<TPropSet>& Props);
 // Sets the user properties (found or added) without saving.
 void WriteItemUserProperties(const TOutlookAppointmentItem& Item, const QList<TPropSet>& Props);
 // The value of the user property, Null (an invalid QVariant) when the entry has none.

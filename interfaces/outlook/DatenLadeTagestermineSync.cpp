@@ -48,8 +48,7 @@ void setTime(data::DataSet* DataSet, const char* Name, const QDateTime& Value)
 
 void exec(TZPQuery* Query)
 {
-    if (Query->Transaction() && !Query->Transaction()->isActive())
-        Query->Transaction()->start();
+    if (Query->Transaction() && !Query->Transaction()->isActive()) Query->Transaction()->start();
     Query->ExecQuery();
 }
 
@@ -58,12 +57,12 @@ void exec(TZPQuery* Query)
 int TStrassenListe::Add(const QString& Strasse)
 {
     // Sorted as the office expects street names, without regard to case; each street once.
-    const auto at = std::lower_bound(m_lines.begin(), m_lines.end(), Strasse, [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    const auto at =
+        std::lower_bound(m_lines.begin(), m_lines.end(), Strasse, [](const QString& a, const QString& b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
     const int index = int(at - m_lines.begin());
-    if (at != m_lines.end() && at->compare(Strasse, Qt::CaseInsensitive) == 0)
-        return index;
+    if (at != m_lines.end() && at->compare(Strasse, Qt::CaseInsensitive) == 0) return index;
     m_lines.insert(index, Strasse);
     return index;
 }
@@ -99,28 +98,33 @@ TDMLadeTagesTermineSync::TDMLadeTagesTermineSync(QObject* owner) : TDMLadeTagesT
         "UPDATE TERMIN SET DATUM = :DATUM, MITARBEITER = :MITARBEITER, TERMINTYP = :TERMINTYP, "
         "BEZEICHNUNG = :BEZEICHNUNG, TEXT = :TEXT, ZEIT = :ZEIT, REMINDER = :REMINDER WHERE ID = :ID"));
 
-    TAMitarbeiter = NamedDataSet(this, "TAMitarbeiter",
-                                 QStringLiteral("SELECT M.BEZEICHNUNG, u_Str2Name(P.Titel, P.Vorname, P.Name1) "
-                                                "TitelName FROM Mitarbeiter M JOIN Person P ON M.Person=P.ID "
-                                                "WHERE M.Aktiv='J' ORDER BY M.Bezeichnung"));
-    TATermintypen = NamedDataSet(this, "TATermintypen", QStringLiteral("SELECT ID, KATEGORIE FROM TERMINTYPEN"));
-    SPDelAppTermin =
-        NamedQuery(this, "SPDelAppTermin", QStringLiteral("DELETE FROM OutlookAppTermin WHERE AppointmentID=:AppID"));
-    SPInsAppTermin = NamedQuery(this, "SPInsAppTermin",
-                                QStringLiteral("INSERT INTO OUTLOOKAPPTERMIN (TERMINID, APPOINTMENTID) VALUES "
-                                               "(:TERMINID, :APPID)"));
+    TAMitarbeiter =
+        NamedDataSet(this, "TAMitarbeiter",
+                     QStringLiteral("SELECT M.BEZEICHNUNG, u_Str2Name(P.Titel, P.Vorname, P.Name1) "
+                                    "TitelName FROM Mitarbeiter M JOIN Person P ON M.Person=P.ID "
+                                    "WHERE M.Aktiv='J' ORDER BY M.Bezeichnung"));
+    TATermintypen =
+        NamedDataSet(this, "TATermintypen", QStringLiteral("SELECT ID, KATEGORIE FROM TERMINTYPEN"));
+    SPDelAppTermin = NamedQuery(this, "SPDelAppTermin",
+                                QStringLiteral("DELETE FROM OutlookAppTermin WHERE AppointmentID=:AppID"));
+    SPInsAppTermin =
+        NamedQuery(this, "SPInsAppTermin",
+                   QStringLiteral("INSERT INTO OUTLOOKAPPTERMIN (TERMINID, APPOINTMENTID) VALUES "
+                                  "(:TERMINID, :APPID)"));
     SPNewAppointment = NamedQuery(
         this, "SPNewAppointment",
-        QStringLiteral("INSERT INTO OUTLOOKAPPOINTMENT (ID, KALENDERID, DATUM, LASTMODIFICATION, ENTRYID, UPDSTATUS, "
-                       "ROUTEID, TERMINID) VALUES (:ID, :KALENDERID, :DATUM, :LASTMODIFICATION, :ENTRYID, "
-                       ":UPDSTATUS, :ROUTEID, :TERMINID)"));
+        QStringLiteral(
+            "INSERT INTO OUTLOOKAPPOINTMENT (ID, KALENDERID, DATUM, LASTMODIFICATION, ENTRYID, UPDSTATUS, "
+            "ROUTEID, TERMINID) VALUES (:ID, :KALENDERID, :DATUM, :LASTMODIFICATION, :ENTRYID, "
+            ":UPDSTATUS, :ROUTEID, :TERMINID)"));
     SPInsertTermin = NamedQuery(
         this, "SPInsertTermin",
-        QStringLiteral("INSERT INTO TERMIN (ID, OBJEKT, DATUM, MITARBEITER, TERMINTYP, PFLICHTTERMIN, BEZEICHNUNG, "
-                       "TEXT, ZEIT) VALUES (:ID, :OBJEKT, :DATUM, :MITARBEITER, :TERMINTYP, 'J', :BEZEICHNUNG, "
-                       ":TEXT, :ZEIT)"));
-    SPDeleteTermin =
-        NamedQuery(this, "SPDeleteTermin", QStringLiteral("UPDATE OutlookAppointment SET SYNCSTATUS='5' WHERE ID=:ID"));
+        QStringLiteral(
+            "INSERT INTO TERMIN (ID, OBJEKT, DATUM, MITARBEITER, TERMINTYP, PFLICHTTERMIN, BEZEICHNUNG, "
+            "TEXT, ZEIT) VALUES (:ID, :OBJEKT, :DATUM, :MITARBEITER, :TERMINTYP, 'J', :BEZEICHNUNG, "
+            ":TEXT, :ZEIT)"));
+    SPDeleteTermin = NamedQuery(this, "SPDeleteTermin",
+                                QStringLiteral("UPDATE OutlookAppointment SET SYNCSTATUS='5' WHERE ID=:ID"));
     SPFindObjekt =
         NamedQuery(this, "SPFindObjekt", QStringLiteral("SELECT Nummer FROM Objekt WHERE Nummer=:Objekt"));
 
@@ -134,9 +138,9 @@ TDMLadeTagesTermineSync::~TDMLadeTagesTermineSync() = default;
 void TDMLadeTagesTermineSync::ApplyTransaction(TZPTransaction* Transaction)
 {
     TDMLadeTagesTermine::ApplyTransaction(Transaction);
-    for (TZPQuery* q : {SPNewAppointment, SPInsAppTermin, SPDelAppTermin, SPInsertTermin, SPDeleteTermin, SPFindObjekt})
-        if (q)
-            q->SetTransaction(Transaction);
+    for (TZPQuery* q :
+         {SPNewAppointment, SPInsAppTermin, SPDelAppTermin, SPInsertTermin, SPDeleteTermin, SPFindObjekt})
+        if (q) q->SetTransaction(Transaction);
 }
 
 void TDMLadeTagesTermineSync::LoadScript()
@@ -162,19 +166,16 @@ void TDMLadeTagesTermineSync::LoadScript()
 IScriptModule* TDMLadeTagesTermineSync::Script() const
 {
     // The store frees the module with its owner or by itself; a freed one is no script.
-    if (m_script && m_scriptIsObject && !m_scriptObject)
-        return nullptr;
+    if (m_script && m_scriptIsObject && !m_scriptObject) return nullptr;
     return m_script;
 }
 
 QString TDMLadeTagesTermineSync::scriptText(const char* Function, const std::function<QString()>& Default)
 {
     IScriptModule* script = Script();
-    if (!script)
-        return QString();
+    if (!script) return QString();
     const QVariant answer = script->CallFunction(QString::fromLatin1(Function), QVariant());
-    if (!isNull(answer))
-        return answer.toString();
+    if (!isNull(answer)) return answer.toString();
     return Default();
 }
 
@@ -197,11 +198,11 @@ QString TDMLadeTagesTermineSync::MacheKehrTextString()
         for (TAMaster->First(); !TAMaster->Eof(); TAMaster->Next()) {
             const QString strasse = NamedText(TAMaster, "STRASSE");
             // An appointment without an address names no street; an empty one would show as "".
-            if (!strasse.isEmpty())
-                StrStrassen->Add(strasse);
-            zeilen << NamedText(TAMaster, "OBJEKT") + QStringLiteral(": ") + NamedText(TAMaster, "TITELNAME") +
-                          QStringLiteral(", ") + NamedText(TAMaster, "ADRESSE") + QStringLiteral(", ") +
-                          NamedText(TAMaster, "PLZ") + u' ' + NamedText(TAMaster, "ORT");
+            if (!strasse.isEmpty()) StrStrassen->Add(strasse);
+            zeilen << NamedText(TAMaster, "OBJEKT") + QStringLiteral(": ") +
+                          NamedText(TAMaster, "TITELNAME") + QStringLiteral(", ") +
+                          NamedText(TAMaster, "ADRESSE") + QStringLiteral(", ") + NamedText(TAMaster, "PLZ") +
+                          u' ' + NamedText(TAMaster, "ORT");
         }
         TAMaster->First();
         return zeilen.join(QStringLiteral("\r\n"));
@@ -228,8 +229,8 @@ QString TDMLadeTagesTermineSync::MacheExtraTextString()
 QString TDMLadeTagesTermineSync::MacheExtraOrtString()
 {
     return scriptText("MacheExtraOrtString", [this] {
-        const QString ort = NamedText(TAMaster, "ADRESSE") + QStringLiteral(", ") + NamedText(TAMaster, "PLZ") +
-                            u' ' + NamedText(TAMaster, "ORT");
+        const QString ort = NamedText(TAMaster, "ADRESSE") + QStringLiteral(", ") +
+                            NamedText(TAMaster, "PLZ") + u' ' + NamedText(TAMaster, "ORT");
         return ort.trimmed() == QStringLiteral(",") ? QString() : ort;
     });
 }
@@ -244,7 +245,8 @@ bool TDMLadeTagesTermineSync::FillItem(const TOutlookAppointmentItem& Item, cons
                                     {QStringLiteral("RVMitarbeiter"), 1, mitarbeiter},
                                     {QStringLiteral("RVIDTyp"), 3, IsSweepDay ? 0 : 1},
                                     {QStringLiteral("RVKalenderID"), 3, KalenderID}};
-        const QString categories = NamedText(TAMaster, "KATEGORIE") + QStringLiteral("; ") + EmployeeTitle(mitarbeiter);
+        const QString categories =
+            NamedText(TAMaster, "KATEGORIE") + QStringLiteral("; ") + EmployeeTitle(mitarbeiter);
         QString entryId;
         if (IsSweepDay) {
             // The body fills the street list that the location is built from.
@@ -252,8 +254,8 @@ bool TDMLadeTagesTermineSync::FillItem(const TOutlookAppointmentItem& Item, cons
             const QString subject = MacheKehrBetreffString();
             const QString location = MacheKehrOrtString();
             const QDateTime start = NamedValue(TAMaster, "DATUM").toDateTime();
-            entryId = WriteAppointmentItem(Item, subject, body, location, categories, kCompanies, start, start,
-                                           QVariant(), true, props);
+            entryId = WriteAppointmentItem(Item, subject, body, location, categories, kCompanies, start,
+                                           start, QVariant(), true, props);
         } else {
             const QVariant reminder = NamedValue(TAMaster, "REMINDER");
             const QDateTime datum = NamedValue(TAMaster, "DATUM").toDateTime();
@@ -277,8 +279,7 @@ bool TDMLadeTagesTermineSync::FillItem(const TOutlookAppointmentItem& Item, cons
         return !entryId.isEmpty();
     } catch (...) {
         // The run goes on with the next entry; this one stays unsaved and is not recorded.
-        if (TAMaster->State() == data::DataSetState::Edit)
-            TAMaster->Cancel();
+        if (TAMaster->State() == data::DataSetState::Edit) TAMaster->Cancel();
         return false;
     }
 }
@@ -296,10 +297,8 @@ void TDMLadeTagesTermineSync::insertLinks(const QVariant& AppointmentID)
 bool TDMLadeTagesTermineSync::StoreRow(const TOutlookAppointmentItem& Item, data::DataSet* DataSet)
 {
     TZPTransaction* trans = Transaction();
-    if (!trans || !Item || !DataSet)
-        return false;
-    if (!trans->Active())
-        trans->StartTransaction();
+    if (!trans || !Item || !DataSet) return false;
+    if (!trans->Active()) trans->StartTransaction();
     trans->savepoint(kSavepoint);
     bool ok = false;
     try {
@@ -319,33 +318,32 @@ bool TDMLadeTagesTermineSync::StoreRow(const TOutlookAppointmentItem& Item, data
         } else {
             linkId = NewID();
             SPNewAppointment->ParamByName(QStringLiteral("ID")).SetValue(linkId);
-            SPNewAppointment->ParamByName(QStringLiteral("KALENDERID")).SetValue(NamedValue(DataSet, "KALENDERID"));
+            SPNewAppointment->ParamByName(QStringLiteral("KALENDERID"))
+                .SetValue(NamedValue(DataSet, "KALENDERID"));
             SPNewAppointment->ParamByName(QStringLiteral("DATUM")).SetValue(Item->Start);
-            SPNewAppointment->ParamByName(QStringLiteral("LASTMODIFICATION")).SetValue(Item->LastModificationTime());
+            SPNewAppointment->ParamByName(QStringLiteral("LASTMODIFICATION"))
+                .SetValue(Item->LastModificationTime());
             SPNewAppointment->ParamByName(QStringLiteral("ENTRYID")).SetValue(Item->EntryID());
             SPNewAppointment->ParamByName(QStringLiteral("UPDSTATUS")).SetValue(QVariant());
             SPNewAppointment->ParamByName(QStringLiteral("ROUTEID")).SetValue(NamedValue(DataSet, "ROUTEID"));
-            SPNewAppointment->ParamByName(QStringLiteral("TERMINID")).SetValue(NamedValue(DataSet, "TERMINID"));
+            SPNewAppointment->ParamByName(QStringLiteral("TERMINID"))
+                .SetValue(NamedValue(DataSet, "TERMINID"));
             exec(SPNewAppointment);
         }
         insertLinks(linkId);
         ok = true;
     } catch (...) {
         // The row and its links stay as they were before this entry; the run goes on.
-        if (DataSet->State() == data::DataSetState::Edit)
-            DataSet->Cancel();
-        if (trans->Active())
-            trans->rollbackToSavepoint(kSavepoint);
+        if (DataSet->State() == data::DataSetState::Edit) DataSet->Cancel();
+        if (trans->Active()) trans->rollbackToSavepoint(kSavepoint);
     }
-    if (trans->Active())
-        trans->releaseSavepoint(kSavepoint);
+    if (trans->Active()) trans->releaseSavepoint(kSavepoint);
     return ok;
 }
 
 void TDMLadeTagesTermineSync::UpdateTerminFromItem(const TOutlookAppointmentItem& Item)
 {
-    if (!Item)
-        return;
+    if (!Item) return;
     TAMaster->First();
     TAMaster->Edit();
     try {
@@ -353,25 +351,23 @@ void TDMLadeTagesTermineSync::UpdateTerminFromItem(const TOutlookAppointmentItem
         const QString builtSubject = MacheExtraBetreffString();
         setTime(TAMaster, "DATUM", Item->Start);
         SetNamed(TAMaster, "ZEIT", minutesBetween(Item->Start, Item->End));
-        if (Item->Body != builtBody)
-            SetNamed(TAMaster, "TEXT", Item->Body);
-        if (Item->Subject != builtSubject)
-            SetNamed(TAMaster, "BEZEICHNUNG", Item->Subject);
+        if (Item->Body != builtBody) SetNamed(TAMaster, "TEXT", Item->Body);
+        if (Item->Subject != builtSubject) SetNamed(TAMaster, "BEZEICHNUNG", Item->Subject);
         SetNamed(TAMaster, "TERMINTYP", CategoryToType(Item->Categories, NamedValue(TAMaster, "TERMINTYP")));
-        SetNamed(TAMaster, "MITARBEITER", CategoryToEmployee(Item->Categories, NamedValue(TAMaster, "MITARBEITER")));
-        SetNamed(TAMaster, "REMINDER", Item->ReminderSet ? QVariant(Item->ReminderMinutesBeforeStart) : QVariant());
+        SetNamed(TAMaster, "MITARBEITER",
+                 CategoryToEmployee(Item->Categories, NamedValue(TAMaster, "MITARBEITER")));
+        SetNamed(TAMaster, "REMINDER",
+                 Item->ReminderSet ? QVariant(Item->ReminderMinutesBeforeStart) : QVariant());
         TAMaster->Post();
     } catch (...) {
-        if (TAMaster->State() == data::DataSetState::Edit)
-            TAMaster->Cancel();
+        if (TAMaster->State() == data::DataSetState::Edit) TAMaster->Cancel();
         throw;
     }
 }
 
 void TDMLadeTagesTermineSync::MarkConflict(const TOutlookAppointmentItem& Item, data::DataSet* DataSet)
 {
-    if (!Item || !DataSet)
-        return;
+    if (!Item || !DataSet) return;
     DataSet->Edit();
     try {
         SetNamed(DataSet, "SYNCSTATUS", QStringLiteral("2"));
@@ -380,8 +376,7 @@ void TDMLadeTagesTermineSync::MarkConflict(const TOutlookAppointmentItem& Item, 
         SetNamed(DataSet, "TEXT", Item->Body);
         DataSet->Post();
     } catch (...) {
-        if (DataSet->State() == data::DataSetState::Edit)
-            DataSet->Cancel();
+        if (DataSet->State() == data::DataSetState::Edit) DataSet->Cancel();
         throw;
     }
     const QVariant id = NamedValue(DataSet, "ID");
@@ -400,10 +395,8 @@ void TDMLadeTagesTermineSync::DeleteRowAndItem(const TOutlookAppointmentItem& It
 {
     // A row or entry that cannot go now is found again by the next run.
     try {
-        if (DataSet)
-            DataSet->Delete();
-        if (Item)
-            Item->Delete();
+        if (DataSet) DataSet->Delete();
+        if (Item) Item->Delete();
     } catch (...) {
     }
 }
@@ -411,8 +404,7 @@ void TDMLadeTagesTermineSync::DeleteRowAndItem(const TOutlookAppointmentItem& It
 void TDMLadeTagesTermineSync::ImportNewItem(const TOutlookAppointmentItem& Item, const QVariant& KalenderID,
                                             const QString& Employee)
 {
-    if (!Item)
-        return;
+    if (!Item) return;
     const QVariant typ = CategoryToType(Item->Categories, kImportTyp);
     // An entry that cannot be taken over stays the calendar's own; the next run tries again.
     try {
@@ -439,8 +431,7 @@ void TDMLadeTagesTermineSync::ImportNewItem(const TOutlookAppointmentItem& Item,
 
 QVariant TDMLadeTagesTermineSync::FindObjektByLocation(const QString& Location)
 {
-    if (Location.isEmpty())
-        return QVariant();
+    if (Location.isEmpty()) return QVariant();
     // The location is text from any invitation: every part goes to the database as a parameter.
     try {
         SPFindObjekt->Close();
@@ -452,8 +443,10 @@ QVariant TDMLadeTagesTermineSync::FindObjektByLocation(const QString& Location)
             static const char* const kBedingungen[] = {"WHERE UPPER(P.Name1) LIKE :Teil1",
                                                        "AND UPPER(A.Strasse) LIKE :Teil2",
                                                        "AND UPPER(Ort.Ort) LIKE :Teil3"};
-            QStringList sql{QStringLiteral("SELECT Nummer FROM Objekt O"), QStringLiteral("JOIN Person P ON O.Bewohner=P.ID"),
-                            QStringLiteral("JOIN Adresse A ON P.Adresse=A.ID"), QStringLiteral("JOIN Ort ON A.Ort=Ort.ID")};
+            QStringList sql{QStringLiteral("SELECT Nummer FROM Objekt O"),
+                            QStringLiteral("JOIN Person P ON O.Bewohner=P.ID"),
+                            QStringLiteral("JOIN Adresse A ON P.Adresse=A.ID"),
+                            QStringLiteral("JOIN Ort ON A.Ort=Ort.ID")};
             const int anzahl = std::min<int>(int(parts.size()), 3);
             for (int i = 0; i < anzahl; ++i)
                 sql << QString::fromLatin1(kBedingungen[i]);
@@ -473,48 +466,40 @@ QVariant TDMLadeTagesTermineSync::FindObjektByLocation(const QString& Location)
 
 void TDMLadeTagesTermineSync::openLookup(TZPDataSet* DataSet)
 {
-    if (!DataSet->Active())
-        DataSet->Open();
+    if (!DataSet->Active()) DataSet->Open();
+}
+
+QVariant TDMLadeTagesTermineSync::categoryLookup(TZPDataSet* DataSet, const char* NameField,
+                                                 const char* ValueField, const QString& Categories,
+                                                 const QVariant& Default)
+{
+    if (Categories.isEmpty()) return Default;
+    openLookup(DataSet);
+    for (const QString& part : Categories.split(u';')) {
+        const QString name = part.trimmed();
+        // An empty part names nothing: it would match every row without a name.
+        if (name.isEmpty()) continue;
+        for (DataSet->First(); !DataSet->Eof(); DataSet->Next())
+            if (NamedText(DataSet, NameField).compare(name, Qt::CaseInsensitive) == 0)
+                return NamedValue(DataSet, ValueField);
+    }
+    return Default;
 }
 
 QVariant TDMLadeTagesTermineSync::CategoryToType(const QString& Categories, const QVariant& Default)
 {
-    if (Categories.isEmpty())
-        return Default;
-    openLookup(TATermintypen);
-    for (const QString& part : Categories.split(u';')) {
-        const QString name = part.trimmed();
-        // An empty part names nothing: it would match every type without a category.
-        if (name.isEmpty())
-            continue;
-        for (TATermintypen->First(); !TATermintypen->Eof(); TATermintypen->Next())
-            if (NamedText(TATermintypen, "KATEGORIE").compare(name, Qt::CaseInsensitive) == 0)
-                return NamedValue(TATermintypen, "ID");
-    }
-    return Default;
+    return categoryLookup(TATermintypen, "KATEGORIE", "ID", Categories, Default);
 }
 
 QVariant TDMLadeTagesTermineSync::CategoryToEmployee(const QString& Categories, const QVariant& Default)
 {
-    if (Categories.isEmpty())
-        return Default;
-    openLookup(TAMitarbeiter);
-    for (const QString& part : Categories.split(u';')) {
-        const QString name = part.trimmed();
-        if (name.isEmpty())
-            continue;
-        for (TAMitarbeiter->First(); !TAMitarbeiter->Eof(); TAMitarbeiter->Next())
-            if (NamedText(TAMitarbeiter, "TITELNAME").compare(name, Qt::CaseInsensitive) == 0)
-                return NamedValue(TAMitarbeiter, "BEZEICHNUNG");
-    }
-    return Default;
+    return categoryLookup(TAMitarbeiter, "TITELNAME", "BEZEICHNUNG", Categories, Default);
 }
 
 QString TDMLadeTagesTermineSync::EmployeeTitle(const QString& Code)
 {
     openLookup(TAMitarbeiter);
     for (TAMitarbeiter->First(); !TAMitarbeiter->Eof(); TAMitarbeiter->Next())
-        if (NamedText(TAMitarbeiter, "BEZEICHNUNG") == Code)
-            return NamedText(TAMitarbeiter, "TITELNAME");
+        if (NamedText(TAMitarbeiter, "BEZEICHNUNG") == Code) return NamedText(TAMitarbeiter, "TITELNAME");
     return QString();
 }

@@ -88,7 +88,8 @@ public:
     // Never raises.
     void DeleteRowAndItem(const TOutlookAppointmentItem& Item, data::DataSet* DataSet);
     // Takes an entry made in the calendar over as a new appointment; never raises.
-    void ImportNewItem(const TOutlookAppointmentItem& Item, const QVariant& KalenderID, const QString& Employee);
+    void ImportNewItem(const TOutlookAppointmentItem& Item, const QVariant& KalenderID,
+                       const QString& Employee);
     // The object a location names ("*" and the number, or name, street, town separated by commas); Null
     // when none (or on any failure).
     QVariant FindObjektByLocation(const QString& Location);
@@ -107,6 +108,9 @@ private:
     QString scriptText(const char* Function, const std::function<QString()>& Default);
     void insertLinks(const QVariant& AppointmentID);
     void openLookup(TZPDataSet* DataSet);
+    // The value of the first row whose name equals a part of Categories (ignoring case), else Default.
+    QVariant categoryLookup(TZPDataSet* DataSet, const char* NameField, const char* ValueField,
+                            const QString& Categories, const QVariant& Default);
 
     IScriptModule* m_script = nullptr;
     QPointer<QObject> m_scriptObject;

@@ -18,8 +18,7 @@ const QString kDefaultCalendar = QStringLiteral("Kalender");
 
 QDateTime toSecond(const QDateTime& time)
 {
-    if (!time.isValid())
-        return time;
+    if (!time.isValid()) return time;
     QDateTime result = time;
     result.setTime(QTime(time.time().hour(), time.time().minute(), time.time().second()));
     return result;
@@ -40,8 +39,7 @@ struct ContentLine
     QString param(const QString& key) const
     {
         for (const auto& p : params)
-            if (p.first == key)
-                return p.second;
+            if (p.first == key) return p.second;
         return QString();
     }
 };
@@ -52,8 +50,7 @@ bool parseLine(const QString& line, ContentLine& out)
     const int n = line.size();
     while (i < n && line[i] != u';' && line[i] != u':')
         ++i;
-    if (i == n || i == 0)
-        return false;
+    if (i == n || i == 0) return false;
     out.name = line.left(i).toUpper();
     out.params.clear();
     while (i < n && line[i] == u';') {
@@ -69,8 +66,7 @@ bool parseLine(const QString& line, ContentLine& out)
             while (i < n && line[i] != u':' && line[i] != u';') {
                 if (line[i] == u'"') {
                     const int close = line.indexOf(u'"', i + 1);
-                    if (close < 0)
-                        return false;
+                    if (close < 0) return false;
                     value += line.mid(i + 1, close - i - 1);
                     i = close + 1;
                 } else {
@@ -80,8 +76,7 @@ bool parseLine(const QString& line, ContentLine& out)
         }
         out.params.append({key, value});
     }
-    if (i >= n || line[i] != u':')
-        return false;
+    if (i >= n || line[i] != u':') return false;
     out.value = line.mid(i + 1);
     return true;
 }
@@ -119,8 +114,7 @@ QString escapeText(const QString& text)
         else if (c == u',')
             result += QStringLiteral("\\,");
         else if (c == u'\r') {
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
+            if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
             result += QStringLiteral("\\n");
         } else if (c == u'\n')
             result += QStringLiteral("\\n");
@@ -163,8 +157,7 @@ QDateTime readDateTime(const ContentLine& line, bool* isDate)
     const bool utc = value.endsWith(u'Z') || value.endsWith(u'z');
     const QString stamp = utc ? value.left(value.size() - 1) : value;
     const QDateTime local = QDateTime::fromString(stamp, QStringLiteral("yyyyMMdd'T'HHmmss"));
-    if (!local.isValid())
-        return QDateTime();
+    if (!local.isValid()) return QDateTime();
     if (utc) {
         QDateTime inUtc(local.date(), local.time(), Qt::UTC);
         return inUtc.toLocalTime();
@@ -172,8 +165,7 @@ QDateTime readDateTime(const ContentLine& line, bool* isDate)
     const QString tzid = line.param(QStringLiteral("TZID"));
     if (!tzid.isEmpty()) {
         const QTimeZone zone(tzid.toUtf8());
-        if (zone.isValid())
-            return QDateTime(local.date(), local.time(), zone).toLocalTime();
+        if (zone.isValid()) return QDateTime(local.date(), local.time(), zone).toLocalTime();
     }
     return local;
 }
@@ -189,8 +181,7 @@ bool readDuration(const QString& text, long long* seconds)
         sign = -1;
         v.remove(0, 1);
     }
-    if (!v.startsWith(u'P') || v.size() < 3)
-        return false;
+    if (!v.startsWith(u'P') || v.size() < 3) return false;
     long long total = 0;
     long long number = 0;
     bool haveNumber = false;
@@ -198,15 +189,13 @@ bool readDuration(const QString& text, long long* seconds)
     for (int i = 1; i < v.size(); ++i) {
         const QChar c = v[i];
         if (c.isDigit()) {
-            if (number > 100000000)
-                return false;
+            if (number > 100000000) return false;
             number = number * 10 + c.digitValue();
             haveNumber = true;
         } else if (c == u'T') {
             inTime = true;
         } else {
-            if (!haveNumber)
-                return false;
+            if (!haveNumber) return false;
             if (c == u'W' && !inTime)
                 total += number * 7 * 86400;
             else if (c == u'D' && !inTime)
@@ -219,14 +208,12 @@ bool readDuration(const QString& text, long long* seconds)
                 total += number;
             else
                 return false;
-            if (total > 1000000000000000LL)
-                return false;
+            if (total > 1000000000000000LL) return false;
             number = 0;
             haveNumber = false;
         }
     }
-    if (haveNumber)
-        return false;
+    if (haveNumber) return false;
     *seconds = sign * total;
     return true;
 }
@@ -236,8 +223,7 @@ QStringList unfold(const QByteArray& text)
     QStringList lines;
     const QString all = QString::fromUtf8(text);
     for (QString line : all.split(u'\n')) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+        if (line.endsWith(u'\r')) line.chop(1);
         if ((line.startsWith(u' ') || line.startsWith(u'\t')) && !lines.isEmpty())
             lines.last() += line.mid(1);
         else if (!line.isEmpty())
@@ -275,8 +261,7 @@ bool isUserPropertyLine(const ContentLine& line)
     if (!line.name.startsWith(QStringLiteral("X-")) || line.name == QStringLiteral("X-COMPANIES"))
         return false;
     for (const auto& p : line.params)
-        if (p.first != QStringLiteral("VALUE"))
-            return false;
+        if (p.first != QStringLiteral("VALUE")) return false;
     return true;
 }
 
@@ -292,11 +277,9 @@ QString findChild(const QString& parent, const QString& name)
         return QString();
     const QDir dir(parent);
     const QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    if (names.contains(name))
-        return dir.filePath(name);
+    if (names.contains(name)) return dir.filePath(name);
     for (const QString& n : names)
-        if (sameName(n, name))
-            return dir.filePath(n);
+        if (sameName(n, name)) return dir.filePath(n);
     return QString();
 }
 
@@ -307,16 +290,14 @@ CalendarError::CalendarError(const QString& text) : std::runtime_error(text.toSt
 int CalendarItem::FindUserProperty(const QString& Name) const
 {
     for (int i = 0; i < m_userProperties.size(); ++i)
-        if (sameName(m_userProperties[i].Name, Name))
-            return i;
+        if (sameName(m_userProperties[i].Name, Name)) return i;
     return -1;
 }
 
 int CalendarItem::AddUserProperty(const QString& Name, int Type)
 {
     const int found = FindUserProperty(Name);
-    if (found >= 0)
-        return found;
+    if (found >= 0) return found;
     m_userProperties.append({Name, Type, QVariant()});
     return m_userProperties.size() - 1;
 }
@@ -330,8 +311,7 @@ bool CalendarItem::Parse(const QByteArray& Text)
             begin = i;
             break;
         }
-    if (begin < 0)
-        return false;
+    if (begin < 0) return false;
 
     CalendarItem item;
     item.m_fileName = m_fileName;
@@ -366,8 +346,7 @@ bool CalendarItem::Parse(const QByteArray& Text)
                 else if (lines[j].startsWith(QStringLiteral("END:"), Qt::CaseInsensitive))
                     --depth;
             }
-            if (depth != 0)
-                return false;
+            if (depth != 0) return false;
             i = j - 1;
             bool taken = false;
             if (kind == QStringLiteral("VALARM") && !haveAlarm && block.size() >= 2) {
@@ -377,8 +356,7 @@ bool CalendarItem::Parse(const QByteArray& Text)
                 bool nested = false;
                 for (int k = 1; k + 1 < block.size(); ++k) {
                     ContentLine cl;
-                    if (block[k].startsWith(QStringLiteral("BEGIN:"), Qt::CaseInsensitive))
-                        nested = true;
+                    if (block[k].startsWith(QStringLiteral("BEGIN:"), Qt::CaseInsensitive)) nested = true;
                     if (!trigger && parseLine(block[k], cl) && cl.name == QStringLiteral("TRIGGER") &&
                         cl.param(QStringLiteral("VALUE")).isEmpty() &&
                         !sameName(cl.param(QStringLiteral("RELATED")), QStringLiteral("END")) &&
@@ -396,8 +374,7 @@ bool CalendarItem::Parse(const QByteArray& Text)
                     item.m_otherAlarmLines = rest;
                 }
             }
-            if (!taken)
-                item.m_otherEventLines += block;
+            if (!taken) item.m_otherEventLines += block;
             continue;
         }
         ContentLine cl;
@@ -445,8 +422,7 @@ bool CalendarItem::Parse(const QByteArray& Text)
                 prop.Value = ok ? QVariant(number) : QVariant();
                 if (ok && type == QStringLiteral("INTEGER")) {
                     const qlonglong whole = cl.value.trimmed().toLongLong(&ok);
-                    if (ok)
-                        prop.Value = whole;
+                    if (ok) prop.Value = whole;
                 }
             } else {
                 prop.Type = 1;
@@ -455,8 +431,7 @@ bool CalendarItem::Parse(const QByteArray& Text)
         } else
             item.m_otherEventLines.append(raw);
     }
-    if (!closed || !start.isValid())
-        return false;
+    if (!closed || !start.isValid()) return false;
     item.m_linesAfter = lines.mid(i);
     item.Start = start;
     item.AllDayEvent = startIsDate;
@@ -494,27 +469,21 @@ QByteArray CalendarItem::ToICalendar() const
         fold(out, QStringLiteral("DTSTART:") + formatLocal(Start));
         fold(out, QStringLiteral("DTEND:") + formatLocal(End.isValid() && End >= Start ? End : Start));
     }
-    if (!Subject.isEmpty())
-        fold(out, QStringLiteral("SUMMARY:") + escapeText(Subject));
-    if (!Body.isEmpty())
-        fold(out, QStringLiteral("DESCRIPTION:") + escapeText(Body));
-    if (!Location.isEmpty())
-        fold(out, QStringLiteral("LOCATION:") + escapeText(Location));
-    if (!Categories.isEmpty())
-        fold(out, QStringLiteral("CATEGORIES:") + escapeText(Categories));
-    if (!Companies.isEmpty())
-        fold(out, QStringLiteral("X-COMPANIES:") + escapeText(Companies));
+    if (!Subject.isEmpty()) fold(out, QStringLiteral("SUMMARY:") + escapeText(Subject));
+    if (!Body.isEmpty()) fold(out, QStringLiteral("DESCRIPTION:") + escapeText(Body));
+    if (!Location.isEmpty()) fold(out, QStringLiteral("LOCATION:") + escapeText(Location));
+    if (!Categories.isEmpty()) fold(out, QStringLiteral("CATEGORIES:") + escapeText(Categories));
+    if (!Companies.isEmpty()) fold(out, QStringLiteral("X-COMPANIES:") + escapeText(Companies));
     for (const CalendarUserProperty& prop : m_userProperties) {
         const QString name = QStringLiteral("X-") + prop.Name;
-        if (prop.Value.isNull() || !prop.Value.isValid())
-            continue;
+        if (prop.Value.isNull() || !prop.Value.isValid()) continue;
         if (prop.Type == 3) {
             bool ok = false;
             const double number = prop.Value.toDouble(&ok);
-            if (!ok)
-                continue;
+            if (!ok) continue;
             if (number == static_cast<double>(static_cast<long long>(number)))
-                fold(out, name + QStringLiteral(";VALUE=INTEGER:") + QString::number(static_cast<long long>(number)));
+                fold(out, name + QStringLiteral(";VALUE=INTEGER:") +
+                              QString::number(static_cast<long long>(number)));
             else
                 fold(out, name + QStringLiteral(";VALUE=FLOAT:") + QString::number(number, 'g', 15));
         } else {
@@ -530,16 +499,14 @@ QByteArray CalendarItem::ToICalendar() const
         bool hasAction = false;
         for (const QString& line : rest)
             hasAction = hasAction || line.startsWith(QStringLiteral("ACTION"), Qt::CaseInsensitive);
-        if (!hasAction)
-            rest = {QStringLiteral("ACTION:DISPLAY"), QStringLiteral("DESCRIPTION:Erinnerung")};
+        if (!hasAction) rest = {QStringLiteral("ACTION:DISPLAY"), QStringLiteral("DESCRIPTION:Erinnerung")};
         for (const QString& line : rest)
             fold(out, line);
         fold(out, QStringLiteral("END:VALARM"));
     }
     fold(out, QStringLiteral("END:VEVENT"));
     QStringList after = m_linesAfter;
-    if (after.isEmpty())
-        after = {QStringLiteral("END:VCALENDAR")};
+    if (after.isEmpty()) after = {QStringLiteral("END:VCALENDAR")};
     for (const QString& line : after)
         fold(out, line);
     return out;
@@ -547,8 +514,7 @@ QByteArray CalendarItem::ToICalendar() const
 
 void CalendarItem::Save()
 {
-    if (m_entryId.isEmpty())
-        m_entryId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (m_entryId.isEmpty()) m_entryId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (m_fileName.isEmpty()) {
         if (m_folder.isEmpty())
             throw CalendarError(QStringLiteral("Der Kalendereintrag gehört zu keinem Kalender."));
@@ -563,26 +529,23 @@ void CalendarItem::Save()
 
 void CalendarItem::Delete()
 {
-    if (m_fileName.isEmpty() || !QFileInfo::exists(m_fileName))
-        return;
+    if (m_fileName.isEmpty() || !QFileInfo::exists(m_fileName)) return;
     if (!QFile::remove(m_fileName))
-        throw CalendarError(QStringLiteral("Der Kalendereintrag \"%1\" kann nicht gelöscht werden.").arg(m_fileName));
+        throw CalendarError(
+            QStringLiteral("Der Kalendereintrag \"%1\" kann nicht gelöscht werden.").arg(m_fileName));
 }
 
 std::shared_ptr<CalendarItem> CalendarItem::Load(const QString& FileName)
 {
     QFile file(FileName);
     // Entries of other programs are small; a huge file is no entry of a calendar.
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 16 * 1024 * 1024)
-        return nullptr;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 16 * 1024 * 1024) return nullptr;
     auto item = std::make_shared<CalendarItem>();
     item->m_fileName = FileName;
     item->m_folder = QFileInfo(FileName).absolutePath();
     item->m_lastModification = fileTime(FileName);
-    if (!item->Parse(file.readAll()))
-        return nullptr;
-    if (item->m_entryId.isEmpty())
-        item->m_entryId = QFileInfo(FileName).completeBaseName();
+    if (!item->Parse(file.readAll())) return nullptr;
+    if (item->m_entryId.isEmpty()) item->m_entryId = QFileInfo(FileName).completeBaseName();
     return item;
 }
 
@@ -596,9 +559,9 @@ std::shared_ptr<CalendarItem> CalendarItem::Create(const QString& Folder)
 CalendarItems::CalendarItems(const QString& Folder) : m_folder(Folder)
 {
     const QDir dir(Folder);
-    for (const QString& name : dir.entryList({QStringLiteral("*.ics")}, QDir::Files | QDir::Hidden, QDir::Name)) {
-        if (name.startsWith(u'.'))
-            continue; // a temporary file of a save in progress
+    for (const QString& name :
+         dir.entryList({QStringLiteral("*.ics")}, QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (name.startsWith(u'.')) continue; // a temporary file of a save in progress
         m_items.append(CalendarItem::Load(dir.filePath(name)));
     }
 }
@@ -615,16 +578,14 @@ CalendarItems CalendarItems::Restrict(const QDateTime& StartAfter, const QDateTi
     CalendarItems result;
     result.m_folder = m_folder;
     for (const auto& item : m_items)
-        if (item && item->Start > StartAfter && item->End < EndBefore)
-            result.m_items.append(item);
+        if (item && item->Start > StartAfter && item->End < EndBefore) result.m_items.append(item);
     return result;
 }
 
 void CalendarItems::SortByStart(bool Descending)
 {
     std::stable_sort(m_items.begin(), m_items.end(), [Descending](const auto& a, const auto& b) {
-        if (!a || !b)
-            return a && !b;
+        if (!a || !b) return a && !b;
         return Descending ? a->Start > b->Start : a->Start < b->Start;
     });
 }
@@ -711,14 +672,12 @@ CalendarFolder CalendarStore::DefaultCalendar() const
 
 CalendarFolder CalendarStore::FolderByPath(const QString& Path) const
 {
-    if (Path.isEmpty())
-        return CalendarFolder();
+    if (Path.isEmpty()) return CalendarFolder();
     CalendarFolder folder(m_root);
     const QStringList names = Path.split(u'\\');
     for (int i = 0; i < names.size(); ++i) {
         // "Store\" names nothing, as the walk ends on an empty rest.
-        if (i > 0 && i == names.size() - 1 && names[i].isEmpty())
-            return CalendarFolder();
+        if (i > 0 && i == names.size() - 1 && names[i].isEmpty()) return CalendarFolder();
         folder = folder.Folder(names[i]);
     }
     return folder;

@@ -56,12 +56,14 @@ protected:
         return QDateTime(QDate(2026, 5, day), QTime(hour, minute));
     }
 
-    QString writeEntry(TZPOutlookConnection& c, const QDateTime& start, const QDateTime& end, const QString& subject,
-                       const QVariant& reminder = QVariant(), bool allDay = false)
+    QString writeEntry(TZPOutlookConnection& c, const QDateTime& start, const QDateTime& end,
+                       const QString& subject, const QVariant& reminder = QVariant(), bool allDay = false)
     {
-        return WriteAppointmentItem(c.NewAppointmentItem(), subject, s("Text"), s("Ort"), s("Kehrung; Anna Berger"),
-                                    s("Ruvexa"), start, end, reminder, allDay,
-                                    {{s("RVID"), 3, 17}, {s("RVMitarbeiter"), 1, s("A")}, {s("RVIDTyp"), 3, 1},
+        return WriteAppointmentItem(c.NewAppointmentItem(), subject, s("Text"), s("Ort"),
+                                    s("Kehrung; Anna Berger"), s("Ruvexa"), start, end, reminder, allDay,
+                                    {{s("RVID"), 3, 17},
+                                     {s("RVMitarbeiter"), 1, s("A")},
+                                     {s("RVIDTyp"), 3, 1},
                                      {s("RVKalenderID"), 3, 4}});
     }
 
@@ -130,8 +132,10 @@ TEST_F(OutlookConnection, ListsCalendarsWithTheirPathsAndNotThoseInsideACalendar
         EXPECT_EQ(line.second.FolderPath, line.first);
         EXPECT_EQ(line.second.Color, 0xFFFF);
     }
-    EXPECT_EQ(paths, (QStringList{s("Archiv\\Alt"), s("Postfach\\Gruppen\\Team\\Urlaub"), s("Postfach\\Kalender")}));
-    EXPECT_EQ(names, (QStringList{s("Alt (Archiv)"), s("Urlaub (Postfach\\Gruppen\\Team)"), s("Kalender (Postfach)")}));
+    EXPECT_EQ(paths,
+              (QStringList{s("Archiv\\Alt"), s("Postfach\\Gruppen\\Team\\Urlaub"), s("Postfach\\Kalender")}));
+    EXPECT_EQ(names, (QStringList{s("Alt (Archiv)"), s("Urlaub (Postfach\\Gruppen\\Team)"),
+                                  s("Kalender (Postfach)")}));
     c.SetFolderPath(paths[1]);
     EXPECT_TRUE(c.ConnectedToFolder());
 }
@@ -168,14 +172,14 @@ TEST_F(OutlookConnection, RemindersAndUserPropertiesAsWritten)
         bool set;
         int minutes;
     };
-    for (const Case& k : {Case{0, true, 0}, Case{QVariant(), false, 0}, Case{-5, false, 0}, Case{30, true, 30}}) {
+    for (const Case& k :
+         {Case{0, true, 0}, Case{QVariant(), false, 0}, Case{-5, false, 0}, Case{30, true, 30}}) {
         auto item = c.NewAppointmentItem();
         WriteAppointmentItem(item, s("x"), {}, {}, {}, {}, at(3, 8), at(3, 9), k.reminder, false, {});
         const auto back = office::CalendarItem::Load(item->FileName());
         ASSERT_TRUE(back);
         EXPECT_EQ(back->ReminderSet, k.set) << k.reminder.toString().toStdString();
-        if (k.set)
-            EXPECT_EQ(back->ReminderMinutesBeforeStart, k.minutes);
+        if (k.set) EXPECT_EQ(back->ReminderMinutesBeforeStart, k.minutes);
     }
 
     auto item = c.NewAppointmentItem();
@@ -188,7 +192,8 @@ TEST_F(OutlookConnection, RemindersAndUserPropertiesAsWritten)
     EXPECT_EQ(GetItemUserProperty(back, s("RVMitarbeiter")).toString(), s("A"));
     EXPECT_FALSE(GetItemUserProperty(back, s("RVKalenderID")).isValid());
     EXPECT_FALSE(GetItemUserProperty(nullptr, s("RVID")).isValid());
-    EXPECT_TRUE(WriteAppointmentItem(nullptr, s("x"), {}, {}, {}, {}, at(3, 8), at(3, 9), {}, false, {}).isEmpty());
+    EXPECT_TRUE(
+        WriteAppointmentItem(nullptr, s("x"), {}, {}, {}, {}, at(3, 8), at(3, 9), {}, false, {}).isEmpty());
 }
 
 // Another calendar program: python3-icalendar reads every file written here and changes one.
@@ -197,8 +202,7 @@ TEST_F(OutlookConnection, AnotherCalendarProgramReadsAndChangesTheEntries)
     const QString oracle = QStringLiteral(RUVEXA_ICAL_ORACLE);
     QProcess probe;
     probe.start(s("/usr/bin/python3"), {s("-c"), s("import icalendar")});
-    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
-        GTEST_SKIP() << "python3-icalendar missing";
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0) GTEST_SKIP() << "python3-icalendar missing";
 
     TZPOutlookConnection c;
     c.SetActive(true);
@@ -208,8 +212,8 @@ TEST_F(OutlookConnection, AnotherCalendarProgramReadsAndChangesTheEntries)
     const QString folder = c.GetCalendarFolder().Path();
 
     QProcess p;
-    p.start(s("/usr/bin/python3"), {oracle, s("read"), folder + u'/' + single + s(".ics"),
-                                     folder + u'/' + allDay + s(".ics")});
+    p.start(s("/usr/bin/python3"),
+            {oracle, s("read"), folder + u'/' + single + s(".ics"), folder + u'/' + allDay + s(".ics")});
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     const QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');
@@ -237,7 +241,8 @@ TEST_F(OutlookConnection, AnotherCalendarProgramReadsAndChangesTheEntries)
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(
+            f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     }
     const QDateTime before = office::CalendarItem::Load(file)->LastModificationTime();
     QProcess change;

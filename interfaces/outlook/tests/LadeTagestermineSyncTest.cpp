@@ -36,17 +36,23 @@ QStringList syncTestdaten()
     sql << "UPDATE TERMINTYPEN SET KATEGORIE = 'Kehrtermin' WHERE ID = 1"
         << "UPDATE OBJEKT SET ROUTE = 98051 WHERE NUMMER IN ('MK1', 'MK2')"
         << "INSERT INTO PERSON (ID, NAME1, VORNAME, ADRESSE, HNR) VALUES (98501, 'Gruber', 'Hans', 98011, 9)"
-        << "INSERT INTO PERSON (ID, NAME1, VORNAME, ADRESSE, HNR) VALUES (98502, 'O''Brien', 'Sean', 98012, 4)"
-        << "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, JAHR, ROUTE) VALUES (98565, 'MK5', 'KU5', 98501, 2025, "
+        << "INSERT INTO PERSON (ID, NAME1, VORNAME, ADRESSE, HNR) VALUES (98502, 'O''Brien', 'Sean', 98012, "
+           "4)"
+        << "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, JAHR, ROUTE) VALUES (98565, 'MK5', 'KU5', "
+           "98501, 2025, "
            "98051)"
         << "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, JAHR) VALUES (98566, 'MK6', 'KU6', 98502, 2025)"
-        << "INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, MITARBEITER, TERMINTYP, HK) VALUES (98501, 'MK5', "
+        << "INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, MITARBEITER, TERMINTYP, HK) VALUES (98501, "
+           "'MK5', "
            "2025, 3, '2025-03-10 07:00', 'E', 1, 'N')"
-        << "INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, ZEIT, MITARBEITER, TERMINTYP, HK, BEZEICHNUNG, TEXT, "
-           "REMINDER) VALUES (98502, 'MK4', 2025, 3, '2025-03-13 09:00', 45, 'F', 9, 'N', 'Kessel', 'Zählerstand', "
+        << "INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, ZEIT, MITARBEITER, TERMINTYP, HK, "
+           "BEZEICHNUNG, TEXT, "
+           "REMINDER) VALUES (98502, 'MK4', 2025, 3, '2025-03-13 09:00', 45, 'F', 9, 'N', 'Kessel', "
+           "'Zählerstand', "
            "30)"
         << "CREATE EXCEPTION E_TEST_LINK 'Verknüpfung abgelehnt'"
-        << "CREATE TRIGGER TEST_LINK FOR OUTLOOKAPPTERMIN BEFORE INSERT AS BEGIN IF (NEW.TERMINID = 98124) THEN "
+        << "CREATE TRIGGER TEST_LINK FOR OUTLOOKAPPTERMIN BEFORE INSERT AS BEGIN IF (NEW.TERMINID = 98124) "
+           "THEN "
            "EXCEPTION E_TEST_LINK; END";
     return sql;
 }
@@ -70,8 +76,7 @@ public:
     {
         dm.reset();
         script.reset();
-        if (connection->Transaction().Active())
-            connection->Transaction().Rollback();
+        if (connection->Transaction().Active()) connection->Transaction().Rollback();
         fb::testing::execute(temp->db(), s("DELETE FROM SCRIPT"));
         ModuleDatabaseTest::TearDown();
     }
@@ -81,7 +86,8 @@ public:
     {
         fb::testing::execute(temp->db(), s("DELETE FROM SCRIPT"));
         if (text)
-            fb::testing::execute(temp->db(), s("INSERT INTO SCRIPT (TYP, DATA, ORIGINAL) VALUES (301, ?, 'J')"),
+            fb::testing::execute(temp->db(),
+                                 s("INSERT INTO SCRIPT (TYP, DATA, ORIGINAL) VALUES (301, ?, 'J')"),
                                  {QByteArray(text)});
         script = std::make_unique<TDMScript>(temp->db());
     }
@@ -116,6 +122,17 @@ public:
             result << row.join(u'|');
         }
         return result;
+    }
+    // The rows a synchronisation hands over, open in the module's transaction.
+    TZPDataSet* offen(const QString& select, const QString& update = {}, const QString& loeschen = {})
+    {
+        TZPDataSet* ds = NamedDataSet(dm.get(), "TAZeilen", select);
+        if (!update.isEmpty()) ds->SetUpdateSQL(update);
+        if (!loeschen.isEmpty()) ds->SetDeleteSQL(loeschen);
+        ds->SetTransaction(&connection->Transaction());
+        ds->SetDatabase(&connection->DB());
+        ds->Open();
+        return ds;
     }
     void ausfuehren(const QString& sql)
     {
@@ -163,9 +180,12 @@ TEST_F(LadeTagestermineSync, ASweepDayWithAScriptLackingTheFunctionsGetsTheBuilt
     ASSERT_TRUE(ladeKehrtag(m));
     auto item = neu();
     ASSERT_TRUE(m->FillItem(item, 7, 98051, true));
-    const QString anna = wert(s("SELECT u_Str2Name(Titel, Vorname, Name1) FROM PERSON WHERE ID = 98021")).toString();
-    const QString max = wert(s("SELECT u_Str2Name(Titel, Vorname, Name1) FROM PERSON WHERE ID = 98022")).toString();
-    const QString hans = wert(s("SELECT u_Str2Name(Titel, Vorname, Name1) FROM PERSON WHERE ID = 98501")).toString();
+    const QString anna =
+        wert(s("SELECT u_Str2Name(Titel, Vorname, Name1) FROM PERSON WHERE ID = 98021")).toString();
+    const QString max =
+        wert(s("SELECT u_Str2Name(Titel, Vorname, Name1) FROM PERSON WHERE ID = 98022")).toString();
+    const QString hans =
+        wert(s("SELECT u_Str2Name(Titel, Vorname, Name1) FROM PERSON WHERE ID = 98501")).toString();
     EXPECT_EQ(item->Subject, s("Nordroute (3)"));
     EXPECT_EQ(item->Body, s("MK1: %1, Bergstraße 5, 5020 Salzburg\r\nMK5: %2, Bergstraße 9, 5020 Salzburg\r\n"
                             "MK2: %3, Am Bach 2, 4020 Linz")
@@ -175,7 +195,8 @@ TEST_F(LadeTagestermineSync, ASweepDayWithAScriptLackingTheFunctionsGetsTheBuilt
     EXPECT_FALSE(item->ReminderSet);
     EXPECT_EQ(item->Start, tag(10)); // the first in the day's order
     EXPECT_EQ(item->Companies, s("Ruvexa"));
-    const QString ebner = wert(s("SELECT u_Str2Name(Titel, Vorname, Name1) FROM PERSON WHERE ID = 98031")).toString();
+    const QString ebner =
+        wert(s("SELECT u_Str2Name(Titel, Vorname, Name1) FROM PERSON WHERE ID = 98031")).toString();
     EXPECT_EQ(item->Categories, s("Kehrtermin; ") + ebner);
     EXPECT_EQ(GetItemUserProperty(item, s("RVID")).toInt(), 98051);
     EXPECT_EQ(GetItemUserProperty(item, s("RVMitarbeiter")).toString(), s("E"));
@@ -224,7 +245,8 @@ TEST_F(LadeTagestermineSync, ASingleEntryEndsAfterItsTimeOrAtItsStart)
         EXPECT_FALSE(item->AllDayEvent);
         EXPECT_EQ(GetItemUserProperty(item, s("RVIDTyp")).toInt(), 1);
     }
-    const QString maier = wert(s("SELECT u_Str2Name(Titel, Vorname, Name1) FROM PERSON WHERE ID = 98024")).toString();
+    const QString maier =
+        wert(s("SELECT u_Str2Name(Titel, Vorname, Name1) FROM PERSON WHERE ID = 98024")).toString();
     ASSERT_TRUE(m->LoadTerminById(98502, s("F")));
     auto item = neu();
     ASSERT_TRUE(m->FillItem(item, 7, 98502, false));
@@ -255,8 +277,10 @@ TEST_F(LadeTagestermineSync, APassedReminderTheEntryNoLongerHasIsClearedFirst)
 TEST_F(LadeTagestermineSync, CategoriesNameATypeAnEmployeeOrNeither)
 {
     auto* m = modul();
-    const QString fuchs = wert(s("SELECT u_Str2Name(Titel, Vorname, Name1) FROM PERSON WHERE ID = 98032")).toString();
-    const QString gruber = wert(s("SELECT u_Str2Name(Titel, Vorname, Name1) FROM PERSON WHERE ID = 98033")).toString();
+    const QString fuchs =
+        wert(s("SELECT u_Str2Name(Titel, Vorname, Name1) FROM PERSON WHERE ID = 98032")).toString();
+    const QString gruber =
+        wert(s("SELECT u_Str2Name(Titel, Vorname, Name1) FROM PERSON WHERE ID = 98033")).toString();
     EXPECT_EQ(m->EmployeeTitle(s("F")), fuchs);
     EXPECT_EQ(m->EmployeeTitle(s("f")), QString());
     EXPECT_EQ(m->EmployeeTitle(s("G")), QString()) << "G is not active";
@@ -274,7 +298,8 @@ TEST_F(LadeTagestermineSync, CategoriesNameATypeAnEmployeeOrNeither)
     };
     for (const auto& f : faelle) {
         EXPECT_EQ(m->CategoryToType(f.kategorien, 4).toInt(), f.typ) << f.kategorien.toStdString();
-        EXPECT_EQ(m->CategoryToEmployee(f.kategorien, s("E")).toString(), f.mitarbeiter) << f.kategorien.toStdString();
+        EXPECT_EQ(m->CategoryToEmployee(f.kategorien, s("E")).toString(), f.mitarbeiter)
+            << f.kategorien.toStdString();
     }
 }
 
@@ -310,24 +335,24 @@ TEST_F(LadeTagestermineSync, StoreRowMakesANewRowWithOneLinkPerAppointment)
     ASSERT_TRUE(ladeKehrtag(m));
     auto item = neu();
     ASSERT_TRUE(m->FillItem(item, 7, 98051, true));
-    TZPDataSet* neue = NamedDataSet(m, "TANeu", s("SELECT 7 KALENDERID, 98051 ROUTEID, CAST(NULL AS INTEGER) "
-                                                  "TERMINID FROM RDB$DATABASE"));
-    neue->SetTransaction(&connection->Transaction());
-    neue->SetDatabase(&connection->DB());
-    neue->Open();
+    TZPDataSet* neue =
+        offen(s("SELECT 7 KALENDERID, 98051 ROUTEID, CAST(NULL AS INTEGER) TERMINID FROM RDB$DATABASE"));
     ASSERT_TRUE(m->StoreRow(item, neue));
-    const QVariant id = wert(s("SELECT ID FROM OUTLOOKAPPOINTMENT WHERE ENTRYID = '%1'").arg(item->EntryID()));
+    const QVariant id =
+        wert(s("SELECT ID FROM OUTLOOKAPPOINTMENT WHERE ENTRYID = '%1'").arg(item->EntryID()));
     ASSERT_TRUE(id.isValid());
-    EXPECT_EQ(wert(s("SELECT KALENDERID || '|' || ROUTEID || '|' || COALESCE(TERMINID, 0) FROM OUTLOOKAPPOINTMENT "
-                     "WHERE ID = %1")
-                       .arg(id.toString()))
-                  .toString(),
-              s("7|98051|0"));
-    EXPECT_EQ(wert(s("SELECT COUNT(*) FROM OUTLOOKAPPOINTMENT WHERE ID = %1 AND DATUM = '2025-03-10 00:00' AND "
-                     "LASTMODIFICATION IS NOT NULL AND UPDSTATUS IS NULL")
-                       .arg(id.toString()))
-                  .toString(),
-              s("1"));
+    EXPECT_EQ(
+        wert(s("SELECT KALENDERID || '|' || ROUTEID || '|' || COALESCE(TERMINID, 0) FROM OUTLOOKAPPOINTMENT "
+               "WHERE ID = %1")
+                 .arg(id.toString()))
+            .toString(),
+        s("7|98051|0"));
+    EXPECT_EQ(
+        wert(s("SELECT COUNT(*) FROM OUTLOOKAPPOINTMENT WHERE ID = %1 AND DATUM = '2025-03-10 00:00' AND "
+               "LASTMODIFICATION IS NOT NULL AND UPDSTATUS IS NULL")
+                 .arg(id.toString()))
+            .toString(),
+        s("1"));
     EXPECT_EQ(zeilen(s("SELECT TERMINID FROM OUTLOOKAPPTERMIN WHERE APPOINTMENTID = %1 ORDER BY TERMINID")
                          .arg(id.toString())),
               (QVariantList{s("98101"), s("98102"), s("98501")}));
@@ -336,24 +361,24 @@ TEST_F(LadeTagestermineSync, StoreRowMakesANewRowWithOneLinkPerAppointment)
 TEST_F(LadeTagestermineSync, StoreRowRewritesAnExistingRowAndItsLinks)
 {
     auto* m = modul();
-    ausfuehren(s("INSERT INTO OUTLOOKAPPOINTMENT (ID, KALENDERID, DATUM, ENTRYID, UPDSTATUS, SYNCSTATUS, TERMINID) "
-             "VALUES (99001, 7, '2025-03-01', 'alt', 'U', '2', 98502)"));
+    ausfuehren(
+        s("INSERT INTO OUTLOOKAPPOINTMENT (ID, KALENDERID, DATUM, ENTRYID, UPDSTATUS, SYNCSTATUS, TERMINID) "
+          "VALUES (99001, 7, '2025-03-01', 'alt', 'U', '2', 98502)"));
     ausfuehren(s("INSERT INTO OUTLOOKAPPTERMIN (TERMINID, APPOINTMENTID) VALUES (98101, 99001)"));
     ASSERT_TRUE(m->LoadTerminById(98502, s("F")));
     auto item = neu();
     ASSERT_TRUE(m->FillItem(item, 7, 98502, false));
-    TZPDataSet* rows = NamedDataSet(m, "TARows", s("SELECT * FROM OUTLOOKAPPOINTMENT WHERE ID = 99001"));
-    rows->SetUpdateSQL(s("UPDATE OUTLOOKAPPOINTMENT SET ENTRYID = :ENTRYID, DATUM = :DATUM, LASTMODIFICATION = "
-                         ":LASTMODIFICATION, UPDSTATUS = :UPDSTATUS, SYNCSTATUS = :SYNCSTATUS WHERE ID = :ID"));
-    rows->SetTransaction(&connection->Transaction());
-    rows->SetDatabase(&connection->DB());
-    rows->Open();
+    TZPDataSet* rows =
+        offen(s("SELECT * FROM OUTLOOKAPPOINTMENT WHERE ID = 99001"),
+              s("UPDATE OUTLOOKAPPOINTMENT SET ENTRYID = :ENTRYID, DATUM = :DATUM, LASTMODIFICATION = "
+                ":LASTMODIFICATION, UPDSTATUS = :UPDSTATUS, SYNCSTATUS = :SYNCSTATUS WHERE ID = :ID"));
     ASSERT_TRUE(m->StoreRow(item, rows));
-    EXPECT_EQ(wert(s("SELECT ENTRYID || '|' || COALESCE(UPDSTATUS, '-') || COALESCE(SYNCSTATUS, '-') FROM "
-                     "OUTLOOKAPPOINTMENT WHERE ID = 99001 AND DATUM = '2025-03-13 09:00' AND LASTMODIFICATION IS "
-                     "NOT NULL"))
-                  .toString(),
-              item->EntryID() + s("|--"));
+    EXPECT_EQ(
+        wert(s("SELECT ENTRYID || '|' || COALESCE(UPDSTATUS, '-') || COALESCE(SYNCSTATUS, '-') FROM "
+               "OUTLOOKAPPOINTMENT WHERE ID = 99001 AND DATUM = '2025-03-13 09:00' AND LASTMODIFICATION IS "
+               "NOT NULL"))
+            .toString(),
+        item->EntryID() + s("|--"));
     EXPECT_EQ(zeilen(s("SELECT TERMINID FROM OUTLOOKAPPTERMIN WHERE APPOINTMENTID = 99001")),
               (QVariantList{s("98502")}));
 }
@@ -361,16 +386,15 @@ TEST_F(LadeTagestermineSync, StoreRowRewritesAnExistingRowAndItsLinks)
 TEST_F(LadeTagestermineSync, AFailingStoreGoesBackToTheSavepointOnly)
 {
     auto* m = modul();
-    ausfuehren(s("INSERT INTO OUTLOOKKALENDER (ID, NAME, MITARBEITER) VALUES (99100, 'Postfach\\Kalender', 'F')"));
+    ausfuehren(
+        s("INSERT INTO OUTLOOKKALENDER (ID, NAME, MITARBEITER) VALUES (99100, 'Postfach\\Kalender', 'F')"));
     // The measurements of 12 March: the link of the last one is refused.
     ASSERT_TRUE(m->LoadTermineExact(QVariant(), s("F"), tag(12), QVariant(), true, false, false));
     auto item = neu();
     ASSERT_TRUE(m->FillItem(item, 99100, 1, true));
-    TZPDataSet* neue = NamedDataSet(m, "TANeu", s("SELECT 99100 KALENDERID, CAST(NULL AS INTEGER) ROUTEID, "
-                                                  "CAST(NULL AS INTEGER) TERMINID FROM RDB$DATABASE"));
-    neue->SetTransaction(&connection->Transaction());
-    neue->SetDatabase(&connection->DB());
-    neue->Open();
+    TZPDataSet* neue =
+        offen(s("SELECT 99100 KALENDERID, CAST(NULL AS INTEGER) ROUTEID, CAST(NULL AS INTEGER) "
+                "TERMINID FROM RDB$DATABASE"));
     EXPECT_FALSE(m->StoreRow(item, neue));
     EXPECT_EQ(wert(s("SELECT COUNT(*) FROM OUTLOOKAPPOINTMENT WHERE KALENDERID = 99100")).toString(), s("0"));
     EXPECT_EQ(wert(s("SELECT COUNT(*) FROM OUTLOOKAPPTERMIN WHERE TERMINID = 98121")).toString(), s("0"));
@@ -381,7 +405,8 @@ TEST_F(LadeTagestermineSync, AFailingStoreGoesBackToTheSavepointOnly)
 TEST_F(LadeTagestermineSync, AChangedEntryGoesBackIntoTheAppointment)
 {
     auto* m = modul();
-    const QString fuchs = wert(s("SELECT u_Str2Name(Titel, Vorname, Name1) FROM PERSON WHERE ID = 98032")).toString();
+    const QString fuchs =
+        wert(s("SELECT u_Str2Name(Titel, Vorname, Name1) FROM PERSON WHERE ID = 98032")).toString();
     const struct
     {
         int sekunden;
@@ -397,10 +422,11 @@ TEST_F(LadeTagestermineSync, AChangedEntryGoesBackIntoTheAppointment)
         item->Categories = s("Privat; Kehrtermin; ") + fuchs;
         item->ReminderSet = false;
         m->UpdateTerminFromItem(item);
-        EXPECT_EQ(wert(s("SELECT ZEIT || '|' || BEZEICHNUNG || '|' || TERMINTYP || '|' || MITARBEITER || '|' || "
-                         "COALESCE(REMINDER, -1) FROM TERMIN WHERE ID = 98502 AND DATUM = '2025-03-14 10:00'"))
-                      .toString(),
-                  s("%1|Kessel|1|F|-1").arg(f.zeit));
+        EXPECT_EQ(
+            wert(s("SELECT ZEIT || '|' || BEZEICHNUNG || '|' || TERMINTYP || '|' || MITARBEITER || '|' || "
+                   "COALESCE(REMINDER, -1) FROM TERMIN WHERE ID = 98502 AND DATUM = '2025-03-14 10:00'"))
+                .toString(),
+            s("%1|Kessel|1|F|-1").arg(f.zeit));
         EXPECT_EQ(wert(s("SELECT TEXT FROM TERMIN WHERE ID = 98502")).toString(), s("Neuer Text"));
     }
     ASSERT_TRUE(m->LoadTerminById(98502, s("F")));
@@ -422,13 +448,11 @@ TEST_F(LadeTagestermineSync, ConflictsDeletionsAndTheRemovalOfARow)
     zeilen(s("INSERT INTO OUTLOOKAPPOINTMENT (ID, KALENDERID, DATUM, LASTMODIFICATION, UPDSTATUS, TERMINID) "
              "VALUES (99002, 7, '2025-03-13 09:00', '2025-03-01 12:00', 'U', 98502)"));
     ASSERT_TRUE(m->LoadTerminById(98502, s("F")));
-    TZPDataSet* rows = NamedDataSet(m, "TARows", s("SELECT * FROM OUTLOOKAPPOINTMENT WHERE ID = 99002"));
-    rows->SetUpdateSQL(s("UPDATE OUTLOOKAPPOINTMENT SET SYNCSTATUS = :SYNCSTATUS, DATUM = :DATUM, SUBJECT = "
-                         ":SUBJECT, TEXT = :TEXT WHERE ID = :ID"));
-    rows->SetDeleteSQL(s("DELETE FROM OUTLOOKAPPOINTMENT WHERE ID = :ID"));
-    rows->SetTransaction(&connection->Transaction());
-    rows->SetDatabase(&connection->DB());
-    rows->Open();
+    TZPDataSet* rows =
+        offen(s("SELECT * FROM OUTLOOKAPPOINTMENT WHERE ID = 99002"),
+              s("UPDATE OUTLOOKAPPOINTMENT SET SYNCSTATUS = :SYNCSTATUS, DATUM = :DATUM, SUBJECT = "
+                ":SUBJECT, TEXT = :TEXT WHERE ID = :ID"),
+              s("DELETE FROM OUTLOOKAPPOINTMENT WHERE ID = :ID"));
     auto item = neu();
     item->Start = tag(15, 8);
     item->End = tag(15, 9);
@@ -436,11 +460,13 @@ TEST_F(LadeTagestermineSync, ConflictsDeletionsAndTheRemovalOfARow)
     item->Body = s("Im Kalender geändert");
     item->Save();
     m->MarkConflict(item, rows);
-    EXPECT_EQ(wert(s("SELECT SYNCSTATUS || '|' || SUBJECT || '|' || UPDSTATUS FROM OUTLOOKAPPOINTMENT WHERE ID = "
-                     "99002 AND DATUM = '2025-03-15 08:00' AND LASTMODIFICATION = '2025-03-01 12:00'"))
-                  .toString(),
-              s("2|Anders|U"));
-    EXPECT_EQ(wert(s("SELECT TEXT FROM OUTLOOKAPPOINTMENT WHERE ID = 99002")).toString(), s("Im Kalender geändert"));
+    EXPECT_EQ(
+        wert(s("SELECT SYNCSTATUS || '|' || SUBJECT || '|' || UPDSTATUS FROM OUTLOOKAPPOINTMENT WHERE ID = "
+               "99002 AND DATUM = '2025-03-15 08:00' AND LASTMODIFICATION = '2025-03-01 12:00'"))
+            .toString(),
+        s("2|Anders|U"));
+    EXPECT_EQ(wert(s("SELECT TEXT FROM OUTLOOKAPPOINTMENT WHERE ID = 99002")).toString(),
+              s("Im Kalender geändert"));
     EXPECT_EQ(zeilen(s("SELECT TERMINID FROM OUTLOOKAPPTERMIN WHERE APPOINTMENTID = 99002")),
               (QVariantList{s("98502")}));
 
@@ -480,12 +506,13 @@ TEST_F(LadeTagestermineSync, AnEntryMadeInTheCalendarIsTakenOver)
         EXPECT_EQ(GetItemUserProperty(item, s("RVKalenderID")).toInt(), 7);
         EXPECT_EQ(GetItemUserProperty(item, s("RVMitarbeiter")).toString(), s("F"));
         EXPECT_EQ(office::CalendarItem::Load(item->FileName())->Companies, s("Ruvexa"));
-        EXPECT_EQ(wert(s("SELECT COALESCE(OBJEKT, '<null>') || '|' || MITARBEITER || '|' || TERMINTYP || '|' || "
-                         "PFLICHTTERMIN || '|' || BEZEICHNUNG || '|' || ZEIT FROM TERMIN WHERE ID = %1 AND DATUM = "
-                         "'2025-03-20 09:00'")
-                           .arg(id.toString()))
-                      .toString(),
-                  s("%1|F|%2|J|Aus dem Kalender|20").arg(s(f.objekt)).arg(f.typ));
+        EXPECT_EQ(
+            wert(s("SELECT COALESCE(OBJEKT, '<null>') || '|' || MITARBEITER || '|' || TERMINTYP || '|' || "
+                   "PFLICHTTERMIN || '|' || BEZEICHNUNG || '|' || ZEIT FROM TERMIN WHERE ID = %1 AND DATUM = "
+                   "'2025-03-20 09:00'")
+                     .arg(id.toString()))
+                .toString(),
+            s("%1|F|%2|J|Aus dem Kalender|20").arg(s(f.objekt)).arg(f.typ));
     }
     EXPECT_EQ(wert(s("SELECT COUNT(*) FROM OUTLOOKAPPOINTMENT")).toString(), s("0"));
 }

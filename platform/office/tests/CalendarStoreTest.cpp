@@ -90,7 +90,8 @@ TEST(CalendarStore, UnreadableEntriesAreEmptyPlacesThatStay)
     QTemporaryDir root;
     const QString folder = root.filePath(QStringLiteral("S/K"));
     writeFile(folder + QStringLiteral("/a.ics"), kForeign);
-    writeFile(folder + QStringLiteral("/b.ics"), "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nSUMMARY:ohne Beginn\r\n");
+    writeFile(folder + QStringLiteral("/b.ics"),
+              "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nSUMMARY:ohne Beginn\r\n");
     writeFile(folder + QStringLiteral("/c.ics"), QByteArray("\xff\xfe\x00garbage", 11));
     CalendarItems items(folder);
     ASSERT_EQ(items.Count(), 3);
@@ -100,7 +101,9 @@ TEST(CalendarStore, UnreadableEntriesAreEmptyPlacesThatStay)
     EXPECT_THROW(items.Item(4), CalendarError);
     items.SortByStart();
     EXPECT_TRUE(items.Item(1));
-    EXPECT_EQ(items.Restrict(QDateTime(QDate(2000, 1, 1), QTime()), QDateTime(QDate(2100, 1, 1), QTime())).Count(), 1);
+    EXPECT_EQ(
+        items.Restrict(QDateTime(QDate(2000, 1, 1), QTime()), QDateTime(QDate(2100, 1, 1), QTime())).Count(),
+        1);
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/b.ics")));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/c.ics")));
 }
@@ -118,8 +121,10 @@ TEST(CalendarStore, NewEntriesAreNamedAfterTheirUidAndFoldLongLines)
     EXPECT_EQ(item->FileName(), QDir(folder).filePath(item->EntryID() + QStringLiteral(".ics")));
     for (const QByteArray& line : readFile(item->FileName()).split('\n'))
         EXPECT_LE(line.size(), 76);
-    EXPECT_EQ(item->LastModificationTime(), QFileInfo(item->FileName()).lastModified().addMSecs(
-                                                -QFileInfo(item->FileName()).lastModified().time().msec()));
+    EXPECT_EQ(item->LastModificationTime(),
+              QFileInfo(item->FileName())
+                  .lastModified()
+                  .addMSecs(-QFileInfo(item->FileName()).lastModified().time().msec()));
     auto again = CalendarItem::Load(item->FileName());
     ASSERT_TRUE(again);
     EXPECT_EQ(again->Subject, item->Subject);
