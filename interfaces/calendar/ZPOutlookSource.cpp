@@ -164,7 +164,13 @@ QString WriteAppointmentItem(const TOutlookAppointmentItem& Item, const QString&
     Item->Companies = Companies;
     Item->Start = Start;
     if (AllDay) {
+        // Whole days, as the entry is read back from its file (and as Outlook keeps all-day entries).
         Item->AllDayEvent = true;
+        Item->Start = QDateTime(Start.date(), QTime(0, 0));
+        if (!Item->End.isValid() || Item->End <= Item->Start.addDays(1))
+            Item->End = Item->Start.addDays(1);
+        else
+            Item->End = QDateTime(Item->End.date(), QTime(0, 0));
     } else {
         Item->AllDayEvent = false;
         Item->End = End;

@@ -208,7 +208,7 @@ TEST_F(OutlookConnection, AnotherCalendarProgramReadsAndChangesTheEntries)
     c.SetActive(true);
     c.SetFolderPath(s("Postfach\\Kalender"));
     const QString single = writeEntry(c, at(3, 8), at(3, 9, 30), s("Huber: Kehrung, \"Haus\"; 2"), 15);
-    const QString allDay = writeEntry(c, at(4, 0), QDateTime(), s("Route 1 (3)"), QVariant(), true);
+    const QString allDay = writeEntry(c, at(4, 7), QDateTime(), s("Route 1 (3)"), QVariant(), true);
     const QString folder = c.GetCalendarFolder().Path();
 
     QProcess p;
@@ -233,6 +233,11 @@ TEST_F(OutlookConnection, AnotherCalendarProgramReadsAndChangesTheEntries)
     EXPECT_EQ(x[s("X-COMPANIES")].toVariant().toStringList(), (QStringList{s("Ruvexa"), s("TEXT")}));
     const QJsonObject second = QJsonDocument::fromJson(lines[1]).object();
     EXPECT_EQ(second[s("dtstart")].toString(), s("2026-05-04"));
+    const auto ganztags = office::CalendarItem::Load(folder + u'/' + allDay + s(".ics"));
+    ASSERT_TRUE(ganztags);
+    EXPECT_EQ(ganztags->Start, at(4, 0));
+    EXPECT_EQ(ganztags->End, at(5, 0));
+    EXPECT_TRUE(ganztags->AllDayEvent);
     EXPECT_TRUE(second[s("dtend")].isNull());
     EXPECT_TRUE(second[s("alarms")].toArray().isEmpty());
 
