@@ -448,10 +448,12 @@ bool CalendarItem::Parse(const QByteArray& Text)
 QByteArray CalendarItem::ToICalendar() const
 {
     QByteArray out;
+    // An event without its calendar around it (a cut file, a bare event) gets one.
     QStringList before = m_linesBefore;
-    if (before.isEmpty())
-        before = {QStringLiteral("BEGIN:VCALENDAR"), QStringLiteral("VERSION:2.0"),
-                  QStringLiteral("PRODID:-//Ruvexa//Kalender//DE")};
+    if (before.isEmpty() || !sameName(before.first().trimmed(), QStringLiteral("BEGIN:VCALENDAR")))
+        before = QStringList{QStringLiteral("BEGIN:VCALENDAR"), QStringLiteral("VERSION:2.0"),
+                             QStringLiteral("PRODID:-//Ruvexa//Kalender//DE")} +
+                 before;
     for (const QString& line : before)
         fold(out, line);
     fold(out, QStringLiteral("BEGIN:VEVENT"));
@@ -506,7 +508,8 @@ QByteArray CalendarItem::ToICalendar() const
     }
     fold(out, QStringLiteral("END:VEVENT"));
     QStringList after = m_linesAfter;
-    if (after.isEmpty()) after = {QStringLiteral("END:VCALENDAR")};
+    if (after.isEmpty() || !sameName(after.last().trimmed(), QStringLiteral("END:VCALENDAR")))
+        after.append(QStringLiteral("END:VCALENDAR"));
     for (const QString& line : after)
         fold(out, line);
     return out;

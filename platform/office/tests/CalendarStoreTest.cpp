@@ -108,6 +108,21 @@ TEST(CalendarStore, UnreadableEntriesAreEmptyPlacesThatStay)
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/c.ics")));
 }
 
+TEST(CalendarStore, ABareOrCutEventIsWrittenInsideACalendar)
+{
+    for (const QByteArray& text :
+         {QByteArray("BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20260503T080000\r\nEND:VEVENT\r\n"),
+          QByteArray(
+              "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:a\r\nDTSTART:20260503T080000\r\nEND:VEVENT\r\n")}) {
+        CalendarItem item;
+        ASSERT_TRUE(item.Parse(text));
+        const QByteArray written = item.ToICalendar();
+        EXPECT_TRUE(written.startsWith("BEGIN:VCALENDAR\r\n")) << written.constData();
+        EXPECT_TRUE(written.endsWith("END:VEVENT\r\nEND:VCALENDAR\r\n")) << written.constData();
+        EXPECT_EQ(written.count("BEGIN:VCALENDAR"), 1);
+    }
+}
+
 TEST(CalendarStore, NewEntriesAreNamedAfterTheirUidAndFoldLongLines)
 {
     QTemporaryDir root;
