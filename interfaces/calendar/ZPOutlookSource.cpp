@@ -91,8 +91,9 @@ void TZPOutlookConnection::ListCalendars(TOutlookCalendarList* List)
 }
 
 void TZPOutlookConnection::CollectCalendars(const QList<CalendarFolder>& Folders, const QString& Prefix,
-                                            TOutlookCalendarList* List)
+                                            TOutlookCalendarList* List, int Depth)
 {
+    if (Depth >= office::kCalendarFolderDepth) return;
     for (const CalendarFolder& folder : Folders) {
         const QString path = Prefix.isEmpty() ? folder.Name() : Prefix + u'\\' + folder.Name();
         if (folder.IsCalendar()) {
@@ -103,7 +104,7 @@ void TZPOutlookConnection::CollectCalendars(const QList<CalendarFolder>& Folders
             params.Color = kCalendarColor;
             List->append({path, params});
         } else {
-            CollectCalendars(folder.Folders(), path, List);
+            CollectCalendars(folder.Folders(), path, List, Depth + 1);
         }
     }
 }
@@ -200,14 +201,15 @@ TZPOutlookSource::~TZPOutlookSource()
 
 namespace {
 
-QList<TSPOutlookFolder> folderTree(const QList<CalendarFolder>& folders)
+QList<TSPOutlookFolder> folderTree(const QList<CalendarFolder>& folders, int depth = 0)
 {
     QList<TSPOutlookFolder> result;
+    if (depth >= office::kCalendarFolderDepth) return result;
     for (const CalendarFolder& folder : folders) {
         TSPOutlookFolder entry;
         entry.Name = folder.Name();
         entry.DefaultItemType = folder.IsCalendar() ? 1 : 0;
-        entry.Folders = folderTree(folder.Folders());
+        entry.Folders = folderTree(folder.Folders(), depth + 1);
         result.append(entry);
     }
     return result;
@@ -232,28 +234,24 @@ QList<TSPOutlookFolder> TZPOutlookSource::Folders()
 void TZPOutlookSource::ShowItem(TSPOutlookItem* Item)
 {
     if (!Item) return;
-    const office::CalendarStore store = openStore();
-    for (const CalendarFolder& calendar : [&] {
-             QList<CalendarFolder> all;
-             QList<CalendarFolder> pending = store.Folders();
-             while (!pending.isEmpty()) {
-                 const CalendarFolder f = pending.takeFirst();
-                 if (f.IsCalendar())
-                     all.append(f);
-                 else
-                     pending += f.Folders();
-             }
-             return all;
-         }()) {
-        const CalendarItems items = calendar.Items();
-        for (int i = 1; i <= items.Count(); ++i)
-            if (const auto entry = items.Item(i); entry && entry->EntryID() == Item->EntryID) {
-                // Through the desktop's file associations, never as a program: the files come from
-                // other programs.
-                if (!Shell::backend().openUrl(QUrl::fromLocalFile(entry->FileName())))
-                    throw ESPOutlookError(QStringLiteral("Der Termin kann nicht angezeigt werden."));
-                return;
-            }
+    try {
+        TZPOutlookConnection connection;
+        connection.SetActive(true);
+        TOutlookCalendarList calendars;
+        connection.ListCalendars(&calendars);
+        for (const auto& calendar : calendars) {
+            const CalendarItems items = connection.Store()->FolderByPath(calendar.first).Items();
+            for (int i = 1; i <= items.Count(); ++i)
+                if (const auto entry = items.Item(i); entry && entry->EntryID() == Item->EntryID) {
+                    // Through the desktop's file associations, never as a program: the files come from
+                    // other programs.
+                    if (!Shell::backend().openUrl(QUrl::fromLocalFile(entry->FileName())))
+                        throw ESPOutlookError(QStringLiteral("Der Termin kann nicht angezeigt werden."));
+                    return;
+                }
+        }
+    } catch (const office::CalendarError& e) {
+        throw ESPOutlookError(e.Text());
     }
     throw ESPOutlookError(QStringLiteral("Der Termin ist im Kalender nicht mehr vorhanden."));
 }

@@ -86,7 +86,7 @@ public:
 
 private:
     void CollectCalendars(const QList<office::CalendarFolder>& Folders, const QString& Prefix,
-                          TOutlookCalendarList* List);
+                          TOutlookCalendarList* List, int Depth = 0);
 
     std::unique_ptr<office::CalendarStore> m_store;
     bool m_connectedToFolder = false;

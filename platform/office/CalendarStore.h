@@ -31,6 +31,10 @@
 
 namespace office {
 
+// How deep the walks through the folders go: a folder linked into one of its own sub-folders would
+// otherwise be walked without end.
+inline constexpr int kCalendarFolderDepth = 16;
+
 // A store, folder or entry cannot be reached; the text is German.
 class CalendarError : public std::runtime_error
 {

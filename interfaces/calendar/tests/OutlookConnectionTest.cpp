@@ -4,6 +4,7 @@
 #include "interfaces/calendar/ZPOutlookSource.h"
 
 #include "platform/registry/Registry.h"
+#include "platform/shell/Shell.h"
 #include "shell/core/ApplicationPaths.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -294,6 +296,48 @@ TEST_F(OutlookConnection, TheEmployeeCalendarsSourceOnceRegisteredListsTheStores
     EXPECT_EQ(source->Item(0)->Title(), s("eins"));
     EXPECT_EQ(source->Item(0)->Resource(), s("Anna"));
     RegisterOutlookSource(nullptr);
+}
+
+// Another program's link back up the tree ends the walks instead of running them without end.
+TEST_F(OutlookConnection, AFolderLinkedIntoItselfEndsTheWalks)
+{
+    ASSERT_TRUE(QFile::link(store.filePath(s("Postfach")), store.filePath(s("Postfach/Gruppen/zurueck"))));
+    TZPOutlookConnection c;
+    c.SetActive(true);
+    TOutlookCalendarList list;
+    c.ListCalendars(&list);
+    EXPECT_GT(list.size(), 3);
+    EXPECT_EQ(list.last().first, s("Postfach\\Kalender"));
+    TZPOutlookSource source;
+    EXPECT_EQ(source.Folders().size(), 2);
+}
+
+// "Show in Outlook" hands the entry's file to the desktop, never starts it.
+TEST_F(OutlookConnection, ShowingAnEntryOpensItsFileWithTheDesktop)
+{
+    struct Recorder : ShellBackend
+    {
+        bool openUrl(const QUrl& url) override
+        {
+            opened << url;
+            return true;
+        }
+        QList<QUrl> opened;
+    } recorder;
+    Shell::setBackend(&recorder);
+    TZPOutlookConnection c;
+    c.SetActive(true);
+    c.SetFolderPath(s("Postfach\\Kalender"));
+    const QString id = writeEntry(c, at(3, 8), at(3, 9), s("eins"));
+    TZPOutlookSource source;
+    TSPOutlookItem item;
+    item.EntryID = id;
+    source.ShowItem(&item);
+    item.EntryID = s("fehlt");
+    EXPECT_THROW(source.ShowItem(&item), ESPOutlookError);
+    Shell::setBackend(nullptr);
+    ASSERT_EQ(recorder.opened.size(), 1);
+    EXPECT_EQ(recorder.opened.first().toLocalFile(), c.GetCalendarFolder().Path() + u'/' + id + s(".ics"));
 }
 
 } // namespace
