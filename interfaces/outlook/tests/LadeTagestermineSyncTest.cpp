@@ -16,6 +16,9 @@
 #include "shell/interfaces/IScriptStore.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -207,6 +210,20 @@ TEST_F(LadeTagestermineSync, ASweepDayWithAScriptLackingTheFunctionsGetsTheBuilt
     ASSERT_TRUE(datei);
     EXPECT_EQ(datei->Body, item->Body);
     EXPECT_EQ(datei->Location, item->Location);
+
+    // And as another calendar program reads it (python3-icalendar).
+    QProcess python;
+    python.start(s("/usr/bin/python3"), {s(RUVEXA_ICAL_ORACLE), s("read"), item->FileName()});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    if (python.exitCode() != 0 && python.readAllStandardError().contains("No module named"))
+        GTEST_SKIP() << "python3-icalendar missing";
+    const QJsonObject gelesen = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    EXPECT_EQ(gelesen[s("summary")].toString(), item->Subject);
+    EXPECT_EQ(gelesen[s("description")].toString(), QString(item->Body).replace(s("\r\n"), s("\n")));
+    EXPECT_EQ(gelesen[s("location")].toString(), item->Location);
+    EXPECT_EQ(gelesen[s("dtstart")].toString(), s("2025-03-10"));
+    EXPECT_EQ(gelesen[s("x")].toObject()[s("X-RVIDTYP")].toVariant().toStringList(),
+              (QStringList{s("0"), s("INTEGER")}));
 }
 
 TEST_F(LadeTagestermineSync, TheScriptsAnswersReplaceTheBuiltInTextsAndSeeTheStreets)
