@@ -7,6 +7,12 @@ namespace {
     throw ESPOutlookError(QStringLiteral("Outlook cannot be reached on this system"));
 }
 
+TSPOutlookSourceCreator& registeredSource()
+{
+    static TSPOutlookSourceCreator creator;
+    return creator;
+}
+
 } // namespace
 
 void TSPOutlookSource::SetActive(bool Value)
@@ -47,4 +53,15 @@ void TSPNoOutlookSource::ShowItem(TSPOutlookItem*)
 void TSPNoOutlookSource::ReadCalendar(const TSPOutlookCalendar*)
 {
     noOutlook();
+}
+
+void RegisterOutlookSource(TSPOutlookSourceCreator Creator)
+{
+    registeredSource() = std::move(Creator);
+}
+
+TSPOutlookSource* CreateOutlookSource(QObject* parent)
+{
+    if (const TSPOutlookSourceCreator& creator = registeredSource()) return creator(parent);
+    return new TSPNoOutlookSource(parent);
 }

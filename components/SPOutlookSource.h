@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <functional>
 
 // The planner source of the user's Outlook calendars as the employee calendar uses it: the folder tree,
 // the calendars to show (each with its folder path, the resource name its items carry and a colour, or
@@ -98,3 +99,9 @@ public:
 protected:
     void ReadCalendar(const TSPOutlookCalendar* Calendar) override;
 };
+
+// The Outlook source the employee calendar places on its form: the one registered at start-up by the
+// calendar store's library, else TSPNoOutlookSource. An empty creator takes the registration back.
+using TSPOutlookSourceCreator = std::function<TSPOutlookSource*(QObject* parent)>;
+void RegisterOutlookSource(TSPOutlookSourceCreator Creator);
+TSPOutlookSource* CreateOutlookSource(QObject* parent);

@@ -49,6 +49,8 @@
 // RTF templates: the form selection's template source and the generation state the object window reads.
 #include "customers/objectwindow/ObjektTabSeams.h"
 #include "documents/templates/SourcesRTF.h"
+// Calendars the appointments are exchanged with.
+#include "interfaces/calendar/ZPOutlookSource.h"
 
 void RegisterRuvexaClasses()
 {
@@ -99,4 +101,6 @@ void RegisterRuvexaClasses()
     // RTF templates: the template source, and the object window's reader of the generation state.
     RegisterTemplateClasses();
     SetVorlageGenerierungReader([] { return GetVorlageGenerierung() == 1; });
+    // Calendars: the calendar store's source for the employee calendar.
+    RegisterCalendarClasses();
 }
