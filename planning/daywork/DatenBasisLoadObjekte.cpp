@@ -463,6 +463,14 @@ void TDMBasisLoadObjekte::LoadObjekte(bool Additional)
         if (!quelle->Active()) quelle->Open();
         const int anzahl = quelle->RecordCount();
         int position = 0;
+        // The report module's detail sets would follow every row of the source; only the services and
+        // the tasks are read, and those explicitly.
+        quelle->DisableControls();
+        struct Freigabe
+        {
+            data::DataSet* ds;
+            ~Freigabe() { ds->EnableControls(); }
+        } freigabe{quelle};
         for (quelle->First(); !quelle->Eof(); quelle->Next()) {
             if (OnLoadProgress && !OnLoadProgress(position++, anzahl)) {
                 m_loadComplete = false;
@@ -891,6 +899,13 @@ void TDMBasisLoadObjekte::WriteExternTable(const QString& FileName, TZPMemoryDat
 {
     const bool gefiltert = Table->Filtered();
     Table->SetFiltered(false);
+    // Walking the table for the file is no scroll of the list: the detail tables are not refiltered.
+    Table->DisableControls();
+    struct Freigabe
+    {
+        data::DataSet* ds;
+        ~Freigabe() { ds->EnableControls(); }
+    } freigabe{Table};
     try {
         SRWriter->SetDataSet(Table);
         ZPAsciiWriter->SetDataSource(SRWriter);

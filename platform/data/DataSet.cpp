@@ -243,7 +243,12 @@ Field* DataSet::AddField(std::unique_ptr<Field> field, const QString& fieldName,
     f->m_kind = kind;
     m_ownedFields.push_back(std::move(field));
     m_fields.push_back(f);
-    RebuildFieldIndex();
+    // The new field comes last, so adding it to the index gives what a rebuild would: opening a data
+    // set of many columns adds them one by one, and a rebuild per column made that quadratic.
+    m_fieldsStamp = nextFieldsStamp();
+    if (!m_fieldsByName.contains(fieldName)) m_fieldsByName.insert(fieldName, f);
+    const QString upper = fieldName.toUpper();
+    if (!m_fieldsByUpperName.contains(upper)) m_fieldsByUpperName.insert(upper, f);
     return f;
 }
 
