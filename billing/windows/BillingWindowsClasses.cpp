@@ -8,6 +8,7 @@
 #include "billing/windows/FormBeleg.h"
 #include "billing/windows/FormBuchKonto.h"
 #include "billing/windows/FormIbanKonvertierung.h"
+#include "billing/windows/FormPauschalerhoehung.h"
 #include "billing/windows/FormRechnung.h"
 #include "billing/windows/FormRechnungSingle.h"
 #include "billing/windows/FormSepaMandat.h"
@@ -60,4 +61,7 @@ void RegisterBillingWindowsClasses()
     // The invoice administration for the window factory, and the number frame of the selection wizards.
     RegisterRechnungVerwaltung();
     RegisterRechNrFrame();
+
+    // The flat-rate increase of the menu.
+    RegisterPauschalerhoehungWindow();
 }
