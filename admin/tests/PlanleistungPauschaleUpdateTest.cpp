@@ -47,9 +47,9 @@ TEST_F(PlanleistungPauschaleUpdate, AddsTheFlatAmountKeepsTheRowsAndASecondRunCh
     EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
     EXPECT_EQ(spalten(old.db()), expected);
     EXPECT_EQ(fb::testing::firstColumn(old.db(),
-                                       QStringLiteral("SELECT BEZEICHNUNG || ':' || COALESCE(PAUSCHALE, -1) "
-                                                      "FROM PLANLEISTUNG WHERE ID = 9301")),
-              QVariantList{QStringLiteral("Kehrung:-1")});
+                                       QStringLiteral("SELECT BEZEICHNUNG || ':' || IIF(PAUSCHALE IS NULL, 'leer', "
+                                                      "'Betrag') FROM PLANLEISTUNG WHERE ID = 9301")),
+              QVariantList{QStringLiteral("Kehrung:leer")});
     old.db().executeImmediate(QStringLiteral("UPDATE PLANLEISTUNG SET PAUSCHALE = 12.5 WHERE ID = 9301"));
 
     ASSERT_TRUE(runScript()) << shown.join(u'|').toStdString();
