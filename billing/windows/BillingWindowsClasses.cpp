@@ -9,6 +9,7 @@
 #include "billing/windows/FormBuchKonto.h"
 #include "billing/windows/FormIbanKonvertierung.h"
 #include "billing/windows/FormPauschalerhoehung.h"
+#include "billing/windows/FormUmbuchung.h"
 #include "billing/windows/FormRechnung.h"
 #include "billing/windows/FormRechnungSingle.h"
 #include "billing/windows/FormSepaMandat.h"
@@ -64,4 +65,7 @@ void RegisterBillingWindowsClasses()
 
     // The flat-rate increase of the menu.
     RegisterPauschalerhoehungWindow();
+
+    // The re-booking of the menu.
+    RegisterUmbuchungWindow();
 }

@@ -1,6 +1,16 @@
 // Re-booking: the procedure CHANGE_BUCHUNG with the rows it takes along and what it refuses, and the module
 // that re-books one ledger row or all of them, on the bookings of the ledger fixture.
 #include "billing/windows/DatenBuchkontoChange.h"
+#include "billing/windows/FormUmbuchung.h"
+#include "billing/windows/FrameBelegBasis.h"
+#include "billing/windows/FrameBuchBeleg.h"
+#include "billing/windows/FrameKontoname.h"
+#include "components/ZPCheckComponents.h"
+#include "components/ZPDateEdit.h"
+#include "components/ZPLookupComponents.h"
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include "billing/windows/tests/BelegFensterFixture.h"
 #include "foundation/ZPTransaction.h"
 #include "platform/firebird/FbError.h"
@@ -19,6 +29,7 @@ public:
 
     void TearDown() override
     {
+        UnregisterWindowClass(QStringLiteral("TFOUmbuchung"));
         dm.reset();
         BelegFensterFixture::TearDown();
     }
@@ -162,4 +173,53 @@ TEST_F(Umbuchung, AFirmThatIsNoNumberAndANewSupplierAreHandledAsTheUserExpects)
                            "EXTRACT(DAY FROM B.DATUM) FROM BUCHUNG B JOIN ADRESSBUCH A ON A.ID = B.ADRBUCH WHERE "
                            "B.TEXT = 'Jänner' AND B.ISTUST = 'N'")),
               QVariantList{uz("Holzhandel Maier:Lieferant:2:11")});
+}
+
+TEST_F(Umbuchung, TheWindowMovesAllRowsOfTheMonthToTheTypedAccountAndDatesOnlyInThePeriodDatum)
+{
+    auto* w = qobject_cast<TFOUmbuchung*>(CreateWindowOfClass(uz("TFOUmbuchung"), nullptr));
+    ASSERT_TRUE(w);
+    w->show();
+    EXPECT_TRUE(w->windowTitle().startsWith(uz("Umbuchungen durchführen"))) << w->windowTitle().toStdString();
+    auto* dm = w->Module();
+    ASSERT_TRUE(dm);
+    EXPECT_FALSE(w->FRKonto->isVisible());
+
+    // The customer account in February 2024.
+    ASSERT_TRUE(w->FRBuchBeleg->FRKonto->SetKontoID(159));
+    w->FRBuchBeleg->EDDatum->SetDate(QDate(2024, 2, 15));
+    w->FRBuchBeleg->EDDatumChange();
+    w->FRBuchBeleg->FRBeleg->RBMonat->click();
+    EXPECT_FALSE(w->CBDatum->isEnabled());
+    ASSERT_TRUE(geladen(dm));
+    ASSERT_EQ(texte(dm), (QStringList{uz("Kehrung"), uz("Zahlung O'Brien"), uz("Messung")}));
+
+    w->CBKonto->click();
+    EXPECT_TRUE(w->FRKonto->isVisible());
+    w->FRKonto->DBKontoNr->SetText(uz("4420"));
+    w->CBBeleg->click();
+    w->EDBelegNr->setText(uz("U-1"));
+    // As large as a 1366x768 screen lets it be with its frame.
+    w->resize(1340, 720);
+    QApplication::processEvents();
+    const QStringList fehler = faultsAndScreenshot(w, uz("Umbuchung"));
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join(u'\n').toStdString();
+    w->BtnAlleUmbuchen->click();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(dm->UpdatesPending());
+    w->SaveChanges();
+    EXPECT_EQ(zeilen(id("Kehrung")).value(0), uz("15.2:1:168:164:Kehrung:U-1"));
+    EXPECT_EQ(zeilen(id("Zahlung O'Brien")).value(0), uz("15.2:2:153:168:Zahlung O'Brien:U-1"));
+    EXPECT_EQ(zeilen(id("Messung")).value(0), uz("20.2:1:168:164:Messung:U-1"));
+    EXPECT_EQ(zeilen(id("Jänner")).value(0), uz("10.1:1:159:164:Jänner:B"));
+
+    // Back in the period "Datum" one row can get another date.
+    w->FRBuchBeleg->FRBeleg->RBDatum->click();
+    EXPECT_TRUE(w->CBDatum->isEnabled());
+    w->CBDatum->click();
+    EXPECT_TRUE(w->EDDatum->isVisible());
+    w->FRBuchBeleg->FRBeleg->RBJahr->click();
+    EXPECT_FALSE(w->CBDatum->isChecked());
+    EXPECT_FALSE(w->EDDatum->isVisible());
+    w->close();
 }

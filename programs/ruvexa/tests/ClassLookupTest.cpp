@@ -396,7 +396,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TFOTarifUeberblick", nullptr},
     {"shell/app", WINDOW, "TFOTestdatenbank", nullptr},
     {"shell/app", WINDOW, "TFOTourenplanung", nullptr},
-    {"shell/app", WINDOW, "TFOUmbuchung", "billing and receivables (re-booking), not built yet"},
+    {"shell/app", WINDOW, "TFOUmbuchung", nullptr},
     {"shell/app", WINDOW, "TFOUpdateLaden",
      "administration and update client (manual update packages window), not built yet"},
     {"shell/app", WINDOW, "TLISuchtabelle", nullptr},
