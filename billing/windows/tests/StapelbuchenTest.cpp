@@ -1,0 +1,214 @@
+// Batch booking through its module on a real database: voucher series, the kinds' signs, accounts and
+// dates, the two-step supplier booking, the all-or-nothing split list and the learned rules.
+#include "billing/core/DatenBuchkonto.h"
+#include "billing/windows/DatenStapelbuchen.h"
+#include "billing/windows/tests/KontoFensterFixture.h"
+#include "foundation/ERuVexaError.h"
+#include "foundation/NamedFields.h"
+#include "foundation/ZPDataSet.h"
+#include "foundation/ZPMemTab.h"
+
+namespace {
+
+QString sb(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+class Stapelbuchen : public KontoFensterFixture
+{
+public:
+    std::unique_ptr<TDMStapelbuchen> dm;
+
+    void SetUp() override
+    {
+        KontoFensterFixture::SetUp();
+        for (const char* sql : {
+                 "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ, USTKONTO, AKTIV) VALUES "
+                 "(7000, '7000', 'Material', 3, 20, 157, 'J')",
+                 "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ, AKTIV) VALUES (3300, '3300', "
+                 "'Lieferanten', 5, 0, 'J')",
+                 "EXECUTE PROCEDURE INSERT_ADRESSBUCH (8001, 'Holzhandel Maier', 'Lieferant')",
+                 "INSERT INTO BELEGNUMMERN (ID, TYP, KZ, JAHR, LFDNR) VALUES (8101, 1, 'ER', 2025, 16)",
+                 "INSERT INTO BELEGNUMMERN (ID, TYP, KZ, JAHR, LFDNR) VALUES (8102, 1, 'ER', 2024, 90)",
+             })
+            KontoFensterFixture::exec(sql);
+        dm.reset(CreateDataModule<TDMStapelbuchen>());
+        dm->SetDatum(QDate(2025, 3, 10));
+        dm->SetFirma(1);
+    }
+    void TearDown() override
+    {
+        dm.reset();
+        KontoFensterFixture::TearDown();
+    }
+
+    void konten(int Soll, int Haben)
+    {
+        ASSERT_TRUE(dm->SollKonto->LocateKonto(Soll));
+        ASSERT_TRUE(dm->HabenKonto->LocateKonto(Haben));
+    }
+    static TStapelZeile zeile(const char* Text, const char* Art, double Brutto, double Ust = 0)
+    {
+        TStapelZeile z;
+        z.Text = sb(Text);
+        z.Buchungsart = sb(Art);
+        z.Brutto = Currency::fromDouble(Brutto);
+        z.Ust = Currency::fromDouble(Ust);
+        return z;
+    }
+    // "day.month:debit:credit:net:VAT:gross:voucher" of the committed main rows of the text, by ID.
+    QStringList gebucht(const char* Text)
+    {
+        QStringList list;
+        for (const QVariant& v : committed(
+                 sb("SELECT EXTRACT(DAY FROM DATUM) || '.' || EXTRACT(MONTH FROM DATUM) || '.' || EXTRACT(YEAR "
+                    "FROM DATUM) || ':' || SOLLKTO || ':' || HABENKTO || ':' || CAST(BETRAG AS NUMERIC(9,2)) || ':' "
+                    "|| CAST(UST AS NUMERIC(9,2)) || ':' || CAST(BRUTTO AS NUMERIC(9,2)) || ':' || COALESCE(NULLIF(BELEGNR, ''), "
+                    "'-') FROM BUCHUNG WHERE ISTUST = 'N' AND TEXT = '%1' ORDER BY ID")
+                     .arg(sb(Text))))
+            list << v.toString();
+        return list;
+    }
+};
+
+} // namespace
+
+TEST_F(Stapelbuchen, AVoucherSeriesNumberIsBookedOnlyForDigitsAndRaisesTheYearsNumberOnlyUpwards)
+{
+    konten(7000, 153);
+    struct Fall
+    {
+        const char* Text;
+        const char* Kz;
+        const char* Nr;
+        const char* Beleg;
+    } faelle[] = {
+        {"Eins", "ER", "17", "ER17"}, {"Zwei", "ER", "15", "ER15"}, {"Drei", "ER", "17a", "-"},
+        {"Vier", "ER", "", "ER"},     {"Fuenf", "KA", "3", "KA3"},
+    };
+    for (const Fall& f : faelle) {
+        TStapelZeile z = zeile(f.Text, "ER", 12, 2);
+        z.BelegKZ = sb(f.Kz);
+        z.Beleg = sb(f.Nr);
+        EXPECT_TRUE(dm->Buche(z)) << f.Text;
+    }
+    dm->Save();
+    for (const Fall& f : faelle)
+        EXPECT_TRUE(gebucht(f.Text).value(0).endsWith(u':' + sb(f.Beleg))) << f.Text << " " << gebucht(f.Text).value(0).toStdString();
+    EXPECT_EQ(committed(sb("SELECT KZ || ':' || JAHR || ':' || LFDNR || ':' || TYP FROM BELEGNUMMERN ORDER BY JAHR, KZ")),
+              (QVariantList{sb("ER:2024:90:1"), sb("ER:2025:17:1"), sb("KA:2025:3:1")}));
+}
+
+TEST_F(Stapelbuchen, ClosingAndOpeningBookingsTakeTheirFixedAccountDateAndNoVat)
+{
+    ASSERT_TRUE(dm->SollKonto->LocateKonto(153));
+    EXPECT_TRUE(dm->SetBuchungsart(sb("SB"), 2025));
+    EXPECT_TRUE(dm->Buche(zeile("Schluss", "SB", 500, 83.33)));
+    EXPECT_TRUE(dm->SetBuchungsart(sb("EB"), 2025));
+    EXPECT_TRUE(dm->Buche(zeile("Eroeffnung", "EB", 300, 50)));
+    EXPECT_FALSE(dm->SetBuchungsart(sb("ER"), 2025));
+    dm->Save();
+    EXPECT_EQ(gebucht("Schluss"), QStringList{sb("31.12.2025:153:174:-500.00:0.00:-500.00:-")});
+    EXPECT_EQ(gebucht("Eroeffnung"), QStringList{sb("1.1.2025:153:173:300.00:0.00:300.00:-")});
+}
+
+TEST_F(Stapelbuchen, KindsNegateExchangeOrSplitOverTheSupplierAccount)
+{
+    konten(7000, 153);
+    EXPECT_TRUE(dm->Buche(zeile("Ausgang", "AR", 120, 20)));
+    EXPECT_TRUE(dm->Buche(zeile("Einlage", "PE", 60, 0)));
+    EXPECT_TRUE(dm->Buche(zeile("Umbuchung", "UB", 30, 0)));
+    TStapelZeile lv = zeile("Lieferung", "LV", 120, 20);
+    lv.Zwischenkonto = 3300;
+    lv.Lieferdatum = QDate(2025, 3, 1);
+    lv.Lieferant = 8001;
+    EXPECT_TRUE(dm->Buche(lv));
+    dm->Save();
+    EXPECT_EQ(gebucht("Ausgang"), QStringList{sb("10.3.2025:7000:153:-100.00:-20.00:-120.00:-")});
+    EXPECT_EQ(gebucht("Einlage"), QStringList{sb("10.3.2025:7000:153:-60.00:0.00:-60.00:-")});
+    // The credit frame's account goes on the debit side.
+    EXPECT_EQ(gebucht("Umbuchung"), QStringList{sb("10.3.2025:153:7000:30.00:0.00:30.00:-")});
+    EXPECT_EQ(gebucht("Lieferung"), (QStringList{sb("1.3.2025:7000:3300:100.00:20.00:120.00:-"),
+                                                sb("10.3.2025:3300:153:120.00:0.00:120.00:-")}));
+    EXPECT_EQ(committed(sb("SELECT COUNT(*) FROM BUCHUNG WHERE ADRBUCH = 8001 AND ISTUST = 'N'")), QVariantList{2});
+}
+
+// A split list whose second line books nothing or fails leaves no booking of the three, keeps its lines and
+// says why.
+TEST_F(Stapelbuchen, ASplitListIsBookedAllOrNothing)
+{
+    struct Fall
+    {
+        const char* Name;
+        int Soll2;
+        int Haben2;
+        double Ust2;
+        const char* Grund;
+    } faelle[] = {
+        {"equal accounts", 153, 153, 0, "Buchung wurde nicht durchgeführt: Soll- und Habenkonto gleich oder Betrag 0"},
+        {"no VAT account", 153, 164, 5, nullptr},
+    };
+    for (const Fall& f : faelle) {
+        dm->TASplitBuchung->Open();
+        dm->TASplitBuchung->EmptyTable();
+        konten(7000, 153);
+        dm->AddSplitBuchung(zeile("Teil eins", "ER", 60, 10));
+        konten(f.Soll2, f.Haben2);
+        dm->AddSplitBuchung(zeile("Teil zwei", "ER", 30, f.Ust2));
+        konten(7000, 153);
+        dm->AddSplitBuchung(zeile("Teil drei", "ER", 12, 2));
+        try {
+            dm->BucheSplit();
+            ADD_FAILURE() << f.Name << ": gebucht";
+        } catch (const ERuVexaError& e) {
+            if (f.Grund)
+                EXPECT_EQ(e.message(), sb(f.Grund)) << f.Name;
+            else
+                EXPECT_FALSE(e.message().isEmpty()) << f.Name;
+        }
+        EXPECT_EQ(dm->TASplitBuchung->RecordCount(), 3) << f.Name;
+        dm->Save();
+        EXPECT_EQ(committed(sb("SELECT COUNT(*) FROM BUCHUNG")), QVariantList{0}) << f.Name;
+    }
+
+    // Corrected, the list goes in at once and empties.
+    dm->TASplitBuchung->First();
+    dm->TASplitBuchung->Next();
+    dm->TASplitBuchung->Edit();
+    SetNamed(dm->TASplitBuchung, "SollKto", 7000);
+    SetNamed(dm->TASplitBuchung, "Ust", 5.0);
+    dm->TASplitBuchung->Post();
+    dm->BucheSplit();
+    EXPECT_EQ(dm->TASplitBuchung->RecordCount(), 0);
+    dm->Save();
+    EXPECT_EQ(committed(sb("SELECT TEXT FROM BUCHUNG WHERE ISTUST = 'N' ORDER BY ID")),
+              (QVariantList{sb("SP:Teil eins"), sb("SP:Teil zwei"), sb("SP:Teil drei")}));
+}
+
+TEST_F(Stapelbuchen, BookingsTeachRulesThatProposeTheAccountSupplierKindAndAmount)
+{
+    konten(7000, 153);
+    for (double brutto : {100.0, 110.0, 120.0}) {
+        TStapelZeile z = zeile("Heizöl Lieferung", "ER", brutto, brutto / 6);
+        z.Lieferant = 8001;
+        ASSERT_TRUE(dm->Buche(z));
+    }
+    // Another account for another word, booked once.
+    konten(164, 153);
+    ASSERT_TRUE(dm->Buche(zeile("Kehrung Lieferung", "AR", 50, 0)));
+
+    konten(164, 153);
+    EXPECT_TRUE(dm->SucheBuchungsregel(2, sb("ER"), sb("heizöl")));
+    EXPECT_EQ(NamedValue(dm->SollKonto->TAMaster, "ID").toInt(), 7000);
+    EXPECT_EQ(NamedValue(dm->TABuchungsregel, "ADRBUCH").toInt(), 8001);
+    EXPECT_EQ(NamedText(dm->TABuchungsregel, "BUCHUNGSART"), sb("ER"));
+    EXPECT_DOUBLE_EQ(NamedValue(dm->TABuchungsregel, "BETRAG").toDouble(), 120.0);
+    EXPECT_EQ(NamedText(dm->TABuchungsregel, "STRINGTERM"), sb("heizöl"));
+
+    // "Lieferung" was booked on both accounts: the rule booked most often wins.
+    EXPECT_TRUE(dm->SucheBuchungsregel(2, QString(), sb("Lieferung")));
+    EXPECT_EQ(NamedValue(dm->SollKonto->TAMaster, "ID").toInt(), 7000);
+    // A word never booked proposes nothing; a quote in the text cannot break the search.
+    EXPECT_FALSE(dm->SucheBuchungsregel(2, QString(), sb("Rauchfang')) OR (1=1")));
+}
