@@ -9,6 +9,7 @@
 #include "billing/windows/FormBuchKonto.h"
 #include "billing/windows/FormIbanKonvertierung.h"
 #include "billing/windows/FormPauschalerhoehung.h"
+#include "billing/windows/FormStapelbuchen.h"
 #include "billing/windows/FormUmbuchung.h"
 #include "billing/windows/FormRechnung.h"
 #include "billing/windows/FormRechnungSingle.h"
@@ -68,4 +69,7 @@ void RegisterBillingWindowsClasses()
 
     // The re-booking of the menu.
     RegisterUmbuchungWindow();
+
+    // Batch booking of the menu.
+    RegisterStapelbuchenWindow();
 }

@@ -2,6 +2,16 @@
 // dates, the two-step supplier booking, the all-or-nothing split list and the learned rules.
 #include "billing/core/DatenBuchkonto.h"
 #include "billing/windows/DatenStapelbuchen.h"
+#include "billing/windows/FormBasisJournal.h"
+#include "billing/windows/FormStapelbuchen.h"
+#include "billing/windows/FrameBuchFIBU.h"
+#include "billing/windows/FrameKontoname.h"
+#include "components/ZPDateEdit.h"
+#include "components/ZPEditComponents.h"
+#include "components/ZPLookupComponents.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include "billing/windows/tests/KontoFensterFixture.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/NamedFields.h"
@@ -211,4 +221,128 @@ TEST_F(Stapelbuchen, BookingsTeachRulesThatProposeTheAccountSupplierKindAndAmoun
     EXPECT_EQ(NamedValue(dm->SollKonto->TAMaster, "ID").toInt(), 7000);
     // A word never booked proposes nothing; a quote in the text cannot break the search.
     EXPECT_FALSE(dm->SucheBuchungsregel(2, QString(), sb("Rauchfang')) OR (1=1")));
+}
+
+namespace {
+
+class StapelbuchenFenster : public Stapelbuchen
+{
+public:
+    TFOStapelbuchen* w = nullptr;
+
+    void SetUp() override
+    {
+        Stapelbuchen::SetUp();
+        answer = mrYes;
+        w = qobject_cast<TFOStapelbuchen*>(CreateWindowOfClass(sb("TFOStapelbuchen"), nullptr));
+        ASSERT_TRUE(w);
+        w->show();
+        w->EDDatum->SetDate(QDate(2025, 3, 10));
+        w->EDDatumChange();
+        w->EDFirma->SetText(sb("1"));
+    }
+    void TearDown() override
+    {
+        if (w) {
+            w->Module()->SkipUndoQuestion = true;
+            w->CancelChanges();
+            delete w;
+        }
+        UnregisterWindowClass(sb("TFOStapelbuchen"));
+        Stapelbuchen::TearDown();
+    }
+    void art(const char* Code)
+    {
+        for (const QString& t : TFOStapelbuchen::Buchungsarten())
+            if (t.startsWith(sb(Code))) w->EDBuchungsart->setCurrentText(t);
+    }
+    void betrag(double Wert)
+    {
+        w->FRBuchFIBU->EDBetrag->SetValue(Wert);
+        w->FRBuchFIBU->UpdateUst();
+    }
+};
+
+} // namespace
+
+TEST_F(StapelbuchenFenster, ASupplierInvoiceBooksInTwoStepsOverTheSupplierAccount)
+{
+    EXPECT_EQ(w->windowTitle().left(12), sb("Stapelbuchen"));
+    ASSERT_TRUE(w->Journal);
+    EXPECT_TRUE(w->Journal->isVisible());
+    art("LV");
+    EXPECT_TRUE(w->FRZwischenkonto->isVisible());
+    EXPECT_TRUE(w->EDLieferdatum->isVisible());
+    ASSERT_TRUE(w->FRHabenkonto->SetKontoID(153));
+    ASSERT_TRUE(w->FRZwischenkonto->SetKontoID(3300));
+    ASSERT_TRUE(w->FRBuchFIBU->FRKonto->SetKontoID(7000));
+    EXPECT_EQ(w->FRBuchFIBU->EDUstProz->currentText(), sb("20"));
+    w->EDLieferdatum->SetDate(QDate(2025, 3, 1));
+    w->EDLieferant->SetText(sb("Holzhandel Maier"));
+    w->EDText->SetText(sb("Brennholz"));
+    w->EDBelegnummer->SetText(sb("ER"));
+    w->EDBelegnummerExit();
+    EXPECT_EQ(w->EDBeleg->text(), sb("17"));
+    EXPECT_FALSE(w->FRBuchFIBU->BtnOK->isEnabled());
+    betrag(120);
+    EXPECT_DOUBLE_EQ(w->FRBuchFIBU->EDUst->Value(), 20.0);
+    EXPECT_TRUE(w->FRBuchFIBU->BtnOK->isEnabled());
+    w->resize(1340, 720);
+    QApplication::processEvents();
+    const QStringList fehler = faultsAndScreenshot(w, sb("Stapelbuchen"));
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join(u'\n').toStdString();
+
+    w->FRBuchFIBU->BtnOK->click();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(w->EDText->Text().isEmpty());
+    w->SaveChanges();
+    EXPECT_EQ(gebucht("Brennholz"), (QStringList{sb("1.3.2025:7000:3300:100.00:20.00:120.00:ER17"),
+                                                sb("10.3.2025:3300:153:120.00:0.00:120.00:ER17")}));
+    EXPECT_EQ(committed(sb("SELECT LFDNR FROM BELEGNUMMERN WHERE KZ = 'ER' AND JAHR = 2025")), QVariantList{17});
+}
+
+TEST_F(StapelbuchenFenster, TheCustomerAccountQuestionAndAnUnknownSupplierStopTheBooking)
+{
+    art("ER");
+    ASSERT_TRUE(w->FRHabenkonto->SetKontoID(159));
+    ASSERT_TRUE(w->FRBuchFIBU->FRKonto->SetKontoID(7000));
+    w->EDText->SetText(sb("Kunde direkt"));
+    betrag(12);
+    answer = mrNo;
+    w->FRBuchFIBU->BtnOK->click();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().startsWith(sb("ACHTUNG: Eine direkte Buchung auf das Kundenkonto")));
+    EXPECT_EQ(w->EDText->Text(), sb("Kunde direkt"));
+    answer = mrYes;
+    w->FRBuchFIBU->BtnOK->click();
+    w->SaveChanges();
+    EXPECT_EQ(gebucht("Kunde direkt").size(), 1);
+
+    boxes.clear();
+    ASSERT_TRUE(w->FRHabenkonto->SetKontoID(153));
+    w->EDText->SetText(sb("Unbekannt"));
+    w->EDLieferant->SetText(sb("Niemand GmbH"));
+    betrag(12);
+    w->FRBuchFIBU->BtnOK->click();
+    EXPECT_EQ(boxes, QStringList{sb("Lieferant konnte nicht gefunden werden !")});
+    w->SaveChanges();
+    EXPECT_TRUE(gebucht("Unbekannt").isEmpty());
+}
+
+TEST_F(StapelbuchenFenster, ADepositRuleAmountIsShownNegatedOnceAfterTwoPasses)
+{
+    ASSERT_TRUE(w->Module()->SollKonto->LocateKonto(7000));
+    ASSERT_TRUE(w->Module()->HabenKonto->LocateKonto(153));
+    TStapelZeile z = zeile("Einlage Sparbuch", "PE", 200, 0);
+    ASSERT_TRUE(w->Module()->Buche(z));
+    art("PE");
+    ASSERT_TRUE(w->FRBuchFIBU->FRKonto->SetKontoID(164));
+    w->EDText->SetText(sb("Sparbuch"));
+    w->SchlageRegelVor(2);
+    EXPECT_EQ(NamedValue(w->Module()->SollKonto->TAMaster, "ID").toInt(), 7000);
+    const double erster = w->FRBuchFIBU->EDBetrag->Value();
+    EXPECT_DOUBLE_EQ(erster, -NamedValue(w->Module()->TABuchungsregel, "BETRAG").toDouble());
+    EXPECT_NE(erster, 0.0);
+    w->SchlageRegelVor(2);
+    EXPECT_DOUBLE_EQ(w->FRBuchFIBU->EDBetrag->Value(), erster);
 }

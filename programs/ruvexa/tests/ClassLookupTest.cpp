@@ -387,7 +387,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TFOSQLSkript", nullptr},
     {"shell/app", WINDOW, "TFOSchema", nullptr},
     {"shell/app", WINDOW, "TFOSms", nullptr},
-    {"shell/app", WINDOW, "TFOStapelbuchen", "billing and receivables (batch booking), not built yet"},
+    {"shell/app", WINDOW, "TFOStapelbuchen", nullptr},
     {"shell/app", WINDOW, "TFOStatistik", nullptr},
     {"shell/app", WINDOW, "TFOSyncOutlook", "external data interfaces (Outlook transfer), not built yet"},
     {"shell/app", WINDOW, "TFOTageslisteKorrigieren",
