@@ -346,3 +346,56 @@ TEST_F(StapelbuchenFenster, ADepositRuleAmountIsShownNegatedOnceAfterTwoPasses)
     w->SchlageRegelVor(2);
     EXPECT_DOUBLE_EQ(w->FRBuchFIBU->EDBetrag->Value(), erster);
 }
+
+TEST_F(StapelbuchenFenster, ATypedTextProposesAccountSupplierKindAndAmountFromTheLearnedRules)
+{
+    ASSERT_TRUE(w->Module()->SollKonto->LocateKonto(7000));
+    ASSERT_TRUE(w->Module()->HabenKonto->LocateKonto(153));
+    for (double brutto : {90.0, 120.0}) {
+        TStapelZeile z = zeile("Heizöl Tank", "ER", brutto, brutto / 6);
+        z.Lieferant = 8001;
+        ASSERT_TRUE(w->Module()->Buche(z));
+    }
+    ASSERT_TRUE(w->FRBuchFIBU->FRKonto->SetKontoID(164));
+    w->EDBuchungsart->setCurrentIndex(-1);
+    w->EDText->SetText(sb("Heizöl"));
+    w->SchlageRegelVor(2);
+    EXPECT_EQ(w->FRBuchFIBU->FRKonto->DBKontoNr->Text(), sb("7000"));
+    EXPECT_EQ(w->EDLieferant->Text(), sb("Holzhandel Maier"));
+    EXPECT_EQ(w->EDBuchungsart->currentText(), sb("ER - Eingangsrechnung"));
+    EXPECT_DOUBLE_EQ(w->FRBuchFIBU->EDBetrag->Value(), 120.0);
+
+    // From the supplier, with an empty text field: the rule's word becomes the text.
+    w->ClearInput();
+    w->EDLieferant->SetText(sb("Holzhandel Maier"));
+    w->SchlageRegelVor(3);
+    EXPECT_EQ(w->EDText->Text(), sb("Heizöl"));
+}
+
+TEST_F(StapelbuchenFenster, TheSplitPanelKeepsItsHeightAndTheKeysMoveTheDateAndClearTheInput)
+{
+    EXPECT_FALSE(w->FRBuchFIBU->PASplit->isVisible());
+    w->CBSplit->click();
+    EXPECT_TRUE(w->FRBuchFIBU->PASplit->isVisible());
+    EXPECT_EQ(w->FRBuchFIBU->PASplit->height(), 100);
+    w->FRBuchFIBU->PASplit->setFixedHeight(160);
+    w->CBSplit->click();
+    EXPECT_FALSE(w->FRBuchFIBU->PASplit->isVisible());
+    w->CBSplit->click();
+    EXPECT_EQ(w->FRBuchFIBU->PASplit->height(), 160);
+
+    w->FormKeyDown(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(w->EDDatum->Date(), QDate(2025, 3, 11));
+    EXPECT_EQ(w->Module()->Datum(), QDate(2025, 3, 11));
+    w->FormKeyDown(Qt::Key_Down, Qt::ControlModifier);
+    w->FormKeyDown(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(w->EDDatum->Date(), QDate(2025, 3, 9));
+    w->EDText->SetText(sb("weg"));
+    w->FormKeyDown(Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_TRUE(w->EDText->Text().isEmpty());
+
+    // A firm that is no number is refused with the conversion text and the module keeps its firm.
+    w->EDFirma->SetText(sb("zwei"));
+    EXPECT_EQ(boxes, QStringList{sb("'zwei' ist kein gültiger Integerwert")});
+    EXPECT_EQ(w->Module()->Firma(), 1);
+}
