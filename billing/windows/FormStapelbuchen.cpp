@@ -10,6 +10,7 @@
 #include "components/ZPDateEdit.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
+#include "components/ZPButton.h"
 #include "foundation/EConvertError.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageDlg.h"
@@ -175,6 +176,18 @@ TFOStapelbuchen::TFOStapelbuchen(QWidget* owner, const QString& name) : TFOBasis
     connect(FRBuchFIBU->BtnSplitApply, &QPushButton::clicked, this, [this] { BtnSplitApplyClick(); });
     connect(FRBuchFIBU->BtnCancel, &QPushButton::clicked, this, [this] { BtnSplitCancelClick(); });
     connect(FRBuchFIBU->BtnKorr, &QPushButton::clicked, this, [this] { BtnKorrClick(); });
+    // The ledger's own "Korrektur" corrects the ledger; the prepared line goes with it.
+    connect(FRBuchFIBU->FRBeleg->BtnKorr, &QAbstractButton::clicked, this, [this] {
+        TDMStapelbuchen* dm = Module();
+        if (dm && dm->TASplitBuchung->Active() && !dm->TASplitBuchung->IsEmpty()) dm->TASplitBuchung->Delete();
+    });
+    // Enter in "LfdNr" goes on to the debit account unless the delivery date comes first.
+    connect(EDBeleg, &QLineEdit::returnPressed, this, [this] {
+        if (!EDLieferdatum->isVisible()) FRBuchFIBU->FRKonto->DBKontoNr->setFocus();
+    });
+    EDLieferdatum->OnExit = [this](QObject*) {
+        if (EDLieferdatum->isVisible()) FRBuchFIBU->FRKonto->DBKontoNr->setFocus();
+    };
     resize(1280, 720);
 }
 
@@ -183,6 +196,7 @@ TFOStapelbuchen::~TFOStapelbuchen()
     EDDatum->OnChangeDate = nullptr;
     EDDatum->OnExit = nullptr;
     EDLieferdatum->OnChangeDate = nullptr;
+    EDLieferdatum->OnExit = nullptr;
     EDFirma->OnChange = nullptr;
     EDText->InnerEdit()->OnExit = nullptr;
     EDLieferant->InnerEdit()->OnExit = nullptr;
