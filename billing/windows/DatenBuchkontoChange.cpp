@@ -1,5 +1,6 @@
 #include "billing/windows/DatenBuchkontoChange.h"
 
+#include "billing/windows/Lieferantenliste.h"
 #include "foundation/EConvertError.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/IErrorHandler.h"
@@ -44,19 +45,7 @@ TDMBuchkontoChange::TDMBuchkontoChange(QObject* owner) : TDMBuchkontoBeleg(owner
     TAKontoNeu->SetTag(1);
     SRKontoNeu = NamedSource(this, "SRKontoNeu", TAKontoNeu);
 
-    TALieferant = NamedDataSet(this, "TALieferant",
-                               QStringLiteral("SELECT A.ID, A.BEZEICHNUNG, A.PERSON, A.EINTRAGSTYP, P.NAME1 "
-                                              "FROM Adressbuch A LEFT JOIN Person P ON P.ID = A.Person "
-                                              "WHERE A.Eintragstyp='Lieferant' "
-                                              "ORDER BY A.Bezeichnung"));
-    TALieferant->SetInsertSQL(
-        QStringLiteral("EXECUTE PROCEDURE Insert_Adressbuch(:ID, :Bezeichnung, 'Lieferant')"));
-    TALieferant->SetUpdateSQL(QStringLiteral(
-        "UPDATE Adressbuch SET ID=:ID, Bezeichnung=:Bezeichnung, Person=:Person WHERE ID=:OLD_ID"));
-    TALieferant->SetRefreshAfterPost(false);
-    TALieferant->SetTag(1);
-    BindGetID(TALieferant);
-    BindErrorEvents(TALieferant);
+    TALieferant = NeueLieferantenliste(this);
     SRLieferant = NamedSource(this, "SRLieferant", TALieferant);
 }
 

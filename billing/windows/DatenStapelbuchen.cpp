@@ -2,6 +2,7 @@
 
 #include "billing/core/DatenBuchkonto.h"
 #include "billing/core/DatenBuchung.h"
+#include "billing/windows/Lieferantenliste.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/IErrorHandler.h"
 #include "foundation/NamedComponents.h"
@@ -27,16 +28,6 @@ bool nurZiffern(const QString& Text)
     for (QChar c : Text)
         if (!c.isDigit()) return false;
     return true;
-}
-
-void bindeGetID(TZPDataSet* DataSet, TDMModuleVater* Module, const char* Feld, const QVariant& Typ,
-                const std::function<void(data::DataSet&)>& Mehr = {})
-{
-    DataSet->OnNewRecord = [Module, Feld, Typ, Mehr](data::DataSet& ds) {
-        SetNamed(ds, "ID", Module->NewID());
-        if (Feld) SetNamed(ds, Feld, Typ);
-        if (Mehr) Mehr(ds);
-    };
 }
 
 } // namespace
@@ -71,18 +62,7 @@ TDMBasisStapelbuchen::TDMBasisStapelbuchen(QObject* owner) : TDMMaster(owner), m
     FLTBuchungsregel->SetDataSet(TABuchungsregel);
     FLTBuchungsregel->SetActive(true);
 
-    TALieferant = NamedDataSet(this, "TALieferant",
-                               QStringLiteral("SELECT A.ID, A.BEZEICHNUNG, A.PERSON, A.EINTRAGSTYP, P.NAME1 "
-                                              "FROM Adressbuch A LEFT JOIN Person P ON P.ID = A.Person "
-                                              "WHERE A.Eintragstyp='Lieferant' ORDER BY A.Bezeichnung"));
-    TALieferant->SetInsertSQL(
-        QStringLiteral("EXECUTE PROCEDURE Insert_Adressbuch(:ID, :Bezeichnung, 'Lieferant')"));
-    TALieferant->SetUpdateSQL(QStringLiteral(
-        "UPDATE Adressbuch SET ID=:ID, Bezeichnung=:Bezeichnung, Person=:Person WHERE ID=:OLD_ID"));
-    TALieferant->SetRefreshAfterPost(false);
-    TALieferant->SetTag(1);
-    bindeGetID(TALieferant, this, nullptr, {});
-    BindErrorEvents(TALieferant);
+    TALieferant = NeueLieferantenliste(this);
     SRLieferant = NamedSource(this, "SRLieferant", TALieferant);
 
     TABelegnummer = NamedDataSet(this, "TABelegnummer",
@@ -93,10 +73,12 @@ TDMBasisStapelbuchen::TDMBasisStapelbuchen(QObject* owner) : TDMMaster(owner), m
         "UPDATE Belegnummern SET TYP=:TYP, KZ=:KZ, JAHR=:JAHR, LFDNR=:LFDNR WHERE ID=:OLD_ID"));
     TABelegnummer->SetRefreshAfterPost(false);
     TABelegnummer->SetTag(1);
-    bindeGetID(TABelegnummer, this, "TYP", 1, [this](data::DataSet& ds) {
+    TABelegnummer->OnNewRecord = [this](data::DataSet& ds) {
+        SetNamed(ds, "ID", NewID());
+        SetNamed(ds, "TYP", 1);
         SetNamed(ds, "JAHR", m_datum.year());
         SetNamed(ds, "LFDNR", 0);
-    });
+    };
     BindErrorEvents(TABelegnummer);
     SRBelegnummer = NamedSource(this, "SRBelegnummer", TABelegnummer);
 

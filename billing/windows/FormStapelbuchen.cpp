@@ -53,13 +53,6 @@ int arbeitsjahr()
     return jahr > 0 ? jahr : QDate::currentDate().year();
 }
 
-bool ziffernOderLeer(const QString& Text)
-{
-    for (QChar c : Text)
-        if (!c.isDigit()) return false;
-    return true;
-}
-
 } // namespace
 
 QStringList TFOStapelbuchen::Buchungsarten()
