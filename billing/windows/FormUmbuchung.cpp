@@ -192,6 +192,8 @@ void TFOUmbuchung::sammle(QVariant& Konto, QVariant& Datum, QVariant& Lieferant,
     if (CBLieferant->isChecked() && !lieferant.isEmpty()) {
         // A supplier that is not in the list yet is made when the booking names it.
         if (!dm->TALieferant->Active()) dm->TALieferant->Open();
+        // A supplier prepared by an earlier attempt that did not go through is prepared afresh.
+        if (dm->TALieferant->State() == data::DataSetState::Insert) dm->TALieferant->Cancel();
         if (!dm->TALieferant->Locate(QStringLiteral("BEZEICHNUNG"), lieferant)) {
             dm->TALieferant->Insert();
             SetNamed(dm->TALieferant, "BEZEICHNUNG", lieferant.left(40));
