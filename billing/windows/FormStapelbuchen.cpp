@@ -115,6 +115,8 @@ TFOStapelbuchen::TFOStapelbuchen(QWidget* owner, const QString& name) : TFOBasis
     EDText->setObjectName(QStringLiteral("EDText"));
     EDText->SetLookupField(QStringLiteral("WERT"));
     EDText->InnerEdit()->setMaxLength(40);
+    // A text typed anew becomes a suggestion for the next bookings.
+    EDText->SetAutoInsert(true);
     EDBelegnummer = new TZPLookupEdit(PABuchungsParam);
     EDBelegnummer->setObjectName(QStringLiteral("EDBelegnummer"));
     EDBelegnummer->SetLookupField(QStringLiteral("KZ"));

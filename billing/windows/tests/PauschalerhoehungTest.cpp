@@ -348,9 +348,10 @@ TEST_F(Pauschalerhoehung, ClosingWithUnsavedRunsAsksTwiceBeforeItKeepsTheWindowO
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(lebt.isNull(), f.Geschlossen) << f.Name;
         EXPECT_EQ(boxes.size(), f.Fragen) << f.Name << ": " << boxes.join(u'|').toStdString();
-        if (f.Fragen >= 2 && f.Antworten.first() == mrCancel)
+        if (f.Fragen >= 2 && f.Antworten.first() == mrCancel) {
             EXPECT_EQ(boxes.value(1), pz("Daten müssen vorher gespeichert werden.\n\rWollen Sie jetzt speichern?"))
                 << f.Name;
+        }
         if (lebt) {
             // The user saves nothing and finally throws the run away.
             answers = {mrOk};

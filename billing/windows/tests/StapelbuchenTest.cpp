@@ -399,3 +399,14 @@ TEST_F(StapelbuchenFenster, TheSplitPanelKeepsItsHeightAndTheKeysMoveTheDateAndC
     EXPECT_EQ(boxes, QStringList{sb("'zwei' ist kein gültiger Integerwert")});
     EXPECT_EQ(w->Module()->Firma(), 1);
 }
+
+TEST_F(StapelbuchenFenster, ATextTypedAnewBecomesASuggestionOfItsOwnKind)
+{
+    QApplication::setActiveWindow(w);
+    w->EDText->InnerEdit()->setFocus();
+    tasten(w->EDText->InnerEdit(), sb("Rauchfangbesen"));
+    w->EDBeleg->setFocus();
+    QApplication::processEvents();
+    w->SaveChanges();
+    EXPECT_EQ(committed(sb("SELECT TYP FROM EINGABE WHERE WERT = 'Rauchfangbesen'")), QVariantList{51});
+}
