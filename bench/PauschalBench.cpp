@@ -21,9 +21,10 @@ const int kPlanleistungen = BenchSize(50000, 100);
 // The rows are made inside the database: one statement per table.
 void fuelle(fb::Database& db, const QString& Anzahl, const QString& Insert)
 {
-    db.executeImmediate(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
-                                       "%2; I = I + 1; END END")
-                            .arg(Anzahl, Insert));
+    db.executeImmediate(
+        QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                       "%2; I = I + 1; END END")
+            .arg(Anzahl, Insert));
 }
 
 int anzahl(fb::Database& db, const char* sql)
@@ -40,11 +41,13 @@ int main(int argc, char** argv)
     fb::Database& db = temp.db();
     // Net amounts as the program keeps them: gross amounts divided by 1.2.
     fuelle(db, QString::number(kObjektJahre),
-           QStringLiteral("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, PAUSCHALBETRAG) VALUES (:I + 10000, 'B' || "
-                          ":I, 2025, (100 + MOD(:I, 97) * 0.37) / 1.2)"));
+           QStringLiteral(
+               "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, PAUSCHALBETRAG) VALUES (:I + 10000, 'B' || "
+               ":I, 2025, (100 + MOD(:I, 97) * 0.37) / 1.2)"));
     fuelle(db, QString::number(kPlanleistungen),
-           QStringLiteral("INSERT INTO PLANLEISTUNG (ID, OBJEKT, PAUSCHALE) VALUES (:I + 200000, 'B' || :I, (20 + "
-                          "MOD(:I, 13) * 1.11) / 1.2)"));
+           QStringLiteral(
+               "INSERT INTO PLANLEISTUNG (ID, OBJEKT, PAUSCHALE) VALUES (:I + 200000, 'B' || :I, (20 + "
+               "MOD(:I, 13) * 1.11) / 1.2)"));
     // Half of the sweep book in the year raised, half in the year before it, which stays.
     fuelle(db, QString::number(kKehrbuch),
            QStringLiteral("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, PAUSCHALE) VALUES (:I + 300000, "
@@ -66,13 +69,15 @@ int main(int argc, char** argv)
     // Every raised gross amount lies on ten cents.
     const int objekte = anzahl(db, "SELECT COUNT(*) FROM OBJEKT_JAHR WHERE ABS(PAUSCHALBETRAG * 12 - "
                                    "ROUND(PAUSCHALBETRAG * 12)) < 0.000001 AND JAHR = 2025");
-    const int kehrbuch = anzahl(db, "SELECT COUNT(*) FROM KEHRBUCH WHERE JAHR = 2025 AND ABS(PAUSCHALE * 12 - "
-                                    "ROUND(PAUSCHALE * 12)) < 0.000001");
-    std::printf("%d object years, %d sweep-book rows and %d planned services raised by 3 %% and saved in %.2f s "
-                "(target: under 10 s)\n",
-                kObjektJahre, kKehrbuch, kPlanleistungen, sekunden);
+    const int kehrbuch =
+        anzahl(db, "SELECT COUNT(*) FROM KEHRBUCH WHERE JAHR = 2025 AND ABS(PAUSCHALE * 12 - "
+                   "ROUND(PAUSCHALE * 12)) < 0.000001");
+    std::printf(
+        "%d object years, %d sweep-book rows and %d planned services raised by 3 %% and saved in %.2f s "
+        "(target: under 10 s)\n",
+        kObjektJahre, kKehrbuch, kPlanleistungen, sekunden);
     if (objekte != kObjektJahre || kehrbuch != kKehrbuch / 2)
-        std::printf("Pauschalen nicht geschrieben: %d von %d Objektjahren, %d von %d Kehrbuchzeilen\n", objekte,
-                    kObjektJahre, kehrbuch, kKehrbuch / 2);
+        std::printf("Pauschalen nicht geschrieben: %d von %d Objektjahren, %d von %d Kehrbuchzeilen\n",
+                    objekte, kObjektJahre, kehrbuch, kKehrbuch / 2);
     return 0;
 }

@@ -25,11 +25,13 @@ int main(int argc, char** argv)
     schema::testing::SchemaTestDatabase temp(QStringLiteral("umbuchungbench.fdb"));
     fb::Database& db = temp.db();
     // 2000 an 4010 with 20 % VAT on the credit side, spread over March.
-    db.executeImmediate(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE J INTEGER; BEGIN WHILE (I < %1) DO BEGIN "
-                                       "EXECUTE PROCEDURE MACHE_BUCHUNG ('bk', 159, 164, CAST('2025-03-01' AS "
-                                       "TIMESTAMP) + MOD(:I, 28), 1, 10 + MOD(:I, 90), 2, 'B' || :I, 'Zeile ' || :I, "
-                                       "'', '', NULL, NULL, 'S') RETURNING_VALUES :J; I = I + 1; END END")
-                            .arg(kBuchungen));
+    db.executeImmediate(
+        QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE J INTEGER; BEGIN WHILE (I < %1) DO BEGIN "
+            "EXECUTE PROCEDURE MACHE_BUCHUNG ('bk', 159, 164, CAST('2025-03-01' AS "
+            "TIMESTAMP) + MOD(:I, 28), 1, 10 + MOD(:I, 90), 2, 'B' || :I, 'Zeile ' || :I, "
+            "'', '', NULL, NULL, 'S') RETURNING_VALUES :J; I = I + 1; END END")
+            .arg(kBuchungen));
 
     auto connection = std::make_unique<TDMDBConnect>();
     connection->DB().setParams(temp.params());
@@ -49,13 +51,14 @@ int main(int argc, char** argv)
     const double sekunden = double(timer.nsecsElapsed()) / 1e9;
 
     const int verschoben =
-        fb::testing::firstColumn(db, QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE SOLLKTO = 168 AND ISTUST = 'N'"))
+        fb::testing::firstColumn(
+            db, QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE SOLLKTO = 168 AND ISTUST = 'N'"))
             .value(0)
             .toInt();
-    std::printf("%d bookings re-booked and saved in %.2f s: %.0f rows/s (target: 2,000 under 10 s)\n", umgebucht,
-                sekunden, umgebucht / sekunden);
+    std::printf("%d bookings re-booked and saved in %.2f s: %.0f rows/s (target: 2,000 under 10 s)\n",
+                umgebucht, sekunden, umgebucht / sekunden);
     if (umgebucht != kBuchungen || verschoben != kBuchungen)
-        std::printf("Umbuchungen nicht geschrieben: %d von %d umgebucht, %d verschoben\n", umgebucht, kBuchungen,
-                    verschoben);
+        std::printf("Umbuchungen nicht geschrieben: %d von %d umgebucht, %d verschoben\n", umgebucht,
+                    kBuchungen, verschoben);
     return 0;
 }

@@ -46,9 +46,9 @@ TEST_F(PlanleistungPauschaleUpdate, AddsTheFlatAmountKeepsTheRowsAndASecondRunCh
     ASSERT_TRUE(runScript()) << shown.join(u'|').toStdString();
     EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
     EXPECT_EQ(spalten(old.db()), expected);
-    EXPECT_EQ(fb::testing::firstColumn(old.db(),
-                                       QStringLiteral("SELECT BEZEICHNUNG || ':' || TRIM(IIF(PAUSCHALE IS NULL, 'leer', "
-                                                      "'Betrag')) FROM PLANLEISTUNG WHERE ID = 9301")),
+    EXPECT_EQ(fb::testing::firstColumn(
+                  old.db(), QStringLiteral("SELECT BEZEICHNUNG || ':' || TRIM(IIF(PAUSCHALE IS NULL, 'leer', "
+                                           "'Betrag')) FROM PLANLEISTUNG WHERE ID = 9301")),
               QVariantList{QStringLiteral("Kehrung:leer")});
     old.db().executeImmediate(QStringLiteral("UPDATE PLANLEISTUNG SET PAUSCHALE = 12.5 WHERE ID = 9301"));
 

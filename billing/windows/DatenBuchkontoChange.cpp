@@ -58,8 +58,9 @@ void TDMBuchkontoChange::ApplyTransaction(TZPTransaction* Transaction)
     TALieferant->SetTransaction(Transaction);
 }
 
-bool TDMBuchkontoChange::UmbuchenBuchung(const QVariant& Konto, const QVariant& Datum, const QVariant& Lieferant,
-                                         const QVariant& Beleg, const QVariant& Buchungstext, const QVariant& Text,
+bool TDMBuchkontoChange::UmbuchenBuchung(const QVariant& Konto, const QVariant& Datum,
+                                         const QVariant& Lieferant, const QVariant& Beleg,
+                                         const QVariant& Buchungstext, const QVariant& Text,
                                          const QVariant& Firma)
 {
     if (!TABuchung->Active() || TABuchung->IsEmpty()) return false;
@@ -107,16 +108,18 @@ bool TDMBuchkontoChange::UmbuchenBuchung(const QVariant& Konto, const QVariant& 
         return false;
     } catch (const std::exception&) {
         TABuchung->Cancel();
-        MessageDlg(QStringLiteral("Umbuchung kann nicht durchgeführt werden.\r\n(Monat bereits abgeschlossen ?)"),
-                   TMsgDlgType::Error, mbOK);
+        MessageDlg(
+            QStringLiteral("Umbuchung kann nicht durchgeführt werden.\r\n(Monat bereits abgeschlossen ?)"),
+            TMsgDlgType::Error, mbOK);
         return false;
     }
     SetModified(true);
     return true;
 }
 
-bool TDMBuchkontoChange::UmbuchenZeile(const QVariant& Konto, const QVariant& Datum, const QVariant& Lieferant,
-                                       const QVariant& Beleg, const QVariant& Buchungstext, const QVariant& Text,
+bool TDMBuchkontoChange::UmbuchenZeile(const QVariant& Konto, const QVariant& Datum,
+                                       const QVariant& Lieferant, const QVariant& Beleg,
+                                       const QVariant& Buchungstext, const QVariant& Text,
                                        const QVariant& Firma)
 {
     const bool ok = UmbuchenBuchung(Konto, Datum, Lieferant, Beleg, Buchungstext, Text, Firma);
@@ -125,8 +128,8 @@ bool TDMBuchkontoChange::UmbuchenZeile(const QVariant& Konto, const QVariant& Da
 }
 
 int TDMBuchkontoChange::UmbuchenAlle(const QVariant& Konto, const QVariant& Datum, const QVariant& Lieferant,
-                                     const QVariant& Beleg, const QVariant& Buchungstext, const QVariant& Text,
-                                     const QVariant& Firma)
+                                     const QVariant& Beleg, const QVariant& Buchungstext,
+                                     const QVariant& Text, const QVariant& Firma)
 {
     int anzahl = 0;
     if (TABuchung->Active()) {

@@ -41,7 +41,8 @@ TDMBasisStapelbuchen::TDMBasisStapelbuchen(QObject* owner) : TDMMaster(owner), m
 
     ReadTrans = new TZPTransaction(this);
     ReadTrans->setObjectName(QStringLiteral("ReadTrans"));
-    TAFirma = NamedDataSet(this, "TAFirma", QStringLiteral("SELECT Bezeichnung FROM Firma ORDER BY Bezeichnung"));
+    TAFirma =
+        NamedDataSet(this, "TAFirma", QStringLiteral("SELECT Bezeichnung FROM Firma ORDER BY Bezeichnung"));
     TAFirma->SetTag(1);
     SRFirma = NamedSource(this, "SRFirma", TAFirma);
 
@@ -50,12 +51,13 @@ TDMBasisStapelbuchen::TDMBasisStapelbuchen(QObject* owner) : TDMMaster(owner), m
     TAEingabe->SetTag(1);
     SREingabe = NamedSource(this, "SREingabe", TAEingabe);
 
-    TABuchungsregel = NamedDataSet(this, "TABuchungsregel",
-                                   QStringLiteral("SELECT SollKto, ZwischenKto, AdrBuch, Buchungsart, "
-                                                  "MAX(LastBetrag) Betrag, SUM(Anzahl) Anzahl, MIN(StringTerm) "
-                                                  "StringTerm FROM Buchungsregel "
-                                                  "GROUP BY SollKto, ZwischenKto, AdrBuch, Buchungsart "
-                                                  "ORDER BY SUM(Anzahl) DESC"));
+    TABuchungsregel =
+        NamedDataSet(this, "TABuchungsregel",
+                     QStringLiteral("SELECT SollKto, ZwischenKto, AdrBuch, Buchungsart, "
+                                    "MAX(LastBetrag) Betrag, SUM(Anzahl) Anzahl, MIN(StringTerm) "
+                                    "StringTerm FROM Buchungsregel "
+                                    "GROUP BY SollKto, ZwischenKto, AdrBuch, Buchungsart "
+                                    "ORDER BY SUM(Anzahl) DESC"));
     TABuchungsregel->SetTag(1);
     FLTBuchungsregel = new TZPFilter(this);
     FLTBuchungsregel->setObjectName(QStringLiteral("FLTBuchungsregel"));
@@ -65,8 +67,9 @@ TDMBasisStapelbuchen::TDMBasisStapelbuchen(QObject* owner) : TDMMaster(owner), m
     TALieferant = NeueLieferantenliste(this);
     SRLieferant = NamedSource(this, "SRLieferant", TALieferant);
 
-    TABelegnummer = NamedDataSet(this, "TABelegnummer",
-                                 QStringLiteral("SELECT ID, TYP, KZ, JAHR, LFDNR FROM Belegnummern WHERE Jahr=:Jahr"));
+    TABelegnummer =
+        NamedDataSet(this, "TABelegnummer",
+                     QStringLiteral("SELECT ID, TYP, KZ, JAHR, LFDNR FROM Belegnummern WHERE Jahr=:Jahr"));
     TABelegnummer->SetInsertSQL(QStringLiteral(
         "INSERT INTO Belegnummern (ID, TYP, KZ, JAHR, LFDNR) VALUES (:ID, :TYP, :KZ, :JAHR, :LFDNR)"));
     TABelegnummer->SetUpdateSQL(QStringLiteral(
@@ -208,8 +211,9 @@ bool TDMBasisStapelbuchen::Buche(const TStapelZeile& Zeile)
     if (art == QLatin1String("UB")) std::swap(sollKonto, habenKonto);
     const int zwischen = stapelLeer(Zeile.Zwischenkonto) ? 0 : Zeile.Zwischenkonto.toInt();
 
-    const bool gebucht = Buchung->BucheFIBU(sollKonto, habenKonto, zwischen, Zeile.Lieferdatum, Zeile.Lieferant,
-                                            art.isEmpty() ? QVariant() : QVariant(art), brutto, ust);
+    const bool gebucht =
+        Buchung->BucheFIBU(sollKonto, habenKonto, zwischen, Zeile.Lieferdatum, Zeile.Lieferant,
+                           art.isEmpty() ? QVariant() : QVariant(art), brutto, ust);
     if (gebucht && serie && !nr.isEmpty()) {
         const int nummer = nr.toInt();
         if (!TABelegnummer->Active()) SetDatum(m_datum);
@@ -243,13 +247,16 @@ bool TDMBasisStapelbuchen::SucheBuchungsregel(int Trigger, const QString& Buchun
             QStringList liste;
             for (const QString& wort : woerter)
                 liste << u'\'' + wort + u'\'';
-            FLTBuchungsregel->AddNamedCondition(QStringLiteral("STRINGTERM"),
-                                                QStringLiteral("(StringTerm IN (%1))").arg(liste.join(QStringLiteral(", "))));
+            FLTBuchungsregel->AddNamedCondition(
+                QStringLiteral("STRINGTERM"),
+                QStringLiteral("(StringTerm IN (%1))").arg(liste.join(QStringLiteral(", "))));
         }
         if (Trigger == 3) {
-            const QVariant id = TALieferant->Active() && !TALieferant->IsEmpty() ? NamedValue(TALieferant, "ID")
-                                                                                  : QVariant();
-            if (!stapelLeer(id)) FLTBuchungsregel->SetEqualExprCondition(QStringLiteral("ADRBUCH"), QString::number(id.toInt()));
+            const QVariant id =
+                TALieferant->Active() && !TALieferant->IsEmpty() ? NamedValue(TALieferant, "ID") : QVariant();
+            if (!stapelLeer(id))
+                FLTBuchungsregel->SetEqualExprCondition(QStringLiteral("ADRBUCH"),
+                                                        QString::number(id.toInt()));
         }
         if (!Buchungsart.trimmed().isEmpty())
             FLTBuchungsregel->SetEqualCondition(QStringLiteral("BUCHUNGSART"), Buchungsart.trimmed().left(2));
@@ -276,13 +283,15 @@ void TDMBasisStapelbuchen::AddSplitBuchung(const TStapelZeile& Zeile)
     SetNamed(TASplitBuchung, "SollKto", NamedValue(SollKonto->TAMaster, "ID"));
     SetNamed(TASplitBuchung, "SollNr", NamedValue(SollKonto->TAMaster, "NUMMER"));
     SetNamed(TASplitBuchung, "SollBez", NamedValue(SollKonto->TAMaster, "BEZEICHNUNG"));
-    SetNamed(TASplitBuchung, "Zwischenkonto", stapelLeer(Zeile.Zwischenkonto) ? QVariant() : Zeile.Zwischenkonto);
+    SetNamed(TASplitBuchung, "Zwischenkonto",
+             stapelLeer(Zeile.Zwischenkonto) ? QVariant() : Zeile.Zwischenkonto);
     SetNamed(TASplitBuchung, "Text", Zeile.Text);
     SetNamed(TASplitBuchung, "BelegKZ", Zeile.BelegKZ);
     SetNamed(TASplitBuchung, "Beleg", Zeile.Beleg);
     SetNamed(TASplitBuchung, "Buchungsart", Zeile.Buchungsart.left(2));
     SetNamed(TASplitBuchung, "Buchungstext", Zeile.Buchungstext);
-    SetNamed(TASplitBuchung, "Lieferant", stapelLeer(Zeile.Lieferant) ? QVariant() : Zeile.Lieferant.toString());
+    SetNamed(TASplitBuchung, "Lieferant",
+             stapelLeer(Zeile.Lieferant) ? QVariant() : Zeile.Lieferant.toString());
     SetNamed(TASplitBuchung, "Ust", Zeile.Ust.toDouble());
     SetNamed(TASplitBuchung, "Brutto", Zeile.Brutto.toDouble());
     SetNamed(TASplitBuchung, "Lieferdatum", Zeile.Lieferdatum);

@@ -40,7 +40,8 @@ TFOPauschalerhoehung::TFOPauschalerhoehung(QWidget* owner, const QString& name) 
     EDProzent->SetDisplayMode(TDisplayMode::dmPercent);
     EDProzent->SetScale(3);
     EDProzent->SetValue(0);
-    EDProzent->setMinimumWidth(EDProzent->fontMetrics().horizontalAdvance(QStringLiteral("0.000,000 %")) + 16);
+    EDProzent->setMinimumWidth(EDProzent->fontMetrics().horizontalAdvance(QStringLiteral("0.000,000 %")) +
+                               16);
     auto* richtung = new QVBoxLayout;
     richtung->addWidget(RBErhoehung);
     richtung->addWidget(RBSenkung);
@@ -89,16 +90,16 @@ TFOPauschalerhoehung::TFOPauschalerhoehung(QWidget* owner, const QString& name) 
     layout->addLayout(auswahl);
 
     auto* knoepfe = new QHBoxLayout;
-    BtnOK = new QPushButton(QIcon::fromTheme(QStringLiteral("dialog-ok-apply")), QStringLiteral("Durchführen"),
-                            this);
+    BtnOK = new QPushButton(QIcon::fromTheme(QStringLiteral("dialog-ok-apply")),
+                            QStringLiteral("Durchführen"), this);
     BtnOK->setObjectName(QStringLiteral("BtnOK"));
-    BtnSave = new QPushButton(QIcon::fromTheme(QStringLiteral("document-save")), QStringLiteral("Speichern"),
-                              this);
+    BtnSave =
+        new QPushButton(QIcon::fromTheme(QStringLiteral("document-save")), QStringLiteral("Speichern"), this);
     BtnSave->setObjectName(QStringLiteral("BtnSave"));
     BtnSave->setToolTip(QStringLiteral("Änderungen speichern"));
     BtnSave->setEnabled(false);
-    BtnCancel = new QPushButton(QIcon::fromTheme(QStringLiteral("window-close")), QStringLiteral("Schliessen"),
-                                this);
+    BtnCancel =
+        new QPushButton(QIcon::fromTheme(QStringLiteral("window-close")), QStringLiteral("Schliessen"), this);
     BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
     BtnCancel->setToolTip(QStringLiteral("Fenster schließen"));
     knoepfe->addStretch(1);
@@ -199,7 +200,8 @@ void TFOPauschalerhoehung::BtnOKClick()
     }
     if (!gelaufen || !dm->UpdatesPending()) return;
     BtnSave->setEnabled(true);
-    ShowMessageDlg(QStringLiteral("Pauschalerhöhung wurde korrekt durchgeführt."), TMsgDlgType::Information, mbOK);
+    ShowMessageDlg(QStringLiteral("Pauschalerhöhung wurde korrekt durchgeführt."), TMsgDlgType::Information,
+                   mbOK);
     ZeigeSumme();
 }
 
@@ -232,8 +234,9 @@ void TFOPauschalerhoehung::FormCloseQuery(bool& CanClose)
     int answer = ShowMessageDlg(QStringLiteral("Änderungen nicht gespeichert!\n\rJetzt speichern ?"),
                                 TMsgDlgType::Information, mbYes | mbNo | mbCancel);
     if (answer == mrCancel)
-        answer = ShowMessageDlg(QStringLiteral("Daten müssen vorher gespeichert werden.\n\rWollen Sie jetzt speichern?"),
-                                TMsgDlgType::Confirmation, mbYes | mbNo | mbCancel);
+        answer = ShowMessageDlg(
+            QStringLiteral("Daten müssen vorher gespeichert werden.\n\rWollen Sie jetzt speichern?"),
+            TMsgDlgType::Confirmation, mbYes | mbNo | mbCancel);
     if (answer != mrCancel) module->PrepareClose();
     if (answer == mrYes) {
         SaveChanges();

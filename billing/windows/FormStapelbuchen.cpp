@@ -6,11 +6,11 @@
 #include "billing/windows/FrameBelegBasis.h"
 #include "billing/windows/FrameBuchFIBU.h"
 #include "billing/windows/FrameKontoname.h"
+#include "components/ZPButton.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPDateEdit.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
-#include "components/ZPButton.h"
 #include "foundation/EConvertError.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageDlg.h"
@@ -57,11 +57,11 @@ int arbeitsjahr()
 
 QStringList TFOStapelbuchen::Buchungsarten()
 {
-    return {QStringLiteral("AR - Ausgangsrechnung"),         QStringLiteral("ER - Eingangsrechnung"),
-            QStringLiteral("LV - Lieferverbindlichkeiten"),  QStringLiteral("LG - Lohn / Gehaltszahlung"),
-            QStringLiteral("PR - Privatentnahme"),           QStringLiteral("PE - Privateinlage"),
-            QStringLiteral("FE -  Fremdeinlage"),            QStringLiteral("EB - Eröffnungsbuchung  (EBK)"),
-            QStringLiteral("SB - Schlussbuchung (SBK)"),     QStringLiteral("UB - Umbuchung")};
+    return {QStringLiteral("AR - Ausgangsrechnung"),        QStringLiteral("ER - Eingangsrechnung"),
+            QStringLiteral("LV - Lieferverbindlichkeiten"), QStringLiteral("LG - Lohn / Gehaltszahlung"),
+            QStringLiteral("PR - Privatentnahme"),          QStringLiteral("PE - Privateinlage"),
+            QStringLiteral("FE -  Fremdeinlage"),           QStringLiteral("EB - Eröffnungsbuchung  (EBK)"),
+            QStringLiteral("SB - Schlussbuchung (SBK)"),    QStringLiteral("UB - Umbuchung")};
 }
 
 TFOStapelbuchen::TFOStapelbuchen(QWidget* owner, const QString& name) : TFOBasisMain(owner, name)
@@ -174,7 +174,8 @@ TFOStapelbuchen::TFOStapelbuchen(QWidget* owner, const QString& name) : TFOBasis
     // The ledger's own "Korrektur" corrects the ledger; the prepared line goes with it.
     connect(FRBuchFIBU->FRBeleg->BtnKorr, &QAbstractButton::clicked, this, [this] {
         TDMStapelbuchen* dm = Module();
-        if (dm && dm->TASplitBuchung->Active() && !dm->TASplitBuchung->IsEmpty()) dm->TASplitBuchung->Delete();
+        if (dm && dm->TASplitBuchung->Active() && !dm->TASplitBuchung->IsEmpty())
+            dm->TASplitBuchung->Delete();
     });
     // Enter in "LfdNr" goes on to the debit account unless the delivery date comes first.
     connect(EDBeleg, &QLineEdit::returnPressed, this, [this] {
@@ -264,9 +265,9 @@ void TFOStapelbuchen::UpdateControls()
     TFOBasisMain::UpdateControls();
     TDMStapelbuchen* dm = Module();
     if (!dm) return;
-    for (data::DataSet* ds : std::initializer_list<data::DataSet*>{dm->TAFirma, dm->TALieferant, dm->TABelegnummer,
-                                                                   dm->TAEingabe, dm->SollKonto->TAMaster,
-                                                                   dm->HabenKonto->TAMaster, dm->ZwischenKonto->TAMaster})
+    for (data::DataSet* ds : std::initializer_list<data::DataSet*>{
+             dm->TAFirma, dm->TALieferant, dm->TABelegnummer, dm->TAEingabe, dm->SollKonto->TAMaster,
+             dm->HabenKonto->TAMaster, dm->ZwischenKonto->TAMaster})
         if (!ds->Active()) ds->Open();
     FRHabenkonto->SRKontoname->SetActive(true);
     FRZwischenkonto->SRKontoname->SetActive(true);
@@ -380,7 +381,8 @@ void TFOStapelbuchen::SchlageRegelVor(int Trigger)
                                   : Trigger == 2 ? EDText->Text()
                                                  : EDLieferant->Text();
         if (verlassen.trimmed().isEmpty()) return;
-        if (Trigger == 3 && !dm->TALieferant->Locate(QStringLiteral("BEZEICHNUNG"), EDLieferant->Text().trimmed()))
+        if (Trigger == 3 &&
+            !dm->TALieferant->Locate(QStringLiteral("BEZEICHNUNG"), EDLieferant->Text().trimmed()))
             return;
         if (!dm->SucheBuchungsregel(Trigger, art, EDText->Text())) return;
         data::DataSet* regel = dm->TABuchungsregel;
@@ -440,10 +442,11 @@ void TFOStapelbuchen::Buchen()
         const int haben = NamedValue(dm->HabenKonto->TAMaster, "ID").toInt();
         if (soll == 159 || haben == 159) {
             const int antwort = ShowMessageDlg(
-                QStringLiteral("ACHTUNG: Eine direkte Buchung auf das Kundenkonto führt dazu, dass das Monatsjournal "
-                               "nicht mehr mit der Saldenliste übereinstimmt!\r\nEs wird DRINGEND empfohlen, die "
-                               "Buchung direkt beim Kunden in der Objektverwaltung vorzunehmen!\r\nWollen Sie die "
-                               "Buchung trotzdem durchführen?"),
+                QStringLiteral(
+                    "ACHTUNG: Eine direkte Buchung auf das Kundenkonto führt dazu, dass das Monatsjournal "
+                    "nicht mehr mit der Saldenliste übereinstimmt!\r\nEs wird DRINGEND empfohlen, die "
+                    "Buchung direkt beim Kunden in der Objektverwaltung vorzunehmen!\r\nWollen Sie die "
+                    "Buchung trotzdem durchführen?"),
                 TMsgDlgType::Warning, mbYes | mbNo | mbCancel);
             if (antwort != mrYes) return;
         }
@@ -451,7 +454,8 @@ void TFOStapelbuchen::Buchen()
         if (!lieferant.isEmpty()) {
             if (!dm->TALieferant->Active()) dm->TALieferant->Open();
             if (!dm->TALieferant->Locate(QStringLiteral("BEZEICHNUNG"), lieferant)) {
-                ShowMessageDlg(QStringLiteral("Lieferant konnte nicht gefunden werden !"), TMsgDlgType::Error, mbOK);
+                ShowMessageDlg(QStringLiteral("Lieferant konnte nicht gefunden werden !"), TMsgDlgType::Error,
+                               mbOK);
                 if (!CBSplit->isChecked()) ClearInput();
                 return;
             }
@@ -548,6 +552,7 @@ bool TFOStapelbuchen::eventFilter(QObject* Watched, QEvent* Event)
 
 void RegisterStapelbuchenWindow()
 {
-    RegisterWindowClass(QStringLiteral("TFOStapelbuchen"),
-                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOStapelbuchen>(owner); });
+    RegisterWindowClass(QStringLiteral("TFOStapelbuchen"), [](QWidget* owner) -> QWidget* {
+        return TFOVater::CreateForm<TFOStapelbuchen>(owner);
+    });
 }

@@ -26,7 +26,8 @@ class TFOStapelbuchen : public TFOBasisMain
     Q_OBJECT
 
 public:
-    explicit TFOStapelbuchen(QWidget* owner = nullptr, const QString& name = QStringLiteral("FOStapelbuchen"));
+    explicit TFOStapelbuchen(QWidget* owner = nullptr,
+                             const QString& name = QStringLiteral("FOStapelbuchen"));
     ~TFOStapelbuchen() override;
 
     // The kind box's texts; the code is the first two characters.

@@ -54,7 +54,8 @@ TFRBuchFIBU::TFRBuchFIBU(QWidget* owner, const QString& name) : TFRBuchKonto(own
     BtnOK->setObjectName(QStringLiteral("BtnOK"));
     BtnOK->setToolTip(QStringLiteral("Buchung durchführen"));
     BtnOK->setEnabled(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{LblBetrag, EDBetrag, LblUstProz, EDUstProz, EDUst, BtnOK})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{LblBetrag, EDBetrag, LblUstProz, EDUstProz, EDUst, BtnOK})
         TopLayout->addWidget(w);
 
     EDBetrag->OnChange = [this](QObject*) { UpdateUst(); };
@@ -135,8 +136,9 @@ TFRBuchFIBUSplit::TFRBuchFIBUSplit(QWidget* owner, const QString& name) : TFRBuc
                          splitSpalte("SollNr", "Soll", 60), splitSpalte("SollBez", "Sollkonto", 140),
                          splitSpalte("Zwischenkonto", "Zw.Kto", 60), splitSpalte("Text", "Text", 160),
                          splitSpalte("BelegKZ", "Beleg", 50), splitSpalte("Beleg", "LfdNr", 50),
-                         splitSpalte("Buchungsart", "Art", 40), splitSpalte("Buchungstext", "Buchungstext", 120),
-                         splitSpalte("Ust", "Ust", 70), splitSpalte("Brutto", "Brutto", 80)});
+                         splitSpalte("Buchungsart", "Art", 40),
+                         splitSpalte("Buchungstext", "Buchungstext", 120), splitSpalte("Ust", "Ust", 70),
+                         splitSpalte("Brutto", "Brutto", 80)});
     GRSplit->SetDataSource(SplitQuelle);
     l->addWidget(GRSplit, 1);
     auto* knoepfe = new QHBoxLayout;

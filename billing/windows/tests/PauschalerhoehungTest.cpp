@@ -6,10 +6,10 @@
 #include "billing/windows/tests/KontoFensterFixture.h"
 #include "components/ZPEditComponents.h"
 #include "foundation/ERuVexaError.h"
-#include "foundation/ProgramValues.h"
-#include "foundation/ZPQuery.h"
-#include "foundation/TZPMessageHandler.h"
 #include "foundation/MessageIds.h"
+#include "foundation/ProgramValues.h"
+#include "foundation/TZPMessageHandler.h"
+#include "foundation/ZPQuery.h"
 #include "shell/core/TMMRuvexa.h"
 
 #include <QCheckBox>
@@ -17,8 +17,8 @@
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <cmath>
 
@@ -76,7 +76,8 @@ public:
     void exec(const QString& sql) { temp->db().executeImmediate(sql); }
     void objektJahr(int Id, int Jahr, const QString& Netto)
     {
-        exec(QStringLiteral("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, PAUSCHALBETRAG) VALUES (%1, 'P%1', %2, %3)")
+        exec(QStringLiteral(
+                 "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, PAUSCHALBETRAG) VALUES (%1, 'P%1', %2, %3)")
                  .arg(Id)
                  .arg(Jahr)
                  .arg(Netto));
@@ -182,8 +183,9 @@ TEST_F(Pauschalerhoehung, EachRoundingKindGivesTheGrossAmountToTheCentAlsoNearAR
     dm->Save();
     jahr = 2001;
     for (const Fall& f : faelle) {
-        EXPECT_EQ(bruttoCent(QStringLiteral("SELECT PAUSCHALBETRAG FROM OBJEKT_JAHR WHERE JAHR = %1").arg(jahr)),
-                  f.Cent)
+        EXPECT_EQ(
+            bruttoCent(QStringLiteral("SELECT PAUSCHALBETRAG FROM OBJEKT_JAHR WHERE JAHR = %1").arg(jahr)),
+            f.Cent)
             << f.Brutto << " " << f.Prozent << "% Art " << f.Rundung << (f.Erhoehung ? " hinauf" : " hinab");
         ++jahr;
     }
@@ -201,8 +203,9 @@ TEST_F(Pauschalerhoehung, RaisingAndLoweringByTheSamePercentageWithoutRoundingGi
     dm->Save();
     id = 1;
     for (double b : brutto)
-        EXPECT_EQ(bruttoCent(QStringLiteral("SELECT PAUSCHALBETRAG FROM OBJEKT_JAHR WHERE ID = %1").arg(id++)),
-                  std::llround(b * 100))
+        EXPECT_EQ(
+            bruttoCent(QStringLiteral("SELECT PAUSCHALBETRAG FROM OBJEKT_JAHR WHERE ID = %1").arg(id++)),
+            std::llround(b * 100))
             << b;
 }
 
@@ -210,14 +213,17 @@ TEST_F(Pauschalerhoehung, ObjectsOfTheYearSweepBookOfThatYearAndLaterPlannedServ
 {
     for (int jahr : {2024, 2025, 2026}) {
         objektJahr(jahr, jahr, netto(100));
-        exec(QStringLiteral("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, PAUSCHALE) VALUES (%1, 1, %1, %2)")
+        exec(QStringLiteral(
+                 "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, PAUSCHALE) VALUES (%1, 1, %1, %2)")
                  .arg(jahr)
                  .arg(netto(50)));
     }
     exec(QStringLiteral("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR) VALUES (3000, 1, 2026)"));
     exec(QStringLiteral("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR) VALUES (3001, 'PX', 2025)"));
-    exec(QStringLiteral("INSERT INTO PLANLEISTUNG (ID, OBJEKT, PAUSCHALE) VALUES (1, 'P1', %1)").arg(netto(20)));
-    exec(QStringLiteral("INSERT INTO PLANLEISTUNG (ID, OBJEKT, PAUSCHALE) VALUES (2, 'P2', %1)").arg(netto(30)));
+    exec(QStringLiteral("INSERT INTO PLANLEISTUNG (ID, OBJEKT, PAUSCHALE) VALUES (1, 'P1', %1)")
+             .arg(netto(20)));
+    exec(QStringLiteral("INSERT INTO PLANLEISTUNG (ID, OBJEKT, PAUSCHALE) VALUES (2, 'P2', %1)")
+             .arg(netto(30)));
     exec(QStringLiteral("INSERT INTO PLANLEISTUNG (ID, OBJEKT) VALUES (3, 'P3')"));
 
     auto dm = modul();
@@ -245,7 +251,8 @@ TEST_F(Pauschalerhoehung, AFailedStatementKeepsWhatRanShowsTheGermanTextAndTheNe
 {
     exec(QStringLiteral("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, PAUSCHALE) VALUES (1, 1, 2025, %1)")
              .arg(netto(60)));
-    exec(QStringLiteral("INSERT INTO PLANLEISTUNG (ID, OBJEKT, PAUSCHALE) VALUES (1, 'P1', %1)").arg(netto(60)));
+    exec(QStringLiteral("INSERT INTO PLANLEISTUNG (ID, OBJEKT, PAUSCHALE) VALUES (1, 'P1', %1)")
+             .arg(netto(60)));
     // A rule of this database that the raised planned service breaks.
     exec(QStringLiteral("ALTER TABLE PLANLEISTUNG ADD CONSTRAINT PL_GRENZE CHECK (PAUSCHALE < 55)"));
     auto dm = modul();
@@ -335,7 +342,8 @@ TEST_F(Pauschalerhoehung, ClosingWithUnsavedRunsAsksTwiceBeforeItKeepsTheWindowO
     for (const Fall& f : faelle) {
         exec(pz("DELETE FROM OBJEKT_JAHR"));
         objektJahr(1, 2025, netto(100));
-        auto* w = qobject_cast<TFOPauschalerhoehung*>(CreateWindowOfClass(pz("TFOPauschalerhoehung"), nullptr));
+        auto* w =
+            qobject_cast<TFOPauschalerhoehung*>(CreateWindowOfClass(pz("TFOPauschalerhoehung"), nullptr));
         ASSERT_TRUE(w);
         QPointer<TFOPauschalerhoehung> lebt(w);
         w->show();
@@ -349,7 +357,8 @@ TEST_F(Pauschalerhoehung, ClosingWithUnsavedRunsAsksTwiceBeforeItKeepsTheWindowO
         EXPECT_EQ(lebt.isNull(), f.Geschlossen) << f.Name;
         EXPECT_EQ(boxes.size(), f.Fragen) << f.Name << ": " << boxes.join(u'|').toStdString();
         if (f.Fragen >= 2 && f.Antworten.first() == mrCancel) {
-            EXPECT_EQ(boxes.value(1), pz("Daten müssen vorher gespeichert werden.\n\rWollen Sie jetzt speichern?"))
+            EXPECT_EQ(boxes.value(1),
+                      pz("Daten müssen vorher gespeichert werden.\n\rWollen Sie jetzt speichern?"))
                 << f.Name;
         }
         if (lebt) {

@@ -6,17 +6,17 @@
 #include "billing/windows/FormStapelbuchen.h"
 #include "billing/windows/FrameBuchFIBU.h"
 #include "billing/windows/FrameKontoname.h"
+#include "billing/windows/tests/KontoFensterFixture.h"
 #include "components/ZPDateEdit.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include "billing/windows/tests/KontoFensterFixture.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPMemTab.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -34,9 +34,11 @@ public:
     {
         KontoFensterFixture::SetUp();
         for (const char* sql : {
-                 "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ, USTKONTO, AKTIV) VALUES "
+                 "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ, USTKONTO, AKTIV) "
+                 "VALUES "
                  "(7000, '7000', 'Material', 3, 20, 157, 'J')",
-                 "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ, AKTIV) VALUES (3300, '3300', "
+                 "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ, AKTIV) VALUES (3300, "
+                 "'3300', "
                  "'Lieferanten', 5, 0, 'J')",
                  "EXECUTE PROCEDURE INSERT_ADRESSBUCH (8001, 'Holzhandel Maier', 'Lieferant')",
                  "INSERT INTO BELEGNUMMERN (ID, TYP, KZ, JAHR, LFDNR) VALUES (8101, 1, 'ER', 2025, 16)",
@@ -71,12 +73,15 @@ public:
     QStringList gebucht(const char* Text)
     {
         QStringList list;
-        for (const QVariant& v : committed(
-                 sb("SELECT EXTRACT(DAY FROM DATUM) || '.' || EXTRACT(MONTH FROM DATUM) || '.' || EXTRACT(YEAR "
-                    "FROM DATUM) || ':' || SOLLKTO || ':' || HABENKTO || ':' || CAST(BETRAG AS NUMERIC(9,2)) || ':' "
-                    "|| CAST(UST AS NUMERIC(9,2)) || ':' || CAST(BRUTTO AS NUMERIC(9,2)) || ':' || COALESCE(NULLIF(BELEGNR, ''), "
-                    "'-') FROM BUCHUNG WHERE ISTUST = 'N' AND TEXT = '%1' ORDER BY ID")
-                     .arg(sb(Text))))
+        for (const QVariant& v :
+             committed(sb("SELECT EXTRACT(DAY FROM DATUM) || '.' || EXTRACT(MONTH FROM DATUM) || '.' || "
+                          "EXTRACT(YEAR "
+                          "FROM DATUM) || ':' || SOLLKTO || ':' || HABENKTO || ':' || CAST(BETRAG AS "
+                          "NUMERIC(9,2)) || ':' "
+                          "|| CAST(UST AS NUMERIC(9,2)) || ':' || CAST(BRUTTO AS NUMERIC(9,2)) || ':' || "
+                          "COALESCE(NULLIF(BELEGNR, ''), "
+                          "'-') FROM BUCHUNG WHERE ISTUST = 'N' AND TEXT = '%1' ORDER BY ID")
+                           .arg(sb(Text))))
             list << v.toString();
         return list;
     }
@@ -105,9 +110,12 @@ TEST_F(Stapelbuchen, AVoucherSeriesNumberIsBookedOnlyForDigitsAndRaisesTheYearsN
     }
     dm->Save();
     for (const Fall& f : faelle)
-        EXPECT_TRUE(gebucht(f.Text).value(0).endsWith(u':' + sb(f.Beleg))) << f.Text << " " << gebucht(f.Text).value(0).toStdString();
-    EXPECT_EQ(committed(sb("SELECT KZ || ':' || JAHR || ':' || LFDNR || ':' || TYP FROM BELEGNUMMERN ORDER BY JAHR, KZ")),
-              (QVariantList{sb("ER:2024:90:1"), sb("ER:2025:17:1"), sb("KA:2025:3:1")}));
+        EXPECT_TRUE(gebucht(f.Text).value(0).endsWith(u':' + sb(f.Beleg)))
+            << f.Text << " " << gebucht(f.Text).value(0).toStdString();
+    EXPECT_EQ(
+        committed(
+            sb("SELECT KZ || ':' || JAHR || ':' || LFDNR || ':' || TYP FROM BELEGNUMMERN ORDER BY JAHR, KZ")),
+        (QVariantList{sb("ER:2024:90:1"), sb("ER:2025:17:1"), sb("KA:2025:3:1")}));
 }
 
 TEST_F(Stapelbuchen, ClosingAndOpeningBookingsTakeTheirFixedAccountDateAndNoVat)
@@ -140,8 +148,9 @@ TEST_F(Stapelbuchen, KindsNegateExchangeOrSplitOverTheSupplierAccount)
     // The credit frame's account goes on the debit side.
     EXPECT_EQ(gebucht("Umbuchung"), QStringList{sb("10.3.2025:153:7000:30.00:0.00:30.00:-")});
     EXPECT_EQ(gebucht("Lieferung"), (QStringList{sb("1.3.2025:7000:3300:100.00:20.00:120.00:-"),
-                                                sb("10.3.2025:3300:153:120.00:0.00:120.00:-")}));
-    EXPECT_EQ(committed(sb("SELECT COUNT(*) FROM BUCHUNG WHERE ADRBUCH = 8001 AND ISTUST = 'N'")), QVariantList{2});
+                                                 sb("10.3.2025:3300:153:120.00:0.00:120.00:-")}));
+    EXPECT_EQ(committed(sb("SELECT COUNT(*) FROM BUCHUNG WHERE ADRBUCH = 8001 AND ISTUST = 'N'")),
+              QVariantList{2});
 }
 
 // A split list whose second line books nothing or fails leaves no booking of the three, keeps its lines and
@@ -156,7 +165,8 @@ TEST_F(Stapelbuchen, ASplitListIsBookedAllOrNothing)
         double Ust2;
         const char* Grund;
     } faelle[] = {
-        {"equal accounts", 153, 153, 0, "Buchung wurde nicht durchgeführt: Soll- und Habenkonto gleich oder Betrag 0"},
+        {"equal accounts", 153, 153, 0,
+         "Buchung wurde nicht durchgeführt: Soll- und Habenkonto gleich oder Betrag 0"},
         {"no VAT account", 153, 164, 5, nullptr},
     };
     for (const Fall& f : faelle) {
@@ -297,8 +307,9 @@ TEST_F(StapelbuchenFenster, ASupplierInvoiceBooksInTwoStepsOverTheSupplierAccoun
     EXPECT_TRUE(w->EDText->Text().isEmpty());
     w->SaveChanges();
     EXPECT_EQ(gebucht("Brennholz"), (QStringList{sb("1.3.2025:7000:3300:100.00:20.00:120.00:ER17"),
-                                                sb("10.3.2025:3300:153:120.00:0.00:120.00:ER17")}));
-    EXPECT_EQ(committed(sb("SELECT LFDNR FROM BELEGNUMMERN WHERE KZ = 'ER' AND JAHR = 2025")), QVariantList{17});
+                                                 sb("10.3.2025:3300:153:120.00:0.00:120.00:ER17")}));
+    EXPECT_EQ(committed(sb("SELECT LFDNR FROM BELEGNUMMERN WHERE KZ = 'ER' AND JAHR = 2025")),
+              QVariantList{17});
 }
 
 TEST_F(StapelbuchenFenster, TheCustomerAccountQuestionAndAnUnknownSupplierStopTheBooking)

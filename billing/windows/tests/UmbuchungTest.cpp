@@ -5,15 +5,15 @@
 #include "billing/windows/FrameBelegBasis.h"
 #include "billing/windows/FrameBuchBeleg.h"
 #include "billing/windows/FrameKontoname.h"
+#include "billing/windows/tests/BelegFensterFixture.h"
 #include "components/ZPCheckComponents.h"
 #include "components/ZPDateEdit.h"
 #include "components/ZPLookupComponents.h"
+#include "foundation/ZPTransaction.h"
+#include "platform/firebird/FbError.h"
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include "billing/windows/tests/BelegFensterFixture.h"
-#include "foundation/ZPTransaction.h"
-#include "platform/firebird/FbError.h"
 
 namespace {
 
@@ -41,15 +41,16 @@ public:
                              .arg(uz(text).replace(u'\'', uz("''"))))
             .value(0);
     }
-    // "date:firm:debit:credit:text:voucher" of the committed rows of a booking, main row first (ISTUST "N" before "J").
+    // "date:firm:debit:credit:text:voucher" of the committed rows of a booking, main row first (ISTUST "N"
+    // before "J").
     QStringList zeilen(const QVariant& Id)
     {
         QStringList list;
-        for (const QVariant& v :
-             committed(uz("SELECT EXTRACT(DAY FROM DATUM) || '.' || EXTRACT(MONTH FROM DATUM) || ':' || FIRMA || "
-                          "':' || SOLLKTO || ':' || HABENKTO || ':' || TEXT || ':' || COALESCE(BELEGNR, '') FROM "
-                          "BUCHUNG WHERE ID = %1 OR HAUPTID = %1 ORDER BY ISTUST DESC, ID")
-                           .arg(Id.toInt())))
+        for (const QVariant& v : committed(
+                 uz("SELECT EXTRACT(DAY FROM DATUM) || '.' || EXTRACT(MONTH FROM DATUM) || ':' || FIRMA || "
+                    "':' || SOLLKTO || ':' || HABENKTO || ':' || TEXT || ':' || COALESCE(BELEGNR, '') FROM "
+                    "BUCHUNG WHERE ID = %1 OR HAUPTID = %1 ORDER BY ISTUST DESC, ID")
+                     .arg(Id.toInt())))
             list << v.toString();
         return list;
     }
@@ -71,17 +72,20 @@ TEST_F(Umbuchung, TheProcedureMovesTheChangedSideOfTheMainAndTheVatRowAndRefuses
     const QVariant jaenner = id("Jänner");
     // 2000 an 4010 with the VAT carried by the credit side: the VAT row goes from 4010 to 3500.
     ASSERT_EQ(zeilen(jaenner), (QStringList{uz("10.1:1:159:164:Jänner:B"), uz("10.1:1:164:156:Jänner:B")}));
-    exec(qPrintable(uz("EXECUTE PROCEDURE CHANGE_BUCHUNG (%1, 159, 150, '2024-01-12', 1, 'Jänner neu', 'B2', NULL, "
-                       "NULL, NULL)")
-                        .arg(jaenner.toInt())));
+    exec(qPrintable(
+        uz("EXECUTE PROCEDURE CHANGE_BUCHUNG (%1, 159, 150, '2024-01-12', 1, 'Jänner neu', 'B2', NULL, "
+           "NULL, NULL)")
+            .arg(jaenner.toInt())));
     EXPECT_EQ(zeilen(jaenner),
               (QStringList{uz("12.1:1:159:150:Jänner neu:B2"), uz("12.1:1:150:156:Jänner neu:B2")}));
 
-    const QVariant ust = committed(uz("SELECT ID FROM BUCHUNG WHERE HAUPTID = %1").arg(jaenner.toInt())).value(0);
-    EXPECT_THROW(exec(qPrintable(uz("EXECUTE PROCEDURE CHANGE_BUCHUNG (%1, 164, 156, '2024-01-12', 1, 'x', NULL, "
-                                    "NULL, NULL, NULL)")
-                                     .arg(ust.toInt()))),
-                 fb::Error);
+    const QVariant ust =
+        committed(uz("SELECT ID FROM BUCHUNG WHERE HAUPTID = %1").arg(jaenner.toInt())).value(0);
+    EXPECT_THROW(
+        exec(qPrintable(uz("EXECUTE PROCEDURE CHANGE_BUCHUNG (%1, 164, 156, '2024-01-12', 1, 'x', NULL, "
+                           "NULL, NULL, NULL)")
+                            .arg(ust.toInt()))),
+        fb::Error);
     EXPECT_EQ(zeilen(jaenner).value(1), uz("12.1:1:150:156:Jänner neu:B2"));
 }
 
@@ -98,23 +102,26 @@ TEST_F(Umbuchung, TheProcedureRefusesAClosedMonthOfTheOldOrTheNewDateAndFirm)
     EXPECT_EQ(zeilen(kehrung), vorher);
 
     // A booking of closed January in firm 2 cannot leave it either.
-    exec("EXECUTE PROCEDURE MACHE_BUCHUNG ('bk', 153, 159, '2024-01-05', 1, 5, 0, 'B', 'Alt', '', '', NULL, NULL, "
+    exec("EXECUTE PROCEDURE MACHE_BUCHUNG ('bk', 153, 159, '2024-01-05', 1, 5, 0, 'B', 'Alt', '', '', NULL, "
+         "NULL, "
          "'H')");
     exec("UPDATE FIRMA_JAHR SET ABSCHLUSS = 1 WHERE FIRMA = 2");
     exec("INSERT INTO FIRMA_JAHR (FIRMA, JAHR, ABSCHLUSS) VALUES (1, 2024, 1)");
     const QVariant alt = id("Alt");
-    EXPECT_THROW(exec(qPrintable(
-                     uz("EXECUTE PROCEDURE CHANGE_BUCHUNG (%1, 153, 159, '2024-03-05', 1, 'Alt', 'B', NULL, NULL, "
-                        "NULL)")
-                         .arg(alt.toInt()))),
-                 fb::Error);
+    EXPECT_THROW(
+        exec(qPrintable(
+            uz("EXECUTE PROCEDURE CHANGE_BUCHUNG (%1, 153, 159, '2024-03-05', 1, 'Alt', 'B', NULL, NULL, "
+               "NULL)")
+                .arg(alt.toInt()))),
+        fb::Error);
     EXPECT_EQ(zeilen(alt), QStringList{uz("5.1:1:153:159:Alt:B")});
 }
 
 TEST_F(Umbuchung, ANewAccountReplacesOnlyTheSidesOnTheShownAccountBothWhenBothAre)
 {
-    exec("EXECUTE PROCEDURE MACHE_BUCHUNG ('bk', 164, 164, '2024-02-16', 1, 7, 0, 'B', 'Beide', '', '', NULL, "
-         "NULL, 'S')");
+    exec(
+        "EXECUTE PROCEDURE MACHE_BUCHUNG ('bk', 164, 164, '2024-02-16', 1, 7, 0, 'B', 'Beide', '', '', NULL, "
+        "NULL, 'S')");
     ledger(164, TDMBuchkonto::ZeitraumTag, QDate(2024, 2, 16));
     ASSERT_TRUE(dm->TABuchung->Locate(uz("TEXT"), uz("Beide")));
     EXPECT_TRUE(dm->UmbuchenZeile(162, {}, {}, {}, {}, {}, {}));
@@ -158,7 +165,8 @@ TEST_F(Umbuchung, AFirmThatIsNoNumberAndANewSupplierAreHandledAsTheUserExpects)
 {
     ledger(159, TDMBuchkonto::ZeitraumTag, QDate(2024, 1, 10));
     EXPECT_FALSE(dm->UmbuchenZeile({}, {}, {}, {}, {}, {}, uz("eins")));
-    EXPECT_EQ(boxes, QStringList{uz("Umbuchung kann nicht durchgeführt werden.\r\n(Monat bereits abgeschlossen ?)")});
+    EXPECT_EQ(boxes, QStringList{
+                         uz("Umbuchung kann nicht durchgeführt werden.\r\n(Monat bereits abgeschlossen ?)")});
     EXPECT_FALSE(dm->UpdatesPending());
 
     // A supplier typed anew is made in the address book and named by the booking.
@@ -169,10 +177,11 @@ TEST_F(Umbuchung, AFirmThatIsNoNumberAndANewSupplierAreHandledAsTheUserExpects)
     EXPECT_TRUE(dm->UmbuchenZeile({}, QDate(2024, 1, 11), uz("Holzhandel Maier"), {}, {}, {}, uz("2")));
     dm->Save();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
-    EXPECT_EQ(committed(uz("SELECT B.LIEFERANT || ':' || A.EINTRAGSTYP || ':' || B.FIRMA || ':' || "
-                           "EXTRACT(DAY FROM B.DATUM) FROM BUCHUNG B JOIN ADRESSBUCH A ON A.ID = B.ADRBUCH WHERE "
-                           "B.TEXT = 'Jänner' AND B.ISTUST = 'N'")),
-              QVariantList{uz("Holzhandel Maier:Lieferant:2:11")});
+    EXPECT_EQ(
+        committed(uz("SELECT B.LIEFERANT || ':' || A.EINTRAGSTYP || ':' || B.FIRMA || ':' || "
+                     "EXTRACT(DAY FROM B.DATUM) FROM BUCHUNG B JOIN ADRESSBUCH A ON A.ID = B.ADRBUCH WHERE "
+                     "B.TEXT = 'Jänner' AND B.ISTUST = 'N'")),
+        QVariantList{uz("Holzhandel Maier:Lieferant:2:11")});
 }
 
 TEST_F(Umbuchung, TheWindowMovesAllRowsOfTheMonthToTheTypedAccountAndDatesOnlyInThePeriodDatum)
