@@ -31,7 +31,7 @@ QString PauschalStatement(const QString& Text, bool Erhoehung, int Rundung, doub
 // Raises or lowers the net flat amounts of the object years, the sweep book and the planned services by a
 // percentage, the new gross amount (net x 1.2, the fixed 20 % VAT the amounts are kept without) rounded as
 // chosen. The module works in a transaction of its own: runs add up in it until the window saves or
-// undoes. TAMaster is the gross-relevant net sum of the object flat amounts of one year.
+// undoes. TAMaster is the net sum of the object flat amounts of one year.
 class TDMPauschalerhoehung : public TDMVaterMaster
 {
     Q_OBJECT
