@@ -207,7 +207,13 @@ TFOStapelbuchen::~TFOStapelbuchen()
     EDLieferant->SetLookupSource(nullptr);
     EDText->SetLookupSource(nullptr);
     EDBelegnummer->SetLookupSource(nullptr);
-    if (Journal) delete Journal.data();
+    // The journal goes with the window, once the event that closes this one is through: whoever walks the
+    // open windows meanwhile still finds it.
+    if (Journal) {
+        Journal->hide();
+        Journal->SetDataModule(nullptr);
+        Journal->deleteLater();
+    }
 }
 
 TDMStapelbuchen* TFOStapelbuchen::Module() const

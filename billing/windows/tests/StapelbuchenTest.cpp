@@ -15,6 +15,7 @@
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPMemTab.h"
 #include <QComboBox>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -256,7 +257,11 @@ public:
         if (w) {
             w->Module()->SkipUndoQuestion = true;
             w->CancelChanges();
+            QPointer<TFOBasisJournal> journal = w->Journal;
             delete w;
+            // The journal goes in the event loop after its window.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(journal.isNull());
         }
         UnregisterWindowClass(sb("TFOStapelbuchen"));
         Stapelbuchen::TearDown();
