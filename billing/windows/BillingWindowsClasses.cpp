@@ -8,6 +8,9 @@
 #include "billing/windows/FormBeleg.h"
 #include "billing/windows/FormBuchKonto.h"
 #include "billing/windows/FormIbanKonvertierung.h"
+#include "billing/windows/FormPauschalerhoehung.h"
+#include "billing/windows/FormStapelbuchen.h"
+#include "billing/windows/FormUmbuchung.h"
 #include "billing/windows/FormRechnung.h"
 #include "billing/windows/FormRechnungSingle.h"
 #include "billing/windows/FormSepaMandat.h"
@@ -91,4 +94,13 @@ void RegisterBillingWindowsClasses()
     RegisterAuftragVerrechnetAnzeige(
         QStringLiteral("TMSAuftragVerrechnet"),
         [](QWidget* owner) -> IAuftragVerrechnetAnzeige* { return new AuftragVerrechnetFenster(owner); });
+
+    // The flat-rate increase of the menu.
+    RegisterPauschalerhoehungWindow();
+
+    // The re-booking of the menu.
+    RegisterUmbuchungWindow();
+
+    // Batch booking of the menu.
+    RegisterStapelbuchenWindow();
 }

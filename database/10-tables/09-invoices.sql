@@ -301,6 +301,21 @@ CREATE EXCEPTION FEHLER_MONATSABSCHLUSS 'Das Datum fällt in ein abgeschlossenes
 CREATE EXCEPTION FEHLER_UST_BUCHUNG 'Dem Konto ist kein Umsatzsteuerkonto zugewiesen';
 COMMIT;
 
+/* Die Belegnummernkreise des Stapelbuchens: je Jahr und Kennzeichen (KZ, etwa 'ER') die höchste gebuchte
+   laufende Nummer LFDNR. TYP 1 sind die Kreise, die das Stapelbuchen selbst anlegt. */
+CREATE TABLE BELEGNUMMERN (
+  ID INTEGER NOT NULL,
+  TYP SMALLINT,
+  KZ VARCHAR(10),
+  JAHR SMALLINT,
+  LFDNR INTEGER,
+  CONSTRAINT RVCONSTR_843 PRIMARY KEY (ID)
+);
+CREATE INDEX BELEGNUMMERN_JAHR ON BELEGNUMMERN (JAHR, KZ);
+
+CREATE EXCEPTION FEHLER_UMBUCHUNG_UST 'Eine Umsatzsteuerzeile wird nur mit ihrer Buchung umgebucht';
+COMMIT;
+
 /* Das Kontoblatt liest die Buchungen eines Kontos eines Zeitraums von beiden Seiten: je Seite ein Index
    über Konto und Datum. */
 CREATE INDEX BUCHUNG_SOLLKTO_DATUM ON BUCHUNG (SOLLKTO, DATUM);

@@ -167,7 +167,11 @@ public:
     // Checks one window as a person looks at it and pictures it.
     void Inspect(QWidget* window, const QString& item)
     {
+        // A window that goes with another one (a companion window freed with its owner) may be gone
+        // once the pending events have run.
+        QPointer<QWidget> alive(window);
         QApplication::processEvents();
+        if (!alive) return;
         const QString cls = QString::fromLatin1(window->metaObject()->className());
         Window& seen = windows[cls];
         if (!seen.items.contains(item)) seen.items << item;
@@ -191,10 +195,15 @@ public:
 private:
     void sweep()
     {
-        for (QWidget* w : shownWindows()) {
+        QList<QPointer<QWidget>> shown;
+        for (QWidget* w : shownWindows())
+            shown << w;
+        for (const QPointer<QWidget>& guard : shown) {
+            // closing one window may free another of the list
+            if (!guard) continue;
+            QWidget* w = guard.data();
             if (m_known.contains(w)) continue;
             m_known.insert(w);
-            QPointer<QWidget> guard(w);
             Inspect(w, m_item);
             if (!guard) continue;
             m_found << guard;

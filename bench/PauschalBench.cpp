@@ -1,0 +1,83 @@
+// The flat-rate increase over a large firm: 100,000 object years, 200,000 sweep-book rows and 50,000
+// planned services raised by 3 % with rounding to ten cents, and saved (a timed run, printed; the target is
+// under 10 s).
+#include "bench/BenchSize.h"
+#include "billing/windows/DatenPauschalerhoehung.h"
+#include "database/testing/SchemaTestDatabase.h"
+#include "foundation/TDMDBConnect.h"
+#include "platform/firebird/testing/TempDatabase.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const int kObjektJahre = BenchSize(100000, 200);
+const int kKehrbuch = BenchSize(200000, 400);
+const int kPlanleistungen = BenchSize(50000, 100);
+
+// The rows are made inside the database: one statement per table.
+void fuelle(fb::Database& db, const QString& Anzahl, const QString& Insert)
+{
+    db.executeImmediate(
+        QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                       "%2; I = I + 1; END END")
+            .arg(Anzahl, Insert));
+}
+
+int anzahl(fb::Database& db, const char* sql)
+{
+    return fb::testing::firstColumn(db, QString::fromLatin1(sql)).value(0).toInt();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    schema::testing::SchemaTestDatabase temp(QStringLiteral("pauschalbench.fdb"));
+    fb::Database& db = temp.db();
+    // Net amounts as the program keeps them: gross amounts divided by 1.2.
+    fuelle(db, QString::number(kObjektJahre),
+           QStringLiteral(
+               "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, PAUSCHALBETRAG) VALUES (:I + 10000, 'B' || "
+               ":I, 2025, (100 + MOD(:I, 97) * 0.37) / 1.2)"));
+    fuelle(db, QString::number(kPlanleistungen),
+           QStringLiteral(
+               "INSERT INTO PLANLEISTUNG (ID, OBJEKT, PAUSCHALE) VALUES (:I + 200000, 'B' || :I, (20 + "
+               "MOD(:I, 13) * 1.11) / 1.2)"));
+    // Half of the sweep book in the year raised, half in the year before it, which stays.
+    fuelle(db, QString::number(kKehrbuch),
+           QStringLiteral("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, PAUSCHALE) VALUES (:I + 300000, "
+                          "MOD(:I, %1) + 200000, 2024 + MOD(:I, 2), (30 + MOD(:I, 7) * 2.5) / 1.2)")
+               .arg(kPlanleistungen));
+
+    auto connection = std::make_unique<TDMDBConnect>();
+    connection->DB().setParams(temp.params());
+    connection->DB().attach();
+    std::unique_ptr<TDMPauschalerhoehung> dm(CreateDataModule<TDMPauschalerhoehung>());
+
+    QElapsedTimer timer;
+    timer.start();
+    dm->UpdateObjektPauschalen(true, int(TPauschalRundung::Runden10Cent), 2025, 3);
+    dm->UpdateLeistungsPauschalen(true, int(TPauschalRundung::Runden10Cent), 2025, 3);
+    dm->Save();
+    const double sekunden = double(timer.nsecsElapsed()) / 1e9;
+
+    // Every raised gross amount lies on ten cents.
+    const int objekte = anzahl(db, "SELECT COUNT(*) FROM OBJEKT_JAHR WHERE ABS(PAUSCHALBETRAG * 12 - "
+                                   "ROUND(PAUSCHALBETRAG * 12)) < 0.000001 AND JAHR = 2025");
+    const int kehrbuch =
+        anzahl(db, "SELECT COUNT(*) FROM KEHRBUCH WHERE JAHR = 2025 AND ABS(PAUSCHALE * 12 - "
+                   "ROUND(PAUSCHALE * 12)) < 0.000001");
+    std::printf(
+        "%d object years, %d sweep-book rows and %d planned services raised by 3 %% and saved in %.2f s "
+        "(target: under 10 s)\n",
+        kObjektJahre, kKehrbuch, kPlanleistungen, sekunden);
+    if (objekte != kObjektJahre || kehrbuch != kKehrbuch / 2)
+        std::printf("Pauschalen nicht geschrieben: %d von %d Objektjahren, %d von %d Kehrbuchzeilen\n",
+                    objekte, kObjektJahre, kehrbuch, kKehrbuch / 2);
+    return 0;
+}
