@@ -391,6 +391,8 @@ bool TDMAusbuchenBank::Buchen(int Konto, Currency Zahlung, const QDate& Datum)
 void TDMAusbuchenBank::Undo()
 {
     TDMAusbuchen::Undo();
+    // The user may keep the postings when asked; then the lines stay with them.
+    if (UpdatesPending()) return;
     DMEdifact->MemTab->EmptyTable();
     if (TABankeinzug->Active()) TABankeinzug->Close();
 }

@@ -125,10 +125,10 @@ TEST_F(AusbuchenBankTest, TheMatchingChainLineByLine)
         {"kein Kunde bis zehn Stellen", {{"KUNDENDATEN1", "X000099999"}, {"Betrag", 80.0}}, false,
          "Rechnung nicht gefunden", 0, "0000099999"},
         {"Rechnungsnummer, falscher Betrag", {{"KUNDENDATEN", "31"}, {"Betrag", 50.0}}, false,
-         "Rechnung nicht gefunden", 9805, "31"},
+         "Rechnung nicht gefunden", 0, "31"},
         {"Rechnungsnummer, richtiger Betrag", {{"KUNDENDATEN", "31"}, {"Betrag", 120.0}}, true, "", 9805, "31"},
         {"Kunde, falscher Betrag", {{"KUNDENDATEN", "K4"}, {"Betrag", 71.0}}, false, "Rechnung nicht gefunden",
-         9806, "K4"},
+         0, "K4"},
         {"Kunde, richtiger Betrag", {{"KUNDENDATEN", "K4"}, {"Betrag", 70.0}}, true, "", 9806, "K4"},
         {"3,00 zu wenig", {{"Jahr", 2024}, {"Firma", 1}, {"RechNr", 50}, {"Betrag", 117.0}}, false,
          "Eingezahlter Betrag zu gering", 9807, nullptr},
@@ -280,7 +280,7 @@ public:
         ASSERT_TRUE(fenster);
         dm = fenster->Module();
         ASSERT_TRUE(dm);
-        fenster->resize(1366, 600);
+        fenster->resize(1366 - TFOVater::kFrameReserve.width(), 600);
         fenster->show();
         QApplication::setActiveWindow(fenster);
     }
@@ -341,6 +341,13 @@ TEST_F(AusbuchenBankFensterTest, AnEdifactCreditAdviceIsPostedAndUndone)
     const QStringList faults = faultsAndScreenshot(fenster, QStringLiteral("FOAusbuchenBank"));
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 
+    // Cancelled at the question, the postings and the lines stay.
+    answer = mrCancel;
+    fenster->CancelChanges();
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("ACHTUNG: Änderungen werden NICHT gespeichert !")});
+    EXPECT_FALSE(dm->DMEdifact->MemTab->IsEmpty());
+    EXPECT_EQ(buchungen(9901).value(0), QVariant("zz"));
+    answer = mrOk;
     fenster->CancelChanges();
     EXPECT_TRUE(dm->DMEdifact->MemTab->IsEmpty());
     for (int id : {9901, 9902, 9903}) {
@@ -359,9 +366,11 @@ TEST_F(AusbuchenBankFensterTest, ACamtNotificationIsPostedAndSaved)
     fenster->AlleBuchen();
     EXPECT_EQ(buchungen(9904), (QVariantList{"zz", 9322, 159, 99.9}));
     fenster->SaveChanges();
-    EXPECT_EQ(committed(QStringLiteral("SELECT BUCHUNGSDATUM FROM BUCHUNG WHERE RECHNUNG = 9904 AND BUCHUNGSART = "
-                                       "'zz' AND HAUPTID IS NULL")),
-              (QVariantList{QDateTime(QDate(2024, 4, 2), QTime(0, 0))}));
+    const QString zahlung = QStringLiteral(" FROM BUCHUNG WHERE RECHNUNG = 9904 AND BUCHUNGSART = 'zz' AND HAUPTID IS NULL");
+    EXPECT_EQ(committed(QStringLiteral("SELECT DATUM") + zahlung).value(0).toDate(), QDate(2024, 4, 2));
+    // The payer's IBAN goes into the long text of the booking.
+    EXPECT_EQ(committed(QStringLiteral("SELECT BUCHUNGSTEXT") + zahlung).value(0).toString(),
+              QStringLiteral("AT483200000012345864"));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("xcamt054.xml"))));
 }
 

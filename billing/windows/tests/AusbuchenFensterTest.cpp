@@ -267,7 +267,7 @@ TEST_F(AusbuchenFensterTest, WithoutBankAccountNothingIsPostedAndTheVouchersFoll
 // The window as the clerk sees it with an invoice shown, saved under build/screenshots/.
 TEST_F(AusbuchenFensterTest, Screenshot)
 {
-    fenster->resize(1366, 420);
+    fenster->resize(1366 - TFOVater::kFrameReserve.width(), 420);
     suche(QStringLiteral("2024"), QStringLiteral("1"), QStringLiteral("5"));
     const QStringList faults = faultsAndScreenshot(fenster, QStringLiteral("FOAusbuchen"));
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
