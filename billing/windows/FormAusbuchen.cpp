@@ -579,8 +579,21 @@ void TFOAusbuchenBasis::feldVerlassen(QLineEdit* Feld)
 {
     if (m_sucht) return;
     m_sucht = true;
-    if (Feld == EDRechNr)
-        SucheRechnung(abZahl(EDJahr->text()), abZahl(EDFirma->text()), abZahl(EDRechNr->text()));
+    if (Feld == EDRechNr) {
+        bool zahlen = true;
+        for (QLineEdit* e : {EDJahr, EDFirma, EDRechNr}) {
+            bool ok = false;
+            e->text().trimmed().toInt(&ok);
+            zahlen = zahlen && (ok || e->text().trimmed().isEmpty());
+        }
+        if (zahlen) {
+            SucheRechnung(abZahl(EDJahr->text()), abZahl(EDFirma->text()), abZahl(EDRechNr->text()));
+        } else {
+            ShowMessageDlg(QStringLiteral("Jahr, Firma und Lfd.Nr. müssen ganze Zahlen sein."), TMsgDlgType::Warning,
+                           mbOK);
+            PARechnung->hide();
+        }
+    }
     else if (Feld == EDKundeNr && !EDKundeNr->text().trimmed().isEmpty())
         SucheKunde(EDKundeNr->text());
     m_sucht = false;

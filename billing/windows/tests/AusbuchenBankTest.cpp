@@ -3,6 +3,7 @@
 // the reader's fixtures (an EDIFACT credit advice, a camt.054 notification and the firm's own pain.008
 // collection run stored in BANKEINZUG).
 #include "billing/core/DatenBuchung.h"
+#include "billing/windows/DlgAusbuchen.h"
 #include "billing/windows/DatenAusbuchenBank.h"
 #include "billing/windows/FormAusbuchenBank.h"
 #include "billing/windows/tests/AusbuchenFixture.h"
@@ -15,6 +16,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QPushButton>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
@@ -410,6 +414,29 @@ TEST_F(AusbuchenBankFensterTest, AStoredCollectionRunIsPostedAndMarked)
     EXPECT_EQ(committed(QStringLiteral("SELECT GEBUCHT FROM BANKEINZUG ORDER BY ID")), (QVariantList{"J", "N"}));
     EXPECT_EQ(committed(QStringLiteral("SELECT EINGANG FROM BANKEINZUG WHERE ID = 9951")).value(0).toDate(),
               dm->DMEdifact->GetMessageDate());
+}
+
+// "Rechnung" posts the current line by hand: the entry window shows the line's invoice with the line's
+// amount, date and reference; Enter posts it and the line counts as posted.
+TEST_F(AusbuchenBankFensterTest, ALineIsPostedByHandInTheEntryWindow)
+{
+    kunde(9701, QStringLiteral("K13"));
+    rechnung(9904, 2024, 2, 777, QStringLiteral("K13"), 120, QStringLiteral("01.03.2024"));
+    fenster->EDDatei->setText(kopie(QStringLiteral("camt054.xml")));
+    ASSERT_TRUE(fenster->Einlesen());
+    fenster->BtnRechnung->click();
+    TFOAusbuchenBasis* eingabe = fenster->FOAusbuchen;
+    ASSERT_TRUE(eingabe->isVisible());
+    ASSERT_TRUE(eingabe->PARechnung->isVisible());
+    EXPECT_EQ(eingabe->EDBetrag->text(), QStringLiteral("99,90"));
+    EXPECT_EQ(eingabe->EDDatum->date(), QDate(2024, 4, 2));
+    EXPECT_EQ(eingabe->EDText->text(), NamedText(dm->DMEdifact->MemTab, "Referenz").left(30));
+    // 20,10 short: the shortfall dialog outside the automatic run, answered "Nur Zahlungseingang verbuchen".
+    whenShown<TFODlgBuchungFehlbetrag>([](TFODlgBuchungFehlbetrag* dialog) { dialog->BtnNurZahlung->click(); });
+    QTest::keyClick(eingabe->EDBetrag, Qt::Key_Return);
+    EXPECT_EQ(buchungen(9904), (QVariantList{"zz", 9322, 159, 99.9}));
+    EXPECT_TRUE(NamedValue(dm->DMEdifact->MemTab, "Gebucht").toBool());
+    EXPECT_TRUE(eingabe->PARechnung->isHidden());
 }
 
 } // namespace

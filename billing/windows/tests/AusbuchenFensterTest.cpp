@@ -222,6 +222,11 @@ TEST_F(AusbuchenFensterTest, TheKeysOfTheWindow)
     QTest::keyClick(fenster->EDRechNr, Qt::Key_D, Qt::ControlModifier);
     EXPECT_TRUE(fenster->EDDatum->hasFocus() || fenster->EDDatum->isAncestorOf(QApplication::focusWidget()));
 
+    suche(QStringLiteral("2024"), QStringLiteral("x"), QStringLiteral("5"));
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Jahr, Firma und Lfd.Nr. müssen ganze Zahlen sein.")});
+    EXPECT_TRUE(fenster->PARechnung->isHidden());
+    boxes.clear();
+
     fenster->EDDatum->setDate(heute.addDays(1));
     suche(QStringLiteral("2024"), QStringLiteral("1"), QStringLiteral("5"));
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Achtung: Buchungsdatum liegt in der Zukunft!")});

@@ -122,6 +122,7 @@ const ClassLookup kClassLookups[] = {
 
     // billing/windows
     {"billing/windows", WINDOW, "TFORichEdit", "documents and templates (rich-text editor), not built yet"},
+    {"billing/windows", SHELL_PART(IObjektpoolDialog), "TDLGObjektpool", nullptr},
 
     // customers/objects
     {"customers/objects", PREIS_ENGINE, "TDMPreise", nullptr},
