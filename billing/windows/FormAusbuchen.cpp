@@ -22,6 +22,8 @@
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -714,7 +716,11 @@ TFOAusbuchen::TFOAusbuchen(QWidget* owner) : TFOAusbuchenBasis(owner, QStringLit
         spin(EDFirma, "SBFirmaAuf", "SBFirmaAb", "\"Strg+F\" zum Umschalten der Firma");
 }
 
-TFOAusbuchen::~TFOAusbuchen() = default;
+TFOAusbuchen::~TFOAusbuchen()
+{
+    // The voucher list works on this window's transaction: it goes before the module does.
+    delete DLGBeleg;
+}
 
 QDate TFOAusbuchen::StartDatum(const QDate& Heute)
 {
@@ -748,7 +754,13 @@ void TFOAusbuchen::AfterConstruction()
             belege->ApplyTransaction(dm->Transaction());
         }
     }
+    // Under the entry window, as high as the screen leaves room for.
     DLGBeleg->move(0, 415);
+    if (const QScreen* bildschirm = QGuiApplication::primaryScreen()) {
+        const QRect frei = bildschirm->availableGeometry();
+        DLGBeleg->resize(qMin(DLGBeleg->width(), frei.width() - kFrameReserve.width()),
+                         qMax(200, qMin(DLGBeleg->height(), frei.bottom() + 1 - 415 - kFrameReserve.height())));
+    }
     DLGBeleg->show();
     zeigeBelege(false);
 }
@@ -757,6 +769,10 @@ void TFOAusbuchen::zeigeBelege(bool Neuladen)
 {
     TDMAusbuchenBasis* dm = Module();
     if (!DLGBeleg || !dm) return;
+    // A firm still being typed is no firm of the vouchers yet.
+    bool firma = false;
+    EDFirma->text().trimmed().toInt(&firma);
+    if (!firma) return;
     try {
         DLGBeleg->ShowBeleg(dm->Buchungskonto > 0 ? QVariant(dm->Buchungskonto) : QVariant(), EDFirma->text().trimmed(),
                             EDDatum->date());

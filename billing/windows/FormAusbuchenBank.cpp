@@ -148,7 +148,12 @@ TFOAusbuchenBank::TFOAusbuchenBank(QWidget* owner) : TFOBasisMain(owner, QString
     resize(1100, 560);
 }
 
-TFOAusbuchenBank::~TFOAusbuchenBank() = default;
+TFOAusbuchenBank::~TFOAusbuchenBank()
+{
+    // The voucher list and the entry window work on this window's module: they go before it does.
+    delete DLGBeleg;
+    delete FOAusbuchen;
+}
 
 TDMAusbuchenBank* TFOAusbuchenBank::Module() const
 {

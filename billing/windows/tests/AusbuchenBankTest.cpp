@@ -157,7 +157,9 @@ TEST_F(AusbuchenBankTest, TheMatchingChainLineByLine)
         EXPECT_EQ(NamedValue(z, "Gebucht").toBool(), f.gebucht);
         EXPECT_EQ(NamedText(z, "FehlerText"), QString::fromUtf8(f.fehler));
         EXPECT_EQ(NamedValue(z, "BuchError").toBool(), !f.gebucht);
-        if (f.kundenDaten) EXPECT_EQ(NamedText(z, "KUNDENDATEN"), QString::fromLatin1(f.kundenDaten));
+        if (f.kundenDaten) {
+            EXPECT_EQ(NamedText(z, "KUNDENDATEN"), QString::fromLatin1(f.kundenDaten));
+        }
         if (f.gebucht) {
             EXPECT_EQ(z->FieldByName(QStringLiteral("BetragZahlschein"))->AsCurrency(),
                       z->FieldByName(QStringLiteral("Betrag"))->AsCurrency() +

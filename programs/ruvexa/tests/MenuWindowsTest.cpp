@@ -191,10 +191,15 @@ public:
 private:
     void sweep()
     {
-        for (QWidget* w : shownWindows()) {
-            if (m_known.contains(w)) continue;
+        // A window closed here may free the windows it owns (a voucher list beside its payment window)
+        // before the walk reaches them.
+        QList<QPointer<QWidget>> shown;
+        for (QWidget* w : shownWindows())
+            shown << w;
+        for (const QPointer<QWidget>& guard : shown) {
+            QWidget* w = guard.data();
+            if (!w || m_known.contains(w)) continue;
             m_known.insert(w);
-            QPointer<QWidget> guard(w);
             Inspect(w, m_item);
             if (!guard) continue;
             m_found << guard;
