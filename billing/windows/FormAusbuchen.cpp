@@ -379,13 +379,13 @@ void TFOAusbuchenBasis::ruecksprungFokus()
     ziel->selectAll();
 }
 
-bool TFOAusbuchenBasis::SucheRechnung(int Jahr, int Firma, int RechNr)
+bool TFOAusbuchenBasis::zeigeGefunden(const std::function<bool(TDMAusbuchenBasis*, bool)>& Auswahl)
 {
     TDMAusbuchenBasis* dm = Module();
     if (!dm) return false;
     bool gefunden = false;
     try {
-        gefunden = dm->SelectRechnung(Jahr, Firma, RechNr, GetOptionBool(kAbOptionErsteRechnung));
+        gefunden = Auswahl(dm, GetOptionBool(kAbOptionErsteRechnung));
     } catch (const std::exception& e) {
         ShowError(e);
     }
@@ -398,23 +398,15 @@ bool TFOAusbuchenBasis::SucheRechnung(int Jahr, int Firma, int RechNr)
     return gefunden;
 }
 
+bool TFOAusbuchenBasis::SucheRechnung(int Jahr, int Firma, int RechNr)
+{
+    return zeigeGefunden(
+        [&](TDMAusbuchenBasis* dm, bool erste) { return dm->SelectRechnung(Jahr, Firma, RechNr, erste); });
+}
+
 bool TFOAusbuchenBasis::SucheKunde(const QString& KundeNr)
 {
-    TDMAusbuchenBasis* dm = Module();
-    if (!dm) return false;
-    bool gefunden = false;
-    try {
-        gefunden = dm->SelectKunde(KundeNr.trimmed(), GetOptionBool(kAbOptionErsteRechnung));
-    } catch (const std::exception& e) {
-        ShowError(e);
-    }
-    if (gefunden) {
-        ShowRechnung();
-    } else {
-        ResetEntry();
-        PANotFound->show();
-    }
-    return gefunden;
+    return zeigeGefunden([&](TDMAusbuchenBasis* dm, bool erste) { return dm->SelectKunde(KundeNr.trimmed(), erste); });
 }
 
 void TFOAusbuchenBasis::ShowRechnung()

@@ -122,6 +122,8 @@ protected:
     virtual void DatumGeaendert() {}
 
 private:
+    // Shows the invoice the selection found, else the panel "Rechnung nicht gefunden !".
+    bool zeigeGefunden(const std::function<bool(TDMAusbuchenBasis*, bool)>& Auswahl);
     void rechnungBetrag();
     void feldVerlassen(QLineEdit* Feld);
     void naechsteRechnung(bool Vor);
