@@ -5,6 +5,8 @@
 #include "billing/windows/DlgMahnung.h"
 #include "billing/windows/DlgRechnung.h"
 #include "billing/windows/DlgRechnungObjekt.h"
+#include "billing/windows/FormAusbuchen.h"
+#include "billing/windows/FormAusbuchenBank.h"
 #include "billing/windows/FormBeleg.h"
 #include "billing/windows/FormBuchKonto.h"
 #include "billing/windows/FormIbanKonvertierung.h"
@@ -103,4 +105,8 @@ void RegisterBillingWindowsClasses()
 
     // Batch booking of the menu.
     RegisterStapelbuchenWindow();
+
+    // Payment entry and the posting of bank return files for the window factory.
+    RegisterAusbuchenWindows();
+    RegisterAusbuchenBankWindow();
 }

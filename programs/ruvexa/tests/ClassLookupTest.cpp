@@ -121,6 +121,7 @@ const ClassLookup kClassLookups[] = {
 
     // billing/windows
     {"billing/windows", WINDOW, "TFORichEdit", "documents and templates (rich-text editor), not built yet"},
+    {"billing/windows", SHELL_PART(IObjektpoolDialog), "TDLGObjektpool", nullptr},
 
     // customers/objects
     {"customers/objects", PREIS_ENGINE, "TDMPreise", nullptr},
@@ -311,9 +312,8 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TFOAnlagenExplorer", nullptr},
     {"shell/app", WINDOW, "TFOArbeitseinteilung",
      "sweep planning, appointments and day work (special-work assignment), not built yet"},
-    {"shell/app", WINDOW, "TFOAusbuchen", "billing and receivables (payment entry), not built yet"},
-    {"shell/app", WINDOW, "TFOAusbuchenBank",
-     "billing and receivables (posting from bank return files), not built yet"},
+    {"shell/app", WINDOW, "TFOAusbuchen", nullptr},
+    {"shell/app", WINDOW, "TFOAusbuchenBank", nullptr},
     {"shell/app", WINDOW, "TFOBearbeitung",
      "external data interfaces (edit history of a property), not built yet"},
     {"shell/app", WINDOW, "TFOBeleg", nullptr},
