@@ -1,0 +1,272 @@
+// The bank files of printed invoices on a schema database: firm 1 (creditor id, name, telephone) with its
+// account 601, year 2026. Every test makes its own customers and invoices and lists only those.
+#include "database/testing/ModuleDatabaseTest.h"
+#include "foundation/ShellRoutines.h"
+#include "foundation/ZPDataSet.h"
+#include "foundation/ZPFilter.h"
+#include "platform/data/Field.h"
+#include "platform/shell/Shell.h"
+#include "reports/modules/DatenExecFRSepaLastschrift.h"
+#include "reports/modules/DatenFRLastschrift.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/wizards/ReportSelection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QUrl>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace {
+
+// Records the files opened with the desktop's program instead of opening them.
+class Aufzeichnung : public ShellBackend
+{
+public:
+    QStringList* geoeffnet = nullptr;
+    bool openUrl(const QUrl& url) override
+    {
+        *geoeffnet << url.toLocalFile();
+        return true;
+    }
+};
+
+double tagZahl(const QDate& d)
+{
+    return double(QDate(1899, 12, 30).daysTo(d));
+}
+
+QByteArray lies(const QString& name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// xmllint's answer: empty when the file is valid against the schema.
+QString schemaFehler(const QString& file, const char* schema)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(s("xmllint"), {s("--noout"), s("--schema"), QStringLiteral(ISO20022_DIR "/") + QString::fromLatin1(schema), file});
+    p.waitForFinished(60000);
+    const QString out = QString::fromUtf8(p.readAll());
+    return p.exitCode() == 0 ? QString() : out;
+}
+
+QString xpath(const QString& file, const QString& expr)
+{
+    QProcess p;
+    p.start(s("xmllint"), {s("--xpath"), expr, file});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+class Bankdatei : public ModuleDatabaseTest
+{
+public:
+    static void SetUpTestSuite()
+    {
+        ModuleDatabaseTest::SetUpTestSuite();
+        const char* rows[] = {
+            "INSERT INTO ORT (ID, PLZ, ORT, STAAT) VALUES (9101, '1010', 'Wien', 'A')",
+            "INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (9101, 'Ring', 9101)",
+            "INSERT INTO BANK (BLZ, SWIFT, BANKNAME) VALUES (20111, 'GIBAATWWXXX', 'Erste Bank')",
+            "INSERT INTO PERSON (ID, VORNAME, NAME1, NAME2, ADRESSE, TEL1) VALUES (9101, 'Franz', 'Fang', "
+            "'Rauchfangkehrer', 9101, '01/234 567')",
+            "INSERT INTO BANKKONTO (ID, BLZ, KTONR, IBAN, SENDER, EMPFAENGER) VALUES (601, 20111, '12345678901', "
+            "'AT61 1904 3002 3457 3201', 'FANG', 'ERSTE')",
+            "INSERT INTO FIRMA (ID, BEZEICHNUNG, PERSON, BANK, CREDITORID, DVRNR) VALUES (9101, 1, 9101, 601, "
+            "'AT12ZZZ00000000001', '0123456')",
+        };
+        for (const char* row : rows)
+            temp->db().executeImmediate(s(row));
+    }
+
+    void SetUp() override
+    {
+        ModuleDatabaseTest::SetUp();
+        ClearOptions();
+        SetOptionTextReader([](int number) { return GetOptionStr(number); });
+        SetOption(1, s("2026"));
+        ClearReportSelection();
+        ReportSelection().FaelligDat = tagZahl(QDate(2026, 4, 1));
+        SetShellMessageFunction([this](const QString& text, bool) { shell << text; });
+        geoeffnet.clear();
+        aufzeichnung.geoeffnet = &geoeffnet;
+        Shell::setBackend(&aufzeichnung);
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override
+    {
+        modul.reset();
+        SetShellMessageFunction(nullptr);
+        Shell::setBackend(nullptr);
+        ClearReportSelection();
+        SetOptionTextReader(nullptr);
+        ClearOptions();
+        ModuleDatabaseTest::TearDown();
+    }
+
+    // A customer with a mandate (iban empty: none) and the name the invoice carries.
+    void kunde(const char* nr, int id, const char* name, const char* iban, const char* mandatName = nullptr,
+               const char* oldIban = nullptr, const char* changed = "N")
+    {
+        execute(qPrintable(QStringLiteral("INSERT INTO PERSON (ID, NAME1) VALUES (%1, '%2')").arg(id).arg(s(name))));
+        if (iban)
+            temp->db().executeImmediate(
+                QStringLiteral("INSERT INTO SEPAMANDAT (ID, DATUMUNTERSCHRIFT, IBAN, BIC, NAME, OLDIBAN, CHANGED) "
+                               "VALUES (%1, '01.02.2025', '%2', 'GIBAATWWXXX', '%3', %4, '%5')")
+                    .arg(id)
+                    .arg(s(iban))
+                    .arg(QString(s(mandatName ? mandatName : name)).replace(u'\'', s("''")))
+                    .arg(oldIban ? u'\'' + s(oldIban) + u'\'' : s("NULL"))
+                    .arg(s(changed)));
+        temp->db().executeImmediate(QStringLiteral("INSERT INTO KUNDE (ID, NUMMER, PERSON, MANDATID) VALUES (%1, "
+                                                   "'%2', %1, %3)")
+                                        .arg(id)
+                                        .arg(s(nr))
+                                        .arg(iban ? QString::number(id) : s("NULL")));
+    }
+    // An invoice of the customer, printed, with the mandate of the customer's row.
+    void rechnung(int id, const char* kunde, const char* name, double betrag, const char* datum = "10.03.2026",
+                  const char* faellig = "24.03.2026")
+    {
+        temp->db().executeImmediate(
+            QStringLiteral("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, KUNDENAME1, DATUM, FAELLIG, "
+                           "VONMONAT, BISMONAT, RECHNUNGSBETRAG, NETTOBETRAG, UST, STATUS, MANDATID, EXTRARECHNUNG, "
+                           "SAMMELRECHNUNG) VALUES (%1, 2026, 1, %1, '2026/1/%1', '%2', '%3', '%4', '%5', 1, 6, %6, "
+                           "%7, %8, '1', (SELECT MANDATID FROM KUNDE WHERE NUMMER = '%2'), 'N', 'N')")
+                .arg(id)
+                .arg(s(kunde))
+                .arg(QString(s(name)).replace(u'\'', s("''")))
+                .arg(s(datum))
+                .arg(s(faellig))
+                .arg(betrag)
+                .arg(betrag / 1.2)
+                .arg(betrag - betrag / 1.2));
+        kunden << s(kunde);
+    }
+
+    TDMExecFRSepaLastschrift* sepa()
+    {
+        modul.reset(CreateDataModule<TDMFRLastschrift>(nullptr));
+        QStringList liste;
+        for (const QString& k : kunden)
+            liste << u'\'' + k + u'\'';
+        modul->FLTMaster->SetCondition(s("Test"), s("R.KUNDE IN (") + liste.join(u',') + u')', true);
+        modul->FLTMaster->Apply();
+        modul->FLTMaster->SetActive(true);
+        TDMExecFRSepaLastschrift* exec = modul->GetExecSepaLastschrift();
+        exec->Bankkonto = 601;
+        exec->IBAN = s("AT61 1904 3002 3457 3201");
+        exec->BIC = s("GIBAATWWXXX");
+        exec->Firma = 1;
+        return exec;
+    }
+
+    QVariantList spalte(const QString& sql) { return committed(sql); }
+    int laeufe(int lfdNr)
+    {
+        return spalte(QStringLiteral("SELECT COUNT(*) FROM BANKEINZUG WHERE JAHR = 2026 AND LFDNR = %1").arg(lfdNr))
+            .value(0)
+            .toInt();
+    }
+    QString status(int id)
+    {
+        return spalte(QStringLiteral("SELECT STATUS || '/' || COALESCE(BANKEINZUG, 0) FROM RECHNUNG WHERE ID = %1").arg(id))
+            .value(0)
+            .toString();
+    }
+
+    QTemporaryDir dir;
+    QStringList kunden;
+    QStringList shell;
+    QStringList geoeffnet;
+    Aufzeichnung aufzeichnung;
+    std::unique_ptr<TDMFRLastschrift> modul;
+};
+
+} // namespace
+
+TEST_F(Bankdatei, FileNamesAreCutInTheFileNameOnly)
+{
+    EXPECT_EQ(TDMExecFRBankdatei::Dateistamm(s("/home/first.last/EZ-1.bez")), s("/home/first.last/EZ-1"));
+    EXPECT_EQ(TDMExecFRBankdatei::Dateistamm(s("/tmp/EZ-1.x.bez")), s("/tmp/EZ-1"));
+    EXPECT_EQ(TDMExecFRBankdatei::Dateistamm(s("/a.b/EZ")), s("/a.b/EZ"));
+}
+
+TEST(SepaText, CharacterTableTrailingBlanksAndCut)
+{
+    struct Fall
+    {
+        const char* ein;
+        int max;
+        const char* aus;
+    } faelle[] = {
+        {"André's", 0, "Andres"},
+        {"èlla ólga íris àda Èva", 0, "ella olga iris ada Èva"},
+        {"\"Zitat\" `x´", 0, "Zitat x"},
+        {"Zeile1\r\nZeile2", 0, "Zeile1  Zeile2"},
+        {"Müller Straße", 0, "Müller Straße"},
+        {"Preis 5 €\x01", 0, "Preis 5"},
+        {"abc   ", 0, "abc"},
+        {"abcdef", 3, "abc"},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(TDMExecFRSepaLastschrift::SepaText(s(f.ein), f.max), s(f.aus)) << f.ein;
+    EXPECT_EQ(TDMExecFRSepaLastschrift::SepaBetrag(Currency::fromDouble(1234.5)), s("1234.50"));
+    EXPECT_EQ(TDMExecFRSepaLastschrift::SepaBetrag(Currency::fromDouble(20)), s("20.00"));
+}
+
+TEST_F(Bankdatei, DirectDebitValidatesCountsWrittenTransactionsAndStoresTheRun)
+{
+    kunde("SA1", 9201, "Anna Meier", "AT611904300234573201");
+    kunde("SA2", 9202, "Hans Huber", "AT611904300234573201", "André's Huber");
+    kunde("SA3", 9203, "Null Kunde", "AT611904300234573201");
+    rechnung(9201, "SA1", "Anna Meier", 1234.5);
+    rechnung(9202, "SA2", "Hans Huber", 80);
+    rechnung(9203, "SA3", "Null Kunde", 0.004);
+    // a payment on account keeps the invoice listed (Endbetrag -9.996) while its amount to pay rounds to 0.00
+    execute("UPDATE KUNDE SET AKONTO = 10 WHERE NUMMER = 'SA3'");
+    auto* exec = sepa();
+    const QString datei = dir.filePath(s("EZ-10.xml"));
+    exec->CreateDatei(datei, 10, false);
+
+    const QString xml = dir.filePath(s("EZ-10.xml"));
+    ASSERT_TRUE(QFile::exists(xml));
+    EXPECT_EQ(schemaFehler(xml, "pain.008.001.02.xsd"), QString());
+    EXPECT_EQ(xpath(xml, s("string(//*[local-name()='GrpHdr']/*[local-name()='NbOfTxs'])")), s("2"));
+    EXPECT_EQ(xpath(xml, s("string(//*[local-name()='GrpHdr']/*[local-name()='CtrlSum'])")), s("1314.50"));
+    EXPECT_EQ(xpath(xml, s("count(//*[local-name()='DrctDbtTxInf'])")), s("2"));
+    EXPECT_EQ(xpath(xml, s("string(//*[local-name()='PmtInf']/*[local-name()='CtrlSum'])")), s("1314.50"));
+    EXPECT_EQ(xpath(xml, s("string(//*[local-name()='SeqTp'])")), s("FRST"));
+    EXPECT_EQ(xpath(xml, s("string(//*[local-name()='PmtInfId'])")), s("2026NR10"));
+    const QByteArray bytes = lies(xml);
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << bytes.left(60).constData();
+    EXPECT_TRUE(bytes.contains("<InstdAmt Ccy=\"EUR\">1234.50</InstdAmt>"));
+    // the 0.00 invoice is marked but in no transaction
+    EXPECT_FALSE(bytes.contains("2026 01 009203"));
+    const int run = spalte(s("SELECT ID FROM BANKEINZUG WHERE JAHR = 2026 AND LFDNR = 10")).value(0).toInt();
+    ASSERT_GT(run, 0);
+    for (int id : {9201, 9202, 9203})
+        EXPECT_EQ(status(id), s("9/") + QString::number(run)) << id;
+    // the run row holds both files byte for byte
+    const QVariantList zeile = spalte(s("SELECT EDIFACT FROM BANKEINZUG WHERE ID = ") + QString::number(run));
+    EXPECT_EQ(zeile.value(0).toByteArray(), bytes);
+    EXPECT_EQ(spalte(s("SELECT LISTE FROM BANKEINZUG WHERE ID = ") + QString::number(run)).value(0).toByteArray(),
+              lies(dir.filePath(s("EZ-10.txt"))));
+    EXPECT_EQ(spalte(s("SELECT GESAMTSUMME FROM BANKEINZUG WHERE ID = ") + QString::number(run)).value(0).toDouble(),
+              1314.5);
+    EXPECT_TRUE(spalte(s("SELECT EDINAME FROM BANKEINZUG WHERE ID = ") + QString::number(run))
+                    .value(0)
+                    .toString()
+                    .startsWith(s("SEPA-Lastschrift ")));
+    // the list file: Windows-1252 with CR LF
+    const QByteArray liste = lies(dir.filePath(s("EZ-10.txt")));
+    EXPECT_TRUE(liste.startsWith("BANKEINZUG - Firma  Fang, Rauchfangkehrer      IBAN: AT61 1904 3002 3457 3201"));
+    EXPECT_TRUE(liste.contains("\r\n"));
+    EXPECT_TRUE(liste.contains("Dateipfad f\xfcr XML-Datei:   "));
+    // no credit-transfer run
+    EXPECT_EQ(laeufe(11), 0);
+}
