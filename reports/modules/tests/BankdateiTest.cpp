@@ -112,7 +112,9 @@ public:
     void kunde(const char* nr, int id, const char* name, const char* iban, const char* mandatName = nullptr,
                const char* oldIban = nullptr, const char* changed = "N")
     {
-        execute(qPrintable(QStringLiteral("INSERT INTO PERSON (ID, NAME1) VALUES (%1, '%2')").arg(id).arg(s(name))));
+        temp->db().executeImmediate(QStringLiteral("INSERT INTO PERSON (ID, NAME1) VALUES (%1, '%2')")
+                                        .arg(id)
+                                        .arg(QString(s(name)).replace(u'\'', s("''"))));
         if (iban)
             temp->db().executeImmediate(
                 QStringLiteral("INSERT INTO SEPAMANDAT (ID, DATUMUNTERSCHRIFT, IBAN, BIC, NAME, OLDIBAN, CHANGED) "
@@ -269,4 +271,126 @@ TEST_F(Bankdatei, DirectDebitValidatesCountsWrittenTransactionsAndStoresTheRun)
     EXPECT_TRUE(liste.contains("Dateipfad f\xfcr XML-Datei:   "));
     // no credit-transfer run
     EXPECT_EQ(laeufe(11), 0);
+}
+
+TEST_F(Bankdatei, ANegativeAmountAddsTheCreditTransferRunWithTheNextNumberInADottedFolder)
+{
+    kunde("SB1", 9211, "Berta Bauer", "AT611904300234573201");
+    kunde("SB2", 9212, "Gustav Gut", "AT611904300234573201");
+    rechnung(9211, "SB1", "Berta Bauer", 50);
+    rechnung(9212, "SB2", "Gustav Gut", -20);
+    auto* exec = sepa();
+    ASSERT_TRUE(QDir(dir.path()).mkpath(s("first.last")));
+    const QString ordner = dir.filePath(s("first.last/"));
+    exec->CreateDatei(ordner + s("EZ-20.xml"), 20, false);
+
+    for (const char* name : {"EZ-20.xml", "EZ-20.txt", "EZ-20UW.xml", "EZ-20UW.txt"})
+        EXPECT_TRUE(QFile::exists(ordner + s(name))) << name;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(schemaFehler(ordner + s("EZ-20.xml"), "pain.008.001.02.xsd"), QString());
+    const QString uw = ordner + s("EZ-20UW.xml");
+    EXPECT_EQ(schemaFehler(uw, "pain.001.001.03.xsd"), QString());
+    EXPECT_EQ(xpath(uw, s("string(//*[local-name()='GrpHdr']/*[local-name()='NbOfTxs'])")), s("1"));
+    EXPECT_EQ(xpath(uw, s("string(//*[local-name()='GrpHdr']/*[local-name()='CtrlSum'])")), s("20.00"));
+    EXPECT_EQ(xpath(uw, s("string(//*[local-name()='InstdAmt'])")), s("20.00"));
+    EXPECT_EQ(xpath(uw, s("string(//*[local-name()='PmtInfId'])")), s("2026NR21"));
+    EXPECT_EQ(xpath(ordner + s("EZ-20.xml"), s("count(//*[local-name()='DrctDbtTxInf'])")), s("1"));
+    EXPECT_EQ(laeufe(20), 1);
+    EXPECT_EQ(laeufe(21), 1);
+    EXPECT_EQ(geoeffnet, (QStringList{ordner + s("EZ-20.txt"), ordner + s("EZ-20UW.txt")}));
+    EXPECT_TRUE(lies(ordner + s("EZ-20UW.txt")).startsWith("RETOUR\xdc" "BERWEISUNG - Firma"));
+}
+
+TEST_F(Bankdatei, TwoInvoicesOfACustomerWhoseFirstAmountCoversBothGiveOneTransaction)
+{
+    kunde("SC1", 9221, "Clara Schön", "AT611904300234573201");
+    // the second invoice is due later but dated earlier: the first one's amount to pay includes it
+    rechnung(9221, "SC1", "Clara Schön", 100, "10.03.2026", "05.03.2026");
+    rechnung(9222, "SC1", "Clara Schön", 40, "01.03.2026", "08.03.2026");
+    execute("INSERT INTO RECHNUNGSKONTO (ID, SOLL, HABEN, SALDO, OFFEN) VALUES (9222, 40, 0, 40, 40)");
+    SetRunParameter(PARA_RUECKSTAND, s("J"));
+    SetRunParameter(PARA_RUECKMONAT, 12);
+    auto* exec = sepa();
+    exec->CreateDatei(dir.filePath(s("EZ-30.xml")), 30, false);
+    const QString xml = dir.filePath(s("EZ-30.xml"));
+    EXPECT_EQ(schemaFehler(xml, "pain.008.001.02.xsd"), QString());
+    EXPECT_EQ(xpath(xml, s("count(//*[local-name()='DrctDbtTxInf'])")), s("1"));
+    EXPECT_EQ(xpath(xml, s("string(//*[local-name()='InstdAmt'])")), s("140.00"));
+    EXPECT_EQ(xpath(xml, s("string(//*[local-name()='GrpHdr']/*[local-name()='CtrlSum'])")), s("140.00"));
+    // a name with an umlaut is kept, in UTF-8
+    EXPECT_TRUE(lies(xml).contains("<Nm>Clara Sch\xc3\xb6n</Nm>"));
+    const QString run = spalte(s("SELECT ID FROM BANKEINZUG WHERE JAHR = 2026 AND LFDNR = 30")).value(0).toString();
+    EXPECT_EQ(status(9222), s("9/") + run);
+}
+
+TEST_F(Bankdatei, ACustomerWithoutMandateGivesTheErrorListAndChangesNothing)
+{
+    kunde("SD1", 9231, "Dora Da", "AT611904300234573201");
+    kunde("SD2", 9232, "Emil Ohne", nullptr);
+    kunde("SD3", 9233, "Fritz Leer", "");
+    rechnung(9231, "SD1", "Dora Da", 10);
+    rechnung(9232, "SD2", "Emil Ohne", 20);
+    rechnung(9233, "SD3", "Fritz Leer", 30);
+    auto* exec = sepa();
+    exec->CreateDatei(dir.filePath(s("EZ-40.xml")), 40, false);
+    EXPECT_FALSE(QFile::exists(dir.filePath(s("EZ-40.xml"))));
+    EXPECT_EQ(laeufe(40), 0);
+    for (int id : {9231, 9232, 9233})
+        EXPECT_EQ(status(id), s("1/0")) << id;
+    const QString liste = QString::fromLatin1(lies(dir.filePath(s("EZ-40.txt"))));
+    EXPECT_TRUE(liste.startsWith(s("FEHLER-FEHLER")));
+    EXPECT_TRUE(liste.contains(s("SD2 Emil Ohne:   Kein SEPA-Mandat vorhanden")));
+    EXPECT_TRUE(liste.contains(s("SD3 Fritz Leer:   IBAN f\u00fcr Mandat nicht vorhanden!")));
+    EXPECT_FALSE(liste.contains(s("SD1")));
+    EXPECT_EQ(geoeffnet, QStringList{dir.filePath(s("EZ-40.txt"))});
+}
+
+TEST_F(Bankdatei, AChangedAccountIsAnAmendmentANameChangeOnlyRenamesTheMandate)
+{
+    kunde("SE1", 9241, "Gerda Neu", "AT611904300234573201", nullptr, "at48 3200 0000 1234 5864", "J");
+    kunde("SE2", 9242, "Heinz Neuname", "AT611904300234573201", "André's Altname");
+    rechnung(9241, "SE1", "Gerda Neu", 10);
+    rechnung(9242, "SE2", "Heinz Neuname", 20);
+    auto* exec = sepa();
+    exec->CreateDatei(dir.filePath(s("EZ-50.xml")), 50, false);
+    const QString xml = dir.filePath(s("EZ-50.xml"));
+    EXPECT_EQ(schemaFehler(xml, "pain.008.001.02.xsd"), QString());
+    EXPECT_EQ(xpath(xml, s("count(//*[local-name()='AmdmntInd'])")), s("1"));
+    EXPECT_EQ(xpath(xml, s("string(//*[local-name()='OrgnlDbtrAcct']//*[local-name()='IBAN'])")),
+              s("AT483200000012345864"));
+    EXPECT_EQ(xpath(xml, s("count(//*[local-name()='OrgnlCdtrSchmeId'])")), s("0"));
+    const QString run = spalte(s("SELECT ID FROM BANKEINZUG WHERE JAHR = 2026 AND LFDNR = 50")).value(0).toString();
+    EXPECT_EQ(spalte(s("SELECT NAME || '/' || CHANGED || '/' || EINZUGID || '/' || COALESCE(IBAN2, '') FROM "
+                       "SEPAMANDAT WHERE ID = 9242")),
+              QVariantList{s("Heinz Neuname/N/") + run + s("/")});
+    EXPECT_EQ(spalte(s("SELECT CHANGED || '/' || IBAN2 FROM SEPAMANDAT WHERE ID = 9241")),
+              QVariantList{s("N/at48 3200 0000 1234 5864")});
+    // the debtor is written under the mandate's new name
+    EXPECT_TRUE(lies(xml).contains("<Nm>Heinz Neuname</Nm>"));
+}
+
+TEST_F(Bankdatei, PrintingAListAgainWritesTheStoredFilesByteForByte)
+{
+    kunde("SF1", 9251, "André's Laden", "AT611904300234573201");
+    rechnung(9251, "SF1", "André's Laden", 12.3);
+    auto* exec = sepa();
+    exec->CreateDatei(dir.filePath(s("EZ-60.xml")), 60, false);
+    const QByteArray xml = lies(dir.filePath(s("EZ-60.xml")));
+    const QByteArray liste = lies(dir.filePath(s("EZ-60.txt")));
+    EXPECT_TRUE(xml.contains("<Nm>Andres Laden</Nm>"));
+    ASSERT_FALSE(liste.isEmpty());
+
+    QTemporaryDir zweiter;
+    auto* nochmal = sepa();
+    nochmal->Bearbeitung = 1;
+    nochmal->CreateDatei(zweiter.filePath(s("EZ-60.xml")), 60, false);
+    EXPECT_EQ(lies(zweiter.filePath(s("EZ-60.xml"))), xml);
+    EXPECT_EQ(lies(zweiter.filePath(s("EZ-60.txt"))), liste);
+    EXPECT_EQ(laeufe(60), 1);
+    // a number that does not exist builds nothing
+    auto* keiner = sepa();
+    keiner->Bearbeitung = 1;
+    keiner->CreateDatei(zweiter.filePath(s("EZ-61.xml")), 61, false);
+    EXPECT_FALSE(QFile::exists(zweiter.filePath(s("EZ-61.xml"))));
+    EXPECT_EQ(laeufe(61), 0);
 }
