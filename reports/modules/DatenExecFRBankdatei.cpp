@@ -40,12 +40,6 @@ TZPQuery* laufQuery(QObject* owner, const char* name, const char* sql)
     return q;
 }
 
-QString feldText(data::DataSet& ds, const char* name)
-{
-    const data::Field* f = ds.FindField(QString::fromLatin1(name));
-    return f ? f->AsString() : QString();
-}
-
 } // namespace
 
 TZPQuery* TDMExecFRBankdatei::hilfsQuery() const
@@ -189,6 +183,24 @@ QString TDMExecFRBankdatei::FirmaText(const char* Name) const
     return v.isNull() ? QString() : v.toString();
 }
 
+QString TDMExecFRBankdatei::FeldText(data::DataSet& Row, const char* Name)
+{
+    const data::Field* f = Row.FindField(QString::fromLatin1(Name));
+    return f && !f->IsNull() ? f->AsString() : QString();
+}
+
+int TDMExecFRBankdatei::FeldZahl(data::DataSet& Row, const char* Name)
+{
+    const data::Field* f = Row.FindField(QString::fromLatin1(Name));
+    return f && !f->IsNull() ? f->AsInteger() : 0;
+}
+
+double TDMExecFRBankdatei::FeldWert(data::DataSet& Row, const char* Name)
+{
+    const data::Field* f = Row.FindField(QString::fromLatin1(Name));
+    return f && !f->IsNull() ? f->AsFloat() : 0.0;
+}
+
 Currency TDMExecFRBankdatei::Betrag(data::DataSet& Row)
 {
     const data::Field* f = Row.FindField(QStringLiteral("ZAHLBETRAG"));
@@ -246,7 +258,7 @@ void TDMExecFRBankdatei::PruefeRechnungen(bool Ueberweisung)
     Anzahl = 0;
     Auslandskonto = false;
     FuerJedeZeile([&](data::DataSet& row) {
-        const QString kunde = feldText(row, "KUNDE");
+        const QString kunde = FeldText(row, "KUNDE");
         const Currency betrag = Kundenliste.contains(kunde) ? Currency() : Betrag(row);
         if (betrag.isZero()) {
             MarkRechnung();

@@ -113,12 +113,17 @@ protected:
     }
     // Walks every row of TAMaster from the first while the owner's busy flag stays on.
     void FuerJedeZeile(const std::function<void(data::DataSet&)>& Aktion);
+    // A column of a row: empty, 0 for a missing column or Null.
+    static QString FeldText(data::DataSet& Row, const char* Name);
+    static int FeldZahl(data::DataSet& Row, const char* Name);
+    static double FeldWert(data::DataSet& Row, const char* Name);
     // A value of the firm's row (empty when the firm has none).
     QString FirmaText(const char* Name) const;
 
-private:
     // A statement of the run on the module's transaction, owned by the caller.
     TZPQuery* hilfsQuery() const;
+
+private:
     void PruefeRechnungen(bool Ueberweisung);
     void schreibeFehlerliste(const QString& FileName);
     void speichereLauf(const QString& FileName);

@@ -13,17 +13,7 @@
 
 namespace {
 
-QString text(data::DataSet& ds, const char* name)
-{
-    const data::Field* f = ds.FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsString() : QString();
-}
 
-int zahl(data::DataSet& ds, const char* name)
-{
-    const data::Field* f = ds.FindField(QString::fromLatin1(name));
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-}
 
 QString mandat(TZPQuery* q, const char* name)
 {
@@ -153,7 +143,7 @@ bool TDMExecFRSepaLastschrift::oeffneMandat(data::DataSet& Row)
 void TDMExecFRSepaLastschrift::PruefeZeile(bool)
 {
     data::DataSet& row = *TAMaster();
-    const QString wer = text(row, "KUNDE") + u' ' + text(row, "KUNDETITELNAME").trimmed();
+    const QString wer = FeldText(row, "KUNDE") + u' ' + FeldText(row, "KUNDETITELNAME").trimmed();
     if (!oeffneMandat(row)) {
         ErrLog->Add(wer + QStringLiteral(":   Kein SEPA-Mandat vorhanden --> Ev. müssen sie die Rechnungsadresse "
                                          "aktualisieren?"));
@@ -179,22 +169,22 @@ QString TDMExecFRSepaLastschrift::verwendung(data::DataSet& Row) const
 {
     QString v = GetOptionStr(136);
     if (v.isEmpty()) v = QStringLiteral("Rauchfangkehrer-Re. ") + SepaText(FirmaText("TITELNAME"));
-    if (KundennrDrucken) v += QStringLiteral("  Kundennr: ") + text(Row, "KUNDE");
-    v += QString::asprintf("  RechNr:  %.4d %.2d %.6d", zahl(Row, "JAHR"), zahl(Row, "FIRMA"), zahl(Row, "RECHNR"));
-    const bool extra = text(Row, "EXTRARECHNUNG") == u"J";
-    v += QStringLiteral("  ") + GetAbrechnungszeitraumText(GetOptionStr(56).trimmed().toInt(), zahl(Row, "VONMONAT"),
-                                                           zahl(Row, "BISMONAT"), text(Row, "ERTRAGSGRUPPE"), extra);
-    if (text(Row, "EXTRARECHNUNG") == u"N") v += u' ' + QString::number(zahl(Row, "JAHR"));
+    if (KundennrDrucken) v += QStringLiteral("  Kundennr: ") + FeldText(Row, "KUNDE");
+    v += QString::asprintf("  RechNr:  %.4d %.2d %.6d", FeldZahl(Row, "JAHR"), FeldZahl(Row, "FIRMA"), FeldZahl(Row, "RECHNR"));
+    const bool extra = FeldText(Row, "EXTRARECHNUNG") == u"J";
+    v += QStringLiteral("  ") + GetAbrechnungszeitraumText(GetOptionStr(56).trimmed().toInt(), FeldZahl(Row, "VONMONAT"),
+                                                           FeldZahl(Row, "BISMONAT"), FeldText(Row, "ERTRAGSGRUPPE"), extra);
+    if (FeldText(Row, "EXTRARECHNUNG") == u"N") v += u' ' + QString::number(FeldZahl(Row, "JAHR"));
     return SepaText(v, 140);
 }
 
 bool TDMExecFRSepaLastschrift::WriteBuchung(data::DataSet& Row, bool Ueberweisung, QList<Buchung>& Buchungen,
                                             QStringList& Liste)
 {
-    const QString kunde = text(Row, "KUNDE");
+    const QString kunde = FeldText(Row, "KUNDE");
     if (!oeffneMandat(Row)) {
         // an invoice marked in the check pass must not be missing from the file: the run ends here
-        ErrLog->Add(kunde + u' ' + text(Row, "KUNDETITELNAME").trimmed() +
+        ErrLog->Add(kunde + u' ' + FeldText(Row, "KUNDETITELNAME").trimmed() +
                     QStringLiteral(":   Interner Fehler: MandatsID nicht richtig positioniert!"));
         TAMandat->Close();
         return false;
@@ -205,15 +195,15 @@ bool TDMExecFRSepaLastschrift::WriteBuchung(data::DataSet& Row, bool Ueberweisun
         return false;
     }
     Buchung b;
-    b.endToEnd = SepaText(QString::asprintf("%.4d %.2d %.6d", zahl(Row, "JAHR"), zahl(Row, "FIRMA"),
-                                            zahl(Row, "RECHNR")),
+    b.endToEnd = SepaText(QString::asprintf("%.4d %.2d %.6d", FeldZahl(Row, "JAHR"), FeldZahl(Row, "FIRMA"),
+                                            FeldZahl(Row, "RECHNR")),
                           35);
     b.betrag = Ueberweisung ? -betrag : betrag;
-    b.mandatsreferenz = text(Row, "MANDATSREFERENZ");
+    b.mandatsreferenz = FeldText(Row, "MANDATSREFERENZ");
     const fb::SqlVar& unterschrift = TAMandat->FieldByName(QStringLiteral("DATUMUNTERSCHRIFT"));
     b.unterschrift = unterschrift.IsNull() ? QDate() : unterschrift.AsDate();
     QString name = mandat(TAMandat, "NAME");
-    const QString kundeName = text(Row, "KUNDETITELNAME");
+    const QString kundeName = FeldText(Row, "KUNDETITELNAME");
     if (!Ueberweisung) {
         const bool neuerName = name.toUpper() != kundeName.toUpper();
         const QString alteIban = mandat(TAMandat, "OLDIBAN").trimmed();
@@ -225,10 +215,10 @@ bool TDMExecFRSepaLastschrift::WriteBuchung(data::DataSet& Row, bool Ueberweisun
         UPMandat->Close();
         UPMandat->ParamByName(QStringLiteral("DATUMLASTUSED")).SetAsDateTime(RunDatum());
         UPMandat->ParamByName(QStringLiteral("NAME")).SetValue(ganzNeu ? QVariant(kundeName) : TAMandat->FieldByName(QStringLiteral("NAME")).AsVariant());
-        UPMandat->ParamByName(QStringLiteral("ADRESSE")).SetValue(ganzNeu ? QVariant(text(Row, "KUNDEADRESSE")) : TAMandat->FieldByName(QStringLiteral("ADRESSE")).AsVariant());
-        UPMandat->ParamByName(QStringLiteral("PLZ")).SetValue(ganzNeu ? QVariant(text(Row, "KUNDEPLZ")) : TAMandat->FieldByName(QStringLiteral("PLZ")).AsVariant());
-        UPMandat->ParamByName(QStringLiteral("ORT")).SetValue(ganzNeu ? QVariant(text(Row, "KUNDEORT")) : TAMandat->FieldByName(QStringLiteral("ORT")).AsVariant());
-        UPMandat->ParamByName(QStringLiteral("STAAT")).SetValue(ganzNeu ? QVariant(text(Row, "KUNDESTAAT")) : TAMandat->FieldByName(QStringLiteral("STAAT")).AsVariant());
+        UPMandat->ParamByName(QStringLiteral("ADRESSE")).SetValue(ganzNeu ? QVariant(FeldText(Row, "KUNDEADRESSE")) : TAMandat->FieldByName(QStringLiteral("ADRESSE")).AsVariant());
+        UPMandat->ParamByName(QStringLiteral("PLZ")).SetValue(ganzNeu ? QVariant(FeldText(Row, "KUNDEPLZ")) : TAMandat->FieldByName(QStringLiteral("PLZ")).AsVariant());
+        UPMandat->ParamByName(QStringLiteral("ORT")).SetValue(ganzNeu ? QVariant(FeldText(Row, "KUNDEORT")) : TAMandat->FieldByName(QStringLiteral("ORT")).AsVariant());
+        UPMandat->ParamByName(QStringLiteral("STAAT")).SetValue(ganzNeu ? QVariant(FeldText(Row, "KUNDESTAAT")) : TAMandat->FieldByName(QStringLiteral("STAAT")).AsVariant());
         UPMandat->ParamByName(QStringLiteral("EINZUGID")).SetAsInteger(RunID());
         UPMandat->ParamByName(QStringLiteral("CHANGED")).SetAsString(QStringLiteral("N"));
         UPMandat->ParamByName(QStringLiteral("OLD_ID")).SetAsInteger(TAMandat->FieldByName(QStringLiteral("ID")).AsInteger());
@@ -243,8 +233,8 @@ bool TDMExecFRSepaLastschrift::WriteBuchung(data::DataSet& Row, bool Ueberweisun
     b.verwendung = verwendung(Row);
     if (KundeNurEinmal(Row)) Kundenliste << kunde;
     Liste << QString::asprintf("%s\t%s\t%s\t%s\t%s\t%s",
-                               qUtf8Printable(links(text(Row, "RENR"), 14)),
-                               qUtf8Printable(links(Zeitraum(zahl(Row, "VONMONAT"), zahl(Row, "BISMONAT")), 8)),
+                               qUtf8Printable(links(FeldText(Row, "RENR"), 14)),
+                               qUtf8Printable(links(Zeitraum(FeldZahl(Row, "VONMONAT"), FeldZahl(Row, "BISMONAT")), 8)),
                                qUtf8Printable(links(kunde.trimmed(), 10)),
                                qUtf8Printable(links(kundeName.trimmed(), 30)), qUtf8Printable(links(b.iban, 8)),
                                qUtf8Printable(links(b.betrag.format(2), 12)));
