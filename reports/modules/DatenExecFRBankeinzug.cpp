@@ -21,7 +21,7 @@ namespace {
 
 
 
-// C's number formats with the program's decimal comma.
+// A number in C's format with the program's decimal comma (the format holds only the number).
 QString komma(const char* format, double value)
 {
     return QString::asprintf(format, value).replace(u'.', u',');
@@ -171,18 +171,18 @@ QStringList TDMExecFRBankeinzug::belegZeilen(data::DataSet& Row)
         // a receipt with only some of its services would mislead: all of them or none
         if (passt) zeilen << posten;
     }
-    zeilen << komma("                 Netto:      %9.2f", FeldWert(Row, "NETTO"));
+    zeilen << QStringLiteral("                 Netto:      ") + komma("%9.2f", FeldWert(Row, "NETTO"));
     // the installation's rate, not a fixed 20 %
     const QString prozent = QString::number(GetInstallationUstProz(), 'g', 6).replace(u'.', u',');
-    zeilen << QStringLiteral("             ") + prozent + komma("%% MWSt.:      %9.2f", FeldWert(Row, "UST"));
+    zeilen << QStringLiteral("             ") + prozent + QStringLiteral("% MWSt.:      ") + komma("%9.2f", FeldWert(Row, "UST"));
     if (!Kundenliste.contains(FeldText(Row, "KUNDE"))) {
         const double saldo = FeldWert(Row, "SALDO");
         if (saldo > 0.01)
-            zeilen << komma("             R\u00fcckstand:      %9.2f", saldo);
+            zeilen << QStringLiteral("             R\u00fcckstand:      ") + komma("%9.2f", saldo);
         else if (saldo < -0.01)
-            zeilen << komma("              Guthaben:      %9.2f", saldo);
+            zeilen << QStringLiteral("              Guthaben:      ") + komma("%9.2f", saldo);
     }
-    zeilen << komma("          Gesamtbetrag:      %9.2f", FeldWert(Row, "ZAHLBETRAG"));
+    zeilen << QStringLiteral("          Gesamtbetrag:      ") + komma("%9.2f", FeldWert(Row, "ZAHLBETRAG"));
     return zeilen.mid(0, 17);
 }
 

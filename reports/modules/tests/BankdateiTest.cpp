@@ -6,12 +6,17 @@
 #include "foundation/ZPFilter.h"
 #include "platform/data/Field.h"
 #include "platform/shell/Shell.h"
+#include "reports/modules/DatenExecFRBankeinzug.h"
 #include "reports/modules/DatenExecFRSepaLastschrift.h"
+#include "reports/modules/DatenFRBankeinzug.h"
 #include "reports/modules/DatenFRLastschrift.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/wizards/ReportSelection.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFile>
 #include <QProcess>
 #include <QUrl>
@@ -100,6 +105,7 @@ public:
     void TearDown() override
     {
         modul.reset();
+        bankeinzug.reset();
         SetShellMessageFunction(nullptr);
         Shell::setBackend(nullptr);
         ClearReportSelection();
@@ -132,13 +138,14 @@ public:
     }
     // An invoice of the customer, printed, with the mandate of the customer's row.
     void rechnung(int id, const char* kunde, const char* name, double betrag, const char* datum = "10.03.2026",
-                  const char* faellig = "24.03.2026")
+                  const char* faellig = "24.03.2026", const char* blz = "20111", const char* ktonr = "000123456789")
     {
         temp->db().executeImmediate(
             QStringLiteral("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, KUNDENAME1, DATUM, FAELLIG, "
                            "VONMONAT, BISMONAT, RECHNUNGSBETRAG, NETTOBETRAG, UST, STATUS, MANDATID, EXTRARECHNUNG, "
-                           "SAMMELRECHNUNG) VALUES (%1, 2026, 1, %1, '2026/1/%1', '%2', '%3', '%4', '%5', 1, 6, %6, "
-                           "%7, %8, '1', (SELECT MANDATID FROM KUNDE WHERE NUMMER = '%2'), 'N', 'N')")
+                           "SAMMELRECHNUNG, KUNDEBLZ, KUNDEKTONR) VALUES (%1, 2026, 1, %1, '2026/1/%1', '%2', '%3', '%4', '%5', "
+                           "1, 6, %6, %7, %8, '1', (SELECT MANDATID FROM KUNDE WHERE NUMMER = '%2'), 'N', 'N', '%9', "
+                           "'%10')")
                 .arg(id)
                 .arg(s(kunde))
                 .arg(QString(s(name)).replace(u'\'', s("''")))
@@ -146,7 +153,9 @@ public:
                 .arg(s(faellig))
                 .arg(betrag)
                 .arg(betrag / 1.2)
-                .arg(betrag - betrag / 1.2));
+                .arg(betrag - betrag / 1.2)
+                .arg(s(blz))
+                .arg(s(ktonr)));
         kunden << s(kunde);
     }
 
@@ -163,6 +172,23 @@ public:
         exec->Bankkonto = 601;
         exec->IBAN = s("AT61 1904 3002 3457 3201");
         exec->BIC = s("GIBAATWWXXX");
+        exec->Firma = 1;
+        return exec;
+    }
+
+    TDMExecFRBankeinzug* edifact()
+    {
+        bankeinzug.reset(CreateDataModule<TDMFRBankeinzug>(nullptr));
+        QStringList liste;
+        for (const QString& k : kunden)
+            liste << u'\'' + k + u'\'';
+        bankeinzug->FLTMaster->SetCondition(s("Test"), s("R.KUNDE IN (") + liste.join(u',') + u')', true);
+        bankeinzug->FLTMaster->Apply();
+        bankeinzug->FLTMaster->SetActive(true);
+        TDMExecFRBankeinzug* exec = bankeinzug->GetExecBankeinzug();
+        exec->Bankkonto = 601;
+        exec->BLZ = s("20111");
+        exec->KtoNr = s("12345678901");
         exec->Firma = 1;
         return exec;
     }
@@ -187,7 +213,44 @@ public:
     QStringList geoeffnet;
     Aufzeichnung aufzeichnung;
     std::unique_ptr<TDMFRLastschrift> modul;
+    std::unique_ptr<TDMFRBankeinzug> bankeinzug;
 };
+
+struct Segment
+{
+    QString name;
+    QList<QStringList> elemente;
+};
+
+// The file as the npm package "edifact" reads it.
+QList<Segment> leseEdifact(const QString& file)
+{
+    QProcess p;
+    p.start(s("node"), {s(EDIFACT_READER), s(RUVEXA_NODE_TOOLS), file});
+    p.waitForFinished(60000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    QList<Segment> out;
+    for (const QJsonValue& seg : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
+        Segment sg;
+        sg.name = seg.toObject().value(s("name")).toString();
+        for (const QJsonValue& el : seg.toObject().value(s("elements")).toArray()) {
+            QStringList komponenten;
+            for (const QJsonValue& k : el.toArray())
+                komponenten << k.toString();
+            sg.elemente << komponenten;
+        }
+        out << sg;
+    }
+    return out;
+}
+
+QStringList namen(const QList<Segment>& segmente)
+{
+    QStringList n;
+    for (const Segment& sg : segmente)
+        n << sg.name;
+    return n;
+}
 
 } // namespace
 
@@ -393,4 +456,147 @@ TEST_F(Bankdatei, PrintingAListAgainWritesTheStoredFilesByteForByte)
     keiner->CreateDatei(zweiter.filePath(s("EZ-61.xml")), 61, false);
     EXPECT_FALSE(QFile::exists(zweiter.filePath(s("EZ-61.xml"))));
     EXPECT_EQ(laeufe(61), 0);
+}
+
+TEST(EdifactText, ReleaseCharactersCodePageAndCut)
+{
+    struct Fall
+    {
+        const char* ein;
+        int max;
+        const char* aus;
+    } faelle[] = {
+        {"Meier: Anna", 0, "Meier?: Anna"},
+        {"a'b+c:d?e", 0, "a?'b?+c?:d??e"},
+        {"Zeile1\r\nZeile2  ", 0, "Zeile1  Zeile2"},
+        {"Gr\u00fc\u00df \u20ac\x01", 0, "Gr\u00fc\u00df"},
+        {"abc+def", 4, "abc"},
+        {"abc+def", 5, "abc?+"},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(TDMExecFRBankeinzug::EdifactText(s(f.ein), f.max), s(f.aus)) << f.ein;
+    EXPECT_EQ(TDMExecFRBankeinzug::EdifactBetrag(Currency::fromDouble(1234.5)), s("1234,50"));
+}
+
+TEST_F(Bankdatei, EdifactFileReadsBackInTheOrderOfItsSegmentsWithUntCountingThem)
+{
+    kunde("EA1", 9301, "Meier: Anna", nullptr);
+    kunde("EA2", 9302, "Berger", nullptr);
+    rechnung(9301, "EA1", "Meier: Anna", 100);
+    rechnung(9302, "EA2", "Berger", 55.5);
+    execute("UPDATE RECHNUNG SET SAMMELRECHNUNG = 'J' WHERE ID = 9302");
+    ReportSelection().FaelligDat = tagZahl(QDate::currentDate().addDays(3));
+    auto* exec = edifact();
+    const QString datei = dir.filePath(s("EZ-70.bez"));
+    exec->CreateDatei(datei, 70, false);
+    ASSERT_TRUE(QFile::exists(datei)) << shell.join(u'\n').toStdString();
+
+    const QList<Segment> segmente = leseEdifact(datei);
+    const QStringList kopf = {s("UNB"), s("UNH"), s("BGM"), s("DTM"), s("FII"), s("NAD"), s("CTA"), s("COM"),
+                              s("LIN"), s("DTM"), s("RFF"), s("BUS"), s("MOA"), s("FII")};
+    ASSERT_GT(segmente.size(), kopf.size());
+    EXPECT_EQ(namen(segmente).mid(0, kopf.size()), kopf);
+    EXPECT_EQ(namen(segmente).mid(kopf.size(), 6),
+              (QStringList{s("SEQ"), s("MOA"), s("RFF"), s("FII"), s("PRC"), s("FTX")}));
+    EXPECT_EQ(namen(segmente).mid(segmente.size() - 5),
+              (QStringList{s("CNT"), s("CNT"), s("CNT"), s("UNT"), s("UNZ")}));
+    // UNT counts UNH to UNT
+    const int unt = segmente.at(segmente.size() - 2).elemente.value(0).value(0).toInt();
+    EXPECT_EQ(unt, segmente.size() - 2);
+    EXPECT_EQ(segmente.at(1).elemente.value(1), (QStringList{s("DIRDEB"), s("D"), s("96A"), s("UN")}));
+    // the customer's name with its colon is one component
+    const Segment& fii = segmente.at(kopf.size() + 3);
+    EXPECT_EQ(fii.elemente.value(1), (QStringList{s("123456789"), s("Meier: Anna")}));
+    EXPECT_EQ(segmente.at(12).elemente.value(0), (QStringList{s("9"), s("155,50"), s("EUR")}));
+    EXPECT_EQ(segmente.at(segmente.size() - 3).elemente.value(0), (QStringList{s("39"), s("2")}));
+
+    const QByteArray bytes = lies(datei);
+    EXPECT_FALSE(bytes.contains('\n'));
+    EXPECT_TRUE(bytes.contains("Sammelrechnung, Kundennummer???: EA2")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("Netto?:")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("20% MWSt.?:")) << bytes.constData();
+    const int run = spalte(s("SELECT ID FROM BANKEINZUG WHERE JAHR = 2026 AND LFDNR = 70")).value(0).toInt();
+    ASSERT_GT(run, 0);
+    EXPECT_EQ(spalte(s("SELECT EDIFACT FROM BANKEINZUG WHERE ID = ") + QString::number(run)).value(0).toByteArray(),
+              bytes);
+    EXPECT_EQ(spalte(s("SELECT EDINAME FROM BANKEINZUG WHERE ID = ") + QString::number(run)).value(0).toString(),
+              s("AEK:RVEINZUG20260070"));
+    for (int id : {9301, 9302})
+        EXPECT_EQ(status(id), s("9/") + QString::number(run)) << id;
+    const QByteArray liste = lies(dir.filePath(s("EZ-70.txt")));
+    EXPECT_TRUE(liste.startsWith("BANKEINZUG - Firma  Fang, Rauchfangkehrer      BLZ: 20111  KTONR: 12345678901"));
+    EXPECT_TRUE(liste.contains("\r\n"));
+
+    // executed today: no DTM+203 and UNT one lower
+    kunden = QStringList{s("EA1"), s("EA2")};
+    execute("UPDATE RECHNUNG SET STATUS = '1', BANKEINZUG = NULL WHERE ID IN (9301, 9302)");
+    ReportSelection().FaelligDat = tagZahl(QDate::currentDate());
+    auto* heute = edifact();
+    heute->CreateDatei(dir.filePath(s("EZ-71.bez")), 71, false);
+    const QList<Segment> ohne = leseEdifact(dir.filePath(s("EZ-71.bez")));
+    EXPECT_EQ(ohne.size(), segmente.size() - 1);
+    EXPECT_EQ(ohne.at(ohne.size() - 2).elemente.value(0).value(0).toInt(), unt - 1);
+    EXPECT_EQ(namen(ohne).count(s("DTM")), 1);
+}
+
+TEST_F(Bankdatei, EdifactAccountErrorsGiveTheirListLinesAndNoRun)
+{
+    kunde("EB1", 9311, "Konto Lang", nullptr);
+    kunde("EB2", 9312, "Blz Lang", nullptr);
+    rechnung(9311, "EB1", "Konto Lang", 10, "10.03.2026", "24.03.2026", "20111", "1234567890123");
+    rechnung(9312, "EB2", "Blz Lang", 10, "10.03.2026", "24.03.2026", "201110", "123");
+    auto* exec = edifact();
+    exec->CreateDatei(dir.filePath(s("EZ-80.bez")), 80, false);
+    EXPECT_FALSE(QFile::exists(dir.filePath(s("EZ-80.bez"))));
+    EXPECT_EQ(laeufe(80), 0);
+    const QString liste = QString::fromLatin1(lies(dir.filePath(s("EZ-80.txt"))));
+    EXPECT_TRUE(liste.contains(s("EB1 Konto Lang:   Blz=20111  KtoNr=1234567890123:   Kontonummer maximal 11stellig !")))
+        << liste.toStdString();
+    EXPECT_TRUE(liste.contains(s("EB2 Blz Lang:   Blz=201110  KtoNr=123:   Blz maximal 5stellig !")));
+    EXPECT_EQ(status(9311), s("1/0"));
+}
+
+TEST_F(Bankdatei, EdifactReceiptLinesServiceLinesThatDoNotFitAndTheAlternativeText)
+{
+    kunde("EC1", 9321, "Viele Posten", nullptr);
+    rechnung(9321, "EC1", "Viele Posten", 140);
+    execute("INSERT INTO OBJEKT (ID, NUMMER, AKTIVIERT, JAHR) VALUES (9321, 'OE1', 'J', 2026)");
+    execute("INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG, BETRAG, UST) VALUES ('OE1', 9321, 116.67, 23.33)");
+    for (int i = 1; i <= 14; ++i)
+        temp->db().executeImmediate(
+            QStringLiteral("INSERT INTO LEISTUNGSABRECHNUNG (ID, OBJEKT, RECHNUNG, TARIF, TARIFBEZ, TARIFTYP, ISBRUTTO, "
+                           "HLPREIS, NLPREIS, MINDESTPREIS, ANZAHL, ZUSCHLAG, STK, GM, VONMONAT, BISMONAT, LFDNR, "
+                           "PROBE) VALUES (%1, 'OE1', 9321, 'T%2', 'Kehrung %2', 0, 0, 10, 0, 0, 1, 0, 1, 0, 1, 6, "
+                           "%2, 'N')")
+                .arg(9400 + i)
+                .arg(i));
+    auto* exec = edifact();
+    exec->Detailliert = 1;
+    exec->CreateDatei(dir.filePath(s("EZ-90.bez")), 90, false);
+    const QList<Segment> segmente = leseEdifact(dir.filePath(s("EZ-90.bez")));
+    QStringList zeilen;
+    for (const Segment& sg : segmente)
+        if (sg.name == u"FTX" && sg.elemente.value(0).value(0) == u"PMD") zeilen << sg.elemente.value(3);
+    ASSERT_FALSE(zeilen.isEmpty());
+    EXPECT_TRUE(zeilen.first().startsWith(s("Rechnung 2026/1/009321 vom 10.3.2026")));
+    EXPECT_EQ(zeilen.filter(s("Kehrung")), QStringList());
+    EXPECT_TRUE(zeilen.last().contains(s("Gesamtbetrag:")));
+    EXPECT_EQ(zeilen.size(), 6);
+
+    // three lines of 120 characters: nine receipt lines in two segments of five and four
+    kunden = QStringList{s("EC1")};
+    execute("UPDATE RECHNUNG SET STATUS = '1', BANKEINZUG = NULL WHERE ID = 9321");
+    auto* beleg = edifact();
+    beleg->Detailliert = 0;
+    beleg->Belegtext = QString(120, u'a') + u'\n' + QString(120, u'b') + u'\n' + QString(120, u'c');
+    beleg->CreateDatei(dir.filePath(s("EZ-91.bez")), 91, false);
+    QList<QStringList> ftx;
+    for (const Segment& sg : leseEdifact(dir.filePath(s("EZ-91.bez"))))
+        if (sg.name == u"FTX" && sg.elemente.value(0).value(0) == u"PMD") ftx << sg.elemente.value(3);
+    ASSERT_EQ(ftx.size(), 2);
+    EXPECT_EQ(ftx.at(0).size(), 5);
+    EXPECT_EQ(ftx.at(1).size(), 4);
+    EXPECT_EQ(ftx.at(0).at(0), QString(57, u'a'));
+    EXPECT_EQ(ftx.at(0).at(2), QString(6, u'a'));
+    EXPECT_EQ(ftx.at(1).at(3), QString(6, u'c'));
 }
