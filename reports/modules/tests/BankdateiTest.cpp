@@ -1,6 +1,7 @@
 // The bank files of printed invoices on a schema database: firm 1 (creditor id, name, telephone) with its
 // account 601, year 2026. Every test makes its own customers and invoices and lists only those.
 #include "database/testing/ModuleDatabaseTest.h"
+#include "foundation/ConnectionGlobals.h"
 #include "foundation/ShellRoutines.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPFilter.h"
@@ -599,4 +600,59 @@ TEST_F(Bankdatei, EdifactReceiptLinesServiceLinesThatDoNotFitAndTheAlternativeTe
     EXPECT_EQ(ftx.at(0).at(0), QString(57, u'a'));
     EXPECT_EQ(ftx.at(0).at(2), QString(6, u'a'));
     EXPECT_EQ(ftx.at(1).at(3), QString(6, u'c'));
+}
+
+TEST_F(Bankdatei, RebuildingAListEditsItsRowAndTheNumbersOfAYearAreShared)
+{
+    SetOption(1, s("2031"));
+    auto* leer = sepa();
+    EXPECT_EQ(leer->GetNextLfdNr(), 1);
+    execute("INSERT INTO BANKEINZUG (ID, JAHR, LFDNR) VALUES (9999, 2031, 5)");
+    EXPECT_EQ(leer->GetNextLfdNr(), 6);
+    SetOption(1, s("2026"));
+
+    kunde("SG1", 9261, "Gabi Gleich", "AT611904300234573201");
+    rechnung(9261, "SG1", "Gabi Gleich", 30);
+    auto* exec = sepa();
+    exec->CreateDatei(dir.filePath(s("EZ-100.xml")), 100, false);
+    const QVariantList vorher = spalte(s("SELECT ID FROM BANKEINZUG WHERE JAHR = 2026 AND LFDNR = 100"));
+    ASSERT_EQ(vorher.size(), 1);
+
+    // a second new list under the same number builds nothing
+    auto* doppelt = sepa();
+    doppelt->CreateDatei(dir.filePath(s("EZ-100b.xml")), 100, false);
+    EXPECT_FALSE(QFile::exists(dir.filePath(s("EZ-100b.xml"))));
+
+    execute("UPDATE RECHNUNG SET RECHNUNGSBETRAG = 35 WHERE ID = 9261");
+    auto* neu = sepa();
+    neu->Bearbeitung = 2;
+    neu->CreateDatei(dir.filePath(s("EZ-100.xml")), 100, false);
+    EXPECT_EQ(spalte(s("SELECT ID FROM BANKEINZUG WHERE JAHR = 2026 AND LFDNR = 100")), vorher);
+    EXPECT_EQ(xpath(dir.filePath(s("EZ-100.xml")), s("string(//*[local-name()='InstdAmt'])")), s("35.00"));
+    EXPECT_EQ(spalte(s("SELECT EDIFACT FROM BANKEINZUG WHERE ID = ") + vorher.value(0).toString())
+                  .value(0)
+                  .toByteArray(),
+              lies(dir.filePath(s("EZ-100.xml"))));
+}
+
+TEST_F(Bankdatei, EdifactReceiptShowsTheInstallationsVatRateAndTheCreditTransferRunFollows)
+{
+    kunde("EH1", 9331, "Haben Gut", nullptr);
+    kunde("EH2", 9332, "Soll Gut", nullptr);
+    rechnung(9331, "EH1", "Haben Gut", -12.5);
+    rechnung(9332, "EH2", "Soll Gut", 40);
+    SetInstallationUstProz(10);
+    auto* exec = edifact();
+    exec->CreateDatei(dir.filePath(s("EZ-110.bez")), 110, false);
+    SetInstallationUstProz(20);
+    const QByteArray bytes = lies(dir.filePath(s("EZ-110.bez")));
+    EXPECT_TRUE(bytes.contains("             10% MWSt.?:")) << bytes.constData();
+    const QList<Segment> uw = leseEdifact(dir.filePath(s("EZ-110UW.bez")));
+    ASSERT_FALSE(uw.isEmpty());
+    EXPECT_EQ(uw.at(1).elemente.value(1).value(0), s("PAYMUL"));
+    EXPECT_TRUE(lies(dir.filePath(s("EZ-110UW.bez"))).contains("SEQ++1'MOA+9:12,50:EUR'"));
+    EXPECT_EQ(uw.at(uw.size() - 2).elemente.value(0).value(0).toInt(), uw.size() - 2);
+    EXPECT_EQ(spalte(s("SELECT EDINAME FROM BANKEINZUG WHERE JAHR = 2026 AND LFDNR = 111")),
+              QVariantList{s("AEK:RVUEBERW20260111")});
+    EXPECT_TRUE(QFile::exists(dir.filePath(s("EZ-110UW.txt"))));
 }
