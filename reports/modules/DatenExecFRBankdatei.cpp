@@ -223,7 +223,10 @@ void TDMExecFRBankdatei::FuerJedeZeile(const std::function<void(data::DataSet&)>
     try {
         while (!master->Eof() && (!modul || modul->Busy())) {
             QCoreApplication::processEvents();
-            if (modul && !modul->Busy()) break;
+            if (modul && !modul->Busy()) {
+                m_abgebrochen = true;
+                break;
+            }
             Aktion(*master);
             master->Next();
         }
@@ -379,10 +382,21 @@ void TDMExecFRBankdatei::CreateDatei(const QString& FileName, int LfdNr, bool Ue
             if (TAObjekt() && TAObjekt()->Active()) TAObjekt()->Close();
         } else {
             Gegenrichtung = false;
+            m_abgebrochen = false;
             setzeLaufzeile(!gefunden, LfdNr, FileName);
             PruefeRechnungen(Ueberweisung);
             bool fehler = ErrLog->GetCount() > 0;
-            if (!fehler) fehler = !WriteDatei(FileName, Ueberweisung) && ErrLog->GetCount() > 0;
+            bool geschrieben = false;
+            if (!fehler && !m_abgebrochen) {
+                geschrieben = WriteDatei(FileName, Ueberweisung);
+                fehler = !geschrieben && ErrLog->GetCount() > 0;
+            }
+            if (m_abgebrochen) {
+                // a cancelled pass would leave invoices marked that no file holds
+                EndTransaction(false, false);
+                RunBeendet();
+                return;
+            }
             if (fehler) {
                 schreibeFehlerliste(FileName);
                 EndTransaction(false, false);
@@ -390,8 +404,10 @@ void TDMExecFRBankdatei::CreateDatei(const QString& FileName, int LfdNr, bool Ue
                 ShellOpenFile(ListenName(FileName));
                 return;
             }
-            speichereLauf(FileName);
-            offen = ListenName(FileName);
+            if (geschrieben) {
+                speichereLauf(FileName);
+                offen = ListenName(FileName);
+            }
         }
         TZPTransaction* t = Transaction();
         if (t && t->Active()) t->Commit();

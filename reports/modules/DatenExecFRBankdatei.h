@@ -111,7 +111,8 @@ protected:
     {
         return Ueberweisung ? Amount < Currency() : Amount > Currency();
     }
-    // Walks every row of TAMaster from the first while the owner's busy flag stays on.
+    // Walks every row of TAMaster from the first while the owner's busy flag stays on; switched off from
+    // outside, the pass ends and the run is rolled back.
     void FuerJedeZeile(const std::function<void(data::DataSet&)>& Aktion);
     // A column of a row: empty, 0 for a missing column or Null.
     static QString FeldText(data::DataSet& Row, const char* Name);
@@ -138,4 +139,6 @@ private:
     QDateTime m_runDatum;
     int m_runJahr = 0;
     int m_runLfdNr = 0;
+    // The busy flag was switched off from outside during a pass.
+    bool m_abgebrochen = false;
 };

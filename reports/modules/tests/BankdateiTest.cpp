@@ -3,6 +3,7 @@
 #include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/ShellRoutines.h"
+#include "foundation/TDMModuleVater.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPFilter.h"
 #include "platform/data/Field.h"
@@ -20,6 +21,7 @@
 #include <QJsonObject>
 #include <QFile>
 #include <QProcess>
+#include <QTimer>
 #include <QUrl>
 #include <QTemporaryDir>
 #include <memory>
@@ -655,4 +657,17 @@ TEST_F(Bankdatei, EdifactReceiptShowsTheInstallationsVatRateAndTheCreditTransfer
     EXPECT_EQ(spalte(s("SELECT EDINAME FROM BANKEINZUG WHERE JAHR = 2026 AND LFDNR = 111")),
               QVariantList{s("AEK:RVUEBERW20260111")});
     EXPECT_TRUE(QFile::exists(dir.filePath(s("EZ-110UW.txt"))));
+}
+
+TEST_F(Bankdatei, ARunCancelledFromOutsideChangesNothing)
+{
+    kunde("SK1", 9271, "Karl Abbruch", "AT611904300234573201");
+    rechnung(9271, "SK1", "Karl Abbruch", 30);
+    auto* exec = sepa();
+    // the wizard's cancel button switches the busy flag off while the pass lets the message loop run
+    QTimer::singleShot(0, modul.get(), [this] { TDMModuleVater::SetBusy(modul.get(), false); });
+    exec->CreateDatei(dir.filePath(s("EZ-120.xml")), 120, false);
+    EXPECT_FALSE(QFile::exists(dir.filePath(s("EZ-120.xml"))));
+    EXPECT_EQ(laeufe(120), 0);
+    EXPECT_EQ(status(9271), s("1/0"));
 }
