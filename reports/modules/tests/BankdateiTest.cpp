@@ -21,6 +21,7 @@
 #include <QJsonObject>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 #include <QTemporaryDir>
@@ -310,6 +311,11 @@ TEST_F(Bankdatei, DirectDebitValidatesCountsWrittenTransactionsAndStoresTheRun)
     EXPECT_EQ(xpath(xml, s("string(//*[local-name()='PmtInf']/*[local-name()='CtrlSum'])")), s("1314.50"));
     EXPECT_EQ(xpath(xml, s("string(//*[local-name()='SeqTp'])")), s("FRST"));
     EXPECT_EQ(xpath(xml, s("string(//*[local-name()='PmtInfId'])")), s("2026NR10"));
+    // the message id is the run row's date as the database set it, and the running number
+    const QString msgId = xpath(xml, s("string(//*[local-name()='MsgId'])"));
+    EXPECT_TRUE(QRegularExpression(s("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dD10$")).match(msgId).hasMatch())
+        << msgId.toStdString();
+    EXPECT_EQ(xpath(xml, s("string(//*[local-name()='CreDtTm'])")), msgId.left(19));
     const QByteArray bytes = lies(xml);
     EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << bytes.left(60).constData();
     EXPECT_TRUE(bytes.contains("<InstdAmt Ccy=\"EUR\">1234.50</InstdAmt>"));
@@ -437,13 +443,13 @@ TEST_F(Bankdatei, AChangedAccountIsAnAmendmentANameChangeOnlyRenamesTheMandate)
 
 TEST_F(Bankdatei, PrintingAListAgainWritesTheStoredFilesByteForByte)
 {
-    kunde("SF1", 9251, "André's Laden", "AT611904300234573201");
-    rechnung(9251, "SF1", "André's Laden", 12.3);
+    kunde("SF1", 9251, "André's Läden", "AT611904300234573201");
+    rechnung(9251, "SF1", "André's Läden", 12.3);
     auto* exec = sepa();
     exec->CreateDatei(dir.filePath(s("EZ-60.xml")), 60, false);
     const QByteArray xml = lies(dir.filePath(s("EZ-60.xml")));
     const QByteArray liste = lies(dir.filePath(s("EZ-60.txt")));
-    EXPECT_TRUE(xml.contains("<Nm>Andres Laden</Nm>"));
+    EXPECT_TRUE(xml.contains("<Nm>Andres L\xc3\xa4" "den</Nm>"));
     ASSERT_FALSE(liste.isEmpty());
 
     QTemporaryDir zweiter;
@@ -484,9 +490,9 @@ TEST(EdifactText, ReleaseCharactersCodePageAndCut)
 TEST_F(Bankdatei, EdifactFileReadsBackInTheOrderOfItsSegmentsWithUntCountingThem)
 {
     kunde("EA1", 9301, "Meier: Anna", nullptr);
-    kunde("EA2", 9302, "Berger", nullptr);
+    kunde("EA2", 9302, "Bürger", nullptr);
     rechnung(9301, "EA1", "Meier: Anna", 100);
-    rechnung(9302, "EA2", "Berger", 55.5);
+    rechnung(9302, "EA2", "Bürger", 55.5);
     execute("UPDATE RECHNUNG SET SAMMELRECHNUNG = 'J' WHERE ID = 9302");
     ReportSelection().FaelligDat = tagZahl(QDate::currentDate().addDays(3));
     auto* exec = edifact();
@@ -515,6 +521,8 @@ TEST_F(Bankdatei, EdifactFileReadsBackInTheOrderOfItsSegmentsWithUntCountingThem
 
     const QByteArray bytes = lies(datei);
     EXPECT_FALSE(bytes.contains('\n'));
+    // Windows-1252, as the blob keeps it
+    EXPECT_TRUE(bytes.contains(":B\xfcrger+"));
     EXPECT_TRUE(bytes.contains("Sammelrechnung, Kundennummer???: EA2")) << bytes.constData();
     EXPECT_TRUE(bytes.contains("Netto?:")) << bytes.constData();
     EXPECT_TRUE(bytes.contains("20% MWSt.?:")) << bytes.constData();
