@@ -42,7 +42,8 @@ void anlegen(fb::Database& db, int anzahl)
         "INSERT INTO ORT (ID, PLZ, ORT, STAAT) VALUES (9101, '1010', 'Wien', 'A')",
         "INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (9101, 'Ring', 9101)",
         "INSERT INTO BANK (BLZ, SWIFT, BANKNAME) VALUES (20111, 'GIBAATWWXXX', 'Erste Bank')",
-        "INSERT INTO PERSON (ID, VORNAME, NAME1, ADRESSE, TEL1) VALUES (9101, 'Franz', 'Fang', 9101, '01234')",
+        "INSERT INTO PERSON (ID, VORNAME, NAME1, ADRESSE, TEL1) VALUES (9101, 'Franz', 'Fang', 9101, "
+        "'01234')",
         "INSERT INTO BANKKONTO (ID, BLZ, KTONR, IBAN) VALUES (601, 20111, '12345678901', "
         "'AT611904300234573201')",
         "INSERT INTO FIRMA (ID, BEZEICHNUNG, PERSON, BANK, CREDITORID) VALUES (9101, 1, 9101, 601, "
@@ -55,11 +56,13 @@ void anlegen(fb::Database& db, int anzahl)
             "EXECUTE BLOCK AS DECLARE N INTEGER = %1; DECLARE I INTEGER = 1; BEGIN "
             "WHILE (I <= N) DO BEGIN "
             "INSERT INTO PERSON (ID, NAME1) VALUES (10000 + :I, 'Kunde ' || :I); "
-            "INSERT INTO SEPAMANDAT (ID, DATUMUNTERSCHRIFT, IBAN, BIC, NAME) VALUES (10000 + :I, '01.02.2025', "
+            "INSERT INTO SEPAMANDAT (ID, DATUMUNTERSCHRIFT, IBAN, BIC, NAME) VALUES (10000 + :I, "
+            "'01.02.2025', "
             "'AT611904300234573201', 'GIBAATWWXXX', 'Kunde ' || :I); "
             "INSERT INTO KUNDE (ID, NUMMER, PERSON, MANDATID) VALUES (10000 + :I, 'B' || :I, 10000 + :I, "
             "10000 + :I); "
-            "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, KUNDENAME1, DATUM, FAELLIG, VONMONAT, "
+            "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, KUNDENAME1, DATUM, FAELLIG, "
+            "VONMONAT, "
             "BISMONAT, RECHNUNGSBETRAG, NETTOBETRAG, UST, STATUS, MANDATID, EXTRARECHNUNG, SAMMELRECHNUNG) "
             "VALUES (10000 + :I, 2026, 1, :I, '2026/1/' || :I, 'B' || :I, 'Kunde ' || :I, '10.03.2026', "
             "'24.03.2026', 1, 6, 120, 100, 20, '1', 10000 + :I, 'N', 'N'); "
@@ -110,12 +113,13 @@ int main(int argc, char** argv)
         sekunden = double(timer.nsecsElapsed()) / 1e9;
         geschrieben = exec->Anzahl;
     }
-    const int markiert = fb::testing::firstColumn(temp.db(), QStringLiteral("SELECT COUNT(*) FROM RECHNUNG WHERE "
-                                                                             "STATUS = '9' AND BANKEINZUG > 0"))
-                             .value(0)
-                             .toInt();
-    std::printf("SEPA run over %d invoices: %.2f s (target under 20 s), %.0f invoices/s\n", kRechnungen, sekunden,
-                kRechnungen / sekunden);
+    const int markiert =
+        fb::testing::firstColumn(temp.db(), QStringLiteral("SELECT COUNT(*) FROM RECHNUNG WHERE "
+                                                           "STATUS = '9' AND BANKEINZUG > 0"))
+            .value(0)
+            .toInt();
+    std::printf("SEPA run over %d invoices: %.2f s (target under 20 s), %.0f invoices/s\n", kRechnungen,
+                sekunden, kRechnungen / sekunden);
     if (!QFile::exists(datei) || geschrieben != kRechnungen || markiert != kRechnungen)
         std::printf("Datei nicht geschrieben: %d Buchungen, %d markiert\n", geschrieben, markiert);
     errors.reset();

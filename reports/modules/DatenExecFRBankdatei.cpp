@@ -3,8 +3,8 @@
 #include "foundation/ERuVexaError.h"
 #include "foundation/ShellRoutines.h"
 #include "foundation/TDMModuleVater.h"
-#include "foundation/TextHelpers.h"
 #include "foundation/TZPErrorLog.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPStringContainer.h"
 #include "foundation/ZPTransaction.h"
@@ -55,12 +55,13 @@ TZPQuery* TDMExecFRBankdatei::hilfsQuery() const
 TDMExecFRBankdatei::TDMExecFRBankdatei(QObject* owner) : TDMExecFRStoreRechnung(owner)
 {
     setObjectName(QStringLiteral("DMExecFRBankdatei"));
-    TABankeinzug = laufQuery(this, "TABankeinzug",
-                             "SELECT B.ID, B.JAHR, B.LFDNR, B.BANKKONTO, B.DATEINAME, B.DATUM, B.EDIFACT, "
-                             "B.LISTE, B.EDINAME, B.GESAMTSUMME, B.GEBUCHT, B.EINGANG, K.BLZ, K.KTONR, "
-                             "K.SENDER, K.EMPFAENGER, K.IBAN, BN.SWIFT, BN.BANKNAME FROM BANKEINZUG B "
-                             "LEFT JOIN BANKKONTO K ON K.ID = B.BANKKONTO LEFT JOIN BANK BN ON BN.BLZ = K.BLZ "
-                             "WHERE B.Jahr=:Jahr AND B.LfdNr>0 AND B.LFDNR = :LFDNR");
+    TABankeinzug =
+        laufQuery(this, "TABankeinzug",
+                  "SELECT B.ID, B.JAHR, B.LFDNR, B.BANKKONTO, B.DATEINAME, B.DATUM, B.EDIFACT, "
+                  "B.LISTE, B.EDINAME, B.GESAMTSUMME, B.GEBUCHT, B.EINGANG, K.BLZ, K.KTONR, "
+                  "K.SENDER, K.EMPFAENGER, K.IBAN, BN.SWIFT, BN.BANKNAME FROM BANKEINZUG B "
+                  "LEFT JOIN BANKKONTO K ON K.ID = B.BANKKONTO LEFT JOIN BANK BN ON BN.BLZ = K.BLZ "
+                  "WHERE B.Jahr=:Jahr AND B.LfdNr>0 AND B.LFDNR = :LFDNR");
     SPGetNr = laufQuery(this, "SPGetNr", "SELECT Max(LfdNr) FROM Bankeinzug WHERE Jahr=:Jahr");
     TAFirma = laufQuery(this, "TAFirma", kFirmaSQL);
     SPBEZNr = laufQuery(this, "SPBEZNr", "");
@@ -242,7 +243,8 @@ void TDMExecFRBankdatei::MarkRechnung()
     data::DataSet& row = *TAMaster();
     const TReportSelection& auswahl = ReportSelection();
     SPBEZNr->Close();
-    SPBEZNr->ParamByName(QStringLiteral("RechID")).SetAsInteger(row.FieldByName(QStringLiteral("ID"))->AsInteger());
+    SPBEZNr->ParamByName(QStringLiteral("RechID"))
+        .SetAsInteger(row.FieldByName(QStringLiteral("ID"))->AsInteger());
     SPBEZNr->ParamByName(QStringLiteral("BankeinzugID")).SetAsInteger(m_runID);
     SPBEZNr->ParamByName(QStringLiteral("BankID")).SetValue(Bankkonto);
     if (fb::SqlVar* p = SPBEZNr->FindParam(QStringLiteral("Datum")))
@@ -291,17 +293,20 @@ void TDMExecFRBankdatei::setzeLaufzeile(bool Neu, int LfdNr, const QString& File
         q->ExecQuery();
         m_runID = q->Fields(0).AsInteger();
         q->Close();
-        q->SetSQL(QStringLiteral("INSERT INTO BANKEINZUG (ID, JAHR, LFDNR, BANKKONTO, DATEINAME) VALUES (:ID, "
-                                 ":JAHR, :LFDNR, :BANKKONTO, :DATEINAME)"));
+        q->SetSQL(
+            QStringLiteral("INSERT INTO BANKEINZUG (ID, JAHR, LFDNR, BANKKONTO, DATEINAME) VALUES (:ID, "
+                           ":JAHR, :LFDNR, :BANKKONTO, :DATEINAME)"));
     } else {
-        q->SetSQL(QStringLiteral("UPDATE BANKEINZUG SET JAHR = :JAHR, LFDNR = :LFDNR, BANKKONTO = :BANKKONTO, "
-                                 "DATEINAME = COALESCE(:DATEINAME, DATEINAME) WHERE ID = :ID"));
+        q->SetSQL(
+            QStringLiteral("UPDATE BANKEINZUG SET JAHR = :JAHR, LFDNR = :LFDNR, BANKKONTO = :BANKKONTO, "
+                           "DATEINAME = COALESCE(:DATEINAME, DATEINAME) WHERE ID = :ID"));
     }
     q->ParamByName(QStringLiteral("ID")).SetAsInteger(m_runID);
     q->ParamByName(QStringLiteral("JAHR")).SetAsInteger(jahr);
     q->ParamByName(QStringLiteral("LFDNR")).SetAsInteger(LfdNr);
     q->ParamByName(QStringLiteral("BANKKONTO")).SetValue(Bankkonto);
-    q->ParamByName(QStringLiteral("DATEINAME")).SetValue(FileName.isEmpty() ? QVariant() : QVariant(FileName.left(255)));
+    q->ParamByName(QStringLiteral("DATEINAME"))
+        .SetValue(FileName.isEmpty() ? QVariant() : QVariant(FileName.left(255)));
     q->ExecQuery();
     q->Close();
     // the message id and the creation time are the row's date as the database stored it
@@ -319,9 +324,10 @@ void TDMExecFRBankdatei::schreibeFehlerliste(const QString& FileName)
     const QString header =
         QStringLiteral("FEHLER-FEHLER-FEHLER-FEHLER-FEHLER-FEHLER-FEHLER-FEHLER-FEHLER-FEHLER-FEHLER-FEHLER-"
                        "FEHLER\r\n") +
-        QString(90, u'-') + QStringLiteral("\r\n\r\nBankeinzug konnte nicht erstellt werden, weil fehlerhafte "
-                                           "Bankkonten vorgefunden wurden.\r\nKorrigieren Sie die Bankkonten "
-                                           "folgender Kunden:");
+        QString(90, u'-') +
+        QStringLiteral("\r\n\r\nBankeinzug konnte nicht erstellt werden, weil fehlerhafte "
+                       "Bankkonten vorgefunden wurden.\r\nKorrigieren Sie die Bankkonten "
+                       "folgender Kunden:");
     ErrLog->SaveToFileWithHeader(ListenName(FileName), header);
 }
 
@@ -366,8 +372,10 @@ void TDMExecFRBankdatei::CreateDatei(const QString& FileName, int LfdNr, bool Ue
         bool bauen = false;
         QString offen;
         if (gefunden && Bearbeitung == 1) {
-            SchreibeDatei(BankDateiName(FileName), TABankeinzug->FieldByName(QStringLiteral("EDIFACT")).AsVariant().toByteArray());
-            SchreibeDatei(ListenName(FileName), TABankeinzug->FieldByName(QStringLiteral("LISTE")).AsVariant().toByteArray());
+            SchreibeDatei(BankDateiName(FileName),
+                          TABankeinzug->FieldByName(QStringLiteral("EDIFACT")).AsVariant().toByteArray());
+            SchreibeDatei(ListenName(FileName),
+                          TABankeinzug->FieldByName(QStringLiteral("LISTE")).AsVariant().toByteArray());
             offen = ListenName(FileName);
         } else if (gefunden && Bearbeitung == 2) {
             m_runID = TABankeinzug->FieldByName(QStringLiteral("ID")).AsInteger();

@@ -73,7 +73,10 @@ public:
     static int Arbeitsjahr();
     // The file name without its extension: cut at the first "." of the name, never in a folder.
     static QString Dateistamm(const QString& FileName);
-    static QString ListenName(const QString& FileName) { return Dateistamm(FileName) + QStringLiteral(".txt"); }
+    static QString ListenName(const QString& FileName)
+    {
+        return Dateistamm(FileName) + QStringLiteral(".txt");
+    }
     // Writes the bytes under a temporary name and renames it; raises ERuVexaError when that fails.
     static void SchreibeDatei(const QString& FileName, const QByteArray& Bytes);
     // Lines in Windows-1252, each ended by CR LF.

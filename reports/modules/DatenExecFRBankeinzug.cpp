@@ -4,8 +4,8 @@
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/DocumentTexts.h"
 #include "foundation/FormatSettings.h"
-#include "foundation/TextHelpers.h"
 #include "foundation/TZPErrorLog.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/ZPQuery.h"
 #include "platform/core/CodePage.h"
 #include "platform/data/DataSet.h"
@@ -17,9 +17,6 @@
 #include <memory>
 
 namespace {
-
-
-
 
 // A number in C's format with the program's decimal comma (the format holds only the number).
 QString komma(const char* format, double value)
@@ -103,7 +100,8 @@ void TDMExecFRBankeinzug::PruefeZeile(bool)
                         FeldText(row, "KUNDEKTONR");
     if (zuVielStellen(FeldText(row, "KUNDEKTONR"), 11))
         ErrLog->Add(wer + QStringLiteral(":   Kontonummer maximal 11stellig !"));
-    if (zuVielStellen(FeldText(row, "KUNDEBLZ"), 5)) ErrLog->Add(wer + QStringLiteral(":   Blz maximal 5stellig !"));
+    if (zuVielStellen(FeldText(row, "KUNDEBLZ"), 5))
+        ErrLog->Add(wer + QStringLiteral(":   Blz maximal 5stellig !"));
 }
 
 QStringList TDMExecFRBankeinzug::belegZeilen(data::DataSet& Row)
@@ -124,7 +122,8 @@ QStringList TDMExecFRBankeinzug::belegZeilen(data::DataSet& Row)
     const QDate datum = auswahl.DatumNeu ? QDate(1899, 12, 30).addDays(qint64(std::floor(auswahl.RechDat)))
                                          : Row.FieldByName(QStringLiteral("DATUM"))->AsDateTime().date();
     const int jahr = FeldZahl(Row, "JAHR");
-    zeilen << QString::asprintf("Rechnung %.4d/%.1d/%.6d vom ", jahr, FeldZahl(Row, "FIRMA"), FeldZahl(Row, "RECHNR")) +
+    zeilen << QString::asprintf("Rechnung %.4d/%.1d/%.6d vom ", jahr, FeldZahl(Row, "FIRMA"),
+                                FeldZahl(Row, "RECHNR")) +
                   datum.toString(QStringLiteral("d.M.yyyy"));
     const bool extra = FeldText(Row, "EXTRARECHNUNG") == u"J";
     if (FeldText(Row, "SAMMELRECHNUNG") != u"N") {
@@ -132,9 +131,12 @@ QStringList TDMExecFRBankeinzug::belegZeilen(data::DataSet& Row)
     } else {
         data::DataSet* objekt = TAObjekt();
         if (objekt && !objekt->Active()) objekt->Open();
-        const auto objektText = [objekt](const char* name) { return objekt ? FeldText(*objekt, name).trimmed() : QString(); };
-        QString zeitraum = GetAbrechnungszeitraumText(GetOptionStr(56).trimmed().toInt(), FeldZahl(Row, "VONMONAT"),
-                                                      FeldZahl(Row, "BISMONAT"), FeldText(Row, "ERTRAGSGRUPPE"), extra);
+        const auto objektText = [objekt](const char* name) {
+            return objekt ? FeldText(*objekt, name).trimmed() : QString();
+        };
+        QString zeitraum =
+            GetAbrechnungszeitraumText(GetOptionStr(56).trimmed().toInt(), FeldZahl(Row, "VONMONAT"),
+                                       FeldZahl(Row, "BISMONAT"), FeldText(Row, "ERTRAGSGRUPPE"), extra);
         if (FeldText(Row, "EXTRARECHNUNG") == u"N") zeitraum += u' ' + QString::number(jahr);
         zeilen << feld(objektText("TITELNAME"), 32, 32) + u' ' + zeitraum;
         zeilen << objektText("ADRESSE") + QStringLiteral(", ") + objektText("PLZ") + u' ' + objektText("ORT");
@@ -154,19 +156,20 @@ QStringList TDMExecFRBankeinzug::belegZeilen(data::DataSet& Row)
                     break;
                 }
                 const int anzahl = FeldZahl(*leistung, "ANZAHL");
-                const QString mal = anzahl > 1 && (FeldZahl(*leistung, "TARIFTYP") < 100 || FeldZahl(*leistung, "MONATE") == 12)
+                const QString mal = anzahl > 1 && (FeldZahl(*leistung, "TARIFTYP") < 100 ||
+                                                   FeldZahl(*leistung, "MONATE") == 12)
                                         ? u'x' + QString::number(anzahl)
                                         : QString();
                 const double zuschlag = FeldWert(*leistung, "ZUSCHLAG");
                 const QString stk = komma("%5.2g", FeldWert(*leistung, "STK"));
                 const QString summe = komma("%8.2f", FeldWert(*leistung, "SUMME"));
                 if (zuschlag == 0)
-                    posten << stk + u' ' + feld(FeldText(*leistung, "TARIFBEZ"), 36, 36) + u' ' + feld(mal, 3, 3) +
-                                  QStringLiteral(" = ") + summe;
+                    posten << stk + u' ' + feld(FeldText(*leistung, "TARIFBEZ"), 36, 36) + u' ' +
+                                  feld(mal, 3, 3) + QStringLiteral(" = ") + summe;
                 else
                     posten << stk + u' ' + feld(FeldText(*leistung, "TARIFBEZ"), 30, 30) + u' ' +
-                                  feld(komma("%4.0f", zuschlag) + u'%', 5, 5, false) + u' ' + feld(mal, 3, 3) +
-                                  QStringLiteral("= ") + summe;
+                                  feld(komma("%4.0f", zuschlag) + u'%', 5, 5, false) + u' ' +
+                                  feld(mal, 3, 3) + QStringLiteral("= ") + summe;
             }
         // a receipt with only some of its services would mislead: all of them or none
         if (passt) zeilen << posten;
@@ -174,7 +177,8 @@ QStringList TDMExecFRBankeinzug::belegZeilen(data::DataSet& Row)
     zeilen << QStringLiteral("                 Netto:      ") + komma("%9.2f", FeldWert(Row, "NETTO"));
     // the installation's rate, not a fixed 20 %
     const QString prozent = QString::number(GetInstallationUstProz(), 'g', 6).replace(u'.', u',');
-    zeilen << QStringLiteral("             ") + prozent + QStringLiteral("% MWSt.:      ") + komma("%9.2f", FeldWert(Row, "UST"));
+    zeilen << QStringLiteral("             ") + prozent + QStringLiteral("% MWSt.:      ") +
+                  komma("%9.2f", FeldWert(Row, "UST"));
     if (!Kundenliste.contains(FeldText(Row, "KUNDE"))) {
         const double saldo = FeldWert(Row, "SALDO");
         if (saldo > 0.01)
@@ -202,7 +206,8 @@ QString TDMExecFRBankeinzug::WriteVerwendung(data::DataSet& Row)
     return out;
 }
 
-bool TDMExecFRBankeinzug::WriteBuchung(data::DataSet& Row, bool Ueberweisung, QString& Seg, QStringList& Liste)
+bool TDMExecFRBankeinzug::WriteBuchung(data::DataSet& Row, bool Ueberweisung, QString& Seg,
+                                       QStringList& Liste)
 {
     const QString kunde = FeldText(Row, "KUNDE");
     const Currency betrag = Betrag(Row);
@@ -210,9 +215,10 @@ bool TDMExecFRBankeinzug::WriteBuchung(data::DataSet& Row, bool Ueberweisung, QS
     ++Anzahl;
     const Currency wertBetrag = Ueberweisung ? -betrag : betrag;
     Summe += wertBetrag;
-    const QString nummer =
-        QString::asprintf("%.4d%.2d%.6d", FeldZahl(Row, "JAHR"), FeldZahl(Row, "FIRMA"), FeldZahl(Row, "RECHNR"));
-    Seg += QStringLiteral("SEQ++") + QString::number(Anzahl) + (Ueberweisung ? QString() : QStringLiteral(":83:EBA:137")) + u'\'';
+    const QString nummer = QString::asprintf("%.4d%.2d%.6d", FeldZahl(Row, "JAHR"), FeldZahl(Row, "FIRMA"),
+                                             FeldZahl(Row, "RECHNR"));
+    Seg += QStringLiteral("SEQ++") + QString::number(Anzahl) +
+           (Ueberweisung ? QString() : QStringLiteral(":83:EBA:137")) + u'\'';
     Seg += QStringLiteral("MOA+9:") + EdifactBetrag(wertBetrag) + u':' + waehrung() + u'\'';
     Seg += QStringLiteral("RFF+CR:") + nummer + u'\'';
     Seg += (Ueberweisung ? QStringLiteral("FII+BF+") : QStringLiteral("FII+PH+")) +
@@ -222,8 +228,8 @@ bool TDMExecFRBankeinzug::WriteBuchung(data::DataSet& Row, bool Ueberweisung, QS
     Seg += QStringLiteral("PRC+11'");
     QString zweck = GetOptionStr(136);
     if (zweck.isEmpty())
-        zweck = QStringLiteral("Rauchfangkehrer-Re. ") +
-                feld(EdifactText(FirmaText("TITELNAME")), 28, 28) + (KundennrDrucken ? EdifactText(kunde) : nummer);
+        zweck = QStringLiteral("Rauchfangkehrer-Re. ") + feld(EdifactText(FirmaText("TITELNAME")), 28, 28) +
+                (KundennrDrucken ? EdifactText(kunde) : nummer);
     else
         zweck = EdifactText(zweck);
     Seg += QStringLiteral("FTX+VWZ+++") + zweck + u'\'';
@@ -231,8 +237,10 @@ bool TDMExecFRBankeinzug::WriteBuchung(data::DataSet& Row, bool Ueberweisung, QS
     Seg += WriteVerwendung(Row);
     if (KundeNurEinmal(Row)) Kundenliste << kunde;
     const QString fmt = QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7");
-    Liste << fmt.arg(feld(FeldText(Row, "RENR"), 14, -1, false), feld(Zeitraum(FeldZahl(Row, "VONMONAT"), FeldZahl(Row, "BISMONAT")), 8, -1, false),
-                     feld(kunde.trimmed(), 10, -1, false), feld(FeldText(Row, "KUNDETITELNAME").trimmed(), 30, -1, false),
+    Liste << fmt.arg(feld(FeldText(Row, "RENR"), 14, -1, false),
+                     feld(Zeitraum(FeldZahl(Row, "VONMONAT"), FeldZahl(Row, "BISMONAT")), 8, -1, false),
+                     feld(kunde.trimmed(), 10, -1, false),
+                     feld(FeldText(Row, "KUNDETITELNAME").trimmed(), 30, -1, false),
                      feld(GetSignificantDigits(FeldText(Row, "KUNDEBLZ")), 8, -1, false),
                      feld(GetSignificantDigits(FeldText(Row, "KUNDEKTONR")), 12, -1, false),
                      feld(wertBetrag.format(2), 12, -1, false));
@@ -282,27 +290,31 @@ bool TDMExecFRBankeinzug::WriteDatei(const QString& FileName, bool Ueberweisung)
          jetzt.toString(QStringLiteral("yyMMdd")) + u':' + jetzt.toString(QStringLiteral("HHmm")) + u'+' +
          QString::number(RunID()) + u'\'';
     int zaehler = 8;
-    f += QStringLiteral("UNH+") + referenz + u'+' + (Ueberweisung ? QStringLiteral("PAYMUL") : QStringLiteral("DIRDEB")) +
-         QStringLiteral(":D:96A:UN'");
-    f += QStringLiteral("BGM+452+") + bgmName + QString::number(jahr) + QString::asprintf("%.4d", RunLfdNr()) +
-         QStringLiteral("+9'");
-    f += QStringLiteral("DTM+137:") + jetzt.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(":204'");
+    f += QStringLiteral("UNH+") + referenz + u'+' +
+         (Ueberweisung ? QStringLiteral("PAYMUL") : QStringLiteral("DIRDEB")) + QStringLiteral(":D:96A:UN'");
+    f += QStringLiteral("BGM+452+") + bgmName + QString::number(jahr) +
+         QString::asprintf("%.4d", RunLfdNr()) + QStringLiteral("+9'");
+    f += QStringLiteral("DTM+137:") + jetzt.toString(QStringLiteral("yyyyMMddHHmmss")) +
+         QStringLiteral(":204'");
     f += QStringLiteral("FII+MR+") + ktoNr + u'+' + blz + QStringLiteral("+AT'");
-    f += QStringLiteral("NAD+MS+") + EdifactText(FirmaText("DVRNR")) + QStringLiteral(":DVR++") + name + u'+' +
-         EdifactText(FirmaText("ADRESSE"), 35) + QStringLiteral("+ ") + EdifactText(FirmaText("ORT"), 35) + u'+' +
-         EdifactText(FirmaText("PLZ")) + u'+' + EdifactText(FirmaText("STAAT")) + u'\'';
+    f += QStringLiteral("NAD+MS+") + EdifactText(FirmaText("DVRNR")) + QStringLiteral(":DVR++") + name +
+         u'+' + EdifactText(FirmaText("ADRESSE"), 35) + QStringLiteral("+ ") +
+         EdifactText(FirmaText("ORT"), 35) + u'+' + EdifactText(FirmaText("PLZ")) + u'+' +
+         EdifactText(FirmaText("STAAT")) + u'\'';
     f += QStringLiteral("CTA+MS+1:") + EdifactText(FirmaText("NAME1"), 35) + u'\'';
     f += QStringLiteral("COM+") + GetDigitsOnly(FirmaText("TEL1")) + QStringLiteral(":TE'");
     f += QStringLiteral("LIN+1'");
     if (ausfuehrung > jetzt.date()) {
-        f += QStringLiteral("DTM+203:") + ausfuehrung.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(":102'");
+        f += QStringLiteral("DTM+203:") + ausfuehrung.toString(QStringLiteral("yyyyMMdd")) +
+             QStringLiteral(":102'");
         ++zaehler;
     }
-    f += (Ueberweisung ? QStringLiteral("RFF+AEK:RVUEBERW") : QStringLiteral("RFF+AEK:RVEINZUG")) + referenz + u'\'';
+    f += (Ueberweisung ? QStringLiteral("RFF+AEK:RVUEBERW") : QStringLiteral("RFF+AEK:RVEINZUG")) + referenz +
+         u'\'';
     f += Ueberweisung ? QStringLiteral("BUS++DO+1+TRF'") : QStringLiteral("BUS++DO+1+DDT'");
     f += QStringLiteral("MOA+9:") + EdifactBetrag(Summe) + u':' + waehrung() + u'\'';
-    f += QStringLiteral("FII+OR+") + ktoNr + u':' + EdifactText(FirmaText("NAME1"), 35) + QStringLiteral("::EUR+:::") +
-         blz + QStringLiteral("+AT'");
+    f += QStringLiteral("FII+OR+") + ktoNr + u':' + EdifactText(FirmaText("NAME1"), 35) +
+         QStringLiteral("::EUR+:::") + blz + QStringLiteral("+AT'");
     zaehler += 4;
     f += buchungen;
     zaehler += Segmente;
@@ -320,15 +332,19 @@ bool TDMExecFRBankeinzug::WriteDatei(const QString& FileName, bool Ueberweisung)
     QStringList liste;
     liste << (Ueberweisung ? QStringLiteral("RETOUR\u00dcBERWEISUNG") : QStringLiteral("BANKEINZUG")) +
                  QStringLiteral(" - Firma %1 %2, %3      BLZ: %4  KTONR: %5      Datum: %6")
-                     .arg(FirmaText("TITEL"), FirmaText("NAME1"), FirmaText("NAME2"), BLZ.trimmed(), KtoNr.trimmed(), datum)
+                     .arg(FirmaText("TITEL"), FirmaText("NAME1"), FirmaText("NAME2"), BLZ.trimmed(),
+                          KtoNr.trimmed(), datum)
           << QString()
-          << fmt.arg(feld(QStringLiteral("Rechnungsnr"), 14, -1, false), feld(QStringLiteral("Zeitraum"), 8, -1, false),
-                     feld(QStringLiteral("KundenNr"), 10, -1, false), feld(QStringLiteral("Kunde"), 30, -1, false),
-                     feld(QStringLiteral("BLZ"), 8, -1, false), feld(QStringLiteral("KtoNr"), 12, -1, false),
+          << fmt.arg(feld(QStringLiteral("Rechnungsnr"), 14, -1, false),
+                     feld(QStringLiteral("Zeitraum"), 8, -1, false),
+                     feld(QStringLiteral("KundenNr"), 10, -1, false),
+                     feld(QStringLiteral("Kunde"), 30, -1, false), feld(QStringLiteral("BLZ"), 8, -1, false),
+                     feld(QStringLiteral("KtoNr"), 12, -1, false),
                      feld(QStringLiteral("Betrag"), 12, -1, false));
     liste << posten << QString()
-          << fmt.arg(feld(QStringLiteral("Anzahl:"), 14, -1, false), feld(QString::number(Anzahl), 8, -1, false),
-                     feld(QString(), 10, -1, false), feld(QString(), 30, -1, false), feld(QString(), 8, -1, false),
+          << fmt.arg(feld(QStringLiteral("Anzahl:"), 14, -1, false),
+                     feld(QString::number(Anzahl), 8, -1, false), feld(QString(), 10, -1, false),
+                     feld(QString(), 30, -1, false), feld(QString(), 8, -1, false),
                      feld(QStringLiteral("Summe:"), 12, -1, false), feld(Summe.format(2), 12, -1, false));
     SchreibeDatei(ListenName(FileName), ListenText(liste));
     SchreibeDatei(FileName, CodePage::toWindows1252(f));

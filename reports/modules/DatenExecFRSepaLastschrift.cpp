@@ -13,8 +13,6 @@
 
 namespace {
 
-
-
 QString mandat(TZPQuery* q, const char* name)
 {
     const fb::SqlVar& v = q->FieldByName(QString::fromLatin1(name));
@@ -62,11 +60,12 @@ TDMExecFRSepaLastschrift::TDMExecFRSepaLastschrift(QObject* owner) : TDMExecFRBa
     TAMandat = query("TAMandat", "SELECT ID, DATUMUNTERSCHRIFT, DATUMLASTUSED, AKTIV, Changed, IBAN, BIC, "
                                  "Changed2, IBAN2, BIC2, OLDIBAN, OLDBIC, NAME, ADRESSE, PLZ, ORT, STAAT, "
                                  "EINZUGID FROM SEPAMANDAT WHERE ID=:ID");
-    UPMandat = query("UPMandat", "UPDATE SEPAMANDAT SET DATUMLASTUSED = :DATUMLASTUSED, NAME = :NAME, ADRESSE = "
-                                 ":ADRESSE, PLZ = :PLZ, ORT = :ORT, STAAT = :STAAT, EINZUGID = :EINZUGID, IBAN2 "
-                                 "= OLDIBAN, BIC2 = OLDBIC, CHANGED=:CHANGED WHERE ID = :OLD_ID");
-    SPMandatNochmal = query("SPMandatNochmal",
-                            "UPDATE SepaMandat SET Changed=Changed2, OldBIC=BIC2, OldIBAN=IBAN2 WHERE ID=:ID");
+    UPMandat =
+        query("UPMandat", "UPDATE SEPAMANDAT SET DATUMLASTUSED = :DATUMLASTUSED, NAME = :NAME, ADRESSE = "
+                          ":ADRESSE, PLZ = :PLZ, ORT = :ORT, STAAT = :STAAT, EINZUGID = :EINZUGID, IBAN2 "
+                          "= OLDIBAN, BIC2 = OLDBIC, CHANGED=:CHANGED WHERE ID = :OLD_ID");
+    SPMandatNochmal = query(
+        "SPMandatNochmal", "UPDATE SepaMandat SET Changed=Changed2, OldBIC=BIC2, OldIBAN=IBAN2 WHERE ID=:ID");
     ApplyTransaction(Transaction());
 }
 
@@ -86,20 +85,32 @@ QString TDMExecFRSepaLastschrift::SepaText(const QString& Text, int MaxLen)
     for (QChar c : Text) {
         switch (c.unicode()) {
         case u'é':
-        case u'è': out += u'e'; continue;
+        case u'è':
+            out += u'e';
+            continue;
         case u'á':
-        case u'à': out += u'a'; continue;
+        case u'à':
+            out += u'a';
+            continue;
         case u'ó':
-        case u'ò': out += u'o'; continue;
+        case u'ò':
+            out += u'o';
+            continue;
         case u'í':
-        case u'ì': out += u'i'; continue;
+        case u'ì':
+            out += u'i';
+            continue;
         case u'"':
         case u'\'':
         case u'`':
-        case u'´': continue;
+        case u'´':
+            continue;
         case u'\n':
-        case u'\r': out += u' '; continue;
-        default: break;
+        case u'\r':
+            out += u' ';
+            continue;
+        default:
+            break;
         }
         const int code = CodePage::windows1252Code(c);
         if ((code >= 32 && code <= 126) || (code >= 160 && code <= 255)) out += c;
@@ -145,12 +156,14 @@ void TDMExecFRSepaLastschrift::PruefeZeile(bool)
     data::DataSet& row = *TAMaster();
     const QString wer = FeldText(row, "KUNDE") + u' ' + FeldText(row, "KUNDETITELNAME").trimmed();
     if (!oeffneMandat(row)) {
-        ErrLog->Add(wer + QStringLiteral(":   Kein SEPA-Mandat vorhanden --> Ev. müssen sie die Rechnungsadresse "
-                                         "aktualisieren?"));
+        ErrLog->Add(wer +
+                    QStringLiteral(":   Kein SEPA-Mandat vorhanden --> Ev. müssen sie die Rechnungsadresse "
+                                   "aktualisieren?"));
     } else if (mandat(TAMandat, "IBAN").trimmed().isEmpty()) {
         ErrLog->Add(wer + QStringLiteral(":   IBAN für Mandat nicht vorhanden!"));
     } else {
-        if (mandat(TAMandat, "IBAN").trimmed().left(2).compare(QStringLiteral("AT"), Qt::CaseInsensitive) != 0)
+        if (mandat(TAMandat, "IBAN").trimmed().left(2).compare(QStringLiteral("AT"), Qt::CaseInsensitive) !=
+            0)
             Auslandskonto = true;
         if (Bearbeitung == 2) {
             // the rebuilt file carries the amendment data of the first one
@@ -170,10 +183,12 @@ QString TDMExecFRSepaLastschrift::verwendung(data::DataSet& Row) const
     QString v = GetOptionStr(136);
     if (v.isEmpty()) v = QStringLiteral("Rauchfangkehrer-Re. ") + SepaText(FirmaText("TITELNAME"));
     if (KundennrDrucken) v += QStringLiteral("  Kundennr: ") + FeldText(Row, "KUNDE");
-    v += QString::asprintf("  RechNr:  %.4d %.2d %.6d", FeldZahl(Row, "JAHR"), FeldZahl(Row, "FIRMA"), FeldZahl(Row, "RECHNR"));
+    v += QString::asprintf("  RechNr:  %.4d %.2d %.6d", FeldZahl(Row, "JAHR"), FeldZahl(Row, "FIRMA"),
+                           FeldZahl(Row, "RECHNR"));
     const bool extra = FeldText(Row, "EXTRARECHNUNG") == u"J";
-    v += QStringLiteral("  ") + GetAbrechnungszeitraumText(GetOptionStr(56).trimmed().toInt(), FeldZahl(Row, "VONMONAT"),
-                                                           FeldZahl(Row, "BISMONAT"), FeldText(Row, "ERTRAGSGRUPPE"), extra);
+    v += QStringLiteral("  ") +
+         GetAbrechnungszeitraumText(GetOptionStr(56).trimmed().toInt(), FeldZahl(Row, "VONMONAT"),
+                                    FeldZahl(Row, "BISMONAT"), FeldText(Row, "ERTRAGSGRUPPE"), extra);
     if (FeldText(Row, "EXTRARECHNUNG") == u"N") v += u' ' + QString::number(FeldZahl(Row, "JAHR"));
     return SepaText(v, 140);
 }
@@ -214,14 +229,25 @@ bool TDMExecFRSepaLastschrift::WriteBuchung(data::DataSet& Row, bool Ueberweisun
         const bool ganzNeu = neuerName;
         UPMandat->Close();
         UPMandat->ParamByName(QStringLiteral("DATUMLASTUSED")).SetAsDateTime(RunDatum());
-        UPMandat->ParamByName(QStringLiteral("NAME")).SetValue(ganzNeu ? QVariant(kundeName) : TAMandat->FieldByName(QStringLiteral("NAME")).AsVariant());
-        UPMandat->ParamByName(QStringLiteral("ADRESSE")).SetValue(ganzNeu ? QVariant(FeldText(Row, "KUNDEADRESSE")) : TAMandat->FieldByName(QStringLiteral("ADRESSE")).AsVariant());
-        UPMandat->ParamByName(QStringLiteral("PLZ")).SetValue(ganzNeu ? QVariant(FeldText(Row, "KUNDEPLZ")) : TAMandat->FieldByName(QStringLiteral("PLZ")).AsVariant());
-        UPMandat->ParamByName(QStringLiteral("ORT")).SetValue(ganzNeu ? QVariant(FeldText(Row, "KUNDEORT")) : TAMandat->FieldByName(QStringLiteral("ORT")).AsVariant());
-        UPMandat->ParamByName(QStringLiteral("STAAT")).SetValue(ganzNeu ? QVariant(FeldText(Row, "KUNDESTAAT")) : TAMandat->FieldByName(QStringLiteral("STAAT")).AsVariant());
+        UPMandat->ParamByName(QStringLiteral("NAME"))
+            .SetValue(ganzNeu ? QVariant(kundeName)
+                              : TAMandat->FieldByName(QStringLiteral("NAME")).AsVariant());
+        UPMandat->ParamByName(QStringLiteral("ADRESSE"))
+            .SetValue(ganzNeu ? QVariant(FeldText(Row, "KUNDEADRESSE"))
+                              : TAMandat->FieldByName(QStringLiteral("ADRESSE")).AsVariant());
+        UPMandat->ParamByName(QStringLiteral("PLZ"))
+            .SetValue(ganzNeu ? QVariant(FeldText(Row, "KUNDEPLZ"))
+                              : TAMandat->FieldByName(QStringLiteral("PLZ")).AsVariant());
+        UPMandat->ParamByName(QStringLiteral("ORT"))
+            .SetValue(ganzNeu ? QVariant(FeldText(Row, "KUNDEORT"))
+                              : TAMandat->FieldByName(QStringLiteral("ORT")).AsVariant());
+        UPMandat->ParamByName(QStringLiteral("STAAT"))
+            .SetValue(ganzNeu ? QVariant(FeldText(Row, "KUNDESTAAT"))
+                              : TAMandat->FieldByName(QStringLiteral("STAAT")).AsVariant());
         UPMandat->ParamByName(QStringLiteral("EINZUGID")).SetAsInteger(RunID());
         UPMandat->ParamByName(QStringLiteral("CHANGED")).SetAsString(QStringLiteral("N"));
-        UPMandat->ParamByName(QStringLiteral("OLD_ID")).SetAsInteger(TAMandat->FieldByName(QStringLiteral("ID")).AsInteger());
+        UPMandat->ParamByName(QStringLiteral("OLD_ID"))
+            .SetAsInteger(TAMandat->FieldByName(QStringLiteral("ID")).AsInteger());
         if (ganzNeu) name = kundeName;
         UPMandat->ExecQuery();
         UPMandat->Close();
@@ -232,12 +258,11 @@ bool TDMExecFRSepaLastschrift::WriteBuchung(data::DataSet& Row, bool Ueberweisun
     b.iban = ibanText(mandat(TAMandat, "IBAN"));
     b.verwendung = verwendung(Row);
     if (KundeNurEinmal(Row)) Kundenliste << kunde;
-    Liste << QString::asprintf("%s\t%s\t%s\t%s\t%s\t%s",
-                               qUtf8Printable(links(FeldText(Row, "RENR"), 14)),
-                               qUtf8Printable(links(Zeitraum(FeldZahl(Row, "VONMONAT"), FeldZahl(Row, "BISMONAT")), 8)),
-                               qUtf8Printable(links(kunde.trimmed(), 10)),
-                               qUtf8Printable(links(kundeName.trimmed(), 30)), qUtf8Printable(links(b.iban, 8)),
-                               qUtf8Printable(links(b.betrag.format(2), 12)));
+    Liste << QString::asprintf(
+        "%s\t%s\t%s\t%s\t%s\t%s", qUtf8Printable(links(FeldText(Row, "RENR"), 14)),
+        qUtf8Printable(links(Zeitraum(FeldZahl(Row, "VONMONAT"), FeldZahl(Row, "BISMONAT")), 8)),
+        qUtf8Printable(links(kunde.trimmed(), 10)), qUtf8Printable(links(kundeName.trimmed(), 30)),
+        qUtf8Printable(links(b.iban, 8)), qUtf8Printable(links(b.betrag.format(2), 12)));
     TAMandat->Close();
     Buchungen << b;
     return true;
@@ -262,7 +287,9 @@ QByteArray TDMExecFRSepaLastschrift::WriteKopfUndAbschluss(bool U, const QList<B
     x.writeNamespace(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"), QStringLiteral("xsi"));
     x.writeStartElement(QStringLiteral("Document"));
     x.writeStartElement(U ? QStringLiteral("CstmrCdtTrfInitn") : QStringLiteral("CstmrDrctDbtInitn"));
-    const auto el = [&x](const char* name, const QString& value) { x.writeTextElement(QString::fromLatin1(name), value); };
+    const auto el = [&x](const char* name, const QString& value) {
+        x.writeTextElement(QString::fromLatin1(name), value);
+    };
     const auto start = [&x](const char* name) { x.writeStartElement(QString::fromLatin1(name)); };
     const auto end = [&x](int n = 1) {
         for (int i = 0; i < n; ++i)
@@ -355,13 +382,14 @@ bool TDMExecFRSepaLastschrift::WriteDatei(const QString& FileName, bool Ueberwei
     const QString xmlName = BankDateiName(FileName);
     const QString datum = Ausfuehrungsdatum().toString(QStringLiteral("dd.MM.yyyy"));
     QStringList liste;
-    liste << QString::asprintf(Ueberweisung ? "RETOURÜBERWEISUNG - Firma %s %s, %s      IBAN: %s       Datum: %s"
-                                            : "BANKEINZUG - Firma %s %s, %s      IBAN: %s        Datum: %s",
-                               qUtf8Printable(FirmaText("TITEL")), qUtf8Printable(FirmaText("NAME1")),
-                               qUtf8Printable(FirmaText("NAME2")), qUtf8Printable(IBAN.trimmed()), qUtf8Printable(datum))
+    liste << QString::asprintf(
+                 Ueberweisung ? "RETOURÜBERWEISUNG - Firma %s %s, %s      IBAN: %s       Datum: %s"
+                              : "BANKEINZUG - Firma %s %s, %s      IBAN: %s        Datum: %s",
+                 qUtf8Printable(FirmaText("TITEL")), qUtf8Printable(FirmaText("NAME1")),
+                 qUtf8Printable(FirmaText("NAME2")), qUtf8Printable(IBAN.trimmed()), qUtf8Printable(datum))
           << QString()
-          << QString::asprintf("%-14s\t%-8s\t%-10s\t%-30s\t%-15s\t\t%-12s", "Rechnungsnr", "Zeitraum", "KundenNr",
-                               "Kunde", "IBAN", "Betrag");
+          << QString::asprintf("%-14s\t%-8s\t%-10s\t%-30s\t%-15s\t\t%-12s", "Rechnungsnr", "Zeitraum",
+                               "KundenNr", "Kunde", "IBAN", "Betrag");
     liste << posten;
     liste << QString()
           << links(QStringLiteral("Anzahl:"), 14) + u'\t' + links(QString::number(Anzahl), 8) + u'\t' +
@@ -373,7 +401,8 @@ bool TDMExecFRSepaLastschrift::WriteDatei(const QString& FileName, bool Ueberwei
                             "\"Strg+V\"")
           << QString(85, u'=');
     EDIName = (Ueberweisung ? QStringLiteral("SEPA-Überweisung ") : QStringLiteral("SEPA-Lastschrift ")) +
-              RunDatum().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) + u'D' + QString::number(RunLfdNr());
+              RunDatum().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) + u'D' +
+              QString::number(RunLfdNr());
     SchreibeDatei(ListenName(FileName), ListenText(liste));
     SchreibeDatei(xmlName, WriteKopfUndAbschluss(Ueberweisung, buchungen));
     return true;

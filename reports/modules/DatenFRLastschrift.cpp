@@ -79,5 +79,6 @@ TDMExecFRSepaLastschrift* TDMFRLastschrift::GetExecSepaLastschrift() const
 
 void TDMFRLastschrift::CreateLastschrift(const QString& FileName, int LfdNr, bool Ueberweisung)
 {
-    if (TDMExecFRSepaLastschrift* exec = GetExecSepaLastschrift()) exec->CreateDatei(FileName, LfdNr, Ueberweisung);
+    if (TDMExecFRSepaLastschrift* exec = GetExecSepaLastschrift())
+        exec->CreateDatei(FileName, LfdNr, Ueberweisung);
 }

@@ -16,15 +16,15 @@
 #include "shell/wizards/ReportSelection.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
-#include <QTemporaryDir>
 #include <memory>
 
 namespace {
@@ -57,7 +57,8 @@ QString schemaFehler(const QString& file, const char* schema)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(s("xmllint"), {s("--noout"), s("--schema"), QStringLiteral(ISO20022_DIR "/") + QString::fromLatin1(schema), file});
+    p.start(s("xmllint"), {s("--noout"), s("--schema"),
+                           QStringLiteral(ISO20022_DIR "/") + QString::fromLatin1(schema), file});
     p.waitForFinished(60000);
     const QString out = QString::fromUtf8(p.readAll());
     return p.exitCode() == 0 ? QString() : out;
@@ -83,9 +84,11 @@ public:
             "INSERT INTO BANK (BLZ, SWIFT, BANKNAME) VALUES (20111, 'GIBAATWWXXX', 'Erste Bank')",
             "INSERT INTO PERSON (ID, VORNAME, NAME1, NAME2, ADRESSE, TEL1) VALUES (9101, 'Franz', 'Fang', "
             "'Rauchfangkehrer', 9101, '01/234 567')",
-            "INSERT INTO BANKKONTO (ID, BLZ, KTONR, IBAN, SENDER, EMPFAENGER) VALUES (601, 20111, '12345678901', "
+            "INSERT INTO BANKKONTO (ID, BLZ, KTONR, IBAN, SENDER, EMPFAENGER) VALUES (601, 20111, "
+            "'12345678901', "
             "'AT61 1904 3002 3457 3201', 'FANG', 'ERSTE')",
-            "INSERT INTO FIRMA (ID, BEZEICHNUNG, PERSON, BANK, CREDITORID, DVRNR) VALUES (9101, 1, 9101, 601, "
+            "INSERT INTO FIRMA (ID, BEZEICHNUNG, PERSON, BANK, CREDITORID, DVRNR) VALUES (9101, 1, 9101, "
+            "601, "
             "'AT12ZZZ00000000001', '0123456')",
         };
         for (const char* row : rows)
@@ -127,29 +130,34 @@ public:
                                         .arg(QString(s(name)).replace(u'\'', s("''"))));
         if (iban)
             temp->db().executeImmediate(
-                QStringLiteral("INSERT INTO SEPAMANDAT (ID, DATUMUNTERSCHRIFT, IBAN, BIC, NAME, OLDIBAN, CHANGED) "
-                               "VALUES (%1, '01.02.2025', '%2', 'GIBAATWWXXX', '%3', %4, '%5')")
+                QStringLiteral(
+                    "INSERT INTO SEPAMANDAT (ID, DATUMUNTERSCHRIFT, IBAN, BIC, NAME, OLDIBAN, CHANGED) "
+                    "VALUES (%1, '01.02.2025', '%2', 'GIBAATWWXXX', '%3', %4, '%5')")
                     .arg(id)
                     .arg(s(iban))
                     .arg(QString(s(mandatName ? mandatName : name)).replace(u'\'', s("''")))
                     .arg(oldIban ? u'\'' + s(oldIban) + u'\'' : s("NULL"))
                     .arg(s(changed)));
-        temp->db().executeImmediate(QStringLiteral("INSERT INTO KUNDE (ID, NUMMER, PERSON, MANDATID) VALUES (%1, "
-                                                   "'%2', %1, %3)")
-                                        .arg(id)
-                                        .arg(s(nr))
-                                        .arg(iban ? QString::number(id) : s("NULL")));
+        temp->db().executeImmediate(
+            QStringLiteral("INSERT INTO KUNDE (ID, NUMMER, PERSON, MANDATID) VALUES (%1, "
+                           "'%2', %1, %3)")
+                .arg(id)
+                .arg(s(nr))
+                .arg(iban ? QString::number(id) : s("NULL")));
     }
     // An invoice of the customer, printed, with the mandate of the customer's row.
-    void rechnung(int id, const char* kunde, const char* name, double betrag, const char* datum = "10.03.2026",
-                  const char* faellig = "24.03.2026", const char* blz = "20111", const char* ktonr = "000123456789")
+    void rechnung(int id, const char* kunde, const char* name, double betrag,
+                  const char* datum = "10.03.2026", const char* faellig = "24.03.2026",
+                  const char* blz = "20111", const char* ktonr = "000123456789")
     {
         temp->db().executeImmediate(
-            QStringLiteral("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, KUNDENAME1, DATUM, FAELLIG, "
-                           "VONMONAT, BISMONAT, RECHNUNGSBETRAG, NETTOBETRAG, UST, STATUS, MANDATID, EXTRARECHNUNG, "
-                           "SAMMELRECHNUNG, KUNDEBLZ, KUNDEKTONR) VALUES (%1, 2026, 1, %1, '2026/1/%1', '%2', '%3', '%4', '%5', "
-                           "1, 6, %6, %7, %8, '1', (SELECT MANDATID FROM KUNDE WHERE NUMMER = '%2'), 'N', 'N', '%9', "
-                           "'%10')")
+            QStringLiteral(
+                "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, KUNDENAME1, DATUM, FAELLIG, "
+                "VONMONAT, BISMONAT, RECHNUNGSBETRAG, NETTOBETRAG, UST, STATUS, MANDATID, EXTRARECHNUNG, "
+                "SAMMELRECHNUNG, KUNDEBLZ, KUNDEKTONR) VALUES (%1, 2026, 1, %1, '2026/1/%1', '%2', '%3', "
+                "'%4', '%5', "
+                "1, 6, %6, %7, %8, '1', (SELECT MANDATID FROM KUNDE WHERE NUMMER = '%2'), 'N', 'N', '%9', "
+                "'%10')")
                 .arg(id)
                 .arg(s(kunde))
                 .arg(QString(s(name)).replace(u'\'', s("''")))
@@ -200,13 +208,16 @@ public:
     QVariantList spalte(const QString& sql) { return committed(sql); }
     int laeufe(int lfdNr)
     {
-        return spalte(QStringLiteral("SELECT COUNT(*) FROM BANKEINZUG WHERE JAHR = 2026 AND LFDNR = %1").arg(lfdNr))
+        return spalte(QStringLiteral("SELECT COUNT(*) FROM BANKEINZUG WHERE JAHR = 2026 AND LFDNR = %1")
+                          .arg(lfdNr))
             .value(0)
             .toInt();
     }
     QString status(int id)
     {
-        return spalte(QStringLiteral("SELECT STATUS || '/' || COALESCE(BANKEINZUG, 0) FROM RECHNUNG WHERE ID = %1").arg(id))
+        return spalte(QStringLiteral(
+                          "SELECT STATUS || '/' || COALESCE(BANKEINZUG, 0) FROM RECHNUNG WHERE ID = %1")
+                          .arg(id))
             .value(0)
             .toString();
     }
@@ -313,7 +324,8 @@ TEST_F(Bankdatei, DirectDebitValidatesCountsWrittenTransactionsAndStoresTheRun)
     EXPECT_EQ(xpath(xml, s("string(//*[local-name()='PmtInfId'])")), s("2026NR10"));
     // the message id is the run row's date as the database set it, and the running number
     const QString msgId = xpath(xml, s("string(//*[local-name()='MsgId'])"));
-    EXPECT_TRUE(QRegularExpression(s("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dD10$")).match(msgId).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(s("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dD10$")).match(msgId).hasMatch())
         << msgId.toStdString();
     EXPECT_EQ(xpath(xml, s("string(//*[local-name()='CreDtTm'])")), msgId.left(19));
     const QByteArray bytes = lies(xml);
@@ -328,9 +340,12 @@ TEST_F(Bankdatei, DirectDebitValidatesCountsWrittenTransactionsAndStoresTheRun)
     // the run row holds both files byte for byte
     const QVariantList zeile = spalte(s("SELECT EDIFACT FROM BANKEINZUG WHERE ID = ") + QString::number(run));
     EXPECT_EQ(zeile.value(0).toByteArray(), bytes);
-    EXPECT_EQ(spalte(s("SELECT LISTE FROM BANKEINZUG WHERE ID = ") + QString::number(run)).value(0).toByteArray(),
-              lies(dir.filePath(s("EZ-10.txt"))));
-    EXPECT_EQ(spalte(s("SELECT GESAMTSUMME FROM BANKEINZUG WHERE ID = ") + QString::number(run)).value(0).toDouble(),
+    EXPECT_EQ(
+        spalte(s("SELECT LISTE FROM BANKEINZUG WHERE ID = ") + QString::number(run)).value(0).toByteArray(),
+        lies(dir.filePath(s("EZ-10.txt"))));
+    EXPECT_EQ(spalte(s("SELECT GESAMTSUMME FROM BANKEINZUG WHERE ID = ") + QString::number(run))
+                  .value(0)
+                  .toDouble(),
               1314.5);
     EXPECT_TRUE(spalte(s("SELECT EDINAME FROM BANKEINZUG WHERE ID = ") + QString::number(run))
                     .value(0)
@@ -338,7 +353,8 @@ TEST_F(Bankdatei, DirectDebitValidatesCountsWrittenTransactionsAndStoresTheRun)
                     .startsWith(s("SEPA-Lastschrift ")));
     // the list file: Windows-1252 with CR LF
     const QByteArray liste = lies(dir.filePath(s("EZ-10.txt")));
-    EXPECT_TRUE(liste.startsWith("BANKEINZUG - Firma  Fang, Rauchfangkehrer      IBAN: AT61 1904 3002 3457 3201"));
+    EXPECT_TRUE(
+        liste.startsWith("BANKEINZUG - Firma  Fang, Rauchfangkehrer      IBAN: AT61 1904 3002 3457 3201"));
     EXPECT_TRUE(liste.contains("\r\n"));
     EXPECT_TRUE(liste.contains("Dateipfad f\xfcr XML-Datei:   "));
     // no credit-transfer run
@@ -370,7 +386,9 @@ TEST_F(Bankdatei, ANegativeAmountAddsTheCreditTransferRunWithTheNextNumberInADot
     EXPECT_EQ(laeufe(20), 1);
     EXPECT_EQ(laeufe(21), 1);
     EXPECT_EQ(geoeffnet, (QStringList{ordner + s("EZ-20.txt"), ordner + s("EZ-20UW.txt")}));
-    EXPECT_TRUE(lies(ordner + s("EZ-20UW.txt")).startsWith("RETOUR\xdc" "BERWEISUNG - Firma"));
+    EXPECT_TRUE(lies(ordner + s("EZ-20UW.txt"))
+                    .startsWith("RETOUR\xdc"
+                                "BERWEISUNG - Firma"));
 }
 
 TEST_F(Bankdatei, TwoInvoicesOfACustomerWhoseFirstAmountCoversBothGiveOneTransaction)
@@ -391,7 +409,8 @@ TEST_F(Bankdatei, TwoInvoicesOfACustomerWhoseFirstAmountCoversBothGiveOneTransac
     EXPECT_EQ(xpath(xml, s("string(//*[local-name()='GrpHdr']/*[local-name()='CtrlSum'])")), s("140.00"));
     // a name with an umlaut is kept, in UTF-8
     EXPECT_TRUE(lies(xml).contains("<Nm>Clara Sch\xc3\xb6n</Nm>"));
-    const QString run = spalte(s("SELECT ID FROM BANKEINZUG WHERE JAHR = 2026 AND LFDNR = 30")).value(0).toString();
+    const QString run =
+        spalte(s("SELECT ID FROM BANKEINZUG WHERE JAHR = 2026 AND LFDNR = 30")).value(0).toString();
     EXPECT_EQ(status(9222), s("9/") + run);
 }
 
@@ -431,7 +450,8 @@ TEST_F(Bankdatei, AChangedAccountIsAnAmendmentANameChangeOnlyRenamesTheMandate)
     EXPECT_EQ(xpath(xml, s("string(//*[local-name()='OrgnlDbtrAcct']//*[local-name()='IBAN'])")),
               s("AT483200000012345864"));
     EXPECT_EQ(xpath(xml, s("count(//*[local-name()='OrgnlCdtrSchmeId'])")), s("0"));
-    const QString run = spalte(s("SELECT ID FROM BANKEINZUG WHERE JAHR = 2026 AND LFDNR = 50")).value(0).toString();
+    const QString run =
+        spalte(s("SELECT ID FROM BANKEINZUG WHERE JAHR = 2026 AND LFDNR = 50")).value(0).toString();
     EXPECT_EQ(spalte(s("SELECT NAME || '/' || CHANGED || '/' || EINZUGID || '/' || COALESCE(IBAN2, '') FROM "
                        "SEPAMANDAT WHERE ID = 9242")),
               QVariantList{s("Heinz Neuname/N/") + run + s("/")});
@@ -449,7 +469,8 @@ TEST_F(Bankdatei, PrintingAListAgainWritesTheStoredFilesByteForByte)
     exec->CreateDatei(dir.filePath(s("EZ-60.xml")), 60, false);
     const QByteArray xml = lies(dir.filePath(s("EZ-60.xml")));
     const QByteArray liste = lies(dir.filePath(s("EZ-60.txt")));
-    EXPECT_TRUE(xml.contains("<Nm>Andres L\xc3\xa4" "den</Nm>"));
+    EXPECT_TRUE(xml.contains("<Nm>Andres L\xc3\xa4"
+                             "den</Nm>"));
     ASSERT_FALSE(liste.isEmpty());
 
     QTemporaryDir zweiter;
@@ -501,8 +522,8 @@ TEST_F(Bankdatei, EdifactFileReadsBackInTheOrderOfItsSegmentsWithUntCountingThem
     ASSERT_TRUE(QFile::exists(datei)) << shell.join(u'\n').toStdString();
 
     const QList<Segment> segmente = leseEdifact(datei);
-    const QStringList kopf = {s("UNB"), s("UNH"), s("BGM"), s("DTM"), s("FII"), s("NAD"), s("CTA"), s("COM"),
-                              s("LIN"), s("DTM"), s("RFF"), s("BUS"), s("MOA"), s("FII")};
+    const QStringList kopf = {s("UNB"), s("UNH"), s("BGM"), s("DTM"), s("FII"), s("NAD"), s("CTA"),
+                              s("COM"), s("LIN"), s("DTM"), s("RFF"), s("BUS"), s("MOA"), s("FII")};
     ASSERT_GT(segmente.size(), kopf.size());
     EXPECT_EQ(namen(segmente).mid(0, kopf.size()), kopf);
     EXPECT_EQ(namen(segmente).mid(kopf.size(), 6),
@@ -528,14 +549,17 @@ TEST_F(Bankdatei, EdifactFileReadsBackInTheOrderOfItsSegmentsWithUntCountingThem
     EXPECT_TRUE(bytes.contains("20% MWSt.?:")) << bytes.constData();
     const int run = spalte(s("SELECT ID FROM BANKEINZUG WHERE JAHR = 2026 AND LFDNR = 70")).value(0).toInt();
     ASSERT_GT(run, 0);
-    EXPECT_EQ(spalte(s("SELECT EDIFACT FROM BANKEINZUG WHERE ID = ") + QString::number(run)).value(0).toByteArray(),
-              bytes);
-    EXPECT_EQ(spalte(s("SELECT EDINAME FROM BANKEINZUG WHERE ID = ") + QString::number(run)).value(0).toString(),
-              s("AEK:RVEINZUG20260070"));
+    EXPECT_EQ(
+        spalte(s("SELECT EDIFACT FROM BANKEINZUG WHERE ID = ") + QString::number(run)).value(0).toByteArray(),
+        bytes);
+    EXPECT_EQ(
+        spalte(s("SELECT EDINAME FROM BANKEINZUG WHERE ID = ") + QString::number(run)).value(0).toString(),
+        s("AEK:RVEINZUG20260070"));
     for (int id : {9301, 9302})
         EXPECT_EQ(status(id), s("9/") + QString::number(run)) << id;
     const QByteArray liste = lies(dir.filePath(s("EZ-70.txt")));
-    EXPECT_TRUE(liste.startsWith("BANKEINZUG - Firma  Fang, Rauchfangkehrer      BLZ: 20111  KTONR: 12345678901"));
+    EXPECT_TRUE(
+        liste.startsWith("BANKEINZUG - Firma  Fang, Rauchfangkehrer      BLZ: 20111  KTONR: 12345678901"));
     EXPECT_TRUE(liste.contains("\r\n"));
 
     // executed today: no DTM+203 and UNT one lower
@@ -561,7 +585,8 @@ TEST_F(Bankdatei, EdifactAccountErrorsGiveTheirListLinesAndNoRun)
     EXPECT_FALSE(QFile::exists(dir.filePath(s("EZ-80.bez"))));
     EXPECT_EQ(laeufe(80), 0);
     const QString liste = QString::fromLatin1(lies(dir.filePath(s("EZ-80.txt"))));
-    EXPECT_TRUE(liste.contains(s("EB1 Konto Lang:   Blz=20111  KtoNr=1234567890123:   Kontonummer maximal 11stellig !")))
+    EXPECT_TRUE(liste.contains(
+        s("EB1 Konto Lang:   Blz=20111  KtoNr=1234567890123:   Kontonummer maximal 11stellig !")))
         << liste.toStdString();
     EXPECT_TRUE(liste.contains(s("EB2 Blz Lang:   Blz=201110  KtoNr=123:   Blz maximal 5stellig !")));
     EXPECT_EQ(status(9311), s("1/0"));
@@ -572,13 +597,15 @@ TEST_F(Bankdatei, EdifactReceiptLinesServiceLinesThatDoNotFitAndTheAlternativeTe
     kunde("EC1", 9321, "Viele Posten", nullptr);
     rechnung(9321, "EC1", "Viele Posten", 140);
     execute("INSERT INTO OBJEKT (ID, NUMMER, AKTIVIERT, JAHR) VALUES (9321, 'OE1', 'J', 2026)");
-    execute("INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG, BETRAG, UST) VALUES ('OE1', 9321, 116.67, 23.33)");
+    execute(
+        "INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG, BETRAG, UST) VALUES ('OE1', 9321, 116.67, 23.33)");
     for (int i = 1; i <= 14; ++i)
         temp->db().executeImmediate(
-            QStringLiteral("INSERT INTO LEISTUNGSABRECHNUNG (ID, OBJEKT, RECHNUNG, TARIF, TARIFBEZ, TARIFTYP, ISBRUTTO, "
-                           "HLPREIS, NLPREIS, MINDESTPREIS, ANZAHL, ZUSCHLAG, STK, GM, VONMONAT, BISMONAT, LFDNR, "
-                           "PROBE) VALUES (%1, 'OE1', 9321, 'T%2', 'Kehrung %2', 0, 0, 10, 0, 0, 1, 0, 1, 0, 1, 6, "
-                           "%2, 'N')")
+            QStringLiteral(
+                "INSERT INTO LEISTUNGSABRECHNUNG (ID, OBJEKT, RECHNUNG, TARIF, TARIFBEZ, TARIFTYP, ISBRUTTO, "
+                "HLPREIS, NLPREIS, MINDESTPREIS, ANZAHL, ZUSCHLAG, STK, GM, VONMONAT, BISMONAT, LFDNR, "
+                "PROBE) VALUES (%1, 'OE1', 9321, 'T%2', 'Kehrung %2', 0, 0, 10, 0, 0, 1, 0, 1, 0, 1, 6, "
+                "%2, 'N')")
                 .arg(9400 + i)
                 .arg(i));
     auto* exec = edifact();
