@@ -1,6 +1,8 @@
 #include "reports/modules/DatenExecFRBankdatei.h"
 
 #include "foundation/ERuVexaError.h"
+#include "foundation/MessageIds.h"
+#include "foundation/ProgramMessages.h"
 #include "foundation/ShellRoutines.h"
 #include "foundation/TDMModuleVater.h"
 #include "foundation/TZPErrorLog.h"
@@ -79,6 +81,8 @@ TDMExecFRBankdatei::TDMExecFRBankdatei(QObject* owner) : TDMExecFRStoreRechnung(
     SQLStrings->SetStrings(sections);
     // an invoice collected by a bank file is never printed as a copy
     SetRunParameter(PARA_RECHNUNGSKOPIE, QStringLiteral("N"));
+    if (ProgramMessageHandler())
+        SendProgramMessage(MSG_OPTION_CHANGED, MakeOptionPayload(PARA_RECHNUNGSKOPIE, QStringLiteral("N")), this);
     ApplyTransaction(Transaction());
 }
 

@@ -279,7 +279,7 @@ bool TDMExecFRBankeinzug::WriteDatei(const QString& FileName, bool Ueberweisung)
     const QDate ausfuehrung = Ausfuehrungsdatum();
     const QString ktoNr = GetSignificantDigits(KtoNr.trimmed());
     const QString blz = GetSignificantDigits(BLZ.trimmed());
-    QString bgmName = EdifactText(FirmaText("NAME1").toUpper()).left(10);
+    QString bgmName = EdifactText(FirmaText("NAME1").toUpper(), 10);
     bgmName.remove(u' ');
     QString name = EdifactText(FirmaText("TITELNAME"), 35);
     if (!FirmaText("NAME2").isEmpty()) name += u':' + EdifactText(FirmaText("NAME2"), 35);
