@@ -621,6 +621,21 @@ TEST_F(Bankdatei, EdifactReceiptLinesServiceLinesThatDoNotFitAndTheAlternativeTe
     EXPECT_TRUE(zeilen.last().contains(s("Gesamtbetrag:")));
     EXPECT_EQ(zeilen.size(), 6);
 
+    // three service lines fit: each one a line after the address
+    kunden = QStringList{s("EC1")};
+    execute("UPDATE RECHNUNG SET STATUS = '1', BANKEINZUG = NULL WHERE ID = 9321");
+    execute("DELETE FROM LEISTUNGSABRECHNUNG WHERE RECHNUNG = 9321 AND LFDNR > 3");
+    auto* drei = edifact();
+    drei->Detailliert = 1;
+    drei->CreateDatei(dir.filePath(s("EZ-92.bez")), 92, false);
+    QStringList posten;
+    for (const Segment& sg : leseEdifact(dir.filePath(s("EZ-92.bez"))))
+        if (sg.name == u"FTX" && sg.elemente.value(0).value(0) == u"PMD") posten << sg.elemente.value(3);
+    ASSERT_EQ(posten.filter(s("Kehrung")).size(), 3) << posten.join(u'|').toStdString();
+    EXPECT_TRUE(posten.at(3).startsWith(s("    1 ") + s("Kehrung 1").leftJustified(36) + s("     = ")))
+        << posten.at(3).toStdString();
+    EXPECT_EQ(posten.size(), 9);
+
     // three lines of 120 characters: nine receipt lines in two segments of five and four
     kunden = QStringList{s("EC1")};
     execute("UPDATE RECHNUNG SET STATUS = '1', BANKEINZUG = NULL WHERE ID = 9321");
