@@ -694,11 +694,14 @@ TEST_F(Bankdatei, EdifactReceiptShowsTheInstallationsVatRateAndTheCreditTransfer
     rechnung(9331, "EH1", "Haben Gut", -12.5);
     rechnung(9332, "EH2", "Soll Gut", 40);
     SetInstallationUstProz(10);
+    SetOption(136, s("Kehrung+Messung: 2026"));
     auto* exec = edifact();
     exec->CreateDatei(dir.filePath(s("EZ-110.bez")), 110, false);
     SetInstallationUstProz(20);
     const QByteArray bytes = lies(dir.filePath(s("EZ-110.bez")));
     EXPECT_TRUE(bytes.contains("             10% MWSt.?:")) << bytes.constData();
+    // the purpose of option 136 with its separators released: a "+" must not open a new element
+    EXPECT_TRUE(bytes.contains("FTX+VWZ+++Kehrung?+Messung?: 2026'"));
     const QList<Segment> uw = leseEdifact(dir.filePath(s("EZ-110UW.bez")));
     ASSERT_FALSE(uw.isEmpty());
     EXPECT_EQ(uw.at(1).elemente.value(1).value(0), s("PAYMUL"));
