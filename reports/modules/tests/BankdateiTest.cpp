@@ -724,3 +724,27 @@ TEST_F(Bankdatei, ARunCancelledFromOutsideChangesNothing)
     EXPECT_EQ(laeufe(120), 0);
     EXPECT_EQ(status(9271), s("1/0"));
 }
+
+TEST_F(Bankdatei, AMandateGoneBeforeTheWritingPassEndsTheRunLikeACheckError)
+{
+    kunde("SL1", 9281, "Lena Weg", "AT611904300234573201");
+    rechnung(9281, "SL1", "Lena Weg", 30);
+    auto* exec = sepa();
+    // the mandate is deleted elsewhere between the check pass and the writing pass (each lets the message
+    // loop run once per invoice)
+    int runden = 0;
+    QTimer zwischen;
+    zwischen.setInterval(0);
+    QObject::connect(&zwischen, &QTimer::timeout, [&] {
+        if (++runden == 2) execute("DELETE FROM SEPAMANDAT WHERE ID = 9281");
+    });
+    zwischen.start();
+    exec->CreateDatei(dir.filePath(s("EZ-130.xml")), 130, false);
+    zwischen.stop();
+    ASSERT_GE(runden, 2);
+    EXPECT_FALSE(QFile::exists(dir.filePath(s("EZ-130.xml"))));
+    EXPECT_EQ(laeufe(130), 0);
+    EXPECT_EQ(status(9281), s("1/0"));
+    EXPECT_TRUE(QString::fromLatin1(lies(dir.filePath(s("EZ-130.txt"))))
+                    .contains(s("SL1 Lena Weg:   Interner Fehler: MandatsID nicht richtig positioniert!")));
+}
