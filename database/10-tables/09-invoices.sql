@@ -113,14 +113,16 @@ CREATE TABLE SEPAMANDAT (
 CREATE INDEX SEPAMANDAT_IBAN ON SEPAMANDAT (IBAN);
 CREATE INDEX KUNDE_MANDATID ON KUNDE (MANDATID);
 
-/* Die Bankeinzüge (Lastschriftläufe): LFDNR zählt je Jahr, 0 wird nie gelistet; EDIFACT hält den Dateitext */
+/* Die Bankeinzüge (Lastschriftläufe): LFDNR zählt je Jahr, 0 wird nie gelistet; EDIFACT und LISTE halten die
+   Bank- und die Listendatei Byte für Byte; DATUM setzt die Datenbank beim Anlegen */
 CREATE TABLE BANKEINZUG (
   ID INTEGER NOT NULL,
   JAHR SMALLINT DEFAULT 1990,
   LFDNR INTEGER,
-  DATUM DATE,
+  DATUM DATE DEFAULT 'NOW',
   DATEINAME VARCHAR(255),
-  EDIFACT D_MEMO,
+  EDIFACT D_BLOB,
+  LISTE D_BLOB,
   EDINAME VARCHAR(40),
   GESAMTSUMME DOUBLE PRECISION,
   GEBUCHT D_JN DEFAULT 'N',
