@@ -46,6 +46,9 @@
 // The copy tool of the appliance module.
 #include "admin/tools/AdminToolsClasses.h"
 
+// The update checks at start, the task server start and "Updates verwalten".
+#include "admin/updates/UpdateClasses.h"
+
 void RegisterRuvexaClasses()
 {
     RegisterRuvexaStartupClasses();
@@ -92,4 +95,6 @@ void RegisterRuvexaClasses()
     RegisterEmployeeCalendarClasses();
     // The copy tool of the appliance module.
     RegisterAdminToolsClasses();
+    // The update checks at start, the task server start and "Updates verwalten".
+    RegisterUpdateClasses();
 }

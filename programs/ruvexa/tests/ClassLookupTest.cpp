@@ -292,18 +292,15 @@ const ClassLookup kClassLookups[] = {
      "administration and update client (start-up notifications), not built yet"},
     {"shell/app", STARTUP, "TDMCheckBackup", nullptr},
     {"shell/app", STARTUP, "TDMCheckDBUpdate", nullptr},
-    {"shell/app", STARTUP, "TDMCheckUpdates",
-     "administration and update client (update check at start), not built yet"},
+    {"shell/app", STARTUP, "TDMCheckUpdates", nullptr},
     {"shell/app", STARTUP, "TDMDBBlob", nullptr},
     {"shell/app", STARTUP, "TDMErrorHandling", nullptr},
     {"shell/app", STARTUP, "TDMHints", nullptr},
     {"shell/app", STARTUP, "TDMLoadDefault", nullptr},
     {"shell/app", STARTUP, "TDMREPAuswahlRuvexa", nullptr},
-    {"shell/app", STARTUP, "TDMRuvexaLiveUpdate",
-     "administration and update client (periodic update check), not built yet"},
+    {"shell/app", STARTUP, "TDMRuvexaLiveUpdate", nullptr},
     {"shell/app", STARTUP, "TDMScript", nullptr},
-    {"shell/app", STARTUP, "TDMStartTaskServer",
-     "administration and update client (task server start), not built yet"},
+    {"shell/app", STARTUP, "TDMStartTaskServer", nullptr},
     {"shell/app", STARTUP, "TDMTasks", nullptr},
     {"shell/app", STARTUP, "TFOBefund",
      "inspections and inspection forms (findings assistant), not built yet"},
@@ -398,8 +395,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TFOTestdatenbank", nullptr},
     {"shell/app", WINDOW, "TFOTourenplanung", nullptr},
     {"shell/app", WINDOW, "TFOUmbuchung", "billing and receivables (re-booking), not built yet"},
-    {"shell/app", WINDOW, "TFOUpdateLaden",
-     "administration and update client (manual update packages window), not built yet"},
+    {"shell/app", WINDOW, "TFOUpdateLaden", nullptr},
     {"shell/app", WINDOW, "TLISuchtabelle", nullptr},
     {"shell/app", WINDOW, "TWIZAuftragVerrechnen",
      "report data modules and print wizards (order billing run), not built yet"},
@@ -502,6 +498,9 @@ const ClassLookup kClassLookups[] = {
     // reports/modules: the per-flue sweep book and the sweep and day list, made by name by planning
     {"reports/modules", MODULE, "TDMFRKehrbuchAnlage", nullptr},
     {"reports/modules", MODULE, "TDMFRKehrliste", nullptr},
+    // the task server start creates the appointment reminder by name
+    {"admin/updates", MODULE, "TDMTerminReminder",
+     "sweep planning, appointments and day work (appointment reminder), not built yet"},
 };
 
 #undef MODULE
