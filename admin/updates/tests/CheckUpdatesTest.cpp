@@ -223,9 +223,12 @@ TEST_F(CheckUpdatesTest, NewsFilesOpenOnceEvenWhenOpeningFails)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("%PDF-1.4\n");
     }
+    shell.openFails = true;
     start();
     EXPECT_EQ(shell.opened,
               (QStringList{app() + s("News/.Kehrtermine.PDF"), app() + s("News/.Neu im Mai.pdf")}));
+    EXPECT_EQ(shellMessages.size(), 2);
+    shell.openFails = false;
     shell.opened.clear();
     start();
     EXPECT_TRUE(shell.opened.isEmpty());

@@ -29,6 +29,7 @@ class RecordingShell : public ShellBackend
 public:
     QStringList started; // program followed by its arguments, "|"-joined
     QStringList opened;  // documents and addresses
+    bool openFails = false;
     bool startDetached(const QString& program, const QStringList& arguments, const QString&) override
     {
         started << (QStringList{program} + arguments).join(u'|');
@@ -37,7 +38,7 @@ public:
     bool openUrl(const QUrl& url) override
     {
         opened << (url.isLocalFile() ? url.toLocalFile() : url.toString());
-        return true;
+        return !openFails;
     }
 };
 
