@@ -235,7 +235,10 @@ void TDMCheckUpdates::CheckArchiveDBPath()
 {
     try {
         if (!TAArchivDB) throw std::runtime_error("no connection");
-        const QString blob = GetProgramSettingStr(QStringLiteral("BLOBDATA"));
+        QString blob = GetProgramSettingStr(QStringLiteral("BLOBDATA"));
+        // "*" marks a key the ini does not give: no findings database of its own, as the stored row of
+        // a new installation says with its empty path.
+        if (blob == QLatin1String("*")) blob.clear();
         QString server, port, path;
         SplitDatabaseName(blob, server, port, path);
         if (!port.isEmpty()) server += u'/' + port;

@@ -253,24 +253,28 @@ TEST_F(CheckUpdatesTest, TheFindingsDatabasePathIsCorrectedOnlyForDemoDatabases)
         {"/daten/DEMO.fdb", "server/3051:/daten/blob.fdb", "/alt/blob.fdb", "server/3051|/daten/blob.fdb", false},
         {"/daten/ruvexa.fdb", "/daten/BlobDemo.fdb", "/alt/blob.fdb", "|/daten/BlobDemo.fdb", false},
         {"/daten/ruvexa.fdb", "/daten/blob.fdb", "/alt/blob.fdb", "server|/alt/blob.fdb", true},
+        // A new installation: no findings database of its own and none stored.
+        {"/daten/ruvexa.fdb", "*", nullptr, "server|", false},
+        {"/daten/ruvexa.fdb", "*", "/alt/blob.fdb", "server|/alt/blob.fdb", true},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.blobdata);
-        execute(s("UPDATE OR INSERT INTO ARCHIVDB (ID, SERVER, PFAD) VALUES (0, 'server', '%1') MATCHING (ID)")
-                    .arg(s(f.stored)));
+        execute(s("UPDATE OR INSERT INTO ARCHIVDB (ID, SERVER, PFAD) VALUES (0, 'server', %1) MATCHING (ID)")
+                    .arg(f.stored ? u'\'' + s(f.stored) + u'\'' : s("NULL")));
         SetProgramSetting(s("DATENBANK"), s(f.datenbank));
         SetProgramSetting(s("BLOBDATA"), s(f.blobdata));
         boxes.clear();
         TDMCheckUpdates check;
         check.CheckArchiveDBPath();
         EXPECT_EQ(fb::testing::firstColumn(temp->db(),
-                                           s("SELECT COALESCE(TRIM(SERVER), '') || '|' || TRIM(PFAD) FROM ARCHIVDB "
+                                           s("SELECT COALESCE(TRIM(SERVER), '') || '|' || COALESCE(TRIM(PFAD), '') FROM ARCHIVDB "
                                              "WHERE ID = 0")),
                   QVariantList{s(f.after)});
         EXPECT_EQ(boxes, f.warns ? QStringList{warnung} : QStringList());
     }
     execute(s("DELETE FROM ARCHIVDB WHERE ID = 0"));
     SetProgramSetting(s("DATENBANK"), s("/daten/demo.fdb"));
+    SetProgramSetting(s("BLOBDATA"), s("/daten/blob.fdb"));
     boxes.clear();
     TDMCheckUpdates check;
     check.CheckArchiveDBPath();
