@@ -58,7 +58,8 @@ TDMCheckUpdates::TDMCheckUpdates(QObject* owner) : TDMCheckUpdatesBasis(owner)
         TAArchivDB->SetDatabase(main);
         TAArchivDB->SetTransaction(ArchivTransaction);
         TAArchivDB->SetSelectSQL(QStringLiteral("SELECT Server, Pfad FROM ArchivDB WHERE ID=0"));
-        TAArchivDB->SetUpdateSQL(QStringLiteral("UPDATE ARCHIVDB SET SERVER = :SERVER, PFAD = :PFAD WHERE ID = 0"));
+        TAArchivDB->SetUpdateSQL(
+            QStringLiteral("UPDATE ARCHIVDB SET SERVER = :SERVER, PFAD = :PFAD WHERE ID = 0"));
     }
 }
 
@@ -180,9 +181,10 @@ void TDMCheckUpdates::UpdateInstallerProgram()
         MarkInstalled(package->id);
         return;
     }
-    if (MessageDlg(QStringLiteral("Es gibt eine neue Version des Live-Update-Programms.\r\nWollen Sie diese nun "
-                                  "installieren ? "),
-                   TMsgDlgType::Confirmation, mbYes | mbNo | mbOK) == mrNo)
+    if (MessageDlg(
+            QStringLiteral("Es gibt eine neue Version des Live-Update-Programms.\r\nWollen Sie diese nun "
+                           "installieren ? "),
+            TMsgDlgType::Confirmation, mbYes | mbNo | mbOK) == mrNo)
         return;
     try {
         const QString folder = GetAppPath(apTemp);
@@ -190,11 +192,13 @@ void TDMCheckUpdates::UpdateInstallerProgram()
         const QString setup = folder + QStringLiteral("Setup.exe");
         if (QFileInfo::exists(setup) && !QFile::remove(setup)) throw std::runtime_error("old setup stays");
         QSaveFile file(setup);
-        if (!file.open(QIODevice::WriteOnly) || file.write(package->data) != package->data.size() || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || file.write(package->data) != package->data.size() ||
+            !file.commit())
             throw std::runtime_error("setup not written");
         // It came through the signed download (or an administrator's manual package): only its owner
         // may run it.
-        QFile::setPermissions(setup, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(setup,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         MarkInstalled(package->id);
         AppExec->ApplicationName = setup;
         AppExec->Parameters = QuoteCommandParameters({ComponentFolder(20)});
@@ -255,12 +259,14 @@ void TDMCheckUpdates::CheckArchiveDBPath()
                 TAArchivDB->Post();
                 ArchivTransaction->Commit();
             } else {
-                MessageDlg(QStringLiteral("ACHTUNG: Die Einstellungen ihrer Befunddatenbank sind unter Umständen nicht "
-                                          "korrekt.\r\nBitte nehmen Sie DRINGEND mit Fa. ") +
-                               MakerName() +
-                               QStringLiteral(" Kontakt auf, da ansonsten\r\nBefunde nicht korrekt abgespeichert "
-                                              "werden könnten!"),
-                           TMsgDlgType::Warning);
+                MessageDlg(
+                    QStringLiteral(
+                        "ACHTUNG: Die Einstellungen ihrer Befunddatenbank sind unter Umständen nicht "
+                        "korrekt.\r\nBitte nehmen Sie DRINGEND mit Fa. ") +
+                        MakerName() +
+                        QStringLiteral(" Kontakt auf, da ansonsten\r\nBefunde nicht korrekt abgespeichert "
+                                       "werden könnten!"),
+                    TMsgDlgType::Warning);
             }
         }
         TAArchivDB->Close();
@@ -268,18 +274,22 @@ void TDMCheckUpdates::CheckArchiveDBPath()
     } catch (const std::exception&) {
         if (TAArchivDB) TAArchivDB->Close();
         if (ArchivTransaction && ArchivTransaction->Active()) ArchivTransaction->Rollback();
-        MessageDlg(QStringLiteral("ACHTUNG: Einstellungen für die Befunddatenbank konnten nicht überprüft werden!"),
-                   TMsgDlgType::Warning);
+        MessageDlg(
+            QStringLiteral("ACHTUNG: Einstellungen für die Befunddatenbank konnten nicht überprüft werden!"),
+            TMsgDlgType::Warning);
     }
 }
 
 void TDMCheckUpdates::AskTemplateRestore()
 {
-    const QString question = QStringLiteral(
-        "Es wurde festgestellt, dass bei Ihrem Computer Microsoft Word\r\nzum Abspeichern der Befunde nicht ideal "
-        "eingestellt ist.\r\nDie Einstellungen wurden korrigiert.\r\nWenn sie Logos in den Vorlagen verwenden, ist "
-        "es zu empfehlen, auch die Vorlagen neu abzuspeichern\r\nWir haben dazu ein Hilfsprogramm erstellt, dass die "
-        "Änderungen automatisch vornimmt\r\nSoll das Programm jetzt gestartet werden?");
+    const QString question =
+        QStringLiteral("Es wurde festgestellt, dass bei Ihrem Computer Microsoft Word\r\nzum Abspeichern der "
+                       "Befunde nicht ideal "
+                       "eingestellt ist.\r\nDie Einstellungen wurden korrigiert.\r\nWenn sie Logos in den "
+                       "Vorlagen verwenden, ist "
+                       "es zu empfehlen, auch die Vorlagen neu abzuspeichern\r\nWir haben dazu ein "
+                       "Hilfsprogramm erstellt, dass die "
+                       "Änderungen automatisch vornimmt\r\nSoll das Programm jetzt gestartet werden?");
     if (MessageDlg(question, TMsgDlgType::Confirmation, mbYes | mbNo | mbOK) != mrYes) return;
     ShellOpenFile(ApplicationProgramFile(QStringLiteral("Wiederora.exe")),
                   GetProgramSettingStr(QStringLiteral("VORLAGEN")));
@@ -291,7 +301,8 @@ bool FixWordExportSetting()
     for (int n = 8; n <= 16; ++n) {
         try {
             Registry registry(RegistryRoot::CurrentUser);
-            const std::string key = "\\Software\\Microsoft\\Office\\" + std::to_string(n) + ".0\\Word\\Options";
+            const std::string key =
+                "\\Software\\Microsoft\\Office\\" + std::to_string(n) + ".0\\Word\\Options";
             if (!registry.OpenKey(key, false)) continue;
             const std::string name = "ExportPictureWithMetafile";
             switch (registry.GetDataType(name)) {

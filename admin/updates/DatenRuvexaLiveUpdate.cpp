@@ -63,7 +63,8 @@ bool TDMRuvexaLiveUpdate::IsDueAt(const QDateTime& Now)
         // The stored day counts from its midnight, the present with its time of day.
         return Now > QDateTime(germanDate(last).addDays(days), QTime(0, 0));
     } catch (const std::exception&) {
-        MessageDlg(QStringLiteral("Registry für LiveUpdate konnte nicht geschrieben werden."), TMsgDlgType::Warning);
+        MessageDlg(QStringLiteral("Registry für LiveUpdate konnte nicht geschrieben werden."),
+                   TMsgDlgType::Warning);
         return false;
     }
 }
@@ -85,15 +86,17 @@ void TDMRuvexaLiveUpdate::ShowResult(TLiveUpdateClass* Thread)
 {
     TDMRVLiveUpdate::ShowResult(Thread);
     if (Thread->LoadedCount > 0)
-        MessageDlg(QStringLiteral("Es sind neue Updates vorhanden!\r\nStarten Sie Ruvexa neu um die Updates zu "
-                                  "installieren."),
-                   TMsgDlgType::Information);
+        MessageDlg(
+            QStringLiteral("Es sind neue Updates vorhanden!\r\nStarten Sie Ruvexa neu um die Updates zu "
+                           "installieren."),
+            TMsgDlgType::Information);
     // The downloads were stored and committed by the client's own store module: no transaction is
     // left open here.
     try {
         Registry registry(RegistryRoot::CurrentUser);
         openUserKey(registry);
-        registry.WriteString(kLastCheck, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString());
+        registry.WriteString(kLastCheck,
+                             QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString());
     } catch (const std::exception&) {
         // The next start checks again.
     }

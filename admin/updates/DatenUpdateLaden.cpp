@@ -28,11 +28,13 @@ TDMUpdateLaden::TDMUpdateLaden(QObject* owner) : TDMVaterMaster(owner)
 
     TAAnwender = new TZPDataSet(this);
     TAAnwender->setObjectName(QStringLiteral("TAAnwender"));
-    TAAnwender->SetSelectSQL(QStringLiteral("SELECT ID, NAME FROM ANWENDER_UPDATES WHERE ID = :ID ORDER BY NAME"));
+    TAAnwender->SetSelectSQL(
+        QStringLiteral("SELECT ID, NAME FROM ANWENDER_UPDATES WHERE ID = :ID ORDER BY NAME"));
     TAAnwender->SetInsertSQL(QStringLiteral("INSERT INTO ANWENDER_UPDATES (ID, NAME) VALUES (:ID, :NAME)"));
     TAAnwender->SetUpdateSQL(
         QStringLiteral("UPDATE ANWENDER_UPDATES SET NAME = :NAME WHERE ID = :OLD_ID AND NAME = :OLD_NAME"));
-    TAAnwender->SetDeleteSQL(QStringLiteral("DELETE FROM ANWENDER_UPDATES WHERE ID = :OLD_ID AND NAME = :OLD_NAME"));
+    TAAnwender->SetDeleteSQL(
+        QStringLiteral("DELETE FROM ANWENDER_UPDATES WHERE ID = :OLD_ID AND NAME = :OLD_NAME"));
     TAAnwender->SetDataSource(SRMaster);
     BindErrorEvents(TAAnwender);
     BindStateChange(TAAnwender);

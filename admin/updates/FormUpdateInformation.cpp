@@ -46,7 +46,8 @@ void markLinks(QTextDocument& document)
     for (auto it = address.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         QString target = m.captured();
-        if (target.startsWith(QLatin1String("www."), Qt::CaseInsensitive)) target.prepend(QStringLiteral("http://"));
+        if (target.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+            target.prepend(QStringLiteral("http://"));
         QTextCursor cursor(&document);
         cursor.setPosition(m.capturedStart());
         cursor.setPosition(m.capturedEnd(), QTextCursor::KeepAnchor);
@@ -109,7 +110,8 @@ TFOUpdateInfo::TFOUpdateInfo(QWidget* owner) : TFOVater(owner, QStringLiteral("F
 
     connect(BtnOK, &QPushButton::clicked, this, [this] { finish(mrOk); });
     connect(BtnEsc, &QPushButton::clicked, this, [this] { finish(mrCancel); });
-    connect(MEMessage, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { MEMessageURLClick(url); });
+    connect(MEMessage, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl& url) { MEMessageURLClick(url); });
     resize(640, 480);
 }
 

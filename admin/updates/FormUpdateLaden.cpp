@@ -193,6 +193,7 @@ void TFOUpdateLaden::BtnDeleteInstallClick()
 
 void RegisterTFOUpdateLaden()
 {
-    RegisterWindowClass(QStringLiteral("TFOUpdateLaden"),
-                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOUpdateLaden>(owner); });
+    RegisterWindowClass(QStringLiteral("TFOUpdateLaden"), [](QWidget* owner) -> QWidget* {
+        return TFOVater::CreateForm<TFOUpdateLaden>(owner);
+    });
 }

@@ -42,7 +42,10 @@ public:
         UpdateInstallation::TearDown();
     }
     // The check as the container makes it.
-    std::unique_ptr<QObject> start() { return std::unique_ptr<QObject>(CreateStartupClass(s("TDMCheckUpdates"), nullptr)); }
+    std::unique_ptr<QObject> start()
+    {
+        return std::unique_ptr<QObject>(CreateStartupClass(s("TDMCheckUpdates"), nullptr));
+    }
 };
 
 struct Seen
@@ -146,7 +149,8 @@ TEST_F(CheckUpdatesTest, NewsAreShownAsRtfWithLinksAndOnlyOk)
     });
     start();
     ASSERT_EQ(seen.size(), 1);
-    EXPECT_EQ(seen[0].label, s("Ruvexa wurde weiterentwickelt. Folgende Neuerungen können installiert werden:"));
+    EXPECT_EQ(seen[0].label,
+              s("Ruvexa wurde weiterentwickelt. Folgende Neuerungen können installiert werden:"));
     EXPECT_FALSE(seen[0].cancelShown);
     EXPECT_EQ(seen[0].message.trimmed(), s("Neu: Routenplanung, siehe https://ruvexa.example/neu"));
     EXPECT_EQ(link, s("https://ruvexa.example/neu"));
@@ -237,10 +241,11 @@ TEST_F(CheckUpdatesTest, NewsFilesOpenOnceEvenWhenOpeningFails)
 
 TEST_F(CheckUpdatesTest, TheFindingsDatabasePathIsCorrectedOnlyForDemoDatabases)
 {
-    const QString warnung =
-        s("ACHTUNG: Die Einstellungen ihrer Befunddatenbank sind unter Umständen nicht korrekt.\r\nBitte nehmen "
-          "Sie DRINGEND mit Fa. Ruvexa Kontakt auf, da ansonsten\r\nBefunde nicht korrekt abgespeichert werden "
-          "könnten!");
+    const QString warnung = s(
+        "ACHTUNG: Die Einstellungen ihrer Befunddatenbank sind unter Umständen nicht korrekt.\r\nBitte "
+        "nehmen "
+        "Sie DRINGEND mit Fa. Ruvexa Kontakt auf, da ansonsten\r\nBefunde nicht korrekt abgespeichert werden "
+        "könnten!");
     struct Fall
     {
         const char* datenbank;
@@ -249,8 +254,10 @@ TEST_F(CheckUpdatesTest, TheFindingsDatabasePathIsCorrectedOnlyForDemoDatabases)
         const char* after;
         bool warns;
     } faelle[] = {
-        {"server:/daten/ruvexa.fdb", "server/3051:/daten/Blob.fdb", "/DATEN/BLOB.FDB", "server|/DATEN/BLOB.FDB", false},
-        {"/daten/DEMO.fdb", "server/3051:/daten/blob.fdb", "/alt/blob.fdb", "server/3051|/daten/blob.fdb", false},
+        {"server:/daten/ruvexa.fdb", "server/3051:/daten/Blob.fdb", "/DATEN/BLOB.FDB",
+         "server|/DATEN/BLOB.FDB", false},
+        {"/daten/DEMO.fdb", "server/3051:/daten/blob.fdb", "/alt/blob.fdb", "server/3051|/daten/blob.fdb",
+         false},
         {"/daten/ruvexa.fdb", "/daten/BlobDemo.fdb", "/alt/blob.fdb", "|/daten/BlobDemo.fdb", false},
         {"/daten/ruvexa.fdb", "/daten/blob.fdb", "/alt/blob.fdb", "server|/alt/blob.fdb", true},
         // A new installation: no findings database of its own and none stored.
@@ -266,9 +273,10 @@ TEST_F(CheckUpdatesTest, TheFindingsDatabasePathIsCorrectedOnlyForDemoDatabases)
         boxes.clear();
         TDMCheckUpdates check;
         check.CheckArchiveDBPath();
-        EXPECT_EQ(fb::testing::firstColumn(temp->db(),
-                                           s("SELECT COALESCE(TRIM(SERVER), '') || '|' || COALESCE(TRIM(PFAD), '') FROM ARCHIVDB "
-                                             "WHERE ID = 0")),
+        EXPECT_EQ(fb::testing::firstColumn(
+                      temp->db(),
+                      s("SELECT COALESCE(TRIM(SERVER), '') || '|' || COALESCE(TRIM(PFAD), '') FROM ARCHIVDB "
+                        "WHERE ID = 0")),
                   QVariantList{s(f.after)});
         EXPECT_EQ(boxes, f.warns ? QStringList{warnung} : QStringList());
     }
@@ -278,7 +286,8 @@ TEST_F(CheckUpdatesTest, TheFindingsDatabasePathIsCorrectedOnlyForDemoDatabases)
     boxes.clear();
     TDMCheckUpdates check;
     check.CheckArchiveDBPath();
-    EXPECT_EQ(boxes, QStringList{s("ACHTUNG: Einstellungen für die Befunddatenbank konnten nicht überprüft werden!")});
+    EXPECT_EQ(boxes, QStringList{s(
+                         "ACHTUNG: Einstellungen für die Befunddatenbank konnten nicht überprüft werden!")});
 }
 
 TEST_F(CheckUpdatesTest, AFixedWordSettingOffersTheTemplateRestoreProgram)

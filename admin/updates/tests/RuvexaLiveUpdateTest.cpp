@@ -36,20 +36,18 @@ TEST_F(RuvexaLiveUpdateTest, IsDueFollowsTheIntervalAndTheLastCheck)
 {
     struct Fall
     {
-        int interval;           // -1000: missing
-        const char* lastCheck;  // nullptr: missing
+        int interval;          // -1000: missing
+        const char* lastCheck; // nullptr: missing
         const char* now;
         bool due;
     } faelle[] = {
-        {0, "1.12.2026", "1.12.2026 10:00:00", true},
-        {-1, "1.1.2006", "1.12.2026 10:00:00", false},
-        {7, "1.12.2026", "7.12.2026 23:59:59", false},
-        {7, "1.12.2026", "8.12.2026 0:00:01", true},
-        {7, nullptr, "1.12.2026 10:00:00", true},
-        {30, "15.11.2026", "1.12.2026 10:00:00", false},
+        {0, "1.12.2026", "1.12.2026 10:00:00", true},  {-1, "1.1.2006", "1.12.2026 10:00:00", false},
+        {7, "1.12.2026", "7.12.2026 23:59:59", false}, {7, "1.12.2026", "8.12.2026 0:00:01", true},
+        {7, nullptr, "1.12.2026 10:00:00", true},      {30, "15.11.2026", "1.12.2026 10:00:00", false},
     };
     for (const Fall& f : faelle) {
-        SCOPED_TRACE(testing::Message() << f.interval << ' ' << (f.lastCheck ? f.lastCheck : "-") << ' ' << f.now);
+        SCOPED_TRACE(testing::Message()
+                     << f.interval << ' ' << (f.lastCheck ? f.lastCheck : "-") << ' ' << f.now);
         Registry registry = user();
         registry.DeleteValue("LastUpdateCheck");
         registry.WriteInteger("LiveUpdate", f.interval);
@@ -87,8 +85,11 @@ TEST_F(RuvexaLiveUpdateTest, TheEndOfARunTellsTheUserAndWritesTheDate)
         QStringList boxes;
     } faelle[] = {
         {true, 0, {}},
-        {true, 2, {s("Es sind neue Updates vorhanden!\r\nStarten Sie Ruvexa neu um die Updates zu installieren.")}},
-        {false, 0,
+        {true,
+         2,
+         {s("Es sind neue Updates vorhanden!\r\nStarten Sie Ruvexa neu um die Updates zu installieren.")}},
+        {false,
+         0,
          {s("Überprüfung auf aktuelle Updates war nicht erfolgreich:\r\nEs konnte keine Internetverbindung "
             "hergestellt werden.")}},
     };

@@ -98,12 +98,14 @@ TEST_F(TaskServerTest, ANoticeWithoutListenerIsNoErrorAndAListenerHearsFiftySeve
     });
     window->moveToThread(&server);
     bool listening = false;
-    QMetaObject::invokeMethod(window, [&] { listening = window->listen(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        window, [&] { listening = window->listen(); }, Qt::BlockingQueuedConnection);
     ASSERT_TRUE(listening);
     EXPECT_TRUE(TaskServer::NotifyDatabaseUpdate(3));
     EXPECT_EQ(code, 57);
     EXPECT_EQ(index, 3);
-    QMetaObject::invokeMethod(window, [window] { delete window; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        window, [window] { delete window; }, Qt::BlockingQueuedConnection);
     server.quit();
     server.wait();
     old.isEmpty() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", old);

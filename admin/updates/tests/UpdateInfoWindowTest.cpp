@@ -57,8 +57,9 @@ TEST(UpdateInfoWindow, Screenshot)
 {
     std::unique_ptr<TFOUpdateInfo> w(TFOVater::CreateForm<TFOUpdateInfo>());
     w->LblMessage->setText(s("Es sind folgende Updates vorhanden:"));
-    w->AddText(s("{\\rtf1\\ansi {\\b Version 3.8.0.13}\\par Neue Rechnungsformulare und ein schnellerer Ausdruck der "
-                 "Kehrlisten.}"));
+    w->AddText(s(
+        "{\\rtf1\\ansi {\\b Version 3.8.0.13}\\par Neue Rechnungsformulare und ein schnellerer Ausdruck der "
+        "Kehrlisten.}"));
     w->AddText(s("Version 3.8.0.14: Korrekturen im Mahnwesen."));
     w->resize(640, 480);
     w->show();

@@ -83,7 +83,8 @@ TEST_F(UpdateLadenTest, ANewPackageWithALoadedFileIsStoredOnlyWithTheSaveAndWrit
     EXPECT_EQ(committed(s("SELECT COUNT(*) FROM UPDATES")), QVariantList{0});
 
     window->SaveChanges();
-    const QVariantList stored = committed(s("SELECT DATEN FROM UPDATES WHERE NR = 1 AND VERSION = '3.8.0.9'"));
+    const QVariantList stored =
+        committed(s("SELECT DATEN FROM UPDATES WHERE NR = 1 AND VERSION = '3.8.0.9'"));
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored[0].toByteArray(), zip);
     // Every workstation's installer finds it waiting.
@@ -132,7 +133,8 @@ TEST_F(UpdateLadenTest, AFileThatCannotBeReadChangesNothing)
     // The open dialog offers existing files only; a file gone meanwhile is refused with a German text.
     EXPECT_THROW(window->Module()->LoadFile(dir.filePath(s("gibt-es-nicht.zip"))), ERuVexaError);
     window->SaveChanges();
-    EXPECT_EQ(committed(s("SELECT DATEN FROM UPDATES WHERE ID = %1").arg(id)).value(0).toByteArray(), QByteArray("alt"));
+    EXPECT_EQ(committed(s("SELECT DATEN FROM UPDATES WHERE ID = %1").arg(id)).value(0).toByteArray(),
+              QByteArray("alt"));
 }
 
 TEST_F(UpdateLadenTest, Screenshot)

@@ -63,7 +63,8 @@ public:
     {
         admintest::EnterInstallation(dir);
         SetProgramSetting(s("DEVICENAME"), s("PC1"));
-        for (const char* sql : {"DELETE FROM ANWENDER_UPDATES", "DELETE FROM UPDATES", "DELETE FROM ANWENDER_AKTIV"})
+        for (const char* sql :
+             {"DELETE FROM ANWENDER_UPDATES", "DELETE FROM UPDATES", "DELETE FROM ANWENDER_AKTIV"})
             execute(s(sql));
         connection = admintest::ConnectProgram(temp->params());
         SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int) {
@@ -105,7 +106,8 @@ public:
     {
         QStringList names;
         for (const QVariant& v : fb::testing::firstColumn(
-                 temp->db(), s("SELECT TRIM(NAME) FROM ANWENDER_UPDATES WHERE ID = %1 ORDER BY NAME").arg(id)))
+                 temp->db(),
+                 s("SELECT TRIM(NAME) FROM ANWENDER_UPDATES WHERE ID = %1 ORDER BY NAME").arg(id)))
             names << v.toString();
         return names.join(u'|');
     }
