@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -179,6 +180,21 @@ void TFOUpdateInfo::finish(int result)
     SavePlacement();
     hide();
     if (m_loop) m_loop->quit();
+}
+
+void TFOUpdateInfo::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        BtnOK->click();
+        return;
+    case Qt::Key_Escape:
+        if (BtnEsc->isVisible()) BtnEsc->click();
+        return;
+    default:
+        TFOVater::keyPressEvent(event);
+    }
 }
 
 void TFOUpdateInfo::closeEvent(QCloseEvent* event)

@@ -44,6 +44,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Enter answers with the default button, Escape with the cancel button while it is shown.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void finish(int result);

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTextBrowser>
 
 namespace {
@@ -50,6 +51,10 @@ TEST(UpdateInfoWindow, ClosingTheWindowCancels)
     QTimer::singleShot(0, w.get(), [&w] { w->close(); });
     EXPECT_EQ(w->ShowModal(), int(mrCancel));
     QTimer::singleShot(0, w.get(), [&w] { w->BtnOK->click(); });
+    EXPECT_EQ(w->ShowModal(), int(mrOk));
+    QTimer::singleShot(0, w.get(), [&w] { QTest::keyClick(w.get(), Qt::Key_Escape); });
+    EXPECT_EQ(w->ShowModal(), int(mrCancel));
+    QTimer::singleShot(0, w.get(), [&w] { QTest::keyClick(w.get(), Qt::Key_Return); });
     EXPECT_EQ(w->ShowModal(), int(mrOk));
 }
 
