@@ -2,6 +2,7 @@
 
 #include "admin/DatenBackupRestore.h"
 #include "admin/FormCheckDBVersion.h"
+#include "admin/TaskServer.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/DBConnectRoutines.h"
 #include "foundation/MessageDlg.h"
@@ -10,7 +11,6 @@
 #include "platform/firebird/Database.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
-#include "platform/ipc/WindowMessages.h"
 #include "shell/core/ApplicationPaths.h"
 #include "shell/core/OptionsRegistry.h"
 
@@ -205,7 +205,7 @@ void TDMCheckDBUpdate::updateRun(int dbVersion)
     const bool registered = dbVersion >= RunThreshold;
     const int runId = registered ? startRun() : 0;
     try {
-        SendWindowMessage(QStringLiteral("RuvexaTaskSrv"), QStringLiteral("RuvexaMessage"), 57, GetConfigIndex());
+        TaskServer::NotifyDatabaseUpdate(GetConfigIndex());
     } catch (const std::exception&) {
         // No task server is no error.
     }

@@ -42,6 +42,9 @@ public:
 
 protected:
     virtual void CheckPending() {}
+    // The main database and the workstation name the bookkeeping works on (null without a connection).
+    fb::Database* MainDatabase() const { return m_main; }
+    const QString& Station() const { return m_station; }
 
 private:
     void closeStaleRuns();

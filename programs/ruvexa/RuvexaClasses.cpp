@@ -51,6 +51,8 @@
 #include "documents/templates/SourcesRTF.h"
 // Calendars the appointments are exchanged with.
 #include "interfaces/calendar/ZPOutlookSource.h"
+// The update checks at start, the task server start and "Updates verwalten".
+#include "admin/updates/UpdateClasses.h"
 
 void RegisterRuvexaClasses()
 {
@@ -103,4 +105,6 @@ void RegisterRuvexaClasses()
     SetVorlageGenerierungReader([] { return GetVorlageGenerierung() == 1; });
     // Calendars: the calendar store's source for the employee calendar.
     RegisterCalendarClasses();
+    // The update checks at start, the task server start and "Updates verwalten".
+    RegisterUpdateClasses();
 }

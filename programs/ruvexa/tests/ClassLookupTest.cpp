@@ -281,18 +281,15 @@ const ClassLookup kClassLookups[] = {
      "administration and update client (start-up notifications), not built yet"},
     {"shell/app", STARTUP, "TDMCheckBackup", nullptr},
     {"shell/app", STARTUP, "TDMCheckDBUpdate", nullptr},
-    {"shell/app", STARTUP, "TDMCheckUpdates",
-     "administration and update client (update check at start), not built yet"},
+    {"shell/app", STARTUP, "TDMCheckUpdates", nullptr},
     {"shell/app", STARTUP, "TDMDBBlob", nullptr},
     {"shell/app", STARTUP, "TDMErrorHandling", nullptr},
     {"shell/app", STARTUP, "TDMHints", nullptr},
     {"shell/app", STARTUP, "TDMLoadDefault", nullptr},
     {"shell/app", STARTUP, "TDMREPAuswahlRuvexa", nullptr},
-    {"shell/app", STARTUP, "TDMRuvexaLiveUpdate",
-     "administration and update client (periodic update check), not built yet"},
+    {"shell/app", STARTUP, "TDMRuvexaLiveUpdate", nullptr},
     {"shell/app", STARTUP, "TDMScript", nullptr},
-    {"shell/app", STARTUP, "TDMStartTaskServer",
-     "administration and update client (task server start), not built yet"},
+    {"shell/app", STARTUP, "TDMStartTaskServer", nullptr},
     {"shell/app", STARTUP, "TDMTasks", nullptr},
     {"shell/app", STARTUP, "TFOBefund",
      "inspections and inspection forms (findings assistant), not built yet"},
@@ -384,8 +381,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TFOTestdatenbank", nullptr},
     {"shell/app", WINDOW, "TFOTourenplanung", nullptr},
     {"shell/app", WINDOW, "TFOUmbuchung", nullptr},
-    {"shell/app", WINDOW, "TFOUpdateLaden",
-     "administration and update client (manual update packages window), not built yet"},
+    {"shell/app", WINDOW, "TFOUpdateLaden", nullptr},
     {"shell/app", WINDOW, "TLISuchtabelle", nullptr},
     {"shell/app", WINDOW, "TWIZAuftragVerrechnen", nullptr},
     {"shell/app", WINDOW, "TWIZExtrarechnung",
@@ -511,6 +507,8 @@ const ClassLookup kClassLookups[] = {
     {"planning/appointments", MODULE, "TDMMitarbeiter", nullptr},
     // inspections/forms: the paper form windows the form table opens by name
     {"inspections/forms", WINDOW, "TFOFormularPruefbericht", nullptr},
+    // the task server start creates the appointment reminder by name
+    {"admin/updates", MODULE, "TDMTerminReminder", nullptr},
 };
 
 #undef MODULE

@@ -1,0 +1,93 @@
+#include "admin/updates/DatenUpdateLaden.h"
+
+#include "foundation/ERuVexaError.h"
+#include "foundation/ZPDataSet.h"
+#include "foundation/ZPDataSource.h"
+#include "foundation/ZPTransaction.h"
+#include "platform/data/Field.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+TDMUpdateLaden::TDMUpdateLaden(QObject* owner) : TDMVaterMaster(owner)
+{
+    setObjectName(QStringLiteral("DMUpdateLaden"));
+    Transaction = new TZPTransaction(this);
+    Transaction->setObjectName(QStringLiteral("Transaction"));
+
+    TAMaster->SetSelectSQL(QStringLiteral("SELECT ID, NR, VERSION, DATEN FROM UPDATES ORDER BY ID DESC"));
+    TAMaster->SetInsertSQL(
+        QStringLiteral("INSERT INTO UPDATES (ID, NR, VERSION, DATEN) VALUES (:ID, :NR, :VERSION, :DATEN)"));
+    TAMaster->SetUpdateSQL(
+        QStringLiteral("UPDATE UPDATES SET NR = :NR, VERSION = :VERSION, DATEN = :DATEN WHERE ID = :OLD_ID"));
+    TAMaster->SetDeleteSQL(QStringLiteral("DELETE FROM UPDATES WHERE ID = :OLD_ID"));
+    TAMaster->SetRefreshSQL(QStringLiteral("SELECT ID, NR, VERSION, DATEN FROM UPDATES WHERE ID = :ID"));
+    TAMaster->KeyFromGenerator();
+    BindErrorEvents(TAMaster);
+    BindStateChange(TAMaster);
+
+    TAAnwender = new TZPDataSet(this);
+    TAAnwender->setObjectName(QStringLiteral("TAAnwender"));
+    TAAnwender->SetSelectSQL(
+        QStringLiteral("SELECT ID, NAME FROM ANWENDER_UPDATES WHERE ID = :ID ORDER BY NAME"));
+    TAAnwender->SetInsertSQL(QStringLiteral("INSERT INTO ANWENDER_UPDATES (ID, NAME) VALUES (:ID, :NAME)"));
+    TAAnwender->SetUpdateSQL(
+        QStringLiteral("UPDATE ANWENDER_UPDATES SET NAME = :NAME WHERE ID = :OLD_ID AND NAME = :OLD_NAME"));
+    TAAnwender->SetDeleteSQL(
+        QStringLiteral("DELETE FROM ANWENDER_UPDATES WHERE ID = :OLD_ID AND NAME = :OLD_NAME"));
+    TAAnwender->SetDataSource(SRMaster);
+    BindErrorEvents(TAAnwender);
+    BindStateChange(TAAnwender);
+    SRAnwender = new TZPDataSource(this);
+    SRAnwender->setObjectName(QStringLiteral("SRAnwender"));
+    SRAnwender->SetDataSet(TAAnwender);
+
+    SetTransaction(Transaction);
+}
+
+TDMUpdateLaden::~TDMUpdateLaden() = default;
+
+void TDMUpdateLaden::ApplyTransaction(TZPTransaction* Trans)
+{
+    TDMVaterMaster::ApplyTransaction(Trans);
+    for (TZPDataSet* ds : {TAMaster, TAAnwender})
+        if (ds) ds->SetTransaction(Trans);
+}
+
+void TDMUpdateLaden::GetNewNummer(QVariant& Nummer)
+{
+    Nummer = QVariant();
+}
+
+void TDMUpdateLaden::LoadFile(const QString& FileName)
+{
+    if (!TAMaster->Active() || TAMaster->IsEmpty())
+        throw ERuVexaError(QStringLiteral("Bitte legen Sie zuerst ein neues Update an."));
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ERuVexaError(QStringLiteral("Die Datei konnte nicht gelesen werden:\r\n") + FileName);
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw ERuVexaError(QStringLiteral("Die Datei konnte nicht gelesen werden:\r\n") + FileName);
+    TAMaster->Edit();
+    try {
+        auto* daten = dynamic_cast<data::BlobField*>(TAMaster->FieldByName(QStringLiteral("DATEN")));
+        if (!daten) throw ERuVexaError(QStringLiteral("Das Feld DATEN kann keine Datei aufnehmen."));
+        daten->SetAsBytes(data);
+        TAMaster->Post();
+    } catch (...) {
+        TAMaster->Cancel();
+        throw;
+    }
+}
+
+void TDMUpdateLaden::SaveFile(const QString& FileName)
+{
+    if (!TAMaster->Active() || TAMaster->IsEmpty())
+        throw ERuVexaError(QStringLiteral("Es ist kein Update ausgewählt."));
+    const auto* daten = dynamic_cast<const data::BlobField*>(TAMaster->FieldByName(QStringLiteral("DATEN")));
+    const QByteArray data = daten ? daten->AsBytes() : QByteArray();
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        throw ERuVexaError(QStringLiteral("Die Datei konnte nicht gespeichert werden:\r\n") + FileName);
+}
