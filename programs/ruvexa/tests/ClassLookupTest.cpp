@@ -193,8 +193,7 @@ const ClassLookup kClassLookups[] = {
 
     // reports/druck
     {"reports/druck", REGISTRY(TPaperFormsCreator), "TDMCreateFormular", nullptr},
-    {"reports/druck", REGISTRY(TPenPdfSourceCreator), "TDMDigiPenData",
-     "inspections and inspection forms (digital-pen import), not built yet"},
+    {"reports/druck", REGISTRY(TPenPdfSourceCreator), "TDMDigiPenData", nullptr},
     {"reports/druck", REGISTRY(TTemplatePrintSourceCreator), "TSRCRtf", nullptr},
 
     // reports/engine
@@ -337,8 +336,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TFOGeselle",
      "sweep planning, appointments and day work (work recording window), not built yet"},
     {"shell/app", WINDOW, "TFOIbanKonvertierung", nullptr},
-    {"shell/app", WINDOW, "TFOImportDigmaPen",
-     "inspections and inspection forms (digital-pen import), not built yet"},
+    {"shell/app", WINDOW, "TFOImportDigmaPen", nullptr},
     {"shell/app", WINDOW, "TFOInfos", nullptr},
     {"shell/app", WINDOW, "TFOJahrAktualisieren", nullptr},
     {"shell/app", WINDOW, "TFOKehrPreiseStatistik", nullptr},
