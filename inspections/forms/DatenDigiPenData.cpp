@@ -85,7 +85,7 @@ QString TDMDigiPenData::GetPdfFile(const QVariant& ID, const QVariant& ArchivID)
     const QString archiv = ArchivID.isNull() ? QString() : QString::number(ArchivID.toInt());
     const QString fileName = QDir::temp().filePath(QStringLiteral("XML") + archiv + u'_' +
                                                    QString::number(ID.toInt()) + QStringLiteral(".pdf"));
-    WritePdfOnce(fileName, pdf->AsBytes());
+    WritePdfOnce(fileName, pdf->Value().toByteArray());
     return fileName;
 }
 

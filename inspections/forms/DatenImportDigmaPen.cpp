@@ -8,6 +8,7 @@
 #include "inspections/forms/DatenFormularBasis.h"
 #include "inspections/forms/DigmaPenData.h"
 #include "inspections/forms/FormBasisFormular.h"
+#include "platform/core/CodePage.h"
 #include "platform/data/Field.h"
 #include "shell/interfaces/WindowFactory.h"
 
@@ -75,7 +76,10 @@ void TDMImportDigmaPen::LoadPage()
         m_penData->Values.Clear();
         m_penData->Xml.clear();
     } else {
-        QByteArray bytes = xml->AsBytes();
+        // A text blob arrives converted to Unicode; the reader takes the page in its stored code page.
+        const QVariant value = xml->Value();
+        QByteArray bytes = value.typeId() == QMetaType::QString ? CodePage::toWindows1252(value.toString())
+                                                                 : value.toByteArray();
         QBuffer stream(&bytes);
         stream.open(QIODevice::ReadOnly);
         m_penData->LoadFromStream(stream);

@@ -34,6 +34,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace {
 
 // The delay after which a page the list rests on is shown; moving on quickly shows nothing between.
@@ -125,11 +127,17 @@ TFOImportDigmaPen::TFOImportDigmaPen(QWidget* owner, const QString& name) : TFOB
     SRDigmaPen->setObjectName(QStringLiteral("SRDigmaPen"));
     GridTermine = new TZPXDBGrid(left);
     GridTermine->setObjectName(QStringLiteral("GridTermine"));
-    GridTermine->SetColumns({{QStringLiteral("ID"), 50, {}, QStringLiteral("Id")},
-                             {QStringLiteral("OBJEKT_NR"), 70, {}, QStringLiteral("Objekt")},
-                             {QStringLiteral("Formular"), 110, {}, QStringLiteral("Formular")},
-                             {QStringLiteral("SEITE_DATUM"), 75, {}, QStringLiteral("Datum")},
-                             {QStringLiteral("SEITE_NR"), 40, {}, QStringLiteral("Seite")}});
+    QList<TZPGridColumn> columns;
+    for (const auto& [field, width, title] : {std::tuple{"ID", 50, "Id"}, std::tuple{"OBJEKT_NR", 70, "Objekt"},
+                                              std::tuple{"Formular", 110, "Formular"},
+                                              std::tuple{"SEITE_DATUM", 75, "Datum"}, std::tuple{"SEITE_NR", 40, "Seite"}}) {
+        TZPGridColumn column;
+        column.FieldName = QLatin1String(field);
+        column.Width = width;
+        column.Title = QLatin1String(title);
+        columns << column;
+    }
+    GridTermine->SetColumns(columns);
     GridTermine->SetDataSource(SRDigmaPen);
     GridTermine->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridTermine->OnPaintColumnCell = [this](int, QColor& background, QColor& font) {
@@ -211,6 +219,11 @@ void TFOImportDigmaPen::DataModuleChanged()
     SRDigmaPen->SetDataSet(m_module->TADaten());
     TBFBClick();
     guarded([this] { TBOpenClick(); });
+}
+
+TFOShowPDF* TFOImportDigmaPen::PdfWindow() const
+{
+    return static_cast<TFOShowPDF*>(m_pdf.data());
 }
 
 QColor TFOImportDigmaPen::StatusColor(const QVariant& Status)
@@ -412,11 +425,12 @@ void TFOImportDigmaPen::TBPDFClick()
     const QVariant pdfId = pageValue(page, "PDFID");
     if (pdfId.isNull()) return;
     if (!m_pdf) m_pdf = TFOVater::CreateForm<TFOShowPDF>(this);
+    TFOShowPDF* window = PdfWindow();
     const QString fileName =
         QDir::temp().filePath(QStringLiteral("XML") + QString::number(pdfId.toInt()) + QStringLiteral(".pdf"));
     const QVariant pdf = pageValue(page, "PDF");
     if (!pdf.isNull()) TDMDigiPenData::WritePdfOnce(fileName, pdf.toByteArray());
-    m_pdf->ShowFile(pdf.isNull() ? QString() : fileName);
+    window->ShowFile(pdf.isNull() ? QString() : fileName);
     activateWindow();
 }
 

@@ -35,7 +35,7 @@ public:
 
     TDMImportDigmaPen* Module() const { return m_module; }
     TFOBasisFormular* CurrentForm() const { return m_form; }
-    TFOShowPDF* PdfWindow() const { return m_pdf; }
+    TFOShowPDF* PdfWindow() const;
 
     // The row colour of a page status (Null: white).
     static QColor StatusColor(const QVariant& Status);
@@ -96,7 +96,7 @@ private:
 
     TDMImportDigmaPen* m_module = nullptr;
     QPointer<TFOBasisFormular> m_form;
-    QPointer<TFOShowPDF> m_pdf;
+    QPointer<QWidget> m_pdf; // a TFOShowPDF
 };
 
 // Registers the window with the main window's factory ("MENDigmaPen").
