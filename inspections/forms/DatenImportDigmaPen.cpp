@@ -126,3 +126,4 @@ void TDMImportDigmaPen::OnStored(const TDigiRec& Rec)
     m_pages->MarkStored(Rec);
     SetModified(true);
 }
+

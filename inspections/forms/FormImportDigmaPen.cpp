@@ -307,8 +307,8 @@ void TFOImportDigmaPen::TBSaveClick()
 void TFOImportDigmaPen::ZPSourceMessage(TZPMessage& Mess)
 {
     TFOBasisMain::ZPSourceMessage(Mess);
-    if (Mess.Msg == MSG_MODIFIED && m_module && Mess.Sender == m_module)
-        TBSave->setEnabled(m_module->UpdatesPending());
+    // The forms' modules share the import's transaction, so any of them may report the change.
+    if (Mess.Msg == MSG_MODIFIED && m_module) TBSave->setEnabled(m_module->UpdatesPending());
 }
 
 void TFOImportDigmaPen::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
