@@ -108,6 +108,9 @@ TFOBasisFormular* TDMImportDigmaPen::ShowPage(bool PenMode)
             module->OnStored = [this](const TDigiRec& Rec) { OnStored(Rec); };
         }
         m_windows.append({klasse, window});
+    } else if (TDMFormularBasis* module = window->FormularModule()) {
+        // The form may have written rows for the page before; it must find them, not what it read then.
+        module->CloseDataSets();
     }
     window->SetPenData(m_penData.get(), PenMode);
     window->ShowForm();
