@@ -130,7 +130,7 @@ TFOImportDigmaPen::TFOImportDigmaPen(QWidget* owner, const QString& name) : TFOB
     QList<TZPGridColumn> columns;
     for (const auto& [field, width, title] : {std::tuple{"ID", 50, "Id"}, std::tuple{"OBJEKT_NR", 70, "Objekt"},
                                               std::tuple{"Formular", 110, "Formular"},
-                                              std::tuple{"SEITE_DATUM", 75, "Datum"}, std::tuple{"SEITE_NR", 40, "Seite"}}) {
+                                              std::tuple{"SEITE_DATUM", 85, "Datum"}, std::tuple{"SEITE_NR", 40, "Seite"}}) {
         TZPGridColumn column;
         column.FieldName = QLatin1String(field);
         column.Width = width;
@@ -177,7 +177,7 @@ TFOImportDigmaPen::TFOImportDigmaPen(QWidget* owner, const QString& name) : TFOB
     splitter->addWidget(left);
     splitter->addWidget(PageControl);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({360, 1000});
+    splitter->setSizes({390, 976});
 
     DBId = new TDBField(this);
     DBId->setObjectName(QStringLiteral("DBId"));
