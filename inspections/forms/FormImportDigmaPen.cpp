@@ -177,7 +177,7 @@ TFOImportDigmaPen::TFOImportDigmaPen(QWidget* owner, const QString& name) : TFOB
     splitter->addWidget(left);
     splitter->addWidget(PageControl);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({390, 976});
+    splitter->setSizes({390, 850});
 
     DBId = new TDBField(this);
     DBId->setObjectName(QStringLiteral("DBId"));
@@ -188,7 +188,7 @@ TFOImportDigmaPen::TFOImportDigmaPen(QWidget* owner, const QString& name) : TFOB
     DBId->OnDelayedFieldChange = [this](QObject*, data::DataSet*, const QVariant&) {
         guarded([this] { DBIdDelayedFieldChange(); });
     };
-    resize(1366, 768);
+    resize(1240, 700);
 }
 
 TFOImportDigmaPen::~TFOImportDigmaPen()

@@ -510,6 +510,9 @@ const ClassLookup kClassLookups[] = {
     {"planning/appointments", MODULE, "TDMMitarbeiter", nullptr},
     // inspections/forms: the paper form windows the form table opens by name
     {"inspections/forms", WINDOW, "TFOFormularPruefbericht", nullptr},
+    // inspections/forms: the digital-pen import's date dialog and object pool
+    {"inspections/forms", WINDOW, "TDLGDatum", nullptr},
+    {"inspections/forms", SHELL_PART(IObjektpoolDialog), "TDLGObjektpool", nullptr},
 };
 
 #undef MODULE
