@@ -361,15 +361,18 @@ void TFOImportDigmaPen::ShowCurrentPage(bool PenMode)
         return;
     }
     m_form = form;
-    if (form->HandwritingShown()) {
-        QByteArray png = pageValue(m_module->TADaten(), "PNG").toByteArray();
-        QBuffer stream(&png);
-        stream.open(QIODevice::ReadOnly);
-        form->ShowHandwriting(stream);
-    }
+    if (form->HandwritingShown()) showHandwriting(form);
     TBPng->setChecked(form->HandwritingShown());
     if (m_pdf && m_pdf->isVisible()) TBPDFClick();
     dock(form);
+}
+
+void TFOImportDigmaPen::showHandwriting(TFOBasisFormular* Form)
+{
+    QByteArray png = pageValue(m_module->TADaten(), "PNG").toByteArray();
+    QBuffer stream(&png);
+    stream.open(QIODevice::ReadOnly);
+    Form->ShowHandwriting(stream);
 }
 
 void TFOImportDigmaPen::dock(TFOBasisFormular* Form)
@@ -398,10 +401,7 @@ void TFOImportDigmaPen::TBPngClick()
         return;
     }
     if (TBPng->isChecked()) {
-        QByteArray png = pageValue(m_module->TADaten(), "PNG").toByteArray();
-        QBuffer stream(&png);
-        stream.open(QIODevice::ReadOnly);
-        m_form->ShowHandwriting(stream);
+        showHandwriting(m_form);
     } else {
         m_form->ShowFormImage();
     }

@@ -91,6 +91,7 @@ public:
 
 private:
     void dock(TFOBasisFormular* Form);
+    void showHandwriting(TFOBasisFormular* Form);
     void locateObjekt();
     template <class F> void guarded(F&& f);
 
