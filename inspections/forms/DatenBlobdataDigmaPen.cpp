@@ -82,10 +82,11 @@ void TDMBlobdataDigmaPen::OpenOpen()
 
 void TDMBlobdataDigmaPen::OpenRange(const QDate& Von, const QDate& Bis)
 {
-    // Dates, not typed text, go into the condition, so it can only ever hold two date literals.
+    // Dates, not typed text, go into the condition, so it can only ever hold two date literals. A page
+    // carries the time it was written: the last day counts up to its end, not to its first moment.
     const QString fmt = QStringLiteral("dd.MM.yyyy");
     openCondition(QStringLiteral("WHERE (DE.SEITE_DATUM>='") + Von.toString(fmt) +
-                  QStringLiteral("' AND DE.SEITE_DATUM<='") + Bis.toString(fmt) + QStringLiteral("')"));
+                  QStringLiteral("' AND DE.SEITE_DATUM<'") + Bis.addDays(1).toString(fmt) + QStringLiteral("')"));
 }
 
 void TDMBlobdataDigmaPen::SetFilter(const QStringList& FormNames, bool ShowTransferred, bool ShowConfirmed)
