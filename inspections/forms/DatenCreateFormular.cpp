@@ -6,6 +6,7 @@
 #include "inspections/forms/DatenFormularBasis.h"
 #include "inspections/forms/FormBasisFormular.h"
 #include "inspections/forms/FormFormularPruefbericht.h"
+#include "inspections/forms/FormImportDigmaPen.h"
 #include "reports/druck/DruckSeams.h"
 #include "shell/core/ApplicationPaths.h"
 #include "shell/interfaces/WindowFactory.h"
@@ -135,4 +136,5 @@ void RegisterInspectionFormsClasses()
 {
     RegisterPaperForms([](QObject* owner) -> IPaperForms* { return new TPaperFormsAdapter(owner); });
     RegisterFormularPruefberichtClasses();
+    RegisterImportDigmaPenClasses();
 }

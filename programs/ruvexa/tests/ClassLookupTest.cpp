@@ -194,8 +194,7 @@ const ClassLookup kClassLookups[] = {
 
     // reports/druck
     {"reports/druck", REGISTRY(TPaperFormsCreator), "TDMCreateFormular", nullptr},
-    {"reports/druck", REGISTRY(TPenPdfSourceCreator), "TDMDigiPenData",
-     "inspections and inspection forms (digital-pen import), not built yet"},
+    {"reports/druck", REGISTRY(TPenPdfSourceCreator), "TDMDigiPenData", nullptr},
     {"reports/druck", REGISTRY(TTemplatePrintSourceCreator), "TSRCRtf", nullptr},
 
     // reports/engine
@@ -334,8 +333,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TFOGeselle",
      "sweep planning, appointments and day work (work recording window), not built yet"},
     {"shell/app", WINDOW, "TFOIbanKonvertierung", nullptr},
-    {"shell/app", WINDOW, "TFOImportDigmaPen",
-     "inspections and inspection forms (digital-pen import), not built yet"},
+    {"shell/app", WINDOW, "TFOImportDigmaPen", nullptr},
     {"shell/app", WINDOW, "TFOInfos", nullptr},
     {"shell/app", WINDOW, "TFOJahrAktualisieren", nullptr},
     {"shell/app", WINDOW, "TFOKehrPreiseStatistik", nullptr},
@@ -509,6 +507,9 @@ const ClassLookup kClassLookups[] = {
     {"inspections/forms", WINDOW, "TFOFormularPruefbericht", nullptr},
     // the task server start creates the appointment reminder by name
     {"admin/updates", MODULE, "TDMTerminReminder", nullptr},
+    // inspections/forms: the digital-pen import's date dialog and object pool
+    {"inspections/forms", WINDOW, "TDLGDatum", nullptr},
+    {"inspections/forms", SHELL_PART(IObjektpoolDialog), "TDLGObjektpool", nullptr},
 };
 
 #undef MODULE
