@@ -52,6 +52,15 @@ QChar ersterBuchstabe(const QString& text)
     return text.isEmpty() ? QChar(u' ') : text.at(0);
 }
 
+// The character at a 1-based position of a fixed-position column, padding a shorter text with blanks.
+QString setzeZeichen(QString text, QChar c, int position)
+{
+    if (position < 1) return text;
+    if (text.size() < position) text = text.leftJustified(position, u' ');
+    text[position - 1] = c;
+    return text;
+}
+
 bool ohneSchluessel(const data::DataSet* ds)
 {
     return NamedIsNull(ds, "KBID") || NamedValue(ds, "KBID").toInt() == 0;
@@ -79,6 +88,9 @@ void TDMGeselle::AfterConstruction()
 {
     SetTransaction(WriteTransaction);
     TDMBasisGeselle::AfterConstruction();
+    // Construction hands the read transaction to every data set not yet on the write one; the lock and
+    // the writes must share one transaction, or the save would wait on its own lock.
+    ApplyTransaction(WriteTransaction);
 }
 
 void TDMGeselle::ApplyTransaction(TZPTransaction* Transaction)
@@ -173,11 +185,11 @@ void TDMGeselle::MarkErledigt(const QString& Tag, const QString& Mitarbeiter, co
                     SetNamed(MALeistung, "KEHRTAG", SetField(NamedText(MALeistung, "KEHRTAG"), tag, u'+', monat));
                     if (eigener != Mitarbeiter)
                         SetNamed(MALeistung, "MITARBEITER",
-                                 SetCharAt(NamedText(MALeistung, "MITARBEITER"), ersterBuchstabe(Mitarbeiter), monat));
+                                 setzeZeichen(NamedText(MALeistung, "MITARBEITER"), ersterBuchstabe(Mitarbeiter), monat));
                 } else {
                     if (!Code.isEmpty())
                         SetNamed(MALeistung, "KEHRUNGNEU",
-                                 SetCharAt(GetMonatsKZ(*MALeistung, kehrung), Code.at(0), monat));
+                                 setzeZeichen(GetMonatsKZ(*MALeistung, kehrung), Code.at(0), monat));
                     SetNamed(MALeistung, "KEHRTAG", SetField(NamedText(MALeistung, "KEHRTAG"), QString(), u'+', monat));
                 }
                 MALeistung->Post();
@@ -197,7 +209,8 @@ void TDMGeselle::MarkErledigt(const QString& Tag, const QString& Mitarbeiter, co
         MAObjekt->Edit();
         SetNamed(MAObjekt, "INBEARBEITUNG", true);
         SetNamed(MAObjekt, "GEKEHRT", 2);
-        SetNamed(MAObjekt, "KEHRTAG", Tag);
+        // The day as typed ("dd.mm." in the window) does not fit the field's five characters: "dd.mm".
+        SetNamed(MAObjekt, "KEHRTAG", FormatTagMonat(tag));
         SetNamed(MAObjekt, "KEHRDATUM", datum);
         SetNamed(MAObjekt, "KEHRMITARBEITER", Mitarbeiter);
         if (NamedIsNull(MAObjekt, "EINTRAGNR")) SetNamed(MAObjekt, "EINTRAGNR", ListenNr);
@@ -246,9 +259,9 @@ void TDMGeselle::MarkNichtErledigt(const QString& Tag, const QString& Mitarbeite
                 if (!s) SetNamed(MALeistung, "OK", false);
                 if (eigener != Mitarbeiter && !NachkehrtermineEintragen)
                     SetNamed(MALeistung, "MITARBEITER",
-                             SetCharAt(NamedText(MALeistung, "MITARBEITER"), ersterBuchstabe(Mitarbeiter), monat));
+                             setzeZeichen(NamedText(MALeistung, "MITARBEITER"), ersterBuchstabe(Mitarbeiter), monat));
                 QString neu = GetMonatsKZ(*MALeistung, kehrung);
-                if (!Code.isEmpty()) neu = SetCharAt(neu, Code.at(0), monat);
+                if (!Code.isEmpty()) neu = setzeZeichen(neu, Code.at(0), monat);
                 SetNamed(MALeistung, "KEHRUNGNEU", neu);
                 SetNamed(MALeistung, "KEHRTAG",
                          SetField(NamedText(MALeistung, "KEHRTAG"), Verweigert && !Versuch ? tag : QString(), u'+',
@@ -279,7 +292,7 @@ void TDMGeselle::MarkNichtErledigt(const QString& Tag, const QString& Mitarbeite
                 SetMonatsKZ(*MALeistung, kehrung);
                 SetNamed(MALeistung, "PLANTAG", SetField(QString(), tag, u'+', monat));
                 SetNamed(MALeistung, "KEHRTAG", SetField(QString(), tag, u'+', monat));
-                SetNamed(MALeistung, "MITARBEITER", SetCharAt(QString(), ersterBuchstabe(Mitarbeiter), monat));
+                SetNamed(MALeistung, "MITARBEITER", setzeZeichen(QString(), ersterBuchstabe(Mitarbeiter), monat));
                 SetNamed(MALeistung, "TARIF", tarif.TarifNr);
                 SetNamed(MALeistung, "BEZEICHNUNG", tarif.Name);
                 SetNamed(MALeistung, "TARIFEXTRA", tarif.Extra);
@@ -484,7 +497,7 @@ void TDMGeselle::SaveObjekt()
             kehrung[m - 1] = u'S';
             const int lfd = MALeistung->IsEmpty() ? 1 : NamedValue(MALeistung, "LFDNR").toInt() + 1;
             arbeit->AddZusatzLeistung(jahr, lfd, QStringLiteral("N"), SetField(QString(), DateToTagMonat(tag), u'+', m),
-                                      QString(), SetCharAt(QString(), ersterBuchstabe(von.toString()), m),
+                                      QString(), setzeZeichen(QString(), ersterBuchstabe(von.toString()), m),
                                       NamedValue(MAEvidenz, "BEZEICHNUNG"), tarif, kehrung, kunde, objekt);
         }
     }
