@@ -12,10 +12,13 @@
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPMemoryData.h"
 #include "foundation/ZPQuery.h"
+#include "foundation/ZPStringContainer.h"
 #include "foundation/ZPTransaction.h"
 #include "planning/daywork/DatenArbeitEintragen.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/interfaces/ITageslosung.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -73,6 +76,23 @@ TDMGeselle::TDMGeselle(QObject* owner) : TDMBasisGeselle(owner)
     setObjectName(QStringLiteral("DMGeselle"));
     TATarif->SetSelectSQL(QStringLiteral("SELECT TarifNr, Gruppentext, Name, Extra, Jahresmodus, Brennstoff FROM "
                                          "Tarif WHERE Aktiviert='J' ORDER BY TarifNr"));
+    // The recording lists every object, also one without an occupant contact; the sweep list carries
+    // the empty recording columns that the day list brings from its appointments.
+    QStringList abschnitte;
+    SQLStrings->GetSectionNames(abschnitte);
+    QStringList zeilen;
+    static const QRegularExpression innen(QStringLiteral("(?<!LEFT )JOIN (PERSON PO|ADRESSE AO|ORT OO) "));
+    for (const QString& name : abschnitte) {
+        QString sql = SQLStrings->GetSection(name).trimmed();
+        if (sql.endsWith(u';')) sql.chop(1);
+        sql.replace(innen, QStringLiteral("LEFT JOIN \\1 "));
+        if (name.compare(QLatin1String("Kehrliste"), Qt::CaseInsensitive) == 0)
+            sql.replace(QStringLiteral("PK.ID AS PK_ID, "),
+                        QStringLiteral("PK.ID AS PK_ID, CAST(NULL AS INTEGER) STATUSID, NULL BEMERKUNG, "
+                                       "CAST(NULL AS VARCHAR(8000)) UNTERSCHRIFT, "));
+        zeilen << u'[' + name + u']' << sql + u';';
+    }
+    SQLStrings->SetStrings(zeilen);
     WriteTransaction = new TZPTransaction(this);
     WriteTransaction->setObjectName(QStringLiteral("Transaction"));
     SPSetzeKehrZeit = new TZPQuery(this);

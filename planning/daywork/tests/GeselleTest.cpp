@@ -269,6 +269,25 @@ TEST_F(GeselleTest, AFailedSaveLeavesTheDatabaseAndKeepsTheRecordedState)
     EXPECT_EQ(lf("KEHRTAG"), gs("++++1205+"));
 }
 
+TEST_F(GeselleTest, TheSweepListKeepsAnObjectWithoutOccupantAndCarriesTheRecordingColumns)
+{
+    for (const char* sql :
+         {"INSERT INTO OBJEKT (ID, NUMMER, KUNDE, AKTIVIERT) VALUES (6004, 'L4', 'K2', 'J')",
+          "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, ARBEITSSTATUS) VALUES (7005, 'L4', 2026, 'K2', "
+          "'000000000000')",
+          "INSERT INTO OBJEKT_JAHR_RECH (ID, OBJEKT, JAHR, ABRMONAT) VALUES (7005, 'L4', 2026, 0)"})
+        execute(sql);
+    auto* liste = CreateDataModule<TDMGeselle>(owner.get());
+    ASSERT_TRUE(liste->PrepareTagesliste(false));
+    liste->ClearParams();
+    liste->SetMasterParam(gs("Listentyp"), 0);
+    liste->OpenAll();
+    liste->LoadObjekte(false);
+    EXPECT_TRUE(liste->MAObjekt->Locate(gs("OBJEKT"), gs("L4")));
+    for (const char* feld : {"STATUSID", "BEMERKUNG", "UNTERSCHRIFT", "ARBEITSSTATUS"})
+        EXPECT_NE(liste->MAObjekt->FindField(gs(feld)), nullptr) << feld;
+}
+
 // The day-takings window as the billing windows will make it: it answers with fixed values.
 class TageslosungStandIn : public ITageslosung
 {
