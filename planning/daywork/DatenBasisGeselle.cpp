@@ -9,6 +9,7 @@
 #include "shell/interfaces/ITageslosung.h"
 #include "shell/wizards/ReportSelection.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 namespace {
@@ -86,6 +87,9 @@ void TDMBasisGeselle::AddMemoryFields(TZPMemoryData* Table)
         feld(Table, "Kassiert", data::FieldType::Boolean);
         feld(Table, "Verrechnen", data::FieldType::Boolean);
         feld(Table, "BelegNr", data::FieldType::String, 30);
+    } else if (Table == MAEvidenz) {
+        // The task list brings no done flag of its own; the recording keeps it here until the save.
+        feld(Table, "Durchgefuehrt", data::FieldType::String, 1);
     } else if (Table == MALeistung) {
         feld(Table, "TarifExtra", data::FieldType::String, 1);
         feld(Table, "KehrZeichen", data::FieldType::String, 1);
@@ -231,6 +235,15 @@ void TDMBasisGeselle::SetTarif(const QString& TarifNr, bool Verweigert)
 QString TDMBasisGeselle::TageslosungDatei(const QString& FileName)
 {
     return ExternBasis(FileName) + QStringLiteral(".vx4");
+}
+
+QStringList TDMBasisGeselle::ReadTageslosungListe(const QString& FileName)
+{
+    QFile datei(TageslosungDatei(FileName));
+    if (!datei.open(QIODevice::ReadOnly)) return {};
+    QStringList zeilen = CodePage::fromWindows1252(datei.readAll()).split(QStringLiteral("\r\n"));
+    if (!zeilen.isEmpty() && zeilen.last().isEmpty()) zeilen.removeLast();
+    return zeilen;
 }
 
 QStringList TDMBasisGeselle::DefaultTageslosungListe()

@@ -288,6 +288,64 @@ TEST_F(GeselleTest, TheSweepListKeepsAnObjectWithoutOccupantAndCarriesTheRecordi
         EXPECT_NE(liste->MAObjekt->FindField(gs(feld)), nullptr) << feld;
 }
 
+TEST_F(GeselleTest, ADoneMeasurementWithoutTesterIsNotConfirmedButItsBilledTaskLandsInTheDoneMonth)
+{
+    gehe("L1");
+    dm->MAObjekt->Edit();
+    dm->MAObjekt->FieldByName(gs("MONAT"))->SetValue(0);
+    dm->MAObjekt->Post();
+    dm->NichtFaellig = true;
+    dm->SetNichtFaellig(true);
+    ASSERT_EQ(dm->MAEvidenz->RecordCount(), 1);
+    dm->MAEvidenz->Edit();
+    dm->MAEvidenz->FieldByName(gs("OK"))->SetValue(true);
+    dm->MAEvidenz->FieldByName(gs("VERR"))->SetValue(true);
+    dm->MAEvidenz->FieldByName(gs("TARIF"))->SetValue(gs("K9"));
+    dm->MAEvidenz->Post();
+    dm->MarkErledigt(gs("03.06."), gs("A"), QTime(10, 15), QString());
+    gehe("L1");
+    EXPECT_EQ(dm->MAEvidenz->FieldByName(gs("DURCHGEFUEHRT"))->AsString(), gs("J"));
+    dm->Save();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().contains(gs("Prüfernummer")));
+    EXPECT_TRUE(sql(this, "SELECT ID FROM EMISSION WHERE OBJEKT = 'L1'").isEmpty());
+    EXPECT_EQ(sql(this, "SELECT K.KEHRUNG || K.KEHRTAG || K.MITARBEITER FROM KEHRBUCH K JOIN PLANLEISTUNG P ON "
+                        "P.ID = K.PLANLEISTUNG WHERE P.OBJEKT = 'L1' AND K.TARIF = 'K9'"),
+              QVariantList{gs("FFFFFSFFFFFF+++++0306+     A")})
+        << "no work month: the month it was done";
+}
+
+TEST_F(GeselleTest, TheObjectFiltersMatchDayEmployeeAndListNumberAndShiftMonatMovesTheCodes)
+{
+    gehe("L2");
+    dm->MarkErledigt(gs("12.05."), gs("B"), QTime(9, 30), QString());
+    gehe("L3");
+    dm->MarkNichtErledigt(gs("12.05."), gs("A"), false, QTime(11, 0), QString(), QString(), false);
+    auto objekte = [this] {
+        QStringList out;
+        for (dm->MAObjekt->First(); !dm->MAObjekt->Eof(); dm->MAObjekt->Next()) out << of("OBJEKT");
+        return out;
+    };
+    dm->SetKehrdatumFilter(QDateTime(QDate(2026, 5, 12), QTime(0, 0)));
+    EXPECT_EQ(objekte(), (QStringList{gs("L2"), gs("L3")})) << "by day, whatever the time of the recording";
+    dm->SetKehrMitarbeiterFilter(gs(" B "));
+    EXPECT_EQ(objekte(), QStringList{gs("L2")});
+    dm->SetKehrMitarbeiterFilter(QString());
+    dm->SetKehrdatumFilter(QDateTime());
+    dm->SetEintragNrFilter(0);
+    EXPECT_EQ(objekte(), (QStringList{gs("L2"), gs("L3")})) << "recorded under list number 0";
+    dm->SetEintragNrFilter(-1);
+    EXPECT_EQ(objekte().size(), 3);
+
+    gehe("L2");
+    dm->ShiftMonat(true);
+    EXPECT_EQ(of("MONAT"), gs("4"));
+    ASSERT_EQ(leistungen(), 1);
+    EXPECT_EQ(lf("KEHRZEICHEN"), gs("F"));
+    dm->ShiftMonat(false);
+    EXPECT_EQ(lf("KEHRZEICHEN"), gs("T"));
+}
+
 // The day-takings window as the billing windows will make it: it answers with fixed values.
 class TageslosungStandIn : public ITageslosung
 {
@@ -352,6 +410,14 @@ TEST_F(GeselleTest, TheDayTakingsComeBackIntoTheObjectTableAndTheSettingsBesideT
     QFile vx4(dir.filePath(gs("liste.vx4")));
     ASSERT_TRUE(vx4.open(QIODevice::ReadOnly));
     EXPECT_EQ(vx4.readAll(), QByteArray("[Tageslosung]\r\nDrucker=Kassa\r\n"));
+    vx4.close();
+    // The settings come from the file beside the set.
+    ASSERT_TRUE(vx4.open(QIODevice::WriteOnly));
+    vx4.write("[Tageslosung]\r\nDrucker=Nebenraum\r\n");
+    vx4.close();
+    log.clear();
+    dm->OpenKassa(QDate(2026, 5, 12));
+    EXPECT_TRUE(log.contains(gs("Einstellungen [Tageslosung]|Drucker=Nebenraum")));
 }
 
 } // namespace
