@@ -87,6 +87,24 @@ TEST_F(ArbeitEintragenTest, NewPlanDayMovesTheMonthsAppointmentAndEmptyingRemove
     EXPECT_TRUE(committed(txt("SELECT TERMINID FROM KEHRBUCH_TERMIN")).isEmpty());
 }
 
+TEST_F(ArbeitEintragenTest, AnEmptiedDayKeepsTheAppointmentAnotherRowStillPlansAndThePlanServiceGetsItsSchedule)
+{
+    execute("INSERT INTO PLANLEISTUNG (ID, OBJEKT, KUNDE, LFDNR, BEZEICHNUNG, JAHRESMODUS, KEHRUNGPLAN) VALUES "
+            "(8002, 'L2', 'K2', 6, 'Kessel', 1, 'FFTFFFFFFFFF')");
+    execute("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG, PLANTAG, STK) VALUES (8002, 8002, 2026, "
+            "'K1', 'FFTFFFFFFFFF', '++1003', 1)");
+    update("FFTFFFFFFFFF", "++1203", "");
+    dm->UpdateLeistungPlan(8001, 8001, 0, QString(), txt("  B"), QString(), txt("++"), txt("FFTFFFFFFFFF"),
+                           txt("FFFFFFFFFFFF"));
+    EXPECT_TRUE(dm->UpdatesPending()) << "marked modified, nothing committed";
+    commit();
+    EXPECT_EQ(committed(txt("SELECT ID FROM TERMIN WHERE OBJEKT = 'L2' AND TERMINTYP = 1")), QVariantList{8101})
+        << "the other row still plans March";
+    EXPECT_TRUE(committed(txt("SELECT TERMINID FROM KEHRBUCH_TERMIN")).isEmpty());
+    EXPECT_EQ(committed(txt("SELECT KEHRUNGPLAN FROM PLANLEISTUNG WHERE ID = 8001")),
+              QVariantList{txt("FFFFFFFFFFFF")});
+}
+
 TEST_F(ArbeitEintragenTest, PlanDayWithoutAppointmentInsertsOneWithTheMonthsEmployee)
 {
     update("FFFFFFTFFFFF", "++1003++++0507", "");
