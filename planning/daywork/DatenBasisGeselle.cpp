@@ -128,10 +128,8 @@ bool TDMBasisGeselle::AddObjekt(data::DataSet& Source)
 
 void TDMBasisGeselle::AddLeistung()
 {
-    MALeistung->Append();
-    for (data::Field* quelle : TALeistung->Fields())
-        if (data::Field* ziel = MALeistung->FindField(quelle->FieldName()); ziel && !ziel->ReadOnly())
-            ziel->SetValue(quelle->Value());
+    TDMBasisLoadObjekte::AddLeistung();
+    MALeistung->Edit();
     const QString kehrung = NamedText(MALeistung, "KEHRUNG");
     const int monat = NamedValue(MAObjekt, "MONAT").toInt();
     SetNamed(MALeistung, "TARIFEXTRA", QStringLiteral("N"));
@@ -150,10 +148,8 @@ void TDMBasisGeselle::AddLeistung()
 
 void TDMBasisGeselle::AddEvidenz()
 {
-    MAEvidenz->Append();
-    for (data::Field* quelle : TAEvidenz->Fields())
-        if (data::Field* ziel = MAEvidenz->FindField(quelle->FieldName()); ziel && !ziel->ReadOnly())
-            ziel->SetValue(quelle->Value());
+    TDMBasisLoadObjekte::AddEvidenz();
+    MAEvidenz->Edit();
     const bool ok = gleicherTag(NamedValue(MAEvidenz, "NAECHSTESDATUM"), Datum.date());
     SetNamed(MAEvidenz, "OK", ok);
     SetNamed(MAEvidenz, "VERR", ok && !NamedText(MAEvidenz, "TARIF").isEmpty());
