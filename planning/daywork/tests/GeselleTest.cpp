@@ -5,6 +5,7 @@
 #include "customers/persons/tests/CustomerTestDatabase.h"
 #include "customers/persons/tests/ObjektListeFixture.h"
 #include "foundation/ZPMemoryData.h"
+#include "foundation/ZPQuery.h"
 #include "foundation/ZPTransaction.h"
 #include "planning/daywork/DatenArbeitEintragen.h"
 #include "planning/daywork/DatenGeselle.h"
@@ -267,6 +268,35 @@ TEST_F(GeselleTest, AFailedSaveLeavesTheDatabaseAndKeepsTheRecordedState)
     EXPECT_EQ(of("GEKEHRT"), gs("2"));
     ASSERT_EQ(leistungen(), 1);
     EXPECT_EQ(lf("KEHRTAG"), gs("++++1205+"));
+    // Mended, the same recording is saved again.
+    execute("DELETE FROM GESELLE_FEHLER");
+    dm->Save();
+    EXPECT_EQ(sql(this, "SELECT KBID || KEHRTAG FROM KEHRBUCH WHERE KBID IN (7902, 7903) ORDER BY KBID"),
+              (QVariantList{gs("7902++++1205+"), gs("7903++++1205+")}));
+}
+
+TEST_F(GeselleTest, AServiceHeldElsewhereStopsTheRecordingAndChangesNothing)
+{
+    auto andereDb = temp->attachAnother();
+    TZPTransaction andere(*andereDb);
+    andere.StartTransaction();
+    TZPQuery sperre;
+    sperre.SetDatabase(andereDb.get());
+    sperre.SetTransaction(&andere);
+    sperre.SetSQL(gs("UPDATE KEHRBUCH SET KBID = KBID WHERE KBID = 7902"));
+    sperre.ExecQuery();
+    sperre.Close();
+    gehe("L2");
+    dm->MarkErledigt(gs("12.05."), gs("A"), QTime(), QString());
+    andere.Rollback();
+    EXPECT_EQ(boxes, QStringList{gs("Objekt ist gerade in einem anderen Fenster in Bearbeitung\r\nAbhilfe: Im anderen "
+                                    "Fenster SPEICHERN")});
+    gehe("L2");
+    EXPECT_EQ(of("GEKEHRT"), gs("0"));
+    EXPECT_FALSE(dm->MAObjekt->FieldByName(gs("INBEARBEITUNG"))->AsBoolean());
+    EXPECT_FALSE(dm->InArbeit);
+    ASSERT_EQ(leistungen(), 1);
+    EXPECT_EQ(lf("KEHRTAG"), QString());
 }
 
 TEST_F(GeselleTest, TheSweepListKeepsAnObjectWithoutOccupantAndCarriesTheRecordingColumns)
