@@ -9,7 +9,6 @@
 #include "shell/interfaces/ITageslosung.h"
 #include "shell/wizards/ReportSelection.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 namespace {
@@ -231,15 +230,6 @@ void TDMBasisGeselle::SetTarif(const QString& TarifNr, bool Verweigert)
 QString TDMBasisGeselle::TageslosungDatei(const QString& FileName)
 {
     return ExternBasis(FileName) + QStringLiteral(".vx4");
-}
-
-QStringList TDMBasisGeselle::ReadTageslosungListe(const QString& FileName)
-{
-    QFile datei(TageslosungDatei(FileName));
-    if (!datei.open(QIODevice::ReadOnly)) return {};
-    QStringList zeilen = CodePage::fromWindows1252(datei.readAll()).split(QStringLiteral("\r\n"));
-    if (!zeilen.isEmpty() && zeilen.last().isEmpty()) zeilen.removeLast();
-    return zeilen;
 }
 
 QStringList TDMBasisGeselle::DefaultTageslosungListe()

@@ -69,6 +69,4 @@ protected:
     // Writes the settings lines to the ".vx4" of the exchange set through a temporary name.
     void WriteTageslosungListe(const QString& FileName) const;
     static QString TageslosungDatei(const QString& FileName);
-    // The settings lines of the ".vx4" beside an exchange set; empty when there is none.
-    static QStringList ReadTageslosungListe(const QString& FileName);
 };

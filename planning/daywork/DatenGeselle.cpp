@@ -551,7 +551,7 @@ void TDMGeselle::OpenKassa(const QDate& Tag)
     fenster->LoadObjekte(Transaction(), ReadTransaction(), MAObjekt);
     if (!ExternDatei.isEmpty()) {
         fenster->LoadStateFile(ExternDatei, EintragNrFilter);
-        fenster->LoadSettings(ReadTageslosungListe(ExternDatei));
+        fenster->LoadSettings(ExternDatei);
     }
     fenster->ShowModal();
     if (!fenster->Modified()) return;

@@ -27,7 +27,10 @@ public:
     // Restores the values from the exchange file set of that name for the objects of one entry number
     // (-1: all).
     virtual void LoadStateFile(const QString& FileName, int EintragNr) = 0;
-    virtual void LoadSettings(const QStringList& Lines) = 0;
+    // Reads the settings lines from the ".vx4" file named like the exchange set (the name up to its first
+    // dot); a missing or unreadable file leaves the settings as they are.
+    virtual void LoadSettings(const QString& FileName) = 0;
+    // The settings as lines (the ".vx4" content).
     virtual QStringList SaveSettings() = 0;
     // The close result (mrOk, mrCancel).
     virtual int ShowModal() = 0;

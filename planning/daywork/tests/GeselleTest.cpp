@@ -390,7 +390,13 @@ public:
     {
         *log << QStringLiteral("Zustand %1 %2").arg(QFileInfo(FileName).suffix()).arg(EintragNr);
     }
-    void LoadSettings(const QStringList& Lines) override { *log << gs("Einstellungen ") + Lines.join(u'|'); }
+    // As the window does: the lines of the ".vx4" beside the set.
+    void LoadSettings(const QString& FileName) override
+    {
+        QFile datei(QFileInfo(FileName).path() + u'/' + QFileInfo(FileName).completeBaseName() + gs(".vx4"));
+        if (!datei.open(QIODevice::ReadOnly)) return;
+        *log << gs("Einstellungen ") + QString::fromLatin1(datei.readAll()).trimmed().split(gs("\r\n")).join(u'|');
+    }
     QStringList SaveSettings() override { return {gs("[Tageslosung]"), gs("Drucker=Kassa")}; }
     int ShowModal() override
     {
