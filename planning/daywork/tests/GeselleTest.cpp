@@ -4,6 +4,7 @@
 // checked by SQL, a save failing in the middle, and the day takings through a recording stand-in.
 #include "customers/persons/tests/CustomerTestDatabase.h"
 #include "customers/persons/tests/ObjektListeFixture.h"
+#include "foundation/ConnectionGlobals.h"
 #include "foundation/ZPMemoryData.h"
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPTransaction.h"
@@ -245,11 +246,19 @@ TEST_F(GeselleTest, ANewServiceIsOneRowAndARemovedNewServiceIsNotWritten)
     dm->AddNeueLeistung(neu);
     dm->ToggleLeistungStatus();
     EXPECT_EQ(lf("STATUS"), gs("5"));
+    // A third one with a gross flat price: the sweep book keeps it net.
+    const double ust = GetInstallationUstProz();
+    SetInstallationUstProz(20);
+    neu.Tarif = gs("K1");
+    neu.PauschaleBrutto = 120.0;
+    dm->AddNeueLeistung(neu);
+    SetInstallationUstProz(ust);
     dm->MarkErledigt(gs("12.05."), gs("A"), QTime(), QString());
     dm->Save();
-    EXPECT_EQ(sql(this, "SELECT COUNT(*) FROM KEHRBUCH K JOIN PLANLEISTUNG P ON P.ID = K.PLANLEISTUNG WHERE "
-                        "P.OBJEKT = 'L3' AND K.TARIF = 'K9'"),
-              QVariantList{1});
+    EXPECT_EQ(sql(this, "SELECT K.TARIF || ':' || COALESCE(CAST(K.PAUSCHALE AS INTEGER), -1) FROM KEHRBUCH K JOIN "
+                        "PLANLEISTUNG P ON P.ID = K.PLANLEISTUNG WHERE P.OBJEKT = 'L3' AND K.KBID <> 7903 ORDER BY 1"),
+              (QVariantList{gs("K1:100"), gs("K9:-1")}))
+        << "one row each, the removed one not written, an empty flat price stays Null";
 }
 
 TEST_F(GeselleTest, AFailedSaveLeavesTheDatabaseAndKeepsTheRecordedState)
