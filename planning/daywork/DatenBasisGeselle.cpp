@@ -57,7 +57,9 @@ TDMBasisGeselle::TDMBasisGeselle(QObject* owner) : TDMBasisLoadObjekte(owner)
     MAEvidenz->OnFilterRecord = [this, evidenzFilter](data::DataSet& ds, bool& accept) {
         accept = true;
         if (evidenzFilter) evidenzFilter(ds, accept);
-        if (!accept || NichtFaellig) return;
+        // A recording or save walks every task of the object: a task ticked while the tasks not due were
+        // shown is still written when the user hid them again.
+        if (!accept || NichtFaellig || InArbeit) return;
         accept = gleicherTag(NamedValue(ds, "DATUM"), Datum.date());
     };
 }

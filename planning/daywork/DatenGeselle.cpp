@@ -145,10 +145,12 @@ QDateTime TDMGeselle::recordDate(const QString& Tag, const QTime& Zeit) const
     return QDateTime(tag, zeit.isValid() ? zeit : QTime(0, 0));
 }
 
-void TDMGeselle::refreshLeistungen()
+void TDMGeselle::refreshDetails()
 {
-    MALeistung->SetFiltered(false);
-    MALeistung->SetFiltered(true);
+    for (TZPMemoryData* t : {MALeistung, MAEvidenz}) {
+        t->SetFiltered(false);
+        t->SetFiltered(true);
+    }
 }
 
 bool TDMGeselle::beginRecording()
@@ -176,7 +178,7 @@ void TDMGeselle::MarkErledigt(const QString& Tag, const QString& Mitarbeiter, co
     const QVariant objekt = NamedValue(MAObjekt, "OBJEKT");
     const QVariant partei = NamedValue(MAObjekt, "PARTEIID");
     {
-        TFlagScope arbeit(InArbeit, [this] { refreshLeistungen(); });
+        TFlagScope arbeit(InArbeit, [this] { refreshDetails(); });
         const int gekehrt = NamedValue(MAObjekt, "GEKEHRT").toInt();
         if (gekehrt != 1 && gekehrt != 2) DoChanged();
         SetModified(true);
@@ -247,7 +249,7 @@ void TDMGeselle::MarkNichtErledigt(const QString& Tag, const QString& Mitarbeite
     const QVariant objekt = NamedValue(MAObjekt, "OBJEKT");
     const QVariant partei = NamedValue(MAObjekt, "PARTEIID");
     {
-        TFlagScope arbeit(InArbeit, [this] { refreshLeistungen(); });
+        TFlagScope arbeit(InArbeit, [this] { refreshDetails(); });
         const int gekehrt = NamedValue(MAObjekt, "GEKEHRT").toInt();
         if (gekehrt == 1 || gekehrt == 2) DoChanged();
         SetModified(true);
@@ -469,7 +471,7 @@ void TDMGeselle::SaveObjekt()
     const QVariant objekt = NamedValue(MAObjekt, "OBJEKT");
     const QVariant kunde = NamedValue(MAObjekt, "KUNDE");
     if (LeistungenEintragen) {
-        TFlagScope arbeitFlag(InArbeit, [this] { refreshLeistungen(); });
+        TFlagScope arbeitFlag(InArbeit, [this] { refreshDetails(); });
         for (MALeistung->First(); !MALeistung->Eof(); MALeistung->Next()) {
             const int status = NamedValue(MALeistung, "STATUS").toInt();
             if (status == 1) {
@@ -494,6 +496,7 @@ void TDMGeselle::SaveObjekt()
         }
     }
     if (EvidenzenEintragen) {
+        TFlagScope arbeitFlag(InArbeit, [this] { refreshDetails(); });
         const int objektMonat = NamedValue(MAObjekt, "MONAT").toInt();
         for (MAEvidenz->First(); !MAEvidenz->Eof(); MAEvidenz->Next()) {
             if (!NamedValue(MAEvidenz, "OK").toBool() || NamedText(MAEvidenz, "DURCHGEFUEHRT") != QLatin1String("J"))

@@ -63,6 +63,6 @@ private:
     QDateTime recordDate(const QString& Tag, const QTime& Zeit) const;
     bool beginRecording();
     void moveAfterRecording(const QVariant& Objekt, const QVariant& Partei);
-    void refreshLeistungen();
+    void refreshDetails();
     TDMArbeitEintragen* m_arbeit = nullptr;
 };

@@ -341,9 +341,13 @@ TEST_F(GeselleTest, ADoneMeasurementWithoutTesterIsNotConfirmedButItsBilledTaskL
     dm->MAEvidenz->FieldByName(gs("VERR"))->SetValue(true);
     dm->MAEvidenz->FieldByName(gs("TARIF"))->SetValue(gs("K9"));
     dm->MAEvidenz->Post();
+    // Ticked while shown, then hidden again: still recorded and written.
+    dm->SetNichtFaellig(false);
     dm->MarkErledigt(gs("03.06."), gs("A"), QTime(10, 15), QString());
+    dm->SetNichtFaellig(true);
     gehe("L1");
     EXPECT_EQ(dm->MAEvidenz->FieldByName(gs("DURCHGEFUEHRT"))->AsString(), gs("J"));
+    dm->SetNichtFaellig(false);
     dm->Save();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes.first().contains(gs("Prüfernummer")));
