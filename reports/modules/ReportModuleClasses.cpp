@@ -13,6 +13,7 @@
 #include "reports/modules/WizardFRObjekt.h"
 #include "reports/modules/DatenFRAllesRechnung.h"
 #include "reports/modules/DatenFRRechnungVarianten.h"
+#include "reports/modules/DatenFRMahnung.h"
 
 namespace {
 
@@ -51,6 +52,27 @@ void registerRechnungModules()
     registerRechnung<TDMFRRechnungFuerObjekt>("TDMFRRechnungFuerObjekt", false);
     registerRechnung<TDMFRRechnungFuerKunde>("TDMFRRechnungFuerKunde", false);
     registerRechnung<TDMFRRechnungSrc>("TDMFRRechnungSrc", false);
+}
+
+// the customer lists and the dunning modules
+QStringList mahnungReportModuleNames()
+{
+    return {QStringLiteral("TDMFRKunden"), QStringLiteral("TDMFRKundeRechnung"),
+            QStringLiteral("TDMFRErstelleMahnung"), QStringLiteral("TDMFRMahnung")};
+}
+
+QStringList mahnungModuleNames()
+{
+    return mahnungReportModuleNames() + QStringList{QStringLiteral("TDMFRMahnungStornieren")};
+}
+
+void registerMahnungModules()
+{
+    registerRechnung<TDMFRKunden>("TDMFRKunden", true);
+    registerRechnung<TDMFRKundeRechnung>("TDMFRKundeRechnung", true);
+    registerRechnung<TDMFRErstelleMahnung>("TDMFRErstelleMahnung", true);
+    registerRechnung<TDMFRMahnung>("TDMFRMahnung", true);
+    registerRechnung<TDMFRMahnungStornieren>("TDMFRMahnungStornieren", false);
 }
 
 } // namespace
@@ -97,6 +119,7 @@ void RegisterReportModules()
     // the invoice modules: the print variants by DMTYP, the list actions, the customer and object invoice
     // filters and the template source by name
     registerRechnungModules();
+    registerMahnungModules();
 }
 
 void UnregisterReportModules()
@@ -117,5 +140,9 @@ void UnregisterReportModules()
     for (const QString& name : rechnungModuleNames())
         UnregisterModuleClass(name);
     for (const QString& name : rechnungReportModuleNames())
+        RegisterReportModuleClass(name, {});
+    for (const QString& name : mahnungModuleNames())
+        UnregisterModuleClass(name);
+    for (const QString& name : mahnungReportModuleNames())
         RegisterReportModuleClass(name, {});
 }

@@ -1,0 +1,1 @@
+// dunning tests follow
