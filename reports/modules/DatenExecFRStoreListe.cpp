@@ -9,6 +9,8 @@
 #include "platform/data/Field.h"
 #include "platform/firebird/FibDataSet.h"
 
+#include <stdexcept>
+
 namespace {
 
 int rowInteger(data::DataSet* DataSet, const char* Name)
@@ -116,8 +118,12 @@ bool TDMExecFRStoreMahnung::StoreRow(data::DataSet* DataSet, int Kind)
         if (!Mahnung()->CreateMahnung(rowInteger(DataSet, "ID"), rowInteger(DataSet, "FIRMA"), false, false,
                                       DataSet->FieldByName(QStringLiteral("RK_SALDO"))->AsCurrency(),
                                       rowText(DataSet, "RECHNUNGART"),
-                                      DataSet->FieldByName(QStringLiteral("FAELLIG"))->AsDateTime().date()))
+                                      DataSet->FieldByName(QStringLiteral("FAELLIG"))->AsDateTime().date())) {
+            // A refused or cancelled question ends the run quietly; a dunning the database refused after
+            // the question was answered is a failure of the run, which says so with its own text.
+            if (Mahnung()->Bestaetigt()) throw std::runtime_error("dunning refused by the database");
             throw data::EAbort();
+        }
     }
     if (Kind & 32) Mahnung()->ClearMahnsperre(rowText(DataSet, "KUNDE"));
     if (Kind & 64) Mahnung()->SetDiesmalNicht(rowText(DataSet, "KUNDE"));
