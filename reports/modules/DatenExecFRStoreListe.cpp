@@ -23,9 +23,11 @@ QString rowText(data::DataSet* DataSet, const char* Name)
     return DataSet->FieldByName(QString::fromLatin1(Name))->AsString();
 }
 
+} // namespace
+
 // Takes the current row out of the list only; the cursor then stands on the next row, or past the end
 // when the row was the last one (so that a loop does not take the row before it a second time).
-void removeFromList(data::DataSet* DataSet)
+void RemoveFromList(data::DataSet* DataSet)
 {
     const bool last = DataSet->RecNo() >= DataSet->RecordCount();
     auto* fib = dynamic_cast<fb::FibDataSet*>(DataSet);
@@ -40,8 +42,6 @@ void removeFromList(data::DataSet* DataSet)
     if (fib) fib->SetCachedUpdates(cached);
     if (last && !DataSet->IsEmpty()) DataSet->Next();
 }
-
-} // namespace
 
 // --- TDMExecFRStoreRechnung
 
@@ -110,7 +110,7 @@ bool TDMExecFRStoreMahnung::StoreRow(data::DataSet* DataSet, int Kind)
     if (Kind & 8) {
         // The dunning module commits the deletion itself; the row then only leaves the list.
         if (Mahnung()->DeleteMahnungRechnungen(rowInteger(DataSet, "MID"))) {
-            removeFromList(DataSet);
+            RemoveFromList(DataSet);
             return false;
         }
     }

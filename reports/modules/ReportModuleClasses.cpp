@@ -14,6 +14,7 @@
 #include "reports/modules/DatenFRAllesRechnung.h"
 #include "reports/modules/DatenFRRechnungVarianten.h"
 #include "reports/modules/DatenFRMahnung.h"
+#include "reports/modules/WizardFRMahnung.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ void RegisterReportModules()
     // filters and the template source by name
     registerRechnungModules();
     registerMahnungModules();
+    RegisterMahnungWizards();
 }
 
 void UnregisterReportModules()
@@ -145,4 +147,5 @@ void UnregisterReportModules()
         UnregisterModuleClass(name);
     for (const QString& name : mahnungReportModuleNames())
         RegisterReportModuleClass(name, {});
+    UnregisterMahnungWizards();
 }
