@@ -231,7 +231,9 @@ QString TWIZFROP::MahnstufeBedingung(int Mahnstufe, int Auswahl)
     if (Auswahl <= 0) return QStringLiteral("(Rechnungart IS NULL OR Rechnungart<>\"X\")");
     if (Mahnstufe < 0 || Mahnstufe > 5) return {};
     const char* text = Auswahl == 1 ? nurDiese[Mahnstufe] : Auswahl == 2 ? bisZu[Mahnstufe] : hoeher[Mahnstufe];
-    return text ? u'(' + QString::fromLatin1(text) + u')' : QString();
+    // nothing above debt collection but the invoices not to be dunned, which stay out
+    if (!text) return MahnstufeBedingung(Mahnstufe, 0);
+    return u'(' + QString::fromLatin1(text) + u')';
 }
 
 void TWIZFROP::BuildFilter()

@@ -17,10 +17,25 @@
 #include "reports/modules/DatenExecFRStore.h"
 #include "reports/modules/DatenFRMahnung.h"
 #include "reports/modules/ReportModuleClasses.h"
+#include "reports/modules/WizardFRMahnung.h"
+#include "components/ZPButton.h"
+#include "components/ZPCheckComponents.h"
+#include "components/ZPDateEdit.h"
+#include "components/ZPLookupComponents.h"
+#include "components/ZPPageControl.h"
+#include "foundation/Arbeitsdatum.h"
+#include "platform/core/BuildPaths.h"
+#include "shell/windows/FormVater.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/wizards/ReportSelection.h"
 
+#include <QCheckBox>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTest>
 #include <QWidget>
 #include <memory>
 
@@ -335,4 +350,242 @@ TEST_F(FRMahnung, RegisteredByTheirNames)
         EXPECT_STREQ(m->metaObject()->className(), name);
     }
     UnregisterReportModules();
+}
+
+// --- the wizards, through their widgets
+
+namespace {
+
+class FRMahnungWizard : public FRMahnung
+{
+public:
+    void TearDown() override
+    {
+        delete wizard;
+        SetProgramClock(nullptr);
+        FRMahnung::TearDown();
+    }
+    // The proposal wizard over its own proposal module, every invoice state admitted.
+    TWIZFROP* vorschlagsAssistent()
+    {
+        auto* w = TFOVater::CreateForm<TWIZFROP>();
+        wizard = w;
+        modul = CreateDataModule<TDMFRErstelleMahnung>(nullptr);
+        w->SetDataModule(modul);
+        w->RGAuswahl->SetItemIndex(0);
+        w->CBGedruckt->setChecked(true);
+        w->CBDruckRechnung->setChecked(true);
+        w->CBEmail->setCheckState(Qt::PartiallyChecked);
+        w->EDMindestsaldo->setValue(100);
+        w->EDFaellig->setValue(0);
+        w->EDLetzteMahnung->setValue(0);
+        return w;
+    }
+    QList<int> auswahl()
+    {
+        auto* w = static_cast<TWIZFROP*>(wizard);
+        modul->TAMaster->Close();
+        w->ApplySelection();
+        w->SetReportParams();
+        modul->SetDefaultOrder();
+        modul->TAMaster->Open();
+        QList<int> ids;
+        for (modul->TAMaster->First(); !modul->TAMaster->Eof(); modul->TAMaster->Next())
+            ids << modul->TAMaster->FieldByName(s("ID"))->AsInteger();
+        return ids;
+    }
+    TWIZVater* wizard = nullptr;
+    TDMFRErstelleMahnung* modul = nullptr;
+};
+
+} // namespace
+
+TEST_F(FRMahnungWizard, TheLevelFilterRowByRowWithEachRadioItem)
+{
+    auto* w = vorschlagsAssistent();
+    struct Fall
+    {
+        int stufe;
+        int auswahl;
+        QList<int> ids;
+    };
+    // D0: 7101 none, 7102 "1", 7103 "2", 7104 "3", 7105 "I", 7106 "X"
+    const Fall faelle[] = {
+        {0, 0, {7101, 7102, 7103, 7104, 7105}}, {5, 0, {7101, 7102, 7103, 7104, 7105}},
+        {0, 1, {7101}}, {1, 1, {7102}}, {2, 1, {7103}}, {3, 1, {7104}}, {4, 1, {7105}}, {5, 1, {7106}},
+        {0, 2, {7101}}, {1, 2, {7101, 7102}}, {2, 2, {7101, 7102, 7103}}, {3, 2, {7101, 7102, 7103, 7104}},
+        {4, 2, {7101, 7102, 7103, 7104, 7105}}, {5, 2, {7101, 7102, 7103, 7104, 7105, 7106}},
+        {0, 3, {7102, 7103, 7104, 7105}}, {1, 3, {7103, 7104}}, {2, 3, {7104}}, {3, 3, {7105}},
+        {4, 3, {7101, 7102, 7103, 7104, 7105}}, {5, 3, {}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(testing::Message() << "Mahnstufe " << f.stufe << ", Auswahl " << f.auswahl);
+        w->EDMahnstufe->SetItemIndex(f.stufe);
+        w->RGMahnstufe->SetItemIndex(f.auswahl);
+        EXPECT_EQ(auswahl(), f.ids);
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+}
+
+TEST_F(FRMahnungWizard, DunningBlockOverdueDaysLastDunningAndLastInvoice)
+{
+    auto* w = vorschlagsAssistent();
+    const QList<int> d0{7101, 7102, 7103, 7104, 7105};
+    w->CBKeineMahnung->setChecked(true);
+    EXPECT_EQ(auswahl(), (QList<int>{7201, 7301}));
+    EXPECT_FALSE(w->PNLMahnsperre->isHidden());
+    w->CBKeineMahnung->setChecked(false);
+    EXPECT_EQ(auswahl(), d0);
+    EXPECT_TRUE(w->PNLMahnsperre->isHidden());
+
+    // due on 15.01.2026; on 25.01.2026 ten days are passed
+    SetProgramClock([] { return QDateTime(QDate(2026, 1, 25), QTime(9, 0)); });
+    w->EDFaellig->setValue(10);
+    EXPECT_TRUE(auswahl().isEmpty()) << "10 days passed, not more";
+    w->EDFaellig->setValue(9);
+    EXPECT_EQ(auswahl(), d0);
+
+    execute("UPDATE KUNDE SET MAHNUNG = '20.01.2026' WHERE NUMMER = 'D0'");
+    w->EDLetzteMahnung->setValue(4);
+    EXPECT_EQ(auswahl(), d0) << "dunned five days ago: not within the last four days";
+    w->EDLetzteMahnung->setValue(5);
+    EXPECT_TRUE(auswahl().isEmpty()) << "dunned on the first day of the last five";
+    w->EDLetzteMahnung->setValue(0);
+
+    // an invoice of yesterday (status "0", never listed itself) leaves its customer out
+    execute("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, KUNDE, DATUM, STATUS) VALUES (7199, 2026, 1, "
+            "7199, 'D0', 'YESTERDAY', '0')");
+    w->CBLetzteRechnung->setChecked(true);
+    w->EDLetzteRechnung->setValue(14);
+    EXPECT_TRUE(auswahl().isEmpty());
+    w->CBLetzteRechnung->setChecked(false);
+    EXPECT_EQ(auswahl(), d0);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+}
+
+TEST_F(FRMahnungWizard, ProposalCaptionsPresetsVisibilityAndScreenshot)
+{
+    wizard = TFOVater::CreateForm<TWIZFROP>();
+    auto* w = static_cast<TWIZFROP*>(wizard);
+    EXPECT_EQ(w->windowTitle(), s("Mahnvorschlagsliste "));
+    EXPECT_EQ(w->RGMahnstufe->title(), s("Auswahl nach "));
+    EXPECT_EQ(w->RGMahnstufe->Items(),
+              (QStringList{s("Alle Mahnstufen"), s("Nur eine ausgewählte Mahnstufe"),
+                           s("Bis zur ausgwählten Mahnstufe"), s("Alle höheren Mahnstufen")}));
+    EXPECT_EQ(w->EDMahnstufe->Items(), (QStringList{s("Rechnung"), s("1. Mahnung"), s("2. Mahnung"),
+                                                    s("3. Mahnung"), s("Inkasso"), s("Nicht Mahnen")}));
+    EXPECT_EQ(w->EDMindestsaldo->value(), 5);
+    EXPECT_EQ(w->EDFaellig->value(), 14);
+    EXPECT_EQ(w->EDFaellig->maximum(), 15000);
+    EXPECT_EQ(w->EDLetzteMahnung->value(), 14);
+    EXPECT_EQ(w->EDLetzteRechnung->value(), 14);
+    EXPECT_EQ(w->CBKeineMahnung->text(), s("Nur Kunden mit \"Mahnsperre\""));
+    EXPECT_EQ(w->LblFaelligTage->text(), s("Tage überschritten"));
+    EXPECT_TRUE(w->BtnErstellen->isHidden());
+    for (auto* b : {w->BtnMahnen, w->BtnAlleMahnen, w->BtnUebergehen})
+        EXPECT_FALSE(b->isHidden()) << b->text().toStdString();
+
+    w->resize(1366, 768);
+    w->PM->SetActivePage(w->TSMahnung);
+    w->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+    // shown (and its placement restored): the level box and the days follow their choices
+    EXPECT_FALSE(w->EDMahnstufe->isVisible());
+    EXPECT_TRUE(w->CBKeineMahnung->isEnabled());
+    EXPECT_FALSE(w->EDLetzteRechnung->isVisible());
+    EXPECT_FALSE(w->LblLetzteRechnungHer->isVisible());
+    w->RGMahnstufe->SetItemIndex(2);
+    EXPECT_TRUE(w->EDMahnstufe->isVisible());
+    w->CBLetzteRechnung->setChecked(true);
+    EXPECT_TRUE(w->EDLetzteRechnung->isVisible());
+    EXPECT_TRUE(w->LblLetzteRechnungHer->isVisible());
+    const QString folder = ruvexa::BuildBinaryDir() + QStringLiteral("/screenshots");
+    EXPECT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(w->grab().save(folder + QStringLiteral("/wizard-mahnvorschlagsliste.png")));
+    w->CBLetzteRechnung->setChecked(false);
+    w->hide();
+    w->show();
+    EXPECT_FALSE(w->EDLetzteRechnung->isVisible()) << "unchecked stays hidden when shown again";
+
+    auto* liste = TFOVater::CreateForm<TWIZFRMahnliste>();
+    EXPECT_EQ(liste->windowTitle(), s("Mahnungen erstellen"));
+    EXPECT_EQ(liste->LblFaelligTage->text(), s("Tage her."));
+    delete liste;
+}
+
+TEST_F(FRMahnungWizard, DunningPrintPresetsVisibilityAndFilter)
+{
+    SetProgramClock([] { return QDateTime(QDate(2026, 3, 20), QTime(9, 0)); });
+    auto* w = TFOVater::CreateForm<TWIZFRMahnungDrucken>();
+    wizard = w;
+    EXPECT_EQ(w->windowTitle(), s("Mahnung drucken"));
+    EXPECT_EQ(w->EDMahnstufe->Items(),
+              (QStringList{s("1. Mahnung"), s("2. Mahnung"), s("3. Mahnung"), s("Inkasso")}));
+    EXPECT_EQ(w->EDVonDatum->Date(), QDate(2026, 3, 6));
+    EXPECT_EQ(w->EDBisDatum->Date(), QDate(2026, 3, 20));
+    EXPECT_TRUE(w->PNLDatum->isHidden());
+    w->CBGedruckt->setChecked(true);
+    EXPECT_TRUE(w->CBMahndatum->isChecked());
+    EXPECT_FALSE(w->PNLDatum->isHidden());
+    w->CBMahndatum->setChecked(false);
+    EXPECT_TRUE(w->PNLDatum->isHidden());
+
+    execute("INSERT INTO MAHNUNG (ID, KUNDE, FIRMA, DATUM, GEDRUCKT, MAHNSTUFE) VALUES (7601, 'D0', 1, "
+            "'10.03.2026', 'N', '1')");
+    execute("INSERT INTO MAHNUNG (ID, KUNDE, FIRMA, DATUM, GEDRUCKT, MAHNSTUFE) VALUES (7602, 'D2', 1, "
+            "'01.02.2026', 'J', '2')");
+    execute("INSERT INTO MAHNUNG_RECHNUNG (MAHNUNGID, RECHNUNGID, SALDO, MAHNSTUFE) VALUES (7601, 7101, 150, '1')");
+    execute("INSERT INTO MAHNUNG_RECHNUNG (MAHNUNGID, RECHNUNGID, SALDO, MAHNSTUFE, GEDRUCKT) VALUES (7602, 7201, "
+            "200, '2', 'J')");
+    auto* brief = CreateDataModule<TDMFRMahnung>(nullptr);
+    w->SetDataModule(brief);
+    const auto mids = [&] {
+        brief->TAMaster->Close();
+        w->ApplySelection();
+        brief->TAMaster->Open();
+        QList<int> ids;
+        for (brief->TAMaster->First(); !brief->TAMaster->Eof(); brief->TAMaster->Next())
+            ids << brief->TAMaster->FieldByName(s("MID"))->AsInteger();
+        return ids;
+    };
+    w->CBGedruckt->setChecked(false);
+    EXPECT_EQ(mids(), QList<int>{7601});
+    w->CBGedruckt->setChecked(true);
+    EXPECT_EQ(mids(), QList<int>{7601}) << "printed ones too, but only of the last 14 days";
+    w->EDVonDatum->SetDate(QDate(2026, 1, 1));
+    EXPECT_EQ(mids(), (QList<int>{7601, 7602}));
+    w->EDMahnstufe->SetItemIndex(1);
+    EXPECT_EQ(mids(), QList<int>{7602});
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+}
+
+TEST_F(FRMahnungWizard, CancellationAsksBeforeClosingWithUncommittedChanges)
+{
+    RegisterReportModules();
+    QWidget* fenster = CreateWindowOfClass(s("TWIZFRMahnungStornieren"), nullptr);
+    UnregisterReportModules();
+    auto* w = dynamic_cast<TWIZFRMahnungStornieren*>(fenster);
+    ASSERT_NE(w, nullptr);
+    wizard = w;
+    EXPECT_EQ(w->windowTitle(), s("Mahnungen stornieren"));
+    ASSERT_NE(w->Modul(), nullptr);
+    EXPECT_EQ(w->GetDataModule(), w->Modul());
+    for (auto* b : {w->BtnStornieren, w->BtnAlleStornieren, w->BtnUebergehen})
+        EXPECT_FALSE(b->isHidden());
+    bool schliessen = true;
+    w->FormCloseQuery(schliessen);
+    EXPECT_TRUE(schliessen);
+    EXPECT_TRUE(boxes.isEmpty()) << "nothing changed: no question";
+
+    if (!w->Modul()->Transaction()->Active()) w->Modul()->Transaction()->StartTransaction();
+    w->Modul()->SetModified(true);
+    answer = mrCancel;
+    w->FormCloseQuery(schliessen);
+    EXPECT_FALSE(schliessen);
+    EXPECT_EQ(boxes, QStringList{s("Änderungen nicht gespeichert!\n\rJetzt speichern ?")});
+    answer = mrNo;
+    schliessen = true;
+    w->FormCloseQuery(schliessen);
+    EXPECT_TRUE(schliessen);
+    EXPECT_FALSE(w->Modul()->Transaction()->Active());
 }
