@@ -1,5 +1,6 @@
 #include "reports/modules/DatenFRKunden.h"
 
+#include "foundation/Arbeitsdatum.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/DocumentTexts.h"
 #include "foundation/MessageIds.h"
@@ -238,9 +239,16 @@ bool TDMFRKundeVorlage::ExecuteUserFunction(const QString& Name, QVariantList& P
     return TDMFRKundenBasis::ExecuteUserFunction(Name, Params, Val);
 }
 
+QDate TDMFRKundeVorlage::SaldoDatum()
+{
+    // a list run without a date choice shows the balances of today, not empty ones
+    const QDate bis = ReportSelection().BisDatum;
+    return bis.isValid() ? bis : ProgramNow().date();
+}
+
 bool TDMFRKundeVorlage::LeseSalden(const QString& Kunde, const QVariant& Firma, const QVariant& SammelNr)
 {
-    const QDate bis = ReportSelection().BisDatum;
+    const QDate bis = SaldoDatum();
     SPGetSalden->Close();
     SPGetSalden->ParamByName(QStringLiteral("KUNDE")).SetValue(Kunde);
     SPGetSalden->ParamByName(QStringLiteral("DATUM")).SetValue(bis.isValid() ? QVariant(bis) : QVariant());
@@ -263,8 +271,7 @@ void TDMFRKundeVorlage::TAMasterCalcFields(data::DataSet& DataSet)
     const int firma = ReportSelection().Firma;
     const bool gelesen = LeseSalden(DataSet.FieldByName(QStringLiteral("KUNDE"))->AsString(),
                                     firma == 0 ? QVariant() : QVariant(firma), QVariant());
-    const QDate bis = ReportSelection().BisDatum;
-    ku_setze(DataSet, QStringLiteral("DatumSaldo"), bis.isValid() ? QVariant(bis) : QVariant());
+    ku_setze(DataSet, QStringLiteral("DatumSaldo"), SaldoDatum());
     for (const char* name : ku_kSaldenMaster) {
         const QString feld = QString::fromLatin1(name);
         ku_setze(DataSet, feld, gelesen ? SPGetSalden->FieldByName(feld.toUpper()).Value() : QVariant());
@@ -320,6 +327,18 @@ void TDMFRKundeRechnung::AfterConstruction()
     m_rechnung->setProperty("ReportPrefix", QStringLiteral("Rechnung"));
     m_rechnung->MSMaster->SetDataSet(TAObjekt);
     if (ReadTrans) m_rechnung->ApplyReadTransaction(ReadTrans);
+    // The objects are opened afresh for every customer, which closes their invoices: once a report has
+    // opened the invoices, they follow every opening of the objects.
+    auto vorher = TAObjekt->AfterOpen;
+    TAObjekt->AfterOpen = [this, vorher](data::DataSet& ds) {
+        if (vorher) vorher(ds);
+        if (m_rechnungFolgt && m_rechnung && !m_rechnung->TAMaster->Active()) m_rechnung->TAMaster->Open();
+    };
+    auto innen = m_rechnung->TAMaster->AfterOpen;
+    m_rechnung->TAMaster->AfterOpen = [this, innen](data::DataSet& ds) {
+        if (innen) innen(ds);
+        m_rechnungFolgt = true;
+    };
     // arrears of all months
     ku_laufparameter(this, PARA_RUECKSTAND, QStringLiteral("J"));
     ku_laufparameter(this, PARA_RUECKMONAT, 12);
@@ -341,6 +360,7 @@ void TDMFRKundeRechnung::SetEngine(TDMREPEngineBasis* Engine)
 void TDMFRKundeRechnung::ResetData()
 {
     TDMFRKundeVorlage::ResetData();
+    m_rechnungFolgt = false;
     if (m_rechnung) m_rechnung->ResetData();
 }
 

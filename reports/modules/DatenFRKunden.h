@@ -57,6 +57,8 @@ public:
     void TAObjektCalcFields(data::DataSet& DataSet);
 
 protected:
+    // The selection's to-date, today when the run chose none.
+    static QDate SaldoDatum();
     // Runs SPGetSalden; false when it gives no row.
     bool LeseSalden(const QString& Kunde, const QVariant& Firma, const QVariant& SammelNr);
 };
@@ -100,4 +102,5 @@ public:
 
 private:
     TDMFRRechnungFuerKunde* m_rechnung = nullptr;
+    bool m_rechnungFolgt = false;
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/BusinessCodes.h"
 #include "foundation/DocumentTexts.h"
+#include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/TZPMessageHandler.h"
@@ -11,6 +12,7 @@
 #include "foundation/ZPFilter.h"
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPTransaction.h"
+#include "platform/data/DataTypes.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/SqlVar.h"
 #include "reports/modules/DatenExecFRStoreListe.h"
@@ -125,12 +127,29 @@ void TDMFRErstelleMahnung::refreshRow()
     if (TAMaster->Active() && !TAMaster->IsEmpty()) TAMaster->Refresh();
 }
 
-bool TDMFRErstelleMahnung::Mahnen()
+bool TDMFRErstelleMahnung::storeRow(int Kind)
 {
     if (!TAMaster->Active() || TAMaster->IsEmpty()) return false;
-    const bool ok = Store()->StoreRow(TAMaster, 16);
+    bool ok = false;
+    try {
+        if (Store()->Transaction() && !Store()->Transaction()->Active()) Store()->Transaction()->StartTransaction();
+        ok = Store()->StoreRow(TAMaster, Kind);
+    } catch (const data::EAbort&) {
+        // refused or cancelled: the dunning module has told the user already
+        Store()->EndTransaction(false, false);
+        return false;
+    } catch (const std::exception&) {
+        MessageDlg(Store()->ErrorText, TMsgDlgType::Warning, mbOK);
+        Store()->EndTransaction(false, false);
+        return false;
+    }
     refreshRow();
     return ok;
+}
+
+bool TDMFRErstelleMahnung::Mahnen()
+{
+    return storeRow(16);
 }
 
 bool TDMFRErstelleMahnung::AlleMahnen()
@@ -151,15 +170,12 @@ void TDMFRErstelleMahnung::Uebergehen()
 {
     if (!TAMaster->Active() || TAMaster->IsEmpty()) return;
     if (TAMaster->FieldByName(QStringLiteral("MAHNTYP"))->AsString().trimmed() == u"3") return;
-    Store()->StoreRow(TAMaster, 64);
-    refreshRow();
+    storeRow(64);
 }
 
 void TDMFRErstelleMahnung::MahnsperreAufheben()
 {
-    if (!TAMaster->Active() || TAMaster->IsEmpty()) return;
-    Store()->StoreRow(TAMaster, 32);
-    refreshRow();
+    storeRow(32);
 }
 
 bool TDMFRErstelleMahnung::ObjectClicked(Qt::MouseButton, Qt::KeyboardModifiers, const QString& Text,

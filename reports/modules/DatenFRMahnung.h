@@ -34,6 +34,8 @@ public:
 
 private:
     TDMExecFRStoreMahnung* mahnStore() const;
+    // One list action on the current row, committed by itself; a failure shows the error text.
+    bool storeRow(int Kind);
     void refreshRow();
     QVariant m_mindestsaldo;
     QVariant m_faelligkeitsdatum;
