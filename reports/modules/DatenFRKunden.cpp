@@ -72,14 +72,15 @@ QString ku_antwort(const QString& Frage, QObject* Sender)
 void ku_laufparameter(QObject* Sender, int Nummer, const QVariant& Wert)
 {
     SetRunParameter(Nummer, Wert);
-    if (ProgramMessageHandler()) SendProgramMessage(MSG_OPTION_CHANGED, MakeOptionPayload(Nummer, Wert), Sender);
+    if (ProgramMessageHandler())
+        SendProgramMessage(MSG_OPTION_CHANGED, MakeOptionPayload(Nummer, Wert), Sender);
 }
 
-const char* const ku_kSaldenMaster[] = {"Saldo", "FaelligesSaldo", "Inkasso", "SaldoFirma",
-                                        "FaelligesSaldoFirma", "InkassoFirma"};
-const char* const ku_kSaldenObjekt[] = {"Saldo", "FaelligesSaldo", "Inkasso",
-                                        "SaldoSammelNr", "FaelligesSaldoSammelNr", "InkassoSammelNr",
+const char* const ku_kSaldenMaster[] = {"Saldo",      "FaelligesSaldo",      "Inkasso",
                                         "SaldoFirma", "FaelligesSaldoFirma", "InkassoFirma"};
+const char* const ku_kSaldenObjekt[] = {"Saldo",         "FaelligesSaldo",         "Inkasso",
+                                        "SaldoSammelNr", "FaelligesSaldoSammelNr", "InkassoSammelNr",
+                                        "SaldoFirma",    "FaelligesSaldoFirma",    "InkassoFirma"};
 
 } // namespace
 
@@ -95,12 +96,12 @@ QString TDMFRKundenBasis::RechnungSQL(const QString& Extra)
                "RK.ERLOES_HABEN, RK.UST_SOLL, RK.UST_HABEN, RK.RK_STORNO AS STORNO, RK.EINGANG, RK.INKASSO, "
                "RK.SOLL, RK.HABEN, RK.SALDO, RK.RK_UST AS RKUST, RK.RK_MAHNSPESEN AS MAHNSPESEN, "
                "RK.RK_VERZUGSZINSEN AS VERZUGSZINSEN, B.ID AS BID, B.JAHR AS B_JAHR, B.LFDNR, B.BANKKONTO, "
-               "B.DATEINAME, B.EDIFACT, B.EDINAME AS LISTE, B.DATUM AS EINZUGSDATUM, F.NAME AS ERTRAGSGRUPPE") +
+               "B.DATEINAME, B.EDIFACT, B.EDINAME AS LISTE, B.DATUM AS EINZUGSDATUM, F.NAME AS "
+               "ERTRAGSGRUPPE") +
            Extra +
-           QStringLiteral(
-               " FROM RECHNUNG R JOIN RECHNUNGSKONTO RK ON R.ID = RK.ID LEFT JOIN BANKEINZUG B ON "
-               "R.BANKEINZUG = B.ID LEFT JOIN FIXWERTE F ON R.ERTRAGSGRUPPE = F.TYPWERT "
-               "WHERE R.KUNDE = :NUMMER ORDER BY R.JAHR, R.FIRMA, R.RECHNR");
+           QStringLiteral(" FROM RECHNUNG R JOIN RECHNUNGSKONTO RK ON R.ID = RK.ID LEFT JOIN BANKEINZUG B ON "
+                          "R.BANKEINZUG = B.ID LEFT JOIN FIXWERTE F ON R.ERTRAGSGRUPPE = F.TYPWERT "
+                          "WHERE R.KUNDE = :NUMMER ORDER BY R.JAHR, R.FIRMA, R.RECHNR");
 }
 
 TDMFRKundenBasis::TDMFRKundenBasis(QObject* owner) : TDMFR(owner)
@@ -115,11 +116,14 @@ TDMFRKundenBasis::TDMFRKundenBasis(QObject* owner) : TDMFR(owner)
     TAObjekt = ku_dataSet(
         this, "TAObjekt",
         QStringLiteral(
-            "SELECT O.ID, O.NUMMER, O.OBJEKT, O.JAHR, O.KUNDE, O.FIRMA, O.SAMMELNR, O.PID, O.ANREDE, O.TITEL, "
-            "O.VORNAME, O.NAME1, O.NAME2, O.NAME3, O.TITELNAME, O.ADRESSE, O.STRASSE, O.HNR, O.HNRTXT, O.PLZ, "
+            "SELECT O.ID, O.NUMMER, O.OBJEKT, O.JAHR, O.KUNDE, O.FIRMA, O.SAMMELNR, O.PID, O.ANREDE, "
+            "O.TITEL, "
+            "O.VORNAME, O.NAME1, O.NAME2, O.NAME3, O.TITELNAME, O.ADRESSE, O.STRASSE, O.HNR, O.HNRTXT, "
+            "O.PLZ, "
             "O.ORT, O.TEL1, O.TEL2, O.EMAIL, O.SUCHCODE, O.OBJEKTTYP, O.INTERNEBEZEICHNUNG, O.AKTIVIERT, "
             "O.PREISKLASSE, PK.NAME AS PREISKLASSENNAME, O.MODUS, O.ALIQUOT, O.ROUTE, "
-            "RO.KURZBEZEICHNUNG AS ROUTENKURZ, RO.ROUTENNAME, O.MITARBEITER, O.PAUSCHALBETRAG * :BRUTTO "
+            "RO.KURZBEZEICHNUNG AS ROUTENKURZ, RO.ROUTENNAME, O.MITARBEITER, O.PAUSCHALBETRAG * CAST(:BRUTTO "
+            "AS DOUBLE PRECISION) "
             "AS PAUSCHALBETRAG FROM JAHRESOBJEKTE O LEFT JOIN PREISKLASSE PK ON PK.ID = O.PREISKLASSE "
             "LEFT JOIN ROUTE RO ON RO.ID = O.ROUTE WHERE O.KUNDE = :NUMMER AND O.JAHR = :JAHR "
             "ORDER BY O.NUMMER"),
@@ -135,16 +139,18 @@ TDMFRKundenBasis::TDMFRKundenBasis(QObject* owner) : TDMFR(owner)
     SRRechnung = ku_source(this, "SRRechnung", TARechnung);
     TABuchung = ku_dataSet(
         this, "TABuchung",
-        QStringLiteral("SELECT B.ID, B.DATUM, B.FIRMA, B.BUCHUNGSART, B.BELEGNR AS BELEG, B.TEXT, B.KUNDE, B.SOLLNR, "
-                       "B.SOLLBEZ, B.HABENNR, B.HABENBEZ, B.BETRAG, B.UST, B.BRUTTO FROM BUCHUNGSJOURNAL B "
-                       "WHERE B.RECHNUNG = :ID ORDER BY B.DATUM, B.ID"),
+        QStringLiteral(
+            "SELECT B.ID, B.DATUM, B.FIRMA, B.BUCHUNGSART, B.BELEGNR AS BELEG, B.TEXT, B.KUNDE, B.SOLLNR, "
+            "B.SOLLBEZ, B.HABENNR, B.HABENBEZ, B.BETRAG, B.UST, B.BRUTTO FROM BUCHUNGSJOURNAL B "
+            "WHERE B.RECHNUNG = :ID ORDER BY B.DATUM, B.ID"),
         SRRechnung);
 
     SPGetSalden = new TZPQuery(this);
     SPGetSalden->setObjectName(QStringLiteral("SPGetSalden"));
     SPGetSalden->SetSQL(QStringLiteral(
         "SELECT SALDO, FAELLIGESSALDO, INKASSO, SALDOSAMMELNR, FAELLIGESSALDOSAMMELNR, INKASSOSAMMELNR, "
-        "SALDOFIRMA, FAELLIGESSALDOFIRMA, INKASSOFIRMA FROM KUNDENSALDEN (:KUNDE, :DATUM, :FIRMA, :SAMMELNR)"));
+        "SALDOFIRMA, FAELLIGESSALDOFIRMA, INKASSOFIRMA FROM KUNDENSALDEN (:KUNDE, :DATUM, :FIRMA, "
+        ":SAMMELNR)"));
     SPGetSalden->SetAutoStartTransaction(true);
     if (ReadTrans) ApplyReadTransaction(ReadTrans);
 }
@@ -165,7 +171,8 @@ void TDMFRKundenBasis::ZPSoruceMessage(TZPMessage& Mess)
     if (Mess.Msg != MSG_RECH_SELECTION) return;
     const QVariantList werte = Mess.Value.toList();
     if (werte.size() < 2) return;
-    if (werte.at(0).toString().trimmed().compare(QStringLiteral("SUCHCODE"), Qt::CaseInsensitive) != 0) return;
+    if (werte.at(0).toString().trimmed().compare(QStringLiteral("SUCHCODE"), Qt::CaseInsensitive) != 0)
+        return;
     const QVariant wert = werte.at(1);
     OrderBySuchcode =
         wert.typeId() == QMetaType::Bool ? wert.toBool() : (wert.toString() == u"J" || wert.toInt() != 0);
@@ -204,8 +211,8 @@ TDMFRKundeVorlage::TDMFRKundeVorlage(QObject* owner) : TDMFRKundenBasis(owner)
     ku_rechenfeld<data::StringField>(*TAMaster, "MandatsReferenz", 35);
     ku_rechenfeld<data::DateTimeField>(*TAMaster, "DatumSaldo");
 
-    TAObjekt->SetSelectSQL(QStringLiteral(
-        "SELECT O.* FROM KEHROBJEKTE O WHERE O.KUNDE = :NUMMER ORDER BY O.NUMMER"));
+    TAObjekt->SetSelectSQL(
+        QStringLiteral("SELECT O.* FROM KEHROBJEKTE O WHERE O.KUNDE = :NUMMER ORDER BY O.NUMMER"));
     for (const char* name : ku_kSaldenObjekt)
         ku_rechenfeld<TZPCurrencyField>(*TAObjekt, name);
     TAObjekt->OnCalcFields = [this](data::DataSet& ds) { TAObjektCalcFields(ds); };
@@ -373,7 +380,8 @@ void TDMFRKundeRechnung::AfterPrint()
 void TDMFRKundeRechnung::DoProgress(int ProgressType, int Position)
 {
     TDMFRKundeVorlage::DoProgress(ProgressType, Position);
-    if (m_rechnung && (ProgressType == 1 || ProgressType == 2)) m_rechnung->DoProgress(ProgressType, Position);
+    if (m_rechnung && (ProgressType == 1 || ProgressType == 2))
+        m_rechnung->DoProgress(ProgressType, Position);
 }
 
 void TDMFRKundeRechnung::ClearParams()
@@ -401,8 +409,8 @@ void TDMFRKundeRechnung::RegisterUserFunctions()
 
 bool TDMFRKundeRechnung::ExecuteUserFunction(const QString& Name, QVariantList& Params, QVariant& Val)
 {
-    for (const char* name : {"UF_ZEITRAUM", "UF_Preis", "UF_Calculate", "UF_CalculateGroup", "UF_OCRB",
-                             "UF_Gedruckt"})
+    for (const char* name :
+         {"UF_ZEITRAUM", "UF_Preis", "UF_Calculate", "UF_CalculateGroup", "UF_OCRB", "UF_Gedruckt"})
         if (m_rechnung && Name.compare(QString::fromLatin1(name), Qt::CaseInsensitive) == 0)
             return m_rechnung->ExecuteUserFunction(Name, Params, Val);
     return TDMFRKundeVorlage::ExecuteUserFunction(Name, Params, Val);

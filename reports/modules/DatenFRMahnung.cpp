@@ -44,7 +44,8 @@ QString mh_antwort(const QString& Frage, QObject* Sender)
 void mh_laufparameter(QObject* Sender, int Nummer, const QVariant& Wert)
 {
     SetRunParameter(Nummer, Wert);
-    if (ProgramMessageHandler()) SendProgramMessage(MSG_OPTION_CHANGED, MakeOptionPayload(Nummer, Wert), Sender);
+    if (ProgramMessageHandler())
+        SendProgramMessage(MSG_OPTION_CHANGED, MakeOptionPayload(Nummer, Wert), Sender);
 }
 
 QVariant mh_wert(const data::DataSet& ds, const char* name)
@@ -119,7 +120,8 @@ void TDMFRErstelleMahnung::SetMasterParam(const QString& Name, const QVariant& V
 {
     TDMFRRechnungKonto::SetMasterParam(Name, Value);
     if (Name.compare(QStringLiteral("Mindestsaldo"), Qt::CaseInsensitive) == 0) m_mindestsaldo = Value;
-    if (Name.compare(QStringLiteral("Faelligkeitsdatum"), Qt::CaseInsensitive) == 0) m_faelligkeitsdatum = Value;
+    if (Name.compare(QStringLiteral("Faelligkeitsdatum"), Qt::CaseInsensitive) == 0)
+        m_faelligkeitsdatum = Value;
 }
 
 void TDMFRErstelleMahnung::refreshRow()
@@ -132,7 +134,8 @@ bool TDMFRErstelleMahnung::storeRow(int Kind)
     if (!TAMaster->Active() || TAMaster->IsEmpty()) return false;
     bool ok = false;
     try {
-        if (Store()->Transaction() && !Store()->Transaction()->Active()) Store()->Transaction()->StartTransaction();
+        if (Store()->Transaction() && !Store()->Transaction()->Active())
+            Store()->Transaction()->StartTransaction();
         ok = Store()->StoreRow(TAMaster, Kind);
     } catch (const data::EAbort&) {
         // refused or cancelled: the dunning module has told the user already
@@ -281,9 +284,9 @@ TDMFRMahnung::TDMFRMahnung(QObject* owner) : TDMFRMahnungBasis(owner)
     mh_rechenfeld<TZPCurrencyField>(*TAMaster, "GesamtMahnbetrag");
     mh_rechenfeld<data::StringField>(*TAMaster, "SEPABetrag", 20);
     mh_rechenfeld<data::IntegerField>(*TAMaster, "RechBankID");
-    for (const char* name : {"RechBankBLZ", "RechBankKTONR", "RechBankSWIFT", "RechBankIBAN", "RechBankBANKNAME",
-                             "RechBankSENDER", "RechBankEMPFAENGER", "RechBankEMPFAENGERZEILE1",
-                             "RechBankEMPFAENGERZEILE2"})
+    for (const char* name :
+         {"RechBankBLZ", "RechBankKTONR", "RechBankSWIFT", "RechBankIBAN", "RechBankBANKNAME",
+          "RechBankSENDER", "RechBankEMPFAENGER", "RechBankEMPFAENGERZEILE1", "RechBankEMPFAENGERZEILE2"})
         mh_rechenfeld<data::StringField>(*TAMaster, name, 80);
     if (ReadTrans) ApplyReadTransaction(ReadTrans);
 }
@@ -400,7 +403,8 @@ bool TDMFRMahnung::ExecuteUserFunction(const QString& Name, QVariantList& Params
 {
     if (Name.compare(QStringLiteral("UF_Gedruckt"), Qt::CaseInsensitive) == 0) {
         if (m_store)
-            m_store->AddPrinted(GetParam(Params, 0, true), GetParam(Params, 1, true), GetParam(Params, 2, true));
+            m_store->AddPrinted(GetParam(Params, 0, true), GetParam(Params, 1, true),
+                                GetParam(Params, 2, true));
         Val = QVariant();
         return true;
     }
@@ -453,7 +457,8 @@ void TDMFRMahnung::TAMasterCalcFields(data::DataSet& DataSet)
     SPFirmaBank->Close();
     SPFirmaBank->ParamByName(QStringLiteral("FIRMA")).SetValue(firma);
     SPFirmaBank->ExecQuery();
-    const int firmenBank = SPFirmaBank->Eof() ? 0 : SPFirmaBank->FieldByName(QStringLiteral("BANK")).AsInteger();
+    const int firmenBank =
+        SPFirmaBank->Eof() ? 0 : SPFirmaBank->FieldByName(QStringLiteral("BANK")).AsInteger();
     SPFirmaBank->Close();
 
     // 2. the customer's account, else the firm's; a missing or inactive one gives the firm's

@@ -90,9 +90,9 @@ TWIZFROP::TWIZFROP(QWidget* owner, const QString& name) : TWIZRechAuswahl(owner,
     RGMahnstufe = new TZPRadioBox(TSMahnung);
     RGMahnstufe->setObjectName(QStringLiteral("RGMahnstufe"));
     RGMahnstufe->setTitle(QStringLiteral("Auswahl nach "));
-    RGMahnstufe->SetItems({QStringLiteral("Alle Mahnstufen"), QStringLiteral("Nur eine ausgewählte Mahnstufe"),
-                           QStringLiteral("Bis zur ausgwählten Mahnstufe"),
-                           QStringLiteral("Alle höheren Mahnstufen")});
+    RGMahnstufe->SetItems(
+        {QStringLiteral("Alle Mahnstufen"), QStringLiteral("Nur eine ausgewählte Mahnstufe"),
+         QStringLiteral("Bis zur ausgwählten Mahnstufe"), QStringLiteral("Alle höheren Mahnstufen")});
     RGMahnstufe->SetItemIndex(0);
     RGMahnstufe->OnClick = [this](QObject*) { RGMahnstufeClick(); };
     for (int i = 0; i < 4; ++i)
@@ -103,8 +103,9 @@ TWIZFROP::TWIZFROP(QWidget* owner, const QString& name) : TWIZRechAuswahl(owner,
     LblMahnstufe = wm_label(QStringLiteral("Mahnstufe:"), TSMahnung, "LblMahnstufe");
     EDMahnstufe = new TZPComboBox(TSMahnung);
     EDMahnstufe->setObjectName(QStringLiteral("EDMahnstufe"));
-    EDMahnstufe->SetItems({QStringLiteral("Rechnung"), QStringLiteral("1. Mahnung"), QStringLiteral("2. Mahnung"),
-                           QStringLiteral("3. Mahnung"), QStringLiteral("Inkasso"), QStringLiteral("Nicht Mahnen")});
+    EDMahnstufe->SetItems({QStringLiteral("Rechnung"), QStringLiteral("1. Mahnung"),
+                           QStringLiteral("2. Mahnung"), QStringLiteral("3. Mahnung"),
+                           QStringLiteral("Inkasso"), QStringLiteral("Nicht Mahnen")});
     EDMahnstufe->SetItemIndex(0);
     grid->addWidget(LblMahnstufe, 0, 0);
     grid->addWidget(EDMahnstufe, 0, 1, 1, 2);
@@ -125,7 +126,8 @@ TWIZFROP::TWIZFROP(QWidget* owner, const QString& name) : TWIZRechAuswahl(owner,
     grid->addWidget(EDLetzteMahnung, 3, 1);
     grid->addWidget(wm_label(QStringLiteral("her."), TSMahnung), 3, 2);
 
-    CBLetzteRechnung = wm_check(QStringLiteral("Letzte Rechnung berücksichtigen"), TSMahnung, "CBLetzteRechnung");
+    CBLetzteRechnung =
+        wm_check(QStringLiteral("Letzte Rechnung berücksichtigen"), TSMahnung, "CBLetzteRechnung");
     EDLetzteRechnung = wm_tage(TSMahnung, "EDLetzteRechnung", 14);
     LblLetzteRechnungHer = wm_label(QStringLiteral("her."), TSMahnung, "LblLetzteRechnungHer");
     grid->addWidget(CBLetzteRechnung, 4, 0);
@@ -157,7 +159,8 @@ TWIZFROP::TWIZFROP(QWidget* owner, const QString& name) : TWIZRechAuswahl(owner,
     sperre->setContentsMargins(0, 0, 0, 0);
     sperre->addWidget(wm_label(QStringLiteral("Mahnsperre:"), PNLMahnsperre));
     BtnAlleSperren = wm_knopf(QStringLiteral("Alle"), PNLMahnsperre, "BtnAlleSperren");
-    BtnMahnsperreAufheben = wm_knopf(QStringLiteral("Mahnsperre aufheben"), PNLMahnsperre, "BtnMahnsperreAufheben");
+    BtnMahnsperreAufheben =
+        wm_knopf(QStringLiteral("Mahnsperre aufheben"), PNLMahnsperre, "BtnMahnsperreAufheben");
     BtnUebergehen2 = wm_knopf(QStringLiteral("Übergehen"), PNLMahnsperre, "BtnUebergehen2");
     for (auto* b : {BtnAlleSperren, BtnMahnsperreAufheben, BtnUebergehen2})
         sperre->addWidget(b);
@@ -215,7 +218,7 @@ QString TWIZFROP::MahnstufeBedingung(int Mahnstufe, int Auswahl)
 {
     // "X" (not to be dunned) sorts above every level: all higher levels and all levels would include it
     static const char* const nurDiese[] = {"Rechnungart IS NULL", "Rechnungart=\"1\"", "Rechnungart=\"2\"",
-                                           "Rechnungart=\"3\"", "Rechnungart=\"I\"", "Rechnungart=\"X\""};
+                                           "Rechnungart=\"3\"",   "Rechnungart=\"I\"", "Rechnungart=\"X\""};
     static const char* const bisZu[] = {"Rechnungart IS NULL",
                                         "(Rechnungart=\"1\" OR Rechnungart IS NULL)",
                                         "(Rechnungart<=\"2\" OR Rechnungart IS NULL)",
@@ -230,7 +233,9 @@ QString TWIZFROP::MahnstufeBedingung(int Mahnstufe, int Auswahl)
                                          "Rechnungart>\"X\""};
     if (Auswahl <= 0) return QStringLiteral("(Rechnungart IS NULL OR Rechnungart<>\"X\")");
     if (Mahnstufe < 0 || Mahnstufe > 5) return {};
-    const char* text = Auswahl == 1 ? nurDiese[Mahnstufe] : Auswahl == 2 ? bisZu[Mahnstufe] : hoeher[Mahnstufe];
+    const char* text = Auswahl == 1   ? nurDiese[Mahnstufe]
+                       : Auswahl == 2 ? bisZu[Mahnstufe]
+                                      : hoeher[Mahnstufe];
     // nothing above debt collection but the invoices not to be dunned, which stay out
     if (!text) return MahnstufeBedingung(Mahnstufe, 0);
     return u'(' + QString::fromLatin1(text) + u')';
@@ -243,7 +248,8 @@ void TWIZFROP::BuildFilter()
     if (!stufe.isEmpty()) FLTMaster->AddNamedCondition(QStringLiteral("Mahnstufe"), stufe);
 
     const bool sperre = CBKeineMahnung->isChecked();
-    FLTMaster->SetRangeCondition(QStringLiteral("K.Mahntyp"), sperre ? QStringLiteral("2") : QStringLiteral("0"),
+    FLTMaster->SetRangeCondition(QStringLiteral("K.Mahntyp"),
+                                 sperre ? QStringLiteral("2") : QStringLiteral("0"),
                                  sperre ? QStringLiteral("3") : QStringLiteral("1"));
     PNLMahnsperre->setVisible(sperre);
 
@@ -258,15 +264,18 @@ void TWIZFROP::BuildFilter()
     if (CBLetzteRechnung->isChecked() && EDLetzteRechnung->value() > 0)
         FLTMaster->AddNamedCondition(
             QStringLiteral("K.Rechnung"),
-            QStringLiteral("NOT EXISTS (Select * FROM Rechnung X WHERE X.Kunde=K.Nummer AND X.Datum>DateAdd(-") +
+            QStringLiteral(
+                "NOT EXISTS (Select * FROM Rechnung X WHERE X.Kunde=K.Nummer AND X.Datum>DateAdd(-") +
                 QString::number(EDLetzteRechnung->value()) +
-                QStringLiteral(" day to Current_Timestamp) AND X.Datum<DateAdd(10 day to Current_Timestamp))"));
+                QStringLiteral(
+                    " day to Current_Timestamp) AND X.Datum<DateAdd(10 day to Current_Timestamp))"));
 }
 
 void TWIZFROP::SetReportParams()
 {
     TWIZRechAuswahl::SetReportParams();
-    if (TDMFRErstelleMahnung* m = vorschlag()) m->SetMasterParam(QStringLiteral("Mindestsaldo"), EDMindestsaldo->value());
+    if (TDMFRErstelleMahnung* m = vorschlag())
+        m->SetMasterParam(QStringLiteral("Mindestsaldo"), EDMindestsaldo->value());
 }
 
 void TWIZFROP::BtnMahnenClick()
@@ -313,7 +322,8 @@ TWIZFRMahnliste::~TWIZFRMahnliste() = default;
 // ---------------------------------------------------------------------------------------------------------
 // TWIZFRMahnungDrucken
 
-TWIZFRMahnungDrucken::TWIZFRMahnungDrucken(QWidget* owner, const QString& name) : TWIZKundenAuswahl(owner, name)
+TWIZFRMahnungDrucken::TWIZFRMahnungDrucken(QWidget* owner, const QString& name)
+    : TWIZKundenAuswahl(owner, name)
 {
     setWindowTitle(QStringLiteral("Mahnung drucken"));
     TSMahnung = wm_seite(this, TSListe, "TSMahnung");
@@ -322,8 +332,8 @@ TWIZFRMahnungDrucken::TWIZFRMahnungDrucken(QWidget* owner, const QString& name) 
     zeile->addWidget(wm_label(QStringLiteral("Mahnstufe:"), TSMahnung));
     EDMahnstufe = new TZPComboBox(TSMahnung);
     EDMahnstufe->setObjectName(QStringLiteral("EDMahnstufe"));
-    EDMahnstufe->SetItems({QStringLiteral("1. Mahnung"), QStringLiteral("2. Mahnung"), QStringLiteral("3. Mahnung"),
-                           QStringLiteral("Inkasso")});
+    EDMahnstufe->SetItems({QStringLiteral("1. Mahnung"), QStringLiteral("2. Mahnung"),
+                           QStringLiteral("3. Mahnung"), QStringLiteral("Inkasso")});
     zeile->addWidget(EDMahnstufe);
     zeile->addStretch(1);
     seite->addLayout(zeile);
@@ -375,7 +385,8 @@ void TWIZFRMahnungDrucken::CBMahndatumClick()
 void TWIZFRMahnungDrucken::BuildFilter()
 {
     TWIZKundenAuswahl::BuildFilter();
-    if (!CBGedruckt->isChecked()) FLTMaster->SetEqualCondition(QStringLiteral("M.Gedruckt"), QStringLiteral("N"));
+    if (!CBGedruckt->isChecked())
+        FLTMaster->SetEqualCondition(QStringLiteral("M.Gedruckt"), QStringLiteral("N"));
     if (CBMahndatum->isChecked())
         FLTMaster->SetRangeCondition(QStringLiteral("M.Datum"),
                                      EDVonDatum->Date().toString(QStringLiteral("dd.MM.yyyy")),
@@ -431,15 +442,16 @@ void TWIZFRMahnungStornieren::BtnAlleStornierenClick()
 
 void TWIZFRMahnungStornieren::BtnUebergehenClick()
 {
-    if (m_modul && m_modul->TAMaster->Active() && !m_modul->TAMaster->IsEmpty()) RemoveFromList(m_modul->TAMaster);
+    if (m_modul && m_modul->TAMaster->Active() && !m_modul->TAMaster->IsEmpty())
+        RemoveFromList(m_modul->TAMaster);
 }
 
 void TWIZFRMahnungStornieren::FormCloseQuery(bool& CanClose)
 {
     TWIZFRMahnungDrucken::FormCloseQuery(CanClose);
     if (!CanClose || !m_modul || !m_modul->UpdatesPending()) return;
-    switch (MessageDlg(QStringLiteral("Änderungen nicht gespeichert!\n\rJetzt speichern ?"), TMsgDlgType::Confirmation,
-                       mbYes | mbNo | mbCancel)) {
+    switch (MessageDlg(QStringLiteral("Änderungen nicht gespeichert!\n\rJetzt speichern ?"),
+                       TMsgDlgType::Confirmation, mbYes | mbNo | mbCancel)) {
     case mrYes:
         if (m_modul->Transaction() && m_modul->Transaction()->Active()) m_modul->Transaction()->Commit();
         break;
@@ -456,14 +468,14 @@ void TWIZFRMahnungStornieren::FormCloseQuery(bool& CanClose)
 
 void RegisterMahnungWizards()
 {
-    RegisterReportWizardClass(QStringLiteral("TWIZFROP"), []() -> TWIZVater* { return TFOVater::CreateForm<TWIZFROP>(); });
+    RegisterReportWizardClass(QStringLiteral("TWIZFROP"),
+                              []() -> TWIZVater* { return TFOVater::CreateForm<TWIZFROP>(); });
     RegisterReportWizardClass(QStringLiteral("TWIZFRMahnliste"),
                               []() -> TWIZVater* { return TFOVater::CreateForm<TWIZFRMahnliste>(); });
     RegisterReportWizardClass(QStringLiteral("TWIZFRMahnungDrucken"),
                               []() -> TWIZVater* { return TFOVater::CreateForm<TWIZFRMahnungDrucken>(); });
-    RegisterWindowClass(QStringLiteral("TWIZFRMahnungStornieren"), [](QWidget*) -> QWidget* {
-        return TFOVater::CreateForm<TWIZFRMahnungStornieren>();
-    });
+    RegisterWindowClass(QStringLiteral("TWIZFRMahnungStornieren"),
+                        [](QWidget*) -> QWidget* { return TFOVater::CreateForm<TWIZFRMahnungStornieren>(); });
 }
 
 void UnregisterMahnungWizards()

@@ -77,7 +77,8 @@ class TWIZFRMahnliste : public TWIZFROP
     Q_DISABLE_COPY(TWIZFRMahnliste)
 
 public:
-    explicit TWIZFRMahnliste(QWidget* owner = nullptr, const QString& name = QStringLiteral("WIZFRMahnliste"));
+    explicit TWIZFRMahnliste(QWidget* owner = nullptr,
+                             const QString& name = QStringLiteral("WIZFRMahnliste"));
     ~TWIZFRMahnliste() override;
 };
 

@@ -7,6 +7,7 @@
 //       6005 firm 1  05.03.2026 due 20.03.2026  saldo  10  collective number "S1"
 //   KB  6010 firm 1  01.02.2026 due 15.02.2026  saldo  70
 #include "database/testing/ModuleDatabaseTest.h"
+#include "foundation/ConnectionGlobals.h"
 #include "foundation/DocumentTexts.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ModuleRegistry.h"
@@ -38,6 +39,12 @@ public:
             "INSERT INTO SEPAMANDAT (ID, IBAN, BIC) VALUES (6001, 'AT611904300234573201', 'BKAUATWW')",
             "INSERT INTO KUNDE (ID, NUMMER, PERSON, MANDATID) VALUES (6001, 'KÄ 1', 6001, 6001)",
             "INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (6002, 'KB', 6002)",
+            // KÄ 1's object of firm 1 with collective number "S1", flat amount 100,00 net
+            "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, AKTIVIERT, FIRMA, SAMMELNR) VALUES (6101, "
+            "'OK-1', "
+            "'KÄ 1', 6001, 'J', 1, 'S1')",
+            "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER, FIRMA, PAUSCHALBETRAG, PREISKLASSE, "
+            "ARBEITSSTATUS, HK) VALUES (6101, 'OK-1', 2026, 'KÄ 1', 6001, 1, 100, 0, '000000000000', 0)",
         };
         for (const char* row : rows)
             temp->db().executeImmediate(QString::fromUtf8(row));
@@ -107,8 +114,9 @@ public:
     {
         auto reader = temp->attachAnother();
         QVariantList out;
-        for (const char* spalte : {"SALDO", "FAELLIGESSALDO", "INKASSO", "SALDOSAMMELNR", "FAELLIGESSALDOSAMMELNR",
-                                   "INKASSOSAMMELNR", "SALDOFIRMA", "FAELLIGESSALDOFIRMA", "INKASSOFIRMA"})
+        for (const char* spalte :
+             {"SALDO", "FAELLIGESSALDO", "INKASSO", "SALDOSAMMELNR", "FAELLIGESSALDOSAMMELNR",
+              "INKASSOSAMMELNR", "SALDOFIRMA", "FAELLIGESSALDOFIRMA", "INKASSOFIRMA"})
             out << fb::testing::firstColumn(
                        *reader, QStringLiteral("SELECT %1 FROM KUNDENSALDEN('%2', '31.03.2026', %3, %4)")
                                     .arg(s(spalte), kunde, s(firma), s(sammelnr)))
@@ -257,4 +265,33 @@ TEST_F(FRKunden, RegisteredByTheirNames)
         EXPECT_STREQ(m->metaObject()->className(), name);
     }
     UnregisterReportModules();
+}
+
+TEST_F(FRKunden, ObjectBalancesByTheObjectsFirmAndCollectiveNumberWhenSwitchedOn)
+{
+    QVariantList args{s("0"), s("1")};
+    QVariant val;
+    module->ExecuteUserFunction(s("UF_CalcSaldo"), args, val);
+    kunde(s("KÄ 1"));
+    module->TAObjekt->Open();
+    ASSERT_EQ(module->TAObjekt->RecordCount(), 1);
+    const QVariantList soll = direkt(s("KÄ 1"), "1", "'S1'");
+    const char* const felder[] = {"Saldo",         "FaelligesSaldo",         "Inkasso",
+                                  "SaldoSammelNr", "FaelligesSaldoSammelNr", "InkassoSammelNr",
+                                  "SaldoFirma",    "FaelligesSaldoFirma",    "InkassoFirma"};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(zahl(*module->TAObjekt, felder[i]), soll.at(i).toDouble()) << felder[i];
+}
+
+TEST_F(FRKunden, TheFlatAmountOfTheYearsObjectsIsGrossAtTheInstallationsRate)
+{
+    const double vorher = GetInstallationUstProz();
+    SetInstallationUstProz(10);
+    std::unique_ptr<TDMFRKundenBasis> basis(CreateDataModule<TDMFRKundenBasis>(nullptr));
+    basis->TAMaster->Open();
+    ASSERT_TRUE(basis->TAMaster->Locate(s("NUMMER"), s("KÄ 1")));
+    basis->TAObjekt->Open();
+    ASSERT_EQ(basis->TAObjekt->RecordCount(), 1);
+    EXPECT_DOUBLE_EQ(basis->TAObjekt->FieldByName(s("PAUSCHALBETRAG"))->AsFloat(), 110.0);
+    SetInstallationUstProz(vorher);
 }

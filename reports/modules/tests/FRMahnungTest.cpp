@@ -5,29 +5,29 @@
 //   DK (MAHNTYP 0): 7401 50,00 (due balance below the minimum of 100)
 // every invoice dated 01.01.2026 and due 15.01.2026.
 #include "billing/core/DatenMahnung.h"
+#include "components/ZPButton.h"
+#include "components/ZPCheckComponents.h"
+#include "components/ZPDateEdit.h"
+#include "components/ZPLookupComponents.h"
+#include "components/ZPPageControl.h"
 #include "database/testing/ModuleDatabaseTest.h"
+#include "foundation/Arbeitsdatum.h"
 #include "foundation/BusinessCodes.h"
 #include "foundation/ModuleRegistry.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/TDMModuleVater.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPFilter.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "reports/modules/DatenExecFRStore.h"
 #include "reports/modules/DatenFRMahnung.h"
 #include "reports/modules/ReportModuleClasses.h"
 #include "reports/modules/WizardFRMahnung.h"
-#include "components/ZPButton.h"
-#include "components/ZPCheckComponents.h"
-#include "components/ZPDateEdit.h"
-#include "components/ZPLookupComponents.h"
-#include "components/ZPPageControl.h"
-#include "foundation/Arbeitsdatum.h"
-#include "platform/core/BuildPaths.h"
-#include "shell/windows/FormVater.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/interfaces/WindowFactory.h"
+#include "shell/windows/FormVater.h"
 #include "shell/wizards/ReportSelection.h"
 
 #include <QCheckBox>
@@ -74,19 +74,21 @@ public:
         ClearReportSelection();
         MahnDialog::gezeigt = 0;
         RegisterWindowClass(s("TDLGMahnung"), [](QWidget*) -> QWidget* { return new MahnDialog; });
-        const char* const reset[] = {
-            "DELETE FROM REPORTS_PRINTED", "DELETE FROM MAHNUNG_RECHNUNG", "DELETE FROM MAHNUNG",
-            "DELETE FROM BUCHUNG", "DELETE FROM RECHNUNGSKONTO", "DELETE FROM RECHNUNG",
-            "DELETE FROM KUNDE", "DELETE FROM FIRMA", "DELETE FROM BANKKONTO", "DELETE FROM BANK",
-            "DELETE FROM PERSON"};
+        const char* const reset[] = {"DELETE FROM REPORTS_PRINTED", "DELETE FROM MAHNUNG_RECHNUNG",
+                                     "DELETE FROM MAHNUNG",         "DELETE FROM BUCHUNG",
+                                     "DELETE FROM RECHNUNGSKONTO",  "DELETE FROM RECHNUNG",
+                                     "DELETE FROM KUNDE",           "DELETE FROM FIRMA",
+                                     "DELETE FROM BANKKONTO",       "DELETE FROM BANK",
+                                     "DELETE FROM PERSON"};
         execute("ALTER TRIGGER RECHNUNG_BD INACTIVE");
         for (const char* sql : reset)
             execute(sql);
         execute("ALTER TRIGGER RECHNUNG_BD ACTIVE");
         execute("INSERT INTO BANK (BLZ, SWIFT, BANKNAME) VALUES (20111, 'GIBAATWWXXX', 'Erste Bank')");
         temp->db().executeImmediate(
-            QStringLiteral("INSERT INTO BANKKONTO (ID, BLZ, KTONR, IBAN, EMPFAENGERZEILE1, AKTIV) VALUES (701, "
-                           "20111, '12345678901', '%1', 'Rauchfangkehrer Fang', 'J')")
+            QStringLiteral(
+                "INSERT INTO BANKKONTO (ID, BLZ, KTONR, IBAN, EMPFAENGERZEILE1, AKTIV) VALUES (701, "
+                "20111, '12345678901', '%1', 'Rauchfangkehrer Fang', 'J')")
                 .arg(kIbanFirma));
         execute("INSERT INTO BANKKONTO (ID, BLZ, KTONR, IBAN, EMPFAENGERZEILE1, AKTIV) VALUES (702, 20111, "
                 "'99999999999', 'AT483200000012345864', 'Altes Konto', 'N')");
@@ -104,8 +106,9 @@ public:
             double offen;
             const char* art;
         };
-        const R rechnungen[] = {{7101, "D0", 150, nullptr}, {7102, "D0", 60, "1"},  {7103, "D0", 30, "2"},
-                                {7104, "D0", 20, "3"},     {7105, "D0", 15, "I"},  {7106, "D0", 25, "X"},
+        const R rechnungen[] = {{7101, "D0", 150, nullptr}, {7102, "D0", 60, "1"},
+                                {7103, "D0", 30, "2"},      {7104, "D0", 20, "3"},
+                                {7105, "D0", 15, "I"},      {7106, "D0", 25, "X"},
                                 {7107, "D0", 0.2, nullptr}, {7201, "D2", 200, nullptr},
                                 {7301, "D3", 200, nullptr}, {7401, "DK", 50, nullptr}};
         for (const R& r : rechnungen) {
@@ -118,8 +121,9 @@ public:
                     .arg(r.offen)
                     .arg(r.art ? QStringLiteral("'%1'").arg(s(r.art)) : s("NULL")));
             temp->db().executeImmediate(
-                QStringLiteral("INSERT INTO RECHNUNGSKONTO (ID, SOLL, HABEN, SALDO, OFFEN) VALUES (%1, %2, 0, "
-                               "%2, %2)")
+                QStringLiteral(
+                    "INSERT INTO RECHNUNGSKONTO (ID, SOLL, HABEN, SALDO, OFFEN) VALUES (%1, %2, 0, "
+                    "%2, %2)")
                     .arg(r.id)
                     .arg(r.offen));
         }
@@ -191,8 +195,9 @@ TEST_F(FRMahnung, MahnenDunsTheCurrentInvoiceCommitsItAndRefreshesTheRow)
 
 TEST_F(FRMahnung, AlleMahnenStopsAtAFailingInvoiceAndTheOnesBeforeStayDunned)
 {
-    execute("CREATE TRIGGER MR_TEST FOR MAHNUNG_RECHNUNG BEFORE INSERT AS BEGIN IF (NEW.RECHNUNGID = 7102) THEN "
-            "EXCEPTION FEHLER_RECHNUNG 'gesperrt'; END");
+    execute(
+        "CREATE TRIGGER MR_TEST FOR MAHNUNG_RECHNUNG BEFORE INSERT AS BEGIN IF (NEW.RECHNUNGID = 7102) THEN "
+        "EXCEPTION FEHLER_RECHNUNG 'gesperrt'; END");
     vorschlag->FLTMaster->SetCondition(s("K.Nummer"), s("K.Nummer='D0'"), true);
     liste();
     const bool ok = vorschlag->AlleMahnen();
@@ -202,7 +207,8 @@ TEST_F(FRMahnung, AlleMahnenStopsAtAFailingInvoiceAndTheOnesBeforeStayDunned)
                           "7102, 7103) ORDER BY ID")),
               (QVariantList{s("7101:1"), s("7102:1"), s("7103:2")}));
     EXPECT_EQ(committed(s("SELECT COUNT(*) FROM MAHNUNG_RECHNUNG")), QVariantList{1});
-    EXPECT_EQ(boxes, (QStringList{s("Fehler beim Mahnungen erstellen"), s("Fehler beim Erstellen der Mahnung.")}));
+    EXPECT_EQ(boxes,
+              (QStringList{s("Fehler beim Mahnungen erstellen"), s("Fehler beim Erstellen der Mahnung.")}));
     EXPECT_TRUE(vorschlag->TAMaster->Active()) << "the list is opened again";
 }
 
@@ -411,12 +417,26 @@ TEST_F(FRMahnungWizard, TheLevelFilterRowByRowWithEachRadioItem)
     };
     // D0: 7101 none, 7102 "1", 7103 "2", 7104 "3", 7105 "I", 7106 "X"
     const Fall faelle[] = {
-        {0, 0, {7101, 7102, 7103, 7104, 7105}}, {5, 0, {7101, 7102, 7103, 7104, 7105}},
-        {0, 1, {7101}}, {1, 1, {7102}}, {2, 1, {7103}}, {3, 1, {7104}}, {4, 1, {7105}}, {5, 1, {7106}},
-        {0, 2, {7101}}, {1, 2, {7101, 7102}}, {2, 2, {7101, 7102, 7103}}, {3, 2, {7101, 7102, 7103, 7104}},
-        {4, 2, {7101, 7102, 7103, 7104, 7105}}, {5, 2, {7101, 7102, 7103, 7104, 7105, 7106}},
-        {0, 3, {7102, 7103, 7104, 7105}}, {1, 3, {7103, 7104}}, {2, 3, {7104}}, {3, 3, {7105}},
-        {4, 3, {7101, 7102, 7103, 7104, 7105}}, {5, 3, {}},
+        {0, 0, {7101, 7102, 7103, 7104, 7105}},
+        {5, 0, {7101, 7102, 7103, 7104, 7105}},
+        {0, 1, {7101}},
+        {1, 1, {7102}},
+        {2, 1, {7103}},
+        {3, 1, {7104}},
+        {4, 1, {7105}},
+        {5, 1, {7106}},
+        {0, 2, {7101}},
+        {1, 2, {7101, 7102}},
+        {2, 2, {7101, 7102, 7103}},
+        {3, 2, {7101, 7102, 7103, 7104}},
+        {4, 2, {7101, 7102, 7103, 7104, 7105}},
+        {5, 2, {7101, 7102, 7103, 7104, 7105, 7106}},
+        {0, 3, {7102, 7103, 7104, 7105}},
+        {1, 3, {7103, 7104}},
+        {2, 3, {7104}},
+        {3, 3, {7105}},
+        {4, 3, {7101, 7102, 7103, 7104, 7105}},
+        {5, 3, {}},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(testing::Message() << "Mahnstufe " << f.stufe << ", Auswahl " << f.auswahl);
@@ -534,8 +554,10 @@ TEST_F(FRMahnungWizard, DunningPrintPresetsVisibilityAndFilter)
             "'10.03.2026', 'N', '1')");
     execute("INSERT INTO MAHNUNG (ID, KUNDE, FIRMA, DATUM, GEDRUCKT, MAHNSTUFE) VALUES (7602, 'D2', 1, "
             "'01.02.2026', 'J', '2')");
-    execute("INSERT INTO MAHNUNG_RECHNUNG (MAHNUNGID, RECHNUNGID, SALDO, MAHNSTUFE) VALUES (7601, 7101, 150, '1')");
-    execute("INSERT INTO MAHNUNG_RECHNUNG (MAHNUNGID, RECHNUNGID, SALDO, MAHNSTUFE, GEDRUCKT) VALUES (7602, 7201, "
+    execute("INSERT INTO MAHNUNG_RECHNUNG (MAHNUNGID, RECHNUNGID, SALDO, MAHNSTUFE) VALUES (7601, 7101, 150, "
+            "'1')");
+    execute("INSERT INTO MAHNUNG_RECHNUNG (MAHNUNGID, RECHNUNGID, SALDO, MAHNSTUFE, GEDRUCKT) VALUES (7602, "
+            "7201, "
             "200, '2', 'J')");
     auto* brief = CreateDataModule<TDMFRMahnung>(nullptr);
     w->SetDataModule(brief);

@@ -35,7 +35,8 @@ const char* const kMahnungRows[] = {
     "INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (5201, 'KM-1', 5002)",
     "INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (5202, 'KM-2', 5003)",
     "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, RECHNUNGSBETRAG, STATUS, "
-    "RECHNUNGART) VALUES (5701, 2026, 1, 20001, '2026/1/20001', 'KM-1', '10.01.2026', '24.01.2026', 120, '9', "
+    "RECHNUNGART) VALUES (5701, 2026, 1, 20001, '2026/1/20001', 'KM-1', '10.01.2026', '24.01.2026', 120, "
+    "'9', "
     "'1')",
     "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, RECHNUNGSBETRAG, STATUS, "
     "RECHNUNGART) VALUES (5702, 2026, 1, 20002, '2026/1/20002', 'KM-1', '11.01.2026', '25.01.2026', 60, '9', "
@@ -52,11 +53,14 @@ const char* const kMahnungRows[] = {
     "GESAMTVERZUGSZINSEN) VALUES (5801, 'KM-1', 1, 'TODAY', 'N', '1', 180, 5, 1.5)",
     "INSERT INTO MAHNUNG (ID, KUNDE, FIRMA, DATUM, GEDRUCKT, MAHNSTUFE, GESAMTSALDO, GESAMTSPESEN, "
     "GESAMTVERZUGSZINSEN) VALUES (5802, 'KM-2', 1, 'TODAY', 'N', '1', 40, 0, 0)",
-    "INSERT INTO MAHNUNG_RECHNUNG (MAHNUNGID, RECHNUNGID, SALDO, MAHNSPESEN, VERZUGSZINSEN, MAHNSTUFE) VALUES "
+    "INSERT INTO MAHNUNG_RECHNUNG (MAHNUNGID, RECHNUNGID, SALDO, MAHNSPESEN, VERZUGSZINSEN, MAHNSTUFE) "
+    "VALUES "
     "(5801, 5701, 120, 5, 0, '1')",
-    "INSERT INTO MAHNUNG_RECHNUNG (MAHNUNGID, RECHNUNGID, SALDO, MAHNSPESEN, VERZUGSZINSEN, MAHNSTUFE) VALUES "
+    "INSERT INTO MAHNUNG_RECHNUNG (MAHNUNGID, RECHNUNGID, SALDO, MAHNSPESEN, VERZUGSZINSEN, MAHNSTUFE) "
+    "VALUES "
     "(5801, 5702, 60, 0, 1.5, '1')",
-    "INSERT INTO MAHNUNG_RECHNUNG (MAHNUNGID, RECHNUNGID, SALDO, MAHNSPESEN, VERZUGSZINSEN, MAHNSTUFE) VALUES "
+    "INSERT INTO MAHNUNG_RECHNUNG (MAHNUNGID, RECHNUNGID, SALDO, MAHNSPESEN, VERZUGSZINSEN, MAHNSTUFE) "
+    "VALUES "
     "(5802, 5703, 40, 0, 0, '1')",
 };
 
@@ -125,7 +129,8 @@ TEST_F(MahnungTemplateTest, MahnungPrintsTheInvoicesTheTotalAndTheQrAndMarksBoth
     EXPECT_TRUE(text.contains(s("Herta Hofer")));
 
     const QString page = installation.filePath(s("mahnung"));
-    RunTool(s("pdftoppm"), {s("-r"), s("200"), s("-png"), s("-f"), s("1"), s("-singlefile"), pdf, page}, &code);
+    RunTool(s("pdftoppm"), {s("-r"), s("200"), s("-png"), s("-f"), s("1"), s("-singlefile"), pdf, page},
+            &code);
     ASSERT_EQ(code, 0);
     const QByteArray decoded = RunTool(
         s("zbarimg"), {s("--raw"), s("-q"), s("-Sqrcode.enable"), s("-Sbinary"), page + s(".png")}, &code);
@@ -147,7 +152,8 @@ TEST_F(MahnungTemplateTest, CustomerListBalanceListAndCustomerWithInvoices)
         const QString einfach = text.simplified();
         if (s(name) == u"Saldenliste") {
             // today: every invoice is due; KM-1's 180,00, KM-2's 40,00
-            EXPECT_TRUE(einfach.contains(s("KM-1 Herta Hofer 180,00 € 180,00 € 0,00 €"))) << text.toStdString();
+            EXPECT_TRUE(einfach.contains(s("KM-1 Herta Hofer 180,00 € 180,00 € 0,00 €")))
+                << text.toStdString();
             EXPECT_TRUE(einfach.contains(s("KM-2 Karl Kurz 40,00 € 40,00 € 0,00 €")));
         }
         if (s(name) == u"Kunde mit Rechnungen") {
