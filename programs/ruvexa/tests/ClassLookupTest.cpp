@@ -182,8 +182,7 @@ const ClassLookup kClassLookups[] = {
     {"customers/worklist", NEIGHBOUR(IWerteDialog), "TMSChangeTarif", nullptr},
 
     // documents/templates
-    {"documents/templates", MODULE, "TDMFRRechnungSrc",
-     "report data modules and print wizards (invoice report modules), not built yet"},
+    {"documents/templates", MODULE, "TDMFRRechnungSrc", nullptr},
 
     // foundation
     {"foundation", MODULE, "TDMNotiz", nullptr},
