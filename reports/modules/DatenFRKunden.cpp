@@ -61,21 +61,6 @@ void ku_setze(data::DataSet& ds, const QString& name, const QVariant& value)
     if (data::Field* f = ds.FindField(name)) f->SetValue(value);
 }
 
-// An answer of the windows that only repeats the request means that nobody answered.
-QString ku_antwort(const QString& Frage, QObject* Sender)
-{
-    if (!ProgramMessageHandler()) return {};
-    const QString antwort = SendProgramMessage(MSG_GET_CURRENT_KEY, Frage, Sender).toString().trimmed();
-    return antwort.compare(Frage, Qt::CaseInsensitive) == 0 ? QString() : antwort;
-}
-
-void ku_laufparameter(QObject* Sender, int Nummer, const QVariant& Wert)
-{
-    SetRunParameter(Nummer, Wert);
-    if (ProgramMessageHandler())
-        SendProgramMessage(MSG_OPTION_CHANGED, MakeOptionPayload(Nummer, Wert), Sender);
-}
-
 const char* const ku_kSaldenMaster[] = {"Saldo",      "FaelligesSaldo",      "Inkasso",
                                         "SaldoFirma", "FaelligesSaldoFirma", "InkassoFirma"};
 const char* const ku_kSaldenObjekt[] = {"Saldo",         "FaelligesSaldo",         "Inkasso",
@@ -83,6 +68,20 @@ const char* const ku_kSaldenObjekt[] = {"Saldo",         "FaelligesSaldo",      
                                         "SaldoFirma",    "FaelligesSaldoFirma",    "InkassoFirma"};
 
 } // namespace
+
+QString AufrufSchluessel(const QString& Frage, QObject* Sender)
+{
+    if (!ProgramMessageHandler()) return {};
+    const QString antwort = SendProgramMessage(MSG_GET_CURRENT_KEY, Frage, Sender).toString().trimmed();
+    return antwort.compare(Frage, Qt::CaseInsensitive) == 0 ? QString() : antwort;
+}
+
+void SendeLaufparameter(QObject* Sender, int Nummer, const QVariant& Wert)
+{
+    SetRunParameter(Nummer, Wert);
+    if (ProgramMessageHandler())
+        SendProgramMessage(MSG_OPTION_CHANGED, MakeOptionPayload(Nummer, Wert), Sender);
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // TDMFRKundenBasis
@@ -181,7 +180,7 @@ void TDMFRKundenBasis::ZPSoruceMessage(TZPMessage& Mess)
 void TDMFRKundenBasis::ClearParams()
 {
     TDMFR::ClearParams();
-    const QString kunde = ku_antwort(QStringLiteral("KUNDE"), this);
+    const QString kunde = AufrufSchluessel(QStringLiteral("KUNDE"), this);
     TAMaster->Close();
     // a list run again from the menu lists every customer, not the one of an earlier window
     if (kunde.isEmpty())
@@ -189,8 +188,8 @@ void TDMFRKundenBasis::ClearParams()
     else
         FLTMaster->SetEqualCondition(QStringLiteral("K.Nummer"), kunde);
     FLTMaster->SetActive(true);
-    const QString sammelnr = ku_antwort(QStringLiteral("SAMMELNR"), this);
-    const QString objekt = ku_antwort(QStringLiteral("OBJEKT"), this);
+    const QString sammelnr = AufrufSchluessel(QStringLiteral("SAMMELNR"), this);
+    const QString objekt = AufrufSchluessel(QStringLiteral("OBJEKT"), this);
     ReportSelection().SammelNr = sammelnr.isEmpty() ? QVariant() : QVariant(sammelnr);
     ReportSelection().AnlageObjekt = objekt.isEmpty() ? QVariant() : QVariant(objekt);
 }
@@ -225,7 +224,7 @@ void TDMFRKundeVorlage::AfterConstruction()
     TDMFRKundenBasis::AfterConstruction();
     KundenSaldo = true;
     ObjektSaldo = false;
-    ku_laufparameter(this, 1003, QStringLiteral("N"));
+    SendeLaufparameter(this, 1003, QStringLiteral("N"));
 }
 
 void TDMFRKundeVorlage::RegisterUserFunctions()
@@ -347,8 +346,8 @@ void TDMFRKundeRechnung::AfterConstruction()
         m_rechnungFolgt = true;
     };
     // arrears of all months
-    ku_laufparameter(this, PARA_RUECKSTAND, QStringLiteral("J"));
-    ku_laufparameter(this, PARA_RUECKMONAT, 12);
+    SendeLaufparameter(this, PARA_RUECKSTAND, QStringLiteral("J"));
+    SendeLaufparameter(this, PARA_RUECKMONAT, 12);
 }
 
 void TDMFRKundeRechnung::ApplyReadTransaction(TZPTransaction* Transaction)
@@ -387,7 +386,7 @@ void TDMFRKundeRechnung::DoProgress(int ProgressType, int Position)
 void TDMFRKundeRechnung::ClearParams()
 {
     TDMFRKundeVorlage::ClearParams();
-    const QString objekt = ku_antwort(QStringLiteral("OBJEKT"), this);
+    const QString objekt = AufrufSchluessel(QStringLiteral("OBJEKT"), this);
     if (objekt.isEmpty())
         FLTMaster->RemoveCondition(QStringLiteral("O.NUMMER"));
     else
@@ -398,13 +397,8 @@ void TDMFRKundeRechnung::ClearParams()
 void TDMFRKundeRechnung::RegisterUserFunctions()
 {
     TDMFRKundeVorlage::RegisterUserFunctions();
-    AddUserFunction(QStringLiteral("function UF_Zeitraum(Typ, VonMonat, BisMonat: Integer): String"),
-                    QStringLiteral("Abrechnungszeitraum für den Rechnungsdruck"));
-    AddUserFunction(QStringLiteral("function UF_OCRB(BLZ, KtoNr: String; Betrag: Currency): String"),
-                    QStringLiteral("Gibt für die angegebenen Parameter den OCRB-Code zurück"));
-    AddUserFunction(
-        QStringLiteral("procedure UF_Gedruckt(RechID: Integer; Saldo: Currency; Seitennr: Integer)"),
-        QStringLiteral("Markiert die angegebene Rechnung als \"Gedruckt\""));
+    for (const auto& [deklaration, hilfe] : RechnungDruckFunktionen())
+        AddUserFunction(deklaration, hilfe);
 }
 
 bool TDMFRKundeRechnung::ExecuteUserFunction(const QString& Name, QVariantList& Params, QVariant& Val)

@@ -3,6 +3,12 @@
 #include "reports/engine/TDMFRBasis.h"
 
 class TDMFRRechnungFuerKunde;
+
+// The key the open windows answer for Frage (MSG_GET_CURRENT_KEY); empty when nobody answered (an answer
+// that only repeats the question).
+QString AufrufSchluessel(const QString& Frage, QObject* Sender);
+// Sets a run parameter and tells every module about it.
+void SendeLaufparameter(QObject* Sender, int Nummer, const QVariant& Wert);
 class TZPDataSet;
 class TZPDataSource;
 class TZPFilter;

@@ -34,20 +34,6 @@ QString mh_ohneMitarbeiter(QString sql)
     return sql;
 }
 
-QString mh_antwort(const QString& Frage, QObject* Sender)
-{
-    if (!ProgramMessageHandler()) return {};
-    const QString antwort = SendProgramMessage(MSG_GET_CURRENT_KEY, Frage, Sender).toString().trimmed();
-    return antwort.compare(Frage, Qt::CaseInsensitive) == 0 ? QString() : antwort;
-}
-
-void mh_laufparameter(QObject* Sender, int Nummer, const QVariant& Wert)
-{
-    SetRunParameter(Nummer, Wert);
-    if (ProgramMessageHandler())
-        SendProgramMessage(MSG_OPTION_CHANGED, MakeOptionPayload(Nummer, Wert), Sender);
-}
-
 QVariant mh_wert(const data::DataSet& ds, const char* name)
 {
     const data::Field* f = ds.FindField(QString::fromLatin1(name));
@@ -315,8 +301,8 @@ void TDMFRMahnung::AfterConstruction()
     m_rechnung->setProperty("ReportPrefix", QStringLiteral("Rechnung"));
     m_rechnung->MSMaster->SetDataSet(TAMaster);
     if (ReadTrans) m_rechnung->ApplyReadTransaction(ReadTrans);
-    mh_laufparameter(this, PARA_RUECKSTAND, QStringLiteral("J"));
-    mh_laufparameter(this, PARA_RUECKMONAT, 12);
+    SendeLaufparameter(this, PARA_RUECKSTAND, QStringLiteral("J"));
+    SendeLaufparameter(this, PARA_RUECKMONAT, 12);
     m_store = CreateStore();
     m_store->SelectSQL(QStringLiteral("Mahnung"));
 }
@@ -375,7 +361,7 @@ void TDMFRMahnung::ClearParams()
 
 QString TDMFRMahnung::GetRefIDString()
 {
-    const QString id = mh_antwort(QStringLiteral("MAHNID"), this);
+    const QString id = AufrufSchluessel(QStringLiteral("MAHNID"), this);
     return id.isEmpty() ? QString() : u'(' + id + u')';
 }
 
@@ -390,13 +376,8 @@ void TDMFRMahnung::DoProgress(int ProgressType, int Position)
 void TDMFRMahnung::RegisterUserFunctions()
 {
     TDMFRMahnungBasis::RegisterUserFunctions();
-    AddUserFunction(QStringLiteral("function UF_Zeitraum(Typ, VonMonat, BisMonat: Integer): String"),
-                    QStringLiteral("Abrechnungszeitraum für den Rechnungsdruck"));
-    AddUserFunction(QStringLiteral("function UF_OCRB(BLZ, KtoNr: String; Betrag: Currency): String"),
-                    QStringLiteral("Gibt für die angegebenen Parameter den OCRB-Code zurück"));
-    AddUserFunction(
-        QStringLiteral("procedure UF_Gedruckt(RechID: Integer; Saldo: Currency; Seitennr: Integer)"),
-        QStringLiteral("Markiert die angegebene Rechnung als \"Gedruckt\""));
+    for (const auto& [deklaration, hilfe] : RechnungDruckFunktionen())
+        AddUserFunction(deklaration, hilfe);
 }
 
 bool TDMFRMahnung::ExecuteUserFunction(const QString& Name, QVariantList& Params, QVariant& Val)
