@@ -611,3 +611,34 @@ TEST_F(FRMahnungWizard, CancellationAsksBeforeClosingWithUncommittedChanges)
     EXPECT_TRUE(schliessen);
     EXPECT_FALSE(w->Modul()->Transaction()->Active());
 }
+
+TEST_F(FRMahnungWizard, ListButtonsDunAndMoveOnSkipAndRemoveTheRow)
+{
+    auto* w = vorschlagsAssistent();
+    w->CBKeineMahnung->setChecked(true);
+    EXPECT_EQ(auswahl(), (QList<int>{7201, 7301}));
+    // "Übergehen" on a customer that is never dunned: the row leaves the list, the mark stays
+    ASSERT_TRUE(modul->TAMaster->Locate(s("ID"), 7301));
+    w->BtnUebergehen2->click();
+    EXPECT_EQ(modul->TAMaster->RecordCount(), 1);
+    EXPECT_EQ(committed(s("SELECT MAHNTYP FROM KUNDE WHERE NUMMER = 'D3'")), QVariantList{s("3")});
+    // "Mahnsperre aufheben" on the remaining customer
+    modul->TAMaster->First();
+    w->BtnMahnsperreAufheben->click();
+    EXPECT_EQ(committed(s("SELECT MAHNTYP FROM KUNDE WHERE NUMMER = 'D2'")), QVariantList{s("0")});
+
+    w->CBKeineMahnung->setChecked(false);
+    w->RGMahnstufe->SetItemIndex(1);
+    w->EDMahnstufe->SetItemIndex(0);
+    EXPECT_EQ(auswahl(), (QList<int>{7101, 7201}));
+    // "Mahnen" duns the current invoice and moves to the next
+    modul->TAMaster->First();
+    w->BtnMahnen->click();
+    EXPECT_EQ(committed(s("SELECT RECHNUNGART FROM RECHNUNG WHERE ID = 7101")), QVariantList{s("1")});
+    EXPECT_EQ(modul->TAMaster->FieldByName(s("ID"))->AsInteger(), 7201);
+    // "Übergehen" skips D2 this time and takes the row out
+    w->BtnUebergehen->click();
+    EXPECT_EQ(committed(s("SELECT MAHNTYP FROM KUNDE WHERE NUMMER = 'D2'")), QVariantList{s("2")});
+    EXPECT_EQ(modul->TAMaster->RecordCount(), 1);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+}
