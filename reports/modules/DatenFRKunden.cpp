@@ -317,6 +317,9 @@ TDMFRKunden::~TDMFRKunden() = default;
 TDMFRKundeRechnung::TDMFRKundeRechnung(QObject* owner) : TDMFRKundeVorlage(owner)
 {
     setObjectName(QStringLiteral("DMFRKundeRechnung"));
+    FLTObjekt = new TZPFilter(this);
+    FLTObjekt->setObjectName(QStringLiteral("FLTObjekt"));
+    FLTObjekt->SetDataSet(TAObjekt);
 }
 
 TDMFRKundeRechnung::~TDMFRKundeRechnung()
@@ -386,11 +389,13 @@ void TDMFRKundeRechnung::DoProgress(int ProgressType, int Position)
 void TDMFRKundeRechnung::ClearParams()
 {
     TDMFRKundeVorlage::ClearParams();
+    // the object the calling window shows restricts the customer's objects, not the customers
     const QString objekt = AufrufSchluessel(QStringLiteral("OBJEKT"), this);
     if (objekt.isEmpty())
-        FLTMaster->RemoveCondition(QStringLiteral("O.NUMMER"));
+        FLTObjekt->RemoveCondition(QStringLiteral("O.NUMMER"));
     else
-        FLTMaster->SetEqualCondition(QStringLiteral("O.NUMMER"), objekt);
+        FLTObjekt->SetEqualCondition(QStringLiteral("O.NUMMER"), objekt);
+    FLTObjekt->SetActive(true);
     if (m_rechnung) m_rechnung->ClearParams();
 }
 

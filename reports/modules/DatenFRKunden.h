@@ -92,6 +92,8 @@ public:
     ~TDMFRKundeRechnung() override;
 
     TDMFRRechnungFuerKunde* Rechnung() const { return m_rechnung; }
+    // The object of the calling window.
+    TZPFilter* FLTObjekt = nullptr;
 
     void AfterConstruction() override;
     void ApplyReadTransaction(TZPTransaction* Transaction) override;

@@ -295,3 +295,34 @@ TEST_F(FRKunden, TheFlatAmountOfTheYearsObjectsIsGrossAtTheInstallationsRate)
     EXPECT_DOUBLE_EQ(basis->TAObjekt->FieldByName(s("PAUSCHALBETRAG"))->AsFloat(), 110.0);
     SetInstallationUstProz(vorher);
 }
+
+TEST_F(FRKunden, CustomerWithInvoicesFromAnObjectWindowShowsThatCustomerAndObject)
+{
+    std::unique_ptr<TDMFRKundeRechnung> kr(CreateDataModule<TDMFRKundeRechnung>(nullptr));
+    QObject fenster;
+    TZPMessageSource source(&fenster, bus.get());
+    QString objekt = s("OK-1");
+    source.SetOnMessage([&](TZPMessage& m) {
+        if (m.Msg != MSG_GET_CURRENT_KEY) return;
+        const QString frage = m.Value.toString();
+        if (frage == u"KUNDE")
+            m.Value = s("KÄ 1");
+        else if (frage == u"OBJEKT" && !objekt.isEmpty())
+            m.Value = objekt;
+        else
+            return;
+        m.Result = 1;
+        m.Handled = true;
+    });
+    const auto objekte = [&kr] {
+        kr->ClearParams();
+        kr->TAMaster->Close();
+        kr->TAMaster->Open();
+        kr->TAObjekt->Close();
+        kr->TAObjekt->Open();
+        return std::pair{kr->TAMaster->RecordCount(), kr->TAObjekt->RecordCount()};
+    };
+    EXPECT_EQ(objekte(), (std::pair{1, 1}));
+    objekt = s("XX");
+    EXPECT_EQ(objekte(), (std::pair{1, 0})) << "another object: none of this customer's";
+}
