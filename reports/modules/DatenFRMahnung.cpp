@@ -404,8 +404,13 @@ bool TDMFRMahnung::ExecuteUserFunction(const QString& Name, QVariantList& Params
         }
         return true;
     }
-    if (Name.compare(QStringLiteral("UF_ZEITRAUM"), Qt::CaseInsensitive) == 0 && m_rechnung)
-        return m_rechnung->ExecuteUserFunction(Name, Params, Val);
+    if (Name.compare(QStringLiteral("UF_ZEITRAUM"), Qt::CaseInsensitive) == 0) {
+        const bool extra = TARechnung->Active() && !TARechnung->IsEmpty() &&
+                           TARechnung->FieldByName(QStringLiteral("EXTRARECHNUNG"))->AsString() == u"J";
+        Val = GetAbrechnungszeitraumText(GetParam(Params, 0, true).toInt(), GetParam(Params, 1, true).toInt(),
+                                         GetParam(Params, 2, true).toInt(), QString(), extra);
+        return true;
+    }
     return TDMFRMahnungBasis::ExecuteUserFunction(Name, Params, Val);
 }
 

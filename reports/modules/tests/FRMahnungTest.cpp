@@ -13,6 +13,7 @@
 #include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/BusinessCodes.h"
+#include "foundation/DocumentTexts.h"
 #include "foundation/ModuleRegistry.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/TDMModuleVater.h"
@@ -280,6 +281,20 @@ TEST_F(FRMahnung, TheLetterCarriesTotalSepaAmountQrTextAndTheFirmsAccountForAnIn
         zeilen << rechnung->TAMaster->FieldByName(s("ID"))->AsString() + u':' +
                       rechnung->TAMaster->FieldByName(s("Offen"))->AsString();
     EXPECT_EQ(zeilen, (QStringList{s("7101:155"), s("7102:65")}));
+
+    // the billing period follows the extra-invoice flag of the letter's current invoice
+    execute("UPDATE RECHNUNG SET EXTRARECHNUNG = 'J' WHERE ID = 7102");
+    brief->TARechnung->Open();
+    ASSERT_TRUE(brief->TARechnung->Locate(s("ID"), 7102));
+    QVariantList args{3, 1, 6};
+    QVariant zeitraum;
+    ASSERT_NE(GetAbrechnungszeitraumText(3, 1, 6, QString(), true),
+              GetAbrechnungszeitraumText(3, 1, 6, QString(), false));
+    ASSERT_TRUE(brief->ExecuteUserFunction(s("UF_Zeitraum"), args, zeitraum));
+    EXPECT_EQ(zeitraum.toString(), GetAbrechnungszeitraumText(3, 1, 6, QString(), true));
+    ASSERT_TRUE(brief->TARechnung->Locate(s("ID"), 7101));
+    ASSERT_TRUE(brief->ExecuteUserFunction(s("UF_ZEITRAUM"), args, zeitraum));
+    EXPECT_EQ(zeitraum.toString(), GetAbrechnungszeitraumText(3, 1, 6, QString(), false));
 }
 
 TEST_F(FRMahnung, PrintedPagesMarkTheirDunningsAndOnlyUnprintedOnesAreListed)
