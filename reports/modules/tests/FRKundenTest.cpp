@@ -326,3 +326,34 @@ TEST_F(FRKunden, CustomerWithInvoicesFromAnObjectWindowShowsThatCustomerAndObjec
     objekt = s("XX");
     EXPECT_EQ(objekte(), (std::pair{1, 0})) << "another object: none of this customer's";
 }
+
+TEST_F(FRKunden, TheSearchCodeSelectionOrdersByTheCustomersSearchCodeFirst)
+{
+    execute("UPDATE KUNDE SET SUCHCODE = 'A' WHERE NUMMER = 'KB'");
+    execute("UPDATE KUNDE SET SUCHCODE = 'Z' WHERE NUMMER = 'KÄ 1'");
+    const auto nummern = [this] {
+        module->SetDefaultOrder();
+        module->TAMaster->Close();
+        module->TAMaster->Open();
+        QStringList out;
+        for (module->TAMaster->First(); !module->TAMaster->Eof(); module->TAMaster->Next())
+            out << module->TAMaster->FieldByName(s("NUMMER"))->AsString();
+        return out;
+    };
+    EXPECT_EQ(nummern(), (QStringList{s("KB"), s("KÄ 1")}));
+    TZPMessage an;
+    an.Msg = MSG_RECH_SELECTION;
+    an.Value = QVariantList{s("SUCHCODE"), true};
+    module->ZPSoruceMessage(an);
+    EXPECT_TRUE(module->OrderBySuchcode);
+    EXPECT_EQ(nummern(), (QStringList{s("KB"), s("KÄ 1")}));
+    execute("UPDATE KUNDE SET SUCHCODE = 'Z' WHERE NUMMER = 'KB'");
+    execute("UPDATE KUNDE SET SUCHCODE = 'A' WHERE NUMMER = 'KÄ 1'");
+    EXPECT_EQ(nummern(), (QStringList{s("KÄ 1"), s("KB")}));
+    TZPMessage aus;
+    aus.Msg = MSG_RECH_SELECTION;
+    aus.Value = QVariantList{s("SUCHCODE"), false};
+    module->ZPSoruceMessage(aus);
+    EXPECT_EQ(nummern(), (QStringList{s("KB"), s("KÄ 1")})) << "by number again";
+    execute("UPDATE KUNDE SET SUCHCODE = NULL WHERE NUMMER IN ('KB', 'KÄ 1')");
+}
