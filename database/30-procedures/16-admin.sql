@@ -407,3 +407,9 @@ END ^
 
 SET TERM ; ^
 COMMIT;
+
+/* Die Firmen, die ein Datenbankbenutzer sehen darf: Firmen je Benutzer führt die Anwendung nicht, also jeder
+   angemeldete Benutzer alle Firmen. */
+CREATE OR ALTER VIEW USER_FIRMA (USERNAME, FIRMA) AS
+  SELECT CAST(CURRENT_USER AS VARCHAR(63)), F.BEZEICHNUNG FROM FIRMA F;
+COMMIT;

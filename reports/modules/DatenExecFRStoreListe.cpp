@@ -9,6 +9,8 @@
 #include "platform/data/Field.h"
 #include "platform/firebird/FibDataSet.h"
 
+#include <stdexcept>
+
 namespace {
 
 int rowInteger(data::DataSet* DataSet, const char* Name)
@@ -21,9 +23,11 @@ QString rowText(data::DataSet* DataSet, const char* Name)
     return DataSet->FieldByName(QString::fromLatin1(Name))->AsString();
 }
 
+} // namespace
+
 // Takes the current row out of the list only; the cursor then stands on the next row, or past the end
 // when the row was the last one (so that a loop does not take the row before it a second time).
-void removeFromList(data::DataSet* DataSet)
+void RemoveFromList(data::DataSet* DataSet)
 {
     const bool last = DataSet->RecNo() >= DataSet->RecordCount();
     auto* fib = dynamic_cast<fb::FibDataSet*>(DataSet);
@@ -38,8 +42,6 @@ void removeFromList(data::DataSet* DataSet)
     if (fib) fib->SetCachedUpdates(cached);
     if (last && !DataSet->IsEmpty()) DataSet->Next();
 }
-
-} // namespace
 
 // --- TDMExecFRStoreRechnung
 
@@ -108,7 +110,7 @@ bool TDMExecFRStoreMahnung::StoreRow(data::DataSet* DataSet, int Kind)
     if (Kind & 8) {
         // The dunning module commits the deletion itself; the row then only leaves the list.
         if (Mahnung()->DeleteMahnungRechnungen(rowInteger(DataSet, "MID"))) {
-            removeFromList(DataSet);
+            RemoveFromList(DataSet);
             return false;
         }
     }
@@ -116,8 +118,12 @@ bool TDMExecFRStoreMahnung::StoreRow(data::DataSet* DataSet, int Kind)
         if (!Mahnung()->CreateMahnung(rowInteger(DataSet, "ID"), rowInteger(DataSet, "FIRMA"), false, false,
                                       DataSet->FieldByName(QStringLiteral("RK_SALDO"))->AsCurrency(),
                                       rowText(DataSet, "RECHNUNGART"),
-                                      DataSet->FieldByName(QStringLiteral("FAELLIG"))->AsDateTime().date()))
+                                      DataSet->FieldByName(QStringLiteral("FAELLIG"))->AsDateTime().date())) {
+            // A refused or cancelled question ends the run quietly; a dunning the database refused after
+            // the question was answered is a failure of the run, which says so with its own text.
+            if (Mahnung()->Bestaetigt()) throw std::runtime_error("dunning refused by the database");
             throw data::EAbort();
+        }
     }
     if (Kind & 32) Mahnung()->ClearMahnsperre(rowText(DataSet, "KUNDE"));
     if (Kind & 64) Mahnung()->SetDiesmalNicht(rowText(DataSet, "KUNDE"));

@@ -51,3 +51,7 @@ public:
 private:
     TDMMahnung* m_mahnung = nullptr;
 };
+
+// Takes the current row out of the list only (not the database); the cursor then stands on the next row,
+// or past the end when the row was the last one.
+void RemoveFromList(data::DataSet* DataSet);

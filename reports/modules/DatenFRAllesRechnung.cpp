@@ -53,13 +53,8 @@ void TDMFRAllesRechnung::SetEngine(TDMREPEngineBasis* Engine)
 void TDMFRAllesRechnung::RegisterUserFunctions()
 {
     TDMFRKehrbuch::RegisterUserFunctions();
-    AddUserFunction(QStringLiteral("function UF_Zeitraum(Typ, VonMonat, BisMonat: Integer): String"),
-                    QStringLiteral("Abrechnungszeitraum für den Rechnungsdruck"));
-    AddUserFunction(QStringLiteral("function UF_OCRB(BLZ, KtoNr: String; Betrag: Currency): String"),
-                    QStringLiteral("Gibt für die angegebenen Parameter den OCRB-Code zurück"));
-    AddUserFunction(
-        QStringLiteral("procedure UF_Gedruckt(RechID: Integer; Saldo: Currency; Seitennr: Integer)"),
-        QStringLiteral("Markiert die angegebene Rechnung als \"Gedruckt\""));
+    for (const auto& [deklaration, hilfe] : RechnungDruckFunktionen())
+        AddUserFunction(deklaration, hilfe);
 }
 
 bool TDMFRAllesRechnung::ExecuteUserFunction(const QString& Name, QVariantList& Params, QVariant& Val)

@@ -198,6 +198,16 @@ int re_optionInt(int Nummer)
 
 } // namespace
 
+QList<QPair<QString, QString>> RechnungDruckFunktionen()
+{
+    return {{QStringLiteral("function UF_Zeitraum(Typ, VonMonat, BisMonat: Integer): String"),
+             QStringLiteral("Abrechnungszeitraum für den Rechnungsdruck")},
+            {QStringLiteral("function UF_OCRB(BLZ, KtoNr: String; Betrag: Currency): String"),
+             QStringLiteral("Gibt für die angegebenen Parameter den OCRB-Code zurück")},
+            {QStringLiteral("procedure UF_Gedruckt(RechID: Integer; Saldo: Currency; Seitennr: Integer)"),
+             QStringLiteral("Markiert die angegebene Rechnung als \"Gedruckt\"")}};
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // TDMFRRechnungBasis
 

@@ -13,6 +13,10 @@ class TZPFilter;
 class TZPQuery;
 class TZPStringContainer;
 
+// The declarations and help texts of "UF_Zeitraum", "UF_OCRB" and "UF_Gedruckt", which the modules with an
+// inner invoice module (sweep book with invoices, customers with invoices, dunning letters) declare too.
+QList<QPair<QString, QString>> RechnungDruckFunktionen();
+
 // Invoices for the report templates: one master row per invoice (header, the customer address stored on
 // the invoice, the customer, the invoice account) with its objects, their lines, appointments, done
 // sweeps, parties and tasks as details. Every statement compares the invoice status as the text it is

@@ -13,6 +13,8 @@
 #include "reports/modules/WizardFRObjekt.h"
 #include "reports/modules/DatenFRAllesRechnung.h"
 #include "reports/modules/DatenFRRechnungVarianten.h"
+#include "reports/modules/DatenFRMahnung.h"
+#include "reports/modules/WizardFRMahnung.h"
 
 namespace {
 
@@ -51,6 +53,27 @@ void registerRechnungModules()
     registerRechnung<TDMFRRechnungFuerObjekt>("TDMFRRechnungFuerObjekt", false);
     registerRechnung<TDMFRRechnungFuerKunde>("TDMFRRechnungFuerKunde", false);
     registerRechnung<TDMFRRechnungSrc>("TDMFRRechnungSrc", false);
+}
+
+// the customer lists and the dunning modules
+QStringList mahnungReportModuleNames()
+{
+    return {QStringLiteral("TDMFRKunden"), QStringLiteral("TDMFRKundeRechnung"),
+            QStringLiteral("TDMFRErstelleMahnung"), QStringLiteral("TDMFRMahnung")};
+}
+
+QStringList mahnungModuleNames()
+{
+    return mahnungReportModuleNames() + QStringList{QStringLiteral("TDMFRMahnungStornieren")};
+}
+
+void registerMahnungModules()
+{
+    registerRechnung<TDMFRKunden>("TDMFRKunden", true);
+    registerRechnung<TDMFRKundeRechnung>("TDMFRKundeRechnung", true);
+    registerRechnung<TDMFRErstelleMahnung>("TDMFRErstelleMahnung", true);
+    registerRechnung<TDMFRMahnung>("TDMFRMahnung", true);
+    registerRechnung<TDMFRMahnungStornieren>("TDMFRMahnungStornieren", false);
 }
 
 } // namespace
@@ -99,6 +122,8 @@ void RegisterReportModules()
     // filters and the template source by name
     registerRechnungModules();
     RegisterTarifAuftragClasses();
+    registerMahnungModules();
+    RegisterMahnungWizards();
 }
 
 void UnregisterReportModules()
@@ -121,4 +146,9 @@ void UnregisterReportModules()
     for (const QString& name : rechnungReportModuleNames())
         RegisterReportModuleClass(name, {});
     UnregisterTarifAuftragClasses();
+    for (const QString& name : mahnungModuleNames())
+        UnregisterModuleClass(name);
+    for (const QString& name : mahnungReportModuleNames())
+        RegisterReportModuleClass(name, {});
+    UnregisterMahnungWizards();
 }

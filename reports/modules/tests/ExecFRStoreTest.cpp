@@ -570,7 +570,7 @@ TEST_F(ListAction, DunningRowsAreCommittedOneByOne)
     EXPECT_FALSE(mahnung->StoreAll(list.get(), 16));
     EXPECT_EQ(MahnungAntwort::gezeigt, 1);
     EXPECT_EQ(committed(s("SELECT RECHNUNGART FROM RECHNUNG WHERE ID = 7001")), QVariantList{s("1")});
-    EXPECT_EQ(boxes, QStringList{s("Fehler beim Mahnungen erstellen")});
+    EXPECT_EQ(boxes, (QStringList{s("Fehler beim Mahnungen erstellen"), s("Fehler beim Erstellen der Mahnung.")}));
 
     // The dialog was answered for the module's first invoice only.
     auto weitere = liste({{7002, 0, 1, 20.5, QString(), faellig, s("K1")}});
