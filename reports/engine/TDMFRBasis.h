@@ -11,6 +11,7 @@
 #include <memory>
 
 class ICalcStatistik;
+class ISerienbriefBlobdata;
 class IScriptModule;
 class QBuffer;
 class TZPDataSet;
@@ -144,7 +145,19 @@ public:
 protected:
     void AddUserFunction(const QString& Declaration, const QString& Help);
 
+public:
+    // The document store of serial letters ("TDMBlobdataWordRuvexa"), made on first use, owned by this
+    // module and bound to its main and read transaction; nullptr while no store is registered.
+    ISerienbriefBlobdata* GetBlobdata();
+    // Files a merged serial letter: the letter in the store and a finding row for every object of the
+    // list, on this module's main transaction. When a letter of that name was filed today, the user
+    // chooses a further letter, overwriting it, or nothing (false). The store's and the rows' errors
+    // reach the caller; rows that could not be written make the result false.
+    bool StoreSerienbrief(const QString& Name, const QString& LetterFile, const QStringList& Objekte,
+                          const QString& DataFile);
+
 private:
+    QPointer<QObject> m_blobdata;
     QPointer<TDMREPEngineBasis> m_engine;
     QMetaObject::Connection m_engineGone;
     IReportDataReader* m_reader = nullptr;
