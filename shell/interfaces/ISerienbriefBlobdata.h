@@ -34,3 +34,14 @@ public:
     // The word processor; nullptr when the store opens documents with the desktop's program.
     virtual ISerienbriefWord* GetWordServer() = 0;
 };
+
+// What the serial-letter grid uses of the report module whose records it lists.
+class ISerienbriefModule
+{
+public:
+    virtual ~ISerienbriefModule() = default;
+    virtual ISerienbriefBlobdata* GetBlobdata() = 0;
+    // Files the letter with the objects; false when cancelled or when the rows could not be written.
+    virtual bool StoreSerienbrief(const QString& Name, const QString& LetterFile, const QStringList& Objekte,
+                                  const QString& DataFile) = 0;
+};
