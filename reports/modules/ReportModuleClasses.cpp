@@ -11,6 +11,7 @@
 #include "reports/modules/DatenFRKehrbuchAnlage.h"
 #include "reports/modules/DatenFRKehrliste.h"
 #include "reports/modules/WizardFRObjekt.h"
+#include "reports/modules/WizardFRSerienbrief.h"
 #include "reports/modules/DatenFRAllesRechnung.h"
 #include "reports/modules/DatenFRRechnungVarianten.h"
 
@@ -99,6 +100,8 @@ void RegisterReportModules()
     // filters and the template source by name
     registerRechnungModules();
     RegisterTarifAuftragClasses();
+    // the main menu's "Serienbriefe"
+    RegisterSerienbriefWizard();
 }
 
 void UnregisterReportModules()
@@ -116,6 +119,7 @@ void UnregisterReportModules()
     UnregisterModuleClass(QStringLiteral("TDMFRKehrliste"));
     RegisterReportModuleClass(QStringLiteral("TDMFRKehrliste"), {});
     UnregisterObjektWizard();
+    UnregisterSerienbriefWizard();
     for (const QString& name : rechnungModuleNames())
         UnregisterModuleClass(name);
     for (const QString& name : rechnungReportModuleNames())

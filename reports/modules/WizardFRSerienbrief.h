@@ -1,0 +1,28 @@
+#pragma once
+
+#include "reports/modules/WizardFRObjekt.h"
+
+class TFRGridSerienbrief;
+
+// "Serienbriefe erstellen": the object selection whose list feeds serial letters. It brings its own
+// sweep-list module; the list opens with the serial-letter panel, and "Serienbrief Erstellen" moves on
+// to the next page.
+class TWIZFRSerienbriefe : public TWIZFRObjekt
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TWIZFRSerienbriefe)
+
+public:
+    explicit TWIZFRSerienbriefe(QWidget* owner = nullptr,
+                                const QString& name = QStringLiteral("WIZFRSerienbriefe"));
+    ~TWIZFRSerienbriefe() override;
+
+    void AfterConstruction() override;
+    void BtnErstellenClick() override;
+
+    TFRGridSerienbrief* SerienbriefGrid() const;
+};
+
+// Registers the wizard with the window factory (menu "Serienbriefe").
+void RegisterSerienbriefWizard();
+void UnregisterSerienbriefWizard();
