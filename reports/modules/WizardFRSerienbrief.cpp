@@ -9,7 +9,13 @@
 TWIZFRSerienbriefe::TWIZFRSerienbriefe(QWidget* owner, const QString& name) : TWIZFRObjekt(owner, name)
 {
     setWindowTitle(QStringLiteral("Serienbriefe erstellen"));
-    BtnErstellen->setText(QStringLiteral("Serienbrief Erstellen"));
+    BtnSerienbriefErstellen = new TZPBitBtn(PABottom);
+    BtnSerienbriefErstellen->setObjectName(QStringLiteral("BtnSerienbriefErstellen"));
+    BtnSerienbriefErstellen->setText(QStringLiteral("Serienbrief Erstellen"));
+    BtnSerienbriefErstellen->setMinimumWidth(
+        BtnSerienbriefErstellen->fontMetrics().horizontalAdvance(BtnSerienbriefErstellen->text()) + 24);
+    BottomLayout()->insertWidget(0, BtnSerienbriefErstellen);
+    connect(BtnSerienbriefErstellen, &QPushButton::clicked, this, [this] { BtnNextClick(); });
     // The wizard frees the module it holds when it goes.
     SetDataModule(::CreateDataModule<TDMFRKehrliste>(static_cast<QObject*>(nullptr)));
 }
@@ -23,11 +29,6 @@ void TWIZFRSerienbriefe::AfterConstruction()
         grid->BtnSerienbrief()->setChecked(true);
         grid->PASerienbrief()->setVisible(true);
     }
-}
-
-void TWIZFRSerienbriefe::BtnErstellenClick()
-{
-    BtnNextClick();
 }
 
 TFRGridSerienbrief* TWIZFRSerienbriefe::SerienbriefGrid() const

@@ -17,8 +17,10 @@ public:
                                 const QString& name = QStringLiteral("WIZFRSerienbriefe"));
     ~TWIZFRSerienbriefe() override;
 
+    // "Serienbrief Erstellen": on to the next page, as "Weiter" does.
+    TZPBitBtn* BtnSerienbriefErstellen = nullptr;
+
     void AfterConstruction() override;
-    void BtnErstellenClick() override;
 
     TFRGridSerienbrief* SerienbriefGrid() const;
 };
