@@ -158,8 +158,17 @@ void TFRGridSerienbrief::registerScript(IScriptModule& Module)
 
 void TFRGridSerienbrief::BtnSerienbriefClick()
 {
-    // The letters need a report module whose document store reaches a word processor.
-    m_paSerienbrief->setVisible(m_btnSerienbrief->isChecked() && wordServer());
+    m_paSerienbrief->setVisible(m_btnSerienbrief->isChecked() && letterPanelAllowed());
+}
+
+bool TFRGridSerienbrief::letterPanelAllowed() const
+{
+    // The letters need a report module whose document store reaches a word processor. While no
+    // document store is registered at all, the letters still open with the desktop's program, unfiled.
+    if (m_module.isNull()) return false;
+    ISerienbriefModule* module = serienbriefModule();
+    ISerienbriefBlobdata* store = module ? module->GetBlobdata() : nullptr;
+    return !store || store->GetWordServer();
 }
 
 ISerienbriefModule* TFRGridSerienbrief::serienbriefModule() const
@@ -287,8 +296,9 @@ void TFRGridSerienbrief::BtnBearbeitenClick()
 
 void TFRGridSerienbrief::AsciiWriterAfterFileWritten()
 {
+    // Without a report module and its document store there is nowhere to file the letter.
     ISerienbriefModule* module = serienbriefModule();
-    if (!module) return;
+    if (!module || !module->GetBlobdata()) return;
     TMSSpeichern frage(this);
     frage.setWindowTitle(QStringLiteral("Serienbrief abspeichern?"));
     frage.LblText()->setText(QStringLiteral("Soll der Serienbrief abgespeichert werden?"));

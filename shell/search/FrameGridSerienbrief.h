@@ -98,6 +98,7 @@ private:
     QString folder() const;
     ISerienbriefModule* serienbriefModule() const;
     ISerienbriefWord* wordServer() const;
+    bool letterPanelAllowed() const;
     void leseVorlagenScript(const QString& File);
 
     QPointer<QObject> m_module;

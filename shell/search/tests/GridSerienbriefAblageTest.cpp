@@ -26,6 +26,7 @@ namespace {
 class RecordingModule : public QObject, public ISerienbriefModule, public ISerienbriefBlobdata, public ISerienbriefWord
 {
 public:
+    bool withStore = true;
     bool withWord = true;
     bool storeResult = true;
     QStringList calls;
@@ -33,7 +34,7 @@ public:
     QStringList filedObjects;
     QString filedName;
 
-    ISerienbriefBlobdata* GetBlobdata() override { return this; }
+    ISerienbriefBlobdata* GetBlobdata() override { return withStore ? this : nullptr; }
     bool StoreSerienbrief(const QString& Name, const QString& LetterFile, const QStringList& Objekte,
                           const QString& DataFile) override
     {
@@ -195,6 +196,10 @@ TEST_F(GridSerienbriefAblageTest, ThePanelNeedsAModuleWhoseStoreReachesAWordProc
     EXPECT_TRUE(frame->PASerienbrief()->isVisible());
     frame->BtnSerienbrief()->click();
     EXPECT_FALSE(frame->PASerienbrief()->isVisible());
+    // no document store registered at all: the letters still open with the desktop's program
+    module.withStore = false;
+    frame->BtnSerienbrief()->click();
+    EXPECT_TRUE(frame->PASerienbrief()->isVisible());
 }
 
 TEST_F(GridSerienbriefAblageTest, TheTemplatesScriptShapesATabSeparatedFileAndTheLetterIsFiledAndOpened)
@@ -253,8 +258,16 @@ TEST_F(GridSerienbriefAblageTest, AnswersOfTheFilingQuestionAndTheirLetter)
     }
 }
 
-TEST_F(GridSerienbriefAblageTest, WithoutAModuleTheFileIsWrittenAndNothingAsked)
+TEST_F(GridSerienbriefAblageTest, WithoutAModuleOrItsStoreTheFileIsWrittenAndNothingAsked)
 {
+    frame->BtnBearbeiten()->click();
+    EXPECT_EQ(dataFileLines().size(), 4);
+    EXPECT_TRUE(module.calls.isEmpty());
+    EXPECT_FALSE(frame->StoreAnswered());
+    // a module without a store: no question (a modal one would block here), nothing filed
+    module.withStore = false;
+    frame->SetDataModule(&module);
+    QFile::remove(dir.filePath(s("Steuerdat.csv")));
     frame->BtnBearbeiten()->click();
     EXPECT_EQ(dataFileLines().size(), 4);
     EXPECT_TRUE(module.calls.isEmpty());
