@@ -10,6 +10,8 @@
 #include "reports/engine/MessageSerienbriefVorhanden.h"
 #include "reports/engine/TDMFRBasis.h"
 
+#include "shell/windows/tests/AnswerModalDialog.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
@@ -50,24 +52,6 @@ public:
     ISerienbriefWord* GetWordServer() override { return nullptr; }
 };
 
-// Answers the next modal dialog: clicks the button of that name, or closes the window when empty.
-void answerDialog(const QString& Button, QString* Title = nullptr)
-{
-    auto versuch = std::make_shared<std::function<void()>>();
-    *versuch = [=] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog) {
-            QTimer::singleShot(10, *versuch);
-            return;
-        }
-        if (Title) *Title = dialog->windowTitle();
-        if (Button.isEmpty())
-            dialog->close();
-        else if (auto* b = dialog->findChild<QAbstractButton*>(Button))
-            b->click();
-    };
-    QTimer::singleShot(0, *versuch);
-}
 
 class SerienbriefAblageTest : public ModuleDatabaseTest
 {
@@ -141,7 +125,7 @@ TEST_F(SerienbriefAblageTest, TheSameNameOnTheSameDayAsksAndEachAnswerDoesItsOwn
 
     // "Überschreiben": the letter keeps its ID, each object keeps one row
     QString titel;
-    answerDialog(s("BtnUeberschreiben"), &titel);
+    AnswerModalDialog(s("BtnUeberschreiben"), &titel);
     ASSERT_TRUE(module->StoreSerienbrief(s("Rundschreiben"), s("/tmp/brief.doc"), drei(), s("/tmp/steuer.csv")));
     EXPECT_EQ(titel, s("Serienbrief schon vorhanden"));
     ASSERT_EQ(RecordingStore::briefe.size(), 2);
@@ -151,7 +135,7 @@ TEST_F(SerienbriefAblageTest, TheSameNameOnTheSameDayAsksAndEachAnswerDoesItsOwn
 
     // the close box and "Abbruch" store nothing
     for (const QString& knopf : {QString(), s("BtnCancel")}) {
-        answerDialog(knopf);
+        AnswerModalDialog(knopf);
         EXPECT_FALSE(
             module->StoreSerienbrief(s("Rundschreiben"), s("/tmp/brief.doc"), drei(), s("/tmp/steuer.csv")));
         EXPECT_EQ(RecordingStore::briefe.size(), 2);
@@ -159,7 +143,7 @@ TEST_F(SerienbriefAblageTest, TheSameNameOnTheSameDayAsksAndEachAnswerDoesItsOwn
     }
 
     // "Neu erstellen": a further letter under a new ID with three rows of its own
-    answerDialog(s("BtnNeu"));
+    AnswerModalDialog(s("BtnNeu"));
     ASSERT_TRUE(module->StoreSerienbrief(s("Rundschreiben"), s("/tmp/brief.doc"), drei(), s("/tmp/steuer.csv")));
     ASSERT_EQ(RecordingStore::briefe.size(), 3);
     const int neu = RecordingStore::briefe[2].ID.toInt();

@@ -11,6 +11,8 @@
 #include "shell/interfaces/ISerienbriefBlobdata.h"
 #include "shell/search/FrameGridSerienbrief.h"
 
+#include "shell/windows/tests/AnswerModalDialog.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFrame>
@@ -99,23 +101,6 @@ public:
     void GetScriptStream(int, QIODevice&) override {}
 };
 
-// Answers the next modal dialog with the button of that name; Title and Name take its title and name.
-void answerDialog(const QString& Button, QString* Title = nullptr, QString* Name = nullptr)
-{
-    auto versuch = std::make_shared<std::function<void()>>();
-    *versuch = [=] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog) {
-            QTimer::singleShot(10, *versuch);
-            return;
-        }
-        if (Title) *Title = dialog->windowTitle();
-        if (Name)
-            if (auto* ed = dialog->findChild<TZPEdit*>(s("EDName"))) *Name = ed->text();
-        if (auto* b = dialog->findChild<QAbstractButton*>(Button)) b->click();
-    };
-    QTimer::singleShot(0, *versuch);
-}
 
 class GridSerienbriefAblageTest : public ::testing::Test
 {
@@ -210,7 +195,7 @@ TEST_F(GridSerienbriefAblageTest, TheTemplatesScriptShapesATabSeparatedFileAndTh
     ASSERT_TRUE(frame->ScriptCompiled());
 
     QString titel, name;
-    answerDialog(s("BtnOK"), &titel, &name);
+    AnswerModalDialog(s("BtnOK"), &titel, &name);
     frame->BtnBearbeiten()->click();
     EXPECT_EQ(titel, s("Serienbrief abspeichern?"));
     EXPECT_EQ(name, s("brief.doc"));
@@ -251,7 +236,7 @@ TEST_F(GridSerienbriefAblageTest, AnswersOfTheFilingQuestionAndTheirLetter)
         SCOPED_TRACE(f.name);
         module.calls.clear();
         module.storeResult = f.storeResult;
-        answerDialog(s(f.button));
+        AnswerModalDialog(s(f.button));
         frame->BtnBearbeiten()->click();
         EXPECT_EQ(module.calls, f.calls);
         EXPECT_EQ(dataFileLines().size(), 4);
