@@ -17,6 +17,7 @@ TMSSerienbriefVorhanden::TMSSerienbriefVorhanden(QWidget* parent) : TMSDialog(pa
     m_lblText2->setObjectName(QStringLiteral("LblText2"));
     ContentLayout()->addWidget(m_lblText1);
     ContentLayout()->addWidget(m_lblText2);
+    ContentLayout()->addStretch(1);
 
     // The inherited OK button has no place here: the two answers replace it.
     BtnOK()->hide();
@@ -28,6 +29,7 @@ TMSSerienbriefVorhanden::TMSSerienbriefVorhanden(QWidget* parent) : TMSDialog(pa
     BtnCancel()->setToolTip(QStringLiteral("Abbruch"));
     ButtonRow()->insertWidget(0, m_btnNeu);
     ButtonRow()->insertWidget(1, m_btnUeberschreiben);
+    setFixedSize(sizeHint());
 }
 
 TMSSerienbriefVorhanden::~TMSSerienbriefVorhanden() = default;

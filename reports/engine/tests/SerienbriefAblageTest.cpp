@@ -5,6 +5,7 @@
 #include "components/ZPButton.h"
 #include "foundation/ModuleRegistry.h"
 #include "foundation/TDMModuleVater.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/firebird/Statement.h"
 #include "reports/engine/DatenExecStoreSerienbrief.h"
 #include "reports/engine/MessageSerienbriefVorhanden.h"
@@ -13,6 +14,7 @@
 #include "shell/windows/tests/AnswerModalDialog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QTimer>
 #include <functional>
@@ -207,4 +209,8 @@ TEST(SerienbriefVorhandenDialog, TextsButtonsAndHints)
     EXPECT_EQ(dialog.BtnUeberschreiben()->toolTip(), s("Der bisherige Serienbrief wird überschrieben"));
     EXPECT_EQ(dialog.BtnCancel()->toolTip(), s("Abbruch"));
     EXPECT_TRUE(dialog.BtnOK()->isHidden());
+    const QString folder = ruvexa::BuildBinaryDir() + s("/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    dialog.show();
+    EXPECT_TRUE(dialog.grab().save(folder + s("/SerienbriefVorhanden.png")));
 }
