@@ -269,3 +269,17 @@ TEST_F(GridSerienbriefAblageTest, ADataFileOfAnotherKindIsNotWritten)
     EXPECT_TRUE(boxes[0].contains(s("Es wurde keine Datendatei")));
     EXPECT_TRUE(module.calls.isEmpty());
 }
+
+TEST_F(GridSerienbriefAblageTest, AnRtfDataFileIsFiledAndAttachedAsWell)
+{
+    SetProgramSetting(s("STEUERDATEI"), dir.filePath(s("Steuerdat.rtf")));
+    chooseTemplate();
+    QString titel;
+    AnswerModalDialog(s("BtnOK"), &titel);
+    frame->BtnBearbeiten()->click();
+    EXPECT_EQ(titel, s("Serienbrief abspeichern?"));
+    EXPECT_TRUE(QFile::exists(dir.filePath(s("Steuerdat.rtf"))));
+    EXPECT_EQ(module.filedObjects, QStringList({s("1001"), s("1002"), s("1003")}));
+    EXPECT_EQ(module.calls, QStringList({s("Store brief.doc Steuerdat.rtf"), s("OpenLetter brief.doc 1"),
+                                         s("AttachDataSource Steuerdat.rtf")}));
+}
