@@ -31,6 +31,12 @@ void TWIZFRSerienbriefe::AfterConstruction()
     }
 }
 
+void TWIZFRSerienbriefe::PMPageEnter(QWidget* Page)
+{
+    TWIZFRObjekt::PMPageEnter(Page);
+    BtnSerienbriefErstellen->setEnabled(PM->GetNextPage() != Page);
+}
+
 TFRGridSerienbrief* TWIZFRSerienbriefe::SerienbriefGrid() const
 {
     return dynamic_cast<TFRGridSerienbrief*>(GridFrame);

@@ -21,6 +21,8 @@ public:
     TZPBitBtn* BtnSerienbriefErstellen = nullptr;
 
     void AfterConstruction() override;
+    // "Serienbrief Erstellen" only where there is a next page.
+    void PMPageEnter(QWidget* Page) override;
 
     TFRGridSerienbrief* SerienbriefGrid() const;
 };

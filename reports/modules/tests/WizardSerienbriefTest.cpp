@@ -67,5 +67,7 @@ TEST_F(WizardSerienbriefTest, TheMenusWindowOpensWithThePanelAndTheButtonMovesOn
     ASSERT_TRUE(QDir().mkpath(folder));
     for (int i = 0; i < 8 && w->PM->ActivePage() != w->TSListe; ++i)
         w->BtnNext->click();
+    EXPECT_EQ(w->PM->ActivePage(), w->TSListe);
+    EXPECT_FALSE(w->BtnSerienbriefErstellen->isEnabled()) << "the list is the last page";
     EXPECT_TRUE(w->grab().save(folder + QStringLiteral("/WizardSerienbriefe.png")));
 }
