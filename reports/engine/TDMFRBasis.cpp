@@ -2,7 +2,11 @@
 
 #include "foundation/BusinessCodes.h"
 #include "foundation/ClassRegistry.h"
+#include "foundation/Arbeitsdatum.h"
+#include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
+#include "foundation/ModuleRegistry.h"
+#include "foundation/TDMModuleVater.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/TZPMessageHandler.h"
@@ -15,7 +19,10 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "shell/core/OptionsRegistry.h"
+#include "reports/engine/DatenExecStoreSerienbrief.h"
+#include "reports/engine/MessageSerienbriefVorhanden.h"
 #include "shell/interfaces/IScriptStore.h"
+#include "shell/interfaces/ISerienbriefBlobdata.h"
 
 #include <QDateTime>
 
@@ -333,4 +340,66 @@ TDMFRMaster::~TDMFRMaster() = default;
 QString TDMFRMaster::MasterMitarbeiterSQL(const QString& Where)
 {
     return MitarbeiterSQL(QString::fromLatin1(kMasterMitarbeiterColumns), Where);
+}
+
+// --- serial letters
+
+ISerienbriefBlobdata* TDMFRBasis::GetBlobdata()
+{
+    if (!m_blobdata) {
+        TDMModuleVater* store = CreateModuleOfClass(QStringLiteral("TDMBlobdataWordRuvexa"), this);
+        if (!store) return nullptr;
+        store->SetTransaction(Transaction());
+        store->SetReadTransaction(ReadTrans);
+        m_blobdata = store;
+    }
+    return dynamic_cast<ISerienbriefBlobdata*>(m_blobdata.data());
+}
+
+bool TDMFRBasis::StoreSerienbrief(const QString& Name, const QString& LetterFile, const QStringList& Objekte,
+                                  const QString& DataFile)
+{
+    const QDate heute = ProgramNow().date();
+    ISerienbriefBlobdata* store = GetBlobdata();
+    if (!store) return false;
+    QVariant id = store->FindSerialLetter(Name, heute);
+    bool ueberschreiben = false;
+    if (!id.isNull()) {
+        TMSSerienbriefVorhanden dialog;
+        const int antwort = dialog.exec();
+        if (antwort == mrYes)
+            id = NewID();
+        else if (antwort == 4 /* Retry: "Überschreiben" */)
+            ueberschreiben = true;
+        else
+            // The close box and Escape are no answer to file a letter: nothing is stored.
+            return false;
+    } else {
+        id = NewID();
+    }
+    // The letter and its rows go together: a letter whose rows failed must not stay in the store
+    // without them.
+    TZPTransaction* tr = Transaction();
+    if (!tr->Active()) tr->StartTransaction();
+    const QString sicherung = QStringLiteral("SERIENBRIEFABLAGE");
+    tr->savepoint(sicherung);
+    bool ok = false;
+    QString fehler;
+    try {
+        store->StoreSerialLetter(id, Name, LetterFile, DataFile, ueberschreiben);
+        std::unique_ptr<TDMExecStoreSerienbrief> exec(CreateDataModule<TDMExecStoreSerienbrief>(nullptr));
+        exec->SetTransaction(tr);
+        ok = ueberschreiben ? exec->ReplaceRows(id, Name, Objekte) : exec->AddRows(id, Name, Objekte);
+        fehler = exec->LastError();
+    } catch (...) {
+        tr->rollbackToSavepoint(sicherung);
+        tr->releaseSavepoint(sicherung);
+        throw;
+    }
+    if (!ok) tr->rollbackToSavepoint(sicherung);
+    tr->releaseSavepoint(sicherung);
+    if (!ok)
+        MessageDlg(QStringLiteral("Der Serienbrief konnte nicht bei den Objekten abgelegt werden:\n%1").arg(fehler),
+                   TMsgDlgType::Error);
+    return ok;
 }

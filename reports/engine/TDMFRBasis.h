@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/engine/TDMREPEngineBasis.h"
+#include "shell/interfaces/ISerienbriefBlobdata.h"
 #include "shell/interfaces/TWindowModule.h"
 #include "shell/interfaces/WizardParts.h"
 
@@ -57,7 +58,7 @@ using TReportDataReaderCreator =
 // (report run parameters from 1000 included), learns that its report was printed and runs its print
 // write-back afterwards. The report catalogue creates it by its DMTYP (ReportClassRegistry.h) with
 // itself as owner, binds the engine (SetEngine) and calls ResetData after every load.
-class TDMFRBasis : public TWindowModule, public IReportEngineModule
+class TDMFRBasis : public TWindowModule, public IReportEngineModule, public ISerienbriefModule
 {
     Q_OBJECT
     Q_DISABLE_COPY(TDMFRBasis)
@@ -144,7 +145,19 @@ public:
 protected:
     void AddUserFunction(const QString& Declaration, const QString& Help);
 
+public:
+    // The document store of serial letters ("TDMBlobdataWordRuvexa"), made on first use, owned by this
+    // module and bound to its main and read transaction; nullptr while no store is registered.
+    ISerienbriefBlobdata* GetBlobdata() override;
+    // Files a merged serial letter: the letter in the store and a finding row for every object of the
+    // list, on this module's main transaction. When a letter of that name was filed today, the user
+    // chooses a further letter, overwriting it, or nothing (false). The store's and the rows' errors
+    // reach the caller; rows that could not be written make the result false.
+    bool StoreSerienbrief(const QString& Name, const QString& LetterFile, const QStringList& Objekte,
+                          const QString& DataFile) override;
+
 private:
+    QPointer<QObject> m_blobdata;
     QPointer<TDMREPEngineBasis> m_engine;
     QMetaObject::Connection m_engineGone;
     IReportDataReader* m_reader = nullptr;

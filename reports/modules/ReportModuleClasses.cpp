@@ -11,6 +11,7 @@
 #include "reports/modules/DatenFRKehrbuchAnlage.h"
 #include "reports/modules/DatenFRKehrliste.h"
 #include "reports/modules/WizardFRObjekt.h"
+#include "reports/modules/WizardFRSerienbrief.h"
 #include "reports/modules/DatenFRAllesRechnung.h"
 #include "reports/modules/DatenFRRechnungVarianten.h"
 #include "reports/modules/DatenFRMahnung.h"
@@ -124,6 +125,8 @@ void RegisterReportModules()
     RegisterTarifAuftragClasses();
     registerMahnungModules();
     RegisterMahnungWizards();
+    // the main menu's "Serienbriefe"
+    RegisterSerienbriefWizard();
 }
 
 void UnregisterReportModules()
@@ -141,6 +144,7 @@ void UnregisterReportModules()
     UnregisterModuleClass(QStringLiteral("TDMFRKehrliste"));
     RegisterReportModuleClass(QStringLiteral("TDMFRKehrliste"), {});
     UnregisterObjektWizard();
+    UnregisterSerienbriefWizard();
     for (const QString& name : rechnungModuleNames())
         UnregisterModuleClass(name);
     for (const QString& name : rechnungReportModuleNames())

@@ -18,6 +18,8 @@
 #include "platform/shell/Shell.h"
 #include "shell/interfaces/ClassRegistry.h"
 #include "shell/windows/FormBasis.h"
+#include "shell/windows/MessageSpeichern.h"
+#include "components/ZPEditComponents.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -89,12 +91,17 @@ TFRGridSerienbrief::TFRGridSerienbrief(QWidget* parent) : TFRAuswahlGrid(parent)
     AsciiWriter()->BeforeWriteRecord = [this](QString& rec, bool& skip) {
         AsciiWriterBeforeWriteRecord(rec, skip);
     };
+    // The objects that received the letter are the ones the writer wrote.
+    AsciiWriter()->SetDataField(QStringLiteral("OBJEKT"));
+    AsciiWriter()->AfterFileWritten = [this](QObject*) { AsciiWriterAfterFileWritten(); };
+    m_ctrlToRtf->AfterFileWritten = [this](QObject*) { AsciiWriterAfterFileWritten(); };
 }
 
 TFRGridSerienbrief::~TFRGridSerienbrief()
 {
     AsciiWriter()->BeforeWriteFieldNames = nullptr;
     AsciiWriter()->BeforeWriteRecord = nullptr;
+    AsciiWriter()->AfterFileWritten = nullptr;
 }
 
 void TFRGridSerienbrief::SetDataModule(QObject* Module)
@@ -151,8 +158,39 @@ void TFRGridSerienbrief::registerScript(IScriptModule& Module)
 
 void TFRGridSerienbrief::BtnSerienbriefClick()
 {
-    // The letters need a report module; without one the panel stays closed.
-    m_paSerienbrief->setVisible(m_btnSerienbrief->isChecked() && !m_module.isNull());
+    m_paSerienbrief->setVisible(m_btnSerienbrief->isChecked() && letterPanelAllowed());
+}
+
+bool TFRGridSerienbrief::letterPanelAllowed() const
+{
+    // The letters need a report module whose document store reaches a word processor. While no
+    // document store is registered at all, the letters still open with the desktop's program, unfiled.
+    if (m_module.isNull()) return false;
+    ISerienbriefModule* module = serienbriefModule();
+    ISerienbriefBlobdata* store = module ? module->GetBlobdata() : nullptr;
+    return !store || store->GetWordServer();
+}
+
+ISerienbriefModule* TFRGridSerienbrief::serienbriefModule() const
+{
+    return dynamic_cast<ISerienbriefModule*>(m_module.data());
+}
+
+ISerienbriefWord* TFRGridSerienbrief::wordServer() const
+{
+    ISerienbriefModule* module = serienbriefModule();
+    ISerienbriefBlobdata* store = module ? module->GetBlobdata() : nullptr;
+    return store ? store->GetWordServer() : nullptr;
+}
+
+void TFRGridSerienbrief::leseVorlagenScript(const QString& File)
+{
+    ISerienbriefWord* word = wordServer();
+    if (!word || !QFileInfo::exists(File)) return;
+    QStringList werte;
+    word->ReadDocumentProperties(File, {QStringLiteral("Script")}, werte);
+    const QString script = werte.value(0).trimmed();
+    if (!script.isEmpty()) LoadScript(script);
 }
 
 QString TFRGridSerienbrief::folder() const
@@ -175,6 +213,7 @@ void TFRGridSerienbrief::BtnVorlageClick()
                                     : QString();
     if (file.isEmpty()) return;
     setVorlage(file);
+    leseVorlagenScript(file);
     if (OnVorlageGewaehlt) OnVorlageGewaehlt();
 }
 
@@ -219,25 +258,60 @@ void TFRGridSerienbrief::BtnBearbeitenClick()
 {
     const QString datei = GetProgramSettingStr(QStringLiteral("STEUERDATEI"));
     const QString endung = QFileInfo(datei).suffix().toLower();
+    m_storeAnswered = false;
+    m_storeFailed = false;
+    if (endung != QLatin1String("csv") && endung != QLatin1String("rtf")) {
+        MessageDlg(QStringLiteral("Die Steuerdatei \"%1\" muss auf \".rtf\" oder \".csv\" enden.\r\n"
+                                  "Es wurde keine Datendatei für den Serienbrief geschrieben.")
+                       .arg(datei),
+                   TMsgDlgType::Error);
+        return;
+    }
+    m_datei = datei;
     try {
-        if (endung == QLatin1String("csv") || endung == QLatin1String("rtf")) {
-            QFile::remove(datei);
-            TZPAsciiWriter* writer = AsciiWriter();
-            writer->SetTrennFeld(ReadOptionText(118));
-            writer->SetTrennSatz(ReadOptionText(119));
-            writer->SetFilename(datei);
-            writer->Execute();
-            if (endung == QLatin1String("csv")) {
-                writer->SaveToFile();
-            } else {
-                RtfDatendatei(writer->Lines(), datei);
-            }
+        QFile::remove(datei);
+        TZPAsciiWriter* writer = AsciiWriter();
+        writer->SetTrennFeld(ReadOptionText(118));
+        writer->SetTrennSatz(ReadOptionText(119));
+        writer->SetFilename(datei);
+        writer->Execute();
+        if (endung == QLatin1String("csv")) {
+            writer->SaveToFile();
+        } else {
+            RtfDatendatei(writer->Lines(), datei);
         }
     } catch (const std::exception& e) {
         MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error);
         return;
     }
-    if (!m_ziel.isEmpty()) Shell::open(m_ziel);
+    // A letter that should have been filed and was not is not opened: its edits would be lost.
+    if (m_storeFailed || m_ziel.isEmpty()) return;
+    if (ISerienbriefWord* word = wordServer()) {
+        word->OpenLetter(m_ziel, m_storeAnswered);
+        word->AttachDataSource(datei);
+    } else {
+        Shell::open(m_ziel);
+    }
+}
+
+void TFRGridSerienbrief::AsciiWriterAfterFileWritten()
+{
+    // Without a report module and its document store there is nowhere to file the letter.
+    ISerienbriefModule* module = serienbriefModule();
+    if (!module || !module->GetBlobdata()) return;
+    TMSSpeichern frage(this);
+    frage.setWindowTitle(QStringLiteral("Serienbrief abspeichern?"));
+    frage.LblText()->setText(QStringLiteral("Soll der Serienbrief abgespeichert werden?"));
+    frage.BtnOK()->SetKind(TZPBitBtnKind::bkYes);
+    frage.BtnOK()->setText(QStringLiteral("Ja"));
+    frage.BtnCancel()->SetKind(TZPBitBtnKind::bkNo);
+    frage.BtnCancel()->setText(QStringLiteral("Nein"));
+    frage.EDName()->setText(QFileInfo(m_ziel).fileName());
+    m_storeAnswered = frage.exec() == mrYes;
+    if (!m_storeAnswered) return;
+    // Counted as failed until the filing returns: an error on the way leaves the letter closed.
+    m_storeFailed = true;
+    m_storeFailed = !module->StoreSerienbrief(frage.EDName()->text(), m_ziel, AsciiWriter()->FieldValues(), m_datei);
 }
 
 void TFRGridSerienbrief::BtnOutlookClick()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/interfaces/IScriptStore.h"
+#include "shell/interfaces/ISerienbriefBlobdata.h"
 #include "shell/interfaces/WizardParts.h"
 #include "shell/search/FrameAuswahlGrid.h"
 
@@ -67,6 +68,13 @@ public:
     void AsciiWriterBeforeWriteFieldNames(QString& Rec, bool& Skip) override;
     void AsciiWriterBeforeWriteRecord(QString& Rec, bool& Skip) override;
 
+    // The data file was saved: with a bound report module the user is asked whether to file the letter
+    // (StoreAnswered), and the letter is filed with the objects the text writer wrote (StoreFailed when
+    // that did not succeed).
+    void AsciiWriterAfterFileWritten();
+    bool StoreAnswered() const { return m_storeAnswered; }
+    bool StoreFailed() const { return m_storeFailed; }
+
     QString Vorlage() const { return m_vorlage; }
     QString Ziel() const { return m_ziel; }
 
@@ -88,10 +96,17 @@ private:
     void registerScript(IScriptModule& Module);
     void setVorlage(const QString& File);
     QString folder() const;
+    ISerienbriefModule* serienbriefModule() const;
+    ISerienbriefWord* wordServer() const;
+    bool letterPanelAllowed() const;
+    void leseVorlagenScript(const QString& File);
 
     QPointer<QObject> m_module;
     IScriptModule* m_script = nullptr;
     bool m_compiled = false;
+    bool m_storeAnswered = false;
+    bool m_storeFailed = false;
+    QString m_datei;
     QString m_vorlage;
     QString m_ziel;
     TZPBitBtn* m_btnSerienbrief = nullptr;

@@ -200,6 +200,8 @@ const ClassLookup kClassLookups[] = {
     // reports/engine
     {"reports/engine", REGISTRY(TReportDataReaderCreator), "TDMLeseWSQReport", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFR", nullptr},
+    {"reports/engine", MODULE, "TDMBlobdataWordRuvexa",
+     "documents and templates (serial-letter operations of the document store), not built yet"},
     {"reports/engine", REPORT_MODULE, "TDMFRAllesRechnung", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFRAngebot", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFRArbeitsliste",
@@ -378,8 +380,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TWIZExtrarechnung",
      "billing and receivables (extra invoice wizard), not built yet"},
     {"shell/app", WINDOW, "TWIZFRMahnungStornieren", nullptr},
-    {"shell/app", WINDOW, "TWIZFRSerienbriefe",
-     "report data modules and print wizards (serial letters), not built yet"},
+    {"shell/app", WINDOW, "TWIZFRSerienbriefe", nullptr},
     {"shell/app", WINDOW, "TWIZFRTerminExport",
      "report data modules and print wizards (appointment CSV export), not built yet"},
     {"shell/app", WINDOW, "TWIZJournalExport",
