@@ -331,9 +331,11 @@ TEST_F(FRKunden, TheSearchCodeSelectionOrdersByTheCustomersSearchCodeFirst)
 {
     execute("UPDATE KUNDE SET SUCHCODE = 'A' WHERE NUMMER = 'KB'");
     execute("UPDATE KUNDE SET SUCHCODE = 'Z' WHERE NUMMER = 'KÄ 1'");
+    // As a run sets the order: on the closed list, so that the statement carries it (on an open list the
+    // order only sorts the rows in memory, which the next opening does not keep).
     const auto nummern = [this] {
-        module->SetDefaultOrder();
         module->TAMaster->Close();
+        module->SetDefaultOrder();
         module->TAMaster->Open();
         QStringList out;
         for (module->TAMaster->First(); !module->TAMaster->Eof(); module->TAMaster->Next())
