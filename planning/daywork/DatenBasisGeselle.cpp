@@ -13,12 +13,6 @@
 
 namespace {
 
-void feld(TZPMemoryData* Table, const char* Name, data::FieldType Type, int Size = 0)
-{
-    if (Table->FieldDefs().IndexOf(QString::fromLatin1(Name)) < 0)
-        Table->FieldDefs().Add(QString::fromLatin1(Name), Type, Size);
-}
-
 bool gleicherTag(const QVariant& a, const QDate& b)
 {
     return !a.isNull() && a.toDateTime().date() == b;
@@ -76,30 +70,30 @@ void TDMBasisGeselle::AddMemoryFields(TZPMemoryData* Table)
 {
     TDMBasisLoadObjekte::AddMemoryFields(Table);
     if (Table == MAObjekt) {
-        feld(Table, "Plantag", data::FieldType::String, 5);
-        feld(Table, "Kehrtag", data::FieldType::String, 5);
-        feld(Table, "Nachtermin", data::FieldType::String, 5);
-        feld(Table, "Kehrdatum", data::FieldType::DateTime);
-        feld(Table, "Uhrzeit", data::FieldType::Time);
-        feld(Table, "Extrafahrt", data::FieldType::Boolean);
-        feld(Table, "BetragKASSA", data::FieldType::Currency);
-        feld(Table, "BetragREST", data::FieldType::Currency);
-        feld(Table, "BetragRECH", data::FieldType::Currency);
-        feld(Table, "Kassiert", data::FieldType::Boolean);
-        feld(Table, "Verrechnen", data::FieldType::Boolean);
-        feld(Table, "BelegNr", data::FieldType::String, 30);
+        AddMemoryField(Table, "Plantag", data::FieldType::String, 5);
+        AddMemoryField(Table, "Kehrtag", data::FieldType::String, 5);
+        AddMemoryField(Table, "Nachtermin", data::FieldType::String, 5);
+        AddMemoryField(Table, "Kehrdatum", data::FieldType::DateTime);
+        AddMemoryField(Table, "Uhrzeit", data::FieldType::Time);
+        AddMemoryField(Table, "Extrafahrt", data::FieldType::Boolean);
+        AddMemoryField(Table, "BetragKASSA", data::FieldType::Currency);
+        AddMemoryField(Table, "BetragREST", data::FieldType::Currency);
+        AddMemoryField(Table, "BetragRECH", data::FieldType::Currency);
+        AddMemoryField(Table, "Kassiert", data::FieldType::Boolean);
+        AddMemoryField(Table, "Verrechnen", data::FieldType::Boolean);
+        AddMemoryField(Table, "BelegNr", data::FieldType::String, 30);
     } else if (Table == MAEvidenz) {
         // The task list brings no done flag of its own; the recording keeps it here until the save.
-        feld(Table, "Durchgefuehrt", data::FieldType::String, 1);
+        AddMemoryField(Table, "Durchgefuehrt", data::FieldType::String, 1);
     } else if (Table == MALeistung) {
-        feld(Table, "TarifExtra", data::FieldType::String, 1);
-        feld(Table, "KehrZeichen", data::FieldType::String, 1);
-        feld(Table, "KehrungNeu", data::FieldType::String, 12);
-        feld(Table, "Status", data::FieldType::Integer);
-        feld(Table, "Bearbeitet", data::FieldType::Boolean);
+        AddMemoryField(Table, "TarifExtra", data::FieldType::String, 1);
+        AddMemoryField(Table, "KehrZeichen", data::FieldType::String, 1);
+        AddMemoryField(Table, "KehrungNeu", data::FieldType::String, 12);
+        AddMemoryField(Table, "Status", data::FieldType::Integer);
+        AddMemoryField(Table, "Bearbeitet", data::FieldType::Boolean);
         for (int m = 1; m <= 12; ++m) {
             const QByteArray name = "KZ" + QByteArray::number(m);
-            feld(Table, name.constData(), data::FieldType::Boolean);
+            AddMemoryField(Table, name.constData(), data::FieldType::Boolean);
         }
     }
 }

@@ -82,13 +82,18 @@ QString ohneAnfuehrung(QString value)
     return value;
 }
 
-// The memory fields of the exchange files and the day list carry the decisions of a day's work: their
-// kinds are fixed here and by the descendants.
-void felddefinition(TZPMemoryData* Table, const char* Name, data::FieldType Type, int Size = 0)
+// Controls of a data set held while a walk over it is no scroll of the list; back however it ends.
+class ControlsHeld
 {
-    if (Table->FieldDefs().IndexOf(QString::fromLatin1(Name)) < 0)
-        Table->FieldDefs().Add(QString::fromLatin1(Name), Type, Size);
-}
+public:
+    explicit ControlsHeld(data::DataSet* DataSet) : m_ds(DataSet) { m_ds->DisableControls(); }
+    ~ControlsHeld() { m_ds->EnableControls(); }
+    ControlsHeld(const ControlsHeld&) = delete;
+    ControlsHeld& operator=(const ControlsHeld&) = delete;
+
+private:
+    data::DataSet* m_ds;
+};
 
 bool istGanzzahl(data::FieldType t)
 {
@@ -306,21 +311,27 @@ void TDMBasisLoadObjekte::SetKontaktParams()
 
 // ---------------------------------------------------------------------------------- memory tables
 
+void TDMBasisLoadObjekte::AddMemoryField(TZPMemoryData* Table, const char* Name, data::FieldType Type, int Size)
+{
+    if (Table->FieldDefs().IndexOf(QString::fromLatin1(Name)) < 0)
+        Table->FieldDefs().Add(QString::fromLatin1(Name), Type, Size);
+}
+
 void TDMBasisLoadObjekte::AddMemoryFields(TZPMemoryData* Table)
 {
     if (Table == MAObjekt) {
-        felddefinition(Table, "KehrMitarbeiter", data::FieldType::String, 1);
-        felddefinition(Table, "Gekehrt", data::FieldType::Integer);
-        felddefinition(Table, "EintragNr", data::FieldType::Integer);
-        felddefinition(Table, "IstServer", data::FieldType::Boolean);
-        felddefinition(Table, "InBearbeitung", data::FieldType::Boolean);
-        felddefinition(Table, "EintragAmServer", data::FieldType::Boolean);
-        felddefinition(Table, "EintragAmClient", data::FieldType::Boolean);
+        AddMemoryField(Table, "KehrMitarbeiter", data::FieldType::String, 1);
+        AddMemoryField(Table, "Gekehrt", data::FieldType::Integer);
+        AddMemoryField(Table, "EintragNr", data::FieldType::Integer);
+        AddMemoryField(Table, "IstServer", data::FieldType::Boolean);
+        AddMemoryField(Table, "InBearbeitung", data::FieldType::Boolean);
+        AddMemoryField(Table, "EintragAmServer", data::FieldType::Boolean);
+        AddMemoryField(Table, "EintragAmClient", data::FieldType::Boolean);
     } else if (Table == MALeistung) {
-        felddefinition(Table, "OK", data::FieldType::Boolean);
+        AddMemoryField(Table, "OK", data::FieldType::Boolean);
     } else if (Table == MAEvidenz) {
-        felddefinition(Table, "OK", data::FieldType::Boolean);
-        felddefinition(Table, "Verr", data::FieldType::Boolean);
+        AddMemoryField(Table, "OK", data::FieldType::Boolean);
+        AddMemoryField(Table, "Verr", data::FieldType::Boolean);
     }
 }
 
@@ -426,14 +437,25 @@ void TDMBasisLoadObjekte::Reload()
     LoadObjekte(false);
 }
 
+void TDMBasisLoadObjekte::tablesHeld()
+{
+    for (TZPMemoryData* t : {MAObjekt, MALeistung, MAEvidenz}) t->DisableControls();
+    MAObjekt->AfterScroll = nullptr;
+}
+
+void TDMBasisLoadObjekte::tablesBack()
+{
+    MAObjekt->AfterScroll = [this](data::DataSet&) { MAObjektAfterScroll(); };
+    for (TZPMemoryData* t : {MAObjekt, MALeistung, MAEvidenz}) t->EnableControls();
+}
+
 void TDMBasisLoadObjekte::restoreAfterLoad()
 {
     SetModified(false);
     NotifyModified(false);
-    MAObjekt->AfterScroll = [this](data::DataSet&) { MAObjektAfterScroll(); };
     MALeistung->SetFiltered(true);
     MAEvidenz->SetFiltered(true);
-    for (TZPMemoryData* t : {MAObjekt, MALeistung, MAEvidenz}) t->EnableControls();
+    tablesBack();
     if (MAObjekt->Active()) MAObjekt->First();
     if (TAMitarbeiter) {
         if (!TAMitarbeiter->Active() && TAMitarbeiter->Transaction()) TAMitarbeiter->Open();
@@ -449,8 +471,7 @@ void TDMBasisLoadObjekte::LoadObjekte(bool Additional)
     TParaPreisDruck& preise = ParaPreisDruck();
     const int preismodus = preise.Preisberechnung;
     preise.Preisberechnung = 0;
-    for (TZPMemoryData* t : {MAObjekt, MALeistung, MAEvidenz}) t->DisableControls();
-    MAObjekt->AfterScroll = nullptr;
+    tablesHeld();
     MALeistung->SetFiltered(false);
     MAEvidenz->SetFiltered(false);
     m_loadComplete = true;
@@ -465,12 +486,7 @@ void TDMBasisLoadObjekte::LoadObjekte(bool Additional)
         int position = 0;
         // The report module's detail sets would follow every row of the source; only the services and
         // the tasks are read, and those explicitly.
-        quelle->DisableControls();
-        struct Freigabe
-        {
-            data::DataSet* ds;
-            ~Freigabe() { ds->EnableControls(); }
-        } freigabe{quelle};
+        const ControlsHeld gehalten(quelle);
         for (quelle->First(); !quelle->Eof(); quelle->Next()) {
             if (OnLoadProgress && !OnLoadProgress(position++, anzahl)) {
                 m_loadComplete = false;
@@ -628,7 +644,7 @@ void TDMBasisLoadObjekte::LoadAktuellesObjekt()
     if (!MAObjekt->FindField(QStringLiteral("MONAT"))) {
         PrepareMemoryTables();
         MAObjekt->Close();
-        felddefinition(MAObjekt, "MONAT", data::FieldType::Integer);
+        AddMemoryField(MAObjekt, "MONAT", data::FieldType::Integer);
         MAObjekt->Open();
     }
     const QVariant nummer = SendProgramMessage(MSG_GET_OBJEKT_NUMMER, 0, this);
@@ -900,12 +916,7 @@ void TDMBasisLoadObjekte::WriteExternTable(const QString& FileName, TZPMemoryDat
     const bool gefiltert = Table->Filtered();
     Table->SetFiltered(false);
     // Walking the table for the file is no scroll of the list: the detail tables are not refiltered.
-    Table->DisableControls();
-    struct Freigabe
-    {
-        data::DataSet* ds;
-        ~Freigabe() { ds->EnableControls(); }
-    } freigabe{Table};
+    const ControlsHeld gehalten(Table);
     try {
         SRWriter->SetDataSet(Table);
         ZPAsciiWriter->SetDataSource(SRWriter);
@@ -1018,8 +1029,7 @@ void TDMBasisLoadObjekte::LoadExtern(const QString& FileName)
 
     ExternGeladen = true;
     ExternDatei = FileName;
-    for (TZPMemoryData* t : {MAObjekt, MALeistung, MAEvidenz}) t->DisableControls();
-    MAObjekt->AfterScroll = nullptr;
+    tablesHeld();
     TBusyCursor busy;
     const auto uebernehmen = [](TZPMemoryData* Ziel, TZPMemoryData& Quelle) {
         const bool gefiltert = Ziel->Filtered();
@@ -1051,14 +1061,12 @@ void TDMBasisLoadObjekte::LoadExtern(const QString& FileName)
         }
         MAObjekt->SetFiltered(gefiltert);
     } catch (...) {
-        MAObjekt->AfterScroll = [this](data::DataSet&) { MAObjektAfterScroll(); };
-        for (TZPMemoryData* t : {MAObjekt, MALeistung, MAEvidenz}) t->EnableControls();
+        tablesBack();
         throw;
     }
     ++ListenNr;
     if (markiert) SetModified(true);
-    MAObjekt->AfterScroll = [this](data::DataSet&) { MAObjektAfterScroll(); };
-    for (TZPMemoryData* t : {MAObjekt, MALeistung, MAEvidenz}) t->EnableControls();
+    tablesBack();
     MAObjekt->First();
     MAObjektAfterScroll();
 }

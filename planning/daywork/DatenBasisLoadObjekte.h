@@ -117,6 +117,8 @@ public:
     bool LoadComplete() const { return m_loadComplete; }
 
 protected:
+    // Adds a memory field to a table's definitions unless it has one of that name.
+    static void AddMemoryField(TZPMemoryData* Table, const char* Name, data::FieldType Type, int Size = 0);
     // Reads one exchange file into a new table of the structure of Target; raises ERuVexaError with
     // the file, line and field of a value that does not fit.
     void ReadExternTable(const QString& FileName, const QList<data::FieldDef>& Defs, TZPMemoryData& Result);
@@ -128,6 +130,9 @@ private:
     static QList<data::FieldDef> sourceDefinitions(data::DataSet* Source);
     void buildMemoryTable(TZPMemoryData* Table, data::DataSet* Source);
     void copyRecord(data::DataSet& From, data::DataSet& To, bool SkipNotCopied);
+    // The three tables' controls held and the object table's scroll handler off during a load, and back.
+    void tablesHeld();
+    void tablesBack();
     void restoreAfterLoad();
     static QString objektSchluessel(const QVariant& Objekt, const QVariant& Partei);
     bool objektInListe(const QVariant& Objekt, const QVariant& Partei);

@@ -153,6 +153,26 @@ QString textVon(const data::DataSet& DataSet, const char* Name)
     return f ? f->AsString() : QString();
 }
 
+// Option 196 decides what a month's appointment shows: 1 the month's name, 2 nothing, 0 the
+// appointment's day (Beantwortet stays false, the caller finds it); any other value gives no answer.
+bool terminNachOption(int Monat, QVariant& Val, bool& Beantwortet)
+{
+    Beantwortet = true;
+    switch (GetOptionInt(196)) {
+    case 1:
+        Val = GetMonthName(Monat, false);
+        return true;
+    case 2:
+        Val = QString();
+        return true;
+    case 0:
+        Beantwortet = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 TDMFRObjektPreisKehrbuch::TDMFRObjektPreisKehrbuch(QObject* owner) : TDMFRObjektPreis(owner)
@@ -800,18 +820,9 @@ QString TDMFRObjektPreisKehrbuch::ufKehrgang(const QString& Objekt, const QStrin
 bool TDMFRObjektPreisKehrbuch::ufTermin(int Monat, QVariant& Val)
 {
     if (Monat < 1 || Monat > 12) return false;
-    switch (GetOptionInt(196)) {
-    case 1:
-        Val = GetMonthName(Monat, false);
-        return true;
-    case 2:
-        Val = QString();
-        return true;
-    case 0:
-        break;
-    default:
-        return false;
-    }
+    bool beantwortet = false;
+    if (!terminNachOption(Monat, Val, beantwortet)) return false;
+    if (beantwortet) return true;
     QString text;
     if (!TATermin->Active()) TATermin->Open();
     for (TATermin->First(); !TATermin->Eof(); TATermin->Next()) {
@@ -853,18 +864,9 @@ bool TDMFRObjektPreisKehrbuch::ufNaechsterTermin(const QString& MonatText, const
         return false;
     }
     if (monat < 1 || monat > 12) return false;
-    switch (GetOptionInt(196)) {
-    case 1:
-        Val = GetMonthName(monat, false);
-        return true;
-    case 2:
-        Val = QString();
-        return true;
-    case 0:
-        break;
-    default:
-        return false;
-    }
+    bool beantwortet = false;
+    if (!terminNachOption(monat, Val, beantwortet)) return false;
+    if (beantwortet) return true;
     QString text;
     if (!TATermin->Active()) TATermin->Open();
     bool danach = false;
