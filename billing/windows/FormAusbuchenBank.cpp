@@ -42,8 +42,9 @@
 
 namespace {
 
-const QString kAbbLadefehler = QStringLiteral("Eingelesene Datei ist nicht im EDIFACT-Datenformat !\n\rBitte wenden Sie "
-                                           "sich an Ihre Bank und fragen Sie nach dem V3-Datenformat !");
+const QString kAbbLadefehler =
+    QStringLiteral("Eingelesene Datei ist nicht im EDIFACT-Datenformat !\n\rBitte wenden Sie "
+                   "sich an Ihre Bank und fragen Sie nach dem V3-Datenformat !");
 const QString kAbbFilterIndex = QStringLiteral("FilterIndex");
 // "Hier die Datei mit den Retourdaten angeben" at the file field.
 constexpr int kAbbTipDatei = 1;
@@ -108,10 +109,11 @@ TFOAusbuchenBank::TFOAusbuchenBank(QWidget* owner) : TFOBasisMain(owner, QString
     BtnRechnung = kAbbnopf(oben, "BtnRechnung", "Rechnung", "Rechnung manuell buchen");
     BtnDruck = kAbbnopf(oben, "BtnDruck", "Druckansicht", "Druckt die derzeit angezeigte Tabelle");
     BtnObjekt = abbBildKnopf(oben, "BtnObjekt", "edit-find", "Sucht das Objekt in der Objektverwaltung");
-    BtnPool = abbBildKnopf(oben, "BtnPool", "document-save-as", "Schreibt ALLE aufgelisteten Objekte in ein Objektpool");
+    BtnPool = abbBildKnopf(oben, "BtnPool", "document-save-as",
+                           "Schreibt ALLE aufgelisteten Objekte in ein Objektpool");
     BtnAbbruch->hide();
-    for (QWidget* w : std::initializer_list<QWidget*>{BtnEinlesen, BtnAlleBuchen, BtnAbbruch, BtnRechnung, BtnDruck,
-                                                      BtnObjekt, BtnPool})
+    for (QWidget* w : std::initializer_list<QWidget*>{BtnEinlesen, BtnAlleBuchen, BtnAbbruch, BtnRechnung,
+                                                      BtnDruck, BtnObjekt, BtnPool})
         knoepfe->addWidget(w);
     knoepfe->addStretch(1);
     og->addLayout(knoepfe, 2, 0, 1, 2);
@@ -267,8 +269,11 @@ bool TFOAusbuchenBank::Einlesen()
             if (geladen) dm->Datei = datei;
         } else if (EDListeNr->currentIndex() >= 0 &&
                    dm->TABankeinzug->Locate(QStringLiteral("ID"), EDListeNr->currentData())) {
+            // The run keeps its file's own bytes (an EDIFACT file is Windows-1252): read as text, its
+            // umlauts would reach the reader as replacement characters.
+            const auto* datei = dynamic_cast<const data::BlobField*>(NamedField(dm->TABankeinzug, "EDIFACT"));
             QBuffer text;
-            text.setData(NamedText(dm->TABankeinzug, "EDIFACT").toUtf8());
+            text.setData(datei ? datei->AsBytes() : NamedText(dm->TABankeinzug, "EDIFACT").toUtf8());
             text.open(QIODevice::ReadOnly);
             geladen = dm->DMEdifact->LoadFromStream(text);
         }
@@ -283,7 +288,8 @@ bool TFOAusbuchenBank::Einlesen()
     for (QCheckBox* b : {FREdifact->CBB1, FREdifact->CBB2, FREdifact->CBF1, FREdifact->CBF2})
         b->setChecked(true);
     const QString name = QFileInfo(dm->Datei).fileName();
-    if (RBRetourdaten->isChecked()) FREdifact->CBUeberw->setChecked(name.indexOf(QStringLiteral("UW"), 1) >= 1);
+    if (RBRetourdaten->isChecked())
+        FREdifact->CBUeberw->setChecked(name.indexOf(QStringLiteral("UW"), 1) >= 1);
     FREdifact->EDFilterClick();
     return true;
 }
@@ -348,7 +354,8 @@ void TFOAusbuchenBank::RechnungBuchen()
     if (!jahr || jahr->IsNull() || jahr->AsInteger() < 1)
         FOAusbuchen->SucheKunde(NamedText(z, "Kundennr"));
     else
-        FOAusbuchen->SucheRechnung(jahr->AsInteger(), NamedValue(z, "Firma").toInt(), NamedValue(z, "RechNr").toInt());
+        FOAusbuchen->SucheRechnung(jahr->AsInteger(), NamedValue(z, "Firma").toInt(),
+                                   NamedValue(z, "RechNr").toInt());
     FOAusbuchen->RefreshBankkonten();
 }
 
@@ -359,19 +366,22 @@ void TFOAusbuchenBank::ObjektSuchen()
     if (!z || !z->Active() || z->IsEmpty()) return;
     const data::Field* jahr = z->FindField(QStringLiteral("Jahr"));
     if (!jahr || jahr->IsNull() || jahr->AsInteger() < 1)
-        SendProgramMessage(MSG_LOCATE, QVariantList{QStringLiteral("KUNDENR"), NamedText(z, "Kundennr")}, this);
-    else
-        SendProgramMessage(MSG_LOCATE,
-                           QVariantList{QStringLiteral("RECHNUNG"), QVariantList{jahr->AsInteger(), NamedValue(z, "Firma"),
-                                                                                 NamedValue(z, "RechNr")}},
+        SendProgramMessage(MSG_LOCATE, QVariantList{QStringLiteral("KUNDENR"), NamedText(z, "Kundennr")},
                            this);
+    else
+        SendProgramMessage(
+            MSG_LOCATE,
+            QVariantList{QStringLiteral("RECHNUNG"),
+                         QVariantList{jahr->AsInteger(), NamedValue(z, "Firma"), NamedValue(z, "RechNr")}},
+            this);
 }
 
 void TFOAusbuchenBank::PoolSchreiben()
 {
     TDMAusbuchenBank* dm = Module();
     if (!dm) return;
-    std::unique_ptr<IObjektpoolDialog> dialog(CreateShellPart<IObjektpoolDialog>(QStringLiteral("TDLGObjektpool"), this));
+    std::unique_ptr<IObjektpoolDialog> dialog(
+        CreateShellPart<IObjektpoolDialog>(QStringLiteral("TDLGObjektpool"), this));
     if (!dialog || !dialog->Execute()) return;
     QStringList keys;
     data::DataSet* z = dm->DMEdifact->MemTab;
@@ -389,6 +399,7 @@ void TFOAusbuchenBank::Druckansicht()
 
 void RegisterAusbuchenBankWindow()
 {
-    RegisterWindowClass(QStringLiteral("TFOAusbuchenBank"),
-                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOAusbuchenBank>(owner); });
+    RegisterWindowClass(QStringLiteral("TFOAusbuchenBank"), [](QWidget* owner) -> QWidget* {
+        return TFOVater::CreateForm<TFOAusbuchenBank>(owner);
+    });
 }

@@ -3,8 +3,8 @@
 // the reader's fixtures (an EDIFACT credit advice, a camt.054 notification and the firm's own pain.008
 // collection run stored in BANKEINZUG).
 #include "billing/core/DatenBuchung.h"
-#include "billing/windows/DlgAusbuchen.h"
 #include "billing/windows/DatenAusbuchenBank.h"
+#include "billing/windows/DlgAusbuchen.h"
 #include "billing/windows/FormAusbuchenBank.h"
 #include "billing/windows/tests/AusbuchenFixture.h"
 #include "foundation/NamedFields.h"
@@ -13,15 +13,17 @@
 #include "interfaces/payments/DatenEdifactXML.h"
 #include "interfaces/payments/FrameEdifact.h"
 #include "platform/data/Field.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFrame>
-#include <QPushButton>
 #include <QFile>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace {
@@ -89,8 +91,16 @@ Currency eur(double v)
 TEST_F(AusbuchenBankTest, TheMatchingChainLineByLine)
 {
     SetOption(244, 30, true);
-    for (auto [id, nummer] : {std::pair{9701, "K1"}, {9702, "K2"}, {9703, "0012345"}, {9704, "0000054321"},
-                              {9705, "K3"}, {9706, "K4"}, {9707, "K5"}, {9708, "K6"}, {9709, "K7"}, {9710, "K8"}})
+    for (auto [id, nummer] : {std::pair{9701, "K1"},
+                              {9702, "K2"},
+                              {9703, "0012345"},
+                              {9704, "0000054321"},
+                              {9705, "K3"},
+                              {9706, "K4"},
+                              {9707, "K5"},
+                              {9708, "K6"},
+                              {9709, "K7"},
+                              {9710, "K8"}})
         kunde(id, QString::fromLatin1(nummer));
     rechnung(9801, 2000, 1, 5, QStringLiteral("K1"), 50);
     rechnung(9802, 2024, 1, 7, QStringLiteral("K2"), 100);
@@ -118,32 +128,80 @@ TEST_F(AusbuchenBankTest, TheMatchingChainLineByLine)
         const char* kundenDaten;
     };
     const std::vector<Fall> faelle = {
-        {"Jahr 2000", {{"Jahr", 2000}, {"Firma", 1}, {"RechNr", 5}, {"Betrag", 50.0}}, false,
-         "Rechnung nicht gefunden", 9801, nullptr},
-        {"Rechnungsschlüssel", {{"Jahr", 2024}, {"Firma", 1}, {"RechNr", 7}, {"Betrag", 100.0}}, true, "", 9802,
+        {"Jahr 2000",
+         {{"Jahr", 2000}, {"Firma", 1}, {"RechNr", 5}, {"Betrag", 50.0}},
+         false,
+         "Rechnung nicht gefunden",
+         9801,
          nullptr},
-        {"Kundennummer mit Nullen", {{"KUNDENDATEN1", "X000012345"}, {"Betrag", 80.0}}, true, "", 9803, "0012345"},
-        {"ältere Rechnung des Kunden", {{"KUNDENDATEN1", "X000012345"}, {"Betrag", 45.0}}, true, "", 9811,
+        {"Rechnungsschlüssel",
+         {{"Jahr", 2024}, {"Firma", 1}, {"RechNr", 7}, {"Betrag", 100.0}},
+         true,
+         "",
+         9802,
+         nullptr},
+        {"Kundennummer mit Nullen",
+         {{"KUNDENDATEN1", "X000012345"}, {"Betrag", 80.0}},
+         true,
+         "",
+         9803,
+         "0012345"},
+        {"ältere Rechnung des Kunden",
+         {{"KUNDENDATEN1", "X000012345"}, {"Betrag", 45.0}},
+         true,
+         "",
+         9811,
          "0012345"},
         {"zehn Stellen", {{"KUNDENDATEN1", "X000054321"}, {"Betrag", 80.0}}, true, "", 9804, "0000054321"},
-        {"kein Kunde bis zehn Stellen", {{"KUNDENDATEN1", "X000099999"}, {"Betrag", 80.0}}, false,
-         "Rechnung nicht gefunden", 0, "0000099999"},
-        {"Rechnungsnummer, falscher Betrag", {{"KUNDENDATEN", "31"}, {"Betrag", 50.0}}, false,
-         "Rechnung nicht gefunden", 0, "31"},
-        {"Rechnungsnummer, richtiger Betrag", {{"KUNDENDATEN", "31"}, {"Betrag", 120.0}}, true, "", 9805, "31"},
-        {"Kunde, falscher Betrag", {{"KUNDENDATEN", "K4"}, {"Betrag", 71.0}}, false, "Rechnung nicht gefunden",
-         0, "K4"},
+        {"kein Kunde bis zehn Stellen",
+         {{"KUNDENDATEN1", "X000099999"}, {"Betrag", 80.0}},
+         false,
+         "Rechnung nicht gefunden",
+         0,
+         "0000099999"},
+        {"Rechnungsnummer, falscher Betrag",
+         {{"KUNDENDATEN", "31"}, {"Betrag", 50.0}},
+         false,
+         "Rechnung nicht gefunden",
+         0,
+         "31"},
+        {"Rechnungsnummer, richtiger Betrag",
+         {{"KUNDENDATEN", "31"}, {"Betrag", 120.0}},
+         true,
+         "",
+         9805,
+         "31"},
+        {"Kunde, falscher Betrag",
+         {{"KUNDENDATEN", "K4"}, {"Betrag", 71.0}},
+         false,
+         "Rechnung nicht gefunden",
+         0,
+         "K4"},
         {"Kunde, richtiger Betrag", {{"KUNDENDATEN", "K4"}, {"Betrag", 70.0}}, true, "", 9806, "K4"},
-        {"3,00 zu wenig", {{"Jahr", 2024}, {"Firma", 1}, {"RechNr", 50}, {"Betrag", 117.0}}, false,
-         "Eingezahlter Betrag zu gering", 9807, nullptr},
-        {"überzahlt", {{"Jahr", 2024}, {"Firma", 1}, {"RechNr", 51}, {"Betrag", 130.0}}, false, "Überbuchung",
-         9808, nullptr},
+        {"3,00 zu wenig",
+         {{"Jahr", 2024}, {"Firma", 1}, {"RechNr", 50}, {"Betrag", 117.0}},
+         false,
+         "Eingezahlter Betrag zu gering",
+         9807,
+         nullptr},
+        {"überzahlt",
+         {{"Jahr", 2024}, {"Firma", 1}, {"RechNr", 51}, {"Betrag", 130.0}},
+         false,
+         "Überbuchung",
+         9808,
+         nullptr},
         {"Skonto nach der Frist",
-         {{"Jahr", 2024}, {"Firma", 1}, {"RechNr", 52}, {"Betrag", 97.0}, {"Datum", QDate(2024, 4, 20)}}, false,
-         "Skontoabzug nicht berechtigt", 9809, nullptr},
+         {{"Jahr", 2024}, {"Firma", 1}, {"RechNr", 52}, {"Betrag", 97.0}, {"Datum", QDate(2024, 4, 20)}},
+         false,
+         "Skontoabzug nicht berechtigt",
+         9809,
+         nullptr},
         {"Skonto in der Frist",
-         {{"Jahr", 2024}, {"Firma", 1}, {"RechNr", 53}, {"Betrag", 97.0}, {"Datum", QDate(2024, 4, 5)}}, true, "",
-         9810, nullptr},
+         {{"Jahr", 2024}, {"Firma", 1}, {"RechNr", 53}, {"Betrag", 97.0}, {"Datum", QDate(2024, 4, 5)}},
+         true,
+         "",
+         9810,
+         nullptr},
     };
     for (const Fall& f : faelle)
         zeile(f.zeile);
@@ -212,7 +270,8 @@ TEST_F(AusbuchenBankTest, TheReceivingBankAccount)
     sql("INSERT INTO BANK (BLZ, BANKNAME) VALUES (12000, 'Bank Austria')");
     sql("INSERT INTO BANKKONTO (ID, BLZ, KTONR, IBAN, KONTO, AKTIV) VALUES (9402, 12000, '00099', "
         "'AT611904300234573201', 9322, 'J')");
-    sql("INSERT INTO BANKKONTO (ID, BLZ, KTONR, IBAN, KONTO, AKTIV) VALUES (9403, 12000, '777', NULL, 9322, 'N')");
+    sql("INSERT INTO BANKKONTO (ID, BLZ, KTONR, IBAN, KONTO, AKTIV) VALUES (9403, 12000, '777', NULL, 9322, "
+        "'N')");
     dm.reset(CreateDataModule<TDMAusbuchenBank>());
     struct Fall
     {
@@ -282,7 +341,8 @@ public:
     void SetUp() override
     {
         AusbuchenFixture::SetUp();
-        fenster = qobject_cast<TFOAusbuchenBank*>(CreateWindowOfClass(QStringLiteral("TFOAusbuchenBank"), nullptr));
+        fenster =
+            qobject_cast<TFOAusbuchenBank*>(CreateWindowOfClass(QStringLiteral("TFOAusbuchenBank"), nullptr));
         ASSERT_TRUE(fenster);
         dm = fenster->Module();
         ASSERT_TRUE(dm);
@@ -372,7 +432,8 @@ TEST_F(AusbuchenBankFensterTest, ACamtNotificationIsPostedAndSaved)
     fenster->AlleBuchen();
     EXPECT_EQ(buchungen(9904), (QVariantList{"zz", 9322, 159, 99.9}));
     fenster->SaveChanges();
-    const QString zahlung = QStringLiteral(" FROM BUCHUNG WHERE RECHNUNG = 9904 AND BUCHUNGSART = 'zz' AND HAUPTID IS NULL");
+    const QString zahlung =
+        QStringLiteral(" FROM BUCHUNG WHERE RECHNUNG = 9904 AND BUCHUNGSART = 'zz' AND HAUPTID IS NULL");
     EXPECT_EQ(committed(QStringLiteral("SELECT DATUM") + zahlung).value(0).toDate(), QDate(2024, 4, 2));
     // The payer's IBAN goes into the long text of the booking.
     EXPECT_EQ(committed(QStringLiteral("SELECT BUCHUNGSTEXT") + zahlung).value(0).toString(),
@@ -392,10 +453,12 @@ TEST_F(AusbuchenBankFensterTest, AStoredCollectionRunIsPostedAndMarked)
     ASSERT_TRUE(pain.open(QIODevice::ReadOnly));
     QString text = QString::fromUtf8(pain.readAll());
     text.replace(u'\'', QStringLiteral("''"));
-    sql(QStringLiteral("INSERT INTO BANKEINZUG (ID, JAHR, LFDNR, DATUM, EDIFACT, EDINAME, GESAMTSUMME, GEBUCHT) "
-                       "VALUES (9951, 2024, 1, '15.01.2024', '%1', 'rv-20240115-0001.xml', 250.5, 'N')")
+    sql(QStringLiteral(
+            "INSERT INTO BANKEINZUG (ID, JAHR, LFDNR, DATUM, EDIFACT, EDINAME, GESAMTSUMME, GEBUCHT) "
+            "VALUES (9951, 2024, 1, '15.01.2024', '%1', 'rv-20240115-0001.xml', 250.5, 'N')")
             .arg(text));
-    sql("INSERT INTO BANKEINZUG (ID, JAHR, LFDNR, DATUM, EDIFACT, EDINAME, GESAMTSUMME, GEBUCHT) VALUES (9952, 2024, "
+    sql("INSERT INTO BANKEINZUG (ID, JAHR, LFDNR, DATUM, EDIFACT, EDINAME, GESAMTSUMME, GEBUCHT) VALUES "
+        "(9952, 2024, "
         "2, '16.01.2024', '', 'EZ-2', 10, 'N')");
     dm->DMEdifact->OnAskDebitDate = [](QDate&) { return true; };
     fenster->RBBankeinzug->setChecked(true);
@@ -413,7 +476,8 @@ TEST_F(AusbuchenBankFensterTest, AStoredCollectionRunIsPostedAndMarked)
     EXPECT_EQ(buchungen(9905), (QVariantList{"zz", 9322, 159, 100.5}));
     EXPECT_EQ(buchungen(9906), (QVariantList{"zz", 9322, 159, 150.0}));
     fenster->SaveChanges();
-    EXPECT_EQ(committed(QStringLiteral("SELECT GEBUCHT FROM BANKEINZUG ORDER BY ID")), (QVariantList{"J", "N"}));
+    EXPECT_EQ(committed(QStringLiteral("SELECT GEBUCHT FROM BANKEINZUG ORDER BY ID")),
+              (QVariantList{"J", "N"}));
     EXPECT_EQ(committed(QStringLiteral("SELECT EINGANG FROM BANKEINZUG WHERE ID = 9951")).value(0).toDate(),
               dm->DMEdifact->GetMessageDate());
 }
@@ -434,11 +498,42 @@ TEST_F(AusbuchenBankFensterTest, ALineIsPostedByHandInTheEntryWindow)
     EXPECT_EQ(eingabe->EDDatum->date(), QDate(2024, 4, 2));
     EXPECT_EQ(eingabe->EDText->text(), NamedText(dm->DMEdifact->MemTab, "Referenz").left(30));
     // 20,10 short: the shortfall dialog outside the automatic run, answered "Nur Zahlungseingang verbuchen".
-    whenShown<TFODlgBuchungFehlbetrag>([](TFODlgBuchungFehlbetrag* dialog) { dialog->BtnNurZahlung->click(); });
+    whenShown<TFODlgBuchungFehlbetrag>(
+        [](TFODlgBuchungFehlbetrag* dialog) { dialog->BtnNurZahlung->click(); });
     QTest::keyClick(eingabe->EDBetrag, Qt::Key_Return);
     EXPECT_EQ(buchungen(9904), (QVariantList{"zz", 9322, 159, 99.9}));
     EXPECT_TRUE(NamedValue(dm->DMEdifact->MemTab, "Gebucht").toBool());
     EXPECT_TRUE(eingabe->PARechnung->isHidden());
+}
+
+// A stored EDIFACT run keeps the bytes of its Windows-1252 file: loaded from the run, a payer's umlaut
+// reaches the list as it stands in the file.
+TEST_F(AusbuchenBankFensterTest, AStoredEdifactRunKeepsItsUmlauts)
+{
+    QFile cremul(zahlungsFixture(QStringLiteral("cremul.edi")));
+    ASSERT_TRUE(cremul.open(QIODevice::ReadOnly));
+    QByteArray datei = cremul.readAll();
+    datei.replace("Maria:Berger", "Maria:B\xe4"
+                                  "cker");
+    {
+        fb::Transaction tr(temp->db());
+        fb::Statement st(temp->db(), tr);
+        st.prepare(
+            QStringLiteral("INSERT INTO BANKEINZUG (ID, JAHR, LFDNR, DATUM, EDIFACT, EDINAME, GESAMTSUMME, "
+                           "GEBUCHT) VALUES (9953, 2024, 3, '17.01.2024', :EDIFACT, 'EZ-3', 150, 'N')"));
+        st.setParam(QStringLiteral("EDIFACT"), datei);
+        st.execute();
+        tr.commit();
+    }
+    fenster->RBBankeinzug->setChecked(true);
+    ASSERT_EQ(fenster->EDListeNr->count(), 1);
+    fenster->EDListeNr->setCurrentIndex(0);
+    ASSERT_TRUE(fenster->Einlesen());
+    QStringList namen;
+    data::DataSet* z = dm->DMEdifact->MemTab;
+    for (z->First(); !z->Eof(); z->Next())
+        namen << NamedText(z, "KundeName");
+    EXPECT_TRUE(namen.contains(QStringLiteral("Maria B\u00e4cker"))) << namen.join(u'|').toStdString();
 }
 
 } // namespace
