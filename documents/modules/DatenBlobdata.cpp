@@ -370,28 +370,39 @@ void TDMBlobdata::WriteBackFile(const QString& FileName)
 void TDMBlobdata::StoreSerialLetter(int ID, const QString& Name, const QString& ControlFile,
                                     const QString& LetterFile)
 {
+    PostSerialLetter(ID, Name, ControlFile, LetterFile, QDate::currentDate());
+    if (Transaction() && Transaction()->Active()) Transaction()->CommitRetaining();
+}
+
+void TDMBlobdata::PostSerialLetter(int ID, const QString& Name, const QString& ControlFile,
+                                   const QString& LetterFile, const QDate& Datum)
+{
     const QByteArray letter = readWholeFile(LetterFile);
     const QByteArray control = readWholeFile(ControlFile);
     editOrInsert(ID);
     TADaten->FieldByName(QStringLiteral("OBJEKT"))->SetAsString(QStringLiteral("SB"));
     TADaten->FieldByName(QStringLiteral("BLOBTYP"))->SetAsInteger(1);
-    TADaten->FieldByName(QStringLiteral("DATUM"))->SetAsVariant(QDateTime(QDate::currentDate(), QTime(0, 0)));
+    TADaten->FieldByName(QStringLiteral("DATUM"))->SetAsVariant(QDateTime(Datum, QTime(0, 0)));
     TADaten->FieldByName(QStringLiteral("NAME"))->SetAsString(Name);
     setBytes(*TADaten, QStringLiteral("DATA"), letter);
     setBytes(*TADaten, QStringLiteral("STEUER"), control);
     RegisterFile(ID, LetterFile);
     TADaten->Post();
-    if (Transaction() && Transaction()->Active()) Transaction()->CommitRetaining();
 }
 
 void TDMBlobdata::FindSerialLetter(const QString& Name, QVariant& ID)
+{
+    FindSerialLetterOn(Name, QDate::currentDate(), ID);
+}
+
+void TDMBlobdata::FindSerialLetterOn(const QString& Name, const QDate& Datum, QVariant& ID)
 {
     ID = QVariant();
     // The clause is text by the procedure's contract: the name goes in as a quoted literal.
     QString quoted = Name;
     quoted.replace(u'\'', QStringLiteral("''"));
     const QString clause = QStringLiteral("WHERE Name='%1' AND Datum='%2'")
-                               .arg(quoted, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+                               .arg(quoted, Datum.toString(QStringLiteral("dd.MM.yyyy")));
     SPGetBrief->Close();
     SPGetBrief->ParamByName(QStringLiteral("SqlWhere")).SetAsString(clause);
     SPGetBrief->ExecQuery();

@@ -64,8 +64,14 @@ public:
     // Stores a serial letter (OBJEKT "SB", BLOBTYP 1) and commits.
     void StoreSerialLetter(int ID, const QString& Name, const QString& ControlFile,
                            const QString& LetterFile);
+    // As StoreSerialLetter, dated Datum, without the commit: for a caller that files the letter together
+    // with rows of its own.
+    void PostSerialLetter(int ID, const QString& Name, const QString& ControlFile, const QString& LetterFile,
+                          const QDate& Datum);
     // The letter of that name stored today; Null when there is none.
     void FindSerialLetter(const QString& Name, QVariant& ID);
+    // The letter of that name stored on Datum; Null when there is none.
+    void FindSerialLetterOn(const QString& Name, const QDate& Datum, QVariant& ID);
 
     virtual void RegisterFile(int ID, const QString& FileName);
     void UnregisterFile(const QString& FileName);

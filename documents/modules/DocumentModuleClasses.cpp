@@ -1,5 +1,6 @@
 #include "documents/modules/DocumentModuleClasses.h"
 
+#include "documents/modules/DatenBlobdataWordRuvexa.h"
 #include "documents/modules/DatenDBBlob.h"
 #include "documents/modules/DatenDBTaskLoadBlob.h"
 #include "documents/modules/DatenNotizBasis.h"
@@ -15,6 +16,9 @@ void RegisterDocumentModuleClasses()
 
     // notes
     RegisterTDMNotiz();
+
+    // the store the report modules file serial letters in
+    RegisterBlobdataWordRuvexa();
 
     // the database task's write-back of documents edited outside the program
     SetWriteBlobFactory([] { return std::make_unique<TDMWriteBlob>(); });

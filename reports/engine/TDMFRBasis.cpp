@@ -1,14 +1,14 @@
 #include "reports/engine/TDMFRBasis.h"
 
+#include "foundation/Arbeitsdatum.h"
 #include "foundation/BusinessCodes.h"
 #include "foundation/ClassRegistry.h"
-#include "foundation/Arbeitsdatum.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ModuleRegistry.h"
-#include "foundation/TDMModuleVater.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ProgramMessages.h"
+#include "foundation/TDMModuleVater.h"
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
@@ -18,9 +18,9 @@
 #include "foundation/ZPTransaction.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
-#include "shell/core/OptionsRegistry.h"
 #include "reports/engine/DatenExecStoreSerienbrief.h"
 #include "reports/engine/MessageSerienbriefVorhanden.h"
+#include "shell/core/OptionsRegistry.h"
 #include "shell/interfaces/IScriptStore.h"
 #include "shell/interfaces/ISerienbriefBlobdata.h"
 
@@ -398,8 +398,12 @@ bool TDMFRBasis::StoreSerienbrief(const QString& Name, const QString& LetterFile
     }
     if (!ok) tr->rollbackToSavepoint(sicherung);
     tr->releaseSavepoint(sicherung);
+    // The store commits a letter it files; here it files the letter with its rows, so both are
+    // committed together once the rows are written.
+    if (ok) tr->CommitRetaining();
     if (!ok)
-        MessageDlg(QStringLiteral("Der Serienbrief konnte nicht bei den Objekten abgelegt werden:\n%1").arg(fehler),
-                   TMsgDlgType::Error);
+        MessageDlg(
+            QStringLiteral("Der Serienbrief konnte nicht bei den Objekten abgelegt werden:\n%1").arg(fehler),
+            TMsgDlgType::Error);
     return ok;
 }

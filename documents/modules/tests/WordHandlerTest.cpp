@@ -3,9 +3,12 @@
 // the owner saves; and the watched folder with its notification window.
 #include "documents/modules/DatenBlobdataWordRuvexa.h"
 #include "documents/modules/DatenWordHandler.h"
+#include "documents/modules/DocumentModuleClasses.h"
 #include "documents/modules/tests/WordDocumentFixture.h"
 
+#include "foundation/Arbeitsdatum.h"
 #include "foundation/MessageIds.h"
+#include "foundation/ModuleRegistry.h"
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "interfaces/documents/FormNotifyWatchDir.h"
@@ -337,3 +340,52 @@ TEST_F(WordHandlerTest, AFileArrivingInTheWatchedFolderIsOfferedToTheOpenObject)
 }
 
 } // namespace
+
+// The report modules make the store by class name to file serial letters: it finds a letter by name and
+// day, posts it dated that day without committing (the report module commits it with its finding rows),
+// writes an overwritten letter into the same document, and hands out its word-processor handler.
+TEST_F(WordHandlerTest, TheReportModulesFileSerialLettersInTheStoreTheyMakeByName)
+{
+    RegisterDocumentModuleClasses();
+    std::unique_ptr<TDMModuleVater> made(
+        CreateModuleOfClass(QStringLiteral("TDMBlobdataWordRuvexa"), nullptr));
+    auto* store = dynamic_cast<ISerienbriefBlobdata*>(made.get());
+    ASSERT_NE(store, nullptr);
+    auto* blob = static_cast<TDMBlobdataWordRuvexa*>(made.get());
+    EXPECT_EQ(store->GetWordServer(), static_cast<ISerienbriefWord*>(blob->WordHandler()));
+
+    const QString brief = docs() + QStringLiteral("Rundschreiben.doc");
+    const QString daten = docs() + QStringLiteral("Steuerdat.csv");
+    for (const auto& [file, content] :
+         {std::pair{brief, QByteArray("Brief")}, {daten, QByteArray("Name;Ort")}}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    const QDate tag(2026, 3, 14);
+    SetProgramClock([tag] { return QDateTime(tag, QTime(9, 30)); });
+    struct ClockBack
+    {
+        ~ClockBack() { SetProgramClock(nullptr); }
+    } clockBack;
+    EXPECT_TRUE(store->FindSerialLetter(QStringLiteral("Rundschreiben"), tag).isNull());
+    store->StoreSerialLetter(811, QStringLiteral("Rundschreiben"), brief, daten, false);
+    EXPECT_TRUE(storedData(811).isEmpty()) << "nothing is committed by the store";
+    EXPECT_EQ(store->FindSerialLetter(QStringLiteral("Rundschreiben"), tag), QVariant(811));
+    EXPECT_TRUE(store->FindSerialLetter(QStringLiteral("Rundschreiben"), tag.addDays(1)).isNull());
+    blob->Transaction()->CommitRetaining();
+    EXPECT_EQ(storedData(811), QByteArray("Brief"));
+    EXPECT_EQ(storedDatum(811), QDateTime(tag, QTime(0, 0)));
+    EXPECT_EQ(committed(QStringLiteral("SELECT OBJEKT || ' ' || NAME FROM DATEN WHERE ID = 811")),
+              QVariantList{QStringLiteral("SB Rundschreiben")});
+
+    QFile f(brief);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Brief, zweite Fassung");
+    f.close();
+    store->StoreSerialLetter(811, QStringLiteral("Rundschreiben"), brief, daten, true);
+    blob->Transaction()->CommitRetaining();
+    EXPECT_EQ(storedData(811), QByteArray("Brief, zweite Fassung"));
+    EXPECT_EQ(committed(QStringLiteral("SELECT COUNT(*) FROM DATEN WHERE NAME = 'Rundschreiben'")),
+              QVariantList{1});
+}

@@ -200,8 +200,7 @@ const ClassLookup kClassLookups[] = {
     // reports/engine
     {"reports/engine", REGISTRY(TReportDataReaderCreator), "TDMLeseWSQReport", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFR", nullptr},
-    {"reports/engine", MODULE, "TDMBlobdataWordRuvexa",
-     "documents and templates (serial-letter operations of the document store), not built yet"},
+    {"reports/engine", MODULE, "TDMBlobdataWordRuvexa", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFRAllesRechnung", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFRAngebot", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFRArbeitsliste",
