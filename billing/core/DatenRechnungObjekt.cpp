@@ -2,13 +2,13 @@
 
 #include "billing/core/DatenAusbuchen.h"
 #include "billing/core/DatenBuchung.h"
-#include "billing/core/DatenExecRechnung.h"
 #include "billing/core/DatenKontenBasis.h"
-#include "billing/core/DatenMahnung.h"
 #include "customers/objects/DatenObjekt.h"
-#include "foundation/Arbeitsdatum.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/ERuVexaError.h"
+#include "billing/core/DatenExecRechnung.h"
+#include "billing/core/DatenMahnung.h"
+#include "foundation/Arbeitsdatum.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ModuleRegistry.h"
@@ -575,8 +575,7 @@ bool TDMRechnungObjekt::CreateRechnungEinzeln(data::DataSet& Objekt, bool PartDe
     if (TDMObjekt* o = objektModul()) {
         if (!o->TAFirma->Active()) o->TAFirma->Open();
         dlg->SetFirmen(o->TAFirma);
-        dlg->SetFirma(roGesetzt(DialogFirma) ? DialogFirma : NamedValue(Objekt, "FIRMA"),
-                      roGesetzt(DialogFirma));
+        dlg->SetFirma(roGesetzt(DialogFirma) ? DialogFirma : NamedValue(Objekt, "FIRMA"), roGesetzt(DialogFirma));
     }
     dlg->SetAbrechnungDeaktiviert(NamedText(Objekt, "ABRECHNEN") == QLatin1String("N"));
     dlg->SetModus(NamedValue(Objekt, "MODUS").toInt());
@@ -600,8 +599,7 @@ bool TDMRechnungObjekt::CreateRechnungEinzeln(data::DataSet& Objekt, bool PartDe
         if (dlg->Nachverrechnung())
             CreateRechnungNachverrechnung(Objekt, ErstellBisMonat, Currency(), datum, faellig, true, -1);
         else
-            CreateRechnung(Objekt, ErstellBisMonat, roOptionGeld(kRoOptionMindestbetrag), datum, faellig,
-                           true, -1);
+            CreateRechnung(Objekt, ErstellBisMonat, roOptionGeld(kRoOptionMindestbetrag), datum, faellig, true, -1);
     } catch (...) {
         // A part invoice is asked for each time; the cash invoice must not inherit it.
         Teilrechnung = false;
@@ -615,8 +613,8 @@ bool TDMRechnungObjekt::CreateRechnungEinzeln(data::DataSet& Objekt, bool PartDe
         else
             TAMaster->Open();
     } else {
-        MessageDlg(QStringLiteral("Rechnungsbetrag liegt unter dem Mindestbetrag !"),
-                   TMsgDlgType::Information, mbOK);
+        MessageDlg(QStringLiteral("Rechnungsbetrag liegt unter dem Mindestbetrag !"), TMsgDlgType::Information,
+                   mbOK);
     }
     SendCaption();
     AutoSave();
@@ -627,10 +625,8 @@ void TDMRechnungObjekt::kundeLesen(const QString& Kunde, double& Rabatt, QVarian
 {
     SPKundenRabatt->ParamByName(QStringLiteral("Kunde")).SetValue(Kunde);
     SPKundenRabatt->ExecQuery();
-    Rabatt = SPKundenRabatt->Eof() ? 0.0
-                                   : SPKundenRabatt->FieldByName(QStringLiteral("RABATT")).Value().toDouble();
-    Skonto =
-        SPKundenRabatt->Eof() ? QVariant() : SPKundenRabatt->FieldByName(QStringLiteral("SKONTO")).Value();
+    Rabatt = SPKundenRabatt->Eof() ? 0.0 : SPKundenRabatt->FieldByName(QStringLiteral("RABATT")).Value().toDouble();
+    Skonto = SPKundenRabatt->Eof() ? QVariant() : SPKundenRabatt->FieldByName(QStringLiteral("SKONTO")).Value();
     SPKundenRabatt->Close();
 }
 
@@ -647,8 +643,7 @@ void TDMRechnungObjekt::CreateRechnungManuell(const QString& Kunde, const QVaria
     if (!dlg) return;
     PostEdits();
     TDMObjekt* o = objektModul();
-    const data::DataSet* objekt =
-        o && o->TAMaster->Active() && !o->TAMaster->IsEmpty() ? o->TAMaster : nullptr;
+    const data::DataSet* objekt = o && o->TAMaster->Active() && !o->TAMaster->IsEmpty() ? o->TAMaster : nullptr;
     QVariant vorgabe = GetProgramSetting(kRoFirmaExtra);
     if (!roGesetzt(vorgabe)) vorgabe = ManuellFirma > 0 ? QVariant(ManuellFirma) : QVariant();
     if (!roGesetzt(vorgabe) && objekt) vorgabe = NamedValue(objekt, "FIRMA");
@@ -672,8 +667,8 @@ void TDMRechnungObjekt::CreateRechnungManuell(const QString& Kunde, const QVaria
     QVariant id;
     CreateRechnungKopf(objektNr, Kunde.trimmed(), id, ManuellRechnungskreis, true,
                        objekt ? NamedValue(objekt, "SAMMELNR") : QVariant(), 0, 1,
-                       datum.addDays(roOptionGanz(kRoOptionZahlungsfrist)), datum, firma.toInt(),
-                       ManuellDatum.month(), ManuellDatum.month(), PID);
+                       datum.addDays(roOptionGanz(kRoOptionZahlungsfrist)), datum, firma.toInt(), ManuellDatum.month(),
+                       ManuellDatum.month(), PID);
     const int rechID = id.toInt();
     if (rechID <= 0) {
         if (!TAMaster->Active()) TAMaster->Open();
@@ -798,15 +793,13 @@ bool TDMRechnungObjekt::CreateBarRechnung(data::DataSet& Objekt)
     if (!dlg) return false;
     if (neu) {
         const QDate tag = GetArbeitsdatum().date();
-        dlg->Init(
-            tag, tag.month(), [this] { BarMonatChanged(); }, [this] { EditKonten(); });
+        dlg->Init(tag, tag.month(), [this] { BarMonatChanged(); }, [this] { EditKonten(); });
         KontenChanged();
     }
     if (TDMObjekt* o = objektModul()) {
         if (!o->TAFirma->Active()) o->TAFirma->Open();
         dlg->SetFirmen(o->TAFirma);
-        dlg->SetFirma(roGesetzt(DialogFirma) ? DialogFirma : NamedValue(Objekt, "FIRMA"),
-                      roGesetzt(DialogFirma));
+        dlg->SetFirma(roGesetzt(DialogFirma) ? DialogFirma : NamedValue(Objekt, "FIRMA"), roGesetzt(DialogFirma));
     }
     PostEdits();
     m_barZeile = &Objekt;
@@ -816,8 +809,7 @@ bool TDMRechnungObjekt::CreateBarRechnung(data::DataSet& Objekt)
     Preise->SetProbemodus(true);
     Preise->SetPauschalIgnorieren(false);
     BarMonatChanged();
-    BarOffen =
-        GetFaelligesSaldo(NamedText(Objekt, "KUNDE"), dlg->Firma().toInt(), NamedValue(Objekt, "SAMMELNR"));
+    BarOffen = GetFaelligesSaldo(NamedText(Objekt, "KUNDE"), dlg->Firma().toInt(), NamedValue(Objekt, "SAMMELNR"));
     dlg->SetRueckstand(BarOffen);
     const int antwort = dlg->ShowModal();
     // What is written bills only what was not billed before.
@@ -861,20 +853,19 @@ bool TDMRechnungObjekt::KassaVerteilen(Currency Kassiert, const QString& Beleg, 
         if (!TAMaster->Locate(QStringLiteral("ID"), RechnungsListe.at(i).toInt())) continue;
         TakeOverRechnung();
         SetModified(true);
-        const Currency zahlung = BarZahlung(rest, Currency::fromDouble(roZahl(TAMaster, "RECHNUNGSBETRAG")),
-                                            i == RechnungsListe.size() - 1);
+        const Currency zahlung =
+            BarZahlung(rest, Currency::fromDouble(roZahl(TAMaster, "RECHNUNGSBETRAG")), i == RechnungsListe.size() - 1);
         if (zahlung > Currency()) {
             TDMAusbuchenBasis* a = ausbuchen();
             a->SetBuchungstext(Beleg);
-            const bool gebucht =
-                a->SelectRechnung(NamedValue(TAMaster, "JAHR").toInt(), NamedValue(TAMaster, "FIRMA").toInt(),
-                                  NamedValue(TAMaster, "RECHNR").toInt(), false) &&
-                a->Buchen(konto, zahlung, Datum);
+            const bool gebucht = a->SelectRechnung(NamedValue(TAMaster, "JAHR").toInt(),
+                                                   NamedValue(TAMaster, "FIRMA").toInt(),
+                                                   NamedValue(TAMaster, "RECHNR").toInt(), false) &&
+                                 a->Buchen(konto, zahlung, Datum);
             if (!gebucht) {
                 alleGebucht = false;
-                MessageDlg(QStringLiteral(
-                               "Rechnung konnte nicht ausgebucht werden.\nHabenkonto der Kontoart BANK muss "
-                               "einer Bankverbindung zugeordnet sein!"),
+                MessageDlg(QStringLiteral("Rechnung konnte nicht ausgebucht werden.\nHabenkonto der Kontoart BANK muss "
+                                          "einer Bankverbindung zugeordnet sein!"),
                            TMsgDlgType::Error, mbOK);
             }
         }
@@ -902,17 +893,15 @@ Currency TDMRechnungObjekt::GetFaelligesSaldo(const QString& Kunde, int Firma, c
     SPGetSchuld->ParamByName(QStringLiteral("SammelNr")).SetValue(SammelNr);
     if (!Transaction()->Active()) Transaction()->StartTransaction();
     SPGetSchuld->ExecQuery();
-    const QVariant saldo =
-        SPGetSchuld->Eof() ? QVariant() : SPGetSchuld->FieldByName(QStringLiteral("SALDO")).Value();
+    const QVariant saldo = SPGetSchuld->Eof() ? QVariant() : SPGetSchuld->FieldByName(QStringLiteral("SALDO")).Value();
     SPGetSchuld->Close();
     return saldo.isNull() ? Currency() : Currency::fromDouble(saldo.toDouble());
 }
 
 QString TDMRechnungObjekt::BuchungText(const QString& Beleg, const QString& Text)
 {
-    const QString text = Beleg.trimmed().isEmpty()
-                             ? Text.trimmed()
-                             : (QStringLiteral("BelNr ") + Beleg + u' ' + Text).trimmed();
+    const QString text = Beleg.trimmed().isEmpty() ? Text.trimmed()
+                                                   : (QStringLiteral("BelNr ") + Beleg + u' ' + Text).trimmed();
     return text.left(kRoTextLaenge);
 }
 
@@ -935,11 +924,11 @@ void TDMRechnungObjekt::BucheRechnung()
     if (!Transaction()->Active()) Transaction()->StartTransaction();
     const QVariant rechnung = NamedValue(TAMaster, "ID");
     if (dlg->Sollbuchung())
-        buchung->BucheKunde(kKundenkonto, dlg->Konto(), rechnung, kRoBuchungsartManuell, dlg->Betrag(),
-                            dlg->UstProz(), true);
+        buchung->BucheKunde(kKundenkonto, dlg->Konto(), rechnung, kRoBuchungsartManuell, dlg->Betrag(), dlg->UstProz(),
+                            true);
     else
-        buchung->BucheKunde(dlg->Konto(), kKundenkonto, rechnung, kRoBuchungsartManuell, dlg->Betrag(),
-                            dlg->UstProz(), true);
+        buchung->BucheKunde(dlg->Konto(), kKundenkonto, rechnung, kRoBuchungsartManuell, dlg->Betrag(), dlg->UstProz(),
+                            true);
     SetModified(true);
     if (TABuchung->Active()) ReopenDataSet(TABuchung);
     SendCaption();

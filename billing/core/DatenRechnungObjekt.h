@@ -1,8 +1,8 @@
 #pragma once
 
 #include "billing/core/DatenRechnungErstellen.h"
-#include "billing/core/RechnungObjektDialoge.h"
 #include "customers/objects/ObjektLeistungSeams.h"
+#include "billing/core/RechnungObjektDialoge.h"
 #include "customers/objectwindow/ObjektAktionenSeams.h"
 #include "platform/core/Currency.h"
 

@@ -386,14 +386,14 @@ void TFOTageslosung::LoadSettings(const QString& FileName)
 {
     QFile datei(TDMRechnungTageslosung::StateBasis(FileName) + QStringLiteral(".vx4"));
     if (!datei.open(QIODevice::ReadOnly)) return;
-    const QString text = CodePage::fromWindows1252(datei.readAll());
-    ApplySettings(text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))));
+    ApplySettings(datei.readAll());
 }
 
-void TFOTageslosung::ApplySettings(const QStringList& Zeilen)
+void TFOTageslosung::ApplySettings(const QByteArray& Inhalt)
 {
+    const QString text = CodePage::fromWindows1252(Inhalt);
     QHash<QString, QString> werte;
-    for (const QString& zeile : Zeilen) {
+    for (const QString& zeile : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
         const qsizetype gleich = zeile.indexOf(u'=');
         if (gleich > 0) werte.insert(zeile.left(gleich).trimmed(), zeile.mid(gleich + 1));
     }

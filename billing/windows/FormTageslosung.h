@@ -45,8 +45,8 @@ public:
     bool Modified() const override;
     void WriteBackObjekte(data::DataSet* Objekte) override;
 
-    // The settings lines applied as LoadSettings reads them from the file.
-    void ApplySettings(const QStringList& Zeilen);
+    // The ".vx4" content (name=value lines) applied: the boxes, the month and the filter texts.
+    void ApplySettings(const QByteArray& Inhalt);
     void DataModuleChanged() override;
     // A filter box changed: its text picks the mode; a text that is none of the items changes nothing.
     void EDAbrechnenChange(QComboBox* Sender);
