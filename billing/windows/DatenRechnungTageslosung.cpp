@@ -223,8 +223,13 @@ void TDMRechnungTageslosung::WriteBackObjekte(data::DataSet& Objekte)
         if (!Objekte.Locate(QStringLiteral("OBJEKT"), NamedValue(MAObjekt, "NUMMER"))) continue;
         Objekte.Edit();
         for (const auto& f : kFelder)
-            if (data::Field* ziel = Objekte.FindField(QString::fromLatin1(f[1])))
-                ziel->SetValue(NamedValue(MAObjekt, f[0]));
+            if (data::Field* ziel = Objekte.FindField(QString::fromLatin1(f[1]))) {
+                QVariant wert = NamedValue(MAObjekt, f[0]);
+                // The day list keeps shorter vouchers: what the takings billed must still reach it.
+                if (ziel->DataType() == data::FieldType::String && ziel->Size() > 0 && !wert.isNull())
+                    wert = wert.toString().left(ziel->Size());
+                ziel->SetValue(wert);
+            }
         Objekte.Post();
     }
     if (MAObjekt->BookmarkValid(zeile)) MAObjekt->GotoBookmark(zeile);

@@ -6,6 +6,7 @@
 #include "components/ZPDateEdit.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPFormStorage.h"
+#include "foundation/Arbeitsdatum.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPMemoryData.h"
@@ -15,6 +16,7 @@
 #include "shell/windows/UpDown.h"
 #include "tariffs/engine/DatenPreise.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
@@ -58,6 +60,26 @@ public:
     {
         return nullptr;
     }
+};
+
+// A double click on an account label opens the account selection as its button does.
+class TDoppelklick : public QObject
+{
+public:
+    TDoppelklick(QObject* parent, QAbstractButton* Knopf) : QObject(parent), m_knopf(Knopf) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            m_knopf->click();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAbstractButton* m_knopf;
 };
 
 QString einstellung(const QString& Name, const QString& Wert)
@@ -185,6 +207,8 @@ TFOTageslosung::TFOTageslosung(QWidget* owner) : TDLGBarRechnung(owner)
     BtnKontenEingang->setObjectName(QStringLiteral("BtnKontenEingang"));
     kontoZeile(LblErloese, BtnKonten);
     kontoZeile(LblEingaenge, BtnKontenEingang);
+    LblErloese->installEventFilter(new TDoppelklick(LblErloese, BtnKonten));
+    LblEingaenge->installEventFilter(new TDoppelklick(LblEingaenge, BtnKonten));
     LblErloese->setText(QStringLiteral("Standarderlöskonto"));
     LblEingaenge->setText(QStringLiteral("Kassakonto"));
 

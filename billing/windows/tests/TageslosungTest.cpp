@@ -296,6 +296,11 @@ TEST_F(Tageslosung, TheStateFileRemovesRowsOfEarlierRunsAndRestoresThoseOfThisOn
     EXPECT_TRUE(NamedValue(tagesliste, "Verrechnen").toBool());
     EXPECT_EQ(NamedText(tagesliste, "BelegNr"), QStringLiteral("Q-1"));
     EXPECT_EQ(geld(&tagesliste, "BetragRECH"), Currency::fromInt(100));
+    // A voucher longer than the day list keeps is cut to its length instead of losing the write-back.
+    setze("TB", "BelegNr", QStringLiteral("1234567890123456789012345678901234567890"));
+    dm->WriteBackObjekte(tagesliste);
+    ASSERT_TRUE(tagesliste.Locate(QStringLiteral("OBJEKT"), QStringLiteral("TB")));
+    EXPECT_EQ(NamedText(tagesliste, "BelegNr"), QStringLiteral("123456789012345678901234567890"));
 }
 
 TEST_F(Tageslosung, NoStateIsReadForAnEntryNumberOfZeroOrWithoutAFile)
