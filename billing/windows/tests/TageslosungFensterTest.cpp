@@ -4,8 +4,10 @@
 #include "billing/windows/tests/TageslosungFixture.h"
 #include "components/ZPDBComponent.h"
 #include "components/ZPDBGrid.h"
+#include "components/ZPDateEdit.h"
 #include "platform/registry/Registry.h"
 #include "shell/core/TMM.h"
+#include "shell/windows/UpDown.h"
 #include "shell/windows/testing/LayoutCheck.h"
 
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace tageslosung {
 namespace {
@@ -179,6 +182,34 @@ TEST_F(TageslosungFenster, TheSettingsGoRoundTheVx4AndAMissingOrGarbledFileChang
     EXPECT_FALSE(neu->CBAkonto->isChecked());
     EXPECT_EQ(neu->Monat(), 3);
     EXPECT_EQ(neu->EDAbrechnen->currentText(), QStringLiteral("Nur Monatliche"));
+}
+
+TEST_F(TageslosungFenster, TheMonthUpDownAlwaysRecomputesAndADateOnlyWhenItsMonthChanged)
+{
+    const Zeile zeilen[] = {{"TJ", "K1", 2}};
+    liste(zeilen);
+    std::unique_ptr<ITageslosung> t = CreateTageslosung(nullptr);
+    TFOTageslosung* fenster = fensterVon(t.get());
+    t->SetRechnungsdatum(QDate(2024, 5, 17));
+    t->LoadObjekte(trans, trans, &tagesliste);
+    TDMRechnungTageslosung* dm = fenster->GetTageslosungModule();
+    const auto betrag = [dm] { return geld(dm->MAObjekt, "MONPR"); };
+    // Swept in June: nothing due in May.
+    EXPECT_EQ(betrag(), Currency());
+    fenster->CBNachholung->setChecked(true);
+    fenster->UDMonat->UpButton()->click();
+    EXPECT_EQ(fenster->Monat(), 6);
+    EXPECT_EQ(betrag(), Currency::fromInt(100));
+    EXPECT_TRUE(NamedValue(dm->MAObjekt, "Kassiert").toBool());
+    // With catch-up the date leaves the month alone.
+    fenster->EDDatum->SetDate(QDate(2024, 7, 3));
+    fenster->DatumVerlassen();
+    EXPECT_EQ(fenster->Monat(), 6);
+    // Without it the month follows the date and every row is computed again, by its own month.
+    fenster->CBNachholung->setChecked(false);
+    fenster->DatumVerlassen();
+    EXPECT_EQ(fenster->Monat(), 7);
+    EXPECT_EQ(betrag(), Currency());
 }
 
 TEST_F(TageslosungFenster, CancelClosesWithoutBilling)

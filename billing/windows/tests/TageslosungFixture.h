@@ -11,6 +11,7 @@
 //   TZ  KB  100,00 (firm 1) + 80,00 (firm 2): two invoices
 //   TD  KB  100,00 (firm 1) + 80,00 (firm 2) + K1 200,00 (firm 1): three invoices
 //   BX  KB  the database refuses its line
+//   TJ  K1  100,00, swept in June
 // Employees: "A" with revenue account 7993 and the cash account 7990 (kind 7), "F" with the receipt
 // account 7992 (kind 6) that has no bank account, so that a payment on it cannot be posted.
 #include "billing/core/DatenAusbuchen.h"
@@ -70,6 +71,7 @@ inline const FixtureObjekt kObjekte[] = {
     {"TZ", "KB", {{"TD100", "KB"}, {"TD80", "KB"}}},
     {"TD", "KB", {{"TD100", "KB"}, {"TD80", "KB"}, {"TD200", "K1"}}},
     {"BX", "KB", {{"TX", "KB"}}},
+    {"TJ", "K1", {{"TD100", "K1", "FFFFFTFFFFFF"}}},
 };
 
 // One row of the day list: object, customer, payment type, billing mode, employee, entry number.
