@@ -840,7 +840,14 @@ bool TDMRechnungObjekt::CreateBarRechnung(data::DataSet& Objekt)
         TAMaster->Open();
     SendCaption();
 
-    Currency rest = dlg->Kassiert();
+    KassaVerteilen(dlg->Kassiert(), dlg->Beleg(), dlg->Datum());
+    return true;
+}
+
+bool TDMRechnungObjekt::KassaVerteilen(Currency Kassiert, const QString& Beleg, const QDate& Datum)
+{
+    bool alleGebucht = true;
+    Currency rest = Kassiert;
     const int konto = DMKonten->HabenKontoID != 0 ? DMKonten->HabenKontoID : kRoKassa;
     for (int i = 0; i < RechnungsListe.size(); ++i) {
         if (!TAMaster->Locate(QStringLiteral("ID"), RechnungsListe.at(i).toInt())) continue;
@@ -850,21 +857,23 @@ bool TDMRechnungObjekt::CreateBarRechnung(data::DataSet& Objekt)
             BarZahlung(rest, Currency::fromDouble(roZahl(TAMaster, "RECHNUNGSBETRAG")), i == RechnungsListe.size() - 1);
         if (zahlung > Currency()) {
             TDMAusbuchenBasis* a = ausbuchen();
-            a->SetBuchungstext(dlg->Beleg());
+            a->SetBuchungstext(Beleg);
             const bool gebucht = a->SelectRechnung(NamedValue(TAMaster, "JAHR").toInt(),
                                                    NamedValue(TAMaster, "FIRMA").toInt(),
                                                    NamedValue(TAMaster, "RECHNR").toInt(), false) &&
-                                 a->Buchen(konto, zahlung, dlg->Datum());
-            if (!gebucht)
+                                 a->Buchen(konto, zahlung, Datum);
+            if (!gebucht) {
+                alleGebucht = false;
                 MessageDlg(QStringLiteral("Rechnung konnte nicht ausgebucht werden.\nHabenkonto der Kontoart BANK muss "
                                           "einer Bankverbindung zugeordnet sein!"),
                            TMsgDlgType::Error, mbOK);
+            }
         }
         if (TABuchung->Active()) ReopenDataSet(TABuchung);
         SetModified(true);
         refreshRow();
     }
-    return true;
+    return alleGebucht;
 }
 
 void TDMRechnungObjekt::BarMonatChanged()

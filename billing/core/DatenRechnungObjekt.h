@@ -217,6 +217,10 @@ public:
                                 const QVariant& Jahr, const QDate& Datum, QString& Kurz, QString& Lang);
 
 protected:
+    // Spreads the cash received over the invoices of RechnungsListe in their order (BarZahlung), each taken
+    // into the bookkeeping first, and posts every share above 0 on the chosen cash account (153 when none)
+    // with the voucher as booking text; false when a share could not be posted (after the error box).
+    bool KassaVerteilen(Currency Kassiert, const QString& Beleg, const QDate& Datum);
     // The columns of the invoice list and its refresh statement, the account columns from the alias
     // Konto ("R" the view, "RK" the account table).
     static QString ListenSpalten(const QString& Konto);

@@ -12,6 +12,7 @@
 #include "billing/windows/FormIbanKonvertierung.h"
 #include "billing/windows/FormPauschalerhoehung.h"
 #include "billing/windows/FormStapelbuchen.h"
+#include "billing/windows/FormTageslosung.h"
 #include "billing/windows/FormUmbuchung.h"
 #include "billing/windows/FormRechnung.h"
 #include "billing/windows/FormRechnungSingle.h"
@@ -109,4 +110,6 @@ void RegisterBillingWindowsClasses()
     // Payment entry and the posting of bank return files for the window factory.
     RegisterAusbuchenWindows();
     RegisterAusbuchenBankWindow();
+    // the day takings, which the work recording opens through its seam
+    RegisterTageslosungWindow();
 }

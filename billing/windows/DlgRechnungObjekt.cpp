@@ -113,6 +113,8 @@ private:
     std::function<void()> m_aktion;
 };
 
+} // namespace
+
 void droBeiVerlassen(QWidget* Widget, std::function<void()> Aktion)
 {
     Widget->installEventFilter(new TVerlassen(Widget, std::move(Aktion)));
@@ -122,8 +124,6 @@ void droBeiVerlassen(QWidget* Widget, std::function<void()> Aktion)
             if (!Widget->isAncestorOf(QApplication::focusWidget())) a();
         }));
 }
-
-} // namespace
 
 // ---- the firm choice
 

@@ -4,6 +4,7 @@
 #include "shell/windows/DialogBasis.h"
 
 #include <QVariant>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -14,6 +15,9 @@ class TUpDown;
 class TZPDataSource;
 class TZPDateEdit;
 class TZPLookupEdit;
+
+// Runs Aktion when the focus leaves the widget and everything inside it.
+void droBeiVerlassen(QWidget* Widget, std::function<void()> Aktion);
 
 // The firm choice the cash and the creation dialog share: a look-up over the caller's firms that is
 // enabled by "Firma auswählen".

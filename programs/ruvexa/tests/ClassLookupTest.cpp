@@ -33,6 +33,7 @@
 #include "shell/interfaces/IObjektpoolDialog.h"
 #include "shell/interfaces/IPersonalisierung.h"
 #include "shell/interfaces/IStatistikKatalog.h"
+#include "shell/interfaces/ITageslosung.h"
 #include "shell/interfaces/ShellParts.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/interfaces/WizardParts.h"
@@ -402,6 +403,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/interfaces", REGISTRY(TDynFormCreator), "TDMDynForm", nullptr},
     {"shell/interfaces", REGISTRY(TExecRechnungCreator), "TDMExecRechnung", nullptr},
     {"shell/interfaces", REGISTRY(TPersonalisierungCreator), "TDMLoadPersonalisierung", nullptr},
+    {"shell/interfaces", REGISTRY(TTageslosungCreator), "TFOTageslosung", nullptr},
 
     // shell/masterdata
     {"shell/masterdata", MODULE, "TDMJahreswechsel", nullptr},
