@@ -421,8 +421,7 @@ const ClassLookup kClassLookups[] = {
     // shell/windows
     {"shell/windows", SHELL_PART(IAuswahlGridFrame), "TFRAuswahlGrid", nullptr},
     {"shell/windows", SHELL_PART(IFilterDialog), "TFOFilter", nullptr},
-    {"shell/windows", SHELL_PART(ILoadObjekteFrame), "TFRGridLoadObjekte",
-     "sweep planning, appointments and day work (loading window base), not built yet"},
+    {"shell/windows", SHELL_PART(ILoadObjekteFrame), "TFRGridLoadObjekte", nullptr},
     {"shell/windows", SHELL_PART(IMitarbeiterFrame), "TFRMitarbeiter", nullptr},
     {"shell/windows", WINDOW, "TBEMNotiz", nullptr},
 
