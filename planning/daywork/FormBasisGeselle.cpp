@@ -279,7 +279,7 @@ TFOBasisGeselle::TFOBasisGeselle(QWidget* owner, const QString& name) : TFOBasis
 
     if (auto* hintergrund = findChild<QFrame*>(QStringLiteral("PAHntgrnd")))
         if (auto* back = qobject_cast<QHBoxLayout*>(hintergrund->layout())) back->addWidget(PAWork, 2);
-    if (auto* left = findChild<QFrame*>(QStringLiteral("PALeft"))) left->setMinimumWidth(430);
+    if (auto* left = findChild<QFrame*>(QStringLiteral("PALeft"))) left->setMinimumWidth(540);
 
     // The pop-up entries of the two detail grids.
     const auto spalten = [this](TZPDBGrid* Grid, const char* Name, void (TFOBasisGeselle::*Handler)()) {

@@ -32,7 +32,7 @@ TFRSelectLeistungColor* Farbe(const char* Name, QWidget* Parent)
 {
     auto* frame = new TFRSelectLeistungColor(Parent);
     frame->setObjectName(QString::fromLatin1(Name));
-    frame->setMinimumWidth(220);
+    frame->setMinimumSize(255, 25);
     return frame;
 }
 

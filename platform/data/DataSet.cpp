@@ -260,6 +260,9 @@ void DataSet::RemoveField(Field* field)
                            [&](const auto& p) { return p.get() == field; });
     if (it != m_ownedFields.end()) m_ownedFields.erase(it);
     RebuildFieldIndex();
+    // Controls find their field again; held controls do so when they are let go, so that none keeps
+    // the removed field.
+    DataEvent(data::DataEvent::LayoutChange);
 }
 
 void DataSet::CreateFieldsForDefs()

@@ -50,6 +50,8 @@ TFOBasisLoadDetailObjekte::TFOBasisLoadDetailObjekte(QWidget* owner, const QStri
     BtnOK->setText(QStringLiteral("Erledigt"));
     BtnOK->setToolTip(QStringLiteral("Arbeit erledigt (Taste \"Enter\")"));
     BtnOK->setDefault(true);
+    for (TZPBitBtn* button : {BtnVerweigert, BtnCancel, BtnOK})
+        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 28);
     auto* bottom = new QHBoxLayout(PABottom);
     bottom->setContentsMargins(4, 2, 4, 2);
     bottom->addStretch(1);
