@@ -325,8 +325,7 @@ const ClassLookup kClassLookups[] = {
      "inspections and inspection forms (fire inspection window), not built yet"},
     {"shell/app", WINDOW, "TFOFirma", nullptr},
     {"shell/app", WINDOW, "TFOFotos", "inspections and inspection forms (photos), not built yet"},
-    {"shell/app", WINDOW, "TFOGeselle",
-     "sweep planning, appointments and day work (work recording window), not built yet"},
+    {"shell/app", WINDOW, "TFOGeselle", nullptr},
     {"shell/app", WINDOW, "TFOIbanKonvertierung", nullptr},
     {"shell/app", WINDOW, "TFOImportDigmaPen", nullptr},
     {"shell/app", WINDOW, "TFOInfos", nullptr},
@@ -403,6 +402,9 @@ const ClassLookup kClassLookups[] = {
     {"shell/interfaces", REGISTRY(TDynFormCreator), "TDMDynForm", nullptr},
     {"shell/interfaces", REGISTRY(TExecRechnungCreator), "TDMExecRechnung", nullptr},
     {"shell/interfaces", REGISTRY(TPersonalisierungCreator), "TDMLoadPersonalisierung", nullptr},
+
+    // shell/loadlist: the load wizard of the loading windows
+    {"shell/loadlist", WINDOW, "TWIZVexaGeselle", nullptr},
 
     // shell/masterdata
     {"shell/masterdata", MODULE, "TDMJahreswechsel", nullptr},
