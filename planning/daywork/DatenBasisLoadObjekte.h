@@ -127,8 +127,8 @@ public:
     static bool SetExternText(data::Field& Field, const QString& Text);
     // Reads an exchange file's bytes into a new table of those fields; raises ERuVexaError naming the
     // file (Name), the line and the field of a value that does not fit.
-    static void ReadExternBytes(const QByteArray& Bytes, const QString& Name,
-                                const QList<data::FieldDef>& Defs, TZPMemoryData& Result);
+    static void ReadExternBytes(const QByteArray& Bytes, const QString& Name, const QList<data::FieldDef>& Defs,
+                                TZPMemoryData& Result);
     // True when a load ran to its end (false after a cancel between objects).
     bool LoadComplete() const { return m_loadComplete; }
 

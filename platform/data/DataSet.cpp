@@ -1576,15 +1576,13 @@ bool DataSet::RowMatches(int viewIndex, const QList<Field*>& fields, const QVari
     bool calculated = false;
     for (const Field* f : fields) {
         calculated = calculated || f->FieldKind() != FieldKind::Data;
-        direct =
-            direct && f->FieldKind() == FieldKind::Data && f->m_dataIndex >= 0 && isTextType(f->DataType());
+        direct = direct && f->FieldKind() == FieldKind::Data && f->m_dataIndex >= 0 && isTextType(f->DataType());
     }
     if (direct) {
         const Row& held = RowAt(viewIndex);
         const RecordValues row = RowValues(held);
         const qsizetype size = row.Size();
-        const Qt::CaseSensitivity cs =
-            options.testFlag(loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        const Qt::CaseSensitivity cs = options.testFlag(loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
         const bool partial = options.testFlag(loPartialKey);
         auto textMatches = [&](const auto& fs, const QString& ks) {
             return partial ? fs.startsWith(ks, cs) : fs.compare(ks, cs) == 0;
@@ -1839,10 +1837,8 @@ DataSet::RecordScope::RecordScope(DataSet& dataSet, int viewIndex, bool calculat
     if (!dataSet.EnsureView(viewIndex)) return;
     const RecordValues values = RowValues(dataSet.RowAt(viewIndex));
     if (dataSet.m_calcFieldCount > 0) {
-        if (calculate)
-            dataSet.CalculateFields(values, m_calc);
-        else
-            m_calc.resize(dataSet.m_calcFieldCount);
+        if (calculate) dataSet.CalculateFields(values, m_calc);
+        else m_calc.resize(dataSet.m_calcFieldCount);
     }
     dataSet.m_tempData = values;
     dataSet.m_tempCalc = &m_calc;
