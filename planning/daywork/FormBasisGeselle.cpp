@@ -743,7 +743,8 @@ bool TFOBasisGeselle::eventFilter(QObject* watched, QEvent* event)
             }
         if (auto* widget = qobject_cast<QWidget*>(watched))
             for (QFrame* legende : {PAK, PANK, PAV})
-                if (widget == legende || (legende->isAncestorOf(widget) && qobject_cast<QLabel*>(widget))) {
+                if (legende &&
+                    (widget == legende || (legende->isAncestorOf(widget) && qobject_cast<QLabel*>(widget)))) {
                     SBOptionenClick();
                     return true;
                 }
