@@ -291,6 +291,27 @@ data::DataSet* TDMBasisLoadObjekte::GetMasterDataSet()
     return MAObjekt;
 }
 
+data::DataSet* TDMBasisLoadObjekte::ObjektTable()
+{
+    return MAObjekt;
+}
+data::DataSet* TDMBasisLoadObjekte::LeistungTable()
+{
+    return MALeistung;
+}
+data::DataSet* TDMBasisLoadObjekte::EvidenzTable()
+{
+    return MAEvidenz;
+}
+data::DataSet* TDMBasisLoadObjekte::MitarbeiterListe()
+{
+    return TAMitarbeiter;
+}
+data::DataSet* TDMBasisLoadObjekte::MasterQuery()
+{
+    return TAMaster;
+}
+
 data::DataSet* TDMBasisLoadObjekte::GetMainDataSet()
 {
     return TAMaster;

@@ -2,6 +2,7 @@
 
 #include "platform/data/DataSet.h"
 #include "reports/modules/DatenFRKehrliste.h"
+#include "shell/interfaces/ILoadObjekteModule.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -19,7 +20,7 @@ class TZPMemoryData;
 // records work on them, and a save writes every changed object back through the descendant's SaveObjekt.
 // The tables go to and come from an exchange file set (".vx1" objects, ".vx2" services, ".vx3" tasks),
 // so that a list prepared in the office is worked on another installation and brought back.
-class TDMBasisLoadObjekte : public TDMFRKehrliste
+class TDMBasisLoadObjekte : public TDMFRKehrliste, public ILoadObjekteModule
 {
     Q_OBJECT
     Q_DISABLE_COPY(TDMBasisLoadObjekte)
@@ -61,7 +62,7 @@ public:
 
     // --- new virtual operations, in slot order
     virtual void AddMemoryFields(TZPMemoryData* Table);
-    virtual void SetMitarbeiter(const QString& Code);
+    void SetMitarbeiter(const QString& Code) override;
     virtual void LoadLeistungen();
     virtual void LoadEvidenzen();
     // Empty here: descendants hook the change events of their memory fields.
@@ -73,22 +74,37 @@ public:
     virtual void AfterLoadObjekt();
     // Writes the current object of MAObjekt to the database.
     virtual void SaveObjekt() = 0;
-    virtual void DoChanged();
-    virtual bool PrepareTagesliste(bool MitTerminen);
-    virtual void SaveExtern(const QString& FileName);
+    void DoChanged() override;
+    bool PrepareTagesliste(bool MitTerminen) override;
+    void SaveExtern(const QString& FileName) override;
 
     void LoadTagesliste(const QString& Mitarbeiter, const QDate& Datum) override;
     void LoadObjekte(bool Additional);
     // "Lädt das aktuelle Objekt in die Bearbeitungsliste"
-    void LoadAktuellesObjekt();
-    void LoadExtern(const QString& FileName);
+    void LoadAktuellesObjekt() override;
+    void LoadExtern(const QString& FileName) override;
     void SaveObjekte();
     bool CheckSaved();
     bool LockLeistungen();
     void DeleteObjekt();
-    void SetGekehrtFilter(bool Active, int Value);
-    void SetDatum(const QDateTime& Day) { Datum = Day; }
-    void SetAbbruch(bool Flag) { Abbruch = Flag; }
+    void SetGekehrtFilter(bool Active, int Value) override;
+    void SetDatum(const QDateTime& Day) override { Datum = Day; }
+    void SetAbbruch(bool Flag) override { Abbruch = Flag; }
+
+    // ILoadObjekteModule: the tables and flags above for the loading windows.
+    data::DataSet* ObjektTable() override;
+    data::DataSet* LeistungTable() override;
+    data::DataSet* EvidenzTable() override;
+    data::DataSet* MitarbeiterListe() override;
+    data::DataSet* MasterQuery() override;
+    void SetOnChange(std::function<void(QObject* Sender)> Handler) override { OnChange = std::move(Handler); }
+    void SetOnObjektScrolled(std::function<void(QObject* Sender)> Handler) override
+    {
+        OnObjektScrolled = std::move(Handler);
+    }
+    bool GetAbbruch() const override { return Abbruch; }
+    bool IsExternGeladen() const override { return ExternGeladen; }
+    int GetListenNr() const override { return ListenNr; }
     void MarkClientEintraege();
     void SetKontaktParams();
     // The month flags KZ1..KZ12 of the service table (descendants bind them).

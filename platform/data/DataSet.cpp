@@ -842,7 +842,11 @@ void DataSet::NotifySources(data::DataEvent event, Field* field)
 {
     if (m_sources.isEmpty()) return;
     if (m_disableCount > 0) {
-        if (event == data::DataEvent::LayoutChange) m_pendingLayout = true;
+        // Closed while its controls are held, the data set may open again with other fields: when they
+        // are let go, its controls look their fields up afresh instead of keeping the old ones.
+        if (event == data::DataEvent::LayoutChange ||
+            (event == data::DataEvent::UpdateState && m_state == DataSetState::Inactive))
+            m_pendingLayout = true;
         return;
     }
     const QList<data::DataSource*> sources = m_sources;

@@ -53,6 +53,8 @@
 #include "interfaces/calendar/ZPOutlookSource.h"
 // The update checks at start, the task server start and "Updates verwalten".
 #include "admin/updates/UpdateClasses.h"
+// The work recording window and its load wizard.
+#include "planning/daywork/FormGeselle.h"
 
 void RegisterRuvexaClasses()
 {
@@ -107,4 +109,6 @@ void RegisterRuvexaClasses()
     RegisterCalendarClasses();
     // The update checks at start, the task server start and "Updates verwalten".
     RegisterUpdateClasses();
+    // The work recording window "VexaGeselle" and its load wizard.
+    RegisterDayworkWindows();
 }

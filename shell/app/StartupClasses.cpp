@@ -7,6 +7,7 @@
 #include "shell/app/TCTInit.h"
 #include "shell/app/TMF.h"
 #include "shell/core/OptionsRegistry.h"
+#include "shell/loadlist/FrameGridLoadObjekte.h"
 #include "shell/options/FormSettings.h"
 #include "shell/options/TFOJahr.h"
 #include "shell/search/FormFilter.h"
@@ -47,6 +48,8 @@ void RegisterRuvexaStartupClasses()
     RegisterFilterDialog();
     RegisterAuswahlGrid();
     RegisterSerienbriefGrid();
+    // The object list of the loading windows.
+    RegisterLoadObjekteGrid();
     RegisterSelektionFrame();
     RegisterMonateFrame();
     RegisterTermintypFrame();
@@ -84,6 +87,7 @@ void UnregisterRuvexaStartupClasses()
     RegisterShellPart<IFilterDialog>(QStringLiteral("TFOFilter"), {});
     RegisterShellPart<IAuswahlGridFrame>(QStringLiteral("TFRAuswahlGrid"), {});
     ClassRegistry<TSelectionGridCreator>::Unregister(QStringLiteral("TFRGridSerienbrief"));
+    UnregisterLoadObjekteGrid();
     ClassRegistry<TSelektionFrameCreator>::Unregister(QStringLiteral("TFRSelektion"));
     ClassRegistry<TMonateFrameCreator>::Unregister(QStringLiteral("TFRMonate"));
     ClassRegistry<TTermintypFrameCreator>::Unregister(QStringLiteral("TFRTermintyp"));

@@ -37,9 +37,9 @@ public:
     void FormKeyDown(int Key, Qt::KeyboardModifiers Shift) override;
 
     // Handlers.
-    void TBLadenClick();
+    virtual void TBLadenClick();
     void TBSaveClick();
-    void TBDatLadenClick();
+    virtual void TBDatLadenClick();
     // The grid frame's buttons, forwarded to the frame.
     void FRGridSBAuswahlClick();
     void FRGridSBEntfernenClick();

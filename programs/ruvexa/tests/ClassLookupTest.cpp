@@ -325,8 +325,7 @@ const ClassLookup kClassLookups[] = {
      "inspections and inspection forms (fire inspection window), not built yet"},
     {"shell/app", WINDOW, "TFOFirma", nullptr},
     {"shell/app", WINDOW, "TFOFotos", "inspections and inspection forms (photos), not built yet"},
-    {"shell/app", WINDOW, "TFOGeselle",
-     "sweep planning, appointments and day work (work recording window), not built yet"},
+    {"shell/app", WINDOW, "TFOGeselle", nullptr},
     {"shell/app", WINDOW, "TFOIbanKonvertierung", nullptr},
     {"shell/app", WINDOW, "TFOImportDigmaPen", nullptr},
     {"shell/app", WINDOW, "TFOInfos", nullptr},
@@ -405,6 +404,9 @@ const ClassLookup kClassLookups[] = {
     {"shell/interfaces", REGISTRY(TPersonalisierungCreator), "TDMLoadPersonalisierung", nullptr},
     {"shell/interfaces", REGISTRY(TTageslosungCreator), "TFOTageslosung", nullptr},
 
+    // shell/loadlist: the load wizard of the loading windows
+    {"shell/loadlist", WINDOW, "TWIZVexaGeselle", nullptr},
+
     // shell/masterdata
     {"shell/masterdata", MODULE, "TDMJahreswechsel", nullptr},
     {"shell/masterdata", MODULE, "TDMPerson", nullptr},
@@ -422,8 +424,7 @@ const ClassLookup kClassLookups[] = {
     // shell/windows
     {"shell/windows", SHELL_PART(IAuswahlGridFrame), "TFRAuswahlGrid", nullptr},
     {"shell/windows", SHELL_PART(IFilterDialog), "TFOFilter", nullptr},
-    {"shell/windows", SHELL_PART(ILoadObjekteFrame), "TFRGridLoadObjekte",
-     "sweep planning, appointments and day work (loading window base), not built yet"},
+    {"shell/windows", SHELL_PART(ILoadObjekteFrame), "TFRGridLoadObjekte", nullptr},
     {"shell/windows", SHELL_PART(IMitarbeiterFrame), "TFRMitarbeiter", nullptr},
     {"shell/windows", WINDOW, "TBEMNotiz", nullptr},
 
