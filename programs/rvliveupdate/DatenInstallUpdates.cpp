@@ -275,15 +275,15 @@ void TDMInstallUpdates::Install()
         if (nr == 3) {
             ApplyRegistryLines();
         } else if (nr == 6) {
+            // Counts only when scripts ran, and only after every package before it succeeded.
             Success = false;
             if (allOk) {
+                Success = true;
                 UnzipPackage(tempFolder());
-                if (!UnzipFailed && Success) {
-                    Success = false;
-                    RunScripts();
-                } else {
-                    Success = false;
-                }
+                // A package whose files could not all be unpacked runs none of them.
+                const bool unpacked = Success && !UnzipFailed;
+                Success = false;
+                if (unpacked) RunScripts();
             }
         } else if (nr == 8) {
             UnzipPackage(tempFolder());

@@ -1,5 +1,6 @@
 #include "programs/rvliveupdate/DatenInstallUpdates.h"
 
+#include "admin/DatenBackupRestore.h"
 #include "admin/liveupdate/ComponentTable.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/ERuVexaError.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <csignal>
 #include <fcntl.h>
 #include <memory>
@@ -117,8 +119,7 @@ TEST_F(InstallUpdatesTest, EachCategoryLandsInItsFolder)
     EXPECT_EQ(waiting(), ids({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(window.calls.first(), s("Step 1 Working"));
     EXPECT_TRUE(window.calls.contains(s("Step 3 OK"))) << window.calls.join(u'|').toStdString();
-    EXPECT_TRUE(window.calls.contains(s("Step 11 Fehler")))
-        << "a not marked information package shows as failed";
+    EXPECT_TRUE(window.calls.contains(s("Step 21 OK")));
     EXPECT_EQ(window.calls.last(), s("Step 11 OK"));
     EXPECT_TRUE(window.progress.contains(s("0  0 Entpacken beendet")));
     EXPECT_TRUE(window.progress.contains(s("7 p7.fr3 100 Entpacken läuft")));
@@ -325,18 +326,21 @@ TEST_F(InstallUpdatesTest, OnlyTheOnUpdateProgramRuns)
     }
 }
 
-// Setup programs run with the component folder; information packages stop the database scripts after them.
-TEST_F(InstallUpdatesTest, SetupProgramsRunAndInformationStopsTheScripts)
+// Setup programs run with the component folder; information packages are never marked; a failed
+// package stops the database scripts after it.
+TEST_F(InstallUpdatesTest, SetupProgramsRunAndAFailureStopsTheScripts)
 {
     addPackage(1, 21, "3.8.1", "#!/bin/sh\necho \"$1\" > \"$(dirname \"$0\")/setup.txt\"\n");
     addPackage(2, 10, "3.8.1", "Information");
-    addPackage(3, 6, "3.8.1", zipOf({{s("Update_1.sql"), "INSERT INTO UPDATES (ID, NR) VALUES (99, 0);\n"}}));
+    addPackage(3, 2, "3.8.1", "kein Archiv");
+    addPackage(4, 6, "3.8.1", zipOf({{s("Update_1.sql"), "INSERT INTO UPDATES (ID, NR) VALUES (99, 0);\n"}}));
     engine()->Install();
     EXPECT_EQ(readAt(path("data/Temp/setup.txt")), (ComponentFolder(21) + u'\n').toUtf8());
     EXPECT_TRUE(QFileInfo(path("data/Temp/Setup.exe")).permissions() & QFile::ExeOwner);
     EXPECT_EQ(marked(), ids({1}));
-    EXPECT_EQ(waiting(), ids({1, 2, 3})) << "the script did not run";
+    EXPECT_EQ(waiting(), ids({1, 2, 3, 4})) << "the script did not run";
     EXPECT_TRUE(window.calls.contains(s("Step 7 Fehler")));
+    EXPECT_TRUE(window.calls.contains(s("Step 3 Fehler")));
 }
 
 // Another program of this workstation still runs: nothing is installed.
@@ -430,4 +434,53 @@ TEST_F(InstallUpdatesTest, RegistryLines)
     EXPECT_EQ(Registry::readInteger(RegistryRoot::CurrentUser, "Software\\P", "Vor", -1), 1);
     EXPECT_EQ(Registry::readInteger(RegistryRoot::CurrentUser, "Software\\P", "Nach", -1), -1);
     EXPECT_EQ(marked(), ids({1}));
+}
+
+// Database scripts: each runs after a safety copy inside a "DBUPDATE" run; the package counts only when
+// every script succeeded, and the safety copy brings back the database as it was before.
+TEST_F(InstallUpdatesTest, EveryDatabaseScriptMustSucceed)
+{
+    answer = mrYes;
+    temp.db().executeImmediate(s("CREATE TABLE T_UPD (A INTEGER NOT NULL PRIMARY KEY)"));
+    addPackage(1, 6, "3.8.1",
+               zipOf({{s("Update_1.sql"), "INSERT INTO T_UPD (A) VALUES (1);\n"},
+                      {s("Update_2.sql"), "/*F3*/ INSERT INTO NICHT_DA (A) VALUES (1);\n"}}));
+    auto installer = engine();
+    installer->Install();
+    ASSERT_TRUE(temp.db().isAttached()) << "the installer's connection is back";
+    EXPECT_TRUE(marked().isEmpty());
+    EXPECT_EQ(column("SELECT A FROM T_UPD"), ids({1})) << "the first script ran";
+    EXPECT_TRUE(
+        boxes.contains(s("Beim Update sind Fehler aufgetreten!\r\nBitte starten Sie den Computer neu und "
+                         "versuchen Sie es nochmal.")))
+        << boxes.join(u'|').toStdString();
+    EXPECT_EQ(column("SELECT COUNT(*) FROM ANWENDER_AKTIV WHERE NAME='DBUPDATE' AND OFFTIME IS NOT NULL"),
+              ids({1}));
+    EXPECT_TRUE(window.calls.contains(s("Step 7 Fehler")));
+
+    const QStringList copies =
+        QDir(path("sicherung")).entryList({s("ruvexa_*.upd")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(copies.size(), 2) << copies.join(u',').toStdString();
+    EXPECT_TRUE(QRegularExpression(s("^ruvexa_\\d\\d_\\d\\d_\\d{4}_\\d\\d_\\d\\d_\\d\\d\\.upd$"))
+                    .match(copies[0])
+                    .hasMatch());
+    TDMBackupRestore restore;
+    const QString restored = path("restored.fdb");
+    ASSERT_TRUE(restore.Restore(restored, path("sicherung/") + copies[0], false));
+    fb::ConnectionParams params = temp.params();
+    params.database = restored;
+    fb::Database copy(params);
+    copy.attach();
+    EXPECT_TRUE(fb::testing::firstColumn(copy, s("SELECT A FROM T_UPD")).isEmpty())
+        << "the copy was made before";
+    copy.detach();
+
+    // Both scripts succeed: the package is marked.
+    temp.db().executeImmediate(s("DELETE FROM UPDATES"));
+    addPackage(2, 6, "3.8.2",
+               zipOf({{s("Update_3.sql"), "INSERT INTO T_UPD (A) VALUES (3);\n"},
+                      {s("Update_4.sql"), "INSERT INTO T_UPD (A) VALUES (4);\n"}}));
+    installer->Install();
+    EXPECT_EQ(marked(), ids({2}));
+    EXPECT_EQ(column("SELECT A FROM T_UPD ORDER BY A"), ids({1, 3, 4}));
 }
