@@ -243,6 +243,7 @@ void TFOLiveUpdate::ShowPending(int Nr, bool Enabled)
         BtnInstall->setEnabled(!Enabled);
         LblBtn->setEnabled(BtnInstall->isEnabled());
         PANoUpdates->setVisible(Enabled);
+        emit Listed();
     }
 }
 

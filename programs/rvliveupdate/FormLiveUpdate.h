@@ -47,6 +47,10 @@ public:
     QFrame* PANoUpdates = nullptr;
     QPushButton* BtnClose = nullptr;
 
+signals:
+    // The download phase has ended and the waiting categories are shown.
+    void Listed();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
