@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -88,7 +89,9 @@ TFOLiveUpdate::TFOLiveUpdate(QWidget* owner) : QWidget(owner)
     };
     Image1 = label("Image1", QString(), 16, 16, 96);
     Image1->setFixedSize(96, 96);
-    Image1->setPixmap(QIcon::fromTheme(QStringLiteral("system-software-update")).pixmap(96, 96));
+    QIcon picture = QIcon::fromTheme(QStringLiteral("system-software-update"));
+    if (picture.isNull()) picture = style()->standardIcon(QStyle::SP_BrowserReload);
+    Image1->setPixmap(picture.pixmap(96, 96));
     Image1->installEventFilter(this);
     QFont big = font();
     big.setPointSize(big.pointSize() + 4);
@@ -151,6 +154,7 @@ TFOLiveUpdate::TFOLiveUpdate(QWidget* owner) : QWidget(owner)
     PANoUpdates = new QFrame(this);
     PANoUpdates->setObjectName(QStringLiteral("PANoUpdates"));
     PANoUpdates->setFrameShape(QFrame::StyledPanel);
+    PANoUpdates->setAutoFillBackground(true);
     PANoUpdates->setGeometry(150, 220, 300, 90);
     auto* panelLayout = new QVBoxLayout(PANoUpdates);
     for (const char* text : {"Derzeit sind keine", "Updates verfügbar !"}) {
