@@ -194,8 +194,9 @@ TEST_F(RVLiveUpdateProgram, WithoutAServerTheWaitingPackagesAreListed)
     EXPECT_TRUE(err.contains(s("Überprüfung auf aktuelle Updates war nicht erfolgreich:")))
         << err.toStdString();
     EXPECT_FALSE(QImage(shot).isNull()) << "the picture is taken once the waiting packages are listed";
+    EXPECT_EQ(liveupdate::testing::UpdateRows(*database()), (QStringList{s("2=3.8.9"), s("7=3.8.9")}));
     const QString folder = qEnvironmentVariable("RUVEXA_SCREENSHOT_DIR");
-    if (!folder.isEmpty()) QFile::copy(shot, folder + s("/RVLiveUpdateWartend.png"));
+    if (!folder.isEmpty()) QImage(shot).save(folder + s("/RVLiveUpdateWartend.png"));
 }
 
 TEST_F(RVLiveUpdateProgram, AHeldMutexEndsAtOnceAndAnUnknownConfigurationFails)
