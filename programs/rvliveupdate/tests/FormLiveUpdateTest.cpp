@@ -241,3 +241,15 @@ TEST_F(MoveFoldersTest, TheConfiguredFolderItselfStays)
     w.MoveFolders();
     EXPECT_EQ(readAt(path("prog/Vorlagen/a.rtf")), QByteArray("a"));
 }
+
+// "Beenden" closes the window first, then moves the old folders.
+TEST_F(MoveFoldersTest, BeendenClosesAndMoves)
+{
+    writeFile("prog/SQL/a.sql", "a");
+    TFOLiveUpdate w;
+    w.show();
+    QTest::mouseClick(w.BtnClose, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(readAt(path("data/SQL/a.sql")), QByteArray("a"));
+    EXPECT_FALSE(QFileInfo::exists(path("prog/SQL/a.sql")));
+}

@@ -3,6 +3,7 @@
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/FileRoutines.h"
 #include "foundation/MessageDlg.h"
+#include "platform/office/testing/OfficeFixtures.h"
 #include "platform/registry/Registry.h"
 #include "programs/rvliveupdate/IInstallWindow.h"
 #include "shell/core/ApplicationPaths.h"
@@ -15,36 +16,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 namespace rvliveupdate::testing {
 
 // A zip archive in memory with the given entries (name, contents).
 inline QByteArray zipOf(const QList<QPair<QString, QByteArray>>& entries)
 {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_source_keep(buffer);
-    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-    for (const auto& e : entries) {
-        void* copy = malloc(size_t(e.second.size()) + 1);
-        memcpy(copy, e.second.constData(), size_t(e.second.size()));
-        zip_source_t* data = zip_source_buffer(archive, copy, zip_uint64_t(e.second.size()), 1);
-        zip_file_add(archive, e.first.toUtf8().constData(), data, ZIP_FL_OVERWRITE);
-    }
-    zip_close(archive);
-    QByteArray result;
-    if (zip_source_open(buffer) == 0) {
-        char chunk[65536];
-        zip_int64_t n;
-        while ((n = zip_source_read(buffer, chunk, sizeof chunk)) > 0)
-            result.append(chunk, qsizetype(n));
-        zip_source_close(buffer);
-    }
-    zip_source_free(buffer);
-    zip_error_fini(&error);
-    return result;
+    return office::testing::ZipOf(entries);
 }
 
 // Records what the engine shows, one text per call.

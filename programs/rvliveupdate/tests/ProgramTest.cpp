@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -222,4 +224,34 @@ TEST_F(RVLiveUpdateProgram, AHeldMutexEndsAtOnceAndAnUnknownConfigurationFails)
     QString err;
     EXPECT_NE(run({s("Kaputt")}, &err), 0);
     EXPECT_TRUE(err.contains(s("Datenbank"))) << err.toStdString();
+}
+
+// A termination signal ends the program as "Beenden" does: the engine goes and its run row is closed.
+TEST_F(RVLiveUpdateProgram, ATerminationSignalClosesTheRun)
+{
+    setServer(s("http://127.0.0.1:%1").arg(FreePort()));
+    QProcess p;
+    p.setProcessEnvironment(environment(dir.path()));
+    p.start(program(), {s("Standard")});
+    ASSERT_TRUE(p.waitForStarted());
+    // Up once it holds its database (an attachment of the test's own would take the file from it).
+    const QString file =
+        QFileInfo(dir.filePath(s("home/.local/share/Ruvexa/ruvexa.fdb"))).canonicalFilePath();
+    const QDir fds(s("/proc/%1/fd").arg(p.processId()));
+    bool holds = false;
+    for (int i = 0; i < 600 && !holds; ++i) {
+        for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            holds = holds || QFile::symLinkTarget(fds.filePath(fd)) == file;
+        if (!holds) QThread::msleep(100);
+    }
+    ASSERT_TRUE(holds);
+    QThread::msleep(1500);
+    ASSERT_EQ(p.state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    auto db = database();
+    EXPECT_EQ(fb::testing::firstColumn(*db, s("SELECT COUNT(*) FROM ANWENDER_AKTIV WHERE OFFTIME IS NULL")),
+              QVariantList{0});
+    EXPECT_EQ(fb::testing::firstColumn(*db, s("SELECT COUNT(*) FROM ANWENDER_AKTIV")), QVariantList{1});
 }
