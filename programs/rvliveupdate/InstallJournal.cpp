@@ -68,6 +68,7 @@ bool TInstallJournal::Commit(const QList<Entry>& entries, const QString& staging
         lines.append({e.Target, RollbackName(e.Target), QFileInfo::exists(e.Target)});
 
     {
+        QDir().mkpath(QFileInfo(m_journal).absolutePath());
         QSaveFile journal(m_journal);
         if (!journal.open(QIODevice::WriteOnly)) {
             QDir(stagingFolder).removeRecursively();
@@ -95,13 +96,17 @@ bool TInstallJournal::Commit(const QList<Entry>& entries, const QString& staging
         if (ok && AfterReplace) AfterReplace(i + 1);
     }
     if (ok) {
+        // Removing the journal is the moment the package counts as in place; a rollback copy left by a
+        // crash after it is only a stray file.
+        QFile::remove(m_journal);
         for (const JournalLine& l : lines)
             QFile::remove(l.rollback);
     } else {
+        // Undoing twice does no harm: a crash in the middle is undone again from the journal.
         undo(lines);
+        QFile::remove(m_journal);
     }
     QDir(stagingFolder).removeRecursively();
-    QFile::remove(m_journal);
     return ok;
 }
 
