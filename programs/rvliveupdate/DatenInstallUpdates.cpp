@@ -29,6 +29,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <algorithm>
 #include <limits>
 
@@ -265,6 +266,8 @@ void TDMInstallUpdates::Install()
     ZPErrorLog->Clear();
     bool allOk = true;
     const QList<Package> rows = m_rows;
+    // An error that ends the run (a registry line) must not leave the handlers a package of this list.
+    const auto forget = qScopeGuard([this] { m_current = nullptr; });
     for (const Package& row : rows) {
         m_current = &row;
         Success = true;
