@@ -120,10 +120,22 @@ QStringList TZPUnZipper::EntryNames() const
     return names;
 }
 
-void TZPUnZipper::copyEntry(quint64 index, const QString& entryName, QIODevice& target)
+void TZPUnZipper::copyEntry(quint64 index, const QString& entryName, QIODevice& target, bool reportProgress)
 {
     zip_file_t* file = zip_fopen_index(m_archive, index, 0);
     if (!file) throw EZipError(readFailure(m_archiveName, entryName, zip_get_error(m_archive)));
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    const zip_uint64_t size =
+        zip_stat_index(m_archive, index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+    zip_uint64_t written = 0;
+    int lastPercent = -1;
+    const auto progress = [&](int percent) {
+        if (!reportProgress || !OnArchiveItemProgress || percent == lastPercent) return;
+        lastPercent = percent;
+        OnArchiveItemProgress(entryName, percent);
+    };
+    progress(0);
     char buffer[65536];
     for (;;) {
         const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
@@ -138,8 +150,11 @@ void TZPUnZipper::copyEntry(quint64 index, const QString& entryName, QIODevice& 
             throw EZipError(QStringLiteral("Die Datei \"%1\" aus dem ZIP-Archiv \"%2\" kann nicht geschrieben werden: %3")
                                 .arg(entryName, m_archiveName, target.errorString()));
         }
+        written += static_cast<zip_uint64_t>(n);
+        if (size > 0 && written < size) progress(static_cast<int>(written * 100 / size));
     }
     zip_fclose(file);
+    progress(100);
 }
 
 void TZPUnZipper::ExtractFiles(const QString& Mask)
@@ -183,12 +198,17 @@ void TZPUnZipper::ExtractFiles(const QString& Mask)
                                            "Zielordners und wird nicht entpackt.")
                                 .arg(entry.name, m_archiveName));
         if (entry.path.endsWith(u'/')) continue;
+        if (OnConfirmProcessItem) {
+            bool confirm = true;
+            OnConfirmProcessItem(target, confirm);
+            if (!confirm) continue;
+        }
         if (QFileInfo(target).isSymLink()) QFile::remove(target);
         QSaveFile out(target);
         if (!out.open(QIODevice::WriteOnly))
             throw EZipError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
                                 .arg(target, out.errorString()));
-        copyEntry(entry.index, entry.name, out);
+        copyEntry(entry.index, entry.name, out, true);
         if (!out.commit())
             throw EZipError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
                                 .arg(target, out.errorString()));

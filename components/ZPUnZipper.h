@@ -34,6 +34,10 @@ public:
     QString Password;
     // Fired when another archive was opened.
     TNotifyEvent OnChange;
+    // Asked before each file entry is written, with its full target path; Confirm false skips the entry.
+    std::function<void(const QString& Target, bool& Confirm)> OnConfirmProcessItem;
+    // The progress of the entry being written, in percent of its size (0 at its start, 100 at its end).
+    std::function<void(const QString& Entry, int Progress)> OnArchiveItemProgress;
 
     const QString& FileName() const { return m_fileName; }
     // Closes the open archive and opens the named file; empty only closes.
@@ -54,7 +58,7 @@ public:
 private:
     void closeArchive();
     void openStream(const QByteArray& stream);
-    void copyEntry(quint64 index, const QString& entryName, QIODevice& target);
+    void copyEntry(quint64 index, const QString& entryName, QIODevice& target, bool reportProgress = false);
 
     QString m_fileName;
     QString m_archiveName;
