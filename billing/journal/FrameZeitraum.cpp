@@ -31,9 +31,12 @@ TFRZeitraum::TFRZeitraum(QWidget* owner, const QString& name) : QFrame(owner)
     grid->setContentsMargins(0, 0, 0, 0);
     EDVonDatum = new TZPDateEdit(this);
     EDVonDatum->setObjectName(QStringLiteral("EDVonDatum"));
+    // the frame fills both dates itself; a window that loads must not set them back to today
+    EDVonDatum->SetDefaultToday(false);
     EDVonDatum->SetDate(QDate::currentDate());
     EDBisDatum = new TZPDateEdit(this);
     EDBisDatum->setObjectName(QStringLiteral("EDBisDatum"));
+    EDBisDatum->SetDefaultToday(false);
     EDBisDatum->SetDate(QDate::currentDate());
     DBMonat = new TZPComboBox(this);
     DBMonat->setObjectName(QStringLiteral("DBMonat"));

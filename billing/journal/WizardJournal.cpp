@@ -117,11 +117,14 @@ TWIZJournal::TWIZJournal(QWidget* owner, const QString& name) : TWIZVater(owner,
     connect(BtnErstellen, &QPushButton::clicked, this, [this] { BtnErstellenClick(); });
     connect(BtnPreview, &QPushButton::clicked, this, [this] { BtnPreviewClick(); });
 
-    for (QWidget* w : std::initializer_list<QWidget*>{EDMandant, FRKonto})
-        for (QWidget* child : w->findChildren<QWidget*>() << w) {
+    for (QWidget* w : std::initializer_list<QWidget*>{EDMandant, FRKonto}) {
+        QList<QWidget*> teile = w->findChildren<QWidget*>();
+        teile << w;
+        for (QWidget* child : teile) {
             child->setMouseTracking(true);
             child->installEventFilter(this);
         }
+    }
 
     // the first of the current month
     const QDate heute = QDate::currentDate();
@@ -223,7 +226,7 @@ void TWIZJournal::PMPageEnter(QWidget* Page)
                 MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error);
             }
         } else {
-            GetDataModule()->CloseDataSets();
+            // the client and account lists stay open: the selection page shows them
             master->Close();
         }
     }

@@ -135,8 +135,8 @@ TEST_F(JournalWizard, SendsClientPeriodAndAccountAndRefusesAnAccountNotInTheList
     ASSERT_TRUE(w && modul);
     const QDate heute = QDate::currentDate();
     EXPECT_EQ(w->FRZeitraum->EDVonDatum->Date(), QDate(heute.year(), heute.month(), 1));
-    // the last client of the module's list
-    EXPECT_EQ(w->EDMandant->Text(), s("7"));
+    // the last client of the module's list: 99, all firms
+    EXPECT_EQ(w->EDMandant->Text(), s("99"));
     w->StartForReport(0);
     ASSERT_EQ(w->PM->ActivePage(), w->TSAuswahl);
     EXPECT_FALSE(w->BtnExport->isEnabled());
