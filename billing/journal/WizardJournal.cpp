@@ -91,6 +91,7 @@ TWIZJournal::TWIZJournal(QWidget* owner, const QString& name) : TWIZVater(owner,
              gruppe),
         4, 0, 1, 3);
     FRKonto = new TFRKontoname(gruppe, QStringLiteral("FRKonto"));
+    FRKonto->SetCaption(QStringLiteral("Buchhaltungskonto:"));
     g->addWidget(FRKonto, 5, 0, 1, 3);
     g->setColumnStretch(2, 1);
     auswahl->addWidget(gruppe);

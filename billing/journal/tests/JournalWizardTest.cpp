@@ -229,9 +229,9 @@ TEST_F(JournalWizard, TheExportChoosesTheFormatByItsText)
     EXPECT_TRUE(w->BtnErstellen->isHidden());
     EXPECT_TRUE(w->BtnPreview->isHidden());
     w->StartForReport(0);
+    w->FRZeitraum->EDVonDatum->SetDate(QDate(2025, 5, 1));
     w->FRZeitraum->DBMonat->SetText(s("Ganzes Jahr"));
-    w->FRZeitraum->EDVonDatum->SetDate(QDate(2025, 1, 1));
-    w->FRZeitraum->DBMonat->SetText(s("Ganzes Jahr"));
+    EXPECT_EQ(w->FRZeitraum->EDBisDatum->Date(), QDate(2025, 12, 31));
     w->BtnNext->click();
     ASSERT_TRUE(w->BtnExport->isEnabled());
     for (const char* text : {"CSV (Textdatei)", "ACL", "RZL", "BMD"}) {
