@@ -3,6 +3,7 @@
 #include "billing/core/IMonatsabschluss.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPLookupComponents.h"
+#include "customers/persons/NeighbourSeams.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ModuleRegistry.h"
@@ -399,6 +400,11 @@ void TFOMonatsabschluss::Voransicht(const QString& Report)
 void RegisterMonatsabschlussWindow()
 {
     RegisterWindowClass(QStringLiteral("TFOMonatsabschluss"), [](QWidget* owner) -> QWidget* {
+        // without its module the window could close nothing
+        if (!IsModuleClassRegistered(QStringLiteral("TDMFRMonatsabschluss"))) {
+            ShowNotAvailable();
+            return nullptr;
+        }
         return TFOVater::CreateForm<TFOMonatsabschluss>(owner);
     });
 }

@@ -7,6 +7,7 @@
 #include "components/ZPDBComponent.h"
 #include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
+#include "customers/persons/NeighbourSeams.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ModuleRegistry.h"
@@ -338,6 +339,12 @@ void RegisterJournalWizards()
 {
     RegisterReportWizardClass(QStringLiteral("TWIZJournal"),
                               []() -> TWIZVater* { return TFOVater::CreateForm<TWIZJournal>(); });
-    RegisterWindowClass(QStringLiteral("TWIZJournalExport"),
-                        [](QWidget*) -> QWidget* { return TFOVater::CreateForm<TWIZJournalExport>(); });
+    RegisterWindowClass(QStringLiteral("TWIZJournalExport"), [](QWidget*) -> QWidget* {
+        // without its module the wizard could export nothing
+        if (!IsModuleClassRegistered(QStringLiteral("TDMFRBuchungExport"))) {
+            ShowNotAvailable();
+            return nullptr;
+        }
+        return TFOVater::CreateForm<TWIZJournalExport>();
+    });
 }

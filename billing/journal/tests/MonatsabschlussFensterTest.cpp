@@ -8,6 +8,7 @@
 #include "components/ZPLookupComponents.h"
 #include "foundation/ModuleRegistry.h"
 #include "foundation/ProgramValues.h"
+#include "reports/engine/ReportClassRegistry.h"
 #include "shell/core/TMM.h"
 
 #include <QFrame>
@@ -50,6 +51,9 @@ public:
         UnregisterModuleClass(s("TDMFRMonatsabschluss"));
         UnregisterWindowClass(s("TFOMonatsabschluss"));
         UnregisterWindowClass(s("TWIZRechnungUebernehmen"));
+        UnregisterWindowClass(s("TWIZJournalExport"));
+        RegisterReportWizardClass(s("TWIZJournal"), {});
+        RegisterReportWizardClass(s("TWIZSaldenliste"), {});
         mm.reset();
         KontoFensterFixture::TearDown();
     }
@@ -181,4 +185,16 @@ TEST_F(MonatsabschlussFenster, OnlyTheShownPageReadsAndTheWindowFitsTheSmallestS
     EXPECT_LE(w->height(), 768);
     const QStringList faults = faultsAndScreenshot(w.get(), s("FOMonatsabschluss"));
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+TEST_F(MonatsabschlussFenster, WithoutAClosingModuleTheWindowIsNotAvailable)
+{
+    UnregisterModuleClass(s("TDMFRMonatsabschluss"));
+    UnregisterModuleClass(s("TDMFRBuchungExport"));
+    for (const char* fenster : {"TFOMonatsabschluss", "TWIZJournalExport"}) {
+        boxes.clear();
+        EXPECT_EQ(CreateWindowOfClass(s(fenster), nullptr), nullptr) << fenster;
+        EXPECT_EQ(boxes, QStringList{s("Diese Funktion ist in dieser Version noch nicht verfügbar.")})
+            << fenster;
+    }
 }
