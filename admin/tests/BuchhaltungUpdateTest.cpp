@@ -90,7 +90,9 @@ protected:
     void makeOldDatabase()
     {
         for (const char* sql :
-             {// the dunnings came later and book through MACHE_BUCHUNG
+             {// the month closing came later and takes invoices over into FIRMA_JAHR's months
+              "DROP PROCEDURE MACHE_MONATSABSCHLUSS",
+              // the dunnings came later and book through MACHE_BUCHUNG
               "DROP PROCEDURE MAHNUNG_ERSTELLEN",
               // the re-booking came later too (updates/umbuchung.sql makes its skeleton)
               "DROP PROCEDURE CHANGE_BUCHUNG", "DROP PROCEDURE VWP_KONTOBUCHUNGEN", "DROP PROCEDURE VWP_KONTOSUMMEN", "DROP TRIGGER BUCHUNG_RECHNUNGSKONTO", "DROP TRIGGER RECHNUNG_MONATSABSCHLUSS",

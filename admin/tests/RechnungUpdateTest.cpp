@@ -92,6 +92,8 @@ protected:
     {
         dropOrderProcedures();
         for (const char* sql : {
+                 // the month closing came later and takes invoices over
+                 "DROP PROCEDURE MACHE_MONATSABSCHLUSS",
                  // the dunnings came later and use the invoice procedures' exception
                  "DROP PROCEDURE MAHNUNG_ERSTELLEN",
                  "DROP TRIGGER RECHNUNG_BD",

@@ -5,6 +5,7 @@
 #include "appliances/ApplianceWizardClasses.h"
 #include "appliances/ExplorerClasses.h"
 #include "billing/core/BillingCoreClasses.h"
+#include "billing/journal/BillingJournalClasses.h"
 #include "billing/windows/BillingWindowsClasses.h"
 #include "customers/objectwindow/ObjectWindowClasses.h"
 #include "customers/worklist/WorklistClasses.h"
@@ -62,6 +63,7 @@ void RegisterRuvexaClasses()
     RegisterTariffMasterClasses();
     RegisterBillingCoreClasses();
     RegisterBillingWindowsClasses();
+    RegisterBillingJournalClasses();
     RegisterScriptClasses();
     RegisterReportCatalogue();
     RegisterReportEngines();

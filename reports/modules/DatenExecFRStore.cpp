@@ -134,7 +134,7 @@ void TDMExecFRStore::EndTransaction(bool Commit, bool Retaining)
     SetModified(false);
 }
 
-bool TDMExecFRStore::StoreAll(data::DataSet* DataSet, int Kind)
+bool TDMExecFRStore::StoreAll(data::DataSet* DataSet, int Kind, bool AllOrNothing)
 {
     // Without an owning module nobody can stop the run from outside; it then runs to the end.
     auto* owner = qobject_cast<TDMModuleVater*>(parent());
@@ -157,6 +157,12 @@ bool TDMExecFRStore::StoreAll(data::DataSet* DataSet, int Kind)
         return false;
     } catch (const std::exception&) {
         MessageDlg(ErrorText, TMsgDlgType::Warning, mbOK);
+        EndTransaction(false, false);
+        setBusy(false);
+        return false;
+    }
+    if (AllOrNothing && !DataSet->Eof()) {
+        // stopped before the last row: what was done so far goes back with the rest
         EndTransaction(false, false);
         setBusy(false);
         return false;

@@ -56,8 +56,9 @@ public:
     void EndTransaction(bool Commit, bool Retaining);
     // StoreRow for every row of the data set, from the first, while the owning module's busy flag stays
     // on (switching it off from outside stops the run after the current row). A row that raises shows
-    // ErrorText as a warning, rolls the transaction back and ends the run; false then. The end commits.
-    bool StoreAll(data::DataSet* DataSet, int Kind);
+    // ErrorText as a warning, rolls the transaction back and ends the run; false then. The end commits;
+    // with AllOrNothing a run stopped from outside before the last row is rolled back instead (false).
+    bool StoreAll(data::DataSet* DataSet, int Kind, bool AllOrNothing = false);
 
 protected:
     // Shows the message of a failing record in an error box and keeps it as ErrorText.

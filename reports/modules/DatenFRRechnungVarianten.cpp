@@ -109,7 +109,8 @@ bool TDMFRRechnungChange::StornoRechnungen(bool Loeschen)
 bool TDMFRRechnungChange::UebernehmeRechnungen(bool Gedruckt)
 {
     Store()->ErrorText = QStringLiteral("Fehler beim Übernehmen der Erstellten Rechnung");
-    return Store()->StoreAll(TAMaster, Gedruckt ? 5 : 4);
+    // the journal gets the whole list or nothing of it, also when the user stops the run
+    return Store()->StoreAll(TAMaster, Gedruckt ? 5 : 4, true);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -51,7 +51,7 @@ public:
     TDMExecFRStoreDruck* CreateStore() override;
     // Loeschen: cancel and delete, else cancel. False when an invoice was refused (nothing changed).
     bool StornoRechnungen(bool Loeschen);
-    // Gedruckt: mark printed and take over, else take over.
+    // Gedruckt: mark printed and take over, else take over. A run stopped from outside changes nothing.
     bool UebernehmeRechnungen(bool Gedruckt);
 };
 

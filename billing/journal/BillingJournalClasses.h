@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the windows of the bookkeeping's closing, take-over, journal and export by class name.
+void RegisterBillingJournalClasses();

@@ -1,0 +1,120 @@
+#include "billing/journal/WizardRechnungUebernehmen.h"
+
+#include "components/ZPButton.h"
+#include "components/ZPPageControl.h"
+#include "foundation/ZPDataSet.h"
+#include "foundation/ZPDataSource.h"
+#include "foundation/ZPFilter.h"
+#include "reports/modules/DatenFRRechnungVarianten.h"
+#include "shell/interfaces/WindowFactory.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+TWIZRechnungUebernehmen::TWIZRechnungUebernehmen(QWidget* owner, const QString& name)
+    : TWIZRechAuswahl(owner, name)
+{
+    setWindowTitle(QStringLiteral("Erstellte Rechnungen in Buchhaltung übernehmen"));
+    BtnErstellen->setText(QStringLiteral("Übernehmen"));
+    BtnErstellen->setProperty("Tag", 0);
+    BtnErstellen->show();
+    BtnErstellen->setEnabled(false);
+
+    CBNurGedruckt = new QCheckBox(QStringLiteral("Nur gedruckte Rechnungen übernehmen"), Panel3);
+    CBNurGedruckt->setObjectName(QStringLiteral("CBNurGedruckt"));
+    CBNurGedruckt->setChecked(true);
+    CBMarkieren = new QCheckBox(QStringLiteral("Rechnung als \"Gedruckt\" markieren"), Panel3);
+    CBMarkieren->setObjectName(QStringLiteral("CBMarkieren"));
+    CBMarkieren->setChecked(true);
+    CBMarkieren->setToolTip(
+        QStringLiteral("Markiert die noch ungedruckten Rechnungen automatisch bei der Übernahme "
+                       "als \"Gedruckt\"."));
+    if (auto* grid = qobject_cast<QGridLayout*>(Panel3->layout())) {
+        const int row = grid->rowCount();
+        grid->setRowStretch(row - 1, 0);
+        grid->addWidget(CBNurGedruckt, row, 0, 1, 2);
+        grid->addWidget(CBMarkieren, row, 2, 1, 2);
+        grid->setRowStretch(row + 1, 1);
+    }
+    connect(CBNurGedruckt, &QCheckBox::toggled, this, [this] { CBNurGedrucktClick(); });
+    CBNurGedrucktClick();
+
+    PBFortschritt = new QProgressBar(TSListe);
+    PBFortschritt->setObjectName(QStringLiteral("PBFortschritt"));
+    PBFortschritt->setFormat(QStringLiteral("%v von %m Rechnungen"));
+    PBFortschritt->hide();
+    if (auto* liste = qobject_cast<QBoxLayout*>(TSListe->layout())) liste->addWidget(PBFortschritt);
+
+    // The result page takes part in no paging: only the take-over shows it.
+    TSErgebnis = AddPage(QStringLiteral("TSErgebnis"));
+    TSErgebnis->SetTag(1);
+    auto* ergebnis = new QVBoxLayout(TSErgebnis);
+    LblErgebnis = new QLabel(QStringLiteral("Die Rechnungen wurden ins Journal übernommen."), TSErgebnis);
+    LblErgebnis->setObjectName(QStringLiteral("LblErgebnis"));
+    ergebnis->addWidget(LblErgebnis);
+    ergebnis->addStretch(1);
+}
+
+TWIZRechnungUebernehmen::~TWIZRechnungUebernehmen() = default;
+
+void TWIZRechnungUebernehmen::AfterConstruction()
+{
+    TWIZRechAuswahl::AfterConstruction();
+    // the wizard frees its bound module with itself
+    m_modul = ::CreateDataModule<TDMFRRechnungChange>(nullptr);
+    SetDataModule(m_modul);
+    CBGedruckt->setChecked(true);
+}
+
+void TWIZRechnungUebernehmen::CBNurGedrucktClick()
+{
+    CBMarkieren->setVisible(!CBNurGedruckt->isChecked());
+}
+
+void TWIZRechnungUebernehmen::BuildFilter()
+{
+    TWIZRechAuswahl::BuildFilter();
+    // STATUS is a character: every printed or sent state, "A" included, which a numeric comparison would miss
+    if (CBNurGedruckt->isChecked())
+        FLTMaster->AddCondition(QStringLiteral("(R.Status IN ('2', '4', '9', 'A'))"));
+}
+
+void TWIZRechnungUebernehmen::BtnErstellenClick()
+{
+    TWIZRechAuswahl::BtnErstellenClick();
+    if (!m_modul) return;
+    const bool markieren = !CBMarkieren->isHidden() && CBMarkieren->isChecked();
+    data::DataSet* liste = m_modul->TAMaster;
+    PBFortschritt->setRange(0, qMax(liste->RecordCount(), 1));
+    PBFortschritt->setValue(0);
+    PBFortschritt->show();
+    int erledigt = 0;
+    const QMetaObject::Connection fortschritt =
+        connect(SRMaster, &data::DataSource::dataChanged, this, [this, &erledigt](data::Field* field) {
+            if (!field) PBFortschritt->setValue(qMin(++erledigt, PBFortschritt->maximum()));
+        });
+    const bool ok = m_modul->UebernehmeRechnungen(markieren);
+    disconnect(fortschritt);
+    PBFortschritt->hide();
+    if (!ok) return;
+    TSErgebnis->SetTag(0);
+    PM->SetActivePage(TSErgebnis);
+    BtnErstellen->setEnabled(false);
+    TSListe->SetTag(1);
+}
+
+void TWIZRechnungUebernehmen::PMPageEnter(QWidget* Page)
+{
+    TWIZRechAuswahl::PMPageEnter(Page);
+    // paging on from a new list must not reach the result of an earlier take-over
+    if (Page != TSErgebnis) TSErgebnis->SetTag(1);
+}
+
+void RegisterRechnungUebernehmenWindow()
+{
+    RegisterWindowClass(QStringLiteral("TWIZRechnungUebernehmen"),
+                        [](QWidget*) -> QWidget* { return TFOVater::CreateForm<TWIZRechnungUebernehmen>(); });
+}
