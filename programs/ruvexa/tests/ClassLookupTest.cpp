@@ -193,6 +193,9 @@ const ClassLookup kClassLookups[] = {
     {"queries", NEIGHBOUR(IObjektpoolDialog), "TDLGObjektpool", nullptr},
     {"queries", SHELL_PART(IObjektpoolDialog), "TDLGObjektpool", nullptr},
 
+    // programs/rvliveupdate
+    {"programs/rvliveupdate", STARTUP, "TDMErrorHandling", nullptr},
+
     // reports/druck
     {"reports/druck", REGISTRY(TPaperFormsCreator), "TDMCreateFormular", nullptr},
     {"reports/druck", REGISTRY(TPenPdfSourceCreator), "TDMDigiPenData", nullptr},
