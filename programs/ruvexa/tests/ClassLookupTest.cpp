@@ -367,8 +367,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TFOStapelbuchen", nullptr},
     {"shell/app", WINDOW, "TFOStatistik", nullptr},
     {"shell/app", WINDOW, "TFOSyncOutlook", "external data interfaces (Outlook transfer), not built yet"},
-    {"shell/app", WINDOW, "TFOTageslisteKorrigieren",
-     "sweep planning, appointments and day work (day-list correction), not built yet"},
+    {"shell/app", WINDOW, "TFOTageslisteKorrigieren", nullptr},
     {"shell/app", WINDOW, "TFOTarifArtikel", nullptr},
     {"shell/app", WINDOW, "TFOTarifUeberblick", nullptr},
     {"shell/app", WINDOW, "TFOTestdatenbank", nullptr},
@@ -471,6 +470,7 @@ const ClassLookup kClassLookups[] = {
     // the employee calendar's modules made by name
     {"planning/employeecalendar", MODULE, "TDMLadeTagesTermine", nullptr},
     {"planning/employeecalendar", MODULE, "TDMMitarbeiterkalender", nullptr},
+    {"planning/employeecalendar", MODULE, "TDMTageslisteKorrigieren", nullptr},
     // reports/modules: the per-flue sweep book and the sweep and day list, made by name by planning
     {"reports/modules", MODULE, "TDMFRKehrbuchAnlage", nullptr},
     {"reports/modules", MODULE, "TDMFRKehrliste", nullptr},
