@@ -45,6 +45,8 @@
 
 // The copy tool of the appliance module.
 #include "admin/tools/AdminToolsClasses.h"
+// The day's work: the list of completed special work.
+#include "planning/daywork/FormErledigungen.h"
 
 // RTF templates: the form selection's template source and the generation state the object window reads.
 #include "customers/objectwindow/ObjektTabSeams.h"
@@ -98,6 +100,8 @@ void RegisterRuvexaClasses()
     RegisterTFOSms();
     // Employee calendar: the day appointment loader and the calendar module made by name.
     RegisterEmployeeCalendarClasses();
+    // The day's work: "Durchgeführte Arbeiten".
+    RegisterErledigungenWindow();
     // The copy tool of the appliance module.
     RegisterAdminToolsClasses();
     // RTF templates: the template source, and the object window's reader of the generation state.
