@@ -7,6 +7,7 @@
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
+#include "foundation/ZPFilter.h"
 #include "planning/daywork/DatenErledigungen.h"
 #include "platform/data/Field.h"
 #include "shell/interfaces/WindowFactory.h"
@@ -265,6 +266,13 @@ void TFOErledigungen::FormClose(TCloseAction& Action)
     TFOBasis::FormClose(Action);
     if (m_module) m_module->TAMaster->Close();
     FRGrid->MasterSource()->SetActive(false);
+}
+
+void TFOErledigungen::DoWindowEvent(int Code)
+{
+    TFOBasis::DoWindowEvent(Code);
+    if (Code != 116 || !m_module || !m_filterBereit) return;
+    if (m_module->FLTMaster->Active() && !m_module->TAMaster->Active()) m_module->TAMaster->Open();
 }
 
 void TFOErledigungen::CBQuittiertClick()

@@ -27,6 +27,9 @@ public:
     void OptionChanged(int Number, const QVariant& Value) override;
     void ZPSourceMessage(TZPMessage& Mess) override;
     void FormClose(TCloseAction& Action) override;
+    // 116: the main window put the module on the asking window's transaction and master, which closed
+    // the list; a window whose filter is on shows it again.
+    void DoWindowEvent(int Code) override;
 
     TDMErledigung* Module() const { return m_module; }
 

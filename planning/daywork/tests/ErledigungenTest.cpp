@@ -313,6 +313,21 @@ TEST_F(ErledigungenFenster, AClickOnAStepCellTicksItAndASecondClearsIt)
     EXPECT_EQ(stored().value(99007), 1);
 }
 
+TEST_F(ErledigungenFenster, AnotherWindowsModuleBecomesTheMasterOfTheObjectFilter)
+{
+    window->show();
+    layouttest::Settle();
+    auto* objekte = CreateDataModule<TDMErledigung>(owner.get()); // any master module with a list
+    objekte->TAMaster->SetSelectSQL(s("SELECT CAST('EL1' AS VARCHAR(10)) NUMMER FROM RDB$DATABASE"));
+    objekte->TAMaster->Open();
+    dm->SetTransaction(objekte->Transaction);
+    dm->SetMasterModule(objekte);
+    window->DoWindowEvent(116);
+    ASSERT_TRUE(dm->TAMaster->Active());
+    window->CBZuObjekt->click();
+    EXPECT_EQ(ids(dm->TAMaster), (QList<int>{99001}));
+}
+
 TEST_F(ErledigungenFenster, FitsTheSmallScreen)
 {
     window->show();
