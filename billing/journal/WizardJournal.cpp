@@ -1,7 +1,6 @@
 #include "billing/journal/WizardJournal.h"
 
 #include "billing/core/IBuchungExport.h"
-#include "billing/journal/FrameZeitraum.h"
 #include "billing/windows/FrameKontoname.h"
 #include "components/ZPButton.h"
 #include "components/ZPDBComponent.h"
@@ -22,6 +21,8 @@
 #include "shell/interfaces/WizardParts.h"
 #include "shell/search/FrameAuswahlGrid.h"
 #include "shell/windows/FormBasis.h"
+#include "components/ZPDateEdit.h"
+#include "shell/wizards/FrameZeitraum.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -188,8 +189,9 @@ void TWIZJournal::SetReportParams()
     };
     const QString format = QStringLiteral("dd.MM.yyyy hh:mm:ss");
     senden(QStringLiteral("MANDANT"), EDMandant->Text().trimmed());
-    senden(QStringLiteral("ZEITRAUM"), QVariantList{FRZeitraum->GetVonDatum().toString(format),
-                                                    FRZeitraum->GetBisDatum().toString(format)});
+    senden(QStringLiteral("ZEITRAUM"),
+           QVariantList{QDateTime(FRZeitraum->GetVonDatum(), QTime(0, 0)).toString(format),
+                        FRZeitraum->GetBisDatum().toString(format)});
     const bool einKonto = !FRKonto->DBKontoNr->Text().trimmed().isEmpty() && FRKonto->LocateByNumber();
     senden(QStringLiteral("KONTO"), einKonto ? 1 : 0);
 }

@@ -2,9 +2,13 @@
 
 #include "planning/employeecalendar/DatenLadeTagestermine.h"
 #include "planning/employeecalendar/DatenMitarbeiterkalender.h"
+#include "planning/employeecalendar/DatenTageslisteKorrigieren.h"
+#include "planning/employeecalendar/FormTageslisteKorrigieren.h"
 
 void RegisterEmployeeCalendarClasses()
 {
     RegisterTDMLadeTagesTermine();
     RegisterTDMMitarbeiterkalender();
+    RegisterTDMTageslisteKorrigieren();
+    RegisterTageslisteKorrigierenWindow();
 }

@@ -46,6 +46,9 @@
 
 // The copy tool of the appliance module.
 #include "admin/tools/AdminToolsClasses.h"
+// The day's work: the list of completed special work.
+#include "planning/daywork/FormErledigungen.h"
+#include "planning/daywork/WizardTagesliste.h"
 
 // RTF templates: the form selection's template source and the generation state the object window reads.
 #include "customers/objectwindow/ObjektTabSeams.h"
@@ -102,6 +105,10 @@ void RegisterRuvexaClasses()
     RegisterTFOSms();
     // Employee calendar: the day appointment loader and the calendar module made by name.
     RegisterEmployeeCalendarClasses();
+    // The day's work: "Durchgeführte Arbeiten".
+    RegisterErledigungenWindow();
+    // The day's work: the selection wizard of the day and work lists.
+    RegisterTageslisteWizard();
     // The copy tool of the appliance module.
     RegisterAdminToolsClasses();
     // RTF templates: the template source, and the object window's reader of the generation state.

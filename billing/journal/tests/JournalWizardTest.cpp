@@ -2,7 +2,6 @@
 // report selections, an account that is not in the list, the print buttons, the balance list's key date and
 // due-date parameter, and the export's choice of format.
 #include "billing/journal/BillingJournalClasses.h"
-#include "billing/journal/FrameZeitraum.h"
 #include "billing/journal/WizardJournal.h"
 #include "billing/journal/WizardSaldenliste.h"
 #include "billing/journal/tests/JournalStandIn.h"
@@ -17,6 +16,8 @@
 #include "foundation/ModuleRegistry.h"
 #include "reports/engine/ReportClassRegistry.h"
 #include "shell/core/TMM.h"
+#include "components/ZPDateEdit.h"
+#include "shell/wizards/FrameZeitraum.h"
 #include "shell/wizards/ReportSelection.h"
 
 #include <QCheckBox>
@@ -105,10 +106,10 @@ TEST(Zeitraum, AMonthFillsItsDaysInTheYearOfTheFromDate)
     };
     for (const auto& f : faelle) {
         TFRZeitraum z;
-        z.DBMonat->SetItemIndex(0);
+        z.DBMonat->setCurrentIndex(0);
         z.EDVonDatum->SetDate(f.von);
         z.EDBisDatum->SetDate(QDate(2025, 7, 20));
-        z.DBMonat->SetText(s(f.item));
+        z.DBMonat->setCurrentText(s(f.item));
         EXPECT_EQ(z.EDVonDatum->Date(), f.erwartetVon) << f.item << ' ' << f.von.year();
         EXPECT_EQ(z.EDBisDatum->Date(), f.erwartetBis) << f.item << ' ' << f.von.year();
     }
@@ -117,13 +118,14 @@ TEST(Zeitraum, AMonthFillsItsDaysInTheYearOfTheFromDate)
 TEST(Zeitraum, WithOneDayTheToDateFollowsAndEndsAtTheEndOfTheDay)
 {
     TFRZeitraum z;
-    z.DBMonat->SetText(s("Ein Tag"));
+    z.DBMonat->setCurrentText(s("Ein Tag"));
     z.EDVonDatum->SetDate(QDate(2025, 3, 4));
     EXPECT_EQ(z.EDBisDatum->Date(), QDate(2025, 3, 4));
-    EXPECT_EQ(z.GetVonDatum(), QDateTime(QDate(2025, 3, 4), QTime(0, 0)));
-    EXPECT_EQ(z.GetBisDatum(), QDateTime(QDate(2025, 3, 4), QTime(23, 58, 33, 600)));
+    EXPECT_EQ(z.GetVonDatum(), QDate(2025, 3, 4));
+    // the whole of the to-date: a booking in its last minute belongs to the period
+    EXPECT_EQ(z.GetBisDatum(), QDateTime(QDate(2025, 3, 4), QTime(23, 59, 59, 999)));
     // with a month chosen the to-date stays
-    z.DBMonat->SetText(s("März"));
+    z.DBMonat->setCurrentText(s("März"));
     z.EDVonDatum->SetDate(QDate(2025, 3, 9));
     EXPECT_EQ(z.EDBisDatum->Date(), QDate(2025, 3, 31));
 }
@@ -142,7 +144,7 @@ TEST_F(JournalWizard, SendsClientPeriodAndAccountAndRefusesAnAccountNotInTheList
     EXPECT_FALSE(w->BtnExport->isEnabled());
 
     w->EDMandant->SetText(s("5"));
-    w->FRZeitraum->DBMonat->SetText(s("Ein Tag"));
+    w->FRZeitraum->DBMonat->setCurrentText(s("Ein Tag"));
     w->FRZeitraum->EDVonDatum->SetDate(QDate(2025, 3, 4));
     const struct
     {
@@ -159,7 +161,7 @@ TEST_F(JournalWizard, SendsClientPeriodAndAccountAndRefusesAnAccountNotInTheList
         EXPECT_EQ(modul->Auswahl,
                   (QVariantList{QVariantList{s("MANDANT"), s("5")},
                                 QVariantList{s("ZEITRAUM"), QVariantList{s("04.03.2025 00:00:00"),
-                                                                         s("04.03.2025 23:58:33")}},
+                                                                         s("04.03.2025 23:59:59")}},
                                 QVariantList{s("KONTO"), f.auswahl}}));
         if (f.steht) {
             EXPECT_EQ(modul->TAKonto->FieldByName(s("NUMMER"))->AsString(), s(f.steht));
@@ -230,7 +232,7 @@ TEST_F(JournalWizard, TheExportChoosesTheFormatByItsText)
     EXPECT_TRUE(w->BtnPreview->isHidden());
     w->StartForReport(0);
     w->FRZeitraum->EDVonDatum->SetDate(QDate(2025, 5, 1));
-    w->FRZeitraum->DBMonat->SetText(s("Ganzes Jahr"));
+    w->FRZeitraum->DBMonat->setCurrentText(s("Ganzes Jahr"));
     EXPECT_EQ(w->FRZeitraum->EDBisDatum->Date(), QDate(2025, 12, 31));
     w->BtnNext->click();
     ASSERT_TRUE(w->BtnExport->isEnabled());
