@@ -53,6 +53,8 @@
 #include "interfaces/calendar/ZPOutlookSource.h"
 // The update checks at start, the task server start and "Updates verwalten".
 #include "admin/updates/UpdateClasses.h"
+// The calendar synchronisation's window "Outlook Übertragung".
+#include "interfaces/outlook/FormSyncOutlook.h"
 
 void RegisterRuvexaClasses()
 {
@@ -107,4 +109,6 @@ void RegisterRuvexaClasses()
     RegisterCalendarClasses();
     // The update checks at start, the task server start and "Updates verwalten".
     RegisterUpdateClasses();
+    // The calendar synchronisation's window "Outlook Übertragung".
+    RegisterTFOSyncOutlook();
 }
