@@ -246,6 +246,8 @@ bool TDMSyncOutlook::run(const QDateTime& FromDate, const QDateTime& ToDate)
     TAMaster->ParamByName(QStringLiteral("MITARBEITER")).SetValue(m_employee);
     TAMaster->ParamByName(QStringLiteral("KALENDERID")).SetValue(m_kalenderId);
     TAMaster->Open();
+    // The progress and the step over a deleted row count on all rows being there.
+    TAMaster->FetchAll();
     keepTimes(TAMaster);
 
     Outlook->RestrictToDates(FromDate.date(), ToDate.addMSecs(kToDateReach).date());

@@ -132,11 +132,7 @@ public:
     QStringList zeilen(const QString& sql)
     {
         fb::FibQuery q;
-        q.SetDatabase(&connection->DB());
-        q.SetTransaction(dm->Trans);
-        if (!dm->Trans->Active()) dm->Trans->StartTransaction();
-        q.SetSQL(sql);
-        q.ExecQuery();
+        ausfuehren(q, sql);
         QStringList result;
         for (; !q.Eof(); q.Next()) {
             QStringList row;
@@ -154,6 +150,10 @@ public:
     void ausfuehren(const QString& sql)
     {
         fb::FibQuery q;
+        ausfuehren(q, sql);
+    }
+    void ausfuehren(fb::FibQuery& q, const QString& sql)
+    {
         q.SetDatabase(&connection->DB());
         q.SetTransaction(dm->Trans);
         if (!dm->Trans->Active()) dm->Trans->StartTransaction();
