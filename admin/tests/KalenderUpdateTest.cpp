@@ -34,6 +34,9 @@ protected:
     void SetUp() override
     {
         UpdateScriptTest::SetUp();
+        // What reads the tables goes first.
+        makeOld({"DROP TRIGGER TERMIN_OUTLOOK_AU", "DROP TRIGGER TERMIN_OUTLOOK_AD",
+                 "DROP PROCEDURE VWP_OUTLOOKTERMINE"});
         makeOld(
             {"DROP TABLE OUTLOOKAPPTERMIN", "DROP TABLE OUTLOOKAPPOINTMENT", "DROP TABLE OUTLOOKKALENDER"});
     }
@@ -60,4 +63,17 @@ TEST_F(KalenderUpdate, MakesTheTablesOfANewDatabaseAndASecondRunChangesNothing)
         EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
         EXPECT_EQ(objekte(old.db()), expected) << lauf;
     }
+    // The procedure file then gives the procedure's body and the triggers: the update is whole.
+    ASSERT_TRUE(runScript("30-procedures/15-interfaces.sql")) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
+    const QString quellen = QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES P, RDB$TRIGGERS T WHERE "
+                                           "P.RDB$PROCEDURE_NAME = 'VWP_OUTLOOKTERMINE' "
+                                           "AND P.RDB$PROCEDURE_SOURCE LIKE '%OUTLOOKAPPTERMIN%' AND "
+                                           "T.RDB$TRIGGER_NAME STARTING WITH 'TERMIN_OUTLOOK_'");
+    EXPECT_EQ(fb::testing::firstColumn(old.db(), quellen), QVariantList{2});
+    EXPECT_EQ(
+        fb::testing::firstColumn(old.db(), QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE "
+                                                          "RDB$RELATION_NAME = 'VWP_OUTLOOKTERMINE' AND "
+                                                          "RDB$USER STARTING WITH 'ROLLE_'")),
+        QVariantList{4});
 }

@@ -1,9 +1,12 @@
 /* Die Tabellen des Kalenderabgleichs in einer älteren Datenbank.
 
    Für Datenbanken, die vor dem Kalenderabgleich angelegt wurden: das Skript legt OUTLOOKKALENDER,
-   OUTLOOKAPPOINTMENT und OUTLOOKAPPTERMIN mit ihren Indizes, wo sie fehlen, an, dazu die Rechte der vier
-   Rollen. Was schon da ist, bleibt; das Skript kann beliebig oft laufen. Man startet es im Fenster
-   "SQL-Skript ausführen". */
+   OUTLOOKAPPOINTMENT und OUTLOOKAPPTERMIN mit ihren Indizes und die Prozedur VWP_OUTLOOKTERMINE (mit ihren
+   endgültigen Parametern und leerem Inhalt), wo sie fehlen, an, dazu die Rechte der vier Rollen. Was schon
+   da ist, bleibt; das Skript kann beliebig oft laufen. Man startet es im Fenster "SQL-Skript ausführen".
+
+   Danach bringt 30-procedures/15-interfaces.sql (im selben Fenster ausgeführt) den Inhalt der Prozedur und
+   die Trigger, die geänderte und gelöschte Termine für den nächsten Abgleich vormerken. */
 
 SET TERM ^ ;
 
@@ -44,4 +47,25 @@ COMMIT;
 GRANT ALL ON OUTLOOKKALENDER TO ROLLE_MEISTER, ROLLE_LAPTOP, ROLLE_GESELLE, ROLLE_TECHNIK;
 GRANT ALL ON OUTLOOKAPPOINTMENT TO ROLLE_MEISTER, ROLLE_LAPTOP, ROLLE_GESELLE, ROLLE_TECHNIK;
 GRANT ALL ON OUTLOOKAPPTERMIN TO ROLLE_MEISTER, ROLLE_LAPTOP, ROLLE_GESELLE, ROLLE_TECHNIK;
+COMMIT;
+
+SET TERM ^ ;
+
+EXECUTE BLOCK
+AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'VWP_OUTLOOKTERMINE')) THEN
+    EXECUTE STATEMENT 'CREATE PROCEDURE VWP_OUTLOOKTERMINE (VONDATUM DATE, BISDATUM DATE,
+  MITARBEITERIN VARCHAR(1), AKALENDERID INTEGER)
+RETURNS (LFDNR INTEGER, TERMINID INTEGER, ROUTEID INTEGER, TERMINTYP SMALLINT, MITARBEITER VARCHAR(1),
+  KALENDERID INTEGER, DATUM DATE, JAHR SMALLINT, ANZAHL INTEGER)
+AS
+BEGIN
+END';
+END ^
+
+SET TERM ; ^
+COMMIT;
+
+GRANT EXECUTE ON PROCEDURE VWP_OUTLOOKTERMINE TO ROLLE_MEISTER, ROLLE_LAPTOP, ROLLE_GESELLE, ROLLE_TECHNIK;
 COMMIT;

@@ -109,6 +109,15 @@ void TZPOutlookConnection::CollectCalendars(const QList<CalendarFolder>& Folders
     }
 }
 
+void TZPOutlookConnection::ReloadItems()
+{
+    if (!m_connectedToFolder) return;
+    const CalendarFolder folder = GetCalendarFolder();
+    if (!folder.IsValid()) return;
+    m_items = folder.Items();
+    m_restrictedItems = m_items;
+}
+
 void TZPOutlookConnection::RestrictToDates(const QDate& FromDate, const QDate& ToDate)
 {
     if (!m_haveItems) return;

@@ -72,6 +72,9 @@ public:
     office::CalendarFolder GetCalendarFolder();
     // Every calendar of every store, by path ("Store\Folder") with display name "Folder (Store)".
     void ListCalendars(TOutlookCalendarList* List);
+    // Reads the connected folder's entries again (Outlook's collection is live; the store's is read when
+    // the folder is connected), restriction undone; nothing when no folder is connected.
+    void ReloadItems();
     void RestrictToDates(const QDate& FromDate, const QDate& ToDate);
     void ResetRestriction();
     // The restricted entries; empty until a folder was connected.

@@ -59,6 +59,8 @@
 #include "admin/updates/UpdateClasses.h"
 // The work recording window and its load wizard.
 #include "planning/daywork/FormGeselle.h"
+// The calendar synchronisation's window "Outlook Übertragung".
+#include "interfaces/outlook/FormSyncOutlook.h"
 
 void RegisterRuvexaClasses()
 {
@@ -120,4 +122,6 @@ void RegisterRuvexaClasses()
     RegisterUpdateClasses();
     // The work recording window "VexaGeselle" and its load wizard.
     RegisterDayworkWindows();
+    // The calendar synchronisation's window "Outlook Übertragung".
+    RegisterTFOSyncOutlook();
 }

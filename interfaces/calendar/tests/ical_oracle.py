@@ -3,7 +3,10 @@
 
 read FILE...          prints one JSON object per file: what the program finds in the entry
 change FILE SUMMARY   sets the entry's summary and writes the file back as that program would
+set FILE NAME=VALUE...  sets SUMMARY, DESCRIPTION, CATEGORIES (one text), DTSTART and DTEND
+                        (YYYY-MM-DDTHH:MM) and removes the alarms with NOALARM=1
 """
+import datetime
 import json
 import sys
 
@@ -59,6 +62,23 @@ def main():
     elif sys.argv[1] == 'change':
         cal, ev = event_of(sys.argv[2])
         ev['SUMMARY'] = sys.argv[3]
+        with open(sys.argv[2], 'wb') as f:
+            f.write(cal.to_ical())
+    elif sys.argv[1] == 'set':
+        cal, ev = event_of(sys.argv[2])
+        for pair in sys.argv[3:]:
+            name, value = pair.split('=', 1)
+            if name in ('DTSTART', 'DTEND'):
+                ev.pop(name, None)
+                ev.add(name, datetime.datetime.strptime(value, '%Y-%m-%dT%H:%M'))
+            elif name == 'CATEGORIES':
+                ev.pop(name, None)
+                ev.add(name, [value])
+            elif name == 'NOALARM':
+                ev.subcomponents = [c for c in ev.subcomponents if c.name != 'VALARM']
+            else:
+                ev.pop(name, None)
+                ev.add(name, value)
         with open(sys.argv[2], 'wb') as f:
             f.write(cal.to_ical())
     else:

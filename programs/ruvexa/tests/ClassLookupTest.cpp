@@ -370,7 +370,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TFOSms", nullptr},
     {"shell/app", WINDOW, "TFOStapelbuchen", nullptr},
     {"shell/app", WINDOW, "TFOStatistik", nullptr},
-    {"shell/app", WINDOW, "TFOSyncOutlook", "external data interfaces (Outlook transfer), not built yet"},
+    {"shell/app", WINDOW, "TFOSyncOutlook", nullptr},
     {"shell/app", WINDOW, "TFOTageslisteKorrigieren", nullptr},
     {"shell/app", WINDOW, "TFOTarifArtikel", nullptr},
     {"shell/app", WINDOW, "TFOTarifUeberblick", nullptr},
