@@ -53,6 +53,8 @@
 #include "interfaces/calendar/ZPOutlookSource.h"
 // The update checks at start, the task server start and "Updates verwalten".
 #include "admin/updates/UpdateClasses.h"
+// The start-up notices and the maintenance tasks of every start.
+#include "admin/notices/DatenCheckAll.h"
 
 void RegisterRuvexaClasses()
 {
@@ -107,4 +109,6 @@ void RegisterRuvexaClasses()
     RegisterCalendarClasses();
     // The update checks at start, the task server start and "Updates verwalten".
     RegisterUpdateClasses();
+    // The start-up notices and the maintenance tasks of every start.
+    RegisterCheckAllModule();
 }
