@@ -209,6 +209,17 @@ SELECT Name FROM Anwender WHERE IDRange>0 AND (Typ=6 OR Typ=7) AND Aktiv='J'
 
 const QString kDashes = QString(130, u'-');
 
+// Runs the statement with parameters taken from fields of the list's current row (parameter, field).
+void execWithRow(TZPQuery* Query, data::DataSet& Row,
+                 std::initializer_list<std::pair<const char*, const char*>> ParamsFromFields)
+{
+    for (const auto& [param, field] : ParamsFromFields)
+        Query->ParamByName(QString::fromLatin1(param))
+            .SetValue(Row.FieldByName(QString::fromLatin1(field))->AsVariant());
+    Query->ExecQuery();
+    Query->Close();
+}
+
 QStringList splitLines(const char* text)
 {
     return QString::fromUtf8(text).split(u'\n');
@@ -315,72 +326,49 @@ int TDMCheckAll::CountUnsentPdfFiles() const
 
 void TDMCheckAll::writeCategoryLines(int Category, int Count)
 {
-    const QString n = QString::number(Count);
-    switch (Category) {
-    case 1:
-        addLine(QStringLiteral("Es sind ") + n + QStringLiteral(" Mahnungen noch nicht gedruckt."));
-        break;
-    case 2:
-        addLine(QStringLiteral("Es sind ") + n + QStringLiteral(" Rechnungen noch nicht übernommen."));
-        break;
-    case 3:
-        addLine(QStringLiteral("Es sind ") + n + QStringLiteral(" fällige Notizen vorhanden."));
-        break;
-    case 4:
-        addLine(QStringLiteral("Es sind ") + n + QStringLiteral(" neue Mängel vorhanden."));
-        break;
-    case 5:
-        addLine(QStringLiteral("Es ist für ") + n + QStringLiteral(" Objekte die Mängelfrist abgelaufen."));
-        break;
-    case 6:
-        addLine(QStringLiteral("Es sind ") + n + QStringLiteral(" neue Fotos oder Befunde vorhanden."));
-        break;
-    case 7:
+    // The one-line notices: the text before and after the count; nullptr where a category words it
+    // otherwise.
+    static const char* const kOneLine[][2] = {
+        {nullptr, nullptr},
+        {"Es sind ", " Mahnungen noch nicht gedruckt."},
+        {"Es sind ", " Rechnungen noch nicht übernommen."},
+        {"Es sind ", " fällige Notizen vorhanden."},
+        {"Es sind ", " neue Mängel vorhanden."},
+        {"Es ist für ", " Objekte die Mängelfrist abgelaufen."},
+        {"Es sind ", " neue Fotos oder Befunde vorhanden."},
+        {nullptr, nullptr},
+        {"Es müssen ", " neue Barbelege verbucht werden."},
+        {"Es wurde für ", " in einigen Tagen fällige Rechnungen noch kein Bankeinzug erstellt."},
+        {"", " Bankeinzüg(e) wurden noch nicht eingebucht !"},
+        {"", " Konflikte bei der Synchronisation mit Outlook!"},
+        {"", " im Outlook gelöschte Termine. (Bestätigung erforderlich!)"},
+        {"Für folgende ", " Tarifnummern ist der Lagerstand bei Null: "},
+        {"Folgende ", " Geräte haben keine aktuelle Datenbank: "},
+        {nullptr, nullptr},
+        {"", "  Dateien wurden noch nicht per Email versandt."}};
+    if (Category < 0 || Category >= CategoryCount) return;
+    if (const char* before = kOneLine[Category][0]) {
+        QString line =
+            QString::fromUtf8(before) + QString::number(Count) + QString::fromUtf8(kOneLine[Category][1]);
+        // The stock articles and the devices follow as the statement's list.
+        if (Category == 13 || Category == 14) line += SPCheck->Fields(1).AsString();
+        addLine(line);
+    }
+    if (Category == 7)
         addLine(QStringLiteral("Der Monatsabschluss für Monat ") +
                 GetMonthName(QDate::currentDate().month() - 2, true) +
                 QStringLiteral(" sollte durchgeführt werden."));
-        break;
-    case 8:
-        addLine(QStringLiteral("Es müssen ") + n + QStringLiteral(" neue Barbelege verbucht werden."));
-        break;
-    case 9:
-        addLine(QStringLiteral("Es wurde für ") + n +
-                QStringLiteral(" in einigen Tagen fällige Rechnungen noch kein Bankeinzug erstellt."));
-        break;
-    case 10:
-        addLine(n + QStringLiteral(" Bankeinzüg(e) wurden noch nicht eingebucht !"));
-        break;
-    case 11:
-        addLine(n + QStringLiteral(" Konflikte bei der Synchronisation mit Outlook!"));
-        break;
-    case 12:
-        addLine(n + QStringLiteral(" im Outlook gelöschte Termine. (Bestätigung erforderlich!)"));
-        break;
-    case 13:
-        addLine(QStringLiteral("Für folgende ") + n +
-                QStringLiteral(" Tarifnummern ist der Lagerstand bei Null: ") +
-                SPCheck->Fields(1).AsString());
-        break;
-    case 14:
-        addLine(QStringLiteral("Folgende ") + n + QStringLiteral(" Geräte haben keine aktuelle Datenbank: ") +
-                SPCheck->Fields(1).AsString());
+    if (Category == 14)
         addLine(QStringLiteral(
             "Hinweis:  Nicht benötigte Geräte können unter \"Stammdaten/Allgemeine Daten\" bei "
             "\"Anwender\" gelöscht werden!"));
-        break;
-    case 15:
+    if (Category == 15) {
         addLine(kDashes);
         addLine(QStringLiteral("  ACHTUNG - DIE DATENBANK IST NICHT MEHR AKTUELL!!!!"));
         addLine(QStringLiteral(
             "  Datenbank sollte mit Ruvexa Remote Service frisch auf das Gerät übertragen werden!"));
         addLine(QString());
         addLine(kDashes);
-        break;
-    case kMailCategory:
-        addLine(n + QStringLiteral("  Dateien wurden noch nicht per Email versandt."));
-        break;
-    default:
-        break;
     }
 }
 
@@ -543,18 +531,10 @@ void TDMCheckAll::Quittieren(QWidget* Grid)
     const QList<bool> ascending = m_taTable->SortAscending();
     runRowAction([&] {
         if (m_index == 10) {
-            SPQuittiereBankeinzug->ParamByName(QStringLiteral("JAHR"))
-                .SetValue(m_taTable->FieldByName(QStringLiteral("JAHR"))->AsVariant());
-            SPQuittiereBankeinzug->ParamByName(QStringLiteral("LFDNR"))
-                .SetValue(m_taTable->FieldByName(QStringLiteral("LFDNR"))->AsVariant());
-            SPQuittiereBankeinzug->ExecQuery();
-            SPQuittiereBankeinzug->Close();
+            execWithRow(SPQuittiereBankeinzug, *m_taTable, {{"JAHR", "JAHR"}, {"LFDNR", "LFDNR"}});
         } else {
-            SPQuittieren->ParamByName(QStringLiteral("OBJEKT"))
-                .SetValue(m_taTable->FieldByName(QStringLiteral("OBJEKT"))->AsVariant());
             SPQuittieren->ParamByName(QStringLiteral("TABID")).SetAsInteger(m_index == 4 ? 41 : 13);
-            SPQuittieren->ExecQuery();
-            SPQuittieren->Close();
+            execWithRow(SPQuittieren, *m_taTable, {{"OBJEKT", "OBJEKT"}});
         }
     });
     reopenList();
@@ -568,14 +548,8 @@ void TDMCheckAll::Quittieren(QWidget* Grid)
 
 void TDMCheckAll::DeleteAppointment()
 {
-    SPDelTermin->ParamByName(QStringLiteral("ID"))
-        .SetValue(m_taTable->FieldByName(QStringLiteral("TERMINID"))->AsVariant());
-    SPDelTermin->ExecQuery();
-    SPDelTermin->Close();
-    SPDelTermin1->ParamByName(QStringLiteral("ID"))
-        .SetValue(m_taTable->FieldByName(QStringLiteral("ID"))->AsVariant());
-    SPDelTermin1->ExecQuery();
-    SPDelTermin1->Close();
+    execWithRow(SPDelTermin, *m_taTable, {{"ID", "TERMINID"}});
+    execWithRow(SPDelTermin1, *m_taTable, {{"ID", "ID"}});
 }
 
 void TDMCheckAll::ResolveOutlookConflict(bool KeepOwn)
@@ -593,10 +567,7 @@ void TDMCheckAll::ResolveOutlookConflict(bool KeepOwn)
             return;
         }
         SPOutlookSync->ParamByName(QStringLiteral("SYNCSTATUS")).SetAsString(newStatus);
-        SPOutlookSync->ParamByName(QStringLiteral("ID"))
-            .SetValue(m_taTable->FieldByName(QStringLiteral("ID"))->AsVariant());
-        SPOutlookSync->ExecQuery();
-        SPOutlookSync->Close();
+        execWithRow(SPOutlookSync, *m_taTable, {{"ID", "ID"}});
     });
     reopenList();
 }
