@@ -61,6 +61,8 @@
 #include "planning/daywork/FormGeselle.h"
 // The calendar synchronisation's window "Outlook Übertragung".
 #include "interfaces/outlook/FormSyncOutlook.h"
+// The start-up notices and the maintenance tasks of every start.
+#include "admin/notices/DatenCheckAll.h"
 
 void RegisterRuvexaClasses()
 {
@@ -124,4 +126,6 @@ void RegisterRuvexaClasses()
     RegisterDayworkWindows();
     // The calendar synchronisation's window "Outlook Übertragung".
     RegisterTFOSyncOutlook();
+    // The start-up notices and the maintenance tasks of every start.
+    RegisterCheckAllModule();
 }

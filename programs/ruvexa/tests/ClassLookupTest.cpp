@@ -277,8 +277,7 @@ const ClassLookup kClassLookups[] = {
 
     // shell/app
     {"shell/app", STARTUP, "TAboutBox", nullptr},
-    {"shell/app", STARTUP, "TDMCheckAll",
-     "administration and update client (start-up notifications), not built yet"},
+    {"shell/app", STARTUP, "TDMCheckAll", nullptr},
     {"shell/app", STARTUP, "TDMCheckBackup", nullptr},
     {"shell/app", STARTUP, "TDMCheckDBUpdate", nullptr},
     {"shell/app", STARTUP, "TDMCheckUpdates", nullptr},
