@@ -1,8 +1,10 @@
 #include "planning/employeecalendar/EmployeeCalendarClasses.h"
 
+#include "planning/employeecalendar/DatenExecEvidenz.h"
 #include "planning/employeecalendar/DatenLadeTagestermine.h"
 #include "planning/employeecalendar/DatenMitarbeiterkalender.h"
 #include "planning/employeecalendar/DatenTageslisteKorrigieren.h"
+#include "planning/employeecalendar/FormArbeitseinteilung.h"
 #include "planning/employeecalendar/FormTageslisteKorrigieren.h"
 
 void RegisterEmployeeCalendarClasses()
@@ -11,4 +13,6 @@ void RegisterEmployeeCalendarClasses()
     RegisterTDMMitarbeiterkalender();
     RegisterTDMTageslisteKorrigieren();
     RegisterTageslisteKorrigierenWindow();
+    RegisterTDMExecEvidenz();
+    RegisterArbeitseinteilungWindow();
 }
