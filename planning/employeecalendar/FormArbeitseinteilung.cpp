@@ -170,17 +170,20 @@ TFOArbeitseinteilung::TFOArbeitseinteilung(QWidget* owner, const QString& name)
     eingabe->addWidget(EDTermintyp, 1, 1, 1, 5);
     eingabe->addWidget(CBTermintyp, 1, 6);
     eingabe->addWidget(beschriftung(nullptr, "Uhrzeit:", work), 2, 0);
-    eingabe->addWidget(EDUhrzeit, 2, 1);
-    eingabe->addWidget(beschriftung(nullptr, "Dauer:", work), 2, 2);
-    auto* dauer = new QHBoxLayout;
-    dauer->setSpacing(0);
-    dauer->addWidget(EDDauer);
-    dauer->addWidget(UDDauer);
-    eingabe->addLayout(dauer, 2, 3);
+    auto* zeitZeile = new QHBoxLayout;
+    EDUhrzeit->setMaximumWidth(90);
+    zeitZeile->addWidget(EDUhrzeit);
+    zeitZeile->addSpacing(12);
+    zeitZeile->addWidget(beschriftung(nullptr, "Dauer:", work));
+    zeitZeile->addWidget(EDDauer);
+    zeitZeile->addWidget(UDDauer);
+    zeitZeile->addSpacing(12);
     QLabel* periode = beschriftung(nullptr, "Periode:", work);
     periode->setToolTip(fs("Periode in Monaten"));
-    eingabe->addWidget(periode, 2, 4);
-    eingabe->addWidget(EDPeriode, 2, 5);
+    zeitZeile->addWidget(periode);
+    zeitZeile->addWidget(EDPeriode);
+    zeitZeile->addStretch(1);
+    eingabe->addLayout(zeitZeile, 2, 1, 1, 5);
     eingabe->addWidget(beschriftung(nullptr, "Text:", work), 3, 0, Qt::AlignTop);
     eingabe->addWidget(EDText, 3, 1, 1, 6);
     eingabe->setColumnStretch(1, 1);
@@ -207,7 +210,8 @@ TFOArbeitseinteilung::TFOArbeitseinteilung(QWidget* owner, const QString& name)
         GridArbeitPaintColumnCell(column, background, font);
     };
     if (auto* hintergrund = findChild<QFrame*>(fs("PAHntgrnd")))
-        if (auto* back = qobject_cast<QHBoxLayout*>(hintergrund->layout())) back->addWidget(work, 3);
+        if (auto* back = qobject_cast<QHBoxLayout*>(hintergrund->layout())) back->addWidget(work, 2);
+    if (auto* left = findChild<QFrame*>(fs("PALeft"))) left->setMinimumWidth(480);
 
     // The stored choices of the last window.
     SetFormStorageActive(true);

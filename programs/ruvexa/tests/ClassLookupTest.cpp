@@ -306,8 +306,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TFOAnlageDlg", nullptr},
     {"shell/app", WINDOW, "TFOAnlageFix", nullptr},
     {"shell/app", WINDOW, "TFOAnlagenExplorer", nullptr},
-    {"shell/app", WINDOW, "TFOArbeitseinteilung",
-     "sweep planning, appointments and day work (special-work assignment), not built yet"},
+    {"shell/app", WINDOW, "TFOArbeitseinteilung", nullptr},
     {"shell/app", WINDOW, "TFOAusbuchen", nullptr},
     {"shell/app", WINDOW, "TFOAusbuchenBank", nullptr},
     {"shell/app", WINDOW, "TFOBearbeitung",
@@ -472,6 +471,7 @@ const ClassLookup kClassLookups[] = {
     {"reports/modules", MODULE, "TDMFRObjektPreisKehrbuch", nullptr},
     {"reports/modules", MODULE, "TDMFRObjektPreisKehrbuchAnlage", nullptr},
     // the employee calendar's modules made by name
+    {"planning/employeecalendar", MODULE, "TDMExecEvidenz", nullptr},
     {"planning/employeecalendar", MODULE, "TDMLadeTagesTermine", nullptr},
     {"planning/employeecalendar", MODULE, "TDMMitarbeiterkalender", nullptr},
     {"planning/employeecalendar", MODULE, "TDMTageslisteKorrigieren", nullptr},
