@@ -23,8 +23,6 @@ QString es(const char* text)
     return QString::fromUtf8(text);
 }
 
-const QDateTime kJetzt(QDate(2026, 6, 1), QTime(10, 0));
-
 class ArbeitsEinteilungTest : public ModuleDatabaseTest
 {
 public:
@@ -45,17 +43,12 @@ public:
     void SetUp() override
     {
         ModuleDatabaseTest::SetUp();
-        for (const QString& sql : EinteilungTestdaten(kJetzt))
+        for (const QString& sql : EinteilungTestdaten(kEinteilungJetzt))
             execute(sql.toUtf8().constData());
-        SetOptionDirect(1, 2026);
-        SetOptionDirect(104, 2026);
-        SetOptionDirect(210, 0);
-        ClearReportSelection();
-        ReportSelection().Jahr = 2026;
-        SetServerStation(true);
+        EinteilungUmgebung();
         owner = std::make_unique<QObject>();
         dm = CreateDataModule<TDMArbeitsEinteilung>(owner.get());
-        dm->Jetzt = [] { return kJetzt; };
+        dm->Jetzt = [] { return kEinteilungJetzt; };
     }
     void TearDown() override
     {
@@ -124,7 +117,7 @@ TEST_F(ArbeitsEinteilungTest, ALoadMarksPlannedRecentlyDoneAndBareObjectsAtTheDa
     gehe("E3");
     ASSERT_EQ(aufgaben(), 1);
     EXPECT_EQ(ef("DURCHGEFUEHRT").toString(), es("J"));
-    EXPECT_EQ(ef("DATUM").toDateTime().date(), kJetzt.date().addDays(-350))
+    EXPECT_EQ(ef("DATUM").toDateTime().date(), kEinteilungJetzt.date().addDays(-350))
         << "a done task shows its completion";
     gehe("E2");
     EXPECT_TRUE(of("StrDatum").toString().isEmpty());
@@ -147,6 +140,26 @@ TEST_F(ArbeitsEinteilungTest, WithoutADescriptionNothingMatchesAndWithoutAPeriod
     dm->SetEinteilBezeichnung(es("messung"));
     dm->DoChanged();
     EXPECT_EQ(gekehrt("E1"), 0) << "the match counts case";
+}
+
+TEST_F(ArbeitsEinteilungTest, NotAssignedShowsTheObjectsWithoutADateAndADoneTaskCannotBeTicked)
+{
+    lade();
+    dm->SetGekehrtFilter(true, TDMBasisEinteilung::kNichtEingeteilt - 1);
+    QStringList sichtbar;
+    for (dm->MAObjekt->First(); !dm->MAObjekt->Eof(); dm->MAObjekt->Next())
+        sichtbar << of("OBJEKT").toString();
+    EXPECT_EQ(sichtbar, (QStringList{es("E2"), es("E3"), es("E4"), es("E5")}));
+    dm->SetGekehrtFilter(true, 5);
+    EXPECT_EQ(dm->MAObjekt->RecordCount(), 1) << "\"Sonstige\": recently done";
+    EXPECT_EQ(of("OBJEKT").toString(), es("E3"));
+    dm->SetGekehrtFilter(false, 0);
+    gehe("E3");
+    ASSERT_EQ(aufgaben(), 1);
+    dm->MAEvidenz->Edit();
+    dm->MAEvidenz->FieldByName(es("OK"))->SetValue(true);
+    dm->MAEvidenz->Post();
+    EXPECT_FALSE(ef("OK").toBool());
 }
 
 TEST_F(ArbeitsEinteilungTest, TheProposalUses360DaysAndComparesDescriptionsWithoutCaseOrByTypeAlone)
@@ -183,7 +196,7 @@ TEST_F(ArbeitsEinteilungTest, TheProposalUses360DaysAndComparesDescriptionsWitho
         dm->MAEvidenz->FieldByName(es("TERMINTYP"))->SetValue(f.Termintyp);
         dm->MAEvidenz->FieldByName(es("BEZEICHNUNG"))->SetValue(es(f.Bezeichnung));
         dm->MAEvidenz->FieldByName(es("FAELLIGBIS"))
-            ->SetValue(QDateTime(kJetzt.date().addDays(f.FaelligIn), QTime()));
+            ->SetValue(QDateTime(kEinteilungJetzt.date().addDays(f.FaelligIn), QTime()));
         dm->MAEvidenz->FieldByName(es("DURCHGEFUEHRT"))->SetValue(es(f.Durchgefuehrt));
         dm->MAEvidenz->Post();
         EXPECT_EQ(ef("OKVorschlag").toBool(), f.Vorschlag)
@@ -222,6 +235,27 @@ TEST_F(ArbeitsEinteilungTest, TheDayListLinesShowTheUnroundedTimeAndAnEmptyDayNo
     dm->SetMitarbeiter(es("B"));
     dm->LoadTagesTermine(zeilen, QDate(2026, 6, 16));
     EXPECT_TRUE(zeilen.isEmpty()) << "another employee's day";
+}
+
+TEST_F(ArbeitsEinteilungTest, ChangingTheWorkingYearReadsTheEmployeesCalendarsOfThatYear)
+{
+    execute(
+        "INSERT INTO KALENDER (ID, JAHR, DATEN, GESELLE, VERERBT) VALUES (9901, 2026, x'2026', 'A', 'N')");
+    execute(
+        "INSERT INTO KALENDER (ID, JAHR, DATEN, GESELLE, VERERBT) VALUES (9902, 2027, x'2027', 'A', 'N')");
+    execute("INSERT INTO KALENDER (ID, JAHR, DATEN, VERERBT) VALUES (9903, 2027, x'FFFF', 'N')");
+    const auto daten = [this] {
+        dm->TAMitarbeiter->Close();
+        dm->TAMitarbeiter->Open();
+        EXPECT_EQ(dm->TAMitarbeiter->RecordCount(), 2) << "one row per employee";
+        EXPECT_TRUE(dm->TAMitarbeiter->Locate(es("BEZEICHNUNG"), es("A")));
+        return dm->TAMitarbeiter->FieldByName(es("DATEN"))->Value().toByteArray().toHex();
+    };
+    EXPECT_EQ(daten(), QByteArray("2026"));
+    dm->ReportOptionChanged(1, 2027);
+    EXPECT_EQ(daten(), QByteArray("2027"));
+    dm->ReportOptionChanged(1, 2028);
+    EXPECT_EQ(daten(), QByteArray()) << "no calendar of that year";
 }
 
 TEST_F(ArbeitsEinteilungTest, AssigningWithTasksInViewButNoneTickedChangesNothingAndTheListStays)
@@ -367,7 +401,7 @@ public:
     void SetUp() override
     {
         ModuleDatabaseTest::SetUp();
-        for (const QString& sql : EinteilungTestdaten(kJetzt))
+        for (const QString& sql : EinteilungTestdaten(kEinteilungJetzt))
             execute(sql.toUtf8().constData());
     }
     // The TID of one call with these arguments.

@@ -27,6 +27,7 @@
 #include "shell/wizards/FrameMitarbeiter.h"
 #include "shell/wizards/ReportSelection.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -42,8 +43,6 @@ QString ws(const char* text)
     return QString::fromUtf8(text);
 }
 
-const QDateTime kFensterJetzt(QDate(2026, 6, 1), QTime(10, 0));
-
 class ArbeitseinteilungWindowTest : public ModuleDatabaseTest
 {
 public:
@@ -56,14 +55,9 @@ public:
         configVorher = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         ModuleDatabaseTest::SetUp();
-        for (const QString& sql : EinteilungTestdaten(kFensterJetzt))
+        for (const QString& sql : EinteilungTestdaten(kEinteilungJetzt))
             execute(sql.toUtf8().constData());
-        SetOptionDirect(1, 2026);
-        SetOptionDirect(104, 2026);
-        SetOptionDirect(210, 0);
-        ClearReportSelection();
-        ReportSelection().Jahr = 2026;
-        SetServerStation(true);
+        EinteilungUmgebung();
         RegisterMitarbeiterFrame();
         RegisterLoadObjekteGrid();
     }
@@ -84,8 +78,8 @@ public:
     void oeffne(const char* Termintyp, const char* Bezeichnung)
     {
         window = TFOVater::CreateForm<TFOArbeitseinteilung>();
-        window->Heute = [] { return kFensterJetzt.date(); };
-        dm()->Jetzt = [] { return kFensterJetzt; };
+        window->Heute = [] { return kEinteilungJetzt.date(); };
+        dm()->Jetzt = [] { return kEinteilungJetzt; };
         window->resize(layouttest::kSmallScreen - TFOVater::kFrameReserve);
         window->show();
         layouttest::Settle();
@@ -226,6 +220,29 @@ TEST_F(ArbeitseinteilungWindowTest, LookupsSetTheKindAndATypeNotInTheListChooses
     EXPECT_EQ(dm()->AufgabenFilter, TDMArbeitsEinteilung::kNurBezeichnung);
     window->EDPeriode->setText(ws("24"));
     EXPECT_EQ(dm()->Periode, 24);
+}
+
+TEST_F(ArbeitseinteilungWindowTest, TheCalendarShowsTheChosenEmployeesYear)
+{
+    // A's year 2026 with a holiday on 3 August.
+    TZPCalendar muster;
+    muster.SetYear(2026);
+    muster.Days().SetDayFlag(8, 3, 1);
+    QBuffer puffer;
+    puffer.open(QIODevice::WriteOnly);
+    muster.SaveToStream(puffer);
+    execute(("INSERT INTO KALENDER (ID, JAHR, DATEN, GESELLE, VERERBT) VALUES (9901, 2026, x'" +
+             puffer.data().toHex() + "', 'A', 'N')")
+                .constData());
+    oeffne("Messung und Prüfbericht", "Messung");
+    EXPECT_EQ(window->Kalender->Year(), 2026);
+    EXPECT_EQ(window->Kalender->GetDayFlag(8, 3), 1);
+    window->FRMitarbeiter()->SetMitarbeiter(ws("B"));
+    window->MitarbeiterChanged();
+    EXPECT_EQ(window->Kalender->GetDayFlag(8, 3), 0) << "B has no calendar of the year";
+    EXPECT_EQ(window->Kalender->Year(), 2026);
+    window->OptionChanged(1, 2027);
+    EXPECT_EQ(window->Kalender->Year(), 2027);
 }
 
 TEST_F(ArbeitseinteilungWindowTest, TheLoadedWindowFitsTheSmallScreen)

@@ -1,9 +1,27 @@
 #pragma once
 
+#include "foundation/ConnectionGlobals.h"
+#include "shell/core/OptionsRegistry.h"
+#include "shell/wizards/ReportSelection.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+// The moment the tests of the assignment take as now.
+inline const QDateTime kEinteilungJetzt(QDate(2026, 6, 1), QTime(10, 0));
+
+// Working year 2026, no report selection left over, the office installation.
+inline void EinteilungUmgebung()
+{
+    SetOptionDirect(1, 2026);
+    SetOptionDirect(104, 2026);
+    SetOptionDirect(210, 0);
+    ClearReportSelection();
+    ReportSelection().Jahr = 2026;
+    SetServerStation(true);
+}
 
 // A day list of employee "A" on 15 June 2026 (sweep appointments of the five properties E1 to E5 from
 // 08:00 on) and the special work of the properties, dated from a fixed moment "jetzt": E1 an open
