@@ -392,8 +392,7 @@ class KalenderPlanerArten : public KalenderPlaner
 
 TEST_F(KalenderPlanerArten, AMovedDoneAppointmentKeepsItsMainSweepFlagAndIsSavedWithTheWindow)
 {
-    temp->db().executeImmediate(
-        s("UPDATE TERMIN SET HK = 'J', REMINDER = 15, TEXT = 'Hund im Hof' WHERE ID = 98103"));
+    temp->db().executeImmediate(s("UPDATE TERMIN SET HK = 'J', REMINDER = 15, TEXT = 'Hund im Hof' WHERE ID = 98103"));
     KalenderQuelle erledigt(*dm, TKalenderQuelle::TermineErledigt);
     // The done sweep of MK3 with its time, and the done route date of R2 (F's own row) all day.
     ASSERT_EQ(erledigt.schluessel(false), QVariantList{98103});
