@@ -173,6 +173,8 @@ void TDMFRMonatsabschluss::BuildMonate()
     if (!TAMonate->Active()) TAMonate->Open();
     TAMonate->EmptyTable();
     if (Jahr == 0) Jahr = GetOptionInt(1);
+    // without a working year (no options read yet) the year of today
+    if (Jahr == 0) Jahr = heute().year();
     for (int i = 1; i <= 12; ++i) {
         const QDate erster(Jahr, i, 1);
         const QDateTime bis(erster.addMonths(1).addDays(-1), QTime(0, 0));

@@ -7,6 +7,8 @@
 #include "components/ZPLookupComponents.h"
 #include "foundation/ModuleRegistry.h"
 #include "foundation/ProgramValues.h"
+#include "foundation/ZPDataSource.h"
+#include "platform/data/Field.h"
 #include "reports/billing/BillingReportClasses.h"
 #include "reports/billing/DatenFRMonatsabschluss.h"
 #include "reports/engine/ReportClassRegistry.h"
