@@ -167,6 +167,10 @@ int TDMFRObjektExtrarechnung::CreateRechnungen()
                 TAMaster->Next();
             } catch (const std::exception& e) {
                 ErrorLog->Add(ObjektZeile(FehlerText(e)));
+                // the object's header and the lines copied so far are one invoice: half of it is never kept,
+                // and the refused line does not wait to be posted with the next object
+                m_rechnung->CancelEdits();
+                if (Trans->Active()) Trans->Rollback();
                 TAMaster->Next();
                 Save();
             }

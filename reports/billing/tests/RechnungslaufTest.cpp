@@ -40,11 +40,25 @@ const char* const kLaufZeilen[] = {
     "INSERT INTO MUSTERRECHNUNG (ID, BEZEICHNUNG, TEXT, FUSSTEXT, BEITEXT, ERTRAGSGRUPPE, SKONTO) VALUES "
     "(7501, 'Kaminkehrung extra', 'Für [ObjektName]', 'Danke', 'Beilage [ObjektName2]', 3, 2)",
     "INSERT INTO MUSTER_PREIS (ID, MUSTERRECHNUNG, KONTONAME, TARIF, TARIFBEZ, TARIFTYP, HLPREIS, ANZAHL, "
-    "STK, "
-    "GM, ZUSCHLAG, LFDNR) VALUES (7502, 7501, 150, 'T10', 'Kehrung', 5, 10, 1, 1, 0, 0, 1)",
+    "STK, GM, "
+    "ZUSCHLAG, LFDNR) VALUES (7502, 7501, 150, 'T10', 'Kehrung', 5, 10, 1, 1, 0, 0, 1)",
     "INSERT INTO MUSTER_PREIS (ID, MUSTERRECHNUNG, KONTONAME, TARIF, TARIFBEZ, TARIFTYP, HLPREIS, ANZAHL, "
-    "STK, "
-    "GM, ZUSCHLAG, LFDNR) VALUES (7503, 7501, 150, 'T5', 'Überprüfung', 5, 5, 1, 2, 0, 0, 2)",
+    "STK, GM, "
+    "ZUSCHLAG, LFDNR) VALUES (7503, 7501, 150, 'T5', 'Überprüfung', 5, 5, 1, 2, 0, 0, 2)",
+    // a sample whose second line the database refuses
+    "INSERT INTO MUSTERRECHNUNG (ID, BEZEICHNUNG, TEXT) VALUES (7504, 'Abgewiesen', 'Extra')",
+    "INSERT INTO MUSTER_PREIS (ID, MUSTERRECHNUNG, KONTONAME, TARIF, TARIFBEZ, TARIFTYP, HLPREIS, ANZAHL, "
+    "STK, GM, "
+    "ZUSCHLAG, LFDNR) VALUES (7505, 7504, 150, 'T10', 'Kehrung', 5, 10, 1, 1, 0, 0, 1)",
+    "INSERT INTO MUSTER_PREIS (ID, MUSTERRECHNUNG, KONTONAME, TARIF, TARIFBEZ, TARIFTYP, HLPREIS, ANZAHL, "
+    "STK, GM, "
+    "ZUSCHLAG, LFDNR) VALUES (7506, 7504, 150, 'TX', 'Abgewiesen', 5, 10, 1, 1, 0, 0, 2)",
+    // an unconfirmed billing note of R1, a confirmed one of R3 and a note of another kind of R3
+    "INSERT INTO NOTIZ (ID, OBJEKT, TYP, INHALT, QUITTIERT) VALUES (7511, 'R1', 200005, 'Erst nach "
+    "Rücksprache', "
+    "'N')",
+    "INSERT INTO NOTIZ (ID, OBJEKT, TYP, INHALT, QUITTIERT) VALUES (7512, 'R3', 200005, 'Erledigt', 'J')",
+    "INSERT INTO NOTIZ (ID, OBJEKT, TYP, INHALT, QUITTIERT) VALUES (7513, 'R3', 200002, 'Allgemein', 'N')",
 };
 
 QStringList dateiZeilen(const QString& datei)
@@ -168,6 +182,19 @@ TEST_F(Rechnungslauf, TheMasterSortFollowsOption165)
     }
 }
 
+TEST_F(Rechnungslauf, TheNotesPageListsTheUnconfirmedBillingNotes)
+{
+    auto dm = modul<TDMFRObjektAbrechnung>("TDMFRObjektAbrechnung", {s("R1"), s("R3")});
+    ASSERT_TRUE(dm);
+    dm->TANotizen->ParamByName(s("JAHR")).SetValue(2024);
+    dm->TANotizen->Open();
+    QStringList notizen;
+    for (dm->TANotizen->First(); !dm->TANotizen->Eof(); dm->TANotizen->Next())
+        notizen << dm->TANotizen->FieldByName(s("OBJEKT"))->AsString() + u' ' +
+                       dm->TANotizen->FieldByName(s("INHALT"))->AsString();
+    EXPECT_EQ(notizen, QStringList{s("R1 Erst nach Rücksprache")});
+}
+
 // --- extra invoices
 
 namespace {
@@ -221,6 +248,25 @@ TEST_F(Extrarechnung, EachObjectGetsTheSampleWithItsOwnFirmAndFilledTexts)
         // 10.00 + 2 x 5.00 at 20 % per invoice
         EXPECT_EQ(dm->Summe, Currency::fromDouble(48.00));
     }
+}
+
+TEST_F(Extrarechnung, ALineTheDatabaseRefusesIsLoggedAndTheLineCopyingEndsForEveryObject)
+{
+    auto dm = modul<TDMFRObjektExtrarechnung>("TDMFRObjektExtrarechnung", {s("E1"), s("E2")});
+    ASSERT_TRUE(dm);
+    dm->MusterID = 7504;
+    EXPECT_EQ(dm->CreateRechnungen(), -1);
+    const QStringList log = dm->ErrorLog->Lines();
+    ASSERT_EQ(log.size(), 2) << log.join(u'|').toStdString();
+    EXPECT_TRUE(log.at(0).startsWith(s("Objekt E1: "))) << log.at(0).toStdString();
+    EXPECT_TRUE(log.at(1).startsWith(s("Objekt E2: "))) << log.at(1).toStdString();
+    // no invoice is kept with only the lines before the refused one
+    EXPECT_EQ(rechnungen("E1"), 0);
+    EXPECT_EQ(rechnungen("E2"), 0);
+    // the writer fills and sums its lines again as before the run
+    EXPECT_TRUE(dm->RechnungErstellen()->AutoFill);
+    EXPECT_FALSE(dm->RechnungErstellen()->SuppressTotalsRefresh);
+    EXPECT_FALSE(dm->Busy());
 }
 
 TEST_F(Extrarechnung, AMissingSampleIsSaidAndNothingIsCreated)
