@@ -1,13 +1,18 @@
 // The invoice run object by object with its error log and totals, cancelling it, the extra-invoice run
 // from a sample invoice and the catch-up lines, on priced properties of a schema database.
 #include "billing/core/DatenRechnungErstellen.h"
+#include "foundation/ConnectionGlobals.h"
+#include "foundation/MessageDlg.h"
 #include "foundation/TZPErrorLog.h"
 #include "foundation/ZPDataSet.h"
 #include "reports/billing/DatenFRObjektExtrarechnung.h"
 #include "reports/billing/tests/RechnungslaufTestSupport.h"
+#include "shell/interfaces/WindowFactory.h"
 #include "tariffs/documents/DatenBasisSchema.h"
+#include "tariffs/documents/ISchemaDlg.h"
 
 #include <QTextStream>
+#include <QWidget>
 
 namespace {
 
@@ -269,6 +274,56 @@ TEST_F(Extrarechnung, ALineTheDatabaseRefusesIsLoggedAndTheLineCopyingEndsForEve
     EXPECT_FALSE(dm->Busy());
 }
 
+namespace {
+
+// The picker "Schema auswählen" as the user answers it: the sample 7501 chosen, or the picker closed.
+class SchemaWahl : public QWidget, public ISchemaDlg
+{
+public:
+    static inline int Antwort = mrOk;
+    void SetSchemaModule(TDMBasisSchema* Module) override { m_modul = Module; }
+    int ShowModal() override
+    {
+        m_modul->TAMaster->Locate(QStringLiteral("ID"), 7501);
+        return Antwort;
+    }
+
+private:
+    TDMBasisSchema* m_modul = nullptr;
+};
+
+} // namespace
+
+TEST_F(Extrarechnung, TheRunStartsTodayWithTheDueDateOfOption92AndThePickerChoosesTheSample)
+{
+    SetOption(92, 14, true);
+    auto dm = modul<TDMFRObjektExtrarechnung>("TDMFRObjektExtrarechnung", {s("E1")});
+    ASSERT_TRUE(dm);
+    EXPECT_EQ(dm->Rechnungsdatum.date(), QDate::currentDate());
+    EXPECT_EQ(dm->Faelligkeit.date(), QDate::currentDate().addDays(14));
+    EXPECT_EQ(dm->Monat, QDate::currentDate().month());
+
+    RegisterWindowClass(s("TFOSchemaDlg"), [](QWidget*) -> QWidget* { return new SchemaWahl; });
+    const struct
+    {
+        int antwort;
+        QVariant id;
+        const char* name;
+        double betrag;
+    } faelle[] = {{mrOk, 7501, "Kaminkehrung extra", 24.00}, {mrCancel, QVariant(), "", 0}};
+    for (const auto& f : faelle) {
+        SchemaWahl::Antwort = f.antwort;
+        QString name = s("alt");
+        Currency betrag = Currency::fromDouble(1);
+        dm->SelectMusterrechnung(name, betrag);
+        EXPECT_EQ(dm->MusterID, f.id) << f.antwort;
+        EXPECT_EQ(name, s(f.name));
+        // 10.00 + 2 x 5.00 net at 20 %
+        EXPECT_EQ(betrag, Currency::fromDouble(f.betrag));
+    }
+    UnregisterWindowClass(s("TFOSchemaDlg"));
+}
+
 TEST_F(Extrarechnung, AMissingSampleIsSaidAndNothingIsCreated)
 {
     auto dm = modul<TDMFRObjektExtrarechnung>("TDMFRObjektExtrarechnung", {s("E1")});
@@ -354,6 +409,42 @@ TEST_F(Nachverrechnung, OnlyAmountsBeyondTheNetLimitAndCreditsOnlyWhenAsked)
         EXPECT_EQ(anzahl, 5 + f.anzahl);
         EXPECT_EQ(betrag, Currency::fromDouble(1 + f.betrag));
     }
+}
+
+TEST_F(Nachverrechnung, TheGrossLimitIsTakenAtTheInstallationsVatRate)
+{
+    // at 10 % the gross limit 11.00 is 10.00 net: N2 (10.01) lies beyond it, N1 (10.00) does not
+    SetInstallationUstProz(10);
+    auto dm = modul<TDMFRObjektNachverrechnung>("TDMFRObjektNachverrechnung", {s("N1"), s("N2")});
+    ASSERT_TRUE(dm);
+    Currency betrag;
+    int anzahl = 0;
+    dm->CreateNachverrechnung(s("T5"), s("Nachverrechnung"), betrag, anzahl, false,
+                              Currency::fromDouble(11.00));
+    SetInstallationUstProz(20);
+    EXPECT_EQ(zeilen(), QVariantList{s("N2|T5|Nachverrechnung|1001|TFFFFFFFFFFF")});
+    EXPECT_EQ(anzahl, 1);
+}
+
+TEST_F(Rechnungslauf, TheFlatAmountIsShownGrossAtTheInstallationsVatRate)
+{
+    temp->db().executeImmediate(
+        QStringLiteral("UPDATE OBJEKT_JAHR SET PAUSCHALBETRAG = 100 WHERE OBJEKT = 'R1'"));
+    const struct
+    {
+        double ust;
+        double brutto;
+    } faelle[] = {{20, 120.00}, {10, 110.00}};
+    for (const auto& f : faelle) {
+        SetInstallationUstProz(f.ust);
+        auto dm = modul<TDMFRObjektAbrechnung>("TDMFRObjektAbrechnung", {s("R1")});
+        ASSERT_TRUE(dm);
+        dm->OpenAll();
+        EXPECT_DOUBLE_EQ(dm->TAMaster->FieldByName(s("PAUSCHALBETRAG"))->AsFloat(), f.brutto) << f.ust;
+    }
+    SetInstallationUstProz(20);
+    temp->db().executeImmediate(
+        QStringLiteral("UPDATE OBJEKT_JAHR SET PAUSCHALBETRAG = NULL WHERE OBJEKT = 'R1'"));
 }
 
 TEST_F(Nachverrechnung, TheProcedureUpdatesAnUnbilledLineAndTheNextInvoiceBillsIt)
