@@ -3,6 +3,7 @@
 #include "billing/core/DatenRechnungErstellen.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/IErrorHandler.h"
+#include "foundation/TDMDBConnect.h"
 #include "foundation/TZPErrorLog.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
@@ -78,7 +79,11 @@ QString TDMFRObjektAbrechnung::MasterSQL(bool NurAbrechnen)
 TDMFRObjektAbrechnung::TDMFRObjektAbrechnung(QObject* owner) : TDMFRObjekt(owner)
 {
     setObjectName(QStringLiteral("DMFRObjektAbrechnung"));
-    Trans = new TZPTransaction(this);
+    // Invoice numbers are drawn from one row per firm and year: a run of another user holding it is waited
+    // for a moment instead of failing the object at once.
+    Trans = TDMDBConnect::Global()
+                ? new TZPTransaction(TDMDBConnect::Global()->DB(), this, RechnungTransactionOptions())
+                : new TZPTransaction(this);
     Trans->setObjectName(QStringLiteral("Transaction"));
     TAMaster->SetSelectSQL(MasterSQL(true));
     // the object lists' alternative statements have other columns than the run needs
