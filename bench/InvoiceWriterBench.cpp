@@ -3,6 +3,7 @@
 // invoices per second with a commit per property, and again with one commit at the end, for the share of
 // the forced writes. Every invoice's gross amount must be its four lines at 12.00.
 #include "bench/BenchSize.h"
+#include "bench/InvoiceBenchData.h"
 #include "billing/core/DatenRechnungErstellen.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/TDMDBConnect.h"
@@ -22,45 +23,6 @@
 namespace {
 
 const int kObjekte = BenchSize(2000, 20);
-
-// Properties 1 .. 2n of 2024, customer K1, four items on four tariffs with one sweep month each.
-void anlegen(fb::Database& db, int anzahl)
-{
-    fb::testing::execute(db, QStringLiteral("INSERT INTO PERSON (ID, NAME1) VALUES (1, 'Huber')"));
-    fb::testing::execute(
-        db, QStringLiteral("INSERT INTO KUNDE (ID, NUMMER, PERSON, ZAHLUNGSART) VALUES (1, 'K1', 1, '0')"));
-    for (int t = 1; t <= 4; ++t) {
-        fb::testing::execute(
-            db, QStringLiteral("INSERT INTO TARIF (TARIFNR, NAME, KONTONAME, FIRMA) VALUES (?, ?, 150, 1)"),
-            {QStringLiteral("B%1").arg(t), QStringLiteral("Leistung %1").arg(t)});
-        fb::testing::execute(
-            db,
-            QStringLiteral("INSERT INTO TARIFPREIS (ID, TARIF, PREISKLASSE, DATUM, HAUPTBETRAG) "
-                           "VALUES (?, ?, 0, '2024-01-01', 10)"),
-            {t, QStringLiteral("B%1").arg(t)});
-    }
-    // Inside the block the variables are the block's own: run as it is, without parameters.
-    db.executeImmediate(
-        QStringLiteral(
-            "EXECUTE BLOCK AS DECLARE N INTEGER = %1; DECLARE I INTEGER = 1; DECLARE T INTEGER; DECLARE K "
-            "INTEGER; "
-            "BEGIN "
-            "WHILE (I <= N) DO BEGIN "
-            "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, SAMMELNR, AKTIVIERT) VALUES (:I, 'B' || :I, "
-            "'K1', "
-            "1, '0', 'J'); "
-            "INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, QUITTIERUNG, MODUS) VALUES (:I, 'B' || :I, "
-            "2024, "
-            "'K1', 'N', 0); "
-            "T = 1; WHILE (T <= 4) DO BEGIN K = :I * 10 + :T; "
-            "INSERT INTO PLANLEISTUNG (ID, OBJEKT, BEZEICHNUNG, LFDNR, KUNDE) VALUES (:K, 'B' || :I, 'L', "
-            ":T, "
-            "'K1'); "
-            "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, STK, GM, KEHRUNG) VALUES (:K, :K, 2024, "
-            "'B' || :T, 1, 0, 'FFFFTFFFFFFF'); T = T + 1; END "
-            "I = I + 1; END END")
-            .arg(anzahl));
-}
 
 struct Messung
 {
@@ -100,7 +62,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     schema::testing::SchemaTestDatabase temp(QStringLiteral("invoicewriterbench.fdb"));
-    anlegen(temp.db(), 2 * kObjekte);
+    RechnungBenchObjekteAnlegen(temp.db(), 2 * kObjekte);
     SetOption(1, 2024, true);
     SetConfiguredLand(0);
     SetPreiseUhr([] { return QDate(2024, 5, 17); });

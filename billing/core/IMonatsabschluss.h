@@ -19,8 +19,9 @@ public:
     // December).
     virtual void SetJahrMandant(int Jahr, int Mandant) = 0;
     // Runs MACHE_MONATSABSCHLUSS for every firm of the client with the month the list stands on and the year,
-    // in the module's transaction; the open invoices reload. The module is modified afterwards.
-    virtual void MakeMonatsabschluss(int Mandant) = 0;
+    // in the module's transaction; the open invoices reload. The module is modified afterwards. The first
+    // result column of the last execution; 0 when the client has no firm.
+    virtual int MakeMonatsabschluss(int Mandant) = 0;
     // Sets ABSCHLUSS 0 for every firm of the client in the year, in the module's transaction.
     virtual void ResetAbschluss(int Mandant) = 0;
 

@@ -12,6 +12,7 @@
 #include "planning/appointments/PlanningClasses.h"
 #include "planning/tours/TourClasses.h"
 #include "queries/QueryClasses.h"
+#include "reports/billing/BillingReportClasses.h"
 #include "reports/druck/FormDruck.h"
 #include "reports/dynform/TDMDynForm.h"
 #include "reports/engine/ScriptClasses.h"
@@ -75,6 +76,7 @@ void RegisterRuvexaClasses()
     RegisterReportCatalogue();
     RegisterReportEngines();
     RegisterReportModules();
+    RegisterBillingReportModules();
     RegisterDynForms();
     RegisterDruckWindows();
     RegisterAdminClasses();

@@ -1,13 +1,16 @@
-// The month-closing window on a stand-in of its module: the client and year it starts with, the panel of a
-// closed month, closing and resetting that wait for "Speichern", the client checks, the page that reads, and
-// the window on the smallest screen.
+// The month-closing window on its module: the client and year it starts with, the panel of a closed month,
+// closing and resetting that wait for "Speichern", the client checks, the page that reads, and the window on
+// the smallest screen.
 #include "billing/journal/BillingJournalClasses.h"
 #include "billing/journal/FormMonatsabschluss.h"
-#include "billing/journal/tests/AbschlussStandIn.h"
 #include "billing/windows/tests/KontoFensterFixture.h"
 #include "components/ZPLookupComponents.h"
 #include "foundation/ModuleRegistry.h"
 #include "foundation/ProgramValues.h"
+#include "foundation/ZPDataSource.h"
+#include "platform/data/Field.h"
+#include "reports/billing/BillingReportClasses.h"
+#include "reports/billing/DatenFRMonatsabschluss.h"
 #include "reports/engine/ReportClassRegistry.h"
 #include "shell/core/TMM.h"
 
@@ -22,7 +25,7 @@ namespace {
 class MonatsabschlussFenster : public KontoFensterFixture
 {
 public:
-    AbschlussStandIn* modul = nullptr;
+    TDMFRMonatsabschluss* modul = nullptr;
     // the message module: windows reach the bus through it
     std::unique_ptr<TMM> mm;
 
@@ -31,10 +34,7 @@ public:
         KontoFensterFixture::SetUp();
         mm = std::make_unique<TMM>();
         RegisterBillingJournalClasses();
-        RegisterModuleClass(s("TDMFRMonatsabschluss"), [this](QObject* owner) -> TDMModuleVater* {
-            modul = CreateDataModule<AbschlussStandIn>(owner);
-            return modul;
-        });
+        RegisterBillingReportModules();
         for (const char* sql : {"INSERT INTO FIRMA (ID, BEZEICHNUNG) VALUES (9001, 1)",
                                 "INSERT INTO FIRMA (ID, BEZEICHNUNG) VALUES (9002, 2)",
                                 "INSERT INTO MANDANTEN (MANDANT, FIRMA) VALUES (3, 1)",
@@ -44,11 +44,12 @@ public:
                                 "INSERT INTO FIRMA_JAHR (FIRMA, JAHR, ABSCHLUSS) VALUES (2, 2025, 3)",
                                 "INSERT INTO FIRMA_JAHR (FIRMA, JAHR, ABSCHLUSS) VALUES (1, 2024, 12)"})
             exec(sql);
-        AbschlussStandIn::Heute = QDate(2025, 4, 10);
+        TDMFRMonatsabschluss::SetUhr([] { return QDate(2025, 4, 10); });
     }
     void TearDown() override
     {
-        UnregisterModuleClass(s("TDMFRMonatsabschluss"));
+        UnregisterBillingReportModules();
+        TDMFRMonatsabschluss::SetUhr(nullptr);
         UnregisterWindowClass(s("TFOMonatsabschluss"));
         UnregisterWindowClass(s("TWIZRechnungUebernehmen"));
         UnregisterWindowClass(s("TWIZJournalExport"));
@@ -63,6 +64,7 @@ public:
         auto* w = qobject_cast<TFOMonatsabschluss*>(CreateWindowOfClass(s("TFOMonatsabschluss"), nullptr));
         EXPECT_NE(w, nullptr);
         if (w) {
+            modul = dynamic_cast<TDMFRMonatsabschluss*>(w->GetDataModule());
             w->EDJahr->setValue(2025);
             w->show();
         }
@@ -84,7 +86,8 @@ TEST_F(MonatsabschlussFenster, StartsOnTheLastClientAndThePreviousMonth)
     ASSERT_TRUE(modul);
     EXPECT_EQ(w->EDFirma->Text(), s("5"));
     EXPECT_EQ(w->LblFirma->text(), s("Firma 5"));
-    EXPECT_EQ(modul->Aufrufe.last(), s("SetJahrMandant 2025 5"));
+    EXPECT_EQ(modul->Jahr, 2025);
+    EXPECT_EQ(modul->Mandant, 5);
     EXPECT_EQ(w->SRMonat->DataSet()->FieldByName(s("NR"))->AsInteger(), 3);
     EXPECT_EQ(w->EDJahr->minimum(), 1990);
     EXPECT_EQ(w->EDJahr->maximum(), 2300);
@@ -100,7 +103,7 @@ TEST_F(MonatsabschlussFenster, StartsOnTheLastClientAndThePreviousMonth)
     }
 
     // January selects no previous month: the list stays on December
-    AbschlussStandIn::Heute = QDate(2025, 1, 15);
+    TDMFRMonatsabschluss::SetUhr([] { return QDate(2025, 1, 15); });
     w->BtnAktualisieren->click();
     EXPECT_EQ(w->SRMonat->DataSet()->FieldByName(s("NR"))->AsInteger(), 12);
 }
@@ -114,7 +117,6 @@ TEST_F(MonatsabschlussFenster, ClosingWaitsForSaveAndThenClosesEveryFirmOfTheCli
     monat(w.get(), 3);
     w->BtnDurchfuehren->click();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
-    EXPECT_EQ(modul->Aufrufe.last(), s("MakeMonatsabschluss 5 3"));
     EXPECT_TRUE(w->BtnSpeichern->isEnabled());
     EXPECT_TRUE(w->PNLAbgeschlossen->isVisible());
     // nobody else sees it before the save
@@ -127,7 +129,6 @@ TEST_F(MonatsabschlussFenster, ClosingWaitsForSaveAndThenClosesEveryFirmOfTheCli
 
     // the reset: the client's firms in that year only
     w->BtnRuecksetzen->click();
-    EXPECT_EQ(modul->Aufrufe.last(), s("ResetAbschluss 5"));
     EXPECT_FALSE(w->PNLAbgeschlossen->isVisible());
     w->BtnSpeichern->click();
     EXPECT_EQ(abschluss(), (QVariantList{s("1/2024:12"), s("1/2025:0"), s("2/2025:0")}));
@@ -137,28 +138,29 @@ TEST_F(MonatsabschlussFenster, AClientNotInTheListIsRefusedAndTextThatIsNoNumber
 {
     std::unique_ptr<TFOMonatsabschluss> w(oeffnen());
     ASSERT_TRUE(modul);
+    const QVariantList vorher = abschluss();
     for (const char* text : {"4", "", "5x"}) {
         boxes.clear();
-        modul->Aufrufe.clear();
         w->EDFirma->SetText(s(text));
         boxes.clear();
         w->BtnDurchfuehren->click();
         w->BtnRuecksetzen->click();
         EXPECT_EQ(boxes, QStringList(2, s("Bitte richtige Mandantennummer eingeben!"))) << text;
-        for (const QString& aufruf : modul->Aufrufe)
-            EXPECT_TRUE(aufruf.startsWith(s("SetJahrMandant"))) << aufruf.toStdString();
         EXPECT_FALSE(w->BtnSpeichern->isEnabled());
+        EXPECT_FALSE(modul->UpdatesPending());
     }
+    EXPECT_EQ(abschluss(), vorher);
     // an empty client stands for all firms
     w->EDFirma->SetText(QString());
     EXPECT_EQ(w->LblFirma->text(), s("Alle Firmen"));
-    EXPECT_EQ(modul->Aufrufe.last(), s("SetJahrMandant 2025 99"));
+    EXPECT_EQ(modul->Mandant, 99);
     // text that is no number: a German message and no refresh
+    w->EDFirma->SetText(s("3"));
+    EXPECT_EQ(modul->Mandant, 3);
     boxes.clear();
-    modul->Aufrufe.clear();
     w->EDFirma->SetText(s("abc"));
     w->BtnAktualisieren->click();
-    EXPECT_TRUE(modul->Aufrufe.isEmpty());
+    EXPECT_EQ(modul->Mandant, 3);
     ASSERT_FALSE(boxes.isEmpty());
     EXPECT_EQ(boxes.last(), s("\"abc\" ist keine gültige Mandantennummer."));
 }
@@ -173,7 +175,7 @@ TEST_F(MonatsabschlussFenster, OnlyTheShownPageReadsAndTheWindowFitsTheSmallestS
     EXPECT_EQ(offen(), (QList<bool>{true, false, false}));
     w->PageControl->setCurrentWidget(w->TSKonten);
     EXPECT_EQ(offen(), (QList<bool>{false, true, false}));
-    EXPECT_TRUE(modul->TAKonten->Active());
+    EXPECT_TRUE(modul->Konten()->Active());
     w->PageControl->setCurrentWidget(w->TSErfolg);
     EXPECT_EQ(offen(), (QList<bool>{false, false, true}));
     w->PageControl->setCurrentWidget(w->TSJournale);
@@ -189,7 +191,7 @@ TEST_F(MonatsabschlussFenster, OnlyTheShownPageReadsAndTheWindowFitsTheSmallestS
 
 TEST_F(MonatsabschlussFenster, WithoutAClosingModuleTheWindowIsNotAvailable)
 {
-    UnregisterModuleClass(s("TDMFRMonatsabschluss"));
+    UnregisterBillingReportModules();
     UnregisterModuleClass(s("TDMFRBuchungExport"));
     for (const char* fenster : {"TFOMonatsabschluss", "TWIZJournalExport"}) {
         boxes.clear();

@@ -202,8 +202,7 @@ const ClassLookup kClassLookups[] = {
     {"reports/druck", REGISTRY(TTemplatePrintSourceCreator), "TSRCRtf", nullptr},
 
     // billing/journal: the month-closing module the closing window makes by name
-    {"billing/journal", MODULE, "TDMFRMonatsabschluss",
-     "report data modules and print wizards (month-closing module), not built yet"},
+    {"billing/journal", MODULE, "TDMFRMonatsabschluss", nullptr},
     {"billing/journal", MODULE, "TDMFRBuchungExport",
      "report data modules and print wizards (booking export module), not built yet"},
 
@@ -232,8 +231,7 @@ const ClassLookup kClassLookups[] = {
     {"reports/engine", REPORT_MODULE, "TDMFRMahnung", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFRMessung",
      "report data modules and print wizards (measurement report module), not built yet"},
-    {"reports/engine", REPORT_MODULE, "TDMFRMonatsabschluss",
-     "report data modules and print wizards (month-closing module), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRMonatsabschluss", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFRObjekt", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFRObjektPreis", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFRObjektPreisKehrbuch", nullptr},
@@ -507,6 +505,13 @@ const ClassLookup kClassLookups[] = {
     // inspections/forms: the digital-pen import's date dialog and object pool
     {"inspections/forms", WINDOW, "TDLGDatum", nullptr},
     {"inspections/forms", SHELL_PART(IObjektpoolDialog), "TDLGObjektpool", nullptr},
+    // reports/billing: the run modules the invoice-run, extra-invoice and catch-up wizards and the employee
+    // calendar make by name, and the sample picker of the extra-invoice run
+    {"reports/billing", MODULE, "TDMFRObjektAbrechnung", nullptr},
+    {"reports/billing", MODULE, "TDMFRObjektExtrarechnung", nullptr},
+    {"reports/billing", MODULE, "TDMFRTerminRechnung", nullptr},
+    {"reports/billing", MODULE, "TDMFRObjektNachverrechnung", nullptr},
+    {"reports/billing", WINDOW, "TFOSchemaDlg", nullptr},
 };
 
 #undef MODULE
