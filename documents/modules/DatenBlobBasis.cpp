@@ -118,12 +118,8 @@ TDMBlobdataWordRuvexa* TDMBlobBasis::GetBlobdata()
     return m_blobdata;
 }
 
-void TDMBlobBasis::ApplyTransaction(TZPTransaction* Transaction)
-{
-    // Owned statements and the store (when made) follow the module.
-    TDMMaster::ApplyTransaction(Transaction);
-}
-
+// The owned statements and the store (once made) follow the module's transactions as every owned
+// component does; only the pick lists read on the read transaction.
 void TDMBlobBasis::ApplyReadTransaction(TZPTransaction* Transaction)
 {
     TDMMaster::ApplyReadTransaction(Transaction);

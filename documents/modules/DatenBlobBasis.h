@@ -81,7 +81,6 @@ public:
     void GetWordServer() override;
 
     void GetNewNummer(QVariant& Nummer) override;
-    void ApplyTransaction(TZPTransaction* Transaction) override;
     void ApplyReadTransaction(TZPTransaction* Transaction) override;
     // Also the store's, which saves an open word-processor document.
     void PrepareClose() override;
