@@ -4,6 +4,7 @@
 #include "documents/modules/DatenDBBlob.h"
 #include "documents/modules/DatenDBTaskLoadBlob.h"
 #include "documents/modules/DatenNotizBasis.h"
+#include "documents/modules/DatenOLE.h"
 #include "documents/modules/DatenWriteBlob.h"
 #include "foundation/DatabaseTasks.h"
 #include "shell/app/TCTInit.h"
@@ -16,6 +17,9 @@ void RegisterDocumentModuleClasses()
 
     // notes
     RegisterTDMNotiz();
+
+    // the sketches of the object window
+    RegisterTDMOLE();
 
     // the store the report modules file serial letters in
     RegisterBlobdataWordRuvexa();

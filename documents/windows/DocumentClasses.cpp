@@ -3,10 +3,11 @@
 #include "documents/modules/DocumentModuleClasses.h"
 #include "documents/windows/BemerkungNotiz.h"
 #include "documents/windows/FormDatenbankabfrageBlob.h"
-#include "documents/windows/FormTextbaustein.h"
-#include "documents/windows/LademodulTextbaustein.h"
 #include "documents/windows/FormRTFEdit.h"
 #include "documents/windows/FormRTFInternalEdit.h"
+#include "documents/windows/FormTextbaustein.h"
+#include "documents/windows/FrameOLE.h"
+#include "documents/windows/LademodulTextbaustein.h"
 #include "shell/interfaces/WindowFactory.h"
 
 void RegisterDocumentClasses()
@@ -22,6 +23,9 @@ void RegisterDocumentClasses()
     // text blocks: the picker and its loader, made at start
     RegisterTFOTextBaustein();
     RegisterTLMTextbaustein();
+
+    // the sketch frame of the object window
+    RegisterTFROLE();
 
     // document editors
     RegisterWindowClass(QStringLiteral("TRTFEdit"),

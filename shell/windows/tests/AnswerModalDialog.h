@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QList>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -29,4 +31,42 @@ inline void AnswerModalDialog(const QString& Button, QString* Title = nullptr, Q
             b->click();
     };
     QTimer::singleShot(0, *versuch);
+}
+
+// One answer of AnswerModalDialogs: the text for the dialog's "EDName" (left alone when Null), what else
+// to do with the dialog first (Before), and the button to click (when empty: the close box, unless Before
+// was given and ends the dialog itself).
+struct ModalAnswer
+{
+    QString Button;
+    QString Name;
+    std::function<void(QWidget* Dialog)> Before = {};
+};
+
+// Answers the modal dialogs that run one after another, each with the next answer of the list, in
+// order; a dialog is answered once.
+inline void AnswerModalDialogs(QList<ModalAnswer> Answers)
+{
+    auto offen = std::make_shared<QList<ModalAnswer>>(std::move(Answers));
+    auto zuletzt = std::make_shared<QPointer<QWidget>>();
+    auto schritt = std::make_shared<std::function<void()>>();
+    *schritt = [=] {
+        if (offen->isEmpty()) return;
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog && dialog != zuletzt->data() && dialog->isVisible()) {
+            const ModalAnswer antwort = offen->takeFirst();
+            *zuletzt = dialog;
+            if (!antwort.Name.isNull())
+                if (auto* ed = dialog->findChild<QLineEdit*>(QStringLiteral("EDName")))
+                    ed->setText(antwort.Name);
+            if (antwort.Before) antwort.Before(dialog);
+            if (auto* b =
+                    antwort.Button.isEmpty() ? nullptr : dialog->findChild<QAbstractButton*>(antwort.Button))
+                b->click();
+            else if (!antwort.Before)
+                dialog->close();
+        }
+        if (!offen->isEmpty()) QTimer::singleShot(10, *schritt);
+    };
+    QTimer::singleShot(0, *schritt);
 }
