@@ -130,9 +130,9 @@ protected:
     void addRow(int id, const QString& name, int frVersion, const QByteArray& report,
                 const QVariant& options = QVariant(), const QVariant& background = QVariant())
     {
-        insertRow(db(),
-                  {id, name, 7, 110, QStringLiteral("DATEN"), 0, frVersion, kNoValue, kNoValue, QStringLiteral("J"),
-                   QStringLiteral("Beschreibung"), options, report, background, kNoValue});
+        insertRow(db(), {id, name, 7, 110, QStringLiteral("DATEN"), 0, frVersion, kNoValue, kNoValue,
+                         QStringLiteral("J"), QStringLiteral("Beschreibung"), options, report, background,
+                         kNoValue});
         stand(id);
     }
     ReportTemplate current() { return ReportTemplate::fromXml(blob(designer->Reports(), "REPORT")); }
@@ -385,8 +385,8 @@ TEST_F(OperationsFixture, DerivingKeysTheNewRowFromTheBase)
     EXPECT_EQ(objectPaths(current()), (QStringList{"Page1/Daten/Kunde", "Page1//Fuss"}));
 
     addRow(1382, QStringLiteral("Basis belegt"), 4, fixture("gen4.fr3"));
-    insertRow(db(), {1482, QStringLiteral("Belegt"), 7, 110, QStringLiteral("DATEN"), 0, 4, kNoValue, kNoValue,
-                     QStringLiteral("J"), kNoValue, kNoValue, kNoValue, kNoValue, kNoValue});
+    insertRow(db(), {1482, QStringLiteral("Belegt"), 7, 110, QStringLiteral("DATEN"), 0, 4, kNoValue,
+                     kNoValue, QStringLiteral("J"), kNoValue, kNoValue, kNoValue, kNoValue, kNoValue});
     stand(1382);
     designerOpened = 0;
     EXPECT_THROW(designer->DeriveReport(), std::exception);
@@ -452,4 +452,59 @@ TEST_F(OperationsFixture, CopiedSettingsArePastedIntoAnotherReport)
                     .contains(QStringLiteral("1;Logo;Mit Logo;\"N\"")));
     EXPECT_EQ(objectPaths(ReportTemplate::fromXml(blob(designer->Reports(), "HINTERGRUND"))),
               QStringList{"Logo//Firma"});
+}
+
+// The background in the designer until it has one page, then stored with OK; "Änderungen verwerfen"
+// keeps the stored background.
+TEST_F(OperationsFixture, BackgroundIsDesignedUntilValid)
+{
+    const QByteArray twoPages("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<report xmlns=\"urn:reportkit:1\">"
+                              "<page name=\"Logo\"><memo name=\"Firma\" w=\"50\" h=\"5\">Firma</memo></page>"
+                              "<page name=\"Zuviel\"/></report>");
+    addRow(1410, QStringLiteral("Logo"), 2, fixture("band.frf"), kNoValue, twoPages);
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        boxes.clear();
+        int round = 0;
+        inDesigner = [&](TReportDesigner& d) {
+            // the first round leaves both pages, the second removes the extra one
+            if (++round == 2) {
+                d.Select({1, -1, -1});
+                d.DeleteSelected();
+            }
+        };
+        nameOk = ok;
+        designer->EditBackground();
+        EXPECT_EQ(round, 2);
+        EXPECT_EQ(boxes, QStringList{"Hintergrundreports darf nur eine Seite enthalten!"});
+        const ReportTemplate stored = ReportTemplate::fromXml(blob(designer->Reports(), "HINTERGRUND"));
+        EXPECT_EQ(stored.pages.size(), ok ? 1u : 2u);
+        EXPECT_EQ(blob(designer->Reports(), "REPORT"), fixture("band.frf"));
+    }
+}
+
+// An inheriting template is designed with its own script; in "Debug Modus" with the scripts of its base
+// merged in, as it prints.
+TEST_F(OperationsFixture, DesignShowsTheOwnScriptUnlessDebugging)
+{
+    const QByteArray base("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<report xmlns=\"urn:reportkit:1\">"
+                          "<script>procedure Basis;\nbegin\nend;\n\nbegin\nend.</script>"
+                          "<page name=\"Page1\"/></report>");
+    const QByteArray child("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<report xmlns=\"urn:reportkit:1\" "
+                           "inherits=\"1420\"><script>procedure Kind;\nbegin\nend;\n\nbegin\nend.</script>"
+                           "</report>");
+    addRow(1420, QStringLiteral("Basis"), 4, base);
+    insertRow(db(), {1421, QStringLiteral("Kind"), 7, 110, QStringLiteral("DATEN"), 0, 4, 1420, kNoValue,
+                     QStringLiteral("J"), kNoValue, kNoValue, child, kNoValue, kNoValue});
+    stand(1421);
+    QString shown;
+    inDesigner = [&](TReportDesigner& d) { shown = d.Template().script; };
+    nameOk = false;
+    designer->ChangeReport(1421);
+    EXPECT_EQ(shown, ReportTemplate::fromXml(child).script);
+    TDMREPEngineBasis::ScriptDebugMode() = true;
+    designer->ChangeReport(1421);
+    TDMREPEngineBasis::ScriptDebugMode() = false;
+    EXPECT_TRUE(shown.contains(QStringLiteral("procedure Basis"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("procedure Kind"))) << shown.toStdString();
 }
