@@ -76,6 +76,45 @@ QColor colorFrom(const QString& text)
     return text.trimmed().isEmpty() ? QColor() : QColor(text.trimmed());
 }
 
+// The choices of a property as the table shows them, in the order of the kit's values.
+const QStringList kHAlign{QStringLiteral("links"), QStringLiteral("zentriert"), QStringLiteral("rechts"),
+                          QStringLiteral("Blocksatz")};
+const QStringList kVAlign{QStringLiteral("oben"), QStringLiteral("mitte"), QStringLiteral("unten")};
+const QStringList kShape{QStringLiteral("Rechteck"), QStringLiteral("abgerundet"), QStringLiteral("Ellipse")};
+
+// A choice typed in any letter case; anything else keeps the value.
+int choiceFrom(const QStringList& choices, const QString& text, int current)
+{
+    for (int i = 0; i < choices.size(); ++i)
+        if (choices[i].compare(text.trimmed(), Qt::CaseInsensitive) == 0) return i;
+    return current;
+}
+
+QString hAlignText(HAlign a)
+{
+    return kHAlign.value(int(a));
+}
+HAlign hAlignFrom(const QString& t, HAlign a)
+{
+    return HAlign(choiceFrom(kHAlign, t, int(a)));
+}
+QString vAlignText(VAlign a)
+{
+    return kVAlign.value(int(a));
+}
+VAlign vAlignFrom(const QString& t, VAlign a)
+{
+    return VAlign(choiceFrom(kVAlign, t, int(a)));
+}
+QString shapeText(ShapeKind k)
+{
+    return kShape.value(int(k));
+}
+ShapeKind shapeFrom(const QString& t, ShapeKind k)
+{
+    return ShapeKind(choiceFrom(kShape, t, int(k)));
+}
+
 const char* kindBase(ObjectKind kind)
 {
     switch (kind) {
@@ -669,6 +708,10 @@ QList<TReportDesigner::Property> TReportDesigner::propertiesOf(const Selection&)
         add(QStringLiteral("Rahmenfarbe"), color(o->frameColor));
         add(QStringLiteral("Rahmenbreite"), num(o->frameWidth));
         add(QStringLiteral("Anzeigeformat"), text(o->displayFormat));
+        list.append({QStringLiteral("Ausrichtung"), [o] { return hAlignText(o->hAlign); },
+                     [o](const QString& t) { o->hAlign = hAlignFrom(t, o->hAlign); }});
+        list.append({QStringLiteral("Vertikal"), [o] { return vAlignText(o->vAlign); },
+                     [o](const QString& t) { o->vAlign = vAlignFrom(t, o->vAlign); }});
         add(QStringLiteral("Zeilenumbruch"), flag(o->wordWrap));
         add(QStringLiteral("Dehnen"), flag(o->stretch));
         add(QStringLiteral("Sichtbar"), flag(o->visible));
@@ -677,6 +720,11 @@ QList<TReportDesigner::Property> TReportDesigner::propertiesOf(const Selection&)
         add(QStringLiteral("Vor dem Druck"), text(o->onBeforePrint));
         if (o->kind == ObjectKind::Picture) add(QStringLiteral("Bildfeld"), text(o->pictureField));
         if (o->kind == ObjectKind::Barcode) add(QStringLiteral("Barcode-Art"), text(o->barcodeType));
+        if (o->kind == ObjectKind::Shape) {
+            list.append({QStringLiteral("Form"), [o] { return shapeText(o->shape); },
+                         [o](const QString& t) { o->shape = shapeFrom(t, o->shape); }});
+            add(QStringLiteral("Eckenradius"), num(o->cornerRadius));
+        }
     } else if (Band* b = selectedBand()) {
         add(QStringLiteral("Name"), text(b->name));
         list.append({QStringLiteral("Art"), [b] { return BandKindName(b->kind); },
@@ -693,6 +741,8 @@ QList<TReportDesigner::Property> TReportDesigner::propertiesOf(const Selection&)
         add(QStringLiteral("Neue Seite"), flag(b->startNewPage));
         add(QStringLiteral("Vor dem Druck"), text(b->onBeforePrint));
         add(QStringLiteral("Gliederung"), text(b->outlineText));
+        add(QStringLiteral("Oben drucken"), flag(b->printOnTop));
+        add(QStringLiteral("Beschreibung"), text(b->description));
     } else if (Page* p = selectedPage()) {
         add(QStringLiteral("Name"), text(p->name));
         add(QStringLiteral("Papier"), text(p->paper));

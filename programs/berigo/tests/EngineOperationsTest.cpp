@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -415,7 +416,14 @@ TEST_F(OperationsFixture, ConvertingWritesFilesAndEmptiesTheRow)
         EXPECT_EQ(designerOpened, 0) << id;
     }
     int generationDesigned = 0;
-    inDesigner = [&](TReportDesigner& d) { generationDesigned = d.Template().pages.empty() ? 4 : 0; };
+    QStringList openedFrom;
+    inDesigner = [&](TReportDesigner& d) {
+        generationDesigned = d.Template().pages.empty() ? 4 : 0;
+        // the clerk opens the written file, which then becomes the newer template
+        openedFrom << d.Folder;
+        d.OpenFile();
+    };
+    openAnswer = GetAppPath(apReports) + QStringLiteral("Umstellen.frf");
     password = QStringLiteral("egal");
     berigoCatalogue->ConvertToFR4(1390);
     const QString file = GetAppPath(apReports) + QStringLiteral("Umstellen.frf");
@@ -431,6 +439,21 @@ TEST_F(OperationsFixture, ConvertingWritesFilesAndEmptiesTheRow)
     EXPECT_EQ(designerOpened, 1);
     EXPECT_EQ(generationDesigned, 4) << "the newer designer on the emptied template";
     EXPECT_TRUE(designer->Reports()->FieldByName(QStringLiteral("HINTERGRUND"))->IsNull());
+    EXPECT_EQ(openedFrom, QStringList{GetAppPath(apReports)});
+    EXPECT_EQ(objectPaths(current()), objectPaths(ReportTemplate::fromXml(fixture("band.frf"))));
+}
+
+// The template fixtures follow the report kit's schema.
+TEST(BerigoFixtures, FollowTheSchema)
+{
+    const QString schema = ruvexa::BuildSourceDir() + QStringLiteral("/platform/reportkit/schema/report.rng");
+    for (const char* name : {"band.frf", "merge.frf", "gen4.fr3"}) {
+        QProcess lint;
+        lint.start(QStringLiteral("xmllint"),
+                   {QStringLiteral("--noout"), QStringLiteral("--relaxng"), schema, dataFile(name)});
+        ASSERT_TRUE(lint.waitForFinished(60000)) << name;
+        EXPECT_EQ(lint.exitCode(), 0) << name << lint.readAllStandardError().toStdString();
+    }
 }
 
 // Copied settings go over to another report: background and options.

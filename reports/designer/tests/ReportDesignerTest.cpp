@@ -196,3 +196,44 @@ TEST(ReportDesigner, FilesAndTemplateList)
     EXPECT_EQ(t.inherits, "1234");
     EXPECT_EQ(t.pages[0].name, "Page1");
 }
+
+// Properties typed into the table go into the template; a choice not offered keeps the value.
+TEST(ReportDesigner, PropertyTableEditsTheSelection)
+{
+    ReportTemplate t = oneBand();
+    TReportDesigner d(t);
+    const auto set = [&](const QString& label, const QString& value) {
+        for (int r = 0; r < d.Properties()->rowCount(); ++r)
+            if (d.Properties()->item(r, 0)->text() == label) {
+                d.Properties()->item(r, 1)->setText(value);
+                return true;
+            }
+        return false;
+    };
+    d.Select({0, 0, 0});
+    struct Case
+    {
+        const char* label;
+        const char* value;
+    };
+    for (const Case& c :
+         {Case{"Breite", "72,5"}, Case{"Ausrichtung", "Rechts"}, Case{"Vertikal", "schief"},
+          Case{"Schrift", "Arial,12,bold"}, Case{"Sichtbar", "Nein"}, Case{"Füllfarbe", "#ff0000"}})
+        EXPECT_TRUE(set(QString::fromUtf8(c.label), QString::fromUtf8(c.value))) << c.label;
+    const ReportObject& o = t.pages[0].bands[0].objects[0];
+    EXPECT_DOUBLE_EQ(o.width, 72.5);
+    EXPECT_EQ(o.hAlign, HAlign::Right);
+    EXPECT_EQ(o.vAlign, VAlign::Top);
+    EXPECT_TRUE(o.font.bold);
+    EXPECT_EQ(o.font.size, 12);
+    EXPECT_FALSE(o.visible);
+    EXPECT_EQ(o.fillColor, QColor(Qt::red));
+    d.Select({0, 0, -1});
+    EXPECT_TRUE(set(QStringLiteral("Höhe"), QStringLiteral("42")));
+    EXPECT_TRUE(set(QStringLiteral("Name"), QStringLiteral("Kopf")));
+    EXPECT_EQ(t.pages[0].bands[0].height, 42);
+    EXPECT_EQ(d.Tree()->topLevelItem(0)->child(0)->text(0), "Kopf");
+    d.Select({0, -1, -1});
+    EXPECT_TRUE(set(QStringLiteral("Querformat"), QStringLiteral("Ja")));
+    EXPECT_EQ(t.pages[0].orientation, Orientation::Landscape);
+}
