@@ -274,7 +274,8 @@ void TDMREPEngine4::loadTemplate(reportkit::Report& report, const QByteArray& by
     LoadBaseTemplate(report, tmpl.inherits, false);
     reportkit::ReportTemplate merged = report.reportTemplate();
     reportkit::InheritTemplate(merged, tmpl);
-    merged.inherits.clear();
+    // a template written back from the designer stays the heir of its base
+    merged.inherits = LoadedForDesign ? tmpl.inherits : QString();
     merged.script = tmpl.script;
     report.setTemplate(std::move(merged));
 }

@@ -530,4 +530,9 @@ TEST_F(OperationsFixture, DesignShowsTheOwnScriptUnlessDebugging)
     TDMREPEngineBasis::ScriptDebugMode() = false;
     EXPECT_TRUE(shown.contains(QStringLiteral("procedure Basis"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("procedure Kind"))) << shown.toStdString();
+    // written back, the template still inherits from its base
+    nameOk = true;
+    designer->ChangeReport(1421);
+    EXPECT_EQ(current().inherits, "1420");
+    EXPECT_EQ(current().script, ReportTemplate::fromXml(child).script);
 }
