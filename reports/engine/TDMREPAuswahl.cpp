@@ -232,6 +232,8 @@ void TDMREPAuswahlBasis::ChangeReport(int Id)
     Engine->LoadedForDesign = true;
     // the template alone: a background merged in would be written back into it
     Engine->LoadFromDataSet(TAReport, false);
+    // the next run loads the row again, with its background
+    LoadedReportId = -1;
     const QString password = Engine->GetPassword();
     if (!password.isEmpty()) {
         QString typed;
@@ -243,8 +245,6 @@ void TDMREPAuswahlBasis::ChangeReport(int Id)
     }
     Engine->DesignReport();
     if (EditReportName()) Engine->SaveToDataSet(TAReport);
-    // the next run loads the row again, with its background
-    LoadedReportId = -1;
 }
 
 // --- life cycle --------------------------------------------------------------------------------------
