@@ -2,17 +2,25 @@
 
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/ERuVexaError.h"
+#include "foundation/MessageDlg.h"
 #include "foundation/ReportOptionStream.h"
 #include "foundation/ZPDataSet.h"
+#include "foundation/ZPDataSource.h"
 #include "platform/core/CodePage.h"
 #include "platform/data/Field.h"
+#include "programs/berigo/BerigoDialogs.h"
+#include "programs/berigo/DatenREPEngine2Designer.h"
+#include "programs/berigo/DatenREPEngine4Designer.h"
+#include "programs/berigo/FormEditReportName.h"
+#include "programs/berigo/FormPasswort.h"
 #include "reports/engine/TFRReportOptions.h"
+#include "reports/engines/ReportRowBlobs.h"
 #include "shell/core/ApplicationPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
+#include <QLineEdit>
 #include <QSaveFile>
 #include <QStringList>
 #include <stdexcept>
@@ -35,18 +43,9 @@ QByteArray ansi(const QString& text)
     return CodePage::toWindows1252(text);
 }
 
-TDMREPAuswahlDesigner::TFileChooser& fileChooser()
-{
-    static TDMREPAuswahlDesigner::TFileChooser chooser;
-    return chooser;
-}
-
 QString chooseFile(bool save, const QString& filter)
 {
-    const QString folder = GetAppPath(apReports);
-    if (fileChooser()) return fileChooser()(save, filter, folder);
-    return save ? QFileDialog::getSaveFileName(nullptr, QString(), folder, filter)
-                : QFileDialog::getOpenFileName(nullptr, QString(), folder, filter);
+    return berigo::ChooseFile(save, filter, GetAppPath(apReports));
 }
 
 QByteArray blobBytes(data::Field* field)
@@ -143,7 +142,7 @@ const QString TDMREPAuswahlDesigner::SaveFilter =
 
 void TDMREPAuswahlDesigner::SetFileChooser(TFileChooser Chooser)
 {
-    fileChooser() = std::move(Chooser);
+    berigo::SetFileChooser(std::move(Chooser));
 }
 
 void TDMREPAuswahlDesigner::CopyReport()
@@ -193,4 +192,111 @@ void TDMREPAuswahlDesigner::RemoveDefaults()
     frame->LoadOptions(fieldText(QStringLiteral("OPTIONS")), true);
     // the generator's frame announces the new rows; the catalogue then stores them into the row
     frame->RemoveDefaults();
+}
+
+TDMREPEngineBasis* TDMREPAuswahlDesigner::GetEngine(int FrVersion)
+{
+    if (FrVersion > 3) {
+        if (!m_designer4) {
+            m_designer4 = TDMREPEngineBasis::Create<TDMREPEngine4Designer>(this);
+            AdoptEngine(m_designer4);
+            WireEngine4(m_designer4);
+        }
+        return m_designer4;
+    }
+    if (!m_designer2) {
+        m_designer2 = TDMREPEngineBasis::Create<TDMREPEngine2Designer>(this);
+        AdoptEngine(m_designer2);
+    }
+    return m_designer2;
+}
+
+bool TDMREPAuswahlDesigner::AskPassword(QString& Typed)
+{
+    TFOPasswort dialog;
+    if (berigo::RunDialog(dialog) != QDialog::Accepted) return false;
+    Typed = dialog.Passwort()->text();
+    return true;
+}
+
+bool TDMREPAuswahlDesigner::EditReportName()
+{
+    TFOEditReportName dialog;
+    dialog.Source()->SetDataSet(TAReport);
+    return berigo::RunDialog(dialog) == QDialog::Accepted;
+}
+
+bool TDMREPAuswahlDesigner::LoadForDesign()
+{
+    if (TAReport->IsEmpty() || !LoadReport(fieldInt(QStringLiteral("ID")), false)) return false;
+    // the template alone: a background merged in would be written back into it
+    Engine->LoadFromDataSet(TAReport, false);
+    // a later run prepares the row again, with its background
+    LoadedReportId = -1;
+    return true;
+}
+
+void TDMREPAuswahlDesigner::EditBackground()
+{
+    if (TAReport->IsEmpty() || !LoadReport(fieldInt(QStringLiteral("ID")), false)) return;
+    LoadedReportId = -1;
+    Engine->DesignBackground();
+    if (!EditReportName()) return;
+    Engine->SaveBackgroundToDataSet(TAReport);
+    Engine->LoadFromDataSet(TAReport, true);
+}
+
+void TDMREPAuswahlDesigner::DeriveReport()
+{
+    if (TAReport->IsEmpty()) return;
+    if (fieldInt(QStringLiteral("FRVERSION")) <= 3) {
+        MessageDlg(QStringLiteral("Ableitung ist erst ab Report-Version 4 möglich !"), TMsgDlgType::Error);
+        return;
+    }
+    const int baseKey = fieldInt(QStringLiteral("ID"));
+    if (!LoadReport(baseKey, false)) return;
+    // the designer finds the base template in the temp folder under its key
+    writeWhole(GetAppPath(apTemp) + QString::number(baseKey) + QStringLiteral(".fr3"),
+               blobBytes(TAReport->FieldByName(QStringLiteral("REPORT"))));
+    TAReport->DuplicateRecord(QString());
+    TAReport->FieldByName(QStringLiteral("NAME"))
+        ->SetAsString(QStringLiteral("Ableitung von ") + fieldText(QStringLiteral("NAME")));
+    TAReport->FieldByName(QStringLiteral("ERSTELLTVON"))->SetAsString(GetConfiguredUserName());
+    TAReport->FieldByName(QStringLiteral("BASEID"))->SetAsInteger(baseKey);
+    TAReport->FieldByName(QStringLiteral("ID"))->SetAsInteger(baseKey + 100);
+    // a taken key fails here with the database's message; the row waits in insert state for the user
+    TAReport->Post();
+    LoadedReportId = -1;
+    if (!LoadReport(baseKey + 100, false)) return;
+    LoadedReportId = -1;
+    if (auto* engine = qobject_cast<TDMREPEngine4Designer*>(Engine)) engine->DesignDerived(baseKey);
+    Engine->SaveToDataSet(TAReport);
+}
+
+void TDMREPAuswahlDesigner::MergeReportPages()
+{
+    if (LoadForDesign() && Engine->MergeReport()) Engine->SaveToDataSet(TAReport);
+}
+
+void TDMREPAuswahlDesigner::MatchReportFields()
+{
+    if (LoadForDesign() && Engine->MatchFields()) Engine->SaveToDataSet(TAReport);
+}
+
+void TDMREPAuswahlDesigner::ReplaceReportTexts()
+{
+    if (LoadForDesign() && Engine->ReplaceTexts()) Engine->SaveToDataSet(TAReport);
+}
+
+void TDMREPAuswahlDesigner::ExportReportContents()
+{
+    if (LoadForDesign()) Engine->ExportContents();
+}
+
+void TDMREPAuswahlDesigner::RemoveUnusedOptions()
+{
+    if (!LoadForDesign()) return;
+    TFRReportOptions* frame = OptionsWindow->FRReportOptions();
+    frame->LoadOptions(fieldText(QStringLiteral("OPTIONS")), true);
+    Engine->RemoveUnusedOptions(frame);
 }

@@ -5,6 +5,9 @@
 #include <QString>
 #include <functional>
 
+class TDMREPEngine2Designer;
+class TDMREPEngine4Designer;
+
 // The report generator's catalogue: it shows inactive reports on demand, lets the database key new rows,
 // and carries the operations that change templates rather than run them.
 class TDMREPAuswahlDesigner : public TDMREPAuswahl
@@ -45,9 +48,34 @@ public:
     // Drops the stored selection defaults from the current row's option rows.
     void RemoveDefaults();
 
+    // The designer engines, one per generation, made on first use.
+    TDMREPEngineBasis* GetEngine(int FrVersion) override;
+
+    // --- operations on the current row's template; a row that cannot be loaded ends them silently
+    // The background in the designer until it is valid, then name and description; with OK stored.
+    void EditBackground();
+    // A new generation-4 template keyed base key + 100 that inherits from the current one.
+    void DeriveReport();
+    void MergeReportPages();
+    void MatchReportFields();
+    void ReplaceReportTexts();
+    void ExportReportContents();
+    void RemoveUnusedOptions();
+
+protected:
+    bool AskPassword(QString& Typed) override;
+    bool EditReportName() override;
+    // Loads the current row and puts its template alone (no background merged in) into its engine.
+    bool LoadForDesign();
+
+public:
     // The file dialogs' answer; tests answer instead (an empty name = cancelled).
     using TFileChooser = std::function<QString(bool Save, const QString& Filter, const QString& Folder)>;
     static void SetFileChooser(TFileChooser Chooser);
     static const QString OpenFilter;
     static const QString SaveFilter;
+
+private:
+    TDMREPEngine2Designer* m_designer2 = nullptr;
+    TDMREPEngine4Designer* m_designer4 = nullptr;
 };

@@ -214,12 +214,37 @@ TDMREPEngineBasis* TDMREPAuswahlBasis::MakeEngine(int Generation)
     const TReportEngineCreator create = ReportEngineCreator(Generation);
     if (!create)
         throw ERuVexaError(QStringLiteral("Keine Druckmaschine der Generation %1 vorhanden").arg(Generation));
-    TDMREPEngineBasis* engine = create(this);
+    return AdoptEngine(create(this));
+}
+
+TDMREPEngineBasis* TDMREPAuswahlBasis::AdoptEngine(TDMREPEngineBasis* engine)
+{
     engine->OnPreviewAction = [this](QWidget* preview, int type, const QVariant& value) {
         PreviewAction(preview, type, value);
     };
     m_engines << engine;
     return engine;
+}
+
+void TDMREPAuswahlBasis::ChangeReport(int Id)
+{
+    if (!LoadReport(Id, false)) return;
+    Engine->LoadedForDesign = true;
+    // the template alone: a background merged in would be written back into it
+    Engine->LoadFromDataSet(TAReport, false);
+    // the next run loads the row again, with its background
+    LoadedReportId = -1;
+    const QString password = Engine->GetPassword();
+    if (!password.isEmpty()) {
+        QString typed;
+        if (!AskPassword(typed)) return;
+        if (typed != password) {
+            MessageDlg(QStringLiteral("Falsches Passwort."), TMsgDlgType::Error);
+            return;
+        }
+    }
+    Engine->DesignReport();
+    if (EditReportName()) Engine->SaveToDataSet(TAReport);
 }
 
 // --- life cycle --------------------------------------------------------------------------------------
@@ -666,15 +691,35 @@ TDMREPEngineBasis* TDMREPAuswahl::GetEngine(int FrVersion)
     if (FrVersion > 3) {
         if (!m_engine4) {
             m_engine4 = MakeEngine(4);
-            // the base report's options come in beside the report's own
-            m_engine4->OnBaseReportLoaded = [this](const QString& baseOptions) {
-                OptionsWindow->FRReportOptions()->LoadOptions(baseOptions, false);
-            };
+            WireEngine4(m_engine4);
         }
         return m_engine4;
     }
     if (!m_engine2) m_engine2 = MakeEngine(2);
     return m_engine2;
+}
+
+void TDMREPAuswahl::WireEngine4(TDMREPEngineBasis* Engine4)
+{
+    // the base report's options come in beside the report's own
+    Engine4->OnBaseReportLoaded = [this](const QString& baseOptions) {
+        OptionsWindow->FRReportOptions()->LoadOptions(baseOptions, false);
+    };
+}
+
+bool TDMREPAuswahl::CopySettings(int Id)
+{
+    if (!LoadReport(Id, false)) return false;
+    const QString fileName = GetAppPath(apTemp) + QFileInfo(Engine->GetFileName()).fileName();
+    if (!Engine->SaveToFile(fileName, true)) return false;
+    TransferFile = fileName;
+    ReportOptionStream->SetText(fieldText(QStringLiteral("OPTIONS")));
+    return true;
+}
+
+void TDMREPAuswahl::PasteSettings(int Id, bool Background, bool Options)
+{
+    TransferSettings(Id, Background, Options);
 }
 
 void TDMREPAuswahl::BindEngine(IReportTemplateReceiver* Receiver)

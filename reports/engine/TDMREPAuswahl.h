@@ -95,6 +95,10 @@ public:
     // The engines' preview actions: 1 options, 2 e-mail export, 3 remote print, 4 e-invoices.
     void PreviewAction(QWidget* Preview, int ActionType, const QVariant& Value);
     TDMREPEngineBasis* SelectEngine(int Version) { return GetEngine(Version); }
+    // The report generator's design of a template: loads it marked for design, asks its password, opens
+    // the designer, then name and description; the layout is written back only when that dialog ends
+    // with OK. The changes are posted, not committed.
+    void ChangeReport(int Id);
 
     // Opens the data set when it is closed.
     void OpenReports();
@@ -114,6 +118,17 @@ protected:
     virtual void ApplyCallerParams(TDMFRBasis* Module) { Q_UNUSED(Module); }
     // The engine of a generation, made on first demand and kept; OnPreviewAction goes to the catalogue.
     TDMREPEngineBasis* MakeEngine(int Generation);
+    // An engine made elsewhere, wired like the registered ones and freed with the catalogue.
+    TDMREPEngineBasis* AdoptEngine(TDMREPEngineBasis* Engine);
+    // The dialogs of ChangeReport, which the report generator shows. AskPassword: false when cancelled;
+    // EditReportName: true when the layout is to be written back. Without a generator nothing is
+    // designed.
+    virtual bool AskPassword(QString& Typed)
+    {
+        Q_UNUSED(Typed);
+        return false;
+    }
+    virtual bool EditReportName() { return true; }
     // Posts the current row and, with CommitEachChange, commits it.
     void postReport();
     // Off where changes wait for the user's save in a transaction of their own.
@@ -147,6 +162,12 @@ public:
     TDMREPEngineBasis* GetEngine(int FrVersion) override;
     void BindEngine(IReportTemplateReceiver* Receiver) override;
 
+    // Keeps template and background of report Id in the temp folder and its option rows for
+    // PasteSettings; false when the template could not be saved.
+    bool CopySettings(int Id);
+    // Carries what CopySettings kept over to report Id; with neither flag the user chooses.
+    void PasteSettings(int Id, bool Background = false, bool Options = false);
+
     // Carries the background and the options of the report SourceName over to report TargetId; every
     // failure inside is logged and swallowed.
     void ImportReportOptionsImpl(const QString& SourceName, int TargetId);
@@ -158,6 +179,10 @@ public:
     // Asks which parts to transfer ("Einstellungen übertragen") when neither was chosen; tests answer
     // instead (true = OK).
     static void SetTransferDialogRunner(std::function<bool(class TFORepUebernehmen& Dialog)> Runner);
+
+protected:
+    // The generation-4 engine's base options go into the options window beside the report's own.
+    void WireEngine4(TDMREPEngineBasis* Engine4);
 
 private:
     TDMREPEngineBasis* m_engine2 = nullptr;

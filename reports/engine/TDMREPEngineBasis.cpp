@@ -55,6 +55,12 @@ TDMREPEngineBasis::TDMREPEngineBasis(QObject* owner) : QObject(owner) {}
 
 TDMREPEngineBasis::~TDMREPEngineBasis() = default;
 
+bool& TDMREPEngineBasis::ScriptDebugMode()
+{
+    static bool on = false;
+    return on;
+}
+
 void TDMREPEngineBasis::AfterConstruction()
 {
     OldStyleProgress = false;

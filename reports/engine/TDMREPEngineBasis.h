@@ -17,6 +17,7 @@ class PreparedReport;
 
 class TDMREPEngineBasis;
 class TFOProgressBar;
+class TFRReportOptions;
 class QWidget;
 class QIODevice;
 
@@ -211,7 +212,15 @@ public:
     virtual bool ReplaceTexts() { return false; }
     virtual bool MatchFields() { return false; }
     virtual void ExportContents() {}
-    virtual void RemoveUnusedOptions() {}
+    // Drops the option frames whose "opt_" name no template text uses, after the user agreed.
+    virtual void RemoveUnusedOptions(TFRReportOptions* frame) { Q_UNUSED(frame); }
+
+    // Set by the report generator before it loads a template into its designer: the newer generation then
+    // shows the template's own script, not the one merged with its base reports, unless the generator's
+    // "Debug Modus" is on. The mark stays on the engine.
+    bool LoadedForDesign = false;
+    // The report generator's "Debug Modus"; off at start.
+    static bool& ScriptDebugMode();
 
     // --- operations that are not virtual
     void SetPrintParams(const TPrintParams& params);

@@ -292,10 +292,10 @@ bool TDMREPEngine2::SaveToFile(const QString& fileName, bool check)
 {
     const QString name = fileName.isEmpty() ? frReport->FileName : fileName;
     if (check && !frReport->ValidateNames(false)) return false;
-    frReport->reportTemplate().saveToFile(name);
+    // a file that could not be written is a failed save, not a success
+    if (!frReport->reportTemplate().saveToFile(name)) return false;
     const bool result = check ? frBackground->ValidateNames(false) : true;
-    frBackground->reportTemplate().saveToFile(reportrow::BackgroundFileName(name));
-    return result;
+    return frBackground->reportTemplate().saveToFile(reportrow::BackgroundFileName(name)) && result;
 }
 
 void TDMREPEngine2::SaveToStream(QIODevice& stream, bool background)

@@ -274,7 +274,8 @@ void TDMREPEngine4::loadTemplate(reportkit::Report& report, const QByteArray& by
     LoadBaseTemplate(report, tmpl.inherits, false);
     reportkit::ReportTemplate merged = report.reportTemplate();
     reportkit::InheritTemplate(merged, tmpl);
-    merged.inherits.clear();
+    // a template written back from the designer stays the heir of its base
+    merged.inherits = LoadedForDesign ? tmpl.inherits : QString();
     merged.script = tmpl.script;
     report.setTemplate(std::move(merged));
 }
@@ -311,6 +312,9 @@ void TDMREPEngine4::LoadFromDataSet(QObject* reportDataSet, bool withBackground)
         loadTemplate(*frxReport, bytes);
     else
         frxReport->setTemplate({});
+    // what the designer edits and writes back is the template's own script
+    const bool ownScriptOnly = LoadedForDesign && !ScriptDebugMode();
+    const QString ownScript = frxReport->reportTemplate().script;
     const QByteArray background = reportrow::ReadBlob(ds, QStringLiteral("HINTERGRUND"));
     frxBackground->setTemplate(background.isEmpty() ? reportkit::ReportTemplate{}
                                                     : reportkit::ReportTemplate::fromXml(background));
@@ -319,7 +323,7 @@ void TDMREPEngine4::LoadFromDataSet(QObject* reportDataSet, bool withBackground)
     if (withBackground) Splitter->Merge(scriptLines(frxBackground->reportTemplate().script));
     QStringList merged;
     GetMergedScript(merged);
-    frxReport->reportTemplate().script = merged.join(QLatin1Char('\n'));
+    frxReport->reportTemplate().script = ownScriptOnly ? ownScript : merged.join(QLatin1Char('\n'));
     ReadReportKeys(reportDataSet);
     ApplyDefaultPosition();
     SelectPrinter();
@@ -565,9 +569,9 @@ void TDMREPEngine4::LoadFromFile(const QString& fileName)
 bool TDMREPEngine4::SaveToFile(const QString& fileName, bool)
 {
     const QString name = fileName.isEmpty() ? frxReport->FileName : fileName;
-    frxReport->reportTemplate().saveToFile(name);
-    frxBackground->reportTemplate().saveToFile(reportrow::BackgroundFileName(name));
-    return true;
+    // a file that could not be written is a failed save, not a success
+    return frxReport->reportTemplate().saveToFile(name) &&
+           frxBackground->reportTemplate().saveToFile(reportrow::BackgroundFileName(name));
 }
 
 void TDMREPEngine4::SaveToStream(QIODevice& stream, bool background)

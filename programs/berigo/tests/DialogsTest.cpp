@@ -1,4 +1,5 @@
 #include "components/ZPButton.h"
+#include "programs/berigo/FormEditReportName.h"
 #include "programs/berigo/FormFieldNames.h"
 #include "programs/berigo/FormPasswort.h"
 #include "programs/berigo/FormReplace.h"
@@ -28,6 +29,7 @@ TEST(BerigoDialogs, ShowTheirTextsAndFitTheScreen)
     TFOPasswort passwort;
     TFOReplace replace;
     TFOReportFields fields;
+    TFOEditReportName name;
     struct Case
     {
         TMSDialog* dialog;
@@ -40,6 +42,7 @@ TEST(BerigoDialogs, ShowTheirTextsAndFitTheScreen)
         {&passwort, "Paßwort-Dialog", {"Paßwort eingeben:"}, "OK", "Abbruch"},
         {&replace, "Texte ersetzten", {"Bisheriger Text:", "ersetzen durch:"}, "OK", "Abbruch"},
         {&fields, "Übereinstimmende Felder", {}, "Start", "Abbruch"},
+        {&name, "Name und Beschreibung", {"Name des Reports", "Beschreibung"}, "OK", "Änderungen verwerfen"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
@@ -57,6 +60,9 @@ TEST(BerigoDialogs, ShowTheirTextsAndFitTheScreen)
     EXPECT_EQ(fields.BtnCancel()->toolTip(), "Keinen Abgleich durchführen");
     EXPECT_EQ(fields.BtnAlle()->toolTip(), "Alle Felder auswählen");
     EXPECT_EQ(fields.BtnKeiner()->toolTip(), "Auswahl aufheben");
+    EXPECT_EQ(name.BitBtn1()->toolTip(), "Die durchgeführten Änderungen werden gespeichert");
+    EXPECT_EQ(name.BitBtn2()->toolTip(),
+              "Die durchgeführten Änderungen werden nicht in die Datenbank gespeichert.");
 }
 
 // "Alle auswählen" and "Auswahl aufh." through their buttons; the checked names come back in order.
