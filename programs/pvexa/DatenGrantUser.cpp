@@ -21,11 +21,6 @@
 
 namespace {
 
-// The values older installations had built in; installations set their own.
-const char kDefaultAdminUser[] = "sysdba";
-const char kDefaultAdminPassword[] = "qvhtrsn4";
-const char kDefaultAccountFileKey[] = "+84!§9)%&&pd52&7+#90517hxq5??b806zz1593@!2mkk7k";
-
 QString quoteLiteral(QString text)
 {
     text.replace(QLatin1Char('\''), QLatin1String("''"));
@@ -70,19 +65,17 @@ void TDMGrantUser::AfterConstruction()
 
 QString TDMGrantUser::AdminUser()
 {
-    return InstallationSetting("RUVEXA_PVEXA_ADMIN_USER", "AdminUser", QString::fromUtf8(kDefaultAdminUser));
+    return InstallationSetting("RUVEXA_PVEXA_ADMIN_USER", "AdminUser", QString());
 }
 
 QString TDMGrantUser::AdminPassword()
 {
-    return InstallationSetting("RUVEXA_PVEXA_ADMIN_PASSWORD", "AdminPassword",
-                               QString::fromUtf8(kDefaultAdminPassword));
+    return InstallationSetting("RUVEXA_PVEXA_ADMIN_PASSWORD", "AdminPassword", QString());
 }
 
 QString TDMGrantUser::AccountFileKey()
 {
-    return InstallationSetting("RUVEXA_PVEXA_ACCOUNTFILE_KEY", "AccountFileKey",
-                               QString::fromUtf8(kDefaultAccountFileKey));
+    return InstallationSetting("RUVEXA_PVEXA_ACCOUNTFILE_KEY", "AccountFileKey", QString());
 }
 
 bool TDMGrantUser::IsValidIdentifier(const QString& Name)

@@ -19,8 +19,9 @@ class TZPTransaction;
 //
 // The administrator login and the account files' pass phrase are installation settings (environment
 // "RUVEXA_PVEXA_ADMIN_USER", "RUVEXA_PVEXA_ADMIN_PASSWORD", "RUVEXA_PVEXA_ACCOUNTFILE_KEY", then
-// HKEY_LOCAL_MACHINE\SOFTWARE\Ruvexa\Settings "AdminUser", "AdminPassword", "AccountFileKey"), with the
-// values older installations used as defaults; none of them is ever logged or shown.
+// HKEY_LOCAL_MACHINE\SOFTWARE\Ruvexa\Settings "AdminUser", "AdminPassword", "AccountFileKey", then the
+// installation's "Settings.ini", which carries the values older installations used); none of them is
+// ever logged or shown.
 //
 // Names reach GRANT and REVOKE texts unquoted, and device names come from request files: a user or role
 // name must be a plain identifier, anything else is refused with a message and changes nothing.
