@@ -96,8 +96,7 @@ int setServerPassword(const QString& database, const QString& admin)
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,30}$"));
     const QString user = GetServiceUser();
     if (!identifier.match(user).hasMatch()) {
-        print(stderr,
-              QStringLiteral("Der Name des Dienstkontos \"%1\" ist kein gültiger Benutzername.").arg(user));
+        print(stderr, QStringLiteral("Der Name des Dienstkontos \"%1\" ist kein gültiger Benutzername.").arg(user));
         return 2;
     }
     QTextStream in(stdin);
@@ -241,13 +240,11 @@ int main(int argc, char** argv)
                                           QStringLiteral("PROGRAMM"));
     const QCommandLineOption configOption(QStringLiteral("config"), QStringLiteral("Name der Konfiguration"),
                                           QStringLiteral("NAME"), QStringLiteral("Standard"));
-    const QCommandLineOption serverOption(
-        QStringLiteral("server-database"),
-        QStringLiteral("Datenbank auf dem Server (Kennwort des Dienstkontos setzen)"),
-        QStringLiteral("HOST:DATEI"));
-    const QCommandLineOption adminOption(QStringLiteral("server-admin"),
-                                         QStringLiteral("Administrator des Servers"), QStringLiteral("NAME"),
-                                         QStringLiteral("SYSDBA"));
+    const QCommandLineOption serverOption(QStringLiteral("server-database"),
+                                          QStringLiteral("Datenbank auf dem Server (Kennwort des Dienstkontos setzen)"),
+                                          QStringLiteral("HOST:DATEI"));
+    const QCommandLineOption adminOption(QStringLiteral("server-admin"), QStringLiteral("Administrator des Servers"),
+                                         QStringLiteral("NAME"), QStringLiteral("SYSDBA"));
     parser.addOptions({programOption, dataOption, createOption, configOption, serverOption, adminOption});
     parser.process(app);
     if (parser.isSet(serverOption)) {
