@@ -36,7 +36,7 @@ QVariantList objekte(fb::Database& db)
               "FROM RDB$USER_PRIVILEGES WHERE RDB$RELATION_NAME IN %1 AND RDB$USER STARTING WITH "
               "'ROLLE_' ORDER BY 1"),
           QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'ROLLE_SYNC'")})
-        all << fb::testing::firstColumn(db, sql.arg(in));
+        all << fb::testing::firstColumn(db, sql.contains(QLatin1String("%1")) ? sql.arg(in) : sql);
     return all;
 }
 
