@@ -82,7 +82,8 @@ TEST_F(SchemaTest, BaseObjectsExist)
     EXPECT_EQ(
         names(db, QStringLiteral("SELECT RDB$ROLE_NAME FROM RDB$ROLES WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1")),
         (QStringList{QStringLiteral("ROLLE_GESELLE"), QStringLiteral("ROLLE_LAPTOP"),
-                     QStringLiteral("ROLLE_MEISTER"), QStringLiteral("ROLLE_TECHNIK")}));
+                     QStringLiteral("ROLLE_MEISTER"), QStringLiteral("ROLLE_SYNC"),
+                     QStringLiteral("ROLLE_TECHNIK")}));
     const QStringList procedures =
         names(db, QStringLiteral("SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES WHERE RDB$SYSTEM_FLAG = 0"));
     EXPECT_TRUE(procedures.contains(QLatin1String("GET_ID")));

@@ -15,6 +15,8 @@
 //   The embedded engine checks no passwords; the ini's password is made up for this workstation.
 // - on every run, the report templates shipped in the program folder's "Reports" into the data folder's
 //   Reports, whence the program's start imports them into the database.
+// - when it is missing, the empty device database "PVexa.db" in the program folder, whose tables the
+//   synchronisation program fills for the mobile devices (its tables follow the configuration's database).
 // The database is made only while the configuration is made, and "Ruvexa.ini" is written last: once
 // it names a database, that database is the user's, and a missing one is the program's error to report
 // (a new empty one in its place would look as if the data were gone).
@@ -26,6 +28,7 @@
 #include "platform/firebird/Transaction.h"
 #include "platform/ini/IniDocument.h"
 #include "platform/registry/Registry.h"
+#include "programs/pvexa/PVexaSections.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -195,6 +198,30 @@ void deliverReports(const QString& programDir, const QString& dataDir)
     if (delivered.modified()) delivered.UpdateFile();
 }
 
+// The device database's template, written from the database's own columns; a failure leaves the
+// configuration usable (only the synchronisation program needs the file) and is reported.
+void writeDeviceTemplate(const QString& programDir, const QString& database)
+{
+    const QString file = programDir + QStringLiteral("PVexa.db");
+    if (QFileInfo::exists(file)) return;
+    try {
+        fb::ConnectionParams p;
+        p.database = database;
+        p.user = GetServiceUser();
+        p.password = GetServicePassword();
+        fb::Database db(p);
+        db.attach();
+        WritePVexaTemplate(db, file);
+        db.detach();
+    } catch (const fb::Error& e) {
+        print(stderr,
+              QStringLiteral("Die Vorlage %1 konnte nicht geschrieben werden: %2").arg(file, e.message()));
+    } catch (const std::exception& e) {
+        print(stderr, QStringLiteral("Die Vorlage %1 konnte nicht geschrieben werden: %2")
+                          .arg(file, QString::fromUtf8(e.what())));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -276,6 +303,7 @@ int main(int argc, char** argv)
         if (ini.ValueExists("Einstellungen", "DATENBANK")) {
             const QString iniDatabase =
                 QString::fromStdString(ini.ReadString("Einstellungen", "DATENBANK", ""));
+            writeDeviceTemplate(programDir, iniDatabase);
             print(stdout, QStringLiteral("Konfiguration vorhanden (Datenbank %1).").arg(iniDatabase));
             return 0;
         }
@@ -303,6 +331,7 @@ int main(int argc, char** argv)
         }
         db.executeImmediate(QStringLiteral("GRANT ROLLE_MEISTER TO MEISTER"));
         db.detach();
+        writeDeviceTemplate(programDir, database);
 
         // It holds the login password: readable by its owner only.
         ini.SetNewFileMode(0600);

@@ -1,4 +1,5 @@
 #include "platform/core/BuildPaths.h"
+#include "programs/pvexa/PVexaLocalDatabase.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/testing/TempDatabase.h"
@@ -175,6 +176,30 @@ TEST_F(ProgramTest, DefaultConfigurationOpensTheMainWindowAndIsReused)
     QFile::remove(shot);
     EXPECT_EQ(run(program, {"Standard"}), 0);
     EXPECT_TRUE(isMainWindowPicture(shot));
+}
+
+// The device database's template lies in the program folder once the configuration is made, with the
+// tables the synchronisation fills; a later run keeps it.
+TEST_F(ProgramTest, TheConfigurationWritesTheDeviceTemplateOnce)
+{
+    configure();
+    const QString file = dir.filePath("prog/PVexa.db");
+    ASSERT_TRUE(QFile::exists(file));
+    PVexaLocalDatabase local;
+    local.open(file);
+    EXPECT_TRUE(local.columns("TERMIN").contains("TERMINTEXT"));
+    EXPECT_TRUE(local.columns("LEISTUNG").contains("KBID"));
+    local.close();
+    QFile marker(file);
+    ASSERT_TRUE(marker.open(QIODevice::Append));
+    marker.write("x");
+    marker.close();
+    const qint64 size = QFileInfo(file).size();
+    ASSERT_EQ(run(ruvexa::BuiltFile(RVDEFAULTCONFIG), defaultConfigArgs()), 0);
+    EXPECT_EQ(QFileInfo(file).size(), size) << "an existing template is left alone";
+    QFile::remove(file);
+    ASSERT_EQ(run(ruvexa::BuiltFile(RVDEFAULTCONFIG), defaultConfigArgs()), 0);
+    EXPECT_TRUE(QFile::exists(file)) << "a missing one is written from the configured database";
 }
 
 // The report templates shipped beside the program reach the configuration's reports folder once per

@@ -1,0 +1,49 @@
+/* Mobile Geräte: Anlegen und Löschen der Gerätezeile, Prüfen ihrer Zähler und die Vorbereitung der
+   Hauptdatenbank, bevor die Gerätedatenbank eines Jahres gefüllt wird. */
+
+SET TERM ^ ;
+
+/* Ein neues Gerät (TYP 5) mit einem Schlüsselbereich über allen vergebenen */
+CREATE OR ALTER PROCEDURE ADD_MOBILECLIENT (NAME VARCHAR(40))
+AS
+  DECLARE VARIABLE BEREICH INTEGER;
+BEGIN
+  SELECT COALESCE(MAX(IDRANGE), 0) + 1 FROM ANWENDER INTO :BEREICH;
+  INSERT INTO ANWENDER (NAME, ID, AKTIV, TYP, IDRANGE, AKT_B, AKT_CHANGE, AKT_E, AKT_G, AKT_K, AKT_LOG,
+                        AKT_REP, AKT_SYS, AKT_U, AKT_UPD)
+  VALUES (:NAME, GEN_ID(G$ID, 1), 'J', '5', :BEREICH, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+END ^
+
+/* Die Gerätezeile des Namens; Arbeitsplätze bleiben */
+CREATE OR ALTER PROCEDURE DELETE_MOBILECLIENT (NAME VARCHAR(40))
+AS
+BEGIN
+  DELETE FROM ANWENDER_JAHR WHERE NAME = :NAME
+    AND EXISTS (SELECT * FROM ANWENDER A WHERE A.NAME = :NAME AND A.TYP IN ('5', '7'));
+  DELETE FROM ANWENDER WHERE NAME = :NAME AND TYP IN ('5', '7');
+END ^
+
+/* Die Zähler eines Geräts beginnen bei 0, damit es seine Nummern von dort weiterzählt */
+CREATE OR ALTER PROCEDURE CHECKANWENDER (IDRANGE INTEGER)
+AS
+BEGIN
+  UPDATE ANWENDER SET
+    AKT_B = COALESCE(AKT_B, 0), AKT_CHANGE = COALESCE(AKT_CHANGE, 0), AKT_E = COALESCE(AKT_E, 0),
+    AKT_G = COALESCE(AKT_G, 0), AKT_K = COALESCE(AKT_K, 0), AKT_LOG = COALESCE(AKT_LOG, 0),
+    AKT_REP = COALESCE(AKT_REP, 0), AKT_SYS = COALESCE(AKT_SYS, 0), AKT_U = COALESCE(AKT_U, 0),
+    AKT_UPD = COALESCE(AKT_UPD, 0)
+  WHERE IDRANGE = :IDRANGE AND TYP IN ('5', '7');
+END ^
+
+/* Jedes Gerät und der Server bekommen ihren Auftragszähler des Jahres, bevor er auf die Geräte geht */
+CREATE OR ALTER PROCEDURE PREPARE_MOBILEVEXA (JAHR SMALLINT)
+AS
+BEGIN
+  INSERT INTO ANWENDER_JAHR (NAME, JAHR, AUFTRAGNR)
+    SELECT A.NAME, :JAHR, 0 FROM ANWENDER A
+    WHERE A.TYP IN ('2', '5', '7')
+      AND NOT EXISTS (SELECT * FROM ANWENDER_JAHR AJ WHERE AJ.NAME = A.NAME AND AJ.JAHR = :JAHR);
+END ^
+
+SET TERM ; ^
+COMMIT;
