@@ -18,6 +18,8 @@
 #include "reports/engine/TDMREPAuswahlRuvexa.h"
 #include "reports/engines/TDMREPEngine2.h"
 #include "reports/modules/ReportModuleClasses.h"
+// The journal and bookkeeping reports and the booking, invoice and appointment exports.
+#include "reports/journal/JournalClasses.h"
 #include "shell/app/StartupClasses.h"
 #include "shell/masterdata/FormAllgemein.h"
 #include "shell/windows/ListeSuchtabelle.h"
@@ -75,6 +77,7 @@ void RegisterRuvexaClasses()
     RegisterReportCatalogue();
     RegisterReportEngines();
     RegisterReportModules();
+    RegisterJournalReportClasses();
     RegisterDynForms();
     RegisterDruckWindows();
     RegisterAdminClasses();
