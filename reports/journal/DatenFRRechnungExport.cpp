@@ -155,8 +155,10 @@ void TDMFRRechnungExport::AWRechnungWriteFieldData(data::Field* Field, QString& 
 
 void TDMFRRechnungExport::AWRechnungAfterWriteRecord()
 {
-    // the service lines of the invoice just written follow it in their own file
-    AWLeistung->WriteRecords();
+    // the service lines of the invoice just written follow it in their own file, object by object
+    if (!TAObjekt->Active()) TAObjekt->Open();
+    for (TAObjekt->First(); !TAObjekt->Eof(); TAObjekt->Next())
+        AWLeistung->WriteRecords();
     ++m_rechnungen;
     fortschritt(QStringLiteral("Rechnungen für Jahr ") +
                     TAMaster->FieldByName(QStringLiteral("JAHR"))->AsString(),

@@ -142,7 +142,8 @@ TEST_F(BuchungExport, RzlTwoLinesPerBookingWithoutHeader)
         latin("7600;2800;0;15032024;;EUR;50,00;0;10,00;;0;0;0;ER;B-4711/;1;20;1;;1;;;;Papier Einkauf;;"),
         latin("2800;7600;0;15032024;;EUR;0;60,00;0;;0;0;0;ER;B-4711/;1;20;1;;1;;;;Papier Einkauf;;"),
         // no VAT line ("H"): net and tax first, gross on the second line
-        latin("2800;2000;0;20032024;;EUR;120,00;0;0,00;;0;0;0;ZE;KA-17;1;0;0;;1;;;;Zahlung Bank Eingang;Dr Anna "
+        latin("2800;2000;0;20032024;;EUR;120,00;0;0,00;;0;0;0;ZE;KA-17;1;0;0;;1;;;;Zahlung Bank Eingang;Dr "
+              "Anna "
               "Äpfel;"),
         latin("2000;2800;0;20032024;;EUR;0;120,00;0;;0;0;0;ZE;KA-17;1;0;0;;1;;;;Zahlung Bank Eingang;Dr "
               "Anna Äpfel;"),
