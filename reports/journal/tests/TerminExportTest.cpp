@@ -42,10 +42,10 @@ public:
                  "WHERE ID = 5001",
                  "INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP, MITARBEITER) VALUES (7703, "
                  "'L1', 2026, "
-                 "6, '2026-06-03', 1, 'MA')",
+                 "6, '2026-06-03', 1, 'M')",
                  "INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP, MITARBEITER) VALUES (7704, "
                  "'L1', 2026, "
-                 "9, '2026-09-15', 1, 'MA')",
+                 "9, '2026-09-15', 1, 'M')",
              })
             execute(sql);
         SetOptionDirect(1, 2026);
@@ -110,7 +110,7 @@ TEST_F(TerminExport, ObjectLinesWithTheirSweepingAppointmentsAndTheEmployees)
     // three sweeping appointments, the measurement of type 3 left out
     ASSERT_EQ(l1.size(), 22) << l1.join(u'|').toStdString();
     EXPECT_TRUE(l1.value(16).startsWith(s("03.06.2026"))) << l1.value(16).toStdString();
-    EXPECT_EQ(l1.value(17), s("MA"));
+    EXPECT_EQ(l1.value(17), s("M"));
     EXPECT_TRUE(l1.value(18).startsWith(s("15.09.2026")));
     EXPECT_TRUE(l1.value(20).startsWith(s("10.04.2099")));
     EXPECT_EQ(l2.value(0), s("L2"));
