@@ -1,12 +1,25 @@
 // The booking export on the bookkeeping of JournalTestSupport.h: the lines of each format, the account
 // file, the chosen account, the file names and what a cancelled dialog or a failing write leave behind.
+#include "billing/journal/WizardJournal.h"
+#include "billing/windows/BillingWindowsClasses.h"
+#include "billing/windows/FrameKontoname.h"
+#include "components/ZPButton.h"
+#include "components/ZPDBComponent.h"
+#include "components/ZPDateEdit.h"
+#include "components/ZPLookupComponents.h"
+#include "components/ZPPageControl.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ModuleRegistry.h"
+#include "foundation/TDMLoadDefault.h"
 #include "foundation/ZPDataSet.h"
 #include "platform/data/Field.h"
+#include "reports/engine/ReportClassRegistry.h"
 #include "reports/journal/DatenFRBuchungExport.h"
 #include "reports/journal/JournalClasses.h"
 #include "reports/journal/tests/JournalTestSupport.h"
+#include "shell/core/TMM.h"
+#include "shell/interfaces/WindowFactory.h"
+#include "shell/wizards/FrameZeitraum.h"
 #include "shell/wizards/ReportSelection.h"
 
 #include <QTemporaryDir>
@@ -259,4 +272,50 @@ TEST_F(BuchungExport, FileNamesCancelAndWriteErrors)
     module->ExportBuchungen(TDMFRBuchungExport::fmCSV);
     EXPECT_EQ(boxes, QStringList{s("Exportdateien konnte nicht erstellt werden!")});
     EXPECT_EQ(journaltest::DateiInhalt(dir.filePath(s("Alt_Kontorahmen.csv"))), QByteArray("alt\r\n"));
+}
+
+TEST_F(BuchungExport, TheExportWizardRunsOnTheRealModule)
+{
+    TDMLoadDefault loader(connection->DB());
+    TMM mm;
+    RegisterBillingWindowsClasses();
+    RegisterJournalWizards();
+    RegisterJournalReportClasses();
+    std::unique_ptr<QWidget> fenster(CreateWindowOfClass(s("TWIZJournalExport"), nullptr));
+    auto* w = qobject_cast<TWIZJournalExport*>(fenster.get());
+    ASSERT_NE(w, nullptr);
+    auto* modul = dynamic_cast<TDMFRBuchungExport*>(w->GetDataModule());
+    ASSERT_NE(modul, nullptr) << "the wizard makes the export module by class name";
+    modul->SaveDialog = [this](const QString&, const QString&, int, const QString&) { return datei; };
+    w->show();
+    w->StartForReport(0);
+    w->EDMandant->SetText(s("1"));
+    w->FRZeitraum->EDVonDatum->SetDate(QDate(2024, 3, 1));
+    w->FRZeitraum->DBMonat->setCurrentText(s("März"));
+    struct Fall
+    {
+        const char* konto;
+        QStringList belege;
+    };
+    const Fall faelle[] = {{"2800", {s("KA-17")}}, {"", {s("2024-10001"), s("KA-17"), s("2024-10002")}}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.konto);
+        w->FRKonto->DBKontoNr->SetText(s(f.konto));
+        w->BtnNext->click();
+        ASSERT_EQ(w->PM->ActivePage(), w->TSListe);
+        ASSERT_TRUE(modul->TAMaster->Active()) << boxes.join(u'\n').toStdString();
+        QStringList belege;
+        for (modul->TAMaster->First(); !modul->TAMaster->Eof(); modul->TAMaster->Next())
+            belege << modul->TAMaster->FieldByName(s("BELEGNR"))->AsString();
+        EXPECT_EQ(belege, f.belege);
+        ASSERT_TRUE(w->BtnExport->isEnabled());
+        w->CBFormat->SetItemIndex(3);
+        w->BtnExport->click();
+        EXPECT_EQ(zeilen(datei).size(), 1 + f.belege.size());
+        w->BtnBack->click();
+    }
+    fenster.reset();
+    UnregisterJournalReportClasses();
+    UnregisterWindowClass(s("TWIZJournalExport"));
+    RegisterReportWizardClass(s("TWIZJournal"), {});
 }
