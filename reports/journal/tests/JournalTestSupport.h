@@ -27,50 +27,51 @@ namespace journaltest {
 constexpr int kBank = 7001;
 constexpr int kBuero = 7002;
 
+inline const char* const kJournalRows[] = {
+    "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (7001, '2800', 'Bank', "
+    "6, 0)",
+    "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ, USTKONTO, UVACODE) VALUES "
+    "(7002, '7600', 'Büro; Material', 3, 20, 157, 0)",
+    "INSERT INTO MANDANTEN (MANDANT, FIRMA) VALUES (1, 1)",
+    "INSERT INTO MANDANTEN (MANDANT, FIRMA) VALUES (2, 2)",
+    "INSERT INTO PERSON (ID, TITEL, VORNAME, NAME1) VALUES (7101, 'Dr.', 'Anna', 'Äpfel')",
+    "INSERT INTO KUNDE (ID, NUMMER, PERSON, UIDNR) VALUES (7101, 'K1', 7101, 'ATU12345678')",
+    "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, NETTOBETRAG, UST, "
+    "RECHNUNGSBETRAG, STATUS, SKONTO, KUNDETITEL, KUNDEVORNAME, KUNDENAME1) VALUES (8001, 2024, 1, "
+    "10001, "
+    "'2024-10001', 'K1', '10.03.2024', '24.03.2024', 100, 20, 120, '9', 2, 'Dr.', 'Anna', 'Äpfel')",
+    "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, NETTOBETRAG, UST, "
+    "RECHNUNGSBETRAG, STATUS) VALUES (8002, 2024, 1, 10002, '2024-10002', 'K1', '25.03.2024', "
+    "'08.04.2024', 100, 15, 115, '9')",
+    "EXECUTE PROCEDURE MACHE_BUCHUNG('AR', 159, 150, '10.03.2024', 1, 100, 20, '2024-10001', "
+    "'Rechnung 10001', 'Kehrung', 'K1', NULL, 8001, 'S')",
+    "EXECUTE PROCEDURE MACHE_BUCHUNG('ZE', 7001, 159, '20.03.2024', 1, 120, 0, 'KA-17', "
+    "'Zahlung; Bank', 'Eingang', 'K1', NULL, 8001, 'S')",
+    "EXECUTE PROCEDURE MACHE_BUCHUNG('ER', 7002, 7001, '15.03.2024', 2, 50, 10, 'B-4711/Büro', "
+    "'Papier', 'Einkauf', NULL, NULL, NULL, 'H')",
+    "EXECUTE PROCEDURE MACHE_BUCHUNG('EB', 173, 159, '01.01.2024', 1, 33.33, 0, 'EB', "
+    "'Eröffnung', NULL, 'K1', NULL, NULL, 'S')",
+    "INSERT INTO BUCHUNG (ID, DATUM, FIRMA, BUCHUNGSART, BELEGNR, TEXT, KUNDE, SOLLKTO, HABENKTO, "
+    "BETRAG, UST, "
+    "BRUTTO, RECHNUNG, ISTUST) VALUES (7205, '25.03.2024', 1, 'AR', '2024-10002', 'Rechnung 10002', "
+    "'K1', "
+    "159, 150, 100, 20.004, 120, 8002, 'N')",
+    "EXECUTE PROCEDURE MACHE_BUCHUNG('ZE', 7001, 159, '05.04.2024', 1, 10, 0, 'KA-18', 'April', NULL, "
+    "'K1', NULL, NULL, 'S')",
+    "EXECUTE PROCEDURE MACHE_BUCHUNG('KA', 153, 150, '05.02.2024', 1, 10, 2, 'K-7', 'Barverkauf', NULL, "
+    "NULL, NULL, NULL, 'S')",
+    "EXECUTE PROCEDURE MACHE_BUCHUNG('KA', 7002, 153, '06.02.2024', 1, 20, 4, 'K-8', 'Barkauf', NULL, "
+    "NULL, NULL, NULL, 'H')",
+    "EXECUTE PROCEDURE MACHE_BUCHUNG('UB', 7002, 164, '07.02.2024', 1, 30, 6, 'U-9', 'Umbuchung', NULL, "
+    "NULL, NULL, NULL, 'H')",
+    "EXECUTE PROCEDURE MACHE_BUCHUNG('UB', 162, 164, '08.02.2024', 1, 40, 8, 'U-10', 'Berichtigung', "
+    "NULL, "
+    "NULL, NULL, NULL, 'S')",
+};
+
 inline void BucheJournal(schema::testing::SchemaTestDatabase& temp)
 {
-    const char* const rows[] = {
-        "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ) VALUES (7001, '2800', 'Bank', "
-        "6, 0)",
-        "INSERT INTO KONTONAME (ID, NUMMER, BEZEICHNUNG, KONTOART, UST_PROZ, USTKONTO, UVACODE) VALUES "
-        "(7002, '7600', 'Büro; Material', 3, 20, 157, 0)",
-        "INSERT INTO MANDANTEN (MANDANT, FIRMA) VALUES (1, 1)",
-        "INSERT INTO MANDANTEN (MANDANT, FIRMA) VALUES (2, 2)",
-        "INSERT INTO PERSON (ID, TITEL, VORNAME, NAME1) VALUES (7101, 'Dr.', 'Anna', 'Äpfel')",
-        "INSERT INTO KUNDE (ID, NUMMER, PERSON, UIDNR) VALUES (7101, 'K1', 7101, 'ATU12345678')",
-        "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, NETTOBETRAG, UST, "
-        "RECHNUNGSBETRAG, STATUS, SKONTO, KUNDETITEL, KUNDEVORNAME, KUNDENAME1) VALUES (8001, 2024, 1, "
-        "10001, "
-        "'2024-10001', 'K1', '10.03.2024', '24.03.2024', 100, 20, 120, '9', 2, 'Dr.', 'Anna', 'Äpfel')",
-        "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, NETTOBETRAG, UST, "
-        "RECHNUNGSBETRAG, STATUS) VALUES (8002, 2024, 1, 10002, '2024-10002', 'K1', '25.03.2024', "
-        "'08.04.2024', 100, 15, 115, '9')",
-        "EXECUTE PROCEDURE MACHE_BUCHUNG('AR', 159, 150, '10.03.2024', 1, 100, 20, '2024-10001', "
-        "'Rechnung 10001', 'Kehrung', 'K1', NULL, 8001, 'S')",
-        "EXECUTE PROCEDURE MACHE_BUCHUNG('ZE', 7001, 159, '20.03.2024', 1, 120, 0, 'KA-17', "
-        "'Zahlung; Bank', 'Eingang', 'K1', NULL, 8001, 'S')",
-        "EXECUTE PROCEDURE MACHE_BUCHUNG('ER', 7002, 7001, '15.03.2024', 2, 50, 10, 'B-4711/Büro', "
-        "'Papier', 'Einkauf', NULL, NULL, NULL, 'H')",
-        "EXECUTE PROCEDURE MACHE_BUCHUNG('EB', 173, 159, '01.01.2024', 1, 33.33, 0, 'EB', "
-        "'Eröffnung', NULL, 'K1', NULL, NULL, 'S')",
-        "INSERT INTO BUCHUNG (ID, DATUM, FIRMA, BUCHUNGSART, BELEGNR, TEXT, KUNDE, SOLLKTO, HABENKTO, "
-        "BETRAG, UST, "
-        "BRUTTO, RECHNUNG, ISTUST) VALUES (7205, '25.03.2024', 1, 'AR', '2024-10002', 'Rechnung 10002', "
-        "'K1', "
-        "159, 150, 100, 20.004, 120, 8002, 'N')",
-        "EXECUTE PROCEDURE MACHE_BUCHUNG('ZE', 7001, 159, '05.04.2024', 1, 10, 0, 'KA-18', 'April', NULL, "
-        "'K1', NULL, NULL, 'S')",
-        "EXECUTE PROCEDURE MACHE_BUCHUNG('KA', 153, 150, '05.02.2024', 1, 10, 2, 'K-7', 'Barverkauf', NULL, "
-        "NULL, NULL, NULL, 'S')",
-        "EXECUTE PROCEDURE MACHE_BUCHUNG('KA', 7002, 153, '06.02.2024', 1, 20, 4, 'K-8', 'Barkauf', NULL, "
-        "NULL, NULL, NULL, 'H')",
-        "EXECUTE PROCEDURE MACHE_BUCHUNG('UB', 7002, 164, '07.02.2024', 1, 30, 6, 'U-9', 'Umbuchung', NULL, "
-        "NULL, NULL, NULL, 'H')",
-        "EXECUTE PROCEDURE MACHE_BUCHUNG('UB', 162, 164, '08.02.2024', 1, 40, 8, 'U-10', 'Berichtigung', "
-        "NULL, "
-        "NULL, NULL, NULL, 'S')",
-    };
-    for (const char* row : rows)
+    for (const char* row : kJournalRows)
         temp.db().executeImmediate(QString::fromUtf8(row));
 }
 
