@@ -24,33 +24,34 @@ const int kBuchungen = BenchSize(20000, 200);
 
 void anlegen(fb::Database& db, int anzahl)
 {
-    db.executeImmediate(QStringLiteral(
-        "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, NETTOBETRAG, UST, "
-        "RECHNUNGSBETRAG, STATUS) VALUES (9001, 2024, 1, 1, '2024-1', 'K1', '02.01.2024', '16.01.2024', 100, "
-        "20, "
-        "120, '9')"));
-    // half the bookings invoices with their VAT line on the credit side (as MACHE_BUCHUNG writes them),
-    // half payments in cash; written directly, as the procedure's checks are not what is measured
+    // pairs of an invoice booked with its VAT line on the credit side (as MACHE_BUCHUNG writes them) and its
+    // payment in cash; each pair has an invoice of its own, as the invoice account is recomputed from all
+    // bookings of an invoice on every insert
     db.executeImmediate(
         QStringLiteral(
             "EXECUTE BLOCK AS DECLARE N INTEGER = %1; DECLARE I INTEGER = 1; DECLARE D DATE; BEGIN "
             "WHILE (I <= N) DO BEGIN "
             "D = DATEADD(MOD(:I, 360) DAY TO CAST('02.01.2024' AS DATE)); "
             "IF (BIN_AND(I, 1) = 1) THEN BEGIN "
+            "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, NETTOBETRAG, UST, "
+            "RECHNUNGSBETRAG, STATUS) VALUES (200000 + :I, 2024, 1, :I, '2024-' || :I, 'K1', :D, :D + 14, "
+            "100, 20, "
+            "120, '9'); "
             "INSERT INTO BUCHUNG (ID, DATUM, FIRMA, BUCHUNGSART, BELEGNR, TEXT, BUCHUNGSTEXT, KUNDE, "
             "SOLLKTO, "
             "HABENKTO, BETRAG, UST, BRUTTO, RECHNUNG, ISTUST, USTID) VALUES (2 * :I + 100000, :D, 1, 'AR', "
-            "'2024-1', 'Rechnung ' || :I, 'Kehrung', 'K1', 159, 150, 100, 20, 120, 9001, 'N', 2 * :I + "
+            "'2024-' || :I, 'Rechnung ' || :I, 'Kehrung', 'K1', 159, 150, 100, 20, 120, 200000 + :I, 'N', 2 "
+            "* :I + "
             "100001); "
             "INSERT INTO BUCHUNG (ID, DATUM, FIRMA, BUCHUNGSART, BELEGNR, TEXT, KUNDE, SOLLKTO, HABENKTO, "
             "BETRAG, "
             "UST, BRUTTO, RECHNUNG, ISTUST, HAUPTID) VALUES (2 * :I + 100001, :D, 1, 'AR', '2024-1', "
             "'Rechnung ' "
-            "|| :I, 'K1', 150, 156, 20, 0, 20, 9001, 'J', 2 * :I + 100000); END "
+            "|| :I, 'K1', 150, 156, 20, 0, 20, 200000 + :I, 'J', 2 * :I + 100000); END "
             "ELSE INSERT INTO BUCHUNG (ID, DATUM, FIRMA, BUCHUNGSART, BELEGNR, TEXT, KUNDE, SOLLKTO, "
             "HABENKTO, "
             "BETRAG, UST, BRUTTO, RECHNUNG, ISTUST) VALUES (2 * :I + 100000, :D, 1, 'ZE', 'KA-' || :I, "
-            "'Zahlung ' || :I, 'K1', 153, 159, 120, 0, 120, 9001, 'N'); "
+            "'Zahlung ' || :I, 'K1', 153, 159, 120, 0, 120, 200000 + :I - 1, 'N'); "
             "I = I + 1; END END")
             .arg(anzahl));
 }
