@@ -21,7 +21,8 @@ constexpr int kStandardBuchungskonto = 159;
 // The firms of the clients with their letterhead data.
 const char* const kFirmaSQL =
     "SELECT VM.MANDANT, F.BEZEICHNUNG, F.MAHNGEBUEHR_1, F.MAHNGEBUEHR_2, F.MAHNGEBUEHR_3, F.MAHNTEXT_1, "
-    "F.MAHNTEXT_2, F.MAHNTEXT_3, F.TEXT1, F.TEXT2, F.TEXT3, F.TEXT4, F.TEXT5, F.WERBUNG, F.FIRMENBUCHNR, F.LOGO, "
+    "F.MAHNTEXT_2, F.MAHNTEXT_3, F.TEXT1, F.TEXT2, F.TEXT3, F.TEXT4, F.TEXT5, F.WERBUNG, F.FIRMENBUCHNR, "
+    "F.LOGO, "
     "F.DVRNR, F.UIDNR, F.DGNR, F.CREDITORID, F.BETRIEBNR, F.STEUERNR, P.VORNAME, P.NAME1, P.NAME2, P.NAME3, "
     "P.ANREDE, P.TITEL, U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) AS TITELNAME, "
     "U_STR2ADRESSE(A.STRASSE, P.HNR, P.HNRTXT) AS ADRESSE, A.STRASSE, P.HNR, P.HNRTXT, O.STAAT, O.PLZ, "
@@ -186,7 +187,11 @@ void TDMFRBuchungBasis::ClearParams()
     TDMFRBasisJournal::ClearParams();
     const QString kunde = AufrufSchluessel(QStringLiteral("KUNDE"), this);
     TAMaster->Close();
-    if (!kunde.isEmpty()) FLTMaster->SetEqualCondition(QStringLiteral("B.Kunde"), kunde);
+    // a journal run again from the menu lists every customer, not the one of an earlier window
+    if (kunde.isEmpty())
+        FLTMaster->RemoveCondition(QStringLiteral("B.Kunde"));
+    else
+        FLTMaster->SetEqualCondition(QStringLiteral("B.Kunde"), kunde);
     FLTMaster->SetActive(true);
 }
 
@@ -322,7 +327,8 @@ void TDMFRBuchung::ZPSoruceMessage(TZPMessage& Mess)
                 f->SetEqualCondition(QStringLiteral("B.Firma"), firma);
         }
     } else if (name == u"MANDANT") {
-        // the client is typed by the user: only a number reaches the statement
+        // the client is typed by the user: only a number reaches the statement; the clients' view knows
+        // client 99 with every firm, which the wizard offers first
         int mandant = 0;
         const bool gewaehlt = MandantNummer(wert, mandant);
         for (TZPFilter* f : {FLTMaster, FLTSoll, FLTHaben}) {
@@ -330,7 +336,7 @@ void TDMFRBuchung::ZPSoruceMessage(TZPMessage& Mess)
                 f->AddNamedCondition(
                     QStringLiteral("Mandant"),
                     QStringLiteral(
-                        "(EXISTS (Select * FROM Mandanten M WHERE B.Firma=M.Firma AND M.Mandant=%1))")
+                        "(EXISTS (Select * FROM VW_Mandanten M WHERE B.Firma=M.Firma AND M.Mandant=%1))")
                         .arg(mandant));
             else
                 f->RemoveCondition(QStringLiteral("Mandant"));

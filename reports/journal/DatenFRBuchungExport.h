@@ -70,7 +70,6 @@ public:
     static void BerechneExportFelder(data::DataSet& DataSet);
 
 private:
-    QStringList m_felder;
     QStringList m_buchungen;
     QStringList m_konten;
 };

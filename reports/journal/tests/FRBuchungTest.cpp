@@ -101,6 +101,8 @@ TEST_F(FRBuchung, SelectionRestrictsBookingsAndSetsTheReportValues)
         {"FIRMA", s("2"), {s("B-4711/Büro")}},
         {"FIRMA", s(""), {s("2024-10001"), s("B-4711/Büro"), s("KA-17"), s("2024-10002")}},
         {"MANDANT", s("1"), {s("2024-10001"), s("KA-17"), s("2024-10002")}},
+        // client 99: every firm
+        {"MANDANT", s("99"), {s("2024-10001"), s("B-4711/Büro"), s("KA-17"), s("2024-10002")}},
         // only a number is a client: the text changes nothing in the statement
         {"MANDANT", s("1) OR (1=1"), {s("2024-10001"), s("B-4711/Büro"), s("KA-17"), s("2024-10002")}},
         {"KONTO", 0, {s("B-4711/Büro"), s("KA-17")}},
