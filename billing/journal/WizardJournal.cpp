@@ -154,7 +154,7 @@ void TWIZJournal::DataModuleChanged()
     TWIZVater::DataModuleChanged();
     TWindowModule* module = GetDataModule();
     data::DataSet* mandanten = ModuleDataSet(module, QStringLiteral("TAMandant"));
-    data::DataSet* konten = ModuleDataSet(module, QStringLiteral("TAKonto"));
+    data::DataSet* konten = ModuleDataSet(module, QStringLiteral("TAKontoName"));
     SRMandant->SetDataSet(mandanten);
     FRKonto->SRKontoname->SetDataSet(konten);
     if (mandanten) {
@@ -192,8 +192,9 @@ void TWIZJournal::SetReportParams()
     senden(QStringLiteral("ZEITRAUM"),
            QVariantList{QDateTime(FRZeitraum->GetVonDatum(), QTime(0, 0)).toString(format),
                         FRZeitraum->GetBisDatum().toString(format)});
+    // the journal modules take 1 for all accounts and any other value for the account the list stands on
     const bool einKonto = !FRKonto->DBKontoNr->Text().trimmed().isEmpty() && FRKonto->LocateByNumber();
-    senden(QStringLiteral("KONTO"), einKonto ? 1 : 0);
+    senden(QStringLiteral("KONTO"), einKonto ? 0 : 1);
 }
 
 void TWIZJournal::ApplyFilter()

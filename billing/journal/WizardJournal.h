@@ -20,7 +20,7 @@ class DataSet;
 // "Buchungsjournal": the print wizard of the booking and bookkeeping journals. The selection page names the
 // client (99 = all firms), one account or all, and the period; the journal module receives them as report
 // selections and lists its bookings on the second page, from which "Drucken" and "Voransicht" run the report.
-// A journal module offers its client list as "TAMandant" and its accounts as "TAKonto".
+// A journal module offers its client list as "TAMandant" and its accounts as "TAKontoName".
 class TWIZJournal : public TWIZVater
 {
     Q_OBJECT

@@ -19,6 +19,8 @@
 #include "reports/engine/TDMREPAuswahlRuvexa.h"
 #include "reports/engines/TDMREPEngine2.h"
 #include "reports/modules/ReportModuleClasses.h"
+// The journal and bookkeeping reports and the booking, invoice and appointment exports.
+#include "reports/journal/JournalClasses.h"
 #include "shell/app/StartupClasses.h"
 #include "shell/masterdata/FormAllgemein.h"
 #include "shell/windows/ListeSuchtabelle.h"
@@ -77,6 +79,7 @@ void RegisterRuvexaClasses()
     RegisterReportEngines();
     RegisterReportModules();
     RegisterBillingReportModules();
+    RegisterJournalReportClasses();
     RegisterDynForms();
     RegisterDruckWindows();
     RegisterAdminClasses();

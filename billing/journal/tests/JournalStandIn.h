@@ -1,7 +1,7 @@
 #pragma once
 
 // A journal module as the journal wizards need it, until the report modules bring theirs: the clients
-// ("TAMandant"), the accounts ("TAKonto") and the bookings ("TAMaster") of the database, the report
+// ("TAMandant"), the accounts ("TAKontoName") and the bookings ("TAMaster") of the database, the report
 // selections it receives written down, and the export formats asked of it.
 #include "billing/core/IBuchungExport.h"
 #include "foundation/MessageIds.h"
@@ -23,7 +23,7 @@ public:
         setObjectName(QStringLiteral("DMFRBuchungExport"));
         Trans = new TZPTransaction(this);
         TAMandant = menge("TAMandant", "SELECT DISTINCT MANDANT FROM VW_MANDANTEN ORDER BY MANDANT");
-        TAKonto = menge("TAKonto", "SELECT ID, NUMMER, BEZEICHNUNG FROM KONTONAME ORDER BY NUMMER");
+        TAKonto = menge("TAKontoName", "SELECT ID, NUMMER, BEZEICHNUNG FROM KONTONAME ORDER BY NUMMER");
         TAMaster = menge("TAMaster", "SELECT ID, DATUM, FIRMA, BRUTTO, SOLLNR, HABENNR FROM BUCHUNGSJOURNAL");
         FLTMaster = new TZPFilter(this);
         FLTMaster->setObjectName(QStringLiteral("FLTMaster"));

@@ -151,7 +151,7 @@ TEST_F(JournalWizard, SendsClientPeriodAndAccountAndRefusesAnAccountNotInTheList
         const char* konto;
         int auswahl;
         const char* steht;
-    } faelle[] = {{"2000", 1, "2000"}, {"", 0, nullptr}};
+    } faelle[] = {{"2000", 0, "2000"}, {"", 1, nullptr}};
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.konto);
         modul->Auswahl.clear();

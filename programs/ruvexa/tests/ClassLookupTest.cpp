@@ -201,8 +201,7 @@ const ClassLookup kClassLookups[] = {
 
     // billing/journal: the month-closing module the closing window makes by name
     {"billing/journal", MODULE, "TDMFRMonatsabschluss", nullptr},
-    {"billing/journal", MODULE, "TDMFRBuchungExport",
-     "report data modules and print wizards (booking export module), not built yet"},
+    {"billing/journal", MODULE, "TDMFRBuchungExport", nullptr},
 
     // reports/engine
     {"reports/engine", REGISTRY(TReportDataReaderCreator), "TDMLeseWSQReport", nullptr},
@@ -214,13 +213,10 @@ const ClassLookup kClassLookups[] = {
      "report data modules and print wizards (day-list and work-list report modules), not built yet"},
     {"reports/engine", REPORT_MODULE, "TDMFRAuftrag", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFRBasis", nullptr},
-    {"reports/engine", REPORT_MODULE, "TDMFRBuchung",
-     "report data modules and print wizards (bookkeeping report modules), not built yet"},
-    {"reports/engine", REPORT_MODULE, "TDMFRBuchungSumme",
-     "report data modules and print wizards (bookkeeping report modules), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRBuchung", nullptr},
+    {"reports/engine", REPORT_MODULE, "TDMFRBuchungSumme", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFRErstelleMahnung", nullptr},
-    {"reports/engine", REPORT_MODULE, "TDMFRFIBU",
-     "report data modules and print wizards (bookkeeping report modules), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRFIBU", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFRFirma", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFRKehrbuchAnlage", nullptr},
     {"reports/engine", REPORT_MODULE, "TDMFRKehrliste", nullptr},
@@ -378,8 +374,7 @@ const ClassLookup kClassLookups[] = {
      "billing and receivables (extra invoice wizard), not built yet"},
     {"shell/app", WINDOW, "TWIZFRMahnungStornieren", nullptr},
     {"shell/app", WINDOW, "TWIZFRSerienbriefe", nullptr},
-    {"shell/app", WINDOW, "TWIZFRTerminExport",
-     "report data modules and print wizards (appointment CSV export), not built yet"},
+    {"shell/app", WINDOW, "TWIZFRTerminExport", nullptr},
     {"shell/app", WINDOW, "TWIZJournalExport", nullptr},
     {"shell/app", WINDOW, "TWIZNachverrechnung",
      "billing and receivables (catch-up invoice wizard), not built yet"},

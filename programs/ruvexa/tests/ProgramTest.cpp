@@ -245,6 +245,8 @@ TEST_F(ProgramTest, ShippedReportsReachTheConfigurationOnceAndTheStartImportsThe
                           "Rechnung/1000710/710/4", "Rechnung mit Preisberechnung/1000711/711/4",
                           "Rechnung je Partei/1000715/715/4", "Mahnvorschlagsliste/1000750/750/4",
                           "Mahnung/1000810/810/4", "Tarifliste/1000910/910/4",
+                          "Buchungsjournal/1001210/1210/4", "FIBU-Tagessalden/1001211/1210/4",
+                          "Buchungssummen/1001220/1220/4", "FIBU-EA-Rechnung/1001250/1250/4",
                           "Monatsabschluss/1001300/1300/4", "Monatssummenjournal/1001301/1300/4",
                           "Angebot/1001400/1400/4", "Auftrag/1001401/1400/4", "Lieferschein/1001402/1400/4",
                           QString::fromUtf8("Aufträge/1001700/1700/4")}));
