@@ -247,12 +247,10 @@ const ClassLookup kClassLookups[] = {
     {"reports/engine", REPORT_MODULE, "TDMFRTageslisteZeit",
      "report data modules and print wizards (day-list report modules), not built yet"},
     {"reports/engine", REPORT_MODULE, "TDMFRTarif", nullptr},
-    {"reports/engine", REPORT_MODULE, "TDMFRTermin",
-     "report data modules and print wizards (appointment report module), not built yet"},
+    {"reports/engine", REPORT_MODULE, "TDMFRTermin", nullptr},
     {"reports/engine", REPORT_WIZARD, "TWIZAuftrag", nullptr},
     {"reports/engine", REPORT_WIZARD, "TWIZFRAngebot", nullptr},
-    {"reports/engine", REPORT_WIZARD, "TWIZFRKehrkalender",
-     "report data modules and print wizards (sweep-calendar wizard), not built yet"},
+    {"reports/engine", REPORT_WIZARD, "TWIZFRKehrkalender", nullptr},
     {"reports/engine", REPORT_WIZARD, "TWIZFRMahnliste", nullptr},
     {"reports/engine", REPORT_WIZARD, "TWIZFRMahnungDrucken", nullptr},
     {"reports/engine", REPORT_WIZARD, "TWIZFROP", nullptr},
@@ -468,6 +466,10 @@ const ClassLookup kClassLookups[] = {
     {"planning/appointments", WINDOW, "TFOTerminChangeSingle", nullptr},
     // Inspections: the catalogue import wizard the editor module opens.
     {"inspections/records", WINDOW, "TFOCSVImportMangel", nullptr},
+    // reports/planning: the route assignment window's module and object selection, made by name
+    {"reports/planning", MODULE, "TDMFRRouteEinteilung", nullptr},
+    {"reports/planning", WINDOW, "TWIZFRLadeListe", nullptr},
+    {"reports/planning", MODULE, "TDMFRTermin", nullptr},
     // reports/modules: the sweep-book modules the sweep-list and day-list modules are made from by name
     {"reports/modules", MODULE, "TDMFRObjektPreisKehrbuch", nullptr},
     {"reports/modules", MODULE, "TDMFRObjektPreisKehrbuchAnlage", nullptr},
