@@ -4,6 +4,7 @@
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
+#include "foundation/ZPFields.h"
 #include "foundation/ZPFilter.h"
 #include "foundation/ZPStringContainer.h"
 #include "platform/data/Field.h"
@@ -86,6 +87,11 @@ TDMFRTagesliste::TDMFRTagesliste(QObject* owner) : TDMFRKehrliste(owner)
     for (const char* name : kLaufparameter)
         TADatum->AddField<data::IntegerField>(QString::fromLatin1(name), data::FieldKind::Calculated);
     TADatum->OnCalcFields = [this](data::DataSet& ds) { TADatumCalcFields(ds); };
+    // a row is one appointment time of the day: its time tells the untimed rows (midnight) from the others
+    TADatum->AfterOpen = [](data::DataSet& ds) {
+        if (auto* datum = dynamic_cast<TZPDateField*>(ds.FindField(QStringLiteral("DATUM"))))
+            datum->SetWithTime(true);
+    };
     SRDatum = new TZPDataSource(this);
     SRDatum->setObjectName(QStringLiteral("SRDatum"));
     SRDatum->SetDataSet(TADatum);
