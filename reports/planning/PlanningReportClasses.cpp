@@ -3,6 +3,7 @@
 #include "foundation/ModuleRegistry.h"
 #include "foundation/TDMFIBVater.h"
 #include "reports/engine/ReportClassRegistry.h"
+#include "reports/planning/DatenFRMessung.h"
 #include "reports/planning/DatenFRRouteEinteilung.h"
 #include "reports/planning/DatenFRTagesliste.h"
 #include "reports/planning/DatenFRTermin.h"
@@ -50,6 +51,7 @@ void RegisterPlanningReportClasses()
     registerModule<TDMFRTageslisteKalender>(QStringLiteral("TDMFRTageslisteKalender"), true);
     registerModule<TDMFRArbeitsliste>(QStringLiteral("TDMFRArbeitsliste"), true);
     registerWizard<TWIZTageslisteDatum>(QStringLiteral("TWIZTageslisteDatum"));
+    registerModule<TDMFRMessung>(QStringLiteral("TDMFRMessung"), true);
     // the route window keeps its own object selection
     RegisterWindowClass(QStringLiteral("TWIZFRLadeListe"), [](QWidget* owner) -> QWidget* {
         return TFOVater::CreateForm<TWIZFRLadeListe>(owner);
