@@ -27,21 +27,6 @@ const char* const kKalenderDatumSQL =
 const char* const kLaufparameter[] = {"Listentyp", "ErledigtTyp", "OMaxResults", "O1", "O2", "O3", "O4",
                                       "O5",        "KMaxResults", "K1",          "K2", "K3", "K4", "K5"};
 
-const char* const kKalenderMasterSQL =
-    "SELECT T.ID AS TERMINID, T.OBJEKT, T.JAHR, T.MONAT, T.DATUM, T.ZEIT, T.VONZEIT, T.BISZEIT, "
-    "T.MITARBEITER, "
-    "T.TERMINTYP, T.BEZEICHNUNG, T.TEXT AS TERMINTEXT, T.PARTEIID, T.ERLEDIGTID, T.STATUSID, T.HK AS ISTHK, "
-    "T.KATEGORIE, T.FARBE, T.DURCHGEFUEHRT, OB.KUNDE, OB.BEWOHNER AS PO_ID, O.KEHRBUCH, O.FIRMA, "
-    "OB.ROUTE AS ROUTEID, R.KURZBEZEICHNUNG AS ROUTE, R.ROUTENNAME, PO.ANREDE, PO.TITEL, PO.VORNAME, "
-    "PO.NAME1, PO.NAME2, U_STR2NAME(PO.TITEL, PO.VORNAME, PO.NAME1) AS TITELNAME, "
-    "U_STR2ADRESSE(AO.STRASSE, PO.HNR, PO.HNRTXT) AS ADRESSE, AO.STRASSE, PO.HNR, PO.HNRTXT, OO.PLZ, OO.ORT, "
-    "PO.TEL1, PO.TEL2, PO.EMAIL "
-    "FROM VW_TERMIN T LEFT JOIN VWP_PARTEIOBJEKT(T.JAHR, T.OBJEKT, T.PARTEIID, 5) OB ON OB.OBJEKT = T.OBJEKT "
-    "LEFT JOIN VW_OBJEKTJAHR O ON O.OBJEKT = T.OBJEKT AND O.JAHR = T.JAHR "
-    "LEFT JOIN PERSON PO ON PO.ID = OB.BEWOHNER LEFT JOIN ADRESSE AO ON AO.ID = PO.ADRESSE "
-    "LEFT JOIN ORT OO ON OO.ID = AO.ORT LEFT JOIN ROUTE R ON R.ID = OB.ROUTE "
-    "WHERE T.DATUM>=:DATUM AND T.DATUM<(:DATUM+1) AND T.MITARBEITER=:MITARBEITER ORDER BY T.DATUM";
-
 const char* const kRoutenTermineSQL =
     "SELECT KR.LFDNR, KR.ROUTE, KR.KURZBEZEICHNUNG, KR.ROUTENNAME, KR.MITARBEITER, KR.DATUM, KR.ENDDATUM, "
     "KR.JAHR, KR.ANZAHLOBJEKTE, KR.ISDONE, KR.ISTVERRECHNET, "
@@ -59,6 +44,23 @@ const char* const kJahrestermineSQL =
 QString alsSektion(const QString& Name, const QString& Sql)
 {
     return u'[' + Name + QStringLiteral("]\n") + Sql + u';';
+}
+
+// The appointments of one employee and day, with the object list's columns of their object and party.
+QString kalenderMasterSQL()
+{
+    return QStringLiteral("SELECT ") + TDMFRObjekt::ObjektSpaltenSQL() + TDMFRKehrbuch::ZusatzSpaltenSQL() +
+           QStringLiteral(
+               ", T.ID AS TERMINID, T.MONAT, T.DATUM, T.ZEIT, T.MITARBEITER AS TERMINMITARBEITER, "
+               "T.TERMINTYP, T.BEZEICHNUNG, T.TEXT AS TERMINTEXT, T.ERLEDIGTID, T.STATUSID, "
+               "T.HK AS ISTHK, T.KATEGORIE, T.FARBE, T.DURCHGEFUEHRT, T.REFERENZID "
+               "FROM VW_TERMIN T LEFT JOIN VW_OBJEKTJAHR O ON O.OBJEKT = T.OBJEKT AND O.JAHR = T.JAHR "
+               "LEFT JOIN VWP_PARTEIOBJEKT(T.JAHR, T.OBJEKT, T.PARTEIID, 5) OB ON OB.OBJEKT = T.OBJEKT "
+               // list type 5 gives the object and all its parties: only the appointment's own row
+               "AND OB.PARTEIID IS NOT DISTINCT FROM T.PARTEIID ") +
+           TDMFRObjekt::ObjektJoinsSQL(QStringLiteral("LEFT JOIN"), true) + TDMFRKehrbuch::ZusatzJoinsSQL() +
+           QStringLiteral(" WHERE T.DATUM>=:DATUM AND T.DATUM<(:DATUM+1) AND T.MITARBEITER=:MITARBEITER "
+                          "ORDER BY T.DATUM");
 }
 
 } // namespace
@@ -185,7 +187,7 @@ TDMFRTageslisteKalender::TDMFRTageslisteKalender(QObject* owner) : TDMFRTageslis
 {
     setObjectName(QStringLiteral("DMFRTageslisteKalender"));
     SetDatumSQL(QString::fromLatin1(kKalenderDatumSQL));
-    TAMaster->SetSelectSQL(QString::fromLatin1(kKalenderMasterSQL));
+    TAMaster->SetSelectSQL(kalenderMasterSQL());
 
     TARoutenTermine = new TZPDataSet(this);
     TARoutenTermine->setObjectName(QStringLiteral("TARoutenTermine"));

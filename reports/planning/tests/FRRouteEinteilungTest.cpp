@@ -1,10 +1,15 @@
 // The route assignment's module on the work-list fixture: L1 and L2 of 2026, routes R1 and R2.
 #include "reports/planning/tests/PlanningReportFixture.h"
 
+#include "components/ZPButton.h"
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPTransaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "reports/planning/DatenFRRouteEinteilung.h"
+#include "reports/planning/WizardFRLadeListe.h"
+#include "shell/interfaces/WindowFactory.h"
+
+#include <QPointer>
 
 #include <QObject>
 
@@ -151,6 +156,27 @@ TEST_F(FRRouteEinteilungTest, LocalFilterHidesTheEmployeesRowsOfThePrefix)
         module->SetLocalFilter(f.filtered, QString::fromLatin1(f.prefix), QString::fromLatin1(f.mitarbeiter));
         EXPECT_EQ(column(module->TAMaster, "OBJEKT"), f.objekte);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FRRouteEinteilungTest, LoadWizardNeitherPrintsNorIsFreedWhenClosed)
+{
+    std::unique_ptr<QWidget> fenster(CreateWindowOfClass(QStringLiteral("TWIZFRLadeListe"), nullptr));
+    auto* wizard = dynamic_cast<TWIZFRLadeListe*>(fenster.get());
+    ASSERT_NE(wizard, nullptr);
+    wizard->show();
+    EXPECT_FALSE(wizard->BtnVoransicht->isVisible());
+    EXPECT_FALSE(wizard->BtnDruck->isVisible());
+    QPointer<QWidget> bleibt(wizard);
+    wizard->close();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(bleibt.isNull());
+    EXPECT_FALSE(wizard->isVisible());
+    wizard->show();
+    EXPECT_FALSE(wizard->BtnDruck->isVisible());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "foundation/MessageIds.h"
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPFilter.h"
+#include "foundation/ZPTransaction.h"
 #include "reports/planning/DatenFRTagesliste.h"
 #include "reports/planning/WizardTageslisteDatum.h"
 #include "shell/windows/testing/LayoutCheck.h"
@@ -243,6 +244,65 @@ TEST_F(TageslisteDatumWizardTest, WizardFitsTheSmallScreen)
     wizard->show();
     EXPECT_EQ(layouttest::LayoutFaults(wizard), QStringList{});
     EXPECT_TRUE(layouttest::SaveScreenshot(wizard, QStringLiteral("TageslisteDatum")));
+}
+
+} // namespace
+
+namespace {
+
+// The day list as a calendar: L1 on route R1 of employee A, whose route date of March is 2 March.
+class FRTageslisteKalenderTest : public FRTageslisteTest
+{
+public:
+    void SetUp() override
+    {
+        FRTageslisteTest::SetUp();
+        execute("UPDATE OBJEKT_JAHR SET ROUTE = 61, MITARBEITER = 'A' WHERE ID = 7001");
+        execute("DELETE FROM ROUTE_TERMINE");
+        execute("INSERT INTO ROUTE_TERMINE (ID, ROUTE, JAHR, MITARBEITER, TERMIN3, TERMIN9) VALUES (9101, "
+                "61, 2026, "
+                "'A', '2026-03-02', '2026-09-07')");
+    }
+};
+
+TEST_F(FRTageslisteKalenderTest, DaysWithAppointmentsRoutesAndTheYearsRouteDates)
+{
+    auto* report = dynamic_cast<TDMFRTageslisteKalender*>(
+        open(1600, QStringLiteral("02.03.2026"), QStringLiteral("03.03.2026")));
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(tage(report), (QStringList{"A 02.03. 00:00", "B 02.03. 00:00"}));
+    ASSERT_TRUE(report->TADatum->Locate(QStringLiteral("MITARBEITER"), QStringLiteral("A")));
+    EXPECT_EQ(column(report->TAMaster, "TERMINID"), QStringList{"7720"});
+    EXPECT_EQ(column(report->TARoutenTermine, "KURZBEZEICHNUNG"), QStringList{"R1"});
+    EXPECT_EQ(column(report->TARoutenTermine, "KEHRMONAT"), QStringList{"3"});
+    EXPECT_EQ(column(report->TAJahrestermine, "KEHRMONAT"), (QStringList{"3", "9"}));
+
+    // moving the route date moves the route's appointments of that day
+    report->TARoutenTermine->First();
+    report->TARoutenTermine->Edit();
+    report->TARoutenTermine->FieldByName(QStringLiteral("DATUM"))
+        ->SetValue(QDateTime(QDate(2026, 3, 5), QTime()));
+    report->TARoutenTermine->Post();
+    report->TARoutenTermine->Transaction()->commit();
+    EXPECT_EQ(
+        committed(QStringLiteral("SELECT EXTRACT(DAY FROM TERMIN3) FROM ROUTE_TERMINE WHERE ID = 9101")),
+        QVariantList{5});
+    EXPECT_EQ(committed(QStringLiteral("SELECT EXTRACT(DAY FROM DATUM) FROM TERMIN WHERE ID = 7720")),
+              QVariantList{5});
+}
+
+TEST_F(FRTageslisteKalenderTest, WorkListHasNoOrderOfItsOwn)
+{
+    SetOptionDirect(210, 2);
+    auto* arbeitsliste = makeReport<TDMFRKehrliste>(513, &owner);
+    ASSERT_NE(arbeitsliste, nullptr);
+    EXPECT_STREQ(arbeitsliste->metaObject()->className(), "TDMFRArbeitsliste");
+    arbeitsliste->SetDefaultOrder();
+    EXPECT_TRUE(arbeitsliste->ORDMaster->Order().isEmpty());
+    auto* kehrliste = makeReport<TDMFRKehrliste>(310, &owner);
+    ASSERT_NE(kehrliste, nullptr);
+    kehrliste->SetDefaultOrder();
+    EXPECT_FALSE(kehrliste->ORDMaster->Order().isEmpty());
 }
 
 } // namespace
