@@ -72,6 +72,11 @@ TDMFRTermin::TDMFRTermin(QObject* owner) : TDMFRObjekt(owner)
     defs.Add(QStringLiteral("IstFeiertag"), data::FieldType::Boolean);
     defs.Add(QStringLiteral("Feiertag"), data::FieldType::String, 60);
     defs.Add(QStringLiteral("Wochentag"), data::FieldType::String, 20);
+    // closing a memory table drops its rows (a report run closes the module's data sets before it
+    // prints): opening it again brings back the days of the year last built
+    TADatum->AfterOpen = [this](data::DataSet&) {
+        if (!m_bauen && TADatum->IsEmpty()) BuildDatum(m_jahr);
+    };
     SRDatum = new TZPDataSource(this);
     SRDatum->setObjectName(QStringLiteral("SRDatum"));
     SRDatum->SetDataSet(TADatum);
@@ -102,7 +107,7 @@ data::DataSet* TDMFRTermin::GetMasterDataSet()
 
 void TDMFRTermin::OpenAll()
 {
-    if (!TADatum->Active()) BuildDatum(GetOptionInt(1));
+    if (!TADatum->Active()) TADatum->Open();
     TDMFRObjekt::OpenAll();
     for (TZPDataSet* ds : {TAStrasse, TARoute, TAKehrzeit})
         if (!ds->Active()) ds->Open();
@@ -110,12 +115,19 @@ void TDMFRTermin::OpenAll()
 
 void TDMFRTermin::BuildDatum(int Jahr)
 {
+    m_jahr = Jahr;
+    m_bauen = true;
     TADatum->DisableControls();
     struct Enable
     {
         TZPMemTab* t;
-        ~Enable() { t->EnableControls(); }
-    } enable{TADatum};
+        bool& bauen;
+        ~Enable()
+        {
+            bauen = false;
+            t->EnableControls();
+        }
+    } enable{TADatum, m_bauen};
     if (!TADatum->Active())
         TADatum->CreateDataSet();
     else

@@ -37,4 +37,8 @@ public:
     // times are then those of every employee.
     void SetFilter(const QString& Firma, const QString& Mitarbeiter, bool MitarbeiterNicht, bool FirmaNicht,
                    const QString& BisObjekt, const QString& VonObjekt);
+
+private:
+    int m_jahr = 0;
+    bool m_bauen = false;
 };

@@ -26,11 +26,6 @@ TDMFRTermin* TWIZFRKehrkalender::kalender() const
     return dynamic_cast<TDMFRTermin*>(GetDataModule());
 }
 
-void TWIZFRKehrkalender::GetCaptionText(QString& Text)
-{
-    Text = QStringLiteral("Kehrkalender");
-}
-
 void TWIZFRKehrkalender::DataModuleChanged()
 {
     TWIZObjekteAuswahl::DataModuleChanged();

@@ -20,7 +20,6 @@ public:
     void DataModuleChanged() override;
     void BuildFilter() override;
     void PMPageEnter(QWidget* Page) override;
-    void GetCaptionText(QString& Text) override;
     virtual void PMPageLeave(QWidget* Page);
 
 private:
