@@ -196,7 +196,11 @@ void TWIZTagesliste::BuildFilter()
         throw;
     }
     f->EndUpdate();
+    SetSelectionValues();
+}
 
+void TWIZTagesliste::SetSelectionValues()
+{
     // The selection values the lists print and read.
     FRTermintypTag->GetTerminFilter(); // keeps the appointment filter as the report run parameter
     const QDate von = FRZeitraum->GetVonDatum();

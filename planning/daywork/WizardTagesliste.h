@@ -44,6 +44,11 @@ public:
     void BuildFilter() override;
     virtual void PMPageLeave(QWidget* Page);
 
+protected:
+    // The selection values of the run (done-state, period, employee's name) and the year of the from
+    // date to the report module.
+    void SetSelectionValues();
+
 private:
     // The rows of employee, firm and title.
     QGridLayout* m_felder = nullptr;

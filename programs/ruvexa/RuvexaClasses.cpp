@@ -66,6 +66,8 @@
 #include "interfaces/outlook/FormSyncOutlook.h"
 // The start-up notices and the maintenance tasks of every start.
 #include "admin/notices/DatenCheckAll.h"
+// The day lists, the sweep calendar, the measurement list and the route assignment's module.
+#include "reports/planning/PlanningReportClasses.h"
 
 void RegisterRuvexaClasses()
 {
@@ -133,4 +135,6 @@ void RegisterRuvexaClasses()
     RegisterTFOSyncOutlook();
     // The start-up notices and the maintenance tasks of every start.
     RegisterCheckAllModule();
+    // The day lists, the sweep calendar, the measurement list and the route assignment's module.
+    RegisterPlanningReportClasses();
 }
