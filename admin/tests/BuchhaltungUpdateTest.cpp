@@ -95,6 +95,8 @@ protected:
               // the dunnings came later and book through MACHE_BUCHUNG
               "DROP PROCEDURE MAHNUNG_ERSTELLEN",
               // the re-booking came later too (updates/umbuchung.sql makes its skeleton)
+              // the journal views and the client ledger came later still
+              "DROP VIEW VWX_BUCHUNG", "DROP PROCEDURE VWP_KONTOBUCHUNGENMANDANT",
               "DROP PROCEDURE CHANGE_BUCHUNG", "DROP PROCEDURE VWP_KONTOBUCHUNGEN", "DROP PROCEDURE VWP_KONTOSUMMEN", "DROP TRIGGER BUCHUNG_RECHNUNGSKONTO", "DROP TRIGGER RECHNUNG_MONATSABSCHLUSS",
               "CREATE OR ALTER PROCEDURE RECHNUNG_UEBERNEHMEN (RECHID INTEGER) RETURNS (BETRAG DOUBLE "
               "PRECISION) AS BEGIN END",

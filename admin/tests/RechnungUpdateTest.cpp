@@ -107,6 +107,8 @@ protected:
                  "DROP PROCEDURE AUFTRAG_ALS_VERRECHNET",
                  "DROP PROCEDURE BARAUFTRAG_VERBUCHEN",
                  "DROP PROCEDURE RECHNUNG_UEBERNEHMEN",
+                 // an invoice's revenue per VAT rate came later still
+                 "DROP PROCEDURE GET_RECHUST",
                  "DROP PROCEDURE RECHNUNG_KONTOSUMMEN",
                  "DROP PROCEDURE RECHNUNG_STORNIEREN",
                  "DROP PROCEDURE RECHNUNGEN_FIRMA_AUSGLEICHEN",

@@ -107,6 +107,8 @@ protected:
                  "INTEGER) RETURNS (NETTO DOUBLE PRECISION, UST DOUBLE PRECISION, EKSUMME DOUBLE PRECISION) "
                  "AS "
                  "BEGIN NETTO = 0; UST = 0; EKSUMME = 0; SUSPEND; END",
+                 // an invoice's revenue per VAT rate came later still
+                 "DROP PROCEDURE GET_RECHUST",
                  "DROP PROCEDURE RECHNUNG_KONTOSUMMEN",
                  "DROP PROCEDURE RECHNUNGSKONTO_RECHNEN",
                  "DROP PROCEDURE RECHNUNG_MONAT_PRUEFEN",
