@@ -399,3 +399,34 @@ TEST_F(TreeFixture, RememberSelectionSelectsTheFormerNodeAfterARebuild)
     tree->Rebuild(0);
     EXPECT_EQ(tree->currentItem(), Node(s("Mahnung 1")));
 }
+
+TEST_F(TreeFixture, ImagesComeFromTheLevelOrItsEventAndAlwaysExpandOpensTheTree)
+{
+    Standard(types, reps);
+    QPixmap red(8, 8), green(8, 8), blue(8, 8);
+    red.fill(Qt::red);
+    green.fill(Qt::green);
+    blue.fill(Qt::blue);
+    tree->Images = {QIcon(red), QIcon(green), QIcon(blue)};
+    repLink.SetImageIndex(1);
+    repLink.SetSelectedIndex(1);
+    repLink.OnGetImageIndex = [](TZPDBNodeLink*, data::DataSet* ds, int& selected, int& image) {
+        if (ds->FieldByName(s("ID"))->Value().toInt() == 12) selected = image + 1;
+    };
+    tree->SetAlwaysExpand(true);
+    Levels();
+    auto* a = static_cast<TZPTreeNode*>(Node(s("Rechnung A")));
+    auto* b = static_cast<TZPTreeNode*>(Node(s("Rechnung B")));
+    EXPECT_EQ(a->ImageIndex, 1);
+    EXPECT_EQ(a->SelectedIndex, 1);
+    EXPECT_EQ(b->ImageIndex, 1);
+    EXPECT_EQ(b->SelectedIndex, 2);
+    EXPECT_EQ(static_cast<TZPTreeNode*>(Node(s("Rechnungen")))->ImageIndex, -1);
+    // The selected node shows its selected image, the former one its image again.
+    tree->SetSelected(b);
+    EXPECT_EQ(b->icon(0).pixmap(8, 8).toImage().pixel(2, 2), QColor(Qt::blue).rgb());
+    tree->SetSelected(a);
+    EXPECT_EQ(b->icon(0).pixmap(8, 8).toImage().pixel(2, 2), QColor(Qt::green).rgb());
+    EXPECT_TRUE(Node(s("Rechnungen"))->isExpanded());
+    EXPECT_TRUE(Node(s("Mahnungen"))->isExpanded());
+}
