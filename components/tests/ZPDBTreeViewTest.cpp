@@ -430,3 +430,20 @@ TEST_F(TreeFixture, ImagesComeFromTheLevelOrItsEventAndAlwaysExpandOpensTheTree)
     EXPECT_TRUE(Node(s("Rechnungen"))->isExpanded());
     EXPECT_TRUE(Node(s("Mahnungen"))->isExpanded());
 }
+
+// A master record without a node (filtered away while the tree was built) is located in its data set
+// and gets its node when a detail record needs it as parent.
+TEST_F(TreeFixture, AMissingMasterNodeIsAddedFromItsDataSet)
+{
+    Standard(types, reps);
+    types.SetFilter(s("ID <> 3"));
+    types.SetFiltered(true);
+    Levels();
+    EXPECT_EQ(Node(s("Leer")), nullptr);
+    types.SetFiltered(false);
+    types.First();
+    reps.AppendRecord({16, 3, s("Leer-Vorlage")});
+    ASSERT_NE(Node(s("Leer")), nullptr);
+    EXPECT_EQ(Node(s("Leer-Vorlage"))->parent(), Node(s("Leer")));
+    EXPECT_EQ(typeLink.Entries().size(), 3);
+}
