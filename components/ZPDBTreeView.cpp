@@ -990,10 +990,18 @@ void TZPDBTreeView::keyPressEvent(QKeyEvent* event)
         if (QTreeWidgetItem* sel = currentItem()) editItem(sel, 0);
         return;
     case Qt::Key_Insert:
-        InsertAtSelection();
-        return;
     case Qt::Key_Delete:
-        DeleteSelected();
+        try {
+            if (event->key() == Qt::Key_Insert)
+                InsertAtSelection();
+            else
+                DeleteSelected();
+        } catch (const std::exception& e) {
+            if (OnError)
+                OnError(e);
+            else
+                qWarning("%s", e.what());
+        }
         return;
     default:
         QTreeWidget::keyPressEvent(event);

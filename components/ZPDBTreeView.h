@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTreeWidget>
 #include <QVariant>
+#include <exception>
 #include <functional>
 
 class QTimer;
@@ -239,6 +240,9 @@ public:
     std::function<void(QObject* sender, QTreeWidgetItem* node)> OnSelectionChanged;
     std::function<void(int level)> OnStartBuildNodes;
     std::function<void(int level)> OnFinishBuildNodes;
+    // Errors of the keyboard's insert and delete (a refused delete, say): they must not leave through
+    // Qt's event handler, so the window gets them here; without a handler they are logged.
+    std::function<void(const std::exception& error)> OnError;
     // Gives the class of the nodes; TZPTreeNode when unset.
     std::function<TZPTreeNode*(TZPNodeData* nodeData)> OnCreateNodeClass;
 

@@ -262,6 +262,15 @@ TEST_F(TreeFixture, ARefusedDeleteKeepsTheNode)
     EXPECT_EQ(Node(s("Mahnung 1")), nullptr);
     EXPECT_EQ(types.RecordCount(), 3);
     EXPECT_FALSE(typeLink.Building());
+    // Through the keyboard the error goes to the tree's handler, not through Qt's event loop.
+    QStringList errors;
+    tree->OnError = [&](const std::exception& e) { errors << QString::fromUtf8(e.what()); };
+    tree->SetSelected(Node(s("Rechnungen")));
+    QTest::keyClick(tree, Qt::Key_Delete);
+    EXPECT_EQ(errors, QStringList{s("refused")});
+    EXPECT_NE(Node(s("Rechnungen")), nullptr);
+    EXPECT_EQ(Node(s("Rechnung A")), nullptr);
+    EXPECT_EQ(reps.RecordCount(), 3); // Mahnung 1, Rechnung A and B went with their types' deletes
 }
 
 TEST_F(TreeFixture, SelectionLocatesTheRecordAndItsMasters)
