@@ -8,6 +8,26 @@
 TDMREPAuswahlBerigo::TDMREPAuswahlBerigo(QObject* owner) : TDMREPAuswahlDesigner(owner)
 {
     setObjectName(QStringLiteral("DMREPAuswahlBerigo"));
+    TAMaster = new TZPDataSet(this);
+    TAMaster->setObjectName(QStringLiteral("TAMaster"));
+    TAMaster->SetSelectSQL(QStringLiteral(
+        "SELECT T.ID, T.TYPNAME, T.REPORTID, T.VERWENDUNG, REP.NAME, REP.TYP, REP.DMTYP, REP.WIZARDTYP, "
+        "REP.ERSTELLTVON, REP.DATUM, REP.WSQ, REP.REPORT, REP.BESCHREIBUNG FROM REPORTTYP T LEFT JOIN Report "
+        "REP ON T.ReportID=REP.ID"));
+    TAMaster->SetUpdateSQL(QStringLiteral(
+        "UPDATE REPORTTYP SET TYPNAME = :TYPNAME, REPORTID = :REPORTID, VERWENDUNG = :VERWENDUNG WHERE ID = "
+        ":OLD_ID"));
+    BindErrorEvents(TAMaster);
+    // the base bound its data sets before the upper level existed
+    SetTransaction(Trans);
+}
+
+void TDMREPAuswahlBerigo::ApplyTransaction(TZPTransaction* Transaction)
+{
+    // the upper level always works in the report data set's transaction, so that one save or one
+    // rollback covers both levels
+    TDMREPAuswahlDesigner::ApplyTransaction(Transaction);
+    if (TAMaster && TAReport) TAMaster->SetTransaction(TAReport->Transaction());
 }
 
 TDMREPAuswahlBerigo::~TDMREPAuswahlBerigo() = default;

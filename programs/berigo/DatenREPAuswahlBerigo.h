@@ -13,6 +13,10 @@ public:
     explicit TDMREPAuswahlBerigo(QObject* owner = nullptr);
     ~TDMREPAuswahlBerigo() override;
 
+    // The tree's upper level: every report type with the columns of its default report. Only
+    // TYPNAME, REPORTID and VERWENDUNG are written back; types are neither inserted nor deleted here.
+    TZPDataSet* TAMaster = nullptr;
+
     TReportModuleCreator GetModuleClass(int DmTyp) override;
     TReportWizardCreator GetWizardClass(int WizardTyp) override;
 
@@ -20,4 +24,6 @@ public:
     // empties the row as a generation-4 template and opens the designer on it, where the written file
     // is to be opened. Rows of generation 3 or 4 stay as they are.
     void ConvertToFR4(int Id);
+
+    void ApplyTransaction(TZPTransaction* Transaction) override;
 };
