@@ -8,6 +8,7 @@
 #include "shell/core/TMMRuvexa.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -264,6 +265,12 @@ void TFOSyncPVexa::EvaluateCommandLine()
     } catch (const std::exception& e) {
         ShowExceptionMessage(e);
     }
+}
+
+void TFOSyncPVexa::closeEvent(QCloseEvent* e)
+{
+    QWidget::closeEvent(e);
+    if (e->isAccepted()) emit Closed();
 }
 
 bool TFOSyncPVexa::event(QEvent* e)

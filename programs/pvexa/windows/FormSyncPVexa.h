@@ -45,7 +45,12 @@ public:
     QPushButton* BtnDelete() const { return m_delete; }
     QLabel* LbInfo() const { return m_info; }
 
+signals:
+    // The window was closed: the program's message loop ends.
+    void Closed();
+
 protected:
+    void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
