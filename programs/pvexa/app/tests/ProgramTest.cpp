@@ -161,3 +161,24 @@ TEST_F(PVexaProgramTest, AFailedRunStaysUntilTerminatedAndASecondStartEndsAtOnce
     EXPECT_EQ(p.exitCode(), 0);
     QFile::rename(templ + ".weg", templ);
 }
+
+// The service account's login does not come about (here: the configuration's database is missing): no
+// window, no run, and the exit status says so.
+TEST_F(PVexaProgramTest, WithoutAConnectionItEndsWithoutAWindow)
+{
+    QFile ini(path("home/.local/share/Ruvexa/Ruvexa.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray saved = ini.readAll();
+    ini.close();
+    QByteArray broken = saved;
+    broken.replace(database().toUtf8(), path("fehlt.fdb").toUtf8());
+    ASSERT_NE(broken, saved);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(broken);
+    ini.close();
+    QFile::remove(sdf("0_Tablet1_PVexa.db"));
+    EXPECT_NE(run({"Standard", "Tablet1", "2025"}), 0);
+    EXPECT_FALSE(QFileInfo::exists(sdf("0_Tablet1_PVexa.db")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(saved);
+}
