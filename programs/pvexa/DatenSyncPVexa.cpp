@@ -2,6 +2,7 @@
 
 #include "programs/pvexa/DatenGrantUser.h"
 #include "programs/pvexa/PVexaLocalDatabase.h"
+#include "programs/pvexa/PVexaRequest.h"
 #include "programs/pvexa/PVexaSections.h"
 
 #include "foundation/ConnectionGlobals.h"
@@ -11,6 +12,7 @@
 #include "foundation/TDMDBConnect.h"
 #include "foundation/ZPStringContainer.h"
 #include "foundation/ZPTransaction.h"
+#include "platform/core/CodePage.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/Statement.h"
@@ -24,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSysInfo>
 #include <openssl/rand.h>
 
@@ -724,4 +727,128 @@ bool TDMSyncPVexa::PlaceDatabase(const QString& Name)
         // the stamps are for the window only
     }
     return true;
+}
+
+namespace {
+
+// The answers keep the request's lines as the device wrote them, with the line ends devices read.
+void writeLines(const QString& file, const QList<QByteArray>& lines)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        throw ERuVexaError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(file));
+    for (const QByteArray& line : lines)
+        out.write(line + "\r\n");
+    if (!out.commit())
+        throw ERuVexaError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(file));
+}
+
+int yearOf(const QString& text)
+{
+    bool ok = false;
+    const int year = text.trimmed().toInt(&ok);
+    if (!ok) throw ERuVexaError(QStringLiteral("'%1' ist kein gültiger Jahreswert.").arg(text));
+    return year;
+}
+
+} // namespace
+
+void TDMSyncPVexa::WriteFailureFiles(const QStringList& Names)
+{
+    for (const QString& name : Names)
+        writeLines(ExchangeFolder + QStringLiteral("SDF/0_") + name + QStringLiteral("_Fehler.acc"),
+                   {QByteArrayLiteral("Error;1")});
+}
+
+bool TDMSyncPVexa::configureDevice(const QString& DeviceID, const QString& Name)
+{
+    m_cancel = false;
+    if (!RegisterDevice(DeviceID, Name)) return false;
+    m_sqliteNames.clear();
+    m_compactNames.clear();
+    PrepareDevice(Name, DeviceID);
+    if (OnRefresh) OnRefresh();
+    return CopyTemplate() && ConnectLocal() && PrepareMainDatabase() && FillTables() && PlaceDatabase(Name);
+}
+
+bool TDMSyncPVexa::ProcessRequestFile(const QString& FileName)
+{
+    m_interactive = false;
+    // The name comes from the command line: it must not lead out of the exchange folder.
+    if (FileName.isEmpty() || FileName.contains(QLatin1Char('/')) || FileName.contains(QLatin1Char('\\')) ||
+        FileName == QLatin1String("..") || FileName == QLatin1String("."))
+        throw ERuVexaError(QStringLiteral("Ungültiger Name einer Anforderungsdatei: %1").arg(FileName));
+    const QString folder = ExchangeFolder + QStringLiteral("SDF/");
+    const QString base = FileName.section(QLatin1Char('.'), 0, 0);
+    const QString inp = folder + base + QStringLiteral(".inp");
+    const QString given = folder + FileName;
+    const QString errFile = folder + base + QStringLiteral(".err");
+
+    // The request is gone whatever happens, so that a device never gets the same answer twice.
+    struct RemoveRequest
+    {
+        QString file;
+        ~RemoveRequest() { QFile::remove(file); }
+    } removeInp{inp};
+
+    QFile in(given);
+    if (!in.open(QIODevice::ReadOnly))
+        throw ERuVexaError(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(given));
+    QList<QByteArray> lines = in.readAll().split('\n');
+    in.close();
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r')) line.chop(1);
+    }
+    if (!FileName.contains(QLatin1String(".inp"))) {
+        QFile::remove(inp);
+        if (!QFile::rename(given, inp))
+            throw ERuVexaError(QStringLiteral("Die Datei %1 kann nicht umbenannt werden.").arg(given));
+    }
+
+    if (!ChooseServer()) return false;
+
+    const PVexaRequest request =
+        ParsePVexaRequestLine(lines.isEmpty() ? QString() : CodePage::fromWindows1252(lines.first()));
+    switch (request.command) {
+    case PVexaRequest::DeviceConfig: {
+        if (request.hasYear()) SetYear(yearOf(request.yearText()));
+        if (request.parts.size() < 3) return false;
+        const bool ok = configureDevice(request.parts.at(0), request.parts.at(1));
+        QFile::remove(given);
+        writeLines(folder + base + (ok ? QStringLiteral(".inf") : QStringLiteral(".err")), lines);
+        if (!ok)
+            MessageDlg(QStringLiteral("Gerät konnte leider nicht angelegt werden!"), TMsgDlgType::Error,
+                       mbOK);
+        return ok;
+    }
+    case PVexaRequest::NeueDatenbank: {
+        if (request.parts.size() < 2) return false;
+        SetYear(yearOf(request.parts.at(1)));
+        const QStringList names = request.deviceNames();
+        bool ok = true;
+        // the names reach the device rows' statements: refuse them before anything runs
+        for (const QString& name : names)
+            ok = ok && validName(name);
+        ok = ok && SyncDevices(false, names);
+        if (!ok) writeLines(errFile, lines);
+        return ok;
+    }
+    case PVexaRequest::ChangeDevicename: {
+        if (request.parts.size() < 3) return false;
+        const QString oldName = request.parts.at(0);
+        const bool ok = ChangeDeviceName(oldName, request.parts.at(1), request.parts.at(2));
+        if (ok)
+            writeLines(ExchangeFolder + QStringLiteral("LOG/1_") + oldName +
+                           QStringLiteral("_ChangeName.acc"),
+                       lines);
+        else
+            writeLines(errFile, lines);
+        return ok;
+    }
+    case PVexaRequest::None:
+        break;
+    }
+    return false;
 }

@@ -69,6 +69,14 @@ public:
     void GetPreparedNames(QStringList& Names) const;
     bool SyncDevices(bool Interactive, const QStringList& Names);
 
+    // Answers a device's request file in the exchange folder's "SDF/" (the name without a folder),
+    // always unattended; true when the request succeeded. A missing file or a year that is no number
+    // raises its error after the request is gone.
+    bool ProcessRequestFile(const QString& FileName);
+    // After a failed unattended run: "SDF/0_" + name + "_Fehler.acc" in the exchange folder for every
+    // device, where the device looks for its answers.
+    void WriteFailureFiles(const QStringList& Names);
+
     // The steps of a synchronisation, in their order.
     bool ChooseServer();
     void PrepareDevice(const QString& Name, const QString& DeviceID = QString());
@@ -96,6 +104,7 @@ private:
     void commit();
     void rollback();
     void createUser(const QString& Name, const QString& Password);
+    bool configureDevice(const QString& DeviceID, const QString& Name);
     // The device row's NAME of that name (with case or without); empty when none.
     QString findDevice(const QString& Name, bool IgnoreCase, int* IdRange = nullptr,
                        QString* DbVersion = nullptr, QString* DeviceID = nullptr);

@@ -145,6 +145,13 @@ bool TDMDBRuvexa::ApplyCredentials()
     return true;
 }
 
+void TDMDBRuvexa::SetUserAndPassword(const QString& User, const QString& Password)
+{
+    m_user = User;
+    m_password = Password;
+    m_role.clear();
+}
+
 bool TDMDBRuvexa::Login()
 {
     TDMDBGetRole login(this);

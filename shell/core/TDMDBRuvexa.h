@@ -59,6 +59,9 @@ public:
 
 protected:
     QString ConfigurationFileName() const override;
+    // Credentials that replace the ini's before the credentials step: with user and password both set
+    // no login dialog is shown; the role is left empty.
+    void SetUserAndPassword(const QString& User, const QString& Password);
     // Only the main program offers the update installer (the other programs share this module).
     virtual bool IsMainProgram() const;
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "shell/core/TDMDBRuvexa.h"
+
+// The synchronisation program's connection: it runs unattended, so it logs in with the built-in service
+// account, never with the login dialog, and without an SQL role.
+class TDMDBRuvexaAdmin : public TDMDBRuvexa
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TDMDBRuvexaAdmin)
+
+public:
+    explicit TDMDBRuvexaAdmin(QObject* owner = nullptr);
+    ~TDMDBRuvexaAdmin() override;
+
+    bool ApplyCredentials() override;
+};
