@@ -1,6 +1,7 @@
 #include "planning/employeecalendar/EmployeeCalendarClasses.h"
 
 #include "planning/employeecalendar/DatenExecEvidenz.h"
+#include "planning/employeecalendar/DatenLeistungsEinteilung.h"
 #include "planning/employeecalendar/DatenLadeTagestermine.h"
 #include "planning/employeecalendar/DatenMitarbeiterkalender.h"
 #include "planning/employeecalendar/DatenTageslisteKorrigieren.h"
@@ -15,4 +16,5 @@ void RegisterEmployeeCalendarClasses()
     RegisterTageslisteKorrigierenWindow();
     RegisterTDMExecEvidenz();
     RegisterArbeitseinteilungWindow();
+    RegisterTDMLeistungsEinteilung();
 }
