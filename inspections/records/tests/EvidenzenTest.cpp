@@ -237,3 +237,67 @@ TEST_F(Evidenzen, BothModulesAreMadeByTheirClassNamesOnTheOwnersTransaction)
     std::unique_ptr<TDMModuleVater> objekt(CreateModuleOfClass(s("TDMEvidenzenObjekt"), nullptr));
     EXPECT_NE(dynamic_cast<IEvidenzenObjekt*>(objekt.get()), nullptr);
 }
+
+TEST_F(Evidenzen, ASignedCompletionIsDeletedFromAnyListOnlyAfterTheUserLiftsItsLock)
+{
+    // The appointment list names the completion in ERLEDIGTID, the completion list by its own ID.
+    const struct
+    {
+        const char* select;
+        const char* loeschen;
+        int antwort;
+        bool geloescht;
+        const char* sperre; // LOCKED of the completion afterwards, "weg" when it is gone
+    } faelle[] = {
+        {"SELECT ID, ERLEDIGTID FROM TERMIN WHERE ID = 98821", "DELETE FROM TERMIN WHERE ID=:OLD_ID",
+         mrCancel, false, "J"},
+        {"SELECT ID, ERLEDIGTID FROM TERMIN WHERE ID = 98821", "DELETE FROM TERMIN WHERE ID=:OLD_ID", mrOk,
+         true, "N"},
+        {"SELECT ID FROM TERMINERLEDIGT WHERE ID = 98820", "DELETE FROM TERMINERLEDIGT WHERE ID=:OLD_ID",
+         mrOk, true, "weg"},
+    };
+    const QString frage =
+        s("Unterschriebene Termine sind geschützt !\r\nSoll der Termin wirklich gelöscht werden?");
+    schreibe("INSERT INTO TERMINERLEDIGT (ID, OBJEKT, DATUM, UNTERSCHRIFT) VALUES (98820, 'EV1', "
+             "'2024-05-01', 'sig')");
+    schreibe("INSERT INTO TERMIN (ID, OBJEKT, DATUM, TERMINTYP, ERLEDIGTID) VALUES (98821, 'EV1', "
+             "'2024-05-01', 8, "
+             "98820)");
+    for (const auto& f : faelle) {
+        // Each case starts from a locked completion.
+        schreibe("UPDATE TERMINERLEDIGT SET LOCKED = 'J' WHERE ID = 98820");
+        TZPDataSet liste;
+        liste.SetSelectSQL(s(f.select));
+        liste.SetDeleteSQL(s(f.loeschen));
+        liste.SetDatabase(&connection->DB());
+        liste.SetTransaction(&connection->Transaction());
+        liste.Open();
+        ASSERT_FALSE(liste.IsEmpty()) << f.select;
+        boxes.clear();
+        answer = f.antwort;
+        EXPECT_EQ(dm->DeleteGeschuetzt(&liste), f.geloescht) << f.loeschen << " " << f.antwort;
+        EXPECT_EQ(boxes, QStringList{frage});
+        liste.Close();
+        liste.Open();
+        EXPECT_EQ(liste.IsEmpty(), f.geloescht) << f.loeschen << " " << f.antwort;
+        EXPECT_EQ(
+            gesehen("SELECT COALESCE(LOCKED, '-') FROM TERMINERLEDIGT WHERE ID = 98820").value(0, s("weg")),
+            s(f.sperre))
+            << f.loeschen;
+    }
+}
+
+TEST_F(Evidenzen, AnotherDeleteErrorIsShownAndKeepsTheRow)
+{
+    schreibe("INSERT INTO TERMINERLEDIGT (ID, OBJEKT, DATUM) VALUES (98830, 'EV1', '2024-05-01')");
+    TZPDataSet liste;
+    liste.SetSelectSQL(s("SELECT ID FROM TERMINERLEDIGT WHERE ID = 98830"));
+    liste.SetDeleteSQL(s("DELETE FROM TERMINERLEDIGT WHERE ID=:OLD_ID AND 1/0 = 1"));
+    liste.SetDatabase(&connection->DB());
+    liste.SetTransaction(&connection->Transaction());
+    liste.Open();
+    EXPECT_FALSE(dm->DeleteGeschuetzt(&liste));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_FALSE(boxes.first().contains(s("geschützt")));
+    EXPECT_EQ(gesehen("SELECT COUNT(*) FROM TERMINERLEDIGT WHERE ID = 98830"), QVariantList{1});
+}
