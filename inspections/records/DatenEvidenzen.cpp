@@ -2,11 +2,15 @@
 
 #include "foundation/IErrorHandler.h"
 #include "foundation/MessageDlg.h"
+#include "foundation/MessageIds.h"
 #include "foundation/ModuleRegistry.h"
 #include "foundation/NamedComponents.h"
 #include "foundation/NamedFields.h"
+#include "foundation/SqlClauses.h"
+#include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
+#include "foundation/ZPFilter.h"
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPTransaction.h"
 #include "planning/appointments/DatenExecLeistungZuEvidenz.h"
@@ -359,6 +363,47 @@ bool TDMEvidenzen::DeleteGeschuetzt(data::DataSet* DataSet)
     } catch (const std::exception& e) {
         MessageDlg(fehler(e), TMsgDlgType::Error, mbOK);
         return false;
+    }
+}
+
+void TDMEvidenzen::ZPSoruceMessage(TZPMessage& Mess)
+{
+    TDMVaterMaster::ZPSoruceMessage(Mess);
+    switch (Mess.Msg) {
+    case MSG_AFTER_SAVE:
+        if (TAMaster->Active()) RefreshAufgaben();
+        break;
+    case MSG_LEISTUNG_FILTER: {
+        const QVariantList args = Mess.Value.toList();
+        const QString art = args.value(0).toString().trimmed().toUpper();
+        const QVariant wert = args.value(1);
+        FLTMaster->BeginUpdate();
+        try {
+            FLTMaster->RemoveCondition(QStringLiteral("PARTEIID"));
+            FLTMaster->RemoveCondition(QStringLiteral("TEXT"));
+            if (art == QLatin1String("PARTEI"))
+                FLTMaster->SetEqualCondition(QStringLiteral("PARTEIID"), wert.toString());
+            else if (art == QLatin1String("OBJEKT"))
+                FLTMaster->SetCondition(QStringLiteral("PARTEIID"), QStringLiteral("PARTEIID IS NULL"), true);
+            else if (art == QLatin1String("TEXT"))
+                // The value is what the user typed: a literal, never part of the statement.
+                FLTMaster->SetCondition(
+                    QStringLiteral("TEXT"),
+                    QStringLiteral("(BEZEICHNUNG CONTAINING %1)").arg(queries::sqlQuoted(wert.toString())),
+                    true);
+        } catch (...) {
+            FLTMaster->EndUpdate();
+            throw;
+        }
+        FLTMaster->EndUpdate();
+        FLTMaster->SetActive(true);
+        break;
+    }
+    case MSG_TERMINE_RELOADED:
+        if (TAMaster->Active()) RefreshAufgaben();
+        break;
+    default:
+        break;
     }
 }
 

@@ -53,6 +53,9 @@ public:
     // True when the row is gone.
     bool DeleteGeschuetzt(data::DataSet* DataSet);
     TDMExecLeistungZuEvidenz* GetExec();
+    // After a save and reloaded appointments the tasks are read again; the service filter of the property
+    // window (party, property, text) filters them.
+    void ZPSoruceMessage(TZPMessage& Mess) override;
     // Reads the tasks again and stays on the current one.
     void RefreshAufgaben();
 

@@ -2,9 +2,11 @@
 // order, completions with and without the question about the last one, deleting completions and
 // appointments, the status of a completion, and the module made by its class name.
 #include "database/testing/ModuleDatabaseTest.h"
+#include "foundation/MessageIds.h"
 #include "foundation/ModuleRegistry.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ProgramValues.h"
+#include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPTransaction.h"
@@ -300,4 +302,24 @@ TEST_F(Evidenzen, AnotherDeleteErrorIsShownAndKeepsTheRow)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_FALSE(boxes.first().contains(s("geschützt")));
     EXPECT_EQ(gesehen("SELECT COUNT(*) FROM TERMINERLEDIGT WHERE ID = 98830"), QVariantList{1});
+}
+
+TEST_F(Evidenzen, TheServiceFilterTakesTheTypedTextAsTextOnly)
+{
+    schreibe("INSERT INTO AUFGABEN (ID, OBJEKT, TERMINTYP, BEZEICHNUNG) VALUES (98840, 'EV1', 8, 'O''Brien "
+             "prüfen')");
+    schreibe("INSERT INTO AUFGABEN (ID, OBJEKT, TERMINTYP, BEZEICHNUNG) VALUES (98841, 'EV1', 8, 'Messung')");
+    const struct
+    {
+        const char* art;
+        QVariant wert;
+        int zeilen;
+    } faelle[] = {{"TEXT", s("O'Br"), 1}, {"TEXT", s("x') OR (1=1"), 0}, {"OBJEKT", QVariant(), 2}};
+    for (const auto& f : faelle) {
+        TZPMessage m;
+        m.Msg = MSG_LEISTUNG_FILTER;
+        m.Value = QVariantList{s(f.art), f.wert};
+        dm->ZPSoruceMessage(m);
+        EXPECT_EQ(dm->TAMaster->RecordCount(), f.zeilen) << f.art << " " << f.wert.toString().toStdString();
+    }
 }
