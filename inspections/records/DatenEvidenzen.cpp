@@ -6,6 +6,7 @@
 #include "foundation/ModuleRegistry.h"
 #include "foundation/NamedComponents.h"
 #include "foundation/NamedFields.h"
+#include "foundation/ProgramValues.h"
 #include "foundation/SqlClauses.h"
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
@@ -364,6 +365,19 @@ bool TDMEvidenzen::DeleteGeschuetzt(data::DataSet* DataSet)
         MessageDlg(fehler(e), TMsgDlgType::Error, mbOK);
         return false;
     }
+}
+
+void TDMEvidenzen::SetListKind(int Kind)
+{
+    Q_UNUSED(Kind); // only the periodic tasks are kept so far
+    // Measurements are listed among the tasks only where the installation keeps them there.
+    FLTMaster->BeginUpdate();
+    if (ReadOptionText(24) == QLatin1String("J"))
+        FLTMaster->RemoveCondition(QStringLiteral("Termintyp"));
+    else
+        FLTMaster->SetCondition(QStringLiteral("Termintyp"), QStringLiteral("(T.Termintyp<>3)"), true);
+    FLTMaster->EndUpdate();
+    FLTMaster->SetActive(true);
 }
 
 void TDMEvidenzen::ZPSoruceMessage(TZPMessage& Mess)

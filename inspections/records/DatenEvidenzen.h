@@ -41,6 +41,9 @@ public:
 
     // The tasks of the property; new rows get that employee and date.
     void LoadObjekt(const QString& Objekt, const QString& Mitarbeiter, const QDate& Datum);
+    // The list to show (0 appointments, 1 completions, 2 periodic tasks; only the tasks are kept so far);
+    // without option 24 ("J") measurements (type 3) are hidden.
+    void SetListKind(int Kind);
     // A new completion of the current task; asks whether to move the last one when it is recent.
     void MarkDone(const QVariant& Mitarbeiter, int Minuten, const QVariant& Status, const QDateTime& Datum);
     // Changes the last completion of the current task.

@@ -323,3 +323,21 @@ TEST_F(Evidenzen, TheServiceFilterTakesTheTypedTextAsTextOnly)
         EXPECT_EQ(dm->TAMaster->RecordCount(), f.zeilen) << f.art << " " << f.wert.toString().toStdString();
     }
 }
+
+TEST_F(Evidenzen, MeasurementsAreListedOnlyWithOption24)
+{
+    schreibe("INSERT INTO AUFGABEN (ID, OBJEKT, TERMINTYP, BEZEICHNUNG) VALUES (98850, 'EV1', 3, 'Messung')");
+    schreibe("INSERT INTO AUFGABEN (ID, OBJEKT, TERMINTYP, BEZEICHNUNG) VALUES (98851, 'EV1', 8, 'Prüfung')");
+    const struct
+    {
+        const char* option;
+        int zeilen;
+    } faelle[] = {{"N", 1}, {"J", 2}, {"", 1}};
+    for (const auto& f : faelle) {
+        SetOptionTextReader([&f](int nummer) { return nummer == 24 ? s(f.option) : QString(); });
+        dm->SetListKind(2);
+        dm->RefreshAufgaben();
+        EXPECT_EQ(dm->TAMaster->RecordCount(), f.zeilen) << f.option;
+    }
+    SetOptionTextReader(nullptr);
+}
