@@ -81,6 +81,18 @@ TDMEvidenzen::TDMEvidenzen(QObject* owner) : TDMVaterMaster(owner)
                                     "DEFAULTPERIODE, SORTNR FROM TerminTypen WHERE ID>1 ORDER BY ID"));
     SRTermintyp = NamedSource(this, "SRTermintyp", TATermintyp);
 
+    TAFeuer = NamedDataSet(
+        this, "TAFeuer",
+        QStringLiteral("SELECT ID, Bezeichnung, Typbezeichnung, ParteiID, 'Fst' ART FROM "
+                       "Feuerstaette WHERE Objekt=:NUMMER UNION ALL SELECT ID, Bezeichnung, "
+                       "Typbezeichnung, CAST(NULL AS INTEGER) ParteiID, 'Rfg' ART FROM Rauchfang "
+                       "WHERE Objekt=:NUMMER"));
+    TAFeuer->AddField<data::StringField>(QStringLiteral("Bez"), data::FieldKind::Calculated)->SetSize(20);
+    TAFeuer->OnCalcFields = [](data::DataSet& ds) {
+        SetNamed(&ds, "Bez", NamedText(ds, "ART") + u'-' + NamedText(ds, "BEZEICHNUNG"));
+    };
+    SRFeuer = NamedSource(this, "SRFeuer", TAFeuer);
+
     SPEvidenzEintragen =
         NamedQuery(this, "SPEvidenzEintragen",
                    QStringLiteral("EXECUTE PROCEDURE SetTerminErledigt (:AUFGABENID, :TERMINID, "
@@ -124,6 +136,7 @@ void TDMEvidenzen::ApplyReadTransaction(TZPTransaction* Transaction)
 {
     TDMVaterMaster::ApplyReadTransaction(Transaction);
     TATermintyp->SetTransaction(Transaction);
+    TAFeuer->SetTransaction(Transaction);
 }
 
 void TDMEvidenzen::GetNewNummer(QVariant& Nummer)
@@ -194,6 +207,24 @@ void TDMEvidenzen::TAMasterBeforePost(data::DataSet& DataSet)
         m_terminZeit = NamedValue(DataSet, "ZEIT");
     }
     m_aufgabenID = NamedValue(DataSet, "ID");
+    ResolveReferenz(DataSet);
+}
+
+void TDMEvidenzen::ResolveReferenz(data::DataSet& DataSet)
+{
+    // The choice list offers flues and appliances as "Rfg-<designation>" and "Fst-<designation>"; the row
+    // keeps the plain designation and the record's key.
+    const QString referenz = NamedText(DataSet, "REFERENZ");
+    const bool feuerstaette = referenz.startsWith(QLatin1String("Fst"));
+    if (!feuerstaette && !referenz.startsWith(QLatin1String("Rfg"))) return;
+    TAFeuer->Close();
+    TAFeuer->ParamByName(QStringLiteral("NUMMER")).SetValue(NamedValue(DataSet, "OBJEKT"));
+    TAFeuer->Open();
+    if (!TAFeuer->Locate(QStringLiteral("Bez"), referenz)) return;
+    SetNamed(&DataSet, "REFERENZID", NamedValue(TAFeuer, "ID"));
+    SetNamed(&DataSet, "REFERENZ", NamedValue(TAFeuer, "BEZEICHNUNG"));
+    if (feuerstaette && NamedField(DataSet, "PARTEIID"))
+        SetNamed(&DataSet, "PARTEIID", NamedValue(TAFeuer, "PARTEIID"));
 }
 
 void TDMEvidenzen::TAMasterAfterPost(data::DataSet& DataSet)

@@ -34,6 +34,9 @@ public:
     TZPQuery* SPRemoveLock = nullptr;
     TZPDataSet* TATermintyp = nullptr;
     TZPDataSource* SRTermintyp = nullptr;
+    // The property's appliances and flues a task can refer to; Bez is "Fst-" or "Rfg-" and the designation.
+    TZPDataSet* TAFeuer = nullptr;
+    TZPDataSource* SRFeuer = nullptr;
 
     void ApplyTransaction(TZPTransaction* Transaction) override;
     void ApplyReadTransaction(TZPTransaction* Transaction) override;
@@ -70,6 +73,7 @@ protected:
     void TAMasterAfterInsert(data::DataSet& DataSet);
     void TAMasterBeforePost(data::DataSet& DataSet);
     void TAMasterAfterPost(data::DataSet& DataSet);
+    void ResolveReferenz(data::DataSet& DataSet);
 
     QString m_objekt;
     QDate m_defaultDatum;

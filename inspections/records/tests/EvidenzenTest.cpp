@@ -99,7 +99,7 @@ public:
 
 TEST_F(Evidenzen, EveryStatementPreparesAgainstTheSchema)
 {
-    QStringList texte{dm->TAMaster->SelectSQL(), dm->TATermintyp->SelectSQL()};
+    QStringList texte{dm->TAMaster->SelectSQL(), dm->TATermintyp->SelectSQL(), dm->TAFeuer->SelectSQL()};
     for (TZPQuery* q : dm->findChildren<TZPQuery*>())
         texte << q->SQL();
     ASSERT_GE(texte.size(), 11);
@@ -340,4 +340,29 @@ TEST_F(Evidenzen, MeasurementsAreListedOnlyWithOption24)
         EXPECT_EQ(dm->TAMaster->RecordCount(), f.zeilen) << f.option;
     }
     SetOptionTextReader(nullptr);
+}
+
+TEST_F(Evidenzen, AnApplianceOrFluePickedFromTheListIsStoredByItsPlainDesignationAndKey)
+{
+    schreibe("INSERT INTO PARTEI (ID, OBJEKT, WGSNR) VALUES (98860, 'EV1', 'W1')");
+    schreibe("INSERT INTO RAUCHFANG (ID, OBJEKT, BEZEICHNUNG) VALUES (98861, 'EV1', 'R1')");
+    schreibe(
+        "INSERT INTO FEUERSTAETTE (ID, OBJEKT, BEZEICHNUNG, PARTEIID) VALUES (98862, 'EV1', 'F1', 98860)");
+    const struct
+    {
+        const char* gewaehlt;
+        const char* gespeichert;
+    } faelle[] = {{"Fst-F1", "F1 98862 98860"}, {"Rfg-R1", "R1 98861 0"}, {"Fst-F9", "Fst-F9 0 0"}};
+    for (const auto& f : faelle) {
+        dm->TAMaster->Append();
+        SetNamed(dm->TAMaster, "TERMINTYP", 8);
+        SetNamed(dm->TAMaster, "BEZEICHNUNG", s(f.gewaehlt));
+        SetNamed(dm->TAMaster, "REFERENZ", s(f.gewaehlt));
+        dm->TAMaster->Post();
+        EXPECT_EQ(gesehen(QStringLiteral("SELECT REFERENZ || ' ' || COALESCE(REFERENZID, 0) || ' ' || "
+                                         "COALESCE(PARTEIID, 0) FROM AUFGABEN WHERE BEZEICHNUNG = '%1'")
+                              .arg(s(f.gewaehlt))),
+                  QVariantList{s(f.gespeichert)})
+            << f.gewaehlt;
+    }
 }
