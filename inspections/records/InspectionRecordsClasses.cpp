@@ -2,6 +2,7 @@
 
 #include "foundation/ModuleRegistry.h"
 #include "inspections/records/DatenCSVImportMangel.h"
+#include "inspections/records/DatenEvidenzen.h"
 #include "inspections/records/DatenHelperMangel.h"
 #include "inspections/records/DatenKatalogMangel.h"
 #include "inspections/records/DatenMangel.h"
@@ -18,8 +19,21 @@ void RegisterInspectionRecordsClasses()
     RegisterModuleClass(QStringLiteral("TDMCSVImportMangel"), [](QObject* owner) -> TDMModuleVater* {
         return CreateDataModule<TDMCSVImportMangel>(owner);
     });
-    RegisterModuleClass(QStringLiteral("TDMMangel"), [](QObject* owner) -> TDMModuleVater* {
-        return CreateDataModule<TDMMangel>(owner);
+    RegisterModuleClass(QStringLiteral("TDMMangel"),
+                        [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMMangel>(owner); });
+    // Both on their owner's transaction when it has one: the property window and the appointment editor
+    // save what the task records wrote.
+    RegisterModuleClass(QStringLiteral("TDMEvidenzen"), [](QObject* owner) -> TDMModuleVater* {
+        auto* m = CreateDataModule<TDMEvidenzen>(owner);
+        if (auto* vater = qobject_cast<TDMFIBVater*>(owner))
+            if (vater->Transaction()) m->SetTransaction(vater->Transaction());
+        return m;
+    });
+    RegisterModuleClass(QStringLiteral("TDMEvidenzenObjekt"), [](QObject* owner) -> TDMModuleVater* {
+        auto* m = CreateDataModule<TDMEvidenzenObjekt>(owner);
+        if (auto* vater = qobject_cast<TDMFIBVater*>(owner))
+            if (vater->Transaction()) m->SetTransaction(vater->Transaction());
+        return m;
     });
     RegisterModuleClass(QStringLiteral("TDMHelperMangel"), [](QObject* owner) -> TDMModuleVater* {
         return CreateDataModule<TDMHelperMangel>(owner);

@@ -1,10 +1,15 @@
 #include "planning/appointments/DatenExecLeistungZuEvidenz.h"
 
+#include "foundation/IErrorHandler.h"
 #include "foundation/MessageDlg.h"
+#include "foundation/MessageIds.h"
 #include "foundation/ModuleRegistry.h"
+#include "foundation/ProgramMessages.h"
 #include "foundation/ProgramValues.h"
+#include "foundation/TDMDBConnect.h"
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPTransaction.h"
+#include "platform/firebird/FbError.h"
 
 namespace {
 
@@ -14,6 +19,33 @@ void zusatzParam(TZPQuery* q, const char* name, const QVariant& value)
 }
 
 } // namespace
+
+TZPQuery* NewAuftragZuTerminQuery(QObject* Owner)
+{
+    auto* q = new TZPQuery(Owner);
+    q->setObjectName(QStringLiteral("SPAuftragZuTermin"));
+    q->SetSQL(QStringLiteral("EXECUTE PROCEDURE AuftragZuTermin (:ANWENDER, :TERMINID)"));
+    return q;
+}
+
+void RunAuftragZuTermin(TZPQuery* Query, TDMModuleVater* Module, const QVariant& TerminID)
+{
+    try {
+        if (Module->Transaction() && !Module->Transaction()->Active())
+            Module->Transaction()->StartTransaction();
+        const TDMDBConnect* verbindung = TDMDBConnect::Global();
+        Query->ParamByName(QStringLiteral("ANWENDER"))
+            .SetValue(verbindung ? verbindung->GetStationName() : QString());
+        Query->ParamByName(QStringLiteral("TERMINID")).SetValue(TerminID);
+        Query->ExecQuery();
+        Module->SetModified(true);
+        Query->Close();
+        SendProgramMessage(MSG_AUFTRAG_CHANGED, 0, Module);
+    } catch (const fb::Error& e) {
+        Query->Close();
+        if (IErrorHandler* handler = GlobalErrorHandler()) handler->HandleError(e, Module);
+    }
+}
 
 TDMExecLeistungZuEvidenz::TDMExecLeistungZuEvidenz(QObject* owner) : TDMModuleVater(owner)
 {
@@ -25,6 +57,7 @@ TDMExecLeistungZuEvidenz::TDMExecLeistungZuEvidenz(QObject* owner) : TDMModuleVa
                                        ":KBID , :TARIF, :JAHR , 1 , 0, NULL , NULL , NULL , :KEHRUNG, NULL, "
                                        ":MITARBEITER, :PLANTAG, :KEHRTAG, NULL, "
                                        ":LFDNR, NULL, NULL, NULL, NULL, :BEZEICHNUNG, :EXTRA)"));
+    SPAuftragZuTermin = NewAuftragZuTerminQuery(this);
 }
 
 TDMExecLeistungZuEvidenz::~TDMExecLeistungZuEvidenz() = default;
@@ -33,6 +66,12 @@ void TDMExecLeistungZuEvidenz::ApplyTransaction(TZPTransaction* Transaction)
 {
     TDMModuleVater::ApplyTransaction(Transaction);
     if (SPAddZusatz) SPAddZusatz->SetTransaction(Transaction);
+    if (SPAuftragZuTermin) SPAuftragZuTermin->SetTransaction(Transaction);
+}
+
+void TDMExecLeistungZuEvidenz::AuftragZuTermin(const QVariant& TerminID)
+{
+    RunAuftragZuTermin(SPAuftragZuTermin, this, TerminID);
 }
 
 TEinmaligeLeistung EinmaligeLeistungFuer(const QDate& Datum, const QString& Mitarbeiter)
@@ -55,7 +94,14 @@ void TDMExecLeistungZuEvidenz::AddLeistung(const QString& Objekt, const QString&
                    TMsgDlgType::Confirmation, mbYes | mbNo) != mrYes)
         return;
     const int jahr = ReadOptionInt(1);
-    if (!Datum.isValid() || Datum.year() != jahr) return;
+    if (!Datum.isValid() || Datum.year() != jahr) {
+        // The service lines belong to the working year; a silent No would leave the user believing it
+        // was booked.
+        MessageDlg(
+            QStringLiteral("Die Leistung wurde nicht angelegt: das Datum liegt nicht im Bearbeitungsjahr."),
+            TMsgDlgType::Information, mbOK);
+        return;
+    }
     if (Transaction() && !Transaction()->Active()) Transaction()->StartTransaction();
     const TEinmaligeLeistung l =
         EinmaligeLeistungFuer(Datum, Mitarbeiter.isNull() ? QString() : Mitarbeiter.toString());

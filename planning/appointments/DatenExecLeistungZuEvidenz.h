@@ -23,10 +23,16 @@ public:
     ~TDMExecLeistungZuEvidenz() override;
 
     TZPQuery* SPAddZusatz = nullptr;
+    TZPQuery* SPAuftragZuTermin = nullptr;
 
     void ApplyTransaction(TZPTransaction* Transaction) override;
 
-    // Asks "Leistung <Tarif> anlegen ?"; on Yes and a date of the working year inserts the service.
+    // Gives a new appointment the order its type's invoice template asks for. A database error is
+    // reported through the global error handler and the caller goes on: the appointment stands without it.
+    void AuftragZuTermin(const QVariant& TerminID);
+
+    // Asks "Leistung <Tarif> anlegen ?"; on Yes and a date of the working year inserts the service, for
+    // another year it says that nothing was written.
     void AddLeistung(const QString& Objekt, const QString& Kunde, const QDate& Datum, const QVariant& LfdNr,
                      const QVariant& Mitarbeiter, const QVariant& ParteiID, const QString& Bezeichnung,
                      const QString& Tarif);
@@ -45,5 +51,11 @@ struct TEinmaligeLeistung
     QString Mitarbeiter;
 };
 TEinmaligeLeistung EinmaligeLeistungFuer(const QDate& Datum, const QString& Mitarbeiter);
+
+// The statement "EXECUTE PROCEDURE AuftragZuTermin (:ANWENDER, :TERMINID)" of a module.
+TZPQuery* NewAuftragZuTerminQuery(QObject* Owner);
+// Runs it for the appointment as the station of this program (see TDMExecLeistungZuEvidenz), marking
+// Module modified and telling the order lists; a database error goes to the global error handler.
+void RunAuftragZuTermin(TZPQuery* Query, TDMModuleVater* Module, const QVariant& TerminID);
 
 void RegisterTDMExecLeistungZuEvidenz();

@@ -3,6 +3,7 @@
 #include "foundation/ModuleRegistry.h"
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPTransaction.h"
+#include "planning/appointments/DatenExecLeistungZuEvidenz.h"
 #include "platform/firebird/SqlVar.h"
 
 namespace {
@@ -25,6 +26,7 @@ TDMExecEvidenz::TDMExecEvidenz(QObject* owner) : TDMModuleVater(owner)
     SPDeleteEvidenz = new TZPQuery(this);
     SPDeleteEvidenz->setObjectName(QStringLiteral("SPDeleteEvidenz"));
     SPDeleteEvidenz->SetSQL(QStringLiteral("DELETE FROM Termin WHERE ID=:ID AND Termintyp<>1"));
+    SPAuftragZuTermin = NewAuftragZuTerminQuery(this);
 }
 
 TDMExecEvidenz::~TDMExecEvidenz() = default;
@@ -34,6 +36,12 @@ void TDMExecEvidenz::ApplyTransaction(TZPTransaction* Transaction)
     TDMModuleVater::ApplyTransaction(Transaction);
     if (SPApplyEvidenz) SPApplyEvidenz->SetTransaction(Transaction);
     if (SPDeleteEvidenz) SPDeleteEvidenz->SetTransaction(Transaction);
+    if (SPAuftragZuTermin) SPAuftragZuTermin->SetTransaction(Transaction);
+}
+
+void TDMExecEvidenz::AuftragZuTermin(const QVariant& TerminID)
+{
+    RunAuftragZuTermin(SPAuftragZuTermin, this, TerminID);
 }
 
 void TDMExecEvidenz::beginWrite()
@@ -68,6 +76,7 @@ int TDMExecEvidenz::ApplyEvidenz(const QVariant& AufgabenID, const QVariant& Ter
     q->ExecQuery();
     const int tid = q->FieldByName(QStringLiteral("TID")).Value().toInt();
     q->Close();
+    AuftragZuTermin(tid);
     SetModified(true);
     return tid;
 }

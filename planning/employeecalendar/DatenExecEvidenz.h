@@ -22,16 +22,20 @@ public:
 
     TZPQuery* SPApplyEvidenz = nullptr;
     TZPQuery* SPDeleteEvidenz = nullptr;
+    TZPQuery* SPAuftragZuTermin = nullptr;
 
     void ApplyTransaction(TZPTransaction* Transaction) override;
 
-    // Writes the appointment (a new one without TerminID) and its task; returns the appointment's key.
+    // Writes the appointment (a new one without TerminID) and its task, gives it the order of its type's
+    // template; returns the appointment's key.
     int ApplyEvidenz(const QVariant& AufgabenID, const QVariant& TerminID, const QString& Objekt,
                      const QString& Mitarbeiter, const QVariant& ParteiID, const QDateTime& Datum, int Zeit,
                      int Periode, int Termintyp, const QString& Bezeichnung, const QString& Text,
                      const QVariant& Referenz, const QVariant& ReferenzID);
     // Deletes the appointment unless it is a sweep appointment (type 1).
     void DeleteEvidenz(int ID);
+    // As TDMExecLeistungZuEvidenz::AuftragZuTermin.
+    void AuftragZuTermin(const QVariant& TerminID);
 
 private:
     void beginWrite();

@@ -5,6 +5,7 @@
 
 #include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/ERuVexaError.h"
+#include "foundation/MessageIds.h"
 #include "foundation/ModuleRegistry.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ProgramValues.h"
@@ -13,6 +14,7 @@
 #include "planning/appointments/DatenExecLeistungZuEvidenz.h"
 #include "planning/appointments/DatenTerminChangeBasis.h"
 #include "planning/appointments/PlanningClasses.h"
+#include "platform/firebird/FbError.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/testing/TempDatabase.h"
 
@@ -147,18 +149,23 @@ TEST_F(TerminChangeModul, AOneOffServiceIsWrittenOnlyOnYesAndForADayOfTheWorking
     ASSERT_NE(exec, nullptr);
     // Made for an owner, it books on the owner's transaction.
     EXPECT_EQ(exec->Transaction(), &connection->Transaction());
+    const QString frage = s("Leistung TCT anlegen ?");
+    const QString anderesJahr =
+        s("Die Leistung wurde nicht angelegt: das Datum liegt nicht im Bearbeitungsjahr.");
     const struct
     {
         int antwort;
         QDate datum;
         int zeilen;
-    } faelle[] = {
-        {mrNo, QDate(2024, 6, 15), 0}, {mrYes, QDate(2023, 6, 15), 0}, {mrYes, QDate(2024, 6, 15), 1}};
+        QStringList meldungen;
+    } faelle[] = {{mrNo, QDate(2024, 6, 15), 0, {frage}},
+                  {mrYes, QDate(2023, 6, 15), 0, {frage, anderesJahr}},
+                  {mrYes, QDate(2024, 6, 15), 1, {frage}}};
     for (const auto& f : faelle) {
         answer = f.antwort;
         boxes.clear();
         exec->AddLeistung(s("TC1"), s("TCK"), f.datum, 20, s("M"), 97640, s("Messung"), s("TCT"));
-        EXPECT_EQ(boxes, QStringList{s("Leistung TCT anlegen ?")});
+        EXPECT_EQ(boxes, f.meldungen);
         EXPECT_EQ(gesehen("SELECT COUNT(*) FROM PLANLEISTUNG WHERE OBJEKT = 'TC1'"), QVariantList{f.zeilen})
             << f.datum.toString().toStdString();
     }
@@ -168,6 +175,107 @@ TEST_F(TerminChangeModul, AOneOffServiceIsWrittenOnlyOnYesAndForADayOfTheWorking
             "K.TARIF || '|' || P.PARTEIID || '|' || P.BEZEICHNUNG || '|' || K.JAHR FROM PLANLEISTUNG P JOIN "
             "KEHRBUCH K ON K.PLANLEISTUNG = P.ID WHERE P.OBJEKT = 'TC1'"),
         QVariantList{s("FFFFFSFFFFFF|+++++1506+|     M|20|TCT|97640|Messung|2024")});
+}
+
+TEST_F(TerminChangeModul, ANewAppointmentGetsTheOrderOfItsTypesTemplateOnce)
+{
+    connection->Transaction().StartTransaction();
+    // Type 7 has a template: with the party's own customer, with the property's (party without one,
+    // no party); type 8 has none and gets no order.
+    const struct
+    {
+        int termin;
+        int typ;
+        const char* partei;
+        const char* erwartet;
+    } faelle[] = {{97750, 7, "97640", "TCP 2023 0 97640 97701 Kopf 7"},
+                  {97751, 7, "97641", "TCK 2023 0 97641 97701 Kopf 7"},
+                  {97752, 7, "NULL", "TCK 2023 0 0 97701 Kopf 7"},
+                  {97753, 8, "97640", ""}};
+    for (const auto& f : faelle) {
+        schreibe(
+            QStringLiteral("INSERT INTO TERMIN (ID, OBJEKT, DATUM, TERMINTYP, PARTEIID) VALUES (%1, 'TC1', "
+                           "'2023-11-02 08:00', %2, %3)")
+                .arg(f.termin)
+                .arg(f.typ)
+                .arg(s(f.partei))
+                .toUtf8()
+                .constData());
+        // Twice: an appointment that has its order gets no second one.
+        for (int i = 0; i < 2; ++i)
+            schreibe(QStringLiteral("EXECUTE PROCEDURE AUFTRAGZUTERMIN ('PC1', %1)")
+                         .arg(f.termin)
+                         .toUtf8()
+                         .constData());
+        const QVariantList auftraege = gesehen(
+            QStringLiteral(
+                "SELECT A.KUNDE || ' ' || A.JAHR || ' ' || A.FIRMA || ' ' || COALESCE(A.PARTEIID, 0) || ' ' "
+                "|| A.MUSTERRECHNUNGID || ' ' || CAST(A.TEXT AS VARCHAR(20)) || ' ' || A.TERMINTYP FROM "
+                "AUFTRAG A WHERE "
+                "A.TERMINID = %1")
+                .arg(f.termin)
+                .toUtf8()
+                .constData());
+        EXPECT_EQ(auftraege, *f.erwartet ? QVariantList{s(f.erwartet)} : QVariantList{}) << f.termin;
+    }
+}
+
+TEST_F(TerminChangeModul, TheExecModulesLinkTheOrderAndReportAFailureWithoutStopping)
+{
+    RegisterPlanningClasses();
+    std::unique_ptr<TDMModuleVater> m(CreateModuleOfClass(s("TDMExecLeistungZuEvidenz"), dm.get()));
+    auto* exec = dynamic_cast<TDMExecLeistungZuEvidenz*>(m.get());
+    ASSERT_NE(exec, nullptr);
+    QVariantList gemeldet;
+    TZPMessageSource empfaenger(nullptr, bus.get());
+    empfaenger.SetOnMessage([&](TZPMessage& msg) {
+        if (msg.Msg == MSG_AUFTRAG_CHANGED) gemeldet << msg.Value;
+    });
+    connection->Transaction().StartTransaction();
+    schreibe(
+        "INSERT INTO TERMIN (ID, OBJEKT, DATUM, TERMINTYP, PARTEIID) VALUES (97760, 'TC1', '2024-03-02', 7, "
+        "97640)");
+    exec->AuftragZuTermin(97760);
+    EXPECT_TRUE(exec->UpdatesPending());
+    EXPECT_EQ(gesehen("SELECT KUNDE FROM AUFTRAG WHERE TERMINID = 97760"), QVariantList{s("TCP")});
+    EXPECT_EQ(gemeldet, QVariantList{0});
+    // Without a customer the order procedure refuses: the error is handled, nothing is thrown, no order.
+    schreibe("UPDATE OBJEKT SET KUNDE = NULL WHERE NUMMER = 'TC1'");
+    schreibe("INSERT INTO TERMIN (ID, OBJEKT, DATUM, TERMINTYP) VALUES (97761, 'TC1', '2024-03-02', 7)");
+    EXPECT_NO_THROW(exec->AuftragZuTermin(97761));
+    EXPECT_EQ(gesehen("SELECT COUNT(*) FROM AUFTRAG WHERE TERMINID = 97761"), QVariantList{0});
+    EXPECT_FALSE(errors->GetMessage().isEmpty());
+    EXPECT_EQ(gemeldet, QVariantList{0});
+}
+
+TEST_F(TerminChangeModul, ASignedLockedCompletionKeepsItselfAndItsAppointmentUntilTheLockIsLifted)
+{
+    connection->Transaction().StartTransaction();
+    schreibe("INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, MONAT, DATUM, MITARBEITER, TERMINTYP, STATUSID, "
+             "UNTERSCHRIFT, ZTEXT, UTEXT, BEMERKUNG, AUFGABENID, PARTEIID) VALUES (97770, 'TC1', 2024, 4, "
+             "'2024-04-03 10:30', 'A', 8, 101, 'sig', 'Z', 'U', 'B', 97779, 97640)");
+    schreibe(
+        "INSERT INTO TERMIN (ID, OBJEKT, DATUM, TERMINTYP, ERLEDIGTID) VALUES (97771, 'TC1', '2024-04-03', "
+        "8, 97770)");
+    // The view of the signatures shows the completion by its own key under its task.
+    EXPECT_EQ(
+        gesehen("SELECT ID || ' ' || PARTEIID || ' ' || MONAT || ' ' || MITARBEITER || ' ' || TERMINTYP "
+                "|| ' ' || STATUSID || ' ' || ZTEXT || ' ' || BEMERKUNG || ' ' || COALESCE(LOCKED, '-') "
+                "|| ' ' || IIF(UNTERSCHRIFT IS NULL, 'n', 'j') FROM VW_TERMINSIGNATURE WHERE AUFGABENID "
+                "= 97779"),
+        QVariantList{s("97770 97640 4 A 8 101 Z B - j")});
+    for (const char* sql :
+         {"DELETE FROM TERMIN WHERE ID = 97771", "DELETE FROM TERMINERLEDIGT WHERE ID = 97770"}) {
+        try {
+            schreibe(sql);
+            ADD_FAILURE() << sql;
+        } catch (const fb::Error& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(s("Unterschriebener Termin"))) << e.what();
+        }
+    }
+    schreibe("UPDATE TERMINERLEDIGT SET LOCKED = 'N' WHERE ID = 97770");
+    schreibe("DELETE FROM TERMIN WHERE ID = 97771");
+    EXPECT_EQ(gesehen("SELECT COUNT(*) FROM TERMIN WHERE ID = 97771"), QVariantList{0});
 }
 
 TEST(EinmaligeLeistung, TheMonthOfTheDayCarriesTheSweepDayAndTheEmployee)

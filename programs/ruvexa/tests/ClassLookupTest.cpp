@@ -131,8 +131,7 @@ const ClassLookup kClassLookups[] = {
     {"customers/objects", MODULE, "TDMAuftrag", nullptr},
     {"customers/objects", MODULE, "TDMBefund",
      "inspections and inspection forms (findings documents), not built yet"},
-    {"customers/objects", MODULE, "TDMEvidenzenObjekt",
-     "inspections and inspection forms (task records), not built yet"},
+    {"customers/objects", MODULE, "TDMEvidenzenObjekt", nullptr},
     {"customers/objects", MODULE, "TDMOLE", nullptr},
     {"customers/objects", MODULE, "TDMObjektAlsParteiListe", nullptr},
     {"customers/objects", MODULE, "TDMObjektPreise", nullptr},
@@ -438,8 +437,7 @@ const ClassLookup kClassLookups[] = {
     {"tariffs/master", NEIGHBOUR_MODULE(IDeckelung), "TDMExecDeckelung", nullptr},
     {"tariffs/master", SHELL_PART(IObjektpoolDialog), "TDLGObjektpool", nullptr},
     // planning/appointments: the task module below the appointment editor
-    {"planning/appointments", MODULE, "TDMEvidenzen",
-     "inspections and inspection forms (task records), not built yet"},
+    {"planning/appointments", MODULE, "TDMEvidenzen", nullptr},
     {"planning/appointments", NEIGHBOUR(ITerminEvidenzenGrid), "TFRGridEvidenzen",
      "inspections and inspection forms (task record frames), not built yet"},
     // planning/appointments: the appointment editor as the calendar and the reminder make it
