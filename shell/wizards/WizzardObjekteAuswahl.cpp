@@ -950,12 +950,33 @@ void TWIZObjekteAuswahl::BuildRouteRange()
                                   .toString();
 }
 
+QString TWIZObjekteAuswahl::AppointmentCondition(int Filter, const QString& Prefix, const QDate& Von,
+                                                 const QDate& Bis)
+{
+    static const char* const heads[] = {
+        "(EXISTS (SELECT * FROM Termin TX WHERE ",
+        "(EXISTS (SELECT * FROM TerminErledigt TX WHERE ",
+        "(EXISTS (SELECT * FROM Termin TX WHERE (TX.ErledigtID IS NULL) AND ",
+        "(EXISTS (SELECT * FROM VW_Termin  TX WHERE (TX.ErledigtID IS NULL OR TX.StatusID=103) AND ",
+        "(EXISTS (SELECT * FROM VW_TerminErledigt  TX WHERE ",
+        "(EXISTS (SELECT * FROM VW_TerminErledigt  TX WHERE ",
+        "(EXISTS (SELECT * FROM VW_TerminErledigt  TX WHERE "};
+    static const char* const tails[] = {" TX.Objekt=O.Objekt AND TX.Datum>='",
+                                        " TX.Objekt=O.Objekt AND TX.Datum>='",
+                                        " TX.Objekt=O.Objekt AND TX.Datum>='",
+                                        " TX.Objekt=O.Objekt AND TX.Datum>='",
+                                        " TX.Objekt=O.Objekt AND TX.StatusID=101 AND TX.Datum>='",
+                                        " TX.Objekt=O.Objekt AND TX.StatusID=103 AND TX.Datum>='",
+                                        " TX.Objekt=O.Objekt AND TX.StatusID=102 AND TX.Datum>='"};
+    const int f = qBound(0, Filter, 6);
+    return QString::fromLatin1(heads[f]) + Prefix + QString::fromLatin1(tails[f]) + objektDateText(Von) +
+           QStringLiteral("' AND TX.Datum<'") + objektDateText(Bis.addDays(1)) + QStringLiteral("'))");
+}
+
 void TWIZObjekteAuswahl::BuildAppointmentRange()
 {
     const QDate von = EDTerminVon->Date();
     const QDate bis = EDTerminBis->Date();
-    const QString fromText = objektDateText(von);
-    const QString toText = objektDateText(bis.addDays(1));
     if (RBNachRT->isChecked()) {
         ReportSelection().Bereich = 50;
         int monat = 0;
@@ -992,25 +1013,7 @@ void TWIZObjekteAuswahl::BuildAppointmentRange()
         }
         QString mapped;
         MapFilterText(prefix, mapped);
-        static const char* const heads[] = {
-            "(EXISTS (SELECT * FROM Termin TX WHERE ",
-            "(EXISTS (SELECT * FROM TerminErledigt TX WHERE ",
-            "(EXISTS (SELECT * FROM Termin TX WHERE (TX.ErledigtID IS NULL) AND ",
-            "(EXISTS (SELECT * FROM VW_Termin  TX WHERE (TX.ErledigtID IS NULL OR TX.StatusID=103) AND ",
-            "(EXISTS (SELECT * FROM VW_TerminErledigt  TX WHERE ",
-            "(EXISTS (SELECT * FROM VW_TerminErledigt  TX WHERE ",
-            "(EXISTS (SELECT * FROM VW_TerminErledigt  TX WHERE "};
-        static const char* const tails[] = {" TX.Objekt=O.Objekt AND TX.Datum>='",
-                                            " TX.Objekt=O.Objekt AND TX.Datum>='",
-                                            " TX.Objekt=O.Objekt AND TX.Datum>='",
-                                            " TX.Objekt=O.Objekt AND TX.Datum>='",
-                                            " TX.Objekt=O.Objekt AND TX.StatusID=101 AND TX.Datum>='",
-                                            " TX.Objekt=O.Objekt AND TX.StatusID=103 AND TX.Datum>='",
-                                            " TX.Objekt=O.Objekt AND TX.StatusID=102 AND TX.Datum>='"};
-        const int f = qBound(0, filter, 6);
-        FLTMaster->AddCondition(QString::fromLatin1(heads[f]) + mapped + QString::fromLatin1(tails[f]) +
-                                fromText + QStringLiteral("' AND TX.Datum<'") + toText +
-                                QStringLiteral("'))"));
+        FLTMaster->AddCondition(AppointmentCondition(filter, mapped, von, bis));
     }
     TParaKehrliste& para = ParaKehrliste();
     para.Datumsart = TParaKehrliste::daBereich;

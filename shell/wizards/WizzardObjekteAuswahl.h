@@ -242,6 +242,10 @@ protected:
     QString BearbeitungsJahr() const;
     // The appointment range of range kind 5.
     void BuildAppointmentRange();
+    // The condition on the appointments of the filter kind (0 planned to 6 refusals) from Von to Bis, with
+    // the type and employee conditions of Prefix (each ending in " AND ").
+    static QString AppointmentCondition(int Filter, const QString& Prefix, const QDate& Von,
+                                        const QDate& Bis);
     // The route range of range kind 3.
     void BuildRouteRange();
     void SendObjektSelection(int Kind, int Value);
