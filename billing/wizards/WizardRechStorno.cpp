@@ -38,6 +38,8 @@ TWIZRechStorno::TWIZRechStorno(QWidget* owner, const QString& name) : TWIZRechAu
 {
     setWindowTitle(QStringLiteral("Stornieren von Rechnungen"));
     BtnErstellen->setText(QStringLiteral("Alle Stornieren"));
+    // the button's standard width is made for "Erstellen"
+    BtnErstellen->setMinimumWidth(BtnErstellen->fontMetrics().horizontalAdvance(BtnErstellen->text()) + 20);
     BtnErstellen->show();
     BtnErstellen->setEnabled(false);
     BtnVoransicht->hide();

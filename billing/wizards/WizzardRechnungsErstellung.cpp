@@ -500,33 +500,7 @@ void TWIZRechnungErstellen::BuildNotizFilter()
         f->AddCondition(QStringLiteral("(Pauschalbetrag=0 OR Pauschalbetrag IS NULL)"));
 
     const QString arbeitsjahr = QString::number(GetOptionInt(kOptionJahr));
-    const struct
-    {
-        IMonateFrame* frame;
-        const char* procedure;
-    } monate[] = {{FRKehrmonate, "((Select Kehrung FROM Get_Kehrung(O.Objekt, "},
-                  {FRKehrMonateErledigt, "((Select Kehrung FROM Get_KehrungErledigt(O.Objekt, "}};
-    for (const auto& m : monate) {
-        if (!m.frame) continue;
-        const QString maske = m.frame->GetMonatsString();
-        if (maske.isEmpty() || maske == QStringLiteral("____________")) continue;
-        f->AddCondition(QString::fromLatin1(m.procedure) + arbeitsjahr + QStringLiteral(")) LIKE ") +
-                        queries::sqlQuoted(maske) + QStringLiteral(")"));
-    }
-    const QString anzahl = EDAnzahlKehrungen->text().trimmed();
-    if (!anzahl.isEmpty() && ganzeZahl(anzahl))
-        f->AddCondition(QStringLiteral("((Select Anzahl FROM Get_AnzahlKehrungen(O.Objekt, ") + arbeitsjahr +
-                        (CBAnzahlKehrungen->isChecked() ? QStringLiteral(", NULL)) <> ")
-                                                        : QStringLiteral(", NULL)) = ")) +
-                        QString::number(anzahl.toLongLong()) + QStringLiteral(")"));
-    if (const int idx = EDKehrtermin->GetItemIndex(); idx >= 0) {
-        const QString monat =
-            idx + 1 == 13 ? QString() : QStringLiteral(" AND KTT.Monat=") + QString::number(idx + 1);
-        f->AddCondition(
-            (CBKehrtermin->isChecked() ? QStringLiteral("(EXISTS (") : QStringLiteral("(NOT EXISTS (")) +
-            QStringLiteral("SELECT * FROM Termin KTT WHERE KTT.Objekt=O.Objekt AND KTT.Jahr=") + arbeitsjahr +
-            monat + QStringLiteral("))"));
-    }
+    AddSweepConditions(f, arbeitsjahr, false);
     f->SetEqualCondition(QStringLiteral("O.Firma"), EDFirma->Text().trimmed(), CBFirma->isChecked());
     if (kind != 5)
         f->SetEqualCondition(QStringLiteral("O.Mitarbeiter"), EDMitarbeiter->Text().trimmed(),

@@ -1023,6 +1023,49 @@ void TWIZObjekteAuswahl::BuildAppointmentRange()
     ReportSelection().TerminBis = bis.isValid() ? DateTimeToDayNumber(bis.startOfDay()) : 0;
 }
 
+void TWIZObjekteAuswahl::AddSweepConditions(TZPFilter* Filter, const QString& WorkYear, bool Master)
+{
+    // 5. Planned and done sweep months.
+    const struct
+    {
+        IMonateFrame* frame;
+        const char* procedure;
+    } months[] = {{FRKehrmonate, "((Select Kehrung FROM Get_Kehrung(O.Objekt, "},
+                  {FRKehrMonateErledigt, "((Select Kehrung FROM Get_KehrungErledigt(O.Objekt, "}};
+    for (const auto& m : months) {
+        if (!m.frame) continue;
+        const QString mask = m.frame->GetMonatsString();
+        if (mask.isEmpty() || mask == QStringLiteral("____________")) continue;
+        Filter->AddCondition(QString::fromLatin1(m.procedure) + WorkYear + QStringLiteral(")) LIKE ") +
+                             queries::sqlQuoted(mask) + QStringLiteral(")"));
+        if (const qsizetype first = mask.indexOf(QLatin1Char('T')); first >= 0 && first < 12)
+            if (Master) SetMonthPeriod(int(first) + 1);
+    }
+
+    // 6. Number of sweeps.
+    const QString anzahl = EDAnzahlKehrungen->text().trimmed();
+    if (!anzahl.isEmpty() && objektInteger(anzahl)) {
+        Filter->AddCondition(QStringLiteral("((Select Anzahl FROM Get_AnzahlKehrungen(O.Objekt, ") +
+                             WorkYear +
+                             (CBAnzahlKehrungen->isChecked() ? QStringLiteral(", NULL)) <> ")
+                                                             : QStringLiteral(", NULL)) = ")) +
+                             QString::number(anzahl.toLongLong()) + QStringLiteral(")"));
+        if (Master) SendObjektSelection(6, CBAnzahlKehrungen->isChecked() ? 2 : 1);
+    } else if (Master) {
+        SendObjektSelection(6, 0);
+    }
+
+    // 7. Appointment month.
+    if (const int idx = EDKehrtermin->GetItemIndex(); idx >= 0) {
+        const QString m =
+            idx + 1 == 13 ? QString() : QStringLiteral(" AND KTT.Monat=") + QString::number(idx + 1);
+        Filter->AddCondition(
+            (CBKehrtermin->isChecked() ? QStringLiteral("(EXISTS (") : QStringLiteral("(NOT EXISTS (")) +
+            QStringLiteral("SELECT * FROM Termin KTT WHERE KTT.Objekt=O.Objekt AND KTT.Jahr=") + WorkYear +
+            m + QStringLiteral("))"));
+    }
+}
+
 void TWIZObjekteAuswahl::BuildFilter()
 {
     // 1. A new selection.
@@ -1117,44 +1160,8 @@ void TWIZObjekteAuswahl::BuildFilter()
     if (CBPauschalbetragNein->isChecked())
         f->AddCondition(QStringLiteral("(Pauschalbetrag=0 OR Pauschalbetrag IS NULL)"));
 
-    // 5. Planned and done sweep months.
-    const struct
-    {
-        IMonateFrame* frame;
-        const char* procedure;
-    } months[] = {{FRKehrmonate, "((Select Kehrung FROM Get_Kehrung(O.Objekt, "},
-                  {FRKehrMonateErledigt, "((Select Kehrung FROM Get_KehrungErledigt(O.Objekt, "}};
-    for (const auto& m : months) {
-        if (!m.frame) continue;
-        const QString mask = m.frame->GetMonatsString();
-        if (mask.isEmpty() || mask == QStringLiteral("____________")) continue;
-        f->AddCondition(QString::fromLatin1(m.procedure) + workYear + QStringLiteral(")) LIKE ") +
-                        queries::sqlQuoted(mask) + QStringLiteral(")"));
-        if (const qsizetype first = mask.indexOf(QLatin1Char('T')); first >= 0 && first < 12)
-            SetMonthPeriod(int(first) + 1);
-    }
-
-    // 6. Number of sweeps.
-    const QString anzahl = EDAnzahlKehrungen->text().trimmed();
-    if (!anzahl.isEmpty() && objektInteger(anzahl)) {
-        f->AddCondition(QStringLiteral("((Select Anzahl FROM Get_AnzahlKehrungen(O.Objekt, ") + workYear +
-                        (CBAnzahlKehrungen->isChecked() ? QStringLiteral(", NULL)) <> ")
-                                                        : QStringLiteral(", NULL)) = ")) +
-                        QString::number(anzahl.toLongLong()) + QStringLiteral(")"));
-        SendObjektSelection(6, CBAnzahlKehrungen->isChecked() ? 2 : 1);
-    } else {
-        SendObjektSelection(6, 0);
-    }
-
-    // 7. Appointment month.
-    if (const int idx = EDKehrtermin->GetItemIndex(); idx >= 0) {
-        const QString m =
-            idx + 1 == 13 ? QString() : QStringLiteral(" AND KTT.Monat=") + QString::number(idx + 1);
-        f->AddCondition(
-            (CBKehrtermin->isChecked() ? QStringLiteral("(EXISTS (") : QStringLiteral("(NOT EXISTS (")) +
-            QStringLiteral("SELECT * FROM Termin KTT WHERE KTT.Objekt=O.Objekt AND KTT.Jahr=") + workYear +
-            m + QStringLiteral("))"));
-    }
+    // 5. to 7. Sweep months, number of sweeps, appointment month.
+    AddSweepConditions(f, workYear, true);
 
     // 8. Firm.
     f->SetEqualCondition(QStringLiteral("O.Firma"), EDFirma->Text().trimmed(), CBFirma->isChecked());

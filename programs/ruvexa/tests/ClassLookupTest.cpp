@@ -498,6 +498,11 @@ const ClassLookup kClassLookups[] = {
     {"reports/billing", MODULE, "TDMFRTerminRechnung", nullptr},
     {"reports/billing", MODULE, "TDMFRObjektNachverrechnung", nullptr},
     {"reports/billing", WINDOW, "TFOSchemaDlg", nullptr},
+    // billing/wizards: the run modules of the invoice run and the catch-up wizard, and the latter's tariff
+    // look-up
+    {"billing/wizards", MODULE, "TDMFRObjektAbrechnung", nullptr},
+    {"billing/wizards", MODULE, "TDMFRObjektNachverrechnung", nullptr},
+    {"billing/wizards", REGISTRY(TLookupModuleCreator), "TDMWZObjektTarif", nullptr},
 };
 
 #undef MODULE
