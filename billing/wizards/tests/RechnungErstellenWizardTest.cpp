@@ -199,6 +199,20 @@ TEST_F(RechnungErstellenWizard, TheNotesFilterTakesTypedTextsAsLiterals)
         {"Mitarbeiter", [](TWIZRechnungErstellen& w) { w.EDMitarbeiter->SetText(s("O'")); }, {}},
         {"Sammelnummer", [](TWIZRechnungErstellen& w) { w.EDSammelnr->setText(s("x'y")); }, {}},
         {"Objekttyp", [](TWIZRechnungErstellen& w) { w.EDTyp->SetText(s("a'b")); }, {}},
+        // the occupants of the suite have no address
+        {"Strassen",
+         [](TWIZRechnungErstellen& w) {
+             w.RGAuswahl->SetItemIndex(6);
+             w.EDVon->SetText(s("A"));
+             w.EDBis->SetText(s("Z"));
+         },
+         {}},
+        {"Ort",
+         [](TWIZRechnungErstellen& w) {
+             w.RGAuswahl->SetItemIndex(8);
+             w.EDVon->SetText(s("Linz"));
+         },
+         {}},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
