@@ -1,5 +1,6 @@
 #include "billing/wizards/BillingWizardClasses.h"
 
+#include "billing/wizards/WizardExtrarechnung.h"
 #include "billing/wizards/WizardNachverrechnung.h"
 #include "billing/wizards/WizardRechStorno.h"
 #include "billing/wizards/WizzardRechnungsErstellung.h"
@@ -9,4 +10,5 @@ void RegisterBillingWizardClasses()
     RegisterRechStornoWindow();
     RegisterRechnungErstellenWindow();
     RegisterNachverrechnungWindow();
+    RegisterExtrarechnungWindow();
 }

@@ -362,8 +362,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TFOUpdateLaden", nullptr},
     {"shell/app", WINDOW, "TLISuchtabelle", nullptr},
     {"shell/app", WINDOW, "TWIZAuftragVerrechnen", nullptr},
-    {"shell/app", WINDOW, "TWIZExtrarechnung",
-     "billing and receivables (extra invoice wizard), not built yet"},
+    {"shell/app", WINDOW, "TWIZExtrarechnung", nullptr},
     {"shell/app", WINDOW, "TWIZFRMahnungStornieren", nullptr},
     {"shell/app", WINDOW, "TWIZFRSerienbriefe", nullptr},
     {"shell/app", WINDOW, "TWIZFRTerminExport", nullptr},
@@ -502,6 +501,7 @@ const ClassLookup kClassLookups[] = {
     // look-up
     {"billing/wizards", MODULE, "TDMFRObjektAbrechnung", nullptr},
     {"billing/wizards", MODULE, "TDMFRObjektNachverrechnung", nullptr},
+    {"billing/wizards", MODULE, "TDMFRObjektExtrarechnung", nullptr},
     {"billing/wizards", REGISTRY(TLookupModuleCreator), "TDMWZObjektTarif", nullptr},
 };
 
