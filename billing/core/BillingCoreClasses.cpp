@@ -7,6 +7,7 @@
 #include "billing/core/DatenKontenBasis.h"
 #include "billing/core/DatenMahnung.h"
 #include "billing/core/DatenRechnungObjekt.h"
+#include "billing/core/DatenWZRechnung.h"
 #include "foundation/ClassRegistry.h"
 #include "foundation/ModuleRegistry.h"
 
@@ -36,4 +37,6 @@ void RegisterBillingCoreClasses()
     // The invoices of a property: the object-year module makes it by this name.
     RegisterModuleClass(QStringLiteral("TDMRechnungObjekt"),
                         [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMRechnungObjekt>(owner); });
+    // The invoice selection wizards' look-up module.
+    RegisterTDMWZRechnung();
 }

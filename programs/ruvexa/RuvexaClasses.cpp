@@ -6,6 +6,7 @@
 #include "appliances/ExplorerClasses.h"
 #include "billing/core/BillingCoreClasses.h"
 #include "billing/journal/BillingJournalClasses.h"
+#include "billing/wizards/BillingWizardClasses.h"
 #include "billing/windows/BillingWindowsClasses.h"
 #include "customers/objectwindow/ObjectWindowClasses.h"
 #include "customers/worklist/WorklistClasses.h"
@@ -76,6 +77,7 @@ void RegisterRuvexaClasses()
     RegisterBillingCoreClasses();
     RegisterBillingWindowsClasses();
     RegisterBillingJournalClasses();
+    RegisterBillingWizardClasses();
     RegisterScriptClasses();
     RegisterReportCatalogue();
     RegisterReportEngines();

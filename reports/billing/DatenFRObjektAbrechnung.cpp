@@ -97,7 +97,10 @@ TDMFRObjektAbrechnung::TDMFRObjektAbrechnung(QObject* owner) : TDMFRObjekt(owner
                        "PO.VORNAME, PO.NAME1, U_STR2NAME(PO.TITEL, PO.VORNAME, PO.NAME1) AS TITELNAME "
                        "FROM VW_OBJEKTJAHR O JOIN KUNDE K ON O.KUNDE = K.NUMMER "
                        "JOIN NOTIZ N ON O.OBJEKT = N.OBJEKT AND N.TYP = %1 AND N.QUITTIERT = 'N' "
-                       "JOIN PERSON PO ON O.BEWOHNER = PO.ID WHERE (O.JAHR = :JAHR) AND O.ABRECHNEN = 'J'")
+                       "JOIN PERSON PO ON O.BEWOHNER = PO.ID "
+                       // the occupant's address and place, for the wizard's range conditions on them
+                       "LEFT JOIN ADRESSE AO ON AO.ID = PO.ADRESSE LEFT JOIN ORT OO ON OO.ID = AO.ORT "
+                       "WHERE (O.JAHR = :JAHR) AND O.ABRECHNEN = 'J'")
             .arg(kNotizAbrechnung));
     TANotizen->SetTag(1);
     SRNotizen = new TZPDataSource(this);

@@ -950,12 +950,33 @@ void TWIZObjekteAuswahl::BuildRouteRange()
                                   .toString();
 }
 
+QString TWIZObjekteAuswahl::AppointmentCondition(int Filter, const QString& Prefix, const QDate& Von,
+                                                 const QDate& Bis)
+{
+    static const char* const heads[] = {
+        "(EXISTS (SELECT * FROM Termin TX WHERE ",
+        "(EXISTS (SELECT * FROM TerminErledigt TX WHERE ",
+        "(EXISTS (SELECT * FROM Termin TX WHERE (TX.ErledigtID IS NULL) AND ",
+        "(EXISTS (SELECT * FROM VW_Termin  TX WHERE (TX.ErledigtID IS NULL OR TX.StatusID=103) AND ",
+        "(EXISTS (SELECT * FROM VW_TerminErledigt  TX WHERE ",
+        "(EXISTS (SELECT * FROM VW_TerminErledigt  TX WHERE ",
+        "(EXISTS (SELECT * FROM VW_TerminErledigt  TX WHERE "};
+    static const char* const tails[] = {" TX.Objekt=O.Objekt AND TX.Datum>='",
+                                        " TX.Objekt=O.Objekt AND TX.Datum>='",
+                                        " TX.Objekt=O.Objekt AND TX.Datum>='",
+                                        " TX.Objekt=O.Objekt AND TX.Datum>='",
+                                        " TX.Objekt=O.Objekt AND TX.StatusID=101 AND TX.Datum>='",
+                                        " TX.Objekt=O.Objekt AND TX.StatusID=103 AND TX.Datum>='",
+                                        " TX.Objekt=O.Objekt AND TX.StatusID=102 AND TX.Datum>='"};
+    const int f = qBound(0, Filter, 6);
+    return QString::fromLatin1(heads[f]) + Prefix + QString::fromLatin1(tails[f]) + objektDateText(Von) +
+           QStringLiteral("' AND TX.Datum<'") + objektDateText(Bis.addDays(1)) + QStringLiteral("'))");
+}
+
 void TWIZObjekteAuswahl::BuildAppointmentRange()
 {
     const QDate von = EDTerminVon->Date();
     const QDate bis = EDTerminBis->Date();
-    const QString fromText = objektDateText(von);
-    const QString toText = objektDateText(bis.addDays(1));
     if (RBNachRT->isChecked()) {
         ReportSelection().Bereich = 50;
         int monat = 0;
@@ -992,25 +1013,7 @@ void TWIZObjekteAuswahl::BuildAppointmentRange()
         }
         QString mapped;
         MapFilterText(prefix, mapped);
-        static const char* const heads[] = {
-            "(EXISTS (SELECT * FROM Termin TX WHERE ",
-            "(EXISTS (SELECT * FROM TerminErledigt TX WHERE ",
-            "(EXISTS (SELECT * FROM Termin TX WHERE (TX.ErledigtID IS NULL) AND ",
-            "(EXISTS (SELECT * FROM VW_Termin  TX WHERE (TX.ErledigtID IS NULL OR TX.StatusID=103) AND ",
-            "(EXISTS (SELECT * FROM VW_TerminErledigt  TX WHERE ",
-            "(EXISTS (SELECT * FROM VW_TerminErledigt  TX WHERE ",
-            "(EXISTS (SELECT * FROM VW_TerminErledigt  TX WHERE "};
-        static const char* const tails[] = {" TX.Objekt=O.Objekt AND TX.Datum>='",
-                                            " TX.Objekt=O.Objekt AND TX.Datum>='",
-                                            " TX.Objekt=O.Objekt AND TX.Datum>='",
-                                            " TX.Objekt=O.Objekt AND TX.Datum>='",
-                                            " TX.Objekt=O.Objekt AND TX.StatusID=101 AND TX.Datum>='",
-                                            " TX.Objekt=O.Objekt AND TX.StatusID=103 AND TX.Datum>='",
-                                            " TX.Objekt=O.Objekt AND TX.StatusID=102 AND TX.Datum>='"};
-        const int f = qBound(0, filter, 6);
-        FLTMaster->AddCondition(QString::fromLatin1(heads[f]) + mapped + QString::fromLatin1(tails[f]) +
-                                fromText + QStringLiteral("' AND TX.Datum<'") + toText +
-                                QStringLiteral("'))"));
+        FLTMaster->AddCondition(AppointmentCondition(filter, mapped, von, bis));
     }
     TParaKehrliste& para = ParaKehrliste();
     para.Datumsart = TParaKehrliste::daBereich;
@@ -1018,6 +1021,49 @@ void TWIZObjekteAuswahl::BuildAppointmentRange()
     para.Bis = bis;
     ReportSelection().Termin = von.isValid() ? DateTimeToDayNumber(von.startOfDay()) : 0;
     ReportSelection().TerminBis = bis.isValid() ? DateTimeToDayNumber(bis.startOfDay()) : 0;
+}
+
+void TWIZObjekteAuswahl::AddSweepConditions(TZPFilter* Filter, const QString& WorkYear, bool Master)
+{
+    // 5. Planned and done sweep months.
+    const struct
+    {
+        IMonateFrame* frame;
+        const char* procedure;
+    } months[] = {{FRKehrmonate, "((Select Kehrung FROM Get_Kehrung(O.Objekt, "},
+                  {FRKehrMonateErledigt, "((Select Kehrung FROM Get_KehrungErledigt(O.Objekt, "}};
+    for (const auto& m : months) {
+        if (!m.frame) continue;
+        const QString mask = m.frame->GetMonatsString();
+        if (mask.isEmpty() || mask == QStringLiteral("____________")) continue;
+        Filter->AddCondition(QString::fromLatin1(m.procedure) + WorkYear + QStringLiteral(")) LIKE ") +
+                             queries::sqlQuoted(mask) + QStringLiteral(")"));
+        if (const qsizetype first = mask.indexOf(QLatin1Char('T')); first >= 0 && first < 12)
+            if (Master) SetMonthPeriod(int(first) + 1);
+    }
+
+    // 6. Number of sweeps.
+    const QString anzahl = EDAnzahlKehrungen->text().trimmed();
+    if (!anzahl.isEmpty() && objektInteger(anzahl)) {
+        Filter->AddCondition(QStringLiteral("((Select Anzahl FROM Get_AnzahlKehrungen(O.Objekt, ") +
+                             WorkYear +
+                             (CBAnzahlKehrungen->isChecked() ? QStringLiteral(", NULL)) <> ")
+                                                             : QStringLiteral(", NULL)) = ")) +
+                             QString::number(anzahl.toLongLong()) + QStringLiteral(")"));
+        if (Master) SendObjektSelection(6, CBAnzahlKehrungen->isChecked() ? 2 : 1);
+    } else if (Master) {
+        SendObjektSelection(6, 0);
+    }
+
+    // 7. Appointment month.
+    if (const int idx = EDKehrtermin->GetItemIndex(); idx >= 0) {
+        const QString m =
+            idx + 1 == 13 ? QString() : QStringLiteral(" AND KTT.Monat=") + QString::number(idx + 1);
+        Filter->AddCondition(
+            (CBKehrtermin->isChecked() ? QStringLiteral("(EXISTS (") : QStringLiteral("(NOT EXISTS (")) +
+            QStringLiteral("SELECT * FROM Termin KTT WHERE KTT.Objekt=O.Objekt AND KTT.Jahr=") + WorkYear +
+            m + QStringLiteral("))"));
+    }
 }
 
 void TWIZObjekteAuswahl::BuildFilter()
@@ -1114,44 +1160,8 @@ void TWIZObjekteAuswahl::BuildFilter()
     if (CBPauschalbetragNein->isChecked())
         f->AddCondition(QStringLiteral("(Pauschalbetrag=0 OR Pauschalbetrag IS NULL)"));
 
-    // 5. Planned and done sweep months.
-    const struct
-    {
-        IMonateFrame* frame;
-        const char* procedure;
-    } months[] = {{FRKehrmonate, "((Select Kehrung FROM Get_Kehrung(O.Objekt, "},
-                  {FRKehrMonateErledigt, "((Select Kehrung FROM Get_KehrungErledigt(O.Objekt, "}};
-    for (const auto& m : months) {
-        if (!m.frame) continue;
-        const QString mask = m.frame->GetMonatsString();
-        if (mask.isEmpty() || mask == QStringLiteral("____________")) continue;
-        f->AddCondition(QString::fromLatin1(m.procedure) + workYear + QStringLiteral(")) LIKE ") +
-                        queries::sqlQuoted(mask) + QStringLiteral(")"));
-        if (const qsizetype first = mask.indexOf(QLatin1Char('T')); first >= 0 && first < 12)
-            SetMonthPeriod(int(first) + 1);
-    }
-
-    // 6. Number of sweeps.
-    const QString anzahl = EDAnzahlKehrungen->text().trimmed();
-    if (!anzahl.isEmpty() && objektInteger(anzahl)) {
-        f->AddCondition(QStringLiteral("((Select Anzahl FROM Get_AnzahlKehrungen(O.Objekt, ") + workYear +
-                        (CBAnzahlKehrungen->isChecked() ? QStringLiteral(", NULL)) <> ")
-                                                        : QStringLiteral(", NULL)) = ")) +
-                        QString::number(anzahl.toLongLong()) + QStringLiteral(")"));
-        SendObjektSelection(6, CBAnzahlKehrungen->isChecked() ? 2 : 1);
-    } else {
-        SendObjektSelection(6, 0);
-    }
-
-    // 7. Appointment month.
-    if (const int idx = EDKehrtermin->GetItemIndex(); idx >= 0) {
-        const QString m =
-            idx + 1 == 13 ? QString() : QStringLiteral(" AND KTT.Monat=") + QString::number(idx + 1);
-        f->AddCondition(
-            (CBKehrtermin->isChecked() ? QStringLiteral("(EXISTS (") : QStringLiteral("(NOT EXISTS (")) +
-            QStringLiteral("SELECT * FROM Termin KTT WHERE KTT.Objekt=O.Objekt AND KTT.Jahr=") + workYear +
-            m + QStringLiteral("))"));
-    }
+    // 5. to 7. Sweep months, number of sweeps, appointment month.
+    AddSweepConditions(f, workYear, true);
 
     // 8. Firm.
     f->SetEqualCondition(QStringLiteral("O.Firma"), EDFirma->Text().trimmed(), CBFirma->isChecked());

@@ -240,8 +240,15 @@ protected:
     void SetMonthPeriod(int Monat);
     // The year of EDBearbeitungsJahr as text.
     QString BearbeitungsJahr() const;
+    // The conditions of the planned and done sweep months, the number of sweeps and the appointment month;
+    // Master also sets the month period and tells the selection, as the master's filter does.
+    void AddSweepConditions(TZPFilter* Filter, const QString& WorkYear, bool Master);
     // The appointment range of range kind 5.
     void BuildAppointmentRange();
+    // The condition on the appointments of the filter kind (0 planned to 6 refusals) from Von to Bis, with
+    // the type and employee conditions of Prefix (each ending in " AND ").
+    static QString AppointmentCondition(int Filter, const QString& Prefix, const QDate& Von,
+                                        const QDate& Bis);
     // The route range of range kind 3.
     void BuildRouteRange();
     void SendObjektSelection(int Kind, int Value);

@@ -88,7 +88,7 @@ public:
         return fb::Error(QStringLiteral("kein Fehler"));
     }
 
-private:
+    // The base rows above, also for window tests on a database of their own.
     static constexpr const char* kBaseRows[] = {
         "INSERT INTO ORT (ID, PLZ, ORT, STAAT) VALUES (5001, '1010', 'Wien', 'A')",
         "INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (5002, 'Hauptstraße', 5001)",

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the bulk billing wizards with the main window's factory.
+void RegisterBillingWizardClasses();

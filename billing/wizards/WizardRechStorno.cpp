@@ -1,0 +1,162 @@
+#include "billing/wizards/WizardRechStorno.h"
+
+#include "components/ZPButton.h"
+#include "components/ZPPageControl.h"
+#include "foundation/ZPDataSet.h"
+#include "foundation/ZPDataSource.h"
+#include "foundation/ZPFilter.h"
+#include "platform/data/Field.h"
+#include "reports/modules/DatenFRRechnungVarianten.h"
+#include "shell/interfaces/WindowFactory.h"
+
+#include <QCheckBox>
+#include <QFont>
+#include <QLabel>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* hinweis(const QString& text, QWidget* parent, QVBoxLayout* layout, bool fett = false)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    if (fett) {
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+    }
+    layout->addWidget(label);
+    return label;
+}
+
+} // namespace
+
+TWIZRechStorno::TWIZRechStorno(QWidget* owner, const QString& name) : TWIZRechAuswahl(owner, name)
+{
+    setWindowTitle(QStringLiteral("Stornieren von Rechnungen"));
+    BtnErstellen->setText(QStringLiteral("Alle Stornieren"));
+    // the button's standard width is made for "Erstellen"
+    BtnErstellen->setMinimumWidth(BtnErstellen->fontMetrics().horizontalAdvance(BtnErstellen->text()) + 20);
+    BtnErstellen->show();
+    BtnErstellen->setEnabled(false);
+    BtnVoransicht->hide();
+    BtnDruck->hide();
+
+    // The choice comes before the list, so that "Alle Stornieren" on the list runs with it.
+    TSStorno = AddPage(QStringLiteral("TSStorno"));
+    PageControl->tabBar()->moveTab(PageControl->indexOf(TSStorno), PageControl->indexOf(TSListe));
+    auto* storno = new QVBoxLayout(TSStorno);
+    auto* titel = hinweis(QStringLiteral("Stornieren oder Löschen"), TSStorno, storno, true);
+    titel->setObjectName(QStringLiteral("LblStornoTitel"));
+    hinweis(
+        QStringLiteral("Geben Sie hier an, ob Sie die Rechnungen nur Stornieren oder Stornieren und Löschen "
+                       "möchten."),
+        TSStorno, storno);
+    RBStornieren = new QRadioButton(QStringLiteral("Rechnungen nur stornieren"), TSStorno);
+    RBStornieren->setObjectName(QStringLiteral("RBStornieren"));
+    storno->addWidget(RBStornieren);
+    hinweis(QStringLiteral(
+                "Die Rechnungen werden dabei auf 0 gesetzt und die blaue Markierung der Leistungen wird "
+                "wieder zurückgesetzt."),
+            TSStorno, storno);
+    hinweis(
+        QStringLiteral("Die Rechnungsnummern bleiben bei einer erneuten Abrechnung für das gleiche Objekt "
+                       "erhalten, es wird nur der Rechnungsbetrag neu berechnet."),
+        TSStorno, storno);
+    RBLoeschen = new QRadioButton(QStringLiteral("Rechnungen stornieren und löschen (empfohlen)"), TSStorno);
+    RBLoeschen->setObjectName(QStringLiteral("RBLoeschen"));
+    RBLoeschen->setChecked(true);
+    storno->addWidget(RBLoeschen);
+    hinweis(QStringLiteral(
+                "Die Rechnungen werden gelöscht. und die blaue Markierung der Leistungen wird ebenfalls "
+                "zurückgesetzt."),
+            TSStorno, storno);
+    hinweis(QStringLiteral("Die Rechnungsnummern werden bei einer erneuten Abrechnung neu vergeben."),
+            TSStorno, storno);
+    hinweis(QStringLiteral(
+                "WURDE BEI DER ABRECHNUNG DAS FALSCHE ABRECHNUNGSMONAT VERWENDET, SO MUSS DIESE OPTION "
+                "GEWÄHLT WERDEN."),
+            TSStorno, storno, true);
+    hinweis(QStringLiteral(
+                "Bei einer erneuten Abrechnung einer stornierten, jedoch nicht gelöschten Rechnung wird "
+                "die gleiche Rechnungsnummer NUR DANN wiederverwendet, wenn auch das Abrechnungsmonat mit "
+                "der ursprünglichen Rechnung übereinstimmt."),
+            TSStorno, storno);
+    storno->addStretch(1);
+
+    PBFortschritt = new QProgressBar(TSListe);
+    PBFortschritt->setObjectName(QStringLiteral("PBFortschritt"));
+    PBFortschritt->setFormat(QStringLiteral("%v von %m Rechnungen"));
+    PBFortschritt->hide();
+    if (auto* liste = qobject_cast<QBoxLayout*>(TSListe->layout())) liste->addWidget(PBFortschritt);
+
+    // Only the cancelling shows the result page.
+    TSErgebnis = AddPage(QStringLiteral("TSErgebnis"));
+    TSErgebnis->SetTag(1);
+    auto* ergebnis = new QVBoxLayout(TSErgebnis);
+    LblErgebnis = new QLabel(QStringLiteral("Die Rechnungen wurden storniert."), TSErgebnis);
+    LblErgebnis->setObjectName(QStringLiteral("LblErgebnis"));
+    ergebnis->addWidget(LblErgebnis);
+    ergebnis->addStretch(1);
+}
+
+TWIZRechStorno::~TWIZRechStorno() = default;
+
+void TWIZRechStorno::AfterConstruction()
+{
+    TWIZRechAuswahl::AfterConstruction();
+    // the wizard frees its bound module with itself
+    m_modul = ::CreateDataModule<TDMFRRechnungChange>(nullptr);
+    SetDataModule(m_modul);
+    // neither only e-mail invoices nor only paper ones until the user says so
+    CBEmail->setCheckState(Qt::PartiallyChecked);
+}
+
+void TWIZRechStorno::BuildFilter()
+{
+    TWIZRechAuswahl::BuildFilter();
+    FLTMaster->SetEqualCondition(QStringLiteral("R.Uebernommen"), QStringLiteral("N"));
+}
+
+void TWIZRechStorno::BtnErstellenClick()
+{
+    TWIZRechAuswahl::BtnErstellenClick();
+    if (!m_modul) return;
+    data::DataSet* liste = m_modul->TAMaster;
+    PBFortschritt->setRange(0, qMax(liste->RecordCount(), 1));
+    PBFortschritt->setValue(0);
+    PBFortschritt->show();
+    int erledigt = 0;
+    const QMetaObject::Connection fortschritt =
+        connect(SRMaster, &data::DataSource::dataChanged, this, [this, &erledigt](data::Field* field) {
+            if (!field) PBFortschritt->setValue(qMin(++erledigt, PBFortschritt->maximum()));
+        });
+    const bool ok = m_modul->StornoRechnungen(RBLoeschen->isChecked());
+    disconnect(fortschritt);
+    PBFortschritt->hide();
+    if (!ok) return;
+    TSErgebnis->SetTag(0);
+    PM->SetActivePage(TSErgebnis);
+    BtnErstellen->setEnabled(false);
+    TSListe->SetTag(1);
+}
+
+void TWIZRechStorno::PMPageEnter(QWidget* Page)
+{
+    TWIZRechAuswahl::PMPageEnter(Page);
+    // paging on from a new list must not reach the result of an earlier run
+    if (Page != TSErgebnis) TSErgebnis->SetTag(1);
+    // an empty list may be "cancelled" too: the run then ends on the result page at once
+    if (Page == TSListe) BtnErstellen->setEnabled(true);
+    BtnVoransicht->hide();
+    BtnDruck->hide();
+}
+
+void RegisterRechStornoWindow()
+{
+    RegisterWindowClass(QStringLiteral("TWIZRechStorno"),
+                        [](QWidget*) -> QWidget* { return TFOVater::CreateForm<TWIZRechStorno>(); });
+}
