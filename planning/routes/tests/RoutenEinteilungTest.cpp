@@ -57,7 +57,7 @@ public:
             execute(sql);
         RegisterLoadObjekteGrid();
         window.reset(TFOVater::CreateForm<TFORoutenEinteilung>());
-        window->resize(1366, 740);
+        window->resize(1280, 680);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         dm = window->Module();
@@ -209,12 +209,13 @@ TEST_F(RoutenEinteilung, WorkingTimeSumsAllOrTheSelectedRowsAndAMonthSelectsItsD
     const auto zeit = [this](const QStringList& objekte, int monat) {
         int anzahl = 0, minuten = 0;
         for (const QString& o : objekte) {
-            const QVariantList w = committed(
-                QStringLiteral(
-                    "SELECT COALESCE(ANZAHLOBJEKTE, 0) || '/' || (COALESCE(WEGZEIT, 0) + "
-                    "COALESCE(KEHRZEIT, 0)) FROM GET_KEHRZEIT('%1', 2026, %2, NULL, NULL, 'A', NULL, 0)")
-                    .arg(o)
-                    .arg(monat));
+            const QVariantList w =
+                committed(QStringLiteral("SELECT CAST(COALESCE(ANZAHLOBJEKTE, 0) AS INTEGER) || '/' || "
+                                         "CAST(COALESCE(WEGZEIT, 0) + "
+                                         "COALESCE(KEHRZEIT, 0) AS INTEGER) FROM GET_KEHRZEIT('%1', 2026, "
+                                         "%2, NULL, NULL, 'A', NULL, 0)")
+                              .arg(o)
+                              .arg(monat));
             const QStringList teile = w.value(0).toString().split(QLatin1Char('/'));
             const int a = teile.value(0).toInt();
             anzahl += a;
