@@ -8,13 +8,16 @@
 #include "foundation/ProgramValues.h"
 #include "foundation/TDMDBConnect.h"
 #include "foundation/TZPMessageHandler.h"
+#include "foundation/ZPDataSet.h"
 #include "planning/routes/FormRoutenEinteilung.h"
 #include "planning/routes/tests/RoutenfensterTestdaten.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "reports/modules/ReportModuleClasses.h"
+#include "reports/planning/DatenFRRouteEinteilung.h"
 #include "reports/planning/PlanningReportClasses.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/loadlist/FrameGridLoadObjekte.h"
+#include "shell/wizards/ReportSelection.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,9 +37,16 @@ int main(int argc, char** argv)
     for (const QString& sql : RoutenfensterTestdaten(objekte, 4))
         fb::testing::execute(temp.db(), sql);
     // all of employee A in the list "Z"
+    fb::testing::execute(
+        temp.db(),
+        QStringLiteral("UPDATE OBJEKT_JAHR SET MITARBEITER = 'A', KEHRBUCH = 'Z-' || RIGHT(OBJEKT, 3) "
+                       "WHERE JAHR = 2025"));
+    // the list shows properties with a resident and a price class only
     fb::testing::execute(temp.db(),
-                         QStringLiteral("UPDATE OBJEKT_JAHR SET MITARBEITER = 'A', KEHRBUCH = 'Z-' || "
-                                        "LPAD(CAST(ID - 200000 AS VARCHAR(5)), 3, '0') WHERE JAHR = 2025"));
+                         QStringLiteral("UPDATE OBJEKT SET BEWOHNER = ID WHERE NUMMER STARTING WITH 'RF'"));
+    fb::testing::execute(temp.db(),
+                         QStringLiteral("UPDATE OBJEKT_JAHR SET PREISKLASSE = (SELECT MIN(ID) FROM "
+                                        "PREISKLASSE) WHERE PREISKLASSE IS NULL"));
 
     TZPMessageHandler bus;
     SetProgramMessageHandler(&bus);
@@ -53,6 +63,11 @@ int main(int argc, char** argv)
         std::printf("message: %s\n", qPrintable(text));
         return int(mrOk);
     });
+    SetOptionDirect(1, 2025);
+    SetOptionDirect(104, 2025);
+    SetOptionDirect(59, 2);
+    SetOptionDirect(210, 0);
+    ReportSelection().Jahr = 2025;
     RegisterReportModules();
     RegisterPlanningReportClasses();
     RegisterLoadObjekteGrid();
