@@ -1,8 +1,8 @@
 #include "planning/routes/FormRoutenEinteilung.h"
 
 #include "components/ZPButton.h"
-#include "components/ZPDateEdit.h"
 #include "components/ZPDBGrid.h"
+#include "components/ZPDateEdit.h"
 #include "foundation/BusyCursor.h"
 #include "foundation/DocumentTexts.h"
 #include "foundation/MessageDlg.h"
@@ -410,11 +410,11 @@ void TFORoutenEinteilung::fillLookups()
     const data::Bookmark r = dm->TARoute->GetBookmark();
     for (dm->TARoute->First(); !dm->TARoute->Eof(); dm->TARoute->Next())
         routen << feld(dm->TARoute, "KURZBEZEICHNUNG");
-    dm->TARoute->GotoBookmark(r);
+    if (dm->TARoute->BookmarkValid(r)) dm->TARoute->GotoBookmark(r);
     const data::Bookmark m = dm->TAMitarbeiter->GetBookmark();
     for (dm->TAMitarbeiter->First(); !dm->TAMitarbeiter->Eof(); dm->TAMitarbeiter->Next())
         mitarbeiter << feld(dm->TAMitarbeiter, "BEZEICHNUNG");
-    dm->TAMitarbeiter->GotoBookmark(m);
+    if (dm->TAMitarbeiter->BookmarkValid(m)) dm->TAMitarbeiter->GotoBookmark(m);
     for (QComboBox* c : {EDRoute, EDNeueRoute}) {
         const QString text = c->currentText();
         c->clear();

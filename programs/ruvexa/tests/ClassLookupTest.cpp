@@ -453,6 +453,8 @@ const ClassLookup kClassLookups[] = {
     {"reports/planning", MODULE, "TDMFRRouteEinteilung", nullptr},
     {"reports/planning", WINDOW, "TWIZFRLadeListe", nullptr},
     {"reports/planning", MODULE, "TDMFRTermin", nullptr},
+    // planning/routes: the list wizard of the window "Routen und Kehrbuch zuweisen"
+    {"planning/routes", WINDOW, "TWIZFRLadeListe", nullptr},
     // reports/modules: the sweep-book modules the sweep-list and day-list modules are made from by name
     {"reports/modules", MODULE, "TDMFRObjektPreisKehrbuch", nullptr},
     {"reports/modules", MODULE, "TDMFRObjektPreisKehrbuchAnlage", nullptr},
