@@ -33,6 +33,7 @@
 
 // Route planning.
 #include "planning/routes/FormRoutenplanung.h"
+#include "planning/routes/FormRoutenEinteilung.h"
 
 // Documents: the findings connection, the background loader's task and the findings query window.
 #include "documents/windows/DocumentClasses.h"
@@ -106,6 +107,8 @@ void RegisterRuvexaClasses()
     RegisterTourClasses();
     // Route planning: the window "Terminplanung".
     RegisterTFORoutenplanung();
+    // Route planning: the window "Routen und Kehrbuch zuweisen".
+    RegisterTFORoutenEinteilung();
     // Documents: the findings connection, the background loader's task and the findings query window.
     RegisterDocumentClasses();
     // Inspections: the defect catalogue modules made by name.

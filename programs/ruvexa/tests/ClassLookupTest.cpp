@@ -342,8 +342,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TFORechnungSonderarbeit",
      "billing and receivables (special works billing), not built yet"},
     {"shell/app", WINDOW, "TFOReports", nullptr},
-    {"shell/app", WINDOW, "TFORoutenEinteilung",
-     "sweep planning, appointments and day work (route and sweep-book assignment), not built yet"},
+    {"shell/app", WINDOW, "TFORoutenEinteilung", nullptr},
     {"shell/app", WINDOW, "TFORoutenplanung", nullptr},
     {"shell/app", WINDOW, "TFOSQLSkript", nullptr},
     {"shell/app", WINDOW, "TFOSchema", nullptr},
@@ -447,6 +446,8 @@ const ClassLookup kClassLookups[] = {
     {"reports/planning", MODULE, "TDMFRRouteEinteilung", nullptr},
     {"reports/planning", WINDOW, "TWIZFRLadeListe", nullptr},
     {"reports/planning", MODULE, "TDMFRTermin", nullptr},
+    // planning/routes: the list wizard of the window "Routen und Kehrbuch zuweisen"
+    {"planning/routes", WINDOW, "TWIZFRLadeListe", nullptr},
     // reports/modules: the sweep-book modules the sweep-list and day-list modules are made from by name
     {"reports/modules", MODULE, "TDMFRObjektPreisKehrbuch", nullptr},
     {"reports/modules", MODULE, "TDMFRObjektPreisKehrbuchAnlage", nullptr},
