@@ -1,6 +1,7 @@
 #include "programs/maintenance/textora/DataTextora.h"
 
 #include "components/rtf/RtfTokens.h"
+#include "platform/core/CodePage.h"
 #include "reports/engine/TRTFReport.h"
 
 #include <QDateTime>
@@ -54,6 +55,15 @@ TDMTextora::TDMTextora(QObject* owner) : QObject(owner)
 }
 
 TDMTextora::~TDMTextora() = default;
+
+QStringList TDMTextora::ConversionLines(const QByteArray& bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    if (text.contains(QChar::ReplacementCharacter)) text = CodePage::fromWindows1252(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (text.endsWith(u'\n')) text.chop(1);
+    return text.split(u'\n');
+}
 
 void TDMTextora::SetConversion(const QStringList& lines)
 {

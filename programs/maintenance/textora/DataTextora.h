@@ -25,6 +25,8 @@ public:
     // Keeps the lines of a conversion file and takes its version from them (the last valid
     // "Version(n)" line; a file without one keeps the version in force).
     void SetConversion(const QStringList& lines);
+    // The lines of a conversion file: UTF-8, else Windows-1252 (as written on Windows); CRLF or LF.
+    static QStringList ConversionLines(const QByteArray& bytes);
     int ConversionVersion() const { return m_version; }
     const QStringList& ConversionLines() const { return m_lines; }
 

@@ -3,7 +3,6 @@
 #include "components/ZPFilenameEdit.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageDlg.h"
-#include "platform/core/CodePage.h"
 #include "platform/ini/IniFile.h"
 #include "programs/maintenance/textora/DataTextora.h"
 #include "shell/core/ApplicationPaths.h"
@@ -41,13 +40,22 @@ const QString PredefinedFile = QStringLiteral("RTFConvertOÖ2024.inf");
 
 } // namespace
 
+QString TFOTextora::ApplicationFolder()
+{
+    try {
+        return WithSlash(GetAppPath(apApplication));
+    } catch (const ERuVexaError&) {
+        return WithSlash(QCoreApplication::applicationDirPath());
+    }
+}
+
 QString TFOTextora::ProgramIniFile()
 {
     try {
         return GetIniFilePath();
     } catch (const ERuVexaError&) {
         // No installation to ask ("Application.ini" missing): the application folder's own ini.
-        return WithSlash(GetAppPath(apApplication)) + QStringLiteral("Ruvexa.ini");
+        return ApplicationFolder() + QStringLiteral("Ruvexa.ini");
     }
 }
 
@@ -179,12 +187,7 @@ void TFOTextora::BtnConvClick(QPushButton* sender)
         MEResult->setPlainText(ReadError(file));
         return;
     }
-    // Conversion files come from Windows (Windows-1252) or are written here (UTF-8).
-    const QByteArray bytes = in.readAll();
-    QString text = QString::fromUtf8(bytes);
-    if (text.contains(QChar::ReplacementCharacter)) text = CodePage::fromWindows1252(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    DMTextora->SetConversion(text.split(u'\n'));
+    DMTextora->SetConversion(TDMTextora::ConversionLines(in.readAll()));
     if (sender == BtnConvAlle) {
         for (int i = 0; i < FLVorlagen->count(); ++i)
             convertOne(FLVorlagen->item(i)->text());

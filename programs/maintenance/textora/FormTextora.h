@@ -28,6 +28,8 @@ public:
 
     // The configuration's program ini, else the application folder's "Ruvexa.ini".
     static QString ProgramIniFile();
+    // The application folder of the installation, else the program's own folder; with a trailing "/".
+    static QString ApplicationFolder();
     // False when the program ini was missing: the error was shown and the program ends.
     bool IniFound() const { return m_iniFound; }
     QString TemplatesFolder() const { return m_templates; }

@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QString());
     SetConfigurationChooser([](const QStringList& names) { return TMEChooseConfig::Choose(names); });
 
-    TFOTextora window(TFOTextora::ProgramIniFile(), GetAppPath(apApplication));
+    TFOTextora window(TFOTextora::ProgramIniFile(), TFOTextora::ApplicationFolder());
     if (!window.IniFound()) return 1;
     window.show();
     const QString screenshot = qEnvironmentVariable("RUVEXA_SCREENSHOT");

@@ -80,7 +80,8 @@ TEST_F(TextoraWindow, TheChoicesSetPanelAndMask)
     EXPECT_TRUE(w.PAKonfig->isHidden());
     Choose(w, 1);
     EXPECT_TRUE(w.PAKonfig->isHidden());
-    EXPECT_EQ(Items(w.FLVorlagen), (QStringList{u8("Abnahme1.rtf"), u8("Abnahme2.rtf"), u8("Kehrbefund.rtf")}));
+    EXPECT_EQ(Items(w.FLVorlagen),
+              (QStringList{u8("Abnahme1.rtf"), u8("Abnahme2.rtf"), u8("Kehrbefund.rtf")}));
     Choose(w, 2);
     EXPECT_FALSE(w.PAKonfig->isHidden());
     EXPECT_EQ(Items(w.FLVorlagen).size(), 3);
@@ -105,7 +106,7 @@ TEST_F(TextoraWindow, AllTemplatesAreConvertedWithTheChosenFile)
     w.EDConfig->SetFileName(dir.filePath(u8("eigene.inf")));
     w.BtnConvAlle->click();
     EXPECT_EQ(w.MEResult->toPlainText(), u8("Abnahme1.rtf abgeschlossen\nAbnahme2.rtf nicht erforderlich\n"
-                                           "Kehrbefund.rtf abgeschlossen"));
+                                            "Kehrbefund.rtf abgeschlossen"));
     EXPECT_EQ(boxes, QStringList{u8("Konvertierung beendet. Sie können das Programm nun schließen!")});
     QFile converted(vorlagen + u8("Kehrbefund.rtf"));
     ASSERT_TRUE(converted.open(QIODevice::ReadOnly));
@@ -116,7 +117,7 @@ TEST_F(TextoraWindow, AllTemplatesAreConvertedWithTheChosenFile)
     w.BtnConvAlle->click();
     EXPECT_EQ(w.MEResult->toPlainText(),
               u8("Abnahme1.rtf nicht erforderlich\nAbnahme2.rtf nicht erforderlich\n"
-                "Kehrbefund.rtf nicht erforderlich"));
+                 "Kehrbefund.rtf nicht erforderlich"));
 }
 
 TEST_F(TextoraWindow, AMissingConversionFileStopsTheClick)

@@ -98,6 +98,14 @@ TEST(Conversion, VersionComesFromTheLastValidLine)
     EXPECT_EQ(dm.ConversionVersion(), 7);
 }
 
+TEST(Conversion, FilesAreReadInUtf8OrWindows1252)
+{
+    EXPECT_EQ(TDMTextora::ConversionLines("Befund..Gr\xf6\xdf"
+                                          "e=X\r\nY\r\n"),
+              (QStringList{s("Befund..Größe=X"), s("Y")}));
+    EXPECT_EQ(TDMTextora::ConversionLines("Befund..Größe=X\nY"), (QStringList{s("Befund..Größe=X"), s("Y")}));
+}
+
 TEST(Conversion, PairsKeepTheirBlanksAndWordIsNoChange)
 {
     TDMTextora dm;
