@@ -125,3 +125,38 @@ TEST_F(ArchivTest, AFailedMoveChangesNothing)
 }
 
 } // namespace
+
+#include "components/ZPDBGrid.h"
+#include "components/ZPFilenameEdit.h"
+#include "foundation/ZPDataSet.h"
+#include "platform/core/BuildPaths.h"
+#include "programs/maintenance/rvarchiv/FormArchiv.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+TEST_F(ArchivTest, TheWindowAdvisesAndArchivesThroughItsButton)
+{
+    TFOArchiv w(nullptr, dm.get());
+    EXPECT_EQ(w.EDName->text(), findings);
+    EXPECT_TRUE(w.EDGroesse->text().endsWith(u(" MB")));
+    EXPECT_EQ(w.LblStatus->text(), u("(Archivierung nicht notwendig!)"));
+    ASSERT_TRUE(w.BtnStart->isEnabled());
+    w.EDArchiv->SetDirectory(archiv);
+    w.BtnStart->click();
+    EXPECT_TRUE(QFileInfo::exists(archiv + u("/Archiv_1.fdb")));
+    EXPECT_EQ(dm->TAMaster->RecordCount(), 1);
+
+    w.resize(760, 600);
+    w.show();
+    ASSERT_LE(w.frameGeometry().width(), 1366);
+    ASSERT_LE(w.frameGeometry().height(), 768);
+    const QString shots = ruvexa::BuiltFile("programs/maintenance/screenshots");
+    QDir().mkpath(shots);
+    EXPECT_TRUE(w.grab().save(shots + u("/FOArchiv.png")));
+}
+
+} // namespace
