@@ -16,12 +16,15 @@
 // - on every run, the report templates shipped in the program folder's "Reports" into the data folder's
 //   Reports, whence the program's start imports them into the database.
 // - when it is missing, the empty device database "PVexa.db" in the program folder, whose tables the
-//   synchronisation program fills for the mobile devices (its tables follow the configuration's database).
+//   synchronisation program fills for the mobile devices (its tables follow the configuration's database);
+// - when they are missing, the empty findings databases "Blobdata.fdb" and "Blobdata.fb3" in the program
+//   folder, with the login roles and ROLLE_SYNC, which the archive program puts in place of an archive.
 // The database is made only while the configuration is made, and "Ruvexa.ini" is written last: once
 // it names a database, that database is the user's, and a missing one is the program's error to report
 // (a new empty one in its place would look as if the data were gone).
 #include "foundation/EncryptorSettings.h"
 #include "foundation/ServiceAccount.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/Statement.h"
@@ -96,7 +99,8 @@ int setServerPassword(const QString& database, const QString& admin)
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,30}$"));
     const QString user = GetServiceUser();
     if (!identifier.match(user).hasMatch()) {
-        print(stderr, QStringLiteral("Der Name des Dienstkontos \"%1\" ist kein gültiger Benutzername.").arg(user));
+        print(stderr,
+              QStringLiteral("Der Name des Dienstkontos \"%1\" ist kein gültiger Benutzername.").arg(user));
         return 2;
     }
     QTextStream in(stdin);
@@ -222,6 +226,48 @@ void writeDeviceTemplate(const QString& programDir, const QString& database)
     }
 }
 
+// The empty findings databases "Blobdata.fdb" and "Blobdata.fb3", which the archive program puts in
+// place of an archived findings database, made with rvcreatedb from the findings schema beside it (or
+// in the source tree of a build). A failure leaves the configuration usable and is reported.
+void writeFindingsTemplates(const QString& programDir, const QString& createProgram)
+{
+    const QString fdb = programDir + QStringLiteral("Blobdata.fdb");
+    const QString fb3 = programDir + QStringLiteral("Blobdata.fb3");
+    if (QFileInfo::exists(fdb) && QFileInfo::exists(fb3)) return;
+    const QString beside = QFileInfo(createProgram).absolutePath();
+    QString schema;
+    for (const QString& candidate : {beside + QStringLiteral("/database/blobdata"),
+                                     beside + QStringLiteral("/../share/ruvexa/database/blobdata"),
+                                     ruvexa::BuildSourceDir() + QStringLiteral("/database/blobdata")}) {
+        if (QFileInfo::exists(candidate + QStringLiteral("/10-tables"))) {
+            schema = candidate;
+            break;
+        }
+    }
+    if (schema.isEmpty()) {
+        print(stderr, QStringLiteral(
+                          "Die leere Befunddatenbank konnte nicht angelegt werden: kein Schema gefunden."));
+        return;
+    }
+    // Each file appears whole under its name or not at all.
+    const QString temporary = programDir + QStringLiteral("Blobdata.tmp");
+    for (const QString& target : {fdb, fb3}) {
+        if (QFileInfo::exists(target)) continue;
+        QFile::remove(temporary);
+        // The second file is a copy of the first: both are the same empty database.
+        const QString made = target == fb3 && QFileInfo::exists(fdb) ? fdb : QString();
+        const bool written =
+            made.isEmpty()
+                ? QProcess::execute(createProgram, {QStringLiteral("--schema"), schema, temporary}) == 0
+                : QFile::copy(made, temporary);
+        if (!written || !QFile::rename(temporary, target)) {
+            QFile::remove(temporary);
+            print(stderr,
+                  QStringLiteral("Die leere Befunddatenbank %1 konnte nicht angelegt werden.").arg(target));
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -240,11 +286,13 @@ int main(int argc, char** argv)
                                           QStringLiteral("PROGRAMM"));
     const QCommandLineOption configOption(QStringLiteral("config"), QStringLiteral("Name der Konfiguration"),
                                           QStringLiteral("NAME"), QStringLiteral("Standard"));
-    const QCommandLineOption serverOption(QStringLiteral("server-database"),
-                                          QStringLiteral("Datenbank auf dem Server (Kennwort des Dienstkontos setzen)"),
-                                          QStringLiteral("HOST:DATEI"));
-    const QCommandLineOption adminOption(QStringLiteral("server-admin"), QStringLiteral("Administrator des Servers"),
-                                         QStringLiteral("NAME"), QStringLiteral("SYSDBA"));
+    const QCommandLineOption serverOption(
+        QStringLiteral("server-database"),
+        QStringLiteral("Datenbank auf dem Server (Kennwort des Dienstkontos setzen)"),
+        QStringLiteral("HOST:DATEI"));
+    const QCommandLineOption adminOption(QStringLiteral("server-admin"),
+                                         QStringLiteral("Administrator des Servers"), QStringLiteral("NAME"),
+                                         QStringLiteral("SYSDBA"));
     parser.addOptions({programOption, dataOption, createOption, configOption, serverOption, adminOption});
     parser.process(app);
     if (parser.isSet(serverOption)) {
@@ -304,6 +352,7 @@ int main(int argc, char** argv)
             const QString iniDatabase =
                 QString::fromStdString(ini.ReadString("Einstellungen", "DATENBANK", ""));
             writeDeviceTemplate(programDir, iniDatabase);
+            writeFindingsTemplates(programDir, parser.value(createOption));
             print(stdout, QStringLiteral("Konfiguration vorhanden (Datenbank %1).").arg(iniDatabase));
             return 0;
         }
@@ -332,6 +381,7 @@ int main(int argc, char** argv)
         db.executeImmediate(QStringLiteral("GRANT ROLLE_MEISTER TO MEISTER"));
         db.detach();
         writeDeviceTemplate(programDir, database);
+        writeFindingsTemplates(programDir, parser.value(createOption));
 
         // It holds the login password: readable by its owner only.
         ini.SetNewFileMode(0600);

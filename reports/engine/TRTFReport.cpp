@@ -36,7 +36,8 @@ TRTFReport::~TRTFReport()
 bool TRTFReport::LoadFromFile(const QString& fileName)
 {
     if (m_inTag)
-        throw ERTFReportError(QStringLiteral("Function should neve be called while generation is in progress"));
+        throw ERTFReportError(
+            QStringLiteral("Function should neve be called while generation is in progress"));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         Template.clear();
@@ -123,6 +124,12 @@ void TRTFReport::ConvertTags(QString& document)
     for (int i = 1; i + 1 < tags.size(); ++i) {
         QString text = tags.at(i).Text;
         if (BeforeInsertText) BeforeInsertText(text);
+        // A handler that found the template current stops the run: the caller must not write back a
+        // half-converted document.
+        if (Aborted) {
+            document.clear();
+            break;
+        }
         document += tags.at(i).Prefix + QStringLiteral("\\v ") + EscapeRtfText(text + u';') + u'}';
         document += m_recognition.TextBetween(i, i + 1);
     }
@@ -345,8 +352,8 @@ int TRTFReport::GenerateIf(int index, Level& level)
         ~Lower() { --depth; }
     } lower{m_conditionDepth};
     int elseIndex = -1;
-    const int endIndex = FindClosing(index, QStringLiteral("if"), QStringLiteral("else"), QStringLiteral("endif"),
-                                     &elseIndex);
+    const int endIndex =
+        FindClosing(index, QStringLiteral("if"), QStringLiteral("else"), QStringLiteral("endif"), &elseIndex);
     if (endIndex < 0) {
         level.out += m_recognition.ErrorText(QStringLiteral("Missing \"endif\""));
         return index;
@@ -389,7 +396,8 @@ int TRTFReport::GenerateDefcase(int index, Level& level)
 int TRTFReport::GenerateLoop(int index, Level& level)
 {
     const QString& args = m_recognition.Tags.at(index).Args;
-    const int endIndex = FindClosing(index, QStringLiteral("loop"), QString(), QStringLiteral("endloop"), nullptr);
+    const int endIndex =
+        FindClosing(index, QStringLiteral("loop"), QString(), QStringLiteral("endloop"), nullptr);
 
     // Table, condition (kept as text) and sort key.
     QString remaining = args;
@@ -433,7 +441,8 @@ int TRTFReport::GenerateLoop(int index, Level& level)
         }
         CollectRecords(m_tables[table], sortKey + (descending ? QStringLiteral("\x01") : QString()));
         for (m_tables[table].LoopIndex = 0;
-             m_tables[table].LoopIndex < m_tables[table].RecordCount && !Aborted; ++m_tables[table].LoopIndex) {
+             m_tables[table].LoopIndex < m_tables[table].RecordCount && !Aborted;
+             ++m_tables[table].LoopIndex) {
             // An error left by the previous record's last tag is that tag's, not this record's.
             m_lastError.clear();
             if (!condition.isEmpty()) {

@@ -8,8 +8,8 @@
 #include <QDate>
 #include <QFile>
 #include <QPointer>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,8 @@ protected:
             if (name == u"pos") ds = pos.get();
             if (name == u"leer") ds = leer.get();
         };
-        engine.OnTag = [this](TRTFReport* sender, const QString& name, TArgList& args, int count) -> QVariant {
+        engine.OnTag = [this](TRTFReport* sender, const QString& name, TArgList& args,
+                              int count) -> QVariant {
             if (name == u"boom") throw std::runtime_error("Kaputt");
             if (name == u"omega") {
                 sender->TagHandled = false;
@@ -152,16 +153,18 @@ TEST_F(RtfGeneration, ErrorsStandWhereTheirTagStood)
     }
     // With a colour table the marker is highlighted and says "Fehler".
     const QString document = Run(s("A{\\v nix.feld;}B"), true);
-    EXPECT_EQ(Body(document, true), s("A{\\b\\i\\uldb\\highlight2\\cf3 Fehler: Error opening table \"nix\"}B"));
+    EXPECT_EQ(Body(document, true),
+              s("A{\\b\\i\\uldb\\highlight2\\cf3 Fehler: Error opening table \"nix\"}B"));
     EXPECT_EQ(UnrtfText(document), s("AFehler: Error opening table \"nix\"B"));
 }
 
 TEST_F(RtfGeneration, TemplateWithoutHiddenTextComesBackByteForByte)
 {
-    const QByteArray bytes("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang3079{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
-                           "{\\f1\\froman\\fcharset0 Times;}}\r\n{\\colortbl;\\red255\\green0\\blue0;}\r\n"
-                           "{\\*\\generator Writer;}\\viewkind4\\uc1\\pard\\f0\\fs24 Gr\xfc\xdf"
-                           "e \\'e4 \x80 {\\b fett}\\par\r\n{\\f1 zweite \\{Zeile\\}}\\tab x\\line\r\n}");
+    const QByteArray bytes(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang3079{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+        "{\\f1\\froman\\fcharset0 Times;}}\r\n{\\colortbl;\\red255\\green0\\blue0;}\r\n"
+        "{\\*\\generator Writer;}\\viewkind4\\uc1\\pard\\f0\\fs24 Gr\xfc\xdf"
+        "e \\'e4 \x80 {\\b fett}\\par\r\n{\\f1 zweite \\{Zeile\\}}\\tab x\\line\r\n}");
     QTemporaryDir dir;
     const QString path = dir.filePath(s("vorlage.rtf"));
     QFile f(path);
@@ -181,10 +184,12 @@ TEST_F(RtfGeneration, ScanOptionsRewriteCharsetLanguageAndCodePage)
     engine.Charset = 238;
     engine.LangID = 1031;
     engine.ANSICodePage = 1250;
-    engine.Template = s("{\\rtf1\\ansi\\ansicpg1252\\deflang3079{\\fonttbl{\\f0\\fcharset0 Arial;}}\\lang3079 x}");
+    engine.Template =
+        s("{\\rtf1\\ansi\\ansicpg1252\\deflang3079{\\fonttbl{\\f0\\fcharset0 Arial;}}\\lang3079 x}");
     QString document;
     engine.Execute(document);
-    EXPECT_EQ(document, s("{\\rtf1\\ansi\\ansicpg1250\\deflang1031{\\fonttbl{\\f0\\fcharset238 Arial;}}\\lang1031 x}"));
+    EXPECT_EQ(document,
+              s("{\\rtf1\\ansi\\ansicpg1250\\deflang1031{\\fonttbl{\\f0\\fcharset238 Arial;}}\\lang1031 x}"));
 }
 
 struct LoopCase
@@ -212,11 +217,13 @@ TEST_F(RtfGeneration, LoopsOverTheTablesOfTheOwner)
         {"empty table name", "''", "{\\v pos.nr;}", "Error: Error in table name"},
         {"unknown table", "'nix'", "{\\v pos.nr;}", "Error: Error opening table \"nix\""},
         {"condition of no Boolean", "'pos', 'ja'", "{\\v pos.nr;}",
-         "Error: Expression \"'ja'\" should be booleanError: Expression \"'ja'\" should be booleanError: Expression "
+         "Error: Expression \"'ja'\" should be booleanError: Expression \"'ja'\" should be booleanError: "
+         "Expression "
          "\"'ja'\" should be booleanError: Expression \"'ja'\" should be boolean"},
-        {"exception in a body", "'pos',, '-nr'", "{\\v pos.nr;}{\\v boom;}", "4Error: Kaputt3Error: Kaputt2Error: Kaputt1Error: Kaputt"},
-        {"nested loops", "'kunde'", "{\\v kunde.name;}:{\\v loop('pos', lt(pos.nr, 3));}{\\v pos.nr;}{\\v endloop;}",
-         "Meier:21"},
+        {"exception in a body", "'pos',, '-nr'", "{\\v pos.nr;}{\\v boom;}",
+         "4Error: Kaputt3Error: Kaputt2Error: Kaputt1Error: Kaputt"},
+        {"nested loops", "'kunde'",
+         "{\\v kunde.name;}:{\\v loop('pos', lt(pos.nr, 3));}{\\v pos.nr;}{\\v endloop;}", "Meier:21"},
     };
     for (const LoopCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,8 +268,8 @@ TEST_F(RtfGeneration, MissingEndloopGeneratesTheBodyOnce)
 
 TEST_F(RtfGeneration, SearchNextDecidesWhichRecordsTheLoopTakes)
 {
-    const QHash<QString, TPRTyp> decisions{{s("Bauer"), prAll}, {s("anton"), prNo}, {s("Zach"), prYes},
-                                           {s("Xaver"), prNone}};
+    const QHash<QString, TPRTyp> decisions{
+        {s("Bauer"), prAll}, {s("anton"), prNo}, {s("Zach"), prYes}, {s("Xaver"), prNone}};
     QList<bool> firsts;
     engine.OnSearchNext = [&](data::DataSet* ds, const QString& table, bool first, TPRTyp& process) {
         EXPECT_EQ(table, s("pos"));
@@ -371,19 +378,22 @@ TEST_F(RtfGeneration, ConditionsAndCaseBlocks)
         {"if of no Boolean counts as true", "{\\v if('vielleicht');}ja{\\v endif;}",
          "Error: Expression \"'vielleicht'\" should be booleanja"},
         {"if without endif", "{\\v if(0);}ja", "Error: Missing \"endif\"ja"},
-        {"case matches", "{\\v defcase(kunde.nr);}sieben{\\v defelse;}andere{\\v defend;}[{\\v case(7);}]", "[sieben]"},
-        {"case without match", "{\\v defcase(kunde.nr);}sieben{\\v defelse;}andere{\\v defend;}[{\\v case(8);}]",
-         "[andere]"},
+        {"case matches", "{\\v defcase(kunde.nr);}sieben{\\v defelse;}andere{\\v defend;}[{\\v case(7);}]",
+         "[sieben]"},
+        {"case without match",
+         "{\\v defcase(kunde.nr);}sieben{\\v defelse;}andere{\\v defend;}[{\\v case(8);}]", "[andere]"},
         {"case ignores case", "{\\v defcase('Herr');}H{\\v defend;}[{\\v case('HERR');}]", "[H]"},
         {"caseelse with a value", "{\\v defcase('a');}A{\\v defend;}[{\\v caseelse('sonst');}]", "[sonst]"},
-        {"caseelse inserts the case fragment", "{\\v defcase('a');}A{\\v defend;}[{\\v case('b');}{\\v caseelse();}]",
+        {"caseelse inserts the case fragment",
+         "{\\v defcase('a');}A{\\v defend;}[{\\v case('b');}{\\v caseelse();}]", "[A]"},
+        {"caseelse after a match", "{\\v defcase('a');}A{\\v defend;}[{\\v case('a');}{\\v caseelse('x');}]",
          "[A]"},
-        {"caseelse after a match", "{\\v defcase('a');}A{\\v defend;}[{\\v case('a');}{\\v caseelse('x');}]", "[A]"},
         {"nested defcase keeps the outer selector",
          "{\\v defcase('a');}A{\\v defcase('b');}B{\\v defend;}{\\v defend;}[{\\v case('a');}]", "[A]"},
         {"defcase without defend", "{\\v defcase('a');}A", "Error: Missing \"defend\"A"},
-        {"defcase inside a loop", "{\\v loop('pos',,'nr');}{\\v defcase(pos.nr);}#{\\v pos.name;}{\\v defend;}"
-                                  "{\\v case(2);}{\\v endloop;}",
+        {"defcase inside a loop",
+         "{\\v loop('pos',,'nr');}{\\v defcase(pos.nr);}#{\\v pos.name;}{\\v defend;}"
+         "{\\v case(2);}{\\v endloop;}",
          "#Bauer"},
     };
     for (const BlockCase& c : cases) {
@@ -428,7 +438,9 @@ TEST_F(RtfGeneration, AbortedGivesAnEmptyDocumentAndStillFinishes)
     engine.OnFinish = [&](TRTFReport*) { ++finished; };
     EXPECT_EQ(Run(s("A{\\v kunde.name;}{\\v stop;}B")), QString());
     EXPECT_EQ(finished, 1);
-    engine.BeforeInsertTag = [this](bool, const QString&, const QString&, const QString&) { engine.Aborted = true; };
+    engine.BeforeInsertTag = [this](bool, const QString&, const QString&, const QString&) {
+        engine.Aborted = true;
+    };
     EXPECT_EQ(Run(s("{\\v loop('pos');}{\\v pos.name;}{\\v endloop;}")), QString());
     EXPECT_EQ(finished, 2);
     // The next run starts afresh.
@@ -449,7 +461,8 @@ TEST_F(RtfGeneration, ProcessMessagesLetsAStopRequestInDuringTheRun)
 TEST_F(RtfGeneration, BeforeInsertTagSeesTheSurroundings)
 {
     QStringList seen;
-    engine.BeforeInsertTag = [&](bool inLoop, const QString& repStart, const QString& tag, const QString& repEnd) {
+    engine.BeforeInsertTag = [&](bool inLoop, const QString& repStart, const QString& tag,
+                                 const QString& repEnd) {
         seen.append(s("%1|%2|%3|%4").arg(inLoop).arg(repStart.right(2), tag, repEnd.left(2)));
     };
     Run(s("ab{\\v kunde.name;}cd{\\v if(1);}ef{\\v kunde.nr;}gh{\\v endif;}"));
@@ -464,9 +477,12 @@ TEST_F(RtfGeneration, InsertOperationsAndLoadingBelongToATag)
         std::function<void()> call;
         const char* message;
     } cases[] = {
-        {[&] { engine.InsertPlainText(s("x"), inserted); }, "Method InsertPlainText is to be called while generation is in progress"},
-        {[&] { engine.InsertFormatted(s("x"), inserted); }, "Method InsertFormatted is to be called while generation is in progress"},
-        {[&] { engine.InsertFormattedInTag(s("x"), inserted); }, "Method InsertFormatted is to be called while generation is in progress"},
+        {[&] { engine.InsertPlainText(s("x"), inserted); },
+         "Method InsertPlainText is to be called while generation is in progress"},
+        {[&] { engine.InsertFormatted(s("x"), inserted); },
+         "Method InsertFormatted is to be called while generation is in progress"},
+        {[&] { engine.InsertFormattedInTag(s("x"), inserted); },
+         "Method InsertFormatted is to be called while generation is in progress"},
     };
     for (const auto& c : cases) {
         try {
@@ -509,6 +525,30 @@ TEST_F(RtfGeneration, ConverterWritesEveryTagBackUnevaluated)
     EXPECT_EQ(Body(document),
               s("An {\\b\\v kunde.nachname;} in {\\v if(eq(kunde.ort,'Wien'));}W{\\v endif;}"));
     EXPECT_EQ(tablesAsked, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RtfGeneration, ConverterGivesNothingOnceTheHandlerStops)
+{
+    engine.Template = Doc(s("A{\\v kunde.name;}B{\\v Version(5);}C{\\v kunde.ort;}D"));
+    QStringList seen;
+    engine.BeforeInsertText = [&](QString& text) {
+        seen << text;
+        text += s("X");
+        if (text.startsWith(s("Version"))) engine.Aborted = true;
+    };
+    QString document = s("left over");
+    engine.ConvertTags(document);
+    EXPECT_TRUE(document.isEmpty());
+    // The tags after the stop are no longer offered.
+    EXPECT_EQ(seen, QStringList({s("kunde.name"), s("Version(5)")}));
+    // The next run starts afresh.
+    engine.BeforeInsertText = nullptr;
+    engine.ConvertTags(document);
+    EXPECT_FALSE(document.isEmpty());
 }
 
 } // namespace

@@ -1,0 +1,162 @@
+// The archive run against the schema database and a findings database made from its schema: the archive
+// row, the stamps, the moved file, the new empty findings database with the users' roles, and the runs
+// that must change nothing.
+#include "database/SchemaBuilder.h"
+#include "database/testing/ModuleDatabaseTest.h"
+#include "foundation/ServiceAccount.h"
+#include "programs/maintenance/rvarchiv/DatenArchiv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+fb::ConnectionParams FindingsParams(const QString& path)
+{
+    fb::ConnectionParams p;
+    p.database = path;
+    p.user = GetServiceUser();
+    p.password = GetServicePassword();
+    return p;
+}
+
+void MakeFindingsDatabase(const QString& path)
+{
+    schema::createDatabaseFromSchema(FindingsParams(path),
+                                     schema::testing::SchemaTestDatabase::schemaDir() + u("/blobdata"));
+}
+
+class ArchivTest : public ModuleDatabaseTest
+{
+protected:
+    QTemporaryDir dir;
+    std::unique_ptr<TDMArchiv> dm;
+    QString findings, app, archiv;
+
+    void SetUp() override
+    {
+        ModuleDatabaseTest::SetUp();
+        for (const char* sql :
+             {"DELETE FROM ARCHIVDB", "DELETE FROM BEFUND", "DELETE FROM REPORTS_PRINTED", "DELETE FROM OLE",
+              "DELETE FROM TERMIN", "DELETE FROM DBUSER",
+              "INSERT INTO BEFUND (ID, ARCHIVID) VALUES (1, NULL)",
+              "INSERT INTO BEFUND (ID, ARCHIVID) VALUES (2, 0)",
+              "INSERT INTO BEFUND (ID, ARCHIVID) VALUES (3, 5)",
+              "INSERT INTO REPORTS_PRINTED (REPORTID, REFID) VALUES (1, 1)",
+              "INSERT INTO OLE (ID) VALUES (1)", "INSERT INTO TERMIN (ID, PDFID) VALUES (1, 7)",
+              "INSERT INTO TERMIN (ID) VALUES (2)",
+              "INSERT INTO DBUSER (NAME, ROLLE) VALUES ('HUBER', 'ROLLE_MEISTER')",
+              "INSERT INTO DBUSER (NAME, ROLLE) VALUES ('X; DROP TABLE DATEN', 'ROLLE_GESELLE')"})
+            execute(sql);
+        findings = dir.filePath(u("daten/blobdata.fdb"));
+        app = dir.filePath(u("prog/"));
+        archiv = dir.filePath(u("Archiv"));
+        QDir().mkpath(dir.filePath(u("daten")));
+        QDir().mkpath(app);
+        QDir().mkpath(archiv);
+        MakeFindingsDatabase(findings);
+        MakeFindingsDatabase(app + u("Blobdata.fdb"));
+        dm.reset(CreateDataModule<TDMArchiv>());
+        dm->FindingsDatabase = findings;
+        dm->ApplicationFolder = app;
+    }
+    void TearDown() override
+    {
+        dm.reset();
+        ModuleDatabaseTest::TearDown();
+    }
+    QVariantList column(const char* sql) { return fb::testing::firstColumn(temp->db(), u(sql)); }
+};
+
+TEST_F(ArchivTest, ArchivesTheFindingsDatabaseAndStampsTheRows)
+{
+    EXPECT_TRUE(dm->Archive(archiv));
+    const QString file = archiv + u("/Archiv_1.fdb");
+    EXPECT_EQ(column("SELECT PFAD FROM ARCHIVDB WHERE ID = 1"), QVariantList{file});
+    EXPECT_EQ(column("SELECT COALESCE(SERVER, '') FROM ARCHIVDB WHERE ID = 1"), QVariantList{u("")});
+    EXPECT_EQ(column("SELECT ARCHIVID FROM BEFUND ORDER BY ID"), (QVariantList{1, 1, 5}));
+    EXPECT_EQ(column("SELECT ARCHIVID FROM REPORTS_PRINTED"), QVariantList{1});
+    EXPECT_EQ(column("SELECT ARCHIVID FROM OLE"), QVariantList{1});
+    EXPECT_EQ(column("SELECT COALESCE(ARCHIVID, -1) FROM TERMIN ORDER BY ID"), (QVariantList{1, -1}));
+    EXPECT_TRUE(QFileInfo::exists(file));
+    ASSERT_TRUE(QFileInfo::exists(findings)) << "the empty findings database takes its place";
+    EXPECT_EQ(boxes, (QStringList{u("Die Befunddatenbank wurde erfolgreich archiviert."),
+                                  u("ACHTUNG: Es konnten nicht alle User freigeschaltet werden !")}));
+    fb::Database blob(FindingsParams(findings));
+    blob.attach();
+    EXPECT_EQ(fb::testing::firstColumn(blob, u("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$USER_PRIVILEGES "
+                                               "WHERE RDB$USER = 'HUBER' AND RDB$PRIVILEGE = 'M'")),
+              QVariantList{u("ROLLE_MEISTER")});
+    blob.detach();
+
+    // A second archive counts up.
+    boxes.clear();
+    EXPECT_TRUE(dm->Archive(archiv));
+    EXPECT_TRUE(QFileInfo::exists(archiv + u("/Archiv_2.fdb")));
+    EXPECT_EQ(column("SELECT ID FROM ARCHIVDB ORDER BY ID"), (QVariantList{1, 2}));
+}
+
+TEST_F(ArchivTest, AFindingsDatabaseInUseChangesNothing)
+{
+    fb::Database holder(FindingsParams(findings));
+    holder.attach();
+    EXPECT_FALSE(dm->Archive(archiv));
+    holder.detach();
+    EXPECT_EQ(boxes, QStringList{u("Fehler beim Verschieben der Befunddatenbank")});
+    EXPECT_EQ(column("SELECT COUNT(*) FROM ARCHIVDB"), QVariantList{0});
+    EXPECT_EQ(column("SELECT COALESCE(ARCHIVID, -1) FROM BEFUND ORDER BY ID"), (QVariantList{-1, 0, 5}));
+    EXPECT_TRUE(QFileInfo::exists(findings));
+    EXPECT_FALSE(QFileInfo::exists(archiv + u("/Archiv_1.fdb")));
+}
+
+TEST_F(ArchivTest, AFailedMoveChangesNothing)
+{
+    EXPECT_FALSE(dm->Archive(dir.filePath(u("fehlt"))));
+    EXPECT_EQ(boxes, QStringList{u("Fehler beim Verschieben der Befunddatenbank")});
+    EXPECT_EQ(column("SELECT COUNT(*) FROM ARCHIVDB"), QVariantList{0});
+    EXPECT_EQ(column("SELECT COALESCE(ARCHIVID, -1) FROM TERMIN ORDER BY ID"), (QVariantList{-1, -1}));
+    EXPECT_TRUE(QFileInfo::exists(findings));
+}
+
+} // namespace
+
+#include "components/ZPDBGrid.h"
+#include "components/ZPFilenameEdit.h"
+#include "foundation/ZPDataSet.h"
+#include "platform/core/BuildPaths.h"
+#include "programs/maintenance/rvarchiv/FormArchiv.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+TEST_F(ArchivTest, TheWindowAdvisesAndArchivesThroughItsButton)
+{
+    TFOArchiv w(nullptr, dm.get());
+    EXPECT_EQ(w.EDName->text(), findings);
+    EXPECT_TRUE(w.EDGroesse->text().endsWith(u(" MB")));
+    EXPECT_EQ(w.LblStatus->text(), u("(Archivierung nicht notwendig!)"));
+    ASSERT_TRUE(w.BtnStart->isEnabled());
+    w.EDArchiv->SetDirectory(archiv);
+    w.BtnStart->click();
+    EXPECT_TRUE(QFileInfo::exists(archiv + u("/Archiv_1.fdb")));
+    EXPECT_EQ(dm->TAMaster->RecordCount(), 1);
+
+    w.resize(760, 600);
+    w.show();
+    ASSERT_LE(w.frameGeometry().width(), 1366);
+    ASSERT_LE(w.frameGeometry().height(), 768);
+    const QString shots = ruvexa::BuiltFile("programs/maintenance/screenshots");
+    QDir().mkpath(shots);
+    EXPECT_TRUE(w.grab().save(shots + u("/FOArchiv.png")));
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+// The built RVArchiv in a temporary installation: its window for the configuration, and nothing while
+// another program holds the start-up lock.
+#include "platform/ipc/NamedMutex.h"
+#include "programs/maintenance/testing/TempInstallation.h"
+
+#include <QImage>
+
+namespace {
+
+QString p8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+TEST(RVArchivProgram, ShowsItsWindowForTheConfiguration)
+{
+    maintenance::testing::TempInstallation inst;
+    ASSERT_TRUE(inst.make(ruvexa::BuiltFile(RVARCHIV_PROGRAM)));
+    const QString shot = inst.dir.filePath(p8("RVArchiv.png"));
+    QString err;
+    EXPECT_EQ(inst.run(inst.program(), {p8("Standard")}, &err, shot), 0) << err.toStdString();
+    EXPECT_FALSE(QImage(shot).isNull());
+    // The configuration step ships the empty findings databases beside the program.
+    EXPECT_TRUE(QFileInfo::exists(inst.dir.filePath(p8("prog/Blobdata.fdb"))));
+    EXPECT_TRUE(QFileInfo::exists(inst.dir.filePath(p8("prog/Blobdata.fb3"))));
+}
+
+TEST(RVArchivProgram, EndsWithoutWindowWhileTheLockIsHeld)
+{
+    maintenance::testing::TempInstallation inst;
+    ASSERT_TRUE(inst.make(ruvexa::BuiltFile(RVARCHIV_PROGRAM)));
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", inst.dir.filePath(p8("runtime")).toUtf8());
+    {
+        NamedMutex held(p8("RuvexaUpdate"));
+        ASSERT_TRUE(held.isHeld());
+        const QString shot = inst.dir.filePath(p8("Gesperrt.png"));
+        QString err;
+        EXPECT_EQ(inst.run(inst.program(), {p8("Standard")}, &err, shot), 0) << err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(shot));
+    }
+    if (oldRuntime.isEmpty())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
+}
+
+} // namespace
