@@ -7,6 +7,7 @@
 #include "foundation/ZPFilter.h"
 #include "reports/modules/DatenFRRechnungVarianten.h"
 #include "shell/interfaces/WindowFactory.h"
+#include "shell/wizards/RechnungslaufSeiten.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -42,20 +43,11 @@ TWIZRechnungUebernehmen::TWIZRechnungUebernehmen(QWidget* owner, const QString& 
     connect(CBNurGedruckt, &QCheckBox::toggled, this, [this] { CBNurGedrucktClick(); });
     CBNurGedrucktClick();
 
-    PBFortschritt = new QProgressBar(TSListe);
-    PBFortschritt->setObjectName(QStringLiteral("PBFortschritt"));
-    PBFortschritt->setFormat(QStringLiteral("%v von %m Rechnungen"));
-    PBFortschritt->hide();
-    if (auto* liste = qobject_cast<QBoxLayout*>(TSListe->layout())) liste->addWidget(PBFortschritt);
-
-    // The result page takes part in no paging: only the take-over shows it.
-    TSErgebnis = AddPage(QStringLiteral("TSErgebnis"));
-    TSErgebnis->SetTag(1);
-    auto* ergebnis = new QVBoxLayout(TSErgebnis);
-    LblErgebnis = new QLabel(QStringLiteral("Die Rechnungen wurden ins Journal übernommen."), TSErgebnis);
-    LblErgebnis->setObjectName(QStringLiteral("LblErgebnis"));
-    ergebnis->addWidget(LblErgebnis);
-    ergebnis->addStretch(1);
+    const TRechnungslaufSeiten seiten = AddRechnungslaufSeiten(
+        *this, TSListe, QStringLiteral("Die Rechnungen wurden ins Journal übernommen."));
+    PBFortschritt = seiten.Fortschritt;
+    TSErgebnis = seiten.Ergebnis;
+    LblErgebnis = seiten.ErgebnisText;
 }
 
 TWIZRechnungUebernehmen::~TWIZRechnungUebernehmen() = default;

@@ -8,6 +8,7 @@
 #include "platform/data/Field.h"
 #include "reports/modules/DatenFRRechnungVarianten.h"
 #include "shell/interfaces/WindowFactory.h"
+#include "shell/wizards/RechnungslaufSeiten.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -87,20 +88,11 @@ TWIZRechStorno::TWIZRechStorno(QWidget* owner, const QString& name) : TWIZRechAu
             TSStorno, storno);
     storno->addStretch(1);
 
-    PBFortschritt = new QProgressBar(TSListe);
-    PBFortschritt->setObjectName(QStringLiteral("PBFortschritt"));
-    PBFortschritt->setFormat(QStringLiteral("%v von %m Rechnungen"));
-    PBFortschritt->hide();
-    if (auto* liste = qobject_cast<QBoxLayout*>(TSListe->layout())) liste->addWidget(PBFortschritt);
-
-    // Only the cancelling shows the result page.
-    TSErgebnis = AddPage(QStringLiteral("TSErgebnis"));
-    TSErgebnis->SetTag(1);
-    auto* ergebnis = new QVBoxLayout(TSErgebnis);
-    LblErgebnis = new QLabel(QStringLiteral("Die Rechnungen wurden storniert."), TSErgebnis);
-    LblErgebnis->setObjectName(QStringLiteral("LblErgebnis"));
-    ergebnis->addWidget(LblErgebnis);
-    ergebnis->addStretch(1);
+    const TRechnungslaufSeiten seiten =
+        AddRechnungslaufSeiten(*this, TSListe, QStringLiteral("Die Rechnungen wurden storniert."));
+    PBFortschritt = seiten.Fortschritt;
+    TSErgebnis = seiten.Ergebnis;
+    LblErgebnis = seiten.ErgebnisText;
 }
 
 TWIZRechStorno::~TWIZRechStorno() = default;
