@@ -6,7 +6,6 @@
 #include "platform/firebird/Transaction.h"
 #include "platform/shell/Shell.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -34,14 +33,6 @@ int isqlCount(const QString& database, const QString& table)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-QByteArray fileHash(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(&f);
-    return hash.result();
-}
 
 // A database with rows in the update tables and in the options.
 class BackupRestoreTest : public ::testing::Test
@@ -300,13 +291,18 @@ TEST_F(BackupRestoreTest, ARestoreIsRefusedWhileAnotherConnectionIsAttached)
     auto m = module();
     const QString fbk = dir.filePath("sicherung.fbk");
     ASSERT_TRUE(m->Backup(source.path(), fbk));
+    // A row the backup lacks shows whether the database was replaced; the file's bytes cannot,
+    // the engine itself rewrites its header pages while connections come and go.
+    sql("INSERT INTO UPDATES (ID, NR, VERSION) VALUES (4, 4, '3.8.4')");
     auto second = source.attachAnother();
     lines.clear();
-    const QByteArray before = fileHash(source.path());
     EXPECT_FALSE(m->Restore(source.path(), fbk, true));
     EXPECT_EQ(m->LastError(), "Datenbank ist noch in Verwendung !");
     EXPECT_TRUE(lines.isEmpty()) << "nothing else happens";
-    EXPECT_EQ(fileHash(source.path()), before);
+    second.reset();
+    source.db().detach();
+    EXPECT_EQ(isqlCount(source.path(), "UPDATES"), 4);
+    source.db().attach();
 }
 
 TEST_F(BackupRestoreTest, OnlyADatabaseThatDoesNotExistCountsAsFreeWithoutAsking)
@@ -331,6 +327,7 @@ TEST_F(BackupRestoreTest, ADatabaseAnotherProgramHoldsIsNotReplaced)
     auto m = module();
     const QString fbk = dir.filePath("sicherung.fbk");
     ASSERT_TRUE(m->Backup(source.path(), fbk));
+    sql("INSERT INTO UPDATES (ID, NR, VERSION) VALUES (4, 4, '3.8.4')"); // not in the backup
     source.db().detach();
     // isql, a program of its own, holds the database until its input ends; its lines come at once.
     QProcess isql;
@@ -343,15 +340,14 @@ TEST_F(BackupRestoreTest, ADatabaseAnotherProgramHoldsIsNotReplaced)
         output += isql.readAll();
     ASSERT_TRUE(output.contains("VERBUNDEN ")) << output.constData();
 
-    const QByteArray before = fileHash(source.path());
     EXPECT_TRUE(m->IsDatabaseInUse(source.path()));
     EXPECT_FALSE(m->Restore(source.path(), fbk, true));
     EXPECT_EQ(m->LastError(), "Datenbank ist noch in Verwendung !");
-    EXPECT_EQ(fileHash(source.path()), before);
 
     isql.write("QUIT;\n");
     isql.closeWriteChannel();
     isql.waitForFinished(-1);
+    EXPECT_EQ(isqlCount(source.path(), "UPDATES"), 4);
     source.db().attach();
 }
 
