@@ -380,9 +380,20 @@ void TDMRoutenplanung::TATermineCalcFields(data::DataSet& DataSet)
     SetNamed(DataSet, "StrTermine", tage.join(u' '));
 }
 
+QDate TDMRoutenplanung::PruefeRouteTermin(const QString& Text) const
+{
+    const QString text = Text.trimmed();
+    if (text.isEmpty()) return {};
+    const QDate tag = rpTagDesJahres(text, arbeitsjahr());
+    if (!tag.isValid()) throw EConvertError(QStringLiteral("\"%1\" ist kein gültiges Datum.").arg(text));
+    return tag;
+}
+
 void TDMRoutenplanung::SetRouteTermin(int AnzahlKehrungen, int Spalte, const QString& Text)
 {
     if (Spalte < 1 || Spalte > 12) return;
+    // Checked before the row goes into edit, so that a bad text leaves no row half written.
+    const QDate tag = PruefeRouteTermin(Text);
     if (!TATermine->Active()) OpenRouteTermine();
     if (TATermine->State() == data::DataSetState::Edit || TATermine->State() == data::DataSetState::Insert)
         TATermine->Post();
@@ -392,13 +403,7 @@ void TDMRoutenplanung::SetRouteTermin(int AnzahlKehrungen, int Spalte, const QSt
         TATermine->Insert();
         SetNamed(TATermine, "ANZAHLKEHRUNGEN", AnzahlKehrungen);
     }
-    const QString text = Text.trimmed();
-    QVariant datum;
-    if (!text.isEmpty()) {
-        const QDate tag = rpTagDesJahres(text, arbeitsjahr());
-        if (!tag.isValid()) throw EConvertError(QStringLiteral("\"%1\" ist kein gültiges Datum.").arg(text));
-        datum = QDateTime(tag, QTime(0, 0));
-    }
+    const QVariant datum = tag.isValid() ? QVariant(QDateTime(tag, QTime(0, 0))) : QVariant();
     SetNamed(TATermine, QStringLiteral("TERMIN%1").arg(Spalte).toLatin1().constData(), datum);
     TATermine->Post();
 }

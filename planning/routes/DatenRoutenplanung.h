@@ -95,6 +95,10 @@ public:
     // or empty for none. A text that is no day of the working year raises ERuVexaError naming it and
     // posts nothing.
     void SetRouteTermin(int AnzahlKehrungen, int Spalte, const QString& Text);
+    // The day of the working year a "ddmm" text stands for (invalid for an empty text); raises the
+    // conversion error of SetRouteTermin when it is no day of that year, so that a window can check every
+    // field before it writes the first.
+    QDate PruefeRouteTermin(const QString& Text) const;
 
     // Index 1..12 (0 unused): the properties of the route whose largest number of sweeps is the index.
     std::array<int, 13> GetAnzahlObjekteJeKehrungen();

@@ -2,6 +2,8 @@
 
 #include "components/SelDays.h"
 #include "components/ZPCalendar.h"
+#include "components/ZPCheckComponents.h"
+#include "components/ZPEditComponents.h"
 #include "foundation/BusyCursor.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
@@ -16,6 +18,9 @@
 #include "planning/routes/DatenRoutenplanung.h"
 #include "planning/routes/MessageTermineFixieren.h"
 #include "planning/routes/Tagesregeln.h"
+#include "planning/tours/DatenTourDatum.h"
+#include "planning/tours/FormTourenplanung.h"
+#include "planning/tours/TourListe.h"
 #include "platform/data/Field.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/FormCancel.h"
@@ -371,18 +376,15 @@ TFORoutenplanung::TFORoutenplanung(QWidget* owner) : TFOBasisMain(owner, QString
     kt->addLayout(rechts, 1, 2, 2, 1);
     kt->setColumnStretch(1, 1);
     PageControl->addTab(kehrtage, QStringLiteral("Kehrtage"));
-    // The route and tour pages fill these.
     auto* routenTab = new QWidget(PageControl);
     routenTab->setObjectName(QStringLiteral("TSRoutenplanung"));
-    auto* rs = new QVBoxLayout(routenTab);
     LBLAT = rfLabel(routenTab, "LBLAT");
     LBAT2 = rfLabel(routenTab, "LBAT2");
-    rs->addWidget(LBLAT);
-    rs->addWidget(LBAT2);
-    rs->addStretch(1);
+    baueRoutenseite(routenTab);
     PageControl->addTab(routenTab, QStringLiteral("Routenplanung"));
     auto* tourSeite = new QWidget(PageControl);
     tourSeite->setObjectName(QStringLiteral("TSTourenplanung"));
+    baueTourseite(tourSeite);
     PageControl->addTab(tourSeite, QStringLiteral("Tourenplanung"));
     teiler->addWidget(PageControl);
 
@@ -417,6 +419,8 @@ TFORoutenplanung::TFORoutenplanung(QWidget* owner) : TFOBasisMain(owner, QString
     LBListe->DragFormat = QString::fromLatin1(kObjektListeFormat);
     LBListe->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lp->addWidget(LBListe, 1);
+    bauePARoute(listPanel);
+    lp->addWidget(PARoute);
     teiler->addWidget(listPanel);
     teiler->setStretchFactor(0, 3);
     teiler->setStretchFactor(1, 2);
@@ -462,15 +466,18 @@ TFORoutenplanung::TFORoutenplanung(QWidget* owner) : TFOBasisMain(owner, QString
     connect(LBListe, &QListWidget::itemSelectionChanged, this, [this] { LBListeSelectionChanged(); });
     connect(LBListe, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* i) { LBListeDblClick(i); });
-    connect(PageControl, &QTabWidget::currentChanged, this,
-            [this] { TBRoutenplanung->setChecked(routenSeite()); });
+    connect(PageControl, &QTabWidget::currentChanged, this, [this](int Seite) {
+        TBRoutenplanung->setChecked(routenSeite());
+        if (Seite == 2) TourenLaden(false);
+    });
 
     Kalender->OnShowComment = [this](const QDate& d) { ShowComment(d); };
     Kalender->OnMouseDown = [this](int c, int r, Qt::KeyboardModifiers s) { KalenderMouseDown(c, r, s); };
     Kalender->OnMouseUp = [this](int c, int r, Qt::KeyboardModifiers) { KalenderMouseUp(c, r); };
     Kalender->OnDragOver = [this](const QMimeData& d, int, int) {
         return d.hasFormat(QString::fromLatin1(kObjektListeFormat)) ||
-               d.hasFormat(QString::fromLatin1(kFreieTageFormat));
+               d.hasFormat(QString::fromLatin1(kFreieTageFormat)) ||
+               d.hasFormat(QString::fromLatin1(TTPListe::kObjekteFormat));
     };
     Kalender->OnDragDrop = [this](const QMimeData& d, int c, int r) { KalenderDragDrop(d, c, r); };
     Kalender->SetOnKehrtagChanged([this](int, int, const TKehrtag&) { kalenderGeaendert(); });
@@ -512,6 +519,14 @@ void TFORoutenplanung::DataModuleChanged()
     for (m_dm->TAMitarbeiter->First(); !m_dm->TAMitarbeiter->Eof(); m_dm->TAMitarbeiter->Next())
         EDMitarbeiter->addItem(NamedText(m_dm->TAMitarbeiter, "BEZEICHNUNG"));
     m_laden = false;
+    DBAktiv->SetDataSource(m_dm->SRMaster);
+    DBRoutenname->SetDataSource(m_dm->SRMaster);
+    DBKurzBez->SetDataSource(m_dm->SRMaster);
+    for (TZPDBRadioButton* b : DBTyp)
+        b->SetDataSource(m_dm->SRMaster);
+    for (int m = 1; m <= 12; ++m)
+        M[m]->SetDataSource(m_dm->SRMaster);
+    RouteAnzeigen();
     m_extraWegzeit = ReadOptionInt(kRfWegzeit);
     BtnZeit->setVisible(ReadOptionText(kRfMitUhrzeit) == QLatin1String("J"));
     m_ladeJahr = arbeitsjahr();
@@ -599,6 +614,8 @@ void TFORoutenplanung::SaveChanges()
 void TFORoutenplanung::CancelChanges()
 {
     TFOBasisMain::CancelChanges();
+    TourenLaden(false);
+    RouteAnzeigen();
 }
 
 void TFORoutenplanung::FormCloseQuery(bool& CanClose)
@@ -660,6 +677,7 @@ void TFORoutenplanung::EDMitarbeiterChange()
     } catch (const std::exception& e) {
         ShowError(e);
     }
+    EDZuordnung->setText(m_dm->Mitarbeiter());
 }
 
 void TFORoutenplanung::CBAlleClick()
@@ -897,6 +915,14 @@ void TFORoutenplanung::KalenderDragDrop(const QMimeData& Data, int Col, int Row)
             FuelleFreieTage();
             return;
         }
+        if (Data.hasFormat(QString::fromLatin1(TTPListe::kObjekteFormat)) && m_dm) {
+            const QString feld = EDMitarbeiter->currentText().trimmed();
+            for (const QString& nr : SelectedCaptions(LVTouren))
+                m_dm->GetTourDatum()->SetTourDate(feld, nr.toInt(), datum);
+            m_dm->SetModified(true);
+            m_dragDatum = datum;
+            return;
+        }
         if (!Data.hasFormat(QString::fromLatin1(kObjektListeFormat)) || !m_dm) return;
         int anzahl = 0;
         for (int i = 0; i < LBListe->count(); ++i) {
@@ -984,6 +1010,9 @@ void TFORoutenplanung::ShowComment(const QDate& Datum)
     LblKT2->setText(kt2);
     LblKT3->setText(kt3);
     LblKT0->setText(LBLKT1->text());
+    LBLKT1a->setText(LBLKT1->text());
+    LBLKT2a->setText(LblKT2->text());
+    LBLKT3a->setText(LblKT3->text());
 }
 
 void TFORoutenplanung::TBPrintClick()
@@ -1104,6 +1133,7 @@ void TFORoutenplanung::FuelleListe(data::DataSet* Liste)
     SBFixieren->setVisible(m_anzObjekte > 0 && tagListe);
     SBFixierungLoesen->setVisible(m_anzObjekte > 0 && tagListe);
     SBAuswahl->setVisible(m_anzObjekte > 0);
+    BtnAndereRoute->setEnabled(false);
     zeilenFarben();
     statistikZeigen();
 }
@@ -1161,6 +1191,7 @@ void TFORoutenplanung::statistikZeigen()
 
 void TFORoutenplanung::LBListeSelectionChanged()
 {
+    BtnAndereRoute->setEnabled(!LBListe->selectedItems().isEmpty());
     if (m_listAuswahl.isNull() || !m_listAuswahl.isValid() || !routeZeit()) return;
     try {
         zeitenBerechnen();

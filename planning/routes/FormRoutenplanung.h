@@ -3,6 +3,8 @@
 #include "shell/windows/FormBasisMain.h"
 
 #include <QDate>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QStringList>
 #include <QVariant>
@@ -14,16 +16,22 @@
 class IHauptkehrung;
 class QCheckBox;
 class QComboBox;
-class QLabel;
+class QGroupBox;
 class QMimeData;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QStatusBar;
 class QTabWidget;
 class QToolButton;
+class QTreeWidgetItem;
 class TDMRoutenplanung;
 class TFOCancel;
+class TTPListe;
 class TZPCalendar;
+class TZPDBCheckBox;
+class TZPDBEdit;
+class TZPDBRadioButton;
 
 namespace data {
 class DataSet;
@@ -47,6 +55,56 @@ public:
 protected:
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+};
+
+// A month panel of the route views: a click shows the month's properties; pressing the left button and
+// moving drags the panel (its month under DragFormat) onto another panel or the calendar's month row,
+// and list rows or another panel dropped on it move sweep months.
+class TRPMonat : public QLabel
+{
+    Q_OBJECT
+
+public:
+    TRPMonat(int Monat, const QString& Text, QWidget* parent = nullptr);
+
+    static const char* const DragFormat;
+    int Monat() const { return m_monat; }
+    // The month a drag of a panel carries; 0 for other data.
+    static int DragMonat(const QMimeData& Data);
+    std::function<void()> OnClick;
+    std::function<bool(const QMimeData& Data)> OnDragOver;
+    std::function<void(const QMimeData& Data)> OnDragDrop;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    int m_monat;
+    QPoint m_start;
+    bool m_gedrueckt = false;
+};
+
+// A four-digit "ddmm" date field of the route views; it takes the calendar's drag date dropped on it.
+class TRPDatumsfeld : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TRPDatumsfeld(QWidget* parent = nullptr);
+    // The date a drop writes; invalid: the drop is refused.
+    std::function<QDate()> DragDatum;
+    // Whether a drop of the data would be taken.
+    bool NimmtAn(const QMimeData& Data) const;
+
+protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -142,6 +200,59 @@ public:
     QDate DragDatum() const { return m_dragDatum; }
     int LadeJahr() const { return m_ladeJahr; }
 
+    // --- route page
+    void RouteAnzeigen();
+    void EDKurzbezSelect(const QString& Kurzbezeichnung);
+    void BtnNeueRouteClick();
+    void BtnRoutennameClick();
+    void BtnOKClick();
+    void BtnRouteLoeschenClick();
+    void CBRouteAktivClick();
+    void DBTypClick();
+    void BtnObjekteAnzeigenClick();
+    void BtnAndereRouteClick();
+    void BtnRouteOKClick();
+    void BtnTermineBearbeitenClick();
+    // Switches the date view of the route's type on or off.
+    void ZeigeTerminansicht(bool An);
+    bool Terminansicht() const { return m_terminAnsicht; }
+    // "Zurück" of the three views.
+    void BtnZurueckClick();
+    void LadeRoutentermine();
+    // Writes the fields of the route's view when edited; a bad field writes nothing and raises.
+    void SpeichereRoutentermine();
+    bool TermineGeaendert() const { return m_termineGeaendert; }
+    void BtnAktClick();
+    void BtnBerechClick();
+    // Btn1 .. Btn12: the properties with that number of sweeps.
+    void BtnAnzahlClick(int Anzahl);
+    // BX1 .. BX7 of type "3".
+    void BXClick(int Panel);
+    // BT1 .. BT12 and BM1 .. BM12.
+    void MonatsPanelClick(int Monat);
+    void MonatsPanelsZeichnen();
+    // The date field of type "1" for n sweeps, date k; "3": panel p, month m; month rules: month m.
+    TRPDatumsfeld* FeldTyp1(int Anzahl, int Nr) const { return ED[Anzahl][Nr]; }
+    TRPDatumsfeld* FeldTyp3(int Panel, int Monat) const { return EX[Panel][Monat]; }
+    TRPDatumsfeld* FeldRegel(int Monat) const { return EDKTC[Monat]; }
+    // 1..9, A, B, C.
+    static QString MonatsCode(int Monat);
+
+    // --- tour page
+    void TourenLaden(bool MitButton);
+    void BtnDatumFuerAlleClick();
+    void BtnTermineSchreibenClick();
+    void BtnAlleTermineNeuClick();
+    void BtnKehrmonateSetzenClick();
+    void BtnFixierenTourClick(bool Fixieren);
+    void LVTourenSelectionChanged();
+    // The calendar's drag date dropped on the tour item.
+    void LVTourenDragDrop(const QMimeData& Data, QTreeWidgetItem* Ziel);
+    // 1 name, 2 sweep day, 3 assignment.
+    void BtnZuordnenClick(int Art);
+    void SortiereTourenNachDatum(Qt::SortOrder Richtung);
+    QString GeladeneZuordnung() const { return m_geladeneZuordnung; }
+
     TZPCalendar* Kalender = nullptr;
     QToolButton* TBKehrtage = nullptr;
     QToolButton* TBRoutenplanung = nullptr;
@@ -185,6 +296,85 @@ public:
     QPushButton* BtnHKSetzen = nullptr;
     QPushButton* BtnPseudotage = nullptr;
 
+    // --- route page
+    QGroupBox* GBRoute = nullptr;
+    TZPDBCheckBox* DBAktiv = nullptr;
+    QComboBox* EDKurzbez = nullptr;
+    TZPDBEdit* DBRoutenname = nullptr;
+    TZPDBEdit* DBKurzBez = nullptr;
+    QPushButton* BtnOK = nullptr;
+    QGroupBox* GBTyp = nullptr;
+    // DBTyp[n] is DBTyp<n>.
+    std::array<TZPDBRadioButton*, 9> DBTyp{};
+    QPushButton* BtnAlleTermineUebertragen = nullptr;
+    QPushButton* BtnRoutenname = nullptr;
+    QPushButton* BtnRouteLoeschen = nullptr;
+    QPushButton* BtnNeueRoute = nullptr;
+    QPushButton* BtnAndereRoute = nullptr;
+    QPushButton* BtnObjekteAnzeigen = nullptr;
+    QPushButton* BtnTermineBearbeiten = nullptr;
+    QPushButton* BtnResetMitarbeiterRoute = nullptr;
+    QCheckBox* CBRouteAktiv = nullptr;
+    QWidget* PATermine = nullptr;
+    // Btn[n] is Btn<n>; ED[n][k] is ED<n><k> (n, k 1..12).
+    std::array<QPushButton*, 13> Btn{};
+    std::array<std::array<TRPDatumsfeld*, 13>, 13> ED{};
+    QWidget* PATyp3 = nullptr;
+    std::array<QWidget*, 8> PX{};
+    std::array<QPushButton*, 8> BX{};
+    std::array<std::array<TRPDatumsfeld*, 13>, 8> EX{};
+    std::array<TRPMonat*, 13> BM{};
+    QPushButton* BtnLeer = nullptr;
+    QPushButton* BtnTyp3Uebertragen = nullptr;
+    QPushButton* BtnTyp3HK = nullptr;
+    QPushButton* BtnTyp3Loeschen = nullptr;
+    QPushButton* BtnTyp3Zurueck = nullptr;
+    QWidget* PARouteKehrtage = nullptr;
+    std::array<TRPDatumsfeld*, 13> EDKTC{};
+    std::array<QLabel*, 13> LT{};
+    QPushButton* BT0 = nullptr;
+    std::array<TRPMonat*, 13> BT{};
+    QWidget* PAKehrtag = nullptr;
+    QComboBox* EDWoche = nullptr;
+    QComboBox* EDTag = nullptr;
+    QWidget* PATurnus = nullptr;
+    std::array<TZPDBEdit*, 13> M{};
+    QPushButton* BtnKTZurueck = nullptr;
+    QPushButton* BtnKTUebertragen = nullptr;
+    QPushButton* BtnAkt = nullptr;
+    QPushButton* BtnKTHK = nullptr;
+    QPushButton* BtnKTLoeschen = nullptr;
+    QPushButton* BtnBerech = nullptr;
+    // In the list panel.
+    QWidget* PARoute = nullptr;
+    QComboBox* EDRouteNeu = nullptr;
+    QPushButton* BtnRouteOK = nullptr;
+
+    // --- tour page
+    QLineEdit* EDZuordnung = nullptr;
+    QPushButton* BtnTourLaden = nullptr;
+    QPushButton* BtnDatumFuerAlle = nullptr;
+    QPushButton* BtnTermineSchreiben = nullptr;
+    QPushButton* BtnAlleTermineNeu = nullptr;
+    QPushButton* BtnKehrmonateSetzen = nullptr;
+    QPushButton* BtnTourFixieren = nullptr;
+    QPushButton* BtnTourAufheben = nullptr;
+    QToolButton* BtnMark = nullptr;
+    TTPListe* LVTouren = nullptr;
+    QCheckBox* CBTourdaten = nullptr;
+    QWidget* PATourdaten = nullptr;
+    QLineEdit* EDTourName = nullptr;
+    QSpinBox* EDTourKehrtag = nullptr;
+    QLineEdit* EDTourZuordnung = nullptr;
+    std::array<QPushButton*, 4> BtnZuordnen{};
+    QLabel* LBLKT1a = nullptr;
+    QLabel* LBLKT2a = nullptr;
+    QLabel* LBLKT3a = nullptr;
+
+protected:
+    // Remembers the default row's text on entering a field and gives a code field its rule's text as hint.
+    bool eventFilter(QObject* Objekt, QEvent* Ereignis) override;
+
 private:
     bool routenSeite() const;
     QVariant aktuelleRoute() const;
@@ -206,6 +396,29 @@ private:
     void tagesListeNeu();
     void kalenderGeaendert();
 
+    void baueRoutenseite(QWidget* Seite);
+    void baueTourseite(QWidget* Seite);
+    void bauePARoute(QWidget* Panel);
+    void routenauswahlFuellen();
+    QString planungstyp() const;
+    void termineBearbeitenFreigeben();
+    void feldTyp1Geaendert(int Anzahl, int Nr);
+    void feldRegelGeaendert(int Monat);
+    void feldTyp3Geaendert(int Panel, int Monat);
+    void feldVorgabeGeaendert(int Monat);
+    void wochentagGeaendert();
+    void listeZeigen(data::DataSet* Liste, const QVariant& Auswahl, const QString& Anzeige);
+    bool monatsDragOver(const QMimeData& Data) const;
+    void monatsDrop(int Monat, const QMimeData& Data);
+    int tourFeld(const QTreeWidgetItem* Item) const;
+    QList<int> gewaehlteTouren() const;
+
+    bool m_terminAnsicht = false;
+    bool m_termineGeaendert = false;
+    bool m_termineLaden = false;
+    // The default row's month texts when the user entered the field.
+    std::array<QString, 13> m_vorgabeBeimEintritt{};
+    QString m_geladeneZuordnung;
     TDMRoutenplanung* m_dm = nullptr;
     std::unique_ptr<IHauptkehrung> m_hauptkehrung;
     QVariant m_listAuswahl;

@@ -5,6 +5,7 @@
 #include "components/ZPButton.h"
 #include "components/ZPDBGrid.h"
 #include "foundation/MessageIds.h"
+#include "foundation/ProgramMessages.h"
 #include "foundation/TZPMessageHandler.h"
 #include "platform/core/BuildPaths.h"
 #include "reports/planning/DatenFRRouteEinteilung.h"
@@ -15,14 +16,18 @@
 #include "shell/loadlist/FrameGridLoadObjekte.h"
 #include "shell/windows/testing/LayoutCheck.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
@@ -155,6 +160,54 @@ TEST_F(RoutenEinteilung, DraggedRowsMoveBeforeTheTargetAndSortingFollowsTheNewOr
     EXPECT_EQ(liste(), (QStringList{"L2", "L4", "L1"}));
     window->TBSort->click();
     EXPECT_EQ(zeilen(), (QStringList{"L1/B-003/A", "L2/B-001/A", "L4/B-002/A", "L5/B-005/B"}));
+}
+
+TEST_F(RoutenEinteilung, DraggingNearTheListsEdgesScrollsItUntilTheDrop)
+{
+    aufnehmen();
+    // A viewport of 32 pixels: not all three rows fit, and its middle lies on no edge.
+    QWidget* flaeche = window->LBRoute->viewport();
+    window->LBRoute->setFixedHeight(window->LBRoute->height() - flaeche->height() + 32);
+    QTest::qWait(0);
+    ASSERT_EQ(flaeche->height(), 32);
+    QMimeData daten;
+    daten.setData(QStringLiteral("application/x-qabstractitemmodeldatalist"), QByteArray());
+    const auto ziehen = [&](int y) {
+        QDragEnterEvent e(QPoint(10, y), Qt::MoveAction, &daten, Qt::LeftButton, {});
+        QApplication::sendEvent(flaeche, &e);
+        QDragMoveEvent m(QPoint(10, y), Qt::MoveAction, &daten, Qt::LeftButton, {});
+        QApplication::sendEvent(flaeche, &m);
+    };
+    EXPECT_EQ(window->ScrollTimer->interval(), 50);
+    ziehen(flaeche->height() - 2);
+    EXPECT_EQ(window->ScrollDirection(), 1);
+    EXPECT_TRUE(window->ScrollTimer->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(window->LBRoute->verticalScrollBar()->value() > 0, 2000);
+    ziehen(flaeche->height() / 2);
+    EXPECT_EQ(window->ScrollDirection(), 0);
+    EXPECT_FALSE(window->ScrollTimer->isActive());
+    const int unten = window->LBRoute->verticalScrollBar()->value();
+    ziehen(1);
+    EXPECT_EQ(window->ScrollDirection(), -1);
+    QTRY_VERIFY_WITH_TIMEOUT(window->LBRoute->verticalScrollBar()->value() < unten, 2000);
+    QDropEvent fallen(QPointF(10, 1), Qt::MoveAction, &daten, Qt::LeftButton, {});
+    QApplication::sendEvent(flaeche, &fallen);
+    EXPECT_EQ(window->ScrollDirection(), 0);
+    EXPECT_FALSE(window->ScrollTimer->isActive());
+    // A drop from elsewhere changes nothing.
+    EXPECT_EQ(liste(), (QStringList{"L1", "L2", "L4"}));
+}
+
+TEST_F(RoutenEinteilung, AfterASaveTheListIsLoadedAgainByTheFilterThatLoadedIt)
+{
+    aufnehmen();
+    ASSERT_TRUE(window->ListeUeberFilter());
+    window->EDBisObjNr->setText(QStringLiteral("L2"));
+    TZPMessage gespeichert;
+    gespeichert.Msg = MSG_AFTER_SAVE;
+    window->ZPSourceMessage(gespeichert);
+    EXPECT_EQ(liste(), (QStringList{"L1", "L2"}));
+    EXPECT_EQ(column(dm->TAMaster, "OBJEKT"), QStringList{});
 }
 
 TEST_F(RoutenEinteilung, TheThreeErrorsStopBeforeAnyChange)
