@@ -47,6 +47,9 @@ int main(int argc, char** argv)
     fb::testing::execute(temp.db(),
                          QStringLiteral("UPDATE OBJEKT_JAHR SET PREISKLASSE = (SELECT MIN(ID) FROM "
                                         "PREISKLASSE) WHERE PREISKLASSE IS NULL"));
+    // The index statistics as the maintenance keeps them in a working database: made on empty tables,
+    // they would let the engine scan the sweep books for every property.
+    fb::testing::execute(temp.db(), QStringLiteral("EXECUTE PROCEDURE REFRESH_INDIZES"));
 
     TZPMessageHandler bus;
     SetProgramMessageHandler(&bus);

@@ -126,7 +126,7 @@ void TFORoutenplanung::baueTourseite(QWidget* Seite)
     LVTouren->header()->setSectionsClickable(true);
     LVTouren->header()->setSortIndicatorShown(true);
     for (int spalte = 0; spalte < 6; ++spalte)
-        LVTouren->setColumnWidth(spalte, spalte == kSpalteDatum ? 120 : (spalte == 5 ? 160 : 70));
+        LVTouren->setColumnWidth(spalte, spalte == kSpalteDatum ? 170 : (spalte == 5 ? 160 : 70));
     ts->addWidget(LVTouren, 1);
 
     CBTourdaten = new QCheckBox(QStringLiteral("Tourendaten bearbeiten"), Seite);
