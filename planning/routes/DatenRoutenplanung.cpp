@@ -392,8 +392,6 @@ QDate TDMRoutenplanung::PruefeRouteTermin(const QString& Text) const
 void TDMRoutenplanung::SetRouteTermin(int AnzahlKehrungen, int Spalte, const QString& Text)
 {
     if (Spalte < 1 || Spalte > 12) return;
-    // Checked before the row goes into edit, so that a bad text leaves no row half written.
-    const QDate tag = PruefeRouteTermin(Text);
     if (!TATermine->Active()) OpenRouteTermine();
     if (TATermine->State() == data::DataSetState::Edit || TATermine->State() == data::DataSetState::Insert)
         TATermine->Post();
@@ -403,6 +401,7 @@ void TDMRoutenplanung::SetRouteTermin(int AnzahlKehrungen, int Spalte, const QSt
         TATermine->Insert();
         SetNamed(TATermine, "ANZAHLKEHRUNGEN", AnzahlKehrungen);
     }
+    const QDate tag = PruefeRouteTermin(Text);
     const QVariant datum = tag.isValid() ? QVariant(QDateTime(tag, QTime(0, 0))) : QVariant();
     SetNamed(TATermine, QStringLiteral("TERMIN%1").arg(Spalte).toLatin1().constData(), datum);
     TATermine->Post();
