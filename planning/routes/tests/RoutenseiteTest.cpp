@@ -272,6 +272,46 @@ TEST_F(Routenseite, ABadDateInAnyFieldWritesNothingAndKeepsTheViewEdited)
     EXPECT_FALSE(window->EDMitarbeiter->isEnabled());
 }
 
+TEST_F(Routenseite, AMonthRuleRouteComputesItsDatesNamesItsCodesAndMovesMonthsByPanel)
+{
+    // Working days 1, 2, ... of every month on the calendar; January 2025 starts on the 2nd (1 and 6
+    // are holidays).
+    window->RBKehrtage2->click();
+    window->BtnKehrtageZuordnen->click();
+    route("R4");
+    window->BtnTermineBearbeiten->click();
+    ASSERT_TRUE(window->PATurnus->isVisible());
+    // Its code of January is 104: the fourth working day.
+    QEvent hinein(QEvent::Enter);
+    QApplication::sendEvent(window->M[1], &hinein);
+    EXPECT_EQ(window->M[1]->toolTip(), s("4. Tag im Jan"));
+    window->BtnAkt->click();
+    EXPECT_EQ(window->FeldRegel(1)->text(), s("0801"));
+    EXPECT_EQ(window->LT[1]->text(), s("Mi"));
+    EXPECT_TRUE(window->TermineGeaendert());
+
+    // March lists the route's properties due in March; the panel of March dropped on April asks first.
+    window->BT[3]->OnClick();
+    EXPECT_EQ(window->ListenAuswahl(), QVariant(3));
+    ASSERT_EQ(window->LBListe->count(), 3);
+    EXPECT_EQ(window->LblAnz->text(), s("3 Objekte im März"));
+    QMimeData monat;
+    monat.setData(QString::fromLatin1(TRPMonat::DragFormat), QByteArray("3"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &monat, Qt::LeftButton, {});
+    QApplication::sendEvent(window->BT[4], &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    answer = mrCancel;
+    QDropEvent drop(QPointF(5, 5), Qt::MoveAction, &monat, Qt::LeftButton, {});
+    QApplication::sendEvent(window->BT[4], &drop);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(
+        boxes.value(0).startsWith(s("Es werden alle Kehrungen des Monats 3 in den Monat 4 verschoben")));
+    EXPECT_EQ(window->LBListe->selectedItems().size(), 3);
+    EXPECT_EQ(gesehen(s("SELECT COUNT(*) FROM KEHRBUCH WHERE KEHRUNG = 'FFTFFTFFFFFF' AND KBID IN (200004, "
+                        "200008, 200012)")),
+              QVariantList{3});
+}
+
 TEST_F(Routenseite, PlanningTypesWithoutDatesDisableTermineBearbeiten)
 {
     route("R4");
