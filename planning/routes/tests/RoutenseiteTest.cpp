@@ -204,6 +204,7 @@ TEST_F(Routenseite, TypeOneFillsTheTwelveRowOnlyWhereItIsEmptyAndSavesEveryCount
     EXPECT_EQ(window->findChild<QLineEdit*>(s("ED21")), window->FeldTyp1(2, 1));
     tippen(window->FeldTyp1(2, 1), "2003");
     EXPECT_EQ(window->FeldTyp1(12, 3)->text(), s("2003"));
+    screenshot("Terminplanung-Typ1.png");
     tippen(window->FeldTyp1(12, 6), "0206");
     tippen(window->FeldTyp1(2, 2), "0906");
     EXPECT_EQ(window->FeldTyp1(12, 6)->text(), s("0206"));
