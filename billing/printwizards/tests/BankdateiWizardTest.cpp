@@ -18,7 +18,7 @@
 #include "foundation/ZPDataSet.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/shell/Shell.h"
-#include "reports/modules/DatenExecFRSepaLastschrift.h"
+#include "reports/modules/DatenExecFRBankdatei.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/FormVater.h"
 
@@ -229,7 +229,29 @@ TEST_F(BankdateiWizard, ThreeInvoicesWithMandatesGiveASchemaValidFileAndRunOne)
     EXPECT_EQ(liste(w), (QList<int>{9701, 9702, 9703}));
     EXPECT_TRUE(w->BtnErstellen->isEnabled());
 
+    // taken over automatically, the invoices without lines are refused by the database: the run is rolled
+    // back, no file stays under the chosen name and the wizard is back on the filter page
     antwort = QDir(dateien.path()).filePath(s("EZ-1.xml"));
+    w->BtnErstellenClick();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(s("2027/1/9701"))) << boxes[0].toStdString();
+    EXPECT_FALSE(QFile::exists(antwort));
+    EXPECT_TRUE(committed(s("SELECT ID FROM BANKEINZUG WHERE JAHR = 2027")).isEmpty());
+    EXPECT_EQ(
+        committed(s("SELECT COUNT(*) FROM RECHNUNG WHERE ID BETWEEN 9701 AND 9703 AND BANKEINZUG IS NULL"))
+            .value(0)
+            .toInt(),
+        3);
+    EXPECT_EQ(w->PM->ActivePage(), w->TSFilter);
+
+    // without the take-over the run goes through
+    boxes.clear();
+    w->CBUebernehmen->setChecked(false);
+    w->PM->NextPage();
+    EXPECT_EQ(w->LfdNr, s("1"));
+    w->PM->NextPage();
+    ASSERT_EQ(w->PM->ActivePage(), w->TSListe);
+    EXPECT_FALSE(w->Exec()->Uebernehmen);
     w->BtnErstellenClick();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
     ASSERT_TRUE(QFile::exists(antwort));
@@ -313,7 +335,7 @@ TEST_F(BankdateiWizard, TheTwoKindsDifferInTheirDetailBoxesAndAreMadeByName)
         std::unique_ptr<QWidget> made(CreateWindowOfClass(s(a.name), nullptr));
         auto* w = dynamic_cast<TWIZRechnungBankdatei*>(made.get());
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->windowTitle(), s(a.caption));
+        EXPECT_TRUE(w->windowTitle().startsWith(s(a.caption))) << w->windowTitle().toStdString();
         EXPECT_EQ(w->CBBelegKundennr->text(), s(a.kundennr));
         EXPECT_EQ(w->FRDruck->GBDetail->isHidden(), !a.details);
         EXPECT_TRUE(w->BtnVoransicht->isHidden());

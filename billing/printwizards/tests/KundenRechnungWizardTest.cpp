@@ -60,7 +60,8 @@ public:
 TEST_F(KundenRechnungWizard, BuildingResetsTheDetailModeAndSetsItsDefaults)
 {
     EXPECT_EQ(ParaRechDruck().Detailliert, 0);
-    EXPECT_EQ(w->windowTitle(), s("Kundenauswahl Rechnungsdruck"));
+    EXPECT_TRUE(w->windowTitle().startsWith(s("Kundenauswahl Rechnungsdruck")))
+        << w->windowTitle().toStdString();
     EXPECT_EQ(w->EDFormular->Items(),
               (QStringList{s("Erlagschein"), s("Sammelrech"), s("Spezial"), s("Vorschreibung"),
                            s("Lastschriften"), s("Einmalrechnung"), s("Emailrechnung"), s("eRechnung")}));

@@ -26,6 +26,30 @@ public:
         QVariant value;
     };
 
+    static void SetUpTestSuite()
+    {
+        ModuleDatabaseTest::SetUpTestSuite();
+        for (const char* sql : {
+                 "INSERT INTO BANK (BLZ, SWIFT, BANKNAME) VALUES (20111, 'GIBAATWWXXX', 'Erste Bank')",
+                 "INSERT INTO BANK (BLZ, SWIFT, BANKNAME) VALUES (32000, 'RLNWATWWXXX', 'Raiffeisen')",
+                 "INSERT INTO BANKKONTO (ID, BLZ, KTONR, IBAN, AKTIV) VALUES (601, 20111, '12345678901', "
+                 "'AT611904300234573201', 'J')",
+                 "INSERT INTO BANKKONTO (ID, BLZ, KTONR, IBAN, AKTIV) VALUES (602, 32000, '555', "
+                 "'AT483200000012345864', 'J')",
+                 "INSERT INTO BANKKONTO (ID, BLZ, KTONR, IBAN, AKTIV) VALUES (603, 32000, '999', "
+                 "'AT483200000012345999', 'N')",
+                 "INSERT INTO ORT (ID, PLZ, ORT, STAAT) VALUES (9101, '1010', 'Wien', 'A')",
+                 "INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (9101, 'Ring', 9101)",
+                 "INSERT INTO PERSON (ID, VORNAME, NAME1, ADRESSE, TEL1) VALUES (9101, 'Franz', 'Fang', "
+                 "9101, "
+                 "'01234')",
+                 "INSERT INTO FIRMA (ID, BEZEICHNUNG, PERSON, BANK, CREDITORID, DVRNR) VALUES (9101, 1, "
+                 "9101, "
+                 "601, 'AT12ZZZ00000000001', '0123456')",
+             })
+            temp->db().executeImmediate(QString::fromUtf8(sql));
+    }
+
     void SetUp() override
     {
         ModuleDatabaseTest::SetUp();
@@ -48,29 +72,6 @@ public:
         ClearReportSelection();
         RegisterBillingCoreClasses();
         RegisterDatumAuswahlFrame();
-        static bool angelegt = false;
-        if (!angelegt) {
-            angelegt = true;
-            for (const char* sql : {
-                     "INSERT INTO BANK (BLZ, SWIFT, BANKNAME) VALUES (20111, 'GIBAATWWXXX', 'Erste Bank')",
-                     "INSERT INTO BANK (BLZ, SWIFT, BANKNAME) VALUES (32000, 'RLNWATWWXXX', 'Raiffeisen')",
-                     "INSERT INTO BANKKONTO (ID, BLZ, KTONR, IBAN, AKTIV) VALUES (601, 20111, '12345678901', "
-                     "'AT611904300234573201', 'J')",
-                     "INSERT INTO BANKKONTO (ID, BLZ, KTONR, IBAN, AKTIV) VALUES (602, 32000, '555', "
-                     "'AT483200000012345864', 'J')",
-                     "INSERT INTO BANKKONTO (ID, BLZ, KTONR, IBAN, AKTIV) VALUES (603, 32000, '999', "
-                     "'AT483200000012345999', 'N')",
-                     "INSERT INTO ORT (ID, PLZ, ORT, STAAT) VALUES (9101, '1010', 'Wien', 'A')",
-                     "INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (9101, 'Ring', 9101)",
-                     "INSERT INTO PERSON (ID, VORNAME, NAME1, ADRESSE, TEL1) VALUES (9101, 'Franz', 'Fang', "
-                     "9101, "
-                     "'01234')",
-                     "INSERT INTO FIRMA (ID, BEZEICHNUNG, PERSON, BANK, CREDITORID, DVRNR) VALUES (9101, 1, "
-                     "9101, "
-                     "601, 'AT12ZZZ00000000001', '0123456')",
-                 })
-                execute(sql);
-        }
     }
     void TearDown() override
     {
