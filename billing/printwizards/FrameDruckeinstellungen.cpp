@@ -8,6 +8,8 @@
 #include "foundation/MessageDlg.h"
 #include "foundation/ZPDataSource.h"
 #include "shell/core/OptionsRegistry.h"
+#include "shell/windows/FormVater.h"
+#include "shell/wizards/ReportSelection.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -191,6 +193,31 @@ QString TFRDruckeinstellungen::Guthaben() const
 bool TFRDruckeinstellungen::BankFehlt() const
 {
     return CBBankFirma->isChecked() && EDBank->Text().trimmed().isEmpty();
+}
+
+bool TFRDruckeinstellungen::PruefeBank() const
+{
+    if (!BankFehlt()) return true;
+    WarneBank();
+    return false;
+}
+
+bool TFRDruckeinstellungen::UebernehmeParameter(TFOVater* Fenster, int BankID) const
+{
+    TParaRechDruck& para = ParaRechDruck();
+    para.RechText = MERechText->toPlainText();
+    para.Detailliert = Detailliert();
+    Fenster->StoreText(TextKategorie(), TextTitel(), para.RechText);
+    if (!CBBankFirma->isChecked()) {
+        para.Bankkonto = 0;
+        return true;
+    }
+    if (BankFehlt() || BankID <= 0) {
+        WarneBank();
+        return false;
+    }
+    para.Bankkonto = BankID;
+    return true;
 }
 
 void TFRDruckeinstellungen::WarneBank()

@@ -6,6 +6,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QSpinBox;
+class TFOVater;
 class TZPDataSource;
 class TZPDateEdit;
 class TZPLookupEdit;
@@ -64,6 +65,12 @@ public:
 
     // The same-bank box is ticked but names no bank account.
     bool BankFehlt() const;
+    // Leaving the page: false, with the warning, while the same-bank box names no bank account.
+    bool PruefeBank() const;
+    // Text, detail mode and bank account (BankID, 0 when the box names none) into the invoice-print
+    // parameters; the text is stored back as "Opt_RechText" through Fenster. False, with the warning and
+    // the bank account left as it was, when the same-bank box is ticked without a bank.
+    bool UebernehmeParameter(TFOVater* Fenster, int BankID) const;
     // The warning "Bankverbindung nicht vollständig angegeben".
     static void WarneBank();
     // The text block of the additional invoice text: its category and title.

@@ -181,32 +181,18 @@ void TWIZKundenRechnung::SetPrintOptions()
 
 void TWIZKundenRechnung::PMCheckNextPage(QWidget* Page, bool& Accept)
 {
-    if (Page != TSDruck || !FRDruck->BankFehlt()) return;
-    TFRDruckeinstellungen::WarneBank();
+    if (Page != TSDruck || FRDruck->PruefeBank()) return;
     Accept = false;
     StopFinish = true;
 }
 
 bool TWIZKundenRechnung::setzeDruckParameter()
 {
-    TParaRechDruck& para = ParaRechDruck();
-    para.RechText = FRDruck->MERechText->toPlainText();
-    para.Detailliert = FRDruck->Detailliert();
-    StoreText(TFRDruckeinstellungen::TextKategorie(), TFRDruckeinstellungen::TextTitel(), para.RechText);
-    if (!FRDruck->CBBankFirma->isChecked()) {
-        para.Bankkonto = 0;
-        return true;
-    }
-    const QVariant id = FRDruck->BankFehlt()
-                            ? QVariant()
-                            : LookupValue(QStringLiteral("TABank"), QStringLiteral("StrBankkonto"),
-                                          FRDruck->EDBank->Text().trimmed(), QStringLiteral("ID"));
-    if (id.isNull()) {
-        TFRDruckeinstellungen::WarneBank();
-        return false;
-    }
-    para.Bankkonto = id.toInt();
-    return true;
+    const QVariant id = FRDruck->CBBankFirma->isChecked() && !FRDruck->BankFehlt()
+                            ? LookupValue(QStringLiteral("TABank"), QStringLiteral("StrBankkonto"),
+                                          FRDruck->EDBank->Text().trimmed(), QStringLiteral("ID"))
+                            : QVariant();
+    return FRDruck->UebernehmeParameter(this, id.isNull() ? 0 : id.toInt());
 }
 
 void TWIZKundenRechnung::PMPageEnter(QWidget* Page)

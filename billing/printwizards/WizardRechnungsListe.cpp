@@ -122,8 +122,7 @@ void TWIZRechnungsListe::SetPrintOptions()
 
 void TWIZRechnungsListe::PMCheckNextPage(QWidget* Page, bool& Accept)
 {
-    if (Page != TSDruck || !FRDruck->BankFehlt()) return;
-    TFRDruckeinstellungen::WarneBank();
+    if (Page != TSDruck || FRDruck->PruefeBank()) return;
     Accept = false;
     StopFinish = true;
 }
@@ -134,21 +133,10 @@ bool TWIZRechnungsListe::SetzeDruckParameter()
     para.DatumNeu = FRDruck->CBDatumNeu->isChecked();
     para.RechDat = rl_tagZahl(FRDruck->EDRechDat->Date());
     para.FaelligDat = rl_tagZahl(FRDruck->EDFaelligDat->Date());
-    para.RechText = FRDruck->MERechText->toPlainText();
-    para.Detailliert = FRDruck->Detailliert();
-    StoreText(TFRDruckeinstellungen::TextKategorie(), TFRDruckeinstellungen::TextTitel(), para.RechText);
-    if (!FRDruck->CBBankFirma->isChecked()) {
-        para.Bankkonto = 0;
-        return true;
-    }
-    const int id = FRDruck->BankFehlt() ? 0 : GewaehltesBankkonto();
-    if (id == 0) {
-        TFRDruckeinstellungen::WarneBank();
-        return false;
-    }
-    if (TDMWZRechnungDruck* wz = WZModul()) wz->LocateBankkonto(id);
-    para.Bankkonto = id;
-    return true;
+    const int id = FRDruck->CBBankFirma->isChecked() && !FRDruck->BankFehlt() ? GewaehltesBankkonto() : 0;
+    if (id > 0)
+        if (TDMWZRechnungDruck* wz = WZModul()) wz->LocateBankkonto(id);
+    return FRDruck->UebernehmeParameter(this, id);
 }
 
 void TWIZRechnungsListe::PMPageEnter(QWidget* Page)
