@@ -404,7 +404,6 @@ const ClassLookup kClassLookups[] = {
     {"shell/wizards", REGISTRY(TLookupModuleCreator), "TDMWZKunde", nullptr},
     {"shell/wizards", REGISTRY(TLookupModuleCreator), "TDMWZObjekt", nullptr},
     {"shell/wizards", REGISTRY(TLookupModuleCreator), "TDMWZRechnung", nullptr},
-    {"shell/wizards", REGISTRY(TLookupModuleCreator), "TDMWZRechnungDruck", nullptr},
     {"shell/wizards", REGISTRY(TMonateFrameCreator), "TFRMonate", nullptr},
     {"shell/wizards", REGISTRY(TRechNrFrameCreator), "TFRRechNrAuswahl", nullptr},
     {"shell/wizards", REGISTRY(TSelectionGridCreator), "TFRGridSerienbrief", nullptr},
@@ -496,6 +495,10 @@ const ClassLookup kClassLookups[] = {
     {"billing/wizards", MODULE, "TDMFRObjektNachverrechnung", nullptr},
     {"billing/wizards", MODULE, "TDMFRObjektExtrarechnung", nullptr},
     {"billing/wizards", REGISTRY(TLookupModuleCreator), "TDMWZObjektTarif", nullptr},
+    // billing/printwizards: the look-up module of the invoice print wizards and the date frame of the
+    // customer invoice wizard
+    {"billing/printwizards", REGISTRY(TLookupModuleCreator), "TDMWZRechnungDruck", nullptr},
+    {"billing/printwizards", REGISTRY(TDatumFrameCreator), "TFRDatumAuswahl", nullptr},
 };
 
 #undef MODULE
