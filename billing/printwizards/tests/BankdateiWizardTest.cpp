@@ -376,3 +376,26 @@ TEST_F(BankdateiWizard, ScreenshotOfTheDatePage)
     EXPECT_LE(w->minimumSizeHint().width(), 1366);
     EXPECT_LE(w->minimumSizeHint().height(), 768);
 }
+
+TEST_F(BankdateiWizard, TheTakeOverCountsWhenLeavingTheDatePageOnlyForSepa)
+{
+    SetOption(1, s("2030"), true);
+    for (bool sepa : {true, false}) {
+        SCOPED_TRACE(sepa);
+        TWIZRechnungBankdatei* w =
+            sepa ? static_cast<TWIZRechnungBankdatei*>(oeffnen<TWIZRechnungLastschrift>())
+                 : oeffnen<TWIZRechnungBankeinzug>();
+        w->RGWiederholung->SetItemIndex(2);
+        w->RGWiederholungClick();
+        zumDatum(w);
+        ASSERT_EQ(w->PM->ActivePage(), w->TSDruck);
+        EXPECT_EQ(w->Exec()->Bearbeitung, 2);
+        EXPECT_EQ(w->Exec()->Firma, 1);
+        EXPECT_TRUE(w->Exec()->Uebernehmen);
+        w->CBUebernehmen->setChecked(false);
+        w->PM->NextPage();
+        ASSERT_EQ(w->PM->ActivePage(), w->TSListe);
+        EXPECT_EQ(w->Exec()->Uebernehmen, !sepa) << "the collection keeps the value shown on entering";
+        EXPECT_EQ(w->Exec()->Bankkonto.toInt(), 601);
+    }
+}
