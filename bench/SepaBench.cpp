@@ -2,6 +2,7 @@
 // mandate updates, the XML and list files and the run row in one transaction, in seconds; the target is
 // under 20 s (a timed run, printed). Every invoice must be in the file and marked.
 #include "bench/BenchSize.h"
+#include "bench/LastschriftDaten.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/ProgramMessages.h"
@@ -36,47 +37,13 @@ public:
     bool openUrl(const QUrl&) override { return true; }
 };
 
-void anlegen(fb::Database& db, int anzahl)
-{
-    const char* rows[] = {
-        "INSERT INTO ORT (ID, PLZ, ORT, STAAT) VALUES (9101, '1010', 'Wien', 'A')",
-        "INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (9101, 'Ring', 9101)",
-        "INSERT INTO BANK (BLZ, SWIFT, BANKNAME) VALUES (20111, 'GIBAATWWXXX', 'Erste Bank')",
-        "INSERT INTO PERSON (ID, VORNAME, NAME1, ADRESSE, TEL1) VALUES (9101, 'Franz', 'Fang', 9101, "
-        "'01234')",
-        "INSERT INTO BANKKONTO (ID, BLZ, KTONR, IBAN) VALUES (601, 20111, '12345678901', "
-        "'AT611904300234573201')",
-        "INSERT INTO FIRMA (ID, BEZEICHNUNG, PERSON, BANK, CREDITORID) VALUES (9101, 1, 9101, 601, "
-        "'AT12ZZZ00000000001')",
-    };
-    for (const char* row : rows)
-        db.executeImmediate(QString::fromLatin1(row));
-    db.executeImmediate(
-        QStringLiteral(
-            "EXECUTE BLOCK AS DECLARE N INTEGER = %1; DECLARE I INTEGER = 1; BEGIN "
-            "WHILE (I <= N) DO BEGIN "
-            "INSERT INTO PERSON (ID, NAME1) VALUES (10000 + :I, 'Kunde ' || :I); "
-            "INSERT INTO SEPAMANDAT (ID, DATUMUNTERSCHRIFT, IBAN, BIC, NAME) VALUES (10000 + :I, "
-            "'01.02.2025', "
-            "'AT611904300234573201', 'GIBAATWWXXX', 'Kunde ' || :I); "
-            "INSERT INTO KUNDE (ID, NUMMER, PERSON, MANDATID) VALUES (10000 + :I, 'B' || :I, 10000 + :I, "
-            "10000 + :I); "
-            "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, KUNDENAME1, DATUM, FAELLIG, "
-            "VONMONAT, "
-            "BISMONAT, RECHNUNGSBETRAG, NETTOBETRAG, UST, STATUS, MANDATID, EXTRARECHNUNG, SAMMELRECHNUNG) "
-            "VALUES (10000 + :I, 2026, 1, :I, '2026/1/' || :I, 'B' || :I, 'Kunde ' || :I, '10.03.2026', "
-            "'24.03.2026', 1, 6, 120, 100, 20, '1', 10000 + :I, 'N', 'N'); "
-            "I = I + 1; END END")
-            .arg(anzahl));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     schema::testing::SchemaTestDatabase temp(QStringLiteral("sepabench.fdb"));
-    anlegen(temp.db(), kRechnungen);
+    LastschriftenAnlegen(temp.db(), kRechnungen);
     SetOptionTextReader([](int number) { return GetOptionStr(number); });
     SetOption(1, QStringLiteral("2026"), true);
     ReportSelection().FaelligDat = double(QDate(1899, 12, 30).daysTo(QDate(2026, 4, 1)));

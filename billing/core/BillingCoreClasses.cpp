@@ -8,6 +8,7 @@
 #include "billing/core/DatenMahnung.h"
 #include "billing/core/DatenRechnungObjekt.h"
 #include "billing/core/DatenWZRechnung.h"
+#include "billing/core/DatenWZRechnungDruck.h"
 #include "foundation/ClassRegistry.h"
 #include "foundation/ModuleRegistry.h"
 
@@ -39,4 +40,6 @@ void RegisterBillingCoreClasses()
                         [](QObject* owner) -> TDMModuleVater* { return CreateDataModule<TDMRechnungObjekt>(owner); });
     // The invoice selection wizards' look-up module.
     RegisterTDMWZRechnung();
+    // The invoice print wizards' look-up module.
+    RegisterTDMWZRechnungDruck();
 }

@@ -7,6 +7,7 @@
 #include "billing/core/BillingCoreClasses.h"
 #include "billing/journal/BillingJournalClasses.h"
 #include "billing/wizards/BillingWizardClasses.h"
+#include "billing/printwizards/BillingPrintWizardClasses.h"
 #include "billing/windows/BillingWindowsClasses.h"
 #include "customers/objectwindow/ObjectWindowClasses.h"
 #include "customers/worklist/WorklistClasses.h"
@@ -79,6 +80,7 @@ void RegisterRuvexaClasses()
     RegisterBillingWindowsClasses();
     RegisterBillingJournalClasses();
     RegisterBillingWizardClasses();
+    RegisterBillingPrintWizardClasses();
     RegisterScriptClasses();
     RegisterReportCatalogue();
     RegisterReportEngines();

@@ -295,7 +295,7 @@ TDMExecFRStoreDruck* TDMFRMahnung::CreateStore()
 void TDMFRMahnung::AfterConstruction()
 {
     TDMFRMahnungBasis::AfterConstruction();
-    ReportSelection().RechBankID = 0;
+    ReportSelection().Bankkonto = 0;
     m_rechnung = CreateDataModule<TDMFRRechnungMahnung>(this);
     m_rechnung->setObjectName(QStringLiteral("MAHNRECHNUNG"));
     m_rechnung->setProperty("ReportPrefix", QStringLiteral("Rechnung"));

@@ -417,7 +417,7 @@ QString TDMFRRechnungBasis::CallerRechID()
 void TDMFRRechnungBasis::ClearParams()
 {
     TDMFR::ClearParams();
-    ReportSelection().RechBankID = 0;
+    ReportSelection().Bankkonto = 0;
     m_callerRechID = CallerRechID();
     // a module used again from the menu lists every invoice, not the one of an earlier window
     if (m_callerRechID.isEmpty())
@@ -886,7 +886,7 @@ void TDMFRRechnung::TAMasterCalcFields(data::DataSet& DataSet)
     re_setzeGeld(DataSet, "Zahlbetrag", zahlbetrag);
 
     // 5. and 6. the bank account paid to
-    int bankID = ReportSelection().RechBankID;
+    int bankID = ReportSelection().Bankkonto;
     if (bankID <= 0) bankID = re_zahl(DataSet, "BANK");
     const int firmenBank = re_zahl(DataSet, "FIRMABANK");
     if (bankID == 0) bankID = firmenBank;

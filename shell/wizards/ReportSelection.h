@@ -39,8 +39,8 @@ struct TReportSelection
     double FaelligDat = 0;
     QString RechText;
     bool DatumNeu = false;
-    // The bank account every invoice of the print is paid to; 0 for each invoice's own.
-    int RechBankID = 0;
+    // The bank account every invoice of the print is paid to; 0 for each invoice's firm or customer bank.
+    int Bankkonto = 0;
     bool Tageslosung = false;
     int Buchungskonto = 0;
     QVariant SammelNr; // Null at program start
@@ -86,6 +86,14 @@ struct TParaPreisDruck
 
 // The one set of the program.
 TReportSelection& ReportSelection();
+// The invoice-print parameters (corrected dates, additional text, detail mode, forced bank account) are
+// the invoice part of the same set: the invoice print wizards fill it, the invoice modules, the bank
+// file writers and the engines read it.
+using TParaRechDruck = TReportSelection;
+inline TParaRechDruck& ParaRechDruck()
+{
+    return ReportSelection();
+}
 
 // The sweep-list parameters that the object selection hands to the day and work lists: which dates
 // the list covers and the employee whose work list it is.

@@ -271,7 +271,7 @@ TEST_F(FRRechnung, TheBankKeepsEveryValidStoredIbanAndFallsBackToTheFirmsAccount
         }
     }
     // a forced account wins over the invoice's own
-    ReportSelection().RechBankID = 502;
+    ReportSelection().Bankkonto = 502;
     EXPECT_EQ(wert(8001, "RechBankID").toInt(), 502);
 }
 
@@ -618,10 +618,10 @@ TEST_F(FRRechnung, StartedFromAnInvoiceWindowItListsThatInvoiceInTheChosenOrder)
             ids << module->TAMaster->FieldByName(s("ID"))->AsInteger();
         return ids;
     };
-    ReportSelection().RechBankID = 502;
+    ReportSelection().Bankkonto = 502;
     antwort = s("8003");
     module->ClearParams();
-    EXPECT_EQ(ReportSelection().RechBankID, 0) << "no forced account after the parameters are cleared";
+    EXPECT_EQ(ReportSelection().Bankkonto, 0) << "no forced account after the parameters are cleared";
     EXPECT_EQ(liste(), QList<int>{8003});
     EXPECT_EQ(module->GetRefIDString(), s("(8003)"));
     antwort = s("RECHID");
