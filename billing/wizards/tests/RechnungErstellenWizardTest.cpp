@@ -11,6 +11,7 @@
 #include "foundation/TZPErrorLog.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
+#include "platform/shell/Shell.h"
 #include "reports/billing/tests/RechnungslaufTestSupport.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/windows/testing/LayoutCheck.h"
@@ -42,12 +43,30 @@ const char* const kWizardZeilen[] = {
     "INSERT INTO NOTIZ (ID, OBJEKT, TYP, INHALT, QUITTIERT) VALUES (7813, 'W3', 200002, 'Andere Art', 'N')",
 };
 
+// "Anzeigen" as the desktop would take it: the files it was asked to open.
+class OeffnenAufzeichnung : public ShellBackend
+{
+public:
+    bool openUrl(const QUrl& url) override
+    {
+        geoeffnet << url.toLocalFile();
+        return true;
+    }
+    QStringList geoeffnet;
+};
+
 class RechnungErstellenWizard : public RechnungslaufTestBasis
 {
 public:
     static void SetUpTestSuite()
     {
         RechnungslaufTestBasis::SetUpTestSuite();
+        // twenty objects for the longer run: Z07 cannot be priced, the database refuses Z14
+        for (int i = 1; i <= 20; ++i) {
+            const QByteArray nr = QStringLiteral("Z%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
+            const char* tarif = i == 7 ? "TOHNE" : i == 14 ? "TX" : "T10";
+            FixtureObjektAnlegen(temp->db(), FixtureObjekt{nr.constData(), "K1", {{tarif, "K1"}}}, 7820 + i);
+        }
         ObjekteAnlegen(kWizardObjekte, 7800);
         for (const char* sql : kWizardZeilen)
             temp->db().executeImmediate(QString::fromUtf8(sql));
@@ -251,6 +270,40 @@ TEST_F(RechnungErstellenWizard, ARunShowsItsCountsAndErrors)
     ASSERT_EQ(zeilen.size(), 2);
     for (const QString& z : zeilen)
         EXPECT_TRUE(z.startsWith(s("Objekt "))) << z.toStdString();
+}
+
+TEST_F(RechnungErstellenWizard, TwoFailuresAmongTwentyObjectsAreCountedLoggedAndShown)
+{
+    auto w = oeffnen();
+    objekte(*w, "Z01", "Z20");
+    w->EDBisMon->setText(s("12"));
+    w->PM->SetActivePage(w->TSRech);
+    w->PM->NextPage();
+    ASSERT_EQ(w->PM->ActivePage(), w->TSListe);
+    ASSERT_EQ(w->Abrechnung()->TAMaster->RecordCount(), 20);
+    w->BtnErstellen->click();
+    ASSERT_EQ(w->PM->ActivePage(), w->TSResult);
+    EXPECT_EQ(w->LblAnzahlRech->text(), s("18"));
+    EXPECT_EQ(w->LblFehler->text(), s("2"));
+    // 18 x 10.00 net at 20 %
+    EXPECT_EQ(w->LblUmsatz->text(), s("216,00 €"));
+    EXPECT_FALSE(w->LblErrorTxt->isHidden());
+    ASSERT_FALSE(w->BtnShow->isHidden());
+    QFile log(TDMFRObjektAbrechnung::ErrorLogDatei());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    QStringList zeilen = QString::fromLatin1(log.readAll()).split(s("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(zeilen.size(), 2);
+    zeilen.sort();
+    EXPECT_TRUE(zeilen[0].startsWith(s("Objekt Z07: "))) << zeilen[0].toStdString();
+    EXPECT_TRUE(zeilen[1].startsWith(s("Objekt Z14: "))) << zeilen[1].toStdString();
+
+    // "Anzeigen" hands the log to the program the desktop opens it with
+    OeffnenAufzeichnung desktop;
+    Shell::setBackend(&desktop);
+    w->BtnShow->click();
+    Shell::setBackend(nullptr);
+    EXPECT_EQ(desktop.geoeffnet, QStringList{TDMFRObjektAbrechnung::ErrorLogDatei()});
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
 }
 
 TEST_F(RechnungErstellenWizard, ACleanRunHidesTheErrorsAndWritesNoLog)
