@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QSpinBox>
 
 namespace {
@@ -281,8 +282,21 @@ TEST_F(RechnungErstellenWizard, TwoFailuresAmongTwentyObjectsAreCountedLoggedAnd
     w->PM->NextPage();
     ASSERT_EQ(w->PM->ActivePage(), w->TSListe);
     ASSERT_EQ(w->Abrechnung()->TAMaster->RecordCount(), 20);
+    // what the bar under the list shows while the first object is priced
+    QString balken;
+    TWIZRechnungErstellen* wizard = w.get();
+    SetPreiseUhr([wizard, &balken] {
+        if (balken.isEmpty())
+            balken = wizard->PBFortschritt->isVisible() ? wizard->PBFortschritt->text() : s("verborgen");
+        return QDate(2024, 5, 17);
+    });
     w->BtnErstellen->click();
+    SetPreiseUhr([] { return QDate(2024, 5, 17); });
     ASSERT_EQ(w->PM->ActivePage(), w->TSResult);
+    EXPECT_EQ(balken, s("Objekt 1 von 20"));
+    EXPECT_TRUE(w->PBFortschritt->isHidden());
+    // the list follows its data set again
+    EXPECT_FALSE(w->Abrechnung()->TAMaster->ControlsDisabled());
     EXPECT_EQ(w->LblAnzahlRech->text(), s("18"));
     EXPECT_EQ(w->LblFehler->text(), s("2"));
     // 18 x 10.00 net at 20 %
