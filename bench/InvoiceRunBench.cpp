@@ -12,26 +12,22 @@
 #include "components/ZPEditComponents.h"
 #include "components/ZPPageControl.h"
 #include "database/testing/SchemaTestDatabase.h"
-#include "foundation/FileRoutines.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/TDMDBConnect.h"
 #include "foundation/TZPErrorLog.h"
 #include "foundation/ZPDataSet.h"
-#include "platform/registry/Registry.h"
 #include "reports/billing/BillingReportClasses.h"
 #include "reports/billing/DatenFRObjektAbrechnung.h"
+#include "reports/engine/tests/ProgramFolder.h"
 #include "shell/core/ApplicationPaths.h"
 #include "shell/core/OptionsRegistry.h"
 #include "tariffs/engine/DatenPreise.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 
@@ -54,18 +50,7 @@ void PruefeRechnungen(fb::Database& db, int erwartet, int erstellt, int fehler)
 // page, then "Erstellen" timed. The installation lives in a temporary folder.
 void WizardLauf(int objekte)
 {
-    QTemporaryDir installation;
-    Registry::setRootFolder(RegistryRoot::CurrentUser,
-                            installation.filePath(QStringLiteral("user")).toStdString());
-    Registry::setRootFolder(RegistryRoot::LocalMachine,
-                            installation.filePath(QStringLiteral("machine")).toStdString());
-    ClearApplicationPaths();
-    QDir().mkpath(installation.filePath(QStringLiteral("prog")));
-    SetProgramPath(installation.filePath(QStringLiteral("prog")));
-    QFile ini(installation.filePath(QStringLiteral("prog/Application.ini")));
-    if (ini.open(QIODevice::WriteOnly))
-        ini.write("[Settings]\r\nREGISTRYBASE=SOFTWARE\\Ruvexa\r\nINIFILE=Ruvexa.ini\r\n");
-    ini.close();
+    reporttest::ProgramFolder installation;
     QStringList boxes;
     SetMessageDlgFunction([&boxes](const QString& text, TMsgDlgType, int) {
         boxes << text;
@@ -111,10 +96,6 @@ void WizardLauf(int objekte)
     TWIZRechnungErstellen::Today = [] { return QDate::currentDate(); };
     UnregisterBillingReportModules();
     SetMessageDlgFunction(nullptr);
-    ClearApplicationPaths();
-    SetProgramPath(QString());
-    Registry::setRootFolder(RegistryRoot::LocalMachine, "");
-    Registry::setRootFolder(RegistryRoot::CurrentUser, "");
 }
 
 } // namespace

@@ -112,6 +112,15 @@ public:
         w.EDVon->SetText(QString::fromLatin1(von));
         w.EDBis->SetText(QString::fromLatin1(bis));
     }
+    // The objects von to bis on the list for a run up to December.
+    static bool zurListe(TWIZRechnungErstellen& w, const char* von, const char* bis)
+    {
+        objekte(w, von, bis);
+        w.EDBisMon->setText(s("12"));
+        w.PM->SetActivePage(w.TSRech);
+        w.PM->NextPage();
+        return w.PM->ActivePage() == w.TSListe;
+    }
 };
 
 } // namespace
@@ -251,11 +260,7 @@ TEST_F(RechnungErstellenWizard, TheNotesFilterTakesTypedTextsAsLiterals)
 TEST_F(RechnungErstellenWizard, ARunShowsItsCountsAndErrors)
 {
     auto w = oeffnen();
-    objekte(*w, "W1", "W5");
-    w->EDBisMon->setText(s("12"));
-    w->PM->SetActivePage(w->TSRech);
-    w->PM->NextPage();
-    ASSERT_EQ(w->PM->ActivePage(), w->TSListe);
+    ASSERT_TRUE(zurListe(*w, "W1", "W5"));
     ASSERT_EQ(w->Abrechnung()->TAMaster->RecordCount(), 5);
     w->BtnErstellen->click();
     ASSERT_EQ(w->PM->ActivePage(), w->TSResult);
@@ -276,11 +281,7 @@ TEST_F(RechnungErstellenWizard, ARunShowsItsCountsAndErrors)
 TEST_F(RechnungErstellenWizard, TwoFailuresAmongTwentyObjectsAreCountedLoggedAndShown)
 {
     auto w = oeffnen();
-    objekte(*w, "Z01", "Z20");
-    w->EDBisMon->setText(s("12"));
-    w->PM->SetActivePage(w->TSRech);
-    w->PM->NextPage();
-    ASSERT_EQ(w->PM->ActivePage(), w->TSListe);
+    ASSERT_TRUE(zurListe(*w, "Z01", "Z20"));
     ASSERT_EQ(w->Abrechnung()->TAMaster->RecordCount(), 20);
     // what the bar under the list shows while the first object is priced
     QString balken;
@@ -323,11 +324,7 @@ TEST_F(RechnungErstellenWizard, TwoFailuresAmongTwentyObjectsAreCountedLoggedAnd
 TEST_F(RechnungErstellenWizard, ACleanRunHidesTheErrorsAndWritesNoLog)
 {
     auto w = oeffnen();
-    objekte(*w, "X1", "X1");
-    w->EDBisMon->setText(s("12"));
-    w->PM->SetActivePage(w->TSRech);
-    w->PM->NextPage();
-    ASSERT_EQ(w->PM->ActivePage(), w->TSListe);
+    ASSERT_TRUE(zurListe(*w, "X1", "X1"));
     w->BtnErstellen->click();
     ASSERT_EQ(w->PM->ActivePage(), w->TSResult);
     EXPECT_EQ(w->LblAnzahlRech->text(), s("1"));
@@ -340,11 +337,7 @@ TEST_F(RechnungErstellenWizard, ACleanRunHidesTheErrorsAndWritesNoLog)
 TEST_F(RechnungErstellenWizard, AbbruchStopsTheRunAfterTheCurrentObject)
 {
     auto w = oeffnen();
-    objekte(*w, "Y1", "Y2");
-    w->EDBisMon->setText(s("12"));
-    w->PM->SetActivePage(w->TSRech);
-    w->PM->NextPage();
-    ASSERT_EQ(w->PM->ActivePage(), w->TSListe);
+    ASSERT_TRUE(zurListe(*w, "Y1", "Y2"));
     // the price engine asks for today once per computation: "Abbruch" arrives while the first object is
     // billed
     TWIZRechnungErstellen* wizard = w.get();
