@@ -14,7 +14,10 @@
 #include "platform/shell/Shell.h"
 #include "reports/billing/tests/RechnungslaufTestSupport.h"
 #include "shell/core/OptionsRegistry.h"
+#include "shell/interfaces/ClassRegistry.h"
+#include "shell/interfaces/WizardParts.h"
 #include "shell/windows/testing/LayoutCheck.h"
+#include "shell/wizards/FrameMonate.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -174,6 +177,12 @@ TEST_F(RechnungErstellenWizard, TheParameterDefaultsFollowTheDay)
 
 TEST_F(RechnungErstellenWizard, QuestionsAndWarnings)
 {
+    // the sweep months as the program shows them
+    RegisterMonateFrame();
+    struct Abmelden
+    {
+        ~Abmelden() { ClassRegistry<TMonateFrameCreator>::Unregister(QStringLiteral("TFRMonate")); }
+    } abmelden;
     auto w = oeffnen();
     // catch-up: a warning per tick, nothing on unticking
     w->CBNachholen->click();
@@ -182,14 +191,26 @@ TEST_F(RechnungErstellenWizard, QuestionsAndWarnings)
     w->CBNachholen->click();
     EXPECT_EQ(boxes.size(), 1);
 
-    // a yearly mode in the working year up to October asks; No clears nothing else here
-    boxes.clear();
-    answer = mrNo;
-    w->EDModus->SetText(s("12 - Jährlich"));
-    w->EDModusChange();
-    ASSERT_FALSE(boxes.isEmpty());
-    EXPECT_EQ(boxes.last(),
-              s("Sollen Objekte mit Kehrungen in den nächsten Monaten auch schon abgerechnet werden?"));
+    // a yearly mode in the working year up to October asks; No clears the sweep months after May
+    auto* monate = dynamic_cast<TFRMonate*>(w->FRKehrmonate);
+    ASSERT_NE(monate, nullptr);
+    const struct
+    {
+        int antwort;
+        const char* monate;
+    } antworten[] = {{mrYes, "TTTTTTTTTTTT"}, {mrCancel, "TTTTTTTTTTTT"}, {mrNo, "TTTTTFFFFFFF"}};
+    for (const auto& a : antworten) {
+        SCOPED_TRACE(a.antwort);
+        monate->SetMonatsString(s("TTTTTTTTTTTT"));
+        boxes.clear();
+        answer = a.antwort;
+        w->EDModus->SetText(s("12 - Jährlich"));
+        w->EDModusChange();
+        ASSERT_FALSE(boxes.isEmpty());
+        EXPECT_EQ(boxes.last(),
+                  s("Sollen Objekte mit Kehrungen in den nächsten Monaten auch schon abgerechnet werden?"));
+        EXPECT_EQ(monate->GetMonatsString(), s(a.monate));
+    }
     boxes.clear();
     w->EDModus->SetText(s("6 - Halbjährlich"));
     w->EDModusChange();
