@@ -1,59 +1,138 @@
-// The invoice run as the wizard starts it: the run module over 2,000 properties with four priced services
-// each, every property billed in its own transaction and committed, the message loop once per property.
-// Printed: properties and invoices per second; the target is at least 80 % of the invoice writer's figure
-// with a commit per property (invoice_writer_bench). Every invoice's gross amount must be its four lines at
-// 12.00.
+// The invoice run over 2,000 properties with four priced services each, every property billed in its own
+// transaction and committed, the message loop once per property: first the run module on its own, then the
+// same run started by "Erstellen" of the wizard "Rechnungserstellung" (with its progress bar) on a second
+// database of the same properties. Printed: properties and invoices per second of both; the target is at
+// least 80 % of the invoice writer's figure with a commit per property (invoice_writer_bench). Every
+// invoice's gross amount must be its four lines at 12.00.
 #include "bench/BenchSize.h"
 #include "bench/InvoiceBenchData.h"
+#include "billing/wizards/WizzardRechnungsErstellung.h"
+#include "components/ZPButton.h"
+#include "components/ZPDateEdit.h"
+#include "components/ZPEditComponents.h"
+#include "components/ZPPageControl.h"
 #include "database/testing/SchemaTestDatabase.h"
+#include "foundation/MessageDlg.h"
 #include "foundation/TDMDBConnect.h"
 #include "foundation/TZPErrorLog.h"
+#include "foundation/ZPDataSet.h"
+#include "reports/billing/BillingReportClasses.h"
 #include "reports/billing/DatenFRObjektAbrechnung.h"
+#include "reports/engine/tests/ProgramFolder.h"
 #include "shell/core/ApplicationPaths.h"
 #include "shell/core/OptionsRegistry.h"
 #include "tariffs/engine/DatenPreise.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QSpinBox>
 #include <cstdio>
 #include <memory>
 
-int main(int argc, char** argv)
+namespace {
+
+// Invoices whose amount or lines are not the four lines at 12.00, and invoices written.
+void PruefeRechnungen(fb::Database& db, int erwartet, int erstellt, int fehler)
 {
-    QApplication app(argc, argv);
-    const int objekte = BenchSize(2000, 20);
-    schema::testing::SchemaTestDatabase temp(QStringLiteral("invoicerunbench.fdb"));
+    const QVariantList falsch = fb::testing::firstColumn(
+        db, QStringLiteral("SELECT COUNT(*) FROM RECHNUNG WHERE RECHNUNGSBETRAG <> 48 OR (SELECT COUNT(*) "
+                           "FROM LEISTUNGSABRECHNUNG LA WHERE LA.RECHNUNG = RECHNUNG.ID) <> 4"));
+    const int geschrieben =
+        fb::testing::firstColumn(db, QStringLiteral("SELECT COUNT(*) FROM RECHNUNG")).value(0).toInt();
+    if (geschrieben != erwartet || falsch.value(0).toInt() != 0 || erstellt != erwartet || fehler != 0)
+        std::printf("Rechnungen nicht geschrieben: %d Rechnungen, %d falsch, %d Fehlerzeilen\n", geschrieben,
+                    falsch.value(0).toInt(), fehler);
+}
+
+// The same run through the wizard: all properties of the working year listed, the run's parameters on its
+// page, then "Erstellen" timed. The installation lives in a temporary folder.
+void WizardLauf(int objekte)
+{
+    reporttest::ProgramFolder installation;
+    QStringList boxes;
+    SetMessageDlgFunction([&boxes](const QString& text, TMsgDlgType, int) {
+        boxes << text;
+        return int(mrOk);
+    });
+    RegisterBillingReportModules();
+
+    schema::testing::SchemaTestDatabase temp(QStringLiteral("invoicerunwizardbench.fdb"));
     RechnungBenchObjekteAnlegen(temp.db(), objekte);
-    SetOption(1, 2024, true);
-    SetConfiguredLand(0);
-    SetPreiseUhr([] { return QDate(2024, 5, 17); });
     auto connection = std::make_unique<TDMDBConnect>();
     connection->DB().setParams(temp.params());
     connection->DB().attach();
+    TWIZRechnungErstellen::Today = [] { return QDate(2024, 5, 17); };
 
-    std::unique_ptr<TDMFRObjektAbrechnung> dm(CreateDataModule<TDMFRObjektAbrechnung>());
-    dm->SetMasterParam(QStringLiteral("JAHR"), 2024);
-    TRechnungslaufSummen summen;
+    std::unique_ptr<TWIZRechnungErstellen> w(TFOVater::CreateForm<TWIZRechnungErstellen>());
+    w->show();
+    w->EDBisMon->setText(QStringLiteral("12"));
+    w->UDKreis->setValue(5);
+    w->EDMindest->SetValue(0);
+    w->EDFaelligkeit->SetDate(QDate(2024, 6, 1));
+    QElapsedTimer liste;
+    liste.start();
+    w->PM->SetActivePage(w->TSRech);
+    w->PM->NextPage();
+    const int gelistet = w->Abrechnung() ? w->Abrechnung()->TAMaster->RecordCount() : 0;
+    std::printf("wizard: %d properties listed in %.0f ms\n", gelistet, double(liste.nsecsElapsed()) / 1e6);
+    if (w->PM->ActivePage() != w->TSListe || gelistet != objekte)
+        std::printf("Objektliste nicht gefunden: %d Objekte\n", gelistet);
+
     QElapsedTimer timer;
     timer.start();
-    dm->CreateRechnungen(12, false, 5, summen, false, Currency(), QDateTime(QDate(2024, 6, 1), QTime(0, 0)),
-                         QDateTime(QDate(2024, 5, 17), QTime(0, 0)));
+    w->BtnErstellen->click();
     const double sekunden = double(timer.nsecsElapsed()) / 1e9;
-    std::printf("invoice run over %d properties (4 lines each), one transaction per property: %.2f s, %.0f "
-                "properties/s, %.0f invoices/s\n",
-                objekte, sekunden, objekte / sekunden, summen.Erstellt / sekunden);
+    const int erstellt = w->LblAnzahlRech->text().toInt();
+    std::printf(
+        "invoice run through the wizard over %d properties: %.2f s, %.0f properties/s, %.0f invoices/s\n",
+        objekte, sekunden, objekte / sekunden, erstellt / sekunden);
+    if (!boxes.isEmpty()) std::printf("Meldungen: %s\n", qPrintable(boxes.join(QStringLiteral(" | "))));
+    PruefeRechnungen(temp.db(), objekte, erstellt, w->LblFehler->text().toInt());
 
-    const QVariantList falsch = fb::testing::firstColumn(
-        temp.db(),
-        QStringLiteral("SELECT COUNT(*) FROM RECHNUNG WHERE RECHNUNGSBETRAG <> 48 OR (SELECT COUNT(*) "
-                       "FROM LEISTUNGSABRECHNUNG LA WHERE LA.RECHNUNG = RECHNUNG.ID) <> 4"));
-    const int geschrieben =
-        fb::testing::firstColumn(temp.db(), QStringLiteral("SELECT COUNT(*) FROM RECHNUNG")).value(0).toInt();
-    if (geschrieben != objekte || falsch.value(0).toInt() != 0 || summen.Erstellt != objekte ||
-        dm->ErrorLog->GetCount() != 0)
-        std::printf("Rechnungen nicht geschrieben: %d Rechnungen, %d falsch, %d Fehlerzeilen\n", geschrieben,
-                    falsch.value(0).toInt(), dm->ErrorLog->GetCount());
-    dm.reset();
+    w.reset();
+    connection.reset();
+    TWIZRechnungErstellen::Today = [] { return QDate::currentDate(); };
+    UnregisterBillingReportModules();
+    SetMessageDlgFunction(nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int objekte = BenchSize(2000, 20);
+    {
+        schema::testing::SchemaTestDatabase temp(QStringLiteral("invoicerunbench.fdb"));
+        RechnungBenchObjekteAnlegen(temp.db(), objekte);
+        SetOption(1, 2024, true);
+        SetConfiguredLand(0);
+        SetPreiseUhr([] { return QDate(2024, 5, 17); });
+        auto connection = std::make_unique<TDMDBConnect>();
+        connection->DB().setParams(temp.params());
+        connection->DB().attach();
+
+        std::unique_ptr<TDMFRObjektAbrechnung> dm(CreateDataModule<TDMFRObjektAbrechnung>());
+        dm->SetMasterParam(QStringLiteral("JAHR"), 2024);
+        TRechnungslaufSummen summen;
+        QElapsedTimer timer;
+        timer.start();
+        dm->CreateRechnungen(12, false, 5, summen, false, Currency(),
+                             QDateTime(QDate(2024, 6, 1), QTime(0, 0)),
+                             QDateTime(QDate(2024, 5, 17), QTime(0, 0)));
+        const double sekunden = double(timer.nsecsElapsed()) / 1e9;
+        std::printf(
+            "invoice run over %d properties (4 lines each), one transaction per property: %.2f s, %.0f "
+            "properties/s, %.0f invoices/s\n",
+            objekte, sekunden, objekte / sekunden, summen.Erstellt / sekunden);
+
+        PruefeRechnungen(temp.db(), objekte, summen.Erstellt, dm->ErrorLog->GetCount());
+        dm.reset();
+    }
+    WizardLauf(objekte);
     SetPreiseUhr(nullptr);
     return 0;
 }

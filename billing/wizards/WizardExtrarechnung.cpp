@@ -155,6 +155,22 @@ void TWIZExtrarechnung::BtnAuswaehlenClick()
     LblMusterBetrag->setText(data::FloatToStrCurrency(betrag.toDouble()));
 }
 
+void TWIZExtrarechnung::BtnFertigClick()
+{
+    if (PageControl->indexOf(PM->ActivePage()) >= PageControl->indexOf(TSParameter)) {
+        TWIZObjekteAuswahl::BtnFertigClick();
+        return;
+    }
+    StopFinish = false;
+    while (PM->ActivePage() != TSParameter && !StopFinish) {
+        // a page check that refuses leaves the page as it was: stop there
+        QWidget* before = PM->ActivePage();
+        PM->NextPage();
+        if (PM->ActivePage() == before) return;
+    }
+    if (PM->ActivePage() == TSParameter) BtnAuswaehlenClick();
+}
+
 void TWIZExtrarechnung::BtnErstellenClick()
 {
     TWIZObjekteAuswahl::BtnErstellenClick();

@@ -32,6 +32,9 @@ public:
     void AfterConstruction() override;
     void PMPageEnter(QWidget* Page) override;
     void BtnErstellenClick() override;
+    // Before the parameter page: on page by page to it and straight into the template choice, which
+    // has to be made there anyway; from the parameter page on as usual.
+    void BtnFertigClick() override;
     // The template choice of the run module.
     virtual void BtnAuswaehlenClick();
 

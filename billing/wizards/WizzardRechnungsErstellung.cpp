@@ -25,6 +25,7 @@
 #include "shell/wizards/FrameMonate.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QGridLayout>
 #include <QLabel>
@@ -281,28 +282,41 @@ void TWIZRechnungErstellen::BtnErstellenClick()
     m_running = true;
     TRechnungslaufSummen summen;
     data::DataSet* liste = modul->TAMaster;
-    PBFortschritt->setRange(0, qMax(liste->RecordCount(), 1));
-    PBFortschritt->setValue(0);
-    PBFortschritt->show();
-    const auto vorher = liste->AfterScroll;
-    liste->AfterScroll = [this, vorher](data::DataSet& ds) {
-        if (vorher) vorher(ds);
-        PBFortschritt->setValue(qMin(ds.RecNo(), PBFortschritt->maximum()));
-    };
-    try {
+    {
+        PBFortschritt->setRange(0, qMax(liste->RecordCount(), 1));
+        PBFortschritt->setValue(0);
+        PBFortschritt->show();
+        // The bar follows the run; the list stands still meanwhile: a grid that scrolls and repaints with
+        // every object, and a bar repainted for each, would halve the run's speed. A few times a second is
+        // enough to follow it.
+        struct Lauf
+        {
+            TWIZRechnungErstellen* wizard;
+            data::DataSet* liste;
+            std::function<void(data::DataSet&)> vorher;
+            QElapsedTimer gezeigt;
+            ~Lauf()
+            {
+                liste->AfterScroll = vorher;
+                liste->EnableControls();
+                wizard->PBFortschritt->hide();
+                wizard->m_running = false;
+            }
+        } lauf{this, liste, liste->AfterScroll, {}};
+        lauf.gezeigt.start();
+        liste->DisableControls();
+        liste->AfterScroll = [this, &lauf](data::DataSet& ds) {
+            if (lauf.vorher) lauf.vorher(ds);
+            const int objekt = qMin(ds.RecNo(), PBFortschritt->maximum());
+            if (lauf.gezeigt.elapsed() < 100 && objekt > 1 && objekt < PBFortschritt->maximum()) return;
+            PBFortschritt->setValue(objekt);
+            lauf.gezeigt.restart();
+        };
         modul->CreateRechnungen(EDBisMon->text().trimmed().toInt(), !CBNachAbrModus->isChecked(),
                                 UDKreis->value(), summen, CBNachholen->isChecked(),
                                 Currency::fromDouble(EDMindest->Value()), EDFaelligkeit->Date().startOfDay(),
                                 EDBuchDatum->Date().startOfDay());
-    } catch (...) {
-        liste->AfterScroll = vorher;
-        PBFortschritt->hide();
-        m_running = false;
-        throw;
     }
-    liste->AfterScroll = vorher;
-    PBFortschritt->hide();
-    m_running = false;
 
     TSResult->SetTag(0);
     PM->NextPage();

@@ -12,6 +12,7 @@
 #include "reports/billing/DatenFRObjektExtrarechnung.h"
 #include "reports/billing/tests/RechnungslaufTestSupport.h"
 #include "shell/core/OptionsRegistry.h"
+#include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/testing/LayoutCheck.h"
 #include "tariffs/master/TariffMasterClasses.h"
 
@@ -118,4 +119,43 @@ TEST_F(NachverrechnungWizard, ExtraInvoicesNeedATemplateAndAreMadePerObject)
     ASSERT_EQ(w->PM->ActivePage(), w->TSResult);
     EXPECT_EQ(w->LblAnzahl->text(), s("2"));
     EXPECT_EQ(w->LblUmsatz->text(), s("36,00 €"));
+}
+
+TEST_F(NachverrechnungWizard, FertigstellenLeadsToTheTemplateChoice)
+{
+    RegisterWindowClass(s("TFOSchemaDlg"), [](QWidget*) -> QWidget* { return new SchemaWahl; });
+    SchemaWahl::Muster = 7851;
+    SchemaWahl::Antwort = mrOk;
+    SchemaWahl::Aufrufe = 0;
+    std::unique_ptr<TWIZExtrarechnung> w(TFOVater::CreateForm<TWIZExtrarechnung>());
+    w->show();
+    ASSERT_EQ(w->PM->ActivePage(), w->TSBereich);
+    w->BtnFertig->click();
+    ASSERT_EQ(w->PM->ActivePage(), w->TSParameter);
+    EXPECT_EQ(SchemaWahl::Aufrufe, 1);
+    EXPECT_EQ(w->Extrarechnung()->MusterID.toInt(), 7851);
+    EXPECT_EQ(w->LblMuster->text(), s("Extra"));
+    // 10.00 + 5.00 net at 20 %
+    EXPECT_EQ(w->LblMusterBetrag->text(), s("18,00 €"));
+    layouttest::Settle();
+    const QStringList fehler = layouttest::LayoutFaults(w.get());
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join(u'|').toStdString();
+    EXPECT_TRUE(layouttest::SaveScreenshot(w.get(), s("Extrarechnung")));
+
+    // on the parameter page it moves on to the list as usual, without a second choice
+    w->BtnFertig->click();
+    EXPECT_EQ(w->PM->ActivePage(), w->TSListe);
+    EXPECT_EQ(SchemaWahl::Aufrufe, 1);
+
+    // closing the picker clears the choice
+    w->PM->SetActivePage(w->TSParameter);
+    SchemaWahl::Antwort = mrCancel;
+    w->BtnAuswaehlen->click();
+    EXPECT_EQ(SchemaWahl::Aufrufe, 2);
+    EXPECT_TRUE(w->Extrarechnung()->MusterID.isNull());
+    EXPECT_EQ(w->LblMuster->text(), QString());
+    EXPECT_EQ(w->LblMusterBetrag->text(), s("0,00 €"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    SchemaWahl::Antwort = mrOk;
+    UnregisterWindowClass(s("TFOSchemaDlg"));
 }

@@ -11,13 +11,18 @@
 #include "foundation/TZPErrorLog.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
+#include "platform/shell/Shell.h"
 #include "reports/billing/tests/RechnungslaufTestSupport.h"
 #include "shell/core/OptionsRegistry.h"
+#include "shell/interfaces/ClassRegistry.h"
+#include "shell/interfaces/WizardParts.h"
 #include "shell/windows/testing/LayoutCheck.h"
+#include "shell/wizards/FrameMonate.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QSpinBox>
 
 namespace {
@@ -42,12 +47,30 @@ const char* const kWizardZeilen[] = {
     "INSERT INTO NOTIZ (ID, OBJEKT, TYP, INHALT, QUITTIERT) VALUES (7813, 'W3', 200002, 'Andere Art', 'N')",
 };
 
+// "Anzeigen" as the desktop would take it: the files it was asked to open.
+class OeffnenAufzeichnung : public ShellBackend
+{
+public:
+    bool openUrl(const QUrl& url) override
+    {
+        geoeffnet << url.toLocalFile();
+        return true;
+    }
+    QStringList geoeffnet;
+};
+
 class RechnungErstellenWizard : public RechnungslaufTestBasis
 {
 public:
     static void SetUpTestSuite()
     {
         RechnungslaufTestBasis::SetUpTestSuite();
+        // twenty objects for the longer run: Z07 cannot be priced, the database refuses Z14
+        for (int i = 1; i <= 20; ++i) {
+            const QByteArray nr = QStringLiteral("Z%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
+            const char* tarif = i == 7 ? "TOHNE" : i == 14 ? "TX" : "T10";
+            FixtureObjektAnlegen(temp->db(), FixtureObjekt{nr.constData(), "K1", {{tarif, "K1"}}}, 7820 + i);
+        }
         ObjekteAnlegen(kWizardObjekte, 7800);
         for (const char* sql : kWizardZeilen)
             temp->db().executeImmediate(QString::fromUtf8(sql));
@@ -91,6 +114,15 @@ public:
         w.RGAuswahl->SetItemIndex(1);
         w.EDVon->SetText(QString::fromLatin1(von));
         w.EDBis->SetText(QString::fromLatin1(bis));
+    }
+    // The objects von to bis on the list for a run up to December.
+    static bool zurListe(TWIZRechnungErstellen& w, const char* von, const char* bis)
+    {
+        objekte(w, von, bis);
+        w.EDBisMon->setText(s("12"));
+        w.PM->SetActivePage(w.TSRech);
+        w.PM->NextPage();
+        return w.PM->ActivePage() == w.TSListe;
     }
 };
 
@@ -145,6 +177,12 @@ TEST_F(RechnungErstellenWizard, TheParameterDefaultsFollowTheDay)
 
 TEST_F(RechnungErstellenWizard, QuestionsAndWarnings)
 {
+    // the sweep months as the program shows them
+    RegisterMonateFrame();
+    struct Abmelden
+    {
+        ~Abmelden() { ClassRegistry<TMonateFrameCreator>::Unregister(QStringLiteral("TFRMonate")); }
+    } abmelden;
     auto w = oeffnen();
     // catch-up: a warning per tick, nothing on unticking
     w->CBNachholen->click();
@@ -153,14 +191,26 @@ TEST_F(RechnungErstellenWizard, QuestionsAndWarnings)
     w->CBNachholen->click();
     EXPECT_EQ(boxes.size(), 1);
 
-    // a yearly mode in the working year up to October asks; No clears nothing else here
-    boxes.clear();
-    answer = mrNo;
-    w->EDModus->SetText(s("12 - Jährlich"));
-    w->EDModusChange();
-    ASSERT_FALSE(boxes.isEmpty());
-    EXPECT_EQ(boxes.last(),
-              s("Sollen Objekte mit Kehrungen in den nächsten Monaten auch schon abgerechnet werden?"));
+    // a yearly mode in the working year up to October asks; No clears the sweep months after May
+    auto* monate = dynamic_cast<TFRMonate*>(w->FRKehrmonate);
+    ASSERT_NE(monate, nullptr);
+    const struct
+    {
+        int antwort;
+        const char* monate;
+    } antworten[] = {{mrYes, "TTTTTTTTTTTT"}, {mrCancel, "TTTTTTTTTTTT"}, {mrNo, "TTTTTFFFFFFF"}};
+    for (const auto& a : antworten) {
+        SCOPED_TRACE(a.antwort);
+        monate->SetMonatsString(s("TTTTTTTTTTTT"));
+        boxes.clear();
+        answer = a.antwort;
+        w->EDModus->SetText(s("12 - Jährlich"));
+        w->EDModusChange();
+        ASSERT_FALSE(boxes.isEmpty());
+        EXPECT_EQ(boxes.last(),
+                  s("Sollen Objekte mit Kehrungen in den nächsten Monaten auch schon abgerechnet werden?"));
+        EXPECT_EQ(monate->GetMonatsString(), s(a.monate));
+    }
     boxes.clear();
     w->EDModus->SetText(s("6 - Halbjährlich"));
     w->EDModusChange();
@@ -231,11 +281,7 @@ TEST_F(RechnungErstellenWizard, TheNotesFilterTakesTypedTextsAsLiterals)
 TEST_F(RechnungErstellenWizard, ARunShowsItsCountsAndErrors)
 {
     auto w = oeffnen();
-    objekte(*w, "W1", "W5");
-    w->EDBisMon->setText(s("12"));
-    w->PM->SetActivePage(w->TSRech);
-    w->PM->NextPage();
-    ASSERT_EQ(w->PM->ActivePage(), w->TSListe);
+    ASSERT_TRUE(zurListe(*w, "W1", "W5"));
     ASSERT_EQ(w->Abrechnung()->TAMaster->RecordCount(), 5);
     w->BtnErstellen->click();
     ASSERT_EQ(w->PM->ActivePage(), w->TSResult);
@@ -253,14 +299,53 @@ TEST_F(RechnungErstellenWizard, ARunShowsItsCountsAndErrors)
         EXPECT_TRUE(z.startsWith(s("Objekt "))) << z.toStdString();
 }
 
+TEST_F(RechnungErstellenWizard, TwoFailuresAmongTwentyObjectsAreCountedLoggedAndShown)
+{
+    auto w = oeffnen();
+    ASSERT_TRUE(zurListe(*w, "Z01", "Z20"));
+    ASSERT_EQ(w->Abrechnung()->TAMaster->RecordCount(), 20);
+    // what the bar under the list shows while the first object is priced
+    QString balken;
+    TWIZRechnungErstellen* wizard = w.get();
+    SetPreiseUhr([wizard, &balken] {
+        if (balken.isEmpty())
+            balken = wizard->PBFortschritt->isVisible() ? wizard->PBFortschritt->text() : s("verborgen");
+        return QDate(2024, 5, 17);
+    });
+    w->BtnErstellen->click();
+    SetPreiseUhr([] { return QDate(2024, 5, 17); });
+    ASSERT_EQ(w->PM->ActivePage(), w->TSResult);
+    EXPECT_EQ(balken, s("Objekt 1 von 20"));
+    EXPECT_TRUE(w->PBFortschritt->isHidden());
+    // the list follows its data set again
+    EXPECT_FALSE(w->Abrechnung()->TAMaster->ControlsDisabled());
+    EXPECT_EQ(w->LblAnzahlRech->text(), s("18"));
+    EXPECT_EQ(w->LblFehler->text(), s("2"));
+    // 18 x 10.00 net at 20 %
+    EXPECT_EQ(w->LblUmsatz->text(), s("216,00 €"));
+    EXPECT_FALSE(w->LblErrorTxt->isHidden());
+    ASSERT_FALSE(w->BtnShow->isHidden());
+    QFile log(TDMFRObjektAbrechnung::ErrorLogDatei());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    QStringList zeilen = QString::fromLatin1(log.readAll()).split(s("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(zeilen.size(), 2);
+    zeilen.sort();
+    EXPECT_TRUE(zeilen[0].startsWith(s("Objekt Z07: "))) << zeilen[0].toStdString();
+    EXPECT_TRUE(zeilen[1].startsWith(s("Objekt Z14: "))) << zeilen[1].toStdString();
+
+    // "Anzeigen" hands the log to the program the desktop opens it with
+    OeffnenAufzeichnung desktop;
+    Shell::setBackend(&desktop);
+    w->BtnShow->click();
+    Shell::setBackend(nullptr);
+    EXPECT_EQ(desktop.geoeffnet, QStringList{TDMFRObjektAbrechnung::ErrorLogDatei()});
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+}
+
 TEST_F(RechnungErstellenWizard, ACleanRunHidesTheErrorsAndWritesNoLog)
 {
     auto w = oeffnen();
-    objekte(*w, "X1", "X1");
-    w->EDBisMon->setText(s("12"));
-    w->PM->SetActivePage(w->TSRech);
-    w->PM->NextPage();
-    ASSERT_EQ(w->PM->ActivePage(), w->TSListe);
+    ASSERT_TRUE(zurListe(*w, "X1", "X1"));
     w->BtnErstellen->click();
     ASSERT_EQ(w->PM->ActivePage(), w->TSResult);
     EXPECT_EQ(w->LblAnzahlRech->text(), s("1"));
@@ -273,11 +358,7 @@ TEST_F(RechnungErstellenWizard, ACleanRunHidesTheErrorsAndWritesNoLog)
 TEST_F(RechnungErstellenWizard, AbbruchStopsTheRunAfterTheCurrentObject)
 {
     auto w = oeffnen();
-    objekte(*w, "Y1", "Y2");
-    w->EDBisMon->setText(s("12"));
-    w->PM->SetActivePage(w->TSRech);
-    w->PM->NextPage();
-    ASSERT_EQ(w->PM->ActivePage(), w->TSListe);
+    ASSERT_TRUE(zurListe(*w, "Y1", "Y2"));
     // the price engine asks for today once per computation: "Abbruch" arrives while the first object is
     // billed
     TWIZRechnungErstellen* wizard = w.get();

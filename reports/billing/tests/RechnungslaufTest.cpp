@@ -274,26 +274,6 @@ TEST_F(Extrarechnung, ALineTheDatabaseRefusesIsLoggedAndTheLineCopyingEndsForEve
     EXPECT_FALSE(dm->Busy());
 }
 
-namespace {
-
-// The picker "Schema auswählen" as the user answers it: the sample 7501 chosen, or the picker closed.
-class SchemaWahl : public QWidget, public ISchemaDlg
-{
-public:
-    static inline int Antwort = mrOk;
-    void SetSchemaModule(TDMBasisSchema* Module) override { m_modul = Module; }
-    int ShowModal() override
-    {
-        m_modul->TAMaster->Locate(QStringLiteral("ID"), 7501);
-        return Antwort;
-    }
-
-private:
-    TDMBasisSchema* m_modul = nullptr;
-};
-
-} // namespace
-
 TEST_F(Extrarechnung, TheRunStartsTodayWithTheDueDateOfOption92AndThePickerChoosesTheSample)
 {
     SetOption(92, 14, true);

@@ -10,10 +10,13 @@
 #include "platform/registry/Registry.h"
 #include "reports/billing/BillingReportClasses.h"
 #include "reports/billing/DatenFRObjektAbrechnung.h"
+#include "tariffs/documents/DatenBasisSchema.h"
+#include "tariffs/documents/ISchemaDlg.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWidget>
 
 class RechnungslaufTestBasis : public ModuleDatabaseTest
 {
@@ -90,4 +93,23 @@ public:
     QVariantList gesehen(const QString& sql) { return committed(sql); }
     static QDateTime tag(int jahr, int monat, int t) { return QDateTime(QDate(jahr, monat, t), QTime(0, 0)); }
     static QString s(const char* text) { return QString::fromUtf8(text); }
+};
+
+// The picker "Schema auswählen" as the user answers it: the sample `Muster` chosen, or the picker closed.
+class SchemaWahl : public QWidget, public ISchemaDlg
+{
+public:
+    static inline int Antwort = mrOk;
+    static inline int Muster = 7501;
+    static inline int Aufrufe = 0;
+    void SetSchemaModule(TDMBasisSchema* Module) override { m_modul = Module; }
+    int ShowModal() override
+    {
+        ++Aufrufe;
+        m_modul->TAMaster->Locate(QStringLiteral("ID"), Muster);
+        return Antwort;
+    }
+
+private:
+    TDMBasisSchema* m_modul = nullptr;
 };
