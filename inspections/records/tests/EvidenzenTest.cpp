@@ -158,6 +158,14 @@ TEST_F(Evidenzen, ATaskWritesItsAppointmentOnlyWithANextDateAndOnlyWhenTheAppoin
         dm->TAMaster->Post();
         EXPECT_EQ(termine(), s(f.termin)) << f.feld;
     }
+    // The time window goes to the appointment as well.
+    dm->RefreshAufgaben();
+    dm->TAMaster->Edit();
+    SetNamed(dm->TAMaster, "VONZEIT", 800);
+    SetNamed(dm->TAMaster, "BISZEIT", 930);
+    dm->TAMaster->Post();
+    EXPECT_EQ(gesehen("SELECT VONZEIT || '-' || BISZEIT FROM TERMIN WHERE OBJEKT = 'EV1'"),
+              QVariantList{s("800-930")});
     // Still one order: the appointment's order is not made twice.
     EXPECT_EQ(gesehen("SELECT COUNT(*) FROM AUFTRAG WHERE OBJEKT = 'EV1'"), QVariantList{1});
 }
@@ -684,7 +692,7 @@ TEST_F(Evidenzen, TheCompletionDetailFollowsTheTaskOrTheAppointment)
 {
     schreibe("INSERT INTO AUFGABEN (ID, OBJEKT, TERMINTYP, BEZEICHNUNG) VALUES (98930, 'EV1', 8, 'Prüfung')");
     schreibe("INSERT INTO TERMINERLEDIGT (ID, OBJEKT, DATUM, TERMINTYP, AUFGABENID) VALUES (98931, 'EV1', "
-             "'2024-01-01', 8, 98930)");
+             "'2024-01-01 10:15', 8, 98930)");
     schreibe("INSERT INTO TERMINERLEDIGT (ID, OBJEKT, DATUM, TERMINTYP, AUFGABENID) VALUES (98932, 'EV1', "
              "'2024-02-01', 8, 98930)");
     schreibe(
@@ -700,6 +708,12 @@ TEST_F(Evidenzen, TheCompletionDetailFollowsTheTaskOrTheAppointment)
     dm->TADurchgefuehrt->Open();
     ASSERT_EQ(dm->TADurchgefuehrt->RecordCount(), 1);
     EXPECT_EQ(NamedValue(dm->TADurchgefuehrt, "ID").toInt(), 98931);
+    // The detail writes its completion.
+    dm->TADurchgefuehrt->Edit();
+    SetNamed(dm->TADurchgefuehrt, "BEMERKUNG", s("unterschrieben"));
+    dm->TADurchgefuehrt->Post();
+    EXPECT_EQ(gesehen("SELECT BEMERKUNG || ' ' || DATUM FROM TERMINERLEDIGT WHERE ID = 98931"),
+              QVariantList{s("unterschrieben 01-JAN-2024 10:15:00.0000")});
     // The property window's appliance message moves the completion list.
     dm->SetListKind(1);
     TZPMessage m;
@@ -829,4 +843,16 @@ TEST_F(Evidenzen, EnteringWorkRecordsTheCompletionAndOffersTheTypesService)
     dm->EnterWork(false);
     EXPECT_EQ(boxes, QStringList());
     EXPECT_EQ(gesehen("SELECT COUNT(*) FROM TERMINERLEDIGT WHERE AUFGABENID = 98960"), QVariantList{1});
+}
+
+TEST_F(Evidenzen, ANewTaskNameIsKeptAmongTheNamesOffered)
+{
+    dm->TAEingabe->Append();
+    SetNamed(dm->TAEingabe, "WERT", s("Dichtheitsprüfung"));
+    dm->TAEingabe->Post();
+    EXPECT_EQ(
+        gesehen("SELECT TYP || ' ' || IIF(ID > 0, 'J', 'N') FROM EINGABE WHERE WERT = 'Dichtheitsprüfung'"),
+        QVariantList{s("46 J")});
+    ReopenDataSet(dm->TAEingabe);
+    EXPECT_TRUE(dm->TAEingabe->Locate(s("WERT"), s("Dichtheitsprüfung")));
 }
