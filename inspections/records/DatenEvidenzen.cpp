@@ -867,7 +867,7 @@ bool TDMEvidenzen::GetRechnungKunde(const QVariant& ParteiID, QString& Kunde, in
         Person = person.toInt();
         return !Kunde.isEmpty();
     }
-    if (!LocateParteiID(ParteiID)) return false;
+    if (!LocatePartei(ParteiID)) return false;
     const QString parteiKunde = NamedText(TAPartei, "KUNDE").trimmed();
     if (parteiKunde.isEmpty()) {
         MessageDlg(
@@ -902,7 +902,7 @@ int TDMEvidenzen::AskAssignAufgabe(const QVariant& Termintyp, const QVariant& Pa
                       TMsgDlgType::Confirmation, mbYes | mbNo | mbCancel);
 }
 
-bool TDMEvidenzen::LocateParteiID(const QVariant& ParteiID)
+bool TDMEvidenzen::LocatePartei(const QVariant& ParteiID)
 {
     if (leer(ParteiID)) return false;
     if (!TAPartei->Active()) TAPartei->Open();
@@ -1099,7 +1099,7 @@ void TDMEvidenzenObjekt::DeleteEvidenz()
 
 data::DataSet* TDMEvidenzenObjekt::LocatePartei(const QVariant& ParteiID)
 {
-    return LocateParteiID(ParteiID) ? TAPartei : nullptr;
+    return TDMEvidenzen::LocatePartei(ParteiID) ? TAPartei : nullptr;
 }
 
 void TDMEvidenzenObjekt::ZPSoruceMessage(TZPMessage& Mess)

@@ -91,7 +91,7 @@ public:
     // without such a task.
     int AskAssignAufgabe(const QVariant& Termintyp, const QVariant& ParteiID);
     // Opens the party list on the party; true when found.
-    bool LocateParteiID(const QVariant& ParteiID);
+    bool LocatePartei(const QVariant& ParteiID);
     // Deletes the current row of the data set; a signed completion only after the user lifted its lock.
     // True when the row is gone.
     bool DeleteGeschuetzt(data::DataSet* DataSet);
