@@ -297,7 +297,7 @@ TDMEvidenzen::TDMEvidenzen(QObject* owner) : TDMVaterMaster(owner)
         QStringLiteral(
             "SELECT W.ID, W.LfdNr, W.WgsNr, W.Stiege, W.Geschoss, W.Kunde, W.Person, "
             "u_Str2Name(P.Titel, P.Vorname, P.Name1) TitelName FROM Partei W LEFT JOIN Person P ON "
-            "W.Person=P.ID WHERE W.Objekt=:NUMMER ORDER BY W.SortWgsNr"));
+            "W.Person=P.ID WHERE W.Objekt=:NUMMER"));
     TAPartei->AddField<data::StringField>(QStringLiteral("Anzeige"), data::FieldKind::Calculated)
         ->SetSize(270);
     TAPartei->OnCalcFields = [](data::DataSet& ds) {
