@@ -373,10 +373,13 @@ TEST_F(BerigoWindowFixture, DoubleClickRunsATemplate)
     const auto doubleClick = [this](const char* text) {
         QTreeWidgetItem* n = node(s(text));
         ASSERT_TRUE(n) << text;
-        // what the view reports for a double click on the node
-        tree()->SetSelected(n);
-        emit tree()->itemDoubleClicked(n, 0);
+        // a click first: the view reports a double click on the item it saw pressed before
+        tree()->scrollToItem(n);
+        const QPoint at = tree()->visualItemRect(n).center();
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, {}, at);
     };
+    tree()->expandAll();
     doubleClick("Testtyp Mahnungen");
     EXPECT_EQ(cataloguetest::TestWizard::built(), 0);
     doubleClick("Test Rechnung B");
