@@ -272,7 +272,11 @@ TEST_F(BerigoWindowFixture, DeleteTemplatesAndARefusedType)
     select("Testtyp Rechnungen");
     key(Qt::Key_Delete);
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_FALSE(boxes.first().isEmpty());
+    // the error handler's text for a refused delete
+    EXPECT_TRUE(
+        boxes.first().startsWith(s("Datensatz wird in anderen Tabellen verwendet und kann daher nicht "
+                                   "gelöscht werden")))
+        << boxes.first().toStdString();
     EXPECT_TRUE(node(s("Testtyp Rechnungen")));
     EXPECT_FALSE(node(s("Test Rechnung A")));
     EXPECT_FALSE(node(s("Test Rechnung B")));
