@@ -472,3 +472,26 @@ TEST_F(BerigoWindowFixture, CopySelectsTheCopyAndDebugSwitches)
     window->MENDebug->trigger();
     EXPECT_FALSE(ScriptMergeSwitch());
 }
+
+// "Aktiver Report" unchecked deactivates the template: stored with the save, after which the tree no
+// longer shows it unless inactive templates are shown.
+TEST_F(BerigoWindowFixture, DeactivatingATemplate)
+{
+    select("Test Rechnung A");
+    ASSERT_TRUE(window->DBAktiv->isChecked());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->DBAktiv->setFocus();
+    // on the box itself: the control is wider than its caption
+    QTest::mouseClick(window->DBAktiv, Qt::LeftButton, {}, QPoint(8, window->DBAktiv->height() / 2));
+    // leaving the box writes the field
+    tree()->setFocus();
+    EXPECT_EQ(reports()->FieldByName(s("AKTIV"))->AsString(), s("N"));
+    select("Test Mahnung");
+    window->BtnSave->click();
+    layouttest::Settle();
+    EXPECT_EQ(value(s("SELECT AKTIV FROM REPORT WHERE ID = 1951")).toString(), s("N"));
+    EXPECT_FALSE(node(s("Test Rechnung A")));
+    window->MENInaktive->trigger();
+    ASSERT_TRUE(node(s("Test Rechnung A")));
+    EXPECT_EQ(dynamic_cast<TZPTreeNode*>(node(s("Test Rechnung A")))->ImageIndex, 3);
+}
