@@ -18,8 +18,30 @@ TDMREPAuswahlBerigo::TDMREPAuswahlBerigo(QObject* owner) : TDMREPAuswahlDesigner
         "UPDATE REPORTTYP SET TYPNAME = :TYPNAME, REPORTID = :REPORTID, VERWENDUNG = :VERWENDUNG WHERE ID = "
         ":OLD_ID"));
     BindErrorEvents(TAMaster);
+    // every edit waits for the user's save, and the window's save button follows it
+    BindStateChange(TAMaster);
+    BindStateChange(TAReport);
+    // the statement names every column, so the table's own defaults never apply to a new row
+    TAReport->OnNewRecord = [catalogueDefaults = TAReport->OnNewRecord](data::DataSet& ds) {
+        if (catalogueDefaults) catalogueDefaults(ds);
+        const auto field = [&ds](const char* name) { return ds.FieldByName(QString::fromLatin1(name)); };
+        field("DMTYP")->SetAsInteger(0);
+        field("WIZARDTYP")->SetAsInteger(0);
+        field("FRVERSION")->SetAsInteger(0);
+        field("DMNAME")->SetAsString(QStringLiteral("DATEN"));
+        field("BASEID")->Clear();
+        field("AKTIV")->SetAsString(QStringLiteral("J"));
+        field("OPTID")->Clear();
+    };
     // the base bound its data sets before the upper level existed
     SetTransaction(Trans);
+}
+
+void TDMREPAuswahlBerigo::PostEdits()
+{
+    // a renamed type stays in edit until the save; a template until the tree's selection moves
+    for (data::DataSet* ds : {static_cast<data::DataSet*>(TAMaster), static_cast<data::DataSet*>(TAReport)})
+        if (ds->State() == data::DataSetState::Edit || ds->State() == data::DataSetState::Insert) ds->Post();
 }
 
 void TDMREPAuswahlBerigo::ApplyTransaction(TZPTransaction* Transaction)

@@ -26,4 +26,6 @@ public:
     void ConvertToFR4(int Id);
 
     void ApplyTransaction(TZPTransaction* Transaction) override;
+    // Posts both levels: what the tree left in edit goes into the save.
+    void PostEdits() override;
 };
