@@ -9,6 +9,7 @@
 #include "billing/printwizards/WizardRechnungBankdatei.h"
 #include "components/ZPButton.h"
 #include "components/ZPCheckComponents.h"
+#include "components/ZPDBGrid.h"
 #include "components/ZPDBMemo.h"
 #include "components/ZPDateEdit.h"
 #include "components/ZPLookupComponents.h"
@@ -19,7 +20,9 @@
 #include "platform/core/BuildPaths.h"
 #include "platform/shell/Shell.h"
 #include "reports/modules/DatenExecFRBankdatei.h"
+#include "shell/interfaces/ClassRegistry.h"
 #include "shell/interfaces/WindowFactory.h"
+#include "shell/search/FrameGridSerienbrief.h"
 #include "shell/windows/FormVater.h"
 
 #include <QApplication>
@@ -212,6 +215,12 @@ TEST_F(BankdateiWizard, ThreeInvoicesWithMandatesGiveASchemaValidFileAndRunOne)
         alt.write("alt");
     }
 
+    // the program's own list frame, whose "Entfernen" the run has to follow
+    RegisterSerienbriefGrid();
+    struct Abmelden
+    {
+        ~Abmelden() { ClassRegistry<TSelectionGridCreator>::Unregister(QStringLiteral("TFRGridSerienbrief")); }
+    } abmelden;
     auto* w = oeffnen<TWIZRechnungLastschrift>();
     auto* datum = dynamic_cast<TFRDatumAuswahl*>(w->FRDatumAuswahl);
     ASSERT_NE(datum, nullptr);
@@ -252,6 +261,13 @@ TEST_F(BankdateiWizard, ThreeInvoicesWithMandatesGiveASchemaValidFileAndRunOne)
     w->PM->NextPage();
     ASSERT_EQ(w->PM->ActivePage(), w->TSListe);
     EXPECT_FALSE(w->Exec()->Uebernehmen);
+    // a row taken out of the list stays out of the run and keeps its invoice untouched
+    auto* grid = dynamic_cast<TFRAuswahlGrid*>(w->FRGrid);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(w->GetReportModule()->ReportMaster()->Locate(s("ID"), 9702));
+    grid->GridMaster()->SetCurrentRowSelected(true);
+    grid->SBEntfernen()->click();
+    EXPECT_EQ(liste(w), (QList<int>{9701, 9703}));
     w->BtnErstellenClick();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
     ASSERT_TRUE(QFile::exists(antwort));
@@ -265,11 +281,12 @@ TEST_F(BankdateiWizard, ThreeInvoicesWithMandatesGiveASchemaValidFileAndRunOne)
 
     const QVariantList lauf = committed(s("SELECT ID FROM BANKEINZUG WHERE JAHR = 2027 AND LFDNR = 1"));
     ASSERT_EQ(lauf.size(), 1);
-    EXPECT_EQ(committed(s("SELECT COUNT(*) FROM RECHNUNG WHERE ID BETWEEN 9701 AND 9703 AND BANKEINZUG = ") +
+    EXPECT_EQ(committed(s("SELECT LIST(ID) FROM RECHNUNG WHERE ID BETWEEN 9701 AND 9703 AND BANKEINZUG = ") +
                         lauf[0].toString())
                   .value(0)
-                  .toInt(),
-              3);
+                  .toString(),
+              s("9701,9703"));
+    EXPECT_EQ(lies(antwort).count("<DrctDbtTxInf>"), 2);
     EXPECT_EQ(QApplication::clipboard()->text(), antwort);
     EXPECT_EQ(lies(QDir(kopie.path()).filePath(s("EZ-1.xml"))), QByteArray("alt")) << "never replaced";
     EXPECT_EQ(w->PM->ActivePage(), w->TSFilter);
