@@ -3,6 +3,7 @@
 #include "components/ZPButton.h"
 #include "components/ZPCalendar.h"
 #include "components/ZPDBGrid.h"
+#include "components/ZPDateEdit.h"
 #include "customers/objectwindow/ILeistungsEinteilung.h"
 #include "customers/persons/NeighbourSeams.h"
 #include "foundation/EConvertError.h"
@@ -13,11 +14,17 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "shell/core/TMMRuvexa.h"
+#include "shell/interfaces/ILoadObjekteModule.h"
+#include "shell/interfaces/ShellParts.h"
+#include "shell/interfaces/TWindowModule.h"
+#include "shell/interfaces/WindowFactory.h"
+#include "shell/loadlist/FrameGridLoadObjekte.h"
 #include "shell/windows/UpDown.h"
 
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,140 +65,152 @@ TLeistungFarbe LeistungFarbe(data::DataSet& Leistung, const QString& ColumnField
 {
     TLeistungFarbe farbe;
     if (einteilungJa(Leistung, "KEHRUNGERLEDIGT"))
-        farbe.Font = Palette.color(QPalette::Active, QPalette::Highlight);
+        farbe.Font = ActiveCaptionColor();
     else if (!einteilungJa(Leistung, "KEHRUNGDURCHFUEHREN"))
         farbe.Font = Qt::gray;
     else if (einteilungJa(Leistung, "BEARBEITET") && !einteilungJa(Leistung, "OK"))
         farbe.Font = Qt::red;
     else
         farbe.Font = Palette.color(QPalette::WindowText);
-    if (const data::Field* monat = Leistung.FindField(QStringLiteral("EINTEILMONAT")); monat && !monat->IsNull())
-        if (ColumnField.compare(QStringLiteral("KZ") + QString::number(monat->AsInteger()), Qt::CaseInsensitive) == 0)
+    if (const data::Field* monat = Leistung.FindField(QStringLiteral("EINTEILMONAT"));
+        monat && !monat->IsNull())
+        if (ColumnField.compare(QStringLiteral("KZ") + QString::number(monat->AsInteger()),
+                                Qt::CaseInsensitive) == 0)
             farbe.Background = kEinteilMonatFarbe;
     return farbe;
 }
 
 TFOLeistungseinteilung::TFOLeistungseinteilung(QWidget* owner, ILeistungsEinteilung* Modul)
-    : TFOBasisMain(owner, QStringLiteral("FOLeistungseinteilung")), m_modul(Modul)
+    : TFOBasisLoadDetailObjekte(owner, QStringLiteral("FOLeistungseinteilung")), m_modul(Modul)
 {
     setWindowTitle(QStringLiteral("Einteilung von Kehrleistungen"));
-    // The module made by class name is a child of the window and goes with it.
-    if (!m_modul) m_modul = CreateNeighbourModule<ILeistungsEinteilung>(QStringLiteral("TDMLeistungsEinteilung"), this);
+    if (!m_modul) {
+        m_modul =
+            CreateNeighbourModule<ILeistungsEinteilung>(QStringLiteral("TDMLeistungsEinteilung"), nullptr);
+        m_eigenesModul = dynamic_cast<QObject*>(m_modul);
+    }
 
-    auto* layout = new QVBoxLayout(this);
-    Kalender = new TZPCalendar(this);
+    if (TZPXDBGrid* grid = FRGrid() ? FRGrid()->GridMaster() : nullptr)
+        grid->SetLayoutSection(QStringLiteral("Ruvexa\\EinteilungKehrleistungen"));
+    BtnVerweigert->hide();
+    BtnOK->setText(QStringLiteral("Einteilen"));
+    BtnOK->setToolTip(QStringLiteral("Leistungen einteilen (Taste \"Enter\")"));
+    BtnCancel->setText(QStringLiteral("Termin löschen"));
+    BtnCancel->setToolTip(QStringLiteral("Termin löschen (Taste \"-\", Minus)"));
+    for (TZPBitBtn* button : {BtnCancel, BtnOK})
+        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 28);
+    SetEinteilungFilter();
+
+    // The planning panel beside the object list.
+    auto* work = new QFrame(this);
+    work->setObjectName(QStringLiteral("PAWork"));
+    auto* layout = new QVBoxLayout(work);
+    layout->setContentsMargins(2, 2, 2, 2);
+    Kalender = new TZPCalendar(work);
     Kalender->setObjectName(QStringLiteral("Kalender"));
     Kalender->setToolTip(QStringLiteral("Auswahl des Datums für die Sondearbeit"));
+    Kalender->setMinimumHeight(150);
     Kalender->SetYear(arbeitsjahr());
     Kalender->OnFocusDay = [this](int month, int day) { KalenderFocusDay(month, day); };
-    layout->addWidget(Kalender, 2);
+    layout->addWidget(Kalender, 3);
 
     auto* middle = new QHBoxLayout;
-    layout->addLayout(middle, 1);
+    layout->addLayout(middle, 2);
     auto* form = new QGridLayout;
     middle->addLayout(form);
-    LblDatum = new QLabel(QStringLiteral("Kein Tag ausgewählt"), this);
+    LblDatum = new QLabel(QStringLiteral("Kein Tag ausgewählt"), work);
     LblDatum->setObjectName(QStringLiteral("LblDatum"));
     LblDatum->setToolTip(QStringLiteral("Aktuelles Plandatum"));
+    QFont fett = LblDatum->font();
+    fett.setBold(true);
+    LblDatum->setFont(fett);
     form->addWidget(LblDatum, 0, 0, 1, 3);
 
-    EDPlandatum = new QLineEdit(this);
+    EDPlandatum = new QLineEdit(work);
     EDPlandatum->setObjectName(QStringLiteral("EDPlandatum"));
     EDPlandatum->setToolTip(QStringLiteral("Hier muß das Datum der geplanten Kehrung eingetragen werden."));
     EDPlandatum->setInputMask(QStringLiteral("9999;_"));
     EDPlandatum->setMaximumWidth(60);
-    UDDatum = new TUpDown(this);
+    UDDatum = new TUpDown(work);
     UDDatum->setObjectName(QStringLiteral("UDDatum"));
-    form->addWidget(new QLabel(QStringLiteral("Geplantes Kehrdatum:"), this), 1, 0);
+    form->addWidget(new QLabel(QStringLiteral("Geplantes Kehrdatum:"), work), 1, 0);
     form->addWidget(EDPlandatum, 1, 1);
     form->addWidget(UDDatum, 1, 2);
 
-    EDUhrzeit = new QComboBox(this);
+    EDUhrzeit = new QComboBox(work);
     EDUhrzeit->setObjectName(QStringLiteral("EDUhrzeit"));
     EDUhrzeit->setToolTip(QStringLiteral("Geplante Uhrzeit der Sonderarbeit"));
     EDUhrzeit->setEditable(true);
     for (int halbeStunde = 0; halbeStunde < 48; ++halbeStunde)
         EDUhrzeit->addItem(QTime(0, 0).addSecs(halbeStunde * 1800).toString(QStringLiteral("hh:mm")));
-    form->addWidget(new QLabel(QStringLiteral("Uhrzeit:"), this), 2, 0);
+    form->addWidget(new QLabel(QStringLiteral("Uhrzeit:"), work), 2, 0);
     form->addWidget(EDUhrzeit, 2, 1);
 
-    EDMitarbeiter = new QComboBox(this);
+    EDMitarbeiter = new QComboBox(work);
     EDMitarbeiter->setObjectName(QStringLiteral("EDMitarbeiter"));
     EDMitarbeiter->setToolTip(QStringLiteral("Mitarbeiter, der die Kehrung durchgeführen soll."));
-    UDMitarbeiter = new TUpDown(this);
+    UDMitarbeiter = new TUpDown(work);
     UDMitarbeiter->setObjectName(QStringLiteral("UDMitarbeiter"));
-    form->addWidget(new QLabel(QStringLiteral("Mitarbeiter:"), this), 3, 0);
+    form->addWidget(new QLabel(QStringLiteral("Mitarbeiter:"), work), 3, 0);
     form->addWidget(EDMitarbeiter, 3, 1);
     form->addWidget(UDMitarbeiter, 3, 2);
 
-    CBKehrungVerschieben = einteilungCheck(this, "CBKehrungVerschieben", "Kehrung verschieben",
+    CBKehrungVerschieben = einteilungCheck(work, "CBKehrungVerschieben", "Kehrung verschieben",
                                            "Es wird die Kehrung in das Monat des neuen Termins verschoben");
     CBPlanleistungVerschieben =
-        einteilungCheck(this, "CBPlanleistungVerschieben", "Planleistung auch verschieben",
+        einteilungCheck(work, "CBPlanleistungVerschieben", "Planleistung auch verschieben",
                         "Bei Verschiebung wird auch die Planleistung (unteres Kästchen) mitverschoben");
-    CBNichtFaellig = einteilungCheck(this, "CBNichtFaellig", "Nicht fällige Leistungen anzeigen",
+    CBNichtFaellig = einteilungCheck(work, "CBNichtFaellig", "Nicht fällige Leistungen anzeigen",
                                      "Zeigt auch Leistungen an, die zum Kehrtag nicht fällig waren");
     form->addWidget(CBKehrungVerschieben, 4, 0, 1, 3);
     form->addWidget(CBPlanleistungVerschieben, 5, 0, 1, 3);
     form->addWidget(CBNichtFaellig, 6, 0, 1, 3);
+    form->setRowStretch(7, 1);
 
-    // The day-list base will carry these two; until then the window holds them itself.
-    BtnEinteilen = new TZPBitBtn(this);
-    BtnEinteilen->setObjectName(QStringLiteral("BtnEinteilen"));
-    BtnEinteilen->setText(QStringLiteral("Einteilen"));
-    BtnTerminLoeschen = new TZPBitBtn(this);
-    BtnTerminLoeschen->setObjectName(QStringLiteral("BtnTerminLoeschen"));
-    BtnTerminLoeschen->setText(QStringLiteral("Termin löschen"));
-    BtnTerminLoeschen->setToolTip(QStringLiteral("Termin löschen (Taste -)"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(BtnEinteilen);
-    buttons->addWidget(BtnTerminLoeschen);
-    form->addLayout(buttons, 7, 0, 1, 3);
-
-    LBListe = new QListWidget(this);
+    LBListe = new QListWidget(work);
     LBListe->setObjectName(QStringLiteral("LBListe"));
     LBListe->setToolTip(QStringLiteral("Bereits geplante Arbeiten für den selektierten Tag und Mitarbeiter"));
     middle->addWidget(LBListe, 1);
 
-    auto* gridBox = new QVBoxLayout;
-    middle->addLayout(gridBox, 2);
     auto* monate = new QHBoxLayout;
-    BtnMonatLinks = ThemeGlyphButton("BtnMonatLinks", "Verschiebt das Bearbeitungsmonat (hellblau) nach links",
-                                     "go-previous", this);
-    BtnMonatRechts = ThemeGlyphButton("BtnMonatRechts", "Verschiebt das Bearbeitungsmonat (hellblau) nach rechts",
-                                      "go-next", this);
+    BtnMonatLinks = ThemeGlyphButton(
+        "BtnMonatLinks", "Verschiebt das Bearbeitungsmonat (hellblau) nach links", "go-previous", work);
+    BtnMonatRechts = ThemeGlyphButton(
+        "BtnMonatRechts", "Verschiebt das Bearbeitungsmonat (hellblau) nach rechts", "go-next", work);
     monate->addWidget(BtnMonatLinks);
     monate->addWidget(BtnMonatRechts);
     monate->addStretch(1);
-    gridBox->addLayout(monate);
-    SRLeistung = new TZPDataSource(this);
-    SRLeistung->setObjectName(QStringLiteral("SRLeistung"));
-    GridLeistung = new TZPDBGrid(this);
+    layout->addLayout(monate);
+    GridLeistung = new TZPDBGrid(work);
     GridLeistung->setObjectName(QStringLiteral("GridLeistung"));
     GridLeistung->SetEditable(false);
-    QList<TZPGridColumn> columns;
-    QStringList fields{"OK", "TARIF", "KEHRUNG", "MITARBEITER", "ERSCHWERNIS", "STK"};
+    GridLeistung->setMinimumHeight(90);
+    // Narrow enough that the twelve months show beside the service on a small screen.
+    QList<QPair<QString, int>> fields{{"OK", 32},          {"TARIF", 70},       {"KEHRUNG", 100},
+                                      {"MITARBEITER", 80}, {"ERSCHWERNIS", 80}, {"STK", 50}};
     for (int m = 1; m <= 12; ++m)
-        fields << QStringLiteral("KZ%1").arg(m);
-    for (const QString& f : fields) {
+        fields << qMakePair(QStringLiteral("KZ%1").arg(m), 36);
+    QList<TZPGridColumn> columns;
+    for (const auto& [feld, breite] : fields) {
         TZPGridColumn column;
-        column.FieldName = f;
-        column.Width = f.startsWith(QLatin1String("KZ")) ? 28 : 0;
+        column.FieldName = feld;
+        column.Width = breite;
         columns << column;
     }
     GridLeistung->SetColumns(columns);
     GridLeistung->OnPaintColumnCell = [this](int column, QColor& background, QColor& font) {
         data::DataSet* ds = GridLeistung->DataSet();
-        if (!ds) return;
-        const TLeistungFarbe farbe = LeistungFarbe(*ds, GridLeistung->Columns().value(column).FieldName, palette());
+        if (!ds || !ds->Active() || ds->IsEmpty()) return;
+        const TLeistungFarbe farbe =
+            LeistungFarbe(*ds, GridLeistung->Columns().value(column).FieldName, palette());
         font = farbe.Font;
         if (farbe.Background.isValid()) background = farbe.Background;
     };
-    gridBox->addWidget(GridLeistung, 1);
-    if (m_modul) {
-        SRLeistung->SetDataSet(m_modul->Leistungen());
-        GridLeistung->SetDataSource(SRLeistung);
-    }
+    GridLeistung->SetDataSource(SRArbeit);
+    layout->addWidget(GridLeistung, 2);
+    if (auto* hintergrund = findChild<QFrame*>(QStringLiteral("PAHntgrnd")))
+        if (auto* back = qobject_cast<QHBoxLayout*>(hintergrund->layout())) back->addWidget(work, 2);
+    if (auto* left = findChild<QFrame*>(QStringLiteral("PALeft"))) left->setMinimumWidth(480);
 
     connect(EDPlandatum, &QLineEdit::editingFinished, this, [this] { EDPlandatumExit(); });
     connect(UDDatum->UpButton(), &QToolButton::clicked, this, [this] { UDDatumClick(1); });
@@ -209,8 +228,17 @@ TFOLeistungseinteilung::TFOLeistungseinteilung(QWidget* owner, ILeistungsEinteil
         if (m_modul) m_modul->ShiftEinteilMonat(false);
         GridLeistung->viewport()->update();
     });
-    connect(BtnEinteilen, &QAbstractButton::clicked, this, [this] { CheckEingabe(1); });
-    connect(BtnTerminLoeschen, &QAbstractButton::clicked, this, [this] { CheckEingabe(2); });
+    EDDatum()->OnExit = [this](QObject*) { EDDatumExit(); };
+    // The frame reports its leaving as a change.
+    if (FRMitarbeiter())
+        connect(FRMitarbeiter()->FrameWidget(), SIGNAL(Changed()), this, SLOT(FRMitarbeiterExit()));
+
+    if (auto* module = dynamic_cast<TWindowModule*>(m_modul))
+        SetDataModule(module);
+    else if (m_modul)
+        SRArbeit->SetDataSet(m_modul->Leistungen());
+    if (auto* serienbrief = dynamic_cast<TFRGridSerienbrief*>(FRGrid() ? FRGrid()->FrameWidget() : nullptr))
+        serienbrief->LoadScript(kListenScript);
 
     // The move boxes go to the module, and the employee box is filled.
     if (m_modul) {
@@ -218,12 +246,24 @@ TFOLeistungseinteilung::TFOLeistungseinteilung(QWidget* owner, ILeistungsEinteil
         const QSignalBlocker block(EDMitarbeiter);
         EDMitarbeiter->addItems(m_modul->MitarbeiterListe());
     }
-    resize(1000, 640);
+    resize(1300, 700);
 }
 
 TFOLeistungseinteilung::~TFOLeistungseinteilung()
 {
-    SRLeistung->SetDataSet(nullptr);
+    // A module handed in outlives the window: its events must not reach it any more.
+    if (ILoadObjekteModule* module = GetLoadModule()) {
+        module->SetOnChange(nullptr);
+        module->SetOnObjektScrolled(nullptr);
+    }
+    GridLeistung->OnPaintColumnCell = nullptr;
+    GridLeistung->SetDataSource(nullptr);
+    EDDatum()->OnExit = nullptr;
+    SetDataModule(nullptr);
+    SRArbeit->SetDataSet(nullptr);
+    delete m_eigenesModul;
+    m_eigenesModul = nullptr;
+    m_modul = nullptr;
 }
 
 int TFOLeistungseinteilung::arbeitsjahr() const
@@ -241,7 +281,7 @@ QTime TFOLeistungseinteilung::Uhrzeit() const
 
 void TFOLeistungseinteilung::RefreshData()
 {
-    TFOBasisMain::RefreshData();
+    TFOBasisLoadDetailObjekte::RefreshData();
     if (m_refreshed) return;
     m_refreshed = true;
     if (Kalender->Year() == Heute().year()) Kalender->SetSelectedDate(Heute());
@@ -249,7 +289,7 @@ void TFOLeistungseinteilung::RefreshData()
 
 void TFOLeistungseinteilung::OptionChanged(int Number, const QVariant& Value)
 {
-    TFOBasisMain::OptionChanged(Number, Value);
+    TFOBasisLoadDetailObjekte::OptionChanged(Number, Value);
     if (Number == kOptionArbeitsjahr && Value.toInt() > 0) Kalender->SetYear(Value.toInt());
 }
 
@@ -263,10 +303,16 @@ void TFOLeistungseinteilung::ZPSourceMessage(TZPMessage& Mess)
             return;
         }
     }
-    TFOBasisMain::ZPSourceMessage(Mess);
+    TFOBasisLoadDetailObjekte::ZPSourceMessage(Mess);
 }
 
 void TFOLeistungseinteilung::MitarbeiterChanged()
+{
+    TFOBasisLoadDetailObjekte::MitarbeiterChanged();
+    ladeKalender();
+}
+
+void TFOLeistungseinteilung::ladeKalender()
 {
     if (!m_modul) return;
     QByteArray kalender = m_modul->MitarbeiterKalender();
@@ -276,38 +322,41 @@ void TFOLeistungseinteilung::MitarbeiterChanged()
     Kalender->LoadFromStream(stream);
 }
 
-bool TFOLeistungseinteilung::CheckEingabe(int Kind)
+void TFOLeistungseinteilung::CheckEingabe(int Kind)
 {
-    m_eingabeFehler = false;
-    if (!m_modul) return false;
+    RunAbbrechen = false;
+    if (!m_modul) return;
     // No day, or a day that has passed since it was chosen (the window left open overnight).
     const bool ohneTag = !m_planTag.isValid() || (Kind == 1 && Heute() > m_planTag);
     if (ohneTag) {
-        ShowMessageDlg(QStringLiteral("Es wurde noch kein Tag zur Einteilung ausgewählt."), TMsgDlgType::Error, mbOK);
-        m_eingabeFehler = true;
-        return false;
+        ShowMessageDlg(QStringLiteral("Es wurde noch kein Tag zur Einteilung ausgewählt."),
+                       TMsgDlgType::Error, mbOK);
+        RunAbbrechen = true;
+        return;
     }
     const QTime zeit = Uhrzeit();
     try {
         if (Kind == 1) {
             const int minuten = m_modul->EinteilenObjekt(0, QDateTime(m_planTag, zeit));
+            // The property is locked in another window: the module said so, the run stops.
             if (m_modul->Stopped()) {
-                m_eingabeFehler = true;
-                return false;
+                RunAbbrechen = true;
+                return;
             }
             if (zeit > QTime(0, 0))
                 EDUhrzeit->setEditText(zeit.addSecs(qint64(minuten) * 60).toString(QStringLiteral("hh:mm")));
         } else if (Kind == 2) {
             m_modul->EinteilenObjekt(1, QDateTime(m_planTag, zeit));
+        } else {
+            return;
         }
     } catch (const std::exception& e) {
         ShowError(e);
-        m_eingabeFehler = true;
-        return false;
+        RunAbbrechen = true;
+        return;
     }
     // The day's list shows the new appointment.
     SetPlanTag(m_planTag);
-    return true;
 }
 
 void TFOLeistungseinteilung::SetPlanTag(const QDate& Datum)
@@ -368,7 +417,11 @@ void TFOLeistungseinteilung::UDDatumClick(int Delta)
 void TFOLeistungseinteilung::KalenderFocusDay(int Month, int Day)
 {
     const QDate tag(Kalender->Year(), Month, Day);
-    if (tag.isValid()) SetPlanTag(tag);
+    if (!tag.isValid()) return;
+    SetPlanTag(tag);
+    // The day-list date takes the clicked day, and the module with it.
+    EDDatum()->SetDate(tag);
+    TFOBasisLoadDetailObjekte::EDDatumChange();
 }
 
 void TFOLeistungseinteilung::UDMitarbeiterClick(int Delta)
@@ -383,8 +436,24 @@ void TFOLeistungseinteilung::EDMitarbeiterChange()
 {
     if (!m_modul) return;
     m_modul->SetMitarbeiter(EDMitarbeiter->currentText());
-    MitarbeiterChanged();
+    ladeKalender();
     zeigeMitarbeiter();
+}
+
+void TFOLeistungseinteilung::FRMitarbeiterExit()
+{
+    IMitarbeiterFrame* frame = FRMitarbeiter();
+    if (!frame) return;
+    const QString code = MitarbeiterCode().trimmed();
+    const int index = EDMitarbeiter->findText(code, Qt::MatchFixedString);
+    if (!code.isEmpty() && index >= 0) EDMitarbeiter->setCurrentIndex(index);
+}
+
+void TFOLeistungseinteilung::EDDatumExit()
+{
+    TFOBasisLoadDetailObjekte::EDDatumChange();
+    const QDate tag = EDDatum()->Date();
+    if (tag.isValid()) SetPlanTag(tag);
 }
 
 void TFOLeistungseinteilung::VerschiebenClick(QObject* Sender)
@@ -394,4 +463,17 @@ void TFOLeistungseinteilung::VerschiebenClick(QObject* Sender)
     if (!m_modul) return;
     m_modul->SetNichtFaellig(CBNichtFaellig->isChecked());
     m_modul->SetVerschieben(CBKehrungVerschieben->isChecked(), CBPlanleistungVerschieben->isChecked());
+}
+
+void RegisterLeistungseinteilungWindow()
+{
+    RegisterWindowClass(QStringLiteral("TFOLeistungseinteilung"), [](QWidget* owner) -> QWidget* {
+        return TFOVater::CreateForm<TFOLeistungseinteilung>(owner,
+                                                            static_cast<ILeistungsEinteilung*>(nullptr));
+    });
+}
+
+void UnregisterLeistungseinteilungWindow()
+{
+    UnregisterWindowClass(QStringLiteral("TFOLeistungseinteilung"));
 }

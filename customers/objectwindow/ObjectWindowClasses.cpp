@@ -3,6 +3,7 @@
 #include "customers/objects/ObjectClasses.h"
 #include "customers/objectwindow/FormAlsParteiAnlegen.h"
 #include "customers/objectwindow/FormInfos.h"
+#include "customers/objectwindow/FormLeistungseinteilung.h"
 #include "customers/objectwindow/FormObjektAngebot.h"
 
 void RegisterObjectWindowClasses()
@@ -13,4 +14,6 @@ void RegisterObjectWindowClasses()
     RegisterAlsParteiAnlegenWindow();
     // "Infos und Notizen" for message 112.
     RegisterInfosWindow();
+    // "Einteilung Kehrleistungen" from the main window's menu.
+    RegisterLeistungseinteilungWindow();
 }

@@ -134,18 +134,6 @@ void TDMBasisEinteilung::MAObjektFilterRecord(data::DataSet& DataSet, bool& Acce
     TDMBasisLoadObjekte::MAObjektFilterRecord(DataSet, Accept);
 }
 
-const QStringList& TDMBasisEinteilung::FilterEintraege()
-{
-    static const QStringList eintraege = {QStringLiteral("Kein Filter"),
-                                          QStringLiteral("Noch nicht eingeteilt"),
-                                          QStringLiteral("Bereits eingeteilt"),
-                                          QStringLiteral("Jetzt eingeteilt"),
-                                          QStringLiteral("Alle eingeteilten"),
-                                          QStringLiteral("Nicht eingeteilt"),
-                                          QStringLiteral("Sonstige")};
-    return eintraege;
-}
-
 QString TDMBasisEinteilung::TagesTerminZeile(const QString& Objekt, const QDateTime& Datum,
                                              const QString& Kehrbuch, const QString& Adresse,
                                              const QString& Name)

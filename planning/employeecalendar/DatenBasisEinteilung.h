@@ -40,8 +40,6 @@ public:
 
     // The entry of the state filter that shows the objects without an assignment date.
     static constexpr int kNichtEingeteilt = 5;
-    // The state filter's entries of the assignment windows, in their order.
-    static const QStringList& FilterEintraege();
     // "%s  %s %s  %s,  %s" of one appointment.
     static QString TagesTerminZeile(const QString& Objekt, const QDateTime& Datum, const QString& Kehrbuch,
                                     const QString& Adresse, const QString& Name);

@@ -94,12 +94,7 @@ TFOArbeitseinteilung::TFOArbeitseinteilung(QWidget* owner, const QString& name)
     BtnOK->setToolTip(fs("Arbeit einteilen (Taste \"Enter\")"));
     BtnCancel->setText(fs("Nicht Einteilen"));
     BtnCancel->setToolTip(fs("Arbeit nicht einteilen (Taste \"-\", Minus)"));
-    {
-        const QSignalBlocker blocker(CBFilter);
-        CBFilter->clear();
-        CBFilter->addItems(TDMBasisEinteilung::FilterEintraege());
-        CBFilter->setCurrentIndex(0);
-    }
+    SetEinteilungFilter();
     CBFilter->setToolTip(fs("Filterung der Objektliste (unerwünschte Objekte wegblenden)"));
 
     SREingabe = new TZPDataSource(this);

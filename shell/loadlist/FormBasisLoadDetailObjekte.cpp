@@ -151,3 +151,23 @@ void TFOBasisLoadDetailObjekte::CBFilterChange()
     const int index = CBFilter->currentIndex();
     module->SetGekehrtFilter(index > 0, index - 1);
 }
+
+const QStringList& TFOBasisLoadDetailObjekte::EinteilungFilterEintraege()
+{
+    static const QStringList eintraege = {QStringLiteral("Kein Filter"),
+                                          QStringLiteral("Noch nicht eingeteilt"),
+                                          QStringLiteral("Bereits eingeteilt"),
+                                          QStringLiteral("Jetzt eingeteilt"),
+                                          QStringLiteral("Alle eingeteilten"),
+                                          QStringLiteral("Nicht eingeteilt"),
+                                          QStringLiteral("Sonstige")};
+    return eintraege;
+}
+
+void TFOBasisLoadDetailObjekte::SetEinteilungFilter()
+{
+    const QSignalBlocker blocker(CBFilter);
+    CBFilter->clear();
+    CBFilter->addItems(EinteilungFilterEintraege());
+    CBFilter->setCurrentIndex(0);
+}

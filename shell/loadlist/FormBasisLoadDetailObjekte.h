@@ -2,6 +2,8 @@
 
 #include "shell/loadlist/FormBasisLoadObjekte.h"
 
+#include <QStringList>
+
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -30,6 +32,12 @@ public:
     virtual void BtnOKClick(int Kind);
     void FormKeyDown(int Key, Qt::KeyboardModifiers Shift) override;
     virtual void CBFilterChange();
+
+    // The state filter's entries of the assignment windows, in their order: the states are named after
+    // assigning, and "Nicht eingeteilt" shows the objects without an assignment date.
+    static const QStringList& EinteilungFilterEintraege();
+    // Puts those entries into CBFilter, "Kein Filter" chosen.
+    void SetEinteilungFilter();
 
 protected:
     // Keys the window takes before the control with the focus: true when the key was one.

@@ -3,6 +3,7 @@
 #include "components/ZPButton.h"
 #include "components/ZPCalendar.h"
 #include "components/ZPDBGrid.h"
+#include "components/ZPDateEdit.h"
 #include "customers/objectwindow/FormLeistungseinteilung.h"
 #include "customers/objectwindow/ILeistungsEinteilung.h"
 #include "foundation/MessageDlg.h"
@@ -11,6 +12,9 @@
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
+#include "shell/interfaces/ShellParts.h"
+#include "shell/loadlist/FrameGridLoadObjekte.h"
+#include "shell/wizards/FrameMitarbeiter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,6 +96,8 @@ public:
             boxes << text;
             return int(mrOk);
         });
+        RegisterMitarbeiterFrame();
+        RegisterLoadObjekteGrid();
         window.reset(TFOVater::CreateForm<TFOLeistungseinteilung>(nullptr, &modul));
         window->Heute = [this] { return heute; };
         window->OptionChanged(1, 2026);
@@ -99,6 +105,8 @@ public:
     void TearDown() override
     {
         window.reset();
+        RegisterShellPart<IMitarbeiterFrame>(QStringLiteral("TFRMitarbeiter"), {});
+        UnregisterLoadObjekteGrid();
         SetMessageDlgFunction(nullptr);
     }
     void typeDay(const char* ddmm)
@@ -111,24 +119,26 @@ public:
 TEST_F(LeistungseinteilungWindowTest, AssigningNeedsADayThatHasNotPassed)
 {
     const QString fehler = QStringLiteral("Es wurde noch kein Tag zur Einteilung ausgewählt.");
-    EXPECT_FALSE(window->CheckEingabe(1)); // no day
+    window->CheckEingabe(1); // no day
     EXPECT_TRUE(window->EingabeFehler());
 
     window->SetPlanTag(QDate(2026, 3, 16));
     heute = QDate(2026, 3, 17); // left open overnight
-    EXPECT_FALSE(window->CheckEingabe(1));
+    window->RunAbbrechen = false;
+    window->CheckEingabe(1);
+    EXPECT_TRUE(window->EingabeFehler()) << "a run over several objects stops";
     EXPECT_EQ(boxes, (QStringList{fehler, fehler}));
     EXPECT_TRUE(modul.calls.isEmpty());
 
     window->SetPlanTag(heute);
-    EXPECT_TRUE(window->CheckEingabe(1));
+    window->CheckEingabe(1);
     EXPECT_FALSE(window->EingabeFehler());
     ASSERT_EQ(modul.calls.size(), 1);
     EXPECT_EQ(modul.calls.at(0).kind, 0);
     EXPECT_EQ(modul.calls.at(0).termin, QDateTime(heute, QTime(0, 0)));
 
     modul.stopped = true; // the property is locked in another window
-    EXPECT_FALSE(window->CheckEingabe(1));
+    window->CheckEingabe(1);
     EXPECT_TRUE(window->EingabeFehler());
 }
 
@@ -162,15 +172,19 @@ TEST_F(LeistungseinteilungWindowTest, TheTimeMovesOnByTheWorkTimeUnlessMidnight)
 {
     window->SetPlanTag(QDate(2026, 4, 1));
     window->EDUhrzeit->setEditText(QStringLiteral("08:00"));
-    ASSERT_TRUE(window->CheckEingabe(1));
+    window->CheckEingabe(1);
+    ASSERT_FALSE(window->EingabeFehler());
     EXPECT_EQ(window->EDUhrzeit->currentText(), QStringLiteral("08:45"));
     EXPECT_EQ(modul.calls.last().termin, QDateTime(QDate(2026, 4, 1), QTime(8, 0)));
 
     window->EDUhrzeit->setEditText(QStringLiteral("00:00"));
-    ASSERT_TRUE(window->CheckEingabe(1));
+    window->CheckEingabe(1);
+    ASSERT_FALSE(window->EingabeFehler());
     EXPECT_EQ(window->EDUhrzeit->currentText(), QStringLiteral("00:00"));
 
-    ASSERT_TRUE(window->CheckEingabe(2));
+    window->CheckEingabe(2);
+    ASSERT_FALSE(window->EingabeFehler());
+    EXPECT_EQ(modul.calls.size(), 3);
     EXPECT_EQ(modul.calls.last().kind, 1);
 }
 
@@ -215,7 +229,7 @@ TEST_F(LeistungseinteilungWindowTest, ServiceRowsAreColouredByTheirStateAndPlann
         const char* ok;
         QColor font;
     } cases[] = {
-        {"J", "J", "N", "N", palette.color(QPalette::Active, QPalette::Highlight)},
+        {"J", "J", "N", "N", ActiveCaptionColor()},
         {"N", "J", "J", "N", Qt::red},
         {"N", "J", "N", "N", palette.color(QPalette::WindowText)},
         {"N", "J", "J", "J", palette.color(QPalette::WindowText)},
@@ -224,16 +238,44 @@ TEST_F(LeistungseinteilungWindowTest, ServiceRowsAreColouredByTheirStateAndPlann
     for (const auto& c : cases) {
         modul.leistungen.EmptyTable();
         modul.leistungen.Append();
-        modul.leistungen.FieldByName(QStringLiteral("KEHRUNGERLEDIGT"))->SetValue(QString::fromLatin1(c.erledigt));
-        modul.leistungen.FieldByName(QStringLiteral("KEHRUNGDURCHFUEHREN"))->SetValue(QString::fromLatin1(c.durchfuehren));
-        modul.leistungen.FieldByName(QStringLiteral("BEARBEITET"))->SetValue(QString::fromLatin1(c.bearbeitet));
+        modul.leistungen.FieldByName(QStringLiteral("KEHRUNGERLEDIGT"))
+            ->SetValue(QString::fromLatin1(c.erledigt));
+        modul.leistungen.FieldByName(QStringLiteral("KEHRUNGDURCHFUEHREN"))
+            ->SetValue(QString::fromLatin1(c.durchfuehren));
+        modul.leistungen.FieldByName(QStringLiteral("BEARBEITET"))
+            ->SetValue(QString::fromLatin1(c.bearbeitet));
         modul.leistungen.FieldByName(QStringLiteral("OK"))->SetValue(QString::fromLatin1(c.ok));
         modul.leistungen.FieldByName(QStringLiteral("EINTEILMONAT"))->SetValue(4);
         modul.leistungen.Post();
-        EXPECT_EQ(LeistungFarbe(modul.leistungen, s("TARIF"), palette).Font, c.font) << c.erledigt << c.bearbeitet;
+        EXPECT_EQ(LeistungFarbe(modul.leistungen, s("TARIF"), palette).Font, c.font)
+            << c.erledigt << c.bearbeitet;
     }
     EXPECT_EQ(LeistungFarbe(modul.leistungen, s("KZ4"), palette).Background, QColor(0xC0, 0xDC, 0xC0));
     EXPECT_FALSE(LeistungFarbe(modul.leistungen, s("KZ5"), palette).Background.isValid());
+}
+
+TEST_F(LeistungseinteilungWindowTest, TheDayListBaseCarriesTheButtonsTheFilterAndTheDay)
+{
+    EXPECT_TRUE(window->BtnVerweigert->isHidden());
+    EXPECT_EQ(window->BtnOK->text(), QStringLiteral("Einteilen"));
+    EXPECT_EQ(window->BtnCancel->text(), QStringLiteral("Termin löschen"));
+    EXPECT_EQ(window->BtnCancel->toolTip(), QStringLiteral("Termin löschen (Taste \"-\", Minus)"));
+    ASSERT_EQ(window->CBFilter->count(), 7);
+    EXPECT_EQ(window->CBFilter->itemText(1), QStringLiteral("Noch nicht eingeteilt"));
+    EXPECT_EQ(window->CBFilter->itemText(6), QStringLiteral("Sonstige"));
+    EXPECT_EQ(window->GridLeistung->DataSet(), &modul.leistungen) << "the services through the base's source";
+
+    window->KalenderFocusDay(4, 8); // a click in the calendar plans the day and sets the day-list date
+    EXPECT_EQ(window->PlanTag(), QDate(2026, 4, 8));
+    EXPECT_EQ(window->EDDatum()->Date(), QDate(2026, 4, 8));
+    window->KalenderFocusDay(2, 10); // a past day: next year's, the day-list date keeps the clicked one
+    EXPECT_EQ(window->PlanTag(), QDate(2027, 2, 10));
+    EXPECT_EQ(window->EDDatum()->Date(), QDate(2026, 2, 10));
+
+    window->EDDatum()->SetDate(QDate(2026, 5, 12)); // leaving the day-list date plans its day
+    window->EDDatumExit();
+    EXPECT_EQ(window->PlanTag(), QDate(2026, 5, 12));
+    EXPECT_EQ(window->EDPlandatum->text(), QStringLiteral("1205"));
 }
 
 TEST_F(LeistungseinteilungWindowTest, ScreenshotWithAPlannedDay)

@@ -1,34 +1,53 @@
 // The window "Einteilung von Kehrleistungen" headless on the sweep-service assignment module it makes by
-// class name, over the day list of EinteilungTestdaten.h: assigning two objects moves the time on by their
-// minutes, "Termin löschen" unassigns; a screenshot with the loaded list goes to build/screenshots/.
+// class name, over the day list of EinteilungTestdaten.h loaded through the day-list base's employee, date
+// and load button: assigning two objects moves the time on by their minutes, "Termin löschen" unassigns,
+// the save writes the sweep book and the day's appointment, a run over selected objects stops at an object
+// another connection holds; the window made by its class name; a screenshot with the loaded list goes to
+// build/screenshots/.
 #include "components/ZPButton.h"
+#include "components/ZPDBGrid.h"
+#include "components/ZPDateEdit.h"
 #include "customers/objectwindow/FormLeistungseinteilung.h"
 #include "database/testing/ModuleDatabaseTest.h"
-#include "foundation/MessageDlg.h"
 #include "foundation/ZPMemoryData.h"
+#include "foundation/ZPQuery.h"
+#include "foundation/ZPTransaction.h"
 #include "planning/employeecalendar/DatenLeistungsEinteilung.h"
 #include "planning/employeecalendar/tests/EinteilungTestdaten.h"
 #include "planning/employeecalendar/tests/LeistungsEinteilungTestdaten.h"
-#include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
+#include "shell/interfaces/ShellParts.h"
+#include "shell/interfaces/WindowFactory.h"
+#include "shell/loadlist/FrameGridLoadObjekte.h"
+#include "shell/windows/testing/LayoutCheck.h"
+#include "shell/wizards/FrameMitarbeiter.h"
+#include "shell/wizards/ReportSelection.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QTest>
+#include <QLabel>
+#include <QListWidget>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace {
+
+QString ws(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 class LeistungseinteilungModulWindowTest : public ModuleDatabaseTest
 {
 public:
-    std::unique_ptr<TFOLeistungseinteilung> window;
+    QTemporaryDir config;
+    QByteArray configVorher;
+    TFOLeistungseinteilung* window = nullptr;
     TDMLeistungsEinteilung* dm = nullptr;
-    QStringList meldungen;
 
     void SetUp() override
     {
+        configVorher = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         ModuleDatabaseTest::SetUp();
         for (const QString& sql : EinteilungTestdaten(kEinteilungJetzt))
             execute(sql.toUtf8().constData());
@@ -36,64 +55,158 @@ public:
             execute(sql);
         EinteilungUmgebung();
         SetOptionDirect(59, 2);
-        SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int) {
-            meldungen << text;
-            return int(mrOk);
-        });
+        RegisterMitarbeiterFrame();
+        RegisterLoadObjekteGrid();
         RegisterTDMLeistungsEinteilung();
-        window.reset(TFOVater::CreateForm<TFOLeistungseinteilung>(
-            nullptr, static_cast<ILeistungsEinteilung*>(nullptr)));
-        window->Heute = [] { return QDate(2026, 6, 1); };
-        window->OptionChanged(1, 2026);
-        dm = dynamic_cast<TDMLeistungsEinteilung*>(window->Modul());
+        RegisterLeistungseinteilungWindow();
     }
     void TearDown() override
     {
-        window.reset();
-        SetMessageDlgFunction(nullptr);
+        delete window;
+        UnregisterLeistungseinteilungWindow();
+        RegisterShellPart<IMitarbeiterFrame>(ws("TFRMitarbeiter"), {});
+        UnregisterLoadObjekteGrid();
         ClearReportSelection();
         ModuleDatabaseTest::TearDown();
+        if (configVorher.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", configVorher);
+    }
+
+    // The window by its class name on 1 June 2026 with the day list of A on 15 June loaded through the
+    // base's controls, 17 June planned at 08:00.
+    void oeffne()
+    {
+        window =
+            qobject_cast<TFOLeistungseinteilung*>(CreateWindowOfClass(ws("TFOLeistungseinteilung"), nullptr));
+        ASSERT_NE(window, nullptr);
+        window->Heute = [] { return QDate(2026, 6, 1); };
+        window->OptionChanged(1, 2026);
+        dm = dynamic_cast<TDMLeistungsEinteilung*>(window->Modul());
+        ASSERT_NE(dm, nullptr) << "the window makes \"TDMLeistungsEinteilung\" by name";
+        ASSERT_EQ(window->GetLoadModule(), static_cast<ILoadObjekteModule*>(dm)) << "and loads through it";
+        window->resize(layouttest::kSmallScreen - TFOVater::kFrameReserve);
+        window->show();
+        layouttest::Settle();
+        dm->SetMasterParam(ws("Listentyp"), 0);
+        window->FRMitarbeiter()->SetMitarbeiter(ws("A"));
+        window->EDDatum()->SetDate(QDate(2026, 6, 15));
+        window->TBDatLaden()->click();
+        layouttest::Settle();
+        window->KalenderFocusDay(6, 17);
+        window->EDUhrzeit->setEditText(ws("08:00"));
     }
     QVariant of(const char* feld) { return dm->MAObjekt->FieldByName(QString::fromLatin1(feld))->Value(); }
     void gehe(const char* objekt)
     {
-        ASSERT_TRUE(dm->MAObjekt->Locate(QStringLiteral("OBJEKT"), QString::fromLatin1(objekt))) << objekt;
+        ASSERT_TRUE(dm->MAObjekt->Locate(ws("OBJEKT"), QString::fromLatin1(objekt))) << objekt;
     }
+    QVariantList sql(const char* text) { return committed(ws(text)); }
 };
 
 TEST_F(LeistungseinteilungModulWindowTest, AssigningTwoObjectsMovesTheTimeOnAndDeletingUnassigns)
 {
-    ASSERT_NE(dm, nullptr) << "the window makes \"TDMLeistungsEinteilung\" by name";
-    dm->SetMasterParam(QStringLiteral("Listentyp"), 0);
-    dm->SetMitarbeiter(QStringLiteral("A"));
-    dm->LoadTagesliste(QStringLiteral("A"), QDate(2026, 6, 15));
-    ASSERT_EQ(dm->MAObjekt->RecordCount(), 5);
-    window->SetPlanTag(QDate(2026, 6, 17));
-    window->EDUhrzeit->setEditText(QStringLiteral("08:00"));
+    oeffne();
+    ASSERT_EQ(dm->MAObjekt->RecordCount(), 5) << "the day list of A on 15 June";
+    EXPECT_EQ(window->PlanTag(), QDate(2026, 6, 17));
+    EXPECT_EQ(window->EDDatum()->Date(), QDate(2026, 6, 17))
+        << "the calendar's day goes to the day-list date";
+    EXPECT_EQ(window->EDMitarbeiter->currentText(), ws("A")) << "the frame's employee goes to the box";
     gehe("E1");
-    window->BtnEinteilen->click();
-    EXPECT_EQ(window->EDUhrzeit->currentText(), QStringLiteral("08:23")) << "E1: 5 + 2 + (3 x 2 + 10)";
-    window->BtnEinteilen->click();
-    EXPECT_EQ(window->EDUhrzeit->currentText(), QStringLiteral("08:55")) << "E2: 4 + 2 + (3 + 10) x 2";
-    EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(u'|').toStdString();
+    window->BtnOK->click();
+    EXPECT_EQ(window->EDUhrzeit->currentText(), ws("08:23")) << "E1: 5 + 2 + (3 x 2 + 10)";
+    EXPECT_EQ(of("OBJEKT").toString(), ws("E2")) << "the assignment moved the list on";
+    window->BtnOK->click();
+    EXPECT_EQ(window->EDUhrzeit->currentText(), ws("08:55")) << "E2: 4 + 2 + (3 + 10) x 2";
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
     gehe("E2");
     EXPECT_EQ(of("TERMIN").toDateTime(), QDateTime(QDate(2026, 6, 17), QTime(8, 23)));
+    EXPECT_EQ(of("GEKEHRT").toInt(), 2);
 
     gehe("E1");
-    window->BtnTerminLoeschen->click();
+    window->BtnCancel->click();
     gehe("E1");
     EXPECT_TRUE(of("TERMIN").isNull());
     EXPECT_EQ(of("GEKEHRT").toInt(), 2);
+    EXPECT_EQ(window->EDUhrzeit->currentText(), ws("08:55")) << "unassigning keeps the time";
+
+    // The save writes E2's plan day into its June field and gives its appointment of that day the time.
+    window->TBSaveClick();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(sql("SELECT PLANTAG FROM KEHRBUCH WHERE KBID = 9102"), QVariantList{ws("+++++1706+")});
+    EXPECT_EQ(sql("SELECT PLANTAG FROM KEHRBUCH WHERE KBID = 9101"), QVariantList{ws("++++++")})
+        << "E1 was unassigned again";
+    EXPECT_EQ(
+        sql("SELECT EXTRACT(HOUR FROM DATUM) || ':' || EXTRACT(MINUTE FROM DATUM) || ' ' || MITARBEITER "
+            "FROM TERMIN WHERE OBJEKT = 'E2' AND TERMINTYP = 1 AND DATUM >= '2026-06-17' AND DATUM < "
+            "'2026-06-18'"),
+        QVariantList{ws("8:23 A")});
+}
+
+TEST_F(LeistungseinteilungModulWindowTest, ARunOverSelectedObjectsStopsAtAnObjectAnotherConnectionHolds)
+{
+    oeffne();
+    auto andereDb = temp->attachAnother();
+    TZPTransaction andere(*andereDb);
+    andere.StartTransaction();
+    TZPQuery sperre;
+    sperre.SetDatabase(andereDb.get());
+    sperre.SetTransaction(&andere);
+    sperre.SetSQL(ws("UPDATE KEHRBUCH SET KBID = KBID WHERE KBID = 9101"));
+    sperre.ExecQuery();
+    sperre.Close();
+
+    TZPXDBGrid* grid = window->FRGrid()->GridMaster();
+    for (const char* nr : {"E1", "E2"}) {
+        gehe(nr);
+        grid->SetCurrentRowSelected(true);
+    }
+    gehe("E3");
+    window->BtnOK->click();
+    ASSERT_EQ(boxes, QStringList{TDMLeistungsEinteilung::kGesperrt});
+    EXPECT_TRUE(window->EingabeFehler());
+    EXPECT_EQ(window->EDUhrzeit->currentText(), ws("08:00")) << "nothing was assigned";
+    EXPECT_EQ(of("OBJEKT").toString(), ws("E3")) << "the list returns to the row it stood on";
+    for (const char* nr : {"E1", "E2"}) {
+        gehe(nr);
+        EXPECT_FALSE(of("INBEARBEITUNG").toBool()) << nr << ": the run stopped at E1";
+        EXPECT_EQ(of("TERMIN").toDateTime(), QDateTime(QDate(2026, 6, 15), QTime(nr[1] == '1' ? 8 : 9, 0)))
+            << nr;
+    }
+    andere.Rollback();
+
+    // Once the other window has let go, the next press assigns both.
+    boxes.clear();
+    window->BtnOK->click();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_FALSE(window->EingabeFehler());
+    EXPECT_EQ(window->EDUhrzeit->currentText(), ws("08:55"));
+}
+
+TEST_F(LeistungseinteilungModulWindowTest, TheBaseButtonsCarryTheAssignmentAndTheLoadedWindowFitsASmallScreen)
+{
+    oeffne();
+    EXPECT_TRUE(window->windowTitle().startsWith(ws("Einteilung von Kehrleistungen")))
+        << window->windowTitle().toStdString();
+    EXPECT_FALSE(window->BtnVerweigert->isVisible());
+    EXPECT_EQ(window->BtnOK->text(), ws("Einteilen"));
+    EXPECT_EQ(window->BtnCancel->text(), ws("Termin löschen"));
+    EXPECT_TRUE(window->BtnCancel->toolTip().contains(ws("Minus")));
+    ASSERT_EQ(window->CBFilter->count(), 7);
+    EXPECT_EQ(window->CBFilter->itemText(5), ws("Nicht eingeteilt"));
 
     // An assigned object with its service in the grid.
-    gehe("E2");
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    EXPECT_LE(window->width(), 1366);
-    EXPECT_LE(window->height(), 768);
-    const QString folder = ruvexa::BuildBinaryDir() + QStringLiteral("/screenshots");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/fo-leistungseinteilung-modul.png")));
+    gehe("E1");
+    window->BtnOK->click();
+    gehe("E1");
+    EXPECT_EQ(window->GridLeistung->DataSet(), dm->Leistungen());
+    EXPECT_EQ(dm->MALeistung->RecordCount(), 1);
+    window->CBFilter->setCurrentIndex(3); // "Jetzt eingeteilt"
+    EXPECT_EQ(dm->MAObjekt->RecordCount(), 1);
+    layouttest::Settle();
+    EXPECT_TRUE(layouttest::SaveScreenshot(window, ws("FOLeistungseinteilung-modul")));
+    EXPECT_EQ(layouttest::LayoutFaults(window), QStringList());
 }
 
 } // namespace

@@ -315,9 +315,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TFOKontakte", nullptr},
     {"shell/app", WINDOW, "TFOKunde", nullptr},
     {"shell/app", WINDOW, "TFOLand", nullptr},
-    {"shell/app", WINDOW, "TFOLeistungseinteilung",
-     "sweep planning, appointments and day work (the sweep-service assignment module this window needs), not "
-     "built yet"},
+    {"shell/app", WINDOW, "TFOLeistungseinteilung", nullptr},
     {"shell/app", WINDOW, "TFOMandanten", nullptr},
     {"shell/app", WINDOW, "TFOMangelkatalog", nullptr},
     {"shell/app", WINDOW, "TFOMessdatenImport", nullptr},
