@@ -372,8 +372,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TWIZRechnungLastschrift",
      "billing and receivables (SEPA direct debit wizard), not built yet"},
     {"shell/app", WINDOW, "TWIZRechnungUebernehmen", nullptr},
-    {"shell/app", WINDOW, "TWIZRechnungVorschreibung",
-     "billing and receivables (advance invoices wizard), not built yet"},
+    {"shell/app", WINDOW, "TWIZRechnungVorschreibung", nullptr},
 
     // shell/interfaces
     {"shell/interfaces", REGISTRY(TDynFormCreator), "TDMDynForm", nullptr},
