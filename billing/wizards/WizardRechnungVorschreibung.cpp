@@ -13,6 +13,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -348,6 +349,25 @@ void TWIZRechnungVorschreibung::Abrechnen(TDMFRObjektAbrechnung& Modul, TRechnun
 {
     m_abgebrochen = false;
     Summen = {};
+    // The list's progress hook repaints the window for every object, which over four runs of the same list
+    // takes longer than the billing: the bar follows at most ten times a second, and at each run's start.
+    data::DataSet* liste = Modul.TAMaster;
+    const data::DataSet::NotifyEvent fortschritt = liste->AfterScroll;
+    struct Zurueck
+    {
+        data::DataSet* Liste;
+        data::DataSet::NotifyEvent Hook;
+        ~Zurueck() { Liste->AfterScroll = Hook; }
+    } zurueck{liste, fortschritt};
+    if (fortschritt) {
+        QElapsedTimer gezeigt;
+        gezeigt.start();
+        liste->AfterScroll = [fortschritt, gezeigt](data::DataSet& ds) mutable {
+            if (ds.RecNo() > 1 && gezeigt.elapsed() < 100) return;
+            gezeigt.restart();
+            fortschritt(ds);
+        };
+    }
     const Currency mindest = Currency::fromDouble(EDMindest->Value());
     bool erster = true;
     for (const TLauf& lauf : laeufe(m_modus)) {
