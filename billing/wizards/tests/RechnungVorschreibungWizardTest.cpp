@@ -293,6 +293,9 @@ TEST_F(RechnungVorschreibungWizard, StoredPeriodsCarryDayAndMonthIntoTheNextWork
     EXPECT_EQ(gespeichert("HJ2"), s("9"));
     EXPECT_EQ(gespeichert("Jahr"), s("01.12.2024"));
     EXPECT_EQ(gespeichert("CurrChecked"), s("2"));
+    // the up-downs as the window was left: the first row's of the quarters, the yearly circle on row 4
+    EXPECT_EQ(gespeichert("UDKreis.value"), s("7"));
+    EXPECT_EQ(gespeichert("UDKreis4.value"), s("4"));
 
     SetOption(1, 2025, true);
     auto w = oeffnen();
