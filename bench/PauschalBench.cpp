@@ -1,14 +1,26 @@
 // The flat-rate increase over a large firm: 100,000 object years, 200,000 sweep-book rows and 50,000
 // planned services raised by 3 % with rounding to ten cents, and saved (a timed run, printed; the target is
-// under 10 s).
+// under 10 s). Beside it the advance invoices of the same firm's other task: the wizard's quarterly mode over
+// 1,000 objects billed four times a year, invoices per second (the target for the whole run is under 60 s).
 #include "bench/BenchSize.h"
+#include "bench/InvoiceBenchData.h"
 #include "billing/windows/DatenPauschalerhoehung.h"
+#include "billing/wizards/WizardRechnungVorschreibung.h"
+#include "components/ZPButton.h"
+#include "components/ZPPageControl.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "foundation/TDMDBConnect.h"
 #include "platform/firebird/testing/TempDatabase.h"
+#include "platform/registry/Registry.h"
+#include "reports/billing/BillingReportClasses.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/core/OptionsRegistry.h"
+#include "tariffs/engine/DatenPreise.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 
@@ -32,11 +44,57 @@ int anzahl(fb::Database& db, const char* sql)
     return fb::testing::firstColumn(db, QString::fromLatin1(sql)).value(0).toInt();
 }
 
+// Properties billed quarterly, each with four services swept once a quarter (12.00 gross each): every
+// period bills one invoice of four lines per property.
+void vorschreibungen()
+{
+    const int objekte = BenchSize(1000, 10);
+    QTemporaryDir installation;
+    Registry::setRootFolder(RegistryRoot::CurrentUser,
+                            installation.filePath(QStringLiteral("user")).toStdString());
+    Registry::setRootFolder(RegistryRoot::LocalMachine,
+                            installation.filePath(QStringLiteral("machine")).toStdString());
+    schema::testing::SchemaTestDatabase temp(QStringLiteral("vorschreibungbench.fdb"));
+    RechnungBenchObjekteAnlegen(temp.db(), objekte);
+    temp.db().executeImmediate(QStringLiteral("UPDATE OBJEKT_JAHR SET MODUS = 3"));
+    temp.db().executeImmediate(QStringLiteral("UPDATE KEHRBUCH SET KEHRUNG = 'TFFTFFTFFTFF'"));
+    SetOption(1, 2024, true);
+    SetConfiguredLand(0);
+    SetPreiseUhr([] { return QDate(2024, 5, 17); });
+    RegisterBillingReportModules();
+    auto connection = std::make_unique<TDMDBConnect>();
+    connection->DB().setParams(temp.params());
+    connection->DB().attach();
+
+    std::unique_ptr<TWIZRechnungVorschreibung> w(TFOVater::CreateForm<TWIZRechnungVorschreibung>());
+    w->show();
+    w->PM->SetActivePage(w->TSRech);
+    w->PM->NextPage();
+    QElapsedTimer timer;
+    timer.start();
+    w->BtnErstellen->click();
+    const double sekunden = double(timer.nsecsElapsed()) / 1e9;
+    const int rechnungen = w->LblAnzahlRech->text().toInt();
+    std::printf("quarterly advance invoices over %d objects: %d invoices in %.2f s, %.0f invoices/s (target: "
+                "the run under 60 s)\n",
+                objekte, rechnungen, sekunden, rechnungen / sekunden);
+    const int geschrieben = anzahl(temp.db(), "SELECT COUNT(*) FROM RECHNUNG WHERE RECHNUNGSBETRAG = 48");
+    if (rechnungen != 4 * objekte || geschrieben != 4 * objekte || w->LblFehler->text() != u"0")
+        std::printf("Vorschreibungen nicht geschrieben: %d Rechnungen, %d zu 48,00, %s Fehler\n", rechnungen,
+                    geschrieben, qPrintable(w->LblFehler->text()));
+    w.reset();
+    connection.reset();
+    UnregisterBillingReportModules();
+    SetPreiseUhr(nullptr);
+    Registry::setRootFolder(RegistryRoot::LocalMachine, "");
+    Registry::setRootFolder(RegistryRoot::CurrentUser, "");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     schema::testing::SchemaTestDatabase temp(QStringLiteral("pauschalbench.fdb"));
     fb::Database& db = temp.db();
     // Net amounts as the program keeps them: gross amounts divided by 1.2.
@@ -79,5 +137,9 @@ int main(int argc, char** argv)
     if (objekte != kObjektJahre || kehrbuch != kKehrbuch / 2)
         std::printf("Pauschalen nicht geschrieben: %d von %d Objektjahren, %d von %d Kehrbuchzeilen\n",
                     objekte, kObjektJahre, kehrbuch, kKehrbuch / 2);
+    dm.reset();
+    connection.reset();
+
+    vorschreibungen();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "billing/wizards/WizardExtrarechnung.h"
 #include "billing/wizards/WizardNachverrechnung.h"
 #include "billing/wizards/WizardRechStorno.h"
+#include "billing/wizards/WizardRechnungVorschreibung.h"
 #include "billing/wizards/WizzardRechnungsErstellung.h"
 
 void RegisterBillingWizardClasses()
@@ -11,4 +12,5 @@ void RegisterBillingWizardClasses()
     RegisterRechnungErstellenWindow();
     RegisterNachverrechnungWindow();
     RegisterExtrarechnungWindow();
+    RegisterRechnungVorschreibungWindow();
 }

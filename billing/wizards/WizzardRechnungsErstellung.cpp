@@ -312,23 +312,30 @@ void TWIZRechnungErstellen::BtnErstellenClick()
             PBFortschritt->setValue(objekt);
             lauf.gezeigt.restart();
         };
-        modul->CreateRechnungen(EDBisMon->text().trimmed().toInt(), !CBNachAbrModus->isChecked(),
-                                UDKreis->value(), summen, CBNachholen->isChecked(),
-                                Currency::fromDouble(EDMindest->Value()), EDFaelligkeit->Date().startOfDay(),
-                                EDBuchDatum->Date().startOfDay());
+        Abrechnen(*modul, summen);
     }
+    ZeigeErgebnis(summen, modul->ErrorLog->GetCount());
+}
 
+void TWIZRechnungErstellen::Abrechnen(TDMFRObjektAbrechnung& Modul, TRechnungslaufSummen& Summen)
+{
+    Modul.CreateRechnungen(EDBisMon->text().trimmed().toInt(), !CBNachAbrModus->isChecked(), UDKreis->value(),
+                           Summen, CBNachholen->isChecked(), Currency::fromDouble(EDMindest->Value()),
+                           EDFaelligkeit->Date().startOfDay(), EDBuchDatum->Date().startOfDay());
+}
+
+void TWIZRechnungErstellen::ZeigeErgebnis(const TRechnungslaufSummen& Summen, int Fehler)
+{
     TSResult->SetTag(0);
     PM->NextPage();
-    LblAnzahlRech->setText(QString::number(summen.Erstellt));
-    LblKorrRech->setText(QString::number(summen.Korrigiert));
-    LblAnzahlObj->setText(QString::number(summen.Objekte));
-    LblAnzahlLeist->setText(QString::number(summen.Leistungen));
-    LblUmsatz->setText(data::FloatToStrCurrency(summen.Umsatz.toDouble()));
-    const int fehler = modul->ErrorLog->GetCount();
-    LblFehler->setText(QString::number(fehler));
-    LblErrorTxt->setVisible(fehler > 0);
-    BtnShow->setVisible(fehler > 0);
+    LblAnzahlRech->setText(QString::number(Summen.Erstellt));
+    LblKorrRech->setText(QString::number(Summen.Korrigiert));
+    LblAnzahlObj->setText(QString::number(Summen.Objekte));
+    LblAnzahlLeist->setText(QString::number(Summen.Leistungen));
+    LblUmsatz->setText(data::FloatToStrCurrency(Summen.Umsatz.toDouble()));
+    LblFehler->setText(QString::number(Fehler));
+    LblErrorTxt->setVisible(Fehler > 0);
+    BtnShow->setVisible(Fehler > 0);
 }
 
 void TWIZRechnungErstellen::PMPageEnter(QWidget* Page)

@@ -9,6 +9,7 @@ class QLabel;
 class QProgressBar;
 class TDMFRObjektAbrechnung;
 class TZPDBGrid;
+struct TRechnungslaufSummen;
 class TZPFloatEdit;
 
 // "Rechnungserstellung": the invoice run. The object selection chooses the objects of the working year,
@@ -79,6 +80,13 @@ public:
 
     // The last month billed by default: the end of the quarter-like period the month lies in.
     static int DefaultBisMonat(int Monat);
+
+protected:
+    // The billing of "Erstellen" over the listed objects, with the page's parameters; the advance-invoice
+    // wizard bills once per period instead.
+    virtual void Abrechnen(TDMFRObjektAbrechnung& Modul, TRechnungslaufSummen& Summen);
+    // Moves to the result page and shows the totals and the number of errors.
+    void ZeigeErgebnis(const TRechnungslaufSummen& Summen, int Fehler);
 
 private:
     // A run cannot start while one is going.

@@ -50,9 +50,9 @@ public:
 
     // Bills every listed object up to BisMonat; AbrModus lets each object's billing mode decide. The
     // totals come from the invoice writer's run counters.
-    void CreateRechnungen(int BisMonat, bool AbrModus, int Rechnungskreis, TRechnungslaufSummen& Totals,
-                          bool Nachverrechnung, Currency Mindestbetrag, const QDateTime& Faelligkeit,
-                          const QDateTime& Rechnungsdatum);
+    virtual void CreateRechnungen(int BisMonat, bool AbrModus, int Rechnungskreis,
+                                  TRechnungslaufSummen& Totals, bool Nachverrechnung, Currency Mindestbetrag,
+                                  const QDateTime& Faelligkeit, const QDateTime& Rechnungsdatum);
 
     TDMRechnungErstellen* RechnungErstellen() const { return m_rechnung; }
     // "ErrorLog.txt" in the temp folder.

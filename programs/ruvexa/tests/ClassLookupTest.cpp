@@ -364,8 +364,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TWIZRechnungErstellen", nullptr},
     {"shell/app", WINDOW, "TWIZRechnungLastschrift", nullptr},
     {"shell/app", WINDOW, "TWIZRechnungUebernehmen", nullptr},
-    {"shell/app", WINDOW, "TWIZRechnungVorschreibung",
-     "billing and receivables (advance invoices wizard), not built yet"},
+    {"shell/app", WINDOW, "TWIZRechnungVorschreibung", nullptr},
 
     // shell/interfaces
     {"shell/interfaces", REGISTRY(TDynFormCreator), "TDMDynForm", nullptr},
