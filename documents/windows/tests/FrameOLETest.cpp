@@ -145,12 +145,7 @@ public:
                                  auto* auswahl = qobject_cast<QFileDialog*>(d);
                                  ASSERT_NE(auswahl, nullptr);
                                  EXPECT_EQ(auswahl->windowTitle(), s("Vorhandene Dateien einfügen"));
-                                 auswahl->selectFile(datei);
-                                 // selectFile leaves the name field alone while it has the focus, which
-                                 // the shown dialog gives it at some point of its own.
-                                 auto* feld = auswahl->findChild<QLineEdit*>(s("fileNameEdit"));
-                                 ASSERT_NE(feld, nullptr);
-                                 feld->setText(QFileInfo(datei).fileName());
+                                 ChooseFileInDialog(auswahl, datei);
                                  ASSERT_EQ(auswahl->selectedFiles(), QStringList{datei});
                                  // Accepted without the dialog's own check, which waits for the folder to be
                                  // read.
