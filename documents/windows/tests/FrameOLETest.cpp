@@ -25,6 +25,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -144,7 +145,8 @@ public:
                                  auto* auswahl = qobject_cast<QFileDialog*>(d);
                                  ASSERT_NE(auswahl, nullptr);
                                  EXPECT_EQ(auswahl->windowTitle(), s("Vorhandene Dateien einfügen"));
-                                 auswahl->selectFile(datei);
+                                 ChooseFileInDialog(auswahl, datei);
+                                 ASSERT_EQ(auswahl->selectedFiles(), QStringList{datei});
                                  // Accepted without the dialog's own check, which waits for the folder to be
                                  // read.
                                  static_cast<QDialog*>(auswahl)->done(QDialog::Accepted);
@@ -218,9 +220,6 @@ TEST_F(FrameOLETest, APdfIsNeverShownAndOpensInTheDesktopsViewer)
 
 TEST_F(FrameOLETest, ACopiedSketchIsPastedAsANewRecordUnderTheGivenName)
 {
-    // Passes alone, but after the suite's earlier tests the shown record at times has no file: held
-    // back until that is understood.
-    GTEST_SKIP() << "depends on the order of the suite's tests";
     open();
     const QByteArray png = bild(QColor(60, 160, 60));
     einfuegen(schreibe("plan.png", png), "Plan");
@@ -242,9 +241,6 @@ TEST_F(FrameOLETest, ACopiedSketchIsPastedAsANewRecordUnderTheGivenName)
 
 TEST_F(FrameOLETest, MovingToAnotherRecordHidesTheContainerUntilItComesBack)
 {
-    // Passes alone, but after the suite's earlier tests the shown record at times has no file: held
-    // back until that is understood.
-    GTEST_SKIP() << "depends on the order of the suite's tests";
     open();
     einfuegen(schreibe("a.png", bild(Qt::blue)), "A");
     einfuegen(schreibe("b.png", bild(Qt::green)), "B");
@@ -258,9 +254,6 @@ TEST_F(FrameOLETest, MovingToAnotherRecordHidesTheContainerUntilItComesBack)
 
 TEST_F(FrameOLETest, AFileSavedByItsProgramMarksTheRecordChangedAndTheSaveStoresIt)
 {
-    // Passes alone, but after the suite's earlier tests the shown record at times has no file: held
-    // back until that is understood.
-    GTEST_SKIP() << "depends on the order of the suite's tests";
     open();
     einfuegen(schreibe("plan.png", bild(Qt::yellow)), "Plan");
     const int id = aktuelleID();

@@ -13,6 +13,7 @@
 #include "foundation/MessageDlg.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/testing/LayoutCheck.h"
+#include "shell/windows/tests/AnswerModalDialog.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -97,7 +98,7 @@ public:
                 dialog->reject();
                 return;
             }
-            dialog->selectFile(file);
+            ChooseFileInDialog(dialog, file);
             static_cast<QDialog*>(dialog)->accept();
         });
     }

@@ -180,6 +180,7 @@ int TFODatenbankWartung::RestoreStep(const QString& database, const QString& fil
     if (server.isEmpty() && QFileInfo::exists(path)) return 17;
     if (!QFileInfo::exists(file)) return 16;
     showProgress(QStringLiteral("Restore"));
+    // Only ever a new database: an existing one on a server makes the server refuse the restore.
     return m_module->Restore(database, file, false) ? 1 : 102;
 }
 

@@ -2,7 +2,10 @@
 
 // A built maintenance program in a temporary installation made by rvdefaultconfig (the embedded default
 // configuration "Standard"), run as the main program starts it. Header-only, for the programs' tests.
+#include "admin/liveupdate/ComponentTable.h"
+#include "foundation/FileRoutines.h"
 #include "platform/core/BuildPaths.h"
+#include "shell/core/ApplicationPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +38,13 @@ public:
                QFile::setPermissions(m_program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     QString program() const { return m_program; }
+    // The version the update client reads for component Nr when this installation's program folder is
+    // the application folder (ComponentVersion's look-up).
+    QString componentVersion(int Nr) const
+    {
+        return GetFileVersionText(
+            ProgramFileIn(dir.filePath(QStringLiteral("prog/")), ComponentFileName(Nr)));
+    }
     QString dataFile(const QString& name) const
     {
         return dir.filePath(QStringLiteral("home/.local/share/Ruvexa/")) + name;

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QList>
 #include <QPointer>
@@ -69,4 +71,14 @@ inline void AnswerModalDialogs(QList<ModalAnswer> Answers)
         if (!offen->isEmpty()) QTimer::singleShot(10, *schritt);
     };
     QTimer::singleShot(0, *schritt);
+}
+
+// Chooses File in a shown file dialog of Qt's own (not the desktop's). selectFile leaves the name field
+// alone while it has the focus, which the shown dialog gives it at a moment of its own: the name is
+// written there as well.
+inline void ChooseFileInDialog(QFileDialog* Dialog, const QString& File)
+{
+    Dialog->selectFile(File);
+    if (auto* name = Dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(QFileInfo(File).fileName());
 }

@@ -31,4 +31,14 @@ TEST(PflegorProgram, WithoutProgramIniTheErrorGoesToStandardError)
     EXPECT_TRUE(err.contains(u("Inifile not found"))) << err.toStdString();
 }
 
+TEST(PflegorProgram, CarriesTheFileVersionTheUpdateClientReads)
+{
+    maintenance::testing::TempInstallation inst;
+    // The program alone, as the update installer finds it in the application folder.
+    ASSERT_TRUE(inst.make(ruvexa::BuiltFile(PFLEGOR_PROGRAM), false));
+    EXPECT_EQ(inst.componentVersion(33), u(RUVEXA_PROGRAM_VERSION));
+    ASSERT_TRUE(QFile::remove(inst.program()));
+    EXPECT_EQ(inst.componentVersion(33), u("-1"));
+}
+
 } // namespace

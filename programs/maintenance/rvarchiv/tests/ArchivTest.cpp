@@ -3,7 +3,10 @@
 // that must change nothing.
 #include "database/SchemaBuilder.h"
 #include "database/testing/ModuleDatabaseTest.h"
+#include "documents/modules/DatenBlobdata.h"
 #include "foundation/ServiceAccount.h"
+#include "foundation/ZPDataSet.h"
+#include "platform/data/Field.h"
 #include "programs/maintenance/rvarchiv/DatenArchiv.h"
 
 #include <QDir>
@@ -44,13 +47,15 @@ protected:
         ModuleDatabaseTest::SetUp();
         for (const char* sql :
              {"DELETE FROM ARCHIVDB", "DELETE FROM BEFUND", "DELETE FROM REPORTS_PRINTED", "DELETE FROM OLE",
-              "DELETE FROM TERMIN", "DELETE FROM DBUSER",
+              "DELETE FROM TERMIN", "DELETE FROM EMISSION", "DELETE FROM DBUSER",
               "INSERT INTO BEFUND (ID, ARCHIVID) VALUES (1, NULL)",
               "INSERT INTO BEFUND (ID, ARCHIVID) VALUES (2, 0)",
               "INSERT INTO BEFUND (ID, ARCHIVID) VALUES (3, 5)",
               "INSERT INTO REPORTS_PRINTED (REPORTID, REFID) VALUES (1, 1)",
               "INSERT INTO OLE (ID) VALUES (1)", "INSERT INTO TERMIN (ID, PDFID) VALUES (1, 7)",
               "INSERT INTO TERMIN (ID) VALUES (2)",
+              "INSERT INTO EMISSION (ID, OBJEKT, PDFID) VALUES (1, 'A1', 8)",
+              "INSERT INTO EMISSION (ID, OBJEKT) VALUES (2, 'A1')",
               "INSERT INTO DBUSER (NAME, ROLLE) VALUES ('HUBER', 'ROLLE_MEISTER')",
               "INSERT INTO DBUSER (NAME, ROLLE) VALUES ('X; DROP TABLE DATEN', 'ROLLE_GESELLE')"})
             execute(sql);
@@ -84,6 +89,7 @@ TEST_F(ArchivTest, ArchivesTheFindingsDatabaseAndStampsTheRows)
     EXPECT_EQ(column("SELECT ARCHIVID FROM REPORTS_PRINTED"), QVariantList{1});
     EXPECT_EQ(column("SELECT ARCHIVID FROM OLE"), QVariantList{1});
     EXPECT_EQ(column("SELECT COALESCE(ARCHIVID, -1) FROM TERMIN ORDER BY ID"), (QVariantList{1, -1}));
+    EXPECT_EQ(column("SELECT COALESCE(ARCHIVID, -1) FROM EMISSION ORDER BY ID"), (QVariantList{1, -1}));
     EXPECT_TRUE(QFileInfo::exists(file));
     ASSERT_TRUE(QFileInfo::exists(findings)) << "the empty findings database takes its place";
     EXPECT_EQ(boxes, (QStringList{u("Die Befunddatenbank wurde erfolgreich archiviert."),
@@ -100,6 +106,51 @@ TEST_F(ArchivTest, ArchivesTheFindingsDatabaseAndStampsTheRows)
     EXPECT_TRUE(dm->Archive(archiv));
     EXPECT_TRUE(QFileInfo::exists(archiv + u("/Archiv_2.fdb")));
     EXPECT_EQ(column("SELECT ID FROM ARCHIVDB ORDER BY ID"), (QVariantList{1, 2}));
+}
+
+TEST_F(ArchivTest, TheArchivedDocumentsAreStillReadThroughTheDocumentStore)
+{
+    // The findings database is the current store (row 0) and holds a finding's and a sketch's file.
+    execute(
+        ("INSERT INTO ARCHIVDB (ID, PFAD, ISDB) VALUES (0, '" + findings.toStdString() + "', 'J')").c_str());
+    {
+        fb::Database blob(FindingsParams(findings));
+        blob.attach();
+        blob.executeImmediate(u("INSERT INTO DATEN (ID, OBJEKT, NAME, DATA) VALUES (1, 'A1', 'Befund.rtf', "
+                                "'{\\rtf1 Befund}')"));
+        blob.executeImmediate(
+            u("INSERT INTO DATEN (ID, OBJEKT, NAME, DATA) VALUES (11, 'A1', 'Plan.png', 'PNG-Skizze')"));
+        blob.detach();
+    }
+    execute("UPDATE OLE SET ID = 11");
+
+    ASSERT_TRUE(dm->Archive(archiv));
+    EXPECT_EQ(column("SELECT ARCHIVID FROM BEFUND WHERE ID = 1"), QVariantList{1});
+    EXPECT_EQ(column("SELECT ARCHIVID FROM OLE WHERE ID = 11"), QVariantList{1});
+
+    // The store reads each by the archive number its row was stamped with, and by the current store
+    // (which is empty now) falling back to the archives.
+    std::unique_ptr<TDMBlobdata> store(CreateDataModule<TDMBlobdata>());
+    const struct
+    {
+        int id;
+        const char* name;
+        QByteArray data;
+    } documents[] = {{1, "Befund.rtf", "{\\rtf1 Befund}"}, {11, "Plan.png", "PNG-Skizze"}};
+    for (const auto& d : documents) {
+        for (const QVariant& archivID : {QVariant(1), QVariant(0)}) {
+            SCOPED_TRACE(d.id * 10 + archivID.toInt());
+            data::DataSet* set = nullptr;
+            store->TADaten->Close();
+            ASSERT_TRUE(store->ReadDocument(dir.filePath(u("lesen/")), u("A1"), set, QVariant(), QVariant(),
+                                            archivID, d.id));
+            EXPECT_EQ(set->FieldByName(u("NAME"))->AsString(), u(d.name));
+            EXPECT_EQ(static_cast<data::BlobField*>(set->FieldByName(u("DATA")))->AsBytes(), d.data);
+            EXPECT_EQ(set->FieldByName(u("ARCHIVDBID"))->AsInteger(), 1);
+        }
+    }
+    EXPECT_EQ(boxes, (QStringList{u("Die Befunddatenbank wurde erfolgreich archiviert."),
+                                  u("ACHTUNG: Es konnten nicht alle User freigeschaltet werden !")}));
 }
 
 TEST_F(ArchivTest, AFindingsDatabaseInUseChangesNothing)
@@ -122,6 +173,38 @@ TEST_F(ArchivTest, AFailedMoveChangesNothing)
     EXPECT_EQ(column("SELECT COUNT(*) FROM ARCHIVDB"), QVariantList{0});
     EXPECT_EQ(column("SELECT COALESCE(ARCHIVID, -1) FROM TERMIN ORDER BY ID"), (QVariantList{-1, -1}));
     EXPECT_TRUE(QFileInfo::exists(findings));
+}
+
+TEST_F(ArchivTest, AFailedCommitPutsTheFileBackAndStampsNothing)
+{
+    // The engine refuses the commit of the archive run's transaction (the only one that sees a row of an
+    // archive file before it is committed).
+    execute("CREATE EXCEPTION ARCHIV_TEST_COMMIT 'Commit abgelehnt'");
+    execute("CREATE TRIGGER ARCHIV_TEST_COMMIT ON TRANSACTION COMMIT AS BEGIN "
+            "IF (EXISTS (SELECT 1 FROM ARCHIVDB WHERE PFAD CONTAINING 'Archiv_')) THEN "
+            "EXCEPTION ARCHIV_TEST_COMMIT; END");
+    // A database trigger takes effect for attachments made after it: the module starts anew on a new one.
+    dm.reset();
+    if (connection->Transaction().isActive()) connection->Transaction().commit();
+    connection->DB().detach();
+    connection->DB().attach();
+    dm.reset(CreateDataModule<TDMArchiv>());
+    dm->FindingsDatabase = findings;
+    dm->ApplicationFolder = app;
+    const bool archived = dm->Archive(archiv);
+    // Commits again once no archive row is there, should the run have committed one.
+    execute("DELETE FROM ARCHIVDB");
+    execute("DROP TRIGGER ARCHIV_TEST_COMMIT");
+    execute("DROP EXCEPTION ARCHIV_TEST_COMMIT");
+
+    EXPECT_FALSE(archived);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().contains(u("Commit abgelehnt"))) << boxes.first().toStdString();
+    EXPECT_EQ(column("SELECT COUNT(*) FROM ARCHIVDB"), QVariantList{0});
+    EXPECT_EQ(column("SELECT COALESCE(ARCHIVID, -1) FROM BEFUND ORDER BY ID"), (QVariantList{-1, 0, 5}));
+    EXPECT_EQ(column("SELECT COALESCE(ARCHIVID, -1) FROM EMISSION ORDER BY ID"), (QVariantList{-1, -1}));
+    EXPECT_TRUE(QFileInfo::exists(findings));
+    EXPECT_FALSE(QFileInfo::exists(archiv + u("/Archiv_1.fdb")));
 }
 
 } // namespace

@@ -45,4 +45,14 @@ TEST(RVArchivProgram, EndsWithoutWindowWhileTheLockIsHeld)
         qputenv("XDG_RUNTIME_DIR", oldRuntime);
 }
 
+TEST(RVArchivProgram, CarriesTheFileVersionTheUpdateClientReads)
+{
+    maintenance::testing::TempInstallation inst;
+    // The program alone, as the update installer finds it in the application folder.
+    ASSERT_TRUE(inst.make(ruvexa::BuiltFile(RVARCHIV_PROGRAM), false));
+    EXPECT_EQ(inst.componentVersion(46), p8(RUVEXA_PROGRAM_VERSION));
+    ASSERT_TRUE(QFile::remove(inst.program()));
+    EXPECT_EQ(inst.componentVersion(46), p8("-1"));
+}
+
 } // namespace
