@@ -10,6 +10,7 @@
 #include "foundation/ZPDataSet.h"
 #include "platform/data/Field.h"
 #include "shell/interfaces/WindowFactory.h"
+#include "shell/windows/tests/AnswerModalDialog.h"
 
 #include <QFileDialog>
 #include <QPointer>
@@ -50,7 +51,7 @@ public:
     static void choose(QFileDialog* dialog, const QString& file)
     {
         QTimer::singleShot(0, dialog, [dialog, file] {
-            dialog->selectFile(file);
+            ChooseFileInDialog(dialog, file);
             QMetaObject::invokeMethod(dialog, "accept");
         });
     }

@@ -41,6 +41,7 @@
 #include "shell/core/ApplicationPaths.h"
 #include "shell/windows/MessageEdit.h"
 #include "shell/windows/MessageStatus.h"
+#include "shell/windows/tests/AnswerModalDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -483,7 +484,7 @@ TEST_F(ObjektAktionenWindowTest, ANewDocumentIsMadeFromTheTemplateTitledAndOpene
     QTimer::singleShot(0, window, [&] {
         QFileDialog* dialog = window->OpenDialog();
         EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(dokumente.path()).absolutePath());
-        dialog->selectFile(neu);
+        ChooseFileInDialog(dialog, neu);
         static_cast<QDialog*>(dialog)->accept();
     });
     window->OpenDocument(true);

@@ -12,6 +12,7 @@
 #include "shell/core/OptionsRegistry.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/testing/LayoutCheck.h"
+#include "shell/windows/tests/AnswerModalDialog.h"
 
 #include <QApplication>
 #include <QFile>
@@ -170,7 +171,7 @@ TEST_F(MangelkatalogFensterTest, ExportWritesTheControlFileToTheChosenName)
     SetOption(118, kf(";"), true);
     SetOption(119, kf(""), true);
     QTimer::singleShot(0, [&] {
-        window->SaveDialog->selectFile(datei);
+        ChooseFileInDialog(window->SaveDialog, datei);
         static_cast<QDialog*>(window->SaveDialog)->accept();
     });
     boxes.clear();
