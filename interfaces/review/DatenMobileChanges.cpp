@@ -170,7 +170,9 @@ TDMMobileChanges::TDMMobileChanges(QObject* owner) : TDMVaterMaster(owner)
         BindErrorEvents(ds);
     // The main transaction first: the read transaction then takes only the lookups bound to it.
     SetTransaction(Trans);
-    for (TZPDataSet* ds : {TATarif, TABrennstoff, TAErschwernis})
+    TAGeraet =
+        NamedDataSet(this, "TAGeraet", QStringLiteral("SELECT IDRange, Name FROM Anwender WHERE Typ=5"));
+    for (TZPDataSet* ds : {TATarif, TABrennstoff, TAErschwernis, TAGeraet})
         ds->SetTransaction(ReadTrans);
     SetReadTransaction(ReadTrans);
 }

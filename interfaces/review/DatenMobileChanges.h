@@ -43,6 +43,8 @@ public:
     TZPDataSet* TATarif = nullptr;
     TZPDataSet* TABrennstoff = nullptr;
     TZPDataSet* TAErschwernis = nullptr;
+    // The devices of the filter dialog.
+    TZPDataSet* TAGeraet = nullptr;
 
     // The chosen message stems; empty shows every row.
     QStringList Stems;

@@ -6,8 +6,13 @@
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPFilter.h"
 #include "interfaces/review/DatenMobileChanges.h"
+#include "interfaces/review/FormFilterMobileChanges.h"
 #include "platform/data/Field.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QListWidget>
 #include <QObject>
 #include <gtest/gtest.h>
 
@@ -334,6 +339,93 @@ TEST_F(MobileChangesTest, EachPageWritesItsRecord)
     for (int i = 0; i < int(std::size(cases)); ++i)
         EXPECT_EQ(committed(QString::fromUtf8(cases[i].check)).value(0).toString(), expected.at(i))
             << cases[i].check;
+}
+
+class FilterMobileChangesTest : public MobileChangesTest
+{
+public:
+    void SetUp() override
+    {
+        MobileChangesTest::SetUp();
+        change(1, 99, 0, "M1", 2, "Termin: verschoben", 11);
+        change(2, 99, 0, "M1", 2, "Zähler: neu", 12);
+        change(3, 99, 0, "M1", 2, "Termin: neu", 12, "J");
+        change(4, 99, 0, "M1", 2, "Zähler", 11);
+    }
+    static QStringList ids(data::DataSet* ds)
+    {
+        QStringList list;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            list << text(ds, "ID");
+        return list;
+    }
+};
+
+TEST_F(FilterMobileChangesTest, TheDialogsSettingsReachTheListWhenItCloses)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(TFOFilterMobileChanges&)> set;
+        QStringList expected;
+    } cases[] = {
+        {"open changes at first", [](TFOFilterMobileChanges&) {}, {s("1"), s("2"), s("4")}},
+        {"acknowledged only",
+         [](TFOFilterMobileChanges& f) { f.CBQuittiert->setCheckState(Qt::Checked); },
+         {s("3")}},
+        {"greyed lists all",
+         [](TFOFilterMobileChanges& f) { f.CBQuittiert->setCheckState(Qt::PartiallyChecked); },
+         {s("1"), s("2"), s("3"), s("4")}},
+        // A device with an apostrophe in its name is a name, not SQL.
+        {"device with a quote",
+         [](TFOFilterMobileChanges& f) { f.EDGeraet->setCurrentText(s("Mario's Handy")); },
+         {s("2")}},
+        {"typed injection finds nothing",
+         [](TFOFilterMobileChanges& f) { f.EDGeraet->setCurrentText(s("x') OR (1=1")); },
+         {}},
+        {"from date, open end",
+         [](TFOFilterMobileChanges& f) {
+             f.CBVonDatum->setChecked(true);
+             f.EDVonDatum->setDate(QDate(2024, 5, 2));
+             f.CBQuittiert->setCheckState(Qt::PartiallyChecked);
+         },
+         {s("2"), s("3"), s("4")}},
+        {"to date, open start",
+         [](TFOFilterMobileChanges& f) {
+             f.CBBisDatum->setChecked(true);
+             f.EDBisDatum->setDate(QDate(2024, 5, 2));
+         },
+         {s("1")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TDMMobileChanges> dm(CreateDataModule<TDMMobileChanges>(owner.get()));
+        TFOFilterMobileChanges dialog(dm.get());
+        dialog.show();
+        c.set(dialog);
+        dialog.close();
+        ASSERT_TRUE(dm->TAMaster->Active());
+        EXPECT_EQ(ids(dm->TAMaster), c.expected);
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+}
+
+TEST_F(FilterMobileChangesTest, CheckedStemsFilterTheListAndTheBoxIsEmptiedOnClose)
+{
+    std::unique_ptr<TDMMobileChanges> dm(CreateDataModule<TDMMobileChanges>(owner.get()));
+    TFOFilterMobileChanges dialog(dm.get());
+    dialog.ApplyFilter(dm->FLTMaster);
+    dm->TAMaster->Last();
+    TFOFilterMobileChanges::LoadStems(dm->TAMaster, dialog.LB);
+    EXPECT_EQ(text(dm->TAMaster, "ID"), s("4")); // the current row is kept
+    QStringList stems;
+    for (int i = 0; i < dialog.LB->count(); ++i)
+        stems << dialog.LB->item(i)->text();
+    EXPECT_EQ(stems, (QStringList{s("Termin"), s("Zähler")}));
+    dialog.LB->item(1)->setCheckState(Qt::Checked);
+    dialog.accept();
+    EXPECT_EQ(ids(dm->TAMaster), (QStringList{s("2"), s("4")}));
+    EXPECT_EQ(dialog.LB->count(), 0);
 }
 
 } // namespace
