@@ -243,6 +243,25 @@ TEST_F(MitarbeiterkalenderRuvexa, AnotherCurrentAppointmentIsNotBilled)
     EXPECT_EQ(erledigt(98112), s("0/-"));
 }
 
+TEST_F(MitarbeiterkalenderRuvexa, TheRealOrderAndOfferModulesFindNothingForAppointmentsWithoutThem)
+{
+    // The calendar with its own companions: no order is tied to these appointments and no offer exists.
+    QPointer<TDMMitarbeiterkalenderRuvexa> k = CreateDataModule<TDMMitarbeiterkalenderRuvexa>(nullptr);
+    k->SetJahr(2025);
+    k->MSMaster->SetDataSet(nullptr);
+    k->LoadZeitraum(false, 0, QDateTime(QDate(2025, 3, 31), QTime(0, 0)),
+                    QDateTime(QDate(2025, 3, 1), QTime(0, 0)));
+    for (int termin : {98106, 98103}) {
+        ASSERT_TRUE(k->TAMaster->Locate(QStringLiteral("ID"), termin));
+        k->Verrechnen(termin);
+    }
+    EXPECT_EQ(meldungen, (QStringList{s("E Für diesen Auftrag ist kein Angebot hinterlegt !"),
+                                      s("I Für diesen Termintyp ist keine Musterrechnung definiert !")}));
+    EXPECT_EQ(erledigt(98111), s("0/-"));
+    if (k->Trans->Active()) k->Trans->Rollback();
+    delete k.data();
+}
+
 TEST_F(MitarbeiterkalenderRuvexa, IsMadeByNameWithTheFirmsAsItsFirmList)
 {
     RegisterTDMMitarbeiterkalenderRuvexa();
