@@ -21,6 +21,7 @@
 #include <QBuffer>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -586,6 +587,35 @@ void TDMMitarbeiterkalender::SetUrlaubstage(int Jahr, const QString& TitelName, 
     SetNamed(TAChangeHoliday, "GESELLE", geselle);
     TAChangeHoliday->Post();
     SetModified(true);
+}
+
+QStringList TDMMitarbeiterkalender::LeseUrlaubstage(int Jahr, const QString& TitelName)
+{
+    if (Trans && !Trans->Active()) Trans->StartTransaction();
+    TAChangeHoliday->Close();
+    TAChangeHoliday->ParamByName(QStringLiteral("JAHR")).SetValue(Jahr);
+    TAChangeHoliday->Open();
+    if (!TAChangeHoliday->Locate(QStringLiteral("TITELNAME"), TitelName)) return {};
+    return Urlaubstage(NamedValue(TAChangeHoliday, "DATEN").toByteArray(), Jahr);
+}
+
+void TDMMitarbeiterkalender::UrlaubUmschalten(const QString& TitelName, QStringList& Urlaub, const QDate& Von,
+                                              const QDate& Bis)
+{
+    if (!Von.isValid() || !Bis.isValid() || Bis < Von) return;
+    // A range over New Year touches two calendar rows: each year's days go into its own row, so that the
+    // December days are not written into January's year and lost.
+    for (int jahr = Von.year(); jahr <= Bis.year(); ++jahr) {
+        QStringList tage = jahr == m_jahr ? Urlaub : LeseUrlaubstage(jahr, TitelName);
+        const QDate erster = std::max(Von, QDate(jahr, 1, 1));
+        const QDate letzter = std::min(Bis, QDate(jahr, 12, 31));
+        for (QDate d = erster; d <= letzter; d = d.addDays(1)) {
+            const QString tag = d.toString(QStringLiteral("dd.MM.yyyy"));
+            if (!tage.removeAll(tag)) tage << tag;
+        }
+        SetUrlaubstage(jahr, TitelName, tage);
+        if (jahr == m_jahr) Urlaub = tage;
+    }
 }
 
 void TDMMitarbeiterkalender::SetupPlannerSource(TZPDBSource& Source, TKalenderQuelle Art)

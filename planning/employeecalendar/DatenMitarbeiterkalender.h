@@ -113,6 +113,12 @@ public:
                         const QVariant& TerminTyp, const QDateTime& Beginn, const QDateTime& Ende,
                         const QVariant& Mitarbeiter);
     void SetUrlaubstage(int Jahr, const QString& TitelName, const QStringList& Tage);
+    // Toggles every day from Von to Bis in the employee's vacation days (added when absent, removed when
+    // present) and stores the days of each touched year in that year's calendar row. Urlaub is the list of
+    // the module's year and is changed in place; the days of another year are read from its row.
+    void UrlaubUmschalten(const QString& TitelName, QStringList& Urlaub, const QDate& Von, const QDate& Bis);
+    // The stored vacation days of an employee in a year; empty for an unknown name or year.
+    QStringList LeseUrlaubstage(int Jahr, const QString& TitelName);
     // The vacation days ("dd.MM.yyyy") stored in an employee's year day set.
     static QStringList Urlaubstage(const QByteArray& Daten, int Jahr);
 

@@ -267,6 +267,24 @@ TEST_F(Mitarbeiterkalender, VacationDaysOfAnEmployeeWithoutCalendarGetARow)
     EXPECT_EQ(gesehen(s("SELECT COUNT(*) FROM KALENDER WHERE JAHR = 2025")).value(0).toInt(), 1);
 }
 
+TEST_F(Mitarbeiterkalender, AVacationToggleOverNewYearStoresEachYearInItsOwnRow)
+{
+    // Eva Ebner has 02.01.2026 already in the next year's row; the list in hand is 2025's.
+    dm->SetUrlaubstage(2026, s("Eva Ebner"), {s("02.01.2026"), s("20.01.2026")});
+    QStringList urlaub{s("31.12.2025"), s("15.06.2025")};
+    dm->UrlaubUmschalten(s("Eva Ebner"), urlaub, QDate(2025, 12, 30), QDate(2026, 1, 2));
+    EXPECT_EQ(urlaub, (QStringList{s("15.06.2025"), s("30.12.2025")}));
+    const auto tage = [this](int jahr) {
+        const QVariantList daten =
+            gesehen(QStringLiteral("SELECT DATEN FROM KALENDER WHERE GESELLE = 'E' AND JAHR = %1").arg(jahr));
+        return daten.size() == 1 ? TDMMitarbeiterkalender::Urlaubstage(daten.at(0).toByteArray(), jahr)
+                                 : QStringList{s("rows: %1").arg(daten.size())};
+    };
+    EXPECT_EQ(tage(2025), (QStringList{s("15.06.2025"), s("30.12.2025")}));
+    EXPECT_EQ(tage(2026), (QStringList{s("01.01.2026"), s("20.01.2026")}));
+    EXPECT_TRUE(dm->UpdatesPending());
+}
+
 TEST_F(Mitarbeiterkalender, ASaveAfterAPostedAppointmentSendsTheCommitNoticeOnce)
 {
     int notices = 0;
@@ -392,7 +410,8 @@ class KalenderPlanerArten : public KalenderPlaner
 
 TEST_F(KalenderPlanerArten, AMovedDoneAppointmentKeepsItsMainSweepFlagAndIsSavedWithTheWindow)
 {
-    temp->db().executeImmediate(s("UPDATE TERMIN SET HK = 'J', REMINDER = 15, TEXT = 'Hund im Hof' WHERE ID = 98103"));
+    temp->db().executeImmediate(
+        s("UPDATE TERMIN SET HK = 'J', REMINDER = 15, TEXT = 'Hund im Hof' WHERE ID = 98103"));
     KalenderQuelle erledigt(*dm, TKalenderQuelle::TermineErledigt);
     // The done sweep of MK3 with its time, and the done route date of R2 (F's own row) all day.
     ASSERT_EQ(erledigt.schluessel(false), QVariantList{98103});
