@@ -82,6 +82,8 @@ public:
     int NavigationMode = 0; // 0 none, 1 moving back to a picked field, 2 moving forward to it
     // The table of the last written field, forgotten by every Generate.
     QString LastFieldTable;
+    // The data set of the last database field an input wrote; forgotten by every Generate.
+    QPointer<data::DataSet> LastWrittenDataSet;
     // The last text the engine inserted.
     QString LastInsertedText;
     // The text alias gives for a key without definition (defineelse).
@@ -94,6 +96,8 @@ public:
     static TCommandParams ParseCommand(const QString& FunctionName, const TArgList& Args, int ArgCnt);
     // The commands of the templates; a name that is no command reads a findings field.
     QVariant ExecuteTag(const QString& FunctionName, TArgList& Args, int ArgCnt) override;
+    // Asks, then writes the answer into the column the command names and posts what was written before.
+    void AcceptInput(bool Force, QVariant& Value) override;
 
     // --- resolution of the template's table names (lower-cased; see the name rule in the source)
     data::DataSet* ResolveTable(const QString& TableName);
@@ -168,6 +172,11 @@ private:
     QVariant cmdEingabe();
     QVariant cmdFrage();
     QVariant askFrage();
+    QVariant askFeld();
+    // After a question was left with back: where the engine goes on.
+    void afterBack();
+    // Posts a pending edit; a failed post cancels it and shows the database's message.
+    void postWritten(data::DataSet* DataSet);
     // Jumps to the last remembered position; the question then remembers none of its own, which
     // would only bring the engine back to it.
     void jumpBack();

@@ -6,6 +6,7 @@
 
 #include "components/rtf/RtfTokens.h"
 #include "foundation/EConvertError.h"
+#include "foundation/MessageDlg.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/TextHelpers.h"
 #include "platform/data/DataSet.h"
@@ -24,6 +25,7 @@ constexpr int kOptionRouteStartzeit = 58;
 const QString kKeinParameterAusgabe = QStringLiteral("Kein Parameter im Befehl AUSGABE");
 const QString kZuWenigSchreibefeld = QStringLiteral("Zu wenig Parameter im Befehl SCHREIBEFELD");
 const QString kZuWenigEingabe = QStringLiteral("Zu wenig Parameter im Eingabebefehl");
+const QString kKeinTabellenname = QStringLiteral("Kein Tabellenname angegeben");
 const QString kKeinFeldname = QStringLiteral("Kein Feldname angegeben");
 
 QString text(const QVariant& value)
@@ -195,6 +197,12 @@ QVariant TSRCRtf::ExecuteTag(const QString& FunctionName, TArgList& Args, int Ar
     }
     if (c == u"option") return cmdOption();
     if (c == u"eingabe") return cmdEingabe();
+    if (c == u"feld" || c == u"input" || c == u"freifeld") {
+        m_jumped = false;
+        const QVariant value = askFeld();
+        if (!m_jumped) Generator->SetMark();
+        return value;
+    }
     if (c == u"text" || c == u"zahl" || c == u"liste" || c == u"janein" || c == u"jn" || c == u"datum" ||
         c == u"stopreport")
         return cmdFrage();
@@ -375,7 +383,7 @@ void TSRCRtf::cmdSchreibeFeld()
     if (!ds) return;
     if (!ds->Active()) ds->Open();
     if (ds->State() != data::DataSetState::Edit && ds->State() != data::DataSetState::Insert) ds->Edit();
-    data::Field* field = ds->FieldByName(Command.Field);
+    data::Field* field = ds->FindField(Command.Field);
     if (!field) {
         ds->Cancel();
         return;
@@ -611,23 +619,142 @@ QVariant TSRCRtf::askFrage()
                             Command.Caption.isEmpty() ? Command.Name : Command.Caption, Command.Arg3);
     QVariant value;
     AcceptInput(Command.Arg5 == u"1", value);
-    if (InputResult == IBefundEditor::ResultBack) {
-        const int picked = editor->PickedRow();
-        if (picked >= 1 && picked <= BefundFelder->Count()) {
-            TBefundFeld target;
-            BefundFelder->GetFeld(picked - 1, target);
-            if (target.Position < Generator->CurrentTag)
-                NavigationMode = 1;
-            else if (target.Position > Generator->CurrentTag)
-                NavigationMode = 2;
-            else
-                jumpBack();
-        } else {
-            jumpBack();
-        }
-        if (Command.Command == u"stopreport") jumpBack();
-    }
+    if (InputResult == IBefundEditor::ResultBack) afterBack();
     return value;
+}
+
+void TSRCRtf::afterBack()
+{
+    IBefundEditor* editor = BefundEditor();
+    const int picked = editor ? editor->PickedRow() : 0;
+    if (picked >= 1 && picked <= BefundFelder->Count()) {
+        TBefundFeld target;
+        BefundFelder->GetFeld(picked - 1, target);
+        if (target.Position < Generator->CurrentTag)
+            NavigationMode = 1;
+        else if (target.Position > Generator->CurrentTag)
+            NavigationMode = 2;
+        else
+            jumpBack();
+    } else {
+        jumpBack();
+    }
+    if (Command.Command == u"stopreport") jumpBack();
+}
+
+namespace {
+
+int fieldKind(const data::Field* field)
+{
+    if (!field) return 1;
+    switch (field->DataType()) {
+    case data::FieldType::SmallInt:
+    case data::FieldType::Integer:
+    case data::FieldType::LargeInt:
+    case data::FieldType::Float:
+    case data::FieldType::Currency:
+    case data::FieldType::BCD:
+        return 2;
+    case data::FieldType::Date:
+    case data::FieldType::DateTime:
+        return 5;
+    default:
+        return 1;
+    }
+}
+
+QString fieldText(data::DataSet* ds, const char* name)
+{
+    const data::Field* field = ds ? ds->FindField(QString::fromLatin1(name)) : nullptr;
+    return field ? field->AsString() : QString();
+}
+
+} // namespace
+
+QVariant TSRCRtf::askFeld()
+{
+    Qualifier.clear();
+    if (navigate()) return QVariant();
+    if (Command.Field.isEmpty()) {
+        insertError(kKeinFeldname);
+        return QVariant();
+    }
+    if (Command.Table.isEmpty()) {
+        insertError(kKeinTabellenname);
+        return QVariant();
+    }
+    QVariant id;
+    Generator->GetVar(Command.Table + QStringLiteral("..ID"), id);
+    if (text(id) == u"0") return QVariant();
+    QVariant current;
+    Generator->GetVar(Command.Table + u'.' + Command.Field, current);
+    QString currentText = text(current);
+    if (currentText.isEmpty()) currentText = Command.Arg2;
+    const QString table = Command.Table.toLower();
+    data::DataSet* ds = Command.DataSet;
+    if (TableNameMatches(table, QStringLiteral("rauchfang")) ||
+        TableNameMatches(table, QStringLiteral("feuerstätte")))
+        Qualifier = fieldText(ds, "BEZEICHNUNG");
+    else if (TableNameMatches(table, QStringLiteral("mangel")))
+        Qualifier = fieldText(ds, "INHALT");
+    else if (TableNameMatches(table, QStringLiteral("emission")))
+        Qualifier = fieldText(ds, "FEUERSTAETTE") + u' ' + fieldText(ds, "DATUM");
+    QString standard = Command.Arg2;
+    if (!currentText.isEmpty() && currentText != u"-") standard = currentText;
+    // A stored value other than the template's default is asked also after "Fertigstellen".
+    const bool force = standard != currentText || Command.Arg5 == u"1";
+    if (GetVorlageGenerierung() != 1) return QVariant();
+    IBefundEditor* editor = BefundEditor();
+    if (!editor) return QVariant();
+    Command.Caption = Command.Arg4;
+    showFieldList();
+    Command.Kind = 6;
+    const int kind = Command.Arg5 == u"JN" ? 4 : fieldKind(ds ? ds->FindField(Command.Field) : nullptr);
+    QString format = Command.Arg3;
+    editor->StartTableFieldInput(Command.Name, standard, kind, ds, format, Command.Table,
+                                 Command.Caption.isEmpty() ? Command.Name : Command.Caption);
+    QVariant value;
+    AcceptInput(force, value);
+    if (InputResult == IBefundEditor::ResultBack) afterBack();
+    return value;
+}
+
+void TSRCRtf::postWritten(data::DataSet* DataSet)
+{
+    if (!DataSet) return;
+    if (DataSet->State() != data::DataSetState::Edit && DataSet->State() != data::DataSetState::Insert)
+        return;
+    try {
+        DataSet->Post();
+    } catch (const std::exception& e) {
+        // The run goes on with the record as it was; the user learns why the answer was not stored.
+        DataSet->Cancel();
+        MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+    }
+}
+
+void TSRCRtf::AcceptInput(bool Force, QVariant& Value)
+{
+    TSRCBasisRTF::AcceptInput(Force, Value);
+    data::DataSet* ds = Command.Table.isEmpty() ? nullptr : Command.DataSet;
+    if (LastWrittenDataSet && LastWrittenDataSet != ds) postWritten(LastWrittenDataSet);
+    if (ds && Shown && Value.isValid()) {
+        if (data::Field* field = ds->FindField(Command.Field)) {
+            try {
+                if (!ds->Active()) ds->Open();
+                if (ds->State() != data::DataSetState::Edit && ds->State() != data::DataSetState::Insert)
+                    ds->Edit();
+                if (Value.toString() == u"-")
+                    field->Clear();
+                else
+                    field->SetAsString(Value.toString());
+            } catch (const std::exception& e) {
+                ds->Cancel();
+                MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::Error, mbOK);
+            }
+        }
+    }
+    LastWrittenDataSet = ds;
 }
 
 void TSRCRtf::Finish()

@@ -380,4 +380,80 @@ TEST_F(TemplateCommands, FinishStoresOpensOrLeavesTheResult)
     EXPECT_EQ(editor->mergedKey.toString(), s("4711"));
 }
 
+// The object's record as the template sees it under "objekt".
+std::unique_ptr<data::MemTable> objekt(const QVariant& id, const QVariant& name1)
+{
+    auto t = std::make_unique<data::MemTable>();
+    t->FieldDefs().Add(s("ID"), data::FieldType::Integer);
+    t->FieldDefs().Add(s("NAME1"), data::FieldType::String, 40);
+    t->CreateDataSet();
+    t->AppendRecord({id, name1});
+    t->First();
+    return t;
+}
+
+struct FeldCase
+{
+    const char* stored;
+    const char* prepared;
+    bool askedAfterFinish;
+};
+
+TEST_F(TemplateCommands, DatabaseFieldQuestionPreparesTheStoredValueAndWritesTheAnswer)
+{
+    const FeldCase cases[] = {
+        {"-", "Muster", true},
+        {"Meier", "Meier", false},
+        // the engine reads an empty column as "-"
+        {"", "Muster", true},
+    };
+    auto table = objekt(1, QString());
+    source->SRMaster->SetDataSet(table.get());
+    for (const FeldCase& c : cases) {
+        table->Edit();
+        table->FieldByName(s("NAME1"))->SetAsString(QString::fromUtf8(c.stored));
+        table->Post();
+        // asked in the normal run, the answer "-" clears the column when the next input posts it
+        editor->asked.clear();
+        editor->answers = {{IBefundEditor::ResultNext, s("-")}, {IBefundEditor::ResultNext, s("x")}};
+        EXPECT_EQ(runText(s("[{\\v feld('objekt.name1', 'Muster');}{\\v eingabe('danach');}]")), s("[-x]"))
+            << c.stored;
+        ASSERT_EQ(editor->asked.size(), 2) << c.stored;
+        EXPECT_EQ(editor->asked.first().Prepared, QString::fromUtf8(c.prepared)) << c.stored;
+        EXPECT_EQ(table->State(), data::DataSetState::Browse) << c.stored;
+        EXPECT_TRUE(table->FieldByName(s("NAME1"))->IsNull()) << c.stored;
+        // after "Fertigstellen" only a stored value that differs from the default is asked
+        table->Edit();
+        table->FieldByName(s("NAME1"))->SetAsString(QString::fromUtf8(c.stored));
+        table->Post();
+        editor->asked.clear();
+        editor->answers = {{IBefundEditor::ResultFinish, s("a")}, {IBefundEditor::ResultFinish, s("Neu")}};
+        run(s("{\\v text('a');}{\\v feld('objekt.name1', 'Muster');}"));
+        EXPECT_EQ(editor->asked.size(), c.askedAfterFinish ? 2 : 1) << c.stored;
+    }
+    source->SRMaster->SetDataSet(nullptr);
+}
+
+TEST_F(TemplateCommands, DatabaseFieldQuestionNeedsARecordATableAndAField)
+{
+    auto table = objekt(0, s("Meier"));
+    source->SRMaster->SetDataSet(table.get());
+    editor->answers = {{IBefundEditor::ResultNext, s("x")}};
+    EXPECT_EQ(runText(s("[{\\v feld('objekt.name1', 'Muster');}]")), s("[]"));
+    EXPECT_TRUE(editor->asked.isEmpty());
+    EXPECT_EQ(runText(s("[{\\v feld('name1');}]")), s("[Fehler: Kein Tabellenname angegeben]"));
+    EXPECT_EQ(runText(s("[{\\v input('objekt.');}]")), s("[Fehler: Kein Feldname angegeben]"));
+    source->SRMaster->SetDataSet(nullptr);
+}
+
+TEST_F(TemplateCommands, FindingsQuestionOnATableFieldWritesTheColumnToo)
+{
+    auto table = objekt(1, s("Meier"));
+    source->SRMaster->SetDataSet(table.get());
+    editor->answers = {{IBefundEditor::ResultNext, s("Huber")}};
+    run(s("{\\v text('objekt.name1');}"));
+    EXPECT_EQ(table->FieldByName(s("NAME1"))->AsString(), s("Huber"));
+    source->SRMaster->SetDataSet(nullptr);
+}
+
 } // namespace
