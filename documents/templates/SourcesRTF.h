@@ -173,6 +173,9 @@ private:
     QVariant cmdFrage();
     QVariant askFrage();
     QVariant askFeld();
+    QVariant cmdSuchen();
+    void cmdAuswahl();
+    void cmdZeitanzeige(const TArgList& Args);
     // After a question was left with back: where the engine goes on.
     void afterBack();
     // Posts a pending edit; a failed post cancels it and shows the database's message.

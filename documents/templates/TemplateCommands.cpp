@@ -5,6 +5,7 @@
 #include "documents/templates/SourcesRTF.h"
 
 #include "components/rtf/RtfTokens.h"
+#include "foundation/DocumentTexts.h"
 #include "foundation/EConvertError.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/ProgramValues.h"
@@ -196,6 +197,15 @@ QVariant TSRCRtf::ExecuteTag(const QString& FunctionName, TArgList& Args, int Ar
         return QVariant();
     }
     if (c == u"option") return cmdOption();
+    if (c == u"suchen") return cmdSuchen();
+    if (c == u"auswahl") {
+        cmdAuswahl();
+        return QVariant();
+    }
+    if (c == u"zeitanzeige") {
+        cmdZeitanzeige(Args);
+        return QVariant();
+    }
     if (c == u"eingabe") return cmdEingabe();
     if (c == u"feld" || c == u"input" || c == u"freifeld") {
         m_jumped = false;
@@ -773,4 +783,64 @@ void TSRCRtf::Finish()
         editor->MergeTemplate(Vorlage, true, fileName, Key);
         editor->OpenInWord(fileName);
     }
+}
+
+QVariant TSRCRtf::cmdSuchen()
+{
+    if (Command.Count < 2) {
+        insertError(QStringLiteral("Zu wenig Parameter im Befehl SUCHEN"));
+        return QVariant();
+    }
+    data::DataSet* ds = Command.DataSet;
+    if (!ds) return false;
+    if (!ds->Active()) ds->Open();
+    postWritten(ds);
+    const data::Field* field = ds->FindField(Command.Field);
+    if (!field) return false;
+    for (ds->First(); !ds->Eof(); ds->Next())
+        if (field->AsString() == Command.Arg2) return true;
+    ds->First();
+    return false;
+}
+
+void TSRCRtf::cmdAuswahl()
+{
+    if (Command.Count < 1) {
+        insertError(QStringLiteral("Zu wenig Eingabeparameter in AUSWAHL"));
+        return;
+    }
+    if (InputResult == IBefundEditor::ResultFinish) return;
+    data::DataSet* ds = ResolveTable(Command.Name);
+    IBefundEditor* editor = BefundEditor();
+    if (!ds || !editor || GetVorlageGenerierung() != 1) return;
+    if (!ds->Active()) ds->Open();
+    ds->First();
+    if (ds->RecordCount() <= 1) return;
+    editor->StartRecordSelection(ds, Command.Name);
+    const int result = editor->ShowAndWait();
+    InputResult = result;
+    if (result == IBefundEditor::ResultClosed) {
+        Generator->Aborted = true;
+        SetVorlageGenerierung(4);
+    }
+    ds->First();
+}
+
+void TSRCRtf::cmdZeitanzeige(const TArgList& Args)
+{
+    if (Command.Count < 3) {
+        insertError(kKeinParameterAusgabe);
+        return;
+    }
+    const QVariant termin = Args.at(0);
+    if (text(termin).trimmed().isEmpty()) return;
+    QDateTime zeit = termin.toDateTime();
+    if (!zeit.isValid())
+        zeit = QDateTime::fromString(text(termin).trimmed(), QStringLiteral("d.M.yyyy H:mm"));
+    if (!zeit.isValid())
+        zeit = QDateTime(QDate::fromString(text(termin).trimmed(), QStringLiteral("d.M.yyyy")), QTime(0, 0));
+    const int von = Command.Arg2.toInt();
+    const int bis = Command.Arg3.toInt();
+    const bool eigeneZeit = zeit.isValid() && zeit.time() != QTime(0, 0);
+    insertText(FormatTerminZeit(eigeneZeit ? TimeToHHMM(zeit) : von, bis, zeit), true);
 }

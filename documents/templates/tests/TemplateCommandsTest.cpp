@@ -130,6 +130,8 @@ TEST_F(TemplateCommands, OutputCommandsInsertTheirText)
         {"[{\\v schreibefeld('Notiz', 'Hallo');}{\\v notiz;}]", "[Hallo]"},
         {"[{\\v schreibefeld('Notiz', 'Hallo');}{\\v notizs;}]", "[]"},
         {"[{\\v unbekannt;}]", "[]"},
+        {"[{\\v zeitanzeige('', 800, 1000);}]", "[]"},
+        {"[{\\v zeitanzeige('x', 800);}]", "[Fehler: Kein Parameter im Befehl AUSGABE]"},
     };
     for (const OutputCase& c : cases) {
         source->Aliase.clear();
@@ -453,6 +455,31 @@ TEST_F(TemplateCommands, FindingsQuestionOnATableFieldWritesTheColumnToo)
     editor->answers = {{IBefundEditor::ResultNext, s("Huber")}};
     run(s("{\\v text('objekt.name1');}"));
     EXPECT_EQ(table->FieldByName(s("NAME1"))->AsString(), s("Huber"));
+    source->SRMaster->SetDataSet(nullptr);
+}
+
+TEST_F(TemplateCommands, SuchenLocatesAndAuswahlLetsTheUserMarkRecords)
+{
+    auto table = objekt(1, s("Adam"));
+    table->AppendRecord({2, s("Berger")});
+    table->AppendRecord({3, s("Czerny")});
+    table->First();
+    source->SRMaster->SetDataSet(table.get());
+    TArgList found{s("objekt.NAME1"), s("Berger")};
+    EXPECT_EQ(source->ExecuteTag(s("suchen"), found, 2), QVariant(true));
+    EXPECT_EQ(table->FieldByName(s("ID"))->AsInteger(), 2);
+    TArgList missing{s("objekt.NAME1"), s("Dorn")};
+    EXPECT_EQ(source->ExecuteTag(s("suchen"), missing, 2), QVariant(false));
+    EXPECT_EQ(runText(s("[{\\v suchen('objekt.NAME1');}]")),
+              s("[Fehler: Zu wenig Parameter im Befehl SUCHEN]"));
+
+    // three records, two marked: the loop afterwards writes only those
+    editor->marks[table.get()] = {1, 3};
+    editor->answers = {{IBefundEditor::ResultNext, QString()}};
+    EXPECT_EQ(runText(s("[{\\v auswahl('objekt');}{\\v loop('objekt');}{\\v objekt.NAME1;};{\\v endloop;}]")),
+              s("[Adam;Czerny;]"));
+    EXPECT_EQ(editor->asked.size(), 1);
+    EXPECT_EQ(runText(s("[{\\v auswahl();}]")), s("[Fehler: Zu wenig Eingabeparameter in AUSWAHL]"));
     source->SRMaster->SetDataSet(nullptr);
 }
 
