@@ -5,6 +5,7 @@
 #include "documents/templates/SourcesRTF.h"
 
 #include "components/rtf/RtfTokens.h"
+#include "customers/objects/ObjektEingabeSeams.h"
 #include "foundation/DocumentTexts.h"
 #include "foundation/EConvertError.h"
 #include "foundation/MessageDlg.h"
@@ -198,6 +199,14 @@ QVariant TSRCRtf::ExecuteTag(const QString& FunctionName, TArgList& Args, int Ar
     }
     if (c == u"option") return cmdOption();
     if (c == u"suchen") return cmdSuchen();
+    if (c == u"dateiformat") {
+        if (Command.Name.size() < 2) {
+            insertError(QStringLiteral("Dateiformat in \"FORMAT\" ist nicht angegeben"));
+            return QVariant();
+        }
+        if (IBlobdata* store = Source() ? Source()->Blobdata() : nullptr) store->SetExtension(Command.Name);
+        return QVariant();
+    }
     if (c == u"auswahl") {
         cmdAuswahl();
         return QVariant();

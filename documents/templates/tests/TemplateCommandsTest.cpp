@@ -5,6 +5,7 @@
 
 #include "reports/engine/tests/RtfTestSupport.h"
 
+#include "customers/objects/ObjektEingabeSeams.h"
 #include "documents/templates/Befund.h"
 #include "foundation/EConvertError.h"
 #include "foundation/MessageDlg.h"
@@ -481,6 +482,33 @@ TEST_F(TemplateCommands, SuchenLocatesAndAuswahlLetsTheUserMarkRecords)
     EXPECT_EQ(editor->asked.size(), 1);
     EXPECT_EQ(runText(s("[{\\v auswahl();}]")), s("[Fehler: Zu wenig Eingabeparameter in AUSWAHL]"));
     source->SRMaster->SetDataSet(nullptr);
+}
+
+// The caller's data-source interface with a document store that notes its format.
+class FormatStore : public QObject, public IBefundInterface, public IBlobdata
+{
+public:
+    QStringList formats;
+    TDMModuleVater* BefundModule() override { return nullptr; }
+    TDMModuleVater* ObjektModule() override { return nullptr; }
+    TDMModuleVater* EingabeModule() override { return nullptr; }
+    IBlobdata* Blobdata() override { return this; }
+    void SaveFileToBlob(const QString&) override {}
+    void GetWordServer() override {}
+    void SetExtension(const QString& Extension) override { formats << Extension; }
+};
+
+TEST_F(TemplateCommands, DateiformatSetsTheFormatOfTheDocumentStore)
+{
+    FormatStore store;
+    source->TSRCBasisRTF::SetSource(static_cast<IBefundInterface*>(&store));
+    EXPECT_EQ(runText(s("[{\\v dateiformat('docx');}]")), s("[]"));
+    EXPECT_EQ(runText(s("[{\\v dateiformat('x');}]")),
+              s("[Fehler: Dateiformat in \"FORMAT\" ist nicht angegeben]"));
+    EXPECT_EQ(runText(s("[{\\v dateiformat();}]")),
+              s("[Fehler: Dateiformat in \"FORMAT\" ist nicht angegeben]"));
+    EXPECT_EQ(store.formats, QStringList{s("docx")});
+    source->TSRCBasisRTF::SetSource(static_cast<IBefundInterface*>(nullptr));
 }
 
 } // namespace
