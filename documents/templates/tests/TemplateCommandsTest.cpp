@@ -459,6 +459,17 @@ TEST_F(TemplateCommands, FindingsQuestionOnATableFieldWritesTheColumnToo)
     source->SRMaster->SetDataSet(nullptr);
 }
 
+TEST_F(TemplateCommands, SchreibefeldWritesAndPostsTheColumn)
+{
+    auto table = objekt(1, s("Meier"));
+    source->SRMaster->SetDataSet(table.get());
+    EXPECT_EQ(runText(s("[{\\v schreibefeld('objekt.NAME1', 'Huber');}]")), s("[]"));
+    EXPECT_EQ(table->State(), data::DataSetState::Browse);
+    EXPECT_EQ(table->FieldByName(s("NAME1"))->AsString(), s("Huber"));
+    EXPECT_EQ(runText(s("[{\\v schreibefeld('objekt.', 'x');}]")), s("[Fehler: Kein Feldname angegeben]"));
+    source->SRMaster->SetDataSet(nullptr);
+}
+
 TEST_F(TemplateCommands, SuchenLocatesAndAuswahlLetsTheUserMarkRecords)
 {
     auto table = objekt(1, s("Adam"));
