@@ -15,8 +15,8 @@ class TDMModuleVater;
 //
 // Modules made by class name and used only through the module protocol and their data sets by name:
 // "TDMOLE" (sketches), "TDMAnlage" (flues and appliances: TAFang, TAFeuer), "TDMKontakt" (contact
-// persons, made directly: it is of this library), "TDMEvidenzenObjekt" (tasks: TAErledigt), "TDMTerminChangeObjekt" (appointment changes),
-// "TDMAngebot" (offers: TAMaster), "TDMTour" (tours).
+// persons, made directly: it is of this library), "TDMEvidenzenObjekt" (tasks: TAErledigt),
+// "TDMTerminChangeObjekt" (appointment changes), "TDMAngebot" (offers: TAMaster), "TDMTour" (tours).
 
 // The document store of a findings or sketch module.
 class IBlobdata
@@ -27,6 +27,8 @@ public:
     virtual void SaveFileToBlob(const QString& FileName) = 0;
     // Makes the store's word-processor interface (the watched folder reports through it).
     virtual void GetWordServer() = 0;
+    // The format of the documents it stores next ("rtf", ".docx"); a store of one format ignores it.
+    virtual void SetExtension(const QString& Extension) { (void)Extension; }
 };
 
 // "TDMBefund": findings and correspondence of the property; its TAMaster is the findings list.

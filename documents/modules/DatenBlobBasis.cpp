@@ -311,6 +311,11 @@ void TDMBlobBasis::SaveFileToBlob(const QString& FileName)
     UpdateDateiname();
 }
 
+void TDMBlobBasis::SetExtension(const QString& Extension)
+{
+    GetBlobdata()->SetExtension(Extension);
+}
+
 void TDMBlobBasis::GetWordServer()
 {
     GetBlobdata()->GetWordServer();

@@ -79,6 +79,7 @@ public:
     // IBlobdata: the file becomes the content of the current record.
     void SaveFileToBlob(const QString& FileName) override;
     void GetWordServer() override;
+    void SetExtension(const QString& Extension) override;
 
     void GetNewNummer(QVariant& Nummer) override;
     void ApplyReadTransaction(TZPTransaction* Transaction) override;

@@ -14,6 +14,7 @@ class IBefundInterface;
 class TBefund;
 class TDMModuleVater;
 class TFieldArrayList;
+class TZPDataSource;
 
 // The process-wide state of the template generation, read by windows outside the sources: 0 no
 // finished result for the current template, 1 a generation runs, 3 the last generation finished, 4 the
@@ -30,12 +31,17 @@ int VersionNummer(const QString& Version);
 // The template command being run (the command set fills it for every tag).
 struct TCommandParams
 {
-    QString Name;    // the first argument as written ("table.field" or a findings field)
+    QString Command; // lower-cased command name without a final "s"
+    QString Name;    // the first argument, trimmed ("table.field" or a findings field)
     QString Table;   // its table part
     QString Field;   // its field part
+    QString Arg2, Arg3, Arg4, Arg5;
     QString Caption; // the caption of a question
     int Kind = 0;    // input kind of a question
+    int Count = 0;   // number of arguments
     bool Silent = false;
+    TZPDataSource* Source = nullptr;
+    data::DataSet* DataSet = nullptr;
 };
 
 // The base of the RTF template sources: fills a template file through its engine (Generator), asks

@@ -540,7 +540,8 @@ void TSRCRtf::Generate()
 {
     WordSwitch = false;
     SaveSwitch = false;
-    TableNavigation = false;
+    NavigationMode = 0;
+    LastWrittenDataSet = nullptr;
     LastFieldTable.clear();
     if (data::DataSet* master = SRMaster->DataSet(); master && master->Active()) master->Refresh();
     if (data::DataSet* objekt = SRObjekt->DataSet(); objekt && objekt->Active()) objekt->Refresh();

@@ -79,11 +79,25 @@ public:
     // The switches of a run, cleared by every Generate.
     bool WordSwitch = false;
     bool SaveSwitch = false;
-    bool TableNavigation = false;
+    int NavigationMode = 0; // 0 none, 1 moving back to a picked field, 2 moving forward to it
     // The table of the last written field, forgotten by every Generate.
     QString LastFieldTable;
+    // The data set of the last database field an input wrote; forgotten by every Generate.
+    QPointer<data::DataSet> LastWrittenDataSet;
     // The last text the engine inserted.
     QString LastInsertedText;
+    // The text alias gives for a key without definition (defineelse).
+    QString AliasElse;
+    // What speichern asked for: the finding kind and the proposed document name.
+    QString BefundArt;
+    QString DokumentName;
+
+    // Parses a template command: name without a final "s", silence, input kind and the arguments.
+    static TCommandParams ParseCommand(const QString& FunctionName, const TArgList& Args, int ArgCnt);
+    // The commands of the templates; a name that is no command reads a findings field.
+    QVariant ExecuteTag(const QString& FunctionName, TArgList& Args, int ArgCnt) override;
+    // Asks, then writes the answer into the column the command names and posts what was written before.
+    void AcceptInput(bool Force, QVariant& Value) override;
 
     // --- resolution of the template's table names (lower-cased; see the name rule in the source)
     data::DataSet* ResolveTable(const QString& TableName);
@@ -114,7 +128,7 @@ public:
     bool TemplateUnusable() const override { return InputResult == 2; }
     bool Stopped() const override;
     QString GetResult() const override;
-    void Finish() override { TSRCBasisRTF::Finish(); }
+    void Finish() override;
     void SetSource(QObject* Module) override;
     QObject* MasterDataModule() const override;
     void SetPdfFormular(const QString& FileName) override { TSRCBasisRTF::SetPdfFormular(FileName); }
@@ -140,9 +154,43 @@ private:
     void activate(TZPDataSource* source);
     void setKeyFrom(data::DataSet* DataSet);
 
+    // --- the command set (TemplateCommands.cpp)
+    void insertText(const QString& Text, bool Always = false);
+    void insertError(const QString& Message);
+    QVariant cmdAusgabe(const TArgList& Args);
+    void cmdDefine();
+    void cmdDefineAlias();
+    void cmdAlias();
+    void cmdCoalesce(const TArgList& Args);
+    QVariant cmdAddText(const TArgList& Args);
+    QVariant cmdIfSet();
+    void cmdSchreibeFeld();
+    void cmdSchreibeExtrem(bool Maximum);
+    void cmdSmoothTime();
+    QVariant cmdOption();
+    QVariant befundFeldWert();
+    QVariant cmdEingabe();
+    QVariant cmdFrage();
+    QVariant askFrage();
+    QVariant askFeld();
+    QVariant cmdSuchen();
+    void cmdAuswahl();
+    void cmdZeitanzeige(const TArgList& Args);
+    // After a question was left with back: where the engine goes on.
+    void afterBack();
+    // Posts a pending edit; a failed post cancels it and shows the database's message.
+    void postWritten(data::DataSet* DataSet);
+    // Jumps to the last remembered position; the question then remembers none of its own, which
+    // would only bring the engine back to it.
+    void jumpBack();
+    // Field-list navigation before a question: true when the question is passed over.
+    bool navigate();
+    void showFieldList();
+
     QPointer<TDMModuleVater> m_module;
     QPointer<TDMSrcHelper> m_srcHelper;
     QPointer<TDMModuleVater> m_rechnungSrc;
+    bool m_jumped = false;
 };
 
 // Registers the template source "TSRCRtf" with the form selection.

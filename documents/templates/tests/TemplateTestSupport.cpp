@@ -24,23 +24,29 @@ void ScriptedEditor::ResetDocument()
     currentTag.clear();
 }
 
-void ScriptedEditor::StartFieldInput(const QString& Name, const QString& Value, int, const QString&,
-                                     const QString&)
+void ScriptedEditor::StartFieldInput(const QString& Name, const QString& Value, int Kind,
+                                     const QString& Caption, const QString& Format)
 {
     m_name = Name;
+    m_kind = Kind;
+    m_caption = Caption;
+    m_format = Format;
     value = Value;
 }
 
-void ScriptedEditor::StartTableFieldInput(const QString& Name, const QString& Value, int, data::DataSet*,
-                                          QString&, const QString&, const QString&)
+void ScriptedEditor::StartTableFieldInput(const QString& Name, const QString& Value, int Kind, data::DataSet*,
+                                          QString&, const QString&, const QString& Caption)
 {
     m_name = Name;
+    m_kind = Kind;
+    m_caption = Caption;
+    m_format.clear();
     value = Value;
 }
 
 int ScriptedEditor::ShowAndWait()
 {
-    asked.append({m_name, value, GetVorlageGenerierung(), document, currentTag});
+    asked.append({m_name, value, GetVorlageGenerierung(), document, currentTag, m_kind, m_caption, m_format});
     if (onAsk) onAsk();
     if (answers.isEmpty()) return ResultClosed;
     const Answer answer = answers.takeFirst();
@@ -48,9 +54,10 @@ int ScriptedEditor::ShowAndWait()
     return answer.Result;
 }
 
-void ScriptedEditor::MergeTemplate(const QString&, bool, QString& FileName, const QVariant& Key)
+void ScriptedEditor::MergeTemplate(const QString&, bool WordFlag, QString& FileName, const QVariant& Key)
 {
     ++merges;
+    lastMergeWord = WordFlag;
     mergedKey = Key;
     FileName.clear();
 }

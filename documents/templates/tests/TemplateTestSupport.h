@@ -36,6 +36,9 @@ public:
         int State;
         QString Preview;
         QString Tag;
+        int Kind = 0;
+        QString Caption;
+        QString Format;
     };
     QList<Question> asked;
     // Record numbers (1-based) of marked records per data set; a data set without entry is unmarked.
@@ -45,7 +48,11 @@ public:
     std::function<void()> saveRequest;
     // Called at every question before it is answered.
     std::function<void()> onAsk;
-    int resets = 0, shownDocuments = 0, merges = 0, closes = 0;
+    int resets = 0, shownDocuments = 0, merges = 0, closes = 0, wordOpens = 0;
+    // The row of the field list the user picked (0 none) and the rows shown (-1 while hidden).
+    int picked = 0;
+    int listRow = -1;
+    bool lastMergeWord = false;
     QVariant mergedKey;
 
     QObject* EditorObject() override { return this; }
@@ -58,25 +65,26 @@ public:
                               const QString&, const QString&) override;
     void StartRecordSelection(data::DataSet*, const QString&) override {}
     QString Value() const override { return value; }
-    void MergeTemplate(const QString&, bool, QString& FileName, const QVariant& Key) override;
-    void OpenInWord(const QString&) override {}
+    void MergeTemplate(const QString&, bool WordFlag, QString& FileName, const QVariant& Key) override;
+    void OpenInWord(const QString&) override { ++wordOpens; }
     void SetDataModule(QObject* Module) override { dataModule = Module; }
     void SetSaveRequest(std::function<void()> Request) override { saveRequest = std::move(Request); }
     void SetDocumentText(const QString& Text) override { document = Text; }
     QString DocumentText() const override { return document; }
     void SetCurrentTag(const QString& Tag) override { currentTag = Tag; }
     QString CurrentTag() const override { return currentTag; }
-    void ShowFieldList(const QStringList&, int) override {}
-    void HideFieldList() override {}
-    int PickedRow() const override { return 0; }
-    void SetPickedRow(int) override {}
+    void ShowFieldList(const QStringList&, int SelectedRow) override { listRow = SelectedRow; }
+    void HideFieldList() override { listRow = -1; }
+    int PickedRow() const override { return picked; }
+    void SetPickedRow(int Row) override { picked = Row; }
     QByteArray* DataStream(bool) override { return nullptr; }
     bool IsRecordSelected(data::DataSet* DataSet) override;
     void ShowDocument() override { ++shownDocuments; }
     void CloseEditor() override { ++closes; }
 
 private:
-    QString m_name;
+    QString m_name, m_caption, m_format;
+    int m_kind = 0;
 };
 
 // The template source with a stand-in of the command set: "frage(name, caption, prepared[, force])"
