@@ -3,7 +3,9 @@
 #include "inspections/windows/FormCSVImportMangel.h"
 #include "inspections/windows/FormFBMangelkatalog.h"
 #include "inspections/windows/FormMangelkatalog.h"
+#include "inspections/windows/FrameKesselAufgabe.h"
 #include "inspections/windows/FrameMangel.h"
+#include "inspections/windows/MessageHauptkehrung.h"
 
 void RegisterInspectionWindowsClasses()
 {
@@ -11,4 +13,6 @@ void RegisterInspectionWindowsClasses()
     RegisterTFOMangelkatalog();
     RegisterTFOCSVImportMangel();
     RegisterTFRMangel();
+    RegisterTMSHauptkehrung();
+    RegisterTFRKesselAufgabe();
 }
