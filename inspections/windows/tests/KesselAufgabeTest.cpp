@@ -27,11 +27,6 @@
 
 namespace {
 
-QString s(const char* Text)
-{
-    return QString::fromUtf8(Text);
-}
-
 class KesselAufgabeTest : public AnlageModuleTest
 {
 public:
