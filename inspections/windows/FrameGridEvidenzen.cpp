@@ -1,11 +1,14 @@
 #include "inspections/windows/FrameGridEvidenzen.h"
 
 #include "components/ZPDBGrid.h"
+#include "customers/persons/NeighbourSeams.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "inspections/records/DatenEvidenzen.h"
+#include "inspections/windows/FormInpEvidenz.h"
+#include "inspections/windows/FrameInputEvidenz.h"
 #include "planning/appointments/TerminCodes.h"
 #include "platform/data/Field.h"
 
@@ -163,4 +166,35 @@ bool TFRGridEvidenzen::FindAufgabe(const QVariant& Termintyp, const QVariant& Pa
             return true;
     }
     return false;
+}
+
+TFOInpEvidenz* TFRGridEvidenzen::GetInputForm()
+{
+    if (!m_inputForm) {
+        m_inputForm = TFOVater::CreateForm<TFOInpEvidenz>(this);
+        m_inputForm->setWindowFlags(Qt::Window);
+        m_inputForm->setWindowModality(Qt::ApplicationModal);
+    }
+    m_inputForm->FRInputEvidenz1->SetDataModule(DataModule());
+    return m_inputForm;
+}
+
+void TFRGridEvidenzen::InsertRecord()
+{
+    TFRGridBasis::InsertRecord();
+    GetInputForm()->ShowAndWait();
+}
+
+void TFRGridEvidenzen::EditRecord()
+{
+    data::DataSet* ds = SRGrid()->DataSet();
+    if (!ds || !ds->Active() || ds->IsEmpty()) return;
+    GetInputForm()->ShowAndWait();
+}
+
+void RegisterTFRGridEvidenzen()
+{
+    RegisterNeighbour<ITerminEvidenzenGrid>(QStringLiteral("TFRGridEvidenzen"), [](QWidget* Parent) {
+        return static_cast<ITerminEvidenzenGrid*>(new TFRGridEvidenzen(Parent));
+    });
 }

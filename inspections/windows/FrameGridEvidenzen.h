@@ -9,6 +9,7 @@
 class QColor;
 class QFont;
 class TDMEvidenzen;
+class TFOInpEvidenz;
 
 // The periodic tasks of the appointment editor's property, with the task the new appointment is to be
 // assigned to: a click in the column "Einteilen" marks it, and the editor copies the marked values into
@@ -34,6 +35,8 @@ public:
     // Whether the new appointment of that type and party goes to an existing task; Yes marks that task.
     int AskAssign(const QVariant& Termintyp, const QVariant& ParteiID);
     bool HasAssign() const { return !m_marks.isEmpty(); }
+    // The input window, made on first use and bound to the frame's module.
+    TFOInpEvidenz* GetInputForm();
     const QStringList& Marks() const { return m_marks; }
 
     // The appointment type drawn in bold.
@@ -49,12 +52,17 @@ public:
     void ClearMarkierung() override { ClearAssign(); }
     bool HatMarkierung() const override { return HasAssign(); }
     QStringList MarkierteWerte() const override { return m_marks; }
-    void InsertRecord() override { TFRGridBasis::InsertRecord(); }
-    void EditRecord() override { TFRGridBasis::EditRecord(); }
+    // A new task, then the input window.
+    void InsertRecord() override;
+    void EditRecord() override;
     void DeleteRecord() override { TFRGridBasis::DeleteRecord(); }
 
 private:
     TDMEvidenzen* Evidenzen() const;
     QStringList m_marks;
     QVariant m_markedId;
+    TFOInpEvidenz* m_inputForm = nullptr;
 };
+
+// Registers "TFRGridEvidenzen" for the appointment editor.
+void RegisterTFRGridEvidenzen();

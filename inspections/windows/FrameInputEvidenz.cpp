@@ -92,8 +92,11 @@ TFRInputEvidenz::TFRInputEvidenz(QWidget* owner, const QString& name) : TFRBasis
     SRPartei = quelle(this, "SRPartei");
     SRTermintyp = quelle(this, "SRTermintyp");
     SRFeuer = quelle(this, "SRFeuer");
-    auto* layout = new QHBoxLayout(this);
+    // Completion and appointment side by side above the task, so that the frame fits below a grid.
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    auto* oben = new QHBoxLayout;
+    layout->addLayout(oben);
 
     // Last completion.
     PAErledigt = new QFrame(this);
@@ -116,7 +119,7 @@ TFRInputEvidenz::TFRInputEvidenz(QWidget* owner, const QString& name) : TFRBasis
     erledigt->addWidget(DBBelegNr, 2, 1);
     erledigt->addWidget(BtnDelErledigt, 2, 2);
     erledigt->setRowStretch(3, 1);
-    layout->addWidget(PAErledigt);
+    oben->addWidget(PAErledigt);
 
     // Next appointment.
     PATermin = new QFrame(this);
@@ -151,7 +154,7 @@ TFRInputEvidenz::TFRInputEvidenz(QWidget* owner, const QString& name) : TFRBasis
     termin->addWidget(label("Bis Zeit", PATermin, DBBisZeit), 2, 2);
     termin->addWidget(DBBisZeit, 2, 3);
     termin->setRowStretch(3, 1);
-    layout->addWidget(PATermin);
+    oben->addWidget(PATermin, 1);
 
     // The task.
     PAAufgabe = new QFrame(this);

@@ -3,6 +3,7 @@
 #include "inspections/windows/FormCSVImportMangel.h"
 #include "inspections/windows/FormFBMangelkatalog.h"
 #include "inspections/windows/FormMangelkatalog.h"
+#include "inspections/windows/FrameGridEvidenzen.h"
 #include "inspections/windows/FrameKesselAufgabe.h"
 #include "inspections/windows/FrameMangel.h"
 #include "inspections/windows/MessageHauptkehrung.h"
@@ -15,4 +16,5 @@ void RegisterInspectionWindowsClasses()
     RegisterTFRMangel();
     RegisterTMSHauptkehrung();
     RegisterTFRKesselAufgabe();
+    RegisterTFRGridEvidenzen();
 }

@@ -7,10 +7,16 @@
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPTransaction.h"
 #include "inspections/records/DatenEvidenzen.h"
+#include "inspections/windows/FormInpEvidenz.h"
 #include "inspections/windows/FrameGridEvidenzen.h"
+#include "inspections/windows/FrameInputEvidenz.h"
 #include "planning/appointments/TerminCodes.h"
+#include "shell/windows/testing/LayoutCheck.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -153,6 +159,38 @@ TEST_F(GridEvidenzenTest, AskAssignMarksTheFoundTaskOnYesOnly)
         if (fall.markiert) {
             EXPECT_EQ(grid->Marks().value(0), s("AUFGABENID=98722"));
         }
+    }
+}
+
+TEST_F(GridEvidenzenTest, InsertShowsTheInputWindowWhichKeepsOrDiscardsTheNewTask)
+{
+    struct Fall
+    {
+        bool ok;
+        int zeilen;
+    };
+    for (const Fall& fall : {Fall{false, 2}, Fall{true, 3}}) {
+        SCOPED_TRACE(fall.ok);
+        QString titel;
+        QTimer::singleShot(0, qApp, [this, &titel, fall] {
+            TFOInpEvidenz* fenster = grid->GetInputForm();
+            titel = fenster->windowTitle();
+            EXPECT_EQ(fenster->FRInputEvidenz1->SRMaster->DataSet(), dm->TAMaster);
+            EXPECT_EQ(dm->TAMaster->State(), data::DataSetState::Insert);
+            if (fall.ok) {
+                SetNamed(dm->TAMaster, "TERMINTYP", 71);
+                SetNamed(dm->TAMaster, "BEZEICHNUNG", s("Neu"));
+                fenster->resize(fenster->sizeHint());
+                layouttest::Settle();
+                EXPECT_EQ(layouttest::LayoutFaults(fenster), QStringList());
+                EXPECT_TRUE(layouttest::SaveScreenshot(fenster, s("Eingabe Sonderarbeit")));
+            }
+            (fall.ok ? fenster->BtnOK : fenster->BtnCancel)->click();
+        });
+        grid->InsertRecord();
+        EXPECT_EQ(titel, s("Eingabe Sonderarbeit"));
+        EXPECT_EQ(dm->TAMaster->State(), data::DataSetState::Browse);
+        EXPECT_EQ(dm->TAMaster->RecordCount(), fall.zeilen);
     }
 }
 

@@ -423,8 +423,7 @@ const ClassLookup kClassLookups[] = {
     {"tariffs/master", SHELL_PART(IObjektpoolDialog), "TDLGObjektpool", nullptr},
     // planning/appointments: the task module below the appointment editor
     {"planning/appointments", MODULE, "TDMEvidenzen", nullptr},
-    {"planning/appointments", NEIGHBOUR(ITerminEvidenzenGrid), "TFRGridEvidenzen",
-     "inspections and inspection forms (task record frames), not built yet"},
+    {"planning/appointments", NEIGHBOUR(ITerminEvidenzenGrid), "TFRGridEvidenzen", nullptr},
     // planning/appointments: the appointment editor as the calendar and the reminder make it
     {"planning/appointments", MODULE, "TDMTerminChange", nullptr},
     {"planning/appointments", MODULE, "TDMTerminChangeBasis", nullptr},
