@@ -554,6 +554,11 @@ void TDMAnlage::buildDataSets()
     TABrennstoff->SetFiltered(true);
     SRBrennstoff = anlSource(this, "SRBrennstoff", TABrennstoff);
     TABearbStatus = anlDataSet(this, "TABearbStatus", QStringLiteral("SELECT ID, KURZ, BEZ, TYP FROM BEARBSTATUS"));
+    // The dialog "Arbeit eintragen" offers and finds the states by this text.
+    TABearbStatus->AddField<data::StringField>(QStringLiteral("Anzeige"), data::FieldKind::Calculated)->SetSize(270);
+    TABearbStatus->OnCalcFields = [](data::DataSet& ds) {
+        SetNamed(&ds, "Anzeige", NamedText(ds, "KURZ") + QStringLiteral(" - ") + NamedText(ds, "BEZ"));
+    };
     TAMitarbeiter = anlDataSet(
         this, "TAMitarbeiter",
         QStringLiteral("SELECT M.BEZEICHNUNG, P.NAME1, U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) AS TITELNAME FROM "

@@ -3,7 +3,10 @@
 #include "inspections/windows/FormCSVImportMangel.h"
 #include "inspections/windows/FormFBMangelkatalog.h"
 #include "inspections/windows/FormMangelkatalog.h"
+#include "inspections/windows/FrameGridEvidenzen.h"
+#include "inspections/windows/FrameKesselAufgabe.h"
 #include "inspections/windows/FrameMangel.h"
+#include "inspections/windows/MessageHauptkehrung.h"
 
 void RegisterInspectionWindowsClasses()
 {
@@ -11,4 +14,7 @@ void RegisterInspectionWindowsClasses()
     RegisterTFOMangelkatalog();
     RegisterTFOCSVImportMangel();
     RegisterTFRMangel();
+    RegisterTMSHauptkehrung();
+    RegisterTFRKesselAufgabe();
+    RegisterTFRGridEvidenzen();
 }

@@ -15,6 +15,7 @@
 #include "customers/worklist/FormObjektListeSeams.h"
 #include "foundation/IPreisEngine.h"
 #include "foundation/ModuleRegistry.h"
+#include "planning/appointments/IHauptkehrung.h"
 #include "planning/appointments/TerminEvidenzSeams.h"
 #include "platform/core/BuildPaths.h"
 #include "programs/ruvexa/RuvexaClasses.h"
@@ -96,10 +97,8 @@ const ClassLookup kClassLookups[] = {
     {"appliances", WINDOW, "TEINPersonDelete", nullptr},
     {"appliances", WINDOW, "TFOKesaFang", nullptr},
     {"appliances", WINDOW, "TFOKesaFeuer", nullptr},
-    {"appliances", WINDOW, "TFRFangAufgabe",
-     "inspections and inspection forms (task record frames), not built yet"},
-    {"appliances", WINDOW, "TFRKesselAufgabe",
-     "inspections and inspection forms (task record frames), not built yet"},
+    {"appliances", WINDOW, "TFRFangAufgabe", nullptr},
+    {"appliances", WINDOW, "TFRKesselAufgabe", nullptr},
     {"appliances", WINDOW, "TFRMangel", nullptr},
 
     // billing/core
@@ -424,8 +423,7 @@ const ClassLookup kClassLookups[] = {
     {"tariffs/master", SHELL_PART(IObjektpoolDialog), "TDLGObjektpool", nullptr},
     // planning/appointments: the task module below the appointment editor
     {"planning/appointments", MODULE, "TDMEvidenzen", nullptr},
-    {"planning/appointments", NEIGHBOUR(ITerminEvidenzenGrid), "TFRGridEvidenzen",
-     "inspections and inspection forms (task record frames), not built yet"},
+    {"planning/appointments", NEIGHBOUR(ITerminEvidenzenGrid), "TFRGridEvidenzen", nullptr},
     // planning/appointments: the appointment editor as the calendar and the reminder make it
     {"planning/appointments", MODULE, "TDMTerminChange", nullptr},
     {"planning/appointments", MODULE, "TDMTerminChangeBasis", nullptr},
@@ -439,6 +437,8 @@ const ClassLookup kClassLookups[] = {
     {"reports/planning", MODULE, "TDMFRTermin", nullptr},
     // planning/routes: the list wizard of the window "Routen und Kehrbuch zuweisen"
     {"planning/routes", WINDOW, "TWIZFRLadeListe", nullptr},
+    // planning/routes: the main-sweep months dialog of the route planning window
+    {"planning/routes", REGISTRY(THauptkehrungCreator), "TMSHauptkehrung", nullptr},
     // reports/modules: the sweep-book modules the sweep-list and day-list modules are made from by name
     {"reports/modules", MODULE, "TDMFRObjektPreisKehrbuch", nullptr},
     {"reports/modules", MODULE, "TDMFRObjektPreisKehrbuchAnlage", nullptr},
@@ -548,6 +548,8 @@ const LookupPattern kLookupPatterns[] = {
      "ClassRegistry<%1>"},
     {R"re(\bStatistikKatalogRegistry\s*::\s*(?:Find|Contains)\s*\(\s*QStringLiteral\("(\w+)"\))re",
      "ClassRegistry<TStatistikKatalogCreator>"},
+    {R"re(\bHauptkehrungRegistry\s*::\s*(?:Find|Contains)\s*\(\s*QStringLiteral\("(\w+)"\))re",
+     "ClassRegistry<THauptkehrungCreator>"},
     // The helpers through which some libraries ask.
     {R"re(\bwerte\s*\(\s*QStringLiteral\("(\w+)"\))re", "Neighbour<IWerteDialog>",
      "customers/worklist/FormObjektListe.cpp"},
