@@ -1,0 +1,97 @@
+#pragma once
+
+#include "foundation/DatenVaterMaster.h"
+
+#include <QVariant>
+
+class TZPDataSet;
+class TZPDataSource;
+class TZPQuery;
+class TDMMangelFB;
+
+// The fire inspections and checks of one property: each a completion (TERMINERLEDIGT) of the property's
+// task, listed with its task and appointment. Records new ones, moves them to another property and keeps
+// their processing status; their defects live in the owned defect module. Nothing here commits: every
+// write only marks the module modified, the owner saves or undoes.
+class TDMBasisFeuerbeschau : public TDMVaterMaster
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TDMBasisFeuerbeschau)
+
+public:
+    explicit TDMBasisFeuerbeschau(QObject* owner = nullptr);
+    ~TDMBasisFeuerbeschau() override;
+
+    TZPDataSet* TATermintypen = nullptr;
+    TZPQuery* SPGetFBTermin = nullptr;
+    TZPQuery* SPInsTermin = nullptr;
+    TZPQuery* SPGetATermin = nullptr;
+    TZPQuery* SPWriteObjekttyp = nullptr;
+    TZPQuery* SPObjekt1 = nullptr;
+    TZPQuery* SPUpdTerminStatus = nullptr;
+
+    QVariant DefaultText;
+    QVariant DragKatalogID;
+    QVariant DragInhaltID;
+    QVariant Maengelfrist;
+    QVariant FilterDatum;
+    QVariant FilterPartei;
+    QVariant FilterReferenz;
+    bool ShowFeuerbeschau = true;
+    bool ShowUeberpruefung = true;
+
+    // The status the defects of a completion take with its processing status: 10 to 19 less ten, 107
+    // and 108 four and six, none otherwise.
+    static QVariant MangelStatusFuer(int StatusID);
+
+    void GetNewNummer(QVariant& Nummer) override;
+    void ApplyTransaction(TZPTransaction* Transaction) override;
+
+    virtual bool AcceptTermin(data::DataSet& DataSet);
+    // A descendant may fill the three keys of SPInsTermin itself and answer true.
+    virtual bool GetHookValue(QVariant& ID, QVariant& TerminID, QVariant& ErledigtID);
+
+    Q_INVOKABLE void SetTerminStatus(const QVariant& ErledigtID, const QVariant& StatusID);
+    Q_INVOKABLE QObject* GetMangel() const;
+    TDMMangelFB* Mangel() const { return m_mangel; }
+    void MoveToObjekt(const QVariant& Alt, const QVariant& Neu);
+    // Stores the filter and answers whether the current row was carried out on that day.
+    bool SetTerminFilter(bool Filtered, const QVariant& ParteiID, const QVariant& ReferenzID,
+                         const QVariant& Datum);
+    void SetShowFeuerbeschau(bool Value);
+    void SetShowUeberpruefung(bool Value);
+
+protected:
+    void TAMasterFilterRecord(data::DataSet& DataSet, bool& Accept);
+    void TAMasterCalcFields(data::DataSet& DataSet);
+    static QString MasterSelect(const QString& Objekt);
+
+private:
+    TDMMangelFB* m_mangel = nullptr;
+};
+
+// The inspection module of the window: with the findings filed for the current inspection.
+class TDMFeuerbeschau : public TDMBasisFeuerbeschau
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TDMFeuerbeschau)
+
+public:
+    explicit TDMFeuerbeschau(QObject* owner = nullptr);
+    ~TDMFeuerbeschau() override;
+
+    TZPDataSet* TABefunde = nullptr;
+};
+
+// The test reports: the measurement completions of the property.
+class TDMPruefbericht : public TDMBasisFeuerbeschau
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(TDMPruefbericht)
+
+public:
+    explicit TDMPruefbericht(QObject* owner = nullptr);
+    ~TDMPruefbericht() override;
+
+    bool AcceptTermin(data::DataSet& DataSet) override;
+};
