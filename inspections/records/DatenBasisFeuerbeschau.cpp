@@ -4,6 +4,7 @@
 #include "foundation/NamedFields.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
+#include "foundation/ZPFields.h"
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPTransaction.h"
 #include "inspections/records/DatenMangelFB.h"
@@ -59,6 +60,13 @@ TDMBasisFeuerbeschau::TDMBasisFeuerbeschau(QObject* owner) : TDMVaterMaster(owne
     TAMaster->AddField<data::StringField>(QStringLiteral("Name"), data::FieldKind::Calculated)->SetSize(255);
     TAMaster->OnCalcFields = [this](data::DataSet& ds) { TAMasterCalcFields(ds); };
     TAMaster->OnFilterRecord = [this](data::DataSet& ds, bool& accept) { TAMasterFilterRecord(ds, accept); };
+    // The start is computed from the end and the minutes: both keep their time of day.
+    TAMaster->AfterOpen = [this](data::DataSet& ds) {
+        for (const char* name : {"DATUM", "DATUMDURCHFUEHRUNG", "STARTZEIT"})
+            if (auto* f = dynamic_cast<TZPDateField*>(ds.FindField(QString::fromLatin1(name))))
+                f->SetWithTime(true);
+        TDMVaterMaster::TAMasterAfterOpen(ds);
+    };
 
     TATermintypen = NamedDataSet(
         this, "TATermintypen",

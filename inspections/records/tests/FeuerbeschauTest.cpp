@@ -106,6 +106,12 @@ TEST_F(Feuerbeschau, ListsInspectionsNewestFirstWithTheirDisplayFields)
     EXPECT_EQ(erledigte(), (QVariantList{96301, 96300}));
     dm->TAMaster->Last();
     EXPECT_EQ(NamedValue(*dm->TAMaster, "AnzDatum").toString(), s("05.03.2024"));
+    EXPECT_EQ(NamedValue(*dm->TAMaster, "DATUMDURCHFUEHRUNG").toDateTime(),
+              QDateTime(QDate(2024, 3, 5), QTime(10, 30)));
+    EXPECT_EQ(NamedValue(*dm->TAMaster, "STARTZEIT").toDateTime(),
+              QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+    EXPECT_EQ(NamedValue(*dm->TAMaster, "Name").toString(),
+              NamedValue(*dm->TAMaster, "PARTEINAME").toString());
 }
 
 TEST_F(Feuerbeschau, StatusReachesTheCompletionAndItsOpenDefects)
