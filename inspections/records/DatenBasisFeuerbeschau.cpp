@@ -1,13 +1,16 @@
 #include "inspections/records/DatenBasisFeuerbeschau.h"
 
+#include "foundation/MessageIds.h"
 #include "foundation/NamedComponents.h"
 #include "foundation/NamedFields.h"
+#include "foundation/ProgramMessages.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPFields.h"
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPTransaction.h"
 #include "inspections/records/DatenMangelFB.h"
+#include "planning/appointments/DatenExecLeistungZuEvidenz.h"
 #include "platform/data/Field.h"
 #include "platform/firebird/SqlVar.h"
 
@@ -199,6 +202,125 @@ void TDMBasisFeuerbeschau::MoveToObjekt(const QVariant& Alt, const QVariant& Neu
     SetModified(true);
     ReopenDataSet(TAMaster);
     if (m_mangel) ReopenDataSet(m_mangel->TAPartei);
+}
+
+TDMExecLeistungZuEvidenz* TDMBasisFeuerbeschau::GetExec()
+{
+    if (!m_exec) {
+        m_exec = CreateDataModule<TDMExecLeistungZuEvidenz>(this);
+        if (Transaction()) m_exec->SetTransaction(Transaction());
+    }
+    return m_exec;
+}
+
+void TDMBasisFeuerbeschau::AddTermin(const QVariant& ParteiID, const QVariant& ReferenzID,
+                                     const QVariant& Objekt, int Termintyp, const QVariant& Bezeichnung,
+                                     const QVariant& StatusID, const QVariant& Periode,
+                                     const QVariant& ArbeitsZeit, const QVariant& DurchgefuehrtVon,
+                                     const QVariant& PDFID, const QVariant& Referenz, const QDateTime& Datum)
+{
+    InsertTermin(ParteiID, ReferenzID, QVariant(), DefaultText, Bezeichnung, Termintyp, Objekt, StatusID,
+                 Periode, ArbeitsZeit, DurchgefuehrtVon, PDFID, Referenz, Datum);
+}
+
+int TDMBasisFeuerbeschau::InsertTermin(const QVariant& ParteiID, const QVariant& ReferenzID,
+                                       const QVariant& UText, const QVariant& Text,
+                                       const QVariant& Bezeichnung, int Termintyp, const QVariant& Objekt,
+                                       const QVariant& StatusID, const QVariant& Periode,
+                                       const QVariant& ArbeitsZeit, const QVariant& DurchgefuehrtVon,
+                                       const QVariant& PDFID, const QVariant& Referenz,
+                                       const QDateTime& Datum)
+{
+    const int minuten = ArbeitsZeit.isNull() ? 0 : ArbeitsZeit.toInt();
+    Maengelfrist = QVariant();
+    TAMaster->SetFiltered(false);
+    auto& nummer = TAMaster->ParamByName(QStringLiteral("NUMMER"));
+    if (nummer.Value().toString() != Objekt.toString()) {
+        TAMaster->Close();
+        nummer.SetValue(Objekt);
+    }
+    if (!TAMaster->Active()) TAMaster->Open();
+
+    QVariant id, terminId, erledigtId;
+    if (!GetHookValue(id, terminId, erledigtId)) {
+        erledigtId = QVariant();
+        const auto gleich = [](const QVariant& a, const QVariant& b) {
+            return (a.isNull() && b.isNull()) || (!a.isNull() && !b.isNull() && a.toString() == b.toString());
+        };
+        const auto ausZeile = [&] {
+            id = NamedValue(*TAMaster, "ID");
+            terminId = NamedValue(*TAMaster, "TERMINID");
+        };
+        if (!TAMaster->IsEmpty() && gleich(NamedValue(*TAMaster, "PARTEIID"), ParteiID) &&
+            gleich(NamedValue(*TAMaster, "REFERENZID"), ReferenzID) &&
+            NamedValue(*TAMaster, "TERMINTYP").toInt() == Termintyp &&
+            gleich(NamedValue(*TAMaster, "REFERENZ"), Referenz))
+            ausZeile();
+        else if (TAMaster->Locate(QStringLiteral("PARTEIID;Termintyp;ReferenzID;Referenz"),
+                                  QVariantList{ParteiID, Termintyp, ReferenzID, Referenz}) ||
+                 TAMaster->Locate(QStringLiteral("PARTEIID;Termintyp;Durchgefuehrt;ReferenzID"),
+                                  QVariantList{ParteiID, Termintyp, QStringLiteral("N"), QVariant()}) ||
+                 TAMaster->Locate(QStringLiteral("PARTEIID;Bezeichnung;Durchgefuehrt;ReferenzID"),
+                                  QVariantList{ParteiID, Bezeichnung, QStringLiteral("N"), QVariant()}))
+            ausZeile();
+        if (terminId.isNull() && !id.isNull()) {
+            SPGetATermin->ParamByName(QStringLiteral("AID")).SetValue(id);
+            SPGetATermin->ExecQuery();
+            if (!SPGetATermin->Eof()) terminId = SPGetATermin->Fields(0).Value();
+            SPGetATermin->Close();
+        }
+    }
+
+    const auto p = [this](const char* name, const QVariant& v) {
+        SPInsTermin->ParamByName(QString::fromLatin1(name)).SetValue(v);
+    };
+    p("ID", id);
+    p("TerminID", terminId);
+    p("ErledigtID", erledigtId);
+    p("Objekt", nummer.Value());
+    p("ParteiID", ParteiID);
+    p("PERIODE", Periode);
+    p("Bezeichnung", Bezeichnung);
+    p("Termintyp", Termintyp);
+    p("ReferenzID", ReferenzID);
+    p("Referenz", Referenz);
+    p("PDFID", PDFID);
+    p("Text", Text);
+    p("UText", UText);
+    p("ZText", QVariant());
+    p("Bemerkung", QVariant());
+    // The stored date is the end of the work.
+    p("DatumDurchfuehrung", Datum.addSecs(qint64(minuten) * 60));
+    p("DurchgefuehrtVon", DurchgefuehrtVon);
+    p("ArbeitsZeit", minuten);
+    p("StatusID", StatusID);
+    SPInsTermin->ExecQuery();
+    const QVariant neuerTermin = SPInsTermin->Fields(1).Value();
+    const QVariant neueErledigt = SPInsTermin->Fields(2).Value();
+    SPInsTermin->Close();
+
+    if (!TATermintypen->Active()) TATermintypen->Open();
+    if (TATermintypen->Locate(QStringLiteral("ID"), Termintyp)) {
+        const QString tarif = NamedValue(*TATermintypen, "TARIF").toString();
+        if (!tarif.isEmpty()) {
+            data::DataSet* objekt = MSMaster ? MSMaster->DataSet() : nullptr;
+            const QVariant kunde = objekt && objekt->Active() ? NamedValue(*objekt, "KUNDE") : QVariant();
+            GetExec()->AddLeistung(nummer.Value().toString(), kunde.toString(), Datum.date(), 20,
+                                   DurchgefuehrtVon, ParteiID, Bezeichnung.toString(), tarif);
+        }
+        if (!neuerTermin.isNull() && !NamedValue(*TATermintypen, "MUSTERRECHNUNGID").isNull())
+            GetExec()->AuftragZuTermin(neuerTermin);
+    }
+
+    if (MSMaster && MSMaster->DataSet() && MSMaster->DataSet()->Active()) MSMaster->DataSet()->Refresh();
+    ReopenDataSet(TAMaster);
+    TAMaster->Locate(QStringLiteral("ERLEDIGTID"), neueErledigt);
+    SendProgramMessage(MSG_CAPTION,
+                       NamedValue(*TAMaster, "OBJEKT").toString() + QLatin1Char(' ') +
+                           NamedValue(*TAMaster, "TITELNAME").toString(),
+                       this);
+    SetModified(true);
+    return -1;
 }
 
 bool TDMBasisFeuerbeschau::SetTerminFilter(bool Filtered, const QVariant& ParteiID,

@@ -2,6 +2,7 @@
 
 #include "foundation/DatenVaterMaster.h"
 
+#include <QDateTime>
 #include <QVariant>
 
 class TZPDataSet;
@@ -55,6 +56,17 @@ public:
     Q_INVOKABLE QObject* GetMangel() const;
     TDMMangelFB* Mangel() const { return m_mangel; }
     void MoveToObjekt(const QVariant& Alt, const QVariant& Neu);
+    // Records one completion of the property Objekt: of the task (and open appointment) found for the
+    // party, type and reference, else of a new task; books the type's service and order. Returns -1.
+    int InsertTermin(const QVariant& ParteiID, const QVariant& ReferenzID, const QVariant& UText,
+                     const QVariant& Text, const QVariant& Bezeichnung, int Termintyp, const QVariant& Objekt,
+                     const QVariant& StatusID, const QVariant& Periode, const QVariant& ArbeitsZeit,
+                     const QVariant& DurchgefuehrtVon, const QVariant& PDFID, const QVariant& Referenz,
+                     const QDateTime& Datum);
+    void AddTermin(const QVariant& ParteiID, const QVariant& ReferenzID, const QVariant& Objekt,
+                   int Termintyp, const QVariant& Bezeichnung, const QVariant& StatusID,
+                   const QVariant& Periode, const QVariant& ArbeitsZeit, const QVariant& DurchgefuehrtVon,
+                   const QVariant& PDFID, const QVariant& Referenz, const QDateTime& Datum);
     // Stores the filter and answers whether the current row was carried out on that day.
     bool SetTerminFilter(bool Filtered, const QVariant& ParteiID, const QVariant& ReferenzID,
                          const QVariant& Datum);
@@ -68,6 +80,8 @@ protected:
 
 private:
     TDMMangelFB* m_mangel = nullptr;
+    class TDMExecLeistungZuEvidenz* m_exec = nullptr;
+    TDMExecLeistungZuEvidenz* GetExec();
 };
 
 // The inspection module of the window: with the findings filed for the current inspection.

@@ -204,3 +204,39 @@ TEST_F(Feuerbeschau, TheTestReportListsMeasurementsOnly)
     EXPECT_EQ(ids, QVariantList{96302});
     EXPECT_FALSE(pruef.AcceptTermin(*dm->TAMaster));
 }
+
+TEST_F(Feuerbeschau, ASecondCompletionOfTheSameTaskAndPartyAddsARowAndBooksOnlyWithATariff)
+{
+    execute("DELETE FROM TERMINTYPEN WHERE ID = 4");
+    execute("INSERT INTO TERMINTYPEN (ID, KATEGORIE) VALUES (4, 'Feuerbeschau')");
+    ASSERT_TRUE(dm->TAMaster->Locate(s("ERLEDIGTID"), 96300));
+    answer = mrYes;
+    dm->DefaultText = s("Dachboden");
+    dm->Maengelfrist = QDate(2030, 1, 1);
+    EXPECT_EQ(dm->InsertTermin(96110, 501, QVariant(), dm->DefaultText, s("Feuerbeschau"), 4, s("FS1"), 106,
+                               0, QVariant(), s("A"), QVariant(), QVariant(),
+                               QDateTime(QDate(2025, 6, 2), QTime(8, 0))),
+              -1);
+    // The task of the current row, a new completion beside the first; minutes Null store 0.
+    EXPECT_EQ(gesehen("SELECT COUNT(*) FROM TERMINERLEDIGT WHERE AUFGABENID = 96200"), QVariantList{2});
+    EXPECT_EQ(
+        gesehen(
+            "SELECT ZEIT || ' ' || STATUSID FROM TERMINERLEDIGT WHERE AUFGABENID = 96200 AND ID <> 96300"),
+        QVariantList{s("0 106")});
+    EXPECT_EQ(NamedValue(*dm->TAMaster, "DATUMDURCHFUEHRUNG").toDateTime(),
+              QDateTime(QDate(2025, 6, 2), QTime(8, 0)));
+    EXPECT_EQ(dm->TAMaster->RecordCount(), 3);
+    EXPECT_TRUE(dm->Maengelfrist.isNull());
+    EXPECT_TRUE(dm->UpdatesPending());
+    // A type without tariff asks nothing and books no service.
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(gesehen("SELECT COUNT(*) FROM AUFTRAG WHERE OBJEKT = 'FS1'"), QVariantList{0});
+
+    // 45 minutes: the stored date is the end of the work, and the other party gets its own task.
+    dm->InsertTermin(96111, QVariant(), QVariant(), QVariant(), s("Feuerbeschau neu"), 4, s("FS1"), 104, 0,
+                     45, s("A"), QVariant(), QVariant(), QDateTime(QDate(2025, 6, 3), QTime(8, 0)));
+    EXPECT_EQ(
+        gesehen("SELECT DATUM || ' ' || ZEIT FROM TERMINERLEDIGT WHERE PARTEIID = 96111 AND TERMINTYP = 4"),
+        QVariantList{s("03-JUN-2025 8:45:00.0000 45")});
+    EXPECT_EQ(gesehen("SELECT COUNT(*) FROM AUFGABEN WHERE OBJEKT = 'FS1'"), QVariantList{3});
+}
