@@ -4,9 +4,12 @@
 #include "foundation/NamedComponents.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ProgramMessages.h"
+#include "foundation/SqlClauses.h"
+#include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPFields.h"
+#include "foundation/ZPFilter.h"
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPTransaction.h"
 #include "inspections/records/DatenMangelFB.h"
@@ -105,6 +108,37 @@ TDMBasisFeuerbeschau::~TDMBasisFeuerbeschau() = default;
 void TDMBasisFeuerbeschau::GetNewNummer(QVariant& Nummer)
 {
     Nummer = QVariant();
+}
+
+void TDMBasisFeuerbeschau::ZPSoruceMessage(TZPMessage& Mess)
+{
+    TDMVaterMaster::ZPSoruceMessage(Mess);
+    if (Mess.Msg != MSG_LEISTUNG_FILTER) return;
+    const QString partei = QStringLiteral("A.PARTEIID");
+    const QString text = QStringLiteral("TEXT");
+    const QVariantList args = Mess.Value.toList();
+    const QString art = args.value(0).toString().toUpper();
+    const QVariant wert = args.value(1);
+    FLTMaster->BeginUpdate();
+    try {
+        FLTMaster->RemoveCondition(partei);
+        FLTMaster->RemoveCondition(text);
+        if (!wert.isNull()) {
+            if (art == QLatin1String("PARTEI"))
+                FLTMaster->SetEqualCondition(partei, wert.toString());
+            else if (art == QLatin1String("TEXT"))
+                // The typed text is a literal with its apostrophes doubled, never SQL.
+                FLTMaster->SetCondition(
+                    text,
+                    QStringLiteral("(BEZEICHNUNG CONTAINING %1)").arg(queries::sqlQuoted(wert.toString())),
+                    true);
+        }
+        FLTMaster->SetActive(true);
+    } catch (...) {
+        FLTMaster->EndUpdate();
+        throw;
+    }
+    FLTMaster->EndUpdate();
 }
 
 void TDMBasisFeuerbeschau::ApplyTransaction(TZPTransaction* Transaction)
@@ -358,6 +392,17 @@ TDMFeuerbeschau::TDMFeuerbeschau(QObject* owner) : TDMBasisFeuerbeschau(owner)
 }
 
 TDMFeuerbeschau::~TDMFeuerbeschau() = default;
+
+void TDMFeuerbeschau::ZPSoruceMessage(TZPMessage& Mess)
+{
+    TDMBasisFeuerbeschau::ZPSoruceMessage(Mess);
+    if (Mess.Msg != MSG_GET_CURRENT_KEY || Mess.Value.toString() != QLatin1String("OBJEKTID")) return;
+    if (!TAMaster->Active() || TAMaster->IsEmpty()) return;
+    const QVariant erledigt = NamedValue(*TAMaster, "ERLEDIGTID");
+    if (erledigt.isNull()) return;
+    Mess.Value = erledigt.toString();
+    Mess.Handled = true;
+}
 
 TDMPruefbericht::TDMPruefbericht(QObject* owner) : TDMBasisFeuerbeschau(owner)
 {

@@ -46,6 +46,8 @@ public:
     static QVariant MangelStatusFuer(int StatusID);
 
     void GetNewNummer(QVariant& Nummer) override;
+    // MSG_LEISTUNG_FILTER: the party or text condition of the list.
+    void ZPSoruceMessage(TZPMessage& Mess) override;
     void ApplyTransaction(TZPTransaction* Transaction) override;
 
     virtual bool AcceptTermin(data::DataSet& DataSet);
@@ -95,6 +97,9 @@ public:
     ~TDMFeuerbeschau() override;
 
     TZPDataSet* TABefunde = nullptr;
+
+    // MSG_GET_CURRENT_KEY for "OBJEKTID" answers with the current completion's key.
+    void ZPSoruceMessage(TZPMessage& Mess) override;
 };
 
 // The test reports: the measurement completions of the property.

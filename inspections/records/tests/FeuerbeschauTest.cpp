@@ -1,8 +1,10 @@
 // The fire inspection module on a schema database: its statements, the processing status that reaches
 // completion and defects, moving an inspection, the record filter, and the modules made by class name.
 #include "database/testing/ModuleDatabaseTest.h"
+#include "foundation/MessageIds.h"
 #include "foundation/ModuleRegistry.h"
 #include "foundation/NamedFields.h"
+#include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPTransaction.h"
@@ -239,4 +241,27 @@ TEST_F(Feuerbeschau, ASecondCompletionOfTheSameTaskAndPartyAddsARowAndBooksOnlyW
         gesehen("SELECT DATUM || ' ' || ZEIT FROM TERMINERLEDIGT WHERE PARTEIID = 96111 AND TERMINTYP = 4"),
         QVariantList{s("03-JUN-2025 8:45:00.0000 45")});
     EXPECT_EQ(gesehen("SELECT COUNT(*) FROM AUFGABEN WHERE OBJEKT = 'FS1'"), QVariantList{3});
+}
+
+TEST_F(Feuerbeschau, TheCurrentKeyIsTheCompletionAndTheTextFilterTakesApostrophesLiterally)
+{
+    ASSERT_TRUE(dm->TAMaster->Locate(s("ERLEDIGTID"), 96300));
+    TZPMessage m;
+    m.Msg = MSG_GET_CURRENT_KEY;
+    m.Value = s("OBJEKTID");
+    dm->ZPSoruceMessage(m);
+    EXPECT_EQ(m.Value.toString(), s("96300"));
+    EXPECT_TRUE(m.Handled);
+
+    execute("UPDATE TERMINERLEDIGT SET BEZEICHNUNG = 'O''Brien' WHERE ID = 96301");
+    TZPMessage f;
+    f.Msg = MSG_LEISTUNG_FILTER;
+    f.Value = QVariantList{s("TEXT"), s("O'Brien")};
+    dm->ZPSoruceMessage(f);
+    ReopenDataSet(dm->TAMaster);
+    EXPECT_EQ(erledigte(), QVariantList{96301});
+    f.Value = QVariantList{s("TEXT"), QVariant()};
+    dm->ZPSoruceMessage(f);
+    ReopenDataSet(dm->TAMaster);
+    EXPECT_EQ(erledigte().size(), 2);
 }
