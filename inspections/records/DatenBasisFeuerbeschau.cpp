@@ -1,5 +1,6 @@
 #include "inspections/records/DatenBasisFeuerbeschau.h"
 
+#include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
 #include "foundation/NamedComponents.h"
 #include "foundation/NamedFields.h"
@@ -164,6 +165,35 @@ bool TDMBasisFeuerbeschau::AcceptTermin(data::DataSet& DataSet)
 {
     const int typ = NamedValue(DataSet, "TERMINTYP").toInt();
     return (typ == 4 && ShowFeuerbeschau) || (typ == 2 && ShowUeberpruefung);
+}
+
+void TDMBasisFeuerbeschau::ShowError(const QString& Text)
+{
+    MessageDlg(Text, TMsgDlgType::Error, mbOK);
+}
+
+void TDMBasisFeuerbeschau::ReceiveAction(int Action, const QVariant& Value, QVariant& /*Result*/)
+{
+    const QVariantList werte = Value.toList();
+    if (Action == 72) {
+        DragKatalogID = werte.value(0);
+        DragInhaltID = werte.value(1);
+        return;
+    }
+    if (Action != 71) return;
+    if (!TAMaster->Active() || TAMaster->IsEmpty() || NamedValue(*TAMaster, "DATUMDURCHFUEHRUNG").isNull()) {
+        ShowError(QStringLiteral("Feuerbeschau wurde noch nicht angelegt, bzw. Durchführungsdatum noch nicht "
+                                 "eingetragen."));
+        return;
+    }
+    const QVariant katalog = Value.isNull() ? DragKatalogID : werte.value(0);
+    const QVariant inhalt = Value.isNull() ? DragInhaltID : werte.value(1);
+    m_mangel->AddMangel(NamedValue(*TAMaster, "OBJEKT"), katalog, Maengelfrist,
+                        NamedValue(*TAMaster, "PARTEIID"), NamedValue(*TAMaster, "ERLEDIGTID"),
+                        NamedValue(*TAMaster, "OBJEKTID"), 100001, inhalt);
+    TAMaster->Edit();
+    SetNamed(TAMaster, "STATUSID", 106);
+    TAMaster->Post();
 }
 
 bool TDMBasisFeuerbeschau::GetHookValue(QVariant&, QVariant&, QVariant&)

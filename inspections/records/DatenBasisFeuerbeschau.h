@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/DatenVaterMaster.h"
+#include "foundation/TZPMessageHandler.h"
 
 #include <QDateTime>
 #include <QVariant>
@@ -14,7 +15,7 @@ class TDMMangelFB;
 // task, listed with its task and appointment. Records new ones, moves them to another property and keeps
 // their processing status; their defects live in the owned defect module. Nothing here commits: every
 // write only marks the module modified, the owner saves or undoes.
-class TDMBasisFeuerbeschau : public TDMVaterMaster
+class TDMBasisFeuerbeschau : public TDMVaterMaster, public IActionReceiver
 {
     Q_OBJECT
     Q_DISABLE_COPY(TDMBasisFeuerbeschau)
@@ -50,7 +51,12 @@ public:
     void ZPSoruceMessage(TZPMessage& Mess) override;
     void ApplyTransaction(TZPTransaction* Transaction) override;
 
+    // 72 remembers the catalogue entry offered for a drop; 71 adds that (or the given) entry as a defect of
+    // the current inspection, which then has defects (106).
+    void ReceiveAction(int Action, const QVariant& Value, QVariant& Result) override;
+    QObject* GetReceiverOwner() override { return this; }
     virtual bool AcceptTermin(data::DataSet& DataSet);
+    virtual void ShowError(const QString& Text);
     // A descendant may fill the three keys of SPInsTermin itself and answer true.
     virtual bool GetHookValue(QVariant& ID, QVariant& TerminID, QVariant& ErledigtID);
 

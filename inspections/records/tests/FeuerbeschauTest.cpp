@@ -265,3 +265,20 @@ TEST_F(Feuerbeschau, TheCurrentKeyIsTheCompletionAndTheTextFilterTakesApostrophe
     ReopenDataSet(dm->TAMaster);
     EXPECT_EQ(erledigte().size(), 2);
 }
+
+TEST_F(Feuerbeschau, ADefectFromTheCatalogueNeedsAnExecutionDate)
+{
+    // The task without completion lists without an execution date.
+    execute("INSERT INTO AUFGABEN (ID, OBJEKT, TERMINTYP, BEZEICHNUNG) VALUES (96202, 'FS1', 4, 'Leer')");
+    ReopenDataSet(dm->TAMaster);
+    ASSERT_TRUE(dm->TAMaster->Locate(s("ID"), 96202));
+    QVariant result;
+    dm->ReceiveAction(72, QVariantList{300, 301}, result);
+    EXPECT_EQ(dm->DragInhaltID, QVariant(301));
+    dm->ReceiveAction(71, QVariant(), result);
+    EXPECT_EQ(boxes,
+              QStringList{s("Feuerbeschau wurde noch nicht angelegt, bzw. Durchführungsdatum noch nicht "
+                            "eingetragen.")});
+    EXPECT_EQ(gesehen("SELECT COUNT(*) FROM MANGEL WHERE OBJEKT = 'FS1'"), QVariantList{2});
+    EXPECT_FALSE(dm->UpdatesPending());
+}
