@@ -10,6 +10,7 @@
 #include "foundation/ZPTransaction.h"
 #include "inspections/records/DatenBasisFeuerbeschau.h"
 #include "inspections/records/InspectionRecordsClasses.h"
+#include "inspections/records/tests/MangelTestdaten.h"
 #include "platform/firebird/FibDataSet.h"
 #include "platform/firebird/SqlVar.h"
 #include "platform/firebird/Statement.h"
@@ -281,4 +282,20 @@ TEST_F(Feuerbeschau, ADefectFromTheCatalogueNeedsAnExecutionDate)
                             "eingetragen.")});
     EXPECT_EQ(gesehen("SELECT COUNT(*) FROM MANGEL WHERE OBJEKT = 'FS1'"), QVariantList{2});
     EXPECT_FALSE(dm->UpdatesPending());
+}
+
+TEST_F(Feuerbeschau, ADefectFromTheCatalogueJoinsTheInspectionWhichThenHasDefects)
+{
+    for (const char* sql : kMangelTestZeilen)
+        execute(sql);
+    ASSERT_TRUE(dm->TAMaster->Locate(s("ERLEDIGTID"), 96301));
+    QVariant result;
+    dm->ReceiveAction(71, QVariantList{300, 301}, result);
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(
+        gesehen("SELECT MANGELID || ' ' || TABELLE || ' ' || DATENSATZ || ' ' || PARTEIID FROM MANGEL WHERE "
+                "ERLEDIGTID = 96301"),
+        QVariantList{s("301 100001 96100 96111")});
+    EXPECT_EQ(gesehen("SELECT STATUSID FROM TERMINERLEDIGT WHERE ID = 96301"), QVariantList{106});
+    EXPECT_TRUE(dm->UpdatesPending());
 }
