@@ -34,13 +34,15 @@ TDMHelperMangel::TDMHelperMangel(QObject* owner) : TDMModuleVater(owner)
     BindErrorEvents(TAInhalt);
     SPInsertMangel = NamedQuery(
         this, "SPInsertMangel",
-        QStringLiteral("INSERT INTO MANGEL (ID, DATENSATZ, OBJEKT, ERSTELLDATUM, WARNDATUM, BEHEBUNGSDATUM, "
-                       "BEANSTANDUNG, TABELLE, ZUSATZ, NUMMER, TEXT, LEBENSGEFAHR, ERLEDIGTID, PARTEIID, LFDNR, "
-                       "MANGELID) VALUES (:ID, :DATENSATZ, :OBJEKT, :ERSTELLDATUM, :WARNDATUM, :BEHEBUNGSDATUM, "
-                       ":BEANSTANDUNG, :TABELLE, :ZUSATZ, :NUMMER, :TEXT, :LEBENSGEFAHR, :ERLEDIGTID, :PARTEIID, "
-                       ":LFDNR, :MANGELID)"));
-    SPMaxLfdNr = NamedQuery(this, "SPMaxLfdNr",
-                            QStringLiteral("SELECT MAX(LfdNr) FROM Mangel WHERE Objekt=:Objekt AND Status<7"));
+        QStringLiteral(
+            "INSERT INTO MANGEL (ID, DATENSATZ, OBJEKT, ERSTELLDATUM, WARNDATUM, BEHEBUNGSDATUM, "
+            "BEANSTANDUNG, TABELLE, ZUSATZ, NUMMER, TEXT, LEBENSGEFAHR, ERLEDIGTID, PARTEIID, LFDNR, "
+            "MANGELID) VALUES (:ID, :DATENSATZ, :OBJEKT, :ERSTELLDATUM, :WARNDATUM, :BEHEBUNGSDATUM, "
+            ":BEANSTANDUNG, :TABELLE, :ZUSATZ, :NUMMER, :TEXT, :LEBENSGEFAHR, :ERLEDIGTID, :PARTEIID, "
+            ":LFDNR, :MANGELID)"));
+    SPMaxLfdNr =
+        NamedQuery(this, "SPMaxLfdNr",
+                   QStringLiteral("SELECT MAX(LfdNr) FROM Mangel WHERE Objekt=:Objekt AND Status<7"));
 }
 
 TDMHelperMangel::~TDMHelperMangel() = default;
@@ -104,7 +106,8 @@ void TDMHelperMangel::InsertFromExplorer(const QVariant& KatalogID, const QVaria
     param("DATENSATZ", datensatz);
     param("TABELLE", tabelle);
     param("ERSTELLDATUM", jetzt);
-    param("WARNDATUM", frist < 1 ? QVariant() : QVariant(QDateTime(jetzt.date().addDays(frist), QTime(0, 0))));
+    param("WARNDATUM",
+          frist < 1 ? QVariant() : QVariant(QDateTime(jetzt.date().addDays(frist), QTime(0, 0))));
     param("BEHEBUNGSDATUM", QVariant());
     param("BEANSTANDUNG", QStringLiteral("J"));
     param("ZUSATZ", NamedValue(TAInhalt, "VORSCHLAG").toString());

@@ -9,9 +9,9 @@ class TZPDataSet;
 class TZPQuery;
 
 // Writes a catalogue defect for the node the appliance explorer has selected: the explorer makes it by
-// class name (a module class, so on the module base) and hands it to the defect picker as the receiver of the picker's choice (action 72
-// offers an entry, action 71 takes it). The defect is numbered over the property's active defects and
-// belongs to the deepest appliance, flue, party or the property on the selection's path.
+// class name (a module class, so on the module base) and hands it to the defect picker as the receiver of the
+// picker's choice (action 72 offers an entry, action 71 takes it). The defect is numbered over the property's
+// active defects and belongs to the deepest appliance, flue, party or the property on the selection's path.
 class TDMHelperMangel : public TDMModuleVater, public IActionReceiver
 {
     Q_OBJECT

@@ -60,10 +60,12 @@ QString mgDatum(const QVariant& v)
 TDMMangel::TDMMangel(QObject* owner) : TDMVaterMaster(owner)
 {
     setObjectName(QStringLiteral("DMMangel"));
-    TAMaster->SetSelectSQL(MasterSelect(true) +
-                           QStringLiteral(" WHERE M.Objekt=:NUMMER ORDER BY P.LfdNr, M.Erstelldatum DESC, M.LfdNr, "
-                                          "M.NUMMER"));
-    TAMaster->SetInsertSQL(QStringLiteral("INSERT INTO MANGEL (%1) VALUES (%2)").arg(kMangelSpalten, mangelParameter()));
+    TAMaster->SetSelectSQL(
+        MasterSelect(true) +
+        QStringLiteral(" WHERE M.Objekt=:NUMMER ORDER BY P.LfdNr, M.Erstelldatum DESC, M.LfdNr, "
+                       "M.NUMMER"));
+    TAMaster->SetInsertSQL(
+        QStringLiteral("INSERT INTO MANGEL (%1) VALUES (%2)").arg(kMangelSpalten, mangelParameter()));
     TAMaster->SetUpdateSQL(QStringLiteral("UPDATE MANGEL SET %1 WHERE ID = :OLD_ID").arg(mangelSetzen()));
     TAMaster->SetDeleteSQL(QStringLiteral("DELETE FROM MANGEL WHERE ID = :OLD_ID"));
     TAMaster->SetRefreshSQL(MasterSelect(true) + QStringLiteral(" WHERE M.ID = :OLD_ID"));
@@ -87,19 +89,23 @@ TDMMangel::TDMMangel(QObject* owner) : TDMVaterMaster(owner)
     };
     TAMaster->BeforePost = [this](data::DataSet& ds) { TAMasterPreparePost(ds); };
     TAMaster->AfterPost = [this](data::DataSet& ds) { TAMasterAfterPost(ds); };
-    TAMaster->AfterDelete = [this](data::DataSet&) { SendProgramMessage(MSG_MANGEL_REFRESH, QVariant(), this); };
+    TAMaster->AfterDelete = [this](data::DataSet&) {
+        SendProgramMessage(MSG_MANGEL_REFRESH, QVariant(), this);
+    };
     TAMaster->AfterOpen = [this](data::DataSet& ds) {
         MasterFieldsAfterOpen(ds);
         TDMVaterMaster::TAMasterAfterOpen(ds);
     };
     FLTMaster->SetCondition(kDelMangel, QStringLiteral("(M.Status<7 OR M.Status IS NULL)"), true);
 
-    TATermin = NamedDataSet(this, "TATermin",
-                            QStringLiteral("SELECT ID, BEZEICHNUNG, DATUMDURCHFUEHRUNG, DURCHGEFUEHRTVON FROM "
-                                           "VW_TERMINERLEDIGT T WHERE T.Objekt=:Objekt AND T.Termintyp>1 ORDER BY "
-                                           "T.Datum"));
+    TATermin =
+        NamedDataSet(this, "TATermin",
+                     QStringLiteral("SELECT ID, BEZEICHNUNG, DATUMDURCHFUEHRUNG, DURCHGEFUEHRTVON FROM "
+                                    "VW_TERMINERLEDIGT T WHERE T.Objekt=:Objekt AND T.Termintyp>1 ORDER BY "
+                                    "T.Datum"));
     TATermin->SetDataSource(SRMaster);
-    TATermin->AddField<data::StringField>(QStringLiteral("Anzeige"), data::FieldKind::Calculated)->SetSize(80);
+    TATermin->AddField<data::StringField>(QStringLiteral("Anzeige"), data::FieldKind::Calculated)
+        ->SetSize(80);
     TATermin->OnCalcFields = [](data::DataSet& ds) {
         SetNamed(&ds, "Anzeige",
                  mgDatum(NamedValue(ds, "DATUMDURCHFUEHRUNG")) + QStringLiteral(": ") +
@@ -108,16 +114,19 @@ TDMMangel::TDMMangel(QObject* owner) : TDMVaterMaster(owner)
     BindErrorEvents(TATermin);
     SRTermin = NamedSource(this, "SRTermin", TATermin);
 
-    TAPartei = NamedDataSet(this, "TAPartei",
-                            QStringLiteral("SELECT Partei.ID, Partei.LFDNR, Partei.WgsNr, Partei.Stiege, "
-                                           "Partei.Geschoss, u_Str2Name(P.Titel, P.Vorname, P.Name1) TitelName, "
-                                           "P.Name2, P.Name3, P.Tel1, P.Tel2, P.Tel3, P.Email FROM PARTEI LEFT JOIN "
-                                           "Person P ON Partei.Person=P.ID WHERE Objekt=:Objekt"));
+    TAPartei =
+        NamedDataSet(this, "TAPartei",
+                     QStringLiteral("SELECT Partei.ID, Partei.LFDNR, Partei.WgsNr, Partei.Stiege, "
+                                    "Partei.Geschoss, u_Str2Name(P.Titel, P.Vorname, P.Name1) TitelName, "
+                                    "P.Name2, P.Name3, P.Tel1, P.Tel2, P.Tel3, P.Email FROM PARTEI LEFT JOIN "
+                                    "Person P ON Partei.Person=P.ID WHERE Objekt=:Objekt"));
     TAPartei->SetDataSource(SRMaster);
-    TAPartei->AddField<data::StringField>(QStringLiteral("Anzeige"), data::FieldKind::Calculated)->SetSize(200);
+    TAPartei->AddField<data::StringField>(QStringLiteral("Anzeige"), data::FieldKind::Calculated)
+        ->SetSize(200);
     TAPartei->OnCalcFields = [](data::DataSet& ds) {
-        SetNamed(&ds, "Anzeige", NamedValue(ds, "WGSNR").toString() + QStringLiteral(": ") +
-                                     NamedValue(ds, "TITELNAME").toString());
+        SetNamed(&ds, "Anzeige",
+                 NamedValue(ds, "WGSNR").toString() + QStringLiteral(": ") +
+                     NamedValue(ds, "TITELNAME").toString());
     };
     BindErrorEvents(TAPartei);
     SRPartei = NamedSource(this, "SRPartei", TAPartei);
@@ -126,7 +135,8 @@ TDMMangel::TDMMangel(QObject* owner) : TDMVaterMaster(owner)
                             QStringLiteral("SELECT * FROM MANGELINHALT WHERE KatalogID=:ID AND Aktiv='J'"));
     BindErrorEvents(TAInhalt);
     SRInhalt = NamedSource(this, "SRInhalt", TAInhalt);
-    SPGetDigmaKatalog = NamedQuery(this, "SPGetDigmaKatalog", QStringLiteral("SELECT ID FROM MANGELKATALOG WHERE AKTIV='J'"));
+    SPGetDigmaKatalog =
+        NamedQuery(this, "SPGetDigmaKatalog", QStringLiteral("SELECT ID FROM MANGELKATALOG WHERE AKTIV='J'"));
 }
 
 TDMMangel::~TDMMangel() = default;
@@ -135,13 +145,16 @@ QString TDMMangel::MasterSelect(bool MitVorschlag)
 {
     return QStringLiteral(
                "SELECT M.Id Id, M.MangelID, Datensatz, M.Nummer, M.Objekt, M.ErledigtID, M.Tabelle, M.Text, "
-               "M.Lebensgefahr, M.ParteiID, u_Str2Name(Pe.Titel, Pe.Vorname, Pe.Name1) TitelName, M.Erstelldatum, "
-               "M.Warndatum, M.Behebungsdatum, M.LfdNr, (CASE WHEN M.Behebungsdatum IS NULL THEN 0 ELSE 1 END) "
+               "M.Lebensgefahr, M.ParteiID, u_Str2Name(Pe.Titel, Pe.Vorname, Pe.Name1) TitelName, "
+               "M.Erstelldatum, "
+               "M.Warndatum, M.Behebungsdatum, M.LfdNr, (CASE WHEN M.Behebungsdatum IS NULL THEN 0 ELSE 1 "
+               "END) "
                "Behoben, M.Beanstandung, M.Zusatz, M.Erfassung, M.Status, I.Titel, ") +
            (MitVorschlag ? QStringLiteral("I.Vorschlag, ") : QString()) +
-           QStringLiteral("I.Inhalt, I.Gesetz, I.Gruppe, I.Frist, I.KatalogID, P.Stiege, P.Geschoss, P.WgsNr, "
-                          "P.LfdNr Wh FROM Mangel M JOIN MangelInhalt I ON M.MangelID=I.ID LEFT JOIN Partei P ON "
-                          "M.ParteiID=P.ID LEFT JOIN Person Pe ON P.Person=Pe.ID");
+           QStringLiteral(
+               "I.Inhalt, I.Gesetz, I.Gruppe, I.Frist, I.KatalogID, P.Stiege, P.Geschoss, P.WgsNr, "
+               "P.LfdNr Wh FROM Mangel M JOIN MangelInhalt I ON M.MangelID=I.ID LEFT JOIN Partei P ON "
+               "M.ParteiID=P.ID LEFT JOIN Person Pe ON P.Person=Pe.ID");
 }
 
 void TDMMangel::ApplyMasterDefault(data::Field& Field, bool& Applied)
@@ -181,7 +194,8 @@ void TDMMangel::GetNewNummer(QVariant& Nummer)
 void TDMMangel::ApplyTransaction(TZPTransaction* Transaction)
 {
     TDMVaterMaster::ApplyTransaction(Transaction);
-    for (TZPDataSet* ds : {TAMaster, TAInhalt, TATermin, TAPartei}) ds->SetTransaction(Transaction);
+    for (TZPDataSet* ds : {TAMaster, TAInhalt, TATermin, TAPartei})
+        ds->SetTransaction(Transaction);
     SPGetDigmaKatalog->SetTransaction(Transaction);
 }
 
@@ -410,7 +424,8 @@ void TDMMangel::ZPSoruceMessage(TZPMessage& Mess)
             } else if (art == QLatin1String("TEXT")) {
                 // The typed text is a literal with its apostrophes doubled, never SQL.
                 FLTMaster->SetCondition(kTextBedingung,
-                                        QStringLiteral("(TITEL CONTAINING %1)").arg(queries::sqlQuoted(wert)), true);
+                                        QStringLiteral("(TITEL CONTAINING %1)").arg(queries::sqlQuoted(wert)),
+                                        true);
             }
             FLTMaster->SetActive(true);
         } catch (...) {
@@ -453,8 +468,8 @@ QVariant TDMMangel::CurrentMangelID()
 }
 
 void TDMMangel::NewMangel(const QVariant& Objekt, const QVariant& DatensatzID, const QVariant& ErledigtID,
-                          const QVariant& ParteiID, const QVariant& Frist, int Tabelle, const QVariant& KatalogID,
-                          const QVariant& EintragID)
+                          const QVariant& ParteiID, const QVariant& Frist, int Tabelle,
+                          const QVariant& KatalogID, const QVariant& EintragID)
 {
     AddMangel(Objekt, KatalogID, Frist, ParteiID, ErledigtID, DatensatzID, Tabelle, EintragID);
 }

@@ -1,6 +1,7 @@
 #include "inspections/records/InspectionRecordsClasses.h"
 
 #include "foundation/ModuleRegistry.h"
+#include "inspections/records/DatenBasisFeuerbeschau.h"
 #include "inspections/records/DatenCSVImportMangel.h"
 #include "inspections/records/DatenEvidenzen.h"
 #include "inspections/records/DatenHelperMangel.h"
@@ -34,6 +35,22 @@ void RegisterInspectionRecordsClasses()
         if (auto* vater = qobject_cast<TDMFIBVater*>(owner))
             if (vater->Transaction()) m->SetTransaction(vater->Transaction());
         return m;
+    });
+    // On their owner's transaction when it has one: the owner's save keeps what they wrote.
+    const auto beiBesitzer = [](auto* m, QObject* owner) {
+        if (auto* vater = qobject_cast<TDMFIBVater*>(owner))
+            if (vater->Transaction()) m->SetTransaction(vater->Transaction());
+        return m;
+    };
+    RegisterModuleClass(QStringLiteral("TDMBasisFeuerbeschau"),
+                        [beiBesitzer](QObject* owner) -> TDMModuleVater* {
+                            return beiBesitzer(CreateDataModule<TDMBasisFeuerbeschau>(owner), owner);
+                        });
+    RegisterModuleClass(QStringLiteral("TDMFeuerbeschau"), [beiBesitzer](QObject* owner) -> TDMModuleVater* {
+        return beiBesitzer(CreateDataModule<TDMFeuerbeschau>(owner), owner);
+    });
+    RegisterModuleClass(QStringLiteral("TDMPruefbericht"), [beiBesitzer](QObject* owner) -> TDMModuleVater* {
+        return beiBesitzer(CreateDataModule<TDMPruefbericht>(owner), owner);
     });
     RegisterModuleClass(QStringLiteral("TDMHelperMangel"), [](QObject* owner) -> TDMModuleVater* {
         return CreateDataModule<TDMHelperMangel>(owner);

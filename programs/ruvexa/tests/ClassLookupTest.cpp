@@ -431,6 +431,10 @@ const ClassLookup kClassLookups[] = {
     {"planning/appointments", WINDOW, "TFOTerminChangeSingle", nullptr},
     // Inspections: the catalogue import wizard the editor module opens.
     {"inspections/records", WINDOW, "TFOCSVImportMangel", nullptr},
+    // Inspections: the fire inspection modules the window, the paper forms and the templates make by name.
+    {"inspections/records", MODULE, "TDMBasisFeuerbeschau", nullptr},
+    {"inspections/records", MODULE, "TDMFeuerbeschau", nullptr},
+    {"inspections/records", MODULE, "TDMPruefbericht", nullptr},
     // reports/planning: the route assignment window's module and object selection, made by name
     {"reports/planning", MODULE, "TDMFRRouteEinteilung", nullptr},
     {"reports/planning", WINDOW, "TWIZFRLadeListe", nullptr},

@@ -1,0 +1,464 @@
+#include "inspections/records/DatenBasisFeuerbeschau.h"
+
+#include "foundation/MessageDlg.h"
+#include "foundation/MessageIds.h"
+#include "foundation/NamedComponents.h"
+#include "foundation/NamedFields.h"
+#include "foundation/ProgramMessages.h"
+#include "foundation/SqlClauses.h"
+#include "foundation/TZPMessageHandler.h"
+#include "foundation/ZPDataSet.h"
+#include "foundation/ZPDataSource.h"
+#include "foundation/ZPFields.h"
+#include "foundation/ZPFilter.h"
+#include "foundation/ZPQuery.h"
+#include "foundation/ZPTransaction.h"
+#include "inspections/records/DatenMangelFB.h"
+#include "planning/appointments/DatenExecLeistungZuEvidenz.h"
+#include "platform/data/Field.h"
+#include "platform/firebird/SqlVar.h"
+
+namespace {
+
+const QString kInsUpd = QStringLiteral(
+    "EXECUTE PROCEDURE insupd_terminerledigt(:ID, :TerminID, :ErledigtID, :Objekt, :ParteiID, :PERIODE, "
+    ":Bezeichnung, :Termintyp, :ReferenzID, :Referenz, :PDFID, :Text, :UText, :ZText, :Bemerkung, "
+    ":DatumDurchfuehrung, :DurchgefuehrtVon, :ArbeitsZeit, :StatusID)");
+
+QDate tag(const QVariant& v)
+{
+    return v.isNull() ? QDate() : v.toDateTime().date();
+}
+
+} // namespace
+
+QString TDMBasisFeuerbeschau::MasterSelect(const QString& Objekt)
+{
+    return QStringLiteral(
+               "SELECT A.ID, A.ParteiID, A.ErledigtID, A.TerminID, A.Datum, A.Periode, A.Termintyp, A.Text, "
+               "A.FaelligBis, A.BEZEICHNUNG, A.DATUMDURCHFUEHRUNG, A.Durchgefuehrt, A.NaechstesDatum, "
+               "A.Arbeitszeit, A.DURCHGEFUEHRTVON, A.Mitarbeiter, "
+               "A.DATUMDURCHFUEHRUNG-(COALESCE(A.Arbeitszeit,0)/ (24*60)) STARTZEIT, A.Objekt, A.StatusID, "
+               "A.Referenz, A.ReferenzID, A.PDFID, A.ArchivID, A.UText, A.ZText, A.Bemerkung, PT.LFDNR, "
+               "u_Str2Name(O.Titel, O.Vorname, O.Name1) TitelName, O.Name2, O.Name3, "
+               "u_Str2Adresse(O.Strasse, O.HNR, O.HNRTxt) Adresse, O.PLZ, O.Ort, O.Objekttyp, O.ID ObjektID, "
+               "O.FBArt, u_Str2Name(P.Titel, P.Vorname, P.Name1) ParteiName, P.Name2 ParteiName2 "
+               "FROM VWP_ObjektEvidenzen(") +
+           Objekt +
+           QStringLiteral(",0,1,4) A JOIN Kehrobjekte O ON A.Objekt=O.Nummer LEFT JOIN Partei PT ON "
+                          "A.ParteiID=PT.ID LEFT JOIN Person P ON PT.Person=P.ID ");
+}
+
+TDMBasisFeuerbeschau::TDMBasisFeuerbeschau(QObject* owner) : TDMVaterMaster(owner)
+{
+    setObjectName(QStringLiteral("DMBasisFeuerbeschau"));
+    TAMaster->SetSelectSQL(MasterSelect(QStringLiteral(":Nummer")) +
+                           QStringLiteral("WHERE (A.Termintyp=2 OR A.Termintyp=4) ORDER BY "
+                                          "u_StripTime(A.DATUMDURCHFUEHRUNG) DESC, PT.LfdNr"));
+    TAMaster->SetInsertSQL(kInsUpd);
+    TAMaster->SetUpdateSQL(kInsUpd);
+    TAMaster->SetDeleteSQL(QStringLiteral("DELETE FROM TerminErledigt WHERE ID=:ErledigtID"));
+    TAMaster->SetRefreshSQL(MasterSelect(QStringLiteral(":OBJEKT")) +
+                            QStringLiteral("WHERE A.ErledigtID=:ErledigtID"));
+    BindErrorEvents(TAMaster);
+    TAMaster->AddField<data::DateTimeField>(QStringLiteral("EndeDurchfuehrung"), data::FieldKind::Calculated);
+    TAMaster->AddField<data::StringField>(QStringLiteral("AnzDatum"), data::FieldKind::Calculated)
+        ->SetSize(40);
+    TAMaster->AddField<data::StringField>(QStringLiteral("Name"), data::FieldKind::Calculated)->SetSize(255);
+    TAMaster->OnCalcFields = [this](data::DataSet& ds) { TAMasterCalcFields(ds); };
+    TAMaster->OnFilterRecord = [this](data::DataSet& ds, bool& accept) { TAMasterFilterRecord(ds, accept); };
+    // The start is computed from the end and the minutes: both keep their time of day.
+    TAMaster->AfterOpen = [this](data::DataSet& ds) {
+        for (const char* name : {"DATUM", "DATUMDURCHFUEHRUNG", "STARTZEIT"})
+            if (auto* f = dynamic_cast<TZPDateField*>(ds.FindField(QString::fromLatin1(name))))
+                f->SetWithTime(true);
+        TDMVaterMaster::TAMasterAfterOpen(ds);
+    };
+
+    TATermintypen = NamedDataSet(
+        this, "TATermintypen",
+        QStringLiteral("SELECT ID, MUSTERRECHNUNGID, DEFAULTPERIODE, DEFAULTTEXT, TARIF FROM TERMINTYPEN"));
+    BindErrorEvents(TATermintypen);
+    SPGetFBTermin =
+        NamedQuery(this, "SPGetFBTermin",
+                   QStringLiteral("SELECT O.ID ObjektId, O.Nummer Objekt, T.ID TerminId, T.ParteiID "
+                                  "ParteiID, T.Datum, T.Text FROM Objekt O LEFT JOIN Termin T ON "
+                                  "T.Objekt=O.Nummer AND T.Termintyp=:Termintyp AND T.ErledigtID IS "
+                                  "NULL WHERE O.Nummer=:Objekt ORDER BY T.ParteiID"));
+    SPInsTermin = NamedQuery(this, "SPInsTermin", kInsUpd);
+    SPGetATermin = NamedQuery(this, "SPGetATermin",
+                              QStringLiteral("SELECT FIRST 1 ID FROM Termin T WHERE T.AufgabenID=:AID AND "
+                                             "ErledigtID IS NULL AND Datum<DateAdd(MONTH,  10, "
+                                             "Current_Timestamp) ORDER BY Datum DESC"));
+    SPWriteObjekttyp = NamedQuery(
+        this, "SPWriteObjekttyp",
+        QStringLiteral("UPDATE Objekt SET Objekttyp=:Objekttyp, FBArt=:FBArt WHERE Nummer=:Objekt"));
+    SPObjekt1 = NamedQuery(this, "SPObjekt1",
+                           QStringLiteral("EXECUTE PROCEDURE Move_Ueberpruefung(:ErledigtID, :Objekt)"));
+    SPUpdTerminStatus = NamedQuery(this, "SPUpdTerminStatus",
+                                   QStringLiteral("EXECUTE PROCEDURE SET_TerminInfo(:ID, :StatusID, "
+                                                  ":MangelStatus, :Info);"));
+
+    // The defects follow the current inspection (ERLEDIGTID, OBJEKT).
+    m_mangel = CreateDataModule<TDMMangelFB>(this);
+    m_mangel->SetMasterSource(SRMaster);
+}
+
+TDMBasisFeuerbeschau::~TDMBasisFeuerbeschau() = default;
+
+void TDMBasisFeuerbeschau::GetNewNummer(QVariant& Nummer)
+{
+    Nummer = QVariant();
+}
+
+void TDMBasisFeuerbeschau::ZPSoruceMessage(TZPMessage& Mess)
+{
+    TDMVaterMaster::ZPSoruceMessage(Mess);
+    if (Mess.Msg != MSG_LEISTUNG_FILTER) return;
+    const QString partei = QStringLiteral("A.PARTEIID");
+    const QString text = QStringLiteral("TEXT");
+    const QVariantList args = Mess.Value.toList();
+    const QString art = args.value(0).toString().toUpper();
+    const QVariant wert = args.value(1);
+    FLTMaster->BeginUpdate();
+    try {
+        FLTMaster->RemoveCondition(partei);
+        FLTMaster->RemoveCondition(text);
+        if (!wert.isNull()) {
+            if (art == QLatin1String("PARTEI"))
+                FLTMaster->SetEqualCondition(partei, wert.toString());
+            else if (art == QLatin1String("TEXT"))
+                // The typed text is a literal with its apostrophes doubled, never SQL.
+                FLTMaster->SetCondition(
+                    text,
+                    QStringLiteral("(BEZEICHNUNG CONTAINING %1)").arg(queries::sqlQuoted(wert.toString())),
+                    true);
+        }
+        FLTMaster->SetActive(true);
+    } catch (...) {
+        FLTMaster->EndUpdate();
+        throw;
+    }
+    FLTMaster->EndUpdate();
+}
+
+void TDMBasisFeuerbeschau::ApplyTransaction(TZPTransaction* Transaction)
+{
+    TDMVaterMaster::ApplyTransaction(Transaction);
+    for (TZPDataSet* ds : {TAMaster, TATermintypen})
+        ds->SetTransaction(Transaction);
+    for (TZPQuery* q :
+         {SPGetFBTermin, SPInsTermin, SPGetATermin, SPWriteObjekttyp, SPObjekt1, SPUpdTerminStatus})
+        q->SetTransaction(Transaction);
+    if (m_mangel) m_mangel->SetTransaction(Transaction);
+}
+
+QVariant TDMBasisFeuerbeschau::MangelStatusFuer(int StatusID)
+{
+    if (StatusID >= 10 && StatusID <= 19) return StatusID - 10;
+    if (StatusID == 107) return 4;
+    if (StatusID == 108) return 6;
+    return QVariant();
+}
+
+bool TDMBasisFeuerbeschau::AcceptTermin(data::DataSet& DataSet)
+{
+    const int typ = NamedValue(DataSet, "TERMINTYP").toInt();
+    return (typ == 4 && ShowFeuerbeschau) || (typ == 2 && ShowUeberpruefung);
+}
+
+void TDMBasisFeuerbeschau::ShowError(const QString& Text)
+{
+    MessageDlg(Text, TMsgDlgType::Error, mbOK);
+}
+
+void TDMBasisFeuerbeschau::ReceiveAction(int Action, const QVariant& Value, QVariant& /*Result*/)
+{
+    const QVariantList werte = Value.toList();
+    if (Action == 72) {
+        DragKatalogID = werte.value(0);
+        DragInhaltID = werte.value(1);
+        return;
+    }
+    if (Action != 71) return;
+    if (!TAMaster->Active() || TAMaster->IsEmpty() || NamedValue(*TAMaster, "DATUMDURCHFUEHRUNG").isNull()) {
+        ShowError(QStringLiteral("Feuerbeschau wurde noch nicht angelegt, bzw. Durchführungsdatum noch nicht "
+                                 "eingetragen."));
+        return;
+    }
+    const QVariant katalog = Value.isNull() ? DragKatalogID : werte.value(0);
+    const QVariant inhalt = Value.isNull() ? DragInhaltID : werte.value(1);
+    m_mangel->AddMangel(NamedValue(*TAMaster, "OBJEKT"), katalog, Maengelfrist,
+                        NamedValue(*TAMaster, "PARTEIID"), NamedValue(*TAMaster, "ERLEDIGTID"),
+                        NamedValue(*TAMaster, "OBJEKTID"), 100001, inhalt);
+    TAMaster->Edit();
+    SetNamed(TAMaster, "STATUSID", 106);
+    TAMaster->Post();
+}
+
+bool TDMBasisFeuerbeschau::GetHookValue(QVariant&, QVariant&, QVariant&)
+{
+    return false;
+}
+
+void TDMBasisFeuerbeschau::TAMasterFilterRecord(data::DataSet& DataSet, bool& Accept)
+{
+    Accept = (FilterDatum.isNull() || tag(NamedValue(DataSet, "DATUMDURCHFUEHRUNG")) == tag(FilterDatum)) &&
+             AcceptTermin(DataSet);
+    if (!Accept) return;
+    if (!FilterReferenz.isNull())
+        Accept = NamedValue(DataSet, "REFERENZID") == FilterReferenz;
+    else if (!FilterPartei.isNull())
+        Accept = NamedValue(DataSet, "PARTEIID") == FilterPartei;
+}
+
+void TDMBasisFeuerbeschau::TAMasterCalcFields(data::DataSet& DataSet)
+{
+    const QVariant partei = NamedValue(DataSet, "PARTEIID");
+    SetNamed(&DataSet, "Name", NamedValue(DataSet, partei.isNull() ? "TITELNAME" : "PARTEINAME"));
+    const QVariant ende = NamedValue(DataSet, "DATUMDURCHFUEHRUNG");
+    SetNamed(&DataSet, "EndeDurchfuehrung", ende);
+    const auto kurz = [](const QVariant& v) {
+        return v.toDateTime().date().toString(QStringLiteral("dd.MM.yy"));
+    };
+    const auto datum = [](const QVariant& v) {
+        return v.toDateTime().date().toString(QStringLiteral("dd.MM.yyyy"));
+    };
+    QString anz;
+    if (!NamedValue(DataSet, "ERLEDIGTID").isNull())
+        anz = ende.isNull() ? QStringLiteral("Kein Termin") : datum(ende);
+    else if (!NamedValue(DataSet, "DATUM").isNull())
+        anz = datum(NamedValue(DataSet, "DATUM"));
+    else if (!NamedValue(DataSet, "NAECHSTESDATUM").isNull())
+        anz = QStringLiteral("Termin:") + kurz(NamedValue(DataSet, "NAECHSTESDATUM"));
+    else if (!NamedValue(DataSet, "FAELLIGBIS").isNull())
+        anz = QStringLiteral("Fällig:") + kurz(NamedValue(DataSet, "FAELLIGBIS"));
+    else
+        anz = QStringLiteral("Fällig");
+    SetNamed(&DataSet, "AnzDatum", anz);
+}
+
+void TDMBasisFeuerbeschau::SetTerminStatus(const QVariant& ErledigtID, const QVariant& StatusID)
+{
+    SPUpdTerminStatus->ParamByName(QStringLiteral("ID")).SetValue(ErledigtID);
+    SPUpdTerminStatus->ParamByName(QStringLiteral("StatusID")).SetValue(StatusID);
+    SPUpdTerminStatus->ParamByName(QStringLiteral("MangelStatus"))
+        .SetValue(MangelStatusFuer(StatusID.toInt()));
+    SPUpdTerminStatus->ParamByName(QStringLiteral("Info")).SetValue(QVariant());
+    SPUpdTerminStatus->ExecQuery();
+    SPUpdTerminStatus->Close();
+    SetModified(true);
+    ReopenDataSet(TAMaster);
+}
+
+QObject* TDMBasisFeuerbeschau::GetMangel() const
+{
+    return m_mangel;
+}
+
+void TDMBasisFeuerbeschau::MoveToObjekt(const QVariant& Alt, const QVariant& Neu)
+{
+    if (Alt.toString() == Neu.toString()) return;
+    SPObjekt1->ParamByName(QStringLiteral("ErledigtID")).SetValue(NamedValue(*TAMaster, "ERLEDIGTID"));
+    SPObjekt1->ParamByName(QStringLiteral("Objekt")).SetValue(Neu);
+    SPObjekt1->ExecQuery();
+    SPObjekt1->Close();
+    SetModified(true);
+    ReopenDataSet(TAMaster);
+    if (m_mangel) ReopenDataSet(m_mangel->TAPartei);
+}
+
+TDMExecLeistungZuEvidenz* TDMBasisFeuerbeschau::GetExec()
+{
+    if (!m_exec) {
+        m_exec = CreateDataModule<TDMExecLeistungZuEvidenz>(this);
+        if (Transaction()) m_exec->SetTransaction(Transaction());
+    }
+    return m_exec;
+}
+
+void TDMBasisFeuerbeschau::AddTermin(const QVariant& ParteiID, const QVariant& ReferenzID,
+                                     const QVariant& Objekt, int Termintyp, const QVariant& Bezeichnung,
+                                     const QVariant& StatusID, const QVariant& Periode,
+                                     const QVariant& ArbeitsZeit, const QVariant& DurchgefuehrtVon,
+                                     const QVariant& PDFID, const QVariant& Referenz, const QDateTime& Datum)
+{
+    InsertTermin(ParteiID, ReferenzID, QVariant(), DefaultText, Bezeichnung, Termintyp, Objekt, StatusID,
+                 Periode, ArbeitsZeit, DurchgefuehrtVon, PDFID, Referenz, Datum);
+}
+
+int TDMBasisFeuerbeschau::InsertTermin(const QVariant& ParteiID, const QVariant& ReferenzID,
+                                       const QVariant& UText, const QVariant& Text,
+                                       const QVariant& Bezeichnung, int Termintyp, const QVariant& Objekt,
+                                       const QVariant& StatusID, const QVariant& Periode,
+                                       const QVariant& ArbeitsZeit, const QVariant& DurchgefuehrtVon,
+                                       const QVariant& PDFID, const QVariant& Referenz,
+                                       const QDateTime& Datum)
+{
+    const int minuten = ArbeitsZeit.isNull() ? 0 : ArbeitsZeit.toInt();
+    Maengelfrist = QVariant();
+    TAMaster->SetFiltered(false);
+    auto& nummer = TAMaster->ParamByName(QStringLiteral("NUMMER"));
+    if (nummer.Value().toString() != Objekt.toString()) {
+        TAMaster->Close();
+        nummer.SetValue(Objekt);
+    }
+    if (!TAMaster->Active()) TAMaster->Open();
+
+    QVariant id, terminId, erledigtId;
+    if (!GetHookValue(id, terminId, erledigtId)) {
+        erledigtId = QVariant();
+        const auto gleich = [](const QVariant& a, const QVariant& b) {
+            return (a.isNull() && b.isNull()) || (!a.isNull() && !b.isNull() && a.toString() == b.toString());
+        };
+        const auto ausZeile = [&] {
+            id = NamedValue(*TAMaster, "ID");
+            terminId = NamedValue(*TAMaster, "TERMINID");
+        };
+        if (!TAMaster->IsEmpty() && gleich(NamedValue(*TAMaster, "PARTEIID"), ParteiID) &&
+            gleich(NamedValue(*TAMaster, "REFERENZID"), ReferenzID) &&
+            NamedValue(*TAMaster, "TERMINTYP").toInt() == Termintyp &&
+            gleich(NamedValue(*TAMaster, "REFERENZ"), Referenz))
+            ausZeile();
+        else if (TAMaster->Locate(QStringLiteral("PARTEIID;Termintyp;ReferenzID;Referenz"),
+                                  QVariantList{ParteiID, Termintyp, ReferenzID, Referenz}) ||
+                 TAMaster->Locate(QStringLiteral("PARTEIID;Termintyp;Durchgefuehrt;ReferenzID"),
+                                  QVariantList{ParteiID, Termintyp, QStringLiteral("N"), QVariant()}) ||
+                 TAMaster->Locate(QStringLiteral("PARTEIID;Bezeichnung;Durchgefuehrt;ReferenzID"),
+                                  QVariantList{ParteiID, Bezeichnung, QStringLiteral("N"), QVariant()}))
+            ausZeile();
+        if (terminId.isNull() && !id.isNull()) {
+            SPGetATermin->ParamByName(QStringLiteral("AID")).SetValue(id);
+            SPGetATermin->ExecQuery();
+            if (!SPGetATermin->Eof()) terminId = SPGetATermin->Fields(0).Value();
+            SPGetATermin->Close();
+        }
+    }
+
+    const auto p = [this](const char* name, const QVariant& v) {
+        SPInsTermin->ParamByName(QString::fromLatin1(name)).SetValue(v);
+    };
+    p("ID", id);
+    p("TerminID", terminId);
+    p("ErledigtID", erledigtId);
+    p("Objekt", nummer.Value());
+    p("ParteiID", ParteiID);
+    p("PERIODE", Periode);
+    p("Bezeichnung", Bezeichnung);
+    p("Termintyp", Termintyp);
+    p("ReferenzID", ReferenzID);
+    p("Referenz", Referenz);
+    p("PDFID", PDFID);
+    p("Text", Text);
+    p("UText", UText);
+    p("ZText", QVariant());
+    p("Bemerkung", QVariant());
+    // The stored date is the end of the work.
+    p("DatumDurchfuehrung", Datum.addSecs(qint64(minuten) * 60));
+    p("DurchgefuehrtVon", DurchgefuehrtVon);
+    p("ArbeitsZeit", minuten);
+    p("StatusID", StatusID);
+    SPInsTermin->ExecQuery();
+    const QVariant neuerTermin = SPInsTermin->Fields(1).Value();
+    const QVariant neueErledigt = SPInsTermin->Fields(2).Value();
+    SPInsTermin->Close();
+
+    if (!TATermintypen->Active()) TATermintypen->Open();
+    if (TATermintypen->Locate(QStringLiteral("ID"), Termintyp)) {
+        const QString tarif = NamedValue(*TATermintypen, "TARIF").toString();
+        if (!tarif.isEmpty()) {
+            data::DataSet* objekt = MSMaster ? MSMaster->DataSet() : nullptr;
+            const QVariant kunde = objekt && objekt->Active() ? NamedValue(*objekt, "KUNDE") : QVariant();
+            GetExec()->AddLeistung(nummer.Value().toString(), kunde.toString(), Datum.date(), 20,
+                                   DurchgefuehrtVon, ParteiID, Bezeichnung.toString(), tarif);
+        }
+        if (!neuerTermin.isNull() && !NamedValue(*TATermintypen, "MUSTERRECHNUNGID").isNull())
+            GetExec()->AuftragZuTermin(neuerTermin);
+    }
+
+    if (MSMaster && MSMaster->DataSet() && MSMaster->DataSet()->Active()) MSMaster->DataSet()->Refresh();
+    ReopenDataSet(TAMaster);
+    TAMaster->Locate(QStringLiteral("ERLEDIGTID"), neueErledigt);
+    SendProgramMessage(MSG_CAPTION,
+                       NamedValue(*TAMaster, "OBJEKT").toString() + QLatin1Char(' ') +
+                           NamedValue(*TAMaster, "TITELNAME").toString(),
+                       this);
+    SetModified(true);
+    return -1;
+}
+
+bool TDMBasisFeuerbeschau::SetTerminFilter(bool Filtered, const QVariant& ParteiID,
+                                           const QVariant& ReferenzID, const QVariant& Datum)
+{
+    FilterPartei = ParteiID;
+    FilterReferenz = ReferenzID;
+    FilterDatum = Datum;
+    TAMaster->SetFiltered(Filtered);
+    ReopenDataSet(TAMaster);
+    if (Datum.isNull() || TAMaster->IsEmpty()) return false;
+    return tag(NamedValue(*TAMaster, "DATUMDURCHFUEHRUNG")) == tag(Datum);
+}
+
+void TDMBasisFeuerbeschau::SetShowFeuerbeschau(bool Value)
+{
+    ShowFeuerbeschau = Value;
+    TAMaster->SetFiltered(true);
+    ReopenDataSet(TAMaster);
+}
+
+void TDMBasisFeuerbeschau::SetShowUeberpruefung(bool Value)
+{
+    ShowUeberpruefung = Value;
+    TAMaster->SetFiltered(true);
+    ReopenDataSet(TAMaster);
+}
+
+TDMFeuerbeschau::TDMFeuerbeschau(QObject* owner) : TDMBasisFeuerbeschau(owner)
+{
+    setObjectName(QStringLiteral("DMFeuerbeschau"));
+    TABefunde = NamedDataSet(this, "TABefunde", QStringLiteral("SELECT * FROM BEFUND WHERE ReferenzID=:ID"));
+    TABefunde->SetDataSource(SRMaster);
+    BindErrorEvents(TABefunde);
+}
+
+TDMFeuerbeschau::~TDMFeuerbeschau() = default;
+
+void TDMFeuerbeschau::ZPSoruceMessage(TZPMessage& Mess)
+{
+    TDMBasisFeuerbeschau::ZPSoruceMessage(Mess);
+    if (Mess.Msg != MSG_GET_CURRENT_KEY || Mess.Value.toString() != QLatin1String("OBJEKTID")) return;
+    if (!TAMaster->Active() || TAMaster->IsEmpty()) return;
+    const QVariant erledigt = NamedValue(*TAMaster, "ERLEDIGTID");
+    if (erledigt.isNull()) return;
+    Mess.Value = erledigt.toString();
+    Mess.Handled = true;
+}
+
+TDMPruefbericht::TDMPruefbericht(QObject* owner) : TDMBasisFeuerbeschau(owner)
+{
+    setObjectName(QStringLiteral("DMPruefbericht"));
+    const QString select = QStringLiteral(
+        "SELECT TE.AufgabenID ID, TE.ParteiID, Te.ID ErledigtID, CAST(NULL AS INTEGER) TerminID, TE.Datum, "
+        "TE.Datum DATUMDURCHFUEHRUNG, "
+        "A.naechstertermin NaechstesDatum, A.FaelligBis, A.Periode, TE.Termintyp, TE.Text, TE.BEZEICHNUNG, "
+        "TE.Zeit Arbeitszeit, TE.DURCHGEFUEHRTVON, TE.DURCHGEFUEHRTVON Mitarbeiter, "
+        "TE.DATUM-(COALESCE(TE.ZEIT,0)/ (24*60)) Startzeit, TE.Objekt, TE.StatusID, A.Referenz, "
+        "TE.ReferenzID, "
+        "TE.PDFID, TE.ArchivID, TE.UText, TE.ZText, TE.Bemerkung, PT.LFDNR, "
+        "u_Str2Name(O.Titel, O.Vorname, O.Name1) TitelName, O.Name2, O.Name3, "
+        "u_Str2Adresse(O.Strasse, O.HNR, O.HNRTxt) Adresse, O.PLZ, O.Ort, O.Objekttyp, O.ID ObjektID, "
+        "O.FBArt, "
+        "u_Str2Name(P.Titel, P.Vorname, P.Name1) ParteiName, P.Name2 ParteiName2 FROM VW_TerminErledigt TE "
+        "LEFT JOIN Aufgaben A ON TE.AufgabenID=A.ID LEFT JOIN Kehrobjekte O ON TE.Objekt=O.Nummer LEFT JOIN "
+        "Partei PT ON TE.ParteiID=PT.ID LEFT JOIN Person P ON PT.Person=P.ID ");
+    TAMaster->SetSelectSQL(
+        select + QStringLiteral("WHERE (TE.Objekt=:NUMMER AND Te.Termintyp=3) ORDER BY TE.Datum DESC"));
+    TAMaster->SetRefreshSQL(select + QStringLiteral("WHERE TE.ID=:ErledigtID"));
+}
+
+TDMPruefbericht::~TDMPruefbericht() = default;
+
+bool TDMPruefbericht::AcceptTermin(data::DataSet& DataSet)
+{
+    return NamedValue(DataSet, "TERMINTYP").toInt() == 3;
+}
