@@ -78,6 +78,7 @@ int showBox(const QString& text, TMsgDlgType type, int buttons)
     if (buttons & mbNo) box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
     if (buttons & mbOK) box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     if (buttons & mbCancel) box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+    if (buttons & mbAll) box.addButton(QStringLiteral("&Alle"), QMessageBox::ApplyRole);
     box.exec();
     switch (box.buttonRole(box.clickedButton())) {
     case QMessageBox::YesRole:
@@ -88,6 +89,8 @@ int showBox(const QString& text, TMsgDlgType type, int buttons)
         return mrOk;
     case QMessageBox::RejectRole:
         return mrCancel;
+    case QMessageBox::ApplyRole:
+        return mrAll;
     default:
         return defaultAnswer(buttons);
     }

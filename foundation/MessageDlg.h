@@ -23,7 +23,8 @@ enum TMsgDlgButton
     mbOK = 1,
     mbCancel = 2,
     mbYes = 4,
-    mbNo = 8
+    mbNo = 8,
+    mbAll = 16
 };
 
 // Answers.
@@ -33,7 +34,8 @@ enum TModalResult
     mrOk = 1,
     mrCancel = 2,
     mrYes = 6,
-    mrNo = 7
+    mrNo = 7,
+    mrAll = 8
 };
 
 using MessageDlgFunction = std::function<int(const QString& text, TMsgDlgType type, int buttons)>;

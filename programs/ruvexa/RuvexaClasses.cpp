@@ -43,6 +43,7 @@
 #include "inspections/records/InspectionRecordsClasses.h"
 #include "inspections/windows/InspectionWindowsClasses.h"
 // Paper inspection forms: the form source of the document print window.
+#include "inspections/findings/InspectionFindingsClasses.h"
 #include "inspections/forms/DatenCreateFormular.h"
 
 // SMS: the window "SMS-Versand" and its seam for the lists that hand over recipients.
@@ -119,6 +120,8 @@ void RegisterRuvexaClasses()
     RegisterInspectionWindowsClasses();
     // Paper inspection forms: the forms of "Formulare zum direkten Ausfüllen".
     RegisterInspectionFormsClasses();
+    // Findings: the findings module the property input module makes by name.
+    RegisterInspectionFindingsClasses();
     // SMS: the window "SMS-Versand" and its seam for the lists that hand over recipients.
     RegisterTFOSms();
     // Employee calendar: the day appointment loader and the calendar module made by name.

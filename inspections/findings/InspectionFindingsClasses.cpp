@@ -1,0 +1,8 @@
+#include "inspections/findings/InspectionFindingsClasses.h"
+
+#include "inspections/findings/DatenBefund.h"
+
+void RegisterInspectionFindingsClasses()
+{
+    RegisterTDMBefund();
+}
