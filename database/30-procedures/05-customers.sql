@@ -259,6 +259,7 @@ BEGIN
   UPDATE LEISTUNGSABRECHNUNG SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
   UPDATE MOBILECHANGES SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
   UPDATE LOG_ACTIVITIES SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
+  UPDATE BEARBEITUNG SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
 END ^
 
 /* Das Vorlageobjekt bleibt; es kann nur deaktiviert werden. */
@@ -271,10 +272,10 @@ END ^
 /* Mit dem Objekt geht jede Zeile, die unter seiner Nummer geführt wird: seine Jahre (auch die archivierten),
    Parteien, Kontakte, Dokumentverweise, Skizzen, Notizen, Befunde, geplanten Leistungen mit ihren
    Kehrbuchzeilen, Rauchfänge, Feuerstätten, Messungen, Aufgaben, Termine und Durchführungen, Mängel,
-   Angebote, Aufträge, Poolplätze und die Änderungen der Geräte und des Protokolls. Was im Dokumentenspeicher
-   und in der Befunddatenbank liegt, bleibt dort. Rechnungsanteile verweigern das Löschen über ihren
-   Fremdschlüssel (das Programm deaktiviert dann das Objekt), eine unterschriebene, gesperrte Durchführung
-   über ihren Trigger. */
+   Angebote, Aufträge, Poolplätze, die Änderungen der Geräte und des Protokolls und seine
+   Bearbeitungsgeschichte. Was im Dokumentenspeicher und in der Befunddatenbank liegt, bleibt dort.
+   Rechnungsanteile verweigern das Löschen über ihren Fremdschlüssel (das Programm deaktiviert dann das
+   Objekt), eine unterschriebene, gesperrte Durchführung über ihren Trigger. */
 CREATE OR ALTER TRIGGER OBJEKT_AD FOR OBJEKT ACTIVE AFTER DELETE POSITION 0
 AS
 DECLARE VARIABLE PL INTEGER;
@@ -308,6 +309,7 @@ BEGIN
   DELETE FROM POOLOBJEKT WHERE OBJEKT = OLD.NUMMER;
   DELETE FROM MOBILECHANGES WHERE OBJEKT = OLD.NUMMER;
   DELETE FROM LOG_ACTIVITIES WHERE OBJEKT = OLD.NUMMER;
+  DELETE FROM BEARBEITUNG WHERE OBJEKT = OLD.NUMMER;
 END ^
 
 /* Ein Objektjahr hat genau eine Verrechnungszeile, und sie trägt die ID seiner Jahreszeile: die Sichten

@@ -288,6 +288,7 @@ const RowUnderNumber kRowsUnderNumber[] = {
     {"AUFTRAG", "INSERT INTO AUFTRAG (ID, OBJEKT) VALUES (GEN_ID(G$ID, 1), '%1')"},
     {"MOBILECHANGES", "INSERT INTO MOBILECHANGES (ID, OBJEKT) VALUES (GEN_ID(G$ID, 1), '%1')"},
     {"LOG_ACTIVITIES", "INSERT INTO LOG_ACTIVITIES (ID, OBJEKT) VALUES (GEN_ID(G$ID, 1), '%1')"},
+    {"BEARBEITUNG", "INSERT INTO BEARBEITUNG (ID, OBJEKT) VALUES (GEN_ID(G$ID, 1), '%1')"},
 };
 // The invoice shares, which keep their property.
 const RowUnderNumber kInvoiceRows[] = {
