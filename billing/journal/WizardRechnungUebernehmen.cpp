@@ -79,23 +79,8 @@ void TWIZRechnungUebernehmen::BtnErstellenClick()
     TWIZRechAuswahl::BtnErstellenClick();
     if (!m_modul) return;
     const bool markieren = !CBMarkieren->isHidden() && CBMarkieren->isChecked();
-    data::DataSet* liste = m_modul->TAMaster;
-    PBFortschritt->setRange(0, qMax(liste->RecordCount(), 1));
-    PBFortschritt->setValue(0);
-    PBFortschritt->show();
-    int erledigt = 0;
-    const QMetaObject::Connection fortschritt =
-        connect(SRMaster, &data::DataSource::dataChanged, this, [this, &erledigt](data::Field* field) {
-            if (!field) PBFortschritt->setValue(qMin(++erledigt, PBFortschritt->maximum()));
-        });
-    const bool ok = m_modul->UebernehmeRechnungen(markieren);
-    disconnect(fortschritt);
-    PBFortschritt->hide();
-    if (!ok) return;
-    TSErgebnis->SetTag(0);
-    PM->SetActivePage(TSErgebnis);
-    BtnErstellen->setEnabled(false);
-    TSListe->SetTag(1);
+    RunRechnungslauf(*this, PBFortschritt, TSErgebnis, *m_modul->TAMaster,
+                     [&] { return m_modul->UebernehmeRechnungen(markieren); });
 }
 
 void TWIZRechnungUebernehmen::PMPageEnter(QWidget* Page)

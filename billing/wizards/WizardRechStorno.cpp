@@ -117,23 +117,8 @@ void TWIZRechStorno::BtnErstellenClick()
 {
     TWIZRechAuswahl::BtnErstellenClick();
     if (!m_modul) return;
-    data::DataSet* liste = m_modul->TAMaster;
-    PBFortschritt->setRange(0, qMax(liste->RecordCount(), 1));
-    PBFortschritt->setValue(0);
-    PBFortschritt->show();
-    int erledigt = 0;
-    const QMetaObject::Connection fortschritt =
-        connect(SRMaster, &data::DataSource::dataChanged, this, [this, &erledigt](data::Field* field) {
-            if (!field) PBFortschritt->setValue(qMin(++erledigt, PBFortschritt->maximum()));
-        });
-    const bool ok = m_modul->StornoRechnungen(RBLoeschen->isChecked());
-    disconnect(fortschritt);
-    PBFortschritt->hide();
-    if (!ok) return;
-    TSErgebnis->SetTag(0);
-    PM->SetActivePage(TSErgebnis);
-    BtnErstellen->setEnabled(false);
-    TSListe->SetTag(1);
+    RunRechnungslauf(*this, PBFortschritt, TSErgebnis, *m_modul->TAMaster,
+                     [&] { return m_modul->StornoRechnungen(RBLoeschen->isChecked()); });
 }
 
 void TWIZRechStorno::PMPageEnter(QWidget* Page)

@@ -1,13 +1,18 @@
 #pragma once
 // The progress bar under an invoice list and the result page that only a finished run shows, as the
 // invoice wizards that change their list (take-over, cancelling) lay them out.
+#include "components/ZPButton.h"
 #include "components/ZPPageControl.h"
+#include "foundation/ZPDataSource.h"
+#include "shell/wizards/WizzardAuswahl.h"
 #include "shell/wizards/WizzardVater.h"
 
 #include <QBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QString>
+
+#include <functional>
 
 struct TRechnungslaufSeiten
 {
@@ -35,4 +40,29 @@ inline TRechnungslaufSeiten AddRechnungslaufSeiten(TWIZVater& Wizard, QWidget* L
     ergebnis->addWidget(seiten.ErgebnisText);
     ergebnis->addStretch(1);
     return seiten;
+}
+
+// Runs the change over the list with the bar counting the finished rows (each ends with a whole-record
+// change of the list's source). A run that went through shows the result page; the list page then takes
+// part in no paging until a new list is made.
+inline void RunRechnungslauf(TWIZAuswahl& Wizard, QProgressBar* Fortschritt, TTabSheet* Ergebnis,
+                             data::DataSet& Liste, const std::function<bool()>& Run)
+{
+    Fortschritt->setRange(0, qMax(Liste.RecordCount(), 1));
+    Fortschritt->setValue(0);
+    Fortschritt->show();
+    int erledigt = 0;
+    const QMetaObject::Connection zaehler =
+        QObject::connect(Wizard.SRMaster, &data::DataSource::dataChanged, &Wizard,
+                         [Fortschritt, &erledigt](data::Field* field) {
+                             if (!field) Fortschritt->setValue(qMin(++erledigt, Fortschritt->maximum()));
+                         });
+    const bool ok = Run();
+    QObject::disconnect(zaehler);
+    Fortschritt->hide();
+    if (!ok) return;
+    Ergebnis->SetTag(0);
+    Wizard.PM->SetActivePage(Ergebnis);
+    Wizard.BtnErstellen->setEnabled(false);
+    Wizard.TSListe->SetTag(1);
 }
