@@ -204,12 +204,33 @@ int TDMBefund::befundFeldID(const QString& Key)
     return id;
 }
 
-void TDMBefund::LoadFieldValues(QStringList& List, const QString& FieldName)
+QString TDMBefund::FieldKey(const QString& FieldName)
 {
     const qsizetype dot = FieldName.indexOf(u'.');
-    QString key = dot < 0 ? FieldName.trimmed()
-                          : FieldName.left(dot).trimmed() + u'.' + FieldName.mid(dot + 1).trimmed();
-    key = key.toLower();
+    const QString key = dot < 0 ? FieldName.trimmed()
+                                : FieldName.left(dot).trimmed() + u'.' + FieldName.mid(dot + 1).trimmed();
+    return key.toLower();
+}
+
+int TDMBefund::ChoiceFieldType(const QString& FieldName)
+{
+    const QString key = FieldKey(FieldName);
+    if (key == QStringLiteral("feuerstätte.brennstoff")) return 4;
+    if (key == QStringLiteral("feuerstätte.kesselart")) return 9;
+    if (key == QStringLiteral("feuerstätte.brennerlart")) return 10;
+    if (key == QLatin1String("rauchfang.fangart")) return kFangartTyp;
+    const QString listed = key == QStringLiteral("feuerstätte.brennerhersteller")
+                               ? QStringLiteral("feuerstätte.kesselhersteller")
+                               : key;
+    if (!TABefundFeld->Active()) TABefundFeld->Open();
+    if (TABefundFeld->Locate(QStringLiteral("FELDNAME"), listed))
+        return NamedValue(TABefundFeld, "ID").toInt();
+    return -1;
+}
+
+void TDMBefund::LoadFieldValues(QStringList& List, const QString& FieldName)
+{
+    QString key = FieldKey(FieldName);
     m_feldName = key;
     List.clear();
     m_erweiterbar = false;

@@ -40,6 +40,10 @@ public:
 
     // The values offered for a template field ("table.field"); remembers the field as the current list.
     void LoadFieldValues(QStringList& List, const QString& FieldName);
+    // The trimmed, lower-cased "table.field" (the field alone without a table) the lists are kept under.
+    static QString FieldKey(const QString& FieldName);
+    // The list type of a field that has a value list (a fixed one or a BEFUNDFELD row), else -1.
+    int ChoiceFieldType(const QString& FieldName);
     // Appends Value to the current list when it may be extended and does not hold it yet.
     void AddFieldValue(QStringList& List, const QString& Value);
     // Deletes Value from the current list's source.

@@ -16,10 +16,21 @@
 #include "foundation/ZPMemTab.h"
 #include "foundation/ZPTransaction.h"
 #include "inspections/findings/DatenBefund.h"
+#include "inspections/findings/FormBefund.h"
 #include "inspections/findings/InspectionFindingsClasses.h"
 #include "platform/firebird/testing/TempDatabase.h"
 
+#include "components/ZPRichEdit.h"
+#include "documents/windows/RtfEditorKit.h"
+#include "platform/data/MemTable.h"
+#include "reports/engine/tests/RtfTestSupport.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
 #include <QDir>
+#include <QPushButton>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -29,6 +40,16 @@ QString s(const char* text)
 {
     return QString::fromUtf8(text);
 }
+
+// The name a new finding is filed under is taken as offered.
+class BefundOhneNamensfrage : public TDMBefund
+{
+public:
+    using TDMBefund::TDMBefund;
+
+protected:
+    bool AskFindingName(QString&) override { return true; }
+};
 
 class BefundTest : public WordDocumentTest
 {
@@ -47,7 +68,7 @@ public:
         SetProgramSetting(s("TEMP"), tempFolder());
         SetProgramSetting(s("BEFUNDE"), docs());
         QDir().mkpath(tempFolder());
-        dm.reset(CreateDataModule<TDMBefund>());
+        dm.reset(CreateDataModule<BefundOhneNamensfrage>());
         dm->SetTransaction(&connection->Transaction());
         dm->SetReadTransaction(&connection->Transaction());
         SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int buttons) {
@@ -389,6 +410,129 @@ TEST_F(BefundTest, RequestsAtTheServerAndElsewhereGoToTheCommandRows)
     EXPECT_TRUE(r.first().startsWith(s("20 RequestBefund:"))) << r.first().toStdString();
     EXPECT_TRUE(r.first().endsWith(s(";9")));
     EXPECT_EQ(boxes, QStringList{s("Befund/Foto wird neu angefordert!")});
+}
+
+TEST_F(BefundTest, ASerialLetterFindingOpensTheLetterDocumentOfItsReference)
+{
+    execute(
+        "INSERT INTO DATEN (ID, NAME, EXTENSION, DATA) VALUES (61, 'Brief.rtf', 'rtf', '{\\rtf1 brief}')");
+    befund(62, "B1", "Serienbrief", "Brief", "2024-01-03", "FORMULARTYP, REFERENZID=100, 61");
+    verknuepfe(s("B1"));
+    dm->OpenBefund();
+    ASSERT_EQ(shell.opened.size(), 1);
+    EXPECT_EQ(contentOf(shell.opened.first()), QByteArray("{\\rtf1 brief}"));
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+// The assistant on the findings module of object B1, whose findings folder has a dot in its name.
+class AssistentTest : public BefundTest
+{
+public:
+    void SetUp() override
+    {
+        BefundTest::SetUp();
+        befunde = path("first.last") + u'/';
+        QDir().mkpath(befunde);
+        SetProgramSetting(s("BEFUNDE"), befunde);
+        verknuepfe(s("B1"));
+        fenster.reset(TFOVater::CreateForm<TFOBefund>());
+        fenster->SetDataModule(dm.get());
+        fenster->SetTemplateName(path("Vorlagen/Kehrbefund.rtf"));
+        fenster->ResetDocument();
+        *fenster->DataStream(true) = "Name;Ort\r\nHuber;Wien\r\n";
+        fenster->SetDocumentText(
+            s("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 Sehr geehrter "
+              "{\\field{\\*\\fldinst { MERGEFIELD Name }}{\\fldrslt Name}}\\par "
+              "{\\field{\\*\\fldinst {\\lang1031 DATA C:\\\\alt\\\\Daten.txt }}{\\fldrslt }}Befund vom "
+              "Mai\\par }"));
+        dm->BefundArt = s("Kehrbefund");
+    }
+    void TearDown() override
+    {
+        fenster.reset();
+        BefundTest::TearDown();
+    }
+
+    QString befunde;
+    std::unique_ptr<TFOBefund> fenster;
+};
+
+TEST_F(AssistentTest, ASavedDocumentIsFiledWithItsDataFileBesideItInAFolderWithADot)
+{
+    QString datei;
+    fenster->SetSaveRequest(
+        [&] { fenster->MergeTemplate(path("Vorlagen/Kehrbefund.rtf"), false, datei, 77); });
+    fenster->SaveDocument();
+    EXPECT_TRUE(fenster->Saved);
+    const QVariantList ids = gesehen(s("SELECT ID FROM BEFUND WHERE OBJEKT = 'B1'"));
+    ASSERT_EQ(ids.size(), 1);
+    const QString id = ids.first().toString();
+    EXPECT_EQ(texte(s("SELECT NAME || ' ' || ART || ' ' || REFERENZID FROM BEFUND")),
+              QStringList{s("Kehrbefund Kehrbefund 77")});
+    EXPECT_EQ(datei, befunde + s("B1/Kehrbefund_") + id + s(".rtf"));
+    const QString daten = befunde + s("B1/Kehrbefund_") + id + s(".txt");
+    EXPECT_EQ(contentOf(daten), QByteArray("Name;Ort\r\nHuber;Wien\r\n"));
+    EXPECT_FALSE(QFile::exists(path("first.txt")));
+    const QByteArray rtf = contentOf(datei);
+    EXPECT_TRUE(rtf.contains("{\\lang1024  DATA  \"Kehrbefund_" + id.toLatin1() + ".txt\" }"))
+        << rtf.toStdString();
+    EXPECT_FALSE(rtf.contains("Daten.txt"));
+    EXPECT_TRUE(rtf.contains("MERGEFIELD Name"));
+    EXPECT_EQ(rtftest::UnrtfText(QString::fromLatin1(rtf)), s("Sehr geehrter Name\nBefund vom Mai"));
+    // the store holds what was written
+    EXPECT_EQ(
+        gesehen(QStringLiteral("SELECT DATA FROM BLOB_GET_DATEN(%1, 0)").arg(id)).value(0).toByteArray(),
+        rtf);
+    // the data file is written once per document
+    QFile::remove(daten);
+    fenster->SaveDataFile(datei);
+    EXPECT_FALSE(QFile::exists(daten));
+}
+
+TEST_F(AssistentTest, OpeningTheDocumentInTheWordProcessorStoresNoFinding)
+{
+    fenster->show();
+    fenster->Kit()->Action(s("FileNew"))->trigger();
+    EXPECT_EQ(fenster->Kit()->Action(s("FileNew"))->text(), s("&Word öffnen"));
+    EXPECT_EQ(gesehen(s("SELECT COUNT(*) FROM BEFUND")).value(0).toInt(), 0);
+    ASSERT_EQ(shell.opened.size(), 1);
+    EXPECT_TRUE(shell.opened.first().startsWith(befunde + s("B1/Kehrbefund_")))
+        << shell.opened.first().toStdString();
+    EXPECT_TRUE(QFile::exists(shell.opened.first()));
+    EXPECT_FALSE(fenster->isVisible());
+    EXPECT_EQ(fenster->Result, IBefundEditor::ResultClosed);
+}
+
+TEST_F(AssistentTest, AListQuestionOffersTheStoredChoicesAndKeepsANewAnswer)
+{
+    execute("INSERT INTO BEFUNDFELD (ID, FELDNAME) VALUES (200, 'rauchfang.material')");
+    execute("INSERT INTO EINGABE (ID, WERT, TYP) VALUES (5001, 'Ziegel', 200)");
+    execute("INSERT INTO EINGABE (ID, WERT, TYP) VALUES (5002, 'Edelstahl', 200)");
+    fenster->StartFieldInput(s("Rauchfang.Material"), s("Ziegel"), 3, s("Material"), QString());
+    QStringList items;
+    for (int i = 0; i < fenster->EDCombo->count(); ++i)
+        items << fenster->EDCombo->itemText(i);
+    EXPECT_EQ(items, (QStringList{s("Edelstahl"), s("Ziegel")}));
+    EXPECT_EQ(fenster->EDCombo->currentText(), s("Ziegel"));
+    fenster->EDCombo->setEditText(s("Schamott"));
+    fenster->BtnOK->click();
+    EXPECT_EQ(fenster->Value(), s("Schamott"));
+    EXPECT_EQ(texte(s("SELECT WERT FROM EINGABE WHERE TYP = 200 ORDER BY WERT")),
+              (QStringList{s("Edelstahl"), s("Schamott"), s("Ziegel")}));
+    // the delete key in the list deletes a stored choice
+    fenster->StartFieldInput(s("rauchfang.material"), QString(), 3, s("Material"), QString());
+    fenster->EDCombo->view()->setCurrentIndex(fenster->EDCombo->model()->index(0, 0));
+    QTest::keyClick(fenster->EDCombo->view(), Qt::Key_Delete);
+    EXPECT_EQ(texte(s("SELECT WERT FROM EINGABE WHERE TYP = 200 ORDER BY WERT")),
+              (QStringList{s("Schamott"), s("Ziegel")}));
+    EXPECT_EQ(fenster->EDCombo->count(), 2);
+    // a text field with a value list is asked as a list
+    data::MemTable table;
+    table.FieldDefs().Add(s("MATERIAL"), data::FieldType::String, 30);
+    table.CreateDataSet();
+    QString format;
+    EXPECT_EQ(fenster->DetermineKind(&table, s("rauchfang.material"), format), 3);
+    EXPECT_EQ(fenster->DetermineKind(&table, s("feuerstätte.material"), format), 1);
 }
 
 } // namespace
