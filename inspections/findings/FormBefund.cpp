@@ -57,6 +57,7 @@ constexpr int kWindowHeight = 540;
 // Dates before this day number (22.06.1905) count as no date.
 const QDate kErsterTag(1905, 6, 22);
 const QString kColWidth = QStringLiteral("ColWidth");
+const QString kFelderWidth = QStringLiteral("EDFelder.Width");
 
 QString withoutAmpersand(QString text)
 {
@@ -149,8 +150,15 @@ TFOBefund::TFOBefund(QWidget* owner) : TFOBefundBasis(owner)
 
     SetFormStorageActive(true);
     FormStorage()->AddStoredValue(kColWidth, 150);
+    FormStorage()->AddStoredValue(kFelderWidth, 0);
     FormStorage()->AfterRestorePlacement = [this] {
         EDFelder->setColumnWidth(0, FormStorage()->StoredValue(kColWidth).toInt());
+        const int felder = FormStorage()->StoredValue(kFelderWidth).toInt();
+        if (auto* split = findChild<QSplitter*>(QStringLiteral("SplitFelder")); split && felder > 0)
+            split->setSizes({std::max(0, split->width() - felder), felder});
+    };
+    FormStorage()->BeforeSavePlacement = [this] {
+        if (!EDFelder->isHidden()) FormStorage()->SetStoredValue(kFelderWidth, EDFelder->width());
     };
 
     resize(width(), kWindowHeight);
@@ -440,9 +448,12 @@ int TFOBefund::ShowAndWait()
     activateWindow();
     if (Result == 0) {
         // The user scrolls and selects in the document and the field list while the question waits.
+        QPointer<TFOBefund> self(this);
         QEventLoop loop;
         m_loop = &loop;
         loop.exec();
+        // a window destroyed meanwhile ends the run like a closed one
+        if (!self) return IBefundEditor::ResultClosed;
         m_loop = nullptr;
     }
     return Result;
@@ -582,6 +593,8 @@ void TFOBefund::LoadField(const QString& Name, const QString& Value, int Kind, c
     switch (Kind) {
     case 1:
         EDMemo->SetKategorie(Name);
+        // text blocks of the field's category (F11 inserts, Ctrl+F11 stores)
+        AttachMemoTextHandlers();
         EDMemo->SetText(Value);
         EDMemo->setFocus();
         break;

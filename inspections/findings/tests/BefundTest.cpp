@@ -462,7 +462,9 @@ TEST_F(AssistentTest, ASavedDocumentIsFiledWithItsDataFileBesideItInAFolderWithA
     QString datei;
     fenster->SetSaveRequest(
         [&] { fenster->MergeTemplate(path("Vorlagen/Kehrbefund.rtf"), false, datei, 77); });
-    fenster->SaveDocument();
+    // the editor's save command
+    fenster->show();
+    fenster->Kit()->Action(s("FileSave"))->trigger();
     EXPECT_TRUE(fenster->Saved);
     const QVariantList ids = gesehen(s("SELECT ID FROM BEFUND WHERE OBJEKT = 'B1'"));
     ASSERT_EQ(ids.size(), 1);
@@ -487,6 +489,10 @@ TEST_F(AssistentTest, ASavedDocumentIsFiledWithItsDataFileBesideItInAFolderWithA
     QFile::remove(daten);
     fenster->SaveDataFile(datei);
     EXPECT_FALSE(QFile::exists(daten));
+    // the filed finding opens in the word processor (here: the desktop's program)
+    shell.opened.clear();
+    fenster->OpenInWord(datei);
+    EXPECT_EQ(shell.opened, QStringList{datei});
 }
 
 TEST_F(AssistentTest, OpeningTheDocumentInTheWordProcessorStoresNoFinding)

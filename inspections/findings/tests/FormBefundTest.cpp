@@ -8,6 +8,7 @@
 #include "components/ZPDBMemo.h"
 #include "components/ZPDateEdit.h"
 #include "components/ZPEditComponents.h"
+#include "components/ZPFormStorage.h"
 #include "components/ZPRichEdit.h"
 #include "components/ZPValueListEditor.h"
 #include "components/rtf/RtfTokens.h"
@@ -215,7 +216,10 @@ TEST_F(FormBefundTest, ClickingTheTitleRowDoesNothingAndARecordedFieldGoesBackTo
     QTest::mousePress(fenster->EDFelder->viewport(), Qt::LeftButton, {}, zweite.center());
     EXPECT_EQ(fenster->PickedRow(), 2);
     EXPECT_EQ(fenster->Result, IBefundEditor::ResultBack);
+    // letting go of the mouse keeps the first column's width
+    fenster->EDFelder->setColumnWidth(0, 120);
     QTest::mouseRelease(fenster->EDFelder->viewport(), Qt::LeftButton, {}, zweite.center());
+    EXPECT_EQ(fenster->FormStorage()->StoredValue(qs("ColWidth")).toInt(), 120);
     fenster->HideFieldList();
     EXPECT_TRUE(fenster->EDFelder->isHidden());
 }
@@ -328,6 +332,10 @@ TEST_F(FormBefundTest, TheStartUpMakesTheOneEditorByItsClassName)
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->windowTitle(), qs("Ruvexa-Texteditor"));
     EXPECT_EQ(BefundEditor(), static_cast<IBefundEditor*>(editor));
+    // without a findings module nothing is merged or stored
+    QString datei = qs("alt");
+    editor->MergeTemplate(qs("Vorlage.rtf"), false, datei, 1);
+    EXPECT_EQ(datei, QString());
     made.reset();
     EXPECT_EQ(BefundEditor(), nullptr);
 }
