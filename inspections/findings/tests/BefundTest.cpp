@@ -424,6 +424,18 @@ TEST_F(BefundTest, ASerialLetterFindingOpensTheLetterDocumentOfItsReference)
     EXPECT_TRUE(boxes.isEmpty());
 }
 
+TEST_F(BefundTest, TheCurrentFindingIsWrittenIntoTheObjectsFolderAndShownThere)
+{
+    execute(
+        "INSERT INTO DATEN (ID, NAME, EXTENSION, DATA) VALUES (71, 'Abgas.rtf', 'rtf', '{\\rtf1 abgas}')");
+    befund(71, "B1", "Abgas", "A", "2024-01-03");
+    verknuepfe(s("B1"));
+    const QString datei = dm->BefundAlsDatei();
+    EXPECT_TRUE(datei.startsWith(docs() + s("B1/"))) << datei.toStdString();
+    EXPECT_EQ(contentOf(datei), QByteArray("{\\rtf1 abgas}"));
+    EXPECT_FALSE(shell.opened.isEmpty());
+}
+
 // The assistant on the findings module of object B1, whose findings folder has a dot in its name.
 class AssistentTest : public BefundTest
 {
