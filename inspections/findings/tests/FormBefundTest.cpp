@@ -166,6 +166,15 @@ TEST_F(FormBefundTest, ATextQuestionIsAnsweredFromTheMemoAndReturnGoesOn)
     // Return works the default button only when the panel shows (the window is not shown here)
     fenster->BtnOK->click();
     EXPECT_EQ(fenster->Value(), qs("Rauchfang in Ordnung"));
+    // "Fertigstellen" takes the answer too, "Eine Eingabe zurück" only goes back
+    fenster->EDMemo->SetText(qs("fertig"));
+    fenster->BtnFertig->click();
+    EXPECT_EQ(fenster->Result, IBefundEditor::ResultFinish);
+    EXPECT_EQ(fenster->Value(), qs("fertig"));
+    fenster->EDMemo->SetText(qs("zurück"));
+    fenster->BtnBack->click();
+    EXPECT_EQ(fenster->Result, IBefundEditor::ResultBack);
+    EXPECT_EQ(fenster->Value(), qs("fertig"));
     // without a caption the name is the label
     fenster->StartFieldInput(qs("Name"), QString(), 7, qs("  "), QString());
     EXPECT_EQ(fenster->LblText->text(), qs("Name"));
