@@ -33,7 +33,7 @@ public:
     void ControlChanged(QObject* Sender) override;
     void ValidateControl(TZPControlProp* Prop) override;
 
-    void EDObjektNrExit(QObject* Sender);
+    virtual void EDObjektNrExit(QObject* Sender);
     void EDPrueferChange();
     void EDMessgeraetChange();
     void CalcEmission(bool FullLoad);
