@@ -49,11 +49,11 @@ class Formular:
         if label: self.text(x, y+0.6, lw, label); x += lw
         self.box(x, y, w); self.ctl("label", name, x, y, w, 5.5, bind, None, prop="Caption")
 
-    def check(self, name, x, y, bind, value, group, tab, label, lw=None):
+    def check(self, name, x, y, bind, value, group, tab, label, lw=None, size=8):
         self.box(x, y+0.5, 3.5, 3.5)
         self.ctl("TPCheck", name, x-0.3, y+0.2, 4.1, 4.1, bind, tab, prop="Caption",
                  extra=(("ValueChecked", value), ("ValueUnchecked", ""), ("GroupIndex", str(group))))
-        self.text(x+5, y+0.2, lw or (22 if len(label) < 10 else 40), label)
+        self.text(x+5, y+0.2, lw or (22 if len(label) < 10 else 40), label, size)
 
     def choice(self, names, x, y, bind, values, labels, tabs, dx=28, lw=None):
         self.group += 1

@@ -3,7 +3,7 @@
 # its boxes (px at 96 dpi).
 from formularkit import Formular
 
-FUELS = [("SH", "Stückholz"), ("HS", "Hackgut"), ("PL", "Pellets"), ("EG", "Erdgas"), ("OH", "Heizöl extra leicht"),
+FUELS = [("SH", "Stückholz"), ("HS", "Hackgut"), ("PL", "Pellets"), ("EG", "Erdgas"), ("OH", "Heizöl EL"),
          ("HL", "Heizöl leicht"), ("FL", "Flüssiggas"), ("KK", "Kohle/Koks"), ("SO", "Sonstige")]
 
 
@@ -33,12 +33,12 @@ def page(kind):
     f.group += 1
     for i, (code, label) in enumerate(FUELS):
         x, y = L + (i % 5)*36, 66 + (i // 5)*6.5
-        f.check(f"PC{code}", x, y, "Kessel.BrennstoffTyp", code, f.group, 6+i, label, 19)
-        f.box(x+20, y, 14)
+        f.check(f"PC{code}", x, y, "Kessel.BrennstoffTyp", code, f.group, 6+i, label, 17, 7)
+        f.box(x+22, y, 12)
         if code != "SO" or pb16:
-            f.ctl("edit", f"EDVerbrauch{code}", x+20, y, 14, 5.5, "", None, extra=(("Visible", "False"),))
+            f.ctl("edit", f"EDVerbrauch{code}", x+22, y, 12, 5.5, "", None, extra=(("Visible", "False"),))
     # The consumption moves to the box of the ticked fuel type.
-    f.ctl("edit", "EDVerbrauch", L+20, 66, 14, 5.5, "Emission.VERBRAUCH", 15)
+    f.ctl("edit", "EDVerbrauch", L+22, 66, 12, 5.5, "Emission.VERBRAUCH", 15)
     f.show("LBBrennstoffart", L+160, 72.5, 10, "Kessel.Brennstoffart", "Art", 7)
 
     f.text(L, 80, 80, "Anlass der Prüfung", 10, True)
@@ -57,7 +57,7 @@ def page(kind):
     f.edit("EDBaujahr", L, 108.5, 20, "Kessel.W_Baujahr", 18, "Baujahr")
     f.edit("EDLeistungMax", L+72, 108.5, 20, "Kessel.Nennleistung_MAX", 19, "Nennleistung kW", 28)
     if pb16 or ooe:
-        f.edit("EDBelastungMax", L+125, 108.5, 20, "Kessel.Nennbelastung_MAX", 20, "Belastung kW", 20)
+        f.edit("EDBelastungMax", L+125, 108.5, 20, "Kessel.Nennbelastung_MAX", 20, "Belastung kW", 22)
 
     f.text(L, 116, 80, "Überprüfung", 10, True)
     rows = [("Heizflaeche", "Emission.HEIZFLAECHE", "Heizflächen gereinigt"),
@@ -75,10 +75,10 @@ def page(kind):
 
     Y = 150
     f.text(L, Y, 80, "Abgasmessung", 10, True)
-    f.text(L+100, Y, 20, "Bezugsgas")
-    f.choice(["CheckCO2", "CheckO2"], L+118, Y-0.2, "Emission.FREI1", ["CO2", "O2"], ["CO2", "O2"], [50, 51], dx=14, lw=8)
-    f.text(L+100, Y+5.5, 20, "O2-Bezug %")
-    f.choice(["COCheck3", "COCheck6", "COCheck11"], L+118, Y+5.3, "Emission.O2_BEZUG", ["3", "6", "11"],
+    f.text(L+100, Y, 22, "Bezugsgas")
+    f.choice(["CheckCO2", "CheckO2"], L+123, Y-0.2, "Emission.FREI1", ["CO2", "O2"], ["CO2", "O2"], [50, 51], dx=14, lw=8)
+    f.text(L+100, Y+5.5, 22, "O2-Bezug %")
+    f.choice(["COCheck3", "COCheck6", "COCheck11"], L+123, Y+5.3, "Emission.O2_BEZUG", ["3", "6", "11"],
              ["3", "6", "11"], [52, 53, 54], dx=14, lw=8)
     f.text(L+60, Y+11, 30, "Grenzwert Anlage" if ooe else "Teillast", 8, True)
     f.text(L+95, Y+11, 30, "Volllast", 8, True)
@@ -127,7 +127,7 @@ def page(kind):
 
     Y3 = Y2 + 8
     f.edit("EDNaechstesJahr", L, Y3, 20, "Emission.FREI2", 83, "Nächste Prüfung (Jahr)", 38)
-    f.date("EDFrist", L+85, Y3, 30, "Emission.FRIST", 84, "Mängelbehebung bis", 30)
+    f.date("EDFrist", L+85, Y3, 30, "Emission.FRIST", 84, "Mängelbehebung bis", 36)
     f.text(L, Y3+6.6, 38, "Mängel (Katalog-Nr.)")
     for i in range(3):
         y = Y3 + 6 + i*6

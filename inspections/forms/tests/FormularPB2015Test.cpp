@@ -16,6 +16,7 @@
 #include "inspections/forms/tests/FormularTemplateCheck.h"
 #include "inspections/forms/tests/PruefberichtTestRows.h"
 #include "inspections/records/tests/MangelTestdaten.h"
+#include "platform/firebird/Statement.h"
 #include "reports/dynform/TDMDynForm.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/testing/LayoutCheck.h"
@@ -287,16 +288,20 @@ TEST_F(FormularPB2015, LeavingTheDateProposesTheYearOfTheNextTest)
         {12, "2031", QDate(2024, 3, 5), "2031"},
     };
     for (const auto& c : cases) {
-        execute(QStringLiteral("UPDATE FEUERSTAETTE SET PRUEFINTERVALL = %1 WHERE ID = 1030")
-                    .arg(c.intervall)
-                    .toUtf8()
-                    .constData());
+        // Written in the form's transaction, and read again by the appliance's data sets.
+        if (!connection->Transaction().Active()) connection->Transaction().StartTransaction();
+        const auto update = [this](const QString& sql) {
+            fb::Statement st(connection->DB(), connection->Transaction());
+            st.prepare(sql);
+            st.execute();
+        };
+        // The interval is the period of the appliance's measurement task.
+        update(QStringLiteral("UPDATE AUFGABEN SET PERIODE = %1 WHERE ID = 1050").arg(c.intervall));
         if (c.frei2)
-            execute(QStringLiteral("UPDATE EMISSION SET FREI2 = '%1' WHERE ID = 1041")
-                        .arg(QLatin1String(c.frei2))
-                        .toUtf8()
-                        .constData());
-        if (connection->Transaction().Active()) connection->Transaction().Commit();
+            update(QStringLiteral("UPDATE EMISSION SET FREI2 = '%1' WHERE ID = 1041")
+                       .arg(QLatin1String(c.frei2)));
+        dm->Anlage->TAFeuer->Close();
+        dm->Anlage->TAEmission->Close();
         dm->OpenData(QVariantList{1, QStringLiteral("A1")});
         page->Reload();
         type("EDFeuerNr", QStringLiteral("1"));
@@ -321,9 +326,10 @@ TEST_F(FormularPB2015, FuelTypeMovesTheConsumptionAndSetsTheFuelKind)
         leave(c.box);
         EXPECT_EQ(dm->Brennstoffart, QString::fromUtf8(c.art)) << c.code;
         EXPECT_EQ(text("LBBrennstoffart"), QString::fromUtf8(c.art)) << c.code;
-        // The page of 2015 has no box of its own for other fuels: the consumption stays where it was.
-        if (QWidget* platz = control(QByteArray("EDVerbrauch").append(c.code).constData()))
+        // The page of 2015 has no box of its own for other fuels: there the consumption stays where it was.
+        if (QWidget* platz = control(QByteArray("EDVerbrauch").append(c.code).constData())) {
             EXPECT_EQ(control("EDVerbrauch")->geometry(), platz->geometry()) << c.code;
+        }
     }
     EXPECT_EQ(control("EDVerbrauch")->geometry(), control("EDVerbrauchFL")->geometry());
 
@@ -411,6 +417,12 @@ TEST_F(FormularPB2015, TheWindowsOpenByTheirFormNamesAndFitTheScreen)
                                               300);
         layouttest::Settle();
         EXPECT_TRUE(layouttest::SaveScreenshot(form, QString::fromLatin1(c.screenshot)));
+        // The head of the page: object, fuel types and appliance.
+        seite->ScrollBox->ensureWidgetVisible(seite->findChild<QWidget*>(QStringLiteral("EDObjektNr")), 50,
+                                              50);
+        layouttest::Settle();
+        EXPECT_TRUE(
+            layouttest::SaveScreenshot(form, QString::fromLatin1(c.screenshot) + QStringLiteral("-Kopf")));
     }
     EXPECT_EQ(qobject_cast<TDMFormularPB2016*>(
                   std::unique_ptr<TFOFormularPB2016>(new TFOFormularPB2016())->FormularModule())
