@@ -46,14 +46,8 @@ void pbShow(QWidget* Control, bool Visible)
 TFRFormularPB2015::TFRFormularPB2015(QWidget* owner, const QString& PageTemplate, const QString& name)
     : TFRFormularPruefbericht(owner, PageTemplate.isEmpty() ? kPB2015Page : PageTemplate, name)
 {
-    const auto source = [this](const char* n) {
-        auto* s = new TZPDataSource(this);
-        s->setObjectName(QString::fromLatin1(n));
-        s->SetAutoOpen(false);
-        return s;
-    };
-    SRMangel = source("SRMangel");
-    SRMangelInhalt = source("SRMangelInhalt");
+    SRMangel = NewSource("SRMangel");
+    SRMangelInhalt = NewSource("SRMangelInhalt");
     for (const char* n : {"EDMangelNr1", "EDMangelNr2", "EDMangelNr3"})
         if (auto* box = qobject_cast<TZPLookupEdit*>(Control(n))) {
             box->SetLookupSource(SRMangelInhalt);

@@ -4,6 +4,7 @@
 // next test year, the page templates and the windows as a clerk sees them.
 #include "inspections/forms/FormFormularPB2015.h"
 
+#include "components/ZPEditComponents.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPTransaction.h"
@@ -315,6 +316,10 @@ TEST_F(FormularPB2015, LeavingTheDateProposesTheYearOfTheNextTest)
 TEST_F(FormularPB2015, FuelTypeMovesTheConsumptionAndSetsTheFuelKind)
 {
     openMeasurement();
+    // Leaving the appliance's box shows its stored fuel type.
+    leave("EDFeuerNr");
+    EXPECT_EQ(text("LBBrennstoffart"), QStringLiteral("Ö"));
+    EXPECT_EQ(control("EDVerbrauch")->geometry(), control("EDVerbrauchHL")->geometry());
     const struct
     {
         const char* box;
@@ -344,6 +349,23 @@ TEST_F(FormularPB2015, FuelTypeMovesTheConsumptionAndSetsTheFuelKind)
     EXPECT_FALSE(control("EDCO2")->isHidden());
     EXPECT_TRUE(control("EDO21")->isHidden());
     EXPECT_TRUE(page->CO2Basis);
+
+    // A choice of the calculation's gas without a reference gas of the page.
+    TZPEdit dummy;
+    TZPControlProp gas;
+    gas.Control = &dummy;
+    gas.DataSetName = QStringLiteral("Dummy");
+    gas.FieldName = QStringLiteral("CO2O2");
+    dummy.setText(QStringLiteral("O2"));
+    page->ValidateControl(&gas);
+    EXPECT_FALSE(page->CO2Basis);
+    EXPECT_TRUE(control("EDCO1")->isHidden());
+    EXPECT_FALSE(control("EDO21")->isHidden());
+    dummy.setText(QStringLiteral("CO2"));
+    page->ValidateControl(&gas);
+    EXPECT_TRUE(page->CO2Basis);
+    EXPECT_FALSE(control("EDCO1")->isHidden());
+    EXPECT_TRUE(control("EDO22")->isHidden());
 
     // A defect number the catalogue lacks is marked while typing.
     type("EDMangelNr2", QStringLiteral("3"));
