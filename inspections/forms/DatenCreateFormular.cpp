@@ -5,6 +5,7 @@
 #include "foundation/ZPTransaction.h"
 #include "inspections/forms/DatenFormularBasis.h"
 #include "inspections/forms/FormBasisFormular.h"
+#include "inspections/forms/FormFormularPB2015.h"
 #include "inspections/forms/FormFormularPruefbericht.h"
 #include "inspections/forms/FormImportDigmaPen.h"
 #include "reports/druck/DruckSeams.h"
@@ -136,5 +137,6 @@ void RegisterInspectionFormsClasses()
 {
     RegisterPaperForms([](QObject* owner) -> IPaperForms* { return new TPaperFormsAdapter(owner); });
     RegisterFormularPruefberichtClasses();
+    RegisterFormularPB2015Classes();
     RegisterImportDigmaPenClasses();
 }

@@ -27,6 +27,16 @@ struct TDigiRec
     int Status = 0;
 };
 
+// What a form records: the kind of completion it writes, its name and period, and the table code its
+// defects point to.
+struct TRecFormular
+{
+    int Termintyp = 0;
+    QString Bezeichnung;
+    int Periode = 0;
+    int Tabelle = 0;
+};
+
 class EFormularError : public ERuVexaError
 {
 public:

@@ -67,9 +67,12 @@ public:
     // The page fields of the dates the form takes from the pen: day, month, year.
     static QList<QStringList> PenDateFields();
 
-private:
+protected:
+    // A page field of the pen, Null when not written; a box is ticked when its value is "true".
     QVariant penValue(const QString& Name) const;
     bool penTicked(const QString& Name) const;
+
+private:
     QVariant controlValue(const char* DataSetName, const char* FieldName) const;
     void storeEmission(const QString& FieldName, const QVariant& Value);
 

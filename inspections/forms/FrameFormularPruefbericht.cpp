@@ -68,20 +68,14 @@ TFRFormularPruefbericht::TFRFormularPruefbericht(QWidget* owner, const QString& 
                                                  const QString& name)
     : TFRFormularBasis(owner, PageTemplate, name)
 {
-    const auto source = [this](const char* n) {
-        auto* s = new TZPDataSource(this);
-        s->setObjectName(QString::fromLatin1(n));
-        s->SetAutoOpen(false);
-        return s;
-    };
-    SRObjekt = source("SRObjekt");
-    SRPruefer = source("SRPruefer");
-    SRKessel = source("SRKessel");
-    SREmission = source("SREmission");
-    SRWohnung = source("SRWohnung");
-    SREingabe = source("SREingabe");
-    SRBRennstoff = source("SRBRennstoff");
-    SRMessgeraet = source("SRMessgeraet");
+    SRObjekt = NewSource("SRObjekt");
+    SRPruefer = NewSource("SRPruefer");
+    SRKessel = NewSource("SRKessel");
+    SREmission = NewSource("SREmission");
+    SRWohnung = NewSource("SRWohnung");
+    SREingabe = NewSource("SREingabe");
+    SRBRennstoff = NewSource("SRBRennstoff");
+    SRMessgeraet = NewSource("SRMessgeraet");
     setTabOrders(PageTemplate);
     const struct
     {
@@ -101,6 +95,14 @@ TFRFormularPruefbericht::TFRFormularPruefbericht(QWidget* owner, const QString& 
 }
 
 TFRFormularPruefbericht::~TFRFormularPruefbericht() = default;
+
+TZPDataSource* TFRFormularPruefbericht::NewSource(const char* Name)
+{
+    auto* source = new TZPDataSource(this);
+    source->setObjectName(QString::fromLatin1(Name));
+    source->SetAutoOpen(false);
+    return source;
+}
 
 void TFRFormularPruefbericht::setTabOrders(const QString& PageTemplate)
 {

@@ -33,7 +33,7 @@ public:
     void ControlChanged(QObject* Sender) override;
     void ValidateControl(TZPControlProp* Prop) override;
 
-    void EDObjektNrExit(QObject* Sender);
+    virtual void EDObjektNrExit(QObject* Sender);
     void EDPrueferChange();
     void EDMessgeraetChange();
     void CalcEmission(bool FullLoad);
@@ -45,6 +45,8 @@ public:
     static QString HanText(double hAN);
 
 protected:
+    // A data source of the page, opened by the module's data set, not by binding.
+    TZPDataSource* NewSource(const char* Name);
     TDMFormularPruefbericht* Module() const;
     QWidget* Control(const char* Name) const;
     // [object number, party running number, designation, appliance number, date]

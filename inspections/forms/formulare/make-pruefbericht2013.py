@@ -1,49 +1,11 @@
 # Generates Pruefbericht2013.rptx: the printed blank form (mm) and the input controls over its boxes (px at 96 dpi).
-import os
-from xml.sax.saxutils import escape
-PX = 96/25.4
-memos, shapes, controls = [], [], []
-n = [0]
-def nm(p):
-    n[0] += 1; return f"{p}{n[0]}"
-def text(x, y, w, t, size=8, bold=False, h=4.5):
-    memos.append(f'   <memo name="{nm("T")}" x="{x:.2f}" y="{y:.2f}" w="{w:.2f}" h="{h:.2f}" font="DejaVu Sans,{size}{",bold" if bold else ""}">{escape(t)}</memo>')
-def box(x, y, w, h=5.5):
-    shapes.append(f'   <shape name="{nm("K")}" shape="rect" x="{x:.2f}" y="{y:.2f}" w="{w:.2f}" h="{h:.2f}" frame="#000000" frameWidth="0.3"/>')
-def ctl(cls, name, x, y, w, h, bind, tab=None, prop="Text", extra=()):
-    px = lambda v: round(v*PX)
-    s = [f'  <control class="{cls}" name="{name}" x="{px(x)+1}" y="{px(y)+1}" w="{px(w)-2}" h="{px(h)-1}">',
-         f'   <property name="{prop}" value="{escape(bind)}"/>']
-    if tab is not None: s.append(f'   <property name="TabOrder" value="{tab}"/>')
-    for k, v in extra: s.append(f'   <property name="{k}" value="{escape(v)}"/>')
-    s.append('  </control>')
-    controls.append("\n".join(s))
+from formularkit import Formular
+
 # The boxes that offer a list of their records: lookup edits the page binds to its sources.
-LOOKUPS = {"EDObjektNr", "EDFeuerNr", "EDWgNr", "EDPruefer", "EDMessgeraet", "EDBrennstoff"}
-def edit(name, x, y, w, bind, tab, label=None, lw=38):
-    if label: text(x, y+0.6, lw, label); x += lw
-    box(x, y, w); ctl("combobox" if name in LOOKUPS else "edit", name, x, y, w, 5.5, bind, tab)
-def date(name, x, y, w, bind, tab, label=None, lw=38):
-    if label: text(x, y+0.6, lw, label); x += lw
-    box(x, y, w); ctl("TZPDateEdit", name, x, y, w, 5.5, bind, tab, prop="Caption")
-def show(name, x, y, w, bind, label=None, lw=38):
-    if label: text(x, y+0.6, lw, label); x += lw
-    box(x, y, w); ctl("label", name, x, y, w, 5.5, bind, None, prop="Caption")
-def check(name, x, y, bind, value, group, tab, label):
-    box(x, y+0.5, 3.5, 3.5)
-    ctl("TPCheck", name, x-0.3, y+0.2, 4.1, 4.1, bind, tab, prop="Caption",
-        extra=(("ValueChecked", value), ("ValueUnchecked", ""), ("GroupIndex", str(group))))
-    text(x+5, y+0.2, 22 if len(label) < 10 else 40, label)
-group = [0]
+form = Formular({"EDObjektNr", "EDFeuerNr", "EDWgNr", "EDPruefer", "EDMessgeraet", "EDBrennstoff"})
+text, box, ctl, edit, date, show, check, yesno = form.text, form.box, form.ctl, form.edit, form.date, form.show, form.check, form.yesno
 def choice(names, x, y, bind, values, labels, tabs, dx=28):
-    group[0] += 1
-    for i, (nme, v, l) in enumerate(zip(names, values, labels)):
-        check(nme, x+i*dx, y, bind, v, group[0], tabs[i], l)
-def yesno(base, x, y, bind, label, tab):
-    text(x, y+0.2, 54, label)
-    group[0] += 1
-    check(f"PC{base}Ja", x+55, y, bind, "J", group[0], tab, "ja")
-    check(f"PC{base}Nein", x+70, y, bind, "N", group[0], tab+1, "nein")
+    form.choice(names, x, y, bind, values, labels, tabs, dx)
 
 L = 15
 text(L, 10, 120, "Prüfbericht", 18, True, 9)
@@ -137,15 +99,8 @@ show("LBPrueferName", L+72, Y3+7, 93, "Pruefer.TITELNAME")
 edit("EDMessgeraet", L, Y3+14, 30, "Emission.MESSGERAET1", 50, "Messgerät")
 show("LBMessgeraetTyp", L+72, Y3+14, 93, "Messgeraet.TYPE")
 text(L, Y3+24, 60, "Unterschrift Prüfer")
-shapes.append(f'   <line name="{nm("L")}" x="{L+40:.2f}" y="{Y3+28:.2f}" w="60" h="0" frame="#000000" frameWidth="0.3"/>')
+form.line(L+40, Y3+28, 60)
 
-out = ['<?xml version="1.0" encoding="UTF-8"?>',
-       '<!-- The test report of 2013: the printed form, and the input controls over its boxes (pixels at 96 dpi).',
-       '     Each control names the value it shows as "DataSet.Field" and carries its tab order. -->',
-       '<report xmlns="urn:reportkit:1" name="Pruefbericht2013" doublePass="false">',
-       ' <page name="Formular" paper="A4" margins="0,0,0,0">',
-       '  <band kind="reportTitle" name="Vordruck" height="290">'] + memos + shapes + [
-       '  </band>', ' </page>', ' <dialogPage name="Seite1" caption="Prüfbericht">'] + controls + [' </dialogPage>', '</report>', '']
-open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "Pruefbericht2013.rptx"), "w").write("\n".join(out))
-tabs = sorted(int(c.split('name="TabOrder" value="')[1].split('"')[0]) for c in controls if 'TabOrder' in c)
-
+form.write("Pruefbericht2013.rptx", "Pruefbericht2013",
+        "The test report of 2013: the printed form, and the input controls over its boxes (pixels at 96 dpi).",
+        "Prüfbericht")

@@ -478,6 +478,9 @@ const ClassLookup kClassLookups[] = {
     {"planning/appointments", MODULE, "TDMMitarbeiter", nullptr},
     // inspections/forms: the paper form windows the form table opens by name
     {"inspections/forms", WINDOW, "TFOFormularPruefbericht", nullptr},
+    {"inspections/forms", WINDOW, "TFOFormularPB2015", nullptr},
+    {"inspections/forms", WINDOW, "TFOFormularPB2016", nullptr},
+    {"inspections/forms", WINDOW, "TFOFormularPBOOE", nullptr},
     // the task server start creates the appointment reminder by name
     {"admin/updates", MODULE, "TDMTerminReminder", nullptr},
     // inspections/forms: the digital-pen import's date dialog and object pool
