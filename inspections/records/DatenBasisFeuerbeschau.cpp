@@ -93,12 +93,6 @@ TDMBasisFeuerbeschau::TDMBasisFeuerbeschau(QObject* owner) : TDMVaterMaster(owne
     };
     TAMaster->OnPreparePost = [this](data::DataSet& ds) { TAMasterPreparePost(ds); };
 
-    const auto zustand = [this](TZPDataSet* ds) {
-        ds->OnChange = [this](QObject* sender) {
-            StateChange(sender);
-            SendCaption();
-        };
-    };
     TAMitarbeiter = NamedDataSet(
         this, "TAMitarbeiter",
         QStringLiteral(
@@ -115,7 +109,7 @@ TDMBasisFeuerbeschau::TDMBasisFeuerbeschau(QObject* owner) : TDMVaterMaster(owne
                  NamedText(ds, "BEZEICHNUNG") + QStringLiteral(" - ") + NamedText(ds, "TITELNAME"));
     };
     BindErrorEvents(TAMitarbeiter);
-    zustand(TAMitarbeiter);
+    BindStateCaption(TAMitarbeiter);
 
     TAEingabe = NamedDataSet(
         this, "TAEingabe",
@@ -131,13 +125,13 @@ TDMBasisFeuerbeschau::TDMBasisFeuerbeschau(QObject* owner) : TDMVaterMaster(owne
         TAEingabe->SetAutoUpdateOptions(o);
     }
     BindErrorEvents(TAEingabe);
-    zustand(TAEingabe);
+    BindStateCaption(TAEingabe);
 
     TATermintypen = NamedDataSet(
         this, "TATermintypen",
         QStringLiteral("SELECT ID, MUSTERRECHNUNGID, DEFAULTPERIODE, DEFAULTTEXT, TARIF FROM TERMINTYPEN"));
     BindErrorEvents(TATermintypen);
-    zustand(TATermintypen);
+    BindStateCaption(TATermintypen);
     SPGetFBTermin =
         NamedQuery(this, "SPGetFBTermin",
                    QStringLiteral("SELECT O.ID ObjektId, O.Nummer Objekt, T.ID TerminId, T.ParteiID "
@@ -474,6 +468,14 @@ void TDMBasisFeuerbeschau::SetShowUeberpruefung(bool Value)
     ReopenDataSet(TAMaster);
 }
 
+void TDMBasisFeuerbeschau::BindStateCaption(TZPDataSet* DataSet)
+{
+    DataSet->OnChange = [this](QObject* sender) {
+        StateChange(sender);
+        SendCaption();
+    };
+}
+
 void TDMBasisFeuerbeschau::SendCaption()
 {
     const bool zeile = TAMaster->Active() && !TAMaster->IsEmpty();
@@ -666,8 +668,16 @@ TDMFeuerbeschau::TDMFeuerbeschau(QObject* owner) : TDMBasisFeuerbeschau(owner)
 {
     setObjectName(QStringLiteral("DMFeuerbeschau"));
     TABefunde = NamedDataSet(this, "TABefunde", QStringLiteral("SELECT * FROM BEFUND WHERE ReferenzID=:ID"));
+    // The findings window takes a plain document out of the archive by clearing its number.
+    TABefunde->SetUpdateSQL(QStringLiteral("UPDATE BEFUND SET ARCHIVID=:ARCHIVID WHERE ID=:OLD_ID"));
     TABefunde->SetDataSource(SRMaster);
+    TABefunde->AfterOpen = [](data::DataSet& ds) {
+        for (const char* name : {"DATUM", "LETZTEAENDERUNG"})
+            if (auto* f = dynamic_cast<data::DateTimeField*>(ds.FindField(QString::fromLatin1(name))))
+                f->SetDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    };
     BindErrorEvents(TABefunde);
+    BindStateCaption(TABefunde);
 }
 
 TDMFeuerbeschau::~TDMFeuerbeschau() = default;

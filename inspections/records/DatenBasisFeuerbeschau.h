@@ -113,6 +113,8 @@ public:
 protected:
     void TAMasterFilterRecord(data::DataSet& DataSet, bool& Accept);
     void TAMasterPreparePost(data::DataSet& DataSet);
+    // Entering edit or insert state (or deleting) marks the module modified and sends the caption.
+    void BindStateCaption(TZPDataSet* DataSet);
     void TAMasterCalcFields(data::DataSet& DataSet);
     static QString MasterSelect(const QString& Objekt);
 

@@ -31,6 +31,7 @@ namespace {
 // defect and one remedied (of a catalogue entry of their own), a check (type 2) of party 2 on 7 April 2025;
 // property FS2 is empty.
 const char* const kZeilen[] = {
+    "DELETE FROM BEFUND WHERE OBJEKT IN ('FS1', 'FS2')",
     "DELETE FROM MANGEL WHERE OBJEKT IN ('FS1', 'FS2')",
     "DELETE FROM TERMIN WHERE OBJEKT IN ('FS1', 'FS2')",
     "DELETE FROM TERMINERLEDIGT WHERE OBJEKT IN ('FS1', 'FS2')",
@@ -690,5 +691,26 @@ TEST_F(Feuerbeschau, ATypedDescriptionBecomesAnEntryAndTheCaptionFollows)
               QVariantList{1});
     ASSERT_FALSE(titel.isEmpty());
     EXPECT_TRUE(titel.last().startsWith(s("FS1 "))) << titel.last().toStdString();
+    EXPECT_TRUE(dm->UpdatesPending());
+}
+
+TEST_F(Feuerbeschau, AFetchedFindingLeavesTheArchiveAndTheCaptionFollows)
+{
+    execute("INSERT INTO BEFUND (ID, OBJEKT, NAME, ART, DATUM, REFERENZID, ARCHIVID) VALUES (96600, 'FS1', "
+            "'Befund', 'FOTO', '2024-03-05', 96200, 5)");
+    QStringList titel;
+    TZPMessageSource empfaenger(nullptr, bus.get());
+    empfaenger.SetOnMessage([&](TZPMessage& m) {
+        if (m.Msg == MSG_CAPTION) titel << m.Value.toString();
+    });
+    ASSERT_TRUE(dm->TAMaster->Locate(s("ERLEDIGTID"), 96300));
+    dm->TABefunde->Open();
+    ASSERT_EQ(dm->TABefunde->RecordCount(), 1);
+    EXPECT_EQ(dm->TABefunde->FieldByName(s("DATUM"))->DisplayText(), s("05.03.2024"));
+    dm->TABefunde->Edit();
+    SetNamed(dm->TABefunde, "ARCHIVID", QVariant());
+    dm->TABefunde->Post();
+    EXPECT_EQ(gesehen("SELECT COALESCE(ARCHIVID, 0) FROM BEFUND WHERE ID = 96600"), QVariantList{0});
+    EXPECT_EQ(titel.value(0).left(4), s("FS1 "));
     EXPECT_TRUE(dm->UpdatesPending());
 }
