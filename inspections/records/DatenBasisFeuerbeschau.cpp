@@ -1,5 +1,9 @@
 #include "inspections/records/DatenBasisFeuerbeschau.h"
 
+#include "components/ZPLookupComponents.h"
+#include "customers/objects/DatenObjektEingabe.h"
+#include "customers/objects/DialogChangeObjekt.h"
+#include "foundation/Arbeitsdatum.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
 #include "foundation/NamedComponents.h"
@@ -14,9 +18,15 @@
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPTransaction.h"
 #include "inspections/records/DatenMangelFB.h"
+#include "inspections/records/IDLGFeuerbeschau.h"
 #include "planning/appointments/DatenExecLeistungZuEvidenz.h"
+#include "planning/appointments/MessageDatum.h"
 #include "platform/data/Field.h"
+#include "platform/firebird/FibDataSet.h"
 #include "platform/firebird/SqlVar.h"
+
+#include <QLabel>
+#include <QScopeGuard>
 
 namespace {
 
@@ -29,6 +39,8 @@ QDate tag(const QVariant& v)
 {
     return v.isNull() ? QDate() : v.toDateTime().date();
 }
+
+const QString kLangesDatum = QStringLiteral("dddd, dd. MMMM yyyy");
 
 } // namespace
 
@@ -72,13 +84,54 @@ TDMBasisFeuerbeschau::TDMBasisFeuerbeschau(QObject* owner) : TDMVaterMaster(owne
         for (const char* name : {"DATUM", "DATUMDURCHFUEHRUNG", "STARTZEIT"})
             if (auto* f = dynamic_cast<TZPDateField*>(ds.FindField(QString::fromLatin1(name))))
                 f->SetWithTime(true);
+        for (const char* name : {"DATUM", "DATUMDURCHFUEHRUNG", "STARTZEIT", "NAECHSTESDATUM", "FAELLIGBIS"})
+            if (auto* f = dynamic_cast<data::DateTimeField*>(ds.FindField(QString::fromLatin1(name))))
+                f->SetDisplayFormat(kLangesDatum);
+        if (auto* f = dynamic_cast<data::DateTimeField*>(ds.FindField(QStringLiteral("EndeDurchfuehrung"))))
+            f->SetDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         TDMVaterMaster::TAMasterAfterOpen(ds);
     };
+    TAMaster->OnPreparePost = [this](data::DataSet& ds) { TAMasterPreparePost(ds); };
+
+    TAMitarbeiter = NamedDataSet(
+        this, "TAMitarbeiter",
+        QStringLiteral(
+            "SELECT M.Bezeichnung, PM.Name1, u_Str2SuchName(PM.Titel, PM.Vorname, PM.Name1) "
+            "Titelname, LIST(u_Str2SuchName(P.Titel, P.Vorname, P.Name1)) AlteMitarbeiter FROM "
+            "Mitarbeiter M LEFT JOIN PersonHistory PH ON M.PersonHistoryID=PH.ID LEFT JOIN Person P "
+            "ON PH.Person=P.ID LEFT JOIN Person PM ON M.Person=PM.ID WHERE M.AKTIV='J' GROUP BY "
+            "1,2,3"));
+    TAMitarbeiter->SetCachedUpdates(true);
+    TAMitarbeiter->AddField<data::StringField>(QStringLiteral("Anzeige"), data::FieldKind::Calculated)
+        ->SetSize(270);
+    TAMitarbeiter->OnCalcFields = [](data::DataSet& ds) {
+        SetNamed(&ds, "Anzeige",
+                 NamedText(ds, "BEZEICHNUNG") + QStringLiteral(" - ") + NamedText(ds, "TITELNAME"));
+    };
+    BindErrorEvents(TAMitarbeiter);
+    BindStateCaption(TAMitarbeiter);
+
+    TAEingabe = NamedDataSet(
+        this, "TAEingabe",
+        QStringLiteral("SELECT * FROM Eingabe WHERE (Typ=18 OR TYP=11 OR Typ=46) ORDER BY Kennung, Wert"));
+    TAEingabe->SetInsertSQL(QStringLiteral("INSERT INTO EINGABE (ID, WERT, TYP) VALUES (:ID, :WERT, :TYP)"));
+    TAEingabe->SetUpdateSQL(QStringLiteral("UPDATE EINGABE SET WERT=:WERT, TYP=:TYP WHERE ID=:OLD_ID"));
+    TAEingabe->SetDeleteSQL(QStringLiteral("DELETE FROM EINGABE WHERE ID=:OLD_ID"));
+    {
+        fb::FibDataSet::AutoUpdateOptions o;
+        o.keyFields = QStringLiteral("ID");
+        o.generatorName = QStringLiteral("E$ID");
+        o.whenGetGenId = fb::FibDataSet::WhenGetGenId::OnNewRecord;
+        TAEingabe->SetAutoUpdateOptions(o);
+    }
+    BindErrorEvents(TAEingabe);
+    BindStateCaption(TAEingabe);
 
     TATermintypen = NamedDataSet(
         this, "TATermintypen",
         QStringLiteral("SELECT ID, MUSTERRECHNUNGID, DEFAULTPERIODE, DEFAULTTEXT, TARIF FROM TERMINTYPEN"));
     BindErrorEvents(TATermintypen);
+    BindStateCaption(TATermintypen);
     SPGetFBTermin =
         NamedQuery(this, "SPGetFBTermin",
                    QStringLiteral("SELECT O.ID ObjektId, O.Nummer Objekt, T.ID TerminId, T.ParteiID "
@@ -102,6 +155,11 @@ TDMBasisFeuerbeschau::TDMBasisFeuerbeschau(QObject* owner) : TDMVaterMaster(owne
     // The defects follow the current inspection (ERLEDIGTID, OBJEKT).
     m_mangel = CreateDataModule<TDMMangelFB>(this);
     m_mangel->SetMasterSource(SRMaster);
+    // Its parties are those of this module's property.
+    m_mangel->TAPartei->SetDataSource(MSMaster);
+    m_mangel->TAPartei->OnCalcFields = [](data::DataSet& ds) {
+        SetNamed(&ds, "Anzeige", NamedText(ds, "LFDNR") + QStringLiteral(" - ") + NamedText(ds, "TITELNAME"));
+    };
 }
 
 TDMBasisFeuerbeschau::~TDMBasisFeuerbeschau() = default;
@@ -145,7 +203,7 @@ void TDMBasisFeuerbeschau::ZPSoruceMessage(TZPMessage& Mess)
 void TDMBasisFeuerbeschau::ApplyTransaction(TZPTransaction* Transaction)
 {
     TDMVaterMaster::ApplyTransaction(Transaction);
-    for (TZPDataSet* ds : {TAMaster, TATermintypen})
+    for (TZPDataSet* ds : {TAMaster, TAMitarbeiter, TAEingabe, TATermintypen})
         ds->SetTransaction(Transaction);
     for (TZPQuery* q :
          {SPGetFBTermin, SPInsTermin, SPGetATermin, SPWriteObjekttyp, SPObjekt1, SPUpdTerminStatus})
@@ -379,10 +437,7 @@ int TDMBasisFeuerbeschau::InsertTermin(const QVariant& ParteiID, const QVariant&
     if (MSMaster && MSMaster->DataSet() && MSMaster->DataSet()->Active()) MSMaster->DataSet()->Refresh();
     ReopenDataSet(TAMaster);
     TAMaster->Locate(QStringLiteral("ERLEDIGTID"), neueErledigt);
-    SendProgramMessage(MSG_CAPTION,
-                       NamedValue(*TAMaster, "OBJEKT").toString() + QLatin1Char(' ') +
-                           NamedValue(*TAMaster, "TITELNAME").toString(),
-                       this);
+    SendCaption();
     SetModified(true);
     return -1;
 }
@@ -413,15 +468,225 @@ void TDMBasisFeuerbeschau::SetShowUeberpruefung(bool Value)
     ReopenDataSet(TAMaster);
 }
 
+void TDMBasisFeuerbeschau::BindStateCaption(TZPDataSet* DataSet)
+{
+    DataSet->OnChange = [this](QObject* sender) {
+        StateChange(sender);
+        SendCaption();
+    };
+}
+
+void TDMBasisFeuerbeschau::SendCaption()
+{
+    const bool zeile = TAMaster->Active() && !TAMaster->IsEmpty();
+    SendProgramMessage(MSG_CAPTION,
+                       zeile ? NamedText(*TAMaster, "OBJEKT") + QLatin1Char(' ') +
+                                   NamedText(*TAMaster, "TITELNAME")
+                             : QStringLiteral(" "),
+                       this);
+}
+
+void TDMBasisFeuerbeschau::PostEdits()
+{
+    TDMVaterMaster::PostEdits();
+    if (m_mangel) m_mangel->PostEdits();
+}
+
+int TDMBasisFeuerbeschau::NewID()
+{
+    return TDMVaterMaster::NewID();
+}
+
+void TDMBasisFeuerbeschau::TAMasterPreparePost(data::DataSet& DataSet)
+{
+    data::Field* start = DataSet.FindField(QStringLiteral("STARTZEIT"));
+    if (start && start->Value() != start->OldValue() && !start->Value().isNull()) {
+        const int minuten = NamedValue(DataSet, "ARBEITSZEIT").toInt();
+        SetNamed(&DataSet, "DATUMDURCHFUEHRUNG", start->Value().toDateTime().addSecs(qint64(minuten) * 60));
+    }
+    if (NamedValue(DataSet, "OBJEKT").toString().isEmpty())
+        SetNamed(&DataSet, "OBJEKT", TAMaster->ParamByName(QStringLiteral("NUMMER")).Value());
+    SPWriteObjekttyp->ParamByName(QStringLiteral("Objekttyp")).SetValue(NamedValue(DataSet, "OBJEKTTYP"));
+    SPWriteObjekttyp->ParamByName(QStringLiteral("FBArt")).SetValue(NamedValue(DataSet, "FBART"));
+    SPWriteObjekttyp->ParamByName(QStringLiteral("Objekt")).SetValue(NamedValue(DataSet, "OBJEKT"));
+    try {
+        SPWriteObjekttyp->ExecQuery();
+    } catch (...) {
+        SPWriteObjekttyp->Close();
+        throw;
+    }
+    SPWriteObjekttyp->Close();
+}
+
+bool TDMBasisFeuerbeschau::DeleteTermin()
+{
+    // A row without completion (an open appointment or a bare task) has nothing this deletes: it would
+    // come back at once, so no question is asked and nothing is reported as deleted.
+    if (!TAMaster->Active() || TAMaster->IsEmpty() || NamedValue(*TAMaster, "ERLEDIGTID").isNull())
+        return false;
+    if (MessageDlg(QStringLiteral("Wollen Sie den Termin samt dazughörigen Mängeln wirklich löschen ?"),
+                   TMsgDlgType::Warning, mbOK | mbCancel) != mrOk)
+        return false;
+    TAMaster->Delete();
+    ReopenDataSet(TAMaster);
+    return true;
+}
+
+void TDMBasisFeuerbeschau::ChangeObjekt()
+{
+    if (!TAMaster->Active() || TAMaster->IsEmpty()) return;
+    const QString alt = NamedText(*TAMaster, "OBJEKT");
+    TDlgChangeObjekt dialog;
+    dialog.SetObjekt(alt);
+    if (dialog.exec() != mrOk) return;
+    const QString neu = dialog.CBObjekt->Text().trimmed();
+    if (neu.isEmpty()) return;
+    MoveToObjekt(alt, neu);
+}
+
+void TDMBasisFeuerbeschau::SetBehebungsdatum()
+{
+    if (!m_datum) {
+        m_datum = std::make_unique<TMSDatum>();
+        m_datum->LBText->setText(QStringLiteral("Bitte geben sie das Behebungsdatum ein:"));
+    }
+    if (m_datum->exec() != mrOk) return;
+    const QDate datum = m_datum->Datum();
+    if (!datum.isValid()) return;
+    TZPDataSet* maengel = m_mangel->TAMaster;
+    if (!maengel->Active()) maengel->Open();
+    for (maengel->First(); !maengel->Eof(); maengel->Next()) {
+        const QVariant behoben = NamedValue(*maengel, "BEHOBEN");
+        if (behoben.isNull() || behoben.toInt() != 0) continue;
+        maengel->Edit();
+        SetNamed(maengel, "BEHEBUNGSDATUM", QDateTime(datum, QTime(0, 0)));
+        maengel->Post();
+    }
+    SendCaption();
+}
+
+void TDMBasisFeuerbeschau::AddTerminObjekt(const QVariant& ParteiID, const QVariant& ReferenzID,
+                                           int Termintyp, const QVariant& Bezeichnung,
+                                           const QVariant& StatusID, const QVariant& Periode,
+                                           const QVariant& ArbeitsZeit, const QVariant& DurchgefuehrtVon,
+                                           const QVariant& PDFID, const QVariant& Referenz,
+                                           const QDateTime& Datum)
+{
+    data::DataSet* objekt = MSMaster ? MSMaster->DataSet() : nullptr;
+    const QVariant nummer = objekt && objekt->Active() && objekt->FindField(QStringLiteral("NUMMER"))
+                                ? NamedValue(*objekt, "NUMMER")
+                                : TAMaster->ParamByName(QStringLiteral("NUMMER")).Value();
+    AddTermin(ParteiID, ReferenzID, nummer, Termintyp, Bezeichnung, StatusID, Periode, ArbeitsZeit,
+              DurchgefuehrtVon, PDFID, Referenz, Datum);
+}
+
+bool TDMBasisFeuerbeschau::NeueFeuerbeschau()
+{
+    if (!m_dialog) {
+        m_dialog = CreateDLGFeuerbeschau(nullptr);
+        if (!m_dialog) {
+            MessageDlg(QStringLiteral("Diese Funktion ist in dieser Version noch nicht verfügbar."),
+                       TMsgDlgType::Information, mbOK);
+            return false;
+        }
+        m_dialog->SetModul(this);
+    }
+    // The dialog offers the inspection descriptions only, whatever happens below.
+    TAEingabe->SetFilter(QStringLiteral("TYP=46"));
+    TAEingabe->SetFiltered(true);
+    const auto zurueck = qScopeGuard([this] {
+        TAEingabe->SetFiltered(false);
+        TAEingabe->SetFilter(QString());
+    });
+
+    const bool zeile = TAMaster->Active() && !TAMaster->IsEmpty();
+    const auto wert = [&](const char* name) { return zeile ? NamedValue(*TAMaster, name) : QVariant(); };
+    const QVariant partei = wert("PARTEIID");
+    if (!partei.isNull()) {
+        if (!m_mangel->TAPartei->Active()) m_mangel->TAPartei->Open();
+        m_mangel->TAPartei->Locate(QStringLiteral("ID"), partei);
+    }
+    m_dialog->SetPartei(partei);
+    if (!wert("MITARBEITER").isNull()) m_dialog->SetMitarbeiter(wert("MITARBEITER"));
+    const QVariant datum = wert("DATUM");
+    if (!datum.isNull()) m_dialog->SetStartzeit(datum.toDateTime().time());
+    DefaultText = QVariant();
+
+    int typ = 4;
+    QDate dialogDatum;
+    if (!wert("ERLEDIGTID").isNull() || datum.isNull()) {
+        const QVariant objekt = wert("OBJEKT");
+        if (!objekt.isNull()) {
+            typ = wert("TERMINTYP").toInt();
+            SPGetFBTermin->ParamByName(QStringLiteral("Objekt")).SetValue(objekt);
+            SPGetFBTermin->ParamByName(QStringLiteral("Termintyp")).SetValue(typ);
+            try {
+                SPGetFBTermin->ExecQuery();
+                if (!SPGetFBTermin->Eof() && !SPGetFBTermin->FieldByName(QStringLiteral("DATUM")).IsNull()) {
+                    dialogDatum =
+                        SPGetFBTermin->FieldByName(QStringLiteral("DATUM")).Value().toDateTime().date();
+                    DefaultText = SPGetFBTermin->FieldByName(QStringLiteral("TEXT")).Value();
+                }
+            } catch (...) {
+                SPGetFBTermin->Close();
+                throw;
+            }
+            SPGetFBTermin->Close();
+        }
+    } else {
+        dialogDatum = datum.toDateTime().date();
+        DefaultText = wert("TEXT");
+    }
+    if (dialogDatum.isValid()) m_dialog->SetDatum(dialogDatum);
+    m_dialog->SetTermintyp(typ == 2 ? 2 : 4);
+
+    if (!m_dialog->Execute()) return false;
+
+    const int neuerTyp = m_dialog->Termintyp() == 2 ? 2 : 4;
+    const QVariant gewaehlt = m_dialog->Partei();
+    QVariant referenzId, referenz;
+    if (!gewaehlt.isNull() && !partei.isNull() && gewaehlt.toString() == partei.toString() &&
+        partei.toInt() > 0) {
+        referenzId = wert("REFERENZID");
+        referenz = wert("REFERENZ");
+    }
+    const QString maengel = m_dialog->Maengel();
+    const int status = maengel == QLatin1String("Ja")              ? 106
+                       : maengel == QLatin1String("Nein")          ? 104
+                       : maengel == QLatin1String("Nicht zuhause") ? 103
+                                                                   : 0;
+    AddTerminObjekt(gewaehlt, referenzId, neuerTyp, m_dialog->Bezeichnung(), status, m_dialog->Periode(),
+                    m_dialog->Dauer(), m_dialog->Mitarbeiter(), QVariant(), referenz,
+                    QDateTime(m_dialog->Datum(), m_dialog->Startzeit()));
+    const QVariant frist = m_dialog->Maengelfrist();
+    Maengelfrist = !frist.isNull() && frist.toDateTime() > ProgramNow() ? frist : QVariant();
+    SendCaption();
+    return true;
+}
+
 TDMFeuerbeschau::TDMFeuerbeschau(QObject* owner) : TDMBasisFeuerbeschau(owner)
 {
     setObjectName(QStringLiteral("DMFeuerbeschau"));
     TABefunde = NamedDataSet(this, "TABefunde", QStringLiteral("SELECT * FROM BEFUND WHERE ReferenzID=:ID"));
+    // The findings window takes a plain document out of the archive by clearing its number.
+    TABefunde->SetUpdateSQL(QStringLiteral("UPDATE BEFUND SET ARCHIVID=:ARCHIVID WHERE ID=:OLD_ID"));
     TABefunde->SetDataSource(SRMaster);
+    TABefunde->AfterOpen = [](data::DataSet& ds) {
+        for (const char* name : {"DATUM", "LETZTEAENDERUNG"})
+            if (auto* f = dynamic_cast<data::DateTimeField*>(ds.FindField(QString::fromLatin1(name))))
+                f->SetDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    };
     BindErrorEvents(TABefunde);
+    BindStateCaption(TABefunde);
 }
 
 TDMFeuerbeschau::~TDMFeuerbeschau() = default;
+
+IBlobdata* TDMFeuerbeschau::GetBlobdata()
+{
+    auto* eingabe = qobject_cast<TDMObjektEingabe*>(parent());
+    return eingabe ? eingabe->GetBlobdata() : nullptr;
+}
 
 void TDMFeuerbeschau::ZPSoruceMessage(TZPMessage& Mess)
 {
@@ -454,6 +719,12 @@ TDMPruefbericht::TDMPruefbericht(QObject* owner) : TDMBasisFeuerbeschau(owner)
     TAMaster->SetSelectSQL(
         select + QStringLiteral("WHERE (TE.Objekt=:NUMMER AND Te.Termintyp=3) ORDER BY TE.Datum DESC"));
     TAMaster->SetRefreshSQL(select + QStringLiteral("WHERE TE.ID=:ErledigtID"));
+    // Every other column of a new test report starts empty.
+    TAMaster->OnNewRecord = [](data::DataSet& ds) {
+        SetNamed(&ds, "DATUMDURCHFUEHRUNG", ProgramNow());
+        SetNamed(&ds, "DATUM", ProgramNow());
+        SetNamed(&ds, "PERIODE", 0);
+    };
 }
 
 TDMPruefbericht::~TDMPruefbericht() = default;

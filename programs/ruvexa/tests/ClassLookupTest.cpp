@@ -15,6 +15,7 @@
 #include "customers/worklist/FormObjektListeSeams.h"
 #include "foundation/IPreisEngine.h"
 #include "foundation/ModuleRegistry.h"
+#include "inspections/records/IDLGFeuerbeschau.h"
 #include "planning/appointments/IHauptkehrung.h"
 #include "planning/appointments/TerminEvidenzSeams.h"
 #include "platform/core/BuildPaths.h"
@@ -433,6 +434,9 @@ const ClassLookup kClassLookups[] = {
     {"inspections/records", MODULE, "TDMBasisFeuerbeschau", nullptr},
     {"inspections/records", MODULE, "TDMFeuerbeschau", nullptr},
     {"inspections/records", MODULE, "TDMPruefbericht", nullptr},
+    // Inspections: the dialog "Neue Feuerbeschau" the fire inspection module shows.
+    {"inspections/records", REGISTRY(TDLGFeuerbeschauCreator), "TDLGFeuerbeschau",
+     "inspections and inspection forms (fire inspection windows), not built yet"},
     // reports/planning: the route assignment window's module and object selection, made by name
     {"reports/planning", MODULE, "TDMFRRouteEinteilung", nullptr},
     {"reports/planning", WINDOW, "TWIZFRLadeListe", nullptr},
