@@ -299,7 +299,10 @@ bool TFRInputEvidenz::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonDblClick &&
         (gehoertZu(DBDurchDatum) || gehoertZu(DBDurchgefuehrtVon) || gehoertZu(DBStatus) ||
          gehoertZu(DBBelegNr))) {
-        DBDurchDatumDblClick();
+        if (OnDurchDatumDblClick)
+            OnDurchDatumDblClick();
+        else
+            DBDurchDatumDblClick();
         return true;
     }
     if (gehoertZu(DBReferenz)) {

@@ -2,6 +2,8 @@
 
 #include "shell/windows/FrameBasis.h"
 
+#include <functional>
+
 class QFrame;
 class QLabel;
 class QToolButton;
@@ -37,6 +39,9 @@ public:
     // The property's appliances and flues are read only while the reference has the focus.
     void DBReferenzEnter();
     void DBReferenzExit();
+
+    // Set by a window that shows its own dialog on a double click on the done date.
+    std::function<void()> OnDurchDatumDblClick;
 
     TZPDataSource* SRMaster = nullptr;
     TZPDataSource* SRMitarbeiter = nullptr;
