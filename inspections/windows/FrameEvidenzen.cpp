@@ -113,8 +113,8 @@ TFREvidenzen::TFREvidenzen(QWidget* owner, const QString& name) : TFRBasis(owner
     PALabels = new QFrame(this);
     PALabels->setObjectName(QStringLiteral("PALabels"));
     PALabels->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    const char* const titel[] = {"Kategorie", "P",        "Bezeichnung", "Status",          "Partei",
-                                 "Feuer",     "Nächster", "Termin",      "Durchgeführt am", "A"};
+    const char* const titel[] = {"Kategorie", "P",        "Bezeichnung",     "Status", "Partei",
+                                 "Feuer",     "Nächster", "Durchgeführt am", "Termin", "A"};
     QList<QLabel*> labels;
     for (const char* t : titel)
         labels << new QLabel(QString::fromUtf8(t), PALabels);
@@ -167,8 +167,8 @@ TFREvidenzen::TFREvidenzen(QWidget* owner, const QString& name) : TFRBasis(owner
                      {QStringLiteral("DBKategorie"), QStringLiteral("DBPeriode"),
                       QStringLiteral("DBBezeichnung"), QStringLiteral("DBStatus"),
                       QStringLiteral("DBTitelname"), QStringLiteral("DBReferenz"),
-                      QStringLiteral("DBNaechstesDatum"), QStringLiteral("DBDatum1"),
-                      QStringLiteral("DBDatum2"), QStringLiteral("DBAuftragsstatus")});
+                      QStringLiteral("DBNaechstesDatum"), QStringLiteral("DBDatum2"),
+                      QStringLiteral("DBDatum1"), QStringLiteral("DBAuftragsstatus")});
     layout->addWidget(Grid, 1);
     Grid->WantInsert = [this](QObject*) { AddEvidenz(); };
     Grid->WantDelete = [this](QObject*) { GridWantDelete(); };
