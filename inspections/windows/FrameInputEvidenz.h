@@ -2,6 +2,7 @@
 
 #include "shell/windows/FrameBasis.h"
 
+#include <QVariant>
 #include <functional>
 
 class QFrame;
@@ -85,4 +86,7 @@ protected:
 
 private:
     TDMEvidenzen* Evidenzen() const;
+    // A typed category that is not in the list is refused with a message; the row keeps its type.
+    void DBTermintypExit();
+    QVariant m_termintypVorher;
 };
