@@ -154,7 +154,9 @@ TEST_F(EvidenzenFrameTest, EachListKindBindsItsListFieldsAndCaptions)
         EXPECT_EQ(dm->CurrentList(), erwartet);
         EXPECT_EQ(dm->SRAufgabe->DataSet(), erwartet);
         for (TZPDataSet* andere : {dm->TATermine, dm->TAErledigt, dm->TAMaster})
-            if (andere != erwartet) EXPECT_FALSE(andere->Active());
+            if (andere != erwartet) {
+                EXPECT_FALSE(andere->Active());
+            }
         TFRInputEvidenz* f = frame->FRInputEvidenz;
         EXPECT_EQ(f->SRMaster->DataSet(), erwartet);
         EXPECT_EQ(f->DBUhrzeit->DataField(), s(fall.uhrzeit));
@@ -208,7 +210,11 @@ TEST_F(EvidenzenFrameTest, PeriodicTaskRowsTakeTheirColoursFromDueDateStatusAndB
         EXPECT_EQ(schrift(frame->DBNaechstesDatum), fall.naechster);
         EXPECT_EQ(schrift(frame->DBDatum2), fall.zuletzt);
         EXPECT_EQ(frame->SHFarbe->isVisibleTo(frame->Grid->Panel()), fall.marke);
-        if (fall.marke) EXPECT_EQ(frame->SHFarbe->Farbe(), fall.markenFarbe);
+        if (fall.marke) {
+            EXPECT_EQ(frame->SHFarbe->Farbe(), fall.markenFarbe);
+        }
+        // A period of 0 stays blank.
+        EXPECT_EQ(frame->DBPeriode->text(), fall.id == 98607 ? QString() : s("12"));
     }
 }
 
