@@ -37,6 +37,7 @@
 #include "shell/core/ApplicationPaths.h"
 #include "shell/core/MaskenAuswahl.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -194,6 +195,13 @@ void TFOObjekt::installFrames()
             delete m_tsEvidenzen->layout()->replaceWidget(m_frEvidenzen, frame);
             delete m_frEvidenzen;
             m_frEvidenzen = frame;
+            m_evidenzenFrame->SetDurchDatumDblClick([this] { FRInputEvidenzDBDurchDatumDblClick(); });
+            // A switched list closes the done tasks of the appointments grid, which the handler reopens.
+            for (const char* name : {"RBEP", "RBED", "RBEA"})
+                if (auto* rb = frame->findChild<QAbstractButton*>(QString::fromLatin1(name)))
+                    connect(rb, &QAbstractButton::toggled, this, [this](bool an) {
+                        if (an) FREvidenzenRBEAClick();
+                    });
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "customers/objectwindow/FormLeistungsFilter.h"
 #include "customers/objectwindow/MessageObjekt.h"
 #include "customers/objectwindow/ObjektAktionenSeams.h"
+#include "customers/objectwindow/ObjektTabSeams.h"
 #include "customers/persons/DatenPerson.h"
 #include "customers/persons/EingabePerson.h"
 #include "customers/persons/FrameNummer.h"
@@ -744,6 +745,7 @@ void TFOObjekt::FRInputEvidenzDBDurchDatumDblClick()
 void TFOObjekt::FREvidenzenRBEAClick()
 {
     if (PageControl()->currentWidget() != TSEvidenzen()) return;
+    if (m_evidenzenFrame) m_evidenzenFrame->ShowCheckedList();
     if (SRDurchgefuehrteAufgaben()) SRDurchgefuehrteAufgaben()->SetActive(true);
     if (GridTermine() && SRDurchgefuehrteAufgaben()) GridTermine()->SetDataSource(SRDurchgefuehrteAufgaben());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 class TDMModuleVater;
 namespace data {
@@ -51,6 +53,10 @@ public:
     // The source of the frame's list (switched with the done tasks).
     virtual data::DataSource* FrameSource() = 0;
     virtual void AddEvidenz() = 0;
+    // The list of the checked list-kind button; the window asks for it when its page opens.
+    virtual void ShowCheckedList() {}
+    // The window shows the done data on a double click on the task's done date, instead of the frame.
+    virtual void SetDurchDatumDblClick(std::function<void()> Handler) { (void)Handler; }
 };
 
 #include <functional>

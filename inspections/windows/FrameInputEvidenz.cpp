@@ -6,6 +6,8 @@
 #include "components/ZPDateEdit.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
+#include "foundation/MessageDlg.h"
+#include "foundation/NamedFields.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "inspections/records/DatenEvidenzen.h"
@@ -212,8 +214,10 @@ TFRInputEvidenz::TFRInputEvidenz(QWidget* owner, const QString& name) : TFRBasis
         w->installEventFilter(this);
         if (QWidget* proxy = w->focusProxy()) proxy->installEventFilter(this);
     }
-    DBReferenz->installEventFilter(this);
-    if (QWidget* proxy = DBReferenz->focusProxy()) proxy->installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{DBReferenz, DBTermintyp}) {
+        w->installEventFilter(this);
+        if (QWidget* proxy = w->focusProxy()) proxy->installEventFilter(this);
+    }
     SRFeuer->SetActive(false);
 }
 
@@ -293,14 +297,42 @@ void TFRInputEvidenz::DBReferenzExit()
     SRFeuer->SetActive(false);
 }
 
+void TFRInputEvidenz::DBTermintypExit()
+{
+    const QString text = DBTermintyp->Text().trimmed();
+    data::DataSet* typen = SRTermintyp->DataSet();
+    data::DataSet* ds = SRMaster->DataSet();
+    if (text.isEmpty() || !typen || !typen->Active() || !ds || !ds->Active()) return;
+    if (typen->Locate(QStringLiteral("KATEGORIE"), text, data::loCaseInsensitive)) return;
+    // The box shows the current entry of its list again and writes its key: make that the old type.
+    if (!m_termintypVorher.isNull()) typen->Locate(QStringLiteral("ID"), m_termintypVorher);
+    if (ds->State() != data::DataSetState::Browse && NamedValue(ds, "TERMINTYP") != m_termintypVorher)
+        SetNamed(ds, "TERMINTYP", m_termintypVorher);
+    MessageDlg(QStringLiteral("Die Kategorie \"%1\" gibt es nicht.\nBitte wählen Sie eine Kategorie aus der "
+                              "Liste.")
+                   .arg(text),
+               TMsgDlgType::Error, mbOK);
+}
+
 bool TFRInputEvidenz::eventFilter(QObject* watched, QEvent* event)
 {
     const auto gehoertZu = [watched](QWidget* w) { return watched == w || watched == w->focusProxy(); };
     if (event->type() == QEvent::MouseButtonDblClick &&
         (gehoertZu(DBDurchDatum) || gehoertZu(DBDurchgefuehrtVon) || gehoertZu(DBStatus) ||
          gehoertZu(DBBelegNr))) {
-        DBDurchDatumDblClick();
+        if (OnDurchDatumDblClick)
+            OnDurchDatumDblClick();
+        else
+            DBDurchDatumDblClick();
         return true;
+    }
+    if (gehoertZu(DBTermintyp)) {
+        if (event->type() == QEvent::FocusIn) {
+            data::DataSet* ds = SRMaster->DataSet();
+            m_termintypVorher = ds && ds->Active() ? NamedValue(ds, "TERMINTYP") : QVariant();
+        }
+        // Before the box itself goes back to the current entry of its list.
+        if (event->type() == QEvent::FocusOut) DBTermintypExit();
     }
     if (gehoertZu(DBReferenz)) {
         if (event->type() == QEvent::FocusIn) DBReferenzEnter();

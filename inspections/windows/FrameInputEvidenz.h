@@ -2,6 +2,9 @@
 
 #include "shell/windows/FrameBasis.h"
 
+#include <QVariant>
+#include <functional>
+
 class QFrame;
 class QLabel;
 class QToolButton;
@@ -37,6 +40,9 @@ public:
     // The property's appliances and flues are read only while the reference has the focus.
     void DBReferenzEnter();
     void DBReferenzExit();
+
+    // Set by a window that shows its own dialog on a double click on the done date.
+    std::function<void()> OnDurchDatumDblClick;
 
     TZPDataSource* SRMaster = nullptr;
     TZPDataSource* SRMitarbeiter = nullptr;
@@ -80,4 +86,7 @@ protected:
 
 private:
     TDMEvidenzen* Evidenzen() const;
+    // A typed category that is not in the list is refused with a message; the row keeps its type.
+    void DBTermintypExit();
+    QVariant m_termintypVorher;
 };

@@ -3,6 +3,7 @@
 #include "inspections/windows/FormCSVImportMangel.h"
 #include "inspections/windows/FormFBMangelkatalog.h"
 #include "inspections/windows/FormMangelkatalog.h"
+#include "inspections/windows/FrameEvidenzen.h"
 #include "inspections/windows/FrameGridEvidenzen.h"
 #include "inspections/windows/FrameKesselAufgabe.h"
 #include "inspections/windows/FrameMangel.h"
@@ -17,4 +18,5 @@ void RegisterInspectionWindowsClasses()
     RegisterTMSHauptkehrung();
     RegisterTFRKesselAufgabe();
     RegisterTFRGridEvidenzen();
+    RegisterTFREvidenzen();
 }

@@ -8,6 +8,8 @@
 #include "inspections/records/DatenEvidenzen.h"
 #include "inspections/windows/FrameInputEvidenz.h"
 
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -84,6 +86,38 @@ TEST_F(InputEvidenzTest, DiscardingDropsTheEditsOfTheTask)
     frame->Verwerfen();
     EXPECT_EQ(dm->TAMaster->State(), data::DataSetState::Browse);
     EXPECT_EQ(NamedText(dm->TAMaster, "BEZEICHNUNG"), s("Kehrung"));
+}
+
+TEST_F(InputEvidenzTest, AnUnlistedCategoryIsRefusedWithAMessageAndTheTaskKeepsItsType)
+{
+    ASSERT_TRUE(dm->TAMaster->Locate(s("ID"), 98821));
+    auto* anderes = new QLineEdit(frame.get());
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    struct Fall
+    {
+        const char* getippt;
+        QStringList meldungen;
+    };
+    const Fall faelle[] = {
+        {"Gibtsnicht",
+         {s("Die Kategorie \"Gibtsnicht\" gibt es nicht.\nBitte wählen Sie eine Kategorie aus der "
+            "Liste.")}},
+        // a listed category in other case is no fault
+        {"PRÜFUNG", {}},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.getippt);
+        boxes.clear();
+        frame->DBTermintyp->setFocus(Qt::TabFocusReason);
+        frame->DBTermintyp->SetText(QString());
+        QTest::keyClicks(frame->DBTermintyp->InnerEdit(), s(fall.getippt));
+        anderes->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(boxes, fall.meldungen);
+        EXPECT_EQ(NamedValue(dm->TAMaster, "TERMINTYP").toInt(), 81);
+        EXPECT_EQ(frame->DBTermintyp->Text(), s("Prüfung"));
+    }
 }
 
 } // namespace

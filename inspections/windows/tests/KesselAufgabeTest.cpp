@@ -1,11 +1,13 @@
 // The task frames of the appliance window on a schema database, made by class name as the window makes
 // them: new tasks from the types of the frame's mask, deleting with the question, entering the day a
 // task was done (with the service line only when ticked) and the red due dates.
+#include "appliances/FormAnlage.h"
 #include "appliances/tests/AnlageModuleFixture.h"
 #include "components/ZPButton.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPLookupComponents.h"
 #include "foundation/NamedFields.h"
+#include "foundation/TZPMessageHandler.h"
 #include "inspections/windows/FrameKesselAufgabe.h"
 #include "inspections/windows/InspectionWindowsClasses.h"
 #include "planning/appointments/DatenExecLeistungZuEvidenz.h"
@@ -82,15 +84,14 @@ public:
     void aufgabe(int Id, int Typ, const char* Bezeichnung, const char* Faellig,
                  const char* Mitarbeiter = nullptr)
     {
-        execute(
-            QStringLiteral("INSERT INTO AUFGABEN (ID, OBJEKT, TERMINTYP, REFERENZID, REFERENZ, PERIODE, "
-                           "BEZEICHNUNG, FAELLIGBIS, MITARBEITER) VALUES (%1, 'A1', %2, 7701, '1', 12, "
-                           "'%3', %4, %5)")
-                .arg(Id)
-                .arg(Typ)
-                .arg(s(Bezeichnung),
-                     Faellig ? QStringLiteral("'%1'").arg(s(Faellig)) : QStringLiteral("NULL"),
-                     Mitarbeiter ? QStringLiteral("'%1'").arg(s(Mitarbeiter)) : QStringLiteral("NULL")));
+        execute(QStringLiteral("INSERT INTO AUFGABEN (ID, OBJEKT, TERMINTYP, REFERENZID, REFERENZ, PERIODE, "
+                               "BEZEICHNUNG, FAELLIGBIS, MITARBEITER) VALUES (%1, 'A1', %2, 7701, '1', 12, "
+                               "'%3', %4, %5)")
+                    .arg(Id)
+                    .arg(Typ)
+                    .arg(s(Bezeichnung),
+                         Faellig ? QStringLiteral("'%1'").arg(s(Faellig)) : QStringLiteral("NULL"),
+                         Mitarbeiter ? QStringLiteral("'%1'").arg(s(Mitarbeiter)) : QStringLiteral("NULL")));
         dm->Transaction()->Commit();
     }
     static void waehrendDesDialogs(std::function<void()> Schritt)
@@ -218,6 +219,35 @@ TEST_F(KesselAufgabeTest, DueDatesAtOrBeforeNowAreRed)
         frame->GridPaintColumnCell(0, grund, andere);
         EXPECT_EQ(andere, QColor(Qt::blue));
     }
+}
+
+TEST_F(KesselAufgabeTest, TheApplianceWindowHostsBothFramesOnItsTaskLists)
+{
+    aufgabe(7750, 902, "Kesselmessung", nullptr);
+    std::unique_ptr<TFOAnlage> window(TFOVater::CreateForm<TFOAnlage>(nullptr));
+    window->SetDataModule(dm);
+    window->ZPSource()->SetMessageHandler(bus.get());
+    auto* kessel = qobject_cast<TFRKesselAufgabe*>(window->FRAufgaben);
+    auto* fang = qobject_cast<TFRFangAufgabe*>(window->FRFangAufgabe);
+    ASSERT_TRUE(kessel);
+    ASSERT_TRUE(fang);
+    EXPECT_EQ(kessel->GetAufgabenArt(), 2);
+    EXPECT_EQ(fang->GetAufgabenArt(), 1);
+    EXPECT_EQ(kessel->parentWidget(), window->TSKFeuer);
+    EXPECT_EQ(fang->parentWidget(), window->TSKFang);
+    EXPECT_EQ(kessel->SRAufgaben->DataSet(), dm->TAFeuerAufgaben);
+    EXPECT_EQ(fang->SRAufgaben->DataSet(), dm->TAFangAufgaben);
+    // Deleting through the hosted frame asks and deletes on Yes only.
+    open(dm->TAFeuer);
+    open(dm->TAFeuerAufgaben);
+    ASSERT_EQ(dm->TAFeuerAufgaben->RecordCount(), 1);
+    answer = mrNo;
+    kessel->BtnDel->click();
+    EXPECT_EQ(boxes.value(0), s("Wollen sie die Kesselmessung löschen ?"));
+    EXPECT_EQ(dm->TAFeuerAufgaben->RecordCount(), 1);
+    answer = mrYes;
+    kessel->BtnDel->click();
+    EXPECT_EQ(dm->TAFeuerAufgaben->RecordCount(), 0);
 }
 
 } // namespace
