@@ -7,6 +7,8 @@
 #include <QStringList>
 
 class QTextDocument;
+class IScriptModule;
+class TDMAnlage;
 class TDMModuleVater;
 class TDMSrcHelper;
 class TZPDataSource;
@@ -99,6 +101,12 @@ public:
     // Asks, then writes the answer into the column the command names and posts what was written before.
     void AcceptInput(bool Force, QVariant& Value) override;
 
+    // The template script loaded by ladescript; nullptr while none is (or after its module went).
+    IScriptModule* LoadedScript() const;
+    // Calls the script's "OnPost" with the number of the data set (0 SRObjekt ... 6 SRFeuerAufgabe);
+    // data sets behind no such source are passed over.
+    void DataSetPosted(data::DataSet& DataSet);
+
     // --- resolution of the template's table names (lower-cased; see the name rule in the source)
     data::DataSet* ResolveTable(const QString& TableName);
     TZPDataSource* ResolveSource(const QString& TableName);
@@ -175,7 +183,31 @@ private:
     QVariant askFeld();
     QVariant cmdSuchen();
     void cmdAuswahl();
+    void cmdFilter();
+    void cmdFilterOff();
     void cmdZeitanzeige(const TArgList& Args);
+    // --- string fields: named entries in a text column
+    QVariant stringEntry(TZPDataSource* Source, const QString& Column, const QString& Entry,
+                         const QString& Default);
+    void setStringEntry(TZPDataSource* Source, const QString& Column, const QString& Entry,
+                        const QVariant& Value);
+    QVariant cmdStringFeld();
+    void cmdSetStringFeld();
+    QVariant cmdStrf(TZPDataSource* Source, const QString& Column);
+    QVariant cmdChk(bool Negate);
+    // --- template scripts (TemplateScripts.cpp)
+    void cmdLadeScript();
+    void registerScript(IScriptModule& Module);
+    QVariant cmdExecScript(const TArgList& Args);
+    TDMAnlage* anlageModule();
+    void cmdRegisterDsPost();
+    // CleanUp of the loaded script; the post hook goes.
+    void finishScript();
+    // Closes the editor, merges, stores or opens the result as the run asked.
+    void finishMerge();
+    // The data source whose column STRINGFELD an sf command reads; nullptr for any other command.
+    TZPDataSource* stringFieldSource(const QString& Command);
+    static bool isStringFeld(const QString& Field);
     // After a question was left with back: where the engine goes on.
     void afterBack();
     // Posts a pending edit; a failed post cancels it and shows the database's message.
@@ -191,6 +223,15 @@ private:
     QPointer<TDMSrcHelper> m_srcHelper;
     QPointer<TDMModuleVater> m_rechnungSrc;
     bool m_jumped = false;
+    // The current string field (of the last stringfeld or setstringfeld) and what setstringfeld saved:
+    // its command, the text for a match and the text for a mismatch.
+    QPointer<TZPDataSource> m_stringSource;
+    QString m_stringColumn;
+    TCommandParams m_stringContext;
+    QString m_matchText, m_mismatchText;
+    IScriptModule* m_script = nullptr;
+    QPointer<QObject> m_scriptObject;
+    QPointer<TDMAnlage> m_hookedAnlage;
 };
 
 // Registers the template source "TSRCRtf" with the form selection.

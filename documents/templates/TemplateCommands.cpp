@@ -29,6 +29,7 @@ const QString kZuWenigSchreibefeld = QStringLiteral("Zu wenig Parameter im Befeh
 const QString kZuWenigEingabe = QStringLiteral("Zu wenig Parameter im Eingabebefehl");
 const QString kKeinTabellenname = QStringLiteral("Kein Tabellenname angegeben");
 const QString kKeinFeldname = QStringLiteral("Kein Feldname angegeben");
+const QString kZuWenigFilter = QStringLiteral("Zu wenig Parameter im Befehl FILTER");
 
 QString text(const QVariant& value)
 {
@@ -199,6 +200,14 @@ QVariant TSRCRtf::ExecuteTag(const QString& FunctionName, TArgList& Args, int Ar
     }
     if (c == u"option") return cmdOption();
     if (c == u"suchen") return cmdSuchen();
+    if (c == u"filter") {
+        cmdFilter();
+        return QVariant();
+    }
+    if (c == u"filteroff") {
+        cmdFilterOff();
+        return QVariant();
+    }
     if (c == u"dateiformat") {
         if (Command.Name.size() < 2) {
             insertError(QStringLiteral("Dateiformat in \"FORMAT\" ist nicht angegeben"));
@@ -215,6 +224,23 @@ QVariant TSRCRtf::ExecuteTag(const QString& FunctionName, TArgList& Args, int Ar
         cmdZeitanzeige(Args);
         return QVariant();
     }
+    if (c == u"ladescript") {
+        cmdLadeScript();
+        return QVariant();
+    }
+    if (c == u"execscript") return cmdExecScript(Args);
+    if (c == u"registerdspost") {
+        cmdRegisterDsPost();
+        return QVariant();
+    }
+    if (c == u"stringfeld") return cmdStringFeld();
+    if (c == u"setstringfeld") {
+        cmdSetStringFeld();
+        return QVariant();
+    }
+    if (c == u"strf") return cmdStrf(m_stringSource, m_stringColumn);
+    if (TZPDataSource* sf = stringFieldSource(c)) return cmdStrf(sf, QStringLiteral("STRINGFELD"));
+    if (c == u"chk" || c == u"nchk") return cmdChk(c == u"nchk");
     if (c == u"eingabe") return cmdEingabe();
     if (c == u"feld" || c == u"input" || c == u"freifeld") {
         m_jumped = false;
@@ -705,9 +731,14 @@ QVariant TSRCRtf::askFeld()
     QVariant id;
     Generator->GetVar(Command.Table + QStringLiteral("..ID"), id);
     if (text(id) == u"0") return QVariant();
-    QVariant current;
-    Generator->GetVar(Command.Table + u'.' + Command.Field, current);
-    QString currentText = text(current);
+    QString currentText;
+    if (isStringFeld(Command.Field)) {
+        currentText = text(stringEntry(Command.Source, Command.Field, Command.Arg4, Command.Arg2));
+    } else {
+        QVariant current;
+        Generator->GetVar(Command.Table + u'.' + Command.Field, current);
+        currentText = text(current);
+    }
     if (currentText.isEmpty()) currentText = Command.Arg2;
     const QString table = Command.Table.toLower();
     data::DataSet* ds = Command.DataSet;
@@ -738,6 +769,11 @@ QVariant TSRCRtf::askFeld()
     return value;
 }
 
+bool TSRCRtf::isStringFeld(const QString& Field)
+{
+    return Field.compare(QLatin1String("stringfeld"), Qt::CaseInsensitive) == 0;
+}
+
 void TSRCRtf::postWritten(data::DataSet* DataSet)
 {
     if (!DataSet) return;
@@ -757,7 +793,9 @@ void TSRCRtf::AcceptInput(bool Force, QVariant& Value)
     TSRCBasisRTF::AcceptInput(Force, Value);
     data::DataSet* ds = Command.Table.isEmpty() ? nullptr : Command.DataSet;
     if (LastWrittenDataSet && LastWrittenDataSet != ds) postWritten(LastWrittenDataSet);
-    if (ds && Shown && Value.isValid()) {
+    if (ds && Shown && Value.isValid() && isStringFeld(Command.Field)) {
+        setStringEntry(Command.Source, Command.Field, Command.Arg4, Value.toString());
+    } else if (ds && Shown && Value.isValid()) {
         if (data::Field* field = ds->FindField(Command.Field)) {
             try {
                 if (!ds->Active()) ds->Open();
@@ -777,6 +815,12 @@ void TSRCRtf::AcceptInput(bool Force, QVariant& Value)
 }
 
 void TSRCRtf::Finish()
+{
+    finishMerge();
+    finishScript();
+}
+
+void TSRCRtf::finishMerge()
 {
     IBefundEditor* editor = BefundEditor();
     if (!editor) return;
@@ -810,6 +854,49 @@ QVariant TSRCRtf::cmdSuchen()
         if (field->AsString() == Command.Arg2) return true;
     ds->First();
     return false;
+}
+
+void TSRCRtf::cmdFilter()
+{
+    if (Command.Count < 2) {
+        insertError(kZuWenigFilter);
+        return;
+    }
+    data::DataSet* ds = Command.DataSet;
+    if (!ds) return;
+    if (!ds->Active()) ds->Open();
+    postWritten(ds);
+    const data::Field* field = ds->FindField(Command.Field);
+    if (!field) return;
+    // Only the records held go; the database keeps them and filteroff reads them again.
+    ds->First();
+    while (!ds->Eof() && !ds->IsEmpty()) {
+        if (field->AsString() != Command.Arg2) {
+            const int before = ds->RecordCount();
+            ds->DropRecord();
+            // a data set that keeps its records would loop for ever
+            if (ds->RecordCount() == before) ds->Next();
+        } else {
+            ds->Next();
+        }
+    }
+    ds->First();
+}
+
+void TSRCRtf::cmdFilterOff()
+{
+    if (Command.Count < 1) {
+        insertError(kZuWenigFilter);
+        return;
+    }
+    const QString name = Command.Name.trimmed();
+    for (int i = 0; i < Generator->TableCount(); ++i)
+        if (Generator->GetTable(i).Name.compare(name, Qt::CaseInsensitive) == 0) Generator->ResetTable(i);
+    data::DataSet* ds = ResolveTable(name.toLower());
+    if (!ds) return;
+    postWritten(ds);
+    ds->Close();
+    ds->Open();
 }
 
 void TSRCRtf::cmdAuswahl()

@@ -1405,6 +1405,27 @@ void DataSet::Delete()
     DoAfterScroll();
 }
 
+void DataSet::DropRecord()
+{
+    CheckBrowseMode();
+    if (IsEmpty()) return;
+    DoBeforeScroll();
+    const int rowIdx = RowIndex(m_cur);
+    m_rows.erase(m_rows.begin() + rowIdx);
+    if (m_useView) {
+        m_view.erase(m_view.begin() + m_cur);
+        for (int& v : m_view)
+            if (v > rowIdx) --v;
+    }
+    m_bookmarkIndexValid = false;
+    EnsureView(m_cur);
+    const int count = ViewCount();
+    if (m_cur >= count) m_cur = count - 1;
+    m_bof = m_eof = count == 0;
+    Resync();
+    DoAfterScroll();
+}
+
 void DataSet::CheckBrowseMode()
 {
     CheckActive();

@@ -164,6 +164,9 @@ public:
     virtual void Post();
     void Cancel();
     void Delete();
+    // Removes the current record from the records held, not from the source (a refresh or a reopen
+    // brings it back); posts a pending edit first. The next record becomes the current one.
+    void DropRecord();
     void CheckBrowseMode();
     void UpdateRecord();
     // Appends a record with the values in field order and posts it.
