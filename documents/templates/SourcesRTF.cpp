@@ -9,6 +9,7 @@
 #include "customers/objects/ObjektEingabeSeams.h"
 #include "customers/objects/ObjektLeistungSeams.h"
 #include "customers/persons/DatenKontakt.h"
+#include "documents/modules/DatenBlobBasis.h"
 #include "documents/templates/BefundEditor.h"
 #include "documents/templates/DatenSrcHelper.h"
 #include "foundation/ArrayLists.h"
@@ -542,6 +543,7 @@ void TSRCRtf::Generate()
     SaveSwitch = false;
     NavigationMode = 0;
     LastWrittenDataSet = nullptr;
+    SetLastFindingNumber(QVariant());
     LastFieldTable.clear();
     if (data::DataSet* master = SRMaster->DataSet(); master && master->Active()) master->Refresh();
     if (data::DataSet* objekt = SRObjekt->DataSet(); objekt && objekt->Active()) objekt->Refresh();

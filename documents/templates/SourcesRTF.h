@@ -107,6 +107,13 @@ public:
     // data sets behind no such source are passed over.
     void DataSetPosted(data::DataSet& DataSet);
 
+    // The mail-merge data file a document names: the quoted name of its first field instruction with
+    // " DATA ", one of each doubled backslash kept, line breaks and tabs dropped; empty without one.
+    static QString MailMergeDataName(const QString& DocumentText);
+    // Where that data file is read from: its name in the template's folder; empty (nothing is read)
+    // when the name points into any other folder.
+    QString MailMergeDataFile(const QString& Name) const;
+
     // --- resolution of the template's table names (lower-cased; see the name rule in the source)
     data::DataSet* ResolveTable(const QString& TableName);
     TZPDataSource* ResolveSource(const QString& TableName);
@@ -147,6 +154,10 @@ public:
 protected:
     // Prints the read document on the default printer.
     virtual void PrintTextDocument(QTextDocument& Document);
+    // The mail-merge columns of a person through the object input module's transaction: salutation,
+    // title, names 1-3, street, country, postcode, town, telephones 1-2, fax, e-mail, bank code,
+    // account number and the bank code again; empty when there is no such person.
+    virtual QStringList ReadAddress(const QVariant& PersonID);
 
 private:
     TZPDataSource* newSource(const char* name, bool enabled = true);
@@ -195,6 +206,18 @@ private:
     void cmdSetStringFeld();
     QVariant cmdStrf(TZPDataSource* Source, const QString& Column);
     QVariant cmdChk(bool Negate);
+    // --- commands through the caller's modules (TemplateModuleCommands.cpp)
+    QVariant cmdNeueNummer();
+    void cmdNeueMessung();
+    QVariant cmdEinheitAendern();
+    QVariant cmdGemeindeEinfuegen();
+    void cmdUpdTerminStat();
+    void cmdDruckeAngebot();
+    void cmdStartPdf();
+    void cmdCheckAnlage();
+    void cmdAdresse();
+    // speichern: the finding kind and the proposed name go to the findings module as well.
+    void cmdSpeichern();
     // --- template scripts (TemplateScripts.cpp)
     void cmdLadeScript();
     void registerScript(IScriptModule& Module);

@@ -6,6 +6,7 @@
 
 #include "components/rtf/RtfTokens.h"
 #include "customers/objects/ObjektEingabeSeams.h"
+#include "documents/modules/DatenBlobBasis.h"
 #include "foundation/DocumentTexts.h"
 #include "foundation/EConvertError.h"
 #include "foundation/MessageDlg.h"
@@ -179,10 +180,34 @@ QVariant TSRCRtf::ExecuteTag(const QString& FunctionName, TArgList& Args, int Ar
         return QVariant();
     }
     if (c == u"speichern") {
-        SaveSwitch = true;
-        BefundArt = Command.Name;
-        DokumentName = Command.Arg3;
-        if (!Command.Arg2.isEmpty()) Key = Command.Arg2;
+        cmdSpeichern();
+        return QVariant();
+    }
+    if (c == u"neuenummer") return cmdNeueNummer();
+    if (c == u"neuemessung") {
+        cmdNeueMessung();
+        return QVariant();
+    }
+    if (c == QString::fromUtf8("einheitändern")) return cmdEinheitAendern();
+    if (c == QString::fromUtf8("gemeindeeinfügen")) return cmdGemeindeEinfuegen();
+    if (c == u"updterminstat") {
+        cmdUpdTerminStat();
+        return QVariant();
+    }
+    if (c == u"druckeangebot") {
+        cmdDruckeAngebot();
+        return QVariant();
+    }
+    if (c == u"startpdf") {
+        cmdStartPdf();
+        return QVariant();
+    }
+    if (c == u"checkanlage") {
+        cmdCheckAnlage();
+        return QVariant();
+    }
+    if (c == u"adresse") {
+        cmdAdresse();
         return QVariant();
     }
     if (c == u"bild") return QVariant();
@@ -252,6 +277,18 @@ QVariant TSRCRtf::ExecuteTag(const QString& FunctionName, TArgList& Args, int Ar
         c == u"stopreport")
         return cmdFrage();
     return befundFeldWert();
+}
+
+void TSRCRtf::cmdSpeichern()
+{
+    SaveSwitch = true;
+    BefundArt = Command.Name;
+    DokumentName = Command.Arg3;
+    if (!Command.Arg2.isEmpty()) Key = Command.Arg2;
+    TDMModuleVater* befund = Source() ? Source()->BefundModule() : nullptr;
+    if (!befund) return;
+    befund->setProperty("BefundArt", BefundArt);
+    if (auto* blob = qobject_cast<TDMBlobBasis*>(befund)) blob->DefaultName = DokumentName;
 }
 
 void TSRCRtf::insertText(const QString& Text, bool Always)
