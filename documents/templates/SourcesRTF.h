@@ -232,14 +232,19 @@ private:
     TZPDataSource* stringFieldSource(const QString& Command);
     static bool isStringFeld(const QString& Field);
     // After a question was left with back: where the engine goes on.
-    void afterBack();
+    void afterBack(QVariant& Value);
     // Posts a pending edit; a failed post cancels it and shows the database's message.
     void postWritten(data::DataSet* DataSet);
     // Jumps to the last remembered position; the question then remembers none of its own, which
     // would only bring the engine back to it.
     void jumpBack();
-    // Field-list navigation before a question: true when the question is passed over.
-    bool navigate();
+    // Field-list navigation before a question: true when the question is passed over (Value is then
+    // what it gives).
+    bool navigate(QVariant& Value);
+    // The recorded value of the current command's field (same name, no qualifier); Null without one.
+    QVariant recordedValue();
+    // A question passed over on the way to a picked field: its recorded answer is its value and output.
+    void passOver(QVariant& Value);
     void showFieldList();
 
     QPointer<TDMModuleVater> m_module;

@@ -642,7 +642,7 @@ void TSRCRtf::showFieldList()
     editor->ShowFieldList(lines, row);
 }
 
-bool TSRCRtf::navigate()
+bool TSRCRtf::navigate(QVariant& Value)
 {
     IBefundEditor* editor = BefundEditor();
     const int picked = editor ? editor->PickedRow() : 0;
@@ -650,21 +650,35 @@ bool TSRCRtf::navigate()
         TBefundFeld target;
         BefundFelder->GetFeld(picked - 1, target);
         const int here = Generator->CurrentTag;
-        if (NavigationMode == 1 && here >= target.Position) {
+        // At the picked field itself the way ends and it is asked: jumping there as well would
+        // bring the engine back to it for ever.
+        if (NavigationMode == 1 && here > target.Position) {
             jumpBack();
             return true;
         }
-        if (NavigationMode == 2 && here < target.Position) return true;
-        if (NavigationMode == 2 && here == target.Position) {
-            jumpBack();
-            editor->SetPickedRow(0);
-            NavigationMode = 0;
+        if (NavigationMode == 2 && here < target.Position) {
+            passOver(Value);
             return true;
         }
     }
     if (editor && NavigationMode != 0) editor->SetPickedRow(0);
     NavigationMode = 0;
     return false;
+}
+
+void TSRCRtf::passOver(QVariant& Value)
+{
+    // a field passed over keeps its answer in the document too
+    Value = recordedValue();
+    if (!Command.Silent && Value.isValid()) insertText(Value.toString());
+}
+
+QVariant TSRCRtf::recordedValue()
+{
+    if (!BefundFelder->Find(Command.Name, QString())) return QVariant();
+    TBefundFeld feld;
+    BefundFelder->GetFeld(BefundFelder->Current(), feld);
+    return feld.Value;
 }
 
 void TSRCRtf::jumpBack()
@@ -684,7 +698,7 @@ QVariant TSRCRtf::cmdFrage()
 QVariant TSRCRtf::askFrage()
 {
     Qualifier.clear();
-    if (navigate()) return QVariant();
+    if (QVariant passed; navigate(passed)) return passed;
     if (Command.Command == u"stopreport") InputResult = 1;
     if (GetVorlageGenerierung() != 1) return QVariant();
     IBefundEditor* editor = BefundEditor();
@@ -701,23 +715,27 @@ QVariant TSRCRtf::askFrage()
                             Command.Caption.isEmpty() ? Command.Name : Command.Caption, Command.Arg3);
     QVariant value;
     AcceptInput(Command.Arg5 == u"1", value);
-    if (InputResult == IBefundEditor::ResultBack) afterBack();
+    if (InputResult == IBefundEditor::ResultBack) afterBack(value);
     return value;
 }
 
-void TSRCRtf::afterBack()
+void TSRCRtf::afterBack(QVariant& Value)
 {
     IBefundEditor* editor = BefundEditor();
     const int picked = editor ? editor->PickedRow() : 0;
     if (picked >= 1 && picked <= BefundFelder->Count()) {
         TBefundFeld target;
         BefundFelder->GetFeld(picked - 1, target);
-        if (target.Position < Generator->CurrentTag)
+        if (target.Position < Generator->CurrentTag) {
+            // back from here at once: a field after this one would otherwise have to start the way
             NavigationMode = 1;
-        else if (target.Position > Generator->CurrentTag)
-            NavigationMode = 2;
-        else
             jumpBack();
+        } else if (target.Position > Generator->CurrentTag) {
+            NavigationMode = 2;
+            passOver(Value);
+        } else {
+            jumpBack();
+        }
     } else {
         jumpBack();
     }
@@ -756,7 +774,7 @@ QString fieldText(data::DataSet* ds, const char* name)
 QVariant TSRCRtf::askFeld()
 {
     Qualifier.clear();
-    if (navigate()) return QVariant();
+    if (QVariant passed; navigate(passed)) return passed;
     if (Command.Field.isEmpty()) {
         insertError(kKeinFeldname);
         return QVariant();
@@ -802,7 +820,7 @@ QVariant TSRCRtf::askFeld()
                                  Command.Caption.isEmpty() ? Command.Name : Command.Caption);
     QVariant value;
     AcceptInput(force, value);
-    if (InputResult == IBefundEditor::ResultBack) afterBack();
+    if (InputResult == IBefundEditor::ResultBack) afterBack(value);
     return value;
 }
 

@@ -600,3 +600,50 @@ TEST_F(TemplateCommands, DatabaseFieldQuestionOnTheStringFieldWritesItsEntry)
 }
 
 } // namespace
+
+namespace {
+
+struct PickCase
+{
+    std::vector<std::pair<int, int>> picks; // question (0-based, in asking order) and the row picked there
+    const char* asked;                      // names of the questions in the order they were asked
+    const char* text;
+};
+
+TEST_F(TemplateCommands, APickedFieldListRowMovesToThatField)
+{
+    const PickCase cases[] = {
+        // a row before the current tag: back to that field, then on from there
+        {{{2, 1}}, "abcabcd", "[A|B|C|D]"},
+        // from a back to the first field, then a row after it: the fields between keep their values
+        {{{3, 1}, {4, 3}}, "abcdacd", "[A|B|C|D]"},
+    };
+    for (const PickCase& c : cases) {
+        QStringList asked;
+        int question = 0;
+        editor->asked.clear();
+        editor->picked = 0;
+        editor->answers.clear();
+        for (int i = 0; i < 20; ++i)
+            editor->answers << Answer{IBefundEditor::ResultNext, QString()};
+        editor->onAsk = [&] {
+            const QString name = editor->asked.last().Name;
+            asked << name;
+            Answer& a = editor->answers[0];
+            a.Value = name.toUpper();
+            for (const auto& [at, row] : c.picks)
+                if (question == at) {
+                    editor->picked = row;
+                    a.Result = IBefundEditor::ResultBack;
+                }
+            ++question;
+        };
+        const QString text =
+            runText(s("[{\\v text('a');}|{\\v text('b');}|{\\v text('c');}|{\\v text('d');}]"));
+        EXPECT_EQ(asked.join(QString()), QString::fromUtf8(c.asked)) << c.asked;
+        EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.asked;
+    }
+    editor->onAsk = nullptr;
+}
+
+} // namespace
