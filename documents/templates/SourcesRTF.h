@@ -214,6 +214,7 @@ private:
     void cmdUpdTerminStat();
     void cmdDruckeAngebot();
     void cmdStartPdf();
+    QVariant cmdAdressbuch();
     void cmdCheckAnlage();
     void cmdAdresse();
     // speichern: the finding kind and the proposed name go to the findings module as well.

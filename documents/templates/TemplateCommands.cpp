@@ -198,6 +198,7 @@ QVariant TSRCRtf::ExecuteTag(const QString& FunctionName, TArgList& Args, int Ar
         cmdDruckeAngebot();
         return QVariant();
     }
+    if (c == u"adressbuch") return cmdAdressbuch();
     if (c == u"startpdf") {
         cmdStartPdf();
         return QVariant();

@@ -19,12 +19,17 @@
 #include "platform/data/Field.h"
 #include "platform/firebird/SqlVar.h"
 #include "reports/engine/TRTFReport.h"
+#include "shell/interfaces/IPersonDialogs.h"
+#include "shell/interfaces/WindowFactory.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QWidget>
+
+#include <memory>
 
 namespace {
 
@@ -132,6 +137,22 @@ void TSRCRtf::cmdDruckeAngebot()
         bits = Command.Arg2.toInt();
     }
     QMetaObject::invokeMethod(angebot, "SetDruckstatus", Q_ARG(QVariant, id), Q_ARG(int, bits));
+}
+
+QVariant TSRCRtf::cmdAdressbuch()
+{
+    if (Command.Name.isEmpty() || Command.Name == u"0") return QVariant();
+    TDMAnlage* anlage = anlageModule();
+    if (!anlage) return QVariant();
+    // The dialog edits the person behind the address-book entry.
+    const QVariant person = anlage->AdressbuchPerson(Command.Name.toInt());
+    TDMModuleVater* personen = person.isNull() ? nullptr : anlage->GetPersonModule();
+    if (!personen) return QVariant();
+    std::unique_ptr<QWidget> window(CreateWindowOfClass(QStringLiteral("TEINPersonAdrBuch"), nullptr));
+    auto* dialog = dynamic_cast<IPersonEditDialog*>(window.get());
+    if (!dialog) return QVariant();
+    dialog->EditPerson(personen, person, QStringLiteral("INVISIBLE"));
+    return dialog->ShowModal() == mrOk;
 }
 
 void TSRCRtf::cmdStartPdf()

@@ -6,11 +6,16 @@
 
 #include "reports/engine/tests/RtfTestSupport.h"
 
+#include "customers/objects/DatenObjektAngebot.h"
 #include "customers/objects/DatenObjektEingabe.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "documents/modules/DatenBlobBasis.h"
+#include "foundation/ModuleRegistry.h"
 #include "foundation/ProgramValues.h"
+#include "foundation/TDMModuleVater.h"
 #include "foundation/ZPDataSource.h"
+#include "foundation/ZPTransaction.h"
+#include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
 
 #include <QDir>
@@ -19,6 +24,69 @@
 #include <gtest/gtest.h>
 
 using namespace templatetest;
+
+namespace cmdstandin {
+
+// Modules of the property window the commands reach by class name, with what they were asked to do.
+class TDMBasisFeuerbeschau : public TDMModuleVater
+{
+    Q_OBJECT
+public:
+    explicit TDMBasisFeuerbeschau(QObject* owner) : TDMModuleVater(owner) {}
+    Q_INVOKABLE void SetTerminStatus(const QVariant& ErledigtID, const QVariant& StatusID)
+    {
+        calls << ErledigtID.toString() + u':' + StatusID.toString();
+    }
+    QStringList calls;
+};
+
+class Angebot : public TDMModuleVater
+{
+    Q_OBJECT
+public:
+    explicit Angebot(QObject* owner) : TDMModuleVater(owner)
+    {
+        auto* master = new data::MemTable(this);
+        master->setObjectName(QStringLiteral("TAMaster"));
+        master->FieldDefs().Add(QStringLiteral("ID"), data::FieldType::Integer);
+        master->CreateDataSet();
+        master->AppendRecord({3});
+        last = this;
+    }
+    Q_INVOKABLE void SetDruckstatus(const QVariant& AngebotID, int Bits)
+    {
+        calls << AngebotID.toString() + u':' + QString::number(Bits);
+    }
+    QStringList calls;
+    static inline Angebot* last = nullptr;
+};
+
+class Anlage : public TDMModuleVater
+{
+    Q_OBJECT
+public:
+    explicit Anlage(QObject* owner) : TDMModuleVater(owner)
+    {
+        auto* fang = new data::MemTable(this);
+        fang->setObjectName(QStringLiteral("TAFang"));
+        fang->FieldDefs().Add(QStringLiteral("ID"), data::FieldType::Integer);
+        fang->FieldDefs().Add(QStringLiteral("Z01"), data::FieldType::Integer);
+        fang->CreateDataSet();
+        fang->AppendRecord({1, 1});
+        last = fang;
+    }
+    static inline data::MemTable* last = nullptr;
+};
+
+class Befund : public TDMModuleVater
+{
+    Q_OBJECT
+public:
+    explicit Befund(QObject* owner) : TDMModuleVater(owner) { last = this; }
+    static inline Befund* last = nullptr;
+};
+
+} // namespace cmdstandin
 
 namespace {
 
@@ -63,6 +131,8 @@ protected:
     void TearDown() override
     {
         owner.reset();
+        for (const char* name : {"TDMAnlage", "TDMAngebot", "TDMBefund"})
+            UnregisterModuleClass(QString::fromLatin1(name));
         editor.reset();
         SetOptionTextReader(nullptr);
         SetLastFindingNumber(QVariant());
@@ -206,4 +276,39 @@ TEST_F(TemplateModuleCommands, CommandsWithoutTheirModuleDoNothing)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
 }
 
+TEST_F(TemplateModuleCommands, CommandsReachTheModulesOfThePropertyWindow)
+{
+    RegisterModuleClass(s("TDMAnlage"),
+                        [](QObject* o) -> TDMModuleVater* { return new cmdstandin::Anlage(o); });
+    RegisterModuleClass(s("TDMBefund"),
+                        [](QObject* o) -> TDMModuleVater* { return new cmdstandin::Befund(o); });
+    RegisterModuleClass(s("TDMAngebot"),
+                        [](QObject* o) -> TDMModuleVater* { return new cmdstandin::Angebot(o); });
+    auto* angebot = CreateDataModule<TDMObjektAngebot>(owner.get());
+    source->SetSource(angebot);
+    auto* feuerbeschau = new cmdstandin::TDMBasisFeuerbeschau(owner.get());
+    feuerbeschau->SetTransaction(angebot->Transaction());
+
+    // the leak-rate unit: only "Leckrate" with 1 to 3 sets Z01 of the flue; the value is P2 each time
+    EXPECT_EQ(
+        runText(
+            s("[{\\v ausgabe(einheitändern('Leckrate', 3));}|{\\v ausgabe(einheitändern('Leckrate', 4));}|"
+              "{\\v ausgabe(einheitändern('Druck', 2));}]")),
+        s("[3|4|2]"));
+    ASSERT_TRUE(cmdstandin::Anlage::last);
+    EXPECT_EQ(cmdstandin::Anlage::last->FieldByName(s("Z01"))->AsInteger(), 3);
+
+    runText(s("{\\v updterminstat(12, 5);}{\\v druckeangebot(2);}{\\v druckeangebot(7, 4);}"));
+    EXPECT_EQ(feuerbeschau->calls, QStringList{s("12:5")});
+    ASSERT_TRUE(cmdstandin::Angebot::last);
+    EXPECT_EQ(cmdstandin::Angebot::last->calls, (QStringList{s("3:2"), s("7:4")}));
+
+    // speichern hands the finding kind and the proposed name to the findings module
+    runText(s("{\\v speichern('Kehrbefund', '', 'Befund vom Tag');}"));
+    ASSERT_TRUE(cmdstandin::Befund::last);
+    EXPECT_EQ(cmdstandin::Befund::last->property("BefundArt").toString(), s("Kehrbefund"));
+}
+
 } // namespace
+
+#include "TemplateModuleCommandsTest.moc"
