@@ -151,6 +151,8 @@ TSRCRtf::TSRCRtf(QObject* owner) : TSRCBasisRTF(owner)
 
 TSRCRtf::~TSRCRtf()
 {
+    // the appliance module outlives the source: its hook must not call into it any more
+    unhookAnlage();
     // The data sets belong to the caller: unbind them before the sources go.
     for (TZPDataSource* source : findChildren<TZPDataSource*>(Qt::FindDirectChildrenOnly))
         source->SetDataSet(nullptr);

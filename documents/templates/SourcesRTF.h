@@ -227,6 +227,8 @@ private:
     void cmdRegisterDsPost();
     // CleanUp of the loaded script; the post hook goes.
     void finishScript();
+    // Takes the post hook off the appliance module it was set on.
+    void unhookAnlage();
     // Closes the editor, merges, stores or opens the result as the run asked.
     void finishMerge();
     // The data source whose column STRINGFELD an sf command reads; nullptr for any other command.

@@ -97,9 +97,12 @@ void TSRCRtf::DataSetPosted(data::DataSet& DataSet)
 
 void TSRCRtf::finishScript()
 {
-    IScriptModule* script = LoadedScript();
-    if (!script) return;
-    script->CallFunction(QStringLiteral("CleanUp"), QVariant());
+    if (IScriptModule* script = LoadedScript()) script->CallFunction(QStringLiteral("CleanUp"), QVariant());
+    unhookAnlage();
+}
+
+void TSRCRtf::unhookAnlage()
+{
     if (m_hookedAnlage) m_hookedAnlage->TemplateBeforePost = nullptr;
     m_hookedAnlage = nullptr;
 }

@@ -6,28 +6,15 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/Variants.h"
 #include "reports/engine/CheckedFormat.h"
 
 namespace {
 
-bool isNumberOrDate(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The entry as a template shows it: a number or date in the format when one is given, else its text.
 QString formatEntry(const QVariant& value, const QString& format)
 {
-    if (!format.isEmpty() && isNumberOrDate(value)) {
+    if (!format.isEmpty() && (data::IsNumericValue(value) || data::IsDateTimeValue(value))) {
         QString formatted, error;
         if (CheckedFormat(format, {value}, formatted, error)) return formatted.trimmed();
     }

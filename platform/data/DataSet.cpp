@@ -1386,19 +1386,8 @@ void DataSet::Delete()
     DoBeforeDelete();
     DoBeforeScroll();
     CheckOperation([this] { InternalDelete(); }, OnDeleteError);
-    const int rowIdx = RowIndex(m_cur);
-    m_rows.erase(m_rows.begin() + rowIdx);
-    if (m_useView) {
-        m_view.erase(m_view.begin() + m_cur);
-        for (int& v : m_view)
-            if (v > rowIdx) --v;
-    }
-    m_bookmarkIndexValid = false;
+    RemoveCurrentRow();
     m_editBuffer.clear();
-    EnsureView(m_cur);
-    const int count = ViewCount();
-    if (m_cur >= count) m_cur = count - 1;
-    m_bof = m_eof = count == 0;
     SetState(DataSetState::Browse);
     Resync();
     DoAfterDelete();
@@ -1410,6 +1399,13 @@ void DataSet::DropRecord()
     CheckBrowseMode();
     if (IsEmpty()) return;
     DoBeforeScroll();
+    RemoveCurrentRow();
+    Resync();
+    DoAfterScroll();
+}
+
+void DataSet::RemoveCurrentRow()
+{
     const int rowIdx = RowIndex(m_cur);
     m_rows.erase(m_rows.begin() + rowIdx);
     if (m_useView) {
@@ -1422,8 +1418,6 @@ void DataSet::DropRecord()
     const int count = ViewCount();
     if (m_cur >= count) m_cur = count - 1;
     m_bof = m_eof = count == 0;
-    Resync();
-    DoAfterScroll();
 }
 
 void DataSet::CheckBrowseMode()

@@ -412,6 +412,8 @@ private:
     void SetState(DataSetState state);
     void BeginInsertAppend(bool append);
     void StoreEditBuffer();
+    // Takes the current row out of the rows held and the view; the cursor stays in range.
+    void RemoveCurrentRow();
     // The value of a data column in the active record (null beyond its values).
     QVariant ActiveValue(int index) const;
     // The list that holds the values of the active record; null when there is no active record or it is a

@@ -6,7 +6,7 @@
 
 #include "reports/engine/tests/RtfTestSupport.h"
 
-#include "database/testing/SchemaTestDatabase.h"
+#include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/ProgramValues.h"
@@ -25,8 +25,6 @@ using namespace templatetest;
 
 namespace {
 
-using schema::testing::SchemaTestDatabase;
-
 const char* const kScript =
     "var Posts: String;\n"
     "function Ausgeben(A, B, C, D: Variant): Variant;\n"
@@ -40,25 +38,17 @@ const char* const kScript =
     "procedure CleanUp; begin Posts := 'aufgeraeumt'; end;\n"
     "begin end.";
 
-class TemplateScripts : public ::testing::Test
+class TemplateScripts : public ModuleDatabaseTest
 {
-public:
-    static inline std::unique_ptr<SchemaTestDatabase> temp;
-    static void SetUpTestSuite() { temp = std::make_unique<SchemaTestDatabase>(); }
-    static void TearDownTestSuite() { temp.reset(); }
-
 protected:
     void SetUp() override
     {
+        ModuleDatabaseTest::SetUp();
         fb::testing::execute(temp->db(), s("DELETE FROM SCRIPT"));
         fb::testing::execute(temp->db(), s("INSERT INTO SCRIPT (TYP, DATA, ORIGINAL) VALUES (?, ?, 'J')"),
                              {7, QByteArray(kScript)});
         fb::testing::execute(temp->db(), s("INSERT INTO SCRIPT (TYP, DATA, ORIGINAL) VALUES (?, ?, 'J')"),
                              {8, QByteArray("function Kaputt: Integer; begin Result := ; end;")});
-        SetMessageDlgFunction([this](const QString& text, TMsgDlgType, int) {
-            boxes << text;
-            return int(mrOk);
-        });
         store = std::make_unique<TDMScript>(temp->db());
         editor = std::make_unique<ScriptedEditor>();
         source = std::make_unique<TSRCRtf>();
@@ -69,7 +59,7 @@ protected:
         editor.reset();
         store.reset();
         SetProgramSetting(s("SKRIPT"), QVariant());
-        SetMessageDlgFunction(nullptr);
+        ModuleDatabaseTest::TearDown();
     }
 
     QString runText(const QString& body)
@@ -86,7 +76,6 @@ protected:
 
     QTemporaryDir folder;
     int files = 0;
-    QStringList boxes;
     std::unique_ptr<TDMScript> store;
     std::unique_ptr<ScriptedEditor> editor;
     std::unique_ptr<TSRCRtf> source;

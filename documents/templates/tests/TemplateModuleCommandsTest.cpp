@@ -6,6 +6,7 @@
 
 #include "reports/engine/tests/RtfTestSupport.h"
 
+#include "appliances/DatenAnlage.h"
 #include "customers/objects/DatenObjektAngebot.h"
 #include "customers/objects/DatenObjektEingabe.h"
 #include "database/testing/ModuleDatabaseTest.h"
@@ -20,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -307,6 +309,26 @@ TEST_F(TemplateModuleCommands, CommandsReachTheModulesOfThePropertyWindow)
     runText(s("{\\v speichern('Kehrbefund', '', 'Befund vom Tag');}"));
     ASSERT_TRUE(cmdstandin::Befund::last);
     EXPECT_EQ(cmdstandin::Befund::last->property("BefundArt").toString(), s("Kehrbefund"));
+}
+
+TEST_F(TemplateModuleCommands, RegisterDsPostHooksTheApplianceModuleUntilFinish)
+{
+    RegisterModuleClass(s("TDMAnlage"),
+                        [](QObject* o) -> TDMModuleVater* { return CreateDataModule<TDMAnlage>(o); });
+    auto* eingabe = CreateDataModule<TDMObjektEingabe>(owner.get());
+    source->SetSource(eingabe);
+    QPointer<TDMAnlage> anlage = qobject_cast<TDMAnlage*>(eingabe->GetAnlage());
+    ASSERT_TRUE(anlage);
+    runText(s("{\\v registerdspost;}"));
+    EXPECT_TRUE(bool(anlage->TemplateBeforePost));
+    source->Finish();
+    EXPECT_FALSE(bool(anlage->TemplateBeforePost));
+    // a source that goes takes its hook with it
+    runText(s("{\\v registerdspost;}"));
+    delete source;
+    source = nullptr;
+    ASSERT_TRUE(anlage);
+    EXPECT_FALSE(bool(anlage->TemplateBeforePost));
 }
 
 } // namespace
