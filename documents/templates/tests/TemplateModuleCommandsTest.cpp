@@ -311,6 +311,26 @@ TEST_F(TemplateModuleCommands, CommandsReachTheModulesOfThePropertyWindow)
     EXPECT_EQ(cmdstandin::Befund::last->property("BefundArt").toString(), s("Kehrbefund"));
 }
 
+TEST_F(TemplateModuleCommands, GemeindeEinfuegenInsertsTheMunicipalityOfTheProperty)
+{
+    execute("INSERT INTO ORT (ID, PLZ, ORT) VALUES (800, '8010', 'Graz')");
+    execute("INSERT INTO PERSON (ID, NAME1) VALUES (900, 'Magistrat Graz')");
+    execute("INSERT INTO GEMEINDE (NR, GEMEINDE, PERSON) VALUES (1, 'Graz', 900)");
+    // the occupant's address takes part in the municipality's query
+    execute("INSERT INTO ADRESSE (ID, STRASSE, ORT) VALUES (850, 'Weg', 800)");
+    execute("INSERT INTO PERSON (ID, NAME1, ADRESSE) VALUES (910, 'Bewohner', 850)");
+    execute("INSERT INTO OBJEKT (ID, NUMMER, BEWOHNER, GEMEINDENR) VALUES (920, 'EIGEN', 910, 1)");
+    data::MemTable master;
+    master.FieldDefs().Add(s("NUMMER"), data::FieldType::String, 10);
+    master.CreateDataSet();
+    master.AppendRecord({s("EIGEN")});
+    source->master = &master;
+    connectEingabe();
+    EXPECT_EQ(runText(s("[{\\v gemeindeeinfügen('gemeinde;GEMNR');}|{\\v gemeindeeinfügens('GEMNR');}]")),
+              s("[1\nGraz|1]"));
+    source->master = nullptr;
+}
+
 TEST_F(TemplateModuleCommands, RegisterDsPostHooksTheApplianceModuleUntilFinish)
 {
     RegisterModuleClass(s("TDMAnlage"),
