@@ -9,6 +9,7 @@
 #include "customers/objects/ObjektEingabeSeams.h"
 #include "customers/objects/ObjektLeistungSeams.h"
 #include "customers/persons/DatenKontakt.h"
+#include "documents/modules/DatenBlobBasis.h"
 #include "documents/templates/BefundEditor.h"
 #include "documents/templates/DatenSrcHelper.h"
 #include "foundation/ArrayLists.h"
@@ -150,6 +151,8 @@ TSRCRtf::TSRCRtf(QObject* owner) : TSRCBasisRTF(owner)
 
 TSRCRtf::~TSRCRtf()
 {
+    // the appliance module outlives the source: its hook must not call into it any more
+    unhookAnlage();
     // The data sets belong to the caller: unbind them before the sources go.
     for (TZPDataSource* source : findChildren<TZPDataSource*>(Qt::FindDirectChildrenOnly))
         source->SetDataSet(nullptr);
@@ -542,6 +545,7 @@ void TSRCRtf::Generate()
     SaveSwitch = false;
     NavigationMode = 0;
     LastWrittenDataSet = nullptr;
+    SetLastFindingNumber(QVariant());
     LastFieldTable.clear();
     if (data::DataSet* master = SRMaster->DataSet(); master && master->Active()) master->Refresh();
     if (data::DataSet* objekt = SRObjekt->DataSet(); objekt && objekt->Active()) objekt->Refresh();

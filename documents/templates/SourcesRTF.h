@@ -7,6 +7,8 @@
 #include <QStringList>
 
 class QTextDocument;
+class IScriptModule;
+class TDMAnlage;
 class TDMModuleVater;
 class TDMSrcHelper;
 class TZPDataSource;
@@ -99,6 +101,19 @@ public:
     // Asks, then writes the answer into the column the command names and posts what was written before.
     void AcceptInput(bool Force, QVariant& Value) override;
 
+    // The template script loaded by ladescript; nullptr while none is (or after its module went).
+    IScriptModule* LoadedScript() const;
+    // Calls the script's "OnPost" with the number of the data set (0 SRObjekt ... 6 SRFeuerAufgabe);
+    // data sets behind no such source are passed over.
+    void DataSetPosted(data::DataSet& DataSet);
+
+    // The mail-merge data file a document names: the quoted name of its first field instruction with
+    // " DATA ", one of each doubled backslash kept, line breaks and tabs dropped; empty without one.
+    static QString MailMergeDataName(const QString& DocumentText);
+    // Where that data file is read from: its name in the template's folder; empty (nothing is read)
+    // when the name points into any other folder.
+    QString MailMergeDataFile(const QString& Name) const;
+
     // --- resolution of the template's table names (lower-cased; see the name rule in the source)
     data::DataSet* ResolveTable(const QString& TableName);
     TZPDataSource* ResolveSource(const QString& TableName);
@@ -139,6 +154,10 @@ public:
 protected:
     // Prints the read document on the default printer.
     virtual void PrintTextDocument(QTextDocument& Document);
+    // The mail-merge columns of a person through the object input module's transaction: salutation,
+    // title, names 1-3, street, country, postcode, town, telephones 1-2, fax, e-mail, bank code,
+    // account number and the bank code again; empty when there is no such person.
+    virtual QStringList ReadAddress(const QVariant& PersonID);
 
 private:
     TZPDataSource* newSource(const char* name, bool enabled = true);
@@ -175,22 +194,75 @@ private:
     QVariant askFeld();
     QVariant cmdSuchen();
     void cmdAuswahl();
+    void cmdFilter();
+    void cmdFilterOff();
     void cmdZeitanzeige(const TArgList& Args);
+    // --- string fields: named entries in a text column
+    QVariant stringEntry(TZPDataSource* Source, const QString& Column, const QString& Entry,
+                         const QString& Default);
+    void setStringEntry(TZPDataSource* Source, const QString& Column, const QString& Entry,
+                        const QVariant& Value);
+    QVariant cmdStringFeld();
+    void cmdSetStringFeld();
+    QVariant cmdStrf(TZPDataSource* Source, const QString& Column);
+    QVariant cmdChk(bool Negate);
+    // --- commands through the caller's modules (TemplateModuleCommands.cpp)
+    QVariant cmdNeueNummer();
+    void cmdNeueMessung();
+    QVariant cmdEinheitAendern();
+    QVariant cmdGemeindeEinfuegen();
+    void cmdUpdTerminStat();
+    void cmdDruckeAngebot();
+    void cmdStartPdf();
+    QVariant cmdAdressbuch();
+    void cmdCheckAnlage();
+    void cmdAdresse();
+    // speichern: the finding kind and the proposed name go to the findings module as well.
+    void cmdSpeichern();
+    // --- template scripts (TemplateScripts.cpp)
+    void cmdLadeScript();
+    void registerScript(IScriptModule& Module);
+    QVariant cmdExecScript(const TArgList& Args);
+    TDMAnlage* anlageModule();
+    void cmdRegisterDsPost();
+    // CleanUp of the loaded script; the post hook goes.
+    void finishScript();
+    // Takes the post hook off the appliance module it was set on.
+    void unhookAnlage();
+    // Closes the editor, merges, stores or opens the result as the run asked.
+    void finishMerge();
+    // The data source whose column STRINGFELD an sf command reads; nullptr for any other command.
+    TZPDataSource* stringFieldSource(const QString& Command);
+    static bool isStringFeld(const QString& Field);
     // After a question was left with back: where the engine goes on.
-    void afterBack();
+    void afterBack(QVariant& Value);
     // Posts a pending edit; a failed post cancels it and shows the database's message.
     void postWritten(data::DataSet* DataSet);
     // Jumps to the last remembered position; the question then remembers none of its own, which
     // would only bring the engine back to it.
     void jumpBack();
-    // Field-list navigation before a question: true when the question is passed over.
-    bool navigate();
+    // Field-list navigation before a question: true when the question is passed over (Value is then
+    // what it gives).
+    bool navigate(QVariant& Value);
+    // The recorded value of the current command's field (same name, no qualifier); Null without one.
+    QVariant recordedValue();
+    // A question passed over on the way to a picked field: its recorded answer is its value and output.
+    void passOver(QVariant& Value);
     void showFieldList();
 
     QPointer<TDMModuleVater> m_module;
     QPointer<TDMSrcHelper> m_srcHelper;
     QPointer<TDMModuleVater> m_rechnungSrc;
     bool m_jumped = false;
+    // The current string field (of the last stringfeld or setstringfeld) and what setstringfeld saved:
+    // its command, the text for a match and the text for a mismatch.
+    QPointer<TZPDataSource> m_stringSource;
+    QString m_stringColumn;
+    TCommandParams m_stringContext;
+    QString m_matchText, m_mismatchText;
+    IScriptModule* m_script = nullptr;
+    QPointer<QObject> m_scriptObject;
+    QPointer<TDMAnlage> m_hookedAnlage;
 };
 
 // Registers the template source "TSRCRtf" with the form selection.

@@ -6,6 +6,7 @@
 
 #include "components/rtf/RtfTokens.h"
 #include "customers/objects/ObjektEingabeSeams.h"
+#include "documents/modules/DatenBlobBasis.h"
 #include "foundation/DocumentTexts.h"
 #include "foundation/EConvertError.h"
 #include "foundation/MessageDlg.h"
@@ -29,6 +30,7 @@ const QString kZuWenigSchreibefeld = QStringLiteral("Zu wenig Parameter im Befeh
 const QString kZuWenigEingabe = QStringLiteral("Zu wenig Parameter im Eingabebefehl");
 const QString kKeinTabellenname = QStringLiteral("Kein Tabellenname angegeben");
 const QString kKeinFeldname = QStringLiteral("Kein Feldname angegeben");
+const QString kZuWenigFilter = QStringLiteral("Zu wenig Parameter im Befehl FILTER");
 
 QString text(const QVariant& value)
 {
@@ -178,10 +180,35 @@ QVariant TSRCRtf::ExecuteTag(const QString& FunctionName, TArgList& Args, int Ar
         return QVariant();
     }
     if (c == u"speichern") {
-        SaveSwitch = true;
-        BefundArt = Command.Name;
-        DokumentName = Command.Arg3;
-        if (!Command.Arg2.isEmpty()) Key = Command.Arg2;
+        cmdSpeichern();
+        return QVariant();
+    }
+    if (c == u"neuenummer") return cmdNeueNummer();
+    if (c == u"neuemessung") {
+        cmdNeueMessung();
+        return QVariant();
+    }
+    if (c == QString::fromUtf8("einheitändern")) return cmdEinheitAendern();
+    if (c == QString::fromUtf8("gemeindeeinfügen")) return cmdGemeindeEinfuegen();
+    if (c == u"updterminstat") {
+        cmdUpdTerminStat();
+        return QVariant();
+    }
+    if (c == u"druckeangebot") {
+        cmdDruckeAngebot();
+        return QVariant();
+    }
+    if (c == u"adressbuch") return cmdAdressbuch();
+    if (c == u"startpdf") {
+        cmdStartPdf();
+        return QVariant();
+    }
+    if (c == u"checkanlage") {
+        cmdCheckAnlage();
+        return QVariant();
+    }
+    if (c == u"adresse") {
+        cmdAdresse();
         return QVariant();
     }
     if (c == u"bild") return QVariant();
@@ -199,6 +226,14 @@ QVariant TSRCRtf::ExecuteTag(const QString& FunctionName, TArgList& Args, int Ar
     }
     if (c == u"option") return cmdOption();
     if (c == u"suchen") return cmdSuchen();
+    if (c == u"filter") {
+        cmdFilter();
+        return QVariant();
+    }
+    if (c == u"filteroff") {
+        cmdFilterOff();
+        return QVariant();
+    }
     if (c == u"dateiformat") {
         if (Command.Name.size() < 2) {
             insertError(QStringLiteral("Dateiformat in \"FORMAT\" ist nicht angegeben"));
@@ -215,6 +250,23 @@ QVariant TSRCRtf::ExecuteTag(const QString& FunctionName, TArgList& Args, int Ar
         cmdZeitanzeige(Args);
         return QVariant();
     }
+    if (c == u"ladescript") {
+        cmdLadeScript();
+        return QVariant();
+    }
+    if (c == u"execscript") return cmdExecScript(Args);
+    if (c == u"registerdspost") {
+        cmdRegisterDsPost();
+        return QVariant();
+    }
+    if (c == u"stringfeld") return cmdStringFeld();
+    if (c == u"setstringfeld") {
+        cmdSetStringFeld();
+        return QVariant();
+    }
+    if (c == u"strf") return cmdStrf(m_stringSource, m_stringColumn);
+    if (TZPDataSource* sf = stringFieldSource(c)) return cmdStrf(sf, QStringLiteral("STRINGFELD"));
+    if (c == u"chk" || c == u"nchk") return cmdChk(c == u"nchk");
     if (c == u"eingabe") return cmdEingabe();
     if (c == u"feld" || c == u"input" || c == u"freifeld") {
         m_jumped = false;
@@ -226,6 +278,18 @@ QVariant TSRCRtf::ExecuteTag(const QString& FunctionName, TArgList& Args, int Ar
         c == u"stopreport")
         return cmdFrage();
     return befundFeldWert();
+}
+
+void TSRCRtf::cmdSpeichern()
+{
+    SaveSwitch = true;
+    BefundArt = Command.Name;
+    DokumentName = Command.Arg3;
+    if (!Command.Arg2.isEmpty()) Key = Command.Arg2;
+    TDMModuleVater* befund = Source() ? Source()->BefundModule() : nullptr;
+    if (!befund) return;
+    befund->setProperty("BefundArt", BefundArt);
+    if (auto* blob = qobject_cast<TDMBlobBasis*>(befund)) blob->DefaultName = DokumentName;
 }
 
 void TSRCRtf::insertText(const QString& Text, bool Always)
@@ -579,7 +643,7 @@ void TSRCRtf::showFieldList()
     editor->ShowFieldList(lines, row);
 }
 
-bool TSRCRtf::navigate()
+bool TSRCRtf::navigate(QVariant& Value)
 {
     IBefundEditor* editor = BefundEditor();
     const int picked = editor ? editor->PickedRow() : 0;
@@ -587,21 +651,35 @@ bool TSRCRtf::navigate()
         TBefundFeld target;
         BefundFelder->GetFeld(picked - 1, target);
         const int here = Generator->CurrentTag;
-        if (NavigationMode == 1 && here >= target.Position) {
+        // At the picked field itself the way ends and it is asked: jumping there as well would
+        // bring the engine back to it for ever.
+        if (NavigationMode == 1 && here > target.Position) {
             jumpBack();
             return true;
         }
-        if (NavigationMode == 2 && here < target.Position) return true;
-        if (NavigationMode == 2 && here == target.Position) {
-            jumpBack();
-            editor->SetPickedRow(0);
-            NavigationMode = 0;
+        if (NavigationMode == 2 && here < target.Position) {
+            passOver(Value);
             return true;
         }
     }
     if (editor && NavigationMode != 0) editor->SetPickedRow(0);
     NavigationMode = 0;
     return false;
+}
+
+void TSRCRtf::passOver(QVariant& Value)
+{
+    // a field passed over keeps its answer in the document too
+    Value = recordedValue();
+    if (!Command.Silent && Value.isValid()) insertText(Value.toString());
+}
+
+QVariant TSRCRtf::recordedValue()
+{
+    if (!BefundFelder->Find(Command.Name, QString())) return QVariant();
+    TBefundFeld feld;
+    BefundFelder->GetFeld(BefundFelder->Current(), feld);
+    return feld.Value;
 }
 
 void TSRCRtf::jumpBack()
@@ -621,7 +699,7 @@ QVariant TSRCRtf::cmdFrage()
 QVariant TSRCRtf::askFrage()
 {
     Qualifier.clear();
-    if (navigate()) return QVariant();
+    if (QVariant passed; navigate(passed)) return passed;
     if (Command.Command == u"stopreport") InputResult = 1;
     if (GetVorlageGenerierung() != 1) return QVariant();
     IBefundEditor* editor = BefundEditor();
@@ -638,23 +716,27 @@ QVariant TSRCRtf::askFrage()
                             Command.Caption.isEmpty() ? Command.Name : Command.Caption, Command.Arg3);
     QVariant value;
     AcceptInput(Command.Arg5 == u"1", value);
-    if (InputResult == IBefundEditor::ResultBack) afterBack();
+    if (InputResult == IBefundEditor::ResultBack) afterBack(value);
     return value;
 }
 
-void TSRCRtf::afterBack()
+void TSRCRtf::afterBack(QVariant& Value)
 {
     IBefundEditor* editor = BefundEditor();
     const int picked = editor ? editor->PickedRow() : 0;
     if (picked >= 1 && picked <= BefundFelder->Count()) {
         TBefundFeld target;
         BefundFelder->GetFeld(picked - 1, target);
-        if (target.Position < Generator->CurrentTag)
+        if (target.Position < Generator->CurrentTag) {
+            // back from here at once: a field after this one would otherwise have to start the way
             NavigationMode = 1;
-        else if (target.Position > Generator->CurrentTag)
-            NavigationMode = 2;
-        else
             jumpBack();
+        } else if (target.Position > Generator->CurrentTag) {
+            NavigationMode = 2;
+            passOver(Value);
+        } else {
+            jumpBack();
+        }
     } else {
         jumpBack();
     }
@@ -693,7 +775,7 @@ QString fieldText(data::DataSet* ds, const char* name)
 QVariant TSRCRtf::askFeld()
 {
     Qualifier.clear();
-    if (navigate()) return QVariant();
+    if (QVariant passed; navigate(passed)) return passed;
     if (Command.Field.isEmpty()) {
         insertError(kKeinFeldname);
         return QVariant();
@@ -705,9 +787,14 @@ QVariant TSRCRtf::askFeld()
     QVariant id;
     Generator->GetVar(Command.Table + QStringLiteral("..ID"), id);
     if (text(id) == u"0") return QVariant();
-    QVariant current;
-    Generator->GetVar(Command.Table + u'.' + Command.Field, current);
-    QString currentText = text(current);
+    QString currentText;
+    if (isStringFeld(Command.Field)) {
+        currentText = text(stringEntry(Command.Source, Command.Field, Command.Arg4, Command.Arg2));
+    } else {
+        QVariant current;
+        Generator->GetVar(Command.Table + u'.' + Command.Field, current);
+        currentText = text(current);
+    }
     if (currentText.isEmpty()) currentText = Command.Arg2;
     const QString table = Command.Table.toLower();
     data::DataSet* ds = Command.DataSet;
@@ -734,8 +821,13 @@ QVariant TSRCRtf::askFeld()
                                  Command.Caption.isEmpty() ? Command.Name : Command.Caption);
     QVariant value;
     AcceptInput(force, value);
-    if (InputResult == IBefundEditor::ResultBack) afterBack();
+    if (InputResult == IBefundEditor::ResultBack) afterBack(value);
     return value;
+}
+
+bool TSRCRtf::isStringFeld(const QString& Field)
+{
+    return Field.compare(QLatin1String("stringfeld"), Qt::CaseInsensitive) == 0;
 }
 
 void TSRCRtf::postWritten(data::DataSet* DataSet)
@@ -757,7 +849,9 @@ void TSRCRtf::AcceptInput(bool Force, QVariant& Value)
     TSRCBasisRTF::AcceptInput(Force, Value);
     data::DataSet* ds = Command.Table.isEmpty() ? nullptr : Command.DataSet;
     if (LastWrittenDataSet && LastWrittenDataSet != ds) postWritten(LastWrittenDataSet);
-    if (ds && Shown && Value.isValid()) {
+    if (ds && Shown && Value.isValid() && isStringFeld(Command.Field)) {
+        setStringEntry(Command.Source, Command.Field, Command.Arg4, Value.toString());
+    } else if (ds && Shown && Value.isValid()) {
         if (data::Field* field = ds->FindField(Command.Field)) {
             try {
                 if (!ds->Active()) ds->Open();
@@ -777,6 +871,12 @@ void TSRCRtf::AcceptInput(bool Force, QVariant& Value)
 }
 
 void TSRCRtf::Finish()
+{
+    finishMerge();
+    finishScript();
+}
+
+void TSRCRtf::finishMerge()
 {
     IBefundEditor* editor = BefundEditor();
     if (!editor) return;
@@ -810,6 +910,49 @@ QVariant TSRCRtf::cmdSuchen()
         if (field->AsString() == Command.Arg2) return true;
     ds->First();
     return false;
+}
+
+void TSRCRtf::cmdFilter()
+{
+    if (Command.Count < 2) {
+        insertError(kZuWenigFilter);
+        return;
+    }
+    data::DataSet* ds = Command.DataSet;
+    if (!ds) return;
+    if (!ds->Active()) ds->Open();
+    postWritten(ds);
+    const data::Field* field = ds->FindField(Command.Field);
+    if (!field) return;
+    // Only the records held go; the database keeps them and filteroff reads them again.
+    ds->First();
+    while (!ds->Eof() && !ds->IsEmpty()) {
+        if (field->AsString() != Command.Arg2) {
+            const int before = ds->RecordCount();
+            ds->DropRecord();
+            // a data set that keeps its records would loop for ever
+            if (ds->RecordCount() == before) ds->Next();
+        } else {
+            ds->Next();
+        }
+    }
+    ds->First();
+}
+
+void TSRCRtf::cmdFilterOff()
+{
+    if (Command.Count < 1) {
+        insertError(kZuWenigFilter);
+        return;
+    }
+    const QString name = Command.Name.trimmed();
+    for (int i = 0; i < Generator->TableCount(); ++i)
+        if (Generator->GetTable(i).Name.compare(name, Qt::CaseInsensitive) == 0) Generator->ResetTable(i);
+    data::DataSet* ds = ResolveTable(name.toLower());
+    if (!ds) return;
+    postWritten(ds);
+    ds->Close();
+    ds->Open();
 }
 
 void TSRCRtf::cmdAuswahl()

@@ -17,6 +17,8 @@ class TDMBefund : public TDMBlobBasis, public IBefundModule, public IBefundDatei
 {
     Q_OBJECT
     Q_DISABLE_COPY(TDMBefund)
+    // The template source, a library below this one, sets the finding kind by name.
+    Q_PROPERTY(QString BefundArt MEMBER BefundArt)
 
 public:
     explicit TDMBefund(QObject* owner = nullptr);

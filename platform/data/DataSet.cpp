@@ -1386,6 +1386,26 @@ void DataSet::Delete()
     DoBeforeDelete();
     DoBeforeScroll();
     CheckOperation([this] { InternalDelete(); }, OnDeleteError);
+    RemoveCurrentRow();
+    m_editBuffer.clear();
+    SetState(DataSetState::Browse);
+    Resync();
+    DoAfterDelete();
+    DoAfterScroll();
+}
+
+void DataSet::DropRecord()
+{
+    CheckBrowseMode();
+    if (IsEmpty()) return;
+    DoBeforeScroll();
+    RemoveCurrentRow();
+    Resync();
+    DoAfterScroll();
+}
+
+void DataSet::RemoveCurrentRow()
+{
     const int rowIdx = RowIndex(m_cur);
     m_rows.erase(m_rows.begin() + rowIdx);
     if (m_useView) {
@@ -1394,15 +1414,10 @@ void DataSet::Delete()
             if (v > rowIdx) --v;
     }
     m_bookmarkIndexValid = false;
-    m_editBuffer.clear();
     EnsureView(m_cur);
     const int count = ViewCount();
     if (m_cur >= count) m_cur = count - 1;
     m_bof = m_eof = count == 0;
-    SetState(DataSetState::Browse);
-    Resync();
-    DoAfterDelete();
-    DoAfterScroll();
 }
 
 void DataSet::CheckBrowseMode()

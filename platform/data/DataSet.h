@@ -164,6 +164,9 @@ public:
     virtual void Post();
     void Cancel();
     void Delete();
+    // Removes the current record from the records held, not from the source (a refresh or a reopen
+    // brings it back); posts a pending edit first. The next record becomes the current one.
+    void DropRecord();
     void CheckBrowseMode();
     void UpdateRecord();
     // Appends a record with the values in field order and posts it.
@@ -409,6 +412,8 @@ private:
     void SetState(DataSetState state);
     void BeginInsertAppend(bool append);
     void StoreEditBuffer();
+    // Takes the current row out of the rows held and the view; the cursor stays in range.
+    void RemoveCurrentRow();
     // The value of a data column in the active record (null beyond its values).
     QVariant ActiveValue(int index) const;
     // The list that holds the values of the active record; null when there is no active record or it is a

@@ -90,7 +90,7 @@ public:
     void AddLeistungenVariante(const QVariant& RechID, const QString& Objekt, int Monat,
                                const QString& Variante);
     void AppendRechnungsposition(const QVariant& RechID, const QString& Objekt, int Monat);
-    void SetDruckstatus(const QVariant& AngebotID, int Bits);
+    Q_INVOKABLE void SetDruckstatus(const QVariant& AngebotID, int Bits);
     // The template module, made on first use on this module's transactions.
     TDMSchema* GetSchema();
     TDMExecRechnung* ExecRechnung() const { return m_exec; }

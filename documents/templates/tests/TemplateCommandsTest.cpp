@@ -523,3 +523,127 @@ TEST_F(TemplateCommands, DateiformatSetsTheFormatOfTheDocumentStore)
 }
 
 } // namespace
+
+namespace {
+
+// An appliance with a string field under "feuerstätte".
+std::unique_ptr<data::MemTable> feuerstaette(const QString& stringfeld)
+{
+    auto t = std::make_unique<data::MemTable>();
+    t->FieldDefs().Add(s("ID"), data::FieldType::Integer);
+    t->FieldDefs().Add(s("BEZEICHNUNG"), data::FieldType::String, 40);
+    t->FieldDefs().Add(s("STRINGFELD"), data::FieldType::Memo);
+    t->CreateDataSet();
+    t->AppendRecord({1, s("Kessel"), stringfeld});
+    t->First();
+    return t;
+}
+
+struct StringFieldCase
+{
+    const char* body;
+    const char* text;
+};
+
+TEST_F(TemplateCommands, StringFieldsReadFormatAndCompareTheirEntries)
+{
+    const QString entries =
+        s("Art:\tGas\r\nLeistung:\t12,5\r\nGeprüft:\t03.02.2024\r\nNotiz:\terste Zeile\r\n"
+          "zweite Zeile\r\nOK:\tj\r\n");
+    auto table = feuerstaette(entries);
+    source->SRFeuer->SetDataSet(table.get());
+    const char* context = "{\\v setstringfeld('feuerstätte.stringfeld', 'J', '', '', 'ja;nein');}";
+    const StringFieldCase cases[] = {
+        {"[{\\v stringfeld('feuerstätte.stringfeld', '', '', 'art');}]", "[Gas]"},
+        {"[{\\v stringfelds('feuerstätte.stringfeld', '', '', 'Art');}]", "[]"},
+        {"[{\\v stringfeld('feuerstätte.stringfeld', '', '%5.2f', 'Leistung');}]", "[12,50]"},
+        {"[{\\v stringfeld('feuerstätte.stringfeld', '', '', 'Leistung');}]", "[12,5]"},
+        {"[{\\v stringfeld('feuerstätte.stringfeld', '', '', 'Notiz');}]", "[erste Zeile\nzweite Zeile]"},
+        {"[{\\v stringfeld('feuerstätte.stringfeld', 'leer', '', 'Fehlt');}]", "[leer]"},
+        // strf reads the string field named last
+        {"[{\\v stringfelds('feuerstätte.stringfeld', '', '', 'Art');}{\\v strf('Geprüft');}]",
+         "[03.02.2024]"},
+        {"[{\\v stringfelds('feuerstätte.stringfeld', '', '', 'Art');}{\\v strf('Fehlt', 'nix');}]", "[nix]"},
+        {"[{\\v stringfelds('feuerstätte.stringfeld', '', '', 'Art');}{\\v strfs('Art');}]", "[]"},
+        {"[{\\v sffeuer('Art');}|{\\v sffeuer('Leistung', '', '%.0f');}]", "[Gas|13]"},
+        // chk and nchk compare with the value setstringfeld saved, ignoring case
+        {"[%CTX{\\v chk('OK');}|{\\v nchk('OK');}]", "[ja|nein]"},
+        {"[%CTX{\\v chk('Art');}|{\\v nchk('Art');}]", "[nein|ja]"},
+        {"[%CTX{\\v chks('OK');}]", "[]"},
+    };
+    for (const StringFieldCase& c : cases) {
+        table->Edit();
+        table->FieldByName(s("STRINGFELD"))->SetAsString(entries);
+        table->Post();
+        const QString body = QString::fromUtf8(c.body).replace(s("%CTX"), QString::fromUtf8(context));
+        EXPECT_EQ(runText(body), QString::fromUtf8(c.text)) << c.body;
+    }
+    // a missing entry with a default is set in the current record, stored by the next post
+    runText(s("{\\v stringfelds('feuerstätte.stringfeld', 'Öl', '', 'Brennstoff');}"));
+    EXPECT_EQ(table->State(), data::DataSetState::Edit);
+    table->Post();
+    EXPECT_TRUE(table->FieldByName(s("STRINGFELD"))->AsString().contains(s("Brennstoff:\tÖl")));
+    source->SRFeuer->SetDataSet(nullptr);
+}
+
+TEST_F(TemplateCommands, DatabaseFieldQuestionOnTheStringFieldWritesItsEntry)
+{
+    auto table = feuerstaette(s("Art:\tGas\r\n"));
+    source->SRFeuer->SetDataSet(table.get());
+    editor->answers = {{IBefundEditor::ResultNext, s("Öl")}, {IBefundEditor::ResultNext, s("x")}};
+    run(s("{\\v feld('feuerstätte.stringfeld', '', '', 'Art');}{\\v eingabe('danach');}"));
+    ASSERT_EQ(editor->asked.size(), 2);
+    EXPECT_EQ(editor->asked.first().Prepared, s("Gas"));
+    EXPECT_EQ(table->State(), data::DataSetState::Browse);
+    EXPECT_EQ(table->FieldByName(s("STRINGFELD"))->AsString(), s("Art:\tÖl\r\n"));
+    source->SRFeuer->SetDataSet(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+struct PickCase
+{
+    std::vector<std::pair<int, int>> picks; // question (0-based, in asking order) and the row picked there
+    const char* asked;                      // names of the questions in the order they were asked
+    const char* text;
+};
+
+TEST_F(TemplateCommands, APickedFieldListRowMovesToThatField)
+{
+    const PickCase cases[] = {
+        // a row before the current tag: back to that field, then on from there
+        {{{2, 1}}, "abcabcd", "[A|B|C|D]"},
+        // from a back to the first field, then a row after it: the fields between keep their values
+        {{{3, 1}, {4, 3}}, "abcdacd", "[A|B|C|D]"},
+    };
+    for (const PickCase& c : cases) {
+        QStringList asked;
+        int question = 0;
+        editor->asked.clear();
+        editor->picked = 0;
+        editor->answers.clear();
+        for (int i = 0; i < 20; ++i)
+            editor->answers << Answer{IBefundEditor::ResultNext, QString()};
+        editor->onAsk = [&] {
+            const QString name = editor->asked.last().Name;
+            asked << name;
+            Answer& a = editor->answers[0];
+            a.Value = name.toUpper();
+            for (const auto& [at, row] : c.picks)
+                if (question == at) {
+                    editor->picked = row;
+                    a.Result = IBefundEditor::ResultBack;
+                }
+            ++question;
+        };
+        const QString text =
+            runText(s("[{\\v text('a');}|{\\v text('b');}|{\\v text('c');}|{\\v text('d');}]"));
+        EXPECT_EQ(asked.join(QString()), QString::fromUtf8(c.asked)) << c.asked;
+        EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.asked;
+    }
+    editor->onAsk = nullptr;
+}
+
+} // namespace

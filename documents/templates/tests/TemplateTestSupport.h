@@ -77,7 +77,14 @@ public:
     void HideFieldList() override { listRow = -1; }
     int PickedRow() const override { return picked; }
     void SetPickedRow(int Row) override { picked = Row; }
-    QByteArray* DataStream(bool) override { return nullptr; }
+    // The mail-merge data, there once created.
+    QByteArray* DataStream(bool Create) override
+    {
+        hasStream = hasStream || Create;
+        return hasStream ? &stream : nullptr;
+    }
+    QByteArray stream;
+    bool hasStream = false;
     bool IsRecordSelected(data::DataSet* DataSet) override;
     void ShowDocument() override { ++shownDocuments; }
     void CloseEditor() override { ++closes; }
