@@ -1,0 +1,10 @@
+#include "interfaces/review/ReviewClasses.h"
+
+#include "interfaces/review/FormBearbeitungen.h"
+#include "interfaces/review/FormMobileChanges.h"
+
+void RegisterReviewClasses()
+{
+    RegisterTFOMobileChanges();
+    RegisterTFOBearbeitung();
+}
