@@ -1,10 +1,12 @@
 #include "interfaces/review/ReviewClasses.h"
 
 #include "interfaces/review/FormBearbeitungen.h"
+#include "interfaces/review/FormCloudChanges.h"
 #include "interfaces/review/FormMobileChanges.h"
 
 void RegisterReviewClasses()
 {
     RegisterTFOMobileChanges();
     RegisterTFOBearbeitung();
+    RegisterTFOCloudChanges();
 }
