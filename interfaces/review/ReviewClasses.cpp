@@ -3,10 +3,12 @@
 #include "interfaces/review/FormBearbeitungen.h"
 #include "interfaces/review/FormCloudChanges.h"
 #include "interfaces/review/FormMobileChanges.h"
+#include "interfaces/review/FormPrintChanges.h"
 
 void RegisterReviewClasses()
 {
     RegisterTFOMobileChanges();
     RegisterTFOBearbeitung();
     RegisterTFOCloudChanges();
+    RegisterTFOPrintChanges();
 }
