@@ -1,5 +1,6 @@
 #include "interfaces/review/ReviewClasses.h"
 
+#include "interfaces/review/FormACLExport.h"
 #include "interfaces/review/FormBearbeitungen.h"
 #include "interfaces/review/FormCloudChanges.h"
 #include "interfaces/review/FormMobileChanges.h"
@@ -11,4 +12,5 @@ void RegisterReviewClasses()
     RegisterTFOBearbeitung();
     RegisterTFOCloudChanges();
     RegisterTFOPrintChanges();
+    RegisterTFOACLExport();
 }

@@ -21,11 +21,6 @@
 
 namespace cloudchangestest {
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 class CloudChangesTest : public ModuleDatabaseTest
 {
 public:

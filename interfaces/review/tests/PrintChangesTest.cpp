@@ -27,11 +27,6 @@
 
 namespace printchangestest {
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 QString shippedTemplate()
 {
     return ruvexa::BuildSourceDir() + s("/interfaces/review/ChangeProtokoll.fr3");

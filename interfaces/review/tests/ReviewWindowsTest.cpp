@@ -29,11 +29,6 @@
 
 namespace reviewwindowstest {
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 class ReviewWindowsTest : public ModuleDatabaseTest
 {
 public:

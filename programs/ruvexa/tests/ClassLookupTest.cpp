@@ -274,7 +274,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", STARTUP, "TFOTextBaustein", nullptr},
     {"shell/app", STARTUP, "TLMTextbaustein", nullptr},
     {"shell/app", STARTUP, "TMF", nullptr},
-    {"shell/app", WINDOW, "TFOACLExport", "external data interfaces (ACL export dialog), not built yet"},
+    {"shell/app", WINDOW, "TFOACLExport", nullptr},
     {"shell/app", WINDOW, "TFOAbfragengenerator", nullptr},
     {"shell/app", WINDOW, "TFOAdressbuch", nullptr},
     {"shell/app", WINDOW, "TFOAllgemein", nullptr},
