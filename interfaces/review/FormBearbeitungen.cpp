@@ -33,11 +33,13 @@ TFOBearbeitung::TFOBearbeitung(QWidget* owner) : TFOBasis(owner, QStringLiteral(
     Grid = new TZPXDBGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
     QList<TZPGridColumn> columns;
-    for (const auto& [field, title] : {std::pair{"DATUM", "Datum"}, std::pair{"KZ", "KZ"},
-                                       std::pair{"BEARBEITUNGSART", "Bearbeitungsart"}}) {
+    for (const auto& [field, title, width] :
+         {std::tuple{"DATUM", "Datum", 125}, std::tuple{"KZ", "KZ", 40},
+          std::tuple{"BEARBEITUNGSART", "Bearbeitungsart", 260}}) {
         TZPGridColumn c;
         c.FieldName = QString::fromLatin1(field);
         c.Title = QString::fromLatin1(title);
+        c.Width = width;
         columns << c;
     }
     Grid->SetColumns(columns);
