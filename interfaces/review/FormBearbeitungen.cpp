@@ -1,5 +1,6 @@
 #include "interfaces/review/FormBearbeitungen.h"
 #include "interfaces/review/ChangeTimeField.h"
+#include "interfaces/review/ReviewColumns.h"
 
 #include "components/ZPDBGrid.h"
 #include "components/ZPFormStorage.h"
@@ -32,17 +33,8 @@ TFOBearbeitung::TFOBearbeitung(QWidget* owner) : TFOBasis(owner, QStringLiteral(
     connect(CBAlles, &QCheckBox::toggled, this, [this] { CBAllesClick(); });
     Grid = new TZPXDBGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
-    QList<TZPGridColumn> columns;
-    for (const auto& [field, title, width] :
-         {std::tuple{"DATUM", "Datum", 125}, std::tuple{"KZ", "KZ", 40},
-          std::tuple{"BEARBEITUNGSART", "Bearbeitungsart", 260}}) {
-        TZPGridColumn c;
-        c.FieldName = QString::fromLatin1(field);
-        c.Title = QString::fromLatin1(title);
-        c.Width = width;
-        columns << c;
-    }
-    Grid->SetColumns(columns);
+    Grid->SetColumns(ReviewColumns(
+        {{"DATUM", "Datum", 125}, {"KZ", "KZ", 40}, {"BEARBEITUNGSART", "Bearbeitungsart", 260}}));
     Grid->SetDataSource(m_srMaster);
     layout->addWidget(Grid, 1);
     FormStorage()->AddStoredValue(kAllesStored, false);

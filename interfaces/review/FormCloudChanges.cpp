@@ -1,4 +1,5 @@
 #include "interfaces/review/FormCloudChanges.h"
+#include "interfaces/review/ReviewColumns.h"
 
 #include "components/ZPDBGrid.h"
 #include "components/ZPDBText.h"
@@ -62,19 +63,16 @@ TFOCloudChanges::TFOCloudChanges(QWidget* owner) : TFOBasisMain(owner, QStringLi
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     Grid = new TZPXDBGrid(splitter);
     Grid->setObjectName(QStringLiteral("Grid"));
-    QList<TZPGridColumn> columns;
-    for (const auto& [field, title, width] :
-         {std::tuple{"OBJEKT", "Objekt", 0}, std::tuple{"TITELNAME", "Name", 0},
-          std::tuple{"ADRESSE", "Adresse", 0}, std::tuple{"PLZ", "Plz", 50}, std::tuple{"ORT", "Ort", 0},
-          std::tuple{"NAME2", "Name2", 0}, std::tuple{"NAME3", "Name3", 0}, std::tuple{"StrTyp", "Art", 130},
-          std::tuple{"USER_NAME", "Benutzer", 0}, std::tuple{"CHANGE_TIME", "Geändert", 125}}) {
-        TZPGridColumn c;
-        c.FieldName = QString::fromLatin1(field);
-        c.Title = QString::fromUtf8(title);
-        c.Width = width;
-        columns << c;
-    }
-    Grid->SetColumns(columns);
+    Grid->SetColumns(ReviewColumns({{"OBJEKT", "Objekt"},
+                                    {"TITELNAME", "Name"},
+                                    {"ADRESSE", "Adresse"},
+                                    {"PLZ", "Plz", 50},
+                                    {"ORT", "Ort"},
+                                    {"NAME2", "Name2"},
+                                    {"NAME3", "Name3"},
+                                    {"StrTyp", "Art", 130},
+                                    {"USER_NAME", "Benutzer"},
+                                    {"CHANGE_TIME", "Geändert", 125}}));
     Grid->SetDataSource(m_srMaster);
     Grid->OnPaintColumnCell = [this](int, QColor& background, QColor&) {
         if (!m_dm) return;

@@ -1,5 +1,6 @@
 #include "interfaces/review/FormMobileChanges.h"
 #include "interfaces/review/ChangeTimeField.h"
+#include "interfaces/review/ReviewColumns.h"
 
 #include "components/ZPDBGrid.h"
 #include "components/ZPDBMemo.h"
@@ -83,19 +84,15 @@ TFOMobileChanges::TFOMobileChanges(QWidget* owner) : TFOBasisMain(owner, QString
     auto* splitter = new QSplitter(Qt::Vertical, this);
     GridMaster = new TZPXDBGrid(splitter);
     GridMaster->setObjectName(QStringLiteral("GridMaster"));
-    QList<TZPGridColumn> columns;
-    for (const auto& [field, title] :
-         {std::pair{"DATUM", "Datum"}, std::pair{"OBJEKT", "Objekt"}, std::pair{"GERAET", "Gerät"},
-          std::pair{"TITELNAME", "Name"}, std::pair{"NAME2", "Name2"}, std::pair{"ADRESSE", "Adresse"},
-          std::pair{"PLZ", "Plz"}, std::pair{"ORT", "Ort"}}) {
-        TZPGridColumn c;
-        c.FieldName = QString::fromLatin1(field);
-        c.Title = QString::fromUtf8(title);
-        // the date with its minute
-        if (c.FieldName == QLatin1String("DATUM")) c.Width = 125;
-        columns << c;
-    }
-    GridMaster->SetColumns(columns);
+    // the date with its minute
+    GridMaster->SetColumns(ReviewColumns({{"DATUM", "Datum", 125},
+                                          {"OBJEKT", "Objekt"},
+                                          {"GERAET", "Gerät"},
+                                          {"TITELNAME", "Name"},
+                                          {"NAME2", "Name2"},
+                                          {"ADRESSE", "Adresse"},
+                                          {"PLZ", "Plz"},
+                                          {"ORT", "Ort"}}));
     GridMaster->SetDataSource(m_srMaster);
     GridMaster->OnPaintColumnCell = [this](int, QColor& background, QColor& font) {
         background = m_dm && NamedText(m_dm->TAMaster, "QUITTIERT") == QLatin1String("J") ? QColor(Qt::green)
