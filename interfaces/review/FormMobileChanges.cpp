@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPalette>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -94,6 +95,10 @@ TFOMobileChanges::TFOMobileChanges(QWidget* owner) : TFOBasisMain(owner, QString
                                           {"PLZ", "Plz"},
                                           {"ORT", "Ort"}}));
     GridMaster->SetDataSource(m_srMaster);
+    // the selected row keeps black text on the selection colour
+    QPalette palette = GridMaster->palette();
+    palette.setColor(QPalette::HighlightedText, Qt::black);
+    GridMaster->setPalette(palette);
     GridMaster->OnPaintColumnCell = [this](int, QColor& background, QColor& font) {
         background = m_dm && NamedText(m_dm->TAMaster, "QUITTIERT") == QLatin1String("J") ? QColor(Qt::green)
                                                                                           : QColor(Qt::white);
