@@ -157,6 +157,12 @@ TEST_F(ReviewWindowsTest, MobileChangesShowTheOpenChangesWithTheirPagesTextsAndC
     EXPECT_EQ(name->text(), s("Karl Gruber"));
     EXPECT_EQ(w->GridMaster->model()->index(0, 0).data().toString(), s("01.05.2024 10:30"));
     looksRight(w, "MobileVexa Änderungen");
+    // the service page with its twelve-month row
+    list->Next();
+    ASSERT_EQ(w->PageControl->currentWidget(), w->TSLeistung);
+    layouttest::Settle();
+    looksRight(w, "MobileVexa Änderungen Leistung");
+    list->First();
 
     // Greyed: the acknowledged one too, in green.
     w->Filter->CBQuittiert->setCheckState(Qt::PartiallyChecked);
