@@ -20,6 +20,7 @@ CREATE EXCEPTION FEHLER_BLZ 'Bankkonto ohne Bankleitzahl angegeben';
 CREATE EXCEPTION FEHLER_DEFAULT_OBJEKT 'Vorlagenobjekt darf nicht gelöscht werden. Sie können jedoch das Vorlagenobjekt DEAKTIVIEREN!';
 CREATE EXCEPTION FEHLER_TARIFNR 'Es wurde keine neue Tarifnummer angegeben';
 CREATE EXCEPTION FEHLER_UNTERSCHRIFT 'Unterschriebener Termin: die Durchführung ist gesperrt und kann nicht gelöscht werden';
+CREATE EXCEPTION FEHLER_CLOUD 'Unbekannte Änderung aus der Cloud';
 COMMIT;
 
 /* Schlüssel unter 1000 bleiben den festen Datensätzen der Grunddaten vorbehalten. */

@@ -72,6 +72,8 @@
 #include "admin/notices/DatenCheckAll.h"
 // The day lists, the sweep calendar, the measurement list and the route assignment's module.
 #include "reports/planning/PlanningReportClasses.h"
+// The reviews of mobile and cloud changes, the edit history, the change protocol and the ACL export.
+#include "interfaces/review/ReviewClasses.h"
 
 void RegisterRuvexaClasses()
 {
@@ -147,4 +149,6 @@ void RegisterRuvexaClasses()
     RegisterCheckAllModule();
     // The day lists, the sweep calendar, the measurement list and the route assignment's module.
     RegisterPlanningReportClasses();
+    // The reviews of mobile and cloud changes, the edit history, the change protocol and the ACL export.
+    RegisterReviewClasses();
 }

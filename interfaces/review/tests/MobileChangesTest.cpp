@@ -18,11 +18,6 @@
 
 namespace {
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 class MobileChangesTest : public ModuleDatabaseTest
 {
 public:

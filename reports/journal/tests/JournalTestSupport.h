@@ -71,6 +71,23 @@ inline const char* const kJournalRows[] = {
     "NULL, NULL, NULL, 'S')",
 };
 
+// Invoice 8003 of 2023 (firm 1, 1234,50) for property O1 with one service line "Kehrung", not booked.
+inline const char* const kRechnung2023Rows[] = {
+    "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, NETTOBETRAG, UST, "
+    "RECHNUNGSBETRAG, STATUS) VALUES (8003, 2023, 1, 10003, '2023-10003', 'K1', '20.12.2023', '03.01.2024', "
+    "1028.75, 205.75, 1234.5, '9')",
+    "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, AKTIVIERT) VALUES (8201, 'O1', 'K1', 'J')",
+    "INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG, BETRAG) VALUES ('O1', 8003, 1028.75)",
+    "INSERT INTO LEISTUNGSABRECHNUNG (ID, OBJEKT, RECHNUNG, TARIFBEZ, ANZAHL, STK) VALUES (8103, 'O1', 8003, "
+    "'Kehrung', 1, 1)",
+};
+
+inline void Rechnung2023(schema::testing::SchemaTestDatabase& temp)
+{
+    for (const char* row : kRechnung2023Rows)
+        temp.db().executeImmediate(QString::fromUtf8(row));
+}
+
 inline void BucheJournal(schema::testing::SchemaTestDatabase& temp)
 {
     for (const char* row : kJournalRows)

@@ -20,16 +20,8 @@ public:
     {
         ModuleDatabaseTest::SetUpTestSuite();
         journaltest::BucheJournal(*temp);
+        journaltest::Rechnung2023(*temp);
         for (const char* sql : {
-                 "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, NETTOBETRAG, "
-                 "UST, "
-                 "RECHNUNGSBETRAG, STATUS) VALUES (8003, 2023, 1, 10003, '2023-10003', 'K1', '20.12.2023', "
-                 "'03.01.2024', 1028.75, 205.75, 1234.5, '9')",
-                 "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, AKTIVIERT) VALUES (8201, 'O1', 'K1', 'J')",
-                 "INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG, BETRAG) VALUES ('O1', 8003, 1028.75)",
-                 "INSERT INTO LEISTUNGSABRECHNUNG (ID, OBJEKT, RECHNUNG, TARIFBEZ, ANZAHL, STK) VALUES "
-                 "(8103, 'O1', "
-                 "8003, 'Kehrung', 1, 1)",
                  "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, FAELLIG, NETTOBETRAG, "
                  "UST, "
                  "RECHNUNGSBETRAG, STATUS) VALUES (8004, 2021, 1, 10004, '2021-10004', 'K1', '20.12.2021', "
