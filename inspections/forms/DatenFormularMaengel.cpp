@@ -629,6 +629,7 @@ bool TDMFormularMaengel::GetBeschauPenValue(const QString& DataSetName, const QS
     if (!fmIs(DataSetName, "TERMIN") || (!fmIs(FieldName, "START") && !fmIs(FieldName, "ENDE"))) return false;
     const QTime time = fmTime(PenText(fmIs(FieldName, "START") ? QStringLiteral("beschau_beginn_time")
                                                                : QStringLiteral("beschau_ende_time")));
-    Value = time.isValid() ? time.toString(QStringLiteral("HH:mm")) : QStringLiteral("00:00");
+    // As a time box holds it: the time of day on the empty day.
+    Value = QDateTime(QDate(1899, 12, 30), time.isValid() ? time : QTime(0, 0));
     return true;
 }

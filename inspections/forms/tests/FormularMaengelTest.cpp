@@ -9,8 +9,7 @@
 #include "foundation/ZPTransaction.h"
 #include "inspections/forms/DigmaPenData.h"
 #include "inspections/forms/ZPControlList.h"
-#include "inspections/forms/tests/PruefberichtTestRows.h"
-#include "inspections/records/tests/MangelTestdaten.h"
+#include "inspections/forms/tests/MaengelTestRows.h"
 #include "platform/firebird/Statement.h"
 
 #include <QWidget>
@@ -18,18 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const char* const kMitarbeiter[] = {
-    "DELETE FROM MANGEL",
-    "DELETE FROM MANGELINHALT",
-    "DELETE FROM MANGELKATALOG",
-    "DELETE FROM MANGELGRUPPE",
-    "DELETE FROM TERMIN",
-    "DELETE FROM EINGABE WHERE ID >= 1090 AND ID < 1100",
-    "DELETE FROM MITARBEITER WHERE ID = 1008",
-    "INSERT INTO PERSON (ID, NAME1, VORNAME) VALUES (1007, 'Zach', 'Zita')",
-    "INSERT INTO MITARBEITER (ID, BEZEICHNUNG, PERSON, AKTIV) VALUES (1008, 'Z', 1007, 'J')",
-};
 
 // The bound names of the form's header and its five defect rows.
 QStringList formNames()
@@ -48,10 +35,7 @@ public:
     void SetUp() override
     {
         PruefberichtDatabaseTest::SetUp();
-        for (const char* sql : kMitarbeiter)
-            execute(sql);
-        for (const char* sql : kMangelTestZeilen)
-            execute(sql);
+        MaengelTestRows([this](const char* sql) { execute(sql); });
         useForm<TDMFormularMaengel>();
     }
     // The module of a form with a page of the defect form's names and the extra ones.
@@ -380,8 +364,6 @@ TEST_F(FormularMaengel, AnEndBeforeTheStartIsRefusedOnBothForms)
 
 TEST_F(FormularMaengel, TheObjectTypeOfTheMinutesGoesToThePartyWhenThereIsOne)
 {
-    execute("INSERT INTO EINGABE (ID, TYP, KENNUNG, WERT) VALUES (1090, 18, 'W', 'Wohnhaus')");
-    execute("INSERT INTO EINGABE (ID, TYP, KENNUNG, WERT) VALUES (1091, 18, 'G', 'Gewerbe')");
     const QStringList names = kBeschauNamen + QStringList{"Objekt.Objekttypkennung", "Objekttyp.Objekttyp"};
     const struct
     {
@@ -436,8 +418,8 @@ TEST_F(FormularMaengel, TheRiskClassSetsThePeriodOfTheRegionalForm)
     } cases[] = {
         {"Objekt", "ObjektArt", QStringLiteral("?")},
         {"Objekt", "FBART", QStringLiteral("B")},
-        {"Termin", "Start", QStringLiteral("00:00")},
-        {"Termin", "Ende", QStringLiteral("00:00")},
+        {"Termin", "Start", QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
+        {"Termin", "Ende", QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
     };
     for (const auto& c : cases) {
         QVariant value;
