@@ -241,6 +241,8 @@ TEST_F(FrameMaengel, TheWindowsOpenByTheirFormNamesAndFitTheScreen)
         dm = qobject_cast<TDMFormularMaengel*>(form->FormularModule());
         ASSERT_NE(dm, nullptr);
         dm->SetTransaction(&connection->Transaction());
+        seite->AfterShow();
+        seite->Reload();
         header("10.04.2024");
         type("EDMangelNr1", QStringLiteral("12"));
         leave("EDMangelNr1");
