@@ -1,13 +1,11 @@
 #pragma once
-// The windows of the inspection minutes and of the regional fire inspection form, each its page on its
-// form module.
+// The window of the inspection minutes: its page on its form module.
+#include "foundation/TDMFIBVater.h"
 #include "inspections/forms/FormBasisFormular.h"
 
 #include <QPointer>
 
-class TDMFormularFeuerbeschau;
 class TDMFormularNiederschrift;
-class TFRFormularFeuerbeschau;
 class TFRFormularNiederschrift;
 
 class TFOFormularNiederschrift : public TFOBasisFormular
@@ -25,19 +23,19 @@ private:
     QPointer<TDMFormularNiederschrift> m_module; // gone when the owner freed it first
 };
 
-class TFOFormularFeuerbeschau : public TFOBasisFormular
-{
-    Q_OBJECT
-
-public:
-    explicit TFOFormularFeuerbeschau(QWidget* owner = nullptr);
-    ~TFOFormularFeuerbeschau() override;
-
-    TDMFormularFeuerbeschau* DMFormular = nullptr;
-    TFRFormularFeuerbeschau* FRFormularFeuerbeschau = nullptr;
-
-private:
-    QPointer<TDMFormularFeuerbeschau> m_module;
-};
-
+// Registers this window and that of the regional fire inspection form by class name.
 void RegisterFormularNiederschriftClasses();
+
+// Makes the form's module and its page for a window of the fire inspection forms: the module belongs to
+// the window's owner, as the form is reused by whoever opened it; the page is the window's.
+template <class Modul, class Seite>
+void BindFormularWindow(TFOBasisFormular* Window, QWidget* Owner, Modul*& Module, QPointer<Modul>& Guard,
+                        Seite*& Page)
+{
+    Module = ::CreateDataModule<Modul>(Owner);
+    Guard = Module;
+    Window->SetDataModule(Module);
+    Page = new Seite(Window);
+    Page->SetDataModule(Module);
+    Window->resize(1000, 740);
+}

@@ -3,7 +3,7 @@
 #include "components/ZPLookupComponents.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
-#include "inspections/forms/DatenFormularNiederschrift.h"
+#include "inspections/forms/DatenFormularMaengel.h"
 #include "inspections/forms/ZPControlList.h"
 #include "inspections/records/DatenBasisFeuerbeschau.h"
 #include "inspections/records/DatenMangelFB.h"
@@ -13,9 +13,6 @@
 #include <QTime>
 
 namespace {
-
-const QString kNiederschriftPage = QStringLiteral(":/formulare/Niederschrift.rptx");
-const QString kFeuerbeschauPage = QStringLiteral(":/formulare/FeuerbeschauKaernten.rptx");
 
 bool fmName(const QObject* control, const char* name)
 {
@@ -31,13 +28,6 @@ int fmRow(const QObject* control, const char* prefix)
     if (!name.startsWith(p) || name.size() != p.size() + 1) return 0;
     const int row = name.mid(p.size()).toInt();
     return row >= 1 && row <= 5 ? row : 0;
-}
-
-// A valid control clears its message.
-void fmValid(TZPControlProp* Prop, bool Valid, const QString& Error)
-{
-    Prop->SetError(!Valid);
-    Prop->ErrorText = Valid ? QString() : Error;
 }
 
 int fmNumber(const QVariant& value, bool* ok)
@@ -100,15 +90,21 @@ TZPDataSource* TFRFormularMaengel::NewSource(const char* Name)
     return source;
 }
 
-void TFRFormularMaengel::onExit(const QString& Name, void (TFRFormularMaengel::*Handler)(QObject*))
+void TFRFormularMaengel::SetValid(TZPControlProp* Prop, bool Valid, const QString& Error)
+{
+    Prop->SetError(!Valid);
+    Prop->ErrorText = Valid ? QString() : Error;
+}
+
+void TFRFormularMaengel::OnExit(const QString& Name, const std::function<void(QObject*)>& Handler)
 {
     for (int i = 0; i < ControlList()->Count(); ++i) {
         TZPControlProp* prop = ControlList()->Prop(i);
         if (!prop->Control || prop->Control->objectName() != Name) continue;
         const TZPControlEvent before = prop->OldOnExit;
-        prop->OldOnExit = [this, before, Handler](QObject* sender) {
+        prop->OldOnExit = [before, Handler](QObject* sender) {
             if (before) before(sender);
-            (this->*Handler)(sender);
+            Handler(sender);
         };
     }
 }
@@ -129,11 +125,11 @@ void TFRFormularMaengel::BindDataSources()
     if (m_exitsBound) return;
     m_exitsBound = true;
     for (const char* n : {"EDObjektNr", "EDPartei", "EDDatum"})
-        onExit(QString::fromLatin1(n), &TFRFormularMaengel::EDObjektNrExit);
-    onExit(QStringLiteral("EDMitarbeiter"), &TFRFormularMaengel::EDMitarbeiterExit);
+        OnExit(QString::fromLatin1(n), [this](QObject* s) { EDObjektNrExit(s); });
+    OnExit(QStringLiteral("EDMitarbeiter"), [this](QObject* s) { EDMitarbeiterExit(s); });
     for (int row = 1; row <= 5; ++row)
-        onExit(QStringLiteral("EDMangelNr%1").arg(row), &TFRFormularMaengel::EDMangelNr1Exit);
-    onExit(QStringLiteral("EDBlattNr"), &TFRFormularMaengel::EDBlattNrExit);
+        OnExit(QStringLiteral("EDMangelNr%1").arg(row), [this](QObject* s) { EDMangelNr1Exit(s); });
+    OnExit(QStringLiteral("EDBlattNr"), [this](QObject* s) { EDBlattNrExit(s); });
 }
 
 void TFRFormularMaengel::AddControlProp(TZPControlProp* Prop)
@@ -151,7 +147,7 @@ void TFRFormularMaengel::ValidateControl(TZPControlProp* Prop)
     if (!dm || !c) return;
     const QString value = TZPControlList::GetControlValue(c).toString().trimmed();
     const auto valid = [Prop](bool Valid, const char* Error) {
-        fmValid(Prop, Valid, QString::fromUtf8(Error));
+        SetValid(Prop, Valid, QString::fromUtf8(Error));
     };
     if (fmName(c, "EDObjektNr")) {
         valid(!value.isEmpty() && dm->LocateObjekt(value), "Objektnummer nicht vorhanden");
@@ -240,66 +236,4 @@ bool TFRFormularMaengel::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Event->type() == QEvent::FocusIn && fmName(Watched, "EDDatum")) EDDatumEnter(Watched);
     return TFRFormularBasis::eventFilter(Watched, Event);
-}
-
-// --- the minutes
-
-TFRFormularNiederschrift::TFRFormularNiederschrift(QWidget* owner, const QString& name)
-    : TFRFormularMaengel(owner, kNiederschriftPage, name)
-{
-    SREingabe = NewSource("SREingabe");
-    if (auto* box = qobject_cast<TZPLookupEdit*>(Control(QStringLiteral("EDObjekttyp")))) {
-        box->SetLookupSource(SREingabe);
-        box->SetLookupField(QStringLiteral("KENNUNG"));
-    }
-}
-
-void TFRFormularNiederschrift::BindDataSources()
-{
-    TFRFormularMaengel::BindDataSources();
-    auto* dm = qobject_cast<TDMFormularNiederschrift*>(DataModule());
-    if (!dm) return;
-    SREingabe->SetDataSet(dm->TAEingabe);
-    if (m_objekttypBound) return;
-    m_objekttypBound = true;
-    for (int i = 0; i < ControlList()->Count(); ++i) {
-        TZPControlProp* prop = ControlList()->Prop(i);
-        if (!fmName(prop->Control, "EDObjekttyp")) continue;
-        const TZPControlEvent before = prop->OldOnExit;
-        prop->OldOnExit = [this, before](QObject* sender) {
-            if (before) before(sender);
-            EDObjekttypExit(sender);
-        };
-    }
-}
-
-void TFRFormularNiederschrift::AddControlProp(TZPControlProp* Prop)
-{
-    TFRFormularMaengel::AddControlProp(Prop);
-    // The object type is written after the inspection and its defect rows.
-    if (Prop->DataSetName.compare(QLatin1String("OBJEKTTYP"), Qt::CaseInsensitive) == 0) Prop->Group = 7;
-}
-
-void TFRFormularNiederschrift::ValidateControl(TZPControlProp* Prop)
-{
-    TFRFormularMaengel::ValidateControl(Prop);
-    if (!fmName(Prop->Control, "EDBeginn") && !fmName(Prop->Control, "EDEnde")) return;
-    QWidget* beginn = Control(QStringLiteral("EDBeginn"));
-    QWidget* ende = Control(QStringLiteral("EDEnde"));
-    const QVariant von = beginn ? TZPControlList::GetControlValue(beginn) : QVariant();
-    const QVariant bis = ende ? TZPControlList::GetControlValue(ende) : QVariant();
-    const bool falsch = !von.isNull() && !bis.isNull() && bis.toDateTime().time() < von.toDateTime().time();
-    fmValid(Prop, !falsch, QStringLiteral("Ende der Beschau liegt vor dem Anfang!"));
-}
-
-void TFRFormularNiederschrift::EDObjekttypExit(QObject*)
-{
-    ReloadDataSet(QStringLiteral("Objekttyp"));
-}
-
-// --- the regional form
-
-TFRFormularFeuerbeschau::TFRFormularFeuerbeschau(QWidget* owner, const QString& name)
-    : TFRFormularMaengel(owner, kFeuerbeschauPage, name)
-{
 }

@@ -4,8 +4,9 @@
 // numbers and deadlines, and the sheet number with its buttons.
 #include "inspections/forms/FrameFormularBasis.h"
 
+#include <functional>
+
 class TDMFormularMaengel;
-class TDMFormularNiederschrift;
 class TZPDataSource;
 
 class TFRFormularMaengel : public TFRFormularBasis
@@ -45,39 +46,11 @@ protected:
     // Shows the values of one data set again, also in controls already loaded.
     void ReloadDataSet(const QString& Name);
     bool eventFilter(QObject* Watched, QEvent* Event) override;
-
-private:
     // Adds a handler after what the control list does on the control's exit.
-    void onExit(const QString& Name, void (TFRFormularMaengel::*Handler)(QObject*));
-    bool m_exitsBound = false;
-};
-
-// The page of the inspection minutes: with the object type of the property or party.
-class TFRFormularNiederschrift : public TFRFormularMaengel
-{
-    Q_OBJECT
-
-public:
-    explicit TFRFormularNiederschrift(QWidget* owner,
-                                      const QString& name = QStringLiteral("FRFormularNiederschrift"));
-
-    TZPDataSource* SREingabe = nullptr;
-
-    void BindDataSources() override;
-    void AddControlProp(TZPControlProp* Prop) override;
-    void ValidateControl(TZPControlProp* Prop) override;
-    void EDObjekttypExit(QObject* Sender);
+    void OnExit(const QString& Name, const std::function<void(QObject*)>& Handler);
+    // A valid control clears its message.
+    static void SetValid(TZPControlProp* Prop, bool Valid, const QString& Error);
 
 private:
-    bool m_objekttypBound = false;
-};
-
-// The page of the regional fire inspection form: with the risk class and the billing kind.
-class TFRFormularFeuerbeschau : public TFRFormularMaengel
-{
-    Q_OBJECT
-
-public:
-    explicit TFRFormularFeuerbeschau(QWidget* owner,
-                                     const QString& name = QStringLiteral("FRFormularFeuerbeschau"));
+    bool m_exitsBound = false;
 };

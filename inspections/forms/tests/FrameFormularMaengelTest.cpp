@@ -1,6 +1,7 @@
 // The pages and windows of the defect form, the inspection minutes and the regional fire inspection form
 // on a schema database (MaengelTestRows.h), driven through their controls as a clerk fills them: the
 // check or inspection they record, the checks of the page, the templates and the windows on screen.
+#include "inspections/forms/FormFormularFeuerbeschau.h"
 #include "inspections/forms/FormFormularNiederschrift.h"
 
 #include "database/testing/ModuleDatabaseTest.h"
@@ -8,7 +9,8 @@
 #include "inspections/forms/DatenCreateFormular.h"
 #include "inspections/forms/DatenFormularFeuerbeschau.h"
 #include "inspections/forms/DatenFormularNiederschrift.h"
-#include "inspections/forms/FrameFormularMaengel.h"
+#include "inspections/forms/FrameFormularFeuerbeschau.h"
+#include "inspections/forms/FrameFormularNiederschrift.h"
 #include "inspections/forms/ZPControlList.h"
 #include "inspections/forms/tests/FormularTemplateCheck.h"
 #include "inspections/forms/tests/MaengelTestRows.h"
