@@ -5,6 +5,7 @@
 #include "foundation/ZPTransaction.h"
 #include "inspections/forms/DatenFormularBasis.h"
 #include "inspections/forms/FormBasisFormular.h"
+#include "inspections/forms/FormFormularNiederschrift.h"
 #include "inspections/forms/FormFormularPB2015.h"
 #include "inspections/forms/FormFormularPruefbericht.h"
 #include "inspections/forms/FormImportDigmaPen.h"
@@ -139,4 +140,5 @@ void RegisterInspectionFormsClasses()
     RegisterFormularPruefberichtClasses();
     RegisterFormularPB2015Classes();
     RegisterImportDigmaPenClasses();
+    RegisterFormularNiederschriftClasses();
 }

@@ -130,7 +130,7 @@ TEST_F(CreateFormular, OneWindowPerClassTakesTheCallersTransactionAndDataSet)
     EXPECT_TRUE(window->isVisible());
 
     // Known but not built yet, and unknown: no window.
-    create.ShowFormular(QStringLiteral("Niederschrift"), &caller, nullptr, nullptr);
+    create.ShowFormular(QStringLiteral("Sichtpruefung"), &caller, nullptr, nullptr);
     create.ShowFormular(QStringLiteral("Gibt es nicht"), &caller, nullptr, nullptr);
     EXPECT_EQ(create.Windows().size(), 1);
     EXPECT_EQ(made, 1);

@@ -480,6 +480,8 @@ const ClassLookup kClassLookups[] = {
     {"inspections/forms", WINDOW, "TFOFormularPB2015", nullptr},
     {"inspections/forms", WINDOW, "TFOFormularPB2016", nullptr},
     {"inspections/forms", WINDOW, "TFOFormularPBOOE", nullptr},
+    {"inspections/forms", WINDOW, "TFOFormularNiederschrift", nullptr},
+    {"inspections/forms", WINDOW, "TFOFormularFeuerbeschau", nullptr},
     // the task server start creates the appointment reminder by name
     {"admin/updates", MODULE, "TDMTerminReminder", nullptr},
     // inspections/forms: the digital-pen import's date dialog and object pool
