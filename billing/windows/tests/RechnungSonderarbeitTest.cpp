@@ -3,6 +3,8 @@
 // against the views, and the keys the message bus asks for.
 #include "billing/windows/BillingWindowsClasses.h"
 #include "billing/windows/DatenRechnungSonderarbeit.h"
+#include "billing/windows/FormFilterSonderarbeit.h"
+#include "components/ZPFormStorage.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/MessageIds.h"
@@ -12,12 +14,24 @@
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPFilter.h"
 #include "foundation/ZPTransaction.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
+#include "platform/registry/Registry.h"
 #include "shell/core/OptionsRegistry.h"
+#include "shell/windows/testing/LayoutCheck.h"
+#include "shell/wizards/FrameTermintyp.h"
 #include "tariffs/documents/DatenBasisSchema.h"
 #include "tariffs/documents/TariffDocumentsClasses.h"
 
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMap>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 namespace {
@@ -347,4 +361,65 @@ TEST_F(RechnungSonderarbeit, ObjectTypesComeFromTheInputs)
     EXPECT_TRUE(liste.contains(s("Wohnhaus")));
     EXPECT_FALSE(liste.contains(s("alt")));
     execute("DELETE FROM EINGABE WHERE ID = 8801");
+}
+
+TEST_F(RechnungSonderarbeit, TheFilterWindowAppliesItsControlsAndFallsBackToTheLastWeek)
+{
+    QTemporaryDir registry;
+    const QString userRoot =
+        QFileInfo(QString::fromStdString(Registry::rootFile(RegistryRoot::CurrentUser))).path();
+    Registry::setRootFolder(RegistryRoot::CurrentUser, registry.path().toStdString());
+    {
+        std::unique_ptr<TFOFilterSonderarbeit> fenster(TFOVater::CreateForm<TFOFilterSonderarbeit>());
+        fenster->OnApply = [this](const TSonderarbeitFilter& f) { dm->ApplyFilter(f); };
+        QStringList typen;
+        dm->GetObjekttypen(typen);
+        fenster->SetObjekttypen(typen);
+        // Nothing stored yet is a sound default: done work, billed or not.
+        fenster->SetDefaults();
+        fenster->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(fenster.get()));
+        EXPECT_EQ(fenster->windowTitle(), s("Filterassistent für Sonderarbeiten"));
+        EXPECT_EQ(fenster->FRTermintyp->GetTerminFilterIndex(), 1);
+        EXPECT_EQ(fenster->CBVerrechnet->checkState(), Qt::PartiallyChecked);
+        // Types 2 and 4 are ticked by default, type 3 is not.
+        QTest::mouseClick(fenster->BTOk, Qt::LeftButton);
+        EXPECT_EQ(erledigtIDs(), (QVariantList{8403, 8402}));
+        fenster->EDBezeichnung->setText(s(" Kessel"));
+        QTest::mouseClick(fenster->BTOk, Qt::LeftButton);
+        EXPECT_EQ(erledigtIDs(), QVariantList{8402});
+
+        // Both dates ticked untick the year; the to-day counts whole.
+        fenster->EDBezeichnung->clear();
+        fenster->CBJahr->setChecked(true);
+        QTest::mouseClick(fenster->CBVon, Qt::LeftButton);
+        QTest::mouseClick(fenster->CBBis, Qt::LeftButton);
+        EXPECT_FALSE(fenster->CBJahr->isChecked());
+        EXPECT_TRUE(fenster->DTBis->isEnabled());
+        fenster->DTVon->setDate(QDate(2025, 3, 12));
+        fenster->DTBis->setDate(QDate(2025, 3, 12));
+        QTest::mouseClick(fenster->BTOk, Qt::LeftButton);
+        EXPECT_EQ(erledigtIDs(), QVariantList{8402});
+
+        // After a new inspection the appointments of fire inspections and checks show, planned or not.
+        fenster->ResetNeu();
+        fenster->BTOkClick();
+        EXPECT_EQ(ids(), (QVariantList{8504, 8503, 8502}));
+        layouttest::Settle();
+        const QString dir = ruvexa::BuiltFile("screenshots");
+        QDir().mkpath(dir);
+        fenster->grab().save(dir + s("/FOFilterSonderarbeit.png"));
+        const QStringList faults = layouttest::LayoutFaults(fenster.get());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        EXPECT_LE(fenster->frameGeometry().height(), 768);
+
+        // A stored value that cannot be read gives done work of the last seven days.
+        fenster->FormStorage()->SetStoredValue(s("Plantyp"), s("kaputt"));
+        fenster->FRTermintyp->SetTerminFilterIndex(0);
+        EXPECT_FALSE(fenster->RestoreWerte());
+        EXPECT_EQ(fenster->FRTermintyp->GetTerminFilterIndex(), 1);
+        EXPECT_EQ(fenster->DTVon->date(), QDate(2025, 3, 13));
+        EXPECT_EQ(fenster->DTBis->date(), QDate(2025, 3, 20));
+    }
+    Registry::setRootFolder(RegistryRoot::CurrentUser, userRoot.toStdString());
 }

@@ -198,6 +198,8 @@ const ClassLookup kClassLookups[] = {
     // billing/journal: the month-closing module the closing window makes by name
     {"billing/journal", MODULE, "TDMFRMonatsabschluss", nullptr},
     {"billing/journal", MODULE, "TDMFRBuchungExport", nullptr},
+    // billing/windows: the special works module its billing window makes by name
+    {"billing/windows", MODULE, "TDMRechnungSonderarbeit", nullptr},
 
     // reports/engine
     {"reports/engine", REGISTRY(TReportDataReaderCreator), "TDMLeseWSQReport", nullptr},
