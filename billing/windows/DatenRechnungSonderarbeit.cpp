@@ -232,9 +232,12 @@ void TDMRechnungSonderarbeit::TATermineCalcFields(data::DataSet& DataSet)
 
 void TDMRechnungSonderarbeit::reopenTermine(const QVariant& ErledigtID)
 {
-    if (TATermine->Active()) TATermine->Close();
-    TATermine->Open();
-    if (!data::IsNullValue(ErledigtID)) TATermine->Locate(QStringLiteral("ERLEDIGTID"), ErledigtID);
+    // A run over the whole list reads it again once at its end, not after every work.
+    if (!m_sammellauf || !TATermine->Active()) {
+        if (TATermine->Active()) TATermine->Close();
+        TATermine->Open();
+        if (!data::IsNullValue(ErledigtID)) TATermine->Locate(QStringLiteral("ERLEDIGTID"), ErledigtID);
+    }
     if (TAMaster->Active()) TAMaster->Close();
     TAMaster->Open();
 }
@@ -366,11 +369,20 @@ int TDMRechnungSonderarbeit::CreateRechnungAlle(int Rechnungskreis, bool AufPart
         if (saLeer(TATermine, "RECHID") && !NamedIsNull(TATermine, "ERLEDIGTID"))
             offen << NamedValue(TATermine, "ERLEDIGTID");
     int anzahl = 0;
-    for (const QVariant& id : offen) {
-        QCoreApplication::processEvents();
-        if (!TATermine->Locate(QStringLiteral("ERLEDIGTID"), id)) continue;
-        if (CreateRechnungSonderarbeitID(Rechnungskreis, AufPartei, Rechnungsdatum) > 0) ++anzahl;
+    m_sammellauf = true;
+    try {
+        for (const QVariant& id : offen) {
+            QCoreApplication::processEvents();
+            if (!TATermine->Locate(QStringLiteral("ERLEDIGTID"), id)) continue;
+            if (CreateRechnungSonderarbeitID(Rechnungskreis, AufPartei, Rechnungsdatum) > 0) ++anzahl;
+        }
+    } catch (...) {
+        m_sammellauf = false;
+        reopenTermine(QVariant());
+        throw;
     }
+    m_sammellauf = false;
+    reopenTermine(QVariant());
     return anzahl;
 }
 

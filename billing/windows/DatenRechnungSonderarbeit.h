@@ -102,6 +102,7 @@ private:
     bool aktuelleArbeit() const;
     void reopenTermine(const QVariant& ErledigtID);
     QPointer<TDMAuftrag> m_auftrag;
+    bool m_sammellauf = false;
 };
 
 // Registers the module as "TDMRechnungSonderarbeit".
