@@ -1,5 +1,6 @@
 #include "billing/windows/BillingWindowsClasses.h"
 #include "billing/windows/DatenRechnungSonderarbeit.h"
+#include "billing/windows/FormRechnungSonderarbeit.h"
 
 #include "billing/windows/DialogKontenEinstellen.h"
 #include "billing/windows/DlgAusbuchen.h"
@@ -115,4 +116,5 @@ void RegisterBillingWindowsClasses()
     RegisterTageslosungWindow();
     // the special works module, which its billing window and the billing dialog use
     RegisterRechnungSonderarbeit();
+    RegisterRechnungSonderarbeitWindow();
 }

@@ -246,6 +246,22 @@ int TDMRechnungSonderarbeit::CreateRechnungSonderarbeitID(int Rechnungskreis, bo
                                                           const QDate& Rechnungsdatum)
 {
     if (!aktuelleArbeit()) return 0;
+    // The windows bound to the list and the header follow at the end, not step by step.
+    struct Stillhalten
+    {
+        data::DataSet* a;
+        data::DataSet* b;
+        Stillhalten(data::DataSet* A, data::DataSet* B) : a(A), b(B)
+        {
+            a->DisableControls();
+            b->DisableControls();
+        }
+        ~Stillhalten()
+        {
+            b->EnableControls();
+            a->EnableControls();
+        }
+    } stillhalten(TATermine, TAMaster);
     TZPTransaction* tr = Transaction();
     if (!tr->Active()) tr->StartTransaction();
     PostEdits();
@@ -305,12 +321,15 @@ int TDMRechnungSonderarbeit::CreateRechnungSonderarbeitID(int Rechnungskreis, bo
                 SPSetAuftrag->ParamByName(QStringLiteral("ID")).SetValue(NamedValue(TATermine, "AUFTRAGID"));
                 SPSetAuftrag->ExecQuery();
             }
-            if (TAMaster->Active()) TAMaster->Close();
-            TAMaster->Open();
             auto* schema = dynamic_cast<TDMBasisSchema*>(GetSchema());
             if (!schema) throw std::runtime_error("Keine Musterrechnung");
             data::DataSet* muster = schema->TAMaster;
             if (!muster->Active()) muster->Open();
+            // The header follows the current work; a window may have switched the link off meanwhile.
+            if (TAMaster->Active()) TAMaster->Close();
+            MSMaster->SetActive(true);
+            TAMaster->ParamByName(QStringLiteral("RECHID")).SetValue(rechID);
+            TAMaster->Open();
             if (TAMaster->Locate(QStringLiteral("ID"), rechID)) {
                 TAMaster->Edit();
                 if (durchgefuehrt.isValid() && durchgefuehrt > QDateTime(QDate(2000, 1, 1), QTime(0, 0)))

@@ -4,7 +4,10 @@
 #include "billing/windows/BillingWindowsClasses.h"
 #include "billing/windows/DatenRechnungSonderarbeit.h"
 #include "billing/windows/FormFilterSonderarbeit.h"
+#include "billing/windows/FormRechnungSonderarbeit.h"
+#include "components/ZPDBGrid.h"
 #include "components/ZPFormStorage.h"
+#include "components/ZPPageControl.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/MessageIds.h"
@@ -18,6 +21,8 @@
 #include "platform/data/Field.h"
 #include "platform/registry/Registry.h"
 #include "shell/core/OptionsRegistry.h"
+#include "shell/core/TMM.h"
+#include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/testing/LayoutCheck.h"
 #include "shell/wizards/FrameTermintyp.h"
 #include "tariffs/documents/DatenBasisSchema.h"
@@ -421,5 +426,102 @@ TEST_F(RechnungSonderarbeit, TheFilterWindowAppliesItsControlsAndFallsBackToTheL
         EXPECT_EQ(fenster->DTVon->date(), QDate(2025, 3, 13));
         EXPECT_EQ(fenster->DTBis->date(), QDate(2025, 3, 20));
     }
+    Registry::setRootFolder(RegistryRoot::CurrentUser, userRoot.toStdString());
+}
+
+TEST_F(RechnungSonderarbeit, TheBillingWindowColoursItsRowsAndEnablesItsPages)
+{
+    const struct
+    {
+        const char* stand;
+        bool erledigt;
+        int farbe;
+    } faelle[] = {{"0", true, 8454016},
+                  {"1", true, 65280},
+                  {"X", false, 65280},
+                  {"", true, 65535},
+                  {"", false, 16777215}};
+    for (const auto& f : faelle)
+        EXPECT_EQ(TFORechnungSonderarbeit::ZeilenFarbe(s(f.stand), f.erledigt), f.farbe) << f.stand;
+
+    QTemporaryDir registry;
+    const QString userRoot =
+        QFileInfo(QString::fromStdString(Registry::rootFile(RegistryRoot::CurrentUser))).path();
+    Registry::setRootFolder(RegistryRoot::CurrentUser, registry.path().toStdString());
+    auto mm = std::make_unique<TMM>();
+    {
+        std::unique_ptr<QWidget> neu(CreateWindowOfClass(s("TFORechnungSonderarbeit"), nullptr));
+        auto* fenster = dynamic_cast<TFORechnungSonderarbeit*>(neu.get());
+        ASSERT_NE(fenster, nullptr);
+        TDMRechnungSonderarbeit* modul = fenster->Sonderarbeit();
+        ASSERT_NE(fenster->FilterFenster(), nullptr);
+        ASSERT_NE(fenster->RechnungDialog(), nullptr);
+        EXPECT_TRUE(fenster->windowTitle().startsWith(s("Abrechnung Sonderarbeiten")))
+            << fenster->windowTitle().toStdString();
+        // Every appointment of the list, planned or done: one row of each colour.
+        TSonderarbeitFilter alle;
+        alle.Plantyp = 0;
+        modul->ApplyFilter(alle);
+        ASSERT_TRUE(modul->TATermine->Locate(s("ID"), 8502));
+        modul->SetNichtVerrechnen();
+        ASSERT_TRUE(modul->TATermine->Locate(s("ID"), 8503));
+        modul->TATermine->Edit();
+        SetNamed(modul->TATermine, "RECHSTAT", s("1"));
+        modul->TATermine->Post();
+        fenster->resize(1366 - TFOVater::kFrameReserve.width(), 768 - TFOVater::kFrameReserve.height());
+        fenster->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(fenster));
+        layouttest::Settle();
+
+        QMap<int, int> farben;
+        for (modul->TATermine->First(); !modul->TATermine->Eof(); modul->TATermine->Next()) {
+            QColor hinten, schrift;
+            fenster->GridAuswahl->OnPaintColumnCell(0, hinten, schrift);
+            farben[NamedValue(modul->TATermine, "ID").toInt()] = hinten.rgb();
+        }
+        EXPECT_EQ(farben.value(8501), ZPGridColor(65535).rgb());
+        EXPECT_EQ(farben.value(8502), ZPGridColor(8454016).rgb());
+        EXPECT_EQ(farben.value(8503), ZPGridColor(65280).rgb());
+        EXPECT_EQ(farben.value(8504), ZPGridColor(16777215).rgb());
+
+        // The invoice pages follow the invoice of the row; the inspection page waits for its classes.
+        TZPPageControl* seiten = fenster->PageControl;
+        ASSERT_TRUE(modul->TATermine->Locate(s("ID"), 8504));
+        fenster->SeitenFreigeben();
+        EXPECT_FALSE(seiten->isTabEnabled(seiten->indexOf(fenster->TSAbrechnung)));
+        EXPECT_FALSE(seiten->isTabEnabled(seiten->indexOf(fenster->TSFeuerbeschau)));
+        // One row of each colour, the planned one current.
+        layouttest::Settle();
+        const QString dir = ruvexa::BuiltFile("screenshots");
+        QDir().mkpath(dir);
+        fenster->grab().save(dir + s("/FORechnungSonderarbeit.png"));
+        EXPECT_LE(fenster->frameGeometry().width(), 1366);
+        EXPECT_LE(fenster->frameGeometry().height(), 768);
+        vorlage(8701);
+        data::DataSet* muster = modul->GetSchemaMaster();
+        ASSERT_TRUE(muster->Locate(s("ID"), 8701));
+        ASSERT_TRUE(modul->TATermine->Locate(s("ID"), 8501));
+        ASSERT_GT(modul->CreateRechnungSonderarbeitID(1, false, QDate(2025, 3, 20)), 0)
+            << boxes.join(s("|")).toStdString();
+        fenster->SeitenFreigeben();
+        EXPECT_TRUE(seiten->isTabEnabled(seiten->indexOf(fenster->TSAbrechnung)));
+        EXPECT_TRUE(seiten->isTabEnabled(seiten->indexOf(fenster->TSMahnungen)));
+        EXPECT_EQ(fenster->PageControl->tabText(seiten->indexOf(fenster->TSFeuerbeschau)), s("Feuerbeschau"));
+
+        // F5 stays closed while the inspection classes are missing.
+        boxes.clear();
+        QTest::keyClick(fenster, Qt::Key_F5);
+        EXPECT_EQ(boxes, QStringList{s("Diese Funktion ist in dieser Version noch nicht verfügbar.")});
+        // Closing with unsaved billing asks; Cancel keeps the window and the work.
+        boxes.clear();
+        answer = mrCancel;
+        fenster->close();
+        EXPECT_EQ(boxes, QStringList{s("Änderungen nicht gespeichert!\n\rJetzt speichern ?")});
+        EXPECT_TRUE(fenster->isVisible());
+        answer = mrNo;
+        fenster->close();
+        EXPECT_FALSE(modul->UpdatesPending());
+    }
+    mm.reset();
     Registry::setRootFolder(RegistryRoot::CurrentUser, userRoot.toStdString());
 }
