@@ -1,4 +1,6 @@
 #include "billing/windows/BillingWindowsClasses.h"
+#include "billing/windows/DatenRechnungSonderarbeit.h"
+#include "billing/windows/FormRechnungSonderarbeit.h"
 
 #include "billing/windows/DialogKontenEinstellen.h"
 #include "billing/windows/DlgAusbuchen.h"
@@ -112,4 +114,7 @@ void RegisterBillingWindowsClasses()
     RegisterAusbuchenBankWindow();
     // the day takings, which the work recording opens through its seam
     RegisterTageslosungWindow();
+    // the special works module, which its billing window and the billing dialog use
+    RegisterRechnungSonderarbeit();
+    RegisterRechnungSonderarbeitWindow();
 }

@@ -198,6 +198,12 @@ const ClassLookup kClassLookups[] = {
     // billing/journal: the month-closing module the closing window makes by name
     {"billing/journal", MODULE, "TDMFRMonatsabschluss", nullptr},
     {"billing/journal", MODULE, "TDMFRBuchungExport", nullptr},
+    // billing/windows: the special works module its billing window makes by name
+    {"billing/windows", MODULE, "TDMRechnungSonderarbeit", nullptr},
+    {"billing/windows", MODULE, "TDMAuftrag", nullptr},
+    {"billing/windows", MODULE, "TDMFeuerbeschauRechnung",
+     "billing and receivables (fire inspection of a billed job), not built yet"},
+    {"billing/windows", MODULE, "TDMBefund", nullptr},
 
     // reports/engine
     {"reports/engine", REGISTRY(TReportDataReaderCreator), "TDMLeseWSQReport", nullptr},
@@ -326,8 +332,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TFOPrintChanges", nullptr},
     {"shell/app", WINDOW, "TFORabattgruppen", nullptr},
     {"shell/app", WINDOW, "TFORechnung", nullptr},
-    {"shell/app", WINDOW, "TFORechnungSonderarbeit",
-     "billing and receivables (special works billing), not built yet"},
+    {"shell/app", WINDOW, "TFORechnungSonderarbeit", nullptr},
     {"shell/app", WINDOW, "TFOReports", nullptr},
     {"shell/app", WINDOW, "TFORoutenEinteilung", nullptr},
     {"shell/app", WINDOW, "TFORoutenplanung", nullptr},
