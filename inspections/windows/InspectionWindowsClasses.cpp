@@ -1,5 +1,6 @@
 #include "inspections/windows/InspectionWindowsClasses.h"
 
+#include "inspections/windows/DialogFeuerbeschau.h"
 #include "inspections/windows/FormCSVImportMangel.h"
 #include "inspections/windows/FormFBMangelkatalog.h"
 #include "inspections/windows/FormMangelkatalog.h"
@@ -17,4 +18,5 @@ void RegisterInspectionWindowsClasses()
     RegisterTMSHauptkehrung();
     RegisterTFRKesselAufgabe();
     RegisterTFRGridEvidenzen();
+    RegisterTDLGFeuerbeschau();
 }
