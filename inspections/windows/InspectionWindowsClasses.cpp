@@ -1,6 +1,7 @@
 #include "inspections/windows/InspectionWindowsClasses.h"
 
 #include "inspections/windows/DialogFeuerbeschau.h"
+#include "inspections/windows/DialogFeuerbeschauObjekt.h"
 #include "inspections/windows/FormCSVImportMangel.h"
 #include "inspections/windows/FormFBMangelkatalog.h"
 #include "inspections/windows/FormMangelkatalog.h"
@@ -19,4 +20,5 @@ void RegisterInspectionWindowsClasses()
     RegisterTFRKesselAufgabe();
     RegisterTFRGridEvidenzen();
     RegisterTDLGFeuerbeschau();
+    RegisterTDLGFeuerbeschauObjekt();
 }

@@ -12,10 +12,12 @@
 #include "inspections/records/DatenMangelFB.h"
 #include "inspections/records/IDLGFeuerbeschau.h"
 #include "inspections/windows/DialogFeuerbeschau.h"
+#include "inspections/windows/DialogFeuerbeschauObjekt.h"
 #include "inspections/windows/FrameRisikoklassen.h"
 #include "inspections/windows/InspectionWindowsClasses.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "shell/core/OptionsRegistry.h"
+#include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/testing/LayoutCheck.h"
 #include "shell/windows/tests/AnswerModalDialog.h"
 
@@ -233,6 +235,41 @@ TEST_F(FeuerbeschauDialogTest, TheRiskClassesAreTheLettersOfTheOptionAndPostingS
                                   s("SELECT FBART FROM OBJEKT WHERE NUMMER = 'NF3'")),
               QVariantList{s("M")});
     EXPECT_TRUE(frame.Buttons[1]->isChecked());
+}
+
+TEST_F(FeuerbeschauDialogTest, ThePropertyVariantRefusesOkWithoutAPropertyAndNeverOffersTheParty)
+{
+    objekt("NF1");
+    std::unique_ptr<QWidget> made(CreateWindowOfClass(s("TDLGFeuerbeschauObjekt"), nullptr));
+    auto* dialog = qobject_cast<TDLGFeuerbeschauObjekt*>(made.get());
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetModul(dm.get());
+    TZPDataSet liste;
+    liste.SetDatabase(&connection->DB());
+    liste.SetTransaction(&connection->Transaction());
+    liste.SetSelectSQL(s("SELECT NUMMER, KUNDE FROM OBJEKT WHERE NUMMER IN ('NF1', 'NF2')"));
+    liste.Open();
+    dialog->SRObjekt->SetDataSet(&liste);
+    dialog->SetPartei(96970);
+    dialog->show();
+    layouttest::Settle();
+    EXPECT_FALSE(dialog->EDPartei->isVisible());
+    EXPECT_FALSE(dialog->LBPartei->isVisible());
+    EXPECT_TRUE(dialog->EDObjekt->isVisible());
+
+    dialog->BtnSpeichern()->click();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(boxes, QStringList{s("Bitte ein Objekt auswählen.")});
+    dialog->EDObjekt->SetText(s("NF9"));
+    dialog->BtnSpeichern()->click();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(boxes.size(), 2);
+    dialog->EDObjekt->SetText(s("NF2"));
+    EXPECT_EQ(dialog->Objekt(), QVariant(s("NF2")));
+    dialog->BtnSpeichern()->click();
+    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_FALSE(dialog->isVisible());
+    dialog->SRObjekt->SetDataSet(nullptr);
 }
 
 TEST_F(FeuerbeschauDialogTest, FitsTheSmallScreen)
