@@ -11,6 +11,7 @@
 #include "inspections/windows/FrameBasisFeuerbeschau.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "shell/windows/MessageStatus.h"
+#include "shell/windows/testing/LayoutCheck.h"
 #include "shell/windows/tests/AnswerModalDialog.h"
 
 #include <QPushButton>
@@ -169,6 +170,21 @@ TEST_F(FeuerbeschauFrameTest, TheStatusChosenInTheDialogReachesTheCompletion)
     EXPECT_EQ(gesehen("SELECT STATUSID FROM TERMINERLEDIGT WHERE ID = 96831"), QVariantList{13});
     ASSERT_TRUE(dm->TAMaster->Locate(s("ERLEDIGTID"), 96831));
     EXPECT_EQ(frame->BtnStatus->text(), s("MM an Kunde"));
+}
+
+TEST_F(FeuerbeschauFrameTest, ARecordedInspectionWithADefectFitsTheSmallScreen)
+{
+    QObject katalog;
+    katalog.setObjectName(s("GridInhalt"));
+    QVariant result;
+    dm->ReceiveAction(72, QVariantList{96840, 96841}, result);
+    ASSERT_TRUE(dm->TAMaster->Locate(s("ERLEDIGTID"), 96831));
+    frame->GridMangelDragDrop(&katalog);
+    frame->resize(900, 640);
+    frame->show();
+    layouttest::Settle();
+    EXPECT_EQ(layouttest::LayoutFaults(frame.get()), QStringList());
+    EXPECT_TRUE(layouttest::SaveScreenshot(frame.get(), s("Feuerbeschau Rahmen")));
 }
 
 } // namespace
