@@ -1,5 +1,7 @@
 #include "inspections/windows/InspectionWindowsClasses.h"
 
+#include "inspections/windows/DialogFeuerbeschau.h"
+#include "inspections/windows/DialogFeuerbeschauObjekt.h"
 #include "inspections/windows/FormCSVImportMangel.h"
 #include "inspections/windows/FormFBMangelkatalog.h"
 #include "inspections/windows/FormMangelkatalog.h"
@@ -19,4 +21,6 @@ void RegisterInspectionWindowsClasses()
     RegisterTFRKesselAufgabe();
     RegisterTFRGridEvidenzen();
     RegisterTFREvidenzen();
+    RegisterTDLGFeuerbeschau();
+    RegisterTDLGFeuerbeschauObjekt();
 }

@@ -435,8 +435,7 @@ const ClassLookup kClassLookups[] = {
     {"inspections/records", MODULE, "TDMFeuerbeschau", nullptr},
     {"inspections/records", MODULE, "TDMPruefbericht", nullptr},
     // Inspections: the dialog "Neue Feuerbeschau" the fire inspection module shows.
-    {"inspections/records", REGISTRY(TDLGFeuerbeschauCreator), "TDLGFeuerbeschau",
-     "inspections and inspection forms (fire inspection windows), not built yet"},
+    {"inspections/records", REGISTRY(TDLGFeuerbeschauCreator), "TDLGFeuerbeschau", nullptr},
     // reports/planning: the route assignment window's module and object selection, made by name
     {"reports/planning", MODULE, "TDMFRRouteEinteilung", nullptr},
     {"reports/planning", WINDOW, "TWIZFRLadeListe", nullptr},
