@@ -550,6 +550,35 @@ void TFOMitarbeiterkalender::OptionChanged(int Number, const QVariant& Value)
     TFOBasisMain::OptionChanged(Number, Value);
 }
 
+void TFOMitarbeiterkalender::QuelleNeuLaden()
+{
+    // The module's save and undo switch its data sources off and on again, which leaves the planner
+    // source without items: it reads them anew.
+    if (auto* q = qobject_cast<TZPDBSource*>(AktiveQuelle()); q && DatenbankQuelle()) q->SetActive(false);
+    if (YearPlanner->Source() == DBJahresSource) DBJahresSource->SetActive(false);
+    LadeDaten();
+}
+
+void TFOMitarbeiterkalender::SaveChanges()
+{
+    TFOBasisMain::SaveChanges();
+    try {
+        QuelleNeuLaden();
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+void TFOMitarbeiterkalender::CancelChanges()
+{
+    TFOBasisMain::CancelChanges();
+    try {
+        QuelleNeuLaden();
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
 TSPCustomSource* TFOMitarbeiterkalender::AktiveQuelle() const
 {
     return DayPlanner->Source();
@@ -1140,6 +1169,7 @@ void TFOMitarbeiterkalender::TermineLoeschen()
         return;
     }
     if (quelle) quelle->EndUpdate();
+    if (m_dm) FileSave->setEnabled(m_dm->UpdatesPending());
 }
 
 void TFOMitarbeiterkalender::TermineErledigt()
@@ -1164,8 +1194,10 @@ void TFOMitarbeiterkalender::TermineErledigt()
     m_planner->ClearItemSelection();
     try {
         for (const Termin& t : termine) {
-            m_dm->TerminErledigt(t.Objekt, t.Bezeichnung, t.Key, t.Kategorie, t.Beginn, t.Ende, t.Mitarbeiter);
-            m_dm->SetModified(true);
+            m_dm->TerminErledigt(t.Objekt, t.Bezeichnung, t.Key, t.Kategorie, t.Beginn, t.Ende,
+                                 t.Mitarbeiter);
+            // Earlier markings stay pending when a later one fails: "Speichern" must offer them.
+            FileSave->setEnabled(m_dm->UpdatesPending());
         }
     } catch (const std::exception&) {
         ShowMessageDlg(fs("Termin kann nicht bestätigt werden."), TMsgDlgType::Error, mbOK);
@@ -1278,6 +1310,7 @@ void TFOMitarbeiterkalender::UrlaubSetzen()
         return;
     }
     SetResources();
+    FileSave->setEnabled(m_dm->UpdatesPending());
 }
 
 // --- double-clicks, presses and drops
@@ -1360,8 +1393,7 @@ void TFOMitarbeiterkalender::TageslisteAbgelegt(TSPCustomPlanner*, const TSPCell
     if (!m_dm || !Zelle.Valid) return;
     try {
         m_dm->KehrterminFestlegen(MitarbeiterCode(Zelle.Resource), Zelle.Start);
-        // The statement bypasses the data sets: the window's "Speichern" must know of it.
-        m_dm->SetModified(true);
+        FileSave->setEnabled(m_dm->UpdatesPending());
         m_geladenVon = QDate();
         m_geladenBis = QDate();
         m_dm->TAMaster->Close();
@@ -1464,9 +1496,9 @@ void TFOMitarbeiterkalender::ZPSourceMessage(TZPMessage& Mess)
     TFOBasisMain::ZPSourceMessage(Mess);
     if (!m_dm) return;
     if (Mess.Msg == MSG_MODIFIED) {
-        FileSave->setEnabled(m_dm->UpdatesPending());
+        if (Mess.Sender == m_dm) FileSave->setEnabled(Mess.Value.toInt() != 0);
     } else if (Mess.Msg == MSG_AFTER_SAVE) {
-        FileSave->setEnabled(m_dm->UpdatesPending());
+        if (Mess.Sender == m_dm) FileSave->setEnabled(m_dm->UpdatesPending());
         if (!DatenbankQuelle()) return;
         try {
             if (Mess.Sender == m_dm) {

@@ -123,6 +123,9 @@ public:
     void InitControls() override;
     void DataModuleChanged() override;
     void OptionChanged(int Number, const QVariant& Value) override;
+    // Both switch the shown database source on again once the module let its data sets go.
+    void SaveChanges() override;
+    void CancelChanges() override;
     void FormKeyDown(int Key, Qt::KeyboardModifiers Shift) override;
     void ZPSourceMessage(TZPMessage& Mess) override;
     // Empty here: the main program's calendar prints the day list.
@@ -149,6 +152,7 @@ public:
     void SetResources();
     void CollectOutlookCalendars();
     void LadeDaten();
+    void QuelleNeuLaden();
     void UpdateStatus();
     void ClickCalenderType(QAction* Aktion);
     void SetSource(TSPCustomSource* Quelle);

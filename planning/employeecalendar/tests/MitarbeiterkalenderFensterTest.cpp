@@ -11,6 +11,7 @@
 #include "foundation/IErrorHandler.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ProgramValues.h"
+#include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPTransaction.h"
 #include "planning/appointments/DragWerte.h"
@@ -217,6 +218,8 @@ public:
     void oeffnen(const QDate& Tag = QDate(2025, 3, 10))
     {
         window.reset(TFOVater::CreateForm<Fenster>());
+        // No message module here: the window hears the test's bus directly.
+        window->ZPSource()->SetMessageHandler(bus.get());
         window->resize(1360, 720);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -537,8 +540,12 @@ TEST_F(KalenderFenster, ADroppedDayListRowMovesItsAppointmentUntilSaveOrRollback
     EXPECT_EQ(gesehen(sql), QVariantList{erwartet});
     EXPECT_EQ(committed(sql), QVariantList{s("E 14")});
     EXPECT_TRUE(window->FileSave->isEnabled());
+    answer = mrOk;
+    boxes.clear();
     window->FileRollback->trigger();
+    EXPECT_EQ(boxes, QStringList{s("ACHTUNG: Änderungen werden NICHT gespeichert !")});
     EXPECT_EQ(gesehen(sql), QVariantList{s("E 14")});
+    EXPECT_FALSE(window->FileSave->isEnabled());
     // Once more, saved.
     window->LadeTagesliste();
     ASSERT_TRUE(liste->Locate(s("OBJEKT"), s("MK2")));
