@@ -40,6 +40,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -222,6 +223,8 @@ void TFOMitarbeiterkalender::baueOberflaeche()
     DateCal = new QCalendarWidget(Panel4);
     DateCal->setObjectName(fs("DateCal"));
     DateCal->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
+    // Month and day names of the office's language, whatever the machine's locale.
+    DateCal->setLocale(QLocale(QLocale::German, QLocale::Austria));
     DateCal->setGridVisible(false);
     DateCal->setMaximumHeight(190);
     DateCal->installEventFilter(this);

@@ -639,6 +639,11 @@ TEST_F(KalenderFenster, AnUnreachableOutlookFallsBackToTheDatabase)
 TEST_F(KalenderFenster, TheCalendarFitsTheSmallScreenInTheDayAndMonthView)
 {
     oeffnen();
+    // Eva Ebner's day in the day list.
+    const int e = spalte(s("Eva Ebner"), QDate(2025, 3, 10));
+    ASSERT_GE(e, 0);
+    window->DayPlanner->SelectCells(zelle(e), zelle(e));
+    ASSERT_EQ(dm()->LadeTagesTermine()->TAMaster->RecordCount(), 2);
     layouttest::Settle();
     EXPECT_TRUE(layouttest::LayoutFaults(window.get()).isEmpty())
         << layouttest::LayoutFaults(window.get()).join(s("\n")).toStdString();
