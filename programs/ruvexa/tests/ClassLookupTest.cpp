@@ -449,6 +449,7 @@ const ClassLookup kClassLookups[] = {
     {"planning/employeecalendar", MODULE, "TDMLadeTagesTermine", nullptr},
     {"planning/employeecalendar", MODULE, "TDMMitarbeiterkalender", nullptr},
     {"planning/employeecalendar", MODULE, "TDMMitarbeiterkalenderRuvexa", nullptr},
+    {"planning/employeecalendar", SHELL_PART(ISmsWindow), "TFOSms", nullptr},
     {"planning/employeecalendar", WINDOW, "TDlgRechnung", nullptr},
     {"planning/employeecalendar", MODULE, "TDMTageslisteKorrigieren", nullptr},
     // reports/modules: the per-flue sweep book and the sweep and day list, made by name by planning
