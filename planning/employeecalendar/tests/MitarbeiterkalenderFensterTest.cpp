@@ -9,6 +9,7 @@
 #include "components/tests/PlannerTestSupport.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/IErrorHandler.h"
+#include "foundation/MessageIds.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/TZPMessageHandler.h"
@@ -174,7 +175,7 @@ public:
               "16776960)",
               "UPDATE TERMIN SET BEZEICHNUNG = 'Kehrtermin', TEXT = 'Hund' WHERE ID = 98101",
               "UPDATE TERMIN SET BEZEICHNUNG = 'Abgasmessung' WHERE ID = 98104",
-              "CREATE EXCEPTION E_TEST_ERLEDIGT 'kaputt'"})
+              "UPDATE TERMIN SET RECHID = 5 WHERE ID = 98105", "CREATE EXCEPTION E_TEST_ERLEDIGT 'kaputt'"})
             temp->db().executeImmediate(s(sql));
         // Marking MK2's measurement done fails in the database.
         temp->db().executeImmediate(
@@ -416,6 +417,11 @@ TEST_F(KalenderFenster, ItemsShowTheirTextsHintsAndMarks)
     ASSERT_NE(mk3, nullptr);
     EXPECT_EQ(mk3->ImageIndex(), 0);
     EXPECT_EQ(mk1->ImageIndex(), -1);
+    gehe(QDate(2025, 3, 11));
+    TZPPlanItem* verrechnet = eintrag(98105);
+    ASSERT_NE(verrechnet, nullptr);
+    EXPECT_EQ(verrechnet->ImageIndex(), 2);
+    mk1 = eintrag(98101);
     // Without grouping the day view fills items with the employee's colour.
     window->CBGroupMitarbeiter->setChecked(false);
     QColor farbe = Qt::white;
@@ -439,6 +445,48 @@ TEST_F(KalenderFenster, TheHeaderDoubleClickShowsOneEmployeeAloneAndThenAllAgain
     EXPECT_TRUE(window->EinzelMitarbeiter().isEmpty());
     EXPECT_EQ(ressourcen(window->DayPlanner).size(), 3);
     EXPECT_TRUE(DragMitarbeiter().isEmpty());
+}
+
+TEST_F(KalenderFenster, ADoubleClickInTheYearViewZoomsIntoTheDayAndTheLowerHeaderReturns)
+{
+    oeffnen();
+    window->ViewYear->trigger();
+    TSPYearPlanner* jahr = window->YearPlanner;
+    const TSPCell tag = jahr->CellAt(jahr->CellRect(QDate(2025, 3, 12)).center());
+    ASSERT_TRUE(tag.Valid);
+    jahr->SelectCells(tag, tag);
+    window->ContentDblClick(jahr);
+    EXPECT_EQ(window->Ansicht(), TKalenderAnsicht::Tag);
+    EXPECT_EQ(window->DateCal->selectedDate(), QDate(2025, 3, 12));
+    EXPECT_EQ(window->ZoomAktion(), window->ViewYear);
+    EXPECT_EQ(window->LblStatus->text(), s("12.03.2025"));
+    const QRect kopf = window->DayPlanner->HeaderRect();
+    plannertest::DoubleClick(window->DayPlanner,
+                             QPoint(window->DayPlanner->ColumnRect(0).center().x(), kopf.bottom() - 2));
+    EXPECT_EQ(window->Ansicht(), TKalenderAnsicht::Jahr);
+    EXPECT_EQ(window->ZoomAktion(), nullptr);
+    EXPECT_EQ(window->LblStatus->text(), s("2025"));
+}
+
+TEST_F(KalenderFenster, F11LocatesTheObjectAndF12GoesToTheChosenAppointmentOfTheFoundObject)
+{
+    oeffnen();
+    QVariantList gesendet;
+    QObject besitzer;
+    TZPMessageSource hoerer(&besitzer);
+    hoerer.SetMessageHandler(bus.get());
+    hoerer.SetOnMessage([&](TZPMessage& m) {
+        if (m.Msg == MSG_LOCATE) gesendet << m.Value;
+    });
+    window->DayPlanner->SelectItem(eintrag(98102));
+    window->FormKeyDown(Qt::Key_F11, {});
+    EXPECT_EQ(gesendet, (QVariantList{QVariantList{s("OBJEKT"), s("MK2")}}));
+    window->gesuchtesObjekt = s("MK1");
+    window->gewaehltesDatum = QDateTime(QDate(2025, 3, 11), QTime(8, 0));
+    window->FormKeyDown(Qt::Key_F12, {});
+    EXPECT_EQ(window->DateCal->selectedDate(), QDate(2025, 3, 11));
+    EXPECT_EQ(dm()->TATerminAuswahl->RecordCount(), 3);
+    EXPECT_EQ(window->LblStatus->text(), s("11.03.2025"));
 }
 
 TEST_F(KalenderFenster, AVacationToggleOverAMonthWeekSetsSevenDaysAndOverNewYearTwoCalendarRows)
