@@ -227,10 +227,9 @@ void TFOMitarbeiterkalender::baueOberflaeche()
     DateCal->setLocale(QLocale(QLocale::German, QLocale::Austria));
     DateCal->setGridVisible(false);
     DateCal->setMaximumHeight(190);
-    DateCal->installEventFilter(this);
-    for (QWidget* w : DateCal->findChildren<QWidget*>())
-        if (qobject_cast<QAbstractItemView*>(w) || w->objectName() == fs("qt_calendar_calendarview"))
-            w->installEventFilter(this);
+    // The day cells lie in the calendar's table, whose viewport gets the mouse.
+    for (auto* view : DateCal->findChildren<QAbstractItemView*>())
+        view->viewport()->installEventFilter(this);
     links->addWidget(DateCal);
     auto* statusZeile = new QHBoxLayout;
     LblStatus = new QLabel(Panel4);

@@ -21,6 +21,7 @@
 #include "planning/employeecalendar/FormMitarbeiterKalenderRuvexa.h"
 #include "planning/employeecalendar/ZPDayPlanner.h"
 #include "platform/firebird/testing/TempDatabase.h"
+#include "platform/registry/Registry.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/interfaces/IReportHandler.h"
 #include "shell/interfaces/WindowFactory.h"
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -186,6 +188,10 @@ public:
     void SetUp() override
     {
         ModuleDatabaseTest::SetUp();
+        // The window stores its settings per user: in a folder of the test's own.
+        ASSERT_TRUE(registry.isValid());
+        Registry::setRootFolder(RegistryRoot::CurrentUser,
+                                registry.filePath(QStringLiteral("user")).toStdString());
         SetOptionTextReader([](int nummer) {
             switch (nummer) {
             case 1:
@@ -214,6 +220,7 @@ public:
         SetDragMitarbeiter(QString());
         SetDragDatum(QVariant());
         SetOptionTextReader(nullptr);
+        Registry::setRootFolder(RegistryRoot::CurrentUser, "");
         ModuleDatabaseTest::TearDown();
     }
     void oeffnen(const QDate& Tag = QDate(2025, 3, 10))
@@ -276,6 +283,7 @@ public:
             QPoint(r.center().x(), window->DayPlanner->ContentRect().top() + 3));
     }
 
+    QTemporaryDir registry;
     std::unique_ptr<Fenster> window;
 };
 
@@ -682,6 +690,28 @@ TEST_F(KalenderFenster, AnUnreachableOutlookFallsBackToTheDatabase)
     EXPECT_TRUE(window->ErledigtQuelle());
     EXPECT_NE(eintrag(98103), nullptr);
     EXPECT_EQ(eintrag(98102), nullptr);
+}
+
+TEST_F(KalenderFenster, TheNextWindowHidesTheSameEmployeesAndKeepsTheChecks)
+{
+    oeffnen();
+    window->LBMitarbeiter->item(1)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(ressourcen(window->DayPlanner), (QStringList{s("Eva Ebner"), s("Hanna Hofer")}));
+    window->CBUnerledigt->setChecked(true);
+    window->CBUrlaub->setChecked(true);
+    window->ScaleCombo->setCurrentIndex(2);
+    window->SavePlacement();
+    window.reset();
+    oeffnen();
+    EXPECT_EQ(window->LBMitarbeiter->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(ressourcen(window->DayPlanner), (QStringList{s("Eva Ebner"), s("Hanna Hofer")}));
+    EXPECT_TRUE(window->CBUnerledigt->isChecked());
+    EXPECT_TRUE(window->CBUrlaub->isChecked());
+    EXPECT_TRUE(window->DayPlanner->HolidayColor().isValid());
+    EXPECT_EQ(window->MonthPlanner->HolidayColor(), window->DayPlanner->HolidayColor());
+    EXPECT_EQ(window->ScaleCombo->currentIndex(), 2);
+    // The hidden done appointments hold for the next load.
+    EXPECT_TRUE(dm()->StatusErledigt());
 }
 
 TEST_F(KalenderFenster, TheCalendarFitsTheSmallScreenInTheDayAndMonthView)
