@@ -571,6 +571,20 @@ TEST_F(KalenderFenster, ARouteDateIsNeitherEditedNorDeletedButMoved)
     r1->SetEndTime(QDateTime(QDate(2025, 3, 18), QTime(0, 0)));
     window->DBSource->SaveItem(r1);
     EXPECT_EQ(gesehen(s("SELECT EXTRACT(DAY FROM DATUM) FROM TERMIN WHERE ID = 98101")), QVariantList{17});
+    // Appointments are deleted with their rows, pending until saved; a "No" keeps them.
+    window->DayPlanner->SelectItem(eintrag(98104));
+    window->DayPlanner->SelectItem(eintrag(98103), true);
+    answer = mrNo;
+    window->AKDeleteItem->trigger();
+    EXPECT_NE(eintrag(98104), nullptr);
+    answer = mrYes;
+    window->DayPlanner->SelectItem(eintrag(98104));
+    window->DayPlanner->SelectItem(eintrag(98103), true);
+    window->AKDeleteItem->trigger();
+    EXPECT_EQ(eintrag(98104), nullptr);
+    EXPECT_EQ(gesehen(s("SELECT COUNT(*) FROM TERMIN WHERE ID IN (98103, 98104)")), QVariantList{0});
+    EXPECT_EQ(committed(s("SELECT COUNT(*) FROM TERMIN WHERE ID IN (98103, 98104)")), QVariantList{2});
+    EXPECT_TRUE(window->FileSave->isEnabled());
     // An appointment goes to the editor.
     window->DayPlanner->SelectItem(eintrag(98102));
     window->AKEditItem->trigger();
