@@ -119,7 +119,11 @@ TDMMitarbeiterkalender::TDMMitarbeiterkalender(QObject* owner) : TDMVaterMaster(
     TAMaster->SetSelectSQL(QString::fromLatin1(kTermineSelect));
     TAMaster->SetRefreshSQL(mkRefresh(120));
     TAMaster->SetInsertSQL(QString::fromLatin1(kTerminInsert));
-    TAMaster->SetUpdateSQL(QString::fromLatin1(kTerminUpdate));
+    // RECHID is written too: an invoice made from an offer reaches the appointment only through this row
+    // (the done record gets its invoice only on the other billing paths).
+    TAMaster->SetUpdateSQL(QString::fromLatin1(kTerminUpdate)
+                               .replace(QStringLiteral(" WHERE ID=:OLD_ID"),
+                                        QStringLiteral(", RECHID=:RECHID WHERE ID=:OLD_ID")));
     TAMaster->SetDeleteSQL(QStringLiteral("DELETE FROM TERMIN WHERE ID=:OLD_ID"));
 
     TATermineErledigt = NamedDataSet(

@@ -7,6 +7,8 @@
 #include "planning/employeecalendar/DatenMitarbeiterkalenderRuvexa.h"
 #include "planning/employeecalendar/DatenTageslisteKorrigieren.h"
 #include "planning/employeecalendar/FormArbeitseinteilung.h"
+#include "planning/employeecalendar/FormMitarbeiterKalender.h"
+#include "planning/employeecalendar/FormMitarbeiterKalenderRuvexa.h"
 #include "planning/employeecalendar/FormTageslisteKorrigieren.h"
 
 void RegisterEmployeeCalendarClasses()
@@ -19,4 +21,6 @@ void RegisterEmployeeCalendarClasses()
     RegisterTDMExecEvidenz();
     RegisterArbeitseinteilungWindow();
     RegisterTDMLeistungsEinteilung();
+    RegisterMitarbeiterkalenderWindow();
+    RegisterMitarbeiterkalenderRuvexaWindow();
 }

@@ -199,6 +199,17 @@ TEST_F(MitarbeiterkalenderRuvexa, WithoutOrderAndSampleTheTypeDecides)
     EXPECT_EQ(erledigt(98111), s("0/-"));
 }
 
+TEST_F(MitarbeiterkalenderRuvexa, AnInvoiceMadeFromTheOfferIsStoredWithTheAppointment)
+{
+    dm->angebotRechnung = 815;
+    verrechne(98106);
+    EXPECT_EQ(fb::testing::seenIn(connection->DB(), *dm->Trans,
+                                  QStringLiteral("SELECT RECHID FROM TERMIN WHERE ID = 98106")),
+              QVariantList{815});
+    ASSERT_TRUE(dm->TAMaster->Locate(QStringLiteral("ID"), 98106));
+    EXPECT_EQ(NamedValue(dm->TAMaster, "RECHID").toInt(), 815);
+}
+
 TEST_F(MitarbeiterkalenderRuvexa, TheSampleRunGetsTheDialogsValuesAndTheAppointmentsDay)
 {
     dm->musterRechnung = 4712;

@@ -321,8 +321,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TFOMangelkatalog", nullptr},
     {"shell/app", WINDOW, "TFOMessdatenImport", nullptr},
     {"shell/app", WINDOW, "TFOMitarbeiter", nullptr},
-    {"shell/app", WINDOW, "TFOMitarbeiterkalenderRuvexa",
-     "sweep planning, appointments and day work (employee calendar), not built yet"},
+    {"shell/app", WINDOW, "TFOMitarbeiterkalenderRuvexa", nullptr},
     {"shell/app", WINDOW, "TFOMobileChanges", nullptr},
     {"shell/app", WINDOW, "TFOMonatsabschluss", nullptr},
     {"shell/app", WINDOW, "TFOObjektAngebot", nullptr},
@@ -452,6 +451,7 @@ const ClassLookup kClassLookups[] = {
     {"planning/employeecalendar", MODULE, "TDMLadeTagesTermine", nullptr},
     {"planning/employeecalendar", MODULE, "TDMMitarbeiterkalender", nullptr},
     {"planning/employeecalendar", MODULE, "TDMMitarbeiterkalenderRuvexa", nullptr},
+    {"planning/employeecalendar", SHELL_PART(ISmsWindow), "TFOSms", nullptr},
     {"planning/employeecalendar", WINDOW, "TDlgRechnung", nullptr},
     {"planning/employeecalendar", MODULE, "TDMTageslisteKorrigieren", nullptr},
     // reports/modules: the per-flue sweep book and the sweep and day list, made by name by planning
