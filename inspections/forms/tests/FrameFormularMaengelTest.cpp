@@ -236,6 +236,44 @@ TEST_F(FrameMaengel, TheDateBoxOffersTheDaysOfThePartysInspections)
     EXPECT_EQ(text("EDDatum"), QStringLiteral("11.04.2024"));
 }
 
+TEST_F(FrameMaengel, LeavingAHeaderBoxReloadsOnlyTheBoxesAfterIt)
+{
+    openMaengel();
+    header("10.04.2024");
+    ASSERT_TRUE(store()) << boxes.join(u'|').toStdString();
+    const struct
+    {
+        const char* box;
+        int tab;
+    } orders[] = {{"EDObjektNr", 1}, {"EDPartei", 2}, {"EDDatum", 3}, {"EDMitarbeiter", 4}};
+    for (const auto& o : orders)
+        EXPECT_EQ(control(o.box)->property("TabOrder"), QVariant(o.tab)) << o.box;
+
+    showActive();
+    // A form of party 2 on a day without inspection: party and day typed stay, the rest shows the new record.
+    enter("EDPartei");
+    type("EDPartei", QStringLiteral("2"));
+    enter("EDDatum");
+    type("EDDatum", QStringLiteral("12.04.2024"));
+    type("EDMitarbeiter", QStringLiteral("Q"));
+    type("EDMangelNr1", QStringLiteral("12"));
+    enter("EDMitarbeiter");
+    EXPECT_EQ(text("EDObjektNr"), QStringLiteral("A1"));
+    EXPECT_EQ(text("EDPartei"), QStringLiteral("2"));
+    EXPECT_EQ(text("EDDatum"), QStringLiteral("12.04.2024"));
+    EXPECT_EQ(text("EDMitarbeiter"), QString());
+    EXPECT_EQ(text("EDMangelNr1"), QString());
+    EXPECT_EQ(text("LBNeu"), QStringLiteral("Neu"));
+
+    // Back on the stored day: leaving the party box reloads the day after it too.
+    type("EDPartei", QString());
+    type("EDDatum", QStringLiteral("10.04.2024"));
+    enter("EDPartei");
+    enter("EDMitarbeiter");
+    EXPECT_EQ(text("EDMitarbeiter"), QStringLiteral("Z"));
+    EXPECT_EQ(text("LBNeu"), QString());
+}
+
 TEST_F(FrameMaengel, TheMinutesPageStoresTimesAndTheObjectTypeOfTheParty)
 {
     openWindow<TFOFormularNiederschrift>();
