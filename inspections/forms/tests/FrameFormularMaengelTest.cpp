@@ -274,6 +274,38 @@ TEST_F(FrameMaengel, LeavingAHeaderBoxReloadsOnlyTheBoxesAfterIt)
     EXPECT_EQ(text("LBNeu"), QString());
 }
 
+TEST_F(FrameMaengel, TheTimeBoxesOfferHalfHoursOfTheWorkingDay)
+{
+    openWindow<TFOFormularNiederschrift>();
+    header("10.04.2024");
+    showActive();
+    for (const char* name : {"EDBeginn", "EDEnde"}) {
+        auto* box = qobject_cast<TZPTimeComboBox*>(control(name));
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_EQ(box->RangeFrom(), 6) << name;
+        EXPECT_EQ(box->RangeTo(), 20) << name;
+    }
+    auto* beginn = static_cast<TZPTimeComboBox*>(control("EDBeginn"));
+    enter("EDBeginn");
+    beginn->BoxButton()->click();
+    ASSERT_TRUE(beginn->DroppedDown());
+    const QStringList items = beginn->Items();
+    EXPECT_EQ(items.first(), QStringLiteral("06:00"));
+    EXPECT_EQ(items.last(), QStringLiteral("20:00"));
+    EXPECT_EQ(items.size(), 29);
+    // Six half-hour steps down from the top of the list.
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(beginn->InnerEdit(), Qt::Key_Down);
+    QTest::keyClick(beginn->InnerEdit(), Qt::Key_Return);
+    EXPECT_EQ(beginn->Text(), QStringLiteral("08:30"));
+    enter("EDEnde", QStringLiteral("945"));
+    enter("EDObjekttyp");
+    EXPECT_EQ(static_cast<TZPTimeComboBox*>(control("EDEnde"))->Text(), QStringLiteral("09:45"));
+    ASSERT_TRUE(store()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(seen(kTermine), (QVariantList{QStringLiteral("4 Feuerbeschau 120 104"), 75,
+                                            QDateTime(QDate(2024, 4, 10), QTime(9, 45))}));
+}
+
 TEST_F(FrameMaengel, TheMinutesPageStoresTimesAndTheObjectTypeOfTheParty)
 {
     openWindow<TFOFormularNiederschrift>();
