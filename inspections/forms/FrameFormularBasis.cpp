@@ -141,6 +141,8 @@ TFRFormularBasis::~TFRFormularBasis()
     m_list->OnAddControl = nullptr;
     m_list->OnValidate = nullptr;
     m_list->OnErrors = nullptr;
+    // The controls go after the list; the one with the focus still reports leaving it.
+    m_list->ReleaseControls();
 }
 
 void TFRFormularBasis::LoadPageTemplate(const QString& PageTemplate)

@@ -196,6 +196,12 @@ void TZPControlList::ClearDataSetAfter(const QString& dataSetName, int tabOrder)
             SetControlValue(prop->Control, QVariant());
 }
 
+void TZPControlList::ReleaseControls()
+{
+    for (const auto& prop : m_props)
+        if (TZPControlEvent* exit = prop->Control ? ExitEventOf(prop->Control) : nullptr) *exit = nullptr;
+}
+
 void TZPControlList::ResetDone()
 {
     for (const auto& prop : m_props)
