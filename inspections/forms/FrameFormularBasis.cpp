@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 
@@ -140,6 +141,8 @@ TFRFormularBasis::~TFRFormularBasis()
     m_list->OnAddControl = nullptr;
     m_list->OnValidate = nullptr;
     m_list->OnErrors = nullptr;
+    // The controls go after the list; the one with the focus still reports leaving it.
+    m_list->ReleaseControls();
 }
 
 void TFRFormularBasis::LoadPageTemplate(const QString& PageTemplate)
@@ -174,6 +177,24 @@ void TFRFormularBasis::LoadPageTemplate(const QString& PageTemplate)
     dialog.setData(bytes);
     dialog.open(QIODevice::ReadOnly);
     form->LoadForm(dialog, this);
+    SetTabOrders(bytes);
+}
+
+void TFRFormularBasis::SetTabOrders(const QByteArray& PageTemplate)
+{
+    // The template names each input's tab order; the page's own focus chain follows creation order.
+    QXmlStreamReader xml(PageTemplate);
+    QString control;
+    while (!xml.atEnd()) {
+        if (!xml.readNextStartElement()) continue;
+        if (xml.name() == QLatin1String("control")) {
+            control = xml.attributes().value(QLatin1String("name")).toString();
+        } else if (xml.name() == QLatin1String("property") &&
+                   xml.attributes().value(QLatin1String("name")) == QLatin1String("TabOrder")) {
+            if (QWidget* c = m_page->findChild<QWidget*>(control))
+                c->setProperty("TabOrder", xml.attributes().value(QLatin1String("value")).toInt());
+        }
+    }
 }
 
 QWidget* TFRFormularBasis::GetPageContainer(const QString&)

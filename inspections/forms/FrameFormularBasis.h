@@ -93,6 +93,7 @@ protected:
 
 private:
     void LoadPageTemplate(const QString& PageTemplate);
+    void SetTabOrders(const QByteArray& PageTemplate);
 
     std::unique_ptr<TZPControlList> m_list;
     QWidget* m_page = nullptr; // the scroll box's client: image, controls, error list

@@ -1,5 +1,6 @@
 #include "inspections/forms/FrameFormularMaengel.h"
 
+#include "components/TabOrder.h"
 #include "components/ZPLookupComponents.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
@@ -9,7 +10,6 @@
 #include "inspections/records/DatenMangelFB.h"
 
 #include <QAbstractButton>
-#include <QEvent>
 #include <QTime>
 
 namespace {
@@ -64,10 +64,15 @@ TFRFormularMaengel::TFRFormularMaengel(QWidget* owner, const QString& PageTempla
             box->SetLookupSource(SRMangelInhalt);
             box->SetLookupField(QStringLiteral("NUMMER"));
         }
+    // The days of the property's inspections; entering the box narrows them to the party's.
+    if (auto* datum = qobject_cast<TZPLookupDatumEdit*>(Control(QStringLiteral("EDDatum")))) {
+        datum->SetLookupSource(SRTermin);
+        datum->SetLookupField(QStringLiteral("ANZDATUM"));
+        datum->OnEnter = [this](QObject* sender) { EDDatumEnter(sender); };
+    }
     for (const char* button : {"BtnPrev", "BtnNext"})
         if (auto* b = qobject_cast<QAbstractButton*>(Control(QString::fromLatin1(button))))
             connect(b, &QAbstractButton::clicked, this, [this, b] { BtnNextClick(b); });
-    if (QWidget* datum = Control(QStringLiteral("EDDatum"))) datum->installEventFilter(this);
 }
 
 TFRFormularMaengel::~TFRFormularMaengel() = default;
@@ -186,12 +191,8 @@ void TFRFormularMaengel::AfterShow()
 void TFRFormularMaengel::EDObjektNrExit(QObject* Sender)
 {
     AfterShow();
-    auto* control = qobject_cast<QWidget*>(Sender);
-    const int tab = control ? control->property("TabOrder").toInt() : 0;
-    if (tab > 0)
-        ReloadAfter(tab);
-    else
-        Reload();
+    // What was typed up to this box stays; the boxes after it show the record the header now selects.
+    if (auto* control = qobject_cast<QWidget*>(Sender)) ReloadAfter(TabOrderOf(control));
 }
 
 void TFRFormularMaengel::ReloadDataSet(const QString& Name)
@@ -230,10 +231,4 @@ void TFRFormularMaengel::BtnNextClick(QObject* Sender)
 void TFRFormularMaengel::EDBlattNrExit(QObject*)
 {
     ControlList()->ValidateAll();
-}
-
-bool TFRFormularMaengel::eventFilter(QObject* Watched, QEvent* Event)
-{
-    if (Event->type() == QEvent::FocusIn && fmName(Watched, "EDDatum")) EDDatumEnter(Watched);
-    return TFRFormularBasis::eventFilter(Watched, Event);
 }

@@ -45,7 +45,6 @@ protected:
     TZPDataSource* NewSource(const char* Name);
     // Shows the values of one data set again, also in controls already loaded.
     void ReloadDataSet(const QString& Name);
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
     // Adds a handler after what the control list does on the control's exit.
     void OnExit(const QString& Name, const std::function<void(QObject*)>& Handler);
     // A valid control clears its message.

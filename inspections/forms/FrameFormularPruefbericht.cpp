@@ -12,10 +12,8 @@
 #include "platform/data/Field.h"
 
 #include <QDate>
-#include <QFile>
 #include <QLocale>
 #include <QPalette>
-#include <QXmlStreamReader>
 
 namespace {
 
@@ -76,7 +74,6 @@ TFRFormularPruefbericht::TFRFormularPruefbericht(QWidget* owner, const QString& 
     SREingabe = NewSource("SREingabe");
     SRBRennstoff = NewSource("SRBRennstoff");
     SRMessgeraet = NewSource("SRMessgeraet");
-    setTabOrders(PageTemplate);
     const struct
     {
         const char* box;
@@ -102,25 +99,6 @@ TZPDataSource* TFRFormularPruefbericht::NewSource(const char* Name)
     source->setObjectName(QString::fromLatin1(Name));
     source->SetAutoOpen(false);
     return source;
-}
-
-void TFRFormularPruefbericht::setTabOrders(const QString& PageTemplate)
-{
-    // The template names each input's tab order; the page's own focus chain follows creation order.
-    QFile file(PageTemplate);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    QXmlStreamReader xml(&file);
-    QString control;
-    while (!xml.atEnd()) {
-        if (!xml.readNextStartElement()) continue;
-        if (xml.name() == QLatin1String("control")) {
-            control = xml.attributes().value(QLatin1String("name")).toString();
-        } else if (xml.name() == QLatin1String("property") &&
-                   xml.attributes().value(QLatin1String("name")) == QLatin1String("TabOrder")) {
-            if (QWidget* c = Control(control.toLatin1().constData()))
-                c->setProperty("TabOrder", xml.attributes().value(QLatin1String("value")).toInt());
-        }
-    }
 }
 
 TDMFormularPruefbericht* TFRFormularPruefbericht::Module() const

@@ -55,8 +55,6 @@ protected:
     static void SetValid(TZPControlProp* Prop, bool Valid, const QString& Error);
 
 private:
-    void setTabOrders(const QString& PageTemplate);
-
     bool m_exitsBound = false;
 };
 

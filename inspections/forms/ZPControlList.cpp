@@ -106,7 +106,10 @@ void TZPControlList::SetControlValue(QWidget* control, const QVariant& value)
     if (auto* time = qobject_cast<TZPTimeComboBox*>(control)) {
         time->SetTime(value.isValid() ? value.toDateTime().time() : QTime());
     } else if (auto* combo = qobject_cast<TZPComboButtonBox*>(control)) {
-        combo->SetText(value.toString());
+        // A day shows in the short German form a date look-up searches for.
+        combo->SetText(value.typeId() == QMetaType::QDate
+                           ? value.toDate().toString(QStringLiteral("dd.MM.yyyy"))
+                           : value.toString());
     } else if (auto* date = qobject_cast<TExCustomDateEdit*>(control)) {
         if (!value.isValid() || value.isNull())
             date->setText(kEmptyDate);
@@ -191,6 +194,12 @@ void TZPControlList::ClearDataSetAfter(const QString& dataSetName, int tabOrder)
         if (prop->Control && prop->DataSetName.compare(dataSetName, Qt::CaseInsensitive) == 0 &&
             AfterTabOrder(prop->Control, tabOrder))
             SetControlValue(prop->Control, QVariant());
+}
+
+void TZPControlList::ReleaseControls()
+{
+    for (const auto& prop : m_props)
+        if (TZPControlEvent* exit = prop->Control ? ExitEventOf(prop->Control) : nullptr) *exit = nullptr;
 }
 
 void TZPControlList::ResetDone()

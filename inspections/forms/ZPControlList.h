@@ -71,6 +71,9 @@ public:
     void ReloadAfter(int TabOrder);
     void ClearDataSetAfter(const QString& DataSetName, int TabOrder);
     void ResetDone();
+    // Takes the list's exit handlers off its controls, which must still exist: a control that loses the
+    // focus while its page is being destroyed must not call into the list or the page.
+    void ReleaseControls();
     void StoreAll();
     QVariant GetValue(const QString& DataSetName, const QString& FieldName);
     void SetValue(const QString& DataSetName, const QString& FieldName, const QVariant& Value, bool MarkDone);

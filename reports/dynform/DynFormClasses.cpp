@@ -108,6 +108,8 @@ const QHash<QString, TDynCreator>& dynCreators()
         t.insert(QStringLiteral("TZPDBLinkText"), dynMake<TZPDBLinkText>());
         // the check box of the paper forms
         t.insert(QStringLiteral("TPCheck"), dynMake<TPCheck>());
+        // the day of a paper form, picked from the days already recorded
+        t.insert(QStringLiteral("TZPLookupDatumEdit"), dynMake<TZPLookupDatumEdit>());
         return t;
     }();
     return table;
@@ -220,7 +222,7 @@ TDynEventFamily DynFormEventFamily(const QString& c)
     if (in({"TZPDBLookupEdit", "TZPSFLookupEdit", "TZPDBEingabeCombo", "TZPSFEingabeCombo", "TZPDBLookupCombo",
             "TZPSFLookupCombo", "TZPDBLookupEingabeCombo", "TZPSFLookupEingabeCombo"}))
         return {comboEvents, true};
-    if (in({"TZPLookupEdit"})) return {comboEvents, false};
+    if (in({"TZPLookupEdit", "TZPLookupDatumEdit"})) return {comboEvents, false};
     if (in({"TPanel", "TGroupBox"})) return {QStringList{click, dbl} + enterExit + mouse, false};
     if (in({"TCheckListBox", "TZPDBCheckListBox", "TZPSFCheckListBox"}))
         return {QStringList{click, dbl} + enterExit + keys + mouse, false};

@@ -27,7 +27,8 @@ def page(kind):
     f.show("LBBetreiber", L, 46.5, 127, "Betreiber.Titelname", "Eigentümer")
     f.text(L, 53.6, 38, "Datum der Beschau")
     f.ctl("label", "LblFixDatum", L+100, 53, 14, 5.5, "Datum:", None, prop="Caption")
-    f.date("EDDatum", L+38, 53, 30, "Termin.AnzDatum", 3)
+    # The day is picked from the days of the property's inspections, or typed for a new one.
+    f.box(L+38, 53, 30); f.ctl("TZPLookupDatumEdit", "EDDatum", L+38, 53, 30, 5.5, "Termin.AnzDatum", 3)
     f.show("LBDurchfuehrung", L+114, 53, 51, "Termin.DatumDurchfuehrung")
     f.show("LBNeu", L+72, 53, 20, "TerminStatus.Neu")
     f.edit("EDMitarbeiter", L, 59.5, 30, "Termin.DurchgefuehrtVon", 4, "Verhandlungsleiter")

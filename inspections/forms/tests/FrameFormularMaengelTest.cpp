@@ -4,6 +4,7 @@
 #include "inspections/forms/FormFormularFeuerbeschau.h"
 #include "inspections/forms/FormFormularNiederschrift.h"
 
+#include "components/ZPLookupComponents.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/ZPTransaction.h"
 #include "inspections/forms/DatenCreateFormular.h"
@@ -14,12 +15,15 @@
 #include "inspections/forms/ZPControlList.h"
 #include "inspections/forms/tests/FormularTemplateCheck.h"
 #include "inspections/forms/tests/MaengelTestRows.h"
+#include "platform/data/Field.h"
 #include "platform/firebird/Statement.h"
 #include "reports/dynform/TDMDynForm.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/testing/LayoutCheck.h"
 
+#include <QAbstractButton>
 #include <QScrollArea>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +77,36 @@ public:
     }
     void leave(const char* name) { page->ControlList()->ControlExit(control(name)); }
     static QVariant time(int h, int m) { return QDateTime(QDate(1899, 12, 30), QTime(h, m)); }
+    // Shows the page's window so that the focus moves between its boxes as the clerk's keys move it.
+    void showActive()
+    {
+        QWidget* w = window.get();
+        w->resize(1366, 768);
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    // Gives the box the focus (its enter handling runs), and types into it as keys.
+    void enter(const char* name, const QString& keys = QString())
+    {
+        auto* box = qobject_cast<TZPComboButtonBox*>(control(name));
+        ASSERT_NE(box, nullptr) << name;
+        page->ScrollBox->ensureWidgetVisible(box);
+        box->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(box->InnerEdit()->hasFocus()) << name;
+        if (!keys.isEmpty()) QTest::keyClicks(box->InnerEdit(), keys);
+    }
+    // The days the date box of the header offers.
+    QStringList offeredDays()
+    {
+        auto* box = qobject_cast<TZPLookupDatumEdit*>(control("EDDatum"));
+        data::DataSet* ds = box ? box->LookupDataSet() : nullptr;
+        QStringList days;
+        if (!ds) return days;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            days << ds->FieldByName(QStringLiteral("ANZDATUM"))->AsString();
+        return days;
+    }
     TZPControlProp* prop(const char* name)
     {
         TZPControlList* list = page->ControlList();
@@ -167,6 +201,109 @@ TEST_F(FrameMaengel, ThePageMarksWhatCannotBeRight)
     EXPECT_FALSE(store());
     EXPECT_EQ(seen("SELECT COUNT(*) FROM TERMINERLEDIGT"), QVariantList{0});
     EXPECT_EQ(seen("SELECT COUNT(*) FROM MANGEL"), QVariantList{0});
+}
+
+TEST_F(FrameMaengel, TheDateBoxOffersTheDaysOfThePartysInspections)
+{
+    openMaengel();
+    // Two inspections of "A1": one of party 2 and one of the property itself.
+    header("10.04.2024", "2");
+    ASSERT_TRUE(store()) << boxes.join(u'|').toStdString();
+    header("11.04.2024");
+    ASSERT_TRUE(store()) << boxes.join(u'|').toStdString();
+    ASSERT_EQ(seen("SELECT COUNT(*) FROM TERMINERLEDIGT"), QVariantList{2});
+
+    showActive();
+    ASSERT_NE(qobject_cast<TZPLookupDatumEdit*>(control("EDDatum")), nullptr);
+    type("EDDatum", QString());
+    enter("EDPartei");
+    type("EDPartei", QStringLiteral("2"));
+    // Entering the date box narrows its list to the party's inspections.
+    enter("EDDatum");
+    EXPECT_EQ(offeredDays(), QStringList{QStringLiteral("10.04.2024")});
+    // Eight digits are read as a day and found among them.
+    QTest::keyClicks(static_cast<TZPComboButtonBox*>(control("EDDatum"))->InnerEdit(),
+                     QStringLiteral("10042024"));
+    EXPECT_EQ(text("EDDatum"), QStringLiteral("10.04.2024"));
+    type("EDMitarbeiter", QString());
+    enter("EDMitarbeiter");
+    // Leaving it selected that inspection: the boxes after it show its employee.
+    EXPECT_EQ(text("EDMitarbeiter"), QStringLiteral("Z"));
+    EXPECT_EQ(text("LBNeu"), QString());
+
+    // A day shown from a date value keeps the short German form the box searches for.
+    type("EDDatum", QDate(2024, 4, 11));
+    EXPECT_EQ(text("EDDatum"), QStringLiteral("11.04.2024"));
+}
+
+TEST_F(FrameMaengel, LeavingAHeaderBoxReloadsOnlyTheBoxesAfterIt)
+{
+    openMaengel();
+    header("10.04.2024");
+    ASSERT_TRUE(store()) << boxes.join(u'|').toStdString();
+    const struct
+    {
+        const char* box;
+        int tab;
+    } orders[] = {{"EDObjektNr", 1}, {"EDPartei", 2}, {"EDDatum", 3}, {"EDMitarbeiter", 4}};
+    for (const auto& o : orders)
+        EXPECT_EQ(control(o.box)->property("TabOrder"), QVariant(o.tab)) << o.box;
+
+    showActive();
+    // A form of party 2 on a day without inspection: party and day typed stay, the rest shows the new record.
+    enter("EDPartei");
+    type("EDPartei", QStringLiteral("2"));
+    enter("EDDatum");
+    type("EDDatum", QStringLiteral("12.04.2024"));
+    type("EDMitarbeiter", QStringLiteral("Q"));
+    type("EDMangelNr1", QStringLiteral("12"));
+    enter("EDMitarbeiter");
+    EXPECT_EQ(text("EDObjektNr"), QStringLiteral("A1"));
+    EXPECT_EQ(text("EDPartei"), QStringLiteral("2"));
+    EXPECT_EQ(text("EDDatum"), QStringLiteral("12.04.2024"));
+    EXPECT_EQ(text("EDMitarbeiter"), QString());
+    EXPECT_EQ(text("EDMangelNr1"), QString());
+    EXPECT_EQ(text("LBNeu"), QStringLiteral("Neu"));
+
+    // Back on the stored day: leaving the party box reloads the day after it too.
+    type("EDPartei", QString());
+    type("EDDatum", QStringLiteral("10.04.2024"));
+    enter("EDPartei");
+    enter("EDMitarbeiter");
+    EXPECT_EQ(text("EDMitarbeiter"), QStringLiteral("Z"));
+    EXPECT_EQ(text("LBNeu"), QString());
+}
+
+TEST_F(FrameMaengel, TheTimeBoxesOfferHalfHoursOfTheWorkingDay)
+{
+    openWindow<TFOFormularNiederschrift>();
+    header("10.04.2024");
+    showActive();
+    for (const char* name : {"EDBeginn", "EDEnde"}) {
+        auto* box = qobject_cast<TZPTimeComboBox*>(control(name));
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_EQ(box->RangeFrom(), 6) << name;
+        EXPECT_EQ(box->RangeTo(), 20) << name;
+    }
+    auto* beginn = static_cast<TZPTimeComboBox*>(control("EDBeginn"));
+    enter("EDBeginn");
+    beginn->BoxButton()->click();
+    ASSERT_TRUE(beginn->DroppedDown());
+    const QStringList items = beginn->Items();
+    EXPECT_EQ(items.first(), QStringLiteral("06:00"));
+    EXPECT_EQ(items.last(), QStringLiteral("20:00"));
+    EXPECT_EQ(items.size(), 29);
+    // Six half-hour steps down from the top of the list.
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(beginn->InnerEdit(), Qt::Key_Down);
+    QTest::keyClick(beginn->InnerEdit(), Qt::Key_Return);
+    EXPECT_EQ(beginn->Text(), QStringLiteral("08:30"));
+    enter("EDEnde", QStringLiteral("945"));
+    enter("EDObjekttyp");
+    EXPECT_EQ(static_cast<TZPTimeComboBox*>(control("EDEnde"))->Text(), QStringLiteral("09:45"));
+    ASSERT_TRUE(store()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(seen(kTermine), (QVariantList{QStringLiteral("4 Feuerbeschau 120 104"), 75,
+                                            QDateTime(QDate(2024, 4, 10), QTime(9, 45))}));
 }
 
 TEST_F(FrameMaengel, TheMinutesPageStoresTimesAndTheObjectTypeOfTheParty)

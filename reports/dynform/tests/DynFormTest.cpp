@@ -156,6 +156,7 @@ TEST(DynFormClasses, DialogControlsBecomeTheirClasses)
         {"dateedit", "SFZeit", "", {}, "time", "TZPSFTimeComboBox", true},
         {"TZPDBFloatEdit", "Betrag", "", {}, "", "TZPDBFloatEdit", false},
         {"TPCheck", "Wahl", "", {}, "", "TPCheck", true},
+        {"TZPLookupDatumEdit", "Tag", "", {}, "", "TZPLookupDatumEdit", true},
     };
     for (const ClassCase& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.name + " " + c.description);
@@ -175,6 +176,7 @@ TEST(DynFormClasses, EventFamiliesAndDataHint)
     EXPECT_TRUE(DynFormEventFamily(s("TZPEdit")).events.contains(s("OnChange")));
     EXPECT_FALSE(DynFormEventFamily(s("TButton")).events.contains(s("OnDblClick")));
     EXPECT_FALSE(DynFormEventFamily(s("TZPLookupEdit")).dataHint);
+    EXPECT_TRUE(DynFormEventFamily(s("TZPLookupDatumEdit")).events.contains(s("OnExit")));
     EXPECT_TRUE(DynFormEventFamily(s("TZPSFLookupEingabeCombo")).dataHint);
     EXPECT_TRUE(DynFormEventFamily(s("TLabel")).events.isEmpty());
     EXPECT_TRUE(DynFormEventFamily(s("TImage")).events.isEmpty());
