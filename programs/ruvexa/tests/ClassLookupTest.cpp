@@ -177,6 +177,7 @@ const ClassLookup kClassLookups[] = {
 
     // documents/templates
     {"documents/templates", MODULE, "TDMFRRechnungSrc", nullptr},
+    {"documents/templates", WINDOW, "TEINPersonAdrBuch", nullptr},
 
     // foundation
     {"foundation", MODULE, "TDMNotiz", nullptr},
