@@ -491,12 +491,7 @@ void TDMAnlage::buildDataSets()
     TAEingabe->SetInsertSQL(QStringLiteral("INSERT INTO EINGABE (ID, WERT, TYP) VALUES (:ID, :WERT, :TYP)"));
     TAEingabe->SetUpdateSQL(QStringLiteral("UPDATE EINGABE SET WERT = :WERT, TYP = :TYP WHERE ID = :OLD_ID"));
     TAEingabe->SetDeleteSQL(QStringLiteral("DELETE FROM EINGABE WHERE ID = :OLD_ID"));
-    TAEingabe->KeyFromGenerator(QStringLiteral("ID"));
-    {
-        fb::FibDataSet::AutoUpdateOptions o = TAEingabe->GetAutoUpdateOptions();
-        o.generatorName = QStringLiteral("E$ID");
-        TAEingabe->SetAutoUpdateOptions(o);
-    }
+    TAEingabe->KeyFromGenerator(QStringLiteral("ID"), QStringLiteral("E$ID"));
     BindErrorEvents(TAEingabe);
     bindState(TAEingabe);
     SREingabe = anlSource(this, "SREingabe", TAEingabe);

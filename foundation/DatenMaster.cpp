@@ -35,11 +35,7 @@ TDMMaster::TDMMaster(QObject* owner) : TDMVaterMaster(owner)
         QStringLiteral("UPDATE EINGABE SET ID = :ID, WERT = :WERT, TYP = :TYP WHERE ID = :OLD_ID"));
     TAEingabe->SetDeleteSQL(QStringLiteral("DELETE FROM EINGABE WHERE ID = :OLD_ID"));
     TAEingabe->SetRefreshSQL(QStringLiteral("SELECT * FROM EINGABE WHERE ID = :ID"));
-    fb::FibDataSet::AutoUpdateOptions eingabeKey;
-    eingabeKey.keyFields = QStringLiteral("ID");
-    eingabeKey.generatorName = QStringLiteral("E$ID");
-    eingabeKey.whenGetGenId = fb::FibDataSet::WhenGetGenId::OnNewRecord;
-    TAEingabe->SetAutoUpdateOptions(eingabeKey);
+    TAEingabe->KeyFromGenerator(QStringLiteral("ID"), QStringLiteral("E$ID"));
     bindErrors(TAEingabe);
     BindStateChange(TAEingabe);
 }

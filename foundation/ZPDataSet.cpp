@@ -51,11 +51,11 @@ TZPDataSet::TZPDataSet(QObject* parent) : fb::FibDataSet(parent) {}
 
 TZPDataSet::~TZPDataSet() = default;
 
-void TZPDataSet::KeyFromGenerator(const QString& KeyField)
+void TZPDataSet::KeyFromGenerator(const QString& KeyField, const QString& Generator)
 {
     AutoUpdateOptions options;
     options.keyFields = KeyField;
-    options.generatorName = QStringLiteral("G$ID");
+    options.generatorName = Generator;
     options.whenGetGenId = WhenGetGenId::OnNewRecord;
     SetAutoUpdateOptions(options);
 }

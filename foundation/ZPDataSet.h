@@ -52,8 +52,9 @@ public:
     void InsertCopyFrom(data::DataSet& Source, const QString& ExcludedFields);
     // Updates the field definitions when needed and creates a field for every definition without one.
     void CreateMissingFields();
-    // A new record takes its key field from the program's generator G$ID when it is made.
-    void KeyFromGenerator(const QString& KeyField = QStringLiteral("ID"));
+    // A new record takes its key field from a generator (the program's G$ID unless named) when it is made.
+    void KeyFromGenerator(const QString& KeyField = QStringLiteral("ID"),
+                          const QString& Generator = QStringLiteral("G$ID"));
     // Goes to the N-th record counted from the first.
     void GotoRecordNo(int N);
     // Locate that always searches, from the first record.

@@ -239,11 +239,7 @@ TDMBasisRechnung::TDMBasisRechnung(QObject* owner) : TDMVaterMaster(owner)
     TAEingabe = new TZPDataSet(this);
     TAEingabe->setObjectName(QStringLiteral("TAEingabe"));
     TAEingabe->SetSelectSQL(QStringLiteral("SELECT * FROM Fix WHERE TYP=3"));
-    fb::FibDataSet::AutoUpdateOptions eingabeKey;
-    eingabeKey.keyFields = QStringLiteral("ID");
-    eingabeKey.generatorName = QStringLiteral("E$ID");
-    eingabeKey.whenGetGenId = fb::FibDataSet::WhenGetGenId::OnNewRecord;
-    TAEingabe->SetAutoUpdateOptions(eingabeKey);
+    TAEingabe->KeyFromGenerator(QStringLiteral("ID"), QStringLiteral("E$ID"));
 
     TACopyLeistAbr = new TZPDataSet(this);
     TACopyLeistAbr->setObjectName(QStringLiteral("TACopyLeistAbr"));

@@ -22,7 +22,6 @@
 #include "planning/appointments/DatenExecLeistungZuEvidenz.h"
 #include "planning/appointments/MessageDatum.h"
 #include "platform/data/Field.h"
-#include "platform/firebird/FibDataSet.h"
 #include "platform/firebird/SqlVar.h"
 
 #include <QLabel>
@@ -117,13 +116,7 @@ TDMBasisFeuerbeschau::TDMBasisFeuerbeschau(QObject* owner) : TDMVaterMaster(owne
     TAEingabe->SetInsertSQL(QStringLiteral("INSERT INTO EINGABE (ID, WERT, TYP) VALUES (:ID, :WERT, :TYP)"));
     TAEingabe->SetUpdateSQL(QStringLiteral("UPDATE EINGABE SET WERT=:WERT, TYP=:TYP WHERE ID=:OLD_ID"));
     TAEingabe->SetDeleteSQL(QStringLiteral("DELETE FROM EINGABE WHERE ID=:OLD_ID"));
-    {
-        fb::FibDataSet::AutoUpdateOptions o;
-        o.keyFields = QStringLiteral("ID");
-        o.generatorName = QStringLiteral("E$ID");
-        o.whenGetGenId = fb::FibDataSet::WhenGetGenId::OnNewRecord;
-        TAEingabe->SetAutoUpdateOptions(o);
-    }
+    TAEingabe->KeyFromGenerator(QStringLiteral("ID"), QStringLiteral("E$ID"));
     BindErrorEvents(TAEingabe);
     BindStateCaption(TAEingabe);
 

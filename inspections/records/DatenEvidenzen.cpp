@@ -280,13 +280,7 @@ TDMEvidenzen::TDMEvidenzen(QObject* owner) : TDMVaterMaster(owner)
     TAEingabe->SetInsertSQL(QStringLiteral("INSERT INTO EINGABE (ID, WERT, TYP) VALUES (:ID, :WERT, :TYP)"));
     TAEingabe->SetUpdateSQL(QStringLiteral("UPDATE EINGABE SET WERT=:WERT WHERE ID=:OLD_ID"));
     TAEingabe->SetDeleteSQL(QStringLiteral("DELETE FROM EINGABE WHERE ID=:OLD_ID"));
-    {
-        fb::FibDataSet::AutoUpdateOptions o;
-        o.keyFields = QStringLiteral("ID");
-        o.generatorName = QStringLiteral("E$ID");
-        o.whenGetGenId = fb::FibDataSet::WhenGetGenId::OnNewRecord;
-        TAEingabe->SetAutoUpdateOptions(o);
-    }
+    TAEingabe->KeyFromGenerator(QStringLiteral("ID"), QStringLiteral("E$ID"));
     TAEingabe->AfterInsert = [this](data::DataSet& ds) { TAEingabeAfterInsert(ds); };
     BindErrorEvents(TAEingabe);
     BindStateChange(TAEingabe);

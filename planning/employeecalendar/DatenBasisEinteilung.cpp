@@ -33,11 +33,7 @@ TDMBasisEinteilung::TDMBasisEinteilung(QObject* owner) : TDMBasisLoadObjekte(own
     TAEingabe->SetInsertSQL(QStringLiteral("INSERT INTO Eingabe (ID, WERT, TYP) VALUES (:ID, :WERT, 46)"));
     TAEingabe->SetUpdateSQL(QStringLiteral("UPDATE Eingabe SET WERT=:WERT WHERE ID=:OLD_ID"));
     TAEingabe->SetDeleteSQL(QStringLiteral("DELETE FROM Eingabe WHERE ID=:OLD_ID"));
-    fb::FibDataSet::AutoUpdateOptions keys;
-    keys.keyFields = QStringLiteral("ID");
-    keys.generatorName = QStringLiteral("E$ID");
-    keys.whenGetGenId = fb::FibDataSet::WhenGetGenId::OnNewRecord;
-    TAEingabe->SetAutoUpdateOptions(keys);
+    TAEingabe->KeyFromGenerator(QStringLiteral("ID"), QStringLiteral("E$ID"));
     TAEingabe->OnNewRecord = [](data::DataSet& ds) {
         if (data::Field* typ = ds.FindField(QStringLiteral("TYP"))) typ->SetValue(46);
     };

@@ -83,15 +83,6 @@ TZPDataSet* allgemeinDataSet(QObject* owner, const char* name)
     return ds;
 }
 
-void allgemeinGenerator(TZPDataSet* ds, const char* generator)
-{
-    fb::FibDataSet::AutoUpdateOptions options;
-    options.keyFields = QStringLiteral("ID");
-    options.generatorName = QString::fromLatin1(generator);
-    options.whenGetGenId = fb::FibDataSet::WhenGetGenId::OnNewRecord;
-    ds->SetAutoUpdateOptions(options);
-}
-
 data::Field* allgemeinField(data::DataSet& ds, const char* name)
 {
     return ds.FieldByName(QString::fromLatin1(name));
@@ -410,7 +401,7 @@ TDMAllgemein::TDMAllgemein(QObject* owner) : TDMVaterMaster(owner)
     TAEingabe->SetInsertSQL(QStringLiteral("INSERT INTO EINGABE (ID, WERT, TYP) VALUES (:ID, :WERT, 52)"));
     TAEingabe->SetUpdateSQL(QStringLiteral("UPDATE EINGABE SET WERT = :WERT WHERE ID = :OLD_ID"));
     TAEingabe->SetDeleteSQL(QStringLiteral("DELETE FROM EINGABE WHERE ID = :OLD_ID"));
-    allgemeinGenerator(TAEingabe, "E$ID");
+    TAEingabe->KeyFromGenerator(QStringLiteral("ID"), QStringLiteral("E$ID"));
 
     TAEingabehilfe = allgemeinDataSet(this, "TAEingabehilfe");
     TAEingabehilfe->SetSelectSQL(QStringLiteral("SELECT E.ID, E.WERT AS WERT, E.TYP AS TYP, E.KENNUNG AS KENNUNG "
@@ -422,7 +413,7 @@ TDMAllgemein::TDMAllgemein(QObject* owner) : TDMVaterMaster(owner)
     TAEingabehilfe->SetUpdateSQL(QStringLiteral(
         "UPDATE EINGABE SET WERT = :WERT, TYP = :TYP, KENNUNG = :KENNUNG WHERE ID = :OLD_ID"));
     TAEingabehilfe->SetDeleteSQL(QStringLiteral("DELETE FROM EINGABE WHERE ID = :OLD_ID"));
-    allgemeinGenerator(TAEingabehilfe, "E$ID");
+    TAEingabehilfe->KeyFromGenerator(QStringLiteral("ID"), QStringLiteral("E$ID"));
     TAEingabehilfe->OnNewRecord = [this](data::DataSet& ds) {
         if (!m_inputType.isNull() && m_inputType.isValid()) allgemeinField(ds, "TYP")->SetValue(m_inputType);
     };
@@ -465,7 +456,7 @@ TDMAllgemein::TDMAllgemein(QObject* owner) : TDMVaterMaster(owner)
     TARouten->SetUpdateSQL(QStringLiteral(
         "UPDATE ROUTE SET KURZBEZEICHNUNG = :KURZBEZEICHNUNG, ROUTENNAME = :ROUTENNAME WHERE ID = :OLD_ID"));
     TARouten->SetDeleteSQL(QStringLiteral("DELETE FROM ROUTE WHERE ID = :OLD_ID"));
-    allgemeinGenerator(TARouten, "G$ID");
+    TARouten->KeyFromGenerator(QStringLiteral("ID"), QStringLiteral("G$ID"));
     TARouten->AfterOpen = [](data::DataSet& ds) {
         allgemeinLabels(ds, {{"KURZBEZEICHNUNG", "Kurz"}, {"ROUTENNAME", "Routenname"}});
         allgemeinHide(ds, {"ID"});
