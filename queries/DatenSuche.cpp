@@ -147,18 +147,30 @@ const std::array<const char*, 7> kSuchOperatoren = {">=", "<=", ">", "<", "=", "
 
 // Lower-cases while comparing, so that no row text is copied. Plain letters take the short way: the
 // filter runs over every person on each keystroke.
-bool containsSubsequenceLower(QStringView text, const QString& sought)
+template <typename Text> bool containsSubsequenceLower(Text text, const QString& sought)
 {
     const qsizetype wanted = sought.size();
     const QChar* want = sought.constData();
     qsizetype k = 0;
     for (qsizetype i = 0, n = text.size(); i < n && k < wanted; ++i) {
-        const char16_t c = text[i].unicode();
+        const char16_t c = QChar(text[i]).unicode();
         const char16_t lower =
             c < 0x80 ? (c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c) : QChar(c).toLower().unicode();
         if (lower == want[k].unicode()) ++k;
     }
     return k == wanted;
+}
+
+// The filter runs over every person per keystroke: the text is read where the data set holds it.
+bool fieldContainsSubsequence(const data::Field* field, const QString& sought)
+{
+    if (!field) return false;
+    QStringView utf16;
+    QLatin1StringView latin1;
+    bool latin1Form = false;
+    if (field->HeldText(utf16, latin1, latin1Form))
+        return latin1Form ? containsSubsequenceLower(latin1, sought) : containsSubsequenceLower(utf16, sought);
+    return containsSubsequenceLower(QStringView(field->AsString()), sought);
 }
 
 QString numberValue(const TSuchTerm& Term)
@@ -409,12 +421,12 @@ void TDMSuche::StartFuzzySearch(const QString& Name, const QString& Street)
 void TDMSuche::TALCSFilterRecord(data::DataSet& DataSet, bool& Accept)
 {
     Accept = true;
-    if (!m_fuzzyName.isEmpty()) {
-        const data::Field* name = DataSet.FindField(QStringLiteral("NAME"));
-        Accept = name && containsSubsequenceLower(name->AsString(), m_fuzzyName);
+    if (m_fuzzyName.isEmpty() && m_fuzzyStreet.isEmpty()) return;
+    if (DataSet.FieldsStamp() != m_fuzzyFieldsStamp) {
+        m_fuzzyNameField = DataSet.FindField(QStringLiteral("NAME"));
+        m_fuzzyStreetField = DataSet.FindField(QStringLiteral("ADRESSE"));
+        m_fuzzyFieldsStamp = DataSet.FieldsStamp();
     }
-    if (Accept && !m_fuzzyStreet.isEmpty()) {
-        const data::Field* street = DataSet.FindField(QStringLiteral("ADRESSE"));
-        Accept = street && containsSubsequenceLower(street->AsString(), m_fuzzyStreet);
-    }
+    if (!m_fuzzyName.isEmpty()) Accept = fieldContainsSubsequence(m_fuzzyNameField, m_fuzzyName);
+    if (Accept && !m_fuzzyStreet.isEmpty()) Accept = fieldContainsSubsequence(m_fuzzyStreetField, m_fuzzyStreet);
 }

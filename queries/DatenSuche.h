@@ -88,4 +88,8 @@ private:
     bool m_includeDeactivated = false;
     QString m_fuzzyName;
     QString m_fuzzyStreet;
+    // The fields the fuzzy filter reads, found by name once for as long as the data set's fields stay.
+    quint64 m_fuzzyFieldsStamp = 0;
+    const data::Field* m_fuzzyNameField = nullptr;
+    const data::Field* m_fuzzyStreetField = nullptr;
 };

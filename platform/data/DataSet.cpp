@@ -494,6 +494,32 @@ bool DataSet::FieldIsNull(const Field& field) const
     return true;
 }
 
+bool DataSet::FieldText(const Field& field, QStringView& utf16, QLatin1StringView& latin1,
+                        bool& latin1Form) const
+{
+    if (field.m_dataIndex < 0) return false;
+    const int index = field.m_dataIndex;
+    if (m_tempData.IsSet() && !m_tempData.list) {
+        switch (PackedRecords::Text(m_tempData.packed, index, utf16, latin1)) {
+        case PackedRecords::TextForm::Latin1:
+            latin1Form = true;
+            return true;
+        case PackedRecords::TextForm::Utf16:
+            latin1Form = false;
+            return true;
+        case PackedRecords::TextForm::None:
+            return false;
+        }
+    }
+    const QVariantList* values = ActiveList();
+    if (!values || index >= values->size()) return false;
+    const QVariant& v = values->at(index);
+    if (v.metaType().id() != QMetaType::QString) return false;
+    utf16 = *static_cast<const QString*>(v.constData());
+    latin1Form = false;
+    return true;
+}
+
 QVariantList* DataSet::ActiveCalc() const
 {
     return m_tempCalc ? m_tempCalc : const_cast<QVariantList*>(&m_calcBuffer);

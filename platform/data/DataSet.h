@@ -278,6 +278,10 @@ public:
     QVariant GetFieldValue(const Field& field) const;
     // Whether GetFieldValue would give null, without copying the value.
     bool FieldIsNull(const Field& field) const;
+    // The text a data field holds in the record its fields read, where it lies: in UTF-16 (utf16, true
+    // returned with latin1Form false) or one byte per Latin-1 character (latin1, latin1Form true). False
+    // when the value is null or not held as a text.
+    bool FieldText(const Field& field, QStringView& utf16, QLatin1StringView& latin1, bool& latin1Form) const;
     QVariant GetOldFieldValue(const Field& field) const;
     void SetFieldValue(Field& field, QVariant value);
     void NotifyFieldPropertyChanged(Field& field, bool layoutAffected);

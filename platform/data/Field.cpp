@@ -166,6 +166,18 @@ bool Field::IsNull() const
     return m_dataSet->FieldIsNull(*this);
 }
 
+bool Field::HeldText(QStringView& utf16, QLatin1StringView& latin1, bool& latin1Form) const
+{
+    if (!ReadsStoredValue() || m_validating || !m_dataSet || m_kind != data::FieldKind::Data) return false;
+    switch (m_dataType) {
+    case FieldType::String:
+    case FieldType::FixedChar:
+        return m_dataSet->FieldText(*this, utf16, latin1, latin1Form);
+    default:
+        return false;
+    }
+}
+
 QVariant Field::ToStorage(const QVariant& value) const
 {
     return value;

@@ -92,6 +92,12 @@ public:
     QVariant OldValue() const;
     // Whether Value() is null; asked without copying the value.
     bool IsNull() const;
+    // The text of a text field's value where the data set holds it, without a copy, for filters that read
+    // every record: in UTF-16 (utf16) or, with latin1Form set, one byte per Latin-1 character (latin1).
+    // As searches on text columns do, it reads the value as stored, past the data set's read hook. False
+    // when there is no such text to hand over (null, another type, a calculated or converted value):
+    // AsString then gives the value.
+    bool HeldText(QStringView& utf16, QLatin1StringView& latin1, bool& latin1Form) const;
     void Clear() { SetData(QVariant()); }
 
     virtual QString AsString() const;

@@ -251,6 +251,70 @@ TEST_F(PackedRowsTest, SortsAndFiltersGiveTheSameOrder)
     EXPECT_EQ(shown, (QList<int>{2, 4, 6, 8, 10, 12}));
 }
 
+// The text a filter reads where the record holds it is the field's text, on both stores, while the filter
+// runs, while browsing and in an edit; a null, a value of another type and a calculated value hand over
+// none, so that the reader falls back to the field's text.
+TEST_F(PackedRowsTest, HeldTextsAreTheFieldsTexts)
+{
+    // What HeldText hands over for every field of the record the fields read, "-" for none.
+    const auto heldTexts = [](DataSet& ds) {
+        QStringList out;
+        for (const Field* f : ds.Fields()) {
+            QStringView utf16;
+            QLatin1StringView latin1;
+            bool latin1Form = false;
+            if (!f->HeldText(utf16, latin1, latin1Form))
+                out << QStringLiteral("-");
+            else
+                out << (latin1Form ? QString(latin1) : utf16.toString());
+        }
+        return out;
+    };
+    const auto fieldTexts = [](DataSet& ds) {
+        QStringList out;
+        for (const Field* f : ds.Fields())
+            out << (f->DataType() == FieldType::String && !f->IsNull() ? f->AsString() : QStringLiteral("-"));
+        return out;
+    };
+    for (DataSet* ds : {static_cast<DataSet*>(&list), static_cast<DataSet*>(&packed)}) {
+        SCOPED_TRACE(ds == &list ? "list" : "packed");
+        int filtered = 0;
+        ds->OnFilterRecord = [&](DataSet& d, bool& accept) {
+            EXPECT_EQ(heldTexts(d), fieldTexts(d)) << id(d);
+            ++filtered;
+            accept = true;
+        };
+        ds->SetFiltered(true);
+        EXPECT_EQ(filtered, 12);
+        for (ds->First(); !ds->Eof(); ds->Next())
+            EXPECT_EQ(heldTexts(*ds), fieldTexts(*ds)) << id(*ds);
+        ds->SetRecNo(8);
+        ds->Edit();
+        ds->FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("Łukasz"));
+        ds->FieldByName(QStringLiteral("ORT"))->Clear();
+        EXPECT_EQ(heldTexts(*ds), (QStringList{QStringLiteral("-"), QStringLiteral("Łukasz"), QStringLiteral("-"),
+                                               QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-")}));
+        ds->Cancel();
+        ds->OnFilterRecord = nullptr;
+        ds->SetFiltered(false);
+    }
+    // a packed text outside Latin-1 is handed over in UTF-16, one inside it in one byte per character
+    packed.SetRecNo(8);
+    QStringView utf16;
+    QLatin1StringView latin1;
+    bool latin1Form = true;
+    packed.OnFilterRecord = [&](DataSet& d, bool& accept) {
+        accept = true;
+        if (id(d) == 8) {
+            ASSERT_TRUE(d.FieldByName(QStringLiteral("NAME"))->HeldText(utf16, latin1, latin1Form));
+            EXPECT_FALSE(latin1Form);
+            ASSERT_TRUE(d.FieldByName(QStringLiteral("ORT"))->HeldText(utf16, latin1, latin1Form));
+            EXPECT_TRUE(latin1Form);
+        }
+    };
+    packed.SetFiltered(true);
+}
+
 TEST_F(PackedRowsTest, EditsDeletesAndBookmarksWorkOnPackedRecords)
 {
     for (DataSet* ds : {static_cast<DataSet*>(&list), static_cast<DataSet*>(&packed)}) {
