@@ -268,9 +268,25 @@ void Database::detach()
     detachAttachment();
 }
 
+void Database::Impl::freeSavepointStatements()
+{
+    std::vector<std::pair<QByteArray, IStatement*>> statements;
+    statements.swap(savepointStatements);
+    for (auto& s : statements) {
+        // A freed statement lets go of its handle; one whose free failed (the connection is gone) has to
+        // be released.
+        try {
+            call([&](ThrowStatusWrapper* st) { s.second->free(st); });
+        } catch (const Error&) {
+            s.second->release();
+        }
+    }
+}
+
 void Database::detachAttachment()
 {
     if (!d->att) return;
+    d->freeSavepointStatements();
     IAttachment* att = d->att;
     d->att = nullptr;
     try {
@@ -290,6 +306,7 @@ void Database::detachAttachment()
 void Database::drop()
 {
     if (!d->att) attach();
+    d->freeSavepointStatements();
     IAttachment* att = d->att;
     call([&](ThrowStatusWrapper* st) { att->dropDatabase(st); });
     att->release();

@@ -51,6 +51,12 @@ struct fb::Database::Impl
     quint64 generation = 0;
     std::thread::id attachedIn; // the thread that made the attachment
 
+    // The savepoint statements of this attachment, prepared on first use: a write guarded by a
+    // savepoint runs two of them, and preparing each anew costs the engine as much as running it.
+    std::vector<std::pair<QByteArray, Firebird::IStatement*>> savepointStatements;
+    // Lets go of them before the attachment ends (of only the handles when the connection is lost).
+    void freeSavepointStatements();
+
     std::mutex mutex;                      // guards the two lists
     std::vector<Transaction*> transactions; // made on this database and still alive
     std::vector<Transaction*> suspended;    // ended by suspend(), started again by the next attach

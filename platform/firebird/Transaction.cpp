@@ -165,14 +165,32 @@ QString checkedSavepoint(const QString& name)
     return name;
 }
 
+// Savepoint statements: few names, used over and over (every guarded write sets and releases one), so
+// each text is prepared once per attachment and kept.
 void runInTransaction(Transaction& t, const QString& sql)
 {
+    constexpr std::size_t kKept = 32;
     t.ensureStarted();
-    IAttachment* att = t.database().impl()->att;
+    auto& db = *t.database().impl();
     const QByteArray text = detail::toServer(sql);
+    IStatement* prepared = nullptr;
+    for (const auto& s : db.savepointStatements)
+        if (s.first == text) prepared = s.second;
+    if (!prepared && db.savepointStatements.size() < kKept) {
+        prepared = call([&](ThrowStatusWrapper* st) {
+            return db.att->prepare(st, t.impl()->tra, 0, text.constData(), t.database().dialect(), 0);
+        });
+        db.savepointStatements.emplace_back(text, prepared);
+    }
+    if (prepared) {
+        call([&](ThrowStatusWrapper* st) {
+            prepared->execute(st, t.impl()->tra, nullptr, nullptr, nullptr, nullptr);
+        });
+        return;
+    }
     call([&](ThrowStatusWrapper* st) {
-        att->execute(st, t.impl()->tra, 0, text.constData(), t.database().dialect(), nullptr, nullptr,
-                     nullptr, nullptr);
+        db.att->execute(st, t.impl()->tra, 0, text.constData(), t.database().dialect(), nullptr, nullptr,
+                        nullptr, nullptr);
     });
 }
 

@@ -365,6 +365,37 @@ TEST_F(FirebirdTest, RollbackToSavepointKeepsEarlierWork)
     EXPECT_THROW(tr.savepoint(QStringLiteral("X; DROP TABLE T")), Error);
 }
 
+// The savepoint statements are kept prepared: the same names serve every transaction of the
+// connection, and again after the connection was suspended and resumed.
+TEST_F(FirebirdTest, SavepointsServeEveryTransactionAndAResumedConnection)
+{
+    ddl(db, {"CREATE TABLE T (ID INTEGER NOT NULL)"});
+    const auto writeRound = [&](int first) {
+        Transaction tr(db);
+        Statement ins(db, tr);
+        ins.prepare(QStringLiteral("INSERT INTO T VALUES (:ID)"));
+        for (int id = first; id < first + 4; ++id) {
+            tr.savepoint(QStringLiteral("SP1"));
+            ins.setParam(QStringLiteral("ID"), id);
+            ins.execute();
+            // the odd ones are taken back, the even ones kept
+            if (id % 2) tr.rollbackToSavepoint(QStringLiteral("SP1"));
+            tr.releaseSavepoint(QStringLiteral("SP1"));
+        }
+        // a released savepoint is gone: going back to it fails and leaves the work as it is
+        EXPECT_THROW(tr.rollbackToSavepoint(QStringLiteral("SP1")), Error);
+        tr.commit();
+    };
+    writeRound(0);
+    writeRound(10);
+    db.suspend();
+    db.attach();
+    writeRound(20);
+    Transaction check(db);
+    EXPECT_EQ(Statement::selectRow(db, check, QStringLiteral("SELECT COUNT(*), SUM(ID) FROM T")),
+              (QVariantList{6, 0 + 2 + 10 + 12 + 20 + 22}));
+}
+
 TEST_F(FirebirdTest, EventPostedByAnotherConnectionArrives)
 {
     ddl(db, {"CREATE TABLE T (ID INTEGER)",
