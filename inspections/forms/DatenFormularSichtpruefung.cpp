@@ -114,15 +114,20 @@ void TDMFormularSichtpruefung::SelectRecord(const QVariant& Value)
 {
     const QVariantList p = Value.toList();
     QVariant bezeichnung;
+    const bool objekt = !spEmpty(p.value(0)) && LocateObjekt(p.value(0).toString().trimmed());
+    // The appliances are those of the property now current.
+    if (objekt) Anlage->ClearFilters();
     if (p.size() >= 4) {
         TDMFormularMaengel::SelectRecord(QVariantList{p.value(0), p.value(1), p.value(3)});
-        Anlage->LocateWohnung(p.value(1));
+        if (objekt) Anlage->LocateWohnung(p.value(1));
         bezeichnung = p.value(2);
     } else {
-        if (!spEmpty(p.value(0))) LocateObjekt(p.value(0).toString().trimmed());
         bezeichnung = p.value(1);
     }
-    if (spEmpty(bezeichnung)) return;
+    if (!objekt || spEmpty(bezeichnung)) {
+        KesselFound = false;
+        return;
+    }
     KesselFound = Anlage->LocateFeuerstaette(bezeichnung.toString().trimmed());
     m_kesselID = KesselFound ? NamedValue(*Anlage->TAFeuer, "ID") : QVariant();
     if (KesselFound) setKesselReferenz();
@@ -220,6 +225,8 @@ void TDMFormularSichtpruefung::SetFieldValue(QWidget* Control, const QString& Da
         if (FieldName.startsWith(u'#')) {
             TStringFields felder;
             felder.SetText(NamedText(*feuer, "STRINGFELD"));
+            // An empty box adds no empty entry; it clears one that is there.
+            if (spEmpty(Value) && felder.GetValue(FieldName.mid(1)).isNull()) return;
             felder.SetValue(FieldName.mid(1), Value);
             SetNamed(*feuer, "STRINGFELD", felder.GetText());
         } else if (spIs(FieldName, "BRENNSTOFFART")) {

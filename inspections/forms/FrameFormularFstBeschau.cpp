@@ -78,7 +78,9 @@ void TFRFormularFstBeschau::ApplyBrennstofftyp()
                             .toString()
                             .trimmed();
     const QString art = fsArt(typ.toUpper());
-    if (!art.isEmpty()) dm->ApplyBrennstoffart(art);
+    // A type the page does not offer leaves the kind the appliance has.
+    if (art.isEmpty()) return;
+    dm->ApplyBrennstoffart(art);
     if (art == QLatin1String("?") && pick) pick->setVisible(true);
     // Shown, not loaded: a later load may replace it.
     ControlList()->SetValue(QStringLiteral("Kessel"), QStringLiteral("BRENNSTOFFART"), dm->Brennstoffart,

@@ -18,7 +18,7 @@ def header(f, title, sub):
     f.text(L, 36.6, 38, "Datum")
     f.box(L+38, 36, 30); f.ctl("TZPLookupDatumEdit", "EDDatum", L+38, 36, 30, 5.5, "Termin.AnzDatum", 3)
     f.show("LBNeuTermin", L+72, 36, 20, "TerminStatus.Neu")
-    f.edit("EDMitarbeiter", L, 42.5, 30, "Termin.DurchgefuehrtVon", 4, "Verantw. Rauchfangkehrer")
+    f.edit("EDMitarbeiter", L, 42.5, 30, "Termin.DurchgefuehrtVon", 4, "Rauchfangkehrer")
     f.show("LBMitarbeiter", L+72, 42.5, 93, "Mitarbeiter.Titelname")
     f.edit("EDFeuerNr", L, 49, 30, "Kessel.Bezeichnung", 5, "Feuerstätte")
     f.show("LBNeu", L+72, 49, 20, "KesselStatus.Neu")
@@ -114,7 +114,7 @@ def burgenland():
              [9, 10], dx=30); y += 6
     item("Zulässige Brennstoffe")
     f.choice(["PCPL", "PCSH", "PCHS", "PCKK", "PCSO"], X, y, "Kessel.Brennstofftyp", ["PL", "SH", "HS", "KK", "SO"],
-             ["Pellets", "Scheitholz", "Hackgut", "Kohle", "Sonstige"], [11, 12, 13, 14, 15], dx=22)
+             ["Pellets", "Scheitholz", "Hackgut", "Kohle", "Sonstige"], [11, 12, 13, 14, 15], dx=24, lw=18)
     y += 6
     f.text(L, y+0.6, 50, "Brennstoffart")
     f.show("LBBrennstoffart", X, y, 12, "Kessel.BRENNSTOFFART")
