@@ -70,7 +70,9 @@ const struct
     {"KESSEL.W_BAUJAHR", "baujahr"},
     {"KESSEL.#ANZAHL ABGASANLAGEN", "anzahl_abgasanlagen"},
     {"KESSEL.#ANZAHL FEUERSTÄTTEN", "anzahl_feuerstaetten"},
-    // The years the Carinthian page shows as items 13 and 14.
+    {"OBJEKT.FBJAHR", "letzte_beschau_jahr"},
+    {"KESSEL.#SP JAHR", "letzte_sichtpruefung_jahr"},
+    // The same years, for the boxes the Carinthian page shows them in as items 13 and 14.
     {"KESSEL.#LETZTE FEUERBESCHAU", "letzte_beschau_jahr"},
     {"KESSEL.#LETZTE SICHTPRÜFUNG", "letzte_sichtpruefung_jahr"},
 };
