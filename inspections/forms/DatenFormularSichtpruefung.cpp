@@ -131,7 +131,6 @@ void TDMFormularSichtpruefung::SelectRecord(const QVariant& Value)
         return;
     }
     KesselFound = Anlage->LocateFeuerstaette(bezeichnung.toString().trimmed());
-    m_kesselID = KesselFound ? NamedValue(*Anlage->TAFeuer, "ID") : QVariant();
     if (KesselFound) setKesselReferenz();
     ParteiID = KesselFound ? NamedValue(*Anlage->TAFeuer, "PARTEIID") : QVariant();
 }
