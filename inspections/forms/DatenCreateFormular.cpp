@@ -6,8 +6,10 @@
 #include "inspections/forms/DatenFormularBasis.h"
 #include "inspections/forms/FormBasisFormular.h"
 #include "inspections/forms/FormFormularNiederschrift.h"
+#include "inspections/forms/FormFormularNotiz.h"
 #include "inspections/forms/FormFormularPB2015.h"
 #include "inspections/forms/FormFormularPruefbericht.h"
+#include "inspections/forms/FormFormularSichtpruefung.h"
 #include "inspections/forms/FormImportDigmaPen.h"
 #include "reports/druck/DruckSeams.h"
 #include "shell/core/ApplicationPaths.h"
@@ -141,4 +143,6 @@ void RegisterInspectionFormsClasses()
     RegisterFormularPB2015Classes();
     RegisterImportDigmaPenClasses();
     RegisterFormularNiederschriftClasses();
+    RegisterFormularNotizClasses();
+    RegisterFormularSichtpruefungClasses();
 }

@@ -66,13 +66,19 @@ class Formular:
         self.check(f"PC{base}Ja", x+55, y, bind, "J", self.group, tab, "ja")
         self.check(f"PC{base}Nein", x+70, y, bind, "N", self.group, tab+1, "nein")
 
-    def write(self, path, name, comment, caption):
+    def vline(self, x, y, h):
+        self.shapes.append(f'   <line name="{self.nm("L")}" x="{x:.2f}" y="{y:.2f}" w="0" h="{h:.2f}" frame="#000000" frameWidth="0.3"/>')
+
+    # size: (width, height) in mm of a sheet that is not A4.
+    def write(self, path, name, comment, caption, size=None):
+        paper = f'paper="custom" width="{size[0]:.2f}" height="{size[1]:.2f}"' if size else 'paper="A4"'
+        height = f"{size[1] - 1:.2f}" if size else "290"
         out = ['<?xml version="1.0" encoding="UTF-8"?>',
                f'<!-- {comment}',
                '     Each control names the value it shows as "DataSet.Field" and carries its tab order. -->',
                f'<report xmlns="urn:reportkit:1" name="{name}" doublePass="false">',
-               ' <page name="Formular" paper="A4" margins="0,0,0,0">',
-               '  <band kind="reportTitle" name="Vordruck" height="290">'] + self.memos + self.shapes + [
+               f' <page name="Formular" {paper} margins="0,0,0,0">',
+               f'  <band kind="reportTitle" name="Vordruck" height="{height}">'] + self.memos + self.shapes + [
                '  </band>', ' </page>', f' <dialogPage name="Seite1" caption="{escape(caption)}">'] + self.controls + [
                ' </dialogPage>', '</report>', '']
         open(os.path.join(os.path.dirname(os.path.abspath(__file__)), path), "w").write("\n".join(out))

@@ -129,7 +129,8 @@ TEST_F(CreateFormular, OneWindowPerClassTakesTheCallersTransactionAndDataSet)
     EXPECT_EQ(create.Windows().size(), 1);
     EXPECT_TRUE(window->isVisible());
 
-    // Known but not built yet, and unknown: no window.
+    // Known but without a registered window, and unknown: no window.
+    UnregisterWindowClass(QStringLiteral("TFOFormularSichtpruefung"));
     create.ShowFormular(QStringLiteral("Sichtpruefung"), &caller, nullptr, nullptr);
     create.ShowFormular(QStringLiteral("Gibt es nicht"), &caller, nullptr, nullptr);
     EXPECT_EQ(create.Windows().size(), 1);
@@ -139,6 +140,11 @@ TEST_F(CreateFormular, OneWindowPerClassTakesTheCallersTransactionAndDataSet)
 TEST_F(CreateFormular, DocumentPrintWindowReachesTheFormsThroughItsSeam)
 {
     RegisterInspectionFormsClasses();
+    // The stand-in again, in place of the note form's window the registration brought.
+    RegisterWindowClass(QStringLiteral("TFOFormularNotiz"), [this](QWidget* owner) {
+        ++made;
+        return new TFOStandInFormular(owner);
+    });
     SetConfiguredLand(8);
     QObject owner;
     IPaperForms* forms = CreatePaperForms(&owner);

@@ -487,6 +487,9 @@ const ClassLookup kClassLookups[] = {
     {"inspections/forms", WINDOW, "TFOFormularPBOOE", nullptr},
     {"inspections/forms", WINDOW, "TFOFormularNiederschrift", nullptr},
     {"inspections/forms", WINDOW, "TFOFormularFeuerbeschau", nullptr},
+    {"inspections/forms", WINDOW, "TFOFormularSichtpruefung", nullptr},
+    {"inspections/forms", WINDOW, "TFOFormularFstBeschau", nullptr},
+    {"inspections/forms", WINDOW, "TFOFormularNotiz", nullptr},
     // the task server start creates the appointment reminder by name
     {"admin/updates", MODULE, "TDMTerminReminder", nullptr},
     // inspections/forms: the digital-pen import's date dialog and object pool
