@@ -231,8 +231,7 @@ QRect TZPImage::PictureRect() const
             size = area;
     }
     QPoint origin = contentsRect().topLeft();
-    if (Center)
-        origin += QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
+    if (Center) origin += QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
     return QRect(origin, size);
 }
 

@@ -107,7 +107,8 @@ void TZPThumbViewer::relayout()
     int n = 0;
     for (TZPImage* image : m_images) {
         if (image->isHidden()) continue;
-        image->move(ImageSpace + (n % perRow) * step, ImageSpace + (n / perRow) * (imageHeight() + ImageSpace));
+        image->move(ImageSpace + (n % perRow) * step,
+                    ImageSpace + (n / perRow) * (imageHeight() + ImageSpace));
         ++n;
     }
     const int rows = (n + perRow - 1) / perRow;

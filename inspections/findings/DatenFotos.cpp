@@ -33,9 +33,11 @@ TDMFotos::TDMFotos(QObject* owner) : TDMVaterMaster(owner)
     setObjectName(QStringLiteral("DMFotos"));
     const QString select = QStringLiteral(
         "SELECT B.*, u_Str2Name(Pe.Titel, Pe.Vorname, Pe.Name1) TitelName, P.Stiege, P.Geschoss, P.WgsNr, "
-        "P.LfdNr Wh, F.Name FormularArt FROM Befund B LEFT JOIN Fixwerte F ON B.Formulartyp+1800000=F.Typwert "
+        "P.LfdNr Wh, F.Name FormularArt FROM Befund B LEFT JOIN Fixwerte F ON "
+        "B.Formulartyp+1800000=F.Typwert "
         "LEFT JOIN Partei P ON B.ParteiID=P.ID LEFT JOIN Person Pe ON P.Person=Pe.ID ");
-    TAMaster->SetSelectSQL(select + QStringLiteral("WHERE B.Objekt=:Nummer ORDER BY B.Datum DESC, B.ID DESC"));
+    TAMaster->SetSelectSQL(select +
+                           QStringLiteral("WHERE B.Objekt=:Nummer ORDER BY B.Datum DESC, B.ID DESC"));
     TAMaster->SetRefreshSQL(select + QStringLiteral("WHERE B.ID = :ID"));
     TAMaster->SetUpdateSQL(
         QStringLiteral("UPDATE BEFUND SET REFERENZID = :REFERENZID, NOTIZ = :NOTIZ WHERE ID = :OLD_ID"));
@@ -46,8 +48,8 @@ TDMFotos::TDMFotos(QObject* owner) : TDMVaterMaster(owner)
     BlobTrans->setObjectName(QStringLiteral("BlobTrans"));
     SPGetBlob = new TZPQuery(this);
     SPGetBlob->setObjectName(QStringLiteral("SPGetBlob"));
-    SPGetBlob->SetSQL(
-        QStringLiteral("SELECT ID, DATA, STEUER, ARCHIVDBID, ERRCODE FROM BLOB_GET_DATEN(:BLOBID, :ARCHIVID)"));
+    SPGetBlob->SetSQL(QStringLiteral(
+        "SELECT ID, DATA, STEUER, ARCHIVDBID, ERRCODE FROM BLOB_GET_DATEN(:BLOBID, :ARCHIVID)"));
 }
 
 TDMFotos::~TDMFotos()
@@ -85,7 +87,8 @@ void TDMFotos::SetMasterModule(TDMModuleVater* Module)
 QVariant TDMFotos::objektNummer() const
 {
     if (data::DataSet* master = MSMaster->DataSet())
-        if (master->Active() && master->FindField(QStringLiteral("NUMMER"))) return NamedValue(master, "NUMMER");
+        if (master->Active() && master->FindField(QStringLiteral("NUMMER")))
+            return NamedValue(master, "NUMMER");
     return TAMaster->ParamByName(QStringLiteral("NUMMER")).AsVariant();
 }
 

@@ -87,7 +87,8 @@ QColor FotoRowColor(const data::DataSet& Row, const TAnlTreeData& Tree, bool& Re
         }
         if (ExplorerIDsAbove(Tree).contains(id)) return kInfo;
     }
-    if (!partei.isNull() && !Tree.ParteiID.isNull() && partei.toInt() == Tree.ParteiID.toInt()) return kSkyBlue;
+    if (!partei.isNull() && !Tree.ParteiID.isNull() && partei.toInt() == Tree.ParteiID.toInt())
+        return kSkyBlue;
     return window;
 }
 
@@ -113,11 +114,14 @@ TFOFotos::TFOFotos(QWidget* owner, const QString& name) : TFOBasis(owner, name)
     bar->setSpacing(2);
     m_filterGroup = new QButtonGroup(this);
     m_filterGroup->setExclusive(true);
-    const char* fltHints[6] = {"Alle Befunde/Fotos anzeigen", "Alle Fotos anzeigen", "Keine Fotos",
-                               "Zur Abgasanlage im Anlagenexplorer ", "Zum Datensatz im Anlagenexplorer",
+    const char* fltHints[6] = {"Alle Befunde/Fotos anzeigen",
+                               "Alle Fotos anzeigen",
+                               "Keine Fotos",
+                               "Zur Abgasanlage im Anlagenexplorer ",
+                               "Zum Datensatz im Anlagenexplorer",
                                "Spezialfilterung öffnen"};
-    const char* fltIcons[6] = {"view-list-details", "view-preview",   "view-list-text",
-                               "go-up",             "go-jump",        "view-filter"};
+    const char* fltIcons[6] = {"view-list-details", "view-preview", "view-list-text", "go-up",
+                               "go-jump",           "view-filter"};
     for (int i = 0; i < 6; ++i) {
         const QByteArray n = "BtnFlt" + QByteArray::number(i + 1);
         BtnFlt[i] = toolButton(n.constData(), fltHints[i], fltIcons[i], left);
@@ -154,9 +158,9 @@ TFOFotos::TFOFotos(QWidget* owner, const QString& name) : TFOBasis(owner, name)
     GridMaster->SetLayoutSection(QStringLiteral("FOFotos"));
     QList<TZPGridColumn> columns;
     for (auto [field, title, width] :
-         {std::tuple{"DATUM", "Datum", 80}, std::tuple{"ART", "Art", 90}, std::tuple{"NAME", "Bezeichnung", 200},
-          std::tuple{"TITELNAME", "Partei", 130}, std::tuple{"WGSNR", "Whg.", 45},
-          std::tuple{"FORMULARART", "Formular", 100}}) {
+         {std::tuple{"DATUM", "Datum", 80}, std::tuple{"ART", "Art", 90},
+          std::tuple{"NAME", "Bezeichnung", 200}, std::tuple{"TITELNAME", "Partei", 130},
+          std::tuple{"WGSNR", "Whg.", 45}, std::tuple{"FORMULARART", "Formular", 100}}) {
         TZPGridColumn c;
         c.FieldName = QString::fromLatin1(field);
         c.Title = QString::fromUtf8(title);
@@ -188,15 +192,18 @@ TFOFotos::TFOFotos(QWidget* owner, const QString& name) : TFOBasis(owner, name)
     auto* fotoBar = new QHBoxLayout(PAFotos);
     fotoBar->setContentsMargins(0, 0, 0, 0);
     fotoBar->setSpacing(2);
-    BtnRotateLeft = toolButton("BtnRotateLeft", "Um 90° gegen den Uhrzeigersinn drehen", "object-rotate-left",
-                               PAFotos);
-    BtnRotateRight = toolButton("BtnRotateRight", "Um 90° mit dem Uhrzeigersinn drehen", "object-rotate-right",
-                                PAFotos);
+    BtnRotateLeft =
+        toolButton("BtnRotateLeft", "Um 90° gegen den Uhrzeigersinn drehen", "object-rotate-left", PAFotos);
+    BtnRotateRight =
+        toolButton("BtnRotateRight", "Um 90° mit dem Uhrzeigersinn drehen", "object-rotate-right", PAFotos);
     BtnChangeSize = toolButton("BtnChangeSize", "Bild verkleinern", "zoom-out", PAFotos);
-    BtnPictRedo = toolButton("BtnPictRedo", "Änderungen am Bild rückgängig machen / Original wiederherstellen",
-                             "edit-undo", PAFotos);
-    BtnPictStore = toolButton("BtnPictStore", "Bildänderungen in Datenbank speichern", "document-save", PAFotos);
-    BtnShowStretched = toolButton("BtnShowStretched", "Tatsächliche Größe anzeigen", "zoom-original", PAFotos);
+    BtnPictRedo =
+        toolButton("BtnPictRedo", "Änderungen am Bild rückgängig machen / Original wiederherstellen",
+                   "edit-undo", PAFotos);
+    BtnPictStore =
+        toolButton("BtnPictStore", "Bildänderungen in Datenbank speichern", "document-save", PAFotos);
+    BtnShowStretched =
+        toolButton("BtnShowStretched", "Tatsächliche Größe anzeigen", "zoom-original", PAFotos);
     BtnShowStretched->setCheckable(true);
     BtnCopy = toolButton("BtnCopy", "Foto in Zwischenablage kopieren  (zum Einfügen in Befund)", "edit-copy",
                          PAFotos);
@@ -218,7 +225,8 @@ TFOFotos::TFOFotos(QWidget* owner, const QString& name) : TFOBasis(owner, name)
     split->setStretchFactor(1, 2);
 
     for (int i = 0; i < 6; ++i)
-        connect(BtnFlt[i], &QPushButton::clicked, this, [this, i] { guarded([this, i] { BtnFltClick(i + 1); }); });
+        connect(BtnFlt[i], &QPushButton::clicked, this,
+                [this, i] { guarded([this, i] { BtnFltClick(i + 1); }); });
     connect(BtnOpen, &QPushButton::clicked, this, [this] {
         guarded([this] {
             if (m_module) m_module->OpenBefund();
@@ -229,7 +237,9 @@ TFOFotos::TFOFotos(QWidget* owner, const QString& name) : TFOBasis(owner, name)
             if (m_module) m_module->OpenBefund();
         });
     };
-    GridMaster->OnCellClick = [this](int column) { guarded([this, column] { GridMasterCellClick(column); }); };
+    GridMaster->OnCellClick = [this](int column) {
+        guarded([this, column] { GridMasterCellClick(column); });
+    };
     GridMaster->OnPaintColumnCell = [this](int, QColor& background, QColor&) {
         data::DataSet* ds = SRMaster->DataSet();
         if (!ds || !ds->Active() || ds->IsEmpty()) return;
@@ -256,7 +266,8 @@ TFOFotos::TFOFotos(QWidget* owner, const QString& name) : TFOBasis(owner, name)
     connect(BtnPaint, &QPushButton::clicked, this, [this] { guarded([this] { BtnPaintClick(); }); });
     auto* copy = new QShortcut(QKeySequence::Copy, picture, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(copy, &QShortcut::activated, this, [this] { BtnCopyClick(); });
-    auto* paste = new QShortcut(QKeySequence::Paste, picture, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    auto* paste =
+        new QShortcut(QKeySequence::Paste, picture, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(paste, &QShortcut::activated, this, [this] { BtnPasteClick(); });
     ZPImage->setFocusPolicy(Qt::ClickFocus);
     ZPImage->AfterPaint = [this](TZPImage&) { ZPImageAfterPaint(); };
@@ -272,7 +283,8 @@ TFOFotos::TFOFotos(QWidget* owner, const QString& name) : TFOBasis(owner, name)
     FormStorage()->SetStoredProps({QStringLiteral("BtnFlt1.checked"), QStringLiteral("BtnFlt2.checked"),
                                    QStringLiteral("BtnFlt3.checked"), QStringLiteral("BtnFlt4.checked"),
                                    QStringLiteral("BtnFlt5.checked"), QStringLiteral("BtnFlt6.checked"),
-                                   QStringLiteral("BtnFotos.checked"), QStringLiteral("BtnShowStretched.checked")});
+                                   QStringLiteral("BtnFotos.checked"),
+                                   QStringLiteral("BtnShowStretched.checked")});
     FormStorage()->AddStoredValue(QStringLiteral("FilterHeight"), kFilterHeight);
     FormStorage()->AddStoredValue(QStringLiteral("ThumbHeight"), 0);
     FormStorage()->AddStoredValue(QStringLiteral("ImageHeight"), 0);

@@ -146,8 +146,9 @@ void TFRBefundfilter::fillList()
         if (kind != Alle && state < PresentUnchecked) continue;
         auto* item = new QListWidgetItem(kind, LBBefundtypen);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(state == PresentUnchecked || (kind == Alle && !checkedState(state)) ? Qt::Unchecked
-                                                                                                 : Qt::Checked);
+        item->setCheckState(state == PresentUnchecked || (kind == Alle && !checkedState(state))
+                                ? Qt::Unchecked
+                                : Qt::Checked);
     }
     m_filling = false;
 }

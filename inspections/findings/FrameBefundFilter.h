@@ -30,7 +30,8 @@ class TFRBefundfilter : public TFRBasis, public IRecordFilterFrame
     Q_OBJECT
 
 public:
-    explicit TFRBefundfilter(QWidget* owner = nullptr, const QString& name = QStringLiteral("FRBefundFilter"));
+    explicit TFRBefundfilter(QWidget* owner = nullptr,
+                             const QString& name = QStringLiteral("FRBefundFilter"));
     ~TFRBefundfilter() override;
 
     // Entry states of the kind list.
