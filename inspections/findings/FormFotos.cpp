@@ -24,7 +24,6 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
@@ -112,8 +111,6 @@ TFOFotos::TFOFotos(QWidget* owner, const QString& name) : TFOBasis(owner, name)
     leftLayout->setSpacing(3);
     auto* bar = new QHBoxLayout;
     bar->setSpacing(2);
-    m_filterGroup = new QButtonGroup(this);
-    m_filterGroup->setExclusive(true);
     const char* fltHints[6] = {"Alle Befunde/Fotos anzeigen",
                                "Alle Fotos anzeigen",
                                "Keine Fotos",
@@ -125,15 +122,15 @@ TFOFotos::TFOFotos(QWidget* owner, const QString& name) : TFOBasis(owner, name)
     for (int i = 0; i < 6; ++i) {
         const QByteArray n = "BtnFlt" + QByteArray::number(i + 1);
         BtnFlt[i] = toolButton(n.constData(), fltHints[i], fltIcons[i], left);
-        BtnFlt[i]->setCheckable(true);
-        m_filterGroup->addButton(BtnFlt[i], i + 1);
+        // one group: the button of the mode shown stays down
+        BtnFlt[i]->SetGroupIndex(1);
         bar->addWidget(BtnFlt[i]);
     }
-    BtnFlt[0]->setChecked(true);
+    BtnFlt[0]->SetDown(true);
     bar->addSpacing(8);
     BtnOpen = toolButton("BtnOpen", "Befund öffnen", "document-open", left, "Öffnen");
     BtnFotos = toolButton("BtnFotos", "Voransicht der Fotos automatisch laden", "view-preview", left);
-    BtnFotos->setCheckable(true);
+    BtnFotos->SetGroupIndex(2);
     BtnRequestBefund = toolButton("BtnRequestBefund", "Befund/Foto neu holen", "mail-receive", left);
     BtnRefresh = toolButton("BtnRefresh",
                             "Ladet das aktuelle Foto aus der Datenbank.  (ältere Fotos werden ggf. nicht "
@@ -204,7 +201,7 @@ TFOFotos::TFOFotos(QWidget* owner, const QString& name) : TFOBasis(owner, name)
         toolButton("BtnPictStore", "Bildänderungen in Datenbank speichern", "document-save", PAFotos);
     BtnShowStretched =
         toolButton("BtnShowStretched", "Tatsächliche Größe anzeigen", "zoom-original", PAFotos);
-    BtnShowStretched->setCheckable(true);
+    BtnShowStretched->SetGroupIndex(3);
     BtnCopy = toolButton("BtnCopy", "Foto in Zwischenablage kopieren  (zum Einfügen in Befund)", "edit-copy",
                          PAFotos);
     BtnPaste = toolButton("BtnPaste", "Foto aus Zwischenablage einfügen", "edit-paste", PAFotos);
@@ -280,11 +277,10 @@ TFOFotos::TFOFotos(QWidget* owner, const QString& name) : TFOBasis(owner, name)
     FRBefundFilter->OnFilterChanged = [this] { guarded([this] { OnFilterChanged(); }); };
 
     SetFormStorageActive(true);
-    FormStorage()->SetStoredProps({QStringLiteral("BtnFlt1.checked"), QStringLiteral("BtnFlt2.checked"),
-                                   QStringLiteral("BtnFlt3.checked"), QStringLiteral("BtnFlt4.checked"),
-                                   QStringLiteral("BtnFlt5.checked"), QStringLiteral("BtnFlt6.checked"),
-                                   QStringLiteral("BtnFotos.checked"),
-                                   QStringLiteral("BtnShowStretched.checked")});
+    FormStorage()->SetStoredProps({QStringLiteral("BtnFlt1.Down"), QStringLiteral("BtnFlt2.Down"),
+                                   QStringLiteral("BtnFlt3.Down"), QStringLiteral("BtnFlt4.Down"),
+                                   QStringLiteral("BtnFlt5.Down"), QStringLiteral("BtnFlt6.Down"),
+                                   QStringLiteral("BtnFotos.Down"), QStringLiteral("BtnShowStretched.Down")});
     FormStorage()->AddStoredValue(QStringLiteral("FilterHeight"), kFilterHeight);
     FormStorage()->AddStoredValue(QStringLiteral("ThumbHeight"), 0);
     FormStorage()->AddStoredValue(QStringLiteral("ImageHeight"), 0);
@@ -506,7 +502,7 @@ void TFOFotos::BtnPictStoreClick()
 
 void TFOFotos::BtnShowStretchedClick()
 {
-    const bool real = BtnShowStretched->isChecked();
+    const bool real = BtnShowStretched->Down();
     ZPImage->Stretch = !real;
     ZPImage->Proportional = !real;
     ZPImage->update();
@@ -563,7 +559,7 @@ void TFOFotos::BtnZuordnenClick()
 
 void TFOFotos::applyThumbHeight()
 {
-    const bool shown = BtnFotos->isChecked();
+    const bool shown = BtnFotos->Down();
     const int total = std::max(2, m_rightSplit->height());
     if (shown)
         m_rightSplit->setSizes({height() / 2, std::max(1, total - height() / 2)});
@@ -575,12 +571,12 @@ void TFOFotos::applyThumbHeight()
 void TFOFotos::BtnFotosClick()
 {
     applyThumbHeight();
-    if (m_module) m_module->SetAutoLoad(BtnFotos->isChecked());
+    if (m_module) m_module->SetAutoLoad(BtnFotos->Down());
 }
 
 void TFOFotos::BtnFltClick(int Mode)
 {
-    if (Mode >= 1 && Mode <= 6) BtnFlt[Mode - 1]->setChecked(true);
+    if (Mode >= 1 && Mode <= 6) BtnFlt[Mode - 1]->SetDown(true);
     FRBefundFilter->SetMode(Mode);
 }
 
@@ -619,9 +615,12 @@ void TFOFotos::FormStorageAfterRestorePlacement()
     applyThumbHeight();
     const int thumbs = FormStorage()->StoredValue(QStringLiteral("ThumbHeight")).toInt();
     const int image = FormStorage()->StoredValue(QStringLiteral("ImageHeight")).toInt();
-    if (BtnFotos->isChecked() && thumbs > 0 && image > 0) m_rightSplit->setSizes({thumbs, image});
-    if (m_module) m_module->SetAutoLoad(BtnFotos->isChecked());
-    const int mode = std::max(1, m_filterGroup->checkedId());
+    if (BtnFotos->Down() && thumbs > 0 && image > 0) m_rightSplit->setSizes({thumbs, image});
+    if (m_module) m_module->SetAutoLoad(BtnFotos->Down());
+    int mode = 1;
+    for (int i = 0; i < 6; ++i)
+        if (BtnFlt[i]->Down()) mode = i + 1;
+    BtnFlt[mode - 1]->SetDown(true);
     FRBefundFilter->SetMode(mode);
     BtnShowStretchedClick();
 }

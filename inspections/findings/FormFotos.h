@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QVariant>
 
-class QButtonGroup;
 class QFrame;
 class QLabel;
 class QSplitter;
@@ -110,7 +109,6 @@ private:
     bool currentIsFoto() const;
 
     TDMFotos* m_module = nullptr;
-    QButtonGroup* m_filterGroup = nullptr;
     QSplitter* m_rightSplit = nullptr;
     QVariant m_rememberedFoto;
     QVariant m_shownID;
