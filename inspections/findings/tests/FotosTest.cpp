@@ -12,9 +12,11 @@
 #include "customers/objects/DatenObjektEingabe.h"
 #include "documents/modules/DatenBlobLoader.h"
 #include "documents/modules/DatenDBTaskLoadBlob.h"
+#include "foundation/MessageIds.h"
 #include "foundation/ModuleRegistry.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ProgramValues.h"
+#include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPTransaction.h"
@@ -351,6 +353,30 @@ TEST_F(FotosTest, AssigningFollowsOnlyASelectionOfTheRowsOwnProperty)
     bool remember = false;
     EXPECT_EQ(FotoRowColor(*dm->TAMaster, tree, remember), QColor(0xFF, 0xFF, 0x00));
     EXPECT_TRUE(remember);
+    // a new selection in the explorer: the painted list finds the photo and the window shows it
+    select(94214);
+    EXPECT_TRUE(window->ZPImage->IsEmpty());
+    TZPMessage mess;
+    mess.Msg = MSG_ANLAGE_SELECT;
+    window->ZPSourceMessage(mess);
+    EXPECT_EQ(window->RememberedFoto().toInt(), 94213);
+    EXPECT_EQ(NamedValue(dm->TAMaster, "ID").toInt(), 94213);
+    EXPECT_EQ(window->ZPImage->Key, 94213);
+    EXPECT_EQ(window->ZPImage->Picture().size(), QSize(60, 45));
+}
+
+TEST_F(FotosTest, PaintWritesTheJpegToTheTempFolderAndStartsTheConfiguredEditor)
+{
+    SetProgramSetting(fs("BILDEDITOR"), fs("/bin/true"));
+    openWindow("F1");
+    select(94212);
+    window->BtnPaint->click();
+    SetProgramSetting(fs("BILDEDITOR"), QVariant());
+    const QString file = tempFolder() + fs("clpbrd.img");
+    EXPECT_EQ(QImage(file, "JPEG").size(), QSize(40, 30));
+    ASSERT_FALSE(shell.opened.isEmpty());
+    EXPECT_EQ(shell.opened.last(), fs("/bin/true"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
 TEST_F(FotosTest, ADateCellOfMarch2021ListsOnlyThatMonth)
