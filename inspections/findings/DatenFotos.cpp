@@ -28,14 +28,29 @@ bool isFoto(const data::DataSet& ds)
 
 } // namespace
 
+void ForEachUnfilteredRecord(data::DataSet& DataSet, const std::function<void()>& Step)
+{
+    if (!DataSet.Active()) return;
+    DataSet.DisableControls();
+    const bool filtered = DataSet.Filtered();
+    const auto mark = DataSet.GetBookmark();
+    try {
+        if (filtered) DataSet.SetFiltered(false);
+        for (DataSet.First(); !DataSet.Eof(); DataSet.Next())
+            Step();
+        if (filtered) DataSet.SetFiltered(true);
+        if (DataSet.BookmarkValid(mark)) DataSet.GotoBookmark(mark);
+    } catch (...) {
+        DataSet.EnableControls();
+        throw;
+    }
+    DataSet.EnableControls();
+}
+
 TDMFotos::TDMFotos(QObject* owner) : TDMVaterMaster(owner)
 {
     setObjectName(QStringLiteral("DMFotos"));
-    const QString select = QStringLiteral(
-        "SELECT B.*, u_Str2Name(Pe.Titel, Pe.Vorname, Pe.Name1) TitelName, P.Stiege, P.Geschoss, P.WgsNr, "
-        "P.LfdNr Wh, F.Name FormularArt FROM Befund B LEFT JOIN Fixwerte F ON "
-        "B.Formulartyp+1800000=F.Typwert "
-        "LEFT JOIN Partei P ON B.ParteiID=P.ID LEFT JOIN Person Pe ON P.Person=Pe.ID ");
+    const QString select = BefundListSelect();
     TAMaster->SetSelectSQL(select +
                            QStringLiteral("WHERE B.Objekt=:Nummer ORDER BY B.Datum DESC, B.ID DESC"));
     TAMaster->SetRefreshSQL(select + QStringLiteral("WHERE B.ID = :ID"));
@@ -129,22 +144,9 @@ void TDMFotos::LoadFotos()
     TDMBlobLoader* loader = Loader();
     if (!loader->Cancel()) return;
     int count = 0;
-    if (TAMaster->Active()) {
-        TAMaster->DisableControls();
-        const bool filtered = TAMaster->Filtered();
-        const auto mark = TAMaster->GetBookmark();
-        try {
-            if (filtered) TAMaster->SetFiltered(false);
-            for (TAMaster->First(); !TAMaster->Eof(); TAMaster->Next())
-                if (isFoto(*TAMaster) && loader->AddRecord(*TAMaster)) ++count;
-            if (filtered) TAMaster->SetFiltered(true);
-            if (TAMaster->BookmarkValid(mark)) TAMaster->GotoBookmark(mark);
-        } catch (...) {
-            TAMaster->EnableControls();
-            throw;
-        }
-        TAMaster->EnableControls();
-    }
+    ForEachUnfilteredRecord(*TAMaster, [&] {
+        if (isFoto(*TAMaster) && loader->AddRecord(*TAMaster)) ++count;
+    });
     if (count == 0) {
         if (OnFotosLoaded) OnFotosLoaded(this);
         return;

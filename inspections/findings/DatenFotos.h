@@ -14,6 +14,10 @@ class TDMObjektEingabe;
 class TZPQuery;
 class TZPTransaction;
 
+// Step for every row of the data set as if it were not filtered; the filter and the current row are
+// as before afterwards, and the controls do not follow the walk.
+void ForEachUnfilteredRecord(data::DataSet& DataSet, const std::function<void()>& Step);
+
 // The findings of a property for the photo window: the list (only REFERENZID and NOTIZ are ever
 // written), the photos' contents read one at a time on a transaction of their own, and all photos of
 // the property loaded in the background by the blob loader. Storing and opening go through the

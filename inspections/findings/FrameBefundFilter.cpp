@@ -5,6 +5,7 @@
 #include "foundation/NamedFields.h"
 #include "foundation/ProgramMessages.h"
 #include "foundation/TZPMessageHandler.h"
+#include "inspections/findings/DatenFotos.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 
@@ -168,31 +169,17 @@ void TFRBefundfilter::RefreshKinds(data::DataSet& DataSet)
         if (it->second == PresentUnchecked) it->second = KnownUnchecked;
         if (it->second == PresentChecked) it->second = KnownChecked;
     }
-    if (DataSet.Active()) {
-        DataSet.DisableControls();
-        const bool filtered = DataSet.Filtered();
-        const auto mark = DataSet.GetBookmark();
-        try {
-            if (filtered) DataSet.SetFiltered(false);
-            for (DataSet.First(); !DataSet.Eof(); DataSet.Next()) {
-                const QString kind = NamedText(DataSet, "ART").trimmed();
-                if (kind.isEmpty()) continue;
-                auto it = m_kinds.find(sortKey(kind));
-                if (it == m_kinds.end())
-                    m_kinds.insert(sortKey(kind), {kind, PresentChecked});
-                else if (it->second == KnownUnchecked)
-                    it->second = PresentUnchecked;
-                else if (it->second == KnownChecked)
-                    it->second = PresentChecked;
-            }
-            if (filtered) DataSet.SetFiltered(true);
-            if (DataSet.BookmarkValid(mark)) DataSet.GotoBookmark(mark);
-        } catch (...) {
-            DataSet.EnableControls();
-            throw;
-        }
-        DataSet.EnableControls();
-    }
+    ForEachUnfilteredRecord(DataSet, [&] {
+        const QString kind = NamedText(DataSet, "ART").trimmed();
+        if (kind.isEmpty()) return;
+        auto it = m_kinds.find(sortKey(kind));
+        if (it == m_kinds.end())
+            m_kinds.insert(sortKey(kind), {kind, PresentChecked});
+        else if (it->second == KnownUnchecked)
+            it->second = PresentUnchecked;
+        else if (it->second == KnownChecked)
+            it->second = PresentChecked;
+    });
     fillList();
     Apply();
 }

@@ -220,53 +220,37 @@ TEST_F(BefundFilterTest, AVanishedKindKeepsItsStateForTheNextRefresh)
     EXPECT_EQ(passing(), (QList<int>{1, 2, 3, 5, 6}));
 }
 
-TEST(FotoRowColorTest, RowsAreColouredAgainstTheExplorersSelection)
+TEST_F(BefundFilterTest, RowsAreColouredAgainstTheExplorersSelection)
 {
-    data::MemTable rows;
-    rows.FieldDefs().Add(txt("ID"), data::FieldType::Integer);
-    rows.FieldDefs().Add(txt("ART"), data::FieldType::String, 40);
-    rows.FieldDefs().Add(txt("REFERENZID"), data::FieldType::Integer);
-    rows.FieldDefs().Add(txt("PARTEIID"), data::FieldType::Integer);
-    rows.CreateDataSet();
-    TAnlTreeData tree;
-    tree.Ebene = 3;
-    tree.ID = 501;
-    tree.ObjektID = 100;
-    tree.ParteiID = 301;
-    tree.FangID = 401;
-    tree.FeuerID = 501;
+    const TAnlTreeData& tree = CurrentAnlTreeData();
     const QColor window = QApplication::palette().color(QPalette::Base);
     const QColor yellow(0xFF, 0xFF, 0x00), info(0xFF, 0xFF, 0xE1), sky(0xA6, 0xCA, 0xF0);
     const struct
     {
-        const char* art;
-        QVariant referenz;
-        QVariant partei;
+        FilterRow row;
         QColor color;
         bool remember;
     } cases[] = {
-        {"FOTO", 501, {}, yellow, true}, // a photo of the selected appliance is remembered
-        {"Befund", 501, {}, yellow, false}, {"FOTO", 401, {}, info, false}, // the flue above it
-        {"FOTO", 100, {}, info, false},                                     // the property
-        {"FOTO", {}, 301, sky, false},                                      // a row of the selection's party
-        {"FOTO", 999, {}, window, false},   {"Notiz", {}, {}, window, false},
+        // a photo of the selected appliance is remembered
+        {{1, "FOTO", "a", {}, 501, {}}, yellow, true},  {{2, "Befund", "b", {}, 501, {}}, yellow, false},
+        {{3, "FOTO", "c", {}, 401, {}}, info, false}, // the flue above it
+        {{4, "FOTO", "d", {}, 100, {}}, info, false}, // the property
+        {{5, "FOTO", "e", {}, {}, 301}, sky, false},  // a row of the selection's party
+        {{6, "FOTO", "f", {}, 999, {}}, window, false}, {{7, "Notiz", "g", {}, {}, {}}, window, false},
     };
     for (const auto& c : cases) {
-        rows.EmptyTable();
-        rows.AppendRecord({1, txt(c.art), c.referenz, c.partei});
-        bool remember = true;
-        EXPECT_EQ(FotoRowColor(rows, tree, remember), c.color) << c.art << " " << c.referenz.toInt();
-        EXPECT_EQ(remember, c.remember) << c.art << " " << c.referenz.toInt();
+        fill({c.row});
+        bool remember = !c.remember;
+        EXPECT_EQ(FotoRowColor(table, tree, remember), c.color) << c.row.id;
+        EXPECT_EQ(remember, c.remember) << c.row.id;
     }
-    // a selected party: its rows sky blue, whatever they refer to
-    tree.Ebene = 1;
-    tree.ID = 301;
-    rows.EmptyTable();
-    rows.AppendRecord({1, txt("FOTO"), 501, 301});
+    // a selected party: its rows sky blue, whatever they refer to; others not
+    CurrentAnlTreeData().Ebene = 1;
+    CurrentAnlTreeData().ID = 301;
     bool remember = true;
-    EXPECT_EQ(FotoRowColor(rows, tree, remember), sky);
+    fill({{8, "FOTO", "h", {}, 501, 301}});
+    EXPECT_EQ(FotoRowColor(table, tree, remember), sky);
     EXPECT_FALSE(remember);
-    rows.EmptyTable();
-    rows.AppendRecord({1, txt("FOTO"), 301, {}});
-    EXPECT_EQ(FotoRowColor(rows, tree, remember), window);
+    fill({{9, "FOTO", "i", {}, 301, {}}});
+    EXPECT_EQ(FotoRowColor(table, tree, remember), window);
 }
