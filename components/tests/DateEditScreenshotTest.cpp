@@ -4,6 +4,7 @@
 
 #include "components/ZPDateEdit.h"
 
+#include <QLabel>
 #include <QDir>
 #include <QFormLayout>
 #include <QImage>

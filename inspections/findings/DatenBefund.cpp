@@ -77,14 +77,19 @@ public:
 
 } // namespace
 
-TDMBefund::TDMBefund(QObject* owner) : TDMBlobBasis(owner)
+QString BefundListSelect()
 {
-    setObjectName(QStringLiteral("DMBefund"));
-    const QString select = QStringLiteral(
+    return QStringLiteral(
         "SELECT B.*, u_Str2Name(Pe.Titel, Pe.Vorname, Pe.Name1) TitelName, P.Stiege, P.Geschoss, P.WgsNr, "
         "P.LfdNr Wh, F.Name FormularArt FROM Befund B LEFT JOIN Fixwerte F ON "
         "B.Formulartyp+1800000=F.Typwert "
         "LEFT JOIN Partei P ON B.ParteiID=P.ID LEFT JOIN Person Pe ON P.Person=Pe.ID ");
+}
+
+TDMBefund::TDMBefund(QObject* owner) : TDMBlobBasis(owner)
+{
+    setObjectName(QStringLiteral("DMBefund"));
+    const QString select = BefundListSelect();
     TAMaster->SetSelectSQL(
         select + QStringLiteral("WHERE B.Objekt=:Nummer AND B.DEL IS DISTINCT FROM 'J' ORDER BY B.Datum "
                                 "DESC, B.ID DESC"));

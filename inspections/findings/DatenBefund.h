@@ -9,6 +9,10 @@
 
 class TZPMemTab;
 
+// The select of a property's findings with the party's name and flat and the form type's name, up to
+// its WHERE clause.
+QString BefundListSelect();
+
 // The findings of an object (table BEFUND), newest first: documents written from templates, imported
 // files, pen pages, serial letters and notes. Beside the list the module keeps the value lists the
 // findings assistant offers for template fields, the assistant's working record per object, and asks

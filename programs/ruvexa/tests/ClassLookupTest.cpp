@@ -307,7 +307,7 @@ const ClassLookup kClassLookups[] = {
     {"shell/app", WINDOW, "TFOFeuerbeschau",
      "inspections and inspection forms (fire inspection window), not built yet"},
     {"shell/app", WINDOW, "TFOFirma", nullptr},
-    {"shell/app", WINDOW, "TFOFotos", "inspections and inspection forms (photos), not built yet"},
+    {"shell/app", WINDOW, "TFOFotos", nullptr},
     {"shell/app", WINDOW, "TFOGeselle", nullptr},
     {"shell/app", WINDOW, "TFOIbanKonvertierung", nullptr},
     {"shell/app", WINDOW, "TFOImportDigmaPen", nullptr},
