@@ -85,6 +85,9 @@ QLabel* fbLabel(const char* Text, QWidget* Parent, const char* Name = nullptr)
     return l;
 }
 
+// The column of GridMangel that shows BEHOBEN.
+constexpr int kSpalteBehoben = 4;
+
 TDMBasisFeuerbeschau* fbModul(QObject* Module)
 {
     return qobject_cast<TDMBasisFeuerbeschau*>(Module);
@@ -145,7 +148,9 @@ TFRBasisFeuerbeschau::TFRBasisFeuerbeschau(QWidget* owner, const QString& name) 
     auto* fb = new QGridLayout(PAFB);
     fb->addWidget(fbFeld<TZPDBText>(PAFB, "DBTermintyp", SRMaster, "TERMINTYP"), 0, 0);
     fb->addWidget(fbFeld<TZPDBText>(PAFB, "DBBezeichnung", SRMaster, "BEZEICHNUNG"), 0, 1, 1, 3);
-    DBDatum = fbFeld<TZPDBDateEdit>(PAFB, "DBDatum", SRMaster, "DATUM");
+    // The day of the start: DATUM is the appointment's, empty for an inspection recorded without one.
+    DBDatum = fbFeld<TZPDBDateEdit>(PAFB, "DBDatum", SRMaster, "STARTZEIT");
+    DBDatum->SetKeepTime(true);
     DBStartzeit = fbFeld<TZPDBTimeComboBox>(PAFB, "DBStartzeit", SRMaster, "STARTZEIT");
     DBStartzeit->SetRangeFrom(6);
     DBStartzeit->SetRangeTo(20);
@@ -205,6 +210,13 @@ TFRBasisFeuerbeschau::TFRBasisFeuerbeschau(QWidget* owner, const QString& name) 
         if (!ds || !ds->Active() || ds->IsEmpty()) return;
         font = MangelFarbe(NamedValue(*ds, "BEHEBUNGSDATUM"), NamedValue(*ds, "WARNDATUM"),
                            QDateTime::currentDateTime());
+    };
+    // "Behoben" is a check box: a click marks the defect remedied today or open again.
+    GridMangel->OnCellText = [](int column, int, QString& text) {
+        if (column == kSpalteBehoben) text = text == QLatin1String("1") ? fbT("☑") : fbT("☐");
+    };
+    GridMangel->OnCellClick = [this](int column) {
+        if (column == kSpalteBehoben) BehobenUmschalten();
     };
     GridMangel->setAcceptDrops(true);
     GridMangel->viewport()->setAcceptDrops(true);
@@ -307,6 +319,16 @@ QColor TFRBasisFeuerbeschau::MangelFarbe(const QVariant& Behebungsdatum, const Q
     if (!Behebungsdatum.isNull()) return QColor(0, 128, 0);
     if (!Warndatum.isNull() && Jetzt > Warndatum.toDateTime()) return Qt::red;
     return Qt::black;
+}
+
+void TFRBasisFeuerbeschau::BehobenUmschalten()
+{
+    data::DataSet* ds = SRMangel->DataSet();
+    if (!ds || !ds->Active() || ds->IsEmpty() || !ds->CanModify()) return;
+    const int behoben = NamedValue(*ds, "BEHOBEN").toInt() == 1 ? 0 : 1;
+    if (ds->State() == data::DataSetState::Browse) ds->Edit();
+    SetNamed(ds, "BEHOBEN", behoben);
+    ds->Post();
 }
 
 bool TFRBasisFeuerbeschau::AcceptsDragFrom(const QObject* Source)
