@@ -124,6 +124,7 @@ TFRBasisFeuerbeschau::TFRBasisFeuerbeschau(QWidget* owner, const QString& name) 
     objekt->addWidget(DBObjTyp, 2, 1);
     objekt->addWidget(LBRisiko, 3, 0);
     objekt->addWidget(FRRisikoklassen, 3, 1, 1, 2, Qt::AlignLeft);
+    PAObjekt->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     layout->addWidget(PAObjekt);
 
     // The party.
@@ -141,6 +142,7 @@ TFRBasisFeuerbeschau::TFRBasisFeuerbeschau(QWidget* owner, const QString& name) 
     DBParteiObjTyp = fbEingabe(PAAnzPartei, "DBParteiObjTyp", SRPartei, "OBJEKTTYP", SREingabe, 18);
     partei->addWidget(fbLabel("Objekttyp:", PAAnzPartei), 2, 0);
     partei->addWidget(DBParteiObjTyp, 2, 1, 1, 2);
+    PAAnzPartei->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     layout->addWidget(PAAnzPartei);
 
     // The inspection, or the offer to record one.
@@ -193,7 +195,9 @@ TFRBasisFeuerbeschau::TFRBasisFeuerbeschau(QWidget* owner, const QString& name) 
     BtnNeuTermin->setToolTip(fbT("Legt eine durchgeführte Feuerbeschau/Überprüfung an"));
     connect(BtnNeuTermin, &QPushButton::clicked, this, [this] { BtnNeuTerminClick(); });
     nicht->addWidget(BtnNeuTermin, 0, Qt::AlignLeft);
-    layout->addWidget(PANichtDurchgefuehrt);
+    // Without an inspection this panel takes the room of the defects, its offer at the top.
+    nicht->addStretch(1);
+    layout->addWidget(PANichtDurchgefuehrt, 1);
 
     // The defects.
     GridMangel = new TZPXDBGrid(this);

@@ -4,6 +4,7 @@
 #include "components/ZPButton.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPDateEdit.h"
+#include "components/ZPFormStorage.h"
 #include "components/ZPLookupComponents.h"
 #include "customers/objects/ObjektEingabeSeams.h"
 #include "database/testing/ModuleDatabaseTest.h"
@@ -196,6 +197,28 @@ TEST_F(FeuerbeschauFensterTest, IsMadeByItsNameWithItsToolBarAndList)
     EXPECT_EQ(window->GridTermine->DataSource(), window->FRFeuerbeschau->SRMaster);
     EXPECT_EQ(window->FRFeuerbeschau->SRMaster->DataSet(), dm->TAMaster);
     EXPECT_EQ(window->GridTermine->model()->rowCount(), 2);
+    EXPECT_EQ(window->FormStorage()->AppStoragePath(), s("FOFeuerbeschau\\"));
+    EXPECT_EQ(window->FormStorage()->StoredValueNames(),
+              (QStringList{s("GridTermine.Width"), s("FRFeuerbeschau.PAObjekt.Width")}));
+    EXPECT_EQ(window->Befunde()->FormStorage()->AppStoragePath(), s("FOFBBefund\\"));
+}
+
+TEST_F(FeuerbeschauFensterTest, DeletingAnInspectionAsksAndTakesItsDefectsWith)
+{
+    ASSERT_TRUE(dm->TAMaster->Locate(s("ERLEDIGTID"), 97031));
+    mangelAnlegen();
+    answer = mrCancel;
+    window->TBDelete->click();
+    EXPECT_EQ(boxes, QStringList{s("Wollen Sie den Termin samt dazughörigen Mängeln wirklich löschen ?")});
+    EXPECT_EQ(gesehen("SELECT COUNT(*) FROM TERMINERLEDIGT WHERE ID = 97031"), QVariantList{1});
+    answer = mrOk;
+    ASSERT_TRUE(dm->TAMaster->Locate(s("ERLEDIGTID"), 97031));
+    window->TBDelete->click();
+    EXPECT_EQ(gesehen("SELECT COUNT(*) FROM TERMINERLEDIGT WHERE ID = 97031"), QVariantList{0});
+    EXPECT_EQ(gesehen("SELECT COUNT(*) FROM MANGEL WHERE OBJEKT = 'FW1'"), QVariantList{0});
+    // The task stays, due again.
+    EXPECT_EQ(window->GridTermine->model()->rowCount(), 2);
+    EXPECT_FALSE(dm->TAMaster->Locate(s("ERLEDIGTID"), 97031));
 }
 
 TEST_F(FeuerbeschauFensterTest, F5RecordsAnInspectionThroughTheDialogAndTheListStandsOnIt)
