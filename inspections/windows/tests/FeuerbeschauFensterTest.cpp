@@ -8,6 +8,7 @@
 #include "components/ZPLookupComponents.h"
 #include "customers/objects/ObjektEingabeSeams.h"
 #include "database/testing/ModuleDatabaseTest.h"
+#include "foundation/ConnectionGlobals.h"
 #include "foundation/MessageIds.h"
 #include "foundation/NamedFields.h"
 #include "foundation/TZPMessageHandler.h"
@@ -20,7 +21,9 @@
 #include "inspections/windows/FormFeuerbeschau.h"
 #include "inspections/windows/FormMangelDetail.h"
 #include "inspections/windows/FrameBasisFeuerbeschau.h"
+#include "inspections/windows/FrameMangel.h"
 #include "inspections/windows/InspectionWindowsClasses.h"
+#include "planning/appointments/MessageDatum.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "reports/druck/FormPDF.h"
 #include "shell/core/OptionsRegistry.h"
@@ -76,6 +79,7 @@ class AufzeichnenderSpeicher : public QObject, public IBlobdata
 public:
     struct Aufruf
     {
+        QString Verzeichnis;
         QString Objekt;
         QVariant Kind;
         QVariant FileName;
@@ -85,10 +89,10 @@ public:
     QList<Aufruf> aufrufe;
     void SaveFileToBlob(const QString&) override {}
     void GetWordServer() override {}
-    void OpenDocument(const QString&, const QString& Objekt, QObject*, const QVariant& Kind,
+    void OpenDocument(const QString& Verzeichnis, const QString& Objekt, QObject*, const QVariant& Kind,
                       const QVariant& FileName, const QVariant& ArchivID, int ID) override
     {
-        aufrufe << Aufruf{Objekt, Kind, FileName, ArchivID, ID};
+        aufrufe << Aufruf{Verzeichnis, Objekt, Kind, FileName, ArchivID, ID};
     }
 };
 
@@ -201,6 +205,23 @@ TEST_F(FeuerbeschauFensterTest, IsMadeByItsNameWithItsToolBarAndList)
     EXPECT_EQ(window->FormStorage()->StoredValueNames(),
               (QStringList{s("GridTermine.Width"), s("FRFeuerbeschau.PAObjekt.Width")}));
     EXPECT_EQ(window->Befunde()->FormStorage()->AppStoragePath(), s("FOFBBefund\\"));
+}
+
+TEST_F(FeuerbeschauFensterTest, AllDefectsOfTheInspectionAreMarkedRemediedOnTheDayAsked)
+{
+    ASSERT_TRUE(dm->TAMaster->Locate(s("ERLEDIGTID"), 97031));
+    mangelAnlegen();
+    mangelAnlegen();
+    AnswerModalDialogs({ModalAnswer{s("BtnOK"), QString(), [](QWidget* w) {
+                                        auto* d = qobject_cast<TMSDatum*>(w);
+                                        ASSERT_NE(d, nullptr);
+                                        d->SetDatum(QDate(2024, 4, 2));
+                                    }}});
+    window->TBBehoben->click();
+    dm->PostEdits();
+    EXPECT_EQ(
+        gesehen("SELECT COUNT(*) FROM MANGEL WHERE ERLEDIGTID = 97031 AND BEHEBUNGSDATUM = '2024-04-02'"),
+        QVariantList{2});
 }
 
 TEST_F(FeuerbeschauFensterTest, DeletingAnInspectionAsksAndTakesItsDefectsWith)
@@ -338,13 +359,17 @@ TEST_F(FeuerbeschauFensterTest, TheFindingsOpenAPaperFormByItsReferenceAndADocum
     ASSERT_EQ(ds->RecordCount(), 2);
     befunde->GridDblClick();
 
+    const QVariant befundeVorher = GetProgramSetting(s("BEFUNDE"));
+    SetProgramSetting(s("BEFUNDE"), s("/srv/befunde"));
     auto speicher = std::make_unique<AufzeichnenderSpeicher>();
     befunde->SetBlobdata(speicher.get());
     ASSERT_TRUE(ds->Locate(s("ID"), 97060));
     befunde->GridDblClick();
     ASSERT_TRUE(ds->Locate(s("ID"), 97061));
     befunde->GridDblClick();
+    SetProgramSetting(s("BEFUNDE"), befundeVorher);
     ASSERT_EQ(speicher->aufrufe.size(), 2);
+    EXPECT_EQ(speicher->aufrufe[0].Verzeichnis, s("/srv/befunde/"));
     EXPECT_EQ(speicher->aufrufe[0].ID, 97030);
     EXPECT_EQ(speicher->aufrufe[0].Kind, QVariant(2));
     EXPECT_EQ(speicher->aufrufe[0].Objekt, s("FW1"));
@@ -366,6 +391,7 @@ TEST_F(FeuerbeschauFensterTest, TheFindingsOpenAPaperFormByItsReferenceAndADocum
     window->TBMangelDetail->click();
     window->TBPDF->click();
     ASSERT_TRUE(window->MangelDetail()->isVisible());
+    EXPECT_EQ(window->MangelDetail()->FRMangel->DataModule(), dm->Mangel());
     ASSERT_TRUE(window->PDF()->isVisible());
     window->show();
     window->close();
