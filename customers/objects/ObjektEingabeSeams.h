@@ -6,6 +6,7 @@
 #include <QVariant>
 
 class IRechnungObjekt;
+class QObject;
 class TDMModuleVater;
 
 // What the property input module and the offers layer use of the modules of other subsystems beyond
@@ -29,6 +30,14 @@ public:
     virtual void GetWordServer() = 0;
     // The format of the documents it stores next ("rtf", ".docx"); a store of one format ignores it.
     virtual void SetExtension(const QString& Extension) { (void)Extension; }
+    // Fetches document ID (of Kind: a paper form's type, or Null) into a file of Directory and opens it;
+    // Target hears when the file is stored back. A store without documents to open does nothing.
+    virtual void OpenDocument(const QString& Directory, const QString& Objekt, QObject* Target,
+                              const QVariant& Kind, const QVariant& FileName, const QVariant& ArchivID,
+                              int ID)
+    {
+        (void)Directory, (void)Objekt, (void)Target, (void)Kind, (void)FileName, (void)ArchivID, (void)ID;
+    }
 };
 
 // "TDMBefund": findings and correspondence of the property; its TAMaster is the findings list.

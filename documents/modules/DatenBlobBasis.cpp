@@ -316,6 +316,13 @@ void TDMBlobBasis::SetExtension(const QString& Extension)
     GetBlobdata()->SetExtension(Extension);
 }
 
+void TDMBlobBasis::OpenDocument(const QString& Directory, const QString& Objekt, QObject* Target,
+                                const QVariant& Kind, const QVariant& FileName, const QVariant& ArchivID,
+                                int ID)
+{
+    TDMBlobBasis::GetBlobdata()->OpenDocument(Directory, Objekt, Target, Kind, FileName, ArchivID, ID);
+}
+
 void TDMBlobBasis::GetWordServer()
 {
     GetBlobdata()->GetWordServer();

@@ -80,6 +80,8 @@ public:
     void SaveFileToBlob(const QString& FileName) override;
     void GetWordServer() override;
     void SetExtension(const QString& Extension) override;
+    void OpenDocument(const QString& Directory, const QString& Objekt, QObject* Target, const QVariant& Kind,
+                      const QVariant& FileName, const QVariant& ArchivID, int ID) override;
 
     void GetNewNummer(QVariant& Nummer) override;
     void ApplyReadTransaction(TZPTransaction* Transaction) override;

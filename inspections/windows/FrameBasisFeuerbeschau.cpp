@@ -85,6 +85,9 @@ QLabel* fbLabel(const char* Text, QWidget* Parent, const char* Name = nullptr)
     return l;
 }
 
+// The column of GridMangel that shows BEHOBEN.
+constexpr int kSpalteBehoben = 4;
+
 TDMBasisFeuerbeschau* fbModul(QObject* Module)
 {
     return qobject_cast<TDMBasisFeuerbeschau*>(Module);
@@ -121,6 +124,7 @@ TFRBasisFeuerbeschau::TFRBasisFeuerbeschau(QWidget* owner, const QString& name) 
     objekt->addWidget(DBObjTyp, 2, 1);
     objekt->addWidget(LBRisiko, 3, 0);
     objekt->addWidget(FRRisikoklassen, 3, 1, 1, 2, Qt::AlignLeft);
+    PAObjekt->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     layout->addWidget(PAObjekt);
 
     // The party.
@@ -138,6 +142,7 @@ TFRBasisFeuerbeschau::TFRBasisFeuerbeschau(QWidget* owner, const QString& name) 
     DBParteiObjTyp = fbEingabe(PAAnzPartei, "DBParteiObjTyp", SRPartei, "OBJEKTTYP", SREingabe, 18);
     partei->addWidget(fbLabel("Objekttyp:", PAAnzPartei), 2, 0);
     partei->addWidget(DBParteiObjTyp, 2, 1, 1, 2);
+    PAAnzPartei->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     layout->addWidget(PAAnzPartei);
 
     // The inspection, or the offer to record one.
@@ -145,7 +150,9 @@ TFRBasisFeuerbeschau::TFRBasisFeuerbeschau(QWidget* owner, const QString& name) 
     auto* fb = new QGridLayout(PAFB);
     fb->addWidget(fbFeld<TZPDBText>(PAFB, "DBTermintyp", SRMaster, "TERMINTYP"), 0, 0);
     fb->addWidget(fbFeld<TZPDBText>(PAFB, "DBBezeichnung", SRMaster, "BEZEICHNUNG"), 0, 1, 1, 3);
-    DBDatum = fbFeld<TZPDBDateEdit>(PAFB, "DBDatum", SRMaster, "DATUM");
+    // The day of the start: DATUM is the appointment's, empty for an inspection recorded without one.
+    DBDatum = fbFeld<TZPDBDateEdit>(PAFB, "DBDatum", SRMaster, "STARTZEIT");
+    DBDatum->SetKeepTime(true);
     DBStartzeit = fbFeld<TZPDBTimeComboBox>(PAFB, "DBStartzeit", SRMaster, "STARTZEIT");
     DBStartzeit->SetRangeFrom(6);
     DBStartzeit->SetRangeTo(20);
@@ -188,7 +195,9 @@ TFRBasisFeuerbeschau::TFRBasisFeuerbeschau(QWidget* owner, const QString& name) 
     BtnNeuTermin->setToolTip(fbT("Legt eine durchgeführte Feuerbeschau/Überprüfung an"));
     connect(BtnNeuTermin, &QPushButton::clicked, this, [this] { BtnNeuTerminClick(); });
     nicht->addWidget(BtnNeuTermin, 0, Qt::AlignLeft);
-    layout->addWidget(PANichtDurchgefuehrt);
+    // Without an inspection this panel takes the room of the defects, its offer at the top.
+    nicht->addStretch(1);
+    layout->addWidget(PANichtDurchgefuehrt, 1);
 
     // The defects.
     GridMangel = new TZPXDBGrid(this);
@@ -205,6 +214,13 @@ TFRBasisFeuerbeschau::TFRBasisFeuerbeschau(QWidget* owner, const QString& name) 
         if (!ds || !ds->Active() || ds->IsEmpty()) return;
         font = MangelFarbe(NamedValue(*ds, "BEHEBUNGSDATUM"), NamedValue(*ds, "WARNDATUM"),
                            QDateTime::currentDateTime());
+    };
+    // "Behoben" is a check box: a click marks the defect remedied today or open again.
+    GridMangel->OnCellText = [](int column, int, QString& text) {
+        if (column == kSpalteBehoben) text = text == QLatin1String("1") ? fbT("☑") : fbT("☐");
+    };
+    GridMangel->OnCellClick = [this](int column) {
+        if (column == kSpalteBehoben) BehobenUmschalten();
     };
     GridMangel->setAcceptDrops(true);
     GridMangel->viewport()->setAcceptDrops(true);
@@ -307,6 +323,16 @@ QColor TFRBasisFeuerbeschau::MangelFarbe(const QVariant& Behebungsdatum, const Q
     if (!Behebungsdatum.isNull()) return QColor(0, 128, 0);
     if (!Warndatum.isNull() && Jetzt > Warndatum.toDateTime()) return Qt::red;
     return Qt::black;
+}
+
+void TFRBasisFeuerbeschau::BehobenUmschalten()
+{
+    data::DataSet* ds = SRMangel->DataSet();
+    if (!ds || !ds->Active() || ds->IsEmpty() || !ds->CanModify()) return;
+    const int behoben = NamedValue(*ds, "BEHOBEN").toInt() == 1 ? 0 : 1;
+    if (ds->State() == data::DataSetState::Browse) ds->Edit();
+    SetNamed(ds, "BEHOBEN", behoben);
+    ds->Post();
 }
 
 bool TFRBasisFeuerbeschau::AcceptsDragFrom(const QObject* Source)

@@ -52,6 +52,8 @@ public:
     // Opens "Bearbeitungsstatus" on the current status and sets the chosen one.
     void BtnStatusClick();
     void BtnNeuTerminClick();
+    // The check box "Behoben" of the current defect: remedied today, or open again.
+    void BehobenUmschalten();
     // Follows the current inspection: what shows depends on whether it was carried out and for whom.
     void DBErledigtIDChange();
 

@@ -4,6 +4,7 @@
 #include "inspections/windows/DialogFeuerbeschauObjekt.h"
 #include "inspections/windows/FormCSVImportMangel.h"
 #include "inspections/windows/FormFBMangelkatalog.h"
+#include "inspections/windows/FormFeuerbeschau.h"
 #include "inspections/windows/FormMangelkatalog.h"
 #include "inspections/windows/FrameEvidenzen.h"
 #include "inspections/windows/FrameGridEvidenzen.h"
@@ -23,4 +24,5 @@ void RegisterInspectionWindowsClasses()
     RegisterTFREvidenzen();
     RegisterTDLGFeuerbeschau();
     RegisterTDLGFeuerbeschauObjekt();
+    RegisterTFOFeuerbeschau();
 }

@@ -3,6 +3,9 @@
 // defects.
 #include "components/ZPButton.h"
 #include "components/ZPCheckComponents.h"
+#include "components/ZPDBGrid.h"
+#include "components/ZPDateEdit.h"
+#include "components/ZPEditComponents.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ZPDataSet.h"
@@ -15,6 +18,7 @@
 #include "shell/windows/tests/AnswerModalDialog.h"
 
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -132,6 +136,58 @@ TEST_F(FeuerbeschauFrameTest, BindsToTheModuleAndShowsTheInspectionOnlyWhenCarri
     EXPECT_TRUE(frame->GridMangel->isHidden());
     EXPECT_TRUE(frame->FRRisikoklassen->isHidden());
     EXPECT_FALSE(frame->PANichtDurchgefuehrt->isHidden());
+}
+
+TEST_F(FeuerbeschauFrameTest, TheExecutionBoxesShowTheStartDayTimeAndDuration)
+{
+    ASSERT_TRUE(dm->TAMaster->Locate(s("ERLEDIGTID"), 96831));
+    layouttest::Settle();
+    // Ended at 10:30 after 30 minutes: started on that day at 10:00.
+    EXPECT_EQ(frame->DBDatum->text(), s("05.03.2024"));
+    EXPECT_EQ(frame->DBStartzeit->GetTime(), QTime(10, 0));
+    EXPECT_EQ(frame->DBDauer->text(), s("30"));
+
+    // A new day keeps the time of day and moves the end with it.
+    frame->resize(900, 640);
+    frame->show();
+    frame->activateWindow();
+    layouttest::Settle();
+    frame->DBDatum->setFocus();
+    frame->DBDatum->selectAll();
+    QTest::keyClicks(frame->DBDatum, s("07.03.2024"));
+    frame->DBDauer->setFocus();
+    layouttest::Settle();
+    dm->PostEdits();
+    EXPECT_EQ(gesehen("SELECT DATUM FROM TERMINERLEDIGT WHERE ID = 96831"),
+              QVariantList{QDateTime(QDate(2024, 3, 7), QTime(10, 30))});
+}
+
+TEST_F(FeuerbeschauFrameTest, TheRemediedCheckBoxOfADefectMarksItAndTakesTheMarkBack)
+{
+    QObject katalog;
+    katalog.setObjectName(s("GridInhalt"));
+    QVariant result;
+    dm->ReceiveAction(72, QVariantList{96840, 96841}, result);
+    ASSERT_TRUE(dm->TAMaster->Locate(s("ERLEDIGTID"), 96831));
+    frame->GridMangelDragDrop(&katalog);
+    frame->resize(900, 640);
+    frame->show();
+    layouttest::Settle();
+    TZPXDBGrid* grid = frame->GridMangel;
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    const QModelIndex zelle = grid->model()->index(0, 4);
+    EXPECT_EQ(grid->model()->data(zelle).toString(), s("☐"));
+    const auto klick = [&] {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(zelle).center());
+    };
+    klick();
+    EXPECT_EQ(grid->model()->data(zelle).toString(), s("☑"));
+    EXPECT_EQ(gesehen("SELECT COUNT(*) FROM MANGEL WHERE ERLEDIGTID = 96831 AND BEHEBUNGSDATUM IS NOT NULL"),
+              QVariantList{1});
+    klick();
+    EXPECT_EQ(grid->model()->data(zelle).toString(), s("☐"));
+    EXPECT_EQ(gesehen("SELECT COUNT(*) FROM MANGEL WHERE ERLEDIGTID = 96831 AND BEHEBUNGSDATUM IS NULL"),
+              QVariantList{1});
 }
 
 TEST_F(FeuerbeschauFrameTest, OnlyTheCatalogueGridDropsAndOnlyOnAnInspectionWithDate)

@@ -7,6 +7,7 @@
 #include "programs/ruvexa/tests/InstalledProgram.h"
 #include "shell/windows/testing/LayoutCheck.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -389,6 +390,36 @@ TEST(MenuWindows, TheFormSelectionOpensBesideTheObjectWindowWithItsWholeFrameOnT
         << "at " << frame.x() << ',' << frame.y() << " over the object window at " << besides.x() << ','
         << besides.y() << ' ' << besides.width() << 'x' << besides.height();
     EXPECT_EQ(frame.top(), besides.top()) << "level with the window it serves";
+}
+
+// The fire inspections of a property open from the object window's button, as a clerk opens them on a
+// new installation: the window fits the small screen, shows its whole text and offers to record one.
+TEST(MenuWindows, TheFireInspectionsOpenFromTheObjectWindowAndFitTheSmallScreen)
+{
+    InstalledProgram program;
+    ASSERT_TRUE(program.Start()) << program.ConfigError().toStdString()
+                                 << program.boxes.join('\n').toStdString();
+    TMF* main = program.MainWindow();
+    main->MenuItem(QStringLiteral("MENObjekt"))->trigger();
+    layouttest::Settle();
+    QWidget* objekt = nullptr;
+    for (QWidget* w : shownWindows())
+        if (w->inherits("TFOObjektAngebot")) objekt = w;
+    ASSERT_NE(objekt, nullptr);
+    auto* knopf = objekt->findChild<QAbstractButton*>(QStringLiteral("BtnFeuerbeschau"));
+    ASSERT_NE(knopf, nullptr);
+    knopf->click();
+    layouttest::Settle();
+    QWidget* feuerbeschau = nullptr;
+    for (QWidget* w : shownWindows())
+        if (w->inherits("TFOFeuerbeschau")) feuerbeschau = w;
+    ASSERT_NE(feuerbeschau, nullptr) << program.boxes.join('\n').toStdString();
+    EXPECT_TRUE(feuerbeschau->windowTitle().startsWith(QStringLiteral("Feuerbeschau")));
+    EXPECT_EQ(layouttest::LayoutFaults(feuerbeschau), QStringList());
+    EXPECT_TRUE(layouttest::SaveScreenshot(feuerbeschau, QStringLiteral("menu-TFOFeuerbeschau")));
+    feuerbeschau->close();
+    objekt->close();
+    QApplication::processEvents();
 }
 
 } // namespace
