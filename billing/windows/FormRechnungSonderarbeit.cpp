@@ -6,6 +6,7 @@
 #include "components/ZPDBGrid.h"
 #include "components/ZPDBText.h"
 #include "components/ZPPageControl.h"
+#include "foundation/DatenVaterMaster.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
 #include "foundation/ModuleRegistry.h"
@@ -24,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScopedValueRollback>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace {
@@ -98,6 +100,8 @@ TFORechnungSonderarbeit::TFORechnungSonderarbeit(QWidget* owner, const QString& 
     connect(SRTermine, &data::DataSource::dataChanged, this, [this](data::Field*) { SeitenFreigeben(); });
     buildWerkzeuge();
     buildKopf();
+    // The works are what this window is about: their list gets the room of its columns.
+    Splitter->setSizes({620, 700});
 
     m_modul = ::CreateDataModule<TDMRechnungSonderarbeit>(this);
     SetDataModule(m_modul);
@@ -240,9 +244,11 @@ void TFORechnungSonderarbeit::frameAnlegen()
     // The frame takes the "not available" note's place.
     for (QLabel* l : TSFeuerbeschau->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
         delete l;
-    frame->setParent(TSFeuerbeschau);
+    // The factory makes windows; on the page it is a part of this one.
+    frame->setParent(TSFeuerbeschau, Qt::Widget);
     TSFeuerbeschau->layout()->addWidget(frame);
     frame->SetDataModule(modul);
+    frame->show();
     if (auto* neu = frame->findChild<QPushButton*>(QStringLiteral("BtnNeuTermin")))
         connect(neu, &QPushButton::clicked, this, [this] { BtnNeuTerminClick(); });
     frameQuellen(PageControl->currentWidget() == TSFeuerbeschau);
@@ -253,6 +259,9 @@ void TFORechnungSonderarbeit::frameQuellen(bool An)
     if (!m_frame) return;
     for (TZPDataSource* quelle : m_frame->findChildren<TZPDataSource*>())
         quelle->SetEnabled(An);
+    // The inspection of the current work is read when its page is first shown.
+    auto* modul = An && m_modul ? qobject_cast<TDMVaterMaster*>(m_modul->FeuerbeschauModule()) : nullptr;
+    if (modul && !modul->TAMaster->Active()) modul->OpenDataSets();
 }
 
 void TFORechnungSonderarbeit::SeitenFreigeben()

@@ -1,11 +1,16 @@
 // The fire inspection of a billed special work on a schema database, with the dialog "Neue Feuerbeschau"
 // answered offscreen: stored on the work's own task, appointment and done record, Cancel storing nothing,
-// the planned date taken into the dialog, and the defect deadline remembered only after today.
+// the planned date taken into the dialog, the defect deadline remembered only after today, and the
+// billing window's inspection page and tools.
 #include "billing/inspections/BillingInspectionsClasses.h"
 #include "billing/inspections/DatenFeuerbeschauRechnung.h"
 #include "billing/windows/BillingWindowsClasses.h"
 #include "billing/windows/DatenRechnungSonderarbeit.h"
+#include "billing/windows/FormRechnungSonderarbeit.h"
+#include "components/ZPButton.h"
+#include "components/ZPDBText.h"
 #include "components/ZPLookupComponents.h"
+#include "components/ZPPageControl.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/Arbeitsdatum.h"
 #include "foundation/ModuleRegistry.h"
@@ -14,13 +19,25 @@
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPTransaction.h"
 #include "inspections/windows/DialogFeuerbeschauObjekt.h"
+#include "inspections/windows/FrameBasisFeuerbeschau.h"
 #include "inspections/windows/InspectionWindowsClasses.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/firebird/testing/TempDatabase.h"
+#include "platform/registry/Registry.h"
+#include "shell/core/TMM.h"
+#include "shell/interfaces/WindowFactory.h"
+#include "shell/windows/testing/LayoutCheck.h"
 #include "shell/windows/tests/AnswerModalDialog.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -49,6 +66,8 @@ const char* const kZeilen[] = {
     "INSERT INTO AUFGABEN (ID, OBJEKT, TERMINTYP, BEZEICHNUNG) VALUES (9402, 'F1', 2, 'Überprüfung')",
     "INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP, BEZEICHNUNG, AUFGABENID) VALUES (9602, "
     "'F1', 2025, 4, '20.04.2025 11:00', 2, 'Überprüfung', 9402)",
+    "INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, MONAT, DATUM, MITARBEITER, TERMINTYP, BEZEICHNUNG, ZEIT) "
+    "VALUES (9503, 'F2', 2025, 3, '12.03.2025 10:00', 'N', 3, 'Reparatur', 60)",
 };
 
 QString s(const char* text)
@@ -233,6 +252,79 @@ TEST_F(FeuerbeschauRechnung, TheDeadlineIsRememberedOnlyAfterToday)
         EXPECT_EQ(fb->CreateFeuerbeschau(), 9501) << f.frist;
         EXPECT_EQ(fb->Maengelfrist, f.gemerkt) << f.frist;
     }
+}
+
+TEST_F(FeuerbeschauRechnung, TheBillingWindowShowsTheInspectionPageAndRecordsWithF5)
+{
+    // The frame is asked for by name; the inspection windows do not register it yet.
+    RegisterWindowClass(s("TFRBasisFeuerbeschau"),
+                        [](QWidget* owner) -> QWidget* { return new TFRBasisFeuerbeschau(owner); });
+    QTemporaryDir registry;
+    const QString userRoot =
+        QFileInfo(QString::fromStdString(Registry::rootFile(RegistryRoot::CurrentUser))).path();
+    Registry::setRootFolder(RegistryRoot::CurrentUser, registry.path().toStdString());
+    auto mm = std::make_unique<TMM>();
+    {
+        std::unique_ptr<QWidget> neu(CreateWindowOfClass(s("TFORechnungSonderarbeit"), nullptr));
+        auto* fenster = dynamic_cast<TFORechnungSonderarbeit*>(neu.get());
+        ASSERT_NE(fenster, nullptr);
+        EXPECT_EQ(fenster->ToolButtons(), 8461u);
+        EXPECT_EQ(fenster->EnabledToolButtons(), 8461u);
+        EXPECT_EQ(fenster->TBFeuerbeschau->toolTip(), s("Legt eine noch nicht geplante Feuerbeschau neu an"));
+        EXPECT_EQ(fenster->TBBehoben->toolTip(), s("Alle Mängel als \"Behoben\" markieren"));
+        TDMRechnungSonderarbeit* modul = fenster->Sonderarbeit();
+        modul->ApplyFilter(TSonderarbeitFilter());
+        fenster->resize(1366 - TFOVater::kFrameReserve.width(), 768 - TFOVater::kFrameReserve.height());
+        fenster->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(fenster));
+        layouttest::Settle();
+
+        // The page only for fire inspections and checks.
+        TZPPageControl* seiten = fenster->PageControl;
+        const int seite = seiten->indexOf(fenster->TSFeuerbeschau);
+        ASSERT_TRUE(modul->TATermine->Locate(s("ERLEDIGTID"), 9503));
+        fenster->SeitenFreigeben();
+        EXPECT_FALSE(seiten->isTabEnabled(seite));
+        ASSERT_TRUE(modul->TATermine->Locate(s("ERLEDIGTID"), 9501));
+        fenster->SeitenFreigeben();
+        EXPECT_TRUE(seiten->isTabEnabled(seite));
+        ASSERT_NE(fenster->FRFeuerbeschau(), nullptr);
+        auto* frame = qobject_cast<TFRBasisFeuerbeschau*>(fenster->FRFeuerbeschau());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->DataModule(), modul->FeuerbeschauModule());
+        EXPECT_EQ(fenster->findChild<TZPDBText*>(s("DBObjekt"))->text(), s("F1"));
+
+        // Its sources run only while the page is shown.
+        seiten->setCurrentWidget(fenster->TSFeuerbeschau);
+        EXPECT_TRUE(frame->SRMangel->Enabled());
+        seiten->setCurrentWidget(fenster->TSTexte);
+        EXPECT_FALSE(frame->SRMangel->Enabled());
+        seiten->setCurrentWidget(fenster->TSFeuerbeschau);
+        layouttest::Settle();
+        // A part of the page, not a window of its own.
+        EXPECT_FALSE(frame->isWindow());
+        EXPECT_TRUE(frame->isVisible());
+        const QString dir = ruvexa::BuiltFile("screenshots");
+        QDir().mkpath(dir);
+        fenster->grab().save(dir + s("/FORechnungSonderarbeit-Feuerbeschau.png"));
+        EXPECT_LE(fenster->frameGeometry().width(), 1366);
+        EXPECT_LE(fenster->frameGeometry().height(), 768);
+
+        // F5 records the inspection on the current work; the list stays on it without a warning.
+        boxes.clear();
+        antworten(Eingabe{});
+        QTest::keyClick(fenster, Qt::Key_F5);
+        EXPECT_EQ(boxes, QStringList());
+        EXPECT_EQ(NamedValue(*modul->TATermine, "ERLEDIGTID").toInt(), 9501);
+        EXPECT_EQ(fb::testing::seenIn(connection->DB(), *modul->Transaction(),
+                                      s("SELECT ZEIT FROM TERMINERLEDIGT WHERE ID = 9501")),
+                  QVariantList{30});
+        answer = mrNo;
+        fenster->close();
+    }
+    mm.reset();
+    Registry::setRootFolder(RegistryRoot::CurrentUser, userRoot.toStdString());
+    UnregisterWindowClass(s("TFRBasisFeuerbeschau"));
 }
 
 } // namespace
