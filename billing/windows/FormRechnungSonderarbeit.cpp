@@ -262,6 +262,8 @@ void TFORechnungSonderarbeit::frameQuellen(bool An)
     // The inspection of the current work is read when its page is first shown.
     auto* modul = An && m_modul ? qobject_cast<TDMVaterMaster*>(m_modul->FeuerbeschauModule()) : nullptr;
     if (modul && !modul->TAMaster->Active()) modul->OpenDataSets();
+    // Its defects as well.
+    if (modul) mangelModul();
 }
 
 void TFORechnungSonderarbeit::SeitenFreigeben()
@@ -430,6 +432,26 @@ void TFORechnungSonderarbeit::NewRecord()
 void TFORechnungSonderarbeit::DeleteRecord()
 {
     TBMstDeleteClick();
+}
+
+void TFORechnungSonderarbeit::DeleteLine()
+{
+    if (PageControl->currentWidget() != TSFeuerbeschau) {
+        TFORechnungSingle::DeleteLine();
+        return;
+    }
+    if (TDMVaterMaster* maengel = mangelModul()) maengel->DeleteRecord();
+}
+
+TDMVaterMaster* TFORechnungSonderarbeit::mangelModul()
+{
+    QObject* modul = m_modul ? m_modul->FeuerbeschauModule() : nullptr;
+    QObject* mangel = nullptr;
+    if (modul)
+        QMetaObject::invokeMethod(modul, "GetMangel", Qt::DirectConnection, Q_RETURN_ARG(QObject*, mangel));
+    auto* maengel = qobject_cast<TDMVaterMaster*>(mangel);
+    if (maengel && !maengel->TAMaster->Active()) maengel->TAMaster->Open();
+    return maengel;
 }
 
 void TFORechnungSonderarbeit::ZPSourceMessage(TZPMessage& Mess)

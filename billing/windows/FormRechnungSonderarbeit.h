@@ -32,6 +32,8 @@ public:
     // The main tool bar's new and delete act on the fire inspection of the current work.
     void NewRecord() override;
     void DeleteRecord() override;
+    // On the page "Feuerbeschau" the current defect, elsewhere an invoice line.
+    void DeleteLine() override;
     // MSG_SEARCH_PANEL addressed to this window opens the inspection search.
     void ZPSourceMessage(TZPMessage& Mess) override;
 
@@ -83,6 +85,8 @@ private:
     bool feuerbeschauVerfuegbar() const;
     // The fire inspection module of the current work; nullptr (after the message) when not available.
     QObject* feuerbeschauModul();
+    // The defects of the current inspection, opened; nullptr without the inspection module.
+    class TDMVaterMaster* mangelModul();
     void frameAnlegen();
     void frameQuellen(bool An);
     void buildKopf();

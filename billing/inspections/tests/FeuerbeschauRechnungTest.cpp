@@ -68,6 +68,13 @@ const char* const kZeilen[] = {
     "'F1', 2025, 4, '20.04.2025 11:00', 2, 'Überprüfung', 9402)",
     "INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, MONAT, DATUM, MITARBEITER, TERMINTYP, BEZEICHNUNG, ZEIT) "
     "VALUES (9503, 'F2', 2025, 3, '12.03.2025 10:00', 'N', 3, 'Reparatur', 60)",
+    "INSERT INTO MANGELKATALOG (ID, BEZEICHNUNG, DATUM, AKTIV, INVERWENDUNG) VALUES (9650, 'FS', "
+    "'01.01.2025', 'J', 'J')",
+    "INSERT INTO MANGELINHALT (ID, KATALOGID, NUMMER, TITEL, AKTIV) VALUES (9651, 9650, '1', 'Rauchrohr', "
+    "'J')",
+    "INSERT INTO MANGEL (ID, OBJEKT, ERLEDIGTID, TABELLE, STATUS, MANGELID) VALUES (9701, 'F1', 9501, "
+    "100001, 1, "
+    "9651)",
 };
 
 QString s(const char* text)
@@ -309,6 +316,17 @@ TEST_F(FeuerbeschauRechnung, TheBillingWindowShowsTheInspectionPageAndRecordsWit
         fenster->grab().save(dir + s("/FORechnungSonderarbeit-Feuerbeschau.png"));
         EXPECT_LE(fenster->frameGeometry().width(), 1366);
         EXPECT_LE(fenster->frameGeometry().height(), 768);
+
+        // Deleting a line on this page deletes the current defect.
+        fenster->DeleteLine();
+        EXPECT_EQ(fb::testing::seenIn(connection->DB(), *modul->Transaction(),
+                                      s("SELECT COUNT(*) FROM MANGEL WHERE ERLEDIGTID = 9501")),
+                  QVariantList{0});
+        // F12 opens the inspection search.
+        QString suche;
+        AnswerModalDialog(QString(), &suche);
+        QTest::keyClick(fenster, Qt::Key_F12);
+        EXPECT_FALSE(suche.isEmpty());
 
         // F5 records the inspection on the current work; the list stays on it without a warning.
         boxes.clear();
