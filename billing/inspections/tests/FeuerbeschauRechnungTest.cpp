@@ -322,6 +322,23 @@ TEST_F(FeuerbeschauRechnung, TheBillingWindowShowsTheInspectionPageAndRecordsWit
         EXPECT_EQ(fb::testing::seenIn(connection->DB(), *modul->Transaction(),
                                       s("SELECT COUNT(*) FROM MANGEL WHERE ERLEDIGTID = 9501")),
                   QVariantList{0});
+        // Defect details and the pen page's PDF wait for their windows.
+        for (TZPBitBtn* knopf : {fenster->TBMangel, fenster->TBPDF}) {
+            boxes.clear();
+            knopf->click();
+            EXPECT_EQ(boxes, QStringList{s("Diese Funktion ist in dieser Version noch nicht verfügbar.")})
+                << knopf->objectName().toStdString();
+        }
+        // Deleting the inspection asks first; Cancel keeps it.
+        boxes.clear();
+        answer = mrCancel;
+        fenster->DeleteRecord();
+        EXPECT_EQ(boxes,
+                  QStringList{s("Wollen Sie den Termin samt dazughörigen Mängeln wirklich löschen ?")});
+        EXPECT_EQ(fb::testing::seenIn(connection->DB(), *modul->Transaction(),
+                                      s("SELECT COUNT(*) FROM TERMINERLEDIGT WHERE ID = 9501")),
+                  QVariantList{1});
+        answer = mrOk;
         // F12 opens the inspection search.
         QString suche;
         AnswerModalDialog(QString(), &suche);
