@@ -1,6 +1,7 @@
 #include "billing/windows/DatenRechnungSonderarbeit.h"
 
 #include "billing/core/DatenExecRechnung.h"
+#include "customers/objects/ObjektEingabeSeams.h"
 #include "foundation/DocumentTexts.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
@@ -21,6 +22,7 @@
 #include "tariffs/documents/DatenAuftrag.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 namespace {
 
@@ -172,6 +174,8 @@ TDMRechnungSonderarbeit::TDMRechnungSonderarbeit(QObject* owner) : TDMRechnungOb
 
 TDMRechnungSonderarbeit::~TDMRechnungSonderarbeit()
 {
+    delete m_feuerbeschau.data();
+    delete m_befund.data();
     delete m_auftrag.data();
 }
 
@@ -199,6 +203,7 @@ void TDMRechnungSonderarbeit::OpenDataSets()
 void TDMRechnungSonderarbeit::PostEdits()
 {
     TDMRechnungObjekt::PostEdits();
+    if (m_befund) m_befund->PostEdits();
     if (TATermine->Active() &&
         (TATermine->State() == data::DataSetState::Edit || TATermine->State() == data::DataSetState::Insert))
         TATermine->Post();
@@ -425,6 +430,10 @@ TDMAuftrag* TDMRechnungSonderarbeit::AuftragModule()
     auftrag->SetTransaction(Transaction());
     auftrag->MSMaster->SetDataSet(TATermine);
     auftrag->SelectByAuftragID();
+    // An invoice made from the order window shows in the list and the header at once.
+    auftrag->OnRechnungErstellt = [this](TDMAuftrag*) {
+        reopenTermine(aktuelleArbeit() ? NamedValue(TATermine, "ERLEDIGTID") : QVariant());
+    };
     m_auftrag = auftrag;
     return auftrag;
 }
@@ -445,6 +454,86 @@ void TDMRechnungSonderarbeit::ShowAuftrag()
 {
     if (!aktuelleArbeit() || NamedIsNull(TATermine, "AUFTRAGID")) return;
     if (TDMAuftrag* auftrag = AuftragModule()) auftrag->ShowAktuellenAuftrag();
+}
+
+TDMModuleVater* TDMRechnungSonderarbeit::FeuerbeschauModule()
+{
+    if (m_feuerbeschau) return m_feuerbeschau;
+    TDMModuleVater* modul = CreateModuleOfClass(QStringLiteral("TDMFeuerbeschauRechnung"), this);
+    auto* vater = qobject_cast<TDMVaterMaster*>(modul);
+    if (!vater) {
+        delete modul;
+        return nullptr;
+    }
+    vater->SetTransaction(Transaction());
+    vater->MSMaster->SetDataSet(TATermine);
+    m_feuerbeschau = vater;
+    return vater;
+}
+
+TDMModuleVater* TDMRechnungSonderarbeit::BefundModule()
+{
+    if (m_befund) return m_befund;
+    TDMModuleVater* modul = CreateModuleOfClass(QStringLiteral("TDMBefund"), this);
+    if (!modul) return nullptr;
+    modul->SetTransaction(Transaction());
+    if (auto* vater = qobject_cast<TDMVaterMaster*>(modul)) vater->MSMaster->SetDataSet(TATermine);
+    m_befund = modul;
+    return modul;
+}
+
+namespace {
+
+// What document templates read of the findings: the findings module, this module, its document store.
+class TSonderarbeitBefundInterface : public QObject, public IBefundInterface
+{
+public:
+    explicit TSonderarbeitBefundInterface(TDMRechnungSonderarbeit* Module) : QObject(Module), m_module(Module)
+    {
+        setObjectName(QStringLiteral("BefundInterface"));
+    }
+    TDMModuleVater* BefundModule() override { return m_module->BefundModule(); }
+    TDMModuleVater* ObjektModule() override { return m_module; }
+    TDMModuleVater* EingabeModule() override { return m_module; }
+    IBlobdata* Blobdata() override
+    {
+        auto* befund = dynamic_cast<IBefundModule*>(m_module->BefundModule());
+        return befund ? befund->GetBlobdata() : nullptr;
+    }
+
+private:
+    TDMRechnungSonderarbeit* m_module;
+};
+
+} // namespace
+
+QObject* TDMRechnungSonderarbeit::GetBefundInterface()
+{
+    if (!m_befundInterface) m_befundInterface = new TSonderarbeitBefundInterface(this);
+    return m_befundInterface;
+}
+
+int TDMRechnungSonderarbeit::NewFeuerbeschau()
+{
+    TDMModuleVater* modul = FeuerbeschauModule();
+    if (!modul) {
+        MessageDlg(QStringLiteral("Diese Funktion ist in dieser Version noch nicht verfügbar."),
+                   TMsgDlgType::Information, mbOK);
+        return -1;
+    }
+    int id = -1;
+    {
+        // The windows on the list follow once the inspection is stored, not step by step.
+        TATermine->DisableControls();
+        const auto frei = qScopeGuard([this] { TATermine->EnableControls(); });
+        QMetaObject::invokeMethod(modul, "CreateFeuerbeschau", Qt::DirectConnection, Q_RETURN_ARG(int, id));
+    }
+    if (id > 0) {
+        if (TATermine->Active()) TATermine->Close();
+        TATermine->Open();
+        TATermine->Locate(QStringLiteral("ID"), id);
+    }
+    return id;
 }
 
 data::DataSet* TDMRechnungSonderarbeit::GetSchemaMaster()

@@ -81,6 +81,16 @@ public:
     void GetObjekttypen(QStringList& Liste);
     // The order module of the current work, made on first use.
     TDMAuftrag* AuftragModule();
+    // The fire inspection module of the current work ("TDMFeuerbeschauRechnung") and the findings module
+    // ("TDMBefund"), both made by class name on first use on this module's transaction and following the
+    // list; nullptr while their libraries are not built in.
+    TDMModuleVater* FeuerbeschauModule();
+    TDMModuleVater* BefundModule();
+    // Records the fire inspection of the current work through the inspection module's dialog and moves
+    // the list to it; its id, or -1 when nothing was recorded.
+    int NewFeuerbeschau();
+    // The finding fields of document templates: the findings module and its document store.
+    QObject* GetBefundInterface() override;
 
     // --- IRechnungSonderarbeit
     data::DataSet* GetSchemaMaster() override;
@@ -102,6 +112,9 @@ private:
     bool aktuelleArbeit() const;
     void reopenTermine(const QVariant& ErledigtID);
     QPointer<TDMAuftrag> m_auftrag;
+    QPointer<TDMModuleVater> m_feuerbeschau;
+    QPointer<TDMModuleVater> m_befund;
+    QObject* m_befundInterface = nullptr;
     bool m_sammellauf = false;
 };
 

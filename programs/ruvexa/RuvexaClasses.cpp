@@ -5,6 +5,7 @@
 #include "appliances/ApplianceWizardClasses.h"
 #include "appliances/ExplorerClasses.h"
 #include "billing/core/BillingCoreClasses.h"
+#include "billing/inspections/BillingInspectionsClasses.h"
 #include "billing/journal/BillingJournalClasses.h"
 #include "billing/wizards/BillingWizardClasses.h"
 #include "billing/printwizards/BillingPrintWizardClasses.h"
@@ -81,6 +82,8 @@ void RegisterRuvexaClasses()
     RegisterTariffMasterClasses();
     RegisterBillingCoreClasses();
     RegisterBillingWindowsClasses();
+    // The fire inspection of a billed special work, made by name by the special works billing.
+    RegisterBillingInspectionsClasses();
     RegisterBillingJournalClasses();
     RegisterBillingWizardClasses();
     RegisterBillingPrintWizardClasses();
