@@ -5,6 +5,7 @@
 #include "components/ZPFormStorage.h"
 #include "foundation/ZPDataSource.h"
 #include "inspections/windows/FrameMangel.h"
+#include "shell/interfaces/WindowFactory.h"
 
 #include <QCloseEvent>
 #include <QSplitter>
@@ -104,4 +105,10 @@ void TFOMangelDetail::closeEvent(QCloseEvent* event)
         FormDeactivate();
     }
     TFOVater::closeEvent(event);
+}
+
+void RegisterTFOMangelDetail()
+{
+    RegisterWindowClass(QStringLiteral("TFOMangelDetail"),
+                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOMangelDetail>(owner); });
 }

@@ -30,3 +30,5 @@ private:
     void setSourcesActive(bool Active);
     void storeHeights();
 };
+
+void RegisterTFOMangelDetail();

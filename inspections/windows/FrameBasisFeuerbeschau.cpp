@@ -13,6 +13,7 @@
 #include "inspections/records/DatenBasisFeuerbeschau.h"
 #include "inspections/records/DatenMangelFB.h"
 #include "inspections/windows/FrameRisikoklassen.h"
+#include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/MessageStatus.h"
 
 #include <QDragEnterEvent>
@@ -426,4 +427,10 @@ void TFRBasisFeuerbeschau::DBErledigtIDChange()
     LBPartei->setVisible(hatParteien && !wert("ID").isNull());
     DBPartei->setVisible(hatParteien && !wert("ID").isNull());
     StatusZeigen();
+}
+
+void RegisterTFRBasisFeuerbeschau()
+{
+    RegisterWindowClass(QStringLiteral("TFRBasisFeuerbeschau"),
+                        [](QWidget* owner) -> QWidget* { return new TFRBasisFeuerbeschau(owner); });
 }

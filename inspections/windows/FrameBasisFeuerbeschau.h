@@ -103,3 +103,6 @@ public:
     {
     }
 };
+
+// The fire inspection frame other windows (the special works billing) embed by its class name.
+void RegisterTFRBasisFeuerbeschau();

@@ -5,7 +5,9 @@
 #include "inspections/windows/FormCSVImportMangel.h"
 #include "inspections/windows/FormFBMangelkatalog.h"
 #include "inspections/windows/FormFeuerbeschau.h"
+#include "inspections/windows/FormMangelDetail.h"
 #include "inspections/windows/FormMangelkatalog.h"
+#include "inspections/windows/FrameBasisFeuerbeschau.h"
 #include "inspections/windows/FrameEvidenzen.h"
 #include "inspections/windows/FrameGridEvidenzen.h"
 #include "inspections/windows/FrameKesselAufgabe.h"
@@ -25,4 +27,6 @@ void RegisterInspectionWindowsClasses()
     RegisterTDLGFeuerbeschau();
     RegisterTDLGFeuerbeschauObjekt();
     RegisterTFOFeuerbeschau();
+    RegisterTFRBasisFeuerbeschau();
+    RegisterTFOMangelDetail();
 }

@@ -283,4 +283,6 @@ void RegisterDruckWindows()
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFODruck>(owner); });
     RegisterWindowClass(QStringLiteral("TFOShowPDF"),
                         [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOShowPDF>(owner); });
+    RegisterWindowClass(QStringLiteral("TFOPDF"),
+                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFOPDF>(owner); });
 }

@@ -45,7 +45,7 @@ public:
 
     void ShowFile(const QString& FileName);
     // The page's PDF written to a file by the pen-data module; a Null id shows the empty document.
-    void ShowPenPdf(const QVariant& Id, const QVariant& ArchiveId);
+    Q_INVOKABLE void ShowPenPdf(const QVariant& Id, const QVariant& ArchiveId);
     // The record's id changed: the display is cleared.
     void DBIDFieldChanged(const QVariant& Value);
 

@@ -263,9 +263,8 @@ TEST_F(FeuerbeschauRechnung, TheDeadlineIsRememberedOnlyAfterToday)
 
 TEST_F(FeuerbeschauRechnung, TheBillingWindowShowsTheInspectionPageAndRecordsWithF5)
 {
-    // The frame is asked for by name; the inspection windows do not register it yet.
-    RegisterWindowClass(s("TFRBasisFeuerbeschau"),
-                        [](QWidget* owner) -> QWidget* { return new TFRBasisFeuerbeschau(owner); });
+    // The window asks for the frame by name.
+    RegisterTFRBasisFeuerbeschau();
     QTemporaryDir registry;
     const QString userRoot =
         QFileInfo(QString::fromStdString(Registry::rootFile(RegistryRoot::CurrentUser))).path();

@@ -204,11 +204,9 @@ const ClassLookup kClassLookups[] = {
     {"billing/windows", MODULE, "TDMAuftrag", nullptr},
     {"billing/windows", MODULE, "TDMFeuerbeschauRechnung", nullptr},
     // billing/windows: the fire inspection page and tools of the special works billing
-    {"billing/windows", WINDOW, "TFRBasisFeuerbeschau",
-     "inspections and inspection forms (fire inspection frame), not registered yet"},
-    {"billing/windows", WINDOW, "TFOMangelDetail",
-     "inspections and inspection forms (defect details), not registered yet"},
-    {"billing/windows", WINDOW, "TFOPDF", "report engine (PDF window), not registered yet"},
+    {"billing/windows", WINDOW, "TFRBasisFeuerbeschau", nullptr},
+    {"billing/windows", WINDOW, "TFOMangelDetail", nullptr},
+    {"billing/windows", WINDOW, "TFOPDF", nullptr},
     // billing/inspections: the dialog of the fire inspection of a billed special work
     {"billing/inspections", WINDOW, "TDLGFeuerbeschauObjekt", nullptr},
     {"billing/windows", MODULE, "TDMBefund", nullptr},
