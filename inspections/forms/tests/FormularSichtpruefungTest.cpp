@@ -372,15 +372,7 @@ TEST_F(FormularSichtpruefung, TheWindowsOpenByTheirFormNamesAndFitTheScreen)
         header("10.04.2024", "1");
         type("EDMangelNr1", QStringLiteral("12"));
         leave("EDMangelNr1");
-        form->resize(1366, 768);
-        form->show();
-        page->ScrollBox->ensureWidgetVisible(control("EDObjektNr"), 50, 50);
-        layouttest::Settle();
-        EXPECT_TRUE(layouttest::SaveScreenshot(form, QString::fromLatin1(c.screenshot)));
-        page->ScrollBox->ensureWidgetVisible(control("EDBlattNr"), 50, 50);
-        layouttest::Settle();
-        EXPECT_TRUE(
-            layouttest::SaveScreenshot(form, QString::fromLatin1(c.screenshot) + QStringLiteral("-Fuss")));
+        SaveHeadAndFootScreenshots(form, page, QString::fromLatin1(c.screenshot));
     }
 }
 

@@ -389,15 +389,7 @@ TEST_F(FrameMaengel, TheWindowsOpenByTheirFormNamesAndFitTheScreen)
         type("EDBeginn", time(8, 0));
         type("EDEnde", time(9, 15));
         leave("EDMitarbeiter");
-        form->resize(1366, 768);
-        form->show();
-        seite->ScrollBox->ensureWidgetVisible(control("EDObjektNr"), 50, 50);
-        layouttest::Settle();
-        EXPECT_TRUE(layouttest::SaveScreenshot(form, QString::fromLatin1(c.screenshot)));
-        seite->ScrollBox->ensureWidgetVisible(control("EDBlattNr"), 50, 50);
-        layouttest::Settle();
-        EXPECT_TRUE(
-            layouttest::SaveScreenshot(form, QString::fromLatin1(c.screenshot) + QStringLiteral("-Fuss")));
+        SaveHeadAndFootScreenshots(form, seite, QString::fromLatin1(c.screenshot));
     }
 }
 

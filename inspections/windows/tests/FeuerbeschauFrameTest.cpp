@@ -69,6 +69,19 @@ public:
         if (connection->Transaction().Active()) connection->Transaction().Rollback();
         ModuleDatabaseTest::TearDown();
     }
+    // The recorded inspection 96831 with one defect taken from the catalogue by a drop, shown.
+    void ShowTheRecordedInspectionWithOneDefect()
+    {
+        QObject katalog;
+        katalog.setObjectName(s("GridInhalt"));
+        QVariant result;
+        dm->ReceiveAction(72, QVariantList{96840, 96841}, result);
+        ASSERT_TRUE(dm->TAMaster->Locate(s("ERLEDIGTID"), 96831));
+        frame->GridMangelDragDrop(&katalog);
+        frame->resize(900, 640);
+        frame->show();
+        layouttest::Settle();
+    }
     QVariantList gesehen(const char* sql)
     {
         return fb::testing::seenIn(connection->DB(), connection->Transaction(), s(sql));
@@ -164,15 +177,7 @@ TEST_F(FeuerbeschauFrameTest, TheExecutionBoxesShowTheStartDayTimeAndDuration)
 
 TEST_F(FeuerbeschauFrameTest, TheRemediedCheckBoxOfADefectMarksItAndTakesTheMarkBack)
 {
-    QObject katalog;
-    katalog.setObjectName(s("GridInhalt"));
-    QVariant result;
-    dm->ReceiveAction(72, QVariantList{96840, 96841}, result);
-    ASSERT_TRUE(dm->TAMaster->Locate(s("ERLEDIGTID"), 96831));
-    frame->GridMangelDragDrop(&katalog);
-    frame->resize(900, 640);
-    frame->show();
-    layouttest::Settle();
+    ASSERT_NO_FATAL_FAILURE(ShowTheRecordedInspectionWithOneDefect());
     TZPXDBGrid* grid = frame->GridMangel;
     ASSERT_EQ(grid->model()->rowCount(), 1);
     const QModelIndex zelle = grid->model()->index(0, 4);
@@ -230,15 +235,7 @@ TEST_F(FeuerbeschauFrameTest, TheStatusChosenInTheDialogReachesTheCompletion)
 
 TEST_F(FeuerbeschauFrameTest, ARecordedInspectionWithADefectFitsTheSmallScreen)
 {
-    QObject katalog;
-    katalog.setObjectName(s("GridInhalt"));
-    QVariant result;
-    dm->ReceiveAction(72, QVariantList{96840, 96841}, result);
-    ASSERT_TRUE(dm->TAMaster->Locate(s("ERLEDIGTID"), 96831));
-    frame->GridMangelDragDrop(&katalog);
-    frame->resize(900, 640);
-    frame->show();
-    layouttest::Settle();
+    ASSERT_NO_FATAL_FAILURE(ShowTheRecordedInspectionWithOneDefect());
     EXPECT_EQ(layouttest::LayoutFaults(frame.get()), QStringList());
     EXPECT_TRUE(layouttest::SaveScreenshot(frame.get(), s("Feuerbeschau Rahmen")));
 }

@@ -93,6 +93,15 @@ QList<QWidget*> shownWindows()
     return list;
 }
 
+// The shown window of a class, or null.
+QWidget* shownWindowOf(const char* className)
+{
+    QWidget* found = nullptr;
+    for (QWidget* w : shownWindows())
+        if (w->inherits(className)) found = w;
+    return found;
+}
+
 // The faults of the window on every page of its page controls: each page is shown in turn (nested
 // ones within their page), the way a person clicks through them; the pages shown at first come back.
 void collectFaults(QWidget* window, QWidget* within, const QString& page, QStringList& faults)
@@ -372,12 +381,8 @@ TEST(MenuWindows, TheFormSelectionOpensBesideTheObjectWindowWithItsWholeFrameOnT
     TMF* main = program.MainWindow();
     main->MenuItem(QStringLiteral("MENObjekt"))->trigger();
     layouttest::Settle();
-    QWidget* objekt = nullptr;
-    QWidget* druck = nullptr;
-    for (QWidget* w : shownWindows()) {
-        if (w->inherits("TFOObjektAngebot")) objekt = w;
-        if (w->inherits("TFODruck")) druck = w;
-    }
+    QWidget* objekt = shownWindowOf("TFOObjektAngebot");
+    QWidget* druck = shownWindowOf("TFODruck");
     ASSERT_NE(objekt, nullptr);
     ASSERT_NE(druck, nullptr) << "the form selection opens with the object window";
     const QRect screen = druck->screen()->availableGeometry();
@@ -402,17 +407,13 @@ TEST(MenuWindows, TheFireInspectionsOpenFromTheObjectWindowAndFitTheSmallScreen)
     TMF* main = program.MainWindow();
     main->MenuItem(QStringLiteral("MENObjekt"))->trigger();
     layouttest::Settle();
-    QWidget* objekt = nullptr;
-    for (QWidget* w : shownWindows())
-        if (w->inherits("TFOObjektAngebot")) objekt = w;
+    QWidget* objekt = shownWindowOf("TFOObjektAngebot");
     ASSERT_NE(objekt, nullptr);
     auto* knopf = objekt->findChild<QAbstractButton*>(QStringLiteral("BtnFeuerbeschau"));
     ASSERT_NE(knopf, nullptr);
     knopf->click();
     layouttest::Settle();
-    QWidget* feuerbeschau = nullptr;
-    for (QWidget* w : shownWindows())
-        if (w->inherits("TFOFeuerbeschau")) feuerbeschau = w;
+    QWidget* feuerbeschau = shownWindowOf("TFOFeuerbeschau");
     ASSERT_NE(feuerbeschau, nullptr) << program.boxes.join('\n').toStdString();
     EXPECT_TRUE(feuerbeschau->windowTitle().startsWith(QStringLiteral("Feuerbeschau")));
     EXPECT_EQ(layouttest::LayoutFaults(feuerbeschau), QStringList());
