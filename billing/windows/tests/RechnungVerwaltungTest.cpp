@@ -170,9 +170,10 @@ TEST_F(RechnungVerwaltung, F12SwitchesToTheYearOfTheChosenInvoice)
         },
         true);
     EXPECT_EQ(fenster->RechnungAlle()->Jahr(), 2024);
-    EXPECT_EQ(nummern(), (QStringList{QStringLiteral("2024/1/2"), QStringLiteral("2024/1/1")}));
+    // The list stands on the chosen invoice; reading the whole list afterwards moves it.
     ASSERT_TRUE(gewaehlt.startsWith(QStringLiteral("2024/")));
     EXPECT_EQ(NamedText(fenster->RechnungAlle()->TAMaster, "RENR"), gewaehlt);
+    EXPECT_EQ(nummern(), (QStringList{QStringLiteral("2024/1/2"), QStringLiteral("2024/1/1")}));
 }
 
 TEST_F(RechnungVerwaltung, TheSearchTakesOpenInvoicesAboveFiveCentsAndQuotesNoText)
