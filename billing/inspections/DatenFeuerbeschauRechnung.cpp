@@ -132,11 +132,7 @@ int TDMFeuerbeschauRechnung::CreateFeuerbeschau()
     const bool zeile = TAMaster->Active() && !TAMaster->IsEmpty();
     const QVariant referenzId = eigenesObjekt ? wert("REFERENZID") : QVariant();
     const QVariant referenz = eigenesObjekt && zeile ? NamedValue(*TAMaster, "REFERENZ") : QVariant();
-    const QString maengel = m_dialog->Maengel();
-    const int status = maengel == QLatin1String("Ja")              ? 106
-                       : maengel == QLatin1String("Nein")          ? 104
-                       : maengel == QLatin1String("Nicht zuhause") ? 103
-                                                                   : 0;
+    const int status = StatusFuerMaengel(m_dialog->Maengel());
     const QVariant id = wert("ID");
     AddTermin(eigenesObjekt ? partei : QVariant(), referenzId, gewaehlt, m_dialog->Termintyp() == 2 ? 2 : 4,
               m_dialog->Bezeichnung(), status, m_dialog->Periode(), m_dialog->Dauer(),

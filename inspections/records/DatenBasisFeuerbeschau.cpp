@@ -43,6 +43,14 @@ const QString kLangesDatum = QStringLiteral("dddd, dd. MMMM yyyy");
 
 } // namespace
 
+int TDMBasisFeuerbeschau::StatusFuerMaengel(const QString& Maengel)
+{
+    return Maengel == QLatin1String("Ja")              ? 106
+           : Maengel == QLatin1String("Nein")          ? 104
+           : Maengel == QLatin1String("Nicht zuhause") ? 103
+                                                       : 0;
+}
+
 QString TDMBasisFeuerbeschau::MasterSelect(const QString& Objekt)
 {
     return QStringLiteral(
@@ -643,11 +651,7 @@ bool TDMBasisFeuerbeschau::NeueFeuerbeschau()
         referenzId = wert("REFERENZID");
         referenz = wert("REFERENZ");
     }
-    const QString maengel = m_dialog->Maengel();
-    const int status = maengel == QLatin1String("Ja")              ? 106
-                       : maengel == QLatin1String("Nein")          ? 104
-                       : maengel == QLatin1String("Nicht zuhause") ? 103
-                                                                   : 0;
+    const int status = StatusFuerMaengel(m_dialog->Maengel());
     AddTerminObjekt(gewaehlt, referenzId, neuerTyp, m_dialog->Bezeichnung(), status, m_dialog->Periode(),
                     m_dialog->Dauer(), m_dialog->Mitarbeiter(), QVariant(), referenz,
                     QDateTime(m_dialog->Datum(), m_dialog->Startzeit()));

@@ -117,6 +117,8 @@ protected:
     void BindStateCaption(TZPDataSet* DataSet);
     void TAMasterCalcFields(data::DataSet& DataSet);
     static QString MasterSelect(const QString& Objekt);
+    // The work state a new inspection starts with, from the dialog's answer on defects.
+    static int StatusFuerMaengel(const QString& Maengel);
 
 private:
     TDMMangelFB* m_mangel = nullptr;
