@@ -105,6 +105,11 @@ target_link_libraries(ruvexa_test_pch PUBLIC Qt6::Core GTest::gtest)
 target_precompile_headers(ruvexa_test_pch PRIVATE
   <cmake/QtTestPrinters.h>
   <gtest/gtest.h> <QObject> <QList> <QHash> <QCoreApplication> <vector> <memory>)
+# The tests' own sources are compiled unoptimised: they run the optimised libraries, and optimising
+# the assertion-heavy test code cost more compile time than it ever saved at run time. Their
+# precompiled header must be made with the same level, or the compiler ignores it.
+set(RUVEXA_TEST_OPTIMISATION $<$<CONFIG:Optimised>:-O0>)
+target_compile_options(ruvexa_test_pch PRIVATE ${RUVEXA_TEST_OPTIMISATION})
 
 # Each test binary is one ctest entry by default: a process per test case would pay the database
 # engine's start-up hundreds of times. RUVEXA_TEST_PER_CASE=ON registers every test case on its own
@@ -126,6 +131,7 @@ function(ruvexa_tests lib)
   add_executable(${exe} ${ARG_SOURCES})
   ruvexa_unity(${exe} ${ARG_SOURCES})
   target_precompile_headers(${exe} REUSE_FROM ruvexa_test_pch)
+  target_compile_options(${exe} PRIVATE ${RUVEXA_TEST_OPTIMISATION})
   target_link_libraries(${exe} PRIVATE ${lib} ${ARG_LIBS} ${main} platform_core GTest::gtest)
   set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
   if(ARG_LABELS)
