@@ -116,10 +116,11 @@ target_compile_options(ruvexa_test_pch PRIVATE ${RUVEXA_TEST_OPTIMISATION})
 # (handy with ctest -R); GoogleTest's output names a failing case either way.
 option(RUVEXA_TEST_PER_CASE "Register each test case as its own ctest entry" OFF)
 
-# ruvexa_tests(<library> [NAME <binary>] [GUI] SOURCES ... [LIBS ...] [LABELS ...]) builds a test
-# binary (by default <library>_tests, one per library) and registers it with ctest.
+# ruvexa_tests(<library> [NAME <binary>] [GUI [XSERVER]] SOURCES ... [LIBS ...] [LABELS ...]) builds a
+# test binary (by default <library>_tests, one per library) and registers it with ctest. XSERVER runs it
+# under scripts/with-display: a real X server with a window manager where one can start, else headless.
 function(ruvexa_tests lib)
-  cmake_parse_arguments(ARG "GUI" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;XSERVER" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   set(exe ${lib}_tests)
   if(ARG_NAME)
     set(exe ${ARG_NAME})
@@ -133,11 +134,23 @@ function(ruvexa_tests lib)
   target_precompile_headers(${exe} REUSE_FROM ruvexa_test_pch)
   target_compile_options(${exe} PRIVATE ${RUVEXA_TEST_OPTIMISATION})
   target_link_libraries(${exe} PRIVATE ${lib} ${ARG_LIBS} ${main} platform_core GTest::gtest)
-  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  set(launcher "")
+  if(ARG_XSERVER)
+    set(env "LC_ALL=C.UTF-8")
+    set(launcher ${PROJECT_SOURCE_DIR}/scripts/with-display)
+  endif()
+  set(props ENVIRONMENT "${env}")
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
   endif()
-  if(RUVEXA_TEST_PER_CASE)
+  if(ARG_XSERVER)
+    add_test(NAME ${exe} COMMAND ${launcher} $<TARGET_FILE:${exe}> --gtest_brief=1)
+    set_tests_properties(${exe} PROPERTIES ENVIRONMENT "${env}")
+    if(ARG_LABELS)
+      set_tests_properties(${exe} PROPERTIES LABELS "${ARG_LABELS}")
+    endif()
+  elseif(RUVEXA_TEST_PER_CASE)
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          PROPERTIES ${props})
   else()

@@ -1,0 +1,118 @@
+#pragma once
+// The clerk's hands in the program tests: key clicks into the focused control, mouse clicks, buttons
+// by their caption and answers to the window that comes up modally. An exception that leaves an event
+// handler reaches the main window's display as in the program.
+#include "shell/app/TMF.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace clerk {
+
+// An exception that leaves an event handler reaches the main window's display, as the program's event
+// dispatch hands it there (the box is recorded).
+template <class Step> inline void asTheProgram(Step step)
+{
+    try {
+        step();
+    } catch (const std::exception& e) {
+        TMF::HandleApplicationException(e);
+    }
+}
+
+// The headless screen activates windows by queued events: the window is active once they are through.
+inline void bringToFront(QWidget* window)
+{
+    window->activateWindow();
+    if (!QTest::qWaitFor([window] { return window->isActiveWindow(); }))
+        ADD_FAILURE() << window->objectName().toStdString() << " did not come to the front";
+}
+
+// Closes a window that frees itself when closed, and waits until it is gone.
+inline void closeWindow(QWidget* window)
+{
+    QPointer<QWidget> guard(window);
+    window->close();
+    if (!QTest::qWaitFor([&guard] { return guard.isNull(); }))
+        ADD_FAILURE() << window->objectName().toStdString() << " stayed";
+}
+
+// A mouse click on a control (at a point of it, else its middle).
+inline void click(QWidget* control, QPoint at = QPoint())
+{
+    ASSERT_NE(control, nullptr);
+    asTheProgram([&] { QTest::mouseClick(control, Qt::LeftButton, {}, at); });
+}
+
+// A key pressed where the clerk's focus is.
+inline void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* target =
+        QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    ASSERT_NE(target, nullptr) << "nothing has the focus";
+    asTheProgram([&] { QTest::keyClick(target, Qt::Key(key), modifiers); });
+}
+
+// Text typed key by key where the focus is (a grid hands the keys after the first to its cell editor).
+inline void typeHere(const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr) << "nothing has the focus";
+        asTheProgram([&] { QTest::keyClick(target, c.toLatin1()); });
+    }
+}
+
+// A click on the button (or check box) of that caption in a window.
+inline void clickButton(QWidget* window, const char* caption)
+{
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->text().remove(u'&') == QString::fromUtf8(caption)) {
+            click(button);
+            return;
+        }
+    ADD_FAILURE() << "no button \"" << caption << "\" in " << window->objectName().toStdString();
+}
+
+// Text typed into a control the clerk clicks first.
+inline void typeInto(QWidget* control, const QString& text)
+{
+    ASSERT_NE(control, nullptr);
+    click(control);
+    asTheProgram([&] { QTest::keyClicks(control, text); });
+}
+
+// Answers the next window that comes up modally, once it is in front; the answer is given at most once
+// and not at all after this object is gone.
+class ModalAnswer
+{
+public:
+    explicit ModalAnswer(std::function<void(QWidget*)> answer) : m_answer(std::move(answer))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible()) return;
+            m_timer.stop();
+            m_given = true;
+            bringToFront(modal);
+            m_answer(modal);
+        });
+        m_timer.start();
+    }
+    bool Given() const { return m_given; }
+
+private:
+    QTimer m_timer;
+    std::function<void(QWidget*)> m_answer;
+    bool m_given = false;
+};
+
+} // namespace clerk

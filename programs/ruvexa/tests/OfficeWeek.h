@@ -1,0 +1,58 @@
+#pragma once
+// An office week on a new installation, walked as a clerk walks it: one installation made by the default
+// configuration (as scripts/run makes it), every record made through the windows, each step checked in
+// the database and in the documents. The steps run in the order of the week on one shared state; each
+// step file holds the steps of one part of the office.
+#include "programs/ruvexa/tests/ClerkHands.h"
+#include "programs/ruvexa/tests/InstalledProgram.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QWidget;
+
+struct OfficeWeek
+{
+    InstalledProgram program;
+
+    // What the steps made, for the steps after them.
+    int year = 0;
+    int firm = 0;                 // FIRMA.BEZEICHNUNG of the firm set up
+    QString employee;             // MITARBEITER.NUMMER
+    QString tariff;               // TARIF.TARIFNR usable for services
+    QStringList customers;        // KUNDE.NUMMER of the two customers, in the order made
+    QStringList properties;       // OBJEKT.NUMMER of the two properties, in the order made
+
+    // Opens the window of a menu item through the item's action and brings it to the front.
+    QWidget* openFromMenu(const char* item, const char* windowClass);
+    // One value of a query, read through the program's own connection after its commits.
+    QVariant stored(const QString& sql);
+    // The screen (under a window manager) or the window in front (headless), as build/officeweek/<name>.png.
+    QString screenshot(const QString& name);
+    // Where the week's files go: build/officeweek (kept after the run).
+    static QString outputDir();
+    // The text of a PDF file as pdftotext gives it (layout kept).
+    static QString pdfText(const QString& pdfFile);
+    // The message boxes shown since the last call, and forgets them.
+    QStringList takeBoxes();
+};
+
+// The steps, in the order of the week.
+namespace officeweek {
+void firm(OfficeWeek& week);             // firm with address, bank account and creditor id
+void employee(OfficeWeek& week);         // an employee
+void tariff(OfficeWeek& week);           // a tariff usable for services, with a price
+void customers(OfficeWeek& week);        // two customers with IBAN, BIC and a SEPA mandate
+void properties(OfficeWeek& week);       // two properties, each with flue, appliance and sweep service
+void invoiceRun(OfficeWeek& week);       // "Rechnungen erstellen"
+void printInvoices(OfficeWeek& week);    // the invoices as PDF
+void cashInvoice(OfficeWeek& week);      // a cash invoice
+void cancelInvoice(OfficeWeek& week);    // one invoice cancelled
+void bankPayment(OfficeWeek& week);      // a bank payment booked from the keyboard
+void dunning(OfficeWeek& week);          // dunning proposal and a dunning letter as PDF
+void sepaFile(OfficeWeek& week);         // a SEPA direct-debit file, valid against the schema
+void bankReturnFile(OfficeWeek& week);   // a bank return file read back
+void monthClosing(OfficeWeek& week);     // "Monatsabschluß"
+void bookingExport(OfficeWeek& week);    // the booking export for an outside accountant
+} // namespace officeweek

@@ -1,0 +1,9 @@
+// The office week: steps not walked yet.
+#include "programs/ruvexa/tests/OfficeWeek.h"
+
+namespace officeweek {
+
+void employee(OfficeWeek&) {}
+void tariff(OfficeWeek&) {}
+
+} // namespace officeweek

@@ -1,0 +1,139 @@
+// The office week's money work on a new installation, step by step on one installation.
+#include "programs/ruvexa/tests/OfficeWeek.h"
+
+#include "foundation/TDMDBConnect.h"
+#include "platform/core/BuildPaths.h"
+#include "platform/firebird/Database.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
+
+#include <QAction>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+
+QWidget* OfficeWeek::openFromMenu(const char* item, const char* windowClass)
+{
+    QAction* action = program.MainWindow()->MenuItem(QString::fromLatin1(item));
+    if (!action) {
+        ADD_FAILURE() << "no menu item " << item;
+        return nullptr;
+    }
+    clerk::asTheProgram([&] { action->trigger(); });
+    QWidget* window = program.MainWindow()->FindOpenWindow(QString::fromLatin1(windowClass));
+    if (!window) {
+        ADD_FAILURE() << item << " opened no " << windowClass << ": " << program.boxes.join(u'\n').toStdString();
+        return nullptr;
+    }
+    clerk::bringToFront(window);
+    return window;
+}
+
+QVariant OfficeWeek::stored(const QString& sql)
+{
+    fb::Database& db = TDMDBConnect::Global()->DB();
+    fb::Transaction tr(db);
+    fb::Statement st(db, tr);
+    st.prepare(sql);
+    st.execute();
+    const QVariant value = st.fetch() ? st.value(0) : QVariant();
+    st.close();
+    tr.commit();
+    return value;
+}
+
+QString OfficeWeek::outputDir()
+{
+    const QString dir = ruvexa::BuiltFile("officeweek");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString OfficeWeek::screenshot(const QString& name)
+{
+    const QString file = outputDir() + u'/' + name + QStringLiteral(".png");
+    QPixmap shot;
+    // Headless there is no screen to grab: the window in front paints itself.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        if (QWidget* front = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                                : QApplication::activeWindow())
+            shot = front->grab();
+    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        shot = screen->grabWindow(0);
+    }
+    EXPECT_TRUE(!shot.isNull() && shot.save(file)) << "no screenshot " << file.toStdString();
+    return file;
+}
+
+QString OfficeWeek::pdfText(const QString& pdfFile)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfFile, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext failed on " << pdfFile.toStdString();
+        return {};
+    }
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+QStringList OfficeWeek::takeBoxes()
+{
+    QStringList shown = program.boxes;
+    program.boxes.clear();
+    return shown;
+}
+
+namespace {
+
+class OfficeWeekTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(week.program.Start())
+            << week.program.ConfigError().toStdString() << week.program.boxes.join(u'\n').toStdString();
+        week.takeBoxes();
+        week.year = week.stored(QStringLiteral("SELECT WERT FROM OPTIONS WHERE NAME = 'JAHR'")).toInt();
+        ASSERT_GT(week.year, 2000) << "the working year";
+    }
+
+    OfficeWeek week;
+};
+
+TEST_F(OfficeWeekTest, MoneyWorkOfAWeek)
+{
+    struct Step
+    {
+        const char* name;
+        void (*walk)(OfficeWeek&);
+    };
+    const Step steps[] = {
+        {"Firmenstamm", officeweek::firm},
+        {"Mitarbeiter", officeweek::employee},
+        {"Tarif", officeweek::tariff},
+        {"Kunden", officeweek::customers},
+        {"Objekte", officeweek::properties},
+        {"Rechnungslauf", officeweek::invoiceRun},
+        {"Rechnungsdruck", officeweek::printInvoices},
+        {"Barrechnung", officeweek::cashInvoice},
+        {"Storno", officeweek::cancelInvoice},
+        {"Zahlung", officeweek::bankPayment},
+        {"Mahnung", officeweek::dunning},
+        {"SEPA", officeweek::sepaFile},
+        {"Rückläufer", officeweek::bankReturnFile},
+        {"Monatsabschluss", officeweek::monthClosing},
+        {"Buchungsexport", officeweek::bookingExport},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.walk(week);
+        // a later step stands on what this one made
+        ASSERT_FALSE(HasFatalFailure()) << "the week stops at " << step.name;
+        EXPECT_TRUE(week.program.boxes.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
+        week.takeBoxes();
+    }
+}
+
+} // namespace
