@@ -23,6 +23,7 @@ struct OfficeWeek
     QString tariff;               // TARIF.TARIFNR usable for services
     QStringList customers;        // KUNDE.NUMMER of the two customers, in the order made
     QStringList properties;       // OBJEKT.NUMMER of the two properties, in the order made
+    QString route;                // ROUTE the first property's services were moved onto
 
     // Opens the window of a menu item through the item's action and brings it to the front.
     QWidget* openFromMenu(const char* item, const char* windowClass);
@@ -55,4 +56,16 @@ void sepaFile(OfficeWeek& week);         // a SEPA direct-debit file, valid agai
 void bankReturnFile(OfficeWeek& week);   // a bank return file read back
 void monthClosing(OfficeWeek& week);     // "Monatsabschluß"
 void bookingExport(OfficeWeek& week);    // the booking export for an outside accountant
+
+// The field side of the week, on the firm, employee, customers and properties of the steps above.
+void appliances(OfficeWeek& week);       // a flue and a heating appliance stored from the appliance explorer
+void measurement(OfficeWeek& week);      // a measurement entered and its emission verdict shown
+void routes(OfficeWeek& week);           // services onto a route, route dates to appointments, a tour
+void calendarAppointment(OfficeWeek& week); // an appointment by double click in the employee calendar
+void dayList(OfficeWeek& week);          // the day list printed with that appointment
+void workDone(OfficeWeek& week);         // "Erledigte Arbeit eintragen", seen in the sweep book
+void fireInspection(OfficeWeek& week);   // a fire inspection with one defect, its form and a test report
+void letter(OfficeWeek& week);           // a letter from a shipped RTF template for a customer
+void serialLetter(OfficeWeek& week);     // a serial letter to two properties from a shipped template
+void reportGenerator(OfficeWeek& week);  // the report generator from the main program, a report's preview
 } // namespace officeweek

@@ -1,4 +1,5 @@
-// The office week's money work on a new installation, step by step on one installation.
+// The office week on a new installation, step by step on one installation: the money work, and the
+// field work on the same set-up.
 #include "programs/ruvexa/tests/OfficeWeek.h"
 
 #include "foundation/TDMDBConnect.h"
@@ -102,14 +103,27 @@ protected:
     OfficeWeek week;
 };
 
+struct Step
+{
+    const char* name;
+    void (*walk)(OfficeWeek&);
+};
+
+// Walks the steps in order; a step's fatal failure ends the week, since the later ones stand on it.
+void walk(OfficeWeek& week, std::initializer_list<Step> steps)
+{
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.walk(week);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure()) << "the week stops at " << step.name;
+        EXPECT_TRUE(week.program.boxes.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
+        week.takeBoxes();
+    }
+}
+
 TEST_F(OfficeWeekTest, MoneyWorkOfAWeek)
 {
-    struct Step
-    {
-        const char* name;
-        void (*walk)(OfficeWeek&);
-    };
-    const Step steps[] = {
+    walk(week, {
         {"Firmenstamm", officeweek::firm},
         {"Mitarbeiter", officeweek::employee},
         {"Tarif", officeweek::tariff},
@@ -125,15 +139,28 @@ TEST_F(OfficeWeekTest, MoneyWorkOfAWeek)
         {"Rückläufer", officeweek::bankReturnFile},
         {"Monatsabschluss", officeweek::monthClosing},
         {"Buchungsexport", officeweek::bookingExport},
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        step.walk(week);
-        // a later step stands on what this one made
-        ASSERT_FALSE(HasFatalFailure()) << "the week stops at " << step.name;
-        EXPECT_TRUE(week.program.boxes.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
-        week.takeBoxes();
-    }
+    });
+}
+
+TEST_F(OfficeWeekTest, FieldWorkOfAWeek)
+{
+    walk(week, {
+        {"Firmenstamm", officeweek::firm},
+        {"Mitarbeiter", officeweek::employee},
+        {"Tarif", officeweek::tariff},
+        {"Kunden", officeweek::customers},
+        {"Objekte", officeweek::properties},
+        {"Anlagen", officeweek::appliances},
+        {"Messung", officeweek::measurement},
+        {"Routen", officeweek::routes},
+        {"Mitarbeiterkalender", officeweek::calendarAppointment},
+        {"Tagesliste", officeweek::dayList},
+        {"Erledigte Arbeit", officeweek::workDone},
+        {"Feuerbeschau", officeweek::fireInspection},
+        {"Brief", officeweek::letter},
+        {"Serienbrief", officeweek::serialLetter},
+        {"Reportgenerator", officeweek::reportGenerator},
+    });
 }
 
 } // namespace

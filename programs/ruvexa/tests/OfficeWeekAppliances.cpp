@@ -1,0 +1,9 @@
+// The office week: steps not walked yet.
+#include "programs/ruvexa/tests/OfficeWeek.h"
+
+namespace officeweek {
+
+void appliances(OfficeWeek&) {}
+void measurement(OfficeWeek&) {}
+
+} // namespace officeweek
