@@ -14,21 +14,104 @@
 #include <optional>
 #include <ibase.h>
 #include <unistd.h>
+#include <dlfcn.h>
+#include <cstdio>
 
 using namespace Firebird;
 
 namespace fb {
 
+namespace {
+
+// The root folder of the installed engine: where its configuration, messages, character sets, plugins
+// and server function modules lie. Debian puts it below the client library's folder; a tarball install
+// has the library in the root's "lib".
+QString systemEngineRoot()
+{
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&fb_get_master_interface), &info) || !info.dli_fname) return {};
+    const QDir libraryDir = QFileInfo(QFile::decodeName(info.dli_fname)).canonicalFilePath().section(u'/', 0, -2);
+    for (const QString& candidate : {libraryDir.filePath(QStringLiteral("firebird/3.0")),
+                                     libraryDir.filePath(QStringLiteral(".."))})
+        if (QFileInfo::exists(candidate + QStringLiteral("/firebird.conf")))
+            return QDir(candidate).canonicalPath();
+    return {};
+}
+
+// Copies the files of a folder (links followed) into another, each only when it differs in size or age.
+bool copyFilesOf(const QString& from, const QString& to)
+{
+    if (QFileInfo(to).isSymLink()) QFile::remove(to);
+    if (!QDir().mkpath(to)) return false;
+    for (const QFileInfo& file : QDir(from).entryInfoList(QDir::Files)) {
+        const QString target = to + u'/' + file.fileName();
+        const QFileInfo copy(target);
+        if (copy.exists() && copy.size() == file.size() && copy.lastModified() >= file.lastModified()) continue;
+        QFile::remove(target);
+        const QString temp = target + QStringLiteral(".%1").arg(getpid());
+        if (!QFile::copy(file.absoluteFilePath(), temp) ||
+            ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Makes `root` the system's engine root with the shared mode set: the system's entries linked, its
+// configuration copied with the mode appended (a later line wins), written anew only when it changed.
+bool makeSharedEngineRoot(const QString& root)
+{
+    const QString system = systemEngineRoot();
+    if (system.isEmpty() || !QDir().mkpath(root)) return false;
+    QFile systemConf(system + QStringLiteral("/firebird.conf"));
+    if (!systemConf.open(QIODevice::ReadOnly)) return false;
+    const QByteArray conf = systemConf.readAll() +
+                            "\n# The suite's programs of this user open one database file together.\n"
+                            "ServerMode = SuperClassic\n";
+    const QDir systemDir(system);
+    for (const QString& entry : systemDir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+        if (entry == QLatin1String("firebird.conf")) continue;
+        if (entry == QLatin1String("intl")) {
+            // The engine refuses its character-set module when the module's folder is reached through
+            // a link (every character set but the built-in ones is then "not installed"): a copy.
+            if (!copyFilesOf(systemDir.filePath(entry), root + u'/' + entry)) return false;
+            continue;
+        }
+        const QString link = root + u'/' + entry;
+        const QString target = systemDir.filePath(entry);
+        if (QFileInfo(link).symLinkTarget() == QFileInfo(target).absoluteFilePath()) continue;
+        QFile::remove(link);
+        if (!QFile::link(target, link)) return false;
+    }
+    const QString confFile = root + QStringLiteral("/firebird.conf");
+    QFile current(confFile);
+    if (current.open(QIODevice::ReadOnly) && current.readAll() == conf) return true;
+    current.close();
+    // Another program of the user may start at the same moment: it reads a whole file or the old one.
+    const QString temp = confFile + QStringLiteral(".%1").arg(getpid());
+    QFile out(temp);
+    if (!out.open(QIODevice::WriteOnly) || out.write(conf) != conf.size() || !out.flush()) return false;
+    out.close();
+    return ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(confFile).constData()) == 0;
+}
+
+} // namespace
+
 QString UseLockFolderOfUser()
 {
-    const QString named = qEnvironmentVariable("FIREBIRD_LOCK");
-    if (!named.isEmpty()) return named;
-    const QString base = UserRuntimeFolder();
-    if (base.isEmpty()) return {};
-    const QString folder = base + QStringLiteral("/ruvexa-firebird");
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("FIREBIRD_LOCK", folder.toLocal8Bit());
+    QString folder = qEnvironmentVariable("FIREBIRD_LOCK");
+    if (folder.isEmpty()) {
+        const QString base = UserRuntimeFolder();
+        if (base.isEmpty()) return {};
+        folder = base + QStringLiteral("/ruvexa-firebird");
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("FIREBIRD_LOCK", folder.toLocal8Bit());
+    }
+    // Without the shared root the engine keeps its default mode: the programs then take turns.
+    if (qEnvironmentVariableIsEmpty("FIREBIRD")) {
+        const QString root = folder + QStringLiteral("/root");
+        if (makeSharedEngineRoot(root)) qputenv("FIREBIRD", root.toLocal8Bit());
+    }
     return folder;
 }
 

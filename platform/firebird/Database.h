@@ -23,7 +23,13 @@ struct ConnectionParams
 // database step: unless FIREBIRD_LOCK names a folder already, the engine gets one of the user's own
 // (in the session's runtime folder, else in the temp folder). Two engines that use different folders
 // still cannot open one file together: the first one holds the file's lock, the second is refused.
-// Returns the folder.
+//
+// The programs of the suite share one database file on a workstation (the main program keeps it open
+// while the report generator, the archive and the maintenance programs work on it). The engine's
+// default mode opens a file for one process only; unless FIREBIRD names the engine's root folder
+// already, the engine gets a root of the user's own beside the lock folder: the system's root with its
+// configuration in the shared mode, in which every process of the user that uses this lock folder opens
+// the same file at once. Returns the lock folder.
 QString UseLockFolderOfUser();
 
 // From the first attachment on, the client library takes SIGINT and SIGTERM itself: delivered to any
