@@ -116,7 +116,14 @@ ReportPreview::~ReportPreview() = default;
 
 void ReportPreview::setReport(Report* report)
 {
+    if (m_report) disconnect(m_report, nullptr, this, nullptr);
     m_report = report;
+    // A report prepared page by page while the preview is up hands over its pages one by one.
+    if (report) {
+        connect(report, &Report::pagePrepared, this, [this] { refresh(); });
+        connect(report, &Report::preparationFinished, this, [this] { refresh(); });
+        connect(report, &QObject::destroyed, this, [this] { setReport(nullptr); });
+    }
     for (auto* view : m_views)
         view->setReport(report);
     m_page = 0;

@@ -189,3 +189,33 @@ TEST_F(PreviewFixture, PrintingWithoutAPrinterFailsWithAReason)
     EXPECT_FALSE(preview.print());
     EXPECT_TRUE(preview.printError().contains(s("Gibt-es-nicht-4711")));
 }
+
+// A report prepared page by page while the preview is up (as the report engine shows its preview):
+// each page is shown at its size as it arrives, not in the room an empty preview gave its page.
+TEST(ReportPreview, PagesPreparedWhileShownAreShownWhole)
+{
+    auto postings = MakePostings();
+    Report report;
+    report.setTemplate(LoadFixture("postings.rptx"));
+    report.addDataSet(s("RSPosten"), postings.get());
+    report.events().getValue = [](const QString& name, QVariant* v) {
+        if (name.compare(s("ausw_titel"), Qt::CaseInsensitive) != 0) return false;
+        *v = s("März 2025");
+        return true;
+    };
+    ReportPreview preview;
+    preview.setReport(&report);
+    preview.resize(800, 600);
+    preview.show();
+    QEventLoop loop;
+    QObject::connect(&report, &Report::preparationFinished, &loop, &QEventLoop::quit);
+    report.preparePageByPage();
+    loop.exec();
+    QApplication::processEvents();
+    ASSERT_EQ(report.prepared().pageCount(), 3);
+    EXPECT_EQ(preview.pageCount(), 3);
+    const PreparedPage& page = report.prepared().pages[0];
+    const double pxPerMm = preview.pageView()->logicalDpiX() / 25.4 * preview.zoom();
+    EXPECT_GE(preview.pageView()->width(), int(page.width * pxPerMm));
+    EXPECT_GE(preview.pageView()->height(), int(page.height * pxPerMm));
+}
