@@ -74,9 +74,25 @@ void TCTInit::Start()
     }
 }
 
+namespace {
+
+QStringList& containerArguments()
+{
+    static QStringList arguments;
+    return arguments;
+}
+
+} // namespace
+
+QStringList TCTBasis::ProgramArguments()
+{
+    return containerArguments().isEmpty() ? QCoreApplication::arguments() : containerArguments();
+}
+
 TCTBasis::TCTBasis(QObject* owner, const QStringList& arguments) : TCTInit(owner)
 {
     setObjectName(QStringLiteral("CTBasis"));
+    containerArguments() = arguments;
     ReadConfigName(arguments);
     SetFormatSettings();
     ConnectFoundationReaders();

@@ -82,6 +82,9 @@ public:
 
     // The first argument, blanks removed, becomes the configuration name; none leaves it empty.
     static void ReadConfigName(const QStringList& arguments);
+    // The command line the program's container was made with (the process's own before one exists):
+    // what the program hands on to the programs it starts.
+    static QStringList ProgramArguments();
     // The German formats for the whole process (FormatSettings.h).
     static void SetFormatSettings();
     static void ConnectFoundationReaders();

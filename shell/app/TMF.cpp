@@ -12,6 +12,7 @@
 #include "platform/ipc/WindowMessages.h"
 #include "platform/registry/Registry.h"
 #include "shell/app/TAboutBox.h"
+#include "shell/app/TCTInit.h"
 #include "shell/app/TMFTables.h"
 #include "shell/core/ApplicationException.h"
 #include "shell/core/ApplicationPaths.h"
@@ -800,7 +801,7 @@ namespace {
 // The program's own first argument, else the configuration name.
 QString companionArgument()
 {
-    const QStringList args = QCoreApplication::arguments();
+    const QStringList args = TCTBasis::ProgramArguments();
     if (args.size() > 1) return args.at(1);
     return GetConfigName();
 }

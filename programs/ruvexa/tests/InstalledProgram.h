@@ -45,10 +45,13 @@ public:
         Registry user(RegistryRoot::CurrentUser);
         if (user.OpenKey("\\Software\\Ruvexa\\Version\\2.0", true)) user.WriteString("Land", "0");
 
-        // the files an installation puts beside the program
+        // the files an installation puts beside the program, and its report templates in "Reports"
         for (const QString& file : QString::fromUtf8(RUVEXA_PROGRAM_FILES).split(u'|', Qt::SkipEmptyParts))
             QFile::copy(ruvexa::BuiltFile(file.toUtf8().constData()),
                         path("prog") + u'/' + QFileInfo(file).fileName());
+        for (const QString& file : QString::fromUtf8(RUVEXA_REPORT_TEMPLATES).split(u'|', Qt::SkipEmptyParts))
+            QFile::copy(ruvexa::BuiltFile(file.toUtf8().constData()),
+                        path("prog/Reports") + u'/' + QFileInfo(file).fileName());
 
         QProcess config;
         config.start(ruvexa::BuiltFile(RVDEFAULTCONFIG),
@@ -96,6 +99,14 @@ public:
             return true;
         }
         return false;
+    }
+
+    // Puts a program of the build beside the main program, as an installation has it ("Berigo" ...).
+    bool installProgram(const QString& name)
+    {
+        const QString built = QFileInfo(ruvexa::BuiltFile(RUVEXA_PROGRAM)).absolutePath() + u'/' + name;
+        const QString installed = path("prog") + u'/' + name;
+        return QFileInfo::exists(installed) || QFile::link(built, installed);
     }
 
     TMF* MainWindow() const

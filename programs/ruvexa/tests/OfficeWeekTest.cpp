@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QTemporaryDir>
 
 QWidget* OfficeWeek::openFromMenu(const char* item, const char* windowClass)
 {
@@ -91,6 +92,16 @@ namespace {
 class OfficeWeekTest : public ::testing::Test
 {
 protected:
+    // The week's program shares its database with the programs it starts (the report generator), as
+    // the programs do: the engine's lock folder and mode are set before the first database step, once
+    // for the whole run, since the engine keeps them from its first start on.
+    static void SetUpTestSuite()
+    {
+        static QTemporaryDir engineFolder;
+        qputenv("FIREBIRD_LOCK", engineFolder.path().toLocal8Bit());
+        fb::UseLockFolderOfUser();
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(week.program.Start())
