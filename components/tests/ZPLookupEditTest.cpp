@@ -566,7 +566,8 @@ TEST_F(LookupTest, EditModeOfATrackingBoxStoresTheTypedName)
     box->InnerEdit()->selectAll();
     Type(box->InnerEdit(), QStringLiteral("Möller"));
     Leave();
-    EXPECT_EQ(Select(QStringLiteral("SELECT WERT FROM EINGABE WHERE ID = 5")), QVariant(QStringLiteral("Möller")));
+    EXPECT_EQ(Select(QStringLiteral("SELECT WERT FROM EINGABE WHERE ID = 5")),
+              QVariant(QStringLiteral("Möller")));
 }
 
 TEST_F(LookupTest, TrackLookupFollowsTheLookupRecordAndTheGridPicks)

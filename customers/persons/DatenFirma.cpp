@@ -19,8 +19,8 @@ const QString kFirmaSelect = QStringLiteral(
     "F.TEXT4, F.TEXT5, F.BETRIEBNR, F.HDBUSER, F.HDBPASSWORT, F.EIBLIEFERID, F.EIBUSER, F.EIBPASSWORT, F.FREI1, "
     "F.FREI2, F.FREI3, F.FREI4, F.STRINGFELD, P.ANREDE, P.TITEL, P.VORNAME, P.NAME1, P.NAME2, P.NAME3, "
     "U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) AS TITELNAME, P.TEL1, P.TEL2, P.FAX, P.EMAIL, P.EMAILPERMISSION, "
-    "P.BLZ, P.KTONR, P.IBAN, B.BANKNAME, A.ID AS AID, A.STRASSE, U_STR2ADRESSE(A.STRASSE, P.HNR, P.HNRTXT) AS ADRESSE, "
-    "O.ID AS ORTID, O.STAAT, O.PLZ, O.ORT, O.GEMEINDENR "
+    "P.BLZ, P.KTONR, P.IBAN, B.BANKNAME, A.ID AS AID, A.STRASSE, "
+    "U_STR2ADRESSE(A.STRASSE, P.HNR, P.HNRTXT) AS ADRESSE, O.ID AS ORTID, O.STAAT, O.PLZ, O.ORT, O.GEMEINDENR "
     "FROM FIRMA F LEFT JOIN PERSON P ON P.ID = F.PERSON LEFT JOIN ADRESSE A ON A.ID = P.ADRESSE "
     "LEFT JOIN ORT O ON O.ID = A.ORT LEFT JOIN BANK B ON B.BLZ = P.BLZ ");
 
@@ -123,8 +123,8 @@ TDMFirma::TDMFirma(QObject* owner) : TDMMasterPerson(owner)
         QStringLiteral("UPDATE BANK SET BLZ = :BLZ, SWIFT = :SWIFT, BANKNAME = :BANKNAME WHERE BLZ = :OLD_BLZ"));
     TABank->SetDeleteSQL(QStringLiteral("DELETE FROM BANK WHERE BLZ = :OLD_BLZ"));
 
-    const QString bankkonto = QStringLiteral(
-        "SELECT BK.ID, BK.BLZ, BK.KTONR, BK.IBAN, BK.KONTO, B.BANKNAME FROM BANKKONTO BK LEFT JOIN BANK B ON B.BLZ = BK.BLZ ");
+    const QString bankkonto = QStringLiteral("SELECT BK.ID, BK.BLZ, BK.KTONR, BK.IBAN, BK.KONTO, B.BANKNAME "
+                                             "FROM BANKKONTO BK LEFT JOIN BANK B ON B.BLZ = BK.BLZ ");
     TABankkonto = NamedDataSet(this, "TABankkonto", bankkonto + QStringLiteral("ORDER BY BK.BLZ"));
     TABankkonto->SetRefreshSQL(bankkonto + QStringLiteral("WHERE BK.ID = :ID"));
     TABankkonto->SetInsertSQL(QStringLiteral(
@@ -246,8 +246,8 @@ void TDMFirma::CheckBankkonto()
     // An Austrian IBAN carries bank code and account number: an owner who typed only the IBAN has
     // given both.
     IbanParts teile;
-    const bool ibanAT = CheckIban(eigeneIban, &teile) && teile.country == QLatin1String("AT") &&
-                        eigeneIban.size() == 20;
+    const bool ibanAT =
+        CheckIban(eigeneIban, &teile) && teile.country == QLatin1String("AT") && eigeneIban.size() == 20;
     if ((blz.isNull() || ktoNr.isEmpty()) && ibanAT) {
         blz = teile.bankCode.toInt();
         ktoNr = kontoOhneNullen(teile.account);
@@ -262,9 +262,10 @@ void TDMFirma::CheckBankkonto()
         SetNamed(TAMaster, "BANK", NamedValue(TABankkonto, "ID"));
     } else if (blz.isNull() || ktoNr.isEmpty()) {
         SetNamed(TAMaster, "BANK", QVariant());
-    } else if (MessageDlg(QStringLiteral("Bankverbindung für Erlagscheine muss erst definiert werden !\r\nSoll das "
-                                         "Bankkonto jetzt angelegt werden ?"),
-                          TMsgDlgType::Warning, mbYes | mbNo) != mrYes) {
+    } else if (MessageDlg(
+                   QStringLiteral("Bankverbindung für Erlagscheine muss erst definiert werden !\r\nSoll das "
+                                  "Bankkonto jetzt angelegt werden ?"),
+                   TMsgDlgType::Warning, mbYes | mbNo) != mrYes) {
         SetNamed(TAMaster, "BANK", QVariant());
     } else {
         // The account names its bank: a bank code the bank list does not know yet becomes a bank of

@@ -160,7 +160,8 @@ void TFOKunde::BuildStammdaten(QWidget* Page)
     auto* sepa = new QGridLayout(PASepa);
     sepa->addWidget(new QLabel(QStringLiteral("IBAN:"), PASepa), 0, 0);
     DBIban = kdText(PASepa, "DBIban", SRMaster(), "IBAN");
-    DBIban->setMinimumWidth(DBIban->fontMetrics().horizontalAdvance(QStringLiteral("AT00000000000000000000")));
+    DBIban->setMinimumWidth(
+        DBIban->fontMetrics().horizontalAdvance(QStringLiteral("AT00000000000000000000")));
     sepa->addWidget(DBIban, 0, 1);
     sepa->addWidget(new QLabel(QStringLiteral("BIC:"), PASepa), 1, 0);
     DBBic = kdText(PASepa, "DBBic", SRMaster(), "BIC");

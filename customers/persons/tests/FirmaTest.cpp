@@ -220,13 +220,15 @@ TEST_F(FirmaFixture, OwnerWithOnlyAnIbanGetsTheAccountOfItsBankCodeAndAccountNum
     module->CheckBankkonto();
     module->Save();
     ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
-    EXPECT_EQ(one(QStringLiteral("SELECT BK.BLZ || '|' || BK.KTONR || '|' || BK.IBAN || '|' || K.KONTOART || '|' || "
-                                 "K.BEZEICHNUNG FROM FIRMA F JOIN BANKKONTO BK ON BK.ID = F.BANK JOIN KONTONAME K ON "
-                                 "K.ID = BK.KONTO WHERE F.BEZEICHNUNG = 5"))
+    EXPECT_EQ(one(QStringLiteral(
+                      "SELECT BK.BLZ || '|' || BK.KTONR || '|' || BK.IBAN || '|' || K.KONTOART || '|' || "
+                      "K.BEZEICHNUNG FROM FIRMA F JOIN BANKKONTO BK ON BK.ID = F.BANK JOIN KONTONAME K ON "
+                      "K.ID = BK.KONTO WHERE F.BEZEICHNUNG = 5"))
                   .toString(),
               s("32000|12345678|AT263200000012345678|6|Bank AT26 3200 0000 1234 5678"));
     // The bank code became a bank, whose name and BIC the general data complete later.
-    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM BANK WHERE BLZ = 32000 AND BANKNAME IS NULL")).toInt(), 1);
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM BANK WHERE BLZ = 32000 AND BANKNAME IS NULL")).toInt(),
+              1);
 
     // Known now: found again without a question.
     boxes.clear();

@@ -114,7 +114,9 @@ TEST_F(PersonFrameTest, NeueStrasseTakesTheKeysThatFollowInItsPostcodeAndKeepsTh
         timer->stop();
         // the clerk types on while the dialog comes up
         QWidget* focus = QApplication::focusWidget();
-        fokus = focus ? focus->objectName() + u'/' + (focus->parentWidget() ? focus->parentWidget()->objectName() : QString()) : QString();
+        fokus = focus ? focus->objectName() + u'/' +
+                            (focus->parentWidget() ? focus->parentWidget()->objectName() : QString())
+                      : QString();
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4020"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Linz"));
@@ -135,16 +137,18 @@ TEST_F(PersonFrameTest, NeueStrasseTakesTheKeysThatFollowInItsPostcodeAndKeepsTh
     EXPECT_EQ(dm->TAMaster->FieldByName(QStringLiteral("PLZ"))->AsString(), QStringLiteral("4020"));
     EXPECT_EQ(dm->TAMaster->FieldByName(QStringLiteral("ORT"))->AsString(), QStringLiteral("Linz"));
     frame->Save();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM PERSON P JOIN ADRESSE A ON A.ID = P.ADRESSE JOIN ORT O ON O.ID = A.ORT "
-                    "WHERE P.ID = 70 AND A.STRASSE = 'Neugasse' AND O.PLZ = '4020' AND O.ORT = 'Linz' AND "
-                    "O.STAAT = 'D'"),
-              0)
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM PERSON P JOIN ADRESSE A ON A.ID = P.ADRESSE JOIN ORT O ON O.ID = A.ORT "
+              "WHERE P.ID = 70 AND A.STRASSE = 'Neugasse' AND O.PLZ = '4020' AND O.ORT = 'Linz' AND "
+              "O.STAAT = 'D'"),
+        0)
         << "not committed yet";
     trans->Commit();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM PERSON P JOIN ADRESSE A ON A.ID = P.ADRESSE JOIN ORT O ON O.ID = A.ORT "
-                    "WHERE P.ID = 70 AND A.STRASSE = 'Neugasse' AND O.PLZ = '4020' AND O.ORT = 'Linz' AND "
-                    "O.STAAT = 'D'"),
-              1);
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM PERSON P JOIN ADRESSE A ON A.ID = P.ADRESSE JOIN ORT O ON O.ID = A.ORT "
+              "WHERE P.ID = 70 AND A.STRASSE = 'Neugasse' AND O.PLZ = '4020' AND O.ORT = 'Linz' AND "
+              "O.STAAT = 'D'"),
+        1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ORT WHERE ORT = '?'"), 0);
 }
 
@@ -160,9 +164,10 @@ TEST_F(PersonFrameTest, UnknownBankCodeBecomesABankOfItsOwn)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
     EXPECT_TRUE(frame->Save());
     trans->Commit();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM PERSON P JOIN BANK B ON B.BLZ = P.BLZ WHERE P.ID = 70 AND P.BLZ = 32000 "
-                    "AND P.KTONR = '12345678'"),
-              1);
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM PERSON P JOIN BANK B ON B.BLZ = P.BLZ WHERE P.ID = 70 AND P.BLZ = 32000 "
+              "AND P.KTONR = '12345678'"),
+        1);
 }
 
 TEST_F(PersonFrameTest, KnownStreetBringsItsPlace)

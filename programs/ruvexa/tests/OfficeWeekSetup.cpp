@@ -4,8 +4,8 @@
 #include "billing/windows/FormSepaMandat.h"
 #include "billing/windows/FrameSepa.h"
 #include "components/ZPDBGrid.h"
-#include "components/ZPEditComponents.h"
 #include "components/ZPDBText.h"
+#include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
 #include "customers/persons/DialogOrt.h"
@@ -96,10 +96,11 @@ void fillAddress(OfficeWeek& week, TEINPersonBezeichnung* dialog, const Adresse&
 QString storedAddress(OfficeWeek& week, const QString& personOf)
 {
     return week
-        .stored(QStringLiteral("SELECT A.STRASSE || ' ' || P.HNR || ', ' || O.PLZ || ' ' || O.ORT || ' ' || "
-                               "O.STAAT FROM PERSON P JOIN ADRESSE A ON A.ID = P.ADRESSE JOIN ORT O ON O.ID = "
-                               "A.ORT WHERE P.ID = (%1)")
-                    .arg(personOf))
+        .stored(
+            QStringLiteral("SELECT A.STRASSE || ' ' || P.HNR || ', ' || O.PLZ || ' ' || O.ORT || ' ' || "
+                           "O.STAAT FROM PERSON P JOIN ADRESSE A ON A.ID = P.ADRESSE JOIN ORT O ON O.ID = "
+                           "A.ORT WHERE P.ID = (%1)")
+                .arg(personOf))
         .toString();
 }
 
@@ -129,8 +130,7 @@ void firm(OfficeWeek& week)
     // F5: the owner's address; the new account of the paying-in forms is made when asked.
     week.program.answer = mrYes;
     DialogAnswer<TEINPersonBezeichnung> adresse([&](TEINPersonBezeichnung* dialog) {
-        fillAddress(week,
-                    dialog,
+        fillAddress(week, dialog,
                     {QStringLiteral("Rauchfangkehrerbetrieb Gruber"), QStringLiteral("Josef"),
                      QStringLiteral("Hauptplatz"), QStringLiteral("12"), QStringLiteral("4600"),
                      QStringLiteral("Wels"), QStringLiteral("AT263200000012345678")},
@@ -139,16 +139,19 @@ void firm(OfficeWeek& week)
     press(Qt::Key_F5);
     ASSERT_TRUE(adresse.Given()) << "no address dialog";
     week.program.answer = mrNo;
-    EXPECT_EQ(week.takeBoxes(),
-              QStringList{QStringLiteral("Bankverbindung für Erlagscheine muss erst definiert werden !\r\nSoll das "
-                                         "Bankkonto jetzt angelegt werden ?")});
+    EXPECT_EQ(
+        week.takeBoxes(),
+        QStringList{QStringLiteral("Bankverbindung für Erlagscheine muss erst definiert werden !\r\nSoll das "
+                                   "Bankkonto jetzt angelegt werden ?")});
     bringToFront(window);
 
     typeInto(window->findChild<QWidget*>(QStringLiteral("EDUIDNR")), QStringLiteral("ATU12345678"));
-    typeInto(window->findChild<QWidget*>(QStringLiteral("EDCREDITORID")), QStringLiteral("AT92ZZZ00000012345"));
+    typeInto(window->findChild<QWidget*>(QStringLiteral("EDCREDITORID")),
+             QStringLiteral("AT92ZZZ00000012345"));
     auto* bankkonto = window->findChild<TZPDBLookupCombo*>(QStringLiteral("CBBankkonto"));
     ASSERT_NE(bankkonto, nullptr);
-    EXPECT_TRUE(bankkonto->Text().startsWith(QStringLiteral("32000 - 12345678"))) << bankkonto->Text().toStdString();
+    EXPECT_TRUE(bankkonto->Text().startsWith(QStringLiteral("32000 - 12345678")))
+        << bankkonto->Text().toStdString();
     shoot(week, QStringLiteral("firma"));
     press(Qt::Key_F2);
 
@@ -162,12 +165,13 @@ void firm(OfficeWeek& week)
                   .toString(),
               QStringLiteral("Rauchfangkehrerbetrieb Gruber, Josef|ATU12345678|AT92ZZZ00000012345"));
     EXPECT_EQ(storedAddress(week, firma), QStringLiteral("Hauptplatz 12, 4600 Wels A"));
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT BK.BLZ || '|' || BK.KTONR || '|' || BK.IBAN || '|' || K.KONTOART "
-                                         "FROM FIRMA F JOIN BANKKONTO BK ON BK.ID = F.BANK JOIN KONTONAME K ON "
-                                         "K.ID = BK.KONTO WHERE F.BEZEICHNUNG = %1")
-                              .arg(week.firm))
-                  .toString(),
-              QStringLiteral("32000|12345678|AT263200000012345678|6"));
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT BK.BLZ || '|' || BK.KTONR || '|' || BK.IBAN || '|' || K.KONTOART "
+                                   "FROM FIRMA F JOIN BANKKONTO BK ON BK.ID = F.BANK JOIN KONTONAME K ON "
+                                   "K.ID = BK.KONTO WHERE F.BEZEICHNUNG = %1")
+                        .arg(week.firm))
+            .toString(),
+        QStringLiteral("32000|12345678|AT263200000012345678|6"));
     closeWindow(window);
 
     // The bank of the account gets its name and BIC in the bank list of the general data.
@@ -190,8 +194,9 @@ void firm(OfficeWeek& week)
     press(Qt::Key_Return);
     shoot(week, QStringLiteral("firma-bank"));
     press(Qt::Key_F2);
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT SWIFT || '|' || BANKNAME FROM BANK WHERE BLZ = 32000")).toString(),
-              QStringLiteral("RLNWATWW|Raiffeisenlandesbank"));
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT SWIFT || '|' || BANKNAME FROM BANK WHERE BLZ = 32000")).toString(),
+        QStringLiteral("RLNWATWW|Raiffeisenlandesbank"));
     closeWindow(allgemein);
 }
 
@@ -228,8 +233,9 @@ void customers(OfficeWeek& week)
                             .arg(k.adresse.name))
                 .toString();
         ASSERT_FALSE(nummer.isEmpty()) << "the customer is stored";
-        EXPECT_EQ(storedAddress(week, QStringLiteral("SELECT PERSON FROM KUNDE WHERE NUMMER = '%1'").arg(nummer)),
-                  k.adresse.strasse + u' ' + k.adresse.hausnr + QStringLiteral(", 4600 Wels A"));
+        EXPECT_EQ(
+            storedAddress(week, QStringLiteral("SELECT PERSON FROM KUNDE WHERE NUMMER = '%1'").arg(nummer)),
+            k.adresse.strasse + u' ' + k.adresse.hausnr + QStringLiteral(", 4600 Wels A"));
 
         // The SEPA mandate: a double click on the IBAN panel; the dialog offers the IBAN of the address.
         DialogAnswer<TDLGSepaMandat> mandat([&](TDLGSepaMandat* dialog) {
@@ -255,24 +261,27 @@ void customers(OfficeWeek& week)
         press(Qt::Key_F2);
         shoot(week, shot);
 
-        EXPECT_EQ(week.stored(QStringLiteral("SELECT K.ZAHLUNGSART || K.MAHNTYP || '|' || SM.IBAN || '|' || SM.BIC "
-                                             "|| '|' || SM.AKTIV FROM KUNDE K JOIN SEPAMANDAT SM ON SM.ID = "
-                                             "K.MANDATID WHERE K.NUMMER = '%1'")
-                                  .arg(nummer))
-                      .toString(),
-                  QStringLiteral("10|%1|%2|J").arg(k.adresse.iban, QString::fromLatin1(k.bic)));
-        EXPECT_EQ(week.stored(QStringLiteral("SELECT SM.DATUMUNTERSCHRIFT FROM KUNDE K JOIN SEPAMANDAT SM ON SM.ID = "
-                                             "K.MANDATID WHERE K.NUMMER = '%1'")
+        EXPECT_EQ(
+            week.stored(QStringLiteral("SELECT K.ZAHLUNGSART || K.MAHNTYP || '|' || SM.IBAN || '|' || SM.BIC "
+                                       "|| '|' || SM.AKTIV FROM KUNDE K JOIN SEPAMANDAT SM ON SM.ID = "
+                                       "K.MANDATID WHERE K.NUMMER = '%1'")
+                            .arg(nummer))
+                .toString(),
+            QStringLiteral("10|%1|%2|J").arg(k.adresse.iban, QString::fromLatin1(k.bic)));
+        EXPECT_EQ(week.stored(QStringLiteral(
+                                  "SELECT SM.DATUMUNTERSCHRIFT FROM KUNDE K JOIN SEPAMANDAT SM ON SM.ID = "
+                                  "K.MANDATID WHERE K.NUMMER = '%1'")
                                   .arg(nummer))
                       .toDate(),
                   unterschrift);
         week.customers << nummer;
     }
     // The customers' banks are known from their mandates.
-    EXPECT_EQ(week.stored("SELECT LIST(BLZ || ':' || SWIFT, ' ') FROM (SELECT BLZ, SWIFT FROM BANK WHERE BLZ IN "
-                          "(12000, 14000) ORDER BY BLZ)")
-                  .toString(),
-              QStringLiteral("12000:BKAUATWW 14000:BAWAATWW"));
+    EXPECT_EQ(
+        week.stored("SELECT LIST(BLZ || ':' || SWIFT, ' ') FROM (SELECT BLZ, SWIFT FROM BANK WHERE BLZ IN "
+                    "(12000, 14000) ORDER BY BLZ)")
+            .toString(),
+        QStringLiteral("12000:BKAUATWW 14000:BAWAATWW"));
     closeWindow(window);
 }
 
