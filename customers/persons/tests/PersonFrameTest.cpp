@@ -110,7 +110,8 @@ TEST_F(PersonFrameTest, NeueStrasseTakesTheKeysThatFollowInItsPostcodeAndKeepsTh
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
         auto* dialog = qobject_cast<TDlgOrt*>(QApplication::activeModalWidget());
-        if (!dialog) return;
+        // the keys reach the dialog once it is the active window
+        if (!dialog || !dialog->isActiveWindow()) return;
         timer->stop();
         // the clerk types on while the dialog comes up
         QWidget* focus = QApplication::focusWidget();
