@@ -252,7 +252,10 @@ void TDMFirma::CheckBankkonto()
         blz = teile.bankCode.toInt();
         ktoNr = kontoOhneNullen(teile.account);
     }
-    const QString iban = ibanAT ? eigeneIban : BuildIbanAT(ktoNr, blz.toInt());
+    // The typed IBAN is the account's only when it names the same account as bank code and number.
+    const bool ibanDesKontos = ibanAT && teile.bankCode.toInt() == blz.toInt() &&
+                               kontoOhneNullen(teile.account) == kontoOhneNullen(ktoNr);
+    const QString iban = ibanDesKontos ? eigeneIban : BuildIbanAT(ktoNr, blz.toInt());
     if (!TABankkonto->Active()) TABankkonto->Open();
     if (TAMaster->State() == data::DataSetState::Browse) TAMaster->Edit();
 

@@ -209,9 +209,11 @@ TEST_F(FirmaFixture, UnknownAccountWithYesCreatesLedgerAndBankAccount)
 
 TEST_F(FirmaFixture, OwnerWithOnlyAnIbanGetsTheAccountOfItsBankCodeAndAccountNumber)
 {
-    // A new installation knows no bank: the owner typed the IBAN only.
+    // A new installation knows no bank: the owner typed the IBAN only. The owner of firm 1 typed bank
+    // code and account number and the IBAN of another account.
     execute("INSERT INTO PERSON (ID, NAME1, ADRESSE, HNR, IBAN) VALUES (9604, 'Kehrbetrieb Berger', 9501, 3, "
             "'AT26 3200 0000 1234 5678')");
+    execute("UPDATE PERSON SET IBAN = 'AT263200000012345678' WHERE ID = 9601");
     execute("INSERT INTO FIRMA (ID, BEZEICHNUNG, PERSON) VALUES (9704, 5, 9604)");
     module->TAMaster->Close();
     module->TAMaster->Open();
@@ -236,6 +238,15 @@ TEST_F(FirmaFixture, OwnerWithOnlyAnIbanGetsTheAccountOfItsBankCodeAndAccountNum
     module->Save();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM BANKKONTO WHERE BLZ = 32000")).toInt(), 1);
+
+    // Bank code and account number decide; the account's IBAN is theirs.
+    gotoFirma(1);
+    module->CheckBankkonto();
+    module->Save();
+    EXPECT_EQ(one(QStringLiteral("SELECT BK.BLZ || '|' || BK.KTONR || '|' || BK.IBAN FROM FIRMA F JOIN BANKKONTO "
+                                 "BK ON BK.ID = F.BANK WHERE F.BEZEICHNUNG = 1"))
+                  .toString(),
+              s("20111|12345|AT402011100000012345"));
 }
 
 TEST_F(FirmaFixture, BankAccountRulesAsATable)
