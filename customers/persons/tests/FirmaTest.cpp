@@ -243,10 +243,11 @@ TEST_F(FirmaFixture, OwnerWithOnlyAnIbanGetsTheAccountOfItsBankCodeAndAccountNum
     gotoFirma(1);
     module->CheckBankkonto();
     module->Save();
-    EXPECT_EQ(one(QStringLiteral("SELECT BK.BLZ || '|' || BK.KTONR || '|' || BK.IBAN FROM FIRMA F JOIN BANKKONTO "
-                                 "BK ON BK.ID = F.BANK WHERE F.BEZEICHNUNG = 1"))
-                  .toString(),
-              s("20111|12345|AT402011100000012345"));
+    EXPECT_EQ(
+        one(QStringLiteral("SELECT BK.BLZ || '|' || BK.KTONR || '|' || BK.IBAN FROM FIRMA F JOIN BANKKONTO "
+                           "BK ON BK.ID = F.BANK WHERE F.BEZEICHNUNG = 1"))
+            .toString(),
+        s("20111|12345|AT402011100000012345"));
 }
 
 TEST_F(FirmaFixture, BankAccountRulesAsATable)
