@@ -251,7 +251,8 @@ QString captionText(QString text)
 {
     text.remove(u'&');
     text = text.trimmed();
-    while (text.endsWith(u':')) text = text.chopped(1).trimmed();
+    while (text.endsWith(u':'))
+        text = text.chopped(1).trimmed();
     return text;
 }
 

@@ -10,10 +10,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QGuiApplication>
 #include <functional>
 
 using namespace zptest;
@@ -744,8 +744,9 @@ TEST_F(BoundEditTest, MessagesNameTheFieldAsTheWindowLabelsIt)
     QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(name, Qt::Key_Tab);
     QApplication::processEvents();
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Der Text für Feld 'Kundenname' ist 31 Zeichen lang, erlaubt "
-                                                   "sind höchstens 30 Zeichen.")});
+    EXPECT_EQ(messages,
+              QStringList{QStringLiteral("Der Text für Feld 'Kundenname' ist 31 Zeichen lang, erlaubt "
+                                         "sind höchstens 30 Zeichen.")});
     QTest::keyClick(name, Qt::Key_Escape);
     table.Cancel();
 

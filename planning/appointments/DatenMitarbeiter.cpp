@@ -82,8 +82,9 @@ TDMMitarbeiter::TDMMitarbeiter(QObject* owner) : TDMMasterPerson(owner)
         SetNamed(&ds, "WERT", wert);
         SetNamed(&ds, "TYP", 14);
     };
-    SPNeuerAnstellungstyp = NamedQuery(this, "SPNeuerAnstellungstyp",
-                                       QStringLiteral("SELECT COALESCE(MAX(WERT), 0) + 1 FROM FIX WHERE TYP = 14"));
+    SPNeuerAnstellungstyp =
+        NamedQuery(this, "SPNeuerAnstellungstyp",
+                   QStringLiteral("SELECT COALESCE(MAX(WERT), 0) + 1 FROM FIX WHERE TYP = 14"));
     SPCodes = NamedQuery(this, "SPCodes", QStringLiteral("SELECT BEZEICHNUNG FROM MITARBEITER"));
     TAPruefer = NamedDataSet(
         this, "TAPruefer",
@@ -147,7 +148,8 @@ void TDMMitarbeiter::GetNewNummer(QVariant& Nummer)
     // placeholder stays only when every letter and digit is taken.
     QSet<QString> vergeben;
     SPCodes->ExecQuery();
-    for (; !SPCodes->Eof(); SPCodes->Next()) vergeben.insert(SPCodes->Fields(0).AsString().trimmed().toUpper());
+    for (; !SPCodes->Eof(); SPCodes->Next())
+        vergeben.insert(SPCodes->Fields(0).AsString().trimmed().toUpper());
     SPCodes->Close();
     for (const QChar c : QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"))
         if (!vergeben.contains(QString(c))) {

@@ -1527,8 +1527,9 @@ TEST_F(ObjektLeistungTabTest, TheRemarkButtonOfAnItemShowsItsPlanRowsNote)
 TEST_F(ObjektLeistungTabTest, ATariffNumberTypedIntoAnItemGivesTheItemThatTariff)
 {
     execute("DELETE FROM TARIF WHERE TARIFNR = 'KS2'");
-    execute("INSERT INTO TARIF (TARIFNR, NAME, KEHRSCHEMA, JAHRESMODUS, FUERLEISTUNG, AKTIVIERT) VALUES ('KS2', "
-            "'Kehrung Zwei', 'TFFTFFTFFTFF', 1, 'J', 'J')");
+    execute(
+        "INSERT INTO TARIF (TARIFNR, NAME, KEHRSCHEMA, JAHRESMODUS, FUERLEISTUNG, AKTIVIERT) VALUES ('KS2', "
+        "'Kehrung Zwei', 'TFFTFFTFFTFF', 1, 'J', 'J')");
     openLeistung();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));

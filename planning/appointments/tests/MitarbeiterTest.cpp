@@ -100,7 +100,8 @@ TEST_F(Mitarbeiter, ANewEmployeeGetsTheFirstFreeCodeAndAHistoryKey)
 
     int id = 99600;
     for (const QChar c : s("DEFGHIJKLMNOPQRSTUVWXYZ0123456789"))
-        temp->db().executeImmediate(s("INSERT INTO MITARBEITER (ID, BEZEICHNUNG, AKTIV) VALUES (%1, '%2', 'J')").arg(id++).arg(c));
+        temp->db().executeImmediate(
+            s("INSERT INTO MITARBEITER (ID, BEZEICHNUNG, AKTIV) VALUES (%1, '%2', 'J')").arg(id++).arg(c));
     modul()->NewRecord();
     EXPECT_EQ(NamedText(dm->TAMaster, "BEZEICHNUNG"), s("?"));
     dm->Save();
@@ -317,14 +318,16 @@ TEST_F(MitarbeiterFenster, F5MakesAnEmployeeWithItsCodeTypeAndExaminer)
     QTest::keyClick(w, Qt::Key_F5);
     EXPECT_TRUE(beantwortet);
     EXPECT_EQ(vorgeschlagen, s("C"));
-    EXPECT_TRUE(boxes.contains(s("Der Text für Feld 'Nummer' ist 2 Zeichen lang, erlaubt sind höchstens 1 Zeichen.")))
+    EXPECT_TRUE(
+        boxes.contains(s("Der Text für Feld 'Nummer' ist 2 Zeichen lang, erlaubt sind höchstens 1 Zeichen.")))
         << boxes.join(u'|').toStdString();
     EXPECT_FALSE(boxes.join(u'|').contains(s("BEZEICHNUNG")));
     boxes.clear();
 
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    for (const auto& [combo, text] : {std::pair{w->CBAnstellungstyp, "Geselle"}, std::pair{w->CBPrueferNr, "P7"}}) {
+    for (const auto& [combo, text] :
+         {std::pair{w->CBAnstellungstyp, "Geselle"}, std::pair{w->CBPrueferNr, "P7"}}) {
         combo->setFocus();
         ASSERT_NE(QApplication::focusWidget(), nullptr) << text;
         QTest::keyClicks(QApplication::focusWidget(), s(text));
@@ -332,13 +335,16 @@ TEST_F(MitarbeiterFenster, F5MakesAnEmployeeWithItsCodeTypeAndExaminer)
     }
     w->SaveChanges();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
-    EXPECT_EQ(eins(s("SELECT P.NAME1 FROM MITARBEITER M JOIN PERSON P ON P.ID = M.PERSON WHERE M.BEZEICHNUNG = 'K'"))
-                  .toString(),
-              s("Kofler"));
-    EXPECT_EQ(eins(s("SELECT COUNT(*) FROM MITARBEITER M JOIN FIX F ON F.TYP = 14 AND F.WERT = M.ANSTELLUNGSTYP "
-                     "WHERE M.BEZEICHNUNG = 'K' AND F.NAME = 'Geselle'"))
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        eins(
+            s("SELECT P.NAME1 FROM MITARBEITER M JOIN PERSON P ON P.ID = M.PERSON WHERE M.BEZEICHNUNG = 'K'"))
+            .toString(),
+        s("Kofler"));
+    EXPECT_EQ(
+        eins(s("SELECT COUNT(*) FROM MITARBEITER M JOIN FIX F ON F.TYP = 14 AND F.WERT = M.ANSTELLUNGSTYP "
+               "WHERE M.BEZEICHNUNG = 'K' AND F.NAME = 'Geselle'"))
+            .toInt(),
+        1);
     EXPECT_EQ(eins(s("SELECT COUNT(*) FROM MITARBEITER M JOIN ADRESSBUCH A ON A.ID = M.PRUEFER WHERE "
                      "M.BEZEICHNUNG = 'K' AND A.BEZEICHNUNG = 'P7' AND A.EINTRAGSTYP = 'Prüfer'"))
                   .toInt(),

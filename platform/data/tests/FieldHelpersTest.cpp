@@ -74,17 +74,20 @@ TEST(FieldHelpers, MessagesNameTheFieldByLabelThenControlCaptionThenColumn)
         t.Cancel();
         return text;
     };
-    EXPECT_EQ(message(kennung, QStringLiteral("KH")),
-              QStringLiteral("Der Text für Feld 'KENNUNG' ist 2 Zeichen lang, erlaubt sind höchstens 1 Zeichen."));
+    EXPECT_EQ(
+        message(kennung, QStringLiteral("KH")),
+        QStringLiteral("Der Text für Feld 'KENNUNG' ist 2 Zeichen lang, erlaubt sind höchstens 1 Zeichen."));
     QString caption = QStringLiteral("Mitarbeiterkennung");
     kennung->SetControlLabel([&caption] { return caption; });
     stunden->SetControlLabel([] { return QStringLiteral("Wochenarbeitszeit"); });
-    EXPECT_EQ(message(kennung, QStringLiteral("KH")),
-              QStringLiteral("Der Text für Feld 'Mitarbeiterkennung' ist 2 Zeichen lang, erlaubt sind höchstens 1 "
-                             "Zeichen."));
-    EXPECT_EQ(message(stunden, 40000),
-              QStringLiteral("40000 ist kein gültiger Wert für Feld 'Wochenarbeitszeit'. Der erlaubte Bereich ist "
-                             "-32768 bis 32767"));
+    EXPECT_EQ(
+        message(kennung, QStringLiteral("KH")),
+        QStringLiteral("Der Text für Feld 'Mitarbeiterkennung' ist 2 Zeichen lang, erlaubt sind höchstens 1 "
+                       "Zeichen."));
+    EXPECT_EQ(
+        message(stunden, 40000),
+        QStringLiteral("40000 ist kein gültiger Wert für Feld 'Wochenarbeitszeit'. Der erlaubte Bereich ist "
+                       "-32768 bis 32767"));
     EXPECT_EQ(message(stunden, QStringLiteral("vierzig")),
               QStringLiteral("'vierzig' ist kein gültiger Integerwert für Feld 'Wochenarbeitszeit'"));
     caption = QStringLiteral("Nummer");

@@ -82,17 +82,19 @@ void employee(OfficeWeek& week)
     screenshot(week, "mitarbeiter");
     press(Qt::Key_F2);
     EXPECT_TRUE(week.program.boxes.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
-    const QString where = QStringLiteral(" FROM MITARBEITER M JOIN PERSON P ON P.ID = M.PERSON WHERE M.BEZEICHNUNG = '%1'")
-                              .arg(code);
+    const QString where =
+        QStringLiteral(" FROM MITARBEITER M JOIN PERSON P ON P.ID = M.PERSON WHERE M.BEZEICHNUNG = '%1'")
+            .arg(code);
     EXPECT_EQ(week.stored(QStringLiteral("SELECT P.NAME1") + where).toString(), QStringLiteral("Leitner"));
     EXPECT_EQ(week.stored(QStringLiteral("SELECT P.VORNAME") + where).toString(), QStringLiteral("Josef"));
     EXPECT_EQ(week.stored(QStringLiteral("SELECT M.WOCHENSTUNDEN") + where).toInt(), 38);
     EXPECT_EQ(week.stored(QStringLiteral("SELECT M.AKTIV") + where).toString(), QStringLiteral("J"));
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT F.NAME FROM MITARBEITER M JOIN FIX F ON F.TYP = 14 AND F.WERT = "
-                                         "M.ANSTELLUNGSTYP WHERE M.BEZEICHNUNG = '%1'")
-                              .arg(code))
-                  .toString(),
-              QStringLiteral("Geselle"));
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT F.NAME FROM MITARBEITER M JOIN FIX F ON F.TYP = 14 AND F.WERT = "
+                                   "M.ANSTELLUNGSTYP WHERE M.BEZEICHNUNG = '%1'")
+                        .arg(code))
+            .toString(),
+        QStringLiteral("Geselle"));
     week.employee = code;
     closeWindow(window);
     EXPECT_TRUE(week.program.boxes.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
@@ -122,9 +124,12 @@ void tariff(OfficeWeek& week)
     EXPECT_TRUE(week.program.boxes.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
     EXPECT_EQ(week.stored("SELECT NAME FROM TARIF WHERE TARIFNR = 'KW1'").toString(),
               QStringLiteral("Kehrung Wohnhaus"));
-    EXPECT_EQ(week.stored("SELECT FUERLEISTUNG FROM TARIF WHERE TARIFNR = 'KW1'").toString(), QStringLiteral("J"));
-    EXPECT_EQ(week.stored("SELECT AKTIVIERT FROM TARIF WHERE TARIFNR = 'KW1'").toString(), QStringLiteral("J"));
-    EXPECT_EQ(week.stored("SELECT COUNT(*) FROM TARIFPREIS WHERE TARIF = 'KW1' AND HAUPTBETRAG = 52").toInt(), 1);
+    EXPECT_EQ(week.stored("SELECT FUERLEISTUNG FROM TARIF WHERE TARIFNR = 'KW1'").toString(),
+              QStringLiteral("J"));
+    EXPECT_EQ(week.stored("SELECT AKTIVIERT FROM TARIF WHERE TARIFNR = 'KW1'").toString(),
+              QStringLiteral("J"));
+    EXPECT_EQ(week.stored("SELECT COUNT(*) FROM TARIFPREIS WHERE TARIF = 'KW1' AND HAUPTBETRAG = 52").toInt(),
+              1);
     week.tariff = QStringLiteral("KW1");
 
     // The clerk looks the tariff up by its number in the window's own search line: it is found, and no

@@ -484,7 +484,8 @@ TEST_F(MainWindowTest, AWindowThatCannotStoreWhenLeftShowsItsReasonOnce)
     activate(objekt);
     ASSERT_EQ(mf->ActiveDataWindowRef(), objekt);
     boxes.clear();
-    for (int i = 0; i < 3; ++i) activate(adressbuch);
+    for (int i = 0; i < 3; ++i)
+        activate(adressbuch);
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Ungültige Tarifnummer")});
     EXPECT_EQ(objekt->deactivations, 1);
     EXPECT_EQ(mf->ActiveDataWindowRef(), adressbuch);

@@ -864,10 +864,13 @@ TEST_F(TarifFensterTest, ANewTariffIsForServicesAndItsBoxCanBeUsed)
         if (f.abhaken) QTest::mouseClick(fuer, Qt::LeftButton);
         window->SaveChanges();
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
-        EXPECT_EQ(committed(s("SELECT FUERLEISTUNG FROM TARIF WHERE TARIFNR = '%1'").arg(QString::fromLatin1(f.nummer))),
-                  QVariantList{QString::fromLatin1(f.gespeichert)});
+        EXPECT_EQ(
+            committed(
+                s("SELECT FUERLEISTUNG FROM TARIF WHERE TARIFNR = '%1'").arg(QString::fromLatin1(f.nummer))),
+            QVariantList{QString::fromLatin1(f.gespeichert)});
     }
     execute("DELETE FROM TARIF WHERE TARIFNR IN ('730', '731')");
     for (const QVariant& nummer : aktive)
-        temp->db().executeImmediate(s("UPDATE TARIF SET AKTIVIERT = 'J' WHERE TARIFNR = '%1'").arg(nummer.toString()));
+        temp->db().executeImmediate(
+            s("UPDATE TARIF SET AKTIVIERT = 'J' WHERE TARIFNR = '%1'").arg(nummer.toString()));
 }
