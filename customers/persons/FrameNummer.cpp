@@ -24,6 +24,8 @@ TFRNummer::TFRNummer(QWidget* owner) : TFRBasis(owner, QStringLiteral("FRNummer"
     EDNummer->SetDataSource(SRMaster);
     EDNummer->SetDataField(QStringLiteral("BEZEICHNUNG"));
     EDNummer->setEnabled(false);
+    // The caption names the number in the messages of its field too.
+    LblNummer->setBuddy(EDNummer);
     BtnNummer = new QToolButton(this);
     BtnNummer->setObjectName(QStringLiteral("BtnNummer"));
     BtnNummer->setText(QStringLiteral("..."));

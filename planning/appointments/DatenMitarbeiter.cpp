@@ -7,6 +7,8 @@
 #include "foundation/ZPTransaction.h"
 #include "platform/data/Field.h"
 
+#include <QSet>
+
 namespace {
 
 const QString kInUse =
@@ -65,6 +67,25 @@ TDMMitarbeiter::TDMMitarbeiter(QObject* owner) : TDMMasterPerson(owner)
     TAMaster->AfterScroll = [this](data::DataSet&) { TAMasterAfterScroll(); };
 
     TAEingabe->SetSelectSQL(QStringLiteral("SELECT * FROM Fix WHERE TYP=14"));
+    // A new installation has no employment types: the office names its own in the window, each a fixed
+    // value of kind 14 whose number the employee keeps.
+    TAEingabe->SetInsertSQL(QStringLiteral(
+        "INSERT INTO FIX (ID, TYP, WERT, TYPWERT, NAME) VALUES (:ID, 14, :WERT, :WERT, :NAME)"));
+    TAEingabe->SetUpdateSQL(QStringLiteral("UPDATE FIX SET NAME = :NAME WHERE ID = :OLD_ID"));
+    TAEingabe->SetDeleteSQL(QStringLiteral("DELETE FROM FIX WHERE ID = :OLD_ID"));
+    TAEingabe->SetRefreshSQL(QStringLiteral("SELECT * FROM FIX WHERE ID = :ID"));
+    TAEingabe->BeforePost = [this](data::DataSet& ds) {
+        if (ds.State() != data::DataSetState::Insert || !NamedIsNull(&ds, "WERT")) return;
+        SPNeuerAnstellungstyp->ExecQuery();
+        const QVariant wert = SPNeuerAnstellungstyp->Fields(0).Value();
+        SPNeuerAnstellungstyp->Close();
+        SetNamed(&ds, "WERT", wert);
+        SetNamed(&ds, "TYP", 14);
+    };
+    SPNeuerAnstellungstyp =
+        NamedQuery(this, "SPNeuerAnstellungstyp",
+                   QStringLiteral("SELECT COALESCE(MAX(WERT), 0) + 1 FROM FIX WHERE TYP = 14"));
+    SPCodes = NamedQuery(this, "SPCodes", QStringLiteral("SELECT BEZEICHNUNG FROM MITARBEITER"));
     TAPruefer = NamedDataSet(
         this, "TAPruefer",
         QStringLiteral(
@@ -117,12 +138,24 @@ void TDMMitarbeiter::ApplyTransaction(TZPTransaction* Transaction)
     TDMMasterPerson::ApplyTransaction(Transaction);
     for (TZPDataSet* ds : {TAMaster, TAEingabe, TAPruefer, TAKontoName, TAAlt})
         if (ds) ds->SetTransaction(Transaction);
-    for (TZPQuery* q : {SPMitarbeiterwechsel, SPVerwendet})
+    for (TZPQuery* q : {SPMitarbeiterwechsel, SPVerwendet, SPNeuerAnstellungstyp, SPCodes})
         if (q) q->SetTransaction(Transaction);
 }
 
 void TDMMitarbeiter::GetNewNummer(QVariant& Nummer)
 {
+    // The address dialog refuses "?" as a code, so the proposal is the first code no employee has; the
+    // placeholder stays only when every letter and digit is taken.
+    QSet<QString> vergeben;
+    SPCodes->ExecQuery();
+    for (; !SPCodes->Eof(); SPCodes->Next())
+        vergeben.insert(SPCodes->Fields(0).AsString().trimmed().toUpper());
+    SPCodes->Close();
+    for (const QChar c : QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"))
+        if (!vergeben.contains(QString(c))) {
+            Nummer = QString(c);
+            return;
+        }
     Nummer = QStringLiteral("?");
 }
 

@@ -30,11 +30,15 @@ public:
     TZPQuery* SPMitarbeiterwechsel = nullptr;
     // Whether the code is still referred to anywhere.
     TZPQuery* SPVerwendet = nullptr;
+    // The number of a new employment type: the next after the highest.
+    TZPQuery* SPNeuerAnstellungstyp = nullptr;
+    // The codes in use, for the proposal of a new employee's code.
+    TZPQuery* SPCodes = nullptr;
 
     // The employee list refuses a delete with its own sentence; the others keep the base's.
     void RaiseDeleteError(data::DataSet& DataSet, int ConstraintNumber, data::DataAction& Action) override;
     void ApplyTransaction(TZPTransaction* Transaction) override;
-    // A new employee starts with the code "?" until the real one is typed.
+    // A new employee starts with the first free code (letters, then digits); "?" when none is free.
     void GetNewNummer(QVariant& Nummer) override;
     // An employee whose code is still used somewhere is not deleted.
     void DeleteRecord() override;

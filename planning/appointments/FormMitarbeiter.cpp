@@ -98,6 +98,8 @@ TFOMitarbeiter::TFOMitarbeiter(QWidget* owner) : TFOMaskePerson(owner, QStringLi
     auto* links = new QFormLayout;
     CBAnstellungstyp =
         lookup(sonstige, "CBAnstellungstyp", SREingabeTyp, "NAME", "WERT", SRMaster(), "ANSTELLUNGSTYP");
+    // A type typed that is not in the list yet becomes one.
+    CBAnstellungstyp->SetAutoInsert(true);
     links->addRow(QStringLiteral("Anstellungstyp "), CBAnstellungstyp);
     EDSozNr = feld(sonstige, "EDSozNr", "SOZNR", SRMaster());
     links->addRow(QStringLiteral("Soz.Nr. "), EDSozNr);
@@ -116,6 +118,8 @@ TFOMitarbeiter::TFOMitarbeiter(QWidget* owner) : TFOMaskePerson(owner, QStringLi
     CBPrueferNr = lookup(sonstige, "CBPrueferNr", SRPruefer, "BEZEICHNUNG", "ID", SRMaster(), "PRUEFER");
     CBPrueferName = lookup(sonstige, "CBPrueferName", SRPruefer, "NAME1", "ID", SRMaster(), "PRUEFER");
     CBPrueferNr->setMaximumWidth(90);
+    // An examiner number typed that is not in the address book yet is entered there as a "Prüfer".
+    CBPrueferNr->SetAutoInsert(true);
     pruefer->addWidget(CBPrueferNr);
     pruefer->addWidget(CBPrueferName, 1);
     rechts->addRow(QStringLiteral("Prüfer(Nr):"), pruefer);

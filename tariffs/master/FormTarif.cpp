@@ -415,8 +415,11 @@ void TFOTarif::buildTarifstamm()
                                     {"Sonderzeit: ", "SONDERZEIT"},
                                     {"Schmutzarbeit: ", "SCHMUTZARBEIT"}};
     for (int i = 0; i < 4; ++i) {
-        zeiten->addWidget(new QLabel(QString::fromUtf8(times[i][0]), route), i / 2, (i % 2) * 2);
-        zeiten->addWidget(AddDBEdit(route, nullptr, QString(), times[i][1]), i / 2, (i % 2) * 2 + 1);
+        auto* caption = new QLabel(QString::fromUtf8(times[i][0]), route);
+        QWidget* edit = AddDBEdit(route, nullptr, QString(), times[i][1]);
+        caption->setBuddy(edit);
+        zeiten->addWidget(caption, i / 2, (i % 2) * 2);
+        zeiten->addWidget(edit, i / 2, (i % 2) * 2 + 1);
     }
     zeiten->setColumnStretch(1, 1);
     zeiten->setColumnStretch(3, 1);

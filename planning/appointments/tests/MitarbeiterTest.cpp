@@ -2,8 +2,14 @@
 // history key every employee gets, a change of the person behind a code, saving by the old code, the
 // weekly hours that must be given, a used employee that cannot be deleted, and the window
 // "Mitarbeiterverwaltung" with its history page and colour.
+#include "components/ZPCustomBox.h"
 #include "components/ZPDBGrid.h"
+#include "components/ZPEditComponents.h"
+#include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
+#include "customers/persons/EingabePerson.h"
+#include "customers/persons/FrameNummer.h"
+#include "customers/persons/FramePerson.h"
 #include "customers/persons/PersonClasses.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/ERuVexaError.h"
@@ -20,6 +26,7 @@
 #include <QColorDialog>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -74,19 +81,30 @@ public:
     QPointer<TFOMitarbeiter> window;
 };
 
-TEST_F(Mitarbeiter, ANewEmployeeStartsWithTheCodeQuestionMarkAndAHistoryKey)
+// The address dialog refuses "?" as a code: a new employee is proposed the first free code instead, and
+// keeps the placeholder only when every letter and digit is taken, when a second one is a duplicate.
+TEST_F(Mitarbeiter, ANewEmployeeGetsTheFirstFreeCodeAndAHistoryKey)
 {
     modul()->NewRecord();
-    EXPECT_EQ(NamedText(dm->TAMaster, "BEZEICHNUNG"), s("?"));
+    EXPECT_EQ(NamedText(dm->TAMaster, "BEZEICHNUNG"), s("C"));
     EXPECT_EQ(NamedValue(dm->TAMaster, "WOCHENSTUNDEN").toInt(), 40);
     EXPECT_EQ(NamedText(dm->TAMaster, "AKTIV"), s("J"));
     EXPECT_FALSE(NamedIsNull(dm->TAMaster, "PID"));
     dm->Save();
     EXPECT_EQ(
-        eins(s("SELECT COUNT(*) FROM MITARBEITER WHERE BEZEICHNUNG = '?' AND PERSONHISTORYID IS NOT NULL "
+        eins(s("SELECT COUNT(*) FROM MITARBEITER WHERE BEZEICHNUNG = 'C' AND PERSONHISTORYID IS NOT NULL "
                "AND WOCHENSTUNDEN = 40 AND PERSON IS NOT NULL"))
             .toInt(),
         1);
+    delete dm.data();
+
+    int id = 99600;
+    for (const QChar c : s("DEFGHIJKLMNOPQRSTUVWXYZ0123456789"))
+        temp->db().executeImmediate(
+            s("INSERT INTO MITARBEITER (ID, BEZEICHNUNG, AKTIV) VALUES (%1, '%2', 'J')").arg(id++).arg(c));
+    modul()->NewRecord();
+    EXPECT_EQ(NamedText(dm->TAMaster, "BEZEICHNUNG"), s("?"));
+    dm->Save();
     // A second new employee with the code still "?" is a duplicate and changes nothing.
     try {
         dm->NewRecord();
@@ -95,7 +113,7 @@ TEST_F(Mitarbeiter, ANewEmployeeStartsWithTheCodeQuestionMarkAndAHistoryKey)
         EXPECT_EQ(e.message(), s("Mitarbeiterkennung bereits vorhanden."));
     }
     dm->Undo();
-    EXPECT_EQ(eins(s("SELECT COUNT(*) FROM MITARBEITER")).toInt(), 3);
+    EXPECT_EQ(eins(s("SELECT COUNT(*) FROM MITARBEITER")).toInt(), 37);
 }
 
 TEST_F(Mitarbeiter, TheCodeIsChangedByTheOldCodeAndTheWeeklyHoursMustBeGiven)
@@ -253,6 +271,85 @@ TEST_F(MitarbeiterFenster, DeletingAUsedEmployeeShowsTheMessage)
     }
     EXPECT_EQ(eins(s("SELECT COUNT(*) FROM MITARBEITER WHERE BEZEICHNUNG = 'B'")).toInt(), 1);
     execute("DELETE FROM AUFGABEN WHERE ID = 99801");
+}
+
+} // namespace
+
+namespace {
+
+// The new employee of a new installation, made with F5 as a clerk makes one: the dialog proposes a code it
+// accepts, a code too long is refused with the dialog's caption for it, and the employment type and the
+// examiner, both lists empty on a new installation, take what the clerk types.
+TEST_F(MitarbeiterFenster, F5MakesAnEmployeeWithItsCodeTypeAndExaminer)
+{
+    SetZPControlMessageFunction([this](const QString& text) { boxes << text; });
+    execute("DELETE FROM FIX WHERE TYP = 14");
+    execute("DELETE FROM ADRESSBUCH WHERE BEZEICHNUNG = 'P7'");
+    auto* w = oeffne();
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QString vorgeschlagen;
+    bool beantwortet = false;
+    QTimer dialog;
+    dialog.setInterval(20);
+    QObject::connect(&dialog, &QTimer::timeout, [&] {
+        auto* modal = qobject_cast<TEINPersonBezeichnung*>(QApplication::activeModalWidget());
+        if (!modal || !modal->isVisible()) return;
+        dialog.stop();
+        beantwortet = true;
+        modal->activateWindow();
+        QTest::qWaitFor([modal] { return modal->isActiveWindow(); });
+        TZPDBEdit* nummer = modal->FRNummer->EDNummer;
+        vorgeschlagen = nummer->text();
+        nummer->setFocus();
+        nummer->selectAll();
+        QTest::keyClicks(nummer, s("KH"));
+        modal->FRPerson->EDName1->setFocus();
+        QApplication::processEvents();
+        nummer->setFocus();
+        nummer->selectAll();
+        QTest::keyClicks(nummer, s("K"));
+        modal->FRPerson->EDName1->setFocus();
+        QTest::keyClicks(modal->FRPerson->EDName1, s("Kofler"));
+        modal->FRPerson->BtnSpeichern->click();
+    });
+    dialog.start();
+    QTest::keyClick(w, Qt::Key_F5);
+    EXPECT_TRUE(beantwortet);
+    EXPECT_EQ(vorgeschlagen, s("C"));
+    EXPECT_TRUE(
+        boxes.contains(s("Der Text für Feld 'Nummer' ist 2 Zeichen lang, erlaubt sind höchstens 1 Zeichen.")))
+        << boxes.join(u'|').toStdString();
+    EXPECT_FALSE(boxes.join(u'|').contains(s("BEZEICHNUNG")));
+    boxes.clear();
+
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    for (const auto& [combo, text] :
+         {std::pair{w->CBAnstellungstyp, "Geselle"}, std::pair{w->CBPrueferNr, "P7"}}) {
+        combo->setFocus();
+        ASSERT_NE(QApplication::focusWidget(), nullptr) << text;
+        QTest::keyClicks(QApplication::focusWidget(), s(text));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    w->SaveChanges();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(
+        eins(
+            s("SELECT P.NAME1 FROM MITARBEITER M JOIN PERSON P ON P.ID = M.PERSON WHERE M.BEZEICHNUNG = 'K'"))
+            .toString(),
+        s("Kofler"));
+    EXPECT_EQ(
+        eins(s("SELECT COUNT(*) FROM MITARBEITER M JOIN FIX F ON F.TYP = 14 AND F.WERT = M.ANSTELLUNGSTYP "
+               "WHERE M.BEZEICHNUNG = 'K' AND F.NAME = 'Geselle'"))
+            .toInt(),
+        1);
+    EXPECT_EQ(eins(s("SELECT COUNT(*) FROM MITARBEITER M JOIN ADRESSBUCH A ON A.ID = M.PRUEFER WHERE "
+                     "M.BEZEICHNUNG = 'K' AND A.BEZEICHNUNG = 'P7' AND A.EINTRAGSTYP = 'Prüfer'"))
+                  .toInt(),
+              1);
+    SetZPControlMessageFunction({});
 }
 
 } // namespace
