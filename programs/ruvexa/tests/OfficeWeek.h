@@ -19,7 +19,7 @@ struct OfficeWeek
     // What the steps made, for the steps after them.
     int year = 0;
     int firm = 0;                 // FIRMA.BEZEICHNUNG of the firm set up
-    QString employee;             // MITARBEITER.NUMMER
+    QString employee;             // MITARBEITER.BEZEICHNUNG (the employee's code)
     QString tariff;               // TARIF.TARIFNR usable for services
     QStringList customers;        // KUNDE.NUMMER of the two customers, in the order made
     QStringList properties;       // OBJEKT.NUMMER of the two properties, in the order made
