@@ -498,6 +498,8 @@ void TFORechnungSonderarbeit::FormClose(TCloseAction& Action)
             m_modul->Rollback();
     }
     TFORechnungSingle::FormClose(Action);
+    // The window goes with its close; opened again it starts anew.
+    Action = TCloseAction::Free;
 }
 
 void RegisterRechnungSonderarbeitWindow()

@@ -36,6 +36,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMap>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -552,8 +553,13 @@ TEST_F(RechnungSonderarbeit, TheBillingWindowColoursItsRowsAndEnablesItsPages)
         EXPECT_EQ(boxes, QStringList{s("Änderungen nicht gespeichert!\n\rJetzt speichern ?")});
         EXPECT_TRUE(fenster->isVisible());
         answer = mrNo;
+        QPointer<QWidget> offen(fenster);
         fenster->close();
         EXPECT_FALSE(modul->UpdatesPending());
+        // Closed, the window goes.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(offen.isNull());
+        if (offen.isNull()) neu.release();
     }
     mm.reset();
     Registry::setRootFolder(RegistryRoot::CurrentUser, userRoot.toStdString());
