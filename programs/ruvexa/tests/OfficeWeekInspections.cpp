@@ -136,6 +136,55 @@ QString rtfText(const QString& file)
     return QString::fromLocal8Bit(unrtf.readAllStandardOutput());
 }
 
+// The office imports the defect catalogue it was sent ("Mangelkatalog verwalten", "Importieren"): the
+// file, a new catalogue of that name, all records, stored.
+void importCatalogue(OfficeWeek& week)
+{
+    const QString file = OfficeWeek::outputDir() + QStringLiteral("/Maengelkatalog.csv");
+    {
+        QFile csv(file);
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        csv.write("NUMMER;TITEL;INHALT;FRIST;FEUERBESCHAU\r\n"
+                  "11;Rauchrohr undicht;Das Rauchrohr ist undicht.;30;J\r\n"
+                  "12;Putztuer fehlt;Die Putztuer fehlt.;60;J\r\n");
+    }
+    QWidget* editor = week.openFromMenu("MENMangel", "TFOMangelkatalog");
+    ASSERT_NE(editor, nullptr);
+    ModalAnswer import([&](QWidget* wizard) {
+        EXPECT_TRUE(wizard->windowTitle().startsWith(QStringLiteral("Import Mängelkatalog")));
+        ModalAnswer datei([&](QWidget* modal) { chooseFile(modal, file); });
+        click(wizard->findChild<QAbstractButton*>(QStringLiteral("TBLaden")));
+        EXPECT_TRUE(datei.Given()) << "no file dialog";
+        bringToFront(wizard);
+        click(wizard->findChild<QAbstractButton*>(QStringLiteral("BtnNext")));
+        typeInto(wizard->findChild<QLineEdit*>(QStringLiteral("EDName")), QStringLiteral("Katalog 2026"));
+        click(wizard->findChild<QAbstractButton*>(QStringLiteral("BtnNext")));
+        auto* neue = wizard->findChild<QAbstractButton*>(QStringLiteral("CBNeu"));
+        ASSERT_NE(neue, nullptr);
+        if (!neue->isChecked()) click(neue);
+        click(wizard->findChild<QAbstractButton*>(QStringLiteral("BtnImport")));
+        auto* speichern = wizard->findChild<QAbstractButton*>(QStringLiteral("TBSave"));
+        ASSERT_NE(speichern, nullptr);
+        EXPECT_TRUE(speichern->isEnabled()) << week.program.boxes.join(u'|').toStdString();
+        click(speichern);
+        wizard->close();
+    });
+    clickButton(editor, "Importieren");
+    ASSERT_TRUE(import.Given()) << "no import window";
+    {
+        const QStringList boxes = week.takeBoxes();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(*) FROM MANGELINHALT I JOIN MANGELKATALOG K ON K.ID = "
+                                         "I.KATALOGID WHERE K.BEZEICHNUNG = 'Katalog 2026' AND K.AKTIV = 'J' "
+                                         "AND K.INVERWENDUNG = 'J'"))
+                  .toInt(),
+              2);
+    bringToFront(editor);
+    closeWindow(editor);
+    week.takeBoxes();
+}
+
 } // namespace officeweek_inspections
 
 namespace officeweek {
@@ -147,6 +196,8 @@ using namespace officeweek_inspections;
 void fireInspection(OfficeWeek& week)
 {
     provisionalSetUp(week);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    importCatalogue(week);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     const int before = shownWindows("QWidget");
     QWidget* window = week.openFromMenu("MENFeuerbeschau", "TFORechnungSonderarbeit");
@@ -172,6 +223,24 @@ void fireInspection(OfficeWeek& week)
     bringToFront(window);
     EXPECT_TRUE(week.takeBoxes().isEmpty());
     clickTab(window->findChild<QTabWidget*>(QStringLiteral("PageControl")), QStringLiteral("Feuerbeschau"));
+    // One defect from the catalogue: its number typed into the picker, Return.
+    click(window->findChild<QAbstractButton*>(QStringLiteral("TBKatalog")));
+    QWidget* katalog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("TFOFBMangelkatalog")) katalog = w;
+    ASSERT_NE(katalog, nullptr) << "no window \"Mängelkatalog\": "
+                                << week.takeBoxes().join(u'\n').toStdString();
+    bringToFront(katalog);
+    auto* nummer = katalog->findChild<QLineEdit*>(QStringLiteral("EDNummer"));
+    ASSERT_NE(nummer, nullptr);
+    nummer->clear();
+    typeInto(nummer, QStringLiteral("11"));
+    press(Qt::Key_Return);
+    {
+        const QStringList boxes = week.takeBoxes();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    }
+    bringToFront(window);
     week.screenshot(QStringLiteral("feuerbeschau"));
     press(Qt::Key_F2);
     EXPECT_TRUE(week.takeBoxes().isEmpty());
@@ -181,7 +250,16 @@ void fireInspection(OfficeWeek& week)
                               .arg(week.properties[0]))
                   .toInt(),
               1);
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT COUNT(*) FROM MANGEL M JOIN MANGELINHALT I ON I.ID = M.MANGELID "
+                                   "WHERE M.OBJEKT = '%1' AND I.NUMMER = '11'")
+                        .arg(week.properties[0]))
+            .toInt(),
+        1)
+        << "the defect of the inspection";
     closeWindow(window);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("TFOFBMangelkatalog")) w->close();
 }
 
 // From the property window: the form selection lists the shipped template, double-clicking it fills it
