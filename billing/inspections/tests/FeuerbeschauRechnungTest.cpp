@@ -369,15 +369,21 @@ TEST_F(FeuerbeschauRechnung, WithoutAWorkTheInspectionIsANewAppointmentTheListMo
     keine.Jahr = 1999;
     dm->ApplyFilter(keine);
     ASSERT_TRUE(dm->TATermine->IsEmpty());
-    AnswerModalDialogs({ModalAnswer{s("BtnSpeichern"), QString(), [](QWidget* w) {
-                                        auto* d = qobject_cast<TDLGFeuerbeschauObjekt*>(w);
-                                        ASSERT_NE(d, nullptr);
-                                        EXPECT_TRUE(d->EDObjekt->Text().isEmpty());
-                                        d->EDObjekt->SetText(s("F2"));
-                                        d->EDDatum->setText(s("18.03.2025"));
-                                        d->EDMitarbeiter->SetText(s("N - Mo"));
-                                        d->RBNein->setChecked(true);
-                                    }}});
+    // The clerk chooses the property, keeps today's inspection and finds no defects.
+    const auto objektWaehlen = [](QWidget* w) {
+        auto* d = qobject_cast<TDLGFeuerbeschauObjekt*>(w);
+        ASSERT_NE(d, nullptr);
+        d->EDObjekt->SetText(s("F1"));
+        d->EDDatum->setText(s("18.03.2025"));
+        d->EDMitarbeiter->SetText(s("N - Mo"));
+        d->RBNein->setChecked(true);
+        // A refused OK would leave the dialog open.
+        if (d->Objekt().isNull() || !d->Datum().isValid()) {
+            ADD_FAILURE() << "the dialog refuses its input";
+            w->close();
+        }
+    };
+    AnswerModalDialogs({ModalAnswer{s("BtnSpeichern"), QString(), objektWaehlen}});
     const int id = fb->CreateFeuerbeschau();
     ASSERT_GT(id, 0);
     EXPECT_EQ(
@@ -385,10 +391,11 @@ TEST_F(FeuerbeschauRechnung, WithoutAWorkTheInspectionIsANewAppointmentTheListMo
                  "SELECT OBJEKT || ' ' || TERMINTYP || ' ' || IIF(ERLEDIGTID IS NULL, 'offen', 'erledigt') "
                  "FROM TERMIN WHERE ID = %1")
                  .arg(id)),
-        QVariantList{s("F2 4 erledigt")});
+        QVariantList{s("F1 4 erledigt")});
 
     // Through the billing module the new appointment's id comes back; the list shows it once its
     // filter lets the planned inspections in.
+    AnswerModalDialogs({ModalAnswer{s("BtnSpeichern"), QString(), objektWaehlen}});
     const int zweite = dm->NewFeuerbeschau();
     ASSERT_GT(zweite, id);
     TSonderarbeitFilter geplant;
@@ -396,7 +403,7 @@ TEST_F(FeuerbeschauRechnung, WithoutAWorkTheInspectionIsANewAppointmentTheListMo
     dm->ApplyFilter(geplant);
     ASSERT_TRUE(dm->TATermine->Locate(s("ID"), zweite));
     EXPECT_EQ(NamedValue(*dm->TATermine, "TERMINTYP").toInt(), 4);
-    EXPECT_EQ(NamedText(*dm->TATermine, "OBJEKT"), s("F2"));
+    EXPECT_EQ(NamedText(*dm->TATermine, "OBJEKT"), s("F1"));
 }
 
 } // namespace
