@@ -316,6 +316,38 @@ void letter(OfficeWeek& week)
     EXPECT_TRUE(!name.isEmpty() && text.contains(name)) << name.toStdString() << " in " << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Sehr geehrte Damen und Herren,"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("kunde.."))) << "every field filled in: " << text.toStdString();
+
+    // Saved from the editor, the letter is a finding of the property.
+    const int vorher =
+        week.stored(QStringLiteral("SELECT COUNT(*) FROM BEFUND WHERE OBJEKT = '%1'").arg(property)).toInt();
+    bringToFront(befund);
+    ModalAnswer nachfrage([](QWidget* modal) { clickButton(modal, "OK"); });
+    press(Qt::Key_S, Qt::ControlModifier);
+    {
+        const QStringList boxes = week.takeBoxes();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    }
+    // F2 in the property window stores it.
+    bringToFront(objekt);
+    press(Qt::Key_F2);
+    EXPECT_TRUE(week.takeBoxes().isEmpty());
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT COUNT(*) FROM BEFUND WHERE OBJEKT = '%1'").arg(property)).toInt(),
+        vorher + 1);
+    // The stored document is the filled letter.
+    const QByteArray dokument =
+        week.stored(QStringLiteral("SELECT FIRST 1 DATA FROM DATEN WHERE OBJEKT = '%1' ORDER BY ID DESC")
+                        .arg(property))
+            .toByteArray();
+    const QString datei = OfficeWeek::outputDir() + QStringLiteral("/Kundenbrief.rtf");
+    {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(dokument);
+    }
+    const QString gespeichert = rtfText(datei);
+    EXPECT_TRUE(gespeichert.contains(QStringLiteral("Kundennummer: ") + kunde)) << gespeichert.toStdString();
+    EXPECT_TRUE(gespeichert.contains(name)) << gespeichert.toStdString();
 }
 
 // "Serienbriefe": the wizard lists the properties, the shipped template is chosen in "1) Vorlage
