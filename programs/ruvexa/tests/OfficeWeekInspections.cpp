@@ -182,7 +182,8 @@ void importCatalogue(OfficeWeek& week)
               2);
     bringToFront(editor);
     closeWindow(editor);
-    week.takeBoxes();
+    const QStringList boxes = week.takeBoxes();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
 } // namespace officeweek_inspections
@@ -192,7 +193,8 @@ namespace officeweek {
 using namespace officeweek_inspections;
 
 // "Feuerbeschau" opens the special works window alone; F5 asks for the new inspection of the first
-// property, which the list then shows with its page "Feuerbeschau".
+// property, which the list then shows with its page "Feuerbeschau"; a defect of the imported catalogue is
+// taken onto it by its number.
 void fireInspection(OfficeWeek& week)
 {
     provisionalSetUp(week);
