@@ -198,10 +198,20 @@ TEST_F(DatabaseTasks, PlainTasksChangeTheirRowsAndCommit)
 
 TEST_F(DatabaseTasks, TheSecondCorrectionRegistersTheDocumentDatabase)
 {
-    runTasks({s("DBKorrektur_2")}, s("server/3051:D:\\db\\blob.fdb"));
-    EXPECT_EQ(committed("SELECT SERVER || '|' || PFAD || '|' || ISDB FROM ARCHIVDB WHERE ID=0"),
-              QVariantList{s("server/3051|D:\\db\\blob.fdb|J")});
-    EXPECT_EQ(option("DBKORREKTUR"), QVariant(s("2")));
+    // "*": the ini names no findings database, the documents stay in the main database.
+    const struct
+    {
+        const char* setting;
+        const char* row;
+    } cases[] = {{"server/3051:D:\\db\\blob.fdb", "server/3051|D:\\db\\blob.fdb|J"}, {"*", "||J"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        runTasks({s("DBKorrektur_2")}, s(c.setting));
+        EXPECT_EQ(committed("SELECT COALESCE(SERVER, '') || '|' || COALESCE(PFAD, '') || '|' || ISDB FROM ARCHIVDB "
+                            "WHERE ID=0"),
+                  QVariantList{s(c.row)});
+        EXPECT_EQ(option("DBKORREKTUR"), QVariant(s("2")));
+    }
 }
 
 TEST_F(DatabaseTasks, AnUnknownTaskIsSkippedAndTheOthersCommit)

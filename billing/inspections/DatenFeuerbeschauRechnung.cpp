@@ -140,5 +140,7 @@ int TDMFeuerbeschauRechnung::CreateFeuerbeschau()
               QDateTime(m_dialog->Datum(), m_dialog->Startzeit()));
     const QVariant frist = m_dialog->Maengelfrist();
     Maengelfrist = !frist.isNull() && frist.toDateTime().date() > ProgramNow().date() ? frist : QVariant();
-    return id.isNull() ? 0 : id.toInt();
+    // Without a current work the inspection is a new appointment, which the list then shows.
+    if (id.isNull()) return NeuerTermin.isNull() ? 0 : NeuerTermin.toInt();
+    return id.toInt();
 }

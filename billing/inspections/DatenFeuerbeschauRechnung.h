@@ -28,7 +28,8 @@ public:
     void ApplyTransaction(TZPTransaction* Transaction) override;
 
     // Asks for the inspection in the dialog "Neue Feuerbeschau" with its property choice and stores it on
-    // the current special work. The work's list id (0 without a current work), -1 when cancelled.
+    // the current special work, or without one on a new appointment. The list id of the work or of the new
+    // appointment, -1 when cancelled.
     Q_INVOKABLE int CreateFeuerbeschau();
 
     // What the billing window's tools call by name (its library does not link this one).

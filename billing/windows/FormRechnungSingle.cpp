@@ -541,6 +541,12 @@ bool TFORechnungSingle::sollNull() const
     return !soll || soll->AsFloat() == 0;
 }
 
+bool TFORechnungSingle::rechnungDa() const
+{
+    data::DataSet* ds = SRMaster->DataSet();
+    return ds && ds->Active() && !ds->IsEmpty();
+}
+
 QList<QWidget*> TFORechnungSingle::sollGesperrt() const
 {
     return {BtnZeileNeu,    BtnZeileLoeschen, BtnTarifSuche, BtnExplorer, BtnNeuArtikel, BtnUebernehmen,
@@ -550,8 +556,9 @@ QList<QWidget*> TFORechnungSingle::sollGesperrt() const
 void TFORechnungSingle::SollGeaendert()
 {
     const bool offen = sollNull();
+    // Lines, templates and the customer belong to an invoice: without one there is nothing to edit.
     for (QWidget* w : sollGesperrt())
-        w->setEnabled(offen);
+        w->setEnabled(offen && rechnungDa());
     BtnAusbuchen->setEnabled(!offen);
     SetTextRed(DBReNr, offen);
     // The line buttons also follow the page.
@@ -690,8 +697,8 @@ void TFORechnungSingle::UpdatePage()
     if (buchungen && m_letzteSeite != TSBuchungen)
         if (TDMHints* hints = TDMHints::instance()) hints->ShowTip(kRsTippIban, GridBuchung);
     m_letzteSeite = seite;
-    const bool offen = sollNull();
-    // The base enabled them by the page; SOLL narrows that.
+    const bool offen = sollNull() && rechnungDa();
+    // The base enabled them by the page; SOLL and the invoice being there narrow that.
     for (QWidget* w : zeilenKnoepfe)
         w->setEnabled(w->isEnabled() && offen);
     if (mahnungen) BtnZeileLoeschen->setEnabled(true);

@@ -129,6 +129,8 @@ private:
     void connectTools();
     void guard(const std::function<void()>& Step);
     bool sollNull() const;
+    // An invoice is current (the list may be empty).
+    bool rechnungDa() const;
     QList<QWidget*> sollGesperrt() const;
 
     TZPDBFieldLink* m_sollWaechter = nullptr;

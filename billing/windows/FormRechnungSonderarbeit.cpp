@@ -188,14 +188,15 @@ TFORechnungSonderarbeit::~TFORechnungSonderarbeit()
 void TFORechnungSonderarbeit::AfterConstruction()
 {
     TFORechnungSingle::AfterConstruction();
-    TBFilterClick();
+    // The list opens with the filter's defaults; the filter window and the billing dialog come when the
+    // clerk asks for them.
+    filterFenster();
     QStringList typen;
     m_modul->GetObjekttypen(typen);
     m_filter->SetObjekttypen(typen);
     m_filter->SetDefaults();
     m_modul->ApplyFilter(m_filter->GetFilter());
     SeitenFreigeben();
-    TBRechnungClick();
 }
 
 void TFORechnungSonderarbeit::DataModuleChanged()
@@ -282,7 +283,7 @@ void TFORechnungSonderarbeit::SeitenFreigeben()
     PageControl->setTabEnabled(PageControl->indexOf(TSFeuerbeschau), feuerbeschau && m_frame);
 }
 
-void TFORechnungSonderarbeit::TBFilterClick()
+TFOFilterSonderarbeit* TFORechnungSonderarbeit::filterFenster()
 {
     if (!m_filter) {
         m_filter = TFOVater::CreateForm<TFOFilterSonderarbeit>(this);
@@ -291,7 +292,12 @@ void TFORechnungSonderarbeit::TBFilterClick()
             SeitenFreigeben();
         };
     }
-    m_filter->show();
+    return m_filter;
+}
+
+void TFORechnungSonderarbeit::TBFilterClick()
+{
+    filterFenster()->show();
 }
 
 void TFORechnungSonderarbeit::TBRechnungClick()
@@ -492,6 +498,8 @@ void TFORechnungSonderarbeit::FormClose(TCloseAction& Action)
             m_modul->Rollback();
     }
     TFORechnungSingle::FormClose(Action);
+    // The window goes with its close; opened again it starts anew.
+    Action = TCloseAction::Free;
 }
 
 void RegisterRechnungSonderarbeitWindow()

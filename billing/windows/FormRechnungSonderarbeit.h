@@ -91,6 +91,8 @@ private:
     void frameQuellen(bool An);
     void buildKopf();
     void buildWerkzeuge();
+    // The filter window, made (not shown) on first use.
+    TFOFilterSonderarbeit* filterFenster();
 
     QWidget* m_frame = nullptr;
     QWidget* m_mangelDetail = nullptr;

@@ -356,6 +356,7 @@ int TDMBasisFeuerbeschau::InsertTermin(const QVariant& ParteiID, const QVariant&
 {
     const int minuten = ArbeitsZeit.isNull() ? 0 : ArbeitsZeit.toInt();
     Maengelfrist = QVariant();
+    NeuerTermin = QVariant();
     TAMaster->SetFiltered(false);
     auto& nummer = TAMaster->ParamByName(QStringLiteral("NUMMER"));
     if (nummer.Value().toString() != Objekt.toString()) {
@@ -421,6 +422,7 @@ int TDMBasisFeuerbeschau::InsertTermin(const QVariant& ParteiID, const QVariant&
     const QVariant neuerTermin = SPInsTermin->Fields(1).Value();
     const QVariant neueErledigt = SPInsTermin->Fields(2).Value();
     SPInsTermin->Close();
+    NeuerTermin = neuerTermin;
 
     if (!TATermintypen->Active()) TATermintypen->Open();
     if (TATermintypen->Locate(QStringLiteral("ID"), Termintyp)) {

@@ -46,6 +46,8 @@ public:
     QVariant DragKatalogID;
     QVariant DragInhaltID;
     QVariant Maengelfrist;
+    // The appointment the last store recorded its inspection on (Null before the first).
+    QVariant NeuerTermin;
     QVariant FilterDatum;
     QVariant FilterPartei;
     QVariant FilterReferenz;

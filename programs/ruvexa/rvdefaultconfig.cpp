@@ -13,6 +13,8 @@
 //   Script, SQL, Temp and DATA, and the database itself, created with rvcreatedb;
 // - the login user "MEISTER" (role ROLLE_MEISTER) in the database's login list, with the role granted.
 //   The embedded engine checks no passwords; the ini's password is made up for this workstation.
+// - the folders Vorlagen and Serienbriefe in the data folder, when they are made, with the letter
+//   templates shipped in the program folder's folders of that name;
 // - on every run, the report templates shipped in the program folder's "Reports" into the data folder's
 //   Reports, whence the program's start imports them into the database.
 // - when it is missing, the empty device database "PVexa.db" in the program folder, whose tables the
@@ -202,6 +204,27 @@ void deliverReports(const QString& programDir, const QString& dataDir)
     if (delivered.modified()) delivered.UpdateFile();
 }
 
+// The shipped letter templates: "Vorlagen" (the templates of the form selection) and "Serienbriefe" (the
+// serial letter templates), from the program folder or, in a build, from the source tree, go to the
+// folders of that name in the data folder when the folder is made. A folder that is there is the office's:
+// its templates may have been changed or put away on purpose, and nothing is added to it.
+void deliverTemplates(const QString& programDir, const QString& dataDir)
+{
+    for (const QString sub : {QStringLiteral("Vorlagen"), QStringLiteral("Serienbriefe")}) {
+        const QString target = dataDir + sub;
+        if (QFileInfo::exists(target)) continue;
+        QDir shipped(programDir + sub);
+        if (!shipped.exists())
+            shipped.setPath(ruvexa::BuildSourceDir() + QStringLiteral("/documents/templates/shipped/") + sub);
+        QDir().mkpath(target);
+        for (const QFileInfo& file : shipped.entryInfoList(QDir::Files, QDir::Name))
+            if (!QFile::copy(file.absoluteFilePath(), target + u'/' + file.fileName()))
+                print(stderr,
+                      QStringLiteral("Die Vorlage \"%1\" konnte nicht in den Ordner %2 geschrieben werden.")
+                          .arg(file.fileName(), target));
+    }
+}
+
 // The device database's template, written from the database's own columns; a failure leaves the
 // configuration usable (only the synchronisation program needs the file) and is reported.
 void writeDeviceTemplate(const QString& programDir, const QString& database)
@@ -346,6 +369,7 @@ int main(int argc, char** argv)
         for (const char* sub : {"Reports", "Script", "SQL", "Temp", "DATA"})
             QDir().mkpath(dataDir + QLatin1String(sub));
         deliverReports(programDir, dataDir);
+        deliverTemplates(programDir, dataDir);
         const QString database = dataDir + QStringLiteral("ruvexa.fdb");
         IniDocument ini((dataDir + QString::fromStdString(iniName)).toStdString());
         if (ini.ValueExists("Einstellungen", "DATENBANK")) {

@@ -3,6 +3,7 @@
 #include "components/ZPAsciiWriter.h"
 #include "components/ZPButton.h"
 #include "components/ZPDBGrid.h"
+#include "components/ZPFilenameEdit.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
@@ -35,7 +36,9 @@ QString FileDialogAnswer(QWidget* parent, bool save, const QString& title, const
                          const QString& filter, const QString& proposed)
 {
     QFileDialog dialog(parent, title, proposed);
-    dialog.setNameFilter(filter);
+    // A filter written "Beschreibung|Muster|..." shows as "Beschreibung (Muster)", one choice each.
+    dialog.setNameFilters(filter.contains(u'|') ? TZPFilenameEdit::NameFilters(filter)
+                                                : filter.split(QStringLiteral(";;")));
     dialog.setDefaultSuffix(QString(defaultExt).remove(QStringLiteral("*.")));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (!save) dialog.setFileMode(QFileDialog::ExistingFile);

@@ -361,4 +361,49 @@ TEST_F(FeuerbeschauRechnung, TheBillingWindowShowsTheInspectionPageAndRecordsWit
     UnregisterWindowClass(s("TFRBasisFeuerbeschau"));
 }
 
+TEST_F(FeuerbeschauRechnung, WithoutAWorkTheInspectionIsANewAppointmentTheListMovesTo)
+{
+    // An empty list, as on a new installation.
+    TSonderarbeitFilter keine;
+    keine.NurJahr = true;
+    keine.Jahr = 1999;
+    dm->ApplyFilter(keine);
+    ASSERT_TRUE(dm->TATermine->IsEmpty());
+    // The clerk chooses the property, keeps today's inspection and finds no defects.
+    const auto objektWaehlen = [](QWidget* w) {
+        auto* d = qobject_cast<TDLGFeuerbeschauObjekt*>(w);
+        ASSERT_NE(d, nullptr);
+        d->EDObjekt->SetText(s("F1"));
+        d->EDDatum->setText(s("18.03.2025"));
+        d->EDMitarbeiter->SetText(s("N - Mo"));
+        d->RBNein->setChecked(true);
+        // A refused OK would leave the dialog open.
+        if (d->Objekt().isNull() || !d->Datum().isValid()) {
+            ADD_FAILURE() << "the dialog refuses its input";
+            w->close();
+        }
+    };
+    AnswerModalDialogs({ModalAnswer{s("BtnSpeichern"), QString(), objektWaehlen}});
+    const int id = fb->CreateFeuerbeschau();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(
+        seen(QStringLiteral(
+                 "SELECT OBJEKT || ' ' || TERMINTYP || ' ' || IIF(ERLEDIGTID IS NULL, 'offen', 'erledigt') "
+                 "FROM TERMIN WHERE ID = %1")
+                 .arg(id)),
+        QVariantList{s("F1 4 erledigt")});
+
+    // Through the billing module the new appointment's id comes back; the list shows it once its
+    // filter lets the planned inspections in.
+    AnswerModalDialogs({ModalAnswer{s("BtnSpeichern"), QString(), objektWaehlen}});
+    const int zweite = dm->NewFeuerbeschau();
+    ASSERT_GT(zweite, id);
+    TSonderarbeitFilter geplant;
+    geplant.Plantyp = 0;
+    dm->ApplyFilter(geplant);
+    ASSERT_TRUE(dm->TATermine->Locate(s("ID"), zweite));
+    EXPECT_EQ(NamedValue(*dm->TATermine, "TERMINTYP").toInt(), 4);
+    EXPECT_EQ(NamedText(*dm->TATermine, "OBJEKT"), s("F1"));
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "billing/windows/DatenRechnungSonderarbeit.h"
 #include "billing/windows/FormFilterSonderarbeit.h"
 #include "billing/windows/FormRechnungSonderarbeit.h"
+#include "components/ZPButton.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPFormStorage.h"
 #include "components/ZPPageControl.h"
@@ -23,6 +24,7 @@
 #include "shell/core/OptionsRegistry.h"
 #include "shell/core/TMM.h"
 #include "shell/interfaces/WindowFactory.h"
+#include "shell/windows/TTFODlgSonderrechnung.h"
 #include "shell/windows/testing/LayoutCheck.h"
 #include "shell/wizards/FrameTermintyp.h"
 #include "tariffs/documents/DatenBasisSchema.h"
@@ -34,6 +36,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMap>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -454,10 +457,41 @@ TEST_F(RechnungSonderarbeit, TheBillingWindowColoursItsRowsAndEnablesItsPages)
         auto* fenster = dynamic_cast<TFORechnungSonderarbeit*>(neu.get());
         ASSERT_NE(fenster, nullptr);
         TDMRechnungSonderarbeit* modul = fenster->Sonderarbeit();
+        // The filter's defaults hold without its window; the window and the billing dialog come when
+        // asked for.
         ASSERT_NE(fenster->FilterFenster(), nullptr);
-        ASSERT_NE(fenster->RechnungDialog(), nullptr);
+        EXPECT_EQ(fenster->RechnungDialog(), nullptr);
         EXPECT_TRUE(fenster->windowTitle().startsWith(s("Abrechnung Sonderarbeiten")))
             << fenster->windowTitle().toStdString();
+
+        // An empty list: no invoice, so the line tools stay shut, from the buttons and from the keys.
+        TSonderarbeitFilter keine;
+        keine.Plantyp = 0;
+        keine.NurJahr = true;
+        keine.Jahr = 1999;
+        modul->ApplyFilter(keine);
+        fenster->SeitenFreigeben();
+        ASSERT_TRUE(modul->TATermine->IsEmpty());
+        fenster->resize(1366 - TFOVater::kFrameReserve.width(), 768 - TFOVater::kFrameReserve.height());
+        fenster->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(fenster));
+        EXPECT_FALSE(fenster->FilterFenster()->isVisible());
+        for (QWidget* knopf :
+             {static_cast<QWidget*>(fenster->BtnZeileNeu), static_cast<QWidget*>(fenster->BtnZeileLoeschen),
+              static_cast<QWidget*>(fenster->BtnSchemaHinzu), static_cast<QWidget*>(fenster->BtnUebernehmen),
+              static_cast<QWidget*>(fenster->BtnTarifSuche)}) {
+            SCOPED_TRACE(knopf->objectName().toStdString());
+            EXPECT_FALSE(knopf->isEnabled());
+        }
+        boxes.clear();
+        for (Qt::Key taste : {Qt::Key_F6, Qt::Key_F8})
+            QTest::keyClick(fenster, taste);
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(s("|")).toStdString();
+        QTest::mouseClick(fenster->findChild<QWidget*>(s("TBRechnung")), Qt::LeftButton);
+        ASSERT_NE(fenster->RechnungDialog(), nullptr);
+        EXPECT_TRUE(fenster->RechnungDialog()->isVisible());
+        QTest::mouseClick(fenster->findChild<QWidget*>(s("TBFilter")), Qt::LeftButton);
+        EXPECT_TRUE(fenster->FilterFenster()->isVisible());
         // Every appointment of the list, planned or done: one row of each colour.
         TSonderarbeitFilter alle;
         alle.Plantyp = 0;
@@ -519,8 +553,13 @@ TEST_F(RechnungSonderarbeit, TheBillingWindowColoursItsRowsAndEnablesItsPages)
         EXPECT_EQ(boxes, QStringList{s("Änderungen nicht gespeichert!\n\rJetzt speichern ?")});
         EXPECT_TRUE(fenster->isVisible());
         answer = mrNo;
+        QPointer<QWidget> offen(fenster);
         fenster->close();
         EXPECT_FALSE(modul->UpdatesPending());
+        // Closed, the window goes.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(offen.isNull());
+        if (offen.isNull()) neu.release();
     }
     mm.reset();
     Registry::setRootFolder(RegistryRoot::CurrentUser, userRoot.toStdString());

@@ -1,10 +1,405 @@
-// The office week: steps not walked yet.
+// The office week: the fire inspection of a property, a letter to a customer from a shipped template
+// and a serial letter to the properties, through the windows of the program.
 #include "programs/ruvexa/tests/OfficeWeek.h"
+
+#include "components/ZPEditComponents.h"
+#include "components/ZPLookupComponents.h"
+#include "components/ZPPageControl.h"
+#include "customers/persons/EingabePerson.h"
+#include "customers/persons/FramePerson.h"
+#include "foundation/ConnectionGlobals.h"
+#include "platform/shell/Shell.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QUrl>
+
+using namespace clerk;
+
+namespace officeweek_inspections {
+
+// Documents open with the desktop's program in the office; here the opening is written down instead, so
+// that the walk needs no word processor.
+class OpenedDocuments : public ShellBackend
+{
+public:
+    OpenedDocuments() { Shell::setBackend(this); }
+    ~OpenedDocuments() override { Shell::setBackend(nullptr); }
+    bool startDetached(const QString& program, const QStringList& arguments, const QString&) override
+    {
+        started << (QStringList{program} + arguments).join(u' ');
+        return true;
+    }
+    bool openUrl(const QUrl& url) override
+    {
+        started << url.toLocalFile();
+        return true;
+    }
+    QStringList started;
+};
+
+// F5 in the window in front, the name typed into the address dialog that comes up, OK, F2.
+void newPersonRecord(QWidget* window, const QString& name)
+{
+    SCOPED_TRACE(name.toStdString());
+    ModalAnswer address([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TEINPersonBezeichnung*>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+        typeInto(dialog->FRPerson->EDName1, name);
+        dialog->FRPerson->BtnSpeichern->click();
+    });
+    press(Qt::Key_F5);
+    EXPECT_TRUE(address.Given()) << "no address dialog";
+    bringToFront(window);
+    press(Qt::Key_F2);
+}
+
+// While the earlier steps of the week are not walked in this build, two properties (each with the
+// customer the property window makes for it) are made here through the property window.
+void provisionalSetUp(OfficeWeek& week)
+{
+    if (week.properties.size() >= 2) return;
+    QWidget* window = week.openFromMenu("MENObjekt", "TFOObjektAngebot");
+    ASSERT_NE(window, nullptr);
+    for (const char* name : {"Hofer", "Lechner"})
+        newPersonRecord(window, QString::fromLatin1(name));
+    closeWindow(window);
+    week.properties.clear();
+    week.customers.clear();
+    for (const char* name : {"Hofer", "Lechner"}) {
+        const QString where =
+            QStringLiteral("FROM OBJEKT O JOIN PERSON P ON P.ID = O.BEWOHNER WHERE P.NAME1 = '%1'")
+                .arg(QLatin1String(name));
+        week.properties << week.stored(QStringLiteral("SELECT O.NUMMER ") + where).toString().trimmed();
+        week.customers << week.stored(QStringLiteral("SELECT O.KUNDE ") + where).toString().trimmed();
+    }
+    ASSERT_FALSE(week.properties.contains(QString())) << week.takeBoxes().join(u'\n').toStdString();
+}
+
+// The tab of that caption, clicked.
+void clickTab(QTabWidget* pages, const QString& caption)
+{
+    ASSERT_NE(pages, nullptr);
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->tabText(i) == caption) {
+            ASSERT_TRUE(pages->isTabEnabled(i)) << caption.toStdString() << " is disabled";
+            click(pages->tabBar(), pages->tabBar()->tabRect(i).center());
+            return;
+        }
+    ADD_FAILURE() << "no page " << caption.toStdString();
+}
+
+// The program's top-level windows of a class that are shown.
+int shownWindows(const char* className)
+{
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits(className)) ++count;
+    return count;
+}
+
+// Answers a file dialog by typing the file's full name and Return.
+void chooseFile(QWidget* modal, const QString& file)
+{
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->clear();
+    typeInto(name, file);
+    press(Qt::Key_Return);
+}
+
+// The text of an RTF file as unrtf gives it.
+QString rtfText(const QString& file)
+{
+    QProcess unrtf;
+    unrtf.start(QStringLiteral("unrtf"), {QStringLiteral("--text"), file});
+    if (!unrtf.waitForFinished(60000) || unrtf.exitCode() != 0) {
+        ADD_FAILURE() << "unrtf failed on " << file.toStdString();
+        return {};
+    }
+    return QString::fromLocal8Bit(unrtf.readAllStandardOutput());
+}
+
+// The office imports the defect catalogue it was sent ("Mangelkatalog verwalten", "Importieren"): the
+// file, a new catalogue of that name, all records, stored.
+void importCatalogue(OfficeWeek& week)
+{
+    const QString file = OfficeWeek::outputDir() + QStringLiteral("/Maengelkatalog.csv");
+    {
+        QFile csv(file);
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        csv.write("NUMMER;TITEL;INHALT;FRIST;FEUERBESCHAU\r\n"
+                  "11;Rauchrohr undicht;Das Rauchrohr ist undicht.;30;J\r\n"
+                  "12;Putztuer fehlt;Die Putztuer fehlt.;60;J\r\n");
+    }
+    QWidget* editor = week.openFromMenu("MENMangel", "TFOMangelkatalog");
+    ASSERT_NE(editor, nullptr);
+    ModalAnswer import([&](QWidget* wizard) {
+        EXPECT_TRUE(wizard->windowTitle().startsWith(QStringLiteral("Import Mängelkatalog")));
+        ModalAnswer datei([&](QWidget* modal) { chooseFile(modal, file); });
+        click(wizard->findChild<QAbstractButton*>(QStringLiteral("TBLaden")));
+        EXPECT_TRUE(datei.Given()) << "no file dialog";
+        bringToFront(wizard);
+        click(wizard->findChild<QAbstractButton*>(QStringLiteral("BtnNext")));
+        typeInto(wizard->findChild<QLineEdit*>(QStringLiteral("EDName")), QStringLiteral("Katalog 2026"));
+        click(wizard->findChild<QAbstractButton*>(QStringLiteral("BtnNext")));
+        auto* neue = wizard->findChild<QAbstractButton*>(QStringLiteral("CBNeu"));
+        ASSERT_NE(neue, nullptr);
+        if (!neue->isChecked()) click(neue);
+        click(wizard->findChild<QAbstractButton*>(QStringLiteral("BtnImport")));
+        auto* speichern = wizard->findChild<QAbstractButton*>(QStringLiteral("TBSave"));
+        ASSERT_NE(speichern, nullptr);
+        EXPECT_TRUE(speichern->isEnabled()) << week.program.boxes.join(u'|').toStdString();
+        click(speichern);
+        wizard->close();
+    });
+    clickButton(editor, "Importieren");
+    ASSERT_TRUE(import.Given()) << "no import window";
+    {
+        const QStringList boxes = week.takeBoxes();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(*) FROM MANGELINHALT I JOIN MANGELKATALOG K ON K.ID = "
+                                         "I.KATALOGID WHERE K.BEZEICHNUNG = 'Katalog 2026' AND K.AKTIV = 'J' "
+                                         "AND K.INVERWENDUNG = 'J'"))
+                  .toInt(),
+              2);
+    bringToFront(editor);
+    closeWindow(editor);
+    const QStringList boxes = week.takeBoxes();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+}
+
+} // namespace officeweek_inspections
 
 namespace officeweek {
 
-void fireInspection(OfficeWeek&) {}
-void letter(OfficeWeek&) {}
-void serialLetter(OfficeWeek&) {}
+using namespace officeweek_inspections;
+
+// "Feuerbeschau" opens the special works window alone; F5 asks for the new inspection of the first
+// property, which the list then shows with its page "Feuerbeschau"; a defect of the imported catalogue is
+// taken onto it by its number.
+void fireInspection(OfficeWeek& week)
+{
+    provisionalSetUp(week);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    importCatalogue(week);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const int before = shownWindows("QWidget");
+    QWidget* window = week.openFromMenu("MENFeuerbeschau", "TFORechnungSonderarbeit");
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Abrechnung Sonderarbeiten")));
+    EXPECT_EQ(shownWindows("TFOFilterSonderarbeit"), 0) << "the filter comes when asked for";
+    EXPECT_EQ(shownWindows("TTFODlgSonderrechnung"), 0) << "the billing dialog comes when asked for";
+    EXPECT_EQ(shownWindows("QWidget"), before + 1);
+    EXPECT_TRUE(week.takeBoxes().isEmpty());
+
+    ModalAnswer neu([&](QWidget* modal) {
+        EXPECT_EQ(modal->objectName(), QStringLiteral("DLGFeuerbeschauObjekt"));
+        auto* objekt = modal->findChild<TZPLookupEdit*>(QStringLiteral("EDObjekt"));
+        ASSERT_NE(objekt, nullptr);
+        auto* edit = objekt->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        typeInto(edit, week.properties[0]);
+        clickButton(modal, "Nein");
+        click(modal->findChild<QAbstractButton*>(QStringLiteral("BtnSpeichern")));
+    });
+    press(Qt::Key_F5);
+    ASSERT_TRUE(neu.Given()) << "no dialog \"Neue Feuerbeschau\"";
+    bringToFront(window);
+    EXPECT_TRUE(week.takeBoxes().isEmpty());
+    clickTab(window->findChild<QTabWidget*>(QStringLiteral("PageControl")), QStringLiteral("Feuerbeschau"));
+    // One defect from the catalogue: its number typed into the picker, Return.
+    click(window->findChild<QAbstractButton*>(QStringLiteral("TBKatalog")));
+    QWidget* katalog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("TFOFBMangelkatalog")) katalog = w;
+    ASSERT_NE(katalog, nullptr) << "no window \"Mängelkatalog\": "
+                                << week.takeBoxes().join(u'\n').toStdString();
+    bringToFront(katalog);
+    auto* nummer = katalog->findChild<QLineEdit*>(QStringLiteral("EDNummer"));
+    ASSERT_NE(nummer, nullptr);
+    nummer->clear();
+    typeInto(nummer, QStringLiteral("11"));
+    press(Qt::Key_Return);
+    {
+        const QStringList boxes = week.takeBoxes();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    }
+    bringToFront(window);
+    week.screenshot(QStringLiteral("feuerbeschau"));
+    press(Qt::Key_F2);
+    EXPECT_TRUE(week.takeBoxes().isEmpty());
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(*) FROM TERMIN T JOIN TERMINERLEDIGT E ON E.ID = "
+                                         "T.ERLEDIGTID WHERE T.OBJEKT = '%1' AND T.TERMINTYP = 4 AND "
+                                         "E.TERMINTYP = 4")
+                              .arg(week.properties[0]))
+                  .toInt(),
+              1);
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT COUNT(*) FROM MANGEL M JOIN MANGELINHALT I ON I.ID = M.MANGELID "
+                                   "WHERE M.OBJEKT = '%1' AND I.NUMMER = '11'")
+                        .arg(week.properties[0]))
+            .toInt(),
+        1)
+        << "the defect of the inspection";
+    closeWindow(window);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("TFOFBMangelkatalog")) w->close();
+}
+
+// From the property window: the form selection lists the shipped template, double-clicking it fills it
+// in for the property shown; the letter carries the property's customer with name and number.
+void letter(OfficeWeek& week)
+{
+    provisionalSetUp(week);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    QWidget* objekt = week.openFromMenu("MENObjekt", "TFOObjektAngebot");
+    ASSERT_NE(objekt, nullptr);
+    QToolButton* formulare = week.program.MainWindow()->ToolButton(QStringLiteral("SBPrint"));
+    ASSERT_NE(formulare, nullptr);
+    click(formulare);
+    QWidget* auswahl = week.program.MainWindow()->FindOpenWindow(QStringLiteral("TFODruck"));
+    ASSERT_NE(auswahl, nullptr);
+    bringToFront(auswahl);
+    auto* vorlagen = auswahl->findChild<QListWidget*>(QStringLiteral("LBTemplates"));
+    ASSERT_NE(vorlagen, nullptr);
+    const QList<QListWidgetItem*> brief =
+        vorlagen->findItems(QStringLiteral("Kundenbrief"), Qt::MatchExactly);
+    ASSERT_EQ(brief.size(), 1) << "the shipped template in the form selection";
+    const QPoint mitte = vorlagen->visualItemRect(brief.first()).center();
+    click(vorlagen->viewport(), mitte);
+    asTheProgram([&] { QTest::mouseDClick(vorlagen->viewport(), Qt::LeftButton, {}, mitte); });
+    {
+        const QStringList boxes = week.takeBoxes();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    }
+    QWidget* befund = week.program.MainWindow()->FindOpenWindow(QStringLiteral("TFOBefund"));
+    if (!befund)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->inherits("TFOBefund")) befund = w;
+    ASSERT_NE(befund, nullptr) << "the filled letter is shown";
+    week.screenshot(QStringLiteral("brief"));
+    QString text;
+    for (QTextEdit* edit : befund->findChildren<QTextEdit*>())
+        if (edit->toPlainText().size() > text.size()) text = edit->toPlainText();
+    // The letter names the property it was written from and that property's customer.
+    static const QRegularExpression objektZeile(QStringLiteral("Objekt: (\\S+),"));
+    const QString property = objektZeile.match(text).captured(1);
+    ASSERT_FALSE(property.isEmpty()) << text.toStdString();
+    const QString kunde =
+        week.stored(QStringLiteral("SELECT KUNDE FROM OBJEKT WHERE NUMMER = '%1'").arg(property))
+            .toString()
+            .trimmed();
+    const QString name =
+        week.stored(QStringLiteral("SELECT P.NAME1 FROM KUNDE K JOIN PERSON P ON P.ID = K.PERSON "
+                                   "WHERE K.NUMMER = '%1'")
+                        .arg(kunde))
+            .toString()
+            .trimmed();
+    EXPECT_TRUE(week.customers.contains(kunde)) << kunde.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Kundennummer: ") + kunde)) << text.toStdString();
+    EXPECT_TRUE(!name.isEmpty() && text.contains(name)) << name.toStdString() << " in " << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Sehr geehrte Damen und Herren,"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("kunde.."))) << "every field filled in: " << text.toStdString();
+
+    // Saved from the editor, the letter is a finding of the property.
+    const int vorher =
+        week.stored(QStringLiteral("SELECT COUNT(*) FROM BEFUND WHERE OBJEKT = '%1'").arg(property)).toInt();
+    bringToFront(befund);
+    ModalAnswer nachfrage([](QWidget* modal) { clickButton(modal, "OK"); });
+    press(Qt::Key_S, Qt::ControlModifier);
+    {
+        const QStringList boxes = week.takeBoxes();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    }
+    // F2 in the property window stores it.
+    bringToFront(objekt);
+    press(Qt::Key_F2);
+    EXPECT_TRUE(week.takeBoxes().isEmpty());
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT COUNT(*) FROM BEFUND WHERE OBJEKT = '%1'").arg(property)).toInt(),
+        vorher + 1);
+    // The stored document is the filled letter.
+    const QByteArray dokument =
+        week.stored(QStringLiteral("SELECT FIRST 1 DATA FROM DATEN WHERE OBJEKT = '%1' ORDER BY ID DESC")
+                        .arg(property))
+            .toByteArray();
+    const QString datei = OfficeWeek::outputDir() + QStringLiteral("/Kundenbrief.rtf");
+    {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(dokument);
+    }
+    const QString gespeichert = rtfText(datei);
+    EXPECT_TRUE(gespeichert.contains(QStringLiteral("Kundennummer: ") + kunde)) << gespeichert.toStdString();
+    EXPECT_TRUE(gespeichert.contains(name)) << gespeichert.toStdString();
+}
+
+// "Serienbriefe": the wizard lists the properties, the shipped template is chosen in "1) Vorlage
+// auswählen", "3) Brief bearbeiten" writes the data file with one line per property and opens the letter.
+void serialLetter(OfficeWeek& week)
+{
+    provisionalSetUp(week);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    OpenedDocuments opened;
+    QWidget* wizard = week.openFromMenu("MENSerienbriefe", "TWIZFRSerienbriefe");
+    ASSERT_NE(wizard, nullptr);
+    // All properties of the working year, on to the list.
+    clickButton(wizard, "Fertigstellen");
+    const QString folder = QDir::cleanPath(GetProgramSettingStr(QStringLiteral("SERIENBRIEFE")));
+    const QString vorlage = folder + QStringLiteral("/Serienbrief.rtf");
+    ASSERT_TRUE(QFile::exists(vorlage)) << "the shipped template in " << folder.toStdString();
+    ModalAnswer waehlen([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->nameFilters(), (QStringList{QStringLiteral("Word-Dokumente (*.doc)"),
+                                                      QStringLiteral("Alle Dateien (*.*)")}));
+        week.screenshot(QStringLiteral("serienbrief-vorlage"));
+        chooseFile(modal, vorlage);
+    });
+    clickButton(wizard, "1) Vorlage auswählen");
+    ASSERT_TRUE(waehlen.Given()) << "no file dialog";
+    bringToFront(wizard);
+    auto* label = wizard->findChild<QLabel*>(QStringLiteral("LblSerienbrief"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Ausgewählte Vorlage: ") + vorlage);
+    week.screenshot(QStringLiteral("serienbrief"));
+
+    ModalAnswer ablegen([](QWidget* modal) { clickButton(modal, "Nein"); });
+    clickButton(wizard, "3) Brief bearbeiten");
+    {
+        const QStringList boxes = week.takeBoxes();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    }
+    const QString daten = GetProgramSettingStr(QStringLiteral("STEUERDATEI"));
+    ASSERT_TRUE(QFile::exists(daten)) << daten.toStdString();
+    const QString text = rtfText(daten);
+    // A header line of the list's columns and one line per property with its number.
+    const QStringList zeilen = text.section(QStringLiteral("-----------------"), 1).trimmed().split(u'\n');
+    ASSERT_FALSE(zeilen.isEmpty());
+    EXPECT_TRUE(zeilen.first().startsWith(QStringLiteral("\"OBJEKT\""))) << text.toStdString();
+    for (const QString& property : week.properties)
+        EXPECT_EQ(zeilen.filter(QStringLiteral("\"%1\"").arg(property)).size(), 1)
+            << property.toStdString() << " in " << text.toStdString();
+    EXPECT_EQ(opened.started.size(), 1) << opened.started.join(u'\n').toStdString();
+    closeWindow(wizard);
+}
 
 } // namespace officeweek

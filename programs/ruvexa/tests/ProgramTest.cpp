@@ -202,6 +202,23 @@ TEST_F(ProgramTest, TheConfigurationWritesTheDeviceTemplateOnce)
     EXPECT_TRUE(QFile::exists(file)) << "a missing one is written from the configured database";
 }
 
+// A new configuration gets the shipped letter templates in its template and serial letter folders; a
+// template the office put away stays away at the next run.
+TEST_F(ProgramTest, TheConfigurationShipsTheLetterTemplatesOnce)
+{
+    configure();
+    for (const char* file : {"Vorlagen/Kundenbrief.rtf", "Serienbriefe/Serienbrief.rtf"}) {
+        SCOPED_TRACE(file);
+        QFile shipped(dir.filePath(QStringLiteral("home/.local/share/Ruvexa/") + QLatin1String(file)));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(shipped.readAll().startsWith("{\\rtf1"));
+    }
+    const QString removed = dir.filePath("home/.local/share/Ruvexa/Vorlagen/Kundenbrief.rtf");
+    ASSERT_TRUE(QFile::remove(removed));
+    ASSERT_EQ(run(ruvexa::BuiltFile(RVDEFAULTCONFIG), defaultConfigArgs()), 0);
+    EXPECT_FALSE(QFile::exists(removed));
+}
+
 // The report templates shipped beside the program reach the configuration's reports folder once per
 // content, written under a temporary name and renamed; the program's start imports them. A set that is
 // incomplete or cannot be written whole leaves nothing behind.

@@ -64,6 +64,9 @@ TEST(OptionBaseRows, ANewDatabaseCarriesTheDefaultOfEveryOptionAndAnOpenYear)
     schema::testing::SchemaTestDatabase temp(QStringLiteral("grundwerte.fdb"));
     EXPECT_EQ(OptionsAsLoaded(temp.db()), QStringList());
     EXPECT_EQ(Wert(temp.db(), "ARCHIVIERTBIS"), QStringLiteral("0"));
+    // the serial letters' data file needs its separators
+    EXPECT_EQ(Wert(temp.db(), "WINWORD_FELD_TRENNZEICHEN"), QStringLiteral("(TAB)"));
+    EXPECT_EQ(Wert(temp.db(), "WINWORD_SATZ_TRENNZEICHEN"), QStringLiteral("(Return)"));
 }
 
 TEST(OptionBaseRows, TheScriptCompletesAnOlderDatabaseAndKeepsItsValues)

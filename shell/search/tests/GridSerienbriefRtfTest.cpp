@@ -1,9 +1,13 @@
 #include "components/Ctltortf.h"
 #include "shell/search/FrameGridSerienbrief.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -30,4 +34,28 @@ TEST(GridSerienbriefRtf, DataFileIsWrittenByCtrlToRtfWithEscapedLines)
     EXPECT_TRUE(rtf.contains("\\pard\\plain\\f0\\fs20\\cf0 \\par \"NAME\";\"ORT\" \\par \"Huber "
                              "\\{Sen.\\}\";\"C:\\\\Wien\"\r\n}}"))
         << rtf.toStdString();
+}
+
+// "1) Vorlage auswählen" offers Word documents and all files as the choices of the file dialog.
+TEST(GridSerienbriefRtf, TheTemplateDialogOffersItsChoicesByName)
+{
+    TFRGridSerienbrief frame;
+    QStringList choices;
+    QString title;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        answer.stop();
+        choices = dialog->nameFilters();
+        title = dialog->windowTitle();
+        dialog->reject();
+    });
+    answer.start();
+    frame.BtnVorlage()->click();
+    EXPECT_EQ(title, QStringLiteral("Vorlage auswählen"));
+    EXPECT_EQ(choices,
+              (QStringList{QStringLiteral("Word-Dokumente (*.doc)"), QStringLiteral("Alle Dateien (*.*)")}));
+    EXPECT_TRUE(frame.Vorlage().isEmpty()) << "a cancelled dialog chooses nothing";
 }
