@@ -69,7 +69,7 @@ public:
         RegisterObjectWindowClasses();
         for (const char* sql : {"DELETE FROM NOTIZ", "DELETE FROM TERMIN", "DELETE FROM TERMINERLEDIGT",
                                 "DELETE FROM OBJEKT_JAHR WHERE OBJEKT = 'S1'", "DELETE FROM OBJEKT WHERE NUMMER = 'S1'",
-                                "DELETE FROM KUNDE WHERE NUMMER = 'S1'", "DELETE FROM PERSON WHERE ADRESSE = 74901",
+                                "DELETE FROM KUNDE WHERE NUMMER IN ('S1', 'S2')", "DELETE FROM PERSON WHERE ADRESSE = 74901",
                                 "DELETE FROM ADRESSE WHERE ID = 74901", "DELETE FROM ORT WHERE ID = 74900"})
             execute(sql);
         execute("INSERT INTO ORT (ID, PLZ, ORT) VALUES (74900, '4020', 'Linz')");
@@ -407,8 +407,6 @@ TEST_F(StammFensterTest, TheRecipientOfTheOccupantsAddressIsEditedOnACopy)
 
 TEST_F(StammFensterTest, AnotherCustomerChosenAsRecipientIsBilledAndTheOwnAddressButtonTakesItBack)
 {
-    execute("DELETE FROM KUNDE WHERE NUMMER = 'S2'");
-    execute("DELETE FROM PERSON WHERE ID = 74002");
     execute(
         "INSERT INTO PERSON (ID, NAME1, VORNAME, ADRESSE, HNR) VALUES (74002, 'Berger', 'Anna', 74901, 7)");
     execute("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (74002, 'S2', 74002)");
