@@ -1,8 +1,283 @@
-// The office week: steps not walked yet.
+// The office week: the properties. Each property is made in the property window (F5, its occupant typed
+// into the address dialog, F2), billed to one of the week's customers chosen from the pick list of the
+// master page, given a flue with a gas appliance through the appliance explorer and a sweep service with
+// the week's tariff on "Leistungen".
 #include "programs/ruvexa/tests/OfficeWeek.h"
+
+#include "components/ZPDBGrid.h"
+#include "components/ZPEditComponents.h"
+#include "components/ZPLookupComponents.h"
+#include "customers/persons/EingabePerson.h"
+#include "customers/persons/FramePerson.h"
+#include "shell/interfaces/ShellParts.h"
+#include "shell/windows/ListeAuswahl.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace clerk;
+
+namespace officeweekproperties {
+
+// F5 in the window in front, the name typed into the address dialog that comes up, OK, F2.
+void newPersonRecord(QWidget* window, const QString& name)
+{
+    SCOPED_TRACE(name.toStdString());
+    ModalAnswer address([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TEINPersonBezeichnung*>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+        typeInto(dialog->FRPerson->EDName1, name);
+        dialog->FRPerson->BtnSpeichern->click();
+    });
+    press(Qt::Key_F5);
+    EXPECT_TRUE(address.Given()) << "no address dialog";
+    bringToFront(window);
+    press(Qt::Key_F2);
+}
+
+// The tab of that caption (blanks around it do not count), clicked; false when the window has none or
+// hides it.
+bool clickTab(QWidget* window, const QString& caption)
+{
+    auto* pages = window->findChild<QTabWidget*>(QStringLiteral("PageControl"));
+    if (!pages) return false;
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->tabText(i).trimmed() == caption && pages->isTabVisible(i)) {
+            click(pages->tabBar(), pages->tabBar()->tabRect(i).center());
+            return pages->currentIndex() == i;
+        }
+    return false;
+}
+
+// The cell of a grid that shows this text, or an invalid index.
+QModelIndex cellShowing(QAbstractItemView* grid, const QString& text)
+{
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->model()->index(r, c).data().toString().trimmed() == text)
+                return grid->model()->index(r, c);
+    return {};
+}
+
+// Two customers made in the customer window, when the week has none yet.
+void makeCustomers(OfficeWeek& week)
+{
+    QWidget* window = week.openFromMenu("MENKunde", "TFOKunde");
+    ASSERT_NE(window, nullptr);
+    for (const char* name : {"Rainer", "Stadler"}) {
+        newPersonRecord(window, QString::fromLatin1(name));
+        const QString nummer =
+            week.stored(QStringLiteral("SELECT K.NUMMER FROM KUNDE K JOIN PERSON P ON P.ID = K.PERSON WHERE "
+                                       "P.NAME1 = '%1'")
+                            .arg(QLatin1String(name)))
+                .toString();
+        ASSERT_FALSE(nummer.isEmpty()) << name;
+        week.customers << nummer;
+    }
+    closeWindow(window);
+}
+
+// A tariff with a price made in the tariff window, when the week has none yet.
+void makeTariff(OfficeWeek& week)
+{
+    QWidget* window = week.openFromMenu("MENTarifVerwaltung", "TFOTarifArtikel");
+    ASSERT_NE(window, nullptr);
+    press(Qt::Key_F5);
+    typeHere(QStringLiteral("KW1"));
+    typeInto(window->findChild<QWidget*>(QStringLiteral("EDNAME")), QStringLiteral("Kehrung Wohnhaus"));
+    // a tariff for the services of a property
+    for (auto* box : window->findChildren<QCheckBox*>())
+        if (box->text() == QLatin1String("für Leistungen verw.")) {
+            ASSERT_TRUE(box->isVisible());
+            for (int i = 0; i < 3 && box->checkState() != Qt::Checked; ++i) click(box);
+            EXPECT_EQ(box->checkState(), Qt::Checked);
+        }
+    ASSERT_TRUE(clickTab(window, QStringLiteral("Preise")));
+    press(Qt::Key_F6);
+    typeHere(QStringLiteral("38"));
+    press(Qt::Key_Return);
+    press(Qt::Key_F2);
+    ASSERT_EQ(week.stored(QStringLiteral("SELECT COUNT(*) FROM TARIFPREIS WHERE TARIF = 'KW1'")).toInt(), 1);
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT FUERLEISTUNG FROM TARIF WHERE TARIFNR = 'KW1'")).toString(),
+              QStringLiteral("J"))
+        << "the tariff is offered for services";
+
+    week.tariff = QStringLiteral("KW1");
+    closeWindow(window);
+}
+
+// On the master page the search button beside the recipient opens the pick list of the customers; the
+// clerk clicks the customer's row and "Übernehmen".
+void chooseRecipient(OfficeWeek& week, QWidget* objekt, const QString& kunde, const QString& shot)
+{
+    ASSERT_TRUE(clickTab(objekt, QStringLiteral("Stamm")));
+    bool shown = false;
+    ModalAnswer pick([&](QWidget* modal) {
+        auto* list = qobject_cast<TLIAuswahl*>(modal);
+        ASSERT_NE(list, nullptr) << modal->metaObject()->className();
+        EXPECT_EQ(list->windowTitle(),
+                  QStringLiteral("Wählen Sie den Kunden (Rechnungsempfänger) aus der Liste aus"));
+        ASSERT_NE(list->FRGrid(), nullptr);
+        QAbstractItemView* grid = list->FRGrid()->GridMaster();
+        ASSERT_NE(grid, nullptr);
+        const QModelIndex row = cellShowing(grid, kunde);
+        ASSERT_TRUE(row.isValid()) << "customer " << kunde.toStdString() << " in the pick list";
+        // who the customer is shows beside its number, without scrolling
+        const QString name = week.stored(QStringLiteral("SELECT P.NAME1 FROM KUNDE K JOIN PERSON P ON P.ID = "
+                                                        "K.PERSON WHERE K.NUMMER = '%1'")
+                                             .arg(kunde))
+                                 .toString();
+        bool nameShown = false;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->model()->index(row.row(), c).data().toString() == name)
+                nameShown =
+                    grid->viewport()->rect().contains(grid->visualRect(grid->model()->index(row.row(), c)));
+        EXPECT_TRUE(nameShown) << "the name " << name.toStdString() << " beside the number";
+        grid->scrollTo(row);
+        click(grid->viewport(), grid->visualRect(row).center());
+        week.screenshot(shot);
+        shown = true;
+        clickButton(modal, "Übernehmen");
+    });
+    click(objekt->findChild<QAbstractButton*>(QStringLiteral("DBLocate")));
+    EXPECT_TRUE(pick.Given()) << "no pick list";
+    EXPECT_TRUE(shown);
+    bringToFront(objekt);
+}
+
+// The appliance explorer from the property window's tool bar: a new flue and on it a gas appliance.
+void addFlueAndAppliance(OfficeWeek& week, QWidget* objekt, const QString& shot)
+{
+    QToolButton* explorerButton = week.program.MainWindow()->ToolButton(QStringLiteral("SBExplorer"));
+    ASSERT_NE(explorerButton, nullptr);
+    ASSERT_TRUE(explorerButton->isVisible() && explorerButton->isEnabled());
+    click(explorerButton);
+    QWidget* explorer = week.program.MainWindow()->FindOpenWindow(QStringLiteral("TFOAnlagenExplorer"));
+    ASSERT_NE(explorer, nullptr);
+    bringToFront(explorer);
+    auto* newFlue = explorer->findChild<QAbstractButton*>(QStringLiteral("TBFang"));
+    auto* newAppliance = explorer->findChild<QAbstractButton*>(QStringLiteral("TBFeuer"));
+    ASSERT_TRUE(newFlue && newAppliance);
+    click(newFlue);
+    ModalAnswer fuel([](QWidget* modal) {
+        EXPECT_EQ(modal->windowTitle(), QStringLiteral("Neuanlage Feuerstätte"));
+        clickButton(modal, "Gas");
+        clickButton(modal, "OK");
+    });
+    click(newAppliance);
+    EXPECT_TRUE(fuel.Given()) << "no fuel question";
+    week.screenshot(shot);
+    bringToFront(objekt);
+}
+
+// On "Leistungen" F6 appends a service row; the clerk clicks its tariff number, opens the tariff list with
+// the arrow key and clicks the week's tariff.
+void addService(OfficeWeek& week, QWidget* objekt, const QString& shot)
+{
+    ASSERT_TRUE(clickTab(objekt, QStringLiteral("Leistungen")));
+    press(Qt::Key_F6);
+    click(objekt->findChild<QWidget*>(QStringLiteral("DBTarNr")));
+    press(Qt::Key_Down);
+    QAbstractItemView* list = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* grid = qobject_cast<TZPLookupGrid*>(w); grid && grid->isVisible()) list = grid;
+    ASSERT_NE(list, nullptr) << "no tariff list";
+    const QModelIndex tarif = cellShowing(list, week.tariff);
+    ASSERT_TRUE(tarif.isValid()) << "tariff " << week.tariff.toStdString() << " in the list";
+    list->scrollTo(tarif);
+    week.screenshot(shot);
+    click(list->viewport(), list->visualRect(tarif).center());
+}
+
+} // namespace officeweekproperties
 
 namespace officeweek {
 
-void properties(OfficeWeek&) {}
+void properties(OfficeWeek& week)
+{
+    using namespace officeweekproperties;
+    if (week.customers.isEmpty()) {
+        SCOPED_TRACE("customers for the properties");
+        makeCustomers(week);
+        ASSERT_EQ(week.customers.size(), 2);
+    }
+    if (week.tariff.isEmpty()) {
+        SCOPED_TRACE("tariff for the services");
+        makeTariff(week);
+    }
+    ASSERT_GE(week.customers.size(), 2);
+
+    const char* const occupants[] = {"Leitner", "Brunner"};
+    for (int i = 0; i < 2; ++i) {
+        const QString occupant = QString::fromLatin1(occupants[i]);
+        const QString kunde = week.customers.at(i);
+        SCOPED_TRACE(occupant.toStdString());
+        QWidget* objekt = week.openFromMenu("MENObjekt", "TFOObjektAngebot");
+        ASSERT_NE(objekt, nullptr);
+        newPersonRecord(objekt, occupant);
+        const QString nummer =
+            week.stored(
+                    QStringLiteral("SELECT O.NUMMER FROM OBJEKT O JOIN PERSON P ON P.ID = O.BEWOHNER WHERE "
+                                   "P.NAME1 = '%1'")
+                        .arg(occupant))
+                .toString();
+        ASSERT_FALSE(nummer.isEmpty()) << "the property is stored";
+
+        // a new installation shows every page of the property
+        auto* pages = objekt->findChild<QTabWidget*>(QStringLiteral("PageControl"));
+        ASSERT_NE(pages, nullptr);
+        QStringList hidden;
+        for (int p = 0; p < pages->count(); ++p)
+            if (!pages->isTabVisible(p)) hidden << pages->tabText(p).trimmed();
+        EXPECT_EQ(hidden, QStringList()) << "hidden pages";
+        const QString shot = QStringLiteral("objekt%1-").arg(i + 1);
+
+        chooseRecipient(week, objekt, kunde, shot + QStringLiteral("rechnungsempfaenger"));
+        addFlueAndAppliance(week, objekt, shot + QStringLiteral("anlagen"));
+        addService(week, objekt, shot + QStringLiteral("leistung"));
+        press(Qt::Key_F2);
+        ASSERT_TRUE(clickTab(objekt, QStringLiteral("Stamm")));
+        week.screenshot(shot + QStringLiteral("stamm"));
+        EXPECT_TRUE(week.program.boxes.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
+        week.properties << nummer;
+
+        const auto count = [&](const QString& sql) { return week.stored(sql.arg(nummer)).toInt(); };
+        EXPECT_EQ(week.stored(QStringLiteral("SELECT KUNDE FROM OBJEKT WHERE NUMMER = '%1'").arg(nummer))
+                      .toString(),
+                  kunde);
+        EXPECT_EQ(
+            week.stored(QStringLiteral("SELECT KUNDE FROM OBJEKT_JAHR WHERE OBJEKT = '%1' AND JAHR = %2")
+                            .arg(nummer)
+                            .arg(week.year))
+                .toString(),
+            kunde);
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT COUNT(*) FROM KEHRBUCH K JOIN PLANLEISTUNG PL ON PL.ID = "
+                                 "K.PLANLEISTUNG WHERE PL.OBJEKT = '%1' AND K.JAHR = %2 AND K.TARIF = '%3' "
+                                 "AND PL.KUNDE = '%4'")
+                      .replace(QStringLiteral("%2"), QString::number(week.year))
+                      .replace(QStringLiteral("%3"), week.tariff)
+                      .replace(QStringLiteral("%4"), kunde)),
+            1)
+            << "the sweep service, billed to the chosen customer";
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RAUCHFANG WHERE OBJEKT = '%1'")), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FEUERSTAETTE F JOIN RAUCHFANG R ON R.OBJEKT = "
+                                       "F.OBJEKT AND R.BEZEICHNUNG = F.RAUCHFANG WHERE F.OBJEKT = '%1' AND "
+                                       "F.BRENNSTOFFART = 'G'")),
+                  1);
+        // the chosen customer kept its number
+        EXPECT_EQ(
+            week.stored(QStringLiteral("SELECT COUNT(*) FROM KUNDE WHERE NUMMER = '%1'").arg(kunde)).toInt(),
+            1);
+    }
+    EXPECT_EQ(week.properties.size(), 2);
+}
 
 } // namespace officeweek
