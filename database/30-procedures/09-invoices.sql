@@ -365,6 +365,10 @@ BEGIN
     EXCEPTION FEHLER_RECHNUNGSKREIS;
   IF (JAHR IS NULL OR FIRMA IS NULL) THEN
     EXCEPTION FEHLER_RECHNUNG 'Für eine Rechnung müssen Jahr und Firma angegeben werden.';
+  /* Firma 0 heißt: das Objekt nennt keine Firma. Eine Rechnung der Firma 0 fände weder Firmenkopf noch
+     Bankverbindung noch Mandanten: sie bekommt die Firma mit der kleinsten Nummer. */
+  IF (FIRMA = 0 AND NOT EXISTS (SELECT 1 FROM FIRMA WHERE BEZEICHNUNG = 0)) THEN
+    FIRMA = COALESCE((SELECT MIN(BEZEICHNUNG) FROM FIRMA), 0);
   IF ((VONMONAT IS NOT NULL AND (VONMONAT < 1 OR VONMONAT > 12))
       OR (ABRMONAT IS NOT NULL AND (ABRMONAT < 1 OR ABRMONAT > 12))) THEN
     EXCEPTION FEHLER_RECHNUNG 'Die Monate einer Rechnung müssen zwischen 1 und 12 liegen.';
@@ -704,6 +708,16 @@ BEGIN
     VALUES (:RECHID, :SOLL, :ERLOES_SOLL, :UST_SOLL, :HABEN, :ERLOES_HABEN, :UST_HABEN, U_CURRENCY(:SOLL - :HABEN),
       U_CURRENCY(:SOLL - :HABEN), U_CURRENCY(:UST_SOLL - :UST_HABEN), :EINGANG, :MAHNSPESEN, :VERZUGSZINSEN)
     MATCHING (ID);
+  /* Ein Zahlungseingang macht eine erstellte oder gedruckte Rechnung "Bezahlt" (5) oder "Teilw. bez" (6);
+     geht die Zahlung wieder weg, wird sie wieder erstellt (1) oder gedruckt (2). Korrigierte, stornierte und
+     gemahnte Rechnungen behalten ihren Status. */
+  UPDATE RECHNUNG SET STATUS = CASE
+      WHEN :EINGANG IS NOT NULL AND :SOLL > 0 AND :HABEN >= :SOLL THEN '5'
+      WHEN :EINGANG IS NOT NULL AND :HABEN > 0 THEN '6'
+      WHEN COALESCE(DRUCKSTATUS, 0) > 0 THEN '2'
+      ELSE '1' END
+    WHERE ID = :RECHID AND STATUS IN ('1', '2', '5', '6')
+      AND (:EINGANG IS NOT NULL OR STATUS IN ('5', '6'));
 END ^
 
 CREATE OR ALTER TRIGGER BUCHUNG_RECHNUNGSKONTO FOR BUCHUNG ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10

@@ -258,3 +258,59 @@ TEST_F(Rechnungsnummer, DeletingAnInvoiceTakesBackTheBillingMarksOfItsMonths)
     EXPECT_EQ(seen(QStringLiteral("SELECT COUNT(*) FROM LEISTUNGSABRECHNUNG WHERE ID IN (5211, 5212)")),
               QVariantList{0});
 }
+
+TEST_F(Rechnungsnummer, AnObjectWithoutFirmIsBilledUnderTheLowestFirmSetUp)
+{
+    // no firm set up: firm 0 stays, as older databases have it
+    const int ohne = erstellen(QStringLiteral("O3"), QStringLiteral("K1"), 0, true, 2025, 0);
+    EXPECT_EQ(seenOne(QStringLiteral("SELECT RENR FROM RECHNUNG WHERE ID = %1").arg(ohne)),
+              QVariant(QStringLiteral("2025/0/000001")));
+
+    run(QStringLiteral("INSERT INTO FIRMA (ID, BEZEICHNUNG) VALUES (GEN_ID(G$ID, 1), 3)"));
+    run(QStringLiteral("INSERT INTO FIRMA (ID, BEZEICHNUNG) VALUES (GEN_ID(G$ID, 1), 2)"));
+    const int id = erstellen(QStringLiteral("O4"), QStringLiteral("K2"), 0, true, 2025, 0);
+    EXPECT_EQ(seen(QStringLiteral("SELECT FIRMA, RENR FROM RECHNUNG WHERE ID = %1").arg(id)),
+              (QVariantList{2, "2025/2/000001"}));
+    // a firm the object names stays its firm
+    const int drei = erstellen(QStringLiteral("O4"), QStringLiteral("K2"), 0, true, 2025, 3);
+    EXPECT_EQ(seenOne(QStringLiteral("SELECT RENR FROM RECHNUNG WHERE ID = %1").arg(drei)),
+              QVariant(QStringLiteral("2025/3/000001")));
+}
+
+TEST_F(Rechnungsnummer, PaymentsMakeAnInvoicePaidOrPartlyPaidAndTakingThemBackUndoesIt)
+{
+    const int id = erstellen(QStringLiteral("O3"), QStringLiteral("K1"), 5);
+    const auto status = [&] {
+        return seenOne(QStringLiteral("SELECT STATUS FROM RECHNUNG WHERE ID = %1").arg(id)).toString();
+    };
+    const auto buche = [&](const char* art, int soll, int haben, const char* betrag) {
+        run(QStringLiteral("EXECUTE PROCEDURE MACHE_BUCHUNG ('%1', %2, %3, '20.03.2025', 1, %4, 0, "
+                           "'', '', '', 'K1', NULL, %5, 'H')")
+                .arg(QLatin1String(art))
+                .arg(soll)
+                .arg(haben)
+                .arg(QLatin1String(betrag))
+                .arg(id));
+    };
+    buche("re", 159, 150, "100");
+    EXPECT_EQ(status(), QStringLiteral("1")) << "taking over is no payment";
+    buche("zz", 153, 159, "40");
+    EXPECT_EQ(status(), QStringLiteral("6"));
+    buche("zz", 153, 159, "60");
+    EXPECT_EQ(status(), QStringLiteral("5"));
+    run(QStringLiteral("DELETE FROM BUCHUNG WHERE BUCHUNGSART = 'zz' AND BETRAG = 40 AND RECHNUNG = %1")
+            .arg(id));
+    EXPECT_EQ(status(), QStringLiteral("6"));
+    run(QStringLiteral("DELETE FROM BUCHUNG WHERE BUCHUNGSART = 'zz' AND RECHNUNG = %1").arg(id));
+    EXPECT_EQ(status(), QStringLiteral("1"));
+
+    // a printed invoice goes back to printed; a corrected one keeps its status
+    run(QStringLiteral("UPDATE RECHNUNG SET DRUCKSTATUS = 1 WHERE ID = %1").arg(id));
+    buche("zz", 153, 159, "100");
+    EXPECT_EQ(status(), QStringLiteral("5"));
+    run(QStringLiteral("DELETE FROM BUCHUNG WHERE BUCHUNGSART = 'zz' AND RECHNUNG = %1").arg(id));
+    EXPECT_EQ(status(), QStringLiteral("2"));
+    run(QStringLiteral("UPDATE RECHNUNG SET STATUS = '3' WHERE ID = %1").arg(id));
+    buche("zz", 153, 159, "100");
+    EXPECT_EQ(status(), QStringLiteral("3"));
+}
