@@ -1437,9 +1437,12 @@ void TZPLookupEdit::WriteLookupRecord(bool insert, const std::function<void(data
     if (!m_lookupLink.Active()) return;
     data::DataSet& ds = *LookupDataSet();
     const bool editing = ds.State() == data::DataSetState::Edit || ds.State() == data::DataSetState::Insert;
+    // Taken before the record changes state: a box that tracks its lookup record shows the record's
+    // value again as soon as the record is put into edit.
+    const QString text = Text();
     try {
         if (!editing) insert ? ds.Insert() : ds.Edit();
-        ds.FieldByName(m_lookupField)->SetAsString(Text());
+        ds.FieldByName(m_lookupField)->SetAsString(text);
         if (tag) tag(ds);
         if (AfterInsert) AfterInsert(ds);
         ds.Post();

@@ -30,8 +30,8 @@ const char* const kErlaubteVertragstypen[] = {"pdf", "png", "jpg", "jpeg", "tif"
 
 const QString kMandatSelect = QStringLiteral(
     "SELECT K.Nummer Kunde, SM.*, u_Str2Name(P.Titel, P.Vorname, P.NAME1) KName, "
-    "u_Str2Adresse(A.Strasse, P.HNR, P.HNRTXT) KAdresse, Ort.PLZ KPLZ, Ort.Ort KOrt, Ort.Staat KStaat "
-    "FROM Kunde K LEFT JOIN Person P ON K.Person=P.ID LEFT JOIN Adresse A ON P.Adresse=A.ID "
+    "u_Str2Adresse(A.Strasse, P.HNR, P.HNRTXT) KAdresse, Ort.PLZ KPLZ, Ort.Ort KOrt, Ort.Staat KStaat, "
+    "P.IBAN KIban FROM Kunde K LEFT JOIN Person P ON K.Person=P.ID LEFT JOIN Adresse A ON P.Adresse=A.ID "
     "LEFT JOIN Ort ON A.ort=Ort.ID LEFT JOIN SepaMandat SM ON SM.ID=K.MandatId");
 
 const QString kBankSelect =

@@ -156,7 +156,8 @@ void TDLGSepaMandat::ShowMandat()
     const QDateTime letzte = zeile ? NamedValue(ds, "DATUMLASTUSED").toDateTime() : QDateTime();
     LBLetzterAbbucher->setText(letzte.isValid() ? letzte.toString(QStringLiteral("dd.MM.yyyy")) : QString());
     zeigeVertrag();
-    FRSepa->SetIban(zeile ? NamedText(ds, "IBAN") : QString());
+    // A customer without a mandate offers the IBAN typed with the customer's address.
+    FRSepa->SetIban(zeile ? NamedText(ds, eigene ? "KIBAN" : "IBAN") : QString());
     FRSepa->SetBic(zeile ? NamedText(ds, "BIC") : QString());
 }
 

@@ -548,6 +548,28 @@ TEST_F(LookupTest, EditModeRenamesTheCurrentLookupRecord)
         << "nothing inserted";
 }
 
+TEST_F(LookupTest, EditModeOfATrackingBoxStoresTheTypedName)
+{
+    // As the place box of a new place: it follows the list's record and is switched into edit mode
+    // before the clerk types the name.
+    TZPDataSource* list = Open(QStringLiteral("SELECT ID, WERT, TYP FROM EINGABE WHERE TYP = 50 ORDER BY ID"),
+                               {}, QStringLiteral("UPDATE EINGABE SET WERT = :WERT WHERE ID = :OLD_ID"));
+    auto* box = Box<TZPLookupEdit>();
+    box->SetLookupSource(list);
+    box->SetLookupField(QStringLiteral("WERT"));
+    box->SetTrackLookup(true);
+    Show();
+    ASSERT_TRUE(list->DataSet()->Locate(QStringLiteral("ID"), 5));
+    box->RefreshText();
+    box->SetEditMode(true);
+    Focus(box);
+    box->InnerEdit()->selectAll();
+    Type(box->InnerEdit(), QStringLiteral("Möller"));
+    Leave();
+    EXPECT_EQ(Select(QStringLiteral("SELECT WERT FROM EINGABE WHERE ID = 5")),
+              QVariant(QStringLiteral("Möller")));
+}
+
 TEST_F(LookupTest, TrackLookupFollowsTheLookupRecordAndTheGridPicks)
 {
     TZPDataSource* names = Open(QStringLiteral("SELECT ID, WERT FROM EINGABE WHERE TYP = 50 ORDER BY ID"));

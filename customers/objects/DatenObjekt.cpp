@@ -232,11 +232,17 @@ TDMObjekt::TDMObjekt(QObject* owner) : TDMMasterPerson(owner)
     BindErrorEvents(TAKunde);
     BindStateChange(TAKunde);
 
+    // The pick lists show the columns in this order: who the customer is comes first, the keys and the
+    // billing values (which a customer made here starts with) follow.
     TAKundenliste = objDataSet(
         this, "TAKundenliste",
-        QStringLiteral("SELECT K.*, P.NAME1, P.VORNAME, P.TITEL, A.STRASSE, P.HNR, P.HNRTXT, ORT.PLZ, ORT.ORT FROM KUNDE K "
-                       "LEFT JOIN PERSON P ON P.ID = K.PERSON LEFT JOIN ADRESSE A ON A.ID = P.ADRESSE LEFT JOIN ORT ON "
-                       "ORT.ID = A.ORT ORDER BY K.NUMMER"));
+        QStringLiteral("SELECT K.NUMMER, U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) AS TITELNAME, P.NAME1, P.NAME2, "
+                       "P.VORNAME, P.TITEL, A.STRASSE, P.HNR, P.HNRTXT, ORT.PLZ, ORT.ORT, K.ID, K.PERSON, "
+                       "K.ZAHLUNGSART, K.RECHTEXT, K.UIDNR, K.DETAILLIERT, K.FORMULARART, K.AKONTO, K.BANK, "
+                       "K.MAHNTYP, K.MAHNUNG, K.SKONTO, K.RABATT, K.MAHNSPESEN, K.SUCHCODE, K.VERRECHNUNGSART, "
+                       "K.AUFTRAGSREFERENZ, K.EMAILSYNTAX, K.STEUERNR, K.ERECHNUNG, K.DRUCKRECHNUNG, K.MANDATID "
+                       "FROM KUNDE K LEFT JOIN PERSON P ON P.ID = K.PERSON LEFT JOIN ADRESSE A ON A.ID = "
+                       "P.ADRESSE LEFT JOIN ORT ON ORT.ID = A.ORT ORDER BY K.NUMMER"));
     TAKundenliste->SetInsertSQL(QStringLiteral("INSERT INTO KUNDE (ID, PERSON, NUMMER) VALUES (:ID, :PERSON, :NUMMER)"));
     BindGetID(TAKundenliste);
     TAKundenliste->SetTag(1);

@@ -118,11 +118,6 @@ TDMObjektEingabe::TDMObjektEingabe(QObject* owner) : TDMObjektLeistung(owner)
 
     TAEingabe->SetSelectSQL(QStringLiteral("SELECT * FROM EINGABE WHERE TYP IN (18, 23, 46, 70, 80) ORDER BY WERT"));
 
-    // The question about a contact's existing customer number names that customer.
-    TAKundenliste->SetSelectSQL(QStringLiteral(
-        "SELECT K.*, P.NAME1, P.VORNAME, P.TITEL, U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) AS TITELNAME, A.STRASSE, "
-        "P.HNR, P.HNRTXT, ORT.PLZ, ORT.ORT FROM KUNDE K LEFT JOIN PERSON P ON P.ID = K.PERSON LEFT JOIN ADRESSE A ON "
-        "A.ID = P.ADRESSE LEFT JOIN ORT ON ORT.ID = A.ORT ORDER BY K.NUMMER"));
     // A customer made for a contact starts like any new customer: template values and a new key.
     TAKundenliste->SetInsertSQL(QStringLiteral(
         "INSERT INTO KUNDE (ID, PERSON, NUMMER, ZAHLUNGSART, RECHTEXT, DETAILLIERT, FORMULARART, BANK, MAHNTYP, "

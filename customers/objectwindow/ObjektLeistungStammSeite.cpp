@@ -251,6 +251,13 @@ private:
     QPoint m_start{-1, -1};
 };
 
+// The recipient block reads the customer the property now points at.
+void reopenRecipient(TZPDataSource* source)
+{
+    source->SetActive(false);
+    source->SetActive(true);
+}
+
 } // namespace
 
 // ------------------------------------------------------------------------------------------ conversions
@@ -1051,13 +1058,14 @@ void TObjektLeistungStammSeite::DBLocateClick()
     TZPDataSource* liste = m_window->Source(TFOObjektLeistung::bitKundenListe);
     try {
         liste->SetActive(true);
-        const QString alt = NamedText(dm->TAObjekt, "KUNDE");
+        // Choosing a recipient only points the property at that customer: the list row carries the
+        // number too, so that services added afterwards are billed to it. No customer's number changes
+        // (that is the owner change's business).
         if (ShowAuswahl(QStringLiteral("Wählen Sie den Kunden (Rechnungsempfänger) aus der Liste aus"),
                         m_window->Source(TFOObjektLeistung::bitObjekt), liste, QStringLiteral("NUMMER"),
                         QStringLiteral("KUNDE")))
-            dm->ChangeKunde(alt);
-        m_window->Source(TFOObjektLeistung::bitKunde)->SetActive(false);
-        m_window->Source(TFOObjektLeistung::bitKunde)->SetActive(true);
+            dm->SetObjektKunde(NamedText(dm->TAObjekt, "KUNDE"));
+        reopenRecipient(m_window->Source(TFOObjektLeistung::bitKunde));
     } catch (const std::exception& e) {
         m_window->ShowError(e);
     }
@@ -1068,12 +1076,11 @@ void TObjektLeistungStammSeite::SBObjektadresseClick()
     TDMObjektLeistung* dm = module();
     if (!dm || !m_window->IsNotVorlage()) return;
     try {
-        const QString alt = NamedText(dm->TAObjekt, "KUNDE");
         const QString nummer = NamedText(dm->TAObjekt, "NUMMER");
-        if (alt == nummer) return;
-        if (dm->TAObjekt->State() == data::DataSetState::Browse) dm->TAObjekt->Edit();
-        SetNamed(dm->TAObjekt, "KUNDE", nummer);
-        dm->ChangeKunde(alt);
+        if (NamedText(dm->TAObjekt, "KUNDE") == nummer) return;
+        // The property's own customer bears its number; the customer billed so far keeps its number.
+        dm->SetObjektKunde(nummer);
+        reopenRecipient(m_window->Source(TFOObjektLeistung::bitKunde));
     } catch (const std::exception& e) {
         m_window->ShowError(e);
     }

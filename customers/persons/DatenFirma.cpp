@@ -1,10 +1,12 @@
 #include "customers/persons/DatenFirma.h"
 
+#include "foundation/BusinessCodes.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/EncryptorSettings.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/NamedComponents.h"
 #include "foundation/NamedFields.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/UnitSignature.h"
 #include "platform/data/Field.h"
 
@@ -17,8 +19,8 @@ const QString kFirmaSelect = QStringLiteral(
     "F.TEXT4, F.TEXT5, F.BETRIEBNR, F.HDBUSER, F.HDBPASSWORT, F.EIBLIEFERID, F.EIBUSER, F.EIBPASSWORT, F.FREI1, "
     "F.FREI2, F.FREI3, F.FREI4, F.STRINGFELD, P.ANREDE, P.TITEL, P.VORNAME, P.NAME1, P.NAME2, P.NAME3, "
     "U_STR2NAME(P.TITEL, P.VORNAME, P.NAME1) AS TITELNAME, P.TEL1, P.TEL2, P.FAX, P.EMAIL, P.EMAILPERMISSION, "
-    "P.BLZ, P.KTONR, B.BANKNAME, A.ID AS AID, A.STRASSE, U_STR2ADRESSE(A.STRASSE, P.HNR, P.HNRTXT) AS ADRESSE, "
-    "O.ID AS ORTID, O.STAAT, O.PLZ, O.ORT, O.GEMEINDENR "
+    "P.BLZ, P.KTONR, P.IBAN, B.BANKNAME, A.ID AS AID, A.STRASSE, "
+    "U_STR2ADRESSE(A.STRASSE, P.HNR, P.HNRTXT) AS ADRESSE, O.ID AS ORTID, O.STAAT, O.PLZ, O.ORT, O.GEMEINDENR "
     "FROM FIRMA F LEFT JOIN PERSON P ON P.ID = F.PERSON LEFT JOIN ADRESSE A ON A.ID = P.ADRESSE "
     "LEFT JOIN ORT O ON O.ID = A.ORT LEFT JOIN BANK B ON B.BLZ = P.BLZ ");
 
@@ -90,6 +92,15 @@ QString encipherPasswort(const QString& Plain)
     return stored;
 }
 
+// The account number of an IBAN's account part, as account numbers are typed: without leading zeros.
+QString kontoOhneNullen(const QString& Konto)
+{
+    qsizetype i = 0;
+    while (i < Konto.size() - 1 && Konto.at(i) == u'0')
+        ++i;
+    return Konto.mid(i);
+}
+
 } // namespace
 
 TDMFirma::TDMFirma(QObject* owner) : TDMMasterPerson(owner)
@@ -112,14 +123,14 @@ TDMFirma::TDMFirma(QObject* owner) : TDMMasterPerson(owner)
         QStringLiteral("UPDATE BANK SET BLZ = :BLZ, SWIFT = :SWIFT, BANKNAME = :BANKNAME WHERE BLZ = :OLD_BLZ"));
     TABank->SetDeleteSQL(QStringLiteral("DELETE FROM BANK WHERE BLZ = :OLD_BLZ"));
 
-    const QString bankkonto = QStringLiteral(
-        "SELECT BK.ID, BK.BLZ, BK.KTONR, BK.KONTO, B.BANKNAME FROM BANKKONTO BK LEFT JOIN BANK B ON B.BLZ = BK.BLZ ");
+    const QString bankkonto = QStringLiteral("SELECT BK.ID, BK.BLZ, BK.KTONR, BK.IBAN, BK.KONTO, B.BANKNAME "
+                                             "FROM BANKKONTO BK LEFT JOIN BANK B ON B.BLZ = BK.BLZ ");
     TABankkonto = NamedDataSet(this, "TABankkonto", bankkonto + QStringLiteral("ORDER BY BK.BLZ"));
     TABankkonto->SetRefreshSQL(bankkonto + QStringLiteral("WHERE BK.ID = :ID"));
-    TABankkonto->SetInsertSQL(
-        QStringLiteral("INSERT INTO BANKKONTO (ID, BLZ, KTONR, KONTO) VALUES (:ID, :BLZ, :KTONR, :KONTO)"));
-    TABankkonto->SetUpdateSQL(
-        QStringLiteral("UPDATE BANKKONTO SET BLZ = :BLZ, KTONR = :KTONR, KONTO = :KONTO WHERE ID = :OLD_ID"));
+    TABankkonto->SetInsertSQL(QStringLiteral(
+        "INSERT INTO BANKKONTO (ID, BLZ, KTONR, IBAN, KONTO) VALUES (:ID, :BLZ, :KTONR, :IBAN, :KONTO)"));
+    TABankkonto->SetUpdateSQL(QStringLiteral(
+        "UPDATE BANKKONTO SET BLZ = :BLZ, KTONR = :KTONR, IBAN = :IBAN, KONTO = :KONTO WHERE ID = :OLD_ID"));
     TABankkonto->SetDeleteSQL(QStringLiteral("DELETE FROM BANKKONTO WHERE ID = :OLD_ID"));
     TABankkonto->AddField<data::StringField>(QStringLiteral("StrBankkonto"), data::FieldKind::Calculated)->SetSize(120);
     TABankkonto->OnCalcFields = [](data::DataSet& ds) {
@@ -229,26 +240,54 @@ void TDMFirma::TAMasterPreparePost(data::DataSet& DataSet)
 void TDMFirma::CheckBankkonto()
 {
     if (!TAMaster->Active() || TAMaster->IsEmpty()) return;
-    const QVariant blz = NamedValue(TAMaster, "BLZ");
-    const QString ktoNr = NamedText(TAMaster, "KTONR");
+    QVariant blz = NamedValue(TAMaster, "BLZ");
+    QString ktoNr = NamedText(TAMaster, "KTONR").trimmed();
+    const QString eigeneIban = RemoveSpaces(NamedText(TAMaster, "IBAN")).toUpper();
+    // An Austrian IBAN carries bank code and account number: an owner who typed only the IBAN has
+    // given both.
+    IbanParts teile;
+    const bool ibanAT =
+        CheckIban(eigeneIban, &teile) && teile.country == QLatin1String("AT") && eigeneIban.size() == 20;
+    if ((blz.isNull() || ktoNr.isEmpty()) && ibanAT) {
+        blz = teile.bankCode.toInt();
+        ktoNr = kontoOhneNullen(teile.account);
+    }
+    // The typed IBAN is the account's only when it names the same account as bank code and number.
+    const bool ibanDesKontos = ibanAT && teile.bankCode.toInt() == blz.toInt() &&
+                               kontoOhneNullen(teile.account) == kontoOhneNullen(ktoNr);
+    const QString iban = ibanDesKontos ? eigeneIban : BuildIbanAT(ktoNr, blz.toInt());
     if (!TABankkonto->Active()) TABankkonto->Open();
     if (TAMaster->State() == data::DataSetState::Browse) TAMaster->Edit();
 
     if (!blz.isNull() && !ktoNr.isEmpty() &&
-        TABankkonto->Locate(QStringLiteral("BLZ;KTONR"), QVariantList{blz, ktoNr})) {
+        (TABankkonto->Locate(QStringLiteral("BLZ;KTONR"), QVariantList{blz, ktoNr}) ||
+         (!iban.isEmpty() && TABankkonto->Locate(QStringLiteral("IBAN"), iban)))) {
         SetNamed(TAMaster, "BANK", NamedValue(TABankkonto, "ID"));
     } else if (blz.isNull() || ktoNr.isEmpty()) {
         SetNamed(TAMaster, "BANK", QVariant());
-    } else if (MessageDlg(QStringLiteral("Bankverbindung für Erlagscheine muss erst definiert werden !\r\nSoll das "
-                                         "Bankkonto jetzt angelegt werden ?"),
-                          TMsgDlgType::Warning, mbYes | mbNo) != mrYes) {
+    } else if (MessageDlg(
+                   QStringLiteral("Bankverbindung für Erlagscheine muss erst definiert werden !\r\nSoll das "
+                                  "Bankkonto jetzt angelegt werden ?"),
+                   TMsgDlgType::Warning, mbYes | mbNo) != mrYes) {
         SetNamed(TAMaster, "BANK", QVariant());
     } else {
+        // The account names its bank: a bank code the bank list does not know yet becomes a bank of
+        // its own, whose name and BIC the bank list of the general data completes.
+        if (!TABank->Active()) TABank->Open();
+        if (!TABank->Locate(QStringLiteral("BLZ"), blz)) {
+            TABank->Insert();
+            SetNamed(TABank, "BLZ", blz);
+            TABank->Post();
+        }
+        QString bankname = NamedText(TAMaster, "BANKNAME").trimmed();
+        if (bankname.isEmpty()) bankname = NamedText(TABank, "BANKNAME").trimmed();
         if (!TAKonto->Active()) TAKonto->Open();
         TAKonto->First();
         const int hoechste = TAKonto->IsEmpty() ? 0 : NamedText(TAKonto, "NUMMER").trimmed().toInt();
         TAKonto->Insert();
-        SetNamed(TAKonto, "BEZEICHNUNG", NamedValue(TAMaster, "BANKNAME"));
+        // A ledger account without a name could not be told apart in the account lists.
+        SetNamed(TAKonto, "BEZEICHNUNG",
+                 bankname.isEmpty() ? QStringLiteral("Bank ") + FormatIban(iban, true) : bankname);
         SetNamed(TAKonto, "NUMMER", QString::number(hoechste + 1));
         SetNamed(TAKonto, "KONTOART", 6);
         SetNamed(TAKonto, "UST_PROZ", 20);
@@ -257,6 +296,8 @@ void TDMFirma::CheckBankkonto()
         TABankkonto->Insert();
         SetNamed(TABankkonto, "BLZ", blz);
         SetNamed(TABankkonto, "KTONR", ktoNr);
+        // Paying-in forms and SEPA files print the account as IBAN.
+        SetNamed(TABankkonto, "IBAN", iban.isEmpty() ? QVariant() : QVariant(iban));
         SetNamed(TABankkonto, "KONTO", konto);
         TABankkonto->Post();
         SetNamed(TAMaster, "BANK", NamedValue(TABankkonto, "ID"));

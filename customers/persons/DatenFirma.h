@@ -39,8 +39,9 @@ public:
     // no number is free.
     void NewRecord() override;
 
-    // Points BANK at the firm bank account of the owner's bank code and account number; an account not
-    // yet known is created (with a bank ledger account) when the user agrees.
+    // Points BANK at the firm bank account of the owner's bank code and account number (taken from the
+    // owner's Austrian IBAN when they are not typed); an account not yet known is created (with its IBAN,
+    // a bank ledger account and, for an unknown bank code, a bank row) when the user agrees.
     void CheckBankkonto();
 
     // Store the typed password enciphered and post the firm row. A password that cannot be enciphered

@@ -102,7 +102,6 @@ TDMKunde::TDMKunde(QObject* owner) : TDMMasterPerson(owner)
         applied = true;
     };
     TAMaster->AfterInsert = [this](data::DataSet& ds) { TAMasterAfterInsert(ds); };
-    TAMaster->BeforePost = [this](data::DataSet& ds) { TAMasterBeforePost(ds); };
     TAMaster->AfterOpen = [this](data::DataSet& ds) {
         TAMasterAfterOpen(ds);
         TDMVaterMaster::TAMasterAfterOpen(ds);
@@ -261,6 +260,9 @@ void TDMKunde::TAMasterAfterOpen(data::DataSet& DataSet)
             text = sender.IsNull() ? QString() : ZahlungsartText(sender.AsString());
         };
         f->OnSetText = [](data::Field& sender, const QString& text) { sender.SetAsString(ZahlungsartWert(text)); };
+        // The dunning type follows a new payment type at once, where the clerk sees it and may still
+        // choose another one before saving.
+        f->OnChange = [this](data::Field& sender) { ZahlungsartGeaendert(sender); };
     }
     for (const char* name : {"RABATT", "SKONTO"})
         if (auto* f = dynamic_cast<TZPCurrencyField*>(DataSet.FindField(QString::fromLatin1(name)))) {
@@ -276,12 +278,17 @@ void TDMKunde::TAMasterAfterInsert(data::DataSet& DataSet)
     if (NamedIsNull(&DataSet, "ZAHLUNGSART")) SetNamed(&DataSet, "ZAHLUNGSART", QStringLiteral("0"));
 }
 
-void TDMKunde::TAMasterBeforePost(data::DataSet& DataSet)
+void TDMKunde::ZahlungsartGeaendert(data::Field& Art)
 {
-    if (DataSet.State() != data::DataSetState::Edit) return;
-    const data::Field* art = DataSet.FindField(QStringLiteral("ZAHLUNGSART"));
-    if (!art || art->OldValue().toString() == art->AsString()) return;
-    SetNamed(&DataSet, "MAHNTYP", MahntypFuerZahlungsart(art->AsString()));
+    data::DataSet* ds = Art.DataSet();
+    if (!ds || ds->State() != data::DataSetState::Edit) return;
+    data::Field* mahntyp = ds->FindField(QStringLiteral("MAHNTYP"));
+    if (!mahntyp) return;
+    // Back at the stored payment type, the stored dunning type is back too.
+    if (Art.OldValue().toString() == Art.AsString())
+        mahntyp->SetValue(mahntyp->OldValue());
+    else
+        mahntyp->SetAsString(MahntypFuerZahlungsart(Art.AsString()));
 }
 
 // ---- invoice texts

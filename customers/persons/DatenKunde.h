@@ -7,6 +7,9 @@
 class TZPDataSet;
 class TZPDataSource;
 class TZPQuery;
+namespace data {
+class Field;
+}
 
 // The customers: whoever pays for the sweeps of properties, a person with the billing settings that the
 // invoice runs read (payment and dunning type, invoice form, discounts, billing kind, e-invoice and
@@ -76,7 +79,10 @@ public:
 private:
     void TAMasterAfterOpen(data::DataSet& DataSet);
     void TAMasterAfterInsert(data::DataSet& DataSet);
-    void TAMasterBeforePost(data::DataSet& DataSet);
+    // A changed payment type of a stored customer sets the dunning type (3 for direct debit, else 0);
+    // back at the stored payment type the stored dunning type returns. A dunning type the clerk chooses
+    // afterwards stays.
+    void ZahlungsartGeaendert(data::Field& Art);
     void TARechnungCalcFields(data::DataSet& DataSet);
     void TABankkontoCalcFields(data::DataSet& DataSet);
     bool IsKundenDataSet(const data::DataSet& DataSet) const;

@@ -28,10 +28,6 @@ TDlgOrt::TDlgOrt(TDMPerson* Module, const QString& Strasse, QWidget* parent) : T
     auto* ask = new QLabel(QStringLiteral("Bitte geben Sie den Ort dazu ein:"), this);
     grid->addWidget(ask, 1, 0, 1, 4);
 
-    EDStaat = new TZPEdit(this);
-    EDStaat->setObjectName(QStringLiteral("EDStaat"));
-    EDStaat->setText(QStringLiteral("A"));
-    EDStaat->setMaxLength(3);
     CBPlz = new TZPLookupEdit(this);
     CBPlz->setObjectName(QStringLiteral("CBPlz"));
     CBOrt = new TZPLookupEdit(this);
@@ -42,12 +38,16 @@ TDlgOrt::TDlgOrt(TDMPerson* Module, const QString& Strasse, QWidget* parent) : T
         box->SetColumnStrings({QStringLiteral("PLZ"), QStringLiteral("ORT")});
         box->SetTrackLookup(true);
     }
+    // Made after the boxes, so that the boxes come first in the tab order.
+    EDStaat = new TZPEdit(this);
+    EDStaat->setObjectName(QStringLiteral("EDStaat"));
+    EDStaat->setText(QStringLiteral("A"));
+    EDStaat->setMaxLength(3);
     // A new postcode is a new place: its country is the dialog's, its name is typed next.
     CBPlz->SetAutoInsert(true);
     CBPlz->AfterInsert = [this](data::DataSet& ds) {
-        ds.FieldByName(QStringLiteral("STAAT"))->SetAsString(EDStaat->text().trimmed().isEmpty()
-                                                                ? QStringLiteral("A")
-                                                                : EDStaat->text().trimmed());
+        ds.FieldByName(QStringLiteral("STAAT"))->SetAsString(Staat());
+        m_neueOrte << ds.FieldByName(QStringLiteral("ID"))->Value();
         CBOrt->SetEditMode(true);
     };
     CBOrt->OnExit = [this](QObject*) { CBOrt->SetEditMode(false); };
@@ -75,13 +75,37 @@ TDlgOrt::TDlgOrt(TDMPerson* Module, const QString& Strasse, QWidget* parent) : T
     connect(BtnOK, &QPushButton::clicked, this, [this] {
         // Taking the focus finishes what is being typed in a box.
         BtnOK->setFocus();
+        StaatUebernehmen();
         accept();
     });
     connect(BtnAbbruch, &QPushButton::clicked, this, &QDialog::reject);
     RefreshBoxes();
+    // The dialog comes up while the clerk may still be typing the address: what follows goes into the
+    // postcode, never into the country.
+    CBPlz->setFocus();
 }
 
 TDlgOrt::~TDlgOrt() = default;
+
+QString TDlgOrt::Staat() const
+{
+    const QString staat = EDStaat->text().trimmed();
+    return staat.isEmpty() ? QStringLiteral("A") : staat;
+}
+
+void TDlgOrt::StaatUebernehmen()
+{
+    // A place made in this dialog lies in the country the dialog shows when it is closed, also when the
+    // country was corrected after the postcode.
+    data::DataSet* orte = m_module->TAOrt;
+    if (!orte->Active() || orte->IsEmpty()) return;
+    if (!m_neueOrte.contains(orte->FieldByName(QStringLiteral("ID"))->Value())) return;
+    data::Field* staat = orte->FieldByName(QStringLiteral("STAAT"));
+    if (staat->AsString() == Staat()) return;
+    if (orte->State() == data::DataSetState::Browse) orte->Edit();
+    staat->SetAsString(Staat());
+    orte->Post();
+}
 
 void TDlgOrt::RefreshBoxes()
 {

@@ -2,6 +2,8 @@
 
 #include "components/ZPFormVorlage.h"
 
+#include <QVariantList>
+
 class QLabel;
 class QPushButton;
 class TZPDataSource;
@@ -31,7 +33,12 @@ public:
 
 private:
     void RefreshBoxes();
+    // The country letter of the dialog ("A" when empty).
+    QString Staat() const;
+    // OK: a place made here takes the country letter the dialog shows now.
+    void StaatUebernehmen();
 
     TDMPerson* m_module = nullptr;
     TZPDataSource* m_srOrt = nullptr;
+    QVariantList m_neueOrte;
 };

@@ -155,13 +155,18 @@ void TFOKunde::BuildStammdaten(QWidget* Page)
     PASepa->setObjectName(QStringLiteral("PASepa"));
     PASepa->setFrameShape(QFrame::StyledPanel);
     PASepa->setToolTip(QStringLiteral("Doppelklicken um SEPA-Mandat einzugeben"));
-    auto* sepa = new QHBoxLayout(PASepa);
-    sepa->addWidget(new QLabel(QStringLiteral("IBAN:"), PASepa));
+    // The panel is the way to the mandate: it looks clickable, and a whole IBAN fits on its line.
+    PASepa->setCursor(Qt::PointingHandCursor);
+    auto* sepa = new QGridLayout(PASepa);
+    sepa->addWidget(new QLabel(QStringLiteral("IBAN:"), PASepa), 0, 0);
     DBIban = kdText(PASepa, "DBIban", SRMaster(), "IBAN");
-    sepa->addWidget(DBIban, 1);
-    sepa->addWidget(new QLabel(QStringLiteral("BIC:"), PASepa));
+    DBIban->setMinimumWidth(
+        DBIban->fontMetrics().horizontalAdvance(QStringLiteral("AT00000000000000000000")));
+    sepa->addWidget(DBIban, 0, 1);
+    sepa->addWidget(new QLabel(QStringLiteral("BIC:"), PASepa), 1, 0);
     DBBic = kdText(PASepa, "DBBic", SRMaster(), "BIC");
-    sepa->addWidget(DBBic);
+    sepa->addWidget(DBBic, 1, 1);
+    sepa->setColumnStretch(1, 1);
     for (QObject* o : PASepa->children())
         if (o->isWidgetType()) o->installEventFilter(this);
     PASepa->installEventFilter(this);

@@ -179,6 +179,9 @@ TFRPerson::TFRPerson(QWidget* owner) : TFRBasis(owner, QStringLiteral("FRPerson"
 
     CBBlz = lookup(new TZPDBLookupEdit(this), "CBBlz", "BLZ", SRBank, "BLZ",
                    {QStringLiteral("BLZ"), QStringLiteral("BANKNAME")});
+    // A bank code the bank list does not know yet becomes a bank of its own, as an unknown street does:
+    // a new installation starts without banks.
+    CBBlz->SetAutoInsert(true);
     EDBankname = edit("EDBankname", "BANKNAME");
     EDBankname->SetReadOnly(true);
     EDBankname->setReadOnly(true);

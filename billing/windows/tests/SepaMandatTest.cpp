@@ -366,6 +366,24 @@ TEST_F(SepaMandatDialogTest, ACustomerWithoutMandateShowsHisAddressAndTodayAndFi
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
+TEST_F(SepaMandatDialogTest, ACustomerWithoutMandateIsOfferedTheIbanOfHisAddress)
+{
+    exec("UPDATE PERSON SET IBAN = 'AT61 1904 3002 3457 3201' WHERE ID IN (5021, 5022)");
+    QString angeboten;
+    execute("K2", [&](TDLGSepaMandat* w) {
+        angeboten = w->FRSepa->GetIban();
+        w->BtnEsc()->click();
+    });
+    EXPECT_EQ(angeboten, s("AT611904300234573201"));
+    // A stored mandate shows its own IBAN.
+    dm->SaveMandat(s(kIbanHuber), QString(), QString(), QDateTime::currentDateTime());
+    execute("K2", [&](TDLGSepaMandat* w) {
+        angeboten = w->FRSepa->GetIban();
+        w->BtnEsc()->click();
+    });
+    EXPECT_EQ(angeboten, s(kIbanHuber));
+}
+
 TEST_F(SepaMandatDialogTest, OkWithAnInvalidIbanSaysSoAndStaysThenAValidOneIsStoredWithTheOwnersCommit)
 {
     procedure(s("K1"), s(kIbanHuber), s("BKAUATWW"));

@@ -6,6 +6,7 @@
 #include "customers/persons/tests/CustomerTestDatabase.h"
 
 #include "components/FrameRichEdit.h"
+#include "components/ZPButton.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPEditComponents.h"
 #include "components/ZPLookupComponents.h"
@@ -33,9 +34,13 @@
 #include "foundation/ZPDataSource.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
+#include "shell/interfaces/ShellParts.h"
+#include "shell/search/FrameAuswahlGrid.h"
+#include "shell/windows/ListeAuswahl.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDropEvent>
@@ -398,6 +403,67 @@ TEST_F(StammFensterTest, TheRecipientOfTheOccupantsAddressIsEditedOnACopy)
     EXPECT_EQ(committed(QStringLiteral("SELECT ADRESSE FROM PERSON WHERE ID = %1").arg(empfaenger)).value(0).toInt(), 74901);
     EXPECT_EQ(wert("SELECT NAME1 FROM PERSON WHERE ID = 74001").toString(), s("Wallner"));
     EXPECT_EQ(wert("SELECT BEWOHNER FROM OBJEKT_JAHR WHERE OBJEKT = 'S1' AND JAHR = 2024").toInt(), 74001);
+}
+
+TEST_F(StammFensterTest, AnotherCustomerChosenAsRecipientIsBilledAndTheOwnAddressButtonTakesItBack)
+{
+    execute("DELETE FROM KUNDE WHERE NUMMER = 'S2'");
+    execute("DELETE FROM PERSON WHERE ID = 74002");
+    execute(
+        "INSERT INTO PERSON (ID, NAME1, VORNAME, ADRESSE, HNR) VALUES (74002, 'Berger', 'Anna', 74901, 7)");
+    execute("INSERT INTO KUNDE (ID, NUMMER, PERSON) VALUES (74002, 'S2', 74002)");
+    RegisterAuswahlGrid();
+    open();
+
+    // The pick list shows who each customer is without scrolling; the clerk clicks the row and
+    // "Übernehmen".
+    bool namensichtbar = false;
+    const auto waehlen = [&](TLIAuswahl* liste) {
+        EXPECT_EQ(liste->windowTitle(), s("Wählen Sie den Kunden (Rechnungsempfänger) aus der Liste aus"));
+        ASSERT_NE(liste->FRGrid(), nullptr);
+        TZPXDBGrid* grid = liste->FRGrid()->GridMaster();
+        ASSERT_NE(grid, nullptr);
+        QModelIndex berger;
+        for (int r = 0; r < grid->model()->rowCount() && !berger.isValid(); ++r)
+            for (int c = 0; c < grid->model()->columnCount() && !berger.isValid(); ++c)
+                if (grid->model()->index(r, c).data().toString() == QLatin1String("Berger"))
+                    berger = grid->model()->index(r, c);
+        ASSERT_TRUE(berger.isValid()) << "the customers' names in the list";
+        // the list is laid out once the window is in front
+        QTest::qWaitFor([liste] { return liste->isActiveWindow(); });
+        namensichtbar = grid->viewport()->rect().contains(grid->visualRect(berger));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(berger).center());
+        liste->BtnOK()->click();
+    };
+    QTimer::singleShot(0, window, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* liste = qobject_cast<TLIAuswahl*>(w); liste && liste->isVisible()) {
+                waehlen(liste);
+                if (liste->isVisible()) liste->close();
+            }
+    });
+    QTest::mouseClick(window->findChild<QAbstractButton*>(s("DBLocate")), Qt::LeftButton);
+    EXPECT_TRUE(namensichtbar);
+    // the working year 2024 is an old year: the property's edit warns once, and nothing else is said
+    boxes.removeIf(
+        [](const QString& box) { return box.startsWith(s("ACHTUNG: Sie befinden sich im Jahr")); });
+    EXPECT_EQ(boxes, QStringList());
+    EXPECT_EQ(NamedText(module->TAMaster, "KUNDE"), s("S2")) << "services added now are billed to it";
+    EXPECT_EQ(NamedText(module->TAKunde, "NUMMER"), s("S2"));
+    window->SaveChanges();
+    EXPECT_EQ(wert("SELECT KUNDE FROM OBJEKT_JAHR WHERE OBJEKT = 'S1' AND JAHR = 2024").toString(), s("S2"));
+    EXPECT_EQ(wert("SELECT KUNDE FROM OBJEKT WHERE NUMMER = 'S1'").toString(), s("S2"));
+    // both customers keep their numbers
+    EXPECT_EQ(wert("SELECT PERSON FROM KUNDE WHERE NUMMER = 'S1'").toInt(), 74001);
+    EXPECT_EQ(wert("SELECT PERSON FROM KUNDE WHERE NUMMER = 'S2'").toInt(), 74002);
+
+    // The property's own customer becomes the recipient again; the other customer stays as it is.
+    QTest::mouseClick(window->findChild<QAbstractButton*>(s("SBObjektadresse")), Qt::LeftButton);
+    EXPECT_EQ(boxes, QStringList());
+    EXPECT_EQ(NamedText(module->TAMaster, "KUNDE"), s("S1"));
+    window->SaveChanges();
+    EXPECT_EQ(wert("SELECT KUNDE FROM OBJEKT_JAHR WHERE OBJEKT = 'S1' AND JAHR = 2024").toString(), s("S1"));
+    EXPECT_EQ(wert("SELECT PERSON FROM KUNDE WHERE NUMMER = 'S2'").toInt(), 74002);
 }
 
 TEST_F(StammFensterTest, TheSpinButtonKeepsTheMainSweepsWithinTwelve)

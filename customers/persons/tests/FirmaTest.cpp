@@ -43,12 +43,13 @@ public:
         CustomerDatabaseTest::SetUp();
         RegisterPersonClasses();
         for (const char* sql :
-             {"DELETE FROM MANDANTEN", "DELETE FROM FIRMA", "DELETE FROM BANKKONTO WHERE BLZ IN (20111, 34000)",
+             {"DELETE FROM MANDANTEN", "DELETE FROM FIRMA",
+              "DELETE FROM BANKKONTO WHERE BLZ IN (20111, 34000, 32000)",
               "DELETE FROM KONTONAME WHERE ID >= 9800 OR BEZEICHNUNG = 'Erste Bank'",
               // New firms' owners start at the current owner's street.
               "DELETE FROM PERSON WHERE (ID >= 9600 AND ID < 9700) OR ADRESSE = 9501",
               "DELETE FROM ADRESSE WHERE ID = 9501", "DELETE FROM ORT WHERE ID = 9500",
-              "DELETE FROM BANK WHERE BLZ IN (20111, 34000)",
+              "DELETE FROM BANK WHERE BLZ IN (20111, 34000, 32000)",
               "INSERT INTO BANK (BLZ, BANKNAME) VALUES (20111, 'Erste Bank')",
               "INSERT INTO BANK (BLZ, BANKNAME) VALUES (34000, 'Raiffeisen')",
               "INSERT INTO ORT (ID, PLZ, ORT) VALUES (9500, '4600', 'Wels')",
@@ -204,6 +205,49 @@ TEST_F(FirmaFixture, UnknownAccountWithYesCreatesLedgerAndBankAccount)
     module->Save();
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM BANKKONTO WHERE BLZ = 20111 AND KTONR = '12345'")).toInt(), 1);
+}
+
+TEST_F(FirmaFixture, OwnerWithOnlyAnIbanGetsTheAccountOfItsBankCodeAndAccountNumber)
+{
+    // A new installation knows no bank: the owner typed the IBAN only. The owner of firm 1 typed bank
+    // code and account number and the IBAN of another account.
+    execute("INSERT INTO PERSON (ID, NAME1, ADRESSE, HNR, IBAN) VALUES (9604, 'Kehrbetrieb Berger', 9501, 3, "
+            "'AT26 3200 0000 1234 5678')");
+    execute("UPDATE PERSON SET IBAN = 'AT263200000012345678' WHERE ID = 9601");
+    execute("INSERT INTO FIRMA (ID, BEZEICHNUNG, PERSON) VALUES (9704, 5, 9604)");
+    module->TAMaster->Close();
+    module->TAMaster->Open();
+    answer = mrYes;
+    gotoFirma(5);
+    module->CheckBankkonto();
+    module->Save();
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(one(QStringLiteral(
+                      "SELECT BK.BLZ || '|' || BK.KTONR || '|' || BK.IBAN || '|' || K.KONTOART || '|' || "
+                      "K.BEZEICHNUNG FROM FIRMA F JOIN BANKKONTO BK ON BK.ID = F.BANK JOIN KONTONAME K ON "
+                      "K.ID = BK.KONTO WHERE F.BEZEICHNUNG = 5"))
+                  .toString(),
+              s("32000|12345678|AT263200000012345678|6|Bank AT26 3200 0000 1234 5678"));
+    // The bank code became a bank, whose name and BIC the general data complete later.
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM BANK WHERE BLZ = 32000 AND BANKNAME IS NULL")).toInt(),
+              1);
+
+    // Known now: found again without a question.
+    boxes.clear();
+    module->CheckBankkonto();
+    module->Save();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM BANKKONTO WHERE BLZ = 32000")).toInt(), 1);
+
+    // Bank code and account number decide; the account's IBAN is theirs.
+    gotoFirma(1);
+    module->CheckBankkonto();
+    module->Save();
+    EXPECT_EQ(
+        one(QStringLiteral("SELECT BK.BLZ || '|' || BK.KTONR || '|' || BK.IBAN FROM FIRMA F JOIN BANKKONTO "
+                           "BK ON BK.ID = F.BANK WHERE F.BEZEICHNUNG = 1"))
+            .toString(),
+        s("20111|12345|AT402011100000012345"));
 }
 
 TEST_F(FirmaFixture, BankAccountRulesAsATable)

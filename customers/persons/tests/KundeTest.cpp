@@ -170,6 +170,29 @@ TEST_F(KundeModuleTest, PaymentTypeChangeDecidesTheDunningType)
     EXPECT_EQ(mahntyp("110"), QStringLiteral("2"));
 }
 
+TEST_F(KundeModuleTest, DunningTypeFollowsThePaymentTypeAtOnceAndTheClerksChoiceStays)
+{
+    data::Field* art = dm->TAMaster->FieldByName(QStringLiteral("ZAHLUNGSART"));
+    gehe("100");
+    dm->TAMaster->Edit();
+    art->SetText(QStringLiteral("Bankeinzug"));
+    // shown before the save, where the clerk can still choose another
+    EXPECT_EQ(NamedText(dm->TAMaster, "MAHNTYP"), QStringLiteral("3"));
+    SetNamed(dm->TAMaster, "MAHNTYP", QStringLiteral("0"));
+    dm->Save();
+    EXPECT_EQ(committedText(QStringLiteral("SELECT ZAHLUNGSART || MAHNTYP FROM KUNDE WHERE NUMMER = '100'")),
+              QStringLiteral("10"));
+
+    // Changed and changed back before the save: the stored dunning type stays.
+    gehe("110");
+    dm->TAMaster->Edit();
+    art->SetText(QStringLiteral("Erlagschein"));
+    EXPECT_EQ(NamedText(dm->TAMaster, "MAHNTYP"), QStringLiteral("0"));
+    art->SetText(QStringLiteral("Bankeinzug"));
+    dm->Save();
+    EXPECT_EQ(mahntyp("110"), QStringLiteral("3"));
+}
+
 TEST_F(KundeModuleTest, SaveOverAnotherUsersChangeStoresNothingAndKeepsTheTypedValues)
 {
     const struct

@@ -77,6 +77,7 @@ public:
         });
         timer->start();
     }
+    int count(const char* sql) { return committed(QString::fromUtf8(sql)).value(0).toInt(); }
     void typeInto(QWidget* edit, const QString& text)
     {
         edit->setFocus();
@@ -99,6 +100,75 @@ TEST_F(PersonFrameTest, UnknownStreetAsksForItsPlaceAndAbbruchDropsTheStreet)
     EXPECT_FALSE(dm->TAAdresse->Locate(QStringLiteral("STRASSE"), QStringLiteral("Neugasse")));
     QTest::qWait(20);
     EXPECT_TRUE(window->focusWidget() == frame->CBStrasse->InnerEdit() || window->focusWidget() == frame->CBStrasse);
+}
+
+TEST_F(PersonFrameTest, NeueStrasseTakesTheKeysThatFollowInItsPostcodeAndKeepsTheCorrectedCountry)
+{
+    typeInto(frame->CBStrasse->InnerEdit(), QStringLiteral("Neugasse"));
+    QString fokus;
+    auto* timer = new QTimer(window.get());
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+        auto* dialog = qobject_cast<TDlgOrt*>(QApplication::activeModalWidget());
+        // the keys reach the dialog once it is the active window
+        if (!dialog || !dialog->isActiveWindow()) return;
+        timer->stop();
+        // the clerk types on while the dialog comes up
+        QWidget* focus = QApplication::focusWidget();
+        fokus = focus ? focus->objectName() + u'/' +
+                            (focus->parentWidget() ? focus->parentWidget()->objectName() : QString())
+                      : QString();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4020"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Linz"));
+        // the country corrected after the postcode made the place
+        dialog->EDStaat->setFocus();
+        dialog->EDStaat->selectAll();
+        QTest::keyClicks(dialog->EDStaat, QStringLiteral("D"));
+        dialog->BtnOK->click();
+    });
+    timer->start();
+    frame->EDName2->setFocus(); // leaving the street box
+    QApplication::processEvents();
+
+    EXPECT_TRUE(fokus.contains(QStringLiteral("CBPlz"))) << fokus.toStdString();
+    ASSERT_TRUE(dm->TAOrt->Locate(QStringLiteral("PLZ"), QStringLiteral("4020")));
+    EXPECT_EQ(dm->TAOrt->FieldByName(QStringLiteral("ORT"))->AsString(), QStringLiteral("Linz"));
+    EXPECT_EQ(dm->TAOrt->FieldByName(QStringLiteral("STAAT"))->AsString(), QStringLiteral("D"));
+    EXPECT_EQ(dm->TAMaster->FieldByName(QStringLiteral("PLZ"))->AsString(), QStringLiteral("4020"));
+    EXPECT_EQ(dm->TAMaster->FieldByName(QStringLiteral("ORT"))->AsString(), QStringLiteral("Linz"));
+    frame->Save();
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM PERSON P JOIN ADRESSE A ON A.ID = P.ADRESSE JOIN ORT O ON O.ID = A.ORT "
+              "WHERE P.ID = 70 AND A.STRASSE = 'Neugasse' AND O.PLZ = '4020' AND O.ORT = 'Linz' AND "
+              "O.STAAT = 'D'"),
+        0)
+        << "not committed yet";
+    trans->Commit();
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM PERSON P JOIN ADRESSE A ON A.ID = P.ADRESSE JOIN ORT O ON O.ID = A.ORT "
+              "WHERE P.ID = 70 AND A.STRASSE = 'Neugasse' AND O.PLZ = '4020' AND O.ORT = 'Linz' AND "
+              "O.STAAT = 'D'"),
+        1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ORT WHERE ORT = '?'"), 0);
+}
+
+TEST_F(PersonFrameTest, UnknownBankCodeBecomesABankOfItsOwn)
+{
+    // A new installation knows no bank.
+    execute("DELETE FROM BANK WHERE BLZ = 32000");
+    typeInto(frame->CBBlz->InnerEdit(), QStringLiteral("32000"));
+    frame->EDKtoNr->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(frame->EDKtoNr, QStringLiteral("12345678"));
+    frame->EDName2->setFocus();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(frame->Save());
+    trans->Commit();
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM PERSON P JOIN BANK B ON B.BLZ = P.BLZ WHERE P.ID = 70 AND P.BLZ = 32000 "
+              "AND P.KTONR = '12345678'"),
+        1);
 }
 
 TEST_F(PersonFrameTest, KnownStreetBringsItsPlace)

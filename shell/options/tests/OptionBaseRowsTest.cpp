@@ -66,12 +66,25 @@ TEST(OptionBaseRows, ANewDatabaseCarriesTheDefaultOfEveryOptionAndAnOpenYear)
     EXPECT_EQ(Wert(temp.db(), "ARCHIVIERTBIS"), QStringLiteral("0"));
 }
 
+TEST(OptionBaseRows, ANewDatabaseShowsEveryTableOfThePropertyWindow)
+{
+    schema::testing::SchemaTestDatabase temp(QStringLiteral("tabellen.fdb"));
+    ClearOptions();
+    LoadOptionsFromDatabase(temp.db(), true, true);
+    // Korrespondenz, Parteien, Fänge, Kessel, Mängel, Skizzen, Leistungen, Preise, Rechnungen, Befunde,
+    // Info, Sonderarbeiten, Angebote, Touren
+    for (int option : {105, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 142, 134, 287})
+        EXPECT_EQ(GetOptionStr(option), QStringLiteral("J")) << option;
+    ClearOptions();
+}
+
 TEST(OptionBaseRows, TheScriptCompletesAnOlderDatabaseAndKeepsItsValues)
 {
     schema::testing::SchemaTestDatabase temp(QStringLiteral("aelter.fdb"));
     temp.db().executeImmediate(QStringLiteral(
-        "DELETE FROM OPTIONS WHERE NAME IN ('ARCHIVIERTBIS', 'MAHNUNG3', 'ZOOM', 'TXT_ZUSCHLAG')"));
-    temp.db().executeImmediate(QStringLiteral("UPDATE OPTIONS SET WERT = 'N' WHERE NAME = 'CALC_VERWEIGERUNG'"));
+        "DELETE FROM OPTIONS WHERE NAME IN ('ARCHIVIERTBIS', 'MAHNUNG3', 'ZOOM', 'TXT_ZUSCHLAG', 'ANZ_LEISTUNG')"));
+    temp.db().executeImmediate(
+        QStringLiteral("UPDATE OPTIONS SET WERT = 'N' WHERE NAME IN ('CALC_VERWEIGERUNG', 'ANZ_PREIS')"));
     ASSERT_EQ(Wert(temp.db(), "MAHNUNG3"), QStringLiteral("<fehlt>"));
 
     RunScript(temp.db());
@@ -81,7 +94,9 @@ TEST(OptionBaseRows, TheScriptCompletesAnOlderDatabaseAndKeepsItsValues)
     EXPECT_EQ(Wert(temp.db(), "MAHNUNG3"), QStringLiteral("J"));
     EXPECT_EQ(Wert(temp.db(), "ZOOM"), QStringLiteral("100"));
     EXPECT_EQ(Wert(temp.db(), "TXT_ZUSCHLAG"), QStringLiteral("inkl. [%]% Zuschlag für "));
+    EXPECT_EQ(Wert(temp.db(), "ANZ_LEISTUNG"), QStringLiteral("J"));
     EXPECT_EQ(Wert(temp.db(), "CALC_VERWEIGERUNG"), QStringLiteral("N")) << "a value set stays";
+    EXPECT_EQ(Wert(temp.db(), "ANZ_PREIS"), QStringLiteral("N")) << "a page switched off stays off";
     fb::Transaction tr(temp.db());
     EXPECT_EQ(fb::Statement::selectRow(temp.db(), tr,
                                        QStringLiteral("SELECT COUNT(*) FROM OPTIONS GROUP BY NAME "
