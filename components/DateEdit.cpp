@@ -1515,6 +1515,7 @@ TZPFieldDataLink& TExDBDateEdit::DataLink()
 {
     if (!m_link) {
         m_link = CreateDataLink();
+        m_link->SetControl(this);
         m_link->OnDataChange = [this] { DataChange(); };
         m_link->OnEditingChange = [this] { EditingChange(); };
         m_link->OnUpdateData = [this] { UpdateData(); };

@@ -171,6 +171,7 @@ TZPCustomCheckBox::TZPCustomCheckBox(std::unique_ptr<TZPFieldDataLink> link, QWi
     : ZPCheckBoxLook(QString(), parent), m_link(std::move(link)), m_valueChecked(QStringLiteral("Wahr")),
       m_valueUnchecked(QStringLiteral("Falsch"))
 {
+    m_link->SetControl(this);
     Bind();
 }
 
@@ -455,6 +456,7 @@ TZPDBRadioButton::TZPDBRadioButton(QWidget* parent)
 TZPDBRadioButton::TZPDBRadioButton(std::unique_ptr<TZPFieldDataLink> link, QWidget* parent)
     : TZPRadioButton(parent), m_link(std::move(link))
 {
+    m_link->SetControl(this);
     // Buttons on one column stand for its values; the field alone decides which one is checked.
     setAutoExclusive(false);
     Bind();
@@ -666,6 +668,7 @@ TZPDBCheckListBox::TZPDBCheckListBox(QWidget* parent)
 TZPDBCheckListBox::TZPDBCheckListBox(std::unique_ptr<TZPFieldDataLink> link, QWidget* parent)
     : QListWidget(parent), m_link(std::move(link))
 {
+    m_link->SetControl(this);
     setFrameShape(QFrame::StyledPanel);
     Bind();
 }

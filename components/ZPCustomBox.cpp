@@ -545,7 +545,10 @@ void TZPCustomBox::changeEvent(QEvent* e)
     if (e->type() == QEvent::EnabledChange) {
         m_editOptions.m_enabled = isEnabled();
         m_buttonOptions.m_enabled = isEnabled();
-        m_edit->update();
+        // The edit and the button were set off with the box (also when only a parent was off, as the
+        // panel of a grid is until its data set has a record); they come back with it.
+        m_editOptions.Apply();
+        m_buttonOptions.Apply();
     }
 }
 

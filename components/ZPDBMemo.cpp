@@ -189,6 +189,7 @@ TZPDBMemo::TZPDBMemo(QWidget* parent) : TZPDBMemo(std::make_unique<TZPFieldDataL
 TZPDBMemo::TZPDBMemo(std::unique_ptr<TZPFieldDataLink> link, QWidget* parent)
     : TZPMemo(parent), m_link(std::move(link))
 {
+    m_link->SetControl(this);
     Bind();
 }
 

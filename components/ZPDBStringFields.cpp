@@ -8,7 +8,12 @@
 #include "platform/data/Field.h"
 #include "platform/data/GermanFormat.h"
 
+#include <QCheckBox>
+#include <QFormLayout>
 #include <QIODevice>
+#include <QLabel>
+#include <QLayout>
+#include <QPointer>
 #include <cmath>
 #include <limits>
 
@@ -186,7 +191,9 @@ QVariant TZPFieldDataLink::GetValue()
 
 void TZPFieldDataLink::SetValue(const QVariant& value)
 {
-    if (Active() && Field()) Field()->SetValue(value);
+    if (!Active() || !Field()) return;
+    LabelField(true);
+    Field()->SetValue(value);
 }
 
 QString TZPFieldDataLink::AsString()
@@ -220,7 +227,85 @@ QString TZPFieldDataLink::ControlText(bool focused)
 
 void TZPFieldDataLink::SetControlText(const QString& text)
 {
-    if (Field()) Field()->SetText(text);
+    if (!Field()) return;
+    LabelField(true);
+    Field()->SetText(text);
+}
+
+void TZPFieldDataLink::FieldChanged()
+{
+    LabelField(false);
+}
+
+void TZPFieldDataLink::LabelField(bool Always)
+{
+    data::Field* f = Field();
+    if (!f || !m_control || (!Always && !f->ControlLabel().isEmpty())) return;
+    // Read when a message needs it: the window may give the control its caption after binding it.
+    f->SetControlLabel([control = QPointer<QWidget>(m_control)] { return ControlCaption(control); });
+}
+
+namespace {
+
+QString captionText(QString text)
+{
+    text.remove(u'&');
+    text = text.trimmed();
+    while (text.endsWith(u':')) text = text.chopped(1).trimmed();
+    return text;
+}
+
+bool layoutHolds(const QLayout* layout, const QWidget* control)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == control) return true;
+        if (item->layout() && layoutHolds(item->layout(), control)) return true;
+    }
+    return false;
+}
+
+// The label of the form row that holds the control, searched through the layout's tree.
+QString formRowCaption(const QLayout* layout, const QWidget* control)
+{
+    if (const auto* form = qobject_cast<const QFormLayout*>(layout)) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+            QLayoutItem* spanning = form->itemAt(row, QFormLayout::SpanningRole);
+            for (QLayoutItem* item : {field, spanning}) {
+                if (!item) continue;
+                const bool holds =
+                    item->widget() == control || (item->layout() && layoutHolds(item->layout(), control));
+                if (!holds) continue;
+                const QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
+                const auto* text = label ? qobject_cast<const QLabel*>(label->widget()) : nullptr;
+                return text ? captionText(text->text()) : QString();
+            }
+        }
+    }
+    for (int i = 0; i < layout->count(); ++i)
+        if (const QLayout* inner = layout->itemAt(i)->layout()) {
+            const QString caption = formRowCaption(inner, control);
+            if (!caption.isEmpty()) return caption;
+        }
+    return {};
+}
+
+} // namespace
+
+QString ControlCaption(const QWidget* control)
+{
+    if (!control) return {};
+    if (const QWidget* parent = control->parentWidget()) {
+        for (const QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (label->buddy() == control) return captionText(label->text());
+        if (const QLayout* layout = parent->layout()) {
+            const QString caption = formRowCaption(layout, control);
+            if (!caption.isEmpty()) return caption;
+        }
+    }
+    if (const auto* check = qobject_cast<const QCheckBox*>(control)) return captionText(check->text());
+    return {};
 }
 
 bool TZPFieldDataLink::IsValidChar(QChar c) const

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QIODevice;
+class QWidget;
 
 // A string-field list: named values kept one per line in a text column (STRINGFELD), each line
 // name + ":\t" + value. A value with line breaks continues on the following lines; a continuation
@@ -92,7 +93,25 @@ public:
     virtual void SetControlText(const QString& text);
     // A character the field can hold in its text (numbers take digits, signs and the decimal comma).
     virtual bool IsValidChar(QChar c) const;
+
+    // The control the link serves: its caption in the window names the field in the data layer's
+    // messages (the first control to find the field labels it; the one that writes it relabels it).
+    QWidget* Control() const { return m_control; }
+    void SetControl(QWidget* control) { m_control = control; }
+
+protected:
+    void FieldChanged() override;
+    // Lets the field take its name from the control's caption; Always also over another control's.
+    void LabelField(bool Always);
+
+private:
+    QWidget* m_control = nullptr;
 };
+
+// The caption a window shows for a control: the label whose buddy it is, the label of the form row
+// that holds it (also inside a row's nested layout), or a check box's own text; without the
+// accelerator mark and the closing colon. Empty when the window gives the control no caption.
+QString ControlCaption(const QWidget* control);
 
 // The link of the SF controls: binds a control to one named value of the string-field list held in
 // the field. Each link keeps its own copy of the list, loaded from the field at every read.

@@ -294,6 +294,7 @@ TZPDBEdit::TZPDBEdit(QWidget* parent) : TZPDBEdit(std::make_unique<TZPFieldDataL
 TZPDBEdit::TZPDBEdit(std::unique_ptr<TZPFieldDataLink> link, QWidget* parent)
     : TZPCustomEdit(parent), m_link(std::move(link))
 {
+    m_link->SetControl(this);
     Bind();
 }
 
@@ -472,6 +473,7 @@ void TZPDBCurrencyEdit::keyPressEvent(QKeyEvent* e)
 TZPDBFloatEdit::TZPDBFloatEdit(QWidget* parent)
     : TZPFloatEdit(parent), m_link(std::make_unique<TZPFieldDataLink>())
 {
+    m_link->SetControl(this);
     m_link->OnDataChange = [this] { DataChange(); };
     m_link->OnUpdateData = [this] { WriteBack(); };
     m_link->OnFocusControl = [this] { setFocus(Qt::OtherFocusReason); };

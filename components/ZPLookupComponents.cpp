@@ -899,6 +899,7 @@ void TZPTimeComboBox::DoExit()
 ZPBoxDataBinding::ZPBoxDataBinding(TZPComboButtonBox& box, std::unique_ptr<TZPFieldDataLink> link)
     : m_box(box), m_link(std::move(link))
 {
+    m_link->SetControl(&box);
     m_link->OnDataChange = [this] { DataChange(); };
     m_link->OnUpdateData = [this] { UpdateData(); };
     m_link->OnFocusControl = [this] { m_box.InnerEdit()->setFocus(Qt::OtherFocusReason); };

@@ -60,6 +60,7 @@ QString GetRichEditText(const QTextEdit* edit)
 TZPDBRichEdit::TZPDBRichEdit(QWidget* parent)
     : TZPRichEdit(parent), m_link(std::make_unique<TZPFieldDataLink>())
 {
+    m_link->SetControl(this);
     setFrameStyle(QFrame::NoFrame);
     setLineWidth(1);
     setTabChangesFocus(true);

@@ -296,7 +296,7 @@ void TDMModuleVater::CheckBoolean(data::Field& Sender)
 {
     const QString text = Sender.AsString();
     if (text != QLatin1String("N") && text != QLatin1String("J") && text != QLatin1String("X"))
-        throw ERVFieldError(Sender.DisplayLabel() + QStringLiteral(": Ungültiger Wert."));
+        throw ERVFieldError(Sender.DisplayName() + QStringLiteral(": Ungültiger Wert."));
 }
 
 void TDMModuleVater::OnGetBoolean(data::Field& Sender, QString& Text, bool)

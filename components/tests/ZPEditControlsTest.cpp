@@ -7,7 +7,12 @@
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <functional>
 
@@ -711,4 +716,68 @@ TEST_F(BoundEditTest, TextLongerThanItsColumnIsNamedAndNotCut)
             if (table.State() != data::DataSetState::Browse) table.Cancel();
         }
     }
+}
+
+// A window names its fields by the captions of their controls: the data layer's messages speak of the
+// field as the window labels it, never by its column name.
+TEST_F(BoundEditTest, MessagesNameTheFieldAsTheWindowLabelsIt)
+{
+    auto* form = window.Add<QWidget>();
+    auto* rows = new QFormLayout(form);
+    auto* name = new TZPDBEdit(form);
+    name->SetDataSource(&source);
+    name->SetDataField(QStringLiteral("NAME"));
+    rows->addRow(QStringLiteral("Kundenname:"), name);
+    auto* pflicht = new TZPDBEdit(form);
+    pflicht->SetDataSource(&source);
+    pflicht->SetDataField(QStringLiteral("CENTPFLICHT"));
+    // a row whose field column holds a layout of its own
+    auto* zeile = new QHBoxLayout;
+    zeile->addWidget(pflicht);
+    rows->addRow(QStringLiteral("&Cent je Stück"), zeile);
+    window.Add<TZPEdit>();
+    Show();
+
+    Focus(name);
+    QGuiApplication::clipboard()->setText(QString(31, u'x'));
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(name, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Der Text für Feld 'Kundenname' ist 31 Zeichen lang, erlaubt "
+                                                   "sind höchstens 30 Zeichen.")});
+    QTest::keyClick(name, Qt::Key_Escape);
+    table.Cancel();
+
+    table.Edit();
+    F("CENTPFLICHT")->Clear();
+    try {
+        table.Post();
+        ADD_FAILURE() << "posted without the required value";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Feld 'Cent je Stück' muss einen Wert haben"));
+    }
+    table.Cancel();
+    // the grids' titles stay the field's own display label
+    EXPECT_EQ(F("NAME")->DisplayLabel(), QStringLiteral("NAME"));
+}
+
+TEST(ControlCaptionTest, TheCaptionIsTheBuddyTheFormRowOrTheCheckBoxText)
+{
+    QWidget window;
+    auto* rows = new QFormLayout(&window);
+    auto* imFormular = new QLineEdit(&window);
+    rows->addRow(QStringLiteral("Bezeichnung:"), imFormular);
+    auto* ohneZeile = new QLineEdit(&window);
+    rows->addRow(ohneZeile);
+    auto* mitBuddy = new QLineEdit(&window);
+    auto* label = new QLabel(QStringLiteral("&Prüfer(Nr): "), &window);
+    label->setBuddy(mitBuddy);
+    auto* haken = new QCheckBox(QStringLiteral("für Leistungen verw."), &window);
+    const std::pair<QWidget*, const char*> faelle[] = {{imFormular, "Bezeichnung"},
+                                                       {ohneZeile, ""},
+                                                       {mitBuddy, "Prüfer(Nr)"},
+                                                       {haken, "für Leistungen verw."}};
+    for (const auto& [control, caption] : faelle)
+        EXPECT_EQ(ControlCaption(control), QString::fromUtf8(caption)) << caption;
 }

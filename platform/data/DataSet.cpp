@@ -564,15 +564,15 @@ void DataSet::SetFieldValue(Field& field, QVariant value)
     case DataSetState::SetKey:
         break;
     case DataSetState::CalcFields:
-        if (dataField) Raise(QStringLiteral("Feld '%1' kann nicht geändert werden").arg(field.FieldName()));
+        if (dataField) Raise(QStringLiteral("Feld '%1' kann nicht geändert werden").arg(field.DisplayName()));
         break;
     default:
         Raise(QString::fromUtf8(kNotEditing));
     }
     if (dataField && field.m_readOnly && m_state != DataSetState::SetKey)
-        Raise(QStringLiteral("Feld '%1' kann nicht geändert werden").arg(field.FieldName()));
+        Raise(QStringLiteral("Feld '%1' kann nicht geändert werden").arg(field.DisplayName()));
     if (field.m_kind == FieldKind::Lookup && m_state != DataSetState::CalcFields)
-        Raise(QStringLiteral("Feld '%1' kann nicht geändert werden").arg(field.FieldName()));
+        Raise(QStringLiteral("Feld '%1' kann nicht geändert werden").arg(field.DisplayName()));
     if (field.m_dataIndex < 0 && field.m_calcIndex < 0) Raise(QString::fromUtf8(kClosed));
     if (m_state != DataSetState::CalcFields && m_state != DataSetState::SetKey && field.OnValidate) {
         // the handler reads the new value through the field

@@ -226,6 +226,7 @@ void FieldDataLink::UpdateField()
     if (f != m_field) {
         m_field = f;
         m_modified = false;
+        FieldChanged();
         if (OnDataChange) OnDataChange();
     }
 }
@@ -236,6 +237,7 @@ void FieldDataLink::ActiveChanged()
     if (Active() && !m_fieldName.isEmpty()) f = DataSet()->FindField(m_fieldName);
     m_field = f;
     m_modified = false;
+    FieldChanged();
     if (OnDataChange) OnDataChange();
     if (OnActiveChange) OnActiveChange();
 }

@@ -133,6 +133,8 @@ protected:
     void EditingChanged() override;
     void UpdateData() override;
     void FocusControl(data::Field* field) override;
+    // The link found its field anew (or lost it).
+    virtual void FieldChanged() {}
 
 private:
     void UpdateField();

@@ -89,6 +89,13 @@ void Field::SetDisplayLabel(const QString& label)
     PropertyChanged(true);
 }
 
+QString Field::DisplayName() const
+{
+    if (!m_displayLabel.isEmpty()) return m_displayLabel;
+    const QString control = ControlLabel();
+    return control.isEmpty() ? m_fieldName : control;
+}
+
 int Field::DisplayWidth() const
 {
     if (m_displayWidth >= 0) return m_displayWidth;
@@ -186,7 +193,7 @@ QVariant Field::ToStorage(const QVariant& value) const
 void Field::RaiseConversionError(const QString& text, const QString& kind) const
 {
     throw EDatabaseError(
-        QStringLiteral("'%1' ist kein gültiger %2 für Feld '%3'").arg(text, kind, m_fieldName));
+        QStringLiteral("'%1' ist kein gültiger %2 für Feld '%3'").arg(text, kind, DisplayName()));
 }
 
 void Field::RaiseAccessError(const QString& kind) const
@@ -459,7 +466,7 @@ QVariant IntegerField::ToStorage(const QVariant& value) const
         throw EDatabaseError(
             QStringLiteral("%1 ist kein gültiger Wert für Feld '%2'. Der erlaubte Bereich ist %3 bis %4")
                 .arg(v)
-                .arg(FieldName())
+                .arg(DisplayName())
                 .arg(lo)
                 .arg(hi));
     return QVariant(int(v));

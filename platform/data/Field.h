@@ -50,7 +50,15 @@ public:
     void SetSize(int size) { m_size = size; }
     QString DisplayLabel() const { return m_displayLabel.isEmpty() ? m_fieldName : m_displayLabel; }
     void SetDisplayLabel(const QString& label);
-    QString DisplayName() const { return DisplayLabel(); }
+    // The name messages give the field: its display label, else the caption of the control a window
+    // shows it in (ControlLabel), else the column name.
+    QString DisplayName() const;
+    // The caption of the control that shows the field, handed in by the control's link: a window
+    // labels its fields, the data layer's messages then speak the window's words, not column names.
+    // It changes neither the display label nor the grids' titles.
+    // Asked when a message names the field, so that a caption the window sets after binding counts.
+    QString ControlLabel() const { return m_controlLabel ? m_controlLabel() : QString(); }
+    void SetControlLabel(std::function<QString()> label) { m_controlLabel = std::move(label); }
     int DisplayWidth() const;
     void SetDisplayWidth(int width);
     bool Visible() const { return m_visible; }
@@ -163,6 +171,7 @@ private:
     bool m_validating = false;
     QVariant m_validatingValue;
     QString m_displayLabel;
+    std::function<QString()> m_controlLabel;
     QString m_name;
     int m_displayWidth = -1;
     bool m_visible = true;

@@ -513,11 +513,21 @@ bool TMF::SetActiveWindow(QWidget* Window)
 {
     if (Window == m_activeWindow.data()) return false;
     TMM* mm = TMM::instance();
+    // The new window is the active one before the old one stores its edits: a record the old window
+    // cannot store shows its reason once. Were the change undone by that error, closing the message
+    // would activate the new window again and ask the old one once more, without end.
+    const QPointer<QWidget> previous = m_activeWindow;
+    m_activeWindow = Window;
     if (mm) {
-        if (m_activeWindow) mm->Send(MSG_WINDOW_RESTORE, 0, m_activeWindow.data());
+        if (previous) {
+            try {
+                mm->Send(MSG_WINDOW_RESTORE, 0, previous.data());
+            } catch (const std::exception& e) {
+                HandleApplicationException(e);
+            }
+        }
         mm->Send(MSG_WINDOW_REFRESH, 0, Window);
     }
-    m_activeWindow = Window;
     if (m_sortTable) {
         auto* basis = qobject_cast<TFOBasis*>(Window);
         TWindowModule* module = basis ? basis->GetDataModule() : nullptr;

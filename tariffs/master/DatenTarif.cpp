@@ -352,6 +352,10 @@ void TDMTarif::NewRecord()
     setze(TAMaster, "HAUPTZEIT", 0);
     setze(TAMaster, "NEBENZEIT", 0);
     setze(TAMaster, "AKTIVIERT", QStringLiteral("J"));
+    // A tariff made here is one the office bills services with: left Null it would be neither for
+    // services nor not, and no property could ever take it. Articles come from the article dialog and
+    // the import, which say "N".
+    setze(TAMaster, "FUERLEISTUNG", QStringLiteral("J"));
     TAMaster->Post();
 }
 

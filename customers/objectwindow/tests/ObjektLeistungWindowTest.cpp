@@ -1521,3 +1521,29 @@ TEST_F(ObjektLeistungTabTest, TheRemarkButtonOfAnItemShowsItsPlanRowsNote)
 }
 
 } // namespace
+
+// The clerk types a tariff's number into an item's tariff box: the box takes the keys (its edit was off
+// while the item panel had no record yet) and the item gets the tariff.
+TEST_F(ObjektLeistungTabTest, ATariffNumberTypedIntoAnItemGivesTheItemThatTariff)
+{
+    execute("DELETE FROM TARIF WHERE TARIFNR = 'KS2'");
+    execute("INSERT INTO TARIF (TARIFNR, NAME, KEHRSCHEMA, JAHRESMODUS, FUERLEISTUNG, AKTIVIERT) VALUES ('KS2', "
+            "'Kehrung Zwei', 'TFFTFFTFFTFF', 1, 'J', 'J')");
+    openLeistung();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* fcTarNr = window->findChild<TZPDBLookupCombo*>(s("FCTarNr"));
+    ASSERT_NE(fcTarNr, nullptr);
+    window->Control(s("DBTarNr"))->setFocus();
+    ASSERT_TRUE(fcTarNr->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), fcTarNr->InnerEdit());
+    EXPECT_TRUE(fcTarNr->InnerEdit()->isEnabled());
+    qobject_cast<QLineEdit*>(fcTarNr->InnerEdit())->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), s("KS2"));
+    EXPECT_EQ(fcTarNr->Text(), s("KS2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(feld("TARIF"), s("KS2"));
+    module->TALeistung->Cancel();
+    execute("DELETE FROM TARIF WHERE TARIFNR = 'KS2'");
+}

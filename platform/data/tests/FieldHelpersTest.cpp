@@ -52,4 +52,51 @@ TEST(FieldHelpers, FieldsAddedAtRunTimeReadAndWriteTheirColumns)
     EXPECT_EQ(betrag->AsString(), QStringLiteral("13,75"));
 }
 
+// A message names a field by its display label, else by the caption its window's control gives it (asked
+// when the message is made), else by its column name.
+TEST(FieldHelpers, MessagesNameTheFieldByLabelThenControlCaptionThenColumn)
+{
+    MemTable t;
+    t.FieldDefs().Add(QStringLiteral("KENNUNG"), FieldType::String, 1);
+    t.FieldDefs().Add(QStringLiteral("STUNDEN"), FieldType::SmallInt);
+    t.CreateDataSet();
+    t.AppendRecord({QStringLiteral("A"), 40});
+    Field* kennung = t.FieldByName(QStringLiteral("KENNUNG"));
+    Field* stunden = t.FieldByName(QStringLiteral("STUNDEN"));
+    auto message = [&t](Field* f, const QVariant& v) {
+        t.Edit();
+        QString text;
+        try {
+            f->SetValue(v);
+        } catch (const std::exception& e) {
+            text = QString::fromUtf8(e.what());
+        }
+        t.Cancel();
+        return text;
+    };
+    EXPECT_EQ(message(kennung, QStringLiteral("KH")),
+              QStringLiteral("Der Text für Feld 'KENNUNG' ist 2 Zeichen lang, erlaubt sind höchstens 1 Zeichen."));
+    QString caption = QStringLiteral("Mitarbeiterkennung");
+    kennung->SetControlLabel([&caption] { return caption; });
+    stunden->SetControlLabel([] { return QStringLiteral("Wochenarbeitszeit"); });
+    EXPECT_EQ(message(kennung, QStringLiteral("KH")),
+              QStringLiteral("Der Text für Feld 'Mitarbeiterkennung' ist 2 Zeichen lang, erlaubt sind höchstens 1 "
+                             "Zeichen."));
+    EXPECT_EQ(message(stunden, 40000),
+              QStringLiteral("40000 ist kein gültiger Wert für Feld 'Wochenarbeitszeit'. Der erlaubte Bereich ist "
+                             "-32768 bis 32767"));
+    EXPECT_EQ(message(stunden, QStringLiteral("vierzig")),
+              QStringLiteral("'vierzig' ist kein gültiger Integerwert für Feld 'Wochenarbeitszeit'"));
+    caption = QStringLiteral("Nummer");
+    EXPECT_EQ(kennung->DisplayName(), QStringLiteral("Nummer"));
+    // the grids' titles keep the display label
+    EXPECT_EQ(kennung->DisplayLabel(), QStringLiteral("KENNUNG"));
+    kennung->SetDisplayLabel(QStringLiteral("Kennung"));
+    EXPECT_EQ(kennung->DisplayName(), QStringLiteral("Kennung"));
+    // a control that is gone gives no caption
+    caption.clear();
+    kennung->SetDisplayLabel(QString());
+    EXPECT_EQ(kennung->DisplayName(), QStringLiteral("KENNUNG"));
+}
+
 } // namespace

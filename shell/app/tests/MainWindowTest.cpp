@@ -111,6 +111,23 @@ public:
     QObject* requester = nullptr;
 };
 
+// A window whose pending record the database refuses: each deactivation tries to store it and fails.
+class TFOUngespeichert : public TFOTestDataWindow
+{
+    Q_OBJECT
+public:
+    explicit TFOUngespeichert(QWidget* owner)
+        : TFOTestDataWindow(owner, QStringLiteral("FOUngespeichert"), QStringLiteral("Objekte"))
+    {
+    }
+    void WindowDeactivated() override
+    {
+        ++deactivations;
+        throw ERVDataSetError(QStringLiteral("Ungültige Tarifnummer"));
+    }
+    int deactivations = 0;
+};
+
 class TFOKunde : public TFOTestDataWindow
 {
     Q_OBJECT
@@ -456,6 +473,22 @@ TEST_F(MainWindowTest, ClosingAWindowTakesItOutOfTheListAndTheMenu)
     ASSERT_EQ(windowItems().size(), 1);
     EXPECT_TRUE(windowItems()[0].startsWith(QStringLiteral("Adressbuch")));
     EXPECT_EQ(mf->ActiveDataWindowRef(), nullptr);
+}
+
+// The window left behind cannot store its record: the reason comes once, the other window is the active
+// one, and activating it again (as closing the message does) asks nothing more.
+TEST_F(MainWindowTest, AWindowThatCannotStoreWhenLeftShowsItsReasonOnce)
+{
+    auto* objekt = TFOVater::CreateForm<TFOUngespeichert>(nullptr);
+    QWidget* adressbuch = open("MENAdrBuch", "TFOAdressbuch");
+    activate(objekt);
+    ASSERT_EQ(mf->ActiveDataWindowRef(), objekt);
+    boxes.clear();
+    for (int i = 0; i < 3; ++i) activate(adressbuch);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Ungültige Tarifnummer")});
+    EXPECT_EQ(objekt->deactivations, 1);
+    EXPECT_EQ(mf->ActiveDataWindowRef(), adressbuch);
+    delete objekt;
 }
 
 TEST_F(MainWindowTest, ToolBarFollowsTheActiveDataWindowsSets)

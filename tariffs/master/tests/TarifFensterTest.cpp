@@ -837,3 +837,37 @@ TEST_F(TarifFensterTest, FormattedTextWindowStoresRtfAndThePlainTextButtonRemove
     EXPECT_EQ(dm()->TAMaster->State(), data::DataSetState::Browse);
     EXPECT_EQ(dm()->TAMaster->FieldByName(s("TEXT"))->AsString(), s("Abgas messen "));
 }
+
+// On a new installation's empty list the clerk makes a tariff for services: "für Leistungen verw." can be
+// used from the start and stands ticked, so the tariff is one a property can take; unticked it says "N".
+TEST_F(TarifFensterTest, ANewTariffIsForServicesAndItsBoxCanBeUsed)
+{
+    const QVariantList aktive = committed(s("SELECT TARIFNR FROM TARIF WHERE AKTIVIERT = 'J'"));
+    execute("UPDATE TARIF SET AKTIVIERT = 'N' WHERE AKTIVIERT = 'J'");
+    window.reset();
+    open();
+    ASSERT_EQ(dm()->TAMaster->RecordCount(), 0);
+    auto* fuer = window->findChild<TZPDBCheckBox*>(s("CBFUERLEISTUNG"));
+    ASSERT_NE(fuer, nullptr);
+    const struct
+    {
+        const char* nummer;
+        bool abhaken;
+        const char* gespeichert;
+    } faelle[] = {{"730", false, "J"}, {"731", true, "N"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.nummer);
+        window->NewRecord();
+        EXPECT_TRUE(fuer->isVisible() && fuer->isEnabled());
+        EXPECT_EQ(fuer->checkState(), Qt::Checked);
+        QTest::keyClicks(window->EDTarifNr(), QString::fromLatin1(f.nummer));
+        if (f.abhaken) QTest::mouseClick(fuer, Qt::LeftButton);
+        window->SaveChanges();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+        EXPECT_EQ(committed(s("SELECT FUERLEISTUNG FROM TARIF WHERE TARIFNR = '%1'").arg(QString::fromLatin1(f.nummer))),
+                  QVariantList{QString::fromLatin1(f.gespeichert)});
+    }
+    execute("DELETE FROM TARIF WHERE TARIFNR IN ('730', '731')");
+    for (const QVariant& nummer : aktive)
+        temp->db().executeImmediate(s("UPDATE TARIF SET AKTIVIERT = 'J' WHERE TARIFNR = '%1'").arg(nummer.toString()));
+}
