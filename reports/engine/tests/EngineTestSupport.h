@@ -30,10 +30,7 @@ public:
     void DesignReport() override {}
     void DesignBackground() override {}
     QString GetPassword() override { return password; }
-    QVariant EvaluateExpression(const QVariant& value) override
-    {
-        return evaluator ? evaluator(value) : value;
-    }
+    QVariant EvaluateExpression(const QVariant& value) override { return evaluator ? evaluator(value) : value; }
     void StorePreparedReport() override
     {
         if (shownPages) StorePreparedPages(*shownPages);

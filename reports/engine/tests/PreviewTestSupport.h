@@ -13,12 +13,12 @@ namespace previewtesting {
 // The marker memos of one page; null leaves the memo out.
 struct PageMarks
 {
-    const char* mail = nullptr;    // "SENDEMail"
-    const char* info = nullptr;    // "SENDEMailInfo"
-    const char* syntax = nullptr;  // "SENDEMailSyntax"
-    const char* pdfInfo = nullptr; // "PDFInfo"
-    bool metazeileDms = false;     // an object "MetazeileDMS"
-    bool dmsObject = false;        // an object described "DMS"
+    const char* mail = nullptr;     // "SENDEMail"
+    const char* info = nullptr;     // "SENDEMailInfo"
+    const char* syntax = nullptr;   // "SENDEMailSyntax"
+    const char* pdfInfo = nullptr;  // "PDFInfo"
+    bool metazeileDms = false;      // an object "MetazeileDMS"
+    bool dmsObject = false;         // an object described "DMS"
 };
 
 inline reportkit::PreparedObject Memo(const QString& name, const QString& text, bool visible)
@@ -49,8 +49,7 @@ inline reportkit::PreparedReport MarkedPages(const std::vector<PageMarks>& marks
         add("PDFInfo", m.pdfInfo);
         if (m.metazeileDms) page.objects.push_back(Memo(QStringLiteral("MetazeileDMS"), QString(), false));
         if (m.dmsObject) {
-            reportkit::PreparedObject o =
-                Memo(QStringLiteral("DMSCode"), QStringLiteral("DMS-STEUERZEILE"), true);
+            reportkit::PreparedObject o = Memo(QStringLiteral("DMSCode"), QStringLiteral("DMS-STEUERZEILE"), true);
             o.description = QStringLiteral("DMS");
             o.rect = QRectF(20, 40, 120, 10);
             page.objects.push_back(o);
@@ -96,9 +95,8 @@ inline PdfInfo ReadPdfInfo(const QString& file)
 // The text of each page in order.
 inline QStringList PdfPageTexts(const QString& file)
 {
-    const QString text =
-        RunTool(QStringLiteral("pdftotext"),
-                {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
+    const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file,
+                                                               QStringLiteral("-")});
     QStringList pages;
     for (const QString& page : text.split(u'\f'))
         if (!page.trimmed().isEmpty()) pages << page.simplified();
