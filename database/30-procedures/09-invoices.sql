@@ -708,16 +708,6 @@ BEGIN
     VALUES (:RECHID, :SOLL, :ERLOES_SOLL, :UST_SOLL, :HABEN, :ERLOES_HABEN, :UST_HABEN, U_CURRENCY(:SOLL - :HABEN),
       U_CURRENCY(:SOLL - :HABEN), U_CURRENCY(:UST_SOLL - :UST_HABEN), :EINGANG, :MAHNSPESEN, :VERZUGSZINSEN)
     MATCHING (ID);
-  /* Ein Zahlungseingang macht eine erstellte oder gedruckte Rechnung "Bezahlt" (5) oder "Teilw. bez" (6);
-     geht die Zahlung wieder weg, wird sie wieder erstellt (1) oder gedruckt (2). Korrigierte, stornierte und
-     gemahnte Rechnungen behalten ihren Status. */
-  UPDATE RECHNUNG SET STATUS = CASE
-      WHEN :EINGANG IS NOT NULL AND :SOLL > 0 AND :HABEN >= :SOLL THEN '5'
-      WHEN :EINGANG IS NOT NULL AND :HABEN > 0 THEN '6'
-      WHEN COALESCE(DRUCKSTATUS, 0) > 0 THEN '2'
-      ELSE '1' END
-    WHERE ID = :RECHID AND STATUS IN ('1', '2', '5', '6')
-      AND (:EINGANG IS NOT NULL OR STATUS IN ('5', '6'));
 END ^
 
 CREATE OR ALTER TRIGGER BUCHUNG_RECHNUNGSKONTO FOR BUCHUNG ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10

@@ -22,6 +22,7 @@
 #include "shell/wizards/FrameZeitraum.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
@@ -142,14 +143,20 @@ void bankPayment(OfficeWeek& week)
     week.program.answer = mrNo;
     week.takeBoxes();
 
+    // the invoice's account holds the payment: 20,60 still open, paid in today; its status stays the print
+    // state
+    const QString konto =
+        QStringLiteral(" FROM RECHNUNG R JOIN RECHNUNGSKONTO RK ON RK.ID = R.ID WHERE R.KUNDE = "
+                       "'%1' AND R.JAHR = %2")
+            .arg(week.customers.value(0))
+            .arg(week.year);
     EXPECT_EQ(
-        week.stored(QStringLiteral("SELECT STATUS || ':' || ROUND(RK.OFFEN * 100) FROM RECHNUNG R JOIN "
-                                   "RECHNUNGSKONTO RK ON RK.ID = R.ID WHERE R.KUNDE = '%1' AND R.JAHR = %2")
-                        .arg(week.customers.value(0))
-                        .arg(week.year))
-            .toString(),
-        QStringLiteral("6:2060"))
-        << "partly paid, 20,60 open";
+        week.stored(QStringLiteral("SELECT R.STATUS || ':' || ROUND(RK.OFFEN * 100)") + konto).toString(),
+        QStringLiteral("1:2060"));
+    // the bank's statement of the working day before
+    const QDate eingang = week.stored(QStringLiteral("SELECT RK.EINGANG") + konto).toDate();
+    EXPECT_TRUE(eingang < QDate::currentDate() && eingang >= QDate::currentDate().addDays(-3))
+        << eingang.toString().toStdString();
     EXPECT_EQ(
         count(week, QStringLiteral(
                         "SELECT COUNT(*) FROM BUCHUNG B JOIN BANKKONTO BK ON BK.KONTO = B.SOLLKTO "
