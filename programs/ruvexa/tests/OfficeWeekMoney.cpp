@@ -56,16 +56,9 @@ void retype(QWidget* edit, const QString& text)
     typeHere(text);
 }
 
-} // namespace officeweekmoney
-
-using namespace officeweekmoney;
-
-namespace officeweek {
-
-void invoiceRun(OfficeWeek& week)
+// "Rechnungen erstellen" for every property of the year up to December, and the count of invoices it shows.
+void runInvoices(OfficeWeek& week, const QString& invoices)
 {
-    ASSERT_GT(week.firm, 0) << "the firm is set up first";
-    ASSERT_EQ(week.properties.size(), 2) << "two properties with a sweep service";
     auto* wizard =
         qobject_cast<TWIZRechnungErstellen*>(week.openFromMenu("MENRechErstellen", "TWIZRechnungErstellen"));
     ASSERT_NE(wizard, nullptr);
@@ -80,9 +73,23 @@ void invoiceRun(OfficeWeek& week)
     click(wizard->BtnErstellen);
     ASSERT_TRUE(QTest::qWaitFor([wizard] { return wizard->PM->ActivePage() == wizard->TSResult; }))
         << week.takeBoxes().join(u'\n').toStdString();
-    EXPECT_EQ(wizard->LblAnzahlRech->text(), QStringLiteral("2"));
+    EXPECT_EQ(wizard->LblAnzahlRech->text(), invoices);
     EXPECT_EQ(wizard->LblFehler->text(), QStringLiteral("0"));
     closeWindow(wizard);
+}
+
+} // namespace officeweekmoney
+
+using namespace officeweekmoney;
+
+namespace officeweek {
+
+void invoiceRun(OfficeWeek& week)
+{
+    ASSERT_GT(week.firm, 0) << "the firm is set up first";
+    ASSERT_EQ(week.properties.size(), 2) << "two properties with a sweep service";
+    runInvoices(week, QStringLiteral("2"));
+    if (::testing::Test::HasFatalFailure()) return;
 
     // two invoices of 30,60 EUR each (25,50 net and 20 % VAT), numbered in the firm set up
     EXPECT_EQ(count(week, QStringLiteral("SELECT COUNT(*)") + invoices(week)), 2);
