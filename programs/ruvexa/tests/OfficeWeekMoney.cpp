@@ -7,7 +7,6 @@
 #include "billing/journal/WizardJournal.h"
 #include "billing/printwizards/WizardRechnungBankdatei.h"
 #include "billing/windows/FormAusbuchen.h"
-#include "billing/wizards/WizardRechStorno.h"
 #include "billing/wizards/WizzardRechnungsErstellung.h"
 #include "components/ZPButton.h"
 #include "components/ZPDBGrid.h"
@@ -18,8 +17,8 @@
 #include "foundation/ZPDataSource.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
-
 #include "shell/wizards/FrameZeitraum.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
