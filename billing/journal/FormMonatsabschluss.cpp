@@ -243,7 +243,11 @@ void TFOMonatsabschluss::InitControls()
     TAMandant->setObjectName(QStringLiteral("TAMandant"));
     TAMandant->SetDatabase(&TDMDBConnect::Global()->DB());
     TAMandant->SetTransaction(m_lesen);
-    TAMandant->SetSelectSQL(QStringLiteral("SELECT DISTINCT Mandant FROM Mandanten ORDER BY Mandant"));
+    // Without clients set up, client 99 (all firms) is offered, so a new installation closes its months
+    // without setting up clients first.
+    TAMandant->SetSelectSQL(QStringLiteral("SELECT DISTINCT Mandant FROM VW_Mandanten WHERE Mandant <> 99 OR "
+                                           "NOT EXISTS (SELECT 1 FROM Mandanten "
+                                           "WHERE Mandant <> 99) ORDER BY Mandant"));
     SRMandant->SetDataSet(TAMandant);
     if (!GetDataModule()) {
         TDMModuleVater* module = CreateModuleOfClass(QStringLiteral("TDMFRMonatsabschluss"), this);

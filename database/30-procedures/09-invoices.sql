@@ -365,6 +365,10 @@ BEGIN
     EXCEPTION FEHLER_RECHNUNGSKREIS;
   IF (JAHR IS NULL OR FIRMA IS NULL) THEN
     EXCEPTION FEHLER_RECHNUNG 'Für eine Rechnung müssen Jahr und Firma angegeben werden.';
+  /* Firma 0 heißt: das Objekt nennt keine Firma. Eine Rechnung der Firma 0 fände weder Firmenkopf noch
+     Bankverbindung noch Mandanten: sie bekommt die Firma mit der kleinsten Nummer. */
+  IF (FIRMA = 0 AND NOT EXISTS (SELECT 1 FROM FIRMA WHERE BEZEICHNUNG = 0)) THEN
+    FIRMA = COALESCE((SELECT MIN(BEZEICHNUNG) FROM FIRMA), 0);
   IF ((VONMONAT IS NOT NULL AND (VONMONAT < 1 OR VONMONAT > 12))
       OR (ABRMONAT IS NOT NULL AND (ABRMONAT < 1 OR ABRMONAT > 12))) THEN
     EXCEPTION FEHLER_RECHNUNG 'Die Monate einer Rechnung müssen zwischen 1 und 12 liegen.';

@@ -105,7 +105,8 @@ TDMFRMonatsabschluss::TDMFRMonatsabschluss(QObject* owner) : TDMFR(owner)
         this, "TAFirma_Jahr",
         "SELECT M.Mandant, F.Jahr, MAX(F.RECHNR) RechNr, MIN(F.ABSCHLUSS) Abschluss FROM Firma_Jahr F "
         "JOIN VW_Mandanten M ON M.Firma=F.Firma WHERE Mandant=:Mandant AND Jahr=:Jahr GROUP BY 1,2");
-    TAMandanten = abschlussDataSet(this, "TAMandanten", "SELECT Firma FROM Mandanten WHERE Mandant=:Mandant");
+    TAMandanten = abschlussDataSet(this, "TAMandanten",
+                                   "SELECT Firma FROM VW_Mandanten WHERE Mandant=:Mandant ORDER BY Firma");
     SPMonatsabschluss = abschlussQuery(this, "SPMonatsabschluss",
                                        "EXECUTE PROCEDURE Mache_Monatsabschluss (:Firma, :Monat, :Jahr);");
     SPRuecksetzen = abschlussQuery(this, "SPRuecksetzen",

@@ -36,12 +36,15 @@ const char* const kPersonColumns =
     "TitelName, u_Str2Adresse(A.Strasse, P.HNR, P.HNRTxt) AS Adresse, A.Strasse, P.HNR, P.HNRTxt, O.Staat, "
     "O.Plz, O.Ort, P.Tel1, P.Tel2, P.Fax, P.Email, P.ID AS P_ID";
 
+// The letterhead is the owner's person; the payment slip is the account the firm pays in to (FIRMA.BANK),
+// so a firm without one still prints its name and address.
 const char* const kFirmaSelect =
     "SELECT F.BEZEICHNUNG, F.MAHNGEBUEHR_1, F.MAHNGEBUEHR_2, F.MAHNGEBUEHR_3, F.MAHNTEXT_1, F.MAHNTEXT_2, "
     "F.MAHNTEXT_3, F.Text1, F.Text2, F.Text3, F.Text4, F.Text5, F.WERBUNG, F.FIRMENBUCHNR, F.LOGO, F.DVRNR, "
-    "F.UIDNR, F.DGNR, F.CreditorID, F.BetriebNr, F.SteuerNr, %1, P.Blz, P.KtoNr, BN.Bankname, BN.Swift "
-    "FROM Firma F JOIN Person P ON P.ID=F.Person JOIN Adresse A ON A.ID=P.Adresse JOIN Ort O ON O.ID=A.Ort "
-    "JOIN Bank BN ON P.Blz=BN.Blz ORDER BY F.Bezeichnung";
+    "F.UIDNR, F.DGNR, F.CreditorID, F.BetriebNr, F.SteuerNr, %1, BK.Blz, BK.KtoNr, BK.IBAN AS KontoIBAN, "
+    "BN.Bankname, BN.Swift FROM Firma F JOIN Person P ON P.ID=F.Person LEFT JOIN Adresse A ON A.ID=P.Adresse "
+    "LEFT JOIN Ort O ON O.ID=A.Ort LEFT JOIN Bankkonto BK ON BK.ID=F.Bank LEFT JOIN Bank BN ON BN.Blz=BK.Blz "
+    "ORDER BY F.Bezeichnung";
 
 // The columns the master layer adds to the employee statement.
 const char* const kMasterMitarbeiterColumns = ", M.Pruefer, M.Farbe, M.Aktiv, M.Erloeskonto, M.Kassakonto";
@@ -313,7 +316,12 @@ data::DataSet* TDMFRFirma::GetFirmaDataSet()
 
 void TDMFRFirma::TAFirmaCalcFields(data::DataSet& DataSet)
 {
-    SetNamed(DataSet, "IBAN", BuildIbanAT(NamedText(DataSet, "KTONR"), NamedValue(DataSet, "BLZ").toInt()));
+    // An account entered by its IBAN alone has no bank code to build one from.
+    const QString gespeichert = NamedText(DataSet, "KONTOIBAN").trimmed();
+    SetNamed(DataSet, "IBAN",
+             !gespeichert.isEmpty()
+                 ? gespeichert
+                 : BuildIbanAT(NamedText(DataSet, "KTONR"), NamedValue(DataSet, "BLZ").toInt()));
 }
 
 // --- TDMFRMaster -----------------------------------------------------------------------------------------

@@ -258,3 +258,21 @@ TEST_F(Rechnungsnummer, DeletingAnInvoiceTakesBackTheBillingMarksOfItsMonths)
     EXPECT_EQ(seen(QStringLiteral("SELECT COUNT(*) FROM LEISTUNGSABRECHNUNG WHERE ID IN (5211, 5212)")),
               QVariantList{0});
 }
+
+TEST_F(Rechnungsnummer, AnObjectWithoutFirmIsBilledUnderTheLowestFirmSetUp)
+{
+    // no firm set up: firm 0 stays, as older databases have it
+    const int ohne = erstellen(QStringLiteral("O3"), QStringLiteral("K1"), 0, true, 2025, 0);
+    EXPECT_EQ(seenOne(QStringLiteral("SELECT RENR FROM RECHNUNG WHERE ID = %1").arg(ohne)),
+              QVariant(QStringLiteral("2025/0/000001")));
+
+    run(QStringLiteral("INSERT INTO FIRMA (ID, BEZEICHNUNG) VALUES (GEN_ID(G$ID, 1), 3)"));
+    run(QStringLiteral("INSERT INTO FIRMA (ID, BEZEICHNUNG) VALUES (GEN_ID(G$ID, 1), 2)"));
+    const int id = erstellen(QStringLiteral("O4"), QStringLiteral("K2"), 0, true, 2025, 0);
+    EXPECT_EQ(seen(QStringLiteral("SELECT FIRMA, RENR FROM RECHNUNG WHERE ID = %1").arg(id)),
+              (QVariantList{2, "2025/2/000001"}));
+    // a firm the object names stays its firm
+    const int drei = erstellen(QStringLiteral("O4"), QStringLiteral("K2"), 0, true, 2025, 3);
+    EXPECT_EQ(seenOne(QStringLiteral("SELECT RENR FROM RECHNUNG WHERE ID = %1").arg(drei)),
+              QVariant(QStringLiteral("2025/3/000001")));
+}

@@ -165,6 +165,20 @@ TEST_F(MonatsabschlussFenster, AClientNotInTheListIsRefusedAndTextThatIsNoNumber
     EXPECT_EQ(boxes.last(), s("\"abc\" ist keine gültige Mandantennummer."));
 }
 
+TEST_F(MonatsabschlussFenster, WithoutClientsSetUpClient99ClosesEveryFirm)
+{
+    exec("DELETE FROM MANDANTEN");
+    std::unique_ptr<TFOMonatsabschluss> w(oeffnen());
+    ASSERT_TRUE(modul);
+    EXPECT_EQ(w->EDFirma->Text(), s("99"));
+    EXPECT_EQ(modul->Mandant, 99);
+    monat(w.get(), 4);
+    w->BtnDurchfuehren->click();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    w->BtnSpeichern->click();
+    EXPECT_EQ(abschluss(), (QVariantList{s("1/2024:12"), s("1/2025:4"), s("2/2025:4")}));
+}
+
 TEST_F(MonatsabschlussFenster, OnlyTheShownPageReadsAndTheWindowFitsTheSmallestScreen)
 {
     std::unique_ptr<TFOMonatsabschluss> w(oeffnen());

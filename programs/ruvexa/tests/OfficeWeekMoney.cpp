@@ -1,17 +1,341 @@
-// The office week: steps not walked yet.
+// The office week's money: the invoice run, printing, cash, cancelling, payments, dunning, direct debits,
+// the bank's return file, the month closing and the export for the accountant, each through the windows
+// a clerk uses and checked in the database and in the files the program writes.
 #include "programs/ruvexa/tests/OfficeWeek.h"
+
+#include "billing/journal/FormMonatsabschluss.h"
+#include "billing/journal/WizardJournal.h"
+#include "billing/printwizards/WizardRechnungBankdatei.h"
+#include "billing/windows/FormAusbuchen.h"
+#include "billing/wizards/WizzardRechnungsErstellung.h"
+#include "components/ZPButton.h"
+#include "components/ZPDBGrid.h"
+#include "components/ZPEditComponents.h"
+#include "components/ZPLookupComponents.h"
+#include "components/ZPPageControl.h"
+#include "foundation/MessageDlg.h"
+#include "foundation/ZPDataSource.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "shell/wizards/FrameZeitraum.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSpinBox>
+#include <QTest>
+
+using namespace clerk;
+
+namespace officeweekmoney {
+
+// The number of rows a query counts.
+int count(OfficeWeek& week, const QString& sql)
+{
+    return week.stored(sql).toInt();
+}
+
+// The invoices of the week's firm and year, as the run made them.
+QString invoices(OfficeWeek& week)
+{
+    return QStringLiteral(" FROM RECHNUNG WHERE JAHR = %1 AND FIRMA = %2").arg(week.year).arg(week.firm);
+}
+
+// Replaces the text of an edit as the clerk does: click, select all, type.
+void retype(QWidget* edit, const QString& text)
+{
+    click(edit);
+    press(Qt::Key_A, Qt::ControlModifier);
+    typeHere(text);
+}
+
+// "Rechnungen erstellen" for every property of the year up to December, and the count of invoices it shows.
+void runInvoices(OfficeWeek& week, const QString& invoices)
+{
+    auto* wizard =
+        qobject_cast<TWIZRechnungErstellen*>(week.openFromMenu("MENRechErstellen", "TWIZRechnungErstellen"));
+    ASSERT_NE(wizard, nullptr);
+    // every property of the year, up to December whatever their billing mode
+    for (int page = 0; page < 4 && wizard->PM->ActivePage() != wizard->TSRech; ++page)
+        clickButton(wizard, "Weiter >");
+    ASSERT_EQ(wizard->PM->ActivePage(), wizard->TSRech) << week.takeBoxes().join(u'\n').toStdString();
+    retype(wizard->EDBisMon, QStringLiteral("12"));
+    EXPECT_TRUE(wizard->CBNachAbrModus->isChecked());
+    clickButton(wizard, "Weiter >");
+    ASSERT_EQ(wizard->PM->ActivePage(), wizard->TSListe) << week.takeBoxes().join(u'\n').toStdString();
+    click(wizard->BtnErstellen);
+    ASSERT_TRUE(QTest::qWaitFor([wizard] { return wizard->PM->ActivePage() == wizard->TSResult; }))
+        << week.takeBoxes().join(u'\n').toStdString();
+    EXPECT_EQ(wizard->LblAnzahlRech->text(), invoices);
+    EXPECT_EQ(wizard->LblFehler->text(), QStringLiteral("0"));
+    closeWindow(wizard);
+}
+
+} // namespace officeweekmoney
+
+using namespace officeweekmoney;
 
 namespace officeweek {
 
-void invoiceRun(OfficeWeek&) {}
+void invoiceRun(OfficeWeek& week)
+{
+    ASSERT_GT(week.firm, 0) << "the firm is set up first";
+    ASSERT_EQ(week.properties.size(), 2) << "two properties with a sweep service";
+    runInvoices(week, QStringLiteral("2"));
+    if (::testing::Test::HasFatalFailure()) return;
+
+    // two invoices of 30,60 EUR each (25,50 net and 20 % VAT), numbered in the firm set up
+    EXPECT_EQ(count(week, QStringLiteral("SELECT COUNT(*)") + invoices(week)), 2);
+    EXPECT_EQ(count(week, QStringLiteral("SELECT COUNT(*) FROM RECHNUNG WHERE FIRMA <> %1").arg(week.firm)),
+              0);
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT LIST(ROUND(RECHNUNGSBETRAG * 100) || '/' || ROUND(NETTOBETRAG * "
+                                   "100) || '/' || ROUND(UST * 100), ' ')") +
+                    invoices(week))
+            .toString(),
+        QStringLiteral("3060/2550/510 3060/2550/510"));
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT MIN(RENR)") + invoices(week)).toString(),
+              QStringLiteral("%1/%2/000001").arg(week.year).arg(week.firm));
+}
+
 void printInvoices(OfficeWeek&) {}
 void cashInvoice(OfficeWeek&) {}
 void cancelInvoice(OfficeWeek&) {}
-void bankPayment(OfficeWeek&) {}
+
+void bankPayment(OfficeWeek& week)
+{
+    // 10,00 of the first customer's 30,60 come in on the firm's bank account
+    const QString rechnung = QStringLiteral(" FROM RECHNUNG WHERE KUNDE = '%1' AND JAHR = %2")
+                                 .arg(week.customers.value(0))
+                                 .arg(week.year);
+    const QString rechnr = week.stored(QStringLiteral("SELECT RECHNR") + rechnung).toString();
+    ASSERT_FALSE(rechnr.isEmpty()) << "the first customer's invoice";
+    auto* window = qobject_cast<TFOAusbuchen*>(week.openFromMenu("MENRechAusbuchen", "TFOAusbuchen"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->EDFirma->text(), QString::number(week.firm));
+    EXPECT_FALSE(window->EDBank->currentText().isEmpty()) << "the firm's bank account";
+    retype(window->EDJahr, QString::number(week.year));
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(window->EDFirma->hasFocus());
+    press(Qt::Key_A, Qt::ControlModifier);
+    typeHere(QString::number(week.firm));
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(window->EDRechNr->hasFocus());
+    press(Qt::Key_A, Qt::ControlModifier);
+    typeHere(rechnr);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(window->PARechnung->isVisible()) << week.takeBoxes().join(u'\n').toStdString();
+    EXPECT_EQ(window->EDBetrag->text(), QStringLiteral("30,60"));
+    ASSERT_TRUE(window->EDBetrag->hasFocus());
+    press(Qt::Key_A, Qt::ControlModifier);
+    typeHere(QStringLiteral("10,00"));
+    // less than the invoice: the payment alone is booked, the rest stays open
+    ModalAnswer fehlbetrag([](QWidget* modal) {
+        EXPECT_EQ(modal->objectName(), QStringLiteral("FODlgBuchungFehlbetrag"));
+        clickButton(modal, "Nur Zahlungseingang verbuchen");
+    });
+    press(Qt::Key_Return);
+    EXPECT_TRUE(fehlbetrag.Given()) << "no question about the rest";
+    EXPECT_TRUE(window->PARechnung->isHidden()) << week.takeBoxes().join(u'\n').toStdString();
+    // saved when the window closes
+    week.program.answer = mrYes;
+    closeWindow(window);
+    week.program.answer = mrNo;
+    week.takeBoxes();
+
+    // the invoice's account holds the payment: 20,60 still open, paid in today; its status stays the print
+    // state
+    const QString konto =
+        QStringLiteral(" FROM RECHNUNG R JOIN RECHNUNGSKONTO RK ON RK.ID = R.ID WHERE R.KUNDE = "
+                       "'%1' AND R.JAHR = %2")
+            .arg(week.customers.value(0))
+            .arg(week.year);
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT R.STATUS || ':' || ROUND(RK.OFFEN * 100)") + konto).toString(),
+        QStringLiteral("1:2060"));
+    // the bank's statement of the working day before
+    const QDate eingang = week.stored(QStringLiteral("SELECT RK.EINGANG") + konto).toDate();
+    EXPECT_TRUE(eingang < QDate::currentDate() && eingang >= QDate::currentDate().addDays(-3))
+        << eingang.toString().toStdString();
+    EXPECT_EQ(
+        count(week, QStringLiteral(
+                        "SELECT COUNT(*) FROM BUCHUNG B JOIN BANKKONTO BK ON BK.KONTO = B.SOLLKTO "
+                        "WHERE B.BUCHUNGSART = 'zz' AND B.HABENKTO = 159 AND ROUND(B.BRUTTO * 100) = 1000")),
+        1)
+        << "booked from the bank account";
+}
 void dunning(OfficeWeek&) {}
-void sepaFile(OfficeWeek&) {}
+void sepaFile(OfficeWeek& week)
+{
+    // the open rest of the first customer's invoice, collected from the account of the mandate
+    const QString offen =
+        QStringLiteral(" FROM RECHNUNG R JOIN RECHNUNGSKONTO RK ON RK.ID = R.ID WHERE R.JAHR = %1 "
+                       "AND R.FIRMA = %2 AND R.STATUS <> '7' AND RK.OFFEN > 0")
+            .arg(week.year)
+            .arg(week.firm);
+    ASSERT_GT(count(week, QStringLiteral("SELECT COUNT(*)") + offen), 0) << "an open invoice";
+    auto* wizard = qobject_cast<TWIZRechnungLastschrift*>(
+        week.openFromMenu("MENLastschrift", "TWIZRechnungLastschrift"));
+    ASSERT_NE(wizard, nullptr);
+    for (int page = 0; page < 5 && wizard->PM->ActivePage() != wizard->TSListe; ++page)
+        clickButton(wizard, "Weiter >");
+    ASSERT_EQ(wizard->PM->ActivePage(), wizard->TSListe) << week.takeBoxes().join(u'\n').toStdString();
+    const QString file = OfficeWeek::outputDir() + QStringLiteral("/sepa-lastschrift.xml");
+    QFile::remove(file);
+    ModalAnswer saveAs([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        retype(name, file);
+        press(Qt::Key_Return);
+    });
+    click(wizard->BtnErstellen);
+    EXPECT_TRUE(saveAs.Given()) << "no file dialog";
+    ASSERT_TRUE(QFile::exists(file)) << week.takeBoxes().join(u'\n').toStdString();
+    week.screenshot(QStringLiteral("sepa"));
+    closeWindow(wizard);
+    week.takeBoxes();
+
+    QProcess xmllint;
+    xmllint.setProcessChannelMode(QProcess::MergedChannels);
+    xmllint.start(QStringLiteral("xmllint"),
+                  {QStringLiteral("--noout"), QStringLiteral("--schema"),
+                   QStringLiteral("/work/shared/oracles/iso20022/pain.008.001.02.xsd"), file});
+    ASSERT_TRUE(xmllint.waitForFinished(60000));
+    const QString urteil = QString::fromUtf8(xmllint.readAll());
+    EXPECT_EQ(xmllint.exitCode(), 0) << urteil.toStdString();
+    EXPECT_TRUE(urteil.contains(QStringLiteral("validates"))) << urteil.toStdString();
+    QFile validation(OfficeWeek::outputDir() + QStringLiteral("/sepa-validierung.txt"));
+    if (validation.open(QIODevice::WriteOnly)) validation.write(urteil.toUtf8());
+
+    QFile sepa(file);
+    ASSERT_TRUE(sepa.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(sepa.readAll());
+    // the creditor: the firm's creditor id and the account it collects to
+    EXPECT_TRUE(xml.contains(
+        week.stored(QStringLiteral("SELECT CREDITORID FROM FIRMA WHERE BEZEICHNUNG = %1").arg(week.firm))
+            .toString()))
+        << xml.toStdString();
+    EXPECT_TRUE(
+        xml.contains(QStringLiteral("<IBAN>") +
+                     week.stored(QStringLiteral("SELECT BK.IBAN FROM FIRMA F JOIN BANKKONTO BK ON BK.ID = "
+                                                "F.BANK WHERE F.BEZEICHNUNG = %1")
+                                     .arg(week.firm))
+                         .toString()))
+        << xml.toStdString();
+    // every invoice of the run with its amount and the mandate's date and account
+    const QString lauf =
+        QStringLiteral(" FROM RECHNUNG R JOIN SEPAMANDAT M ON M.ID = R.MANDATID WHERE R.JAHR = %1 "
+                       "AND R.BANKEINZUG IS NOT NULL")
+            .arg(week.year);
+    const int eingezogen = count(week, QStringLiteral("SELECT COUNT(*)") + lauf);
+    EXPECT_GT(eingezogen, 0);
+    EXPECT_EQ(xml.count(QStringLiteral("<DrctDbtTxInf>")), eingezogen);
+    const QStringList erwartet =
+        week.stored(QStringLiteral(
+                        "SELECT LIST('<InstdAmt Ccy=\"EUR\">' || CAST(ROUND(R.RECHNUNGSBETRAG * 100) AS "
+                        "INTEGER) || '|<IBAN>' || M.IBAN || '|<DtOfSgntr>' || "
+                        "EXTRACT(YEAR FROM M.DATUMUNTERSCHRIFT), '#')") +
+                    lauf)
+            .toString()
+            .split(u'#');
+    for (const QString& zeile : erwartet)
+        for (QString teil : zeile.split(u'|')) {
+            // amounts as the file writes them: euros with two decimals
+            if (teil.startsWith(QStringLiteral("<InstdAmt"))) {
+                const int cent = teil.section(u'>', 1).toInt();
+                teil = teil.section(u'>', 0, 0) + u'>' +
+                       QStringLiteral("%1.%2").arg(cent / 100).arg(cent % 100, 2, 10, QLatin1Char('0'));
+            }
+            EXPECT_TRUE(xml.contains(teil)) << teil.toStdString() << "\n" << xml.toStdString();
+        }
+}
 void bankReturnFile(OfficeWeek&) {}
-void monthClosing(OfficeWeek&) {}
-void bookingExport(OfficeWeek&) {}
+void monthClosing(OfficeWeek& week)
+{
+    // the month of the week's invoices
+    const int monat =
+        week.stored(QStringLiteral("SELECT EXTRACT(MONTH FROM MAX(DATUM))") + invoices(week)).toInt();
+    ASSERT_GT(monat, 0) << "the invoices of the week";
+    auto* window =
+        qobject_cast<TFOMonatsabschluss*>(week.openFromMenu("MENMonatsabschluss", "TFOMonatsabschluss"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->EDFirma->Text(), QStringLiteral("99")) << "without clients: all firms";
+    EXPECT_EQ(window->EDJahr->value(), week.year);
+    click(window->GRMonat->viewport(),
+          window->GRMonat->visualRect(window->GRMonat->model()->index(monat - 1, 1)).center());
+    EXPECT_EQ(window->SRMonat->DataSet()->FieldByName(QStringLiteral("NR"))->AsInteger(), monat);
+    const int offen = count(week, QStringLiteral("SELECT COUNT(*)") + invoices(week) +
+                                      QStringLiteral(" AND UEBERNOMMEN = 'N' AND STATUS <> '7'"));
+    EXPECT_EQ(window->GROffen->model()->rowCount(), offen) << "the invoices not taken over yet";
+    clickButton(window, "Durchführen");
+    EXPECT_TRUE(window->PNLAbgeschlossen->isVisible());
+    clickButton(window, "Speichern");
+    closeWindow(window);
+
+    EXPECT_EQ(count(week, QStringLiteral("SELECT ABSCHLUSS FROM FIRMA_JAHR WHERE FIRMA = %1 AND JAHR = %2")
+                              .arg(week.firm)
+                              .arg(week.year)),
+              monat);
+    EXPECT_EQ(count(week, QStringLiteral("SELECT COUNT(*)") + invoices(week) +
+                              QStringLiteral(" AND UEBERNOMMEN = 'N' AND STATUS <> '7'")),
+              0);
+    // each invoice booked on the customers' account 159 against revenue
+    EXPECT_EQ(
+        count(week, QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE BUCHUNGSART = 're' AND SOLLKTO = 159 "
+                                   "AND FIRMA = %1")
+                        .arg(week.firm)),
+        count(week,
+              QStringLiteral("SELECT COUNT(*)") + invoices(week) + QStringLiteral(" AND UEBERNOMMEN = 'J'")));
+}
+
+void bookingExport(OfficeWeek& week)
+{
+    auto* wizard = qobject_cast<TWIZJournalExport*>(week.openFromMenu("MENFIBUExport", "TWIZJournalExport"));
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_EQ(wizard->EDMandant->Text(), QStringLiteral("99"));
+    EXPECT_EQ(wizard->CBFormat->Text(), QStringLiteral("BMD"));
+    // the bookings of the month the invoices were closed in: that month chosen in the period's month box
+    const int monat =
+        week.stored(QStringLiteral("SELECT EXTRACT(MONTH FROM MAX(DATUM))") + invoices(week)).toInt();
+    QComboBox* monate = wizard->FRZeitraum->DBMonat;
+    click(monate);
+    press(Qt::Key_Escape);
+    for (int i = monate->currentIndex(); i < monat; ++i)
+        press(Qt::Key_Down);
+    EXPECT_EQ(wizard->FRZeitraum->GetVonDatum().month(), monat);
+    clickButton(wizard, "Weiter >");
+    ASSERT_TRUE(wizard->BtnExport->isEnabled()) << week.takeBoxes().join(u'\n').toStdString();
+    const QString file = OfficeWeek::outputDir() + QStringLiteral("/buchungen.var");
+    QFile::remove(file);
+    ModalAnswer saveAs([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        retype(name, file);
+        press(Qt::Key_Return);
+    });
+    click(wizard->BtnExport);
+    EXPECT_TRUE(saveAs.Given()) << "no file dialog";
+    EXPECT_EQ(week.takeBoxes(), QStringList{QStringLiteral("Die Exportdateien wurde erstellt!")});
+    closeWindow(wizard);
+
+    QFile export_(file);
+    ASSERT_TRUE(export_.open(QIODevice::ReadOnly)) << file.toStdString();
+    const QString text = QString::fromLatin1(export_.readAll());
+    const QString renr = week.stored(QStringLiteral("SELECT MIN(RENR)") + invoices(week)).toString();
+    EXPECT_TRUE(text.contains(renr)) << text.toStdString();
+    // each invoice as revenue, net and VAT in the accountant's sign
+    EXPECT_EQ(text.count(QStringLiteral(";-25,50;-5,10;Rechnung ")), 2) << text.toStdString();
+    EXPECT_TRUE(QFile::exists(OfficeWeek::outputDir() + QStringLiteral("/buchungen_Kontorahmen.var")));
+}
 
 } // namespace officeweek

@@ -156,12 +156,13 @@ TEST_F(ReportModuleTest, TheCatalogueMakesTheFirmModuleForThirtyAndTheCommonModu
     EXPECT_STREQ(GetReportModuleClass(20)(&owner)->metaObject()->className(), "TDMFRBasis");
 }
 
-TEST_F(ReportModuleTest, FirmsAreListedWithTheirBankAndIbanAndOnlyWithABankRow)
+TEST_F(ReportModuleTest, EveryFirmIsListedWithTheBankAccountItPaysInTo)
 {
     std::unique_ptr<TDMFRFirma> module(CreateDataModule<TDMFRFirma>(nullptr));
     EXPECT_EQ(module->GetFirmaDataSet(), module->TAFirma);
     module->TAFirma->Open();
-    EXPECT_EQ(column(module->TAFirma, "BEZEICHNUNG"), (QStringList{"1", "2"})) << "firm 3 has no bank row";
+    EXPECT_EQ(column(module->TAFirma, "BEZEICHNUNG"), (QStringList{"1", "2", "3", "4"}))
+        << "a firm without a bank account or bank row still has its letterhead";
     module->TAFirma->First();
     const QString iban = module->TAFirma->FieldByName(s("IBAN"))->AsString();
     EXPECT_EQ(iban, s("AT022081500012345678"));
@@ -173,6 +174,20 @@ TEST_F(ReportModuleTest, FirmsAreListedWithTheirBankAndIbanAndOnlyWithABankRow)
     EXPECT_EQ(module->TAFirma->FieldByName(s("MAHNGEBUEHR_1"))->AsCurrency(), Currency::fromInt(5));
     module->TAFirma->Next();
     EXPECT_EQ(module->TAFirma->FieldByName(s("IBAN"))->AsString(), s("AT501200000052110001"));
+
+    // No account: name and address, an empty payment slip.
+    module->TAFirma->Next();
+    EXPECT_EQ(module->TAFirma->FieldByName(s("TITELNAME"))->AsString(), s("Otto Ohnebank"));
+    EXPECT_EQ(module->TAFirma->FieldByName(s("ORT"))->AsString(), s("Wien"));
+    EXPECT_EQ(module->TAFirma->FieldByName(s("IBAN"))->AsString(), QString());
+    EXPECT_EQ(module->TAFirma->FieldByName(s("BANKNAME"))->AsString(), QString());
+
+    // The account the firm pays in to, not the owner's own bank: its stored IBAN and its bank.
+    module->TAFirma->Next();
+    EXPECT_EQ(module->TAFirma->FieldByName(s("TITELNAME"))->AsString(), s("Ida Ibanhaus"));
+    EXPECT_EQ(module->TAFirma->FieldByName(s("IBAN"))->AsString(), s("AT611904300234573201"));
+    EXPECT_EQ(module->TAFirma->FieldByName(s("KTONR"))->AsString(), s("00052110002"));
+    EXPECT_EQ(module->TAFirma->FieldByName(s("SWIFT"))->AsString(), s("BKAUATWWXXX"));
 
     // The kinds of the fields that carry a rule.
     data::DataSet* firma = module->TAFirma;

@@ -24,8 +24,9 @@
 
 namespace reportmoduletest {
 
-// Firms 1 and 2 have their bank; firm 3's person names no bank code. Employees: A and B active, C
-// inactive, Z active with a history (up to 31.12.2025 the code was Johann Vorgänger's).
+// Firms 1 and 2 pay in to their bank accounts; firm 3 has no account and its person no bank code; firm 4
+// pays in to an account with a stored IBAN while its person names no bank and has no address. Employees: A
+// and B active, C inactive, Z active with a history (up to 31.12.2025 the code was Johann Vorgänger's).
 inline const char* const kFixture[] = {
     "INSERT INTO ORT (ID, PLZ, STAAT, ORT) VALUES (801, '8010', 'A', 'Graz')",
     "INSERT INTO ORT (ID, PLZ, STAAT, ORT) VALUES (802, '1010', 'A', 'Wien')",
@@ -40,10 +41,16 @@ inline const char* const kFixture[] = {
     "7, "
     "12000, '00052110001')",
     "INSERT INTO PERSON (ID, VORNAME, NAME1, ADRESSE, HNR) VALUES (1003, 'Otto', 'Ohnebank', 902, 9)",
-    "INSERT INTO FIRMA (ID, BEZEICHNUNG, PERSON, MAHNGEBUEHR_1, CREDITORID) VALUES (1101, 1, 1001, 5, "
-    "'AT12ZZZ00000000001')",
-    "INSERT INTO FIRMA (ID, BEZEICHNUNG, PERSON) VALUES (1102, 2, 1002)",
+    "INSERT INTO PERSON (ID, VORNAME, NAME1) VALUES (1004, 'Ida', 'Ibanhaus')",
+    "INSERT INTO BANKKONTO (ID, BLZ, KTONR) VALUES (1201, 20815, '12345678')",
+    "INSERT INTO BANKKONTO (ID, BLZ, KTONR) VALUES (1202, 12000, '00052110001')",
+    "INSERT INTO BANKKONTO (ID, BLZ, KTONR, IBAN) VALUES (1204, 12000, '00052110002', "
+    "'AT611904300234573201')",
+    "INSERT INTO FIRMA (ID, BEZEICHNUNG, PERSON, BANK, MAHNGEBUEHR_1, CREDITORID) VALUES (1101, 1, 1001, "
+    "1201, 5, 'AT12ZZZ00000000001')",
+    "INSERT INTO FIRMA (ID, BEZEICHNUNG, PERSON, BANK) VALUES (1102, 2, 1002, 1202)",
     "INSERT INTO FIRMA (ID, BEZEICHNUNG, PERSON) VALUES (1103, 3, 1003)",
+    "INSERT INTO FIRMA (ID, BEZEICHNUNG, PERSON, BANK) VALUES (1104, 4, 1004, 1204)",
     "INSERT INTO PERSON (ID, VORNAME, NAME1, ADRESSE) VALUES (2001, 'Maria', 'Berger', 901)",
     "INSERT INTO PERSON (ID, VORNAME, NAME1, ADRESSE) VALUES (2002, 'Sean', 'O''Brien', 901)",
     "INSERT INTO PERSON (ID, VORNAME, NAME1, ADRESSE) VALUES (2003, 'Karl', 'Alt', 901)",
