@@ -49,6 +49,11 @@ public:
         for (const QString& file : QString::fromUtf8(RUVEXA_PROGRAM_FILES).split(u'|', Qt::SkipEmptyParts))
             QFile::copy(ruvexa::BuiltFile(file.toUtf8().constData()),
                         path("prog") + u'/' + QFileInfo(file).fileName());
+        // and the shipped report templates in its "Reports", which the configuration delivers
+        for (const QString& file :
+             QString::fromUtf8(RUVEXA_REPORT_TEMPLATES).split(u'|', Qt::SkipEmptyParts))
+            QFile::copy(ruvexa::BuiltFile(file.toUtf8().constData()),
+                        path("prog/Reports") + u'/' + QFileInfo(file).fileName());
 
         QProcess config;
         config.start(ruvexa::BuiltFile(RVDEFAULTCONFIG),
