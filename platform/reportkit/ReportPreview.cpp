@@ -116,11 +116,19 @@ ReportPreview::~ReportPreview() = default;
 
 void ReportPreview::setReport(Report* report)
 {
+    disconnect(m_pagesArriving);
+    disconnect(m_pagesFinished);
     m_report = report;
     for (auto* view : m_views)
         view->setReport(report);
     m_page = 0;
     m_hit = {};
+    // A preparation page by page fills the report after it was set: each page is shown (and the
+    // view sized for it) as it comes, not left at the size of the empty report.
+    if (report) {
+        m_pagesArriving = connect(report, &Report::pagePrepared, this, [this] { refresh(); });
+        m_pagesFinished = connect(report, &Report::preparationFinished, this, [this] { refresh(); });
+    }
     refresh();
 }
 

@@ -16,6 +16,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace reportkit;
 using namespace reportkit::testing;
 
@@ -112,6 +114,31 @@ TEST_F(PreviewFixture, ThumbnailsShowEveryPageAndChooseOne)
     report.prepared().pages.push_back(report.prepared().pages.front());
     preview.refresh();
     EXPECT_EQ(preview.thumbnails()->count(), 5);
+}
+
+TEST(ReportPreview, PagesPreparedOneByOneAfterTheReportWasSetAreShownAtTheirSize)
+{
+    std::unique_ptr<data::MemTable> postings = MakePostings();
+    Report report;
+    report.setTemplate(LoadFixture("postings.rptx"));
+    report.addDataSet(s("RSPosten"), postings.get());
+    report.events().getValue = [](const QString&, QVariant* v) {
+        *v = s("März 2025");
+        return true;
+    };
+    ReportPreview preview;
+    preview.setReport(&report);
+    preview.resize(800, 600);
+    preview.show();
+    QSignalSpy finished(&report, &Report::preparationFinished);
+    report.preparePageByPage();
+    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_GT(preview.pageCount(), 0);
+    QApplication::processEvents();
+    const PreparedPage& page = report.prepared().pages.front();
+    const double pxPerMm = preview.pageView()->logicalDpiX() / 25.4;
+    EXPECT_EQ(preview.pageView()->width(), int(std::ceil(page.width * pxPerMm)));
+    EXPECT_EQ(preview.pageView()->height(), int(std::ceil(page.height * pxPerMm)));
 }
 
 TEST(ReportPreview, OutlineListsTheBandsATemplateMarks)
