@@ -2,6 +2,8 @@
 // list printed with it.
 #include "programs/ruvexa/tests/OfficeWeek.h"
 
+#include "components/ZPButton.h"
+#include "components/ZPDBGrid.h"
 #include "components/ZPEditComponents.h"
 #include "customers/persons/EingabePerson.h"
 #include "customers/persons/FrameNummer.h"
@@ -9,6 +11,10 @@
 #include "planning/employeecalendar/FormMitarbeiterKalender.h"
 #include "planning/employeecalendar/ZPDayPlanner.h"
 #include "reports/engine/TFOFR3Preview.h"
+#include "shell/loadlist/FormBasisLoadObjekte.h"
+#include "shell/loadlist/FrameGridLoadObjekte.h"
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
@@ -196,6 +202,29 @@ void dayList(OfficeWeek& week)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->isVisible(); }));
     closeWindow(calendar);
 }
-void workDone(OfficeWeek&) {}
+void workDone(OfficeWeek& week)
+{
+    // The property open in the object window is the one "+" takes into the list.
+    QWidget* objekt = week.openFromMenu("MENObjekt", "TFOObjektAngebot");
+    ASSERT_NE(objekt, nullptr);
+    auto* window = qobject_cast<TFOBasisLoadObjekte*>(week.openFromMenu("MENVexaGeselle", "TFOGeselle"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Erledigte Arbeit eintragen")));
+    click(window->BtnLoadObjekt);
+    QAbstractItemView* grid = window->GridFrame()->GridMaster();
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    QStringList row;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        row << grid->model()->index(0, c).data().toString();
+    EXPECT_TRUE(row.contains(week.properties.first())) << row.join(u'|').toStdString();
+    EXPECT_TRUE(row.contains(QStringLiteral("Hofer")))
+        << "the occupant's name: " << row.join(u'|').toStdString();
+    week.screenshot(QStringLiteral("ErledigteArbeit"));
+    clickButton(window, "Erledigt");
+    bringToFront(window);
+    press(Qt::Key_F2);
+    closeWindow(window);
+    closeWindow(objekt);
+}
 
 } // namespace officeweek
