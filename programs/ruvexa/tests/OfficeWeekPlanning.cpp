@@ -10,6 +10,7 @@
 #include "customers/persons/FramePerson.h"
 #include "planning/employeecalendar/FormMitarbeiterKalender.h"
 #include "planning/employeecalendar/ZPDayPlanner.h"
+#include "planning/routes/FormRoutenplanung.h"
 #include "reports/engine/TFOFR3Preview.h"
 #include "shell/loadlist/FormBasisLoadObjekte.h"
 #include "shell/loadlist/FrameGridLoadObjekte.h"
@@ -123,6 +124,25 @@ namespace officeweek {
 void routes(OfficeWeek& week)
 {
     officeweekplanning::provisionalSetUp(week);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    auto* window = qobject_cast<TFORoutenplanung*>(week.openFromMenu("MENRoutenplanung", "TFORoutenplanung"));
+    ASSERT_NE(window, nullptr);
+    week.screenshot(QStringLiteral("Terminplanung"));
+    click(window->TBRoutenplanung);
+    click(window->BtnNeueRoute);
+    typeInto(window->DBKurzBez, QStringLiteral("R1"));
+    click(window->BtnOK);
+    // the main window's "Speichern" stores the new route, no question on closing needed
+    QToolButton* save = week.program.MainWindow()->ToolButton(QStringLiteral("SBSave"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(save->isEnabled());
+    bringToFront(window);
+    click(save);
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(*) FROM ROUTE WHERE KURZBEZEICHNUNG = 'R1'")).toInt(),
+              1);
+    week.route = QStringLiteral("R1");
+    week.screenshot(QStringLiteral("Routenplanung"));
+    closeWindow(window);
 }
 
 void calendarAppointment(OfficeWeek& week)
