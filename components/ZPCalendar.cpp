@@ -61,6 +61,15 @@ void TZPCalendar::SetYear(int year)
     viewport()->update();
 }
 
+int TZPCalendar::colWidth() const
+{
+    // A screen too narrow for the whole year at the full width narrows the week columns first, down to
+    // what a two-digit day still needs; only below that the calendar scrolls.
+    const int schmalste = fontMetrics().horizontalAdvance(QStringLiteral("30")) + 1;
+    const int passend = (viewport()->width() - kFixedColWidth) / (kColCount - 1);
+    return qBound(qMin(schmalste, kColWidth), passend, kColWidth);
+}
+
 int TZPCalendar::leftCol() const
 {
     return 1 + horizontalScrollBar()->value();
@@ -68,7 +77,7 @@ int TZPCalendar::leftCol() const
 
 void TZPCalendar::updateScrollRange()
 {
-    const int visible = qMax(1, (viewport()->width() - kFixedColWidth) / kColWidth);
+    const int visible = qMax(1, (viewport()->width() - kFixedColWidth) / colWidth());
     horizontalScrollBar()->setRange(0, qMax(0, kColCount - 1 - visible));
     horizontalScrollBar()->setPageStep(visible);
 }
@@ -76,7 +85,7 @@ void TZPCalendar::updateScrollRange()
 void TZPCalendar::ensureVisible(int col)
 {
     if (col < 1) return;
-    const int visible = qMax(1, (viewport()->width() - kFixedColWidth) / kColWidth);
+    const int visible = qMax(1, (viewport()->width() - kFixedColWidth) / colWidth());
     if (col < leftCol())
         horizontalScrollBar()->setValue(col - 1);
     else if (col >= leftCol() + visible)
@@ -100,14 +109,14 @@ QRect TZPCalendar::CellRect(int col, int row) const
     const int h = row == 0 ? kHeaderHeight : kRowHeight;
     if (col == 0) return QRect(0, y, kFixedColWidth, h);
     if (col < leftCol()) return QRect();
-    return QRect(kFixedColWidth + (col - leftCol()) * kColWidth, y, kColWidth, h);
+    return QRect(kFixedColWidth + (col - leftCol()) * colWidth(), y, colWidth(), h);
 }
 
 bool TZPCalendar::cellAt(const QPoint& pos, int& col, int& row) const
 {
     if (pos.x() < 0 || pos.y() < 0) return false;
     row = pos.y() < kHeaderHeight ? 0 : 1 + (pos.y() - kHeaderHeight) / kRowHeight;
-    col = pos.x() < kFixedColWidth ? 0 : leftCol() + (pos.x() - kFixedColWidth) / kColWidth;
+    col = pos.x() < kFixedColWidth ? 0 : leftCol() + (pos.x() - kFixedColWidth) / colWidth();
     return row < kRowCount && col < kColCount;
 }
 
@@ -334,8 +343,8 @@ void TZPCalendar::paintEvent(QPaintEvent*)
     p.setPen(kNavy);
     for (int month = 1; month <= 12; ++month) {
         const int firstCol = 1 + 7 * (month - 1);
-        const int x = kFixedColWidth + (firstCol - leftCol()) * kColWidth;
-        const QRect band(x, 0, 6 * kColWidth, kHeaderHeight);
+        const int x = kFixedColWidth + (firstCol - leftCol()) * colWidth();
+        const QRect band(x, 0, 6 * colWidth(), kHeaderHeight);
         if (band.right() < kFixedColWidth || band.left() > viewport()->width()) continue;
         p.save();
         p.setClipRect(QRect(kFixedColWidth, 0, viewport()->width(), kHeaderHeight));

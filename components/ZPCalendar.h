@@ -125,6 +125,8 @@ private:
     void updateScrollRange();
     void ensureVisible(int col);
     int leftCol() const;
+    // The width of a week column: the full width, or narrower where that lets the whole year fit.
+    int colWidth() const;
     bool cellAt(const QPoint& pos, int& col, int& row) const;
     void paintCell(QPainter& p, int col, int row, const QRect& rect);
 

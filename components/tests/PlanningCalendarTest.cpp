@@ -11,6 +11,7 @@
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -20,6 +21,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -390,6 +392,26 @@ TEST_F(ZPCalendarTest, ShowCommentOncePerCell)
     QTest::mouseMove(cal.viewport(), r.center());
     QTest::mouseMove(cal.viewport(), QPoint(5, 5));
     EXPECT_EQ(comments, (QList<QDate>{QDate(2024, 4, 10), QDate()}));
+}
+
+TEST_F(ZPCalendarTest, TheWholeYearFitsTheWidthOfTheSmallScreenAndANarrowerCalendarScrolls)
+{
+    // The planning window's calendar on a screen 1366 pixels wide.
+    cal.resize(1336, 175);
+    QApplication::processEvents();
+    EXPECT_EQ(cal.horizontalScrollBar()->maximum(), 0) << "no scrolling";
+    const QRect december = cal.CellRect(TZPCalendar::kColCount - 2, 1);
+    EXPECT_LE(december.right(), cal.viewport()->width());
+    const QRect tag = cal.CellRect(cellOf(12, 30).x(), cellOf(12, 30).y());
+    EXPECT_GE(tag.width(), cal.fontMetrics().horizontalAdvance(QStringLiteral("30")));
+    EXPECT_EQ(cal.DateAtPos(tag.center().x(), tag.center().y()), QDate(2024, 12, 30));
+    // Room enough: the full column width; too little: the calendar scrolls.
+    cal.resize(1600, 175);
+    QApplication::processEvents();
+    EXPECT_EQ(cal.CellRect(1, 1).width(), 18);
+    cal.resize(700, 175);
+    QApplication::processEvents();
+    EXPECT_GT(cal.horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(ZPCalendarTest, Screenshot)

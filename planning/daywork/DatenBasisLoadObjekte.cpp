@@ -26,8 +26,36 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
+
+// The sweep list addresses the persons its contact selection chooses; one object taken into the list
+// on its own shows its occupant and its customer's person, whatever contact selection a list had (or
+// none, when no list was loaded before): without one the chosen person is missing and with it the name
+// and the address, or the object altogether.
+QString ohneKontaktauswahl(QString Sql)
+{
+    const auto ersetze = [&Sql](const char* muster, const char* ersatz) {
+        Sql.replace(
+            QRegularExpression(QString::fromLatin1(muster), QRegularExpression::CaseInsensitiveOption),
+            QString::fromLatin1(ersatz));
+    };
+    // The occupant's join stays inner or outer as the list has it.
+    ersetze(
+        R"(LEFT\s+JOIN\s+GET_KONTAKTID\s*\([^)]*:OMAXRESULTS[^)]*\)\s*KO\s+ON\s+KO\.KONTAKTART\s*>\s*0\s+)"
+        R"(((?:LEFT\s+)?JOIN)\s+PERSON\s+PO\s+ON\s+PO\.ID\s*=\s*KO\.ID)",
+        "\\1 PERSON PO ON PO.ID = OB.BEWOHNER");
+    ersetze(
+        R"(LEFT\s+JOIN\s+GET_KONTAKTID\s*\([^)]*:KMAXRESULTS[^)]*\)\s*KK\s+ON\s+KK\.KONTAKTART\s*>\s*0\s+)"
+        R"(LEFT\s+JOIN\s+PERSON\s+PK\s+ON\s+PK\.ID\s*=\s*KK\.ID)",
+        "LEFT JOIN PERSON PK ON PK.ID = K.PERSON");
+    ersetze(R"(\bKO\.KONTAKTART\b)", "CAST(NULL AS INTEGER)");
+    ersetze(R"(\bKK\.KONTAKTART\b)", "CAST(NULL AS INTEGER)");
+    ersetze(R"(\bKO\.INFO\b)", "CAST(NULL AS VARCHAR(255))");
+    ersetze(R"(\bKK\.INFO\b)", "CAST(NULL AS VARCHAR(255))");
+    return Sql;
+}
 
 const QString kLeistungSQL = QStringLiteral(
     "SELECT K.KBID, K.PLANLEISTUNG, K.JAHR, K.TARIF, PL.KEHRUNGPLAN, K.KEHRUNG, K.MITARBEITER, K.KEHRINFO, "
@@ -675,7 +703,7 @@ void TDMBasisLoadObjekte::LoadAktuellesObjekt()
     QString sql = SQLStrings->GetSection(QStringLiteral("Kehrliste"));
     if (sql.endsWith(u';')) sql.chop(1);
     TALoadAdditional->Close();
-    TALoadAdditional->SetSelectSQL(sql + QStringLiteral(" AND O.OBJEKT = :OBJEKT"));
+    TALoadAdditional->SetSelectSQL(ohneKontaktauswahl(sql) + QStringLiteral(" AND O.OBJEKT = :OBJEKT"));
     TALoadAdditional->SetTransaction(TAMaster->Transaction());
     TALoadAdditional->SetDatabase(TAMaster->Database());
     // The list's contact parameters as the master has them, then year, list type and the object.

@@ -414,7 +414,9 @@ void TDMMitarbeiterkalender::LoadMitarbeiter(TMitarbeiterListe& Liste)
     TAMitarbeiter->Open();
     for (TAMitarbeiter->First(); !TAMitarbeiter->Eof(); TAMitarbeiter->Next()) {
         auto daten = std::make_unique<TMitarbeiterDaten>();
-        daten->Farbe = quint32(NamedValue(TAMitarbeiter, "FARBE").toLongLong());
+        const QVariant farbe = NamedValue(TAMitarbeiter, "FARBE");
+        daten->HatFarbe = farbe.isValid() && !farbe.isNull();
+        daten->Farbe = quint32(farbe.toLongLong());
         daten->Urlaub = Urlaubstage(NamedValue(TAMitarbeiter, "DATEN").toByteArray(), m_jahr);
         Liste.Texte << NamedText(TAMitarbeiter, "TITELNAME");
         Liste.Daten.push_back(std::move(daten));

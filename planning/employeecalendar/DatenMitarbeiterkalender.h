@@ -21,6 +21,8 @@ class TMitarbeiterDaten
 {
 public:
     quint32 Farbe = 0;
+    // An employee stored without a colour has none: the planner then paints its own colours, not black.
+    bool HatFarbe = false;
     QStringList Urlaub;
 };
 

@@ -636,7 +636,7 @@ void TFOMitarbeiterkalender::SetResources()
         const TMitarbeiterDaten& d = *m_mitarbeiter.Daten[size_t(i)];
         for (TSPCustomPlanner* p : views) {
             TSPPlannerResource* r = p->Resources()->Add(item->text(), QColor(), d.Urlaub);
-            r->SetColorValue(QVariant(qint64(d.Farbe)));
+            r->SetColorValue(d.HatFarbe ? QVariant(qint64(d.Farbe)) : QVariant());
         }
     }
 }
@@ -1087,8 +1087,10 @@ TFOTerminChange* TFOMitarbeiterkalender::TerminEditor()
         auto* modul = ::CreateDataModule<TDMTerminChange>(m_editor.data());
         // The edited appointment waits in the calendar's transaction with everything else.
         if (m_dm) {
-            modul->ApplyTransaction(m_dm->Trans);
-            modul->ApplyReadTransaction(m_dm->ReadTrans);
+            // Set, not only applied: the modules the editor makes later (services, tasks) take the
+            // transaction from it, and its savepoint for "Abbruch" needs it too.
+            modul->SetTransaction(m_dm->Trans);
+            modul->SetReadTransaction(m_dm->ReadTrans);
         }
         m_editor->SetDataModule(modul);
     }

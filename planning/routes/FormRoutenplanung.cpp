@@ -351,6 +351,21 @@ TFORoutenplanung::TFORoutenplanung(QWidget* owner) : TFOBasisMain(owner, QString
     LBFreieTage->setToolTip(
         QStringLiteral("Um die Kehrtage einem Datum zuzuordnen, ziehen Sie die Kehrtage auf "
                        "das gewünschte Datum im Kalender"));
+    {
+        // Three columns of the longest sweep-day or working-day text stay readable side by side; the
+        // rest of the list scrolls.
+        int breiteste = 0;
+        for (int m = 1; m <= 12; ++m) {
+            for (int nr = 1; nr <= 4; ++nr)
+                for (int wt = 1; wt <= 5; ++wt)
+                    breiteste = qMax(breiteste, LBFreieTage->fontMetrics().horizontalAdvance(KehrtagToText(
+                                                    {std::uint8_t(nr), std::uint8_t(wt), std::uint8_t(m)})));
+            for (int nr = 1; nr <= 22; ++nr)
+                breiteste = qMax(breiteste, LBFreieTage->fontMetrics().horizontalAdvance(
+                                                ArbeitstagToText({std::uint8_t(m), std::uint8_t(nr), 1})));
+        }
+        LBFreieTage->setMinimumWidth(3 * (breiteste + 12) + 2 * LBFreieTage->frameWidth());
+    }
     kt->addWidget(LBFreieTage, 1, 1, 2, 1);
     auto* rechts = new QVBoxLayout;
     RBKehrtage1 = new QRadioButton(QStringLiteral("Zuordnung System 1.Montag, ..."), kehrtage);

@@ -197,6 +197,21 @@ TEST_F(BasisLoadObjekteTest, AnObjectLoadedAgainKeepsItsPlaceWithNewDataAndItsSe
     EXPECT_EQ(spalte(dm->MAObjekt, "OBJEKT"), vorher);
 }
 
+TEST_F(BasisLoadObjekteTest, TheCurrentObjectIntoAnEmptyListComesWithItsNameAddressAndServices)
+{
+    // No list was loaded before: no contact selection chooses the persons shown.
+    objektAntwort = ls("L2");
+    dm->LoadAktuellesObjekt();
+    ASSERT_EQ(spalte(dm->MAObjekt, "OBJEKT"), QStringList{ls("L2")});
+    for (const char* feld : {"TITELNAME", "ADRESSE", "NAME1", "KUNDETITELNAME"}) {
+        SCOPED_TRACE(feld);
+        const data::Field* f = dm->MAObjekt->FindField(ls(feld));
+        ASSERT_NE(f, nullptr);
+        EXPECT_FALSE(f->AsString().trimmed().isEmpty());
+    }
+    EXPECT_EQ(spalte(dm->MALeistung, "KBID"), QStringList{ls("7902")});
+}
+
 TEST_F(BasisLoadObjekteTest, TheStateFilterPassesTheRowsOfItsTable)
 {
     kehrliste(dm);

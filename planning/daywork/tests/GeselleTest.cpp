@@ -5,6 +5,8 @@
 #include "customers/persons/tests/CustomerTestDatabase.h"
 #include "customers/persons/tests/ObjektListeFixture.h"
 #include "foundation/ConnectionGlobals.h"
+#include "foundation/MessageIds.h"
+#include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPMemoryData.h"
 #include "foundation/ZPQuery.h"
 #include "foundation/ZPTransaction.h"
@@ -130,6 +132,33 @@ TEST_F(GeselleTest, DoneWritesTheDayAndEmployeeAndTheSaveBooksTheDoneRecordWithI
                         "TERMINERLEDIGT WHERE OBJEKT = 'L2' AND TERMINTYP = 1"),
               QVariantList{gs("101B9")});
     EXPECT_EQ(sql(this, "SELECT COUNT(*) FROM TERMIN WHERE ID = 7712 AND ERLEDIGTID IS NOT NULL"), QVariantList{1});
+}
+
+TEST_F(GeselleTest, TheObjectOfTheObjectWindowIntoAFreshListIsRecordedAndSaved)
+{
+    // A window opened anew, no list loaded: "+" takes the object open in the object window.
+    execute("UPDATE KEHRBUCH SET KEHRTAG = '' WHERE KBID = 7902");
+    auto* frisch = CreateDataModule<TDMGeselle>(owner.get());
+    TZPMessageSource objektFenster(nullptr, bus.get());
+    objektFenster.SetOnMessage([](TZPMessage& m) {
+        if (m.Msg != MSG_GET_OBJEKT_NUMMER) return;
+        m.Value = gs("L2");
+        m.Result = 1;
+        m.Handled = true;
+    });
+    frisch->LoadAktuellesObjekt();
+    ASSERT_EQ(frisch->MAObjekt->RecordCount(), 1);
+    EXPECT_EQ(frisch->MAObjekt->FieldByName(gs("OBJEKT"))->AsString(), gs("L2"));
+    EXPECT_FALSE(frisch->MAObjekt->FieldByName(gs("TITELNAME"))->AsString().trimmed().isEmpty());
+    EXPECT_FALSE(frisch->MAObjekt->FieldByName(gs("ADRESSE"))->AsString().trimmed().isEmpty());
+    frisch->MALeistung->SetFiltered(false);
+    frisch->MALeistung->SetFiltered(true);
+    ASSERT_EQ(frisch->MALeistung->RecordCount(), 1) << "the object's service";
+    frisch->MarkErledigt(gs("12.05."), gs("B"), QTime(9, 30), QString());
+    frisch->Save();
+    EXPECT_EQ(sql(this, "SELECT KEHRTAG FROM KEHRBUCH WHERE KBID = 7902"), QVariantList{gs("++++1205+")});
+    EXPECT_EQ(sql(this, "SELECT STATUSID || MITARBEITER FROM TERMINERLEDIGT WHERE OBJEKT = 'L2' AND TERMINTYP = 1"),
+              QVariantList{gs("101B")});
 }
 
 TEST_F(GeselleTest, AnAttemptIsAppendedOnceAndDroppedByALaterDone)

@@ -7,6 +7,7 @@
 #include "components/SPOutlookSource.h"
 #include "components/ZPDBSource.h"
 #include "components/tests/PlannerTestSupport.h"
+#include "customers/objects/DatenSchnellLeistung.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/IErrorHandler.h"
 #include "foundation/MessageIds.h"
@@ -15,7 +16,9 @@
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPTransaction.h"
+#include "planning/appointments/DatenTerminChangeBasis.h"
 #include "planning/appointments/DragWerte.h"
+#include "planning/appointments/FormTerminChangeBasis.h"
 #include "planning/employeecalendar/DatenLadeTagestermine.h"
 #include "planning/employeecalendar/DatenMitarbeiterkalenderRuvexa.h"
 #include "planning/employeecalendar/FormMitarbeiterKalenderRuvexa.h"
@@ -29,14 +32,18 @@
 #include "shell/wizards/WizzardVater.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,13 +73,16 @@ public:
     TWindowModule* CreateDataModule() override { return ::CreateDataModule<ZaehlModul>(this); }
     ZaehlModul* zaehl() const { return static_cast<ZaehlModul*>(Modul()); }
     int editorGezeigt = 0;
+    // The appointment editor itself comes up, as in the program.
+    bool echterEditor = false;
     QVariant gesuchtesObjekt;
     QVariant gewaehltesDatum;
 
 protected:
-    int EditorAusfuehren(TFOTerminChange*) override
+    int EditorAusfuehren(TFOTerminChange* Editor) override
     {
         ++editorGezeigt;
+        if (echterEditor) return TFOMitarbeiterkalenderRuvexa::EditorAusfuehren(Editor);
         return mrCancel;
     }
     QVariant ObjektSuchen() override { return gesuchtesObjekt; }
@@ -744,6 +754,78 @@ TEST_F(KalenderFenster, TheCalendarFitsTheSmallScreenInTheDayAndMonthView)
     layouttest::Settle();
     EXPECT_TRUE(layouttest::LayoutFaults(window.get()).isEmpty());
     EXPECT_TRUE(layouttest::SaveScreenshot(window.get(), s("Mitarbeiterkalender-Monat")));
+}
+
+TEST_F(KalenderFenster, ADoubleClickAtTenMakesAnAppointmentThroughTheEditorThatWaitsForSave)
+{
+    oeffnen();
+    window->echterEditor = true;
+    const int c = spalte(s("Franz Fuchs"), QDate(2025, 3, 10));
+    ASSERT_GE(c, 0);
+    const QRect spalteRect = window->DayPlanner->ColumnRect(c);
+    QPoint zehn;
+    for (int y = window->DayPlanner->ContentRect().top();
+         y < window->DayPlanner->ContentRect().bottom() && zehn.isNull(); ++y)
+        if (const TSPCell z = window->DayPlanner->CellAt(QPoint(spalteRect.center().x(), y));
+            z.Valid && z.Start.time() == QTime(10, 0))
+            zehn = QPoint(spalteRect.center().x(), y + 2);
+    if (zehn.isNull()) {
+        // 10:00 lies below the visible rows: the view scrolls there first.
+        window->DayPlanner->SetTopSlot(10 * 60 / window->DayPlanner->SlotMinutes());
+        for (int y = window->DayPlanner->ContentRect().top();
+             y < window->DayPlanner->ContentRect().bottom() && zehn.isNull(); ++y)
+            if (const TSPCell z = window->DayPlanner->CellAt(QPoint(spalteRect.center().x(), y));
+                z.Valid && z.Start.time() == QTime(10, 0))
+                zehn = QPoint(spalteRect.center().x(), y + 2);
+    }
+    ASSERT_FALSE(zehn.isNull()) << "no cell at 10:00";
+    QStringList gesehenImEditor;
+    bool beantwortet = false;
+    QTimer antwort;
+    antwort.setInterval(10);
+    QObject::connect(&antwort, &QTimer::timeout, [&] {
+        auto* editor = qobject_cast<TFOTerminChange*>(QApplication::activeModalWidget());
+        if (!editor || !editor->isVisible()) return;
+        antwort.stop();
+        beantwortet = true;
+        // The editor works in the calendar's transaction, and so do the modules it makes on demand.
+        ASSERT_NE(editor->Modul(), nullptr);
+        EXPECT_EQ(editor->Modul()->Transaction(), dm()->Trans);
+        EXPECT_EQ(editor->Modul()->GetSchnellLeistung()->Transaction(), dm()->Trans);
+        auto* bezeichnung = editor->findChild<QComboBox*>(s("EDBezeichnung"));
+        ASSERT_NE(bezeichnung, nullptr);
+        bezeichnung->setEditText(s("Beratung"));
+        auto* ok = editor->findChild<QPushButton*>(s("BtnOK"));
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    antwort.start();
+    plannertest::DoubleClick(window->DayPlanner, zehn);
+    EXPECT_TRUE(beantwortet) << "no appointment editor";
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(s("\n")).toStdString();
+    EXPECT_EQ(
+        gesehen(s("SELECT COUNT(*) FROM TERMIN WHERE MITARBEITER = 'F' AND BEZEICHNUNG = 'Beratung' AND "
+                  "DATUM = '2025-03-10 10:00:00'"))
+            .value(0)
+            .toInt(),
+        1);
+    EXPECT_TRUE(window->FileSave->isEnabled()) << "the new appointment waits for the save";
+}
+
+TEST_F(KalenderFenster, AnEmployeeWithoutAColourLeavesTheDayGridInThePlannersColours)
+{
+    temp->db().executeImmediate(s("UPDATE MITARBEITER SET FARBE = NULL WHERE BEZEICHNUNG = 'E'"));
+    oeffnen();
+    const int e = spalte(s("Eva Ebner"), QDate(2025, 3, 10));
+    ASSERT_GE(e, 0);
+    TSPPlannerResource* eva = window->DayPlanner->Resources()->Find(s("Eva Ebner"));
+    ASSERT_NE(eva, nullptr);
+    EXPECT_FALSE(eva->Color().isValid());
+    const QImage bild = window->DayPlanner->grab().toImage();
+    const QRect r = window->DayPlanner->ColumnRect(e);
+    const QColor mitte = bild.pixelColor(r.center().x(), window->DayPlanner->ContentRect().center().y());
+    EXPECT_GT(mitte.lightness(), 128) << mitte.name().toStdString();
+    temp->db().executeImmediate(s("UPDATE MITARBEITER SET FARBE = 255 WHERE BEZEICHNUNG = 'E'"));
 }
 
 TEST_F(KalenderFenster, TheWindowIsMadeByItsName)

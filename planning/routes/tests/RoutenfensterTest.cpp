@@ -34,6 +34,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -629,6 +630,22 @@ TEST_F(Routenfenster, TheMonthsDialogIsMadeOnceAndSetsTheMainSweepMonths)
 
 TEST_F(Routenfenster, FitsTheSmallScreenWithAFilledCalendarAndADayList)
 {
+    window->move(window->screen()->availableGeometry().topLeft());
+    QTest::qWait(0);
+    // The whole year without scrolling, and three columns of the free sweep days in full.
+    EXPECT_EQ(window->Kalender->horizontalScrollBar()->maximum(), 0);
+    QList<int> spalten;
+    for (int i = 0; i < window->LBFreieTage->count(); ++i) {
+        const QRect r = window->LBFreieTage->visualItemRect(window->LBFreieTage->item(i));
+        if (!spalten.contains(r.left())) spalten << r.left();
+        if (spalten.size() <= 3)
+            EXPECT_LE(r.left() + window->LBFreieTage->fontMetrics().horizontalAdvance(
+                                     window->LBFreieTage->item(i)->text()),
+                      window->LBFreieTage->viewport()->width())
+                << window->LBFreieTage->item(i)->text().toStdString();
+    }
+    EXPECT_GE(spalten.size(), 3);
+
     window->BtnKehrtageZuordnen->click();
     termin("RF00001", "2025-03-12 08:00", "A");
     termin("RF00004", "2025-03-12 09:00", "B");

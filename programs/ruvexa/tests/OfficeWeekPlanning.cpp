@@ -1,11 +1,250 @@
-// The office week: steps not walked yet.
+// The office week's planning: the employee calendar with an appointment made by double click, the day
+// list printed with it.
 #include "programs/ruvexa/tests/OfficeWeek.h"
+
+#include "components/ZPButton.h"
+#include "components/ZPDBGrid.h"
+#include "components/ZPEditComponents.h"
+#include "customers/persons/EingabePerson.h"
+#include "customers/persons/FrameNummer.h"
+#include "customers/persons/FramePerson.h"
+#include "planning/employeecalendar/FormMitarbeiterKalender.h"
+#include "planning/employeecalendar/ZPDayPlanner.h"
+#include "planning/routes/FormRoutenplanung.h"
+#include "reports/engine/TFOFR3Preview.h"
+#include "shell/loadlist/FormBasisLoadObjekte.h"
+#include "shell/loadlist/FrameGridLoadObjekte.h"
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QToolButton>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDate>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+
+using namespace clerk;
+
+namespace officeweekplanning {
+
+// F5 in the window in front, the number (when the dialog offers one) and the name typed into the address
+// dialog that comes up, its save button, then F2.
+void newPersonRecord(QWidget* window, const QString& nummer, const QString& name)
+{
+    SCOPED_TRACE(name.toStdString());
+    ModalAnswer address([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TEINPersonBezeichnung*>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+        if (!nummer.isEmpty()) {
+            QWidget* edit = dialog->FRNummer->EDNummer;
+            if (!edit->isEnabled()) click(dialog->FRNummer->BtnNummer);
+            click(edit);
+            press(Qt::Key_A, Qt::ControlModifier);
+            typeHere(nummer);
+        }
+        typeInto(dialog->FRPerson->EDName1, name);
+        dialog->FRPerson->BtnSpeichern->click();
+    });
+    press(Qt::Key_F5);
+    EXPECT_TRUE(address.Given()) << "no address dialog";
+    bringToFront(window);
+    press(Qt::Key_F2);
+}
+
+// While the steps before this file are walked elsewhere: an employee and a property made through their
+// windows when the week has none yet.
+void provisionalSetUp(OfficeWeek& week)
+{
+    if (week.employee.isEmpty()) {
+        QWidget* window = week.openFromMenu("MENMitarbeiter", "TFOMitarbeiter");
+        ASSERT_NE(window, nullptr);
+        newPersonRecord(window, QStringLiteral("S"), QStringLiteral("Steiner"));
+        week.employee = week.stored(QStringLiteral("SELECT M.BEZEICHNUNG FROM MITARBEITER M JOIN PERSON P ON "
+                                                   "P.ID = M.PERSON WHERE P.NAME1 = 'Steiner'"))
+                            .toString();
+        ASSERT_FALSE(week.employee.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
+        closeWindow(window);
+    }
+    if (week.properties.isEmpty()) {
+        QWidget* window = week.openFromMenu("MENObjekt", "TFOObjektAngebot");
+        ASSERT_NE(window, nullptr);
+        newPersonRecord(window, QString(), QStringLiteral("Hofer"));
+        const QString nummer =
+            week.stored(
+                    QStringLiteral("SELECT O.NUMMER FROM OBJEKT O JOIN PERSON P ON P.ID = O.BEWOHNER WHERE "
+                                   "P.NAME1 = 'Hofer'"))
+                .toString();
+        ASSERT_FALSE(nummer.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
+        week.properties << nummer;
+        closeWindow(window);
+    }
+}
+
+// The point of the day view at a time in the column of an employee on a day, scrolled into view.
+QPoint cellAt(TZPDayPlanner* planner, const QString& employeeName, const QDate& day, const QTime& time)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        for (int c = 0; c < planner->ColumnCount(); ++c) {
+            if (planner->ColumnResource(c) != employeeName || planner->ColumnDate(c) != day) continue;
+            const int x = planner->ColumnRect(c).center().x();
+            for (int y = planner->ContentRect().top(); y < planner->ContentRect().bottom(); ++y)
+                if (const TSPCell cell = planner->CellAt(QPoint(x, y));
+                    cell.Valid && cell.Start.time() == time)
+                    return QPoint(x, y + 2);
+        }
+        planner->SetTopSlot(time.hour() * 60 / planner->SlotMinutes() - 1);
+    }
+    return {};
+}
+
+// A double click as the window system delivers it: press, release, the double click, release.
+void doubleClick(QWidget* widget, const QPoint& at)
+{
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        asTheProgram([&] { QApplication::sendEvent(widget, &event); });
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+}
+
+} // namespace officeweekplanning
 
 namespace officeweek {
 
-void routes(OfficeWeek&) {}
-void calendarAppointment(OfficeWeek&) {}
-void dayList(OfficeWeek&) {}
-void workDone(OfficeWeek&) {}
+void routes(OfficeWeek& week)
+{
+    officeweekplanning::provisionalSetUp(week);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    auto* window = qobject_cast<TFORoutenplanung*>(week.openFromMenu("MENRoutenplanung", "TFORoutenplanung"));
+    ASSERT_NE(window, nullptr);
+    week.screenshot(QStringLiteral("Terminplanung"));
+    click(window->TBRoutenplanung);
+    click(window->BtnNeueRoute);
+    typeInto(window->DBKurzBez, QStringLiteral("R1"));
+    click(window->BtnOK);
+    // the main window's "Speichern" stores the new route, no question on closing needed
+    QToolButton* save = week.program.MainWindow()->ToolButton(QStringLiteral("SBSave"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(save->isEnabled());
+    bringToFront(window);
+    click(save);
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(*) FROM ROUTE WHERE KURZBEZEICHNUNG = 'R1'")).toInt(),
+              1);
+    week.route = QStringLiteral("R1");
+    week.screenshot(QStringLiteral("Routenplanung"));
+    closeWindow(window);
+}
+
+void calendarAppointment(OfficeWeek& week)
+{
+    officeweekplanning::provisionalSetUp(week);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const QString employeeName =
+        week.stored(QStringLiteral("SELECT u_Str2Name(P.TITEL, P.VORNAME, P.NAME1) FROM MITARBEITER M JOIN "
+                                   "PERSON P ON P.ID = M.PERSON WHERE M.BEZEICHNUNG = '%1'")
+                        .arg(week.employee))
+            .toString();
+    auto* calendar = qobject_cast<TFOMitarbeiterkalender*>(
+        week.openFromMenu("MENMitarbeiterKalender", "TFOMitarbeiterkalenderRuvexa"));
+    ASSERT_NE(calendar, nullptr);
+    calendar->ViewDay->trigger();
+    const QDate today = QDate::currentDate();
+    const QPoint ten = officeweekplanning::cellAt(calendar->DayPlanner, employeeName, today, QTime(10, 0));
+    ASSERT_FALSE(ten.isNull()) << "no cell at 10:00 for " << employeeName.toStdString();
+
+    ModalAnswer editor([&](QWidget* modal) {
+        auto* objekt = modal->findChild<QComboBox*>(QStringLiteral("EDObjekt"));
+        auto* bezeichnung = modal->findChild<QComboBox*>(QStringLiteral("EDBezeichnung"));
+        ASSERT_TRUE(objekt && bezeichnung) << modal->metaObject()->className();
+        typeInto(objekt, week.properties.first());
+        press(Qt::Key_Tab);
+        typeInto(bezeichnung, QStringLiteral("Kehrung"));
+        clickButton(modal, "OK");
+    });
+    officeweekplanning::doubleClick(calendar->DayPlanner, ten);
+    ASSERT_TRUE(editor.Given()) << "no appointment editor: " << week.program.boxes.join(u'\n').toStdString();
+    bringToFront(calendar);
+    asTheProgram([&] { calendar->FileSave->trigger(); });
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT COUNT(*) FROM TERMIN WHERE MITARBEITER = '%1' AND OBJEKT = '%2' "
+                                   "AND BEZEICHNUNG = 'Kehrung' AND DATUM = '%3 10:00:00'")
+                        .arg(week.employee, week.properties.first(), today.toString(Qt::ISODate)))
+            .toInt(),
+        1);
+    week.screenshot(QStringLiteral("Mitarbeiterkalender"));
+    closeWindow(calendar);
+}
+
+void dayList(OfficeWeek& week)
+{
+    auto* calendar = qobject_cast<TFOMitarbeiterkalender*>(
+        week.openFromMenu("MENMitarbeiterKalender", "TFOMitarbeiterkalenderRuvexa"));
+    ASSERT_NE(calendar, nullptr);
+    calendar->ViewDay->trigger();
+    const QWidgetList shown = QApplication::topLevelWidgets();
+    const QSet<QWidget*> before(shown.cbegin(), shown.cend());
+    asTheProgram([&] { calendar->TBPrint->trigger(); });
+    TFOFR3Preview* preview = nullptr;
+    QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TFOFR3Preview*>(w); p && p->isVisible() && !before.contains(w))
+                preview = p;
+        return preview != nullptr;
+    });
+    ASSERT_NE(preview, nullptr) << "no preview: " << week.program.boxes.join(u'\n').toStdString();
+    bringToFront(preview);
+    const QString pdf = OfficeWeek::outputDir() + QStringLiteral("/Tagesliste.pdf");
+    QFile::remove(pdf);
+    TFOFR3Preview::SaveFileNameHook() = [&](QWidget*, const QString&, const QString&) { return pdf; };
+    asTheProgram([&] { preview->ExportAs(QStringLiteral("PDF")); });
+    TFOFR3Preview::SaveFileNameHook() = nullptr;
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString text = OfficeWeek::pdfText(pdf);
+    // the appointment's day, its employee and property with the occupant
+    const QString line =
+        QStringLiteral("%1 +%2 +Hofer")
+            .arg(QRegularExpression::escape(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))),
+                 QRegularExpression::escape(week.properties.first()));
+    EXPECT_TRUE(text.contains(QRegularExpression(line))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Mitarbeiter %1").arg(week.employee))) << text.toStdString();
+    week.screenshot(QStringLiteral("Tagesliste"));
+    asTheProgram([&] { preview->close(); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->isVisible(); }));
+    closeWindow(calendar);
+}
+void workDone(OfficeWeek& week)
+{
+    // The property open in the object window is the one "+" takes into the list.
+    QWidget* objekt = week.openFromMenu("MENObjekt", "TFOObjektAngebot");
+    ASSERT_NE(objekt, nullptr);
+    auto* window = qobject_cast<TFOBasisLoadObjekte*>(week.openFromMenu("MENVexaGeselle", "TFOGeselle"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Erledigte Arbeit eintragen")));
+    click(window->BtnLoadObjekt);
+    QAbstractItemView* grid = window->GridFrame()->GridMaster();
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    QStringList row;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        row << grid->model()->index(0, c).data().toString();
+    EXPECT_TRUE(row.contains(week.properties.first())) << row.join(u'|').toStdString();
+    EXPECT_TRUE(row.contains(QStringLiteral("Hofer")))
+        << "the occupant's name: " << row.join(u'|').toStdString();
+    week.screenshot(QStringLiteral("ErledigteArbeit"));
+    clickButton(window, "Erledigt");
+    bringToFront(window);
+    press(Qt::Key_F2);
+    closeWindow(window);
+    closeWindow(objekt);
+}
 
 } // namespace officeweek
