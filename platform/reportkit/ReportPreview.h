@@ -121,8 +121,6 @@ private:
     void fillOutline();
 
     Report* m_report = nullptr;
-    QMetaObject::Connection m_pagesArriving;
-    QMetaObject::Connection m_pagesFinished;
     int m_page = 0;
     double m_zoom = 1.0;
     ZoomMode m_zoomMode = ZoomMode::Percent;
