@@ -489,6 +489,13 @@ QWidget* TFOAnlage::GetTabSheet(const QString& Name)
     return sheet;
 }
 
+bool TFOAnlage::HasPages() const
+{
+    for (const QTabWidget* pages : {PCObjekt, PCPartei, PCFang, PCFeuer, PCMessung, PCMangel, PCErledigt})
+        if (pages->count() > 0) return true;
+    return false;
+}
+
 data::DataSource* TFOAnlage::GetDataSource(const QString& Name)
 {
     const QString n = Name.toLower();
@@ -664,7 +671,13 @@ void TFOAnlage::ActivateSources(int k)
     SRFangAufgabe->SetActive(SRFang->Active());
     const auto follow = [](TFRBasis* frame, bool on) {
         if (!frame) return;
-        for (TZPDataSource* s : frame->findChildren<TZPDataSource*>()) s->SetActive(on);
+        // A frame's source reaches the module's master through its data set (the defects hang on the
+        // property row): switching the frame off must not close the property under the open lists.
+        for (TZPDataSource* s : frame->findChildren<TZPDataSource*>()) {
+            s->SetAutoEnableMaster(false);
+            s->SetAutoDisableMaster(false);
+            s->SetActive(on);
+        }
     };
     follow(FRFangAufgabe, SRFang->Active());
     follow(FRAufgaben, SRFeuer->Active());

@@ -51,6 +51,9 @@ public:
 
     // What the dynamic form asks for.
     QWidget* GetTabSheet(const QString& Name);
+    // Whether pages were laid into the window (a report's dialog pages, or the designed ones): the
+    // window factory takes a window without any for a report that could not be loaded.
+    Q_INVOKABLE bool HasPages() const;
     QWidget* GetPageContainer(const QString& PageName) override { return GetTabSheet(PageName); }
     data::DataSource* GetDataSource(const QString& Name) override;
     IReportTemplateReceiver* GetTemplateReceiver() override;

@@ -334,6 +334,22 @@ TEST_F(AnlageFixTest, MainWindowOpensConfiguredMasksOrElseTheFixedForm)
     mf->OpenWindowByMessage(MSG_OPEN_ANLAGE, nullptr, 2 | 8, nullptr, dm);
     EXPECT_EQ(openWindows(), QStringList{s("FOANLAGE1")});
     closeAll();
+
+    // With the report catalogue there: a mask whose report it holds lays its pages into the window; one
+    // it does not hold (a new installation's default) would leave a window without a field, so the
+    // designed form comes instead.
+    TMF::SetDialogReportLoader([](QWidget* w, const QString& report) {
+        if (report == QLatin1String("Anlagenmaske"))
+            static_cast<TFOAnlage*>(w)->GetTabSheet(s("TABFeuerDaten"));
+    });
+    for (const auto& [report, opened] :
+         {std::pair{"Anlagenmaske", "FOANLAGE1"}, std::pair{"Heizungsdatenbank", "FOAnlageFix"}}) {
+        SetOptionDirect(260, s(report));
+        mf->OpenWindowByMessage(MSG_OPEN_ANLAGE, nullptr, 2 | 8, nullptr, dm);
+        EXPECT_EQ(openWindows(), QStringList{s(opened)}) << report;
+        closeAll();
+    }
+    TMF::SetDialogReportLoader(nullptr);
     SetOptionDirect(260, QString());
     delete mf;
     mm.reset();
