@@ -418,7 +418,19 @@ void TFOAnlage::DataModuleChanged()
         m_hookedModule = dm;
         m_modulePost = dm->WindowBeforePost;
         dm->WindowBeforePost = [this](data::DataSet& DataSet) { windowPost(DataSet); };
+        QObject::disconnect(m_moduleGone);
+        m_moduleGone = connect(dm, &QObject::destroyed, this, [this] { moduleGone(); });
     }
+}
+
+void TFOAnlage::moduleGone()
+{
+    // The data sets still exist while the module announces its end; the sources must not outlive them.
+    for (TZPDataSource* s : findChildren<TZPDataSource*>())
+        s->SetDataSet(nullptr);
+    m_hookedModule = nullptr;
+    m_modulePost = nullptr;
+    close();
 }
 
 int TFOAnlage::nodeKindOf(const data::DataSet* DataSet) const

@@ -148,6 +148,9 @@ private:
     IDynForm* m_dynForm = nullptr;
     std::function<void(data::DataSet&)> m_modulePost;
     QPointer<TDMAnlage> m_hookedModule;
+    QMetaObject::Connection m_moduleGone;
+    // The property window that owned the module closed: the lists go with it, and so does the window.
+    void moduleGone();
     QList<TDBField*> m_watchdogs;
     QHash<QTabWidget*, int> m_lastPage;
     QList<QWidget*> m_headerEdits;

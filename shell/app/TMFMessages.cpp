@@ -283,6 +283,10 @@ QWidget* TMF::OpenWindowByMessage(int Code, QObject* /*Sender*/, const QVariant&
                     bindToModule(w, Module);
                     if (auto* basis = qobject_cast<TFOBasis*>(w); basis && Receiver)
                         basis->SetActionReceiver(Receiver);
+                } else if (auto* basis = qobject_cast<TFOBasis*>(w);
+                           basis && basis->GetDataModule() != Module) {
+                    // A window kept from a property window closed since shows the property that asks now.
+                    bindToModule(w, Module);
                 }
                 w->show();
                 setNormal(w);

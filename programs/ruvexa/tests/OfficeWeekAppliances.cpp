@@ -11,7 +11,11 @@
 #include "shell/windows/FormBasis.h"
 
 #include <QAbstractButton>
+#include <QDate>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -111,11 +115,41 @@ QString currentPage(QWidget* window)
     return pages && pages->currentIndex() >= 0 ? pages->tabText(pages->currentIndex()) : QString();
 }
 
-void typeField(QWidget* window, const char* name, const QString& text)
+// The edit of a measurement field in the measured-values box the region shows.
+QString shownEdit(QWidget* window, const char* field)
 {
-    auto* edit = window->findChild<QWidget*>(QString::fromLatin1(name));
-    ASSERT_NE(edit, nullptr) << name;
-    ASSERT_TRUE(edit->isVisible()) << name << " is not shown";
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->isVisible() && w->objectName().startsWith(QLatin1String("ED")) &&
+            w->objectName().endsWith(QString::fromLatin1(field)))
+            return w->objectName();
+    ADD_FAILURE() << "no edit shown for " << field;
+    return {};
+}
+
+// The calculated value as the shown measured-values box displays it, and its colour.
+QLabel* valueLabel(QWidget* window, const char* value)
+{
+    for (QLabel* l : window->findChildren<QLabel*>())
+        if (l->isVisible() && l->property("Wert").toString() == QLatin1String(value)) return l;
+    ADD_FAILURE() << "no value shown for " << value;
+    return nullptr;
+}
+QString shownValue(QWidget* window, const char* value)
+{
+    QLabel* label = valueLabel(window, value);
+    return label ? label->text().trimmed() : QString();
+}
+QColor valueColour(QWidget* window, const char* value)
+{
+    QLabel* label = valueLabel(window, value);
+    return label ? label->palette().color(QPalette::WindowText) : QColor();
+}
+
+void typeField(QWidget* window, const QString& name, const QString& text)
+{
+    auto* edit = window->findChild<QWidget*>(name);
+    ASSERT_NE(edit, nullptr) << name.toStdString();
+    ASSERT_TRUE(edit->isVisible()) << name.toStdString() << " is not shown";
     if (auto* line = qobject_cast<QLineEdit*>(edit)) line->selectAll();
     typeInto(edit, text);
     press(Qt::Key_Tab);
@@ -131,6 +165,29 @@ void hideWindow(QWidget* window)
         ADD_FAILURE() << window->objectName().toStdString() << " stayed";
 }
 
+// "Emission.ini", the fuel constants the emission calculation reads from the program folder: the
+// installation does not bring it, the program's live update delivers it (here one fuel, heating oil).
+void deliverFuelConstants(OfficeWeek& week)
+{
+    QFile ini(week.program.path(QStringLiteral("prog")) + QStringLiteral("/Emission.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Bezeichnungen]\r\n"
+              "Heiz\xf6l extra leicht=HEL\r\n"
+              "[Brennstoff2 Heiz\xf6l]\r\n"
+              "Name=HEL\r\n"
+              "Formel=Siegert\r\n"
+              "Typ=2\r\n"
+              "K1=700100\r\n"
+              "Hu=42700\r\n"
+              "VL=11,2\r\n"
+              "VAtr=10,5\r\n"
+              "Vw=1,4\r\n"
+              "CO2Max=15,4\r\n"
+              "A=1\r\n"
+              "F=0,59\r\n"
+              "O2Bezug=3\r\n");
+}
+
 } // namespace officeweekappliances
 
 namespace officeweek {
@@ -141,6 +198,7 @@ void appliances(OfficeWeek& week)
 {
     provisionalSetUp(week);
     ASSERT_FALSE(week.properties.isEmpty());
+    deliverFuelConstants(week);
     const QString property = week.properties.first();
 
     // The property window on the property; the explorer from the menu beside it.
@@ -171,10 +229,11 @@ void appliances(OfficeWeek& week)
     ASSERT_NE(window, nullptr);
     bringToFront(window);
     EXPECT_EQ(currentPage(window), QStringLiteral("Feuerstätte"));
-    typeField(window, "EDW_TYPE", QStringLiteral("Vitoroll 200"));
-    typeField(window, "EDKESSELHERSTELLER", QStringLiteral("Heizwerk Salzach"));
-    typeField(window, "EDW_BAUJAHR", QStringLiteral("2015"));
-    typeField(window, "EDNENNLEISTUNG_MAX", QStringLiteral("24"));
+    typeField(window, QStringLiteral("CBBrennstoff"), QStringLiteral("HEL"));
+    typeField(window, QStringLiteral("EDW_TYPE"), QStringLiteral("Vitoroll 200"));
+    typeField(window, QStringLiteral("EDKESSELHERSTELLER"), QStringLiteral("Heizwerk Salzach"));
+    typeField(window, QStringLiteral("EDW_BAUJAHR"), QStringLiteral("2015"));
+    typeField(window, QStringLiteral("EDNENNLEISTUNG_MAX"), QStringLiteral("24"));
     week.screenshot(QStringLiteral("appliance-window"));
 
     // The clerk closes the appliance window and the explorer, then the property window, whose question
@@ -196,16 +255,81 @@ void appliances(OfficeWeek& week)
         1)
         << "a flue pipe";
     EXPECT_EQ(
-        week.stored(
-                QStringLiteral(
-                    "SELECT RAUCHFANG || ':' || BRENNSTOFFART || ':' || W_TYPE || ':' || "
-                    "KESSELHERSTELLER || ':' || W_BAUJAHR || ':' || CAST(NENNLEISTUNG_MAX AS INTEGER) FROM "
-                    "FEUERSTAETTE WHERE OBJEKT = '%1'")
-                    .arg(property))
+        week.stored(QStringLiteral("SELECT RAUCHFANG || ':' || BRENNSTOFFART || ':' || W_TYPE || ':' || "
+                                   "KESSELHERSTELLER || ':' || W_BAUJAHR || ':' || BRENNSTOFF || ':' || "
+                                   "CAST(NENNLEISTUNG_MAX AS INTEGER) FROM "
+                                   "FEUERSTAETTE WHERE OBJEKT = '%1'")
+                        .arg(property))
             .toString(),
-        QStringLiteral("1:Ö:Vitoroll 200:Heizwerk Salzach:2015:24"));
+        QStringLiteral("1:Ö:Vitoroll 200:Heizwerk Salzach:2015:HEL:24"));
 }
 
-void measurement(OfficeWeek&) {}
+void measurement(OfficeWeek& week)
+{
+    ASSERT_FALSE(week.properties.isEmpty());
+    const QString property = week.properties.first();
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+
+    // On the appliance in the explorer "Neuen Messdatensatz anlegen"; a double click on the new
+    // measurement opens it in the appliance window.
+    QWidget* objekt = propertyWindowOn(week, property);
+    ASSERT_NE(objekt, nullptr);
+    QWidget* explorer = week.openFromMenu("MENAnlagenexplorer", "TFOAnlagenExplorer");
+    ASSERT_NE(explorer, nullptr);
+    auto* tree = explorer->findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    QTreeWidgetItem* appliance = node(tree, 2, QStringLiteral("1 -"));
+    ASSERT_NE(appliance, nullptr) << "the appliance of the step before";
+    clickNode(tree, appliance);
+    auto* newMeasurement = explorer->findChild<QAbstractButton*>(QStringLiteral("TBEmission"));
+    ASSERT_NE(newMeasurement, nullptr);
+    EXPECT_EQ(newMeasurement->toolTip(), QStringLiteral("Neuen Messdatensatz anlegen"));
+    click(newMeasurement);
+    EXPECT_TRUE(week.program.boxes.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
+    QTreeWidgetItem* measured = node(tree, 3, today);
+    ASSERT_NE(measured, nullptr) << "no measurement node";
+    clickNode(tree, measured, true);
+    QWidget* window = applianceWindow(week);
+    ASSERT_NE(window, nullptr);
+    bringToFront(window);
+    EXPECT_EQ(currentPage(window), QStringLiteral("Messung"));
+
+    // The values of the flue-gas analyser, typed into the measurement.
+    const struct
+    {
+        const char* field;
+        const char* value;
+    } typed[] = {{"EM_HEIZRAUMTEMP", "20"}, {"EM_ABGASTEMP", "180"}, {"EM_O2", "4"},
+                 {"EM_CO2", "12"},          {"EM_CO", "40"},         {"EM_RUSSZAHL", "1"}};
+    for (const auto& t : typed)
+        typeField(window, shownEdit(window, t.field), QString::fromLatin1(t.value));
+    press(Qt::Key_F2);
+    EXPECT_TRUE(week.program.boxes.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
+    week.screenshot(QStringLiteral("measurement-verdict"));
+
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT CAST(EM_HEIZRAUMTEMP AS INTEGER) || ':' || CAST(EM_ABGASTEMP AS "
+                                   "INTEGER) || ':' || CAST(EM_O2 AS INTEGER) || ':' || CAST(EM_CO2 AS "
+                                   "INTEGER) || ':' || CAST(EM_CO AS INTEGER) || ':' || EM_RUSSZAHL FROM "
+                                   "EMISSION WHERE OBJEKT = '%1' AND FEUERSTAETTE = '1'")
+                        .arg(property))
+            .toString(),
+        QStringLiteral("20:180:4:12:40:1"));
+
+    // The verdict: the calculated flue-gas loss lies below the appliance's limit and is shown in the
+    // normal colour.
+    for (const char* value : {"hA", "Wirkungsgrad", "Lambda"}) {
+        const QString shown = shownValue(window, value);
+        bool number = false;
+        QLocale().toDouble(shown, &number);
+        EXPECT_TRUE(number) << value << ": " << shown.toStdString();
+    }
+    EXPECT_EQ(valueColour(window, "hA"), QApplication::palette().color(QPalette::WindowText));
+
+    hideWindow(window);
+    hideWindow(explorer);
+    closeWindow(objekt);
+    EXPECT_TRUE(week.program.boxes.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
+}
 
 } // namespace officeweek
