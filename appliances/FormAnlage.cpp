@@ -419,7 +419,9 @@ void TFOAnlage::DataModuleChanged()
         m_modulePost = dm->WindowBeforePost;
         dm->WindowBeforePost = [this](data::DataSet& DataSet) { windowPost(DataSet); };
         QObject::disconnect(m_moduleGone);
-        m_moduleGone = connect(dm, &QObject::destroyed, this, [this] { moduleGone(); });
+        // A module of the window's own (the technical-data window) goes with the window.
+        if (dm->parent() != this)
+            m_moduleGone = connect(dm, &QObject::destroyed, this, [this] { moduleGone(); });
     }
 }
 
@@ -430,7 +432,9 @@ void TFOAnlage::moduleGone()
         s->SetDataSet(nullptr);
     m_hookedModule = nullptr;
     m_modulePost = nullptr;
-    close();
+    // Closing tells the bus, on which the dying module still listens: once the module is gone.
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 int TFOAnlage::nodeKindOf(const data::DataSet* DataSet) const

@@ -472,3 +472,42 @@ TEST_F(AnlageFixTest, DefectPageShowsTheDefectOfTheSelectedNode)
     window = nullptr;
     delete anlage;
 }
+
+// The property window that opened the appliance window closes and takes its module along; the next
+// property window opens the same appliance window on its own module.
+TEST_F(AnlageFixTest, AWindowWhoseModuleIsGoneClosesAndServesTheNextPropertyWindow)
+{
+    QTemporaryDir registryDir;
+    Registry::setRootFolder(RegistryRoot::CurrentUser, registryDir.path().toStdString());
+    auto mm = std::make_unique<TMMRuvexa>();
+    RegisterApplianceWindows();
+    auto* mf = new TMF;
+    for (int n : {260, 261, 262})
+        SetOptionDirect(n, QString());
+
+    auto* first = CreateDataModule<TDMAnlage>(owner.get());
+    first->SetObjekt(s("A1"), 2024);
+    QPointer<QWidget> opened = mf->OpenWindowByMessage(MSG_OPEN_ANLAGE, nullptr, 2, nullptr, first);
+    ASSERT_TRUE(opened);
+    auto* fix = qobject_cast<TFOAnlageFix*>(opened.data());
+    ASSERT_TRUE(fix);
+    EXPECT_EQ(fix->Anlage(), first);
+    delete first;
+    QCoreApplication::sendPostedEvents(fix, QEvent::MetaCall);
+    EXPECT_FALSE(fix->isVisible());
+    EXPECT_EQ(fix->SRFeuer->DataSet(), nullptr);
+
+    auto* second = CreateDataModule<TDMAnlage>(owner.get());
+    second->SetObjekt(s("A1"), 2024);
+    EXPECT_EQ(mf->OpenWindowByMessage(MSG_OPEN_ANLAGE, nullptr, 2, nullptr, second), fix);
+    EXPECT_EQ(fix->Anlage(), second);
+    EXPECT_EQ(fix->SRFeuer->DataSet(), second->TAFeuer);
+    EXPECT_TRUE(fix->isVisible());
+
+    delete fix;
+    delete second;
+    delete mf;
+    mm.reset();
+    SetProgramMessageHandler(bus.get());
+    Registry::setRootFolder(RegistryRoot::CurrentUser, std::string());
+}

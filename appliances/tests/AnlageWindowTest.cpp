@@ -586,3 +586,17 @@ TEST_F(AnlageWindowTest, SwitchingTheDefectFrameOffKeepsThePropertyAndItsListsOp
     delete window;
     window = nullptr;
 }
+
+TEST_F(AnlageWindowTest, OutputsAndMeasuredValuesShowNoCurrencySign)
+{
+    execute("INSERT INTO EMISSION (ID, OBJEKT, FEUERSTAETTE, DATUM, EM_ABGASTEMP) VALUES (7706, 'A1', '1', "
+            "'2024-03-02', 180)");
+    execute("UPDATE FEUERSTAETTE SET NENNLEISTUNG_MAX = 24 WHERE ID = 7703");
+    dm->Transaction()->Commit();
+    select(4, 7706);
+    ASSERT_EQ(field(dm->TAFeuer, "ID")->AsInteger(), 7703);
+    EXPECT_EQ(field(dm->TAFeuer, "NENNLEISTUNG_MAX")->DisplayText(), s("24"));
+    EXPECT_FALSE(field(dm->TAEmission, "EM_ABGASTEMP")->DisplayText().contains(u'€'));
+    for (const char* calculated : {"hA", "Wirkungsgrad", "Differenz"})
+        EXPECT_FALSE(field(dm->TAEmission, calculated)->DisplayText().contains(u'€')) << calculated;
+}

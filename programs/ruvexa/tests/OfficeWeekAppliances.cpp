@@ -8,14 +8,15 @@
 #include "customers/persons/FramePerson.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "shell/core/ApplicationPaths.h"
 #include "shell/windows/FormBasis.h"
 
 #include <QAbstractButton>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -150,6 +151,9 @@ void typeField(QWidget* window, const QString& name, const QString& text)
     auto* edit = window->findChild<QWidget*>(name);
     ASSERT_NE(edit, nullptr) << name.toStdString();
     ASSERT_TRUE(edit->isVisible()) << name.toStdString() << " is not shown";
+    // A pick list is typed into through its edit.
+    if (!qobject_cast<QLineEdit*>(edit))
+        if (auto* inner = edit->findChild<QLineEdit*>()) edit = inner;
     if (auto* line = qobject_cast<QLineEdit*>(edit)) line->selectAll();
     typeInto(edit, text);
     press(Qt::Key_Tab);
@@ -165,11 +169,11 @@ void hideWindow(QWidget* window)
         ADD_FAILURE() << window->objectName().toStdString() << " stayed";
 }
 
-// "Emission.ini", the fuel constants the emission calculation reads from the program folder: the
+// "Emission.ini", the fuel constants the emission calculation reads from the ini folder: the
 // installation does not bring it, the program's live update delivers it (here one fuel, heating oil).
-void deliverFuelConstants(OfficeWeek& week)
+void deliverFuelConstants()
 {
-    QFile ini(week.program.path(QStringLiteral("prog")) + QStringLiteral("/Emission.ini"));
+    QFile ini(QDir(GetAppPath(apIni)).filePath(QStringLiteral("Emission.ini")));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[Bezeichnungen]\r\n"
               "Heiz\xf6l extra leicht=HEL\r\n"
@@ -198,7 +202,7 @@ void appliances(OfficeWeek& week)
 {
     provisionalSetUp(week);
     ASSERT_FALSE(week.properties.isEmpty());
-    deliverFuelConstants(week);
+    deliverFuelConstants();
     const QString property = week.properties.first();
 
     // The property window on the property; the explorer from the menu beside it.
@@ -306,7 +310,6 @@ void measurement(OfficeWeek& week)
     press(Qt::Key_F2);
     EXPECT_TRUE(week.program.boxes.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
     week.screenshot(QStringLiteral("measurement-verdict"));
-
     EXPECT_EQ(
         week.stored(QStringLiteral("SELECT CAST(EM_HEIZRAUMTEMP AS INTEGER) || ':' || CAST(EM_ABGASTEMP AS "
                                    "INTEGER) || ':' || CAST(EM_O2 AS INTEGER) || ':' || CAST(EM_CO2 AS "
@@ -316,14 +319,10 @@ void measurement(OfficeWeek& week)
             .toString(),
         QStringLiteral("20:180:4:12:40:1"));
 
-    // The verdict: the calculated flue-gas loss lies below the appliance's limit and is shown in the
-    // normal colour.
-    for (const char* value : {"hA", "Wirkungsgrad", "Lambda"}) {
-        const QString shown = shownValue(window, value);
-        bool number = false;
-        QLocale().toDouble(shown, &number);
-        EXPECT_TRUE(number) << value << ": " << shown.toStdString();
-    }
+    // The verdict: from the heating oil's constants the flue-gas loss (Siegert, with CO2 from the
+    // measured O2) and the efficiency, the loss below the appliance's limit and so in the normal colour.
+    EXPECT_EQ(shownValue(window, "hA"), QStringLiteral("7,57"));
+    EXPECT_EQ(shownValue(window, "Wirkungsgrad"), QStringLiteral("92,43"));
     EXPECT_EQ(valueColour(window, "hA"), QApplication::palette().color(QPalette::WindowText));
 
     hideWindow(window);
