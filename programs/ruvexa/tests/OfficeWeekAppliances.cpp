@@ -159,6 +159,14 @@ void typeField(QWidget* window, const QString& name, const QString& text)
     press(Qt::Key_Tab);
 }
 
+// The window painted as it stands, for the screenshot of the screen.
+void showNow(QWidget* window)
+{
+    QApplication::processEvents();
+    window->repaint();
+    QApplication::processEvents();
+}
+
 // Closes a window that stays for the next opening, and waits until it is hidden.
 void hideWindow(QWidget* window)
 {
@@ -227,6 +235,19 @@ void appliances(OfficeWeek& week)
     QTreeWidgetItem* appliance = node(tree, 2, QStringLiteral("1 -"));
     ASSERT_NE(appliance, nullptr) << "no new appliance";
 
+    // A flue made by mistake is deleted with the Delete key, after the question.
+    click(explorer->findChild<QAbstractButton*>(QStringLiteral("TBFang")));
+    QTreeWidgetItem* mistake = node(tree, 1, QStringLiteral("2 -"));
+    ASSERT_NE(mistake, nullptr) << "no second flue";
+    bringToFront(explorer);
+    clickNode(tree, mistake);
+    EXPECT_TRUE(week.program.boxes.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
+    press(Qt::Key_Delete);
+    EXPECT_EQ(week.takeBoxes(), QStringList{QStringLiteral("Wollen Sie den Fang Nr 2 löschen?")});
+    EXPECT_EQ(node(tree, 1, QStringLiteral("2 -")), nullptr);
+    appliance = node(tree, 2, QStringLiteral("1 -"));
+    ASSERT_NE(appliance, nullptr);
+
     // A double click opens the appliance window on the appliance: the clerk fills its boiler data.
     clickNode(tree, appliance, true);
     QWidget* window = applianceWindow(week);
@@ -238,6 +259,7 @@ void appliances(OfficeWeek& week)
     typeField(window, QStringLiteral("EDKESSELHERSTELLER"), QStringLiteral("Heizwerk Salzach"));
     typeField(window, QStringLiteral("EDW_BAUJAHR"), QStringLiteral("2015"));
     typeField(window, QStringLiteral("EDNENNLEISTUNG_MAX"), QStringLiteral("24"));
+    showNow(window);
     week.screenshot(QStringLiteral("appliance-window"));
 
     // The clerk closes the appliance window and the explorer, then the property window, whose question
@@ -309,6 +331,7 @@ void measurement(OfficeWeek& week)
         typeField(window, shownEdit(window, t.field), QString::fromLatin1(t.value));
     press(Qt::Key_F2);
     EXPECT_TRUE(week.program.boxes.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
+    showNow(window);
     week.screenshot(QStringLiteral("measurement-verdict"));
     EXPECT_EQ(
         week.stored(QStringLiteral("SELECT CAST(EM_HEIZRAUMTEMP AS INTEGER) || ':' || CAST(EM_ABGASTEMP AS "
