@@ -296,14 +296,22 @@ void measurement(OfficeWeek& week)
     const QString property = week.properties.first();
     const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
 
-    // On the appliance in the explorer "Neuen Messdatensatz anlegen"; a double click on the new
-    // measurement opens it in the appliance window.
-    QWidget* objekt = propertyWindowOn(week, property);
-    ASSERT_NE(objekt, nullptr);
+    // This time the explorer first, from the menu: it shows no property until the property window
+    // opens, and then that window's property.
     QWidget* explorer = week.openFromMenu("MENAnlagenexplorer", "TFOAnlagenExplorer");
     ASSERT_NE(explorer, nullptr);
     auto* tree = explorer->findChild<QTreeWidget*>();
     ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+    QWidget* objekt = propertyWindowOn(week, property);
+    ASSERT_NE(objekt, nullptr);
+    bringToFront(explorer);
+    // the explorer reads the property a moment after the window moved to it
+    ASSERT_TRUE(QTest::qWaitFor([&] { return node(tree, 0, property) != nullptr; }))
+        << "the explorer follows the property window";
+
+    // On the appliance in the explorer "Neuen Messdatensatz anlegen"; a double click on the new
+    // measurement opens it in the appliance window.
     QTreeWidgetItem* appliance = node(tree, 2, QStringLiteral("1 -"));
     ASSERT_NE(appliance, nullptr) << "the appliance of the step before";
     clickNode(tree, appliance);
