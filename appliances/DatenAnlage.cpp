@@ -322,6 +322,7 @@ void TDMAnlage::buildDataSets()
     TAFang->AfterScroll = [this](data::DataSet& ds) { TAFangAfterScroll(ds); };
     TAFang->AfterDelete = [this](data::DataSet&) { m_refresh = true; };
     TAFang->AfterOpen = [](data::DataSet& ds) {
+        ShowPlainNumbers(ds);
         if (data::Field* f = NamedField(ds, "WAERMESCHUTZ")) {
             f->SetConstraintErrorMessage(QStringLiteral("Dämmklasse von 1-4 !!"));
             f->OnValidate = [](data::Field& field) {
@@ -330,7 +331,8 @@ void TDMAnlage::buildDataSets()
                 if (v < 1 || v > 4) throw ERVFieldError(field.ConstraintErrorMessage());
             };
         }
-        for (const char* name : {"HOEHEKALT", "HOEHEDACH"}) anlAttach(ds, name, QStringLiteral(" m"));
+        for (const char* name : {"HOEHEKALT", "HOEHEDACH"})
+            anlAttach(ds, name, QStringLiteral(" m"));
         anlAttach(ds, "RINGSPALT", QStringLiteral(" %"));
         for (int i = 1; i <= 12; ++i)
             if (data::Field* f = ds.FindField(QStringLiteral("ANR%1").arg(i))) f->SetReadOnly(false);
@@ -927,8 +929,15 @@ void TDMAnlage::TAFeuerAfterInsert(data::DataSet& DataSet)
     SPGetFeuerID->Close();
 }
 
+void ShowPlainNumbers(data::DataSet& DataSet)
+{
+    for (data::Field* f : DataSet.Fields())
+        if (auto* number = dynamic_cast<data::FloatField*>(f)) number->SetCurrency(false);
+}
+
 void TDMAnlage::TAFeuerAfterOpen(data::DataSet& DataSet)
 {
+    ShowPlainNumbers(DataSet);
     bindFeuerFields(DataSet);
     TAMasterAfterOpen(DataSet);
 }

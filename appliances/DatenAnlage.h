@@ -26,6 +26,10 @@ class TZPTransaction;
 // to the property row) or as the own module of the technical-data window (own transactions, the
 // property chosen with SetObjekt). The measurements (TAEmission) hold CO and NOx in ppm; their fields
 // show and take them in the unit of the row, and TAMessung offers CO in its other forms for editing.
+// Outputs, loads, temperatures and measured values are numbers of their own unit: the numeric fields of
+// the appliance lists show no currency sign (the database's fixed-point columns would give them one).
+void ShowPlainNumbers(data::DataSet& DataSet);
+
 class TDMAnlage : public TDMVaterMaster, public IActionReceiver
 {
     Q_OBJECT

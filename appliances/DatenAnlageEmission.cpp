@@ -274,6 +274,7 @@ void TDMAnlage::buildEmission()
 
 void TDMAnlage::TAEmissionAfterOpen(data::DataSet& DataSet)
 {
+    ShowPlainNumbers(DataSet);
     for (const auto& m : kEmissionMessages)
         if (data::Field* f = emField(DataSet, m[0])) f->SetConstraintErrorMessage(QString::fromUtf8(m[1]));
     for (const auto& item : kSichtItems)

@@ -205,6 +205,7 @@ TDMAnlagenexplorer::TDMAnlagenexplorer(QObject* owner) : TDMBasisTree(owner)
     // Last, so that every statement gets it; the main window hands over the property module's.
     auto* trans = new TZPTransaction(this);
     trans->setObjectName(QStringLiteral("Transaction"));
+    m_ownTransaction = trans;
     SetTransaction(trans);
 }
 
@@ -239,6 +240,21 @@ void TDMAnlagenexplorer::ApplyTransaction(TZPTransaction* Transaction)
         if (q) q->SetTransaction(Transaction);
     if (TAErledigt) TAErledigt->SetTransaction(Transaction);
     if (auto* mangel = qobject_cast<TDMFIBVater*>(m_mangel)) mangel->SetTransaction(Transaction);
+    QObject::disconnect(m_borrowedGone);
+    if (Transaction && Transaction != m_ownTransaction)
+        m_borrowedGone =
+            connect(Transaction, &QObject::destroyed, this, [this] { borrowedTransactionGone(); });
+}
+
+void TDMAnlagenexplorer::borrowedTransactionGone()
+{
+    // Records made now would go into a transaction no window saves, and the statements would have
+    // none at all: the tree is emptied instead.
+    SetTransaction(m_ownTransaction);
+    MSMaster->SetDataSet(nullptr);
+    TAMaster->Close();
+    TAMaster->ParamByName(QStringLiteral("NUMMER")).SetValue(QVariant());
+    BuildTree(QVariant());
 }
 
 void TDMAnlagenexplorer::OptionChanged(int Number, const QVariant& Value)

@@ -141,6 +141,12 @@ private:
     QString m_letzteMessung;
     TAnlTreeData m_context;
     QPointer<QWidget> m_aufgabeWidget;
+    // The explorer's own transaction, and the watch on the one a property module lends it.
+    QPointer<TZPTransaction> m_ownTransaction;
+    QMetaObject::Connection m_borrowedGone;
+    // The property module whose transaction it used is gone with its window (which saved or
+    // discarded its changes): the explorer shows no property until a property window binds it again.
+    void borrowedTransactionGone();
     IAufgabeDialog* m_aufgabeDialog = nullptr;
     TDMModuleVater* m_mangel = nullptr;
 };

@@ -418,7 +418,23 @@ void TFOAnlage::DataModuleChanged()
         m_hookedModule = dm;
         m_modulePost = dm->WindowBeforePost;
         dm->WindowBeforePost = [this](data::DataSet& DataSet) { windowPost(DataSet); };
+        QObject::disconnect(m_moduleGone);
+        // A module of the window's own (the technical-data window) goes with the window.
+        if (dm->parent() != this)
+            m_moduleGone = connect(dm, &QObject::destroyed, this, [this] { moduleGone(); });
     }
+}
+
+void TFOAnlage::moduleGone()
+{
+    // The data sets still exist while the module announces its end; the sources must not outlive them.
+    for (TZPDataSource* s : findChildren<TZPDataSource*>())
+        s->SetDataSet(nullptr);
+    m_hookedModule = nullptr;
+    m_modulePost = nullptr;
+    // Closing tells the bus, on which the dying module still listens: once the module is gone.
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 int TFOAnlage::nodeKindOf(const data::DataSet* DataSet) const
@@ -487,6 +503,13 @@ QWidget* TFOAnlage::GetTabSheet(const QString& Name)
     sheet->setObjectName(Name);
     pages->addTab(sheet, caption);
     return sheet;
+}
+
+bool TFOAnlage::HasPages() const
+{
+    for (const QTabWidget* pages : {PCObjekt, PCPartei, PCFang, PCFeuer, PCMessung, PCMangel, PCErledigt})
+        if (pages->count() > 0) return true;
+    return false;
 }
 
 data::DataSource* TFOAnlage::GetDataSource(const QString& Name)
@@ -664,7 +687,13 @@ void TFOAnlage::ActivateSources(int k)
     SRFangAufgabe->SetActive(SRFang->Active());
     const auto follow = [](TFRBasis* frame, bool on) {
         if (!frame) return;
-        for (TZPDataSource* s : frame->findChildren<TZPDataSource*>()) s->SetActive(on);
+        // A frame's source reaches the module's master through its data set (the defects hang on the
+        // property row): switching the frame off must not close the property under the open lists.
+        for (TZPDataSource* s : frame->findChildren<TZPDataSource*>()) {
+            s->SetAutoEnableMaster(false);
+            s->SetAutoDisableMaster(false);
+            s->SetActive(on);
+        }
     };
     follow(FRFangAufgabe, SRFang->Active());
     follow(FRAufgaben, SRFeuer->Active());

@@ -51,6 +51,9 @@ public:
 
     // What the dynamic form asks for.
     QWidget* GetTabSheet(const QString& Name);
+    // Whether pages were laid into the window (a report's dialog pages, or the designed ones): the
+    // window factory takes a window without any for a report that could not be loaded.
+    Q_INVOKABLE bool HasPages() const;
     QWidget* GetPageContainer(const QString& PageName) override { return GetTabSheet(PageName); }
     data::DataSource* GetDataSource(const QString& Name) override;
     IReportTemplateReceiver* GetTemplateReceiver() override;
@@ -145,6 +148,9 @@ private:
     IDynForm* m_dynForm = nullptr;
     std::function<void(data::DataSet&)> m_modulePost;
     QPointer<TDMAnlage> m_hookedModule;
+    QMetaObject::Connection m_moduleGone;
+    // The property window that owned the module closed: the lists go with it, and so does the window.
+    void moduleGone();
     QList<TDBField*> m_watchdogs;
     QHash<QTabWidget*, int> m_lastPage;
     QList<QWidget*> m_headerEdits;

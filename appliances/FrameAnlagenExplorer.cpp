@@ -400,10 +400,12 @@ void TFRAnlagenexplorer::BtnAladinClick()
 
 void TFRAnlagenexplorer::TreeViewDblClick()
 {
+    // The windows that the first message opens can rebuild the tree, which frees the node data: the
+    // node is taken down before.
     const TNodeData* d = TNodeData::FromNode(TreeView()->Selected());
+    const QVariantList node{d ? QVariant(d->Level) : QVariant(), d ? d->Key : QVariant()};
     SendProgramMessage(MSG_ANLAGE_COPIED, MaskenAuswahl(), this);
-    SendProgramMessage(MSG_ANLAGE_SELECT, QVariantList{d ? QVariant(d->Level) : QVariant(), d ? d->Key : QVariant()},
-                       this);
+    SendProgramMessage(MSG_ANLAGE_SELECT, node, this);
 }
 
 TFOPDF* TFRAnlagenexplorer::GetPdfWindow()

@@ -334,6 +334,22 @@ TEST_F(AnlageFixTest, MainWindowOpensConfiguredMasksOrElseTheFixedForm)
     mf->OpenWindowByMessage(MSG_OPEN_ANLAGE, nullptr, 2 | 8, nullptr, dm);
     EXPECT_EQ(openWindows(), QStringList{s("FOANLAGE1")});
     closeAll();
+
+    // With the report catalogue there: a mask whose report it holds lays its pages into the window; one
+    // it does not hold (a new installation's default) would leave a window without a field, so the
+    // designed form comes instead.
+    TMF::SetDialogReportLoader([](QWidget* w, const QString& report) {
+        if (report == QLatin1String("Anlagenmaske"))
+            static_cast<TFOAnlage*>(w)->GetTabSheet(s("TABFeuerDaten"));
+    });
+    for (const auto& [report, opened] :
+         {std::pair{"Anlagenmaske", "FOANLAGE1"}, std::pair{"Heizungsdatenbank", "FOAnlageFix"}}) {
+        SetOptionDirect(260, s(report));
+        mf->OpenWindowByMessage(MSG_OPEN_ANLAGE, nullptr, 2 | 8, nullptr, dm);
+        EXPECT_EQ(openWindows(), QStringList{s(opened)}) << report;
+        closeAll();
+    }
+    TMF::SetDialogReportLoader(nullptr);
     SetOptionDirect(260, QString());
     delete mf;
     mm.reset();
@@ -455,4 +471,43 @@ TEST_F(AnlageFixTest, DefectPageShowsTheDefectOfTheSelectedNode)
     delete window;
     window = nullptr;
     delete anlage;
+}
+
+// The property window that opened the appliance window closes and takes its module along; the next
+// property window opens the same appliance window on its own module.
+TEST_F(AnlageFixTest, AWindowWhoseModuleIsGoneClosesAndServesTheNextPropertyWindow)
+{
+    QTemporaryDir registryDir;
+    Registry::setRootFolder(RegistryRoot::CurrentUser, registryDir.path().toStdString());
+    auto mm = std::make_unique<TMMRuvexa>();
+    RegisterApplianceWindows();
+    auto* mf = new TMF;
+    for (int n : {260, 261, 262})
+        SetOptionDirect(n, QString());
+
+    auto* first = CreateDataModule<TDMAnlage>(owner.get());
+    first->SetObjekt(s("A1"), 2024);
+    QPointer<QWidget> opened = mf->OpenWindowByMessage(MSG_OPEN_ANLAGE, nullptr, 2, nullptr, first);
+    ASSERT_TRUE(opened);
+    auto* fix = qobject_cast<TFOAnlageFix*>(opened.data());
+    ASSERT_TRUE(fix);
+    EXPECT_EQ(fix->Anlage(), first);
+    delete first;
+    QCoreApplication::sendPostedEvents(fix, QEvent::MetaCall);
+    EXPECT_FALSE(fix->isVisible());
+    EXPECT_EQ(fix->SRFeuer->DataSet(), nullptr);
+
+    auto* second = CreateDataModule<TDMAnlage>(owner.get());
+    second->SetObjekt(s("A1"), 2024);
+    EXPECT_EQ(mf->OpenWindowByMessage(MSG_OPEN_ANLAGE, nullptr, 2, nullptr, second), fix);
+    EXPECT_EQ(fix->Anlage(), second);
+    EXPECT_EQ(fix->SRFeuer->DataSet(), second->TAFeuer);
+    EXPECT_TRUE(fix->isVisible());
+
+    delete fix;
+    delete second;
+    delete mf;
+    mm.reset();
+    SetProgramMessageHandler(bus.get());
+    Registry::setRootFolder(RegistryRoot::CurrentUser, std::string());
 }

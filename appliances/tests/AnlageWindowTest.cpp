@@ -17,6 +17,7 @@
 #include "foundation/ProgramMessages.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/core/BuildPaths.h"
+#include "platform/data/MemTable.h"
 #include "platform/registry/Registry.h"
 #include "platform/reportkit/ReportTemplate.h"
 #include "reports/dynform/TDMDynForm.h"
@@ -547,4 +548,55 @@ TEST_F(AnlageWindowTest, TaskFramesOfOtherSubsystemsAreHostedInTheHeadersAndFoll
     EXPECT_TRUE(source->Active());
     select(2, 7701);
     EXPECT_FALSE(source->Active());
+}
+
+TEST_F(AnlageWindowTest, SwitchingTheDefectFrameOffKeepsThePropertyAndItsListsOpen)
+{
+    // The defect frame as the inspections subsystem registers it: its list hangs on the property row.
+    data::MemTable defects;
+    defects.FieldDefs().Add(QStringLiteral("ID"), data::FieldType::Integer);
+    defects.CreateDataSet();
+    defects.SetDataSource(dm->SRMaster);
+    RegisterWindowClass(QStringLiteral("TFRMangel"), [&defects](QWidget* owner) -> QWidget* {
+        auto* frame = new TFRBasis(owner, QStringLiteral("FRMangel"));
+        auto* source = new TZPDataSource(frame);
+        source->setObjectName(QStringLiteral("SRMangel"));
+        source->SetDataSet(&defects);
+        return frame;
+    });
+    delete window;
+    window = TFOVater::CreateForm<RecordingAnlageWindow>(nullptr);
+    window->SetDataModule(dm);
+    window->ZPSource()->SetMessageHandler(bus.get());
+    UnregisterWindowClass(QStringLiteral("TFRMangel"));
+    ASSERT_TRUE(window->FRMangel);
+
+    // Every node but a defect switches the frame off; the appliance the clerk then types into is the
+    // selected one of the property, not a new row without a property.
+    for (const auto& [ebene, id] :
+         {std::pair{5, 0}, std::pair{3, 7704}, std::pair{2, 7701}, std::pair{3, 7703}}) {
+        select(ebene, id);
+        SCOPED_TRACE(ebene);
+        EXPECT_TRUE(dm->TAMaster->Active()) << "the property row";
+        EXPECT_TRUE(dm->SRMaster->Enabled());
+        EXPECT_TRUE(dm->TAFang->Active() && !dm->TAFang->IsEmpty()) << "the flues";
+    }
+    EXPECT_EQ(window->EDFeuerNummer->text(), s("1"));
+    EXPECT_EQ(field(dm->TAFeuer, "ID")->AsInteger(), 7703);
+    delete window;
+    window = nullptr;
+}
+
+TEST_F(AnlageWindowTest, OutputsAndMeasuredValuesShowNoCurrencySign)
+{
+    execute("INSERT INTO EMISSION (ID, OBJEKT, FEUERSTAETTE, DATUM, EM_ABGASTEMP) VALUES (7706, 'A1', '1', "
+            "'2024-03-02', 180)");
+    execute("UPDATE FEUERSTAETTE SET NENNLEISTUNG_MAX = 24 WHERE ID = 7703");
+    dm->Transaction()->Commit();
+    select(4, 7706);
+    ASSERT_EQ(field(dm->TAFeuer, "ID")->AsInteger(), 7703);
+    EXPECT_EQ(field(dm->TAFeuer, "NENNLEISTUNG_MAX")->DisplayText(), s("24"));
+    EXPECT_FALSE(field(dm->TAEmission, "EM_ABGASTEMP")->DisplayText().contains(u'€'));
+    for (const char* calculated : {"hA", "Wirkungsgrad", "Differenz"})
+        EXPECT_FALSE(field(dm->TAEmission, calculated)->DisplayText().contains(u'€')) << calculated;
 }

@@ -230,3 +230,24 @@ TEST_F(ExplorerHauptfensterTest, TheExplorerOpenedFromTheMenuFollowsTheObjectWin
 }
 
 } // namespace
+
+// The property window closes (saving or discarding) while the explorer stays open: the explorer no longer
+// shows that property and keeps a transaction of its own, so that nothing is made that no window saves.
+TEST_F(ExplorerNeuesObjektTest, ClosingThePropertyWindowLeavesTheExplorerEmptyAndUsable)
+{
+    neuesObjekt();
+    openExplorer();
+    ASSERT_NE(node(0), nullptr);
+    TWindowModule* own = window->GetDataModule();
+    delete objekt;
+    objekt = nullptr;
+    EXPECT_NE(own->Transaction(), nullptr);
+    EXPECT_EQ(node(0), nullptr) << "the property of the closed window";
+    window->FRAnlagenexplorer()->TBFang->click();
+    EXPECT_EQ(node(2), nullptr);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(committed(QStringLiteral("SELECT COUNT(*) FROM RAUCHFANG WHERE OBJEKT = '%1'").arg(nummer))
+                  .value(0)
+                  .toInt(),
+              0);
+}

@@ -247,3 +247,25 @@ TEST_F(ExplorerWindowTest, Screenshot)
 }
 
 } // namespace
+
+// The object window opens the appliance windows on the first message of a double click, and their
+// opening reads the tree again: the second message still names the node that was double-clicked.
+TEST_F(ExplorerWindowTest, DoubleClickNamesItsNodeAlsoWhenTheOpenedWindowsRebuildTheTree)
+{
+    TZPMessageSource objectWindow(nullptr, bus.get());
+    objectWindow.SetOnMessage([this](TZPMessage& m) {
+        if (m.Msg == MSG_ANLAGE_COPIED) window->DMAnlagenexplorer()->BuildTree(QVariant());
+    });
+    QTreeWidgetItem* feuer = windowNode(kFeuer1, 3);
+    ASSERT_NE(feuer, nullptr);
+    tree()->scrollToItem(feuer);
+    const QPoint at = tree()->visualItemRect(feuer).center();
+    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, at);
+    sent.clear();
+    QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, {}, at);
+    QList<QVariantList> selected;
+    for (const TZPMessage& m : sent)
+        if (m.Msg == MSG_ANLAGE_SELECT) selected << m.Value.toList();
+    ASSERT_FALSE(selected.isEmpty());
+    EXPECT_EQ(selected.last(), (QVariantList{3, kFeuer1}));
+}

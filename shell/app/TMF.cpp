@@ -400,6 +400,12 @@ void TMF::OeffneFenster(QObject* Sender)
     if (name == QLatin1String("MENObjekt") || name == QLatin1String("SBObjekt")) {
         m_objectWindow = window;
         ApplySidePanels(0);
+        // An explorer the clerk opened from the menu before shows the property of this window now.
+        if (QWidget* explorer = FindOpenWindow(QStringLiteral("TFOAnlagenExplorer"));
+            explorer && explorer->isVisible())
+            if (auto* basis = qobject_cast<TFOBasis*>(window))
+                OpenWindowByMessage(MSG_OPEN_ANLAGENEXPLORER, this, QVariant(), nullptr,
+                                    basis->GetDataModule());
     } else if (name == QLatin1String("MENSmsVersand")) {
         m_smsWindow = window;
     }

@@ -268,10 +268,25 @@ QWidget* TMF::OpenWindowByMessage(int Code, QObject* /*Sender*/, const QVariant&
                     w = CreateRegisteredWindow(cls);
                     if (!w) continue;
                     w->setObjectName(form);
-                    if (row.n != 1 && tmf::DialogReportLoaderHook()) tmf::DialogReportLoaderHook()(w, report);
+                    if (row.n != 1 && tmf::DialogReportLoaderHook()) {
+                        tmf::DialogReportLoaderHook()(w, report);
+                        // A report the catalogue does not hold (the option's default names one a new
+                        // installation lacks) leaves the window without a single field: the variant is
+                        // skipped as if its option were empty, so the designed form comes instead.
+                        bool hasPages = true;
+                        if (QMetaObject::invokeMethod(w, "HasPages", Q_RETURN_ARG(bool, hasPages)) &&
+                            !hasPages) {
+                            delete w;
+                            continue;
+                        }
+                    }
                     bindToModule(w, Module);
                     if (auto* basis = qobject_cast<TFOBasis*>(w); basis && Receiver)
                         basis->SetActionReceiver(Receiver);
+                } else if (auto* basis = qobject_cast<TFOBasis*>(w);
+                           basis && basis->GetDataModule() != Module) {
+                    // A window kept from a property window closed since shows the property that asks now.
+                    bindToModule(w, Module);
                 }
                 w->show();
                 setNormal(w);

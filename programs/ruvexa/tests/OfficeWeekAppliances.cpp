@@ -1,9 +1,365 @@
-// The office week: steps not walked yet.
+// The office week: the appliances of the first property, made from the appliance explorer, and a
+// flue-gas measurement of its heating appliance with the verdict the appliance window shows.
 #include "programs/ruvexa/tests/OfficeWeek.h"
+
+#include "components/ZPEditComponents.h"
+#include "components/ZPTreeView.h"
+#include "customers/persons/EingabePerson.h"
+#include "customers/persons/FramePerson.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "shell/core/ApplicationPaths.h"
+#include "shell/windows/FormBasis.h"
+
+#include <QAbstractButton>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+using namespace clerk;
+
+namespace officeweekappliances {
+
+// The number of the property the property window stands on.
+QString shownProperty(QWidget* window)
+{
+    auto* basis = qobject_cast<TFOBasis*>(window);
+    TWindowModule* module = basis ? basis->GetDataModule() : nullptr;
+    data::DataSet* master = module ? module->GetMasterDataSet() : nullptr;
+    return master && master->Active() && !master->IsEmpty()
+               ? master->FieldByName(QStringLiteral("NUMMER"))->AsString().trimmed()
+               : QString();
+}
+
+// The property window from the menu, paged (F4) to the property of that number.
+QWidget* propertyWindowOn(OfficeWeek& week, const QString& number)
+{
+    QWidget* window = week.openFromMenu("MENObjekt", "TFOObjektAngebot");
+    if (!window) return nullptr;
+    QString before;
+    while (shownProperty(window) != number && shownProperty(window) != before) {
+        before = shownProperty(window);
+        press(Qt::Key_F4);
+    }
+    EXPECT_EQ(shownProperty(window), number) << "the property window did not reach the property";
+    return window;
+}
+
+// Until the steps before this one are walked in this branch: a customer-less property made through
+// the property window (F5, the name into the address dialog, F2), as the first property of the week.
+void provisionalSetUp(OfficeWeek& week)
+{
+    if (!week.properties.isEmpty()) return;
+    QWidget* window = week.openFromMenu("MENObjekt", "TFOObjektAngebot");
+    ASSERT_NE(window, nullptr);
+    ModalAnswer address([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TEINPersonBezeichnung*>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+        typeInto(dialog->FRPerson->EDName1, QStringLiteral("Pichler"));
+        dialog->FRPerson->BtnSpeichern->click();
+    });
+    press(Qt::Key_F5);
+    ASSERT_TRUE(address.Given()) << "no address dialog";
+    bringToFront(window);
+    press(Qt::Key_F2);
+    const QString number =
+        week.stored(
+                "SELECT O.NUMMER FROM OBJEKT O JOIN PERSON P ON P.ID = O.BEWOHNER WHERE P.NAME1 = 'Pichler'")
+            .toString()
+            .trimmed();
+    ASSERT_FALSE(number.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
+    week.properties << number;
+    closeWindow(window);
+}
+
+// The node of that level whose caption begins with the text.
+QTreeWidgetItem* node(QTreeWidget* tree, int level, const QString& caption)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if (TZPTreeView::NodeLevel(*it) >= 0 && (*it)->text(0).startsWith(caption)) {
+            int depth = 0;
+            for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
+                ++depth;
+            if (depth == level) return *it;
+        }
+    return nullptr;
+}
+
+void clickNode(QTreeWidget* tree, QTreeWidgetItem* item, bool twice = false)
+{
+    ASSERT_NE(item, nullptr);
+    tree->scrollToItem(item);
+    const QPoint at = tree->visualItemRect(item).center();
+    click(tree->viewport(), at);
+    if (twice) asTheProgram([&] { QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at); });
+}
+
+// The appliance window in front, as the explorer's double click opened it.
+QWidget* applianceWindow(OfficeWeek& week)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("TFOAnlage")) return w;
+    ADD_FAILURE() << "no appliance window: " << week.program.boxes.join(u'\n').toStdString();
+    return nullptr;
+}
+
+QString currentPage(QWidget* window)
+{
+    auto* pages = window->findChild<QTabWidget*>(QStringLiteral("PageControl"));
+    return pages && pages->currentIndex() >= 0 ? pages->tabText(pages->currentIndex()) : QString();
+}
+
+// The edit of a measurement field in the measured-values box the region shows.
+QString shownEdit(QWidget* window, const char* field)
+{
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->isVisible() && w->objectName().startsWith(QLatin1String("ED")) &&
+            w->objectName().endsWith(QString::fromLatin1(field)))
+            return w->objectName();
+    ADD_FAILURE() << "no edit shown for " << field;
+    return {};
+}
+
+// The calculated value as the shown measured-values box displays it, and its colour.
+QLabel* valueLabel(QWidget* window, const char* value)
+{
+    for (QLabel* l : window->findChildren<QLabel*>())
+        if (l->isVisible() && l->property("Wert").toString() == QLatin1String(value)) return l;
+    ADD_FAILURE() << "no value shown for " << value;
+    return nullptr;
+}
+QString shownValue(QWidget* window, const char* value)
+{
+    QLabel* label = valueLabel(window, value);
+    return label ? label->text().trimmed() : QString();
+}
+QColor valueColour(QWidget* window, const char* value)
+{
+    QLabel* label = valueLabel(window, value);
+    return label ? label->palette().color(QPalette::WindowText) : QColor();
+}
+
+void typeField(QWidget* window, const QString& name, const QString& text)
+{
+    auto* edit = window->findChild<QWidget*>(name);
+    ASSERT_NE(edit, nullptr) << name.toStdString();
+    ASSERT_TRUE(edit->isVisible()) << name.toStdString() << " is not shown";
+    // A pick list is typed into through its edit.
+    if (!qobject_cast<QLineEdit*>(edit))
+        if (auto* inner = edit->findChild<QLineEdit*>()) edit = inner;
+    if (auto* line = qobject_cast<QLineEdit*>(edit)) line->selectAll();
+    typeInto(edit, text);
+    press(Qt::Key_Tab);
+}
+
+// The window painted as it stands, for the screenshot of the screen.
+void showNow(QWidget* window)
+{
+    QApplication::processEvents();
+    window->repaint();
+    QApplication::processEvents();
+}
+
+// Closes a window that stays for the next opening, and waits until it is hidden.
+void hideWindow(QWidget* window)
+{
+    ASSERT_NE(window, nullptr);
+    QPointer<QWidget> guard(window);
+    window->close();
+    if (!QTest::qWaitFor([&guard] { return guard.isNull() || !guard->isVisible(); }))
+        ADD_FAILURE() << window->objectName().toStdString() << " stayed";
+}
+
+// "Emission.ini", the fuel constants the emission calculation reads from the ini folder: the
+// installation does not bring it, the program's live update delivers it (here one fuel, heating oil).
+void deliverFuelConstants()
+{
+    QFile ini(QDir(GetAppPath(apIni)).filePath(QStringLiteral("Emission.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Bezeichnungen]\r\n"
+              "Heiz\xf6l extra leicht=HEL\r\n"
+              "[Brennstoff2 Heiz\xf6l]\r\n"
+              "Name=HEL\r\n"
+              "Formel=Siegert\r\n"
+              "Typ=2\r\n"
+              "K1=700100\r\n"
+              "Hu=42700\r\n"
+              "VL=11,2\r\n"
+              "VAtr=10,5\r\n"
+              "Vw=1,4\r\n"
+              "CO2Max=15,4\r\n"
+              "A=1\r\n"
+              "F=0,59\r\n"
+              "O2Bezug=3\r\n");
+}
+
+} // namespace officeweekappliances
 
 namespace officeweek {
 
-void appliances(OfficeWeek&) {}
-void measurement(OfficeWeek&) {}
+using namespace officeweekappliances;
+
+void appliances(OfficeWeek& week)
+{
+    provisionalSetUp(week);
+    ASSERT_FALSE(week.properties.isEmpty());
+    deliverFuelConstants();
+    const QString property = week.properties.first();
+
+    // The property window on the property; the explorer from the menu beside it.
+    QWidget* objekt = propertyWindowOn(week, property);
+    ASSERT_NE(objekt, nullptr);
+    QWidget* explorer = week.openFromMenu("MENAnlagenexplorer", "TFOAnlagenExplorer");
+    ASSERT_NE(explorer, nullptr);
+    auto* tree = explorer->findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(node(tree, 0, property), nullptr) << "the explorer shows the property";
+
+    click(explorer->findChild<QAbstractButton*>(QStringLiteral("TBVerbStk")));
+    QTreeWidgetItem* flue = node(tree, 1, QStringLiteral("1 -"));
+    ASSERT_NE(flue, nullptr) << "no new flue";
+    clickNode(tree, flue);
+    ModalAnswer fuel([](QWidget* modal) {
+        clickButton(modal, "Öl");
+        clickButton(modal, "OK");
+    });
+    click(explorer->findChild<QAbstractButton*>(QStringLiteral("TBFeuer")));
+    ASSERT_TRUE(fuel.Given()) << "no fuel question";
+    QTreeWidgetItem* appliance = node(tree, 2, QStringLiteral("1 -"));
+    ASSERT_NE(appliance, nullptr) << "no new appliance";
+
+    // A flue made by mistake is deleted with the Delete key, after the question.
+    click(explorer->findChild<QAbstractButton*>(QStringLiteral("TBFang")));
+    QTreeWidgetItem* mistake = node(tree, 1, QStringLiteral("2 -"));
+    ASSERT_NE(mistake, nullptr) << "no second flue";
+    bringToFront(explorer);
+    clickNode(tree, mistake);
+    EXPECT_TRUE(week.program.boxes.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
+    press(Qt::Key_Delete);
+    EXPECT_EQ(week.takeBoxes(), QStringList{QStringLiteral("Wollen Sie den Fang Nr 2 löschen?")});
+    EXPECT_EQ(node(tree, 1, QStringLiteral("2 -")), nullptr);
+    appliance = node(tree, 2, QStringLiteral("1 -"));
+    ASSERT_NE(appliance, nullptr);
+
+    // A double click opens the appliance window on the appliance: the clerk fills its boiler data.
+    clickNode(tree, appliance, true);
+    QWidget* window = applianceWindow(week);
+    ASSERT_NE(window, nullptr);
+    bringToFront(window);
+    EXPECT_EQ(currentPage(window), QStringLiteral("Feuerstätte"));
+    typeField(window, QStringLiteral("CBBrennstoff"), QStringLiteral("HEL"));
+    typeField(window, QStringLiteral("EDW_TYPE"), QStringLiteral("Vitoroll 200"));
+    typeField(window, QStringLiteral("EDKESSELHERSTELLER"), QStringLiteral("Heizwerk Salzach"));
+    typeField(window, QStringLiteral("EDW_BAUJAHR"), QStringLiteral("2015"));
+    typeField(window, QStringLiteral("EDNENNLEISTUNG_MAX"), QStringLiteral("24"));
+    showNow(window);
+    week.screenshot(QStringLiteral("appliance-window"));
+
+    // The clerk closes the appliance window and the explorer, then the property window, whose question
+    // whether to store the changes is answered with yes.
+    hideWindow(window);
+    hideWindow(explorer);
+    EXPECT_TRUE(week.program.boxes.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
+    week.program.answer = mrYes;
+    closeWindow(objekt);
+    week.program.answer = mrNo;
+    EXPECT_EQ(week.takeBoxes(),
+              QStringList{QStringLiteral("Änderungen nicht gespeichert!\n\rJetzt speichern ?")});
+
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(*) FROM RAUCHFANG WHERE OBJEKT = '%1'").arg(property))
+                  .toInt(),
+              1);
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT FTYP FROM RAUCHFANG WHERE OBJEKT = '%1'").arg(property)).toInt(),
+        1)
+        << "a flue pipe";
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT RAUCHFANG || ':' || BRENNSTOFFART || ':' || W_TYPE || ':' || "
+                                   "KESSELHERSTELLER || ':' || W_BAUJAHR || ':' || BRENNSTOFF || ':' || "
+                                   "CAST(NENNLEISTUNG_MAX AS INTEGER) FROM "
+                                   "FEUERSTAETTE WHERE OBJEKT = '%1'")
+                        .arg(property))
+            .toString(),
+        QStringLiteral("1:Ö:Vitoroll 200:Heizwerk Salzach:2015:HEL:24"));
+}
+
+void measurement(OfficeWeek& week)
+{
+    ASSERT_FALSE(week.properties.isEmpty());
+    const QString property = week.properties.first();
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+
+    // This time the explorer first, from the menu: it shows no property until the property window
+    // opens, and then that window's property.
+    QWidget* explorer = week.openFromMenu("MENAnlagenexplorer", "TFOAnlagenExplorer");
+    ASSERT_NE(explorer, nullptr);
+    auto* tree = explorer->findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+    QWidget* objekt = propertyWindowOn(week, property);
+    ASSERT_NE(objekt, nullptr);
+    bringToFront(explorer);
+    // the explorer reads the property a moment after the window moved to it
+    ASSERT_TRUE(QTest::qWaitFor([&] { return node(tree, 0, property) != nullptr; }))
+        << "the explorer follows the property window";
+
+    // On the appliance in the explorer "Neuen Messdatensatz anlegen"; a double click on the new
+    // measurement opens it in the appliance window.
+    QTreeWidgetItem* appliance = node(tree, 2, QStringLiteral("1 -"));
+    ASSERT_NE(appliance, nullptr) << "the appliance of the step before";
+    clickNode(tree, appliance);
+    auto* newMeasurement = explorer->findChild<QAbstractButton*>(QStringLiteral("TBEmission"));
+    ASSERT_NE(newMeasurement, nullptr);
+    EXPECT_EQ(newMeasurement->toolTip(), QStringLiteral("Neuen Messdatensatz anlegen"));
+    click(newMeasurement);
+    EXPECT_TRUE(week.program.boxes.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
+    QTreeWidgetItem* measured = node(tree, 3, today);
+    ASSERT_NE(measured, nullptr) << "no measurement node";
+    clickNode(tree, measured, true);
+    QWidget* window = applianceWindow(week);
+    ASSERT_NE(window, nullptr);
+    bringToFront(window);
+    EXPECT_EQ(currentPage(window), QStringLiteral("Messung"));
+
+    // The values of the flue-gas analyser, typed into the measurement.
+    const struct
+    {
+        const char* field;
+        const char* value;
+    } typed[] = {{"EM_HEIZRAUMTEMP", "20"}, {"EM_ABGASTEMP", "180"}, {"EM_O2", "4"},
+                 {"EM_CO2", "12"},          {"EM_CO", "40"},         {"EM_RUSSZAHL", "1"}};
+    for (const auto& t : typed)
+        typeField(window, shownEdit(window, t.field), QString::fromLatin1(t.value));
+    press(Qt::Key_F2);
+    EXPECT_TRUE(week.program.boxes.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
+    showNow(window);
+    week.screenshot(QStringLiteral("measurement-verdict"));
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT CAST(EM_HEIZRAUMTEMP AS INTEGER) || ':' || CAST(EM_ABGASTEMP AS "
+                                   "INTEGER) || ':' || CAST(EM_O2 AS INTEGER) || ':' || CAST(EM_CO2 AS "
+                                   "INTEGER) || ':' || CAST(EM_CO AS INTEGER) || ':' || EM_RUSSZAHL FROM "
+                                   "EMISSION WHERE OBJEKT = '%1' AND FEUERSTAETTE = '1'")
+                        .arg(property))
+            .toString(),
+        QStringLiteral("20:180:4:12:40:1"));
+
+    // The verdict: from the heating oil's constants the flue-gas loss (Siegert, with CO2 from the
+    // measured O2) and the efficiency, the loss below the appliance's limit and so in the normal colour.
+    EXPECT_EQ(shownValue(window, "hA"), QStringLiteral("7,57"));
+    EXPECT_EQ(shownValue(window, "Wirkungsgrad"), QStringLiteral("92,43"));
+    EXPECT_EQ(valueColour(window, "hA"), QApplication::palette().color(QPalette::WindowText));
+
+    hideWindow(window);
+    hideWindow(explorer);
+    closeWindow(objekt);
+    EXPECT_TRUE(week.program.boxes.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
+}
 
 } // namespace officeweek
