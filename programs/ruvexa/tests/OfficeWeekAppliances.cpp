@@ -52,33 +52,6 @@ QWidget* propertyWindowOn(OfficeWeek& week, const QString& number)
     return window;
 }
 
-// Until the steps before this one are walked in this branch: a customer-less property made through
-// the property window (F5, the name into the address dialog, F2), as the first property of the week.
-void provisionalSetUp(OfficeWeek& week)
-{
-    if (!week.properties.isEmpty()) return;
-    QWidget* window = week.openFromMenu("MENObjekt", "TFOObjektAngebot");
-    ASSERT_NE(window, nullptr);
-    ModalAnswer address([&](QWidget* modal) {
-        auto* dialog = qobject_cast<TEINPersonBezeichnung*>(modal);
-        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
-        typeInto(dialog->FRPerson->EDName1, QStringLiteral("Pichler"));
-        dialog->FRPerson->BtnSpeichern->click();
-    });
-    press(Qt::Key_F5);
-    ASSERT_TRUE(address.Given()) << "no address dialog";
-    bringToFront(window);
-    press(Qt::Key_F2);
-    const QString number =
-        week.stored(
-                "SELECT O.NUMMER FROM OBJEKT O JOIN PERSON P ON P.ID = O.BEWOHNER WHERE P.NAME1 = 'Pichler'")
-            .toString()
-            .trimmed();
-    ASSERT_FALSE(number.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
-    week.properties << number;
-    closeWindow(window);
-}
-
 // The node of that level whose caption begins with the text.
 QTreeWidgetItem* node(QTreeWidget* tree, int level, const QString& caption)
 {
@@ -208,7 +181,6 @@ using namespace officeweekappliances;
 
 void appliances(OfficeWeek& week)
 {
-    provisionalSetUp(week);
     ASSERT_FALSE(week.properties.isEmpty());
     deliverFuelConstants();
     const QString property = week.properties.first();

@@ -68,28 +68,6 @@ void newPersonRecord(QWidget* window, const QString& name)
     press(Qt::Key_F2);
 }
 
-// While the earlier steps of the week are not walked in this build, two properties (each with the
-// customer the property window makes for it) are made here through the property window.
-void provisionalSetUp(OfficeWeek& week)
-{
-    if (week.properties.size() >= 2) return;
-    QWidget* window = week.openFromMenu("MENObjekt", "TFOObjektAngebot");
-    ASSERT_NE(window, nullptr);
-    for (const char* name : {"Hofer", "Lechner"})
-        newPersonRecord(window, QString::fromLatin1(name));
-    closeWindow(window);
-    week.properties.clear();
-    week.customers.clear();
-    for (const char* name : {"Hofer", "Lechner"}) {
-        const QString where =
-            QStringLiteral("FROM OBJEKT O JOIN PERSON P ON P.ID = O.BEWOHNER WHERE P.NAME1 = '%1'")
-                .arg(QLatin1String(name));
-        week.properties << week.stored(QStringLiteral("SELECT O.NUMMER ") + where).toString().trimmed();
-        week.customers << week.stored(QStringLiteral("SELECT O.KUNDE ") + where).toString().trimmed();
-    }
-    ASSERT_FALSE(week.properties.contains(QString())) << week.takeBoxes().join(u'\n').toStdString();
-}
-
 // The tab of that caption, clicked.
 void clickTab(QTabWidget* pages, const QString& caption)
 {
@@ -197,7 +175,6 @@ using namespace officeweek_inspections;
 // taken onto it by its number.
 void fireInspection(OfficeWeek& week)
 {
-    provisionalSetUp(week);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     importCatalogue(week);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
@@ -268,7 +245,6 @@ void fireInspection(OfficeWeek& week)
 // in for the property shown; the letter carries the property's customer with name and number.
 void letter(OfficeWeek& week)
 {
-    provisionalSetUp(week);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     QWidget* objekt = week.openFromMenu("MENObjekt", "TFOObjektAngebot");
     ASSERT_NE(objekt, nullptr);
@@ -356,7 +332,6 @@ void letter(OfficeWeek& week)
 // auswählen", "3) Brief bearbeiten" writes the data file with one line per property and opens the letter.
 void serialLetter(OfficeWeek& week)
 {
-    provisionalSetUp(week);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     OpenedDocuments opened;
     QWidget* wizard = week.openFromMenu("MENSerienbriefe", "TWIZFRSerienbriefe");

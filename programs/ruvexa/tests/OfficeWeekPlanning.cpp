@@ -57,35 +57,6 @@ void newPersonRecord(QWidget* window, const QString& nummer, const QString& name
     press(Qt::Key_F2);
 }
 
-// While the steps before this file are walked elsewhere: an employee and a property made through their
-// windows when the week has none yet.
-void provisionalSetUp(OfficeWeek& week)
-{
-    if (week.employee.isEmpty()) {
-        QWidget* window = week.openFromMenu("MENMitarbeiter", "TFOMitarbeiter");
-        ASSERT_NE(window, nullptr);
-        newPersonRecord(window, QStringLiteral("S"), QStringLiteral("Steiner"));
-        week.employee = week.stored(QStringLiteral("SELECT M.BEZEICHNUNG FROM MITARBEITER M JOIN PERSON P ON "
-                                                   "P.ID = M.PERSON WHERE P.NAME1 = 'Steiner'"))
-                            .toString();
-        ASSERT_FALSE(week.employee.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
-        closeWindow(window);
-    }
-    if (week.properties.isEmpty()) {
-        QWidget* window = week.openFromMenu("MENObjekt", "TFOObjektAngebot");
-        ASSERT_NE(window, nullptr);
-        newPersonRecord(window, QString(), QStringLiteral("Hofer"));
-        const QString nummer =
-            week.stored(
-                    QStringLiteral("SELECT O.NUMMER FROM OBJEKT O JOIN PERSON P ON P.ID = O.BEWOHNER WHERE "
-                                   "P.NAME1 = 'Hofer'"))
-                .toString();
-        ASSERT_FALSE(nummer.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
-        week.properties << nummer;
-        closeWindow(window);
-    }
-}
-
 // The point of the day view at a time in the column of an employee on a day, scrolled into view.
 QPoint cellAt(TZPDayPlanner* planner, const QString& employeeName, const QDate& day, const QTime& time)
 {
@@ -123,7 +94,6 @@ namespace officeweek {
 
 void routes(OfficeWeek& week)
 {
-    officeweekplanning::provisionalSetUp(week);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     auto* window = qobject_cast<TFORoutenplanung*>(week.openFromMenu("MENRoutenplanung", "TFORoutenplanung"));
     ASSERT_NE(window, nullptr);
@@ -147,7 +117,6 @@ void routes(OfficeWeek& week)
 
 void calendarAppointment(OfficeWeek& week)
 {
-    officeweekplanning::provisionalSetUp(week);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     const QString employeeName =
         week.stored(QStringLiteral("SELECT u_Str2Name(P.TITEL, P.VORNAME, P.NAME1) FROM MITARBEITER M JOIN "
