@@ -9,6 +9,7 @@
 #include "programs/maintenance/pflegor/DatenClearLog.h"
 #include "programs/maintenance/pflegor/FormMemo.h"
 #include "shell/core/ApplicationPaths.h"
+#include "foundation/SmallHelpers.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -131,7 +132,7 @@ QString TFODatenbankWartung::CutAtFirstDot(const QString& path)
 
 bool TFODatenbankWartung::FormCreate(const QString& iniFile)
 {
-    LbVersion->setText(QStringLiteral("3.2.10"));
+    LbVersion->setText(GetProgramVersion());
     if (!QFileInfo::exists(iniFile)) {
         MessageDlg(QStringLiteral("Inifile not found"), TMsgDlgType::Error, mbOK);
         return false;

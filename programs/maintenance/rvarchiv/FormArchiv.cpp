@@ -11,6 +11,7 @@
 #include "programs/maintenance/rvarchiv/ArchivFiles.h"
 #include "programs/maintenance/rvarchiv/DatenArchiv.h"
 #include "shell/core/ApplicationPaths.h"
+#include "foundation/SmallHelpers.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -97,7 +98,7 @@ TFOArchiv::TFOArchiv(QWidget* owner, TDMArchiv* module) : QWidget(owner), m_modu
     layout->addWidget(XDBGrid1, 1);
 
     auto* bottom = new QHBoxLayout;
-    LblVersion = new QLabel(QStringLiteral("Version: 3.3.15"), this);
+    LblVersion = new QLabel(QStringLiteral("Version: ") + GetProgramVersion(), this);
     LblVersion->setObjectName(QStringLiteral("LblVersion"));
     BtnStart = new QPushButton(QStringLiteral("Archivierung starten"), this);
     BtnStart->setObjectName(QStringLiteral("BtnStart"));

@@ -6,6 +6,7 @@
 #include "programs/pvexa/windows/FormSyncServer.h"
 #include "shell/core/ApplicationException.h"
 #include "shell/core/TMMRuvexa.h"
+#include "foundation/SmallHelpers.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -57,7 +58,7 @@ TFOSyncPVexa::TFOSyncPVexa(QWidget* parent)
     m_sqlLite->setObjectName(QStringLiteral("RBSQLLite"));
     m_sqlLite->setChecked(true);
     m_version->setObjectName(QStringLiteral("LbVersion"));
-    m_version->setText(QStringLiteral("3.3.6"));
+    m_version->setText(GetProgramVersion());
     m_info->setObjectName(QStringLiteral("LbInfo"));
     m_info->setWordWrap(true);
     m_info->installEventFilter(this);
