@@ -3,6 +3,7 @@
 #include "admin/DatenBackupRestore.h"
 #include "components/ZPFilenameEdit.h"
 #include "database/testing/SchemaTestDatabase.h"
+#include "foundation/FileRoutines.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/ServiceAccount.h"
 #include "platform/core/BuildPaths.h"
@@ -13,6 +14,8 @@
 #include "programs/maintenance/pflegor/DatenClearLog.h"
 #include "programs/maintenance/pflegor/FormDatenbankWartung.h"
 #include "programs/maintenance/pflegor/FormMemo.h"
+#include "platform/registry/Registry.h"
+#include "shell/core/ApplicationPaths.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -21,6 +24,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -138,6 +142,20 @@ TEST_F(PflegorWindow, ABackupIsRestoredWithItsRows)
 // The program's own start: its container makes the window's module although it runs no module phase.
 TEST_F(PflegorWindow, TheStartedProgramBacksUp)
 {
+    // An installation without configurations: the window comes up with its "Inifile not found".
+    QDir().mkpath(dir.filePath(s("prog")));
+    QFile app(dir.filePath(s("prog/Application.ini")));
+    ASSERT_TRUE(app.open(QIODevice::WriteOnly));
+    app.write("[Settings]\r\nREGISTRYBASE=SOFTWARE\\Ruvexa\r\nINIFILE=Ruvexa.ini\r\n");
+    app.close();
+    ClearApplicationPaths();
+    SetProgramPath(dir.filePath(s("prog/")));
+    Registry::setRootFolder(RegistryRoot::LocalMachine, dir.filePath(s("machine")).toStdString());
+    const auto restore = qScopeGuard([] {
+        Registry::setRootFolder(RegistryRoot::LocalMachine, "");
+        SetProgramPath(QString());
+        ClearApplicationPaths();
+    });
     TCTPflegor container(s(" Standard "));
     container.Start();
     TFODatenbankWartung* started = container.Window();
