@@ -5,11 +5,11 @@
 #include "foundation/ERuVexaError.h"
 #include "foundation/FileRoutines.h"
 #include "foundation/MessageDlg.h"
+#include "foundation/SmallHelpers.h"
 #include "platform/ini/IniFile.h"
 #include "programs/maintenance/pflegor/DatenClearLog.h"
 #include "programs/maintenance/pflegor/FormMemo.h"
 #include "shell/core/ApplicationPaths.h"
-#include "foundation/SmallHelpers.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -5,13 +5,13 @@
 #include "foundation/ERuVexaError.h"
 #include "foundation/FileRoutines.h"
 #include "foundation/MessageDlg.h"
+#include "foundation/SmallHelpers.h"
 #include "foundation/TDMFIBVater.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "programs/maintenance/rvarchiv/ArchivFiles.h"
 #include "programs/maintenance/rvarchiv/DatenArchiv.h"
 #include "shell/core/ApplicationPaths.h"
-#include "foundation/SmallHelpers.h"
 
 #include <QFileInfo>
 #include <QGridLayout>

@@ -1,12 +1,12 @@
 #include "programs/pvexa/windows/FormSyncPVexa.h"
 
 #include "foundation/MessageDlg.h"
+#include "foundation/SmallHelpers.h"
 #include "programs/pvexa/DatenSyncPVexa.h"
 #include "programs/pvexa/windows/FormMobileName.h"
 #include "programs/pvexa/windows/FormSyncServer.h"
 #include "shell/core/ApplicationException.h"
 #include "shell/core/TMMRuvexa.h"
-#include "foundation/SmallHelpers.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

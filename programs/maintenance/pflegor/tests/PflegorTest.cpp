@@ -10,11 +10,11 @@
 #include "platform/firebird/Database.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "platform/firebird/testing/TemplateCache.h"
+#include "platform/registry/Registry.h"
 #include "programs/maintenance/pflegor/ContainerPflegor.h"
 #include "programs/maintenance/pflegor/DatenClearLog.h"
 #include "programs/maintenance/pflegor/FormDatenbankWartung.h"
 #include "programs/maintenance/pflegor/FormMemo.h"
-#include "platform/registry/Registry.h"
 #include "shell/core/ApplicationPaths.h"
 
 #include <QCheckBox>
