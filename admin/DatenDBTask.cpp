@@ -54,8 +54,7 @@ const char* const kTaskSections[] = {
 QString columnList(const QString& prefix, int count, int width)
 {
     QStringList names;
-    for (int i = 1; i <= count; ++i)
-        names << prefix + QString::number(i).rightJustified(width, u'0');
+    for (int i = 1; i <= count; ++i) names << prefix + QString::number(i).rightJustified(width, u'0');
     return names.join(QStringLiteral(", "));
 }
 
@@ -67,12 +66,9 @@ bool isEmptyValue(const data::Field& f)
 bool moveApplies(const data::Field& source, TMoveWhen when)
 {
     switch (when) {
-    case TMoveWhen::Always:
-        return true;
-    case TMoveWhen::NotNull:
-        return !source.IsNull();
-    case TMoveWhen::NotEmpty:
-        return !isEmptyValue(source);
+    case TMoveWhen::Always: return true;
+    case TMoveWhen::NotNull: return !source.IsNull();
+    case TMoveWhen::NotEmpty: return !isEmptyValue(source);
     case TMoveWhen::JaNein: {
         const QString v = source.AsString();
         return v == QLatin1String("J") || v == QLatin1String("N");
@@ -98,18 +94,15 @@ TDMDBTask::TDMDBTask(QObject* owner) : TDMDBTaskBase(owner)
     StrList = new TZPStringContainer(this);
     StrList->setObjectName(QStringLiteral("StrList"));
     QStringList lines;
-    for (const char* line : kTaskSections)
-        lines << QString::fromUtf8(line);
+    for (const char* line : kTaskSections) lines << QString::fromUtf8(line);
     StrList->SetStrings(lines);
 
-    const QString feuerColumns =
-        QStringLiteral("OBJEKT, BEZEICHNUNG, ANLAGENSTATUS, ") + columnList(QStringLiteral("FREI"), 20, 1) +
-        QStringLiteral(", ") + columnList(QStringLiteral("B"), 15, 2) + QStringLiteral(", ") +
-        columnList(QStringLiteral("Z"), 15, 2) + QStringLiteral(", ") +
-        columnList(QStringLiteral("BEZ"), 3, 1) + QStringLiteral(", STRINGFELD, WASSERGEHALT");
+    const QString feuerColumns = QStringLiteral("OBJEKT, BEZEICHNUNG, ANLAGENSTATUS, ") + columnList(QStringLiteral("FREI"), 20, 1) +
+                                 QStringLiteral(", ") + columnList(QStringLiteral("B"), 15, 2) + QStringLiteral(", ") +
+                                 columnList(QStringLiteral("Z"), 15, 2) + QStringLiteral(", ") +
+                                 columnList(QStringLiteral("BEZ"), 3, 1) + QStringLiteral(", STRINGFELD, WASSERGEHALT");
     QStringList feuerSet;
-    for (const QString& c : feuerColumns.split(QStringLiteral(", ")).mid(2))
-        feuerSet << c + QStringLiteral("=:") + c;
+    for (const QString& c : feuerColumns.split(QStringLiteral(", ")).mid(2)) feuerSet << c + QStringLiteral("=:") + c;
     TAFeuer = new fb::FibDataSet(this);
     TAFeuer->setObjectName(QStringLiteral("TAFeuer"));
     TAFeuer->SetDatabase(&DB());
@@ -122,9 +115,8 @@ TDMDBTask::TDMDBTask(QObject* owner) : TDMDBTaskBase(owner)
     TAOption->setObjectName(QStringLiteral("TAOption"));
     TAOption->SetDatabase(&DB());
     TAOption->SetTransaction(&Transaction());
-    TAOption->SetSelectSQL(
-        QStringLiteral("SELECT NAME, WERT FROM OPTIONS\nWHERE Name STARTING WITH 'KORRFELD'\n"
-                       "OR Name='DBKORREKTUR'"));
+    TAOption->SetSelectSQL(QStringLiteral("SELECT NAME, WERT FROM OPTIONS\nWHERE Name STARTING WITH 'KORRFELD'\n"
+                                          "OR Name='DBKORREKTUR'"));
     TAOption->SetInsertSQL(QStringLiteral("INSERT INTO OPTIONS (NAME, WERT) VALUES (:NAME, :WERT)"));
     TAOption->SetUpdateSQL(QStringLiteral("UPDATE OPTIONS SET NAME=:NAME, WERT=:WERT WHERE NAME=:OLD_NAME"));
 
@@ -134,9 +126,8 @@ TDMDBTask::TDMDBTask(QObject* owner) : TDMDBTaskBase(owner)
     TAFang->SetTransaction(&Transaction());
     TAFang->SetSelectSQL(
         QStringLiteral("SELECT OBJEKT, BEZEICHNUNG, LageKehrtuer, LagePutztuer, STRINGFELD FROM RAUCHFANG"));
-    TAFang->SetUpdateSQL(
-        QStringLiteral("UPDATE RAUCHFANG SET LAGEKEHRTUER=:LAGEKEHRTUER, LAGEPUTZTUER=:LAGEPUTZTUER, "
-                       "STRINGFELD=:STRINGFELD WHERE OBJEKT=:OLD_OBJEKT AND BEZEICHNUNG=:OLD_BEZEICHNUNG"));
+    TAFang->SetUpdateSQL(QStringLiteral("UPDATE RAUCHFANG SET LAGEKEHRTUER=:LAGEKEHRTUER, LAGEPUTZTUER=:LAGEPUTZTUER, "
+                                        "STRINGFELD=:STRINGFELD WHERE OBJEKT=:OLD_OBJEKT AND BEZEICHNUNG=:OLD_BEZEICHNUNG"));
 }
 
 TDMDBTask::~TDMDBTask()
@@ -284,8 +275,7 @@ bool TDMDBTask::applyStep(data::DataSet& Row, const TMoveStep& Step, TStringFiel
             field(Step.Target).SetAsString(Step.Value);
         return false;
     case TMoveKind::SetWhenEntry:
-        if (Step.Matches.contains(Entries.GetValueText(Step.Source)))
-            field(Step.Target).SetAsString(Step.Value);
+        if (Step.Matches.contains(Entries.GetValueText(Step.Source))) field(Step.Target).SetAsString(Step.Value);
         return false;
     }
     return false;
