@@ -209,8 +209,9 @@ TEST_F(DatabaseTasks, TheSecondCorrectionRegistersTheDocumentDatabase)
 TEST_F(DatabaseTasks, WithoutAFindingsDatabaseTheSecondCorrectionRegistersNone)
 {
     runTasks({s("DBKorrektur_2")}, s("*"));
-    EXPECT_EQ(committed("SELECT COALESCE(SERVER, '-') || '|' || COALESCE(PFAD, '-') FROM ARCHIVDB WHERE ID=0"),
-              QVariantList{s("|")});
+    EXPECT_EQ(
+        committed("SELECT COALESCE(SERVER, '-') || '|' || COALESCE(PFAD, '-') FROM ARCHIVDB WHERE ID=0"),
+        QVariantList{s("|")});
     EXPECT_EQ(option("DBKORREKTUR"), QVariant(s("2")));
 }
 

@@ -438,7 +438,8 @@ TEST_F(ProgramTest, TerminationSignalWhileAStartWarningIsOpenEndsTheProgram)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QByteArray text = file.readAll();
     file.close();
-    text.replace("[Einstellungen]", "[Einstellungen]\r\nBLOBDATA=" + QFile::encodeName(dir.filePath("anders.fdb")));
+    text.replace("[Einstellungen]",
+                 "[Einstellungen]\r\nBLOBDATA=" + QFile::encodeName(dir.filePath("anders.fdb")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text);
     file.close();
