@@ -19,5 +19,5 @@ ProgramTermination::ProgramTermination()
 
 bool ProgramTermination::Received() const
 {
-    return m_signals.Received() != 0 || ApplicationTerminated();
+    return m_signals.Received() != 0;
 }

@@ -9,8 +9,8 @@ class ProgramTermination
 {
 public:
     ProgramTermination();
-    // Whether the program is to end (a signal arrived, or the start ended the run): the start-up
-    // block then shows no window.
+    // Whether a signal arrived: the start-up block then shows no window and ends with status 0 (a
+    // start that failed on its own keeps its status).
     bool Received() const;
 
 private:
