@@ -205,9 +205,9 @@ void TDMDBTask::RunSQLTask(const QString& Name)
 void TDMDBTask::RunDBKorrektur(const QString& Name)
 {
     QString server, port, path;
-    // "*" marks a key the ini does not give: the documents stay in the main database, which an empty
-    // path of the stored row says; "*" written there would be taken for a database file.
-    SplitDatabaseName(m_blobData == QLatin1String("*") ? QString() : m_blobData, server, port, path);
+    // "*" is the program ini without a findings database of its own: the documents stay in the main
+    // database, and no file named "*" may become the current store.
+    if (m_blobData.trimmed() != QLatin1String("*")) SplitDatabaseName(m_blobData, server, port, path);
     if (!port.isEmpty()) server += u'/' + port;
     const QString text = SectionText(Name);
     if (text.trimmed().isEmpty()) throw std::runtime_error("Kein SQL-Abschnitt für diese Korrektur");

@@ -249,7 +249,9 @@ TFODBBackup::TRunResult TFODBBackup::runBackup(TDMBackupRestore& module, const Q
         if (!CBRechnung->isChecked()) skip |= TBackupSkipGroup::sgInvoices;
     }
     bool ok = module.Backup(mainDatabase, mainFile, skip);
-    if (full && ok) ok = module.Backup(blobDatabase, blobFile);
+    // Without a findings database of its own ("*") the documents are in the main database's backup.
+    const bool findings = full && !blobDatabase.trimmed().isEmpty() && blobDatabase.trimmed() != u'*';
+    if (findings && ok) ok = module.Backup(blobDatabase, blobFile);
 
     const QString password = support ? SupportPassword() : QString();
     if (extern_) {
@@ -263,7 +265,7 @@ TFODBBackup::TRunResult TFODBBackup::runBackup(TDMBackupRestore& module, const Q
     if (ok && (compress || support)) {
         // A partial backup has no findings file, so only a full one adds it.
         bool added = module.AddFileToZip(mainFile, zipFile, password);
-        if (added && full) added = module.AddFileToZip(blobFile, zipFile, password);
+        if (added && findings) added = module.AddFileToZip(blobFile, zipFile, password);
         if (added) {
             QFile::remove(mainFile);
             QFile::remove(blobFile);
@@ -294,7 +296,7 @@ TFODBBackup::TRunResult TFODBBackup::runBackup(TDMBackupRestore& module, const Q
     if (extern_ || compress) ok = moveIntoFolder(zipFile, target);
     if (ok && !compress) {
         ok = moveIntoFolder(mainFile, target);
-        if (ok && full) ok = moveIntoFolder(blobFile, target);
+        if (ok && findings) ok = moveIntoFolder(blobFile, target);
     }
     return ok ? TRunResult::Succeeded : TRunResult::Failed;
 }

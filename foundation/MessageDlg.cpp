@@ -48,6 +48,13 @@ namespace {
 int showBox(const QString& text, TMsgDlgType type, int buttons)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return defaultAnswer(buttons);
+    // A program told to end asks nothing more: a box would wait for an answer nobody gives, and every
+    // question counts as answered "No".
+    if (g_terminated) {
+        if (buttons & mbNo) return mrNo;
+        if (buttons & mbCancel) return mrCancel;
+        return defaultAnswer(buttons);
+    }
     // Without a screen nobody could answer a modal box: the text goes to standard error instead.
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
         std::fputs((text + u'\n').toLocal8Bit().constData(), stderr);

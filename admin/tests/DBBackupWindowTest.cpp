@@ -191,6 +191,22 @@ TEST_F(DBBackupWindowTest, AFullBackupWithoutArchiveMovesBothBackupsIntoTheTarge
     EXPECT_FALSE(window->Memo1->toPlainText().isEmpty());
 }
 
+// A new installation's program ini names no findings database ("*"): the documents are in the main
+// database, whose backup is the whole backup.
+TEST_F(DBBackupWindowTest, WithoutAFindingsDatabaseTheFullBackupIsTheMainDatabases)
+{
+    SetProgramSetting(QStringLiteral("BLOBDATA"), QStringLiteral("*"));
+    click(window->CBExtern);
+    window->ZPBitBtn1Click();
+    EXPECT_EQ(boxes, QStringList{"Sicherung erfolgreich beendet"})
+        << window->Memo1->toPlainText().toStdString();
+    const QStringList moved = files(target);
+    ASSERT_EQ(moved.size(), 1) << moved.join(u',').toStdString();
+    EXPECT_TRUE(QRegularExpression("^ruvexa_\\d{12}\\.bak$").match(moved[0]).hasMatch())
+        << moved[0].toStdString();
+    EXPECT_TRUE(files(temp()).isEmpty()) << "nothing stays in the temp folder";
+}
+
 TEST_F(DBBackupWindowTest, APartialBackupLeavesOutTheSkippedGroupsAndTheFindings)
 {
     live.db().executeImmediate("INSERT INTO UPDATES (ID, NR, VERSION) VALUES (1, 1, '3.8.1')");

@@ -214,6 +214,17 @@ TEST_F(DatabaseTasks, TheSecondCorrectionRegistersTheDocumentDatabase)
     }
 }
 
+// The program ini of a new installation names no findings database ("*"): the documents stay in the
+// main database, no file "*" is registered.
+TEST_F(DatabaseTasks, WithoutAFindingsDatabaseTheSecondCorrectionRegistersNone)
+{
+    runTasks({s("DBKorrektur_2")}, s("*"));
+    EXPECT_EQ(
+        committed("SELECT COALESCE(SERVER, '-') || '|' || COALESCE(PFAD, '-') FROM ARCHIVDB WHERE ID=0"),
+        QVariantList{s("|")});
+    EXPECT_EQ(option("DBKORREKTUR"), QVariant(s("2")));
+}
+
 TEST_F(DatabaseTasks, AnUnknownTaskIsSkippedAndTheOthersCommit)
 {
     sql("INSERT INTO KUNDE (NUMMER, MAHNTYP) VALUES ('K1', '2')");

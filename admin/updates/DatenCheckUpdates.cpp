@@ -248,7 +248,17 @@ void TDMCheckUpdates::CheckArchiveDBPath()
         if (!port.isEmpty()) server += u'/' + port;
         TAArchivDB->Close();
         TAArchivDB->Open();
-        const QString stored = TAArchivDB->FieldByName(QStringLiteral("PFAD"))->AsString();
+        QString stored = TAArchivDB->FieldByName(QStringLiteral("PFAD"))->AsString();
+        // An installation without a findings database once stored the ini's "*" as its path: the
+        // documents would go to a file of that name. It gets the empty path it should have had.
+        if (stored == QLatin1String("*") && path.isEmpty()) {
+            TAArchivDB->Edit();
+            TAArchivDB->FieldByName(QStringLiteral("PFAD"))->Clear();
+            TAArchivDB->FieldByName(QStringLiteral("SERVER"))->Clear();
+            TAArchivDB->Post();
+            ArchivTransaction->Commit();
+            stored.clear();
+        }
         if (path.compare(stored, Qt::CaseInsensitive) != 0) {
             const QString mainName = GetProgramSettingStr(QStringLiteral("DATENBANK"));
             if (mainName.contains(QLatin1String("demo"), Qt::CaseInsensitive) ||

@@ -14,6 +14,7 @@
 #include "programs/berigo/FormBerigo.h"
 #include "programs/ruvexa/RuvexaClasses.h"
 #include "shell/core/ApplicationException.h"
+#include "shell/core/ProgramTermination.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     UseGermanQtTexts();
     QApplication::setApplicationName(QStringLiteral("Berigo"));
     QApplication::setApplicationVersion(QStringLiteral("3.8.0"));
+    ProgramTermination termination;
     // Every template previews with real data: the same report classes as the main program.
     RegisterRuvexaClasses();
 
@@ -65,6 +67,7 @@ int main(int argc, char** argv)
         }
         // Another program in its module phase: nothing is created and the program ends.
         if (rc == 0 && container.MutexWasHeld()) return 0;
+        if (termination.Received()) return 0;
         TFOBerigo* window = container.MainWindow();
         if (rc != 0 || !window) return rc == 0 ? 1 : rc;
         window->show();

@@ -77,7 +77,16 @@ int main(int argc, char** argv)
     }
 
     if (termination.Received() != 0) {
-        if (auto* mainWindow = qobject_cast<TMF*>(container->MainWindow())) mainWindow->EndWithoutUser();
+        // The signal ended the start's event loops, and until the application's own loop runs, every
+        // loop started after it returns at once: the close, which waits for the database tasks in
+        // such loops, runs in the application's loop.
+        if (auto* mainWindow = qobject_cast<TMF*>(container->MainWindow())) {
+            QTimer::singleShot(0, mainWindow, [mainWindow] {
+                mainWindow->EndWithoutUser();
+                QCoreApplication::quit();
+            });
+            app.exec();
+        }
         rc = 0;
     } else if (rc == 0 && container->MutexWasHeld()) {
         // another program of the system is in its start-up: this one ends without a word

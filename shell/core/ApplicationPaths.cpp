@@ -361,7 +361,7 @@ bool StartCompanionProgram(const QString& exeName, const QString& parameters)
     if (QFileInfo::exists(program)) return ShellOpenFile(program, parameters);
 
     const QString question = QStringLiteral("Das benötigte Programm wurde noch nicht installiert.\r\n"
-                                            "Soll das Programm jetzt heruntergeladen weden?\r\nHinweis: \"") +
+                                            "Soll das Programm jetzt heruntergeladen werden?\r\nHinweis: \"") +
                              QString::fromLatin1(kRemoteServiceName) +
                              QStringLiteral("\" muss zur Installation geschlossen werden!");
     bool yes = false;

@@ -263,6 +263,8 @@ TEST_F(CheckUpdatesTest, TheFindingsDatabasePathIsCorrectedOnlyForDemoDatabases)
         // A new installation: no findings database of its own and none stored.
         {"/daten/ruvexa.fdb", "*", nullptr, "server|", false},
         {"/daten/ruvexa.fdb", "*", "/alt/blob.fdb", "server|/alt/blob.fdb", true},
+        // A new installation whose first start stored the ini's "*": repaired without a word.
+        {"/daten/ruvexa.fdb", "*", "*", "|", false},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.blobdata);

@@ -15,11 +15,13 @@ TCTPflegor::~TCTPflegor() = default;
 
 void TCTPflegor::CreateModules()
 {
-    m_module = Own(new TDMBackupRestore());
+    if (!m_module) m_module = Own(new TDMBackupRestore());
 }
 
 void TCTPflegor::CreateForms()
 {
+    // Without a lock name the start runs no module phase: the window's module is made here.
+    CreateModules();
     m_memo = Own(new TFOMemo());
     m_window = Own(new TFODatenbankWartung(m_module, m_memo));
     m_iniFound = m_window->FormCreate(GetIniFilePath());

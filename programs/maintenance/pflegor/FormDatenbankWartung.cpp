@@ -5,6 +5,7 @@
 #include "foundation/ERuVexaError.h"
 #include "foundation/FileRoutines.h"
 #include "foundation/MessageDlg.h"
+#include "foundation/SmallHelpers.h"
 #include "platform/ini/IniFile.h"
 #include "programs/maintenance/pflegor/DatenClearLog.h"
 #include "programs/maintenance/pflegor/FormMemo.h"
@@ -131,7 +132,7 @@ QString TFODatenbankWartung::CutAtFirstDot(const QString& path)
 
 bool TFODatenbankWartung::FormCreate(const QString& iniFile)
 {
-    LbVersion->setText(QStringLiteral("3.2.10"));
+    LbVersion->setText(GetProgramVersion());
     if (!QFileInfo::exists(iniFile)) {
         MessageDlg(QStringLiteral("Inifile not found"), TMsgDlgType::Error, mbOK);
         return false;

@@ -10,6 +10,7 @@
 #include "programs/maintenance/pflegor/ContainerPflegor.h"
 #include "programs/maintenance/pflegor/FormDatenbankWartung.h"
 #include "shell/core/ApplicationPaths.h"
+#include "shell/core/ProgramTermination.h"
 #include "shell/core/TMEChooseConfig.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     fb::UseLockFolderOfUser();
     UseGermanQtTexts();
     QApplication::setApplicationName(QString());
+    ProgramTermination termination;
     SetConfigurationChooser([](const QStringList& names) { return TMEChooseConfig::Choose(names); });
 
     const QStringList args = QCoreApplication::arguments();
@@ -32,6 +34,7 @@ int main(int argc, char** argv)
         MessageDlg(e.message(), TMsgDlgType::Error, mbOK);
         return 1;
     }
+    if (termination.Received()) return 0;
     if (!container.IniFound() || !container.Window()) return 1;
     TFODatenbankWartung* window = container.Window();
     window->show();

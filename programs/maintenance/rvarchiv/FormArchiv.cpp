@@ -5,6 +5,7 @@
 #include "foundation/ERuVexaError.h"
 #include "foundation/FileRoutines.h"
 #include "foundation/MessageDlg.h"
+#include "foundation/SmallHelpers.h"
 #include "foundation/TDMFIBVater.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
@@ -97,7 +98,7 @@ TFOArchiv::TFOArchiv(QWidget* owner, TDMArchiv* module) : QWidget(owner), m_modu
     layout->addWidget(XDBGrid1, 1);
 
     auto* bottom = new QHBoxLayout;
-    LblVersion = new QLabel(QStringLiteral("Version: 3.3.15"), this);
+    LblVersion = new QLabel(QStringLiteral("Version: ") + GetProgramVersion(), this);
     LblVersion->setObjectName(QStringLiteral("LblVersion"));
     BtnStart = new QPushButton(QStringLiteral("Archivierung starten"), this);
     BtnStart->setObjectName(QStringLiteral("BtnStart"));

@@ -11,6 +11,7 @@
 #include "programs/maintenance/rvarchiv/ContainerArchiv.h"
 #include "programs/maintenance/rvarchiv/FormArchiv.h"
 #include "shell/app/StartupClasses.h"
+#include "shell/core/ProgramTermination.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     fb::UseLockFolderOfUser();
     UseGermanQtTexts();
     QApplication::setApplicationName(QString());
+    ProgramTermination termination;
     RegisterRuvexaStartupClasses();
 
     int rc = 0;
@@ -38,6 +40,7 @@ int main(int argc, char** argv)
         }
         // Another program in its module phase: nothing is created and the program ends.
         if (rc == 0 && container.MutexWasHeld()) return 0;
+        if (termination.Received()) return 0;
         TFOArchiv* window = container.Window();
         if (rc != 0 || !window) return rc == 0 ? 1 : rc;
         window->show();

@@ -6,6 +6,7 @@
 #include "platform/core/ProcessTimeZone.h"
 #include "programs/maintenance/textora/FormTextora.h"
 #include "shell/core/ApplicationPaths.h"
+#include "shell/core/ProgramTermination.h"
 #include "shell/core/TMEChooseConfig.h"
 
 #include <QApplication>
@@ -17,9 +18,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     UseGermanQtTexts();
     QApplication::setApplicationName(QString());
+    ProgramTermination termination;
     SetConfigurationChooser([](const QStringList& names) { return TMEChooseConfig::Choose(names); });
 
     TFOTextora window(TFOTextora::ProgramIniFile(), TFOTextora::ApplicationFolder());
+    if (termination.Received()) return 0;
     if (!window.IniFound()) return 1;
     window.show();
     const QString screenshot = qEnvironmentVariable("RUVEXA_SCREENSHOT");

@@ -1,6 +1,7 @@
 #include "programs/pvexa/windows/FormSyncPVexa.h"
 
 #include "foundation/MessageDlg.h"
+#include "foundation/SmallHelpers.h"
 #include "programs/pvexa/DatenSyncPVexa.h"
 #include "programs/pvexa/windows/FormMobileName.h"
 #include "programs/pvexa/windows/FormSyncServer.h"
@@ -57,7 +58,7 @@ TFOSyncPVexa::TFOSyncPVexa(QWidget* parent)
     m_sqlLite->setObjectName(QStringLiteral("RBSQLLite"));
     m_sqlLite->setChecked(true);
     m_version->setObjectName(QStringLiteral("LbVersion"));
-    m_version->setText(QStringLiteral("3.3.6"));
+    m_version->setText(GetProgramVersion());
     m_info->setObjectName(QStringLiteral("LbInfo"));
     m_info->setWordWrap(true);
     m_info->installEventFilter(this);

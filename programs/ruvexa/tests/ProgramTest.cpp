@@ -444,6 +444,33 @@ TEST_F(ProgramTest, TerminationSignalClosesTheProgramAndReleasesTheDatabase)
     }
 }
 
+// A start warning waits for its OK (on a platform whose boxes wait for an answer) when the program ini
+// names another findings database than the database has registered. A signal then closes the warning,
+// no main window follows, and the program ends and lets go of its database.
+TEST_F(ProgramTest, TerminationSignalWhileAStartWarningIsOpenEndsTheProgram)
+{
+    const QString database = configure();
+    const QString ini = dir.filePath("home/.local/share/Ruvexa/Ruvexa.ini");
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    text.replace("[Einstellungen]",
+                 "[Einstellungen]\r\nBLOBDATA=" + QFile::encodeName(dir.filePath("anders.fdb")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.close();
+    env.insert("QT_QPA_PLATFORM", "minimal");
+    QProcess p;
+    ASSERT_NO_FATAL_FAILURE(signalDuringRun(p, database, 1500, "the program went on after the warning"));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    fb::ConnectionParams params;
+    params.database = database;
+    fb::Database after(params);
+    EXPECT_NO_THROW(after.attach());
+}
+
 // The first start asks for the federal state before anything else: a signal while the question is open
 // (or before it comes) ends the start as a close where every question is answered "No": the question
 // goes, no state is stored, nothing else is asked or shown, and the database is let go.

@@ -335,7 +335,7 @@ TEST_F(ApplicationPathsTest, CompanionProgramsStartWithTheirArgumentOrOfferTheDo
     EXPECT_FALSE(StartCompanionProgram("Postiro.exe", ""));
     ASSERT_EQ(questions.size(), 2);
     EXPECT_EQ(questions[0], "Das benötigte Programm wurde noch nicht installiert.\r\nSoll das Programm jetzt "
-                            "heruntergeladen weden?\r\nHinweis: \"Ruvexa Fernwartung\" muss zur Installation "
+                            "heruntergeladen werden?\r\nHinweis: \"Ruvexa Fernwartung\" muss zur Installation "
                             "geschlossen werden!");
     ASSERT_EQ(recorder.opened.size(), 1);
     EXPECT_TRUE(recorder.opened[0].startsWith("https://")); // the page, in the browser

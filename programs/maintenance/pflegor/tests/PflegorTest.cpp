@@ -3,15 +3,19 @@
 #include "admin/DatenBackupRestore.h"
 #include "components/ZPFilenameEdit.h"
 #include "database/testing/SchemaTestDatabase.h"
+#include "foundation/FileRoutines.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/ServiceAccount.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "platform/firebird/testing/TemplateCache.h"
+#include "platform/registry/Registry.h"
+#include "programs/maintenance/pflegor/ContainerPflegor.h"
 #include "programs/maintenance/pflegor/DatenClearLog.h"
 #include "programs/maintenance/pflegor/FormDatenbankWartung.h"
 #include "programs/maintenance/pflegor/FormMemo.h"
+#include "shell/core/ApplicationPaths.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -20,6 +24,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -134,6 +139,36 @@ TEST_F(PflegorWindow, ABackupIsRestoredWithItsRows)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(s("noch.fdb"))));
 }
 
+// The program's own start: its container makes the window's module although it runs no module phase.
+TEST_F(PflegorWindow, TheStartedProgramBacksUp)
+{
+    // An installation without configurations: the window comes up with its "Inifile not found".
+    QDir().mkpath(dir.filePath(s("prog")));
+    QFile app(dir.filePath(s("prog/Application.ini")));
+    ASSERT_TRUE(app.open(QIODevice::WriteOnly));
+    app.write("[Settings]\r\nREGISTRYBASE=SOFTWARE\\Ruvexa\r\nINIFILE=Ruvexa.ini\r\n");
+    app.close();
+    ClearApplicationPaths();
+    SetProgramPath(dir.filePath(s("prog/")));
+    Registry::setRootFolder(RegistryRoot::LocalMachine, dir.filePath(s("machine")).toStdString());
+    const auto restore = qScopeGuard([] {
+        Registry::setRootFolder(RegistryRoot::LocalMachine, "");
+        SetProgramPath(QString());
+        ClearApplicationPaths();
+    });
+    TCTPflegor container(s(" Standard "));
+    container.Start();
+    TFODatenbankWartung* started = container.Window();
+    ASSERT_NE(started, nullptr);
+    const QString live = MakeDatabase(dir.filePath(s("daten/ruvexa.fdb")));
+    started->EDDatabase->SetFileName(live);
+    started->EDBackup->SetFileName(dir.filePath(s("gestartet.fbk")));
+    started->CBMemo->click();
+    started->BtnBackup->click();
+    EXPECT_EQ(started->LblNr->text(), s("Meldung Nr 1"));
+    EXPECT_GT(QFileInfo(dir.filePath(s("gestartet.fbk"))).size(), 0);
+}
+
 TEST_F(PflegorWindow, ReorganisationWritesANewFileBesideTheLiveOne)
 {
     const QString live = MakeDatabase(dir.filePath(s(".local/share/Ruvexa/ruvexa.fdb")));
@@ -187,7 +222,7 @@ TEST_F(PflegorWindow, TheProgramIniSuggestsTheBackupBesideTheDatabase)
     ini.write("[Einstellungen]\r\nDATENBANK=/home/a/.local/share/Ruvexa/ruvexa.fdb\r\n");
     ini.close();
     ASSERT_TRUE(w->FormCreate(dir.filePath(s("Ruvexa.ini"))));
-    EXPECT_EQ(w->LbVersion->text(), s("3.2.10"));
+    EXPECT_EQ(w->LbVersion->text(), s("3.8.0"));
     EXPECT_EQ(w->EDDatabase->FileName(), s("/home/a/.local/share/Ruvexa/ruvexa.fdb"));
     EXPECT_EQ(w->EDBackup->FileName(), s("/home/a/.local/share/Ruvexa/ruvexa.fbk"));
     EXPECT_FALSE(w->FormCreate(dir.filePath(s("fehlt.ini"))));

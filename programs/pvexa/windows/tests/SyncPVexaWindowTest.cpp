@@ -62,7 +62,7 @@ TEST_F(SyncPVexaWindowTest, StartsWithItsControlsAndRevealsTheHiddenOnesOnShiftC
 {
     showWindow();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("MobileVexa Synchronisation"));
-    EXPECT_EQ(child<QLabel>("LbVersion")->text(), QStringLiteral("3.3.6"));
+    EXPECT_EQ(child<QLabel>("LbVersion")->text(), QStringLiteral("3.8.0"));
     EXPECT_EQ(window->UDJahr()->minimum(), 1990);
     EXPECT_EQ(window->UDJahr()->maximum(), 2100);
     EXPECT_TRUE(child<QRadioButton>("RBSQLLite")->isChecked());
