@@ -90,7 +90,7 @@ void invoiceRun(OfficeWeek& week)
     runInvoices(week, QStringLiteral("2"));
     if (::testing::Test::HasFatalFailure()) return;
 
-    // two invoices of 30,60 EUR each (25,50 net and 20 % VAT), numbered in the firm set up
+    // two invoices of 62,40 EUR each (52,00 net and 20 % VAT), numbered in the firm set up
     EXPECT_EQ(count(week, QStringLiteral("SELECT COUNT(*)") + invoices(week)), 2);
     EXPECT_EQ(count(week, QStringLiteral("SELECT COUNT(*) FROM RECHNUNG WHERE FIRMA <> %1").arg(week.firm)),
               0);
@@ -99,7 +99,7 @@ void invoiceRun(OfficeWeek& week)
                                    "100) || '/' || ROUND(UST * 100), ' ')") +
                     invoices(week))
             .toString(),
-        QStringLiteral("3060/2550/510 3060/2550/510"));
+        QStringLiteral("6240/5200/1040 6240/5200/1040"));
     EXPECT_EQ(week.stored(QStringLiteral("SELECT MIN(RENR)") + invoices(week)).toString(),
               QStringLiteral("%1/%2/000001").arg(week.year).arg(week.firm));
 }
@@ -110,7 +110,7 @@ void cancelInvoice(OfficeWeek&) {}
 
 void bankPayment(OfficeWeek& week)
 {
-    // 10,00 of the first customer's 30,60 come in on the firm's bank account
+    // 10,00 of the first customer's 62,40 come in on the firm's bank account
     const QString rechnung = QStringLiteral(" FROM RECHNUNG WHERE KUNDE = '%1' AND JAHR = %2")
                                  .arg(week.customers.value(0))
                                  .arg(week.year);
@@ -131,7 +131,7 @@ void bankPayment(OfficeWeek& week)
     typeHere(rechnr);
     press(Qt::Key_Return);
     ASSERT_TRUE(window->PARechnung->isVisible()) << week.takeBoxes().join(u'\n').toStdString();
-    EXPECT_EQ(window->EDBetrag->text(), QStringLiteral("30,60"));
+    EXPECT_EQ(window->EDBetrag->text(), QStringLiteral("62,40"));
     ASSERT_TRUE(window->EDBetrag->hasFocus());
     press(Qt::Key_A, Qt::ControlModifier);
     typeHere(QStringLiteral("10,00"));
@@ -149,7 +149,7 @@ void bankPayment(OfficeWeek& week)
     week.program.answer = mrNo;
     week.takeBoxes();
 
-    // the invoice's account holds the payment: 20,60 still open, paid in today; its status stays the print
+    // the invoice's account holds the payment: 52,40 still open, paid in today; its status stays the print
     // state
     const QString konto =
         QStringLiteral(" FROM RECHNUNG R JOIN RECHNUNGSKONTO RK ON RK.ID = R.ID WHERE R.KUNDE = "
@@ -158,7 +158,7 @@ void bankPayment(OfficeWeek& week)
             .arg(week.year);
     EXPECT_EQ(
         week.stored(QStringLiteral("SELECT R.STATUS || ':' || ROUND(RK.OFFEN * 100)") + konto).toString(),
-        QStringLiteral("1:2060"));
+        QStringLiteral("1:5240"));
     // the bank's statement of the working day before
     const QDate eingang = week.stored(QStringLiteral("SELECT RK.EINGANG") + konto).toDate();
     EXPECT_TRUE(eingang < QDate::currentDate() && eingang >= QDate::currentDate().addDays(-3))
@@ -334,7 +334,7 @@ void bookingExport(OfficeWeek& week)
     const QString renr = week.stored(QStringLiteral("SELECT MIN(RENR)") + invoices(week)).toString();
     EXPECT_TRUE(text.contains(renr)) << text.toStdString();
     // each invoice as revenue, net and VAT in the accountant's sign
-    EXPECT_EQ(text.count(QStringLiteral(";-25,50;-5,10;Rechnung ")), 2) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral(";-52,00;-10,40;Rechnung ")), 2) << text.toStdString();
     EXPECT_TRUE(QFile::exists(OfficeWeek::outputDir() + QStringLiteral("/buchungen_Kontorahmen.var")));
 }
 

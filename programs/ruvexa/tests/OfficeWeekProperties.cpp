@@ -66,53 +66,6 @@ QModelIndex cellShowing(QAbstractItemView* grid, const QString& text)
     return {};
 }
 
-// Two customers made in the customer window, when the week has none yet.
-void makeCustomers(OfficeWeek& week)
-{
-    QWidget* window = week.openFromMenu("MENKunde", "TFOKunde");
-    ASSERT_NE(window, nullptr);
-    for (const char* name : {"Rainer", "Stadler"}) {
-        newPersonRecord(window, QString::fromLatin1(name));
-        const QString nummer =
-            week.stored(QStringLiteral("SELECT K.NUMMER FROM KUNDE K JOIN PERSON P ON P.ID = K.PERSON WHERE "
-                                       "P.NAME1 = '%1'")
-                            .arg(QLatin1String(name)))
-                .toString();
-        ASSERT_FALSE(nummer.isEmpty()) << name;
-        week.customers << nummer;
-    }
-    closeWindow(window);
-}
-
-// A tariff with a price made in the tariff window, when the week has none yet.
-void makeTariff(OfficeWeek& week)
-{
-    QWidget* window = week.openFromMenu("MENTarifVerwaltung", "TFOTarifArtikel");
-    ASSERT_NE(window, nullptr);
-    press(Qt::Key_F5);
-    typeHere(QStringLiteral("KW1"));
-    typeInto(window->findChild<QWidget*>(QStringLiteral("EDNAME")), QStringLiteral("Kehrung Wohnhaus"));
-    // a tariff for the services of a property
-    for (auto* box : window->findChildren<QCheckBox*>())
-        if (box->text() == QLatin1String("für Leistungen verw.")) {
-            ASSERT_TRUE(box->isVisible());
-            for (int i = 0; i < 3 && box->checkState() != Qt::Checked; ++i) click(box);
-            EXPECT_EQ(box->checkState(), Qt::Checked);
-        }
-    ASSERT_TRUE(clickTab(window, QStringLiteral("Preise")));
-    press(Qt::Key_F6);
-    typeHere(QStringLiteral("38"));
-    press(Qt::Key_Return);
-    press(Qt::Key_F2);
-    ASSERT_EQ(week.stored(QStringLiteral("SELECT COUNT(*) FROM TARIFPREIS WHERE TARIF = 'KW1'")).toInt(), 1);
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT FUERLEISTUNG FROM TARIF WHERE TARIFNR = 'KW1'")).toString(),
-              QStringLiteral("J"))
-        << "the tariff is offered for services";
-
-    week.tariff = QStringLiteral("KW1");
-    closeWindow(window);
-}
-
 // On the master page the search button beside the recipient opens the pick list of the customers; the
 // clerk clicks the customer's row and "Übernehmen".
 void chooseRecipient(OfficeWeek& week, QWidget* objekt, const QString& kunde, const QString& shot)
@@ -194,6 +147,9 @@ void addService(OfficeWeek& week, QWidget* objekt, const QString& shot)
     list->scrollTo(tarif);
     week.screenshot(shot);
     click(list->viewport(), list->visualRect(tarif).center());
+    // a sweep in June: a click into the schedule row, then the month's key
+    click(objekt->findChild<QWidget*>(QStringLiteral("DBSchema")));
+    press(Qt::Key_6);
 }
 
 } // namespace officeweekproperties
@@ -203,15 +159,7 @@ namespace officeweek {
 void properties(OfficeWeek& week)
 {
     using namespace officeweekproperties;
-    if (week.customers.isEmpty()) {
-        SCOPED_TRACE("customers for the properties");
-        makeCustomers(week);
-        ASSERT_EQ(week.customers.size(), 2);
-    }
-    if (week.tariff.isEmpty()) {
-        SCOPED_TRACE("tariff for the services");
-        makeTariff(week);
-    }
+    ASSERT_FALSE(week.tariff.isEmpty()) << "the tariff is made first";
     ASSERT_GE(week.customers.size(), 2);
 
     const char* const occupants[] = {"Leitner", "Brunner"};

@@ -66,6 +66,7 @@ struct Adresse
     QString plz;
     QString ort;
     QString iban;
+    QString telefon;
 };
 
 // The address dialog as the clerk fills it: names, the street (a new one asks for its place in
@@ -88,6 +89,7 @@ void fillAddress(OfficeWeek& week, TEINPersonBezeichnung* dialog, const Adresse&
     bringToFront(dialog);
     typeInto(person->EDHausNr, a.hausnr);
     typeInto(person->EDIban, a.iban);
+    if (!a.telefon.isEmpty()) typeInto(person->EDTel1, a.telefon);
     shoot(week, shot + QStringLiteral("-adresse"));
     click(person->BtnSpeichern);
 }
@@ -133,7 +135,8 @@ void firm(OfficeWeek& week)
         fillAddress(week, dialog,
                     {QStringLiteral("Rauchfangkehrerbetrieb Gruber"), QStringLiteral("Josef"),
                      QStringLiteral("Hauptplatz"), QStringLiteral("12"), QStringLiteral("4600"),
-                     QStringLiteral("Wels"), QStringLiteral("AT263200000012345678")},
+                     QStringLiteral("Wels"), QStringLiteral("AT263200000012345678"),
+                     QStringLiteral("07242 12345")},
                     QStringLiteral("firma"));
     });
     press(Qt::Key_F5);
