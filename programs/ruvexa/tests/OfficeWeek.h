@@ -27,6 +27,12 @@ struct OfficeWeek
 
     // Opens the window of a menu item through the item's action and brings it to the front.
     QWidget* openFromMenu(const char* item, const char* windowClass);
+    // The property window from the menu, paged (F4) to the property of that number.
+    QWidget* propertyWindowOn(const QString& number);
+    // The number of the property a property window shows.
+    static QString shownProperty(QWidget* window);
+    // The name of a property's occupant.
+    QString occupantOf(const QString& property);
     // One value of a query, read through the program's own connection after its commits.
     QVariant stored(const QString& sql);
     // The screen (under a window manager) or the window in front (headless), as build/officeweek/<name>.png.

@@ -27,30 +27,6 @@ using namespace clerk;
 
 namespace officeweekappliances {
 
-// The number of the property the property window stands on.
-QString shownProperty(QWidget* window)
-{
-    auto* basis = qobject_cast<TFOBasis*>(window);
-    TWindowModule* module = basis ? basis->GetDataModule() : nullptr;
-    data::DataSet* master = module ? module->GetMasterDataSet() : nullptr;
-    return master && master->Active() && !master->IsEmpty()
-               ? master->FieldByName(QStringLiteral("NUMMER"))->AsString().trimmed()
-               : QString();
-}
-
-// The property window from the menu, paged (F4) to the property of that number.
-QWidget* propertyWindowOn(OfficeWeek& week, const QString& number)
-{
-    QWidget* window = week.openFromMenu("MENObjekt", "TFOObjektAngebot");
-    if (!window) return nullptr;
-    QString before;
-    while (shownProperty(window) != number && shownProperty(window) != before) {
-        before = shownProperty(window);
-        press(Qt::Key_F4);
-    }
-    EXPECT_EQ(shownProperty(window), number) << "the property window did not reach the property";
-    return window;
-}
 
 // The node of that level whose caption begins with the text.
 QTreeWidgetItem* node(QTreeWidget* tree, int level, const QString& caption)
@@ -65,9 +41,47 @@ QTreeWidgetItem* node(QTreeWidget* tree, int level, const QString& caption)
     return nullptr;
 }
 
-void clickNode(QTreeWidget* tree, QTreeWidgetItem* item, bool twice = false)
+// The captions of the nodes at a depth, to tell a new node from those the earlier steps made.
+QStringList captions(QTreeWidget* tree, int level)
 {
-    ASSERT_NE(item, nullptr);
+    QStringList shown;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        int depth = 0;
+        for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
+            ++depth;
+        if (depth == level) shown << (*it)->text(0);
+    }
+    return shown;
+}
+
+// The node at a depth that was not there before.
+QTreeWidgetItem* added(QTreeWidget* tree, int level, const QStringList& before)
+{
+    for (const QString& caption : captions(tree, level))
+        if (!before.contains(caption)) return node(tree, level, caption);
+    return nullptr;
+}
+
+// A node's number: its caption up to " -".
+QString numberOf(QTreeWidgetItem* item)
+{
+    return item ? item->text(0).section(QStringLiteral(" -"), 0, 0).trimmed() : QString();
+}
+
+// The appliance of the week's first property that the appliance step made, by its number.
+QString& weekAppliance()
+{
+    static QString number;
+    return number;
+}
+
+// A click on the node at that depth whose caption starts so. The node is looked up at the click: the
+// explorer rebuilds its tree after the windows it talks to have answered, which frees the old nodes.
+void clickNode(QTreeWidget* tree, int level, const QString& caption, bool twice = false)
+{
+    QApplication::processEvents();
+    QTreeWidgetItem* item = node(tree, level, caption);
+    ASSERT_NE(item, nullptr) << caption.toStdString();
     tree->scrollToItem(item);
     const QPoint at = tree->visualItemRect(item).center();
     click(tree->viewport(), at);
@@ -186,7 +200,7 @@ void appliances(OfficeWeek& week)
     const QString property = week.properties.first();
 
     // The property window on the property; the explorer from the menu beside it.
-    QWidget* objekt = propertyWindowOn(week, property);
+    QWidget* objekt = week.propertyWindowOn(property);
     ASSERT_NE(objekt, nullptr);
     QWidget* explorer = week.openFromMenu("MENAnlagenexplorer", "TFOAnlagenExplorer");
     ASSERT_NE(explorer, nullptr);
@@ -194,34 +208,42 @@ void appliances(OfficeWeek& week)
     ASSERT_NE(tree, nullptr);
     ASSERT_NE(node(tree, 0, property), nullptr) << "the explorer shows the property";
 
+    // The property has the flue and appliance it got when it was set up; a flue pipe joins them.
+    const QStringList flues = captions(tree, 1);
     click(explorer->findChild<QAbstractButton*>(QStringLiteral("TBVerbStk")));
-    QTreeWidgetItem* flue = node(tree, 1, QStringLiteral("1 -"));
+    QTreeWidgetItem* flue = added(tree, 1, flues);
     ASSERT_NE(flue, nullptr) << "no new flue";
-    clickNode(tree, flue);
+    const QString flueNumber = numberOf(flue);
+    clickNode(tree, 1, flueNumber + QStringLiteral(" -"));
+    const QStringList appliances = captions(tree, 2);
     ModalAnswer fuel([](QWidget* modal) {
         clickButton(modal, "Öl");
         clickButton(modal, "OK");
     });
     click(explorer->findChild<QAbstractButton*>(QStringLiteral("TBFeuer")));
     ASSERT_TRUE(fuel.Given()) << "no fuel question";
-    QTreeWidgetItem* appliance = node(tree, 2, QStringLiteral("1 -"));
+    QTreeWidgetItem* appliance = added(tree, 2, appliances);
     ASSERT_NE(appliance, nullptr) << "no new appliance";
+    weekAppliance() = numberOf(appliance);
+    const QString applianceNode = weekAppliance() + QStringLiteral(" -");
 
     // A flue made by mistake is deleted with the Delete key, after the question.
+    const QStringList beforeMistake = captions(tree, 1);
     click(explorer->findChild<QAbstractButton*>(QStringLiteral("TBFang")));
-    QTreeWidgetItem* mistake = node(tree, 1, QStringLiteral("2 -"));
-    ASSERT_NE(mistake, nullptr) << "no second flue";
+    QTreeWidgetItem* mistake = added(tree, 1, beforeMistake);
+    ASSERT_NE(mistake, nullptr) << "no further flue";
+    const QString mistakeNumber = numberOf(mistake);
     bringToFront(explorer);
-    clickNode(tree, mistake);
+    clickNode(tree, 1, mistakeNumber + QStringLiteral(" -"));
     EXPECT_TRUE(week.program.boxes.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
     press(Qt::Key_Delete);
-    EXPECT_EQ(week.takeBoxes(), QStringList{QStringLiteral("Wollen Sie den Fang Nr 2 löschen?")});
-    EXPECT_EQ(node(tree, 1, QStringLiteral("2 -")), nullptr);
-    appliance = node(tree, 2, QStringLiteral("1 -"));
+    EXPECT_EQ(week.takeBoxes(), QStringList{QStringLiteral("Wollen Sie den Fang Nr %1 löschen?").arg(mistakeNumber)});
+    EXPECT_EQ(node(tree, 1, mistakeNumber + QStringLiteral(" -")), nullptr);
+    appliance = node(tree, 2, applianceNode);
     ASSERT_NE(appliance, nullptr);
 
     // A double click opens the appliance window on the appliance: the clerk fills its boiler data.
-    clickNode(tree, appliance, true);
+    clickNode(tree, 2, applianceNode, true);
     QWidget* window = applianceWindow(week);
     ASSERT_NE(window, nullptr);
     bringToFront(window);
@@ -247,19 +269,21 @@ void appliances(OfficeWeek& week)
 
     EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(*) FROM RAUCHFANG WHERE OBJEKT = '%1'").arg(property))
                   .toInt(),
-              1);
-    EXPECT_EQ(
-        week.stored(QStringLiteral("SELECT FTYP FROM RAUCHFANG WHERE OBJEKT = '%1'").arg(property)).toInt(),
-        1)
+              2)
+        << "the flue of the set-up and the flue pipe";
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT FTYP FROM RAUCHFANG WHERE OBJEKT = '%1' AND BEZEICHNUNG = '%2'")
+                              .arg(property, flueNumber))
+                  .toInt(),
+              1)
         << "a flue pipe";
     EXPECT_EQ(
         week.stored(QStringLiteral("SELECT RAUCHFANG || ':' || BRENNSTOFFART || ':' || W_TYPE || ':' || "
                                    "KESSELHERSTELLER || ':' || W_BAUJAHR || ':' || BRENNSTOFF || ':' || "
                                    "CAST(NENNLEISTUNG_MAX AS INTEGER) FROM "
-                                   "FEUERSTAETTE WHERE OBJEKT = '%1'")
-                        .arg(property))
+                                   "FEUERSTAETTE WHERE OBJEKT = '%1' AND BEZEICHNUNG = '%2'")
+                        .arg(property, weekAppliance()))
             .toString(),
-        QStringLiteral("1:Ö:Vitoroll 200:Heizwerk Salzach:2015:HEL:24"));
+        flueNumber + QStringLiteral(":Ö:Vitoroll 200:Heizwerk Salzach:2015:HEL:24"));
 }
 
 void measurement(OfficeWeek& week)
@@ -275,7 +299,7 @@ void measurement(OfficeWeek& week)
     auto* tree = explorer->findChild<QTreeWidget*>();
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->topLevelItemCount(), 0);
-    QWidget* objekt = propertyWindowOn(week, property);
+    QWidget* objekt = week.propertyWindowOn(property);
     ASSERT_NE(objekt, nullptr);
     bringToFront(explorer);
     // the explorer reads the property a moment after the window moved to it
@@ -284,9 +308,9 @@ void measurement(OfficeWeek& week)
 
     // On the appliance in the explorer "Neuen Messdatensatz anlegen"; a double click on the new
     // measurement opens it in the appliance window.
-    QTreeWidgetItem* appliance = node(tree, 2, QStringLiteral("1 -"));
+    QTreeWidgetItem* appliance = node(tree, 2, weekAppliance() + QStringLiteral(" -"));
     ASSERT_NE(appliance, nullptr) << "the appliance of the step before";
-    clickNode(tree, appliance);
+    clickNode(tree, 2, weekAppliance() + QStringLiteral(" -"));
     auto* newMeasurement = explorer->findChild<QAbstractButton*>(QStringLiteral("TBEmission"));
     ASSERT_NE(newMeasurement, nullptr);
     EXPECT_EQ(newMeasurement->toolTip(), QStringLiteral("Neuen Messdatensatz anlegen"));
@@ -294,7 +318,7 @@ void measurement(OfficeWeek& week)
     EXPECT_TRUE(week.program.boxes.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
     QTreeWidgetItem* measured = node(tree, 3, today);
     ASSERT_NE(measured, nullptr) << "no measurement node";
-    clickNode(tree, measured, true);
+    clickNode(tree, 3, today, true);
     QWidget* window = applianceWindow(week);
     ASSERT_NE(window, nullptr);
     bringToFront(window);
@@ -317,8 +341,8 @@ void measurement(OfficeWeek& week)
         week.stored(QStringLiteral("SELECT CAST(EM_HEIZRAUMTEMP AS INTEGER) || ':' || CAST(EM_ABGASTEMP AS "
                                    "INTEGER) || ':' || CAST(EM_O2 AS INTEGER) || ':' || CAST(EM_CO2 AS "
                                    "INTEGER) || ':' || CAST(EM_CO AS INTEGER) || ':' || EM_RUSSZAHL FROM "
-                                   "EMISSION WHERE OBJEKT = '%1' AND FEUERSTAETTE = '1'")
-                        .arg(property))
+                                   "EMISSION WHERE OBJEKT = '%1' AND FEUERSTAETTE = '%2'")
+                        .arg(property, weekAppliance()))
             .toString(),
         QStringLiteral("20:180:4:12:40:1"));
 

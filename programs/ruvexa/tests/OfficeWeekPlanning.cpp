@@ -181,9 +181,10 @@ void dayList(OfficeWeek& week)
     const QString text = OfficeWeek::pdfText(pdf);
     // the appointment's day, its employee and property with the occupant
     const QString line =
-        QStringLiteral("%1 +%2 +Hofer")
+        QStringLiteral("%1 +%2 +%3")
             .arg(QRegularExpression::escape(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))),
-                 QRegularExpression::escape(week.properties.first()));
+                 QRegularExpression::escape(week.properties.first()),
+                 QRegularExpression::escape(week.occupantOf(week.properties.first())));
     EXPECT_TRUE(text.contains(QRegularExpression(line))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Mitarbeiter %1").arg(week.employee))) << text.toStdString();
     week.screenshot(QStringLiteral("Tagesliste"));
@@ -194,7 +195,7 @@ void dayList(OfficeWeek& week)
 void workDone(OfficeWeek& week)
 {
     // The property open in the object window is the one "+" takes into the list.
-    QWidget* objekt = week.openFromMenu("MENObjekt", "TFOObjektAngebot");
+    QWidget* objekt = week.propertyWindowOn(week.properties.first());
     ASSERT_NE(objekt, nullptr);
     auto* window = qobject_cast<TFOBasisLoadObjekte*>(week.openFromMenu("MENVexaGeselle", "TFOGeselle"));
     ASSERT_NE(window, nullptr);
@@ -206,7 +207,7 @@ void workDone(OfficeWeek& week)
     for (int c = 0; c < grid->model()->columnCount(); ++c)
         row << grid->model()->index(0, c).data().toString();
     EXPECT_TRUE(row.contains(week.properties.first())) << row.join(u'|').toStdString();
-    EXPECT_TRUE(row.contains(QStringLiteral("Hofer")))
+    EXPECT_TRUE(row.contains(week.occupantOf(week.properties.first())))
         << "the occupant's name: " << row.join(u'|').toStdString();
     week.screenshot(QStringLiteral("ErledigteArbeit"));
     clickButton(window, "Erledigt");

@@ -26,14 +26,18 @@ using namespace clerk;
 
 namespace officeweekproperties {
 
-// F5 in the window in front, the name typed into the address dialog that comes up, OK, F2.
-void newPersonRecord(QWidget* window, const QString& name)
+// F5 in the window in front, the name and the address (a street the town has already) typed into the
+// address dialog that comes up, OK, F2.
+void newPersonRecord(QWidget* window, const QString& name, const QString& street, const QString& number)
 {
     SCOPED_TRACE(name.toStdString());
     ModalAnswer address([&](QWidget* modal) {
         auto* dialog = qobject_cast<TEINPersonBezeichnung*>(modal);
         ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
         typeInto(dialog->FRPerson->EDName1, name);
+        typeInto(dialog->FRPerson->CBStrasse->InnerEdit(), street);
+        press(Qt::Key_Tab);
+        typeInto(dialog->FRPerson->EDHausNr, number);
         dialog->FRPerson->BtnSpeichern->click();
     });
     press(Qt::Key_F5);
@@ -162,14 +166,15 @@ void properties(OfficeWeek& week)
     ASSERT_FALSE(week.tariff.isEmpty()) << "the tariff is made first";
     ASSERT_GE(week.customers.size(), 2);
 
-    const char* const occupants[] = {"Leitner", "Brunner"};
+    // the occupants live in streets the customers' addresses brought
+    const char* const occupants[][3] = {{"Leitner", "Ringstraße", "7"}, {"Brunner", "Hauptplatz", "3"}};
     for (int i = 0; i < 2; ++i) {
-        const QString occupant = QString::fromLatin1(occupants[i]);
+        const QString occupant = QString::fromLatin1(occupants[i][0]);
         const QString kunde = week.customers.at(i);
         SCOPED_TRACE(occupant.toStdString());
         QWidget* objekt = week.openFromMenu("MENObjekt", "TFOObjektAngebot");
         ASSERT_NE(objekt, nullptr);
-        newPersonRecord(objekt, occupant);
+        newPersonRecord(objekt, occupant, QString::fromUtf8(occupants[i][1]), QString::fromLatin1(occupants[i][2]));
         const QString nummer =
             week.stored(
                     QStringLiteral("SELECT O.NUMMER FROM OBJEKT O JOIN PERSON P ON P.ID = O.BEWOHNER WHERE "
@@ -177,6 +182,13 @@ void properties(OfficeWeek& week)
                         .arg(occupant))
                 .toString();
         ASSERT_FALSE(nummer.isEmpty()) << "the property is stored";
+        EXPECT_EQ(week.stored(QStringLiteral("SELECT A.STRASSE || ' ' || P.HNR FROM OBJEKT OB JOIN PERSON P ON "
+                                             "P.ID = OB.BEWOHNER JOIN ADRESSE A ON A.ID = P.ADRESSE WHERE "
+                                             "OB.NUMMER = '%1'")
+                                  .arg(nummer))
+                      .toString(),
+                  QString::fromUtf8(occupants[i][1]) + u' ' + QString::fromLatin1(occupants[i][2]))
+            << "the occupant's address";
 
         // a new installation shows every page of the property
         auto* pages = objekt->findChild<QTabWidget*>(QStringLiteral("PageControl"));

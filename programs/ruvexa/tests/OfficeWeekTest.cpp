@@ -4,6 +4,9 @@
 
 #include "foundation/TDMDBConnect.h"
 #include "platform/core/BuildPaths.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "shell/windows/FormBasis.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
@@ -31,6 +34,37 @@ QWidget* OfficeWeek::openFromMenu(const char* item, const char* windowClass)
     }
     clerk::bringToFront(window);
     return window;
+}
+
+QString OfficeWeek::shownProperty(QWidget* window)
+{
+    auto* basis = qobject_cast<TFOBasis*>(window);
+    TWindowModule* module = basis ? basis->GetDataModule() : nullptr;
+    data::DataSet* master = module ? module->GetMasterDataSet() : nullptr;
+    return master && master->Active() && !master->IsEmpty()
+               ? master->FieldByName(QStringLiteral("NUMMER"))->AsString().trimmed()
+               : QString();
+}
+
+QWidget* OfficeWeek::propertyWindowOn(const QString& number)
+{
+    QWidget* window = openFromMenu("MENObjekt", "TFOObjektAngebot");
+    if (!window) return nullptr;
+    QString before;
+    while (shownProperty(window) != number && shownProperty(window) != before) {
+        before = shownProperty(window);
+        clerk::press(Qt::Key_F4);
+    }
+    EXPECT_EQ(shownProperty(window), number) << "the property window did not reach the property";
+    return window;
+}
+
+QString OfficeWeek::occupantOf(const QString& property)
+{
+    return stored(QStringLiteral("SELECT P.NAME1 FROM OBJEKT O JOIN PERSON P ON P.ID = O.BEWOHNER WHERE "
+                                 "O.NUMMER = '%1'")
+                      .arg(property))
+        .toString();
 }
 
 QVariant OfficeWeek::stored(const QString& sql)
