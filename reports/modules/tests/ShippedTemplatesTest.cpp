@@ -9,7 +9,8 @@ using namespace templatetest;
 
 namespace {
 
-// Firms 1 and 2 with their banks, firm 3 without a bank code; employees A, B and Z active, C not.
+// Firms 1 and 2 paying in to accounts at their banks, firm 3 without an account; employees A, B and Z
+// active, C not.
 const char* const kRows[] = {
     "INSERT INTO ORT (ID, PLZ, STAAT, ORT) VALUES (801, '8010', 'A', 'Graz')",
     "INSERT INTO ORT (ID, PLZ, STAAT, ORT) VALUES (802, '1010', 'A', 'Wien')",
@@ -24,8 +25,10 @@ const char* const kRows[] = {
     "'Gruber', "
     "'Rauchfangkehrermeisterin', 902, 7, 12000, '00052110001')",
     "INSERT INTO PERSON (ID, VORNAME, NAME1, ADRESSE, HNR) VALUES (1003, 'Otto', 'Ohnebank', 902, 9)",
-    "INSERT INTO FIRMA (ID, BEZEICHNUNG, PERSON) VALUES (1101, 1, 1001)",
-    "INSERT INTO FIRMA (ID, BEZEICHNUNG, PERSON) VALUES (1102, 2, 1002)",
+    "INSERT INTO BANKKONTO (ID, BLZ, KTONR) VALUES (1201, 20815, '12345678')",
+    "INSERT INTO BANKKONTO (ID, BLZ, KTONR) VALUES (1202, 12000, '00052110001')",
+    "INSERT INTO FIRMA (ID, BEZEICHNUNG, PERSON, BANK) VALUES (1101, 1, 1001, 1201)",
+    "INSERT INTO FIRMA (ID, BEZEICHNUNG, PERSON, BANK) VALUES (1102, 2, 1002, 1202)",
     "INSERT INTO FIRMA (ID, BEZEICHNUNG, PERSON) VALUES (1103, 3, 1003)",
     "INSERT INTO PERSON (ID, VORNAME, NAME1, ADRESSE, HNR, TEL1) VALUES (2001, 'Maria', 'Berger', 901, 1, "
     "'0664 111')",
@@ -112,7 +115,7 @@ TEST(ShippedTemplateFiles, EverySetNamesItsIdModuleTypeWithVersionAndTheNewerEng
     }
 }
 
-TEST_F(ShippedTemplatesTest, FirmenlisteListsEveryFirmWithItsBankAndIban)
+TEST_F(ShippedTemplatesTest, FirmenlisteListsEveryFirmWithTheBankAndIbanOfItsAccount)
 {
     ASSERT_TRUE(ImportTemplate(s("Firmenliste")));
     EXPECT_EQ(
@@ -126,12 +129,15 @@ TEST_F(ShippedTemplatesTest, FirmenlisteListsEveryFirmWithItsBankAndIban)
     ASSERT_EQ(first.size(), 1) << text.toStdString();
     EXPECT_TRUE(first[0].contains(s("Hauptplatz 5"))) << first[0].toStdString();
     EXPECT_TRUE(first[0].contains(s("Steiermärkische Sparkasse"))) << first[0].toStdString();
+    // a firm without an account is listed with its address and no bank data
     EXPECT_EQ(linesWith(text, s("IBAN:")),
-              (QStringList{s("IBAN: AT022081500012345678"), s("IBAN: AT501200000052110001")}));
-    EXPECT_EQ(linesWith(text, s("BIC:")).size(), 2);
+              (QStringList{s("IBAN: AT022081500012345678"), s("IBAN: AT501200000052110001"), s("IBAN:")}));
+    EXPECT_EQ(linesWith(text, s("BIC:")).size(), 3);
     EXPECT_TRUE(text.contains(s("8010 Graz")));
     EXPECT_TRUE(text.contains(s("Rauchfangkehrermeisterin")));
-    EXPECT_FALSE(text.contains(s("Ohnebank"))) << "a firm without a bank row is not listed";
+    const QStringList without = linesWith(text, s("Otto Ohnebank"));
+    ASSERT_EQ(without.size(), 1) << text.toStdString();
+    EXPECT_TRUE(without[0].contains(s("Ring 9"))) << without[0].toStdString();
     EXPECT_TRUE(text.contains(s("Seite 1 von 1")));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
 }
