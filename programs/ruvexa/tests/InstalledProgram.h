@@ -101,12 +101,13 @@ public:
         return false;
     }
 
-    // Puts a program of the build beside the main program, as an installation has it ("Berigo" ...).
+    // Puts a program of the build beside the main program, as an installation has it ("Berigo" ...): a
+    // copy, since a program finds its installation's files beside its own real path.
     bool installProgram(const QString& name)
     {
         const QString built = QFileInfo(ruvexa::BuiltFile(RUVEXA_PROGRAM)).absolutePath() + u'/' + name;
         const QString installed = path("prog") + u'/' + name;
-        return QFileInfo::exists(installed) || QFile::link(built, installed);
+        return QFileInfo::exists(installed) || QFile::copy(built, installed);
     }
 
     TMF* MainWindow() const

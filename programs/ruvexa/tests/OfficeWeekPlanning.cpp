@@ -164,7 +164,8 @@ void dayList(OfficeWeek& week)
     const QSet<QWidget*> before(shown.cbegin(), shown.cend());
     asTheProgram([&] { calendar->TBPrint->trigger(); });
     TFOFR3Preview* preview = nullptr;
-    QTest::qWaitFor([&] {
+    // the preview is looked for below
+    (void)QTest::qWaitFor([&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* p = qobject_cast<TFOFR3Preview*>(w); p && p->isVisible() && !before.contains(w))
                 preview = p;

@@ -28,7 +28,8 @@ QString xdotool(const QStringList& arguments)
 QString waitForWindow(const QString& title, int timeoutMs = 60000)
 {
     QString id;
-    QTest::qWaitFor(
+    // an empty id says it did not come
+    (void)QTest::qWaitFor(
         [&] {
             id = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                           u'^' + title + u'$'})
@@ -118,7 +119,8 @@ void reportGenerator(OfficeWeek& week)
     // The page arrives while the preview is up: a sheet of paper with the list printed on it, not a
     // small blank square.
     PageLook look;
-    QTest::qWaitFor(
+    // what the screen showed last is judged below
+    (void)QTest::qWaitFor(
         [&] {
             look = lookAt(area);
             return look.white > area.width() * area.height() / 4 && look.ink > 300;

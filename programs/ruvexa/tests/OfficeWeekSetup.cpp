@@ -214,10 +214,10 @@ void customers(OfficeWeek& week)
         const char* bic;
     } kunden[] = {
         {{QStringLiteral("Huber"), QStringLiteral("Maria"), QStringLiteral("Ringstraße"), QStringLiteral("5"),
-          QStringLiteral("4600"), QStringLiteral("Wels"), QStringLiteral("AT171200051234567801")},
+          QStringLiteral("4600"), QStringLiteral("Wels"), QStringLiteral("AT171200051234567801"), QString()},
          "BKAUATWW"},
         {{QStringLiteral("Moser"), QStringLiteral("Karl"), QStringLiteral("Hauptplatz"), QStringLiteral("3"),
-          QStringLiteral("4600"), QStringLiteral("Wels"), QStringLiteral("AT281400000001234567")},
+          QStringLiteral("4600"), QStringLiteral("Wels"), QStringLiteral("AT281400000001234567"), QString()},
          "BAWAATWW"},
     };
     const QDate unterschrift(week.year, 1, 15);
