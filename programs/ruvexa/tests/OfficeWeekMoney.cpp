@@ -7,6 +7,7 @@
 #include "billing/journal/WizardJournal.h"
 #include "billing/printwizards/WizardRechnungBankdatei.h"
 #include "billing/windows/FormAusbuchen.h"
+#include "billing/wizards/WizardRechStorno.h"
 #include "billing/wizards/WizzardRechnungsErstellung.h"
 #include "components/ZPButton.h"
 #include "components/ZPDBGrid.h"
@@ -14,9 +15,11 @@
 #include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
 #include "foundation/MessageDlg.h"
+#include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "reports/modules/DatenFRRechnungVarianten.h"
 #include "shell/wizards/FrameZeitraum.h"
 
 #include <QCheckBox>
@@ -28,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 
@@ -106,8 +110,67 @@ void invoiceRun(OfficeWeek& week)
 
 void printInvoices(OfficeWeek&) {}
 void cashInvoice(OfficeWeek&) {}
-void cancelInvoice(OfficeWeek&) {}
+void cancelInvoice(OfficeWeek& week)
+{
+    // the second customer's invoice is cancelled; the first one's stays for the payment and the collection
+    const QString kunde = week.customers.value(1);
+    ASSERT_FALSE(kunde.isEmpty()) << "the second customer";
+    const QString rechnung =
+        QStringLiteral(" FROM RECHNUNG WHERE KUNDE = '%1' AND JAHR = %2").arg(kunde).arg(week.year);
+    ASSERT_EQ(count(week, QStringLiteral("SELECT COUNT(*)") + rechnung), 1);
+    const QString rechnr = week.stored(QStringLiteral("SELECT RECHNR") + rechnung).toString();
+    auto* wizard = qobject_cast<TWIZRechStorno*>(week.openFromMenu("MENRechStorno", "TWIZRechStorno"));
+    ASSERT_NE(wizard, nullptr);
+    QRadioButton* nachKunde = nullptr;
+    for (QRadioButton* button : wizard->RGAuswahl->findChildren<QRadioButton*>())
+        if (button->text() == QStringLiteral("Auswahl nach Kundennummer")) nachKunde = button;
+    ASSERT_NE(nachKunde, nullptr);
+    // on its caption: the button is as wide as the box
+    click(nachKunde, QPoint(20, nachKunde->height() / 2));
+    ASSERT_TRUE(wizard->EDVon->isVisible());
+    retype(wizard->EDVon, kunde);
+    press(Qt::Key_Tab);
+    retype(wizard->EDBis, kunde);
+    press(Qt::Key_Tab);
+    clickButton(wizard, "Weiter >");
+    ASSERT_EQ(wizard->PM->ActivePage(), wizard->TSFilter) << week.takeBoxes().join(u'\n').toStdString();
+    // the customers were entered without "Rechn. drucken": their invoices count all the same
+    click(wizard->CBDruckRechnung);
+    EXPECT_TRUE(wizard->CBDruckRechnung->isChecked());
+    clickButton(wizard, "Weiter >");
+    ASSERT_EQ(wizard->PM->ActivePage(), wizard->TSStorno) << week.takeBoxes().join(u'\n').toStdString();
+    // cancelled only: the invoice keeps its number, set to nothing
+    click(wizard->RBStornieren, QPoint(20, wizard->RBStornieren->height() / 2));
+    EXPECT_TRUE(wizard->RBStornieren->isChecked());
+    clickButton(wizard, "Weiter >");
+    ASSERT_EQ(wizard->PM->ActivePage(), wizard->TSListe) << week.takeBoxes().join(u'\n').toStdString();
+    EXPECT_EQ(wizard->Modul()->TAMaster->RecordCount(), 1) << "the second customer's invoice alone";
+    click(wizard->BtnErstellen);
+    ASSERT_TRUE(QTest::qWaitFor([wizard] { return wizard->PM->ActivePage() == wizard->TSErgebnis; }))
+        << week.takeBoxes().join(u'\n').toStdString();
+    EXPECT_EQ(wizard->LblErgebnis->text(), QStringLiteral("Die Rechnungen wurden storniert."));
+    closeWindow(wizard);
 
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT STATUS || ':' || ROUND(RECHNUNGSBETRAG * 100)") + rechnung)
+                  .toString(),
+              QStringLiteral("7:0"));
+    // the first customer's invoice stands as it was
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT STATUS || ':' || ROUND(RECHNUNGSBETRAG * 100) FROM RECHNUNG "
+                                         "WHERE KUNDE = '%1' AND JAHR = %2")
+                              .arg(week.customers.value(0))
+                              .arg(week.year))
+                  .toString(),
+              QStringLiteral("1:6240"));
+
+    // billed again, the property's invoice keeps its number and gets its amount anew
+    runInvoices(week, QStringLiteral("1"));
+    if (::testing::Test::HasFatalFailure()) return;
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT RECHNR || ':' || STATUS || ':' || ROUND(RECHNUNGSBETRAG * 100)") +
+                    rechnung)
+            .toString(),
+        rechnr + QStringLiteral(":1:6240"));
+}
 void bankPayment(OfficeWeek& week)
 {
     // 10,00 of the first customer's 62,40 come in on the firm's bank account
