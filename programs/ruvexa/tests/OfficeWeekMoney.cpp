@@ -7,6 +7,8 @@
 #include "billing/journal/WizardJournal.h"
 #include "billing/printwizards/WizardRechnungBankdatei.h"
 #include "billing/windows/FormAusbuchen.h"
+#include "billing/windows/FormAusbuchenBank.h"
+#include "billing/wizards/WizardRechStorno.h"
 #include "billing/wizards/WizzardRechnungsErstellung.h"
 #include "components/ZPButton.h"
 #include "components/ZPDBGrid.h"
@@ -14,9 +16,11 @@
 #include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
 #include "foundation/MessageDlg.h"
+#include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "reports/modules/DatenFRRechnungVarianten.h"
 #include "shell/wizards/FrameZeitraum.h"
 
 #include <QCheckBox>
@@ -28,8 +32,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 
 using namespace clerk;
 
@@ -106,8 +114,67 @@ void invoiceRun(OfficeWeek& week)
 
 void printInvoices(OfficeWeek&) {}
 void cashInvoice(OfficeWeek&) {}
-void cancelInvoice(OfficeWeek&) {}
+void cancelInvoice(OfficeWeek& week)
+{
+    // the second customer's invoice is cancelled; the first one's stays for the payment and the collection
+    const QString kunde = week.customers.value(1);
+    ASSERT_FALSE(kunde.isEmpty()) << "the second customer";
+    const QString rechnung =
+        QStringLiteral(" FROM RECHNUNG WHERE KUNDE = '%1' AND JAHR = %2").arg(kunde).arg(week.year);
+    ASSERT_EQ(count(week, QStringLiteral("SELECT COUNT(*)") + rechnung), 1);
+    const QString rechnr = week.stored(QStringLiteral("SELECT RECHNR") + rechnung).toString();
+    auto* wizard = qobject_cast<TWIZRechStorno*>(week.openFromMenu("MENRechStorno", "TWIZRechStorno"));
+    ASSERT_NE(wizard, nullptr);
+    QRadioButton* nachKunde = nullptr;
+    for (QRadioButton* button : wizard->RGAuswahl->findChildren<QRadioButton*>())
+        if (button->text() == QStringLiteral("Auswahl nach Kundennummer")) nachKunde = button;
+    ASSERT_NE(nachKunde, nullptr);
+    // on its caption: the button is as wide as the box
+    click(nachKunde, QPoint(20, nachKunde->height() / 2));
+    ASSERT_TRUE(wizard->EDVon->isVisible());
+    retype(wizard->EDVon, kunde);
+    press(Qt::Key_Tab);
+    retype(wizard->EDBis, kunde);
+    press(Qt::Key_Tab);
+    clickButton(wizard, "Weiter >");
+    ASSERT_EQ(wizard->PM->ActivePage(), wizard->TSFilter) << week.takeBoxes().join(u'\n').toStdString();
+    // the customers were entered without "Rechn. drucken": their invoices count all the same
+    click(wizard->CBDruckRechnung);
+    EXPECT_TRUE(wizard->CBDruckRechnung->isChecked());
+    clickButton(wizard, "Weiter >");
+    ASSERT_EQ(wizard->PM->ActivePage(), wizard->TSStorno) << week.takeBoxes().join(u'\n').toStdString();
+    // cancelled only: the invoice keeps its number, set to nothing
+    click(wizard->RBStornieren, QPoint(20, wizard->RBStornieren->height() / 2));
+    EXPECT_TRUE(wizard->RBStornieren->isChecked());
+    clickButton(wizard, "Weiter >");
+    ASSERT_EQ(wizard->PM->ActivePage(), wizard->TSListe) << week.takeBoxes().join(u'\n').toStdString();
+    EXPECT_EQ(wizard->Modul()->TAMaster->RecordCount(), 1) << "the second customer's invoice alone";
+    click(wizard->BtnErstellen);
+    ASSERT_TRUE(QTest::qWaitFor([wizard] { return wizard->PM->ActivePage() == wizard->TSErgebnis; }))
+        << week.takeBoxes().join(u'\n').toStdString();
+    EXPECT_EQ(wizard->LblErgebnis->text(), QStringLiteral("Die Rechnungen wurden storniert."));
+    closeWindow(wizard);
 
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT STATUS || ':' || ROUND(RECHNUNGSBETRAG * 100)") + rechnung)
+                  .toString(),
+              QStringLiteral("7:0"));
+    // the first customer's invoice stands as it was
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT STATUS || ':' || ROUND(RECHNUNGSBETRAG * 100) FROM RECHNUNG "
+                                         "WHERE KUNDE = '%1' AND JAHR = %2")
+                              .arg(week.customers.value(0))
+                              .arg(week.year))
+                  .toString(),
+              QStringLiteral("1:6240"));
+
+    // billed again, the property's invoice keeps its number and gets its amount anew
+    runInvoices(week, QStringLiteral("1"));
+    if (::testing::Test::HasFatalFailure()) return;
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT RECHNR || ':' || STATUS || ':' || ROUND(RECHNUNGSBETRAG * 100)") +
+                    rechnung)
+            .toString(),
+        rechnr + QStringLiteral(":1:6240"));
+}
 void bankPayment(OfficeWeek& week)
 {
     // 10,00 of the first customer's 62,40 come in on the firm's bank account
@@ -257,7 +324,88 @@ void sepaFile(OfficeWeek& week)
             EXPECT_TRUE(xml.contains(teil)) << teil.toStdString() << "\n" << xml.toStdString();
         }
 }
-void bankReturnFile(OfficeWeek&) {}
+void bankReturnFile(OfficeWeek& week)
+{
+    // the bank credits the collection of the direct debit file: the amount it asked for, under the
+    // reference it gave, on the firm's account
+    const QString konto =
+        QStringLiteral(" FROM RECHNUNG R JOIN RECHNUNGSKONTO RK ON RK.ID = R.ID WHERE R.JAHR = %1 AND "
+                       "R.BANKEINZUG IS NOT NULL")
+            .arg(week.year);
+    ASSERT_EQ(count(week, QStringLiteral("SELECT COUNT(*)") + konto), 1) << "the invoice collected";
+    const int id = week.stored(QStringLiteral("SELECT R.ID") + konto).toInt();
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT ROUND(RK.OFFEN * 100)") + konto).toInt(), 6240);
+    QFile sepa(OfficeWeek::outputDir() + QStringLiteral("/sepa-lastschrift.xml"));
+    ASSERT_TRUE(sepa.open(QIODevice::ReadOnly)) << "the collection file";
+    const QString pain = QString::fromUtf8(sepa.readAll());
+    const QRegularExpressionMatch referenz =
+        QRegularExpression(QStringLiteral("<EndToEndId>([^<]*)</EndToEndId>")).match(pain);
+    const QRegularExpressionMatch betrag =
+        QRegularExpression(QStringLiteral("<InstdAmt Ccy=\"EUR\">([^<]*)</InstdAmt>")).match(pain);
+    ASSERT_TRUE(referenz.hasMatch() && betrag.hasMatch()) << pain.toStdString();
+    EXPECT_EQ(betrag.captured(1), QStringLiteral("62.40"));
+    const QString iban =
+        week.stored(QStringLiteral("SELECT BK.IBAN FROM FIRMA F JOIN BANKKONTO BK ON BK.ID = "
+                                   "F.BANK WHERE F.BEZEICHNUNG = %1")
+                        .arg(week.firm))
+            .toString();
+    const QString heute = QDate::currentDate().toString(Qt::ISODate);
+    const QString file = OfficeWeek::outputDir() + QStringLiteral("/camt054-gutschrift.xml");
+    QFile::remove(OfficeWeek::outputDir() + QStringLiteral("/xcamt054-gutschrift.xml"));
+    {
+        QFile camt(file);
+        ASSERT_TRUE(camt.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        camt.write(
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.054.001.02\">\n"
+                           "<BkToCstmrDbtCdtNtfctn><GrpHdr><MsgId>NTF-1</MsgId><CreDtTm>%1T08:00:00</CreDtTm>"
+                           "</GrpHdr>\n<Ntfctn><Id>N-1</Id><CreDtTm>%1T08:00:00</CreDtTm>"
+                           "<Acct><Id><IBAN>%2</IBAN></Id></Acct>\n<Ntry><Amt Ccy=\"EUR\">%3</Amt>"
+                           "<CdtDbtInd>CRDT</CdtDbtInd><Sts>BOOK</Sts><BookgDt><Dt>%1</Dt></BookgDt>"
+                           "<ValDt><Dt>%1</Dt></ValDt>\n<NtryDtls><TxDtls><Refs><EndToEndId>%4</EndToEndId>"
+                           "</Refs><AmtDtls><TxAmt><Amt Ccy=\"EUR\">%3</Amt></TxAmt></AmtDtls></TxDtls>"
+                           "</NtryDtls></Ntry>\n</Ntfctn></BkToCstmrDbtCdtNtfctn></Document>\n")
+                .arg(heute, iban, betrag.captured(1), referenz.captured(1))
+                .toUtf8());
+    }
+
+    auto* window = qobject_cast<TFOAusbuchenBank*>(week.openFromMenu("MENBank", "TFOAusbuchenBank"));
+    ASSERT_NE(window, nullptr);
+    click(window->RBRetourdaten, QPoint(20, window->RBRetourdaten->height() / 2));
+    ModalAnswer open([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        retype(name, file);
+        press(Qt::Key_Return);
+    });
+    click(window->BtnDatei);
+    EXPECT_TRUE(open.Given()) << "no file dialog";
+    EXPECT_EQ(window->EDDatei->text(), file);
+    ASSERT_TRUE(week.takeBoxes().isEmpty()) << "read without complaint";
+    click(window->BtnAlleBuchen);
+    week.screenshot(QStringLiteral("ruecklaeufer"));
+    EXPECT_TRUE(week.takeBoxes().isEmpty());
+    // saved when the window closes
+    week.program.answer = mrYes;
+    closeWindow(window);
+    week.program.answer = mrNo;
+    const QStringList boxes = week.takeBoxes();
+    EXPECT_TRUE(boxes.size() == 1 && boxes.first().contains(QStringLiteral("Jetzt speichern")))
+        << boxes.join(u'|').toStdString();
+
+    // the invoice is paid up from the bank account on the day of the credit; the file is marked as read
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT ROUND(RK.OFFEN * 100)") + konto).toInt(), 0);
+    const QString zahlung = QStringLiteral(" FROM BUCHUNG B JOIN BANKKONTO BK ON BK.KONTO = B.SOLLKTO WHERE "
+                                           "B.BUCHUNGSART = 'zz' AND B.HABENKTO = 159 AND B.RECHNUNG = %1")
+                                .arg(id);
+    ASSERT_EQ(count(week, QStringLiteral("SELECT COUNT(*)") + zahlung), 1);
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT ROUND(B.BRUTTO * 100)") + zahlung).toInt(), 6240);
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT B.DATUM") + zahlung).toDate(), QDate::currentDate());
+    EXPECT_TRUE(QFile::exists(OfficeWeek::outputDir() + QStringLiteral("/xcamt054-gutschrift.xml")));
+}
+
 void monthClosing(OfficeWeek& week)
 {
     // the month of the week's invoices
