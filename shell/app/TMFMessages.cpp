@@ -141,14 +141,20 @@ void TMF::HandleMessage(TZPMessage& Mess)
         break;
     case MSG_FORMULAR_OPEN: {
         const int value = Mess.Value.toInt();
+        // A closed appliance or inspection window stays registered while hidden; it must not answer for
+        // the record the user has in front of him.
+        const auto shown = [this](const char* klasse) -> QWidget* {
+            QWidget* w = FindOpenWindow(QString::fromLatin1(klasse));
+            return w && w->isVisible() ? w : nullptr;
+        };
         QWidget* window = nullptr;
         if (value == 1) {
-            window = FindOpenWindow(QStringLiteral("TFOAnlage"));
-            if (!window) window = FindOpenWindow(QStringLiteral("TFOAnlagenExplorer"));
+            window = shown("TFOAnlage");
+            if (!window) window = shown("TFOAnlagenExplorer");
         } else if (value == 2) {
-            window = FindOpenWindow(QStringLiteral("TFOFeuerbeschau"));
+            window = shown("TFOFeuerbeschau");
         }
-        if (!window) window = FindOpenWindow(QStringLiteral("TFOObjekt"));
+        if (!window) window = shown("TFOObjekt");
         if (!window) window = m_objectWindow.data();
         if (auto* basis = qobject_cast<TFOBasis*>(window))
             if (basis->GetDataModule()) basis->ProvideRecordData(value, Mess.Sender);

@@ -8,7 +8,10 @@
 #include "customers/persons/EingabePerson.h"
 #include "customers/persons/FramePerson.h"
 #include "foundation/ConnectionGlobals.h"
+#include "inspections/forms/FrameFormularBasis.h"
+#include "inspections/forms/ZPControlList.h"
 #include "platform/shell/Shell.h"
+#include "reports/engine/TFOFR3Preview.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -164,6 +167,170 @@ void importCatalogue(OfficeWeek& week)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
+// The shown top-level window of a class that was not there before.
+template <class Window> Window* newWindow(const QSet<QWidget*>& before)
+{
+    Window* found = nullptr;
+    QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* candidate = qobject_cast<Window*>(w);
+                candidate && w->isVisible() && !before.contains(w))
+                found = candidate;
+        return found != nullptr;
+    });
+    return found;
+}
+
+// The top-level windows shown now (a window hidden now and shown again later counts as new).
+QSet<QWidget*> shownNow()
+{
+    QSet<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) shown.insert(w);
+    return shown;
+}
+
+// The report of that name goes into the form selection: "Reports einstellen", page "Formularauswahl",
+// the report picked on the left, the arrow, the window closed (which keeps the choice).
+void offerInFormSelection(OfficeWeek& week, const QString& report)
+{
+    QWidget* reports = week.openFromMenu("MENSetReports", "TFOReports");
+    ASSERT_NE(reports, nullptr);
+    auto* pages = reports->findChild<QTabWidget*>();
+    ASSERT_NE(pages, nullptr);
+    clickTab(pages, QStringLiteral("Formularauswahl"));
+    QWidget* seite = reports->findChild<QWidget*>(QStringLiteral("TSFormularauswahl"));
+    ASSERT_NE(seite, nullptr);
+    auto* verfuegbar = seite->findChild<QListWidget*>(QStringLiteral("LBVerfuegbar"));
+    ASSERT_NE(verfuegbar, nullptr);
+    const QList<QListWidgetItem*> items = verfuegbar->findItems(report, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << report.toStdString() << " among the reports";
+    verfuegbar->scrollToItem(items.first());
+    click(verfuegbar->viewport(), verfuegbar->visualItemRect(items.first()).center());
+    click(seite->findChild<QAbstractButton*>(QStringLiteral("BtnAdd")));
+    closeWindow(reports);
+    const QStringList boxes = week.takeBoxes();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+}
+
+// The form selection of the window in front, opened from the main tool bar. It lists the reports chosen
+// when it was made, so one still open from earlier is closed first.
+QWidget* formSelection(OfficeWeek& week)
+{
+    if (QWidget* alt = week.program.MainWindow()->FindOpenWindow(QStringLiteral("TFODruck"));
+        alt && alt->isVisible())
+        closeWindow(alt);
+    QToolButton* formulare = week.program.MainWindow()->ToolButton(QStringLiteral("SBPrint"));
+    if (!formulare) return nullptr;
+    click(formulare);
+    QWidget* auswahl = week.program.MainWindow()->FindOpenWindow(QStringLiteral("TFODruck"));
+    if (auswahl) bringToFront(auswahl);
+    return auswahl;
+}
+
+// The report's preview from the form selection, exported as PDF into the output folder; its text.
+QString reportPdf(OfficeWeek& week, QWidget* auswahl, const QString& report, const QString& fileName)
+{
+    auto* reports = auswahl->findChild<QListWidget*>(QStringLiteral("LBReports"));
+    if (!reports) {
+        ADD_FAILURE() << "no report list";
+        return {};
+    }
+    const QList<QListWidgetItem*> items = reports->findItems(report, Qt::MatchExactly);
+    if (items.size() != 1) {
+        ADD_FAILURE() << report.toStdString() << " is not offered in the form selection";
+        return {};
+    }
+    click(reports->viewport(), reports->visualItemRect(items.first()).center());
+    const QSet<QWidget*> before = shownNow();
+    click(auswahl->findChild<QAbstractButton*>(QStringLiteral("SBPreview")));
+    TFOFR3Preview* preview = newWindow<TFOFR3Preview>(before);
+    if (!preview) {
+        ADD_FAILURE() << "no preview: " << week.takeBoxes().join(u'\n').toStdString();
+        return {};
+    }
+    bringToFront(preview);
+    const QString pdf = OfficeWeek::outputDir() + u'/' + fileName;
+    QFile::remove(pdf);
+    TFOFR3Preview::SaveFileNameHook() = [&](QWidget*, const QString&, const QString&) { return pdf; };
+    asTheProgram([&] { preview->ExportAs(QStringLiteral("PDF")); });
+    TFOFR3Preview::SaveFileNameHook() = nullptr;
+    week.screenshot(fileName.section(u'.', 0, 0));
+    asTheProgram([&] { preview->close(); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->isVisible(); }));
+    if (!QFile::exists(pdf)) {
+        ADD_FAILURE() << "no PDF " << pdf.toStdString();
+        return {};
+    }
+    return OfficeWeek::pdfText(pdf);
+}
+
+// From the property window's form selection: the paper form "Prüfbericht 2015" comes up filled with the
+// property and the measurement of its oil appliance; the measurement report, once the office has put it
+// into the form selection, is previewed and exported as PDF and carries the same values.
+void testReport(OfficeWeek& week)
+{
+    const QString property = week.properties[0];
+    offerInFormSelection(week, QStringLiteral("Messprotokoll"));
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    QWidget* objekt = week.propertyWindowOn(property);
+    ASSERT_NE(objekt, nullptr);
+    QWidget* auswahl = formSelection(week);
+    ASSERT_NE(auswahl, nullptr);
+
+    auto* formulare = auswahl->findChild<QListWidget*>(QStringLiteral("LBFormular"));
+    ASSERT_NE(formulare, nullptr);
+    const QList<QListWidgetItem*> pruefbericht =
+        formulare->findItems(QStringLiteral("Prüfbericht 2015"), Qt::MatchExactly);
+    ASSERT_EQ(pruefbericht.size(), 1) << "the test report among the paper forms";
+    const QPoint mitte = formulare->visualItemRect(pruefbericht.first()).center();
+    click(formulare->viewport(), mitte);
+    const QSet<QWidget*> before = shownNow();
+    asTheProgram([&] { QTest::mouseDClick(formulare->viewport(), Qt::LeftButton, {}, mitte); });
+    QWidget* formular = nullptr;
+    QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->inherits("TFOBasisFormular") && !before.contains(w)) formular = w;
+        return formular != nullptr;
+    });
+    ASSERT_NE(formular, nullptr) << "no form window: " << week.takeBoxes().join(u'\n').toStdString();
+    week.screenshot(QStringLiteral("pruefbericht-formular"));
+    auto* seite = formular->findChild<TFRFormularBasis*>();
+    ASSERT_NE(seite, nullptr);
+    // The form is filled for the property in front.
+    TZPControlList* felder = seite->ControlList();
+    ASSERT_NE(felder->FindControl(QStringLiteral("Objekt"), QStringLiteral("Nummer")), nullptr);
+    EXPECT_EQ(felder->GetValue(QStringLiteral("Objekt"), QStringLiteral("Nummer")).toString().trimmed(),
+              property);
+    asTheProgram([&] { formular->close(); });
+    {
+        const QStringList boxes = week.takeBoxes();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    }
+
+    bringToFront(auswahl);
+    const QString text =
+        reportPdf(week, auswahl, QStringLiteral("Messprotokoll"), QStringLiteral("Messprotokoll.pdf"));
+    // One line: the day, the property, its occupant, the oil appliance by maker and type, the flue-gas
+    // loss computed from 180 °C and 4 % O2, and the open defect with its deadline.
+    const QString line =
+        QStringLiteral("%1 +%2 +%3 +Heizwerk Salzach Vitoroll 200 +7,57 *J %4")
+            .arg(QRegularExpression::escape(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))),
+                 QRegularExpression::escape(property), QRegularExpression::escape(week.occupantOf(property)),
+                 QRegularExpression::escape(
+                     QDate::currentDate().addDays(30).toString(QStringLiteral("dd.MM.yyyy"))));
+    EXPECT_TRUE(text.contains(QRegularExpression(line)))
+        << line.toStdString() << " in " << text.toStdString();
+    {
+        const QStringList boxes = week.takeBoxes();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    }
+    closeWindow(auswahl);
+    closeWindow(objekt);
+    const QStringList boxes = week.takeBoxes();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+}
+
 } // namespace officeweek_inspections
 
 namespace officeweek {
@@ -239,6 +406,7 @@ void fireInspection(OfficeWeek& week)
     closeWindow(window);
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->inherits("TFOFBMangelkatalog")) w->close();
+    testReport(week);
 }
 
 // From the property window: the form selection lists the shipped template, double-clicking it fills it

@@ -583,6 +583,22 @@ TEST_F(MainWindowTest, InspectionFormRequestReachesTheFireInspectionOrElseTheObj
     EXPECT_EQ(objekt->provided, 0);
 }
 
+TEST_F(MainWindowTest, AClosedFireInspectionWindowLeavesTheInspectionFormRequestToTheObjectWindow)
+{
+    auto* objekt = static_cast<TFOTestDataWindow*>(open("MENObjekt", "TFOObjekt"));
+    ASSERT_TRUE(objekt);
+    QObject requester;
+    mm->Send(MSG_OPEN_FEUERBESCHAU, 0, &requester);
+    auto* fire = static_cast<TFOTestDataWindow*>(mf->FindOpenWindow(QStringLiteral("TFOFeuerbeschau")));
+    ASSERT_TRUE(fire);
+    // closed by the user, the window is kept hidden for its next opening
+    fire->hide();
+    mm->Send(MSG_FORMULAR_OPEN, 2, &requester);
+    EXPECT_EQ(fire->provided, 0);
+    EXPECT_EQ(objekt->provided, 2);
+    EXPECT_EQ(objekt->requester, &requester);
+}
+
 TEST_F(MainWindowTest, CancelInACloseQueryStopsTheShutdownNoRollsBackAndGoesOn)
 {
     QPointer<QWidget> kunde = open("MENKunde", "TFOKunde");
