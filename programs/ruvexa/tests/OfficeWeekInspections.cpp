@@ -171,7 +171,8 @@ void importCatalogue(OfficeWeek& week)
 template <class Window> Window* newWindow(const QSet<QWidget*>& before)
 {
     Window* found = nullptr;
-    QTest::qWaitFor([&] {
+    // nullptr says it did not come
+    (void)QTest::qWaitFor([&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* candidate = qobject_cast<Window*>(w);
                 candidate && w->isVisible() && !before.contains(w))
@@ -288,7 +289,8 @@ void testReport(OfficeWeek& week)
     const QSet<QWidget*> before = shownNow();
     asTheProgram([&] { QTest::mouseDClick(formulare->viewport(), Qt::LeftButton, {}, mitte); });
     QWidget* formular = nullptr;
-    QTest::qWaitFor([&] {
+    // nullptr says it did not come
+    (void)QTest::qWaitFor([&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w->inherits("TFOBasisFormular") && !before.contains(w)) formular = w;
         return formular != nullptr;
