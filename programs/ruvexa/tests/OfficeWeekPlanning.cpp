@@ -18,6 +18,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
+#include <QListWidget>
 #include <QRegularExpression>
 #include <QSet>
 #include <QToolButton>
@@ -95,6 +96,31 @@ namespace officeweek {
 void routes(OfficeWeek& week)
 {
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    // Services are planned on routes only when their tariff gives appointments: the clerk ticks it on the
+    // tariff first.
+    {
+        QWidget* tarif = week.openFromMenu("MENTarifVerwaltung", "TFOTarifArtikel");
+        ASSERT_NE(tarif, nullptr);
+        auto* search = tarif->findChild<QWidget*>(QStringLiteral("DBIdent1"));
+        ASSERT_NE(search, nullptr);
+        click(search);
+        press(Qt::Key_A, Qt::ControlModifier);
+        typeHere(week.tariff);
+        press(Qt::Key_Return);
+        auto* termine = tarif->findChild<QAbstractButton*>(QStringLiteral("CBTERMINEVERGEBEN"));
+        ASSERT_NE(termine, nullptr);
+        ASSERT_TRUE(termine->isVisible()) << "Termine vergeben für:";
+        // the box spans the form's row: the clerk clicks its square
+        click(termine, QPoint(8, termine->height() / 2));
+        EXPECT_TRUE(termine->isChecked());
+        press(Qt::Key_F2);
+        EXPECT_EQ(
+            week.stored(
+                    QStringLiteral("SELECT TERMINEVERGEBEN FROM TARIF WHERE TARIFNR = '%1'").arg(week.tariff))
+                .toString(),
+            QStringLiteral("J"));
+        closeWindow(tarif);
+    }
     auto* window = qobject_cast<TFORoutenplanung*>(week.openFromMenu("MENRoutenplanung", "TFORoutenplanung"));
     ASSERT_NE(window, nullptr);
     week.screenshot(QStringLiteral("Terminplanung"));
@@ -111,6 +137,37 @@ void routes(OfficeWeek& week)
     EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(*) FROM ROUTE WHERE KURZBEZEICHNUNG = 'R1'")).toInt(),
               1);
     week.route = QStringLiteral("R1");
+
+    // The first property still stands on the route "-" ("Ohne Route"): listed there, marked and moved to R1.
+    const QString property = week.properties.first();
+    click(window->EDKurzbez);
+    typeHere(QStringLiteral("-"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(window->EDKurzbez->currentText(), QStringLiteral("-"));
+    click(window->BtnObjekteAnzeigen);
+    QListWidgetItem* row = nullptr;
+    for (int i = 0; i < window->LBListe->count(); ++i)
+        if (window->LBListe->item(i)->text().contains(property)) row = window->LBListe->item(i);
+    ASSERT_NE(row, nullptr) << window->LblAnz->text().toStdString();
+    window->LBListe->scrollToItem(row);
+    click(window->LBListe->viewport(), window->LBListe->visualItemRect(row).center());
+    ASSERT_TRUE(row->isSelected());
+    click(window->BtnAndereRoute);
+    ASSERT_TRUE(window->PARoute->isVisible());
+    typeInto(window->EDRouteNeu, QString());
+    press(Qt::Key_A, Qt::ControlModifier);
+    typeHere(QStringLiteral("R1"));
+    click(window->BtnRouteOK);
+    EXPECT_FALSE(window->PARoute->isVisible());
+    bringToFront(window);
+    click(save);
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT COUNT(*) FROM OBJEKT_JAHR OJ JOIN ROUTE R ON R.ID = OJ.ROUTE "
+                                   "WHERE R.KURZBEZEICHNUNG = 'R1' AND OJ.OBJEKT = '%1' AND OJ.JAHR = %2")
+                        .arg(property)
+                        .arg(QDate::currentDate().year()))
+            .toInt(),
+        1);
     week.screenshot(QStringLiteral("Routenplanung"));
     closeWindow(window);
 }
