@@ -89,6 +89,26 @@ void doubleClick(QWidget* widget, const QPoint& at)
     send(QEvent::MouseButtonRelease, Qt::NoButton);
 }
 
+// An entry of a list box chosen as the clerk does: the box opened with a click, the arrow keys moved to
+// the entry in its list, Enter.
+void chooseIn(QComboBox* box, const QString& text)
+{
+    click(box);
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); })) << "the list did not open";
+    const int row = box->findText(text);
+    ASSERT_GE(row, 0) << text.toStdString();
+    asTheProgram([&] {
+        for (int at = box->currentIndex(); at < row; ++at)
+            QTest::keyClick(list, Qt::Key_Down);
+        for (int at = box->currentIndex(); at > row; --at)
+            QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    EXPECT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); })) << "the list stayed open";
+    EXPECT_EQ(box->currentText(), text);
+}
+
 } // namespace officeweekplanning
 
 namespace officeweek {
@@ -140,9 +160,7 @@ void routes(OfficeWeek& week)
 
     // The first property still stands on the route "-" ("Ohne Route"): listed there, marked and moved to R1.
     const QString property = week.properties.first();
-    click(window->EDKurzbez);
-    typeHere(QStringLiteral("-"));
-    press(Qt::Key_Return);
+    officeweekplanning::chooseIn(window->EDKurzbez, QStringLiteral("-"));
     ASSERT_EQ(window->EDKurzbez->currentText(), QStringLiteral("-"));
     click(window->BtnObjekteAnzeigen);
     QListWidgetItem* row = nullptr;
@@ -168,6 +186,38 @@ void routes(OfficeWeek& week)
                         .arg(QDate::currentDate().year()))
             .toInt(),
         1);
+
+    // R1 plans one day a month; its day in June becomes the property's sweep appointment.
+    officeweekplanning::chooseIn(window->EDKurzbez, week.route);
+    ASSERT_EQ(window->EDKurzbez->currentText(), week.route);
+    click(window->DBTyp[4]);
+    ASSERT_TRUE(window->BtnTermineBearbeiten->isEnabled());
+    click(window->BtnTermineBearbeiten);
+    ASSERT_TRUE(window->EDKTC[6]->isVisible());
+    click(window->EDKTC[6]);
+    press(Qt::Key_Home);
+    typeHere(QStringLiteral("1506"));
+    // "Zurück" asks whether to keep the typed dates; the clerk says yes.
+    week.takeBoxes();
+    week.program.answer = mrYes;
+    click(window->BtnKTZurueck);
+    week.program.answer = mrNo;
+    EXPECT_EQ(week.takeBoxes(), QStringList{QStringLiteral("Sollen die Änderungen gespeichert werden ?")});
+    // the year has begun: the transfer warns before it writes, the clerk goes on
+    click(window->BtnAlleTermineUebertragen);
+    EXPECT_EQ(week.takeBoxes(), QStringList{QStringLiteral(
+                                    "ACHTUNG: Sie sind im Begriff Termine für ein bereits angefangenes\r\n"
+                                    "Jahr zu überschreiben. Wollen Sie fortfahren ?")});
+    bringToFront(window);
+    click(save);
+    const int year = QDate::currentDate().year();
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(*) FROM TERMIN WHERE OBJEKT = '%1' AND TERMINTYP = 1 "
+                                         "AND DATUM >= '%2-06-15' AND DATUM < '%2-06-16'")
+                              .arg(property)
+                              .arg(year))
+                  .toInt(),
+              1)
+        << week.takeBoxes().join(u'\n').toStdString();
     week.screenshot(QStringLiteral("Routenplanung"));
     closeWindow(window);
 }
