@@ -218,6 +218,13 @@ void routes(OfficeWeek& week)
                   .toInt(),
               1)
         << week.takeBoxes().join(u'\n').toStdString();
+    // the sweep book row carries the June day as the planned day
+    EXPECT_TRUE(
+        week.stored(QStringLiteral("SELECT PLANTAG FROM VW_LEISTUNG WHERE OBJEKT = '%1' AND JAHR = %2")
+                        .arg(property)
+                        .arg(year))
+            .toString()
+            .contains(QStringLiteral("1506")));
     week.screenshot(QStringLiteral("Routenplanung"));
     closeWindow(window);
 }
@@ -320,6 +327,20 @@ void workDone(OfficeWeek& week)
     clickButton(window, "Erledigt");
     bringToFront(window);
     press(Qt::Key_F2);
+    // The day is in December and the property's sweep is planned for June: the sweep book keeps the June
+    // sweep planned and open, and no sweep is recorded as done on another month.
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT LIST(KEHRUNG || '/' || COALESCE(TRIM(KEHRTAG), ''), ' ') FROM "
+                                   "VW_LEISTUNG WHERE OBJEKT = '%1' AND JAHR = %2")
+                        .arg(week.properties.first())
+                        .arg(QDate::currentDate().year()))
+            .toString(),
+        QStringLiteral("FFFFFTFFFFFF/"));
+    EXPECT_EQ(week.stored(QStringLiteral(
+                              "SELECT COUNT(*) FROM TERMINERLEDIGT WHERE OBJEKT = '%1' AND TERMINTYP = 1")
+                              .arg(week.properties.first()))
+                  .toInt(),
+              0);
     closeWindow(window);
     closeWindow(objekt);
 }
