@@ -18,6 +18,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
+#include <QListWidget>
 #include <QRegularExpression>
 #include <QSet>
 #include <QToolButton>
@@ -88,6 +89,26 @@ void doubleClick(QWidget* widget, const QPoint& at)
     send(QEvent::MouseButtonRelease, Qt::NoButton);
 }
 
+// An entry of a list box chosen as the clerk does: the box opened with a click, the arrow keys moved to
+// the entry in its list, Enter.
+void chooseIn(QComboBox* box, const QString& text)
+{
+    click(box);
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); })) << "the list did not open";
+    const int row = box->findText(text);
+    ASSERT_GE(row, 0) << text.toStdString();
+    asTheProgram([&] {
+        for (int at = box->currentIndex(); at < row; ++at)
+            QTest::keyClick(list, Qt::Key_Down);
+        for (int at = box->currentIndex(); at > row; --at)
+            QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    EXPECT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); })) << "the list stayed open";
+    EXPECT_EQ(box->currentText(), text);
+}
+
 } // namespace officeweekplanning
 
 namespace officeweek {
@@ -95,6 +116,31 @@ namespace officeweek {
 void routes(OfficeWeek& week)
 {
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    // Services are planned on routes only when their tariff gives appointments: the clerk ticks it on the
+    // tariff first.
+    {
+        QWidget* tarif = week.openFromMenu("MENTarifVerwaltung", "TFOTarifArtikel");
+        ASSERT_NE(tarif, nullptr);
+        auto* search = tarif->findChild<QWidget*>(QStringLiteral("DBIdent1"));
+        ASSERT_NE(search, nullptr);
+        click(search);
+        press(Qt::Key_A, Qt::ControlModifier);
+        typeHere(week.tariff);
+        press(Qt::Key_Return);
+        auto* termine = tarif->findChild<QAbstractButton*>(QStringLiteral("CBTERMINEVERGEBEN"));
+        ASSERT_NE(termine, nullptr);
+        ASSERT_TRUE(termine->isVisible()) << "Termine vergeben für:";
+        // the box spans the form's row: the clerk clicks its square
+        click(termine, QPoint(8, termine->height() / 2));
+        EXPECT_TRUE(termine->isChecked());
+        press(Qt::Key_F2);
+        EXPECT_EQ(
+            week.stored(
+                    QStringLiteral("SELECT TERMINEVERGEBEN FROM TARIF WHERE TARIFNR = '%1'").arg(week.tariff))
+                .toString(),
+            QStringLiteral("J"));
+        closeWindow(tarif);
+    }
     auto* window = qobject_cast<TFORoutenplanung*>(week.openFromMenu("MENRoutenplanung", "TFORoutenplanung"));
     ASSERT_NE(window, nullptr);
     week.screenshot(QStringLiteral("Terminplanung"));
@@ -111,6 +157,74 @@ void routes(OfficeWeek& week)
     EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(*) FROM ROUTE WHERE KURZBEZEICHNUNG = 'R1'")).toInt(),
               1);
     week.route = QStringLiteral("R1");
+
+    // The first property still stands on the route "-" ("Ohne Route"): listed there, marked and moved to R1.
+    const QString property = week.properties.first();
+    officeweekplanning::chooseIn(window->EDKurzbez, QStringLiteral("-"));
+    ASSERT_EQ(window->EDKurzbez->currentText(), QStringLiteral("-"));
+    click(window->BtnObjekteAnzeigen);
+    QListWidgetItem* row = nullptr;
+    for (int i = 0; i < window->LBListe->count(); ++i)
+        if (window->LBListe->item(i)->text().contains(property)) row = window->LBListe->item(i);
+    ASSERT_NE(row, nullptr) << window->LblAnz->text().toStdString();
+    window->LBListe->scrollToItem(row);
+    click(window->LBListe->viewport(), window->LBListe->visualItemRect(row).center());
+    ASSERT_TRUE(row->isSelected());
+    click(window->BtnAndereRoute);
+    ASSERT_TRUE(window->PARoute->isVisible());
+    typeInto(window->EDRouteNeu, QString());
+    press(Qt::Key_A, Qt::ControlModifier);
+    typeHere(QStringLiteral("R1"));
+    click(window->BtnRouteOK);
+    EXPECT_FALSE(window->PARoute->isVisible());
+    bringToFront(window);
+    click(save);
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT COUNT(*) FROM OBJEKT_JAHR OJ JOIN ROUTE R ON R.ID = OJ.ROUTE "
+                                   "WHERE R.KURZBEZEICHNUNG = 'R1' AND OJ.OBJEKT = '%1' AND OJ.JAHR = %2")
+                        .arg(property)
+                        .arg(QDate::currentDate().year()))
+            .toInt(),
+        1);
+
+    // R1 plans one day a month; its day in June becomes the property's sweep appointment.
+    officeweekplanning::chooseIn(window->EDKurzbez, week.route);
+    ASSERT_EQ(window->EDKurzbez->currentText(), week.route);
+    click(window->DBTyp[4]);
+    ASSERT_TRUE(window->BtnTermineBearbeiten->isEnabled());
+    click(window->BtnTermineBearbeiten);
+    ASSERT_TRUE(window->EDKTC[6]->isVisible());
+    click(window->EDKTC[6]);
+    press(Qt::Key_Home);
+    typeHere(QStringLiteral("1506"));
+    // "Zurück" asks whether to keep the typed dates; the clerk says yes.
+    week.takeBoxes();
+    week.program.answer = mrYes;
+    click(window->BtnKTZurueck);
+    week.program.answer = mrNo;
+    EXPECT_EQ(week.takeBoxes(), QStringList{QStringLiteral("Sollen die Änderungen gespeichert werden ?")});
+    // the year has begun: the transfer warns before it writes, the clerk goes on
+    click(window->BtnAlleTermineUebertragen);
+    EXPECT_EQ(week.takeBoxes(), QStringList{QStringLiteral(
+                                    "ACHTUNG: Sie sind im Begriff Termine für ein bereits angefangenes\r\n"
+                                    "Jahr zu überschreiben. Wollen Sie fortfahren ?")});
+    bringToFront(window);
+    click(save);
+    const int year = QDate::currentDate().year();
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(*) FROM TERMIN WHERE OBJEKT = '%1' AND TERMINTYP = 1 "
+                                         "AND DATUM >= '%2-06-15' AND DATUM < '%2-06-16'")
+                              .arg(property)
+                              .arg(year))
+                  .toInt(),
+              1)
+        << week.takeBoxes().join(u'\n').toStdString();
+    // the sweep book row carries the June day as the planned day
+    EXPECT_TRUE(
+        week.stored(QStringLiteral("SELECT PLANTAG FROM VW_LEISTUNG WHERE OBJEKT = '%1' AND JAHR = %2")
+                        .arg(property)
+                        .arg(year))
+            .toString()
+            .contains(QStringLiteral("1506")));
     week.screenshot(QStringLiteral("Routenplanung"));
     closeWindow(window);
 }
@@ -214,6 +328,20 @@ void workDone(OfficeWeek& week)
     clickButton(window, "Erledigt");
     bringToFront(window);
     press(Qt::Key_F2);
+    // The day is in December and the property's sweep is planned for June: the sweep book keeps the June
+    // sweep planned and open, and no sweep is recorded as done on another month.
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT LIST(KEHRUNG || '/' || COALESCE(TRIM(KEHRTAG), ''), ' ') FROM "
+                                   "VW_LEISTUNG WHERE OBJEKT = '%1' AND JAHR = %2")
+                        .arg(week.properties.first())
+                        .arg(QDate::currentDate().year()))
+            .toString(),
+        QStringLiteral("FFFFFTFFFFFF/"));
+    EXPECT_EQ(week.stored(QStringLiteral(
+                              "SELECT COUNT(*) FROM TERMINERLEDIGT WHERE OBJEKT = '%1' AND TERMINTYP = 1")
+                              .arg(week.properties.first()))
+                  .toInt(),
+              0);
     closeWindow(window);
     closeWindow(objekt);
 }
