@@ -187,16 +187,19 @@ void routes(OfficeWeek& week)
             .toInt(),
         1);
 
-    // R1 plans one day a month; its day in June becomes the property's sweep appointment.
+    // R1 plans one day a month; its day in this month, the month of the property's sweep, becomes the
+    // property's sweep appointment.
+    const int month = QDate::currentDate().month();
+    const QString day = QStringLiteral("15%1").arg(month, 2, 10, QLatin1Char('0'));
     officeweekplanning::chooseIn(window->EDKurzbez, week.route);
     ASSERT_EQ(window->EDKurzbez->currentText(), week.route);
     click(window->DBTyp[4]);
     ASSERT_TRUE(window->BtnTermineBearbeiten->isEnabled());
     click(window->BtnTermineBearbeiten);
-    ASSERT_TRUE(window->EDKTC[6]->isVisible());
-    click(window->EDKTC[6]);
+    ASSERT_TRUE(window->EDKTC[month]->isVisible());
+    click(window->EDKTC[month]);
     press(Qt::Key_Home);
-    typeHere(QStringLiteral("1506"));
+    typeHere(day);
     // "Zurück" asks whether to keep the typed dates; the clerk says yes.
     week.takeBoxes();
     week.program.answer = mrYes;
@@ -212,19 +215,19 @@ void routes(OfficeWeek& week)
     click(save);
     const int year = QDate::currentDate().year();
     EXPECT_EQ(week.stored(QStringLiteral("SELECT COUNT(*) FROM TERMIN WHERE OBJEKT = '%1' AND TERMINTYP = 1 "
-                                         "AND DATUM >= '%2-06-15' AND DATUM < '%2-06-16'")
+                                         "AND CAST(DATUM AS DATE) = '%2'")
                               .arg(property)
-                              .arg(year))
+                              .arg(QDate(year, month, 15).toString(Qt::ISODate)))
                   .toInt(),
               1)
         << week.takeBoxes().join(u'\n').toStdString();
-    // the sweep book row carries the June day as the planned day
+    // the sweep book row carries the day as the planned day
     EXPECT_TRUE(
         week.stored(QStringLiteral("SELECT PLANTAG FROM VW_LEISTUNG WHERE OBJEKT = '%1' AND JAHR = %2")
                         .arg(property)
                         .arg(year))
             .toString()
-            .contains(QStringLiteral("1506")));
+            .contains(day));
     week.screenshot(QStringLiteral("Routenplanung"));
     closeWindow(window);
 }
@@ -307,6 +310,17 @@ void dayList(OfficeWeek& week)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->isVisible(); }));
     closeWindow(calendar);
 }
+// The sweep book's row of the first property this year: its sweep months and the days they were done.
+QString sweepBookRow(OfficeWeek& week)
+{
+    return week
+        .stored(QStringLiteral("SELECT KEHRUNG || '/' || COALESCE(TRIM(KEHRTAG), '') FROM VW_LEISTUNG WHERE "
+                               "OBJEKT = '%1' AND JAHR = %2")
+                    .arg(week.properties.first())
+                    .arg(QDate::currentDate().year()))
+        .toString();
+}
+
 void workDone(OfficeWeek& week)
 {
     // The property open in the object window is the one "+" takes into the list.
@@ -325,23 +339,19 @@ void workDone(OfficeWeek& week)
     EXPECT_TRUE(row.contains(week.occupantOf(week.properties.first())))
         << "the occupant's name: " << row.join(u'|').toStdString();
     week.screenshot(QStringLiteral("ErledigteArbeit"));
+    const QString kehrbuchVorher = sweepBookRow(week);
     clickButton(window, "Erledigt");
     bringToFront(window);
     press(Qt::Key_F2);
-    // The day is in December and the property's sweep is planned for June: the sweep book keeps the June
-    // sweep planned and open, and no sweep is recorded as done on another month.
-    EXPECT_EQ(
-        week.stored(QStringLiteral("SELECT LIST(KEHRUNG || '/' || COALESCE(TRIM(KEHRTAG), ''), ' ') FROM "
-                                   "VW_LEISTUNG WHERE OBJEKT = '%1' AND JAHR = %2")
-                        .arg(week.properties.first())
-                        .arg(QDate::currentDate().year()))
-            .toString(),
-        QStringLiteral("FFFFFTFFFFFF/"));
-    EXPECT_EQ(week.stored(QStringLiteral(
-                              "SELECT COUNT(*) FROM TERMINERLEDIGT WHERE OBJEKT = '%1' AND TERMINTYP = 1")
+    // The sweep of this month is recorded as done today: the sweep book's row changes and has its day,
+    // and the appointment is done.
+    const QString kehrbuch = sweepBookRow(week);
+    EXPECT_NE(kehrbuch, kehrbuchVorher) << kehrbuch.toStdString();
+    EXPECT_FALSE(kehrbuch.section(u'/', 1).isEmpty()) << "the day it was done: " << kehrbuch.toStdString();
+    EXPECT_GE(week.stored(QStringLiteral("SELECT COUNT(*) FROM TERMINERLEDIGT WHERE OBJEKT = '%1'")
                               .arg(week.properties.first()))
                   .toInt(),
-              0);
+              1);
     closeWindow(window);
     closeWindow(objekt);
 }

@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDate>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -151,9 +152,11 @@ void addService(OfficeWeek& week, QWidget* objekt, const QString& shot)
     list->scrollTo(tarif);
     week.screenshot(shot);
     click(list->viewport(), list->visualRect(tarif).center());
-    // a sweep in June: a click into the schedule row, then the month's key
+    // a sweep in this month, so that the week's work can record it: a click into the schedule row, then
+    // the month's key (1 to 9, 0 for October, Ü for November, + for December)
     click(objekt->findChild<QWidget*>(QStringLiteral("DBSchema")));
-    press(Qt::Key_6);
+    const int month = QDate::currentDate().month();
+    press(month <= 9 ? Qt::Key_0 + month : month == 10 ? Qt::Key_0 : month == 11 ? Qt::Key_Udiaeresis : Qt::Key_Plus);
 }
 
 } // namespace officeweekproperties
