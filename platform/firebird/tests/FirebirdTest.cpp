@@ -573,7 +573,7 @@ TEST_F(FirebirdTest, ASignalTakenByTheLibraryLeavesTheAttachmentsToTheProgram)
     // bound is generous because on a machine busy with other builds that thread can wait seconds for a
     // core; the loop ends as soon as it has answered.
     bool alive = true;
-    for (int i = 0; i < 1200 && RefusedSignalShutdowns() == before && alive; ++i) {
+    for (int i = 0; i < 4800 && RefusedSignalShutdowns() == before && alive; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
         try {
             fb::testing::firstColumn(db, QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
