@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -79,6 +81,26 @@ inline void clickButton(QWidget* window, const char* caption)
             return;
         }
     ADD_FAILURE() << "no button \"" << caption << "\" in " << window->objectName().toStdString();
+}
+
+// A click on the tab of that caption (blanks around it do not count); false when the pages show no such
+// tab, it is disabled, or the click did not bring its page up.
+inline bool clickTab(QTabWidget* pages, const QString& caption)
+{
+    if (!pages) return false;
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->tabText(i).trimmed() == caption && pages->isTabVisible(i) && pages->isTabEnabled(i)) {
+            click(pages->tabBar(), pages->tabBar()->tabRect(i).center());
+            return pages->currentIndex() == i;
+        }
+    return false;
+}
+
+// The same on a window's page control ("PageControl").
+inline bool clickTab(QWidget* window, const QString& caption)
+{
+    return clickTab(window ? window->findChild<QTabWidget*>(QStringLiteral("PageControl")) : nullptr,
+                    caption);
 }
 
 // Text typed into a control the clerk clicks first.

@@ -27,7 +27,6 @@ using namespace clerk;
 
 namespace officeweekappliances {
 
-
 // The node of that level whose caption begins with the text.
 QTreeWidgetItem* node(QTreeWidget* tree, int level, const QString& caption)
 {
@@ -237,7 +236,8 @@ void appliances(OfficeWeek& week)
     clickNode(tree, 1, mistakeNumber + QStringLiteral(" -"));
     EXPECT_TRUE(week.program.boxes.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
     press(Qt::Key_Delete);
-    EXPECT_EQ(week.takeBoxes(), QStringList{QStringLiteral("Wollen Sie den Fang Nr %1 löschen?").arg(mistakeNumber)});
+    EXPECT_EQ(week.takeBoxes(),
+              QStringList{QStringLiteral("Wollen Sie den Fang Nr %1 löschen?").arg(mistakeNumber)});
     EXPECT_EQ(node(tree, 1, mistakeNumber + QStringLiteral(" -")), nullptr);
     appliance = node(tree, 2, applianceNode);
     ASSERT_NE(appliance, nullptr);
@@ -271,10 +271,11 @@ void appliances(OfficeWeek& week)
                   .toInt(),
               2)
         << "the flue of the set-up and the flue pipe";
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT FTYP FROM RAUCHFANG WHERE OBJEKT = '%1' AND BEZEICHNUNG = '%2'")
-                              .arg(property, flueNumber))
-                  .toInt(),
-              1)
+    EXPECT_EQ(
+        week.stored(QStringLiteral("SELECT FTYP FROM RAUCHFANG WHERE OBJEKT = '%1' AND BEZEICHNUNG = '%2'")
+                        .arg(property, flueNumber))
+            .toInt(),
+        1)
         << "a flue pipe";
     EXPECT_EQ(
         week.stored(QStringLiteral("SELECT RAUCHFANG || ':' || BRENNSTOFFART || ':' || W_TYPE || ':' || "

@@ -55,35 +55,6 @@ public:
     QStringList started;
 };
 
-// F5 in the window in front, the name typed into the address dialog that comes up, OK, F2.
-void newPersonRecord(QWidget* window, const QString& name)
-{
-    SCOPED_TRACE(name.toStdString());
-    ModalAnswer address([&](QWidget* modal) {
-        auto* dialog = qobject_cast<TEINPersonBezeichnung*>(modal);
-        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
-        typeInto(dialog->FRPerson->EDName1, name);
-        dialog->FRPerson->BtnSpeichern->click();
-    });
-    press(Qt::Key_F5);
-    EXPECT_TRUE(address.Given()) << "no address dialog";
-    bringToFront(window);
-    press(Qt::Key_F2);
-}
-
-// The tab of that caption, clicked.
-void clickTab(QTabWidget* pages, const QString& caption)
-{
-    ASSERT_NE(pages, nullptr);
-    for (int i = 0; i < pages->count(); ++i)
-        if (pages->tabText(i) == caption) {
-            ASSERT_TRUE(pages->isTabEnabled(i)) << caption.toStdString() << " is disabled";
-            click(pages->tabBar(), pages->tabBar()->tabRect(i).center());
-            return;
-        }
-    ADD_FAILURE() << "no page " << caption.toStdString();
-}
-
 // The program's top-level windows of a class that are shown.
 int shownWindows(const char* className)
 {
@@ -199,7 +170,7 @@ void offerInFormSelection(OfficeWeek& week, const QString& report)
     ASSERT_NE(reports, nullptr);
     auto* pages = reports->findChild<QTabWidget*>();
     ASSERT_NE(pages, nullptr);
-    clickTab(pages, QStringLiteral("Formularauswahl"));
+    ASSERT_TRUE(clickTab(pages, QStringLiteral("Formularauswahl")));
     QWidget* seite = reports->findChild<QWidget*>(QStringLiteral("TSFormularauswahl"));
     ASSERT_NE(seite, nullptr);
     auto* verfuegbar = seite->findChild<QListWidget*>(QStringLiteral("LBVerfuegbar"));
@@ -370,7 +341,7 @@ void fireInspection(OfficeWeek& week)
     ASSERT_TRUE(neu.Given()) << "no dialog \"Neue Feuerbeschau\"";
     bringToFront(window);
     EXPECT_TRUE(week.takeBoxes().isEmpty());
-    clickTab(window->findChild<QTabWidget*>(QStringLiteral("PageControl")), QStringLiteral("Feuerbeschau"));
+    ASSERT_TRUE(clickTab(window, QStringLiteral("Feuerbeschau")));
     // One defect from the catalogue: its number typed into the picker, Return.
     click(window->findChild<QAbstractButton*>(QStringLiteral("TBKatalog")));
     QWidget* katalog = nullptr;

@@ -18,33 +18,7 @@
 
 using namespace clerk;
 
-namespace officeweekmasterdata {
-
-// The screen once the window has painted what was typed.
-void screenshot(OfficeWeek& week, const char* name)
-{
-    QTest::qWait(100);
-    week.screenshot(QString::fromLatin1(name));
-}
-
-// A click on the tab of that caption.
-void showPage(QWidget* window, const char* caption)
-{
-    auto* pages = window->findChild<QTabWidget*>(QStringLiteral("PageControl"));
-    ASSERT_NE(pages, nullptr);
-    for (int i = 0; i < pages->count(); ++i)
-        if (pages->tabText(i).trimmed() == QString::fromUtf8(caption)) {
-            click(pages->tabBar(), pages->tabBar()->tabRect(i).center());
-            return;
-        }
-    ADD_FAILURE() << "no page " << caption;
-}
-
-} // namespace officeweekmasterdata
-
 namespace officeweek {
-
-using namespace officeweekmasterdata;
 
 // F5 opens the address dialog with the proposed code; the clerk takes it and types the name; in the
 // window the employment type and the weekly hours; F2.
@@ -60,7 +34,7 @@ void employee(OfficeWeek& week)
             code = dialog->FRNummer->EDNummer->text();
             typeInto(dialog->FRPerson->EDName1, QStringLiteral("Leitner"));
             typeInto(dialog->FRPerson->EDVorname, QStringLiteral("Josef"));
-            screenshot(week, "mitarbeiter-adresse");
+            week.screenshot(QStringLiteral("mitarbeiter-adresse"));
             click(dialog->FRPerson->BtnSpeichern);
         });
         press(Qt::Key_F5);
@@ -79,7 +53,7 @@ void employee(OfficeWeek& week)
     stunden->selectAll();
     typeHere(QStringLiteral("38"));
     press(Qt::Key_Tab);
-    screenshot(week, "mitarbeiter");
+    week.screenshot(QStringLiteral("mitarbeiter"));
     press(Qt::Key_F2);
     EXPECT_TRUE(week.program.boxes.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
     const QString where =
@@ -114,12 +88,12 @@ void tariff(OfficeWeek& week)
     // A tariff made here is for services from the start; the clerk sees the box ticked and leaves it.
     EXPECT_TRUE(fuerLeistung->isVisible() && fuerLeistung->isEnabled()) << "für Leistungen verw.";
     EXPECT_EQ(fuerLeistung->checkState(), Qt::Checked) << "für Leistungen verw.";
-    screenshot(week, "tarif-stamm");
-    showPage(window, "Preise");
+    week.screenshot(QStringLiteral("tarif-stamm"));
+    EXPECT_TRUE(clickTab(window, QStringLiteral("Preise")));
     press(Qt::Key_F6);
     typeHere(QStringLiteral("52"));
     press(Qt::Key_Return);
-    screenshot(week, "tarif-preise");
+    week.screenshot(QStringLiteral("tarif-preise"));
     press(Qt::Key_F2);
     EXPECT_TRUE(week.program.boxes.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
     EXPECT_EQ(week.stored("SELECT NAME FROM TARIF WHERE TARIFNR = 'KW1'").toString(),

@@ -34,30 +34,6 @@ using namespace clerk;
 
 namespace officeweekplanning {
 
-// F5 in the window in front, the number (when the dialog offers one) and the name typed into the address
-// dialog that comes up, its save button, then F2.
-void newPersonRecord(QWidget* window, const QString& nummer, const QString& name)
-{
-    SCOPED_TRACE(name.toStdString());
-    ModalAnswer address([&](QWidget* modal) {
-        auto* dialog = qobject_cast<TEINPersonBezeichnung*>(modal);
-        ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
-        if (!nummer.isEmpty()) {
-            QWidget* edit = dialog->FRNummer->EDNummer;
-            if (!edit->isEnabled()) click(dialog->FRNummer->BtnNummer);
-            click(edit);
-            press(Qt::Key_A, Qt::ControlModifier);
-            typeHere(nummer);
-        }
-        typeInto(dialog->FRPerson->EDName1, name);
-        dialog->FRPerson->BtnSpeichern->click();
-    });
-    press(Qt::Key_F5);
-    EXPECT_TRUE(address.Given()) << "no address dialog";
-    bringToFront(window);
-    press(Qt::Key_F2);
-}
-
 // The point of the day view at a time in the column of an employee on a day, scrolled into view.
 QPoint cellAt(TZPDayPlanner* planner, const QString& employeeName, const QDate& day, const QTime& time)
 {

@@ -15,8 +15,8 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QDate>
 #include <QCheckBox>
+#include <QDate>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -45,20 +45,6 @@ void newPersonRecord(QWidget* window, const QString& name, const QString& street
     EXPECT_TRUE(address.Given()) << "no address dialog";
     bringToFront(window);
     press(Qt::Key_F2);
-}
-
-// The tab of that caption (blanks around it do not count), clicked; false when the window has none or
-// hides it.
-bool clickTab(QWidget* window, const QString& caption)
-{
-    auto* pages = window->findChild<QTabWidget*>(QStringLiteral("PageControl"));
-    if (!pages) return false;
-    for (int i = 0; i < pages->count(); ++i)
-        if (pages->tabText(i).trimmed() == caption && pages->isTabVisible(i)) {
-            click(pages->tabBar(), pages->tabBar()->tabRect(i).center());
-            return pages->currentIndex() == i;
-        }
-    return false;
 }
 
 // The cell of a grid that shows this text, or an invalid index.
@@ -156,7 +142,10 @@ void addService(OfficeWeek& week, QWidget* objekt, const QString& shot)
     // the month's key (1 to 9, 0 for October, Ü for November, + for December)
     click(objekt->findChild<QWidget*>(QStringLiteral("DBSchema")));
     const int month = QDate::currentDate().month();
-    press(month <= 9 ? Qt::Key_0 + month : month == 10 ? Qt::Key_0 : month == 11 ? Qt::Key_Udiaeresis : Qt::Key_Plus);
+    press(month <= 9    ? Qt::Key_0 + month
+          : month == 10 ? Qt::Key_0
+          : month == 11 ? Qt::Key_Udiaeresis
+                        : Qt::Key_Plus);
 }
 
 } // namespace officeweekproperties
@@ -177,7 +166,8 @@ void properties(OfficeWeek& week)
         SCOPED_TRACE(occupant.toStdString());
         QWidget* objekt = week.openFromMenu("MENObjekt", "TFOObjektAngebot");
         ASSERT_NE(objekt, nullptr);
-        newPersonRecord(objekt, occupant, QString::fromUtf8(occupants[i][1]), QString::fromLatin1(occupants[i][2]));
+        newPersonRecord(objekt, occupant, QString::fromUtf8(occupants[i][1]),
+                        QString::fromLatin1(occupants[i][2]));
         const QString nummer =
             week.stored(
                     QStringLiteral("SELECT O.NUMMER FROM OBJEKT O JOIN PERSON P ON P.ID = O.BEWOHNER WHERE "
@@ -185,12 +175,13 @@ void properties(OfficeWeek& week)
                         .arg(occupant))
                 .toString();
         ASSERT_FALSE(nummer.isEmpty()) << "the property is stored";
-        EXPECT_EQ(week.stored(QStringLiteral("SELECT A.STRASSE || ' ' || P.HNR FROM OBJEKT OB JOIN PERSON P ON "
-                                             "P.ID = OB.BEWOHNER JOIN ADRESSE A ON A.ID = P.ADRESSE WHERE "
-                                             "OB.NUMMER = '%1'")
-                                  .arg(nummer))
-                      .toString(),
-                  QString::fromUtf8(occupants[i][1]) + u' ' + QString::fromLatin1(occupants[i][2]))
+        EXPECT_EQ(
+            week.stored(QStringLiteral("SELECT A.STRASSE || ' ' || P.HNR FROM OBJEKT OB JOIN PERSON P ON "
+                                       "P.ID = OB.BEWOHNER JOIN ADRESSE A ON A.ID = P.ADRESSE WHERE "
+                                       "OB.NUMMER = '%1'")
+                            .arg(nummer))
+                .toString(),
+            QString::fromUtf8(occupants[i][1]) + u' ' + QString::fromLatin1(occupants[i][2]))
             << "the occupant's address";
 
         // a new installation shows every page of the property

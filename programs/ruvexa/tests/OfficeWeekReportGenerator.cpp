@@ -20,7 +20,8 @@ QString xdotool(const QStringList& arguments)
 {
     QProcess tool;
     tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) return {};
+    if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return {};
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
@@ -106,7 +107,8 @@ void reportGenerator(OfficeWeek& week)
     QString preview;
     for (int attempt = 0; attempt < 5 && preview.isEmpty(); ++attempt) {
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), generator});
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("Kundenliste")});
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                 QStringLiteral("Kundenliste")});
         xdotool({QStringLiteral("key"), QStringLiteral("alt+r")});
         QTest::qWait(500);
         xdotool({QStringLiteral("key"), QStringLiteral("v")});

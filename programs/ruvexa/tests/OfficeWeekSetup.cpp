@@ -50,13 +50,6 @@ private:
     bool m_given = false;
 };
 
-// A picture of the screen once the typed input is painted.
-void shoot(OfficeWeek& week, const QString& name)
-{
-    QApplication::processEvents();
-    week.screenshot(name);
-}
-
 struct Adresse
 {
     QString name;
@@ -82,7 +75,7 @@ void fillAddress(OfficeWeek& week, TEINPersonBezeichnung* dialog, const Adresse&
         typeHere(a.plz);
         press(Qt::Key_Tab);
         if (ort->CBOrt->Text() != a.ort) typeHere(a.ort);
-        shoot(week, shot + QStringLiteral("-neue-strasse"));
+        week.screenshot(shot + QStringLiteral("-neue-strasse"));
         click(ort->BtnOK);
     });
     press(Qt::Key_Tab);
@@ -90,7 +83,7 @@ void fillAddress(OfficeWeek& week, TEINPersonBezeichnung* dialog, const Adresse&
     typeInto(person->EDHausNr, a.hausnr);
     typeInto(person->EDIban, a.iban);
     if (!a.telefon.isEmpty()) typeInto(person->EDTel1, a.telefon);
-    shoot(week, shot + QStringLiteral("-adresse"));
+    week.screenshot(shot + QStringLiteral("-adresse"));
     click(person->BtnSpeichern);
 }
 
@@ -104,18 +97,6 @@ QString storedAddress(OfficeWeek& week, const QString& personOf)
                            "A.ORT WHERE P.ID = (%1)")
                 .arg(personOf))
         .toString();
-}
-
-// The page of that caption in a tab widget, clicked on its tab.
-void showPage(QTabWidget* pages, const QString& caption)
-{
-    ASSERT_NE(pages, nullptr);
-    for (int i = 0; i < pages->count(); ++i)
-        if (pages->tabText(i) == caption) {
-            click(pages->tabBar(), pages->tabBar()->tabRect(i).center());
-            return;
-        }
-    ADD_FAILURE() << "no page " << caption.toStdString();
 }
 
 } // namespace officeweeksetup
@@ -155,7 +136,7 @@ void firm(OfficeWeek& week)
     ASSERT_NE(bankkonto, nullptr);
     EXPECT_TRUE(bankkonto->Text().startsWith(QStringLiteral("32000 - 12345678")))
         << bankkonto->Text().toStdString();
-    shoot(week, QStringLiteral("firma"));
+    week.screenshot(QStringLiteral("firma"));
     press(Qt::Key_F2);
 
     week.firm = week.stored(QStringLiteral("SELECT MIN(BEZEICHNUNG) FROM FIRMA")).toInt();
@@ -180,7 +161,7 @@ void firm(OfficeWeek& week)
     // The bank of the account gets its name and BIC in the bank list of the general data.
     auto* allgemein = qobject_cast<TFOAllgemein*>(week.openFromMenu("MENAllgemein", "TFOAllgemein"));
     ASSERT_NE(allgemein, nullptr);
-    showPage(allgemein->PageControl(), QStringLiteral("Banken"));
+    EXPECT_TRUE(clickTab(allgemein->PageControl(), QStringLiteral("Banken")));
     ASSERT_EQ(allgemein->CurrentPage(), TFOAllgemein::PgBanken);
     QAbstractItemView* banken = allgemein->Grid(TFOAllgemein::PgBanken);
     ASSERT_NE(banken, nullptr);
@@ -195,7 +176,7 @@ void firm(OfficeWeek& week)
     press(Qt::Key_Tab);
     typeHere(QStringLiteral("Raiffeisenlandesbank"));
     press(Qt::Key_Return);
-    shoot(week, QStringLiteral("firma-bank"));
+    week.screenshot(QStringLiteral("firma-bank"));
     press(Qt::Key_F2);
     EXPECT_EQ(
         week.stored(QStringLiteral("SELECT SWIFT || '|' || BANKNAME FROM BANK WHERE BLZ = 32000")).toString(),
@@ -248,7 +229,7 @@ void customers(OfficeWeek& week)
             click(dialog->EDDatum);
             dialog->EDDatum->setSelectedSection(QDateTimeEdit::DaySection);
             typeHere(unterschrift.toString(QStringLiteral("ddMMyyyy")));
-            shoot(week, shot + QStringLiteral("-mandat"));
+            week.screenshot(shot + QStringLiteral("-mandat"));
             clickButton(dialog, "OK");
         });
         ASSERT_NE(window->DBIban, nullptr);
@@ -262,7 +243,7 @@ void customers(OfficeWeek& week)
         // A returned debit is dunned in this office: the clerk's choice stays.
         clickButton(window, "Mahnen");
         press(Qt::Key_F2);
-        shoot(week, shot);
+        week.screenshot(shot);
 
         EXPECT_EQ(
             week.stored(QStringLiteral("SELECT K.ZAHLUNGSART || K.MAHNTYP || '|' || SM.IBAN || '|' || SM.BIC "

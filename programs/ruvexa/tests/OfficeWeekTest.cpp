@@ -6,10 +6,10 @@
 #include "platform/core/BuildPaths.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
-#include "shell/windows/FormBasis.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
+#include "shell/windows/FormBasis.h"
 
 #include <QAction>
 #include <QDir>
@@ -29,7 +29,8 @@ QWidget* OfficeWeek::openFromMenu(const char* item, const char* windowClass)
     clerk::asTheProgram([&] { action->trigger(); });
     QWidget* window = program.MainWindow()->FindOpenWindow(QString::fromLatin1(windowClass));
     if (!window) {
-        ADD_FAILURE() << item << " opened no " << windowClass << ": " << program.boxes.join(u'\n').toStdString();
+        ADD_FAILURE() << item << " opened no " << windowClass << ": "
+                      << program.boxes.join(u'\n').toStdString();
         return nullptr;
     }
     clerk::bringToFront(window);
@@ -90,11 +91,13 @@ QString OfficeWeek::outputDir()
 QString OfficeWeek::screenshot(const QString& name)
 {
     const QString file = outputDir() + u'/' + name + QStringLiteral(".png");
+    // what was typed last is painted first
+    QApplication::processEvents();
     QPixmap shot;
     // Headless there is no screen to grab: the window in front paints itself.
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
         if (QWidget* front = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
-                                                                : QApplication::activeWindow())
+                                                               : QApplication::activeWindow())
             shot = front->grab();
     } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
         shot = screen->grabWindow(0);
@@ -169,43 +172,43 @@ void walk(OfficeWeek& week, std::initializer_list<Step> steps)
 TEST_F(OfficeWeekTest, MoneyWorkOfAWeek)
 {
     walk(week, {
-        {"Firmenstamm", officeweek::firm},
-        {"Mitarbeiter", officeweek::employee},
-        {"Tarif", officeweek::tariff},
-        {"Kunden", officeweek::customers},
-        {"Objekte", officeweek::properties},
-        {"Rechnungslauf", officeweek::invoiceRun},
-        {"Rechnungsdruck", officeweek::printInvoices},
-        {"Barrechnung", officeweek::cashInvoice},
-        {"Storno", officeweek::cancelInvoice},
-        {"Zahlung", officeweek::bankPayment},
-        {"Mahnung", officeweek::dunning},
-        {"SEPA", officeweek::sepaFile},
-        {"Rückläufer", officeweek::bankReturnFile},
-        {"Monatsabschluss", officeweek::monthClosing},
-        {"Buchungsexport", officeweek::bookingExport},
-    });
+                   {"Firmenstamm", officeweek::firm},
+                   {"Mitarbeiter", officeweek::employee},
+                   {"Tarif", officeweek::tariff},
+                   {"Kunden", officeweek::customers},
+                   {"Objekte", officeweek::properties},
+                   {"Rechnungslauf", officeweek::invoiceRun},
+                   {"Rechnungsdruck", officeweek::printInvoices},
+                   {"Barrechnung", officeweek::cashInvoice},
+                   {"Storno", officeweek::cancelInvoice},
+                   {"Zahlung", officeweek::bankPayment},
+                   {"Mahnung", officeweek::dunning},
+                   {"SEPA", officeweek::sepaFile},
+                   {"Rückläufer", officeweek::bankReturnFile},
+                   {"Monatsabschluss", officeweek::monthClosing},
+                   {"Buchungsexport", officeweek::bookingExport},
+               });
 }
 
 TEST_F(OfficeWeekTest, FieldWorkOfAWeek)
 {
     walk(week, {
-        {"Firmenstamm", officeweek::firm},
-        {"Mitarbeiter", officeweek::employee},
-        {"Tarif", officeweek::tariff},
-        {"Kunden", officeweek::customers},
-        {"Objekte", officeweek::properties},
-        {"Anlagen", officeweek::appliances},
-        {"Messung", officeweek::measurement},
-        {"Routen", officeweek::routes},
-        {"Mitarbeiterkalender", officeweek::calendarAppointment},
-        {"Tagesliste", officeweek::dayList},
-        {"Erledigte Arbeit", officeweek::workDone},
-        {"Feuerbeschau", officeweek::fireInspection},
-        {"Brief", officeweek::letter},
-        {"Serienbrief", officeweek::serialLetter},
-        {"Reportgenerator", officeweek::reportGenerator},
-    });
+                   {"Firmenstamm", officeweek::firm},
+                   {"Mitarbeiter", officeweek::employee},
+                   {"Tarif", officeweek::tariff},
+                   {"Kunden", officeweek::customers},
+                   {"Objekte", officeweek::properties},
+                   {"Anlagen", officeweek::appliances},
+                   {"Messung", officeweek::measurement},
+                   {"Routen", officeweek::routes},
+                   {"Mitarbeiterkalender", officeweek::calendarAppointment},
+                   {"Tagesliste", officeweek::dayList},
+                   {"Erledigte Arbeit", officeweek::workDone},
+                   {"Feuerbeschau", officeweek::fireInspection},
+                   {"Brief", officeweek::letter},
+                   {"Serienbrief", officeweek::serialLetter},
+                   {"Reportgenerator", officeweek::reportGenerator},
+               });
 }
 
 } // namespace
