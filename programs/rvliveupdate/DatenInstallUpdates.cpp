@@ -467,7 +467,13 @@ void TDMInstallUpdates::RunScripts()
                                   .replace(u'.', u'_')
                                   .replace(u':', u'_')
                                   .replace(u' ', u'_');
-        return safety + StripFileExt(QFileInfo(database).fileName()) + u'_' + stamp + QStringLiteral(".upd");
+        // Two copies in one second would share the name, and the second would replace the first: a later
+        // one of that second gets a number.
+        const QString base = safety + StripFileExt(QFileInfo(database).fileName()) + u'_' + stamp;
+        QString name = base + QStringLiteral(".upd");
+        for (int n = 2; QFileInfo::exists(name); ++n)
+            name = base + QStringLiteral("_%1.upd").arg(n);
+        return name;
     };
     // Every script must succeed; the in-use check of each would count this connection, so it stays
     // closed until the last script has run.
