@@ -2,6 +2,8 @@
 
 #include "platform/ipc/IpcNames.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
@@ -11,6 +13,13 @@
 QString NamedMutex::lockFilePath(const QString& name)
 {
     return IpcNames::objectPath(QStringLiteral("mutex"), name) + QStringLiteral(".lock");
+}
+
+QString NamedMutex::ofInstallation(const QString& name, const QString& programFolder)
+{
+    const QString folder = programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
+    const QString canonical = QDir(folder).canonicalPath();
+    return name + u'@' + (canonical.isEmpty() ? QDir(folder).absolutePath() : canonical);
 }
 
 NamedMutex::NamedMutex(const QString& name)

@@ -21,6 +21,10 @@ public:
     void release();
 
     static QString lockFilePath(const QString& name);
+    // The name of a mutex that only the programs of one installation share: those started from one
+    // program folder (by default this program's). A second installation of the same user, from another
+    // folder, is not held up by it.
+    static QString ofInstallation(const QString& name, const QString& programFolder = QString());
 
 private:
     int m_fd = -1;

@@ -60,7 +60,7 @@ void TCTInit::Start()
         return;
     }
     {
-        const auto mutex = std::make_unique<NamedMutex>(mutexName);
+        const auto mutex = std::make_unique<NamedMutex>(NamedMutex::ofInstallation(mutexName));
         if (!mutex->isHeld()) {
             m_mutexHeld = true;
             return;

@@ -9,8 +9,8 @@
 
 // The start-up container of a program: created first by the program block, it decides in a fixed
 // order which global modules and windows exist. The module phase (connection, login, options, database
-// update scripts) runs under a named mutex, so that two programs never run it at the same time; the
-// windows are created only when the database connection is up.
+// update scripts) runs under a named mutex, so that two programs of one installation (one program folder)
+// never run it at the same time; the windows are created only when the database connection is up.
 //
 // Modules and windows of higher subsystems are created by class name through the start-up factory
 // below, where the program registers them; a name nobody registered is left out.

@@ -55,7 +55,7 @@ TEST(BerigoProgram, EndsWithoutWindowWhileTheLockIsHeld)
     const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", inst.dir.filePath(p8("runtime")).toUtf8());
     {
-        NamedMutex held(p8("RuvexaUpdate"));
+        NamedMutex held(NamedMutex::ofInstallation(p8("RuvexaUpdate"), QFileInfo(inst.program()).path()));
         ASSERT_TRUE(held.isHeld());
         const QString shot = inst.dir.filePath(p8("Gesperrt.png"));
         QString err;

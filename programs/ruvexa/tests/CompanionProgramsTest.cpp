@@ -143,7 +143,9 @@ TEST_F(CompanionProgramsTest, EachOpensTheDatabaseBesideTheMainProgramAndEndsOnS
         << main.readAllStandardError().toStdString();
     // The start's module phase is over once its lock can be had: a program started during it would
     // end at once, as a second start does.
-    ASSERT_TRUE(awaitWhileRunning(main, [] { return NamedMutex(QStringLiteral("RuvexaUpdate")).isHeld(); }));
+    ASSERT_TRUE(awaitWhileRunning(main, [this] {
+        return NamedMutex(NamedMutex::ofInstallation(QStringLiteral("RuvexaUpdate"), dir.filePath("prog"))).isHeld();
+    }));
 
     // The update installer is not among them: on a loaded machine it once ended with a segmentation
     // fault on SIGTERM, which is not understood yet.

@@ -352,7 +352,7 @@ TEST_F(ProgramTest, TheServerAccountGetsThisInstallationsServicePassword)
 
 TEST_F(ProgramTest, SecondStartDuringTheModulePhaseEndsSilently)
 {
-    NamedMutex held(QStringLiteral("RuvexaUpdate"));
+    NamedMutex held(NamedMutex::ofInstallation(QStringLiteral("RuvexaUpdate"), QFileInfo(program).path()));
     ASSERT_TRUE(held.isHeld());
     QString out;
     EXPECT_EQ(run(program, {}, &out), 0);

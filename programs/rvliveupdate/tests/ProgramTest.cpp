@@ -204,7 +204,7 @@ TEST_F(RVLiveUpdateProgram, WithoutAServerTheWaitingPackagesAreListed)
 TEST_F(RVLiveUpdateProgram, AHeldMutexEndsAtOnceAndAnUnknownConfigurationFails)
 {
     {
-        NamedMutex held(s("RuvexaUpdate"));
+        NamedMutex held(NamedMutex::ofInstallation(s("RuvexaUpdate"), QFileInfo(program()).path()));
         ASSERT_TRUE(held.isHeld());
         QString err;
         EXPECT_EQ(run({s("Standard")}, &err), 0) << err.toStdString();

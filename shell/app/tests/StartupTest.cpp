@@ -305,7 +305,7 @@ TEST_F(StartupTest, EngineAlreadySwitchedStartsTheSwitchToolAndEndsTheRun)
 
 TEST_F(StartupTest, HeldMutexEndsTheSecondStartSilently)
 {
-    NamedMutex first(QStringLiteral("RuvexaUpdate"));
+    NamedMutex first(NamedMutex::ofInstallation(QStringLiteral("RuvexaUpdate")));
     ASSERT_TRUE(first.isHeld());
     TCTRuvexa container(nullptr, {"Ruvexa", "  Test "});
     EXPECT_EQ(GetConfigName(), "Test");
@@ -315,6 +315,19 @@ TEST_F(StartupTest, HeldMutexEndsTheSecondStartSilently)
     EXPECT_EQ(TDMDBConnect::Global(), nullptr);
     EXPECT_FALSE(container.FormsPhaseRan());
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(StartupTest, TheMutexOfAnotherInstallationDoesNotHoldUpTheStart)
+{
+    // another program folder of the same user, in its module phase
+    NamedMutex other(NamedMutex::ofInstallation(QStringLiteral("RuvexaUpdate"), folder("other/prog")));
+    ASSERT_TRUE(other.isHeld());
+    TCTRuvexa container(nullptr, {"Ruvexa"});
+    container.Start();
+    EXPECT_FALSE(container.MutexWasHeld());
+    ASSERT_TRUE(container.MainDataModule());
+    EXPECT_TRUE(container.MainDataModule()->Connected());
+    EXPECT_TRUE(container.FormsPhaseRan());
 }
 
 TEST_F(StartupTest, ContainerConnectsImportsScriptsAndHoldsTheMutexOnlyDuringTheModules)
@@ -330,7 +343,7 @@ TEST_F(StartupTest, ContainerConnectsImportsScriptsAndHoldsTheMutexOnlyDuringThe
         EXPECT_TRUE(container.MainDataModule()->Connected());
         EXPECT_TRUE(container.FormsPhaseRan());
         EXPECT_EQ(TCTRuvexa::GlobalStartupWindow(), nullptr);
-        NamedMutex again(QStringLiteral("RuvexaUpdate"));
+        NamedMutex again(NamedMutex::ofInstallation(QStringLiteral("RuvexaUpdate")));
         EXPECT_TRUE(again.isHeld()) << "released after the module phase";
         EXPECT_EQ(QLocale().toString(1234.5, 'f', 2), "1.234,50");
     }
@@ -397,7 +410,7 @@ TEST_F(StartupTest, FailedConnectionCreatesNoWindowPhase)
     EXPECT_FALSE(startupShownAtTheBox);
     EXPECT_FALSE(container.FormsPhaseRan());
     EXPECT_TRUE(ApplicationTerminated());
-    NamedMutex again(QStringLiteral("RuvexaUpdate"));
+    NamedMutex again(NamedMutex::ofInstallation(QStringLiteral("RuvexaUpdate")));
     EXPECT_TRUE(again.isHeld());
 }
 
