@@ -10,6 +10,7 @@
 #include "billing/windows/FormAusbuchenBank.h"
 #include "billing/wizards/WizardRechStorno.h"
 #include "billing/wizards/WizzardRechnungsErstellung.h"
+#include "shell/wizards/WizzardRechAuswahl.h"
 #include "components/ZPButton.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPEditComponents.h"
@@ -85,6 +86,18 @@ void runInvoices(OfficeWeek& week, const QString& invoices)
     closeWindow(wizard);
 }
 
+// Picks which invoices a wizard lists, by the caption of its choice.
+void chooseInvoices(TWIZRechAuswahl* wizard, const char* caption)
+{
+    QRadioButton* choice = nullptr;
+    for (QRadioButton* button : wizard->RGAuswahl->findChildren<QRadioButton*>())
+        if (button->text() == QString::fromUtf8(caption)) choice = button;
+    ASSERT_NE(choice, nullptr) << caption;
+    // on its caption: the button is as wide as the box
+    click(choice, QPoint(20, choice->height() / 2));
+    ASSERT_TRUE(choice->isChecked()) << caption;
+}
+
 } // namespace officeweekmoney
 
 using namespace officeweekmoney;
@@ -125,12 +138,8 @@ void cancelInvoice(OfficeWeek& week)
     const QString rechnr = week.stored(QStringLiteral("SELECT RECHNR") + rechnung).toString();
     auto* wizard = qobject_cast<TWIZRechStorno*>(week.openFromMenu("MENRechStorno", "TWIZRechStorno"));
     ASSERT_NE(wizard, nullptr);
-    QRadioButton* nachKunde = nullptr;
-    for (QRadioButton* button : wizard->RGAuswahl->findChildren<QRadioButton*>())
-        if (button->text() == QStringLiteral("Auswahl nach Kundennummer")) nachKunde = button;
-    ASSERT_NE(nachKunde, nullptr);
-    // on its caption: the button is as wide as the box
-    click(nachKunde, QPoint(20, nachKunde->height() / 2));
+    chooseInvoices(wizard, "Auswahl nach Kundennummer");
+    if (::testing::Test::HasFatalFailure()) return;
     ASSERT_TRUE(wizard->EDVon->isVisible());
     retype(wizard->EDVon, kunde);
     press(Qt::Key_Tab);
@@ -250,6 +259,10 @@ void sepaFile(OfficeWeek& week)
     auto* wizard = qobject_cast<TWIZRechnungLastschrift*>(
         week.openFromMenu("MENLastschrift", "TWIZRechnungLastschrift"));
     ASSERT_NE(wizard, nullptr);
+    // the first customer's invoice was taken over into the accounts with its part payment: the clerk
+    // lists all open invoices, not only those not taken over
+    chooseInvoices(wizard, "Alle Rechnungen");
+    if (::testing::Test::HasFatalFailure()) return;
     for (int page = 0; page < 5 && wizard->PM->ActivePage() != wizard->TSListe; ++page)
         clickButton(wizard, "Weiter >");
     ASSERT_EQ(wizard->PM->ActivePage(), wizard->TSListe) << week.takeBoxes().join(u'\n').toStdString();
@@ -297,59 +310,68 @@ void sepaFile(OfficeWeek& week)
                                      .arg(week.firm))
                          .toString()))
         << xml.toStdString();
-    // every invoice of the run with its amount and the mandate's date and account
+    // every invoice of the run with what is open of it and the mandate's date and account: the first
+    // customer's rest after his part payment, the second customer's whole invoice
     const QString lauf =
         QStringLiteral(" FROM RECHNUNG R JOIN SEPAMANDAT M ON M.ID = R.MANDATID WHERE R.JAHR = %1 "
                        "AND R.BANKEINZUG IS NOT NULL")
             .arg(week.year);
-    const int eingezogen = count(week, QStringLiteral("SELECT COUNT(*)") + lauf);
-    EXPECT_GT(eingezogen, 0);
-    EXPECT_EQ(xml.count(QStringLiteral("<DrctDbtTxInf>")), eingezogen);
-    const QStringList erwartet =
-        week.stored(QStringLiteral(
-                        "SELECT LIST('<InstdAmt Ccy=\"EUR\">' || CAST(ROUND(R.RECHNUNGSBETRAG * 100) AS "
-                        "INTEGER) || '|<IBAN>' || M.IBAN || '|<DtOfSgntr>' || "
-                        "EXTRACT(YEAR FROM M.DATUMUNTERSCHRIFT), '#')") +
-                    lauf)
-            .toString()
-            .split(u'#');
-    for (const QString& zeile : erwartet)
-        for (QString teil : zeile.split(u'|')) {
-            // amounts as the file writes them: euros with two decimals
-            if (teil.startsWith(QStringLiteral("<InstdAmt"))) {
-                const int cent = teil.section(u'>', 1).toInt();
-                teil = teil.section(u'>', 0, 0) + u'>' +
-                       QStringLiteral("%1.%2").arg(cent / 100).arg(cent % 100, 2, 10, QLatin1Char('0'));
-            }
+    EXPECT_EQ(count(week, QStringLiteral("SELECT COUNT(*)") + lauf), 2) << "both customers' invoices";
+    EXPECT_EQ(xml.count(QStringLiteral("<DrctDbtTxInf>")), 2);
+    const QStringList betraege{QStringLiteral("52.40"), QStringLiteral("62.40")};
+    for (int kunde = 0; kunde < 2; ++kunde) {
+        const QString mandat =
+            week.stored(QStringLiteral("SELECT '<IBAN>' || M.IBAN || '|<DtOfSgntr>' || EXTRACT(YEAR FROM "
+                                       "M.DATUMUNTERSCHRIFT)") +
+                        lauf + QStringLiteral(" AND R.KUNDE = '%1'").arg(week.customers.value(kunde)))
+                .toString();
+        ASSERT_FALSE(mandat.isEmpty()) << "customer " << kunde << " collected";
+        const QStringList teile =
+            mandat.split(u'|') << QStringLiteral("<InstdAmt Ccy=\"EUR\">") + betraege[kunde];
+        for (const QString& teil : teile)
             EXPECT_TRUE(xml.contains(teil)) << teil.toStdString() << "\n" << xml.toStdString();
-        }
+    }
 }
 void bankReturnFile(OfficeWeek& week)
 {
-    // the bank credits the collection of the direct debit file: the amount it asked for, under the
+    // the bank credits each collection of the direct debit file: the amount it asked for, under the
     // reference it gave, on the firm's account
     const QString konto =
         QStringLiteral(" FROM RECHNUNG R JOIN RECHNUNGSKONTO RK ON RK.ID = R.ID WHERE R.JAHR = %1 AND "
                        "R.BANKEINZUG IS NOT NULL")
             .arg(week.year);
-    ASSERT_EQ(count(week, QStringLiteral("SELECT COUNT(*)") + konto), 1) << "the invoice collected";
-    const int id = week.stored(QStringLiteral("SELECT R.ID") + konto).toInt();
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT ROUND(RK.OFFEN * 100)") + konto).toInt(), 6240);
+    ASSERT_EQ(count(week, QStringLiteral("SELECT COUNT(*)") + konto), 2) << "the invoices collected";
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT LIST(ROUND(RK.OFFEN * 100), ' ') FROM (SELECT RK.OFFEN") +
+                          konto + QStringLiteral(" ORDER BY 1) RK"))
+                  .toString(),
+              QStringLiteral("5240 6240"));
     QFile sepa(OfficeWeek::outputDir() + QStringLiteral("/sepa-lastschrift.xml"));
     ASSERT_TRUE(sepa.open(QIODevice::ReadOnly)) << "the collection file";
     const QString pain = QString::fromUtf8(sepa.readAll());
-    const QRegularExpressionMatch referenz =
-        QRegularExpression(QStringLiteral("<EndToEndId>([^<]*)</EndToEndId>")).match(pain);
-    const QRegularExpressionMatch betrag =
-        QRegularExpression(QStringLiteral("<InstdAmt Ccy=\"EUR\">([^<]*)</InstdAmt>")).match(pain);
-    ASSERT_TRUE(referenz.hasMatch() && betrag.hasMatch()) << pain.toStdString();
-    EXPECT_EQ(betrag.captured(1), QStringLiteral("62.40"));
     const QString iban =
         week.stored(QStringLiteral("SELECT BK.IBAN FROM FIRMA F JOIN BANKKONTO BK ON BK.ID = "
                                    "F.BANK WHERE F.BEZEICHNUNG = %1")
                         .arg(week.firm))
             .toString();
     const QString heute = QDate::currentDate().toString(Qt::ISODate);
+    QString eintraege;
+    QStringList betraege;
+    auto posten = QRegularExpression(QStringLiteral("<DrctDbtTxInf>.*?<EndToEndId>([^<]*)</EndToEndId>.*?"
+                                                    "<InstdAmt Ccy=\"EUR\">([^<]*)</InstdAmt>"),
+                                     QRegularExpression::DotMatchesEverythingOption)
+                      .globalMatch(pain);
+    while (posten.hasNext()) {
+        const QRegularExpressionMatch m = posten.next();
+        betraege << m.captured(2);
+        eintraege += QStringLiteral("<Ntry><Amt Ccy=\"EUR\">%2</Amt>"
+                                    "<CdtDbtInd>CRDT</CdtDbtInd><Sts>BOOK</Sts><BookgDt><Dt>%1</Dt></BookgDt>"
+                                    "<ValDt><Dt>%1</Dt></ValDt>\n<NtryDtls><TxDtls><Refs><EndToEndId>%3"
+                                    "</EndToEndId></Refs><AmtDtls><TxAmt><Amt Ccy=\"EUR\">%2</Amt></TxAmt>"
+                                    "</AmtDtls></TxDtls></NtryDtls></Ntry>\n")
+                         .arg(heute, m.captured(2), m.captured(1));
+    }
+    betraege.sort();
+    ASSERT_EQ(betraege, QStringList({QStringLiteral("52.40"), QStringLiteral("62.40")})) << pain.toStdString();
     const QString file = OfficeWeek::outputDir() + QStringLiteral("/camt054-gutschrift.xml");
     QFile::remove(OfficeWeek::outputDir() + QStringLiteral("/xcamt054-gutschrift.xml"));
     {
@@ -360,12 +382,9 @@ void bankReturnFile(OfficeWeek& week)
                            "<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.054.001.02\">\n"
                            "<BkToCstmrDbtCdtNtfctn><GrpHdr><MsgId>NTF-1</MsgId><CreDtTm>%1T08:00:00</CreDtTm>"
                            "</GrpHdr>\n<Ntfctn><Id>N-1</Id><CreDtTm>%1T08:00:00</CreDtTm>"
-                           "<Acct><Id><IBAN>%2</IBAN></Id></Acct>\n<Ntry><Amt Ccy=\"EUR\">%3</Amt>"
-                           "<CdtDbtInd>CRDT</CdtDbtInd><Sts>BOOK</Sts><BookgDt><Dt>%1</Dt></BookgDt>"
-                           "<ValDt><Dt>%1</Dt></ValDt>\n<NtryDtls><TxDtls><Refs><EndToEndId>%4</EndToEndId>"
-                           "</Refs><AmtDtls><TxAmt><Amt Ccy=\"EUR\">%3</Amt></TxAmt></AmtDtls></TxDtls>"
-                           "</NtryDtls></Ntry>\n</Ntfctn></BkToCstmrDbtCdtNtfctn></Document>\n")
-                .arg(heute, iban, betrag.captured(1), referenz.captured(1))
+                           "<Acct><Id><IBAN>%2</IBAN></Id></Acct>\n%3</Ntfctn></BkToCstmrDbtCdtNtfctn>"
+                           "</Document>\n")
+                .arg(heute, iban, eintraege)
                 .toUtf8());
     }
 
@@ -395,14 +414,17 @@ void bankReturnFile(OfficeWeek& week)
     EXPECT_TRUE(boxes.size() == 1 && boxes.first().contains(QStringLiteral("Jetzt speichern")))
         << boxes.join(u'|').toStdString();
 
-    // the invoice is paid up from the bank account on the day of the credit; the file is marked as read
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT ROUND(RK.OFFEN * 100)") + konto).toInt(), 0);
-    const QString zahlung = QStringLiteral(" FROM BUCHUNG B JOIN BANKKONTO BK ON BK.KONTO = B.SOLLKTO WHERE "
-                                           "B.BUCHUNGSART = 'zz' AND B.HABENKTO = 159 AND B.RECHNUNG = %1")
-                                .arg(id);
-    ASSERT_EQ(count(week, QStringLiteral("SELECT COUNT(*)") + zahlung), 1);
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT ROUND(B.BRUTTO * 100)") + zahlung).toInt(), 6240);
-    EXPECT_EQ(week.stored(QStringLiteral("SELECT B.DATUM") + zahlung).toDate(), QDate::currentDate());
+    // both invoices are paid up, each by a booking of what was collected from the bank account on the day
+    // of the credit; the file is marked as read
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT MAX(ABS(RK.OFFEN))") + konto).toDouble(), 0.0);
+    EXPECT_EQ(
+        week.stored(
+                QStringLiteral("SELECT LIST(ROUND(B.BRUTTO * 100), ' ') FROM (SELECT B.BRUTTO FROM BUCHUNG B "
+                               "JOIN BANKKONTO BK ON BK.KONTO = B.SOLLKTO JOIN RECHNUNG R ON R.ID = B.RECHNUNG "
+                               "WHERE B.BUCHUNGSART = 'zz' AND B.HABENKTO = 159 AND R.BANKEINZUG IS NOT NULL "
+                               "AND B.DATUM >= CAST('TODAY' AS DATE) ORDER BY 1) B"))
+            .toString(),
+        QStringLiteral("5240 6240"));
     EXPECT_TRUE(QFile::exists(OfficeWeek::outputDir() + QStringLiteral("/xcamt054-gutschrift.xml")));
 }
 
