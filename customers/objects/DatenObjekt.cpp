@@ -1,6 +1,7 @@
 #include "customers/objects/DatenObjekt.h"
 
 #include "components/ZPDBComponent.h"
+#include "customers/persons/DatenKunde.h"
 #include "customers/persons/INotizModule.h"
 #include "customers/persons/NeighbourSeams.h"
 #include "customers/persons/NummerVorschlag.h"
@@ -884,9 +885,7 @@ bool TDMObjekt::CreateKunde(const QVariant& PersonID, const QString& Kundennumme
 void TDMObjekt::TAKundeAfterInsert(data::DataSet& DataSet)
 {
     SHKunde->RestoreToDataSet(&DataSet);
-    SetNamed(&DataSet, "ID", NewID());
-    if (NamedIsNull(&DataSet, "ZAHLUNGSART")) SetNamed(&DataSet, "ZAHLUNGSART", QStringLiteral("0"));
-    SetNamed(&DataSet, "MAHNTYP", QStringLiteral("0"));
+    TDMKunde::NeuerKunde(DataSet, NewID());
 }
 
 void TDMObjekt::TAKundeBeforePost(data::DataSet& DataSet)

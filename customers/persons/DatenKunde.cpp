@@ -248,6 +248,14 @@ QVariant TDMKunde::FormularartWert(const QString& Text)
     return index < 0 ? QVariant() : QVariant(int(index));
 }
 
+void TDMKunde::NeuerKunde(data::DataSet& DataSet, int ID)
+{
+    SetNamed(&DataSet, "ID", ID);
+    SetNamed(&DataSet, "MAHNTYP", QStringLiteral("0"));
+    if (NamedIsNull(&DataSet, "ZAHLUNGSART")) SetNamed(&DataSet, "ZAHLUNGSART", QStringLiteral("0"));
+    if (NamedIsNull(&DataSet, "DRUCKRECHNUNG")) SetNamed(&DataSet, "DRUCKRECHNUNG", QStringLiteral("J"));
+}
+
 QString TDMKunde::MahntypFuerZahlungsart(const QString& Zahlungsart)
 {
     return Zahlungsart.trimmed() == QLatin1String("1") ? QStringLiteral("3") : QStringLiteral("0");
@@ -273,9 +281,7 @@ void TDMKunde::TAMasterAfterOpen(data::DataSet& DataSet)
 
 void TDMKunde::TAMasterAfterInsert(data::DataSet& DataSet)
 {
-    SetNamed(&DataSet, "ID", NewID());
-    SetNamed(&DataSet, "MAHNTYP", QStringLiteral("0"));
-    if (NamedIsNull(&DataSet, "ZAHLUNGSART")) SetNamed(&DataSet, "ZAHLUNGSART", QStringLiteral("0"));
+    NeuerKunde(DataSet, NewID());
 }
 
 void TDMKunde::ZahlungsartGeaendert(data::Field& Art)

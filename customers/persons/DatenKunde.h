@@ -72,6 +72,10 @@ public:
     static QVariant FormularartWert(const QString& Text);
     // The dunning type after a change of the payment type: 3 for direct debit, else 0.
     static QString MahntypFuerZahlungsart(const QString& Zahlungsart);
+    // The values every new customer row starts with, after a new key: payment by paying-in form when
+    // none is given, dunning type 0, and invoices printed unless the template says otherwise (the insert
+    // writes the column, so the table's default would never apply).
+    static void NeuerKunde(data::DataSet& DataSet, int ID);
 
     // The warning of a refused delete.
     static const QString kLoeschWarnung;

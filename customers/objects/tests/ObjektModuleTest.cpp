@@ -180,6 +180,9 @@ TEST_F(ObjektModuleTest, NewPropertyKeepsTheCurrentOnesFieldsButStartsWithTheFix
     EXPECT_EQ(text(QStringLiteral("SELECT COUNT(*) FROM KUNDE K JOIN OBJEKT O ON O.BEWOHNER = K.PERSON "
                                   "WHERE K.NUMMER = '2001' AND O.NUMMER = '2001'")),
               QStringLiteral("1"));
+    // without a customer template his invoices are printed, as for a customer of the customer window
+    EXPECT_EQ(text(QStringLiteral("SELECT ZAHLUNGSART || MAHNTYP || DRUCKRECHNUNG FROM KUNDE WHERE NUMMER = '2001'")),
+              QStringLiteral("00J"));
 }
 
 TEST_F(ObjektModuleTest, RenumberingAPropertyRenumbersACustomerOfTheSameNumberOnly)

@@ -268,7 +268,7 @@ TEST_F(KundeModuleTest, UnknownPaymentTypeIsRefused)
     dm->TAMaster->Cancel();
 }
 
-TEST_F(KundeModuleTest, NewCustomerGetsItsOwnPersonAndDunningTypeZero)
+TEST_F(KundeModuleTest, NewCustomerGetsItsOwnPersonDunningTypeZeroAndPrintedInvoices)
 {
     gehe("100");
     dm->NewRecord();
@@ -276,11 +276,13 @@ TEST_F(KundeModuleTest, NewCustomerGetsItsOwnPersonAndDunningTypeZero)
     EXPECT_EQ(nummer, QStringLiteral("105"));
     EXPECT_EQ(NamedText(dm->TAMaster, "MAHNTYP"), QStringLiteral("0"));
     dm->Save();
-    EXPECT_EQ(committedText(QStringLiteral("SELECT K.MAHNTYP || '|' || K.ZAHLUNGSART || '|' || P.ID FROM KUNDE K JOIN "
-                                           "PERSON P ON P.ID = K.PERSON WHERE K.NUMMER = '%1'")
+    // "Rechn. drucken" ticked: the print and dunning wizards list his invoices without further choice
+    EXPECT_EQ(committedText(QStringLiteral("SELECT K.MAHNTYP || '|' || K.ZAHLUNGSART || '|' || K.DRUCKRECHNUNG || "
+                                           "'|' || P.ID FROM KUNDE K JOIN PERSON P ON P.ID = K.PERSON WHERE "
+                                           "K.NUMMER = '%1'")
                                 .arg(nummer))
-                  .section(u'|', 0, 1),
-              QStringLiteral("0|0"));
+                  .section(u'|', 0, 2),
+              QStringLiteral("0|0|J"));
 }
 
 TEST_F(KundeModuleTest, InvoiceListTexts)

@@ -147,9 +147,8 @@ void cancelInvoice(OfficeWeek& week)
     press(Qt::Key_Tab);
     clickButton(wizard, "Weiter >");
     ASSERT_EQ(wizard->PM->ActivePage(), wizard->TSFilter) << week.takeBoxes().join(u'\n').toStdString();
-    // the customers were entered without "Rechn. drucken": their invoices count all the same
-    click(wizard->CBDruckRechnung);
-    EXPECT_TRUE(wizard->CBDruckRechnung->isChecked());
+    // the customers entered in the customer window have "Rechn. drucken": the invoices to print are theirs
+    EXPECT_FALSE(wizard->CBDruckRechnung->isChecked());
     clickButton(wizard, "Weiter >");
     ASSERT_EQ(wizard->PM->ActivePage(), wizard->TSStorno) << week.takeBoxes().join(u'\n').toStdString();
     // cancelled only: the invoice keeps its number, set to nothing
