@@ -31,10 +31,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -224,6 +224,25 @@ TEST_F(Routenfenster, ClearingTheCalendarIsAChangeThatClosingAsksToSave)
     window->FormCloseQuery(schliessen);
     EXPECT_EQ(boxes.size(), 1);
     EXPECT_FALSE(schliessen);
+}
+
+TEST_F(Routenfenster, ClosingWithoutSavingAsksOnceAndDropsTheChanges)
+{
+    window->BtnKehrtageZuordnen->click();
+    window->SaveChanges();
+    const QVariantList gespeichert = committed(s("SELECT DATEN FROM KALENDER ORDER BY ID"));
+    ASSERT_FALSE(gespeichert.isEmpty());
+    window->BtnZuordnungAufheben->click();
+    ASSERT_TRUE(dm()->UpdatesPending());
+    boxes.clear();
+    answer = mrNo;
+    bool schliessen = false;
+    window->FormCloseQuery(schliessen);
+    // "Nein" already says that the changes go: no second question, and nothing of them is kept.
+    EXPECT_EQ(boxes, QStringList{s("Änderungen nicht gespeichert!\n\rJetzt speichern ?")});
+    EXPECT_TRUE(schliessen);
+    EXPECT_FALSE(dm()->UpdatesPending());
+    EXPECT_EQ(committed(s("SELECT DATEN FROM KALENDER ORDER BY ID")), gespeichert);
 }
 
 TEST_F(Routenfenster, DraggingADayOntoTheFreeListClearsItAndMarksTheChange)
