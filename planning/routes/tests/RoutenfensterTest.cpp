@@ -18,8 +18,10 @@
 #include "planning/routes/DatenRoutenplanung.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/firebird/testing/TempDatabase.h"
+#include "shell/interfaces/IReportHandler.h"
 #include "shell/windows/FormCancel.h"
 #include "shell/windows/testing/LayoutCheck.h"
+#include "shell/wizards/WizzardVater.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,6 +30,7 @@
 #include <QListWidget>
 #include <QMap>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -50,6 +53,46 @@ const QString kBegonnen = QStringLiteral(
     "fortfahren ?");
 const QString kAbgebrochen =
     QStringLiteral("Übertragung abgebrochen – nicht alle Routen wurden geschrieben.");
+
+// The day-list wizard of the catalogue, writing down what it is preset with.
+class RoutenfensterTagesliste : public TWIZVater
+{
+public:
+    using TWIZVater::TWIZVater;
+    void PresetSelection(const QString& Employee, const QDate& Date) override
+    {
+        mitarbeiter = Employee;
+        datum = Date;
+    }
+    QString mitarbeiter;
+    QDate datum;
+};
+
+// The report catalogue, writing down which report it was asked to start.
+class RoutenfensterKatalog : public IReportHandler
+{
+public:
+    TFieldArrayList& GetParams() override { throw std::runtime_error("unused"); }
+    void GetReportNames(QList<std::pair<QString, int>>&, const QString&) override {}
+    TWIZVater* RunReportByName(const QString& Name) override
+    {
+        gestartet << Name;
+        wizard = new RoutenfensterTagesliste();
+        return wizard;
+    }
+    TWIZVater* StartReport(int, bool) override { return nullptr; }
+    TWIZVater* StartReportFor(const QString&, TDMModuleVater*) override { return nullptr; }
+    void LoadReportTo(const QString&, IReportTemplateConsumer*) override {}
+    void PreviewReport(const QString&, bool) override {}
+    void PrintReport(const QString&, bool) override {}
+    void RestorePrintout(const QString&) override {}
+    void ShowOptions() override {}
+    void ShowReportOptions(const QString&) override {}
+    void ImportReportOptions(const QString&, int) override {}
+    void SetPreviewMode(int) override {}
+    QStringList gestartet;
+    QPointer<RoutenfensterTagesliste> wizard;
+};
 
 class Routenfenster : public ModuleDatabaseTest
 {
@@ -417,6 +460,30 @@ TEST_F(Routenfenster, TheFixingDialogsFixTheYearOrReleaseTheRoute)
         gesehen(
             s("SELECT COUNT(*) FROM OBJEKT_JAHR WHERE OBJEKT STARTING WITH 'RF' AND TERMINFIXIERUNG = 6")),
         QVariantList{8});
+}
+
+TEST_F(Routenfenster, PrintingOpensTheDayListWithTheEmployeeAndThePressedDay)
+{
+    optionen[224] = s("Tagesliste");
+    RoutenfensterKatalog katalog;
+    SetReportHandler(&katalog);
+    window->EDMitarbeiter->setCurrentText(s("A"));
+    const auto [col, row] = zelle(QDate(2025, 3, 12));
+    window->Kalender->SetSelectedDate(QDate(2025, 3, 12));
+    window->KalenderMouseDown(col, row, Qt::NoModifier);
+    window->KalenderMouseUp(col, row);
+    window->SaveChanges();
+    ASSERT_FALSE(dm()->UpdatesPending());
+    boxes.clear();
+    window->TBPrint->click();
+    SetReportHandler(nullptr);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(s(" | ")).toStdString();
+    ASSERT_EQ(katalog.gestartet, QStringList{s("Tagesliste")});
+    ASSERT_TRUE(katalog.wizard);
+    EXPECT_EQ(katalog.wizard->mitarbeiter, s("A"));
+    EXPECT_EQ(katalog.wizard->datum, QDate(2025, 3, 12));
+    EXPECT_TRUE(katalog.wizard->isVisible());
+    delete katalog.wizard.data();
 }
 
 TEST_F(Routenfenster, TheDayListFixesAndReleasesTheSelectedProperties)
