@@ -15,13 +15,12 @@
 #include "foundation/ZPTransaction.h"
 #include "planning/appointments/DragWerte.h"
 #include "planning/appointments/IHauptkehrung.h"
+#include "planning/appointments/tests/TageslisteKatalog.h"
 #include "planning/routes/DatenRoutenplanung.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/firebird/testing/TempDatabase.h"
-#include "shell/interfaces/IReportHandler.h"
 #include "shell/windows/FormCancel.h"
 #include "shell/windows/testing/LayoutCheck.h"
-#include "shell/wizards/WizzardVater.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -53,46 +52,6 @@ const QString kBegonnen = QStringLiteral(
     "fortfahren ?");
 const QString kAbgebrochen =
     QStringLiteral("Übertragung abgebrochen – nicht alle Routen wurden geschrieben.");
-
-// The day-list wizard of the catalogue, writing down what it is preset with.
-class RoutenfensterTagesliste : public TWIZVater
-{
-public:
-    using TWIZVater::TWIZVater;
-    void PresetSelection(const QString& Employee, const QDate& Date) override
-    {
-        mitarbeiter = Employee;
-        datum = Date;
-    }
-    QString mitarbeiter;
-    QDate datum;
-};
-
-// The report catalogue, writing down which report it was asked to start.
-class RoutenfensterKatalog : public IReportHandler
-{
-public:
-    TFieldArrayList& GetParams() override { throw std::runtime_error("unused"); }
-    void GetReportNames(QList<std::pair<QString, int>>&, const QString&) override {}
-    TWIZVater* RunReportByName(const QString& Name) override
-    {
-        gestartet << Name;
-        wizard = new RoutenfensterTagesliste();
-        return wizard;
-    }
-    TWIZVater* StartReport(int, bool) override { return nullptr; }
-    TWIZVater* StartReportFor(const QString&, TDMModuleVater*) override { return nullptr; }
-    void LoadReportTo(const QString&, IReportTemplateConsumer*) override {}
-    void PreviewReport(const QString&, bool) override {}
-    void PrintReport(const QString&, bool) override {}
-    void RestorePrintout(const QString&) override {}
-    void ShowOptions() override {}
-    void ShowReportOptions(const QString&) override {}
-    void ImportReportOptions(const QString&, int) override {}
-    void SetPreviewMode(int) override {}
-    QStringList gestartet;
-    QPointer<RoutenfensterTagesliste> wizard;
-};
 
 class Routenfenster : public ModuleDatabaseTest
 {
@@ -465,7 +424,7 @@ TEST_F(Routenfenster, TheFixingDialogsFixTheYearOrReleaseTheRoute)
 TEST_F(Routenfenster, PrintingOpensTheDayListWithTheEmployeeAndThePressedDay)
 {
     optionen[224] = s("Tagesliste");
-    RoutenfensterKatalog katalog;
+    TageslisteKatalog katalog;
     SetReportHandler(&katalog);
     window->EDMitarbeiter->setCurrentText(s("A"));
     const auto [col, row] = zelle(QDate(2025, 3, 12));
