@@ -5,6 +5,7 @@
 #include "components/ZPButton.h"
 #include "components/ZPDBMemo.h"
 #include "components/ZPFilenameEdit.h"
+#include "documents/modules/DatenDBBlob.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/TDMDBConnect.h"
@@ -164,7 +165,11 @@ void TFODBRestore::ZPBitBtn1Click()
     m_closeResult = mrOk;
     TDMDBConnect* connection = TDMDBConnect::Global();
     const QString mainDatabase = connection ? connection->DatabaseName() : QString();
-    if (!mainFile.isEmpty() && connection) connection->CloseDatabase();
+    // A database is restored only while nothing is attached to it. The findings database is attached by
+    // the program's own findings connection and, through the document store's procedures, by the main
+    // connection: both close before its restore too.
+    if (connection) connection->CloseDatabase();
+    if (!blobFile.isEmpty() && DMDBBlob) DMDBBlob->CloseDatabase();
 
     const std::unique_ptr<TDMBackupRestore> module(new TDMBackupRestore(this));
     module->OnProgress = [this](quint8 kind, const QString& line) { RestoreProgress(kind, line); };

@@ -128,9 +128,12 @@ void TDMVaterMaster::NewRecord()
 
 void TDMVaterMaster::Undo()
 {
-    const bool skipQuestion = SkipUndoQuestion;
+    // A window base that knows the module only by its class name asks the question itself and says so
+    // through the dynamic property of the same name.
+    const bool skipQuestion = SkipUndoQuestion || property("SkipUndoQuestion").toBool();
     // The question was asked for this undo only.
     SkipUndoQuestion = false;
+    setProperty("SkipUndoQuestion", QVariant());
     if (!skipQuestion && UpdatesPending() &&
         MessageDlg(QStringLiteral("ACHTUNG: Änderungen werden NICHT gespeichert !"), TMsgDlgType::Warning,
                    mbOK | mbCancel) != mrOk)

@@ -5,6 +5,7 @@
 #include "components/ZPDBMemo.h"
 #include "components/ZPFilenameEdit.h"
 #include "database/testing/SchemaTestDatabase.h"
+#include "documents/modules/DatenDBBlob.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/MessageDlg.h"
 #include "foundation/TDMDBConnect.h"
@@ -166,15 +167,27 @@ TEST_F(DBRestoreWindowTest, MissingInputAndARefusedWarningChangeNothing)
     EXPECT_EQ(markers(live), 1);
 }
 
-TEST_F(DBRestoreWindowTest, AFindingsFileAloneLeavesTheMainConnectionOpen)
+TEST_F(DBRestoreWindowTest, AFindingsFileAloneClosesEveryConnectionToTheFindingsDatabaseFirst)
 {
+    // The program has used the findings database: the document store's procedures reached it from the
+    // main connection, and the program's own findings connection is attached.
+    connection->DB().executeImmediate(
+        QStringLiteral("UPDATE OR INSERT INTO ARCHIVDB (ID, PFAD, ISDB) VALUES (0, '%1', 'J') MATCHING (ID)")
+            .arg(blob.path()));
+    EXPECT_EQ(fb::testing::firstColumn(connection->DB(), "SELECT COUNT(*) FROM BLOB_SQL_DATEN('', 0)"),
+              fb::testing::ints({0}));
+    TDMDBBlob befunde;
+    befunde.Connect();
+    ASSERT_TRUE(befunde.Connected());
     const QVariant attachment = attachmentId();
     window->EDFileBlobdata->SetFileName(blobBackup);
     window->ZPBitBtn1Click();
-    EXPECT_EQ(boxes, (QStringList{kWarning(), "Restore wurde erfolgreich durchgeführt."}));
+    EXPECT_EQ(boxes, (QStringList{kWarning(), "Restore wurde erfolgreich durchgeführt."}))
+        << window->Memo1->toPlainText().toStdString();
     EXPECT_EQ(window->RestoreResult(), int(mrOk));
+    EXPECT_FALSE(befunde.Connected());
     ASSERT_TRUE(connection->Connected());
-    EXPECT_EQ(attachmentId(), attachment);
+    EXPECT_NE(attachmentId(), attachment);
     EXPECT_EQ(markers(blob), 0);
     const QStringList safety = safetyFiles();
     ASSERT_EQ(safety.size(), 1);

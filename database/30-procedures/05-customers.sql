@@ -262,6 +262,10 @@ BEGIN
   UPDATE PERSON_CLOUD SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
   UPDATE LOG_ACTIVITIES SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
   UPDATE BEARBEITUNG SET OBJEKT = :NEU WHERE OBJEKT = :ALT;
+  /* Die Befunde im Dokumentenspeicher, der auch eine eigene Datenbank sein kann. Dessen Prozeduren kommen
+     erst nach dieser Datei, daher der Aufruf über ihren Namen. */
+  IF (EXISTS (SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'BLOB_UMNUMMERIEREN')) THEN
+    EXECUTE STATEMENT ('EXECUTE PROCEDURE BLOB_UMNUMMERIEREN(:ALT, :NEU)') (ALT := :ALT, NEU := :NEU);
 END ^
 
 /* Das Vorlageobjekt bleibt; es kann nur deaktiviert werden. */

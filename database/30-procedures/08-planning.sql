@@ -1009,12 +1009,14 @@ BEGIN
   RETURN KOPF || COALESCE(WERT, '') || SUBSTRING(REST FROM P);
 END ^
 
-/* Die Kehrmonate eines Objektjahres: die Monate, in denen eine aktive Leistung eines Tarifs mit
-   TERMINEVERGEBEN 'J' ein Kehrzeichen hat, das weder "F" noch leer noch "S" ist. MASKE hält je Monat
-   'J' oder 'N', ANZAHL die Zahl der Kehrmonate. Der Weg führt vom Objekt über seine Leistungen zu ihren
-   Kehrbuchzeilen, je über den Index: als Verbund begänne der Server bei wenigen Tarifen oder ohne
-   Statistik gern mit dem ganzen Kehrbuch. */
-CREATE OR ALTER PROCEDURE KEHRMONATE_OBJEKT (AOBJEKT VARCHAR(10), AJAHR INTEGER)
+/* Die Kehrmonate eines Objektjahres für die Route Nummer AINDEX (1 Haupt-, 2 Neben-, 3 Sonderroute; Null:
+   alle Routen): die Monate, in denen eine aktive Leistung eines Tarifs mit TERMINEVERGEBEN 'J' ein
+   Kehrzeichen hat, das weder "F" noch leer noch "S" ist. Eine Leistung gehört der Route, die ROUTENINDEX
+   ihres Tarifs nennt; ohne "2" oder "3" dort der Hauptroute. MASKE hält je Monat 'J' oder 'N', ANZAHL die
+   Zahl der Kehrmonate. Der Weg führt vom Objekt über seine Leistungen zu ihren Kehrbuchzeilen, je über den
+   Index: als Verbund begänne der Server bei wenigen Tarifen oder ohne Statistik gern mit dem ganzen
+   Kehrbuch. */
+CREATE OR ALTER PROCEDURE KEHRMONATE_ROUTE (AOBJEKT VARCHAR(10), AJAHR INTEGER, AINDEX INTEGER)
 RETURNS (MASKE VARCHAR(12), ANZAHL INTEGER)
 AS
 DECLARE VARIABLE PID INTEGER;
@@ -1028,7 +1030,9 @@ BEGIN
   DO
     FOR SELECT K.KEHRUNG FROM KEHRBUCH K
         WHERE K.PLANLEISTUNG = :PID AND K.JAHR = :AJAHR AND COALESCE(K.AKTIVIERT, 'J') = 'J'
-          AND EXISTS (SELECT 1 FROM TARIF T WHERE T.TARIFNR = K.TARIF AND T.TERMINEVERGEBEN = 'J')
+          AND EXISTS (SELECT 1 FROM TARIF T WHERE T.TARIFNR = K.TARIF AND T.TERMINEVERGEBEN = 'J'
+            AND (:AINDEX IS NULL OR IIF(T.ROUTENINDEX IN ('2', '3'), T.ROUTENINDEX, '1')
+              = CAST(:AINDEX AS VARCHAR(1))))
         INTO :KEHRUNG
     DO
     BEGIN
@@ -1050,9 +1054,20 @@ BEGIN
   SUSPEND;
 END ^
 
-/* Feld AMONAT des PLANTAG der Leistungen, die den Monat zum Kehrmonat machen, wird ATAG ("ddmm" oder
-   leer). */
-CREATE OR ALTER PROCEDURE PLANTAG_SETZEN (AOBJEKT VARCHAR(10), AJAHR INTEGER, AMONAT INTEGER, ATAG VARCHAR(4))
+/* Die Kehrmonate eines Objektjahres über alle seine Routen. */
+CREATE OR ALTER PROCEDURE KEHRMONATE_OBJEKT (AOBJEKT VARCHAR(10), AJAHR INTEGER)
+RETURNS (MASKE VARCHAR(12), ANZAHL INTEGER)
+AS
+BEGIN
+  SELECT MASKE, ANZAHL FROM KEHRMONATE_ROUTE(:AOBJEKT, :AJAHR, NULL) INTO :MASKE, :ANZAHL;
+  SUSPEND;
+END ^
+
+/* Feld AMONAT des PLANTAG der Leistungen der Route Nummer AINDEX (Null: aller Routen), die den Monat zum
+   Kehrmonat machen, wird ATAG ("ddmm" oder leer). Die Leistungen einer anderen Route des Objekts behalten
+   ihren Plantag. */
+CREATE OR ALTER PROCEDURE PLANTAG_SETZEN_ROUTE (AOBJEKT VARCHAR(10), AJAHR INTEGER, AMONAT INTEGER,
+  ATAG VARCHAR(4), AINDEX INTEGER)
 AS
 DECLARE VARIABLE PID INTEGER;
 BEGIN
@@ -1062,7 +1077,16 @@ BEGIN
     UPDATE KEHRBUCH K SET K.PLANTAG = U_FELDSETZEN(K.PLANTAG, :AMONAT, :ATAG)
       WHERE K.PLANLEISTUNG = :PID AND K.JAHR = :AJAHR AND COALESCE(K.AKTIVIERT, 'J') = 'J'
         AND SUBSTRING(COALESCE(K.KEHRUNG, '') FROM :AMONAT FOR 1) NOT IN ('F', ' ', 'S')
-        AND EXISTS (SELECT 1 FROM TARIF T WHERE T.TARIFNR = K.TARIF AND T.TERMINEVERGEBEN = 'J');
+        AND EXISTS (SELECT 1 FROM TARIF T WHERE T.TARIFNR = K.TARIF AND T.TERMINEVERGEBEN = 'J'
+          AND (:AINDEX IS NULL OR IIF(T.ROUTENINDEX IN ('2', '3'), T.ROUTENINDEX, '1')
+            = CAST(:AINDEX AS VARCHAR(1))));
+END ^
+
+/* PLANTAG_SETZEN_ROUTE für die Leistungen aller Routen. */
+CREATE OR ALTER PROCEDURE PLANTAG_SETZEN (AOBJEKT VARCHAR(10), AJAHR INTEGER, AMONAT INTEGER, ATAG VARCHAR(4))
+AS
+BEGIN
+  EXECUTE PROCEDURE PLANTAG_SETZEN_ROUTE(:AOBJEKT, :AJAHR, :AMONAT, :ATAG, NULL);
 END ^
 
 /* Was die Route AROUTE als Route Nummer AINDEX (1, 2 oder 3) eines Objektjahres schreibt: je Monat das
@@ -1071,7 +1095,7 @@ END ^
    vielen Kehrungen, wie das Objekt Kehrmonate hat; der k-te Kehrmonat bekommt TERMINk. Typ "3": aus
    dieser Zeile TERMIN des Monats, fehlt er, der der Zeile für 12 Kehrungen (die Vorgabe). Die übrigen
    Typen: die Zeile für 12 Kehrungen, TERMIN des Monats. Monate bis zur Terminfixierung und Monate ohne
-   Datum kommen nicht vor. */
+   Datum kommen nicht vor. Die Kehrmonate sind die der Leistungen dieser Route (KEHRMONATE_ROUTE). */
 CREATE OR ALTER PROCEDURE ROUTENTERMINE_OBJEKT (AOBJEKT VARCHAR(10), AJAHR INTEGER, AROUTE INTEGER,
   AINDEX INTEGER)
 RETURNS (MONAT INTEGER, DATUM TIMESTAMP)
@@ -1095,7 +1119,7 @@ BEGIN
   IF (TYP IS NULL OR TYP IN ('0', '8')) THEN EXIT;
   SELECT MITARBEITER, COALESCE(TERMINFIXIERUNG, 0) FROM OBJEKT_JAHR WHERE OBJEKT = :AOBJEKT AND JAHR = :AJAHR
     INTO :MA, :FIX;
-  SELECT MASKE, ANZAHL FROM KEHRMONATE_OBJEKT(:AOBJEKT, :AJAHR) INTO :MASKE, :N;
+  SELECT MASKE, ANZAHL FROM KEHRMONATE_ROUTE(:AOBJEKT, :AJAHR, :AINDEX) INTO :MASKE, :N;
   IF (N = 0 OR FIX >= 12) THEN EXIT;
   IF (TYP IN ('1', '3')) THEN
     SELECT FIRST 1 TERMIN1, TERMIN2, TERMIN3, TERMIN4, TERMIN5, TERMIN6, TERMIN7, TERMIN8, TERMIN9, TERMIN10,
@@ -1155,9 +1179,9 @@ BEGIN
         EXECUTE PROCEDURE TERMIN_SETZEN(:AOBJEKT, :AJAHR, :M, :D);
       ELSE
         EXECUTE PROCEDURE TERMIN_SETZEN_SONDER(:AOBJEKT, :AINDEX, :D, NULL, :AJAHR, :M, 0);
-      EXECUTE PROCEDURE PLANTAG_SETZEN(:AOBJEKT, :AJAHR, :M,
+      EXECUTE PROCEDURE PLANTAG_SETZEN_ROUTE(:AOBJEKT, :AJAHR, :M,
         LPAD(CAST(EXTRACT(DAY FROM :D) AS VARCHAR(2)), 2, '0')
-          || LPAD(CAST(EXTRACT(MONTH FROM :D) AS VARCHAR(2)), 2, '0'));
+          || LPAD(CAST(EXTRACT(MONTH FROM :D) AS VARCHAR(2)), 2, '0'), :AINDEX);
     END
   END
 END ^
@@ -1174,7 +1198,7 @@ BEGIN
     DELETE FROM TERMIN T WHERE T.OBJEKT = :AOBJEKT AND T.JAHR = :AJAHR AND T.MONAT = :M AND T.TERMINTYP = 1
       AND T.ERLEDIGTID IS NULL
       AND ((:AINDEX = 1 AND T.PARTEIID IS NULL AND T.REFERENZID IS NULL) OR (:AINDEX > 1 AND T.REFERENZID = :AINDEX));
-    IF (ROW_COUNT > 0) THEN EXECUTE PROCEDURE PLANTAG_SETZEN(:AOBJEKT, :AJAHR, :M, '');
+    IF (ROW_COUNT > 0) THEN EXECUTE PROCEDURE PLANTAG_SETZEN_ROUTE(:AOBJEKT, :AJAHR, :M, '', :AINDEX);
   END
 END ^
 
@@ -1261,7 +1285,7 @@ BEGIN
 END ^
 
 /* Die offenen Kehrtermine eines Objekts am Tag KTALT ("ddmm" im Jahr) auf den Tag KTNEU legen; Uhrzeit
-   und Monat bleiben, das Feld des Monats im Plantag wird KTNEU. */
+   und Monat bleiben, das Feld des Monats im Plantag der Leistungen der Route des Termins wird KTNEU. */
 CREATE OR ALTER PROCEDURE TERMIN_VERSCHIEBEN (AOBJEKT VARCHAR(10), AJAHR INTEGER, KTALT VARCHAR(4),
   KTNEU VARCHAR(4))
 AS
@@ -1270,17 +1294,18 @@ DECLARE VARIABLE NEU TIMESTAMP;
 DECLARE VARIABLE TID INTEGER;
 DECLARE VARIABLE D TIMESTAMP;
 DECLARE VARIABLE M INTEGER;
+DECLARE VARIABLE RI INTEGER;
 BEGIN
   ALT = CAST(AJAHR || '-' || SUBSTRING(KTALT FROM 3 FOR 2) || '-' || SUBSTRING(KTALT FROM 1 FOR 2) AS TIMESTAMP);
   NEU = CAST(AJAHR || '-' || SUBSTRING(KTNEU FROM 3 FOR 2) || '-' || SUBSTRING(KTNEU FROM 1 FOR 2) AS TIMESTAMP);
-  FOR SELECT T.ID, T.DATUM, T.MONAT FROM TERMIN T
+  FOR SELECT T.ID, T.DATUM, T.MONAT, IIF(T.REFERENZID IN (2, 3), T.REFERENZID, 1) FROM TERMIN T
       WHERE T.OBJEKT = :AOBJEKT AND T.JAHR = :AJAHR AND T.TERMINTYP = 1 AND T.ERLEDIGTID IS NULL
         AND T.DATUM >= :ALT AND T.DATUM < :ALT + 1
-      INTO :TID, :D, :M
+      INTO :TID, :D, :M, :RI
   DO
   BEGIN
     UPDATE TERMIN SET DATUM = :NEU + (:D - :ALT) WHERE ID = :TID;
-    IF (M BETWEEN 1 AND 12) THEN EXECUTE PROCEDURE PLANTAG_SETZEN(:AOBJEKT, :AJAHR, :M, :KTNEU);
+    IF (M BETWEEN 1 AND 12) THEN EXECUTE PROCEDURE PLANTAG_SETZEN_ROUTE(:AOBJEKT, :AJAHR, :M, :KTNEU, :RI);
   END
 END ^
 

@@ -123,59 +123,81 @@ BEGIN
     WHERE K.PLANLEISTUNG = :PL AND K.JAHR = :JAHR AND POSITION('S' IN COALESCE(K.KEHRUNG, '')) = 0;
 END ^
 
-/* Die Termine eines Objekts im Jahr an die Plantage anpassen; der Inhalt kommt mit der Terminplanung. */
-CREATE OR ALTER PROCEDURE TERMINE_AKTUALISIEREN (OBJEKT VARCHAR(10), JAHR INTEGER)
+/* Die Felder einer Plantag-Liste, die nicht in ihren Monat passen: LISTE hält zwölf durch "+" getrennte Felder
+   "ddmm", Feld n für den Monat n. Ein Feld, das nicht aus vier Ziffern besteht, einen anderen Monat nennt
+   oder einen Tag, den der Monat im Jahr nicht hat, ergibt eine Zeile (Monat, Feld). */
+CREATE OR ALTER PROCEDURE PLANTAG_FALSCH (LISTE VARCHAR(60), JAHR INTEGER)
+RETURNS (MONAT SMALLINT, FELD VARCHAR(60))
 AS
-BEGIN
-END ^
-
-/* Plantage des Jahres, die nicht in ihren Monat passen: PLANTAG hält zwölf durch "+" getrennte Felder
-   "ddmm", Feld n für den Monat n. Ein Feld, das nicht aus vier Ziffern besteht, einen anderen Monat
-   nennt oder einen Tag, den der Monat im Jahr nicht hat, ergibt eine Zeile (Objekt, Feld, Monat). */
-CREATE OR ALTER PROCEDURE CHK_TERMINEPLANTAG (JAHR INTEGER)
-RETURNS (OBJEKT VARCHAR(10), TAGFALSCH VARCHAR(6), MONAT SMALLINT)
-AS
-DECLARE VARIABLE LISTE VARCHAR(60);
 DECLARE VARIABLE REST VARCHAR(61);
-DECLARE VARIABLE FELD VARCHAR(60);
 DECLARE VARIABLE P INTEGER;
 DECLARE VARIABLE TAG INTEGER;
 DECLARE VARIABLE MON INTEGER;
 DECLARE VARIABLE LETZTER INTEGER;
+BEGIN
+  REST = COALESCE(LISTE, '') || '+';
+  MONAT = 0;
+  WHILE (MONAT < 12 AND REST <> '') DO
+  BEGIN
+    MONAT = MONAT + 1;
+    P = POSITION('+' IN REST);
+    FELD = TRIM(SUBSTRING(REST FROM 1 FOR P - 1));
+    REST = SUBSTRING(REST FROM P + 1);
+    IF (FELD <> '') THEN
+    BEGIN
+      TAG = NULL;
+      MON = NULL;
+      IF (FELD SIMILAR TO '[0-9]{4}') THEN
+      BEGIN
+        TAG = CAST(SUBSTRING(FELD FROM 1 FOR 2) AS INTEGER);
+        MON = CAST(SUBSTRING(FELD FROM 3 FOR 2) AS INTEGER);
+      END
+      LETZTER = EXTRACT(DAY FROM DATEADD(-1 DAY TO DATEADD(1 MONTH TO
+                  CAST(JAHR || '-' || MONAT || '-1' AS DATE))));
+      IF (MON IS NULL OR MON <> MONAT OR TAG < 1 OR TAG > LETZTER) THEN SUSPEND;
+    END
+  END
+END ^
+
+/* Die Termine eines Objekts im Jahr auf den Stand seiner Routen bringen: Plantage, die nicht in ihren Monat
+   passen (PLANTAG_FALSCH, wie CHK_TERMINEPLANTAG sie meldet), werden geleert; dann werden die offenen
+   Kehrtermine der Routen gelöscht und neu geschrieben und die Durchführungen wieder mit ihnen verbunden.
+   Fixierte und erledigte Termine bleiben. */
+CREATE OR ALTER PROCEDURE TERMINE_AKTUALISIEREN (OBJEKT VARCHAR(10), JAHR INTEGER)
+AS
+DECLARE VARIABLE KBID INTEGER;
+DECLARE VARIABLE LISTE VARCHAR(60);
+DECLARE VARIABLE M INTEGER;
+BEGIN
+  FOR SELECT K.KBID, K.PLANTAG FROM KEHRBUCH K JOIN PLANLEISTUNG PL ON PL.ID = K.PLANLEISTUNG
+      WHERE PL.OBJEKT = :OBJEKT AND K.JAHR = :JAHR AND COALESCE(K.PLANTAG, '') <> ''
+      INTO :KBID, :LISTE
+  DO
+    FOR SELECT MONAT FROM PLANTAG_FALSCH(:LISTE, :JAHR) INTO :M DO
+      UPDATE KEHRBUCH SET PLANTAG = U_FELDSETZEN(PLANTAG, :M, '') WHERE KBID = :KBID;
+  EXECUTE PROCEDURE TERMINE_LOESCHEN(:OBJEKT, :JAHR);
+  EXECUTE PROCEDURE SETZETERMINE_OBJEKT(:OBJEKT, :JAHR);
+  EXECUTE PROCEDURE AKTUALISIERE_OBJEKTTERMINLEDIGT(:OBJEKT, :JAHR);
+END ^
+
+/* Plantage des Jahres, die nicht in ihren Monat passen (PLANTAG_FALSCH): je Feld eine Zeile (Objekt, Feld,
+   Monat). */
+CREATE OR ALTER PROCEDURE CHK_TERMINEPLANTAG (JAHR INTEGER)
+RETURNS (OBJEKT VARCHAR(10), TAGFALSCH VARCHAR(6), MONAT SMALLINT)
+AS
+DECLARE VARIABLE LISTE VARCHAR(60);
+DECLARE VARIABLE FELD VARCHAR(60);
 BEGIN
   FOR SELECT P.OBJEKT, K.PLANTAG FROM KEHRBUCH K JOIN PLANLEISTUNG P ON P.ID = K.PLANLEISTUNG
       WHERE K.JAHR = :JAHR AND COALESCE(K.PLANTAG, '') <> ''
       ORDER BY P.OBJEKT, K.KBID
       INTO :OBJEKT, :LISTE
   DO
-  BEGIN
-    REST = LISTE || '+';
-    MONAT = 0;
-    WHILE (MONAT < 12 AND REST <> '') DO
+    FOR SELECT MONAT, FELD FROM PLANTAG_FALSCH(:LISTE, :JAHR) INTO :MONAT, :FELD DO
     BEGIN
-      MONAT = MONAT + 1;
-      P = POSITION('+' IN REST);
-      FELD = TRIM(SUBSTRING(REST FROM 1 FOR P - 1));
-      REST = SUBSTRING(REST FROM P + 1);
-      IF (FELD <> '') THEN
-      BEGIN
-        TAG = NULL;
-        MON = NULL;
-        IF (FELD SIMILAR TO '[0-9]{4}') THEN
-        BEGIN
-          TAG = CAST(SUBSTRING(FELD FROM 1 FOR 2) AS INTEGER);
-          MON = CAST(SUBSTRING(FELD FROM 3 FOR 2) AS INTEGER);
-        END
-        LETZTER = EXTRACT(DAY FROM DATEADD(-1 DAY TO DATEADD(1 MONTH TO
-                    CAST(JAHR || '-' || MONAT || '-1' AS DATE))));
-        IF (MON IS NULL OR MON <> MONAT OR TAG < 1 OR TAG > LETZTER) THEN
-        BEGIN
-          TAGFALSCH = SUBSTRING(FELD FROM 1 FOR 6);
-          SUSPEND;
-        END
-      END
+      TAGFALSCH = SUBSTRING(FELD FROM 1 FOR 6);
+      SUSPEND;
     END
-  END
 END ^
 
 /* Ein Jahr anlegen: das Kehrbuch jedes aktiven Objekts für das Jahr ergänzen. Was für das Jahr schon

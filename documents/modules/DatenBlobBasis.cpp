@@ -61,12 +61,16 @@ TDMBlobBasis::TDMBlobBasis(QObject* owner) : TDMMaster(owner)
     setObjectName(QStringLiteral("DMBlobBasis"));
     TAMaster->SetSelectSQL(QStringLiteral("SELECT B.* FROM Befund B"));
     TAMaster->SetRefreshSQL(QStringLiteral("SELECT B.* FROM Befund B WHERE B.ID = :ID"));
-    TAMaster->SetInsertSQL(QStringLiteral("INSERT INTO BEFUND (ID, OBJEKT, NAME, ART, DATUM, INHALT, NR, "
-                                          "JAHR, REFERENZID) VALUES (:ID, :OBJEKT, "
-                                          ":NAME, :ART, :DATUM, :INHALT, :NR, :JAHR, :REFERENZID)"));
+    // DATEINAME as well: the file name a document was handed out under is written after the record is posted
+    // (UpdateDateiname) and would otherwise be lost.
+    TAMaster->SetInsertSQL(
+        QStringLiteral("INSERT INTO BEFUND (ID, OBJEKT, NAME, ART, DATUM, INHALT, NR, "
+                       "JAHR, REFERENZID, DATEINAME) VALUES (:ID, :OBJEKT, "
+                       ":NAME, :ART, :DATUM, :INHALT, :NR, :JAHR, :REFERENZID, :DATEINAME)"));
     TAMaster->SetUpdateSQL(QStringLiteral(
         "UPDATE BEFUND SET ID = :ID, OBJEKT = :OBJEKT, NAME = :NAME, ART = :ART, DATUM = :DATUM, INHALT = "
-        ":INHALT, NR = :NR, JAHR = :JAHR, REFERENZID = :REFERENZID WHERE ID = :OLD_ID"));
+        ":INHALT, NR = :NR, JAHR = :JAHR, REFERENZID = :REFERENZID, DATEINAME = :DATEINAME WHERE ID = "
+        ":OLD_ID"));
     TAMaster->SetDeleteSQL(QStringLiteral("DELETE FROM BEFUND WHERE ID = :OLD_ID"));
     // The insert handler gives the key: a prepared document's reserved ID, else one from Get_ID.
     TAMaster->SetAutoUpdateOptions({});
@@ -292,6 +296,9 @@ void TDMBlobBasis::SaveAsFinding(const QString& Art, QIODevice* ControlStream, c
         if (dot > 0) name.truncate(dot);
     }
     if (!AskFindingName(name)) return;
+    // A new record draws a new key once the reserved one is used, and the temporary file's name follows the
+    // key: the document filed again under another name is still the file written under the reserved key.
+    const QString datei = GetTempFileName();
     if (!editing(TAMaster)) TAMaster->Append();
     SetNamed(TAMaster, "NAME", name);
     SetNamed(TAMaster, "ART", Art);
@@ -299,8 +306,8 @@ void TDMBlobBasis::SaveAsFinding(const QString& Art, QIODevice* ControlStream, c
     SetNamed(TAMaster, "JAHR", ReadOptionInt(1));
     SetNamed(TAMaster, "REFERENZID", ReferenzID);
     TAMaster->Post();
-    GetBlobdata()->CreateDocument(GetTempFileName(), NamedValue(TAMaster, "ID").toInt(), ShowIt,
-                                  ControlStream, NamedText(TAMaster, "OBJEKT"));
+    GetBlobdata()->CreateDocument(datei, NamedValue(TAMaster, "ID").toInt(), ShowIt, ControlStream,
+                                  NamedText(TAMaster, "OBJEKT"));
     UpdateDateiname();
 }
 

@@ -41,6 +41,21 @@ void TDMFormularFstBeschau::SetRisikoklasse(const QString& Klasse)
         FormularRec.Periode = 60;
 }
 
+void TDMFormularFstBeschau::GetDataValue(QWidget* Control, const QString& DataSetName,
+                                         const QString& FieldName, QVariant& Value, bool& Done, bool& Again)
+{
+    if (!fsIs(DataSetName, "TERMIN") || !fsIs(FieldName, "TEXT")) {
+        TDMFormularSichtpruefung::GetDataValue(Control, DataSetName, FieldName, Value, Done, Again);
+        return;
+    }
+    QVariant bemerkung;
+    TDMFormularSichtpruefung::GetDataValue(Control, DataSetName, QStringLiteral("UTEXT"), bemerkung, Done,
+                                           Again);
+    m_bemerkung->SetText(bemerkung.toString());
+    const QString text = m_bemerkung->GetValueText(QStringLiteral("Test"));
+    Value = text.isEmpty() ? QVariant() : QVariant(text);
+}
+
 void TDMFormularFstBeschau::SetFieldValue(QWidget* Control, const QString& DataSetName,
                                           const QString& FieldName, QVariant& Value, bool& Done, bool& Again)
 {

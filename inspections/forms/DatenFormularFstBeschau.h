@@ -21,6 +21,9 @@ public:
 
     void SetFieldValue(QWidget* Control, const QString& DataSetName, const QString& FieldName,
                        QVariant& Value, bool& Done, bool& Again) override;
+    // "Termin.Text" comes back from the remark list in UTEXT it was stored into.
+    void GetDataValue(QWidget* Control, const QString& DataSetName, const QString& FieldName, QVariant& Value,
+                      bool& Done, bool& Again) override;
     void InitFormularRec(TRecFormular& Rec) override;
     int GetFuelReloadTabOrder() override { return 22; }
 

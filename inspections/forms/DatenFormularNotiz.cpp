@@ -4,6 +4,7 @@
 #include "foundation/NamedFields.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
+#include "foundation/ZPFields.h"
 #include "foundation/ZPQuery.h"
 #include "inspections/forms/DigmaPenData.h"
 #include "inspections/forms/ZPControlList.h"
@@ -92,6 +93,12 @@ TDMFormularNotiz::TDMFormularNotiz(QObject* owner) : TDMFormularBasis(owner)
                    QStringLiteral("SELECT FIRST 1 Name FROM Fixwerte WHERE Typwert=1800000+:Kennung"));
     for (TZPDataSet* ds : {TAMitarbeiter, TAOle, TABefund})
         BindErrorEvents(ds);
+    // A filed page keeps the moment it was written, not only its day.
+    for (TZPDataSet* ds : {TAOle, TABefund})
+        ds->AfterOpen = [](data::DataSet& DataSet) {
+            if (auto* datum = dynamic_cast<TZPDateField*>(DataSet.FindField(QStringLiteral("DATUM"))))
+                datum->SetWithTime(true);
+        };
     SetTransaction(Transaction);
 }
 

@@ -191,7 +191,9 @@ bool TDMFormularPB2015::MapPenValue(const QString& Name, QVariant& Value, bool& 
         if (text.isEmpty()) return 0;
         bool ok = false;
         const int n = text.toInt(&ok);
-        if (!ok) throw ERuVexaError(QStringLiteral("'%1' ist keine ganze Zahl (Feld %2).").arg(text, QString::fromLatin1(feld)));
+        if (!ok)
+            throw ERuVexaError(
+                QStringLiteral("'%1' ist keine ganze Zahl (Feld %2).").arg(text, QString::fromLatin1(feld)));
         return n;
     };
     const auto done = [&](const QVariant& v) {
@@ -202,7 +204,8 @@ bool TDMFormularPB2015::MapPenValue(const QString& Name, QVariant& Value, bool& 
 
     for (const TPenText& t : kPenTexte)
         if (pbIs(Name, t.name)) return done(written(t.feld));
-    if (pbIs(Name, "KESSEL.FAV")) return done(ticked("fav_gewerblich") ? QStringLiteral("J") : QStringLiteral("N"));
+    if (pbIs(Name, "KESSEL.FAV"))
+        return done(ticked("fav_gewerblich") ? QStringLiteral("J") : QStringLiteral("N"));
     if (pbIs(Name, "KESSEL.BRENNSTOFFTYP") || pbIs(Name, "KESSEL.VERBRAUCH") ||
         pbIs(Name, "EMISSION.VERBRAUCH")) {
         const bool typ = pbIs(Name, "KESSEL.BRENNSTOFFTYP");
@@ -348,7 +351,11 @@ void TDMFormularPB2015::storeMangel(int Group)
     SetNamed(*maengel, "TABELLE", FormularRec.Tabelle);
     SetNamed(*maengel, "MANGELID", NamedValue(*inhalt, "ID"));
     SetNamed(*maengel, "NUMMER", MangelNummer);
-    SetNamed(*maengel, "WARNDATUM", MangelWarndatum);
+    // The page has no deadline per defect: its defects are to be remedied by the measurement's deadline.
+    QVariant warndatum = MangelWarndatum;
+    if (pbEmpty(warndatum) && Anlage->TAEmission->Active() && !Anlage->TAEmission->IsEmpty())
+        warndatum = NamedValue(*Anlage->TAEmission, "FRIST");
+    SetNamed(*maengel, "WARNDATUM", warndatum);
     SetNamed(*maengel, "DATENSATZ",
              pbEmpty(InspektionReferenzID) ? NamedValue(*TAObjekt, "ID") : InspektionReferenzID);
     SetNamed(*maengel, "LFDNR", lfdNr);

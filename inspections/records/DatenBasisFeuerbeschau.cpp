@@ -666,7 +666,11 @@ bool TDMBasisFeuerbeschau::NeueFeuerbeschau()
 TDMFeuerbeschau::TDMFeuerbeschau(QObject* owner) : TDMBasisFeuerbeschau(owner)
 {
     setObjectName(QStringLiteral("DMFeuerbeschau"));
-    TABefunde = NamedDataSet(this, "TABefunde", QStringLiteral("SELECT * FROM BEFUND WHERE ReferenzID=:ID"));
+    // A finding belongs to the inspection by its task key or, filed from a template that names it, by the
+    // key of the completion.
+    TABefunde =
+        NamedDataSet(this, "TABefunde",
+                     QStringLiteral("SELECT * FROM BEFUND WHERE ReferenzID=:ID OR ReferenzID=:ERLEDIGTID"));
     // The findings window takes a plain document out of the archive by clearing its number.
     TABefunde->SetUpdateSQL(QStringLiteral("UPDATE BEFUND SET ARCHIVID=:ARCHIVID WHERE ID=:OLD_ID"));
     TABefunde->SetDataSource(SRMaster);

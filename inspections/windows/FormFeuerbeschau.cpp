@@ -2,6 +2,7 @@
 
 #include "components/ZPButton.h"
 #include "customers/objects/ObjektEingabeSeams.h"
+#include "documents/modules/DatenBlobBasis.h"
 #include "foundation/MessageIds.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ProgramMessages.h"
@@ -122,7 +123,19 @@ TFOFBBefunde* TFOFeuerbeschau::Befunde()
         m_befunde = TFOVater::CreateForm<TFOFBBefunde>(this);
         m_befunde->setWindowFlag(Qt::Window);
         m_befunde->SRBefunde->SetDataSet(m_dm->TABefunde);
-        m_befunde->SetBlobdata(dynamic_cast<QObject*>(m_dm->GetBlobdata()));
+        QObject* speicher = dynamic_cast<QObject*>(m_dm->GetBlobdata());
+        if (!speicher) {
+            // Opened from the menu the module has no property window whose store it could use: the
+            // findings are then fetched through a store of the window's own, on the module's transactions.
+            if (!m_eigenerSpeicher) {
+                auto* eigener = ::CreateDataModule<TDMBlobBasis>(this);
+                if (m_dm->Transaction()) eigener->SetTransaction(m_dm->Transaction());
+                if (m_dm->ReadTransaction()) eigener->SetReadTransaction(m_dm->ReadTransaction());
+                m_eigenerSpeicher = eigener;
+            }
+            speicher = m_eigenerSpeicher;
+        }
+        m_befunde->SetBlobdata(speicher);
     }
     return m_befunde;
 }

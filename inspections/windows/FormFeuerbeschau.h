@@ -47,6 +47,8 @@ protected:
 private:
     TDMFeuerbeschau* m_dm = nullptr;
     QPointer<TFOFBBefunde> m_befunde;
+    // The document store of a window whose module no property window owns.
+    QPointer<QObject> m_eigenerSpeicher;
 };
 
 // Puts "TFOFeuerbeschau" into the window factory.

@@ -22,8 +22,10 @@
 #include "planning/tours/FormTourenplanung.h"
 #include "planning/tours/TourListe.h"
 #include "platform/data/Field.h"
+#include "shell/interfaces/IReportHandler.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/FormCancel.h"
+#include "shell/wizards/WizzardVater.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -57,6 +59,7 @@ constexpr int kRfPauseStart = 60;
 constexpr int kRfPauseStop = 61;
 constexpr int kRfMitUhrzeit = 79;
 constexpr int kRfRouteZeit = 91;
+constexpr int kRfReportTagesliste = 224;
 
 const char* const kRfKurzMonate[] = {"Jän", "Feb", "Mär", "Apr", "Mai", "Jun",
                                      "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
@@ -1039,8 +1042,19 @@ void TFORoutenplanung::TBPrintClick()
                 TMsgDlgType::Confirmation, mbYes | mbCancel) != mrYes)
             return;
         SaveChanges();
+        if (!LastSaveSucceeded()) return;
     }
-    // The day-list wizard comes from the report catalogue; without it there is nothing to print.
+    // The day list is the report option 224 names, preset with the employee filter and the drag date.
+    IReportHandler* katalog = ReportHandler();
+    if (!katalog) return;
+    try {
+        TWIZVater* wizard = katalog->RunReportByName(ReadOptionText(kRfReportTagesliste));
+        if (!wizard) return;
+        wizard->PresetSelection(EDMitarbeiter->currentText().trimmed(), m_dragDatum);
+        wizard->show();
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
 }
 
 // --- property list ---------------------------------------------------------------------------------------

@@ -56,7 +56,11 @@ void TFOBasisMain::FormCloseQuery(bool& CanClose)
         // closing now would drop them with the module.
         if (!LastSaveSucceeded()) CanClose = false;
     } else if (answer == mrNo) {
+        // "Nein" was the answer to dropping the changes: the module's undo does not ask again.
+        if (module->inherits("TDMVaterMaster")) module->setProperty("SkipUndoQuestion", true);
         CancelChanges();
+        // An undo that was refused after all leaves the changes: the window stays, nothing is committed.
+        if (module->UpdatesPending()) CanClose = false;
     } else {
         CanClose = false;
     }

@@ -325,7 +325,8 @@ public:
         return one(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE OBJEKT = '%2'").arg(table, nummer)).toInt();
     }
     // Every table of the schema with a column OBJEKT, but the document store's: DATEN and DATEN_EPEN stand for
-    // the findings database, which keeps its rows under the number they were stored with.
+    // the findings database, whose own procedure follows a new number and which keeps a deleted property's
+    // rows.
     QStringList tablesWithObjekt()
     {
         QStringList tables;

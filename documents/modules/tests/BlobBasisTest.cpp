@@ -18,6 +18,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QList>
 #include <gtest/gtest.h>
 #include <memory>
@@ -230,6 +231,26 @@ TEST_F(BlobBasisTest, AFindingIsFiledNewThenOverwrittenAfterNoAndYesAndCancelCha
     EXPECT_EQ(
         committed(QStringLiteral("SELECT DATA FROM BLOB_GET_DATEN(%1, 0)").arg(id)).value(0).toByteArray(),
         QByteArray("{\\rtf1 zweite}"));
+}
+
+TEST_F(BlobBasisTest, ADocumentSavedAgainUnderANewNameIsFiledTwiceWithItsFileName)
+{
+    verknuepfe(s("G1"));
+    vorbereiten("{\\rtf1 einmal}");
+    const QString datei = QFileInfo(dm->GetTempFileName()).fileName();
+    AnswerModalDialogs({{s("BtnOK"), s("Erster")}});
+    dm->SaveAsFinding(s("Befund"), nullptr, QVariant(), false);
+    // The same document once more, under another name, without preparing a new one.
+    AnswerModalDialogs({{s("BtnOK"), s("Zweiter")}});
+    dm->SaveAsFinding(s("Befund"), nullptr, QVariant(), false);
+    ASSERT_EQ(befunde(), 2);
+    const QVariantList ids = gesehen(s("SELECT ID FROM BEFUND ORDER BY NAME"));
+    EXPECT_NE(ids.value(0), ids.value(1));
+    for (const QVariant& id : ids)
+        EXPECT_EQ(inhalt(id.toInt()), QByteArray("{\\rtf1 einmal}")) << id.toInt();
+    // Each finding keeps the name of the file it was handed out under.
+    EXPECT_EQ(gesehen(s("SELECT DATEINAME FROM BEFUND ORDER BY NAME")), (QVariantList{datei, datei}));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
 }
 
 TEST_F(BlobBasisTest, DeletingARecordDeletesItsStoreRowFirst)

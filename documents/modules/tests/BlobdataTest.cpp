@@ -97,6 +97,18 @@ TEST_P(BlobdataStoreTest, StoresReadsReplacesFindsAndDeletesInTheCurrentStore)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
 }
 
+TEST_P(BlobdataStoreTest, ARenumberedPropertyFindsItsFilesUnderItsNewNumber)
+{
+    const bool inFindings = GetParam();
+    if (inFindings) registerFindings();
+    dm->StoreFile(501, QStringLiteral("A1"), nullptr, writeFile(QStringLiteral("Befund.pdf"), "%PDF"));
+    dm->StoreFile(502, QStringLiteral("A10"), nullptr, writeFile(QStringLiteral("Andere.pdf"), "%PDF"));
+    dm->Transaction()->CommitRetaining();
+    execute("EXECUTE PROCEDURE OBJEKT_UMNUMMERIEREN('A1', 'B7')");
+    EXPECT_EQ(rowsIn(inFindings, QStringLiteral("SELECT ID || ' ' || OBJEKT FROM DATEN ORDER BY ID")),
+              (QVariantList{QStringLiteral("501 B7"), QStringLiteral("502 A10")}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, BlobdataStoreTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "FindingsDatabase" : "MainDatabase"; });
 

@@ -151,6 +151,20 @@ TEST_F(FormularNotiz, StoringThePageAgainUpdatesItsRow)
     }
 }
 
+TEST_F(FormularNotiz, ThePageKeepsTheTimeItWasWrittenAt)
+{
+    const QDateTime geschrieben(QDate(2024, 4, 10), QTime(14, 5, 9));
+    for (const char* typ : {"12", "3"}) {
+        seen("DELETE FROM OLE");
+        seen("DELETE FROM BEFUND");
+        penPage(931, geschrieben, QStringLiteral("A1"), QString::fromLatin1(typ));
+        ASSERT_TRUE(store()) << boxes.join(u'|').toStdString();
+        EXPECT_EQ(seen(QByteArray(typ) == "12" ? "SELECT DATUM FROM OLE" : "SELECT DATUM FROM BEFUND"),
+                  QVariantList{geschrieben})
+            << typ;
+    }
+}
+
 TEST_F(FormularNotiz, AnUnknownPropertyOrAnUnreadablePageDateFilesNothing)
 {
     const struct

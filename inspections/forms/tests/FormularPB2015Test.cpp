@@ -103,9 +103,13 @@ TEST_F(FormularPB2015, AStoreWritesTheMeasurementAndTheThirdDefectOnTheCompletio
     type("EDMangelNr3", QStringLiteral("12"));
     leave("EDMangelNr3");
     EXPECT_EQ(text("LBMangelTitel3"), QStringLiteral("Rauchrohr undicht"));
+    type("EDFrist", QStringLiteral("30.06.2024"));
 
     ASSERT_TRUE(page->Store()) << boxes.join(u'|').toStdString();
     EXPECT_EQ(seen("SELECT VERBRAUCH FROM EMISSION WHERE ID = 1041"), QVariantList{12.5});
+    // The page's deadline for remedying the defects is the defect's.
+    EXPECT_EQ(seen("SELECT WARNDATUM FROM MANGEL WHERE ERLEDIGTID = 1060"),
+              QVariantList{QDateTime(QDate(2024, 6, 30), QTime(0, 0))});
     // Only the third group names a defect: one row, running number 3, on the appliance.
     EXPECT_EQ(seen(kMaengel), QVariantList{QStringLiteral("3 301 100001 1030 12")});
     EXPECT_EQ(seen("SELECT STATUSID FROM TERMINERLEDIGT WHERE ID = 1060"), QVariantList{106});

@@ -335,6 +335,11 @@ TEST_F(FormularSichtpruefung, TheBurgenlandPageAsksForOtherFuelsAndStoresThePeri
     EXPECT_EQ(seen(kInspektion), QVariantList{QStringLiteral("4 Feuerstättenbeschau 60")});
     EXPECT_EQ(seen("SELECT UTEXT FROM TERMINERLEDIGT"),
               QVariantList{QStringLiteral("Test:\tDachboden versperrt\r\n")});
+    // Loaded again, the remark comes back from where it was stored.
+    type("ZPMemo1", QString());
+    page->ResetDone();
+    page->Reload();
+    EXPECT_EQ(text("ZPMemo1"), QStringLiteral("Dachboden versperrt"));
     EXPECT_EQ(
         seen("SELECT BRENNSTOFF || '/' || BRENNSTOFFTYP || '/' || B14 || '/' || B08 FROM FEUERSTAETTE WHERE "
              "BEZEICHNUNG = 'N1'"),

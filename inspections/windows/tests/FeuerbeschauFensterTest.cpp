@@ -8,6 +8,7 @@
 #include "components/ZPLookupComponents.h"
 #include "customers/objects/ObjektEingabeSeams.h"
 #include "database/testing/ModuleDatabaseTest.h"
+#include "documents/modules/DatenBlobBasis.h"
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/MessageIds.h"
 #include "foundation/NamedFields.h"
@@ -346,18 +347,26 @@ TEST_F(FeuerbeschauFensterTest, F8DeletesTheCurrentDefectAfterTheQuestion)
 
 TEST_F(FeuerbeschauFensterTest, TheFindingsOpenAPaperFormByItsReferenceAndADocumentByItsKey)
 {
+    // A finding filed under the completion's key belongs to the inspection too.
+    execute(
+        "INSERT INTO BEFUND (ID, OBJEKT, DATUM, NAME, ART, REFERENZID) VALUES (97062, 'FW1', '2024-03-07', "
+        "'Nachtrag', 'Brief', 97031)");
     ASSERT_TRUE(dm->TAMaster->Locate(s("ERLEDIGTID"), 97031));
     window->TBBefund->click();
     TFOFBBefunde* befunde = window->Befunde();
     ASSERT_TRUE(befunde->isVisible());
     EXPECT_EQ(befunde->windowTitle(), s("Befunde zur Feuerbschau"));
-    // The window's module is not owned by a property input module: no store, a double click does nothing.
-    EXPECT_EQ(befunde->Blobdata(), nullptr);
+    // The window's module is not owned by a property input module: the window opens the findings through a
+    // document store of its own.
+    EXPECT_NE(dynamic_cast<TDMBlobBasis*>(befunde->Blobdata()), nullptr);
     data::DataSet* ds = befunde->SRBefunde->DataSet();
     ASSERT_EQ(ds, dm->TABefunde);
     ASSERT_TRUE(ds->Active());
-    ASSERT_EQ(ds->RecordCount(), 2);
-    befunde->GridDblClick();
+    ASSERT_EQ(ds->RecordCount(), 3);
+    EXPECT_TRUE(ds->Locate(s("ID"), 97062));
+    execute("DELETE FROM BEFUND WHERE ID = 97062");
+    ds->Close();
+    ds->Open();
 
     const QVariant befundeVorher = GetProgramSetting(s("BEFUNDE"));
     SetProgramSetting(s("BEFUNDE"), s("/srv/befunde"));

@@ -86,7 +86,6 @@ public:
 TEST_F(MangelkatalogFensterTest, CloseQuestionSavesDiscardsOrKeepsTheWindow)
 {
     const QString frage = kf("Änderungen nicht gespeichert!\n\rJetzt speichern ?");
-    const QString warnung = kf("ACHTUNG: Änderungen werden NICHT gespeichert !");
     struct Fall
     {
         QList<int> antworten;
@@ -94,7 +93,7 @@ TEST_F(MangelkatalogFensterTest, CloseQuestionSavesDiscardsOrKeepsTheWindow)
         bool gespeichert;
         bool bleibt;
     } faelle[] = {{{mrYes}, "Titel Ja", true, false},
-                  {{mrNo, mrOk}, "Titel Nein", false, false},
+                  {{mrNo}, "Titel Nein", false, false},
                   {{mrCancel}, "Titel Abbrechen", false, true}};
     for (const Fall& f : faelle) {
         if (!window) oeffne();
@@ -115,7 +114,8 @@ TEST_F(MangelkatalogFensterTest, CloseQuestionSavesDiscardsOrKeepsTheWindow)
         SetMessageDlgFunction([](const QString&, TMsgDlgType, int) { return mrOk; });
         ASSERT_FALSE(gefragt.isEmpty()) << f.titel;
         EXPECT_EQ(gefragt.first(), frage) << f.titel;
-        if (f.antworten.first() == mrNo) EXPECT_EQ(gefragt, (QStringList{frage, warnung}));
+        // "Nein" is the answer to dropping the changes: nothing asks a second time.
+        EXPECT_EQ(gefragt, QStringList{frage}) << f.titel;
         EXPECT_EQ(!window.isNull() && window->isVisible(), f.bleibt) << f.titel;
         const QVariantList titel = committed(kf("SELECT TITEL FROM MANGELINHALT WHERE ID = 304"));
         EXPECT_EQ(titel == QVariantList{kf(f.titel)}, f.gespeichert) << f.titel;

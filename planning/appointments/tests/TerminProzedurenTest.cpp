@@ -172,6 +172,52 @@ TEST_F(TerminProzeduren, OnePropertyIsWrittenFromItsMainAndSecondRoute)
     EXPECT_EQ(termine(s("TP1")), (QStringList{s("TP1 3 05.03 00:00 A"), s("TP1 9 10.09 00:00 A")}));
 }
 
+TEST_F(TerminProzeduren, EachRouteWritesThePlannedDaysOfItsOwnServicesOnly)
+{
+    // TP6 is swept in May and November on its main route T4 (tariff PTK) and on its second route T6
+    // (PTK2); whichever route is written last, the other route's services keep their days.
+    const char* reihenfolgen[][2] = {
+        {"AKTUALISIERE_ROUTE(95004, NULL, 2024)", "AKTUALISIERE_ROUTE(95006, NULL, 2024)"},
+        {"AKTUALISIERE_ROUTE(95006, NULL, 2024)", "AKTUALISIERE_ROUTE(95004, NULL, 2024)"}};
+    for (const auto& folge : reihenfolgen) {
+        SCOPED_TRACE(folge[0]);
+        daten();
+        for (const char* sql : folge)
+            run(s("EXECUTE PROCEDURE ") + s(sql));
+        EXPECT_EQ(committed(s("SELECT PLANTAG FROM KEHRBUCH WHERE KBID IN (96206, 96216) ORDER BY KBID")),
+                  (QVariantList{s("++++1405"), s("++++2105++++++2111")}));
+    }
+    // A second route whose tariffs plan nothing writes nothing.
+    daten();
+    run("UPDATE TARIF SET ROUTENINDEX = '3' WHERE TARIFNR = 'PTK2'");
+    run("EXECUTE PROCEDURE AKTUALISIERE_ROUTE(95006, NULL, 2024)");
+    EXPECT_EQ(termine(s("TP6")), QStringList());
+    // Moving the second route's day changes only its services' planned day.
+    daten();
+    run("EXECUTE PROCEDURE SETZETERMINE_OBJEKT('TP6', 2024)");
+    run("EXECUTE PROCEDURE TERMIN_VERSCHIEBEN('TP6', 2024, '2105', '2205')");
+    EXPECT_EQ(committed(s("SELECT PLANTAG FROM KEHRBUCH WHERE KBID IN (96206, 96216) ORDER BY KBID")),
+              (QVariantList{s("++++1405"), s("++++2205++++++2111")}));
+}
+
+TEST_F(TerminProzeduren, BringingAPropertysAppointmentsUpToDateClearsWrongDaysAndRewritesItsRoutes)
+{
+    // TP4's May day names April, its August day is the 31st of February; its appointment of May is stale.
+    run("UPDATE KEHRBUCH SET PLANTAG = '+0702+++3004+++3102' WHERE KBID = 96204");
+    run("INSERT INTO TERMIN (ID, OBJEKT, JAHR, MONAT, DATUM, MITARBEITER, TERMINTYP, HK) "
+        "VALUES (96330, 'TP4', 2024, 5, '2024-05-02', 'A', 1, 'N')");
+    // A done record of May waits for its appointment.
+    run("INSERT INTO TERMINERLEDIGT (ID, OBJEKT, JAHR, MONAT, DATUM, TERMINTYP) VALUES (96430, 'TP4', 2024, "
+        "5, '2024-05-14 09:00', 1)");
+    EXPECT_EQ(wert("SELECT COUNT(*) FROM CHK_TERMINEPLANTAG(2024) WHERE OBJEKT = 'TP4'"), 2);
+    run("EXECUTE PROCEDURE TERMINE_AKTUALISIEREN('TP4', 2024)");
+    EXPECT_EQ(termine(s("TP4")), QStringList{s("TP4 5 14.05 08:00 A erledigt")});
+    EXPECT_EQ(wert("SELECT PLANTAG FROM KEHRBUCH WHERE KBID = 96204"), s("+0702+++1405+++"));
+    EXPECT_EQ(wert("SELECT COUNT(*) FROM CHK_TERMINEPLANTAG(2024) WHERE OBJEKT = 'TP4'"), 0);
+    // Another property is left as it is.
+    EXPECT_TRUE(termine(s("TP1")).isEmpty());
+}
+
 TEST_F(TerminProzeduren, TheDeleteProceduresTakeAwayWhatRouteWritingWrites)
 {
     const char* schreiben[] = {"AKTUALISIERE_ROUTE(95001, NULL, 2024)",
@@ -186,21 +232,21 @@ TEST_F(TerminProzeduren, TheDeleteProceduresTakeAwayWhatRouteWritingWrites)
     {
         const char* loeschen;
         QStringList bleiben;
-        QVariantList plantage; // KBID 96204 (TP4), 96205 (TP5), 96206 (TP6)
+        QVariantList plantage; // KBID 96204 (TP4), 96205 (TP5), 96206 and 96216 (TP6's two routes)
     } faelle[] = {
         // One property: its fixed and its done appointment and a hand-made one of a month that is no sweep
         // month stay; so does the planned day of the fixed month.
         {"TERMINE_LOESCHEN('TP5', 2024)",
          QStringList{tp4} + QStringList{tp5[0], tp5[1], tp5[3]} + tp6,
-         {s("++++1405"), s("+2802+++++++++"), s("++++2105++++++2111")}},
+         {s("++++1405"), s("+2802+++++++++"), s("++++1405"), s("++++2105++++++2111")}},
         // The route with an employee: only A's property years with T4 as main route.
         {"TERMINE_ROUTE_LOESCHEN(95004, 'A', 2024)",
          tp5 + QStringList{tp6[1], tp6[2]},
-         {s("++++"), s("+2802+++0705++++++0711"), s("++++++++++2111")}},
-        // The second route: only its own appointments.
+         {s("++++"), s("+2802+++0705++++++0711"), s("++++"), s("++++2105++++++2111")}},
+        // The second route: only its own appointments and its own services' planned days.
         {"TERMINE_ROUTE_LOESCHEN(95006, NULL, 2024)",
          QStringList{tp4} + tp5 + QStringList{tp6[0]},
-         {s("++++1405"), s("+2802+++0705++++++0711"), s("++++++++++")}},
+         {s("++++1405"), s("+2802+++0705++++++0711"), s("++++1405"), s("++++++++++")}},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.loeschen);
@@ -217,7 +263,8 @@ TEST_F(TerminProzeduren, TheDeleteProceduresTakeAwayWhatRouteWritingWrites)
         });
         EXPECT_EQ(ist, f.bleiben);
         EXPECT_EQ(
-            committed(s("SELECT PLANTAG FROM KEHRBUCH WHERE KBID IN (96204, 96205, 96206) ORDER BY KBID")),
+            committed(
+                s("SELECT PLANTAG FROM KEHRBUCH WHERE KBID IN (96204, 96205, 96206, 96216) ORDER BY KBID")),
             f.plantage);
     }
 }

@@ -14,7 +14,8 @@
 //       one (April) do not count.
 //   TP5 T4, employee C, fixed up to February (open appointment on 28 February), "S" in March, a done
 //       appointment in August, sweeps in February, May, August, November.
-//   TP6 T4 and T6 as second route, employee A (second route B), May and November.
+//   TP6 T4 and T6 as second route, employee A (second route B), May and November on each route: a service
+//       of PTK and one of PTK2, the tariff planned by the second route.
 //   TP7 T8, March.  TP8 T4, year inactive, February.  TP9 T4, only PTX services.
 #include <QString>
 #include <QStringList>
@@ -33,10 +34,12 @@ inline QStringList TermineTestdaten()
         "DELETE FROM ROUTE_TERMINE WHERE ID BETWEEN 95600 AND 95699",
         "DELETE FROM ROUTE_TERMINE WHERE ROUTE BETWEEN 95000 AND 95999",
         "DELETE FROM ROUTE WHERE ID BETWEEN 95000 AND 95999 OR KURZBEZEICHNUNG STARTING WITH 'NEU'",
-        "DELETE FROM TARIF WHERE TARIFNR IN ('PTK', 'PTX')",
+        "DELETE FROM TARIF WHERE TARIFNR IN ('PTK', 'PTK2', 'PTX')",
         "DELETE FROM RECHNUNG WHERE ID BETWEEN 97000 AND 97999",
         "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME, TERMINEVERGEBEN) VALUES ('PTK', 'Kehrung', 150, 'J')",
         "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME, TERMINEVERGEBEN) VALUES ('PTX', 'Zusatz', 150, 'N')",
+        "INSERT INTO TARIF (TARIFNR, NAME, KONTONAME, TERMINEVERGEBEN, ROUTENINDEX) "
+        "VALUES ('PTK2', 'Kehrung Nebenroute', 150, 'J', '2')",
         "INSERT INTO ROUTE (ID, KURZBEZEICHNUNG, PLANUNGSTYP) VALUES (95000, 'T0', '0')",
         "INSERT INTO ROUTE (ID, KURZBEZEICHNUNG, PLANUNGSTYP) VALUES (95001, 'T1', '1')",
         "INSERT INTO ROUTE (ID, KURZBEZEICHNUNG, PLANUNGSTYP) VALUES (95003, 'T3', '3')",
@@ -121,6 +124,9 @@ inline QStringList TermineTestdaten()
         "'FTSFTFFTFFTF')",
         "INSERT INTO PLANLEISTUNG (ID, OBJEKT) VALUES (96206, 'TP6')",
         "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG) VALUES (96206, 96206, 2024, 'PTK', "
+        "'FFFFTFFFFFTF')",
+        "INSERT INTO PLANLEISTUNG (ID, OBJEKT) VALUES (96216, 'TP6')",
+        "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG) VALUES (96216, 96216, 2024, 'PTK2', "
         "'FFFFTFFFFFTF')",
         "INSERT INTO PLANLEISTUNG (ID, OBJEKT) VALUES (96207, 'TP7')",
         "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG) VALUES (96207, 96207, 2024, 'PTK', "

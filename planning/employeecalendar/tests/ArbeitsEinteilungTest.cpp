@@ -479,6 +479,43 @@ TEST_F(InsUpdTerminTest, TheTaskWriterReturnsTheKeyAndNeverDeletesASweepAppointm
     EXPECT_EQ(sql(es("SELECT ID FROM TERMIN WHERE ID IN (8201, 8205)")), QVariantList{8205});
 }
 
+TEST_F(InsUpdTerminTest, AnAppointmentOfATypeWithATemplateGetsItsOrderFromTheTemplate)
+{
+    execute("INSERT INTO MUSTERRECHNUNG (ID, BEZEICHNUNG) VALUES (8901, 'Abgasmessung')");
+    execute("INSERT INTO MUSTER_PREIS (ID, MUSTERRECHNUNG, TARIFBEZ, ANZAHL, HLPREIS) "
+            "VALUES (8902, 8901, 'Abgasmessung Gas', 1, 45)");
+    execute("UPDATE TERMINTYPEN SET MUSTERRECHNUNGID = 8901 WHERE ID = 3");
+    struct Aufraeumen
+    {
+        InsUpdTerminTest* t;
+        ~Aufraeumen()
+        {
+            t->execute("UPDATE TERMINTYPEN SET MUSTERRECHNUNGID = NULL WHERE ID = 3");
+            t->execute("DELETE FROM AUFTRAG WHERE OBJEKT = 'E2'");
+            t->execute("DELETE FROM MUSTERRECHNUNG WHERE ID = 8901");
+        }
+    } aufraeumen{this};
+    std::unique_ptr<TDMExecEvidenz> exec(CreateDataModule<TDMExecEvidenz>());
+    exec->SetTransaction(&connection->Transaction());
+    const int tid = exec->ApplyEvidenz(8102, QVariant(), es("E2"), es("B"), QVariant(),
+                                       QDateTime(QDate(2026, 7, 4), QTime(7, 30)), 25, 12, 3, es("Messung"),
+                                       QString(), QVariant(), QVariant());
+    connection->Transaction().Commit();
+    const QString t = QString::number(tid);
+    EXPECT_EQ(
+        sql(es("SELECT OBJEKT || ' ' || JAHR || ' ' || MUSTERRECHNUNGID FROM AUFTRAG WHERE TERMINID = ") + t),
+        QVariantList{es("E2 2026 8901")});
+    EXPECT_EQ(sql(es("SELECT A.BEZEICHNUNG FROM ARBEIT A JOIN AUFTRAG AU ON AU.ID = A.AUFTRAGID WHERE "
+                     "AU.TERMINID = ") +
+                  t),
+              QVariantList{es("Abgasmessung Gas")});
+    // Written again, the appointment keeps its one order.
+    exec->ApplyEvidenz(8102, tid, es("E2"), es("B"), QVariant(), QDateTime(QDate(2026, 7, 5), QTime(7, 30)),
+                       25, 12, 3, es("Messung"), QString(), QVariant(), QVariant());
+    connection->Transaction().Commit();
+    EXPECT_EQ(sql(es("SELECT COUNT(*) FROM AUFTRAG WHERE TERMINID = ") + t), QVariantList{1});
+}
+
 TEST_F(InsUpdTerminTest, TheAppliancesStillReadTheirColumnsAndTheNewOnesFollowTheTask)
 {
     EXPECT_EQ(

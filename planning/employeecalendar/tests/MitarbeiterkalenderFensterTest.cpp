@@ -19,6 +19,7 @@
 #include "planning/appointments/DatenTerminChangeBasis.h"
 #include "planning/appointments/DragWerte.h"
 #include "planning/appointments/FormTerminChangeBasis.h"
+#include "planning/appointments/tests/TageslisteKatalog.h"
 #include "planning/employeecalendar/DatenLadeTagestermine.h"
 #include "planning/employeecalendar/DatenMitarbeiterkalenderRuvexa.h"
 #include "planning/employeecalendar/FormMitarbeiterKalenderRuvexa.h"
@@ -26,10 +27,8 @@
 #include "platform/firebird/testing/TempDatabase.h"
 #include "platform/registry/Registry.h"
 #include "shell/core/OptionsRegistry.h"
-#include "shell/interfaces/IReportHandler.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/windows/testing/LayoutCheck.h"
-#include "shell/wizards/WizzardVater.h"
 
 #include <QAction>
 #include <QApplication>
@@ -106,46 +105,6 @@ public:
     int GetConstraintNumber() override { return -1; }
     int GetSQLCode() override { return 0; }
     QStringList fehler;
-};
-
-class FakeWizard : public TWIZVater
-{
-public:
-    using TWIZVater::TWIZVater;
-    void PresetSelection(const QString& Employee, const QDate& Date) override
-    {
-        mitarbeiter = Employee;
-        datum = Date;
-        ++preset;
-    }
-    QString mitarbeiter;
-    QDate datum;
-    int preset = 0;
-};
-
-class FakeKatalog : public IReportHandler
-{
-public:
-    TFieldArrayList& GetParams() override { throw std::runtime_error("unused"); }
-    void GetReportNames(QList<std::pair<QString, int>>&, const QString&) override {}
-    TWIZVater* RunReportByName(const QString& Name) override
-    {
-        gestartet << Name;
-        wizard = new FakeWizard();
-        return wizard;
-    }
-    TWIZVater* StartReport(int, bool) override { return nullptr; }
-    TWIZVater* StartReportFor(const QString&, TDMModuleVater*) override { return nullptr; }
-    void LoadReportTo(const QString&, IReportTemplateConsumer*) override {}
-    void PreviewReport(const QString&, bool) override {}
-    void PrintReport(const QString&, bool) override {}
-    void RestorePrintout(const QString&) override {}
-    void ShowOptions() override {}
-    void ShowReportOptions(const QString&) override {}
-    void ImportReportOptions(const QString&, int) override {}
-    void SetPreviewMode(int) override {}
-    QStringList gestartet;
-    QPointer<FakeWizard> wizard;
 };
 
 // Outlook with a folder tree: a store with a calendar, a mail folder and a nested calendar.
@@ -651,7 +610,7 @@ TEST_F(KalenderFenster, PrintingPresetsTheDayListWithTheSelectedEmployeeAndDay)
 {
     oeffnen();
     window->DruckeTagesliste(); // no catalogue: nothing
-    FakeKatalog katalog;
+    TageslisteKatalog katalog;
     SetReportHandler(&katalog);
     const int f = spalte(s("Franz Fuchs"), QDate(2025, 3, 10));
     window->DayPlanner->SelectCells(zelle(f), zelle(f));

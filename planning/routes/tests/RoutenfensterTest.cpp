@@ -15,6 +15,7 @@
 #include "foundation/ZPTransaction.h"
 #include "planning/appointments/DragWerte.h"
 #include "planning/appointments/IHauptkehrung.h"
+#include "planning/appointments/tests/TageslisteKatalog.h"
 #include "planning/routes/DatenRoutenplanung.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/firebird/testing/TempDatabase.h"
@@ -28,13 +29,14 @@
 #include <QListWidget>
 #include <QMap>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -226,6 +228,25 @@ TEST_F(Routenfenster, ClearingTheCalendarIsAChangeThatClosingAsksToSave)
     EXPECT_FALSE(schliessen);
 }
 
+TEST_F(Routenfenster, ClosingWithoutSavingAsksOnceAndDropsTheChanges)
+{
+    window->BtnKehrtageZuordnen->click();
+    window->SaveChanges();
+    const QVariantList gespeichert = committed(s("SELECT DATEN FROM KALENDER ORDER BY ID"));
+    ASSERT_FALSE(gespeichert.isEmpty());
+    window->BtnZuordnungAufheben->click();
+    ASSERT_TRUE(dm()->UpdatesPending());
+    boxes.clear();
+    answer = mrNo;
+    bool schliessen = false;
+    window->FormCloseQuery(schliessen);
+    // "Nein" already says that the changes go: no second question, and nothing of them is kept.
+    EXPECT_EQ(boxes, QStringList{s("Änderungen nicht gespeichert!\n\rJetzt speichern ?")});
+    EXPECT_TRUE(schliessen);
+    EXPECT_FALSE(dm()->UpdatesPending());
+    EXPECT_EQ(committed(s("SELECT DATEN FROM KALENDER ORDER BY ID")), gespeichert);
+}
+
 TEST_F(Routenfenster, DraggingADayOntoTheFreeListClearsItAndMarksTheChange)
 {
     window->BtnKehrtageZuordnen->click();
@@ -398,6 +419,30 @@ TEST_F(Routenfenster, TheFixingDialogsFixTheYearOrReleaseTheRoute)
         gesehen(
             s("SELECT COUNT(*) FROM OBJEKT_JAHR WHERE OBJEKT STARTING WITH 'RF' AND TERMINFIXIERUNG = 6")),
         QVariantList{8});
+}
+
+TEST_F(Routenfenster, PrintingOpensTheDayListWithTheEmployeeAndThePressedDay)
+{
+    optionen[224] = s("Tagesliste");
+    TageslisteKatalog katalog;
+    SetReportHandler(&katalog);
+    window->EDMitarbeiter->setCurrentText(s("A"));
+    const auto [col, row] = zelle(QDate(2025, 3, 12));
+    window->Kalender->SetSelectedDate(QDate(2025, 3, 12));
+    window->KalenderMouseDown(col, row, Qt::NoModifier);
+    window->KalenderMouseUp(col, row);
+    window->SaveChanges();
+    ASSERT_FALSE(dm()->UpdatesPending());
+    boxes.clear();
+    window->TBPrint->click();
+    SetReportHandler(nullptr);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(s(" | ")).toStdString();
+    ASSERT_EQ(katalog.gestartet, QStringList{s("Tagesliste")});
+    ASSERT_TRUE(katalog.wizard);
+    EXPECT_EQ(katalog.wizard->mitarbeiter, s("A"));
+    EXPECT_EQ(katalog.wizard->datum, QDate(2025, 3, 12));
+    EXPECT_TRUE(katalog.wizard->isVisible());
+    delete katalog.wizard.data();
 }
 
 TEST_F(Routenfenster, TheDayListFixesAndReleasesTheSelectedProperties)

@@ -292,6 +292,36 @@ TEST_F(TourenplanungFenster, TheFilterShowsTourZuweisenOnlyForExactlyOnePass)
     }
 }
 
+TEST_F(TourenplanungFenster, AnObjectWithoutRouteLoadsAndATypedEmployeeFiltersTheList)
+{
+    execute("INSERT INTO OBJEKT (ID, NUMMER, JAHR) VALUES (91640, 'TF40', 2024)");
+    execute("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, MITARBEITER, WEGZEIT, TOURFOLGE) "
+            "VALUES (91640, 'TF40', 2024, 'B', 0, 'TF40')");
+    struct Aufraeumen
+    {
+        TourenplanungFenster* t;
+        ~Aufraeumen()
+        {
+            t->execute("DELETE FROM OBJEKT_JAHR WHERE OBJEKT = 'TF40'");
+            t->execute("DELETE FROM OBJEKT WHERE NUMMER = 'TF40'");
+        }
+    } aufraeumen{this};
+    window->BtnLaden->click();
+    TZPMemTab* liste = window->Module()->TAListe;
+    EXPECT_EQ(liste->RecordCount(), 32);
+    QLineEdit* eingabe = window->EDMitarbeiter->lineEdit();
+    ASSERT_NE(eingabe, nullptr);
+    eingabe->setFocus();
+    QTest::keyClicks(eingabe, QStringLiteral("B"));
+    ASSERT_TRUE(window->BtnFilter->isEnabled());
+    QTest::mouseClick(window->BtnFilter, Qt::LeftButton);
+    QStringList objekte;
+    for (liste->First(); !liste->Eof(); liste->Next())
+        objekte << NamedText(liste, "OBJEKT");
+    EXPECT_EQ(objekte, QStringList{QStringLiteral("TF40")});
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+}
+
 TEST_F(TourenplanungFenster, APassDateSetsTheNextPassTwoMonthsLaterAndTheLastMovesNothing)
 {
     window->EDV[1]->setDate(QDate(2024, 4, 15));

@@ -259,14 +259,14 @@ TEST_F(TourenplanungHilfenTest, TheStatisticsLoadEveryKindAndTheLoadedObjectsAlo
         dm->LoadStatistik(f.art, false);
         EXPECT_EQ(statistik(), f.erwartet) << f.art;
     }
-    // The loaded objects alone, each on its own (TT2 without a route is not in the work list).
+    // The loaded objects alone, each on its own (TT2 without a route is in the work list too).
     dm->SetLadeauswahl(1, QStringLiteral("TT1"), QStringLiteral("TT3"));
     dm->LoadListe(1);
-    EXPECT_EQ(liste(), (QStringList{"TT1", "TT3"}));
+    EXPECT_EQ(liste(), (QStringList{"TT1", "TT2", "TT3"}));
     dm->ApplyListFilter(QStringLiteral("X000000"), -1, QStringLiteral("Z"), 0);
     ASSERT_TRUE(dm->TAListe->Filtered());
     dm->LoadStatistik(3, true);
-    EXPECT_EQ(statistik(), (QStringList{"1/-/A/1/1/30", "1/-/A/1/1/30", "2/-/A/1/1/30"}));
+    EXPECT_EQ(statistik(), (QStringList{"1/-/A/1/1/30", "1/-/A/1/1/45", "1/-/A/1/1/30", "2/-/A/1/1/30"}));
     // The work list keeps its filter.
     EXPECT_TRUE(dm->TAListe->Filtered());
 }
