@@ -330,9 +330,13 @@ END ^
    Die Nummer wird gezogen, indem die Zeile des Kreises in RECHNUNGSKREIS in der Transaktion des Aufrufers
    weitergezählt wird: ein Rollback gibt sie zurück, und eine zweite Verbindung im selben Kreis trifft auf die
    gesperrte Zeile und scheitert mit -901 (Sperrkonflikt, Zeitablauf) oder -913 (Änderungskonflikt), bis die
-   erste speichert oder verwirft. Fehlt die Zeile des Kreises, wird sie in einer eigenen (autonomen)
-   Transaktion angelegt, beginnend bei der höchsten schon gespeicherten RECHNR dieses Jahres, dieser Firma und
-   dieses Kreises. Eine schon vorhandene Nummer scheitert an der Eindeutigkeit (-803).
+   erste speichert oder verwirft. Fehlt die Zeile des Kreises, wird sie ebenso in der Transaktion des
+   Aufrufers angelegt, nach der höchsten schon gespeicherten RECHNR dieses Jahres, dieser Firma und dieses
+   Kreises, und ein Rollback nimmt sie mit. Vorher sperrt sie die Zeile des Kreises in ZAEHLERSPERRE: wer
+   zugleich eine Zeile anlegt, oder in SNAPSHOT eine erst nach dem Beginn seiner Transaktion angelegte nicht
+   sieht, scheitert an ihr mit -901/-913 wie an der Zeile des Kreises, nie an deren Schlüssel. So zählt der
+   Kreis in READ COMMITTED und in SNAPSHOT lückenlos. Eine schon vorhandene Nummer scheitert an der
+   Eindeutigkeit (-803).
 
    ID -1: eine gewöhnliche Rechnung (EXTRA "N") eines Objekts mit einer Sammelnummer außer "0" kommt zur
    offenen Sammelrechnung des Kunden mit derselben Firma, demselben Jahr, derselben Sammelnummer und demselben
@@ -357,7 +361,6 @@ CREATE OR ALTER PROCEDURE RECHNUNG_ERSTELLEN (ID INTEGER, JAHR SMALLINT, FIRMA S
 RETURNS (RECHID INTEGER)
 AS
 DECLARE VARIABLE NR INTEGER;
-DECLARE VARIABLE ANFANG INTEGER;
 DECLARE VARIABLE RECHNR INTEGER;
 BEGIN
   RECHID = 0;
@@ -425,24 +428,20 @@ BEGIN
     RETURNING LFDNR INTO :NR;
   IF (ROW_COUNT = 0) THEN
   BEGIN
-    ANFANG = COALESCE((SELECT MAX(RECHNR) FROM RECHNUNG
-        WHERE JAHR = :JAHR AND FIRMA = :FIRMA
-          AND RECHNR BETWEEN :RECHNUNGSKREIS * 10000 + 1 AND :RECHNUNGSKREIS * 10000 + 9999)
-      - :RECHNUNGSKREIS * 10000, 0);
-    IN AUTONOMOUS TRANSACTION DO
-    BEGIN
-      INSERT INTO RECHNUNGSKREIS (JAHR, FIRMA, KREIS, LFDNR) VALUES (:JAHR, :FIRMA, :RECHNUNGSKREIS, :ANFANG);
-      WHEN GDSCODE UNIQUE_KEY_VIOLATION DO
-      BEGIN
-        /* eine andere Verbindung hat sie eben angelegt */
-      END
-    END
+    UPDATE OR INSERT INTO ZAEHLERSPERRE (ZAEHLER, KREIS) VALUES ('RECHNUNGSKREIS', :RECHNUNGSKREIS)
+      MATCHING (ZAEHLER, KREIS);
+    /* Wer eben vor der Sperre gespeichert hat, dessen Zeile sieht READ COMMITTED jetzt. */
     UPDATE RECHNUNGSKREIS SET LFDNR = LFDNR + 1
       WHERE JAHR = :JAHR AND FIRMA = :FIRMA AND KREIS = :RECHNUNGSKREIS
       RETURNING LFDNR INTO :NR;
     IF (ROW_COUNT = 0) THEN
-      EXCEPTION FEHLER_RECHNUNG 'Der Rechnungskreis ' || :RECHNUNGSKREIS
-        || ' wurde eben angelegt. Bitte erstellen Sie die Rechnung noch einmal.';
+    BEGIN
+      NR = COALESCE((SELECT MAX(RECHNR) FROM RECHNUNG
+          WHERE JAHR = :JAHR AND FIRMA = :FIRMA
+            AND RECHNR BETWEEN :RECHNUNGSKREIS * 10000 + 1 AND :RECHNUNGSKREIS * 10000 + 9999)
+        - :RECHNUNGSKREIS * 10000, 0) + 1;
+      INSERT INTO RECHNUNGSKREIS (JAHR, FIRMA, KREIS, LFDNR) VALUES (:JAHR, :FIRMA, :RECHNUNGSKREIS, :NR);
+    END
   END
   IF (NR > 9999) THEN
     EXCEPTION FEHLER_RECHNUNGSNUMMER 'Im Rechnungskreis ' || :RECHNUNGSKREIS || ' sind für ' || :JAHR
