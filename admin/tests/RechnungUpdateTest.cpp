@@ -162,7 +162,6 @@ protected:
             "SELECT 'B ' || ID || ' ' || COALESCE(CAST(RECHNUNG AS VARCHAR(11)), '-') FROM BUCHUNG ORDER BY "
             "1"));
     }
-
 };
 
 } // namespace

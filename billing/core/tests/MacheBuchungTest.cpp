@@ -256,28 +256,32 @@ TEST_F(MacheBuchungTest, AnInvoiceOfAFirmWithSeveralDigitsIsTakenOverWithItsWhol
                 .arg(id)
                 .arg(firma)
                 .arg(renr));
-        sql(QStringLiteral(
-                "INSERT INTO LEISTUNGSABRECHNUNG (ID, RECHNUNG, KONTONAME, TARIF, TARIFBEZ, TARIFTYP, ISBRUTTO, "
-                "HLPREIS, NLPREIS, MINDESTPREIS, ANZAHL, ZUSCHLAG, STK, GM, VONMONAT, BISMONAT) VALUES (%1, %2, "
-                "%3, 'T1', 'Kehrung', 0, 0, 10, 0, 0, 1, 0, 1, 0, 1, 1)")
+        sql(QStringLiteral("INSERT INTO LEISTUNGSABRECHNUNG (ID, RECHNUNG, KONTONAME, TARIF, TARIFBEZ, "
+                           "TARIFTYP, ISBRUTTO, "
+                           "HLPREIS, NLPREIS, MINDESTPREIS, ANZAHL, ZUSCHLAG, STK, GM, VONMONAT, BISMONAT) "
+                           "VALUES (%1, %2, "
+                           "%3, 'T1', 'Kehrung', 0, 0, 10, 0, 0, 1, 0, 1, 0, 1, 1)")
                 .arg(id + 100)
                 .arg(id)
                 .arg(kErloese));
         sql(QStringLiteral("EXECUTE PROCEDURE RECHNUNG_AKTUALISIEREN (%1, NULL, 0)").arg(id));
         sql(QStringLiteral("EXECUTE PROCEDURE RECHNUNG_UEBERNEHMEN (%1)").arg(id));
 
-        EXPECT_EQ(one(QStringLiteral("SELECT UEBERNOMMEN FROM RECHNUNG WHERE ID = %1").arg(id)), QVariant("J"));
+        EXPECT_EQ(one(QStringLiteral("SELECT UEBERNOMMEN FROM RECHNUNG WHERE ID = %1").arg(id)),
+                  QVariant("J"));
         // the main row and its VAT row
-        EXPECT_EQ(sql(QStringLiteral("SELECT BELEGNR FROM BUCHUNG WHERE RECHNUNG = %1 OR HAUPTID IN (SELECT ID "
-                                     "FROM BUCHUNG WHERE RECHNUNG = %1)")
-                          .arg(id)),
-                  (QVariantList{renr, renr}));
+        EXPECT_EQ(
+            sql(QStringLiteral("SELECT BELEGNR FROM BUCHUNG WHERE RECHNUNG = %1 OR HAUPTID IN (SELECT ID "
+                               "FROM BUCHUNG WHERE RECHNUNG = %1)")
+                    .arg(id)),
+            (QVariantList{renr, renr}));
     }
     // The longest number the invoice header holds.
     const QString lang = QStringLiteral("2025/32767/0123456789");
     const int buchung =
-        one(QStringLiteral("EXECUTE PROCEDURE MACHE_BUCHUNG ('AR', %1, %2, '15.05.2025', 1, 10, 2, '%3', 'T', "
-                           "NULL, 'K1', NULL, NULL, 'S')")
+        one(QStringLiteral(
+                "EXECUTE PROCEDURE MACHE_BUCHUNG ('AR', %1, %2, '15.05.2025', 1, 10, 2, '%3', 'T', "
+                "NULL, 'K1', NULL, NULL, 'S')")
                 .arg(kKunden)
                 .arg(kErloese)
                 .arg(lang))
@@ -302,7 +306,8 @@ TEST_F(MacheBuchungTest, AVatOrAdditionalRowCannotBeDeletedWithoutItsBooking)
 
     for (const QVariant& neben : {ustId, zusatzId}) {
         const fb::Error e = fehler(QStringLiteral("DELETE FROM BUCHUNG WHERE ID = %1").arg(neben.toInt()));
-        EXPECT_TRUE(e.message().contains(QLatin1String("nur mit ihrer Buchung"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QLatin1String("nur mit ihrer Buchung")))
+            << e.message().toStdString();
         EXPECT_EQ(zeilen(), vorher);
     }
     sql(QStringLiteral("DELETE FROM BUCHUNG WHERE ID = %1").arg(buchung));
@@ -322,7 +327,7 @@ TEST_F(MacheBuchungTest, TheInvoiceAccountFollowsEveryBookingChangeAsAFullCountW
     for (const int id : {7401, 7402})
         sql(QStringLiteral("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, STATUS, "
                            "UEBERNOMMEN) VALUES (%1, 2025, 1, %1, '%1', 'K1', '05.03.2025', '1', 'N')")
-                    .arg(id));
+                .arg(id));
     const auto buchung = [this](const char* art, int soll, int haben, double netto, double ust,
                                 const char* datum, int rechnung) {
         return one(QStringLiteral("EXECUTE PROCEDURE MACHE_BUCHUNG ('%1', %2, %3, '%4', 1, %5, %6, 'B', 'T', "
@@ -337,7 +342,8 @@ TEST_F(MacheBuchungTest, TheInvoiceAccountFollowsEveryBookingChangeAsAFullCountW
             .toInt();
     };
     const QString spalten = QStringLiteral(
-        "SELECT ID, SOLL, ERLOES_SOLL, UST_SOLL, HABEN, ERLOES_HABEN, UST_HABEN, SALDO, OFFEN, RK_UST, EINGANG, "
+        "SELECT ID, SOLL, ERLOES_SOLL, UST_SOLL, HABEN, ERLOES_HABEN, UST_HABEN, SALDO, OFFEN, RK_UST, "
+        "EINGANG, "
         "RK_MAHNSPESEN, RK_VERZUGSZINSEN FROM RECHNUNGSKONTO WHERE ID IN (7401, 7402) ORDER BY ID");
     const auto gleichGanzGezaehlt = [&](const char* schritt) {
         SCOPED_TRACE(schritt);

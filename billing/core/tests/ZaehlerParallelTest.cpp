@@ -30,12 +30,12 @@ const Zaehler kZaehler[] = {
      }},
     {"Auftrag",
      [](int Jahr) {
-         return QStringLiteral(
-                    "EXECUTE PROCEDURE AUFTRAG_ERSTELLEN('PC', %1, 1, 'O3', 'K1', NULL, NULL)")
+         return QStringLiteral("EXECUTE PROCEDURE AUFTRAG_ERSTELLEN('PC', %1, 1, 'O3', 'K1', NULL, NULL)")
              .arg(Jahr);
      },
      [](int Jahr) {
-         return QStringLiteral("SELECT MAX(CAST(AUFTRAGSNR AS INTEGER)) FROM AUFTRAG WHERE JAHR = %1").arg(Jahr);
+         return QStringLiteral("SELECT MAX(CAST(AUFTRAGSNR AS INTEGER)) FROM AUFTRAG WHERE JAHR = %1")
+             .arg(Jahr);
      }},
     {"Angebot",
      [](int Jahr) {

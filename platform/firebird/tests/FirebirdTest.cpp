@@ -17,9 +17,9 @@
 #include <QFileInfo>
 #include <csignal>
 #include <ctime>
+#include <gtest/gtest.h>
 #include <pthread.h>
 #include <thread>
-#include <gtest/gtest.h>
 
 using namespace fb;
 using fb::testing::TempDatabase;
@@ -531,7 +531,8 @@ TEST_F(FirebirdTest, ASuspendedConnectionResumesItsTransactionsAndStatements)
     insert.setParam(QStringLiteral("ID"), 3);
     insert.execute();
     work.commit();
-    EXPECT_EQ(fb::testing::firstColumn(db, QStringLiteral("SELECT ID FROM T ORDER BY ID")), (QVariantList{1, 2, 3}));
+    EXPECT_EQ(fb::testing::firstColumn(db, QStringLiteral("SELECT ID FROM T ORDER BY ID")),
+              (QVariantList{1, 2, 3}));
 
     // A plain detach forgets the transactions: the next attach starts none.
     work.start();
