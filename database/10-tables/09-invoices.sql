@@ -221,7 +221,8 @@ COMMIT;
 
 /* Die Rechnungsnummern: RECHNR ist Rechnungskreis * 10000 + laufende Nummer und kommt je Jahr und Firma nur
    einmal vor. RECHNUNGSKREIS hält je Jahr, Firma und Kreis die zuletzt vergebene laufende Nummer (0 bis
-   9999); Rechnung_Erstellen zieht sie in der Transaktion des Aufrufers und legt eine fehlende Zeile dort an. */
+   9999); Rechnung_Erstellen zieht sie in der Transaktion des Aufrufers und legt eine fehlende Zeile dort
+   an. */
 CREATE TABLE RECHNUNGSKREIS (
   JAHR SMALLINT NOT NULL,
   FIRMA SMALLINT NOT NULL,

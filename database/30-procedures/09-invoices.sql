@@ -38,7 +38,8 @@ BEGIN
   IF (EXTRACT(MONTH FROM OLD.DATUM) <= COALESCE(ABGESCHLOSSEN, 0)) THEN EXCEPTION FEHLER_MONATSABSCHLUSS;
   IF (OLD.HAUPTID IS NOT NULL) THEN
   BEGIN
-    IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'BUCHUNG_HAUPTZEILE') IS DISTINCT FROM CAST(OLD.HAUPTID AS VARCHAR(11))
+    IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'BUCHUNG_HAUPTZEILE')
+          IS DISTINCT FROM CAST(OLD.HAUPTID AS VARCHAR(11))
         AND EXISTS (SELECT 1 FROM BUCHUNG WHERE ID = OLD.HAUPTID)) THEN
       EXCEPTION FEHLER_RECHNUNG 'Eine Umsatzsteuer- oder Zusatzbuchung kann nur mit ihrer Buchung gelöscht '
         || 'werden. Bitte löschen Sie die Buchung selbst.';
@@ -689,8 +690,8 @@ END ^
      (Verzugszinsen), wie MAHNUNG_ERSTELLEN sie bucht.
    RK_STORNO, BERICHTIGUNG, BERICHTIGUNGSBETRAG und INKASSO setzen das Storno und die Mahnung; das Rechnen
    läßt sie stehen. Der Trigger BUCHUNG_RECHNUNGSKONTO ändert nach jeder Änderung einer Buchung das Konto
-   jeder Rechnung, die sie nennt (vorher und nachher), um den Anteil dieser Buchung. Die Buchungsarten der Rechnungen: 're' Übernahme,
-   'st' Storno, 'ag' Ausgleich, 'zz' Zahlung. */
+   jeder Rechnung, die sie nennt (vorher und nachher), um den Anteil dieser Buchung. Die Buchungsarten der
+   Rechnungen: 're' Übernahme, 'st' Storno, 'ag' Ausgleich, 'zz' Zahlung. */
 
 /* Rechnet die Kontozeile einer Rechnung aus ihren Buchungen; für eine Rechnung, die es nicht gibt, nichts. */
 CREATE OR ALTER PROCEDURE RECHNUNGSKONTO_RECHNEN (RECHID INTEGER)

@@ -44,8 +44,9 @@ END ^
      der Transaktion des Aufrufers weitergezählt; eine zweite Verbindung scheitert an der gesperrten Zeile
      (-901 oder -913), bis die erste speichert oder verwirft, so gibt es keine Nummer zweimal. Fehlt die Zeile,
      wird sie in derselben Transaktion angelegt, nach der höchsten schon vergebenen Nummer, nachdem die Zeile
-     "AUFTRAGSZAEHLER" (Kreis 0) in ZAEHLERSPERRE gesperrt ist: wer zugleich den ersten Auftrag des Jahres und der Firma
-     anlegt, scheitert ebenso mit -901/-913 und nicht am Schlüssel des Zählers, auch in SNAPSHOT.
+     "AUFTRAGSZAEHLER" (Kreis 0) in ZAEHLERSPERRE gesperrt ist: wer zugleich den ersten Auftrag des Jahres
+     und der Firma anlegt, scheitert ebenso mit -901/-913 und nicht am Schlüssel des Zählers, auch in
+     SNAPSHOT.
    - Status 0, ISBRUTTO 0, Firma 0 wenn keine angegeben ist.
    - Mit einem Termin: dessen TERMINTYP (sonst 0), sein Monat als Von- und Bismonat, seine Partei, wenn keine
      angegeben ist; ist der Termin schon erledigt, gilt der Auftrag wie beim Trigger TERMIN_AUFTRAG als
