@@ -16,11 +16,18 @@ namespace {
 
 TDMDBConnect* g_global = nullptr;
 
+fb::TransactionOptions defaultTransactionOptions()
+{
+    fb::TransactionOptions options = fb::TransactionOptions::readCommitted(true);
+    options.lockTimeoutSeconds = TDMDBConnect::kLockTimeoutSeconds;
+    return options;
+}
+
 } // namespace
 
 TDMDBConnect::TDMDBConnect(QObject* owner)
     : QObject(owner), m_db(std::make_unique<fb::Database>()),
-      m_transaction(std::make_unique<TZPTransaction>(*m_db, nullptr, fb::TransactionOptions{}))
+      m_transaction(std::make_unique<TZPTransaction>(*m_db, nullptr, defaultTransactionOptions()))
 {
     setObjectName(QStringLiteral("DMDBConnect"));
     m_transaction->setObjectName(QStringLiteral("Transaction"));

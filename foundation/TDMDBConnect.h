@@ -12,7 +12,8 @@ class Database;
 } // namespace fb
 
 // The connection data module: one database connection ("DB", SQL dialect 1, character set UTF8) with
-// its default transaction ("Transaction", read committed). The first connection module created is the
+// its default transaction ("Transaction", read committed, waiting at most kLockTimeoutSeconds for a
+// record another user holds). The first connection module created is the
 // program's global connection, to which every other data module binds; it stays that until it is
 // destroyed.
 //
@@ -26,6 +27,11 @@ class TDMDBConnect : public QObject
     Q_DISABLE_COPY(TDMDBConnect)
 
 public:
+    // How long the default transaction waits for a record another user holds: long enough for a short
+    // write of another workstation, short enough that the program never hangs until the other user
+    // saves; then the statement fails with a lock conflict.
+    static constexpr int kLockTimeoutSeconds = 3;
+
     explicit TDMDBConnect(QObject* owner = nullptr);
     ~TDMDBConnect() override;
 

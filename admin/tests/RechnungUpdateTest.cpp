@@ -96,6 +96,8 @@ protected:
                  "DROP PROCEDURE MACHE_MONATSABSCHLUSS",
                  // the dunnings came later and use the invoice procedures' exception
                  "DROP PROCEDURE MAHNUNG_ERSTELLEN",
+                 // the refusal to delete a VAT row alone came later and uses that exception too
+                 "DROP TRIGGER BUCHUNG_BD",
                  "DROP TRIGGER RECHNUNG_BD",
                  "DROP PROCEDURE RECHADR_AKTUALISIEREN",
                  "DROP PROCEDURE RECHNUNG_AKTUALISIEREN",
@@ -160,7 +162,6 @@ protected:
             "SELECT 'B ' || ID || ' ' || COALESCE(CAST(RECHNUNG AS VARCHAR(11)), '-') FROM BUCHUNG ORDER BY "
             "1"));
     }
-
 };
 
 } // namespace

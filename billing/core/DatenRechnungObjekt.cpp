@@ -27,6 +27,7 @@
 #include "tariffs/engine/DatenPreise.h"
 
 #include <QWidget>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -940,11 +941,18 @@ void TDMRechnungObjekt::DeleteBuchungen(const QVariantList& Ausgewaehlt)
     if (!TABuchung->Active() || TABuchung->IsEmpty() || NamedValue(TABuchung, "ID").isNull()) return;
     TDMBuchung* buchung = ausbuchen()->DMBuchung;
     if (!Transaction()->Active()) Transaction()->StartTransaction();
-    if (Ausgewaehlt.isEmpty())
+    if (Ausgewaehlt.isEmpty()) {
         buchung->DeleteBuchung(NamedValue(TABuchung, "ID").toInt());
-    else
+    } else {
+        // A booking is older than its VAT and additional rows: deleted first, it takes them along, so that
+        // a selection of both does not meet the refusal to delete such a row on its own.
+        QList<int> ids;
         for (const QVariant& id : Ausgewaehlt)
-            buchung->DeleteBuchung(id.toInt());
+            ids << id.toInt();
+        std::sort(ids.begin(), ids.end());
+        for (const int id : ids)
+            buchung->DeleteBuchung(id);
+    }
     SetModified(true);
     ReopenDataSet(TABuchung);
     SendCaption();

@@ -199,7 +199,7 @@ CREATE TABLE BUCHUNG (
   DATUM DATE,
   FIRMA SMALLINT,
   BUCHUNGSART VARCHAR(2),
-  BELEGNR VARCHAR(15),
+  BELEGNR VARCHAR(21),
   TEXT VARCHAR(40),
   BUCHUNGSTEXT VARCHAR(255),
   KUNDE VARCHAR(10),
@@ -221,13 +221,25 @@ COMMIT;
 
 /* Die Rechnungsnummern: RECHNR ist Rechnungskreis * 10000 + laufende Nummer und kommt je Jahr und Firma nur
    einmal vor. RECHNUNGSKREIS hält je Jahr, Firma und Kreis die zuletzt vergebene laufende Nummer (0 bis
-   9999); Rechnung_Erstellen zieht sie in der Transaktion des Aufrufers. */
+   9999); Rechnung_Erstellen zieht sie in der Transaktion des Aufrufers und legt eine fehlende Zeile dort
+   an. */
 CREATE TABLE RECHNUNGSKREIS (
   JAHR SMALLINT NOT NULL,
   FIRMA SMALLINT NOT NULL,
   KREIS SMALLINT NOT NULL,
   LFDNR INTEGER DEFAULT 0 NOT NULL,
   CONSTRAINT RVCONSTR_705 PRIMARY KEY (JAHR, FIRMA, KREIS)
+);
+/* Eine Zeile je Nummernzähler (RECHNUNGSKREIS, AUFTRAGSZAEHLER, ANGEBOTSZAEHLER) und Kreis (0 ohne Kreise).
+   Wer die fehlende Zeile eines Zählers anlegt, ändert vorher in seiner Transaktion die Zeile seines Zählers
+   und Kreises hier. Zwei Verbindungen, die zugleich eine Zählerzeile desselben Kreises anlegen, treffen so
+   auf einen Sperrkonflikt (-901/-913) statt auf den doppelten Schlüssel der Zählerzeile; ebenso eine
+   SNAPSHOT-Transaktion, die eine erst nach ihrem Beginn angelegte Zählerzeile nicht sehen und darum nicht
+   weiterzählen kann. Andere Kreise bleiben frei. */
+CREATE TABLE ZAEHLERSPERRE (
+  ZAEHLER VARCHAR(31) NOT NULL,
+  KREIS SMALLINT NOT NULL,
+  CONSTRAINT RVCONSTR_738 PRIMARY KEY (ZAEHLER, KREIS)
 );
 CREATE EXCEPTION FEHLER_RECHNUNGSKREIS 'Der Rechnungskreis muss eine Zahl von 0 bis 99 sein.';
 CREATE EXCEPTION FEHLER_RECHNUNGSNUMMER 'Im Rechnungskreis sind alle 9999 Rechnungsnummern vergeben.';

@@ -24,7 +24,10 @@ BEGIN
   IF (EXTRACT(MONTH FROM NEW.DATUM) <= COALESCE(ABGESCHLOSSEN, 0)) THEN EXCEPTION FEHLER_MONATSABSCHLUSS;
 END ^
 
-/* Mit einer Buchung gehen ihre Umsatzsteuer- und Zusatzzeilen; in einem abgeschlossenen Monat bleibt sie. */
+/* Mit einer Buchung gehen ihre Umsatzsteuer- und Zusatzzeilen; in einem abgeschlossenen Monat bleibt sie.
+   Eine Umsatzsteuer- oder Zusatzzeile allein (HAUPTID nennt eine Buchung, die bleibt) wird abgewiesen: die
+   Hauptzeile verwiese sonst mit USTID ins Leere, und ihre Konten stimmten nicht mehr. Während die Hauptzeile
+   ihre Nebenzeilen löscht, steht ihre ID in der Kontextvariablen BUCHUNG_HAUPTZEILE der Transaktion. */
 CREATE OR ALTER TRIGGER BUCHUNG_BD FOR BUCHUNG ACTIVE BEFORE DELETE POSITION 0
 AS
 DECLARE VARIABLE ABGESCHLOSSEN SMALLINT;
@@ -33,7 +36,23 @@ BEGIN
   SELECT ABSCHLUSS FROM FIRMA_JAHR WHERE FIRMA = OLD.FIRMA AND JAHR = EXTRACT(YEAR FROM OLD.DATUM)
     INTO :ABGESCHLOSSEN;
   IF (EXTRACT(MONTH FROM OLD.DATUM) <= COALESCE(ABGESCHLOSSEN, 0)) THEN EXCEPTION FEHLER_MONATSABSCHLUSS;
+  IF (OLD.HAUPTID IS NOT NULL) THEN
+  BEGIN
+    IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'BUCHUNG_HAUPTZEILE')
+          IS DISTINCT FROM CAST(OLD.HAUPTID AS VARCHAR(11))
+        AND EXISTS (SELECT 1 FROM BUCHUNG WHERE ID = OLD.HAUPTID)) THEN
+      EXCEPTION FEHLER_RECHNUNG 'Eine Umsatzsteuer- oder Zusatzbuchung kann nur mit ihrer Buchung gelöscht '
+        || 'werden. Bitte löschen Sie die Buchung selbst.';
+    EXIT;
+  END
+  RDB$SET_CONTEXT('USER_TRANSACTION', 'BUCHUNG_HAUPTZEILE', OLD.ID);
   DELETE FROM BUCHUNG WHERE HAUPTID = OLD.ID;
+  RDB$SET_CONTEXT('USER_TRANSACTION', 'BUCHUNG_HAUPTZEILE', NULL);
+  WHEN ANY DO
+  BEGIN
+    RDB$SET_CONTEXT('USER_TRANSACTION', 'BUCHUNG_HAUPTZEILE', NULL);
+    EXCEPTION;
+  END
 END ^
 
 /* Eine Buchung mit ihren Nebenzeilen; ID ist die Hauptzeile.
@@ -46,7 +65,7 @@ END ^
    - Ein Soll- oder Habenkonto mit ZUSATZKTO und ZUSATZPROZ bucht netto * ZUSATZPROZ / 100, auf den Cent
      gerundet (ein halber Cent zum geraden), von sich auf sein Zusatzkonto, auf seiner eigenen Seite. */
 CREATE OR ALTER PROCEDURE MACHE_BUCHUNG (BUCHUNGSART VARCHAR(2), SOLLKONTO INTEGER, HABENKONTO INTEGER,
-  DATUM DATE, FIRMA SMALLINT, BETRAG DOUBLE PRECISION, UST DOUBLE PRECISION, BELEG VARCHAR(15),
+  DATUM DATE, FIRMA SMALLINT, BETRAG DOUBLE PRECISION, UST DOUBLE PRECISION, BELEG VARCHAR(21),
   TEXT VARCHAR(40), BUCHUNGSTEXT VARCHAR(255), KUNDE VARCHAR(10), ADRBUCH INTEGER, RECHNUNG INTEGER,
   USTBUCHART VARCHAR(1))
 RETURNS (ID INTEGER)
@@ -160,7 +179,7 @@ END ^
    ein abgeschlossenes Monat der alten oder der neuen Firma fällt; eine Umsatzsteuerzeile selbst mit
    FEHLER_UMBUCHUNG_UST. Eine unbekannte ID ändert nichts. */
 CREATE OR ALTER PROCEDURE CHANGE_BUCHUNG (ID INTEGER, SOLLKTO INTEGER, HABENKTO INTEGER, DATUM DATE,
-  FIRMA SMALLINT, TEXT VARCHAR(40), BELEGNR VARCHAR(15), BUCHUNGSTEXT VARCHAR(255), ADRBUCH INTEGER,
+  FIRMA SMALLINT, TEXT VARCHAR(40), BELEGNR VARCHAR(21), BUCHUNGSTEXT VARCHAR(255), ADRBUCH INTEGER,
   LIEFERANT VARCHAR(40))
 AS
 DECLARE VARIABLE GEFUNDEN SMALLINT;
@@ -330,9 +349,13 @@ END ^
    Die Nummer wird gezogen, indem die Zeile des Kreises in RECHNUNGSKREIS in der Transaktion des Aufrufers
    weitergezählt wird: ein Rollback gibt sie zurück, und eine zweite Verbindung im selben Kreis trifft auf die
    gesperrte Zeile und scheitert mit -901 (Sperrkonflikt, Zeitablauf) oder -913 (Änderungskonflikt), bis die
-   erste speichert oder verwirft. Fehlt die Zeile des Kreises, wird sie in einer eigenen (autonomen)
-   Transaktion angelegt, beginnend bei der höchsten schon gespeicherten RECHNR dieses Jahres, dieser Firma und
-   dieses Kreises. Eine schon vorhandene Nummer scheitert an der Eindeutigkeit (-803).
+   erste speichert oder verwirft. Fehlt die Zeile des Kreises, wird sie ebenso in der Transaktion des
+   Aufrufers angelegt, nach der höchsten schon gespeicherten RECHNR dieses Jahres, dieser Firma und dieses
+   Kreises, und ein Rollback nimmt sie mit. Vorher sperrt sie die Zeile des Kreises in ZAEHLERSPERRE: wer
+   zugleich eine Zeile anlegt, oder in SNAPSHOT eine erst nach dem Beginn seiner Transaktion angelegte nicht
+   sieht, scheitert an ihr mit -901/-913 wie an der Zeile des Kreises, nie an deren Schlüssel. So zählt der
+   Kreis in READ COMMITTED und in SNAPSHOT lückenlos. Eine schon vorhandene Nummer scheitert an der
+   Eindeutigkeit (-803).
 
    ID -1: eine gewöhnliche Rechnung (EXTRA "N") eines Objekts mit einer Sammelnummer außer "0" kommt zur
    offenen Sammelrechnung des Kunden mit derselben Firma, demselben Jahr, derselben Sammelnummer und demselben
@@ -357,7 +380,6 @@ CREATE OR ALTER PROCEDURE RECHNUNG_ERSTELLEN (ID INTEGER, JAHR SMALLINT, FIRMA S
 RETURNS (RECHID INTEGER)
 AS
 DECLARE VARIABLE NR INTEGER;
-DECLARE VARIABLE ANFANG INTEGER;
 DECLARE VARIABLE RECHNR INTEGER;
 BEGIN
   RECHID = 0;
@@ -425,24 +447,20 @@ BEGIN
     RETURNING LFDNR INTO :NR;
   IF (ROW_COUNT = 0) THEN
   BEGIN
-    ANFANG = COALESCE((SELECT MAX(RECHNR) FROM RECHNUNG
-        WHERE JAHR = :JAHR AND FIRMA = :FIRMA
-          AND RECHNR BETWEEN :RECHNUNGSKREIS * 10000 + 1 AND :RECHNUNGSKREIS * 10000 + 9999)
-      - :RECHNUNGSKREIS * 10000, 0);
-    IN AUTONOMOUS TRANSACTION DO
-    BEGIN
-      INSERT INTO RECHNUNGSKREIS (JAHR, FIRMA, KREIS, LFDNR) VALUES (:JAHR, :FIRMA, :RECHNUNGSKREIS, :ANFANG);
-      WHEN GDSCODE UNIQUE_KEY_VIOLATION DO
-      BEGIN
-        /* eine andere Verbindung hat sie eben angelegt */
-      END
-    END
+    UPDATE OR INSERT INTO ZAEHLERSPERRE (ZAEHLER, KREIS) VALUES ('RECHNUNGSKREIS', :RECHNUNGSKREIS)
+      MATCHING (ZAEHLER, KREIS);
+    /* Wer eben vor der Sperre gespeichert hat, dessen Zeile sieht READ COMMITTED jetzt. */
     UPDATE RECHNUNGSKREIS SET LFDNR = LFDNR + 1
       WHERE JAHR = :JAHR AND FIRMA = :FIRMA AND KREIS = :RECHNUNGSKREIS
       RETURNING LFDNR INTO :NR;
     IF (ROW_COUNT = 0) THEN
-      EXCEPTION FEHLER_RECHNUNG 'Der Rechnungskreis ' || :RECHNUNGSKREIS
-        || ' wurde eben angelegt. Bitte erstellen Sie die Rechnung noch einmal.';
+    BEGIN
+      NR = COALESCE((SELECT MAX(RECHNR) FROM RECHNUNG
+          WHERE JAHR = :JAHR AND FIRMA = :FIRMA
+            AND RECHNR BETWEEN :RECHNUNGSKREIS * 10000 + 1 AND :RECHNUNGSKREIS * 10000 + 9999)
+        - :RECHNUNGSKREIS * 10000, 0) + 1;
+      INSERT INTO RECHNUNGSKREIS (JAHR, FIRMA, KREIS, LFDNR) VALUES (:JAHR, :FIRMA, :RECHNUNGSKREIS, :NR);
+    END
   END
   IF (NR > 9999) THEN
     EXCEPTION FEHLER_RECHNUNGSNUMMER 'Im Rechnungskreis ' || :RECHNUNGSKREIS || ' sind für ' || :JAHR
@@ -671,9 +689,9 @@ END ^
    - RK_MAHNSPESEN und RK_VERZUGSZINSEN: Brutto der Zeilen 159 an 155 der Arten 'ms' (Mahnspesen) und 'vz'
      (Verzugszinsen), wie MAHNUNG_ERSTELLEN sie bucht.
    RK_STORNO, BERICHTIGUNG, BERICHTIGUNGSBETRAG und INKASSO setzen das Storno und die Mahnung; das Rechnen
-   läßt sie stehen. Der Trigger BUCHUNG_RECHNUNGSKONTO rechnet nach jeder Änderung einer Buchung das Konto
-   jeder Rechnung neu, die sie nennt (vorher und nachher). Die Buchungsarten der Rechnungen: 're' Übernahme,
-   'st' Storno, 'ag' Ausgleich, 'zz' Zahlung. */
+   läßt sie stehen. Der Trigger BUCHUNG_RECHNUNGSKONTO ändert nach jeder Änderung einer Buchung das Konto
+   jeder Rechnung, die sie nennt (vorher und nachher), um den Anteil dieser Buchung. Die Buchungsarten der
+   Rechnungen: 're' Übernahme, 'st' Storno, 'ag' Ausgleich, 'zz' Zahlung. */
 
 /* Rechnet die Kontozeile einer Rechnung aus ihren Buchungen; für eine Rechnung, die es nicht gibt, nichts. */
 CREATE OR ALTER PROCEDURE RECHNUNGSKONTO_RECHNEN (RECHID INTEGER)
@@ -710,16 +728,103 @@ BEGIN
     MATCHING (ID);
 END ^
 
+/* Jede geänderte Buchung ändert die Kontozeile der Rechnung, die sie vorher nannte (ihr alter Anteil geht
+   heraus), und der, die sie nachher nennt (ihr neuer Anteil kommt hinein), mit denselben Regeln wie
+   RECHNUNGSKONTO_RECHNEN, ohne die übrigen Buchungen der Rechnung zu lesen: eine Rechnung mit vielen
+   Buchungen würde sonst bei jeder weiteren ganz neu gezählt. Fehlt die Kontozeile (oder hat sie noch keine
+   Summen), wird sie ganz gerechnet, mit allen Buchungen, wie sie jetzt stehen. Nur das Datum des letzten
+   Zahlungseingangs wird neu gesucht, wenn die Zahlung mit diesem Datum herausgenommen wird. */
 CREATE OR ALTER TRIGGER BUCHUNG_RECHNUNGSKONTO FOR BUCHUNG ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
 AS
+DECLARE VARIABLE DURCHGANG SMALLINT;
+DECLARE VARIABLE V SMALLINT;
+DECLARE VARIABLE RECHID INTEGER;
+DECLARE VARIABLE GANZ INTEGER;
+DECLARE VARIABLE SK INTEGER;
+DECLARE VARIABLE HK INTEGER;
+DECLARE VARIABLE ART VARCHAR(2);
+DECLARE VARIABLE TAG DATE;
+DECLARE VARIABLE B DOUBLE PRECISION;
+DECLARE VARIABLE U DOUBLE PRECISION;
+DECLARE VARIABLE BR DOUBLE PRECISION;
+DECLARE VARIABLE ZAEHLT SMALLINT;
+DECLARE VARIABLE SOLL DOUBLE PRECISION;
+DECLARE VARIABLE ERLOES_SOLL DOUBLE PRECISION;
+DECLARE VARIABLE UST_SOLL DOUBLE PRECISION;
+DECLARE VARIABLE HABEN DOUBLE PRECISION;
+DECLARE VARIABLE ERLOES_HABEN DOUBLE PRECISION;
+DECLARE VARIABLE UST_HABEN DOUBLE PRECISION;
+DECLARE VARIABLE EINGANG DATE;
+DECLARE VARIABLE MAHNSPESEN DOUBLE PRECISION;
+DECLARE VARIABLE VERZUGSZINSEN DOUBLE PRECISION;
 BEGIN
-  IF (DELETING) THEN
-    EXECUTE PROCEDURE RECHNUNGSKONTO_RECHNEN (OLD.RECHNUNG);
-  ELSE
+  GANZ = NULL;
+  DURCHGANG = 1;
+  WHILE (DURCHGANG <= 2) DO
   BEGIN
-    EXECUTE PROCEDURE RECHNUNGSKONTO_RECHNEN (NEW.RECHNUNG);
-    IF (UPDATING AND OLD.RECHNUNG IS DISTINCT FROM NEW.RECHNUNG) THEN
-      EXECUTE PROCEDURE RECHNUNGSKONTO_RECHNEN (OLD.RECHNUNG);
+    RECHID = NULL;
+    IF (DURCHGANG = 1 AND (DELETING OR UPDATING)) THEN
+    BEGIN
+      V = -1; RECHID = OLD.RECHNUNG; SK = OLD.SOLLKTO; HK = OLD.HABENKTO; ART = OLD.BUCHUNGSART;
+      TAG = OLD.DATUM; B = OLD.BETRAG; U = OLD.UST; BR = OLD.BRUTTO;
+      ZAEHLT = IIF(COALESCE(OLD.ISTUST, 'N') = 'N' AND OLD.HAUPTID IS NULL, 1, 0);
+    END
+    IF (DURCHGANG = 2 AND (INSERTING OR UPDATING)) THEN
+    BEGIN
+      V = 1; RECHID = NEW.RECHNUNG; SK = NEW.SOLLKTO; HK = NEW.HABENKTO; ART = NEW.BUCHUNGSART;
+      TAG = NEW.DATUM; B = NEW.BETRAG; U = NEW.UST; BR = NEW.BRUTTO;
+      ZAEHLT = IIF(COALESCE(NEW.ISTUST, 'N') = 'N' AND NEW.HAUPTID IS NULL, 1, 0);
+    END
+    /* eine eben ganz gerechnete Kontozeile kennt die neue Fassung schon */
+    IF (RECHID IS NOT NULL AND RECHID IS DISTINCT FROM GANZ) THEN
+    BEGIN
+      SOLL = NULL;
+      HABEN = NULL;
+      SELECT SOLL, ERLOES_SOLL, UST_SOLL, HABEN, ERLOES_HABEN, UST_HABEN, EINGANG, RK_MAHNSPESEN,
+          RK_VERZUGSZINSEN
+        FROM RECHNUNGSKONTO WHERE ID = :RECHID
+        INTO :SOLL, :ERLOES_SOLL, :UST_SOLL, :HABEN, :ERLOES_HABEN, :UST_HABEN, :EINGANG, :MAHNSPESEN,
+          :VERZUGSZINSEN;
+      IF (SOLL IS NULL OR HABEN IS NULL) THEN
+      BEGIN
+        EXECUTE PROCEDURE RECHNUNGSKONTO_RECHNEN (:RECHID);
+        GANZ = RECHID;
+      END
+      ELSE IF (ZAEHLT = 1 AND (SK = 159 OR HK = 159)) THEN
+      BEGIN
+        B = V * COALESCE(B, 0);
+        U = V * COALESCE(U, 0);
+        BR = V * COALESCE(BR, 0);
+        IF (SK = 159) THEN
+        BEGIN
+          SOLL = U_CURRENCY(SOLL + BR);
+          ERLOES_SOLL = U_CURRENCY(COALESCE(ERLOES_SOLL, 0) + B);
+          UST_SOLL = U_CURRENCY(COALESCE(UST_SOLL, 0) + U);
+          IF (HK = 155 AND ART = 'ms') THEN MAHNSPESEN = U_CURRENCY(COALESCE(MAHNSPESEN, 0) + BR);
+          IF (HK = 155 AND ART = 'vz') THEN VERZUGSZINSEN = U_CURRENCY(COALESCE(VERZUGSZINSEN, 0) + BR);
+        END
+        IF (HK = 159) THEN
+        BEGIN
+          HABEN = U_CURRENCY(HABEN + BR);
+          ERLOES_HABEN = U_CURRENCY(COALESCE(ERLOES_HABEN, 0) + B);
+          UST_HABEN = U_CURRENCY(COALESCE(UST_HABEN, 0) + U);
+          IF (ART = 'zz' AND TAG IS NOT NULL) THEN
+          BEGIN
+            IF (V > 0) THEN
+              EINGANG = IIF(EINGANG IS NULL OR TAG > EINGANG, TAG, EINGANG);
+            ELSE IF (EINGANG IS NULL OR TAG >= EINGANG) THEN
+              EINGANG = (SELECT MAX(DATUM) FROM BUCHUNG WHERE RECHNUNG = :RECHID AND HABENKTO = 159
+                AND BUCHUNGSART = 'zz' AND COALESCE(ISTUST, 'N') = 'N' AND HAUPTID IS NULL);
+          END
+        END
+        UPDATE RECHNUNGSKONTO SET SOLL = :SOLL, ERLOES_SOLL = :ERLOES_SOLL, UST_SOLL = :UST_SOLL, HABEN = :HABEN,
+            ERLOES_HABEN = :ERLOES_HABEN, UST_HABEN = :UST_HABEN, SALDO = U_CURRENCY(:SOLL - :HABEN),
+            OFFEN = U_CURRENCY(:SOLL - :HABEN), RK_UST = U_CURRENCY(:UST_SOLL - :UST_HABEN), EINGANG = :EINGANG,
+            RK_MAHNSPESEN = :MAHNSPESEN, RK_VERZUGSZINSEN = :VERZUGSZINSEN
+          WHERE ID = :RECHID;
+      END
+    END
+    DURCHGANG = DURCHGANG + 1;
   END
 END ^
 
@@ -1206,7 +1311,7 @@ END ^
 CREATE OR ALTER PROCEDURE VWP_KONTOBUCHUNGEN (KONTO INTEGER, AUSWFIRMA INTEGER, VONDATUM DATE, BISDATUM DATE,
   TYP SMALLINT)
 RETURNS (ID INTEGER, DATUM DATE, LETZTERTAG SMALLINT, LFDNR INTEGER, FIRMA SMALLINT, BUCHUNGSART VARCHAR(2),
-         SOLLHABEN VARCHAR(1), ISTSOLLHABEN VARCHAR(1), BELEGNR VARCHAR(15), TEXT VARCHAR(40),
+         SOLLHABEN VARCHAR(1), ISTSOLLHABEN VARCHAR(1), BELEGNR VARCHAR(21), TEXT VARCHAR(40),
          KUNDE VARCHAR(10), ADRBUCH INTEGER, LIEFERANT VARCHAR(40), SOLLKTO INTEGER, HABENKTO INTEGER,
          SOLLNR VARCHAR(10), SOLLBEZ VARCHAR(80), HABENNR VARCHAR(10), HABENBEZ VARCHAR(80),
          GEGENNR VARCHAR(10), GEGENBEZ VARCHAR(80), SOLL DOUBLE PRECISION, HABEN DOUBLE PRECISION,
@@ -1227,7 +1332,7 @@ DECLARE VARIABLE N_TAG INTEGER;
 DECLARE VARIABLE N_FIRMA SMALLINT;
 DECLARE VARIABLE N_BUCHUNGSART VARCHAR(2);
 DECLARE VARIABLE N_ISTSOLLHABEN VARCHAR(1);
-DECLARE VARIABLE N_BELEGNR VARCHAR(15);
+DECLARE VARIABLE N_BELEGNR VARCHAR(21);
 DECLARE VARIABLE N_TEXT VARCHAR(40);
 DECLARE VARIABLE N_KUNDE VARCHAR(10);
 DECLARE VARIABLE N_ADRBUCH INTEGER;
@@ -1716,7 +1821,7 @@ END ^
 CREATE OR ALTER PROCEDURE VWP_KONTOBUCHUNGENMANDANT (KONTO INTEGER, MANDANT INTEGER, VONDATUM DATE,
   BISDATUM DATE, TYP SMALLINT)
 RETURNS (ID INTEGER, DATUM DATE, LETZTERTAG SMALLINT, LFDNR INTEGER, FIRMA SMALLINT, BUCHUNGSART VARCHAR(2),
-         SOLLHABEN VARCHAR(1), ISTSOLLHABEN VARCHAR(1), BELEGNR VARCHAR(15), TEXT VARCHAR(40),
+         SOLLHABEN VARCHAR(1), ISTSOLLHABEN VARCHAR(1), BELEGNR VARCHAR(21), TEXT VARCHAR(40),
          KUNDE VARCHAR(10), ADRBUCH INTEGER, LIEFERANT VARCHAR(40), SOLLKTO INTEGER, HABENKTO INTEGER,
          SOLLNR VARCHAR(10), SOLLBEZ VARCHAR(80), HABENNR VARCHAR(10), HABENBEZ VARCHAR(80),
          GEGENNR VARCHAR(10), GEGENBEZ VARCHAR(80), GEGENART SMALLINT, SOLL DOUBLE PRECISION,

@@ -43,7 +43,10 @@ END ^
    - AUFTRAGSNR ist die nächste laufende Nummer des Jahres und der Firma: die Zeile in AUFTRAGSZAEHLER wird in
      der Transaktion des Aufrufers weitergezählt; eine zweite Verbindung scheitert an der gesperrten Zeile
      (-901 oder -913), bis die erste speichert oder verwirft, so gibt es keine Nummer zweimal. Fehlt die Zeile,
-     beginnt sie bei der höchsten schon vergebenen Nummer.
+     wird sie in derselben Transaktion angelegt, nach der höchsten schon vergebenen Nummer, nachdem die Zeile
+     "AUFTRAGSZAEHLER" (Kreis 0) in ZAEHLERSPERRE gesperrt ist: wer zugleich den ersten Auftrag des Jahres
+     und der Firma anlegt, scheitert ebenso mit -901/-913 und nicht am Schlüssel des Zählers, auch in
+     SNAPSHOT.
    - Status 0, ISBRUTTO 0, Firma 0 wenn keine angegeben ist.
    - Mit einem Termin: dessen TERMINTYP (sonst 0), sein Monat als Von- und Bismonat, seine Partei, wenn keine
      angegeben ist; ist der Termin schon erledigt, gilt der Auftrag wie beim Trigger TERMIN_AUFTRAG als
@@ -81,9 +84,16 @@ BEGIN
     RETURNING LFDNR INTO :NR;
   IF (ROW_COUNT = 0) THEN
   BEGIN
-    NR = COALESCE((SELECT MAX(CAST(AUFTRAGSNR AS INTEGER)) FROM AUFTRAG
-        WHERE JAHR = :JAHR AND FIRMA = :FIRMA AND AUFTRAGSNR SIMILAR TO '[0-9]{1,9}'), 0) + 1;
-    INSERT INTO AUFTRAGSZAEHLER (JAHR, FIRMA, LFDNR) VALUES (:JAHR, :FIRMA, :NR);
+    UPDATE OR INSERT INTO ZAEHLERSPERRE (ZAEHLER, KREIS) VALUES ('AUFTRAGSZAEHLER', 0) MATCHING (ZAEHLER, KREIS);
+    /* Wer eben vor der Sperre gespeichert hat, dessen Zeile sieht READ COMMITTED jetzt. */
+    UPDATE AUFTRAGSZAEHLER SET LFDNR = LFDNR + 1 WHERE JAHR = :JAHR AND FIRMA = :FIRMA
+      RETURNING LFDNR INTO :NR;
+    IF (ROW_COUNT = 0) THEN
+    BEGIN
+      NR = COALESCE((SELECT MAX(CAST(AUFTRAGSNR AS INTEGER)) FROM AUFTRAG
+          WHERE JAHR = :JAHR AND FIRMA = :FIRMA AND AUFTRAGSNR SIMILAR TO '[0-9]{1,9}'), 0) + 1;
+      INSERT INTO AUFTRAGSZAEHLER (JAHR, FIRMA, LFDNR) VALUES (:JAHR, :FIRMA, :NR);
+    END
   END
 
   ID = GEN_ID(G$ID, 1);
@@ -264,14 +274,14 @@ END ^
    f_GetRechNr(ANGEBOTNR), wie bei den Rechnungen. Die Nummer wird gezogen, indem die Zeile des Kreises in
    ANGEBOTSZAEHLER in der Transaktion des Aufrufers weitergezählt wird: ein Rollback gibt sie zurück, eine
    zweite Verbindung im selben Kreis scheitert an der gesperrten Zeile (-901 oder -913), bis die erste
-   speichert oder verwirft. Fehlt die Zeile, wird sie in einer eigenen Transaktion angelegt, beginnend bei der
-   höchsten schon vergebenen Nummer des Kreises. Die Kundendaten kopiert ANGEBOTSADR_AKTUALISIEREN. */
+   speichert oder verwirft. Fehlt die Zeile, wird sie wie bei RECHNUNG_ERSTELLEN in derselben Transaktion
+   angelegt (nach der Sperre der Zeile des Kreises in ZAEHLERSPERRE), nach der höchsten schon vergebenen
+   Nummer des Kreises. Die Kundendaten kopiert ANGEBOTSADR_AKTUALISIEREN. */
 CREATE OR ALTER PROCEDURE ANGEBOT_ERSTELLEN (JAHR SMALLINT, FIRMA SMALLINT, RECHNUNGSKREIS INTEGER,
   OBJEKT VARCHAR(10), KUNDE VARCHAR(10), DATUM TIMESTAMP)
 RETURNS (ANGEBOTID INTEGER)
 AS
 DECLARE VARIABLE NR INTEGER;
-DECLARE VARIABLE ANFANG INTEGER;
 DECLARE VARIABLE ANGEBOTNR INTEGER;
 BEGIN
   ANGEBOTID = 0;
@@ -287,21 +297,20 @@ BEGIN
     RETURNING LFDNR INTO :NR;
   IF (ROW_COUNT = 0) THEN
   BEGIN
-    ANFANG = COALESCE((SELECT MAX(ANGEBOTNR) FROM ANGEBOT
-        WHERE JAHR = :JAHR AND FIRMA = :FIRMA
-          AND ANGEBOTNR BETWEEN :RECHNUNGSKREIS * 10000 + 1 AND :RECHNUNGSKREIS * 10000 + 9999)
-      - :RECHNUNGSKREIS * 10000, 0);
-    IN AUTONOMOUS TRANSACTION DO
-    BEGIN
-      INSERT INTO ANGEBOTSZAEHLER (JAHR, FIRMA, KREIS, LFDNR) VALUES (:JAHR, :FIRMA, :RECHNUNGSKREIS, :ANFANG);
-      WHEN GDSCODE UNIQUE_KEY_VIOLATION DO
-      BEGIN
-        /* eine andere Verbindung hat sie eben angelegt */
-      END
-    END
+    /* wie bei RECHNUNG_ERSTELLEN: die fehlende Zeile in dieser Transaktion, nach der Sperre */
+    UPDATE OR INSERT INTO ZAEHLERSPERRE (ZAEHLER, KREIS) VALUES ('ANGEBOTSZAEHLER', :RECHNUNGSKREIS)
+      MATCHING (ZAEHLER, KREIS);
     UPDATE ANGEBOTSZAEHLER SET LFDNR = LFDNR + 1
       WHERE JAHR = :JAHR AND FIRMA = :FIRMA AND KREIS = :RECHNUNGSKREIS
       RETURNING LFDNR INTO :NR;
+    IF (ROW_COUNT = 0) THEN
+    BEGIN
+      NR = COALESCE((SELECT MAX(ANGEBOTNR) FROM ANGEBOT
+          WHERE JAHR = :JAHR AND FIRMA = :FIRMA
+            AND ANGEBOTNR BETWEEN :RECHNUNGSKREIS * 10000 + 1 AND :RECHNUNGSKREIS * 10000 + 9999)
+        - :RECHNUNGSKREIS * 10000, 0) + 1;
+      INSERT INTO ANGEBOTSZAEHLER (JAHR, FIRMA, KREIS, LFDNR) VALUES (:JAHR, :FIRMA, :RECHNUNGSKREIS, :NR);
+    END
   END
   IF (NR > 9999) THEN
     EXCEPTION FEHLER_RECHNUNG 'Im Rechnungskreis ' || :RECHNUNGSKREIS || ' sind für ' || :JAHR

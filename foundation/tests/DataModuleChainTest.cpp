@@ -26,6 +26,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
 #include <memory>
 
 namespace {
@@ -403,6 +406,33 @@ TEST_F(DataModuleChainTest, LockConflictKeepsTheTypedValuesForARetry)
     other.rollback();
     a->Save();
     EXPECT_EQ(committedName(1), QVariant(QStringLiteral("meins")));
+}
+
+TEST_F(DataModuleChainTest, TheConnectionsOwnTransactionGivesUpOnAnotherUsersLock)
+{
+    fb::Transaction other(*reader, fb::TransactionOptions::readCommitted(false));
+    fb::Statement held(*reader, other);
+    held.prepare(QStringLiteral("UPDATE RVT_POSTEN SET NAME = 'anderer' WHERE ID = 1"));
+    held.execute();
+
+    // The statement runs beside this thread; should it still wait after a minute (far beyond the
+    // connection's time-out), the other user saves, so that a transaction waiting for ever cannot hang
+    // the test but fails it.
+    auto result = std::async(std::launch::async, [this]() -> QString {
+        try {
+            fb::Statement mine(connection->DB(), connection->Transaction());
+            if (!connection->Transaction().isActive()) connection->Transaction().start();
+            mine.prepare(QStringLiteral("UPDATE RVT_POSTEN SET NAME = 'meins' WHERE ID = 1"));
+            mine.execute();
+            return QStringLiteral("gespeichert");
+        } catch (const fb::Error& e) {
+            return e.isLockConflict() ? QStringLiteral("Sperrkonflikt") : e.message();
+        }
+    });
+    if (result.wait_for(std::chrono::minutes(1)) != std::future_status::ready) other.commit();
+    EXPECT_EQ(result.get(), QStringLiteral("Sperrkonflikt"));
+    if (other.isActive()) other.rollback();
+    connection->Transaction().rollback();
 }
 
 TEST_F(DataModuleChainTest, ASaveOverAnotherUsersChangeStopsWithTheTypedValuesKept)

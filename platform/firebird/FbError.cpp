@@ -49,7 +49,10 @@ bool Error::isMissingFile() const
 bool Error::isLockConflict() const
 {
     // SQL codes -913 and -901 also stand for errors that are no conflict (-901 for most failed statements).
-    return hasGds(isc_deadlock) || hasGds(isc_lock_conflict) || hasGds(isc_update_conflict);
+    // A statement whose record another transaction changed away under it now and then reports the lost
+    // race as "no current record for fetch operation": the same retry mends it.
+    return hasGds(isc_deadlock) || hasGds(isc_lock_conflict) || hasGds(isc_update_conflict) ||
+           hasGds(isc_no_cur_rec);
 }
 
 namespace detail {

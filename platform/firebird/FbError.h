@@ -38,7 +38,8 @@ public:
 
     // The one place where failures are classified, by the engine's status codes: the connection is gone
     // (network error, lost or shut-down attachment, a handle of a connection that no longer exists);
-    // another transaction holds the record (deadlock, lock or update conflict).
+    // another transaction holds the record (deadlock, lock or update conflict, or a record changed away
+    // under the statement, which the engine reports as missing).
     bool isConnectionLost() const;
     bool isLockConflict() const;
     // Why an attachment was refused: user or password; the file held by another engine instance; a

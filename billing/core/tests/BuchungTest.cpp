@@ -204,7 +204,7 @@ TEST_F(BuchungTest, EveryOtherRefusalIsBuchungFehlgeschlagenAndBooksNothing)
                   dm->BucheKunde(9021, kKassa, QVariant(), QStringLiteral("bk"), betrag("12,00"), 20, true);
               }),
               QStringLiteral("Buchung fehlgeschlagen"));
-    dm->BelegNr = QStringLiteral("1234567890123456"); // one character more than the column takes
+    dm->BelegNr = QStringLiteral("1234567890123456789012"); // one character more than the column takes
     EXPECT_EQ(meldung([&] {
                   dm->BucheKunde(kKunden, kErloese, QVariant(), QStringLiteral("bk"), betrag("12,00"), 20,
                                  true);

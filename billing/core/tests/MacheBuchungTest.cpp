@@ -240,3 +240,142 @@ TEST_F(MacheBuchungTest, ARuleIsOneRowPerAccountsSupplierKindAndWordCountingItsB
                             9600, QStringLiteral("ER"), 0,    QStringLiteral("heizöl"),    1, 50,
                             0,    QStringLiteral("ER"), 0,    QStringLiteral("lieferung"), 1, 80}));
 }
+
+// An invoice is booked with its number as the voucher: year, firm and number, up to 21 characters with a
+// firm number of several digits. Its take-over books every row with the whole number.
+TEST_F(MacheBuchungTest, AnInvoiceOfAFirmWithSeveralDigitsIsTakenOverWithItsWholeNumberAsVoucher)
+{
+    int id = 7300;
+    for (const int firma : {123, 12345}) {
+        ++id;
+        const QString renr = QStringLiteral("2025/%1/1050001").arg(firma);
+        SCOPED_TRACE(renr.toStdString());
+        sql(QStringLiteral("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, STATUS, "
+                           "NETTOBETRAG, UST, RECHNUNGSBETRAG, UEBERNOMMEN) VALUES (%1, 2025, %2, 1050001, "
+                           "'%3', 'K1', '05.03.2025', '2', 0, 0, 0, 'N')")
+                .arg(id)
+                .arg(firma)
+                .arg(renr));
+        sql(QStringLiteral("INSERT INTO LEISTUNGSABRECHNUNG (ID, RECHNUNG, KONTONAME, TARIF, TARIFBEZ, "
+                           "TARIFTYP, ISBRUTTO, "
+                           "HLPREIS, NLPREIS, MINDESTPREIS, ANZAHL, ZUSCHLAG, STK, GM, VONMONAT, BISMONAT) "
+                           "VALUES (%1, %2, "
+                           "%3, 'T1', 'Kehrung', 0, 0, 10, 0, 0, 1, 0, 1, 0, 1, 1)")
+                .arg(id + 100)
+                .arg(id)
+                .arg(kErloese));
+        sql(QStringLiteral("EXECUTE PROCEDURE RECHNUNG_AKTUALISIEREN (%1, NULL, 0)").arg(id));
+        sql(QStringLiteral("EXECUTE PROCEDURE RECHNUNG_UEBERNEHMEN (%1)").arg(id));
+
+        EXPECT_EQ(one(QStringLiteral("SELECT UEBERNOMMEN FROM RECHNUNG WHERE ID = %1").arg(id)),
+                  QVariant("J"));
+        // the main row and its VAT row
+        EXPECT_EQ(
+            sql(QStringLiteral("SELECT BELEGNR FROM BUCHUNG WHERE RECHNUNG = %1 OR HAUPTID IN (SELECT ID "
+                               "FROM BUCHUNG WHERE RECHNUNG = %1)")
+                    .arg(id)),
+            (QVariantList{renr, renr}));
+    }
+    // The longest number the invoice header holds.
+    const QString lang = QStringLiteral("2025/32767/0123456789");
+    const int buchung =
+        one(QStringLiteral(
+                "EXECUTE PROCEDURE MACHE_BUCHUNG ('AR', %1, %2, '15.05.2025', 1, 10, 2, '%3', 'T', "
+                "NULL, 'K1', NULL, NULL, 'S')")
+                .arg(kKunden)
+                .arg(kErloese)
+                .arg(lang))
+            .toInt();
+    EXPECT_EQ(sql(QStringLiteral("SELECT BELEGNR FROM BUCHUNG WHERE ID = %1 OR HAUPTID = %1").arg(buchung)),
+              (QVariantList{lang, lang}));
+}
+
+// A VAT or additional row alone is refused (a correction on the VAT account), with every row kept; the
+// booking itself goes with all of them.
+TEST_F(MacheBuchungTest, AVatOrAdditionalRowCannotBeDeletedWithoutItsBooking)
+{
+    konto(9601, "9600", 13);
+    konto(9602, "7400", 10, kVorsteuer, 9601, 20);
+    const int buchung = buche(9602, kKassa, 100, 20, "H");
+    const int vorher = zeilen();
+    const QVariant ustId = one(QStringLiteral("SELECT USTID FROM BUCHUNG WHERE ID = %1").arg(buchung));
+    ASSERT_FALSE(ustId.isNull());
+    const QVariant zusatzId =
+        one(QStringLiteral("SELECT ID FROM BUCHUNG WHERE HAUPTID = %1 AND ISTUST = 'N'").arg(buchung));
+    ASSERT_FALSE(zusatzId.isNull());
+
+    for (const QVariant& neben : {ustId, zusatzId}) {
+        const fb::Error e = fehler(QStringLiteral("DELETE FROM BUCHUNG WHERE ID = %1").arg(neben.toInt()));
+        EXPECT_TRUE(e.message().contains(QLatin1String("nur mit ihrer Buchung")))
+            << e.message().toStdString();
+        EXPECT_EQ(zeilen(), vorher);
+    }
+    sql(QStringLiteral("DELETE FROM BUCHUNG WHERE ID = %1").arg(buchung));
+    EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE ID = %1 OR HAUPTID = %1").arg(buchung)),
+              QVariantList{0});
+    // a second booking deleted in the same transaction afterwards behaves the same
+    const int zweite = buche(kKunden, kErloese, 50, 10, "S");
+    const QVariant zweiteUst = one(QStringLiteral("SELECT USTID FROM BUCHUNG WHERE ID = %1").arg(zweite));
+    fehler(QStringLiteral("DELETE FROM BUCHUNG WHERE ID = %1").arg(zweiteUst.toInt()));
+    EXPECT_EQ(zeilen(QStringLiteral("ID = %1 OR HAUPTID = %1").arg(zweite)), 2);
+}
+
+// The invoice's account row follows every booking by its own share: after bookings are added, changed,
+// moved to another invoice and deleted, it holds what a full count of the bookings gives.
+TEST_F(MacheBuchungTest, TheInvoiceAccountFollowsEveryBookingChangeAsAFullCountWould)
+{
+    for (const int id : {7401, 7402})
+        sql(QStringLiteral("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, STATUS, "
+                           "UEBERNOMMEN) VALUES (%1, 2025, 1, %1, '%1', 'K1', '05.03.2025', '1', 'N')")
+                .arg(id));
+    const auto buchung = [this](const char* art, int soll, int haben, double netto, double ust,
+                                const char* datum, int rechnung) {
+        return one(QStringLiteral("EXECUTE PROCEDURE MACHE_BUCHUNG ('%1', %2, %3, '%4', 1, %5, %6, 'B', 'T', "
+                                  "NULL, 'K1', NULL, %7, 'S')")
+                       .arg(QString::fromLatin1(art))
+                       .arg(soll)
+                       .arg(haben)
+                       .arg(QString::fromLatin1(datum))
+                       .arg(netto)
+                       .arg(ust)
+                       .arg(rechnung))
+            .toInt();
+    };
+    const QString spalten = QStringLiteral(
+        "SELECT ID, SOLL, ERLOES_SOLL, UST_SOLL, HABEN, ERLOES_HABEN, UST_HABEN, SALDO, OFFEN, RK_UST, "
+        "EINGANG, "
+        "RK_MAHNSPESEN, RK_VERZUGSZINSEN FROM RECHNUNGSKONTO WHERE ID IN (7401, 7402) ORDER BY ID");
+    const auto gleichGanzGezaehlt = [&](const char* schritt) {
+        SCOPED_TRACE(schritt);
+        const QVariantList gefuehrt = sql(spalten);
+        for (const int id : {7401, 7402})
+            sql(QStringLiteral("EXECUTE PROCEDURE RECHNUNGSKONTO_RECHNEN (%1)").arg(id));
+        EXPECT_EQ(gefuehrt, sql(spalten));
+    };
+
+    const int re = buchung("re", kKunden, kErloese, 100, 20, "05.03.2025", 7401);
+    buchung("ms", kKunden, 155, 5, 0, "10.04.2025", 7401);
+    buchung("vz", kKunden, 155, 1.25, 0, "10.04.2025", 7401);
+    const int zahlung1 = buchung("zz", kKassa, kKunden, 50, 0, "20.04.2025", 7401);
+    const int zahlung2 = buchung("zz", kKassa, kKunden, 30, 0, "25.04.2025", 7401);
+    buchung("re", kKunden, kErloese, 10, 2, "05.03.2025", 7402);
+    gleichGanzGezaehlt("gebucht");
+    EXPECT_EQ(one(QStringLiteral("SELECT SALDO FROM RECHNUNGSKONTO WHERE ID = 7401")), QVariant(46.25));
+
+    sql(QStringLiteral("UPDATE BUCHUNG SET BETRAG = 60, BRUTTO = 60 WHERE ID = %1").arg(zahlung1));
+    gleichGanzGezaehlt("Betrag geändert");
+    sql(QStringLiteral("DELETE FROM BUCHUNG WHERE ID = %1").arg(zahlung2));
+    gleichGanzGezaehlt("letzte Zahlung gelöscht");
+    EXPECT_EQ(one(QStringLiteral("SELECT EINGANG FROM RECHNUNGSKONTO WHERE ID = 7401")).toDate(),
+              QDate(2025, 4, 20));
+    sql(QStringLiteral("UPDATE BUCHUNG SET RECHNUNG = 7402 WHERE ID = %1").arg(zahlung1));
+    gleichGanzGezaehlt("Zahlung auf die andere Rechnung");
+    sql(QStringLiteral("UPDATE BUCHUNG SET HABENKTO = %1 WHERE ID = %2").arg(kErloese).arg(zahlung1));
+    gleichGanzGezaehlt("Konto geändert");
+    sql(QStringLiteral("DELETE FROM BUCHUNG WHERE ID = %1").arg(re));
+    gleichGanzGezaehlt("Übernahme gelöscht");
+    // a row without its sums (as an older database may keep) is counted whole by the next booking
+    sql(QStringLiteral("UPDATE RECHNUNGSKONTO SET SOLL = NULL WHERE ID = 7402"));
+    buchung("zz", kKassa, kKunden, 5, 0, "30.04.2025", 7402);
+    gleichGanzGezaehlt("Zeile ohne Summen");
+}

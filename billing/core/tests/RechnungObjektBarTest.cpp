@@ -12,6 +12,7 @@
 #include "foundation/NamedFields.h"
 #include "foundation/TDMModuleVater.h"
 #include "foundation/ZPMemTab.h"
+#include "platform/firebird/FbError.h"
 #include "shell/interfaces/WindowFactory.h"
 
 #include <QWidget>
@@ -444,6 +445,38 @@ TEST_F(RechnungObjektBar, AManualBookingIsADebitOrCreditOn159WithItsTextCut)
                  .arg(rechnung.toInt())),
         (QVariantList{QStringLiteral("Gutschrift")}));
     EXPECT_FALSE(ro->TABuchung->Locate(QStringLiteral("ID"), erste));
+}
+
+// Deleting selected bookings: a VAT row alone is refused and nothing goes; chosen with its booking, in
+// any order, both go.
+TEST_F(RechnungObjektBar, SelectedBookingsGoWithTheirVatRowsButAVatRowAloneStays)
+{
+    TTestBarDialog::kassiert = Currency();
+    ASSERT_TRUE(ro->CreateBarRechnung(liste("B1")));
+    ro->SMBuchung->SetActive(true);
+    ro->TABuchung->Open();
+    const int rechnung = NamedValue(ro->TAMaster, "ID").toInt();
+    TTestBuchungDialog::text = QStringLiteral("Gutschrift");
+    TTestBuchungDialog::soll = false;
+    ro->BucheRechnung();
+    const QString haupt = QStringLiteral("SELECT ID FROM BUCHUNG WHERE RECHNUNG = %1 AND BUCHUNGSART = 'bk' "
+                                         "AND HAUPTID IS NULL")
+                              .arg(rechnung);
+    const QVariant buchung = seen(haupt).value(0);
+    const QVariant ust =
+        seen(QStringLiteral("SELECT USTID FROM BUCHUNG WHERE ID = %1").arg(buchung.toInt())).value(0);
+    ASSERT_FALSE(ust.isNull());
+
+    EXPECT_THROW(ro->DeleteBuchungen({ust}), fb::Error);
+    EXPECT_EQ(seen(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE ID IN (%1, %2)")
+                       .arg(buchung.toInt())
+                       .arg(ust.toInt())),
+              QVariantList{2});
+    ro->DeleteBuchungen({ust, buchung});
+    EXPECT_EQ(seen(QStringLiteral("SELECT COUNT(*) FROM BUCHUNG WHERE ID IN (%1, %2)")
+                       .arg(buchung.toInt())
+                       .arg(ust.toInt())),
+              QVariantList{0});
 }
 
 TEST_F(RechnungObjektBar, AManualInvoiceIsPaidByPaymentSlipUnlessOption162AndTakesTheTemplateDiscount)

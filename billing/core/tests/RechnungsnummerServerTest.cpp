@@ -15,7 +15,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
-#include <ibase.h>
 
 #include <cstdio>
 #include <memory>
@@ -58,9 +57,8 @@ TEST(RechnungsnummerServerWorker, CreatesItsInvoicesAndRetriesOnConflicts)
             ++made;
         } catch (const fb::Error& e) {
             // Under four writers the engine now and then reports a lost race inside the procedure as
-            // "no current record for fetch operation" instead of a conflict; the whole transaction goes
-            // back either way, so it is retried like one and the numbering check below still holds.
-            ASSERT_TRUE(e.isLockConflict() || e.hasGds(isc_no_cur_rec)) << e.message().toStdString();
+            // "no current record for fetch operation"; that too counts as a conflict, retried like one.
+            ASSERT_TRUE(e.isLockConflict()) << e.message().toStdString();
             tr.rollback();
             ++conflicts;
         }

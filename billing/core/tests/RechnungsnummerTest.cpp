@@ -166,9 +166,9 @@ TEST_F(Rechnungsnummer, AMissingCounterStartsAtTheHighestNumberStoredInItsCircle
     EXPECT_EQ(seen(QStringLiteral("SELECT RENR FROM RECHNUNG WHERE ID = %1").arg(id)),
               QVariantList{"2034/1/070043"});
     trans->Rollback();
-    // The counter row stays (it was made on its own), the number comes back.
+    // The counter row goes with the rollback (it was made in the same transaction), the number comes back.
     EXPECT_EQ(committed(QStringLiteral("SELECT LFDNR FROM RECHNUNGSKREIS WHERE JAHR = 2034 AND KREIS = 7")),
-              QVariantList{42});
+              QVariantList{});
     erstellen(QStringLiteral("O3"), QStringLiteral("K1"), 7, true, 2034);
     EXPECT_EQ(nummern(2034), (QVariantList{69999, 70042, 70043, 80007}));
 }

@@ -7,6 +7,8 @@
 #include "platform/firebird/Transaction.h"
 #include "platform/firebird/testing/TempDatabase.h"
 
+#include <ibase.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -15,9 +17,9 @@
 #include <QFileInfo>
 #include <csignal>
 #include <ctime>
+#include <gtest/gtest.h>
 #include <pthread.h>
 #include <thread>
-#include <gtest/gtest.h>
 
 using namespace fb;
 using fb::testing::TempDatabase;
@@ -330,6 +332,22 @@ TEST_F(FirebirdTest, LockConflictWithoutWaitFailsAtOnce)
     EXPECT_FALSE(e.isConnectionLost());
 }
 
+TEST_F(FirebirdTest, ARecordGoneFromUnderAStatementCountsAsAConflict)
+{
+    // The engine's "no current record for fetch operation", raised inside PSQL as in a lost race of
+    // concurrent writers: a positioned update after the cursor has run past its last row.
+    ddl(db, {"CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, V INTEGER)", "INSERT INTO T VALUES (1, 0)"});
+    Transaction tr(db);
+    Statement block(db, tr);
+    block.prepare(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE C CURSOR FOR (SELECT ID FROM T); DECLARE X INTEGER; BEGIN OPEN C; "
+        "FETCH C INTO X; FETCH C INTO X; UPDATE T SET V = 1 WHERE CURRENT OF C; END"));
+    const Error e = expectError([&] { block.execute(); });
+    EXPECT_TRUE(e.hasGds(isc_no_cur_rec)) << e.message().toStdString();
+    EXPECT_TRUE(e.isLockConflict());
+    EXPECT_FALSE(e.isConnectionLost());
+}
+
 TEST_F(FirebirdTest, OtherErrorsOfTheSameSqlCodesAreNeitherLostConnectionsNorConflicts)
 {
     // -902 for a file that is missing, -901 for an ordinary failed statement
@@ -513,7 +531,8 @@ TEST_F(FirebirdTest, ASuspendedConnectionResumesItsTransactionsAndStatements)
     insert.setParam(QStringLiteral("ID"), 3);
     insert.execute();
     work.commit();
-    EXPECT_EQ(fb::testing::firstColumn(db, QStringLiteral("SELECT ID FROM T ORDER BY ID")), (QVariantList{1, 2, 3}));
+    EXPECT_EQ(fb::testing::firstColumn(db, QStringLiteral("SELECT ID FROM T ORDER BY ID")),
+              (QVariantList{1, 2, 3}));
 
     // A plain detach forgets the transactions: the next attach starts none.
     work.start();
