@@ -1,10 +1,10 @@
 // Every print item of the main window's menus on a new installation: the clerk sets up a firm, an
 // employee, a tariff, customers and properties with an appliance, a measurement, an appointment, a fire
-// inspection, invoices, a payment and the month closing that books them, all through the windows (the
-// office week's steps), and then opens each print item from its menu. Each one runs the report the new
-// installation assigned to it, without any set-up in "Reports einstellen": its selection (when it has
-// one) goes on to the preview with what it offers, the preview shows at least one page, and the PDF
-// written from it holds a value of that data.
+// inspection, invoices and a payment, all through the windows (the office week's steps), and then opens
+// each print item from its menu (the month closing books the invoices before the journals). Each one runs
+// the report the new installation assigned to it, without any set-up in "Reports einstellen": its
+// selection (when it has one) goes on to the preview with what it offers, the preview shows at least one
+// page, and the PDF written from it holds a value of that data.
 #include "programs/ruvexa/tests/OfficeWeek.h"
 
 #include "components/ZPButton.h"
@@ -258,7 +258,6 @@ TEST_F(PrintItemsTest, EveryPrintItemOfTheMenusPrintsOnANewInstallation)
         {"Feuerbeschau", officeweek::fireInspection},
         {"Rechnungslauf", officeweek::invoiceRun},
         {"Zahlung", officeweek::bankPayment},
-        {"Monatsabschluss", officeweek::monthClosing},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
@@ -269,8 +268,18 @@ TEST_F(PrintItemsTest, EveryPrintItemOfTheMenusPrintsOnANewInstallation)
     const QStringList values = dataValues(week);
     ASSERT_FALSE(values.isEmpty());
 
+    // The journals list bookings: the month closing books the invoices once they are printed, as the
+    // office does, before the first journal of the menus.
+    const QSet<int> journals{146, 147, 148, 236, 238, 239, 156, 157, 158, 159, 160, 161, 16, 17, 18, 19};
+    bool booked = false;
     for (const tmf::ReportRow& row : tmf::ReportRows()) {
         SCOPED_TRACE(row.Item);
+        if (!booked && journals.contains(row.Option)) {
+            booked = true;
+            officeweek::monthClosing(week);
+            ASSERT_FALSE(HasFatalFailure()) << "the month closing";
+            week.takeBoxes();
+        }
         const Printed printed = print(week, row);
         const std::string what = std::string(row.Item) + " (" + printed.report.toStdString() + ")";
         EXPECT_FALSE(printed.report.isEmpty()) << what << ": no report assigned";
