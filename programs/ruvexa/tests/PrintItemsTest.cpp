@@ -109,7 +109,8 @@ struct Printed
 };
 
 // The print items that cannot show a preview on this data yet, with the reason: their selection opens
-// and stays empty.
+// and stays empty. The week's invoices fall due on the day they are made, and the dunning proposal lists
+// none of them, not even with the program's day weeks later; without a proposal no dunning is made.
 struct Gap
 {
     const char* item;
@@ -117,9 +118,9 @@ struct Gap
 };
 
 const Gap kGaps[] = {
-    {"MENRechMahnung", "the dunning proposal lists none of the open, overdue invoices"},
-    {"MENMahnungDrucken", "no dunning is made before the proposal lists an invoice"},
-    {"MENListeMahnungen", "no dunning is made before the proposal lists an invoice"},
+    {"MENRechMahnung", "the dunning proposal lists none of the week's open invoices"},
+    {"MENMahnungDrucken", "no dunning: the proposal lists no invoice"},
+    {"MENListeMahnungen", "no dunning: the proposal lists no invoice"},
 };
 
 const char* gapOf(const char* item)
