@@ -79,6 +79,9 @@ BEGIN
     UNION ALL SELECT 'REP_ROUTELISTE1', 'Kehrliste' FROM RDB$DATABASE
     UNION ALL SELECT 'REP_ROUTELISTE2', 'Tagesliste Zeit' FROM RDB$DATABASE
     UNION ALL SELECT 'REP_ROUTELISTE3', 'Arbeitsliste' FROM RDB$DATABASE
+    -- Formularauswahl: die Schlüssel der Reports, die die Fenster zu ihrem Datensatz drucken (Angebot,
+    -- Auftragsbestätigung, Lieferschein); die mitgelieferten Reports haben feste Schlüssel.
+    UNION ALL SELECT 'REP_FORMULARAUSWAHL', '1001400;1001401;1001402;' FROM RDB$DATABASE
   ) INTO :NAME, :WERT DO
   BEGIN
     NAME = TRIM(NAME);

@@ -228,6 +228,21 @@ TEST_F(ShippedTemplatesTest, ANewDatabaseAssignsAShippedReportToEveryPrintFuncti
     }
 }
 
+// The form selection of the windows offers the offer, the order confirmation and the delivery note by the
+// fixed keys of their shipped sets.
+TEST_F(ShippedTemplatesTest, ANewDatabaseOffersTheOfferPrintoutsInTheFormSelection)
+{
+    QStringList ids;
+    for (const QString& name : {s("Angebot"), s("Auftrag"), s("Lieferschein")}) {
+        QFile dat(ShippedTemplateFolder() + u'/' + name + s(".dat"));
+        ASSERT_TRUE(dat.open(QIODevice::ReadOnly)) << name.toStdString();
+        for (const QStringList& fields : TZPReportOptionStream::ReadRecords(QString::fromUtf8(dat.readAll())))
+            if (fields.value(0) == u"0" && fields.value(1) == u"Typ") ids << fields.value(2);
+    }
+    EXPECT_EQ(Column(s("SELECT WERT FROM OPTIONS WHERE NAME = 'REP_FORMULARAUSWAHL'")),
+              QVariantList{ids.join(u';') + u';'});
+}
+
 TEST_F(ShippedTemplatesTest, TheAssignmentScriptFillsEmptyPrintFunctionsAndKeepsAssignedOnes)
 {
     Execute(s("UPDATE OPTIONS SET WERT = '' WHERE NAME = 'REP_KEHRBUCH'"));
