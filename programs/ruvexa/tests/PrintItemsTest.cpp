@@ -8,15 +8,12 @@
 #include "programs/ruvexa/tests/OfficeWeek.h"
 
 #include "components/ZPButton.h"
-#include "platform/data/DataSet.h"
 #include "platform/firebird/Database.h"
-#include "platform/firebird/FibDataSet.h"
 #include "reports/engine/TDMREPAuswahlRuvexa.h"
 #include "reports/engine/TFOFR3Preview.h"
 #include "reports/engines/TDMREPEngine4.h"
 #include "shell/app/TMFTables.h"
 #include "shell/interfaces/IReportHandler.h"
-#include "shell/windows/FormBasis.h"
 #include "shell/wizards/WizzardVater.h"
 
 #include <QAction>
