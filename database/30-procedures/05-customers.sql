@@ -104,10 +104,13 @@ BEGIN
   IF (NEW.ID IS NULL) THEN NEW.ID = GEN_ID(G$ID, 1);
 END ^
 
+/* Ein neuer Kunde ohne Angabe "Rechnung drucken" bekommt den Vorgabewert der Spalte: die Fenster
+   schreiben die Spalte leer mit, und ein leerer Wert nähme seine Rechnungen vom Rechnungsdruck aus. */
 CREATE OR ALTER TRIGGER KUNDE_BI FOR KUNDE ACTIVE BEFORE INSERT POSITION 0
 AS
 BEGIN
   IF (NEW.ID IS NULL) THEN NEW.ID = GEN_ID(G$ID, 1);
+  IF (NEW.DRUCKRECHNUNG IS NULL) THEN NEW.DRUCKRECHNUNG = 'J';
 END ^
 
 CREATE OR ALTER TRIGGER OBJEKT_BI FOR OBJEKT ACTIVE BEFORE INSERT POSITION 0

@@ -316,6 +316,24 @@ TEST_F(SchemaTest, RowsInsertedWithoutKeyGetOne)
     EXPECT_EQ(column(db, QStringLiteral("SELECT COUNT(*) FROM UPDATES WHERE ID > 1000")), QVariantList{1});
 }
 
+// The windows write a new customer's "Rechnung drucken" empty along with the other columns: the customer
+// gets the column's default, so that "Rechnungen drucken" prints the customer's invoices; a choice stays.
+TEST_F(SchemaTest, ANewCustomerWithoutInvoicePrintingGivenPrintsItsInvoices)
+{
+    fb::Database& db = temp.db();
+    db.executeImmediate(QStringLiteral("INSERT INTO PERSON (ID, NAME1) VALUES (9701, 'Leer')"));
+    db.executeImmediate(QStringLiteral("INSERT INTO PERSON (ID, NAME1) VALUES (9702, 'Nein')"));
+    db.executeImmediate(QStringLiteral(
+        "INSERT INTO KUNDE (ID, PERSON, NUMMER, DRUCKRECHNUNG) VALUES (9701, 9701, 'K-LEER', NULL)"));
+    db.executeImmediate(QStringLiteral(
+        "INSERT INTO KUNDE (ID, PERSON, NUMMER, DRUCKRECHNUNG) VALUES (9702, 9702, 'K-NEIN', 'N')"));
+    EXPECT_EQ(column(db, QStringLiteral("SELECT NUMMER || '=' || DRUCKRECHNUNG FROM KUNDE WHERE ID IN (9701, "
+                                        "9702) ORDER BY ID")),
+              (QVariantList{QStringLiteral("K-LEER=J"), QStringLiteral("K-NEIN=N")}));
+    db.executeImmediate(QStringLiteral("DELETE FROM KUNDE WHERE ID IN (9701, 9702)"));
+    db.executeImmediate(QStringLiteral("DELETE FROM PERSON WHERE ID IN (9701, 9702)"));
+}
+
 // The journeyman's and every other role reach the objects through the grants; a user without a role
 // reaches nothing.
 TEST_F(SchemaTest, RolesGrantAccessToTablesProceduresAndGenerators)

@@ -13,13 +13,17 @@
 #include "shell/core/OptionsRegistry.h"
 #include "shell/interfaces/WindowFactory.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 
 namespace {
@@ -220,6 +224,97 @@ TEST_F(FormReportsTest, TheInputMaskPageOffersOnlyInputMaskReports)
     EXPECT_EQ(master->FieldByName(s("NAME"))->AsString(), s("Anlagenmaske"));
     pages->setCurrentIndex(0);
     EXPECT_EQ(master->RecordCount(), 3);
+}
+
+// One notch of the mouse wheel over the middle of the widget (towards the user: down the list),
+// delivered as the window system delivers it: to the innermost widget there, and on to its parents while
+// none takes it.
+void TurnWheel(QWidget* over, bool down = true)
+{
+    QPoint at(over->width() / 2, over->height() / 2);
+    QWidget* target = over;
+    if (QWidget* inner = over->childAt(at)) {
+        at = inner->mapFrom(over, at);
+        target = inner;
+    }
+    for (QWidget* w = target; w; w = w->parentWidget()) {
+        const QPoint local = target->mapTo(w, at);
+        QWheelEvent wheel(local, w->mapToGlobal(QPointF(local)), QPoint(), QPoint(0, down ? -120 : 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &wheel);
+        if (wheel.isAccepted() || w->isWindow()) break;
+    }
+}
+
+TEST_F(FormReportsTest, TheReportListsScrollWithTheMouseWheel)
+{
+    // sixty more reports, for this test only
+    struct Reports
+    {
+        fb::Database& db;
+        ~Reports() { db.executeImmediate(QStringLiteral("DELETE FROM REPORT WHERE ID > 300")); }
+    } reports{temp->db()};
+    for (int i = 1; i <= 60; ++i)
+        temp->db().executeImmediate(
+            QStringLiteral("INSERT INTO REPORT (ID, NAME, TYP, AKTIV) VALUES (%1, 'Liste %2', 0, 'J')")
+                .arg(300 + i)
+                .arg(i, 2, 10, QLatin1Char('0')));
+    ASSERT_TRUE(Open());
+    window->resize(900, 500);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    TZPPageControl* pages = window->PageControl();
+    auto showPage = [&](const QString& caption) {
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->tabText(i) == caption) pages->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+    };
+
+    // the available reports of the form selection
+    showPage(s("Formularauswahl"));
+    QScrollBar* available = window->LBVerfuegbar()->verticalScrollBar();
+    ASSERT_GT(available->maximum(), 0) << "more reports than the list shows";
+    TurnWheel(window->LBVerfuegbar()->viewport());
+    EXPECT_GT(available->value(), 0) << "the available reports";
+
+    // the page of the lists, turned over a report lookup
+    showPage(s("Listen"));
+    TZPLookupEdit* kehrbuch = window->Lookup(221);
+    auto* page = kehrbuch->parentWidget();
+    QScrollArea* area = nullptr;
+    for (QWidget* w = page; w && !area; w = w->parentWidget())
+        area = qobject_cast<QScrollArea*>(w);
+    ASSERT_NE(area, nullptr);
+    ASSERT_GT(area->verticalScrollBar()->maximum(), 0) << "more print functions than the page shows";
+    TurnWheel(kehrbuch);
+    EXPECT_GT(area->verticalScrollBar()->value(), 0) << "the page under a report lookup";
+
+    // the drop-down list of a report lookup
+    kehrbuch->setFocus();
+    kehrbuch->DropDown();
+    TZPLookupGrid* grid = kehrbuch->Grid();
+    ASSERT_TRUE(grid && grid->isVisible()) << "the lookup's list is down";
+    QCoreApplication::processEvents();
+    ASSERT_GT(grid->verticalScrollBar()->maximum(), 0) << "more reports than the drop-down shows";
+    // it opens on the chosen report, here at the end: the wheel turns back up
+    const int before = grid->verticalScrollBar()->value();
+    ASSERT_GT(before, 0);
+    TurnWheel(grid->viewport(), false);
+    EXPECT_LT(grid->verticalScrollBar()->value(), before)
+        << "the lookup's drop-down list, at " << before << " of " << grid->verticalScrollBar()->maximum();
+    kehrbuch->CloseUp(false);
+
+    // the additional reports of a menu point
+    TFRReportEinstellen* frame = window->Frames().value(3);
+    ASSERT_NE(frame, nullptr);
+    QListWidget* extra = frame->findChild<QListWidget*>(s("LBReports"));
+    ASSERT_NE(extra, nullptr);
+    for (int i = 1; i <= 60; ++i)
+        extra->addItem(QStringLiteral("Liste %1").arg(i, 2, 10, QLatin1Char('0')));
+    QCoreApplication::processEvents();
+    ASSERT_GT(extra->verticalScrollBar()->maximum(), 0);
+    TurnWheel(extra->viewport());
+    EXPECT_GT(extra->verticalScrollBar()->value(), 0) << "the additional reports";
 }
 
 TEST_F(FormReportsTest, Screenshot)

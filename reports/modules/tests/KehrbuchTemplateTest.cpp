@@ -82,3 +82,46 @@ TEST_F(KehrbuchTemplateTest, KehrbuchPrintsTheScheduleLineAndTheMonthQuantitiesO
     EXPECT_TRUE(feuer.contains(s("nächste 12.02.2027"))) << feuer.toStdString();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
 }
+
+// The lists of the appliance data on the sweep book's module: each object with its appliances, and
+// each object with its open defects (a remedied one is left out).
+TEST_F(KehrbuchTemplateTest, KessellisteAndMaengellisteListTheAppliancesAndTheOpenDefectsOfEachObject)
+{
+    Execute(s("INSERT INTO MANGEL (ID, OBJEKT, NUMMER, TEXT, ERSTELLDATUM, WARNDATUM, LEBENSGEFAHR) VALUES "
+              "(3921, 'K-100', '1', 'Abgasrohr undicht', '2026-03-02', '2026-04-30', 'J')"));
+    Execute(s("INSERT INTO MANGEL (ID, OBJEKT, NUMMER, TEXT, ERSTELLDATUM, BEHEBUNGSDATUM) VALUES "
+              "(3922, 'K-100', '1', 'Putztür fehlt', '2026-01-10', '2026-01-20')"));
+    const struct
+    {
+        const char* report;
+        const char* line;  // the line of the appliance or defect, as it starts
+        QStringList holds; // what that line holds after it
+        const char* left;  // what the list leaves out
+    } faelle[] = {
+        {"Kesselliste", "1 Therme", {s("12.02.2026"), s("12.02.2027")}, nullptr},
+        {"Mängelliste",
+         "1 Abgasrohr undicht (Lebensgefahr)",
+         {s("02.03.2026"), s("30.04.2026")},
+         "Putztür fehlt"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.report);
+        ASSERT_TRUE(ImportTemplate(QString::fromUtf8(f.report)));
+        EXPECT_EQ(Column(s("SELECT DMTYP || '/' || WIZARDTYP FROM REPORT WHERE NAME = '%1'")
+                             .arg(QString::fromUtf8(f.report))),
+                  QVariantList{s("312/300")});
+        const QString text = PrintToText(QString::fromUtf8(f.report), nullptr, true);
+        ASSERT_TRUE(text.contains(QString::fromUtf8(f.report))) << text.toStdString();
+        EXPECT_TRUE(text.contains(s("K-100")) && text.contains(s("Josef Zach"))) << text.toStdString();
+        QString zeile;
+        for (const QString& line : text.split(u'\n'))
+            if (line.simplified().startsWith(QString::fromUtf8(f.line))) zeile = line.simplified();
+        ASSERT_FALSE(zeile.isEmpty()) << text.toStdString();
+        for (const QString& value : f.holds)
+            EXPECT_TRUE(zeile.contains(value)) << zeile.toStdString();
+        if (f.left) EXPECT_FALSE(text.contains(QString::fromUtf8(f.left))) << text.toStdString();
+        catalogue.reset();
+    }
+    Execute(s("DELETE FROM MANGEL WHERE ID IN (3921, 3922)"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+}

@@ -138,3 +138,26 @@ TEST_F(ObjektlisteTemplatesTest, ObjektlisteMitPreisenShowsTheMonthlyOpenAndBill
         << text.toStdString();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
 }
+
+TEST_F(ObjektlisteTemplatesTest, BemerkungslisteShowsEveryObjectWithItsInfoAgreementAndFreeText)
+{
+    ASSERT_TRUE(ImportTemplate(s("Bemerkungsliste")));
+    EXPECT_EQ(Column(s("SELECT DMTYP || '/' || WIZARDTYP FROM REPORT WHERE NAME = 'Bemerkungsliste'")),
+              QVariantList{s("110/110")});
+    Execute(s("UPDATE OBJEKT SET TEXT = 'Hund im Hof', VEREINBARUNG = 'Schlüssel beim "
+              "Nachbarn', FREITEXT = 'Dachboden über Leiter' WHERE NUMMER = 'O-100'"));
+    SetOptionDirect(210, 0);
+    const QString text = PrintToText(s("Bemerkungsliste"), nullptr, true);
+    Execute(s("UPDATE OBJEKT SET TEXT = NULL, VEREINBARUNG = NULL, FREITEXT = NULL WHERE NUMMER = 'O-100'"));
+    ASSERT_EQ(objektZeilen(text).size(), 2) << "an object without remarks is listed as well\n"
+                                            << text.toStdString();
+    EXPECT_TRUE(text.contains(s("Bemerkungsliste")));
+    const QString zach = objektZeilen(text).first();
+    EXPECT_TRUE(zach.contains(s("Josef Zach")) && zach.contains(s("Anichstraße 9, 6020 Innsbruck")))
+        << zach.toStdString();
+    const QString nachZach = text.section(s("O-100"), 1).section(s("O-200"), 0, 0).simplified();
+    EXPECT_TRUE(nachZach.contains(s("Info: Hund im Hof"))) << text.toStdString();
+    EXPECT_TRUE(nachZach.contains(s("Vereinbarung: Schlüssel beim Nachbarn"))) << text.toStdString();
+    EXPECT_TRUE(nachZach.contains(s("Freitext: Dachboden über Leiter"))) << text.toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+}

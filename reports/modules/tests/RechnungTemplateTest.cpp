@@ -228,3 +228,20 @@ TEST_F(RechnungTemplateTest, TheSweepBookWithInvoicesMarksOnlyWhenPrinted)
     EXPECT_EQ(status(), (QVariantList{s("9"), s("9")}));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
 }
+
+TEST_F(RechnungTemplateTest, RechnungsprotokollListsEachInvoiceWithItsAmountsAndTheTotals)
+{
+    ASSERT_TRUE(ImportTemplate(s("Rechnungsprotokoll")));
+    EXPECT_EQ(Column(s("SELECT DMTYP || '/' || WIZARDTYP FROM REPORT WHERE NAME = 'Rechnungsprotokoll'")),
+              QVariantList{s("710/720")});
+    const QString text = PrintToText(s("Rechnungsprotokoll"));
+    ASSERT_TRUE(text.contains(s("Rechnungsprotokoll"))) << text.toStdString();
+    QStringList zeilen;
+    for (const QString& line : text.split(u'\n'))
+        if (line.contains(s("2026/1/1000")) || line.contains(s("Summe"))) zeilen << line.simplified();
+    EXPECT_EQ(zeilen, (QStringList{s("2026/1/10001 10.03.2026 KR-1 Herta Hofer 100,00 20,00 120,00"),
+                                   s("2026/1/10002 11.03.2026 KR-1 Herta Hofer 50,00 10,00 60,00"),
+                                   s("Summe 150,00 30,00 180,00")}))
+        << text.toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+}

@@ -1,6 +1,9 @@
 // The report templates the program ships: every set is complete and valid, imports into a new database
 // and prints what its report promises.
 #include "foundation/ReportOptionStream.h"
+#include "foundation/ZPFIBScript.h"
+#include "platform/firebird/Transaction.h"
+#include "reports/engine/FormReports.h"
 #include "reports/modules/tests/TemplateTestSupport.h"
 
 #include <QSet>
@@ -183,4 +186,86 @@ TEST_F(ShippedTemplatesTest, MitarbeiterlisteShowsTheLetterheadTheActiveEmployee
     EXPECT_EQ(decoded.left(expected.size()), expected);
     EXPECT_EQ(decoded.mid(expected.size()).trimmed(), QByteArray()) << "nothing after the text";
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+}
+
+namespace {
+
+// Every set the program ships, from the three template folders the installation copies.
+QStringList AllShippedSets()
+{
+    QStringList names;
+    for (const char* folder :
+         {"/reports/modules/templates", "/reports/billing/templates", "/reports/journal/templates"})
+        for (const QString& file : QDir(ruvexa::BuildSourceDir() + QString::fromLatin1(folder))
+                                       .entryList({s("*.dat")}, QDir::Files))
+            names << file.chopped(4);
+    return names;
+}
+
+// The report names of "Reports einstellen" (the appliance window's masks and the letter templates are
+// chosen per installation).
+QList<TReportFunktion> ReportPrintFunctions()
+{
+    QList<TReportFunktion> functions;
+    for (const TReportFunktion& f : ReportFunktionen())
+        if (!f.PlainText && QString::fromUtf8(f.Page) != u"Eingabemasken") functions << f;
+    return functions;
+}
+
+} // namespace
+
+TEST_F(ShippedTemplatesTest, ANewDatabaseAssignsAShippedReportToEveryPrintFunction)
+{
+    const QStringList shipped = AllShippedSets();
+    ASSERT_GE(shipped.size(), 37);
+    for (const TReportFunktion& f : ReportPrintFunctions()) {
+        SCOPED_TRACE(f.OptionName);
+        const QVariantList wert =
+            Column(s("SELECT WERT FROM OPTIONS WHERE NAME = '%1'").arg(QString::fromLatin1(f.OptionName)));
+        ASSERT_EQ(wert.size(), 1) << "one row";
+        EXPECT_TRUE(shipped.contains(wert.first().toString()))
+            << "\"" << wert.first().toString().toStdString() << "\" is no shipped report";
+    }
+}
+
+// The form selection of the windows offers the offer, the order confirmation and the delivery note by the
+// fixed keys of their shipped sets.
+TEST_F(ShippedTemplatesTest, ANewDatabaseOffersTheOfferPrintoutsInTheFormSelection)
+{
+    QStringList ids;
+    for (const QString& name : {s("Angebot"), s("Auftrag"), s("Lieferschein")}) {
+        QFile dat(ShippedTemplateFolder() + u'/' + name + s(".dat"));
+        ASSERT_TRUE(dat.open(QIODevice::ReadOnly)) << name.toStdString();
+        for (const QStringList& fields : TZPReportOptionStream::ReadRecords(QString::fromUtf8(dat.readAll())))
+            if (fields.value(0) == u"0" && fields.value(1) == u"Typ") ids << fields.value(2);
+    }
+    EXPECT_EQ(Column(s("SELECT WERT FROM OPTIONS WHERE NAME = 'REP_FORMULARAUSWAHL'")),
+              QVariantList{ids.join(u';') + u';'});
+}
+
+TEST_F(ShippedTemplatesTest, TheAssignmentScriptFillsEmptyPrintFunctionsAndKeepsAssignedOnes)
+{
+    Execute(s("UPDATE OPTIONS SET WERT = '' WHERE NAME = 'REP_KEHRBUCH'"));
+    Execute(s("UPDATE OPTIONS SET WERT = NULL WHERE NAME = 'REP_BEMERKUNG'"));
+    Execute(s("UPDATE OPTIONS SET WERT = 'Meine Rechnung*' WHERE NAME = 'REP_RECHNUNG'"));
+    Execute(s("DELETE FROM OPTIONS WHERE NAME = 'REP_TARIFLISTE'"));
+    for (int run = 0; run < 2; ++run) {
+        fb::Transaction tr(dm->DB());
+        TZPFIBScript script;
+        script.SetDatabase(&dm->DB());
+        script.SetTransaction(&tr);
+        ASSERT_TRUE(script.ExecuteFile(ruvexa::BuildSourceDir() + s("/database/50-rows/10-reports.sql")));
+        tr.commit();
+    }
+    const QVariantList rows =
+        Column(s("SELECT NAME || '=' || COALESCE(WERT, '<null>') FROM OPTIONS WHERE NAME IN ('REP_KEHRBUCH', "
+                 "'REP_BEMERKUNG', 'REP_RECHNUNG', 'REP_TARIFLISTE') ORDER BY NAME"));
+    Execute(s("UPDATE OPTIONS SET WERT = 'Rechnung' WHERE NAME = 'REP_RECHNUNG'"));
+    EXPECT_EQ(rows, (QVariantList{s("REP_BEMERKUNG=Bemerkungsliste"), s("REP_KEHRBUCH=Kehrbuch"),
+                                  s("REP_RECHNUNG=Meine Rechnung*"), s("REP_TARIFLISTE=Tarifliste")}))
+        << "filled where empty or missing, a report the user chose stays";
+    EXPECT_EQ(Column(s("SELECT COUNT(*) FROM OPTIONS WHERE NAME STARTING WITH 'REP_' GROUP BY NAME "
+                       "ORDER BY 1 DESC ROWS 1")),
+              QVariantList{1})
+        << "no option twice";
 }

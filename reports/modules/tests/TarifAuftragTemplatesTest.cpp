@@ -187,3 +187,19 @@ TEST_F(TarifAuftragTemplatesTest, AuftraegeListsTheOrdersWithTheirLinesAndSums)
         << text.toStdString();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
 }
+
+// A price stored by the tariff window without its second amount leaves that column empty; the list
+// still prints every tariff.
+TEST_F(TarifAuftragTemplatesTest, TariflistePrintsAPriceWithoutItsSecondAmount)
+{
+    ASSERT_TRUE(ImportTemplate(s("Tarifliste")));
+    SetOptionDirect(77, s("N"));
+    Execute(s("UPDATE TARIFPREIS SET NEBENBETRAG = NULL WHERE ID = 3602"));
+    const QString text = PrintToText(s("Tarifliste"), nullptr, true);
+    Execute(s("UPDATE TARIFPREIS SET NEBENBETRAG = 0 WHERE ID = 3602"));
+    ASSERT_EQ(linesWith(text, s("T-B")).size(), 1) << text.toStdString();
+    EXPECT_TRUE(text.mid(text.indexOf(s("T-B"))).contains(s("40,00"))) << text.toStdString();
+    EXPECT_TRUE(Engine() && Engine()->frxReport->lastError().isEmpty())
+        << Engine()->frxReport->lastError().toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+}
