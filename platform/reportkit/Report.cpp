@@ -8,6 +8,7 @@
 #include "platform/script/Script.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QTimer>
 #include <cmath>
 
@@ -827,11 +828,22 @@ void Report::setPictureStream(const QString& name, const QByteArray& bytes)
     m_pictureStreams.insert(name.toLower(), bytes);
 }
 
+void Report::addUserFunction(const QString& declaration, const QString& description)
+{
+    m_userFunctions.append({declaration, description});
+    m_script->instance.reset();
+    m_script->program.reset();
+}
+
 bool Report::compileScript()
 {
     ++m_compileCount;
     auto env = std::make_shared<script::Environment>();
-    for (const QString& declaration : m_template.functionDeclarations) {
+    QStringList declarations = m_template.functionDeclarations;
+    for (const auto& [declaration, description] : std::as_const(m_userFunctions))
+        declarations << declaration;
+    QSet<QString> declared;
+    for (const QString& declaration : std::as_const(declarations)) {
         script::Signature sig;
         QString error;
         if (!script::ParseDeclaration(declaration, &sig, &error)) {
@@ -839,6 +851,8 @@ bool Report::compileScript()
             return false;
         }
         const QString name = sig.name;
+        if (declared.contains(name.toLower())) continue;
+        declared.insert(name.toLower());
         env->addFunction(declaration, [this, name](QVariantList& args) {
             QVariant result;
             if (m_events.userFunction) m_events.userFunction(name, args, &result);
