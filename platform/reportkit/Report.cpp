@@ -8,7 +8,6 @@
 #include "platform/script/Script.h"
 
 #include <QCoreApplication>
-#include <QSet>
 #include <QTimer>
 #include <cmath>
 
@@ -839,11 +838,7 @@ bool Report::compileScript()
 {
     ++m_compileCount;
     auto env = std::make_shared<script::Environment>();
-    QStringList declarations = m_template.functionDeclarations;
-    for (const auto& [declaration, description] : std::as_const(m_userFunctions))
-        declarations << declaration;
-    QSet<QString> declared;
-    for (const QString& declaration : std::as_const(declarations)) {
+    for (const QString& declaration : m_template.functionDeclarations) {
         script::Signature sig;
         QString error;
         if (!script::ParseDeclaration(declaration, &sig, &error)) {
@@ -851,8 +846,6 @@ bool Report::compileScript()
             return false;
         }
         const QString name = sig.name;
-        if (declared.contains(name.toLower())) continue;
-        declared.insert(name.toLower());
         env->addFunction(declaration, [this, name](QVariantList& args) {
             QVariant result;
             if (m_events.userFunction) m_events.userFunction(name, args, &result);
@@ -867,6 +860,12 @@ bool Report::compileScript()
     script::CompileError error;
     script::CompileOptions options;
     options.unknownNamesToResolver = true;
+    // The program's functions are called by name, as expressions call them: the handler takes any
+    // arguments, so a template written against a declaration of fewer or other parameters still runs.
+    for (const auto& [declaration, description] : std::as_const(m_userFunctions)) {
+        script::Signature sig;
+        if (script::ParseDeclaration(declaration, &sig)) options.fallbackFunctions.insert(sig.name.toLower());
+    }
     const QString text = m_template.script.trimmed().isEmpty() ? QStringLiteral("begin end.") : m_template.script;
     auto program = script::Program::compile(text, env, &error, options);
     if (!program) {
