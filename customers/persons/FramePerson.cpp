@@ -161,7 +161,7 @@ TFRPerson::TFRPerson(QWidget* owner) : TFRBasis(owner, QStringLiteral("FRPerson"
     grid->addWidget(EDFax, row, 1);
     // Italian offices keep their certified mail address (PEC) in the web address.
     auto* lblWww =
-        new QLabel(GetConfiguredLand() == 0 ? QStringLiteral("PEC:") : QStringLiteral("WWW"), this);
+        new QLabel(KnownConfiguredLand() == 0 ? QStringLiteral("PEC:") : QStringLiteral("WWW"), this);
     lblWww->setObjectName(QStringLiteral("LblWww"));
     grid->addWidget(lblWww, row, 2);
     grid->addWidget(EDWww, row++, 3);

@@ -193,6 +193,15 @@ TEST_F(PersonFrameTest, TheWebAddressIsLabelledByTheRegion)
     SetConfiguredLand(-1);
     EXPECT_EQ(oesterreich.findChild<QLabel*>(QStringLiteral("LblWww"))->text(), QStringLiteral("WWW"));
     EXPECT_EQ(italien.findChild<QLabel*>(QStringLiteral("LblWww"))->text(), QStringLiteral("PEC:"));
+    // Before any region is chosen the frame is built without asking for it.
+    int gefragt = 0;
+    SetFederalStateDialog([&] { ++gefragt; });
+    if (KnownConfiguredLand() < 0) {
+        TFRPerson ungewaehlt(window.get());
+        EXPECT_EQ(ungewaehlt.findChild<QLabel*>(QStringLiteral("LblWww"))->text(), QStringLiteral("WWW"));
+    }
+    SetFederalStateDialog(nullptr);
+    EXPECT_EQ(gefragt, 0);
 }
 
 TEST_F(PersonFrameTest, DigitInTheStreetBoxStartsTheHouseNumber)
