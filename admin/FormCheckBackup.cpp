@@ -70,7 +70,7 @@ const char* const kCheckTexts[] = {
     ";",
     "[8]",
     "Es ist ein anderer Computer zur Kontrolle der Sicherung definiert.",
-    "Dort konnte allerdings seit 16 Tagen keine Sicherung gefunden werden.",
+    "Dort konnte allerdings seit 5 Tagen keine Sicherung gefunden werden.",
     "Eventuell wurde der Computer COMPUTER_NAME längere Zeit nicht eingeschaltet?",
     "Falls doch, kontrollieren sie bitte, ob sich die Sicherungen tatsächlich dort befinden.",
     ";",

@@ -533,6 +533,19 @@ void TSPCustomPlanner::SaveMovedItem(TSPPlanItem* Item, const QDateTime& Start, 
     Invalidate();
 }
 
+int TSPCustomPlanner::HorizontalEdge(const TSPHit& Hit, const QPoint& Point) const
+{
+    if (!Hit.Item || !Hit.Cell.Valid) return 0;
+    const QDateTime start = Hit.Item->StartTime();
+    const QDateTime end = Hit.Item->EndTime();
+    // a short bar has both ends within reach: the nearer one counts
+    const int toLeft = Point.x() - Hit.ItemRect.left();
+    const int toRight = Hit.ItemRect.right() - Point.x();
+    if (toLeft <= 3 && toLeft <= toRight && Hit.Cell.Start <= start && start < Hit.Cell.End) return -1;
+    if (toRight <= 3 && Hit.Cell.Start < end && end <= Hit.Cell.End) return 1;
+    return 0;
+}
+
 void TSPCustomPlanner::FinishMove(const QPoint& Point)
 {
     TSPPlanItem* item = m_pressHit.Item;
@@ -546,6 +559,13 @@ void TSPCustomPlanner::FinishMove(const QPoint& Point)
         start = MovedTime(start, from, to);
         end = MovedTime(end, from, to);
         if (Grouped() && !to.Resource.isEmpty()) resource = to.Resource;
+    } else if (HorizontalItems()) {
+        // A bar's end moves by as many cells as the mouse went, keeping its time of day.
+        if (m_pressHit.Edge > 0)
+            end = MovedTime(end, from, to);
+        else
+            start = MovedTime(start, from, to);
+        if (end <= start) return;
     } else if (m_pressHit.Edge > 0) {
         if (to.End <= start) return;
         end = to.End;
@@ -572,8 +592,13 @@ void TSPCustomPlanner::PaintMoveFeedback(QPainter& Painter)
     Painter.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::DashLine));
     Painter.setBrush(Qt::NoBrush);
     const QPoint d = m_movePoint - m_pressPoint;
-    Painter.drawRect(m_pressHit.Edge == 0 ? r.translated(d)
-                                          : r.adjusted(0, std::min(0, d.y()), 0, std::max(0, d.y())));
+    QRect outline = r.translated(d);
+    if (m_pressHit.Edge != 0 && HorizontalItems())
+        outline =
+            (m_pressHit.Edge < 0 ? r.adjusted(d.x(), 0, 0, 0) : r.adjusted(0, 0, d.x(), 0)).normalized();
+    else if (m_pressHit.Edge != 0)
+        outline = r.adjusted(0, std::min(0, d.y()), 0, std::max(0, d.y()));
+    Painter.drawRect(outline);
 }
 
 void TSPCustomPlanner::resizeEvent(QResizeEvent* Event)
@@ -1398,6 +1423,7 @@ TSPHit TSPMonthPlanner::HitTest(const QPoint& Point)
     if (const TSPDisplayItem* d = TopItemAt(Point)) {
         hit.Item = d->Item;
         hit.ItemRect = d->Rect;
+        hit.Edge = HorizontalEdge(hit, Point);
     }
     return hit;
 }
@@ -1526,6 +1552,7 @@ TSPHit TSPYearPlanner::HitTest(const QPoint& Point)
     if (const TSPDisplayItem* d = TopItemAt(Point)) {
         hit.Item = d->Item;
         hit.ItemRect = d->Rect;
+        hit.Edge = HorizontalEdge(hit, Point);
     }
     return hit;
 }
@@ -1701,6 +1728,7 @@ TSPHit TSPTimelinePlanner::HitTest(const QPoint& Point)
     if (const TSPDisplayItem* d = TopItemAt(Point)) {
         hit.Item = d->Item;
         hit.ItemRect = d->Rect;
+        hit.Edge = HorizontalEdge(hit, Point);
     }
     return hit;
 }

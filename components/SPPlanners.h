@@ -226,6 +226,12 @@ protected:
     virtual void Layout() = 0;
     virtual void PaintView(QPainter& Painter) = 0;
     virtual TSPHit HitTest(const QPoint& Point) = 0;
+    // Items drawn as bars along a time axis from left to right (month, year, timeline) rather than as
+    // blocks down a time column: their left and right ends resize them.
+    virtual bool HorizontalItems() const { return false; }
+    // The edge of such a bar under the point: -1 the left end of the piece that holds the item's start,
+    // +1 the right end of the piece that holds its end, else 0.
+    int HorizontalEdge(const TSPHit& Hit, const QPoint& Point) const;
     // The pack's press: selection, start of a move or resize. Overrides call it.
     virtual void MousePress(QMouseEvent* Event);
     // The pack's double click: selects what is under the mouse and fires OnDblClick.
@@ -447,6 +453,7 @@ protected:
     void Layout() override;
     void PaintView(QPainter& Painter) override;
     TSPHit HitTest(const QPoint& Point) override;
+    bool HorizontalItems() const override { return true; }
     // The laid-out items of a cell, one line each; with Times, "hh:mm " before timed titles.
     void PaintCellItems(QPainter& Painter, const TSPMonthCell& Cell, bool Times);
 
@@ -473,6 +480,7 @@ protected:
     void Layout() override;
     void PaintView(QPainter& Painter) override;
     TSPHit HitTest(const QPoint& Point) override;
+    bool HorizontalItems() const override { return true; }
 };
 
 class TSPTimelinePlanner : public TSPCustomPlanner
@@ -506,6 +514,7 @@ protected:
     void Layout() override;
     void PaintView(QPainter& Painter) override;
     TSPHit HitTest(const QPoint& Point) override;
+    bool HorizontalItems() const override { return true; }
 
 private:
     int m_columnCount = 48;

@@ -210,6 +210,10 @@ public:
     {
         return column >= 0 && column < int(m_columns.size()) ? m_columns[size_t(column)] : nullptr;
     }
+    bool ColumnCounted(int column) const
+    {
+        return column >= 0 && column < int(m_counted.size()) && m_counted[size_t(column)];
+    }
 
     // The view index shown in a grid row; -1 for the row of the record being inserted.
     int ViewIndexOfRow(int row) const
@@ -240,6 +244,7 @@ public:
         m_colors.clear();
         m_titles.clear();
         m_hints.clear();
+        m_counted.clear();
         data::DataSet* ds = DataSet();
         if (ds && Active()) {
             for (const TZPGridColumn& c : m_grid->EffectiveColumns())
@@ -248,6 +253,7 @@ public:
                     m_colors.push_back(c.FontColor);
                     m_titles.push_back(c.Title);
                     m_hints.push_back(c.Hint);
+                    m_counted.push_back(c.FooterCount);
                 }
         }
         m_rowCount = CurrentRowCount();
@@ -306,6 +312,7 @@ private:
     std::vector<QColor> m_colors;
     std::vector<QString> m_titles;
     std::vector<QString> m_hints;
+    std::vector<bool> m_counted;
     int m_rowCount = 0;
 };
 
@@ -1069,6 +1076,10 @@ void TZPXDBGrid::UpdateTotals(bool relayout)
                     sums[c] = sums[c] + Currency::fromDouble(ColumnField(c)->Value().toDouble());
         }
         for (int c = 0; c < ColumnCount(); ++c) {
+            if (m_model->ColumnCounted(c)) {
+                m_totals << QString::number(ds->ViewCount());
+                continue;
+            }
             if (!numeric[c]) {
                 m_totals << QString();
                 continue;

@@ -48,6 +48,8 @@ struct TZPGridColumn
     int DropDownRows = 7;
     // The title's hint; empty for none.
     QString Hint;
+    // The totals row shows the number of shown rows under this column instead of a sum.
+    bool FooterCount = false;
 };
 
 // One item of a grid's sort markers: a field and its direction.
@@ -164,7 +166,8 @@ public:
     QMenu* FillerMenu() const;
     void SetFillerMenu(QMenu* menu);
 
-    // --- totals row: sums of the shown rows of the numeric columns, bold, under the rows.
+    // --- totals row: sums of the shown rows of the numeric columns, bold, under the rows; a column
+    // marked FooterCount shows the number of shown rows.
     bool ShowTotals() const { return m_showTotals; }
     void SetShowTotals(bool on);
     // Text of a column's sum; empty for a column that is not numeric.

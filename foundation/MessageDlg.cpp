@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -13,6 +14,7 @@ MessageDlgFunction& override()
 }
 
 bool g_terminated = false;
+QString g_caption;
 
 int defaultAnswer(int buttons)
 {
@@ -80,6 +82,7 @@ int showBox(const QString& text, TMsgDlgType type, int buttons)
         title = QStringLiteral("Bestätigen");
         break;
     }
+    if (!g_caption.isEmpty()) title = g_caption;
     QMessageBox box(icon, title, text, QMessageBox::NoButton, QApplication::activeWindow());
     if (buttons & mbYes) box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
     if (buttons & mbNo) box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
@@ -114,6 +117,22 @@ int MessageDlg(const QString& text, TMsgDlgType type, int buttons)
 void SetMessageDlgFunction(MessageDlgFunction function)
 {
     override() = std::move(function);
+}
+
+int MessageDlgCaptioned(const QString& caption, const QString& text, TMsgDlgType type, int buttons)
+{
+    // restored also when the box's answer unwinds (a test's stand-in may throw)
+    struct Restore
+    {
+        QString previous;
+        ~Restore() { g_caption = previous; }
+    } restore{std::exchange(g_caption, caption)};
+    return MessageDlg(text, type, buttons);
+}
+
+QString MessageDlgCaption()
+{
+    return g_caption;
 }
 
 void TerminateApplication()

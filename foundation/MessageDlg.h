@@ -44,6 +44,10 @@ using MessageDlgFunction = std::function<int(const QString& text, TMsgDlgType ty
 int MessageDlg(const QString& text, TMsgDlgType type, int buttons = mbOK);
 // Null restores the default box.
 void SetMessageDlgFunction(MessageDlgFunction function);
+// A box with a caption of its own instead of the one of its kind, for the questions whose caption names
+// the step they ask about; while it is asked, MessageDlgCaption() gives the caption (empty otherwise).
+int MessageDlgCaptioned(const QString& caption, const QString& text, TMsgDlgType type, int buttons = mbOK);
+QString MessageDlgCaption();
 
 // The application title ("Rauchfangkehrersoftware Ruvexa" once the main program is up), the caption
 // of the program's message boxes. It is kept apart from Qt's application display name, which Qt would

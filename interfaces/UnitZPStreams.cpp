@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-// --- TZPTextFileStream
+// --- TZPFileStream
 
-void TZPTextFileStream::LoadFromFile(const QString& fileName)
+void TZPFileStream::LoadFromFile(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -17,10 +17,116 @@ void TZPTextFileStream::LoadFromFile(const QString& fileName)
     SetData(file.readAll());
 }
 
-void TZPTextFileStream::SetData(const QByteArray& bytes)
+void TZPFileStream::SetData(const QByteArray& bytes)
 {
     Clear();
     m_data = bytes;
+}
+
+void TZPFileStream::Clear()
+{
+    m_data.clear();
+    m_pos = 0;
+    m_lastRecordEnd = 0;
+    m_eof = false;
+}
+
+void TZPFileStream::EnsureLayout() const
+{
+    if (m_layoutDone) return;
+    m_layoutDone = true;
+    const_cast<TZPFileStream*>(this)->InitRecordLayout();
+    // a record of no bytes would never move the cursor
+    if (m_recordSize < 1) const_cast<TZPFileStream*>(this)->m_recordSize = 1;
+    if (m_headerSize < 0) const_cast<TZPFileStream*>(this)->m_headerSize = 0;
+}
+
+int TZPFileStream::RecordSize() const
+{
+    EnsureLayout();
+    return m_recordSize;
+}
+
+int TZPFileStream::HeaderSize() const
+{
+    EnsureLayout();
+    return m_headerSize;
+}
+
+void TZPFileStream::First()
+{
+    Seek(HeaderSize());
+    ReadRecord();
+}
+
+void TZPFileStream::Next()
+{
+    Seek(m_pos + RecordSize());
+    ReadRecord();
+}
+
+void TZPFileStream::Prior()
+{
+    if (Bof()) return;
+    Seek(m_pos - RecordSize());
+    ReadRecord();
+}
+
+void TZPFileStream::MoveTo(int recNo)
+{
+    Seek(HeaderSize() + qsizetype(recNo) * RecordSize());
+    ReadRecord();
+}
+
+void TZPFileStream::Last()
+{
+    const qsizetype records = (m_data.size() - 1 - HeaderSize()) / RecordSize();
+    Seek(HeaderSize() + qMax(qsizetype(0), records) * RecordSize());
+    ReadRecord();
+}
+
+int TZPFileStream::GetRecNo() const
+{
+    return int((m_pos - HeaderSize()) / RecordSize());
+}
+
+void TZPFileStream::ReadRecord()
+{
+    const QByteArray record = m_data.mid(m_pos, RecordSize());
+    if (record.isEmpty()) {
+        m_eof = true;
+        m_pos = m_lastRecordEnd;
+        return;
+    }
+    m_eof = false;
+    // the slot of a partial last record counts whole, so that Prior from the end finds it again
+    m_lastRecordEnd = m_pos + RecordSize();
+    ProcessRecord(record);
+}
+
+void TZPFileStream::RereadRecord()
+{
+    const QByteArray record = m_data.mid(m_pos, RecordSize());
+    if (record.isEmpty()) {
+        m_eof = true;
+        return;
+    }
+    ProcessRereadRecord(record);
+}
+
+bool TZPFileStream::MatchField(int index, const QString& value, int options) const
+{
+    Q_UNUSED(options);
+    bool ok = false;
+    const int recNo = value.trimmed().toInt(&ok);
+    return index == 3 && ok && recNo == GetRecNo();
+}
+
+// --- TZPTextFileStream
+
+void TZPTextFileStream::SetData(const QByteArray& bytes)
+{
+    TZPFileStream::SetData(bytes);
     m_utf8 = m_data.startsWith("\xEF\xBB\xBF");
     m_dataStart = m_utf8 ? 3 : 0;
     m_pos = m_dataStart;
@@ -28,13 +134,13 @@ void TZPTextFileStream::SetData(const QByteArray& bytes)
 
 void TZPTextFileStream::Clear()
 {
-    m_data.clear();
+    TZPFileStream::Clear();
     m_utf8 = false;
     m_dataStart = 0;
-    m_pos = 0;
     m_recordStart = 0;
     m_lines.clear();
     m_recNo = 0;
+    // nothing read yet: a text stream stands at its end until First reads
     m_eof = true;
 }
 

@@ -42,7 +42,7 @@ TEST_F(CheckBackupWindowTest, EveryCodeShowsItsTitleAndTextAndFitsTheSmallScreen
         {4, "Blobdata-Sicherung nicht vorhanden!", "Die Blobdata enthält alle Befunde und Fotos."},
         {7, "Unbekannter Fehler", "Bitte kontaktieren sie Ruvexa."},
         {8, "Keine Sicherungen gefunden",
-         "Dort konnte allerdings seit 16 Tagen keine Sicherung gefunden werden."},
+         "Dort konnte allerdings seit 5 Tagen keine Sicherung gefunden werden."},
         {9, "Sicherungsverzeichnis ungültig",
          "definiert, bzw. wurde das Verzeichnis nicht auf diesem Computer"},
         {11, "GBAK-Scheduler nicht installiert", "mit dem Button anbei."},

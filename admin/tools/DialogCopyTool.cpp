@@ -160,6 +160,10 @@ TDlgCopyTool::TDlgCopyTool(QWidget* owner) : TFOVater(owner, QStringLiteral("Dlg
     buttons->addWidget(BtnQuelle);
     buttons->addWidget(BtnZiel);
     buttons->addStretch();
+    // The copies go into the object window's transaction: only its save keeps them.
+    auto* speichern = new QLabel(QStringLiteral("Es muss dannach noch gespeichert werden!"), this);
+    speichern->setObjectName(QStringLiteral("LblSpeichern"));
+    buttons->addWidget(speichern);
     buttons->addWidget(BtnAction);
     root->addLayout(buttons);
 

@@ -11,6 +11,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace plannertest;
@@ -111,6 +112,59 @@ TEST_F(PlannerViews, TheBottomEdgeOfAnItemResizesIt)
     Drag(&day, QPoint(r.center().x(), r.bottom() - 1), SlotPoint(day, 0, 11, 0));
     EXPECT_EQ(item->StartTime(), At(2024, 3, 13, 9));
     EXPECT_EQ(item->EndTime(), At(2024, 3, 13, 11, 30));
+}
+
+// In the month, year and timeline views an item is a bar: dragging its right end by two days moves its
+// end two days on, dragging its left end one day back its start, both keeping the time of day; the
+// middle of the bar still moves the whole item.
+TEST_F(PlannerViews, TheEndsOfABarResizeItInTheMonthYearAndTimelineViews)
+{
+    TSPMonthPlanner month;
+    month.resize(900, 600);
+    month.SetSource(&source);
+    month.SetDate(QDate(2024, 3, 13));
+    TSPYearPlanner year;
+    year.resize(1366, 600);
+    year.SetSource(&source);
+    year.SetDate(QDate(2024, 3, 13));
+    TSPTimelinePlanner timeline;
+    timeline.resize(1000, 400);
+    timeline.SetSource(&source);
+    timeline.SetDate(QDate(2024, 3, 12));
+    timeline.SetColumns(15, 2);
+    const struct
+    {
+        const char* name;
+        TSPCustomPlanner* view;
+        std::function<QPoint(int)> dayCenter; // the cell of 13 March plus the days given
+    } views[] = {
+        {"month", &month, [&](int d) { return month.CellRect(QDate(2024, 3, 13 + d), -1).center(); }},
+        {"year", &year, [&](int d) { return year.CellRect(QDate(2024, 3, 13 + d)).center(); }},
+        {"timeline", &timeline, [&](int d) { return timeline.CellRect(d + 1, 0).center(); }},
+    };
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.name);
+        source.ClearItems();
+        TSPPlanItem* item = AddItem(source, At(2024, 3, 13, 9), At(2024, 3, 13, 11), "Kehrung");
+        v.view->show();
+        QRect r = v.view->ItemRect(item);
+        ASSERT_FALSE(r.isEmpty());
+        Drag(v.view, QPoint(r.right() - 1, r.center().y()), v.dayCenter(2));
+        EXPECT_EQ(item->StartTime(), At(2024, 3, 13, 9));
+        EXPECT_EQ(item->EndTime(), At(2024, 3, 15, 11));
+
+        r = v.view->ItemRect(item);
+        ASSERT_FALSE(r.isEmpty());
+        Drag(v.view, QPoint(r.left() + 1, r.center().y()), v.dayCenter(-1));
+        EXPECT_EQ(item->StartTime(), At(2024, 3, 12, 9));
+        EXPECT_EQ(item->EndTime(), At(2024, 3, 15, 11));
+
+        // an end dragged before the start changes nothing
+        r = v.view->ItemRect(item);
+        Drag(v.view, QPoint(r.left() + 1, r.center().y()), v.dayCenter(4));
+        EXPECT_EQ(item->StartTime(), At(2024, 3, 12, 9));
+        v.view->hide();
+    }
 }
 
 TEST_F(PlannerViews, AForeignDropReportsDateTimeAndResourceOfTheCell)

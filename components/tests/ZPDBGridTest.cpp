@@ -130,6 +130,45 @@ TEST_F(GridTest, FollowsInsertsAndDeletes)
     EXPECT_EQ(currentRow(), 0);
 }
 
+// A column marked for counting shows the number of shown rows under it; the other columns keep their
+// sums, and the count follows inserts, deletes and filters.
+TEST_F(GridTest, TheFooterCountsTheShownRowsUnderAMarkedColumn)
+{
+    TZPGridColumn text;
+    text.FieldName = QStringLiteral("TEXT");
+    text.FooterCount = true;
+    TZPGridColumn betrag;
+    betrag.FieldName = QStringLiteral("BETRAG");
+    grid->SetColumns({text, betrag});
+    grid->SetShowTotals(true);
+    Show();
+    EXPECT_EQ(grid->TotalText(0), QStringLiteral("3"));
+    EXPECT_EQ(grid->TotalText(1), QStringLiteral("42,50"));
+
+    ds->Last();
+    ds->Append();
+    ds->FieldByName(QStringLiteral("ID"))->SetAsInteger(4);
+    ds->FieldByName(QStringLiteral("TEXT"))->SetAsString(QStringLiteral("Abgasmessung"));
+    ds->Post();
+    EXPECT_EQ(grid->TotalText(0), QStringLiteral("4"));
+
+    ds->First();
+    ds->Delete();
+    ds->Delete();
+    EXPECT_EQ(grid->TotalText(0), QStringLiteral("2"));
+    EXPECT_EQ(grid->TotalText(1), QStringLiteral("0,00"));
+
+    ds->OnFilterRecord = [](data::DataSet& d, bool& accept) {
+        accept = d.FieldByName(QStringLiteral("TEXT"))->AsString() == QStringLiteral("Messung");
+    };
+    ds->SetFiltered(true);
+    EXPECT_EQ(grid->TotalText(0), QStringLiteral("1"));
+
+    // Without the totals row there is nothing to count.
+    grid->SetShowTotals(false);
+    EXPECT_EQ(grid->TotalText(0), QString());
+}
+
 TEST_F(GridTest, HandsOnKeysAndDoubleClicks)
 {
     Show();

@@ -10,6 +10,7 @@
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "platform/data/Field.h"
+#include "shell/core/ApplicationPaths.h"
 #include "shell/windows/TDMHints.h"
 
 #include <QDialog>
@@ -158,7 +159,11 @@ TFRPerson::TFRPerson(QWidget* owner) : TFRBasis(owner, QStringLiteral("FRPerson"
     EDWww = edit("EDWww", "WWW");
     label(QStringLiteral("Fax"), row, 0);
     grid->addWidget(EDFax, row, 1);
-    label(QStringLiteral("WWW"), row, 2);
+    // Italian offices keep their certified mail address (PEC) in the web address.
+    auto* lblWww =
+        new QLabel(KnownConfiguredLand() == 0 ? QStringLiteral("PEC:") : QStringLiteral("WWW"), this);
+    lblWww->setObjectName(QStringLiteral("LblWww"));
+    grid->addWidget(lblWww, row, 2);
     grid->addWidget(EDWww, row++, 3);
     EDEmail = edit("EDEmail", "EMAIL");
     EDEmail2 = edit("EDEmail2", "EMAIL2");

@@ -110,8 +110,8 @@ public:
     // The mail-merge data file a document names: the quoted name of its first field instruction with
     // " DATA ", one of each doubled backslash kept, line breaks and tabs dropped; empty without one.
     static QString MailMergeDataName(const QString& DocumentText);
-    // Where that data file is read from: its name in the template's folder; empty (nothing is read)
-    // when the name points into any other folder.
+    // Where that data file is read from: its file name in the template's folder, whatever folder the
+    // name gives; empty (nothing is read) without a file name.
     QString MailMergeDataFile(const QString& Name) const;
 
     // --- resolution of the template's table names (lower-cased; see the name rule in the source)

@@ -224,11 +224,9 @@ QString TSRCRtf::MailMergeDataFile(const QString& Name) const
     const qsizetype slash = path.lastIndexOf(u'/');
     const QString fileName = path.mid(slash + 1);
     if (fileName.isEmpty() || fileName == u"." || fileName == u"..") return QString();
-    // The name comes from the document: only its own folder, the template's, is read from.
-    const QDir templateFolder = QFileInfo(Vorlage).absoluteDir();
-    if (slash >= 0 && QDir::cleanPath(path.left(slash)) != QDir::cleanPath(templateFolder.absolutePath()))
-        return QString();
-    return templateFolder.filePath(fileName);
+    // The name comes from the document, often with the folder of the machine that wrote it ("C:\..."):
+    // the file is looked for by its name in the document's own folder, the template's, and nowhere else.
+    return QFileInfo(Vorlage).absoluteDir().filePath(fileName);
 }
 
 void TSRCRtf::cmdAdresse()

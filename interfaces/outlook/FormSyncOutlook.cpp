@@ -144,7 +144,10 @@ TFOSyncOutlook::TFOSyncOutlook(QWidget* owner, const QString& name) : TFOBasisMa
         c.Width = breite;
         spalten << c;
     }
+    // The footer counts the listed entries under their start.
+    spalten[0].FooterCount = true;
     Grid->SetColumns(spalten);
+    Grid->SetShowTotals(true);
     Grid->SetDataSource(SROutlook);
     main->addWidget(Grid, 1);
 

@@ -1,5 +1,7 @@
 #include "interfaces/UnitZPStreams.h"
 
+#include <QList>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,7 +27,103 @@ CsvReading readCsv(const QByteArray& bytes)
     return result;
 }
 
+// Records of four bytes behind a header of two; each record read is written down.
+class VierByteSaetze : public TZPFileStream
+{
+public:
+    QList<QByteArray> gelesen;
+    QList<QByteArray> nochmals;
+
+protected:
+    void InitRecordLayout() override
+    {
+        m_recordSize = 4;
+        m_headerSize = 2;
+    }
+    void ProcessRecord(const QByteArray& record) override { gelesen << record; }
+    void ProcessRereadRecord(const QByteArray& record) override { nochmals << record; }
+};
+
+class ByteSaetze : public TZPFileStream
+{
+public:
+    QList<QByteArray> gelesen;
+
+protected:
+    void ProcessRecord(const QByteArray& record) override { gelesen << record; }
+    void ProcessRereadRecord(const QByteArray&) override {}
+};
+
 } // namespace
+
+TEST(FixedRecordStream, TheCursorWalksTheRecordsBehindTheHeader)
+{
+    VierByteSaetze stream;
+    stream.SetData(QByteArrayLiteral("HHAAAABBBBCC"));
+    EXPECT_EQ(stream.RecordSize(), 4);
+    EXPECT_EQ(stream.HeaderSize(), 2);
+
+    const struct
+    {
+        const char* step;
+        std::function<void()> move;
+        const char* record; // nullptr: Eof, nothing read
+        int recNo;
+    } steps[] = {
+        {"First", [&] { stream.First(); }, "AAAA", 0},
+        {"Next", [&] { stream.Next(); }, "BBBB", 1},
+        {"Next to the partial last record", [&] { stream.Next(); }, "CC", 2},
+        {"Next past the end", [&] { stream.Next(); }, nullptr, 3},
+        {"Prior from the end", [&] { stream.Prior(); }, "CC", 2},
+        {"MoveTo", [&] { stream.MoveTo(1); }, "BBBB", 1},
+        {"Last", [&] { stream.Last(); }, "CC", 2},
+        {"Prior", [&] { stream.Prior(); }, "BBBB", 1},
+        {"Prior to the first", [&] { stream.Prior(); }, "AAAA", 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        const qsizetype vorher = stream.gelesen.size();
+        step.move();
+        EXPECT_EQ(stream.Eof(), step.record == nullptr);
+        if (step.record) {
+            ASSERT_EQ(stream.gelesen.size(), vorher + 1);
+            EXPECT_EQ(stream.gelesen.last(), QByteArray(step.record));
+        } else {
+            EXPECT_EQ(stream.gelesen.size(), vorher);
+        }
+        EXPECT_EQ(stream.GetRecNo(), step.recNo);
+        EXPECT_EQ(stream.Bof(), step.recNo < 1);
+    }
+
+    // On the first record Prior stays; reading again hands the same record on without moving.
+    stream.Prior();
+    EXPECT_EQ(stream.gelesen.size(), 8);
+    stream.RereadRecord();
+    EXPECT_EQ(stream.nochmals, QList<QByteArray>{QByteArrayLiteral("AAAA")});
+    EXPECT_EQ(stream.GetRecNo(), 0);
+
+    // The record number is the one field the fixed records know.
+    stream.MoveTo(1);
+    EXPECT_TRUE(stream.MatchField(3, s("1"), 0));
+    EXPECT_FALSE(stream.MatchField(3, s("2"), 0));
+    EXPECT_FALSE(stream.MatchField(0, s("1"), 0));
+}
+
+TEST(FixedRecordStream, WithoutALayoutEveryByteIsARecordAndClearingEndsNothing)
+{
+    ByteSaetze stream;
+    stream.SetData(QByteArrayLiteral("xyz"));
+    for (stream.First(); !stream.Eof(); stream.Next()) {
+    }
+    EXPECT_EQ(stream.gelesen, (QList<QByteArray>{"x", "y", "z"}));
+    EXPECT_EQ(stream.GetRecNo(), 3);
+    stream.Clear();
+    EXPECT_FALSE(stream.Eof());
+    EXPECT_EQ(stream.Size(), 0);
+    stream.First();
+    EXPECT_TRUE(stream.Eof()) << "an empty stream has no record";
+    EXPECT_EQ(stream.gelesen.size(), 3);
+}
 
 TEST(CsvFileStream, EmptyStreamEndsAtFirstWithoutFields)
 {

@@ -567,8 +567,8 @@ void TFOTerminChangeBasis::LoadFromPlanItem(TZPPlanItem* Item)
     SetZeit(EDStart, Item->StartTime().time());
     EDDauer->setValue(int((Item->StartTime().msecsTo(Item->EndTime()) + 30000) / 60000));
     CBGanztags->setChecked(Item->AllDayEvent());
-    // The planner items carry no time-window flag: a calendar appointment is loaded as fixed time.
-    CBFixtermin->setChecked(true);
+    // The item's busy status carries the time-window flag (RICHTZEIT of the calendar's appointments).
+    CBFixtermin->setChecked(Item->BusyStatus() != 1);
     SetZeit(EDEnde, Item->EndTime().time());
     auto* db = dynamic_cast<TZPDBPlanItem*>(Item);
     SetPeriode(db && db->Periode().toInt() > 0 ? db->Periode() : QVariant());
@@ -727,6 +727,8 @@ QVariant TFOTerminChangeBasis::SaveToPlanItem()
     }
     item->SetStartTime(start);
     item->SetEndTime(ende);
+    // A window goes back as such: the calendar stores its start and end as the window's times.
+    item->SetBusyStatus(ZeitfensterSichtbar() ? 1 : 0);
     if (tcfAngenommen(EDMitarbeiter) >= 0) item->SetResource(EDMitarbeiter->currentText());
     if (auto* db = dynamic_cast<TZPDBPlanItem*>(item)) {
         TDMTerminChangeBasis* dm = Modul();

@@ -1442,7 +1442,8 @@ void TFORoutenplanung::BtnTermineUebertragenClick(TUebertragung Knopf)
 void TFORoutenplanung::BtnHKAlleClick(bool Kehrtage)
 {
     if (!m_dm) return;
-    const int antwort = ShowMessageDlg(
+    const int antwort = MessageDlgCaptioned(
+        QStringLiteral("Hauptkehrungsmonate festlegen"),
         QStringLiteral(
             "Die Hauptkehrungen werden entsprechend den im Objektstamm gesetzten Hauptkehrungsmonaten "
             "eingetragen.\r\nDamit werden die (bereits vergebenen) Termine unterstrichen und damit als "
@@ -1453,8 +1454,9 @@ void TFORoutenplanung::BtnHKAlleClick(bool Kehrtage)
     if (antwort != mrYes && antwort != mrNo) return;
     if (antwort == mrYes) {
         HauptkehrungsmonateFestlegen();
-        if (ShowMessageDlg(QStringLiteral("Sollen die Termine nun unterstrichen werden?"),
-                           TMsgDlgType::Confirmation, mbYes | mbNo | mbCancel) != mrYes)
+        if (MessageDlgCaptioned(QStringLiteral("Termine unterstreichen"),
+                                QStringLiteral("Sollen die Termine nun unterstrichen werden?"),
+                                TMsgDlgType::Confirmation, mbYes | mbNo | mbCancel) != mrYes)
             return;
     }
     try {

@@ -827,6 +827,13 @@ void Report::setPictureStream(const QString& name, const QByteArray& bytes)
     m_pictureStreams.insert(name.toLower(), bytes);
 }
 
+void Report::addUserFunction(const QString& declaration, const QString& description)
+{
+    m_userFunctions.append({declaration, description});
+    m_script->instance.reset();
+    m_script->program.reset();
+}
+
 bool Report::compileScript()
 {
     ++m_compileCount;
@@ -853,6 +860,12 @@ bool Report::compileScript()
     script::CompileError error;
     script::CompileOptions options;
     options.unknownNamesToResolver = true;
+    // The program's functions are called by name, as expressions call them: the handler takes any
+    // arguments, so a template written against a declaration of fewer or other parameters still runs.
+    for (const auto& [declaration, description] : std::as_const(m_userFunctions)) {
+        script::Signature sig;
+        if (script::ParseDeclaration(declaration, &sig)) options.fallbackFunctions.insert(sig.name.toLower());
+    }
     const QString text = m_template.script.trimmed().isEmpty() ? QStringLiteral("begin end.") : m_template.script;
     auto program = script::Program::compile(text, env, &error, options);
     if (!program) {

@@ -3,7 +3,9 @@
 #include "platform/reportkit/PreparedReport.h"
 #include "platform/reportkit/ReportTemplate.h"
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointF>
 #include <QVariant>
 #include <functional>
@@ -139,6 +141,12 @@ public:
     const PreparedReport& prepared() const { return m_prepared; }
     void setPrepared(PreparedReport prepared) { m_prepared = std::move(prepared); }
 
+    // --- functions of the program that the script may call besides those the template declares, with
+    // their help texts (a template's own declaration of the same name wins); the calls reach
+    // events().userFunction.
+    void addUserFunction(const QString& declaration, const QString& description);
+    const QList<QPair<QString, QString>>& userFunctions() const { return m_userFunctions; }
+
     // --- script and expressions (available after a preparation, or after compileScript)
     bool compileScript();
     // Asked before a preparation compiles: true keeps the script compiled before (with its globals).
@@ -185,6 +193,7 @@ private:
     PrintOptions m_printOptions;
     PreparedReport m_prepared;
     QString m_lastError;
+    QList<QPair<QString, QString>> m_userFunctions;
     bool m_passArgumentTexts = false;
     std::function<bool()> m_scriptPrepared;
     int m_compileCount = 0;

@@ -1253,6 +1253,12 @@ ExprPtr Parser::parseIdentifier()
         }
         failAt(t, QStringLiteral("Klassen können in Skripten nicht erzeugt werden: \"%1\"").arg(t.text));
     }
+    if (m_constDepth == 0 && at(Tok::LParen) && m_prog.options.fallbackFunctions.contains(lower)) {
+        auto c = node<FallbackCallExpr>(t);
+        c->name = t.text;
+        c->args = parseArgs(&c->texts);
+        return c;
+    }
     if (m_resolverNames && m_constDepth == 0) {
         if (at(Tok::LParen)) {
             if (!m_exprMode) failAt(t, QStringLiteral("Unbekannte Funktion: \"%1\"").arg(t.text));

@@ -2,6 +2,7 @@
 
 #include "platform/script/Host.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -32,6 +33,9 @@ struct CompileOptions
     // Names the compiler does not know become questions to the instance's variable resolver at run
     // time (report scripts read "opt_..." and "ausw_..." values this way) instead of compile errors.
     bool unknownNamesToResolver = false;
+    // Functions of the host that the script calls by name (lower case): a call goes to the instance's
+    // function fallback at run time, as calls in expressions do, instead of being a compile error.
+    QSet<QString> fallbackFunctions;
 };
 
 struct RoutineInfo

@@ -203,8 +203,11 @@ void TDMREPEngine4::RegisterUserFunctions()
 void TDMREPEngine4::AddUserFunctions(const QList<QPair<QString, QString>>& declarations)
 {
     // registered once: the lists are emptied by registering them
-    RegisteredFunctions.append(declarations);
-    RegisteredFunctions.append(UserFunctionList);
+    for (const QList<QPair<QString, QString>>* list : {&declarations, &std::as_const(UserFunctionList)})
+        for (const auto& [declaration, help] : *list) {
+            RegisteredFunctions.append({declaration, help});
+            frxReport->addUserFunction(declaration, help);
+        }
     UserFunctionList.clear();
 }
 

@@ -462,7 +462,7 @@ const char* const kReorgQuestion =
 const char* const kWechslorQuestion =
     "Für Datenbankupdates und Firebird-Installationen muss Ruvexa unbedingt geschlossen werden.\r\n"
     "Ruvexa jetzt schließen und Programm als Admin starten?\r\n"
-    "(Ggf. ist eine Bestätigung in der Taskleiste erforderlich!)";
+    "(Ggf. ist eine Bestätigung in der Windows-Taskleiste erforderlich!)";
 
 const CompanionRow kCompanions[] = {
     {"MENListora", "Listora.exe", kShell},

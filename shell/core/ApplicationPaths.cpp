@@ -279,18 +279,29 @@ QString FederalStateName(int code)
     return QString::fromUtf8(names[code]);
 }
 
+namespace {
+int readConfiguredLand(const State& s)
+{
+    bool ok = false;
+    const int code =
+        QString::fromStdString(Registry::readString(RegistryRoot::CurrentUser, key(s.userBase), "Land", "-1"))
+            .trimmed()
+            .toInt(&ok);
+    return ok ? code : -1;
+}
+} // namespace
+
+int KnownConfiguredLand()
+{
+    const State& s = state();
+    return s.land >= 0 ? s.land : readConfiguredLand(s);
+}
+
 int GetConfiguredLand()
 {
     State& s = state();
     if (s.land >= 0) return s.land;
-    const auto read = [&] {
-        bool ok = false;
-        const int code = QString::fromStdString(
-                             Registry::readString(RegistryRoot::CurrentUser, key(s.userBase), "Land", "-1"))
-                             .trimmed()
-                             .toInt(&ok);
-        return ok ? code : -1;
-    };
+    const auto read = [&] { return readConfiguredLand(s); };
     int code = read();
     // A program told to end asks nothing more: the state stays unchosen until the next start.
     if (code < 0 && s.landDialog && !ApplicationTerminated()) {

@@ -54,6 +54,9 @@ int ChooseConfiguration(const QStringList& names);
 // The federal state code (cached); shows the federal-state dialog while none is set, unless the program
 // was told to end (ApplicationTerminated): then -1.
 int GetConfiguredLand();
+// The same code as far as it is set already, without asking: -1 while none is set (for labels that a
+// window built before the choice may show either way).
+int KnownConfiguredLand();
 // The federal state's name by its code (0 Wien ... 9 "Alle Bundesländer", 10
 // "Salzburg+Niederösterreich"); empty for any other code.
 QString FederalStateName(int code);

@@ -358,11 +358,15 @@ void TFOTarif::buildTarifstamm()
     orgForm->addRow(QString(), schema);
     AddDBEingabe(org, orgForm, QStringLiteral("Kategorie:"), "KATEGORIE", 40);
     auto* filterGruppe = new QHBoxLayout;
-    filterGruppe->addWidget(AddDBEdit(org, nullptr, QString(), "FILTERNR"));
+    filterGruppe->addWidget(
+        AddDBEdit(org, nullptr, QString(), "FILTERNR",
+                  QStringLiteral("Filternummer oder Gruppennummer zum leichteren Auffinden des Tarifs")));
     filterGruppe->addWidget(new QLabel(QStringLiteral("Gruppe:"), org));
     filterGruppe->addWidget(AddDBEingabe(org, nullptr, QString(), "GRUPPENTEXT", 50), 2);
     orgForm->addRow(QStringLiteral("Filternr:"), filterGruppe);
     AddDBLookup(org, orgForm, QStringLiteral("Brennstoff:"), "BRENNSTOFF", "TABrennstoff", "KENNUNG", "TEXT");
+    orgForm->addRow(QString(), AddDBCheck(org, QStringLiteral("Ins Kehrbuch drucken"), "KEHRBUCHDRUCK"));
+    orgForm->addRow(QString(), AddDBCheck(org, QStringLiteral("Auf Kehrliste drucken"), "KEHRLISTENDRUCK"));
     orgForm->addRow(QString(), AddDBCheck(org, QStringLiteral("Neuanlage mit Mobilevexa"), "FUERMOBILE"));
     // The field holds the letter of the chosen treatment.
     auto* mobil = AddDBAuswahl(org, orgForm, QStringLiteral("Behandlung mit MobileVexa:"), "MOBILEPFLICHT",

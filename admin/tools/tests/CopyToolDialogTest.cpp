@@ -60,6 +60,10 @@ TEST_F(CopyToolDialogTest, ModeTwoCopiesTheChosenFlueUnderANewNumberWithItsFirep
     ASSERT_NE(dlg, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
     EXPECT_EQ(dlg->windowTitle(), s("Anlagedaten in ein anderes Objekt kopieren"));
+    const auto* speichern = dlg->findChild<QLabel*>(s("LblSpeichern"));
+    ASSERT_NE(speichern, nullptr);
+    EXPECT_EQ(speichern->text(), s("Es muss dannach noch gespeichert werden!"));
+    EXPECT_TRUE(speichern->isVisible()) << "the copies need the object window's save";
     EXPECT_TRUE(dlg->RBModus[2]->isChecked());
     EXPECT_FALSE(dlg->BtnAction->isEnabled());
 

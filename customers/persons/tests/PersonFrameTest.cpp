@@ -13,6 +13,7 @@
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPTransaction.h"
 #include "platform/data/Field.h"
+#include "shell/core/ApplicationPaths.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -179,6 +180,28 @@ TEST_F(PersonFrameTest, KnownStreetBringsItsPlace)
     EXPECT_TRUE(dialogs.isEmpty());
     EXPECT_EQ(dm->TAMaster->FieldByName(QStringLiteral("PLZ"))->AsString(), QStringLiteral("4600"));
     EXPECT_EQ(dm->TAMaster->FieldByName(QStringLiteral("ORT"))->AsString(), QStringLiteral("Wels"));
+}
+
+// The web address is labelled by the configured region: Italy (code 0) keeps the certified mail address
+// there.
+TEST_F(PersonFrameTest, TheWebAddressIsLabelledByTheRegion)
+{
+    SetConfiguredLand(3);
+    TFRPerson oesterreich(window.get());
+    SetConfiguredLand(0);
+    TFRPerson italien(window.get());
+    SetConfiguredLand(-1);
+    EXPECT_EQ(oesterreich.findChild<QLabel*>(QStringLiteral("LblWww"))->text(), QStringLiteral("WWW"));
+    EXPECT_EQ(italien.findChild<QLabel*>(QStringLiteral("LblWww"))->text(), QStringLiteral("PEC:"));
+    // Before any region is chosen the frame is built without asking for it.
+    int gefragt = 0;
+    SetFederalStateDialog([&] { ++gefragt; });
+    if (KnownConfiguredLand() < 0) {
+        TFRPerson ungewaehlt(window.get());
+        EXPECT_EQ(ungewaehlt.findChild<QLabel*>(QStringLiteral("LblWww"))->text(), QStringLiteral("WWW"));
+    }
+    SetFederalStateDialog(nullptr);
+    EXPECT_EQ(gefragt, 0);
 }
 
 TEST_F(PersonFrameTest, DigitInTheStreetBoxStartsTheHouseNumber)

@@ -189,7 +189,15 @@ TEST_F(TemplateModuleCommands, AdresseAppendsOneLinePerAddressToTheDataFileOfThe
     EXPECT_TRUE(lines.at(3).startsWith("\"\"\t\"\"\t\"Partei\""));
     EXPECT_EQ(lines.at(4), QByteArray());
 
-    // a data file named in another folder is not read: the stream starts empty
+    // a data file named with the folder of the machine that wrote the template is found by its name in
+    // the template's folder
+    editor->stream.clear();
+    runText(s("{\\field{\\*\\fldinst { DATA \"C:\\\\Vorlagen\\\\daten.txt\" }}{\\fldrslt x}}"
+              "{\\v adresse('KUNDE');}"));
+    EXPECT_TRUE(editor->stream.startsWith("\"Anrede\"\t\"Titel\"\r\n\"Frau\""))
+        << editor->stream.toStdString();
+
+    // a data file of another folder is not read: the stream starts empty
     QTemporaryDir elsewhere;
     QFile secret(elsewhere.filePath(s("geheim.txt")));
     ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
@@ -233,9 +241,12 @@ TEST_F(TemplateModuleCommands, TheDataFileNameComesFromTheFirstDataFieldInstruct
     const QString here = QDir(folder.path()).filePath(s("d.txt"));
     EXPECT_EQ(source->MailMergeDataFile(s("d.txt")), here);
     EXPECT_EQ(source->MailMergeDataFile(here), here);
-    EXPECT_EQ(source->MailMergeDataFile(folder.path() + s("/../x/d.txt")), QString());
-    EXPECT_EQ(source->MailMergeDataFile(s("C:\\Daten\\d.txt")), QString());
-    EXPECT_EQ(source->MailMergeDataFile(s("/etc/passwd")), QString());
+    // whatever folder the name gives, the file is looked for in the template's own folder
+    EXPECT_EQ(source->MailMergeDataFile(folder.path() + s("/../x/d.txt")), here);
+    EXPECT_EQ(source->MailMergeDataFile(s("C:\\Daten\\d.txt")), here);
+    EXPECT_EQ(source->MailMergeDataFile(s("/etc/passwd")), QDir(folder.path()).filePath(s("passwd")));
+    EXPECT_EQ(source->MailMergeDataFile(s("C:\\Daten\\")), QString());
+    EXPECT_EQ(source->MailMergeDataFile(s("..")), QString());
 }
 
 TEST_F(TemplateModuleCommands, NeueNummerDrawsTheNextFindingNumberOfTheKind)

@@ -172,10 +172,12 @@ TEST_F(SyncOutlookWindow, ListThenRemoveDeletesExactlyTheListedEntriesAndKeepsTh
     w->EDBisDatum->SetDate(QDate(2025, 4, 7));
     QTest::mouseClick(w->BtnOutlook, Qt::LeftButton);
     EXPECT_EQ(w->Grid->model()->rowCount(), 1);
+    EXPECT_EQ(w->Grid->TotalText(0), s("1")) << "the footer counts the entries under their start";
     w->EDVonDatum->SetDate(QDate(2025, 4, 1));
     w->EDBisDatum->SetDate(QDate(2025, 4, 30));
     QTest::mouseClick(w->BtnOutlook, Qt::LeftButton);
     ASSERT_EQ(w->Grid->model()->rowCount(), 3) << "E's entries only";
+    EXPECT_EQ(w->Grid->TotalText(0), s("3"));
     EXPECT_TRUE(w->TBDeleteAll->isEnabled());
 
     boxes.clear();
@@ -187,6 +189,7 @@ TEST_F(SyncOutlookWindow, ListThenRemoveDeletesExactlyTheListedEntriesAndKeepsTh
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_TRUE(boxes.at(1).startsWith(s("ACHTUNG: Es werden alle hier angezeigten Termine")));
     EXPECT_EQ(w->Grid->model()->rowCount(), 0);
+    EXPECT_EQ(w->Grid->TotalText(0), s("0"));
     EXPECT_FALSE(w->TBDeleteAll->isEnabled());
     EXPECT_EQ(eintraege().size(), 2);
     EXPECT_TRUE(QFile::exists(anderer->FileName()));

@@ -286,7 +286,40 @@ TEST_F(TerminChangeFenster, ThePlannerGetsHalfAnHourForAWindowEndingBeforeItsSta
         EXPECT_EQ(item->StartTime(), f.erwartetStart);
         EXPECT_EQ(item->EndTime(), f.erwartetEnde);
         EXPECT_EQ(item->AllDayEvent(), f.ganztags);
+        EXPECT_EQ(item->BusyStatus(), !f.fix && !f.ganztags ? 1 : 0) << "the time-window flag";
         EXPECT_EQ(item->Resource(), s("Anna Huber"));
+        delete w;
+    }
+}
+
+// A calendar item with a time window opens as a window from its start to its end, a fixed one with its
+// duration; saving keeps the kind.
+TEST_F(TerminChangeFenster, APlannerItemWithATimeWindowOpensAndStaysAWindow)
+{
+    FensterPlanQuelle quelle;
+    for (const bool fenster : {true, false}) {
+        SCOPED_TRACE(fenster ? "window" : "fixed");
+        auto* item = static_cast<TZPPlanItem*>(quelle.NewItem());
+        item->SetStartTime(QDateTime(QDate(2024, 5, 6), QTime(8, 0)));
+        item->SetEndTime(QDateTime(QDate(2024, 5, 6), QTime(11, 30)));
+        item->SetBusyStatus(fenster ? 1 : 0);
+        item->SetResource(s("Anna Huber"));
+        auto* w = oeffne<TFOTerminChange>();
+        w->LoadFromPlanItem(item);
+        EXPECT_EQ(w->CBFixtermin->isChecked(), !fenster);
+        EXPECT_EQ(w->EDStart->currentText(), s("08:00"));
+        EXPECT_EQ(w->EDEnde->isVisibleTo(w), fenster);
+        EXPECT_EQ(w->EDDauer->isVisibleTo(w), !fenster);
+        if (fenster)
+            EXPECT_EQ(w->EDEnde->currentText(), s("11:30"));
+        else
+            EXPECT_EQ(w->EDDauer->value(), 210);
+        w->EDBezeichnung->setEditText(s("Besprechung"));
+        w->BtnOK->click();
+        EXPECT_EQ(w->ModalResult(), mrOk);
+        EXPECT_EQ(item->BusyStatus(), fenster ? 1 : 0);
+        EXPECT_EQ(item->StartTime(), QDateTime(QDate(2024, 5, 6), QTime(8, 0)));
+        EXPECT_EQ(item->EndTime(), QDateTime(QDate(2024, 5, 6), QTime(11, 30)));
         delete w;
     }
 }

@@ -10,6 +10,7 @@
 #include "components/ZPButton.h"
 #include "components/ZPCalendar.h"
 #include "database/testing/ModuleDatabaseTest.h"
+#include "foundation/MessageDlg.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPTransaction.h"
@@ -644,12 +645,21 @@ public:
 
 TEST_F(Routenfenster, MainSweepsWithoutTheMonthsDialogSayItIsNotAvailable)
 {
+    QStringList captions;
+    SetMessageDlgFunction([&](const QString& text, TMsgDlgType, int) {
+        boxes << text;
+        captions << MessageDlgCaption();
+        return answer;
+    });
     answer = mrYes;
     window->BtnHKSetzen->click();
     ASSERT_EQ(boxes.size(), 3);
     EXPECT_TRUE(boxes.value(0).startsWith(s("Die Hauptkehrungen werden entsprechend")));
     EXPECT_EQ(boxes.value(1), s("Diese Funktion ist in dieser Version noch nicht verfügbar."));
     EXPECT_EQ(boxes.value(2), s("Sollen die Termine nun unterstrichen werden?"));
+    EXPECT_EQ(captions,
+              (QStringList{s("Hauptkehrungsmonate festlegen"), QString(), s("Termine unterstreichen")}));
+    EXPECT_EQ(MessageDlgCaption(), QString()) << "the caption goes with its box";
     EXPECT_EQ(window->StatusBar->currentMessage(), s("Hauptkehrungen wurden geschrieben."));
     EXPECT_TRUE(window->isEnabled());
     boxes.clear();

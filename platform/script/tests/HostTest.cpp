@@ -405,6 +405,42 @@ end.
               QVariant(QStringLiteral("von edName")));
 }
 
+// A host function named in the options is called by the script itself, with whatever arguments the
+// script gives, through the function fallback; other unknown names stay compile errors.
+TEST(ScriptHost, NamedHostFunctionsAreCalledThroughTheFallback)
+{
+    auto env = std::make_shared<Environment>();
+    const QString text = QStringLiteral(R"(
+var Ergebnis: String;
+begin
+  UF_Merken(1);
+  Ergebnis := UF_Text('a', 2, 'c');
+end.
+)");
+    script::CompileOptions options;
+    options.unknownNamesToResolver = true;
+    script::CompileError error;
+    EXPECT_FALSE(Program::compile(text, env, &error, options));
+    EXPECT_TRUE(error.message.contains(QStringLiteral("UF_Merken"))) << error.message.toStdString();
+
+    options.fallbackFunctions = {QStringLiteral("uf_merken"), QStringLiteral("uf_text")};
+    auto program = Program::compile(text, env, &error, options);
+    ASSERT_TRUE(program) << error.toString().toStdString();
+    Instance inst(program);
+    QStringList calls;
+    inst.setFunctionFallback([&](const QString& name, const QVariantList& args, QVariant* result) {
+        QStringList values;
+        for (const QVariant& a : args)
+            values << a.toString();
+        calls << name + u'(' + values.join(u',') + u')';
+        *result = values.join(QString());
+        return true;
+    });
+    ASSERT_TRUE(inst.execute()) << inst.lastError().message.toStdString();
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("UF_Merken(1)"), QStringLiteral("UF_Text(a,2,c)")}));
+    EXPECT_EQ(inst.evaluate(QStringLiteral("Ergebnis")).toString(), QStringLiteral("a2c"));
+}
+
 TEST(ScriptHost, ReportExpressionsUseTheProgramTheResolverAndBothFallbacks)
 {
     data::MemTable table;

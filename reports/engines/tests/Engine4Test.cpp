@@ -405,6 +405,33 @@ TEST(Engine4Functions, TheEnginesFunctionsAreRegisteredOnce)
     EXPECT_TRUE(h.engine->UserFunctionList.isEmpty());
 }
 
+// A template's script calls the functions of the program once they are registered: the module's and
+// the engine's own; the calls reach the module's handler.
+TEST(Engine4Functions, TheTemplatesScriptCallsTheRegisteredFunctions)
+{
+    Engine4Holder h;
+    QStringList calls;
+    h.engine->OnUserFunction = [&](const QString& name, QVariantList& params, QVariant& result) {
+        calls << name;
+        result = s("Modul:") + params.value(0).toString();
+        return true;
+    };
+    h.engine->frxReport->reportTemplate().script =
+        s("var Ergebnis, Mail: String;\nbegin\n  Ergebnis := UF_Modul('Kehrbuch');\n"
+          "  Mail := UF_PrepareEmail(1, 'Rechnung', 'kein-at');\nend.");
+    EXPECT_FALSE(h.engine->frxReport->compileScript()) << "nothing registered yet";
+    EXPECT_TRUE(h.engine->frxReport->lastError().contains(u"Unbekannte Funktion"));
+
+    h.engine->AddUserFunctions({{s("function UF_Modul(A: String): String"), s("Modul")}});
+    ASSERT_TRUE(h.engine->frxReport->compileScript()) << h.engine->frxReport->lastError().toStdString();
+    EXPECT_EQ(h.engine->frxReport->evaluate(s("Ergebnis")).toString(), s("Modul:Kehrbuch"));
+    EXPECT_EQ(h.engine->frxReport->evaluate(s("Mail")).toString(), QString()) << "the engine answers its own";
+    EXPECT_EQ(calls, QStringList{s("UF_Modul")});
+    const auto& registered = h.engine->frxReport->userFunctions();
+    ASSERT_EQ(registered.size(), h.engine->RegisteredFunctions.size());
+    EXPECT_EQ(registered.first().second, s("Modul"));
+}
+
 TEST(Engine4Design, TheBackgroundIsDesignedAgainUntilItHasOnePageWithoutDataBands)
 {
     Engine4Holder h;

@@ -356,6 +356,31 @@ TEST_F(TarifFensterTest, TheMobileTreatmentShowsItsChoiceAndStoresItsLetter)
     dm()->TAMaster->Cancel();
 }
 
+// The print flags of the sweep book and the sweep list are boxes of the organisation group; the filter
+// number says what it is for.
+TEST_F(TarifFensterTest, ThePrintFlagsOfSweepBookAndListAreTickedInTheWindow)
+{
+    const struct
+    {
+        const char* feld;
+        const char* text;
+    } faelle[] = {{"KEHRBUCHDRUCK", "Ins Kehrbuch drucken"}, {"KEHRLISTENDRUCK", "Auf Kehrliste drucken"}};
+    aufTarif("100");
+    for (const auto& f : faelle) {
+        auto* box = window->findChild<TZPDBCheckBox*>(s("CB") + QString::fromLatin1(f.feld));
+        ASSERT_NE(box, nullptr) << f.feld;
+        EXPECT_EQ(box->text(), QString::fromUtf8(f.text));
+        setze(f.feld, s("J"));
+        EXPECT_TRUE(box->isChecked()) << f.feld;
+        box->click();
+        EXPECT_FALSE(box->isChecked()) << f.feld;
+        dm()->TAMaster->Post(); // the box writes its field when the record is stored
+        EXPECT_EQ(dm()->TAMaster->FieldByName(QString::fromLatin1(f.feld))->AsString(), s("N")) << f.feld;
+    }
+    EXPECT_EQ(window->findChild<QWidget*>(s("EDFILTERNR"))->toolTip(),
+              s("Filternummer oder Gruppennummer zum leichteren Auffinden des Tarifs"));
+}
+
 TEST_F(TarifFensterTest, TheRouteIsChosenByItsThreeButtons)
 {
     const char* const namen[] = {"RBHauptroute", "RBNebenroute", "RBSonderroute"};
