@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPointer>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -136,5 +137,31 @@ private:
     std::function<void(QWidget*)> m_answer;
     bool m_given = false;
 };
+
+// The top-level windows shown now.
+inline QSet<QWidget*> shownNow()
+{
+    QSet<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) shown.insert(w);
+    return shown;
+}
+
+// A shown window of the class that was not shown before, waiting up to the time given.
+template <class Window> Window* newWindow(const QSet<QWidget*>& before, int waitMs)
+{
+    Window* found = nullptr;
+    // nullptr says none came
+    (void)QTest::qWaitFor(
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* candidate = qobject_cast<Window*>(w);
+                    candidate && w->isVisible() && !before.contains(w))
+                    found = candidate;
+            return found != nullptr;
+        },
+        waitMs);
+    return found;
+}
 
 } // namespace clerk

@@ -21,9 +21,12 @@
 #include "foundation/ZPDataSource.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "reports/engine/TFOFR3Preview.h"
 #include "reports/modules/DatenFRRechnungVarianten.h"
+#include "reports/modules/WizardFRMahnung.h"
 #include "shell/wizards/FrameZeitraum.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -126,7 +129,6 @@ void invoiceRun(OfficeWeek& week)
 }
 
 void printInvoices(OfficeWeek&) {}
-void cashInvoice(OfficeWeek&) {}
 void cancelInvoice(OfficeWeek& week)
 {
     // the second customer's invoice is cancelled; the first one's stays for the payment and the collection
@@ -245,7 +247,81 @@ void bankPayment(OfficeWeek& week)
         1)
         << "booked from the bank account";
 }
-void dunning(OfficeWeek&) {}
+void dunning(OfficeWeek& week)
+{
+    // the first customer's invoice is still partly open: the clerk duns every open invoice that is due,
+    // printed or not and taken over into the accounts or not
+    const QString rechnung = QStringLiteral(" FROM RECHNUNG WHERE KUNDE = '%1' AND JAHR = %2")
+                                 .arg(week.customers.value(0))
+                                 .arg(week.year);
+    ASSERT_FALSE(week.stored(QStringLiteral("SELECT RECHNR") + rechnung).isNull()) << "the first invoice";
+    QSet<QWidget*> before = shownNow();
+    QAction* vorschlag = week.program.MainWindow()->MenuItem(QStringLiteral("MENRechMahnung"));
+    ASSERT_NE(vorschlag, nullptr);
+    asTheProgram([&] { vorschlag->trigger(); });
+    auto* wizard = newWindow<TWIZFROP>(before, 30000);
+    ASSERT_NE(wizard, nullptr) << week.takeBoxes().join(u'\n').toStdString();
+    bringToFront(wizard);
+    chooseInvoices(wizard, "Alle Rechnungen");
+    if (::testing::Test::HasFatalFailure()) return;
+    for (int page = 0; page < 5 && !wizard->EDFaellig->isVisible(); ++page) {
+        // printed invoices are dunned too
+        if (wizard->CBGedruckt->isVisible() && !wizard->CBGedruckt->isChecked()) click(wizard->CBGedruckt);
+        clickButton(wizard, "Weiter >");
+    }
+    ASSERT_TRUE(wizard->EDFaellig->isVisible()) << week.takeBoxes().join(u'\n').toStdString();
+    // due today: no days overdue asked for
+    retype(wizard->EDFaellig, QStringLiteral("0"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(wizard->EDFaellig->value(), 0);
+    for (int page = 0; page < 5 && wizard->PM->ActivePage() != wizard->TSListe; ++page)
+        clickButton(wizard, "Weiter >");
+    ASSERT_EQ(wizard->PM->ActivePage(), wizard->TSListe) << week.takeBoxes().join(u'\n').toStdString();
+    week.screenshot(QStringLiteral("mahnvorschlag"));
+    ASSERT_TRUE(wizard->BtnAlleMahnen->isVisible());
+    click(wizard->BtnAlleMahnen);
+    week.takeBoxes();
+    asTheProgram([&] { wizard->close(); });
+    week.takeBoxes();
+    EXPECT_EQ(week.stored(QStringLiteral("SELECT RECHNUNGART") + rechnung).toString(), QStringLiteral("1"));
+
+    // the dunning letter of the first level, as PDF
+    before = shownNow();
+    QAction* drucken = week.program.MainWindow()->MenuItem(QStringLiteral("MENMahnungDrucken"));
+    ASSERT_NE(drucken, nullptr);
+    asTheProgram([&] { drucken->trigger(); });
+    auto* brief = newWindow<TWIZFRMahnungDrucken>(before, 30000);
+    ASSERT_NE(brief, nullptr) << week.takeBoxes().join(u'\n').toStdString();
+    bringToFront(brief);
+    QAbstractButton* voransicht = nullptr;
+    for (int page = 0; page < 6; ++page) {
+        for (QAbstractButton* button : brief->findChildren<QAbstractButton*>())
+            if (button->isVisible() && button->isEnabled() && button->text().remove(u'&') == u"Voransicht")
+                voransicht = button;
+        if (voransicht) break;
+        clickButton(brief, "Weiter >");
+    }
+    ASSERT_NE(voransicht, nullptr) << week.takeBoxes().join(u'\n').toStdString();
+    click(voransicht);
+    auto* preview = newWindow<TFOFR3Preview>(before, 60000);
+    ASSERT_NE(preview, nullptr) << week.takeBoxes().join(u'\n').toStdString();
+    (void)QTest::qWaitFor([&] { return !preview->Busy(); }, 60000);
+    week.screenshot(QStringLiteral("mahnung"));
+    const QString pdf = OfficeWeek::outputDir() + QStringLiteral("/Mahnung.pdf");
+    QFile::remove(pdf);
+    TFOFR3Preview::SaveFileNameHook() = [&](QWidget*, const QString&, const QString&) { return pdf; };
+    asTheProgram([&] { preview->ExportAs(QStringLiteral("PDF")); });
+    TFOFR3Preview::SaveFileNameHook() = nullptr;
+    asTheProgram([&] { preview->close(); });
+    asTheProgram([&] { brief->close(); });
+    week.takeBoxes();
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString text = OfficeWeek::pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Mahnung"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(week.stored(QStringLiteral("SELECT RENR") + rechnung).toString()))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("52,40"))) << "the open rest\n" << text.toStdString();
+}
 void sepaFile(OfficeWeek& week)
 {
     // the open rest of the first customer's invoice, collected from the account of the mandate

@@ -201,6 +201,7 @@ TEST_F(OfficeWeekTest, FieldWorkOfAWeek)
                    {"Anlagen", officeweek::appliances},
                    {"Messung", officeweek::measurement},
                    {"Routen", officeweek::routes},
+                   {"Touren", officeweek::tours},
                    {"Mitarbeiterkalender", officeweek::calendarAppointment},
                    {"Tagesliste", officeweek::dayList},
                    {"Erledigte Arbeit", officeweek::workDone},

@@ -28,32 +28,6 @@ using namespace clerk;
 
 namespace printitems {
 
-// The top-level windows shown now.
-QSet<QWidget*> shownNow()
-{
-    QSet<QWidget*> shown;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible()) shown.insert(w);
-    return shown;
-}
-
-// A shown window of the class that was not shown before, waiting up to the time given.
-template <class Window> Window* newWindow(const QSet<QWidget*>& before, int waitMs)
-{
-    Window* found = nullptr;
-    // nullptr says none came
-    (void)QTest::qWaitFor(
-        [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* candidate = qobject_cast<Window*>(w);
-                    candidate && w->isVisible() && !before.contains(w))
-                    found = candidate;
-            return found != nullptr;
-        },
-        waitMs);
-    return found;
-}
-
 // The values of the data made through the windows that a report prints and no page holds by chance:
 // the names of the occupants, customers, the firm's owner and the employee, the tariff, the invoice
 // numbers, an invoice's net amount and the firm's IBAN as the journals print them.
