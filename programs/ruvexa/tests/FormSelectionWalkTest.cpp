@@ -31,7 +31,8 @@ TEST(FormSelectionWalk, TheFormSelectionFollowsTheChosenReportsAndGoesWithItsObj
     using namespace clerk;
     using formselectionwalk::shownWindowOf;
     InstalledProgram program;
-    ASSERT_TRUE(program.Start()) << program.ConfigError().toStdString() << program.boxes.join('\n').toStdString();
+    ASSERT_TRUE(program.Start()) << program.ConfigError().toStdString()
+                                 << program.boxes.join('\n').toStdString();
     TMF* main = program.MainWindow();
     main->MenuItem(QStringLiteral("MENObjekt"))->trigger();
     layouttest::Settle();
@@ -46,11 +47,13 @@ TEST(FormSelectionWalk, TheFormSelectionFollowsTheChosenReportsAndGoesWithItsObj
     // nothing chosen: the preview button says so instead of doing nothing
     program.boxes.clear();
     click(druck->findChild<QAbstractButton*>(QStringLiteral("SBPreview")));
-    EXPECT_EQ(program.boxes, QStringList{QStringLiteral("Bitte zuerst einen Report oder eine Vorlage auswählen.")});
+    EXPECT_EQ(program.boxes,
+              QStringList{QStringLiteral("Bitte zuerst einen Report oder eine Vorlage auswählen.")});
 
     // a report chosen meanwhile (as "Reports einstellen" stores it) is listed once the window is active
     const QVariantList first = fb::testing::firstColumn(
-        TDMDBConnect::Global()->DB(), QStringLiteral("SELECT FIRST 1 ID FROM REPORT WHERE AKTIV = 'J' ORDER BY ID"));
+        TDMDBConnect::Global()->DB(),
+        QStringLiteral("SELECT FIRST 1 ID FROM REPORT WHERE AKTIV = 'J' ORDER BY ID"));
     ASSERT_FALSE(first.isEmpty());
     SetOption(240, QString::number(first.value(0).toInt()) + u';');
     bringToFront(objekt);
