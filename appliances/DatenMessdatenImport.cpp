@@ -366,9 +366,10 @@ void TDMMessdatenImport::RunImport()
             QStringList lines = ErrorLog->Lines().mid(0, kShown);
             if (ErrorLog->GetCount() > kShown)
                 lines << QStringLiteral("... und %1 weitere Zeilen").arg(ErrorLog->GetCount() - kShown);
-            MessageDlg(QStringLiteral("Die Fehlerliste %1 lässt sich nicht öffnen. Sie enthält:\n\n").arg(logFile) +
-                           lines.join(u'\n'),
-                       TMsgDlgType::Information, mbOK);
+            MessageDlg(
+                QStringLiteral("Die Fehlerliste %1 lässt sich nicht öffnen. Sie enthält:\n\n").arg(logFile) +
+                    lines.join(u'\n'),
+                TMsgDlgType::Information, mbOK);
         }
     }
 }

@@ -202,12 +202,14 @@ TEST_F(MessdatenImportTreiberTest, TheLogOpensWhenTheUserAsksForIt)
     run(2, QStringLiteral("COM1"));
     Shell::setBackend(nullptr);
     ASSERT_EQ(boxes.size(), 2);
-    EXPECT_TRUE(boxes.at(1).startsWith(QStringLiteral("Die Fehlerliste ") + temp(QStringLiteral("ErrorLog.txt")) +
-                                       QStringLiteral(" lässt sich nicht öffnen. Sie enthält:\n\nGerätetreiber")))
+    EXPECT_TRUE(
+        boxes.at(1).startsWith(QStringLiteral("Die Fehlerliste ") + temp(QStringLiteral("ErrorLog.txt")) +
+                               QStringLiteral(" lässt sich nicht öffnen. Sie enthält:\n\nGerätetreiber")))
         << boxes.at(1).toStdString();
     QFile log(temp(QStringLiteral("ErrorLog.txt")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(log.readAll().startsWith("\xEF\xBB\xBF" "Ger\xC3\xA4tetreiber"));
+    EXPECT_TRUE(log.readAll().startsWith("\xEF\xBB\xBF"
+                                         "Ger\xC3\xA4tetreiber"));
 
     // A log that cannot be written is said so, and nothing is asked.
     SetProgramSetting(QStringLiteral("TEMP"), temp(QStringLiteral("fehlt/")));

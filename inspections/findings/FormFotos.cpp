@@ -26,11 +26,11 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDir>
 #include <QDateTime>
-#include <QFileInfo>
-#include <QFileDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -523,7 +523,8 @@ void TFOFotos::BtnPictStoreClick()
     ZPImage->SaveToStream(&stream);
     if (m_newFoto) {
         const int id = m_module->AddFinding(
-            QStringLiteral("Foto vom %1").arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"))),
+            QStringLiteral("Foto vom %1")
+                .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"))),
             kFotoArt, &stream, QString());
         if (id == 0) return;
         m_newFoto = false;
@@ -612,18 +613,20 @@ void TFOFotos::BtnDateiClick()
 {
     if (!m_module) return;
     if (!m_module->BefundModule()) {
-        ShowMessageDlg(QStringLiteral("Dateien lassen sich nur zu einem Objekt hinzufügen, das im Objektfenster "
-                                      "geöffnet ist."),
-                       TMsgDlgType::Information, mbOK);
+        ShowMessageDlg(
+            QStringLiteral("Dateien lassen sich nur zu einem Objekt hinzufügen, das im Objektfenster "
+                           "geöffnet ist."),
+            TMsgDlgType::Information, mbOK);
         return;
     }
-    const QString file = OpenFileNameHook() ? OpenFileNameHook()(this)
-                                            : QFileDialog::getOpenFileName(this, QStringLiteral("Datei hinzufügen"));
+    const QString file = OpenFileNameHook()
+                             ? OpenFileNameHook()(this)
+                             : QFileDialog::getOpenFileName(this, QStringLiteral("Datei hinzufügen"));
     if (file.isEmpty()) return;
     const QFileInfo info(file);
     if (!info.isFile() || !info.isReadable()) {
-        ShowMessageDlg(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(file), TMsgDlgType::Error,
-                       mbOK);
+        ShowMessageDlg(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(file),
+                       TMsgDlgType::Error, mbOK);
         return;
     }
     // A picture is filed as a photo, whose content is a JPEG; any other file as it is.

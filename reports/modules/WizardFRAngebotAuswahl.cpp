@@ -234,7 +234,8 @@ QString TWIZFRAngebotAuswahl::DruckstatusCondition(Qt::CheckState Angebot, Qt::C
         const Qt::CheckState state = box.first;
         const int bit = box.second;
         if (state == Qt::PartiallyChecked) continue;
-        states.removeIf([state, bit](int s) { return state == Qt::Checked ? (s & bit) == 0 : (s & bit) != 0; });
+        states.removeIf(
+            [state, bit](int s) { return state == Qt::Checked ? (s & bit) == 0 : (s & bit) != 0; });
     }
     if (states.size() == 8) return QString();
     QStringList digits;

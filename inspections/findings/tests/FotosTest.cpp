@@ -31,8 +31,8 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QClipboard>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
@@ -269,9 +269,10 @@ TEST_F(FotosTest, AFileAddedBecomesAFindingOfThePropertyAndAPictureAPhoto)
     QString answer = dir.filePath(fs("kamin.png"));
     TFOFotos::OpenFileNameHook() = [&](QWidget*) { return answer; };
     window->BtnDatei->click();
-    const QVariantList foto = fb::testing::seenIn(connection->DB(), connection->Transaction(),
-                                                  fs("SELECT ID FROM BEFUND WHERE OBJEKT = 'F2' AND ART = 'FOTO' "
-                                                     "AND NAME = 'kamin'"));
+    const QVariantList foto =
+        fb::testing::seenIn(connection->DB(), connection->Transaction(),
+                            fs("SELECT ID FROM BEFUND WHERE OBJEKT = 'F2' AND ART = 'FOTO' "
+                               "AND NAME = 'kamin'"));
     ASSERT_EQ(foto.size(), 1);
     EXPECT_EQ(identify(stored(foto[0].toInt())), fs("JPEG 64x48"));
     EXPECT_EQ(window->ZPImage->Key, foto[0].toInt()) << "the list stands on the new photo";
@@ -280,9 +281,10 @@ TEST_F(FotosTest, AFileAddedBecomesAFindingOfThePropertyAndAPictureAPhoto)
 
     answer = text.fileName();
     window->BtnDatei->click();
-    const QVariantList datei = fb::testing::seenIn(connection->DB(), connection->Transaction(),
-                                                   fs("SELECT ID FROM BEFUND WHERE OBJEKT = 'F2' AND ART = 'DATEI' "
-                                                      "AND NAME = 'Bescheid'"));
+    const QVariantList datei =
+        fb::testing::seenIn(connection->DB(), connection->Transaction(),
+                            fs("SELECT ID FROM BEFUND WHERE OBJEKT = 'F2' AND ART = 'DATEI' "
+                               "AND NAME = 'Bescheid'"));
     ASSERT_EQ(datei.size(), 1);
     EXPECT_EQ(stored(datei[0].toInt()), QByteArray("Bescheid der Behörde"));
     EXPECT_FALSE(window->PAFotos->isEnabled());
@@ -306,11 +308,11 @@ TEST_F(FotosTest, APastedPictureOverNoPhotoIsStoredAsANewPhoto)
     EXPECT_FALSE(window->BtnPictStore->isEnabled());
     // the owner's save commits it: another reader finds the photo and its JPEG
     connection->Transaction().CommitRetaining();
-    const QVariantList foto =
-        fb::testing::firstColumn(temp->db(), fs("SELECT ID FROM BEFUND WHERE OBJEKT = 'F2' AND ART = 'FOTO'"));
+    const QVariantList foto = fb::testing::firstColumn(
+        temp->db(), fs("SELECT ID FROM BEFUND WHERE OBJEKT = 'F2' AND ART = 'FOTO'"));
     ASSERT_EQ(foto.size(), 1);
-    EXPECT_EQ(identify(fb::testing::firstColumn(temp->db(), fs("SELECT DATA FROM DATEN WHERE ID = %1")
-                                                                .arg(foto[0].toInt()))
+    EXPECT_EQ(identify(fb::testing::firstColumn(
+                           temp->db(), fs("SELECT DATA FROM DATEN WHERE ID = %1").arg(foto[0].toInt()))
                            .value(0)
                            .toByteArray()),
               fs("JPEG 20x10"));
