@@ -513,12 +513,24 @@ void TDMAnlage::TAEmissionBeforePost(data::DataSet& DataSet)
 {
     if (!TAPruefer->Active() && (emChanged(DataSet, "PRUEFERNR") || emChanged(DataSet, "PRUEFERNAME")))
         TAPruefer->Open();
+    // A tester typed that the address book does not know yet becomes an entry of kind "Prüfer" there, in
+    // the measurement's transaction: the measurement keeps him, and the import lists him.
+    const auto newTester = [this, &DataSet](const QString& text) {
+        TAPruefer->Append();
+        TAPruefer->FieldByName(QStringLiteral("BEZEICHNUNG"))->SetValue(text.trimmed());
+        TAPruefer->Post();
+        emField(DataSet, "PRUEFER")->SetValue(TAPruefer->FieldByName(QStringLiteral("ID"))->Value());
+    };
     if (emChanged(DataSet, "PRUEFERNR") && !emEmpty(DataSet, "PRUEFERNR")) {
         if (TAPruefer->Locate(QStringLiteral("BEZEICHNUNG"), emField(DataSet, "PRUEFERNR")->Value()))
             emField(DataSet, "PRUEFER")->SetValue(TAPruefer->FieldByName(QStringLiteral("ID"))->Value());
+        else
+            newTester(emField(DataSet, "PRUEFERNR")->AsString());
     } else if (emChanged(DataSet, "PRUEFERNAME") && !emEmpty(DataSet, "PRUEFERNAME")) {
         if (TAPruefer->Locate(QStringLiteral("NAME1"), emField(DataSet, "PRUEFERNAME")->Value()))
             emField(DataSet, "PRUEFER")->SetValue(TAPruefer->FieldByName(QStringLiteral("ID"))->Value());
+        else
+            newTester(emField(DataSet, "PRUEFERNAME")->AsString());
     }
     const bool edited = DataSet.State() == data::DataSetState::Edit;
     if (edited && emField(DataSet, "HDBSTATUS")->AsString() == QLatin1String("2"))

@@ -126,6 +126,7 @@ TDMMessdatenImport::TDMMessdatenImport(QObject* owner) : TDMMaster(owner), d(std
     ErrorLog->setObjectName(QStringLiteral("ErrorLog"));
     ErrorLog->SetSorted(false);
     ErrorLog->SetDuplicates(TZPErrorLog::dupIgnore);
+    ErrorLog->SetUtf8(true);
 
     Transaction = new TZPTransaction(this);
     Transaction->setObjectName(QStringLiteral("Transaction"));
@@ -358,8 +359,18 @@ void TDMMessdatenImport::RunImport()
         }
         if (MessageDlg(QStringLiteral("Beim Übernehmen der Daten sind Fehler aufgetreten.\n\r"
                                       "Wollen Sie die Fehler anzeigen?"),
-                       TMsgDlgType::Confirmation, mbYes | mbNo) == mrYes)
-            Shell::open(logFile);
+                       TMsgDlgType::Confirmation, mbYes | mbNo) == mrYes &&
+            Shell::open(logFile) != ShellStatus::Ok) {
+            // Without a program for text files the desktop opens nothing: the lines are shown here.
+            constexpr int kShown = 30;
+            QStringList lines = ErrorLog->Lines().mid(0, kShown);
+            if (ErrorLog->GetCount() > kShown)
+                lines << QStringLiteral("... und %1 weitere Zeilen").arg(ErrorLog->GetCount() - kShown);
+            MessageDlg(
+                QStringLiteral("Die Fehlerliste %1 lässt sich nicht öffnen. Sie enthält:\n\n").arg(logFile) +
+                    lines.join(u'\n'),
+                TMsgDlgType::Information, mbOK);
+        }
     }
 }
 

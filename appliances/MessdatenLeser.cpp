@@ -311,8 +311,20 @@ bool TMessdatenLeser::ReadZIVRecord()
         e.Oelfrei = !(oel.contains(QLatin1Char('J'), Qt::CaseInsensitive) || oel.contains(QLatin1Char('1')));
         return true;
     } catch (const ERuVexaError& error) {
+        // The first fault the reading met, then every other unreadable number of the record: the user
+        // mends them in one go.
+        QStringList faults{error.message()};
+        for (const char* key : {"5356012", "5356011", "5356020", "5356021", "8000036", "5356022", "5356089",
+                                "5356027", "5356026", "5356094", "5356031", "5356032", "5356033", "5356013",
+                                "5356050", "5356059", "5356060"}) {
+            try {
+                z.GetFloat(QString::fromLatin1(key));
+            } catch (const ERuVexaError& fault) {
+                if (!faults.contains(fault.message())) faults << fault.message();
+            }
+        }
         m_sink.LogLine(QStringLiteral("Anlage-ID: %1, Objekt: %2  - Fehler beim Lesen: %3")
-                           .arg(rec.AnlagenID, rec.KundenNr, error.message()));
+                           .arg(rec.AnlagenID, rec.KundenNr, faults.join(QStringLiteral("; "))));
         m_sink.ClearImportRecord();
         return false;
     }

@@ -24,8 +24,13 @@ QDateTime makeLike(const QDate& date, const QTime& time, const QDateTime& patter
 // Wall-clock arithmetic: the same date and time fields moved by msecs.
 QDateTime addNaive(const QDateTime& value, qint64 msecs)
 {
-    const qint64 total =
-        value.date().toJulianDay() * kMSecsPerDay + value.time().msecsSinceStartOfDay() + msecs;
+    // A date that is none (a text that was no date) has no day to move from; so has one beyond the range
+    // of milliseconds.
+    if (!value.date().isValid()) return value;
+    qint64 total = 0;
+    if (__builtin_mul_overflow(value.date().toJulianDay(), kMSecsPerDay, &total) ||
+        __builtin_add_overflow(total, qint64(value.time().msecsSinceStartOfDay()) + msecs, &total))
+        return QDateTime();
     qint64 day = total / kMSecsPerDay;
     qint64 rest = total % kMSecsPerDay;
     if (rest < 0) {

@@ -58,10 +58,13 @@ void TZPErrorLog::AppendToFile(const QString& fileName, const QString& header) c
 
 void TZPErrorLog::write(const QString& fileName, const QString* header, bool append) const
 {
+    const auto encode = [this](const QString& line) {
+        return m_utf8 ? line.toUtf8() : CodePage::toWindows1252(line);
+    };
     QByteArray text;
-    if (header) text += CodePage::toWindows1252(*header) + "\r\n";
+    if (header) text += encode(*header) + "\r\n";
     for (const QString& line : m_lines)
-        text += CodePage::toWindows1252(line) + "\r\n";
+        text += encode(line) + "\r\n";
     // Written under a temporary name and renamed: a write that fails half-way (a full disk) leaves the
     // log as it was, not cut off.
     QByteArray previous;
@@ -73,6 +76,7 @@ void TZPErrorLog::write(const QString& fileName, const QString* header, bool app
                                          .toStdString());
         if (old.isOpen()) previous = old.readAll();
     }
+    if (m_utf8 && previous.isEmpty()) text.prepend("\xEF\xBB\xBF");
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(previous) != previous.size() ||
         file.write(text) != text.size() || !file.commit())

@@ -36,7 +36,12 @@ public:
     void MarkError() { m_error = true; }
     bool HasError() const { return m_error; }
 
-    // File errors raise std::runtime_error with the file name; lines are Windows-1252 with CR LF.
+    // Lines are written in Windows-1252 unless switched to UTF-8 (with its byte-order mark, so that an
+    // editor of either platform reads the umlauts right), each ending in CR LF.
+    bool Utf8() const { return m_utf8; }
+    void SetUtf8(bool on) { m_utf8 = on; }
+
+    // File errors raise std::runtime_error with the file name.
     void SaveToFile(const QString& fileName) const;
     void SaveToFileWithHeader(const QString& fileName, const QString& header) const;
     void AppendToFile(const QString& fileName, const QString& header) const;
@@ -48,4 +53,5 @@ private:
     bool m_sorted = false;
     TDuplicates m_duplicates = dupIgnore;
     bool m_error = false;
+    bool m_utf8 = false;
 };

@@ -6,6 +6,8 @@
 #include "platform/data/Field.h"
 #include "platform/data/MemTable.h"
 
+#include <QStringList>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text =
@@ -14,8 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     calculator.LoadConstants(TSectionStringList::fromText(text));
     data::MemTable& table = *calculator.TAKonstanten();
     TKParam k;
+    // The look-up moves the table's cursor: the names are collected first, else two fuel sections of one
+    // name send the walk back to the first of them for ever.
+    QStringList names;
     for (table.First(); !table.Eof(); table.Next())
-        calculator.GetConstantsByName(table.FieldByName(QStringLiteral("Name"))->AsString(), k);
+        names << table.FieldByName(QStringLiteral("Name"))->AsString();
+    for (const QString& name : names)
+        calculator.GetConstantsByName(name, k);
     calculator.MapFuelName(text.left(40));
 
     data::MemTable appliance;

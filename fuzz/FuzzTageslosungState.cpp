@@ -46,11 +46,25 @@ struct Umgebung
     std::unique_ptr<TDMDBConnect> connection;
 };
 
+Umgebung& umgebung()
+{
+    static Umgebung u;
+    return u;
+}
+
 } // namespace
+
+// The schema database takes half a minute under the sanitizers: it is made before the fuzzer starts
+// timing its inputs. The replay, which has no time limit, makes it with its first input.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    umgebung();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Umgebung umgebung;
+    umgebung();
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     std::unique_ptr<TFOTageslosung> fenster(TFOVater::CreateForm<TFOTageslosung>());
     TDMRechnungTageslosung* dm = fenster->GetTageslosungModule();

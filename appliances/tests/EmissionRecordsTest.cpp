@@ -288,6 +288,28 @@ TEST_F(EmissionRecordsTest, NewMeasurementTakesTheLastTesterDevicesAndToday)
     EXPECT_EQ(count(s("SELECT COUNT(*) FROM EMISSION WHERE PRUEFER = 1201 AND EM_RUSSZAHL IS NULL")), 1);
 }
 
+TEST_F(EmissionRecordsTest, ATesterTypedThatIsNotKnownBecomesOneOfTheAddressBook)
+{
+    open(dm->TAEmission);
+    dm->TAEmission->Append();
+    set(dm->TAEmission, "PRUEFERNR", s("P9"));
+    EXPECT_EQ(text(dm->TAEmission, "PRUEFERNR"), s("P9")) << "the typed number stays";
+    dm->TAEmission->Post();
+    dm->Transaction()->Commit();
+    EXPECT_EQ(
+        value(s("SELECT A.EINTRAGSTYP || '/' || A.VERWENDUNG || '/' || P.NAME1 || '/' || COUNT(E.ID) FROM "
+                "ADRESSBUCH A JOIN PERSON P ON P.ID = A.PERSON LEFT JOIN EMISSION E ON E.PRUEFER = A.ID "
+                "WHERE A.BEZEICHNUNG = 'P9' GROUP BY A.EINTRAGSTYP, A.VERWENDUNG, P.NAME1"))
+            .toString(),
+        s("Prüfer/2/P9/1"));
+    const int pruefer = value(s("SELECT ID FROM ADRESSBUCH WHERE BEZEICHNUNG = 'P9'")).toInt();
+    // the next measurement finds him
+    dm->TAEmission->Append();
+    set(dm->TAEmission, "PRUEFERNR", s("P9"));
+    EXPECT_EQ(field(dm->TAEmission, "PRUEFER")->AsInteger(), pruefer);
+    dm->TAEmission->Cancel();
+}
+
 TEST_F(EmissionRecordsTest, StoredMeasurementTakesTesterDevicesAndAveragesSoot)
 {
     for (int nr : {7, 8, 9})

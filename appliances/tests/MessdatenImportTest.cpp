@@ -352,7 +352,9 @@ TEST_F(MessdatenImportTest, ARunAddsItsOccasionAndOffersTheLog)
                          "Beim Übernehmen der Daten sind Fehler aufgetreten.\n\rWollen Sie die Fehler anzeigen?")});
     QFile log(tempDir.filePath(QStringLiteral("ErrorLog.txt")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(log.readAll().startsWith("Anlage nicht gefunden:  Objekt: 999   AnlagenID: 0   Datum:"));
+    // UTF-8 with its mark, as the editors of both platforms read it
+    EXPECT_TRUE(log.readAll().startsWith("\xEF\xBB\xBF"
+                                         "Anlage nicht gefunden:  Objekt: 999   AnlagenID: 0   Datum:"));
 }
 
 // A delivered number finds the property whose number is the same after leading zeros, and no other whose

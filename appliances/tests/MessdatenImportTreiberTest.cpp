@@ -192,6 +192,25 @@ TEST_F(MessdatenImportTreiberTest, TheLogOpensWhenTheUserAsksForIt)
     ASSERT_EQ(shell.opened.size(), 1);
     EXPECT_EQ(shell.opened.at(0).toLocalFile(), temp(QStringLiteral("ErrorLog.txt")));
 
+    // Without a program for text files the lines are shown in the program, umlauts and all.
+    struct NoAssociation : ShellBackend
+    {
+        bool openUrl(const QUrl&) override { return false; }
+    } none;
+    Shell::setBackend(&none);
+    boxes.clear();
+    run(2, QStringLiteral("COM1"));
+    Shell::setBackend(nullptr);
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(
+        boxes.at(1).startsWith(QStringLiteral("Die Fehlerliste ") + temp(QStringLiteral("ErrorLog.txt")) +
+                               QStringLiteral(" lässt sich nicht öffnen. Sie enthält:\n\nGerätetreiber")))
+        << boxes.at(1).toStdString();
+    QFile log(temp(QStringLiteral("ErrorLog.txt")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().startsWith("\xEF\xBB\xBF"
+                                         "Ger\xC3\xA4tetreiber"));
+
     // A log that cannot be written is said so, and nothing is asked.
     SetProgramSetting(QStringLiteral("TEMP"), temp(QStringLiteral("fehlt/")));
     boxes.clear();

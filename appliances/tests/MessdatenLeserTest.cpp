@@ -146,6 +146,12 @@ TEST(MessdatenLeserZiv, UnreadableRecordsAreLoggedAndSkipped)
         const char* logLine;
     } cases[] = {
         {"non-numeric value", {s("5356020 zehn")}, "ZIV", "Anlage-ID: 7, Objekt: 100  - Fehler beim Lesen: Feld 5356020 ist keine gültige Dezimalzahl"},
+        {"three non-numeric values", {s("5356012 heiß"), s("5356020 zehn"), s("5356060 1,2,3")}, "ZIV",
+         "Anlage-ID: 7, Objekt: 100  - Fehler beim Lesen: Feld 5356012 ist keine gültige Dezimalzahl; Feld 5356020 ist "
+         "keine gültige Dezimalzahl; Feld 5356060 ist keine gültige Dezimalzahl"},
+        {"an unreadable date and a number", {s("5356004 31.02.2026"), s("5356021 viel")}, "ZIV",
+         "Anlage-ID: 7, Objekt: 100  - Fehler beim Lesen: Feld 5356004: ist kein gültiges Datum; Feld 5356021 ist keine "
+         "gültige Dezimalzahl"},
         {"unreadable date", {s("5356004 31.02.2026")}, "ZIV", "Anlage-ID: 7, Objekt: 100  - Fehler beim Lesen: Feld 5356004: ist kein gültiges Datum"},
         {"O2 of 21 with ECOM", {s("5356020 21"), s("5356022 10")}, "ECOM", "Anlage-ID: 100, Objekt: 100  - Fehler beim Lesen: Division durch Null (O2 von 21 %)"},
         {"reference O2 of 21", {s("8000036 21"), s("5356021 10"), s("5356089 125"), s("5351130 Heizöl EL")}, "ZIV",

@@ -153,6 +153,11 @@ TEST(DateArithmetic, MinutesAndDaysMoveTheWallClock)
     EXPECT_EQ(utc.timeSpec(), Qt::UTC);
     EXPECT_EQ(utc.time(), QTime(1, 45));
     EXPECT_EQ(AddDays(-1, QDateTime(d(2024, 3, 1), QTime(6, 0))), QDateTime(d(2024, 2, 29), QTime(6, 0)));
+    // no date (a text that was none) stays no date; a day beyond the milliseconds' range gives none
+    EXPECT_FALSE(AddMinutes(30, QDateTime()).isValid());
+    EXPECT_FALSE(AddMinutes(30, QDateTime(QDate(), QTime(8, 0))).date().isValid());
+    EXPECT_FALSE(AddMinutes(30, QDateTime(QDate::fromJulianDay(qint64(1) << 50), QTime(8, 0))).isValid());
+    EXPECT_FALSE(AddMonths(0.5, QDateTime()).isValid());
 }
 
 TEST(DateArithmetic, DayNumbersOfThePlatform)

@@ -5,6 +5,7 @@
 #include "documents/modules/DatenBlobLoader.h"
 #include "documents/modules/DatenBlobdataWordRuvexa.h"
 #include "foundation/NamedFields.h"
+#include "foundation/ProgramValues.h"
 #include "foundation/ZPDataSet.h"
 #include "foundation/ZPDataSource.h"
 #include "foundation/ZPQuery.h"
@@ -14,6 +15,7 @@
 #include "platform/data/Field.h"
 #include "platform/firebird/SqlVar.h"
 
+#include <QFileInfo>
 #include <QIODevice>
 
 namespace {
@@ -200,6 +202,33 @@ void TDMFotos::StoreFoto(int ID, QIODevice* Stream)
     if (!befund || !Stream) return;
     befund->TDMBlobBasis::GetBlobdata()->StoreStreamForID(ID, Stream);
     SetModified(true);
+}
+
+int TDMFotos::AddFinding(const QString& Name, const QString& Art, QIODevice* Stream, const QString& FileName)
+{
+    TDMBefund* befund = BefundModule();
+    if (!befund) return 0;
+    befund->OpenMaster();
+    data::DataSet* list = befund->TAMaster;
+    list->Append();
+    // the property of this list, whatever the findings module's own master shows
+    const QVariant objekt = MSMaster->DataSet() && MSMaster->DataSet()->Active()
+                                ? NamedValue(MSMaster->DataSet(), "NUMMER")
+                                : QVariant();
+    if (!objekt.isNull()) SetNamed(list, "OBJEKT", objekt);
+    SetNamed(list, "NAME", Name.left(255));
+    SetNamed(list, "ART", Art);
+    SetNamed(list, "NR", LastFindingNumber());
+    SetNamed(list, "JAHR", ReadOptionInt(1));
+    if (!FileName.isEmpty()) SetNamed(list, "DATEINAME", QFileInfo(FileName).fileName());
+    list->Post();
+    const int id = NamedValue(list, "ID").toInt();
+    befund->TDMBlobBasis::GetBlobdata()->StoreFile(id, NamedText(list, "OBJEKT"), Stream, FileName);
+    SetModified(true);
+    TAMaster->Close();
+    TAMaster->Open();
+    LocateID(id);
+    return id;
 }
 
 void TDMFotos::SetFilterFotos(bool Value)

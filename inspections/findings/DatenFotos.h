@@ -33,6 +33,8 @@ public:
 
     // The request number of a load that fills the thumbnails.
     static constexpr int RequestThumbnails = 2;
+    // The request number of a load whose first record is the picture to show.
+    static constexpr int RequestPicture = 1;
 
     TZPQuery* SPGetBlob = nullptr;
     TZPTransaction* BlobTrans = nullptr;
@@ -59,6 +61,10 @@ public:
     bool LoadFoto(QIODevice* Stream, bool WithoutArchive);
     // Writes the stream as the content of store row ID through the property's findings module.
     void StoreFoto(int ID, QIODevice* Stream);
+    // A new finding of the property, of kind Art and named Name, whose content is the stream (or the
+    // file, without one), made through the property's findings module; the list is read again and stands
+    // on it. Its ID, 0 without a property input module.
+    int AddFinding(const QString& Name, const QString& Art, QIODevice* Stream, const QString& FileName);
     // Filtering off, then as given; when on, the IDs of the passing rows are collected.
     void SetFilterFotos(bool Value);
     const QList<int>& FilteredIDs() const { return m_filteredIDs; }

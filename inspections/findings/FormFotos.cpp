@@ -26,8 +26,11 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -138,9 +141,10 @@ TFOFotos::TFOFotos(QWidget* owner, const QString& name) : TFOBasis(owner, name)
                             "view-refresh", left);
     BtnZuordnen = toolButton("BtnZuordnen", "Befund/Foto dem aktuellen Datensatz im Anlagenexplorer zuordnen",
                              "insert-link", left);
+    BtnDatei = toolButton("BtnDatei", "Datei oder Bild als Befund/Foto hinzufügen", "document-import", left);
     for (QWidget* w : {static_cast<QWidget*>(BtnOpen), static_cast<QWidget*>(BtnFotos),
                        static_cast<QWidget*>(BtnRequestBefund), static_cast<QWidget*>(BtnRefresh),
-                       static_cast<QWidget*>(BtnZuordnen)})
+                       static_cast<QWidget*>(BtnZuordnen), static_cast<QWidget*>(BtnDatei)})
         bar->addWidget(w);
     bar->addStretch(1);
     leftLayout->addLayout(bar);
@@ -204,16 +208,21 @@ TFOFotos::TFOFotos(QWidget* owner, const QString& name) : TFOBasis(owner, name)
     BtnShowStretched->SetGroupIndex(3);
     BtnCopy = toolButton("BtnCopy", "Foto in Zwischenablage kopieren  (zum Einfügen in Befund)", "edit-copy",
                          PAFotos);
-    BtnPaste = toolButton("BtnPaste", "Foto aus Zwischenablage einfügen", "edit-paste", PAFotos);
+    // Outside the photo panel, which is off while no photo is shown: a pasted picture starts a new one.
+    BtnPaste = toolButton("BtnPaste", "Foto aus Zwischenablage einfügen", "edit-paste", picture);
     BtnPaint = toolButton("BtnPaint", "Foto mit Paint zum Bearbeiten öffnen", "draw-brush", PAFotos);
     for (TZPBitBtn* b : {BtnRotateLeft, BtnRotateRight, BtnChangeSize, BtnPictRedo, BtnPictStore,
-                         BtnShowStretched, BtnCopy, BtnPaste, BtnPaint})
+                         BtnShowStretched, BtnCopy, BtnPaint})
         fotoBar->addWidget(b);
     fotoBar->addStretch(1);
     LBGroesse = new QLabel(PAFotos);
     LBGroesse->setObjectName(QStringLiteral("LBGroesse"));
     fotoBar->addWidget(LBGroesse);
-    pictureLayout->addWidget(PAFotos);
+    auto* fotoRow = new QHBoxLayout;
+    fotoRow->setSpacing(2);
+    fotoRow->addWidget(PAFotos, 1);
+    fotoRow->addWidget(BtnPaste);
+    pictureLayout->addLayout(fotoRow);
     ZPImage = new TZPImage(picture);
     ZPImage->setObjectName(QStringLiteral("ZPImage"));
     ZPImage->setMinimumSize(200, 150);
@@ -252,6 +261,7 @@ TFOFotos::TFOFotos(QWidget* owner, const QString& name) : TFOBasis(owner, name)
     });
     connect(BtnRefresh, &QPushButton::clicked, this, [this] { guarded([this] { ShowCurrent(true, 0); }); });
     connect(BtnZuordnen, &QPushButton::clicked, this, [this] { guarded([this] { BtnZuordnenClick(); }); });
+    connect(BtnDatei, &QPushButton::clicked, this, [this] { guarded([this] { BtnDateiClick(); }); });
     connect(BtnRotateLeft, &QPushButton::clicked, this, [this] { BtnRotateClick(true); });
     connect(BtnRotateRight, &QPushButton::clicked, this, [this] { BtnRotateClick(false); });
     connect(BtnChangeSize, &QPushButton::clicked, this, [this] { BtnChangeSizeClick(); });
@@ -382,6 +392,7 @@ void TFOFotos::ShowCurrent(bool WithoutArchive, int ID)
 {
     m_shownID = currentID();
     ZPImage->Clear();
+    m_newFoto = false;
     m_fotoRow = currentIsFoto();
     PAFotos->setEnabled(m_fotoRow);
     BtnPictStore->setEnabled(false);
@@ -408,9 +419,10 @@ void TFOFotos::ShowCurrent(bool WithoutArchive, int ID)
 void TFOFotos::ZPImageAfterPaint()
 {
     const bool picture = !ZPImage->IsEmpty();
-    PAFotos->setEnabled(m_fotoRow && picture);
-    for (TZPBitBtn* b : {BtnCopy, BtnPaste, BtnPaint})
+    PAFotos->setEnabled((m_fotoRow || m_newFoto) && picture);
+    for (TZPBitBtn* b : {BtnCopy, BtnPaint})
         b->setEnabled(picture);
+    BtnPaste->setEnabled(m_module != nullptr);
     BtnRotateLeft->setEnabled(BtnCopy->isEnabled());
     BtnRotateRight->setEnabled(BtnCopy->isEnabled());
     BtnChangeSize->setEnabled(BtnCopy->isEnabled());
@@ -428,6 +440,21 @@ void TFOFotos::OnFotosLoaded(QObject* Sender)
 {
     ZPImage->Clear();
     BtnPictStore->setEnabled(false);
+    if (m_module && Sender != m_module && m_module->Loader() &&
+        m_module->Loader()->RequestNumber() == TDMFotos::RequestPicture) {
+        // a load of one picture: the first record is shown, the thumbnails stay
+        TObjArrayList<TBlobRecord>& records = m_module->Loader()->Records();
+        const TBlobRecord* record = records.Size() > 0 ? records.GetObject(0) : nullptr;
+        if (record && !record->Data.isEmpty()) {
+            QBuffer stream;
+            stream.setData(record->Data);
+            stream.open(QIODevice::ReadOnly);
+            ZPImage->LoadFromStream(&stream);
+            ZPImage->Key = record->ID;
+        }
+        ZPImageAfterPaint();
+        return;
+    }
     ThumbViewer->Clear();
     if (m_module && Sender != m_module && m_module->Loader()) {
         TObjArrayList<TBlobRecord>& records = m_module->Loader()->Records();
@@ -494,6 +521,24 @@ void TFOFotos::BtnPictStoreClick()
     QBuffer stream;
     stream.open(QIODevice::ReadWrite);
     ZPImage->SaveToStream(&stream);
+    if (m_newFoto) {
+        const int id = m_module->AddFinding(
+            QStringLiteral("Foto vom %1")
+                .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"))),
+            kFotoArt, &stream, QString());
+        if (id == 0) return;
+        m_newFoto = false;
+        m_fotoRow = true;
+        m_shownID = id;
+        ZPImage->Key = id;
+        TZPImage* thumb = ThumbViewer->AddImage(ZPImage->ToJpeg());
+        thumb->Key = id;
+        thumb->setToolTip(QString::number(id));
+        ZPImage->SetLoadedSize(stream.size());
+        BtnPictStore->setEnabled(false);
+        ZPImageAfterPaint();
+        return;
+    }
     m_module->StoreFoto(ZPImage->Key, &stream);
     ZPImage->SetLoadedSize(stream.size());
     ThumbViewer->UpdateImage(*ZPImage);
@@ -519,11 +564,18 @@ void TFOFotos::BtnPasteClick()
     const QImage image = QApplication::clipboard()->image();
     // a clipboard without a picture changes nothing
     if (image.isNull()) return;
+    // Over a row that is no photo, or none, the picture becomes a new photo when it is stored.
+    if (!m_fotoRow) {
+        m_newFoto = true;
+        ZPImage->Key = 0;
+    }
     ZPImage->SetPicture(image);
     ZPImage->SetLoadedSize(ZPImage->ToJpeg().size());
     BtnPictStore->setEnabled(true);
     BtnPictRedo->setEnabled(true);
     ThumbViewer->UpdateImage(*ZPImage);
+    // the buttons as the picture now stands, before its next paint
+    ZPImageAfterPaint();
 }
 
 void TFOFotos::BtnPaintClick()
@@ -549,6 +601,53 @@ void TFOFotos::BtnPaintClick()
                                       "(Einstellung BILDEDITOR in der Programmkonfiguration)")
                            .arg(editor),
                        TMsgDlgType::Information, mbOK);
+}
+
+std::function<QString(QWidget*)>& TFOFotos::OpenFileNameHook()
+{
+    static std::function<QString(QWidget*)> hook;
+    return hook;
+}
+
+void TFOFotos::BtnDateiClick()
+{
+    if (!m_module) return;
+    if (!m_module->BefundModule()) {
+        ShowMessageDlg(
+            QStringLiteral("Dateien lassen sich nur zu einem Objekt hinzufügen, das im Objektfenster "
+                           "geöffnet ist."),
+            TMsgDlgType::Information, mbOK);
+        return;
+    }
+    const QString file = OpenFileNameHook()
+                             ? OpenFileNameHook()(this)
+                             : QFileDialog::getOpenFileName(this, QStringLiteral("Datei hinzufügen"));
+    if (file.isEmpty()) return;
+    const QFileInfo info(file);
+    if (!info.isFile() || !info.isReadable()) {
+        ShowMessageDlg(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(file),
+                       TMsgDlgType::Error, mbOK);
+        return;
+    }
+    // A picture is filed as a photo, whose content is a JPEG; any other file as it is.
+    const QImage image(file);
+    if (!image.isNull()) {
+        TZPImage picture;
+        picture.SetPicture(image);
+        QBuffer stream;
+        stream.open(QIODevice::ReadWrite);
+        picture.SaveToStream(&stream);
+        const int id = m_module->AddFinding(info.completeBaseName(), kFotoArt, &stream, QString());
+        if (id != 0) {
+            TZPImage* thumb = ThumbViewer->AddImage(picture.ToJpeg());
+            thumb->Key = id;
+            thumb->setToolTip(QString::number(id));
+        }
+    } else {
+        m_module->AddFinding(info.completeBaseName(), QStringLiteral("DATEI"), nullptr, file);
+    }
+    m_shownID = QVariant();
+    ShowCurrent(false, 0);
 }
 
 void TFOFotos::BtnZuordnenClick()

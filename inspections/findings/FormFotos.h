@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "shell/windows/FormBasis.h"
 
 #include <QColor>
@@ -67,6 +69,10 @@ public:
     void BtnCopyClick();
     void BtnPasteClick();
     void BtnPaintClick();
+    // "Datei hinzufügen": a file chosen becomes a new finding of the property; a picture a new photo.
+    void BtnDateiClick();
+    // The file dialog of "Datei hinzufügen"; tests answer it.
+    static std::function<QString(QWidget* Parent)>& OpenFileNameHook();
     void BtnZuordnenClick();
     void BtnFotosClick();
     void BtnFltClick(int Mode);
@@ -96,6 +102,7 @@ public:
     TZPBitBtn* BtnPaste = nullptr;
     TZPBitBtn* BtnPaint = nullptr;
     TZPBitBtn* BtnZuordnen = nullptr;
+    TZPBitBtn* BtnDatei = nullptr;
 
 protected:
     void FormStorageAfterRestorePlacement() override;
@@ -113,6 +120,8 @@ private:
     QVariant m_rememberedFoto;
     QVariant m_shownID;
     bool m_fotoRow = false;
+    // A picture pasted while no photo was shown: storing makes it a new photo of the property.
+    bool m_newFoto = false;
 };
 
 // Registers the window with the main window's factory (message 109).

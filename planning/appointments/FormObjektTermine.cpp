@@ -138,7 +138,7 @@ void TFOObjektTermine::NeuClick()
     try {
         TFOTerminChangeSingle* editor = Editor();
         editor->NewForObject(dm->TATermine, NamedValue(dm->GetMasterDataSet(), "NUMMER"));
-        if (editor->ShowModal() == mrOk) SendProgramMessage(MSG_TERMINE_RELOADED, 0, this);
+        if (editor->ShowModal() == mrOk) StoreAndAnnounce();
     } catch (const std::exception& e) {
         ShowError(e);
     }
@@ -151,7 +151,7 @@ void TFOObjektTermine::EditClick()
     try {
         TFOTerminChangeSingle* editor = Editor();
         editor->LoadFromDataSet(dm->TATermine);
-        if (editor->ShowModal() == mrOk) SendProgramMessage(MSG_TERMINE_RELOADED, 0, this);
+        if (editor->ShowModal() == mrOk) StoreAndAnnounce();
     } catch (const std::exception& e) {
         ShowError(e);
     }
@@ -170,10 +170,19 @@ void TFOObjektTermine::DeleteLine()
     if (!DeleteLineConfirmed()) return;
     try {
         dm->DeleteTermin();
-        SendProgramMessage(MSG_TERMINE_RELOADED, 0, this);
+        StoreAndAnnounce();
     } catch (const std::exception& e) {
         ShowError(e);
     }
+}
+
+// The editor's OK ends the appointment for the user: it is saved at once, as F2 saves it, so that the
+// calendar and the day list, which read in their own transactions, show it without the property being
+// saved first.
+void TFOObjektTermine::StoreAndAnnounce()
+{
+    SaveChanges();
+    if (LastSaveSucceeded()) SendProgramMessage(MSG_TERMINE_RELOADED, 0, this);
 }
 
 void TFOObjektTermine::ErledigtClick()

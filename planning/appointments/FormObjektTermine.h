@@ -55,6 +55,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Saves the module after a new, changed or deleted appointment and tells the calendars.
+    void StoreAndAnnounce();
     QPointer<TFOTerminChangeSingle> m_editor;
 };
 

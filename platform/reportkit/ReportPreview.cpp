@@ -188,7 +188,17 @@ void ReportPreview::applyZoom()
     for (auto* view : m_views)
         view->setZoom(z);
     m_views[1]->setVisible(m_zoomMode == ZoomMode::TwoPages && m_page + 1 < pageCount());
-    m_scroll->widget()->adjustSize();
+    QWidget* pages = m_scroll->widget();
+    if (pages->layout()) pages->layout()->activate();
+    pages->adjustSize();
+}
+
+void ReportPreview::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Pages prepared while the preview was hidden sized their view with the layout asleep: the page
+    // takes its size at the zoom of the box once the preview is up.
+    applyZoom();
 }
 
 void ReportPreview::resizeEvent(QResizeEvent* event)

@@ -5,11 +5,13 @@
 #include "components/ZPFormStorage.h"
 #include "components/ZPListBox.h"
 #include "foundation/ArrayLists.h"
+#include "foundation/MessageDlg.h"
 #include "foundation/MessageIds.h"
 #include "foundation/TDMDBConnect.h"
 #include "shell/core/OptionsRegistry.h"
 #include "shell/core/TMM.h"
 #include "shell/interfaces/IReportHandler.h"
+#include "shell/interfaces/TWindowModule.h"
 #include "shell/options/TDMStoreOptions.h"
 #include "shell/wizards/SelectionParams.h"
 
@@ -157,6 +159,7 @@ void TFOBasisDruck::LoadReportList()
     IReportHandler* handler = ReportHandler();
     if (!handler) return;
     const QString ids = GetOptionStr(kOptionFormularauswahl);
+    m_loadedReportIds = ids;
     // An empty option would list every report of the catalogue: the selection shows none then.
     if (ids.trimmed().isEmpty()) return;
     QList<std::pair<QString, int>> names;
@@ -165,6 +168,38 @@ void TFOBasisDruck::LoadReportList()
         auto* item = new QListWidgetItem(reportName, LBReports);
         item->setData(Qt::UserRole, id);
     }
+}
+
+void TFOBasisDruck::ReloadReportListIfChanged()
+{
+    if (GetOptionStr(kOptionFormularauswahl) == m_loadedReportIds) return;
+    LoadReportList();
+    if (!m_fromTemplates) {
+        m_selectedName.clear();
+        StatusBar->clearMessage();
+    }
+}
+
+bool TFOBasisDruck::event(QEvent* event)
+{
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) ReloadReportListIfChanged();
+    return TFOBasis::event(event);
+}
+
+void TFOBasisDruck::DataModuleChanged()
+{
+    TFOBasis::DataModuleChanged();
+    disconnect(m_moduleGone);
+    if (TWindowModule* module = GetDataModule())
+        m_moduleGone = connect(module, &QObject::destroyed, this, [this] { close(); });
+}
+
+bool TFOBasisDruck::CheckSelected()
+{
+    if (!m_selectedName.isEmpty()) return true;
+    ShowMessageDlg(QStringLiteral("Bitte zuerst einen Report oder eine Vorlage auswählen."),
+                   TMsgDlgType::Information, mbOK);
+    return false;
 }
 
 void TFOBasisDruck::SendRunParams()
@@ -238,12 +273,12 @@ void TFOBasisDruck::PreviewSelected()
 
 void TFOBasisDruck::PreviewClicked()
 {
-    if (!m_selectedName.isEmpty()) PreviewSelected();
+    if (CheckSelected()) PreviewSelected();
 }
 
 void TFOBasisDruck::PrintClicked()
 {
-    PrintSelected(m_selectedName);
+    if (CheckSelected()) PrintSelected(m_selectedName);
 }
 
 void TFOBasisDruck::OptionsClicked()

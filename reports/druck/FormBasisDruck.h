@@ -34,6 +34,12 @@ public:
 
     // The reports of option 240 ("12;7;") in that order, each item carrying its id.
     void LoadReportList();
+    // The list again when option 240 changed since it was filled ("Reports einstellen" changes it
+    // while the form selection stays open): on showing and on every activation.
+    void ReloadReportListIfChanged();
+    // The form selection prints the records of the window whose module it is bound to and closes with
+    // that module.
+    void DataModuleChanged() override;
     // MSG_OPTION_CHANGED with [1000, Rückstand], [1002, Rechn.kopie] and [1001, 12].
     void SendRunParams();
     // The first two run parameters, then the selection parameters into the catalogue's list.
@@ -74,8 +80,13 @@ protected:
     // Entering one of the two lists clears the other's selection.
     virtual void ListEntered(TZPListBox* List);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    // Preview and print with nothing chosen say so instead of doing nothing.
+    bool CheckSelected();
     QString m_selectedName;
+    QString m_loadedReportIds;
+    QMetaObject::Connection m_moduleGone;
     bool m_fromTemplates = false;
 };

@@ -51,7 +51,7 @@ public:
     void TBOptionenClick();
     void TBEditClick();
     void TBOpenClick();
-    void TBSaveClick();
+    virtual void TBSaveClick();
     virtual void BtnCloseClick();
 
 protected:

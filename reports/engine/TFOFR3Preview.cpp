@@ -234,7 +234,16 @@ void TFOFR3Preview::TBPdfClick()
     ScanPages(false);
     LastFiles = ExportDocuments(Report()->prepared(), Scan, folder, PdfExportFlags(), false);
     if (OnAfterExport) OnAfterExport(this);
-    if (LastFiles.isEmpty()) return;
+    if (LastFiles.isEmpty()) {
+        // A report whose pages carry no file name for the archive gives no file: the user learns why
+        // the button left nothing behind and where the whole report can go instead.
+        ShowFailure(
+            QStringLiteral("Dieser Bericht legt keine PDF-Dateien %1 an, da keine Seite einen Dateinamen "
+                           "dafür nennt. Der ganze Bericht lässt sich mit \"Voransicht als Datei "
+                           "speichern\" als PDF-Datei speichern.")
+                .arg(EInvoiceMode ? QStringLiteral("für die E-Rechnung") : QStringLiteral("für das Archiv")));
+        return;
+    }
     if (EInvoiceMode)
         FireAction(4, Scan.Count());
     else
@@ -351,6 +360,40 @@ void TFOFR3Preview::exportWhole(const QString& fileName, const reportkit::PdfOpt
     QString error;
     if (!reportkit::WritePdf(Report()->prepared(), fileName, options, {}, &error))
         throw ERuVexaError(QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden: %2").arg(fileName, error));
+}
+
+void TFOFR3Preview::TBSaveClick()
+{
+    guarded([this] { SaveAs(); });
+}
+
+void TFOFR3Preview::SaveAs()
+{
+    reportkit::Report* report = Report();
+    if (!report || report->prepared().pageCount() == 0) return;
+    const QString own = QStringLiteral("Gespeicherte Voransicht (*.rvp)");
+    const QString pdf = QStringLiteral("PDF-Datei (*.pdf)");
+    const QString caption = QStringLiteral("Voransicht speichern");
+    QString chosen;
+    QString fileName = SaveFileNameHook()
+                           ? SaveFileNameHook()(this, caption, own + QStringLiteral(";;") + pdf)
+                           : QFileDialog::getSaveFileName(this, caption, MailFolder,
+                                                          own + QStringLiteral(";;") + pdf, &chosen);
+    if (fileName.isEmpty()) return;
+    QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix.isEmpty()) {
+        suffix = chosen == pdf ? QStringLiteral("pdf") : QStringLiteral("rvp");
+        fileName += u'.' + suffix;
+    }
+    if (suffix == QLatin1String("pdf")) {
+        TPdfExport exportObject = CreatePdfExport(PdfExportFlags());
+        exportObject.Options.title = report->prepared().name;
+        exportWhole(fileName, exportObject.Options);
+        return;
+    }
+    QString error;
+    if (!report->prepared().saveToFile(fileName, &error))
+        ShowFailure(QStringLiteral("Die Voransicht kann nicht gespeichert werden: %1").arg(error));
 }
 
 void TFOFR3Preview::ExportAs(const QString& entry)

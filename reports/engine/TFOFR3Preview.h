@@ -48,6 +48,10 @@ public:
     void ScanPages(bool email);
     void TBEmailClick();
     void TBPdfClick();
+    // The disk button: the prepared report in the program's own format, or as one PDF file when the
+    // user chooses that type or names a ".pdf" file.
+    void TBSaveClick() override;
+    void SaveAs();
     void BtnDMSClick();
     // The export menu's entries: "Excel" (an .xlsx workbook of the page texts), "PDF", "Word" (an RTF
     // document of the page texts), "JPEG" (one picture per page).

@@ -229,9 +229,13 @@ QString TWIZFRAngebotAuswahl::DruckstatusCondition(Qt::CheckState Angebot, Qt::C
     // list exactly those.
     QList<int> states{0, 1, 2, 3, 4, 5, 6, 7};
     const std::pair<Qt::CheckState, int> boxen[] = {{Angebot, 1}, {Auftrag, 2}, {Lieferschein, 4}};
-    for (const auto& [state, bit] : boxen) {
+    for (const auto& box : boxen) {
+        // plain copies: a lambda may not capture structured bindings before C++20 (clang refuses it)
+        const Qt::CheckState state = box.first;
+        const int bit = box.second;
         if (state == Qt::PartiallyChecked) continue;
-        states.removeIf([&](int s) { return state == Qt::Checked ? (s & bit) == 0 : (s & bit) != 0; });
+        states.removeIf(
+            [state, bit](int s) { return state == Qt::Checked ? (s & bit) == 0 : (s & bit) != 0; });
     }
     if (states.size() == 8) return QString();
     QStringList digits;

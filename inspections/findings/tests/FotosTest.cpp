@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
@@ -250,6 +251,94 @@ TEST_F(FotosTest, AutoLoadFillsThreeThumbnailsAndAPropertyWithoutPhotosReportsAt
     show("F2");
     EXPECT_EQ(loads, 2);
     EXPECT_EQ(senders.last(), dm);
+    EXPECT_TRUE(window->ThumbViewer->Images().isEmpty());
+}
+
+TEST_F(FotosTest, AFileAddedBecomesAFindingOfThePropertyAndAPictureAPhoto)
+{
+    openWindow("F2");
+    QTemporaryDir dir;
+    QImage png(64, 48, QImage::Format_RGB32);
+    png.fill(Qt::darkRed);
+    ASSERT_TRUE(png.save(dir.filePath(fs("kamin.png")), "PNG"));
+    QFile text(dir.filePath(fs("Bescheid.txt")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("Bescheid der Behörde");
+    text.close();
+
+    QString answer = dir.filePath(fs("kamin.png"));
+    TFOFotos::OpenFileNameHook() = [&](QWidget*) { return answer; };
+    window->BtnDatei->click();
+    const QVariantList foto =
+        fb::testing::seenIn(connection->DB(), connection->Transaction(),
+                            fs("SELECT ID FROM BEFUND WHERE OBJEKT = 'F2' AND ART = 'FOTO' "
+                               "AND NAME = 'kamin'"));
+    ASSERT_EQ(foto.size(), 1);
+    EXPECT_EQ(identify(stored(foto[0].toInt())), fs("JPEG 64x48"));
+    EXPECT_EQ(window->ZPImage->Key, foto[0].toInt()) << "the list stands on the new photo";
+    EXPECT_TRUE(window->PAFotos->isEnabled());
+    EXPECT_NE(window->ThumbViewer->FindByKey(foto[0].toInt()), nullptr);
+
+    answer = text.fileName();
+    window->BtnDatei->click();
+    const QVariantList datei =
+        fb::testing::seenIn(connection->DB(), connection->Transaction(),
+                            fs("SELECT ID FROM BEFUND WHERE OBJEKT = 'F2' AND ART = 'DATEI' "
+                               "AND NAME = 'Bescheid'"));
+    ASSERT_EQ(datei.size(), 1);
+    EXPECT_EQ(stored(datei[0].toInt()), QByteArray("Bescheid der Behörde"));
+    EXPECT_FALSE(window->PAFotos->isEnabled());
+    EXPECT_TRUE(dm->UpdatesPending());
+    TFOFotos::OpenFileNameHook() = nullptr;
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+}
+
+TEST_F(FotosTest, APastedPictureOverNoPhotoIsStoredAsANewPhoto)
+{
+    openWindow("F2");
+    select(94216); // a document
+    EXPECT_TRUE(window->BtnPaste->isEnabled());
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QApplication::clipboard()->setImage(image);
+    window->BtnPaste->click();
+    EXPECT_TRUE(window->PAFotos->isEnabled());
+    ASSERT_TRUE(window->BtnPictStore->isEnabled());
+    window->BtnPictStore->click();
+    EXPECT_FALSE(window->BtnPictStore->isEnabled());
+    // the owner's save commits it: another reader finds the photo and its JPEG
+    connection->Transaction().CommitRetaining();
+    const QVariantList foto = fb::testing::firstColumn(
+        temp->db(), fs("SELECT ID FROM BEFUND WHERE OBJEKT = 'F2' AND ART = 'FOTO'"));
+    ASSERT_EQ(foto.size(), 1);
+    EXPECT_EQ(identify(fb::testing::firstColumn(
+                           temp->db(), fs("SELECT DATA FROM DATEN WHERE ID = %1").arg(foto[0].toInt()))
+                           .value(0)
+                           .toByteArray()),
+              fs("JPEG 20x10"));
+    EXPECT_EQ(window->ZPImage->Key, foto[0].toInt());
+    execute("DELETE FROM DATEN WHERE OBJEKT = 'F2'");
+    execute("DELETE FROM BEFUND WHERE OBJEKT = 'F2' AND ART = 'FOTO'");
+}
+
+TEST_F(FotosTest, ALoadOfOnePictureShowsItAndLeavesTheThumbnails)
+{
+    openWindow("F1");
+    auto shown = window->Module()->OnFotosLoaded;
+    dm->OnFotosLoaded = [&](QObject* sender) {
+        ++loads;
+        shown(sender);
+    };
+    select(94214); // a document: the picture is empty
+    ASSERT_TRUE(window->ZPImage->IsEmpty());
+    ASSERT_TRUE(dm->LocateID(94213));
+    TDMBlobLoader* loader = dm->Loader();
+    ASSERT_TRUE(loader->Cancel());
+    ASSERT_TRUE(loader->AddRecord(*dm->TAMaster));
+    loader->Start(TDMFotos::RequestPicture);
+    waitForLoad(1);
+    EXPECT_EQ(window->ZPImage->Key, 94213);
+    EXPECT_EQ(window->ZPImage->Picture().size(), QSize(60, 45));
     EXPECT_TRUE(window->ThumbViewer->Images().isEmpty());
 }
 

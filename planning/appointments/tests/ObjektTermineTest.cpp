@@ -128,6 +128,10 @@ TEST_F(ObjektTermine, ANewAppointmentOfTheEditorIsStoredAndTheListStandsOnIt)
                     .arg(neu.value(0).toInt())),
         QVariantList{s("1440 8 30")});
     EXPECT_FALSE(dm->SavepointGesetzt());
+    // the calendar reads in a transaction of its own: the editor's OK has saved the appointment
+    EXPECT_EQ(fb::testing::firstColumn(
+                  connection->DB(), s("SELECT COUNT(*) FROM TERMIN WHERE BEZEICHNUNG = 'Termin im August'")),
+              QVariantList{1});
 }
 
 TEST_F(ObjektTermine, ADoneDateBefore1950IsNotShown)

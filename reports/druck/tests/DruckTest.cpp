@@ -134,6 +134,55 @@ TEST_F(DruckFixture, ReportsOfTheOptionInOrderAndRemovingTheFirstKeepsTheSecond)
               QVariantList{s("30;")});
 }
 
+// "Reports einstellen" changes the choice while the form selection stays open: activating the window
+// shows the new choice.
+TEST_F(DruckFixture, AReportChosenWhileTheWindowIsOpenIsListedOnItsNextActivation)
+{
+    SetOption(240, QString());
+    ASSERT_TRUE(open());
+    window->show();
+    EXPECT_EQ(window->LBReports->count(), 0);
+    SetOption(240, s("30;"));
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(window, &activate);
+    EXPECT_EQ(druckItems(window->LBReports), QStringList{s("Rechnung")});
+    window->LBReports->setCurrentRow(0);
+    // an activation without a change keeps the selection
+    QApplication::sendEvent(window, &activate);
+    EXPECT_EQ(window->SelectedName(), s("Rechnung"));
+}
+
+TEST_F(DruckFixture, PreviewAndPrintWithNothingChosenSaySo)
+{
+    ASSERT_TRUE(open());
+    window->show();
+    const int previews = engine4 ? engine4->previews : 0;
+    window->SBPreview->click();
+    window->SBPrint->click();
+    EXPECT_EQ(boxes, (QStringList{s("Bitte zuerst einen Report oder eine Vorlage auswählen."),
+                                  s("Bitte zuerst einen Report oder eine Vorlage auswählen.")}));
+    EXPECT_EQ(engine4 ? engine4->previews : 0, previews);
+}
+
+TEST_F(DruckFixture, TheWindowClosesWithTheModuleItPrintsFrom)
+{
+    auto* first = new TDMModuleVater(nullptr);
+    auto* second = new TDMModuleVater(nullptr);
+    ASSERT_TRUE(open());
+    window->show();
+    window->SetDataModule(first);
+    // bound to the next window's module, the first one's closing leaves it open
+    window->SetDataModule(second);
+    delete first;
+    QApplication::processEvents();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    delete second;
+    QTest::qWait(0);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+}
+
 TEST_F(DruckFixture, RemovingAnIdTakesOnlyTheWholeEntry)
 {
     // "7;" is also the end of "17;": only the whole entry goes

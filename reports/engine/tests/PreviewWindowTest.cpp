@@ -9,6 +9,7 @@
 #include "platform/office/Workbook.h"
 #include "platform/registry/Registry.h"
 #include "platform/reportkit/Report.h"
+#include "platform/reportkit/ReportPageView.h"
 #include "platform/reportkit/ReportPreview.h"
 #include "platform/shell/Shell.h"
 #include "reports/engine/TDlgDMSDruck.h"
@@ -311,6 +312,56 @@ TEST_F(Gen4Fixture, AbbruchWhileBusyStopsThePreparationAndKeepsThePages)
     EXPECT_TRUE(window->isVisible());
 }
 
+TEST_F(Gen4Fixture, PagesPreparedWhileTheWindowOpensAreShownAtTheZoomOfTheBox)
+{
+    data::MemTable rows;
+    rows.FieldDefs().Add(s("NR"), data::FieldType::Integer);
+    rows.CreateDataSet();
+    for (int i = 0; i < 3; ++i)
+        rows.AppendRecord({i});
+    reportkit::ReportTemplate tmpl;
+    tmpl.name = s("Rechnungen");
+    reportkit::Page page;
+    reportkit::Band band;
+    band.kind = reportkit::BandKind::MasterData;
+    band.name = s("Zeile");
+    band.dataSet = s("RSZeilen");
+    band.height = 250;
+    reportkit::ReportObject memo;
+    memo.name = s("Nr");
+    memo.text = s("[RSZeilen.\"NR\"]");
+    memo.width = 50;
+    memo.height = 10;
+    band.objects.push_back(memo);
+    page.bands.push_back(band);
+    tmpl.pages.push_back(page);
+    report.setTemplate(tmpl);
+    report.addDataSet(s("RSZeilen"), &rows);
+    window->resize(1100, 700);
+    reportkit::ReportObject total = memo;
+    total.name = s("Seiten");
+    total.text = s("Seite [Page] von [TotalPages]");
+    tmpl.pages[0].bands[0].objects.push_back(total);
+    report.setTemplate(tmpl);
+    // the engine's window, shown before and closed, which only hides it
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->close();
+    QApplication::processEvents();
+    // as the engine shows a report run from the form selection: prepared at once, then shown
+    ASSERT_TRUE(report.prepare());
+    window->Preview()->refresh();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QApplication::processEvents();
+    ASSERT_EQ(report.prepared().pageCount(), 3) << report.lastError().toStdString();
+    EXPECT_EQ(window->CBZoom()->currentText(), s("100"));
+    const reportkit::PreparedPage& first = report.prepared().pages[0];
+    const double pxPerMm = window->Preview()->pageView()->logicalDpiX() / 25.4;
+    const QSize page100(int(std::ceil(first.width * pxPerMm)), int(std::ceil(first.height * pxPerMm)));
+    EXPECT_EQ(window->Preview()->pageView()->size(), page100);
+}
+
 TEST_F(Gen4Fixture, AFailedDirectPrintLeavesThePrintDialogOn)
 {
     Show({{}});
@@ -337,6 +388,46 @@ TEST_F(Gen4Fixture, PdfButtonArchivesAndOpensTheFolder)
     ASSERT_EQ(shell.opened.size(), 1);
     EXPECT_EQ(QDir(shell.opened[0].toLocalFile()).absolutePath(), QDir(archive).absolutePath());
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(Gen4Fixture, PdfButtonOnPagesWithoutAFileNameSaysWhyNoFileCame)
+{
+    Show({{}, {}});
+    Tool("TBPdf")->click();
+    EXPECT_TRUE(Files(dir.filePath(s("PDF/ARCHIV"))).isEmpty());
+    EXPECT_TRUE(shell.opened.isEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(s("Dieser Bericht legt keine PDF-Dateien für das Archiv an")))
+        << messages[0].toStdString();
+}
+
+TEST_F(Gen4Fixture, TheDiskButtonSavesThePreviewOrTheWholeReportAsPdf)
+{
+    Show({{}, {}, {}});
+    struct Fall
+    {
+        const char* answer;
+        const char* written;
+        bool pdf;
+    };
+    const Fall faelle[] = {
+        {"lauf.pdf", "lauf.pdf", true}, {"lauf", "lauf.rvp", false}, {"lauf2.rvp", "lauf2.rvp", false}};
+    for (const Fall& f : faelle) {
+        TFOFR3Preview::SaveFileNameHook() = [&](QWidget*, const QString&, const QString& filter) {
+            EXPECT_TRUE(filter.contains(s("*.pdf"))) << filter.toStdString();
+            return dir.filePath(s(f.answer));
+        };
+        Tool("TBSave")->click();
+        const QString written = dir.filePath(s(f.written));
+        ASSERT_TRUE(QFile::exists(written)) << f.written;
+        if (f.pdf) {
+            EXPECT_EQ(ReadPdfInfo(written).pages, 3);
+        } else {
+            EXPECT_EQ(reportkit::PreparedReport::fromFile(written).pageCount(), 3) << f.written;
+        }
+    }
+    TFOFR3Preview::SaveFileNameHook() = nullptr;
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
 
 TEST_F(Gen4Fixture, PdfButtonInEInvoiceModeWritesEInvoicesAndReportsActionFour)

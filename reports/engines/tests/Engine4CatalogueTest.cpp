@@ -1,17 +1,24 @@
 // The generation-4 engine behind the report catalogue, against the catalogue's database: the base
 // chain, one compilation per load, and a preview printed to PDF.
 #include "platform/data/MemTable.h"
+#include "platform/reportkit/ReportPageView.h"
+#include "platform/reportkit/ReportPreview.h"
+#include "reports/engine/TFOFR3Preview.h"
 #include "reports/engine/TFastPreview.h"
 #include "reports/engine/tests/CatalogueTestSupport.h"
 #include "reports/engines/TDMREPEngine2.h"
 #include "reports/engines/TDMREPEngine4.h"
 #include "shell/core/ApplicationPaths.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
+#include <QFrame>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace cataloguetest;
 using namespace reportkit;
@@ -238,6 +245,26 @@ TEST_F(Engine4CatalogueFixture, APreviewPrintsToPdfWithItsDataBackgroundAndPosit
     EXPECT_LT(m.captured(1).toDouble(), 23 * mm);
     EXPECT_GE(m.captured(2).toDouble(), 15 * mm - 0.5);
     EXPECT_LT(m.captured(2).toDouble(), 19 * mm);
+}
+
+// The window the catalogue shows: the first page whole at the zoom of the box, the buttons free.
+TEST_F(Engine4CatalogueFixture, ThePreviewShowsTheFirstPageAtTheZoomOfTheBox)
+{
+    for (int run = 0; run < 2; ++run) {
+        previewed([&] { catalogue->StartReport(61, false); });
+        TFOFR3Preview* window = engine()->Preview;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        QApplication::processEvents();
+        EXPECT_EQ(window->CBZoom()->currentText(), s("100"));
+        const PreparedPage& first = engine()->frxReport->prepared().pages.at(0);
+        const double pxPerMm = window->Preview()->pageView()->logicalDpiX() / 25.4;
+        EXPECT_EQ(window->Preview()->pageView()->size(),
+                  QSize(int(std::ceil(first.width * pxPerMm)), int(std::ceil(first.height * pxPerMm))))
+            << run;
+        EXPECT_TRUE(window->PAButtons()->isEnabled()) << run;
+        window->close();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(Engine4CatalogueFixture, ABandReportPrintsToPdfWithItsDataAndBackground)
