@@ -69,7 +69,9 @@ QString SetCharAt(const QString& text, QChar c, int position)
 {
     if (position < 1) return text;
     QString out = text;
-    if (position >= out.size()) out += QString(position - out.size() + 1, u' ');
+    // Month strings are exactly as long as their columns: padding only up to the position keeps a
+    // December mark within the twelve characters.
+    if (position > out.size()) out += QString(position - out.size(), u' ');
     out[position - 1] = c;
     return out;
 }
