@@ -206,10 +206,11 @@ TDMAuftrag::TDMAuftrag(QObject* owner) : TDMBasisSchema(owner)
         this, "SPAuftragErstellen",
         QStringLiteral("EXECUTE PROCEDURE AUFTRAG_ERSTELLEN (:ANWENDER, :JAHR, :FIRMA, :OBJEKT, :KUNDE, "
                        ":TERMINID, :ParteiID)"));
+    // A cancelled invoice is no open one: lines added to it would never be billed.
     SPGetOffeneRechnung = auQuery(
         this, "SPGetOffeneRechnung",
         QStringLiteral("SELECT R.ID FROM Rechnung R JOIN Objektabrechnung OA ON R.ID=OA.Rechnung WHERE "
-                       "OA.Objekt=:Objekt AND R.Uebernommen='N' AND R.Druckstatus=0"));
+                       "OA.Objekt=:Objekt AND R.Uebernommen='N' AND R.Druckstatus=0 AND R.Status<>'7'"));
     SPKehrungAlsExtra =
         auQuery(this, "SPKehrungAlsExtra", QStringLiteral("UPDATE Auftrag SET Termintyp=1001 WHERE ID=:ID"));
     // Every column of the source lines but the key and the order.

@@ -178,6 +178,10 @@ public:
         exec(QStringLiteral("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, KUNDE, DRUCKSTATUS, UEBERNOMMEN) "
                             "VALUES (3201, %1, 1, 'K1', 1, 'N')")
                  .arg(year));
+        // printed and cancelled before it was taken over: it is never taken over, so nothing waits for it
+        exec(QStringLiteral("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, KUNDE, DRUCKSTATUS, UEBERNOMMEN, STATUS) "
+                            "VALUES (3202, %1, 1, 'K1', 1, 'N', '7')")
+                 .arg(year));
         // due for collection in three days, without a collection
         exec(QStringLiteral(
                  "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, KUNDE, DRUCKSTATUS, UEBERNOMMEN, ZAHLUNGSART, "

@@ -503,6 +503,22 @@ TEST_F(AuftragTest, ExtraWorkGoesIntoAnOpenInvoiceOfThePropertyWithoutDialog)
               48.0);
 }
 
+TEST_F(AuftragTest, ACancelledInvoiceOfThePropertyTakesNoExtraWork)
+{
+    sql(QStringLiteral(
+        "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, KUNDE, VONMONAT, BISMONAT, UEBERNOMMEN, DRUCKSTATUS, STATUS) "
+        "VALUES (7902, 2024, 1, 'K1', 1, 5, 'N', 0, '7')"));
+    sql(QStringLiteral("INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG) VALUES ('AU1', 7902)"));
+    neuerAuftrag("AU1", 7911, 40);
+    liste("AU1", 7911);
+    auftrag->CreateRechnung(false);
+    // the order goes the ordinary way (the invoice dialog), not into the cancelled invoice
+    EXPECT_EQ(DialogStandIn::gezeigt, 1);
+    EXPECT_EQ(
+        seenOne(QStringLiteral("SELECT COUNT(*) FROM LEISTUNGSABRECHNUNG WHERE RECHNUNG = 7902")).toInt(), 0);
+    EXPECT_NE(seenOne(QStringLiteral("SELECT RECHNUNGID FROM AUFTRAG WHERE ID = 7911")), QVariant(7902));
+}
+
 TEST_F(AuftragTest, ACashPaymentThatDiffersAddsALineSoTheInvoiceMatchesIt)
 {
     struct Fall
