@@ -45,13 +45,13 @@ public:
         int id = 7200;
         for (const FixtureObjekt& o : kSchreibObjekte)
             FixtureObjektAnlegen(temp->db(), o, ++id);
-        // An order of RA and of MB waiting for the next sweep invoice.
-        fb::testing::execute(temp->db(),
-                             QStringLiteral("INSERT INTO AUFTRAG (ID, JAHR, OBJEKT, KUNDE, STATUS) "
-                                            "VALUES (7301, 2024, 'RA', 'K1', 2)"));
-        fb::testing::execute(temp->db(),
-                             QStringLiteral("INSERT INTO AUFTRAG (ID, JAHR, OBJEKT, KUNDE, STATUS) "
-                                            "VALUES (7302, 2024, 'MB', 'K1', 2)"));
+        // A done sweep order of RA and of MB waiting for the next sweep invoice.
+        fb::testing::execute(
+            temp->db(), QStringLiteral("INSERT INTO AUFTRAG (ID, JAHR, OBJEKT, KUNDE, STATUS, TERMINTYP) "
+                                       "VALUES (7301, 2024, 'RA', 'K1', 2, 1)"));
+        fb::testing::execute(
+            temp->db(), QStringLiteral("INSERT INTO AUFTRAG (ID, JAHR, OBJEKT, KUNDE, STATUS, TERMINTYP) "
+                                       "VALUES (7302, 2024, 'MB', 'K1', 2, 1)"));
     }
 
     struct Lauf

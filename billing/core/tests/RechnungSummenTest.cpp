@@ -262,6 +262,52 @@ TEST_F(RechnungSummen, ASweepBilledWithItsOrderIsMarkedInTheSweepBookUntilItsInv
     }
 }
 
+// An order filled from a template whose prices were all entered gross is gross: its lines go into the
+// invoice with the gross flag and keep the gross price to the cent.
+TEST_F(RechnungSummen, AnOrderFromAGrossTemplateBillsItsLinesGross)
+{
+    const struct
+    {
+        int muster;
+        int zeile1, zeile2;
+        int isBrutto;
+        double betrag;
+    } faelle[] = {{5501, 1, 1, 1, 12.99}, {5502, 1, 0, 0, 12.98}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.muster);
+        run(QStringLiteral("INSERT INTO MUSTERRECHNUNG (ID, BEZEICHNUNG) VALUES (%1, 'Muster')")
+                .arg(f.muster));
+        // 10.825 net is 12.99 gross (taken as net it rounds to 10.82 and gives 12.98); the second line
+        // prices nothing
+        const std::pair<int, double> zeilen[] = {{f.zeile1, 10.825}, {f.zeile2, 0.0}};
+        for (const auto& [brutto, preis] : zeilen)
+            run(QStringLiteral(
+                    "INSERT INTO MUSTER_PREIS (ID, MUSTERRECHNUNG, KONTONAME, TARIFTYP, TARIFBEZ, ISBRUTTO, "
+                    "HLPREIS, NLPREIS, STK, ANZAHL, GM, ZUSCHLAG) VALUES (GEN_ID(G$ID, 1), %1, 150, 5, "
+                    "'Zeile', %2, %3, 0, 1, 1, 0, 0)")
+                    .arg(f.muster)
+                    .arg(brutto)
+                    .arg(preis, 0, 'g', 17));
+        const int auftrag = f.muster + 10;
+        run(QStringLiteral("INSERT INTO AUFTRAG (ID, JAHR, OBJEKT, KUNDE, FIRMA, STATUS, ISBRUTTO, VONMONAT, "
+                           "BISMONAT) VALUES (%1, 2025, 'O3', 'K1', 1, 2, 0, 6, 6)")
+                .arg(auftrag));
+        run(QStringLiteral("EXECUTE PROCEDURE AUFTRAG_AUS_MUSTERRECHNUNG (%1, %2)")
+                .arg(auftrag)
+                .arg(f.muster));
+        EXPECT_EQ(seenOne(QStringLiteral("SELECT ISBRUTTO FROM AUFTRAG WHERE ID = %1").arg(auftrag)).toInt(),
+                  f.isBrutto);
+        run(QStringLiteral(
+                "EXECUTE PROCEDURE RECHNUNGAUSAUFTRAG (%1, 2025, 5, '2025-06-12', '2025-06-26', NULL)")
+                .arg(auftrag));
+        EXPECT_DOUBLE_EQ(seenOne(QStringLiteral("SELECT R.RECHNUNGSBETRAG FROM RECHNUNG R JOIN AUFTRAG A ON "
+                                                "A.RECHNUNGID = R.ID WHERE A.ID = %1")
+                                     .arg(auftrag))
+                             .toDouble(),
+                         f.betrag);
+    }
+}
+
 // The database's cent rounding is the program's: a half cent goes to the even cent.
 TEST_F(RechnungSummen, TheDatabaseRoundsToCentsAsTheProgramDoes)
 {
