@@ -339,6 +339,10 @@ TEST_F(RechnungSchreibenTest, TheHeadersDatabaseErrorsBecomeTheirMessages)
     } catch (const EBuchungsException& e) {
         EXPECT_FALSE(QString::fromUtf8(e.what()).isEmpty());
         EXPECT_EQ(QString::fromUtf8(e.what()), errors->GetMessage());
+        // the database's own words stay at hand for the log of a run
+        const auto* abgewiesen = dynamic_cast<const ERechnungAbgewiesen*>(&e);
+        ASSERT_NE(abgewiesen, nullptr);
+        EXPECT_EQ(abgewiesen->Grund(), QStringLiteral("Der Rechnungskreis muss eine Zahl von 0 bis 99 sein."));
     }
     EXPECT_EQ(id.toInt(), 0);
     // A negative circle takes the default circle (option 38).
