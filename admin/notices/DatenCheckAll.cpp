@@ -98,7 +98,7 @@ WHERE Jahr=f_JahrAusDatum('now') AND u_Month('now')-2>Abschluss
 Select Count(*) FROM Auftrag WHERE Bezahlt>0 AND RechnungID IS NULL AND Status<8
 ;
 [BANKEINZUG]
-SELECT Count(*) FROM VW_Rechnung WHERE Zahlungsart=1 AND Bankeinzug IS NULL AND Faellig-7<"now"
+SELECT Count(*) FROM VW_Rechnung WHERE Zahlungsart=1 AND Bankeinzug IS NULL AND Faellig-7<"now" AND Status<>'7'
 ;
 [BUCHUNG_BANKEINZUG]
 SELECT Count(*) FROM Bankeinzug WHERE Gebucht='N' AND Datum<"now"-5
@@ -180,7 +180,7 @@ ORDER BY A.Jahr, A.AuftragsNr
 SELECT OA.OBJEKT, R.ReNr, u_Str2Name(OA.Titel, OA.Vorname, OA.Name1) TitelName,
 u_Str2Adresse(OA.Strasse, OA.HNR, OA.HNRTxt) Adresse, OA.PLZ, OA.Ort, OA.Staat
 FROM Objektabrechnung OA JOIN VW_Rechnung R ON R.ID=OA.Rechnung
-WHERE R.Zahlungsart=1 AND R.Bankeinzug IS NULL AND R.Faellig-7<"now"
+WHERE R.Zahlungsart=1 AND R.Bankeinzug IS NULL AND R.Faellig-7<"now" AND R.Status<>'7'
 ORDER BY OA.Objekt
 ;
 [BUCHUNG_BANKEINZUG]

@@ -187,6 +187,11 @@ public:
                  "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, KUNDE, DRUCKSTATUS, UEBERNOMMEN, ZAHLUNGSART, "
                  "FAELLIG) VALUES (3301, %1, 1, 'K1', 1, 'J', '1', CAST('TODAY' AS DATE) + 3)")
                  .arg(year));
+        // cancelled: nothing to collect
+        exec(QStringLiteral(
+                 "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, KUNDE, DRUCKSTATUS, UEBERNOMMEN, ZAHLUNGSART, "
+                 "FAELLIG, STATUS) VALUES (3302, %1, 1, 'K1', 1, 'J', '1', CAST('TODAY' AS DATE) + 3, '7')")
+                 .arg(year));
         exec("INSERT INTO NOTIZ (ID, OBJEKT, WARNDATUM, QUITTIERT) VALUES (5001, 'O1', CAST('TODAY' AS DATE) "
              "- 1, "
              "'N')");
