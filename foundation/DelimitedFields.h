@@ -15,8 +15,9 @@ QString GetField(const QString& text, QChar separator, int n);
 QString SetField(const QString& text, const QString& value, QChar separator, int n);
 // The character at the position as a text; empty outside 1..length.
 QString GetCharAt(const QString& text, int position);
-// The text with the character at the position; a position at or behind the end first pads the text with
-// position - length + 1 blanks. Positions below 1 return the text unchanged.
+// The text with the character at the position; a position behind the end first pads the text with blanks
+// up to it, so a twelve-character month string stays twelve characters long. Positions below 1 return the
+// text unchanged.
 QString SetCharAt(const QString& text, QChar c, int position);
 // Every position of the text whose overlay character exists and is not a blank takes that character.
 QString OverlayText(const QString& text, const QString& overlay);
