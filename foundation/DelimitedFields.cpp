@@ -69,10 +69,17 @@ QString SetCharAt(const QString& text, QChar c, int position)
 {
     if (position < 1) return text;
     QString out = text;
-    // Month strings are exactly as long as their columns: padding only up to the position keeps a
-    // December mark within the twelve characters.
-    if (position > out.size()) out += QString(position - out.size(), u' ');
+    if (position >= out.size()) out += QString(position - out.size() + 1, u' ');
     out[position - 1] = c;
+    return out;
+}
+
+QString SetMonatsZeichen(const QString& text, QChar c, int monat)
+{
+    if (monat < 1) return text;
+    QString out = text;
+    if (monat > out.size()) out += QString(monat - out.size(), u' ');
+    out[monat - 1] = c;
     return out;
 }
 

@@ -62,17 +62,25 @@ TEST(DelimitedFields, CharacterPositions)
     EXPECT_EQ(GetCharAt(s("abc"), 2), s("b"));
     EXPECT_EQ(GetCharAt(s("abc"), 4), QString());
     EXPECT_EQ(GetCharAt(s("abc"), 0), QString());
+    EXPECT_EQ(SetCharAt(s("abc"), u'X', 3), s("abX "));
+    EXPECT_EQ(SetCharAt(s("abc"), u'X', 5), s("abc X "));
+    EXPECT_EQ(SetCharAt(s("abc"), u'X', 1), s("Xbc"));
+    EXPECT_EQ(SetCharAt(s("abc"), u'X', 0), s("abc"));
+}
+
+// A December mark keeps a twelve-character month string at twelve characters.
+TEST(DelimitedFields, AMonthMarkKeepsTheMonthStringWithinItsColumn)
+{
     struct Case
     {
         const char* text;
-        int position;
+        int monat;
         const char* expected;
     };
-    // The last position of a month string keeps it at twelve characters (a December mark).
     for (const Case& c :
-         {Case{"abc", 3, "abX"}, Case{"abc", 5, "abc X"}, Case{"abc", 1, "Xbc"}, Case{"abc", 0, "abc"},
-          Case{"", 12, "           X"}, Case{"FFFFFFFFFFFF", 12, "FFFFFFFFFFFX"}})
-        EXPECT_EQ(SetCharAt(s(c.text), u'X', c.position), s(c.expected)) << c.text << " " << c.position;
+         {Case{"FFFFFFFFFFFF", 12, "FFFFFFFFFFFX"}, Case{"FFFFFFFFFFFF", 1, "XFFFFFFFFFFF"},
+          Case{"", 12, "           X"}, Case{"AB", 3, "ABX"}, Case{"AB", 5, "AB  X"}, Case{"AB", 0, "AB"}})
+        EXPECT_EQ(SetMonatsZeichen(s(c.text), u'X', c.monat), s(c.expected)) << c.text << " " << c.monat;
 }
 
 TEST(DelimitedFields, OverlayTextTakesNonBlankOverlayCharacters)
