@@ -843,7 +843,7 @@ void TDMMessdatenImport::MarkMessungInKehrbuch(const QString& Objekt)
         // A tester who is no employee has no letter to leave in the book.
         if (!mitarbeiter.isEmpty())
             SetNamed(TAMessleistung, "MITARBEITER",
-                     SetCharAt(NamedText(TAMessleistung, "MITARBEITER"), mitarbeiter.at(0), monat));
+                     SetMonatsZeichen(NamedText(TAMessleistung, "MITARBEITER"), mitarbeiter.at(0), monat));
         TAMessleistung->Post();
         if (NamedValue(TAMessleistung, "JAHRESMODUS").toInt() > 1) {
             SPSetNextMessung->Close();

@@ -74,6 +74,15 @@ QString SetCharAt(const QString& text, QChar c, int position)
     return out;
 }
 
+QString SetMonatsZeichen(const QString& text, QChar c, int monat)
+{
+    if (monat < 1) return text;
+    QString out = text;
+    if (monat > out.size()) out += QString(monat - out.size(), u' ');
+    out[monat - 1] = c;
+    return out;
+}
+
 QString OverlayText(const QString& text, const QString& overlay)
 {
     QString out = text;

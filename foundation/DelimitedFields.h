@@ -18,6 +18,10 @@ QString GetCharAt(const QString& text, int position);
 // The text with the character at the position; a position at or behind the end first pads the text with
 // position - length + 1 blanks. Positions below 1 return the text unchanged.
 QString SetCharAt(const QString& text, QChar c, int position);
+// A month string (one character per month, January first) with the month's character set. A shorter
+// string is padded with blanks only up to the month, so a twelve-character string (a column of twelve)
+// stays twelve characters long also in December. Months below 1 return the text unchanged.
+QString SetMonatsZeichen(const QString& text, QChar c, int monat);
 // Every position of the text whose overlay character exists and is not a blank takes that character.
 QString OverlayText(const QString& text, const QString& overlay);
 // Fields first..last of destination take the non-empty fields of source.

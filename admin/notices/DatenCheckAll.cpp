@@ -74,7 +74,7 @@ JOIN Rechnung R ON MR.RechnungID=R.ID
 JOIN User_Firma UF ON UF.Username=Current_User AND UF.Firma=R.Firma WHERE MR.MahnungID=M.ID)
 ;
 [UEBERNOMMEN]
-SELECT Count(*) FROM VW_Rechnung WHERE Status>0 AND Druckstatus>0 AND Uebernommen='N'
+SELECT Count(*) FROM VW_Rechnung WHERE Status>0 AND Status<>'7' AND Druckstatus>0 AND Uebernommen='N'
 ;
 [NOTIZEN]
 SELECT Count(*) FROM Notiz N JOIN Kehrobjekte O ON N.Objekt=O.Nummer
@@ -98,7 +98,7 @@ WHERE Jahr=f_JahrAusDatum('now') AND u_Month('now')-2>Abschluss
 Select Count(*) FROM Auftrag WHERE Bezahlt>0 AND RechnungID IS NULL AND Status<8
 ;
 [BANKEINZUG]
-SELECT Count(*) FROM VW_Rechnung WHERE Zahlungsart=1 AND Bankeinzug IS NULL AND Faellig-7<"now"
+SELECT Count(*) FROM VW_Rechnung WHERE Zahlungsart=1 AND Bankeinzug IS NULL AND Faellig-7<"now" AND Status<>'7'
 ;
 [BUCHUNG_BANKEINZUG]
 SELECT Count(*) FROM Bankeinzug WHERE Gebucht='N' AND Datum<"now"-5
@@ -139,7 +139,7 @@ JOIN User_Firma UF ON UF.Username=Current_User AND UF.Firma=R.Firma WHERE MR.Mah
 SELECT OA.OBJEKT, R.ReNr, u_Str2Name(OA.Titel, OA.Vorname, OA.Name1) TitelName,
 u_Str2Adresse(OA.Strasse, OA.HNR, OA.HNRTxt) Adresse, OA.PLZ, OA.Ort, OA.Staat
 FROM Objektabrechnung OA JOIN VW_Rechnung R ON R.ID=OA.Rechnung
-WHERE Status>0 AND R.Druckstatus>0 AND Uebernommen='N'
+WHERE Status>0 AND Status<>'7' AND R.Druckstatus>0 AND Uebernommen='N'
 ORDER BY OA.Objekt
 ;
 [NOTIZEN]
@@ -180,7 +180,7 @@ ORDER BY A.Jahr, A.AuftragsNr
 SELECT OA.OBJEKT, R.ReNr, u_Str2Name(OA.Titel, OA.Vorname, OA.Name1) TitelName,
 u_Str2Adresse(OA.Strasse, OA.HNR, OA.HNRTxt) Adresse, OA.PLZ, OA.Ort, OA.Staat
 FROM Objektabrechnung OA JOIN VW_Rechnung R ON R.ID=OA.Rechnung
-WHERE R.Zahlungsart=1 AND R.Bankeinzug IS NULL AND R.Faellig-7<"now"
+WHERE R.Zahlungsart=1 AND R.Bankeinzug IS NULL AND R.Faellig-7<"now" AND R.Status<>'7'
 ORDER BY OA.Objekt
 ;
 [BUCHUNG_BANKEINZUG]

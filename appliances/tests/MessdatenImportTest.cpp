@@ -233,7 +233,7 @@ TEST_F(MessdatenImportTest, MarksTheMeasurementServiceOfTheMonth)
     ASSERT_TRUE(dm->SetImportParams(params()));
     write(QStringLiteral("00123"), QString(), at(3, 15));
     EXPECT_EQ(inRun(QStringLiteral("SELECT KEHRUNG, KEHRTAG, MITARBEITER FROM KEHRBUCH WHERE KBID = 6001")),
-              (QVariantList{QStringLiteral("FFSFFFFFFFFF"), QStringLiteral("0101+0202+1503+"), QStringLiteral("ABK ")}));
+              (QVariantList{QStringLiteral("FFSFFFFFFFFF"), QStringLiteral("0101+0202+1503+"), QStringLiteral("ABK")}));
     // Two sweeps, or a service that is no measurement: untouched.
     EXPECT_EQ(inRun(QStringLiteral("SELECT KEHRUNG FROM KEHRBUCH WHERE KBID = 6003")),
               QVariantList{QStringLiteral("TFFFFFTFFFFF")});

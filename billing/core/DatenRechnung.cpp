@@ -274,8 +274,12 @@ void TDMRechnung::CreateRechnungKopf(const QString& Objekt, const QString& Kunde
                                "diesen Rechnungskreis soeben eine Rechnung erstellt.\r\nNächste "
                                "Rechnungsnummer konnte nicht "
                                "ermittelt werden!\r\nAbhilfe: Der andere Anwender muss SPEICHERN !"));
-        default:
-            throw EBuchungsException(handler ? handler->GetMessage() : QString::fromUtf8(e.what()));
+        default: {
+            const QString text = handler ? handler->GetMessage() : QString::fromUtf8(e.what());
+            if (!e.exceptionMessage().trimmed().isEmpty())
+                throw ERechnungAbgewiesen(text, e.exceptionMessage().trimmed());
+            throw EBuchungsException(text);
+        }
         }
     }
     SetModified(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "billing/core/DatenRechnungBasis.h"
+#include "foundation/ERuVexaError.h"
 #include "platform/core/Currency.h"
 
 #include <QDateTime>
@@ -19,6 +20,22 @@ namespace data {
 class DataSet;
 class Field;
 } // namespace data
+
+// A header the database refused for a reason of its own (a closed month, say): the message is the error
+// handler's as for every other database error; Grund keeps the database's own words for the logs of runs,
+// which have no room for the exception's number and the place it was raised.
+class ERechnungAbgewiesen : public EBuchungsException
+{
+public:
+    ERechnungAbgewiesen(const QString& Message, const QString& Grund)
+        : EBuchungsException(Message), m_grund(Grund)
+    {
+    }
+    const QString& Grund() const { return m_grund; }
+
+private:
+    QString m_grund;
+};
 
 // The invoice module that writes invoices. From the price engine's result table of one property it makes
 // one invoice per firm and customer (the number is drawn by Rechnung_Erstellen), writes the lines into

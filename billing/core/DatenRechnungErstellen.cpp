@@ -23,8 +23,8 @@ constexpr int kKontoAkonto = 150;
 constexpr int kKennzahlAkonto = 5;
 // Price-mask bit: minimum prices are amounts.
 constexpr int kMaskeMindestBetrag = 0x40;
-// The VAT rate at which gross limits and advances are taken.
-constexpr double kUstFaktor = 1.2;
+// Account whose VAT percent is the installation's rate (the rate gross minimums are entered at).
+constexpr int kKontoStandardUst = 150;
 
 data::Field* erFeld(data::DataSet& ds, const char* name)
 {
@@ -93,8 +93,10 @@ bool TDMRechnungErstellen::CreateRechnung(data::DataSet& ObjektDS, int BisMonat,
         betrag = Currency();
         status = 2;
     }
-    const Currency mindest =
-        GetOptionBool(kOptionBrutto) ? MinBetrag : Currency::fromDouble(MinBetrag.toDouble() / kUstFaktor);
+    const Currency mindest = GetOptionBool(kOptionBrutto)
+                                 ? MinBetrag
+                                 : Currency::fromDouble(MinBetrag.toDouble() /
+                                                        (1 + Preise->UstProzKonto(kKontoStandardUst) / 100));
     const bool unterMindest = mindest > betrag && !mindest.isZero() && betrag >= Currency();
     return abrechnen(ObjektDS, status, !unterMindest, Datum, Faellig, true, Rechnungskreis);
 }
@@ -141,7 +143,10 @@ bool TDMRechnungErstellen::CreateAkontoRechnung(data::DataSet& ObjektDS, int Mon
                                                 const QDateTime& Datum, const QDateTime& Faellig, int Firma,
                                                 int Rechnungskreis)
 {
-    const Currency netto = Currency::fromDouble(Betrag.toDouble() / kUstFaktor);
+    // The database taxes the line at its account's rate as it is now: the net share must be taken at it.
+    const int konto = DMKonten->SollKontoID != 0 ? DMKonten->SollKontoID : kKontoAkonto;
+    const double ustProz = Preise->UstProzKonto(konto);
+    const Currency netto = Currency::fromDouble(Betrag.toDouble() / (1 + ustProz / 100));
     if (!CheckRechnungsdatum(Datum.date())) return false;
     Preise->SetBisMonat(Monat);
     TZPMemTab& R = *Preise->TARechnung;
@@ -150,7 +155,7 @@ bool TDMRechnungErstellen::CreateAkontoRechnung(data::DataSet& ObjektDS, int Mon
     R.Append();
     const auto setze = [&R](const char* name, const QVariant& wert) { erFeld(R, name)->SetValue(wert); };
     setze("SammelNr", ObjektDS.FieldByName(QStringLiteral("SAMMELNR"))->Value());
-    setze("UST_PROZ", 20);
+    setze("UST_PROZ", ustProz);
     setze("IsBrutto", 1);
     setze("TarifBez", QStringLiteral("Akontozahlung"));
     setze("LeistungNr", QVariant());
@@ -172,7 +177,7 @@ bool TDMRechnungErstellen::CreateAkontoRechnung(data::DataSet& ObjektDS, int Mon
     else
         hl->SetValue(netto.toDouble());
     setze("MindestPreis", 0);
-    setze("Konto", DMKonten->SollKontoID != 0 ? DMKonten->SollKontoID : kKontoAkonto);
+    setze("Konto", konto);
     setze("FIRMA", Firma);
     setze("KUNDE", ObjektDS.FieldByName(QStringLiteral("KUNDE"))->Value());
     // Cut to the field's twelve months: one sweep, so the line counts once.

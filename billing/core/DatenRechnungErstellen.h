@@ -40,8 +40,9 @@ public:
     // Asked before a part invoice is written; 1 goes on, anything else declines. Always 1 here.
     virtual int ConfirmRechnung();
     // The ordinary invoice up to BisMonat. MinBetrag is entered gross: compared with the net amount as it
-    // is when tariffs are gross (option 77), else divided by 1.2; 0 invoices any amount, a credit is
-    // always invoiced. RespectMode lets the property's billing mode decide whether anything is due.
+    // is when tariffs are gross (option 77), else made net at the VAT percent account 150 has now; 0 invoices
+    // any amount, a credit is always invoiced. RespectMode lets the property's billing mode decide whether
+    // anything is due.
     bool CreateRechnung(data::DataSet& ObjektDS, int BisMonat, Currency MinBetrag, const QDateTime& Datum,
                         const QDateTime& Faellig, bool RespectMode, int Rechnungskreis);
     // The catch-up invoice: no minimum (MinBetrag is not used) and no billing-mode test; an amount of
@@ -49,8 +50,8 @@ public:
     bool CreateRechnungNachverrechnung(data::DataSet& ObjektDS, int BisMonat, Currency MinBetrag,
                                        const QDateTime& Datum, const QDateTime& Faellig, bool RespectMode,
                                        int Rechnungskreis);
-    // One line "Akontozahlung" of the gross Betrag at 20 % VAT for month Monat; the sweep book and the
-    // orders stay untouched. Betrag 0 writes nothing.
+    // One line "Akontozahlung" of the gross Betrag at its account's VAT percent as it is now, for month
+    // Monat; the sweep book and the orders stay untouched. Betrag 0 writes nothing.
     virtual bool CreateAkontoRechnung(data::DataSet& ObjektDS, int Monat, Currency Betrag,
                                       const QDateTime& Datum, const QDateTime& Faellig, int Firma,
                                       int Rechnungskreis);

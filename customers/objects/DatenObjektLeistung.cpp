@@ -151,7 +151,7 @@ QDate olTagDatum(const QString& feld, int jahr)
 
 QString olMitarbeiterMonat(const QString& mitarbeiter, QChar code, int monat)
 {
-    return SetCharAt(mitarbeiter.leftJustified(12, QLatin1Char(' '), true), code, monat);
+    return SetMonatsZeichen(mitarbeiter.leftJustified(12, QLatin1Char(' '), true), code, monat);
 }
 
 // Runs the step on every row of the data set from the first on; the row and the controls come back
@@ -815,7 +815,7 @@ void TDMObjektLeistung::NeuerTermin(int Monat, const QString& Mitarbeiter)
         TALeistung->Refresh();
         TALeistung->Edit();
         SetNamed(TALeistung, "KEHRTAG", SetField(NamedText(TALeistung, "KEHRTAG"), QString(), QLatin1Char('+'), Monat));
-        SetNamed(TALeistung, "KEHRUNG", SetCharAt(olKehrung(TALeistung), u'T', Monat));
+        SetNamed(TALeistung, "KEHRUNG", SetMonatsZeichen(olKehrung(TALeistung), u'T', Monat));
         TALeistung->Post();
     });
 }
@@ -923,7 +923,7 @@ bool TDMObjektLeistung::markiereMonat(int Monat, bool& NaechsterBevorzugt, bool 
             neu = u'S';
         }
         TALeistung->Edit();
-        SetNamed(TALeistung, "KEHRUNG", SetCharAt(kehrung, neu, Monat));
+        SetNamed(TALeistung, "KEHRUNG", SetMonatsZeichen(kehrung, neu, Monat));
         SetNamed(TALeistung, "KEHRTAG", SetField(NamedText(TALeistung, "KEHRTAG"), kehrtag, QLatin1Char('+'), Monat));
         if (!mitarbeiter.isEmpty())
             SetNamed(TALeistung, "MITARBEITER", olMitarbeiterMonat(NamedText(TALeistung, "MITARBEITER"), mitarbeiter.at(0), Monat));

@@ -206,7 +206,7 @@ void TDMSchnellLeistung::TARIFChange(data::Field& Sender)
     SetNamed(TAMaster, "BRENNSTOFF", NamedValue(TATarif, "BRENNSTOFF"));
     const int m = AppointmentMonth();
     if (m >= 1 && m <= 12 && NamedText(TAMaster, "KEHRUNG") == kSchnellLeer)
-        SetNamed(TAMaster, "KEHRUNG", SetCharAt(kSchnellLeer, QLatin1Char('T'), m));
+        SetNamed(TAMaster, "KEHRUNG", SetMonatsZeichen(kSchnellLeer, QLatin1Char('T'), m));
 }
 
 void TDMSchnellLeistung::KEHRUNGChange(data::Field& Sender)
@@ -222,7 +222,7 @@ void TDMSchnellLeistung::KEHRUNGChange(data::Field& Sender)
     SetNamed(TAMaster, "PLANTAG", SetField(NamedText(TAMaster, "PLANTAG"), m_tagMonat, QLatin1Char('+'), m));
     const QChar letter = m_mitarbeiter.isEmpty() ? QLatin1Char(' ') : m_mitarbeiter.at(0);
     QString ma = NamedText(TAMaster, "MITARBEITER");
-    SetNamed(TAMaster, "MITARBEITER", SetCharAt(ma, letter, m));
+    SetNamed(TAMaster, "MITARBEITER", SetMonatsZeichen(ma, letter, m));
 }
 
 void TDMSchnellLeistung::CalcFields(data::DataSet& DataSet)

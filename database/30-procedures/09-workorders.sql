@@ -166,7 +166,9 @@ END ^
 
 /* Füllt den Auftrag aus der Musterrechnung: Texte, Ertragsgruppe und Skonto des Musters kommen in den Auftrag,
    der sich die Musterrechnung merkt (MUSTERRECHNUNGID), und die Zeilen des Musters werden Zeilen des Auftrags
-   (TARIFBEZ wird BEZEICHNUNG; Mindestpreis und zweite Einheit kennt ARBEIT nicht). Ein unbekannter Auftrag
+   (TARIFBEZ wird BEZEICHNUNG; Mindestpreis und zweite Einheit kennt ARBEIT nicht). Die Zeilen eines Auftrags
+   haben kein eigenes Bruttokennzeichen: sind alle Zeilen des Musters brutto erfasst, ist es der Auftrag
+   (ISBRUTTO 1), sonst nicht, so dass ihre Preise brutto auf den Cent in die Rechnung kommen. Ein unbekannter Auftrag
    oder ein unbekanntes Muster ändert nichts. */
 CREATE OR ALTER PROCEDURE AUFTRAG_AUS_MUSTERRECHNUNG (AUFTRAGID INTEGER, MUSTERRECHNUNGID INTEGER)
 AS
@@ -179,7 +181,9 @@ BEGIN
       BEITEXT = (SELECT M.BEITEXT FROM MUSTERRECHNUNG M WHERE M.ID = :MUSTERRECHNUNGID),
       ERTRAGSGRUPPE = (SELECT M.ERTRAGSGRUPPE FROM MUSTERRECHNUNG M WHERE M.ID = :MUSTERRECHNUNGID),
       SKONTO = (SELECT M.SKONTO FROM MUSTERRECHNUNG M WHERE M.ID = :MUSTERRECHNUNGID),
-      MUSTERRECHNUNGID = :MUSTERRECHNUNGID
+      MUSTERRECHNUNGID = :MUSTERRECHNUNGID,
+      ISBRUTTO = COALESCE((SELECT MIN(BIN_AND(COALESCE(P.ISBRUTTO, 0), 1)) FROM MUSTER_PREIS P
+        WHERE P.MUSTERRECHNUNG = :MUSTERRECHNUNGID), A.ISBRUTTO)
     WHERE A.ID = :AUFTRAGID;
   INSERT INTO ARBEIT (ID, AUFTRAGID, KONTONAME, TARIF, TARIFTYP, BEZEICHNUNG, DETAILTEXT, RECHNUNGSTEXT, HLPREIS,
       NLPREIS, ANZAHL, ZUSCHLAG, STK, GM, EINHEITHL, LFDNR, EKPREIS, EKNEBENPREIS, EXTRA)
@@ -327,8 +331,8 @@ END ^
 /* Der Auftrag eines bestellten Angebots: angelegt wie von AUFTRAG_ERSTELLEN, für den Termin des Angebots (und
    damit dessen Termintyp, Monat und Partei), mit Texten, Skonto und Ertragsgruppe des Angebots und den Zeilen
    seiner favorisierten Variante und denen ohne Variante. Tariftypen, die eine Auftragszeile nicht kennt,
-   werden wie beim Speichern einer Auftragszeile zum nächsten, den sie kennt. Ohne Termin wird nichts
-   angelegt (AUFTRAGID 0). */
+   werden wie beim Speichern einer Auftragszeile zum nächsten, den sie kennt; sind alle diese Zeilen brutto
+   erfasst, ist es der Auftrag (ISBRUTTO 1). Ohne Termin wird nichts angelegt (AUFTRAGID 0). */
 CREATE OR ALTER PROCEDURE AUFTRAGAUSANGEBOT (ANGEBOTID INTEGER, ANWENDER VARCHAR(80))
 RETURNS (AUFTRAGID INTEGER)
 AS
@@ -352,7 +356,9 @@ BEGIN
       FUSSTEXT = (SELECT A.FUSSTEXT FROM ANGEBOT A WHERE A.ID = :ANGEBOTID),
       BEITEXT = (SELECT A.BEITEXT FROM ANGEBOT A WHERE A.ID = :ANGEBOTID),
       SKONTO = (SELECT A.SKONTO FROM ANGEBOT A WHERE A.ID = :ANGEBOTID),
-      ERTRAGSGRUPPE = (SELECT A.ERTRAGSGRUPPE FROM ANGEBOT A WHERE A.ID = :ANGEBOTID)
+      ERTRAGSGRUPPE = (SELECT A.ERTRAGSGRUPPE FROM ANGEBOT A WHERE A.ID = :ANGEBOTID),
+      ISBRUTTO = COALESCE((SELECT MIN(BIN_AND(COALESCE(Z.ISBRUTTO, 0), 1)) FROM ANGEBOTSZEILE Z
+        WHERE Z.ANGEBOTID = :ANGEBOTID AND (Z.VARIANTE IS NULL OR Z.VARIANTE = :VARIANTE)), ISBRUTTO)
     WHERE ID = :AUFTRAGID;
   INSERT INTO ARBEIT (ID, AUFTRAGID, KONTONAME, TARIF, TARIFTYP, BEZEICHNUNG, DETAILTEXT, RECHNUNGSTEXT, HLPREIS,
       NLPREIS, ANZAHL, ZUSCHLAG, STK, GM, EINHEITHL, LFDNR, EKPREIS, EKNEBENPREIS, EXTRA)

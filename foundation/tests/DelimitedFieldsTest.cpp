@@ -68,6 +68,21 @@ TEST(DelimitedFields, CharacterPositions)
     EXPECT_EQ(SetCharAt(s("abc"), u'X', 0), s("abc"));
 }
 
+// A December mark keeps a twelve-character month string at twelve characters.
+TEST(DelimitedFields, AMonthMarkKeepsTheMonthStringWithinItsColumn)
+{
+    struct Case
+    {
+        const char* text;
+        int monat;
+        const char* expected;
+    };
+    for (const Case& c :
+         {Case{"FFFFFFFFFFFF", 12, "FFFFFFFFFFFX"}, Case{"FFFFFFFFFFFF", 1, "XFFFFFFFFFFF"},
+          Case{"", 12, "           X"}, Case{"AB", 3, "ABX"}, Case{"AB", 5, "AB  X"}, Case{"AB", 0, "AB"}})
+        EXPECT_EQ(SetMonatsZeichen(s(c.text), u'X', c.monat), s(c.expected)) << c.text << " " << c.monat;
+}
+
 TEST(DelimitedFields, OverlayTextTakesNonBlankOverlayCharacters)
 {
     EXPECT_EQ(OverlayText(s("FFFF"), s(" T S")), s("FTFS"));

@@ -42,7 +42,8 @@ std::vector<Segment> SplitSegments(const QString& text)
             const QChar c = text[j];
             if (c == QLatin1Char('\'')) quoted = !quoted;
             if (quoted) continue;
-            if (c == QLatin1Char('[')) ++depth;
+            if (c == QLatin1Char('['))
+                ++depth;
             else if (c == QLatin1Char(']') && --depth == 0)
                 break;
         }
@@ -96,8 +97,8 @@ bool TruthOf(const QVariant& v)
     if (v.metaType().id() == QMetaType::Bool) return v.toBool();
     if (v.metaType().id() == QMetaType::QString) {
         const QString s = v.toString().trimmed();
-        return s.compare(QLatin1String("J"), Qt::CaseInsensitive) == 0
-               || s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s == QLatin1String("1");
+        return s.compare(QLatin1String("J"), Qt::CaseInsensitive) == 0 ||
+               s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s == QLatin1String("1");
     }
     if (v.metaType() == QMetaType::fromType<Currency>()) return !v.value<Currency>().isZero();
     return v.toDouble() != 0;
@@ -112,8 +113,8 @@ QString FormatValue(const QVariant& v, const QString& format)
         if (type == QMetaType::QDate) return data::FormatDateTime(format, QDateTime(v.toDate(), QTime(0, 0)));
         if (type == QMetaType::QDateTime) return data::FormatDateTime(format, v.toDateTime());
         if (isCurrency) return data::FormatFloat(format, v.value<Currency>().toDouble());
-        if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double
-            || type == QMetaType::UInt || type == QMetaType::ULongLong)
+        if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double ||
+            type == QMetaType::UInt || type == QMetaType::ULongLong)
             return data::FormatFloat(format, v.toDouble());
     }
     if (isCurrency) return v.value<Currency>().format(4, Currency::Symbol::None, Currency::Grouping::None);
@@ -259,7 +260,8 @@ private:
             if (IsDataBand(b.kind) && !b.dataSet.isEmpty()) {
                 cb.dataSet = m_report.findDataSet(b.dataSet);
                 if (!cb.dataSet)
-                    fail(QStringLiteral("Das Band \"%1\" nennt den unbekannten Datensatz \"%2\"").arg(b.name, b.dataSet));
+                    fail(QStringLiteral("Das Band \"%1\" nennt den unbekannten Datensatz \"%2\"")
+                             .arg(b.name, b.dataSet));
             }
             switch (b.kind) {
             case BandKind::MasterData:
@@ -268,10 +270,12 @@ private:
                 break;
             case BandKind::DetailData:
             case BandKind::SubDetailData: {
-                CBand* master = b.master.isEmpty() ? (b.kind == BandKind::DetailData ? lastMaster : lastDetail)
-                                                   : byName(b.master);
+                CBand* master = b.master.isEmpty()
+                                    ? (b.kind == BandKind::DetailData ? lastMaster : lastDetail)
+                                    : byName(b.master);
                 if (!master || !IsDataBand(master->src->kind))
-                    fail(QStringLiteral("Das Datenband \"%1\" hat kein übergeordnetes Datenband").arg(b.name));
+                    fail(
+                        QStringLiteral("Das Datenband \"%1\" hat kein übergeordnetes Datenband").arg(b.name));
                 master->details.push_back(&cb);
                 if (b.kind == BandKind::DetailData) lastDetail = &cb;
                 break;
@@ -288,8 +292,9 @@ private:
                 unpairedGroups.push_back(&cb);
                 break;
             case BandKind::GroupFooter: {
-                CBand* header = b.parent.isEmpty() ? (unpairedGroups.empty() ? nullptr : unpairedGroups.back())
-                                                   : byName(b.parent);
+                CBand* header = b.parent.isEmpty()
+                                    ? (unpairedGroups.empty() ? nullptr : unpairedGroups.back())
+                                    : byName(b.parent);
                 if (!header || header->src->kind != BandKind::GroupHeader)
                     fail(QStringLiteral("Der Gruppenfuß \"%1\" hat keinen Gruppenkopf").arg(b.name));
                 header->footer = &cb;
@@ -362,7 +367,8 @@ private:
             int k = j;
             while (k < n && expr[k].isSpace())
                 ++k;
-            if ((word != QLatin1String("SUM") && word != QLatin1String("COUNT")) || k >= n || expr[k] != QLatin1Char('(')) {
+            if ((word != QLatin1String("SUM") && word != QLatin1String("COUNT")) || k >= n ||
+                expr[k] != QLatin1Char('(')) {
                 out.append(expr.mid(i, j - i));
                 i = j;
                 continue;
@@ -377,7 +383,8 @@ private:
                 const QChar d = expr[m];
                 if (d == QLatin1Char('\'')) q = !q;
                 if (q) continue;
-                if (d == QLatin1Char('(')) ++depth;
+                if (d == QLatin1Char('('))
+                    ++depth;
                 else if (d == QLatin1Char(')')) {
                     if (--depth == 0) break;
                 } else if (d == QLatin1Char(',') && depth == 1) {
@@ -390,11 +397,13 @@ private:
             Aggregate a;
             a.count = word == QLatin1String("COUNT");
             if (a.count) {
-                if (args.size() > 1) fail(QStringLiteral("COUNT erwartet höchstens ein Band: \"%1\"").arg(expr));
+                if (args.size() > 1)
+                    fail(QStringLiteral("COUNT erwartet höchstens ein Band: \"%1\"").arg(expr));
                 a.sourceBand = args.value(0);
             } else {
                 if (args.value(0).isEmpty() || args.size() > 2)
-                    fail(QStringLiteral("SUM erwartet einen Ausdruck und optional ein Band: \"%1\"").arg(expr));
+                    fail(QStringLiteral("SUM erwartet einen Ausdruck und optional ein Band: \"%1\"")
+                             .arg(expr));
                 a.expression = args[0];
                 a.sourceBand = args.value(1);
             }
@@ -470,7 +479,7 @@ private:
             else {
                 a.allIntegers = false;
                 a.sum += v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>()
-                                                                           : Currency::fromDouble(v.toDouble());
+                                                                         : Currency::fromDouble(v.toDouble());
             }
         }
         printBand(band);
@@ -634,18 +643,25 @@ private:
         const bool isData = IsDataBand(band.src->kind) || band.src->kind == BandKind::GroupHeader;
         if (band.src->startNewPage && band.printed > 0 && m_pageHasData) newPage();
         // A band whose own height already overflows goes to the next page before its expressions run:
-        // user functions see the page a record really lands on (a print mark of an invoice, say) and run
-        // once. Only a band that overflows by stretching is evaluated twice.
+        // user functions see the page a record really lands on (a print mark of an invoice, say).
         if (!fixedPosition && m_pageHasData && m_y + band.src->height > bottomLimit() + 1e-9) newPage();
         // the objects go straight onto the page: moving each one there afterwards cost as much as making it
         const size_t start = m_current->objects.size();
-        double height = build(band, m_y, m_current->objects);
-        // a band that does not fit goes onto the next page, unless the page holds no data yet (a band
-        // taller than a page is cut rather than pushed on for ever)
+        const double height = build(band, m_y, m_current->objects);
+        // A band that overflows only by stretching goes onto the next page as it was made: evaluating it
+        // again there would run its user functions twice (an invoice noted as printed on both pages). A
+        // page without data yet keeps it (a band taller than a page is cut rather than pushed on for ever).
         if (!fixedPosition && m_y + height > bottomLimit() + 1e-9 && m_pageHasData) {
+            PreparedObjects made(std::make_move_iterator(m_current->objects.begin() + start),
+                                 std::make_move_iterator(m_current->objects.end()));
             m_current->objects.resize(start);
+            const double oldTop = m_y;
             newPage();
-            height = build(band, m_y, m_current->objects);
+            const double shift = m_y - oldTop;
+            for (PreparedObject& po : made) {
+                po.rect.translate(0, shift);
+                m_current->objects.push_back(std::move(po));
+            }
         }
         if (!band.src->outlineText.trimmed().isEmpty())
             m_current->outline.push_back({evaluate(band.src->outlineText, band.src->name).toString(), m_y});
@@ -742,7 +758,9 @@ private:
             if (field.startsWith(QLatin1Char('"')) && field.endsWith(QLatin1Char('"')) && field.size() >= 2)
                 field = field.mid(1, field.size() - 2);
             data::Field* f = rds->dataSet->FindField(field);
-            if (!f) fail(QStringLiteral("Das Bild \"%1\" nennt das unbekannte Feld \"%2\"").arg(o.name, o.pictureField));
+            if (!f)
+                fail(QStringLiteral("Das Bild \"%1\" nennt das unbekannte Feld \"%2\"")
+                         .arg(o.name, o.pictureField));
             return f->Value().toByteArray();
         }
         }
@@ -765,7 +783,7 @@ private:
     CBand* m_summary = nullptr;
     PreparedPage* m_current = nullptr;
     int m_pageNo = 0;
-    size_t m_lastObjectCount = 0; // objects on the last finished page
+    size_t m_lastObjectCount = 0;   // objects on the last finished page
     PreparedObjects m_spareObjects; // the first pass's page storage, empty between pages
     int m_line = 0;
     double m_y = 0;
@@ -803,7 +821,8 @@ ReportDataSet* Report::findDataSet(const QString& name)
 
 void Report::removeDataSet(const QString& name)
 {
-    std::erase_if(m_dataSets, [&](const ReportDataSet& d) { return d.name.compare(name, Qt::CaseInsensitive) == 0; });
+    std::erase_if(m_dataSets,
+                  [&](const ReportDataSet& d) { return d.name.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 void Report::clearDataSets()
@@ -853,8 +872,10 @@ bool Report::compileScript()
         });
     }
     if (!env->findFunction(QStringLiteral("iif")))
-        env->addFunction(QStringLiteral("function IIF(Condition: Variant; TrueValue: Variant; FalseValue: Variant): Variant"),
-                         [](QVariantList& args) { return TruthOf(args.value(0)) ? args.value(1) : args.value(2); });
+        env->addFunction(
+            QStringLiteral(
+                "function IIF(Condition: Variant; TrueValue: Variant; FalseValue: Variant): Variant"),
+            [](QVariantList& args) { return TruthOf(args.value(0)) ? args.value(1) : args.value(2); });
     for (const ReportDataSet& d : m_dataSets)
         env->addObject(d.name);
     script::CompileError error;
@@ -866,10 +887,12 @@ bool Report::compileScript()
         script::Signature sig;
         if (script::ParseDeclaration(declaration, &sig)) options.fallbackFunctions.insert(sig.name.toLower());
     }
-    const QString text = m_template.script.trimmed().isEmpty() ? QStringLiteral("begin end.") : m_template.script;
+    const QString text =
+        m_template.script.trimmed().isEmpty() ? QStringLiteral("begin end.") : m_template.script;
     auto program = script::Program::compile(text, env, &error, options);
     if (!program) {
-        m_lastError = QStringLiteral("Das Skript des Berichts enthält einen Fehler: %1").arg(error.toString());
+        m_lastError =
+            QStringLiteral("Das Skript des Berichts enthält einen Fehler: %1").arg(error.toString());
         return false;
     }
     m_script->env = env;
@@ -972,7 +995,8 @@ bool Report::run(bool yieldPerPage)
         }
         m_finalPass = false;
     }
-    if (m_cancelled && m_lastError.isEmpty()) m_lastError = QStringLiteral("Die Vorbereitung wurde abgebrochen");
+    if (m_cancelled && m_lastError.isEmpty())
+        m_lastError = QStringLiteral("Die Vorbereitung wurde abgebrochen");
     m_preparing = false;
     if (m_events.endDoc) m_events.endDoc();
     return ok;
@@ -1013,7 +1037,8 @@ bool Report::objectAt(int page, const QPointF& pointMm, ObjectClick& object) con
     return true;
 }
 
-bool Report::clickAt(int page, const QPointF& pointMm, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+bool Report::clickAt(int page, const QPointF& pointMm, Qt::MouseButton button,
+                     Qt::KeyboardModifiers modifiers)
 {
     ObjectClick click;
     if (!objectAt(page, pointMm, click)) return false;

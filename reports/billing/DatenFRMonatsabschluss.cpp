@@ -95,12 +95,13 @@ TDMFRMonatsabschluss::TDMFRMonatsabschluss(QObject* owner) : TDMFR(owner)
     TAErfolg = abschlussDataSet(this, "TAErfolg",
                                 "SELECT ID, KTONR, KTONAME, NETTO, UST, BRUTTO FROM "
                                 "Get_MonatsAbschluss(:VonDatum, :BisDatum, :Mandant)");
-    // Invoice statuses are text: "A" marks an exported invoice, which is still not taken over.
+    // Invoice statuses are text: "A" marks an exported invoice, which is still not taken over; a cancelled
+    // one ("7") is never taken over and so is not waiting for the closing.
     TAOffen =
         abschlussDataSet(this, "TAOffen",
                          "SELECT R.Kunde, R.ReNr, R.KundeName1, R.Kundestrasse, R.KundeHNR FROM Rechnung R "
                          "JOIN VW_Mandanten M ON R.Firma=M.Firma AND M.Mandant=:Mandant "
-                         "WHERE Uebernommen='N' AND Datum<=:Datum AND Status<>'0'");
+                         "WHERE Uebernommen='N' AND Datum<=:Datum AND Status<>'0' AND Status<>'7'");
     TAFirma_Jahr = abschlussDataSet(
         this, "TAFirma_Jahr",
         "SELECT M.Mandant, F.Jahr, MAX(F.RECHNR) RechNr, MIN(F.ABSCHLUSS) Abschluss FROM Firma_Jahr F "

@@ -182,13 +182,20 @@ QString TDMFRObjektAbrechnung::ObjektZeile(const QString& Text) const
 
 QString TDMFRObjektAbrechnung::FehlerText(const std::exception& E)
 {
+    QString text = QString::fromUtf8(E.what());
     if (const auto* fbError = dynamic_cast<const fb::Error*>(&E)) {
         if (IErrorHandler* handler = GlobalErrorHandler()) {
             handler->HandleError(*fbError, this);
-            return handler->GetMessage();
+            text = handler->GetMessage();
         }
+        // A refusal of the database (a closed month, say) says why in its own words; the exception's
+        // number and the place it was raised tell the office nothing.
+        if (!fbError->exceptionMessage().trimmed().isEmpty()) text = fbError->exceptionMessage().trimmed();
+    } else if (const auto* abgewiesen = dynamic_cast<const ERechnungAbgewiesen*>(&E)) {
+        text = abgewiesen->Grund();
     }
-    return QString::fromUtf8(E.what());
+    // one object, one line of the log file
+    return text.simplified();
 }
 
 QString TDMFRObjektAbrechnung::ErrorLogDatei()

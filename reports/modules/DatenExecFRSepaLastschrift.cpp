@@ -151,7 +151,7 @@ bool TDMExecFRSepaLastschrift::oeffneMandat(data::DataSet& Row)
     return !TAMandat->Eof() && TAMandat->FieldByName(QStringLiteral("ID")).AsInteger() == id->AsInteger();
 }
 
-void TDMExecFRSepaLastschrift::PruefeZeile(bool)
+void TDMExecFRSepaLastschrift::PruefeZeile(bool Ueberweisung)
 {
     data::DataSet& row = *TAMaster();
     const QString wer = FeldText(row, "KUNDE") + u' ' + FeldText(row, "KUNDETITELNAME").trimmed();
@@ -161,6 +161,9 @@ void TDMExecFRSepaLastschrift::PruefeZeile(bool)
                                    "aktualisieren?"));
     } else if (mandat(TAMandat, "IBAN").trimmed().isEmpty()) {
         ErrLog->Add(wer + QStringLiteral(":   IBAN für Mandat nicht vorhanden!"));
+    } else if (!Ueberweisung && TAMandat->FieldByName(QStringLiteral("DATUMUNTERSCHRIFT")).IsNull()) {
+        // a direct debit must name the day the mandate was signed: the bank refuses the file without it
+        ErrLog->Add(wer + QStringLiteral(":   Kein Unterschriftsdatum beim SEPA-Mandat angegeben!"));
     } else {
         if (mandat(TAMandat, "IBAN").trimmed().left(2).compare(QStringLiteral("AT"), Qt::CaseInsensitive) !=
             0)

@@ -103,7 +103,9 @@ TDMExecFRStoreDruck* TDMFRRechnungChange::CreateStore()
 bool TDMFRRechnungChange::StornoRechnungen(bool Loeschen)
 {
     Store()->ErrorText = QStringLiteral("Fehler beim Rechnung stornieren");
-    return Store()->StoreAll(TAMaster, Loeschen ? 10 : 2);
+    // a run stopped with "Abbruch" cancels none of the list: a half-cancelled selection cannot be told
+    // from the untouched rest afterwards
+    return Store()->StoreAll(TAMaster, Loeschen ? 10 : 2, true);
 }
 
 bool TDMFRRechnungChange::UebernehmeRechnungen(bool Gedruckt)

@@ -49,7 +49,8 @@ public:
     ~TDMFRRechnungChange() override;
 
     TDMExecFRStoreDruck* CreateStore() override;
-    // Loeschen: cancel and delete, else cancel. False when an invoice was refused (nothing changed).
+    // Loeschen: cancel and delete, else cancel. False when an invoice was refused or the run was stopped
+    // from outside ("Abbruch"); either way nothing of the list is changed.
     bool StornoRechnungen(bool Loeschen);
     // Gedruckt: mark printed and take over, else take over. A run stopped from outside changes nothing.
     bool UebernehmeRechnungen(bool Gedruckt);

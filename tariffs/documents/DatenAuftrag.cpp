@@ -206,12 +206,16 @@ TDMAuftrag::TDMAuftrag(QObject* owner) : TDMBasisSchema(owner)
         this, "SPAuftragErstellen",
         QStringLiteral("EXECUTE PROCEDURE AUFTRAG_ERSTELLEN (:ANWENDER, :JAHR, :FIRMA, :OBJEKT, :KUNDE, "
                        ":TERMINID, :ParteiID)"));
+    // A cancelled invoice is no open one: lines added to it would never be billed.
     SPGetOffeneRechnung = auQuery(
         this, "SPGetOffeneRechnung",
         QStringLiteral("SELECT R.ID FROM Rechnung R JOIN Objektabrechnung OA ON R.ID=OA.Rechnung WHERE "
-                       "OA.Objekt=:Objekt AND R.Uebernommen='N' AND R.Druckstatus=0"));
+                       "OA.Objekt=:Objekt AND R.Uebernommen='N' AND R.Druckstatus=0 AND R.Status<>'7'"));
     SPKehrungAlsExtra =
         auQuery(this, "SPKehrungAlsExtra", QStringLiteral("UPDATE Auftrag SET Termintyp=1001 WHERE ID=:ID"));
+    SPAuftragBrutto = auQuery(this, "SPAuftragBrutto",
+                              QStringLiteral("UPDATE AUFTRAG SET ISBRUTTO = :ISBRUTTO WHERE ID = :ID AND "
+                                             "COALESCE(ISBRUTTO, 0) <> :ISBRUTTO"));
     // Every column of the source lines but the key and the order.
     SPZeilenKopieren = auQuery(
         this, "SPZeilenKopieren",
@@ -247,8 +251,9 @@ void TDMAuftrag::ApplyTransaction(TZPTransaction* Transaction)
     TDMBasisSchema::ApplyTransaction(Transaction);
     // The order's own statements and the addition to an open invoice all run in the creator's
     // transaction, so that a billing that fails can be rolled back as a whole.
-    for (TZPQuery* q : {SPRechnungAusAuftrag, SPAuftragAlsAbgerechnet, SPAuftragErstellen,
-                        SPGetOffeneRechnung, SPKehrungAlsExtra, SPAuftragZurechnung, SPZeilenKopieren})
+    for (TZPQuery* q :
+         {SPRechnungAusAuftrag, SPAuftragAlsAbgerechnet, SPAuftragErstellen, SPGetOffeneRechnung,
+          SPKehrungAlsExtra, SPAuftragZurechnung, SPZeilenKopieren, SPAuftragBrutto})
         if (q) q->SetTransaction(Transaction);
     if (TATermine) TATermine->SetTransaction(Transaction);
     if (m_schema) {
@@ -364,6 +369,7 @@ void TDMAuftrag::TAMasterCalcFields(data::DataSet& DataSet)
 void TDMAuftrag::TALeistAbrBeforePost(data::DataSet& DataSet)
 {
     TDMBasisRechnung::TALeistAbrBeforePost(DataSet);
+    auftragBrutto(DataSet);
     // Tariff types an order line does not price become the nearest type it does.
     data::Field* typ = auFeld(&DataSet, "TARIFTYP");
     if (!typ || typ->IsNull()) return;
@@ -382,6 +388,20 @@ void TDMAuftrag::TALeistAbrBeforePost(data::DataSet& DataSet)
     default:
         break;
     }
+}
+
+void TDMAuftrag::auftragBrutto(data::DataSet& Zeile)
+{
+    // The lines keep no gross flag of their own: the order's stands for them (in its sums and when its
+    // lines go into an invoice, where a gross price taken as net comes out a cent off). A line entered in
+    // the gross display makes the order's prices gross; the cash difference line has a flag of its own.
+    if (auWert(&Zeile, "EXTRA").toString() == QLatin1String("J")) return;
+    const QVariant auftrag = auWert(&Zeile, "MASTERID");
+    if (auLeer(auftrag)) return;
+    const int brutto = auWert(&Zeile, "ISBRUTTO").toInt() & 1;
+    SPAuftragBrutto->ParamByName(QStringLiteral("ISBRUTTO")).SetValue(brutto);
+    SPAuftragBrutto->ParamByName(QStringLiteral("ID")).SetValue(auftrag);
+    SPAuftragBrutto->ExecQuery();
 }
 
 void TDMAuftrag::ZPSoruceMessage(TZPMessage& Mess)

@@ -47,6 +47,7 @@ public:
     TZPQuery* SPAuftragErstellen = nullptr;
     TZPQuery* SPGetOffeneRechnung = nullptr;
     TZPQuery* SPKehrungAlsExtra = nullptr;
+    TZPQuery* SPAuftragBrutto = nullptr;
     TZPQuery* SPAuftragZurechnung = nullptr;
     // The lines of one order copied to another.
     TZPQuery* SPZeilenKopieren = nullptr;
@@ -126,6 +127,8 @@ private:
     void unterSicherung(const std::function<void()>& Step);
     void selectBy(const QString& Where);
     data::DataSet* firmen() const;
+    // Gives the order the gross flag of a line about to be posted.
+    void auftragBrutto(data::DataSet& Zeile);
 
     QPointer<QObject> m_rechnungObjekt;
     QPointer<QWidget> m_fenster;

@@ -273,6 +273,9 @@ TDMPreise::TDMPreise(QObject* owner) : TDMVater(owner)
     TAErschwernis->setObjectName(QStringLiteral("TAErschwernis"));
     SPGetGezahlt = new TZPQuery(this);
     SPGetGezahlt->setObjectName(QStringLiteral("SPGetGezahlt"));
+    SPGetUstProz = new TZPQuery(this);
+    SPGetUstProz->setObjectName(QStringLiteral("SPGetUstProz"));
+    SPGetUstProz->SetSQL(QStringLiteral("SELECT UST_PROZ FROM KONTONAME WHERE ID = :KONTO"));
 
     TARechnung = new TZPMemTab(this);
     TARechnung->setObjectName(QStringLiteral("TARechnung"));
@@ -716,6 +719,7 @@ void TDMPreise::ApplyTransaction(TZPTransaction* Transaction)
     TDMVater::ApplyTransaction(Transaction);
     TALeistung->SetTransaction(Transaction);
     SPGetGezahlt->SetTransaction(Transaction);
+    SPGetUstProz->SetTransaction(Transaction);
 }
 
 void TDMPreise::ApplyReadTransaction(TZPTransaction* Transaction)

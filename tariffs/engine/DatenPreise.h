@@ -96,6 +96,7 @@ public:
     TZPDataSet* TALoadErschwernis = nullptr;
     TZPMemTab* TAErschwernis = nullptr;
     TZPQuery* SPGetGezahlt = nullptr;
+    TZPQuery* SPGetUstProz = nullptr;
     TZPMemTab* TARechnung = nullptr;
     TZPDataSource* SRRechnung = nullptr;
     TZPMemTab* TARech1 = nullptr;
@@ -141,8 +142,13 @@ public:
     double GetErschwernis(const QString& Kennung);
     // Account and VAT of the current result row by the customer's billing kind.
     void SetKontoUst(const QVariant& Konto, int Verrechnungsart);
-    // The billing kind's VAT percent; the percent read at login without a kind or an entry.
+    // The billing kind's VAT percent; without a kind or an entry the default percent of the last
+    // computation (the percent of account 150 at that time).
     Currency GetStandardUst(int Verrechnungsart) const;
+    // The VAT percent an account has now in the database; the percent read at login when the account is
+    // missing or has none. Every computation takes the default percent from account 150 this way, so an
+    // engine kept open across a change of the rate bills the new one.
+    double UstProzKonto(int Konto);
     // TarifBez of the current result row by the tariff's text type; Zusatz takes the legal addition,
     // Praefix "OBJ" the linked tariff's fields.
     void SetZeilentext(bool Zusatz, const QString& Praefix);

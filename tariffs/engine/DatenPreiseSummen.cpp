@@ -4,6 +4,7 @@
 #include "tariffs/engine/DatenPreise.h"
 #include "tariffs/engine/PreisFelder.h"
 
+#include "foundation/ConnectionGlobals.h"
 #include "foundation/DelimitedFields.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/PriceWrappers.h"
@@ -84,6 +85,18 @@ bool TDMPreise::CalcPreise(Currency& Netto, Currency& Ust, Currency& Brutto)
     return calcPreise(Netto, Ust, Brutto, false);
 }
 
+double TDMPreise::UstProzKonto(int Konto)
+{
+    double ust = GetInstallationUstProz();
+    if (!SPGetUstProz->Transaction()) return ust;
+    SPGetUstProz->Close();
+    SPGetUstProz->ParamByName(QStringLiteral("KONTO")).SetAsInteger(Konto);
+    SPGetUstProz->ExecQuery();
+    if (!SPGetUstProz->Eof() && !SPGetUstProz->Fields(0).IsNull()) ust = SPGetUstProz->Fields(0).AsFloat();
+    SPGetUstProz->Close();
+    return ust;
+}
+
 bool TDMPreise::spGetGezahlt(const QString& Kunde, Currency& Netto, int& BisMonat, Currency& Ust)
 {
     Netto = Currency();
@@ -142,6 +155,8 @@ bool TDMPreise::calcPreise(Currency& Netto, Currency& Ust, Currency& Brutto, boo
     const int verrechnungsart = int(lZahl("VERRECHNUNGSART"));
     const bool nettoAnzeige = verrechnungsart == 1;
     if (nettoAnzeige) SetBruttoAnzeige(false);
+    // The rate in force now: an engine kept across a change of the VAT rate must not bill the old one.
+    DefaultUstProz = UstProzKonto(150);
     DefaultUstProz = GetStandardUst(verrechnungsart).toDouble();
 
     // 3.
@@ -335,7 +350,7 @@ bool TDMPreise::calcPreise(Currency& Netto, Currency& Ust, Currency& Brutto, boo
         if (mitTagen) {
             setz("Plantag", SetField(summenText(R, "Plantag"), M.Plantag, u'+', m));
             setz("Kehrtag", SetField(summenText(R, "Kehrtag"), M.Kehrtag, u'+', m));
-            setz("Mitarbeiter", SetCharAt(summenText(R, "Mitarbeiter"),
+            setz("Mitarbeiter", SetMonatsZeichen(summenText(R, "Mitarbeiter"),
                                           M.Mitarbeiter.isEmpty() ? QChar(u' ') : M.Mitarbeiter.at(0), m));
         }
         SetMonatZeichen(m, u'T');
@@ -522,7 +537,7 @@ bool TDMPreise::calcPreise(Currency& Netto, Currency& Ust, Currency& Brutto, boo
                 setz("Plantag", SetField(summenText(R, "Plantag"), g.Plantag, u'+', m));
                 setz("Kehrtag", SetField(summenText(R, "Kehrtag"), g.Kehrtag, u'+', m));
                 setz("Mitarbeiter",
-                     SetCharAt(summenText(R, "Mitarbeiter"),
+                     SetMonatsZeichen(summenText(R, "Mitarbeiter"),
                                g.Mitarbeiter.isEmpty() ? QChar(u' ') : g.Mitarbeiter.at(0), m));
                 AfterLeistungAendern();
                 ZeileAbschliessen();

@@ -125,7 +125,7 @@ void TDMPreise::BuildLeistungZeilen(int Kennung)
                 ma = m <= lMitarbeiter.size() ? lMitarbeiter.at(m - 1) : u' ';
                 if (ma == u' ' && !planMitarbeiter.isEmpty()) ma = planMitarbeiter.at(0);
             }
-            mitarbeiter = SetCharAt(mitarbeiter, ma, m);
+            mitarbeiter = SetMonatsZeichen(mitarbeiter, ma, m);
         }
         setz("Kehrtag", kehrtage);
         setz("Plantag", plantage);

@@ -178,10 +178,19 @@ public:
         exec(QStringLiteral("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, KUNDE, DRUCKSTATUS, UEBERNOMMEN) "
                             "VALUES (3201, %1, 1, 'K1', 1, 'N')")
                  .arg(year));
+        // printed and cancelled before it was taken over: it is never taken over, so nothing waits for it
+        exec(QStringLiteral("INSERT INTO RECHNUNG (ID, JAHR, FIRMA, KUNDE, DRUCKSTATUS, UEBERNOMMEN, STATUS) "
+                            "VALUES (3202, %1, 1, 'K1', 1, 'N', '7')")
+                 .arg(year));
         // due for collection in three days, without a collection
         exec(QStringLiteral(
                  "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, KUNDE, DRUCKSTATUS, UEBERNOMMEN, ZAHLUNGSART, "
                  "FAELLIG) VALUES (3301, %1, 1, 'K1', 1, 'J', '1', CAST('TODAY' AS DATE) + 3)")
+                 .arg(year));
+        // cancelled: nothing to collect
+        exec(QStringLiteral(
+                 "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, KUNDE, DRUCKSTATUS, UEBERNOMMEN, ZAHLUNGSART, "
+                 "FAELLIG, STATUS) VALUES (3302, %1, 1, 'K1', 1, 'J', '1', CAST('TODAY' AS DATE) + 3, '7')")
                  .arg(year));
         exec("INSERT INTO NOTIZ (ID, OBJEKT, WARNDATUM, QUITTIERT) VALUES (5001, 'O1', CAST('TODAY' AS DATE) "
              "- 1, "

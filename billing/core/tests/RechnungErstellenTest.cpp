@@ -146,6 +146,31 @@ TEST_F(RechnungErstellenTest, AnAdvanceIsOneNetLineOfItsMonthOnAccount150)
               164);
 }
 
+// A writer kept open across a change of the VAT rate (the percent of account 150) bills the new rate: the
+// gross minimum, the advance line and the engine's default percent follow it.
+TEST_F(RechnungErstellenTest, AWriterMadeBeforeAChangeOfTheVatRateBillsTheNewRate)
+{
+    SetOption(77, QStringLiteral("N"), true);
+    erstellen();
+    ASSERT_DOUBLE_EQ(seenOne(QStringLiteral("SELECT UST_PROZ FROM KONTONAME WHERE ID = 150")).toDouble(),
+                     20.0);
+    seen(QStringLiteral("UPDATE KONTONAME SET UST_PROZ = 10 WHERE ID = 150"));
+    // 9.99 net is below 11.00 gross at 10 % (10.00 net), though above it at 20 % (9.17).
+    EXPECT_FALSE(rechnung("M999", Currency::fromDouble(11)));
+    EXPECT_EQ(anzahlRechnungen("M999"), 0);
+    EXPECT_TRUE(rechnung("M1000", Currency::fromDouble(11)));
+    EXPECT_EQ(anzahlRechnungen("M1000"), 1);
+    EXPECT_EQ(dm->Preise->GetStandardUst(0), Currency::fromDouble(10));
+
+    EXPECT_TRUE(dm->CreateAkontoRechnung(objekt("AK"), 4, Currency::fromDouble(110), tag(2024, 5, 17),
+                                         tag(2024, 6, 1), 1, 5));
+    EXPECT_EQ(
+        seen(QStringLiteral("SELECT LA.HLPREIS, OA.BETRAG, OA.UST, R.RECHNUNGSBETRAG FROM RECHNUNG R "
+                            "JOIN OBJEKTABRECHNUNG OA ON OA.RECHNUNG = R.ID "
+                            "JOIN LEISTUNGSABRECHNUNG LA ON LA.RECHNUNG = R.ID WHERE OA.OBJEKT = 'AK'")),
+        (QVariantList{100.0, 100.0, 10.0, 110.0}));
+}
+
 TEST_F(RechnungErstellenTest, AnAdvanceOfZeroWritesNothing)
 {
     erstellen();

@@ -45,13 +45,13 @@ public:
         int id = 7200;
         for (const FixtureObjekt& o : kSchreibObjekte)
             FixtureObjektAnlegen(temp->db(), o, ++id);
-        // An order of RA and of MB waiting for the next sweep invoice.
-        fb::testing::execute(temp->db(),
-                             QStringLiteral("INSERT INTO AUFTRAG (ID, JAHR, OBJEKT, KUNDE, STATUS) "
-                                            "VALUES (7301, 2024, 'RA', 'K1', 2)"));
-        fb::testing::execute(temp->db(),
-                             QStringLiteral("INSERT INTO AUFTRAG (ID, JAHR, OBJEKT, KUNDE, STATUS) "
-                                            "VALUES (7302, 2024, 'MB', 'K1', 2)"));
+        // A done sweep order of RA and of MB waiting for the next sweep invoice.
+        fb::testing::execute(
+            temp->db(), QStringLiteral("INSERT INTO AUFTRAG (ID, JAHR, OBJEKT, KUNDE, STATUS, TERMINTYP) "
+                                       "VALUES (7301, 2024, 'RA', 'K1', 2, 1)"));
+        fb::testing::execute(
+            temp->db(), QStringLiteral("INSERT INTO AUFTRAG (ID, JAHR, OBJEKT, KUNDE, STATUS, TERMINTYP) "
+                                       "VALUES (7302, 2024, 'MB', 'K1', 2, 1)"));
     }
 
     struct Lauf
@@ -339,6 +339,10 @@ TEST_F(RechnungSchreibenTest, TheHeadersDatabaseErrorsBecomeTheirMessages)
     } catch (const EBuchungsException& e) {
         EXPECT_FALSE(QString::fromUtf8(e.what()).isEmpty());
         EXPECT_EQ(QString::fromUtf8(e.what()), errors->GetMessage());
+        // the database's own words stay at hand for the log of a run
+        const auto* abgewiesen = dynamic_cast<const ERechnungAbgewiesen*>(&e);
+        ASSERT_NE(abgewiesen, nullptr);
+        EXPECT_EQ(abgewiesen->Grund(), QStringLiteral("Der Rechnungskreis muss eine Zahl von 0 bis 99 sein."));
     }
     EXPECT_EQ(id.toInt(), 0);
     // A negative circle takes the default circle (option 38).

@@ -167,24 +167,32 @@ TEST_F(RechnungSummen, TheObjectsOrdersOfTheYearAreBilledWithTheInvoice)
         int id, jahr, status;
         QVariant bezahlt, rechnungID;
         bool billed;
+        int termintyp = 1; // a sweep
     };
     const Auftrag auftraege[] = {
         {5301, 2025, 2, 50.0, QVariant(), true}, // paid cash
         {5302, 2025, 3, QVariant(), QVariant(), true},
-        {5303, 2025, 4, 20.0, QVariant(), true},  // left for the next regular invoice
-        {5304, 2025, 0, 10.0, QVariant(), false}, // not done yet
-        {5305, 2024, 2, 10.0, QVariant(), false}, // another year
-        {5306, 2025, 3, 10.0, 999, false},        // billed before
+        {5303, 2025, 4, 20.0, QVariant(), true, 0}, // extra work left for the next regular invoice
+        {5304, 2025, 0, 10.0, QVariant(), false},   // not done yet
+        {5305, 2024, 2, 10.0, QVariant(), false},   // another year
+        {5306, 2025, 3, 10.0, 999, false},          // billed before
+        // extra work done or paid cash is billed on its own, not with the sweeps
+        {5307, 2025, 2, QVariant(), QVariant(), false, 0},
+        {5308, 2025, 3, 15.0, QVariant(), false, 1001},
     };
     for (const Auftrag& a : auftraege)
-        run(QStringLiteral(
-                "INSERT INTO AUFTRAG (ID, JAHR, OBJEKT, STATUS, BEZAHLT, RECHNUNGID) VALUES (%1, %2, 'O3', "
-                "%3, %4, %5)")
+        run(QStringLiteral("INSERT INTO AUFTRAG (ID, JAHR, OBJEKT, STATUS, BEZAHLT, RECHNUNGID, TERMINTYP) "
+                           "VALUES (%1, %2, "
+                           "'O3', %3, %4, %5, %6)")
                 .arg(a.id)
                 .arg(a.jahr)
                 .arg(a.status)
                 .arg(a.bezahlt.isNull() ? QStringLiteral("NULL") : a.bezahlt.toString())
-                .arg(a.rechnungID.isNull() ? QStringLiteral("NULL") : a.rechnungID.toString()));
+                .arg(a.rechnungID.isNull() ? QStringLiteral("NULL") : a.rechnungID.toString())
+                .arg(a.termintyp));
+    // the extra work's line would have gone into the sweep invoice
+    run(QStringLiteral("INSERT INTO ARBEIT (ID, AUFTRAGID, KONTONAME, BEZEICHNUNG, HLPREIS, STK, ANZAHL, GM) "
+                       "VALUES (5317, 5307, 150, 'Reparatur', 80, 1, 1, 0)"));
     run(QStringLiteral("UPDATE OBJEKT_JAHR_RECH SET ABRMONAT = 3 WHERE OBJEKT = 'O3' AND JAHR = 2025"));
     const int id = erstellen(QStringLiteral("O3"), QStringLiteral("K1"));
 
@@ -201,6 +209,8 @@ TEST_F(RechnungSummen, TheObjectsOrdersOfTheYearAreBilledWithTheInvoice)
     EXPECT_EQ(
         seen(QStringLiteral("SELECT ABRMONAT FROM OBJEKT_JAHR_RECH WHERE OBJEKT = 'O3' AND JAHR = 2025")),
         QVariantList{5});
+    EXPECT_EQ(seenOne(QStringLiteral("SELECT COUNT(*) FROM LEISTUNGSABRECHNUNG WHERE RECHNUNG = %1").arg(id)),
+              0);
 
     // Nothing left to bill: Null, and the billing month does not fall.
     bar = 1;
@@ -209,6 +219,93 @@ TEST_F(RechnungSummen, TheObjectsOrdersOfTheYearAreBilledWithTheInvoice)
     EXPECT_EQ(
         seen(QStringLiteral("SELECT ABRMONAT FROM OBJEKT_JAHR_RECH WHERE OBJEKT = 'O3' AND JAHR = 2025")),
         QVariantList{5});
+}
+
+// A sweep billed with its order (paid cash) counts as billed on an extra invoice in the sweep book, so the
+// next sweep invoice does not bill it again; cancelling or deleting the order's invoice gives the month back.
+TEST_F(RechnungSummen, ASweepBilledWithItsOrderIsMarkedInTheSweepBookUntilItsInvoiceGoes)
+{
+    run(QStringLiteral("INSERT INTO PLANLEISTUNG (ID, OBJEKT, BEZEICHNUNG) VALUES (5401, 'O3', 'Fang')"));
+    run(QStringLiteral("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, KEHRUNG, ABRSTATUS, ABREXTRA) "
+                       "VALUES (5401, 5401, 2025, 'TFFFFTFFFFFF', 1, 0)"));
+    const auto marken = [this] {
+        return seen(QStringLiteral("SELECT ABRSTATUS, ABREXTRA FROM KEHRBUCH WHERE KBID = 5401"));
+    };
+    for (const bool stornieren : {true, false}) {
+        SCOPED_TRACE(stornieren);
+        const int auftrag = stornieren ? 5410 : 5420;
+        run(QStringLiteral("INSERT INTO AUFTRAG (ID, JAHR, OBJEKT, KUNDE, FIRMA, STATUS, BEZAHLT, TERMINTYP, "
+                           "VONMONAT, BISMONAT) VALUES (%1, 2025, 'O3', 'K1', 1, 3, 60, 1001, 6, 6)")
+                .arg(auftrag));
+        run(QStringLiteral(
+                "INSERT INTO ARBEIT (ID, AUFTRAGID, KONTONAME, BEZEICHNUNG, HLPREIS, STK, ANZAHL, GM, "
+                "KBID) VALUES (%1, %2, 150, 'Kehrung', 50, 1, 1, 0, 5401)")
+                .arg(auftrag + 1)
+                .arg(auftrag));
+        run(QStringLiteral(
+                "EXECUTE PROCEDURE RECHNUNGAUSAUFTRAG (%1, 2025, 5, '2025-06-12', '2025-06-26', NULL)")
+                .arg(auftrag));
+        const int rechnung =
+            seenOne(QStringLiteral("SELECT RECHNUNGID FROM AUFTRAG WHERE ID = %1").arg(auftrag)).toInt();
+        ASSERT_GT(rechnung, 0);
+        // June (bit 5) is billed on the extra invoice; January's regular mark stays
+        EXPECT_EQ(marken(), (QVariantList{1, 32}));
+        EXPECT_EQ(
+            seen(QStringLiteral("SELECT KEHRBUCH, VONMONAT FROM LEISTUNGSABRECHNUNG WHERE RECHNUNG = %1")
+                     .arg(rechnung)),
+            (QVariantList{5401, 6}));
+        if (stornieren)
+            exec->ExecRechnungStornieren(rechnung, QString(), QDateTime(QDate(2025, 6, 13), QTime(0, 0)));
+        else
+            run(QStringLiteral("DELETE FROM RECHNUNG WHERE ID = %1").arg(rechnung));
+        EXPECT_EQ(marken(), (QVariantList{1, 0}));
+    }
+}
+
+// An order filled from a template whose prices were all entered gross is gross: its lines go into the
+// invoice with the gross flag and keep the gross price to the cent.
+TEST_F(RechnungSummen, AnOrderFromAGrossTemplateBillsItsLinesGross)
+{
+    const struct
+    {
+        int muster;
+        int zeile1, zeile2;
+        int isBrutto;
+        double betrag;
+    } faelle[] = {{5501, 1, 1, 1, 12.99}, {5502, 1, 0, 0, 12.98}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.muster);
+        run(QStringLiteral("INSERT INTO MUSTERRECHNUNG (ID, BEZEICHNUNG) VALUES (%1, 'Muster')")
+                .arg(f.muster));
+        // 10.825 net is 12.99 gross (taken as net it rounds to 10.82 and gives 12.98); the second line
+        // prices nothing
+        const std::pair<int, double> zeilen[] = {{f.zeile1, 10.825}, {f.zeile2, 0.0}};
+        for (const auto& [brutto, preis] : zeilen)
+            run(QStringLiteral(
+                    "INSERT INTO MUSTER_PREIS (ID, MUSTERRECHNUNG, KONTONAME, TARIFTYP, TARIFBEZ, ISBRUTTO, "
+                    "HLPREIS, NLPREIS, STK, ANZAHL, GM, ZUSCHLAG) VALUES (GEN_ID(G$ID, 1), %1, 150, 5, "
+                    "'Zeile', %2, %3, 0, 1, 1, 0, 0)")
+                    .arg(f.muster)
+                    .arg(brutto)
+                    .arg(preis, 0, 'g', 17));
+        const int auftrag = f.muster + 10;
+        run(QStringLiteral("INSERT INTO AUFTRAG (ID, JAHR, OBJEKT, KUNDE, FIRMA, STATUS, ISBRUTTO, VONMONAT, "
+                           "BISMONAT) VALUES (%1, 2025, 'O3', 'K1', 1, 2, 0, 6, 6)")
+                .arg(auftrag));
+        run(QStringLiteral("EXECUTE PROCEDURE AUFTRAG_AUS_MUSTERRECHNUNG (%1, %2)")
+                .arg(auftrag)
+                .arg(f.muster));
+        EXPECT_EQ(seenOne(QStringLiteral("SELECT ISBRUTTO FROM AUFTRAG WHERE ID = %1").arg(auftrag)).toInt(),
+                  f.isBrutto);
+        run(QStringLiteral(
+                "EXECUTE PROCEDURE RECHNUNGAUSAUFTRAG (%1, 2025, 5, '2025-06-12', '2025-06-26', NULL)")
+                .arg(auftrag));
+        EXPECT_DOUBLE_EQ(seenOne(QStringLiteral("SELECT R.RECHNUNGSBETRAG FROM RECHNUNG R JOIN AUFTRAG A ON "
+                                                "A.RECHNUNGID = R.ID WHERE A.ID = %1")
+                                     .arg(auftrag))
+                             .toDouble(),
+                         f.betrag);
+    }
 }
 
 // The database's cent rounding is the program's: a half cent goes to the even cent.

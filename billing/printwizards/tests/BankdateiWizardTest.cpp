@@ -116,7 +116,7 @@ TEST_F(BankdateiWizard, TheFirmChecksReportTheFirstMissingValueAndGoBackToTheFir
         const char* meldung;
     } faelle[] = {
         {true, "UPDATE FIRMA SET CREDITORID = NULL WHERE ID = 9101",
-         "UPDATE FIRMA SET CREDITORID = 'AT12ZZZ00000000001' WHERE ID = 9101",
+         "UPDATE FIRMA SET CREDITORID = 'AT88ZZZ00000000001' WHERE ID = 9101",
          "Keine Creditor-ID angegeben\n\rBitte tragen Sie im Firmenstamm eine Creditor-ID ein.\n\rHinweis: "
          "Die "
          "Creditor-ID können Sie bei Ihrer Bank beantragen!"},
@@ -150,6 +150,39 @@ TEST_F(BankdateiWizard, TheFirmChecksReportTheFirstMissingValueAndGoBackToTheFir
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
     EXPECT_EQ(w->PM->ActivePage(), w->TSDruck);
     execute("UPDATE FIRMA SET DVRNR = '0123456' WHERE ID = 9101");
+}
+
+// A creditor id the bank would refuse is reported like a missing one: wrong check digits, small letters,
+// a blank, no check digits.
+TEST_F(BankdateiWizard, ACreditorIdOfTheWrongFormIsReportedAndTheWizardGoesBack)
+{
+    for (const char* id :
+         {"AT12ZZZ00000000001", "at88zzz00000000001", "AT88 ZZZ000000001", "ATZZZ00000000001"}) {
+        SCOPED_TRACE(id);
+        execute(QStringLiteral("UPDATE FIRMA SET CREDITORID = '%1' WHERE ID = 9101")
+                    .arg(s(id))
+                    .toUtf8()
+                    .constData());
+        auto* w = oeffnen<TWIZRechnungLastschrift>();
+        boxes.clear();
+        zumDatum(w);
+        EXPECT_EQ(boxes,
+                  QStringList{s("Die Creditor-ID \"%1\" ist ungültig\n\rEine Creditor-ID besteht aus dem "
+                                "Ländercode, zwei Prüfziffern, der dreistelligen Geschäftsbereichskennung "
+                                "und der nationalen Kennung ohne Leerzeichen, etwa "
+                                "AT88ZZZ00000000001.\n\rBitte prüfen Sie die Creditor-ID im Firmenstamm.")
+                                  .arg(s(id))});
+        EXPECT_EQ(w->PM->ActivePage(), w->TSBereich);
+        wizard.reset();
+    }
+    // a German id with its own check digits passes
+    execute("UPDATE FIRMA SET CREDITORID = 'DE98ZZZ09999999999' WHERE ID = 9101");
+    auto* w = oeffnen<TWIZRechnungLastschrift>();
+    boxes.clear();
+    zumDatum(w);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+    EXPECT_EQ(w->PM->ActivePage(), w->TSDruck);
+    execute("UPDATE FIRMA SET CREDITORID = 'AT88ZZZ00000000001' WHERE ID = 9101");
 }
 
 TEST_F(BankdateiWizard, TheRunNumberFollowsTheRunsOfTheWorkingYear)
@@ -219,7 +252,10 @@ TEST_F(BankdateiWizard, ThreeInvoicesWithMandatesGiveASchemaValidFileAndRunOne)
     RegisterSerienbriefGrid();
     struct Abmelden
     {
-        ~Abmelden() { ClassRegistry<TSelectionGridCreator>::Unregister(QStringLiteral("TFRGridSerienbrief")); }
+        ~Abmelden()
+        {
+            ClassRegistry<TSelectionGridCreator>::Unregister(QStringLiteral("TFRGridSerienbrief"));
+        }
     } abmelden;
     auto* w = oeffnen<TWIZRechnungLastschrift>();
     auto* datum = dynamic_cast<TFRDatumAuswahl*>(w->FRDatumAuswahl);

@@ -45,7 +45,7 @@ public:
                  "'01234')",
                  "INSERT INTO FIRMA (ID, BEZEICHNUNG, PERSON, BANK, CREDITORID, DVRNR) VALUES (9101, 1, "
                  "9101, "
-                 "601, 'AT12ZZZ00000000001', '0123456')",
+                 "601, 'AT88ZZZ00000000001', '0123456')",
              })
             temp->db().executeImmediate(QString::fromUtf8(sql));
     }

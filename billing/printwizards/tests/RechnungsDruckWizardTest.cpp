@@ -228,7 +228,7 @@ TEST_F(RechnungsDruckWizard, TheLookupListsActiveBankAccountsAndFindsTheFirmsOne
     dm->TABankkonto->Last();
     ASSERT_TRUE(dm->LocateFirmaBankkonto());
     EXPECT_EQ(dm->TABankkonto->FieldByName(s("ID"))->AsInteger(), 601);
-    EXPECT_EQ(dm->TAFirma->FieldByName(s("CREDITORID"))->AsString(), s("AT12ZZZ00000000001"));
+    EXPECT_EQ(dm->TAFirma->FieldByName(s("CREDITORID"))->AsString(), s("AT88ZZZ00000000001"));
 
     dm->TABankkonto->Append();
     dm->TABankkonto->FieldByName(s("KTONR"))->SetAsString(s("4711"));

@@ -165,7 +165,9 @@ TEST_F(RechStorno, ARefusedRowTakesTheWholeRunBack)
     EXPECT_TRUE(w->BtnErstellen->isEnabled());
 }
 
-TEST_F(RechStorno, AbbruchKeepsTheRowsDoneAndLeavesTheRest)
+// "Abbruch" during the run leaves every invoice of the list as it was, also the ones done before it: a
+// half-cancelled list could not be told from the untouched rest afterwards.
+TEST_F(RechStorno, AbbruchCancelsNoneOfTheList)
 {
     const QVariantList vorher = stand();
     std::unique_ptr<TWIZRechStorno> w(oeffnen());
@@ -173,7 +175,6 @@ TEST_F(RechStorno, AbbruchKeepsTheRowsDoneAndLeavesTheRest)
     zurListe(w.get());
     TZPDataSet* master = w->Modul()->TAMaster;
     master->First();
-    const int erste = master->FieldByName(QStringLiteral("ID"))->AsInteger();
     // the second scroll is the step after the first row
     int zeilen = 0;
     master->AfterScroll = [&](data::DataSet&) {
@@ -181,11 +182,10 @@ TEST_F(RechStorno, AbbruchKeepsTheRowsDoneAndLeavesTheRest)
     };
     w->BtnErstellen->click();
     master->AfterScroll = nullptr;
+    EXPECT_GE(zeilen, 2);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
-    QVariantList erwartet;
-    for (const QVariant& z : vorher)
-        if (!z.toString().startsWith(QStringLiteral("%1:").arg(erste))) erwartet << z;
-    EXPECT_EQ(stand(), erwartet);
+    EXPECT_EQ(stand(), vorher);
+    EXPECT_NE(w->PM->ActivePage(), w->TSErgebnis);
 }
 
 TEST_F(RechStorno, AnEmptyListGoesStraightToTheResult)

@@ -8,6 +8,7 @@
 #include "customers/persons/tests/CustomerTestDatabase.h"
 
 #include "components/ZPDBGrid.h"
+#include "foundation/DelimitedFields.h"
 #include "foundation/NamedFields.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/ZPDataSet.h"
@@ -32,16 +33,22 @@ public:
     {
         CustomerDatabaseTest::SetUp();
         SetOptionTextReader([](int number) { return number == 1 ? QStringLiteral("2024") : QString(); });
-        for (const char* sql : {"DELETE FROM KEHRBUCH", "DELETE FROM PLANLEISTUNG", "DELETE FROM OBJEKT_JAHR WHERE OBJEKT = 'Q1'",
-                                "DELETE FROM OBJEKT WHERE NUMMER = 'Q1'", "DELETE FROM PERSON WHERE ID = 62001", "DELETE FROM TARIF"})
+        for (const char* sql :
+             {"DELETE FROM KEHRBUCH", "DELETE FROM PLANLEISTUNG",
+              "DELETE FROM OBJEKT_JAHR WHERE OBJEKT = 'Q1'", "DELETE FROM OBJEKT WHERE NUMMER = 'Q1'",
+              "DELETE FROM PERSON WHERE ID = 62001", "DELETE FROM TARIF"})
             execute(sql);
         execute("INSERT INTO TARIF (TARIFNR, NAME, KEHRSCHEMA, JAHRESMODUS, EXTRA, BRENNSTOFF) VALUES "
                 "('KOHNE', 'Ohne Schema', NULL, 2, 'J', 'H')");
-        execute("INSERT INTO TARIF (TARIFNR, NAME, KEHRSCHEMA, JAHRESMODUS) VALUES ('KJAN', 'Jänner', 'TFFFFFFFFFFF', 1)");
-        execute("INSERT INTO TARIF (TARIFNR, NAME, KEHRSCHEMA, AKTIVIERT) VALUES ('KALT', 'Alt', 'TTTTTTTTTTTT', 'N')");
+        execute("INSERT INTO TARIF (TARIFNR, NAME, KEHRSCHEMA, JAHRESMODUS) VALUES ('KJAN', 'Jänner', "
+                "'TFFFFFFFFFFF', 1)");
+        execute("INSERT INTO TARIF (TARIFNR, NAME, KEHRSCHEMA, AKTIVIERT) VALUES ('KALT', 'Alt', "
+                "'TTTTTTTTTTTT', 'N')");
         execute("INSERT INTO PERSON (ID, NAME1) VALUES (62001, 'Moser') ");
-        execute("INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, JAHR) VALUES (62001, 'Q1', 'Q1', 62001, 2024)");
-        execute("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER) VALUES (62002, 'Q1', 2024, 'Q1', 62001)");
+        execute(
+            "INSERT INTO OBJEKT (ID, NUMMER, KUNDE, BEWOHNER, JAHR) VALUES (62001, 'Q1', 'Q1', 62001, 2024)");
+        execute("INSERT INTO OBJEKT_JAHR (ID, OBJEKT, JAHR, KUNDE, BEWOHNER) VALUES (62002, 'Q1', 2024, "
+                "'Q1', 62001)");
         owner = std::make_unique<QObject>();
         dm = CreateDataModule<TDMSchnellLeistung>(owner.get());
     }
@@ -53,23 +60,31 @@ public:
     }
     void item(int kbid, const char* kehrung, const char* plantag = "", int lfdnr = 1)
     {
-        execute(QStringLiteral("INSERT INTO PLANLEISTUNG (ID, OBJEKT, KUNDE, LFDNR, BEZEICHNUNG) VALUES (%1, 'Q1', 'Q1', %2, 'Fang')")
+        execute(QStringLiteral("INSERT INTO PLANLEISTUNG (ID, OBJEKT, KUNDE, LFDNR, BEZEICHNUNG) VALUES (%1, "
+                               "'Q1', 'Q1', %2, 'Fang')")
                     .arg(kbid)
                     .arg(lfdnr)
                     .toUtf8()
                     .constData());
-        execute(QStringLiteral("INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG, PLANTAG, MITARBEITER) "
-                               "VALUES (%1, %1, 2024, 'KJAN', '%2', '%3', '            ')")
+        execute(QStringLiteral(
+                    "INSERT INTO KEHRBUCH (KBID, PLANLEISTUNG, JAHR, TARIF, KEHRUNG, PLANTAG, MITARBEITER) "
+                    "VALUES (%1, %1, 2024, 'KJAN', '%2', '%3', '            ')")
                     .arg(kbid)
                     .arg(QLatin1String(kehrung), QLatin1String(plantag))
                     .toUtf8()
                     .constData());
     }
-    void open() { dm->OpenObjekt(QStringLiteral("Q1"), QStringLiteral("Q1"), QStringLiteral("Maier"), QDate(2024, 3, 15)); }
+    void open()
+    {
+        dm->OpenObjekt(QStringLiteral("Q1"), QStringLiteral("Q1"), QStringLiteral("Maier"),
+                       QDate(2024, 3, 15));
+    }
     QString field(const char* name) const { return NamedText(dm->TAMaster, name); }
     QString stored(int kbid, const char* column)
     {
-        return committed(QStringLiteral("SELECT %1 FROM KEHRBUCH WHERE KBID = %2").arg(QLatin1String(column)).arg(kbid))
+        return committed(QStringLiteral("SELECT %1 FROM KEHRBUCH WHERE KBID = %2")
+                             .arg(QLatin1String(column))
+                             .arg(kbid))
             .value(0)
             .toString();
     }
@@ -101,6 +116,28 @@ TEST_F(SchnellLeistungTest, ANewRowOfATariffWithoutScheduleIsSweptInTheAppointme
     EXPECT_EQ(stored(kbid, "KEHRUNG"), s("FFTFFFFFFFFF"));
     EXPECT_EQ(stored(kbid, "PLANTAG"), s("++1503+"));
     EXPECT_EQ(stored(kbid, "TARIF"), s("KOHNE"));
+}
+
+// December is the last character of the month strings: both the new row and a switched-on month stay
+// twelve characters long, so the database takes them.
+TEST_F(SchnellLeistungTest, ADecemberAppointmentMarksTheLastMonthWithinTheColumns)
+{
+    item(62501, "FFFFFFFFFFFF");
+    dm->OpenObjekt(QStringLiteral("Q1"), QStringLiteral("Q1"), QStringLiteral("Maier"), QDate(2024, 12, 9));
+    dm->TAMaster->Insert();
+    SetNamed(dm->TAMaster, "TARIF", QStringLiteral("KOHNE"));
+    EXPECT_EQ(field("KEHRUNG"), s("FFFFFFFFFFFT"));
+    EXPECT_EQ(field("MITARBEITER"), s("           M"));
+    const int kbid = NamedValue(dm->TAMaster, "KBID").toInt();
+    dm->TAMaster->Post();
+    ASSERT_TRUE(dm->TAMaster->Locate(QStringLiteral("KBID"), 62501));
+    EXPECT_TRUE(ToggleKehrungMonat(*dm->TAMaster, 12));
+    dm->Save();
+    for (int id : {kbid, 62501}) {
+        EXPECT_EQ(stored(id, "KEHRUNG"), s("FFFFFFFFFFFT")) << id;
+        EXPECT_EQ(stored(id, "MITARBEITER"), s("           M")) << id;
+        EXPECT_EQ(GetField(stored(id, "PLANTAG"), QLatin1Char('+'), 12), s("0912")) << id;
+    }
 }
 
 TEST_F(SchnellLeistungTest, ATariffWithScheduleKeepsItAndAnInactiveTariffChangesNothing)
@@ -144,7 +181,8 @@ TEST_F(SchnellLeistungTest, TheMonthColumnsSwitchOnlyFreeAndSweptMonths)
     EXPECT_EQ(field("KEHRUNG"), s("FFTFFFFFFFFF"));
 
     ASSERT_TRUE(dm->TAMaster->Locate(QStringLiteral("KBID"), 62102));
-    for (const char* kz : {"KZ1", "KZ2", "KZ3", "KZ4"}) frame.GridCellClick(columnOf(QString::fromLatin1(kz)));
+    for (const char* kz : {"KZ1", "KZ2", "KZ3", "KZ4"})
+        frame.GridCellClick(columnOf(QString::fromLatin1(kz)));
     EXPECT_EQ(field("KEHRUNG"), s("OO22FFFFFFFF"));
     EXPECT_EQ(dm->TAMaster->State(), data::DataSetState::Browse);
     dm->Save();
@@ -215,7 +253,9 @@ TEST_F(SchnellLeistungTest, TheInputWindowPostsOnOkAndThrowsEditsAwayOtherwise)
     input->reject();
     EXPECT_EQ(field("TARIF"), s("KJAN"));
     dm->Save();
-    EXPECT_EQ(committed(QStringLiteral("SELECT BEZEICHNUNG FROM PLANLEISTUNG WHERE ID = 62401")).value(0).toString(),
+    EXPECT_EQ(committed(QStringLiteral("SELECT BEZEICHNUNG FROM PLANLEISTUNG WHERE ID = 62401"))
+                  .value(0)
+                  .toString(),
               s("Übernommen"));
 }
 

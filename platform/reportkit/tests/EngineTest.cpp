@@ -110,9 +110,9 @@ TEST(ReportEngine, MasterDetailGivesEveryInvoiceItsOwnPageAndLines)
     const PreparedReport& p = report.prepared();
     ASSERT_EQ(p.pageCount(), 3);
     EXPECT_EQ(Texts(p.pages[0]), (QStringList{s("Rechnung 101 an Aigner"), s("101"), s("Kehrung"), s("50,00"),
-                                             s("Messung"), s("25,50")}));
+                                              s("Messung"), s("25,50")}));
     EXPECT_EQ(Texts(p.pages[1]), (QStringList{s("Rechnung 102 an Berger"), s("102"), s("Kehrung"), s("60,00"),
-                                             s("Großer Posten")}));
+                                              s("Großer Posten")}));
     EXPECT_TRUE(Texts(p.pages[2]).contains(s("Großer Posten")));
     EXPECT_EQ(Texts(p.pages[2]).count(s("Großer Posten")), 1);
     // the invisible memo still calls the function, with the page it is on
@@ -158,7 +158,8 @@ TEST(ReportEngine, EventsComeInTheirOrderWithProgressForEveryKeptPage)
         ++beforePrint;
     };
     ASSERT_TRUE(r.report.prepare());
-    EXPECT_EQ(seen, (QStringList{s("begin"), s("progress 0 1"), s("progress 0 2"), s("progress 0 3"), s("end")}));
+    EXPECT_EQ(seen,
+              (QStringList{s("begin"), s("progress 0 1"), s("progress 0 2"), s("progress 0 3"), s("end")}));
     EXPECT_TRUE(Texts(r.report.prepared().pages[2]).contains(s("MÜLLER")));
     EXPECT_GT(beforePrint, 0);
 }
@@ -204,7 +205,8 @@ TEST(ReportEngine, ErrorsStopThePreparationWithAGermanMessage)
          "Kaputt"},
         {R"(<report xmlns="urn:reportkit:1"><page name="P"><band kind="reportTitle" name="T"><memo name="M">[UF_Unbekannt(1)]</memo></band></page></report>)",
          "UF_Unbekannt"},
-        {R"(<report xmlns="urn:reportkit:1"><script>begin x := ; end.</script><page name="P"/></report>)", "Skript"},
+        {R"(<report xmlns="urn:reportkit:1"><script>begin x := ; end.</script><page name="P"/></report>)",
+         "Skript"},
         {R"(<report xmlns="urn:reportkit:1"><page name="P"><band kind="child" name="C" parent="Niemand"/></page></report>)",
          "Unterband"},
     };
@@ -213,7 +215,8 @@ TEST(ReportEngine, ErrorsStopThePreparationWithAGermanMessage)
         Report report;
         report.setTemplate(ReportTemplate::fromXml(QByteArray(c.xml)));
         EXPECT_FALSE(report.prepare());
-        EXPECT_TRUE(report.lastError().contains(QString::fromUtf8(c.part))) << report.lastError().toStdString();
+        EXPECT_TRUE(report.lastError().contains(QString::fromUtf8(c.part)))
+            << report.lastError().toStdString();
     }
 }
 
@@ -228,13 +231,55 @@ TEST(ReportEngine, StretchedTextsGrowTheirBandAndPushTheNextOneDown)
   <band kind="masterData" name="D" dataSet="RS" height="5">
    <%1 name="Lang" x="0" y="0" w="20" h="5" stretch="true">[RS."TEXT"] [RS."TEXT"] [RS."TEXT"]</%1>
   </band>
- </page></report>)").arg(QLatin1String(element)).toUtf8()));
+ </page></report>)")
+                                                       .arg(QLatin1String(element))
+                                                       .toUtf8()));
         report.addDataSet(s("RS"), postings.get());
         ASSERT_TRUE(report.prepare()) << report.lastError().toStdString();
         const PreparedPage& page = report.prepared().pages[0];
         ASSERT_GE(page.objects.size(), 2u);
         EXPECT_GT(page.objects[0].rect.height(), 5);
         EXPECT_DOUBLE_EQ(page.objects[1].rect.top(), page.objects[0].rect.bottom());
+    }
+}
+
+TEST(ReportEngine, ABandThatStretchesPastThePageMovesOnAndMeetsItsUserFunctionsOnce)
+{
+    // A narrow memo with forty words grows each band to well over half a page: from the second record on
+    // every band overflows only once it is stretched, and goes to the next page as it was made.
+    auto postings = MakePostings();
+    Report report;
+    report.setTemplate(ReportTemplate::fromXml(QStringLiteral(R"(<report xmlns="urn:reportkit:1">
+ <page name="P" margins="10,10,10,10">
+  <band kind="masterData" name="D" dataSet="RS" height="10">
+   <memo name="M" x="0" y="0" w="12" h="5" stretch="true">[UF_Merken(RS."TEXT")] %1</memo>
+  </band>
+ </page></report>)")
+                                                   .arg(QStringLiteral("wort ").repeated(40))
+                                                   .toUtf8()));
+    report.addDataSet(s("RS"), postings.get());
+    QStringList calls;
+    report.events().userFunction = [&](const QString& name, const QVariantList& args, QVariant* result) {
+        if (name != s("UF_Merken")) return false;
+        calls << args.value(0).toString();
+        *result = args.value(0);
+        return true;
+    };
+    ASSERT_TRUE(report.prepare()) << report.lastError().toStdString();
+    QStringList expected;
+    for (postings->First(); !postings->Eof(); postings->Next())
+        expected << postings->FieldByName(s("TEXT"))->AsString();
+    ASSERT_GT(expected.size(), 2);
+    EXPECT_EQ(calls, expected);
+    const auto& pages = report.prepared().pages;
+    ASSERT_EQ(pages.size(), size_t(expected.size()));
+    for (size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE(p);
+        ASSERT_EQ(pages[p].objects.size(), 1u);
+        const PreparedObject& o = pages[p].objects[0];
+        EXPECT_DOUBLE_EQ(o.rect.top(), 10);
+        EXPECT_GT(o.rect.height(), 150);
+        EXPECT_TRUE(o.text.startsWith(expected.at(int(p)))) << o.text.toStdString();
     }
 }
 
@@ -295,7 +340,8 @@ TEST(PreparedReport, PagesAreSearchedClickedStrippedAndStoredInTheKitsOwnForm)
     EXPECT_EQ(PreparedReport::fromXml(edited.toXml()).pages[0].objects[0].text, s("Geändert"));
 
     EXPECT_THROW(PreparedReport::fromXml("<prepared/>"), TemplateError);
-    EXPECT_THROW(PreparedReport::fromXml(QByteArray(R"(<prepared xmlns="urn:reportkit:prepared:1"><page w="0" h="1"/></prepared>)")),
+    EXPECT_THROW(PreparedReport::fromXml(QByteArray(
+                     R"(<prepared xmlns="urn:reportkit:prepared:1"><page w="0" h="1"/></prepared>)")),
                  TemplateError);
 }
 

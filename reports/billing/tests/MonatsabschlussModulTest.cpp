@@ -27,7 +27,7 @@ const char* const kAbschlussZeilen[] = {
     "INSERT INTO FIRMA_JAHR (FIRMA, JAHR, ABSCHLUSS) VALUES (2, 2025, 0)",
     "INSERT INTO FIRMA_JAHR (FIRMA, JAHR, ABSCHLUSS) VALUES (1, 2024, 12)",
     "INSERT INTO FIRMA_JAHR (FIRMA, JAHR, ABSCHLUSS) VALUES (3, 2025, 0)",
-    // firm 3: created, exported ("A"), deleted, taken over, and one of March
+    // firm 3: created, exported ("A"), deleted, taken over, one of March and a cancelled one
     "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, STATUS, KUNDENAME1, UEBERNOMMEN) "
     "VALUES (9101, 2025, 3, 1, 'R1', 'K9', '10.02.2025', '1', 'Huber', 'N')",
     "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, STATUS, KUNDENAME1, UEBERNOMMEN) "
@@ -38,6 +38,9 @@ const char* const kAbschlussZeilen[] = {
     "VALUES (9104, 2025, 3, 4, 'R4', 'K9', '12.02.2025', '1', 'Huber', 'J')",
     "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, STATUS, KUNDENAME1, UEBERNOMMEN) "
     "VALUES (9105, 2025, 3, 5, 'R5', 'K9', '01.03.2025', '1', 'Huber', 'N')",
+    // cancelled before it was taken over: the closing never takes it, so it is not open either
+    "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, RECHNR, RENR, KUNDE, DATUM, STATUS, KUNDENAME1, UEBERNOMMEN) "
+    "VALUES (9106, 2025, 3, 6, 'R6', 'K9', '13.02.2025', '7', 'Huber', 'N')",
 };
 
 class MonatsabschlussModul : public ModuleDatabaseTest
@@ -123,7 +126,7 @@ TEST_F(MonatsabschlussModul, TheOpenInvoicesFollowTheMonthAndKeepExportedOnes)
 {
     dm->SetJahrMandant(2025, 8);
     dm->TAOffen->Open();
-    // "A" (exported) is not taken over yet; a deleted and a taken-over invoice are not open
+    // "A" (exported) is not taken over yet; a deleted, a cancelled and a taken-over invoice are not open
     EXPECT_EQ(offen(), (QStringList{s("R1"), s("R2")}));
     ASSERT_TRUE(dm->TAMonate->Locate(s("NR"), 3));
     EXPECT_TRUE(dm->TAOffen->Active());

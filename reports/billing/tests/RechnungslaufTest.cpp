@@ -132,6 +132,25 @@ TEST_F(Rechnungslauf, AnObjectThatCannotBePricedIsLoggedAndTheRunGoesOn)
     EXPECT_FALSE(dm->Busy());
 }
 
+// The database's own reason reaches the log: invoices dated in a closed month are refused by the database,
+// and each object is logged with the text of the refusal, not with the exception's number.
+TEST_F(Rechnungslauf, AClosedMonthIsLoggedWithTheDatabasesOwnText)
+{
+    temp->db().executeImmediate(s("UPDATE OR INSERT INTO FIRMA_JAHR (FIRMA, JAHR, RECHNR, ABSCHLUSS) "
+                                  "VALUES (1, 2024, 0, 5) MATCHING (FIRMA, JAHR)"));
+    auto dm = modul<TDMFRObjektAbrechnung>("TDMFRObjektAbrechnung", {s("R1"), s("R3")});
+    ASSERT_TRUE(dm);
+    TRechnungslaufSummen summen;
+    lauf(*dm, summen);
+    temp->db().executeImmediate(s("UPDATE FIRMA_JAHR SET ABSCHLUSS = 0 WHERE FIRMA = 1 AND JAHR = 2024"));
+    EXPECT_EQ(rechnungen("R1"), 0);
+    EXPECT_EQ(rechnungen("R3"), 0);
+    EXPECT_EQ(dateiZeilen(TDMFRObjektAbrechnung::ErrorLogDatei()),
+              (QStringList{s("Objekt R1: Das Datum fällt in ein abgeschlossenes Monat"),
+                           s("Objekt R3: Das Datum fällt in ein abgeschlossenes Monat")}));
+    EXPECT_EQ(summen.Erstellt, 0);
+}
+
 TEST_F(Rechnungslauf, ARunWithoutObjectsWritesNoLogAndReturnsZeroTotals)
 {
     // an older log stays where it is

@@ -436,6 +436,35 @@ TEST_F(Bankdatei, ACustomerWithoutMandateGivesTheErrorListAndChangesNothing)
     EXPECT_EQ(geoeffnet, QStringList{dir.filePath(s("EZ-40.txt"))});
 }
 
+// The schema asks every direct debit for the day its mandate was signed: a mandate without one is named
+// in the error list and no file is written, instead of a file the bank refuses.
+TEST_F(Bankdatei, AMandateWithoutSigningDateGivesTheErrorListAndNoFile)
+{
+    kunde("SU1", 9291, "Gerda Gut", "AT611904300234573201");
+    kunde("SU2", 9292, "Hans Ohnedatum", "AT611904300234573201");
+    temp->db().executeImmediate(s("UPDATE SEPAMANDAT SET DATUMUNTERSCHRIFT = NULL WHERE ID = 9292"));
+    rechnung(9291, "SU1", "Gerda Gut", 10);
+    rechnung(9292, "SU2", "Hans Ohnedatum", 20);
+    auto* exec = sepa();
+    exec->CreateDatei(dir.filePath(s("EZ-41.xml")), 41, false);
+    EXPECT_FALSE(QFile::exists(dir.filePath(s("EZ-41.xml"))));
+    EXPECT_EQ(laeufe(41), 0);
+    for (int id : {9291, 9292})
+        EXPECT_EQ(status(id), s("1/0")) << id;
+    const QString liste = QString::fromLatin1(lies(dir.filePath(s("EZ-41.txt"))));
+    EXPECT_TRUE(
+        liste.contains(s("SU2 Hans Ohnedatum:   Kein Unterschriftsdatum beim SEPA-Mandat angegeben!")))
+        << liste.toStdString();
+    EXPECT_FALSE(liste.contains(s("SU1")));
+
+    // with the date the same run writes a file the schema takes
+    temp->db().executeImmediate(s("UPDATE SEPAMANDAT SET DATUMUNTERSCHRIFT = '03.02.2025' WHERE ID = 9292"));
+    exec->CreateDatei(dir.filePath(s("EZ-41.xml")), 41, false);
+    ASSERT_TRUE(QFile::exists(dir.filePath(s("EZ-41.xml"))));
+    EXPECT_EQ(schemaFehler(dir.filePath(s("EZ-41.xml")), "pain.008.001.02.xsd"), QString());
+    EXPECT_TRUE(lies(dir.filePath(s("EZ-41.xml"))).contains("<DtOfSgntr>2025-02-03</DtOfSgntr>"));
+}
+
 TEST_F(Bankdatei, AChangedAccountIsAnAmendmentANameChangeOnlyRenamesTheMandate)
 {
     kunde("SE1", 9241, "Gerda Neu", "AT611904300234573201", nullptr, "at48 3200 0000 1234 5864", "J");

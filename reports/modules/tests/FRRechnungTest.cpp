@@ -29,6 +29,7 @@
 #include <QDateTime>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -455,6 +456,27 @@ TEST_F(FRRechnung, ListActionsOverThreeInvoicesWithOneRefusedChangeNothing)
                   QVariantList{3});
     }
     execute("DELETE FROM BUCHUNG WHERE ID = 9901");
+}
+
+TEST_F(FRRechnung, CancellingStoppedWithAbbruchCancelsNoneOfTheList)
+{
+    std::unique_ptr<TDMFRRechnungChange> change(CreateDataModule<TDMFRRechnungChange>(nullptr));
+    change->FLTMaster->AddCondition(s("R.ID IN (8002, 8003)"));
+    change->FLTMaster->SetActive(true);
+    change->ORDMaster->AddOrderField(s("R.ID"), false);
+    change->TAMaster->Open();
+    const auto stand = [this] {
+        return committed(s("SELECT ID || ':' || STATUS FROM RECHNUNG WHERE ID IN (8002, 8003) ORDER BY ID"));
+    };
+    const QVariantList vorher = stand();
+    for (const bool loeschen : {true, false}) {
+        // "Abbruch" while the first invoice is cancelled: the run stops after it
+        QTimer::singleShot(0, change.get(), [&change] { TDMModuleVater::SetBusy(change.get(), false); });
+        boxes.clear();
+        EXPECT_FALSE(change->StornoRechnungen(loeschen));
+        EXPECT_EQ(stand(), vorher) << loeschen;
+        EXPECT_FALSE(change->Busy());
+    }
 }
 
 TEST_F(FRRechnung, TheSweepBookWithInvoicesMarksThemWhenPrintingNotWhenExporting)

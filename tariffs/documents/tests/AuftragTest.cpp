@@ -503,6 +503,49 @@ TEST_F(AuftragTest, ExtraWorkGoesIntoAnOpenInvoiceOfThePropertyWithoutDialog)
               48.0);
 }
 
+// A price entered in the gross display makes the order gross: its line goes into the invoice with the
+// gross flag, so 12.99 gross stays 12.99 and does not come out as 10.83 net plus 2.17 VAT.
+TEST_F(AuftragTest, ALineEnteredGrossGoesIntoTheInvoiceAsGross)
+{
+    sql(QStringLiteral(
+        "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, KUNDE, VONMONAT, BISMONAT, UEBERNOMMEN, DRUCKSTATUS) "
+        "VALUES (7903, 2024, 1, 'K1', 1, 5, 'N', 0)"));
+    sql(QStringLiteral("INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG) VALUES ('AU1', 7903)"));
+    neuerAuftrag("AU1", 7912, 0);
+    auftrag->OptionChanged(97, QStringLiteral("J"));
+    liste("AU1", 7912);
+    data::DataSet* zeilen = auftrag->TALeistAbr;
+    if (!zeilen->Active()) zeilen->Open();
+    zeilen->Append();
+    zeilen->FieldByName(QStringLiteral("TARIFBEZ"))->SetAsString(QStringLiteral("Reparatur"));
+    zeilen->FieldByName(QStringLiteral("KONTONAME"))->SetAsInteger(150);
+    zeilen->FieldByName(QStringLiteral("HLPREIS"))->SetAsFloat(12.99);
+    zeilen->Post();
+    EXPECT_EQ(seenOne(QStringLiteral("SELECT ISBRUTTO FROM AUFTRAG WHERE ID = 7912")).toInt(), 1);
+    liste("AU1", 7912);
+    EXPECT_FALSE(auftrag->CreateRechnung(false));
+    EXPECT_EQ(seen(QStringLiteral("SELECT ISBRUTTO FROM LEISTUNGSABRECHNUNG WHERE RECHNUNG = 7903")),
+              QVariantList{1});
+    EXPECT_DOUBLE_EQ(
+        seenOne(QStringLiteral("SELECT RECHNUNGSBETRAG FROM RECHNUNG WHERE ID = 7903")).toDouble(), 12.99);
+}
+
+TEST_F(AuftragTest, ACancelledInvoiceOfThePropertyTakesNoExtraWork)
+{
+    sql(QStringLiteral(
+        "INSERT INTO RECHNUNG (ID, JAHR, FIRMA, KUNDE, VONMONAT, BISMONAT, UEBERNOMMEN, DRUCKSTATUS, STATUS) "
+        "VALUES (7902, 2024, 1, 'K1', 1, 5, 'N', 0, '7')"));
+    sql(QStringLiteral("INSERT INTO OBJEKTABRECHNUNG (OBJEKT, RECHNUNG) VALUES ('AU1', 7902)"));
+    neuerAuftrag("AU1", 7911, 40);
+    liste("AU1", 7911);
+    auftrag->CreateRechnung(false);
+    // the order goes the ordinary way (the invoice dialog), not into the cancelled invoice
+    EXPECT_EQ(DialogStandIn::gezeigt, 1);
+    EXPECT_EQ(
+        seenOne(QStringLiteral("SELECT COUNT(*) FROM LEISTUNGSABRECHNUNG WHERE RECHNUNG = 7902")).toInt(), 0);
+    EXPECT_NE(seenOne(QStringLiteral("SELECT RECHNUNGID FROM AUFTRAG WHERE ID = 7911")), QVariant(7902));
+}
+
 TEST_F(AuftragTest, ACashPaymentThatDiffersAddsALineSoTheInvoiceMatchesIt)
 {
     struct Fall
