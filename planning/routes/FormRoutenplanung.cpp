@@ -37,6 +37,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -137,6 +138,15 @@ TRPListe::TRPListe(QWidget* parent) : QListWidget(parent)
     setAcceptDrops(true);
     setDropIndicatorShown(false);
     setDragDropMode(QAbstractItemView::DragDrop);
+}
+
+void TRPListe::resizeEvent(QResizeEvent* event)
+{
+    QListWidget::resizeEvent(event);
+    if (Columns <= 0) return;
+    // the row height of the list as it lays out its items by themselves
+    const int row = count() > 0 ? sizeHintForRow(0) : fontMetrics().height() + 2;
+    setGridSize(QSize(viewport()->width() / Columns, row));
 }
 
 QStringList TRPListe::mimeTypes() const
@@ -365,6 +375,7 @@ TFORoutenplanung::TFORoutenplanung(QWidget* owner) : TFOBasisMain(owner, QString
                                                 ArbeitstagToText({std::uint8_t(m), std::uint8_t(nr), 1})));
         }
         LBFreieTage->setMinimumWidth(3 * (breiteste + 12) + 2 * LBFreieTage->frameWidth());
+        LBFreieTage->Columns = 3;
     }
     kt->addWidget(LBFreieTage, 1, 1, 2, 1);
     auto* rechts = new QVBoxLayout;

@@ -15,6 +15,9 @@
 #include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -158,6 +161,32 @@ void remeasureLayouts(QWidget* window)
         if (w->window() == window) w->updateGeometry();
 }
 
+// Runs a call once the watched window has been shown and placed: after its show, in the next turn of
+// the event loop.
+class AfterShow : public QObject
+{
+public:
+    AfterShow(QObject* watched, QObject* owner, std::function<void()> call)
+        : QObject(owner), m_call(std::move(call))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, parent(), m_call);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_call;
+};
+
 } // namespace
 
 void TFOVater::setVisible(bool visible)
@@ -178,7 +207,18 @@ void TFOVater::showEvent(QShowEvent* event)
             if (!testAttribute(Qt::WA_Resized)) resize(DefaultSize());
             // A window that serves another one opens beside it instead of where the window system
             // puts a new window, which may be over the record it is for.
-            if (m_anchor && m_anchor != this && !testAttribute(Qt::WA_Moved)) PlaceBeside(this, m_anchor);
+            // Any other window opens below the main window's menu and tool bar, which stay in reach.
+            // A window shown with the one it serves, before that one, goes beside it once it is placed.
+            const bool served = m_anchor && m_anchor != this && !testAttribute(Qt::WA_Moved);
+            if (served && m_anchor->isVisible()) {
+                PlaceBeside(this, m_anchor);
+            } else if (!testAttribute(Qt::WA_Moved)) {
+                PlaceInWindowArea(this);
+                if (served)
+                    new AfterShow(m_anchor, this, [this] {
+                        if (m_anchor && isVisible()) PlaceBeside(this, m_anchor);
+                    });
+            }
         }
     }
     QWidget::showEvent(event);
@@ -187,7 +227,13 @@ void TFOVater::showEvent(QShowEvent* event)
 QSize TFOVater::DefaultSize() const
 {
     QSize size = sizeHint().expandedTo(minimumSizeHint());
-    if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size() - kFrameReserve);
+    if (const QScreen* s = screen()) {
+        // the frame the window manager will draw, at least a title bar's and borders' worth
+        const QMargins frame = FrameMargins(this);
+        const QSize reserve =
+            QSize(frame.left() + frame.right(), frame.top() + frame.bottom()).expandedTo(kFrameReserve);
+        size = size.boundedTo(WindowArea(s).size() - reserve);
+    }
     return size.expandedTo(minimumSize()).boundedTo(maximumSize());
 }
 

@@ -1,6 +1,9 @@
 // Every window that the main window's menus and tool bar open, opened as a clerk opens it on a new
-// installation at the office's smallest screen: each shows its whole text, keeps its single-line
-// controls a line high and fits the screen. The walk writes one picture per window
+// installation at the office's smallest screen under a window manager: each shows its whole text and
+// whole button captions, keeps its single-line controls a line high, hides no tool button behind a
+// chevron and no page part beyond a sideways scroll, and opens with its frame on the screen, clear of
+// the main window's menu and tool bar and of the other windows the same item opened. The walk writes
+// one picture per window
 // ("build/screenshots/menu-<class>.png") for a person to look at and lists the faults of every window
 // at the end.
 #include "platform/firebird/Database.h"
@@ -11,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QMainWindow>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,6 +23,7 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -106,7 +111,8 @@ QWidget* shownWindowOf(const char* className)
 // ones within their page), the way a person clicks through them; the pages shown at first come back.
 void collectFaults(QWidget* window, QWidget* within, const QString& page, QStringList& faults)
 {
-    const QStringList found = layouttest::LayoutFaults(window);
+    const QStringList found = layouttest::LayoutFaults(window) + layouttest::CutButtonFaults(window) +
+                              layouttest::HiddenContentFaults(window);
     for (const QString& f : found) {
         const QString fault = page.isEmpty() ? f : page + QStringLiteral(": ") + f;
         if (!faults.contains(fault) && !faults.contains(f)) faults << fault;
@@ -138,6 +144,24 @@ void collectFaults(QWidget* window, QWidget* within, const QString& page, QStrin
         tabs->setCurrentIndex(shown);
         QApplication::processEvents();
     }
+    // the sections of a tool box, opened one after the other as a person clicks their headers
+    if (within != window) return;
+    for (QToolBox* box : window->findChildren<QToolBox*>()) {
+        if (!box->isVisible() || box->window() != window) continue;
+        const int shown = box->currentIndex();
+        for (int i = 0; i < box->count(); ++i) {
+            if (!box->isItemEnabled(i)) continue;
+            box->setCurrentIndex(i);
+            layouttest::Settle();
+            const QString name = box->itemText(i).remove(u'&').trimmed();
+            const QStringList found = layouttest::LayoutFaults(window) + layouttest::CutButtonFaults(window) +
+                                      layouttest::HiddenContentFaults(window);
+            for (const QString& f : found)
+                if (!faults.contains(f)) faults << name + QStringLiteral(": ") + f;
+        }
+        box->setCurrentIndex(shown);
+        QApplication::processEvents();
+    }
 }
 
 // Opens windows through one item after the other, inspects each window that shows up meanwhile
@@ -151,6 +175,9 @@ public:
         QStringList faults;
         QSize size;
     };
+
+    // The main window, whose menu and tool bar the other windows leave free.
+    explicit WindowWalk(QWidget* main) : m_main(main) {}
 
     // Runs `open` for `item`; every new window is checked, pictured and, unless `keep`, closed.
     // Returns the windows that showed up.
@@ -188,6 +215,7 @@ public:
         seen.size = window->size();
         QStringList faults;
         collectFaults(window, window, QString(), faults);
+        if (window != m_main) faults << placementFaults(window);
         // a frame is a part of a window, never a window of its own
         if (window->inherits("TFRBasis") || cls.startsWith(QLatin1String("TFR")))
             faults
@@ -203,11 +231,49 @@ public:
     QMap<QString, QString> opened;
 
 private:
+    // Where the window manager put the window: over the main window's menu and tool bar only when the
+    // screen leaves no room below them, and over no other window that the same item opened.
+    QStringList placementFaults(QWidget* window) const
+    {
+        QStringList faults;
+        const QRect frame = window->frameGeometry();
+        const QString where = QStringLiteral("(%1,%2 %3x%4)")
+                                  .arg(frame.x())
+                                  .arg(frame.y())
+                                  .arg(frame.width())
+                                  .arg(frame.height());
+        if (m_main && m_main->isVisible()) {
+            QRect bars;
+            const auto* mainWindow = qobject_cast<QMainWindow*>(m_main.data());
+            for (QWidget* bar : {mainWindow ? static_cast<QWidget*>(mainWindow->menuBar()) : nullptr,
+                                 m_main->findChild<QWidget*>(QStringLiteral("PAToolBar"))})
+                if (bar && bar->isVisible())
+                    bars |= QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+            const QRect screen = window->screen()->availableGeometry();
+            const bool room = frame.height() <= screen.bottom() - bars.bottom();
+            if (!bars.isEmpty() && room && frame.intersects(bars))
+                faults << QStringLiteral("Fenster %1 liegt über Menü und Werkzeugleiste des Hauptfensters")
+                              .arg(where);
+        }
+        // a modal question stands over the window that asks it, as it should
+        for (const QPointer<QWidget>& other : m_found)
+            if (other && other != window && other->isVisible() && !other->isModal() && !window->isModal() &&
+                other->frameGeometry().intersects(frame))
+                faults << QStringLiteral("Fenster %1 liegt über %2, das derselbe Befehl geöffnet hat")
+                              .arg(where, QString::fromLatin1(other->metaObject()->className()));
+        return faults;
+    }
+
     void sweep()
     {
         QList<QPointer<QWidget>> shown;
         for (QWidget* w : shownWindows())
             shown << w;
+        // the windows that came together are all looked at before any of them closes
+        QList<QPointer<QWidget>> fresh;
+        for (const QPointer<QWidget>& guard : shown)
+            if (guard && !m_known.contains(guard.data())) fresh << guard;
+        m_found << fresh;
         for (const QPointer<QWidget>& guard : shown) {
             // closing one window may free another of the list
             if (!guard) continue;
@@ -215,10 +281,10 @@ private:
             if (m_known.contains(w)) continue;
             m_known.insert(w);
             Inspect(w, m_item);
-            if (!guard) continue;
-            m_found << guard;
-            if (!m_keep) closeWindow(guard);
         }
+        if (m_keep) return;
+        for (const QPointer<QWidget>& guard : fresh)
+            closeWindow(guard);
     }
     static void closeWindow(QPointer<QWidget> w)
     {
@@ -231,6 +297,7 @@ private:
         if (w && w->isVisible()) w->hide();
     }
 
+    QPointer<QWidget> m_main;
     QString m_item;
     bool m_keep = false;
     QSet<QWidget*> m_known;
@@ -293,7 +360,7 @@ TEST(MenuWindows, EveryWindowOfTheMenusAndTheToolBarFitsTheSmallScreenAndShowsIt
                                  << program.boxes.join('\n').toStdString();
     TMF* main = program.MainWindow();
     QApplication::processEvents();
-    WindowWalk walk;
+    WindowWalk walk(main);
     walk.Inspect(main, QStringLiteral("Start"));
 
     QStringList notes;
