@@ -218,6 +218,9 @@ void TFOVater::showEvent(QShowEvent* event)
                     new AfterShow(m_anchor, this, [this] {
                         if (m_anchor && isVisible()) PlaceBeside(this, m_anchor);
                     });
+            } else {
+                // where its code put it, by the frame the window manager draws
+                PlaceFrameOnScreen(this);
             }
         }
     }

@@ -185,3 +185,18 @@ void PlaceInWindowArea(QWidget* Window)
     const bool dialog = qobject_cast<QDialog*>(Window) || Window->isModal();
     moveFrameTo(Window, FreePlace(expectedFrame(Window), area, dialog).topLeft());
 }
+
+void PlaceFrameOnScreen(QWidget* Window)
+{
+    if (!Window) return;
+    const QScreen* screen = screenOf(Window);
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QMargins m = FrameMargins(Window);
+    QRect frame(Window->pos(), Window->size().grownBy(m));
+    if (frame.right() > area.right()) frame.moveRight(area.right());
+    if (frame.left() < area.left()) frame.moveLeft(area.left());
+    if (frame.bottom() > area.bottom()) frame.moveBottom(area.bottom());
+    if (frame.top() < area.top()) frame.moveTop(area.top());
+    moveFrameTo(Window, frame.topLeft());
+}

@@ -37,3 +37,7 @@ QRect FreePlace(const QRect& Frame, const QRect& Area, bool Dialog);
 
 // Moves Window, by its frame, to its FreePlace on its screen.
 void PlaceInWindowArea(QWidget* Window);
+
+// Puts a window that its code moved before its first show where the code said, by its frame, with the
+// whole frame on the screen.
+void PlaceFrameOnScreen(QWidget* Window);

@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolBox>
 #include <QToolButton>
@@ -174,6 +175,7 @@ public:
         QStringList items;
         QStringList faults;
         QSize size;
+        QSize least; // the smallest size its layout allows
     };
 
     // The main window, whose menu and tool bar the other windows leave free.
@@ -207,12 +209,17 @@ public:
         // A window that goes with another one (a companion window freed with its owner) may be gone
         // once the pending events have run.
         QPointer<QWidget> alive(window);
-        QApplication::processEvents();
+        // A person looks at the window once the window manager has framed it and the windows that came
+        // with it have taken their places.
+        if (window->isVisible()) QTest::qWaitForWindowExposed(window);
+        if (!alive) return;
+        layouttest::Settle();
         if (!alive) return;
         const QString cls = QString::fromLatin1(window->metaObject()->className());
         Window& seen = windows[cls];
         if (!seen.items.contains(item)) seen.items << item;
         seen.size = window->size();
+        seen.least = window->minimumSizeHint().expandedTo(window->minimumSize());
         QStringList faults;
         collectFaults(window, window, QString(), faults);
         if (window != m_main) faults << placementFaults(window);
@@ -428,7 +435,7 @@ TEST(MenuWindows, EveryWindowOfTheMenusAndTheToolBarFitsTheSmallScreenAndShowsIt
     std::cout << "Windows and their sizes:\n";
     for (auto it = walk.windows.cbegin(); it != walk.windows.cend(); ++it)
         std::cout << "  " << it.key().toStdString() << ' ' << it->size.width() << 'x' << it->size.height()
-                  << '\n';
+                  << " (at least " << it->least.width() << 'x' << it->least.height() << ")\n";
 
     ASSERT_FALSE(walk.windows.isEmpty());
     for (auto it = walk.windows.cbegin(); it != walk.windows.cend(); ++it)
