@@ -11,13 +11,12 @@
 #include "shell/core/TMM.h"
 #include "shell/windows/WindowPlacement.h"
 
+#include <QHash>
 #include <QLayout>
+#include <QList>
 #include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTimer>
-
-#include <functional>
 
 namespace {
 
@@ -161,38 +160,37 @@ void remeasureLayouts(QWidget* window)
         if (w->window() == window) w->updateGeometry();
 }
 
-// Runs a call once the watched window has been shown and placed: after its show, in the next turn of
-// the event loop.
-class AfterShow : public QObject
+// The windows that wait for a window's first show to show beside it, by that window.
+QHash<const QObject*, QList<QPointer<QWidget>>>& companionsWaiting()
 {
-public:
-    AfterShow(QObject* watched, QObject* owner, std::function<void()> call)
-        : QObject(owner), m_call(std::move(call))
-    {
-        watched->installEventFilter(this);
-    }
+    static QHash<const QObject*, QList<QPointer<QWidget>>> waiting;
+    return waiting;
+}
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, parent(), m_call);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_call;
-};
+void waitFor(QWidget* Anchor, QWidget* Window)
+{
+    auto& waiting = companionsWaiting();
+    if (!waiting.contains(Anchor))
+        QObject::connect(Anchor, &QObject::destroyed, [Anchor] { companionsWaiting().remove(Anchor); });
+    QList<QPointer<QWidget>>& list = waiting[Anchor];
+    if (!list.contains(Window)) list << Window;
+}
 
 } // namespace
 
 void TFOVater::setVisible(bool visible)
 {
-    // Before the first show: the window takes its size and its minimum from what it shows now.
-    if (visible && isWindow() && !m_restored && !isVisible()) remeasureLayouts(this);
+    if (visible && isWindow() && !m_restored && !isVisible()) {
+        // A window that serves another one not shown yet shows with it, once that one has its place:
+        // shown first, it would stand where that one is going to be.
+        auto* anchor = qobject_cast<TFOVater*>(m_anchor.data());
+        if (anchor && anchor != this && !anchor->isVisible() && !testAttribute(Qt::WA_Moved)) {
+            waitFor(anchor, this);
+            return;
+        }
+        // Before the first show: the window takes its size and its minimum from what it shows now.
+        remeasureLayouts(this);
+    }
     QWidget::setVisible(visible);
 }
 
@@ -208,16 +206,10 @@ void TFOVater::showEvent(QShowEvent* event)
             // A window that serves another one opens beside it instead of where the window system
             // puts a new window, which may be over the record it is for.
             // Any other window opens below the main window's menu and tool bar, which stay in reach.
-            // A window shown with the one it serves, before that one, goes beside it once it is placed.
-            const bool served = m_anchor && m_anchor != this && !testAttribute(Qt::WA_Moved);
-            if (served && m_anchor->isVisible()) {
+            if (m_anchor && m_anchor != this && m_anchor->isVisible() && !testAttribute(Qt::WA_Moved)) {
                 PlaceBeside(this, m_anchor);
             } else if (!testAttribute(Qt::WA_Moved)) {
                 PlaceInWindowArea(this);
-                if (served)
-                    new AfterShow(m_anchor, this, [this] {
-                        if (m_anchor && isVisible()) PlaceBeside(this, m_anchor);
-                    });
             } else {
                 // where its code put it, by the frame the window manager draws
                 PlaceFrameOnScreen(this);
@@ -225,6 +217,10 @@ void TFOVater::showEvent(QShowEvent* event)
         }
     }
     QWidget::showEvent(event);
+    // The windows that wait to show with this one go beside it now that it has its place.
+    const QList<QPointer<QWidget>> companions = companionsWaiting().take(this);
+    for (const QPointer<QWidget>& companion : companions)
+        if (companion) companion->show();
 }
 
 QSize TFOVater::DefaultSize() const

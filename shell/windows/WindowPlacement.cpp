@@ -124,20 +124,33 @@ void PlaceBeside(QWidget* Window, QWidget* Anchor)
     if (!Window || !Anchor) return;
     const QScreen* screen = screenOf(Anchor);
     if (!screen) return;
-    // With no room beside the anchor, the anchor gives up its width to the window where its minimum
-    // allows and moves to the area's left edge, so that the window covers none of it.
-    const int width = expectedFrame(Window).width();
+    // With no room beside the anchor, the two share the area's width: the anchor gives up width down to
+    // its minimum, then the window down to its own, and the anchor moves to the area's left edge.
+    int width = expectedFrame(Window).width();
     const QRect free = WindowArea(screen);
     // the anchor's frame as the window manager draws it, known or not yet
     QRect anchor = expectedFrame(Anchor);
     if (Anchor->isWindow() && !(Anchor->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
         anchor.right() + width > free.right() && anchor.left() - width < free.left()) {
-        const int border = anchor.width() - Anchor->width();
-        const int inner = free.width() - width - border;
-        if (inner >= std::max(Anchor->minimumWidth(), Anchor->minimumSizeHint().width())) {
-            Anchor->resize(inner, Anchor->height());
-            Anchor->move(free.left(), anchor.top());
-            anchor = QRect(free.left(), anchor.top(), inner + border, anchor.height());
+        const int anchorBorder = anchor.width() - Anchor->width();
+        const int ownBorder = width - Window->width();
+        const int anchorMin = std::max(Anchor->minimumWidth(), Anchor->minimumSizeHint().width());
+        // the window keeps two thirds of its width at least: narrower, it is no help beside the anchor
+        const int ownMin =
+            std::max({Window->minimumWidth(), Window->minimumSizeHint().width(), Window->width() * 2 / 3});
+        const int room = free.width() - anchorBorder - ownBorder;
+        if (anchorMin + ownMin <= room) {
+            const int own = std::clamp(room - anchorMin, ownMin, std::max(ownMin, Window->width()));
+            const int inner = std::min(Anchor->width(), room - own);
+            if (inner != Anchor->width()) Anchor->resize(inner, Anchor->height());
+            if (own != Window->width()) Window->resize(own, Window->height());
+            if (anchor.left() + inner + anchorBorder + own + ownBorder > free.right() + 1 ||
+                anchor.left() < free.left()) {
+                moveFrameTo(Anchor, QPoint(free.left(), anchor.top()));
+                anchor.moveLeft(free.left());
+            }
+            anchor.setWidth(inner + anchorBorder);
+            width = own + ownBorder;
         }
     }
     // Still no room beside it: the window goes under the anchor. The anchor keeps its height where the

@@ -637,6 +637,23 @@ TEST_F(WindowBaseTest, AWindowWithoutAStoredPlacementOpensBelowTheMainStripAndSe
     SetMainStrip(nullptr);
 }
 
+TEST_F(WindowBaseTest, AServingWindowShownBeforeItsWindowShowsWithItBesideIt)
+{
+    TTestWindow* w = open(QStringLiteral("FOZuerst"));
+    w->resize(600, 400);
+    auto* daneben = new TFOVater(nullptr, QStringLiteral("FOVorher"));
+    daneben->setAttribute(Qt::WA_DeleteOnClose);
+    daneben->resize(300, 300);
+    daneben->SetAnchorWindow(w);
+    daneben->show();
+    EXPECT_FALSE(daneben->isVisible()) << "waits for the window it serves";
+    w->show();
+    EXPECT_TRUE(daneben->isVisible());
+    EXPECT_EQ(daneben->frameGeometry().left(), w->frameGeometry().right() + 1);
+    EXPECT_EQ(daneben->frameGeometry().top(), w->frameGeometry().top());
+    daneben->close();
+}
+
 TEST_F(WindowBaseTest, AWindowTakesItsFirstSizeFromWhatItShowsWhenShown)
 {
     // The window's code measured its content, then moved a wide control out of the panel that built
