@@ -159,7 +159,9 @@ TEST(TZPBitBtn, ALaidOutButtonShowsItsWholeCaptionBesideItsGlyph)
         if (c.glyph) button->SetGlyph(CellStrip(32, 16, {Qt::red, Qt::blue}));
         button->SetLayout(c.layout);
         form.adjustSize();
-        if (c.standardSize) EXPECT_EQ(button->size(), QSize(75, 25)) << "a short caption keeps the usual size";
+        if (c.standardSize) {
+            EXPECT_EQ(button->size(), QSize(75, 25)) << "a short caption keeps the usual size";
+        }
         const QImage face = button->grab().toImage();
         EXPECT_TRUE(button->rect().contains(button->LastTextRect()))
             << button->width() << " wide for the caption at " << button->LastTextRect().x() << " to "

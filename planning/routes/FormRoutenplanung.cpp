@@ -37,11 +37,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
-#include <QResizeEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QSet>
 #include <QSplitter>
 #include <QStatusBar>

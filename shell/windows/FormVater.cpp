@@ -214,6 +214,10 @@ void TFOVater::showEvent(QShowEvent* event)
                 // where its code put it, by the frame the window manager draws
                 PlaceFrameOnScreen(this);
             }
+        } else if (m_anchor && m_anchor != this && m_anchor->isVisible() &&
+                   geometry().marginsAdded(FrameMargins(this)).intersects(m_anchor->frameGeometry())) {
+            // A place stored beside another window of the same kind would cover the one it serves now.
+            PlaceBeside(this, m_anchor);
         }
     }
     QWidget::showEvent(event);

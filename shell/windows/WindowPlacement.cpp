@@ -72,7 +72,8 @@ QMargins FrameMargins(const QWidget* Window)
         const QMargins own = margins(Window);
         if (!own.isNull()) return own;
     }
-    if (const QWidget* strip = mainStrip(); strip && strip->isVisible() && strip != Window) return margins(strip);
+    if (const QWidget* strip = mainStrip(); strip && strip->isVisible() && strip != Window)
+        return margins(strip);
     return {};
 }
 
@@ -155,8 +156,8 @@ void PlaceBeside(QWidget* Window, QWidget* Anchor)
     }
     // Still no room beside it: the window goes under the anchor. The anchor keeps its height where the
     // window fits under it at its own minimum, else gives up height down to its minimum.
-    if (anchor.right() + width > free.right() && anchor.left() - width < free.left() &&
-        Anchor->isWindow() && !(Anchor->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+    if (anchor.right() + width > free.right() && anchor.left() - width < free.left() && Anchor->isWindow() &&
+        !(Anchor->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
         const QMargins anchorFrame = FrameMargins(Anchor);
         const QMargins ownFrame = FrameMargins(Window);
         const int anchorBorder = anchorFrame.top() + anchorFrame.bottom();

@@ -254,8 +254,7 @@ private:
             const auto* mainWindow = qobject_cast<QMainWindow*>(m_main.data());
             for (QWidget* bar : {mainWindow ? static_cast<QWidget*>(mainWindow->menuBar()) : nullptr,
                                  m_main->findChild<QWidget*>(QStringLiteral("PAToolBar"))})
-                if (bar && bar->isVisible())
-                    bars |= QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+                if (bar && bar->isVisible()) bars |= QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
             const QRect screen = window->screen()->availableGeometry();
             const bool room = frame.height() <= screen.bottom() - bars.bottom();
             if (!bars.isEmpty() && room && frame.intersects(bars))
@@ -366,6 +365,9 @@ TEST(MenuWindows, EveryWindowOfTheMenusAndTheToolBarFitsTheSmallScreenAndShowsIt
     ASSERT_TRUE(program.Start()) << program.ConfigError().toStdString()
                                  << program.boxes.join('\n').toStdString();
     TMF* main = program.MainWindow();
+    // a clerk starts working once the window manager has framed the main window
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    layouttest::Settle();
     QApplication::processEvents();
     WindowWalk walk(main);
     walk.Inspect(main, QStringLiteral("Start"));
@@ -453,6 +455,9 @@ TEST(MenuWindows, TheFormSelectionOpensBesideTheObjectWindowWithItsWholeFrameOnT
     ASSERT_TRUE(program.Start()) << program.ConfigError().toStdString()
                                  << program.boxes.join('\n').toStdString();
     TMF* main = program.MainWindow();
+    // a clerk starts working once the window manager has framed the main window
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    layouttest::Settle();
     main->MenuItem(QStringLiteral("MENObjekt"))->trigger();
     layouttest::Settle();
     QWidget* objekt = shownWindowOf("TFOObjektAngebot");
@@ -479,6 +484,9 @@ TEST(MenuWindows, TheFireInspectionsOpenFromTheObjectWindowAndFitTheSmallScreen)
     ASSERT_TRUE(program.Start()) << program.ConfigError().toStdString()
                                  << program.boxes.join('\n').toStdString();
     TMF* main = program.MainWindow();
+    // a clerk starts working once the window manager has framed the main window
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    layouttest::Settle();
     main->MenuItem(QStringLiteral("MENObjekt"))->trigger();
     layouttest::Settle();
     QWidget* objekt = shownWindowOf("TFOObjektAngebot");

@@ -15,18 +15,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QToolBar>
-#include <QToolButton>
 #include <QPoint>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRect>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWidget>
 
 #include <algorithm>

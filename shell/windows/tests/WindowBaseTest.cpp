@@ -582,6 +582,15 @@ TEST_F(WindowBaseTest, AWindowShownWithoutAStoredPlacementOpensBesideTheWindowIt
     again->SetAnchorWindow(&anchor);
     again->show();
     EXPECT_EQ(again->geometry(), stored);
+
+    // A stored place over the window it serves now gives way to a place beside it.
+    again->setGeometry(QRect(100, 100, 200, 150));
+    EXPECT_TRUE(again->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TTestWindow* third = open(QStringLiteral("FONeben"));
+    third->SetAnchorWindow(&anchor);
+    third->show();
+    EXPECT_EQ(third->frameGeometry().left(), anchor.frameGeometry().right() + 1);
 }
 
 TEST(WindowPlacement, AWindowWithoutAPlaceOfItsOwnOpensInTheWindowsAreaWithItsWholeFrame)
@@ -652,6 +661,28 @@ TEST_F(WindowBaseTest, AServingWindowShownBeforeItsWindowShowsWithItBesideIt)
     EXPECT_EQ(daneben->frameGeometry().left(), w->frameGeometry().right() + 1);
     EXPECT_EQ(daneben->frameGeometry().top(), w->frameGeometry().top());
     daneben->close();
+}
+
+TEST_F(WindowBaseTest, AServingWindowWithoutRoomBesideGoesUnderItsWindowWhichGivesUpHeight)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    TTestWindow* w = open(QStringLiteral("FOOben"));
+    w->setMinimumWidth(area.width() * 2 / 3);
+    w->resize(area.width() * 2 / 3, area.height() - 60);
+    auto* unten = new TFOVater(nullptr, QStringLiteral("FOUnten"));
+    unten->setAttribute(Qt::WA_DeleteOnClose);
+    unten->setMinimumSize(area.width() / 2, 100);
+    unten->resize(area.width() / 2, 200);
+    unten->SetAnchorWindow(w);
+    unten->show();
+    w->show();
+    layouttest::Settle();
+    ASSERT_TRUE(unten->isVisible());
+    EXPECT_FALSE(unten->frameGeometry().intersects(w->frameGeometry()))
+        << w->frameGeometry().bottom() << " over " << unten->frameGeometry().top();
+    EXPECT_TRUE(area.contains(unten->frameGeometry()));
+    EXPECT_EQ(unten->frameGeometry().top(), w->frameGeometry().bottom() + 1) << "right under it";
+    unten->close();
 }
 
 TEST_F(WindowBaseTest, AWindowTakesItsFirstSizeFromWhatItShowsWhenShown)

@@ -287,7 +287,8 @@ TEST_F(WizardObjekteTest, TheWizardWithItsTallestPageFitsTheSmallScreenInItsFram
 {
     TWIZObjekteAuswahl* w = open();
     const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
-    EXPECT_LE(least.height(), 768 - TFOVater::kFrameReserve.height()) << least.width() << 'x' << least.height();
+    EXPECT_LE(least.height(), 768 - TFOVater::kFrameReserve.height())
+        << least.width() << 'x' << least.height();
     EXPECT_LE(least.width(), 1366 - TFOVater::kFrameReserve.width());
 }
 
