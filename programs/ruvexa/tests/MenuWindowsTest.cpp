@@ -8,6 +8,7 @@
 // at the end.
 #include "platform/firebird/Database.h"
 #include "programs/ruvexa/tests/InstalledProgram.h"
+#include "shell/windows/TDMHints.h"
 #include "shell/windows/testing/LayoutCheck.h"
 
 #include <QAbstractButton>
@@ -371,6 +372,15 @@ TEST(MenuWindows, EveryWindowOfTheMenusAndTheToolBarFitsTheSmallScreenAndShowsIt
     QApplication::processEvents();
     WindowWalk walk(main);
     walk.Inspect(main, QStringLiteral("Start"));
+    // the first start's tip hangs under its button and leaves the tool bar's buttons free
+    if (TDMHints* hints = TDMHints::instance();
+        hints && hints->BalloonHint() && hints->BalloonHint()->isVisible()) {
+        const QRect balloon = hints->BalloonHint()->frameGeometry();
+        for (const QToolButton* button : toolButtons(main))
+            if (button->isVisible())
+                EXPECT_FALSE(balloon.intersects(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+                    << "the tip at " << balloon.y() << " covers " << button->objectName().toStdString();
+    }
 
     QStringList notes;
     const auto click = [&](QObject* item, bool objectPhase) {
