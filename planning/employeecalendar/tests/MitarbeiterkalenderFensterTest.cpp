@@ -752,6 +752,7 @@ TEST_F(KalenderFenster, TheCalendarFitsTheSmallScreenInTheDayAndMonthView)
         << layouttest::LayoutFaults(window.get()).join(s("\n")).toStdString();
     EXPECT_TRUE(layouttest::SaveScreenshot(window.get(), s("Mitarbeiterkalender-Tag")));
     // every button of the tool bars in reach, none behind a chevron, at the screen's width
+    const QSize vorher = window->size();
     window->resize(layouttest::kSmallScreen.width() - 2, window->height());
     layouttest::Settle();
     EXPECT_EQ(layouttest::HiddenContentFaults(window.get()), QStringList());
@@ -761,6 +762,7 @@ TEST_F(KalenderFenster, TheCalendarFitsTheSmallScreenInTheDayAndMonthView)
             if (auto* knopf = qobject_cast<QToolButton*>(o)) gezeigt = gezeigt || knopf->isVisible();
         EXPECT_TRUE(gezeigt) << quelle->text().toStdString();
     }
+    window->resize(vorher);
     window->ViewMonth->trigger();
     layouttest::Settle();
     EXPECT_TRUE(layouttest::LayoutFaults(window.get()).isEmpty());
