@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QShortcut>
 
+#include <algorithm>
+
 QImage ZPResourceBitmap(const QString& name)
 {
     const QImage image = ZPBitmap(name).toImage();
@@ -309,9 +311,30 @@ TZPBitBtn::TZPBitBtn(QWidget* parent)
 
 TZPBitBtn::~TZPBitBtn() = default;
 
+QSize TZPBitBtn::minimumSizeHint() const
+{
+    QString plain = text();
+    plain.remove(QLatin1Char('&'));
+    const QSize textSize =
+        plain.isEmpty() ? QSize() : QSize(fontMetrics().horizontalAdvance(plain), fontMetrics().height());
+    const QSize glyphSize = m_glyph.CellSize();
+    const int gap = textSize.isEmpty() || glyphSize.isEmpty() ? 0 : std::max(m_spacing, 0);
+    // the hot frame and the content's inset take two pixels a side, a margin given by hand its own
+    const int edge = 2 + std::max(m_margin, 2);
+    const bool horizontal = m_layout == TButtonLayout::blGlyphLeft || m_layout == TButtonLayout::blGlyphRight;
+    QSize content;
+    if (horizontal)
+        content = QSize(glyphSize.width() + gap + textSize.width(),
+                        std::max(glyphSize.height(), textSize.height()));
+    else
+        content = QSize(std::max(glyphSize.width(), textSize.width()),
+                        glyphSize.height() + gap + textSize.height());
+    return content + QSize(2 * edge, 2 * edge);
+}
+
 QSize TZPBitBtn::sizeHint() const
 {
-    return QSize(75, 25);
+    return minimumSizeHint().expandedTo(QSize(75, 25));
 }
 
 void TZPBitBtn::SetColor(const QColor& color)
@@ -373,6 +396,7 @@ void TZPBitBtn::SetKind(TZPBitBtnKind kind)
     m_glyphByHand = false;
     m_kind = kind;
     setText(QString());
+    updateGeometry();
     update();
 }
 
@@ -392,18 +416,21 @@ void TZPBitBtn::SetGlyph(const QImage& glyph)
 {
     m_glyph.SetGlyph(glyph);
     m_glyphByHand = true;
+    updateGeometry();
     update();
 }
 
 void TZPBitBtn::SetNumGlyphs(int count)
 {
     m_glyph.SetNumGlyphs(count);
+    updateGeometry();
     update();
 }
 
 void TZPBitBtn::SetLayout(TButtonLayout layout)
 {
     m_layout = layout;
+    updateGeometry();
     update();
 }
 
@@ -411,12 +438,14 @@ void TZPBitBtn::SetMargin(int margin)
 {
     if (margin < -1) return;
     m_margin = margin;
+    updateGeometry();
     update();
 }
 
 void TZPBitBtn::SetSpacing(int spacing)
 {
     m_spacing = spacing;
+    updateGeometry();
     update();
 }
 

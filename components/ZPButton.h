@@ -250,6 +250,9 @@ public:
     using HelpHook = std::function<void(int helpContext, QWidget* control)>;
     static void SetHelpHook(HelpHook hook);
 
+    // The room glyph and caption take with the frame around them; the preferred size is never below a
+    // standard button's.
+    QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 
 protected:

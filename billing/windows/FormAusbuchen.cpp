@@ -22,8 +22,6 @@
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QGridLayout>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -746,13 +744,9 @@ void TFOAusbuchen::AfterConstruction()
             belege->ApplyTransaction(dm->Transaction());
         }
     }
-    // Under the entry window, as high as the screen leaves room for.
-    DLGBeleg->move(0, 415);
-    if (const QScreen* bildschirm = QGuiApplication::primaryScreen()) {
-        const QRect frei = bildschirm->availableGeometry();
-        DLGBeleg->resize(qMin(DLGBeleg->width(), frei.width() - kFrameReserve.width()),
-                         qMax(200, qMin(DLGBeleg->height(), frei.bottom() + 1 - 415 - kFrameReserve.height())));
-    }
+    // Under the entry window (no screen leaves room beside it), as high as the screen leaves room
+    // for: a fixed place would cover the entry window's lower fields on a small screen.
+    DLGBeleg->setMinimumHeight(200);
     DLGBeleg->show();
     zeigeBelege(false);
 }

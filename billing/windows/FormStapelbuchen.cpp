@@ -232,6 +232,8 @@ void TFOStapelbuchen::InitControls()
     if (!Journal) {
         Journal = TFOVater::CreateForm<TFOBasisJournal>(nullptr);
         Journal->setAttribute(Qt::WA_DeleteOnClose, false);
+        // the journal goes beside (or under) the booking window instead of over it
+        Journal->SetAnchorWindow(this);
     }
     if (!GetDataModule()) SetDataModule(::CreateDataModule<TDMStapelbuchen>(this));
 }

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QEnterEvent>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSet>
@@ -130,6 +131,47 @@ TEST(TZPBitBtn, GlyphWidthGivesTheCellCountAndEachStateItsCell)
     EXPECT_EQ(glyph.NumGlyphs(), 4);
     glyph.SetNumGlyphs(0);
     EXPECT_EQ(glyph.NumGlyphs(), 1);
+}
+
+TEST(TZPBitBtn, ALaidOutButtonShowsItsWholeCaptionBesideItsGlyph)
+{
+    const struct
+    {
+        const char* caption;
+        bool glyph;
+        TButtonLayout layout;
+        bool standardSize;
+    } cases[] = {
+        {"OK", false, TButtonLayout::blGlyphLeft, true},
+        {"&Formular bearbeiten und drucken", true, TButtonLayout::blGlyphLeft, false},
+        {"Termine übernehmen", true, TButtonLayout::blGlyphRight, false},
+        {"Alle Objekte der Route neu einteilen", true, TButtonLayout::blGlyphTop, false},
+        {"Rechnungsvorschau", false, TButtonLayout::blGlyphLeft, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        QWidget form;
+        auto* row = new QHBoxLayout(&form);
+        auto* button = new TZPBitBtn(&form);
+        row->addWidget(button);
+        row->addStretch();
+        button->setText(QString::fromUtf8(c.caption));
+        if (c.glyph) button->SetGlyph(CellStrip(32, 16, {Qt::red, Qt::blue}));
+        button->SetLayout(c.layout);
+        form.adjustSize();
+        if (c.standardSize) {
+            EXPECT_EQ(button->size(), QSize(75, 25)) << "a short caption keeps the usual size";
+        }
+        const QImage face = button->grab().toImage();
+        EXPECT_TRUE(button->rect().contains(button->LastTextRect()))
+            << button->width() << " wide for the caption at " << button->LastTextRect().x() << " to "
+            << button->LastTextRect().right();
+        if (c.glyph) {
+            EXPECT_TRUE(button->rect().contains(button->LastGlyphRect()));
+            EXPECT_FALSE(button->LastGlyphRect().intersects(button->LastTextRect()));
+        }
+        EXPECT_TRUE(HasDark(Colours(face, button->LastTextRect())));
+    }
 }
 
 TEST(TZPBitBtn, GlyphImagesAreSharedPerCellSizeAndReleasedOnAChange)

@@ -346,8 +346,7 @@ TFOObjektListe::TFOObjektListe(QWidget* owner) : TFOBasisMain(owner, QStringLite
         static_cast<QBoxLayout*>(PAObjektfilter->layout())->insertWidget(0, rollen, 1);
     }
     // The navigation pane is as wide as its widest page (its action controls included), so that the
-    // pages do not scroll sideways and cut their inputs; the appointments page, wider than 320, still
-    // scrolls.
+    // pages do not scroll sideways and cut their inputs; no page is built wider than 320.
     int navBreite = 220;
     for (int i = 0; i < FRFilter->NavPanel->count(); ++i) {
         QWidget* seite = FRFilter->NavPanel->widget(i);

@@ -329,6 +329,8 @@ QWidget* TFRObjektListeFilter::buildTermin()
     auto* tv = new QVBoxLayout(typ);
     FRTermintypTag = new TFRTermintyp(typ);
     FRTermintypTag->setObjectName(QStringLiteral("FRTermintypTag"));
+    // the navigation pane is narrow: the frame's parts stand one under the other
+    FRTermintypTag->StackParts();
     tv->addWidget(FRTermintypTag);
     connect(FRTermintypTag, &TFRTermintyp::Changed, this, [this] { ApplyFilter(); });
     form->addRow(typ);

@@ -182,22 +182,28 @@ void TFOMitarbeiterkalender::baueOberflaeche()
     ToolBar->addSeparator();
     for (QAction* a : {ViewTimeline, ViewDay, ViewWorkWeek, ViewWeek, ViewMonth, ViewYear})
         ToolBar->addAction(a);
-    ToolBar->addSeparator();
+    // The sources and the appointment commands take a second row: one row of captions with their
+    // pictures is wider than a small screen, and a bar that hides its last buttons behind a chevron
+    // hides them from a clerk who does not look there.
+    auto* zweiteLeiste = new QToolBar(this);
+    zweiteLeiste->setObjectName(fs("ToolBar2"));
+    zweiteLeiste->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    zweiteLeiste->setIconSize(QSize(16, 16));
     for (QAction* a : {ViewDatabase, ViewErledigt, ViewOutlook})
-        ToolBar->addAction(a);
-    // The rarer ones are reached through the menu button and their keys, so that the bar fits a small
-    // screen.
-    auto* mehr = new QToolButton(ToolBar);
+        zweiteLeiste->addAction(a);
+    // The rarer ones are reached through the menu button and their keys.
+    auto* mehr = new QToolButton(zweiteLeiste);
     mehr->setObjectName(fs("TBTermin"));
     mehr->setText(fs("Termin"));
     mehr->setPopupMode(QToolButton::InstantPopup);
     for (QAction* a : {AKNewItem, AKEditItem, AKDeleteItem, AKErledigt, AKRechnung, AKHoliday,
                        FileObjektSuchen, FileSuchen, TerminKat, FilePrint})
         mehr->addAction(a);
-    ToolBar->addSeparator();
-    ToolBar->addWidget(mehr);
-    ToolBar->addAction(AKHoliday);
+    zweiteLeiste->addSeparator();
+    zweiteLeiste->addWidget(mehr);
+    zweiteLeiste->addAction(AKHoliday);
     haupt->addWidget(ToolBar);
+    haupt->addWidget(zweiteLeiste);
     for (QAction* a : {AKNewItem, AKEditItem, AKDeleteItem, AKErledigt, AKRechnung, FileObjektSuchen,
                        FileSuchen, TerminKat, FilePrint})
         addAction(a);

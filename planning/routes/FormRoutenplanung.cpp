@@ -43,6 +43,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QSet>
 #include <QSplitter>
 #include <QStatusBar>
@@ -140,6 +141,15 @@ TRPListe::TRPListe(QWidget* parent) : QListWidget(parent)
     setAcceptDrops(true);
     setDropIndicatorShown(false);
     setDragDropMode(QAbstractItemView::DragDrop);
+}
+
+void TRPListe::resizeEvent(QResizeEvent* event)
+{
+    QListWidget::resizeEvent(event);
+    if (Columns <= 0) return;
+    // the row height of the list as it lays out its items by themselves
+    const int row = count() > 0 ? sizeHintForRow(0) : fontMetrics().height() + 2;
+    setGridSize(QSize(viewport()->width() / Columns, row));
 }
 
 QStringList TRPListe::mimeTypes() const
@@ -368,6 +378,7 @@ TFORoutenplanung::TFORoutenplanung(QWidget* owner) : TFOBasisMain(owner, QString
                                                 ArbeitstagToText({std::uint8_t(m), std::uint8_t(nr), 1})));
         }
         LBFreieTage->setMinimumWidth(3 * (breiteste + 12) + 2 * LBFreieTage->frameWidth());
+        LBFreieTage->Columns = 3;
     }
     kt->addWidget(LBFreieTage, 1, 1, 2, 1);
     auto* rechts = new QVBoxLayout;

@@ -51,8 +51,12 @@ public:
     std::function<void(const QMimeData& Data, const QPoint& Pos)> OnDragDrop;
     // What a drag of the selected rows carries.
     QMimeData* DragDaten() const;
+    // Columns side by side in the visible width, each the same width, so that no column shows cut at
+    // the right edge (0: as wide as their rows).
+    int Columns = 0;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
     void dragEnterEvent(QDragEnterEvent* event) override;

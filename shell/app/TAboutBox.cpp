@@ -112,6 +112,12 @@ void TAboutBox::UpdateLabels()
     m_lblLand->setText(LandName(ReadFederalState()));
 }
 
+void TAboutBox::setVisible(bool visible)
+{
+    if (visible && !isVisible()) UpdateLabels();
+    QDialog::setVisible(visible);
+}
+
 void TAboutBox::showEvent(QShowEvent* event)
 {
     UpdateLabels();

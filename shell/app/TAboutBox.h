@@ -28,6 +28,8 @@ public:
     void UpdateLabels();
 
     QLabel* Label8() const { return m_label8; }
+    // The labels take their texts before the window measures them for its size.
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -25,6 +25,7 @@
 #include "shell/windows/FormBasis.h"
 #include "shell/windows/TDMHints.h"
 #include "shell/windows/TFOHints.h"
+#include "shell/windows/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -166,6 +167,8 @@ TMF::TMF(QWidget* parent) : QMainWindow(parent)
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
 
     placeOnScreen();
+    // the other windows open below the menu and the tool bar
+    SetMainStrip(this);
 }
 
 void TMF::placeOnScreen()

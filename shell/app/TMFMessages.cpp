@@ -137,7 +137,15 @@ void TMF::HandleMessage(TZPMessage& Mess)
         postTaskServerNotice(54);
         break;
     case MSG_HINTS:
-        if (m_tips) m_tips->setVisible(Mess.Value.toInt() == 1);
+        if (m_tips && Mess.Value.toInt() == 1) {
+            // The tips serve the window that asks for them and go beside it (a window asks while it is
+            // being made; the tips then move once it is shown).
+            if (auto* sender = qobject_cast<QWidget*>(Mess.Sender); sender && sender->window() != this)
+                m_tips->SetAnchorWindow(sender->window());
+            m_tips->show();
+        } else if (m_tips) {
+            m_tips->hide();
+        }
         break;
     case MSG_FORMULAR_OPEN: {
         const int value = Mess.Value.toInt();

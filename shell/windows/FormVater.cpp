@@ -11,7 +11,9 @@
 #include "shell/core/TMM.h"
 #include "shell/windows/WindowPlacement.h"
 
+#include <QHash>
 #include <QLayout>
+#include <QList>
 #include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
@@ -158,12 +160,37 @@ void remeasureLayouts(QWidget* window)
         if (w->window() == window) w->updateGeometry();
 }
 
+// The windows that wait for a window's first show to show beside it, by that window.
+QHash<const QObject*, QList<QPointer<QWidget>>>& companionsWaiting()
+{
+    static QHash<const QObject*, QList<QPointer<QWidget>>> waiting;
+    return waiting;
+}
+
+void waitFor(QWidget* Anchor, QWidget* Window)
+{
+    auto& waiting = companionsWaiting();
+    if (!waiting.contains(Anchor))
+        QObject::connect(Anchor, &QObject::destroyed, [Anchor] { companionsWaiting().remove(Anchor); });
+    QList<QPointer<QWidget>>& list = waiting[Anchor];
+    if (!list.contains(Window)) list << Window;
+}
+
 } // namespace
 
 void TFOVater::setVisible(bool visible)
 {
-    // Before the first show: the window takes its size and its minimum from what it shows now.
-    if (visible && isWindow() && !m_restored && !isVisible()) remeasureLayouts(this);
+    if (visible && isWindow() && !m_restored && !isVisible()) {
+        // A window that serves another one not shown yet shows with it, once that one has its place:
+        // shown first, it would stand where that one is going to be.
+        auto* anchor = qobject_cast<TFOVater*>(m_anchor.data());
+        if (anchor && anchor != this && !anchor->isVisible() && !testAttribute(Qt::WA_Moved)) {
+            waitFor(anchor, this);
+            return;
+        }
+        // Before the first show: the window takes its size and its minimum from what it shows now.
+        remeasureLayouts(this);
+    }
     QWidget::setVisible(visible);
 }
 
@@ -178,16 +205,38 @@ void TFOVater::showEvent(QShowEvent* event)
             if (!testAttribute(Qt::WA_Resized)) resize(DefaultSize());
             // A window that serves another one opens beside it instead of where the window system
             // puts a new window, which may be over the record it is for.
-            if (m_anchor && m_anchor != this && !testAttribute(Qt::WA_Moved)) PlaceBeside(this, m_anchor);
+            // Any other window opens below the main window's menu and tool bar, which stay in reach.
+            if (m_anchor && m_anchor != this && m_anchor->isVisible() && !testAttribute(Qt::WA_Moved)) {
+                PlaceBeside(this, m_anchor);
+            } else if (!testAttribute(Qt::WA_Moved)) {
+                PlaceInWindowArea(this);
+            } else {
+                // where its code put it, by the frame the window manager draws
+                PlaceFrameOnScreen(this);
+            }
+        } else if (m_anchor && m_anchor != this && m_anchor->isVisible() &&
+                   geometry().marginsAdded(FrameMargins(this)).intersects(m_anchor->frameGeometry())) {
+            // A place stored beside another window of the same kind would cover the one it serves now.
+            PlaceBeside(this, m_anchor);
         }
     }
     QWidget::showEvent(event);
+    // The windows that wait to show with this one go beside it now that it has its place.
+    const QList<QPointer<QWidget>> companions = companionsWaiting().take(this);
+    for (const QPointer<QWidget>& companion : companions)
+        if (companion) companion->show();
 }
 
 QSize TFOVater::DefaultSize() const
 {
     QSize size = sizeHint().expandedTo(minimumSizeHint());
-    if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size() - kFrameReserve);
+    if (const QScreen* s = screen()) {
+        // the frame the window manager will draw, at least a title bar's and borders' worth
+        const QMargins frame = FrameMargins(this);
+        const QSize reserve =
+            QSize(frame.left() + frame.right(), frame.top() + frame.bottom()).expandedTo(kFrameReserve);
+        size = size.boundedTo(WindowArea(s).size() - reserve);
+    }
     return size.expandedTo(minimumSize()).boundedTo(maximumSize());
 }
 

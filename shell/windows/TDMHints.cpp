@@ -3,8 +3,10 @@
 #include "platform/registry/Registry.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -12,6 +14,37 @@
 #include <string>
 
 namespace {
+
+// Where the balloon of a control stands: its corner at the middle of the control's lower edge.
+QPoint balloonPlace(const QWidget* control)
+{
+    return control->mapToGlobal(QPoint(control->width() / 2, control->height()));
+}
+
+// Keeps a balloon at its control while the control's window moves: a window manager frames a window
+// after it was shown and moves it by its title bar, which would leave the balloon over the window.
+class BalloonFollower : public QObject
+{
+public:
+    BalloonFollower(QWidget* balloon, QWidget* control)
+        : QObject(balloon), m_balloon(balloon), m_control(control)
+    {
+        control->window()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move && m_control && m_control->window() == watched &&
+            m_balloon->isVisible())
+            m_balloon->move(balloonPlace(m_control));
+        return false;
+    }
+
+private:
+    QWidget* m_balloon;
+    QPointer<QWidget> m_control;
+};
 
 TDMHints* g_hints = nullptr;
 
@@ -122,8 +155,13 @@ void TDMHints::showBalloon(const QString& text, QWidget* control, int millisecon
     // The balloon points at the middle of the control's lower edge; without a control it stands at the
     // mouse.
     QPoint at = QCursor::pos();
-    if (control) at = control->mapToGlobal(QPoint(control->width() / 2, control->height()));
+    if (control) at = balloonPlace(control);
     m_balloon->move(at);
+    // one follower at a time, for the control of the tip shown now
+    const QObjectList formers = m_balloon->children();
+    for (QObject* former : formers)
+        if (dynamic_cast<BalloonFollower*>(former)) delete former;
+    if (control) new BalloonFollower(m_balloon, control);
     m_balloon->show();
     m_balloon->raise();
     m_hideTimer->start(milliseconds);

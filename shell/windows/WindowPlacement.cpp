@@ -1,11 +1,29 @@
 #include "shell/windows/WindowPlacement.h"
 
+#include <QDialog>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
+
+namespace {
+
+QPointer<QWidget>& mainStrip()
+{
+    static QPointer<QWidget> strip;
+    return strip;
+}
+
+const QScreen* screenOf(const QWidget* Window)
+{
+    if (Window && Window->screen()) return Window->screen();
+    return QGuiApplication::primaryScreen();
+}
+
+} // namespace
 
 QRect BesideFrame(const QRect& Frame, const QRect& Anchor, const QRect& Area)
 {
@@ -25,12 +43,174 @@ QRect BesideFrame(const QRect& Frame, const QRect& Anchor, const QRect& Area)
     return r;
 }
 
-void PlaceBeside(QWidget* Window, const QWidget* Anchor)
+void SetMainStrip(QWidget* Main)
+{
+    mainStrip() = Main;
+}
+
+QRect WindowArea(const QScreen* Screen)
+{
+    if (!Screen) return {};
+    QRect area = Screen->availableGeometry();
+    const QWidget* strip = mainStrip();
+    if (!strip || !strip->isVisible() || strip->screen() != Screen) return area;
+    const int below = strip->frameGeometry().bottom() + 1;
+    // A strip that fills the screen (maximised by the user) leaves the windows the whole screen.
+    if (below > area.top() && below < area.top() + area.height() / 2) area.setTop(below);
+    return area;
+}
+
+QMargins FrameMargins(const QWidget* Window)
+{
+    const auto margins = [](const QWidget* w) {
+        const QRect frame = w->frameGeometry();
+        const QRect inner = w->geometry();
+        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                        frame.bottom() - inner.bottom());
+    };
+    if (Window) {
+        const QMargins own = margins(Window);
+        if (!own.isNull()) return own;
+    }
+    if (const QWidget* strip = mainStrip(); strip && strip->isVisible() && strip != Window)
+        return margins(strip);
+    return {};
+}
+
+QRect FreePlace(const QRect& Frame, const QRect& Area, bool Dialog)
+{
+    QRect r = Frame;
+    if (Dialog)
+        r.moveTo(Area.left() + std::max(0, (Area.width() - r.width()) / 2),
+                 Area.top() + std::max(0, (Area.height() - r.height()) / 2));
+    else
+        r.moveTo(Area.topLeft());
+    // A frame higher than the area keeps its title bar on the screen.
+    if (r.bottom() > Area.bottom()) r.moveBottom(Area.bottom());
+    if (r.top() < Area.top()) r.moveTop(Area.top());
+    return r;
+}
+
+namespace {
+
+// The window's frame as it will be once the window manager has framed it.
+QRect expectedFrame(const QWidget* Window)
+{
+    return Window->geometry().marginsAdded(FrameMargins(Window));
+}
+
+// Makes the window no higher than the area lets its frame be, where its minimum allows.
+void fitHeight(QWidget* Window, int Room)
+{
+    const QMargins m = FrameMargins(Window);
+    const int frameHeight = Window->height() + m.top() + m.bottom();
+    if (frameHeight <= Room) return;
+    const int inner = std::max(Window->minimumHeight(), Room - m.top() - m.bottom());
+    if (inner < Window->height()) Window->resize(Window->width(), inner);
+}
+
+// Puts the window's frame at Place. Qt would take the position of a window not framed yet for that of
+// its frame and correct it by the frame it learns later, which a window manager can answer in more than
+// one way; the inner area's position leaves nothing to guess.
+void moveFrameTo(QWidget* Window, const QPoint& Place)
+{
+    const QMargins m = FrameMargins(Window);
+    Window->setGeometry(QRect(Place + QPoint(m.left(), m.top()), Window->size()));
+}
+
+} // namespace
+
+void PlaceBeside(QWidget* Window, QWidget* Anchor)
 {
     if (!Window || !Anchor) return;
-    const QScreen* screen = Anchor->screen() ? Anchor->screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen = screenOf(Anchor);
     if (!screen) return;
-    // A window's position is that of its frame.
-    Window->move(
-        BesideFrame(Window->frameGeometry(), Anchor->frameGeometry(), screen->availableGeometry()).topLeft());
+    // With no room beside the anchor, the two share the area's width: the anchor gives up width down to
+    // its minimum, then the window down to its own, and the anchor moves to the area's left edge.
+    int width = expectedFrame(Window).width();
+    const QRect free = WindowArea(screen);
+    // the anchor's frame as the window manager draws it, known or not yet
+    QRect anchor = expectedFrame(Anchor);
+    if (Anchor->isWindow() && !(Anchor->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+        anchor.right() + width > free.right() && anchor.left() - width < free.left()) {
+        const int anchorBorder = anchor.width() - Anchor->width();
+        const int ownBorder = width - Window->width();
+        const int anchorMin = std::max(Anchor->minimumWidth(), Anchor->minimumSizeHint().width());
+        // the window keeps two thirds of its width at least: narrower, it is no help beside the anchor
+        const int ownMin =
+            std::max({Window->minimumWidth(), Window->minimumSizeHint().width(), Window->width() * 2 / 3});
+        const int room = free.width() - anchorBorder - ownBorder;
+        if (anchorMin + ownMin <= room) {
+            const int own = std::clamp(room - anchorMin, ownMin, std::max(ownMin, Window->width()));
+            const int inner = std::min(Anchor->width(), room - own);
+            if (inner != Anchor->width()) Anchor->resize(inner, Anchor->height());
+            if (own != Window->width()) Window->resize(own, Window->height());
+            if (anchor.left() + inner + anchorBorder + own + ownBorder > free.right() + 1 ||
+                anchor.left() < free.left()) {
+                moveFrameTo(Anchor, QPoint(free.left(), anchor.top()));
+                anchor.moveLeft(free.left());
+            }
+            anchor.setWidth(inner + anchorBorder);
+            width = own + ownBorder;
+        }
+    }
+    // Still no room beside it: the window goes under the anchor. The anchor keeps its height where the
+    // window fits under it at its own minimum, else gives up height down to its minimum.
+    if (anchor.right() + width > free.right() && anchor.left() - width < free.left() && Anchor->isWindow() &&
+        !(Anchor->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        const QMargins anchorFrame = FrameMargins(Anchor);
+        const QMargins ownFrame = FrameMargins(Window);
+        const int anchorBorder = anchorFrame.top() + anchorFrame.bottom();
+        const int ownBorder = ownFrame.top() + ownFrame.bottom();
+        const int anchorMin = std::max(Anchor->minimumHeight(), Anchor->minimumSizeHint().height());
+        const int ownMin = std::max(Window->minimumHeight(), Window->minimumSizeHint().height());
+        const int top = std::max(anchor.top(), free.top());
+        const int room = free.bottom() + 1 - top - anchorBorder - ownBorder;
+        if (anchorMin + ownMin <= room) {
+            const int own = std::clamp(room - Anchor->height(), ownMin, std::max(ownMin, Window->height()));
+            const int anchorHeight = std::min(Anchor->height(), room - own);
+            if (anchorHeight != Anchor->height()) Anchor->resize(Anchor->width(), anchorHeight);
+            if (own != Window->height()) Window->resize(Window->width(), own);
+            moveFrameTo(Window, QPoint(std::clamp(anchor.left(), free.left(),
+                                                  std::max(free.left(), free.right() + 1 - width)),
+                                       top + anchorHeight + anchorBorder));
+            return;
+        }
+    }
+    QRect area = free;
+    // a window that cannot fit below the main strip may cover it: the screen leaves no other room
+    if (Window->minimumHeight() + FrameMargins(Window).top() + FrameMargins(Window).bottom() >
+        area.bottom() - std::max(anchor.top(), area.top()) + 1)
+        area = screen->availableGeometry();
+    fitHeight(Window, area.bottom() - std::max(anchor.top(), area.top()) + 1);
+    moveFrameTo(Window, BesideFrame(expectedFrame(Window), anchor, area).topLeft());
+}
+
+void PlaceInWindowArea(QWidget* Window)
+{
+    if (!Window) return;
+    const QScreen* screen = screenOf(Window);
+    if (!screen) return;
+    QRect area = WindowArea(screen);
+    // a window that cannot fit below the main strip may cover it: the screen leaves no other room
+    const QMargins m = FrameMargins(Window);
+    if (Window->minimumHeight() + m.top() + m.bottom() > area.height()) area = screen->availableGeometry();
+    fitHeight(Window, area.height());
+    const bool dialog = qobject_cast<QDialog*>(Window) || Window->isModal();
+    moveFrameTo(Window, FreePlace(expectedFrame(Window), area, dialog).topLeft());
+}
+
+void PlaceFrameOnScreen(QWidget* Window)
+{
+    if (!Window) return;
+    const QScreen* screen = screenOf(Window);
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QMargins m = FrameMargins(Window);
+    QRect frame(Window->pos(), Window->size().grownBy(m));
+    if (frame.right() > area.right()) frame.moveRight(area.right());
+    if (frame.left() < area.left()) frame.moveLeft(area.left());
+    if (frame.bottom() > area.bottom()) frame.moveBottom(area.bottom());
+    if (frame.top() < area.top()) frame.moveTop(area.top());
+    moveFrameTo(Window, frame.topLeft());
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QMargins>
+
 class QRect;
+class QScreen;
 class QWidget;
 
 // Where a window that serves another one goes (the form selection for the record of a data window):
@@ -10,5 +13,31 @@ class QWidget;
 // free area of the screen; the answer is the frame's new place.
 QRect BesideFrame(const QRect& Frame, const QRect& Anchor, const QRect& Area);
 
-// Moves Window, by its frame, to its place beside Anchor on Anchor's screen.
-void PlaceBeside(QWidget* Window, const QWidget* Anchor);
+// Moves Window, by its frame, to its place beside Anchor on Anchor's screen, within the windows' area;
+// a window higher than the room below the anchor's top is made lower where its minimum allows. When the
+// area has no room beside the anchor, the anchor is made narrower where its minimum allows.
+void PlaceBeside(QWidget* Window, QWidget* Anchor);
+
+// The main window: a strip across the top of the screen with the menu and the tool bar, which the
+// other windows leave free so that the tool bar stays in reach. Null when it goes.
+void SetMainStrip(QWidget* Main);
+
+// The part of the screen's free area that windows open in: below the main strip when one is shown on
+// that screen and leaves room under it, else the whole free area.
+QRect WindowArea(const QScreen* Screen);
+
+// The room the window manager's frame takes around the window's inner area: the window's own once it
+// has a frame, before that the main strip's, which the window manager draws the same way.
+QMargins FrameMargins(const QWidget* Window);
+
+// Where a window goes that is shown for the first time without a place of its own, by its frame:
+// a dialog in the middle of the windows' area, any other window at its top left corner, which leaves
+// the room right of it to the windows that serve it; the whole frame within the area where it fits.
+QRect FreePlace(const QRect& Frame, const QRect& Area, bool Dialog);
+
+// Moves Window, by its frame, to its FreePlace on its screen.
+void PlaceInWindowArea(QWidget* Window);
+
+// Puts a window that its code moved before its first show where the code said, by its frame, with the
+// whole frame on the screen.
+void PlaceFrameOnScreen(QWidget* Window);

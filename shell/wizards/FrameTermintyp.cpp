@@ -121,6 +121,22 @@ TFRTermintyp::TFRTermintyp(QWidget* parent) : QFrame(parent)
 
 TFRTermintyp::~TFRTermintyp() = default;
 
+void TFRTermintyp::StackParts()
+{
+    auto* grid = static_cast<QGridLayout*>(layout());
+    QWidget* filter = findChild<QWidget*>(QStringLiteral("PAFilter"));
+    for (QWidget* w : {filter, static_cast<QWidget*>(PAOffen), static_cast<QWidget*>(LBTermintyp),
+                       static_cast<QWidget*>(PAStatus)})
+        grid->removeWidget(w);
+    grid->addWidget(filter, 0, 0);
+    grid->addWidget(PAOffen, 1, 0);
+    grid->addWidget(LBTermintyp, 2, 0);
+    grid->addWidget(PAStatus, 3, 0);
+    // a long state name shows in the open list, not in the width of the closed box
+    CBStatus->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CBStatus->setMinimumContentsLength(8);
+}
+
 void TFRTermintyp::SetTermintypen(const QStringList& Names, const QVariantList& IDs)
 {
     const QSignalBlocker block(LBTermintyp);

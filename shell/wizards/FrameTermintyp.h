@@ -63,6 +63,9 @@ public:
     void SetSingleChoice(bool On) { m_single = On; }
     bool SingleChoice() const { return m_single; }
 
+    // The parts one under the other instead of in two columns, for a narrow panel.
+    void StackParts();
+
     // The list items (types) in their order, "Alle" first; and their IDs.
     void SetTermintypen(const QStringList& Names, const QVariantList& IDs);
     void SetStatusList(const QStringList& Names, const QVariantList& IDs);

@@ -204,6 +204,8 @@ TWIZObjekteAuswahl::TWIZObjekteAuswahl(QWidget* owner, const QString& name) : TW
 
     auto* grid = new QGridLayout(Panel3);
     grid->setContentsMargins(0, 0, 0, 0);
+    // the many filter rows keep the wizard's frame within a small screen's height
+    grid->setVerticalSpacing(3);
     int row = 0;
     auto addRow = [&](const QString& label, QWidget* edit, QCheckBox* negate, QWidget* extra = nullptr) {
         grid->addWidget(new QLabel(label, Panel3), row, 0);

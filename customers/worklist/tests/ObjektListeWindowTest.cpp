@@ -27,6 +27,7 @@
 #include "platform/registry/Registry.h"
 #include "shell/interfaces/WindowFactory.h"
 #include "shell/search/FrameGridSuchListe.h"
+#include "shell/windows/testing/LayoutCheck.h"
 #include "shell/wizards/FrameMonate.h"
 #include "shell/wizards/FrameSelektion.h"
 
@@ -224,6 +225,23 @@ public:
     }
     void tickAbrechnen() { window->FRFilter->CBAbrechnen->setCheckState(Qt::Checked); }
 };
+
+// Every page of the navigation pane shows its controls within the pane's width: none asks to be
+// scrolled sideways, the appointments page with its type frame included.
+TEST_F(ObjektListeWindowTest, NoPageOfTheNavigationPaneScrollsSideways)
+{
+    window->resize(1300, 640);
+    window->show();
+    for (int page = 0; page < window->FRFilter->NavPanel->count(); ++page) {
+        window->FRFilter->NavPanel->setCurrentIndex(page);
+        layouttest::Settle();
+        EXPECT_EQ(layouttest::HiddenContentFaults(window.data()), QStringList())
+            << window->FRFilter->NavPanel->itemText(page).toStdString();
+    }
+    window->FRFilter->NavPanel->setCurrentIndex(TFRObjektListeFilter::PageTermin);
+    layouttest::Settle();
+    EXPECT_TRUE(layouttest::SaveScreenshot(window.data(), s("Bearbeitungsliste-Termine")));
+}
 
 TEST_F(ObjektListeWindowTest, RulesOfTheYearFlagsAndTheirHints)
 {

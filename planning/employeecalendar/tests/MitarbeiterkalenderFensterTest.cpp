@@ -43,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -709,6 +710,18 @@ TEST_F(KalenderFenster, TheCalendarFitsTheSmallScreenInTheDayAndMonthView)
     EXPECT_TRUE(layouttest::LayoutFaults(window.get()).isEmpty())
         << layouttest::LayoutFaults(window.get()).join(s("\n")).toStdString();
     EXPECT_TRUE(layouttest::SaveScreenshot(window.get(), s("Mitarbeiterkalender-Tag")));
+    // every button of the tool bars in reach, none behind a chevron, at the screen's width
+    const QSize vorher = window->size();
+    window->resize(layouttest::kSmallScreen.width() - 2, window->height());
+    layouttest::Settle();
+    EXPECT_EQ(layouttest::HiddenContentFaults(window.get()), QStringList());
+    for (QAction* quelle : {window->ViewErledigt, window->ViewOutlook}) {
+        bool gezeigt = false;
+        for (QObject* o : quelle->associatedObjects())
+            if (auto* knopf = qobject_cast<QToolButton*>(o)) gezeigt = gezeigt || knopf->isVisible();
+        EXPECT_TRUE(gezeigt) << quelle->text().toStdString();
+    }
+    window->resize(vorher);
     window->ViewMonth->trigger();
     layouttest::Settle();
     EXPECT_TRUE(layouttest::LayoutFaults(window.get()).isEmpty());

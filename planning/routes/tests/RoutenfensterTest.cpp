@@ -700,6 +700,10 @@ TEST_F(Routenfenster, FitsTheSmallScreenWithAFilledCalendarAndADayList)
                 << window->LBFreieTage->item(i)->text().toStdString();
     }
     EXPECT_GE(spalten.size(), 3);
+    // the fourth column waits beyond the right edge instead of showing there cut
+    if (spalten.size() > 3) {
+        EXPECT_GE(spalten[3], window->LBFreieTage->viewport()->width());
+    }
 
     window->BtnKehrtageZuordnen->click();
     termin("RF00001", "2025-03-12 08:00", "A");

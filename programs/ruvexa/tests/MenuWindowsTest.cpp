@@ -1,16 +1,21 @@
 // Every window that the main window's menus and tool bar open, opened as a clerk opens it on a new
-// installation at the office's smallest screen: each shows its whole text, keeps its single-line
-// controls a line high and fits the screen. The walk writes one picture per window
+// installation at the office's smallest screen under a window manager: each shows its whole text and
+// whole button captions, keeps its single-line controls a line high, hides no tool button behind a
+// chevron and no page part beyond a sideways scroll, and opens with its frame on the screen, clear of
+// the main window's menu and tool bar and of the other windows the same item opened. The walk writes
+// one picture per window
 // ("build/screenshots/menu-<class>.png") for a person to look at and lists the faults of every window
 // at the end.
 #include "platform/firebird/Database.h"
 #include "programs/ruvexa/tests/InstalledProgram.h"
+#include "shell/windows/TDMHints.h"
 #include "shell/windows/testing/LayoutCheck.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QMainWindow>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,7 +23,9 @@
 #include <QScreen>
 #include <QSet>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
+#include <QToolBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -106,7 +113,8 @@ QWidget* shownWindowOf(const char* className)
 // ones within their page), the way a person clicks through them; the pages shown at first come back.
 void collectFaults(QWidget* window, QWidget* within, const QString& page, QStringList& faults)
 {
-    const QStringList found = layouttest::LayoutFaults(window);
+    const QStringList found = layouttest::LayoutFaults(window) + layouttest::CutButtonFaults(window) +
+                              layouttest::HiddenContentFaults(window);
     for (const QString& f : found) {
         const QString fault = page.isEmpty() ? f : page + QStringLiteral(": ") + f;
         if (!faults.contains(fault) && !faults.contains(f)) faults << fault;
@@ -138,6 +146,24 @@ void collectFaults(QWidget* window, QWidget* within, const QString& page, QStrin
         tabs->setCurrentIndex(shown);
         QApplication::processEvents();
     }
+    // the sections of a tool box, opened one after the other as a person clicks their headers
+    if (within != window) return;
+    for (QToolBox* box : window->findChildren<QToolBox*>()) {
+        if (!box->isVisible() || box->window() != window) continue;
+        const int shown = box->currentIndex();
+        for (int i = 0; i < box->count(); ++i) {
+            if (!box->isItemEnabled(i)) continue;
+            box->setCurrentIndex(i);
+            layouttest::Settle();
+            const QString name = box->itemText(i).remove(u'&').trimmed();
+            const QStringList found = layouttest::LayoutFaults(window) + layouttest::CutButtonFaults(window) +
+                                      layouttest::HiddenContentFaults(window);
+            for (const QString& f : found)
+                if (!faults.contains(f)) faults << name + QStringLiteral(": ") + f;
+        }
+        box->setCurrentIndex(shown);
+        QApplication::processEvents();
+    }
 }
 
 // Opens windows through one item after the other, inspects each window that shows up meanwhile
@@ -150,7 +176,11 @@ public:
         QStringList items;
         QStringList faults;
         QSize size;
+        QSize least; // the smallest size its layout allows
     };
+
+    // The main window, whose menu and tool bar the other windows leave free.
+    explicit WindowWalk(QWidget* main) : m_main(main) {}
 
     // Runs `open` for `item`; every new window is checked, pictured and, unless `keep`, closed.
     // Returns the windows that showed up.
@@ -180,14 +210,20 @@ public:
         // A window that goes with another one (a companion window freed with its owner) may be gone
         // once the pending events have run.
         QPointer<QWidget> alive(window);
-        QApplication::processEvents();
+        // A person looks at the window once the window manager has framed it and the windows that came
+        // with it have taken their places.
+        if (window->isVisible()) QTest::qWaitForWindowExposed(window);
+        if (!alive) return;
+        layouttest::Settle();
         if (!alive) return;
         const QString cls = QString::fromLatin1(window->metaObject()->className());
         Window& seen = windows[cls];
         if (!seen.items.contains(item)) seen.items << item;
         seen.size = window->size();
+        seen.least = window->minimumSizeHint().expandedTo(window->minimumSize());
         QStringList faults;
         collectFaults(window, window, QString(), faults);
+        if (window != m_main) faults << placementFaults(window);
         // a frame is a part of a window, never a window of its own
         if (window->inherits("TFRBasis") || cls.startsWith(QLatin1String("TFR")))
             faults
@@ -203,11 +239,48 @@ public:
     QMap<QString, QString> opened;
 
 private:
+    // Where the window manager put the window: over the main window's menu and tool bar only when the
+    // screen leaves no room below them, and over no other window that the same item opened.
+    QStringList placementFaults(QWidget* window) const
+    {
+        QStringList faults;
+        const QRect frame = window->frameGeometry();
+        const QString where = QStringLiteral("(%1,%2 %3x%4)")
+                                  .arg(frame.x())
+                                  .arg(frame.y())
+                                  .arg(frame.width())
+                                  .arg(frame.height());
+        if (m_main && m_main->isVisible()) {
+            QRect bars;
+            const auto* mainWindow = qobject_cast<QMainWindow*>(m_main.data());
+            for (QWidget* bar : {mainWindow ? static_cast<QWidget*>(mainWindow->menuBar()) : nullptr,
+                                 m_main->findChild<QWidget*>(QStringLiteral("PAToolBar"))})
+                if (bar && bar->isVisible()) bars |= QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+            const QRect screen = window->screen()->availableGeometry();
+            const bool room = frame.height() <= screen.bottom() - bars.bottom();
+            if (!bars.isEmpty() && room && frame.intersects(bars))
+                faults << QStringLiteral("Fenster %1 liegt über Menü und Werkzeugleiste des Hauptfensters")
+                              .arg(where);
+        }
+        // a modal question stands over the window that asks it, as it should
+        for (const QPointer<QWidget>& other : m_found)
+            if (other && other != window && other->isVisible() && !other->isModal() && !window->isModal() &&
+                other->frameGeometry().intersects(frame))
+                faults << QStringLiteral("Fenster %1 liegt über %2, das derselbe Befehl geöffnet hat")
+                              .arg(where, QString::fromLatin1(other->metaObject()->className()));
+        return faults;
+    }
+
     void sweep()
     {
         QList<QPointer<QWidget>> shown;
         for (QWidget* w : shownWindows())
             shown << w;
+        // the windows that came together are all looked at before any of them closes
+        QList<QPointer<QWidget>> fresh;
+        for (const QPointer<QWidget>& guard : shown)
+            if (guard && !m_known.contains(guard.data())) fresh << guard;
+        m_found << fresh;
         for (const QPointer<QWidget>& guard : shown) {
             // closing one window may free another of the list
             if (!guard) continue;
@@ -215,10 +288,10 @@ private:
             if (m_known.contains(w)) continue;
             m_known.insert(w);
             Inspect(w, m_item);
-            if (!guard) continue;
-            m_found << guard;
-            if (!m_keep) closeWindow(guard);
         }
+        if (m_keep) return;
+        for (const QPointer<QWidget>& guard : fresh)
+            closeWindow(guard);
     }
     static void closeWindow(QPointer<QWidget> w)
     {
@@ -231,6 +304,7 @@ private:
         if (w && w->isVisible()) w->hide();
     }
 
+    QPointer<QWidget> m_main;
     QString m_item;
     bool m_keep = false;
     QSet<QWidget*> m_known;
@@ -292,9 +366,21 @@ TEST(MenuWindows, EveryWindowOfTheMenusAndTheToolBarFitsTheSmallScreenAndShowsIt
     ASSERT_TRUE(program.Start()) << program.ConfigError().toStdString()
                                  << program.boxes.join('\n').toStdString();
     TMF* main = program.MainWindow();
+    // a clerk starts working once the window manager has framed the main window
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    layouttest::Settle();
     QApplication::processEvents();
-    WindowWalk walk;
+    WindowWalk walk(main);
     walk.Inspect(main, QStringLiteral("Start"));
+    // the first start's tip hangs under its button and leaves the tool bar's buttons free
+    if (TDMHints* hints = TDMHints::instance();
+        hints && hints->BalloonHint() && hints->BalloonHint()->isVisible()) {
+        const QRect balloon = hints->BalloonHint()->frameGeometry();
+        for (const QToolButton* button : toolButtons(main))
+            if (button->isVisible())
+                EXPECT_FALSE(balloon.intersects(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+                    << "the tip at " << balloon.y() << " covers " << button->objectName().toStdString();
+    }
 
     QStringList notes;
     const auto click = [&](QObject* item, bool objectPhase) {
@@ -361,7 +447,7 @@ TEST(MenuWindows, EveryWindowOfTheMenusAndTheToolBarFitsTheSmallScreenAndShowsIt
     std::cout << "Windows and their sizes:\n";
     for (auto it = walk.windows.cbegin(); it != walk.windows.cend(); ++it)
         std::cout << "  " << it.key().toStdString() << ' ' << it->size.width() << 'x' << it->size.height()
-                  << '\n';
+                  << " (at least " << it->least.width() << 'x' << it->least.height() << ")\n";
 
     ASSERT_FALSE(walk.windows.isEmpty());
     for (auto it = walk.windows.cbegin(); it != walk.windows.cend(); ++it)
@@ -379,6 +465,9 @@ TEST(MenuWindows, TheFormSelectionOpensBesideTheObjectWindowWithItsWholeFrameOnT
     ASSERT_TRUE(program.Start()) << program.ConfigError().toStdString()
                                  << program.boxes.join('\n').toStdString();
     TMF* main = program.MainWindow();
+    // a clerk starts working once the window manager has framed the main window
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    layouttest::Settle();
     main->MenuItem(QStringLiteral("MENObjekt"))->trigger();
     layouttest::Settle();
     QWidget* objekt = shownWindowOf("TFOObjektAngebot");
@@ -405,6 +494,9 @@ TEST(MenuWindows, TheFireInspectionsOpenFromTheObjectWindowAndFitTheSmallScreen)
     ASSERT_TRUE(program.Start()) << program.ConfigError().toStdString()
                                  << program.boxes.join('\n').toStdString();
     TMF* main = program.MainWindow();
+    // a clerk starts working once the window manager has framed the main window
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    layouttest::Settle();
     main->MenuItem(QStringLiteral("MENObjekt"))->trigger();
     layouttest::Settle();
     QWidget* objekt = shownWindowOf("TFOObjektAngebot");

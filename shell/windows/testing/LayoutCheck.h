@@ -16,13 +16,20 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPoint>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRect>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace layouttest {
 
@@ -68,6 +75,68 @@ inline bool IsSingleLineInput(const QWidget* w)
     const QWidget* parent = w->parentWidget();
     return !(qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent) ||
              (parent && IsEditBox(parent)));
+}
+
+// A push or tool button whose caption is cut: narrower than its glyph and caption need. A button
+// that draws its own face says what it needs through its minimum size.
+inline bool ButtonIsCut(const QAbstractButton* button)
+{
+    QString plain = button->text();
+    plain.remove(u'&');
+    if (plain.trimmed().isEmpty()) return false;
+    if (button->inherits("TZPBitBtn")) return button->width() < button->minimumSizeHint().width();
+    const int textWidth = button->fontMetrics().horizontalAdvance(plain);
+    const int iconWidth = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+    int needed = textWidth + iconWidth;
+    if (const auto* tool = qobject_cast<const QToolButton*>(button)) {
+        const Qt::ToolButtonStyle style = tool->toolButtonStyle();
+        // a tool button with a picture shows the picture alone unless it is told to show its text
+        if (!button->icon().isNull() &&
+            (style == Qt::ToolButtonIconOnly || style == Qt::ToolButtonFollowStyle))
+            return false;
+        if (style == Qt::ToolButtonTextUnderIcon) needed = std::max(textWidth, iconWidth);
+        if (style == Qt::ToolButtonTextOnly || button->icon().isNull()) needed = textWidth;
+    } else if (!qobject_cast<const QPushButton*>(button)) {
+        return false;
+    }
+    return button->width() < needed + 4;
+}
+
+// The parts of a window that hide what they hold from a person who does not think of looking: buttons
+// of a tool bar pushed behind its chevron, and a scrolled page that asks to be scrolled sideways.
+inline QStringList HiddenContentFaults(const QWidget* window)
+{
+    QStringList faults;
+    for (const QToolBar* bar : window->findChildren<QToolBar*>()) {
+        if (!bar->isVisible() || bar->window() != window) continue;
+        const auto* chevron = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        if (chevron && chevron->isVisible())
+            faults << QStringLiteral("Werkzeugleiste '%1' verbirgt Knöpfe hinter dem Pfeil (%2 breit)")
+                          .arg(bar->objectName())
+                          .arg(bar->width());
+    }
+    for (const QScrollArea* area : window->findChildren<QScrollArea*>()) {
+        if (!area->isVisible() || area->window() != window || !area->widget()) continue;
+        const QScrollBar* sideways = area->horizontalScrollBar();
+        if (sideways && sideways->isVisible() && sideways->maximum() > 0)
+            faults << QStringLiteral("Seite '%1' rollt seitwärts (%2 von %3 Pixeln sichtbar)")
+                          .arg(area->objectName())
+                          .arg(area->viewport()->width())
+                          .arg(area->widget()->width());
+    }
+    return faults;
+}
+
+// The buttons of the window whose captions are cut.
+inline QStringList CutButtonFaults(const QWidget* window)
+{
+    QStringList faults;
+    for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || button->window() != window) continue;
+        if (qobject_cast<const QCheckBox*>(button) || qobject_cast<const QRadioButton*>(button)) continue;
+        if (ButtonIsCut(button)) faults << QStringLiteral("Beschriftung abgeschnitten: ") + Describe(button);
+    }
+    return faults;
 }
 
 // The faults of every visible part of the window; empty when a person can read it all.

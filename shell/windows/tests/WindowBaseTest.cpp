@@ -582,6 +582,107 @@ TEST_F(WindowBaseTest, AWindowShownWithoutAStoredPlacementOpensBesideTheWindowIt
     again->SetAnchorWindow(&anchor);
     again->show();
     EXPECT_EQ(again->geometry(), stored);
+
+    // A stored place over the window it serves now gives way to a place beside it.
+    again->setGeometry(QRect(100, 100, 200, 150));
+    EXPECT_TRUE(again->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TTestWindow* third = open(QStringLiteral("FONeben"));
+    third->SetAnchorWindow(&anchor);
+    third->show();
+    EXPECT_EQ(third->frameGeometry().left(), anchor.frameGeometry().right() + 1);
+}
+
+TEST(WindowPlacement, AWindowWithoutAPlaceOfItsOwnOpensInTheWindowsAreaWithItsWholeFrame)
+{
+    // the screen below a main strip 64 pixels high
+    const QRect area(0, 64, 1366, 704);
+    const struct
+    {
+        const char* what;
+        QSize frame;
+        bool dialog;
+        QPoint expected;
+    } cases[] = {
+        {"a data window at the top left, below the strip", {900, 500}, false, {0, 64}},
+        {"a dialog in the middle", {400, 200}, true, {483, 316}},
+        {"a dialog as high as the area", {400, 704}, true, {483, 64}},
+        {"higher than the area: the title bar stays on it", {400, 760}, false, {0, 64}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect placed = FreePlace(QRect(QPoint(700, 10), c.frame), area, c.dialog);
+        EXPECT_EQ(placed.topLeft(), c.expected);
+        EXPECT_EQ(placed.size(), c.frame);
+    }
+}
+
+TEST_F(WindowBaseTest, AWindowWithoutAStoredPlacementOpensBelowTheMainStripAndServedOnesFitBelowIt)
+{
+    QWidget strip;
+    strip.setGeometry(0, 0, 1366, 60);
+    strip.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+    SetMainStrip(&strip);
+    const QRect area = WindowArea(strip.screen());
+    EXPECT_EQ(area.top(), strip.frameGeometry().bottom() + 1);
+
+    TTestWindow* w = open(QStringLiteral("FOUnterLeiste"));
+    w->resize(700, 400);
+    w->show();
+    EXPECT_EQ(w->frameGeometry().topLeft(), area.topLeft()) << "leaves the menu and the tool bar free";
+
+    // A serving window as high as the whole screen is made as low as the room below its anchor's top.
+    auto* daneben = new TFOVater(nullptr, QStringLiteral("FODaneben"));
+    daneben->setAttribute(Qt::WA_DeleteOnClose);
+    daneben->resize(260, 728);
+    daneben->SetAnchorWindow(w);
+    daneben->show();
+    EXPECT_TRUE(area.contains(daneben->frameGeometry()))
+        << daneben->frameGeometry().y() << ' ' << daneben->frameGeometry().height();
+    EXPECT_EQ(daneben->frameGeometry().top(), w->frameGeometry().top());
+    EXPECT_FALSE(daneben->frameGeometry().intersects(w->frameGeometry()));
+    daneben->close();
+    SetMainStrip(nullptr);
+}
+
+TEST_F(WindowBaseTest, AServingWindowShownBeforeItsWindowShowsWithItBesideIt)
+{
+    TTestWindow* w = open(QStringLiteral("FOZuerst"));
+    w->resize(600, 400);
+    auto* daneben = new TFOVater(nullptr, QStringLiteral("FOVorher"));
+    daneben->setAttribute(Qt::WA_DeleteOnClose);
+    daneben->resize(300, 300);
+    daneben->SetAnchorWindow(w);
+    daneben->show();
+    EXPECT_FALSE(daneben->isVisible()) << "waits for the window it serves";
+    w->show();
+    EXPECT_TRUE(daneben->isVisible());
+    EXPECT_EQ(daneben->frameGeometry().left(), w->frameGeometry().right() + 1);
+    EXPECT_EQ(daneben->frameGeometry().top(), w->frameGeometry().top());
+    daneben->close();
+}
+
+TEST_F(WindowBaseTest, AServingWindowWithoutRoomBesideGoesUnderItsWindowWhichGivesUpHeight)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    TTestWindow* w = open(QStringLiteral("FOOben"));
+    w->setMinimumWidth(area.width() * 2 / 3);
+    w->resize(area.width() * 2 / 3, area.height() - 60);
+    auto* unten = new TFOVater(nullptr, QStringLiteral("FOUnten"));
+    unten->setAttribute(Qt::WA_DeleteOnClose);
+    unten->setMinimumSize(area.width() / 2, 100);
+    unten->resize(area.width() / 2, 200);
+    unten->SetAnchorWindow(w);
+    unten->show();
+    w->show();
+    layouttest::Settle();
+    ASSERT_TRUE(unten->isVisible());
+    EXPECT_FALSE(unten->frameGeometry().intersects(w->frameGeometry()))
+        << w->frameGeometry().bottom() << " over " << unten->frameGeometry().top();
+    EXPECT_TRUE(area.contains(unten->frameGeometry()));
+    EXPECT_EQ(unten->frameGeometry().top(), w->frameGeometry().bottom() + 1) << "right under it";
+    unten->close();
 }
 
 TEST_F(WindowBaseTest, AWindowTakesItsFirstSizeFromWhatItShowsWhenShown)

@@ -281,6 +281,17 @@ struct ConditionCase
     QStringList conditions;
 };
 
+// The wizard with its tallest page, framed by a window manager's title bar and borders, fits the
+// office's smallest screen: a taller frame pushes the title bar or the buttons off the screen.
+TEST_F(WizardObjekteTest, TheWizardWithItsTallestPageFitsTheSmallScreenInItsFrame)
+{
+    TWIZObjekteAuswahl* w = open();
+    const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+    EXPECT_LE(least.height(), 768 - TFOVater::kFrameReserve.height())
+        << least.width() << 'x' << least.height();
+    EXPECT_LE(least.width(), 1366 - TFOVater::kFrameReserve.width());
+}
+
 TEST_F(WizardObjekteTest, ObjectFilterWritesThePartsConditionTexts)
 {
     const ConditionCase cases[] = {
