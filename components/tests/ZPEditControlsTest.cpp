@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -779,6 +780,32 @@ TEST(ControlCaptionTest, TheCaptionIsTheBuddyTheFormRowOrTheCheckBoxText)
                                                        {ohneZeile, ""},
                                                        {mitBuddy, "Prüfer(Nr)"},
                                                        {haken, "für Leistungen verw."}};
+    for (const auto& [control, caption] : faelle)
+        EXPECT_EQ(ControlCaption(control), QString::fromUtf8(caption)) << caption;
+}
+
+// Rows of caption and control in a grid: the label to the left in the control's row, not one to its
+// right nor one of another row.
+TEST(ControlCaptionTest, InAGridTheCaptionIsTheLabelLeftOfTheControl)
+{
+    QWidget window;
+    auto* grid = new QGridLayout(&window);
+    grid->addWidget(new QLabel(QStringLiteral("Bruttopauschale"), &window), 0, 0);
+    auto* betrag = new QLineEdit(&window);
+    grid->addWidget(betrag, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Netto"), &window), 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Bezeichnung"), &window), 1, 0);
+    auto* breit = new QLineEdit(&window);
+    grid->addWidget(breit, 1, 1, 1, 2);
+    auto* ohne = new QLineEdit(&window);
+    grid->addWidget(ohne, 2, 1);
+    auto* zeile = new QHBoxLayout;
+    auto* inZeile = new QLineEdit(&window);
+    zeile->addWidget(inZeile);
+    grid->addWidget(new QLabel(QStringLiteral("Datum:"), &window), 3, 0);
+    grid->addLayout(zeile, 3, 1);
+    const std::pair<QWidget*, const char*> faelle[] = {
+        {betrag, "Bruttopauschale"}, {breit, "Bezeichnung"}, {ohne, ""}, {inZeile, "Datum"}};
     for (const auto& [control, caption] : faelle)
         EXPECT_EQ(ControlCaption(control), QString::fromUtf8(caption)) << caption;
 }
