@@ -1,5 +1,6 @@
 #include "ZPControlTestSupport.h"
 
+#include "components/ZPDBGrid.h"
 #include "components/ZPDBMemo.h"
 #include "components/ZPDBStringFields.h"
 #include "components/ZPEditComponents.h"
@@ -762,6 +763,32 @@ TEST_F(BoundEditTest, MessagesNameTheFieldAsTheWindowLabelsIt)
     table.Cancel();
     // the grids' titles stay the field's own display label
     EXPECT_EQ(F("NAME")->DisplayLabel(), QStringLiteral("NAME"));
+}
+
+// A value typed into a grid cell that its field refuses is named by the column's title; nothing is stored.
+TEST_F(BoundEditTest, AGridCellsRefusalNamesTheColumnTitle)
+{
+    auto* grid = window.Add<TZPDBGrid>();
+    grid->SetDataSource(&source);
+    TZPGridColumn betrag;
+    betrag.FieldName = QStringLiteral("BETRAG");
+    betrag.Title = QStringLiteral("Betrag brutto");
+    TZPGridColumn cent;
+    cent.FieldName = QStringLiteral("CENT");
+    grid->SetColumns({betrag, cent});
+    grid->SetEditable(true);
+    Show();
+    messages.clear();
+    EXPECT_FALSE(grid->model()->setData(grid->model()->index(0, 0), QStringLiteral("12x"), Qt::EditRole));
+    EXPECT_FALSE(
+        grid->model()->setData(grid->model()->index(0, 1), QStringLiteral("99999999999"), Qt::EditRole));
+    EXPECT_EQ(messages,
+              (QStringList{QStringLiteral("'12x' ist kein gültiger Gleitkommawert für Feld 'Betrag brutto'"),
+                           QStringLiteral("99999999999 ist kein gültiger Wert für Feld 'CENT'. Der erlaubte "
+                                          "Bereich ist -2147483648 bis 2147483647")}));
+    table.Cancel();
+    EXPECT_EQ(F("BETRAG")->AsFloat(), 1234.5);
+    EXPECT_EQ(F("CENT")->AsInteger(), 1250);
 }
 
 TEST(ControlCaptionTest, TheCaptionIsTheBuddyTheFormRowOrTheCheckBoxText)
