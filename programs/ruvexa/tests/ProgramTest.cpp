@@ -349,6 +349,7 @@ TEST_F(ProgramTest, TheServerAccountGetsThisInstallationsServicePassword)
     // An administrator of the server other than SYSDBA manages users through the administrator role.
     const QString verwalter = QStringLiteral("RVVERWALTER%1").arg(QCoreApplication::applicationPid());
     db.executeImmediate(QStringLiteral("CREATE USER %1 PASSWORD 'Verwalt1' GRANT ADMIN ROLE").arg(verwalter));
+    db.executeImmediate(QStringLiteral("GRANT RDB$ADMIN TO %1").arg(verwalter));
     EXPECT_EQ(run(ruvexa::BuiltFile(RVDEFAULTCONFIG),
                   {"--server-database", admin.database, "--server-admin", verwalter}, &out, &err,
                   "Verwalt1\n"),
