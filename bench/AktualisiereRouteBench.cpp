@@ -81,9 +81,11 @@ int main(int argc, char** argv)
     std::printf(
         "%d property years written (%d appointments) in %.2f s: %.0f property years/s (aim: under 10 s)\n",
         kObjektjahre, geschrieben, sekunden, kObjektjahre / sekunden);
-    if (geschrieben != kObjektjahre * kKehrmonate)
+    // A run that left work undone is no measurement: it fails.
+    const bool unvollstaendig = geschrieben != kObjektjahre * kKehrmonate;
+    if (unvollstaendig)
         std::printf("Termine nicht geschrieben: %d statt %d\n", geschrieben, kObjektjahre * kKehrmonate);
     termine.reset();
     SetOptionTextReader(nullptr);
-    return 0;
+    return unvollstaendig ? 1 : 0;
 }

@@ -113,13 +113,15 @@ int main(int argc, char** argv)
                 qPrintable(modul->Rechnungssumme.format(2)), meldungen);
     for (const QString& zeile : modul->ErrorLog)
         std::printf("  %s\n", qPrintable(zeile));
-    if (modul->AnzahlVerrechnet != kAuftraege || pruefung.value(0).toInt() != kAuftraege)
-        std::printf("Rechnungen nicht geschrieben\n");
+    // A run that left work undone is no measurement: it fails.
+    const bool unvollstaendig =
+        modul->AnzahlVerrechnet != kAuftraege || pruefung.value(0).toInt() != kAuftraege;
+    if (unvollstaendig) std::printf("Rechnungen nicht geschrieben\n");
     if (!BenchSmall() && sekunden >= 30) std::printf("MISSED: the run took 30 s or more\n");
     modul.reset();
     UnregisterReportModules();
     errors.reset();
     SetMessageDlgFunction(nullptr);
     TDMErrorHandling::SetLogFolderFunction(nullptr);
-    return 0;
+    return unvollstaendig ? 1 : 0;
 }

@@ -85,8 +85,10 @@ int main(int argc, char** argv)
                 gebucht / sekunden);
     std::printf("payment rows %d, open balance left %.2f, messages %d\n", pruefung.value(0).toInt(),
                 pruefung.value(1).toDouble() / 100, meldungen);
-    if (gebucht != kZeilen || pruefung.value(0).toInt() != kZeilen || pruefung.value(1).toInt() != 0)
-        std::printf("Zahlungen nicht vollständig gebucht\n");
+    // A run that left work undone is no measurement: it fails.
+    const bool unvollstaendig =
+        gebucht != kZeilen || pruefung.value(0).toInt() != kZeilen || pruefung.value(1).toInt() != 0;
+    if (unvollstaendig) std::printf("Zahlungen nicht vollständig gebucht\n");
     SetMessageDlgFunction(nullptr);
-    return 0;
+    return unvollstaendig ? 1 : 0;
 }

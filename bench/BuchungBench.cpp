@@ -67,8 +67,9 @@ int main(int argc, char** argv)
                 sekunden, kBuchungen / sekunden);
     std::printf("customers %.2f, revenue %.2f, output VAT %.2f (gross booked %s)\n", kunden, erloese, ust,
                 brutto.format(2, Currency::Symbol::None).toUtf8().constData());
-    if (zeilen != 2 * kBuchungen || qAbs(kunden - brutto.toDouble()) > 0.005 ||
-        qAbs(kunden + erloese + ust) > 0.005)
-        std::printf("Buchungen nicht geschrieben: %d Zeilen\n", zeilen);
-    return 0;
+    // A run that left work undone is no measurement: it fails.
+    const bool unvollstaendig = zeilen != 2 * kBuchungen || qAbs(kunden - brutto.toDouble()) > 0.005 ||
+                                qAbs(kunden + erloese + ust) > 0.005;
+    if (unvollstaendig) std::printf("Buchungen nicht geschrieben: %d Zeilen\n", zeilen);
+    return unvollstaendig ? 1 : 0;
 }

@@ -96,8 +96,10 @@ int main(int argc, char** argv)
             .toInt();
     std::printf("%d answer lines read and applied in %.2f s: %.0f lines/s (target: 10,000 under 10 s)\n",
                 kKunden, sekunden, kKunden / sekunden);
-    if (fertig != kKunden || geaendert != kKunden)
+    // A run that left work undone is no measurement: it fails.
+    const bool unvollstaendig = fertig != kKunden || geaendert != kKunden;
+    if (unvollstaendig)
         std::printf("Mandate nicht geschrieben: %d von %d erledigt, %d geändert\n", fertig, kKunden,
                     geaendert);
-    return 0;
+    return unvollstaendig ? 1 : 0;
 }

@@ -97,10 +97,13 @@ int main(int argc, char** argv)
                        "FROM LEISTUNGSABRECHNUNG LA WHERE LA.RECHNUNG = RECHNUNG.ID) <> 4"));
     const int geschrieben =
         fb::testing::firstColumn(temp.db(), QStringLiteral("SELECT COUNT(*) FROM RECHNUNG")).value(0).toInt();
-    if (geschrieben != 2 * kObjekte || falsch.value(0).toInt() != 0 || mit.rechnungen != kObjekte)
+    // A run that left work undone is no measurement: it fails.
+    const bool unvollstaendig =
+        geschrieben != 2 * kObjekte || falsch.value(0).toInt() != 0 || mit.rechnungen != kObjekte;
+    if (unvollstaendig)
         std::printf("Rechnungen nicht geschrieben: %d Rechnungen, %d falsch\n", geschrieben,
                     falsch.value(0).toInt());
     dm.reset();
     SetPreiseUhr(nullptr);
-    return 0;
+    return unvollstaendig ? 1 : 0;
 }

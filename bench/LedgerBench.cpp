@@ -71,8 +71,10 @@ int main(int argc, char** argv)
         "Ledger of one account, %d bookings in 2024: \"Jahr\" reload %.3f s, all rows read after %.3f s\n",
         zeilen, reload, alle);
     if (!BenchSmall()) std::printf("target: reload under 1 s %s\n", reload < 1.0 ? "met" : "MISSED");
-    if (zeilen != kBuchungen || letzter != ende)
+    // A run that left work undone is no measurement: it fails.
+    const bool unvollstaendig = zeilen != kBuchungen || letzter != ende;
+    if (unvollstaendig)
         std::printf("Kontoblatt nicht geschrieben: %d Zeilen, Saldo %.2f, Endsaldo %.2f\n", zeilen, letzter,
                     ende);
-    return 0;
+    return unvollstaendig ? 1 : 0;
 }

@@ -73,8 +73,11 @@ int main(int argc, char** argv)
     const int offen = zahl(db, "SELECT COUNT(*) FROM RECHNUNG WHERE UEBERNOMMEN <> 'J'");
     const int abschluss = zahl(db, "SELECT ABSCHLUSS FROM FIRMA_JAHR WHERE FIRMA = 1 AND JAHR = 2025");
     const int buchungen = zahl(db, "SELECT COUNT(*) FROM BUCHUNG WHERE ISTUST = 'N'");
-    if (anzahl != kRechnungen || offen != 0 || abschluss != 3 || buchungen != 2 * kRechnungen)
+    // A run that left work undone is no measurement: it fails.
+    const bool unvollstaendig =
+        anzahl != kRechnungen || offen != 0 || abschluss != 3 || buchungen != 2 * kRechnungen;
+    if (unvollstaendig)
         std::printf("Rechnungen nicht geschrieben: %d übernommen, %d offen, Abschluss %d, %d Buchungen\n",
                     anzahl, offen, abschluss, buchungen);
-    return 0;
+    return unvollstaendig ? 1 : 0;
 }

@@ -87,12 +87,15 @@ int main(int argc, char** argv)
             .toInt();
     std::printf("SEPA run over %d invoices: %.2f s (target under 20 s), %.0f invoices/s\n", kRechnungen,
                 sekunden, kRechnungen / sekunden);
-    if (!QFile::exists(datei) || geschrieben != kRechnungen || markiert != kRechnungen)
+    // A run that left work undone is no measurement: it fails.
+    const bool unvollstaendig =
+        !QFile::exists(datei) || geschrieben != kRechnungen || markiert != kRechnungen;
+    if (unvollstaendig)
         std::printf("Datei nicht geschrieben: %d Buchungen, %d markiert\n", geschrieben, markiert);
     errors.reset();
     connection.reset();
     Shell::setBackend(nullptr);
     SetMessageDlgFunction(nullptr);
     SetProgramMessageHandler(nullptr);
-    return 0;
+    return unvollstaendig ? 1 : 0;
 }

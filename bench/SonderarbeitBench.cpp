@@ -98,10 +98,12 @@ int main(int argc, char** argv)
             .toInt();
     std::printf("%d special works billed and saved in %.2f s: %.0f works/s (target: 500 under 30 s)\n",
                 verrechnet, sekunden, verrechnet / sekunden);
-    if (verrechnet != kArbeiten || zeilen != 3 * kArbeiten)
+    // A run that left work undone is no measurement: it fails.
+    const bool unvollstaendig = verrechnet != kArbeiten || zeilen != 3 * kArbeiten;
+    if (unvollstaendig)
         std::printf("Nicht alle verrechnet: %d von %d, %d Zeilen\n", verrechnet, kArbeiten, zeilen);
     dm.reset();
     SetMessageDlgFunction(nullptr);
     SetOptionTextReader(nullptr);
-    return 0;
+    return unvollstaendig ? 1 : 0;
 }

@@ -114,12 +114,13 @@ int main(int argc, char** argv)
                        "RECHNUNGSKONTO"));
     std::printf("invoices %d, payments %d, open balance %.2f, messages %d\n", pruefung.value(0).toInt(),
                 pruefung.value(1).toInt(), pruefung.value(2).toDouble() / 100, meldungen);
-    if (pruefung.value(0).toInt() != kObjekte || pruefung.value(1).toInt() != kObjekte ||
-        pruefung.value(2).toInt() != 0)
-        std::printf("Rechnungen oder Zahlungen nicht gefunden\n");
+    // A run that left work undone is no measurement: it fails.
+    const bool unvollstaendig = pruefung.value(0).toInt() != kObjekte ||
+                                pruefung.value(1).toInt() != kObjekte || pruefung.value(2).toInt() != 0;
+    if (unvollstaendig) std::printf("Rechnungen oder Zahlungen nicht gefunden\n");
     dm.reset();
     SetMessageDlgFunction(nullptr);
     SetPreiseUhr(nullptr);
     SetProgramClock(nullptr);
-    return 0;
+    return unvollstaendig ? 1 : 0;
 }

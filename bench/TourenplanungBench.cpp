@@ -108,11 +108,13 @@ int main(int argc, char** argv)
     std::printf("LoadStatistik (kind 1): %d rows of %d object passes in %.2f s: %.0f objects/s (aim: under "
                 "10 s)\n",
                 zeilen, objekte, statistik, kPlanObjekte / statistik);
-    if (objekte != kPlanObjekte * kPlanKehrgaenge)
+    // A run that left work undone is no measurement: it fails.
+    const bool unvollstaendig = objekte != kPlanObjekte * kPlanKehrgaenge;
+    if (unvollstaendig)
         std::printf("Statistik nicht geladen: %d statt %d\n", objekte, kPlanObjekte * kPlanKehrgaenge);
 
     connection->Transaction().Rollback();
     dm.reset();
     SetOptionTextReader(nullptr);
-    return 0;
+    return unvollstaendig ? 1 : 0;
 }

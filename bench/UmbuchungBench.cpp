@@ -57,8 +57,10 @@ int main(int argc, char** argv)
             .toInt();
     std::printf("%d bookings re-booked and saved in %.2f s: %.0f rows/s (target: 2,000 under 10 s)\n",
                 umgebucht, sekunden, umgebucht / sekunden);
-    if (umgebucht != kBuchungen || verschoben != kBuchungen)
+    // A run that left work undone is no measurement: it fails.
+    const bool unvollstaendig = umgebucht != kBuchungen || verschoben != kBuchungen;
+    if (unvollstaendig)
         std::printf("Umbuchungen nicht geschrieben: %d von %d umgebucht, %d verschoben\n", umgebucht,
                     kBuchungen, verschoben);
-    return 0;
+    return unvollstaendig ? 1 : 0;
 }

@@ -66,8 +66,10 @@ int main(int argc, char** argv)
                 sekunden, gebucht / sekunden);
     std::printf("payment rows %d, open balance left %.2f, messages %d\n", pruefung.value(0).toInt(),
                 pruefung.value(1).toDouble() / 100, meldungen);
-    if (gebucht != kZahlungen || pruefung.value(0).toInt() != kZahlungen || pruefung.value(1).toInt() != 0)
-        std::printf("Zahlungen nicht vollständig gebucht\n");
+    // A run that left work undone is no measurement: it fails.
+    const bool unvollstaendig =
+        gebucht != kZahlungen || pruefung.value(0).toInt() != kZahlungen || pruefung.value(1).toInt() != 0;
+    if (unvollstaendig) std::printf("Zahlungen nicht vollständig gebucht\n");
     SetMessageDlgFunction(nullptr);
-    return 0;
+    return unvollstaendig ? 1 : 0;
 }

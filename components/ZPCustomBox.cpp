@@ -1,5 +1,6 @@
 #include "components/ZPCustomBox.h"
 
+#include "components/ExitRefusal.h"
 #include "components/ZPControlSupport.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageDlg.h"
@@ -10,7 +11,6 @@
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPointer>
 #include <QSizePolicy>
 #include <QTimer>
@@ -18,6 +18,7 @@
 namespace {
 
 ZPControlMessageFunction g_message;
+int g_pendingRefusals = 0;
 
 class ExitNotificationEvent : public QEvent
 {
@@ -58,7 +59,9 @@ void ShowZPControlError(const QString& text)
         g_message(text);
         return;
     }
-    QMessageBox::critical(QApplication::activeWindow(), ApplicationTitle(), text);
+    // Through the program's message display: its answers hold for these boxes too (the end of the
+    // program answers every box itself).
+    MessageDlg(text, TMsgDlgType::Error, mbOK);
 }
 
 bool zpcontrols::GuardExitStep(QWidget* control, const std::function<void()>& step,
@@ -70,13 +73,22 @@ bool zpcontrols::GuardExitStep(QWidget* control, const std::function<void()>& st
     } catch (const std::exception& error) {
         // The message box and the focus change wait until the focus change under way has ended.
         const QString text = ExceptionText(error);
-        QTimer::singleShot(0, control, [control, text, refocused = std::move(refocused)] {
-            control->setFocus(Qt::OtherFocusReason);
-            if (refocused) refocused();
-            ShowZPControlError(text);
-        });
+        ++g_pendingRefusals;
+        QTimer::singleShot(0, qApp,
+                           [control = QPointer<QWidget>(control), text, refocused = std::move(refocused)] {
+                               --g_pendingRefusals;
+                               if (!control) return;
+                               control->setFocus(Qt::OtherFocusReason);
+                               if (refocused) refocused();
+                               ShowZPControlError(text);
+                           });
         return false;
     }
+}
+
+bool ExitRefusalPending()
+{
+    return g_pendingRefusals > 0;
 }
 
 // ---------------------------------------------------------------------------------- ZPMandatoryRule

@@ -168,6 +168,9 @@ public:
         data::DataSet* ds = DataSet();
         if (role != Qt::EditRole || !field || !ds) return false;
         try {
+            // A refusal names the field by the column's title, as the clerk sees it.
+            const QString title = headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString();
+            field->SetControlLabel([title] { return title; });
             if (ds->State() == data::DataSetState::Browse) ds->Edit();
             field->SetText(value.toString());
         } catch (const std::exception& e) {

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QIODevice>
 #include <QLabel>
 #include <QLayout>
@@ -282,6 +283,26 @@ QString formRowCaption(const QLayout* layout, const QWidget* control)
                 const auto* text = label ? qobject_cast<const QLabel*>(label->widget()) : nullptr;
                 return text ? captionText(text->text()) : QString();
             }
+        }
+    }
+    if (const auto* grid = qobject_cast<const QGridLayout*>(layout)) {
+        // A grid of caption and control pairs: the caption is the label nearest to the left in the
+        // control's row.
+        for (int i = 0; i < grid->count(); ++i) {
+            QLayoutItem* item = grid->itemAt(i);
+            const bool holds =
+                item->widget() == control || (item->layout() && layoutHolds(item->layout(), control));
+            if (!holds) continue;
+            int row = 0, col = 0, rowSpan = 0, colSpan = 0;
+            grid->getItemPosition(i, &row, &col, &rowSpan, &colSpan);
+            for (int left = col - 1; left >= 0; --left) {
+                const QLayoutItem* cell = grid->itemAtPosition(row, left);
+                if (!cell || !cell->widget()) continue;
+                const auto* text = qobject_cast<const QLabel*>(cell->widget());
+                if (!text) break;
+                return captionText(text->text());
+            }
+            break;
         }
     }
     for (int i = 0; i < layout->count(); ++i)

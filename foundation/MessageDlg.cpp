@@ -1,7 +1,10 @@
 #include "foundation/MessageDlg.h"
+#include "foundation/MessageScope.h"
 
 #include <QApplication>
+#include <QList>
 #include <QMessageBox>
+#include <QPointer>
 #include <cstdio>
 #include <utility>
 
@@ -108,10 +111,48 @@ int showBox(const QString& text, TMsgDlgType type, int buttons)
 
 } // namespace
 
+namespace {
+
+int g_openMessages = 0;
+
+QList<QPointer<QObject>>& freedAfterMessages()
+{
+    static QList<QPointer<QObject>> objects;
+    return objects;
+}
+
+} // namespace
+
 int MessageDlg(const QString& text, TMsgDlgType type, int buttons)
 {
+    ++g_openMessages;
+    struct Close
+    {
+        ~Close()
+        {
+            if (--g_openMessages > 0) return;
+            // Posted from the handler that showed the box: freed once that handler has returned.
+            for (const QPointer<QObject>& object : std::exchange(freedAfterMessages(), {}))
+                if (object) object->deleteLater();
+        }
+    } close;
     if (override()) return override()(text, type, buttons);
     return showBox(text, type, buttons);
+}
+
+bool MessageIsOpen()
+{
+    return g_openMessages > 0;
+}
+
+void FreeWhenNoMessageIsOpen(QObject* object)
+{
+    if (!object) return;
+    if (g_openMessages == 0) {
+        object->deleteLater();
+        return;
+    }
+    if (!freedAfterMessages().contains(object)) freedAfterMessages().append(object);
 }
 
 void SetMessageDlgFunction(MessageDlgFunction function)

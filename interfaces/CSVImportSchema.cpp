@@ -122,6 +122,9 @@ QStringList AutoAssign(const QStringList& Fields, const QStringList& Columns)
         int chosenDistance = 0;
         for (int c = 0; c < Columns.size(); ++c) {
             const int distance = TextDistance(field, Columns[c]);
+            // Only a column whose name is the field's (in any case), up to a third of its letters, is
+            // taken: the nearest of unlike names would put prices into article numbers.
+            if (TextDistance(field.toUpper(), Columns[c].toUpper()) * 3 > field.size()) continue;
             if (best[std::size_t(c)] > distance && (chosen < 0 || distance < chosenDistance)) {
                 chosen = c;
                 chosenDistance = distance;

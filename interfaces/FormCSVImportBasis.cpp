@@ -203,6 +203,8 @@ void TFOCSVImportBasis::DataModuleChanged()
     for (const QString& field : m_dm->ImportFields()) rows << field + u'=';
     m_editor->SetStrings(rows);
     m_editor->setHorizontalHeaderLabels({QStringLiteral("Feld"), QStringLiteral("Spalte")});
+    // Every field name whole ("NAMEKEHRBUCH"), the column names in the rest.
+    m_editor->resizeColumnToContents(0);
 }
 
 void TFOCSVImportBasis::TBLadenClick()

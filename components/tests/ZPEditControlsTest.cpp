@@ -1,5 +1,6 @@
 #include "ZPControlTestSupport.h"
 
+#include "components/ZPDBGrid.h"
 #include "components/ZPDBMemo.h"
 #include "components/ZPDBStringFields.h"
 #include "components/ZPEditComponents.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -763,6 +765,32 @@ TEST_F(BoundEditTest, MessagesNameTheFieldAsTheWindowLabelsIt)
     EXPECT_EQ(F("NAME")->DisplayLabel(), QStringLiteral("NAME"));
 }
 
+// A value typed into a grid cell that its field refuses is named by the column's title; nothing is stored.
+TEST_F(BoundEditTest, AGridCellsRefusalNamesTheColumnTitle)
+{
+    auto* grid = window.Add<TZPDBGrid>();
+    grid->SetDataSource(&source);
+    TZPGridColumn betrag;
+    betrag.FieldName = QStringLiteral("BETRAG");
+    betrag.Title = QStringLiteral("Betrag brutto");
+    TZPGridColumn cent;
+    cent.FieldName = QStringLiteral("CENT");
+    grid->SetColumns({betrag, cent});
+    grid->SetEditable(true);
+    Show();
+    messages.clear();
+    EXPECT_FALSE(grid->model()->setData(grid->model()->index(0, 0), QStringLiteral("12x"), Qt::EditRole));
+    EXPECT_FALSE(
+        grid->model()->setData(grid->model()->index(0, 1), QStringLiteral("99999999999"), Qt::EditRole));
+    EXPECT_EQ(messages,
+              (QStringList{QStringLiteral("'12x' ist kein gültiger Gleitkommawert für Feld 'Betrag brutto'"),
+                           QStringLiteral("99999999999 ist kein gültiger Wert für Feld 'CENT'. Der erlaubte "
+                                          "Bereich ist -2147483648 bis 2147483647")}));
+    table.Cancel();
+    EXPECT_EQ(F("BETRAG")->AsFloat(), 1234.5);
+    EXPECT_EQ(F("CENT")->AsInteger(), 1250);
+}
+
 TEST(ControlCaptionTest, TheCaptionIsTheBuddyTheFormRowOrTheCheckBoxText)
 {
     QWidget window;
@@ -779,6 +807,32 @@ TEST(ControlCaptionTest, TheCaptionIsTheBuddyTheFormRowOrTheCheckBoxText)
                                                        {ohneZeile, ""},
                                                        {mitBuddy, "Prüfer(Nr)"},
                                                        {haken, "für Leistungen verw."}};
+    for (const auto& [control, caption] : faelle)
+        EXPECT_EQ(ControlCaption(control), QString::fromUtf8(caption)) << caption;
+}
+
+// Rows of caption and control in a grid: the label to the left in the control's row, not one to its
+// right nor one of another row.
+TEST(ControlCaptionTest, InAGridTheCaptionIsTheLabelLeftOfTheControl)
+{
+    QWidget window;
+    auto* grid = new QGridLayout(&window);
+    grid->addWidget(new QLabel(QStringLiteral("Bruttopauschale"), &window), 0, 0);
+    auto* betrag = new QLineEdit(&window);
+    grid->addWidget(betrag, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Netto"), &window), 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Bezeichnung"), &window), 1, 0);
+    auto* breit = new QLineEdit(&window);
+    grid->addWidget(breit, 1, 1, 1, 2);
+    auto* ohne = new QLineEdit(&window);
+    grid->addWidget(ohne, 2, 1);
+    auto* zeile = new QHBoxLayout;
+    auto* inZeile = new QLineEdit(&window);
+    zeile->addWidget(inZeile);
+    grid->addWidget(new QLabel(QStringLiteral("Datum:"), &window), 3, 0);
+    grid->addLayout(zeile, 3, 1);
+    const std::pair<QWidget*, const char*> faelle[] = {
+        {betrag, "Bruttopauschale"}, {breit, "Bezeichnung"}, {ohne, ""}, {inZeile, "Datum"}};
     for (const auto& [control, caption] : faelle)
         EXPECT_EQ(ControlCaption(control), QString::fromUtf8(caption)) << caption;
 }

@@ -147,6 +147,47 @@ QString objSwapView(const QString& sql, const QString& from, const QString& to)
     return result;
 }
 
+// The customer pick list names its columns as the clerk knows them; the keys it carries for the
+// program stay out of sight.
+void kundenlisteSpalten(data::DataSet& ds)
+{
+    static const std::pair<const char*, const char*> titel[] = {{"NUMMER", "Kundennr."},
+                                                                {"TITELNAME", "Name"},
+                                                                {"NAME1", "Name 1"},
+                                                                {"NAME2", "Name 2"},
+                                                                {"VORNAME", "Vorname"},
+                                                                {"TITEL", "Titel"},
+                                                                {"STRASSE", "Straße"},
+                                                                {"HNR", "Hausnr."},
+                                                                {"HNRTXT", "Zusatz"},
+                                                                {"PLZ", "PLZ"},
+                                                                {"ORT", "Ort"},
+                                                                {"ZAHLUNGSART", "Zahlungsart"},
+                                                                {"RECHTEXT", "Rechnungstext"},
+                                                                {"UIDNR", "UID-Nr."},
+                                                                {"DETAILLIERT", "Detailliert"},
+                                                                {"FORMULARART", "Formularart"},
+                                                                {"AKONTO", "Akonto"},
+                                                                {"BANK", "Bank"},
+                                                                {"MAHNTYP", "Mahntyp"},
+                                                                {"MAHNUNG", "Mahnstufe"},
+                                                                {"SKONTO", "Skonto"},
+                                                                {"RABATT", "Rabatt"},
+                                                                {"MAHNSPESEN", "Mahnspesen"},
+                                                                {"SUCHCODE", "Suchcode"},
+                                                                {"VERRECHNUNGSART", "Verrechnungsart"},
+                                                                {"AUFTRAGSREFERENZ", "Auftragsreferenz"},
+                                                                {"EMAILSYNTAX", "E-Mail"},
+                                                                {"STEUERNR", "Steuernr."},
+                                                                {"ERECHNUNG", "E-Rechnung"},
+                                                                {"DRUCKRECHNUNG", "Rechnung drucken"}};
+    for (const auto& [name, label] : titel)
+        if (data::Field* f = ds.FindField(QString::fromLatin1(name)))
+            f->SetDisplayLabel(QString::fromUtf8(label));
+    for (const char* name : {"ID", "PERSON", "MANDATID"})
+        if (data::Field* f = ds.FindField(QString::fromLatin1(name))) f->SetVisible(false);
+}
+
 } // namespace
 
 TDMObjekt::TDMObjekt(QObject* owner) : TDMMasterPerson(owner)
@@ -247,6 +288,7 @@ TDMObjekt::TDMObjekt(QObject* owner) : TDMMasterPerson(owner)
     TAKundenliste->SetInsertSQL(QStringLiteral("INSERT INTO KUNDE (ID, PERSON, NUMMER) VALUES (:ID, :PERSON, :NUMMER)"));
     BindGetID(TAKundenliste);
     TAKundenliste->SetTag(1);
+    TAKundenliste->AfterOpen = [](data::DataSet& ds) { kundenlisteSpalten(ds); };
 
     TAEingabe->SetSelectSQL(QStringLiteral("SELECT * FROM EINGABE WHERE TYP IN (18, 23) ORDER BY WERT"));
 

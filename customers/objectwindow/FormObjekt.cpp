@@ -1732,8 +1732,9 @@ bool TFOObjekt::eventFilter(QObject* watched, QEvent* event)
     }
 
     // The correspondence lists.
-    const bool befund = w == m_gridBefund || m_gridBefund->isAncestorOf(w);
-    const bool dokument = w == m_gridDokumente || m_gridDokumente->isAncestorOf(w);
+    // The filter is installed while the window is built: the lists may not be there yet.
+    const bool befund = m_gridBefund && (w == m_gridBefund || m_gridBefund->isAncestorOf(w));
+    const bool dokument = m_gridDokumente && (w == m_gridDokumente || m_gridDokumente->isAncestorOf(w));
     if (befund || dokument) {
         const bool bemerkung = qobject_cast<TZPBemerkButton*>(w) != nullptr;
         if ((art == QEvent::FocusIn || art == QEvent::MouseButtonPress) && !bemerkung) {

@@ -165,6 +165,12 @@ TFOObjektLeistung::~TFOObjektLeistung()
     // The panel texts read this layer's price classes; the module may close its lists after it is gone.
     for (int i = 1; i <= 3; ++i)
         if (auto* text = findChild<TZPDBText*>(QStringLiteral("DBAnzTxt%1").arg(i))) text->OnGetText = nullptr;
+    // So do the field watchers of this layer: their data sets tell them when they are freed.
+    for (TDBField* field : findChildren<TDBField*>()) {
+        field->OnDataChange = nullptr;
+        field->OnActiveChange = nullptr;
+    }
+    DBCheckState()->OnDelayedFieldChange = nullptr;
 }
 
 void TFOObjektLeistung::buildFrame()

@@ -29,8 +29,6 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "shell/core/OptionsRegistry.h"
-#include "shell/interfaces/INoteWindow.h"
-#include "shell/interfaces/ShellParts.h"
 #include "shell/windows/FormBasis.h"
 #include "shell/windows/FormColor.h"
 #include "shell/windows/ListeAuswahl.h"
@@ -1164,11 +1162,9 @@ void TObjektLeistungStammSeite::SBBemerkungClick(int Nummer)
     if (!faellig())
         for (notizen->First(); !notizen->Eof(); notizen->Next())
             if (faellig()) break;
-    if (INoteWindow* fenster = CreateShellPart<INoteWindow>(QStringLiteral("TBEMNotiz"), m_window))
-        fenster->ShowNotes(m_window, NamedValue(notizen, "OBJEKT"), NamedValue(notizen, "TABELLE").toInt(),
-                           NamedValue(notizen, "ID"));
-    else
-        ShowNotAvailable();
+    // In the window's own note window, made with it.
+    m_window->BemerkungEdit(m_window, NamedValue(notizen, "OBJEKT"), NamedValue(notizen, "TABELLE").toInt(),
+                            NamedValue(notizen, "ID"));
 }
 
 void TObjektLeistungStammSeite::NotizPopup(QWidget* Knopf, const QPoint& Pos, bool Alle)

@@ -115,6 +115,9 @@ TFOMaskePerson::TFOMaskePerson(QWidget* owner, const QString& name) : TFOMaske(o
 
 TFOMaskePerson::~TFOMaskePerson()
 {
+    // The base frees the data module after this part is gone; its data sets then tell the e-mail text,
+    // which must not call back into this part any more.
+    m_dbLEmail->OnGetText = nullptr;
     delete m_personDialog.data();
 }
 

@@ -496,8 +496,13 @@ bool RtfEditorKit::eventFilter(QObject* watched, QEvent* event)
     const bool isMarker =
         marker && (marker == m_ruler->FirstInd || marker == m_ruler->LeftInd || marker == m_ruler->RightInd);
     if (isMarker) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        switch (event->type()) {
+        // Only the mouse events below are mouse events: the others are never cast to one.
+        const QEvent::Type type = event->type();
+        auto* mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+                              type == QEvent::MouseButtonRelease
+                          ? static_cast<QMouseEvent*>(event)
+                          : nullptr;
+        switch (type) {
         case QEvent::MouseButtonPress:
             if (mouse->button() != Qt::LeftButton) break;
             m_dragging = true;

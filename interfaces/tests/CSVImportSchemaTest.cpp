@@ -69,3 +69,18 @@ TEST(CSVImportSchema, AutoAssignTakesTheMostSimilarColumn)
     EXPECT_EQ(AutoAssign({s("NAME"), s("NAME2")}, {s("NAME")}), (QStringList{s("NAME"), QString()}));
     EXPECT_EQ(AutoAssign({s("NAME")}, {}), (QStringList{QString()}));
 }
+
+// A supplier's own column names are not the article fields': no field gets a column whose name is not
+// its own (in any case, up to a third of its letters), so nothing is imported into the wrong field; the
+// supplier's "Preis" is the purchase price, its "Einheit" the unit.
+TEST(CSVImportSchema, AutoAssignLeavesFieldsWithoutASimilarColumnEmpty)
+{
+    const QStringList fields{s("TARIFNR"), s("NAME2"),        s("EINHEITHL"), s("EINHEITNL"),
+                             s("NAME"),    s("NAMEKEHRBUCH"), s("EKPREIS"),   s("HAUPTBETRAG")};
+    EXPECT_EQ(AutoAssign(fields, {s("Artikelnr"), s("Bezeichnung"), s("Preis"), s("Einheit")}),
+              (QStringList{QString(), QString(), s("Einheit"), QString(), QString(), QString(), s("Preis"),
+                           QString()}));
+    EXPECT_EQ(AutoAssign(fields, {s("TARIFNR"), s("NAME"), s("EINHEIT"), s("EK_PREIS"), s("BETRAG")}),
+              (QStringList{s("TARIFNR"), s("NAME"), s("EINHEIT"), QString(), s("NAME"), QString(),
+                           s("EK_PREIS"), QString()}));
+}

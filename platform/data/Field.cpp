@@ -4,6 +4,7 @@
 #include "platform/data/GermanFormat.h"
 #include "platform/data/Variants.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -516,6 +517,11 @@ void IntegerField::GetText(QString& text, bool displayText) const
 
 // ------------------------------------------------------------------------------------- FloatField
 
+namespace {
+// The largest amount in whole cents that Currency holds.
+constexpr double kCurrencyLimit = 922337203685477.0;
+} // namespace
+
 void FloatField::SetCurrency(bool on)
 {
     m_currency = on;
@@ -524,15 +530,31 @@ void FloatField::SetCurrency(bool on)
 
 QVariant FloatField::ToStorage(const QVariant& value) const
 {
+    double d = 0;
+    QString typed;
     if (value.typeId() == QMetaType::QString) {
-        const QString s = value.toString();
-        if (s.trimmed().isEmpty()) return {};
-        double d = 0;
-        if (!TryStrToFloat(s, &d)) RaiseConversionError(s, QStringLiteral("Gleitkommawert"));
-        return d;
+        typed = value.toString().trimmed();
+        if (typed.isEmpty()) return {};
+        if (!TryStrToFloat(typed, &d)) RaiseConversionError(typed, QStringLiteral("Gleitkommawert"));
+    } else if (IsNumericValue(value) || value.typeId() == QMetaType::Bool) {
+        d = ToDouble(value);
+    } else {
+        RaiseConversionError(VariantToText(value), QStringLiteral("Gleitkommawert"));
     }
-    if (IsNumericValue(value) || value.typeId() == QMetaType::Bool) return ToDouble(value);
-    RaiseConversionError(VariantToText(value), QStringLiteral("Gleitkommawert"));
+    // Amounts are computed as Currency: a larger one would be stored and later overflow every sum. An
+    // exact decimal holds as many whole digits as its precision leaves beside its decimals.
+    double limit = std::numeric_limits<double>::max();
+    if (DataType() == FieldType::Currency) limit = kCurrencyLimit;
+    if (DataType() == FieldType::BCD && m_precision > Size() && m_precision <= 18)
+        limit = std::min(kCurrencyLimit, std::pow(10.0, m_precision - Size()) - std::pow(10.0, -Size()));
+    if (!std::isfinite(d) || std::fabs(d) > limit) {
+        const int decimals = DataType() == FieldType::BCD ? std::clamp(Size(), 0, 4) : 2;
+        throw EDatabaseError(
+            QStringLiteral("%1 ist kein gültiger Wert für Feld '%2'. Der erlaubte Bereich ist %3 bis %4")
+                .arg(typed.isEmpty() ? FloatToStr(d) : typed, DisplayName(),
+                     FloatToStrNumber(-limit, decimals), FloatToStrNumber(limit, decimals)));
+    }
+    return d;
 }
 
 QString FloatField::AsString() const

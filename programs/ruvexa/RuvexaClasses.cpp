@@ -26,6 +26,7 @@
 #include "reports/journal/JournalClasses.h"
 #include "shell/app/StartupClasses.h"
 #include "shell/masterdata/FormAllgemein.h"
+#include "shell/windows/FormRichEdit.h"
 #include "shell/windows/ListeSuchtabelle.h"
 #include "tariffs/master/TariffMasterClasses.h"
 
@@ -97,6 +98,7 @@ void RegisterRuvexaClasses()
     RegisterDruckWindows();
     RegisterAdminClasses();
     RegisterListeSuchtabelle();
+    RegisterFormRichEdit();
     RegisterAllgemeinClasses();
     RegisterObjectWindowClasses();
     RegisterWorklistClasses();

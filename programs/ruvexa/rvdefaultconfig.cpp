@@ -112,6 +112,8 @@ int setServerPassword(const QString& database, const QString& admin)
     p.database = database;
     p.user = admin;
     p.password = adminPassword;
+    // An administrator other than SYSDBA may manage users only through this role.
+    p.role = QStringLiteral("RDB$ADMIN");
     fb::Database db(p);
     db.attach();
     QString password = GetServicePassword();

@@ -12,6 +12,7 @@
 #include "foundation/ConnectionGlobals.h"
 #include "foundation/ERuVexaError.h"
 #include "foundation/MessageIds.h"
+#include "foundation/MessageScope.h"
 #include "foundation/TDMVater.h"
 #include "foundation/TZPMessageHandler.h"
 #include "foundation/ZPDataSet.h"
@@ -363,7 +364,7 @@ void TFOBasis::SetActionReceiver(IActionReceiver* Receiver)
         m_receiverConnection = connect(ReceiverOwner, &QObject::destroyed, this, [this] {
             m_actionReceiver = nullptr;
             close();
-            deleteLater();
+            FreeWhenNoMessageIsOpen(this);
         });
 }
 
@@ -487,7 +488,7 @@ void TFOBasis::closeEvent(QCloseEvent* event)
     FormClose(action);
     event->accept();
     if (action == TCloseAction::Free)
-        deleteLater();
+        FreeWhenNoMessageIsOpen(this);
     else if (action == TCloseAction::None)
         event->ignore();
 }

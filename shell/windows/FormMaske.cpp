@@ -1,5 +1,6 @@
 #include "shell/windows/FormMaske.h"
 
+#include "components/ExitRefusal.h"
 #include "components/IconTheme.h"
 #include "components/TabOrder.h"
 #include "components/ZPButton.h"
@@ -252,7 +253,11 @@ void TFOMaske::RefreshIdentFields()
 
 void TFOMaske::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
 {
-    if (Key == Qt::Key_F2 || Key == Qt::Key_F4 || Key == Qt::Key_F5) TakeFocus(m_gpInformation);
+    if (Key == Qt::Key_F2 || Key == Qt::Key_F4 || Key == Qt::Key_F5) {
+        TakeFocus(m_gpInformation);
+        // The control refused what was typed: its message comes, the key does nothing more.
+        if (ExitRefusalPending()) return;
+    }
     TFOMaskeBasis::FormKeyDown(Key, Shift);
     if (Key == Qt::Key_F3 || Key == Qt::Key_F4 || Key == Qt::Key_PageUp || Key == Qt::Key_PageDown)
         RefreshIdentFields();

@@ -4,6 +4,7 @@
 #include "components/ZPRichEdit.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
+#include "shell/interfaces/WindowFactory.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
@@ -32,6 +33,12 @@ void TFORichEdit::FormDeactivate()
         ds->Post();
 }
 
+void TFORichEdit::SetMemoField(data::DataSource* Source, const QString& FieldName)
+{
+    m_frame->Editor()->SetDataField(FieldName);
+    m_srMaster->SetDataSet(Source ? Source->DataSet() : nullptr);
+}
+
 void TFORichEdit::closeEvent(QCloseEvent* event)
 {
     // kept by its owner for the next text: closing only hides it
@@ -43,4 +50,10 @@ void TFORichEdit::showEvent(QShowEvent* event)
 {
     TFOVater::showEvent(event);
     m_frame->SetActionsActive(true);
+}
+
+void RegisterFormRichEdit()
+{
+    RegisterWindowClass(QStringLiteral("TFORichEdit"),
+                        [](QWidget* owner) -> QWidget* { return TFOVater::CreateForm<TFORichEdit>(owner); });
 }

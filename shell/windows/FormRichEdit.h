@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/interfaces/IRichEditWindow.h"
 #include "shell/windows/FormVater.h"
 
 namespace data {
@@ -10,7 +11,7 @@ class TFRRichEdit;
 // "Formatierbaren Text eingeben": one formatting frame over a field of the owner's data set, bound
 // through SRMaster. The owner creates it once and keeps it; closing only hides it, and when it loses
 // the activation the pending input is written and the data set posted.
-class TFORichEdit : public TFOVater
+class TFORichEdit : public TFOVater, public IRichEditWindow
 {
     Q_OBJECT
 
@@ -22,6 +23,8 @@ public:
     data::DataSource* SRMaster() const { return m_srMaster; }
 
     void FormDeactivate() override;
+    // IRichEditWindow: the editor shows that memo field of the source's data set.
+    void SetMemoField(data::DataSource* Source, const QString& FieldName) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -31,3 +34,6 @@ private:
     data::DataSource* m_srMaster;
     TFRRichEdit* m_frame;
 };
+
+// Registers "TFORichEdit" with the window factory.
+void RegisterFormRichEdit();

@@ -5,12 +5,14 @@
 #include "billing/core/DatenBasisRechnung.h"
 #include "billing/core/DatenRechnungBasis.h"
 #include "billing/windows/FormBasisRechnung.h"
+#include "components/FrameRichEdit.h"
 #include "components/ZPButton.h"
 #include "components/ZPDBCtrlGrid.h"
 #include "components/ZPDBMemo.h"
 #include "components/ZPDBText.h"
 #include "components/ZPLookupComponents.h"
 #include "components/ZPPageControl.h"
+#include "components/ZPRichEdit.h"
 #include "database/testing/ModuleDatabaseTest.h"
 #include "foundation/ProgramValues.h"
 #include "foundation/ZPDataSet.h"
@@ -21,6 +23,7 @@
 #include "shell/core/OptionsRegistry.h"
 #include "shell/core/TMM.h"
 #include "shell/interfaces/WindowFactory.h"
+#include "shell/windows/FormRichEdit.h"
 #include "shell/windows/testing/LayoutCheck.h"
 #include "tariffs/master/FormTarifSuche.h"
 
@@ -415,13 +418,28 @@ TEST_F(BasisRechnungFenster, StoredWidthsComeBackAfterReopening)
     EXPECT_EQ(window->PageControl->currentWidget(), window->TSTexte);
 }
 
-// "Formatierter Zusatztext" says so while no rich-text window is there.
-TEST_F(BasisRechnungFenster, FormattedTextIsNotAvailableWithoutTheEditor)
+// "Formatierter Zusatztext" opens the rich-text window "Formatierbaren Text eingeben" on the detail text
+// of the invoice lines; it is made once and kept.
+TEST_F(BasisRechnungFenster, FormattedTextEditsTheDetailTextOfTheLines)
 {
-    ASSERT_FALSE(IsWindowClassRegistered(bft("TFORichEdit")));
+    RegisterFormRichEdit();
+    struct Unregister
+    {
+        ~Unregister() { UnregisterWindowClass(QStringLiteral("TFORichEdit")); }
+    } unregister;
     QTest::mouseClick(window->BtnFormatText, Qt::LeftButton);
-    EXPECT_EQ(boxes, QStringList{bft("Diese Funktion ist in dieser Version noch nicht verfügbar.")});
-    EXPECT_EQ(window->RichEdit(), nullptr);
+    EXPECT_EQ(boxes, QStringList{});
+    auto* rich = qobject_cast<TFORichEdit*>(window->RichEdit());
+    ASSERT_NE(rich, nullptr);
+    EXPECT_EQ(rich->windowTitle(), bft("Formatierbaren Text eingeben"));
+    EXPECT_TRUE(rich->isVisible());
+    EXPECT_EQ(rich->SRMaster()->DataSet(), dm->TALeistAbr);
+    EXPECT_EQ(rich->FRRichEdit1()->Editor()->DataField(), bft("DETAILTEXT"));
+    rich->close();
+    QTest::mouseClick(window->BtnFormatText, Qt::LeftButton);
+    EXPECT_EQ(window->RichEdit(), rich);
+    EXPECT_TRUE(rich->isVisible());
+    rich->hide();
 }
 
 // Moving a line down exchanges its position with the next one's.

@@ -612,4 +612,25 @@ TEST_F(ObjektVorlageTest, PostingTheTemplatePropertyChangesTheNextNewProperty)
     EXPECT_EQ(objekt("MODUS")->AsInteger(), 3);
 }
 
+// The customer pick list of the invoice recipient shows no column by its column name: each has a
+// caption, the keys it carries are hidden.
+TEST_F(ObjektModuleTest, TheCustomerListNamesItsColumnsForTheClerk)
+{
+    property(QStringLiteral("7000"), QStringLiteral("7000"));
+    open();
+    dm->TAKundenliste->Open();
+    QStringList shown;
+    for (data::Field* f : dm->TAKundenliste->Fields()) {
+        if (!f->Visible()) continue;
+        shown << f->DisplayLabel();
+        if (f->FieldName() != QLatin1String("PLZ")) {
+            EXPECT_NE(f->DisplayLabel(), f->FieldName()) << f->FieldName().toStdString();
+        }
+    }
+    EXPECT_EQ(shown.mid(0, 3),
+              (QStringList{QStringLiteral("Kundennr."), QStringLiteral("Name"), QStringLiteral("Name 1")}));
+    for (const char* key : {"ID", "PERSON", "MANDATID"})
+        EXPECT_FALSE(dm->TAKundenliste->FieldByName(QString::fromLatin1(key))->Visible()) << key;
+}
+
 } // namespace

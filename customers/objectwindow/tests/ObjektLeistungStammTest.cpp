@@ -34,7 +34,9 @@
 #include "foundation/ZPDataSource.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/data/Field.h"
+#include "shell/interfaces/INoteWindow.h"
 #include "shell/interfaces/ShellParts.h"
+#include "shell/interfaces/WindowFactory.h"
 #include "shell/search/FrameAuswahlGrid.h"
 #include "shell/windows/ListeAuswahl.h"
 
@@ -500,6 +502,44 @@ public:
     void SetFilterOffene(bool) override {}
     void AddSelectLines(const QString&, const QString&) override {}
 };
+
+// The note window the mask makes by class name, as the documents subsystem gives it.
+class TStammNotizFenster : public QWidget, public INoteWindow
+{
+public:
+    explicit TStammNotizFenster(QWidget* owner) : QWidget(owner, Qt::Window) {}
+    void ShowNotes(QObject*, const QVariant& MasterId, int Typ, const QVariant& DetailId) override
+    {
+        gezeigt << QVariantList{MasterId, Typ, DetailId};
+    }
+    void AddNote(QObject*, const QVariant&, int, const QVariant&) override {}
+    static inline QList<QVariantList> gezeigt;
+};
+
+// A click on a note button shows the property's due note in the window's own note window.
+TEST_F(StammFensterTest, ANoteButtonShowsTheDueNoteInTheWindowsNoteWindow)
+{
+    RegisterModuleClass(s("TDMNotiz"), [](QObject* owner) -> TDMModuleVater* {
+        return CreateDataModule<TStammNotizen>(owner);
+    });
+    RegisterWindowClass(s("TBEMNotiz"),
+                        [](QWidget* owner) -> QWidget* { return new TStammNotizFenster(owner); });
+    TStammNotizFenster::gezeigt.clear();
+    execute("INSERT INTO NOTIZ (ID, OBJEKT, TYP, INHALT, QUITTIERT, ERSTELLDATUM) VALUES "
+            "(74111, 'S1', 200002, 'Hund', 'J', '2024-02-01')");
+    execute("INSERT INTO NOTIZ (ID, OBJEKT, TYP, INHALT, QUITTIERT, ERSTELLDATUM, WARNDATUM) VALUES "
+            "(74112, 'S1', 200002, 'Leiter mitnehmen', 'N', '2024-02-02', '2024-02-03')");
+    open();
+    UnregisterModuleClass(s("TDMNotiz"));
+    UnregisterWindowClass(s("TBEMNotiz"));
+    seite->UpdateNotizButtons();
+    auto* knopf = window->findChild<QAbstractButton*>(s("SBBemerkung2"));
+    ASSERT_NE(knopf, nullptr);
+    ASSERT_FALSE(knopf->isHidden());
+    QTest::mouseClick(knopf, Qt::LeftButton);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(s(" | ")).toStdString();
+    EXPECT_EQ(TStammNotizFenster::gezeigt, (QList<QVariantList>{{s("S1"), 100001, 74112}}));
+}
 
 TEST_F(StammFensterTest, NotesFromANoteButtonGoToTheInfoWhileAcknowledgedOnesStay)
 {

@@ -102,4 +102,58 @@ TEST(FieldHelpers, MessagesNameTheFieldByLabelThenControlCaptionThenColumn)
     EXPECT_EQ(kennung->DisplayName(), QStringLiteral("KENNUNG"));
 }
 
+// A number outside what its field holds is refused with the field's name and the range; nothing is
+// stored. Amounts hold what the program's money arithmetic holds, exact decimals what their precision
+// leaves beside the decimals.
+TEST(FieldHelpers, NumbersOutsideTheirFieldsRangeAreRefused)
+{
+    MemTable t;
+    t.FieldDefs().Add(QStringLiteral("BETRAG"), FieldType::Currency);
+    t.FieldDefs().Add(QStringLiteral("MENGE"), FieldType::Float);
+    t.FieldDefs().Add(QStringLiteral("PREIS"), FieldType::BCD, 2);
+    t.CreateDataSet();
+    t.AppendRecord({1.5, 2.5, 3.5});
+    Field* betrag = t.FieldByName(QStringLiteral("BETRAG"));
+    betrag->SetControlLabel([] { return QStringLiteral("Bruttopauschale"); });
+    auto* preis = static_cast<FloatField*>(t.FieldByName(QStringLiteral("PREIS")));
+    preis->SetPrecision(9);
+    const QString geld =
+        QStringLiteral("Der erlaubte Bereich ist -922.337.203.685.477,00 bis 922.337.203.685.477,00");
+    const struct
+    {
+        const char* field;
+        QVariant value;
+        QString message; // empty: stored
+    } faelle[] = {
+        {"BETRAG", QStringLiteral("99999999999999999999"),
+         QStringLiteral("99999999999999999999 ist kein gültiger Wert für Feld 'Bruttopauschale'. ") + geld},
+        {"BETRAG", QStringLiteral("922337203685477"), {}},
+        {"BETRAG", -1e16, QStringLiteral("-1E16 ist kein gültiger Wert für Feld 'Bruttopauschale'. ") + geld},
+        {"BETRAG", QStringLiteral("12a"),
+         QStringLiteral("'12a' ist kein gültiger Gleitkommawert für Feld "
+                        "'Bruttopauschale'")},
+        {"MENGE", 1e300, {}},
+        {"PREIS", QStringLiteral("9999999,99"), {}},
+        {"PREIS", QStringLiteral("10000000"),
+         QStringLiteral("10000000 ist kein gültiger Wert für Feld 'PREIS'. Der erlaubte Bereich ist "
+                        "-9.999.999,99 bis 9.999.999,99")},
+    };
+    for (const auto& f : faelle) {
+        Field* field = t.FieldByName(QString::fromLatin1(f.field));
+        const QVariant before = field->Value();
+        t.Edit();
+        QString message;
+        try {
+            field->SetValue(f.value);
+        } catch (const std::exception& e) {
+            message = QString::fromUtf8(e.what());
+        }
+        EXPECT_EQ(message, f.message) << f.field << " " << f.value.toString().toStdString();
+        if (!f.message.isEmpty()) {
+            EXPECT_EQ(field->Value(), before) << f.field;
+        }
+        t.Cancel();
+    }
+}
+
 } // namespace

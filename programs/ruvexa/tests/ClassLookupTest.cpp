@@ -121,7 +121,7 @@ const ClassLookup kClassLookups[] = {
     {"billing/core", WINDOW, "TDlgRechnung", nullptr},
 
     // billing/windows
-    {"billing/windows", WINDOW, "TFORichEdit", "documents and templates (rich-text editor), not built yet"},
+    {"billing/windows", WINDOW, "TFORichEdit", nullptr},
     {"billing/windows", SHELL_PART(IObjektpoolDialog), "TDLGObjektpool", nullptr},
 
     // customers/objects
@@ -158,8 +158,6 @@ const ClassLookup kClassLookups[] = {
     {"customers/objectwindow", NEIGHBOUR(ITerminErledigtDialog), "TMSTerminErledigt", nullptr},
     {"customers/objectwindow", NEIGHBOUR(IVerlaufFenster), "TFOHistory", nullptr},
     {"customers/objectwindow", NEIGHBOUR_MODULE(ILeistungsEinteilung), "TDMLeistungsEinteilung", nullptr},
-    {"customers/objectwindow", SHELL_PART(INoteWindow), "TBEMNotiz",
-     "documents and templates (notes and remarks), not built yet"},
     {"customers/objectwindow", SHELL_PART(ISmsWindow), "TFOSms", nullptr},
     {"customers/objectwindow", WINDOW, "TBEMNotiz", nullptr},
 

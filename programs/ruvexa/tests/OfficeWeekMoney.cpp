@@ -6,6 +6,7 @@
 #include "billing/journal/FormMonatsabschluss.h"
 #include "billing/journal/WizardJournal.h"
 #include "billing/printwizards/WizardRechnungBankdatei.h"
+#include "billing/printwizards/WizardRechnungsListe.h"
 #include "billing/windows/FormAusbuchen.h"
 #include "billing/windows/FormAusbuchenBank.h"
 #include "billing/wizards/WizardRechStorno.h"
@@ -101,6 +102,33 @@ void chooseInvoices(TWIZRechAuswahl* wizard, const char* caption)
     ASSERT_TRUE(choice->isChecked()) << caption;
 }
 
+// A print selection taken on page by page until its "Voransicht" can be pressed, the preview's pages
+// written as a PDF under the name given, both windows closed: the PDF's text, empty when none came.
+QString printed(OfficeWeek& week, QWidget* selection, const QSet<QWidget*>& before, const QString& name)
+{
+    QAbstractButton* voransicht = nullptr;
+    for (int page = 0; page < 6 && !voransicht; ++page) {
+        for (QAbstractButton* button : selection->findChildren<QAbstractButton*>())
+            if (button->isVisible() && button->isEnabled() && button->text().remove(u'&') == u"Voransicht")
+                voransicht = button;
+        if (!voransicht) clickButton(selection, "Weiter >");
+    }
+    if (!voransicht) return {};
+    click(voransicht);
+    auto* preview = newWindow<TFOFR3Preview>(before, 60000);
+    if (!preview) return {};
+    (void)QTest::qWaitFor([&] { return !preview->Busy(); }, 60000);
+    week.screenshot(name);
+    const QString pdf = OfficeWeek::outputDir() + u'/' + name + QStringLiteral(".pdf");
+    QFile::remove(pdf);
+    TFOFR3Preview::SaveFileNameHook() = [&](QWidget*, const QString&, const QString&) { return pdf; };
+    asTheProgram([&] { preview->ExportAs(QStringLiteral("PDF")); });
+    TFOFR3Preview::SaveFileNameHook() = nullptr;
+    asTheProgram([&] { preview->close(); });
+    asTheProgram([&] { selection->close(); });
+    return QFile::exists(pdf) ? OfficeWeek::pdfText(pdf) : QString();
+}
+
 } // namespace officeweekmoney
 
 using namespace officeweekmoney;
@@ -128,7 +156,47 @@ void invoiceRun(OfficeWeek& week)
               QStringLiteral("%1/%2/000001").arg(week.year).arg(week.firm));
 }
 
-void printInvoices(OfficeWeek&) {}
+void printInvoices(OfficeWeek& week)
+{
+    // "Rechnungen drucken": the invoices of the run, as PDF, each with the firm's header, its customer,
+    // its line, net, VAT and gross amounts and the payment slip with the firm's account
+    const QSet<QWidget*> before = shownNow();
+    QAction* drucken = week.program.MainWindow()->MenuItem(QStringLiteral("MENDruckRechnung"));
+    ASSERT_NE(drucken, nullptr);
+    asTheProgram([&] { drucken->trigger(); });
+    auto* wizard = newWindow<TWIZRechnungsDruck>(before, 30000);
+    ASSERT_NE(wizard, nullptr) << week.takeBoxes().join(u'\n').toStdString();
+    bringToFront(wizard);
+    const QString text = printed(week, wizard, before, QStringLiteral("Rechnungen"));
+    week.takeBoxes();
+    ASSERT_FALSE(text.isEmpty()) << "no invoice printed";
+    EXPECT_EQ(text.count(u'\f'), 2) << "one page per invoice\n" << text.toStdString();
+    const auto name = [&](const QString& sql) { return week.stored(sql).toString().trimmed(); };
+    const QStringList erwartet{
+        name(QStringLiteral("SELECT P.NAME1 FROM FIRMA F JOIN PERSON P ON P.ID = F.PERSON WHERE "
+                            "F.BEZEICHNUNG = %1")
+                 .arg(week.firm)),
+        name(QStringLiteral("SELECT P.NAME1 FROM KUNDE K JOIN PERSON P ON P.ID = K.PERSON WHERE K.NUMMER = '%1'")
+                 .arg(week.customers.value(0))),
+        name(QStringLiteral("SELECT P.NAME1 FROM KUNDE K JOIN PERSON P ON P.ID = K.PERSON WHERE K.NUMMER = '%1'")
+                 .arg(week.customers.value(1))),
+        name(QStringLiteral("SELECT MIN(RENR)") + invoices(week)),
+        QStringLiteral("52,00"),
+        QStringLiteral("10,40"),
+        QStringLiteral("62,40"),
+    };
+    for (const QString& wert : erwartet) {
+        EXPECT_FALSE(wert.isEmpty());
+        EXPECT_TRUE(text.contains(wert)) << wert.toStdString() << "\n" << text.toStdString();
+    }
+    // the payment slip: the firm's IBAN, written in groups of four
+    const QString iban = name(QStringLiteral("SELECT BK.IBAN FROM FIRMA F JOIN BANKKONTO BK ON BK.ID = F.BANK "
+                                             "WHERE F.BEZEICHNUNG = %1")
+                                  .arg(week.firm))
+                             .remove(u' ');
+    ASSERT_GE(iban.size(), 20);
+    EXPECT_TRUE(QString(text).remove(u' ').contains(iban)) << iban.toStdString() << "\n" << text.toStdString();
+}
 void cancelInvoice(OfficeWeek& week)
 {
     // the second customer's invoice is cancelled; the first one's stays for the payment and the collection
@@ -293,30 +361,8 @@ void dunning(OfficeWeek& week)
     auto* brief = newWindow<TWIZFRMahnungDrucken>(before, 30000);
     ASSERT_NE(brief, nullptr) << week.takeBoxes().join(u'\n').toStdString();
     bringToFront(brief);
-    QAbstractButton* voransicht = nullptr;
-    for (int page = 0; page < 6; ++page) {
-        for (QAbstractButton* button : brief->findChildren<QAbstractButton*>())
-            if (button->isVisible() && button->isEnabled() && button->text().remove(u'&') == u"Voransicht")
-                voransicht = button;
-        if (voransicht) break;
-        clickButton(brief, "Weiter >");
-    }
-    ASSERT_NE(voransicht, nullptr) << week.takeBoxes().join(u'\n').toStdString();
-    click(voransicht);
-    auto* preview = newWindow<TFOFR3Preview>(before, 60000);
-    ASSERT_NE(preview, nullptr) << week.takeBoxes().join(u'\n').toStdString();
-    (void)QTest::qWaitFor([&] { return !preview->Busy(); }, 60000);
-    week.screenshot(QStringLiteral("mahnung"));
-    const QString pdf = OfficeWeek::outputDir() + QStringLiteral("/Mahnung.pdf");
-    QFile::remove(pdf);
-    TFOFR3Preview::SaveFileNameHook() = [&](QWidget*, const QString&, const QString&) { return pdf; };
-    asTheProgram([&] { preview->ExportAs(QStringLiteral("PDF")); });
-    TFOFR3Preview::SaveFileNameHook() = nullptr;
-    asTheProgram([&] { preview->close(); });
-    asTheProgram([&] { brief->close(); });
-    week.takeBoxes();
-    ASSERT_TRUE(QFile::exists(pdf));
-    const QString text = OfficeWeek::pdfText(pdf);
+    const QString text = printed(week, brief, before, QStringLiteral("Mahnung"));
+    ASSERT_FALSE(text.isEmpty()) << week.takeBoxes().join(u'\n').toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Mahnung"))) << text.toStdString();
     EXPECT_TRUE(text.contains(week.stored(QStringLiteral("SELECT RENR") + rechnung).toString()))
         << text.toStdString();

@@ -346,6 +346,20 @@ TEST_F(ProgramTest, TheServerAccountGetsThisInstallationsServicePassword)
     fb::Database withOther(service);
     EXPECT_THROW(withOther.attach(), fb::Error);
 
+    // An administrator of the server other than SYSDBA manages users through the administrator role.
+    const QString verwalter = QStringLiteral("RVVERWALTER%1").arg(QCoreApplication::applicationPid());
+    db.executeImmediate(QStringLiteral("CREATE USER %1 PASSWORD 'Verwalt1' GRANT ADMIN ROLE").arg(verwalter));
+    db.executeImmediate(QStringLiteral("GRANT RDB$ADMIN TO %1").arg(verwalter));
+    EXPECT_EQ(run(ruvexa::BuiltFile(RVDEFAULTCONFIG),
+                  {"--server-database", admin.database, "--server-admin", verwalter}, &out, &err,
+                  "Verwalt1\n"),
+              0)
+        << err.toStdString();
+    fb::Database again(fb::ConnectionParams{service.database, user, servicePassword()});
+    EXPECT_NO_THROW(again.attach());
+    again.detach();
+
+    db.executeImmediate(QStringLiteral("DROP USER %1").arg(verwalter));
     db.executeImmediate(QStringLiteral("DROP USER %1").arg(user));
     db.drop();
 }

@@ -70,7 +70,17 @@ TEST_F(ArtikelImportWindowTest, OpeningAFileAssignsColumnsByName)
     EXPECT_EQ(zuordnung("TARIFNR"), s("TARIFNR"));
     EXPECT_EQ(zuordnung("NAME"), s("Name"));
     EXPECT_EQ(zuordnung("EKPREIS"), s("EKPREIS"));
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(window->LBSpalten()->item(i)->checkState(), Qt::Checked) << i;
+    // "Preis" is no field's name: the clerk assigns it
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(window->LBSpalten()->item(i)->checkState(), i < 3 ? Qt::Checked : Qt::Unchecked) << i;
+    for (const QString& line : window->ValueListEditor()->Strings())
+        EXPECT_FALSE(line.endsWith(s("=Preis"))) << line.toStdString();
+    // the field names stand whole
+    QTableWidget* editor = window->ValueListEditor();
+    for (int row = 0; row < editor->rowCount(); ++row)
+        EXPECT_GE(editor->columnWidth(0),
+                  editor->fontMetrics().horizontalAdvance(editor->item(row, 0)->text()))
+            << editor->item(row, 0)->text().toStdString();
     // unchecking a column empties its rows
     window->LBSpalten()->item(1)->setCheckState(Qt::Unchecked);
     EXPECT_EQ(zuordnung("NAME"), QString());

@@ -311,6 +311,8 @@ TEST_F(TariffSchemaTest, PriceRowOfAnUnknownTariffReachesTheReferenceErrorWith13
     connection->DB().setParams(temp->params());
     connection->DB().attach();
     errors->SetTransaction(&connection->Transaction());
+    // a tariff of this test's own: the second case must not stand on a tariff another test makes
+    insertTarif(db(), QStringLiteral("SCHL151"));
     {
         std::unique_ptr<TDMPreisZeilen> dm(CreateDataModule<TDMPreisZeilen>());
         dm->TAPreise->Open();
@@ -319,7 +321,7 @@ TEST_F(TariffSchemaTest, PriceRowOfAnUnknownTariffReachesTheReferenceErrorWith13
             const char* tarif;
             int klasse;
             int number;
-        } cases[] = {{"GIBTSNICHT", 0, 137}, {"SCHL2", 9, 151}};
+        } cases[] = {{"GIBTSNICHT", 0, 137}, {"SCHL151", 9, 151}};
         int id = 50;
         for (const auto& c : cases) {
             SCOPED_TRACE(c.tarif);
