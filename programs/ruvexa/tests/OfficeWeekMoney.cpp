@@ -164,7 +164,7 @@ void printInvoices(OfficeWeek& week)
     QAction* drucken = week.program.MainWindow()->MenuItem(QStringLiteral("MENDruckRechnung"));
     ASSERT_NE(drucken, nullptr);
     asTheProgram([&] { drucken->trigger(); });
-    auto* wizard = newWindow<TWIZRechnungsDruck>(before, 30000);
+    auto* wizard = newWindow<TWIZRechnungsListe>(before, 30000);
     ASSERT_NE(wizard, nullptr) << week.takeBoxes().join(u'\n').toStdString();
     bringToFront(wizard);
     const QString text = printed(week, wizard, before, QStringLiteral("Rechnungen"));
