@@ -1,5 +1,6 @@
 // What each role of the login may do with the tables whose writing is kept to some roles: a user of each
 // role attaches and runs a table of statements, each allowed or refused by the engine.
+#include "database/SchemaBuilder.h"
 #include "database/testing/SchemaTestDatabase.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
@@ -60,6 +61,10 @@ TEST(RoleRights, EachRoleWritesOnlyTheTablesItsWorkNeeds)
         {"INSERT INTO DBUSER (NAME, ROLLE) VALUES ('OTTO', 'ROLLE_MEISTER')", true, false, false, false,
          false},
         {"DELETE FROM DBUSER WHERE NAME = 'ANNA'", true, false, false, false, false},
+        // A device deletes device rows only, through its procedure, never a workstation's row directly.
+        {"DELETE FROM ANWENDER WHERE NAME = 'PC1'", true, true, true, true, false},
+        {"EXECUTE PROCEDURE DELETE_MOBILECLIENT('Tablet1')", true, true, true, true, true},
+        {"UPDATE ANWENDER SET DEVICEID = 'x' WHERE NAME = 'Tablet1'", true, true, true, true, true},
     };
     for (const char* role : roles) {
         auto db = temp.attachAnother(QStringLiteral("U_") + QLatin1String(role), QLatin1String(role));
@@ -73,4 +78,27 @@ TEST(RoleRights, EachRoleWritesOnlyTheTablesItsWorkNeeds)
         }
         db->detach();
     }
+}
+
+// In the findings database a device reads and stores findings but deletes none.
+TEST(RoleRights, ADeviceDeletesNoFindings)
+{
+    schema::testing::SchemaTestDatabase temp;
+    fb::ConnectionParams params = temp.params();
+    params.database = temp.folder() + QStringLiteral("/blobdata.fdb");
+    schema::createDatabaseFromSchema(params, schema::testing::SchemaTestDatabase::schemaDir() +
+                                                 QStringLiteral("/blobdata"));
+    fb::Database owner(params);
+    owner.attach();
+    owner.executeImmediate(QStringLiteral("GRANT ROLLE_SYNC TO TABLET1"));
+    owner.detach();
+    params.user = QStringLiteral("TABLET1");
+    params.role = QStringLiteral("ROLLE_SYNC");
+    fb::Database device(params);
+    device.attach();
+    EXPECT_TRUE(allowed(device, QStringLiteral("SELECT COUNT(*) FROM DATEN")));
+    EXPECT_TRUE(allowed(device, QStringLiteral("SELECT COUNT(*) FROM DATEN_EPEN")));
+    EXPECT_FALSE(allowed(device, QStringLiteral("DELETE FROM DATEN")));
+    EXPECT_FALSE(allowed(device, QStringLiteral("DELETE FROM DATEN_EPEN")));
+    device.detach();
 }
