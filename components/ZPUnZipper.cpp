@@ -43,6 +43,14 @@ bool isInside(const QString& canonicalFolder, const QString& canonicalBase)
            canonicalBase == QLatin1String("/");
 }
 
+QString tooLarge(const QString& entryName, const QString& archiveName, qint64 limit)
+{
+    return QStringLiteral("Die Datei \"%1\" im ZIP-Archiv \"%2\" ist größer als %3 MB und wird nicht "
+                          "entpackt.")
+        .arg(entryName, archiveName)
+        .arg(limit / (1024 * 1024));
+}
+
 } // namespace
 
 TZPUnZipper::TZPUnZipper(QObject* owner) : QObject(owner) {}
@@ -92,8 +100,8 @@ void TZPUnZipper::openStream(const QByteArray& stream)
     }
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(m_stream.constData(), static_cast<zip_uint64_t>(m_stream.size()),
-                                                    0, &error);
+    zip_source_t* source =
+        zip_source_buffer_create(m_stream.constData(), static_cast<zip_uint64_t>(m_stream.size()), 0, &error);
     if (source) m_archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!m_archive) {
         const int code = zip_error_code_zip(&error);
@@ -145,10 +153,15 @@ void TZPUnZipper::copyEntry(quint64 index, const QString& entryName, QIODevice& 
             throw EZipError(text);
         }
         if (n == 0) break;
+        if (written + static_cast<zip_uint64_t>(n) > static_cast<zip_uint64_t>(MaxEntrySize)) {
+            zip_fclose(file);
+            throw EZipError(tooLarge(entryName, m_archiveName, MaxEntrySize));
+        }
         if (target.write(buffer, n) != n) {
             zip_fclose(file);
-            throw EZipError(QStringLiteral("Die Datei \"%1\" aus dem ZIP-Archiv \"%2\" kann nicht geschrieben werden: %3")
-                                .arg(entryName, m_archiveName, target.errorString()));
+            throw EZipError(
+                QStringLiteral("Die Datei \"%1\" aus dem ZIP-Archiv \"%2\" kann nicht geschrieben werden: %3")
+                    .arg(entryName, m_archiveName, target.errorString()));
         }
         written += static_cast<zip_uint64_t>(n);
         if (size > 0 && written < size) progress(static_cast<int>(written * 100 / size));
@@ -183,6 +196,11 @@ void TZPUnZipper::ExtractFiles(const QString& Mask)
         // Folder entries are made only when everything is unpacked; the files make their folders anyway.
         const bool folder = relative.endsWith(u'/');
         if (folder ? !everything : !ZipMaskMatches(Mask, QFileInfo(relative).fileName())) continue;
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(m_archive, static_cast<zip_uint64_t>(i), 0, &stat) == 0 &&
+            (stat.valid & ZIP_STAT_SIZE) && stat.size > static_cast<zip_uint64_t>(MaxEntrySize))
+            throw EZipError(tooLarge(names[i], m_archiveName, MaxEntrySize));
         entries.append({static_cast<quint64>(i), names[i], relative});
     }
 
@@ -224,7 +242,8 @@ void TZPUnZipper::ExtractAllFromStream(const QByteArray& Stream)
 void TZPUnZipper::ExtractToStream(const QString& FileName, const QByteArray& Stream, QIODevice& Target)
 {
     openStream(Stream);
-    const zip_int64_t index = zip_name_locate(m_archive, FileName.toUtf8().constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
+    const zip_int64_t index =
+        zip_name_locate(m_archive, FileName.toUtf8().constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
     if (index < 0)
         throw EZipError(QStringLiteral("Die Datei \"%1\" ist im ZIP-Archiv \"%2\" nicht enthalten.")
                             .arg(FileName, m_archiveName));

@@ -75,7 +75,8 @@ protected:
     {
         QStringList files;
         QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-        while (it.hasNext()) files << QDir(folder).relativeFilePath(it.next());
+        while (it.hasNext())
+            files << QDir(folder).relativeFilePath(it.next());
         files.sort();
         return files;
     }
@@ -126,7 +127,10 @@ TEST_F(ZipComponentsTest, ArchivesWithAndWithoutPasswordAreReadByOtherTools)
         QStringList entries;
     } cases[] = {
         {"folder without password", "", false, {"Kunden.fbk", "Liste.TXT"}},
-        {"folder with hidden files and a password", "Kenn wort!", true, {".versteckt", "Kunden.fbk", "Liste.TXT"}},
+        {"folder with hidden files and a password",
+         "Kenn wort!",
+         true,
+         {".versteckt", "Kunden.fbk", "Liste.TXT"}},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -150,7 +154,8 @@ TEST_F(ZipComponentsTest, ArchivesWithAndWithoutPasswordAreReadByOtherTools)
         const ZipToolRun test = runZipTool("7z", {"t", "-p" + password, archive});
         EXPECT_EQ(test.exitCode, 0) << test.output.constData();
         const ZipToolRun technical = runZipTool("7z", {"l", "-slt", "-p" + password, archive});
-        EXPECT_EQ(technical.output.contains("AES-256"), !c.password.isEmpty()) << technical.output.constData();
+        EXPECT_EQ(technical.output.contains("AES-256"), !c.password.isEmpty())
+            << technical.output.constData();
         if (!c.password.isEmpty()) {
             EXPECT_NE(runZipTool("7z", {"t", "-pfalsch", archive}).exitCode, 0) << "a wrong password fails";
         }
@@ -240,6 +245,37 @@ TEST_F(ZipComponentsTest, EntriesLeadingOutOfTheTargetAreRefusedBeforeAnythingIs
     EXPECT_EQ(filesBelow(dir.filePath("draussen")), QStringList());
     EXPECT_EQ(filesBelow(dir.filePath("basis")), QStringList());
     EXPECT_FALSE(QFile::exists(dir.filePath("basis/x")));
+}
+
+// An entry that unpacks to more than the limit ends the extraction: into a folder before anything is
+// written, into a stream before more than the limit is.
+TEST_F(ZipComponentsTest, AnEntryLargerThanTheLimitIsNotUnpacked)
+{
+    const QString base = dir.filePath("ziel");
+    QDir().mkpath(base);
+    const QByteArray big(3 * 1024 * 1024, '\0');
+    const QByteArray archive = rawZipArchive({{"klein.txt", "klein"}, {"gross.bin", big}}, dir);
+    ASSERT_LT(archive.size(), 64 * 1024) << "zeros pack small";
+    TZPUnZipper unzipper;
+    unzipper.BaseDirectory = base;
+    unzipper.MaxEntrySize = 2 * 1024 * 1024;
+    try {
+        unzipper.ExtractAllFromStream(archive);
+        ADD_FAILURE() << "not refused";
+    } catch (const EZipError& e) {
+        EXPECT_EQ(e.message(), "Die Datei \"gross.bin\" im ZIP-Archiv \"Stream.zip\" ist größer als 2 MB und "
+                               "wird nicht entpackt.");
+    }
+    EXPECT_EQ(filesBelow(base), QStringList());
+
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    EXPECT_THROW(unzipper.ExtractToStream("gross.bin", archive, out), EZipError);
+    EXPECT_LE(out.data().size(), unzipper.MaxEntrySize);
+
+    unzipper.MaxEntrySize = big.size();
+    unzipper.ExtractAllFromStream(archive);
+    EXPECT_EQ(filesBelow(base), QStringList({"gross.bin", "klein.txt"}));
 }
 
 TEST_F(ZipComponentsTest, AStreamWithoutAnArchiveOrAWrongPasswordRaises)
