@@ -200,7 +200,13 @@ void TDMDBRuvexa::AfterConnect()
 {
     if (!Connected()) return;
     SetErrorFlag(true);
-    if (!ConnectedRoleHolds()) {
+    bool roleHolds = false;
+    try {
+        roleHolds = ConnectedRoleHolds();
+    } catch (const fb::Error&) {
+        // The check could not be made: the role counts as not given.
+    }
+    if (!roleHolds) {
         Disconnect();
         MessageDlg(
             QStringLiteral("Die Rolle \"%1\" ist dem Benutzer \"%2\" nicht erteilt.\r\nBitte wenden Sie "
