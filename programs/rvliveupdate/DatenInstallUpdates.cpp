@@ -15,6 +15,7 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/sfexec.h"
 #include "platform/firebird/Database.h"
+#include "platform/firebird/FbError.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/ini/Windows1252.h"
@@ -189,11 +190,19 @@ void TDMInstallUpdates::loadRows()
 void TDMInstallUpdates::deleteUpdate(int ID)
 {
     fb::Transaction tr(*MainDatabase());
-    fb::Statement st(*MainDatabase(), tr);
-    st.prepare(QStringLiteral("DELETE FROM Updates WHERE ID=:ID"));
-    st.setParam(QStringLiteral("ID"), ID);
-    st.execute();
-    tr.commit();
+    try {
+        fb::Statement st(*MainDatabase(), tr);
+        st.prepare(QStringLiteral("DELETE FROM Updates WHERE ID=:ID"));
+        st.setParam(QStringLiteral("ID"), ID);
+        st.execute();
+        tr.commit();
+    } catch (const fb::Error& e) {
+        if (tr.isActive()) tr.rollback();
+        if (e.sqlCode() != -551) throw;
+        // Only the roles that install updates remove packages: for this workstation it counts as done,
+        // so that it is neither installed over a newer one nor offered again.
+        MarkInstalled(ID);
+    }
 }
 
 bool TDMInstallUpdates::otherProgramsRun()

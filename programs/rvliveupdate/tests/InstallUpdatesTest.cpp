@@ -570,3 +570,21 @@ TEST_F(InstallUpdatesTest, APackageWithoutItsProofIsRefusedBeforeAnythingOfItRun
     EXPECT_EQ(readAt(path("temp/lief.txt")), QByteArray("lief\n"));
     EXPECT_EQ(readAt(path("data/Temp/setup.txt")), QByteArray("lief\n"));
 }
+
+// A journeyman's installer may not remove packages: an older package of a program is not installed over
+// the newer one but counts as done for the workstation, and both stay for a role that removes them.
+TEST_F(InstallUpdatesTest, AJourneymansInstallerSkipsTheOlderPackageItMayNotRemove)
+{
+    temp.db().executeImmediate(s("GRANT ROLLE_GESELLE TO ANNA"));
+    addPackage(1, 1, "3.8.2", zipOf({{s("Ruvexa"), "neu"}}));
+    addPackage(2, 1, "3.8.1", zipOf({{s("Ruvexa"), "alt"}}));
+    auto anna = temp.attachAnother(s("ANNA"), s("ROLLE_GESELLE"));
+    {
+        TDMInstallUpdates installer(anna.get(), s("PC1"), &window);
+        EXPECT_NO_THROW(installer.Install());
+    }
+    EXPECT_EQ(readAt(path("prog/Ruvexa")), QByteArray("neu"));
+    EXPECT_EQ(marked(), ids({1, 2}));
+    EXPECT_EQ(waiting(), ids({1, 2}));
+    anna->detach();
+}
