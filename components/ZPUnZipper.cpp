@@ -100,8 +100,8 @@ void TZPUnZipper::openStream(const QByteArray& stream)
     }
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source =
-        zip_source_buffer_create(m_stream.constData(), static_cast<zip_uint64_t>(m_stream.size()), 0, &error);
+    zip_source_t* source = zip_source_buffer_create(m_stream.constData(), static_cast<zip_uint64_t>(m_stream.size()),
+                                                    0, &error);
     if (source) m_archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!m_archive) {
         const int code = zip_error_code_zip(&error);
@@ -159,9 +159,8 @@ void TZPUnZipper::copyEntry(quint64 index, const QString& entryName, QIODevice& 
         }
         if (target.write(buffer, n) != n) {
             zip_fclose(file);
-            throw EZipError(
-                QStringLiteral("Die Datei \"%1\" aus dem ZIP-Archiv \"%2\" kann nicht geschrieben werden: %3")
-                    .arg(entryName, m_archiveName, target.errorString()));
+            throw EZipError(QStringLiteral("Die Datei \"%1\" aus dem ZIP-Archiv \"%2\" kann nicht geschrieben werden: %3")
+                                .arg(entryName, m_archiveName, target.errorString()));
         }
         written += static_cast<zip_uint64_t>(n);
         if (size > 0 && written < size) progress(static_cast<int>(written * 100 / size));
@@ -242,8 +241,7 @@ void TZPUnZipper::ExtractAllFromStream(const QByteArray& Stream)
 void TZPUnZipper::ExtractToStream(const QString& FileName, const QByteArray& Stream, QIODevice& Target)
 {
     openStream(Stream);
-    const zip_int64_t index =
-        zip_name_locate(m_archive, FileName.toUtf8().constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
+    const zip_int64_t index = zip_name_locate(m_archive, FileName.toUtf8().constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
     if (index < 0)
         throw EZipError(QStringLiteral("Die Datei \"%1\" ist im ZIP-Archiv \"%2\" nicht enthalten.")
                             .arg(FileName, m_archiveName));

@@ -75,8 +75,7 @@ protected:
     {
         QStringList files;
         QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files << QDir(folder).relativeFilePath(it.next());
+        while (it.hasNext()) files << QDir(folder).relativeFilePath(it.next());
         files.sort();
         return files;
     }
@@ -127,10 +126,7 @@ TEST_F(ZipComponentsTest, ArchivesWithAndWithoutPasswordAreReadByOtherTools)
         QStringList entries;
     } cases[] = {
         {"folder without password", "", false, {"Kunden.fbk", "Liste.TXT"}},
-        {"folder with hidden files and a password",
-         "Kenn wort!",
-         true,
-         {".versteckt", "Kunden.fbk", "Liste.TXT"}},
+        {"folder with hidden files and a password", "Kenn wort!", true, {".versteckt", "Kunden.fbk", "Liste.TXT"}},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -154,8 +150,7 @@ TEST_F(ZipComponentsTest, ArchivesWithAndWithoutPasswordAreReadByOtherTools)
         const ZipToolRun test = runZipTool("7z", {"t", "-p" + password, archive});
         EXPECT_EQ(test.exitCode, 0) << test.output.constData();
         const ZipToolRun technical = runZipTool("7z", {"l", "-slt", "-p" + password, archive});
-        EXPECT_EQ(technical.output.contains("AES-256"), !c.password.isEmpty())
-            << technical.output.constData();
+        EXPECT_EQ(technical.output.contains("AES-256"), !c.password.isEmpty()) << technical.output.constData();
         if (!c.password.isEmpty()) {
             EXPECT_NE(runZipTool("7z", {"t", "-pfalsch", archive}).exitCode, 0) << "a wrong password fails";
         }

@@ -183,8 +183,7 @@ TEST_P(SyncFailureTest, LeavesNoDeviceFile)
     if (kind == QLatin1String("prepare")) restorePrepare();
 
     // the kind is SQL Server Compact after the run: the names are the SQLite ones
-    const QString deviceFile =
-        sync->ExchangeFolder + QStringLiteral("SDF/0_") + device + QStringLiteral("_PVexa.db");
+    const QString deviceFile = sync->ExchangeFolder + QStringLiteral("SDF/0_") + device + QStringLiteral("_PVexa.db");
     EXPECT_FALSE(QFileInfo::exists(deviceFile));
     EXPECT_FALSE(QFileInfo::exists(deviceFile + QStringLiteral(".tmp")));
     QString expected = QString::fromUtf8(GetParam().logLine);

@@ -1,10 +1,10 @@
 #include "platform/core/BuildPaths.h"
+#include "programs/pvexa/PVexaLocalDatabase.h"
 #include "platform/firebird/Database.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/testing/TempDatabase.h"
 #include "platform/ipc/NamedMutex.h"
 #include "platform/registry/Registry.h"
-#include "programs/pvexa/PVexaLocalDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -257,25 +257,27 @@ TEST_F(ProgramTest, ShippedReportsReachTheConfigurationOnceAndTheStartImportsThe
         EXPECT_EQ(
             fb::testing::firstColumn(db, "SELECT NAME || '/' || ID || '/' || DMTYP || '/' || FRVERSION FROM "
                                          "REPORT WHERE ID >= 1000000 ORDER BY ID"),
-            (QVariantList{
-                "Firmenliste/1000000/30/4", "Mitarbeiterliste/1000001/50/4", "Objektliste/1000002/110/4",
-                "Objektliste mit Preisen/1000003/210/4", "Kehrliste/1000310/310/4", "Kehrbuch/1000311/311/4",
-                "Kehrbuch Fänge/1000312/312/4", "Kehrbuch mit Rechnungen/1000350/350/4",
-                // the day lists and the work list
-                "Tagesliste/1000511/511/4", "Tagesliste Zeit/1000512/512/4", "Arbeitsliste/1000513/513/4",
-                "Kundenliste/1000610/610/4", "Kunde mit Rechnungen/1000620/620/4",
-                "Saldenliste/1000650/650/4", "Rechnung/1000710/710/4",
-                "Rechnung mit Preisberechnung/1000711/711/4", "Rechnung je Partei/1000715/715/4",
-                "Mahnvorschlagsliste/1000750/750/4", "Mahnung/1000810/810/4", "Tarifliste/1000910/910/4",
-                // the measurement list
-                "Messprotokoll/1001110/1110/4", "Buchungsjournal/1001210/1210/4",
-                "FIBU-Tagessalden/1001211/1210/4", "Buchungssummen/1001220/1220/4",
-                "FIBU-EA-Rechnung/1001250/1250/4", "Monatsabschluss/1001300/1300/4",
-                "Monatssummenjournal/1001301/1300/4", "Angebot/1001400/1400/4", "Auftrag/1001401/1400/4",
-                "Lieferschein/1001402/1400/4",
-                // the sweep calendar and the working day sheet
-                "Kehrkalender/1001500/1500/4", "Tagesarbeitsblatt/1001600/1600/4",
-                QString::fromUtf8("Aufträge/1001700/1700/4")}));
+            (QVariantList{"Firmenliste/1000000/30/4", "Mitarbeiterliste/1000001/50/4",
+                          "Objektliste/1000002/110/4", "Objektliste mit Preisen/1000003/210/4",
+                          "Kehrliste/1000310/310/4", "Kehrbuch/1000311/311/4",
+                          "Kehrbuch Fänge/1000312/312/4", "Kehrbuch mit Rechnungen/1000350/350/4",
+                          // the day lists and the work list
+                          "Tagesliste/1000511/511/4", "Tagesliste Zeit/1000512/512/4",
+                          "Arbeitsliste/1000513/513/4",
+                          "Kundenliste/1000610/610/4", "Kunde mit Rechnungen/1000620/620/4",
+                          "Saldenliste/1000650/650/4",
+                          "Rechnung/1000710/710/4", "Rechnung mit Preisberechnung/1000711/711/4",
+                          "Rechnung je Partei/1000715/715/4", "Mahnvorschlagsliste/1000750/750/4",
+                          "Mahnung/1000810/810/4", "Tarifliste/1000910/910/4",
+                          // the measurement list
+                          "Messprotokoll/1001110/1110/4",
+                          "Buchungsjournal/1001210/1210/4", "FIBU-Tagessalden/1001211/1210/4",
+                          "Buchungssummen/1001220/1220/4", "FIBU-EA-Rechnung/1001250/1250/4",
+                          "Monatsabschluss/1001300/1300/4", "Monatssummenjournal/1001301/1300/4",
+                          "Angebot/1001400/1400/4", "Auftrag/1001401/1400/4", "Lieferschein/1001402/1400/4",
+                          // the sweep calendar and the working day sheet
+                          "Kehrkalender/1001500/1500/4", "Tagesarbeitsblatt/1001600/1600/4",
+                          QString::fromUtf8("Aufträge/1001700/1700/4")}));
         db.detach();
     }
     ASSERT_EQ(run(ruvexa::BuiltFile(RVDEFAULTCONFIG), defaultConfigArgs()), 0);
@@ -316,8 +318,7 @@ TEST_F(ProgramTest, TheServerAccountGetsThisInstallationsServicePassword)
     fb::ConnectionParams admin;
     admin.user = qEnvironmentVariable("RUVEXA_TEST_SERVER_USER");
     admin.password = qEnvironmentVariable("RUVEXA_TEST_SERVER_PASSWORD");
-    admin.database =
-        host + QStringLiteral(":/tmp/ruvexa_service_test_%1.fdb").arg(QCoreApplication::applicationPid());
+    admin.database = host + QStringLiteral(":/tmp/ruvexa_service_test_%1.fdb").arg(QCoreApplication::applicationPid());
     fb::Database db(admin);
     db.create();
     // an account of this run only, so that parallel runs do not change each other's passwords

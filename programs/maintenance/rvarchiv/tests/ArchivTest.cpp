@@ -46,19 +46,13 @@ protected:
     {
         ModuleDatabaseTest::SetUp();
         for (const char* sql :
-             {"DELETE FROM ARCHIVDB",
-              "DELETE FROM BEFUND",
-              "DELETE FROM REPORTS_PRINTED",
-              "DELETE FROM OLE",
-              "DELETE FROM TERMIN",
-              "DELETE FROM EMISSION",
-              "DELETE FROM DBUSER",
+             {"DELETE FROM ARCHIVDB", "DELETE FROM BEFUND", "DELETE FROM REPORTS_PRINTED", "DELETE FROM OLE",
+              "DELETE FROM TERMIN", "DELETE FROM EMISSION", "DELETE FROM DBUSER",
               "INSERT INTO BEFUND (ID, ARCHIVID) VALUES (1, NULL)",
               "INSERT INTO BEFUND (ID, ARCHIVID) VALUES (2, 0)",
               "INSERT INTO BEFUND (ID, ARCHIVID) VALUES (3, 5)",
               "INSERT INTO REPORTS_PRINTED (REPORTID, REFID) VALUES (1, 1)",
-              "INSERT INTO OLE (ID) VALUES (1)",
-              "INSERT INTO TERMIN (ID, PDFID) VALUES (1, 7)",
+              "INSERT INTO OLE (ID) VALUES (1)", "INSERT INTO TERMIN (ID, PDFID) VALUES (1, 7)",
               "INSERT INTO TERMIN (ID) VALUES (2)",
               "INSERT INTO EMISSION (ID, OBJEKT, PDFID) VALUES (1, 'A1', 8)",
               "INSERT INTO EMISSION (ID, OBJEKT) VALUES (2, 'A1')",
