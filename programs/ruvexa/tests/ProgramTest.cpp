@@ -156,6 +156,10 @@ TEST_F(ProgramTest, DefaultConfigurationOpensTheMainWindowAndIsReused)
     ASSERT_EQ(
         ::stat(QFile::encodeName(dir.filePath("home/.local/share/Ruvexa/Ruvexa.ini")).constData(), &ini), 0);
     EXPECT_EQ(ini.st_mode & 0777, 0600u);
+    // the database: opened embedded, it answers to anyone as its owner
+    struct stat file;
+    ASSERT_EQ(::stat(QFile::encodeName(database).constData(), &file), 0);
+    EXPECT_EQ(file.st_mode & 0777, 0600u);
     // the service account's password: made for this installation, its owner's only, kept on later runs
     const QString secretsFile = dir.filePath("machine/Secrets.ini");
     struct stat secrets;
