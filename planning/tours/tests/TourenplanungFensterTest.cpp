@@ -4,6 +4,7 @@
 // written down.
 #include "planning/tours/FormTourenplanung.h"
 
+#include "components/ZPButton.h"
 #include "components/ZPCalendar.h"
 #include "components/ZPDBGrid.h"
 #include "components/ZPFormStorage.h"
